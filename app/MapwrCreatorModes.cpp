@@ -22,6 +22,7 @@
 #include "editor/world/EdObjLensFlare.h"
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjLightBox.h"
+#include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjLightSpot.h"
 #include "editor/world/EdObjParticleSystem.h"
@@ -143,6 +144,26 @@ bool cEdEditModeFogAreas::SetUpCreationData(iEdObjectData* apData) {
   if (!SetUpFromBox(this, apData, mpBox)) return false;
   if (auto* pWindow = dynamic_cast<cEdWindowFogAreas*>(GetWindow()))
     apData->SetColor(cTypeFogArea::eProp_Color, pWindow->GetFogColor());
+  return true;
+}
+
+// ---- Light masks ----
+
+cEdEditModeLightMasks::cEdEditModeLightMasks(iEditor* apEditor) : iEdEditModeScnShapeObjCreator(apEditor, u"LightMasks") {
+  AddShapeCreator(mpBox = new cBoxCreator(apEditor));
+}
+
+iEdObjectType* cEdEditModeLightMasks::CreateType() {
+  iEdWorld* pWorld = GetEdWorld();
+  iEdObjectType* pType = pWorld ? pWorld->GetTypeByName(u"LightMask") : nullptr;
+  return pType ? pType : new cTypeLightMask();
+}
+
+iEdWindow* cEdEditModeLightMasks::CreateWindow() { return new cEdWindowLightMasks(this); }
+
+bool cEdEditModeLightMasks::SetUpCreationData(iEdObjectData* apData) {
+  if (!iEdEditModeScnObjCreator::SetUpCreationData(apData)) return false;
+  cTypeLightMaskBox::SetUpDataFromBox(apData, mpBox->GetCenter(), mpBox->GetSize());
   return true;
 }
 

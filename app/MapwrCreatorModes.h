@@ -62,6 +62,19 @@ class cEdEditModeLights : public iEdEditModeScnShapeObjCreator {
   bool SetUpCreationData(iEdObjectData* apData) override;
 };
 
+// Drags out light masks as boxes; their pane connects lights to them.
+class cEdEditModeLightMasks : public iEdEditModeScnShapeObjCreator {
+ public:
+  explicit cEdEditModeLightMasks(iEditor* apEditor);
+  iEdObjectType* CreateType() override;
+  iEdWindow* CreateWindow() override;
+  // The window's values, then the dragged box's centre and size, which win.
+  bool SetUpCreationData(iEdObjectData* apData) override;
+
+ private:
+  cBoxCreator* mpBox;
+};
+
 class cEdEditModeBillboards : public iEdEditModeScnObjCreator {
  public:
   explicit cEdEditModeBillboards(iEditor* apEditor) : iEdEditModeScnObjCreator(apEditor, u"Billboards") {}

@@ -1,8 +1,7 @@
 #pragma once
 
-// The level editor's eighteen edit modes. Select, Terrain and the creator modes are real ones;
-// the others are plain iEdEditModes under their names, registered and driven by the edit-mode
-// handler, until their own tools are built.
+// The level editor's edit modes that live with the program: Static Objects and Detail Meshes;
+// the other creator modes are in MapwrCreatorModes.h.
 
 #include "app/MapwrCreatorModes.h"
 #include "editor/editmodes/EdEditModeSelect.h"
@@ -13,20 +12,13 @@
 
 namespace vyke {
 
-#define VYKE_LEAST_EDIT_MODE(Name)                                                    \
-  class cEdEditMode##Name : public iEdEditMode {                                      \
-   public:                                                                            \
-    explicit cEdEditMode##Name(iEditor* apEditor) : iEdEditMode(apEditor, u## #Name) {} \
-  };
-
-VYKE_LEAST_EDIT_MODE(LightMasks)
-
-#undef VYKE_LEAST_EDIT_MODE
-
-// Places detail meshes; the detail mesh entities' type comes into the world with the mode.
-class cEdEditModeDetailMeshes : public iEdEditMode {
+// Places detail mesh entities of the mesh picked in its browser; the kind's type comes into the
+// world with the mode. It draws no placement preview.
+class cEdEditModeDetailMeshes : public iEdEditModeScnObjCreator {
  public:
   explicit cEdEditModeDetailMeshes(iEditor* apEditor);
+  iEdObjectType* CreateType() override;
+  iEdWindow* CreateWindow() override;
 };
 
 }  // namespace vyke

@@ -9,6 +9,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiDoubleClick.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
@@ -214,7 +215,9 @@ void cEdPopUpTextureBrowser::OnCreateLayout() {
   mpPathBox = pSet->CreateWidgetComboBox(cVector3f(5, 30, 10), cVector2f(200, 25), u"", pBG);
   mpPathBox->AddCallback(eGuiMessage_SelectionChange, this, &OnPathSelected);
   mpFolderList = pSet->CreateWidgetListBox(cVector3f(10, 60, 10), cVector2f(150, 425), pBG);
-  mpFolderList->AddCallback(eGuiMessage_SelectionDoubleClick, this, &OnFolderDoubleClick);
+  // A second press on the same folder within the desktop's interval enters it, as Return does.
+  mpFolderList->AddCallback(eGuiMessage_MouseDown, this, &OnFolderMouseDown);
+  mpFolderList->AddCallback(eGuiMessage_KeyPress, this, &OnFolderKeyPress);
   mpThumbFrame = pSet->CreateWidgetFrame(cVector3f(175, 60, 1), cVector2f(600, 425), true, pBG, false, true);
   mpThumbFrame->SetDrawBackground(true);
   mpThumbFrame->SetBackGroundColor(cColor(0.4f, 0.4f, 0.4f, 1));
@@ -341,12 +344,33 @@ bool cEdPopUpTextureBrowser::OnPathSelected(void* apObject, iWidget*, const cGui
   return true;
 }
 
-bool cEdPopUpTextureBrowser::OnFolderDoubleClick(void* apObject, iWidget*, const cGuiMessageData&) {
+void cEdPopUpTextureBrowser::EnterSelectedFolder() {
+  const int lSelected = mpFolderList->GetSelectedItem();
+  if (lSelected < 0 || mpFolderList->GetItem(lSelected) == nullptr) return;
+  const tWString sName = mpFolderList->GetItem(lSelected)->GetText();
+  mlLastFolderPressRow = -1;
+  if (sName != u".") EnterDir(sName);
+}
+
+bool cEdPopUpTextureBrowser::OnFolderMouseDown(void* apObject, iWidget*, const cGuiMessageData& aData) {
   auto* pBrowser = static_cast<cEdPopUpTextureBrowser*>(apObject);
-  const int lSelected = pBrowser->mpFolderList->GetSelectedItem();
-  if (lSelected < 0) return true;
-  const tWString sName = pBrowser->mpFolderList->GetItem(lSelected)->GetText();
-  if (sName != u".") pBrowser->EnterDir(sName);
+  if (aData.mlVal != eGuiMouseButton_Left || aData.mKeyPress.mlModifier != 0) return false;
+  const int lRow = pBrowser->mpFolderList->GetSelectedItem();
+  const uint32_t lTime = cGuiDoubleClick::PressTime(aData);
+  if (lRow >= 0 && lRow == pBrowser->mlLastFolderPressRow &&
+      cGuiDoubleClick::Within(pBrowser->mlLastFolderPressTime, lTime)) {
+    pBrowser->EnterSelectedFolder();
+    return true;
+  }
+  pBrowser->mlLastFolderPressRow = lRow;
+  pBrowser->mlLastFolderPressTime = lTime;
+  return false;
+}
+
+bool cEdPopUpTextureBrowser::OnFolderKeyPress(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  const eKey key = aData.mKeyPress.mKey;
+  if (key != eKey_Return && key != eKey_KP_Enter) return false;
+  static_cast<cEdPopUpTextureBrowser*>(apObject)->EnterSelectedFolder();
   return true;
 }
 

@@ -141,13 +141,19 @@ class cEdPopUpTextureBrowser : public iEdPopUp, public iFileBrowser, public iEdI
  private:
   void FillFolderList();
   static bool OnPathSelected(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
-  static bool OnFolderDoubleClick(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool OnFolderMouseDown(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool OnFolderKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  // Enters the folder selected in the folder list; "." stays.
+  void EnterSelectedFolder();
   static bool OnFrameMouseUp(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnOK(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnCancel(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cWidgetComboBox* mpPathBox = nullptr;
   cWidgetListBox* mpFolderList = nullptr;
+  // The folder row of the last press and when it was pressed, for the double-click rule.
+  int mlLastFolderPressRow = -1;
+  uint32_t mlLastFolderPressTime = 0;
   cWidgetFrame* mpThumbFrame = nullptr;
   cWidgetTextBox* mpFileNameBox = nullptr;
   cWidgetButton* mpButtonOK = nullptr;

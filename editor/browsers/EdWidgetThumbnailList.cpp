@@ -11,6 +11,12 @@
 
 namespace vyke {
 
+namespace {
+// The captions' colours: on the list's frame, and on a selected cell.
+const cColor kCaption(0.92f, 0.92f, 0.92f, 1);
+const cColor kCaptionOnSelected(0, 0, 0, 1);
+}  // namespace
+
 // ---- cEdWidgetThumbnailItem ----
 
 cEdWidgetThumbnailItem::cEdWidgetThumbnailItem(cEdWidgetThumbnailList* apList, const tWString& asName)
@@ -230,8 +236,10 @@ bool cEdWidgetThumbnailList::CellDrawNameCallback(void* apObject, iWidget* apWid
   const cVector2f vCell = pList->mvThumbnailSize + pList->mvSpacing;
   const cVector3f vPos = apWidget->GetGlobalPosition() +
                          cVector3f(vCell.x * 0.5f, pList->mvSpacing.x * 0.5f + pList->mvThumbnailSize.y + 3, 0.6f);
+  // Light on the list's dark grey, dark on the light background of the selected cell.
+  const bool bSelected = pList->mpSelected == pItem;
   pList->mpSet->DrawFont(pItem->msName, apWidget->GetDefaultFontType(), vPos, pList->mpListBox->GetDefaultFontSize(),
-                         cColor(0, 0, 0, 1), eFontAlign_Center, eGuiMaterial_FontNormal);
+                         bSelected ? kCaptionOnSelected : kCaption, eFontAlign_Center, eGuiMaterial_FontNormal);
   return false;
 }
 

@@ -1,9 +1,12 @@
 #include "editor/map/EdObjDetailMesh.h"
 
+#include "editor/map/EdEditPaneDetailMeshEntity.h"
+
 #include <cmath>
 
 #include "editor/framework/EdDrawable.h"
 #include "editor/map/EdDetailMesh.h"
+#include "editor/map/EdEditPaneDetailMeshEntity.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdViewport.h"
@@ -74,6 +77,11 @@ cEdObjDetailMeshEntity::~cEdObjDetailMeshEntity() {
   }
   mpDetailMesh = nullptr;
   if (auto* pEngine = dynamic_cast<cEdEngDetailMeshEntity*>(GetEngineObject())) pEngine->UpdateInstance(false);
+}
+
+iEdEditPane* cEdObjDetailMeshEntity::CreateEditPane() {
+  iEdWorld* pWorld = GetWorld();
+  return new cEdEditPaneDetailMeshEntity(pWorld ? pWorld->GetEditor() : nullptr, this, nullptr);
 }
 
 iEngineObject* cEdObjDetailMeshEntity::BuildEngineObject() { return new cEdEngDetailMeshEntity(this); }
@@ -180,6 +188,8 @@ bool cEdEngDetailMeshEntity::Create(const tString& asName) {
   if (pWorld == nullptr) return false;
   mpDummy = pWorld->CreateDummyRenderable(asName, false);
   if (mpDummy == nullptr) return false;
+  // The viewports' picking finds the object through its renderable's user object.
+  mpDummy->SetUserObject(mpObject);
   UpdateInstance(false);
   return true;
 }
@@ -219,6 +229,9 @@ void cEdEngDetailMeshEntity::UpdateInstanceData(const cDetailMeshInstance& aInst
   if (pEngineMesh && mpDummy) {
     const cBoundingVolume& bv = pEngineMesh->GetBoundingVolume();
     mpDummy->GetBoundingVolume()->SetLocalMinMax(bv.GetLocalMin(), bv.GetLocalMax());
+    // The world's container keeps the box it last saw and hears of a new one only through the
+    // transform callbacks; without this the copy is never among the pickable objects.
+    mpDummy->UpdateWorldTransform(true);
   }
 }
 
@@ -260,7 +273,10 @@ bool cEdEngDetailMeshEntity::CheckRayIntersect(cEdViewport* apViewport, cVector3
   const cVector3f& vEnd = apViewport->GetMouseRayEnd();
   if (!cMath::CheckAABBLineIntersection(pBV->GetMin(), pBV->GetMax(), vStart, vEnd, nullptr, nullptr)) return false;
 
-  const cMatrixf& mtxWorld = mpObject->GetWorldMatrix();
+  // The ray in the mesh's own space, as the editor's mesh objects test theirs.
+  const cMatrixf mtxInverse = cMath::MatrixInverse(mpObject->GetWorldMatrix());
+  const cVector3f vLocalStart = cMath::MatrixMul(mtxInverse, vStart);
+  const cVector3f vLocalEnd = cMath::MatrixMul(mtxInverse, vEnd);
   float fBest = 9999999.0f;
   bool bHit = false;
   cVector3f vBest;
@@ -268,13 +284,17 @@ bool cEdEngDetailMeshEntity::CheckRayIntersect(cEdViewport* apViewport, cVector3
     cSubMesh* pSub = pEngineMesh->GetSubMesh(i);
     iVertexBuffer* pVB = pSub ? pSub->GetVertexBuffer() : nullptr;
     if (pVB == nullptr) continue;
-    cVector3f vPos;
+    cVector3f vLocalPos;
     float fT = 0;
     int lTri = -1;
-    if (!cMath::CheckLineVertexBufferIntersection(vStart, vEnd, mtxWorld, pVB, &vPos, &fT, &lTri, true,
-                                                  pSub->GetFirstIndex(), pSub->GetIndexNum())) {
+    // A sub-mesh with a buffer of its own gives no range: then all of its buffer's indices.
+    const bool bRange = pSub->GetIndexNum() > 0;
+    if (!cMath::CheckLineVertexBufferIntersection(vLocalStart, vLocalEnd, cMatrixf_Identity, pVB, &vLocalPos, &fT,
+                                                  &lTri, true, bRange ? pSub->GetFirstIndex() : 0,
+                                                  bRange ? pSub->GetIndexNum() : pVB->GetIndexNum())) {
       continue;
     }
+    const cVector3f vPos = vStart + (vEnd - vStart) * fT;
     const float fDistance = cMath::Vector3Dist(vStart, vPos);
     if (fDistance < fBest) {
       fBest = fDistance;

@@ -50,6 +50,7 @@ class cEdObjDetailMeshEntity : public iEdScnObject {
   // Uniform only: the first component for all three.
   void SetScale(const cVector3f& avX) override;
   iEngineObject* BuildEngineObject() override;
+  iEdEditPane* CreateEditPane() override;
 
   // Channels in whole steps of 1/255, alpha dropped.
   void SetColor(const cColor& aColor);

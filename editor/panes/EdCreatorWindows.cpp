@@ -30,6 +30,12 @@ void cEdWindowAreas::OnCreateLayout() {
   GetSubTypeInput()->SetPosition(cVector3f(10, 10, 0.1f));
 }
 
+void cEdWindowLightMasks::OnCreateLayout() {
+  SetHeight(70);
+  AddSubTypeInput();
+  GetSubTypeInput()->SetPosition(cVector3f(10, 10, 0.1f));
+}
+
 void cEdWindowBillboards::OnCreateLayout() {
   cVector3f vPos(15, 15, 0.1f);
   AddBaseNameInput();

@@ -19,6 +19,13 @@ class cEdWindowAreas : public iEdScnObjCreatorPane {
   void OnCreateLayout() override;
 };
 
+// The Light Masks mode's window: the kind of mask to drag out.
+class cEdWindowLightMasks : public iEdScnObjCreatorPane {
+ public:
+  using iEdScnObjCreatorPane::iEdScnObjCreatorPane;
+  void OnCreateLayout() override;
+};
+
 class cEdWindowBillboards : public iEdScnObjCreatorPane {
  public:
   using iEdScnObjCreatorPane::iEdScnObjCreatorPane;

@@ -22,6 +22,8 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/gui/Widget.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/BoneState.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Node3D.h"
 #include "engine/system/LowLevelSystem.h"
@@ -106,6 +108,21 @@ void cEdEditModeMeshPoser::OnActivate() {
   if (pContainer) pContainer->CreateRootEntry(mpBoneType.get());
   cEdEditModeSelect::OnActivate();
   cMeshEntity* pEntity = mpMesh ? mpMesh->GetMeshEntity() : nullptr;
+  mvSkinBones.clear();
+  if (pEntity) {
+    // The bones the mesh's vertices are bound to; a skeleton that binds none keeps every node.
+    mvSkinBones.assign(static_cast<size_t>(pEntity->GetBoneStateNum()), false);
+    bool bAnyBound = false;
+    cMesh* pMesh = pEntity->GetMesh();
+    for (int s = 0; pMesh && s < pMesh->GetSubMeshNum(); ++s) {
+      cSubMesh* pSub = pMesh->GetSubMesh(static_cast<unsigned>(s));
+      for (int p = 0; pSub && p < pSub->GetVertexBonePairNum(); ++p) {
+        const size_t lBone = pSub->GetVertexBonePair(p).boneIdx;
+        if (lBone < mvSkinBones.size()) mvSkinBones[lBone] = bAnyBound = true;
+      }
+    }
+    if (!bAnyBound) mvSkinBones.assign(mvSkinBones.size(), true);
+  }
   if (pContainer && pEntity && pEntity->GetBoneStateRoot()) BuildBones(pEntity->GetBoneStateRoot(), nullptr);
   mvBones.clear();
   for (size_t i = 1; i < mvAllBones.size(); ++i) mvBones.push_back(mvAllBones[i]);
@@ -113,7 +130,20 @@ void cEdEditModeMeshPoser::OnActivate() {
   if (cEdWindowMeshPoser* pWindow = GetPoserWindow()) pWindow->RebuildBoneList();
 }
 
+bool cEdEditModeMeshPoser::IsSkeletonBone(cNode3D* apNode) const {
+  cMeshEntity* pEntity = mpMesh ? mpMesh->GetMeshEntity() : nullptr;
+  if (pEntity == nullptr) return false;
+  const int lIdx = pEntity->GetBoneStateIndexFromPtr(dynamic_cast<cBoneState*>(apNode));
+  if (lIdx >= 0 && static_cast<size_t>(lIdx) < mvSkinBones.size() && mvSkinBones[static_cast<size_t>(lIdx)]) return true;
+  for (cNode3D* pChild : apNode->GetChildren())
+    if (IsSkeletonBone(pChild)) return true;
+  return false;
+}
+
 void cEdEditModeMeshPoser::BuildBones(cNode3D* apNode, cEdObjPosableBone* apParent) {
+  // Below the root, a node that binds no vertex and leads to none (the file's node of the
+  // skinned geometry itself) is no bone to pose.
+  if (apParent && !IsSkeletonBone(apNode)) return;
   auto* pBone = new cEdObjPosableBone(mpBoneType.get(), GetObjectContainer(), mpMesh, apNode);
   if (apParent == nullptr) mpRootBone = pBone;
   mvAllBones.push_back(pBone);
@@ -147,6 +177,7 @@ void cEdEditModeMeshPoser::OnDeactivate() {
   mpRootBone = nullptr;
   mvAllBones.clear();
   mvBones.clear();
+  mvSkinBones.clear();
   if (mbPoseChanged && mpEditor && mpMesh) mpEditor->AddAction(CreateSetPoseAction(mpMesh, vPose));
 }
 

@@ -64,6 +64,8 @@ class cEdEditModeMeshPoser : public cEdEditModeSelect {
 
  private:
   void BuildBones(cNode3D* apNode, cEdObjPosableBone* apParent);
+  // The node's bone binds vertices of the mesh, or one of its descendants' does.
+  bool IsSkeletonBone(cNode3D* apNode) const;
   void PopSelf();
 
   iEngineMesh* mpMesh;
@@ -71,6 +73,8 @@ class cEdEditModeMeshPoser : public cEdEditModeSelect {
   cEdObjPosableBone* mpRootBone = nullptr;
   std::vector<cEdObjPosableBone*> mvAllBones;
   std::vector<iEdScnObject*> mvBones;
+  // Per bone state of the mesh entity: whether vertices are bound to it.
+  std::vector<bool> mvSkinBones;
   std::vector<cMatrixf> mvStartPose;
   bool mbPoseChanged = false;
 };

@@ -66,6 +66,8 @@ void iEdEditPaneScnObjGroup::AddSpecificInputs() {
   const float fWidth = (pParent ? pParent->GetSize().x : pFrame->GetSize().x) - 20;
   cVector3f vPos(10, 10, 0.1f);
 
+  // "Create Compound" (B) makes the selected objects one compound.
+  AddCompoundControls(pTab, vPos);
   mpInpGlobalTransform = CreateInputBool(vPos, u"Global Transform", pParent);
   mpInpGlobalTransform->SetValue(false, false);
   vPos.y = Bottom(mpInpGlobalTransform) + 10;

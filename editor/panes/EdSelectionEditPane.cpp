@@ -6,6 +6,7 @@
 #include "editor/panes/EdEditPaneArea.h"
 #include "editor/panes/EdEditPaneBillboard.h"
 #include "editor/panes/EdEditPaneCompound.h"
+#include "editor/panes/EdEditPaneLightMask.h"
 #include "editor/panes/EdEditPaneDecal.h"
 #include "editor/panes/EdEditPaneEntity.h"
 #include "editor/panes/EdEditPaneFogArea.h"
@@ -19,6 +20,7 @@
 #include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjFogArea.h"
@@ -60,7 +62,7 @@ iEdEditPane* MakeKindPane(iEdObject* apObject) {
                       &PaneIf<cEdObjParticleSystem, cEdEditPaneParticleSystem>,
                       &PaneIf<iEdScnObjPrimitive, cEdEditPanePrimitive>,
                       &PaneIf<cEdObjStaticObject, cEdEditPaneStaticObject>,
-                      &PaneIf<cEdObjLensFlare, cEdEditPaneLensFlare>}) {
+                      &PaneIf<cEdObjLensFlare, cEdEditPaneLensFlare>, &PaneIf<iEdObjLightMask, cEdEditPaneLightMask>}) {
     if (iEdEditPane* pPane = pMake(apObject)) return pPane;
   }
   return nullptr;

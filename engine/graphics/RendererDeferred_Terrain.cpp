@@ -361,16 +361,25 @@ void cRendererDeferred::RenderTerrainCacheTileContent(cTerrain* apTerrain, cTerr
       }
       pProgram->SetMatrixf(kTerrainModelViewProjectionVar, mtxProjection);
     }
-    SetTexture(0, pLayer->mpWeightTexture);
+    // A layer without its weight image weighs nothing; a slot without a material lays nothing
+    // (its alpha image is the transparent default), whatever the weights say.
+    SetTexture(0, pLayer->mpWeightTexture ? pLayer->mpWeightTexture : GetDefaultTexture(0));
     for (int i = 0; i < cTerrainBlendLayer::kSlotNum; ++i) {
       cMaterial* pMaterial = pLayer->mvMaterials[static_cast<size_t>(i)];
-      if (!pMaterial) continue;
+      if (!pMaterial) {
+        if (alKind != 3) SetTexture(static_cast<unsigned>(1 + i), GetDefaultTexture(0));
+        SetTexture(static_cast<unsigned>(6 + i), GetDefaultTexture(0));
+        continue;
+      }
       if (alKind != 3) SetTexture(static_cast<unsigned>(1 + i), kindTextureOf(pMaterial));
       iTexture* pAlpha = pMaterial->GetTexture(eMaterialTexture_Alpha);
       SetTexture(static_cast<unsigned>(6 + i), pAlpha ? pAlpha : GetDefaultTexture(1));
     }
     if (j == 0) {
-      if (alKind != 3) SetTexture(5, kindTextureOf(apTerrain->mpBaseMaterial));
+      // Without a base material the colour starts from the white a tile without layers shows.
+      if (alKind != 3)
+        SetTexture(5, apTerrain->mpBaseMaterial == nullptr && alKind == 0 ? GetDefaultTexture(1)
+                                                                          : kindTextureOf(apTerrain->mpBaseMaterial));
       if (pProgram) {
         const cTerrainMaterialSettings& base = apTerrain->mBaseMaterialSettings;
         pProgram->SetFloat(kTerrainBaseTextureCoordScaleVar, fWorldWidth * base.mfTileAmount);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiDoubleClick.h"
 #include "engine/gui/GuiPopUpMessageBox.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
@@ -27,24 +28,9 @@ const tWString kIllegalNameChars = u"\\/:*?<>|\"";
 // The name box also takes a path typed into it: "/" separates its folders.
 const tWString kIllegalPathChars = u"\\:*?<>|\"";
 
-// The desktop's double-click interval in ms as the window back end has it: its default, or what
-// the user set for it (the back end's hint, read from the environment as the back end reads it).
-uint32_t DoubleClickMs() {
-  static const uint32_t lMs = [] {
-    const char* pText = std::getenv("SDL_MOUSE_DOUBLE_CLICK_TIME");
-    const long lValue = pText ? std::strtol(pText, nullptr, 10) : 0;
-    return lValue > 0 ? static_cast<uint32_t>(lValue) : 500u;
-  }();
-  return lMs;
-}
-
-// When the press of the message happened; now for a message made without an input event.
-uint32_t PressTime(const cGuiMessageData& aData) {
-  return aData.mlTime >= 0 ? static_cast<uint32_t>(aData.mlTime) : cSystem::GetApplicationTime();
-}
-
-// Both times on the application clock, which wraps at 2^32 ms.
-bool WithinDoubleClick(uint32_t alEarlier, uint32_t alLater) { return alLater - alEarlier <= DoubleClickMs(); }
+// The desktop's double-click rule.
+uint32_t PressTime(const cGuiMessageData& aData) { return cGuiDoubleClick::PressTime(aData); }
+bool WithinDoubleClick(uint32_t alEarlier, uint32_t alLater) { return cGuiDoubleClick::Within(alEarlier, alLater); }
 
 bool IsLink(const tWString& asPath) {
   std::error_code error;

@@ -331,8 +331,13 @@ void cWidgetComboBox::OnDraw(float afTimeStep, cGuiClipArea* apClipArea) {
 
 void cWidgetComboBox::OnDrawAfterClip(float afTimeStep, cGuiClipArea* apClipArea) {
   (void)afTimeStep;
-  (void)apClipArea;
-  if (mbMenuOpen) DrawListItems();
+  if (!mbMenuOpen) return;
+  // The open list reaches past the widgets it stands on, as its background does: its rows are
+  // clipped by the screen only, not by the window that holds the box.
+  cGuiClipArea* pPrevious = mpSet->GetCurrentClipArea();
+  mpSet->SetCurrentClipArea(mpSet->GetRootClipArea());
+  DrawListItems();
+  mpSet->SetCurrentClipArea(pPrevious != nullptr ? pPrevious : apClipArea);
 }
 
 void cWidgetComboBox::DrawListItems() {

@@ -27,6 +27,12 @@ iWidgetListBoxBase::~iWidgetListBoxBase() {
 
 cVector3f iWidgetListBoxBase::GetItemStartPos() { return GetGlobalPosition() + cVector3f(0, 2, 0.01f); }
 
+float iWidgetListBoxBase::DrawZOffset() {
+  if (mpParent == nullptr) return mfZOffset;
+  const float fInFrontOfParent = mpParent->GetGlobalPosition().z + 0.01f - GetGlobalPosition().z;
+  return std::max(mfZOffset, fInFrontOfParent);
+}
+
 void iWidgetListBoxBase::OnItemSelected(cWidgetItem* apItem) { mvSelection.push_back(apItem->GetIndex()); }
 
 void iWidgetListBoxBase::OnItemDeselected(cWidgetItem* apItem) {
@@ -171,7 +177,7 @@ void iWidgetListBoxBase::OnDraw(float afTimeStep, cGuiClipArea* apClipArea) {
   (void)afTimeStep;
   (void)apClipArea;
   const cVector3f vPos = GetGlobalPosition();
-  mpSet->DrawGfx(mpGfxBackground, cVector3f(vPos.x, vPos.y, vPos.z + mfZOffset), mvSize);
+  mpSet->DrawGfx(mpGfxBackground, cVector3f(vPos.x, vPos.y, vPos.z + DrawZOffset()), mvSize);
   const cVector2f vLU = mvGfxCorners[0] ? mvGfxCorners[0]->GetActiveSize() : cVector2f(0, 0);
   const cVector2f vRD = mvGfxCorners[2] ? mvGfxCorners[2]->GetActiveSize() : cVector2f(0, 0);
   DrawBordersAndCorners(nullptr, mvGfxBorders, mvGfxCorners, vPos - cVector3f(vLU.x, vLU.y, 0),
@@ -329,7 +335,7 @@ void cWidgetListBox::DrawItems(float afTimeStep, cGuiClipArea* apClipArea) {
   (void)afTimeStep;
   (void)apClipArea;
   const cVector3f vStart = GetItemStartPos();
-  cVector3f vText(vStart.x + 3, vStart.y, vStart.z + mfZOffset + 0.1f);
+  cVector3f vText(vStart.x + 3, vStart.y, vStart.z + DrawZOffset() + 0.1f);
   for (int i = mlFirstItem; i < mlItemCount && i - mlFirstItem <= mlMaxItems; ++i) {
     cWidgetItem* pItem = GetItem(i);
     if (pItem == nullptr) continue;

@@ -46,6 +46,10 @@ class iWidgetListBoxBase : public iWidget, public iWidgetItemContainer {
   cWidgetSlider* GetSlider() const { return mpSlider; }
   float GetSliderWidth() const { return mfSliderWidth; }
   float RowHeight() const { return mvDefaultFontSize.y + 2; }
+  // What the background and the rows add to the box's global z: the z offset, raised so the
+  // background stays just in front of the widget the box stands on. A box placed less than the
+  // offset in front of its window would otherwise be drawn behind the window's background.
+  float DrawZOffset();
 
  protected:
   virtual void DrawItems(float afTimeStep, cGuiClipArea* apClipArea) {

@@ -74,7 +74,7 @@ void cWidgetMultiPropertyListBox::LayoutColumns() {
 
 cVector3f cWidgetMultiPropertyListBox::GetItemStartPos() {
   const cVector3f& vPos = GetGlobalPosition();
-  return cVector3f(vPos.x, vPos.y + RowHeight() * static_cast<float>(mlHeaderRows), vPos.z + mfZOffset + 0.02f);
+  return cVector3f(vPos.x, vPos.y + RowHeight() * static_cast<float>(mlHeaderRows), vPos.z + DrawZOffset() + 0.02f);
 }
 
 cVector3f cWidgetMultiPropertyListBox::GetItemPosOnList(cWidgetItem* apItem, int alColumn) {
@@ -86,7 +86,7 @@ cVector3f cWidgetMultiPropertyListBox::GetItemPosOnList(cWidgetItem* apItem, int
 void cWidgetMultiPropertyListBox::DrawItems(float afTimeStep, cGuiClipArea* apClipArea) {
   (void)afTimeStep;
   const cVector3f vPos = GetGlobalPosition();
-  mpSet->DrawGfx(mpGfxBackground, cVector3f(vPos.x, vPos.y, vPos.z + mfZOffset + 0.01f),
+  mpSet->DrawGfx(mpGfxBackground, cVector3f(vPos.x, vPos.y, vPos.z + DrawZOffset() + 0.01f),
                  cVector2f(mvSize.x, RowHeight()), kHeaderColor);
 
   cGuiClipArea* pParent = apClipArea ? apClipArea : mpSet->GetRootClipArea();

@@ -25,6 +25,15 @@ ePixelFormat FromDevilFormat(ILint alFormat) {
   }
 }
 
+// A colour-index image of the bound image becomes the colours its palette gives, with alpha when
+// the palette has it (a PNG's transparency chunk): the bitmap's users know no palettes.
+bool ExpandPalette() {
+  if (ilGetInteger(IL_IMAGE_FORMAT) != IL_COLOUR_INDEX) return true;
+  const ILint lPalette = ilGetInteger(IL_PALETTE_TYPE);
+  const bool bAlpha = lPalette == IL_PAL_RGBA32 || lPalette == IL_PAL_BGRA32;
+  return ilConvertImage(bAlpha ? IL_RGBA : IL_RGB, IL_UNSIGNED_BYTE) == IL_TRUE;
+}
+
 }  // namespace
 
 cBitmapLoaderDevilMisc::cBitmapLoaderDevilMisc() {
@@ -57,8 +66,13 @@ cBitmap* cBitmapLoaderDevilMisc::LoadBitmap(const tWString& asFile, int alFlags,
   // Sub-images are counted from the bound image, so every step goes back to it first.
   auto ActivateImage = [lImageId](int alImage) {
     ilBindImage(lImageId);
-    return alImage == 0 || ilActiveImage(ILuint(alImage)) == IL_TRUE;
+    return (alImage == 0 || ilActiveImage(ILuint(alImage)) == IL_TRUE) && ExpandPalette();
   };
+  if (!ExpandPalette()) {
+    Error("Image file %s: its palette could not be turned into colours\n", cSystem::WideToUtf8(asFile).c_str());
+    ilDeleteImages(1, &lImageId);
+    return nullptr;
+  }
   const tShape first = CurrentShape();
   // The library counts the images that follow the first one.
   const int lFileImages = std::max(ilGetInteger(IL_NUM_IMAGES), 0) + 1;

@@ -180,8 +180,14 @@ cMatrixf* cBillboard::GetModelMatrix(cFrustum* apFrustum) {
   } else {
     vUp = cMath::MatrixMul(m_mtxWorldTransform.GetRotation(), mvAxis);
     vUp.Normalize();
-    if (vUp == vToViewer)
+    // Drawn every frame in every view, the warning is told once per up direction: a view from
+    // another side in between does not repeat it, a turned billboard may tell it again.
+    if (mbRightVectorWarned && vUp != mvRightVectorWarnedUp) mbRightVectorWarned = false;
+    if (vUp == vToViewer && !mbRightVectorWarned) {
       Warning("Billboard '%s' Right vector is not correct! Contact programmer!\n", msName.c_str());
+      mbRightVectorWarned = true;
+      mvRightVectorWarnedUp = vUp;
+    }
     vRight = cMath::Vector3Cross(vUp, vToViewer);
     vRight.Normalize();
     vForward = cMath::Vector3Cross(vRight, vUp);

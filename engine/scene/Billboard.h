@@ -117,6 +117,9 @@ class cBillboard : public iRenderableEntity {
   cVector2f mvSize;
   cVector3f mvAxis = cVector3f(0, 1, 0);
   bool mbIsHalo = false;
+  // Set once the degenerate axis was logged, for the world up direction it was logged with.
+  bool mbRightVectorWarned = false;
+  cVector3f mvRightVectorWarnedUp = cVector3f(0, 0, 0);
   cVector3f mvHaloSourceSize = cVector3f(1, 1, 1);
   cBoundingVolume* mpHaloSourceBV = nullptr;
   bool mbHaloSourceSizeChanged = true;

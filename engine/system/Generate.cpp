@@ -50,6 +50,8 @@ float CosineWeight(float afT) { return (1.0f - std::cos(afT * std::numbers::pi_v
 cGenerate::cGenerate() : mpNoiseTables(std::make_unique<cNoiseTables>()) {}
 
 cGenerate::~cGenerate() {
+  // Only the engine's module says it exits; a local generator used for its noise is no module.
+  if (!mbModule) return;
   Log("Exiting Generate Module\n");
   Log("--------------------------------------------------------\n");
   mpNoiseTables.reset();
@@ -57,6 +59,7 @@ cGenerate::~cGenerate() {
 }
 
 void cGenerate::Init(cResources* apResources, cGraphics* apGraphics) {
+  mbModule = true;
   mpResources = apResources;
   mpGraphics = apGraphics;
 }

@@ -39,6 +39,8 @@ class cGenerate {
  private:
   cResources* mpResources = nullptr;
   cGraphics* mpGraphics = nullptr;
+  // Set by Init: the engine's module, which logs its exit.
+  bool mbModule = false;
   std::unique_ptr<cNoiseTables> mpNoiseTables;
 };
 

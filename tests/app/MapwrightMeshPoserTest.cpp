@@ -32,6 +32,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/app/DrawnRows.h"
 #include "tests/app/MapEditSupport.h"
 #include "tests/support/ColladaDocuments.h"
 
@@ -144,9 +145,31 @@ TEST_F(MapwrightMeshPoserTest, PosedBonesBecomeOneMapStepThatUndoTakesBackAndThe
   std::vector<std::string> vRows;
   for (int i = 0; i < pWindow->GetBoneList()->GetItemNum(); ++i)
     vRows.push_back(cString::To8Char(pWindow->GetBoneList()->GetItem(i)->GetText()));
-  // The file's scene node of the skin is a bone of the skeleton too.
-  EXPECT_EQ(vRows, (std::vector<std::string>{"BoneStateRoot", "  -root", "    -tip", "  -skin"}));
-  ASSERT_EQ(pPoser->GetBones().size(), 3u);
+  // The file's scene node that holds the skinned strip binds no vertex: it is no bone to pose.
+  EXPECT_EQ(vRows, (std::vector<std::string>{"BoneStateRoot", "  -root", "    -tip"}));
+  ASSERT_EQ(pPoser->GetBones().size(), 2u);
+  // The list as drawn: the three rows, nothing in the fourth.
+  Frame({});
+  Shot();
+  {
+    cWidgetListBox* pList = pWindow->GetBoneList();
+    const test::cDrawnRows drawn(
+        [this](int x, int y) {
+          const size_t l = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
+          return test::cDrawnRgb{mvPixels[l] / 255.0f, mvPixels[l + 1] / 255.0f, mvPixels[l + 2] / 255.0f};
+        },
+        [this](const cVector2f& v) { return ToWindow(v); });
+    const cVector3f vList = pList->GetGlobalPosition();
+    const cColor list = Pixel(vList.x + 4, vList.y + pList->GetSize().y - 4);
+    const test::cDrawnRgb background{list.r, list.g, list.b};
+    const char16_t* vTexts[] = {u"BoneStateRoot", u"  -root", u"    -tip"};
+    for (int i = 0; i < 3; ++i) {
+      if (pList->GetItem(i)->IsSelected()) continue;
+      const test::cRowReading row = drawn.ReadRow(pList, i, vTexts[i], background);
+      EXPECT_TRUE(row.Shows()) << i << ": " << row.Describe();
+    }
+    EXPECT_EQ(drawn.ReadRow(pList, 3, u"  -skin", background).mlGlyphsWithInk, 0);
+  }
   auto* pRoot = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[0]);
   auto* pTip = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[1]);
   ASSERT_NE(pRoot, nullptr);

@@ -176,8 +176,9 @@ cBitmap* cEditorAssets::CreateDefaultTerrainDecalImage() {
 }
 
 const tStringVec& cEditorAssets::ObjectIconNames() {
-  static const tStringVec kNames = {"Area", "BB",    "Box",       "Decal", "ExposureArea", "Flare", "FogArea",
-                                    "Light", "LightMask", "PS", "Point", "Sound", "Spot"};
+  static const tStringVec kNames = {"Area",      "BatchArea", "BB",         "Decal",     "ExposureArea",
+                                    "Flare",     "FogArea",   "Light",      "LightBox",  "LightMask",
+                                    "LightPoint", "LightSpot", "PS",        "Sound"};
   return kNames;
 }
 
@@ -208,6 +209,22 @@ cBitmap* cEditorAssets::CreateObjectIcon(int alIndex, bool abSelected) {
         bSet = bRing || (bMark && r2 < 10.0f * 10.0f);
       }
       if (bSet) SetPixel(pBitmap, x, y, white);
+    }
+  }
+  return pBitmap;
+}
+
+cBitmap* cEditorAssets::CreatePlayStopIcon(bool abStop) {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kPlayIconSize, kPlayIconSize, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(0, 0, 0, 0), 0, 0);
+  const cColor dark(0.15f, 0.15f, 0.15f, 1);
+  for (int y = 0; y < kPlayIconSize; ++y) {
+    for (int x = 0; x < kPlayIconSize; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f - kPlayIconSize * 0.5f;
+      const bool bSet = abStop ? (x >= 3 && x < 13 && y >= 3 && y < 13)
+                               : (px > 4 && px < 13 && std::fabs(py) < (13 - px) * 0.62f);
+      if (bSet) SetPixel(pBitmap, x, y, dark);
     }
   }
   return pBitmap;
@@ -259,6 +276,14 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
         Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
         bOk = false;
       }
+    }
+  }
+  for (bool bStop : {false, true}) {
+    const tWString sPath = asFolder + (bStop ? u"/gui_icon_stop.tga" : u"/gui_icon_play.tga");
+    std::unique_ptr<cBitmap> pIcon(CreatePlayStopIcon(bStop));
+    if (!writer.SaveBitmap(pIcon.get(), sPath, 0)) {
+      Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sPath).c_str());
+      bOk = false;
     }
   }
   const tWString sHourglass = asFolder + u"/editor_hourglass.tga";

@@ -6,7 +6,7 @@
 // ("button_snap.tga", "button_enlarge.tga"), the meshes and material of the
 // transform handles (cGizmoMeshes), the default terrain decal's image, and the icons the viewports show for objects without
 // geometry, "Billboard<name>.tga" with its "Billboard<name>Selected.tga" drawn over it while
-// selected. The build runs vyke_editor_assets into the installation's core/editor folder.
+// selected, and the sound browser's play and stop images. The build runs vyke_editor_assets into the installation's core/editor folder.
 
 #include "engine/system/SystemTypes.h"
 
@@ -45,6 +45,10 @@ class cEditorAssets {
   // White on transparent, so that the colour an icon is drawn in tints it; the selected image is
   // a frame around it.
   static cBitmap* CreateObjectIcon(int alIndex, bool abSelected);
+  // The sound browser's row buttons, "gui_icon_play.tga" (a triangle pointing right) and
+  // "gui_icon_stop.tga" (a square): 16 x 16, dark on transparent, so they show on a list's rows.
+  static constexpr int kPlayIconSize = 16;
+  static cBitmap* CreatePlayStopIcon(bool abStop);
 };
 
 }  // namespace vyke

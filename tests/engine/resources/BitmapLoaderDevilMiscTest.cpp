@@ -204,11 +204,33 @@ TEST_F(BitmapLoaderDevilMiscTest, ImagesOfAnotherSizeThanTheFirstAreLeftOut) {
   EXPECT_EQ(capture.CountContaining("only the first 2 of its 4 images have the first one's size and format"), 1);
 }
 
-TEST_F(BitmapLoaderDevilMiscTest, PalettedImage_LoadsWithUnknownFormat) {
-  auto pLoaded = Load(mFolder.Write("palette.bmp", PalettedBmp()));
-  ASSERT_NE(pLoaded, nullptr);
-  EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Unknown);
-  EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 1));
+std::string PalettedPng(bool abTransparency);
+
+// Colour-index images load as the colours of their palettes, top row first, with the alpha of a
+// PNG's transparency chunk: blue, green, red and half-transparent green where the indices say.
+TEST_F(BitmapLoaderDevilMiscTest, PalettedImage_LoadsWithItsPalettesColours) {
+  struct cCase {
+    const char* msFile;
+    std::string msBytes;
+    ePixelFormat mFormat;
+    tBytes mvRGBA;
+  };
+  const cCase vCases[] = {
+      {"palette.bmp", PalettedBmp(), ePixelFormat_RGB,
+       {0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255}},
+      {"palette.png", PalettedPng(false), ePixelFormat_RGB,
+       {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255}},
+      {"see_through.png", PalettedPng(true), ePixelFormat_RGBA,
+       {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 0, 0, 255}},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(aCase.msFile);
+    auto pLoaded = Load(mFolder.Write(aCase.msFile, aCase.msBytes));
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetPixelFormat(), aCase.mFormat);
+    EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 1));
+    EXPECT_EQ(ToRGBA(*pLoaded), aCase.mvRGBA);
+  }
 }
 
 TEST_F(BitmapLoaderDevilMiscTest, Load_FailsWithAMessageForMissingOrBadFiles) {
@@ -372,6 +394,23 @@ TEST_F(BitmapLoaderDevilMiscTest, Handler_FindsNoLoaderForJpegAlthoughTheLibrary
   EXPECT_EQ(pJpg->GetFileName(), u"photo.jpg");
   cLogCapture capture;
   EXPECT_EQ(handler.LoadBitmap(mFolder.Path("photo.jpeg"), 0, 0), nullptr);
+}
+
+// A 2 x 2 colour-index PNG: palette red, green, blue; rows [0 1] and [2 0]; with the
+// transparency chunk index 1 is half transparent. The image data is one stored deflate block.
+std::string PalettedPng(bool abTransparency) {
+  const std::string sIhdr = U32BE(2) + U32BE(2) + std::string("\x08\x03\x00\x00\x00", 5);
+  const std::string sRaw("\x00\x00\x01\x00\x02\x00", 6);
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : sRaw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::string sZlib = std::string("\x78\x01\x01\x06\x00\xF9\xFF", 7) + sRaw + U32BE((b << 16) | a);
+  std::string sFile = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", sIhdr) +
+                      PngChunk("PLTE", std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 9));
+  if (abTransparency) sFile += PngChunk("tRNS", std::string("\xFF\x80", 2));
+  return sFile + PngChunk("IDAT", sZlib) + PngChunk("IEND", "");
 }
 
 }  // namespace

@@ -160,6 +160,34 @@ TEST_F(cBillboardTest, ModelMatrixTurnsTheQuadTowardTheViewer) {
   EXPECT_EQ(log.CountContaining("Billboard 'bb' Right vector is not correct!"), 1);
 }
 
+// An axis billboard seen along its axis in one view and from the side in another, frame after
+// frame, tells its degenerate axis once; turned to another axis that again points at a viewer,
+// it tells it once more.
+TEST_F(cBillboardTest, AnAxisPointingAtTheViewerWarnsOncePerAxis) {
+  cFrustum frontal = test::MakeFrustumAtOrigin();
+  cFrustum side;
+  const float fFov = cMath::ToRad(90);
+  side.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, fFov, 1, false),
+                            cMath::MatrixTranslate(cVector3f(-5, 0, 2)), 100, 0.1f, fFov, 1, cVector3f(5, 0, -2));
+  auto pAxis = Make(eBillboardType_Axis);
+  pAxis->SetPosition(cVector3f(0, 0, -2));
+  pAxis->SetAxis(cVector3f(0, 0, 1));
+  test::cLogCapture log;
+  const std::string sWarning = "Billboard 'bb' Right vector is not correct!";
+  for (int lFrame = 0; lFrame < 30; ++lFrame) {
+    ASSERT_NE(pAxis->GetModelMatrix(&frontal), nullptr);
+    ASSERT_NE(pAxis->GetModelMatrix(&side), nullptr);
+  }
+  EXPECT_EQ(log.CountContaining(sWarning), 1);
+  // Turned: its axis now points at the side view's origin, (5, 0, -2).
+  pAxis->SetAxis(cVector3f(1, 0, 0));
+  for (int lFrame = 0; lFrame < 30; ++lFrame) {
+    ASSERT_NE(pAxis->GetModelMatrix(&side), nullptr);
+    ASSERT_NE(pAxis->GetModelMatrix(&frontal), nullptr);
+  }
+  EXPECT_EQ(log.CountContaining(sWarning), 2);
+}
+
 TEST_F(cBillboardTest, BoundingVolumeFitsEveryTurnOfTheType) {
   struct Case {
     eBillboardType mType;

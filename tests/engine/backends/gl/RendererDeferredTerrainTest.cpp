@@ -427,6 +427,54 @@ TEST_F(RendererDeferredTerrainTest, BlendLayerTilesMixTheBaseAndSlotColoursByWei
   mpTerrain->DestroyBlendLayer(pLayer);
 }
 
+// A blend layer that lays nothing leaves the tiles as a terrain without layers has them: white
+// diffuse and the flat normal's green and alpha, whether the layer has no weight image and no
+// materials, or a material in one slot and the weight 0 everywhere, without a base material.
+TEST_F(RendererDeferredTerrainTest, ABlendLayerThatLaysNothingLeavesTheTilesAsWithoutLayers) {
+  std::vector<uint8_t> vRed(16 * 4, 0), vZero(16 * 4, 0);
+  for (int i = 0; i < 16; ++i) vRed[i * 4] = 200, vRed[i * 4 + 3] = 255;
+  std::unique_ptr<iTexture> pRed(gpDevice->mpDevice->CreateTexture("red", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pRed->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vRed.data()));
+  std::unique_ptr<iTexture> pZero(gpDevice->mpDevice->CreateTexture("zero", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pZero->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vZero.data()));
+  iMaterialType* pSolid = gpDevice->mpGraphics->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  cMaterial slot("red.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pSolid);
+  slot.SetAutoDestroyTextures(false);
+  slot.SetTexture(eMaterialTexture_Diffuse, pRed.get());
+  ASSERT_EQ(mpTerrain->mpBaseMaterial, nullptr);
+  cTerrainBlendLayer* pLayer = mpTerrain->CreateBlendLayer();
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  for (const bool bWeighted : {false, true}) {
+    SCOPED_TRACE(bWeighted ? "a red slot of weight 0" : "an empty layer");
+    pLayer->mvMaterials[0] = bWeighted ? &slot : nullptr;
+    pLayer->mpWeightTexture = bWeighted ? pZero.get() : nullptr;
+    mpMain->ResetTerrainTextureCacheSlots();
+    RenderFrame(settings);
+    cTerrainTextureCaches* pCaches = mpMain->GetTerrainTextureCaches();
+    ASSERT_NE(pCaches, nullptr);
+    const cTerrainPatch* pPatch = mpTerrain->GetVisiblePatch(0);
+    const struct {
+      int mlKind;
+      tRgba mvColor;
+      std::vector<int> mvChannels;
+    } kCases[] = {{0, {1, 1, 1, 1}, {0, 1, 2}}, {1, {0, 0.5f, 0, 0.5f}, {1, 3}}};
+    for (const auto& test : kCases) {
+      const std::vector<tRgba> vPixels = ReadArrayTile(pCaches->GetTextureArray(), pPatch->mvCachePositions[test.mlKind],
+                                                       pPatch->mvCacheSizes[test.mlKind].x);
+      float vWorst[4] = {};
+      for (const tRgba& vPixel : vPixels)
+        for (int c : test.mvChannels) vWorst[c] = std::max(vWorst[c], std::fabs(vPixel[c] - test.mvColor[c]));
+      for (int c : test.mvChannels)
+        EXPECT_LT(vWorst[c], 1 / 62.0f + 2 / 255.0f) << "kind " << test.mlKind << " channel " << c;
+    }
+  }
+  pLayer->mvMaterials[0] = nullptr;
+  pLayer->mpWeightTexture = nullptr;
+  mpTerrain->DestroyBlendLayer(pLayer);
+}
+
 // The G-buffer pass, seen from 100 m straight above: every pixel of the diffuse target is the
 // terrain's one-colour base material (its tile over the whole terrain), and the normal target
 // holds the flat ground's normal, the view axis (0, 0, 1), tilted as little as the tile of the

@@ -1,0 +1,23 @@
+#include "engine/gui/GuiDoubleClick.h"
+
+#include <cstdlib>
+
+#include "engine/gui/GuiMessageData.h"
+#include "engine/system/System.h"
+
+namespace vyke {
+
+uint32_t cGuiDoubleClick::IntervalMs() {
+  static const uint32_t lMs = [] {
+    const char* pText = std::getenv("SDL_MOUSE_DOUBLE_CLICK_TIME");
+    const long lValue = pText ? std::strtol(pText, nullptr, 10) : 0;
+    return lValue > 0 ? static_cast<uint32_t>(lValue) : 500u;
+  }();
+  return lMs;
+}
+
+uint32_t cGuiDoubleClick::PressTime(const cGuiMessageData& aData) {
+  return aData.mlTime >= 0 ? static_cast<uint32_t>(aData.mlTime) : cSystem::GetApplicationTime();
+}
+
+}  // namespace vyke

@@ -1,0 +1,362 @@
+// The editor's lists as their user sees them, input sent through the X server to the running
+// editor's window and the window read back: each window's first rows show their texts where the
+// list's layout and the font put them, over the list's background in front of the window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "editor/framework/EdAction.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdMenu.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdWindowHandler.h"
+#include "editor/browsers/EdPopUpSoundBrowser.h"
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/map/EdWindowGroup.h"
+#include "editor/map/VykeMap.h"
+#include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/panes/EdCreatorWindows.h"
+#include "editor/panes/EdScnObjCreatorPane.h"
+#include "editor/panes/EdWindowFind.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdSelection.h"
+#include "editor/world/EdScnObject.h"
+#include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdInputValues.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetMultiPropertyListBox.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
+#include "engine/system/String.h"
+#include "tests/app/DrawnRows.h"
+#include "tests/app/LiveEditorFixture.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightDrawnListsTest : public test::cLiveEditorFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(cLiveEditorFixture::SetUp());
+    mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+    ASSERT_NE(mpMap, nullptr);
+  }
+  test::cDrawnRows Rows() const {
+    return test::cDrawnRows(
+        [this](int x, int y) {
+          const test::cRgb c = mpShot->At(x, y);
+          return test::cDrawnRgb{c.r, c.g, c.b};
+        },
+        [this](const cVector2f& v) { return WindowPos(v); });
+  }
+  // The list's own colour, read where no row reaches: its bottom-left corner. It must differ
+  // from the window's behind it, read just left of the list.
+  test::cDrawnRgb ListColour(iWidget* apList) const {
+    const cVector3f v = apList->GetGlobalPosition();
+    const test::cRgb list = ShotAt(cVector2f(v.x + 4, v.y + apList->GetSize().y - 4));
+    const test::cRgb window = ShotAt(cVector2f(v.x - 6, v.y + apList->GetSize().y - 4));
+    EXPECT_FALSE(test::Near(list, window, 8.0f / 255)) << "the list shows the window's colour";
+    return {list.r, list.g, list.b};
+  }
+  static cWidgetMenuItem* MenuItem(const std::vector<cWidgetMenuItem*>& avItems, const tWString& asText) {
+    for (cWidgetMenuItem* pItem : avItems)
+      if (pItem->GetText() == asText) return pItem;
+    return nullptr;
+  }
+  static cVector2f Centre(iWidget* apWidget) {
+    if (apWidget == nullptr) return cVector2f(-1, -1);
+    const cVector3f v = apWidget->GetGlobalPosition();
+    return cVector2f(v.x, v.y) + apWidget->GetSize() * 0.5f;
+  }
+  // Main menu > asMenu > asItem by clicks.
+  void UseMainMenu(const tWString& asMenu, const tWString& asItem) {
+    auto* pMenu = dynamic_cast<iEdMenu*>(mpEditor->GetWindowHandler()->GetMainWindow()->GetMenu());
+    ASSERT_TRUE(pMenu && pMenu->GetMainMenu());
+    cWidgetMenuItem* pTop = MenuItem(pMenu->GetMainMenu()->GetMenuItems(), asMenu);
+    ASSERT_NE(pTop, nullptr);
+    ASSERT_NE(pTop->GetChildMenu(), nullptr);
+    ClickWidget(pTop);
+    Click([pTop, asItem] { return Centre(MenuItem(pTop->GetChildMenu()->GetMenuItems(), asItem)); });
+    Frames(3);
+  }
+  template <class T>
+  T* LiveWindow() const {
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
+      if (auto* pFound = dynamic_cast<T*>(pWindow); pFound && pFound->IsActive()) return pFound;
+    return nullptr;
+  }
+  // The set position of a world point in the front (orthographic) view.
+  cVector2f FrontToSet(const cVector3f& avWorld) const {
+    cEdMainEditionViewport* pFront = mpEditor->GetMainViewports().front();
+    cCamera* pCamera = pFront->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = pFront->GetGuiSize();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  }
+  static void ExpectShows(const test::cRowReading& aReading, const std::string& asWhat) {
+    EXPECT_TRUE(aReading.Shows()) << asWhat << ": " << aReading.Describe();
+  }
+
+  cVykeMap* mpMap = nullptr;
+};
+
+// One billboard placed by a click in the front view; Edit > Find Objects lists it: its name in
+// the "Name" column and its type in "Type", drawn in the first row; the second row is empty.
+TEST_F(MapwrightDrawnListsTest, TheFindWindowDrawsThePlacedObjectsNameAndType) {
+  iEdEditMode* pMode = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
+  ASSERT_NE(pMode, nullptr);
+  ClickWidget(SidebarButton(pMode));
+  Frames(2);
+  Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
+  Frames(2);
+  tWString sName, sType;
+  Do([&] {
+    iEdAction* pLast = mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo();
+    ASSERT_NE(pLast, nullptr);
+    ASSERT_EQ(pLast->GetName().rfind(u"Create object: ", 0), 0u);
+    sName = pLast->GetName().substr(15);
+  });
+  UseMainMenu(u"Edit", u"Find Objects");
+  Do([&] {
+    auto* pFind = LiveWindow<cEdWindowFind>();
+    ASSERT_NE(pFind, nullptr);
+    cWidgetMultiPropertyListBox* pList = pFind->GetResultList();
+    ASSERT_EQ(pList->GetItemNum(), 1);
+    sType = pList->GetItem(0)->GetProperty(2) ? pList->GetItem(0)->GetProperty(2)->msText : u"";
+    ASSERT_FALSE(sType.empty());
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    ExpectShows(Rows().ReadCell(pList, 0, 0, sName, false, background), "name " + cString::To8Char(sName));
+    ExpectShows(Rows().ReadCell(pList, 0, 1, sType, false, background), "type " + cString::To8Char(sType));
+    // A reading of another text in the same place fails: the row holds this one.
+    EXPECT_FALSE(Rows().ReadCell(pList, 0, 0, sName + u"WWW", false, background).Shows());
+    EXPECT_EQ(Rows().ReadCell(pList, 1, 0, u"x", false, background).mlGlyphsWithInk, 0);
+  });
+  RunScript();
+}
+
+// Edit > Browse Groups: the group list draws "None"; the window's Edit > New adds "Group 1" in the
+// second row, drawn as well.
+TEST_F(MapwrightDrawnListsTest, TheGroupWindowDrawsNoneThenTheNewGroup) {
+  UseMainMenu(u"Edit", u"Browse Groups");
+  Do([&] {
+    auto* pWindow = LiveWindow<cEdWindowGroup>();
+    ASSERT_NE(pWindow, nullptr);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pWindow->GetGroupList());
+    ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 0, u"None", background), "None");
+    EXPECT_EQ(Rows().ReadRow(pWindow->GetGroupList(), 1, u"Group 1", background).mlGlyphsWithInk, 0);
+  });
+  Click([this] { return Centre(LiveWindow<cEdWindowGroup>()->GetMenuItem(u"Edit")); });
+  Click([this] {
+    cWidgetMenuItem* pEdit = LiveWindow<cEdWindowGroup>()->GetMenuItem(u"Edit");
+    return Centre(MenuItem(pEdit->GetChildMenu()->GetMenuItems(), u"New"));
+  });
+  Frames(4);
+  Do([&] {
+    auto* pWindow = LiveWindow<cEdWindowGroup>();
+    ASSERT_NE(pWindow, nullptr);
+    ASSERT_EQ(pWindow->GetGroupList()->GetItemNum(), 2);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pWindow->GetGroupList());
+    ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 0, u"None", background), "None");
+    const bool bPicked = pWindow->GetGroupList()->GetSelectedItem() == 1;
+    if (!bPicked) ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 1, u"Group 1", background), "Group 1");
+    // A picked row is drawn on the selection bar: read it against the bar's colour.
+    if (bPicked) {
+      const cVector3f vStart = pWindow->GetGroupList()->GetItemStartPos();
+      const float fRowY = vStart.y + pWindow->GetGroupList()->RowHeight() + 1;
+      const test::cRgb bar = ShotAt(cVector2f(vStart.x + pWindow->GetGroupList()->GetSize().x - 30, fRowY));
+      ExpectShows(Rows().ReadRow(pWindow->GetGroupList(), 1, u"Group 1", {bar.r, bar.g, bar.b}), "Group 1 picked");
+    }
+  });
+  RunScript();
+}
+
+
+// Two billboards placed by clicks and boxed in with the Select mode: the group pane lists both
+// names in its drawn rows, in the selection's order; its "Create Compound" makes them one compound
+// in one undo step.
+TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompound) {
+  iEdEditMode* pBillboards = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
+  auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  ASSERT_NE(pBillboards, nullptr);
+  ASSERT_NE(pSelect, nullptr);
+  ClickWidget(SidebarButton(pBillboards));
+  Frames(2);
+  Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
+  Click([this] { return FrontToSet(cVector3f(3, 1, 0)); });
+  ClickWidget(SidebarButton(pSelect));
+  Frames(2);
+  MoveTo([this] { return FrontToSet(cVector3f(-0.5f, 2.5f, 0)); });
+  Button(1, true);
+  MoveTo([this] { return FrontToSet(cVector3f(2, 1.5f, 0)); });
+  MoveTo([this] { return FrontToSet(cVector3f(4.5f, -0.5f, 0)); });
+  Button(1, false);
+  Frames(4);
+  size_t lSteps = 0;
+  Do([&] {
+    const std::list<iEdScnObject*> lstSelected = pSelect->GetSelection()->GetComponents();
+    ASSERT_EQ(lstSelected.size(), 2u);
+    auto* pPane = dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane());
+    ASSERT_NE(pPane, nullptr);
+    cWidgetListBox* pList = pPane->GetObjectList();
+    ASSERT_NE(pList, nullptr);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    int lRow = 0;
+    for (iEdScnObject* pObject : lstSelected) {
+      ExpectShows(Rows().ReadRow(pList, lRow, pObject->GetName(), background), cString::To8Char(pObject->GetName()));
+      ++lRow;
+    }
+    EXPECT_EQ(Rows().ReadRow(pList, 2, u"Billboard", background).mlGlyphsWithInk, 0);
+    ASSERT_NE(pPane->GetCompoundButton(), nullptr);
+    EXPECT_EQ(pPane->GetCompoundButton()->GetText(), u"Create Compound");
+    lSteps = mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum();
+  });
+  Click([pSelect] {
+    auto* pPane = dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane());
+    return Centre(pPane ? pPane->GetCompoundButton() : nullptr);
+  });
+  Frames(3);
+  Do([&] {
+    EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(), lSteps + 1);
+    iEdObjectType* pCompounds = mpMap->GetTypeByName(u"Compound");
+    ASSERT_NE(pCompounds, nullptr);
+    cEdObjectTypeEntry* pEntry = pCompounds->GetContainerEntry(mpMap->GetMainObjectContainer());
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->GetObjectNum(true), 1u);
+  });
+  RunScript();
+}
+
+
+// The Areas window's class list opened by its arrow: every class of the area definitions drawn in
+// its row, the highlighted one on the selection bar.
+TEST_F(MapwrightDrawnListsTest, TheAreasWindowDrawsItsClassList) {
+  iEdEditMode* pAreas = mpEditor->GetEditModeHandler()->GetEditMode(u"Areas");
+  ASSERT_NE(pAreas, nullptr);
+  ClickWidget(SidebarButton(pAreas));
+  Frames(2);
+  cWidgetComboBox* pCombo = nullptr;
+  Do([&] {
+    auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pAreas->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pCombo = dynamic_cast<cWidgetComboBox*>(pWindow->GetSubTypeInput()->GetInputWidget());
+    ASSERT_NE(pCombo, nullptr);
+    ASSERT_GE(pCombo->GetItemNum(), 2);
+  });
+  Click([&] {
+    const cVector3f v = pCombo->GetGlobalPosition();
+    return cVector2f(v.x + pCombo->GetSize().x - 8, v.y + pCombo->GetSize().y / 2);
+  });
+  Frames(2);
+  Do([&] {
+    Shot();
+    const cVector3f vList = pCombo->GetGlobalPosition() + pCombo->GetListPosition();
+    const int lHighlighted = pCombo->GetHighlightedItem() - pCombo->GetFirstShownItem();
+    // The list's colour beside the text of a row that is not highlighted.
+    const int lPlain = lHighlighted == 0 ? 1 : 0;
+    const test::cRgb plain = ShotAt(cVector2f(vList.x + pCombo->GetSize().x - 16,
+                                              vList.y + 2 + (pCombo->GetDefaultFontSize().y + 2) * (lPlain + 0.5f)));
+    const int lShown = std::min(pCombo->GetItemNum(), pCombo->GetMaxShownItems());
+    for (int i = 0; i < lShown; ++i) {
+      test::cDrawnRgb background{plain.r, plain.g, plain.b};
+      if (i == lHighlighted) {
+        const test::cRgb bar = ShotAt(cVector2f(vList.x + pCombo->GetSize().x - 16,
+                                                vList.y + 2 + (pCombo->GetDefaultFontSize().y + 2) * (i + 0.5f)));
+        background = {bar.r, bar.g, bar.b};
+      }
+      const tWString sText = pCombo->GetItemText(pCombo->GetFirstShownItem() + i);
+      ExpectShows(Rows().ReadListRow(pCombo, i, sText, background), cString::To8Char(sText));
+    }
+  });
+  RunScript();
+}
+
+
+// The sound browser opened from the Sounds window's file input on a folder with a sub-folder and
+// two sound entity files: its file list draws every row's name, the files' sizes as
+// "1024 bytes" and "2 KB".
+TEST_F(MapwrightDrawnListsTest, TheSoundBrowserDrawsFoldersFilesAndSizes) {
+  mHome.Folder().Write("sounds/a_wind.snt", std::string(1024, ' '));
+  mHome.Folder().Write("sounds/b_rain.snt", std::string(2048, ' '));
+  mHome.Folder().Write("sounds/caves/keep.txt", "x");
+  iEdEditMode* pSounds = mpEditor->GetEditModeHandler()->GetEditMode(u"Sounds");
+  ASSERT_NE(pSounds, nullptr);
+  ClickWidget(SidebarButton(pSounds));
+  Frames(2);
+  cEdInputFile* pInput = nullptr;
+  Do([&] {
+    auto* pWindow = dynamic_cast<cEdWindowSounds*>(pSounds->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pInput = pWindow->GetSoundFileInput();
+    pInput->SetStartFolder(mHome.Folder().Path("sounds/"));
+  });
+  Click([&] { return Centre(pInput->GetBrowseButton()); });
+  Frames(4);
+  // It opens on sound events; "Sound Entity" in "Browser Mode" shows the files.
+  cEdInputEnum* pMode = nullptr;
+  Do([&] {
+    auto* pBrowser = LiveWindow<cEdPopUpSoundBrowser>();
+    ASSERT_NE(pBrowser, nullptr);
+    pMode = pBrowser->GetModeInput();
+    ASSERT_EQ(pMode->GetValueString(0), u"Sound Entity");
+  });
+  // The enum's arrow, then its first row, where they are once the browser is open.
+  Click([&] {
+    iWidget* pBox = pMode->GetInputWidget();
+    return cVector2f(pBox->GetGlobalPosition().x + pBox->GetSize().x - 8,
+                     pBox->GetGlobalPosition().y + pBox->GetSize().y / 2);
+  });
+  Click([&] {
+    iWidget* pBox = pMode->GetInputWidget();
+    const cVector3f vPos = pBox->GetGlobalPosition();
+    return cVector2f(vPos.x + 20, vPos.y + pBox->GetSize().y + 9 + (pBox->GetDefaultFontSize().y + 2) * 0.5f);
+  });
+  Frames(4);
+  Do([&] {
+    auto* pBrowser = LiveWindow<cEdPopUpSoundBrowser>();
+    ASSERT_NE(pBrowser, nullptr);
+    cWidgetMultiPropertyListBox* pList = pBrowser->GetFileList();
+    std::vector<tWString> vNames, vSizes;
+    for (int i = 0; i < pList->GetItemNum(); ++i) {
+      vNames.push_back(pList->GetItem(i)->GetProperty(1) ? pList->GetItem(i)->GetProperty(1)->msText : u"");
+      vSizes.push_back(pList->GetItem(i)->GetProperty(2) ? pList->GetItem(i)->GetProperty(2)->msText : u"");
+    }
+    ASSERT_GE(vNames.size(), 3u);
+    // The folders first, then the files by name.
+    EXPECT_EQ(vNames[vNames.size() - 3], u"caves");
+    EXPECT_EQ(vNames[vNames.size() - 2], u"a_wind.snt");
+    EXPECT_EQ(vNames.back(), u"b_rain.snt");
+    EXPECT_EQ(vSizes[vSizes.size() - 2], u"1024 bytes");
+    EXPECT_EQ(vSizes.back(), u"2 KB");
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    for (size_t i = 0; i < vNames.size(); ++i) {
+      if (pList->GetItem(static_cast<int>(i))->IsSelected()) continue;
+      ExpectShows(Rows().ReadCell(pList, static_cast<int>(i), 1, vNames[i], false, background), cString::To8Char(vNames[i]));
+      if (!vSizes[i].empty())
+        ExpectShows(Rows().ReadCell(pList, static_cast<int>(i), 2, vSizes[i], false, background),
+                    cString::To8Char(vSizes[i]));
+    }
+  });
+  RunScript();
+}
+
+}  // namespace
+}  // namespace vyke
