@@ -18,6 +18,9 @@
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBlendLayer.h"
+#include "editor/terrain/EdTerrainLayer.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjStaticObject.h"
@@ -27,6 +30,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
@@ -34,12 +38,14 @@
 #include "engine/scene/Billboard.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/BoundingVolume.h"
@@ -259,13 +265,14 @@ TEST_F(VykeMapRoundTrip, AMapsIndexNamesTheCopiesBesideItNotThoseOfTheMapOpenedB
   EXPECT_NE(pCrate->GetMeshFile(), nullptr);
 }
 
-// The paths of the round trip: a level with one object of every kind the map has, a compound
-// and a combo, placed as the editor places them (in the user's section, numbered by the map),
-// over a colleague's map whose entity, decal and particle system name files this computer
-// lacks, is saved and opened again in each format and converted each way. Every object comes
-// back attribute by attribute, with its components and its combo; the kept objects still name
-// the files they named; and the engine's loader of each save gives the same lights and world
-// meshes.
+// The paths of the round trip: a level with one object of every kind the map has, a compound,
+// a combo and a terrain with a blend layer and a decal, placed as the editor places them (in
+// the user's section, numbered by the map), over a colleague's map whose entity, decal and
+// particle system name files this computer lacks, is saved and opened again in each format and
+// converted each way. Every object comes back attribute by attribute, with its components, its
+// combo and the terrain's heights; the kept objects still name the files they named; and the
+// engine's loader of each save, and its second load from the map cache, give the level's
+// things in their places, its combined meshes and bodies and the terrain's heights.
 TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
   // The colleague's objects whose files are missing here: kept as read, or an object that
   // names its file still.
@@ -297,6 +304,12 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
       R"(LensFlare Name="flare" WorldPos="0 4 0" GlareBrightness="0.25")",
       R"(ExposureArea Name="exposure" WorldPos="4 0 -4" Scale="3 3 3")",
       R"(LightMaskBox Name="mask" WorldPos="1 1 1" Scale="2 2 2")",
+  };
+  auto Text = [](const cVector3f& avVector) {
+    char sBuffer[96];
+    std::snprintf(sBuffer, sizeof(sBuffer), "%g %g %g", std::round(avVector.x * 1000) / 1000,
+                  std::round(avVector.y * 1000) / 1000, std::round(avVector.z * 1000) / 1000);
+    return std::string(sBuffer);
   };
   cXmlElement root("Objects", nullptr);
   auto Place = [&](const std::string& asPlaced) -> iEdObject* {
@@ -333,7 +346,38 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     ASSERT_TRUE(pCombo->AddObject(dynamic_cast<iEdScnObject*>(Object(sName))));
   }
   pCombo->SetColor(cColor(0.25f, 0.5f, 0.75f, 1));
+
+  // A terrain with heights at a few texels (values the saved image holds exactly), a blend
+  // layer and a decal on it.
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  pTerrain->SetActive(true);
+  struct sSample {
+    int x, y;
+    float mfValue;
+  };
+  const std::vector<sSample> vSamples = {{40, 32, 0.5f}, {20, 10, 0.25f}, {50, 60, 0.75f}, {0, 0, 0}, {33, 33, 0}};
+  auto* pHeights = static_cast<cHeightMap*>(pTerrain->GetHeightMapLayer()->GetCurrentData());
+  ASSERT_NE(pHeights, nullptr);
+  ASSERT_GE(pHeights->GetSize().x, 64);
+  for (const sSample& sample : vSamples) pHeights->SetValue(sample.x, sample.y, sample.mfValue);
+  {
+    std::unique_ptr<cEdTerrainBlendLayerData> pData(pTerrain->CreateBlendLayerData());
+    pData->SetID(2);
+    static_cast<cBitmap*>(pData->GetBitmap())->Clear(cColor(0.4f, 0.4f, 0.4f, 0.4f), 0, 0);
+    ASSERT_NE(pTerrain->AddBlendLayerFromData(pData.get()), nullptr);
+  }
+  ASSERT_NE(Place(R"(TDecal Name="mark" FileIndex="-1" Filename="soot.mat" Position="4 6" Size="2 3" Angle="0.5")"), nullptr);
   mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+  // A texel's place in the world, and the height the engine gives there.
+  const float fSide = static_cast<float>(pTerrain->GetHeightMapSize()) * pTerrain->GetUnitSize();
+  const cVector2l vTexels = pHeights->GetSize();
+  auto TexelPlace = [=](const sSample& aSample) {
+    return cVector3f(aSample.x * fSide / vTexels.x - fSide / 2, 0, aSample.y * fSide / vTexels.y - fSide / 2);
+  };
+  const float fMaxHeight = pTerrain->GetMaxHeight();
+  std::vector<std::string> vEngineHeights = {"blend layers 1, decals 1"};
+  for (const sSample& sample : vSamples)
+    vEngineHeights.push_back(Text(TexelPlace(sample)) + " height " + Text(cVector3f(sample.mfValue * fMaxHeight, 0, 0)));
 
   // Each object as it saves itself, by name; the ID and stamps are the map's bookkeeping, and
   // a component or a combo's member is named by its object's name.
@@ -359,6 +403,13 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
       }
       mapObjects[pObject->GetName()] = sText;
     }
+    cEdTerrain* pNow = mpMap->GetTerrain();
+    std::string& sTerrain = mapObjects[u"(terrain)"];
+    sTerrain = std::string(pNow->IsActive() ? "active" : "inactive") + " max " + Text(cVector3f(pNow->GetMaxHeight(), 0, 0));
+    for (int i = 0; i < pNow->GetBlendLayerNum(); ++i) sTerrain += " blend " + std::to_string(pNow->GetBlendLayer(i)->GetID());
+    auto* pNowHeights = static_cast<cHeightMap*>(pNow->GetHeightMapLayer()->GetCurrentData());
+    for (const sSample& sample : vSamples)
+      sTerrain += " " + Text(cVector3f(pNowHeights ? pNowHeights->GetValue(sample.x, sample.y) : -1, 0, 0));
     for (const auto& pEach : mpMap->GetCombos()) {
       std::string sText = "color=" + cString::ToString(pEach->GetColor().r) + "," +
                           cString::ToString(pEach->GetColor().g) + "," + cString::ToString(pEach->GetColor().b);
@@ -368,7 +419,7 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     return mapObjects;
   };
   const std::map<tWString, std::string> mapBuilt = Snapshot();
-  for (const char16_t* sName : {u"cube", u"crate", u"soot", u"fire", u"hum", u"trigger", u"floor", u"flare",
+  for (const char16_t* sName : {u"cube", u"crate", u"mark", u"(terrain)", u"soot", u"fire", u"hum", u"trigger", u"floor", u"flare",
                                 u"exposure", u"mask", u"group", u"(combo)"}) {
     EXPECT_EQ(mapBuilt.count(sName), 1u) << cString::To8Char(sName);
   }
@@ -415,14 +466,8 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
   // every world mesh by its bounds, every body by its position, kind and physics material;
   // whether the bodies came from the map cache.
   struct sEngineWorld {
-    std::vector<std::string> mvThings, mvMeshes, mvBodies;
+    std::vector<std::string> mvThings, mvMeshes, mvBodies, mvHeights;
     bool mbFromCache = false;
-  };
-  auto Text = [](const cVector3f& avVector) {
-    char sBuffer[96];
-    std::snprintf(sBuffer, sizeof(sBuffer), "%g %g %g", std::round(avVector.x * 1000) / 1000,
-                  std::round(avVector.y * 1000) / 1000, std::round(avVector.z * 1000) / 1000);
-    return std::string(sBuffer);
   };
   auto EngineLoad = [&](const tWString& asPath) {
     sEngineWorld world;
@@ -451,6 +496,18 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
       world.mvBodies.push_back(Text(pBody->GetWorldPosition()) + (pBody->IsStatic() ? " static " : " dynamic ") +
                                (pBody->GetMaterial() ? pBody->GetMaterial()->GetName() : std::string("(none)")));
+    if (cTerrain* pEngineTerrain = pWorld->GetTerrain()) {
+      world.mvHeights.push_back("blend layers " + std::to_string(pEngineTerrain->GetBlendLayerNum()) + ", decals " +
+                                std::to_string(pEngineTerrain->GetDecalNum()));
+    }
+    for (const sSample& sample : vSamples) {
+      float fHeight = -1;
+      cVector3f vNormal;
+      if (pWorld->GetTerrain() == nullptr ||
+          !pWorld->GetTerrain()->GetWorldPosHeightAndNormal(TexelPlace(sample), fHeight, vNormal))
+        fHeight = -1;
+      world.mvHeights.push_back(Text(TexelPlace(sample)) + " height " + Text(cVector3f(fHeight, 0, 0)));
+    }
     for (auto* pList : {&world.mvThings, &world.mvMeshes, &world.mvBodies}) std::sort(pList->begin(), pList->end());
     mpEngine->GetScene()->DestroyWorld(pWorld);
     return world;
@@ -488,20 +545,26 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     }
     EXPECT_EQ(mapBack.size(), mapBuilt.size());
     // The engine places each thing where the level has it, combines the combo's cubes into one
-    // mesh and the plane into another, each with its static body; a second load takes the
-    // bodies from the map cache the first wrote and gives the same world.
+    // mesh and the plane into another, each with its static body, and gives the terrain the
+    // heights the level has at each sample; a second load takes the bodies from the map cache
+    // the first wrote and gives the same world.
     const sEngineWorld world = EngineLoad(sTarget);
     EXPECT_EQ(world.mvThings, vEngineThings);
     // The cube scaled by 2 at (3, 0, 0) and the one far off at (-60, 0, 0), which only their
     // combo brings into one mesh; the plane from (-5, 0, -5), 10 by 10.
     EXPECT_EQ(world.mvMeshes, (std::vector<std::string>{"-5 -0.001 -5 to 5 0 5", "-60 0 0 to 5 2 2"}));
-    EXPECT_EQ(world.mvBodies, (std::vector<std::string>{"0 0 0 static Default", "0 0 0 static Default"}));
+    // Each combined mesh's static body with its materials' physics material; the terrain's
+    // body has its physics materials per texel, none of its own.
+    EXPECT_EQ(world.mvBodies, (std::vector<std::string>{"0 0 0 static (none)", "0 0 0 static Default",
+                                                        "0 0 0 static Default"}));
+    EXPECT_EQ(world.mvHeights, vEngineHeights);
     EXPECT_FALSE(world.mbFromCache);
     const sEngineWorld again = EngineLoad(sTarget);
     EXPECT_TRUE(again.mbFromCache);
     EXPECT_EQ(again.mvThings, world.mvThings);
     EXPECT_EQ(again.mvMeshes, world.mvMeshes);
     EXPECT_EQ(again.mvBodies, world.mvBodies);
+    EXPECT_EQ(again.mvHeights, world.mvHeights);
   }
 }
 
