@@ -30,6 +30,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/graphics/Material.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
@@ -45,6 +46,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
@@ -100,6 +102,8 @@ class VykeMapRoundTrip : public test::cMapDocumentFixture<cMapEditor> {
     mFolder.Write("res/box.msh", test::TriangleMeshBytes({"body"}));
     mFolder.Write("res/crate.ent", "<Entity><ModelData><Mesh Filename=\"box.msh\" /></ModelData>"
                                    "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
+    for (const char* sSolid : {"res/wood.mat", "res/floor.mat"})
+      mFolder.Write(sSolid, R"(<Material><Main Type="soliddiffuse" /><TextureUnits /></Material>)");
     mFolder.Write("res/soot.mat", R"(<Material><Main Type="decal" BlendMode="Mul" /><TextureUnits /></Material>)");
     mFolder.Write("res/puff.ps", R"(<ParticleSystem Version="1"><ParticleEmitter MaxParticleNum="2" )"
                                  R"(ParticlesPerSecond="10" MinLifeSpan="1" MaxLifeSpan="1" /></ParticleSystem>)");
@@ -300,7 +304,7 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
       R"(ParticleSystem Name="fire" File="puff.ps" WorldPos="2 0 2" Brightness="0.5")",
       R"(Sound Name="hum" SoundEntityFile="door.snt" WorldPos="-3 1 0")",
       R"(Area Name="trigger" AreaType="Script" WorldPos="0 0 6" Scale="2 2 2")",
-      R"(Plane Name="floor" WorldPos="-5 0 -5" StartCorner="0 0 0" EndCorner="10 0 10" TileAmount="2 1 2")",
+      R"(Plane Name="floor" Material="floor.mat" WorldPos="-5 0 -5" StartCorner="0 0 0" EndCorner="10 0 10" TileAmount="2 1 2")",
       R"(LensFlare Name="flare" WorldPos="0 4 0" GlareBrightness="0.25")",
       R"(ExposureArea Name="exposure" WorldPos="4 0 -4" Scale="3 3 3")",
       R"(LightMaskBox Name="mask" WorldPos="1 1 1" Scale="2 2 2")",
@@ -491,8 +495,14 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
       if (pLight->GetLightType() != eLightType_Box)
         world.mvThings.push_back("radius " + pLight->GetName() + " " + Text(cVector3f(pLight->GetRadius(), 0, 0)));
     }
-    for (cMeshEntity* pMesh : pWorld->GetStaticMeshEntities())
-      world.mvMeshes.push_back(Text(pMesh->GetBoundingVolume()->GetMin()) + " to " + Text(pMesh->GetBoundingVolume()->GetMax()));
+    for (cMeshEntity* pMesh : pWorld->GetStaticMeshEntities()) {
+      std::string sMesh = Text(pMesh->GetBoundingVolume()->GetMin()) + " to " + Text(pMesh->GetBoundingVolume()->GetMax());
+      for (int i = 0; i < pMesh->GetSubMeshEntityNum(); ++i) {
+        cMaterial* pMaterial = pMesh->GetSubMeshEntity(static_cast<unsigned>(i))->GetMaterial();
+        sMesh += " " + (pMaterial ? cString::GetFileName(pMaterial->GetName()) : std::string("(no material)"));
+      }
+      world.mvMeshes.push_back(sMesh);
+    }
     for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
       world.mvBodies.push_back(Text(pBody->GetWorldPosition()) + (pBody->IsStatic() ? " static " : " dynamic ") +
                                (pBody->GetMaterial() ? pBody->GetMaterial()->GetName() : std::string("(none)")));
@@ -552,7 +562,7 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     EXPECT_EQ(world.mvThings, vEngineThings);
     // The cube scaled by 2 at (3, 0, 0) and the one far off at (-60, 0, 0), which only their
     // combo brings into one mesh; the plane from (-5, 0, -5), 10 by 10.
-    EXPECT_EQ(world.mvMeshes, (std::vector<std::string>{"-5 -0.001 -5 to 5 0 5", "-60 0 0 to 5 2 2"}));
+    EXPECT_EQ(world.mvMeshes, (std::vector<std::string>{"-5 -0.001 -5 to 5 0 5 floor.mat", "-60 0 0 to 5 2 2 wood.mat"}));
     // Each combined mesh's static body with its materials' physics material; the terrain's
     // body has its physics materials per texel, none of its own.
     EXPECT_EQ(world.mvBodies, (std::vector<std::string>{"0 0 0 static (none)", "0 0 0 static Default",
