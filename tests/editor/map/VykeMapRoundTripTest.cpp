@@ -16,15 +16,18 @@
 
 #include "editor/framework/Editor.h"
 #include "editor/map/EdKeptElements.h"
+#include "editor/framework/EdActionHandler.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainBlendLayer.h"
 #include "editor/terrain/EdTerrainLayer.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObject.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "engine/physics/PhysicsBody.h"
@@ -575,6 +578,107 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     EXPECT_EQ(again.mvMeshes, world.mvMeshes);
     EXPECT_EQ(again.mvBodies, world.mvBodies);
     EXPECT_EQ(again.mvHeights, world.mvHeights);
+  }
+}
+
+// A level made through the editor's own undoable actions, as its creator modes and panes make
+// it: objects created from their type's data, a combo added and filled, a lamp bound into a
+// compound. Undone to nothing and redone, it is what it was; saved in each format and opened
+// again, it comes back with the combo's members and the compound's component.
+TEST_F(VykeMapRoundTrip, ALevelMadeThroughTheEditorsActionsComesBackAfterUndoRedoAndEachFormat) {
+  cEdObjectContainer* pContainer = mpMap->GetMainObjectContainer();
+  int lActions = 0;
+  auto Do = [&](iEdAction* apAction) {
+    ASSERT_NE(apAction, nullptr);
+    mpEditor->AddAction(apAction);
+    ++lActions;
+  };
+  cXmlElement root("Objects", nullptr);
+  auto Create = [&](const std::string& asElement, const tString& asName, const cVector3f& avPos,
+                    const std::string& asFile = "") {
+    cXmlElement* pElement = root.CreateChildElement(asElement);
+    pElement->SetAttributeString("Name", asName);
+    pElement->SetAttributeString("Section", User());
+    pElement->SetAttributeVector3f("WorldPos", avPos);
+    if (!asFile.empty()) {
+      pElement->SetAttributeInt("FileIndex", -1);
+      pElement->SetAttributeString("Filename", asFile);
+    }
+    iEdObjectType* pType = mpMap->GetRootType()->FindTypeForElement(pElement);
+    ASSERT_NE(pType, nullptr) << asElement;
+    iEdObjectData* pData = pType->CreateData();
+    ASSERT_TRUE(pData->LoadFromElement(pElement)) << asElement;
+    pData->SetID(iEdObject::kNoID);
+    pData->SetEntry(pType->GetContainerEntry(pContainer));
+    Do(new cEdActionCreateObject(pData, true, false, nullptr));
+  };
+  Create("StaticObject", "rock", cVector3f(1, 0, 0), "unit.dae");
+  Create("StaticObject", "rock_2", cVector3f(-40, 0, 0), "unit.dae");
+  Create("Entity", "crate", cVector3f(0, 0, 4), "crate.ent");
+  Create("PointLight", "lamp", cVector3f(0, 3, 0));
+  Create("Compound", "group", cVector3f(0, 3, 0));
+  for (const char16_t* sName : {u"rock", u"rock_2", u"crate", u"lamp", u"group"})
+    ASSERT_NE(Object(sName), nullptr) << cString::To8Char(sName);
+  Do(mpMap->CreateActionAddStaticObjectCombo());
+  ASSERT_EQ(mpMap->GetCombos().size(), 1u);
+  cEdStaticObjectCombo* pCombo = mpMap->GetCombos().front().get();
+  for (const char16_t* sName : {u"rock", u"rock_2"})
+    Do(pCombo->CreateActionAddObject(dynamic_cast<iEdScnObject*>(Object(sName))));
+  auto* pCompound = dynamic_cast<iBaseAggregateObject*>(Object(u"group"));
+  ASSERT_NE(pCompound, nullptr);
+  Do(pCompound->CreateAddComponentsAction(tEdScnObjList{dynamic_cast<iEdScnObject*>(Object(u"lamp"))}));
+  pContainer->UpdateModifiedObjects();
+
+  // Each object by name: its kind, place, components; then each combo's members.
+  auto Level = [&] {
+    std::vector<std::string> vLevel;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      cXmlElement parent("P", nullptr);
+      cXmlElement* pSaved = nullptr;
+      if (!pObject->SaveToElement(&parent, &pSaved) || pSaved == nullptr) continue;
+      std::string sText = cString::To8Char(pObject->GetName()) + " " + pSaved->GetValue() + " at " +
+                          pSaved->GetAttributeString("WorldPos", "");
+      if (auto* pAggregate = dynamic_cast<iBaseAggregateObject*>(pObject)) {
+        for (iEdScnObject* pPart : pAggregate->GetComponents()) sText += " component " + cString::To8Char(pPart->GetName());
+      }
+      vLevel.push_back(sText);
+    }
+    std::sort(vLevel.begin(), vLevel.end());
+    for (const auto& pEach : mpMap->GetCombos()) {
+      std::string sText = "combo";
+      for (iEdScnObject* pMember : pEach->GetObjects()) sText += " " + cString::To8Char(pMember->GetName());
+      vLevel.push_back(sText);
+    }
+    return vLevel;
+  };
+  const std::vector<std::string> vBuilt = Level();
+  EXPECT_EQ(vBuilt, (std::vector<std::string>{"crate Entity at 0 0 4", "group Compound at 0 3 0 component lamp",
+                                              "lamp PointLight at 0 3 0", "rock StaticObject at 1 0 0",
+                                              "rock_2 StaticObject at -40 0 0", "combo rock rock_2"}));
+
+  cEdActionHandler* pHistory = mpEditor->GetActionHandler();
+  // A destroyed object is parked until the next update.
+  auto Step = [&] {
+    float fStep = 1.0f / 60;
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  };
+  for (int i = 0; i < lActions; ++i) pHistory->Undo();
+  Step();
+  EXPECT_TRUE(Level().empty());
+  EXPECT_FALSE(pHistory->CanUndo());
+  for (int i = 0; i < lActions; ++i) pHistory->Redo();
+  Step();
+  EXPECT_EQ(Level(), vBuilt);
+
+  mFolder.MakeFolder("out");
+  for (const char* sPath : {"out/made.map", "out/made.vkm"}) {
+    SCOPED_TRACE(sPath);
+    ASSERT_TRUE(mpMap->SaveAs(mFolder.Path(sPath)));
+    ASSERT_TRUE(mpMap->Load(mFolder.Path(sPath)));
+    EXPECT_EQ(Level(), vBuilt);
   }
 }
 
