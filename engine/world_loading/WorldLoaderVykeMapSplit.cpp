@@ -335,9 +335,18 @@ void cWorldLoaderVykeMapSplit::LoadStaticObjectBatches(iXmlDocument* apDocument,
                                                        cRenderableContainer_CustomArea* apAreas) {
   iXmlDocument* pTrack = OpenTrackDocument(apDocument, "StaticObjectBatches");
   if (pTrack == nullptr) return;
-  for (cXmlNodeListIterator it = pTrack->GetChildIterator(); it.HasNext();)
-    if (cXmlElement* pBatch = it.Next()->ToElement())
+  for (cXmlNodeListIterator it = pTrack->GetChildIterator(); it.HasNext();) {
+    cXmlElement* pBatch = it.Next()->ToElement();
+    if (pBatch == nullptr) continue;
+    // The editor writes its combos into a "StaticObjectBatches" element under the root.
+    if (pBatch->GetValue() != "StaticObjectBatches") {
       LoadStaticObjectBatch(pBatch, avTempEntities, apBoxTree, apAreas);
+      continue;
+    }
+    for (cXmlNodeListIterator itCombo = pBatch->GetChildIterator(); itCombo.HasNext();)
+      if (cXmlElement* pCombo = itCombo.Next()->ToElement())
+        LoadStaticObjectBatch(pCombo, avTempEntities, apBoxTree, apAreas);
+  }
 }
 
 void cWorldLoaderVykeMapSplit::LoadTerrainTrack(iXmlDocument* apMainDocument, bool abLog, uint32_t* apTimerStart,

@@ -4,30 +4,59 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/framework/Editor.h"
+#include "editor/map/EdKeptElements.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBlendLayer.h"
+#include "editor/terrain/EdTerrainLayer.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObject.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/graphics/Material.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
-#include "engine/world_loading/VykeMapLoader.h"
-#include "editor/map/EdKeptElements.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/Billboard.h"
+#include "engine/scene/ExposureArea.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/scene/LensFlare.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
+#include "engine/world_loading/VykeMapLoader.h"
 #include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
@@ -76,6 +105,14 @@ class VykeMapRoundTrip : public test::cMapDocumentFixture<cMapEditor> {
     mFolder.Write("res/box.msh", test::TriangleMeshBytes({"body"}));
     mFolder.Write("res/crate.ent", "<Entity><ModelData><Mesh Filename=\"box.msh\" /></ModelData>"
                                    "<UserDefinedVariables EntityType=\"Prop\" /></Entity>");
+    for (const char* sSolid : {"res/wood.mat", "res/floor.mat"})
+      mFolder.Write(sSolid, R"(<Material><Main Type="soliddiffuse" /><TextureUnits /></Material>)");
+    mFolder.Write("res/soot.mat", R"(<Material><Main Type="decal" BlendMode="Mul" /><TextureUnits /></Material>)");
+    mFolder.Write("res/puff.ps", R"(<ParticleSystem Version="1"><ParticleEmitter MaxParticleNum="2" )"
+                                 R"(ParticlesPerSecond="10" MinLifeSpan="1" MaxLifeSpan="1" /></ParticleSystem>)");
+    mFolder.Write("res/door.snt", R"(<SOUNDENTITY><SOUNDS><Main><Sound File="door_open" /></Main></SOUNDS>)"
+                                  R"(<PROPERTIES Use3D="true" Loop="true" Stream="false" Volume="0.8" MinDistance="2" )"
+                                  R"(MaxDistance="20" /></SOUNDENTITY>)");
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), false);
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
   }
@@ -235,34 +272,122 @@ TEST_F(VykeMapRoundTrip, AMapsIndexNamesTheCopiesBesideItNotThoseOfTheMapOpenedB
   EXPECT_NE(pCrate->GetMeshFile(), nullptr);
 }
 
-// The first paths of the round trip: a level with one object of several kinds, placed as the
-// editor places them (in the user's section, numbered by the map), is saved and opened again
-// in each format and converted each way; every object comes back attribute by attribute, and
-// the engine's loader of each save gives the same lights and world meshes.
+// The paths of the round trip: a level with one object of every kind the map has, a compound,
+// a combo and a terrain with a blend layer and a decal, placed as the editor places them (in
+// the user's section, numbered by the map), over a colleague's map whose entity, decal and
+// particle system name files this computer lacks, is saved and opened again in each format and
+// converted each way. Every object comes back attribute by attribute, with its components, its
+// combo and the terrain's heights; the kept objects still name the files they named; and the
+// engine's loader of each save, and its second load from the map cache, give the level's
+// things in their places, its combined meshes and bodies and the terrain's heights.
 TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
+  // The colleague's objects whose files are missing here: kept as read, or an object that
+  // names its file still.
+  const tWString sColleague = mFolder.Write("from/colleague.map", R"(<Map><MapData><MapContents>
+<FileIndex_Entities NumOfFiles="1"><File Id="0" Path="gone.ent" /></FileIndex_Entities>
+<FileIndex_Decals NumOfFiles="1"><File Id="0" Path="gone.mat" /></FileIndex_Decals>
+<Decals><Decal ID="1" Name="smudge" MaterialIndex="0" WorldPos="8 0 0" /></Decals>
+<Entities>
+<Entity ID="2" Name="ghost" FileIndex="0" WorldPos="7 0 0" />
+<ParticleSystem ID="3" Name="sparks" File="gone.ps" WorldPos="9 0 0" />
+</Entities>
+</MapContents></MapData></Map>)");
+  ASSERT_TRUE(mpMap->Load(sColleague));
+
   const std::vector<std::string> vPlaced = {
       R"(StaticObject Name="cube" FileIndex="-1" Filename="unit.dae" WorldPos="3 0 0" Scale="2 2 2")",
-      R"(Entity Name="crate" Filename="crate.ent" WorldPos="0 1 -4" Rotation="0 1 0")",
+      R"(StaticObject Name="cube_2" FileIndex="-1" Filename="unit.dae" WorldPos="-60 0 0")",
+      R"(Entity Name="crate" FileIndex="-1" Filename="crate.ent" WorldPos="0 1 -4" Rotation="0 1 0")",
       R"(PointLight Name="lamp" WorldPos="1 2 3" Radius="4" DiffuseColor="1 0.5 0 1")",
       R"(SpotLight Name="spot" WorldPos="-2 5 0" Radius="9" FOV="1")",
       R"(BoxLight Name="box" WorldPos="0 1 0" Size="6 2 6")",
       R"(Billboard Name="glow" WorldPos="0 3 0" BillboardSize="2 1")",
       R"(FogArea Name="mist" WorldPos="5 0 5" Scale="4 4 4")",
+      R"(Decal Name="soot" MaterialIndex="-1" Material="soot.mat" WorldPos="0 0 -2" Scale="2 1 2" Offset="0.05")",
+      R"(ParticleSystem Name="fire" File="puff.ps" WorldPos="2 0 2" Brightness="0.5")",
+      R"(Sound Name="hum" SoundEntityFile="door.snt" WorldPos="-3 1 0")",
+      R"(Area Name="trigger" AreaType="Script" WorldPos="0 0 6" Scale="2 2 2")",
+      R"(Plane Name="floor" Material="floor.mat" WorldPos="-5 0 -5" StartCorner="0 0 0" EndCorner="10 0 10" TileAmount="2 1 2")",
+      R"(LensFlare Name="flare" WorldPos="0 4 0" GlareBrightness="0.25")",
+      R"(ExposureArea Name="exposure" WorldPos="4 0 -4" Scale="3 3 3")",
+      R"(LightMaskBox Name="mask" WorldPos="1 1 1" Scale="2 2 2")",
   };
-  for (const std::string& sPlaced : vPlaced) {
-    const std::string sXml = "<" + sPlaced + " Section=\"" + User() + "\" />";
+  auto Text = [](const cVector3f& avVector) {
+    char sBuffer[96];
+    std::snprintf(sBuffer, sizeof(sBuffer), "%g %g %g", std::round(avVector.x * 1000) / 1000,
+                  std::round(avVector.y * 1000) / 1000, std::round(avVector.z * 1000) / 1000);
+    return std::string(sBuffer);
+  };
+  cXmlElement root("Objects", nullptr);
+  auto Place = [&](const std::string& asPlaced) -> iEdObject* {
+    const std::string sXml = "<" + asPlaced + " Section=\"" + User() + "\" />";
     cXmlDocumentTiny doc;
-    ASSERT_TRUE(doc.ParseFile(mFolder.Write("placed.xml", sXml))) << sXml;
-    cXmlElement root("Objects", nullptr);
+    EXPECT_TRUE(doc.ParseFile(mFolder.Write("placed.xml", sXml))) << sXml;
     cXmlElement* pElement = root.CreateChildElement(doc.GetValue());
     cEdKeptElements::CopyElement(&doc, pElement);
     iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
-    ASSERT_NE(pObject, nullptr) << sXml;
-    pObject->FinishCreation(true);
+    EXPECT_NE(pObject, nullptr) << sXml;
+    if (pObject) pObject->FinishCreation(true);
+    return pObject;
+  };
+  for (const std::string& sPlaced : vPlaced) ASSERT_NE(Place(sPlaced), nullptr);
+  // The compound binds the lamp and the billboard; the combo batches both cubes.
+  const std::string sCompound = "Compound Name=\"group\" WorldPos=\"0 2 0\"><Component ID=\"" +
+                                std::to_string(Object(u"lamp")->GetID()) + "\" /><Component ID=\"" +
+                                std::to_string(Object(u"glow")->GetID()) + "\" /></Compound";
+  {
+    const std::string sXml = "<" + sCompound.substr(0, sCompound.find('>')) + " Section=\"" + User() + "\"" +
+                             sCompound.substr(sCompound.find('>')) + ">";
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(mFolder.Write("placed.xml", sXml))) << sXml;
+    cXmlElement* pElement = root.CreateChildElement(doc.GetValue());
+    cEdKeptElements::CopyElement(&doc, pElement);
+    iEdObject* pCompound = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+    ASSERT_NE(pCompound, nullptr) << sXml;
+    pCompound->FinishCreation(true);
   }
-  mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+  cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(mpMap->TakeNextComboID());
+  ASSERT_NE(pCombo, nullptr);
+  ASSERT_TRUE(mpMap->AddCombo(pCombo));
+  for (const char16_t* sName : {u"cube", u"cube_2"}) {
+    ASSERT_TRUE(pCombo->AddObject(dynamic_cast<iEdScnObject*>(Object(sName))));
+  }
+  pCombo->SetColor(cColor(0.25f, 0.5f, 0.75f, 1));
 
-  // Each object as it saves itself, by name; the ID and stamps are the map's bookkeeping.
+  // A terrain with heights at a few texels (values the saved image holds exactly), a blend
+  // layer and a decal on it.
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  pTerrain->SetActive(true);
+  struct sSample {
+    int x, y;
+    float mfValue;
+  };
+  const std::vector<sSample> vSamples = {{40, 32, 0.5f}, {20, 10, 0.25f}, {50, 60, 0.75f}, {0, 0, 0}, {33, 33, 0}};
+  auto* pHeights = static_cast<cHeightMap*>(pTerrain->GetHeightMapLayer()->GetCurrentData());
+  ASSERT_NE(pHeights, nullptr);
+  ASSERT_GE(pHeights->GetSize().x, 64);
+  for (const sSample& sample : vSamples) pHeights->SetValue(sample.x, sample.y, sample.mfValue);
+  {
+    std::unique_ptr<cEdTerrainBlendLayerData> pData(pTerrain->CreateBlendLayerData());
+    pData->SetID(2);
+    static_cast<cBitmap*>(pData->GetBitmap())->Clear(cColor(0.4f, 0.4f, 0.4f, 0.4f), 0, 0);
+    ASSERT_NE(pTerrain->AddBlendLayerFromData(pData.get()), nullptr);
+  }
+  ASSERT_NE(Place(R"(TDecal Name="mark" FileIndex="-1" Filename="soot.mat" Position="4 6" Size="2 3" Angle="0.5")"), nullptr);
+  mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+  // A texel's place in the world, and the height the engine gives there.
+  const float fSide = static_cast<float>(pTerrain->GetHeightMapSize()) * pTerrain->GetUnitSize();
+  const cVector2l vTexels = pHeights->GetSize();
+  auto TexelPlace = [=](const sSample& aSample) {
+    return cVector3f(aSample.x * fSide / vTexels.x - fSide / 2, 0, aSample.y * fSide / vTexels.y - fSide / 2);
+  };
+  const float fMaxHeight = pTerrain->GetMaxHeight();
+  std::vector<std::string> vEngineHeights = {"blend layers 1, decals 1"};
+  for (const sSample& sample : vSamples)
+    vEngineHeights.push_back(Text(TexelPlace(sample)) + " height " + Text(cVector3f(sample.mfValue * fMaxHeight, 0, 0)));
+
+  // Each object as it saves itself, by name; the ID and stamps are the map's bookkeeping, and
+  // a component or a combo's member is named by its object's name.
   auto Snapshot = [&] {
     std::map<tWString, std::string> mapObjects;
     cEdObjectIterator it;
@@ -279,16 +404,77 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
           continue;
         sText += " " + attribute.msName + "=" + attribute.msValue;
       }
+      for (cXmlElement* pComponent : Elements(pSaved, "Component")) {
+        iEdObject* pPart = mpMap->GetMainObjectContainer()->GetObjectByID(pComponent->GetAttributeUInt("ID", 0));
+        sText += " component:" + (pPart ? cString::To8Char(pPart->GetName()) : std::string("(none)"));
+      }
       mapObjects[pObject->GetName()] = sText;
+    }
+    cEdTerrain* pNow = mpMap->GetTerrain();
+    std::string& sTerrain = mapObjects[u"(terrain)"];
+    sTerrain = std::string(pNow->IsActive() ? "active" : "inactive") + " max " + Text(cVector3f(pNow->GetMaxHeight(), 0, 0));
+    for (int i = 0; i < pNow->GetBlendLayerNum(); ++i) sTerrain += " blend " + std::to_string(pNow->GetBlendLayer(i)->GetID());
+    auto* pNowHeights = static_cast<cHeightMap*>(pNow->GetHeightMapLayer()->GetCurrentData());
+    for (const sSample& sample : vSamples)
+      sTerrain += " " + Text(cVector3f(pNowHeights ? pNowHeights->GetValue(sample.x, sample.y) : -1, 0, 0));
+    for (const auto& pEach : mpMap->GetCombos()) {
+      std::string sText = "color=" + cString::ToString(pEach->GetColor().r) + "," +
+                          cString::ToString(pEach->GetColor().g) + "," + cString::ToString(pEach->GetColor().b);
+      for (iEdScnObject* pMember : pEach->GetObjects()) sText += " member:" + cString::To8Char(pMember->GetName());
+      mapObjects[u"(combo)"] += sText + ";";
     }
     return mapObjects;
   };
   const std::map<tWString, std::string> mapBuilt = Snapshot();
-  ASSERT_EQ(mapBuilt.size(), vPlaced.size());
+  for (const char16_t* sName : {u"cube", u"crate", u"mark", u"(terrain)", u"soot", u"fire", u"hum", u"trigger", u"floor", u"flare",
+                                u"exposure", u"mask", u"group", u"(combo)"}) {
+    EXPECT_EQ(mapBuilt.count(sName), 1u) << cString::To8Char(sName);
+  }
+  EXPECT_NE(mapBuilt.at(u"group").find("component:lamp component:glow"), std::string::npos) << mapBuilt.at(u"group");
+  EXPECT_NE(mapBuilt.at(u"(combo)").find("member:cube member:cube_2"), std::string::npos);
+
+  // The kept objects as the file holds them: the element and the path of the file it names,
+  // through the file index of its part of the file when it names it by number.
+  auto SavedFileOf = [&](const tWString& asPath, const std::string& asName) -> std::string {
+    namespace fs = std::filesystem;
+    const fs::path path(cString::To8Char(asPath));
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path())) {
+      const std::string sFile = entry.path().filename().string();
+      if (sFile.rfind(path.filename().string(), 0) != 0) continue;
+      cXmlDocumentTiny doc;
+      if (!doc.ParseFile(cString::To16Char(entry.path().string()))) continue;
+      std::string sFound;
+      std::function<void(cXmlElement*, cXmlElement*)> Visit = [&](cXmlElement* apElement, cXmlElement* apIndexParent) {
+        for (iXmlNode* pNode : apElement->GetChildren()) {
+          if (pNode->ToElement() && pNode->ToElement()->GetValue().rfind("FileIndex_", 0) == 0) apIndexParent = apElement;
+        }
+        for (iXmlNode* pNode : apElement->GetChildren()) {
+          cXmlElement* pChild = pNode->ToElement();
+          if (pChild == nullptr) continue;
+          if (pChild->GetAttributeString("Name", "") == asName) {
+            if (pChild->GetValue() == "Entity")
+              sFound = "Entity " + ListedPath(apIndexParent, "Entities", pChild->GetAttributeInt("FileIndex", -1));
+            else if (pChild->GetValue() == "Decal")
+              sFound = "Decal " + ListedPath(apIndexParent, "Decals", pChild->GetAttributeInt("MaterialIndex", -1));
+            else
+              sFound = pChild->GetValue() + " " + pChild->GetAttributeString("File", "");
+          }
+          Visit(pChild, apIndexParent);
+        }
+      };
+      Visit(&doc, nullptr);
+      if (!sFound.empty()) return sFound;
+    }
+    return "";
+  };
 
   mFolder.MakeFolder("out");
+  // What the engine's loader makes of a save: each placed thing by kind, name and position,
+  // every world mesh by its bounds, every body by its position, kind and physics material;
+  // whether the bodies came from the map cache.
   struct sEngineWorld {
-    size_t mlLights = 0, mlMeshes = 0;
+    std::vector<std::string> mvThings, mvMeshes, mvBodies, mvHeights;
+    bool mbFromCache = false;
   };
   auto EngineLoad = [&](const tWString& asPath) {
     sEngineWorld world;
@@ -296,14 +482,58 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
         cString::To8Char(cString::GetFileNameW(asPath))));
     cWorld* pWorld = pLoader ? pLoader->LoadMap(asPath, 0, nullptr) : nullptr;
     if (pWorld == nullptr) return world;
-    world.mlLights = pWorld->GetLights().size();
-    world.mlMeshes = pWorld->GetStaticMeshEntities().size();
+    world.mbFromCache = pLoader->IsBodiesFromCache();
+    auto Add = [&](const char* asKind, const auto& alstEntities) {
+      for (iEntity3D* pEntity : alstEntities)
+        world.mvThings.push_back(std::string(asKind) + " " + pEntity->GetName() + " at " + Text(pEntity->GetWorldPosition()));
+    };
+    Add("light", pWorld->GetLights());
+    Add("billboard", pWorld->GetBillboards());
+    Add("fog", pWorld->GetFogAreas());
+    Add("exposure", pWorld->GetExposureAreas());
+    Add("flare", pWorld->GetLensFlares());
+    Add("mask", pWorld->GetLightMaskBoxes());
+    Add("particles", pWorld->GetParticleSystems());
+    for (iLight* pLight : pWorld->GetLights()) {
+      if (pLight->GetLightType() != eLightType_Box)
+        world.mvThings.push_back("radius " + pLight->GetName() + " " + Text(cVector3f(pLight->GetRadius(), 0, 0)));
+    }
+    for (cMeshEntity* pMesh : pWorld->GetStaticMeshEntities()) {
+      std::string sMesh = Text(pMesh->GetBoundingVolume()->GetMin()) + " to " + Text(pMesh->GetBoundingVolume()->GetMax());
+      for (int i = 0; i < pMesh->GetSubMeshEntityNum(); ++i) {
+        cMaterial* pMaterial = pMesh->GetSubMeshEntity(static_cast<unsigned>(i))->GetMaterial();
+        sMesh += " " + (pMaterial ? cString::GetFileName(pMaterial->GetName()) : std::string("(no material)"));
+      }
+      world.mvMeshes.push_back(sMesh);
+    }
+    for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+      world.mvBodies.push_back(Text(pBody->GetWorldPosition()) + (pBody->IsStatic() ? " static " : " dynamic ") +
+                               (pBody->GetMaterial() ? pBody->GetMaterial()->GetName() : std::string("(none)")));
+    if (cTerrain* pEngineTerrain = pWorld->GetTerrain()) {
+      world.mvHeights.push_back("blend layers " + std::to_string(pEngineTerrain->GetBlendLayerNum()) + ", decals " +
+                                std::to_string(pEngineTerrain->GetDecalNum()));
+    }
+    for (const sSample& sample : vSamples) {
+      float fHeight = -1;
+      cVector3f vNormal;
+      if (pWorld->GetTerrain() == nullptr ||
+          !pWorld->GetTerrain()->GetWorldPosHeightAndNormal(TexelPlace(sample), fHeight, vNormal))
+        fHeight = -1;
+      world.mvHeights.push_back(Text(TexelPlace(sample)) + " height " + Text(cVector3f(fHeight, 0, 0)));
+    }
+    for (auto* pList : {&world.mvThings, &world.mvMeshes, &world.mvBodies}) std::sort(pList->begin(), pList->end());
     mpEngine->GetScene()->DestroyWorld(pWorld);
     return world;
   };
+  const std::vector<std::string> vEngineThings = {
+      "billboard glow at 0 3 0", "exposure exposure at 4 0 -4", "flare flare at 0 4 0", "fog mist at 5 0 5",
+      "light box at 0 1 0",      "light lamp at 1 2 3",         "light spot at -2 5 0", "mask mask at 1 1 1",
+      "particles fire at 2 0 2", "radius lamp 4 0 0",           "radius spot 9 0 0"};
   const tWString sStart = mFolder.Path("out/start.vkm");
   ASSERT_TRUE(mpMap->SaveAs(sStart));
-  for (const char* sPath : {"out/same.vkm", "out/same.map", "out/converted.map", "out/converted.vkm"}) {
+  // Each save has a name of its own: a split map and an old-format map of one name share the
+  // engine's map cache.
+  for (const char* sPath : {"out/same_split.vkm", "out/same_old.map", "out/converted_old.map", "out/converted_split.vkm"}) {
     SCOPED_TRACE(sPath);
     const tWString sTarget = mFolder.Path(sPath);
     // "same" opens the start in the target's format; "converted" opens it in the other one.
@@ -314,6 +544,11 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     ASSERT_TRUE(mpMap->SaveAs(sFrom));
     ASSERT_TRUE(mpMap->Load(sFrom));
     ASSERT_TRUE(mpMap->SaveAs(sTarget));
+    for (auto [sName, sNamed] : {std::pair<const char*, const char*>{"ghost", "Entity gone.ent"},
+                                 {"smudge", "Decal gone.mat"},
+                                 {"sparks", "ParticleSystem gone.ps"}}) {
+      EXPECT_EQ(SavedFileOf(sTarget, sName), sNamed) << sName;
+    }
     ASSERT_TRUE(mpMap->Load(sTarget));
     const std::map<tWString, std::string> mapBack = Snapshot();
     for (const auto& [sName, sText] : mapBuilt) {
@@ -322,9 +557,128 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
       EXPECT_EQ(it->second, sText);
     }
     EXPECT_EQ(mapBack.size(), mapBuilt.size());
+    // The engine places each thing where the level has it, combines the combo's cubes into one
+    // mesh and the plane into another, each with its static body, and gives the terrain the
+    // heights the level has at each sample; a second load takes the bodies from the map cache
+    // the first wrote and gives the same world.
     const sEngineWorld world = EngineLoad(sTarget);
-    EXPECT_EQ(world.mlLights, 3u);
-    EXPECT_EQ(world.mlMeshes, 1u);
+    EXPECT_EQ(world.mvThings, vEngineThings);
+    // The cube scaled by 2 at (3, 0, 0) and the one far off at (-60, 0, 0), which only their
+    // combo brings into one mesh; the plane from (-5, 0, -5), 10 by 10.
+    EXPECT_EQ(world.mvMeshes, (std::vector<std::string>{"-5 -0.001 -5 to 5 0 5 floor.mat", "-60 0 0 to 5 2 2 wood.mat"}));
+    // Each combined mesh's static body with its materials' physics material; the terrain's
+    // body has its physics materials per texel, none of its own.
+    EXPECT_EQ(world.mvBodies, (std::vector<std::string>{"0 0 0 static (none)", "0 0 0 static Default",
+                                                        "0 0 0 static Default"}));
+    EXPECT_EQ(world.mvHeights, vEngineHeights);
+    EXPECT_FALSE(world.mbFromCache);
+    const sEngineWorld again = EngineLoad(sTarget);
+    EXPECT_TRUE(again.mbFromCache);
+    EXPECT_EQ(again.mvThings, world.mvThings);
+    EXPECT_EQ(again.mvMeshes, world.mvMeshes);
+    EXPECT_EQ(again.mvBodies, world.mvBodies);
+    EXPECT_EQ(again.mvHeights, world.mvHeights);
+  }
+}
+
+// A level made through the editor's own undoable actions, as its creator modes and panes make
+// it: objects created from their type's data, a combo added and filled, a lamp bound into a
+// compound. Undone to nothing and redone, it is what it was; saved in each format and opened
+// again, it comes back with the combo's members and the compound's component.
+TEST_F(VykeMapRoundTrip, ALevelMadeThroughTheEditorsActionsComesBackAfterUndoRedoAndEachFormat) {
+  cEdObjectContainer* pContainer = mpMap->GetMainObjectContainer();
+  int lActions = 0;
+  auto Do = [&](iEdAction* apAction) {
+    ASSERT_NE(apAction, nullptr);
+    mpEditor->AddAction(apAction);
+    ++lActions;
+  };
+  cXmlElement root("Objects", nullptr);
+  auto Create = [&](const std::string& asElement, const tString& asName, const cVector3f& avPos,
+                    const std::string& asFile = "") {
+    cXmlElement* pElement = root.CreateChildElement(asElement);
+    pElement->SetAttributeString("Name", asName);
+    pElement->SetAttributeString("Section", User());
+    pElement->SetAttributeVector3f("WorldPos", avPos);
+    if (!asFile.empty()) {
+      pElement->SetAttributeInt("FileIndex", -1);
+      pElement->SetAttributeString("Filename", asFile);
+    }
+    iEdObjectType* pType = mpMap->GetRootType()->FindTypeForElement(pElement);
+    ASSERT_NE(pType, nullptr) << asElement;
+    iEdObjectData* pData = pType->CreateData();
+    ASSERT_TRUE(pData->LoadFromElement(pElement)) << asElement;
+    pData->SetID(iEdObject::kNoID);
+    pData->SetEntry(pType->GetContainerEntry(pContainer));
+    Do(new cEdActionCreateObject(pData, true, false, nullptr));
+  };
+  Create("StaticObject", "rock", cVector3f(1, 0, 0), "unit.dae");
+  Create("StaticObject", "rock_2", cVector3f(-40, 0, 0), "unit.dae");
+  Create("Entity", "crate", cVector3f(0, 0, 4), "crate.ent");
+  Create("PointLight", "lamp", cVector3f(0, 3, 0));
+  Create("Compound", "group", cVector3f(0, 3, 0));
+  for (const char16_t* sName : {u"rock", u"rock_2", u"crate", u"lamp", u"group"})
+    ASSERT_NE(Object(sName), nullptr) << cString::To8Char(sName);
+  Do(mpMap->CreateActionAddStaticObjectCombo());
+  ASSERT_EQ(mpMap->GetCombos().size(), 1u);
+  cEdStaticObjectCombo* pCombo = mpMap->GetCombos().front().get();
+  for (const char16_t* sName : {u"rock", u"rock_2"})
+    Do(pCombo->CreateActionAddObject(dynamic_cast<iEdScnObject*>(Object(sName))));
+  auto* pCompound = dynamic_cast<iBaseAggregateObject*>(Object(u"group"));
+  ASSERT_NE(pCompound, nullptr);
+  Do(pCompound->CreateAddComponentsAction(tEdScnObjList{dynamic_cast<iEdScnObject*>(Object(u"lamp"))}));
+  pContainer->UpdateModifiedObjects();
+
+  // Each object by name: its kind, place, components; then each combo's members.
+  auto Level = [&] {
+    std::vector<std::string> vLevel;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      cXmlElement parent("P", nullptr);
+      cXmlElement* pSaved = nullptr;
+      if (!pObject->SaveToElement(&parent, &pSaved) || pSaved == nullptr) continue;
+      std::string sText = cString::To8Char(pObject->GetName()) + " " + pSaved->GetValue() + " at " +
+                          pSaved->GetAttributeString("WorldPos", "");
+      if (auto* pAggregate = dynamic_cast<iBaseAggregateObject*>(pObject)) {
+        for (iEdScnObject* pPart : pAggregate->GetComponents()) sText += " component " + cString::To8Char(pPart->GetName());
+      }
+      vLevel.push_back(sText);
+    }
+    std::sort(vLevel.begin(), vLevel.end());
+    for (const auto& pEach : mpMap->GetCombos()) {
+      std::string sText = "combo";
+      for (iEdScnObject* pMember : pEach->GetObjects()) sText += " " + cString::To8Char(pMember->GetName());
+      vLevel.push_back(sText);
+    }
+    return vLevel;
+  };
+  const std::vector<std::string> vBuilt = Level();
+  EXPECT_EQ(vBuilt, (std::vector<std::string>{"crate Entity at 0 0 4", "group Compound at 0 3 0 component lamp",
+                                              "lamp PointLight at 0 3 0", "rock StaticObject at 1 0 0",
+                                              "rock_2 StaticObject at -40 0 0", "combo rock rock_2"}));
+
+  cEdActionHandler* pHistory = mpEditor->GetActionHandler();
+  // A destroyed object is parked until the next update.
+  auto Step = [&] {
+    float fStep = 1.0f / 60;
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  };
+  for (int i = 0; i < lActions; ++i) pHistory->Undo();
+  Step();
+  EXPECT_TRUE(Level().empty());
+  EXPECT_FALSE(pHistory->CanUndo());
+  for (int i = 0; i < lActions; ++i) pHistory->Redo();
+  Step();
+  EXPECT_EQ(Level(), vBuilt);
+
+  mFolder.MakeFolder("out");
+  for (const char* sPath : {"out/made.map", "out/made.vkm"}) {
+    SCOPED_TRACE(sPath);
+    ASSERT_TRUE(mpMap->SaveAs(mFolder.Path(sPath)));
+    ASSERT_TRUE(mpMap->Load(mFolder.Path(sPath)));
+    EXPECT_EQ(Level(), vBuilt);
   }
 }
 
