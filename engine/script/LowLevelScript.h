@@ -13,6 +13,8 @@ namespace vyke {
 
 class cEngine;
 class iMutex;
+class iScriptContext;
+class iScriptModule;
 
 // One cached script source file, shared by every module and include that uses it.
 class cScriptFileEntry {
@@ -38,6 +40,16 @@ class iLowLevelScript {
 
   // Registers the whole engine API for scripts.
   virtual void RegisterScriptApi(cEngine* apEngine) = 0;
+  // A new, not yet compiled module; null when the back end has no script engine.
+  virtual iScriptModule* CreateScriptModule(const tString& asName, const tWString& asPath) {
+    (void)asName;
+    (void)asPath;
+    return nullptr;
+  }
+  virtual iScriptContext* CreateScriptContext(const tString& asName) {
+    (void)asName;
+    return nullptr;
+  }
   virtual void BeginScriptConfigGroup(const tString& asName) = 0;
   virtual void EndScriptConfigGroup() = 0;
   virtual void GarbageCollectFull() = 0;
@@ -95,12 +107,16 @@ class iLowLevelScript {
   int GetScriptFileNum() const;
 
   const tWString& GetBytecodeExtension() const { return msBytecodeExtension; }
+  // The private folder that holds compiled modules; empty (the default) keeps no cache.
+  void SetBytecodeCacheFolder(const tWString& asFolder) { msBytecodeCacheFolder = asFolder; }
+  const tWString& GetBytecodeCacheFolder() const { return msBytecodeCacheFolder; }
 
  private:
   cScriptFileEntry* FindFile(const tWString& asPath, uint32_t alHash) const;
 
   std::unordered_multimap<uint32_t, std::unique_ptr<cScriptFileEntry>> mmapFiles;
   tWString msBytecodeExtension;
+  tWString msBytecodeCacheFolder;
   // Guards mmapFiles.
   iMutex* mpFileMutex;
 };

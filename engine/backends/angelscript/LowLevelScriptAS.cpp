@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "engine/backends/angelscript/ScriptContextAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/LowLevelSystem.h"
@@ -168,6 +170,16 @@ void cLowLevelScriptAS::FlushScriptMessages() {
   if (mpMessageBuffer->empty()) return;
   Log("%s", mpMessageBuffer->c_str());
   mpMessageBuffer->clear();
+}
+
+iScriptModule* cLowLevelScriptAS::CreateScriptModule(const tString& asName, const tWString& asPath) {
+  if (!HasEngine()) return nullptr;
+  return new cScriptModuleAS(asName, asPath, this, mpScriptEngine, mpMessageBuffer.get());
+}
+
+iScriptContext* cLowLevelScriptAS::CreateScriptContext(const tString& asName) {
+  if (!HasEngine()) return nullptr;
+  return new cScriptContextAS(asName, mpScriptEngine);
 }
 
 void cLowLevelScriptAS::LogLongText(const tString& asText) {

@@ -21,6 +21,8 @@ class cLowLevelScriptAS : public iLowLevelScript {
   ~cLowLevelScriptAS() override;
 
   void RegisterScriptApi(cEngine* apEngine) override;
+  iScriptModule* CreateScriptModule(const tString& asName, const tWString& asPath) override;
+  iScriptContext* CreateScriptContext(const tString& asName) override;
   void BeginScriptConfigGroup(const tString& asName) override;
   void EndScriptConfigGroup() override;
   void GarbageCollectFull() override;
