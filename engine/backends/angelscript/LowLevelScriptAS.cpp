@@ -11,6 +11,7 @@
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptStringContainers.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/LowLevelSystem.h"
 
@@ -214,6 +215,7 @@ void cLowLevelScriptAS::RegisterScriptApi(cEngine* apEngine) {
   AddClassInfo("array", eScriptClassKind_Array, 0, 8, -1);
 
   RegisterContainersScriptApi(this);
+  RegisterContainerArrayMethods();
   RegisterGraphicsScriptApi(this);
   RegisterSoundScriptApi(this);
   RegisterInputScriptApi(this);
@@ -228,6 +230,37 @@ void cLowLevelScriptAS::RegisterScriptApi(cEngine* apEngine) {
   RegisterEngineScriptApi(this, apEngine);
   RegisterScriptModuleScriptApi(this, apEngine);
   SetRegistrationAccess(eScriptAccess_Game);
+}
+
+namespace {
+
+template <class tValue>
+void FillArray(CScriptArray* apArray, const std::vector<tValue>& avValues) {
+  apArray->Resize(static_cast<asUINT>(avValues.size()));
+  for (size_t i = 0; i < avValues.size(); ++i) *static_cast<tValue*>(apArray->At(static_cast<asUINT>(i))) = avValues[i];
+}
+void SetElementsToArray(CScriptArray* apArray, cScriptStringSet* apSet) { FillArray(apArray, apSet->GetElements()); }
+void MapValuesToArray(CScriptArray* apArray, cScriptStringIntMap* apMap) { FillArray(apArray, apMap->GetValues()); }
+void MapNamesToArray(CScriptArray* apArray, cScriptStringIntMap* apMap) { FillArray(apArray, apMap->GetNames()); }
+
+}  // namespace
+
+void cLowLevelScriptAS::RegisterContainerArrayMethods() {
+  const struct {
+    const char* mpType;
+    const char* mpDecl;
+    asSFuncPtr mFunc;
+  } kMethods[] = {
+      {"cScriptStringSet", "void ElementsToArray(array<tString> &out avOutElements)", asFUNCTION(SetElementsToArray)},
+      {"cScriptStringIntMap", "void ElementValuesToArray(array<int> &out avOutValues)", asFUNCTION(MapValuesToArray)},
+      {"cScriptStringIntMap", "void ElementNamesToArray(array<tString> &out avOutNames)", asFUNCTION(MapNamesToArray)},
+  };
+  for (const auto& method : kMethods) {
+    if (Checked(mpScriptEngine->RegisterObjectMethod(method.mpType, method.mpDecl, method.mFunc,
+                                                     asCALL_CDECL_OBJLAST)) < 0) {
+      Fail("Could not register method '%s' for type '%s'!\n", method.mpDecl, method.mpType);
+    }
+  }
 }
 
 void cLowLevelScriptAS::BeginScriptConfigGroup(const tString& asName) {

@@ -71,6 +71,7 @@ class cLowLevelScriptAS : public iLowLevelScript {
   static void LogLongText(const tString& asText);
 
  private:
+  void RegisterContainerArrayMethods();
   static void MessageCallback(const AngelScript::asSMessageInfo* apMsg, void* apParam);
   // The engine's result, or -1 when it left a message in the buffer.
   int Checked(int alResult) const;
