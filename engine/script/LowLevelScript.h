@@ -15,6 +15,7 @@ class cEngine;
 class iMutex;
 class iScriptContext;
 class iScriptModule;
+class iScriptObject;
 
 // One cached script source file, shared by every module and include that uses it.
 class cScriptFileEntry {
@@ -49,6 +50,23 @@ class iLowLevelScript {
   virtual iScriptContext* CreateScriptContext(const tString& asName) {
     (void)asName;
     return nullptr;
+  }
+  // An instance of the script class of the module, made through the context; null on failure.
+  virtual iScriptObject* CreateScriptObject(const tString& asName, const tString& asClassName,
+                                            iScriptContext* apContext, iScriptModule* apModule) {
+    (void)asName;
+    (void)asClassName;
+    (void)apContext;
+    (void)apModule;
+    return nullptr;
+  }
+  // Replaces the object's instance after its module was rebuilt (with abOnlyWhenChanged, only
+  // when the module's date differs from the object's).
+  virtual bool RecreateScriptObject(iScriptObject* apObject, iScriptContext* apContext, bool abOnlyWhenChanged) {
+    (void)apObject;
+    (void)apContext;
+    (void)abOnlyWhenChanged;
+    return false;
   }
   virtual void BeginScriptConfigGroup(const tString& asName) = 0;
   virtual void EndScriptConfigGroup() = 0;

@@ -7,6 +7,7 @@
 namespace vyke {
 
 class iScriptModule;
+class iScriptObject;
 
 // Runs one script function at a time: prepare by declaration, set the arguments, execute,
 // read the return value.
@@ -24,6 +25,8 @@ class iScriptContext {
   void SetReserved(bool abX) { mbReserved = abX; }
 
   virtual bool PrepareFunction(iScriptModule* apModule, const tString& asDecl, int alContextId) = 0;
+  // alIndex -1 caches the method by declaration, 0 or more by that index.
+  virtual bool PrepareMethod(iScriptObject* apObject, const tString& asDecl, int alIndex) = 0;
   virtual bool SetArgBool(int alArg, bool abX) = 0;
   virtual bool SetArgInt(int alArg, int alX) = 0;
   virtual bool SetArgInt64(int alArg, int64_t alX) = 0;
@@ -42,6 +45,7 @@ class iScriptContext {
   // For the engine's own callers only; never text taken from level data.
   virtual bool RunString(iScriptModule* apModule, const tString& asText) = 0;
   virtual iScriptModule* GetModule() const = 0;
+  virtual iScriptObject* GetObject() const = 0;
   virtual int GetPreparedContextId() const = 0;
 
  private:

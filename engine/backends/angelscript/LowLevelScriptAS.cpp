@@ -10,6 +10,7 @@
 
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptStringContainers.h"
 #include "engine/script_api/ScriptApiModules.h"
@@ -181,6 +182,73 @@ iScriptModule* cLowLevelScriptAS::CreateScriptModule(const tString& asName, cons
 iScriptContext* cLowLevelScriptAS::CreateScriptContext(const tString& asName) {
   if (!HasEngine()) return nullptr;
   return new cScriptContextAS(asName, mpScriptEngine);
+}
+
+asIScriptObject* cLowLevelScriptAS::InstantiateScriptClass(const tString& asClassName, iScriptContext* apContext,
+                                                           iScriptModule* apModule) {
+  cScriptModuleAS* pModule = static_cast<cScriptModuleAS*>(apModule);
+  cScriptContextAS* pContext = static_cast<cScriptContextAS*>(apContext);
+  asIScriptModule* pCompiled = pModule ? pModule->GetCompiledModule() : nullptr;
+  if (pCompiled == nullptr || pContext == nullptr || pContext->GetContext() == nullptr) return nullptr;
+  const int lTypeId = Checked(pCompiled->GetTypeIdByDecl(asClassName.c_str()));
+  if (lTypeId < 0) {
+    Error(eLogLabel_Script, "Could not find class '%s' in module '%s'. Error code: '%s'\n", asClassName.c_str(),
+          pModule->GetName().c_str(), ScriptReturnCodeToString(lTypeId));
+    FlushScriptMessages();
+    return nullptr;
+  }
+  asITypeInfo* pType = mpScriptEngine->GetTypeInfoById(lTypeId);
+  const tString sFactory = asClassName + " @" + asClassName + "()";
+  asIScriptFunction* pFactory = pType ? pType->GetFactoryByDecl(sFactory.c_str()) : nullptr;
+  if (pFactory == nullptr) {
+    Error(eLogLabel_Script, "Could not find factory '%s' in class '%s in module '%s'.\n", sFactory.c_str(),
+          asClassName.c_str(), pModule->GetName().c_str());
+    FlushScriptMessages();
+    return nullptr;
+  }
+  asIScriptContext* pRaw = pContext->GetContext();
+  if (pRaw->Prepare(pFactory) < 0 || pRaw->Execute() != asEXECUTION_FINISHED) return nullptr;
+  return *static_cast<asIScriptObject**>(pRaw->GetAddressOfReturnValue());
+}
+
+iScriptObject* cLowLevelScriptAS::CreateScriptObject(const tString& asName, const tString& asClassName,
+                                                     iScriptContext* apContext, iScriptModule* apModule) {
+  asIScriptObject* pInstance = InstantiateScriptClass(asClassName, apContext, apModule);
+  if (pInstance == nullptr) return nullptr;
+  cScriptModuleAS* pModule = static_cast<cScriptModuleAS*>(apModule);
+  return new cScriptObjectAS(asName, asClassName, pInstance, mpScriptEngine, pModule, pModule->GetModifiedDate(),
+                             pModule->GetClassForObject(pInstance));
+}
+
+bool cLowLevelScriptAS::RecreateScriptObject(iScriptObject* apObject, iScriptContext* apContext,
+                                             bool abOnlyWhenChanged) {
+  cScriptObjectAS* pObject = static_cast<cScriptObjectAS*>(apObject);
+  if (pObject == nullptr) return false;
+  cScriptModuleAS* pModule = pObject->GetModuleAS();
+  auto releaseInstance = [&]() {
+    if (pObject->GetInstance()) pObject->GetInstance()->Release();
+    pObject->SetInstance(nullptr);
+    pObject->SetModuleClass(nullptr);
+  };
+  if (pModule == nullptr || !pModule->IsCompiled()) {
+    releaseInstance();
+    return false;
+  }
+  const cDate& a = pModule->GetModifiedDate();
+  const cDate& b = pObject->GetModuleDate();
+  if (abOnlyWhenChanged && a.seconds == b.seconds && a.minutes == b.minutes && a.hours == b.hours &&
+      a.month_day == b.month_day && a.month == b.month && a.year == b.year) {
+    return true;
+  }
+  releaseInstance();
+  // A class that can no longer be made leaves the object without an instance.
+  asIScriptObject* pInstance = InstantiateScriptClass(pObject->GetClassName(), apContext, pModule);
+  if (pInstance == nullptr) return false;
+  pInstance->AddRef();
+  pObject->SetModuleClass(pModule->GetClassForObject(pInstance));
+  pObject->SetInstance(pInstance);
+  pObject->SetModuleDate(pModule->GetModifiedDate());
+  return true;
 }
 
 void cLowLevelScriptAS::LogLongText(const tString& asText) {

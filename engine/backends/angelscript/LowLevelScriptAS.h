@@ -6,6 +6,7 @@
 
 namespace AngelScript {
 class asIScriptEngine;
+class asIScriptObject;
 struct asSMessageInfo;
 }  // namespace AngelScript
 
@@ -23,6 +24,9 @@ class cLowLevelScriptAS : public iLowLevelScript {
   void RegisterScriptApi(cEngine* apEngine) override;
   iScriptModule* CreateScriptModule(const tString& asName, const tWString& asPath) override;
   iScriptContext* CreateScriptContext(const tString& asName) override;
+  iScriptObject* CreateScriptObject(const tString& asName, const tString& asClassName, iScriptContext* apContext,
+                                    iScriptModule* apModule) override;
+  bool RecreateScriptObject(iScriptObject* apObject, iScriptContext* apContext, bool abOnlyWhenChanged) override;
   void BeginScriptConfigGroup(const tString& asName) override;
   void EndScriptConfigGroup() override;
   void GarbageCollectFull() override;
@@ -72,6 +76,9 @@ class cLowLevelScriptAS : public iLowLevelScript {
 
  private:
   void RegisterContainerArrayMethods();
+  // A new instance of the class (the caller adds its own reference); null when there is none.
+  AngelScript::asIScriptObject* InstantiateScriptClass(const tString& asClassName, iScriptContext* apContext,
+                                                       iScriptModule* apModule);
   static void MessageCallback(const AngelScript::asSMessageInfo* apMsg, void* apParam);
   // The engine's result, or -1 when it left a message in the buffer.
   int Checked(int alResult) const;

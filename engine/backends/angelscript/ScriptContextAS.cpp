@@ -4,6 +4,7 @@
 #include <angelscript/scripthelper.h>
 
 #include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
@@ -25,6 +26,7 @@ tString cScriptContextAS::FirstWord(const tString& asDecl) {
 }
 
 iScriptModule* cScriptContextAS::GetModule() const { return mpModule; }
+iScriptObject* cScriptContextAS::GetObject() const { return mpObject; }
 
 bool cScriptContextAS::PrepareFunction(iScriptModule* apModule, const tString& asDecl, int alContextId) {
   cScriptModuleAS* pModule = static_cast<cScriptModuleAS*>(apModule);
@@ -38,7 +40,31 @@ bool cScriptContextAS::PrepareFunction(iScriptModule* apModule, const tString& a
   mpContext->Prepare(pFunction);
   mpModule = pModule;
   mlContextId = alContextId;
-  msObjectName.clear();
+  mpObject = nullptr;
+  msReturnType = FirstWord(asDecl);
+  return true;
+}
+
+bool cScriptContextAS::PrepareMethod(iScriptObject* apObject, const tString& asDecl, int alIndex) {
+  cScriptObjectAS* pObject = static_cast<cScriptObjectAS*>(apObject);
+  asIScriptObject* pInstance = pObject ? pObject->GetInstance() : nullptr;
+  if (pInstance == nullptr || mpContext == nullptr) return false;
+  cScriptModuleClassAS* pClass = pObject->GetModuleClass();
+  asIScriptFunction* pMethod = pClass ? pClass->GetCachedFunction(asDecl, alIndex) : nullptr;
+  if (pMethod == nullptr) {
+    pMethod = pInstance->GetObjectType()->GetMethodByDecl(asDecl.c_str(), true);
+    if (pMethod == nullptr) {
+      Error(eLogLabel_Script, "Could not find method '%s' in object '%s'\n", asDecl.c_str(),
+            pObject->GetName().c_str());
+      return false;
+    }
+    if (pClass) pClass->AddFunction(asDecl, alIndex, pMethod);
+  }
+  mpContext->Prepare(pMethod);
+  if (mpContext->SetObject(pInstance) < 0) return false;
+  mpObject = pObject;
+  mpModule = pObject->GetModuleAS();
+  mlContextId = pObject->GetContextId();
   msReturnType = FirstWord(asDecl);
   return true;
 }
@@ -92,7 +118,7 @@ bool cScriptContextAS::Execute() {
   }
   if (pWord) {
     Error(eLogLabel_Script, "%s from module '%s' object: '%s'\n", pWord, mpModule ? mpModule->GetName().c_str() : "",
-          msObjectName.c_str());
+          mpObject ? mpObject->GetName().c_str() : "");
     for (asUINT lLevel = 0; lResult != asCONTEXT_NOT_PREPARED && lLevel < mpContext->GetCallstackSize(); ++lLevel) {
       int lColumn = 0;
       const char* pSection = nullptr;

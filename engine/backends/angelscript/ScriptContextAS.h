@@ -10,6 +10,7 @@ class asIScriptEngine;
 namespace vyke {
 
 class cScriptModuleAS;
+class cScriptObjectAS;
 
 // A script context on the scripting library. Run-time errors of a call are logged with the
 // module, the object and the whole call stack.
@@ -19,6 +20,7 @@ class cScriptContextAS : public iScriptContext {
   ~cScriptContextAS() override;
 
   bool PrepareFunction(iScriptModule* apModule, const tString& asDecl, int alContextId) override;
+  bool PrepareMethod(iScriptObject* apObject, const tString& asDecl, int alIndex) override;
   bool SetArgBool(int alArg, bool abX) override;
   bool SetArgInt(int alArg, int alX) override;
   bool SetArgInt64(int alArg, int64_t alX) override;
@@ -34,10 +36,8 @@ class cScriptContextAS : public iScriptContext {
   bool IsExecuting() const override { return mbExecuting; }
   bool RunString(iScriptModule* apModule, const tString& asText) override;
   iScriptModule* GetModule() const override;
+  iScriptObject* GetObject() const override;
   int GetPreparedContextId() const override { return mlContextId; }
-
-  // The object name shown in the log for the prepared call; empty for a global function.
-  void SetObjectName(const tString& asName) { msObjectName = asName; }
   AngelScript::asIScriptContext* GetContext() const { return mpContext; }
 
   // The first word of a declaration, leading blanks skipped.
@@ -49,7 +49,7 @@ class cScriptContextAS : public iScriptContext {
   bool mbExecuting = false;
   tString msReturnType;
   cScriptModuleAS* mpModule = nullptr;
-  tString msObjectName;
+  cScriptObjectAS* mpObject = nullptr;
   int mlContextId = -1;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/script/ScriptObject.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
@@ -30,7 +31,8 @@ class ScriptContextASTest : public ::testing::Test {
                            "uint8 Byte(int x) { return uint8(x); }\n"
                            "int Inner(int d) { return 10 / d; }\n"
                            "int Middle(int d) { return Inner(d) + 1; }\n"
-                           "int Outer(int d) { return Middle(d) + 1; }\n");
+                           "int Outer(int d) { return Middle(d) + 1; }\n"
+                           "class cDoor { int Open(int d) { return Outer(d); } }\n");
     mpModule.reset(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("calls", msPath)));
     ASSERT_TRUE(mpModule->CreateFromFile(msPath, nullptr, nullptr, false));
     mpContext.reset(static_cast<cScriptContextAS*>(mScript.CreateScriptContext("0_Base")));
@@ -119,8 +121,10 @@ TEST_F(ScriptContextASTest, AnUnpreparedContextFailsWithOneLine) {
 }
 
 TEST_F(ScriptContextASTest, AScriptExceptionFailsAndLogsTheCallStackInnermostFirst) {
-  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
-  mpContext->SetObjectName("door");
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open(int)", -1));
+  EXPECT_EQ(mpContext->GetObject(), pDoor.get());
   mpContext->SetArgInt(0, 0);
   test::cLogCapture log;
   EXPECT_FALSE(mpContext->Execute());
@@ -130,6 +134,7 @@ TEST_F(ScriptContextASTest, AScriptExceptionFailsAndLogsTheCallStackInnermostFir
       "ERROR: Exception at line 7 col: 1 in 'int Inner(int)' at section '" + sSection + "'\n",
       "ERROR: Exception at line 8 col: 1 in 'int Middle(int)' at section '" + sSection + "'\n",
       "ERROR: Exception at line 9 col: 1 in 'int Outer(int)' at section '" + sSection + "'\n",
+      "ERROR: Exception at line 10 col: 1 in 'int cDoor::Open(int)' at section '" + sSection + "'\n",
   };
   ASSERT_EQ(log.Lines().size(), vExpected.size());
   for (size_t i = 0; i < vExpected.size(); ++i) {
