@@ -5,6 +5,7 @@
 
 namespace vyke {
 
+class cScriptObjectSaveData;
 class iScriptModule;
 
 // An instance of a class written in script, held by engine code.
@@ -32,6 +33,11 @@ class iScriptObject {
   virtual bool HasMethod(const tString& asDecl, int alIndex) = 0;
   // The instance with one more reference, which the caller owns; null when there is none.
   virtual void* GetScriptInstance() = 0;
+  // Saves the instance's properties; "volatile" ones never, "nosave" ones only with
+  // abIncludeNoSave, "nodatasave" ones without their data or, with abSkipNoDataSave, not at all.
+  virtual void SaveToSaveData(cScriptObjectSaveData* apData, bool abClearFirst, bool abIncludeNoSave,
+                              bool abSkipNoDataSave) = 0;
+  virtual void LoadFromSaveData(cScriptObjectSaveData* apData, bool abIncludeNoSave, bool abSkipNoDataSave) = 0;
 
  private:
   tString msName;
