@@ -3,6 +3,7 @@
 #include <angelscript.h>
 #include <angelscript/scriptbuilder.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -129,6 +130,43 @@ bool SameDate(const cDate& a, const cDate& b) {
 
 tString Narrow(const tWString& asPath) { return cString::To8Char(asPath); }
 
+// The script library stops the whole process on a name of this many characters or more.
+constexpr size_t kMaxNameLength = 100;
+
+// Whether the code has a name (outside comments and string literals) too long for the library.
+bool HasOverlongName(const char* apText, size_t alSize) {
+  size_t lRun = 0;
+  for (size_t i = 0; i < alSize; ++i) {
+    const char c = apText[i];
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      if (++lRun >= kMaxNameLength) return true;
+      continue;
+    }
+    lRun = 0;
+    if (c == '/' && i + 1 < alSize && apText[i + 1] == '/') {
+      while (i < alSize && apText[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < alSize && apText[i + 1] == '*') {
+      for (i += 2; i + 1 < alSize && !(apText[i] == '*' && apText[i + 1] == '/');) ++i;
+      ++i;
+    } else if (c == '"' && i + 2 < alSize && apText[i + 1] == '"' && apText[i + 2] == '"') {
+      for (i += 3; i + 2 < alSize && !(apText[i] == '"' && apText[i + 1] == '"' && apText[i + 2] == '"');) ++i;
+      i += 2;
+    } else if (c == '"' || c == '\'') {
+      for (++i; i < alSize && apText[i] != c && apText[i] != '\n'; ++i) {
+        if (apText[i] == '\\') ++i;
+      }
+    }
+  }
+  return false;
+}
+
+// Logs and refuses code the library could not take without stopping the process.
+bool CheckCode(const cScriptFileEntry* apEntry, const tString& asPath) {
+  if (!HasOverlongName(reinterpret_cast<const char*>(apEntry->mpText.get()), apEntry->mlSize - 1)) return true;
+  Error(eLogLabel_Script, "Script '%s' has a name of %zu or more characters!\n", asPath.c_str(), kMaxNameLength);
+  return false;
+}
+
 }  // namespace
 
 // What the include callback needs while one module builds.
@@ -222,6 +260,10 @@ int cScriptModuleAS::IncludeCallback(const char* apInclude, const char* apFrom, 
   cScriptFileEntry* pEntry = pThis->mpLowLevel->LoadScriptFile(sPath);
   if (pEntry == nullptr) return -1;
   const tString sSection = Narrow(sPath);
+  if (!CheckCode(pEntry, sSection)) {
+    pThis->mpLowLevel->UnloadScriptFile(sPath);
+    return -1;
+  }
   if (apBuilder->AddSectionFromMemory(sSection.c_str(), reinterpret_cast<const char*>(pEntry->mpText.get()),
                                       pEntry->mlSize - 1, 0) < 0) {
     Error(eLogLabel_Script, "Couldn't add script '%s'!\n", sSection.c_str());
@@ -252,6 +294,11 @@ bool cScriptModuleAS::CreateFromFile(const tWString& asPath, tString* apMessages
   cScriptFileEntry* pEntry = mpLowLevel->LoadScriptFile(asPath);
   if (pEntry == nullptr) {
     Error(eLogLabel_Script, "Couldn't load script '%s'!\n", sPath.c_str());
+    return false;
+  }
+  if (!CheckCode(pEntry, sPath)) {
+    Error(eLogLabel_Script, "Couldn't build script '%s'!\n", sPath.c_str());
+    mpLowLevel->UnloadScriptFile(asPath);
     return false;
   }
   cBuildState state{this, apIncludeRoots};

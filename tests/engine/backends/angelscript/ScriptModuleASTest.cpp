@@ -166,6 +166,34 @@ TEST_F(ScriptModuleASTest, AFailedBuildLogsTheCompilerOutputBetweenBanners) {
   EXPECT_EQ(missing.Count("ERROR: Couldn't load script '" + PathOf(mFolder.Path("none.vks")) + "'!\n"), 1);
 }
 
+// The script library stops the process on names of 100 characters or more: such code is refused
+// before it gets there, in the main file and in includes, while long texts elsewhere build.
+TEST_F(ScriptModuleASTest, OverlongNamesAreRefusedBeforeTheLibrarySeesThem) {
+  const std::string sLong(100, 'w');
+  const std::string sShort(99, 'w');
+  const struct {
+    const char* mpWhat;
+    std::string msMain;
+    std::string msInclude;
+    bool mbBuilds;
+  } kCases[] = {
+      {"class name", "class c" + sLong + " {}\n", "", false},
+      {"99 characters", "class " + sShort + " {}\n", "", true},
+      {"in an include", "#include \"inc.vks\"\n", "int f" + sLong + "() { return 1; }\n", false},
+      {"in literals and comments",
+       "// " + sLong + "\n/* " + sLong + " */\ntString s = \"" + sLong + "\";\ntString t = \"\"\"" + sLong +
+           "\"\"\";\n",
+       "", true},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("inc.vks", c.msInclude);
+    const tWString sMain = mFolder.Write("long.vks", c.msMain);
+    test::cLogCapture log;
+    EXPECT_EQ(Build("long", sMain) != nullptr, c.mbBuilds) << c.mpWhat;
+    EXPECT_EQ(log.CountContaining("has a name of 100 or more characters"), c.mbBuilds ? 0 : 1) << c.mpWhat;
+  }
+}
+
 TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheirs) {
   const tWString sMain = mFolder.Write("classes.vks",
                                        "class cBase {\n"
