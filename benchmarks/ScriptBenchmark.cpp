@@ -6,14 +6,30 @@
 // criteria each, where only the last event walked holds ("query_ns"), beside a plain C++ loop over
 // the same criteria in the same order on a flat array of fact values ("plain_loop_ns"); the
 // iteration time covers ten of each. The run fails when the two pick different events.
+//
+// BM_ScriptCall: one call of a script object's method "void Tick()" by name through
+// cScript::RunGlobalFunc ("run_global_func_ns"), the same call prepared on a context and
+// executed ("prepared_context_ns"), and a plain C++ call of a method doing the same work
+// ("plain_call_ns"), in batches of 100 each. The run fails when the script did not count every
+// call or the plain counter is off.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/backends/angelscript/ScriptContextAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptContext.h"
+#include "engine/script/ScriptObject.h"
+#include "engine/system/String.h"
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
 #include "engine/script/ScriptApiRegistry.h"
@@ -138,6 +154,66 @@ void BM_EventQuery(benchmark::State& aState) {
   aState.counters["query_over_plain"] = fPlain > 0 ? fQuery / fPlain : 0;
 }
 BENCHMARK(BM_EventQuery)->Arg(1000)->Unit(benchmark::kNanosecond);
+
+struct cPlainCounter {
+  int mlCount = 0;
+  __attribute__((noinline)) void Tick() { ++mlCount; }
+};
+
+void BM_ScriptCall(benchmark::State& aState) {
+  ClearScriptApiRegistries();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vyke-script-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "counter.vks";
+  std::ofstream(file) << "int gTotal = 0;\nclass cCounter { void Tick() { ++gTotal; } }\nint Total() { return gTotal; }\n";
+  {
+    cLowLevelScriptAS lowLevel;
+    cScript script(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+    script.Init(nullptr);
+    const tWString sPath = cString::To16Char(file.string());
+    std::unique_ptr<iScriptModule> pModule(lowLevel.CreateScriptModule("counter", sPath));
+    iScriptContext* pContext = script.GetContextPool(0).front().get();
+    iScriptObject* pObject = pModule->CreateFromFile(sPath, nullptr, nullptr, false)
+                                 ? lowLevel.CreateScriptObject("counter1", "cCounter", pContext, pModule.get())
+                                 : nullptr;
+    if (pObject == nullptr) {
+      aState.SkipWithError("the counter script did not build");
+    } else {
+      script.AddScriptObject(pObject);
+      constexpr int kBatch = 100;
+      double fRun = 0, fPrepared = 0, fPlain = 0;
+      cPlainCounter plain;
+      int64_t lCalls = 0;
+      for (auto _ : aState) {
+        auto start = tClock::now();
+        for (int i = 0; i < kBatch; ++i) script.RunGlobalFunc("counter1", "", "Tick");
+        fRun += Seconds(start);
+        start = tClock::now();
+        for (int i = 0; i < kBatch; ++i) {
+          pContext->PrepareMethod(pObject, "void Tick()", 0);
+          pContext->Execute();
+        }
+        fPrepared += Seconds(start);
+        start = tClock::now();
+        for (int i = 0; i < kBatch; ++i) plain.Tick();
+        fPlain += Seconds(start);
+        lCalls += kBatch;
+      }
+      pContext->PrepareFunction(pModule.get(), "int Total()", -1);
+      pContext->Execute();
+      if (pContext->GetReturnInt() != 2 * lCalls || plain.mlCount != lCalls) {
+        aState.SkipWithError("a call did not run");
+      }
+      const double fRuns = static_cast<double>(lCalls);
+      aState.counters["run_global_func_ns"] = fRun / fRuns * 1e9;
+      aState.counters["prepared_context_ns"] = fPrepared / fRuns * 1e9;
+      aState.counters["plain_call_ns"] = fPlain / fRuns * 1e9;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ScriptCall)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

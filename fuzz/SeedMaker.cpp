@@ -27,10 +27,13 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/script/ScriptApiRegistry.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/Bitmap.h"
@@ -651,6 +654,35 @@ void WriteBytes(const tWString& asPath, const std::string& asBytes) {
 
 // A cache of two entries, one linked under two keys, as the index written by the engine's XML
 // writer, a zero byte and the sources.
+// Script sources with an include (main file, zero byte, included file), and a bytecode cache
+// file as a module writes it.
+void WriteScriptSeeds() {
+  const std::string sMain = "#include \"inc.vks\"\nclass cDoor { [nosave] int a; [volatile] float b; }\n"
+                            "int main() { return Base(); }\n";
+  const std::string sInclude = "int Base() { return 1; }\n";
+  WriteBytes(SeedPath("scriptsource", "main.vks"), sMain + std::string(1, '\0') + sInclude);
+
+  const fs::path work = gRoot / "scriptbytecode-work";
+  fs::create_directories(work / "script");
+  WriteBytes(cSystem::Utf8ToWide((work / "script/main.vks").string()), sMain);
+  WriteBytes(cSystem::Utf8ToWide((work / "script/inc.vks").string()), sInclude);
+  {
+    cLowLevelScriptAS script;
+    script.RegisterScriptApi(nullptr);
+    script.SetBytecodeCacheFolder(cSystem::Utf8ToWide((work / "cache").string()));
+    const tWString sPath = cSystem::Utf8ToWide((work / "script/main.vks").string());
+    cScriptModuleAS module("seed", sPath, &script, script.GetScriptEngine(), &script.GetMessageBuffer());
+    Check(module.CreateFromFile(sPath, nullptr, nullptr, true), "script module");
+    std::error_code error;
+    fs::create_directories(gRoot / "scriptbytecode");
+    fs::copy_file(fs::path(cString::To8Char(module.GetCacheFilePath(sPath))), gRoot / "scriptbytecode" / "main.bc",
+                  fs::copy_options::overwrite_existing, error);
+    Check(!error, "script bytecode cache");
+  }
+  ClearScriptApiRegistries();
+  fs::remove_all(work);
+}
+
 void WriteShaderCacheSeed() {
   const std::string sSources = "void main() {}\nvoid main() { }\n";
   cXmlDocumentTiny document("ShaderCache");
@@ -1075,6 +1107,7 @@ int main(int argc, char** argv) {
   WriteMapTerrainSeed();
   WriteMapLoaderSeeds();
   WriteComboSeed();
+  WriteScriptSeeds();
   WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());
   WriteBytes(SeedPath("maploaderold", "map"), fuzz::kMapLoaderOldMap);
   WriteBytes(SeedPath("preloadcache", "cache"),

@@ -13,6 +13,9 @@ namespace vyke {
 
 class cEngine;
 class iMutex;
+class iScriptContext;
+class iScriptModule;
+class iScriptObject;
 
 // One cached script source file, shared by every module and include that uses it.
 class cScriptFileEntry {
@@ -38,6 +41,33 @@ class iLowLevelScript {
 
   // Registers the whole engine API for scripts.
   virtual void RegisterScriptApi(cEngine* apEngine) = 0;
+  // A new, not yet compiled module; null when the back end has no script engine.
+  virtual iScriptModule* CreateScriptModule(const tString& asName, const tWString& asPath) {
+    (void)asName;
+    (void)asPath;
+    return nullptr;
+  }
+  virtual iScriptContext* CreateScriptContext(const tString& asName) {
+    (void)asName;
+    return nullptr;
+  }
+  // An instance of the script class of the module, made through the context; null on failure.
+  virtual iScriptObject* CreateScriptObject(const tString& asName, const tString& asClassName,
+                                            iScriptContext* apContext, iScriptModule* apModule) {
+    (void)asName;
+    (void)asClassName;
+    (void)apContext;
+    (void)apModule;
+    return nullptr;
+  }
+  // Replaces the object's instance after its module was rebuilt (with abOnlyWhenChanged, only
+  // when the module's date differs from the object's).
+  virtual bool RecreateScriptObject(iScriptObject* apObject, iScriptContext* apContext, bool abOnlyWhenChanged) {
+    (void)apObject;
+    (void)apContext;
+    (void)abOnlyWhenChanged;
+    return false;
+  }
   virtual void BeginScriptConfigGroup(const tString& asName) = 0;
   virtual void EndScriptConfigGroup() = 0;
   virtual void GarbageCollectFull() = 0;
@@ -95,12 +125,16 @@ class iLowLevelScript {
   int GetScriptFileNum() const;
 
   const tWString& GetBytecodeExtension() const { return msBytecodeExtension; }
+  // The private folder that holds compiled modules; empty (the default) keeps no cache.
+  void SetBytecodeCacheFolder(const tWString& asFolder) { msBytecodeCacheFolder = asFolder; }
+  const tWString& GetBytecodeCacheFolder() const { return msBytecodeCacheFolder; }
 
  private:
   cScriptFileEntry* FindFile(const tWString& asPath, uint32_t alHash) const;
 
   std::unordered_multimap<uint32_t, std::unique_ptr<cScriptFileEntry>> mmapFiles;
   tWString msBytecodeExtension;
+  tWString msBytecodeCacheFolder;
   // Guards mmapFiles.
   iMutex* mpFileMutex;
 };

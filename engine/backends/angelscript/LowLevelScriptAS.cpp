@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "engine/backends/angelscript/ScriptContextAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptStringContainers.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/LowLevelSystem.h"
 
@@ -170,6 +174,83 @@ void cLowLevelScriptAS::FlushScriptMessages() {
   mpMessageBuffer->clear();
 }
 
+iScriptModule* cLowLevelScriptAS::CreateScriptModule(const tString& asName, const tWString& asPath) {
+  if (!HasEngine()) return nullptr;
+  return new cScriptModuleAS(asName, asPath, this, mpScriptEngine, mpMessageBuffer.get());
+}
+
+iScriptContext* cLowLevelScriptAS::CreateScriptContext(const tString& asName) {
+  if (!HasEngine()) return nullptr;
+  return new cScriptContextAS(asName, mpScriptEngine);
+}
+
+asIScriptObject* cLowLevelScriptAS::InstantiateScriptClass(const tString& asClassName, iScriptContext* apContext,
+                                                           iScriptModule* apModule) {
+  cScriptModuleAS* pModule = static_cast<cScriptModuleAS*>(apModule);
+  cScriptContextAS* pContext = static_cast<cScriptContextAS*>(apContext);
+  asIScriptModule* pCompiled = pModule ? pModule->GetCompiledModule() : nullptr;
+  if (pCompiled == nullptr || pContext == nullptr || pContext->GetContext() == nullptr) return nullptr;
+  const int lTypeId = Checked(pCompiled->GetTypeIdByDecl(asClassName.c_str()));
+  if (lTypeId < 0) {
+    Error(eLogLabel_Script, "Could not find class '%s' in module '%s'. Error code: '%s'\n", asClassName.c_str(),
+          pModule->GetName().c_str(), ScriptReturnCodeToString(lTypeId));
+    FlushScriptMessages();
+    return nullptr;
+  }
+  asITypeInfo* pType = mpScriptEngine->GetTypeInfoById(lTypeId);
+  const tString sFactory = asClassName + " @" + asClassName + "()";
+  asIScriptFunction* pFactory = pType ? pType->GetFactoryByDecl(sFactory.c_str()) : nullptr;
+  if (pFactory == nullptr) {
+    Error(eLogLabel_Script, "Could not find factory '%s' in class '%s in module '%s'.\n", sFactory.c_str(),
+          asClassName.c_str(), pModule->GetName().c_str());
+    FlushScriptMessages();
+    return nullptr;
+  }
+  asIScriptContext* pRaw = pContext->GetContext();
+  if (pRaw->Prepare(pFactory) < 0 || pRaw->Execute() != asEXECUTION_FINISHED) return nullptr;
+  return *static_cast<asIScriptObject**>(pRaw->GetAddressOfReturnValue());
+}
+
+iScriptObject* cLowLevelScriptAS::CreateScriptObject(const tString& asName, const tString& asClassName,
+                                                     iScriptContext* apContext, iScriptModule* apModule) {
+  asIScriptObject* pInstance = InstantiateScriptClass(asClassName, apContext, apModule);
+  if (pInstance == nullptr) return nullptr;
+  cScriptModuleAS* pModule = static_cast<cScriptModuleAS*>(apModule);
+  return new cScriptObjectAS(asName, asClassName, pInstance, mpScriptEngine, pModule, pModule->GetModifiedDate(),
+                             pModule->GetClassForObject(pInstance));
+}
+
+bool cLowLevelScriptAS::RecreateScriptObject(iScriptObject* apObject, iScriptContext* apContext,
+                                             bool abOnlyWhenChanged) {
+  cScriptObjectAS* pObject = static_cast<cScriptObjectAS*>(apObject);
+  if (pObject == nullptr) return false;
+  cScriptModuleAS* pModule = pObject->GetModuleAS();
+  auto releaseInstance = [&]() {
+    if (pObject->GetInstance()) pObject->GetInstance()->Release();
+    pObject->SetInstance(nullptr);
+    pObject->SetModuleClass(nullptr);
+  };
+  if (pModule == nullptr || !pModule->IsCompiled()) {
+    releaseInstance();
+    return false;
+  }
+  const cDate& a = pModule->GetModifiedDate();
+  const cDate& b = pObject->GetModuleDate();
+  if (abOnlyWhenChanged && a.seconds == b.seconds && a.minutes == b.minutes && a.hours == b.hours &&
+      a.month_day == b.month_day && a.month == b.month && a.year == b.year) {
+    return true;
+  }
+  releaseInstance();
+  // A class that can no longer be made leaves the object without an instance.
+  asIScriptObject* pInstance = InstantiateScriptClass(pObject->GetClassName(), apContext, pModule);
+  if (pInstance == nullptr) return false;
+  pInstance->AddRef();
+  pObject->SetModuleClass(pModule->GetClassForObject(pInstance));
+  pObject->SetInstance(pInstance);
+  pObject->SetModuleDate(pModule->GetModifiedDate());
+  return true;
+}
+
 void cLowLevelScriptAS::LogLongText(const tString& asText) {
   for (size_t lPos = 0; lPos < asText.size(); lPos += 500) Log("%s", asText.substr(lPos, 500).c_str());
 }
@@ -202,6 +283,7 @@ void cLowLevelScriptAS::RegisterScriptApi(cEngine* apEngine) {
   AddClassInfo("array", eScriptClassKind_Array, 0, 8, -1);
 
   RegisterContainersScriptApi(this);
+  RegisterContainerArrayMethods();
   RegisterGraphicsScriptApi(this);
   RegisterSoundScriptApi(this);
   RegisterInputScriptApi(this);
@@ -216,6 +298,37 @@ void cLowLevelScriptAS::RegisterScriptApi(cEngine* apEngine) {
   RegisterEngineScriptApi(this, apEngine);
   RegisterScriptModuleScriptApi(this, apEngine);
   SetRegistrationAccess(eScriptAccess_Game);
+}
+
+namespace {
+
+template <class tValue>
+void FillArray(CScriptArray* apArray, const std::vector<tValue>& avValues) {
+  apArray->Resize(static_cast<asUINT>(avValues.size()));
+  for (size_t i = 0; i < avValues.size(); ++i) *static_cast<tValue*>(apArray->At(static_cast<asUINT>(i))) = avValues[i];
+}
+void SetElementsToArray(CScriptArray* apArray, cScriptStringSet* apSet) { FillArray(apArray, apSet->GetElements()); }
+void MapValuesToArray(CScriptArray* apArray, cScriptStringIntMap* apMap) { FillArray(apArray, apMap->GetValues()); }
+void MapNamesToArray(CScriptArray* apArray, cScriptStringIntMap* apMap) { FillArray(apArray, apMap->GetNames()); }
+
+}  // namespace
+
+void cLowLevelScriptAS::RegisterContainerArrayMethods() {
+  const struct {
+    const char* mpType;
+    const char* mpDecl;
+    asSFuncPtr mFunc;
+  } kMethods[] = {
+      {"cScriptStringSet", "void ElementsToArray(array<tString> &out avOutElements)", asFUNCTION(SetElementsToArray)},
+      {"cScriptStringIntMap", "void ElementValuesToArray(array<int> &out avOutValues)", asFUNCTION(MapValuesToArray)},
+      {"cScriptStringIntMap", "void ElementNamesToArray(array<tString> &out avOutNames)", asFUNCTION(MapNamesToArray)},
+  };
+  for (const auto& method : kMethods) {
+    if (Checked(mpScriptEngine->RegisterObjectMethod(method.mpType, method.mpDecl, method.mFunc,
+                                                     asCALL_CDECL_OBJLAST)) < 0) {
+      Fail("Could not register method '%s' for type '%s'!\n", method.mpDecl, method.mpType);
+    }
+  }
 }
 
 void cLowLevelScriptAS::BeginScriptConfigGroup(const tString& asName) {

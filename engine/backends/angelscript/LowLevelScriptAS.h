@@ -6,6 +6,7 @@
 
 namespace AngelScript {
 class asIScriptEngine;
+class asIScriptObject;
 struct asSMessageInfo;
 }  // namespace AngelScript
 
@@ -21,6 +22,11 @@ class cLowLevelScriptAS : public iLowLevelScript {
   ~cLowLevelScriptAS() override;
 
   void RegisterScriptApi(cEngine* apEngine) override;
+  iScriptModule* CreateScriptModule(const tString& asName, const tWString& asPath) override;
+  iScriptContext* CreateScriptContext(const tString& asName) override;
+  iScriptObject* CreateScriptObject(const tString& asName, const tString& asClassName, iScriptContext* apContext,
+                                    iScriptModule* apModule) override;
+  bool RecreateScriptObject(iScriptObject* apObject, iScriptContext* apContext, bool abOnlyWhenChanged) override;
   void BeginScriptConfigGroup(const tString& asName) override;
   void EndScriptConfigGroup() override;
   void GarbageCollectFull() override;
@@ -69,6 +75,10 @@ class cLowLevelScriptAS : public iLowLevelScript {
   static void LogLongText(const tString& asText);
 
  private:
+  void RegisterContainerArrayMethods();
+  // A new instance of the class (the caller adds its own reference); null when there is none.
+  AngelScript::asIScriptObject* InstantiateScriptClass(const tString& asClassName, iScriptContext* apContext,
+                                                       iScriptModule* apModule);
   static void MessageCallback(const AngelScript::asSMessageInfo* apMsg, void* apParam);
   // The engine's result, or -1 when it left a message in the buffer.
   int Checked(int alResult) const;

@@ -1,0 +1,186 @@
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/backends/angelscript/ScriptContextAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/script/ScriptObject.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class ScriptContextASTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearScriptApiRegistries();
+    mScript.RegisterScriptApi(nullptr);
+    msPath = mFolder.Write("calls.vks",
+                           "int gValue = 0;\n"
+                           "int Add(int a, int b) { return a + b; }\n"
+                           "float Half(float x) { return x / 2; }\n"
+                           "int64 Big(int64 x) { return x * 4; }\n"
+                           "bool Not(bool b) { return !b; }\n"
+                           "uint8 Byte(int x) { return uint8(x); }\n"
+                           "int Inner(int d) { return 10 / d; }\n"
+                           "int Middle(int d) { return Inner(d) + 1; }\n"
+                           "int Outer(int d) { return Middle(d) + 1; }\n"
+                           "class cDoor { int Open(int d) { return Outer(d); } }\n");
+    mpModule.reset(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("calls", msPath)));
+    ASSERT_TRUE(mpModule->CreateFromFile(msPath, nullptr, nullptr, false));
+    mpContext.reset(static_cast<cScriptContextAS*>(mScript.CreateScriptContext("0_Base")));
+  }
+  void TearDown() override {
+    mpContext.reset();
+    mpModule.reset();
+    ClearScriptApiRegistries();
+  }
+
+  cLowLevelScriptAS mScript;
+  test::cTempFolder mFolder;
+  tWString msPath;
+  std::unique_ptr<cScriptModuleAS> mpModule;
+  std::unique_ptr<cScriptContextAS> mpContext;
+};
+
+TEST_F(ScriptContextASTest, ArgumentsGoInAndReturnValuesComeBack) {
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", 7));
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 7);
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_TRUE(mpContext->SetArgInt(0, 40));
+  EXPECT_TRUE(mpContext->SetArgInt(1, 2));
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_FALSE(mpContext->IsExecuting());
+  EXPECT_EQ(mpContext->GetReturnInt(), 42);
+
+  // An argument the function does not have is refused, and so is the call.
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", -1));
+  EXPECT_FALSE(mpContext->SetArgInt(2, 1));
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpContext->Execute());
+  }
+
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "float Half(float)", -1));
+  EXPECT_TRUE(mpContext->SetArgFloat(0, 5.0f));
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_FLOAT_EQ(mpContext->GetReturnFloat(), 2.5f);
+
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int64 Big(int64)", -1));
+  EXPECT_TRUE(mpContext->SetArgInt64(0, int64_t(1) << 40));
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt64(), int64_t(1) << 42);
+
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "  bool Not(bool)", -1));
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "bool");
+  EXPECT_TRUE(mpContext->SetArgBool(0, false));
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_TRUE(mpContext->GetReturnBool());
+
+  // Only the lowest bit of the returned byte counts.
+  const struct {
+    int mlByte;
+    bool mbExpected;
+  } kBytes[] = {{0, false}, {1, true}, {2, false}, {3, true}, {254, false}};
+  for (const auto& c : kBytes) {
+    ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "uint8 Byte(int)", -1));
+    ASSERT_TRUE(mpContext->SetArgInt(0, c.mlByte));
+    ASSERT_TRUE(mpContext->Execute());
+    EXPECT_EQ(mpContext->GetReturnBool(), c.mbExpected) << c.mlByte;
+  }
+  EXPECT_EQ(cScriptContextAS::FirstWord("void"), "void");
+  EXPECT_EQ(cScriptContextAS::FirstWord("   "), "");
+}
+
+TEST_F(ScriptContextASTest, AMissingFunctionKeepsThePreviousPreparation) {
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Add(int, int)", 3));
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareFunction(mpModule.get(), "void Nope()", 9));
+  EXPECT_EQ(log.Count("ERROR: Could not find function 'void Nope()' in module 'calls'\n"), 1);
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 3);
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+  mpContext->SetArgInt(0, 1);
+  mpContext->SetArgInt(1, 2);
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 3);
+}
+
+TEST_F(ScriptContextASTest, AnUnpreparedContextFailsWithOneLine) {
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], "ERROR: Method Not Prepared Correctly from module '' object: ''\n");
+}
+
+TEST_F(ScriptContextASTest, AScriptExceptionFailsAndLogsTheCallStackInnermostFirst) {
+  std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+  ASSERT_NE(pDoor, nullptr);
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open(int)", -1));
+  EXPECT_EQ(mpContext->GetObject(), pDoor.get());
+  mpContext->SetArgInt(0, 0);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  const std::string sSection = cString::To8Char(msPath);
+  const std::vector<std::string> vExpected = {
+      "ERROR: Exception from module 'calls' object: 'door'\n",
+      "ERROR: Exception at line 7 col: 1 in 'int Inner(int)' at section '" + sSection + "'\n",
+      "ERROR: Exception at line 8 col: 1 in 'int Middle(int)' at section '" + sSection + "'\n",
+      "ERROR: Exception at line 9 col: 1 in 'int Outer(int)' at section '" + sSection + "'\n",
+      "ERROR: Exception at line 10 col: 1 in 'int cDoor::Open(int)' at section '" + sSection + "'\n",
+  };
+  ASSERT_EQ(log.Lines().size(), vExpected.size());
+  for (size_t i = 0; i < vExpected.size(); ++i) {
+    // The column is the library's; compare around it.
+    const std::string& sLine = log.Lines()[i];
+    const std::string& sWant = vExpected[i];
+    if (i == 0) {
+      EXPECT_EQ(sLine, sWant);
+      continue;
+    }
+    EXPECT_EQ(sLine.substr(0, sLine.find(" col:")), sWant.substr(0, sWant.find(" col:")));
+    EXPECT_EQ(sLine.substr(sLine.find(" in '")), sWant.substr(sWant.find(" in '")));
+  }
+
+  // The context is usable again afterwards.
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
+  mpContext->SetArgInt(0, 5);
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 4);
+}
+
+TEST_F(ScriptContextASTest, AnAbortedCallFails) {
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
+  mpContext->SetArgInt(0, 1);
+  // Abort at the first line the call runs.
+  struct cAborter {
+    static void Line(asIScriptContext* apContext, void*) { apContext->Abort(); }
+  };
+  mpContext->GetContext()->SetLineCallback(asFUNCTION(cAborter::Line), nullptr, asCALL_CDECL);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines()[0], "ERROR: Abortion from module 'calls' object: ''\n");
+}
+
+TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {
+  EXPECT_TRUE(mpContext->RunString(mpModule.get(), "gValue = Add(2, 3);"));
+  asIScriptModule* pCompiled = mpModule->GetCompiledModule();
+  const int lIndex = pCompiled->GetGlobalVarIndexByName("gValue");
+  ASSERT_GE(lIndex, 0);
+  EXPECT_EQ(*static_cast<int*>(pCompiled->GetAddressOfGlobalVar(static_cast<asUINT>(lIndex))), 5);
+
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->RunString(mpModule.get(), "gValue = ;"));
+  EXPECT_EQ(log.Count("ERROR: Could not run string 'gValue = ;' in module 'calls'\n"), 1);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,343 @@
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/backends/angelscript/ScriptContextAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/String.h"
+#include "tests/support/FileTimes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class ScriptModuleASTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearScriptApiRegistries();
+    mScript.RegisterScriptApi(nullptr);
+  }
+  void TearDown() override { ClearScriptApiRegistries(); }
+
+  std::unique_ptr<cScriptModuleAS> Module(const std::string& asName, const tWString& asPath) {
+    return std::unique_ptr<cScriptModuleAS>(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule(asName, asPath)));
+  }
+
+  // Builds (or loads) the file as a module; null when that fails.
+  std::unique_ptr<cScriptModuleAS> Build(const std::string& asName, const tWString& asPath, bool abCache = false,
+                                         const tWStringVec* apRoots = nullptr) {
+    auto pModule = Module(asName, asPath);
+    if (!pModule->CreateFromFile(asPath, nullptr, apRoots, abCache)) return nullptr;
+    return pModule;
+  }
+
+  int Call(cScriptModuleAS* apModule, const std::string& asDecl) {
+    cScriptContextAS context("test", mScript.GetScriptEngine());
+    EXPECT_TRUE(context.PrepareFunction(apModule, asDecl, -1));
+    EXPECT_TRUE(context.Execute());
+    return context.GetReturnInt();
+  }
+
+  static std::string PathOf(const tWString& asPath) { return cString::To8Char(asPath); }
+
+  cLowLevelScriptAS mScript;
+  test::cTempFolder mFolder;
+};
+
+TEST_F(ScriptModuleASTest, BytecodeFileIsPlacedBesideTheSourceOrInABytecodeFolder) {
+  const struct {
+    const char16_t* mpSource;
+    const char16_t* mpExpected;
+  } kCases[] = {
+      {u"x/script/door.vks", u"x/script/bytecode/door.bc"},
+      {u"/a/script/sub/door.vks", u"/a/script/sub/bytecode/door.bc"},
+      {u"x/door.vks", u"x/door.bc"},
+      {u"x/Script/door.vks", u"x/Script/door.bc"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(PathOf(cScriptModuleAS::GetBytecodePath(c.mpSource, u"bc")), PathOf(c.mpExpected))
+        << PathOf(c.mpSource);
+  }
+}
+
+TEST_F(ScriptModuleASTest, BuildsAFileWithItsIncludesAndRemembersEverySource) {
+  mFolder.Write("maps/inc/util.vks", "int Twice(int x) { return 2 * x; }\n");
+  const tWString sMain = mFolder.Write("maps/level.vks", "#include \"inc/util.vks\"\nint Main() { return Twice(21); }\n");
+  auto pModule = Build("level", sMain);
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_TRUE(pModule->IsCompiled());
+  EXPECT_EQ(Call(pModule.get(), "int Main()"), 42);
+
+  ASSERT_EQ(pModule->GetSourceFiles().size(), 2u);
+  EXPECT_EQ(PathOf(pModule->GetSourceFiles()[0].msPath), PathOf(mFolder.Path("maps/inc/util.vks")));
+  EXPECT_EQ(PathOf(pModule->GetSourceFiles()[1].msPath), PathOf(sMain));
+  const tWString sUtil = mFolder.Path("maps/inc/util.vks");
+  EXPECT_TRUE(pModule->UsesAnyFile({cScriptSourceFile{sUtil, {}, cString::GetHashW(sUtil)}}));
+  const tWString sOther = mFolder.Path("maps/other.vks");
+  EXPECT_FALSE(pModule->UsesAnyFile({cScriptSourceFile{sOther, {}, cString::GetHashW(sOther)}}));
+  EXPECT_FALSE(pModule->SourceFilesChanged());
+
+  // Answers are cached: by declaration, and by index regardless of the declaration asked later.
+  EXPECT_TRUE(pModule->FunctionExists("int Main()"));
+  EXPECT_FALSE(pModule->FunctionExists("void Missing()"));
+  EXPECT_NE(pModule->FindCachedEntry("void Missing()"), nullptr);
+  EXPECT_TRUE(pModule->FunctionExists("int Twice(int)", 3));
+  EXPECT_TRUE(pModule->FunctionExists("void Missing()", 3));
+  EXPECT_EQ(pModule->GetFunctionExists(2), -1);
+
+  // The module's files go back to the file cache with it.
+  pModule.reset();
+  EXPECT_EQ(mScript.GetScriptFileNum(), 0);
+}
+
+TEST_F(ScriptModuleASTest, IncludesResolveOnlyInsideTheIncludingScriptsFolders) {
+  mFolder.Write("res/common/shared.vks", "int Shared() { return 7; }\n");
+  mFolder.Write("outside.vks", "int Shared() { return 666; }\n");
+  const std::string sRoot = mFolder.Root().string() + "/res/";
+  const tWStringVec vRoots = {cString::To16Char(sRoot)};
+  const tWStringVec vOtherRoots = {cString::To16Char(mFolder.Root().string() + "/elsewhere/")};
+
+  const struct {
+    const char* mpInclude;
+    const tWStringVec* mpRoots;
+    bool mbBuilds;
+  } kCases[] = {
+      {"common/shared.vks", &vRoots, true},       // inside the script's own resource folder
+      {"common/shared.vks", nullptr, false},      // not beside the script, no roots given
+      {"common/shared.vks", &vOtherRoots, false}, // a root that does not hold the script
+      {"../../outside.vks", &vRoots, false},
+      {"common/../../outside.vks", &vRoots, false},
+  };
+  for (const auto& c : kCases) {
+    const tWString sMain = mFolder.Write(
+        "res/maps/level.vks", std::string("#include \"") + c.mpInclude + "\"\nint Main() { return Shared(); }\n");
+    test::cLogCapture log;
+    auto pModule = Build("level", sMain, false, c.mpRoots);
+    EXPECT_EQ(pModule != nullptr, c.mbBuilds) << c.mpInclude;
+    if (pModule) {
+      EXPECT_EQ(Call(pModule.get(), "int Main()"), 7);
+    } else {
+      EXPECT_EQ(log.Count(std::string("ERROR: Could not find include file '") + c.mpInclude + "' in '" + PathOf(sMain) +
+                          "'\n"),
+                1)
+          << c.mpInclude;
+    }
+  }
+
+  // An absolute name is refused even though the file exists.
+  const std::string sAbsolute = mFolder.Root().string() + "/outside.vks";
+  const tWString sMain =
+      mFolder.Write("res/maps/level.vks", "#include \"" + sAbsolute + "\"\nint Main() { return Shared(); }\n");
+  test::cLogCapture log;
+  EXPECT_EQ(Build("level", sMain, false, &vRoots), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not find include file '" + sAbsolute + "'"), 1);
+}
+
+TEST_F(ScriptModuleASTest, AFailedBuildLogsTheCompilerOutputBetweenBanners) {
+  mFolder.Write("inc.vks", "int Fine() { return 1; }\n");
+  const tWString sMain = mFolder.Write("broken.vks", "#include \"inc.vks\"\nint Main() { return undefinedThing; }\n");
+  auto pModule = Module("broken", sMain);
+  tString sMessages;
+  test::cLogCapture log;
+  EXPECT_FALSE(pModule->CreateFromFile(sMain, &sMessages, nullptr, false));
+  EXPECT_FALSE(pModule->IsCompiled());
+  EXPECT_FALSE(pModule->SourceFilesChanged());
+  EXPECT_NE(sMessages.find("undefinedThing"), tString::npos) << sMessages;
+
+  const std::vector<std::string>& vLines = log.Lines();
+  ASSERT_GE(vLines.size(), 4u);
+  EXPECT_EQ(vLines[0], "ERROR: Couldn't build script '" + PathOf(sMain) + "'!\n");
+  EXPECT_EQ(vLines[1], "------- SCRIPT OUTPUT BEGIN --------------------------\n");
+  EXPECT_NE(vLines[2].find("undefinedThing"), std::string::npos) << vLines[2];
+  EXPECT_EQ(vLines.back(), "------- SCRIPT OUTPUT END ----------------------------\n");
+  EXPECT_TRUE(mScript.GetMessageBuffer().empty());
+
+  // A missing main file.
+  test::cLogCapture missing;
+  EXPECT_FALSE(Module("none", mFolder.Path("none.vks"))->CreateFromFile(mFolder.Path("none.vks"), nullptr, nullptr, false));
+  EXPECT_EQ(missing.Count("ERROR: Couldn't load script '" + PathOf(mFolder.Path("none.vks")) + "'!\n"), 1);
+}
+
+// The script library stops the process on names of 100 characters or more: such code is refused
+// before it gets there, in the main file and in includes, while long texts elsewhere build.
+TEST_F(ScriptModuleASTest, OverlongNamesAreRefusedBeforeTheLibrarySeesThem) {
+  const std::string sLong(100, 'w');
+  const std::string sShort(99, 'w');
+  const struct {
+    const char* mpWhat;
+    std::string msMain;
+    std::string msInclude;
+    bool mbBuilds;
+  } kCases[] = {
+      {"class name", "class c" + sLong + " {}\n", "", false},
+      {"99 characters", "class " + sShort + " {}\n", "", true},
+      {"in an include", "#include \"inc.vks\"\n", "int f" + sLong + "() { return 1; }\n", false},
+      {"in literals and comments",
+       "// " + sLong + "\n/* " + sLong + " */\ntString s = \"" + sLong + "\";\ntString t = \"\"\"" + sLong +
+           "\"\"\";\n",
+       "", true},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("inc.vks", c.msInclude);
+    const tWString sMain = mFolder.Write("long.vks", c.msMain);
+    test::cLogCapture log;
+    EXPECT_EQ(Build("long", sMain) != nullptr, c.mbBuilds) << c.mpWhat;
+    EXPECT_EQ(log.CountContaining("has a name of 100 or more characters"), c.mbBuilds ? 0 : 1) << c.mpWhat;
+  }
+}
+
+TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheirs) {
+  const tWString sMain = mFolder.Write("classes.vks",
+                                       "class cBase {\n"
+                                       "  [nosave] int a;\n"
+                                       "  [nodatasave] int b;\n"
+                                       "  [volatile] int c;\n"
+                                       "  [ nosave] int d;\n"
+                                       "  [NoSave] int e;\n"
+                                       "  int f;\n"
+                                       "}\n"
+                                       "class cDerived : cBase {\n"
+                                       "  [volatile] int g;\n"
+                                       "}\n");
+  auto pModule = Build("classes", sMain);
+  ASSERT_NE(pModule, nullptr);
+  asIScriptModule* pCompiled = pModule->GetCompiledModule();
+  const int lBase = pCompiled->GetTypeIdByDecl("cBase");
+  const int lDerived = pCompiled->GetTypeIdByDecl("cDerived");
+  const int kBaseFlags[] = {1, 2, 6, 0, 0, 0};
+  for (int j = 0; j < 6; ++j) {
+    EXPECT_EQ(pModule->GetPropertyFlags(lBase, j), kBaseFlags[j]) << j;
+    EXPECT_EQ(pModule->GetPropertyFlags(lDerived, j), kBaseFlags[j]) << j;
+  }
+  EXPECT_EQ(pModule->GetPropertyFlags(lDerived, 6), 6);
+  EXPECT_EQ(pModule->GetPropertyFlags(lBase, 6), 0);
+  EXPECT_EQ(pModule->GetPropertyFlags(lBase, -1), 0);
+  EXPECT_EQ(pModule->GetPropertyFlags(12345, 0), 0);
+  ASSERT_EQ(pModule->GetClasses().size(), 2u);
+  EXPECT_EQ(pModule->GetClasses()[0]->GetName(), "cBase");
+}
+
+TEST_F(ScriptModuleASTest, ReloadRebuildsOnlyWhenASourceChanged) {
+  const tWString sMain = mFolder.Write("level.vks", "int Main() { return 1; }\n");
+  auto pModule = Build("level", sMain);
+  ASSERT_NE(pModule, nullptr);
+  bool bReloaded = true;
+  EXPECT_TRUE(pModule->Reload(true, &bReloaded, nullptr, nullptr, false));
+  EXPECT_FALSE(bReloaded);
+
+  mFolder.Write("level.vks", "int Main() { return 2; }\n");
+  test::SetModifiedUtc(mFolder.Root() / "level.vks", 2020, 1, 2, 3, 4, 5);
+  EXPECT_TRUE(pModule->SourceFilesChanged());
+  EXPECT_TRUE(pModule->Reload(true, &bReloaded, nullptr, nullptr, false));
+  EXPECT_TRUE(bReloaded);
+  EXPECT_EQ(Call(pModule.get(), "int Main()"), 2);
+  EXPECT_FALSE(pModule->SourceFilesChanged());
+  EXPECT_EQ(mScript.GetScriptFileNum(), 1);
+}
+
+class ScriptBytecodeCacheTest : public ScriptModuleASTest {
+ protected:
+  void SetUp() override {
+    ScriptModuleASTest::SetUp();
+    mScript.SetBytecodeCacheFolder(mFolder.Path("cache"));
+    mFolder.Write("game/script/inc.vks", "int Base() { return 40; }\nclass cDoor { [nosave] int a; int b; }\n");
+    msMain = mFolder.Write("game/script/door.vks", "#include \"inc.vks\"\nint Main() { return Base() + 2; }\n");
+    std::string sRelative = PathOf(cScriptModuleAS::GetBytecodePath(msMain, u"bc"));
+    msCacheFile = mFolder.Root() / "cache" / sRelative.substr(1);
+  }
+
+  std::string ReadCache() const {
+    std::ifstream file(msCacheFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  void WriteCache(const std::string& asData) const {
+    std::ofstream file(msCacheFile, std::ios::binary | std::ios::trunc);
+    file << asData;
+  }
+
+  tWString msMain;
+  std::filesystem::path msCacheFile;
+};
+
+TEST_F(ScriptBytecodeCacheTest, ABuiltModuleIsCachedPrivatelyAndLoadedBackWithItsFlags) {
+  auto pFirst = Build("door", msMain, true);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_FALSE(pFirst->WasLoadedFromCache());
+  ASSERT_TRUE(std::filesystem::exists(msCacheFile)) << msCacheFile;
+  // Nothing is written beside the source.
+  EXPECT_FALSE(std::filesystem::exists(mFolder.Root() / "game/script/bytecode"));
+  pFirst.reset();
+
+  auto pCached = Build("door", msMain, true);
+  ASSERT_NE(pCached, nullptr);
+  EXPECT_TRUE(pCached->WasLoadedFromCache());
+  EXPECT_TRUE(pCached->IsCompiled());
+  EXPECT_EQ(Call(pCached.get(), "int Main()"), 42);
+  const int lDoor = pCached->GetCompiledModule()->GetTypeIdByDecl("cDoor");
+  EXPECT_EQ(pCached->GetPropertyFlags(lDoor, 0), 1);
+  EXPECT_EQ(pCached->GetPropertyFlags(lDoor, 1), 0);
+  // The cached module still knows its sources, so a checked reload sees it unchanged.
+  EXPECT_EQ(pCached->GetSourceFiles().size(), 2u);
+  bool bReloaded = true;
+  EXPECT_TRUE(pCached->Reload(true, &bReloaded, nullptr, nullptr, true));
+  EXPECT_FALSE(bReloaded);
+}
+
+TEST_F(ScriptBytecodeCacheTest, TheCacheIsOptIn) {
+  ASSERT_NE(Build("door", msMain, false), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(msCacheFile));
+  mScript.SetBytecodeCacheFolder(tWString());
+  ASSERT_NE(Build("door", msMain, true), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(mFolder.Root() / "cache"));
+}
+
+TEST_F(ScriptBytecodeCacheTest, AnEditedSourceOrAnyDamagedCacheFallsBackToTheSource) {
+  ASSERT_NE(Build("door", msMain, true), nullptr);
+  const std::string sGood = ReadCache();
+  ASSERT_GT(sGood.size(), 64u);
+
+  // Edited include: built again from source and the cache rewritten.
+  mFolder.Write("game/script/inc.vks", "int Base() { return 50; }\nclass cDoor { [nosave] int a; int b; }\n");
+  auto pEdited = Build("door", msMain, true);
+  ASSERT_NE(pEdited, nullptr);
+  EXPECT_FALSE(pEdited->WasLoadedFromCache());
+  EXPECT_EQ(Call(pEdited.get(), "int Main()"), 52);
+  pEdited.reset();
+  const std::string sCurrent = ReadCache();
+  ASSERT_NE(Build("door", msMain, true), nullptr);
+  EXPECT_TRUE(Build("door", msMain, true)->WasLoadedFromCache());
+
+  std::string sOtherVersion = sCurrent;
+  sOtherVersion[12] ^= 1;  // the library version
+  std::string sFlipped = sCurrent;
+  sFlipped[sFlipped.size() - 30] ^= 0x40;
+  const struct {
+    const char* mpWhat;
+    std::string msData;
+  } kCases[] = {
+      {"empty", ""},
+      {"magic only", sCurrent.substr(0, 8)},
+      {"other library version", sOtherVersion},
+      {"truncated", sCurrent.substr(0, sCurrent.size() - 5)},
+      {"a byte changed", sFlipped},
+      {"trailing bytes", sCurrent + "xyz"},
+  };
+  for (const auto& c : kCases) {
+    WriteCache(c.msData);
+    auto pModule = Build("door", msMain, true);
+    ASSERT_NE(pModule, nullptr) << c.mpWhat;
+    EXPECT_FALSE(pModule->WasLoadedFromCache()) << c.mpWhat;
+    EXPECT_EQ(Call(pModule.get(), "int Main()"), 52) << c.mpWhat;
+  }
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,137 @@
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/backends/angelscript/ScriptContextAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/backends/angelscript/ScriptObjectAS.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "tests/support/FileTimes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+const char* const kClasses =
+    "interface iOpenable { int Open(); }\n"
+    "interface iLockable { void Lock(); }\n"
+    "class cThing { int mlValue = 1; }\n"
+    "class cProp : cThing { }\n"
+    "class cDoor : cProp, iOpenable, iLockable {\n"
+    "  int Open() { return mlValue += 10; }\n"
+    "  void Lock() {}\n"
+    "}\n";
+
+class ScriptObjectASTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearScriptApiRegistries();
+    mScript.RegisterScriptApi(nullptr);
+    msPath = mFolder.Write("objects.vks", kClasses);
+    mpModule.reset(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("objects", msPath)));
+    ASSERT_TRUE(mpModule->CreateFromFile(msPath, nullptr, nullptr, false));
+    mpContext.reset(static_cast<cScriptContextAS*>(mScript.CreateScriptContext("0_Base")));
+  }
+  void TearDown() override {
+    mpContext.reset();
+    mpModule.reset();
+    ClearScriptApiRegistries();
+  }
+
+  cScriptObjectAS* Create(const char* apName, const char* apClass) {
+    return static_cast<cScriptObjectAS*>(mScript.CreateScriptObject(apName, apClass, mpContext.get(), mpModule.get()));
+  }
+
+  cLowLevelScriptAS mScript;
+  test::cTempFolder mFolder;
+  tWString msPath;
+  std::unique_ptr<cScriptModuleAS> mpModule;
+  std::unique_ptr<cScriptContextAS> mpContext;
+};
+
+TEST_F(ScriptObjectASTest, TypeNamesListInterfacesThenBasesUpward) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  EXPECT_EQ(pDoor->GetClassName(), "cDoor");
+  EXPECT_EQ(pDoor->GetContextId(), -1);
+  ASSERT_EQ(pDoor->GetTypeNameNum(), 4);
+  const char* const kExpected[] = {"iOpenable", "iLockable", "cProp", "cThing"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pDoor->GetTypeName(i), kExpected[i]) << i;
+}
+
+TEST_F(ScriptObjectASTest, MethodsRunOnTheInstanceAndLookUpsAreCachedPerClass) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  std::unique_ptr<cScriptObjectAS> pOther(Create("door2", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  for (int lExpected : {11, 21}) {
+    ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+    ASSERT_TRUE(mpContext->Execute());
+    EXPECT_EQ(mpContext->GetReturnInt(), lExpected);
+  }
+  EXPECT_NE(pDoor->GetModuleClass()->FindCachedEntry("int Open()"), nullptr);
+
+  EXPECT_TRUE(pDoor->HasMethod("void Lock()", -1));
+  EXPECT_FALSE(pDoor->HasMethod("void Missing()", -1));
+  // By index the first answer stays, for every object of the class.
+  EXPECT_TRUE(pDoor->HasMethod("int Open()", 2));
+  EXPECT_TRUE(pOther->HasMethod("void Missing()", 2));
+  EXPECT_FALSE(pOther->HasMethod("void Missing()", 3));
+
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "void Missing()", -1));
+  EXPECT_EQ(log.Count("ERROR: Could not find method 'void Missing()' in object 'door1'\n"), 1);
+}
+
+TEST_F(ScriptObjectASTest, InstancesAreCountedAndRemadeAfterARebuild) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  // Each call hands out one more reference.
+  asIScriptObject* pInstance = static_cast<asIScriptObject*>(pDoor->GetScriptInstance());
+  const int lBefore = pInstance->AddRef();
+  pInstance->Release();
+  EXPECT_EQ(pDoor->GetScriptInstance(), pInstance);
+  EXPECT_EQ(pInstance->AddRef(), lBefore + 1);
+  for (int i = 0; i < 3; ++i) pInstance->Release();
+  const int lTypeId = pDoor->GetInstanceTypeId(pDoor->GetInstance());
+  EXPECT_EQ(lTypeId, mpModule->GetCompiledModule()->GetTypeIdByDecl("cDoor"));
+
+  // Unchanged module: nothing to do.
+  EXPECT_TRUE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), true));
+  EXPECT_EQ(pDoor->GetInstance(), pInstance);
+
+  mFolder.Write("objects.vks", std::string(kClasses) + "int Extra() { return 0; }\n");
+  test::SetModifiedUtc(mFolder.Root() / "objects.vks", 2021, 5, 6, 7, 8, 9);
+  bool bReloaded = false;
+  ASSERT_TRUE(mpModule->Reload(true, &bReloaded, nullptr, nullptr, false));
+  ASSERT_TRUE(bReloaded);
+  EXPECT_TRUE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), true));
+  ASSERT_NE(pDoor->GetInstance(), nullptr);
+  EXPECT_EQ(pDoor->GetModuleClass()->GetType(), pDoor->GetInstance()->GetObjectType());
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 11);
+
+  // A class that no longer exists leaves the object without an instance.
+  mFolder.Write("objects.vks", "class cOther {}\n");
+  test::SetModifiedUtc(mFolder.Root() / "objects.vks", 2022, 5, 6, 7, 8, 9);
+  ASSERT_TRUE(mpModule->Reload(true, nullptr, nullptr, nullptr, false));
+  test::cLogCapture log;
+  EXPECT_FALSE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), true));
+  EXPECT_EQ(pDoor->GetInstance(), nullptr);
+  EXPECT_EQ(pDoor->GetScriptInstance(), nullptr);
+  EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+}
+
+TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
+  test::cLogCapture log;
+  EXPECT_EQ(Create("x", "cNowhere"), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not find class 'cNowhere' in module 'objects'"), 1);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,206 @@
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/backends/angelscript/ScriptObjectAS.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptContext.h"
+#include "engine/script/ScriptVar.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+// Every called object appends its id to gCalls.
+const char* const kObjects =
+    "tString gCalls;\n"
+    "interface iUsable { }\n"
+    "class cThing { tString msId; void Open() { gCalls += msId + \";\"; } }\n"
+    "class cDoor : cThing, iUsable { }\n"
+    "class cSpecialDoor : cDoor { }\n"
+    "class cLamp : cThing { }\n";
+
+class ScriptRunGlobalFuncTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearScriptApiRegistries();
+    mpScript = std::make_unique<cScript>(&mLowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, 2);
+    mpScript->Init(nullptr);
+    const tWString sPath = mFolder.Write("objects.vks", kObjects);
+    mpModule.reset(static_cast<cScriptModuleAS*>(mLowLevel.CreateScriptModule("objects", sPath)));
+    ASSERT_TRUE(mpModule->CreateFromFile(sPath, nullptr, nullptr, false));
+    for (const auto& [pName, pClass] : {std::pair{"door_a", "cDoor"}, std::pair{"door_b", "cDoor"},
+                                        std::pair{"lamp", "cLamp"}, std::pair{"backdoor", "cDoor"}}) {
+      Add(pName, pClass);
+    }
+  }
+  void TearDown() override {
+    mpScript.reset();
+    mpModule.reset();
+  }
+
+  cScriptObjectAS* Add(const char* apName, const char* apClass) {
+    iScriptContext* pContext = mpScript->GetContextPool(0).front().get();
+    auto* pObject =
+        static_cast<cScriptObjectAS*>(mLowLevel.CreateScriptObject(apName, apClass, pContext, mpModule.get()));
+    EXPECT_NE(pObject, nullptr) << apName;
+    *static_cast<tString*>(pObject->GetInstance()->GetAddressOfProperty(0)) = apName;
+    mpScript->AddScriptObject(pObject);
+    return pObject;
+  }
+
+  tString TakeCalls() {
+    asIScriptModule* pCompiled = mpModule->GetCompiledModule();
+    tString* pCalls = static_cast<tString*>(pCompiled->GetAddressOfGlobalVar(0));
+    tString sCalls = *pCalls;
+    pCalls->clear();
+    return sCalls;
+  }
+
+  cLowLevelScriptAS mLowLevel;
+  test::cTempFolder mFolder;
+  std::unique_ptr<cScript> mpScript;
+  std::unique_ptr<cScriptModuleAS> mpModule;
+};
+
+TEST_F(ScriptRunGlobalFuncTest, PoolsHoldTwelveNamedContextsPerThreadSlot) {
+  for (int lSlot = 0; lSlot < 2; ++lSlot) {
+    const auto& vPool = mpScript->GetContextPool(lSlot);
+    ASSERT_EQ(vPool.size(), 12u);
+    EXPECT_EQ(vPool.front()->GetName(), "0_Base");
+    EXPECT_EQ(vPool.back()->GetName(), "11_Base");
+  }
+  EXPECT_TRUE(mpScript->GetContextPool(2).empty());
+}
+
+TEST_F(ScriptRunGlobalFuncTest, ANamedObjectIsCalledWhenItsClassFits) {
+  const struct {
+    const char* mpObject;
+    const char* mpClass;
+    bool mbRuns;
+    const char* mpCalls;
+  } kCases[] = {
+      {"door_a", "", true, "door_a;"},
+      {"door_a", "cDoor", true, "door_a;"},
+      {"door_a", "iUsable", true, "door_a;"},      // an interface its class implements
+      {"door_a", "cThing", true, "door_a;"},       // a base class
+      {"door_a", "cSpecialDoor", false, ""},       // a class derived from its class
+      {"lamp", "iUsable", false, ""},
+      {"nobody", "", false, ""},
+  };
+  for (const auto& c : kCases) {
+    test::cLogCapture log;
+    EXPECT_EQ(mpScript->RunGlobalFunc(c.mpObject, c.mpClass, "Open"), c.mbRuns) << c.mpObject << " " << c.mpClass;
+    EXPECT_EQ(TakeCalls(), c.mpCalls) << c.mpObject << " " << c.mpClass;
+  }
+  test::cLogCapture log;
+  mpScript->RunGlobalFunc("door_a", "cSpecialDoor", "Open");
+  EXPECT_EQ(log.Count("ERROR: Found script object 'door_a' ('cDoor')was not of correct class or subclass "
+                      "'cSpecialDoor' (func: 'Open')\n"),
+            1);
+  mpScript->RunGlobalFunc("nobody", "", "Open");
+  EXPECT_EQ(log.Count("ERROR: Could not find script object 'nobody' for calling global func 'Open'\n"), 1);
+  EXPECT_FALSE(mpScript->RunGlobalFunc("door_a", "", "Missing"));
+  EXPECT_EQ(log.Count("ERROR:  Could not call function 'void Missing()' in object 'door_a'\n"), 1);
+}
+
+TEST_F(ScriptRunGlobalFuncTest, PatternsSelectByTheirPieces) {
+  const struct {
+    const char* mpPattern;
+    const char* mpClass;
+    bool mbRuns;
+    const char* mpCalls;
+  } kCases[] = {
+      {"door*", "", true, "door_a;door_b;"},
+      {"*door*", "", true, "door_a;door_b;backdoor;"},
+      {"*door", "", true, "door_a;door_b;backdoor;"},
+      {"*", "", true, "door_a;door_b;lamp;backdoor;"},
+      {"*", "cLamp", true, "lamp;"},
+      {"door*_b", "", false, ""},  // without a leading star every piece must start the name
+      {"*zzz*", "", false, ""},
+  };
+  for (const auto& c : kCases) {
+    test::cLogCapture log;
+    EXPECT_EQ(mpScript->RunGlobalFunc(c.mpPattern, c.mpClass, "Open"), c.mbRuns) << c.mpPattern;
+    EXPECT_EQ(TakeCalls(), c.mpCalls) << c.mpPattern;
+  }
+  test::cLogCapture log;
+  EXPECT_FALSE(mpScript->RunGlobalFunc("*zzz*", "cDoor", "Open"));
+  EXPECT_EQ(log.Count("ERROR: Could not find script any objects using '*zzz*' of class 'cDoor' for calling global "
+                      "func 'Open'\n"),
+            1);
+  // Matches on which nothing could run are not a success.
+  EXPECT_FALSE(mpScript->RunGlobalFunc("door*", "", "Missing"));
+}
+
+TEST_F(ScriptRunGlobalFuncTest, BusyContextsAndHiddenContextIdsStopTheCall) {
+  for (const auto& pContext : mpScript->GetContextPool(0)) pContext->SetReserved(true);
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mpScript->RunGlobalFunc("door_a", "", "Open"));
+    EXPECT_FALSE(mpScript->RunGlobalFunc("door*", "", "Open"));
+    EXPECT_EQ(log.Count("ERROR: No available context for calling 'void Open()'\n"), 3);
+  }
+  mpScript->GetContextPool(0).back()->SetReserved(false);
+  EXPECT_TRUE(mpScript->RunGlobalFunc("door_a", "", "Open"));
+  EXPECT_EQ(TakeCalls(), "door_a;");
+  for (const auto& pContext : mpScript->GetContextPool(0)) pContext->SetReserved(false);
+
+  // An object of context 3 is seen from outside any script only while 3 is active.
+  cScriptObjectAS* pHidden = Add("hidden", "cDoor");
+  pHidden->SetContextId(3);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpScript->RunGlobalFunc("hidden", "", "Open"));
+  mpScript->AddActiveContextId(3);
+  EXPECT_TRUE(mpScript->RunGlobalFunc("hidden", "", "Open"));
+  EXPECT_EQ(TakeCalls(), "hidden;");
+  mpScript->RemoveActiveContextId(3);
+
+  const struct {
+    int mlCaller;
+    int mlObject;
+    bool mbVisible;
+  } kVisibility[] = {{5, 3, false}, {3, 3, true}, {5, -1, true}, {-1, 3, false}, {-1, -1, true}};
+  for (const auto& c : kVisibility) {
+    EXPECT_EQ(mpScript->IsContextIdVisible(c.mlCaller, c.mlObject), c.mbVisible) << c.mlCaller << " " << c.mlObject;
+  }
+}
+
+TEST(ScriptModuleTest, GlobalArgumentsGrowByDoublingAndRefuseBadIndexes) {
+  ClearScriptApiRegistries();
+  cLowLevelScriptAS lowLevel;
+  cScript script(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+  EXPECT_EQ(script.GetGlobalArgNum(), 10);
+  script.SetGlobalArg(15, "x");
+  EXPECT_EQ(script.GetGlobalArgNum(), 20);
+  for (int i = 10; i < 20; ++i) EXPECT_EQ(script.GetGlobalArg(i), i == 15 ? "x" : "") << i;
+  script.SetGlobalArg(100, "far");
+  EXPECT_EQ(script.GetGlobalArg(100), "far");
+  EXPECT_EQ(script.GetGlobalArgNum(), 160);
+
+  test::cLogCapture log;
+  for (int lBad : {-1, -2147483647 - 1, 2147483647}) {
+    script.SetGlobalArg(lBad, "bad");
+    EXPECT_EQ(script.GetGlobalArg(lBad), "");
+  }
+  EXPECT_EQ(log.CountContaining("Global script argument index"), 3);
+  EXPECT_EQ(script.GetGlobalArgNum(), 160);
+
+  cScriptVar* pVar = script.CreateGlobalVar("score");
+  EXPECT_EQ(script.CreateGlobalVar("score"), pVar);
+  EXPECT_EQ(script.GetGlobalVar("score"), pVar);
+  EXPECT_EQ(script.GetGlobalVar("other"), nullptr);
+  script.SetGlobalReturn("done");
+  EXPECT_EQ(script.GetGlobalReturn(), "done");
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/script/ScriptStringContainers.h"
+#include "engine/script/ScriptVar.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/String.h"
+
+namespace vyke {
+namespace {
+
+static_assert(eSavedVarType_Int32 == 5 && eSavedVarType_String == 23, "saved type codes of the containers");
+
+// The texts ordered by their hash taken as signed, as the containers keep them.
+tStringVec InHashOrder(tStringVec avTexts) {
+  std::stable_sort(avTexts.begin(), avTexts.end(), [](const tString& a, const tString& b) {
+    return static_cast<int32_t>(cString::GetHash(a)) < static_cast<int32_t>(cString::GetHash(b));
+  });
+  return avTexts;
+}
+
+const tStringVec kTexts = {"door", "lamp", "key", "chest", "alpha", "zulu"};
+
+TEST(ScriptStringSetTest, KeepsDuplicatesAndListsInHashOrder) {
+  const tStringVec vExpected = InHashOrder(kTexts);
+  tStringVec vAlphabetical = kTexts;
+  std::sort(vAlphabetical.begin(), vAlphabetical.end());
+  ASSERT_NE(vExpected, vAlphabetical);
+  ASSERT_NE(vExpected, kTexts);
+
+  cScriptStringSet set;
+  for (const tString& s : kTexts) set.Add(s);
+  EXPECT_EQ(set.GetElements(), vExpected);
+
+  set.Add("door");
+  EXPECT_EQ(set.Size(), 7);
+  EXPECT_EQ(set.Count("door"), 2);
+  EXPECT_TRUE(set.Exists("door"));
+  set.Erase("door");
+  EXPECT_EQ(set.Count("door"), 0);
+  EXPECT_FALSE(set.Exists("door"));
+  EXPECT_EQ(set.Size(), 5);
+  set.Erase("never there");
+  EXPECT_EQ(set.Size(), 5);
+}
+
+TEST(ScriptStringSetTest, SavesByPositionAndLoadingReplacesTheElements) {
+  cScriptStringSet set;
+  for (const char* p : {"a", "b", "c"}) set.Add(p);
+  cSavedClassData data("set", "cScriptStringSet", 0, "");
+  set.SaveScriptableVars(&data, {}, 0);
+  ASSERT_EQ(data.GetVarNum(), 3);
+  const tStringVec vElements = set.GetElements();
+  int i = 0;
+  for (const cSavedClassVar& var : data.GetVars()) {
+    EXPECT_EQ(var.msName, std::to_string(i));
+    EXPECT_EQ(var.mlType, eSavedVarType_String);
+    EXPECT_EQ(var.msString, vElements[static_cast<size_t>(i)]);
+    ++i;
+  }
+  const int32_t lNumber = 4;
+  data.AddVar("skipped", eSavedVarType_Int32, &lNumber);
+
+  cScriptStringSet loaded;
+  loaded.Add("old");
+  loaded.LoadScriptableVars(&data, {}, 0);
+  EXPECT_EQ(loaded.GetElements(), vElements);
+}
+
+TEST(ScriptStringIntMapTest, KeysAreUniqueMissingKeysGiveMinusOne) {
+  cScriptStringIntMap map;
+  for (size_t i = 0; i < kTexts.size(); ++i) map.Set(kTexts[i], static_cast<int>(i));
+  map.Set("door", 40);
+  EXPECT_EQ(map.Size(), 6);
+  EXPECT_EQ(map.Get("door"), 40);
+  EXPECT_EQ(map.Get("missing"), -1);
+  EXPECT_FALSE(map.Exists("missing"));
+  EXPECT_EQ(map.GetNames(), InHashOrder(kTexts));
+  map.Erase("door");
+  EXPECT_FALSE(map.Exists("door"));
+  EXPECT_EQ(map.Size(), 5);
+
+  cSavedClassData data("map", "cScriptStringIntMap", 0, "");
+  map.SaveScriptableVars(&data, {}, 0);
+  const tString sText = "not a number";
+  data.AddVar("text", eSavedVarType_String, &sText);
+  cScriptStringIntMap loaded;
+  loaded.Set("old", 1);
+  loaded.LoadScriptableVars(&data, {}, 0);
+  EXPECT_EQ(loaded.GetNames(), map.GetNames());
+  EXPECT_EQ(loaded.GetValues(), map.GetValues());
+  EXPECT_FALSE(loaded.Exists("text"));
+}
+
+TEST(ScriptStringContainerTest, AssignmentAndCopyKeepTheirOwnReferenceCounts) {
+  cScriptStringSet* pA = new cScriptStringSet();
+  cScriptStringSet* pB = new cScriptStringSet();
+  pB->Add("x");
+  pB->AddRef();
+  pA->Assign(*pB);
+  EXPECT_EQ(pA->GetElements(), tStringVec{"x"});
+  EXPECT_EQ(pA->GetRefCount(), 1);
+  pA->Assign(*pA);
+  EXPECT_EQ(pA->Size(), 1);
+  pB->Release();
+  pB->Release();
+  EXPECT_EQ(pA->GetRefCount(), 1);
+
+  // The copy goes from this object to the argument.
+  cScriptStringSet target;
+  target.Add("gone");
+  pA->CopyScriptableVarsTo(&target, {}, 0);
+  EXPECT_EQ(target.GetElements(), tStringVec{"x"});
+  pA->Release();
+
+  cScriptVar var("name");
+  tMemberVarInfoList vMembers;
+  var.AddScriptableMemberVars(vMembers, 0);
+  ASSERT_EQ(vMembers.size(), 2u);
+  EXPECT_EQ(vMembers.front().msName, "msName");
+  EXPECT_EQ(vMembers.back().msName, "msValue");
+  EXPECT_EQ(var.GetScriptableClassName(), "cScriptVar");
+}
+
+}  // namespace
+}  // namespace vyke
