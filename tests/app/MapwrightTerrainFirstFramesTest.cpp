@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "editor/map/EdTerrain.h"
-#include "editor/map/EdTerrainDataMapHelper.h"
-#include "editor/map/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainDataMapHelper.h"
+#include "editor/terrain/EdTerrainLayer.h"
 #include "editor/map/VykeMap.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
