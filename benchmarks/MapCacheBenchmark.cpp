@@ -7,6 +7,8 @@
 // - "ratio": cached over built, the build of the same run being the reference. The cache exists
 //   to make the second smaller; the aim is at most 0.5, above it the program exits with 1.
 // Writing the cache, making and destroying the worlds are outside both spans.
+// The last step of the static pass, the merge of the combined meshes' buffers, is timed alone at
+// 2,000, 20,000 and 40,000 objects beside the same step of a 2,000-object map (BM_StaticGeometryMerge).
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +22,12 @@
 
 #include "benchmarks/BenchmarkTiming.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RenderableContainer_BoxTree.h"
+#include "engine/graphics/RenderableContainer_CustomArea.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/MeshEntity.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/World.h"
@@ -53,15 +59,44 @@ class cBenchLoader : public cWorldLoaderVykeMapSplit {
     mvShapeBodies.clear();
     ClearLoadedData();
   }
+
+  // The static pass up to its last step: the objects read into a box tree and every node's
+  // objects combined into world meshes, whose buffers are not merged yet.
+  void ReadAndCombine(iXmlDocument* apDocument) {
+    mpBoxTree = std::make_unique<cRenderableContainer_BoxTree>(false);
+    mpBoxTree->SetMaxNodeObjects(200);
+    mpBoxTree->SetSortThreshold(400);
+    mpAreas = std::make_unique<cRenderableContainer_CustomArea>();
+    LoadStaticObjectsSection(apDocument, mvTempEntities, mpBoxTree.get(), mpAreas.get());
+    mpBoxTree->Compile();
+    CombineContainerNode(mpBoxTree->GetRoot());
+  }
+  // The last step, the combined meshes' buffers merged.
+  void Merge() { MergeStaticVertexBuffers(mvCombinedMeshes); }
+  // What the static pass frees at its end.
+  void FreeTemporaries() {
+    mpBoxTree.reset();
+    mpAreas.reset();
+    for (cMeshEntity* pEntity : mvTempEntities) delete pEntity;
+    mvTempEntities.clear();
+    mmapCombineInfos.clear();
+    mvCombineInfos.clear();
+  }
+  size_t CombinedMeshNum() const { return mvCombinedMeshes.size(); }
+
+ private:
+  std::unique_ptr<cRenderableContainer_BoxTree> mpBoxTree;
+  std::unique_ptr<cRenderableContainer_CustomArea> mpAreas;
+  std::vector<cMeshEntity*> mvTempEntities;
 };
 
-// A strip of 100 quads (200 triangles) with positions, normals, colours, texture coordinates
-// and tangents, as an MSH file.
-std::string StripMeshBytes() {
+// A strip of alQuads quads with positions, normals, colours, texture coordinates and tangents,
+// as an MSH file.
+std::string StripMeshBytes(int alQuads = 100) {
   cMesh mesh("strip", u"", nullptr, nullptr);
   auto* pVtx = new test::cTestVertexBuffer();
   std::vector<float> vPos, vNormal, vColor, vUV, vTangent;
-  for (int i = 0; i <= 100; ++i) {
+  for (int i = 0; i <= alQuads; ++i) {
     for (int j = 0; j < 2; ++j) {
       vPos.insert(vPos.end(), {i * 0.01f, static_cast<float>(j), 0, 1});
       vNormal.insert(vNormal.end(), {0, 0, 1});
@@ -75,7 +110,7 @@ std::string StripMeshBytes() {
   pVtx->SetFloats(eVertexBufferElement_Color0, 4, vColor);
   pVtx->SetFloats(eVertexBufferElement_TexCoord0, 3, vUV);
   pVtx->SetFloats(eVertexBufferElement_Tangent, 4, vTangent);
-  for (uint32_t i = 0; i < 100; ++i)
+  for (uint32_t i = 0; i < static_cast<uint32_t>(alQuads); ++i)
     pVtx->mvIndices.insert(pVtx->mvIndices.end(), {2 * i, 2 * i + 2, 2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 3});
   mesh.CreateSubMesh("body")->SetVertexBuffer(pVtx);
   return test::MeshBytes(mesh);
@@ -179,6 +214,112 @@ BENCHMARK(BM_MapStaticPartBuiltAndFromCache)
     ->ArgName("objects")
     ->Arg(400)
     ->Arg(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A split map of alObjects static objects of the 10-quad strip on a 200-wide grid 2 apart, so
+// the box tree parts them into nodes of at most 200; no combo area.
+constexpr int kGridColors = 1000;
+struct cGridMap {
+  fs::path mFolder;
+  tWString msMain;
+
+  cGridMap(const fs::path& aFolder, int alObjects) : mFolder(aFolder) {
+    fs::create_directories(mFolder);
+    WriteFile(mFolder / "strip.msh", StripMeshBytes(10));
+    std::string sObjects;
+    for (int i = 0; i < alObjects; ++i)
+      sObjects += "<StaticObject Name=\"s" + std::to_string(i) + "\" ID=\"" + std::to_string(i) +
+                  "\" FileIndex=\"0\" WorldPos=\"" + std::to_string(i % 200 * 2) + " 0 " +
+                  std::to_string(i / 200 * 2) + "\" IllumColor=\"" + std::to_string(i % kGridColors) +
+                  " 1 1 1\" />";
+    const fs::path main = mFolder / "map.vkm";
+    WriteFile(main, "<VykeMap />");
+    WriteFile(mFolder / "map.vkm_StaticObject",
+              "<StaticObject><Section Name=\"main\"><FileIndex_StaticObjects NumOfFiles=\"1\"><File Id=\"0\" "
+              "Path=\"strip.msh\" /></FileIndex_StaticObjects><Objects>" + sObjects +
+                  "</Objects></Section></StaticObject>");
+    msMain = cString::To16Char(main.string());
+  }
+  ~cGridMap() {
+    std::error_code error;
+    fs::remove_all(mFolder, error);
+  }
+};
+
+// One static pass of the map with the merge of the combined buffers timed alone; false when the
+// map gave no combined meshes or the merge left one of them outside the merged buffers.
+bool TimeMerge(const cGridMap& aMap, double& afWall, double& afCpu) {
+  cSetup setup(aMap.mFolder);
+  // Without a device: the module only makes its mesh creator, which the merge needs.
+  setup.mGraphics.Init(8, 8, 32, 60, 0, 0, 0, "", cVector2l(0, 0), nullptr, nullptr, 0);
+  cXmlDocumentTiny doc;
+  if (!doc.CreateFromFile(aMap.msMain)) return false;
+  cWorld* pWorld = setup.NewWorld();
+  setup.mLoader.Begin(pWorld);
+  setup.mLoader.ReadAndCombine(&doc);
+  std::vector<iVertexBuffer*> vBefore;
+  for (cMeshEntity* pEntity : setup.mLoader.GetCombinedMeshes())
+    vBefore.push_back(pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer());
+  afWall += bench::Time([&] { setup.mLoader.Merge(); }, afCpu);
+  // Every combined mesh now draws from a merged buffer, shared by others or not its own.
+  bool bMerged = !vBefore.empty();
+  for (size_t i = 0; i < vBefore.size() && bMerged; ++i)
+    bMerged = setup.mLoader.GetCombinedMeshes()[i]->GetMesh()->GetSubMesh(0)->GetVertexBuffer() != vBefore[i];
+  setup.mLoader.FreeTemporaries();
+  setup.mLoader.End();
+  setup.mScene.DestroyWorld(pWorld);
+  return bMerged;
+}
+
+constexpr int kMergeReferenceObjects = 2000;
+// The merge time per object may grow by this much from 2,000 objects before it counts as not linear.
+constexpr double kAimMergeGrowth = 1.5;
+
+// The merge of a map's combined static geometry at N objects beside the same step of a 2,000-object
+// map in the same iterations, the two timed in turn: "growth" is the time per object at N over
+// the time per object at 2,000 (1 when linear; above the aim the program exits with 1).
+void BM_StaticGeometryMerge(benchmark::State& aState) {
+  const int lObjects = static_cast<int>(aState.range(0));
+  SetLogFile(u"/dev/null");
+  const fs::path folder = fs::temp_directory_path() / ("vyke_static_merge_bench_" + std::to_string(getpid()));
+  const cGridMap map(folder / "n", lObjects);
+  const cGridMap reference(folder / "reference", kMergeReferenceObjects);
+  bench::cBeside beside;
+  for (auto _ : aState) {
+    double fWall = 0;
+    if (!TimeMerge(reference, beside.mReference.mfWall, beside.mReference.mfCpu) ||
+        !TimeMerge(map, fWall, beside.mStep.mfCpu)) {
+      aState.SkipWithError("a map's combined meshes were not merged");
+      break;
+    }
+    beside.mStep.mfWall += fWall;
+    aState.SetIterationTime(fWall);
+  }
+  const double fIterations = static_cast<double>(std::max<int64_t>(aState.iterations(), 1));
+  const double fScale = static_cast<double>(kMergeReferenceObjects) / lObjects;
+  const double fGrowth = beside.Ratio() * fScale;
+  const double fCpuGrowth = beside.CpuRatio() * fScale;
+  aState.counters["merge_ms"] = beside.mStep.mfWall * 1e3 / fIterations;
+  aState.counters["ref_2000_ms"] = beside.mReference.mfWall * 1e3 / fIterations;
+  aState.counters["growth"] = fGrowth;
+  aState.counters["cpu_growth"] = fCpuGrowth;
+  std::printf("%d objects: merge %.2f ms (%.2f us an object), 2,000 objects in the same run %.2f ms (%.2f us an "
+              "object); growth per object %.2f (processor time %.2f), aim %.1f\n",
+              lObjects, beside.mStep.mfWall * 1e3 / fIterations, beside.mStep.mfWall * 1e6 / fIterations / lObjects,
+              beside.mReference.mfWall * 1e3 / fIterations,
+              beside.mReference.mfWall * 1e6 / fIterations / kMergeReferenceObjects, fGrowth, fCpuGrowth,
+              kAimMergeGrowth);
+  if (fGrowth > kAimMergeGrowth) {
+    gbAimMissed = true;
+    aState.SkipWithError("the merge grows faster than the objects");
+  }
+}
+BENCHMARK(BM_StaticGeometryMerge)
+    ->ArgName("objects")
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(40000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,11 @@
 // Saving and loading two XML documents of 20,000 elements (argument 0: a map-like one of sections
 // of objects, some with text; 1: 20,000 elements of 8 attributes each under the root), each beside
-// its reference measured in the same loop. The safe save is set beside a plain write + fsync +
-// rename of its already-made text with the folder synced after the rename, as the safe save does
-// ("x_folder_synced_ref", the figure that counts, at most 2), and beside the same without the
-// folder sync ("x_ref"). The engine's load is set beside the XML library's own load of the same
+// its reference measured in the same loop. The safe save makes its text, writes it, syncs it,
+// reads the file back and checks it before it renames it over the target and syncs the folder.
+// It is set beside a plain write + fsync of its already-made text, read back and compared with
+// the text, renamed and the folder synced ("x_readback_ref", the figure that counts, at most 2:
+// the read-back is part of what a safe save must do), beside the same without the read-back
+// ("x_folder_synced_ref") and without the folder sync either ("x_ref"). The engine's load is set beside the XML library's own load of the same
 // file ("x_ref", at most 1.3; "x_ref_cpu" in processor time) and beside the library's parse of
 // the text already in memory ("x_parse_ref"). They are timed in turn within every iteration, so
 // the ratio holds on a busy machine.
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -104,11 +107,18 @@ class cBenchFolder {
 
 // The reference: the bytes written once, flushed and moved into place; with abSyncFolder the
 // move is made durable too, as the safe save does.
+// With abReadBack the synced file is read back whole and compared with the text before the move.
 bool PlainWriteSyncRename(const std::string& asText, const fs::path& aTemp, const fs::path& aTarget,
-                          bool abSyncFolder) {
-  const int lFd = open(aTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                          bool abSyncFolder, bool abReadBack = false) {
+  const int lFd = open(aTemp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (lFd < 0) return false;
   bool bOk = write(lFd, asText.data(), asText.size()) == static_cast<ssize_t>(asText.size()) && fsync(lFd) == 0;
+  if (bOk && abReadBack) {
+    // One byte more than the text is asked for, so a longer file shows.
+    std::string sBack(asText.size() + 1, '\0');
+    bOk = pread(lFd, sBack.data(), sBack.size(), 0) == static_cast<ssize_t>(asText.size()) &&
+          std::memcmp(sBack.data(), asText.data(), asText.size()) == 0;
+  }
   bOk = close(lFd) == 0 && bOk;
   bOk = bOk && std::rename(aTemp.c_str(), aTarget.c_str()) == 0;
   if (bOk && abSyncFolder) {
@@ -135,8 +145,14 @@ void BM_SafeSave(benchmark::State& aState) {
   text.GetData(sText.data(), sText.size());
 
   const tWString sTarget = cSystem::Utf8ToWide((folder.mRoot / "level.vkm").string());
-  double fSave = 0, fReference = 0, fSyncedReference = 0, fSaveCpu = 0;
+  double fSave = 0, fReference = 0, fSyncedReference = 0, fReadBackReference = 0, fSaveCpu = 0;
   for (auto _ : aState) {
+    fReadBackReference += Time(
+        [&] {
+          if (!PlainWriteSyncRename(sText, folder.mRoot / "checked_test", folder.mRoot / "checked", true, true)) {
+            aState.SkipWithError("plain with read-back and folder sync");
+          }
+        });
     fReference += Time(
         [&] {
           if (!PlainWriteSyncRename(sText, folder.mRoot / "plain_test", folder.mRoot / "plain", false)) {
@@ -160,6 +176,12 @@ void BM_SafeSave(benchmark::State& aState) {
   aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(sText.size()));
   SetRatio(aState, fSave, fReference);
   SetRatio(aState, fSave, fSyncedReference, "x_folder_synced_ref");
+  SetRatio(aState, fSave, fReadBackReference, "x_readback_ref");
+  const double fRatio = fReadBackReference > 0 ? fSave / fReadBackReference : 0;
+  std::printf("safe save of %.2f MB: %.2f ms; plain write, sync, read-back, rename and folder sync %.2f ms: "
+              "%.2f times (aim at most 2)\n",
+              static_cast<double>(sText.size()) / 1e6, fSave * 1e3 / static_cast<double>(aState.iterations()),
+              fReadBackReference * 1e3 / static_cast<double>(aState.iterations()), fRatio);
   aState.counters["save_cpu_ms"] = fSaveCpu * 1000.0 / static_cast<double>(aState.iterations());
 }
 BENCHMARK(BM_SafeSave)->ArgName("flat")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

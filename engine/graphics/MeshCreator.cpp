@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "engine/graphics/GraphicsFormatTables.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -567,7 +567,8 @@ bool cMeshCreator::MergeVertexBuffers(tVertexBufferPieceVec& avPieces, eVertexBu
     if (pMerged) pMerged->Compile(0, false, false);
 
   // Sources listed by several pieces are released once per piece, but deleted only once.
-  std::set<iVertexBuffer*> vDeleted;
+  std::unordered_set<iVertexBuffer*> vDeleted;
+  vDeleted.reserve(vSourceBuffers.size());
   for (iVertexBuffer* pSource : vSourceBuffers) {
     if (vDeleted.count(pSource) > 0) continue;
     if (abReleaseSources) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -1013,7 +1014,8 @@ void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avC
 
 void iVykeMapLoader::MergeStaticVertexBuffers(const std::vector<cMeshEntity*>& avMeshEntities) {
   std::vector<cSubMesh*> vSubMeshes;
-  std::set<cSubMesh*> setSeen;
+  std::unordered_set<cSubMesh*> setSeen;
+  setSeen.reserve(avMeshEntities.size());
   for (cMeshEntity* pEntity : avMeshEntities) {
     cMesh* pMesh = pEntity->GetMesh();
     if (pMesh == nullptr) continue;
