@@ -290,6 +290,31 @@ TEST_F(ImGuiTest, TableIndexOutsideTheFourTablesOnlySkipsTheCheck) {
   EXPECT_EQ(log.CountContaining("Hash collision"), 0);
 }
 
+TEST_F(ImGuiTest, CollisionsAreReportedInTheFirstFrameAndEvery1001st) {
+  // Two names found to share one id.
+  const tString sOld = "kkghmaoogbcicadl";
+  const tString sNew = "mlmigbljbnnolbad";
+  ASSERT_EQ(cGui::GetImGuiIdFromName(sOld), cGui::GetImGuiIdFromName(sNew));
+  ASSERT_EQ(cGui::GetImGuiIdFromName(sOld), 0xb9a87947561ca4f7ull);
+  const std::string sLine = "Hash collision in ImGui Im, in table 'WidgetState' between '" + sNew + "' and '" + sOld + "'";
+  test::cLogCapture log;
+  auto RunFrame = [&]() {
+    mpImGui->Begin(0.1f);
+    mpImGui->GetIdFromNameAndCheckCollision(sOld, eImGuiHashTable_WidgetState);
+    mpImGui->GetIdFromNameAndCheckCollision(sNew, eImGuiHashTable_WidgetState);
+    mpImGui->GetIdFromNameAndCheckCollision(sNew, eImGuiHashTable_StateVar);
+    mpImGui->End();
+  };
+  RunFrame();
+  EXPECT_EQ(log.CountContaining(sLine), 1);
+  EXPECT_EQ(log.CountContaining("Hash collision"), 1);
+  for (int lFrame = 2; lFrame <= 1001; ++lFrame) RunFrame();
+  EXPECT_EQ(log.CountContaining("Hash collision"), 1);
+  RunFrame();
+  EXPECT_EQ(log.CountContaining(sLine), 2);
+  EXPECT_EQ(log.CountContaining("Hash collision"), 2);
+}
+
 TEST_F(ImGuiTest, FirstRunEndsWithTheFirstEnd) {
   EXPECT_TRUE(mpImGui->IsFirstRun());
   mpImGui->Begin(0.25f);
