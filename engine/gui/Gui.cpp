@@ -17,6 +17,7 @@
 #include "engine/resources/ImageManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
 #include "engine/system/MutexLock.h"
@@ -394,10 +395,17 @@ bool cGui::IsGfxPending(const cGuiGfxElement* apGfx) {
 // ---- Immediate-mode GUIs ----
 
 cImGui* cGui::CreateImGui(const tString& asName, cGuiSet* apSet) {
-  (void)asName;
-  auto* pImGui = new cImGui(apSet);
+  auto* pImGui = new cImGui(asName, this, apSet, mpResources, mpGraphics);
   mlstImGuis.push_back(pImGui);
   return pImGui;
+}
+
+uint64_t cGui::GetImGuiIdFromName(const tString& asName) { return cString::GetHash64(asName); }
+
+const tString& cGui::GetImGuiStateVarString(int alVar) {
+  static const tString sEmpty;
+  if (alVar < 0 || alVar >= static_cast<int>(gvImGuiStateVarKeys.size())) return sEmpty;
+  return gvImGuiStateVarKeys[static_cast<size_t>(alVar)];
 }
 
 void cGui::DestroyImGui(cImGui* apImGui) {

@@ -111,6 +111,10 @@ class cGui : public iUpdateable {
   // ---- Immediate-mode GUIs ----
   cImGui* CreateImGui(const tString& asName, cGuiSet* apSet);
   void DestroyImGui(cImGui* apImGui);
+  // The id a name gives, without the collision check.
+  static uint64_t GetImGuiIdFromName(const tString& asName);
+  // The suffix of an eImGuiStateVar value; empty for eImGuiStateVar_LastEnum and outside the table.
+  static const tString& GetImGuiStateVarString(int alVar);
 
   // ---- Skin name tables (case-sensitive; unknown names warn and give the _LastEnum value) ----
   eGuiSkinGfx SkinGfxTypeFromName(const tString& asName) const;

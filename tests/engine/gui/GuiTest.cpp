@@ -226,7 +226,7 @@ TEST_F(GuiTest, ImmediateGuisAreMadeAndDestroyedThroughTheModule) {
   cGuiSet* pSet = mpGui->CreateSet("Main", nullptr);
   cImGui* pImGui = mpGui->CreateImGui("Debug", pSet);
   ASSERT_NE(pImGui, nullptr);
-  EXPECT_EQ(pImGui->GetCurrentSet(), pSet);
+  EXPECT_EQ(pImGui->GetSet(), pSet);
   mpGui->DestroyImGui(pImGui);
   // The one left over goes with the module.
   mpGui->CreateImGui("Left", pSet);

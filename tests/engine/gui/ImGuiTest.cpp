@@ -1,0 +1,730 @@
+// The immediate-mode GUI context over a GUI module with real resources and a recording device:
+// descriptors, widget data, the frame cycle, the state store, input and navigation, the draw
+// queue, modifiers and layout.
+
+#include "engine/gui/ImGui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/gui/GuiDrawObject.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/system/String.h"
+#include "tests/engine/gui/GuiModuleFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+void ExpectColor(const cColor& aActual, const cColor& aExpected, const char* asWhat) {
+  EXPECT_FLOAT_EQ(aActual.r, aExpected.r) << asWhat;
+  EXPECT_FLOAT_EQ(aActual.g, aExpected.g) << asWhat;
+  EXPECT_FLOAT_EQ(aActual.b, aExpected.b) << asWhat;
+  EXPECT_FLOAT_EQ(aActual.a, aExpected.a) << asWhat;
+}
+
+class ImGuiTest : public test::GuiModuleFixture {
+ protected:
+  void BeforeIndex() override {
+    WriteImage("pics/a.tga", 8, 6);
+    WriteImage("pics/b.tga", 4, 4);
+  }
+  void SetUp() override {
+    GuiModuleFixture::SetUp();
+    mpSet = mpGui->CreateSet("ImSet", nullptr);
+    mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+    mpImGui = mpGui->CreateImGui("Im", mpSet);
+  }
+
+  cGuiSet* mpSet = nullptr;
+  cImGui* mpImGui = nullptr;
+};
+
+//////////////////////////////////////////////////////////////////////////
+// Descriptors
+//////////////////////////////////////////////////////////////////////////
+
+TEST(ImGuiDescriptorTest, DefaultsFactoriesAndCopies) {
+  const cImGuiGfx gfx;
+  const cImGuiFont font;
+  EXPECT_TRUE(gfx.GetFile().empty());
+  EXPECT_EQ(gfx.GetId(), 0u);
+  EXPECT_TRUE(font.GetFile().empty());
+  EXPECT_EQ(font.GetId(), 0u);
+  EXPECT_EQ(gfx.mMaterial, eGuiMaterial_Alpha);
+  EXPECT_EQ(gfx.mType, eImGuiGfx_Image);
+  EXPECT_FLOAT_EQ(gfx.mfAnimationTime, 1.0f);
+  EXPECT_EQ(font.mMaterial, eGuiMaterial_FontNormal);
+  EXPECT_FLOAT_EQ(font.mvSize.x, 16);
+
+  cImGuiGfx named;
+  named.SetFile("pics/a.tga");
+  EXPECT_EQ(named.GetId(), cImGuiGfx("pics/a.tga").GetId());
+  EXPECT_EQ(named.GetId(), cString::GetHash64("pics/a.tga"));
+  named.SetFile("");
+  EXPECT_EQ(named.GetId(), 0u);
+
+  // The file-and-kind factory keeps the alpha material; file-and-material keeps the image kind.
+  EXPECT_EQ(cImGuiGfx("x", eImGuiGfx_Texture).mMaterial, eGuiMaterial_Alpha);
+  EXPECT_EQ(cImGuiGfx("x", eGuiMaterial_Additive).mType, eImGuiGfx_Image);
+  const cImGuiGfx full("x", eGuiMaterial_Additive, eImGuiGfx_Special);
+  EXPECT_EQ(full.mMaterial, eGuiMaterial_Additive);
+  EXPECT_EQ(full.mType, eImGuiGfx_Special);
+
+  const cImGuiFont sized("fonts/f.fnt", cVector2f(10, 12));
+  EXPECT_EQ(sized.mMaterial, eGuiMaterial_FontNormal);
+  ExpectColor(sized.mColor, cColor(1, 1, 1, 1), "font colour");
+  EXPECT_FLOAT_EQ(sized.mvSize.y, 12);
+  EXPECT_EQ(sized.GetId(), cString::GetHash64("fonts/f.fnt"));
+
+  cImGuiGfx source("pics/b.tga");
+  source.mColorCornerBotLeft = cColor(0.5f, 0.25f, 0, 1);
+  source.mbUVFlipV = true;
+  cImGuiGfx copy;
+  copy.AddRef();
+  copy.CopyFrom(source);
+  EXPECT_EQ(copy.GetFile(), "pics/b.tga");
+  EXPECT_EQ(copy.GetId(), source.GetId());
+  EXPECT_TRUE(copy.mbUVFlipV);
+  ExpectColor(copy.mColorCornerBotLeft, source.mColorCornerBotLeft, "corner");
+  EXPECT_EQ(copy.GetRefCount(), 2);
+
+  cImGuiFrameGfx frame;
+  cImGuiGfx* vParts[] = {&frame.mGfxBackground,   &frame.mGfxCornerTopRight, &frame.mGfxCornerBottomRight,
+                         &frame.mGfxCornerBottomLeft, &frame.mGfxCornerTopLeft, &frame.mGfxBorderTop,
+                         &frame.mGfxBorderRight,  &frame.mGfxBorderBottom,   &frame.mGfxBorderLeft};
+  for (int i = 0; i < 9; ++i) vParts[i]->SetFile("part" + std::to_string(i));
+  frame.mColorCornerTopLeft = cColor(0.1f, 0, 0, 1);
+  frame.mColorCornerTopRight = cColor(0, 0.2f, 0, 1);
+  frame.mColorCornerBotRight = cColor(0, 0, 0.3f, 1);
+  frame.mColorCornerBotLeft = cColor(0, 0, 0, 0.4f);
+  cImGuiFrameGfx frameCopy;
+  frameCopy.CopyFrom(frame);
+  const cImGuiGfx* vCopies[] = {&frameCopy.mGfxBackground,       &frameCopy.mGfxCornerTopRight,
+                                &frameCopy.mGfxCornerBottomRight, &frameCopy.mGfxCornerBottomLeft,
+                                &frameCopy.mGfxCornerTopLeft,     &frameCopy.mGfxBorderTop,
+                                &frameCopy.mGfxBorderRight,       &frameCopy.mGfxBorderBottom,
+                                &frameCopy.mGfxBorderLeft};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(vCopies[i]->GetFile(), "part" + std::to_string(i));
+    EXPECT_EQ(vCopies[i]->GetId(), cString::GetHash64("part" + std::to_string(i)));
+  }
+  ExpectColor(frameCopy.mColorCornerTopLeft, frame.mColorCornerTopLeft, "TL");
+  ExpectColor(frameCopy.mColorCornerTopRight, frame.mColorCornerTopRight, "TR");
+  ExpectColor(frameCopy.mColorCornerBotRight, frame.mColorCornerBotRight, "BR");
+  ExpectColor(frameCopy.mColorCornerBotLeft, frame.mColorCornerBotLeft, "BL");
+
+  // The scripting copy writes into the object passed, not into the one it is called on.
+  cImGuiGfx target;
+  source.CopyScriptableVarsTo(&target, {}, 0);
+  EXPECT_EQ(target.GetFile(), "pics/b.tga");
+  EXPECT_EQ(source.GetFile(), "pics/b.tga");
+}
+
+TEST_F(ImGuiTest, OneLoadedElementPerFileIdWhateverTheKindOrMaterial) {
+  cImGuiGfx first("pics/a.tga", eGuiMaterial_Alpha);
+  cImGuiGfx second;
+  second.SetFile("pics/a.tga");
+  second.mMaterial = eGuiMaterial_Additive;
+  cGuiGfxElement* pFirst = mpImGui->GetGfxElement(first);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_NE(pFirst, mpImGui->GetBlankGfx());
+  EXPECT_EQ(mpImGui->GetGfxElement(second), pFirst);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(second).x, 8);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(second).y, 6);
+  // An empty name and a missing file both draw the plain element.
+  EXPECT_EQ(mpImGui->GetGfxElement(cImGuiGfx()), mpImGui->GetBlankGfx());
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(mpImGui->GetGfxElement(cImGuiGfx("pics/none.tga")), mpImGui->GetBlankGfx());
+  }
+
+  // Each queued draw carries its own material; the element is shared.
+  mpImGui->Begin(0.1f);
+  mpImGui->DrawGfx(first, cVector3f(0, 0, 0), cVector2f(8, 6));
+  mpImGui->DrawGfx(second, cVector3f(10, 0, 0), cVector2f(8, 6));
+  ASSERT_EQ(mpImGui->GetGfxObjects().size(), 2u);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[0].mMaterial, eGuiMaterial_Alpha);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[1].mMaterial, eGuiMaterial_Additive);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[1].mpElement, pFirst);
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Widget data
+//////////////////////////////////////////////////////////////////////////
+
+TEST(ImGuiWidgetDataTest, DefaultsOfEachClass) {
+  struct tBase {
+    const cImGuiWidgetData* mpData;
+    bool mbBackground;
+    eFontAlign mAlign;
+  };
+  const cImGuiButtonData button;
+  const cImGuiSliderData slider;
+  const cImGuiLabelData label;
+  const cImGuiCheckBoxData check;
+  const cImGuiTextFrameData text;
+  const cImGuiMultiSelectData multi;
+  const cImGuiFrameData frame;
+  const cImGuiWindowData window;
+  const cImGuiGaugeData gauge;
+  const tBase vCases[] = {
+      {&button, true, eFontAlign_Center}, {&slider, true, eFontAlign_Center}, {&label, false, eFontAlign_Left},
+      {&check, false, eFontAlign_Left},   {&text, true, eFontAlign_Left},     {&multi, false, eFontAlign_Center},
+      {&frame, true, eFontAlign_Center},  {&window, true, eFontAlign_Left},   {&gauge, true, eFontAlign_Center},
+  };
+  for (const tBase& c : vCases) {
+    const std::string sName = c.mpData->GetScriptableClassName();
+    EXPECT_EQ(c.mpData->mbUseBackgroundGfx, c.mbBackground) << sName;
+    EXPECT_EQ(c.mpData->mFontAlign, c.mAlign) << sName;
+    ExpectColor(c.mpData->mColorBase, cColor(1, 1, 1, 1), sName.c_str());
+    ExpectColor(c.mpData->mColorText, cColor(1, 1, 1, 1), sName.c_str());
+    ExpectColor(c.mpData->mColorDisabled, cColor(0.7f, 0.7f, 0.7f, 0.8f), sName.c_str());
+    EXPECT_FLOAT_EQ(c.mpData->mvDefaultSize.x, -1) << sName;
+    EXPECT_FLOAT_EQ(c.mpData->mvDefaultSize.y, -1) << sName;
+    EXPECT_TRUE(c.mpData->mbUseDisabledColor) << sName;
+  }
+  EXPECT_FALSE(button.mbUseFrame);
+  EXPECT_FLOAT_EQ(button.mfScrollStartDelay, 0.5f);
+  EXPECT_TRUE(slider.mbUseButtonGfx);
+  EXPECT_FLOAT_EQ(slider.mvButtonSize.x, -1);
+  EXPECT_FLOAT_EQ(slider.mfRepeatDelay, 0.25f);
+  EXPECT_FLOAT_EQ(slider.mfDefaultStepSize, 0.1f);
+  EXPECT_TRUE(window.mbUseHeader);
+  EXPECT_EQ(window.mHeaderType, eImGuiWindowHeader_Full);
+  EXPECT_FLOAT_EQ(window.mfCaptionSizeMul, 1);
+  EXPECT_FLOAT_EQ(window.mfLabelMinWidth, 0);
+  EXPECT_TRUE(gauge.mbUseFrame);
+  EXPECT_FALSE(gauge.mbUseFillUV);
+  EXPECT_EQ(gauge.mOrientation, eImGuiGaugeOrientation_Hori);
+  EXPECT_FLOAT_EQ(gauge.mvPadding.x, 0);
+}
+
+TEST(ImGuiWidgetDataTest, PaddingSettersAndCopies) {
+  cImGuiWindowData window;
+  window.SetPadding(1, 2, 3, 4);
+  window.SetLabelPadding(5, 6, 7, 8);
+  EXPECT_FLOAT_EQ(window.mfPaddingTop, 1);
+  EXPECT_FLOAT_EQ(window.mfPaddingRight, 2);
+  EXPECT_FLOAT_EQ(window.mfPaddingBottom, 3);
+  EXPECT_FLOAT_EQ(window.mfPaddingLeft, 4);
+  EXPECT_FLOAT_EQ(window.mfLabelPaddingTop, 5);
+  EXPECT_FLOAT_EQ(window.mfLabelPaddingRight, 6);
+  EXPECT_FLOAT_EQ(window.mfLabelPaddingBottom, 7);
+  EXPECT_FLOAT_EQ(window.mfLabelPaddingLeft, 8);
+  window.mfLabelMinWidth = 30;
+  window.mGfxLabelData.mGfxBorderTop.SetFile("top.tga");
+  cImGuiWindowData windowCopy;
+  windowCopy = window;
+  EXPECT_FLOAT_EQ(windowCopy.mfPaddingLeft, 4);
+  EXPECT_FLOAT_EQ(windowCopy.mfLabelPaddingBottom, 7);
+  EXPECT_FLOAT_EQ(windowCopy.mfLabelMinWidth, 30);
+  EXPECT_EQ(windowCopy.mGfxLabelData.mGfxBorderTop.GetId(), cString::GetHash64("top.tga"));
+
+  cImGuiButtonData button;
+  button.mGfxFrame.mGfxCornerTopLeft.SetFile("corner.tga");
+  button.mGfxInFocus.SetFile("focus.tga");
+  button.mGfxTriggered.SetFile("trig.tga");
+  button.mFont.SetFile("font.fnt");
+  button.mbUseTriggeredAndInFocusColor = true;
+  button.mColorTriggeredAndInFocus = cColor(0.5f, 0.5f, 0, 1);
+  button.mfClipAreaPaddingRight = 3;
+  button.mfScrollResetDelay = 2;
+  cImGuiButtonData buttonCopy;
+  buttonCopy.AddRef();
+  buttonCopy = button;
+  EXPECT_EQ(buttonCopy.mGfxFrame.mGfxCornerTopLeft.GetFile(), "corner.tga");
+  EXPECT_EQ(buttonCopy.mGfxInFocus.GetId(), cString::GetHash64("focus.tga"));
+  EXPECT_EQ(buttonCopy.mGfxTriggered.GetFile(), "trig.tga");
+  EXPECT_EQ(buttonCopy.mFont.GetId(), cString::GetHash64("font.fnt"));
+  EXPECT_TRUE(buttonCopy.mbUseTriggeredAndInFocusColor);
+  ExpectColor(buttonCopy.mColorTriggeredAndInFocus, cColor(0.5f, 0.5f, 0, 1), "triggered and in focus");
+  EXPECT_FLOAT_EQ(buttonCopy.mfClipAreaPaddingRight, 3);
+  EXPECT_FLOAT_EQ(buttonCopy.mfScrollResetDelay, 2);
+  EXPECT_EQ(buttonCopy.GetRefCount(), 2);
+
+  cImGuiLabelData labelTarget;
+  cImGuiLabelData labelSource;
+  labelSource.mfScrollSpeed = 9;
+  labelSource.CopyScriptableVarsTo(&labelTarget, {}, 0);
+  EXPECT_FLOAT_EQ(labelTarget.mfScrollSpeed, 9);
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Context and frame cycle
+//////////////////////////////////////////////////////////////////////////
+
+// The id formula worked out by hand: from the last byte to the first, sign-extended, XOR, multiply.
+uint64_t ExpectedId(const std::string& asName) {
+  if (asName.empty()) return 0;
+  uint64_t lHash = 0x14650FB0739D0383ull;
+  for (auto it = asName.rbegin(); it != asName.rend(); ++it) {
+    const int64_t lByte = static_cast<signed char>(*it);
+    lHash = (lHash ^ static_cast<uint64_t>(lByte)) * 0x100000001B3ull;
+  }
+  return lHash;
+}
+
+TEST_F(ImGuiTest, IdsFollowTheNameHash) {
+  EXPECT_EQ(cGui::GetImGuiIdFromName(""), 0u);
+  EXPECT_EQ(mpImGui->GetIdFromNameAndCheckCollision("", 2), 0u);
+  // 0xE9 enters as -23: every bit above the low byte set.
+  const uint64_t lE9 = (0x14650FB0739D0383ull ^ static_cast<uint64_t>(int64_t{-23})) * 0x100000001B3ull;
+  EXPECT_EQ(cGui::GetImGuiIdFromName("\xE9"), lE9);
+  for (const char* sName : {"Button", "caf\xE9", "a$value"}) {
+    EXPECT_EQ(cGui::GetImGuiIdFromName(sName), ExpectedId(sName)) << sName;
+    EXPECT_EQ(mpImGui->GetIdFromNameAndCheckCollision(sName, 2), ExpectedId(sName)) << sName;
+  }
+}
+
+TEST_F(ImGuiTest, TableIndexOutsideTheFourTablesOnlySkipsTheCheck) {
+  test::cLogCapture log;
+  for (int lTable : {-1, 4, 1000}) {
+    EXPECT_EQ(mpImGui->GetIdFromNameAndCheckCollision("Name", lTable), ExpectedId("Name")) << lTable;
+  }
+  // The same name twice in one table is no collision.
+  mpImGui->GetIdFromNameAndCheckCollision("Name", 3);
+  mpImGui->GetIdFromNameAndCheckCollision("Name", 3);
+  EXPECT_EQ(log.CountContaining("Hash collision"), 0);
+}
+
+TEST_F(ImGuiTest, CollisionsAreReportedInTheFirstFrameAndEvery1001st) {
+  // Two names found to share one id.
+  const tString sOld = "kkghmaoogbcicadl";
+  const tString sNew = "mlmigbljbnnolbad";
+  ASSERT_EQ(cGui::GetImGuiIdFromName(sOld), cGui::GetImGuiIdFromName(sNew));
+  ASSERT_EQ(cGui::GetImGuiIdFromName(sOld), 0xb9a87947561ca4f7ull);
+  const std::string sLine = "Hash collision in ImGui Im, in table 'WidgetState' between '" + sNew + "' and '" + sOld + "'";
+  test::cLogCapture log;
+  auto RunFrame = [&]() {
+    mpImGui->Begin(0.1f);
+    mpImGui->GetIdFromNameAndCheckCollision(sOld, eImGuiHashTable_WidgetState);
+    mpImGui->GetIdFromNameAndCheckCollision(sNew, eImGuiHashTable_WidgetState);
+    mpImGui->GetIdFromNameAndCheckCollision(sNew, eImGuiHashTable_StateVar);
+    mpImGui->End();
+  };
+  RunFrame();
+  EXPECT_EQ(log.CountContaining(sLine), 1);
+  EXPECT_EQ(log.CountContaining("Hash collision"), 1);
+  for (int lFrame = 2; lFrame <= 1001; ++lFrame) RunFrame();
+  EXPECT_EQ(log.CountContaining("Hash collision"), 1);
+  RunFrame();
+  EXPECT_EQ(log.CountContaining(sLine), 2);
+  EXPECT_EQ(log.CountContaining("Hash collision"), 2);
+}
+
+TEST_F(ImGuiTest, FirstRunEndsWithTheFirstEnd) {
+  EXPECT_TRUE(mpImGui->IsFirstRun());
+  mpImGui->Begin(0.25f);
+  EXPECT_TRUE(mpImGui->IsFirstRun());
+  mpImGui->End();
+  EXPECT_FALSE(mpImGui->IsFirstRun());
+  mpImGui->Begin(0.5f);
+  EXPECT_FLOAT_EQ(mpImGui->GetTimeStep(), 0.5f);
+  EXPECT_FLOAT_EQ(mpImGui->GetTimeCount(), 0.75f);
+}
+
+TEST_F(ImGuiTest, EndQueuesThePointerOnlyWhenShown) {
+  mpImGui->SendMouseVirtualPosition(cVector2f(30, 40), cVector2f(0, 0));
+  mpImGui->Begin(0.1f);
+  mpImGui->End();
+  ASSERT_EQ(mpImGui->GetGfxObjects().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 30);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.y, 40);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.z, 100);
+
+  mpImGui->SetShowMouseAutomatically(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->End();
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+  mpImGui->SetShowMouseAutomatically(true);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->End();
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+
+  // Shown again: the next position becomes the previous one too.
+  mpImGui->SetShowMouse(true);
+  mpImGui->SendMouseVirtualPosition(cVector2f(70, 80), cVector2f(40, 40));
+  EXPECT_FLOAT_EQ(mpImGui->GetMousePosition3D().x, 70);
+  EXPECT_FLOAT_EQ(mpImGui->GetMousePosition3D().y, 80);
+}
+
+//////////////////////////////////////////////////////////////////////////
+// State store
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiTest, StateVariablesKeepTheirFirstType) {
+  const uint64_t a = cGui::GetImGuiIdFromName("a");
+  const uint64_t b = cGui::GetImGuiIdFromName("b");
+  const uint64_t c = cGui::GetImGuiIdFromName("c");
+  EXPECT_EQ(mpImGui->GetStateInt(a, 5), 5);
+  EXPECT_EQ(mpImGui->GetStateInt(a, 7), 5);
+  mpImGui->SetStateFloat(b, 1.5f);
+  EXPECT_EQ(mpImGui->GetStateInt(b, 9), 9);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat(b, 0), 1.5f);
+  mpImGui->IncStateFloat(a, 2);
+  EXPECT_EQ(mpImGui->GetStateInt(a), 5);
+  mpImGui->IncStateInt("c", 3);
+  EXPECT_EQ(mpImGui->GetStateInt(c), 3);
+  // An int lives in a float: 2^24 + 1 is not representable.
+  mpImGui->SetStateInt("big", (1 << 24) + 1);
+  EXPECT_EQ(mpImGui->GetStateInt("big"), 1 << 24);
+  // Halves round to even.
+  mpImGui->SetStateFloat("half", 2.5f);
+  mpImGui->SetStateInt("i", 0);
+  EXPECT_EQ(mpImGui->GetStateInt("i"), 0);
+  mpImGui->SetStateColor("col", cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  mpImGui->IncStateColor("col", cColor(0.1f, 0.1f, 0.1f, 0.1f));
+  ExpectColor(mpImGui->GetStateColor("col"), cColor(0.2f, 0.3f, 0.4f, 0.5f), "colour");
+  EXPECT_FLOAT_EQ(mpImGui->GetStateVector3f("v", cVector3f(1, 2, 3)).z, 3);
+  mpImGui->IncStateVector3f("v", cVector3f(1, 1, 1));
+  EXPECT_FLOAT_EQ(mpImGui->GetStateVector3f("v").y, 3);
+}
+
+TEST_F(ImGuiTest, DefaultOrCurrentFollowsAChangedDefault) {
+  const uint64_t d = cGui::GetImGuiIdFromName("w$value_def");
+  const uint64_t c = cGui::GetImGuiIdFromName("w$value");
+  EXPECT_EQ(mpImGui->GetDefaultOrCurrentInt(d, c, 4), 4);
+  mpImGui->SetStateInt(c, 9);
+  EXPECT_EQ(mpImGui->GetDefaultOrCurrentInt(d, c, 4), 9);
+  EXPECT_EQ(mpImGui->GetDefaultOrCurrentInt(d, c, 6), 6);
+  EXPECT_EQ(mpImGui->GetStateInt(c), 6);
+
+  const uint64_t fd = cGui::GetImGuiIdFromName("f$value_def");
+  const uint64_t fc = cGui::GetImGuiIdFromName("f$value");
+  EXPECT_FLOAT_EQ(mpImGui->GetDefaultOrCurrentFloat(fd, fc, 0.5f), 0.5f);
+  mpImGui->SetStateFloat(fc, 0.75f);
+  EXPECT_FLOAT_EQ(mpImGui->GetDefaultOrCurrentFloat(fd, fc, 0.5f), 0.75f);
+  EXPECT_FLOAT_EQ(mpImGui->GetDefaultOrCurrentFloat(fd, fc, 0.25f), 0.25f);
+}
+
+TEST_F(ImGuiTest, ClearStatesRestartsThePool) {
+  mpImGui->SetStateColor("first", cColor(1, 1, 1, 1));
+  mpImGui->SetStateInt("second", 1);
+  EXPECT_EQ(mpImGui->FindStateVar(cGui::GetImGuiIdFromName("second"))->mlPos, 4);
+  mpImGui->ClearStates();
+  EXPECT_EQ(mpImGui->FindStateVar(cGui::GetImGuiIdFromName("second")), nullptr);
+  mpImGui->SetStateInt("again", 1);
+  EXPECT_EQ(mpImGui->FindStateVar(cGui::GetImGuiIdFromName("again"))->mlPos, 0);
+  EXPECT_EQ(cGui::GetImGuiStateVarString(eImGuiStateVar_LastEnum), "");
+  EXPECT_EQ(cGui::GetImGuiStateVarString(eImGuiStateVar_Value), "$value");
+  EXPECT_EQ(cGui::GetImGuiStateVarString(eImGuiStateVar_SelectedItemDefault), "$select_def");
+  EXPECT_EQ(cGui::GetImGuiStateVarString(-1), "");
+}
+
+TEST_F(ImGuiTest, AFullPoolRefusesNewVariablesInsteadOfAliasing) {
+  for (int i = 0; i < cImGui::kMaxVarData; ++i) mpImGui->SetStateFloat("v" + std::to_string(i), 1.0f);
+  EXPECT_EQ(mpImGui->GetVarDataCount(), cImGui::kMaxVarData);
+  test::cLogCapture log;
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("extra", 3.0f), 3.0f);
+  mpImGui->SetStateFloat("extra", 8.0f);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("extra", 3.0f), 3.0f);
+  EXPECT_EQ(mpImGui->FindStateVar(cGui::GetImGuiIdFromName("extra")), nullptr);
+  // The first variable keeps its value: nothing was written over it.
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("v0", 0), 1.0f);
+  EXPECT_EQ(log.CountContaining("state-variable pool is full"), 1);
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Input and navigation
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiTest, ActionsAreConsumedOnceAndClearedByEnd) {
+  mpImGui->Begin(0.1f);
+  mpImGui->SendAction(eImGuiAction_Confirm, true, true);
+  EXPECT_TRUE(mpImGui->ActionIsDown(eImGuiAction_Confirm, true));
+  EXPECT_TRUE(mpImGui->ActionTriggered(eImGuiAction_Confirm, true));
+  EXPECT_FALSE(mpImGui->ActionTriggered(eImGuiAction_Confirm, true));
+  EXPECT_TRUE(mpImGui->ActionTriggered(eImGuiAction_Confirm));
+  EXPECT_TRUE(mpImGui->ActionIsDown(eImGuiAction_Confirm));
+  EXPECT_FALSE(mpImGui->ActionIsDown(eImGuiAction_Confirm, true));
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  EXPECT_TRUE(mpImGui->CheckIsPressedAction(false, true));
+  EXPECT_FALSE(mpImGui->CheckIsPressedAction(false, false));
+  mpImGui->End();
+  for (int i = 0; i < eImGuiAction_LastEnum; ++i) {
+    EXPECT_FALSE(mpImGui->ActionIsDown(static_cast<eImGuiAction>(i))) << i;
+    EXPECT_FALSE(mpImGui->ActionTriggered(static_cast<eImGuiAction>(i))) << i;
+  }
+}
+
+TEST_F(ImGuiTest, ActionsOutsideTheTenAreIgnored) {
+  for (int lAction : {-1, 10, 64}) {
+    const auto action = static_cast<eImGuiAction>(lAction);
+    mpImGui->SendAction(action, true, true);
+    EXPECT_FALSE(mpImGui->ActionTriggered(action)) << lAction;
+    EXPECT_FALSE(mpImGui->ActionIsDown(action)) << lAction;
+  }
+  for (int i = 0; i < eImGuiAction_LastEnum; ++i) EXPECT_FALSE(mpImGui->ActionIsDown(static_cast<eImGuiAction>(i)));
+}
+
+TEST_F(ImGuiTest, ScreenPixelsMapOntoTheVirtualSize) {
+  // The device reports 1280 x 720; the set is 800 x 600.
+  mpImGui->SendMousePosition(cVector2l(640, 360), cVector2l(128, 72));
+  EXPECT_FLOAT_EQ(mpImGui->GetMousePosition().x, 400);
+  EXPECT_FLOAT_EQ(mpImGui->GetMousePosition().y, 300);
+  EXPECT_FLOAT_EQ(mpImGui->GetMouseRel().x, 80);
+  EXPECT_FLOAT_EQ(mpImGui->GetMouseRel().y, 60);
+  EXPECT_TRUE(mpImGui->CheckMouseHasMoved());
+  // The first position after construction is also the previous one; later ones shift.
+  EXPECT_FLOAT_EQ(mpImGui->GetMousePosition3D().x, 400);
+  mpImGui->SendMouseVirtualPosition(cVector2f(10, 20), cVector2f(0, 0));
+  EXPECT_FLOAT_EQ(mpImGui->GetMousePosition3D().x, 400);
+  EXPECT_FALSE(mpImGui->CheckMouseHasMoved());
+}
+
+class ImGuiNavigationTest : public ImGuiTest {
+ protected:
+  // Three 20x20 targets in a row at x 0, 30 and 60; the middle one focused.
+  void RunFrame(eImGuiAction aAction, eImGuiWrap aWrap, int alRightGroupFlags = 1) {
+    mpImGui->Begin(0.1f);
+    for (int i = 0; i < 3; ++i) {
+      cImGuiUIMoveTarget target;
+      target.x = i * 30;
+      target.w = 20;
+      target.h = 20;
+      target.mWrapMode = aWrap;
+      target.mlGroupFlags = i == 2 ? alRightGroupFlags : 1;
+      target.mlId = 100 + i;
+      mpImGui->AddUIMoveTarget(target);
+    }
+    if (aAction != eImGuiAction_LastEnum) mpImGui->SendAction(aAction, true, true);
+    mpImGui->End();
+  }
+};
+
+TEST_F(ImGuiNavigationTest, DirectionsGoBackAndWrap) {
+  mpImGui->SetFocusedWidgetId(101);
+  RunFrame(eImGuiAction_Right, eImGuiWrap_XY);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 102u);
+  RunFrame(eImGuiAction_Left, eImGuiWrap_XY);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 101u);
+
+  struct tCase {
+    eImGuiWrap mWrap;
+    eImGuiAction mAction;
+    uint64_t mlExpected;
+  };
+  const tCase vCases[] = {
+      {eImGuiWrap_X, eImGuiAction_Right, 100},
+      {eImGuiWrap_XY, eImGuiAction_Right, 100},
+      {eImGuiWrap_None, eImGuiAction_Right, 102},
+      {eImGuiWrap_Y, eImGuiAction_Right, 102},
+  };
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocusedWidgetId(102);
+    RunFrame(c.mAction, c.mWrap);
+    EXPECT_EQ(mpImGui->GetFocusedWidgetId(), c.mlExpected) << c.mWrap;
+  }
+}
+
+TEST_F(ImGuiNavigationTest, UnknownFocusTakesTheFirstTargetAndGroupsFence) {
+  mpImGui->SetFocusedWidgetId(999);
+  RunFrame(eImGuiAction_LastEnum, eImGuiWrap_XY);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 999u);
+  RunFrame(eImGuiAction_Confirm, eImGuiWrap_XY);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 100u);
+  // The right target shares no group bit with the middle one: never reached.
+  mpImGui->ClearStates();
+  mpImGui->SetFocusedWidgetId(101);
+  RunFrame(eImGuiAction_Right, eImGuiWrap_None, 2);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 101u);
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Draw queue and modifiers
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiTest, ClipAreasNestInTheSetsClipRegions) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  const cImGuiGfx plain;
+  mpImGui->DrawGfx(plain, cVector3f(0, 0, 1), cVector2f(5, 5));
+  mpImGui->ClipAreaBegin(cVector3f(10, 10, 0), cVector2f(100, 100));
+  mpImGui->ClipAreaBegin(cVector3f(20, 20, 0), cVector2f(10, 10));
+  mpImGui->DrawGfx(plain, cVector3f(22, 22, 2), cVector2f(5, 5));
+  mpImGui->ClipAreaEnd();
+  mpImGui->DrawGfx(plain, cVector3f(12, 12, 3), cVector2f(5, 5));
+  mpImGui->ClipAreaEnd();
+  mpImGui->ClipAreaEnd();  // at the root: nothing
+  mpImGui->DrawGfx(plain, cVector3f(0, 0, 4), cVector2f(5, 5));
+  mpImGui->End();
+  mpImGui->DrawAll();
+
+  std::map<float, const cGuiClipArea*> mapByZ;
+  for (const cGuiDrawItem& item : mpSet->GetDrawQueue()) mapByZ[item.mvPos.z] = item.mpClipArea;
+  ASSERT_EQ(mapByZ.size(), 4u);
+  const cGuiClipArea* pRoot = mpSet->GetRootClipArea();
+  EXPECT_EQ(mapByZ[1], pRoot);
+  EXPECT_EQ(mapByZ[4], pRoot);
+  ASSERT_NE(mapByZ[3], pRoot);
+  EXPECT_EQ(mapByZ[3]->mpParent, pRoot);
+  EXPECT_FLOAT_EQ(mapByZ[3]->mfX, 10);
+  EXPECT_FLOAT_EQ(mapByZ[3]->mfWidth, 100);
+  EXPECT_EQ(mapByZ[2]->mpParent, mapByZ[3]);
+  EXPECT_FLOAT_EQ(mapByZ[2]->mfX, 20);
+  EXPECT_FLOAT_EQ(mapByZ[2]->mfWidth, 10);
+}
+
+TEST_F(ImGuiTest, DrawFontNeedsAFont) {
+  mpImGui->Begin(0.1f);
+  mpImGui->DrawFont(u"text", cImGuiFont(), cVector3f(0, 0, 0), eFontAlign_Left);
+  EXPECT_TRUE(mpImGui->GetFontObjects().empty());
+  EXPECT_TRUE(mpImGui->GetDrawEntries().empty());
+}
+
+TEST_F(ImGuiTest, ModifiersStackAndColourTheQueuedGfx) {
+  mpImGui->Begin(0.1f);
+  mpImGui->SetModColorMul(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpImGui->PopModifiers();
+  ExpectColor(mpImGui->GetModifiers().mColorMul, cColor(0.5f, 0.5f, 0.5f, 1), "after an unmatched pop");
+  mpImGui->PushModifiers();
+  mpImGui->SetModUseInput(false);
+  mpImGui->SetModRotateAngle(1.0f);
+  mpImGui->SetModRotateCustomPivot(true);
+  mpImGui->SetModRotatePivot(cVector2f(15, 25));
+  cImGuiGfx gfx;
+  gfx.mColor = cColor(1, 0, 1, 1);
+  gfx.mvOffset = cVector3f(1, 2, 3);
+  gfx.mbUVFlipH = true;
+  mpImGui->DrawGfx(gfx, cVector3f(10, 20, 0), cVector2f(4, 4), cColor(0.5f, 1, 1, 1));
+  const cImGuiGfxObject& o = mpImGui->GetGfxObjects().back();
+  ExpectColor(o.mColor, cColor(0.5f, 0, 1, 1), "colour");
+  EXPECT_FLOAT_EQ(o.mvPos.x, 11);
+  EXPECT_FLOAT_EQ(o.mvPos.z, 3);
+  EXPECT_FLOAT_EQ(o.mfRotationAngle, 1.0f);
+  EXPECT_FLOAT_EQ(o.mvPivot.x, 5);
+  EXPECT_FLOAT_EQ(o.mvPivot.y, 5);
+  EXPECT_TRUE(o.mbCustomUVs);
+  EXPECT_FLOAT_EQ(o.mvUVMin.x, 1);
+  EXPECT_FLOAT_EQ(o.mvUVMax.x, 0);
+  mpImGui->PopModifiers();
+  EXPECT_TRUE(mpImGui->GetModifiers().mbUseInput);
+  ExpectColor(mpImGui->GetModifiers().mColorMul, cColor(0.5f, 0.5f, 0.5f, 1), "popped");
+
+  cImGuiGfx icon("pics/b.tga");
+  icon.mMaterial = eGuiMaterial_Additive;
+  mpImGui->SetModGfx(icon);
+  mpImGui->ResetModifiers();
+  EXPECT_TRUE(mpImGui->GetModifiers().mGfx.GetFile().empty());
+  EXPECT_EQ(mpImGui->GetModifiers().mGfx.GetId(), 0u);
+  EXPECT_EQ(mpImGui->GetModifiers().mGfx.mMaterial, eGuiMaterial_Additive);
+  ExpectColor(mpImGui->GetModifiers().mColorMul, cColor(1, 1, 1, 1), "reset");
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Layout
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiTest, XYLayoutWrapsRows) {
+  mpImGui->Begin(0.1f);
+  mpImGui->LayoutBegin(eImGuiLayout_XY, cVector3f(0, 0, 0), cVector2f(100, 200), cVector2f(10, 5));
+  const cVector3f vExpected[] = {cVector3f(0, 0, 0), cVector3f(50, 0, 0), cVector3f(0, 25, 0)};
+  for (const cVector3f& v : vExpected) {
+    const cVector3f vPos = mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(40, 20));
+    EXPECT_FLOAT_EQ(vPos.x, v.x);
+    EXPECT_FLOAT_EQ(vPos.y, v.y);
+  }
+  mpImGui->LayoutEnd();
+  // The first widget of a row never wraps, however wide.
+  mpImGui->LayoutBegin(eImGuiLayout_XY, cVector3f(0, 300, 0), cVector2f(100, 200), cVector2f(10, 5));
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(500, 20)).y, 300);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(10, 20)).y, 325);
+}
+
+TEST_F(ImGuiTest, TabbedAndVerticalLayoutsAdvanceByTheirRules) {
+  mpImGui->Begin(0.1f);
+  mpImGui->LayoutBegin(eImGuiLayout_X_Tabbed, cVector3f(0, 0, 0), cVector2f(800, 100), cVector2f(64, 0));
+  const float vWidths[] = {10, 64, 65};
+  const float vAdvance[] = {64, 64, 128};
+  for (int i = 0; i < 3; ++i) {
+    const float fBefore = mpImGui->GetCurrentLayout().mvCursor.x;
+    mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(vWidths[i], 10));
+    EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x - fBefore, vAdvance[i]) << vWidths[i];
+  }
+  mpImGui->LayoutEnd();
+
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 0, 0), cVector2f(100, 100), cVector2f(0, 4));
+  const cVector3f vPos = mpImGui->GetLayoutPosition(cVector3f(0, 8, 0), cVector2f(30, 20));
+  EXPECT_FLOAT_EQ(vPos.y, 8);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.y, 32);
+  // The used height stops at the visible part of the clip area (600 high) below the layout's top.
+  for (int i = 0; i < 30; ++i) mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(30, 20));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 600);
+  mpImGui->LayoutEnd();
+
+  // A nested layout raises the row height of its parent.
+  mpImGui->LayoutBegin(eImGuiLayout_XY, cVector3f(0, 0, 0), cVector2f(500, 500), cVector2f(0, 0));
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 0, 0), cVector2f(100, 100), cVector2f(0, 0));
+  mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(30, 20));
+  mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(30, 20));
+  mpImGui->LayoutEnd();
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfRowHeight, 40);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 100);
+  mpImGui->AddLayoutVerticalSpace(7);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 7);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.y, 47);
+}
+
+TEST_F(ImGuiTest, AlignmentMovesTheDrawnRectangleNotTheLayout) {
+  struct tCase {
+    eImGuiAlign mAlign;
+    float x, y;
+  };
+  const tCase vCases[] = {
+      {eImGuiAlign_TopLeft, 200, 100},     {eImGuiAlign_BottomLeft, 200, 80},    {eImGuiAlign_CenterLeft, 200, 90},
+      {eImGuiAlign_TopRight, 150, 100},    {eImGuiAlign_BottomRight, 150, 80},   {eImGuiAlign_CenterRight, 150, 90},
+      {eImGuiAlign_CenterCenter, 175, 90}, {eImGuiAlign_TopCenter, 175, 100},    {eImGuiAlign_BottomCenter, 175, 80},
+      {eImGuiAlign_LastEnum, 200, 100},
+  };
+  mpImGui->Begin(0.1f);
+  for (const tCase& c : vCases) {
+    cVector3f vOut;
+    mpImGui->SetUpAlignment(cVector3f(200, 100, 7), cVector2f(50, 20), vOut, c.mAlign);
+    EXPECT_FLOAT_EQ(vOut.x, c.x) << c.mAlign;
+    EXPECT_FLOAT_EQ(vOut.y, c.y) << c.mAlign;
+    EXPECT_FLOAT_EQ(vOut.z, 7) << c.mAlign;
+  }
+
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(200, 100, 0), cVector2f(400, 100), cVector2f(0, 0));
+  mpImGui->SetAlignment(eImGuiAlign_BottomRight);
+  cVector3f vPos;
+  cVector2f vSize;
+  mpImGui->SetupWidgetRect(cVector3f(0, 0, 0), cVector2f(50, 20), vPos, vSize, cVector2f(-1, -1), cImGuiGfx());
+  EXPECT_FLOAT_EQ(vPos.x, 150);
+  EXPECT_FLOAT_EQ(vPos.y, 80);
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 150);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 250);
+
+  // Only a size negative in both components takes the picture's size.
+  mpImGui->SetupWidgetRect(cVector3f(0, 0, 0), cVector2f(-1, 30), vPos, vSize, cVector2f(-1, -1),
+                           cImGuiGfx("pics/a.tga"));
+  EXPECT_FLOAT_EQ(vSize.x, -1);
+  EXPECT_FLOAT_EQ(vSize.y, 30);
+  mpImGui->SetupWidgetRect(cVector3f(0, 0, 0), cVector2f(-1, -1), vPos, vSize, cVector2f(-1, -1),
+                           cImGuiGfx("pics/a.tga"));
+  EXPECT_FLOAT_EQ(vSize.x, 8);
+  EXPECT_FLOAT_EQ(vSize.y, 6);
+}
+
+TEST_F(ImGuiTest, GroupsOffsetAndClip) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->GroupBegin(cVector3f(30, 40, 0), cVector2f(0, 0), true);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(5, 5, 0), cVector2f(1, 1)).x, 35);
+  mpImGui->GroupEnd();
+  mpImGui->GroupEnd();  // nothing open: nothing happens
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().x, 800);
+  const auto& vEntries = mpImGui->GetDrawEntries();
+  ASSERT_EQ(vEntries.size(), 2u);
+  EXPECT_EQ(vEntries[0].mType, eImGuiObjectType_ClipAreaBegin);
+  EXPECT_EQ(vEntries[1].mType, eImGuiObjectType_ClipAreaEnd);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,100 @@
+// The immediate-mode GUI drawing into a real GUI set of the window: a frame of Begin, layout,
+// a clipping group and an aligned widget, End and DrawAll, read back as pixels.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/ImGui.h"
+#include "tests/engine/gui/GuiSetScreenTest.h"
+#include "tests/support/GLTestDevice.h"
+
+namespace vyke {
+namespace {
+
+using tPixel = std::vector<int>;
+const tPixel kBlue = {0, 0, 255};
+const tPixel kRed = {255, 0, 0};
+const tPixel kGreen = {0, 255, 0};
+const tPixel kWhite = {255, 255, 255};
+const tPixel kYellow = {255, 255, 0};
+const tPixel kMagenta = {255, 0, 255};
+
+class ImGuiWindowTest : public test::cGuiSetScreenTest {
+ protected:
+  ImGuiWindowTest() : cGuiSetScreenTest("ImGuiSet") { mpImGui = mpGui->CreateImGui("Window", mpSet); }
+
+  static tPixel ReadPixel(int alX, int alYTop) {
+    unsigned char v[4] = {0, 0, 0, 0};
+    Device()->ReadPixelsColor(v, cVector2l(alX, alYTop), cVector2l(1, 1));
+    return {v[0], v[1], v[2]};
+  }
+
+  // A plain widget rectangle placed by the context and filled with one colour.
+  void Widget(const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor) {
+    cVector3f vPos;
+    cVector2f vSize;
+    mpImGui->SetupWidgetRect(avPos, avSize, vPos, vSize, cVector2f(-1, -1), mPlain);
+    mpImGui->DrawGfx(mPlain, vPos, vSize, aColor);
+  }
+
+  void Present() {
+    mpImGui->DrawAll();
+    mpSet->DrawAll(1.0f / 60);
+    mpSet->Render(nullptr);
+  }
+
+  cImGui* mpImGui = nullptr;
+  const cImGuiGfx mPlain;
+};
+
+TEST_F(ImGuiWindowTest, LayoutGroupClipAndAlignmentReachThePixels) {
+  ASSERT_EQ(mpImGui->GetSet(), mpSet);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  // XY layout at (20, 20), width 100, spacing (10, 5): 40x20 widgets at (20,20), (70,20), (20,45).
+  mpImGui->LayoutBegin(eImGuiLayout_XY, cVector3f(20, 20, 0), cVector2f(100, 200), cVector2f(10, 5));
+  Widget(cVector3f(0, 0, 1), cVector2f(40, 20), cColor(1, 0, 0, 1));
+  Widget(cVector3f(0, 0, 1), cVector2f(40, 20), cColor(0, 1, 0, 1));
+  Widget(cVector3f(0, 0, 1), cVector2f(40, 20), cColor(1, 1, 1, 1));
+  mpImGui->LayoutEnd();
+  // A 30x30 clipping group at (200, 20) cuts an 80x80 quad.
+  mpImGui->GroupBegin(cVector3f(200, 20, 0), cVector2f(30, 30), true);
+  Widget(cVector3f(0, 0, 2), cVector2f(80, 80), cColor(1, 1, 0, 1));
+  mpImGui->GroupEnd();
+  // Bottom-right alignment: named point (300, 200), size 50x20, drawn from (250, 180).
+  mpImGui->SetAlignment(eImGuiAlign_BottomRight);
+  Widget(cVector3f(300, 200, 3), cVector2f(50, 20), cColor(1, 0, 1, 1));
+  mpImGui->End();
+  Present();
+
+  struct tProbe {
+    int x, y;
+    tPixel mColor;
+  };
+  const tProbe vProbes[] = {
+      {21, 21, kRed},      {58, 38, kRed},      {65, 30, kBlue},   {71, 21, kGreen},   {108, 38, kGreen},
+      {115, 30, kBlue},    {25, 42, kBlue},     {21, 46, kWhite},  {58, 63, kWhite},   {75, 50, kBlue},
+      {201, 21, kYellow},  {228, 48, kYellow},  {232, 30, kBlue},  {210, 52, kBlue},   {251, 181, kMagenta},
+      {298, 198, kMagenta}, {302, 190, kBlue},  {260, 177, kBlue},
+  };
+  for (const tProbe& p : vProbes) EXPECT_EQ(ReadPixel(p.x, p.y), p.mColor) << p.x << ", " << p.y;
+}
+
+TEST_F(ImGuiWindowTest, BeginDropsTheLastFramesQueue) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  Widget(cVector3f(10, 10, 1), cVector2f(30, 30), cColor(1, 0, 0, 1));
+  mpImGui->End();
+  mpImGui->Begin(1.0f / 60);
+  Widget(cVector3f(100, 10, 1), cVector2f(30, 30), cColor(0, 1, 0, 1));
+  mpImGui->End();
+  Present();
+  EXPECT_EQ(ReadPixel(20, 20), kBlue);
+  EXPECT_EQ(ReadPixel(110, 20), kGreen);
+}
+
+}  // namespace
+}  // namespace vyke
