@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SoundEntityManager.h"
 #include "engine/resources/SoundManager.h"
@@ -13,6 +15,7 @@
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventSystem.h"
+#include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/Mutex.h"
@@ -352,6 +355,24 @@ void cSoundHandler::FadeHighPassFilter(float afCutOff, float afResonance, float 
   (void)alAffectedTypes;
   mpHighPassSettings->SetCutOffFreq(afCutOff);
   mpHighPassSettings->SetResonance(afResonance);
+}
+
+bool cSoundRayCallback::BeforeIntersect(iPhysicsBody* apBody) { return apBody->GetBlocksSound(); }
+
+bool cSoundRayCallback::OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams* apParams) {
+  (void)apBody, (void)apParams;
+  mbBlocked = true;
+  return false;
+}
+
+bool cSoundHandler::CheckSoundIsBlocked(const cVector3f& avSoundPosition) {
+  if (mpWorld == nullptr) return false;
+  iPhysicsWorld* pPhysicsWorld = mpWorld->GetPhysicsWorld();
+  if (pPhysicsWorld == nullptr) return false;
+  mSoundRayCallback.mbBlocked = false;
+  pPhysicsWorld->CastRay(&mSoundRayCallback, avSoundPosition, mpLowLevelSound->GetListenerPosition(), false, false,
+                         false, true, 0);
+  return mSoundRayCallback.mbBlocked;
 }
 
 void cSoundHandler::Update(float afTimeStep) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/PhysicsRayCallback.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
@@ -26,6 +27,15 @@ class iMutex;
 class iSoundChannel;
 class iSoundChannelGroup;
 class iSoundEventSystem;
+
+// Asks only sound-blocking bodies and stops the cast at the first of them it hits.
+class cSoundRayCallback : public iPhysicsRayCallback {
+ public:
+  bool BeforeIntersect(iPhysicsBody* apBody) override;
+  bool OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams* apParams) override;
+
+  bool mbBlocked = false;
+};
 
 struct cSoundGlobalMulEntry {
   float mfValue = 1;
@@ -102,6 +112,10 @@ class cSoundHandler {
   iSoundEventSystem* GetEventSystem() const { return mpEventSystem; }
   iSoundChannelGroup* GetChannelGroup(uint32_t alType) const;
 
+  // Whether a sound-blocking body lies between the position and the listener; false while no
+  // listener world with physics is set.
+  bool CheckSoundIsBlocked(const cVector3f& avSoundPosition);
+
   void Update(float afTimeStep);
 
  private:
@@ -127,6 +141,7 @@ class cSoundHandler {
   std::unique_ptr<iMutex> mpChannelMutex;
   bool mbSilent = false;
   cWorld* mpWorld = nullptr;
+  cSoundRayCallback mSoundRayCallback;
   int mlNextId = 0;
   // Slots: World, WorldClean, GuiWorld, Gui.
   float mvCombinedVolume[4] = {1, 1, 1, 1};

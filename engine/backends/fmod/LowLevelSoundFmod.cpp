@@ -16,10 +16,8 @@ namespace vyke {
 namespace {
 
 // The events of this build come from no project: the system answers that it has none.
-class cIdleSoundEventSystem : public iSoundEventSystem {
- public:
-  void Update() override {}
-};
+// No event projects are read yet: the base serves its (empty) queues.
+class cIdleSoundEventSystem : public iSoundEventSystem {};
 
 fmod::VECTOR ToFmod(const cVector3f& avX) { return {avX.x, avX.y, avX.z}; }
 

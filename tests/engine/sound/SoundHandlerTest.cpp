@@ -4,6 +4,11 @@
 
 #include <map>
 
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
 #include "engine/sound/LowLevelSound.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
@@ -285,6 +290,58 @@ TEST(SoundHandlerEventTest, TheCategoryAboveTheEventNamesItsEntryType) {
   handler.StopAll(eSoundEntryType_All, false);
   handler.Update(0.1f);
   EXPECT_EQ(backEnd.mEvents.mlDestroyed, 7);
+}
+
+
+// A sound is blocked by a sound-blocking body on the straight line to the listener, in a real
+// physics world; other bodies and bodies off the line let it through.
+TEST_F(SoundHandlerTest, OnlySoundBlockingBodiesBetweenSoundAndListenerBlockIt) {
+  const cVector3f vListener(0, 1, 0);
+  mBed.BackEnd()->SetListenerAttributes(vListener, cVector3f(0, 0, 0), cVector3f(0, 0, 1), cVector3f(0, 1, 0));
+  EXPECT_FALSE(H()->CheckSoundIsBlocked(cVector3f(0, 1, 10))) << "no listener world";
+
+  cWorld world("w", nullptr, mBed.Resources(), mBed.Sound(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr);
+  H()->SetListenerWorld(&world);
+  EXPECT_FALSE(H()->CheckSoundIsBlocked(cVector3f(0, 1, 10))) << "a world without physics";
+
+  cLowLevelPhysicsNewton physics;
+  std::unique_ptr<iPhysicsWorld> pPhysics(physics.CreateWorld(false));
+  world.SetPhysicsWorld(pPhysics.get(), false);
+  // A wall across z = 5, 20 wide and 10 high, and a sound-neutral crate beyond it at z = -5.
+  iPhysicsBody* pWall = pPhysics->CreateBody("wall", pPhysics->CreateBoxShape(cVector3f(20, 10, 0.5f), nullptr), 0);
+  pWall->SetPosition(cVector3f(0, 0, 5));
+  iPhysicsBody* pCrate = pPhysics->CreateBody("crate", pPhysics->CreateBoxShape(cVector3f(2, 2, 2), nullptr), 0);
+  pCrate->SetPosition(cVector3f(0, 1, -5));
+
+  const struct {
+    bool mbWallBlocks;
+    bool mbCrateBlocks;
+    cVector3f mvSound;
+    bool mbBlocked;
+  } vCases[] = {
+      {true, false, cVector3f(0, 1, 10), true},     // behind the wall
+      {false, false, cVector3f(0, 1, 10), false},   // the wall does not block sound
+      {true, false, cVector3f(0, 1, 3), false},     // on the listener's side
+      {true, false, cVector3f(0, 20, 10), false},   // the line passes over the wall
+      {true, false, cVector3f(0, 1, -10), false},   // behind the crate, which lets sound through
+      {true, true, cVector3f(0, 1, -10), true},     // the crate blocks as well
+      {true, true, cVector3f(30, 1, 10), false},    // around the wall's end
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mvSound.x << " " << c.mvSound.y << " " << c.mvSound.z << " wall "
+                                    << c.mbWallBlocks << " crate " << c.mbCrateBlocks);
+    pWall->SetBlocksSound(c.mbWallBlocks);
+    pCrate->SetBlocksSound(c.mbCrateBlocks);
+    EXPECT_EQ(H()->CheckSoundIsBlocked(c.mvSound), c.mbBlocked);
+  }
+  // A blocked answer does not stick to the next check.
+  pWall->SetBlocksSound(true);
+  EXPECT_TRUE(H()->CheckSoundIsBlocked(cVector3f(0, 1, 10)));
+  EXPECT_FALSE(H()->CheckSoundIsBlocked(cVector3f(0, 1, 3)));
+
+  H()->SetListenerWorld(nullptr);
+  world.SetPhysicsWorld(nullptr, false);
 }
 
 }  // namespace

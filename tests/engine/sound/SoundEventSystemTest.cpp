@@ -1,0 +1,230 @@
+#include "engine/sound/SoundEventSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/sound/SoundEventData.h"
+#include "engine/sound/SoundEventProject.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+class cTestEventData : public iSoundEventData {
+ public:
+  cTestEventData(const tString& asName, iSoundEventProject* apProject) : iSoundEventData(asName, apProject) {}
+  bool IsOneShot() const override { return true; }
+  bool IsHeadRelative() const override { return false; }
+  float GetMaxDistance() const override { return 10; }
+  float GetMinDistance() const override { return 1; }
+  int GetLoadState() const override { return mlLoadState; }
+  void SetParams(std::vector<cSoundEventParamInfo> avParams) { mvParams = std::move(avParams); }
+
+  int mlLoadState = eSoundEventLoadState_Ready;
+};
+
+// A project "music": groups "a" (events e1, e2; sub-group "deep" with e3) and "b" (e4).
+class cTestProject : public iSoundEventProject {
+ public:
+  const tString& GetName() const override { return msName; }
+  tStringVec GetGroupNames(const tString& asGroupPath) override { return mmapGroups[asGroupPath]; }
+  tStringVec GetEventNames(const tString& asGroupPath) override { return mmapEvents[asGroupPath]; }
+
+  tString msName = "music";
+  std::map<tString, tStringVec> mmapGroups{{"", {"a", "b"}}, {"a", {"deep"}}};
+  std::map<tString, tStringVec> mmapEvents{{"a", {"e1", "e2"}}, {"a/deep", {"e3"}}, {"b", {"e4"}}};
+};
+
+class cTestEventSystem : public iSoundEventSystem {
+ public:
+  cTestEventSystem() {
+    mpProject = new cTestProject;
+    AddProject(mpProject);
+  }
+  iSoundEventProject* LoadProject(const tString& asName) override {
+    mvLoaded.push_back(asName);
+    return asName == "music" ? FindProject(asName) : nullptr;
+  }
+  iSoundEventData* CreateEventData(const tString& asName, int, bool) override {
+    mvAsked.push_back(asName);
+    if (iSoundEventData* pData = FindEventData(asName)) return pData;
+    auto* pData = new cTestEventData(asName, mpProject);
+    pData->mlLoadState = mlNewLoadState;
+    AddEventData(pData);
+    return pData;
+  }
+  // Runs updates and returns the update numbers (from 1) in which events were asked for.
+  std::vector<int> Run(int alUpdates) {
+    std::vector<int> vAt;
+    for (int i = 1; i <= alUpdates; ++i) {
+      const size_t lBefore = mvAsked.size();
+      Update();
+      if (mvAsked.size() != lBefore) vAt.push_back(i);
+    }
+    return vAt;
+  }
+
+  cTestProject* mpProject;
+  std::vector<tString> mvLoaded;
+  std::vector<tString> mvAsked;
+  int mlNewLoadState = eSoundEventLoadState_Ready;
+};
+
+TEST(SoundEventSystemTest, GroupsPreloadOneEventEverySixteenUpdatesAfterAQuietSpell) {
+  struct cCase {
+    const char* msPath;
+    bool mbSubGroups;
+    std::vector<tString> mvEvents;
+  };
+  const cCase vCases[] = {
+      {"music/a", false, {"music/a/e1", "music/a/e2"}},
+      {"music/a", true, {"music/a/e1", "music/a/e2", "music/a/deep/e3"}},
+      {"music/b", true, {"music/b/e4"}},
+      {"music", true, {}},       // no group part: invalid
+      {"/a", true, {}},          // no project part
+      {"sfx/a", true, {}},       // no such project
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msPath);
+    cTestEventSystem events;
+    test::cLogCapture log;
+    events.PreloadGroup(c.msPath, false, c.mbSubGroups);
+    if (c.mvEvents.empty()) {
+      EXPECT_EQ(events.GetPreloadQueueSize(), 0u);
+      if (tString(c.msPath) != "sfx/a") {
+        EXPECT_EQ(log.Count(tString("Invalid internal path: '") + c.msPath + "'\n"), 1);
+        EXPECT_TRUE(events.mvLoaded.empty());
+      }
+      continue;
+    }
+    std::vector<int> vAt = events.Run(151 + 16 * 3);
+    ASSERT_EQ(vAt.size(), c.mvEvents.size());
+    for (size_t i = 0; i < vAt.size(); ++i) EXPECT_EQ(vAt[i], 151 + 16 * static_cast<int>(i));
+    EXPECT_EQ(events.mvAsked, c.mvEvents);
+    for (const tString& sEvent : c.mvEvents) {
+      ASSERT_NE(events.FindEventData(sEvent), nullptr);
+      EXPECT_TRUE(events.FindEventData(sEvent)->IsInUse()) << "marked preloaded";
+      EXPECT_EQ(events.FindEventData(sEvent)->GetUseStamp(), glMapLoadGeneration);
+    }
+  }
+
+  // A whole project; a request made while the queue waits starts the wait again.
+  cTestEventSystem events;
+  events.PreloadProject("music", false);
+  EXPECT_EQ(events.GetPreloadQueueSize(), 4u);
+  EXPECT_TRUE(events.Run(100).empty());
+  events.PreloadGroup("music/b", false, false);
+  EXPECT_EQ(events.Run(151).back(), 151);
+}
+
+TEST(SoundEventSystemTest, DataStillLoadingStaysFirstAndIsAskedAgain) {
+  cTestEventSystem events;
+  events.mlNewLoadState = eSoundEventLoadState_Loading;
+  events.PreloadGroup("music/a", false, false);
+  EXPECT_EQ(events.Run(151 + 32), (std::vector<int>{151, 167, 183}));
+  EXPECT_EQ(events.mvAsked, (std::vector<tString>{"music/a/e1", "music/a/e1", "music/a/e1"}));
+  static_cast<cTestEventData*>(events.FindEventData("music/a/e1"))->mlLoadState = eSoundEventLoadState_Ready;
+  events.Run(32);
+  EXPECT_EQ(events.mvAsked.back(), "music/a/e2");
+  EXPECT_EQ(events.GetPreloadQueueSize(), 1u) << "e2 is still loading";
+}
+
+TEST(SoundEventSystemTest, UnusedDataIsReleasedSixUpdatesApartUnlessUsedAgain) {
+  cTestEventSystem events;
+  for (const char* sName : {"music/a/e1", "music/a/e2", "music/b/e4", "music/a/deep/e3"})
+    events.CreateEventData(sName, 1, false);
+  iSoundEventData* pUsed = events.FindEventData("music/a/e1");
+  pUsed->IncUserCount();
+  iSoundEventData* pPreloaded = events.FindEventData("music/b/e4");
+  pPreloaded->SetInUse(true);
+  pPreloaded->SetUseStamp(glMapLoadGeneration);
+
+  events.DestroyUnusedData(-1, -1, true, false);
+  EXPECT_EQ(events.GetReleaseQueueSize(), 0u);
+
+  // Everything unused and not preloaded.
+  events.DestroyUnusedData(0, -1, false, false);
+  EXPECT_EQ(events.GetReleaseQueueSize(), 2u);
+  // One of the two is used again before its turn.
+  events.FindEventData("music/a/deep/e3")->IncUserCount();
+  for (int i = 0; i < 160; ++i) events.Update();
+  EXPECT_EQ(events.GetEventDataNum(), 3u);
+  EXPECT_EQ(events.FindEventData("music/a/e2"), nullptr);
+  EXPECT_NE(events.FindEventData("music/a/deep/e3"), nullptr);
+  EXPECT_EQ(events.GetReleaseQueueSize(), 0u);
+
+  // Preloaded data goes with remove-preloaded only once a later map load has come.
+  events.FindEventData("music/a/deep/e3")->DecUserCount();
+  events.DestroyUnusedData(0, -1, false, true);
+  EXPECT_EQ(events.GetReleaseQueueSize(), 1u) << "e3 only: e4 is of this map load";
+  ++glMapLoadGeneration;
+  events.DestroyUnusedData(0, -1, false, true);
+  EXPECT_EQ(events.GetReleaseQueueSize(), 2u);
+  --glMapLoadGeneration;
+
+  // Releases come six updates apart; an allowance keeps some data that was used, an age limit
+  // keeps data used since then, and data never used always goes.
+  cTestEventSystem fresh;
+  for (const char* sName : {"music/a/e1", "music/a/e2", "music/b/e4"}) fresh.CreateEventData(sName, 1, false);
+  fresh.FindEventData("music/a/e1")->SetTimeStamp(1000);
+  fresh.FindEventData("music/a/e2")->SetTimeStamp(1000);
+  fresh.DestroyUnusedData(1, -1, false, false);
+  EXPECT_EQ(fresh.GetReleaseQueueSize(), 2u) << "one kept by the allowance, the never used one goes";
+  fresh.FindEventData("music/a/e1")->SetTimeStamp(cSystem::GetApplicationTime() + 1);
+  fresh.FindEventData("music/a/e2")->SetTimeStamp(cSystem::GetApplicationTime() + 1);
+  fresh.DestroyUnusedData(-1, 0, false, false);
+  EXPECT_EQ(fresh.GetReleaseQueueSize(), 2u) << "none older than the limit is added";
+  std::vector<int> vDeletedAt;
+  size_t lCount = fresh.GetEventDataNum();
+  for (int i = 1; i <= 170; ++i) {
+    fresh.Update();
+    if (fresh.GetEventDataNum() != lCount) vDeletedAt.push_back(i);
+    lCount = fresh.GetEventDataNum();
+  }
+  EXPECT_EQ(vDeletedAt, (std::vector<int>{151, 157}));
+
+  // Projects without data go.
+  cTestEventSystem empty;
+  empty.DestroyUnusedData(0, -1, true, false);
+  EXPECT_EQ(empty.GetProjectNum(), 0u);
+  EXPECT_EQ(events.GetProjectNum(), 1u);
+}
+
+TEST(SoundEventSystemTest, ParametersAreFoundByNameWhenTheirHashesCollide) {
+  // Two names of one hash.
+  ASSERT_EQ(cString::GetHash("p98104"), cString::GetHash("p681797"));
+  cTestProject project;
+  {
+    cTestEventData data("music/a/e1", &project);
+    EXPECT_EQ(project.GetDataCount(), 1);
+    EXPECT_EQ(data.GetParamFromName("x"), nullptr);
+    data.SetParams({cSoundEventParamInfo("p98104", 0, 0, 1), cSoundEventParamInfo("p681797", 1, -1, 2),
+                    cSoundEventParamInfo("speed", 2, 0, 10)});
+    data.CheckParamHashCollisions();
+    EXPECT_TRUE(data.HasParamHashCollision());
+    ASSERT_NE(data.GetParamFromName("p681797"), nullptr);
+    EXPECT_EQ(data.GetParamFromName("p681797")->GetIndex(), 1);
+    EXPECT_EQ(data.GetParamFromName("p98104")->GetIndex(), 0);
+    EXPECT_FLOAT_EQ(data.GetParamFromName("speed")->GetMax(), 10);
+    EXPECT_EQ(data.GetParamFromName("p1"), nullptr);
+    EXPECT_EQ(data.GetParam(3), nullptr);
+
+    data.SetParams({cSoundEventParamInfo("speed", 0, 0, 10), cSoundEventParamInfo("pitch", 1, 0, 10)});
+    cTestEventData clean("music/a/e2", &project);
+    clean.SetParams({cSoundEventParamInfo("speed", 0, 0, 10), cSoundEventParamInfo("pitch", 1, 0, 10)});
+    clean.CheckParamHashCollisions();
+    EXPECT_FALSE(clean.HasParamHashCollision());
+    clean.SetParams({cSoundEventParamInfo("only", 0, 0, 1)});
+    EXPECT_NE(clean.GetParamFromName("only"), nullptr);
+    EXPECT_EQ(clean.GetParamFromName("Only"), nullptr);
+  }
+  EXPECT_EQ(project.GetDataCount(), 0);
+}
+
+}  // namespace
+}  // namespace vyke
