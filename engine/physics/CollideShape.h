@@ -12,7 +12,9 @@
 
 namespace vyke {
 
+class iPhysicsBody;
 class iPhysicsWorld;
+struct cPhysicsBuoyancy;
 
 
 class iCollideShape {
@@ -50,6 +52,18 @@ class iCollideShape {
   // Where a height field's owner goes to centre the field on it.
   virtual cVector3f GetHeightMapOffset() { return cVector3f(0, 0, 0); }
 
+  // ---- Buoyancy ----
+  // The equal spheres that stand for the shape's volume, built once: centres in the owner's
+  // frame. Boxes, spheres, capsules and cylinders have them; other shapes none.
+  void CreateBuoyancySpheres();
+  const std::vector<cVector3f>& GetBuoyancySphereCentres() const { return mvBuoyancyCentres; }
+  float GetBuoyancySphereRadius() const { return mfBuoyancyRadius; }
+  // The force and torque (world axes, at the centre of mass) that the water of the record gives
+  // the body, drag included; false, with both zero, when no part is under water, the body is
+  // static, its density multiplier is 0 or less or the time step is 0 or less.
+  bool CalculateBuoyancy(cPhysicsBuoyancy& aBuoyancy, iPhysicsBody* apBody, const cVector3f& avGravity,
+                         float afTimeStep, cVector3f& avForce, cVector3f& avTorque);
+
  protected:
   cVector3f mvSize = cVector3f(0, 0, 0);
   eCollideShapeType mType = eCollideShapeType_Null;
@@ -59,6 +73,17 @@ class iCollideShape {
   float mfVolume = 0;
   cBoundingVolume mBoundingVolume;
   bool mbHeightField = false;
+
+ private:
+  // The part of one shape under water: adds to the force and torque, gives the volume.
+  bool CalculateShapeBuoyancy(const cPhysicsBuoyancy& aBuoyancy, iPhysicsBody* apBody, const cVector3f& avGravity,
+                              cVector3f& avForce, cVector3f& avTorque, float& afVolume);
+
+  bool mbBuoyancySpheresBuilt = false;
+  std::vector<cVector3f> mvBuoyancyCentres;
+  float mfBuoyancyRadius = 0;
+  float mfBuoyancySphereVolume = 0;
+  float mfBuoyancyTotalVolume = 0;
 };
 
 }  // namespace vyke

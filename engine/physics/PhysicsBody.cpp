@@ -40,6 +40,13 @@ void iPhysicsBody::SetRollSoundEntity(cSoundEntity* apEntity) {
   mlRollSoundEntityID = apEntity ? apEntity->GetCreationID() : -1;
 }
 
+void iPhysicsBody::SetBuoyancyActive(bool abX) {
+  if (mBuoyancy.mbActive == abX) return;
+  mBuoyancy.mbActive = abX;
+  mBuoyancy.mbNoPreviousVelocities = true;
+  Enable();
+}
+
 void iPhysicsBody::RemoveJoint(iPhysicsJoint* apJoint) {
   auto it = std::find(mvJoints.begin(), mvJoints.end(), apJoint);
   if (it != mvJoints.end()) mvJoints.erase(it);
@@ -169,7 +176,7 @@ void iPhysicsBody::SaveScriptableVars(cSavedClassData* apData, const tMemberVarI
   SaveVarFloat(apData, "MaxAngularVelocity", GetMaxAngularSpeed());
   SaveVarFloat(apData, "LinearDamping", GetLinearDamping());
   SaveVarFloat(apData, "AngularDamping", GetAngularDamping());
-  SaveVarBool(apData, "mBuoyancy.mbActive", mbBuoyancyActive);
+  SaveVarBool(apData, "mBuoyancy.mbActive", mBuoyancy.mbActive);
   SaveVarBool(apData, "Frozen", GetFrozen());
 }
 
@@ -183,7 +190,7 @@ void iPhysicsBody::LoadScriptableVars(cSavedClassData* apData, const tMemberVarI
   SetMaxAngularSpeed(LoadVarFloat(apData, "MaxAngularVelocity"));
   SetLinearDamping(LoadVarFloat(apData, "LinearDamping"));
   SetAngularDamping(LoadVarFloat(apData, "AngularDamping"));
-  mbBuoyancyActive = LoadVarBool(apData, "mBuoyancy.mbActive");
+  mBuoyancy.mbActive = LoadVarBool(apData, "mBuoyancy.mbActive");
   if (LoadVarBool(apData, "Frozen")) Freeze();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Entity3D.h"
+#include "engine/system/Plane.h"
 
 namespace vyke {
 
@@ -25,6 +26,20 @@ class iPhysicsBodyCollideCallback {
  public:
   virtual ~iPhysicsBodyCollideCallback() = default;
   virtual void OnCollide(iPhysicsBody* apBody, iPhysicsBody* apOther, cPhysicsContactRecord* apContact) = 0;
+};
+
+// The water a body floats in and the state of its drag.
+struct cPhysicsBuoyancy {
+  bool mbActive = false;
+  float mfDensity = 1;
+  float mfLinearViscosity = 1;
+  float mfAngularViscosity = 1;
+  // a x + b y + c z + d = 0 in world space; (a, b, c) points up out of the water.
+  cPlanef mSurface;
+  cVector3f mvLastLinearVelocity = cVector3f(0, 0, 0);
+  cVector3f mvLastAngularVelocity = cVector3f(0, 0, 0);
+  float mfSmoothDensityMul = 1;
+  bool mbNoPreviousVelocities = false;
 };
 
 class iPhysicsBody : public iEntity3D {
@@ -114,7 +129,11 @@ class iPhysicsBody : public iEntity3D {
   void SetCollideRagDoll(bool abX) { mbCollideRagDoll = abX; }
   int GetPushStrength() const { return mlPushStrength; }
   void SetPushStrength(int alX) { mlPushStrength = alX; }
-  bool GetBuoyancyActive() const { return mbBuoyancyActive; }
+  bool GetBuoyancyActive() const { return mBuoyancy.mbActive; }
+  // A change wakes the body and forgets the drag's last velocities.
+  void SetBuoyancyActive(bool abX);
+  // The inertia in world axes; a body without a solver has none.
+  virtual cMatrixf GetInertiaMatrix() const { return cMatrixf_Zero; }
 
   iPhysicsWorld* GetPhysicsWorld() const { return mpWorld; }
   iCollideShape* GetShape() const { return mpShape; }
@@ -137,7 +156,11 @@ class iPhysicsBody : public iEntity3D {
   bool GetGravity() const { return mbGravity; }
   virtual void SetGravity(bool abX) { mbGravity = abX; }
   float GetBuoyancyDensityMul() const { return mfBuoyancyDensityMul; }
-  void SetBuoyancyDensityMul(float afX) { mfBuoyancyDensityMul = afX; }
+  void SetBuoyancyDensityMul(float afX) {
+    mfBuoyancyDensityMul = afX;
+    mBuoyancy.mbNoPreviousVelocities = true;
+  }
+  cPhysicsBuoyancy mBuoyancy;
   float GetMaxAngularSpeed() const { return mfMaxAngularSpeed; }
   virtual void SetMaxAngularSpeed(float afX) { mfMaxAngularSpeed = afX; }
   float GetMaxLinearSpeed() const { return mfMaxLinearSpeed; }
@@ -187,7 +210,6 @@ class iPhysicsBody : public iEntity3D {
   uint32_t mlCollideFlags = 0xFFFFFFFFu;
   bool mbCollideRagDoll = true;
   int mlPushStrength = 0;
-  bool mbBuoyancyActive = false;
   bool mbForceSave = false;
   float mfMassMulApplied = 1;
   bool mbNoGravityWhenUnderwater = false;

@@ -1,12 +1,169 @@
 #include "engine/physics/PhysicsJoint.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
+
+namespace {
+// A move sound started needs this many steps above the threshold before it (the fourth starts it).
+constexpr int kMoveSoundStartSteps = 3;
+}  // namespace
+
+iPhysicsJoint::iPhysicsJoint(ePhysicsJointType aType, const tString& asName, const cVector3f& avPivot,
+                             const cVector3f& avPin, iPhysicsBody* apParent, iPhysicsBody* apChild,
+                             iPhysicsWorld* apWorld)
+    : mType(aType),
+      msName(asName),
+      mpParent(apParent),
+      mpChild(apChild),
+      mpWorld(apWorld ? apWorld : (apChild ? apChild->GetPhysicsWorld() : nullptr)),
+      mvPinDir(avPin),
+      mvPivotPoint(avPivot),
+      mvStartPivotPoint(avPivot),
+      mvLocalPivot(avPivot),
+      mvLocalPinDir(avPin),
+      mvStartPinDir(avPin) {
+  if (mpParent) {
+    m_mtxParentBodySetup = mpParent->GetLocalMatrix();
+    const cMatrixf mtxInv = cMath::MatrixInverse(m_mtxParentBodySetup);
+    mvLocalPivot = cMath::MatrixMul(mtxInv, avPivot);
+    mvLocalPinDir = cMath::MatrixMul3x3(mtxInv, avPin);
+    mpParent->AddJoint(this);
+  }
+  if (mpChild) {
+    m_mtxChildBodySetup = mpChild->GetLocalMatrix();
+    if (mpChild != mpParent) mpChild->AddJoint(this);
+  }
+}
+
+iPhysicsJoint::~iPhysicsJoint() {
+  if (mbAutoDeleteCallback) delete mpCallback;
+  if (mpChild) mpChild->RemoveJoint(this);
+  if (mpParent) mpParent->RemoveJoint(this);
+  cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
+  if (mpMoveSoundEntity && pWorld && !mpWorld->IsBeingDestroyed() &&
+      pWorld->SoundEntityExists(mpMoveSoundEntity, mlMoveSoundEntityID))
+    pWorld->DestroySoundEntity(mpMoveSoundEntity);
+}
 
 void iPhysicsJoint::SetMoveSoundEntity(cSoundEntity* apEntity) {
   mpMoveSoundEntity = apEntity;
   mlMoveSoundEntityID = apEntity ? apEntity->GetCreationID() : -1;
+}
+
+void iPhysicsJoint::CheckLimitAutoSleep(float afMin, float afMax, float afValue) {
+  if (!mbLimitAutoSleep) return;
+  if (std::fabs(afMax - afValue) >= mfLimitAutoSleepDist && std::fabs(afMin - afValue) >= mfLimitAutoSleepDist) {
+    mlLimitStepCount = 0;
+  } else if (mlLimitStepCount < mlLimitAutoSleepNumSteps) {
+    ++mlLimitStepCount;
+  } else if (mpChild) {
+    mpChild->SetResetVelocities(true);
+  }
+}
+
+bool iPhysicsJoint::UpdateAfterSimulate() {
+  if (mbResetPending) {
+    ResetPosition();
+    mbResetPending = false;
+  }
+  // A joint whose child was destroyed while the parent lives does nothing more.
+  if (mpChild == nullptr) return false;
+  const bool bParentEnabled = mpParent && mpParent->GetEnabled();
+  if (!bParentEnabled && !mpChild->GetEnabled() && mpMoveSoundEntity == nullptr) return false;
+
+  if (mpParent) {
+    const cMatrixf& mtxParent = mpParent->GetLocalMatrix();
+    mvPivotPoint = cMath::MatrixMul(mtxParent, mvLocalPivot);
+    mvPinDir = cMath::MatrixMul3x3(mtxParent, mvLocalPinDir);
+  }
+
+  if (mbMinLimitHit) {
+    if (!mbLimitLatch && mpCallback) mpCallback->OnMinLimit(this);
+    PlayLimitSound(msMinLimitSound, mfMinLimitMinSpeed);
+    mbMinLimitHit = false;
+  }
+  if (mbMaxLimitHit) {
+    if (!mbLimitLatch && mpCallback) mpCallback->OnMaxLimit(this);
+    PlayLimitSound(msMaxLimitSound, mfMaxLimitMinSpeed);
+    mbMaxLimitHit = false;
+  }
+  UpdateMoveSound();
+  return true;
+}
+
+void iPhysicsJoint::UpdateMoveSound() {
+  cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
+  if (pWorld == nullptr || msMoveSound.empty()) return;
+
+  cVector3f vVel = mMoveSpeedType == ePhysicsJointSpeed_Linear ? mpChild->GetLinearVelocity()
+                                                               : mpChild->GetAngularVelocity();
+  if (mpParent)
+    vVel -= mMoveSpeedType == ePhysicsJointSpeed_Linear ? mpParent->GetLinearVelocity()
+                                                        : mpParent->GetAngularVelocity();
+  // Bodies that did not move make no sound, whatever the solver reports.
+  if (mpChild->GetLocalMatrix() == m_mtxPrevChild && (mpParent == nullptr || mpParent->GetLocalMatrix() == m_mtxPrevParent))
+    vVel = cVector3f(0, 0, 0);
+  m_mtxPrevChild = mpChild->GetLocalMatrix();
+  if (mpParent) m_mtxPrevParent = mpParent->GetLocalMatrix();
+
+  const float fSpeed = vVel.Length();
+  if (mpMoveSoundEntity && !pWorld->SoundEntityExists(mpMoveSoundEntity, mlMoveSoundEntityID))
+    SetMoveSoundEntity(nullptr);
+
+  if (mpMoveSoundEntity) {
+    if (fSpeed > std::max(mfMinMoveSpeed - 0.2f, 0.1f)) {
+      mpMoveSoundEntity->SetPosition(mvPivotPoint);
+    } else {
+      mpMoveSoundEntity->Stop(true);
+      SetMoveSoundEntity(nullptr);
+    }
+    return;
+  }
+  if (fSpeed <= mfMinMoveSpeed) {
+    mlMoveSoundStartCount = 0;
+    return;
+  }
+  if (mlMoveSoundStartCount < kMoveSoundStartSteps) {
+    ++mlMoveSoundStartCount;
+    return;
+  }
+  mlMoveSoundStartCount = 0;
+  cSoundEntity* pSound = pWorld->CreateSoundEntity("MoveSound", msMoveSound, true);
+  if (pSound == nullptr) return;
+  SetMoveSoundEntity(pSound);
+  pSound->SetPosition(mvPivotPoint);
+}
+
+void iPhysicsJoint::PlayLimitSound(const tString& asSound, float afMinSpeed) {
+  cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
+  if (pWorld && !asSound.empty() && mpChild) {
+    cVector3f vVel = mpChild->GetLinearVelocity();
+    if (mpParent) vVel -= mpParent->GetLinearVelocity();
+    if (vVel.Length() >= afMinSpeed && !mbLimitLatch) {
+      cSoundEntity* pSound = pWorld->CreateSoundEntity("LimitSound", asSound, true);
+      if (pSound) pSound->SetPosition(mpChild->GetLocalMatrix().GetTranslation());
+    }
+  }
+  mbLimitLatch = true;
+}
+
+bool iPhysicsJoint::CheckBreakage() {
+  if (!mbBreakable) return false;
+  if (!mbBroken && GetForceSize() < mfBreakForce) return false;
+  cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
+  if (!msBreakSound.empty() && pWorld) {
+    cSoundEntity* pSound = pWorld->CreateSoundEntity("BreakSound", msBreakSound, true);
+    if (pSound) pSound->SetPosition(mvPivotPoint);
+  }
+  return true;
 }
 
 }  // namespace vyke

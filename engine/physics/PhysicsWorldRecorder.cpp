@@ -137,11 +137,43 @@ iPhysicsBody* cPhysicsWorldRecorder::CreateBody(const tString& asName, iCollideS
   return pBody;
 }
 
+namespace {
+// A recorded joint has no solver side; like the recorder's bodies it stays out of the bodies'
+// joint arrays, and it never reads its bodies.
+template <class tKind>
+class cRecordedJoint : public tKind {
+ public:
+  cRecordedJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
+                 iPhysicsBody* apChild, iPhysicsWorld* apWorld)
+      : tKind(asName, avPivot, avPin, apParent, apChild, apWorld) {
+    if (apParent) apParent->RemoveJoint(this);
+    if (apChild) apChild->RemoveJoint(this);
+  }
+  ~cRecordedJoint() override {
+    this->RemoveBody(this->GetParentBody());
+    this->RemoveBody(this->GetChildBody());
+  }
+  void SetCollideBodies(bool abX) override { mbCollideBodies = abX; }
+  bool GetCollideBodies() const override { return mbCollideBodies; }
+  void SetStiffness(float afX) override { mfStiffness = afX; }
+  float GetStiffness() const override { return mfStiffness; }
+  cVector3f GetVelocity() override { return cVector3f(0, 0, 0); }
+  cVector3f GetAngularVelocity() override { return cVector3f(0, 0, 0); }
+  float GetForceSize() override { return 0; }
+  float GetDistance() override { return 0; }
+  float GetAngle() override { return 0; }
+
+ private:
+  bool mbCollideBodies = true;
+  float mfStiffness = 0;
+};
+}  // namespace
+
 template <class tJoint>
 tJoint* cPhysicsWorldRecorder::AddJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
                                         iPhysicsBody* apParent, iPhysicsBody* apChild) {
   if (apChild == nullptr) return nullptr;
-  auto* pJoint = new tJoint(asName, avPivot, avPin, apParent, apChild);
+  auto* pJoint = new cRecordedJoint<tJoint>(asName, avPivot, avPin, apParent, apChild, this);
   AssignJointID(pJoint);
   mlstJoints.push_back(pJoint);
   return pJoint;

@@ -44,6 +44,22 @@ class cTestPhysicsBody : public iPhysicsBody {
   cVector3f mvAngularVelocity = cVector3f(1, 1, 1);
 };
 
+// A joint with no solver side, between no bodies unless given.
+class cTestPhysicsJoint : public iPhysicsJoint {
+ public:
+  cTestPhysicsJoint(iPhysicsBody* apParent = nullptr, iPhysicsBody* apChild = nullptr)
+      : iPhysicsJoint(ePhysicsJointType_Ball, "joint", cVector3f(0, 0, 0), cVector3f(0, 1, 0), apParent, apChild) {}
+  void SetCollideBodies(bool) override {}
+  bool GetCollideBodies() const override { return true; }
+  void SetStiffness(float) override {}
+  float GetStiffness() const override { return 0; }
+  cVector3f GetVelocity() override { return cVector3f(0, 0, 0); }
+  cVector3f GetAngularVelocity() override { return cVector3f(0, 0, 0); }
+  float GetForceSize() override { return 0; }
+  float GetDistance() override { return 0; }
+  float GetAngle() override { return 0; }
+};
+
 class cTestPhysicsWorld : public iPhysicsWorld {
  public:
   explicit cTestPhysicsWorld(int* apDeleted = nullptr) : mpDeleted(apDeleted) { CreateMaterial("Default"); }

@@ -37,6 +37,22 @@ using NewtonContactsProcess = void (*)(const NewtonJoint* apContact, float afTim
 // and returns 0 when it cannot, which fails the read.
 using NewtonSerializeCallback = void (*)(void* apHandle, const void* apBuffer, int alSize);
 using NewtonDeserializeCallback = int (*)(void* apHandle, void* apBuffer, int alSize);
+// A user joint's rows are asked for once per solver update; the rows it adds hold that update.
+using NewtonUserBilateralCallback = void (*)(const NewtonJoint* apJoint, float afTimeStep, int alThreadIndex);
+using NewtonUserBilateralGetInfoCallback = void (*)(const NewtonJoint* apJoint, void* apInfo);
+
+// What a slider's callback may ask of the solver for one update: an acceleration along the pin,
+// with the friction bounds of the row that gives it (0 for a bound lets the row push one way only).
+struct NewtonHingeSliderUpdateDesc {
+  float m_accel = 0;
+  float m_minFriction = -1e30f;
+  float m_maxFriction = 1e30f;
+  float m_timestep = 0;
+  // Where the stop acceleration aims; set by NewtonSliderCalculateStopAccel.
+  float m_stopPosit = 0;
+};
+// Called once per solver update; 1 when it filled the description, 0 to leave the slider free.
+using NewtonSliderCallback = unsigned (*)(const NewtonJoint* apJoint, NewtonHingeSliderUpdateDesc* apDesc);
 
 // Collision ids the back end gives its shapes; a height field's contacts and ray hits carry the
 // attribute of the touched cell.
@@ -124,6 +140,51 @@ class iNewtonLibrary {
   virtual void NewtonDestroyJoint(NewtonWorld* apWorld, const NewtonJoint* apJoint) = 0;
   virtual NewtonBody* NewtonJointGetBody0(const NewtonJoint* apJoint) = 0;
   virtual NewtonBody* NewtonJointGetBody1(const NewtonJoint* apJoint) = 0;
+
+  // ---- Constraints between a child (body 0) and a parent (body 1, null: the world) ----
+  // Points and directions in world space. A constraint goes when NewtonDestroyJoint is called on
+  // it; once one of its bodies is destroyed it no longer acts, and its handle stays valid for
+  // NewtonDestroyJoint until the world is destroyed.
+  virtual NewtonJoint* NewtonConstraintCreateBall(NewtonWorld* apWorld, const float* apPivot, NewtonBody* apChild,
+                                                  NewtonBody* apParent) = 0;
+  // The cone about the pin and the twist about it, in radians; 0 leaves that one free.
+  virtual void NewtonBallSetConeLimits(NewtonJoint* apBall, const float* apPin, float afMaxConeAngle,
+                                       float afMaxTwistAngle) = 0;
+  virtual void NewtonBallGetJointAngle(const NewtonJoint* apBall, float* apAngles) = 0;
+  virtual void NewtonBallGetJointOmega(const NewtonJoint* apBall, float* apOmega) = 0;
+  virtual void NewtonBallGetJointForce(const NewtonJoint* apBall, float* apForce) = 0;
+  virtual NewtonJoint* NewtonConstraintCreateSlider(NewtonWorld* apWorld, const float* apPivot, const float* apPin,
+                                                    NewtonBody* apChild, NewtonBody* apParent) = 0;
+  virtual void NewtonSliderSetUserCallback(NewtonJoint* apSlider, NewtonSliderCallback aCallback) = 0;
+  virtual float NewtonSliderGetJointPosit(const NewtonJoint* apSlider) = 0;
+  virtual float NewtonSliderGetJointVeloc(const NewtonJoint* apSlider) = 0;
+  virtual void NewtonSliderGetJointForce(const NewtonJoint* apSlider, float* apForce) = 0;
+  // The acceleration that brings the slider to the distance in this update.
+  virtual float NewtonSliderCalculateStopAccel(const NewtonJoint* apSlider, NewtonHingeSliderUpdateDesc* apDesc,
+                                               float afDistance) = 0;
+  // A joint made only of the rows its callback adds, at most alMaxRows of them per update.
+  virtual NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* apWorld, int alMaxRows,
+                                                       NewtonUserBilateralCallback aSubmit,
+                                                       NewtonUserBilateralGetInfoCallback aGetInfo,
+                                                       NewtonBody* apChild, NewtonBody* apParent) = 0;
+  // Holds the child's point p0 on the parent's point p1 along the direction.
+  virtual void NewtonUserJointAddLinearRow(NewtonJoint* apJoint, const float* apP0, const float* apP1,
+                                           const float* apDir) = 0;
+  // Turns the child against the parent by the angle about the direction.
+  virtual void NewtonUserJointAddAngularRow(NewtonJoint* apJoint, float afRelativeAngle, const float* apDir) = 0;
+  // These three change the last row added.
+  virtual void NewtonUserJointSetRowStiffness(NewtonJoint* apJoint, float afStiffness) = 0;
+  virtual void NewtonUserJointSetRowMinimumFriction(NewtonJoint* apJoint, float afFriction) = 0;
+  virtual void NewtonUserJointSetRowMaximumFriction(NewtonJoint* apJoint, float afFriction) = 0;
+  // The force a row of the last update applied.
+  virtual float NewtonUserJointGetRowForce(const NewtonJoint* apJoint, int alRow) = 0;
+  virtual void NewtonJointSetUserData(NewtonJoint* apJoint, void* apUserData) = 0;
+  virtual void* NewtonJointGetUserData(const NewtonJoint* apJoint) = 0;
+  // 1: the two bodies collide with each other.
+  virtual void NewtonJointSetCollisionState(NewtonJoint* apJoint, int alState) = 0;
+  virtual int NewtonJointGetCollisionState(const NewtonJoint* apJoint) = 0;
+  virtual void NewtonJointSetStiffness(NewtonJoint* apJoint, float afStiffness) = 0;
+  virtual float NewtonJointGetStiffness(const NewtonJoint* apJoint) = 0;
 
   // ---- Collisions; a created collision belongs to the caller until released ----
   virtual NewtonCollision* NewtonCreateNull(NewtonWorld* apWorld) = 0;

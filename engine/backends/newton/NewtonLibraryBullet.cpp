@@ -93,11 +93,44 @@ struct NewtonMaterial {
   int mlIndex = -1;
 };
 
+namespace {
+enum eJointKind : int {
+  eJointKind_Contact,
+  eJointKind_Ball,
+  eJointKind_Slider,
+  eJointKind_User,
+};
+
+// One row of a user joint for one update, in world space.
+struct cJointRow {
+  btVector3 mvLinearA, mvAngularA, mvLinearB, mvAngularB;
+  float mfError = 0;
+  float mfStiffness = -1;
+  float mfMinFriction = -SIMD_INFINITY;
+  float mfMaxFriction = SIMD_INFINITY;
+};
+}  // namespace
+
+// A touching pair of a step (contact) or a constraint between a child (body 0) and a parent.
 struct NewtonJoint {
   NewtonBody* mpBody0 = nullptr;
   NewtonBody* mpBody1 = nullptr;
   btPersistentManifold* mpManifold = nullptr;
   std::vector<NewtonMaterial> mvContacts;
+
+  eJointKind mKind = eJointKind_Contact;
+  NewtonWorld* mpWorld = nullptr;
+  std::unique_ptr<btTypedConstraint> mpConstraint;
+  bool mbInWorld = false;
+  void* mpUserData = nullptr;
+  int mlCollision = 1;
+  float mfStiffness = 0.9f;
+  btJointFeedback mFeedback;
+  NewtonUserBilateralCallback mSubmit = nullptr;
+  int mlMaxRows = 0;
+  std::vector<cJointRow> mvRows;
+  float mvRowForces[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  NewtonSliderCallback mSlider = nullptr;
 };
 
 struct NewtonBody {
@@ -179,6 +212,9 @@ struct NewtonWorld {
   std::map<std::pair<int, int>, cPairSettings> mmapPairs;
   int mlNextGroup = 1;
   unsigned mlSteps = 0;
+  // Constraints, until NewtonDestroyJoint or the world goes; and the step being solved.
+  std::vector<std::unique_ptr<NewtonJoint>> mvConstraints;
+  float mfStep = 0;
 
   const cPairSettings* FindPair(int alA, int alB) const {
     auto it = mmapPairs.find(std::make_pair(std::min(alA, alB), std::max(alA, alB)));
@@ -188,6 +224,85 @@ struct NewtonWorld {
 };
 
 namespace {
+
+// A joint of the rows its callback gives each update, fed to Bullet's solver as constraint rows.
+class cRowConstraint : public btTypedConstraint {
+ public:
+  cRowConstraint(NewtonJoint* apJoint, btRigidBody& aA, btRigidBody& aB)
+      : btTypedConstraint(D6_CONSTRAINT_TYPE, aA, aB), mpJoint(apJoint) {}
+  void getInfo1(btConstraintInfo1* apInfo) override {
+    mpJoint->mvRows.clear();
+    if (mpJoint->mSubmit) mpJoint->mSubmit(mpJoint, mpJoint->mpWorld->mfStep, 0);
+    if (static_cast<int>(mpJoint->mvRows.size()) > mpJoint->mlMaxRows) mpJoint->mvRows.resize(mpJoint->mlMaxRows);
+    apInfo->m_numConstraintRows = static_cast<int>(mpJoint->mvRows.size());
+    apInfo->nub = 6 - apInfo->m_numConstraintRows;
+  }
+  void getInfo2(btConstraintInfo2* apInfo) override {
+    const int lSkip = apInfo->rowskip;
+    for (size_t i = 0; i < mpJoint->mvRows.size(); ++i) {
+      const cJointRow& row = mpJoint->mvRows[i];
+      const int o = static_cast<int>(i) * lSkip;
+      for (int k = 0; k < 3; ++k) {
+        apInfo->m_J1linearAxis[o + k] = row.mvLinearA[k];
+        apInfo->m_J1angularAxis[o + k] = row.mvAngularA[k];
+        apInfo->m_J2linearAxis[o + k] = row.mvLinearB[k];
+        apInfo->m_J2angularAxis[o + k] = row.mvAngularB[k];
+      }
+      const float fStiffness = row.mfStiffness >= 0 ? row.mfStiffness : mpJoint->mfStiffness;
+      // Half the error times the stiffness is corrected in one update.
+      apInfo->m_constraintError[o] = apInfo->fps * 0.5f * fStiffness * row.mfError;
+      const float fStep = mpJoint->mpWorld->mfStep;
+      apInfo->m_lowerLimit[o] = row.mfMinFriction <= -1e29f ? -SIMD_INFINITY : row.mfMinFriction * fStep;
+      apInfo->m_upperLimit[o] = row.mfMaxFriction >= 1e29f ? SIMD_INFINITY : row.mfMaxFriction * fStep;
+    }
+  }
+  void setParam(int, btScalar, int) override {}
+  btScalar getParam(int, int) const override { return 0; }
+
+ private:
+  NewtonJoint* mpJoint;
+};
+
+btRigidBody& RigidOf(NewtonBody* apBody) {
+  return apBody ? *apBody->mpBody : btTypedConstraint::getFixedBody();
+}
+
+// A frame at the point whose x axis is the direction.
+btTransform FrameAlong(const btVector3& avPoint, const btVector3& avDir) {
+  btVector3 vX = avDir.length2() > 1e-12f ? avDir.normalized() : btVector3(1, 0, 0);
+  btVector3 vY, vZ;
+  btPlaneSpace1(vX, vY, vZ);
+  btMatrix3x3 basis(vX.x(), vY.x(), vZ.x(), vX.y(), vY.y(), vZ.y(), vX.z(), vY.z(), vZ.z());
+  return btTransform(basis, avPoint);
+}
+
+void AddToWorld(NewtonJoint* apJoint) {
+  if (apJoint->mbInWorld || !apJoint->mpConstraint) return;
+  apJoint->mpWorld->mpWorld->addConstraint(apJoint->mpConstraint.get(), apJoint->mlCollision == 0);
+  apJoint->mbInWorld = true;
+}
+
+void RemoveFromWorld(NewtonJoint* apJoint) {
+  if (!apJoint->mbInWorld) return;
+  apJoint->mpWorld->mpWorld->removeConstraint(apJoint->mpConstraint.get());
+  apJoint->mbInWorld = false;
+}
+
+NewtonJoint* NewConstraint(NewtonWorld* apWorld, eJointKind aKind, NewtonBody* apChild, NewtonBody* apParent) {
+  apWorld->mvConstraints.push_back(std::make_unique<NewtonJoint>());
+  NewtonJoint* pJoint = apWorld->mvConstraints.back().get();
+  pJoint->mKind = aKind;
+  pJoint->mpWorld = apWorld;
+  pJoint->mpBody0 = apChild;
+  pJoint->mpBody1 = apParent;
+  return pJoint;
+}
+
+void Started(NewtonJoint* apJoint) {
+  apJoint->mpConstraint->setJointFeedback(&apJoint->mFeedback);
+  apJoint->mpConstraint->enableFeedback(true);
+  AddToWorld(apJoint);
+}
 
 NewtonBody* BodyOf(const btCollisionObject* apObject) {
   return apObject ? static_cast<NewtonBody*>(apObject->getUserPointer()) : nullptr;
@@ -534,6 +649,8 @@ NewtonWorld* cNewtonLibraryBullet::NewtonCreate() {
 
 void cNewtonLibraryBullet::NewtonDestroy(NewtonWorld* apWorld) {
   if (apWorld == nullptr) return;
+  for (auto& pJoint : apWorld->mvConstraints) RemoveFromWorld(pJoint.get());
+  apWorld->mvConstraints.clear();
   while (!apWorld->mvBodies.empty()) NewtonDestroyBody(apWorld, apWorld->mvBodies.back());
   apWorld->mvContactJoints.clear();
   apWorld->mpWorld.reset();
@@ -555,8 +672,28 @@ void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) 
   std::vector<btTransform>& vBefore = apWorld->mvBefore;
   vBefore.clear();
   for (NewtonBody* pBody : apWorld->mvBodies) vBefore.push_back(pBody->mpBody->getWorldTransform());
+  apWorld->mfStep = afTimeStep;
+  for (auto& pJoint : apWorld->mvConstraints) {
+    if (pJoint->mKind != eJointKind_Slider || !pJoint->mbInWorld || pJoint->mSlider == nullptr) continue;
+    auto* pSlider = static_cast<btSliderConstraint*>(pJoint->mpConstraint.get());
+    NewtonHingeSliderUpdateDesc desc;
+    desc.m_timestep = afTimeStep;
+    float fLower = 1, fUpper = -1;  // lower above upper: free
+    if (pJoint->mSlider(pJoint.get(), &desc) != 0) {
+      if (desc.m_minFriction == 0) fLower = desc.m_stopPosit, fUpper = 1e30f;
+      else if (desc.m_maxFriction == 0) fLower = -1e30f, fUpper = desc.m_stopPosit;
+    }
+    pSlider->setLowerLinLimit(fLower);
+    pSlider->setUpperLinLimit(fUpper);
+  }
   apWorld->mpWorld->Step(afTimeStep);
   ++apWorld->mlSteps;
+  for (auto& pJoint : apWorld->mvConstraints) {
+    if (pJoint->mKind != eJointKind_User || !pJoint->mbInWorld) continue;
+    const btVector3& vForce = pJoint->mFeedback.m_appliedForceBodyA;
+    for (size_t i = 0; i < pJoint->mvRows.size() && i < 8; ++i)
+      pJoint->mvRowForces[i] = static_cast<float>(vForce.dot(pJoint->mvRows[i].mvLinearA));
+  }
   const std::vector<NewtonBody*>& vBodies = apWorld->mvBodies;
   for (size_t i = 0; i < vBodies.size(); ++i) {
     NewtonBody* pBody = vBodies[i];
@@ -740,6 +877,12 @@ NewtonBody* cNewtonLibraryBullet::NewtonCreateBody(NewtonWorld* apWorld, const N
 
 void cNewtonLibraryBullet::NewtonDestroyBody(NewtonWorld* apWorld, NewtonBody* apBody) {
   if (apWorld == nullptr || apBody == nullptr) return;
+  // Its constraints stop acting; their handles stay for NewtonDestroyJoint.
+  for (auto& pJoint : apWorld->mvConstraints) {
+    if (pJoint->mpBody0 != apBody && pJoint->mpBody1 != apBody) continue;
+    RemoveFromWorld(pJoint.get());
+    pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
+  }
   apWorld->mpWorld->removeRigidBody(apBody->mpBody.get());
   auto& vBodies = apWorld->mvBodies;
   vBodies.erase(std::remove(vBodies.begin(), vBodies.end(), apBody), vBodies.end());
@@ -895,9 +1038,18 @@ NewtonJoint* cNewtonLibraryBullet::NewtonBodyGetNextContactJoint(const NewtonBod
   return it == v.end() || it + 1 == v.end() ? nullptr : *(it + 1);
 }
 
-void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld*, const NewtonJoint* apJoint) {
+void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld* apWorld, const NewtonJoint* apJoint) {
   auto* pJoint = const_cast<NewtonJoint*>(apJoint);
   if (pJoint == nullptr) return;
+  if (pJoint->mKind != eJointKind_Contact) {
+    NewtonWorld* pWorld = apWorld ? apWorld : pJoint->mpWorld;
+    RemoveFromWorld(pJoint);
+    for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1})
+      if (pBody && pBody->mfMass > 0) pBody->mpBody->activate(true);
+    auto& v = pWorld->mvConstraints;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == pJoint; }), v.end());
+    return;
+  }
   if (pJoint->mpManifold) pJoint->mpManifold->clearManifold();
   for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1}) {
     if (pBody == nullptr) continue;
@@ -911,6 +1063,181 @@ void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld*, const NewtonJoint* a
 }
 NewtonBody* cNewtonLibraryBullet::NewtonJointGetBody0(const NewtonJoint* apJoint) { return apJoint->mpBody0; }
 NewtonBody* cNewtonLibraryBullet::NewtonJointGetBody1(const NewtonJoint* apJoint) { return apJoint->mpBody1; }
+
+// ---- Constraints ----
+
+NewtonJoint* cNewtonLibraryBullet::NewtonConstraintCreateBall(NewtonWorld* apWorld, const float* apPivot,
+                                                              NewtonBody* apChild, NewtonBody* apParent) {
+  if (apWorld == nullptr || apChild == nullptr) return nullptr;
+  NewtonJoint* pJoint = NewConstraint(apWorld, eJointKind_Ball, apChild, apParent);
+  btRigidBody& a = RigidOf(apChild);
+  btRigidBody& b = RigidOf(apParent);
+  const btTransform frame(btMatrix3x3::getIdentity(), V(apPivot));
+  pJoint->mpConstraint = std::make_unique<btConeTwistConstraint>(a, b, a.getWorldTransform().inverse() * frame,
+                                                                 b.getWorldTransform().inverse() * frame);
+  Started(pJoint);
+  return pJoint;
+}
+
+void cNewtonLibraryBullet::NewtonBallSetConeLimits(NewtonJoint* apBall, const float* apPin, float afMaxConeAngle,
+                                                   float afMaxTwistAngle) {
+  if (apBall == nullptr || apBall->mKind != eJointKind_Ball) return;
+  auto* pCone = static_cast<btConeTwistConstraint*>(apBall->mpConstraint.get());
+  btRigidBody& a = apBall->mpConstraint->getRigidBodyA();
+  btRigidBody& b = apBall->mpConstraint->getRigidBodyB();
+  const btVector3 vPivot = a.getWorldTransform() * pCone->getAFrame().getOrigin();
+  const btTransform frame = FrameAlong(vPivot, V(apPin));
+  pCone->setFrames(a.getWorldTransform().inverse() * frame, b.getWorldTransform().inverse() * frame);
+  const float fCone = afMaxConeAngle != 0 ? afMaxConeAngle : BT_LARGE_FLOAT;
+  const float fTwist = afMaxTwistAngle != 0 ? afMaxTwistAngle : BT_LARGE_FLOAT;
+  pCone->setLimit(fCone, fCone, fTwist);
+}
+
+void cNewtonLibraryBullet::NewtonBallGetJointAngle(const NewtonJoint* apBall, float* apAngles) {
+  apAngles[0] = apAngles[1] = apAngles[2] = 0;
+  if (apBall == nullptr || apBall->mKind != eJointKind_Ball) return;
+  auto* pCone = static_cast<const btConeTwistConstraint*>(apBall->mpConstraint.get());
+  apAngles[0] = pCone->getTwistAngle();
+}
+
+void cNewtonLibraryBullet::NewtonBallGetJointOmega(const NewtonJoint* apBall, float* apOmega) {
+  btVector3 v(0, 0, 0);
+  if (apBall && apBall->mpConstraint)
+    v = apBall->mpConstraint->getRigidBodyA().getAngularVelocity() -
+        apBall->mpConstraint->getRigidBodyB().getAngularVelocity();
+  Put(v, apOmega);
+}
+
+void cNewtonLibraryBullet::NewtonBallGetJointForce(const NewtonJoint* apBall, float* apForce) {
+  Put(apBall ? apBall->mFeedback.m_appliedForceBodyA : btVector3(0, 0, 0), apForce);
+}
+
+NewtonJoint* cNewtonLibraryBullet::NewtonConstraintCreateSlider(NewtonWorld* apWorld, const float* apPivot,
+                                                                const float* apPin, NewtonBody* apChild,
+                                                                NewtonBody* apParent) {
+  if (apWorld == nullptr || apChild == nullptr) return nullptr;
+  NewtonJoint* pJoint = NewConstraint(apWorld, eJointKind_Slider, apChild, apParent);
+  // Bullet's slider measures body B from body A along A's x axis: the parent is A.
+  btRigidBody& a = RigidOf(apParent);
+  btRigidBody& b = RigidOf(apChild);
+  const btTransform frame = FrameAlong(V(apPivot), V(apPin));
+  auto pSlider = std::make_unique<btSliderConstraint>(a, b, a.getWorldTransform().inverse() * frame,
+                                                      b.getWorldTransform().inverse() * frame, true);
+  pSlider->setLowerLinLimit(1);
+  pSlider->setUpperLinLimit(-1);
+  pSlider->setLowerAngLimit(0);
+  pSlider->setUpperAngLimit(0);
+  pJoint->mpConstraint = std::move(pSlider);
+  Started(pJoint);
+  return pJoint;
+}
+
+void cNewtonLibraryBullet::NewtonSliderSetUserCallback(NewtonJoint* apSlider, NewtonSliderCallback aCallback) {
+  if (apSlider) apSlider->mSlider = aCallback;
+}
+
+float cNewtonLibraryBullet::NewtonSliderGetJointPosit(const NewtonJoint* apSlider) {
+  if (apSlider == nullptr || apSlider->mKind != eJointKind_Slider) return 0;
+  auto* pSlider = static_cast<btSliderConstraint*>(apSlider->mpConstraint.get());
+  const btTransform frameA = apSlider->mpConstraint->getRigidBodyA().getWorldTransform() * pSlider->getFrameOffsetA();
+  const btTransform frameB = apSlider->mpConstraint->getRigidBodyB().getWorldTransform() * pSlider->getFrameOffsetB();
+  return (frameB.getOrigin() - frameA.getOrigin()).dot(frameA.getBasis().getColumn(0));
+}
+
+float cNewtonLibraryBullet::NewtonSliderGetJointVeloc(const NewtonJoint* apSlider) {
+  if (apSlider == nullptr || apSlider->mKind != eJointKind_Slider) return 0;
+  auto* pSlider = static_cast<btSliderConstraint*>(apSlider->mpConstraint.get());
+  const btRigidBody& a = pSlider->getRigidBodyA();
+  const btVector3 vAxis = a.getWorldTransform().getBasis() * pSlider->getFrameOffsetA().getBasis().getColumn(0);
+  return (pSlider->getRigidBodyB().getLinearVelocity() - a.getLinearVelocity()).dot(vAxis);
+}
+
+void cNewtonLibraryBullet::NewtonSliderGetJointForce(const NewtonJoint* apSlider, float* apForce) {
+  Put(apSlider ? apSlider->mFeedback.m_appliedForceBodyB : btVector3(0, 0, 0), apForce);
+}
+
+float cNewtonLibraryBullet::NewtonSliderCalculateStopAccel(const NewtonJoint* apSlider,
+                                                           NewtonHingeSliderUpdateDesc* apDesc, float afDistance) {
+  apDesc->m_stopPosit = afDistance;
+  const float fStep = apDesc->m_timestep > 0 ? apDesc->m_timestep : 1.0f / 60.0f;
+  const float fX = NewtonSliderGetJointPosit(apSlider);
+  return (afDistance - fX) / (fStep * fStep) - NewtonSliderGetJointVeloc(apSlider) / fStep;
+}
+
+NewtonJoint* cNewtonLibraryBullet::NewtonConstraintCreateUserJoint(NewtonWorld* apWorld, int alMaxRows,
+                                                                   NewtonUserBilateralCallback aSubmit,
+                                                                   NewtonUserBilateralGetInfoCallback,
+                                                                   NewtonBody* apChild, NewtonBody* apParent) {
+  if (apWorld == nullptr || apChild == nullptr) return nullptr;
+  NewtonJoint* pJoint = NewConstraint(apWorld, eJointKind_User, apChild, apParent);
+  pJoint->mSubmit = aSubmit;
+  pJoint->mlMaxRows = std::clamp(alMaxRows, 0, 6);
+  pJoint->mpConstraint = std::make_unique<cRowConstraint>(pJoint, RigidOf(apChild), RigidOf(apParent));
+  Started(pJoint);
+  return pJoint;
+}
+
+void cNewtonLibraryBullet::NewtonUserJointAddLinearRow(NewtonJoint* apJoint, const float* apP0, const float* apP1,
+                                                       const float* apDir) {
+  if (apJoint == nullptr || !apJoint->mpConstraint) return;
+  const btVector3 vDir = V(apDir), vP0 = V(apP0), vP1 = V(apP1);
+  const btVector3 vComA = apJoint->mpConstraint->getRigidBodyA().getCenterOfMassPosition();
+  const btVector3 vComB = apJoint->mpConstraint->getRigidBodyB().getCenterOfMassPosition();
+  cJointRow row;
+  row.mvLinearA = vDir;
+  row.mvAngularA = (vP0 - vComA).cross(vDir);
+  row.mvLinearB = -vDir;
+  row.mvAngularB = -(vP1 - vComB).cross(vDir);
+  row.mfError = (vP1 - vP0).dot(vDir);
+  apJoint->mvRows.push_back(row);
+}
+
+void cNewtonLibraryBullet::NewtonUserJointAddAngularRow(NewtonJoint* apJoint, float afRelativeAngle,
+                                                        const float* apDir) {
+  if (apJoint == nullptr) return;
+  const btVector3 vDir = V(apDir);
+  cJointRow row;
+  row.mvLinearA = row.mvLinearB = btVector3(0, 0, 0);
+  row.mvAngularA = vDir;
+  row.mvAngularB = -vDir;
+  row.mfError = afRelativeAngle;
+  apJoint->mvRows.push_back(row);
+}
+
+void cNewtonLibraryBullet::NewtonUserJointSetRowStiffness(NewtonJoint* apJoint, float afStiffness) {
+  if (apJoint && !apJoint->mvRows.empty()) apJoint->mvRows.back().mfStiffness = afStiffness;
+}
+void cNewtonLibraryBullet::NewtonUserJointSetRowMinimumFriction(NewtonJoint* apJoint, float afFriction) {
+  if (apJoint && !apJoint->mvRows.empty()) apJoint->mvRows.back().mfMinFriction = afFriction;
+}
+void cNewtonLibraryBullet::NewtonUserJointSetRowMaximumFriction(NewtonJoint* apJoint, float afFriction) {
+  if (apJoint && !apJoint->mvRows.empty()) apJoint->mvRows.back().mfMaxFriction = afFriction;
+}
+float cNewtonLibraryBullet::NewtonUserJointGetRowForce(const NewtonJoint* apJoint, int alRow) {
+  return apJoint && alRow >= 0 && alRow < 8 ? apJoint->mvRowForces[alRow] : 0;
+}
+void cNewtonLibraryBullet::NewtonJointSetUserData(NewtonJoint* apJoint, void* apUserData) {
+  if (apJoint) apJoint->mpUserData = apUserData;
+}
+void* cNewtonLibraryBullet::NewtonJointGetUserData(const NewtonJoint* apJoint) {
+  return apJoint ? apJoint->mpUserData : nullptr;
+}
+void cNewtonLibraryBullet::NewtonJointSetCollisionState(NewtonJoint* apJoint, int alState) {
+  if (apJoint == nullptr || apJoint->mKind == eJointKind_Contact) return;
+  const bool bWasIn = apJoint->mbInWorld;
+  RemoveFromWorld(apJoint);
+  apJoint->mlCollision = alState != 0 ? 1 : 0;
+  if (bWasIn) AddToWorld(apJoint);
+}
+int cNewtonLibraryBullet::NewtonJointGetCollisionState(const NewtonJoint* apJoint) {
+  return apJoint ? apJoint->mlCollision : 0;
+}
+void cNewtonLibraryBullet::NewtonJointSetStiffness(NewtonJoint* apJoint, float afStiffness) {
+  if (apJoint) apJoint->mfStiffness = afStiffness;
+}
+float cNewtonLibraryBullet::NewtonJointGetStiffness(const NewtonJoint* apJoint) {
+  return apJoint ? apJoint->mfStiffness : 0;
+}
 
 // ---- Collisions ----
 

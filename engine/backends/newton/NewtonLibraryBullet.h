@@ -77,6 +77,39 @@ class cNewtonLibraryBullet : public iNewtonLibrary {
   NewtonBody* NewtonJointGetBody0(const NewtonJoint* apJoint) override;
   NewtonBody* NewtonJointGetBody1(const NewtonJoint* apJoint) override;
 
+  NewtonJoint* NewtonConstraintCreateBall(NewtonWorld* apWorld, const float* apPivot, NewtonBody* apChild,
+                                          NewtonBody* apParent) override;
+  void NewtonBallSetConeLimits(NewtonJoint* apBall, const float* apPin, float afMaxConeAngle,
+                               float afMaxTwistAngle) override;
+  void NewtonBallGetJointAngle(const NewtonJoint* apBall, float* apAngles) override;
+  void NewtonBallGetJointOmega(const NewtonJoint* apBall, float* apOmega) override;
+  void NewtonBallGetJointForce(const NewtonJoint* apBall, float* apForce) override;
+  NewtonJoint* NewtonConstraintCreateSlider(NewtonWorld* apWorld, const float* apPivot, const float* apPin,
+                                            NewtonBody* apChild, NewtonBody* apParent) override;
+  void NewtonSliderSetUserCallback(NewtonJoint* apSlider, NewtonSliderCallback aCallback) override;
+  float NewtonSliderGetJointPosit(const NewtonJoint* apSlider) override;
+  float NewtonSliderGetJointVeloc(const NewtonJoint* apSlider) override;
+  void NewtonSliderGetJointForce(const NewtonJoint* apSlider, float* apForce) override;
+  float NewtonSliderCalculateStopAccel(const NewtonJoint* apSlider, NewtonHingeSliderUpdateDesc* apDesc,
+                                       float afDistance) override;
+  NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld* apWorld, int alMaxRows,
+                                               NewtonUserBilateralCallback aSubmit,
+                                               NewtonUserBilateralGetInfoCallback aGetInfo, NewtonBody* apChild,
+                                               NewtonBody* apParent) override;
+  void NewtonUserJointAddLinearRow(NewtonJoint* apJoint, const float* apP0, const float* apP1,
+                                   const float* apDir) override;
+  void NewtonUserJointAddAngularRow(NewtonJoint* apJoint, float afRelativeAngle, const float* apDir) override;
+  void NewtonUserJointSetRowStiffness(NewtonJoint* apJoint, float afStiffness) override;
+  void NewtonUserJointSetRowMinimumFriction(NewtonJoint* apJoint, float afFriction) override;
+  void NewtonUserJointSetRowMaximumFriction(NewtonJoint* apJoint, float afFriction) override;
+  float NewtonUserJointGetRowForce(const NewtonJoint* apJoint, int alRow) override;
+  void NewtonJointSetUserData(NewtonJoint* apJoint, void* apUserData) override;
+  void* NewtonJointGetUserData(const NewtonJoint* apJoint) override;
+  void NewtonJointSetCollisionState(NewtonJoint* apJoint, int alState) override;
+  int NewtonJointGetCollisionState(const NewtonJoint* apJoint) override;
+  void NewtonJointSetStiffness(NewtonJoint* apJoint, float afStiffness) override;
+  float NewtonJointGetStiffness(const NewtonJoint* apJoint) override;
+
   NewtonCollision* NewtonCreateNull(NewtonWorld* apWorld) override;
   NewtonCollision* NewtonCreateBox(NewtonWorld* apWorld, float afDx, float afDy, float afDz, int alID,
                                    const float* apOffsetMatrix) override;

@@ -7,6 +7,7 @@
 #include "engine/backends/newton/PhysicsMaterialNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/graphics/EntityCallback.h"
+#include "engine/physics/CollideShape.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
@@ -130,6 +131,13 @@ cVector3f cPhysicsBodyNewton::GetMassCenter() const {
   if (mpNewtonBody) mpLibrary->NewtonBodyGetCentreOfMass(mpNewtonBody, v);
   return Vec(v);
 }
+cMatrixf cPhysicsBodyNewton::GetInertiaMatrix() const {
+  const cVector3f vI = GetInertiaVector();
+  const cMatrixf mtxRot = GetLocalMatrix().GetRotation();
+  const cMatrixf mtxDiag(vI.x, 0, 0, 0, 0, vI.y, 0, 0, 0, 0, vI.z, 0, 0, 0, 0, 1);
+  return cMath::MatrixMul(cMath::MatrixMul(mtxRot, mtxDiag), mtxRot.GetTranspose());
+}
+
 cVector3f cPhysicsBodyNewton::GetInertiaVector() const {
   float fMass = 0, x = 0, y = 0, z = 0;
   if (mpNewtonBody) mpLibrary->NewtonBodyGetMassMatrix(mpNewtonBody, &fMass, &x, &y, &z);
@@ -257,9 +265,25 @@ void cPhysicsBodyNewton::OnForceAndTorque(const NewtonBody* apBody, float afTime
   }
   if (pBody->GetGravity() && pBody->mlFreezeCountdown <= 0) pBody->mvTotalForce += pWorld->GetGravity() * pBody->mfMass;
 
+  cVector3f vForce = pBody->mvTotalForce, vTorque = pBody->mvTotalTorque;
+  if (pBody->mBuoyancy.mbActive && pBody->mlFreezeCountdown <= 0) {
+    cVector3f vBuoyForce, vBuoyTorque;
+    if (bEnabled && pBody->GetShape() &&
+        pBody->GetShape()->CalculateBuoyancy(pBody->mBuoyancy, pBody, pWorld->GetGravity(), afTimeStep, vBuoyForce,
+                                             vBuoyTorque)) {
+      pBody->mvBuoyancyForce = vBuoyForce;
+      pBody->mvBuoyancyTorque = vBuoyTorque;
+      vForce += vBuoyForce;
+      vTorque += vBuoyTorque;
+    } else if (!bEnabled) {
+      // A sleeping body keeps the last push.
+      vForce += pBody->mvBuoyancyForce;
+      vTorque += pBody->mvBuoyancyTorque;
+    }
+  }
   NewtonBody* pNewton = pBody->mpNewtonBody;
-  pLibrary->NewtonBodyAddForce(pNewton, F(pBody->mvTotalForce));
-  pLibrary->NewtonBodyAddTorque(pNewton, F(pBody->mvTotalTorque));
+  pLibrary->NewtonBodyAddForce(pNewton, F(vForce));
+  pLibrary->NewtonBodyAddTorque(pNewton, F(vTorque));
 
   if (bEnabled) {
     const float fMaxLinear = pBody->GetMaxLinearSpeed();
@@ -271,7 +295,6 @@ void cPhysicsBodyNewton::OnForceAndTorque(const NewtonBody* apBody, float afTime
     if (fMaxAngular > 0 && vAngular.Length() > fMaxAngular)
       pBody->SetAngularVelocity(vAngular * (fMaxAngular / vAngular.Length()));
   }
-  (void)afTimeStep;
   if (cPhysicsWorldNewton::sbLastSubStep) {
     pBody->mvTotalForce = cVector3f(0, 0, 0);
     pBody->mvTotalTorque = cVector3f(0, 0, 0);

@@ -38,6 +38,8 @@ class cPhysicsBodyNewton : public iPhysicsBody {
   void SetMassCenter(const cVector3f& avCentre) override;
   cVector3f GetMassCenter() const override;
   cVector3f GetInertiaVector() const;
+  cMatrixf GetInertiaMatrix() const override;
+  const cVector3f& GetBuoyancyForce() const { return mvBuoyancyForce; }
   void AddForce(const cVector3f& avForce) override;
   void AddForceAtPosition(const cVector3f& avForce, const cVector3f& avPos) override;
   void AddTorque(const cVector3f& avTorque) override;
@@ -83,6 +85,9 @@ class cPhysicsBodyNewton : public iPhysicsBody {
   bool mbSimulationDisabled = false;
   cVector3f mvTotalForce = cVector3f(0, 0, 0);
   cVector3f mvTotalTorque = cVector3f(0, 0, 0);
+  // The water's push of the last update the body was awake in.
+  cVector3f mvBuoyancyForce = cVector3f(0, 0, 0);
+  cVector3f mvBuoyancyTorque = cVector3f(0, 0, 0);
 };
 
 }  // namespace vyke

@@ -6,6 +6,7 @@
 #include "engine/backends/newton/CollideShapeNewton.h"
 #include "engine/backends/newton/NewtonLibrary.h"
 #include "engine/backends/newton/PhysicsBodyNewton.h"
+#include "engine/backends/newton/PhysicsJointNewton.h"
 #include "engine/backends/newton/PhysicsMaterialNewton.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/CollideData.h"
@@ -431,11 +432,15 @@ iPhysicsBody* cPhysicsWorldNewton::CreateBody(const tString& asName, iCollideSha
 }
 
 template <class tJoint>
-static tJoint* NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
-                        iPhysicsBody* apParent, iPhysicsBody* apChild) {
-  auto* pJoint = new tJoint(asName, avPivot, avPin, apParent, apChild);
-  if (apParent) apParent->AddJoint(pJoint);
-  if (apChild) apChild->AddJoint(pJoint);
+tJoint* cPhysicsWorldNewton::NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
+                                      iPhysicsBody* apParent, iPhysicsBody* apChild) {
+  // The library step's callbacks name the layer; the constructors ask it already.
+  iNewtonLibrary* pPrevious = spLibrary;
+  spLibrary = mpLibrary;
+  auto* pJoint = new tJoint(asName, apParent, apChild, this, avPivot, avPin, mpLibrary, mpNewtonWorld);
+  spLibrary = pPrevious;
+  mlstJoints.push_back(pJoint);
+  AssignJointID(pJoint);
   return pJoint;
 }
 
@@ -443,30 +448,21 @@ iPhysicsJointHinge* cPhysicsWorldNewton::CreateJointHinge(const tString& asName,
                                                           const cVector3f& avPin, iPhysicsBody* apParent,
                                                           iPhysicsBody* apChild) {
   if (apChild == nullptr) return nullptr;
-  auto* pJoint = NewJoint<iPhysicsJointHinge>(asName, avPivot, avPin, apParent, apChild);
-  mlstJoints.push_back(pJoint);
-  AssignJointID(pJoint);
-  return pJoint;
+  return NewJoint<cPhysicsJointHingeNewton>(asName, avPivot, avPin, apParent, apChild);
 }
 
 iPhysicsJointBall* cPhysicsWorldNewton::CreateJointBall(const tString& asName, const cVector3f& avPivot,
                                                         const cVector3f& avPin, iPhysicsBody* apParent,
                                                         iPhysicsBody* apChild) {
   if (apChild == nullptr) return nullptr;
-  auto* pJoint = NewJoint<iPhysicsJointBall>(asName, avPivot, avPin, apParent, apChild);
-  mlstJoints.push_back(pJoint);
-  AssignJointID(pJoint);
-  return pJoint;
+  return NewJoint<cPhysicsJointBallNewton>(asName, avPivot, avPin, apParent, apChild);
 }
 
 iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asName, const cVector3f& avPivot,
                                                             const cVector3f& avPin, iPhysicsBody* apParent,
                                                             iPhysicsBody* apChild) {
   if (apChild == nullptr) return nullptr;
-  auto* pJoint = NewJoint<iPhysicsJointSlider>(asName, avPivot, avPin, apParent, apChild);
-  mlstJoints.push_back(pJoint);
-  AssignJointID(pJoint);
-  return pJoint;
+  return NewJoint<cPhysicsJointSliderNewton>(asName, avPivot, avPin, apParent, apChild);
 }
 
 // ---- Queries ----

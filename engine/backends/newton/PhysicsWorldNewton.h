@@ -111,6 +111,9 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   static iNewtonLibrary* spLibrary;
 
  private:
+  template <class tJoint>
+  tJoint* NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
+                   iPhysicsBody* apChild);
   template <class tShape>
   tShape* AddNewShape(tShape* apShape) {
     AddShape(apShape);

@@ -169,7 +169,7 @@ TEST_F(WorldSoundEntitiesTest, ADestroyedEntityIsGoneEvenWhenItsMemoryIsReused) 
 TEST_F(WorldSoundEntitiesTest, DestroyingAllSoundsClearsTheReferencesOfBodiesAndJoints) {
   test::cTestPhysicsWorld physicsWorld;
   test::cTestPhysicsBody body(1);
-  iPhysicsJoint joint;
+  test::cTestPhysicsJoint joint;
   physicsWorld.AddBody(&body);
   physicsWorld.AddJoint(&joint);
   World().SetPhysicsWorld(&physicsWorld, false);

@@ -57,10 +57,35 @@ struct FakeMaterial {
   float mfElasticity = -1, mfFriction = -1;
 };
 
+// One row a user joint added: kind 0 linear (p0, p1, dir), 1 angular (angle, dir).
+struct FakeRow {
+  int mlKind = 0;
+  float mvP0[3] = {0, 0, 0}, mvP1[3] = {0, 0, 0}, mvDir[3] = {0, 0, 0};
+  float mfAngle = 0;
+  float mfStiffness = -1;
+  float mfMinFriction = -1e30f, mfMaxFriction = 1e30f;
+};
+
 struct FakeJoint {
   FakeBody* mpBody0 = nullptr;
   FakeBody* mpBody1 = nullptr;
   std::vector<FakeMaterial> mvContacts;
+  // Constraints: kind 1 ball, 2 slider, 3 user joint.
+  int mlKind = 0;
+  float mvPivot[3] = {0, 0, 0}, mvPin[3] = {0, 0, 0};
+  void* mpUserData = nullptr;
+  int mlCollision = 1;
+  float mfStiffness = 0.9f;
+  float mvConePin[3] = {0, 0, 0};
+  float mfCone = 0, mfTwist = 0;
+  int mlMaxRows = 0;
+  NewtonUserBilateralCallback mSubmit = nullptr;
+  NewtonSliderCallback mSlider = nullptr;
+  // The rows of the last submit; scripted answers of the slider and the row forces.
+  std::vector<FakeRow> mvRows;
+  float mfSliderPosit = 0, mfSliderVeloc = 0;
+  float mvRowForces[6] = {0, 0, 0, 0, 0, 0};
+  bool mbDestroyed = false;
 };
 
 struct FakeWorld {
@@ -129,6 +154,13 @@ class cNewtonLibraryFake : public iNewtonLibrary {
         bMoved = bMoved || b->mvVelocity[a] != 0;
       }
       if (bMoved && b->mTransform) b->mTransform(N(b), b->mvMatrix, 0);
+    }
+    for (auto& pJoint : mvConstraints) {
+      if (pJoint->mbDestroyed) continue;
+      if (pJoint->mlKind == 3) Submit(pJoint.get(), dt);
+      NewtonHingeSliderUpdateDesc desc;
+      desc.m_timestep = dt;
+      if (pJoint->mlKind == 2 && pJoint->mSlider) pJoint->mSlider(N(pJoint.get()), &desc);
     }
     for (FakeJoint& pair : mvScriptedPairs) {
       auto it = pWorld->mmapPairs.find(Key(pair.mpBody0->mlGroup, pair.mpBody1->mlGroup));
@@ -240,7 +272,82 @@ class cNewtonLibraryFake : public iNewtonLibrary {
   void NewtonBodySetForceAndTorqueCallback(NewtonBody* b, NewtonApplyForceAndTorque c) override { F(b)->mForce = c; }
   NewtonJoint* NewtonBodyGetFirstContactJoint(const NewtonBody*) override { return nullptr; }
   NewtonJoint* NewtonBodyGetNextContactJoint(const NewtonBody*, const NewtonJoint*) override { return nullptr; }
-  void NewtonDestroyJoint(NewtonWorld*, const NewtonJoint*) override {}
+  void NewtonDestroyJoint(NewtonWorld*, const NewtonJoint* j) override {
+    if (F(j)->mlKind != 0) F(j)->mbDestroyed = true;
+  }
+
+  // ---- Constraints: kept as made; a test calls their callbacks through Submit and Slide ----
+  std::vector<std::unique_ptr<FakeJoint>> mvConstraints;
+  FakeJoint* MakeConstraint(int alKind, const float* apPivot, const float* apPin, NewtonBody* apChild,
+                            NewtonBody* apParent) {
+    mvConstraints.push_back(std::make_unique<FakeJoint>());
+    FakeJoint* p = mvConstraints.back().get();
+    p->mlKind = alKind;
+    p->mpBody0 = F(apChild);
+    p->mpBody1 = apParent ? F(apParent) : nullptr;
+    if (apPivot) std::memcpy(p->mvPivot, apPivot, sizeof(p->mvPivot));
+    if (apPin) std::memcpy(p->mvPin, apPin, sizeof(p->mvPin));
+    return p;
+  }
+  // One solver update of a user joint: its rows afresh.
+  void Submit(FakeJoint* apJoint, float afTimeStep) {
+    apJoint->mvRows.clear();
+    apJoint->mSubmit(N(apJoint), afTimeStep, 0);
+  }
+  NewtonJoint* NewtonConstraintCreateBall(NewtonWorld*, const float* apPivot, NewtonBody* apChild,
+                                          NewtonBody* apParent) override {
+    return N(MakeConstraint(1, apPivot, nullptr, apChild, apParent));
+  }
+  void NewtonBallSetConeLimits(NewtonJoint* j, const float* apPin, float afCone, float afTwist) override {
+    std::memcpy(F(j)->mvConePin, apPin, sizeof(F(j)->mvConePin));
+    F(j)->mfCone = afCone, F(j)->mfTwist = afTwist;
+  }
+  void NewtonBallGetJointAngle(const NewtonJoint*, float* apAngles) override { std::memset(apAngles, 0, 12); }
+  void NewtonBallGetJointOmega(const NewtonJoint*, float* apOmega) override { std::memset(apOmega, 0, 12); }
+  void NewtonBallGetJointForce(const NewtonJoint*, float* apForce) override { std::memset(apForce, 0, 12); }
+  NewtonJoint* NewtonConstraintCreateSlider(NewtonWorld*, const float* apPivot, const float* apPin,
+                                            NewtonBody* apChild, NewtonBody* apParent) override {
+    return N(MakeConstraint(2, apPivot, apPin, apChild, apParent));
+  }
+  void NewtonSliderSetUserCallback(NewtonJoint* j, NewtonSliderCallback aCallback) override { F(j)->mSlider = aCallback; }
+  float NewtonSliderGetJointPosit(const NewtonJoint* j) override { return F(j)->mfSliderPosit; }
+  float NewtonSliderGetJointVeloc(const NewtonJoint* j) override { return F(j)->mfSliderVeloc; }
+  void NewtonSliderGetJointForce(const NewtonJoint*, float* apForce) override { std::memset(apForce, 0, 12); }
+  float NewtonSliderCalculateStopAccel(const NewtonJoint* j, NewtonHingeSliderUpdateDesc* apDesc,
+                                       float afDistance) override {
+    apDesc->m_stopPosit = afDistance;
+    return afDistance - F(j)->mfSliderPosit;
+  }
+  NewtonJoint* NewtonConstraintCreateUserJoint(NewtonWorld*, int alMaxRows, NewtonUserBilateralCallback aSubmit,
+                                               NewtonUserBilateralGetInfoCallback, NewtonBody* apChild,
+                                               NewtonBody* apParent) override {
+    FakeJoint* p = MakeConstraint(3, nullptr, nullptr, apChild, apParent);
+    p->mlMaxRows = alMaxRows;
+    p->mSubmit = aSubmit;
+    return N(p);
+  }
+  void NewtonUserJointAddLinearRow(NewtonJoint* j, const float* apP0, const float* apP1, const float* apDir) override {
+    FakeRow row;
+    std::memcpy(row.mvP0, apP0, 12), std::memcpy(row.mvP1, apP1, 12), std::memcpy(row.mvDir, apDir, 12);
+    F(j)->mvRows.push_back(row);
+  }
+  void NewtonUserJointAddAngularRow(NewtonJoint* j, float afAngle, const float* apDir) override {
+    FakeRow row;
+    row.mlKind = 1;
+    row.mfAngle = afAngle;
+    std::memcpy(row.mvDir, apDir, 12);
+    F(j)->mvRows.push_back(row);
+  }
+  void NewtonUserJointSetRowStiffness(NewtonJoint* j, float afX) override { F(j)->mvRows.back().mfStiffness = afX; }
+  void NewtonUserJointSetRowMinimumFriction(NewtonJoint* j, float afX) override { F(j)->mvRows.back().mfMinFriction = afX; }
+  void NewtonUserJointSetRowMaximumFriction(NewtonJoint* j, float afX) override { F(j)->mvRows.back().mfMaxFriction = afX; }
+  float NewtonUserJointGetRowForce(const NewtonJoint* j, int alRow) override { return F(j)->mvRowForces[alRow]; }
+  void NewtonJointSetUserData(NewtonJoint* j, void* apData) override { F(j)->mpUserData = apData; }
+  void* NewtonJointGetUserData(const NewtonJoint* j) override { return F(j)->mpUserData; }
+  void NewtonJointSetCollisionState(NewtonJoint* j, int alState) override { F(j)->mlCollision = alState; }
+  int NewtonJointGetCollisionState(const NewtonJoint* j) override { return F(j)->mlCollision; }
+  void NewtonJointSetStiffness(NewtonJoint* j, float afX) override { F(j)->mfStiffness = afX; }
+  float NewtonJointGetStiffness(const NewtonJoint* j) override { return F(j)->mfStiffness; }
   NewtonBody* NewtonJointGetBody0(const NewtonJoint* j) override { return N(F(j)->mpBody0); }
   NewtonBody* NewtonJointGetBody1(const NewtonJoint* j) override { return N(F(j)->mpBody1); }
 
