@@ -1,22 +1,22 @@
 #include "editor/framework/EdThumbnailBuilder.h"
 
 #include <gtest/gtest.h>
-#include "engine/scene/SubMeshEntity.h"
-#include "engine/graphics/Material.h"
-#include "engine/resources/MaterialManager.h"
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/system/System.h"
 #include "tests/editor/framework/EdResourceTree.h"
