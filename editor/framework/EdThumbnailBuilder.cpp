@@ -21,6 +21,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/graphics/Material.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/LightBox.h"
@@ -122,8 +124,24 @@ void cEdThumbnailBuilder::StageEntity(cMeshEntity* apEntity) {
   apEntity->SetRenderFlagBit(eRenderableFlag_VisibleInReflection, true);
   apEntity->SetActive(true);
   apEntity->SetVisible(true);
+  UseDebugMaterialWhereMissing(apEntity);
   mlstCreated.push_back(apEntity);
   mlstStaged.push_back(apEntity);
+}
+
+void cEdThumbnailBuilder::UseDebugMaterialWhereMissing(cMeshEntity* apEntity) {
+  cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+  cMaterialManager* pManager = pEngine && pEngine->GetResources() ? pEngine->GetResources()->GetMaterialManager() : nullptr;
+  if (pManager == nullptr) return;
+  for (int i = 0; i < apEntity->GetSubMeshEntityNum(); ++i) {
+    cSubMeshEntity* pSub = apEntity->GetSubMeshEntity(static_cast<unsigned int>(i));
+    if (pSub == nullptr || pSub->GetMaterial() != nullptr) continue;
+    // As the views draw a sub-mesh whose material could not be made. The sub-mesh entity holds
+    // this user of it and gives it back when it is destroyed.
+    cMaterial* pDebug = pManager->CreateMaterial(kDebugMaterialFile);
+    if (pDebug == nullptr) return;
+    pSub->SetCustomMaterial(pDebug);
+  }
 }
 
 void cEdThumbnailBuilder::UnstageAll() {

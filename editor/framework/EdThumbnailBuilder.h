@@ -67,6 +67,10 @@ class cEdThumbnailBuilder {
   const std::list<cMeshEntity*>& GetCreated() const { return mlstCreated; }
 
  private:
+  // The material the views draw a sub-mesh with when its own could not be made.
+  static constexpr const char* kDebugMaterialFile = "debug_material.mat";
+  // Gives the entity's sub-meshes without a material the debug material.
+  void UseDebugMaterialWhereMissing(cMeshEntity* apEntity);
   bool RenderAndSave(const tWString& asPath);
   bool SaveFrameBuffer(const tWString& asPath);
 

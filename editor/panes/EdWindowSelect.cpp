@@ -102,7 +102,7 @@ void cEdWindowSelect::OnRefresh() {
 void cEdWindowSelect::OnTypeButtonChange(cWidgetButton* apButton) {
   cEdObjectTypeEntry* pEntry = GetButtonEntry(apButton);
   if (pEntry == nullptr) return;
-  pEntry->SetSelectable(apButton->IsPressed());
+  SetEntrySelectable(pEntry, apButton->IsPressed());
   const bool bMulti = mpMultiSelect && mpMultiSelect->IsChecked();
   if (!bMulti && apButton->IsPressed() && mpRemembered && mpRemembered != apButton) {
     cWidgetButton* pOther = mpRemembered;
@@ -114,7 +114,14 @@ void cEdWindowSelect::OnTypeButtonChange(cWidgetButton* apButton) {
 
 void cEdWindowSelect::ApplyMultiSelect() {
   if (mpMultiSelect == nullptr || mpMultiSelect->IsChecked()) return;
-  for (size_t i = 0; i < mvTypeButtons.size(); ++i) mvButtonEntries[i]->SetSelectable(mvTypeButtons[i] == mpRemembered);
+  for (size_t i = 0; i < mvTypeButtons.size(); ++i) SetEntrySelectable(mvButtonEntries[i], mvTypeButtons[i] == mpRemembered);
+}
+
+void cEdWindowSelect::SetEntrySelectable(cEdObjectTypeEntry* apEntry, bool abX) {
+  apEntry->SetSelectable(abX);
+  // The picking filter decides by type: it follows the entry, or nothing passes it without "All".
+  cUIPickFilter* pFilter = mpSelectMode->GetSelectionFilter();
+  if (pFilter && apEntry->GetType()) pFilter->SetTypeFilter(apEntry->GetType()->GetMainType(), abX);
 }
 
 void cEdWindowSelect::OnFilterChange(iWidget* apWidget) {

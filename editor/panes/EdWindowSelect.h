@@ -44,6 +44,8 @@ class cEdWindowSelect : public iEdEditModePane {
   void RebuildTypeButtons(cEdObjectTypeEntry* apRoot);
   void OnTypeButtonChange(cWidgetButton* apButton);
   void ApplyMultiSelect();
+  // The entry's objects may be picked, or not, by the selection's filter too.
+  void SetEntrySelectable(cEdObjectTypeEntry* apEntry, bool abX);
   static bool FilterCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cEdEditModeSelect* mpSelectMode;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +20,18 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/browsers/EdPopUpSoundBrowser.h"
 #include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/map/EdEditModeCombos.h"
 #include "editor/map/EdWindowGroup.h"
 #include "editor/map/VykeMap.h"
+#include "editor/panes/EdEditPaneCompound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
+#include "editor/panes/EdWindowSelect.h"
+#include "editor/browsers/EdWidgetThumbnailList.h"
+#include "editor/world/EdObjCompound.h"
+#include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/GuiSet.h"
 #include "editor/panes/EdCreatorWindows.h"
 #include "editor/panes/EdScnObjCreatorPane.h"
 #include "editor/panes/EdWindowFind.h"
@@ -110,6 +122,32 @@ class MapwrightDrawnListsTest : public test::cLiveEditorFixture {
   static void ExpectShows(const test::cRowReading& aReading, const std::string& asWhat) {
     EXPECT_TRUE(aReading.Shows()) << asWhat << ": " << aReading.Describe();
   }
+  // Billboards placed by clicks at (1, 1, 0) and (3, 1, 0) in the front view, then boxed in with
+  // the Select mode.
+  void PlaceAndBoxTwoBillboards(cEdEditModeSelect*& apSelect) {
+    iEdEditMode* pBillboards = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
+    apSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+    ASSERT_NE(pBillboards, nullptr);
+    ASSERT_NE(apSelect, nullptr);
+    ClickWidget(SidebarButton(pBillboards));
+    Frames(2);
+    Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
+    Click([this] { return FrontToSet(cVector3f(3, 1, 0)); });
+    ClickWidget(SidebarButton(apSelect));
+    Frames(2);
+    MoveTo([this] { return FrontToSet(cVector3f(-0.5f, 2.5f, 0)); });
+    Button(1, true);
+    MoveTo([this] { return FrontToSet(cVector3f(2, 1.5f, 0)); });
+    MoveTo([this] { return FrontToSet(cVector3f(4.5f, -0.5f, 0)); });
+    Button(1, false);
+    Frames(4);
+  }
+  size_t ObjectsOf(const tWString& asType) const {
+    iEdObjectType* pType = mpMap->GetTypeByName(asType);
+    cEdObjectTypeEntry* pEntry = pType ? pType->GetContainerEntry(mpMap->GetMainObjectContainer()) : nullptr;
+    return pEntry ? pEntry->GetObjectNum(true) : 0;
+  }
+  size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
 
   cVykeMap* mpMap = nullptr;
 };
@@ -192,22 +230,8 @@ TEST_F(MapwrightDrawnListsTest, TheGroupWindowDrawsNoneThenTheNewGroup) {
 // names in its drawn rows, in the selection's order; its "Create Compound" makes them one compound
 // in one undo step.
 TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompound) {
-  iEdEditMode* pBillboards = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
-  auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
-  ASSERT_NE(pBillboards, nullptr);
-  ASSERT_NE(pSelect, nullptr);
-  ClickWidget(SidebarButton(pBillboards));
-  Frames(2);
-  Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
-  Click([this] { return FrontToSet(cVector3f(3, 1, 0)); });
-  ClickWidget(SidebarButton(pSelect));
-  Frames(2);
-  MoveTo([this] { return FrontToSet(cVector3f(-0.5f, 2.5f, 0)); });
-  Button(1, true);
-  MoveTo([this] { return FrontToSet(cVector3f(2, 1.5f, 0)); });
-  MoveTo([this] { return FrontToSet(cVector3f(4.5f, -0.5f, 0)); });
-  Button(1, false);
-  Frames(4);
+  cEdEditModeSelect* pSelect = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PlaceAndBoxTwoBillboards(pSelect));
   size_t lSteps = 0;
   Do([&] {
     const std::list<iEdScnObject*> lstSelected = pSelect->GetSelection()->GetComponents();
@@ -240,6 +264,165 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
     cEdObjectTypeEntry* pEntry = pCompounds->GetContainerEntry(mpMap->GetMainObjectContainer());
     ASSERT_NE(pEntry, nullptr);
     EXPECT_EQ(pEntry->GetObjectNum(true), 1u);
+  });
+  RunScript();
+}
+
+
+// The compound flow by clicks: the two boxed billboards made a compound; a click on one of them
+// picks the compound whole, whose "Save as Combo" writes the file named in the save picker. The
+// Combos mode's browser shows the file; with it picked, a click in the front view places a new
+// compound of two new billboards around the point, in one undo step. With billboards alone in
+// the Select window's type filter a click picks the billboard itself, whose pane offers "Detach
+// from Compound": the billboard leaves its compound in one undo step.
+TEST_F(MapwrightDrawnListsTest, ACompoundSavedAsComboIsPlacedFromTheCombosModeAndAComponentDetached) {
+  // The editor's combos folder is "combos" in its working folder; the test's file leaves with it.
+  const std::filesystem::path combos = std::filesystem::current_path() / "combos";
+  ASSERT_FALSE(std::filesystem::exists(combos)) << combos << " is in the way";
+  std::filesystem::create_directories(combos);
+  struct cRemove {
+    std::filesystem::path mPath;
+    ~cRemove() { std::filesystem::remove_all(mPath); }
+  } removeCombos{combos};
+  cEdEditModeSelect* pSelect = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PlaceAndBoxTwoBillboards(pSelect));
+  Click([pSelect] {
+    auto* pPane = dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane());
+    return Centre(pPane ? pPane->GetCompoundButton() : nullptr);
+  });
+  Frames(3);
+  // A click on the first billboard selects the compound; its pane saves it.
+  Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
+  Frames(3);
+  Click([pSelect] {
+    auto* pPane = dynamic_cast<cEdEditPaneCompound*>(pSelect->GetEditPane());
+    EXPECT_NE(pPane, nullptr) << "a click on a component does not show its compound's pane";
+    return Centre(pPane ? pPane->GetSaveButton() : nullptr);
+  });
+  Frames(3);
+  cWidgetButton* pOk = nullptr;
+  cWidgetTextBox* pName = nullptr;
+  Do([&] {
+    pName = dynamic_cast<cWidgetTextBox*>(mpEditor->GetSet()->GetFocusedWidget());
+    ASSERT_NE(pName, nullptr) << "no save picker";
+    pName->SetText(u"");
+    for (iWidget* pChild : pName->GetParent()->GetChildren()) {
+      auto* pButton = dynamic_cast<cWidgetButton*>(pChild);
+      if (pButton && !pButton->GetText().empty() && pButton->GetText() != u"Cancel") pOk = pButton;
+    }
+    ASSERT_NE(pOk, nullptr);
+  });
+  Type("pair.cmb");
+  Until([&] { return pName->GetText() == u"pair.cmb"; });
+  Click([&] { return Centre(pOk); });
+  // The picker answers within a second.
+  auto pLeft = std::make_shared<int>(60);
+  Until([&, pLeft] { return cEdObjCompound::GetComboPath().find(u"pair") != tWString::npos || --*pLeft <= 0; });
+  tWString sCombo;
+  Do([&] {
+    sCombo = cEdObjCompound::GetComboPath();
+    ASSERT_NE(sCombo.find(u"pair"), tWString::npos) << cString::To8Char(sCombo);
+    EXPECT_EQ(std::filesystem::path(cString::To8Char(sCombo)), combos / "pair.cmb");
+    ASSERT_TRUE(std::filesystem::exists(combos / "pair.cmb"));
+  });
+
+  // The Combos mode: the saved file among its thumbnails, picked by a click, placed by another.
+  auto* pCombos = dynamic_cast<cEdEditModeCombos*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Combos"));
+  ASSERT_NE(pCombos, nullptr);
+  ClickWidget(SidebarButton(pCombos));
+  Frames(3);
+  // "All": every file below the folder.
+  Click([pCombos] {
+    cWidgetTreeView* pTree = pCombos->GetCombosWindow() ? pCombos->GetCombosWindow()->GetCategoryTree() : nullptr;
+    if (pTree == nullptr) return cVector2f(-1, -1);
+    const cVector3f& vTree = pTree->GetGlobalPosition();
+    return cVector2f(vTree.x + 5 + pTree->GetTextOffset().x + 8, vTree.y + 2 + pTree->GetRowHeight() * 0.5f);
+  });
+  Frames(6);
+  Click([&] {
+    cEdWindowCombos* pWindow = pCombos->GetCombosWindow();
+    if (pWindow == nullptr || pWindow->GetThumbnailList() == nullptr) return cVector2f(-1, -1);
+    for (const auto& pItem : pWindow->GetThumbnailList()->GetItems())
+      if (pItem->GetName() == u"pair") return Centre(pItem->GetImageWidget());
+    ADD_FAILURE() << "the Combos window shows no thumbnail \"pair\"";
+    return cVector2f(-1, -1);
+  });
+  Frames(3);
+  size_t lSteps = 0;
+  Do([&] {
+    ASSERT_NE(pCombos->GetCombosWindow()->GetComboDocument(), nullptr) << "the picked combo is not loaded";
+    lSteps = Steps();
+  });
+  Click([this] { return FrontToSet(cVector3f(-4, -2, 0)); });
+  Frames(3);
+  Do([&] {
+    EXPECT_EQ(Steps(), lSteps + 1);
+    EXPECT_EQ(ObjectsOf(u"Compound"), 2u);
+    ASSERT_EQ(ObjectsOf(u"Billboard"), 4u);
+    // The placed compound's billboards stand 1 to each side of the click, as the saved ones stood
+    // around their compound's centre.
+    iEdObjectType* pType = mpMap->GetTypeByName(u"Billboard");
+    int lAround = 0;
+    for (iEdObject* pObject : pType->GetContainerEntry(mpMap->GetMainObjectContainer())->GetObjects()) {
+      auto* pScn = dynamic_cast<iEdScnObject*>(pObject);
+      if (pScn == nullptr || pScn->GetAggregate() == nullptr) continue;
+      const cVector3f v = pScn->GetTranslation();
+      if (v.x < -2) {
+        ++lAround;
+        EXPECT_NEAR(std::fabs(v.x + 4), 1.0f, 0.2f);
+        EXPECT_NEAR(v.y, -2.0f, 0.2f);
+      }
+    }
+    EXPECT_EQ(lAround, 2);
+  });
+
+  // The Select window's filter: "All" off, then billboards alone. A click picks a billboard, which
+  // detaches.
+  ClickWidget(SidebarButton(pSelect));
+  Frames(2);
+  Do([&] {
+    auto* pWindow = dynamic_cast<cEdWindowSelect*>(pSelect->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+  });
+  Click([pSelect] {
+    auto* pWindow = dynamic_cast<cEdWindowSelect*>(pSelect->GetWindow());
+    return Centre(pWindow ? pWindow->GetAllBox() : nullptr);
+  });
+  Frames(2);
+  Click([pSelect] {
+    auto* pWindow = dynamic_cast<cEdWindowSelect*>(pSelect->GetWindow());
+    if (pWindow == nullptr) return cVector2f(-1, -1);
+    for (cWidgetButton* pButton : pWindow->GetTypeButtons()) {
+      cEdObjectTypeEntry* pEntry = pWindow->GetButtonEntry(pButton);
+      if (pEntry && pEntry->GetType() && pEntry->GetType()->GetName() == u"Billboard") return Centre(pButton);
+    }
+    ADD_FAILURE() << "no Billboard button in the Select window";
+    return cVector2f(-1, -1);
+  });
+  Frames(2);
+  Click([this] { return FrontToSet(cVector3f(1, 1, 0)); });
+  Frames(3);
+  iEdScnObject* pPicked = nullptr;
+  Do([&] {
+    const std::list<iEdScnObject*> lstSelected = pSelect->GetSelection()->GetComponents();
+    ASSERT_EQ(lstSelected.size(), 1u);
+    pPicked = lstSelected.front();
+    ASSERT_NE(pPicked->GetAggregate(), nullptr) << "the click picked no component but " << cString::To8Char(pPicked->GetType()->GetName());
+    auto* pPane = dynamic_cast<iEdScnObjEditPane*>(pSelect->GetEditPane());
+    ASSERT_NE(pPane, nullptr);
+    ASSERT_NE(pPane->GetCompoundButton(), nullptr);
+    EXPECT_EQ(pPane->GetCompoundButton()->GetText(), u"Detach from Compound");
+    lSteps = Steps();
+  });
+  Click([pSelect] {
+    auto* pPane = dynamic_cast<iEdScnObjEditPane*>(pSelect->GetEditPane());
+    return Centre(pPane ? pPane->GetCompoundButton() : nullptr);
+  });
+  Frames(3);
+  Do([&] {
+    EXPECT_EQ(Steps(), lSteps + 1);
+    EXPECT_EQ(pPicked->GetAggregate(), nullptr);
+    EXPECT_EQ(ObjectsOf(u"Compound"), 2u) << "the compound kept its other billboard";
   });
   RunScript();
 }

@@ -7,13 +7,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/World.h"
 #include "engine/system/System.h"
 #include "tests/editor/framework/EdResourceTree.h"
@@ -46,6 +49,10 @@ class EdThumbnailBuilderTest : public test::cEdWindowTest {
     ASSERT_NE(mpBuilder->GetWorld(), nullptr);
     mRes.MakeFolder("res");
     mRes.Write("res/unit.dae", UnitCube());
+    // The same cube whose image names "none.mat", which is nowhere.
+    std::string sUnmade = UnitCube();
+    sUnmade.replace(sUnmade.find("maps/wood.png"), 13, "maps/none.png");
+    mRes.Write("res/unmade.dae", sUnmade);
     // The cube's image "maps/wood.png" names its material "wood.mat": a plain grey texture.
     test::SaveGreyDds(mRes.Path("res/wood.dds"));
     mRes.Write("res/wood.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits><Diffuse File="wood.dds" />)"
@@ -148,6 +155,44 @@ TEST_F(EdThumbnailBuilderTest, TheStagedEntityIsPicturedCentredAndAnEmptyOneFram
   mpBuilder->CleanUp();
   EXPECT_TRUE(mpBuilder->GetCreated().empty());
   // The entities gave their meshes back to the mesh manager as they were destroyed.
+}
+
+// A cube whose image names a material that cannot be made is pictured as the views draw it:
+// with the debug material, as a cube given that material outright is.
+TEST_F(EdThumbnailBuilderTest, AMeshWithoutItsMaterialIsPicturedWithTheDebugMaterial) {
+  cMesh* pMesh = mpEngine->GetResources()->GetMeshManager()->CreateMesh("unmade.dae", 0);
+  ASSERT_NE(pMesh, nullptr);
+  cMeshEntity* pUnmade = mpBuilder->GetWorld()->CreateMeshEntity("Unmade", pMesh, false);
+  ASSERT_NE(pUnmade, nullptr);
+  ASSERT_GT(pUnmade->GetSubMeshEntityNum(), 0);
+  ASSERT_EQ(pUnmade->GetSubMeshEntity(0)->GetMaterial(), nullptr) << "the material was made after all";
+  ASSERT_TRUE(mpBuilder->BuildEntityThumbnail(pUnmade, mRes.Path("unmade.jpg")));
+
+  cMeshEntity* pDebug = MakeCube("Debug");
+  ASSERT_NE(pDebug, nullptr);
+  // Each sub-mesh entity holds a user of its material and gives it back as it goes.
+  for (int i = 0; i < pDebug->GetSubMeshEntityNum(); ++i) {
+    cMaterial* pMaterial = mpEngine->GetResources()->GetMaterialManager()->CreateMaterial("debug_material.mat");
+    ASSERT_NE(pMaterial, nullptr);
+    pDebug->GetSubMeshEntity(i)->SetCustomMaterial(pMaterial);
+  }
+  ASSERT_TRUE(mpBuilder->BuildEntityThumbnail(pDebug, mRes.Path("debug.jpg")));
+
+  std::unique_ptr<cBitmap> pSeen = Read(mRes.Path("unmade.jpg")), pExpected = Read(mRes.Path("debug.jpg"));
+  ASSERT_TRUE(pSeen && pExpected);
+  cMeshEntity* pNothing = MakeEmpty(mpBuilder, new cMesh("empty", u"empty", mpEngine->GetResources()->GetMaterialManager(), nullptr));
+  ASSERT_TRUE(mpBuilder->BuildEntityThumbnail(pNothing, mRes.Path("sky.jpg")));
+  std::unique_ptr<cBitmap> pSky = Read(mRes.Path("sky.jpg"));
+  ASSERT_NE(pSky, nullptr);
+  const cRgb sky = Pixel(pSky.get(), 64, 64);
+  for (auto [x, y] : {std::pair{64, 64}, {50, 70}, {78, 70}, {64, 45}}) {
+    const cRgb seen = Pixel(pSeen.get(), x, y), expected = Pixel(pExpected.get(), x, y);
+    EXPECT_GT(std::abs(seen.r - sky.r) + std::abs(seen.g - sky.g) + std::abs(seen.b - sky.b), 30)
+        << "the cube is missing at " << x << "," << y;
+    EXPECT_NEAR(seen.r, expected.r, 6) << x << "," << y;
+    EXPECT_NEAR(seen.g, expected.g, 6) << x << "," << y;
+    EXPECT_NEAR(seen.b, expected.b, 6) << x << "," << y;
+  }
 }
 
 TEST_F(EdThumbnailBuilderTest, AnImageIsStretchedUprightOverThePicture) {
