@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/LowLevelScript.h"
@@ -160,11 +161,73 @@ bool HasOverlongName(const char* apText, size_t alSize) {
   return false;
 }
 
-// Logs and refuses code the library could not take without stopping the process.
+// What in the code the builder's preprocessing would read past the end of the text on, or null when
+// nothing: its tokens for a block comment or a """ string that runs to the end of the text claim one
+// character more than there is, and it copies those tokens while reading metadata and declarations.
+// Ordinary strings cut off by a line end or the end of the text, and a metadata '[' never closed, are
+// refused with them: the compiler could not take such code anyway.
+// A class or interface named by one of the words that may only stand before those keywords stops the
+// library's compiler as well.
+const char* FindUnsafeText(const char* apText, size_t alSize) {
+  static const char* const kModifiers[] = {"shared", "final", "abstract", "external"};
+  size_t lOpenBrackets = 0;
+  bool bAfterTypeKeyword = false;
+  for (size_t i = 0; i < alSize; ++i) {
+    const char c = apText[i];
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      const size_t lStart = i;
+      while (i + 1 < alSize && (std::isalnum(static_cast<unsigned char>(apText[i + 1])) || apText[i + 1] == '_')) ++i;
+      const std::string_view sWord(apText + lStart, i + 1 - lStart);
+      if (bAfterTypeKeyword) {
+        for (const char* pModifier : kModifiers) {
+          if (sWord == pModifier) return "a class or interface named by a modifier";
+        }
+      }
+      bAfterTypeKeyword = sWord == "class" || sWord == "interface";
+      continue;
+    }
+    const bool bSpace = std::isspace(static_cast<unsigned char>(c)) || (c == '/' && i + 1 < alSize &&
+                                                                        (apText[i + 1] == '/' || apText[i + 1] == '*'));
+    if (!bSpace) bAfterTypeKeyword = false;
+    if (c == '[') {
+      ++lOpenBrackets;
+    } else if (c == ']') {
+      if (lOpenBrackets > 0) --lOpenBrackets;
+    } else if (c == '/' && i + 1 < alSize && apText[i + 1] == '/') {
+      while (i < alSize && apText[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < alSize && apText[i + 1] == '*') {
+      for (i += 2; i + 1 < alSize && !(apText[i] == '*' && apText[i + 1] == '/');) ++i;
+      if (i + 1 >= alSize) return "an unterminated block comment";
+      ++i;
+    } else if (c == '"' && i + 2 < alSize && apText[i + 1] == '"' && apText[i + 2] == '"') {
+      for (i += 3; i + 2 < alSize && !(apText[i] == '"' && apText[i + 1] == '"' && apText[i + 2] == '"');) ++i;
+      if (i + 2 >= alSize) return "an unterminated heredoc string";
+      i += 2;
+    } else if (c == '"' || c == '\'') {
+      for (++i; i < alSize && apText[i] != c && apText[i] != '\n'; ++i) {
+        if (apText[i] == '\\') ++i;
+      }
+      if (i >= alSize || apText[i] != c) return "an unterminated string";
+    }
+  }
+  if (lOpenBrackets > 0) return "a '[' without its ']'";
+  return nullptr;
+}
+
+// Logs and refuses code the library could not take without stopping the process or reading past
+// the end of the text.
 bool CheckCode(const cScriptFileEntry* apEntry, const tString& asPath) {
-  if (!HasOverlongName(reinterpret_cast<const char*>(apEntry->mpText.get()), apEntry->mlSize - 1)) return true;
-  Error(eLogLabel_Script, "Script '%s' has a name of %zu or more characters!\n", asPath.c_str(), kMaxNameLength);
-  return false;
+  const char* pText = reinterpret_cast<const char*>(apEntry->mpText.get());
+  const size_t lSize = apEntry->mlSize - 1;
+  if (HasOverlongName(pText, lSize)) {
+    Error(eLogLabel_Script, "Script '%s' has a name of %zu or more characters!\n", asPath.c_str(), kMaxNameLength);
+    return false;
+  }
+  if (const char* pUnsafe = FindUnsafeText(pText, lSize)) {
+    Error(eLogLabel_Script, "Script '%s' has %s!\n", asPath.c_str(), pUnsafe);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

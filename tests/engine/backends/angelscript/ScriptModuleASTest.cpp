@@ -194,6 +194,46 @@ TEST_F(ScriptModuleASTest, OverlongNamesAreRefusedBeforeTheLibrarySeesThem) {
   }
 }
 
+// The builder reads past the end of the text on a block comment or a """ string left open, and
+// copies such tokens while reading metadata; the compiler stops the process on a class named by a
+// modifier. Such text is refused before it gets there, in the main file and in includes, while the
+// same constructs closed or placed rightly build.
+TEST_F(ScriptModuleASTest, TextLeftOpenIsRefusedBeforeTheBuilderSeesIt) {
+  const struct {
+    const char* mpWhat;
+    std::string msMain;
+    std::string msInclude;
+    const char* mpRefusal;  // null: builds
+  } kCases[] = {
+      {"metadata, include and open heredoc", "#include \"inc.vks\"\nclass c { [a #include \"inc.vks\"\n\"\"\"\"x", "",
+       "has an unterminated heredoc string"},
+      {"class named shared", "class shared {}", "", "has a class or interface named by a modifier"},
+      {"interface named final, a comment between", "interface /* i */\nfinal {}", "",
+       "has a class or interface named by a modifier"},
+      {"open heredoc", "int f() { return 1; }\ntString s = \"\"\"abc\n", "", "has an unterminated heredoc string"},
+      {"open block comment", "int f() { return 1; }\n/* abc", "", "has an unterminated block comment"},
+      {"string cut by the line end", "tString s = \"abc\n\";\n", "", "has an unterminated string"},
+      {"string cut by the end", "#include \"inc.vks", "", "has an unterminated string"},
+      {"escaped last quote", "tString s = \"abc\\\"", "", "has an unterminated string"},
+      {"metadata never closed", "class c {\n  [save int a;\n}\n", "", "has a '[' without its ']'"},
+      {"in an include", "#include \"inc.vks\"\n", "/* open", "has an unterminated block comment"},
+      {"closed forms",
+       "// [ \"\"\" /* '\n/* [ \"\"\" */\nclass c {\n  [save] int a;\n  int[] b;\n}\n"
+       "tString s = \"[ \\\" /*\";\ntString t = \"\"\"[ \" /* ]\"\"\";\ntString u = \"\"\"\"\"\";\n"
+       "shared class d {}\nfinal class e {}\nint shared = 1;\n",
+       "", nullptr},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("inc.vks", c.msInclude);
+    const tWString sMain = mFolder.Write("open.vks", c.msMain);
+    test::cLogCapture log;
+    EXPECT_EQ(Build("open", sMain) != nullptr, c.mpRefusal == nullptr) << c.mpWhat;
+    if (c.mpRefusal) {
+      EXPECT_EQ(log.CountContaining(c.mpRefusal), 1) << c.mpWhat;
+    }
+  }
+}
+
 TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheirs) {
   const tWString sMain = mFolder.Write("classes.vks",
                                        "class cBase {\n"
