@@ -567,8 +567,9 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     // combo brings into one mesh; the plane from (-5, 0, -5), 10 by 10.
     EXPECT_EQ(world.mvMeshes, (std::vector<std::string>{"-5 -0.001 -5 to 5 0 5 floor.mat", "-60 0 0 to 5 2 2 wood.mat"}));
     // Each combined mesh's static body with its materials' physics material; the terrain's
-    // body has its physics materials per texel, none of its own.
-    EXPECT_EQ(world.mvBodies, (std::vector<std::string>{"0 0 0 static (none)", "0 0 0 static Default",
+    // body stands at its height field's corner (half its 64 m side off the origin) with the
+    // world's default material (its surfaces are per texel).
+    EXPECT_EQ(world.mvBodies, (std::vector<std::string>{"-32 0 -32 static Default", "0 0 0 static Default",
                                                         "0 0 0 static Default"}));
     EXPECT_EQ(world.mvHeights, vEngineHeights);
     EXPECT_FALSE(world.mbFromCache);

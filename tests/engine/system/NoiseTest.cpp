@@ -146,16 +146,22 @@ TEST_F(NoiseTest, ExtremeCoordinates_GiveFiniteValues) {
 tString gsLogText;
 void RecordLog(unsigned, const tString& asText, int, int) { gsLogText += asText; }
 
-TEST(GenerateModuleTest, Destructor_LogsItsFarewell) {
-  auto pGenerate = std::make_unique<cGenerate>();
-  gsLogText.clear();
-  SetLogListener(RecordLog);
-  pGenerate.reset();
-  SetLogListener(nullptr);
-  EXPECT_EQ(gsLogText,
-            "Exiting Generate Module\n"
-            "--------------------------------------------------------\n"
-            "--------------------------------------------------------\n\n");
+TEST(GenerateModuleTest, Destructor_LogsItsFarewellOnlyAsTheEnginesModule) {
+  // Init makes the generator the engine's module; a local one used only for its noise says
+  // nothing when it goes.
+  for (const bool bModule : {true, false}) {
+    SCOPED_TRACE(bModule);
+    auto pGenerate = std::make_unique<cGenerate>();
+    if (bModule) pGenerate->Init(nullptr, nullptr);
+    gsLogText.clear();
+    SetLogListener(RecordLog);
+    pGenerate.reset();
+    SetLogListener(nullptr);
+    EXPECT_EQ(gsLogText, bModule ? "Exiting Generate Module\n"
+                                   "--------------------------------------------------------\n"
+                                   "--------------------------------------------------------\n\n"
+                                 : "");
+  }
 }
 
 TEST(FractalNoiseParamsTest, SavedMembers_AreTheSixFieldsByName) {
