@@ -1,6 +1,7 @@
 #include "editor/map/EdWindowUpdateReport.h"
 
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetTab.h"
@@ -24,7 +25,8 @@ void cEdWindowUpdateReport::OnCreateLayout() {
   for (int i = 0; i < 3; ++i) {
     cWidgetTab* pTab = mpTabs->AddTab(vNames[i]);
     if (pTab == nullptr) continue;
-    const cVector2f vSize = pTab->GetSize();
+    // The list lies in the tab's page, below its label: sized by the tab it would reach past the page.
+    const cVector2f vSize = pTab->GetContentFrame() ? pTab->GetContentFrame()->GetSize() : pTab->GetSize();
     cWidgetMultiPropertyListBox* pList =
         pSet->CreateWidgetMultiPropertyListBox(cVector3f(5, 5, 1), cVector2f(vSize.x - 10, vSize.y - 10), pTab);
     const struct {

@@ -22,7 +22,10 @@
 #include "editor/terrain/EdWindowUndergrowthTintwright.h"
 #include "editor/map/VykeMap.h"
 #include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
@@ -37,6 +40,7 @@
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
+#include "engine/scene/TerrainBlendLayer.h"
 #include "engine/scene/UndergrowthArea.h"
 #include "engine/scene/UndergrowthMaterial.h"
 #include "engine/scene/Viewport.h"
@@ -406,6 +410,88 @@ TEST_F(EdWindowUndergrowthTintwrightTest, SavingUpdatesTheMapsAreasOfThatFile) {
   EXPECT_EQ(pEngine->mMinColor.g, 1);
   EXPECT_EQ(pEngine->mMinColor.r, 0);
   EXPECT_EQ(pArea->GetMaterial(), pEngine);
+}
+
+// The preview's ground as drawn: a blend layer added to the preview terrain with a red material
+// in its first slot and the weight 0 everywhere, or with no weight image and no materials, leaves
+// every pixel of the preview as it was without it; the same layer of weight 1 turns the ground red,
+// so the pixels compared are the ground's.
+TEST_F(EdWindowUndergrowthTintwrightTest, ABlendLayerOfWeightZeroLeavesThePreviewAsItWas) {
+  cEdWindowUndergrowthTintwright* pWindow = OpenWindow();
+  ASSERT_NE(pWindow, nullptr);
+  cTerrain* pTerrain = pWindow->GetPreviewWorld() ? pWindow->GetPreviewWorld()->GetTerrain() : nullptr;
+  ASSERT_NE(pTerrain, nullptr);
+  cGraphics* pGraphics = mpEngine->GetGraphics();
+  iMaterialType* pSolid = pGraphics->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  const auto MakeTexture = [pGraphics](const char* asName, const cColor& aColor) {
+    cBitmap bitmap;
+    bitmap.CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    bitmap.Clear(aColor, 0, 0);
+    iTexture* pTexture = pGraphics->CreateTexture(asName, eTextureType_2D, eTextureUsage_Normal);
+    if (pTexture) pTexture->CreateFromBitmap(&bitmap);
+    return pTexture;
+  };
+  iTexture* pRed = MakeTexture("PreviewTestRed", cColor(1, 0, 0, 1));
+  iTexture* pZero = MakeTexture("PreviewTestZero", cColor(0, 0, 0, 0));
+  iTexture* pFull = MakeTexture("PreviewTestFull", cColor(1, 1, 1, 1));
+  ASSERT_TRUE(pRed && pZero && pFull);
+  cMaterial red("PreviewTestRed.mat", u"", pGraphics, mpEngine->GetResources(), pSolid);
+  red.SetAutoDestroyTextures(false);
+  red.SetTexture(eMaterialTexture_Diffuse, pRed);
+
+  // The film grain's noise differs frame to frame; without it two frames of the same preview match.
+  cPostEffect_ToneMapping* pTone = pWindow->GetEngineViewport()->GetToneMappingEffect();
+  ASSERT_NE(pTone, nullptr);
+  pTone->SetFilmGrainActive(false);
+  const cVector3f vImage = pWindow->GetImage()->GetGlobalPosition();
+  const cVector2f vSize = pWindow->GetImage()->GetSize();
+  const auto Draw = [&] {
+    pTerrain->SetMaterialsChanged();
+    pTerrain->InvalidateTexturesInRelativeRect(cVector2f(0, 0), cVector2f(1, 1));
+    for (int i = 0; i < 4; ++i) Frame();
+    std::vector<cColor> vPixels;
+    for (int y = 1; y < 16; ++y)
+      for (int x = 1; x < 16; ++x) vPixels.push_back(Pixel(vImage.x + vSize.x * x / 16, vImage.y + vSize.y * y / 16));
+    return vPixels;
+  };
+  const std::vector<cColor> vBefore = Draw();
+  // Drawn twice alike: what follows compares frames, not the preview settling.
+  const std::vector<cColor> vAgain = Draw();
+  for (size_t i = 0; i < vAgain.size(); ++i) ASSERT_TRUE(Near(vAgain[i], vBefore[i], 2.0f / 255)) << "settling " << i;
+
+  cTerrainBlendLayer* pLayer = pTerrain->CreateBlendLayer();
+  ASSERT_NE(pLayer, nullptr);
+  const struct {
+    const char* msName;
+    cMaterial* mpMaterial;
+    iTexture* mpWeight;
+  } kCases[] = {{"a red slot of weight 0", &red, pZero}, {"an empty layer", nullptr, nullptr}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.msName);
+    pLayer->mvMaterials[0] = test.mpMaterial;
+    pLayer->mpWeightTexture = test.mpWeight;
+    const std::vector<cColor> vAfter = Draw();
+    ASSERT_EQ(vAfter.size(), vBefore.size());
+    for (size_t i = 0; i < vAfter.size(); ++i)
+      EXPECT_TRUE(Near(vAfter[i], vBefore[i], 2.0f / 255)) << i << ": " << vAfter[i].ToString() << " was "
+                                                              << vBefore[i].ToString();
+  }
+  // Weight 1: the ground the samples see turns red.
+  pLayer->mvMaterials[0] = &red;
+  pLayer->mpWeightTexture = pFull;
+  const std::vector<cColor> vRed = Draw();
+  int lRedder = 0;
+  for (size_t i = 0; i < vRed.size(); ++i)
+    if (vRed[i].r - vRed[i].g > vBefore[i].r - vBefore[i].g + 0.1f) ++lRedder;
+  EXPECT_GT(lRedder, static_cast<int>(vRed.size()) / 4);
+
+  pLayer->mvMaterials[0] = nullptr;
+  pLayer->mpWeightTexture = nullptr;
+  pTerrain->DestroyBlendLayer(pLayer);
+  pTerrain->SetMaterialsChanged();
+  Frame();
+  for (iTexture* pTexture : {pRed, pZero, pFull}) pGraphics->DestroyTexture(pTexture);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/map/EdEditModeCombos.h"
 #include "editor/map/EdWindowGroup.h"
+#include "editor/map/EdWindowUpdateReport.h"
 #include "editor/map/VykeMap.h"
 #include "editor/panes/EdEditPaneCompound.h"
 #include "editor/panes/EdEditPaneScnObjGroup.h"
@@ -29,6 +30,8 @@
 #include "editor/browsers/EdWidgetThumbnailList.h"
 #include "editor/world/EdObjCompound.h"
 #include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/GuiSet.h"
@@ -537,6 +540,60 @@ TEST_F(MapwrightDrawnListsTest, TheSoundBrowserDrawsFoldersFilesAndSizes) {
         ExpectShows(Rows().ReadCell(pList, static_cast<int>(i), 2, vSizes[i], false, background),
                     cString::To8Char(vSizes[i]));
     }
+  });
+  RunScript();
+}
+
+// The sync's update report, made and added the way the sync window does once a merge applied,
+// then shown as its "Show details" button shows it: the "New" tab draws each row's section, name
+// and type in its columns; a click on the "Updated" tab shows that tab's row. Each list lies in
+// its tab's page: its bottom corner shows the list's colour, not the window's.
+TEST_F(MapwrightDrawnListsTest, TheUpdateReportDrawsItsRowsInEachTab) {
+  const cEdWindowUpdateReport::tRows vNew = {{u"Entities", u"crate_1", u"Entity"},
+                                             {u"Lights", u"PointLight_2", u"PointLight"}};
+  const cEdWindowUpdateReport::tRows vUpdated = {{u"Billboards", u"Billboard_0", u"Billboard"}};
+  cEdWindowUpdateReport* pReport = nullptr;
+  Do([&] {
+    pReport = new cEdWindowUpdateReport(mpEditor, vNew, vUpdated, {});
+    mpEditor->GetWindowHandler()->AddPopUp(pReport, false, true);
+    mpEditor->GetWindowHandler()->AddPopUp(pReport, true, false);
+  });
+  Frames(4);
+  Do([&] {
+    ASSERT_TRUE(pReport->IsActive());
+    cWidgetMultiPropertyListBox* pList = pReport->GetList(0);
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->GetItemNum(), 2);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    for (int i = 0; i < 2; ++i) {
+      if (pList->GetItem(i)->IsSelected()) continue;
+      ExpectShows(Rows().ReadCell(pList, i, 0, vNew[i].msSection, false, background), "section " + std::to_string(i));
+      ExpectShows(Rows().ReadCell(pList, i, 1, vNew[i].msName, false, background), cString::To8Char(vNew[i].msName));
+      ExpectShows(Rows().ReadCell(pList, i, 2, vNew[i].msType, false, background), cString::To8Char(vNew[i].msType));
+    }
+    // The rows hold these texts and no third row is drawn.
+    EXPECT_FALSE(Rows().ReadCell(pList, 1, 1, u"crate_1", false, background).Shows());
+    EXPECT_EQ(Rows().ReadCell(pList, 2, 1, u"x", false, background).mlGlyphsWithInk, 0);
+  });
+  Click([&] {
+    cWidgetTab* pTab = pReport->GetTabFrame()->GetTab(1);
+    const cVector3f vFrame = pReport->GetTabFrame()->GetGlobalPosition();
+    const cRect2f& r = pTab->GetLabelRect();
+    return cVector2f(vFrame.x + r.x + r.w * 0.5f, vFrame.y + r.y + r.h * 0.5f);
+  });
+  Frames(4);
+  Do([&] {
+    ASSERT_EQ(pReport->GetTabFrame()->GetTabOnTopIndex(), 1);
+    cWidgetMultiPropertyListBox* pList = pReport->GetList(1);
+    ASSERT_EQ(pList->GetItemNum(), 1);
+    Shot();
+    const test::cDrawnRgb background = ListColour(pList);
+    ExpectShows(Rows().ReadCell(pList, 0, 0, u"Billboards", false, background), "updated section");
+    ExpectShows(Rows().ReadCell(pList, 0, 1, u"Billboard_0", false, background), "updated name");
+    ExpectShows(Rows().ReadCell(pList, 0, 2, u"Billboard", false, background), "updated type");
+    // The "New" tab's rows are hidden behind it.
+    EXPECT_FALSE(Rows().ReadCell(pList, 1, 1, u"PointLight_2", false, background).Shows());
   });
   RunScript();
 }
