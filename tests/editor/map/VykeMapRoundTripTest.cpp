@@ -46,6 +46,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/scene/Billboard.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/HeightMap.h"
@@ -57,6 +58,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
+#include "engine/scene/UndergrowthArea.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/BoundingVolume.h"
@@ -157,7 +159,7 @@ class VykeMapRoundTrip : public test::cMapDocumentFixture<cMapEditor> {
     mFolder.Write("res/door.snt", R"(<SOUNDENTITY><SOUNDS><Main><Sound File="door_open" /></Main></SOUNDS>)"
                                   R"(<PROPERTIES Use3D="true" Loop="true" Stream="false" Volume="0.8" MinDistance="2" )"
                                   R"(MaxDistance="20" /></SOUNDENTITY>)");
-    mFolder.Write("res/grass.tum", "<UndergrowthMaterial DiffuseTex=\"grass.dds\" MaxDensity=\"2\"/>");
+    mFolder.Write("res/grass.tum", "<UndergrowthMaterial BaseMesh=\"unit.dae\" MaxDensity=\"2\"/>");
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), false);
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
   }
@@ -577,6 +579,23 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
                                Text(asked.mmtxTransform.GetTranslation()) + " turned " +
                                Text(cMath::MatrixToEulerAngles(asked.mmtxTransform.GetRotation(), eEulerRotationOrder_XYZ)));
     pEntities->mvAsked.clear();
+    if (cTerrain* pEngineTerrain = pWorld->GetTerrain()) {
+      for (const auto& pArea : pEngineTerrain->GetUndergrowthAreas()) {
+        auto* pCircle = dynamic_cast<cUndergrowthArea_Circle*>(pArea.get());
+        world.mvThings.push_back(
+            "undergrowth " +
+            (pCircle ? "circle " + Text(cVector3f(pCircle->GetCenter().x, pCircle->GetCenter().y, pCircle->GetRadius()))
+                     : std::string("polygon")) +
+            " fade " + Text(cVector3f(pArea->GetFadeBorder(), pArea->GetMaxInfluence(), 0)) +
+            (pArea->GetBlendType() == eUndergrowthBlendType_Add ? " add" : " sub") +
+            (pArea->GetMaterial() ? " with material" : " without material"));
+      }
+    }
+    for (int i = 0; pWorld->GetDetailMeshes() && i < pWorld->GetDetailMeshes()->GetCellNum(); ++i) {
+      for (const cDetailMeshInstance& instance : pWorld->GetDetailMeshes()->GetCell(i)->GetInstances())
+        world.mvThings.push_back("detail at " + Text(instance.mvPosition) + " colour " +
+                                 Text(cVector3f(instance.mvColor[0], instance.mvColor[1], instance.mvColor[2])));
+    }
     for (iLight* pLight : pWorld->GetLights()) {
       if (pLight->GetLightType() != eLightType_Box)
         world.mvThings.push_back("radius " + pLight->GetName() + " " + Text(cVector3f(pLight->GetRadius(), 0, 0)));
@@ -616,10 +635,12 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
   };
   const std::vector<std::string> vEngineThings = {
       "billboard glow at 0 3 0",
+      "detail at -7 0.5 3 colour 51 102 153",
       "entity crate of crate.ent at 0 1 -4 turned 0 1 0", "exposure exposure at 4 0 -4", "flare flare at 0 4 0", "fog mist at 5 0 5",
       "light box at 0 1 0",      "light lamp at 1 2 3",         "light spot at -2 5 0", "mask mask at 1 1 1",
       "particles fire at 2 0 2", "radius lamp 4 0 0",           "radius spot 9 0 0",
-      "sound hum at -3 1 0"};
+      "sound hum at -3 1 0",
+      "undergrowth circle 6 -6 3 fade 0.5 0.75 0 sub with material"};
   const tWString sStart = mFolder.Path("out/start.vkm");
   ASSERT_TRUE(mpMap->SaveAs(sStart));
   // Each save has a name of its own: a split map and an old-format map of one name share the
