@@ -17,11 +17,14 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/EdKeptElements.h"
 #include "editor/framework/EdActionHandler.h"
+#include "editor/map/EdObjDetailMesh.h"
+#include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainBlendLayer.h"
 #include "editor/terrain/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrainUndergrowthArea.h"
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjEntity.h"
@@ -32,14 +35,18 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsRayCallback.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/graphics/Material.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/EntityLoader.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/scene/Billboard.h"
+#include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/HeightMap.h"
@@ -51,9 +58,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
+#include "engine/scene/UndergrowthArea.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "engine/world_loading/VykeMapLoader.h"
@@ -72,6 +81,9 @@ class cMapEditor : public test::cMapDocumentEditor {
  protected:
   void CreateEditModes() override {
     if (mpMap && mpMap->GetTypeByName(u"Static Object") == nullptr) mpMap->AddType(new cTypeStaticObject());
+    // The detail meshes' and the batch areas' edit modes bring their types in the application.
+    if (mpMap && mpMap->GetTypeByName(u"Detail Mesh Entity") == nullptr) mpMap->AddType(new cTypeDetailMeshEntity());
+    if (mpMap && mpMap->GetTypeByName(u"StaticComboArea") == nullptr) mpMap->AddType(new cTypeStaticObjectBatchArea());
   }
 };
 
@@ -96,6 +108,40 @@ std::string ListedPath(cXmlElement* apParent, const std::string& asIndex, int al
   return "";
 }
 
+// A game layer's loader of an entity type, as far as the map's load calls it: it notes each
+// entity it is asked for, by name, file and place, and makes none.
+class cNotingEntityLoader : public iEntityLoader {
+ public:
+  cNotingEntityLoader() : iEntityLoader("Noting") {}
+  iEntity3D* Load(const tString& asName, int alID, bool abActive, cXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
+                  const cVector3f& avScale, cWorld* apWorld, const tString& asFileName, const tWString& asFullPath,
+                  cResourceVarsObject* apInstanceVars) override {
+    (void)alID, (void)abActive, (void)apRootElem, (void)avScale, (void)apWorld, (void)asFullPath, (void)apInstanceVars;
+    mvAsked.push_back({asName, asFileName, a_mtxTransform});
+    return nullptr;
+  }
+  struct sAsked {
+    tString msName, msFile;
+    cMatrixf mmtxTransform;
+  };
+  std::vector<sAsked> mvAsked;
+};
+
+// The height of the first hit of a ray straight down on a body of that name.
+class cDownRay : public iPhysicsRayCallback {
+ public:
+  explicit cDownRay(const tString& asBody) : msBody(asBody) {}
+  bool OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams* apParams) override {
+    if (apBody->GetName() != msBody || (mbHit && apParams->mvPoint.y <= mfHeight)) return true;
+    mbHit = true;
+    mfHeight = apParams->mvPoint.y;
+    return true;
+  }
+  tString msBody;
+  bool mbHit = false;
+  float mfHeight = 0;
+};
+
 class VykeMapRoundTrip : public test::cMapDocumentFixture<cMapEditor> {
  protected:
   void SetUp() override {
@@ -113,6 +159,7 @@ class VykeMapRoundTrip : public test::cMapDocumentFixture<cMapEditor> {
     mFolder.Write("res/door.snt", R"(<SOUNDENTITY><SOUNDS><Main><Sound File="door_open" /></Main></SOUNDS>)"
                                   R"(<PROPERTIES Use3D="true" Loop="true" Stream="false" Volume="0.8" MinDistance="2" )"
                                   R"(MaxDistance="20" /></SOUNDENTITY>)");
+    mFolder.Write("res/grass.tum", "<UndergrowthMaterial BaseMesh=\"unit.dae\" MaxDensity=\"2\"/>");
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), false);
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
   }
@@ -273,13 +320,15 @@ TEST_F(VykeMapRoundTrip, AMapsIndexNamesTheCopiesBesideItNotThoseOfTheMapOpenedB
 }
 
 // The paths of the round trip: a level with one object of every kind the map has, a compound,
-// a combo and a terrain with a blend layer and a decal, placed as the editor places them (in
+// a combo, a static-object batch area, a detail mesh copy and a terrain with a blend layer, a
+// decal and an undergrowth area, placed as the editor places them (in
 // the user's section, numbered by the map), over a colleague's map whose entity, decal and
 // particle system name files this computer lacks, is saved and opened again in each format and
 // converted each way. Every object comes back attribute by attribute, with its components, its
 // combo and the terrain's heights; the kept objects still name the files they named; and the
 // engine's loader of each save, and its second load from the map cache, give the level's
-// things in their places, its combined meshes and bodies and the terrain's heights.
+// things in their places (the sound, and the entity handed to its type's loader), its combined
+// meshes and bodies and the terrain's heights, drawn and met by a ray on its body.
 TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
   // The colleague's objects whose files are missing here: kept as read, or an object that
   // names its file still.
@@ -311,6 +360,7 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
       R"(LensFlare Name="flare" WorldPos="0 4 0" GlareBrightness="0.25")",
       R"(ExposureArea Name="exposure" WorldPos="4 0 -4" Scale="3 3 3")",
       R"(LightMaskBox Name="mask" WorldPos="1 1 1" Scale="2 2 2")",
+      R"(StaticComboArea Name="batch" WorldPos="30 0 30" Scale="4 4 4")",
   };
   auto Text = [](const cVector3f& avVector) {
     char sBuffer[96];
@@ -374,6 +424,21 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     ASSERT_NE(pTerrain->AddBlendLayerFromData(pData.get()), nullptr);
   }
   ASSERT_NE(Place(R"(TDecal Name="mark" FileIndex="-1" Filename="soot.mat" Position="4 6" Size="2 3" Angle="0.5")"), nullptr);
+  // An undergrowth area on the terrain, and a copy of a detail mesh as its creator mode places it.
+  ASSERT_NE(Place(R"(Circle Name="grass" FileIndex="-1" Filename="grass.tum" Center="6 -6" Radius="3" )"
+                  R"(BlendType="Sub" FadeBorder="0.5" MaxInfluence="0.75")"),
+            nullptr);
+  {
+    iEdObjectType* pDetailType = mpMap->GetTypeByName(u"Detail Mesh Entity");
+    ASSERT_NE(pDetailType, nullptr);
+    iEdObjectData* pData = pDetailType->CreateData();
+    mpMap->AssignCurrentSection(pData);
+    pData->SetString(cTypeDetailMeshEntity::kPropMesh, cString::To8Char(mFolder.Path("res/unit.dae")));
+    pData->SetColor(cTypeDetailMeshEntity::kPropColor, cColor(0.2f, 0.4f, 0.6f, 1));
+    pData->SetVec3f(0, cVector3f(-7, 0.5f, 3));
+    pData->SetEntry(pDetailType->GetContainerEntry(mpMap->GetMainObjectContainer()));
+    mpEditor->AddAction(new cEdActionCreateObject(pData, true, false, nullptr));
+  }
   mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
   // A texel's place in the world, and the height the engine gives there.
   const float fSide = static_cast<float>(pTerrain->GetHeightMapSize()) * pTerrain->GetUnitSize();
@@ -383,8 +448,10 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
   };
   const float fMaxHeight = pTerrain->GetMaxHeight();
   std::vector<std::string> vEngineHeights = {"blend layers 1, decals 1"};
-  for (const sSample& sample : vSamples)
+  for (const sSample& sample : vSamples) {
     vEngineHeights.push_back(Text(TexelPlace(sample)) + " height " + Text(cVector3f(sample.mfValue * fMaxHeight, 0, 0)));
+    vEngineHeights.push_back(Text(TexelPlace(sample)) + " body " + Text(cVector3f(sample.mfValue * fMaxHeight, 0, 0)));
+  }
 
   // Each object as it saves itself, by name; the ID and stamps are the map's bookkeeping, and
   // a component or a combo's member is named by its object's name.
@@ -402,12 +469,19 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
         if (attribute.msName == "ID" || attribute.msName == "UID" || attribute.msName == "CreStamp" ||
             attribute.msName == "ModStamp" || attribute.msName == "FileIndex" || attribute.msName == "MaterialIndex")
           continue;
-        sText += " " + attribute.msName + "=" + attribute.msValue;
+        // A detail mesh is named as the editor stores paths, from a full path or a stored one.
+        const std::string sValue = attribute.msName == "Mesh"
+                                       ? cString::To8Char(mpEditor->GetRelativePath(cString::To16Char(attribute.msValue)))
+                                       : attribute.msValue;
+        sText += " " + attribute.msName + "=" + sValue;
       }
       for (cXmlElement* pComponent : Elements(pSaved, "Component")) {
         iEdObject* pPart = mpMap->GetMainObjectContainer()->GetObjectByID(pComponent->GetAttributeUInt("ID", 0));
         sText += " component:" + (pPart ? cString::To8Char(pPart->GetName()) : std::string("(none)"));
       }
+      // An undergrowth area names its material by number; the file it grows.
+      if (auto* pArea = dynamic_cast<iEdTerrainUndergrowthArea*>(pObject))
+        sText += " material:" + cString::GetFileName(pArea->GetMaterialFile());
       mapObjects[pObject->GetName()] = sText;
     }
     cEdTerrain* pNow = mpMap->GetTerrain();
@@ -427,10 +501,12 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
   };
   const std::map<tWString, std::string> mapBuilt = Snapshot();
   for (const char16_t* sName : {u"cube", u"crate", u"mark", u"(terrain)", u"soot", u"fire", u"hum", u"trigger", u"floor", u"flare",
-                                u"exposure", u"mask", u"group", u"(combo)"}) {
+                                u"exposure", u"mask", u"group", u"(combo)", u"grass", u"batch", u"Detail_unit_0000"}) {
     EXPECT_EQ(mapBuilt.count(sName), 1u) << cString::To8Char(sName);
   }
   EXPECT_NE(mapBuilt.at(u"group").find("component:lamp component:glow"), std::string::npos) << mapBuilt.at(u"group");
+  EXPECT_NE(mapBuilt.at(u"grass").find("WorldPos=6 0 -6 Rotation=0 0 0 Scale=3 3 3"), std::string::npos) << mapBuilt.at(u"grass");
+  EXPECT_NE(mapBuilt.at(u"grass").find("material:grass.tum"), std::string::npos) << mapBuilt.at(u"grass");
   EXPECT_NE(mapBuilt.at(u"(combo)").find("member:cube member:cube_2"), std::string::npos);
 
   // The kept objects as the file holds them: the element and the path of the file it names,
@@ -476,6 +552,8 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     std::vector<std::string> mvThings, mvMeshes, mvBodies, mvHeights;
     bool mbFromCache = false;
   };
+  auto pEntities = std::make_shared<cNotingEntityLoader>();
+  mpEngine->GetResources()->AddEntityLoader("Prop", pEntities);
   auto EngineLoad = [&](const tWString& asPath) {
     sEngineWorld world;
     auto* pLoader = dynamic_cast<iVykeMapLoader*>(mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(
@@ -494,6 +572,30 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     Add("flare", pWorld->GetLensFlares());
     Add("mask", pWorld->GetLightMaskBoxes());
     Add("particles", pWorld->GetParticleSystems());
+    Add("sound", pWorld->GetSoundEntities());
+    // The entity is made by the game layer's loader of its type, here one that notes it.
+    for (const cNotingEntityLoader::sAsked& asked : pEntities->mvAsked)
+      world.mvThings.push_back("entity " + asked.msName + " of " + cString::GetFileName(asked.msFile) + " at " +
+                               Text(asked.mmtxTransform.GetTranslation()) + " turned " +
+                               Text(cMath::MatrixToEulerAngles(asked.mmtxTransform.GetRotation(), eEulerRotationOrder_XYZ)));
+    pEntities->mvAsked.clear();
+    if (cTerrain* pEngineTerrain = pWorld->GetTerrain()) {
+      for (const auto& pArea : pEngineTerrain->GetUndergrowthAreas()) {
+        auto* pCircle = dynamic_cast<cUndergrowthArea_Circle*>(pArea.get());
+        world.mvThings.push_back(
+            "undergrowth " +
+            (pCircle ? "circle " + Text(cVector3f(pCircle->GetCenter().x, pCircle->GetCenter().y, pCircle->GetRadius()))
+                     : std::string("polygon")) +
+            " fade " + Text(cVector3f(pArea->GetFadeBorder(), pArea->GetMaxInfluence(), 0)) +
+            (pArea->GetBlendType() == eUndergrowthBlendType_Add ? " add" : " sub") +
+            (pArea->GetMaterial() ? " with material" : " without material"));
+      }
+    }
+    for (int i = 0; pWorld->GetDetailMeshes() && i < pWorld->GetDetailMeshes()->GetCellNum(); ++i) {
+      for (const cDetailMeshInstance& instance : pWorld->GetDetailMeshes()->GetCell(i)->GetInstances())
+        world.mvThings.push_back("detail at " + Text(instance.mvPosition) + " colour " +
+                                 Text(cVector3f(instance.mvColor[0], instance.mvColor[1], instance.mvColor[2])));
+    }
     for (iLight* pLight : pWorld->GetLights()) {
       if (pLight->GetLightType() != eLightType_Box)
         world.mvThings.push_back("radius " + pLight->GetName() + " " + Text(cVector3f(pLight->GetRadius(), 0, 0)));
@@ -520,15 +622,25 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
           !pWorld->GetTerrain()->GetWorldPosHeightAndNormal(TexelPlace(sample), fHeight, vNormal))
         fHeight = -1;
       world.mvHeights.push_back(Text(TexelPlace(sample)) + " height " + Text(cVector3f(fHeight, 0, 0)));
+      // The terrain's body stands where the terrain is drawn: a ray down meets it at that height.
+      cDownRay ray("Terrain");
+      pWorld->GetPhysicsWorld()->CastRay(&ray, TexelPlace(sample) + cVector3f(0, 100, 0),
+                                         TexelPlace(sample) - cVector3f(0, 100, 0), true, false, true, false, 0);
+      world.mvHeights.push_back(Text(TexelPlace(sample)) + " body " +
+                                (ray.mbHit ? Text(cVector3f(ray.mfHeight, 0, 0)) : std::string("missed")));
     }
     for (auto* pList : {&world.mvThings, &world.mvMeshes, &world.mvBodies}) std::sort(pList->begin(), pList->end());
     mpEngine->GetScene()->DestroyWorld(pWorld);
     return world;
   };
   const std::vector<std::string> vEngineThings = {
-      "billboard glow at 0 3 0", "exposure exposure at 4 0 -4", "flare flare at 0 4 0", "fog mist at 5 0 5",
+      "billboard glow at 0 3 0",
+      "detail at -7 0.5 3 colour 51 102 153",
+      "entity crate of crate.ent at 0 1 -4 turned 0 1 0", "exposure exposure at 4 0 -4", "flare flare at 0 4 0", "fog mist at 5 0 5",
       "light box at 0 1 0",      "light lamp at 1 2 3",         "light spot at -2 5 0", "mask mask at 1 1 1",
-      "particles fire at 2 0 2", "radius lamp 4 0 0",           "radius spot 9 0 0"};
+      "particles fire at 2 0 2", "radius lamp 4 0 0",           "radius spot 9 0 0",
+      "sound hum at -3 1 0",
+      "undergrowth circle 6 -6 3 fade 0.5 0.75 0 sub with material"};
   const tWString sStart = mFolder.Path("out/start.vkm");
   ASSERT_TRUE(mpMap->SaveAs(sStart));
   // Each save has a name of its own: a split map and an old-format map of one name share the
@@ -567,10 +679,10 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     // combo brings into one mesh; the plane from (-5, 0, -5), 10 by 10.
     EXPECT_EQ(world.mvMeshes, (std::vector<std::string>{"-5 -0.001 -5 to 5 0 5 floor.mat", "-60 0 0 to 5 2 2 wood.mat"}));
     // Each combined mesh's static body with its materials' physics material; the terrain's
-    // body stands at its height field's corner (half its 64 m side off the origin) with the
-    // world's default material (its surfaces are per texel).
-    EXPECT_EQ(world.mvBodies, (std::vector<std::string>{"-32 0 -32 static Default", "0 0 0 static Default",
-                                                        "0 0 0 static Default"}));
+    // body, from the terrain's corner, has its physics materials per texel and the world's
+    // default as its own.
+    EXPECT_EQ(world.mvBodies, (std::vector<std::string>{Text(cVector3f(-fSide / 2, 0, -fSide / 2)) + " static Default",
+                                                        "0 0 0 static Default", "0 0 0 static Default"}));
     EXPECT_EQ(world.mvHeights, vEngineHeights);
     EXPECT_FALSE(world.mbFromCache);
     const sEngineWorld again = EngineLoad(sTarget);
