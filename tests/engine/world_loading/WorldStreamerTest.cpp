@@ -925,6 +925,11 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
   const double fSmall = longest(2000);
   ASSERT_FALSE(HasFatalFailure());
   const double fLarge = longest(20000);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers make every allocation and release of a large buffer cost in proportion to its
+  // size, which is what the bound is about: here the streamed worlds are checked, not the times.
+  GTEST_SKIP() << "step times are not measured under a sanitizer";
+#endif
   EXPECT_LT(fLarge, 3 * fSmall + 0.5) << "longest update of 20,000 rocks " << fLarge << " ms, of 2,000 " << fSmall
                                       << " ms (processor time)";
 }
