@@ -52,11 +52,12 @@ void cPhysics::AddWorld(iPhysicsWorld* apWorld) {
   if (apWorld) mlstWorlds.push_back(apWorld);
 }
 
+// A world handed to a scene world from outside (a recording world, say) is not in the list but is
+// still the caller's to delete.
 void cPhysics::DestroyWorld(iPhysicsWorld* apWorld) {
   if (apWorld == nullptr) return;
   auto it = std::find(mlstWorlds.begin(), mlstWorlds.end(), apWorld);
-  if (it == mlstWorlds.end()) return;
-  mlstWorlds.erase(it);
+  if (it != mlstWorlds.end()) mlstWorlds.erase(it);
   delete apWorld;
 }
 
