@@ -3,6 +3,7 @@
 #include "engine/script/LowLevelScript.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
+#include "engine/script/ScriptModuleFunctions.h"
 #include "engine/script/ScriptObject.h"
 #include "engine/script/ScriptVar.h"
 #include "engine/system/LowLevelSystem.h"
@@ -52,6 +53,7 @@ cScript::cScript(iLowLevelScript* apLowLevelScript, cGraphics* apGraphics, cReso
 cScript::~cScript() {
   Log("Exiting Script Module\n");
   Log("--------------------------------------------------------\n");
+  if (GetScriptModuleOfScripts() == this) SetScriptModuleOfScripts(nullptr);
   mvObjects.clear();
   mvContextPools.clear();
   // What the registration recorded goes with the module; a later engine registers anew.
@@ -64,6 +66,8 @@ cScript::~cScript() {
 }
 
 void cScript::Init(cEngine* apEngine) {
+  // The script module's script functions act on the module whose registration runs.
+  SetScriptModuleOfScripts(this);
   if (mpLowLevelScript) mpLowLevelScript->RegisterScriptApi(apEngine);
 }
 
