@@ -351,7 +351,8 @@ void cScriptObjectAS::RegisterHandleTargets(cScriptObjectSaveData* apData) {
             pRecord->mpClass->GetClassName().c_str(), pRecord->msName.c_str());
       continue;
     }
-    if (!pRecord->mlHandle) continue;
+    // A property that is no longer this handle holds no pointer to read.
+    if (!pRecord->mlHandle || pInfo != pRecord->mpClass || lHandle != pRecord->mlHandle) continue;
     void* pTarget = *static_cast<void**>(mpInstance->GetAddressOfProperty(i));
     if (pTarget == nullptr || pRecord->mpClass->mpBaseObjectGetter(pTarget) == nullptr) continue;
     if (GetHandleRegistry()) GetHandleRegistry()->Set("_" + pRecord->msName, pTarget);

@@ -269,6 +269,11 @@ TEST_F(ScriptObjectSaveTest, RegisteringHandleTargetsTakesTheTopLevelHandlesWith
   EXPECT_EQ(registry.Find("_mpShared")->mpObject, Handle(pSource.get(), "mpShared"));
   EXPECT_EQ(registry.Find("_mpSharedNoData"), nullptr);
   EXPECT_EQ(registry.Find("_mInner_mpInnerSet"), nullptr);
+  // A record of a handle whose property is now an int.
+  cScriptObjectSaveData changed;
+  changed.Add("mlCount", FindScriptClassInfo("cScriptStringSet"), 1);
+  pSource->RegisterHandleTargets(&changed);
+  EXPECT_EQ(registry.Find("_mlCount"), nullptr);
   pSource->ClearHandleRegistry();
   EXPECT_EQ(registry.Size(), 0u);
 }
