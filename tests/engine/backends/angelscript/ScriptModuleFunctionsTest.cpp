@@ -52,7 +52,9 @@ class ScriptModuleFunctionsTest : public ::testing::Test {
                                          nullptr, nullptr, 1);
     mpScript->Init(nullptr);
     tString sSource =
-        "class cDoor { void Open() { cScript_SetGlobalVarInt(\"opened\", cScript_GetGlobalVarInt(\"opened\") + 1); } }\n"
+        "class cDoor {\n"
+        "  void Open() { cScript_SetGlobalVarInt(\"opened\", cScript_GetGlobalVarInt(\"opened\") + 1); }\n"
+        "}\n"
         "bool CallDoor() { return cScript_RunGlobalFunc(\"door\", \"cDoor\", \"Open\"); }\n"
         "bool CallNobody() { return cScript_RunGlobalFunc(\"nob*\", \"\", \"Open\"); }\n"
         "void Store() {\n"

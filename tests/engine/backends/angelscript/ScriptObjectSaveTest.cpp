@@ -39,18 +39,23 @@ const char* const kSaved =
     "  [nodatasave] cScriptStringSet@ mpSharedNoData;\n"
     "  cInner@ mpInnerHandle;\n"
     "  array<int>@ mpValuesHandle;\n"
+    "  array<cScriptStringSet@> mvShared;\n"
     "  void Share() {\n"
     "    @mpShared = cScriptStringSet(); mpShared.Add(\"a\"); mpShared.Add(\"b\");\n"
     "    @mpSharedNoData = cScriptStringSet(); mpSharedNoData.Add(\"n\");\n"
     "    @mInner.mpInnerSet = cScriptStringSet(); mInner.mpInnerSet.Add(\"c\");\n"
     "    @mpInnerHandle = mInner; @mpValuesHandle = mvValues;\n"
+    "    mvShared.resize(2); @mvShared[0] = mpShared;\n"
     "  }\n"
     "  void Mutate() { mpShared.Clear(); mpShared.Add(\"z\"); mpSharedNoData.Add(\"m\"); }\n"
     "  tString DescribeHandles() {\n"
     "    return (mpShared is null ? \"-\" : \"\" + mpShared.Size()) + \",\" +\n"
     "           (mpSharedNoData is null ? \"-\" : \"\" + mpSharedNoData.Size()) + \",\" +\n"
     "           (mInner.mpInnerSet is null ? \"-\" : \"\" + mInner.mpInnerSet.Size()) + \",\" +\n"
-    "           (mpInnerHandle is null ? \"-\" : \"h\") + (mpValuesHandle is null ? \"-\" : \"h\");\n"
+    "           (mpInnerHandle is null ? \"-\" : \"h\") + (mpValuesHandle is null ? \"-\" : \"h\") + \",\" +\n"
+    "           mvShared.length() +\n"
+    "           (mvShared.length() > 0 && mvShared[0] !is null && mvShared[0] is mpShared ? \"s\" : \"-\") +\n"
+    "           (mvShared.length() > 1 && mvShared[1] !is null ? \"h\" : \"-\");\n"
     "  }\n"
     "  void Fill() {\n"
     "    mlCount = 7; mfSpeed = 2.5f; msText = \"hello\"; mMood = eMood_Angry;\n"
@@ -193,7 +198,7 @@ TEST_F(ScriptObjectSaveTest, HandlesSaveUnderTheirKeysAndPointBackThroughTheRegi
   pSource->SetHandleRegistry(&registry);
   Run(pSource.get(), "void Fill()");
   Run(pSource.get(), "void Share()");
-  ASSERT_EQ(DescribeHandles(pSource.get()), "2,1,1,hh");
+  ASSERT_EQ(DescribeHandles(pSource.get()), "2,1,1,hh,2s-");
   void* pShared = Handle(pSource.get(), "mpShared");
   void* pSharedNoData = Handle(pSource.get(), "mpSharedNoData");
   auto* pInnerInstance = static_cast<asIScriptObject*>(Property(pSource.get(), "mInner"));
@@ -205,12 +210,15 @@ TEST_F(ScriptObjectSaveTest, HandlesSaveUnderTheirKeysAndPointBackThroughTheRegi
   const struct {
     const char* mpKey;
     void* mpObject;
-  } kKeys[] = {{"_mpShared", pShared}, {"_mpSharedNoData", pSharedNoData}, {"_mInner_mpInnerSet", pInnerSet}};
+  } kKeys[] = {{"_mpShared", pShared},
+               {"_mpSharedNoData", pSharedNoData},
+               {"_mInner_mpInnerSet", pInnerSet},
+               {"_mvShared_mvShared_0_", pShared}};  // an element: prefix "_mvShared", name "mvShared_0_"
   for (const auto& k : kKeys) {
     ASSERT_NE(registry.Find(k.mpKey), nullptr) << k.mpKey;
     EXPECT_EQ(registry.Find(k.mpKey)->mpObject, k.mpObject) << k.mpKey;
   }
-  EXPECT_EQ(registry.Size(), 3u);
+  EXPECT_EQ(registry.Size(), 4u);
   EXPECT_EQ(data.Find("mpShared")->mpHandle->msKey, "_mpShared");
   EXPECT_TRUE(data.Find("mpShared")->mpHandle->mbData);
   EXPECT_EQ(data.Find("mpShared")->mpActualClass, FindScriptClassInfo("cScriptStringSet"));
@@ -230,22 +238,22 @@ TEST_F(ScriptObjectSaveTest, HandlesSaveUnderTheirKeysAndPointBackThroughTheRegi
   pTarget->LoadFromSaveData(&data, false, false);
   EXPECT_EQ(Handle(pTarget.get(), "mpShared"), pShared);
   EXPECT_EQ(Handle(pTarget.get(), "mpSharedNoData"), pSharedNoData);
-  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs + 1);
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs + 2);
   // The saved members are loaded into the target, except for a "nodatasave" handle.
   EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetElements(), (tStringVec{"a", "b"}));
   EXPECT_EQ(static_cast<cScriptStringSet*>(pSharedNoData)->Size(), 2);
-  EXPECT_EQ(DescribeHandles(pTarget.get()), "2,2,1,--");
+  EXPECT_EQ(DescribeHandles(pTarget.get()), "2,2,1,--,2s-");
 
   // Without a registry handles are left alone; a key the registry lacks loads as null and
   // releases the previous target.
   auto pLoose = Make();
   pLoose->LoadFromSaveData(&data, false, false);
-  EXPECT_EQ(DescribeHandles(pLoose.get()), "-,-,-,--");
+  EXPECT_EQ(DescribeHandles(pLoose.get()), "-,-,-,--,2--");
   registry.Clear();
   registry.Set("_mpSharedNoData", pSharedNoData);
   const int lNoDataRefs = static_cast<cScriptStringSet*>(pSharedNoData)->GetRefCount();
   pTarget->LoadFromSaveData(&data, false, false);
-  EXPECT_EQ(DescribeHandles(pTarget.get()), "-,2,-,--");
+  EXPECT_EQ(DescribeHandles(pTarget.get()), "-,2,-,--,2--");
   EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs);
   EXPECT_EQ(static_cast<cScriptStringSet*>(pSharedNoData)->GetRefCount(), lNoDataRefs);
 }
