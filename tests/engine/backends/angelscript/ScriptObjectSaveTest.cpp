@@ -244,6 +244,28 @@ TEST_F(ScriptObjectSaveTest, HandlesSaveUnderTheirKeysAndPointBackThroughTheRegi
   EXPECT_EQ(static_cast<cScriptStringSet*>(pSharedNoData)->Size(), 2);
   EXPECT_EQ(DescribeHandles(pTarget.get()), "2,2,1,--,2s-");
 
+  // Members saved from another class are not written into the registered object.
+  static_cast<cScriptStringSet*>(pShared)->Clear();
+  static_cast<cScriptStringSet*>(pShared)->Add("z");
+  cScriptPropertySaveData* pElement = data.Find("mvShared")->mpArray->mvElements[0].get();
+  data.Find("mpShared")->mpActualClass = FindScriptClassInfo("cScriptStringIntMap");
+  pElement->mpActualClass = FindScriptClassInfo("cScriptStringIntMap");
+  {
+    test::cLogCapture log;
+    pTarget->LoadFromSaveData(&data, false, false);
+    EXPECT_EQ(log.Count("WARNING: Script property 'mpShared' of 'saved1' was saved from a 'cScriptStringIntMap' but its "
+                        "handle now points to a 'cScriptStringSet'! Not loading its data!\n"),
+              1);
+    EXPECT_EQ(log.CountContaining("Script property 'mvShared_0_' of 'saved1' was saved from a 'cScriptStringIntMap'"),
+              1);
+  }
+  EXPECT_EQ(Handle(pTarget.get(), "mpShared"), pShared);
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetElements(), (tStringVec{"z"}));
+  // Pointing a handle again at the object it holds keeps the count.
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs + 2);
+  data.Find("mpShared")->mpActualClass = FindScriptClassInfo("cScriptStringSet");
+  pElement->mpActualClass = FindScriptClassInfo("cScriptStringSet");
+
   // Without a registry handles are left alone; a key the registry lacks loads as null and
   // releases the previous target.
   auto pLoose = Make();
