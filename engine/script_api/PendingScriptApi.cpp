@@ -1,6 +1,7 @@
 // The modules whose declarations are not registered yet: each only opens its registration, so
 // the order of RegisterScriptApi is already the final one.
 
+#include "engine/script/ScriptModuleFunctions.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
 
@@ -26,7 +27,7 @@ void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngin
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;
-  BeginScriptRegistration(apLowLevelScript);
+  RegisterScriptModuleFunctions(apLowLevelScript);
 }
 
 }  // namespace vyke

@@ -120,7 +120,15 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
                                             "eEventOpType_Div", "eEventOpType_LastEnum"}));
   EXPECT_EQ(pOps->mvValues, (std::vector<int>{0, 1, 2, 3, 4}));
   ASSERT_FALSE(ScriptGlobalFunctionList().empty());
-  EXPECT_EQ(ScriptGlobalFunctionList().back().msDecl, "void cSystem_Log(const tString&in asString)");
+  // The script module's functions come last.
+  EXPECT_EQ(ScriptGlobalFunctionList().back().msDecl,
+            "bool cScript_RunGlobalFunc(const tString&in asObjName, const tString&in asClassName, const tString&in "
+            "asFuncName)");
+  bool bLog = false;
+  for (const auto& function : ScriptGlobalFunctionList()) {
+    bLog = bLog || function.msDecl == "void cSystem_Log(const tString&in asString)";
+  }
+  EXPECT_TRUE(bLog);
 }
 
 TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
