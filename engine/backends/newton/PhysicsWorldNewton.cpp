@@ -76,8 +76,12 @@ float RayFilter(const NewtonBody* apBody, const float* apNormal, int alCollision
 int BoxVisit(const NewtonBody* apBody, void*) {
   iPhysicsBody* pBody = BodyOf(gBox.mpLibrary, apBody);
   if (pBody == nullptr) return 1;
-  cBoundingVolume* pBV = pBody->UpdateBoundingVolumeTransform();
-  if (cMath::CheckAABBIntersection(pBV->GetMin(), pBV->GetMax(), gBox.mvMin, gBox.mvMax)) gBox.mpBodies->push_back(pBody);
+  // Queued box queries visit the same bodies from several job threads: test a copy of the volume.
+  cBoundingVolume volume = *pBody->GetBoundingVolume();
+  if (pBody->GetApplyTransformToBV()) volume.SetTransform(pBody->GetWorldMatrix(), false);
+  volume.UpdateSize();
+  if (cMath::CheckAABBIntersection(volume.GetMin(), volume.GetMax(), gBox.mvMin, gBox.mvMax))
+    gBox.mpBodies->push_back(pBody);
   return 1;
 }
 
