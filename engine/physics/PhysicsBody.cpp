@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SurfaceData.h"
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/system/Math.h"
@@ -120,8 +121,11 @@ void iPhysicsBody::UpdateAfterSimulate(float afTimeStep) {
       if (pWorld && pWorld->SoundEntityExists(mpScrapeSoundEntity, mlScrapeSoundEntityID))
         mpScrapeSoundEntity->FadeOut(kScrapeFadeSpeed);
       SetScrapeSoundEntity(nullptr);
+      mpScrapeBody = nullptr;
     }
   }
+
+  if (GetEnabled() && mpMaterial && mpMaterial->GetSurfaceData()) mpMaterial->GetSurfaceData()->UpdateRollEffect(this);
 }
 
 bool iPhysicsBody::IsStillActive() {

@@ -114,6 +114,12 @@ class iPhysicsBody : public iEntity3D {
   void SetScraping(bool abX) { mbScraping = abX; }
   bool GetScraping() const { return mbScraping; }
   int GetScrapeStopCountdown() const { return mlScrapeStopCountdown; }
+  // The body the scrape sound plays against; null when none plays.
+  iPhysicsBody* GetScrapeBody() const { return mpScrapeBody; }
+  void SetScrapeBody(iPhysicsBody* apBody) { mpScrapeBody = apBody; }
+  // The pose at the last scrape test: an unchanged pose means the body did not slide.
+  const cMatrixf& GetPreviousScrapeMatrix() const { return m_mtxPrevScrapeMatrix; }
+  void SetPreviousScrapeMatrix(const cMatrixf& a_mtx) { m_mtxPrevScrapeMatrix = a_mtx; }
   void SetResetVelocities(bool abX) { mbResetVelocities = abX; }
 
   // ---- Joints that have the body as parent or child, in creation order; not owned ----
@@ -203,6 +209,8 @@ class iPhysicsBody : public iEntity3D {
   bool mbInUpdateSet = false;
   bool mbScraping = false;
   int mlScrapeStopCountdown = 0;
+  iPhysicsBody* mpScrapeBody = nullptr;
+  cMatrixf m_mtxPrevScrapeMatrix = cMatrixf_Identity;
   bool mbResetVelocities = false;
   bool mbCollidedThisStep = false;
   std::vector<iPhysicsBodyCollideCallback*> mvCollideCallbacks;

@@ -6,7 +6,9 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
+#include "engine/sound/Sound.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/sound/SoundHandler.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -102,6 +104,8 @@ bool iPhysicsJoint::UpdateAfterSimulate() {
 void iPhysicsJoint::UpdateMoveSound() {
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
   if (pWorld == nullptr || msMoveSound.empty()) return;
+  cSound* pSound = pWorld->GetSound();
+  if (pSound && pSound->GetSoundHandler() && pSound->GetSoundHandler()->GetSilent()) return;
 
   cVector3f vVel = mMoveSpeedType == ePhysicsJointSpeed_Linear ? mpChild->GetLinearVelocity()
                                                                : mpChild->GetAngularVelocity();
@@ -136,10 +140,11 @@ void iPhysicsJoint::UpdateMoveSound() {
     return;
   }
   mlMoveSoundStartCount = 0;
-  cSoundEntity* pSound = pWorld->CreateSoundEntity("MoveSound", msMoveSound, true);
-  if (pSound == nullptr) return;
-  SetMoveSoundEntity(pSound);
-  pSound->SetPosition(mvPivotPoint);
+  cSoundEntity* pEntity = pWorld->CreateSoundEntity("MoveSound", msMoveSound, true);
+  if (pEntity == nullptr) return;
+  SetMoveSoundEntity(pEntity);
+  pEntity->SetScriptableIsSaved(false);
+  pEntity->SetPosition(mvPivotPoint);
 }
 
 void iPhysicsJoint::PlayLimitSound(const tString& asSound, float afMinSpeed) {
@@ -149,7 +154,10 @@ void iPhysicsJoint::PlayLimitSound(const tString& asSound, float afMinSpeed) {
     if (mpParent) vVel -= mpParent->GetLinearVelocity();
     if (vVel.Length() >= afMinSpeed && !mbLimitLatch) {
       cSoundEntity* pSound = pWorld->CreateSoundEntity("LimitSound", asSound, true);
-      if (pSound) pSound->SetPosition(mpChild->GetLocalMatrix().GetTranslation());
+      if (pSound) {
+        pSound->SetScriptableIsSaved(false);
+        pSound->SetPosition(mpChild->GetLocalMatrix().GetTranslation());
+      }
     }
   }
   mbLimitLatch = true;
@@ -161,7 +169,10 @@ bool iPhysicsJoint::CheckBreakage() {
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
   if (!msBreakSound.empty() && pWorld) {
     cSoundEntity* pSound = pWorld->CreateSoundEntity("BreakSound", msBreakSound, true);
-    if (pSound) pSound->SetPosition(mvPivotPoint);
+    if (pSound) {
+      pSound->SetScriptableIsSaved(false);
+      pSound->SetPosition(mvPivotPoint);
+    }
   }
   return true;
 }

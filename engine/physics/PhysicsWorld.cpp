@@ -8,13 +8,16 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsQueuedQueries.h"
 #include "engine/physics/PhysicsRayCallback.h"
+#include "engine/system/JobManager.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
 
-iPhysicsWorld::iPhysicsWorld() : mBodyIDs(2, nullptr), mJointIDs(2, nullptr) {}
+iPhysicsWorld::iPhysicsWorld()
+    : mpQueuedQueries(std::make_unique<cPhysicsQueuedQueries>(this)), mBodyIDs(2, nullptr), mJointIDs(2, nullptr) {}
 
 iPhysicsWorld::~iPhysicsWorld() = default;
 
@@ -202,6 +205,7 @@ void iPhysicsWorld::DestroyAll() {
   mvMaterials.clear();
   mBodyIDs.Clear();
   mJointIDs.Clear();
+  ClearQueuedQueries();
 }
 
 // ---- The step ----
@@ -244,6 +248,32 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
 
   RunQueuedQueries();
 }
+
+// ---- Queued queries ----
+
+void iPhysicsWorld::SetWorld(cWorld* apWorld, cJobManager* apJobManager) {
+  mpWorld = apWorld;
+  mpJobManager = apJobManager;
+  if (apJobManager) mpQueuedQueries->CreateJobs(4 * (static_cast<int>(apJobManager->GetWorkerCount()) + 1));
+}
+
+int iPhysicsWorld::GetJobSlotCount() const { return mpQueuedQueries->GetJobSlotCount(); }
+
+bool iPhysicsWorld::QueueAABBQuery(std::unique_ptr<cPhysicsAABBQuery> apQuery) {
+  return mpQueuedQueries->Queue(std::move(apQuery));
+}
+
+bool iPhysicsWorld::QueueRayQuery(std::unique_ptr<cPhysicsRayQuery> apQuery) {
+  return mpQueuedQueries->Queue(std::move(apQuery));
+}
+
+bool iPhysicsWorld::QueueWorldCollisionQuery(std::unique_ptr<cPhysicsWorldCollisionQuery> apQuery) {
+  return mpQueuedQueries->Queue(std::move(apQuery));
+}
+
+void iPhysicsWorld::RunQueuedQueries() { mpQueuedQueries->Run(mpJobManager); }
+
+void iPhysicsWorld::ClearQueuedQueries() { mpQueuedQueries->Clear(); }
 
 // ---- Queries ----
 

@@ -22,6 +22,10 @@ namespace vyke {
 
 class cBinaryBuffer;
 class cCollideData;
+class cPhysicsQueuedQueries;
+struct cPhysicsAABBQuery;
+struct cPhysicsRayQuery;
+struct cPhysicsWorldCollisionQuery;
 class cHeightMap;
 class cJobManager;
 class iCollideShape;
@@ -87,13 +91,21 @@ class iPhysicsWorld {
                                 iPhysicsWorldCollisionCallback* apCallback, bool abCollideCharacter,
                                 int alMinPushStrength, int alCollideFlags, int alThreadIdx);
 
-  // Links the physics world to its scene world, whose job manager it then uses.
-  virtual void SetWorld(cWorld* apWorld, cJobManager* apJobManager) {
-    mpWorld = apWorld;
-    mpJobManager = apJobManager;
-  }
+  // Links the physics world to its scene world, whose job manager it then uses; the first job
+  // manager sets the job slot count, 4 x (its workers + 1).
+  virtual void SetWorld(cWorld* apWorld, cJobManager* apJobManager);
   cWorld* GetWorld() const { return mpWorld; }
   cJobManager* GetJobManager() const { return mpJobManager; }
+  // The jobs of each kind a batch is split over; 0 before a job manager was given.
+  int GetJobSlotCount() const;
+
+  // ---- Queued queries: run together as jobs by RunQueuedQueries ----
+  // Refused, with an error and false, without a callback (or shape), or with rays that don't
+  // match their ends and groups.
+  bool QueueAABBQuery(std::unique_ptr<cPhysicsAABBQuery> apQuery);
+  bool QueueRayQuery(std::unique_ptr<cPhysicsRayQuery> apQuery);
+  bool QueueWorldCollisionQuery(std::unique_ptr<cPhysicsWorldCollisionQuery> apQuery);
+  cPhysicsQueuedQueries* GetQueuedQueries() const { return mpQueuedQueries.get(); }
 
   // The object with that identifier; null when it is stale or was never given.
   virtual iPhysicsBody* GetPhysicsBodyFromID(const tID& aID) const;
@@ -207,8 +219,12 @@ class iPhysicsWorld {
   virtual void DestroyStaticBodies(iPhysicsBody* apKeep);
   // Destroys every joint and every body that is not static.
   virtual void DestroyDynamicObjects();
-  // Runs the queued ray casts and box queries as jobs; once per variable update.
-  virtual void RunQueuedQueries() {}
+  // Runs everything queued so far as jobs on the job manager, waits, then hands each result to
+  // its callback on this thread; nothing without a job manager. Once per step and per variable
+  // update.
+  virtual void RunQueuedQueries();
+  // Frees every queued record and those of a run in progress, without calling back.
+  void ClearQueuedQueries();
 
   // Set once the scene world is compiled: new bodies, joints and character bodies then
   // register in the script space.
@@ -246,6 +262,7 @@ class iPhysicsWorld {
 
   cWorld* mpWorld = nullptr;
   cJobManager* mpJobManager = nullptr;
+  std::unique_ptr<cPhysicsQueuedQueries> mpQueuedQueries;
   bool mbCompiled = false;
   bool mbBeingDestroyed = false;
   std::map<tString, iPhysicsMaterial*> mmapMaterials;

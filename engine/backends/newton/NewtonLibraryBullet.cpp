@@ -764,6 +764,20 @@ struct cRayCallback : btCollisionWorld::RayResultCallback {
     return m_closestHitFraction;
   }
 };
+
+struct cRayTreeWalk : btDbvt::ICollide {
+  using btDbvt::ICollide::Process;
+  void Process(const btDbvtNode* apLeaf) override {
+    if (mpCallback->mbStopped) return;
+    auto* pProxy = static_cast<btBroadphaseProxy*>(apLeaf->data);
+    if (!mpCallback->needsCollision(pProxy)) return;
+    auto* pObject = static_cast<btCollisionObject*>(pProxy->m_clientObject);
+    btCollisionWorld::rayTestSingle(mFrom, mTo, pObject, pObject->getCollisionShape(), pObject->getWorldTransform(),
+                                    *mpCallback);
+  }
+  cRayCallback* mpCallback = nullptr;
+  btTransform mFrom, mTo;
+};
 }  // namespace
 
 void cNewtonLibraryBullet::NewtonWorldRayCast(NewtonWorld* apWorld, const float* apP0, const float* apP1,
@@ -777,7 +791,13 @@ void cNewtonLibraryBullet::NewtonWorldRayCast(NewtonWorld* apWorld, const float*
   callback.mvFrom = V(apP0);
   callback.mvTo = V(apP1);
   if (callback.mvFrom == callback.mvTo) return;
-  apWorld->mpWorld->rayTest(callback.mvFrom, callback.mvTo, callback);
+  // The broadphase's own ray test walks its trees on one stack shared by all callers; queued rays
+  // are cast from several job threads at once, so the walk here keeps its stack on this thread.
+  cRayTreeWalk walk;
+  walk.mpCallback = &callback;
+  walk.mFrom = btTransform(btMatrix3x3::getIdentity(), callback.mvFrom);
+  walk.mTo = btTransform(btMatrix3x3::getIdentity(), callback.mvTo);
+  for (const btDbvt& tree : apWorld->mBroadphase.m_sets) btDbvt::rayTest(tree.m_root, callback.mvFrom, callback.mvTo, walk);
 }
 
 void cNewtonLibraryBullet::NewtonWorldForEachBodyInAABBDo(const NewtonWorld* apWorld, const float* apP0,
@@ -816,21 +836,35 @@ float cNewtonLibraryBullet::NewtonCollisionRayCast(const NewtonCollision* apColl
 }
 
 namespace {
-struct cCollideCallback : btCollisionWorld::ContactResultCallback {
+// Writes the touching points of one pair test (point on B, normal on B, depth) into the buffers.
+struct cCollideResult : btManifoldResult {
+  cCollideResult(const btCollisionObjectWrapper* apA, const btCollisionObjectWrapper* apB) : btManifoldResult(apA, apB) {}
+  void addContactPoint(const btVector3& avNormalOnB, const btVector3& avPointOnB, btScalar afDistance) override {
+    if (mlCount >= mlMax || afDistance > 0) return;
+    Put(avPointOnB, mpContacts + 3 * mlCount);
+    Put(avNormalOnB, mpNormals + 3 * mlCount);
+    mpDepths[mlCount] = -afDistance;
+    ++mlCount;
+  }
   int mlMax = 0;
   int mlCount = 0;
-  float* mpContacts;
-  float* mpNormals;
-  float* mpDepths;
-  btScalar addSingleResult(btManifoldPoint& aPoint, const btCollisionObjectWrapper*, int, int,
-                           const btCollisionObjectWrapper*, int, int) override {
-    if (mlCount >= mlMax || aPoint.getDistance() > 0) return 0;
-    Put(aPoint.m_positionWorldOnB, mpContacts + 3 * mlCount);
-    Put(aPoint.m_normalWorldOnB, mpNormals + 3 * mlCount);
-    mpDepths[mlCount] = -aPoint.getDistance();
-    ++mlCount;
-    return 0;
+  float* mpContacts = nullptr;
+  float* mpNormals = nullptr;
+  float* mpDepths = nullptr;
+};
+
+// Pair tests take their algorithms and manifolds from a dispatcher's pools, which have no lock:
+// each thread that tests shapes (queued world-collision jobs run on several) has its own.
+struct cPairTester {
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+    return info;
   }
+  cPairTester() : mConfig(SmallPools()), mDispatcher(&mConfig) {}
+  btDefaultCollisionConfiguration mConfig;
+  btCollisionDispatcher mDispatcher;
 };
 }  // namespace
 
@@ -845,13 +879,20 @@ int cNewtonLibraryBullet::NewtonCollisionCollide(const NewtonWorld* apWorld, int
   objectA.setWorldTransform(ToTransform(apMatrixA) * apCollisionA->mOffset);
   objectB.setCollisionShape(apCollisionB->mpShape.get());
   objectB.setWorldTransform(ToTransform(apMatrixB) * apCollisionB->mOffset);
-  cCollideCallback callback;
-  callback.mlMax = alMaxSize;
-  callback.mpContacts = apContacts;
-  callback.mpNormals = apNormals;
-  callback.mpDepths = apPenetration;
-  apWorld->mpWorld->contactPairTest(&objectA, &objectB, callback);
-  return callback.mlCount;
+  thread_local cPairTester tester;
+  btCollisionObjectWrapper wrapA(nullptr, objectA.getCollisionShape(), &objectA, objectA.getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper wrapB(nullptr, objectB.getCollisionShape(), &objectB, objectB.getWorldTransform(), -1, -1);
+  btCollisionAlgorithm* pAlgorithm = tester.mDispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+  if (pAlgorithm == nullptr) return 0;
+  cCollideResult result(&wrapA, &wrapB);
+  result.mlMax = alMaxSize;
+  result.mpContacts = apContacts;
+  result.mpNormals = apNormals;
+  result.mpDepths = apPenetration;
+  pAlgorithm->processCollision(&wrapA, &wrapB, apWorld->mpWorld->getDispatchInfo(), &result);
+  pAlgorithm->~btCollisionAlgorithm();
+  tester.mDispatcher.freeCollisionAlgorithm(pAlgorithm);
+  return result.mlCount;
 }
 
 // ---- Bodies ----

@@ -12,6 +12,7 @@
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRayCallback.h"
+#include "engine/physics/SurfaceData.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
@@ -76,8 +77,12 @@ float RayFilter(const NewtonBody* apBody, const float* apNormal, int alCollision
 int BoxVisit(const NewtonBody* apBody, void*) {
   iPhysicsBody* pBody = BodyOf(gBox.mpLibrary, apBody);
   if (pBody == nullptr) return 1;
-  cBoundingVolume* pBV = pBody->UpdateBoundingVolumeTransform();
-  if (cMath::CheckAABBIntersection(pBV->GetMin(), pBV->GetMax(), gBox.mvMin, gBox.mvMax)) gBox.mpBodies->push_back(pBody);
+  // Queued box queries visit the same bodies from several job threads: test a copy of the volume.
+  cBoundingVolume volume = *pBody->GetBoundingVolume();
+  if (pBody->GetApplyTransformToBV()) volume.SetTransform(pBody->GetWorldMatrix(), false);
+  volume.UpdateSize();
+  if (cMath::CheckAABBIntersection(volume.GetMin(), volume.GetMax(), gBox.mvMin, gBox.mvMax))
+    gBox.mpBodies->push_back(pBody);
   return 1;
 }
 
@@ -243,6 +248,28 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
 
 void cPhysicsWorldNewton::ProcessContacts() {
   for (cPhysicsContactRecord& record : mvContacts) {
+    iPhysicsBody* a = record.mpBodyA;
+    iPhysicsBody* b = record.mpBodyB;
+    cSurfaceData* pSurfaceA = record.mpMaterialA ? record.mpMaterialA->GetSurfaceData() : nullptr;
+    cSurfaceData* pSurfaceB = record.mpMaterialB ? record.mpMaterialB->GetSurfaceData() : nullptr;
+    if (pSurfaceA && pSurfaceB && a->GetUseSurfaceEffects() && b->GetUseSurfaceEffects() && !a->GetBuoyancyActive() &&
+        !b->GetBuoyancyActive()) {
+      const cPhysicsContactData& data = record.mData;
+      pSurfaceA->CreateImpactParticleSystem(data.mfMaxContactNormalSpeed, data.mvContactPosition, record.mlContactNum,
+                                            pSurfaceB, a->GetPhysicsWorld());
+      // The surface of higher priority makes the sounds; on equal ones both do, unless they are one.
+      auto playFor = [&](cSurfaceData* apSurface, iPhysicsBody* apBody, iPhysicsBody* apOther) {
+        if (std::fabs(data.mfMaxContactNormalSpeed) > 0)
+          apSurface->CreateImpactEffect(data.mfMaxContactNormalSpeed, data.mvContactPosition, record.mlContactNum,
+                                        apBody);
+        if (std::fabs(data.mfMaxContactTangentSpeed) > 0)
+          apSurface->CreateScrapeEffect(data.mfMaxContactTangentSpeed, data.mvContactPosition, record.mlContactNum,
+                                        apBody, apOther);
+      };
+      if (pSurfaceA->GetPriority() >= pSurfaceB->GetPriority()) playFor(pSurfaceA, a, b);
+      if (pSurfaceB->GetPriority() >= pSurfaceA->GetPriority() && record.mpMaterialB != record.mpMaterialA)
+        playFor(pSurfaceB, b, a);
+    }
     record.mpBodyA->OnCollide(record.mpBodyB, &record);
     record.mpBodyB->OnCollide(record.mpBodyA, &record);
   }
