@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/CharacterBodyJob.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
@@ -14,7 +15,7 @@
 
 namespace vyke {
 
-iPhysicsWorld::iPhysicsWorld() : mBodyIDs(2, nullptr), mJointIDs(2, nullptr) {}
+iPhysicsWorld::iPhysicsWorld() : mBodyIDs(2, nullptr), mJointIDs(2, nullptr), mCharacterBodyIDs(2, nullptr) {}
 
 iPhysicsWorld::~iPhysicsWorld() = default;
 
@@ -170,6 +171,7 @@ void iPhysicsWorld::DestroyStaticBodies(iPhysicsBody* apKeep) {
 
 void iPhysicsWorld::DestroyDynamicObjects() {
   while (!mlstJoints.empty()) DestroyJoint(mlstJoints.front());
+  DestroyCharacterBodies(true);
   for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
     iPhysicsBody* pBody = *it;
     if (!pBody->IsStatic()) {
@@ -183,6 +185,7 @@ void iPhysicsWorld::DestroyDynamicObjects() {
 }
 
 void iPhysicsWorld::DestroyAll() {
+  DestroyCharacterBodies(false);
   const tPhysicsBodyList lstBodies = mlstBodies;
   mlstBodies.clear();
   for (iPhysicsBody* pBody : lstBodies) {
@@ -202,6 +205,7 @@ void iPhysicsWorld::DestroyAll() {
   mvMaterials.clear();
   mBodyIDs.Clear();
   mJointIDs.Clear();
+  mCharacterBodyIDs.Clear();
 }
 
 // ---- The step ----
@@ -217,6 +221,8 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
   // The set changes while the bodies update (static moves add, the solver adds): walk copies.
   std::vector<iPhysicsBody*> vBodies(msetUpdateBodies.begin(), msetUpdateBodies.end());
   for (iPhysicsBody* pBody : vBodies) pBody->UpdateBeforeSimulate(afTimeStep);
+
+  UpdateCharacterBodies(afTimeStep);
 
   vBodies.assign(msetUpdateBodies.begin(), msetUpdateBodies.end());
   for (iPhysicsBody* pBody : vBodies) {
