@@ -291,6 +291,47 @@ TEST_F(CharacterBodyNewtonTest, ARidingCharacterFollowsItsPlatformsMovesAndTurns
   EXPECT_NEAR(pCharacter->GetYaw(), fYaw + 0.2f, 1e-3f);
 }
 
+TEST_F(CharacterBodyNewtonTest, JumpingOffAMovingPlatformKeepsItsVelocityDecayingByTheAirFriction) {
+  Floor();
+  iPhysicsBody* pPlatform = Box(cVector3f(40, 0.2f, 4), cVector3f(0, 0.6f, 0));
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.75f, 0));
+  for (int i = 0; i < 30; ++i) {
+    pPlatform->StaticLinearMove(cVector3f(2, 0, 0));
+    Run(1);
+  }
+  ASSERT_EQ(pCharacter->GetGravityAttachedBody(), pPlatform);
+  const float fRiding = pCharacter->GetPosition().x;
+  pPlatform->StaticLinearMove(cVector3f(2, 0, 0));
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetPosition().x - fRiding, 2 * kStep, 1e-4f);
+
+  // Up and off: the platform's velocity at the feet is carried along and shrinks by 0.3 a second.
+  pCharacter->SetForceVelocity(cVector3f(0, 5, 0));
+  Run(1);
+  ASSERT_EQ(pCharacter->GetGravityAttachedBody(), nullptr);
+  EXPECT_NEAR(pCharacter->GetCarriedVelocity().x, 2, 1e-4f);
+  for (int i = 1; i <= 10; ++i) {
+    const float fX = pCharacter->GetPosition().x;
+    Run(1);
+    EXPECT_NEAR(pCharacter->GetPosition().x - fX, (2 - 0.3f * kStep * static_cast<float>(i - 1)) * kStep, 1e-5f);
+    EXPECT_NEAR(pCharacter->GetCarriedVelocity().x, 2 - 0.3f * kStep * static_cast<float>(i), 1e-4f);
+  }
+}
+
+TEST_F(CharacterBodyNewtonTest, WithoutCollisionTestsOnlyTheWalkMovesTheCharacter) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, -0.5f, 0));
+  pCharacter->SetTestCollision(false);
+  pCharacter->SetMoveSpeed(eCharDir_Right, 3);
+  pCharacter->AddForce(cVector3f(0, 60, 0));
+  Run(1);
+  // Sunk into the floor, walking on; gravity and the force only change the velocity.
+  EXPECT_NEAR(pCharacter->GetPosition().x, 3 * kStep, 1e-6f);
+  EXPECT_EQ(pCharacter->GetPosition().y, 0.5f);
+  EXPECT_NEAR(pCharacter->GetForceVelocity().y, -9.8f * kStep + 60 * kStep, 1e-5f);
+  EXPECT_EQ(pCharacter->GetForce(), cVector3f(0, 0, 0));
+}
+
 TEST_F(CharacterBodyNewtonTest, ACharacterPressesABodyBelowWithItsWeight) {
   Floor();
   auto* pBox = static_cast<cPhysicsBodyNewton*>(Box(cVector3f(2, 1, 2), cVector3f(0, 0.5f, 0), cMatrixf_Identity, 10));
