@@ -235,6 +235,30 @@ TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeed
   }
 }
 
+TEST_F(CharacterBodyNewtonTest, AccurateClimbingFindsAStepThatOnlyTheSideRaysReach) {
+  for (bool bAccurate : {false, true}) {
+    SCOPED_TRACE(bAccurate);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    // A step of 0.3 from x = 0.2 on: the ray straight ahead (x = 0) passes beside it, the one 45°
+    // to the right (x = 0.5 sin 45° = 0.35) lands on it.
+    Box(cVector3f(4.8f, 0.3f, 10), cVector3f(2.6f, 0.15f, -7));
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    pCharacter->SetAccurateClimbing(bAccurate);
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    Settle();
+    bool bClimbed = false;
+    for (int i = 0; i < 120; ++i) {
+      pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      bClimbed = bClimbed || pCharacter->IsClimbing();
+    }
+    EXPECT_EQ(bClimbed, bAccurate);
+    EXPECT_NEAR(pCharacter->GetFeetPosition().y, bAccurate ? 0.3f : 0, 0.02f);
+  }
+}
+
 TEST_F(CharacterBodyNewtonTest, ASlopeOf30DegreesHoldsTheCharacterAndOneOf60LetsItSlide) {
   struct cCase {
     float mfDegrees;
