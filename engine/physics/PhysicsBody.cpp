@@ -48,6 +48,13 @@ void iPhysicsBody::SetBuoyancyActive(bool abX) {
   Enable();
 }
 
+cVector3f iPhysicsBody::GetVelocityAtPosition(const cVector3f& avPos) const {
+  cVector3f vArm = avPos - GetLocalPosition();
+  const cVector3f vCentre = GetMassCenter();
+  if (vCentre != cVector3f(0, 0, 0)) vArm -= cMath::MatrixMul3x3(GetLocalMatrix(), vCentre);
+  return GetLinearVelocity() + cMath::Vector3Cross(GetAngularVelocity(), vArm);
+}
+
 void iPhysicsBody::RemoveJoint(iPhysicsJoint* apJoint) {
   auto it = std::find(mvJoints.begin(), mvJoints.end(), apJoint);
   if (it != mvJoints.end()) mvJoints.erase(it);

@@ -14,6 +14,7 @@
 namespace vyke {
 
 class cSoundEntity;
+class iCharacterBody;
 class iCollideShape;
 class iPhysicsJoint;
 class iPhysicsMaterial;
@@ -26,6 +27,14 @@ class iPhysicsBodyCollideCallback {
  public:
   virtual ~iPhysicsBodyCollideCallback() = default;
   virtual void OnCollide(iPhysicsBody* apBody, iPhysicsBody* apOther, cPhysicsContactRecord* apContact) = 0;
+};
+
+// Which components of a body's velocity a character leaving it takes along.
+enum eVelocityAxes {
+  eVelocityAxes_XZ = 0,
+  eVelocityAxes_Y = 1,
+  eVelocityAxes_XYZ = 2,
+  eVelocityAxes_LastEnum,
 };
 
 // The water a body floats in and the state of its drag.
@@ -131,6 +140,8 @@ class iPhysicsBody : public iEntity3D {
   // Two bodies collide only when their flags share a bit.
   uint32_t GetCollideFlags() const { return mlCollideFlags; }
   void SetCollideFlags(uint32_t alFlags) { mlCollideFlags = alFlags; }
+  // Told after the collide flags or the collide switches changed; the back end may refilter.
+  virtual void OnCollideFlagsChanged() {}
   bool GetCollideRagDoll() const { return mbCollideRagDoll; }
   void SetCollideRagDoll(bool abX) { mbCollideRagDoll = abX; }
   int GetPushStrength() const { return mlPushStrength; }
@@ -152,7 +163,13 @@ class iPhysicsBody : public iEntity3D {
   void SetBlocksLight(bool abX) { mbBlocksLight = abX; }
   bool GetBlocksSound() const { return mbBlocksSound; }
   void SetBlocksSound(bool abX) { mbBlocksSound = abX; }
-  virtual bool IsCharacter() const { return false; }
+  // The body of a character body, which moves it itself; set by the character.
+  virtual bool IsCharacter() const { return mbIsCharacter; }
+  void SetIsCharacter(bool abX) { mbIsCharacter = abX; }
+  iCharacterBody* GetCharacterBody() const { return mpCharacterBody; }
+  void SetCharacterBody(iCharacterBody* apCharacter) { mpCharacterBody = apCharacter; }
+  // The velocity of the body's material at a world point, spin included.
+  cVector3f GetVelocityAtPosition(const cVector3f& avPos) const;
 
   // ---- Simulation settings the loaders give; the back end reads them ----
   virtual float GetAngularDamping() const { return mfAngularDamping; }
@@ -181,6 +198,14 @@ class iPhysicsBody : public iEntity3D {
   void SetUseSurfaceEffects(bool abX) { mbUseSurfaceEffects = abX; }
   bool GetGravityCanAttachCharacter() const { return mbGravityCanAttachCharacter; }
   void SetGravityCanAttachCharacter(bool abX) { mbGravityCanAttachCharacter = abX; }
+  // A character riding the body follows its rotation too, not only its movement.
+  bool GetGravityAttachmentRotation() const { return mbGravityAttachmentRotation; }
+  void SetGravityAttachmentRotation(bool abX) { mbGravityAttachmentRotation = abX; }
+  // A character leaving the body keeps the body's velocity at its feet, on these axes.
+  bool GetGravityAttachmentVelocity() const { return mbGravityAttachmentVelocity; }
+  void SetGravityAttachmentVelocity(bool abX) { mbGravityAttachmentVelocity = abX; }
+  eVelocityAxes GetGravityAttachmentVelocityAxes() const { return mGravityAttachmentVelocityAxes; }
+  void SetGravityAttachmentVelocityAxes(eVelocityAxes aX) { mGravityAttachmentVelocityAxes = aX; }
   // A material of the body's world.
   iPhysicsMaterial* GetMaterial() const { return mpMaterial; }
   virtual void SetMaterial(iPhysicsMaterial* apMaterial) { mpMaterial = apMaterial; }
@@ -234,10 +259,15 @@ class iPhysicsBody : public iEntity3D {
   float mfMaxAngularSpeed = 0;
   float mfMaxLinearSpeed = 0;
   bool mbContinuousCollision = true;
-  bool mbPushedByCharacterGravity = false;
+  bool mbPushedByCharacterGravity = true;
   bool mbVolatile = false;
   bool mbUseSurfaceEffects = true;
-  bool mbGravityCanAttachCharacter = false;
+  bool mbGravityCanAttachCharacter = true;
+  bool mbGravityAttachmentRotation = true;
+  bool mbGravityAttachmentVelocity = true;
+  eVelocityAxes mGravityAttachmentVelocityAxes = eVelocityAxes_XYZ;
+  bool mbIsCharacter = false;
+  iCharacterBody* mpCharacterBody = nullptr;
   iPhysicsMaterial* mpMaterial = nullptr;
   bool mbRagDoll = false;
   cSoundEntity* mpScrapeSoundEntity = nullptr;

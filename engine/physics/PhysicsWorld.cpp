@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/CharacterBodyJob.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
@@ -17,7 +18,10 @@
 namespace vyke {
 
 iPhysicsWorld::iPhysicsWorld()
-    : mpQueuedQueries(std::make_unique<cPhysicsQueuedQueries>(this)), mBodyIDs(2, nullptr), mJointIDs(2, nullptr) {}
+    : mpQueuedQueries(std::make_unique<cPhysicsQueuedQueries>(this)),
+      mBodyIDs(2, nullptr),
+      mJointIDs(2, nullptr),
+      mCharacterBodyIDs(2, nullptr) {}
 
 iPhysicsWorld::~iPhysicsWorld() = default;
 
@@ -173,6 +177,7 @@ void iPhysicsWorld::DestroyStaticBodies(iPhysicsBody* apKeep) {
 
 void iPhysicsWorld::DestroyDynamicObjects() {
   while (!mlstJoints.empty()) DestroyJoint(mlstJoints.front());
+  DestroyCharacterBodies(true);
   for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
     iPhysicsBody* pBody = *it;
     if (!pBody->IsStatic()) {
@@ -186,6 +191,7 @@ void iPhysicsWorld::DestroyDynamicObjects() {
 }
 
 void iPhysicsWorld::DestroyAll() {
+  DestroyCharacterBodies(false);
   const tPhysicsBodyList lstBodies = mlstBodies;
   mlstBodies.clear();
   for (iPhysicsBody* pBody : lstBodies) {
@@ -205,6 +211,7 @@ void iPhysicsWorld::DestroyAll() {
   mvMaterials.clear();
   mBodyIDs.Clear();
   mJointIDs.Clear();
+  mCharacterBodyIDs.Clear();
   ClearQueuedQueries();
 }
 
@@ -221,6 +228,8 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
   // The set changes while the bodies update (static moves add, the solver adds): walk copies.
   std::vector<iPhysicsBody*> vBodies(msetUpdateBodies.begin(), msetUpdateBodies.end());
   for (iPhysicsBody* pBody : vBodies) pBody->UpdateBeforeSimulate(afTimeStep);
+
+  UpdateCharacterBodies(afTimeStep);
 
   vBodies.assign(msetUpdateBodies.begin(), msetUpdateBodies.end());
   for (iPhysicsBody* pBody : vBodies) {

@@ -21,6 +21,7 @@
 namespace vyke {
 
 class cBinaryBuffer;
+class cCharacterBodyJob;
 class cCollideData;
 class cPhysicsQueuedQueries;
 struct cPhysicsAABBQuery;
@@ -28,6 +29,7 @@ struct cPhysicsRayQuery;
 struct cPhysicsWorldCollisionQuery;
 class cHeightMap;
 class cJobManager;
+class iCharacterBody;
 class iCollideShape;
 class iPhysicsRayCallback;
 class iPhysicsWorldCollisionCallback;
@@ -42,6 +44,7 @@ class iVertexBuffer;
 
 using tPhysicsBodyList = std::list<iPhysicsBody*>;
 using tPhysicsJointList = std::list<iPhysicsJoint*>;
+using tCharacterBodyList = std::list<iCharacterBody*>;
 using cPhysicsBodyIterator = cSTLIterator<iPhysicsBody*, tPhysicsBodyList>;
 using cPhysicsJointIterator = cSTLIterator<iPhysicsJoint*, tPhysicsJointList>;
 
@@ -204,6 +207,19 @@ class iPhysicsWorld {
     return nullptr;
   }
 
+  // ---- Character bodies, owned by the world (engine/physics/PhysicsWorldCharacters.cpp) ----
+  // A world without a solver makes none (null).
+  virtual iCharacterBody* CreateCharacterBody(const tString& asName, const cVector3f& avSize) {
+    (void)asName, (void)avSize;
+    return nullptr;
+  }
+  // Removes its id and deletes it; one this world doesn't hold is logged and left alone.
+  void DestroyCharacterBody(iCharacterBody* apCharacter);
+  iCharacterBody* GetCharacterBodyFromID(const tID& aID) const;
+  // The first of that name, else null.
+  iCharacterBody* GetCharacterBody(const tString& asName) const;
+  const tCharacterBodyList& GetCharacterBodies() const { return mlstCharacterBodies; }
+
   // Gives a loaded body or joint its stored id (space, inner, location); nothing happens when
   // it has it already or the id is refused.
   void SetBodyID(iPhysicsBody* apBody, uint32_t alSpace, uint32_t alInner, uint32_t alLocation);
@@ -244,6 +260,13 @@ class iPhysicsWorld {
   // Enters a material the back end made under its name (first one wins) and its id.
   void AddMaterial(iPhysicsMaterial* apMaterial);
   void AddShape(iCollideShape* apShape) { mlstShapes.push_back(apShape); }
+  // Enters a new character into the list and gives it a new id.
+  void AddCharacterBody(iCharacterBody* apCharacter);
+  // Update of every active character as jobs of the job manager (on this thread without one),
+  // then PostSimulationUpdate of each on this thread; part of PostUpdate, before the solver.
+  void UpdateCharacterBodies(float afTimeStep);
+  // Deletes every character; with abRemoveIDs their ids are freed first.
+  void DestroyCharacterBodies(bool abRemoveIDs);
   // Everything the world holds, in the order the back end's destructor needs.
   void DestroyAll();
   void SetBeingDestroyed() { mbBeingDestroyed = true; }
@@ -269,6 +292,12 @@ class iPhysicsWorld {
   std::vector<std::unique_ptr<iPhysicsMaterial>> mvMaterials;
   cIDManager mBodyIDs;
   cIDManager mJointIDs;
+  tCharacterBodyList mlstCharacterBodies;
+  cIDManager mCharacterBodyIDs;
+  // The character step's job slots (4 per thread of the job manager) and their shares.
+  std::vector<std::unique_ptr<cCharacterBodyJob>> mvCharacterBodyJobs;
+  std::vector<int> mvCharacterBodyShares;
+  std::vector<iCharacterBody*> mvActiveCharacterBodies;
   // Guards msetUpdateBodies against bodies the solver's threads add.
   std::mutex mUpdateSetMutex;
   std::set<iPhysicsBody*> msetUpdateBodies;

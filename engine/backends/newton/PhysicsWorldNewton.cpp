@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/newton/CharacterBodyNewton.h"
 #include "engine/backends/newton/CollideShapeNewton.h"
 #include "engine/backends/newton/NewtonLibrary.h"
 #include "engine/backends/newton/PhysicsBodyNewton.h"
@@ -458,6 +459,12 @@ iPhysicsBody* cPhysicsWorldNewton::CreateBody(const tString& asName, iCollideSha
   return pBody;
 }
 
+iCharacterBody* cPhysicsWorldNewton::CreateCharacterBody(const tString& asName, const cVector3f& avSize) {
+  auto* pCharacter = new cCharacterBodyNewton(asName, this, avSize);
+  AddCharacterBody(pCharacter);
+  return pCharacter;
+}
+
 template <class tJoint>
 tJoint* cPhysicsWorldNewton::NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
                                       iPhysicsBody* apParent, iPhysicsBody* apChild) {
@@ -496,6 +503,7 @@ iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asNam
 
 void cPhysicsWorldNewton::GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax,
                                           std::vector<iPhysicsBody*>& avBodies) {
+  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   gBox.mpBodies = &avBodies;
   gBox.mpLibrary = mpLibrary;
   gBox.mvMin = avMin;
@@ -508,6 +516,7 @@ void cPhysicsWorldNewton::CastRay(iPhysicsRayCallback* apCallback, const cVector
                                   int alThreadIndex) {
   (void)alThreadIndex;
   if (apCallback == nullptr) return;
+  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   gRay.mpCallback = apCallback;
   gRay.mpLibrary = mpLibrary;
   gRay.mbCalcDist = abCalcDist;
@@ -571,6 +580,7 @@ bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMa
     return std::max(lCount, 0);
   };
 
+  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   int lCount = 0;
   bool bTouch = false;
   if (apShapeA->GetType() != eCollideShapeType_Compound && apShapeB->GetType() != eCollideShapeType_Compound) {

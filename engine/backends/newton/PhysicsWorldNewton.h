@@ -71,6 +71,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) override;
 
   iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override;
+  iCharacterBody* CreateCharacterBody(const tString& asName, const cVector3f& avSize) override;
   iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
                                        iPhysicsBody* apParent, iPhysicsBody* apChild) override;
   iPhysicsJointBall* CreateJointBall(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
@@ -126,6 +127,10 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   NewtonWorld* mpNewtonWorld = nullptr;
   bool mbMaterialPairsDirty = true;
   std::vector<cPhysicsMaterialPair> mvMaterialPairs;
+  // Serialises the box queries, ray casts and shape tests that job threads (character steps,
+  // queued queries) make at once: the library's queries share scratch state, and a box query
+  // refreshes the bounding volumes of the bodies it visits. Recursive: a ray callback may query.
+  std::recursive_mutex mQueryMutex;
   // Guards mvContacts against the solver's threads.
   std::mutex mContactMutex;
   std::vector<cPhysicsContactRecord> mvContacts;
