@@ -41,6 +41,11 @@ void RegisterGlobalProperty(const tString& asDecl, void* apAddress);
 // gives "void cSystem_Log(...)"); the return type and arguments are kept.
 tString AddFunctionPrefix(const tString& asDecl, const tString& asPrefix);
 
+// Stops the running script with an exception of that text; the back end installs the handler.
+using tScriptExceptionHandler = void (*)(const char* apText);
+void SetScriptExceptionHandler(tScriptExceptionHandler apHandler);
+void RaiseScriptException(const char* apText);
+
 // The current registration state, for the back end and tests.
 iLowLevelScript* GetCurrentScriptRegistration();
 cScriptClassInfo* GetCurrentScriptClassInfo();

@@ -12,6 +12,7 @@
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
 #include "engine/script/ScriptStringContainers.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/LowLevelSystem.h"
@@ -74,6 +75,10 @@ asEBehaviours ToBehaviour(eScriptBehaviour aBehaviour) {
 
 void NoRefCount(void*) {}
 
+void SetActiveContextException(const char* apText) {
+  if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(apText);
+}
+
 struct cPrimitiveType {
   const char* mpName;
   int mlSavedVarType;
@@ -129,6 +134,7 @@ cLowLevelScriptAS::cLowLevelScriptAS()
     return;
   }
   mpScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
+  SetScriptExceptionHandler(&SetActiveContextException);
 }
 
 cLowLevelScriptAS::~cLowLevelScriptAS() {
