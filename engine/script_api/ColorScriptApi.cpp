@@ -4,6 +4,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/MathTypesScriptParts.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -26,7 +27,7 @@ void RegisterColorScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterType("cColor", sizeof(cColor),
                eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass | eScriptObj_AppClassConstructor |
                    eScriptObj_AppClassAssignment | eScriptObj_AppClassAllFloats,
-               21);
+               eSavedVarType_Color);
   RegisterProperty("float r", offsetof(cColor, r));
   RegisterProperty("float g", offsetof(cColor, g));
   RegisterProperty("float b", offsetof(cColor, b));

@@ -3,6 +3,7 @@
 
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/Date.h"
 #include "engine/system/ID.h"
 
@@ -66,7 +67,7 @@ void RegisterDate() {
   RegisterType("cDate", sizeof(cDate),
                eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass | eScriptObj_AppClassConstructor |
                    eScriptObj_AppClassAssignment | eScriptObj_AppClassAllInts,
-               22);
+               eSavedVarType_Date);
 #define VYKE_DATE_FIELD(field) \
   RegisterDateField(#field, ScriptFunction(&DateGet_##field), ScriptFunction(&DateSet_##field));
   VYKE_DATE_FIELD(seconds)
@@ -100,7 +101,7 @@ void RegisterId() {
   RegisterType("tID", sizeof(tID),
                eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass | eScriptObj_AppClassConstructor |
                    eScriptObj_AppClassAssignment | eScriptObj_AppClassAllInts,
-               27);
+               eSavedVarType_ID);
   RegisterConstructDefault(ScriptFunction(&IdConstruct));
   RegisterDestruct(ScriptFunction(&IdDestruct));
   RegisterConstruct("const tID &in", ScriptFunction(&IdCopyConstruct));

@@ -6,6 +6,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/MathTypesScriptParts.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -66,7 +67,7 @@ cMatrixf MatrixGetRotation(const cMatrixf* apThis) { return apThis->GetRotation(
 cMatrixf MatrixGetTranspose(const cMatrixf* apThis) { return apThis->GetTranspose(); }
 
 void RegisterMatrix() {
-  RegisterType("cMatrixf", sizeof(cMatrixf), kFloatValue, 16);
+  RegisterType("cMatrixf", sizeof(cMatrixf), kFloatValue, eSavedVarType_Matrixf);
   RegisterConstructDefault(ScriptFunction(&MatrixConstruct));
   RegisterDestruct(ScriptFunction(&Destruct<cMatrixf>));
   RegisterConstruct("const cMatrixf &in", ScriptFunction(&CopyConstruct<cMatrixf>));
@@ -136,7 +137,7 @@ float QuaternionSqrLengthXYZ(cQuaternion* apThis) { return apThis->SqrLengthXYZ(
 void QuaternionSetXYZ(const cVector3f& avVec, cQuaternion* apThis) { apThis->SetXYZ(avVec); }
 
 void RegisterQuaternion() {
-  RegisterType("cQuaternion", sizeof(cQuaternion), kFloatValue, 17);
+  RegisterType("cQuaternion", sizeof(cQuaternion), kFloatValue, eSavedVarType_Quaternion);
   RegisterProperty("float w", offsetof(cQuaternion, w));
   RegisterProperty("float x", offsetof(cQuaternion, v) + offsetof(cVector3f, x));
   RegisterProperty("float y", offsetof(cQuaternion, v) + offsetof(cVector3f, y));
@@ -226,7 +227,7 @@ void PlaneNormalize(cPlanef* apThis) { apThis->Normalize(); }
 cVector3f PlaneGetNormal(const cPlanef* apThis) { return apThis->GetNormal(); }
 
 void RegisterPlane() {
-  RegisterType("cPlanef", sizeof(cPlanef), kFloatValue, 20);
+  RegisterType("cPlanef", sizeof(cPlanef), kFloatValue, eSavedVarType_Planef);
   RegisterProperty("float a", offsetof(cPlanef, a));
   RegisterProperty("float b", offsetof(cPlanef, b));
   RegisterProperty("float c", offsetof(cPlanef, c));
@@ -258,9 +259,9 @@ void RegisterMatrixQuaternionRectPlaneScriptTypes() {
   RegisterMatrix();
   RegisterQuaternion();
   RegisterRect<cRect2f, float>("cRect2f", "float", "float afX, float afY, float afW, float afH", "float afX, float afY",
-                               kFloatValue, 18);
+                               kFloatValue, eSavedVarType_Rect2f);
   RegisterRect<cRect2l, int>("cRect2l", "int", "int afX, int afY, int afW, int afH", "int afX, int afY",
-                             eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass | eScriptObj_AppClassAllInts, 19);
+                             eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass | eScriptObj_AppClassAllInts, eSavedVarType_Rect2l);
   RegisterPlane();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/MathTypesScriptParts.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -244,11 +245,11 @@ void RegisterVectorScriptTypes() {
   constexpr uint32_t kInts = eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass |
                              eScriptObj_AppClassConstructor | eScriptObj_AppClassAssignment |
                              eScriptObj_AppClassAllInts;
-  RegisterVectorType<cVector2f, float, 2>("cVector2f", "float", kFloats, 11, "float afX, float afY");
-  RegisterVectorType<cVector2l, int, 2>("cVector2l", "int", kInts, 12, "int alX, int alY");
-  RegisterVectorType<cVector3f, float, 3>("cVector3f", "float", kFloats, 13, "float afX, float afY, float afZ");
-  RegisterVectorType<cVector3l, int, 3>("cVector3l", "int", kInts, 14, "int alX, int alY, int alZ");
-  RegisterVectorType<cVector4f, float, 4>("cVector4f", "float", kFloats, 15,
+  RegisterVectorType<cVector2f, float, 2>("cVector2f", "float", kFloats, eSavedVarType_Vector2f, "float afX, float afY");
+  RegisterVectorType<cVector2l, int, 2>("cVector2l", "int", kInts, eSavedVarType_Vector2l, "int alX, int alY");
+  RegisterVectorType<cVector3f, float, 3>("cVector3f", "float", kFloats, eSavedVarType_Vector3f, "float afX, float afY, float afZ");
+  RegisterVectorType<cVector3l, int, 3>("cVector3l", "int", kInts, eSavedVarType_Vector3l, "int alX, int alY, int alZ");
+  RegisterVectorType<cVector4f, float, 4>("cVector4f", "float", kFloats, eSavedVarType_Vector4f,
                                           "float afX, float afY, float afZ, float afW");
 
   RegisterType("cVector2f", 0, 0, 0);
