@@ -311,6 +311,16 @@ void RaiseScriptException(const char* apText) {
   }
 }
 
+namespace {
+cScriptArrayFuncs& ArrayFuncs() {
+  static cScriptArrayFuncs gFuncs;
+  return gFuncs;
+}
+}  // namespace
+
+void SetScriptArrayFuncs(const cScriptArrayFuncs& aFuncs) { ArrayFuncs() = aFuncs; }
+const cScriptArrayFuncs& GetScriptArrayFuncs() { return ArrayFuncs(); }
+
 iLowLevelScript* GetCurrentScriptRegistration() { return State().mpLowLevel; }
 cScriptClassInfo* GetCurrentScriptClassInfo() { return State().mpClassInfo; }
 const tString& GetCurrentScriptTypeName() { return State().msTypeName; }

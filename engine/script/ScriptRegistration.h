@@ -46,6 +46,16 @@ using tScriptExceptionHandler = void (*)(const char* apText);
 void SetScriptExceptionHandler(tScriptExceptionHandler apHandler);
 void RaiseScriptException(const char* apText);
 
+// The back end's script arrays, for functions that take "array<T> &in/&inout" as a void pointer.
+struct cScriptArrayFuncs {
+  uint32_t (*mpGetSize)(const void* apArray) = nullptr;
+  void (*mpResize)(void* apArray, uint32_t alSize) = nullptr;
+  void* (*mpAt)(void* apArray, uint32_t alIdx) = nullptr;
+};
+void SetScriptArrayFuncs(const cScriptArrayFuncs& aFuncs);
+// Null members until the back end has installed them.
+const cScriptArrayFuncs& GetScriptArrayFuncs();
+
 // The current registration state, for the back end and tests.
 iLowLevelScript* GetCurrentScriptRegistration();
 cScriptClassInfo* GetCurrentScriptClassInfo();

@@ -75,6 +75,10 @@ asEBehaviours ToBehaviour(eScriptBehaviour aBehaviour) {
 
 void NoRefCount(void*) {}
 
+uint32_t ArrayGetSize(const void* apArray) { return static_cast<const CScriptArray*>(apArray)->GetSize(); }
+void ArrayResize(void* apArray, uint32_t alSize) { static_cast<CScriptArray*>(apArray)->Resize(alSize); }
+void* ArrayAt(void* apArray, uint32_t alIdx) { return static_cast<CScriptArray*>(apArray)->At(alIdx); }
+
 void SetActiveContextException(const char* apText) {
   if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(apText);
 }
@@ -135,6 +139,11 @@ cLowLevelScriptAS::cLowLevelScriptAS()
   }
   mpScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
   SetScriptExceptionHandler(&SetActiveContextException);
+  cScriptArrayFuncs arrays;
+  arrays.mpGetSize = &ArrayGetSize;
+  arrays.mpResize = &ArrayResize;
+  arrays.mpAt = &ArrayAt;
+  SetScriptArrayFuncs(arrays);
 }
 
 cLowLevelScriptAS::~cLowLevelScriptAS() {
