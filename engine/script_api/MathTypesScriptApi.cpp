@@ -67,7 +67,13 @@ cMatrixf MatrixGetRotation(const cMatrixf* apThis) { return apThis->GetRotation(
 cMatrixf MatrixGetTranspose(const cMatrixf* apThis) { return apThis->GetTranspose(); }
 
 void RegisterMatrix() {
-  RegisterType("cMatrixf", sizeof(cMatrixf), kFloatValue, eSavedVarType_Matrixf);
+  // Not "all floats": the library would pass a 64-byte matrix argument by value in the registers of
+  // a small float structure (wrong values, no message). Without the flag it refuses such arguments
+  // at registration and still returns matrices by value correctly.
+  RegisterType("cMatrixf", sizeof(cMatrixf),
+               eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass | eScriptObj_AppClassConstructor |
+                   eScriptObj_AppClassAssignment,
+               eSavedVarType_Matrixf);
   RegisterConstructDefault(ScriptFunction(&MatrixConstruct));
   RegisterDestruct(ScriptFunction(&Destruct<cMatrixf>));
   RegisterConstruct("const cMatrixf &in", ScriptFunction(&CopyConstruct<cMatrixf>));

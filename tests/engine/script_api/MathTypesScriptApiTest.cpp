@@ -6,7 +6,9 @@
 
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Date.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/ID.h"
+#include "engine/system/Math.h"
 #include "engine/system/MathTypes.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
@@ -346,6 +348,87 @@ TEST_F(MathTypesScriptApiTest, BoundingVolumesAreCountedAndAssignedByValue) {
   EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Assigned()"), bv.GetRadius());
   ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f KeptMax()"), 1, 2, 3, "kept");
   EXPECT_TRUE(Script().Run(pModule, "void Drop()"));
+}
+
+// The frustum scripts build matches one built in C++ with the same values.
+TEST_F(MathTypesScriptApiTest, FrustumsMatchTheEnginesAndKeepTheirVolumesAlive) {
+  asIScriptModule* pModule = Script().Build("frustums", R"(
+    cFrustum@ Make() {
+      cFrustum f;
+      f.SetupPerspectiveProj(cMath_MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                             0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+      return f;
+    }
+    cVector3f Vertex7() { return Make().GetVertex(7); }
+    cVector3f VertexOutside() { return Make().GetVertex(8) + Make().GetVertex(-1); }
+    float Far() { return Make().GetFarPlane() * 100 + Make().GetFOV() * 10 + Make().GetAspect(); }
+    cVector3f gHit(9, 9, 9);
+    bool LineThrough() { return Make().CheckLineIntersection(cVector3f(0, 0, 5), cVector3f(0, 0, -5), gHit); }
+    cVector3f Hit() { return gHit; }
+    bool LineMiss() { return Make().CheckLineIntersection(cVector3f(100, 0, 5), cVector3f(100, 0, -5), gHit); }
+    bool Points() { cFrustum@ f = Make(); return f.CollidePoint(cVector3f(0, 0, -5)) && !f.CollidePoint(cVector3f(0, 0, 5)); }
+    cBoundingVolume@ gOrigin;
+    void KeepOrigin() { @gOrigin = Make().GetOriginBV(); }
+    float OriginRadius() { return gOrigin.GetRadius(); }
+    void DropOrigin() { @gOrigin = null; }
+    float Assigned() {
+      cFrustum@ a = cFrustum();
+      const cBoundingVolume@ bv = a.GetBoundingVolume();
+      cFrustum@ b = Make();
+      a = b;
+      @b = null;
+      return a.GetFarPlane() + (bv is null ? 1 : 0);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                               0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Vertex7()"), frustum.GetVertex(7));
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f VertexOutside()"), cVector3f(0, 0, 0));
+    EXPECT_EQ(log.CountContaining("no corner"), 2);
+  }
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Far()"), 2000.f + 10.f + 1.5f);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Points()"));
+
+  cVector3f vExpected;
+  ASSERT_TRUE(frustum.CheckLineIntersection(cVector3f(0, 0, 5), cVector3f(0, 0, -5), vExpected));
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool LineThrough()"));
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Hit()"), vExpected);
+  EXPECT_FALSE(Script().Call<bool>(pModule, "bool LineMiss()"));
+  // An output parameter starts as a fresh default value that the script's variable receives
+  // after the call: a miss leaves the zero vector there, not the variable's former value.
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Hit()"), cVector3f(0, 0, 0));
+
+  // The handle to the embedded volume keeps its frustum: under the address sanitizer a freed
+  // frustum would show here.
+  EXPECT_TRUE(Script().Run(pModule, "void KeepOrigin()"));
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float OriginRadius()"), frustum.GetOriginBV().GetRadius());
+  EXPECT_TRUE(Script().Run(pModule, "void DropOrigin()"));
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Assigned()"), 20.f);
+}
+
+// Counting an embedded volume counts its frustum; a copied frustum's volumes count on the copy.
+TEST(FrustumVolumeReferencesTest, EmbeddedVolumesCountOnTheirFrustum) {
+  cFrustum* pFrustum = new cFrustum();
+  cBoundingVolume* pOrigin = const_cast<cBoundingVolume*>(&pFrustum->GetOriginBV());
+  pOrigin->AddRef();
+  EXPECT_EQ(pFrustum->GetRefCount(), 2);
+  EXPECT_EQ(pOrigin->GetRefCount(), 1);
+  cFrustum* pCopy = new cFrustum(*pFrustum);
+  const_cast<cBoundingVolume*>(&pCopy->GetBoundingVolume())->AddRef();
+  EXPECT_EQ(pCopy->GetRefCount(), 2);
+  EXPECT_EQ(pFrustum->GetRefCount(), 2);
+  cBoundingVolume copied(pFrustum->GetOriginBV());
+  copied.AddRef();
+  EXPECT_EQ(copied.GetRefCount(), 2);
+  EXPECT_EQ(pFrustum->GetRefCount(), 2);
+  pFrustum->Release();
+  pOrigin->Release();  // the last reference: deletes the frustum
+  pCopy->Release();
+  pCopy->Release();
 }
 
 }  // namespace
