@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "engine/script/ScriptRegistration.h"
@@ -113,7 +114,14 @@ struct cStringOps {
   }
   static S Add(const S& asOther, const S* apStr) { return *apStr + asOther; }
   static uint64_t Length(const S* apStr) { return apStr->size(); }
-  static void Resize(uint64_t alSize, S* apStr) { apStr->resize(alSize); }
+  // A size no string can take stops the script instead of throwing through it.
+  static void Resize(uint64_t alSize, S* apStr) {
+    try {
+      apStr->resize(alSize);
+    } catch (const std::exception&) {
+      RaiseScriptException("Out of memory");
+    }
+  }
   static typename S::value_type* Index(unsigned alIdx, S* apStr) {
     if (alIdx >= apStr->size()) {
       RaiseScriptException("Out of range");

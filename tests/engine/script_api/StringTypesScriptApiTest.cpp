@@ -103,6 +103,7 @@ TEST_F(StringTypesScriptApiTest, CompareResizeIndexAndLiterals) {
     uint8 EmptyIndex() { tString s; return s[0]; }
     uint16 WideIndex() { tWString w = tString("ab"); w[1] = 0x4e2d; return w[1]; }
     uint16 WidePastEnd() { tWString w; return w[0]; }
+    void HugeResize() { tString s = "ab"; s.resize(0xFFFFFFFFFFFFFFF0); }
     bool WideEquals() { tWString a = tString("ab"); tWString b; b = tString("a"); b += tString("b"); return a == b && a.opCmp(b) == 0; }
   )");
   ASSERT_NE(pModule, nullptr);
@@ -121,6 +122,9 @@ TEST_F(StringTypesScriptApiTest, CompareResizeIndexAndLiterals) {
     EXPECT_FALSE(Script().Run(pModule, pDecl, &sException)) << pDecl;
     EXPECT_EQ(sException, "Out of range") << pDecl;
   }
+  std::string sException;
+  EXPECT_FALSE(Script().Run(pModule, "void HugeResize()", &sException));
+  EXPECT_EQ(sException, "Out of memory");
 }
 
 }  // namespace
