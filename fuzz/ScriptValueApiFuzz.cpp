@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
@@ -33,7 +34,7 @@ void Vectors() {
   cPlanef p(cVector3f(gA, 0, 0), cVector3f(0, gB, 0), cVector3f(0, 0, gC)); p.Normalize();
   cColor c(gA, gB, gC, gD); c.ToLinearSpace(gD, true); c.ToSRGB(false); c / gD;
   cBoundingVolume bv(cVector3f(gA, gB, gC)); bv.SetPosition(cVector3f(gD)); bv.GetWorldCenter();
-  cFrustum f; f.GetVertex(gI); f.CollideSphere(cVector3f(gA), gB, gJ);
+  cFrustum f; f.GetVertex(gI); f.CollidePoint(cVector3f(gA, gB, gC)); f.CheckSphereNearPlaneIntersection(cVector3f(gA), gB);
 }
 void Math() {
   cMath_RoundFloatToDecimals(gA, gI); cMath_Log2ToInt(gI); cMath_Pow2(gI % 40); cMath_Wrap(gA, gB, gC);
@@ -81,7 +82,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gpScript->RegisterScriptApi(nullptr);
   gpModule = gpScript->GetScriptEngine()->GetModule("fuzz_values", asGM_ALWAYS_CREATE);
   gpModule->AddScriptSection("fuzz_values", kCode);
-  if (gpModule->Build() < 0) __builtin_trap();
+  if (gpModule->Build() < 0) {
+    std::fprintf(stderr, "the value-API script does not build:\n%s", gpScript->GetMessageBuffer().c_str());
+    __builtin_trap();
+  }
   gpContext = gpScript->GetScriptEngine()->CreateContext();
   return 0;
 }
@@ -102,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   for (const char* pDecl : {"void Vectors()", "void Math()", "void Strings()"}) {
     gpContext->Prepare(gpModule->GetFunctionByDecl(pDecl));
     gpContext->Execute();
+    // Frees what a script stopped by an exception still holds.
+    gpContext->Unprepare();
   }
   return 0;
 }

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -136,7 +137,15 @@ bool CheckPlaneBVCollision(const cPlanef& aPlane, cBoundingVolume* apBV) {
   return HandlesGiven(apBV, apBV, "CheckPlaneBVCollision") && Collides(cMath::CheckPlaneBVCollision(aPlane, *apBV));
 }
 
-int RoundComponent(float afX) { return static_cast<int>(std::floor(afX + 0.5f)); }
+// floor(x + 0.5) as an int; a script's NaN gives 0 and a value beyond the int range its nearest
+// end, where a plain conversion would be undefined.
+int RoundComponent(float afX) {
+  const float fRounded = std::floor(afX + 0.5f);
+  if (std::isnan(fRounded)) return 0;
+  if (fRounded >= 2147483648.f) return INT_MAX;
+  if (fRounded <= -2147483648.f) return INT_MIN;
+  return static_cast<int>(fRounded);
+}
 cVector2l RoundToInt2(const cVector2f& avX) { return cVector2l(RoundComponent(avX.x), RoundComponent(avX.y)); }
 cVector3l RoundToInt3(const cVector3f& avX) {
   return cVector3l(RoundComponent(avX.x), RoundComponent(avX.y), RoundComponent(avX.z));
@@ -297,7 +306,7 @@ void RegisterMathScriptApi(iLowLevelScript* apLowLevelScript) {
       {"bool CheckAABBSphereCollision(const cVector3f&in avMin,const cVector3f&in avMax, const cVector3f&in "
        "avCenter, float afRadius)",
        ScriptFunction(&CheckAABBSphereCollision), nullptr},
-      {"int RoundToInt(float afVal)", ScriptFunction(static_cast<int(*)(float)>(&cMath::RoundToInt)), nullptr},
+      {"int RoundToInt(float afVal)", ScriptFunction(&RoundComponent), nullptr},
       {"cVector2l RoundToInt(const cVector2f&in avX)", ScriptFunction(&RoundToInt2), nullptr},
       {"cVector3l RoundToInt(const cVector3f&in avX)", ScriptFunction(&RoundToInt3), nullptr},
       {"float Round(float afVal)", ScriptFunction(&cMath::Round), nullptr},

@@ -40,7 +40,7 @@ tString Text(int alX, bool) { return Format("%d", alX); }
 tString Text(unsigned alX, bool) { return Format("%u", alX); }
 tString Text(bool abX, bool) { return abX ? "true" : "false"; }
 tString Text(const tID& aId, bool) {
-  return "(" + Format("%u %u %u", unsigned(aId.mlSpace & 0xFFu), unsigned(aId.mlCheck), unsigned(aId.mlIndex)) + ")";
+  return "(" + Format("%u %u %u", unsigned(aId.mlSpace), unsigned(aId.mlCheck), unsigned(aId.mlIndex)) + ")";
 }
 tString Text(const cVector2f& aV, bool) { return "(" + Format("%f : %f", double(aV.x), double(aV.y)) + ")"; }
 tString Text(const cVector2l& aV, bool) { return "(" + Format("%d", aV.x) + " : " + Format("%d", aV.y) + ")"; }
