@@ -84,6 +84,11 @@ TEST_F(MathScriptApiTest, WrappersZeroMissesCountTouchesAndRound) {
     cVector2l Round2() { return cMath_RoundToInt(cVector2f(-0.5f, 0.5f)); }
     cVector3l Round3() { return cMath_RoundToInt(cVector3f(-1.5f, 2.49f, 2.5f)); }
     int RoundScalar() { return cMath_RoundToInt(-1.5f); }
+    bool RoundOutside() {
+      float nan = cMath_Sqrt(-1);
+      return cMath_RoundToInt(nan) == 0 && cMath_RoundToInt(1e20f) == 2147483647 &&
+             cMath_RoundToInt(cVector2f(-1e20f, 3e9f)) == cVector2l(-2147483647 - 1, 2147483647);
+    }
     bool BoxSphere() {
       cVector3f mn(-1, -1, -1), mx(1, 1, 1);
       return cMath_CheckAABBSphereCollision(mn, mx, cVector3f(1.5f, 0, 0), 1) &&
@@ -118,7 +123,8 @@ TEST_F(MathScriptApiTest, WrappersZeroMissesCountTouchesAndRound) {
   )");
   ASSERT_NE(pModule, nullptr);
   for (const char* pDecl : {"bool SphereMiss()", "bool SphereHit()", "bool BoxMiss()", "bool PlaneMiss()", "bool Touching()",
-                            "bool BoxSphere()", "bool PlaneCollisions()", "bool IntersectionPoint()", "bool NullHandles()"}) {
+                            "bool BoxSphere()", "bool PlaneCollisions()", "bool IntersectionPoint()", "bool NullHandles()",
+                            "bool RoundOutside()"}) {
     EXPECT_TRUE(Script().Call<bool>(pModule, pDecl)) << pDecl;
   }
   EXPECT_EQ(Script().Call<cVector2l>(pModule, "cVector2l Round2()"), cVector2l(0, 1));
