@@ -12,6 +12,10 @@
 // executed ("prepared_context_ns"), and a plain C++ call of a method doing the same work
 // ("plain_call_ns"), in batches of 100 each. The run fails when the script did not count every
 // call or the plain counter is off.
+//
+// BM_ScriptVectorMath: one script call running a loop of one million steps, each two cVector3f
+// operations (a product with a number, a sum) and one cMath_Vector3Dot call ("script_ms"), beside
+// the same loop in C++ on the engine's types ("cpp_ms"). The run fails when the two sums differ.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +27,8 @@
 
 #include <unistd.h>
 
+#include <angelscript.h>
+
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
@@ -33,6 +39,7 @@
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/Math.h"
 #include "engine/system/ScriptClassInfo.h"
 
 using namespace vyke;
@@ -214,6 +221,63 @@ void BM_ScriptCall(benchmark::State& aState) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ScriptCall)->Unit(benchmark::kNanosecond);
+
+__attribute__((noinline)) float VectorMathLoop(int alSteps) {
+  const cVector3f vStep(0.5f, 1.f, 2.f);
+  cVector3f vSum;
+  float fDots = 0;
+  for (int i = 0; i < alSteps; ++i) {
+    vSum = vSum * 0.999f + vStep;
+    fDots += cMath::Vector3Dot(vSum, vStep);
+  }
+  return fDots + vSum.x;
+}
+
+void BM_ScriptVectorMath(benchmark::State& aState) {
+  constexpr int kSteps = 1000000;
+  ClearScriptApiRegistries();
+  {
+    cLowLevelScriptAS lowLevel;
+    lowLevel.RegisterScriptApi(nullptr);
+    AngelScript::asIScriptEngine* pEngine = lowLevel.GetScriptEngine();
+    AngelScript::asIScriptModule* pModule = pEngine->GetModule("vector_math", AngelScript::asGM_ALWAYS_CREATE);
+    const char* pCode =
+        "float Run(int alSteps) {\n"
+        "  const cVector3f vStep(0.5f, 1, 2); cVector3f vSum; float fDots = 0;\n"
+        "  for (int i = 0; i < alSteps; ++i) { vSum = vSum * 0.999f + vStep; fDots += cMath_Vector3Dot(vSum, vStep); }\n"
+        "  return fDots + vSum.x;\n"
+        "}\n";
+    pModule->AddScriptSection("vector_math", pCode);
+    AngelScript::asIScriptContext* pContext = pEngine->CreateContext();
+    AngelScript::asIScriptFunction* pRun = pModule->Build() >= 0 ? pModule->GetFunctionByDecl("float Run(int)") : nullptr;
+    if (pRun == nullptr) {
+      aState.SkipWithError("the vector script did not build");
+    } else {
+      double fScript = 0, fCpp = 0;
+      float fScriptResult = 0, fCppResult = 0;
+      for (auto _ : aState) {
+        pContext->Prepare(pRun);
+        pContext->SetArgDWord(0, kSteps);
+        auto start = tClock::now();
+        pContext->Execute();
+        fScript += Seconds(start);
+        fScriptResult = pContext->GetReturnFloat();
+        start = tClock::now();
+        fCppResult = VectorMathLoop(kSteps);
+        fCpp += Seconds(start);
+        benchmark::DoNotOptimize(fCppResult);
+      }
+      if (fScriptResult != fCppResult) aState.SkipWithError("the script and the C++ loop summed differently");
+      const double fRuns = static_cast<double>(aState.iterations());
+      aState.counters["script_ms"] = fScript / fRuns * 1e3;
+      aState.counters["cpp_ms"] = fCpp / fRuns * 1e3;
+      aState.counters["script_over_cpp"] = fCpp > 0 ? fScript / fCpp : 0;
+    }
+    pContext->Release();
+  }
+  ClearScriptApiRegistries();
+}
+BENCHMARK(BM_ScriptVectorMath)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -661,6 +663,16 @@ void WriteScriptSeeds() {
                             "int main() { return Base(); }\n";
   const std::string sInclude = "int Base() { return 1; }\n";
   WriteBytes(SeedPath("scriptsource", "main.vks"), sMain + std::string(1, '\0') + sInclude);
+
+  // The value-API target: three floats, two ints and a float, then two texts split by a zero.
+  const float vFloats[3] = {1.5f, -2.f, 3.f};
+  const int32_t vInts[2] = {2, -1};
+  const float fLast = 0.5f;
+  std::string sValues(24, '\0');
+  std::memcpy(sValues.data(), vFloats, sizeof(vFloats));
+  std::memcpy(sValues.data() + 12, vInts, sizeof(vInts));
+  std::memcpy(sValues.data() + 20, &fLast, sizeof(fLast));
+  WriteBytes(SeedPath("scriptvalueapi", "values.bin"), sValues + "1,2 3.5" + std::string(1, '\0') + "*a*b");
 
   const fs::path work = gRoot / "scriptbytecode-work";
   fs::create_directories(work / "script");

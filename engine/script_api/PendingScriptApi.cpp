@@ -7,9 +7,6 @@
 
 namespace vyke {
 
-void RegisterMathTypesScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterColorScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterDateAndIdScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterSoundScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterInputScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
@@ -17,8 +14,6 @@ void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegist
 void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterDataScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterMathScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterStringScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 
 void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;

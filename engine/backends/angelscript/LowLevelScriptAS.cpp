@@ -12,6 +12,7 @@
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
 #include "engine/script/ScriptStringContainers.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/LowLevelSystem.h"
@@ -74,6 +75,14 @@ asEBehaviours ToBehaviour(eScriptBehaviour aBehaviour) {
 
 void NoRefCount(void*) {}
 
+uint32_t ArrayGetSize(const void* apArray) { return static_cast<const CScriptArray*>(apArray)->GetSize(); }
+void ArrayResize(void* apArray, uint32_t alSize) { static_cast<CScriptArray*>(apArray)->Resize(alSize); }
+void* ArrayAt(void* apArray, uint32_t alIdx) { return static_cast<CScriptArray*>(apArray)->At(alIdx); }
+
+void SetActiveContextException(const char* apText) {
+  if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(apText);
+}
+
 struct cPrimitiveType {
   const char* mpName;
   int mlSavedVarType;
@@ -129,6 +138,12 @@ cLowLevelScriptAS::cLowLevelScriptAS()
     return;
   }
   mpScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
+  SetScriptExceptionHandler(&SetActiveContextException);
+  cScriptArrayFuncs arrays;
+  arrays.mpGetSize = &ArrayGetSize;
+  arrays.mpResize = &ArrayResize;
+  arrays.mpAt = &ArrayAt;
+  SetScriptArrayFuncs(arrays);
 }
 
 cLowLevelScriptAS::~cLowLevelScriptAS() {

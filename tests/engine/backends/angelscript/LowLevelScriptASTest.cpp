@@ -173,10 +173,11 @@ TEST_F(LowLevelScriptASTest, LeftoverMessageTurnsSuccessIntoErrorAndRecordsNothi
 
   // Without leftovers an engine refusal is named by its code.
   log.Clear();
+  const size_t lProperties = ScriptGlobalPropertyList().size();
   EXPECT_TRUE(mScript.RegisterGlobalProperty("int gProperty", &gProperty));
   EXPECT_FALSE(mScript.RegisterGlobalProperty("int gProperty", &gProperty));
   EXPECT_EQ(log.Count("ERROR: Could not register global property 'int gProperty'. Error code: 'NAME_TAKEN'\n"), 1);
-  EXPECT_EQ(ScriptGlobalPropertyList().size(), 1u);
+  EXPECT_EQ(ScriptGlobalPropertyList().size(), lProperties + 1);
 }
 
 TEST_F(LowLevelScriptASTest, MisusedRegistrationsAreRefusedBeforeTheEngine) {

@@ -121,7 +121,7 @@ TEST_F(ScriptObjectSaveTest, PropertiesRoundTripByTheirMetadata) {
   auto pSource = Make();
   ASSERT_NE(pSource, nullptr);
   Run(pSource.get(), "void Fill()");
-  ASSERT_EQ(Describe(pSource.get()), "7,2.5,hello,1,1,2,3,9,3:4:5:6,2");
+  ASSERT_EQ(Describe(pSource.get()), "7,2.500000,hello,1,1,2,3,9,3:4:5:6,2");
 
   const struct {
     bool mbIncludeNoSave;
@@ -130,9 +130,9 @@ TEST_F(ScriptObjectSaveTest, PropertiesRoundTripByTheirMetadata) {
     bool mbNoSaveRecord;
     bool mbNoDataRecord;
   } kCases[] = {
-      {false, false, "7,2.5,hello,1,0,0,3,9,3:4:5:6,2", false, true},
-      {true, false, "7,2.5,hello,1,0,2,3,9,3:4:5:6,2", true, true},
-      {false, true, "7,2.5,hello,1,0,0,0,9,3:4:5:6,2", false, false},
+      {false, false, "7,2.500000,hello,1,0,0,3,9,3:4:5:6,2", false, true},
+      {true, false, "7,2.500000,hello,1,0,2,3,9,3:4:5:6,2", true, true},
+      {false, true, "7,2.500000,hello,1,0,0,0,9,3:4:5:6,2", false, false},
   };
   for (const auto& c : kCases) {
     cScriptObjectSaveData data;
@@ -185,11 +185,11 @@ TEST_F(ScriptObjectSaveTest, SavedRecordsOfAnotherTypeOrMissingOnesLeaveThePrope
               1);
     EXPECT_EQ(log.Count("WARNING: Script object 'saved1' does not have saved data for property 'mfSpeed'\n"), 1);
   }
-  EXPECT_EQ(Describe(pTarget.get()), "7,2.5,hello,1,1,2,3,9,3:4:5:6,2");
+  EXPECT_EQ(Describe(pTarget.get()), "7,2.500000,hello,1,1,2,3,9,3:4:5:6,2");
 
   auto pFresh = Make();
   pFresh->LoadFromSaveData(&data, false, false);
-  EXPECT_EQ(Describe(pFresh.get()), "7,2.5,hello,1,0,0,3,9,3:4:5:6,2");
+  EXPECT_EQ(Describe(pFresh.get()), "7,2.500000,hello,1,0,0,3,9,3:4:5:6,2");
 }
 
 TEST_F(ScriptObjectSaveTest, HandlesSaveUnderTheirKeysAndPointBackThroughTheRegistry) {
