@@ -69,6 +69,16 @@ const char* const kSaved =
     "    for (uint i = 0; i < mvValues.length(); ++i) s += \":\" + mvValues[i];\n"
     "    return s + \",\" + mSet.Size();\n"
     "  }\n"
+    "}\n"
+    "class cPoints {\n"
+    "  array<cVector3f> mvPoints;\n"
+    "  void Fill() { mvPoints.resize(3); for (int i = 0; i < 3; ++i) mvPoints[i] = cVector3f(i, 2.5f * i, -3 - i); }\n"
+    "  tString Describe() {\n"
+    "    tString s = \"\" + mvPoints.length();\n"
+    "    for (uint i = 0; i < mvPoints.length(); ++i)\n"
+    "      s += \":\" + mvPoints[i].x + \" \" + mvPoints[i].y + \" \" + mvPoints[i].z;\n"
+    "    return s;\n"
+    "  }\n"
     "}\n";
 
 class ScriptObjectSaveTest : public ::testing::Test {
@@ -159,6 +169,36 @@ TEST_F(ScriptObjectSaveTest, PropertiesRoundTripByTheirMetadata) {
     pTarget->LoadFromSaveData(&data, c.mbIncludeNoSave, c.mbSkipNoDataSave);
     EXPECT_EQ(Describe(pTarget.get()), c.mpLoaded) << c.mbIncludeNoSave << c.mbSkipNoDataSave;
   }
+}
+
+// A registered value type in an array is saved element by element through its class info and
+// assigned back into an empty array of that type.
+TEST_F(ScriptObjectSaveTest, AnArrayOfVectorsComesBackIntoAnEmptyArray) {
+  auto MakePoints = [this](const char* apName) {
+    return std::unique_ptr<cScriptObjectAS>(
+        static_cast<cScriptObjectAS*>(mScript.CreateScriptObject(apName, "cPoints", mpContext.get(), mpModule.get())));
+  };
+  auto pSource = MakePoints("points1");
+  ASSERT_NE(pSource, nullptr);
+  Run(pSource.get(), "void Fill()");
+  const tString sFilled = Describe(pSource.get());
+  ASSERT_EQ(sFilled, "3:0.000000 0.000000 -3.000000:1.000000 2.500000 -4.000000:2.000000 5.000000 -5.000000");
+
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, false);
+  cScriptPropertySaveData* pPoints = data.Find("mvPoints");
+  ASSERT_NE(pPoints, nullptr);
+  ASSERT_NE(pPoints->mpArray, nullptr);
+  ASSERT_EQ(pPoints->mpArray->mvElements.size(), 3u);
+  EXPECT_EQ(pPoints->mpArray->mvElements[2]->msName, "mvPoints_2_");
+  EXPECT_EQ(pPoints->mpArray->mvElements[2]->mpClass, FindScriptClassInfo("cVector3f"));
+
+  auto pTarget = MakePoints("points2");
+  ASSERT_NE(pTarget, nullptr);
+  ASSERT_EQ(Describe(pTarget.get()), "0");
+  test::cLogCapture log;
+  pTarget->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(Describe(pTarget.get()), sFilled);
 }
 
 TEST_F(ScriptObjectSaveTest, SavedRecordsOfAnotherTypeOrMissingOnesLeaveTheProperty) {
