@@ -27,6 +27,7 @@ cImGui::cImGui(const tString& asName, cGui* apGui, cGuiSet* apSet, cResources* a
     : mpGui(apGui), mpSet(apSet), mpResources(apResources), mpGraphics(apGraphics), msName(asName) {
   if (mpGui) mpBlankGfx = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, true);
   mDefaultMouse.SetFile("core_gui_mouse_pointer.tga");
+  RegisterSavedClasses();
 }
 
 cImGui::~cImGui() {
@@ -93,6 +94,8 @@ void cImGui::Begin(float afTimeStep) {
   mbFocusTakenThisFrame = false;
   if (mlMouseFocusLock > 0) --mlMouseFocusLock;
 
+  UpdateFadesAndTimersBegin();
+
   mvGfxObjects.clear();
   mvFontObjects.clear();
   mvClipAreas.clear();
@@ -117,6 +120,7 @@ void cImGui::Begin(float afTimeStep) {
 
 void cImGui::End() {
   mbFirstRun = false;
+  UpdateFadesAndTimersEnd();
 
   if (mbShowMouse && mbShowMouseAutomatically && !mbMouseDrawnThisFrame) {
     ResetModifiers();
@@ -383,6 +387,9 @@ void cImGui::ClearStates() {
   mmapStateVars.clear();
   mbVarPoolFullLogged = false;
   mvLineStripVertices.clear();
+  mvFaders.clear();
+  mvOscillFaders.clear();
+  mvTimers.clear();
 }
 
 //////////////////////////////////////////////////////////////////////////
