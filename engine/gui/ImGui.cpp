@@ -167,7 +167,14 @@ int FloatTypeCount(eImGuiVar aType) {
   }
 }
 
-int RoundToNearestEven(float afX) { return static_cast<int>(std::nearbyint(afX)); }
+// Pool values may come from a save: values beyond the int range are clamped to it, NaN reads as 0.
+int RoundToNearestEven(float afX) {
+  if (!(afX == afX)) return 0;
+  const double fRounded = std::nearbyint(static_cast<double>(afX));
+  if (fRounded >= 2147483647.0) return 2147483647;
+  if (fRounded <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(fRounded);
+}
 
 }  // namespace
 

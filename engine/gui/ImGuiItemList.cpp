@@ -2,6 +2,7 @@
 // (a grid of toggle cells) and the multi-select (one field stepped with arrows).
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/gui/ImGui.h"
@@ -88,7 +89,8 @@ int cImGui::DoMultiSelect(const tString& asName, int alDefaultSelectedItem, cons
                                                alDefaultSelectedItem != 0 ? 1 : 0);
   const float dx = mvMousePosition.x - (x + w * 0.5f);
   const bool bFocus = mbPrevInFocus;
-  int v = lSelected;
+  // Wide enough that a stored selection at the int limits steps without overflowing.
+  int64_t v = lSelected;
   if (bFocus) {
     auto Use = [this](eImGuiAction aAction) {
       mvActionUsed[aAction] = true;
@@ -102,6 +104,7 @@ int cImGui::DoMultiSelect(const tString& asName, int alDefaultSelectedItem, cons
   const int lCount = static_cast<int>(mvItemStrings.size());
   if (v < 0) v = lCount - 1;
   if (v >= lCount) v = 0;
+  const int lNew = static_cast<int>(v);
 
   cColor col = aData.mColorBase * mModifiers.mColorMul;
   cColor text = aData.mColorText * mModifiers.mTextColorMul * mModifiers.mColorMul.a;
@@ -139,11 +142,11 @@ int cImGui::DoMultiSelect(const tString& asName, int alDefaultSelectedItem, cons
              cVector2f(1, 1), text);
   }
   ClearItems();
-  if (v != lSelected) {
-    SetStateInt(lSelectId, v);
+  if (lNew != lSelected) {
+    SetStateInt(lSelectId, lNew);
     mbPrevUpdated = true;
   }
-  return v;
+  return lNew;
 }
 
 int cImGui::DoMultiSelect(const tString& asName, int alDefaultSelectedItem, const cVector3f& avPos,
