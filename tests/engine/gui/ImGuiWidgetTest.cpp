@@ -976,28 +976,33 @@ TEST_F(ImGuiWidgetTest, LoadDropsVariablesOutsideThePoolAndTrustsNoCounter) {
   cSavedClassData saved("imgui", "cImGui", 0, "");
   int32_t lCounter = 1000;
   saved.AddVar("mlVarDataCounter", eSavedVarType_Int32, &lCounter);
-  const std::vector<float> vPool = {1.5f, 2.5f};
-  cSavedClassData* pPool = iScriptableBaseClass::SaveArrayHeader(&saved, "mvVarData", eSavedVarType_Float, 2);
-  for (int i = 0; i < 2; ++i) iScriptableBaseClass::SaveArrayElement(pPool, i, eSavedVarType_Float, &vPool[i]);
-  // Keys: a good float at 1, a type of 7, a colour reaching past the pool, a claimed count of 9.
-  const uint64_t vKeys[] = {cString::GetHash64("good"), cString::GetHash64("badtype"), cString::GetHash64("past")};
-  cSavedClassData* pKeys = iScriptableBaseClass::SaveArrayHeader(&saved, "vVarKeys", eSavedVarType_UInt64, 3);
-  for (int i = 0; i < 3; ++i) iScriptableBaseClass::SaveArrayElement(pKeys, i, eSavedVarType_UInt64, &vKeys[i]);
-  cImGuiWidgetStateVar vVars[3];
+  const std::vector<float> vPool = {1.5f, 2.5f, 3e30f};
+  cSavedClassData* pPool = iScriptableBaseClass::SaveArrayHeader(&saved, "mvVarData", eSavedVarType_Float, 3);
+  for (int i = 0; i < 3; ++i) iScriptableBaseClass::SaveArrayElement(pPool, i, eSavedVarType_Float, &vPool[i]);
+  // Keys: a good float at 1, a type of 7, a colour reaching past the pool, an int far beyond the
+  // int range as a multi-select's selection; a claimed count of 9.
+  const uint64_t vKeys[] = {cString::GetHash64("good"), cString::GetHash64("badtype"), cString::GetHash64("past"),
+                            cString::GetHash64("ms$select")};
+  cSavedClassData* pKeys = iScriptableBaseClass::SaveArrayHeader(&saved, "vVarKeys", eSavedVarType_UInt64, 4);
+  for (int i = 0; i < 4; ++i) iScriptableBaseClass::SaveArrayElement(pKeys, i, eSavedVarType_UInt64, &vKeys[i]);
+  cImGuiWidgetStateVar vVars[4];
   vVars[0].mlType = eImGuiVar_Float;
   vVars[0].mlPos = 1;
   vVars[1].mlType = 7;
   vVars[2].mlType = eImGuiVar_Color;
   vVars[2].mlPos = 0;
+  vVars[3].mlType = eImGuiVar_Int;
+  vVars[3].mlPos = 2;
   cSavedClassData* pValues = iScriptableBaseClass::SaveClassArrayHeader(&saved, "vVarValues", "ArrayClass", 9);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     iScriptableBaseClass::SaveClassArrayElement(iScriptableBaseClass::GetClassInfo(&vVars[i]), pValues, i, &vVars[i]);
   }
 
   test::cLogCapture log;
   mpImGui->LoadFromClassData(&saved);
   EXPECT_GT(log.CountContaining("dropped"), 0);
-  EXPECT_EQ(mpImGui->GetVarDataCount(), 2);
+  EXPECT_EQ(mpImGui->GetVarDataCount(), 3);
+  EXPECT_EQ(mpImGui->GetStateInt("ms$select", 0), 2147483647);
   EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("good", -1), 2.5f);
   EXPECT_EQ(mpImGui->FindStateVar(cString::GetHash64("badtype")), nullptr);
   EXPECT_EQ(mpImGui->FindStateVar(cString::GetHash64("past")), nullptr);
@@ -1005,9 +1010,14 @@ TEST_F(ImGuiWidgetTest, LoadDropsVariablesOutsideThePoolAndTrustsNoCounter) {
   mpImGui->SetStateFloat("fresh", 9);
   EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("good", -1), 2.5f);
   EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("fresh", -1), 9);
-  // One frame of widgets on the loaded state.
+  // One frame of widgets on the loaded state: the selection past every list steps to the first.
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("ms");
+  mpImGui->SendAction(eImGuiAction_Right, false, true);
   mpImGui->Begin(kStep);
   mpImGui->DoButton("b", u"", cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->AddItemStringList(u"a b");
+  EXPECT_EQ(mpImGui->DoMultiSelect("ms", 0, cVector3f(0, 0, 0), cVector2f(100, 20)), 0);
   mpImGui->End();
 }
 
