@@ -651,6 +651,16 @@ TEST_F(ImGuiWidgetTest, DraggedSliderSnapsToStepsUnclampedUntilTheNextFrame) {
   // The knob at the right end of the track.
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 90);
   mpImGui->End();
+  // Pressed at the left end: 9 on that frame, read back as 10 on the next.
+  MouseAt(0, 5);
+  const std::pair<bool, float> vLeft[] = {{true, 9}, {false, 10}};
+  for (const auto& f : vLeft) {
+    Action(eImGuiAction_MouseLeft, f.first, f.first);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 12, 10, 20, 3, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    f.second);
+    mpImGui->End();
+  }
   // A new default resets the value.
   mpImGui->Begin(kStep);
   EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 11, 10, 20, 3, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 11);
