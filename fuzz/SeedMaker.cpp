@@ -57,6 +57,9 @@
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/system/SavedClassData.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/ImGui.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/HeightMapFuzzSupport.h"
@@ -476,6 +479,30 @@ void WriteSavedStateSeed() {
   std::string sBytes;
   fuzz::EncodeSavedClassData(data, sBytes);
   WriteBytes(SeedPath("savedstate", "world.bin"), sBytes);
+}
+
+// An immediate-mode GUI's state: variables of every type, widget records, a fade, an
+// oscillation and timers.
+void WriteImGuiStateSeed() {
+  cImGui::RegisterSavedClasses();
+  cGui gui;
+  cGuiSet* pSet = gui.CreateSet("seed", nullptr);
+  cImGui* pImGui = gui.CreateImGui("seed", pSet);
+  pImGui->Begin(0.1f);
+  pImGui->SetStateInt("int", 3);
+  pImGui->SetStateColor("color", cColor(1, 0, 0, 1));
+  pImGui->DoToggleButton("toggle", u"", true, cVector3f(0, 0, 0), cVector2f(10, 10));
+  pImGui->FadeStateVector3f("vector", cVector3f(1, 2, 3), 1);
+  pImGui->FadeOscillateFloat("osc", 0, 1, 1);
+  pImGui->AddTimer("timer", 1);
+  pImGui->RepeatTimer("repeat", 0.5f);
+  pImGui->End();
+  cSavedClassData data("seed", "cImGui", 0, "");
+  pImGui->SaveToClassData(&data);
+  gui.DestroyImGui(pImGui);
+  std::string sBytes;
+  fuzz::EncodeSavedClassData(data, sBytes);
+  WriteBytes(SeedPath("imguistate", "imgui.bin"), sBytes);
 }
 
 // A map of two static objects in a combo and an entity, saved by the old format; the combo's
@@ -1100,6 +1127,7 @@ int main(int argc, char** argv) {
   WriteShapeBlobSeeds();
   WriteMapObjectsSeed();
   WriteSavedStateSeed();
+  WriteImGuiStateSeed();
   WriteConfigSeed();
   WriteOldMapSeeds();
   WriteFontSeed();
