@@ -65,6 +65,7 @@ void cImGui::DrawGfxTiled(const cImGuiGfx& aGfx, const cVector3f& avPos, const c
   base.mpElement = GetGfxElement(aGfx);
   if (base.mpElement && base.mpElement->GetAnimationNum() > 0) {
     if (cGuiGfxAnimation* pAnimation = base.mpElement->GetAnimation(0)) pAnimation->SetFrameLength(aGfx.mfAnimationTime);
+    base.mpElement->SetFrameBlending(aGfx.mbCrossfadeAnimation);
   }
   base.mMaterial = aGfx.mMaterial;
   base.mColor = aCol * aGfx.mColor;

@@ -238,6 +238,7 @@ void cImGui::DrawGfx(const cImGuiGfx& aGfx, const cVector3f& avPos, const cVecto
     if (cGuiGfxAnimation* pAnimation = object.mpElement->GetAnimation(0)) {
       pAnimation->SetFrameLength(aGfx.mfAnimationTime);
     }
+    object.mpElement->SetFrameBlending(aGfx.mbCrossfadeAnimation);
   }
   object.mvPos = avPos + aGfx.mvOffset;
   object.mvSize = avSize;

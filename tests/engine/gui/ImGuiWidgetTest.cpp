@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
 #include "engine/resources/FontData.h"
@@ -257,6 +258,39 @@ TEST_F(ImGuiWidgetTest, AlignedGfxUsesTheImageSize) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 94);
   ExpectVec(LastGfx().mvSize, 4, 6, "aligned");
   mpImGui->End();
+}
+
+// An animated element takes the frame length and crossfade of the gfx drawn with it, through the
+// plain and the tiled draw; the element is shared, so the last gfx drawn decides.
+TEST_F(ImGuiWidgetTest, AnimatedElementTakesTheFrameLengthAndCrossfadeOfTheLastGfxDrawn) {
+  cImGuiGfx slow("pics/fill.tga");
+  slow.mfAnimationTime = 0.5f;
+  slow.mbCrossfadeAnimation = true;
+  cImGuiGfx fast("pics/fill.tga");
+  fast.mfAnimationTime = 0.125f;
+  fast.mbCrossfadeAnimation = false;
+  cGuiGfxElement* pElement = mpImGui->GetGfxElement(slow);
+  ASSERT_NE(pElement, nullptr);
+  ASSERT_NE(pElement, mpImGui->GetBlankGfx());
+  cGuiGfxAnimation* pAnimation = pElement->CreateAnimtion("loop");
+  ASSERT_NE(pAnimation, nullptr);
+  struct sCase {
+    const char* mpWhat;
+    bool mbTiled;
+  };
+  for (const sCase& c : {sCase{"plain", false}, sCase{"tiled", true}}) {
+    for (const cImGuiGfx* pGfx : {&slow, &fast, &slow}) {
+      cImGuiGfx gfx = *pGfx;
+      if (c.mbTiled) gfx.mvUVMax = cVector2f(2, 2);
+      mpImGui->Begin(kStep);
+      const size_t lBefore = GfxNum();
+      mpImGui->DrawGfx(gfx, cVector3f(10, 10, 0), cVector2f(8, 8));
+      EXPECT_EQ(GfxNum() - lBefore, c.mbTiled ? 4u : 1u) << c.mpWhat;
+      mpImGui->End();
+      EXPECT_FLOAT_EQ(pAnimation->GetFrameLength(), pGfx->mfAnimationTime) << c.mpWhat;
+      EXPECT_EQ(pElement->GetFrameBlending(), pGfx->mbCrossfadeAnimation) << c.mpWhat;
+    }
+  }
 }
 
 //////////////////////////////////////////////////////////////////////////
