@@ -3,6 +3,7 @@
 #include "engine/system/Collision.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "engine/system/MathAxis.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {

@@ -3,7 +3,7 @@
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundTypes.h"
 #include "engine/system/LowLevelSystem.h"
-#include "engine/system/SystemTypes.h"
+#include "engine/system/PlatformTypes.h"
 
 namespace vyke {
 

@@ -25,8 +25,8 @@
 #include "engine/system/IDManager.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
-#include "engine/system/MathTypes.h"
-#include "engine/system/SystemTypes.h"
+#include "engine/system/MathAxis.h"
+#include "engine/system/PlatformTypes.h"
 #include "engine/system/XmlNode.h"
 #include "engine/world_loading/WorldStreamer.h"
 
