@@ -722,6 +722,14 @@ void WriteScriptSeeds() {
   fs::remove_all(work);
 }
 
+// Picks of the first registered functions with a few argument bytes each.
+void WriteScriptApiCallSeeds() {
+  for (int i = 0; i < 4; ++i) {
+    std::string sBytes = {static_cast<char>(i), 0, 5, 'a', 'b', 'c', 'd', 'e', 1, 0, 0, 0};
+    WriteBytes(SeedPath("scriptapi", "call" + std::to_string(i) + ".bin"), sBytes);
+  }
+}
+
 void WriteShaderCacheSeed() {
   const std::string sSources = "void main() {}\nvoid main() { }\n";
   cXmlDocumentTiny document("ShaderCache");
@@ -1148,6 +1156,7 @@ int main(int argc, char** argv) {
   WriteMapLoaderSeeds();
   WriteComboSeed();
   WriteScriptSeeds();
+  WriteScriptApiCallSeeds();
   WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());
   WriteBytes(SeedPath("maploaderold", "map"), fuzz::kMapLoaderOldMap);
   WriteBytes(SeedPath("preloadcache", "cache"),

@@ -88,6 +88,13 @@ enum eWorldContainerType {
   eWorldContainerType_LastEnum
 };
 
+// Which objects a query looks at, by how they may change: a bit set.
+enum eObjectVariabilityFlag {
+  eObjectVariabilityFlag_Static = 1,
+  eObjectVariabilityFlag_Dynamic = 2,
+  eObjectVariabilityFlag_All = 3,
+};
+
 using tLightList = std::list<iLight*>;
 using tLightMaskBoxList = std::list<cLightMaskBox*>;
 using tBillboardGroupList = std::list<cBillboardGroup*>;

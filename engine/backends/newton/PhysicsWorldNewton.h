@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace vyke {
@@ -17,13 +18,6 @@ namespace vyke {
 class cCollideShapeNewton;
 class iNewtonLibrary;
 struct NewtonWorld;
-
-enum ePhysicsAccuracy {
-  ePhysicsAccuracy_Low = 0,
-  ePhysicsAccuracy_Medium = 1,
-  ePhysicsAccuracy_High = 2,
-  ePhysicsAccuracy_LastEnum,
-};
 
 // The combined values of one ordered pair of materials.
 struct cPhysicsMaterialPair {
