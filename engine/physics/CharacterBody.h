@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Entity3D.h"
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
@@ -31,12 +32,6 @@ class iPhysicsBody;
 class iPhysicsMaterial;
 class iPhysicsWorld;
 class iPhysicsWorldCollisionCallback;
-
-enum eCharDir {
-  eCharDir_Forward = 0,
-  eCharDir_Right = 1,
-  eCharDir_LastEnum = 2,
-};
 
 class iCharacterBody : public iScriptableBaseClass {
  public:

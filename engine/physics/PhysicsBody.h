@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Entity3D.h"
 #include "engine/system/Plane.h"
 
@@ -27,14 +28,6 @@ class iPhysicsBodyCollideCallback {
  public:
   virtual ~iPhysicsBodyCollideCallback() = default;
   virtual void OnCollide(iPhysicsBody* apBody, iPhysicsBody* apOther, cPhysicsContactRecord* apContact) = 0;
-};
-
-// Which components of a body's velocity a character leaving it takes along.
-enum eVelocityAxes {
-  eVelocityAxes_XZ = 0,
-  eVelocityAxes_Y = 1,
-  eVelocityAxes_XYZ = 2,
-  eVelocityAxes_LastEnum,
 };
 
 // The water a body floats in and the state of its drag.
