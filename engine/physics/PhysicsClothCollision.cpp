@@ -43,20 +43,25 @@ void iPhysicsCloth::UpdateCollisions(float afTimeStep) {
       if (particle.GetInvMass() == 0) continue;
       pCallback->Reset();
       const cVector3f vVel = (particle.GetPosition() - particle.GetPrevPosition()) * mfDampingMul;
-      cVector3f vFrom, vTo, vQ;
+      cVector3f vFrom, vTo, vQ, vCastFrom;
       if (contact.mlPass + 4 > mlCollisionPassCount) {
         const cVector3f vShift = contact.mvNormal * fR;
         vFrom = particle.GetPrevPosition() - vShift;
         vQ = particle.GetPosition() - vShift;
         vTo = vQ;
+        // A resting particle's ray would start on the surface it rests on, where the back end's
+        // convex ray tests (which keep a margin around shapes) report nothing and the particle
+        // would sink: the cast starts at the previous position itself, the hit math stays.
+        vCastFrom = particle.GetPrevPosition();
       } else {
         cVector3f vDir = vVel + mvGravityForce * (afTimeStep * afTimeStep);
         if (vDir.Length() > 1e-8f) vDir.Normalize();
         vFrom = particle.GetPrevPosition();
         vTo = particle.GetPosition() + vDir * fR;
         vQ = particle.GetPosition();
+        vCastFrom = vFrom;
       }
-      mpWorld->CastRay(pCallback, vFrom, vTo, true, true, true, true, 0);
+      mpWorld->CastRay(pCallback, vCastFrom, vTo, true, true, true, true, 0);
       if (!pCallback->mbHit) continue;
 
       contact.Update(pCallback, mlCollisionPassCount);
