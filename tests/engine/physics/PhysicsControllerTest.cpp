@@ -151,6 +151,31 @@ TEST(PhysicsControllerTest, AControllerWithoutBodyOrJointDoesNothingAndOnDestNee
   EXPECT_EQ(joint.GetController("nobody"), nullptr);
 }
 
+TEST(PhysicsControllerTest, AJointAtALimitHandsItsEndingControllersOver) {
+  cRecordingBody child(1);
+  child.mbEnabled = true;
+  test::cTestPhysicsJoint joint(nullptr, &child);
+  cController open("open"), hold("hold"), close("close");
+  for (cController* p : {&open, &hold, &close}) joint.AddController(p);
+  open.SetEndType(ePhysicsControllerEnd_OnMax);
+  open.SetNextController("hold");
+  close.SetEndType(ePhysicsControllerEnd_OnMin);
+  close.SetNextController("missing");
+  open.SetActive(true);
+  close.SetActive(true);
+  joint.SetMaxLimitHit();
+  joint.UpdateAfterSimulate();
+  EXPECT_FALSE(open.IsActive());
+  EXPECT_TRUE(hold.IsActive());
+  EXPECT_TRUE(close.IsActive()) << "it ends at the other limit";
+  test::cLogCapture log;
+  joint.LeaveLimits();
+  joint.SetMinLimitHit();
+  joint.UpdateAfterSimulate();
+  EXPECT_FALSE(close.IsActive());
+  EXPECT_EQ(log.Count("WARNING: Controller 'missing' does not exist in joint 'joint'\n"), 1);
+}
+
 TEST(PhysicsControllerTest, SwitchingOnAgainKeepsThePidHistorySwitchingOffClearsIt) {
   cRecordingBody body(1);
   cController ctrl;
