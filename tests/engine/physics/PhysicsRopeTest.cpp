@@ -16,6 +16,7 @@
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TestPhysics.h"
 
 namespace vyke {
@@ -179,6 +180,42 @@ TEST(PhysicsRopeTest, ARopeWithAnActiveMotorNeverSleeps) {
   rope.SetMotorActive(false);
   for (int i = 0; i < 100; ++i) rope.Update(kStep);
   EXPECT_TRUE(rope.GetSleeping());
+}
+
+// Records the spheres beside the lines.
+class cSphereRecorder : public cRecordingLowLevelGraphics {
+ public:
+  struct tSphere {
+    cVector3f mvCentre;
+    float mfRadius;
+    cColor mColor;
+    int mlSegments;
+  };
+  void DrawSphere(const cVector3f& avCentre, float afRadius, const cColor& aCol, int alSegments) override {
+    mvSpheres.push_back({avCentre, afRadius, aCol, alSegments});
+  }
+  std::vector<tSphere> mvSpheres;
+};
+
+TEST(PhysicsRopeTest, DebugDrawingShowsEveryParticleAndTheSegmentsBetweenThem) {
+  cRope rope(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 3));
+  rope.SetSegmentLength(1);
+  rope.SetParticleRadius(0.2f);
+  cSphereRecorder device;
+  rope.RenderDebug(&device);
+  ASSERT_EQ(device.mvSpheres.size(), 4u);
+  ASSERT_EQ(device.mvLines.size(), 3u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(device.mvSpheres[i].mvCentre, cVector3f(0, 0, static_cast<float>(i)));
+    EXPECT_EQ(device.mvSpheres[i].mfRadius, 0.2f);
+    EXPECT_EQ(device.mvSpheres[i].mColor, cColor(1, 0, 0, 1));
+    EXPECT_EQ(device.mvSpheres[i].mlSegments, 32);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(device.mvLines[i].mvBegin, cVector3f(0, 0, static_cast<float>(i)));
+    EXPECT_EQ(device.mvLines[i].mvEnd, cVector3f(0, 0, static_cast<float>(i + 1)));
+    EXPECT_EQ(device.mvLines[i].mColor, cColor(1, 1, 1, 1));
+  }
 }
 
 // ---- In a real world ----
