@@ -223,6 +223,15 @@ void iPhysicsRope::SetAttachedBody(int alEnd, iPhysicsBody* apBody) {
 
 // ---- Lengths ----
 
+void iPhysicsRope::SetMaxIterations(int alX) {
+  if (alX < 0 || alX > kMaxIterations) {
+    Error(eLogLabel_Physics, "Rope '%s' can run 0 to %d constraint passes a step, not %d\n", msName.c_str(),
+          kMaxIterations, alX);
+    return;
+  }
+  mlMaxIterations = alX;
+}
+
 void iPhysicsRope::SetTotalLength(float afX) {
   if (afX == mfTotalLength) return;
   if (!std::isfinite(afX) || WantedParticleNum(afX, mfSegmentLength) > kMaxParticles) {

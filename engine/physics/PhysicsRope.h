@@ -67,8 +67,8 @@ class iPhysicsRope : public iVerletParticleContainer {
   void SetSegmentLength(float afX);
   float GetSegmentLength() const { return mfSegmentLength; }
   float GetFirstSegmentLength() const { return mfFirstSegmentLength; }
-  // Negative counts are taken as 0.
-  void SetMaxIterations(int alX) { mlMaxIterations = alX > 0 ? alX : 0; }
+  // Counts outside 0 to kMaxIterations are refused (logged).
+  void SetMaxIterations(int alX);
   int GetMaxIterations() const { return mlMaxIterations; }
   void SetStrength(float afX) { mfStrength = afX; }
   float GetStrength() const { return mfStrength; }
@@ -112,6 +112,7 @@ class iPhysicsRope : public iVerletParticleContainer {
 
   // Limits of what a script can ask for: particle counts beyond this are refused.
   static constexpr int kMaxParticles = 100000;
+  static constexpr int kMaxIterations = 1000;
 
  private:
   struct cAttachment {

@@ -51,9 +51,14 @@ class cPidController : public iScriptableReferenceClass {
     return aError * p + mIntegral * i + mDerivative * d;
   }
 
-  // Keeps the entries below the new count, adds zeros; the indices stay.
+  // Keeps the entries below the new count, adds zeros; the indices stay. A count outside 0 to
+  // kMaxErrorNum is refused (logged).
   void SetErrorNum(int alNum) {
-    mlErrorNum = alNum > 0 ? alNum : 0;
+    if (alNum < 0 || alNum > kMaxErrorNum) {
+      Error(eLogLabel_Physics, "A PID controller can keep 0 to %d errors, not %d\n", kMaxErrorNum, alNum);
+      return;
+    }
+    mlErrorNum = alNum;
     mvErrors.resize(static_cast<size_t>(mlErrorNum), T(0));
     mvTimeSteps.resize(static_cast<size_t>(mlErrorNum), 0.0f);
   }
@@ -86,12 +91,9 @@ class cPidController : public iScriptableReferenceClass {
     Reset();
     const int lPrevNum = mlErrorNum;
     iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
-    if (mlErrorNum < 0 || mlErrorNum > kMaxErrorNum) {
-      Error(eLogLabel_Physics, "Saved PID controller has %d errors (0 to %d allowed); it keeps %d\n", mlErrorNum,
-            kMaxErrorNum, lPrevNum);
-      mlErrorNum = lPrevNum;
-    }
-    SetErrorNum(mlErrorNum);
+    const int lLoadedNum = mlErrorNum;
+    mlErrorNum = lPrevNum;
+    SetErrorNum(lLoadedNum);
     Reset();
   }
   void CopyScriptableVarsTo(iScriptableBaseClass* apOther, const tMemberVarInfoList& alstMemberVars,

@@ -93,6 +93,9 @@ TEST(PhysicsRopeTest, LengthsThatWouldNeedMoreParticlesThanARopeHoldsAreRefused)
   rope.SetSegmentLength(1e-9f);
   rope.SetTotalLength(1e12f);
   rope.SetTotalLength(NAN);
+  rope.SetMaxIterations(-1);
+  rope.SetMaxIterations(1 << 30);
+  EXPECT_EQ(rope.GetMaxIterations(), 3);
   EXPECT_EQ(rope.GetParticleNum(), 11);
   EXPECT_EQ(rope.GetTotalLength(), 10);
   EXPECT_EQ(rope.GetSegmentLength(), 1);

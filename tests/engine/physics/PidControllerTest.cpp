@@ -6,6 +6,7 @@
 
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -115,8 +116,14 @@ TEST(PidControllerTest, SavedAndCopiedControllersKeepGainsAndCountButStartWithAn
   for (const char* sGain : {"p", "i", "d"}) bad.AddVar(sGain, eSavedVarType_Float, &fGain);
   bad.AddVar("mlErrorNum", eSavedVarType_Int32, &lHuge);
   cPidControllerf guarded(0, 0, 0, 4);
+  test::cLogCapture log;
   pInfo->Load(&guarded, &bad);
   EXPECT_EQ(guarded.GetErrorNum(), 4);
+  // So is the same count from a script.
+  guarded.SetErrorNum(-1);
+  guarded.SetErrorNum(1 << 30);
+  EXPECT_EQ(guarded.GetErrorNum(), 4);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 3);
 }
 
 }  // namespace

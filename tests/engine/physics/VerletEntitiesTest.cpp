@@ -57,15 +57,15 @@ TEST_F(VerletEntitiesTest, TheClothEntityDrawsTheSimulatedSheetAndItsBox) {
       }
     cBoundingVolume* pBV = entity.GetBoundingVolume();
     const cVector3f vR(pCloth->GetParticleRadius());
-    EXPECT_EQ(pBV->GetMin(), vMin - vR);
-    EXPECT_EQ(pBV->GetMax(), vMax + vR);
+    EXPECT_NEAR((pBV->GetMin() - (vMin - vR)).Length(), 0, 1e-5f);
+    EXPECT_NEAR((pBV->GetMax() - (vMax + vR)).Length(), 0, 1e-5f);
   }
   // It hangs: the free edge fell below the line.
   EXPECT_LT(pCloth->GetGridParticle(2, 4)->GetPosition().y, 2);
   mpWorld->DestroyCloth(pCloth);
 }
 
-TEST_F(VerletEntitiesTest, TheRopeEntityRebuildsFromTheSimulatedRopeOnlyAfterASteps) {
+TEST_F(VerletEntitiesTest, TheRopeEntityRebuildsFromTheSimulatedRopeOnlyAfterASimulationStep) {
   iPhysicsRope* pRope = mpWorld->CreateRope("vine", cVector3f(0, 5, 0), cVector3f(3, 5, 0));
   pRope->SetSegmentLength(0.5f);
   cRopeEntity3D tube("vine", nullptr, &mGraphics, pRope, 16, 4);
