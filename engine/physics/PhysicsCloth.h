@@ -82,6 +82,9 @@ class iPhysicsCloth : public iVerletParticleContainer {
   void UpdateClothConstraints();
   void UpdateCollisions(float afTimeStep);
   void UpdateLineAttachment();
+  // The end of UpdateClothConstraints while the cloth hangs from a line: pushes the rows that
+  // mirror each other around the held row apart.
+  void UpdateFoldSeparation();
 
  private:
   cVerletParticle& Grid(int alX, int alY) {
@@ -89,7 +92,6 @@ class iPhysicsCloth : public iVerletParticleContainer {
   }
   void ApplyWindToQuad(cVerletParticle& aP0, cVerletParticle& aP1, cVerletParticle& aP2, cVerletParticle& aP3,
                        float afCellLength);
-  void UpdateFoldSeparation();
 
   int mlDimension;
   std::vector<int> mvSolveOrder;

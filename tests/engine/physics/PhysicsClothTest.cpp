@@ -14,6 +14,7 @@
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
@@ -112,6 +113,32 @@ TEST(PhysicsClothTest, WindPushesEachCellAlongItsNormalByItsCappedArea) {
   EXPECT_NEAR(side.GetGridParticle(1, 1)->GetForce().Length(), 0, 1e-5f);
 }
 
+TEST(PhysicsClothTest, ALocalForceFallsOffLinearlyOverADiscOfTheGrid) {
+  // 5 x 5 of size (4, 4): cells of 1, half diagonal h = sqrt(2) / 2. A small force's impulse over
+  // 1/60 s stays below the smallest radius R = n h / 3; m = R / (2 h).
+  const float fH = std::sqrt(2.0f) / 2, fR = 5 * fH / 3, fM = 0.5f * fR / fH;
+  auto expected = [&](float afE) { return afE < fR ? (fR - afE) / (fM * fR * fM) : 0.0f; };
+  struct cCase {
+    const char* msName;
+    int mlBx, mlBy;
+    cVector3f mvOffset;
+  };
+  // On the last column the offset's shift within the cell is ignored.
+  for (const cCase& c : {cCase{"centre", 2, 2, cVector3f(0, 0, 0)}, cCase{"last column", 4, 1, cVector3f(0.3f, 0, 0)}}) {
+    SCOPED_TRACE(c.msName);
+    cCloth cloth(nullptr, 5, cVector2f(4, 4));
+    cloth.ApplyForceToParticles(cVector3f(0, 1, 0), cloth.GetGridParticle(c.mlBx, c.mlBy), c.mvOffset);
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y) {
+        const float fE = std::hypot(static_cast<float>(x - c.mlBx), static_cast<float>(y - c.mlBy));
+        EXPECT_NEAR(cloth.GetGridParticle(x, y)->GetForce().y, expected(fE), 1e-5f) << x << " " << y;
+      }
+  }
+  cCloth cloth(nullptr, 5, cVector2f(4, 4));
+  cloth.ApplyForceToParticles(cVector3f(0, 1, 0), nullptr);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(cloth.GetParticle(i)->GetForce(), cVector3f(0, 0, 0));
+}
+
 TEST(PhysicsClothTest, ARowAttachedToALineSitsAlongItAndGivesItsOldRowMassBack) {
   cCloth cloth(nullptr, 5, cVector2f(4, 4));
   const cVector3f vS(0, 3, 0), vE(8, 3, 0);
@@ -146,6 +173,37 @@ TEST(PhysicsClothTest, ARowAttachedToALineSitsAlongItAndGivesItsOldRowMassBack) 
     EXPECT_FALSE(cloth.AttachToLine(vS, vE, bad.first, bad.second)) << bad.first << " " << bad.second;
   EXPECT_EQ(log.CountContaining("ERROR: "), 4);
   EXPECT_EQ(cloth.GetAttachedRow(), 2);
+}
+
+TEST(PhysicsClothTest, RowsFoldedAgainstEachOtherAcrossTheHeldRowArePushedApart) {
+  cCloth cloth(nullptr, 5, cVector2f(4, 4));
+  ASSERT_TRUE(cloth.AttachToLine(cVector3f(0, 0, 0), cVector3f(4, 0, 0), 2, 1, true));
+  // The held row 2 lies on the x axis; rows 0 and 4 hang far apart (they set the side, +z for
+  // the row before), rows 1 and 3 are folded 0.02 apart across the plane z = 0.
+  for (int x = 0; x < 5; ++x) {
+    const float fX = static_cast<float>(x);
+    cloth.GetGridParticle(x, 0)->SetPosition(cVector3f(fX, -2, 1), true);
+    cloth.GetGridParticle(x, 4)->SetPosition(cVector3f(fX, -2, -1), true);
+    cloth.GetGridParticle(x, 1)->SetPosition(cVector3f(fX, -1, 0.01f), true);
+    cloth.GetGridParticle(x, 3)->SetPosition(cVector3f(fX, -1, -0.01f), true);
+  }
+  cloth.UpdateFoldSeparation();
+  for (int x = 0; x < 5; ++x) {
+    SCOPED_TRACE(x);
+    // Gap g for the pair (i = 1, k = 2, R = 2); equal masses share (g - O) / (2 O) each, the row
+    // before the held one moving 1.1 times and the row after 1 / 1.1 times that.
+    const float fGap = (cMath::FastRandomFloat(x + 1 + 2 + 2) * 0.34f + 0.66f) * 0.1f;
+    const float fShare = (fGap - 0.02f) / 0.04f;
+    EXPECT_NEAR(cloth.GetGridParticle(x, 1)->GetPosition().z, 0.01f + 0.01f * fShare * 1.1f, 1e-6f);
+    EXPECT_NEAR(cloth.GetGridParticle(x, 3)->GetPosition().z, -0.01f - 0.01f * fShare * 0.9090909f, 1e-6f);
+    EXPECT_EQ(cloth.GetGridParticle(x, 0)->GetPosition().z, 1) << "already farther apart than any gap";
+  }
+  // Hung from row 0 there is nothing to mirror.
+  cCloth top(nullptr, 5, cVector2f(4, 4));
+  top.AttachToLine(cVector3f(0, 0, 0), cVector3f(4, 0, 0), 0, 1, true);
+  top.GetGridParticle(1, 1)->SetPosition(cVector3f(1, -1, 0.001f), true);
+  top.UpdateFoldSeparation();
+  EXPECT_EQ(top.GetGridParticle(1, 1)->GetPosition(), cVector3f(1, -1, 0.001f));
 }
 
 TEST(PhysicsClothTest, ACollisionHitWithoutAUnitNormalStoresNone) {
