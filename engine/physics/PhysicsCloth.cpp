@@ -74,7 +74,8 @@ void iPhysicsCloth::SaveScriptableVars(cSavedClassData* apData, const tMemberVar
 void iPhysicsCloth::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
                                        int alLevel) {
   const int lPrevRow = mlAttachedRow;
-  iVerletParticleContainer::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  LoadContainerVars(apData, alstMemberVars, alLevel + 1);
+  LoadParticles(apData);
   iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
   // The row indexes the grid in every update while the cloth hangs from its line.
   if (mlAttachedRow < 0 || mlAttachedRow >= mlDimension) {

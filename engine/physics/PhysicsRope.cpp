@@ -67,8 +67,7 @@ void iPhysicsRope::SaveScriptableVars(cSavedClassData* apData, const tMemberVarI
 void iPhysicsRope::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
                                       int alLevel) {
   const float fPrevTotal = mfTotalLength, fPrevSegment = mfSegmentLength;
-  // The container part (level + 1) loads its members and the particles it has.
-  iVerletParticleContainer::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  LoadContainerVars(apData, alstMemberVars, alLevel + 1);
   iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
   if (!std::isfinite(mfTotalLength) || !std::isfinite(mfSegmentLength) || mfSegmentLength < 0 ||
       WantedParticleNum(mfTotalLength, mfSegmentLength) > kMaxParticles) {
@@ -77,8 +76,10 @@ void iPhysicsRope::LoadScriptableVars(cSavedClassData* apData, const tMemberVarI
     mfTotalLength = fPrevTotal;
     mfSegmentLength = fPrevSegment;
   }
-  // The particle count must follow the loaded lengths, or the segments would keep the old ones.
+  // The particle count must follow the loaded lengths, or the segments would keep the old ones;
+  // the saved particles then fill the rebuilt rope.
   RebuildSegments();
+  LoadParticles(apData);
 }
 
 // ---- The container's questions ----

@@ -107,6 +107,12 @@ void iVerletParticleContainer::SaveScriptableVars(cSavedClassData* apData, const
 
 void iVerletParticleContainer::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
                                                   int alLevel) {
+  LoadContainerVars(apData, alstMemberVars, alLevel);
+  LoadParticles(apData);
+}
+
+void iVerletParticleContainer::LoadContainerVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                                 int alLevel) {
   iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
   // Saved values outside what the setters allow would make the steps blow up.
   SetDamping(mfDamping);
@@ -114,6 +120,9 @@ void iVerletParticleContainer::LoadScriptableVars(cSavedClassData* apData, const
     Error(eLogLabel_Physics, "Saved particle radius of '%s' is not a length; 0.05 is used\n", msName.c_str());
     mfParticleRadius = 0.05f;
   }
+}
+
+void iVerletParticleContainer::LoadParticles(cSavedClassData* apData) {
   int lCount = 0;
   cSavedClassData* pElements = nullptr;
   LoadClassArrayHeader(apData, "mvParticles", "ArrayClass", lCount, pElements);

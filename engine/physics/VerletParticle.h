@@ -161,6 +161,10 @@ class iVerletParticleContainer : public iScriptableBaseClass {
   static constexpr int kSleepCountNeeded = 3;
 
  protected:
+  // The two halves of loading: the registered members (made safe for the steps), then the
+  // particles that exist, and a wake-up.
+  void LoadContainerVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel);
+  void LoadParticles(cSavedClassData* apData);
   void MoveAlongLine(cVerletParticle* apP1, cVerletParticle* apP2, float afExcess, float afStiffness);
   cVerletParticleRayCallback* GetRayCallback() const { return mpRayCallback.get(); }
 

@@ -108,6 +108,7 @@ TEST(PhysicsRopeTest, LoadingRebuildsTheParticlesForTheLoadedLengths) {
   cRope saved(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
   saved.SetSegmentLength(1);
   saved.SetAutoMoveAcc(-2);
+  for (int i = 1; i < saved.GetParticleNum(); ++i) saved.GetParticle(i)->SetPosition(cVector3f(0, -1, static_cast<float>(i)), true);
   cSavedClassData data("rope", "iPhysicsRope", 0, "");
   pInfo->Save(&saved, &data);
 
@@ -115,7 +116,10 @@ TEST(PhysicsRopeTest, LoadingRebuildsTheParticlesForTheLoadedLengths) {
   pInfo->Load(&loaded, &data);
   EXPECT_EQ(loaded.GetSegmentLength(), 1);
   EXPECT_EQ(loaded.GetAutoMoveAcc(), -2);
-  EXPECT_EQ(loaded.GetParticleNum(), 11) << "the particles follow the loaded segment length";
+  ASSERT_EQ(loaded.GetParticleNum(), 11) << "the particles follow the loaded segment length";
+  // ... and every saved particle lands in its place.
+  for (int i = 1; i < 11; ++i) EXPECT_EQ(loaded.GetParticle(i)->GetPosition(), cVector3f(0, -1, static_cast<float>(i)));
+  EXPECT_EQ(loaded.GetStartParticle()->GetInvMass(), 0);
 }
 
 TEST(PhysicsRopeTest, TheMotorDrivesTheLengthAtItsSpeedAndStopsAtItsGoal) {
