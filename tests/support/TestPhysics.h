@@ -120,10 +120,12 @@ class cTestPhysicsRope : public iPhysicsRope {
       : iPhysicsRope("rope", nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, afTotalLength)) {
     SetParticleRadius(afRadius);
     if (alParticleNum > 2) SetSegmentLength(afTotalLength / static_cast<float>(alParticleNum - 1));
-    mvParticles.resize(static_cast<size_t>(alParticleNum > 0 ? alParticleNum : 0), cVerletParticle(this, cVector3f(0, 0, 0), 1));
+    const size_t lNum = static_cast<size_t>(alParticleNum > 0 ? alParticleNum : 0);
+    mvParticles.resize(lNum, cVerletParticle(this, cVector3f(0, 0, 0), 1));
   }
   void Place(const std::vector<cVector3f>& avPositions) {
-    for (size_t i = 0; i < avPositions.size() && i < mvParticles.size(); ++i) mvParticles[i].SetPosition(avPositions[i]);
+    for (size_t i = 0; i < avPositions.size() && i < mvParticles.size(); ++i)
+      mvParticles[i].SetPosition(avPositions[i]);
     IncUpdateCount();
   }
   void UpdateSmoothPositions() override {

@@ -1,8 +1,6 @@
 // Cloth: its grid, solve order, wind, constraints, line attachment and collisions; in a real
 // Bullet world for the collisions and the hanging sheet.
 
-#include "engine/physics/PhysicsCloth.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -124,7 +123,8 @@ TEST(PhysicsClothTest, ALocalForceFallsOffLinearlyOverADiscOfTheGrid) {
     cVector3f mvOffset;
   };
   // On the last column the offset's shift within the cell is ignored.
-  for (const cCase& c : {cCase{"centre", 2, 2, cVector3f(0, 0, 0)}, cCase{"last column", 4, 1, cVector3f(0.3f, 0, 0)}}) {
+  for (const cCase& c :
+       {cCase{"centre", 2, 2, cVector3f(0, 0, 0)}, cCase{"last column", 4, 1, cVector3f(0.3f, 0, 0)}}) {
     SCOPED_TRACE(c.msName);
     cCloth cloth(nullptr, 5, cVector2f(4, 4));
     cloth.ApplyForceToParticles(cVector3f(0, 1, 0), cloth.GetGridParticle(c.mlBx, c.mlBy), c.mvOffset);
@@ -305,7 +305,8 @@ TEST_F(PhysicsClothBulletTest, ASheetHangsFromItsLineWithItsConstraintsHeld) {
   float fWorst = 0;
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y + 1 < 9; ++y)
-      fWorst = std::max(fWorst, std::fabs(Dist(pCloth->GetGridParticle(x, y), pCloth->GetGridParticle(x, y + 1)) - 0.25f));
+      fWorst =
+          std::max(fWorst, std::fabs(Dist(pCloth->GetGridParticle(x, y), pCloth->GetGridParticle(x, y + 1)) - 0.25f));
   EXPECT_LT(fWorst, 0.25f * 0.12f);
 }
 

@@ -1,8 +1,6 @@
 // Ropes: their segments as the lengths change, the motor, saving, the attachment to bodies and
 // the step; in a real Bullet world for what depends on the solver.
 
-#include "engine/physics/PhysicsRope.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
@@ -108,7 +107,8 @@ TEST(PhysicsRopeTest, LoadingRebuildsTheParticlesForTheLoadedLengths) {
   cRope saved(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
   saved.SetSegmentLength(1);
   saved.SetAutoMoveAcc(-2);
-  for (int i = 1; i < saved.GetParticleNum(); ++i) saved.GetParticle(i)->SetPosition(cVector3f(0, -1, static_cast<float>(i)), true);
+  for (int i = 1; i < saved.GetParticleNum(); ++i)
+    saved.GetParticle(i)->SetPosition(cVector3f(0, -1, static_cast<float>(i)), true);
   cSavedClassData data("rope", "iPhysicsRope", 0, "");
   pInfo->Save(&saved, &data);
 
