@@ -38,6 +38,8 @@ class iVertexBuffer;
 class iPhysicsRope;
 class iPhysicsCloth;
 class iPhysicsController;
+class iLowLevelGraphics;
+class cFrustum;
 
 using tPhysicsBodyList = std::list<iPhysicsBody*>;
 using tPhysicsRopeList = std::list<iPhysicsRope*>;
@@ -225,6 +227,18 @@ class iPhysicsWorld {
   static constexpr int kMaxClothDimension = 512;
   // The longest solver step; ropes and cloth size their impulses by it.
   virtual float GetMaxTimeStep() const { return 1.0f / 60.0f; }
+
+  // ---- Debug drawing through the graphics' immediate batch; a world without shapes draws nothing ----
+  // The shapes of the active bodies near and inside the frustum shaded, the outlines of those
+  // touching its near plane, then the contact points; abClear clears the frame first.
+  virtual void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, cFrustum* apFrustum, bool abClear) {
+    (void)apLowLevel, (void)apFrustum, (void)abClear;
+  }
+  // One shape at the transform in the colour.
+  virtual void RenderShapeDebugGeometry(iCollideShape* apShape, const cMatrixf& a_mtxTransform,
+                                        iLowLevelGraphics* apLowLevel, const cColor& aColor) {
+    (void)apShape, (void)a_mtxTransform, (void)apLowLevel, (void)aColor;
+  }
 
   // Gives a loaded body or joint its stored id (space, inner, location); nothing happens when
   // it has it already or the id is refused.

@@ -82,6 +82,9 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   iPhysicsCloth* CreateCloth(const tString& asName, const cVector3f& avStartPos, const cVector2f& avSize,
                              int alDimension) override;
   iPhysicsController* CreateController(const tString& asName) override;
+  void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, cFrustum* apFrustum, bool abClear) override;
+  void RenderShapeDebugGeometry(iCollideShape* apShape, const cMatrixf& a_mtxTransform,
+                                iLowLevelGraphics* apLowLevel, const cColor& aColor) override;
 
   void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override;
   void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool abCalcDist,
@@ -115,6 +118,14 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   static iNewtonLibrary* spLibrary;
 
  private:
+  // The vertex buffers of the static mesh bodies drawn so far, kept until the world goes.
+  struct cDebugMeshCache;
+  struct cDebugMeshCacheDeleter {
+    void operator()(cDebugMeshCache* apCache) const;
+  };
+  void RenderBodyDebugGeometry(iPhysicsBody* apBody);
+  std::unique_ptr<cDebugMeshCache, cDebugMeshCacheDeleter> mpDebugMeshes;
+
   template <class tJoint>
   tJoint* NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
                    iPhysicsBody* apChild);
