@@ -194,7 +194,8 @@ void cPhysicsWorldNewton::RenderShapeDebugGeometry(iCollideShape* apShape, const
   gDebug.mShapeColor = cColor(aColor.r * aColor.r, aColor.g * aColor.g, aColor.b * aColor.b, aColor.a);
   if (pShape->GetType() == eCollideShapeType_Mesh) {
     gDebug.mbCacheRequest = true;
-    if (gDebug.mDrawMode == eVertexBufferDrawType_Line) return;
+    // Outside RenderDebugGeometry the mode left over from its last pass means nothing.
+    if (!gDebug.mbStandalone && gDebug.mDrawMode == eVertexBufferDrawType_Line) return;
   }
   if (gDebug.mbStandalone) {
     gDebug.mlBatchCount = 0;
