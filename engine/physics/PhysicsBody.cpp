@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SurfaceData.h"
+#include "engine/physics/VerletParticle.h"
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/system/Math.h"
@@ -159,6 +160,9 @@ void iPhysicsBody::Destroy() {
       mpWorld->DestroyJoint(pJoint);
   }
   mvJoints.clear();
+  const std::vector<iVerletParticleContainer*> vContainers = mvAttachedContainers;
+  mvAttachedContainers.clear();
+  for (iVerletParticleContainer* pContainer : vContainers) pContainer->RemoveAttachedBody(this, false);
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
   if (pWorld && !mpWorld->IsBeingDestroyed()) {
     if (mpScrapeSoundEntity && pWorld->SoundEntityExists(mpScrapeSoundEntity, mlScrapeSoundEntityID))
@@ -169,6 +173,16 @@ void iPhysicsBody::Destroy() {
   SetScrapeSoundEntity(nullptr);
   SetRollSoundEntity(nullptr);
   DeleteLowLevel();
+}
+
+void iPhysicsBody::AddAttachedContainer(iVerletParticleContainer* apContainer) {
+  if (apContainer == nullptr) return;
+  if (std::find(mvAttachedContainers.begin(), mvAttachedContainers.end(), apContainer) == mvAttachedContainers.end())
+    mvAttachedContainers.push_back(apContainer);
+}
+
+void iPhysicsBody::RemoveAttachedContainer(iVerletParticleContainer* apContainer) {
+  std::erase(mvAttachedContainers, apContainer);
 }
 
 // ---- Saved state ----

@@ -21,6 +21,7 @@ class iPhysicsJoint;
 class iPhysicsMaterial;
 class iPhysicsWorld;
 class iPhysicsBody;
+class iVerletParticleContainer;
 struct cPhysicsContactRecord;
 
 // Told of every contact of a body after the solver step; not owned by the body.
@@ -130,6 +131,11 @@ class iPhysicsBody : public iEntity3D {
   int GetJointNum() const { return static_cast<int>(mvJoints.size()); }
   iPhysicsJoint* GetJoint(int alIdx) const { return mvJoints.empty() ? nullptr : mvJoints[alIdx]; }
 
+  // ---- Ropes attached to the body, not owned; a destroyed body detaches itself from them ----
+  void AddAttachedContainer(iVerletParticleContainer* apContainer);
+  void RemoveAttachedContainer(iVerletParticleContainer* apContainer);
+  const std::vector<iVerletParticleContainer*>& GetAttachedContainers() const { return mvAttachedContainers; }
+
   // Two bodies collide only when their flags share a bit.
   uint32_t GetCollideFlags() const { return mlCollideFlags; }
   void SetCollideFlags(uint32_t alFlags) { mlCollideFlags = alFlags; }
@@ -233,6 +239,7 @@ class iPhysicsBody : public iEntity3D {
   bool mbCollidedThisStep = false;
   std::vector<iPhysicsBodyCollideCallback*> mvCollideCallbacks;
   std::vector<iPhysicsJoint*> mvJoints;
+  std::vector<iVerletParticleContainer*> mvAttachedContainers;
   uint32_t mlCollideFlags = 0xFFFFFFFFu;
   bool mbCollideRagDoll = true;
   int mlPushStrength = 0;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/sound/SoundHandler.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -89,11 +92,13 @@ bool iPhysicsJoint::UpdateAfterSimulate() {
 
   if (mbMinLimitHit) {
     if (!mbLimitLatch && mpCallback) mpCallback->OnMinLimit(this);
+    OnLimitControllers(ePhysicsControllerEnd_OnMin);
     PlayLimitSound(msMinLimitSound, mfMinLimitMinSpeed);
     mbMinLimitHit = false;
   }
   if (mbMaxLimitHit) {
     if (!mbLimitLatch && mpCallback) mpCallback->OnMaxLimit(this);
+    OnLimitControllers(ePhysicsControllerEnd_OnMax);
     PlayLimitSound(msMaxLimitSound, mfMaxLimitMinSpeed);
     mbMaxLimitHit = false;
   }
@@ -145,6 +150,35 @@ void iPhysicsJoint::UpdateMoveSound() {
   SetMoveSoundEntity(pEntity);
   pEntity->SetScriptableIsSaved(false);
   pEntity->SetPosition(mvPivotPoint);
+}
+
+void iPhysicsJoint::AddController(iPhysicsController* apController) {
+  if (apController) mmapControllers[apController->GetName()] = apController;
+}
+
+void iPhysicsJoint::RemoveController(iPhysicsController* apController) {
+  std::erase_if(mmapControllers, [apController](const auto& aEntry) { return aEntry.second == apController; });
+}
+
+iPhysicsController* iPhysicsJoint::GetController(const tString& asName) const {
+  auto it = mmapControllers.find(asName);
+  return it == mmapControllers.end() ? nullptr : it->second;
+}
+
+void iPhysicsJoint::OnLimitControllers(int alEndType) {
+  // Gather first: switching one on may be seen by a later one in the same table.
+  std::vector<iPhysicsController*> vEnding;
+  for (const auto& entry : mmapControllers)
+    if (entry.second->IsActive() && entry.second->GetEndType() == alEndType) vEnding.push_back(entry.second);
+  for (iPhysicsController* pController : vEnding) {
+    pController->SetActive(false);
+    iPhysicsController* pNext = GetController(pController->GetNextController());
+    if (pNext)
+      pNext->SetActive(true);
+    else
+      Warning("Controller '%s' does not exist in joint '%s'\n",
+              pController->GetNextController().c_str(), msName.c_str());
+  }
 }
 
 void iPhysicsJoint::PlayLimitSound(const tString& asSound, float afMinSpeed) {

@@ -9,6 +9,8 @@
 // their limits; the back end implements the solver side. Main thread, except the limit-hit flags
 // and CheckLimitAutoSleep, which the back end sets from inside the solver step.
 
+#include <map>
+
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
@@ -17,6 +19,7 @@ namespace vyke {
 
 class cSoundEntity;
 class iPhysicsBody;
+class iPhysicsController;
 class iPhysicsJoint;
 class iPhysicsWorld;
 
@@ -132,6 +135,13 @@ class iPhysicsJoint {
   }
   iPhysicsJointCallback* GetCallback() const { return mpCallback; }
 
+  // ---- Controllers that run the joint in sequence, by name; owned by the world ----
+  // A name already taken is replaced.
+  void AddController(iPhysicsController* apController);
+  void RemoveController(iPhysicsController* apController);
+  // Null for an unknown name.
+  iPhysicsController* GetController(const tString& asName) const;
+
   // ---- The step ----
   // Set by the back end during the solver step; handled after it.
   void SetMinLimitHit() { mbMinLimitHit = true; }
@@ -163,6 +173,9 @@ class iPhysicsJoint {
 
  private:
   void PlayLimitSound(const tString& asSound, float afMinSpeed);
+  // At a limit: the active controllers ending there hand over to their next ones.
+  void OnLimitControllers(int alEndType);
+  std::map<tString, iPhysicsController*> mmapControllers;
   void UpdateMoveSound();
 
   ePhysicsJointType mType;

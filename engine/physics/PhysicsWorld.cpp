@@ -7,11 +7,14 @@
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsController.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsQueuedQueries.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/system/JobManager.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
@@ -192,6 +195,13 @@ void iPhysicsWorld::DestroyDynamicObjects() {
 
 void iPhysicsWorld::DestroyAll() {
   DestroyCharacterBodies(false);
+  // Ropes detach from their bodies as they go, so they go first.
+  for (iPhysicsController* pController : mlstControllers) delete pController;
+  mlstControllers.clear();
+  for (iPhysicsRope* pRope : mlstRopes) delete pRope;
+  mlstRopes.clear();
+  for (iPhysicsCloth* pCloth : mlstCloths) delete pCloth;
+  mlstCloths.clear();
   const tPhysicsBodyList lstBodies = mlstBodies;
   mlstBodies.clear();
   for (iPhysicsBody* pBody : lstBodies) {
@@ -215,6 +225,43 @@ void iPhysicsWorld::DestroyAll() {
   ClearQueuedQueries();
 }
 
+// ---- Ropes, cloth and controllers ----
+
+void iPhysicsWorld::DestroyRope(iPhysicsRope* apRope) {
+  auto it = std::find(mlstRopes.begin(), mlstRopes.end(), apRope);
+  if (it == mlstRopes.end()) return;
+  mlstRopes.erase(it);
+  delete apRope;
+}
+
+void iPhysicsWorld::DestroyCloth(iPhysicsCloth* apCloth) {
+  auto it = std::find(mlstCloths.begin(), mlstCloths.end(), apCloth);
+  if (it == mlstCloths.end()) return;
+  mlstCloths.erase(it);
+  delete apCloth;
+}
+
+void iPhysicsWorld::DestroyController(iPhysicsController* apController) {
+  auto it = std::find(mlstControllers.begin(), mlstControllers.end(), apController);
+  if (it == mlstControllers.end()) return;
+  mlstControllers.erase(it);
+  for (iPhysicsJoint* pJoint : mlstJoints) pJoint->RemoveController(apController);
+  delete apController;
+}
+
+bool iPhysicsWorld::CheckClothArgs(const tString& asName, const cVector2f& avSize, int alDimension) const {
+  if (alDimension < 2 || alDimension > kMaxClothDimension) {
+    Error(eLogLabel_Physics, "Cloth '%s' needs 2 to %d particles a side, not %d\n", asName.c_str(),
+          kMaxClothDimension, alDimension);
+    return false;
+  }
+  if (!std::isfinite(avSize.x) || !std::isfinite(avSize.y)) {
+    Error(eLogLabel_Physics, "Cloth '%s' has no finite size\n", asName.c_str());
+    return false;
+  }
+  return true;
+}
+
 // ---- The step ----
 
 void iPhysicsWorld::AddBodyToUpdateSet(iPhysicsBody* apBody) {
@@ -225,6 +272,12 @@ void iPhysicsWorld::AddBodyToUpdateSet(iPhysicsBody* apBody) {
 }
 
 void iPhysicsWorld::PostUpdate(float afTimeStep) {
+  for (iPhysicsController* pController : mlstControllers) pController->Update(afTimeStep);
+  for (iPhysicsRope* pRope : mlstRopes)
+    if (pRope->GetActive()) pRope->Update(afTimeStep);
+  for (iPhysicsCloth* pCloth : mlstCloths)
+    if (pCloth->GetActive()) pCloth->Update(afTimeStep);
+
   // The set changes while the bodies update (static moves add, the solver adds): walk copies.
   std::vector<iPhysicsBody*> vBodies(msetUpdateBodies.begin(), msetUpdateBodies.end());
   for (iPhysicsBody* pBody : vBodies) pBody->UpdateBeforeSimulate(afTimeStep);

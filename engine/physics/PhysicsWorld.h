@@ -41,8 +41,16 @@ class iPhysicsJointHinge;
 class iPhysicsJointSlider;
 class iPhysicsMaterial;
 class iVertexBuffer;
+class iPhysicsRope;
+class iPhysicsCloth;
+class iPhysicsController;
+class iLowLevelGraphics;
+class cFrustum;
 
 using tPhysicsBodyList = std::list<iPhysicsBody*>;
+using tPhysicsRopeList = std::list<iPhysicsRope*>;
+using tPhysicsClothList = std::list<iPhysicsCloth*>;
+using tPhysicsControllerList = std::list<iPhysicsController*>;
 using tPhysicsJointList = std::list<iPhysicsJoint*>;
 using tCharacterBodyList = std::list<iCharacterBody*>;
 using cPhysicsBodyIterator = cSTLIterator<iPhysicsBody*, tPhysicsBodyList>;
@@ -68,7 +76,7 @@ class iPhysicsWorld {
   int GetMaterialNum() const { return static_cast<int>(mvMaterials.size()); }
 
   // ---- The step ----
-  // Before-step updates, the update set's clean-up, the solver step, the joints of moving
+  // The controllers, the active ropes and cloths, then the before-step updates, the update set's clean-up, the solver step, the joints of moving
   // bodies and the after-step updates; then the queued queries.
   virtual void PostUpdate(float afTimeStep);
   // One solver step; a world without a solver does nothing.
@@ -219,6 +227,45 @@ class iPhysicsWorld {
   // The first of that name, else null.
   iCharacterBody* GetCharacterBody(const tString& asName) const;
   const tCharacterBodyList& GetCharacterBodies() const { return mlstCharacterBodies; }
+  // ---- Ropes, cloth and controllers, owned by the world and stepped first in PostUpdate ----
+  // A rope of one segment from the start to the end position.
+  virtual iPhysicsRope* CreateRope(const tString& asName, const cVector3f& avStartPos, const cVector3f& avEndPos) {
+    (void)asName, (void)avStartPos, (void)avEndPos;
+    return nullptr;
+  }
+  // An alDimension x alDimension sheet of the size (x, z); null, logged, for a dimension below 2
+  // or above kMaxClothDimension.
+  virtual iPhysicsCloth* CreateCloth(const tString& asName, const cVector3f& avStartPos, const cVector2f& avSize,
+                                     int alDimension) {
+    (void)asName, (void)avStartPos, (void)avSize, (void)alDimension;
+    return nullptr;
+  }
+  virtual iPhysicsController* CreateController(const tString& asName) {
+    (void)asName;
+    return nullptr;
+  }
+  // Deletes it; one that is not the world's is left alone.
+  void DestroyRope(iPhysicsRope* apRope);
+  void DestroyCloth(iPhysicsCloth* apCloth);
+  void DestroyController(iPhysicsController* apController);
+  const tPhysicsRopeList& GetRopes() const { return mlstRopes; }
+  const tPhysicsClothList& GetCloths() const { return mlstCloths; }
+  const tPhysicsControllerList& GetControllers() const { return mlstControllers; }
+  static constexpr int kMaxClothDimension = 512;
+  // The longest solver step; ropes and cloth size their impulses by it.
+  virtual float GetMaxTimeStep() const { return 1.0f / 60.0f; }
+
+  // ---- Debug drawing through the graphics' immediate batch; a world without shapes draws nothing ----
+  // The shapes of the active bodies near and inside the frustum shaded, the outlines of those
+  // touching its near plane, then the contact points; abClear clears the frame first.
+  virtual void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, cFrustum* apFrustum, bool abClear) {
+    (void)apLowLevel, (void)apFrustum, (void)abClear;
+  }
+  // One shape at the transform in the colour.
+  virtual void RenderShapeDebugGeometry(iCollideShape* apShape, const cMatrixf& a_mtxTransform,
+                                        iLowLevelGraphics* apLowLevel, const cColor& aColor) {
+    (void)apShape, (void)a_mtxTransform, (void)apLowLevel, (void)aColor;
+  }
 
   // Gives a loaded body or joint its stored id (space, inner, location); nothing happens when
   // it has it already or the id is refused.
@@ -267,6 +314,12 @@ class iPhysicsWorld {
   void UpdateCharacterBodies(float afTimeStep);
   // Deletes every character; with abRemoveIDs their ids are freed first.
   void DestroyCharacterBodies(bool abRemoveIDs);
+  // Enter what a back end's factory made; the world then owns it.
+  void AddRope(iPhysicsRope* apRope) { mlstRopes.push_back(apRope); }
+  void AddCloth(iPhysicsCloth* apCloth) { mlstCloths.push_back(apCloth); }
+  void AddController(iPhysicsController* apController) { mlstControllers.push_back(apController); }
+  // Checks the arguments of CreateCloth; logs and answers false when they are refused.
+  bool CheckClothArgs(const tString& asName, const cVector2f& avSize, int alDimension) const;
   // Everything the world holds, in the order the back end's destructor needs.
   void DestroyAll();
   void SetBeingDestroyed() { mbBeingDestroyed = true; }
@@ -274,6 +327,9 @@ class iPhysicsWorld {
   tPhysicsBodyList mlstBodies;
   tPhysicsJointList mlstJoints;
   std::list<iCollideShape*> mlstShapes;
+  tPhysicsRopeList mlstRopes;
+  tPhysicsClothList mlstCloths;
+  tPhysicsControllerList mlstControllers;
   cVector3f mvGravity = cVector3f(0, -9.81f, 0);
 
   // Frees the object's id; logged when it has none here.

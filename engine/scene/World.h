@@ -424,6 +424,7 @@ class cWorld : public iScriptableBaseClass {
   cScene* GetScene() const { return mpScene; }
   // The resources the world loads its objects through.
   cResources* GetResources() const { return mpResources; }
+  cSound* GetSound() const { return mpSound; }
 
   // ---- Physics ----
   // With abAutoDelete the physics module destroys the physics world with the entities.

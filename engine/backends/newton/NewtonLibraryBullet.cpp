@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1531,6 +1532,71 @@ void cNewtonLibraryBullet::NewtonMaterialSetContactFrictionCoef(const NewtonMate
                                                                 float afKinetic, int alIndex) {
   // The library has one friction coefficient per contact; direction 0 sets it.
   if (alIndex == 0) PointOf(apMaterial).m_combinedFriction = afKinetic;
+}
+
+// ---- Polygons for debug drawing ----
+
+namespace {
+
+void VisitPolygons(const NewtonCollision* apC, const btTransform& aPlace, NewtonCollisionIterator aCallback,
+                   void* apUserData) {
+  const btTransform place = aPlace * apC->mOffset;
+  auto face = [&](std::initializer_list<btVector3> alstPoints) {
+    float vFloats[3 * 8];
+    int lNum = 0;
+    for (const btVector3& v : alstPoints) {
+      const btVector3 w = place * v;
+      vFloats[lNum * 3] = w.x(), vFloats[lNum * 3 + 1] = w.y(), vFloats[lNum * 3 + 2] = w.z();
+      ++lNum;
+    }
+    aCallback(apUserData, lNum, vFloats, apC->mlID);
+  };
+  switch (apC->mKind) {
+    case eCollisionKind_Box: {
+      const float x = apC->mvParams[0] * 0.5f, y = apC->mvParams[1] * 0.5f, z = apC->mvParams[2] * 0.5f;
+      // Six quads wound outwards.
+      face({btVector3(x, -y, -z), btVector3(x, y, -z), btVector3(x, y, z), btVector3(x, -y, z)});
+      face({btVector3(-x, -y, -z), btVector3(-x, -y, z), btVector3(-x, y, z), btVector3(-x, y, -z)});
+      face({btVector3(-x, y, -z), btVector3(-x, y, z), btVector3(x, y, z), btVector3(x, y, -z)});
+      face({btVector3(-x, -y, -z), btVector3(x, -y, -z), btVector3(x, -y, z), btVector3(-x, -y, z)});
+      face({btVector3(-x, -y, z), btVector3(x, -y, z), btVector3(x, y, z), btVector3(-x, y, z)});
+      face({btVector3(-x, -y, -z), btVector3(-x, y, -z), btVector3(x, y, -z), btVector3(x, -y, -z)});
+      break;
+    }
+    case eCollisionKind_Sphere:
+    case eCollisionKind_Cylinder:
+    case eCollisionKind_Capsule: {
+      auto* pConvex = dynamic_cast<btConvexShape*>(apC->mpShape.get());
+      if (pConvex == nullptr) break;
+      btShapeHull hull(pConvex);
+      hull.buildHull(pConvex->getMargin());
+      const btVector3* pVertices = hull.getVertexPointer();
+      const unsigned int* pIndices = hull.getIndexPointer();
+      for (int i = 0; i + 2 < hull.numIndices(); i += 3)
+        face({pVertices[pIndices[i]], pVertices[pIndices[i + 1]], pVertices[pIndices[i + 2]]});
+      break;
+    }
+    case eCollisionKind_Tree:
+      for (size_t f = 0; f < apC->mvFaceAttributes.size(); ++f) {
+        const float* p = &apC->mvFaceVertices[f * 9];
+        face({btVector3(p[0], p[1], p[2]), btVector3(p[3], p[4], p[5]), btVector3(p[6], p[7], p[8])});
+      }
+      break;
+    case eCollisionKind_Compound:
+    case eCollisionKind_Scene:
+      for (const NewtonCollision* pChild : apC->mvChildren) VisitPolygons(pChild, place, aCallback, apUserData);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void cNewtonLibraryBullet::NewtonCollisionForEachPolygonDo(const NewtonCollision* apCollision, const float* apMatrix,
+                                                          NewtonCollisionIterator aCallback, void* apUserData) {
+  if (apCollision == nullptr || aCallback == nullptr) return;
+  VisitPolygons(apCollision, ToTransform(apMatrix), aCallback, apUserData);
 }
 
 }  // namespace vyke
