@@ -10,6 +10,10 @@
 // each file written to a temporary, synced, renamed over the old one and its folder synced, as
 // the editor writes them ("x_tinyxml").
 //
+// The ratios are printed, not checked: on a shared machine the same build reads 2.1 to 3.2 for
+// the old-format open from one run to the next (its mesh reads wait on worker threads that the
+// load starves), so a limit of 2 would fail and pass by the machine's load, not by the code.
+//
 // The 200,000 cases print the median of three repetitions. The map is made by the editor itself
 // (a thousand distinct meshes with their materials and textures, objects on a grid) and saved
 // through the format it is opened with. The editor runs over a real engine in a window: run
