@@ -12,7 +12,7 @@
 //
 // --beside-peer [ROUNDS]: instead of the cases above, the open of the 20,000 objects in the split
 // format beside the reference engine's load, instance and add of the same level (see
-// benchmarks/peer/PeerScenes.h; skipped with a message when the reference is not installed). The
+// benchmarks/PeerScenes.h; skipped with a message when the reference is not installed). The
 // reference first converts its text meshes to its binary form, as our engine reads its binary
 // mesh caches; each round then starts it once for three loads of the scene of binary meshes and
 // once for three of the scene of text meshes, and opens our map three times. The figures are the
@@ -47,7 +47,7 @@
 #include "editor/world/EdObjectData.h"
 #include "benchmarks/BenchmarkLevel.h"
 #include "benchmarks/BenchmarkTiming.h"
-#include "benchmarks/peer/PeerScenes.h"
+#include "benchmarks/PeerScenes.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/resources/MeshManager.h"
@@ -457,10 +457,15 @@ int RunBesidePeer(int alRounds) {
     bool bRan = bench::peer::RunPeer(sPeer, peerFolder, asScript, 600, vLines, sLog);
     size_t lFigures = 0;
     for (const std::string& sLine : vLines) {
-      long long lUs = 0, lShown = 0;
-      if (std::sscanf(sLine.c_str(), "PEER_OPEN %lld %lld", &lUs, &lShown) != 2) continue;
+      long long lUs = 0, lShown = 0, lLoad = 0, lInstance = 0, lAdd = 0;
+      if (std::sscanf(sLine.c_str(), "PEER_OPEN %lld %lld %lld %lld %lld", &lUs, &lShown, &lLoad, &lInstance,
+                      &lAdd) != 5)
+        continue;
       if (lShown != kObjects) bRan = false;
       avMs.push_back(static_cast<double>(lUs) / 1000.0);
+      std::printf("    reference %s: %.0f ms (load %.0f, instance %.0f, add %.0f)\n", asScript, avMs.back(),
+                  static_cast<double>(lLoad) / 1000.0, static_cast<double>(lInstance) / 1000.0,
+                  static_cast<double>(lAdd) / 1000.0);
       ++lFigures;
     }
     if (!bRan || lFigures != static_cast<size_t>(kLoadsPerRound)) {

@@ -26,7 +26,7 @@
 //               frame's stages, draw calls and heap allocations per frame. References: a finished
 //               empty frame, and the objects in view drawn one call each into the G-buffer.
 //   --beside-peer [ROUNDS]   the peer's scene without workers beside the reference engine's frame rate
-//               on the identical scene (benchmarks/peer/PeerScenes.h; skipped with a message when
+//               on the identical scene (benchmarks/PeerScenes.h; skipped with a message when
 //               the reference is not installed), in the same display: each round runs the
 //               reference's 200 frames after 20 of warm-up, then ours; the medians over the rounds
 //               (default 3) and "x peer", our frame rate divided by the reference's, at least 3.
@@ -70,7 +70,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "benchmarks/peer/PeerScenes.h"
+#include "benchmarks/PeerScenes.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/GpuProgram.h"

@@ -115,7 +115,8 @@ inline bool WriteLevelMesh(const std::filesystem::path& aFolder, int alMesh) {
 // The script that times alRounds loads, instances and adds of the scene to the running tree.
 // Each round loads the scene from its file (nothing of it is held from the round before: the
 // instance is freed and the resources with it), instances it and adds it to the tree, and
-// prints its wall time and the objects that came in with their mesh and texture.
+// prints its wall time, the objects that came in with their mesh and texture, and the times of
+// the load, the instance and the add, in microseconds.
 inline std::string OpenScript(const std::string& asScene, int alRounds) {
   return "extends SceneTree\n\nconst ROUNDS = " + std::to_string(alRounds) +
          "\nvar done = false\n\n"
@@ -125,15 +126,18 @@ inline std::string OpenScript(const std::string& asScene, int alRounds) {
          "\tfor r in range(ROUNDS):\n"
          "\t\tvar start = OS.get_ticks_usec()\n"
          "\t\tvar packed = load(\"res://" + asScene + "\")\n"
+         "\t\tvar loaded = OS.get_ticks_usec()\n"
          "\t\tvar level = packed.instance()\n"
+         "\t\tvar instanced = OS.get_ticks_usec()\n"
          "\t\troot.add_child(level)\n"
-         "\t\tvar us = OS.get_ticks_usec() - start\n"
+         "\t\tvar end = OS.get_ticks_usec()\n"
+         "\t\tvar us = end - start\n"
          "\t\tvar shown = 0\n"
          "\t\tfor child in level.get_children():\n"
          "\t\t\tif child.is_inside_tree() and child.mesh != null and child.mesh.get_surface_count() == 1 and "
          "child.mesh.surface_get_material(0).albedo_texture != null:\n"
          "\t\t\t\tshown += 1\n"
-         "\t\tprint(\"PEER_OPEN %d %d\" % [us, shown])\n"
+         "\t\tprint(\"PEER_OPEN %d %d %d %d %d\" % [us, shown, loaded - start, instanced - loaded, end - instanced])\n"
          "\t\troot.remove_child(level)\n"
          "\t\tlevel.free()\n"
          "\t\tpacked = null\n"
