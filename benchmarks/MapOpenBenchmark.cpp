@@ -17,7 +17,8 @@
 // mesh caches; each round then starts it once for three loads of the scene of binary meshes and
 // once for three of the scene of text meshes, and opens our map three times. The figures are the
 // medians over the rounds (default 3); "x peer", ours divided by the reference's with its binary
-// meshes, is the one with the aim (at most 0.5), "x peer text" is beside it.
+// meshes in the same round (the median of the rounds' ratios), is the one with the aim (at most
+// 0.5), "x peer text" is beside it.
 //
 // The 200,000 cases print the median of three repetitions. The map is made by the editor itself
 // (a thousand distinct meshes with their materials and textures, objects on a grid) and saved
@@ -482,7 +483,7 @@ int RunBesidePeer(int alRounds) {
       std::printf(" %.0f", avMs[i]);
     std::printf(" ms");
   };
-  std::vector<double> vOurs, vPeer, vPeerText;
+  std::vector<double> vOurs, vPeer, vPeerText, vRatios;
   bool bOk = true;
   for (int lRound = 0; lRound < alRounds && bOk; ++lRound) {
     bOk = runPeer("open.gd", vPeer) && runPeer("open_text.gd", vPeerText);
@@ -501,10 +502,15 @@ int RunBesidePeer(int alRounds) {
       if (!bOk) std::printf("our map did not open whole\n");
       vOurs.push_back(fWall * 1000.0);
     }
+    if (bOk) {
+      const size_t lLast = vOurs.size() - kLoadsPerRound;
+      vRatios.push_back(Median({vOurs.begin() + lLast, vOurs.end()}) / Median({vPeer.begin() + lLast, vPeer.end()}));
+    }
     std::printf("  round %d", lRound + 1);
     printLast("reference (binary meshes):", vPeer);
     printLast("(text meshes):", vPeerText);
     printLast("ours:", vOurs);
+    if (!vRatios.empty()) std::printf("  x peer %.3f", vRatios.back());
     std::printf("\n");
     std::fflush(stdout);
   }
@@ -515,8 +521,9 @@ int RunBesidePeer(int alRounds) {
   }
   const double fOurs = Median(vOurs), fPeer = Median(vPeer), fPeerText = Median(vPeerText);
   std::printf("open beside the reference: ours %.0f ms, reference %.0f ms with its binary meshes (medians), x peer "
-              "%.3f (aim: at most 0.5); the reference with its text meshes %.0f ms, x peer text %.3f\n",
-              fOurs, fPeer, fPeer > 0 ? fOurs / fPeer : 0.0, fPeerText, fPeerText > 0 ? fOurs / fPeerText : 0.0);
+              "%.3f (the median of the rounds' ratios; aim: at most 0.5); the reference with its text meshes %.0f ms, "
+              "x peer text %.3f\n",
+              fOurs, fPeer, Median(vRatios), fPeerText, fPeerText > 0 ? fOurs / fPeerText : 0.0);
   return 0;
 }
 

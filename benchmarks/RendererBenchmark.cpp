@@ -29,7 +29,8 @@
 //               on the identical scene (benchmarks/PeerScenes.h; skipped with a message when
 //               the reference is not installed), in the same display: each round runs the
 //               reference's 200 frames after 20 of warm-up, then ours; the medians over the rounds
-//               (default 3) and "x peer", our frame rate divided by the reference's, at least 3.
+//               (default 3) and "x peer", our frame rate divided by the reference's in the same
+//               round, the median of the rounds' ratios, at least 3.
 //   --defaults  the same field with a floor, the project's 60 degree view to 200 and the render
 //               settings as they start (SSAO, delayed occlusion culling).
 //   --terrain   a 256 m terrain of rolling hills seen in perspective from 12 m above it, 15 degrees
@@ -1183,7 +1184,7 @@ int RunBesidePeer(int alRounds, int alTraces) {
   std::printf("--beside-peer: the peer scene without workers beside the reference engine (%s) on the identical "
               "scene in the same display, %d rounds\n",
               sPeer.c_str(), alRounds);
-  std::vector<double> vOurs, vPeer;
+  std::vector<double> vOurs, vPeer, vRatios;
   bool bOk = true;
   for (int lRound = 0; lRound < alRounds && bOk; ++lRound) {
     std::vector<std::string> vLines;
@@ -1211,6 +1212,8 @@ int RunBesidePeer(int alRounds, int alTraces) {
     const double fOurs = RunCubeField(true, alTraces, {0});
     bOk = fOurs > 0;
     vOurs.push_back(fOurs);
+    vRatios.push_back(fOurs / vPeer.back());
+    std::printf(" round %d: x peer %.3f\n", lRound + 1, vRatios.back());
   }
   std::error_code error;
   std::filesystem::remove_all(folder, error);
@@ -1220,8 +1223,8 @@ int RunBesidePeer(int alRounds, int alTraces) {
   }
   const double fOurs = Median(vOurs), fPeer = Median(vPeer);
   std::printf("--beside-peer: without workers ours %.3g fps, reference %.3g fps (medians), x peer %.3f "
-              "(aim: at least 3)\n",
-              fOurs, fPeer, fPeer > 0 ? fOurs / fPeer : 0.0);
+              "(the median of the rounds' ratios; aim: at least 3)\n",
+              fOurs, fPeer, Median(vRatios));
   return 0;
 }
 
