@@ -241,9 +241,13 @@ TEST_F(CharacterBodyNewtonTest, AccurateClimbingFindsAStepThatOnlyTheSideRaysRea
     mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
     mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
     Floor();
-    // A step of 0.3 from x = 0.2 on: the ray straight ahead (x = 0) passes beside it, the one 45°
-    // to the right (x = 0.5 sin 45° = 0.35) lands on it.
-    Box(cVector3f(4.8f, 0.3f, 10), cVector3f(2.6f, 0.15f, -7));
+    // A step of 0.3 whose face runs at 45° across the walk, to the front right, 2 from the start
+    // along its normal n = (1, 0, -1) / sqrt 2. Touching it the character's centre is 0.5 from the
+    // face; the ray 45° to the right lands 0.536 along n from the centre, on the step, while the
+    // one straight ahead lands 0.55 / sqrt 2 = 0.39 along n, beside it. Pushed along the face,
+    // the character slides, but the side ray stays as far inside the step.
+    const cVector3f vInto = cVector3f(1, 0, -1) / std::sqrt(2.0f);
+    Box(cVector3f(10, 0.3f, 10), vInto * 7 + cVector3f(0, 0.15f, 0), cMath::MatrixRotateY(kPi / 4));
     iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
     pCharacter->SetAccurateClimbing(bAccurate);
     pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
