@@ -211,4 +211,104 @@ bool iPhysicsJoint::CheckBreakage() {
   return true;
 }
 
+// ---- Saved state ----
+
+void iPhysicsJoint::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  const tString sClass = GetScriptableClassName();
+  const char* pBase = reinterpret_cast<const char*>(static_cast<const iScriptableBaseClass*>(this));
+  auto add = [&](const char* asName, const void* apMember, size_t alSize, int alType) {
+    const size_t lOffset = static_cast<size_t>(static_cast<const char*>(apMember) - pBase);
+    alstMemberVars.emplace_back(sClass, asName, alLevel, lOffset, alSize, alType);
+  };
+  add("msName", &msName, sizeof(tString), eSavedVarType_String);
+  add("mID", &mID, sizeof(tID), eSavedVarType_ID);
+  add("m_mtxParentBodySetup", &m_mtxParentBodySetup, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("m_mtxChildBodySetup", &m_mtxChildBodySetup, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("mvPinDir", &mvPinDir, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvPivotPoint", &mvPivotPoint, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvStartPivotPoint", &mvStartPivotPoint, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvLocalPivot", &mvLocalPivot, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvLocalPinDir", &mvLocalPinDir, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvStartPinDir", &mvStartPinDir, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mbStickyMinLimit", &mbStickyMinLimit, sizeof(bool), eSavedVarType_Bool);
+  add("mbStickyMaxLimit", &mbStickyMaxLimit, sizeof(bool), eSavedVarType_Bool);
+  add("m_mtxPrevChild", &m_mtxPrevChild, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("m_mtxPrevParent", &m_mtxPrevParent, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("mfMinMoveSpeed", &mfMinMoveSpeed, sizeof(float), eSavedVarType_Float);
+  add("mbBreakable", &mbBreakable, sizeof(bool), eSavedVarType_Bool);
+  add("mfBreakForce", &mfBreakForce, sizeof(float), eSavedVarType_Float);
+  add("mbBroken", &mbBroken, sizeof(bool), eSavedVarType_Bool);
+  add("mbLimitAutoSleep", &mbLimitAutoSleep, sizeof(bool), eSavedVarType_Bool);
+  add("mfLimitAutoSleepDist", &mfLimitAutoSleepDist, sizeof(float), eSavedVarType_Float);
+  add("mlLimitAutoSleepNumSteps", &mlLimitAutoSleepNumSteps, sizeof(int), eSavedVarType_Int32);
+  add("mlLimitStepCount", &mlLimitStepCount, sizeof(int), eSavedVarType_Int32);
+}
+
+void iPhysicsJoint::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                       int alLevel) {
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  OnScriptableVarsSavedOrLoaded(false);
+}
+
+void iPhysicsJoint::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                       int alLevel) {
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  OnScriptableVarsSavedOrLoaded(true);
+}
+
+// The kinds keep the joint's members one level down and their limits as named floats, applied
+// through their setters so that the back end hears of them.
+void iPhysicsJointBall::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iPhysicsJoint::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+}
+void iPhysicsJointBall::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                           int alLevel) {
+  iPhysicsJoint::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  SaveVarFloat(apData, "MaxConeAngle", mfMaxConeAngle);
+  SaveVarFloat(apData, "MaxTwistAngle", mfMaxTwistAngle);
+}
+void iPhysicsJointBall::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                           int alLevel) {
+  iPhysicsJoint::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  SetConeLimits(LoadVarFloat(apData, "MaxConeAngle"), LoadVarFloat(apData, "MaxTwistAngle"));
+}
+
+void iPhysicsJointHinge::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iPhysicsJoint::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+}
+void iPhysicsJointHinge::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                            int alLevel) {
+  iPhysicsJoint::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  SaveVarFloat(apData, "MaxAngle", GetMaxAngle());
+  SaveVarFloat(apData, "MinAngle", GetMinAngle());
+}
+void iPhysicsJointHinge::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                            int alLevel) {
+  iPhysicsJoint::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  SetMaxAngle(LoadVarFloat(apData, "MaxAngle"));
+  SetMinAngle(LoadVarFloat(apData, "MinAngle"));
+}
+
+void iPhysicsJointSlider::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iPhysicsJoint::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+}
+void iPhysicsJointSlider::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                             int alLevel) {
+  iPhysicsJoint::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  SaveVarFloat(apData, "MaxDistance", GetMaxDistance());
+  SaveVarFloat(apData, "MinDistance", GetMinDistance());
+}
+void iPhysicsJointSlider::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                             int alLevel) {
+  iPhysicsJoint::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  SetMaxDistance(LoadVarFloat(apData, "MaxDistance"));
+  SetMinDistance(LoadVarFloat(apData, "MinDistance"));
+}
+
 }  // namespace vyke

@@ -53,14 +53,19 @@ iPhysicsMaterial* cSurfaceData::ToMaterial(iPhysicsWorld* apWorld) {
   iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(msName);
   if (pMaterial == nullptr) pMaterial = apWorld->CreateMaterial(msName);
   if (pMaterial == nullptr) return nullptr;
-  pMaterial->SetSurfaceData(this);
+  // The priority stays with the surface data: it decides which surface's effects play.
+  pMaterial->SetSoftness(mfSoftness);
+  pMaterial->SetElasticity(mfElasticity);
+  pMaterial->SetKineticFriction(mfKineticFriction);
+  pMaterial->SetStaticFriction(mfStaticFriction);
   pMaterial->SetSoftnessCombMode(mSoftnessMode);
   pMaterial->SetElasticityCombMode(mElasticityMode);
   pMaterial->SetFrictionCombMode(mFrictionMode);
-  pMaterial->SetSoftness(mfSoftness);
-  pMaterial->SetElasticity(mfElasticity);
-  pMaterial->SetStaticFriction(mfStaticFriction);
-  pMaterial->SetKineticFriction(mfKineticFriction);
+  pMaterial->SetSurfaceData(this);
+  for (int i = 0; i < 2; ++i) {
+    iPhysicsMaterial* pReference = pMaterial->GetReference(i);
+    if (pReference && pReference != pMaterial) pReference->CopySettingsFrom(pMaterial);
+  }
   return pMaterial;
 }
 

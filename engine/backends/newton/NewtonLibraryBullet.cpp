@@ -1,5 +1,7 @@
 #include "engine/backends/newton/NewtonLibraryBullet.h"
 
+#include "engine/backends/newton/BulletRayCast.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -729,55 +731,36 @@ unsigned cNewtonLibraryBullet::NewtonReadPerformanceTicks(const NewtonWorld* apW
 // ---- Queries ----
 
 namespace {
-struct cRayCallback : btCollisionWorld::RayResultCallback {
+// One world ray cast: each body whose box the segment crosses is asked for its nearest hit, which
+// goes to the filter; a filter answer of 0 ends the cast.
+struct cRayTreeWalk : btDbvt::ICollide {
+  using btDbvt::ICollide::Process;
+  void Process(const btDbvtNode* apLeaf) override {
+    if (mbStopped) return;
+    auto* pProxy = static_cast<btBroadphaseProxy*>(apLeaf->data);
+    auto* pObject = static_cast<btCollisionObject*>(pProxy->m_clientObject);
+    NewtonBody* pBody = BodyOf(pObject);
+    if (pBody == nullptr) return;
+    if (mPrefilter && mPrefilter(pBody, pBody->mpCollision, mpUserData) == 0) return;
+    cBulletRayHit hit;
+    if (!BulletRayCastShape(pObject->getCollisionShape(), pObject->getWorldTransform(), mvFrom, mvTo, hit)) return;
+    const NewtonCollision* pC = pBody->mpCollision;
+    int lID = pC->mlID;
+    if (pC->mKind == eCollisionKind_HeightField) {
+      lID = HeightFieldAttribute(pC, pBody->mMatrix.inverse() * mvFrom.lerp(mvTo, hit.mfT));
+    } else if (pC->mKind == eCollisionKind_Tree && hit.mlTriangle >= 0 &&
+               static_cast<size_t>(hit.mlTriangle) < pC->mvFaceAttributes.size()) {
+      lID = pC->mvFaceAttributes[static_cast<size_t>(hit.mlTriangle)];
+    }
+    float vN[3];
+    Put(hit.mvNormal, vN);
+    if (mFilter(pBody, vN, lID, mpUserData, hit.mfT) == 0) mbStopped = true;
+  }
   NewtonWorldRayFilterCallback mFilter = nullptr;
   NewtonWorldRayPrefilterCallback mPrefilter = nullptr;
   void* mpUserData = nullptr;
   btVector3 mvFrom, mvTo;
   bool mbStopped = false;
-
-  bool needsCollision(btBroadphaseProxy* apProxy) const override {
-    if (mbStopped) return false;
-    NewtonBody* pBody = BodyOf(static_cast<btCollisionObject*>(apProxy->m_clientObject));
-    if (pBody == nullptr) return false;
-    return mPrefilter == nullptr || mPrefilter(pBody, pBody->mpCollision, mpUserData) != 0;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& aResult, bool abNormalInWorld) override {
-    if (mbStopped) return m_closestHitFraction;
-    NewtonBody* pBody = BodyOf(aResult.m_collisionObject);
-    if (pBody == nullptr) return m_closestHitFraction;
-    const btVector3 vNormal = abNormalInWorld ? aResult.m_hitNormalLocal
-                                              : aResult.m_collisionObject->getWorldTransform().getBasis() *
-                                                    aResult.m_hitNormalLocal;
-    const NewtonCollision* pC = pBody->mpCollision;
-    int lID = pC->mlID;
-    if (pC->mKind == eCollisionKind_HeightField) {
-      const btVector3 vHit = mvFrom.lerp(mvTo, aResult.m_hitFraction);
-      lID = HeightFieldAttribute(pC, pBody->mMatrix.inverse() * vHit);
-    } else if (pC->mKind == eCollisionKind_Tree && aResult.m_localShapeInfo) {
-      const int lFace = aResult.m_localShapeInfo->m_triangleIndex;
-      if (lFace >= 0 && static_cast<size_t>(lFace) < pC->mvFaceAttributes.size()) lID = pC->mvFaceAttributes[lFace];
-    }
-    float vN[3];
-    Put(vNormal.normalized(), vN);
-    if (mFilter(pBody, vN, lID, mpUserData, aResult.m_hitFraction) == 0) mbStopped = true;
-    // Never shortened: every hit along the segment is reported.
-    return m_closestHitFraction;
-  }
-};
-
-struct cRayTreeWalk : btDbvt::ICollide {
-  using btDbvt::ICollide::Process;
-  void Process(const btDbvtNode* apLeaf) override {
-    if (mpCallback->mbStopped) return;
-    auto* pProxy = static_cast<btBroadphaseProxy*>(apLeaf->data);
-    if (!mpCallback->needsCollision(pProxy)) return;
-    auto* pObject = static_cast<btCollisionObject*>(pProxy->m_clientObject);
-    btCollisionWorld::rayTestSingle(mFrom, mTo, pObject, pObject->getCollisionShape(), pObject->getWorldTransform(),
-                                    *mpCallback);
-  }
-  cRayCallback* mpCallback = nullptr;
-  btTransform mFrom, mTo;
 };
 }  // namespace
 
@@ -785,20 +768,20 @@ void cNewtonLibraryBullet::NewtonWorldRayCast(NewtonWorld* apWorld, const float*
                                               NewtonWorldRayFilterCallback aFilter, void* apUserData,
                                               NewtonWorldRayPrefilterCallback aPrefilter) {
   if (apWorld == nullptr || aFilter == nullptr) return;
-  cRayCallback callback;
-  callback.mFilter = aFilter;
-  callback.mPrefilter = aPrefilter;
-  callback.mpUserData = apUserData;
-  callback.mvFrom = V(apP0);
-  callback.mvTo = V(apP1);
-  if (callback.mvFrom == callback.mvTo) return;
+  cRayTreeWalk walk;
+  walk.mFilter = aFilter;
+  walk.mPrefilter = aPrefilter;
+  walk.mpUserData = apUserData;
+  walk.mvFrom = V(apP0);
+  walk.mvTo = V(apP1);
+  if (walk.mvFrom == walk.mvTo) return;
   // The broadphase's own ray test walks its trees on one stack shared by all callers; queued rays
   // are cast from several job threads at once, so the walk here keeps its stack on this thread.
-  cRayTreeWalk walk;
-  walk.mpCallback = &callback;
-  walk.mFrom = btTransform(btMatrix3x3::getIdentity(), callback.mvFrom);
-  walk.mTo = btTransform(btMatrix3x3::getIdentity(), callback.mvTo);
-  for (const btDbvt& tree : apWorld->mBroadphase.m_sets) btDbvt::rayTest(tree.m_root, callback.mvFrom, callback.mvTo, walk);
+  // The segment is stretched a little for the walk only, so that the margin-free shape tests see
+  // a body whose surface lies exactly at an end.
+  const btVector3 vStretch = (walk.mvTo - walk.mvFrom).normalized() * (2 * kBulletRaySurfaceTolerance);
+  for (const btDbvt& tree : apWorld->mBroadphase.m_sets)
+    btDbvt::rayTest(tree.m_root, walk.mvFrom - vStretch, walk.mvTo + vStretch, walk);
 }
 
 void cNewtonLibraryBullet::NewtonWorldForEachBodyInAABBDo(const NewtonWorld* apWorld, const float* apP0,
@@ -819,21 +802,19 @@ float cNewtonLibraryBullet::NewtonCollisionRayCast(const NewtonCollision* apColl
   if (apCollision == nullptr || !apCollision->mpShape) return 1.2f;
   const btVector3 vFrom = V(apP0), vTo = V(apP1);
   if (vFrom == vTo) return 1.2f;
-  btCollisionObject object;
-  object.setCollisionShape(apCollision->mpShape.get());
-  object.setWorldTransform(apCollision->mOffset);
-  btCollisionWorld::ClosestRayResultCallback callback(vFrom, vTo);
-  btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), vFrom),
-                                  btTransform(btMatrix3x3::getIdentity(), vTo), &object, apCollision->mpShape.get(),
-                                  apCollision->mOffset, callback);
-  if (!callback.hasHit()) return 1.2f;
-  if (apNormal) Put(callback.m_hitNormalWorld.normalized(), apNormal);
+  cBulletRayHit hit;
+  if (!BulletRayCastShape(apCollision->mpShape.get(), apCollision->mOffset, vFrom, vTo, hit)) return 1.2f;
+  if (apNormal) Put(hit.mvNormal, apNormal);
   if (apAttribute) {
-    *apAttribute = apCollision->mKind == eCollisionKind_HeightField
-                       ? HeightFieldAttribute(apCollision, callback.m_hitPointWorld)
-                       : apCollision->mlID;
+    *apAttribute = apCollision->mlID;
+    if (apCollision->mKind == eCollisionKind_HeightField) {
+      *apAttribute = HeightFieldAttribute(apCollision, vFrom.lerp(vTo, hit.mfT));
+    } else if (apCollision->mKind == eCollisionKind_Tree && hit.mlTriangle >= 0 &&
+               static_cast<size_t>(hit.mlTriangle) < apCollision->mvFaceAttributes.size()) {
+      *apAttribute = apCollision->mvFaceAttributes[static_cast<size_t>(hit.mlTriangle)];
+    }
   }
-  return callback.m_closestHitFraction;
+  return hit.mfT;
 }
 
 namespace {

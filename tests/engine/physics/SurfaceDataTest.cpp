@@ -239,6 +239,61 @@ TEST_F(SurfaceDataTest, TheImpactParticleSystemIsTheHigherPriorityOneAndThisSurf
   }
 }
 
+// A surface data makes the material of its name in a world, or sets up the one already there,
+// with its contact values and modes and a link back; another material copying that one takes
+// them all. A world whose materials are used up gets none.
+TEST(SurfaceDataMaterialTest, ToMaterialSetsUpTheMaterialOfItsNameAndLinksItBack) {
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<iPhysicsWorld> pWorld(lowLevel.CreateWorld(false));
+  cSurfaceData stone("stone", nullptr, nullptr);
+  stone.mfSoftness = 0.25f;
+  stone.mfElasticity = 0.75f;
+  stone.mfStaticFriction = 0.9f;
+  stone.mfKineticFriction = 0.6f;
+  stone.mSoftnessMode = ePhysicsMaterialCombMode_Max;
+  stone.mElasticityMode = ePhysicsMaterialCombMode_Min;
+  stone.mFrictionMode = ePhysicsMaterialCombMode_Multiply;
+  stone.mlPriority = 7;
+  auto expectStone = [&](const iPhysicsMaterial* apMaterial) {
+    ASSERT_NE(apMaterial, nullptr);
+    EXPECT_EQ(apMaterial->GetSoftness(), 0.25f);
+    EXPECT_EQ(apMaterial->GetElasticity(), 0.75f);
+    EXPECT_EQ(apMaterial->GetStaticFriction(), 0.9f);
+    EXPECT_EQ(apMaterial->GetKineticFriction(), 0.6f);
+    EXPECT_EQ(apMaterial->GetSoftnessCombMode(), ePhysicsMaterialCombMode_Max);
+    EXPECT_EQ(apMaterial->GetElasticityCombMode(), ePhysicsMaterialCombMode_Min);
+    EXPECT_EQ(apMaterial->GetFrictionCombMode(), ePhysicsMaterialCombMode_Multiply);
+    EXPECT_EQ(apMaterial->GetSurfaceData(), &stone);
+  };
+
+  iPhysicsMaterial* pMade = stone.ToMaterial(pWorld.get());
+  expectStone(pMade);
+  EXPECT_EQ(pMade->GetName(), "stone");
+  EXPECT_EQ(pMade->GetId(), 1) << "after Default";
+  EXPECT_EQ(pMade->GetReference(0), pMade);
+  EXPECT_EQ(pMade->GetReference(1), nullptr);
+
+  // A material of the name that is already there is set up, not made again.
+  iPhysicsMaterial* pDefault = pWorld->GetMaterialFromName("Default");
+  cSurfaceData defaults("Default", nullptr, nullptr);
+  defaults.mfElasticity = 0.1f;
+  EXPECT_EQ(defaults.ToMaterial(pWorld.get()), pDefault);
+  EXPECT_EQ(pDefault->GetElasticity(), 0.1f);
+  EXPECT_EQ(pWorld->GetMaterialFromName("stone"), pMade);
+
+  // Copying takes every value, the elasticity too (the second reference is null).
+  pDefault->CopySettingsFrom(pMade);
+  expectStone(pDefault);
+
+  // 255 materials use all ids: a new name gets none, and says why.
+  for (int i = 2; i < 255; ++i) pWorld->CreateMaterial("m" + std::to_string(i));
+  test::cLogCapture log;
+  cSurfaceData extra("extra", nullptr, nullptr);
+  EXPECT_EQ(extra.ToMaterial(pWorld.get()), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not create material 'extra'"), 1);
+  EXPECT_EQ(stone.ToMaterial(nullptr), nullptr);
+}
+
 TEST(SurfaceDataBulletTest, ABoxDroppedOnAFloorInARealStepPlaysTheImpactSoundOfItsSurface) {
   test::cPhysicsSoundWorld sounds;
   sounds.mBed.WriteConstant("impact.wav", 0.5f, 44100);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
 
@@ -241,9 +243,13 @@ TEST_F(CharacterBodyNewtonTest, AccurateClimbingFindsAStepThatOnlyTheSideRaysRea
     mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
     mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
     Floor();
-    // A step of 0.3 from x = 0.2 on: the ray straight ahead (x = 0) passes beside it, the one 45°
-    // to the right (x = 0.5 sin 45° = 0.35) lands on it.
-    Box(cVector3f(4.8f, 0.3f, 10), cVector3f(2.6f, 0.15f, -7));
+    // A step of 0.3 whose face runs at 45° across the walk, to the front right, 2 from the start
+    // along its normal n = (1, 0, -1) / sqrt 2. Touching it the character's centre is 0.5 from the
+    // face; the ray 45° to the right lands 0.536 along n from the centre, on the step, while the
+    // one straight ahead lands 0.55 / sqrt 2 = 0.39 along n, beside it. Pushed along the face,
+    // the character slides, but the side ray stays as far inside the step.
+    const cVector3f vInto = cVector3f(1, 0, -1) / std::sqrt(2.0f);
+    Box(cVector3f(10, 0.3f, 10), vInto * 7 + cVector3f(0, 0.15f, 0), cMath::MatrixRotateY(kPi / 4));
     iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
     pCharacter->SetAccurateClimbing(bAccurate);
     pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
@@ -289,6 +295,45 @@ TEST_F(CharacterBodyNewtonTest, ASlopeOf30DegreesHoldsTheCharacterAndOneOf60Lets
       EXPECT_TRUE(pCharacter->IsOnGround());
     }
   }
+}
+
+// On a height field the shape test names no material, so the ray cast from 0.01 above the feet
+// finds the cell's; and just above the ground, out of contact but still counted on it, the same
+// ray gives the slope's normal.
+TEST_F(CharacterBodyNewtonTest, OnAHeightFieldTheGroundRayFindsTheCellsMaterialAndTheSlopesNormal) {
+  // 8 × 8 cells of size 1: flat for x < 4, then rising 20° along x; cell (x, z) has material x + 1.
+  const float fAngle = 20 * kPi / 180, fMaxHeight = 4;
+  cHeightMap map;
+  map.SetSize(cVector2l(8, 8));
+  for (int z = 0; z < 8; ++z)
+    for (int x = 0; x < 8; ++x) map.SetValue(x, z, std::max(0, x - 4) * std::tan(fAngle) / fMaxHeight);
+  std::vector<unsigned char> vMaterials(64);
+  for (int i = 0; i < 8; ++i) mpWorld->CreateMaterial("cell" + std::to_string(i));
+  for (size_t i = 0; i < vMaterials.size(); ++i) vMaterials[i] = static_cast<unsigned char>(1 + i % 8);
+  cVector3f vOffset;
+  iCollideShape* pField = mpWorld->CreateHeightMapShape(&map, 1, fMaxHeight, vMaterials, vOffset);
+  // A field body's position is where its first sample lies: here the origin.
+  mpWorld->CreateBody("terrain", pField, 0)->SetPosition(cVector3f(0, 0, 0));
+
+  iCharacterBody* pCharacter = Character(cVector3f(1.5f, 0.3f, 3.5f));
+  Settle();
+  ASSERT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f);
+  EXPECT_EQ(pCharacter->GetGravityCollideMaterial(), mpWorld->GetMaterialFromId(2));
+  pCharacter->SetFeetPosition(cVector3f(2.5f, 0.05f, 3.5f), false);
+  Settle();
+  EXPECT_EQ(pCharacter->GetGravityCollideMaterial(), mpWorld->GetMaterialFromId(3));
+
+  // 0.3 above the slope at x = 5.5, clear of it even at the cylinder's uphill rim (0.5 tan 20°
+  // = 0.18 higher): this step's vertical move touches nothing.
+  const float fSlopeY = 1.5f * std::tan(fAngle);
+  pCharacter->SetFeetPosition(cVector3f(5.5f, fSlopeY + 0.3f, 3.5f), false);
+  ASSERT_GT(pCharacter->GetOnGroundCount(), 1);
+  Run(1);
+  EXPECT_GT(pCharacter->GetFeetPosition().y, fSlopeY + 0.29f) << "no contact in this step";
+  const cVector3f vNormal = pCharacter->GetLastGroundNormal();
+  EXPECT_NEAR(vNormal.x, -std::sin(fAngle), 1e-3f);
+  EXPECT_NEAR(vNormal.y, std::cos(fAngle), 1e-3f);
+  EXPECT_NEAR(vNormal.z, 0, 1e-3f);
 }
 
 TEST_F(CharacterBodyNewtonTest, ARidingCharacterFollowsItsPlatformsMovesAndTurns) {
