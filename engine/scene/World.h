@@ -430,7 +430,6 @@ class cWorld : public iScriptableBaseClass {
   // With abAutoDelete the physics module destroys the physics world with the entities.
   void SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete);
   iPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld; }
-  cSound* GetSound() const { return mpSound; }
 
   // ---- Terrain and environment particles ----
   cTerrain* GetTerrain() const { return mpTerrain.get(); }
