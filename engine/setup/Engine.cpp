@@ -14,6 +14,8 @@
 #include "engine/scene/AI.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/Script.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/setup/EngineScriptFunctions.h"
 #include "engine/sound/Lipsync.h"
 #include "engine/sound/Sound.h"
 #include "engine/system/FrameRateCounter.h"
@@ -159,6 +161,9 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
   if (mpAI) mpAI->Init();
   if (mpGui) mpGui->Init(mpResources, mpGraphics, mpSound, mpScene, mpInput);
   mpGenerate->Init(mpResources, mpGraphics);
+  SetEngineScriptModules(
+      cEngineScriptModules{this, mpScene, mpInput, mpResources, mpPhysics, mpGraphics, mpSound, mpGui, mpAI, mpGenerate});
+  SetEngineFunctionsRegistrar(&RegisterEngineScriptFunctions);
   if (mpScript) mpScript->Init(this);
   // Default objects are GPU objects: without an initialised device there is no context to make them in.
   if (HasGraphicsDevice()) mpGraphics->GetLowLevel()->InitDefaultObjects(mpGraphics);
@@ -192,6 +197,8 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
 
 cEngine::~cEngine() {
   Log("%s\n", kDashes);
+  // Scripts run after this find no module left.
+  if (GetEngineScriptModules().mpEngine == this) SetEngineScriptModules(cEngineScriptModules());
 
   if (HasGraphicsDevice()) mpGraphics->GetLowLevel()->DestroyDefaultObjects(mpGraphics);
 
