@@ -4,6 +4,7 @@
 #include "engine/input/Mouse.h"
 #include "engine/input/SubAction.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/script_api/ScriptApiModules.h"
 
@@ -46,7 +47,9 @@ void ResetActionsToCurrentState() {
   if (InputModule()) InputModule()->ResetActionsToCurrentState();
 }
 
-void RegisterInputFunctions() {
+}  // namespace
+
+void RegisterInputScriptFunctions() {
   SetGlobalFunctionPrefix("cInput");
   RegisterGlobalFunction("cAction@ CreateAction(const tString&in asName, int alId)", ScriptFunction(&CreateAction));
   RegisterGlobalFunction("iSubAction@ InputToSubAction()", ScriptFunction(&InputToSubAction));
@@ -70,8 +73,6 @@ void RegisterInputFunctions() {
   SetGlobalFunctionPrefix("");
 }
 
-}  // namespace
-
 void SetEngineScriptModules(const cEngineScriptModules& aModules) { gModules = aModules; }
 const cEngineScriptModules& GetEngineScriptModules() { return gModules; }
 void SetEngineFunctionsRegistrar(tEngineFunctionsRegistrar apRegistrar) { gpEngineFunctionsRegistrar = apRegistrar; }
@@ -79,7 +80,8 @@ void SetEngineFunctionsRegistrar(tEngineFunctionsRegistrar apRegistrar) { gpEngi
 void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   BeginScriptRegistration(apLowLevelScript);
   if (gpEngineFunctionsRegistrar && apEngine) gpEngineFunctionsRegistrar(apEngine);
-  RegisterInputFunctions();
+  RegisterInputScriptFunctions();
+  RegisterGuiAiAndNoiseScriptFunctions();
 }
 
 }  // namespace vyke
