@@ -6,6 +6,8 @@
 
 namespace vyke {
 
+// cScene, with the scene classes it names registered as bare handle types when missing.
+void RegisterSceneScriptFunctions();
 void RegisterInputScriptFunctions();
 // cGui (the immediate-mode GUI helpers), cAI and cGenerate with cFractalNoiseParams.
 void RegisterGuiAiAndNoiseScriptFunctions();

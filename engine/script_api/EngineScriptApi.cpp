@@ -80,6 +80,7 @@ void SetEngineFunctionsRegistrar(tEngineFunctionsRegistrar apRegistrar) { gpEngi
 void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   BeginScriptRegistration(apLowLevelScript);
   if (gpEngineFunctionsRegistrar && apEngine) gpEngineFunctionsRegistrar(apEngine);
+  RegisterSceneScriptFunctions();
   RegisterInputScriptFunctions();
   RegisterGuiAiAndNoiseScriptFunctions();
 }
