@@ -4,7 +4,10 @@
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/input/Input.h"
 #include "engine/script/Script.h"
+#include "engine/resources/ResourceDirectory.h"
+#include "engine/resources/Resources.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/script_api/ScriptFileAccess.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/String.h"
@@ -45,6 +48,10 @@ TEST(EngineScriptApiTest, ScriptsCallTheEngineAndItsModules) {
   ASSERT_NE(pEngine, nullptr);
   EXPECT_EQ(GetEngineScriptModules().mpEngine, pEngine);
   EXPECT_EQ(GetEngineScriptModules().mpInput, pEngine->GetInput());
+  // Scripts may change files inside the resource directories.
+  ASSERT_FALSE(pEngine->GetResources()->GetResourceDirs().empty());
+  EXPECT_EQ(cScriptFileAccess::GetAllowedFolders().size(), pEngine->GetResources()->GetResourceDirs().size());
+  EXPECT_EQ(cScriptFileAccess::GetAllowedFolders().front(), pEngine->GetResources()->GetResourceDirs().front().msPath);
 
   cExitAfterFrames frames(pEngine, 8);
   pEngine->GetUpdateManager()->AddUpdate("Default", &frames);
