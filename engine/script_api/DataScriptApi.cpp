@@ -1,6 +1,7 @@
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/script_api/XmlScriptApi.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/ConfigFile.h"
 
@@ -115,6 +116,7 @@ void RegisterResourceVars() {
 
 void RegisterDataScriptApi(iLowLevelScript* apLowLevelScript) {
   BeginScriptRegistration(apLowLevelScript);
+  RegisterXmlScriptClasses();
   RegisterConfigFile();
   RegisterBinaryBuffer();
   RegisterResourceVars();
