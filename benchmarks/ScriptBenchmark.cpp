@@ -19,6 +19,12 @@
 // ("plain_call_ns"), in batches of 100 each. The run fails when the script did not count every
 // call or the plain counter is off.
 //
+// BM_ScriptModuleCalls: a script loop of 1,000 calls of cScript_GetGlobalVarFloat("speed")
+// ("get_global_var_float_ns") and one of 1,000 calls of cInput_IsTriggered("Jump") on an action
+// held down ("is_triggered_ns"), each beside the same 1,000 calls in C++ on the script module and
+// the input module ("plain_get_global_var_float_ns", "plain_is_triggered_ns"); per call. The run
+// fails when a script loop and its C++ loop sum or count differently.
+//
 // BM_ScriptVectorMath: one script call running a loop of one million steps, each two cVector3f
 // operations (a product with a number, a sum) and one cMath_Vector3Dot call ("script_ms"), beside
 // the same loop in C++ on the engine's types ("cpp_ms"). The run fails when the two sums differ.
@@ -36,6 +42,11 @@
 #include <angelscript.h>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/input/Action.h"
+#include "engine/input/Input.h"
+#include "engine/script/ScriptVar.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "tests/support/FakeInput.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/script/Script.h"
@@ -276,6 +287,95 @@ void BM_ScriptCall(benchmark::State& aState) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ScriptCall)->Unit(benchmark::kNanosecond);
+
+void BM_ScriptModuleCalls(benchmark::State& aState) {
+  constexpr int kCalls = 1000;
+  ClearScriptApiRegistries();
+  {
+    test::cFakeLowLevelInput lowLevelInput;
+    cInput input(&lowLevelInput);
+    input.CreateAction("Jump", 1)->AddKey(eKey_Space);
+    lowLevelInput.mpKeyboard->mvKeys.set(eKey_Space);
+    input.Update(0.01f);
+    cEngineScriptModules modules;
+    modules.mpInput = &input;
+    SetEngineScriptModules(modules);
+
+    cLowLevelScriptAS lowLevel;
+    cScript script(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+    script.Init(nullptr);
+    script.CreateGlobalVar("speed")->msValue = "0.250000";
+    AngelScript::asIScriptEngine* pEngine = lowLevel.GetScriptEngine();
+    AngelScript::asIScriptModule* pModule = pEngine->GetModule("module_calls", AngelScript::asGM_ALWAYS_CREATE);
+    const char* pCode =
+        "float SumSpeed(int alCalls) {\n"
+        "  float fSum = 0; for (int i = 0; i < alCalls; ++i) fSum += cScript_GetGlobalVarFloat(\"speed\");\n"
+        "  return fSum;\n"
+        "}\n"
+        "int CountJumps(int alCalls) {\n"
+        "  int lCount = 0; for (int i = 0; i < alCalls; ++i) if (cInput_IsTriggered(\"Jump\")) ++lCount;\n"
+        "  return lCount;\n"
+        "}\n";
+    pModule->AddScriptSection("module_calls", pCode);
+    const bool bBuilt = pModule->Build() >= 0;
+    AngelScript::asIScriptFunction* pSum = bBuilt ? pModule->GetFunctionByDecl("float SumSpeed(int)") : nullptr;
+    AngelScript::asIScriptFunction* pCount = bBuilt ? pModule->GetFunctionByDecl("int CountJumps(int)") : nullptr;
+    AngelScript::asIScriptContext* pContext = pEngine->CreateContext();
+    if (pSum == nullptr || pCount == nullptr) {
+      aState.SkipWithError("the module-call script did not build");
+    } else {
+      double fScriptVar = 0, fPlainVar = 0, fScriptInput = 0, fPlainInput = 0;
+      float fScriptSum = 0, fPlainSum = 0;
+      int lScriptCount = 0, lPlainCount = 0;
+      const tString sSpeed = "speed", sJump = "Jump";
+      for (auto _ : aState) {
+        pContext->Prepare(pSum);
+        pContext->SetArgDWord(0, kCalls);
+        auto start = tClock::now();
+        pContext->Execute();
+        fScriptVar += Seconds(start);
+        fScriptSum = pContext->GetReturnFloat();
+
+        start = tClock::now();
+        float fSum = 0;
+        for (int i = 0; i < kCalls; ++i) {
+          cScriptVar* pVar = script.GetGlobalVar(sSpeed);
+          fSum += pVar ? cString::ToFloat(pVar->msValue.c_str(), 0) : 0;
+        }
+        benchmark::DoNotOptimize(fSum);
+        fPlainVar += Seconds(start);
+        fPlainSum = fSum;
+
+        pContext->Prepare(pCount);
+        pContext->SetArgDWord(0, kCalls);
+        start = tClock::now();
+        pContext->Execute();
+        fScriptInput += Seconds(start);
+        lScriptCount = static_cast<int>(pContext->GetReturnDWord());
+
+        start = tClock::now();
+        int lCount = 0;
+        for (int i = 0; i < kCalls; ++i) lCount += input.IsTriggered(sJump) ? 1 : 0;
+        benchmark::DoNotOptimize(lCount);
+        fPlainInput += Seconds(start);
+        lPlainCount = lCount;
+      }
+      if (fScriptSum != fPlainSum || fScriptSum != 0.25f * kCalls || lScriptCount != lPlainCount ||
+          lScriptCount != kCalls) {
+        aState.SkipWithError("a script loop and its C++ loop gave different results");
+      }
+      const double fCalls = static_cast<double>(aState.iterations()) * kCalls;
+      aState.counters["get_global_var_float_ns"] = fScriptVar / fCalls * 1e9;
+      aState.counters["plain_get_global_var_float_ns"] = fPlainVar / fCalls * 1e9;
+      aState.counters["is_triggered_ns"] = fScriptInput / fCalls * 1e9;
+      aState.counters["plain_is_triggered_ns"] = fPlainInput / fCalls * 1e9;
+    }
+    pContext->Release();
+    SetEngineScriptModules(cEngineScriptModules());
+  }
+  ClearScriptApiRegistries();
+}
+BENCHMARK(BM_ScriptModuleCalls)->Unit(benchmark::kMicrosecond);
 
 __attribute__((noinline)) float VectorMathLoop(int alSteps) {
   const cVector3f vStep(0.5f, 1.f, 2.f);

@@ -1,5 +1,6 @@
-// The script API's value types, cMath and cString functions called by a script with fuzzed
-// numbers and texts: the input's first 24 bytes are three floats, two ints and a float; the rest,
+// The script API's value types, cMath and cString functions, and the script, input, system, log
+// and noise functions of the engine's modules, called by a script with fuzzed numbers, indices
+// and texts: the input's first 24 bytes are three floats, two ints and a float; the rest,
 // split at its first zero byte, are two texts. Every call must return or stop its script with an
 // exception, never crash the program.
 
@@ -11,7 +12,13 @@
 #include <cstring>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/input/Action.h"
+#include "engine/input/Input.h"
+#include "engine/script/Script.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/system/Generate.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/FakeInput.h"
 
 using namespace vyke;
 using namespace AngelScript;
@@ -19,6 +26,10 @@ using namespace AngelScript;
 namespace {
 
 cLowLevelScriptAS* gpScript = nullptr;
+cScript* gpScriptModule = nullptr;
+test::cFakeLowLevelInput* gpLowLevelInput = nullptr;
+cInput* gpInput = nullptr;
+cGenerate* gpGenerate = nullptr;
 asIScriptModule* gpModule = nullptr;
 asIScriptContext* gpContext = nullptr;
 
@@ -60,6 +71,26 @@ void Strings() {
   tWString w = gT; w += gB; if (s.length() > uint64(gI)) s[uint(gI)];
   s[uint(gJ)];
 }
+void Modules() {
+  cScript_SetGlobalVarVector3f(gS, cVector3f(gA, gB, gC)); cScript_GetGlobalVarMatrix(gS); cScript_GetGlobalVarID(gT);
+  cScript_SetGlobalVarString(gT, gS); cScript_GetGlobalVarColor(gT); cScript_GetGlobalVarVector4f(gS);
+  cScript_GetGlobalVarVector2f(gT); cScript_GetGlobalVarFloat(gS); cScript_GetGlobalVarBool(gT);
+  cScript_SetGlobalArgColor(gI % 2000, cColor(gA)); cScript_GetGlobalArgMatrix(gJ); cScript_GetGlobalArgID(gI);
+  cScript_SetGlobalArgString(gJ % 2000, gT); cScript_GetGlobalArgVector3f(gJ); cScript_SetGlobalArgID(gI % 2000, tID_Invalid);
+  cScript_SetGlobalReturnString(gS); cScript_GetGlobalReturnVector2f(); cScript_GetGlobalReturnID();
+  cScript_GetGlobalReturnMatrix(); cScript_RunGlobalFunc(gS, gT, gS);
+  cInput_IsTriggered(gS); cInput_IsTriggered(gI); cInput_GetAction(gJ); cInput_DoubleTriggered(gT, gA);
+  cAction@ a = cInput_GetAction("Fuzz"); iSubAction@ sub = a.GetSubAction(gI); a.GetSubAction(gJ);
+  if (cInput_CreateAction(gS, gI) !is null) cInput_DestroyAction(cInput_GetAction(gS));
+  Log(gS); LogNewLine(gT); Warning(uint(gI), gJ, gS); Error(gT, uint(gJ));
+  cSystem_FileExists(cString_To16Char(gS)); array<tWString> names;
+  cSystem_FindFilesInDir(names, cString_To16Char(gS), cString_To16Char(gT), gI > 0);
+  cSystem_FindFoldersInDir(names, cString_To16Char(gT), gI > 0, gJ > 0); cSystem_CreateFolder(cString_To16Char(gS));
+  cSystem_RemoveFolder(cString_To16Char(gT), true, true); cSystem_RemoveFile(cString_To16Char(gS));
+  cFractalNoiseParams p; p.mlNumOfOctaves = gI % 64; p.mfOctaveMul = gA; p.mfStartFrequency = gB;
+  cGenerate_FractalNoise3D(cVector3f(gA, gB, gC), p); cGenerate_GetNoisePerlin3D(cVector3f(gA, gB, gC));
+  cGenerate_GetNoiseCubic2D(cVector2f(gD, gA)); cGenerate_GetNoiseCosine1D(gB);
+}
 )";
 
 void SetGlobal(const char* apName, const void* apValue, size_t alSize) {
@@ -79,7 +110,18 @@ void SetText(const char* apName, const uint8_t* apData, size_t alSize) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
   gpScript = new cLowLevelScriptAS();
-  gpScript->RegisterScriptApi(nullptr);
+  gpLowLevelInput = new test::cFakeLowLevelInput();
+  gpInput = new cInput(gpLowLevelInput);
+  gpInput->CreateAction("Fuzz", 1)->AddKey(eKey_Space);
+  gpGenerate = new cGenerate();
+  cEngineScriptModules modules;
+  modules.mpInput = gpInput;
+  modules.mpGenerate = gpGenerate;
+  SetEngineScriptModules(modules);
+  // The script module registers the API and is the store of the cScript functions.
+  gpScriptModule = new cScript(gpScript, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, 1);
+  gpScriptModule->Init(nullptr);
   gpModule = gpScript->GetScriptEngine()->GetModule("fuzz_values", asGM_ALWAYS_CREATE);
   gpModule->AddScriptSection("fuzz_values", kCode);
   if (gpModule->Build() < 0) {
@@ -103,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   const size_t lFirst = pZero ? static_cast<size_t>(pZero - pText) : lTextSize;
   SetText("gS", pText, lFirst);
   SetText("gT", pZero ? pZero + 1 : pText, pZero ? lTextSize - lFirst - 1 : 0);
-  for (const char* pDecl : {"void Vectors()", "void Math()", "void Strings()"}) {
+  for (const char* pDecl : {"void Vectors()", "void Math()", "void Strings()", "void Modules()"}) {
     gpContext->Prepare(gpModule->GetFunctionByDecl(pDecl));
     gpContext->Execute();
     // Frees what a script stopped by an exception still holds.

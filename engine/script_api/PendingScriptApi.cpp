@@ -8,17 +8,9 @@
 namespace vyke {
 
 void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterSoundScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterInputScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterDataScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-
-void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
-  (void)apEngine;
-  BeginScriptRegistration(apLowLevelScript);
-}
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;

@@ -13,7 +13,11 @@
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/AI.h"
 #include "engine/scene/Scene.h"
+#include "engine/resources/ResourceDirectory.h"
 #include "engine/script/Script.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/script_api/ScriptFileAccess.h"
+#include "engine/setup/EngineScriptFunctions.h"
 #include "engine/sound/Lipsync.h"
 #include "engine/sound/Sound.h"
 #include "engine/system/FrameRateCounter.h"
@@ -159,6 +163,16 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
   if (mpAI) mpAI->Init();
   if (mpGui) mpGui->Init(mpResources, mpGraphics, mpSound, mpScene, mpInput);
   mpGenerate->Init(mpResources, mpGraphics);
+  SetEngineScriptModules(
+      cEngineScriptModules{this, mpScene, mpInput, mpResources, mpPhysics, mpGraphics, mpSound, mpGui, mpAI, mpGenerate});
+  SetEngineFunctionsRegistrar(&RegisterEngineScriptFunctions);
+  // Scripts change and list files only inside the resource directories; a game adds its user
+  // folder through cScriptFileAccess.
+  if (mpResources) {
+    tWStringVec vScriptFolders;
+    for (const cResourceDirectory& dir : mpResources->GetResourceDirs()) vScriptFolders.push_back(dir.msPath);
+    cScriptFileAccess::SetAllowedFolders(vScriptFolders);
+  }
   if (mpScript) mpScript->Init(this);
   // Default objects are GPU objects: without an initialised device there is no context to make them in.
   if (HasGraphicsDevice()) mpGraphics->GetLowLevel()->InitDefaultObjects(mpGraphics);
@@ -192,6 +206,11 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
 
 cEngine::~cEngine() {
   Log("%s\n", kDashes);
+  // Scripts run after this find no module left.
+  if (GetEngineScriptModules().mpEngine == this) {
+    SetEngineScriptModules(cEngineScriptModules());
+    cScriptFileAccess::SetAllowedFolders({});
+  }
 
   if (HasGraphicsDevice()) mpGraphics->GetLowLevel()->DestroyDefaultObjects(mpGraphics);
 

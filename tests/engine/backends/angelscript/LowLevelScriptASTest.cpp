@@ -126,7 +126,7 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
             "asFuncName)");
   bool bLog = false;
   for (const auto& function : ScriptGlobalFunctionList()) {
-    bLog = bLog || function.msDecl == "void cSystem_Log(const tString&in asString)";
+    bLog = bLog || function.msDecl == "void LogNewLine(const tString&in asString)";
   }
   EXPECT_TRUE(bLog);
 }
@@ -255,9 +255,9 @@ TEST_F(LowLevelScriptASTest, ScriptsFillAndQueryAnEventDatabase) {
       mem.SetFactString("mood", "calm");
       db.QueryBegin(null);
       cEvent@ chosen = db.QueryExecute("guard", "talk", "", true);
-      cSystem_Log("chosen " + chosen.GetOutput() + " " + chosen.GetOutputId(0) + " of " + plain.GetName());
+      LogNewLine("chosen " + chosen.GetOutput() + " " + chosen.GetOutputId(0) + " of " + plain.GetName());
       cEvent@ again = db.QueryExecute("guard", "talk", "", false);
-      cSystem_Log("then " + again.GetOutput());
+      LogNewLine("then " + again.GetOutput());
       cEvent@ none = db.QueryExecute("stranger", "talk", "", false);
       if (none !is null) return -1;
       return chosen.GetId() * 100 + mem.GetSize();
@@ -291,7 +291,7 @@ TEST_F(LowLevelScriptASTest, ScriptHandlesOutliveClearAndTheDefaultMemoryStays) 
       db.DestroyFactStateContainer(db.GetDefaultMemory());
       db.DestroyFactStateContainer(extra);
       db.Clear();
-      cSystem_Log("after clear " + kept.GetName() + " " + owner.GetName() + " " + db.GetEventNum());
+      LogNewLine("after clear " + kept.GetName() + " " + owner.GetName() + " " + db.GetEventNum());
       extra.SetFact("lost");
       db.GetDefaultMemory().SetFact("alive");
       return db.GetDefaultMemory().GetSize() * 10 + extra.GetSize();
@@ -314,7 +314,7 @@ TEST_F(LowLevelScriptASTest, EditorOnlyDeclarationsAreHiddenFromLevelScripts) {
   mScript.SetRegistrationAccess(eScriptAccess_EditorOnly);
   ASSERT_TRUE(mScript.RegisterGlobalFunction("void EditorOnlyThing()", ScriptFunction(&EditorOnlyThing)));
   mScript.SetRegistrationAccess(eScriptAccess_Game);
-  const char* pCode = "int Run() { EditorOnlyThing(); cSystem_Log(\"ran\"); return 1; }";
+  const char* pCode = "int Run() { EditorOnlyThing(); LogNewLine(\"ran\"); return 1; }";
 
   EXPECT_EQ(Build(pCode, eScriptAccess_LevelScripts), nullptr);
   EXPECT_NE(mScript.GetMessageBuffer().find("No matching symbol 'EditorOnlyThing'"), tString::npos)

@@ -26,22 +26,35 @@ const struct {
     {"\"\" + cScript_GetGlobalVarInt(\"never\")", "0"},
     {"cScript_GetGlobalVarString(\"never\")", ""},
     {"cScript_GetGlobalVarBool(\"never\") ? \"t\" : \"f\"", "f"},
-    {"\"\" + cScript_GetGlobalVarFloat(\"never\")", "0"},
+    {"\"\" + cScript_GetGlobalVarFloat(\"never\")", "0.000000"},
     {"cScript_GetGlobalVarString(\"name\")", "Door"},
     {"cScript_GetGlobalVarBool(\"one\") ? \"t\" : \"f\"", "t"},
     {"cScript_GetGlobalVarBool(\"true\") ? \"t\" : \"f\"", "f"},  // only "1" is true
     {"\"\" + cScript_GetGlobalVarInt(\"one\")", "1"},
-    {"\"\" + cScript_GetGlobalVarFloat(\"half\")", "0.5"},
+    {"\"\" + cScript_GetGlobalVarFloat(\"half\")", "0.500000"},
     {"\"\" + cScript_GetGlobalArgInt(100)", "0"},
     {"cScript_GetGlobalArgBool(-1) ? \"t\" : \"f\"", "f"},
     {"cScript_GetGlobalArgString(-1)", ""},
     {"cScript_GetGlobalArgBool(4) ? \"t\" : \"f\"", "t"},
-    {"\"\" + cScript_GetGlobalArgFloat(5)", "2.25"},
+    {"\"\" + cScript_GetGlobalArgFloat(5)", "2.250000"},
     {"cScript_GetGlobalArgString(6)", "six"},
     {"cScript_GetGlobalReturnBool() ? \"t\" : \"f\"", "t"},
     {"\"\" + cScript_GetGlobalReturnInt()", "1"},
-    {"\"\" + cScript_GetGlobalReturnFloat()", "1"},
+    {"\"\" + cScript_GetGlobalReturnFloat()", "1.000000"},
     {"cScript_GetGlobalReturnString()", "1"},
+    // The value forms: a missing or non-list text gives the default (floats join as "%f").
+    {"\"\" + cScript_GetGlobalVarVector2f(\"name\").x + cScript_GetGlobalVarVector2f(\"name\").y", "0.0000000.000000"},
+    {"cScript_GetGlobalVarID(\"name\") == tID_Invalid ? \"t\" : \"f\"", "t"},
+    {"cScript_GetGlobalVarID(\"never\") == tID_Invalid ? \"t\" : \"f\"", "t"},
+    {"cScript_GetGlobalVarMatrix(\"name\") == cMatrixf_Identity ? \"t\" : \"f\"", "t"},
+    {"cScript_GetGlobalVarColor(\"never\") == cColor(0, 0, 0, 0) ? \"t\" : \"f\"", "t"},
+    {"\"\" + cScript_GetGlobalVarVector3f(\"v3\").z", "-3.000000"},
+    {"cScript_GetGlobalVarVector4f(\"v3\") == cVector4f(0, 0, 0, 0) ? \"t\" : \"f\"", "t"},  // three numbers
+    {"cScript_GetGlobalArgVector3f(100) == cVector3f(0, 0, 0) ? \"t\" : \"f\"", "t"},
+    {"cScript_GetGlobalArgMatrix(-1) == cMatrixf_Identity ? \"t\" : \"f\"", "t"},
+    {"cScript_GetGlobalArgColor(7) == cColor(0.25f, 0.5f, 1, 0) ? \"t\" : \"f\"", "t"},
+    {"cScript_GetGlobalArgID(8) == tID_Invalid ? \"t\" : \"f\"", "f"},
+    {"\"\" + cScript_GetGlobalReturnVector2f().x", "0.000000"},  // one number is no vector,
 };
 
 class ScriptModuleFunctionsTest : public ::testing::Test {
@@ -64,6 +77,30 @@ class ScriptModuleFunctionsTest : public ::testing::Test {
         "  cScript_SetGlobalArgInt(12, 42); cScript_SetGlobalArgBool(1, false); cScript_SetGlobalArgFloat(2, 1.25f);\n"
         "  cScript_SetGlobalArgString(3, \"arg\"); cScript_SetGlobalArgInt(-1, 3);\n"
         "  cScript_SetGlobalReturnFloat(0.25f);\n"
+        "}\n"
+        "void StoreValues() {\n"
+        "  tID id; cScript_SetGlobalVarID(\"id\", id);\n"
+        "  cScript_SetGlobalVarVector2f(\"v2\", cVector2f(0.25f, 4));\n"
+        "  cScript_SetGlobalVarVector3f(\"v3\", cVector3f(1, 2.5f, -3));\n"
+        "  cScript_SetGlobalVarVector4f(\"v4\", cVector4f(1, 2, 3, 4));\n"
+        "  cScript_SetGlobalVarMatrix(\"m\", cMatrixf(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16.5f));\n"
+        "  cScript_SetGlobalVarColor(\"c\", cColor(1, 0.5f, 0, 0.75f));\n"
+        "  cScript_SetGlobalArgVector3f(12, cVector3f(-1, 0, 1e-7f)); cScript_SetGlobalArgID(2, id);\n"
+        "  cScript_SetGlobalReturnMatrix(cMatrixf_Identity);\n"
+        "}\n"
+        "// One bit per value that does not read back.\n"
+        "int ReadValuesBack() {\n"
+        "  int lFailed = 0;\n"
+        "  if (!(cScript_GetGlobalVarVector3f(\"v3\") == cVector3f(1, 2.5f, -3))) lFailed |= 1;\n"
+        "  if (!(cScript_GetGlobalVarVector2f(\"v2\") == cVector2f(0.25f, 4))) lFailed |= 2;\n"
+        "  if (!(cScript_GetGlobalVarVector4f(\"v4\") == cVector4f(1, 2, 3, 4))) lFailed |= 4;\n"
+        "  if (!(cScript_GetGlobalVarMatrix(\"m\").GetElement(3, 3) == 16.5f)) lFailed |= 8;\n"
+        "  if (!(cScript_GetGlobalVarMatrix(\"m\").GetElement(1, 0) == 2)) lFailed |= 16;\n"
+        "  if (!(cScript_GetGlobalVarColor(\"c\") == cColor(1, 0.5f, 0, 0.75f))) lFailed |= 32;\n"
+        "  if (!(cScript_GetGlobalArgVector3f(12) == cVector3f(-1, 0, 1e-7f))) lFailed |= 64;\n"
+        "  if (!(cScript_GetGlobalReturnMatrix() == cMatrixf_Identity)) lFailed |= 128;\n"
+        "  if (!(cScript_GetGlobalVarID(\"id\") == tID_Invalid)) lFailed |= 256;\n"
+        "  return lFailed;\n"
         "}\n"
         "void StoreReturn(int alKind) {\n"
         "  if (alKind == 0) cScript_SetGlobalReturnString(\"r\");\n"
@@ -136,6 +173,9 @@ TEST_F(ScriptModuleFunctionsTest, ScriptGettersParseTheTextOrGiveTheirDefaults) 
   mpScript->SetGlobalArg(4, "1");
   mpScript->SetGlobalArg(5, "2.25");
   mpScript->SetGlobalArg(6, "six");
+  mpScript->CreateGlobalVar("v3")->msValue = "1 2.5 -3";
+  mpScript->SetGlobalArg(7, "0.25 0.5 1 0");
+  mpScript->SetGlobalArg(8, "1 2 3");
   mpScript->SetGlobalReturn("1");
   for (size_t i = 0; i < std::size(kReads); ++i) {
     Call("tString Read" + std::to_string(i) + "()");
@@ -144,6 +184,21 @@ TEST_F(ScriptModuleFunctionsTest, ScriptGettersParseTheTextOrGiveTheirDefaults) 
   // Getters never create a variable.
   EXPECT_EQ(mpScript->GetGlobalVar("never"), nullptr);
   EXPECT_EQ(mpScript->GetGlobalArgNum(), 10);
+}
+
+TEST_F(ScriptModuleFunctionsTest, ValueFormsStoreTheirTextAndReadBack) {
+  Call("void StoreValues()");
+  EXPECT_EQ(Text("id"), "255 4294967295 4294967295");
+  EXPECT_EQ(Text("v2"), "0.25 4");
+  EXPECT_EQ(Text("v3"), "1 2.5 -3");
+  EXPECT_EQ(Text("v4"), "1 2 3 4");
+  EXPECT_EQ(Text("m"), "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16.5");
+  EXPECT_EQ(Text("c"), "1 0.5 0 0.75");
+  EXPECT_EQ(mpScript->GetGlobalArg(12), "-1 0 1e-07");
+  EXPECT_EQ(mpScript->GetGlobalArg(2), "255 4294967295 4294967295");
+  EXPECT_EQ(mpScript->GetGlobalReturn(), "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+  Call("int ReadValuesBack()");
+  EXPECT_EQ(Context()->GetReturnInt(), 0);
 }
 
 TEST_F(ScriptModuleFunctionsTest, ScriptsCallMethodsOfRegisteredObjects) {

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/system/ConfigFile.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class DataScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+
+  tString RunWith(asIScriptModule* apModule, const char* apDecl, void* apObject) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
+    EXPECT_NE(pFunc, nullptr) << apDecl;
+    tString sResult;
+    if (pFunc) {
+      pContext->Prepare(pFunc);
+      pContext->SetArgObject(0, apObject);
+      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
+      sResult = *static_cast<tString*>(pContext->GetReturnObject());
+    }
+    Script().Engine()->ReturnContext(pContext);
+    return sResult;
+  }
+};
+test::cScriptApiTestEngine* DataScriptApiTest::gpEngine = nullptr;
+
+TEST_F(DataScriptApiTest, ResourceVariablesWithTheDefaultArgument) {
+  EXPECT_TRUE(Script().RegistrationLog().empty()) << Script().RegistrationLog().front();
+  asIScriptModule* pModule = Script().Build("vars", R"(
+    tString Vars(cResourceVarsObject@ v) {
+      v.AddVarFloat("x"); v.AddVarInt("n", 3); v.AddVarString("s", "door");
+      return "" + (v.GetVarFloat("x", 7) == 0 ? "0" : "?") + " " + v.GetVarInt("n", 0) + " " + v.GetVarString("s", "") +
+             " " + v.GetVarInt("none", 9);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cResourceVarsObject vars;
+  EXPECT_EQ(RunWith(pModule, "tString Vars(cResourceVarsObject@)", &vars), "0 3 door 9");
+  EXPECT_EQ(vars.GetVarFloat("x", 7), 0.0f);
+}
+
+// A configuration file set, saved and loaded again by a script; buffers are made by scripts.
+TEST_F(DataScriptApiTest, ConfigurationFileAndBuffers) {
+  test::cTempFolder folder;
+  cConfigFile config(folder.Path("settings.cfg"));
+  asIScriptModule* pModule = Script().Build("config", R"(
+    tString Config(cConfigFile@ c) {
+      c.SetInt("Screen", "Width", 640); c.SetVector2l("Screen", "Pos", cVector2l(3, 4)); c.SetBool("Sound", "On", true);
+      c.EraseValue("Sound", "On");
+      if (!c.Save()) return "not saved";
+      c.SetInt("Screen", "Width", 1);
+      tString s = "" + c.Load();
+      cBinaryBuffer buffer; cBinaryBuffer@ other = buffer;
+      return s + " " + c.GetInt("Screen", "Width", 0) + " " + c.GetVector2l("Screen", "Pos", cVector2l(0, 0)).y + " " +
+             c.GetBool("Sound", "On", false) + " " + (other is buffer);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(RunWith(pModule, "tString Config(cConfigFile@)", &config), "true 640 4 false true");
+}
+
+}  // namespace
+}  // namespace vyke

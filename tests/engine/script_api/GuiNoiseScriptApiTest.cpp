@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/AI.h"
+#include "engine/script/EventDatabase.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/system/FractalNoiseParams.h"
+#include "engine/system/Generate.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class GuiNoiseScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  void SetUp() override {
+    cEngineScriptModules modules;
+    modules.mpAI = &mAI;
+    modules.mpGenerate = &mGenerate;
+    SetEngineScriptModules(modules);
+  }
+  void TearDown() override { SetEngineScriptModules(cEngineScriptModules()); }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+
+  cAI mAI;
+  cGenerate mGenerate;
+};
+test::cScriptApiTestEngine* GuiNoiseScriptApiTest::gpEngine = nullptr;
+
+TEST_F(GuiNoiseScriptApiTest, NoiseParametersAndNoisesFromScripts) {
+  EXPECT_TRUE(Script().RegistrationLog().empty()) << Script().RegistrationLog().front();
+  asIScriptModule* pModule = Script().Build("noise", R"(
+    tString Defaults() {
+      cFractalNoiseParams p;
+      return "" + p.mlNumOfOctaves + " " + (p.mfStartFrequency == 1 ? "1" : "?") + " " +
+             (p.mfStartAmplitude == 1 ? "1" : "?") + " " + p.mbUseAbsResult + " " + (p.mfOctaveMul == 2 ? "2" : "?");
+    }
+    tString Assigned() {
+      cFractalNoiseParams a; cFractalNoiseParams b;
+      a.mlNumOfOctaves = 3; a.mfStartFrequency = 0.5f; a.mbUseAbsResult = true; a.mfOctaveMul = 3;
+      b = a;
+      a.mlNumOfOctaves = 4;
+      return "" + b.mlNumOfOctaves + " " + (b.mfStartFrequency == 0.5f ? "0.5" : "?") + " " + b.mbUseAbsResult + " " +
+             (b.mfOctaveMul == 3 ? "3" : "?");
+    }
+    float NoOctaves() { cFractalNoiseParams p; p.mlNumOfOctaves = 0; return cGenerate_FractalNoise1D(1.37f, p); }
+    float Octaves() { cFractalNoiseParams p; return cGenerate_FractalNoise2D(cVector2f(1.37f, 0.4f), p); }
+    float Cosine() { return cGenerate_GetNoiseCosine1D(1.37f); }
+    float Cubic() { return cGenerate_GetNoiseCubic1D(1.37f); }
+    float Perlin() { return cGenerate_GetNoisePerlin1D(1.37f); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Defaults()"), "8 1 1 false 2");
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Assigned()"), "3 0.5 true 3");
+  EXPECT_EQ(Script().Call<float>(pModule, "float NoOctaves()"), 0.0f);
+  cFractalNoiseParams params;
+  EXPECT_EQ(Script().Call<float>(pModule, "float Octaves()"), mGenerate.FractalNoise2D(cVector2f(1.37f, 0.4f), params));
+  const float fCosine = Script().Call<float>(pModule, "float Cosine()");
+  const float fCubic = Script().Call<float>(pModule, "float Cubic()");
+  const float fPerlin = Script().Call<float>(pModule, "float Perlin()");
+  EXPECT_EQ(fCosine, mGenerate.GetNoiseCosine1D(1.37f));
+  EXPECT_EQ(fCubic, mGenerate.GetNoiseCubic1D(1.37f));
+  EXPECT_EQ(fPerlin, mGenerate.GetNoisePerlin1D(1.37f));
+  EXPECT_NE(fCosine, fCubic);
+  EXPECT_NE(fCubic, fPerlin);
+  EXPECT_NE(fCosine, fPerlin);
+
+  if (FindScriptEnum("eNoiseType") != nullptr) {
+    pModule = Script().Build("noisetype", "int Type() { cFractalNoiseParams p; return int(p.mNoiseType); }");
+    ASSERT_NE(pModule, nullptr);
+    EXPECT_EQ(Script().Call<int>(pModule, "int Type()"), 2);
+  }
+}
+
+// The immediate-mode GUI helpers are declared without a result: a script gets nothing to use.
+TEST_F(GuiNoiseScriptApiTest, ImGuiHelpersGiveScriptsNothing) {
+  asIScriptModule* pModule = Script().Build("imgui", R"(void Call() { cGui_GetImGuiIdFromName("button"); })");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_TRUE(Script().Run(pModule, "void Call()"));
+  std::string sMessages;
+  EXPECT_EQ(Script().Build("imgui_result", R"(uint64 Id() { return cGui_GetImGuiIdFromName("button"); })", &sMessages),
+            nullptr);
+  if (FindScriptEnum("eImGuiStateVar") != nullptr) {
+    // Values past the last state variable give the empty suffix, not a read past the table.
+    pModule = Script().Build("imgui_var", "void Var() { cGui_GetImGuiStateVarString(eImGuiStateVar(9)); }");
+    ASSERT_NE(pModule, nullptr);
+    EXPECT_TRUE(Script().Run(pModule, "void Var()"));
+  }
+}
+
+// Databases come from the AI module; script handles free nothing.
+TEST_F(GuiNoiseScriptApiTest, EventDatabasesOfTheAiModule) {
+  asIScriptModule* pModule = Script().Build("events", R"(
+    void Make() {
+      cEventDatabase@ db = cAI_CreateEventDatabase("Talk");
+      cEvent@ e = db.AddEvent("greet", "guard", "talk", "");
+      e.SetOutputId(7);
+    }
+    tString Query() {
+      cEventDatabase@ db = cAI_CreateEventDatabase("Query");
+      cEvent@ e = db.AddEvent("greet", "guard", "talk", "");
+      e.SetOutputId(7);
+      cEventOwner@ owner = db.GetOwner("guard", false);
+      owner.SetGroupFlags(5);
+      db.QueryBegin(null);
+      cEvent@ four = db.QueryExecuteMultiOwner(4, "talk", "", false);
+      cEvent@ two = db.QueryExecuteMultiOwner(2, "talk", "", false);
+      return "" + owner.GetGroupFlags() + " " + e.GetOutputId(123) + " " + e.GetOutputId(0) + " " +
+             (four is e) + " " + (two is null) + " " + (db.GetEvent(1) is null);
+    }
+    void Destroy() { cAI_DestroyEventDatabase(cAI_CreateEventDatabase("Gone")); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // The script's handles are gone; the database lives on in the AI module (a freed one would
+  // also be a double delete at the module's end).
+  ASSERT_TRUE(Script().Run(pModule, "void Make()"));
+  EXPECT_EQ(mAI.GetEventDatabaseCount(), 1u);
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Script().Call<tString>(pModule, "tString Query()"), "5 7 7 true true true");
+    EXPECT_EQ(log.Count("ERROR: Event 1 does not exist in eventdatabase 'Query'!\n"), 1);
+  }
+  EXPECT_EQ(mAI.GetEventDatabaseCount(), 2u);
+  ASSERT_TRUE(Script().Run(pModule, "void Destroy()"));
+  EXPECT_EQ(mAI.GetEventDatabaseCount(), 2u);
+}
+
+}  // namespace
+}  // namespace vyke

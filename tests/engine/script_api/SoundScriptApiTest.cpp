@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "engine/sound/SoundChannel.h"
+#include "engine/sound/SoundEntry.h"
+#include "engine/sound/SoundEventData.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+// A back-end channel that keeps what it is given, as the sound library's channel does, and counts
+// every call that reaches it.
+class cCountingChannel : public iSoundChannel {
+ public:
+  cCountingChannel() : iSoundChannel(nullptr, nullptr) {}
+  void Play() override { ++mlCalls; }
+  void Stop() override { ++mlCalls, ++mlStops; }
+  void SetChannelGroup(iSoundChannelGroup*) override { ++mlCalls; }
+  void AddDSP(iSoundDSP*) override { ++mlCalls; }
+  void SetPaused(bool abX) override { ++mlCalls, mbPaused = abX; }
+  void SetLooping(bool abX) override { ++mlCalls, mbLooping = abX; }
+  void SetSpeed(float afX) override { ++mlCalls, mfSpeed = afX; }
+  void SetVolume(float afX) override { ++mlCalls, mfVolume = afX; }
+  void SetPan(float afX) override { ++mlCalls, mfPan = afX; }
+  bool Is3D() override { return ++mlCalls, false; }
+  bool IsVirtual() override { return ++mlCalls, false; }
+  void SetPriority(int) override { ++mlCalls; }
+  int GetPriority() override { return ++mlCalls, 0; }
+  void SetPostionIsHeadRelative(bool abX) override { ++mlCalls, mbPositionRelative = abX; }
+  void SetPosition(const cVector3f& avX) override { ++mlCalls, mvPosition = avX; }
+  void SetVelocity(const cVector3f& avX) override { ++mlCalls, mvVelocity = avX; }
+  void SetReverbActive(bool abX) override { ++mlCalls, mbReverbActive = abX; }
+  void SetReverbAmount(float afX) override { ++mlCalls, mfReverbAmount = afX; }
+  void SetSpeakerSpread(float afX) override { ++mlCalls, mfSpeakerSpread = afX; }
+  void SetMinDistance(float afX) override { ++mlCalls, mfMinDistance = afX; }
+  void SetMaxDistance(float afX) override { ++mlCalls, mfMaxDistance = afX; }
+  bool IsPlaying() override { return ++mlCalls, mlStops == 0; }
+  float GetElapsedTime() override { return ++mlCalls, 0.f; }
+  float GetTotalTime() override { return ++mlCalls, 0.f; }
+  void SetElapsedTime(float) override { ++mlCalls; }
+  bool IsPriorityReleased() override { return ++mlCalls, false; }
+  void GetSpectrum(int, tFloatVec&) override { ++mlCalls; }
+  void GetAverageSpectrum(tFloatVec&, int) override { ++mlCalls; }
+
+  int mlCalls = 0;
+  int mlStops = 0;
+};
+
+class cParamEventData : public iSoundEventData {
+ public:
+  cParamEventData() : iSoundEventData("steps") { mvParams.emplace_back("speed", 0, 0.f, 4.f); }
+  bool IsOneShot() const override { return false; }
+  bool IsHeadRelative() const override { return false; }
+  float GetMaxDistance() const override { return 10; }
+  float GetMinDistance() const override { return 1; }
+};
+
+class SoundScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+
+  // Runs asDecl with the object as its one handle argument; the returned text.
+  tString RunWith(asIScriptModule* apModule, const char* apDecl, void* apObject) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
+    EXPECT_NE(pFunc, nullptr) << apDecl;
+    tString sResult;
+    if (pFunc) {
+      pContext->Prepare(pFunc);
+      pContext->SetArgObject(0, apObject);
+      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
+      sResult = *static_cast<tString*>(pContext->GetReturnObject());
+    }
+    Script().Engine()->ReturnContext(pContext);
+    return sResult;
+  }
+};
+test::cScriptApiTestEngine* SoundScriptApiTest::gpEngine = nullptr;
+
+TEST_F(SoundScriptApiTest, ChannelGettersReadWhatTheChannelKeeps) {
+  EXPECT_TRUE(Script().RegistrationLog().empty()) << Script().RegistrationLog().front();
+  asIScriptModule* pModule = Script().Build("channel", R"(
+    tString Set(iSoundChannel@ c) { c.SetVolume(0.5f); c.SetMinDistance(2); c.SetMaxDistance(10); return ""; }
+    tString Read(iSoundChannel@ c) {
+      return (c.GetVolume () == 0.5f ? "0.5" : "?") + " " + (c.GetMinDistance() == 2 ? "2" : "?") + " " +
+             (c.GetMaxDistance() == 10 ? "10" : "?") + " " + (c.GetData() is null);
+    }
+    tString Drop(iSoundChannel@ c) { iSoundChannel@ other = c; @other = null; return ""; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cCountingChannel channel;
+  RunWith(pModule, "tString Set(iSoundChannel@)", &channel);
+  EXPECT_EQ(channel.mlCalls, 3);
+  EXPECT_EQ(RunWith(pModule, "tString Read(iSoundChannel@)", &channel), "0.5 2 10 true");
+  // The getters are reads of the channel's own values: no call reached the back end.
+  EXPECT_EQ(channel.mlCalls, 3);
+  // Dropping every script handle neither stops nor frees the channel.
+  RunWith(pModule, "tString Drop(iSoundChannel@)", &channel);
+  EXPECT_EQ(channel.mlStops, 0);
+  EXPECT_EQ(channel.GetVolume(), 0.5f);
+}
+
+TEST_F(SoundScriptApiTest, EventDataUsersAndParameters) {
+  asIScriptModule* pModule = Script().Build("eventdata", R"(
+    tString Users(iSoundEventData@ d) {
+      d.IncUserCount(); d.IncUserCount(); d.DecUserCount();
+      tString s = "" + d.HasUsers();
+      d.DecUserCount();
+      return s + " " + d.HasUsers() + " " + d.GetName() + " " + d.GetParamNum() + " " + d.GetParam(0).GetName() + " " +
+             (d.GetParam(1) is null) + " " + (d.GetParam(-1) is null) + " " + (d.GetParamFromName("none") is null) +
+             " " + d.GetParamFromName("speed").GetIndex();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cParamEventData data;
+  EXPECT_EQ(RunWith(pModule, "tString Users(iSoundEventData@)", &data), "true false steps 1 speed true true true 0");
+}
+
+// An entry without a sound: the multipliers are its own; indexed parameters outside the list
+// give 0 and an empty name.
+TEST_F(SoundScriptApiTest, EntryMultipliersAndParametersOutsideTheList) {
+  asIScriptModule* pModule = Script().Build("entry", R"(
+    tString Entry(cSoundEntry@ e) {
+      e.SetVolumeMul(0.25f);
+      e.SetParam(5, 1.0f);
+      return (e.GetVolumeMul() == 0.25f ? "0.25" : "?") + " " + e.GetParamNum() + " " +
+             (e.GetParamValue(5) == 0 ? "0" : "?") + " " + (e.GetParamValue(-1) == 0 ? "0" : "?") + " [" +
+             e.GetParamName(3) + "] " + e.GetName() + " " + e.GetId();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cSoundEntry entry("door", 1.f, 1.f, 1, 42, eSoundEntryDataType_Channel, nullptr);
+  EXPECT_EQ(RunWith(pModule, "tString Entry(cSoundEntry@)", &entry), "0.25 0 0 0 [] door 42");
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/script_api/ScriptFileAccess.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class SystemScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  void TearDown() override { cScriptFileAccess::SetAllowedFolders({}); }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+};
+test::cScriptApiTestEngine* SystemScriptApiTest::gpEngine = nullptr;
+
+// The script's text is never a format: "%d" and "%s" come out as they are.
+TEST_F(SystemScriptApiTest, LogFunctionsWriteTheTextUnchanged) {
+  asIScriptModule* pModule = Script().Build("log", R"(
+    void Plain() { Log("%d of %s"); LogNewLine(" and more"); }
+    void Levels() { Warning("w %d"); Error("e %s"); Log(1, "labelled %d"); Log("text first", 1); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  test::cLogCapture log;
+  ASSERT_TRUE(Script().Run(pModule, "void Plain()"));
+  ASSERT_TRUE(Script().Run(pModule, "void Levels()"));
+  // Log adds no line end, so both texts share one line.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"%d of %s", " and more\n", "WARNING: w %d\n", "ERROR: e %s\n",
+                                                   "labelled %d", "text first"}));
+}
+
+TEST_F(SystemScriptApiTest, PlatformNameAndVideoModes) {
+  asIScriptModule* pModule = Script().Build("platform", R"(
+    tString Name() { return cSystem_GetPlatformName(); }
+    // The rates begin with 30; with duplicates removed no size comes twice.
+    bool Modes() {
+      array<cVector2l> vSizes; array<int> vBpps; array<int> vRates;
+      vRates.insertLast(7);
+      cSystem_GetAvailableVideoModes(vSizes, vBpps, vRates, -1, -1, true);
+      if (vRates.length() == 0 || vRates[0] != 30 || vSizes.length() != vBpps.length()) return false;
+      for (uint i = 1; i < vSizes.length(); ++i)
+        for (uint j = 0; j < i; ++j)
+          if (vSizes[i] == vSizes[j]) return false;
+      for (uint i = 1; i < vRates.length(); ++i) if (vRates[i] == 30) return false;
+      return true;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Name()"), "Win32");
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Modes()"));
+}
+
+// Listing appends after what the array holds; what changes or lists the disk is refused, with a
+// warning, outside the game's folders, and a link inside them leads nowhere outside.
+TEST_F(SystemScriptApiTest, FileFunctionsStayInsideTheGameFolders) {
+  test::cTempFolder game;
+  test::cTempFolder elsewhere;
+  game.Write("maps/a.map", "a");
+  game.Write("maps/b.map", "b");
+  game.Write("maps/c.txt", "c");
+  elsewhere.Write("keep.txt", "keep");
+  elsewhere.MakeFolder("sub");
+  elsewhere.Write("sub/inner.txt", "inner");
+  std::filesystem::create_directory_symlink(elsewhere.Root(), game.Root() / "outside");
+  cScriptFileAccess::SetAllowedFolders({game.Path()});
+
+  const std::string sGame = cString::To8Char(game.Path());
+  const std::string sElse = cString::To8Char(elsewhere.Path());
+  asIScriptModule* pModule = Script().Build("files", R"(
+    tString List(const tWString&in asDir) {
+      array<tWString> vNames = {cString_To16Char("first"), cString_To16Char("second")};
+      cSystem_FindFilesInDir(vNames, asDir, cString_To16Char("*.map"), false);
+      tString sText;
+      for (uint i = 0; i < vNames.length(); ++i) sText += cString_To8Char(vNames[i]) + ";";
+      return sText;
+    }
+    bool Clone(const tWString&in asFrom, const tWString&in asTo) { return cSystem_CloneFile(asFrom, asTo, false); }
+    bool MakeFolder(const tWString&in asPath) { return cSystem_CreateFolder(asPath); }
+    bool DropFolder(const tWString&in asPath) { return cSystem_RemoveFolder(asPath, true, true); }
+    void Drop(const tWString&in asPath) { cSystem_RemoveFile(asPath); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pContext = Script().Engine()->RequestContext();
+  auto call = [&](const char* apDecl, const std::string& asA, const std::string& asB = "") {
+    AngelScript::asIScriptFunction* pFunc = pModule->GetFunctionByDecl(apDecl);
+    EXPECT_NE(pFunc, nullptr) << apDecl;
+    tWString sA = cString::To16Char(asA), sB = cString::To16Char(asB);
+    pContext->Prepare(pFunc);
+    pContext->SetArgObject(0, &sA);
+    if (pFunc->GetParamCount() > 1) pContext->SetArgObject(1, &sB);
+    EXPECT_EQ(pContext->Execute(), AngelScript::asEXECUTION_FINISHED) << apDecl;
+  };
+
+  test::cLogCapture log;
+  call("tString List(const tWString&in)", sGame + "/maps");
+  tString sNames = *static_cast<tString*>(pContext->GetReturnObject());
+  EXPECT_TRUE(sNames == "first;second;a.map;b.map;" || sNames == "first;second;b.map;a.map;") << sNames;
+  call("bool MakeFolder(const tWString&in)", sGame + "/saves");
+  EXPECT_TRUE(pContext->GetReturnByte());
+  call("bool Clone(const tWString&in, const tWString&in)", sGame + "/maps/a.map", sGame + "/saves/a.map");
+  EXPECT_TRUE(pContext->GetReturnByte());
+  EXPECT_TRUE(std::filesystem::exists(game.Root() / "saves/a.map"));
+  EXPECT_EQ(log.CountContaining("outside the game's folders"), 0);
+
+  // Outside: every call refused with its warning, nothing on the disk changed.
+  call("tString List(const tWString&in)", sElse);
+  EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "first;second;");
+  call("void Drop(const tWString&in)", sElse + "/keep.txt");
+  call("void Drop(const tWString&in)", sGame + "/../" + std::filesystem::path(sElse).filename().string() +
+                                           "/keep.txt");
+  call("bool Clone(const tWString&in, const tWString&in)", sGame + "/maps/a.map", sElse + "/stolen.map");
+  EXPECT_FALSE(pContext->GetReturnByte());
+  call("bool Clone(const tWString&in, const tWString&in)", sElse + "/keep.txt", sGame + "/maps/copy.txt");
+  EXPECT_FALSE(pContext->GetReturnByte());
+  call("bool MakeFolder(const tWString&in)", sElse + "/made");
+  EXPECT_FALSE(pContext->GetReturnByte());
+  // Through the link the path resolves outside: refused, and what it points to stays.
+  call("bool DropFolder(const tWString&in)", sGame + "/outside/sub");
+  EXPECT_FALSE(pContext->GetReturnByte());
+  call("void Drop(const tWString&in)", sGame + "/outside/keep.txt");
+  EXPECT_EQ(log.CountContaining("outside the game's folders, refused"), 8);
+  EXPECT_EQ(log.Count("WARNING: cSystem_RemoveFile: '" + sElse + "/keep.txt' is outside the game's folders, "
+                      "refused\n"),
+            1);
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.Root() / "keep.txt"));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.Root() / "sub/inner.txt"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.Root() / "stolen.map"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.Root() / "made"));
+  EXPECT_FALSE(std::filesystem::exists(game.Root() / "maps/copy.txt"));
+
+  // Removing the game's own folder that holds the link removes the link, not its target.
+  call("bool DropFolder(const tWString&in)", sGame);
+  EXPECT_TRUE(pContext->GetReturnByte());
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.Root() / "sub/inner.txt"));
+
+  // With no folder given, nothing is allowed.
+  cScriptFileAccess::SetAllowedFolders({});
+  call("bool MakeFolder(const tWString&in)", sElse + "/made");
+  EXPECT_FALSE(pContext->GetReturnByte());
+  Script().Engine()->ReturnContext(pContext);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,109 @@
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/input/Input.h"
+#include "engine/script/Script.h"
+#include "engine/resources/ResourceDirectory.h"
+#include "engine/resources/Resources.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/script_api/ScriptFileAccess.h"
+#include "engine/setup/Engine.h"
+#include "engine/setup/SDLEngineSetup.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "engine/system/UpdateManager.h"
+#include "engine/system/Updateable.h"
+#include "tests/support/TempFolder.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class cExitAfterFrames : public iUpdateable {
+ public:
+  cExitAfterFrames(cEngine* apEngine, int alFrames) : iUpdateable("Test"), mpEngine(apEngine), mlFrames(alFrames) {}
+  void OnPostBufferSwap() override {
+    if (++mlSwaps == mlFrames) mpEngine->Exit();
+  }
+  cEngine* mpEngine;
+  int mlFrames;
+  int mlSwaps = 0;
+};
+
+// A real engine registers the engine modules' functions on its own modules: scripts read the
+// engine's frame figures and its input module, and end its loop.
+TEST(EngineScriptApiTest, ScriptsCallTheEngineAndItsModules) {
+  test::cTempFolder folder;
+  SetLogFile(folder.Path("engine.log"));
+  const tWString sOldWorkingDir = cSystem::GetWorkingDir();
+  ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+  cEngineInitVars vars;
+  vars.mlScreenWidth = 320;
+  vars.mlScreenHeight = 240;
+  vars.msWindowCaption = "Engine script test";
+  vars.msResourceDirsFile = "resources.cfg";
+  cEngine* pEngine = CreateEngine(0, -1, vars);
+  ASSERT_NE(pEngine, nullptr);
+  EXPECT_EQ(GetEngineScriptModules().mpEngine, pEngine);
+  EXPECT_EQ(GetEngineScriptModules().mpInput, pEngine->GetInput());
+  // Scripts may change files inside the resource directories.
+  ASSERT_FALSE(pEngine->GetResources()->GetResourceDirs().empty());
+  EXPECT_EQ(cScriptFileAccess::GetAllowedFolders().size(), pEngine->GetResources()->GetResourceDirs().size());
+  EXPECT_EQ(cScriptFileAccess::GetAllowedFolders().front(), pEngine->GetResources()->GetResourceDirs().front().msPath);
+
+  cExitAfterFrames frames(pEngine, 8);
+  pEngine->GetUpdateManager()->AddUpdate("Default", &frames);
+  pEngine->Run();
+
+  auto* pLowLevel = dynamic_cast<cLowLevelScriptAS*>(pEngine->GetScript()->GetLowLevel());
+  ASSERT_NE(pLowLevel, nullptr);
+  asIScriptEngine* pScriptEngine = pLowLevel->GetScriptEngine();
+  asIScriptModule* pModule = pScriptEngine->GetModule("engine_calls", asGM_ALWAYS_CREATE);
+  const char* pCode = R"(
+    float FrameMin() { float a, b; cEngine_GetFrameTimeMinMax(a, b); return a; }
+    float FrameMax() { float a, b; cEngine_GetFrameTimeMinMax(a, b); return b; }
+    float FpsMin() { float a, b; cEngine_GetFPSMinMax(a, b); return a; }
+    tString Figures() {
+      cEngine_SetUpdatesPerSec(30); cEngine_SetLimitFPS(false);
+      return "" + cEngine_GetUpdatesPerSec() + " " + cEngine_GetLimitFPS() + " " + (cInput_GetKeyboard() is null) +
+             " " + cInput_IsTriggered("no such action") + " " + (cInput_GetAction(12345) is null);
+    }
+    void Quit() { cEngine_Exit(); }
+  )";
+  pModule->AddScriptSection("engine_calls", pCode);
+  ASSERT_GE(pModule->Build(), 0) << pLowLevel->GetMessageBuffer();
+  asIScriptContext* pContext = pScriptEngine->CreateContext();
+  auto run = [&](const char* apDecl) {
+    pContext->Prepare(pModule->GetFunctionByDecl(apDecl));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
+  };
+  run("float FrameMin()");
+  const float fFrameMin = pContext->GetReturnFloat();
+  run("float FrameMax()");
+  const float fFrameMax = pContext->GetReturnFloat();
+  run("float FpsMin()");
+  const float fFpsMin = pContext->GetReturnFloat();
+  const auto [fCppFrameMin, fCppFrameMax] = pEngine->GetFrameTimeMinMax();
+  // The time of the fastest frame first.
+  EXPECT_LE(fFrameMin, fFrameMax);
+  EXPECT_EQ(fFrameMin, fCppFrameMin);
+  EXPECT_EQ(fFrameMax, fCppFrameMax);
+  EXPECT_EQ(fFpsMin, pEngine->GetFPSMinMax().first);
+  run("tString Figures()");
+  EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "30 false false false true");
+  EXPECT_EQ(pEngine->GetUpdatesPerSec(), 30);
+  run("void Quit()");
+  EXPECT_TRUE(pEngine->IsExitRequested());
+  pContext->Release();
+  pModule->Discard();
+
+  delete pEngine;
+  EXPECT_EQ(GetEngineScriptModules().mpEngine, nullptr);
+  EXPECT_TRUE(cSystem::SetWorkingDir(sOldWorkingDir));
+  SetLogFile(u"vyke.log");
+}
+
+}  // namespace
+}  // namespace vyke
