@@ -192,8 +192,9 @@ bool ReadEventProjectFile(const std::string& asPath, tEventProjectDef& aOut, std
     asError = "not an XML file";
     return false;
   }
-  cXmlElement* pRoot = doc.GetFirstElement();
-  if (pRoot == nullptr || pRoot->GetValue() != "EventProject") {
+  // The document is its own root element.
+  cXmlElement* pRoot = &doc;
+  if (pRoot->GetValue() != "EventProject") {
     asError = "no EventProject element";
     return false;
   }
