@@ -49,6 +49,13 @@ int cOGGLipsyncAudioSource::Rewind() {
   return 0;
 }
 
+int16_t cOGGLipsyncAudioSource::ToPcm16(float afSample) {
+  const float fValue = std::floor(afSample * 32767.0f + 0.5f);
+  if (!(fValue > -32768.0f)) return -32768;
+  if (fValue > 32767.0f) return 32767;
+  return static_cast<int16_t>(fValue);
+}
+
 bool cOGGLipsyncAudioSource::LoadFile(const tWString& asPath) {
   cBinaryBuffer file;
   if (!file.LoadFromFile(asPath)) return false;
@@ -143,8 +150,7 @@ bool cOGGLipsyncAudioSource::LoadBytes(const uint8_t* apData, size_t alSize) {
               const int lOut = std::min(lSamples, lFramesPerBlock);
               for (int c = 0; c < vi.channels; ++c) {
                 for (int f = 0; f < lOut; ++f) {
-                  const int lValue = static_cast<int>(std::floor(ppPcm[c][f] * 32767.0f + 0.5f));
-                  vConversion[f * vi.channels + c] = static_cast<int16_t>(std::clamp(lValue, -32768, 32767));
+                  vConversion[f * vi.channels + c] = ToPcm16(ppPcm[c][f]);
                 }
               }
               const uint64_t lAdd = static_cast<uint64_t>(lOut) * vi.channels * 2;

@@ -27,6 +27,9 @@ class cOGGLipsyncAudioSource : public anno::IAnnoPCMStream {
   bool LoadFile(const tWString& asPath);
   bool LoadBytes(const uint8_t* apData, size_t alSize);
 
+  // floor(x * 32767 + 0.5), clipped to the 16-bit range.
+  static int16_t ToPcm16(float afSample);
+
   int GetRate() const { return mlRate; }
   int GetChannels() const { return mlChannels; }
 
