@@ -203,6 +203,22 @@ TEST_F(FmodSoundEventTest, EventsMixWithTheirVolumeCategoryAndSpeed) {
   EXPECT_FLOAT_EQ(mBed.LastLeft(), 0);
 }
 
+TEST_F(FmodSoundEventTest, TheSoundHandlerPlaysEventsIntoTheMix) {
+  // The data's default volume is the volume asked for; the wave's level times that is heard.
+  cSoundEntry* pEntry = mBed.Handler()->PlaySoundEvent("music/level1/plain", 0.5f, cVector3f(0, 0, 0),
+                                                        cVector3f(0, 0, 1), false, nullptr);
+  ASSERT_NE(pEntry, nullptr);
+  for (int i = 0; i < 5000 && Data("music/level1/plain")->GetLoadState() == eSoundEventLoadState_Loading; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  mBed.Step(0.01f);
+  mBed.Step(0.01f);
+  EXPECT_NEAR(mBed.LastLeft(), 0.25f * 0.5f, 1e-5f);
+  // The one-shot wave of 0.1 s ends, and the handler lets its entry go.
+  mBed.Run(0.2f, 0.01f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), 0);
+  EXPECT_TRUE(mpEvents->GetEvents().empty());
+}
+
 TEST_F(FmodSoundEventTest, PlaybackLimitsFailQuietlyOrStealTheOldest) {
   test::cLogCapture log;
   EXPECT_EQ(Data("music/limits/fail")->GetMaxPlaybacksBehaviour(), eSoundMaxPlaybacksBehaviour_JustFail);
