@@ -119,6 +119,11 @@ struct tReader {
       if (pChild == nullptr) continue;
       if (!Count()) return false;
       const tString& sKind = pChild->GetValue();
+      // Each layer opens its wave on a thread of its own: an event has a bounded number.
+      if (aDef.mvLayers.size() >= kMaxEventLayers || aDef.mvParams.size() >= kMaxEventLayers) {
+        msError = "too many layers or parameters";
+        return false;
+      }
       if (sKind == "Parameter") {
         tEventParamDef param;
         param.msName = pChild->GetAttributeString("Name");
@@ -1025,11 +1030,14 @@ EventCategory* EventSystem::CategoryFromPath(const std::string& asPath, bool abC
   if (asPath.empty() || SameName(asPath, "master")) return pCategory;
   std::vector<std::string> vParts = SplitPath(asPath);
   if (!vParts.empty() && SameName(vParts[0], "master")) vParts.erase(vParts.begin());
+  // A path deeper than any authored one names no category; a new event's category is then master.
+  if (vParts.size() > static_cast<size_t>(kMaxGroupDepth)) return abCreate ? pCategory : nullptr;
   for (const std::string& sName : vParts) {
     if (sName.empty()) return abCreate ? pCategory : nullptr;
     EventCategory* pChild = pCategory->FindChild(sName);
     if (pChild == nullptr) {
-      if (!abCreate || pCategory->mvChildren.size() > 4096) return abCreate ? pCategory : nullptr;
+      if (!abCreate || mlCategoryNum >= kMaxCategories) return abCreate ? pCategory : nullptr;
+      ++mlCategoryNum;
       pChild = new EventCategory(mpSystem, sName, pCategory);
       pChild->mlIndex = static_cast<int>(pCategory->mvChildren.size());
       pCategory->mvChildren.emplace_back(pChild);
@@ -1043,6 +1051,8 @@ void EventSystem::AddCategories(EventCategory* apParent, const std::vector<tEven
   for (const tEventCategoryDef& def : avDefs) {
     EventCategory* pChild = apParent->FindChild(def.msName);
     if (pChild == nullptr) {
+      if (mlCategoryNum >= kMaxCategories) return;
+      ++mlCategoryNum;
       pChild = new EventCategory(mpSystem, def.msName, apParent);
       pChild->mlIndex = static_cast<int>(apParent->mvChildren.size());
       apParent->mvChildren.emplace_back(pChild);

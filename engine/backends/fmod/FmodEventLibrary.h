@@ -141,6 +141,9 @@ struct tEventProjectDef {
 // Bounds that keep a hostile file from exhausting memory.
 constexpr size_t kMaxProjectFileBytes = size_t(16) << 20;
 constexpr int kMaxGroupDepth = 32;
+// Categories are channel groups the mixer runs through every block: a bounded number of them.
+constexpr int kMaxCategories = 1024;
+constexpr size_t kMaxEventLayers = 64;
 
 // False with the reason in asError when the file cannot be read or is no event project.
 bool ReadEventProjectFile(const std::string& asPath, tEventProjectDef& aOut, std::string& asError);
@@ -375,6 +378,7 @@ class EventSystem {
   std::vector<Event*> mvInstances;
   std::map<unsigned, Event*> m_mapInfos;
   unsigned mlNextSystemId = 1;
+  int mlCategoryNum = 1;
   uint64_t mlInstanceOrder = 0;
 };
 

@@ -178,7 +178,7 @@ int RecogniseWav(const tWString& asPath, const tModel* apModel, std::unique_ptr<
   const size_t lSamples = lDataSize / (lBits / 8);
   std::vector<int16_t> vSamples(lSamples);
   for (size_t i = 0; i < lSamples; ++i)
-    vSamples[i] = lBits == 16 ? static_cast<int16_t>(Le16(pData + i * 2)) : static_cast<int16_t>((pData[i] - 128) << 8);
+    vSamples[i] = lBits == 16 ? static_cast<int16_t>(Le16(pData + i * 2)) : static_cast<int16_t>((pData[i] - 128) * 256);
   auto pOut = std::make_unique<tRecognition>();
   const int lStatus =
       RecogniseSamples(vSamples.data(), lSamples / static_cast<size_t>(lChannels), lChannels, lRate, *apModel, *pOut);

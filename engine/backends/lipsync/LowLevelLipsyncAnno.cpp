@@ -30,8 +30,14 @@ tString Narrow(const tWString& asPath) { return cString::S16BitToUTF8(asPath); }
 }  // namespace
 
 cLowLevelLipsyncAnno::cLowLevelLipsyncAnno(const tWString& asModelFolder) {
+  // The program runs without lipsync models: their absence is noted, not an error.
+  const tWString sModel = asModelFolder + u"HiQ40_20_38generic.hmm";
+  if (!cSystem::FileExists(sModel)) {
+    Log("%s\n", anno::StatusText(anno::eStatus_NoModel));
+    return;
+  }
   cBinaryBuffer model;
-  if (!model.LoadFromFile(asModelFolder + u"HiQ40_20_38generic.hmm")) return;
+  if (!model.LoadFromFile(sModel)) return;
   std::vector<uint8_t> vBytes(model.GetSize());
   model.SetPos(0);
   model.GetData(vBytes.data(), vBytes.size());

@@ -68,6 +68,7 @@ class FmodSoundEventTest : public ::testing::Test {
     mBed.WriteConstant("quarter.wav", 0.25f, kWaveFrames);
     mBed.mFolder.Write("sounds/music.fev", kMusicProject);
     mBed.mFolder.Write("sounds/effects.fsb", "bank");
+    mBed.mFolder.Write("sounds/broken.fev", "<Sounds><Group Name=\"a\"/></Sounds>");
     mBed.Start();
     mpEvents = static_cast<cFmodSoundEventSystem*>(mBed.BackEnd()->GetEventSystem());
   }
@@ -125,6 +126,10 @@ TEST_F(FmodSoundEventTest, BadPathsAndMissingProjectsGiveNullAndLoadNothing) {
 
   EXPECT_EQ(mpEvents->CreateEventData("speech/a/b", 1, false), nullptr);
   EXPECT_EQ(log.Count("ERROR: Could not find fmod event project speech\n"), 1);
+
+  EXPECT_EQ(mpEvents->LoadProject("broken"), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not load fmod FEV files from '"), 1);
+  EXPECT_EQ(log.CountContaining("broken.fev'. Reason: Error loading file.\n"), 1);
 
   EXPECT_EQ(mpEvents->CreateEventData("music/level1/none", 1, false), nullptr);
   EXPECT_EQ(log.CountContaining("Could not create event data 'music/level1/none'. Cause: "), 1);

@@ -105,6 +105,9 @@ TEST_F(LowLevelLipsyncAnnoTest, WithoutAModelAnalysesFailWithTheToolkitsStatus) 
   test::cLogCapture log;
   cLowLevelLipsyncAnno missing(mFolder.Path("nothing") + u"/");
   EXPECT_FALSE(missing.HasModel());
+  // The program runs without models: noted at start, not an error.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{std::string(anno::StatusText(anno::eStatus_NoModel)) + "\n"}));
+  log.Clear();
   EXPECT_EQ(missing.CreateResultFromSound(mFolder.Path("voices/voice.wav")), nullptr);
   EXPECT_EQ(log.Count(std::string(anno::StatusText(anno::eStatus_NoModel)) + "\n"), 1);
   missing.GenerateResultFile(mFolder.Path("voices/voice.wav"), "");
