@@ -43,6 +43,7 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/backends/assimp/FbxImporterAssimp.h"
+#include "engine/backends/lipsync/LowLevelLipsyncAnno.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Node3D.h"
@@ -928,6 +929,34 @@ void WriteSoundDecoderSeeds() {
   WriteBytes(SeedPath("sounddecode", "stereo.ogg"), bytes(test::OggBytes(2, 44100, vStereo)));
 }
 
+// An event project of every element kind, and a lipsync cache written by the back end from a
+// short spoken sound (its model files written beside it).
+void WriteSoundEventAndLipsyncSeeds() {
+  WriteBytes(SeedPath("eventproject", "project.fev"),
+             "<EventProject><Categories><Category Name=\"world\"><Category Name=\"ambience\"/></Category>"
+             "</Categories><WaveBank Name=\"bank\"><Wave Name=\"tone\" File=\"tone.wav\"/></WaveBank>"
+             "<Group Name=\"g\"><Group Name=\"sub\"><Event Name=\"one\" OneShot=\"true\"><Layer "
+             "Wave=\"bank/tone\"/></Event></Group><Event Name=\"loop\" Category=\"world/ambience\" Mode=\"3D\" "
+             "MaxPlaybacks=\"2\" MaxPlaybacksBehaviour=\"3\" MinDistance=\"1\" MaxDistance=\"20\"><Parameter "
+             "Name=\"p\" Min=\"0\" Max=\"1\"/><Property Name=\"KeyOffParamName\" Value=\"p\"/><Layer "
+             "Wave=\"bank/tone\" Loop=\"true\" Param=\"p\" Min=\"0.5\" Max=\"1\" Pitch=\"1\"/></Event></Group>"
+             "</EventProject>");
+  fuzz::cInWorkFolder inFolder;
+  cSystem::CreateFolder(u"anno");
+  WriteBytes(u"anno/HiQ40_20_38generic.hmm", "ANNO-MODEL 1\nsilence 0.02\nfricative 0.3\nwindow 20\n");
+  WriteBytes(u"anno/anno.trig", "triggers\n");
+  WriteBytes(u"anno/en_lexicon.alex", "hello h EH l OW\n");
+  std::vector<float> vSpeech = test::SineSamples(1, 16000, 200, 0.5f, 3200);
+  for (int i = 0; i < 1600; ++i) vSpeech.push_back((i * 7919 % 1000) / 1000.0f - 0.5f);
+  const std::vector<uint8_t> vWav = test::WavBytes(1, 16000, vSpeech);
+  WriteBytes(u"speech.wav", std::string(vWav.begin(), vWav.end()));
+  cLowLevelLipsyncAnno lipsync(u"anno/");
+  lipsync.GenerateResultFile(u"speech.wav", "hello");
+  cBinaryBuffer cache;
+  Check(cache.LoadFromFile(u"lipsync/speech.anno") && cache.SaveToFile(SeedPath("lipsynccache", "speech.anno")),
+        "the lipsync cache");
+}
+
 // A saved split map with two users and an object of most types: one seed per file, its first
 // byte naming the file as the target counts them; the session file and the user list beside it.
 void WriteMapSeeds() {
@@ -1150,6 +1179,7 @@ int main(int argc, char** argv) {
   WritePrepParserSeed();
   WriteVideoSeeds();
   WriteSoundDecoderSeeds();
+  WriteSoundEventAndLipsyncSeeds();
   WriteMapSeeds();
   WriteMapTrackSeeds();
   WriteMapTerrainSeed();

@@ -15,6 +15,11 @@ class iSoundEvent {
   virtual ~iSoundEvent() = default;
 
   virtual iSoundEventData* GetData() = 0;
+  // The event data's internal path.
+  virtual tString GetName() { return ""; }
+  // Fetches the library's event again after its project was reloaded; true when nothing was to do.
+  virtual bool Reload() { return true; }
+  virtual bool IsLoading() { return false; }
   virtual void Start() = 0;
   virtual void Stop(bool abPlayEnd) = 0;
   virtual void SetPaused(bool abX) = 0;
@@ -49,6 +54,15 @@ class iSoundEvent {
   virtual void SetParam(const tString& asName, float afValue) = 0;
   virtual void SetParam(int alIndex, float afValue) = 0;
   virtual float GetParam(int alIndex) = 0;
+  virtual float GetParam(const tString& asName) {
+    (void)asName;
+    return 0;
+  }
+  // The magnitudes of the event's last output of one speaker (alChannelOffset 0 or 1).
+  virtual void GetSpectrum(int alChannelOffset, tFloatVec& avSpectrum, int alSize) {
+    (void)alChannelOffset;
+    avSpectrum.assign(alSize > 0 ? alSize : 0, 0.0f);
+  }
 };
 
 }  // namespace vyke

@@ -31,6 +31,16 @@ struct cSoundEventParamInfo {
   float mfMax = 0;
 };
 
+// What a new instance does when the event's playback limit is reached.
+enum eSoundMaxPlaybacksBehaviour {
+  eSoundMaxPlaybacksBehaviour_StealOldest = 0,
+  eSoundMaxPlaybacksBehaviour_StealNewest = 1,
+  eSoundMaxPlaybacksBehaviour_StealQuietest = 2,
+  eSoundMaxPlaybacksBehaviour_JustFail = 3,
+  eSoundMaxPlaybacksBehaviour_JustFailIfQuietest = 4,
+  eSoundMaxPlaybacksBehaviour_LastEnum = 5,
+};
+
 // The load states of GetLoadState.
 enum eSoundEventLoadState { eSoundEventLoadState_Ready = 0, eSoundEventLoadState_Loading = 1, eSoundEventLoadState_Missing = 2 };
 
@@ -52,6 +62,12 @@ class iSoundEventData {
   virtual float GetMaxDistance() const = 0;
   virtual float GetMinDistance() const = 0;
   virtual int GetLoadState() const { return eSoundEventLoadState_Ready; }
+  // Fetches the event again after its project was reloaded; true when nothing was to do.
+  virtual bool Reload() { return true; }
+  virtual bool Is3D() const { return false; }
+  virtual int GetMaxPlaybacks() const { return 0; }
+  virtual eSoundMaxPlaybacksBehaviour GetMaxPlaybacksBehaviour() const { return eSoundMaxPlaybacksBehaviour_LastEnum; }
+  virtual float GetDefaultVolume() const { return 0; }
   // The path of the event's category ("world/ambience").
   virtual tString GetCategoryPath() const { return msCategoryPath; }
   virtual int GetParamNum() const { return static_cast<int>(mvParams.size()); }

@@ -4,6 +4,10 @@
 // holding events. Group paths run below the project: "group/subgroup". Counts the event data
 // made from it, so that projects without data can be let go.
 
+#include <utility>
+#include <vector>
+
+#include "engine/system/Date.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -13,6 +17,9 @@ class iSoundEventProject {
   virtual ~iSoundEventProject() = default;
 
   virtual const tString& GetName() const = 0;
+  // Reads the project file again, with its date and bank files; false (logged) on failure.
+  virtual bool Reload() { return false; }
+  virtual size_t GetMemoryUsed() { return 0; }
   // The names of the groups right below the path ("" is the project's top), in the project's
   // order; none, with an error logged, for a path the project does not know.
   virtual tStringVec GetGroupNames(const tString& asGroupPath) = 0;
@@ -23,6 +30,20 @@ class iSoundEventProject {
   void DecDataCount() { --mlDataCount; }
   bool HasData() const { return mlDataCount > 0; }
   int GetDataCount() const { return mlDataCount; }
+
+  const tWString& GetFilePath() const { return msFilePath; }
+  const cDate& GetFileDate() const { return mFileDate; }
+  // The project's sound bank files with their dates; an empty path for a bank not found.
+  const std::vector<std::pair<tWString, cDate>>& GetBankFiles() const { return mvBankFiles; }
+  // While set, the project's event data and events fetch their library objects again on Reload.
+  void SetReloadFlag(bool abX) { mbReloadFlag = abX; }
+  bool GetReloadFlag() const { return mbReloadFlag; }
+
+ protected:
+  tWString msFilePath;
+  cDate mFileDate;
+  std::vector<std::pair<tWString, cDate>> mvBankFiles;
+  bool mbReloadFlag = false;
 
  private:
   int mlDataCount = 0;

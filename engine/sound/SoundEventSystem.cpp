@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/sound/SoundDSP.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
@@ -85,6 +86,21 @@ void iSoundEventSystem::DestroyEvent(iSoundEvent* apEvent) {
   auto it = std::find(mlstEvents.begin(), mlstEvents.end(), apEvent);
   if (it != mlstEvents.end()) mlstEvents.erase(it);
   delete apEvent;
+  ReattachPersistentDSPs();
+}
+
+void iSoundEventSystem::AddCategoryDSPPersistent(const tString& asCategory, iSoundDSP* apDSP) {
+  if (apDSP == nullptr) return;
+  AddCategoryDSP(asCategory, apDSP);
+  mvPersistentDSPs.emplace_back(asCategory, apDSP);
+}
+
+void iSoundEventSystem::ReattachPersistentDSPs() {
+  for (auto& [sCategory, pDSP] : mvPersistentDSPs) {
+    const bool bExists = CategoryExists(sCategory);
+    if (pDSP->IsAttached() && !bExists) pDSP->Remove();
+    else if (!pDSP->IsAttached() && bExists) AddCategoryDSP(sCategory, pDSP);
+  }
 }
 
 void iSoundEventSystem::AddGroupToPreloadQueue(iSoundEventProject* apProject, const tString& asGroupPath,
@@ -102,8 +118,11 @@ void iSoundEventSystem::AddGroupToPreloadQueue(iSoundEventProject* apProject, co
 void iSoundEventSystem::PreloadProject(const tString& asName, bool abNonBlocking) {
   iSoundEventProject* pProject = LoadProject(asName);
   if (pProject == nullptr) return;
-  cMutexLock lock(mpMutex.get());
-  for (const tString& sGroup : pProject->GetGroupNames("")) AddGroupToPreloadQueue(pProject, sGroup, abNonBlocking, true);
+  {
+    cMutexLock lock(mpMutex.get());
+    for (const tString& sGroup : pProject->GetGroupNames("")) AddGroupToPreloadQueue(pProject, sGroup, abNonBlocking, true);
+  }
+  ReattachPersistentDSPs();
 }
 
 void iSoundEventSystem::PreloadGroup(const tString& asPath, bool abNonBlocking, bool abSubGroups) {
@@ -111,8 +130,11 @@ void iSoundEventSystem::PreloadGroup(const tString& asPath, bool abNonBlocking, 
   if (sInProject.empty()) return;
   iSoundEventProject* pProject = LoadProject(asPath.substr(0, asPath.find('/')));
   if (pProject == nullptr) return;
-  cMutexLock lock(mpMutex.get());
-  AddGroupToPreloadQueue(pProject, sInProject, abNonBlocking, abSubGroups);
+  {
+    cMutexLock lock(mpMutex.get());
+    AddGroupToPreloadQueue(pProject, sInProject, abNonBlocking, abSubGroups);
+  }
+  ReattachPersistentDSPs();
 }
 
 void iSoundEventSystem::Update() {
@@ -178,6 +200,7 @@ void iSoundEventSystem::DestroyUnusedData(int alMaxAmount, int alMaxAgeMs, bool 
       }
     }
   }
+  ReattachPersistentDSPs();
 }
 
 }  // namespace vyke

@@ -10,12 +10,14 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
 class iMutex;
+class iSoundDSP;
 class iSoundEvent;
 class iSoundEventData;
 class iSoundEventProject;
@@ -60,6 +62,40 @@ class iSoundEventSystem {
   virtual void DestroyUnusedData(int alMaxAmount, int alMaxAgeMs, bool abRemoveUnusedProjects,
                                  bool abRemovePreloaded);
 
+  // ---- Categories (a back end without events has none) ----
+  virtual void SetCategoryVolume(const tString& asCategory, float afVolume) {
+    (void)asCategory;
+    (void)afVolume;
+  }
+  // The pitch as a speed factor.
+  virtual void SetCategoryPitch(const tString& asCategory, float afPitch) {
+    (void)asCategory;
+    (void)afPitch;
+  }
+  virtual float GetCategoryVolume(const tString& asCategory) {
+    (void)asCategory;
+    return 0;
+  }
+  virtual float GetCategoryPitch(const tString& asCategory) {
+    (void)asCategory;
+    return 0;
+  }
+  virtual bool CategoryExists(const tString& asCategory) {
+    (void)asCategory;
+    return false;
+  }
+  // True when the effect was attached to the category's group.
+  virtual bool AddCategoryDSP(const tString& asCategory, iSoundDSP* apDSP) {
+    (void)asCategory;
+    (void)apDSP;
+    return false;
+  }
+  // AddCategoryDSP, and again whenever the category exists again after a project load.
+  virtual void AddCategoryDSPPersistent(const tString& asCategory, iSoundDSP* apDSP);
+  virtual size_t GetMemoryUsed() { return 0; }
+  // Detaches persistent effects whose category is gone and attaches those whose category is back.
+  void ReattachPersistentDSPs();
+
   // Queues every event of the project for preloading.
   void PreloadProject(const tString& asName, bool abNonBlocking);
   // Queues the events of the group at the internal path ("project/group/sub"), and with
@@ -88,6 +124,7 @@ class iSoundEventSystem {
   void AddGroupToPreloadQueue(iSoundEventProject* apProject, const tString& asGroupPath, bool abNonBlocking,
                               bool abSubGroups);
 
+  std::vector<std::pair<tString, iSoundDSP*>> mvPersistentDSPs;
   std::list<iSoundEvent*> mlstEvents;
   std::multimap<uint32_t, iSoundEventData*> m_mapEventData;
   std::map<tString, iSoundEventProject*> m_mapProjects;

@@ -166,6 +166,8 @@ const char* ErrorString(RESULT aResult) {
     case ERR_OUTPUT_INIT: return "Error initializing output device.";
     case ERR_UNINITIALIZED: return "This command failed because System::init was not called.";
     case ERR_EVENT_MAXSTREAMS: return "The event has reached its playback limit.";
+    case 84: return "An event with the given name or id was not found.";
+    case 85: return "The call cannot be made on an info-only event.";
     default: return "Unknown error.";
   }
 }
@@ -1089,67 +1091,6 @@ DSPConnection::DSPConnection() {
 RESULT DSPConnection::setLevels(int alSpeaker, const float* apLevels, int alCount) {
   if (alSpeaker < 0 || alSpeaker >= 8 || apLevels == nullptr || alCount < 0 || alCount > 8) return ERR_INVALID_PARAM;
   for (int i = 0; i < alCount; ++i) mvLevels[alSpeaker][i] = apLevels[i];
-  return OK;
-}
-
-// ---- Event system ----
-
-RESULT EventSystem_Create(EventSystem** apEventSystem) {
-  if (apEventSystem == nullptr) return ERR_INVALID_PARAM;
-  *apEventSystem = new EventSystem();
-  return OK;
-}
-
-EventSystem::EventSystem() {
-  System_Create(&mpSystem);
-  mpMaster.reset(new EventCategory(mpSystem));
-}
-
-EventSystem::~EventSystem() {
-  mpMaster.reset();
-  if (mpSystem) mpSystem->release();
-}
-
-RESULT EventSystem::getSystemObject(System** apSystem) {
-  if (apSystem) *apSystem = mpSystem;
-  return OK;
-}
-
-RESULT EventSystem::init(int alMaxChannels, unsigned alFlags, void* apExtraDriverData, unsigned) {
-  return mpSystem->init(alMaxChannels, alFlags, apExtraDriverData);
-}
-
-RESULT EventSystem::getCategory(const char* asName, EventCategory** apCategory) {
-  VYKE_TRACE(mpSystem, std::string("EventSystem::getCategory ") + (asName ? asName : ""));
-  if (asName == nullptr || apCategory == nullptr) return ERR_INVALID_PARAM;
-  if (std::strcmp(asName, "master") != 0) return ERR_INVALID_PARAM;
-  *apCategory = mpMaster.get();
-  return OK;
-}
-
-RESULT EventSystem::setReverbProperties(const REVERB_PROPERTIES* apProps) { return mpSystem->setReverbProperties(apProps); }
-
-RESULT EventSystem::set3DListenerAttributes(int alListener, const VECTOR* apPos, const VECTOR* apVel,
-                                            const VECTOR* apForward, const VECTOR* apUp) {
-  return mpSystem->set3DListenerAttributes(alListener, apPos, apVel, apForward, apUp);
-}
-
-RESULT EventSystem::update() { return mpSystem->update(); }
-
-RESULT EventSystem::release() {
-  delete this;
-  return OK;
-}
-
-RESULT EventCategory::setVolume(float afVolume) {
-  VYKE_TRACE(mpSystem, "EventCategory::setVolume " + Num(afVolume));
-  if (!std::isfinite(afVolume)) return ERR_INVALID_PARAM;
-  mfVolume = afVolume;
-  return OK;
-}
-
-RESULT EventCategory::getVolume(float* apVolume) {
-  if (apVolume) *apVolume = mfVolume;
   return OK;
 }
 

@@ -392,38 +392,4 @@ class System {
 
 RESULT System_Create(System** apSystem);
 
-class EventCategory {
- public:
-  RESULT setVolume(float afVolume);
-  RESULT getVolume(float* apVolume);
-
- private:
-  friend class EventSystem;
-  explicit EventCategory(System* apSystem) : mpSystem(apSystem) {}
-  System* mpSystem;
-  float mfVolume = 1;
-};
-
-// The event layer over the system: here it holds the system and its "master" category.
-class EventSystem {
- public:
-  RESULT getSystemObject(System** apSystem);
-  RESULT init(int alMaxChannels, unsigned alFlags, void* apExtraDriverData, unsigned alEventFlags);
-  RESULT getCategory(const char* asName, EventCategory** apCategory);
-  RESULT setReverbProperties(const REVERB_PROPERTIES* apProps);
-  RESULT set3DListenerAttributes(int alListener, const VECTOR* apPos, const VECTOR* apVel, const VECTOR* apForward,
-                                 const VECTOR* apUp);
-  RESULT update();
-  RESULT release();
-
- private:
-  friend RESULT EventSystem_Create(EventSystem** apEventSystem);
-  EventSystem();
-  ~EventSystem();
-  System* mpSystem = nullptr;
-  std::unique_ptr<EventCategory> mpMaster;
-};
-
-RESULT EventSystem_Create(EventSystem** apEventSystem);
-
 }  // namespace vyke::fmod

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backends/fmod/FmodEventLibrary.h"
 #include "engine/backends/fmod/FmodLibrary.h"
 #include "engine/backends/fmod/FmodSoundChannelGroup.h"
 #include "engine/backends/fmod/FmodSoundDSP.h"
+#include "engine/backends/fmod/FmodSoundEventSystem.h"
 #include "engine/backends/fmod/FmodSoundData.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/system/LowLevelSystem.h"
@@ -15,8 +17,7 @@ namespace vyke {
 
 namespace {
 
-// The events of this build come from no project: the system answers that it has none.
-// No event projects are read yet: the base serves its (empty) queues.
+// Before Init there is no library to read projects with: the base serves its (empty) queues.
 class cIdleSoundEventSystem : public iSoundEventSystem {};
 
 fmod::VECTOR ToFmod(const cVector3f& avX) { return {avX.x, avX.y, avX.z}; }
@@ -36,7 +37,7 @@ cLowLevelSoundFmod::~cLowLevelSoundFmod() {
     Error(eLogLabel_Sound, "Fmod (event system) was released unsuccessfully!\n");
 }
 
-bool cLowLevelSoundFmod::Init(cResources*, int, int alMaxChannels, int alSoftwareChannels) {
+bool cLowLevelSoundFmod::Init(cResources* apResources, int, int alMaxChannels, int alSoftwareChannels) {
   Log(" Initializing FMOD.\n");
   if (fmod::EventSystem_Create(&mpFmodEventSystem) != fmod::OK) FatalError("Fmod event system could not be created!!\n");
   mpFmodEventSystem->getSystemObject(&mpSystem);
@@ -81,6 +82,7 @@ bool cLowLevelSoundFmod::Init(cResources*, int, int alMaxChannels, int alSoftwar
   fmod::ChannelGroup* pMaster = nullptr;
   mpSystem->getMasterChannelGroup(&pMaster);
   mpMasterGroup = std::make_unique<cFmodSoundChannelGroup>("FmodMaster", mpSystem, pMaster, false);
+  mpEventSystem = std::make_unique<cFmodSoundEventSystem>(apResources, mpFmodEventSystem);
 
   mvListenerPosition = cVector3f(0, 0, 0);
   mvListenerForward = cVector3f(0, 0, 1);

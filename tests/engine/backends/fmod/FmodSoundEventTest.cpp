@@ -1,0 +1,348 @@
+#include "engine/backends/fmod/FmodSoundEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/backends/fmod/FmodEventLibrary.h"
+#include "engine/backends/fmod/FmodSoundEventData.h"
+#include "engine/backends/fmod/FmodSoundEventProject.h"
+#include "engine/backends/fmod/FmodSoundEventSystem.h"
+#include "engine/sound/SoundEventSystem.h"
+#include "engine/system/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SoundTestBed.h"
+
+namespace vyke {
+namespace {
+
+// A project of constant-level waves, so the mix of each event is a known level.
+const char* kMusicProject = R"(<EventProject>
+  <Categories>
+    <Category Name="world"><Category Name="ambience"/></Category>
+    <Category Name="gui"/>
+  </Categories>
+  <WaveBank Name="voices">
+    <Wave Name="half" File="half.wav"/>
+    <Wave Name="quarter" File="quarter.wav"/>
+    <Wave Name="escape" File="../half.wav"/>
+  </WaveBank>
+  <WaveBank Name="effects"><Wave Name="half" File="half.wav"/></WaveBank>
+  <Group Name="Level1">
+    <Event Name="Theme" Category="world/ambience" Volume="0.8" MaxPlaybacks="4">
+      <Layer Wave="voices/half" Loop="true"/>
+    </Event>
+    <Event Name="Plain">
+      <Layer Wave="voices/quarter"/>
+    </Event>
+    <Group Name="Deep"><Event Name="Bottom"><Layer Wave="voices/quarter"/></Event></Group>
+  </Group>
+  <Group Name="Limits">
+    <Event Name="Fail" MaxPlaybacks="1" MaxPlaybacksBehaviour="4"><Layer Wave="voices/half" Loop="true"/></Event>
+    <Event Name="Steal" MaxPlaybacks="1" MaxPlaybacksBehaviour="1"><Layer Wave="voices/half" Loop="true"/></Event>
+  </Group>
+  <Group Name="Params">
+    <Event Name="Engine">
+      <Parameter Name="rpm" Min="0" Max="2" Value="0"/>
+      <Parameter Name="load" Min="-1" Max="1" Value="0"/>
+      <Property Name="KeyOffParamName" Value="rpm"/>
+      <Layer Wave="voices/half" Loop="true" Param="rpm" Min="1" Max="2"/>
+    </Event>
+    <Event Name="BadKeyOff">
+      <Parameter Name="rpm" Min="0" Max="1"/>
+      <Property Name="KeyOffParamName" Value="gear"/>
+      <Layer Wave="voices/half" Loop="true"/>
+    </Event>
+    <Event Name="Escape"><Layer Wave="voices/escape"/></Event>
+  </Group>
+</EventProject>)";
+
+constexpr int kWaveFrames = 4410;
+
+class FmodSoundEventTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mBed.WriteConstant("half.wav", 0.5f, kWaveFrames);
+    mBed.WriteConstant("quarter.wav", 0.25f, kWaveFrames);
+    mBed.mFolder.Write("sounds/music.fev", kMusicProject);
+    mBed.mFolder.Write("sounds/effects.fsb", "bank");
+    mBed.mFolder.Write("sounds/broken.fev", "<Sounds><Group Name=\"a\"/></Sounds>");
+    mBed.Start();
+    mpEvents = static_cast<cFmodSoundEventSystem*>(mBed.BackEnd()->GetEventSystem());
+  }
+
+  // Data whose waves have finished opening in the background.
+  cFmodSoundEventData* Data(const tString& asPath) {
+    auto* pData = static_cast<cFmodSoundEventData*>(mpEvents->CreateEventData(asPath, 1, true));
+    for (int i = 0; pData && i < 5000 && pData->GetLoadState() == eSoundEventLoadState_Loading; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return pData;
+  }
+  cFmodSoundEvent* Event(const tString& asPath, bool* apRefused = nullptr) {
+    return static_cast<cFmodSoundEvent*>(mpEvents->CreateEvent(Data(asPath), apRefused));
+  }
+
+  test::cSoundTestBed mBed;
+  cFmodSoundEventSystem* mpEvents = nullptr;
+};
+
+TEST_F(FmodSoundEventTest, ProjectsAndDataAreFoundByNameInAnyLetterCase) {
+  test::cLogCapture log;
+  iSoundEventProject* pProject = mpEvents->LoadProject("Music");
+  ASSERT_NE(pProject, nullptr);
+  EXPECT_EQ(mpEvents->LoadProject("music"), pProject);
+  EXPECT_EQ(pProject->GetName(), "music");
+  EXPECT_EQ(cString::GetFileNameW(pProject->GetFilePath()), u"music.fev");
+
+  iSoundEventData* pData = mpEvents->CreateEventData("Music/Level1/Theme", 1, false);
+  ASSERT_NE(pData, nullptr);
+  EXPECT_EQ(pData->GetName(), "music/level1/theme");
+  EXPECT_EQ(mpEvents->CreateEventData("MUSIC/level1/THEME", 1, false), pData);
+  EXPECT_EQ(mpEvents->GetEventDataNum(), 1u);
+
+  // The bank of voices has no voices.fsb: an empty entry, logged; effects.fsb is found.
+  ASSERT_EQ(pProject->GetBankFiles().size(), 2u);
+  EXPECT_TRUE(pProject->GetBankFiles()[0].first.empty());
+  EXPECT_EQ(cString::GetFileNameW(pProject->GetBankFiles()[1].first), u"effects.fsb");
+  EXPECT_EQ(log.CountContaining("Could not find fmod wave bank file '"), 1);
+  EXPECT_EQ(log.CountContaining("voices.fsb' used by project 'music'\n"), 1);
+
+  EXPECT_EQ(pProject->GetGroupNames(""), (tStringVec{"Level1", "Limits", "Params"}));
+  EXPECT_EQ(pProject->GetGroupNames("level1"), (tStringVec{"Deep"}));
+  EXPECT_EQ(pProject->GetEventNames("Level1"), (tStringVec{"Theme", "Plain"}));
+  log.Clear();
+  EXPECT_TRUE(pProject->GetGroupNames("Level1/Nothing").empty());
+  EXPECT_EQ(log.CountContaining("Could not get group with path 'Level1/Nothing' in project 'music'. Reason: "), 1);
+  EXPECT_GT(pProject->GetMemoryUsed(), 0u);
+}
+
+TEST_F(FmodSoundEventTest, BadPathsAndMissingProjectsGiveNullAndLoadNothing) {
+  test::cLogCapture log;
+  EXPECT_EQ(mpEvents->CreateEventData("nopath", 1, false), nullptr);
+  EXPECT_EQ(log.Count("Invalid internal path: 'nopath'\n"), 1);
+  EXPECT_EQ(mpEvents->GetProjectNum(), 0u);
+
+  EXPECT_EQ(mpEvents->CreateEventData("speech/a/b", 1, false), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find fmod event project speech\n"), 1);
+
+  EXPECT_EQ(mpEvents->LoadProject("broken"), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not load fmod FEV files from '"), 1);
+  EXPECT_EQ(log.CountContaining("broken.fev'. Reason: Error loading file.\n"), 1);
+
+  EXPECT_EQ(mpEvents->CreateEventData("music/level1/none", 1, false), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not create event data 'music/level1/none'. Cause: "), 1);
+  // A wave outside the project's folder is not read: the data is not available.
+  EXPECT_EQ(Data("music/params/escape")->GetLoadState(), eSoundEventLoadState_Missing);
+}
+
+TEST_F(FmodSoundEventTest, CategoriesClampVolumeAndTakePitchAsASpeedFactor) {
+  test::cLogCapture log;
+  ASSERT_NE(mpEvents->LoadProject("music"), nullptr);
+  EXPECT_TRUE(mpEvents->CategoryExists("world"));
+  EXPECT_TRUE(mpEvents->CategoryExists("world/ambience"));
+  EXPECT_FALSE(mpEvents->CategoryExists("water"));
+
+  const struct {
+    float mfSet, mfGet;
+  } vVolumes[] = {{1.5f, 1}, {-0.2f, 0}, {0, 0}, {0.25f, 0.25f}};
+  for (const auto& c : vVolumes) {
+    mpEvents->SetCategoryVolume("gui", c.mfSet);
+    EXPECT_FLOAT_EQ(mpEvents->GetCategoryVolume("gui"), c.mfGet) << c.mfSet;
+  }
+  fmod::EventCategory* pCategory = nullptr;
+  ASSERT_EQ(mpEvents->GetFmodEventSystem()->getCategory("world", &pCategory), fmod::OK);
+  mpEvents->SetCategoryPitch("world", 2);
+  float fOctaves = 0;
+  pCategory->getPitch(&fOctaves, fmod::EVENT_PITCHUNITS_OCTAVES);
+  EXPECT_FLOAT_EQ(fOctaves, 1);
+  EXPECT_FLOAT_EQ(mpEvents->GetCategoryPitch("world"), 2);
+  mpEvents->SetCategoryPitch("world", 0);
+  pCategory->getPitch(&fOctaves, fmod::EVENT_PITCHUNITS_OCTAVES);
+  EXPECT_FLOAT_EQ(fOctaves, std::log2(0.000001f));
+
+  EXPECT_EQ(log.CountContaining("Could not find event category"), 0);
+  EXPECT_FLOAT_EQ(mpEvents->GetCategoryVolume("water"), 0);
+  EXPECT_EQ(log.CountContaining("Could not find event category 'water'. Cause: "), 1);
+
+  // The path of an event's category leaves out the top one.
+  EXPECT_EQ(Data("music/level1/theme")->GetCategoryPath(), "world/ambience");
+  EXPECT_EQ(Data("music/level1/plain")->GetCategoryPath(), "");
+}
+
+TEST_F(FmodSoundEventTest, EventsMixWithTheirVolumeCategoryAndSpeed) {
+  cFmodSoundEvent* pEvent = Event("music/level1/theme");
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_FLOAT_EQ(pEvent->GetVolume(), 0.8f);
+  mpEvents->SetCategoryVolume("ambience", 0.5f);
+  pEvent->Start();
+  mBed.Step(0.01f);
+  EXPECT_TRUE(pEvent->IsPlaying());
+  // The wave's level x the event's volume x the category's.
+  EXPECT_NEAR(mBed.LastLeft(), 0.5f * 0.8f * 0.5f, 1e-5f);
+  EXPECT_NEAR(mBed.LastRight(), 0.2f, 1e-5f);
+
+  pEvent->SetSpeed(0.5f);
+  EXPECT_FLOAT_EQ(pEvent->GetSpeed(), 0.5f);
+  float fOctaves = 0;
+  pEvent->GetFmodEvent()->getPitch(&fOctaves, fmod::EVENT_PITCHUNITS_OCTAVES);
+  EXPECT_FLOAT_EQ(fOctaves, -1);
+  // The looping layer keeps going; at half speed the position moves half as fast.
+  const float fBefore = pEvent->GetElapsedTime();
+  mBed.Run(0.05f, 0.01f);
+  EXPECT_NEAR(pEvent->GetElapsedTime() - fBefore, 0.025f, 0.003f);
+  EXPECT_FLOAT_EQ(pEvent->GetTotalTime(), -0.001f);
+
+  // A one-shot wave of 0.1 s ends the event by itself.
+  cFmodSoundEvent* pPlain = Event("music/level1/plain");
+  pPlain->Start();
+  mBed.Step(0.01f);
+  EXPECT_FLOAT_EQ(pPlain->GetTotalTime(), 0.1f);
+  EXPECT_TRUE(pPlain->IsPlaying());
+  mBed.Run(0.15f, 0.01f);
+  EXPECT_FALSE(pPlain->IsPlaying());
+  mpEvents->DestroyEvent(pPlain);
+  mpEvents->DestroyEvent(pEvent);
+  mBed.Step(0.01f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), 0);
+}
+
+TEST_F(FmodSoundEventTest, TheSoundHandlerPlaysEventsIntoTheMix) {
+  // The data's default volume is the volume asked for; the wave's level times that is heard.
+  cSoundEntry* pEntry = mBed.Handler()->PlaySoundEvent("music/level1/plain", 0.5f, cVector3f(0, 0, 0),
+                                                        cVector3f(0, 0, 1), false, nullptr);
+  ASSERT_NE(pEntry, nullptr);
+  for (int i = 0; i < 5000 && Data("music/level1/plain")->GetLoadState() == eSoundEventLoadState_Loading; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  mBed.Step(0.01f);
+  mBed.Step(0.01f);
+  EXPECT_NEAR(mBed.LastLeft(), 0.25f * 0.5f, 1e-5f);
+  // The one-shot wave of 0.1 s ends, and the handler lets its entry go.
+  mBed.Run(0.2f, 0.01f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), 0);
+  EXPECT_TRUE(mpEvents->GetEvents().empty());
+}
+
+TEST_F(FmodSoundEventTest, PlaybackLimitsFailQuietlyOrStealTheOldest) {
+  test::cLogCapture log;
+  EXPECT_EQ(Data("music/limits/fail")->GetMaxPlaybacksBehaviour(), eSoundMaxPlaybacksBehaviour_JustFail);
+  EXPECT_EQ(Data("music/limits/steal")->GetMaxPlaybacksBehaviour(), eSoundMaxPlaybacksBehaviour_StealOldest);
+  EXPECT_EQ(Data("music/limits/fail")->GetMaxPlaybacks(), 1);
+  log.Clear();
+
+  cFmodSoundEvent* pFirst = Event("music/limits/fail");
+  ASSERT_NE(pFirst, nullptr);
+  pFirst->Start();
+  bool bRefused = false;
+  EXPECT_EQ(Event("music/limits/fail", &bRefused), nullptr);
+  EXPECT_TRUE(bRefused);
+  EXPECT_TRUE(log.Lines().empty());
+
+  cFmodSoundEvent* pOld = Event("music/limits/steal");
+  pOld->Start();
+  mBed.Step(0.01f);
+  cFmodSoundEvent* pNew = Event("music/limits/steal", &bRefused);
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_FALSE(bRefused);
+  EXPECT_TRUE(pOld->IsPriorityReleased());
+  EXPECT_EQ(pOld->GetFmodEvent(), nullptr);
+  EXPECT_FLOAT_EQ(pOld->GetTotalTime(), -1);
+  EXPECT_FLOAT_EQ(pOld->GetElapsedTime(), 0);
+  EXPECT_FLOAT_EQ(pOld->GetAudibility(), 0);
+  EXPECT_FALSE(pOld->IsPlaying());
+  // Calls on a stolen event do nothing.
+  pOld->SetVolume(0.1f);
+  EXPECT_FLOAT_EQ(pOld->GetVolume(), 1);
+  EXPECT_FALSE(pNew->IsPriorityReleased());
+  mpEvents->DestroyEvent(pOld);
+  mpEvents->DestroyEvent(pNew);
+}
+
+TEST_F(FmodSoundEventTest, ParametersClampAndDriveLayersAndTheKeyOffEndsTheLoop) {
+  test::cLogCapture log;
+  cFmodSoundEventData* pData = Data("music/params/engine");
+  // (The project's load logged its missing bank.)
+  log.Clear();
+  ASSERT_EQ(pData->GetParamNum(), 2);
+  EXPECT_EQ(pData->GetKeyOffParamIndex(), 0);
+  EXPECT_FLOAT_EQ(pData->GetParam(1)->GetMin(), -1);
+  cFmodSoundEvent* pEvent = static_cast<cFmodSoundEvent*>(mpEvents->CreateEvent(pData, nullptr));
+  pEvent->Start();
+
+  const struct {
+    int mlIndex;
+    float mfSet, mfExpected;
+  } vCases[] = {{1, 5, 1}, {1, -3, -1}, {1, 0.5f, 0.5f}, {-1, 0.7f, 0.5f}, {2, 0.7f, 0.5f}};
+  for (const auto& c : vCases) {
+    pEvent->SetParam(c.mlIndex, c.mfSet);
+    EXPECT_FLOAT_EQ(pEvent->GetParam(1), c.mfExpected) << c.mlIndex << " " << c.mfSet;
+  }
+
+  // The layer plays while rpm lies in [1, 2].
+  mBed.Step(0.01f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), 0);
+  pEvent->SetParam("rpm", 1.5f);
+  EXPECT_FLOAT_EQ(pEvent->GetParam("rpm"), 1.5f);
+  mBed.Step(0.01f);
+  EXPECT_NEAR(mBed.LastLeft(), 0.5f, 1e-5f);
+
+  // Stopping with play-end keys rpm off: the loop plays out its wave and the event ends.
+  pEvent->Stop(true);
+  mBed.Step(0.01f);
+  EXPECT_TRUE(pEvent->IsPlaying());
+  EXPECT_NEAR(mBed.LastLeft(), 0.5f, 1e-5f);
+  mBed.Run(0.12f, 0.01f);
+  EXPECT_FALSE(pEvent->IsPlaying());
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), 0);
+  EXPECT_TRUE(log.Lines().empty());
+
+  // A key-off parameter that the event lacks is logged once, and play-end stops like any other.
+  cFmodSoundEventData* pBad = Data("music/params/badkeyoff");
+  EXPECT_EQ(pBad->GetKeyOffParamIndex(), -1);
+  EXPECT_EQ(log.Count("ERROR: Param  'gear' (to be used as keyoff) does not exist in sound event "
+                      "'music/params/badkeyoff'\n"),
+            1);
+  cFmodSoundEvent* pLoop = static_cast<cFmodSoundEvent*>(mpEvents->CreateEvent(pBad, nullptr));
+  pLoop->Start();
+  mBed.Step(0.01f);
+  pLoop->Stop(false);
+  EXPECT_FALSE(pLoop->IsPlaying());
+  mpEvents->DestroyEvent(pLoop);
+  mpEvents->DestroyEvent(pEvent);
+}
+
+TEST_F(FmodSoundEventTest, AReloadedProjectGivesItsEventsNewInstancesWithTheirSettings) {
+  cFmodSoundEvent* pEvent = Event("music/level1/theme");
+  pEvent->Start();
+  pEvent->SetPaused(true);
+  pEvent->SetReverbActive(false);
+  pEvent->SetPosition(cVector3f(1, 2, 3));
+  pEvent->SetVelocity(cVector3f(4, 5, 6));
+  iSoundEventProject* pProject = mpEvents->LoadProject("music");
+  // Without the reload flag nothing is fetched again.
+  fmod::Event* pOld = pEvent->GetFmodEvent();
+  EXPECT_TRUE(pEvent->Reload());
+  EXPECT_EQ(pEvent->GetFmodEvent(), pOld);
+
+  ASSERT_TRUE(pProject->Reload());
+  EXPECT_TRUE(pProject->GetReloadFlag());
+  // The old instances went with the old project; the data answers its defaults until reloaded.
+  EXPECT_EQ(pEvent->GetFmodEvent(), nullptr);
+  auto* pData = static_cast<cFmodSoundEventData*>(pEvent->GetData());
+  EXPECT_EQ(pData->GetMaxPlaybacks(), 0);
+  EXPECT_TRUE(pData->Reload());
+  EXPECT_EQ(pData->GetReloadCount(), 1);
+  EXPECT_EQ(pData->GetMaxPlaybacks(), 4);
+  ASSERT_TRUE(pEvent->Reload());
+  ASSERT_NE(pEvent->GetFmodEvent(), nullptr);
+  EXPECT_TRUE(pEvent->GetPaused());
+  EXPECT_FALSE(pEvent->GetReverbActive());
+  EXPECT_EQ(pEvent->GetPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(pEvent->GetVelocity(), cVector3f(4, 5, 6));
+  EXPECT_TRUE(pEvent->IsPlaying());
+  mpEvents->DestroyEvent(pEvent);
+}
+
+}  // namespace
+}  // namespace vyke
