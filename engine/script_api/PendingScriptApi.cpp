@@ -10,7 +10,6 @@ namespace vyke {
 void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterSoundScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterInputScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterDataScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }

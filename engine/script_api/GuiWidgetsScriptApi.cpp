@@ -1,0 +1,202 @@
+// The widget classes of the GUI module: each class's type, casts, the widget block and its own
+// declarations, in the order in which later declarations name them.
+
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetCheckBox.h"
+#include "engine/gui/WidgetCollapsiblePane.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetContextMenu.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetGroup.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetItem.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetMultiPropertyListBox.h"
+#include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/WidgetWindow.h"
+#include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/GuiScriptParts.h"
+
+namespace vyke {
+
+namespace {
+
+void DummySetEncloseChildren(bool abX, cWidgetDummy* apDummy) {
+  // The width follows the flag; the height too, as every engine caller that encloses the width
+  // encloses the height as well.
+  apDummy->SetEncloseChildren(abX, abX);
+}
+
+void RegisterWindow() {
+  using T = cWidgetWindow;
+  RegisterWidgetClass<T>("cWidgetWindow");
+  GuiMethod("void SetStatic(bool abX)", ScriptMethod(&T::SetStatic));
+  GuiMethod("bool GetStatic()", ScriptMethod(&T::GetStatic));
+  GuiMethod("void SetDrawLabel(bool abX)", ScriptMethod(&T::SetDrawLabel));
+  GuiMethod("void SetCloseButtonDisablesWindow(bool abX)", ScriptMethod(&T::SetCloseButtonDisablesWindow));
+  GuiMethod("bool GetCloseButtonDisablesWindow()", ScriptMethod(&T::GetCloseButtonDisablesWindow));
+  GuiMethod("void SetEscapeKeyClosesWindow(bool abX)", ScriptMethod(&T::SetEscapeKeyClosesWindow));
+  GuiMethod("bool GetEscapeKeyClosesWindow()", ScriptMethod(&T::GetEscapeKeyClosesWindow));
+}
+
+void RegisterFrame() {
+  using T = cWidgetFrame;
+  RegisterWidgetClass<T>("cWidgetFrame");
+  GuiMethod("void SetDrawFrame(bool abX)", ScriptMethod(&T::SetDrawFrame));
+  GuiMethod("bool GetDrawFrame()", ScriptMethod(&T::GetDrawFrame));
+  GuiMethod("void SetDrawBackground(bool abX)", ScriptMethod(&T::SetDrawBackground));
+  GuiMethod("bool GetDrawBackground()", ScriptMethod(&T::GetDrawBackground));
+  GuiMethod("void SetBackgroundZ(float afZ)", ScriptMethod(&T::SetBackgroundZ));
+  GuiMethod("float GetBackgroundZ()", ScriptMethod(&T::GetBackgroundZ));
+  GuiMethod("void SetBackGroundColor(const cColor&in aColor)", ScriptMethod(&T::SetBackGroundColor));
+  GuiMethod("const cColor& GetBackGroundColor()", ScriptMethod(&T::GetBackGroundColor));
+  GuiMethod("void ScrollToPosition(const cVector2f&in avPos)", ScriptMethod(&T::ScrollToPosition));
+}
+
+void RegisterButton() {
+  using T = cWidgetButton;
+  RegisterWidgetClass<T>("cWidgetButton");
+  GuiMethod("void SetImage(cGuiGfxElement@ apImage, bool abDestroyImage=true)", ScriptMethod(&T::SetImage));
+  GuiMethod("cGuiGfxElement@ GetImage()", ScriptMethod(&T::GetImage));
+  GuiMethod("void SetRepeatActive(bool abX)", ScriptMethod(&T::SetRepeatActive));
+  GuiMethod("bool GetRepeatActive()", ScriptMethod(&T::GetRepeatActive));
+  GuiMethod("void SetRepeatFreq(float afFreq)", ScriptMethod(&T::SetRepeatFreq));
+  GuiMethod("void SetToggleable(bool abX)", ScriptMethod(&T::SetToggleable));
+  GuiMethod("bool IsToggleable()", ScriptMethod(&T::IsToggleable));
+  // The engine's press sends the message with the usual visibility and enabled checks.
+  GuiMethod("void SetPressed(bool abX, bool abGenCallback=true)", ScriptMethod(&T::SetPressed));
+  GuiMethod("bool IsPressed()", ScriptMethod(&T::IsPressed));
+}
+
+void RegisterLabel() {
+  using T = cWidgetLabel;
+  RegisterWidgetClass<T>("cWidgetLabel");
+  GuiMethod("void SetTextAlign(eFontAlign aType)", ScriptMethod(&T::SetTextAlign));
+  GuiMethod("eFontAlign GetTextAlign()", ScriptMethod(&T::GetTextAlign));
+  GuiMethod("bool GetWordWrap()", ScriptMethod(&T::GetWordWrap));
+  GuiMethod("void SetWordWrap(bool abX)", ScriptMethod(&T::SetWordWrap));
+  GuiMethod("void SetMaxTextLength(int alLength)", ScriptMethod(&T::SetMaxTextLength));
+  GuiMethod("int GetMaxTextLength()", ScriptMethod(&T::GetMaxTextLength));
+  GuiMethod("void SetAutogenerateSize(bool abX)", ScriptMethod(&T::SetAutogenerateSize));
+  GuiMethod("bool GetAutogenerateSize()", ScriptMethod(&T::GetAutogenerateSize));
+  GuiMethod("void SetDrawBackGround(bool abX)", ScriptMethod(&T::SetDrawBackGround));
+  GuiMethod("bool GetDrawBackGround()", ScriptMethod(&T::GetDrawBackGround));
+  GuiMethod("void SetBackGroundColor(const cColor&in aColor)", ScriptMethod(&T::SetBackGroundColor));
+  GuiMethod("const cColor& GetBackGroundColor()", ScriptMethod(&T::GetBackGroundColor));
+  GuiMethod("void SetScrollWaitTime(float afX)", ScriptMethod(&T::SetScrollWaitTime));
+  GuiMethod("float GetScrollWaitTime()", ScriptMethod(&T::GetScrollWaitTime));
+  GuiMethod("void SetScrollOffset(float afX)", ScriptMethod(&T::SetScrollOffset));
+  GuiMethod("void SetScrollSpeedMul(float afX)", ScriptMethod(&T::SetScrollSpeedMul));
+  GuiMethod("float GetScrollSpeedMul()", ScriptMethod(&T::GetScrollSpeedMul));
+}
+
+void RegisterSlider() {
+  using T = cWidgetSlider;
+  RegisterWidgetClass<T>("cWidgetSlider");
+  GuiMethod("int GetValue()", ScriptMethod(&T::GetValue));
+  GuiMethod("void SetValue(int alValue, bool abGenCallback=true)", ScriptMethod(&T::SetValue));
+  GuiMethod("int GetMaxValue()", ScriptMethod(&T::GetMaxValue));
+  GuiMethod("void SetMaxValue(int alMax)", ScriptMethod(&T::SetMaxValue));
+  GuiMethod("int GetButtonValueAdd()", ScriptMethod(&T::GetButtonValueAdd));
+  GuiMethod("void SetButtonValueAdd(int alAdd)", ScriptMethod(&T::SetButtonValueAdd));
+  GuiMethod("int GetBarClickValueAdd()", ScriptMethod(&T::GetBarClickValueAdd));
+  GuiMethod("void SetBarClickValueAdd(int alAdd)", ScriptMethod(&T::SetBarClickValueAdd));
+  GuiMethod("int GetBarValueSize()", ScriptMethod(&T::GetBarValueSize));
+  GuiMethod("void SetBarValueSize(int alSize)", ScriptMethod(&T::SetBarValueSize));
+  GuiMethod("float GetButtonSize()", ScriptMethod(&T::GetButtonSize));
+}
+
+void RegisterTextBox() {
+  using T = cWidgetTextBox;
+  RegisterWidgetClass<T>("cWidgetTextBox");
+  GuiMethod("void SetCallbackOnLostFocus(bool abX)", ScriptMethod(&T::SetCallbackOnLostFocus));
+  GuiMethod("bool GetCallbackOnLostFocus()", ScriptMethod(&T::GetCallbackOnLostFocus));
+  GuiMethod("void SetForceCallBackOnEnter(bool abX)", ScriptMethod(&T::SetForceCallBackOnEnter));
+  GuiMethod("bool GetForceCallBackOnEnter()", ScriptMethod(&T::GetForceCallBackOnEnter));
+  GuiMethod("void SetMaxTextLength(int alLength)", ScriptMethod(&T::SetMaxTextLength));
+  GuiMethod("int GetMaxTextLength()", ScriptMethod(&T::GetMaxTextLength));
+  GuiMethod("void SetSelectedText(int alStart=0, int alCount=-1)", ScriptMethod(&T::SetSelectedText));
+  GuiMethod("cVector2f GetBackgroundSize()", ScriptMethod(&T::GetBackgroundSize));
+  GuiMethod("void SetMaxTextSizeNeg(float afX)", ScriptMethod(&T::SetMaxTextSizeNeg));
+  GuiMethod("void SetCanEdit(bool abX)", ScriptMethod(&T::SetCanEdit));
+  GuiMethod("bool GetCanEdit()", ScriptMethod(&T::GetCanEdit));
+  GuiMethod("void SetShowButtons(bool abX)", ScriptMethod(&T::SetShowButtons));
+  GuiMethod("void SetNumericAdd(float afX)", ScriptMethod(&T::SetNumericAdd));
+  GuiMethod("float GetNumericAdd()", ScriptMethod(&T::GetNumericAdd));
+  GuiMethod("void SetNumericValue(float afX)", ScriptMethod(&T::SetNumericValue));
+  GuiMethod("float GetNumericValue()", ScriptMethod(&T::GetNumericValue));
+  GuiMethod("void SetLowerBound(bool abX, float afValue=0)", ScriptMethod(&T::SetLowerBound));
+  GuiMethod("float GetLowerBound()", ScriptMethod(&T::GetLowerBound));
+  GuiMethod("void SetUpperBound(bool abX, float afValue=0)", ScriptMethod(&T::SetUpperBound));
+  GuiMethod("float GetUpperBound()", ScriptMethod(&T::GetUpperBound));
+  GuiMethod("void SetDecimals(int alX)", ScriptMethod(&T::SetDecimals));
+  GuiMethod("int GetDecimals()", ScriptMethod(&T::GetDecimals));
+  GuiMethod("void SetIllegalChars(const tWString&in asIllegalChars)", ScriptMethod(&T::SetIllegalChars));
+  GuiMethod("const tWString& GetIllegalChars()", ScriptMethod(&T::GetIllegalChars));
+  GuiMethod("void SetLegalCharCodeLimitEnabled(bool abX)", ScriptMethod(&T::SetLegalCharCodeLimitEnabled));
+  GuiMethod("bool GetLegalCharCodeLimitEnabled()", ScriptMethod(&T::GetLegalCharCodeLimitEnabled));
+}
+
+void RegisterSmallClasses() {
+  RegisterWidgetClass<cWidgetCheckBox>("cWidgetCheckBox");
+  GuiMethod("void SetChecked(bool abX, bool abGenCallback=true)", ScriptMethod(&cWidgetCheckBox::SetChecked));
+  GuiMethod("bool IsChecked()", ScriptMethod(&cWidgetCheckBox::IsChecked));
+
+  RegisterWidgetClass<cWidgetImage>("cWidgetImage");
+  GuiMethod("void SetImage(cGuiGfxElement @apGfx)", ScriptMethod(&cWidgetImage::SetImage));
+  GuiMethod("cGuiGfxElement@ GetImage()", ScriptMethod(&cWidgetImage::GetImage));
+}
+
+// The types whose own declarations come with the items' module.
+template <class T>
+void RegisterMenuClass(const tString& asName) {
+  RegisterWidgetClass<T>(asName);
+  RegisterGuiCast("iWidgetMenu", ScriptFunction(&GuiDownCast<T, iWidgetMenu>),
+                  ScriptFunction(&GuiUpCast<T, iWidgetMenu>));
+}
+
+}  // namespace
+
+void RegisterGuiWidgetClassesScriptApi() {
+  RegisterGuiRefType("cWidgetItem");
+  RegisterGuiRefType("cWidgetTreeItem");
+  RegisterWindow();
+  RegisterFrame();
+  RegisterButton();
+  RegisterLabel();
+  RegisterSlider();
+  RegisterTextBox();
+  RegisterSmallClasses();
+  RegisterWidgetClass<cWidgetMultiPropertyListBox>("cWidgetMultiPropertyListBox");
+  RegisterWidgetClass<cWidgetListBox>("cWidgetListBox");
+  RegisterWidgetClass<cWidgetComboBox>("cWidgetComboBox");
+  RegisterType("iWidgetMenu", 0, eScriptObj_Ref, 0);
+  RegisterWidgetClass<cWidgetMenuItem>("cWidgetMenuItem");
+  RegisterWidgetClass<iWidgetMenu>("iWidgetMenu");
+  RegisterMenuClass<cWidgetContextMenu>("cWidgetContextMenu");
+  RegisterMenuClass<cWidgetMainMenu>("cWidgetMainMenu");
+  RegisterType("cWidgetTab", 0, eScriptObj_Ref, 0);
+  RegisterWidgetClass<cWidgetTabFrame>("cWidgetTabFrame");
+  RegisterWidgetClass<cWidgetTab>("cWidgetTab");
+  RegisterWidgetClass<cWidgetGroup>("cWidgetGroup");
+  RegisterWidgetClass<cWidgetDummy>("cWidgetDummy");
+  GuiMethodObj("void SetEncloseChildren(bool abX)", ScriptFunction(&DummySetEncloseChildren));
+  RegisterWidgetClass<cWidgetTreeView>("cWidgetTreeView");
+  RegisterWidgetClass<cWidgetCollapsiblePane>("cWidgetCollapsiblePane");
+  GuiMethod("bool IsExpanded()", ScriptMethod(&cWidgetCollapsiblePane::IsExpanded));
+  GuiMethod("void SetExpanded(bool abX)", ScriptMethod(&cWidgetCollapsiblePane::SetExpanded));
+  RegisterWidgetClass<cWidgetCollapsiblePaneContainer>("cWidgetCollapsiblePaneContainer");
+  GuiMethod("cWidgetCollapsiblePane@ AddPane(const tWString&in asLabel)",
+            ScriptMethod(&cWidgetCollapsiblePaneContainer::AddPane));
+}
+
+}  // namespace vyke
