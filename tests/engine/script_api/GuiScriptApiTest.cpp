@@ -1,0 +1,219 @@
+// Scripts on a real GUI set: widgets made by the set's script creators, cast, pressed and asked
+// through the widget block, with one script engine shared by the cases.
+
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiTypes.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/input/InputTypes.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script_api/ScriptApiModules.h"
+#include "tests/engine/gui/GuiModuleFixture.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+
+namespace vyke::test {
+namespace {
+
+cGuiSet* gpTestSet = nullptr;
+cGuiSet* TestSet() { return gpTestSet; }
+
+struct cPressCounter {
+  int mlCount = 0;
+  static bool Call(void* apObject, iWidget*, const cGuiMessageData&) {
+    ++static_cast<cPressCounter*>(apObject)->mlCount;
+    return true;
+  }
+};
+
+void DeclareGuiEnums(cLowLevelScriptAS& script) {
+  script.RegisterEnum("eGuiMessage");
+  script.RegisterEnumValue("eGuiMessage", "eGuiMessage_MouseMove", eGuiMessage_MouseMove);
+  script.RegisterEnumValue("eGuiMessage", "eGuiMessage_ButtonPressed", eGuiMessage_ButtonPressed);
+  script.RegisterEnumValue("eGuiMessage", "eGuiMessage_SelectionChange", eGuiMessage_SelectionChange);
+  script.RegisterEnum("eUIArrow");
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_LastEnum", eUIArrow_LastEnum);
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_Up", eUIArrow_Up);
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_RightUp", eUIArrow_RightUp);
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_Left", eUIArrow_Left);
+  script.RegisterEnum("eKey");
+  script.RegisterEnumValue("eKey", "eKey_A", eKey_A);
+}
+
+class GuiScriptApiTest : public GuiModuleFixture {
+ protected:
+  static void SetUpTestSuite() {
+    // Until the enum module declares the GUI's and the input's enums, the few the cases need are
+    // declared ahead of the API, so that the GUI module's guarded declarations come in.
+    bool bEnumsMissing = false;
+    {
+      cScriptApiTestEngine probe;
+      bEnumsMissing = FindScriptEnum("eGuiMessage") == nullptr;
+    }
+    mpEngine = new cScriptApiTestEngine(bEnumsMissing ? &DeclareGuiEnums : nullptr);
+    for (const std::string& sLine : mpEngine->RegistrationLog()) ADD_FAILURE() << sLine;
+    mpEngine->Engine()->RegisterGlobalFunction("cGuiSet@ TestSet()", AngelScript::asFUNCTION(TestSet),
+                                               AngelScript::asCALL_CDECL);
+  }
+  static void TearDownTestSuite() {
+    delete mpEngine;
+    mpEngine = nullptr;
+  }
+  void SetUp() override {
+    GuiModuleFixture::SetUp();
+    mpSet = mpGui->CreateSet("ScriptSet", nullptr);
+    gpTestSet = mpSet;
+  }
+  void TearDown() override {
+    gpTestSet = nullptr;
+    GuiModuleFixture::TearDown();
+  }
+
+  AngelScript::asIScriptModule* Build(const std::string& asCode) { return mpEngine->Build("gui", asCode); }
+  bool Compiles(const std::string& asCode) {
+    std::string sMessages;
+    const bool bBuilt = mpEngine->Build("gui_fail", asCode, &sMessages) != nullptr;
+    mvLastMessages = sMessages;
+    return bBuilt;
+  }
+  template <class R>
+  R Call(AngelScript::asIScriptModule* apModule, const char* apDecl) {
+    return mpEngine->Call<R>(apModule, apDecl);
+  }
+
+  static cScriptApiTestEngine* mpEngine;
+  std::string mvLastMessages;
+  cGuiSet* mpSet = nullptr;
+};
+cScriptApiTestEngine* GuiScriptApiTest::mpEngine = nullptr;
+
+TEST_F(GuiScriptApiTest, CastsFollowTheEngineClassAndNullStaysNull) {
+  auto* pModule = Build(R"(
+    int Casts() {
+      cWidgetLabel@ l = TestSet().CreateWidgetLabel(cVector3f(0, 0, 0), cVector2f(10, 10), tWString(), null, "lbl");
+      iWidget@ w = l;
+      int r = 0;
+      if (cast<cWidgetButton>(w) is null) r |= 1;
+      if (cast<cWidgetLabel>(w) is l) r |= 2;
+      iWidget@ n = null;
+      if (cast<cWidgetFrame>(n) is null) r |= 4;
+      if (TestSet().GetWidgetFromName("lbl") is w) r |= 8;
+      cWidgetMainMenu@ m = TestSet().CreateWidgetMainMenu(null, "menu");
+      iWidget@ mw = m;
+      iWidgetMenu@ asMenu = cast<iWidgetMenu>(mw);
+      if (asMenu !is null && cast<cWidgetContextMenu>(mw) is null) r |= 16;
+      return r;
+    })");
+  EXPECT_EQ(Call<int>(pModule, "int Casts()"), 31);
+  EXPECT_NE(dynamic_cast<cWidgetLabel*>(mpSet->GetWidgetFromName("lbl")), nullptr);
+}
+
+TEST_F(GuiScriptApiTest, DrawBackgroundIsSpelledPerClass) {
+  EXPECT_TRUE(Compiles("bool F(cWidgetFrame@ f) { return f.GetDrawBackground(); }"));
+  EXPECT_FALSE(Compiles("bool F(cWidgetFrame@ f) { return f.GetDrawBackGround(); }"));
+  EXPECT_TRUE(Compiles("bool F(cWidgetLabel@ l) { return l.GetDrawBackGround(); }"));
+  EXPECT_FALSE(Compiles("bool F(cWidgetLabel@ l) { return l.GetDrawBackground(); }"));
+  // The message data has no factory, so leaving out a shortcut's data does not compile.
+  EXPECT_FALSE(Compiles("void F(iWidget@ w) { w.AddShortcut(0, eKey_A); }"));
+  EXPECT_FALSE(Compiles("void F() { cGuiMessageData d; }"));
+  EXPECT_TRUE(Compiles("void F(iWidget@ w, cGuiMessageData@ d) { w.AddShortcut(0, eKey_A, eGuiMessage_ButtonPressed, d); }"))
+      << mvLastMessages;
+}
+
+TEST_F(GuiScriptApiTest, SetPressedSendsThePressOnlyThroughTheUsualChecks) {
+  struct cCase {
+    const char* mpName;
+    bool mbToggleable;
+    bool mbVisible;
+    bool mbEnabled;
+    bool mbGenCallback;
+    bool mbPressedAfter;
+    int mlMessages;
+  };
+  const cCase kCases[] = {
+      {"visible toggleable", true, true, true, true, true, 1},
+      {"hidden toggleable", true, false, true, true, true, 0},
+      {"disabled toggleable", true, true, false, true, true, 0},
+      {"not toggleable", false, true, true, true, false, 0},
+      {"without callback", true, true, true, false, true, 0},
+  };
+  auto* pModule = Build(R"(
+    cWidgetButton@ MakeButton(bool abToggle, bool abVisible, bool abEnabled) {
+      cWidgetButton@ b = TestSet().CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), null, abToggle, "b");
+      b.SetVisible(abVisible);
+      b.SetEnabled(abEnabled);
+      return b;
+    }
+    bool Press(cWidgetButton@ b, bool abGen) { if (abGen) b.SetPressed(true); else b.SetPressed(true, false); return b.IsPressed(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.mpName);
+    auto* pButton = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, c.mbToggleable);
+    pButton->SetVisible(c.mbVisible);
+    pButton->SetEnabled(c.mbEnabled);
+    cPressCounter counter;
+    pButton->AddCallback(eGuiMessage_ButtonPressed, &counter, &cPressCounter::Call);
+    AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+    pCtx->Prepare(pModule->GetFunctionByDecl("bool Press(cWidgetButton@, bool)"));
+    pCtx->SetArgObject(0, pButton);
+    pCtx->SetArgByte(1, c.mbGenCallback);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(pCtx->GetReturnByte() != 0, c.mbPressedAfter);
+    pCtx->Release();
+    EXPECT_EQ(counter.mlCount, c.mlMessages);
+  }
+}
+
+TEST_F(GuiScriptApiTest, BlockThroughADerivedHandleActsOnTheWidget) {
+  auto* pModule = Build(R"(
+    int Block() {
+      cGuiSet@ s = TestSet();
+      cWidgetFrame@ f = s.CreateWidgetFrame(cVector3f(10, 20, 0), cVector2f(100, 50), false, null, false, false, "frame");
+      cWidgetButton@ b = s.CreateWidgetButton(cVector3f(5, 5, 0), cVector2f(20, 10), tWString(), f, false, "btn");
+      int r = 0;
+      if (b.GetParent() is f) r |= 1;
+      if (b.GetSet() is s) r |= 2;
+      // The frame's own hit test (a virtual call): inside its rectangle in set coordinates.
+      if (f.PointIsInside(cVector2f(12, 22), false) && !f.PointIsInside(cVector2f(200, 22), false)) r |= 4;
+      b.SetUserValue(7);
+      if (cast<iWidget>(b).GetUserValue() == 7) r |= 8;
+      f.RemoveChild(b);
+      if (b.GetParent() is null) r |= 16;
+      b.SetFocusNavigation(eUIArrow_Up, f);
+      b.SetFocusNavigation(eUIArrow_RightUp, f);
+      b.SetFocusNavigation(eUIArrow_LastEnum, f);
+      if (b.GetFocusNavigation(eUIArrow_Up) is f && b.GetFocusNavigation(eUIArrow_RightUp) is null &&
+          b.GetFocusNavigation(eUIArrow_LastEnum) is null && b.GetFocusNavigation(eUIArrow_Left) is null) r |= 32;
+      return r;
+    })");
+  EXPECT_EQ(Call<int>(pModule, "int Block()"), 63);
+}
+
+TEST_F(GuiScriptApiTest, ValidWidgetsAndTheRootMenu) {
+  auto* pModule = Build(R"(
+    int Valid() {
+      cGuiSet@ s = TestSet();
+      int r = 0;
+      if (s.IsValidWidget(null)) r |= 1;
+      cWidgetGroup@ g = s.CreateWidgetGroup(cVector3f(0, 0, 0), cVector2f(30, 30), tWString(), null, "g");
+      if (s.IsValidWidget(g)) r |= 2;
+      s.DestroyWidget(g, true);
+      if (!s.IsValidWidget(g)) r |= 4;
+      cWidgetMainMenu@ m = s.CreateWidgetMainMenu(null, "main");
+      if (m.GetParent() !is null && m.GetParent().GetParent() is null) r |= 8;
+      return r;
+    })");
+  EXPECT_EQ(Call<int>(pModule, "int Valid()"), 15);
+  iWidget* pMenu = mpSet->GetWidgetFromName("main");
+  ASSERT_NE(pMenu, nullptr);
+  EXPECT_EQ(pMenu->GetParent(), mpSet->GetRootWidget());
+}
+
+}  // namespace
+}  // namespace vyke::test
