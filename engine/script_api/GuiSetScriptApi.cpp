@@ -1,6 +1,11 @@
 // The GUI set of the GUI module: its widget creators and its state.
 
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiSetScriptCreators.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetContextMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetFrame.h"
@@ -12,6 +17,25 @@
 #include "engine/script_api/GuiScriptParts.h"
 
 namespace vyke {
+
+namespace {
+
+// The creators take the set last, as scripts call them on it.
+cWidgetMenuItem* MenuItemCreator(const cVector3f& avPos, const cVector2f& avSize, const tWString& asText,
+                                 iWidget* apParent, const tString& asName, cGuiSet* apSet) {
+  return ScriptCreateWidgetMenuItem(apSet, avPos, avSize, asText, apParent, asName);
+}
+cWidgetContextMenu* ContextMenuCreator(const cVector3f& avPos, const cVector2f& avSize, const tWString& asText,
+                                       iWidget* apParent, const tString& asName, cGuiSet* apSet) {
+  return ScriptCreateWidgetContextMenu(apSet, avPos, avSize, asText, apParent, asName);
+}
+cWidgetTabFrame* TabFrameCreator(const cVector3f& avPos, const cVector2f& avSize, const tWString& asText,
+                                 iWidget* apParent, bool abHScroll, bool abVScroll, const tString& asName,
+                                 cGuiSet* apSet) {
+  return ScriptCreateWidgetTabFrame(apSet, avPos, avSize, asText, apParent, abHScroll, abVScroll, asName);
+}
+
+}  // namespace
 
 void RegisterGuiSetScriptApi() {
   using T = cGuiSet;
@@ -28,8 +52,16 @@ void RegisterGuiSetScriptApi() {
             ScriptMethod(&T::CreateWidgetLabel));
   GuiMethod("cWidgetCheckBox@ CreateWidgetCheckBox(const cVector3f &in avLocalPos, const cVector2f &in avSize, const tWString &in asText, iWidget @apParent, const tString&in  asName  )",
             ScriptMethod(&T::CreateWidgetCheckBox));
+  GuiMethod("cWidgetComboBox@ CreateWidgetComboBox(const cVector3f &in avLocalPos, const cVector2f &in avSize, const tWString &in asText, iWidget @apParent, const tString&in  asName )",
+            ScriptMethod(&T::CreateWidgetComboBox));
+  GuiMethodObj("cWidgetMenuItem@ CreateWidgetMenuItem(const cVector3f &in avLocalPos, const cVector2f &in avSize, const tWString &in asText, iWidget @apParent, const tString&in  asName )",
+               ScriptFunction(&MenuItemCreator));
+  GuiMethodObj("cWidgetContextMenu@ CreateWidgetContextMenu(const cVector3f &in avLocalPos, const cVector2f &in avSize, const tWString &in asText,iWidget @apParent, const tString&in  asName )",
+               ScriptFunction(&ContextMenuCreator));
   GuiMethod("cWidgetMainMenu@ CreateWidgetMainMenu(iWidget @apParent, const tString&in  asName )",
             ScriptMethod(&T::CreateWidgetMainMenu));
+  GuiMethodObj("cWidgetTabFrame@ CreateWidgetTabFrame(const cVector3f &in avLocalPos, const cVector2f &in avSize,\tconst tWString &in asText, iWidget @apParent, bool abAllowHScroll,bool abAllowVScroll,\tconst tString&in  asName )",
+               ScriptFunction(&TabFrameCreator));
   GuiMethod("cWidgetGroup@ CreateWidgetGroup(const cVector3f &in avLocalPos, const cVector2f &in avSize, const tWString &in asText, iWidget @apParent, const tString&in  asName )",
             ScriptMethod(&T::CreateWidgetGroup));
   GuiMethod("iWidget @GetWidgetFromName(const tString&in  asName)", ScriptMethod(&T::GetWidgetFromName));

@@ -24,6 +24,7 @@
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/system/String.h"
 #include "engine/script_api/GuiScriptParts.h"
 
 namespace vyke {
@@ -34,6 +35,73 @@ void DummySetEncloseChildren(bool abX, cWidgetDummy* apDummy) {
   // The width follows the flag; the height too, as every engine caller that encloses the width
   // encloses the height as well.
   apDummy->SetEncloseChildren(abX, abX);
+}
+
+cWidgetMenuItem* MenuItemAddMenuItem(const tWString& asText, const tWString& asIcon, cWidgetMenuItem* apItem) {
+  return apItem->AddMenuItem(asText, cString::To8Char(asIcon));
+}
+
+void RegisterItems() {
+  using I = cWidgetItem;
+  RegisterGuiRefType("cWidgetItem");
+  GuiMethod("void SetIndex(int alIdx)", ScriptMethod(&I::SetIndex));
+  GuiMethod("int GetIndex()", ScriptMethod(&I::GetIndex));
+  GuiMethod("const tWString& GetText()const", ScriptMethod(&I::GetText));
+  GuiMethod("bool IsSelectable()", ScriptMethod(&I::IsSelectable));
+  GuiMethod("void SetSelectable(bool abX)", ScriptMethod(&I::SetSelectable));
+  GuiMethod("bool IsSelected()", ScriptMethod(&I::IsSelected));
+  GuiMethod("void SetSelected(bool abX)", ScriptMethod(&I::SetSelected));
+  GuiMethod("void SetText(const tWString&in asText)", ScriptMethod(&I::SetText));
+  GuiMethod("void SetUserValue(int alValue)", ScriptMethod(&I::SetUserValue));
+  GuiMethod("int GetUserValue()", ScriptMethod(&I::GetUserValue));
+  RegisterGuiRefType("cWidgetTreeItem");
+}
+
+void RegisterComboBox() {
+  using T = cWidgetComboBox;
+  RegisterWidgetClass<T>("cWidgetComboBox");
+  GuiMethod("void SetSelectedItem(int alX,bool abMoveList=false, bool abGenCallback=true)",
+            ScriptMethod(&T::SetSelectedItem));
+  GuiMethod("int GetSelectedItem()", ScriptMethod(&T::GetSelectedItem));
+}
+
+void RegisterMenuBlock() {
+  using M = iWidgetMenu;
+  GuiMethod("cWidgetMenuItem@ AddMenuItem(const tWString&in asText)", ScriptMethod(&M::AddMenuItem));
+  GuiMethod("void AddSeparator()", ScriptMethod(&M::AddSeparator));
+  GuiMethod("void ClearMenuItems()", ScriptMethod(&M::ClearMenuItems));
+  GuiMethod("cWidgetMenuItem@ GetParentItem()", ScriptMethod(&M::GetParentItem));
+  GuiMethod("void Hide()", ScriptMethod(&M::Hide));
+}
+
+void RegisterMenuItem() {
+  using T = cWidgetMenuItem;
+  RegisterWidgetClass<T>("cWidgetMenuItem");
+  GuiMethodObj("cWidgetMenuItem@ AddMenuItem(const tWString&in asText, const tWString&in asIconFilename = _W())",
+               ScriptFunction(&MenuItemAddMenuItem));
+  GuiMethod("void AddSeparator()", ScriptMethod(&T::AddSeparator));
+  GuiMethod("void ClearMenuItems()", ScriptMethod(&T::ClearMenuItems));
+  GuiMethod("bool IsParent()", ScriptMethod(&T::IsParent));
+  GuiMethod("iWidgetMenu@ GetChildMenu()", ScriptMethod(&T::GetChildMenu));
+  GuiMethod("bool IsMenuOpen()", ScriptMethod(&T::IsMenuOpen));
+  GuiMethod("bool IsSeparator()", ScriptMethod(&T::IsSeparator));
+}
+
+void RegisterTabs() {
+  RegisterType("cWidgetTab", 0, eScriptObj_Ref, 0);
+  using F = cWidgetTabFrame;
+  RegisterWidgetClass<F>("cWidgetTabFrame");
+  GuiMethod("cWidgetTab@ AddTab(const tWString&in asTabCaption)", ScriptMethod(&F::AddTab));
+  GuiMethod("int GetTabNum()", ScriptMethod(&F::GetTabNum));
+  GuiMethod("cWidgetTab@ GetTab(int alIdx)", ScriptMethod(static_cast<cWidgetTab* (F::*)(int) const>(&F::GetTab)));
+  GuiMethod("cWidgetTab@ GetTab(const tWString&in asTabCaption)",
+            ScriptMethod(static_cast<cWidgetTab* (F::*)(const tWString&) const>(&F::GetTab)));
+  GuiMethod("cWidgetTab@ GetFocusedTab()", ScriptMethod(&F::GetFocusedTab));
+  GuiMethod("int GetTabOnTopIndex()", ScriptMethod(&F::GetTabOnTopIndex));
+  GuiMethod("void SetFocusedTabByIndex(int alIdx)", ScriptMethod(&F::SetFocusedTabByIndex));
+  RegisterWidgetClass<cWidgetTab>("cWidgetTab");
+  GuiMethod("int GetIndex()", ScriptMethod(&cWidgetTab::GetIndex));
+  GuiMethod("bool IsFocusedTab()", ScriptMethod(&cWidgetTab::IsFocusedTab));
 }
 
 void RegisterWindow() {
@@ -162,13 +230,13 @@ void RegisterMenuClass(const tString& asName) {
   RegisterWidgetClass<T>(asName);
   RegisterGuiCast("iWidgetMenu", ScriptFunction(&GuiDownCast<T, iWidgetMenu>),
                   ScriptFunction(&GuiUpCast<T, iWidgetMenu>));
+  RegisterMenuBlock();
 }
 
 }  // namespace
 
 void RegisterGuiWidgetClassesScriptApi() {
-  RegisterGuiRefType("cWidgetItem");
-  RegisterGuiRefType("cWidgetTreeItem");
+  RegisterItems();
   RegisterWindow();
   RegisterFrame();
   RegisterButton();
@@ -178,15 +246,14 @@ void RegisterGuiWidgetClassesScriptApi() {
   RegisterSmallClasses();
   RegisterWidgetClass<cWidgetMultiPropertyListBox>("cWidgetMultiPropertyListBox");
   RegisterWidgetClass<cWidgetListBox>("cWidgetListBox");
-  RegisterWidgetClass<cWidgetComboBox>("cWidgetComboBox");
+  RegisterComboBox();
   RegisterType("iWidgetMenu", 0, eScriptObj_Ref, 0);
-  RegisterWidgetClass<cWidgetMenuItem>("cWidgetMenuItem");
+  RegisterMenuItem();
   RegisterWidgetClass<iWidgetMenu>("iWidgetMenu");
+  RegisterMenuBlock();
   RegisterMenuClass<cWidgetContextMenu>("cWidgetContextMenu");
   RegisterMenuClass<cWidgetMainMenu>("cWidgetMainMenu");
-  RegisterType("cWidgetTab", 0, eScriptObj_Ref, 0);
-  RegisterWidgetClass<cWidgetTabFrame>("cWidgetTabFrame");
-  RegisterWidgetClass<cWidgetTab>("cWidgetTab");
+  RegisterTabs();
   RegisterWidgetClass<cWidgetGroup>("cWidgetGroup");
   RegisterWidgetClass<cWidgetDummy>("cWidgetDummy");
   GuiMethodObj("void SetEncloseChildren(bool abX)", ScriptFunction(&DummySetEncloseChildren));

@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
@@ -213,6 +215,73 @@ TEST_F(GuiScriptApiTest, ValidWidgetsAndTheRootMenu) {
   iWidget* pMenu = mpSet->GetWidgetFromName("main");
   ASSERT_NE(pMenu, nullptr);
   EXPECT_EQ(pMenu->GetParent(), mpSet->GetRootWidget());
+}
+
+TEST_F(GuiScriptApiTest, MenusTabsAndComboSelection) {
+  auto* pModule = Build(R"(
+    int Menus() {
+      cGuiSet@ s = TestSet();
+      cWidgetContextMenu@ c = s.CreateWidgetContextMenu(cVector3f(0, 0, 0), cVector2f(0, 0), tWString(), null, "ctx");
+      iWidget@ w = c;
+      int r = 0;
+      if (cast<iWidgetMenu>(w) !is null) r |= 1;
+      cWidgetMenuItem@ item = c.AddMenuItem(tWString(tString("File")));
+      item.AddMenuItem(tWString(tString("Open")), tWString());
+      item.AddMenuItem(tWString(tString("Save")), tWString());
+      iWidgetMenu@ sub = item.GetChildMenu();
+      if (item.IsParent() && sub !is null && !sub.IsVisible() && !item.IsMenuOpen()) r |= 2;
+      if (sub.GetParentItem() is item && cast<cWidgetContextMenu>(cast<iWidget>(sub)) !is null) r |= 4;
+      return r;
+    }
+    int Tabs() {
+      cWidgetTabFrame@ f = TestSet().CreateWidgetTabFrame(cVector3f(0, 0, 0), cVector2f(200, 100), tWString(), null, false, false, "tabs");
+      cWidgetTab@ a = f.AddTab(tWString(tString("A")));
+      cWidgetTab@ b = f.AddTab(tWString(tString("B")));
+      int r = 0;
+      if (f.GetFocusedTab() is a && a.IsFocusedTab() && !b.IsFocusedTab()) r |= 1;
+      if (f.GetTabNum() == 2 && f.GetTab(1) is b && f.GetTab(tWString(tString("B"))) is b && b.GetIndex() == 1) r |= 2;
+      if (f.GetTab(5) is null && f.GetTab(-1) is null) r |= 4;
+      return r;
+    }
+    int ComboSelect(cWidgetComboBox@ c, int alIdx) { c.SetSelectedItem(alIdx); return c.GetSelectedItem(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Menus()"), 7);
+  iWidget* pMenu = mpSet->GetWidgetFromName("ctx");
+  ASSERT_NE(pMenu, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Tabs()"), 7);
+  // A list box answers the widget block only.
+  EXPECT_FALSE(Compiles("void F(cWidgetListBox@ l) { l.SetSelectedItem(0); }"));
+  EXPECT_FALSE(Compiles("void F(cWidgetItem@ i) { iWidget@ w = i; }"));
+
+  auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(0, 0, 0), cVector2f(80, 20), tWString(), nullptr);
+  pCombo->AddItem(tString("zero"));
+  pCombo->AddItem(tString("one"));
+  std::vector<int> vMessages;
+  struct cRecorder {
+    std::vector<int>* mpValues;
+    static bool Call(void* apObject, iWidget*, const cGuiMessageData& aData) {
+      static_cast<cRecorder*>(apObject)->mpValues->push_back(aData.mlVal);
+      return true;
+    }
+  } recorder{&vMessages};
+  pCombo->AddCallback(eGuiMessage_SelectionChange, &recorder, &cRecorder::Call);
+  auto select = [&](int alIdx) {
+    AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+    pCtx->Prepare(pModule->GetFunctionByDecl("int ComboSelect(cWidgetComboBox@, int)"));
+    pCtx->SetArgObject(0, pCombo);
+    pCtx->SetArgDWord(1, static_cast<AngelScript::asDWORD>(alIdx));
+    EXPECT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    const int lResult = static_cast<int>(pCtx->GetReturnDWord());
+    pCtx->Release();
+    return lResult;
+  };
+  EXPECT_EQ(select(1), 1);
+  EXPECT_EQ(select(1), 1);   // the current index sends nothing
+  EXPECT_EQ(select(2), 1);   // the count sends nothing
+  EXPECT_EQ(select(-7), -1);
+  EXPECT_EQ(pCombo->GetText(), tWString());
+  EXPECT_EQ(vMessages, (std::vector<int>{1, -1}));
 }
 
 }  // namespace
