@@ -41,12 +41,27 @@ cWidgetMenuItem* MenuItemAddMenuItem(const tWString& asText, const tWString& asI
   return apItem->AddMenuItem(asText, cString::To8Char(asIcon));
 }
 
+void ItemAddTextProperty(const tWString& asText, cWidgetItem* apItem) { apItem->AddProperty(asText); }
+void ItemAddGfxProperty(const cGuiGfxElement* apGfx, cWidgetItem* apItem) {
+  apItem->AddProperty(const_cast<cGuiGfxElement*>(apGfx));
+}
+
+// A position outside the children gives null.
+cWidgetTreeItem* TreeItemGetChild(int alIdx, cWidgetTreeItem* apItem) {
+  return alIdx >= 0 && alIdx < apItem->GetNumChildren() ? apItem->GetChild(alIdx) : nullptr;
+}
+
+cVector3f ListBoxGetItemStartPos(cWidgetMultiPropertyListBox* apList) { return apList->GetItemStartPos(); }
+
 void RegisterItems() {
   using I = cWidgetItem;
   RegisterGuiRefType("cWidgetItem");
   GuiMethod("void SetIndex(int alIdx)", ScriptMethod(&I::SetIndex));
   GuiMethod("int GetIndex()", ScriptMethod(&I::GetIndex));
   GuiMethod("const tWString& GetText()const", ScriptMethod(&I::GetText));
+  GuiMethodObj("void AddProperty(const tWString&in asText)", ScriptFunction(&ItemAddTextProperty));
+  GuiMethodObj("void AddProperty(const cGuiGfxElement@ apGfx)", ScriptFunction(&ItemAddGfxProperty));
+  GuiMethod("int GetPropertyNum()", ScriptMethod(&I::GetPropertyNum));
   GuiMethod("bool IsSelectable()", ScriptMethod(&I::IsSelectable));
   GuiMethod("void SetSelectable(bool abX)", ScriptMethod(&I::SetSelectable));
   GuiMethod("bool IsSelected()", ScriptMethod(&I::IsSelected));
@@ -54,7 +69,35 @@ void RegisterItems() {
   GuiMethod("void SetText(const tWString&in asText)", ScriptMethod(&I::SetText));
   GuiMethod("void SetUserValue(int alValue)", ScriptMethod(&I::SetUserValue));
   GuiMethod("int GetUserValue()", ScriptMethod(&I::GetUserValue));
+  using R = cWidgetTreeItem;
   RegisterGuiRefType("cWidgetTreeItem");
+  GuiMethod("cWidgetTreeItem@ GetParent()", ScriptMethod(&R::GetParent));
+  GuiMethod("cWidgetTreeItem@ GetRoot()", ScriptMethod(&R::GetRoot));
+  GuiMethod("cWidgetTreeItem@ AddChild(const tWString&in asText)", ScriptMethod(&R::AddChild));
+  GuiMethod("bool HasChildren()", ScriptMethod(&R::HasChildren));
+  GuiMethod("int GetNumChildren()", ScriptMethod(&R::GetNumChildren));
+  GuiMethodObj("cWidgetTreeItem@ GetChild(int alIdx)", ScriptFunction(&TreeItemGetChild));
+  GuiMethod("void SetText(const tWString&in asText)", ScriptMethod(&R::SetText));
+  GuiMethod("const tWString& GetText()const", ScriptMethod(&R::GetText));
+  GuiMethod("bool IsSelectable()", ScriptMethod(&R::IsSelectable));
+  GuiMethod("void SetSelectable(bool abX)", ScriptMethod(&R::SetSelectable));
+  GuiMethod("bool IsSelected()", ScriptMethod(&R::IsSelected));
+  GuiMethod("void SetSelected(bool abX)", ScriptMethod(&R::SetSelected));
+  GuiMethod("void SetExpanded(bool abX)", ScriptMethod(&R::SetExpanded));
+  GuiMethod("bool IsExpanded()", ScriptMethod(&R::IsExpanded));
+  GuiMethod("void SetUserValue(int alValue)", ScriptMethod(&R::SetUserValue));
+  GuiMethod("int GetUserValue()", ScriptMethod(&R::GetUserValue));
+}
+
+void RegisterMultiPropertyListBox() {
+  using T = cWidgetMultiPropertyListBox;
+  RegisterWidgetClass<T>("cWidgetMultiPropertyListBox");
+  GuiMethod("void AddColumn(const tString&in asName, const int alIndex, eFontAlign aAlign=eFontAlign_Left)",
+            ScriptMethod(&T::AddColumn));
+  GuiMethod("void SetColumnWidth(const int alIdx, float afWidth)", ScriptMethod(&T::SetColumnWidth));
+  GuiMethod("float GetColumnWidth(int alIdx)", ScriptMethod(&T::GetColumnWidth));
+  GuiMethodObj("cVector3f GetItemStartPos()", ScriptFunction(&ListBoxGetItemStartPos));
+  GuiMethod("cVector3f GetItemPosOnList(cWidgetItem@ apItem, int alColumn)", ScriptMethod(&T::GetItemPosOnList));
 }
 
 void RegisterComboBox() {
@@ -63,6 +106,10 @@ void RegisterComboBox() {
   GuiMethod("void SetSelectedItem(int alX,bool abMoveList=false, bool abGenCallback=true)",
             ScriptMethod(&T::SetSelectedItem));
   GuiMethod("int GetSelectedItem()", ScriptMethod(&T::GetSelectedItem));
+  GuiMethod("void SetCanEdit(bool abX)", ScriptMethod(&T::SetCanEdit));
+  GuiMethod("bool GetCanEdit()", ScriptMethod(&T::GetCanEdit));
+  GuiMethod("void SetMaxShownItems(int alX)", ScriptMethod(&T::SetMaxShownItems));
+  GuiMethod("int GetMaxShownItems()", ScriptMethod(&T::GetMaxShownItems));
 }
 
 void RegisterMenuBlock() {
@@ -70,8 +117,23 @@ void RegisterMenuBlock() {
   GuiMethod("cWidgetMenuItem@ AddMenuItem(const tWString&in asText)", ScriptMethod(&M::AddMenuItem));
   GuiMethod("void AddSeparator()", ScriptMethod(&M::AddSeparator));
   GuiMethod("void ClearMenuItems()", ScriptMethod(&M::ClearMenuItems));
+  GuiMethod("void SetParentItem( cWidgetMenuItem@ apParentItem )", ScriptMethod(&M::SetParentItem));
   GuiMethod("cWidgetMenuItem@ GetParentItem()", ScriptMethod(&M::GetParentItem));
+  GuiMethod("iWidgetMenu@ GetParentMenu()", ScriptMethod(&M::GetParentMenu));
+  GuiMethod("void SetPrevAttention(iWidget@ apWidget)", ScriptMethod(&M::SetPrevAttention));
+  GuiMethod("void SetHighlightedItem( cWidgetMenuItem@ apItem )", ScriptMethod(&M::SetHighlightedItem));
+  GuiMethod("cWidgetMenuItem@ GetHighlightedItem()", ScriptMethod(&M::GetHighlightedItem));
   GuiMethod("void Hide()", ScriptMethod(&M::Hide));
+  GuiMethod("void SetMustHide(bool abX)", ScriptMethod(&M::SetMustHide));
+  GuiMethod("bool IsSubmenuOpen()", ScriptMethod(&M::IsSubmenuOpen));
+  GuiMethod("iWidgetMenu@ GetTopMostMenu()", ScriptMethod(&M::GetTopMostMenu));
+  GuiMethod("void SetTextPos(const cVector3f&in avPos)", ScriptMethod(&M::SetTextPos));
+  GuiMethod("void SetArrowPos(const cVector3f&in avPos)", ScriptMethod(&M::SetArrowPos));
+  GuiMethod("void SetCheckPos(const cVector3f&in avPos)", ScriptMethod(&M::SetCheckPos));
+  GuiMethod("const cVector3f& GetTextOffset()", ScriptMethod(&M::GetTextOffset));
+  GuiMethod("const cVector3f& GetArrowOffset()", ScriptMethod(&M::GetArrowOffset));
+  GuiMethod("const cVector3f& GetCheckOffset()", ScriptMethod(&M::GetCheckOffset));
+  GuiMethod("float GetMenuItemWidth()", ScriptMethod(&M::GetMenuItemWidth));
 }
 
 void RegisterMenuItem() {
@@ -82,9 +144,16 @@ void RegisterMenuItem() {
   GuiMethod("void AddSeparator()", ScriptMethod(&T::AddSeparator));
   GuiMethod("void ClearMenuItems()", ScriptMethod(&T::ClearMenuItems));
   GuiMethod("bool IsParent()", ScriptMethod(&T::IsParent));
+  GuiMethod("bool IsChecked()", ScriptMethod(&T::IsChecked));
+  GuiMethod("void SetChecked(bool abX)", ScriptMethod(&T::SetChecked));
+  GuiMethod("bool IsDefault()", ScriptMethod(&T::IsDefault));
+  GuiMethod("void SetDefault(bool abX)", ScriptMethod(&T::SetDefault));
+  GuiMethod("iWidgetMenu@ GetParentMenu()", ScriptMethod(&T::GetParentMenu));
   GuiMethod("iWidgetMenu@ GetChildMenu()", ScriptMethod(&T::GetChildMenu));
   GuiMethod("bool IsMenuOpen()", ScriptMethod(&T::IsMenuOpen));
   GuiMethod("bool IsSeparator()", ScriptMethod(&T::IsSeparator));
+  GuiMethod("const tWString& GetShortcutText()", ScriptMethod(&T::GetShortcutText));
+  GuiMethod("float GetTextLength()", ScriptMethod(&T::GetTextLength));
 }
 
 void RegisterTabs() {
@@ -92,15 +161,25 @@ void RegisterTabs() {
   using F = cWidgetTabFrame;
   RegisterWidgetClass<F>("cWidgetTabFrame");
   GuiMethod("cWidgetTab@ AddTab(const tWString&in asTabCaption)", ScriptMethod(&F::AddTab));
+  GuiMethod("void ClearTabs()", ScriptMethod(&F::ClearTabs));
   GuiMethod("int GetTabNum()", ScriptMethod(&F::GetTabNum));
   GuiMethod("cWidgetTab@ GetTab(int alIdx)", ScriptMethod(static_cast<cWidgetTab* (F::*)(int) const>(&F::GetTab)));
   GuiMethod("cWidgetTab@ GetTab(const tWString&in asTabCaption)",
             ScriptMethod(static_cast<cWidgetTab* (F::*)(const tWString&) const>(&F::GetTab)));
   GuiMethod("cWidgetTab@ GetFocusedTab()", ScriptMethod(&F::GetFocusedTab));
+  GuiMethod("void SetBackgroundZ(float afZ)", ScriptMethod(&F::SetBackgroundZ));
+  GuiMethod("float GetBackgroundZ()", ScriptMethod(&F::GetBackgroundZ));
+  GuiMethod("void SetForegroundZ(float afZ)", ScriptMethod(&F::SetForegroundZ));
+  GuiMethod("float GetForegroundZ()", ScriptMethod(&F::GetForegroundZ));
   GuiMethod("int GetTabOnTopIndex()", ScriptMethod(&F::GetTabOnTopIndex));
+  GuiMethod("void SetFocusedTab(cWidgetTab@ apTab)", ScriptMethod(&F::SetFocusedTab));
   GuiMethod("void SetFocusedTabByIndex(int alIdx)", ScriptMethod(&F::SetFocusedTabByIndex));
   RegisterWidgetClass<cWidgetTab>("cWidgetTab");
   GuiMethod("int GetIndex()", ScriptMethod(&cWidgetTab::GetIndex));
+  GuiMethod("void SetLabelPosX(float afPosX)", ScriptMethod(&cWidgetTab::SetLabelPosX));
+  GuiMethod("void SetIcon(cGuiGfxElement@ apIcon)", ScriptMethod(&cWidgetTab::SetIcon));
+  GuiMethod("cWidgetTabFrame@ GetParentTabFrame()", ScriptMethod(&cWidgetTab::GetParentTabFrame));
+  GuiMethod("void SetFocusedTab(bool abX)", ScriptMethod(&cWidgetTab::SetFocusedTab));
   GuiMethod("bool IsFocusedTab()", ScriptMethod(&cWidgetTab::IsFocusedTab));
 }
 
@@ -244,7 +323,7 @@ void RegisterGuiWidgetClassesScriptApi() {
   RegisterSlider();
   RegisterTextBox();
   RegisterSmallClasses();
-  RegisterWidgetClass<cWidgetMultiPropertyListBox>("cWidgetMultiPropertyListBox");
+  RegisterMultiPropertyListBox();
   RegisterWidgetClass<cWidgetListBox>("cWidgetListBox");
   RegisterComboBox();
   RegisterType("iWidgetMenu", 0, eScriptObj_Ref, 0);
@@ -252,12 +331,15 @@ void RegisterGuiWidgetClassesScriptApi() {
   RegisterWidgetClass<iWidgetMenu>("iWidgetMenu");
   RegisterMenuBlock();
   RegisterMenuClass<cWidgetContextMenu>("cWidgetContextMenu");
+  GuiMethod("void SavePrevAttentionWidget()", ScriptMethod(&cWidgetContextMenu::SavePrevAttentionWidget));
   RegisterMenuClass<cWidgetMainMenu>("cWidgetMainMenu");
   RegisterTabs();
   RegisterWidgetClass<cWidgetGroup>("cWidgetGroup");
   RegisterWidgetClass<cWidgetDummy>("cWidgetDummy");
   GuiMethodObj("void SetEncloseChildren(bool abX)", ScriptFunction(&DummySetEncloseChildren));
   RegisterWidgetClass<cWidgetTreeView>("cWidgetTreeView");
+  GuiMethod("cWidgetTreeItem@ AddItem(const tWString&in asText)", ScriptMethod(&cWidgetTreeView::AddItem));
+  GuiMethod("void ClearItems()", ScriptMethod(&cWidgetTreeView::ClearItems));
   RegisterWidgetClass<cWidgetCollapsiblePane>("cWidgetCollapsiblePane");
   GuiMethod("bool IsExpanded()", ScriptMethod(&cWidgetCollapsiblePane::IsExpanded));
   GuiMethod("void SetExpanded(bool abX)", ScriptMethod(&cWidgetCollapsiblePane::SetExpanded));

@@ -12,6 +12,8 @@
 #include "engine/gui/GuiTypes.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
@@ -282,6 +284,60 @@ TEST_F(GuiScriptApiTest, MenusTabsAndComboSelection) {
   EXPECT_EQ(select(-7), -1);
   EXPECT_EQ(pCombo->GetText(), tWString());
   EXPECT_EQ(vMessages, (std::vector<int>{1, -1}));
+}
+
+TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
+  auto* pModule = Build(R"(
+    int Trees(cWidgetTreeView@ t) {
+      cWidgetTreeItem@ root = t.AddItem(tWString(tString("root")));
+      cWidgetTreeItem@ child = root.AddChild(tWString(tString("child")));
+      int r = 0;
+      if (root.GetRoot() is root && child.GetRoot() is root && root.GetParent() is null) r |= 1;
+      if (root.GetChild(0) is child && root.GetChild(1) is null && root.GetChild(-1) is null) r |= 2;
+      child.SetSelectable(false);
+      child.SetSelected(true);
+      if (!child.IsSelected()) r |= 4;
+      return r;
+    }
+    int Main() {
+      cWidgetMainMenu@ m = TestSet().CreateWidgetMainMenu(null, "bar");
+      m.AddSeparator();
+      int r = 0;
+      if (m.GetMenuItemWidth() == 0 && m.GetTopMostMenu() is m) r |= 1;
+      cWidgetMenuItem@ i = m.AddMenuItem(tWString(tString("File")));
+      i.AddSeparator();
+      if (i.GetChildMenu() !is null && i.GetParentMenu() is m) r |= 2;
+      i.ClearMenuItems();
+      if (!i.IsParent() && i.GetChildMenu() is null) r |= 4;
+      return r;
+    }
+    void AddTabs(cWidgetTabFrame@ f) { f.AddTab(tWString(tString("A"))); f.AddTab(tWString(tString("B"))); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto* pTree = mpSet->CreateWidgetTreeView(cVector3f(0, 0, 0), cVector2f(100, 100));
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Trees(cWidgetTreeView@)"));
+  pCtx->SetArgObject(0, pTree);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+  EXPECT_EQ(Call<int>(pModule, "int Main()"), 7);
+
+  auto* pFrame = mpSet->CreateWidgetTabFrame(cVector3f(0, 0, 0), cVector2f(200, 100));
+  std::vector<int> vMessages;
+  struct cRecorder {
+    std::vector<int>* mpValues;
+    static bool Call(void* apObject, iWidget*, const cGuiMessageData& aData) {
+      static_cast<cRecorder*>(apObject)->mpValues->push_back(aData.mlVal);
+      return true;
+    }
+  } recorder{&vMessages};
+  pFrame->AddCallback(eGuiMessage_SelectionChange, &recorder, &cRecorder::Call);
+  pCtx->Prepare(pModule->GetFunctionByDecl("void AddTabs(cWidgetTabFrame@)"));
+  pCtx->SetArgObject(0, pFrame);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  pCtx->Release();
+  EXPECT_EQ(vMessages, (std::vector<int>{0}));
+  EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
 }
 
 }  // namespace
