@@ -164,8 +164,7 @@ void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) {
 
   RegisterGuiWidgetClassesScriptApi();
 
-  // Completed by their own steps: the graphics elements, then the shortcuts and the set.
-  RegisterGuiRefType("cGuiGfxElement");
+  RegisterGuiGfxScriptApi();
   RegisterGuiRefType("cGuiGlobalShortcut");
   RegisterGuiRefType("cGuiSet");
   RegisterGuiSetScriptApi();

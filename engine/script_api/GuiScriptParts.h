@@ -50,6 +50,7 @@ void RegisterWidgetClass(const tString& asName) {
 
 // The modules' steps, run by RegisterGuiScriptApi in this order.
 void RegisterGuiWidgetClassesScriptApi();
+void RegisterGuiGfxScriptApi();
 void RegisterGuiSetScriptApi();
 
 }  // namespace vyke

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiPopUp.h"
+#include "engine/gui/GuiPopUpMessageBox.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
@@ -18,6 +21,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/system/String.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
@@ -68,6 +72,7 @@ class GuiScriptApiTest : public GuiModuleFixture {
     delete mpEngine;
     mpEngine = nullptr;
   }
+  void BeforeIndex() override { mFolder.Write("skins/broken.skin", "this is no xml <"); }
   void SetUp() override {
     GuiModuleFixture::SetUp();
     mpSet = mpGui->CreateSet("ScriptSet", nullptr);
@@ -338,6 +343,58 @@ TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
   pCtx->Release();
   EXPECT_EQ(vMessages, (std::vector<int>{0}));
   EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
+}
+
+TEST_F(GuiScriptApiTest, PopUpCastsAndSkinFilesOnlyFromTheResources) {
+  auto* pModule = Build(R"(
+    int PopUp(iGuiPopUp@ p) {
+      int r = 0;
+      if (cast<cGuiPopUpColorPicker>(p) is null) r |= 1;
+      if (cast<cGuiPopUpMessageBox>(p) !is null) r |= 2;
+      iGuiPopUp@ n = null;
+      if (cast<cGuiPopUpFilePicker>(n) is null) r |= 4;
+      return r;
+    }
+    bool Load(cGuiSkin@ s, const tString&in asName) { return s.LoadFromFile(tWString(asName)); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iGuiPopUp* pBox = mpSet->CreatePopUpMessageBox(u"Label", u"Text", u"OK", tWString(), nullptr, nullptr);
+  ASSERT_NE(pBox, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int PopUp(iGuiPopUp@)"));
+  pCtx->SetArgObject(0, pBox);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+
+  cGuiSkin skin("script", mpGui.get());
+  const tString sOutside = cString::To8Char(mFolder.Write("outside/evil.skin", "<Skin/>"));
+  struct cCase {
+    tString msName;
+    bool mbResolved;  // found in the resource directories (it is no skin file, so loading fails)
+    const char* mpLog;
+  };
+  const cCase kCases[] = {
+      {"missing.skin", false, "Couldn't load skin file 'missing.skin'!"},
+      {"broken.skin", true, "Couldn't load skin file '"},
+      {sOutside, false, "refused"},
+      {"../outside/evil.skin", false, "refused"},
+      {"sub/../../evil.skin", false, "refused"},
+      {"", false, "refused"},
+  };
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    cLogCapture log;
+    tString sArg = c.msName;
+    pCtx->Prepare(pModule->GetFunctionByDecl("bool Load(cGuiSkin@, const tString&in)"));
+    pCtx->SetArgObject(0, &skin);
+    pCtx->SetArgAddress(1, &sArg);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_FALSE(pCtx->GetReturnByte());
+    EXPECT_EQ(log.CountContaining(c.mpLog), 1);
+    const std::string sOpened = "Couldn't load skin file '" + cString::To8Char(mFolder.Path(""));
+    EXPECT_EQ(log.CountContaining(sOpened) > 0, c.mbResolved);
+  }
+  pCtx->Release();
 }
 
 }  // namespace
