@@ -165,8 +165,7 @@ void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterGuiWidgetClassesScriptApi();
 
   RegisterGuiGfxScriptApi();
-  RegisterGuiRefType("cGuiGlobalShortcut");
-  RegisterGuiRefType("cGuiSet");
+  RegisterGuiGlobalShortcutScriptApi();
   RegisterGuiSetScriptApi();
 }
 

@@ -51,6 +51,7 @@ void RegisterWidgetClass(const tString& asName) {
 // The modules' steps, run by RegisterGuiScriptApi in this order.
 void RegisterGuiWidgetClassesScriptApi();
 void RegisterGuiGfxScriptApi();
+void RegisterGuiGlobalShortcutScriptApi();
 void RegisterGuiSetScriptApi();
 
 }  // namespace vyke
