@@ -66,6 +66,9 @@ void GuiMethod(const tString& asDecl, const cScriptFuncPtr& aMethod) {
 void GuiMethodObj(const tString& asDecl, const cScriptFuncPtr& aFunc) {
   if (GuiDeclTypesKnown(asDecl)) RegisterMethodObj(asDecl, aFunc, true);
 }
+void GuiFactory(const tString& asArgs, const cScriptFuncPtr& aFunc) {
+  if (GuiDeclTypesKnown(asArgs)) RegisterFactory(asArgs, aFunc);
+}
 void GuiProperty(const tString& asDecl, int alOffset) {
   if (GuiDeclTypesKnown(asDecl)) RegisterProperty(asDecl, alOffset);
 }
@@ -167,6 +170,7 @@ void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterGuiGfxScriptApi();
   RegisterGuiGlobalShortcutScriptApi();
   RegisterGuiSetScriptApi();
+  RegisterImGuiDataScriptApi();
 }
 
 }  // namespace vyke

@@ -19,6 +19,7 @@ bool GuiDeclTypesKnown(const tString& asDecl);
 void GuiMethod(const tString& asDecl, const cScriptFuncPtr& aMethod);
 void GuiMethodObj(const tString& asDecl, const cScriptFuncPtr& aFunc);
 void GuiProperty(const tString& asDecl, int alOffset);
+void GuiFactory(const tString& asArgs, const cScriptFuncPtr& aFunc);
 
 // Handles never own an engine object of the GUI.
 void GuiNoRef(void* apObject);
@@ -53,5 +54,6 @@ void RegisterGuiWidgetClassesScriptApi();
 void RegisterGuiGfxScriptApi();
 void RegisterGuiGlobalShortcutScriptApi();
 void RegisterGuiSetScriptApi();
+void RegisterImGuiDataScriptApi();
 
 }  // namespace vyke

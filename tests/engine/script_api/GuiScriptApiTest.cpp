@@ -13,6 +13,7 @@
 #include "engine/gui/GuiPopUpMessageBox.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/GuiTypes.h"
+#include "engine/gui/ImGuiWidgetData.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetTabFrame.h"
@@ -49,6 +50,11 @@ void DeclareGuiEnums(cLowLevelScriptAS& script) {
   script.RegisterEnumValue("eUIArrow", "eUIArrow_Up", eUIArrow_Up);
   script.RegisterEnumValue("eUIArrow", "eUIArrow_RightUp", eUIArrow_RightUp);
   script.RegisterEnumValue("eUIArrow", "eUIArrow_Left", eUIArrow_Left);
+  script.RegisterEnum("eGuiMaterial");
+  script.RegisterEnumValue("eGuiMaterial", "eGuiMaterial_Alpha", eGuiMaterial_Alpha);
+  script.RegisterEnumValue("eGuiMaterial", "eGuiMaterial_FontNormal", eGuiMaterial_FontNormal);
+  script.RegisterEnum("eImGuiGfx");
+  script.RegisterEnumValue("eImGuiGfx", "eImGuiGfx_Image", eImGuiGfx_Image);
   script.RegisterEnum("eKey");
   script.RegisterEnumValue("eKey", "eKey_A", eKey_A);
 }
@@ -395,6 +401,59 @@ TEST_F(GuiScriptApiTest, PopUpCastsAndSkinFilesOnlyFromTheResources) {
     EXPECT_EQ(log.CountContaining(sOpened) > 0, c.mbResolved);
   }
   pCtx->Release();
+}
+
+TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
+  auto* pModule = Build(R"(
+    int Made() {
+      cImGuiGfx@ g = cImGuiGfx("a.tga");
+      int r = 0;
+      if (g.mMaterial == eGuiMaterial_Alpha && g.mType == eImGuiGfx_Image) r |= 1;
+      cImGuiGfx@ h = cImGuiGfx("a.tga");
+      if (g.GetId() == h.GetId() && g.GetId() != 0) r |= 2;
+      h.SetFile("b.tga");
+      if (g.GetId() != h.GetId()) r |= 4;
+      cImGuiFont@ f = cImGuiFont("font.fnt", cVector2f(12, 12));
+      if (f.mMaterial == eGuiMaterial_FontNormal && f.mColor == cColor(1, 1) && f.mvSize.x == 12) r |= 8;
+      h = g;
+      if (h.GetFile() == "a.tga" && h !is g) r |= 16;
+      return r;
+    }
+    cImGuiGfx@ KeepPart() {
+      cImGuiButtonData@ d = cImGuiButtonData();
+      cImGuiGfx@ part = d.mGfxBackground;
+      part.mColor = cColor(0.25f, 1);
+      if (!(d.mGfxBackground.mColor == cColor(0.25f, 1))) return null;
+      cImGuiGfx@ inFrame = d.mGfxFrame.mGfxBorderTop;
+      inFrame.SetFile("border.tga");
+      return part;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Made()"), 31);
+
+  // The part outlives the script's handle to its owner: the owner is alive as long as the part's
+  // handle is, and the owner's count is the one the handle holds.
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("cImGuiGfx@ KeepPart()"));
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  auto* pPart = static_cast<cImGuiGfx*>(pCtx->GetReturnObject());
+  ASSERT_NE(pPart, nullptr);
+  pPart->AddRef();
+  pCtx->Release();
+  auto* pOwner = dynamic_cast<cImGuiButtonData*>(pPart->GetRefOwner());
+  ASSERT_NE(pOwner, nullptr);
+  EXPECT_EQ(&pOwner->mGfxBackground, pPart);
+  EXPECT_EQ(pOwner->GetRefCount(), 1);
+  EXPECT_EQ(pPart->GetRefCount(), 1);  // the part's own count is never used
+  EXPECT_EQ(pOwner->mGfxFrame.mGfxBorderTop.GetFile(), "border.tga");
+  EXPECT_FLOAT_EQ(pOwner->mGfxBackground.mColor.r, 0.25f);
+  // A copy is free-standing and the last release of the part deletes its owner.
+  cImGuiButtonData copy(*pOwner);
+  EXPECT_EQ(copy.mGfxBackground.GetRefOwner(), &copy);
+  EXPECT_EQ(copy.mGfxFrame.mGfxBorderTop.GetRefOwner(), &copy.mGfxFrame);
+  EXPECT_EQ(copy.mGfxFrame.GetRefOwner(), &copy);
+  pPart->Release();
 }
 
 }  // namespace
