@@ -171,6 +171,7 @@ void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterGuiGlobalShortcutScriptApi();
   RegisterGuiSetScriptApi();
   RegisterImGuiDataScriptApi();
+  RegisterImGuiScriptApi();
 }
 
 }  // namespace vyke

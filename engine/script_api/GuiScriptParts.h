@@ -55,5 +55,6 @@ void RegisterGuiGfxScriptApi();
 void RegisterGuiGlobalShortcutScriptApi();
 void RegisterGuiSetScriptApi();
 void RegisterImGuiDataScriptApi();
+void RegisterImGuiScriptApi();
 
 }  // namespace vyke

@@ -13,6 +13,7 @@
 #include "engine/gui/GuiPopUpMessageBox.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/GuiTypes.h"
+#include "engine/gui/ImGui.h"
 #include "engine/gui/ImGuiWidgetData.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
@@ -55,6 +56,9 @@ void DeclareGuiEnums(cLowLevelScriptAS& script) {
   script.RegisterEnumValue("eGuiMaterial", "eGuiMaterial_FontNormal", eGuiMaterial_FontNormal);
   script.RegisterEnum("eImGuiGfx");
   script.RegisterEnumValue("eImGuiGfx", "eImGuiGfx_Image", eImGuiGfx_Image);
+  script.RegisterEnum("eImGuiAction");
+  script.RegisterEnumValue("eImGuiAction", "eImGuiAction_MouseLeft", eImGuiAction_MouseLeft);
+  script.RegisterEnumValue("eImGuiAction", "eImGuiAction_Confirm", eImGuiAction_Confirm);
   script.RegisterEnum("eKey");
   script.RegisterEnumValue("eKey", "eKey_A", eKey_A);
 }
@@ -454,6 +458,37 @@ TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
   EXPECT_EQ(copy.mGfxFrame.mGfxBorderTop.GetRefOwner(), &copy.mGfxFrame);
   EXPECT_EQ(copy.mGfxFrame.GetRefOwner(), &copy);
   pPart->Release();
+}
+
+TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
+  cImGui imgui("script", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    int Actions(cImGui@ g) {
+      int r = 0;
+      g.SendAction(eImGuiAction_Confirm, true, true);
+      if (g.ActionTriggered(eImGuiAction_Confirm, true)) r |= 1;
+      if (!g.ActionTriggered(eImGuiAction_Confirm, true)) r |= 2;
+      if (g.ActionTriggered(eImGuiAction_Confirm) && g.ActionIsDown(eImGuiAction_Confirm, false)) r |= 4;
+      // Values outside the table are ignored and never down or triggered.
+      g.SendAction(eImGuiAction(10), true, true);
+      g.SendAction(eImGuiAction(-1), true, true);
+      if (!g.ActionTriggered(eImGuiAction(10)) && !g.ActionIsDown(eImGuiAction(-1))) r |= 8;
+      cImGuiLabelData@ d = cImGuiLabelData();
+      d.mColorText = cColor(0.5f, 1);
+      g.SetDefaultLabel(d);
+      d.mColorText = cColor(0, 1);
+      if (g.GetDefaultLabel().mColorText == cColor(0.5f, 1) && g.GetSet() is TestSet()) r |= 16;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Actions(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 31);
+  pCtx->Release();
+  EXPECT_FLOAT_EQ(imgui.GetDefaultLabel().mColorText.r, 0.5f);
 }
 
 }  // namespace
