@@ -478,7 +478,17 @@ TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
       g.SetDefaultLabel(d);
       d.mColorText = cColor(0, 1);
       if (g.GetDefaultLabel().mColorText == cColor(0.5f, 1) && g.GetSet() is TestSet()) r |= 16;
+      g.SetStateInt("counter", 41);
+      g.IncStateInt("counter", 1);
       return r;
+    }
+    int ById(cImGui@ g, uint64 alId) { return g.GetStateInt(alId, -1); }
+    int Rows(cImGui@ g) {
+      array<tWString> vLines;
+      g.GetFontWordWrapRows(cImGuiFont(), 1, tWString(), 100, vLines);
+      array<bool> vEnds;
+      g.GetFontWordWrapRows(cImGuiFont(), 1, tWString(), 100, vLines, vEnds);
+      return int(vLines.length()) * 10 + int(vEnds.length());
     }
   )");
   ASSERT_NE(pModule, nullptr);
@@ -487,8 +497,19 @@ TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
   pCtx->SetArgObject(0, &imgui);
   ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
   EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 31);
-  pCtx->Release();
   EXPECT_FLOAT_EQ(imgui.GetDefaultLabel().mColorText.r, 0.5f);
+  // The name-keyed state is the entry of the name's hash.
+  pCtx->Prepare(pModule->GetFunctionByDecl("int ById(cImGui@, uint64)"));
+  pCtx->SetArgObject(0, &imgui);
+  pCtx->SetArgQWord(1, cString::GetHash64("counter"));
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 42);
+  // Both forms of the word wrap compile and fill their arrays (no text: no rows).
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Rows(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 0);
+  pCtx->Release();
 }
 
 }  // namespace
