@@ -512,5 +512,50 @@ TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
   pCtx->Release();
 }
 
+TEST_F(GuiScriptApiTest, AThreeFrameScriptReportsThePressOnce) {
+  mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  cImGui* pImGui = mpGui->CreateImGui("frames", mpSet);
+  ASSERT_NE(pImGui, nullptr);
+  auto* pModule = Build(R"(
+    int lPresses = 0;
+    float fSlider = 0;
+    cVector2f vButtonCentre(-100, -100);
+    int Frame(cImGui@ g, bool abDown, bool abTriggered) {
+      // The mouse goes to where the button was drawn the frame before (twice: both the current
+      // and the previous position are there then).
+      g.SendMouseVirtualPosition(vButtonCentre, cVector2f(1, 1));
+      g.SendMouseVirtualPosition(vButtonCentre, cVector2f(1, 1));
+      g.SendAction(eImGuiAction_MouseLeft, abDown, abTriggered);
+      g.Begin(1.0f / 60);
+      g.DoWindowStart(tWString(tString("Window")), cVector3f(50, 50, 0), cVector2f(300, 200));
+      if (g.DoButton("button", tWString(tString("Press")), cVector3f(100, 100, 1), cVector2f(60, 30))) ++lPresses;
+      vButtonCentre = cVector2f(g.PrevPosition().x + g.PrevSize().x / 2, g.PrevPosition().y + g.PrevSize().y / 2);
+      fSlider = g.DoSliderHorizontal("slider", 0.5f, 0, 1, 0.1f, cVector3f(100, 150, 1), cVector2f(120, 20));
+      g.DoWindowEnd();
+      g.End();
+      return lPresses;
+    }
+    int Presses() { return lPresses; }
+    float Slider() { return fSlider; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  // Frame 1 draws, frame 2 presses over the button, frame 3 releases there.
+  const bool kDown[] = {false, true, false};
+  const bool kTriggered[] = {false, true, false};
+  for (int i = 0; i < 3; ++i) {
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Frame(cImGui@, bool, bool)"));
+    pCtx->SetArgObject(0, pImGui);
+    pCtx->SetArgByte(1, kDown[i]);
+    pCtx->SetArgByte(2, kTriggered[i]);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED) << "frame " << i;
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), i >= 1 ? 1 : 0) << "frame " << i;
+    mpSet->ClearDrawQueue();
+  }
+  pCtx->Release();
+  EXPECT_EQ(Call<int>(pModule, "int Presses()"), 1);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float Slider()"), 0.5f);
+}
+
 }  // namespace
 }  // namespace vyke::test
