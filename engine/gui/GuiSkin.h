@@ -52,6 +52,7 @@ class cGuiSkin : public iScriptableBaseClass {
   tString GetScriptableClassName() const override { return "cGuiSkin"; }
 
   const tString& GetName() const { return msName; }
+  cGui* GetGui() const { return mpGui; }
 
   // Reads the skin file at the full path. False (logged) only when it cannot be opened or
   // parsed; every missing slot is logged and keeps its default.

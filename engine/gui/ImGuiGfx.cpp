@@ -106,4 +106,11 @@ void cImGuiFrameGfx::CopyFrom(const cImGuiFrameGfx& aFrame) {
   mColorCornerBotLeft = aFrame.mColorCornerBotLeft;
 }
 
+void cImGuiFrameGfx::ClaimParts() {
+  for (cImGuiGfx* pGfx : {&mGfxBackground, &mGfxCornerTopRight, &mGfxCornerBottomRight, &mGfxCornerBottomLeft,
+                          &mGfxCornerTopLeft, &mGfxBorderTop, &mGfxBorderRight, &mGfxBorderBottom, &mGfxBorderLeft}) {
+    pGfx->SetRefOwner(this);
+  }
+}
+
 }  // namespace vyke

@@ -15,11 +15,37 @@
 
 namespace vyke {
 
-class cImGuiFont : public iScriptableReferenceClass {
+// A description that may be embedded in an owner (a frame in a widget data object, a gfx in a
+// frame): a part with an owner counts the owner's references instead of its own, so a script
+// handle to the part keeps the whole owner alive and the owner alone deletes it.
+class iImGuiPart : public iScriptableReferenceClass {
+ public:
+  void SetRefOwner(iScriptableReferenceClass* apOwner) { mpRefOwner = apOwner; }
+  iScriptableReferenceClass* GetRefOwner() const { return mpRefOwner; }
+  void AddRef() override {
+    if (mpRefOwner) mpRefOwner->AddRef();
+    else iScriptableReferenceClass::AddRef();
+  }
+  void Release() override {
+    if (mpRefOwner) mpRefOwner->Release();
+    else iScriptableReferenceClass::Release();
+  }
+
+ protected:
+  iImGuiPart() = default;
+  // A copy is a free-standing object: the owner is never copied.
+  iImGuiPart(const iImGuiPart&) : iScriptableReferenceClass() {}
+  iImGuiPart& operator=(const iImGuiPart&) { return *this; }
+
+ private:
+  iScriptableReferenceClass* mpRefOwner = nullptr;
+};
+
+class cImGuiFont : public iImGuiPart {
  public:
   cImGuiFont() = default;
   cImGuiFont(const tString& asFile, const cVector2f& avSize);
-  cImGuiFont(const cImGuiFont& aFont) : iScriptableReferenceClass() { CopyFrom(aFont); }
+  cImGuiFont(const cImGuiFont& aFont) : iImGuiPart() { CopyFrom(aFont); }
   cImGuiFont& operator=(const cImGuiFont& aFont) {
     CopyFrom(aFont);
     return *this;
@@ -42,14 +68,14 @@ class cImGuiFont : public iScriptableReferenceClass {
   uint64_t mlId = 0;
 };
 
-class cImGuiGfx : public iScriptableReferenceClass {
+class cImGuiGfx : public iImGuiPart {
  public:
   cImGuiGfx() = default;
   explicit cImGuiGfx(const tString& asFile);
   cImGuiGfx(const tString& asFile, eGuiMaterial aMaterial);
   cImGuiGfx(const tString& asFile, eGuiMaterial aMaterial, eImGuiGfx aType);
   cImGuiGfx(const tString& asFile, eImGuiGfx aType);
-  cImGuiGfx(const cImGuiGfx& aGfx) : iScriptableReferenceClass() { CopyFrom(aGfx); }
+  cImGuiGfx(const cImGuiGfx& aGfx) : iImGuiPart() { CopyFrom(aGfx); }
   cImGuiGfx& operator=(const cImGuiGfx& aGfx) {
     CopyFrom(aGfx);
     return *this;
@@ -84,10 +110,13 @@ class cImGuiGfx : public iScriptableReferenceClass {
   uint64_t mlId = 0;
 };
 
-class cImGuiFrameGfx : public iScriptableReferenceClass {
+class cImGuiFrameGfx : public iImGuiPart {
  public:
-  cImGuiFrameGfx() = default;
-  cImGuiFrameGfx(const cImGuiFrameGfx& aFrame) : iScriptableReferenceClass() { CopyFrom(aFrame); }
+  cImGuiFrameGfx() { ClaimParts(); }
+  cImGuiFrameGfx(const cImGuiFrameGfx& aFrame) : iImGuiPart() {
+    ClaimParts();
+    CopyFrom(aFrame);
+  }
   cImGuiFrameGfx& operator=(const cImGuiFrameGfx& aFrame) {
     CopyFrom(aFrame);
     return *this;
@@ -98,6 +127,8 @@ class cImGuiFrameGfx : public iScriptableReferenceClass {
                             int alLevel) override;
 
   void CopyFrom(const cImGuiFrameGfx& aFrame);
+  // Makes this frame the owner of its nine gfx.
+  void ClaimParts();
 
   cImGuiGfx mGfxBackground;
   cImGuiGfx mGfxCornerTopRight;

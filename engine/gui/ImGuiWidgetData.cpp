@@ -142,4 +142,55 @@ void cImGuiGaugeData::CopyFrom(const cImGuiGaugeData& aData) {
   mvPadding = aData.mvPadding;
 }
 
+void cImGuiButtonData::ClaimOwnParts() {
+  mGfxFrame.SetRefOwner(this);
+  mGfxInFocus.SetRefOwner(this);
+  mGfxTriggered.SetRefOwner(this);
+}
+
+void cImGuiSliderData::ClaimOwnParts() {
+  mGfxButton.SetRefOwner(this);
+  mGfxBaseInFocus.SetRefOwner(this);
+  mGfxButtonInFocus.SetRefOwner(this);
+  mGfxButtonTriggered.SetRefOwner(this);
+}
+
+void cImGuiLabelData::ClaimOwnParts() {}
+
+void cImGuiCheckBoxData::ClaimOwnParts() {
+  mGfxBackgroundInFocus.SetRefOwner(this);
+  mGfxBox.SetRefOwner(this);
+  mGfxCheckOverlay.SetRefOwner(this);
+  mGfxBoxInFocus.SetRefOwner(this);
+}
+
+void cImGuiTextFrameData::ClaimOwnParts() {}
+
+void cImGuiMultiSelectData::ClaimOwnParts() {
+  mGfxBackgroundInFocus.SetRefOwner(this);
+  mGfxArrowRight.SetRefOwner(this);
+  mGfxArrowRightInFocus.SetRefOwner(this);
+  mGfxArrowLeft.SetRefOwner(this);
+  mGfxArrowLeftInFocus.SetRefOwner(this);
+}
+
+void cImGuiFrameData::ClaimOwnParts() {
+  mFrameGfx.SetRefOwner(this);
+}
+
+void cImGuiWindowData::ClaimOwnParts() {
+  mGfxWindowData.SetRefOwner(this);
+  mGfxLabelData.SetRefOwner(this);
+}
+
+void cImGuiGaugeData::ClaimOwnParts() {
+  mGfxFrame.SetRefOwner(this);
+  mGfxFill.SetRefOwner(this);
+}
+
+void cImGuiWidgetData::ClaimParts() {
+  mGfxBackground.SetRefOwner(this);
+  mFont.SetRefOwner(this);
+}
+
 }  // namespace vyke

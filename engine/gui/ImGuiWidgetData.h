@@ -14,6 +14,8 @@ class cImGuiWidgetData : public iScriptableReferenceClass {
   tString GetScriptableClassName() const override = 0;
 
   void CopyFrom(const cImGuiWidgetData& aData);
+  // Makes this object the owner of its embedded descriptions.
+  void ClaimParts();
 
   cColor mColorBase = cColor(1, 1, 1, 1);
   cColor mColorText = cColor(1, 1, 1, 1);
@@ -26,16 +28,24 @@ class cImGuiWidgetData : public iScriptableReferenceClass {
   eFontAlign mFontAlign = eFontAlign_Center;
 
  protected:
-  cImGuiWidgetData() = default;
+  cImGuiWidgetData() { ClaimParts(); }
   cImGuiWidgetData(bool abUseBackgroundGfx, eFontAlign aFontAlign)
-      : mbUseBackgroundGfx(abUseBackgroundGfx), mFontAlign(aFontAlign) {}
-  cImGuiWidgetData(const cImGuiWidgetData&) = default;
+      : mbUseBackgroundGfx(abUseBackgroundGfx), mFontAlign(aFontAlign) {
+    ClaimParts();
+  }
+  cImGuiWidgetData(const cImGuiWidgetData& aData) : iScriptableReferenceClass() {
+    ClaimParts();
+    CopyFrom(aData);
+  }
   cImGuiWidgetData& operator=(const cImGuiWidgetData&) = default;
 };
 
 // The copy constructor, assignment, class name and slot-9 copy of one data class.
 #define VYKE_IMGUI_DATA_COMMON(Class)                                                                    \
-  Class(const Class& aData) : cImGuiWidgetData() { CopyFrom(aData); }                                 \
+  Class(const Class& aData) : cImGuiWidgetData() {                                                   \
+    ClaimOwnParts();                                                                                 \
+    CopyFrom(aData);                                                                                 \
+  }                                                                                                  \
   Class& operator=(const Class& aData) {                                                             \
     CopyFrom(aData);                                                                                 \
     return *this;                                                                                    \
@@ -44,11 +54,13 @@ class cImGuiWidgetData : public iScriptableReferenceClass {
   void CopyScriptableVarsTo(iScriptableBaseClass* apOther, const tMemberVarInfoList&, int) override { \
     if (auto* pOther = dynamic_cast<Class*>(apOther)) pOther->CopyFrom(*this);                        \
   }                                                                                                  \
-  void CopyFrom(const Class& aData);
+  void CopyFrom(const Class& aData);                                                                 \
+  /* Makes this object the owner of the descriptions the class itself embeds. */                     \
+  void ClaimOwnParts();
 
 class cImGuiButtonData : public cImGuiWidgetData {
  public:
-  cImGuiButtonData() : cImGuiWidgetData(true, eFontAlign_Center) {}
+  cImGuiButtonData() : cImGuiWidgetData(true, eFontAlign_Center) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiButtonData)
 
   bool mbUseFrame = false;
@@ -73,7 +85,7 @@ class cImGuiButtonData : public cImGuiWidgetData {
 
 class cImGuiSliderData : public cImGuiWidgetData {
  public:
-  cImGuiSliderData() : cImGuiWidgetData(true, eFontAlign_Center) {}
+  cImGuiSliderData() : cImGuiWidgetData(true, eFontAlign_Center) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiSliderData)
 
   bool mbUseButtonGfx = true;
@@ -91,7 +103,7 @@ class cImGuiSliderData : public cImGuiWidgetData {
 
 class cImGuiLabelData : public cImGuiWidgetData {
  public:
-  cImGuiLabelData() : cImGuiWidgetData(false, eFontAlign_Left) {}
+  cImGuiLabelData() : cImGuiWidgetData(false, eFontAlign_Left) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiLabelData)
 
   bool mbScrolling = false;
@@ -102,7 +114,7 @@ class cImGuiLabelData : public cImGuiWidgetData {
 
 class cImGuiCheckBoxData : public cImGuiWidgetData {
  public:
-  cImGuiCheckBoxData() : cImGuiWidgetData(false, eFontAlign_Left) {}
+  cImGuiCheckBoxData() : cImGuiWidgetData(false, eFontAlign_Left) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiCheckBoxData)
 
   bool mbUseBackgroundInFocusGfx = false;
@@ -118,13 +130,13 @@ class cImGuiCheckBoxData : public cImGuiWidgetData {
 
 class cImGuiTextFrameData : public cImGuiWidgetData {
  public:
-  cImGuiTextFrameData() : cImGuiWidgetData(true, eFontAlign_Left) {}
+  cImGuiTextFrameData() : cImGuiWidgetData(true, eFontAlign_Left) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiTextFrameData)
 };
 
 class cImGuiMultiSelectData : public cImGuiWidgetData {
  public:
-  cImGuiMultiSelectData() : cImGuiWidgetData(false, eFontAlign_Center) {}
+  cImGuiMultiSelectData() : cImGuiWidgetData(false, eFontAlign_Center) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiMultiSelectData)
 
   bool mbUseBackgroundInFocusGfx = false;
@@ -140,7 +152,7 @@ class cImGuiMultiSelectData : public cImGuiWidgetData {
 
 class cImGuiFrameData : public cImGuiWidgetData {
  public:
-  cImGuiFrameData() : cImGuiWidgetData(true, eFontAlign_Center) {}
+  cImGuiFrameData() : cImGuiWidgetData(true, eFontAlign_Center) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiFrameData)
 
   cImGuiFrameGfx mFrameGfx;
@@ -148,7 +160,7 @@ class cImGuiFrameData : public cImGuiWidgetData {
 
 class cImGuiWindowData : public cImGuiWidgetData {
  public:
-  cImGuiWindowData() : cImGuiWidgetData(true, eFontAlign_Left) {}
+  cImGuiWindowData() : cImGuiWidgetData(true, eFontAlign_Left) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiWindowData)
 
   // Sides clockwise from the top.
@@ -174,7 +186,7 @@ class cImGuiWindowData : public cImGuiWidgetData {
 
 class cImGuiGaugeData : public cImGuiWidgetData {
  public:
-  cImGuiGaugeData() : cImGuiWidgetData(true, eFontAlign_Center) {}
+  cImGuiGaugeData() : cImGuiWidgetData(true, eFontAlign_Center) { ClaimOwnParts(); }
   VYKE_IMGUI_DATA_COMMON(cImGuiGaugeData)
 
   cImGuiFrameGfx mGfxFrame;

@@ -17,9 +17,11 @@ namespace vyke::test {
 
 class cScriptApiTestEngine {
  public:
-  cScriptApiTestEngine() {
+  // apBeforeApi runs on the new back end before the API is registered.
+  explicit cScriptApiTestEngine(void (*apBeforeApi)(cLowLevelScriptAS&) = nullptr) {
     ClearScriptApiRegistries();
     mpScript = std::make_unique<cLowLevelScriptAS>();
+    if (apBeforeApi) apBeforeApi(*mpScript);
     cLogCapture registration;
     mpScript->RegisterScriptApi(nullptr);
     mvRegistrationLog = registration.Lines();

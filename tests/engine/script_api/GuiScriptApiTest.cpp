@@ -1,0 +1,561 @@
+// Scripts on a real GUI set: widgets made by the set's script creators, cast, pressed and asked
+// through the widget block, with one script engine shared by the cases.
+
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiPopUp.h"
+#include "engine/gui/GuiPopUpMessageBox.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/gui/GuiTypes.h"
+#include "engine/gui/ImGui.h"
+#include "engine/gui/ImGuiWidgetData.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/WidgetLabel.h"
+#include "engine/input/InputTypes.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script_api/ScriptApiModules.h"
+#include "engine/system/String.h"
+#include "tests/engine/gui/GuiModuleFixture.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+
+namespace vyke::test {
+namespace {
+
+cGuiSet* gpTestSet = nullptr;
+cGuiSet* TestSet() { return gpTestSet; }
+
+struct cPressCounter {
+  int mlCount = 0;
+  static bool Call(void* apObject, iWidget*, const cGuiMessageData&) {
+    ++static_cast<cPressCounter*>(apObject)->mlCount;
+    return true;
+  }
+};
+
+void DeclareGuiEnums(cLowLevelScriptAS& script) {
+  script.RegisterEnum("eGuiMessage");
+  script.RegisterEnumValue("eGuiMessage", "eGuiMessage_MouseMove", eGuiMessage_MouseMove);
+  script.RegisterEnumValue("eGuiMessage", "eGuiMessage_ButtonPressed", eGuiMessage_ButtonPressed);
+  script.RegisterEnumValue("eGuiMessage", "eGuiMessage_SelectionChange", eGuiMessage_SelectionChange);
+  script.RegisterEnum("eUIArrow");
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_LastEnum", eUIArrow_LastEnum);
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_Up", eUIArrow_Up);
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_RightUp", eUIArrow_RightUp);
+  script.RegisterEnumValue("eUIArrow", "eUIArrow_Left", eUIArrow_Left);
+  script.RegisterEnum("eGuiMaterial");
+  script.RegisterEnumValue("eGuiMaterial", "eGuiMaterial_Alpha", eGuiMaterial_Alpha);
+  script.RegisterEnumValue("eGuiMaterial", "eGuiMaterial_FontNormal", eGuiMaterial_FontNormal);
+  script.RegisterEnum("eImGuiGfx");
+  script.RegisterEnumValue("eImGuiGfx", "eImGuiGfx_Image", eImGuiGfx_Image);
+  script.RegisterEnum("eImGuiAction");
+  script.RegisterEnumValue("eImGuiAction", "eImGuiAction_MouseLeft", eImGuiAction_MouseLeft);
+  script.RegisterEnumValue("eImGuiAction", "eImGuiAction_Confirm", eImGuiAction_Confirm);
+  script.RegisterEnum("eKey");
+  script.RegisterEnumValue("eKey", "eKey_A", eKey_A);
+}
+
+class GuiScriptApiTest : public GuiModuleFixture {
+ protected:
+  static void SetUpTestSuite() {
+    // Until the enum module declares the GUI's and the input's enums, the few the cases need are
+    // declared ahead of the API, so that the GUI module's guarded declarations come in.
+    bool bEnumsMissing = false;
+    {
+      cScriptApiTestEngine probe;
+      bEnumsMissing = FindScriptEnum("eGuiMessage") == nullptr;
+    }
+    mpEngine = new cScriptApiTestEngine(bEnumsMissing ? &DeclareGuiEnums : nullptr);
+    for (const std::string& sLine : mpEngine->RegistrationLog()) ADD_FAILURE() << sLine;
+    mpEngine->Engine()->RegisterGlobalFunction("cGuiSet@ TestSet()", AngelScript::asFUNCTION(TestSet),
+                                               AngelScript::asCALL_CDECL);
+  }
+  static void TearDownTestSuite() {
+    delete mpEngine;
+    mpEngine = nullptr;
+  }
+  void BeforeIndex() override { mFolder.Write("skins/broken.skin", "this is no xml <"); }
+  void SetUp() override {
+    GuiModuleFixture::SetUp();
+    mpSet = mpGui->CreateSet("ScriptSet", nullptr);
+    gpTestSet = mpSet;
+  }
+  void TearDown() override {
+    gpTestSet = nullptr;
+    GuiModuleFixture::TearDown();
+  }
+
+  AngelScript::asIScriptModule* Build(const std::string& asCode) { return mpEngine->Build("gui", asCode); }
+  bool Compiles(const std::string& asCode) {
+    std::string sMessages;
+    const bool bBuilt = mpEngine->Build("gui_fail", asCode, &sMessages) != nullptr;
+    mvLastMessages = sMessages;
+    return bBuilt;
+  }
+  template <class R>
+  R Call(AngelScript::asIScriptModule* apModule, const char* apDecl) {
+    return mpEngine->Call<R>(apModule, apDecl);
+  }
+
+  static cScriptApiTestEngine* mpEngine;
+  std::string mvLastMessages;
+  cGuiSet* mpSet = nullptr;
+};
+cScriptApiTestEngine* GuiScriptApiTest::mpEngine = nullptr;
+
+TEST_F(GuiScriptApiTest, CastsFollowTheEngineClassAndNullStaysNull) {
+  auto* pModule = Build(R"(
+    int Casts() {
+      cWidgetLabel@ l = TestSet().CreateWidgetLabel(cVector3f(0, 0, 0), cVector2f(10, 10), tWString(), null, "lbl");
+      iWidget@ w = l;
+      int r = 0;
+      if (cast<cWidgetButton>(w) is null) r |= 1;
+      if (cast<cWidgetLabel>(w) is l) r |= 2;
+      iWidget@ n = null;
+      if (cast<cWidgetFrame>(n) is null) r |= 4;
+      if (TestSet().GetWidgetFromName("lbl") is w) r |= 8;
+      cWidgetMainMenu@ m = TestSet().CreateWidgetMainMenu(null, "menu");
+      iWidget@ mw = m;
+      iWidgetMenu@ asMenu = cast<iWidgetMenu>(mw);
+      if (asMenu !is null && cast<cWidgetContextMenu>(mw) is null) r |= 16;
+      return r;
+    })");
+  EXPECT_EQ(Call<int>(pModule, "int Casts()"), 31);
+  EXPECT_NE(dynamic_cast<cWidgetLabel*>(mpSet->GetWidgetFromName("lbl")), nullptr);
+}
+
+TEST_F(GuiScriptApiTest, DrawBackgroundIsSpelledPerClass) {
+  EXPECT_TRUE(Compiles("bool F(cWidgetFrame@ f) { return f.GetDrawBackground(); }"));
+  EXPECT_FALSE(Compiles("bool F(cWidgetFrame@ f) { return f.GetDrawBackGround(); }"));
+  EXPECT_TRUE(Compiles("bool F(cWidgetLabel@ l) { return l.GetDrawBackGround(); }"));
+  EXPECT_FALSE(Compiles("bool F(cWidgetLabel@ l) { return l.GetDrawBackground(); }"));
+  // The message data has no factory, so leaving out a shortcut's data does not compile.
+  EXPECT_FALSE(Compiles("void F(iWidget@ w) { w.AddShortcut(0, eKey_A); }"));
+  EXPECT_FALSE(Compiles("void F() { cGuiMessageData d; }"));
+  EXPECT_TRUE(Compiles("void F(iWidget@ w, cGuiMessageData@ d) { w.AddShortcut(0, eKey_A, eGuiMessage_ButtonPressed, d); }"))
+      << mvLastMessages;
+}
+
+TEST_F(GuiScriptApiTest, SetPressedSendsThePressOnlyThroughTheUsualChecks) {
+  struct cCase {
+    const char* mpName;
+    bool mbToggleable;
+    bool mbVisible;
+    bool mbEnabled;
+    bool mbGenCallback;
+    bool mbPressedAfter;
+    int mlMessages;
+  };
+  const cCase kCases[] = {
+      {"visible toggleable", true, true, true, true, true, 1},
+      {"hidden toggleable", true, false, true, true, true, 0},
+      {"disabled toggleable", true, true, false, true, true, 0},
+      {"not toggleable", false, true, true, true, false, 0},
+      {"without callback", true, true, true, false, true, 0},
+  };
+  auto* pModule = Build(R"(
+    cWidgetButton@ MakeButton(bool abToggle, bool abVisible, bool abEnabled) {
+      cWidgetButton@ b = TestSet().CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), null, abToggle, "b");
+      b.SetVisible(abVisible);
+      b.SetEnabled(abEnabled);
+      return b;
+    }
+    bool Press(cWidgetButton@ b, bool abGen) { if (abGen) b.SetPressed(true); else b.SetPressed(true, false); return b.IsPressed(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.mpName);
+    auto* pButton = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, c.mbToggleable);
+    pButton->SetVisible(c.mbVisible);
+    pButton->SetEnabled(c.mbEnabled);
+    cPressCounter counter;
+    pButton->AddCallback(eGuiMessage_ButtonPressed, &counter, &cPressCounter::Call);
+    AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+    pCtx->Prepare(pModule->GetFunctionByDecl("bool Press(cWidgetButton@, bool)"));
+    pCtx->SetArgObject(0, pButton);
+    pCtx->SetArgByte(1, c.mbGenCallback);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(pCtx->GetReturnByte() != 0, c.mbPressedAfter);
+    pCtx->Release();
+    EXPECT_EQ(counter.mlCount, c.mlMessages);
+  }
+}
+
+TEST_F(GuiScriptApiTest, BlockThroughADerivedHandleActsOnTheWidget) {
+  auto* pModule = Build(R"(
+    int Block() {
+      cGuiSet@ s = TestSet();
+      cWidgetFrame@ f = s.CreateWidgetFrame(cVector3f(10, 20, 0), cVector2f(100, 50), false, null, false, false, "frame");
+      cWidgetButton@ b = s.CreateWidgetButton(cVector3f(5, 5, 0), cVector2f(20, 10), tWString(), f, false, "btn");
+      int r = 0;
+      if (b.GetParent() is f) r |= 1;
+      if (b.GetSet() is s) r |= 2;
+      // The frame's own hit test (a virtual call): inside its rectangle in set coordinates.
+      if (f.PointIsInside(cVector2f(12, 22), false) && !f.PointIsInside(cVector2f(200, 22), false)) r |= 4;
+      b.SetUserValue(7);
+      if (cast<iWidget>(b).GetUserValue() == 7) r |= 8;
+      f.RemoveChild(b);
+      if (b.GetParent() is null) r |= 16;
+      b.SetFocusNavigation(eUIArrow_Up, f);
+      b.SetFocusNavigation(eUIArrow_RightUp, f);
+      b.SetFocusNavigation(eUIArrow_LastEnum, f);
+      if (b.GetFocusNavigation(eUIArrow_Up) is f && b.GetFocusNavigation(eUIArrow_RightUp) is null &&
+          b.GetFocusNavigation(eUIArrow_LastEnum) is null && b.GetFocusNavigation(eUIArrow_Left) is null) r |= 32;
+      return r;
+    })");
+  EXPECT_EQ(Call<int>(pModule, "int Block()"), 63);
+}
+
+TEST_F(GuiScriptApiTest, ValidWidgetsAndTheRootMenu) {
+  auto* pModule = Build(R"(
+    int Valid() {
+      cGuiSet@ s = TestSet();
+      int r = 0;
+      if (s.IsValidWidget(null)) r |= 1;
+      cWidgetGroup@ g = s.CreateWidgetGroup(cVector3f(0, 0, 0), cVector2f(30, 30), tWString(), null, "g");
+      if (s.IsValidWidget(g)) r |= 2;
+      s.DestroyWidget(g, true);
+      if (!s.IsValidWidget(g)) r |= 4;
+      cWidgetMainMenu@ m = s.CreateWidgetMainMenu(null, "main");
+      if (m.GetParent() !is null && m.GetParent().GetParent() is null) r |= 8;
+      return r;
+    })");
+  EXPECT_EQ(Call<int>(pModule, "int Valid()"), 15);
+  iWidget* pMenu = mpSet->GetWidgetFromName("main");
+  ASSERT_NE(pMenu, nullptr);
+  EXPECT_EQ(pMenu->GetParent(), mpSet->GetRootWidget());
+}
+
+TEST_F(GuiScriptApiTest, MenusTabsAndComboSelection) {
+  auto* pModule = Build(R"(
+    int Menus() {
+      cGuiSet@ s = TestSet();
+      cWidgetContextMenu@ c = s.CreateWidgetContextMenu(cVector3f(0, 0, 0), cVector2f(0, 0), tWString(), null, "ctx");
+      iWidget@ w = c;
+      int r = 0;
+      if (cast<iWidgetMenu>(w) !is null) r |= 1;
+      cWidgetMenuItem@ item = c.AddMenuItem(tWString(tString("File")));
+      item.AddMenuItem(tWString(tString("Open")), tWString());
+      item.AddMenuItem(tWString(tString("Save")), tWString());
+      iWidgetMenu@ sub = item.GetChildMenu();
+      if (item.IsParent() && sub !is null && !sub.IsVisible() && !item.IsMenuOpen()) r |= 2;
+      if (sub.GetParentItem() is item && cast<cWidgetContextMenu>(cast<iWidget>(sub)) !is null) r |= 4;
+      return r;
+    }
+    int Tabs() {
+      cWidgetTabFrame@ f = TestSet().CreateWidgetTabFrame(cVector3f(0, 0, 0), cVector2f(200, 100), tWString(), null, false, false, "tabs");
+      cWidgetTab@ a = f.AddTab(tWString(tString("A")));
+      cWidgetTab@ b = f.AddTab(tWString(tString("B")));
+      int r = 0;
+      if (f.GetFocusedTab() is a && a.IsFocusedTab() && !b.IsFocusedTab()) r |= 1;
+      if (f.GetTabNum() == 2 && f.GetTab(1) is b && f.GetTab(tWString(tString("B"))) is b && b.GetIndex() == 1) r |= 2;
+      if (f.GetTab(5) is null && f.GetTab(-1) is null) r |= 4;
+      return r;
+    }
+    int ComboSelect(cWidgetComboBox@ c, int alIdx) { c.SetSelectedItem(alIdx); return c.GetSelectedItem(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Menus()"), 7);
+  iWidget* pMenu = mpSet->GetWidgetFromName("ctx");
+  ASSERT_NE(pMenu, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Tabs()"), 7);
+  // A list box answers the widget block only.
+  EXPECT_FALSE(Compiles("void F(cWidgetListBox@ l) { l.SetSelectedItem(0); }"));
+  EXPECT_FALSE(Compiles("void F(cWidgetItem@ i) { iWidget@ w = i; }"));
+
+  auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(0, 0, 0), cVector2f(80, 20), tWString(), nullptr);
+  pCombo->AddItem(tString("zero"));
+  pCombo->AddItem(tString("one"));
+  std::vector<int> vMessages;
+  struct cRecorder {
+    std::vector<int>* mpValues;
+    static bool Call(void* apObject, iWidget*, const cGuiMessageData& aData) {
+      static_cast<cRecorder*>(apObject)->mpValues->push_back(aData.mlVal);
+      return true;
+    }
+  } recorder{&vMessages};
+  pCombo->AddCallback(eGuiMessage_SelectionChange, &recorder, &cRecorder::Call);
+  auto select = [&](int alIdx) {
+    AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+    pCtx->Prepare(pModule->GetFunctionByDecl("int ComboSelect(cWidgetComboBox@, int)"));
+    pCtx->SetArgObject(0, pCombo);
+    pCtx->SetArgDWord(1, static_cast<AngelScript::asDWORD>(alIdx));
+    EXPECT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    const int lResult = static_cast<int>(pCtx->GetReturnDWord());
+    pCtx->Release();
+    return lResult;
+  };
+  EXPECT_EQ(select(1), 1);
+  EXPECT_EQ(select(1), 1);   // the current index sends nothing
+  EXPECT_EQ(select(2), 1);   // the count sends nothing
+  EXPECT_EQ(select(-7), -1);
+  EXPECT_EQ(pCombo->GetText(), tWString());
+  EXPECT_EQ(vMessages, (std::vector<int>{1, -1}));
+}
+
+TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
+  auto* pModule = Build(R"(
+    int Trees(cWidgetTreeView@ t) {
+      cWidgetTreeItem@ root = t.AddItem(tWString(tString("root")));
+      cWidgetTreeItem@ child = root.AddChild(tWString(tString("child")));
+      int r = 0;
+      if (root.GetRoot() is root && child.GetRoot() is root && root.GetParent() is null) r |= 1;
+      if (root.GetChild(0) is child && root.GetChild(1) is null && root.GetChild(-1) is null) r |= 2;
+      child.SetSelectable(false);
+      child.SetSelected(true);
+      if (!child.IsSelected()) r |= 4;
+      return r;
+    }
+    int Main() {
+      cWidgetMainMenu@ m = TestSet().CreateWidgetMainMenu(null, "bar");
+      m.AddSeparator();
+      int r = 0;
+      if (m.GetMenuItemWidth() == 0 && m.GetTopMostMenu() is m) r |= 1;
+      cWidgetMenuItem@ i = m.AddMenuItem(tWString(tString("File")));
+      i.AddSeparator();
+      if (i.GetChildMenu() !is null && i.GetParentMenu() is m) r |= 2;
+      i.ClearMenuItems();
+      if (!i.IsParent() && i.GetChildMenu() is null) r |= 4;
+      return r;
+    }
+    void AddTabs(cWidgetTabFrame@ f) { f.AddTab(tWString(tString("A"))); f.AddTab(tWString(tString("B"))); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto* pTree = mpSet->CreateWidgetTreeView(cVector3f(0, 0, 0), cVector2f(100, 100));
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Trees(cWidgetTreeView@)"));
+  pCtx->SetArgObject(0, pTree);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+  EXPECT_EQ(Call<int>(pModule, "int Main()"), 7);
+
+  auto* pFrame = mpSet->CreateWidgetTabFrame(cVector3f(0, 0, 0), cVector2f(200, 100));
+  std::vector<int> vMessages;
+  struct cRecorder {
+    std::vector<int>* mpValues;
+    static bool Call(void* apObject, iWidget*, const cGuiMessageData& aData) {
+      static_cast<cRecorder*>(apObject)->mpValues->push_back(aData.mlVal);
+      return true;
+    }
+  } recorder{&vMessages};
+  pFrame->AddCallback(eGuiMessage_SelectionChange, &recorder, &cRecorder::Call);
+  pCtx->Prepare(pModule->GetFunctionByDecl("void AddTabs(cWidgetTabFrame@)"));
+  pCtx->SetArgObject(0, pFrame);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  pCtx->Release();
+  EXPECT_EQ(vMessages, (std::vector<int>{0}));
+  EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
+}
+
+TEST_F(GuiScriptApiTest, PopUpCastsAndSkinFilesOnlyFromTheResources) {
+  auto* pModule = Build(R"(
+    int PopUp(iGuiPopUp@ p) {
+      int r = 0;
+      if (cast<cGuiPopUpColorPicker>(p) is null) r |= 1;
+      if (cast<cGuiPopUpMessageBox>(p) !is null) r |= 2;
+      iGuiPopUp@ n = null;
+      if (cast<cGuiPopUpFilePicker>(n) is null) r |= 4;
+      return r;
+    }
+    bool Load(cGuiSkin@ s, const tString&in asName) { return s.LoadFromFile(tWString(asName)); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iGuiPopUp* pBox = mpSet->CreatePopUpMessageBox(u"Label", u"Text", u"OK", tWString(), nullptr, nullptr);
+  ASSERT_NE(pBox, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int PopUp(iGuiPopUp@)"));
+  pCtx->SetArgObject(0, pBox);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+
+  cGuiSkin skin("script", mpGui.get());
+  const tString sOutside = cString::To8Char(mFolder.Write("outside/evil.skin", "<Skin/>"));
+  struct cCase {
+    tString msName;
+    bool mbResolved;  // found in the resource directories (it is no skin file, so loading fails)
+    const char* mpLog;
+  };
+  const cCase kCases[] = {
+      {"missing.skin", false, "Couldn't load skin file 'missing.skin'!"},
+      {"broken.skin", true, "Couldn't load skin file '"},
+      {sOutside, false, "refused"},
+      {"../outside/evil.skin", false, "refused"},
+      {"sub/../../evil.skin", false, "refused"},
+      {"", false, "refused"},
+  };
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    cLogCapture log;
+    tString sArg = c.msName;
+    pCtx->Prepare(pModule->GetFunctionByDecl("bool Load(cGuiSkin@, const tString&in)"));
+    pCtx->SetArgObject(0, &skin);
+    pCtx->SetArgAddress(1, &sArg);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_FALSE(pCtx->GetReturnByte());
+    EXPECT_EQ(log.CountContaining(c.mpLog), 1);
+    const std::string sOpened = "Couldn't load skin file '" + cString::To8Char(mFolder.Path(""));
+    EXPECT_EQ(log.CountContaining(sOpened) > 0, c.mbResolved);
+  }
+  pCtx->Release();
+}
+
+TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
+  auto* pModule = Build(R"(
+    int Made() {
+      cImGuiGfx@ g = cImGuiGfx("a.tga");
+      int r = 0;
+      if (g.mMaterial == eGuiMaterial_Alpha && g.mType == eImGuiGfx_Image) r |= 1;
+      cImGuiGfx@ h = cImGuiGfx("a.tga");
+      if (g.GetId() == h.GetId() && g.GetId() != 0) r |= 2;
+      h.SetFile("b.tga");
+      if (g.GetId() != h.GetId()) r |= 4;
+      cImGuiFont@ f = cImGuiFont("font.fnt", cVector2f(12, 12));
+      if (f.mMaterial == eGuiMaterial_FontNormal && f.mColor == cColor(1, 1) && f.mvSize.x == 12) r |= 8;
+      h = g;
+      if (h.GetFile() == "a.tga" && h !is g) r |= 16;
+      return r;
+    }
+    cImGuiGfx@ KeepPart() {
+      cImGuiButtonData@ d = cImGuiButtonData();
+      cImGuiGfx@ part = d.mGfxBackground;
+      part.mColor = cColor(0.25f, 1);
+      if (!(d.mGfxBackground.mColor == cColor(0.25f, 1))) return null;
+      cImGuiGfx@ inFrame = d.mGfxFrame.mGfxBorderTop;
+      inFrame.SetFile("border.tga");
+      return part;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Made()"), 31);
+
+  // The part outlives the script's handle to its owner: the owner is alive as long as the part's
+  // handle is, and the owner's count is the one the handle holds.
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("cImGuiGfx@ KeepPart()"));
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  auto* pPart = static_cast<cImGuiGfx*>(pCtx->GetReturnObject());
+  ASSERT_NE(pPart, nullptr);
+  pPart->AddRef();
+  pCtx->Release();
+  auto* pOwner = dynamic_cast<cImGuiButtonData*>(pPart->GetRefOwner());
+  ASSERT_NE(pOwner, nullptr);
+  EXPECT_EQ(&pOwner->mGfxBackground, pPart);
+  EXPECT_EQ(pOwner->GetRefCount(), 1);
+  EXPECT_EQ(pPart->GetRefCount(), 1);  // the part's own count is never used
+  EXPECT_EQ(pOwner->mGfxFrame.mGfxBorderTop.GetFile(), "border.tga");
+  EXPECT_FLOAT_EQ(pOwner->mGfxBackground.mColor.r, 0.25f);
+  // A copy is free-standing and the last release of the part deletes its owner.
+  cImGuiButtonData copy(*pOwner);
+  EXPECT_EQ(copy.mGfxBackground.GetRefOwner(), &copy);
+  EXPECT_EQ(copy.mGfxFrame.mGfxBorderTop.GetRefOwner(), &copy.mGfxFrame);
+  EXPECT_EQ(copy.mGfxFrame.GetRefOwner(), &copy);
+  pPart->Release();
+}
+
+TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
+  cImGui imgui("script", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    int Actions(cImGui@ g) {
+      int r = 0;
+      g.SendAction(eImGuiAction_Confirm, true, true);
+      if (g.ActionTriggered(eImGuiAction_Confirm, true)) r |= 1;
+      if (!g.ActionTriggered(eImGuiAction_Confirm, true)) r |= 2;
+      if (g.ActionTriggered(eImGuiAction_Confirm) && g.ActionIsDown(eImGuiAction_Confirm, false)) r |= 4;
+      // Values outside the table are ignored and never down or triggered.
+      g.SendAction(eImGuiAction(10), true, true);
+      g.SendAction(eImGuiAction(-1), true, true);
+      if (!g.ActionTriggered(eImGuiAction(10)) && !g.ActionIsDown(eImGuiAction(-1))) r |= 8;
+      cImGuiLabelData@ d = cImGuiLabelData();
+      d.mColorText = cColor(0.5f, 1);
+      g.SetDefaultLabel(d);
+      d.mColorText = cColor(0, 1);
+      if (g.GetDefaultLabel().mColorText == cColor(0.5f, 1) && g.GetSet() is TestSet()) r |= 16;
+      g.SetStateInt("counter", 41);
+      g.IncStateInt("counter", 1);
+      return r;
+    }
+    int ById(cImGui@ g, uint64 alId) { return g.GetStateInt(alId, -1); }
+    int Rows(cImGui@ g) {
+      array<tWString> vLines;
+      g.GetFontWordWrapRows(cImGuiFont(), 1, tWString(), 100, vLines);
+      array<bool> vEnds;
+      g.GetFontWordWrapRows(cImGuiFont(), 1, tWString(), 100, vLines, vEnds);
+      return int(vLines.length()) * 10 + int(vEnds.length());
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Actions(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 31);
+  EXPECT_FLOAT_EQ(imgui.GetDefaultLabel().mColorText.r, 0.5f);
+  // The name-keyed state is the entry of the name's hash.
+  pCtx->Prepare(pModule->GetFunctionByDecl("int ById(cImGui@, uint64)"));
+  pCtx->SetArgObject(0, &imgui);
+  pCtx->SetArgQWord(1, cString::GetHash64("counter"));
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 42);
+  // Both forms of the word wrap compile and fill their arrays (no text: no rows).
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Rows(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 0);
+  pCtx->Release();
+}
+
+TEST_F(GuiScriptApiTest, AThreeFrameScriptReportsThePressOnce) {
+  mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  cImGui* pImGui = mpGui->CreateImGui("frames", mpSet);
+  ASSERT_NE(pImGui, nullptr);
+  auto* pModule = Build(R"(
+    int lPresses = 0;
+    float fSlider = 0;
+    cVector2f vButtonCentre(-100, -100);
+    int Frame(cImGui@ g, bool abDown, bool abTriggered) {
+      // The mouse goes to where the button was drawn the frame before (twice: both the current
+      // and the previous position are there then).
+      g.SendMouseVirtualPosition(vButtonCentre, cVector2f(1, 1));
+      g.SendMouseVirtualPosition(vButtonCentre, cVector2f(1, 1));
+      g.SendAction(eImGuiAction_MouseLeft, abDown, abTriggered);
+      g.Begin(1.0f / 60);
+      g.DoWindowStart(tWString(tString("Window")), cVector3f(50, 50, 0), cVector2f(300, 200));
+      if (g.DoButton("button", tWString(tString("Press")), cVector3f(100, 100, 1), cVector2f(60, 30))) ++lPresses;
+      vButtonCentre = cVector2f(g.PrevPosition().x + g.PrevSize().x / 2, g.PrevPosition().y + g.PrevSize().y / 2);
+      fSlider = g.DoSliderHorizontal("slider", 0.5f, 0, 1, 0.1f, cVector3f(100, 150, 1), cVector2f(120, 20));
+      g.DoWindowEnd();
+      g.End();
+      return lPresses;
+    }
+    int Presses() { return lPresses; }
+    float Slider() { return fSlider; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  // Frame 1 draws, frame 2 presses over the button, frame 3 releases there.
+  const bool kDown[] = {false, true, false};
+  const bool kTriggered[] = {false, true, false};
+  for (int i = 0; i < 3; ++i) {
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Frame(cImGui@, bool, bool)"));
+    pCtx->SetArgObject(0, pImGui);
+    pCtx->SetArgByte(1, kDown[i]);
+    pCtx->SetArgByte(2, kTriggered[i]);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED) << "frame " << i;
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), i >= 1 ? 1 : 0) << "frame " << i;
+    mpSet->ClearDrawQueue();
+  }
+  pCtx->Release();
+  EXPECT_EQ(Call<int>(pModule, "int Presses()"), 1);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float Slider()"), 0.5f);
+}
+
+}  // namespace
+}  // namespace vyke::test
