@@ -10,6 +10,7 @@
 #include "engine/system/ID.h"
 #include "engine/system/Math.h"
 #include "engine/system/MathTypes.h"
+#include "engine/script/ScriptApiRegistry.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
 namespace vyke {
@@ -348,6 +349,53 @@ TEST_F(MathTypesScriptApiTest, BoundingVolumesAreCountedAndAssignedByValue) {
   EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Assigned()"), bv.GetRadius());
   ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f KeptMax()"), 1, 2, 3, "kept");
   EXPECT_TRUE(Script().Run(pModule, "void Drop()"));
+}
+
+// The declarations that name the engine's enums: they register once the enum module has run,
+// and give what the same calls give in C++.
+TEST_F(MathTypesScriptApiTest, DeclarationsNamingEnumsGiveTheEnginesResults) {
+  for (const char* pEnum : {"eEasing", "eEulerRotationOrder", "eFrustumPlane", "eCollision", "eProjectionType"})
+    ASSERT_NE(FindScriptEnum(pEnum), nullptr) << pEnum;
+  asIScriptModule* pModule = Script().Build("enum_decls", R"(
+    cFrustum@ Make() {
+      cFrustum f;
+      f.SetupPerspectiveProj(cMath_MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                             0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+      return f;
+    }
+    float Easing() { return cMath_Easing(eEasing_SineIn, 0.25f, 2, 6); }
+    cQuaternion Euler() { return cMath_QuaternionEuler(cVector3f(0.3f, 0.2f, 0.1f), eEulerRotationOrder_ZYX); }
+    cPlanef NearPlane() { return Make().GetPlane(eFrustumPlane_Near); }
+    int Spheres() {
+      cFrustum@ f = Make();
+      return int(f.CollideSphere(cVector3f(0, 0, -5), 0.5f, 6)) * 100 + int(f.CollideSphere(cVector3f(0, 0, 50), 1, 6)) * 10 +
+             int(f.CollideFustrumSphere(cVector3f(0, 0, -20), 1));
+    }
+    int Boxes() { return int(Make().CollideAABB(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), 6)); }
+    bool Perspective() { return Make().GetProjectionType() == eProjectionType_Perspective; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                               0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Easing()"), cMath::Easing(eEasing_SineIn, 0.25f, 2, 6));
+  const cQuaternion qWant = cMath::QuaternionEuler(cVector3f(0.3f, 0.2f, 0.1f), eEulerRotationOrder_ZYX);
+  const cQuaternion qGot = Script().Call<cQuaternion>(pModule, "cQuaternion Euler()");
+  EXPECT_FLOAT_EQ(qGot.w, qWant.w);
+  EXPECT_FLOAT_EQ(qGot.v.x, qWant.v.x);
+  EXPECT_FLOAT_EQ(qGot.v.z, qWant.v.z);
+  const cPlanef near = Script().Call<cPlanef>(pModule, "cPlanef NearPlane()");
+  EXPECT_FLOAT_EQ(near.d, frustum.GetPlane(eFrustumPlane_Near).d);
+  EXPECT_FLOAT_EQ(near.c, frustum.GetPlane(eFrustumPlane_Near).c);
+  const int lSpheres = frustum.CollideSphere(cVector3f(0, 0, -5), 0.5f, 6) * 100 +
+                       frustum.CollideSphere(cVector3f(0, 0, 50), 1, 6) * 10 +
+                       frustum.CollideFustrumSphere(cVector3f(0, 0, -20), 1);
+  EXPECT_EQ(Script().Call<int>(pModule, "int Spheres()"), lSpheres);
+  // Inside, outside and cut by the far plane: the three answers differ, so a wrong enum shows.
+  EXPECT_EQ(lSpheres, eCollision_Inside * 100 + eCollision_Outside * 10 + eCollision_Intersect);
+  EXPECT_EQ(Script().Call<int>(pModule, "int Boxes()"),
+            frustum.CollideAABB(cVector3f(-1, -1, -6), cVector3f(1, 1, -4), 6));
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Perspective()"));
 }
 
 // The frustum scripts build matches one built in C++ with the same values.
