@@ -32,17 +32,28 @@ inline std::string LevelMeshName(int alMesh) {
   return sName;
 }
 
-// A cube of side 0.5 to 1.5 whose texture, material and mesh carry the number in their names.
-inline bool WriteLevelMesh(test::cTempFolder& aFolder, const std::string& asSubFolder, int alMesh) {
-  char sTexture[32], sMaterial[32];
-  std::snprintf(sTexture, sizeof(sTexture), "tex_%04d.dds", alMesh);
-  std::snprintf(sMaterial, sizeof(sMaterial), "tex_%04d.mat", alMesh);
+// The side of mesh i's cube: 0.5 to 1.5.
+inline double LevelMeshScale(int alMesh) { return 0.5 + static_cast<double>(alMesh % 11) * 0.1; }
+
+// Object i's turn about Y in radians: i degrees.
+inline float LevelRotationY(int alObject) { return static_cast<float>(alObject % 360) * 0.0174533f; }
+
+// Mesh i's 8 x 8 texture as an uncompressed DDS file.
+inline bool WriteLevelTexture(const tWString& asPath, int alMesh) {
   cBitmap bitmap;
   bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGBA);
   unsigned char* pData = bitmap.GetData(0, 0)->mpData;
   for (int i = 0; i < 8 * 8 * 4; ++i) pData[i] = static_cast<unsigned char>(i % 4 == 3 ? 255 : (alMesh * 7 + i) % 256);
   cBitmapLoaderDDS writer;
-  if (!writer.SaveBitmap(&bitmap, aFolder.Path(asSubFolder + "/" + sTexture), 0)) return false;
+  return writer.SaveBitmap(&bitmap, asPath, 0);
+}
+
+// A cube of side 0.5 to 1.5 whose texture, material and mesh carry the number in their names.
+inline bool WriteLevelMesh(test::cTempFolder& aFolder, const std::string& asSubFolder, int alMesh) {
+  char sTexture[32], sMaterial[32];
+  std::snprintf(sTexture, sizeof(sTexture), "tex_%04d.dds", alMesh);
+  std::snprintf(sMaterial, sizeof(sMaterial), "tex_%04d.mat", alMesh);
+  if (!WriteLevelTexture(aFolder.Path(asSubFolder + "/" + sTexture), alMesh)) return false;
   aFolder.Write(asSubFolder + "/" + sMaterial, std::string("<Material><Main Type=\"SolidDiffuse\" /><TextureUnits>") +
                                                    "<Diffuse File=\"" + sTexture + "\" /></TextureUnits></Material>");
   const std::string sMaterials =
@@ -51,7 +62,7 @@ inline bool WriteLevelMesh(test::cTempFolder& aFolder, const std::string& asSubF
       "<library_effects><effect id=\"fx\"><profile_COMMON><technique><phong><diffuse><texture texture=\"img\"/>"
       "</diffuse></phong></technique></profile_COMMON></effect></library_effects>"
       "<library_materials><material id=\"mat\"><instance_effect url=\"#fx\"/></material></library_materials>";
-  const std::string sScale = std::to_string(0.5 + static_cast<double>(alMesh % 11) * 0.1);
+  const std::string sScale = std::to_string(LevelMeshScale(alMesh));
   const std::string sDocument = test::DaeDocument(
       test::DaeAsset(), sMaterials + "<library_geometries>" + test::DaeCubeGeometry("cube") + "</library_geometries>" +
                             test::DaeScene("<node id=\"cube-node\" name=\"Cube\"><scale>" + sScale + " " + sScale +
@@ -86,7 +97,7 @@ inline bool AddLevelObjects(cEdObjectContainer* apContainer, int alObjects, cons
     element.SetAttributeString("Name", "StaticObject_" + std::to_string(i));
     element.SetAttributeString("Filename", LevelMeshName(i));
     element.SetAttributeVector3f("WorldPos", LevelPosition(i));
-    element.SetAttributeVector3f("Rotation", cVector3f(0, static_cast<float>(i % 360) * 0.0174533f, 0));
+    element.SetAttributeVector3f("Rotation", cVector3f(0, LevelRotationY(i), 0));
     iEdObject* pObject = iEdObjectData::CreateObjectFromElement(apContainer, &element);
     if (pObject == nullptr) return false;
     pObject->FinishCreation(true);

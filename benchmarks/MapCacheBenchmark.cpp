@@ -277,10 +277,14 @@ constexpr int kMergeReferenceObjects = 2000;
 constexpr double kAimMergeGrowth = 1.5;
 
 // The merge of a map's combined static geometry at N objects beside the same step of a 2,000-object
-// map in the same iterations, the two timed in turn: "growth" is the time per object at N over
-// the time per object at 2,000 (1 when linear; above the aim the program exits with 1).
+// map in the same iterations: "growth" is the time per object at N over the time per object at
+// 2,000 (1 when linear; above the aim the program exits with 1). The small map is merged N / 2,000
+// times an iteration, half before the large one and half after, so the two spans are of one
+// length and meet the same load of a shared machine; one short merge beside a long one made the
+// figure swing by half between runs.
 void BM_StaticGeometryMerge(benchmark::State& aState) {
   const int lObjects = static_cast<int>(aState.range(0));
+  const int lReferenceMerges = std::max(1, lObjects / kMergeReferenceObjects);
   SetLogFile(u"/dev/null");
   const fs::path folder = fs::temp_directory_path() / ("vyke_static_merge_bench_" + std::to_string(getpid()));
   const cGridMap map(folder / "n", lObjects);
@@ -288,8 +292,15 @@ void BM_StaticGeometryMerge(benchmark::State& aState) {
   bench::cBeside beside;
   for (auto _ : aState) {
     double fWall = 0;
-    if (!TimeMerge(reference, beside.mReference.mfWall, beside.mReference.mfCpu) ||
-        !TimeMerge(map, fWall, beside.mStep.mfCpu)) {
+    bool bMerged = true;
+    auto mergeReference = [&](int alTimes) {
+      for (int i = 0; i < alTimes && bMerged; ++i)
+        bMerged = TimeMerge(reference, beside.mReference.mfWall, beside.mReference.mfCpu);
+    };
+    mergeReference(lReferenceMerges / 2);
+    bMerged = bMerged && TimeMerge(map, fWall, beside.mStep.mfCpu);
+    mergeReference(lReferenceMerges - lReferenceMerges / 2);
+    if (!bMerged) {
       aState.SkipWithError("a map's combined meshes were not merged");
       break;
     }
@@ -297,18 +308,19 @@ void BM_StaticGeometryMerge(benchmark::State& aState) {
     aState.SetIterationTime(fWall);
   }
   const double fIterations = static_cast<double>(std::max<int64_t>(aState.iterations(), 1));
-  const double fScale = static_cast<double>(kMergeReferenceObjects) / lObjects;
+  const double fScale = static_cast<double>(kMergeReferenceObjects) * lReferenceMerges / lObjects;
   const double fGrowth = beside.Ratio() * fScale;
   const double fCpuGrowth = beside.CpuRatio() * fScale;
   aState.counters["merge_ms"] = beside.mStep.mfWall * 1e3 / fIterations;
-  aState.counters["ref_2000_ms"] = beside.mReference.mfWall * 1e3 / fIterations;
+  aState.counters["ref_2000_ms"] = beside.mReference.mfWall * 1e3 / fIterations / lReferenceMerges;
   aState.counters["growth"] = fGrowth;
   aState.counters["cpu_growth"] = fCpuGrowth;
   std::printf("%d objects: merge %.2f ms (%.2f us an object), 2,000 objects in the same run %.2f ms (%.2f us an "
               "object); growth per object %.2f (processor time %.2f), aim %.1f\n",
               lObjects, beside.mStep.mfWall * 1e3 / fIterations, beside.mStep.mfWall * 1e6 / fIterations / lObjects,
-              beside.mReference.mfWall * 1e3 / fIterations,
-              beside.mReference.mfWall * 1e6 / fIterations / kMergeReferenceObjects, fGrowth, fCpuGrowth,
+              beside.mReference.mfWall * 1e3 / fIterations / lReferenceMerges,
+              beside.mReference.mfWall * 1e6 / fIterations / lReferenceMerges / kMergeReferenceObjects, fGrowth,
+              fCpuGrowth,
               kAimMergeGrowth);
   if (fGrowth > kAimMergeGrowth) {
     gbAimMissed = true;

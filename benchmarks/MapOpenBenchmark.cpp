@@ -10,6 +10,20 @@
 // each file written to a temporary, synced, renamed over the old one and its folder synced, as
 // the editor writes them ("x_tinyxml").
 //
+// The ratios are printed, not checked: on a shared machine the same build reads 2.1 to 3.2 for
+// the old-format open from one run to the next (its mesh reads wait on worker threads that the
+// load starves), so a limit of 2 would fail and pass by the machine's load, not by the code.
+//
+// --beside-peer [ROUNDS]: instead of the cases above, the open of the 20,000 objects in the split
+// format beside the reference engine's load, instance and add of the same level (see
+// benchmarks/PeerScenes.h; skipped with a message when the reference is not installed). The
+// reference first converts its text meshes to its binary form, as our engine reads its binary
+// mesh caches; each round then starts it once for three loads of the scene of binary meshes and
+// once for three of the scene of text meshes, and opens our map three times. The figures are the
+// medians over the rounds (default 3); "x peer", ours divided by the reference's with its binary
+// meshes in the same round (the median of the rounds' ratios), is the one with the aim (at most
+// 0.5), "x peer text" is beside it.
+//
 // The 200,000 cases print the median of three repetitions. The map is made by the editor itself
 // (a thousand distinct meshes with their materials and textures, objects on a grid) and saved
 // through the format it is opened with. The editor runs over a real engine in a window: run
@@ -22,6 +36,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -36,6 +52,7 @@
 #include "editor/world/EdObjectData.h"
 #include "benchmarks/BenchmarkLevel.h"
 #include "benchmarks/BenchmarkTiming.h"
+#include "benchmarks/PeerScenes.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/resources/MeshManager.h"
@@ -394,10 +411,137 @@ BENCHMARK(BM_SaveMap)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> avValues) {
+  if (avValues.empty()) return 0;
+  std::sort(avValues.begin(), avValues.end());
+  const size_t lMiddle = avValues.size() / 2;
+  return avValues.size() % 2 ? avValues[lMiddle] : (avValues[lMiddle - 1] + avValues[lMiddle]) / 2;
+}
+
+// The open beside the reference engine's load, instance and add of the same level; 0 when both
+// sides did what they are timed for (or the reference is not installed), 1 otherwise.
+int RunBesidePeer(int alRounds) {
+  constexpr int kObjects = 20000;
+  constexpr int kLoadsPerRound = 3;
+  const std::string sPeer = bench::peer::FindProgram();
+  if (sPeer.empty()) {
+    bench::peer::PrintSkipped("open beside the reference");
+    return 0;
+  }
+  cVykeMap* pMap = Setup().Map();
+  if (pMap == nullptr) {
+    std::printf("open beside the reference: the editor did not start\n");
+    return 1;
+  }
+  const fs::path mainPath = Setup().Folder() / ("bench_" + std::to_string(kObjects) + ".vkm");
+  const tWString sPath = cSystem::Utf8ToWide(mainPath.string());
+  const fs::path peerFolder = Setup().Folder() / "peer";
+  if (!MakeMap(pMap, kObjects, sPath) || !bench::peer::WriteLevel(peerFolder, kObjects, kLoadsPerRound)) {
+    std::printf("open beside the reference: the level could not be written\n");
+    return 1;
+  }
+  Setup().Editor()->New();
+  std::printf("open of %d objects (split format, a thousand meshes with their materials and DDS textures) beside "
+              "the reference engine's load, instance and add of the same level (%s); %d rounds of %d each\n",
+              kObjects, sPeer.c_str(), alRounds, kLoadsPerRound);
+  // The reference converts its text meshes to its binary form once.
+  {
+    std::vector<std::string> vLines;
+    std::string sLog;
+    const bool bPrepared = bench::peer::RunPeer(sPeer, peerFolder, "prepare.gd", 600, vLines, sLog);
+    if (!bPrepared || vLines.empty() || vLines[0] != "PEER_PREPARED " + std::to_string(bench::kLevelMeshes)) {
+      std::printf("the reference did not convert its meshes; its output:\n%s\n", sLog.c_str());
+      return 1;
+    }
+  }
+  // One run of the reference on the script: its figures, false when it failed or a load came in
+  // without every object shown with its mesh.
+  auto runPeer = [&](const char* asScript, std::vector<double>& avMs) {
+    std::vector<std::string> vLines;
+    std::string sLog;
+    bool bRan = bench::peer::RunPeer(sPeer, peerFolder, asScript, 600, vLines, sLog);
+    size_t lFigures = 0;
+    for (const std::string& sLine : vLines) {
+      long long lUs = 0, lShown = 0, lLoad = 0, lInstance = 0, lAdd = 0;
+      if (std::sscanf(sLine.c_str(), "PEER_OPEN %lld %lld %lld %lld %lld", &lUs, &lShown, &lLoad, &lInstance,
+                      &lAdd) != 5)
+        continue;
+      if (lShown != kObjects) bRan = false;
+      avMs.push_back(static_cast<double>(lUs) / 1000.0);
+      std::printf("    reference %s: %.0f ms (load %.0f, instance %.0f, add %.0f)\n", asScript, avMs.back(),
+                  static_cast<double>(lLoad) / 1000.0, static_cast<double>(lInstance) / 1000.0,
+                  static_cast<double>(lAdd) / 1000.0);
+      ++lFigures;
+    }
+    if (!bRan || lFigures != static_cast<size_t>(kLoadsPerRound)) {
+      std::printf("the reference failed, ran over its time or loaded the level without every object shown with its "
+                  "mesh (%s); its output:\n%s\n",
+                  asScript, sLog.c_str());
+      return false;
+    }
+    return true;
+  };
+  auto printLast = [](const char* asLabel, const std::vector<double>& avMs) {
+    std::printf("  %s", asLabel);
+    for (size_t i = avMs.size() - std::min<size_t>(avMs.size(), kLoadsPerRound); i < avMs.size(); ++i)
+      std::printf(" %.0f", avMs[i]);
+    std::printf(" ms");
+  };
+  std::vector<double> vOurs, vPeer, vPeerText, vRatios;
+  bool bOk = true;
+  for (int lRound = 0; lRound < alRounds && bOk; ++lRound) {
+    bOk = runPeer("open.gd", vPeer) && runPeer("open_text.gd", vPeerText);
+    for (int i = 0; i < kLoadsPerRound && bOk; ++i) {
+      Setup().Editor()->New();
+      double fCpu = 0;
+      const double fWall = bench::Time([&] { bOk = pMap->Load(sPath); }, fCpu);
+      bOk = bOk && pMap->GetMainObjectContainer()->GetObjectNum() == kObjects;
+      // Every object stands with its engine mesh.
+      cEdObjectIterator it;
+      pMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+      while (bOk && it.HasNext()) {
+        auto* pObject = dynamic_cast<cEdObjStaticObject*>(it.Next());
+        bOk = pObject != nullptr && pObject->GetEngineMesh() != nullptr;
+      }
+      if (!bOk) std::printf("our map did not open whole\n");
+      vOurs.push_back(fWall * 1000.0);
+    }
+    if (bOk) {
+      const size_t lLast = vOurs.size() - kLoadsPerRound;
+      vRatios.push_back(Median({vOurs.begin() + lLast, vOurs.end()}) / Median({vPeer.begin() + lLast, vPeer.end()}));
+    }
+    std::printf("  round %d", lRound + 1);
+    printLast("reference (binary meshes):", vPeer);
+    printLast("(text meshes):", vPeerText);
+    printLast("ours:", vOurs);
+    if (!vRatios.empty()) std::printf("  x peer %.3f", vRatios.back());
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  Setup().Editor()->New();
+  if (!bOk || vPeer.size() != static_cast<size_t>(alRounds * kLoadsPerRound)) {
+    std::printf("open beside the reference: FAILED\n");
+    return 1;
+  }
+  const double fOurs = Median(vOurs), fPeer = Median(vPeer), fPeerText = Median(vPeerText);
+  std::printf("open beside the reference: ours %.0f ms, reference %.0f ms with its binary meshes (medians), x peer "
+              "%.3f (the median of the rounds' ratios; aim: at most 0.5); the reference with its text meshes %.0f ms, "
+              "x peer text %.3f\n",
+              fOurs, fPeer, Median(vRatios), fPeerText, fPeerText > 0 ? fOurs / fPeerText : 0.0);
+  return 0;
+}
+
 }  // namespace
 }  // namespace vyke
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--beside-peer") != 0) continue;
+    const int lRounds = i + 1 < argc ? std::max(1, std::atoi(argv[i + 1])) : 3;
+    const int lResult = vyke::RunBesidePeer(lRounds);
+    vyke::gpSetup.reset();
+    return lResult;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -25,6 +25,12 @@
 //               0, 1, 3 and 7 workers: frames per second, the objects drawn, the CPU time of the
 //               frame's stages, draw calls and heap allocations per frame. References: a finished
 //               empty frame, and the objects in view drawn one call each into the G-buffer.
+//   --beside-peer [ROUNDS]   the peer's scene without workers beside the reference engine's frame rate
+//               on the identical scene (benchmarks/PeerScenes.h; skipped with a message when
+//               the reference is not installed), in the same display: each round runs the
+//               reference's 200 frames after 20 of warm-up, then ours; the medians over the rounds
+//               (default 3) and "x peer", our frame rate divided by the reference's in the same
+//               round, the median of the rounds' ratios, at least 3.
 //   --defaults  the same field with a floor, the project's 60 degree view to 200 and the render
 //               settings as they start (SSAO, delayed occlusion culling).
 //   --terrain   a 256 m terrain of rolling hills seen in perspective from 12 m above it, 15 degrees
@@ -48,6 +54,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +71,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "benchmarks/PeerScenes.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/GpuProgram.h"
@@ -1027,9 +1035,11 @@ int RunLitScene(int alFrames, const std::string& asPng, int alTraces) {
 // vertical field of view, far plane 100, no floor, and of the options only those a typical engine
 // has on by default. The project's defaults: a 60 degree view to 200, a floor under the cubes and
 // every option the render settings start with.
-void RunCubeField(bool abPeer, int alTraces) {
+// Returns the frame rate of the first worker count, 0 when no object was drawn.
+double RunCubeField(bool abPeer, int alTraces, std::initializer_list<int> aWorkers = {0, 1, 3, 7}) {
   constexpr int kWarmUpFrames = 20;
   constexpr int kFrames = 200;
+  double fFirstFps = -1;
   cBench bench(640, 360);
   if (abPeer)
     std::printf("--peer: 10,000 cubes, 16 point lights, 640 x 360, 70 deg vertical view, far plane 100, no floor;"
@@ -1042,7 +1052,7 @@ void RunCubeField(bool abPeer, int alTraces) {
                 "200, the render settings as they start (SSAO and delayed occlusion culling on);"
                 " %d frames after %d of warm-up, each swapped and finished; means per frame\n",
                 kFrames, kWarmUpFrames);
-  for (int lWorkers : {0, 1, 3, 7}) {
+  for (int lWorkers : aWorkers) {
     std::unique_ptr<cJobManager> pJobs =
         lWorkers > 0 ? std::make_unique<cJobManager>(static_cast<uint64_t>(lWorkers), 1024) : nullptr;
     cTimedDeferred renderer(bench.mpGraphics.get(), bench.mpResources.get(), pJobs.get());
@@ -1113,6 +1123,7 @@ void RunCubeField(bool abPeer, int alTraces) {
         bench.FinishFrame();
       }
       std::printf(" %d workers (%.0f objects drawn)\n", lWorkers, static_cast<double>(llDrawn) / kFrames);
+      if (fFirstFps < 0) fFirstFps = llDrawn > 0 ? kFrames * 1000.0 / fMs : 0;
       PrintFigures("finished frame", {{"fps", kFrames * 1000.0 / fMs},
                                       {"ms", fMs / kFrames},
                                       {"| CPU: prep+g-buffer", clock.mvMs[0] / kFrames, " ms"},
@@ -1148,6 +1159,73 @@ void RunCubeField(bool abPeer, int alTraces) {
     }
     renderer.DestroyData();
   }
+  return std::max(fFirstFps, 0.0);
+}
+
+double Median(std::vector<double> avValues) {
+  if (avValues.empty()) return 0;
+  std::sort(avValues.begin(), avValues.end());
+  const size_t lMiddle = avValues.size() / 2;
+  return avValues.size() % 2 ? avValues[lMiddle] : (avValues[lMiddle - 1] + avValues[lMiddle]) / 2;
+}
+
+// The peer scene without workers beside the reference engine's frames of the identical scene.
+int RunBesidePeer(int alRounds, int alTraces) {
+  constexpr int kWarmUpFrames = 20;
+  constexpr int kFrames = 200;
+  const std::string sPeer = bench::peer::FindProgram();
+  if (sPeer.empty()) {
+    bench::peer::PrintSkipped("--beside-peer");
+    return 0;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vyke_renderer_peer_" + std::to_string(getpid()));
+  bench::peer::WriteCubeField(folder, kWarmUpFrames, kFrames);
+  std::printf("--beside-peer: the peer scene without workers beside the reference engine (%s) on the identical "
+              "scene in the same display, %d rounds\n",
+              sPeer.c_str(), alRounds);
+  std::vector<double> vOurs, vPeer, vRatios;
+  bool bOk = true;
+  for (int lRound = 0; lRound < alRounds && bOk; ++lRound) {
+    std::vector<std::string> vLines;
+    std::string sLog;
+    bOk = bench::peer::RunPeer(sPeer, folder, "frames.gd", 900, vLines, sLog);
+    long long lFrames = 0, lUs = 0, lDrawn = 0, lWidth = 0, lHeight = 0;
+    bool bFigure = false;
+    for (const std::string& sLine : vLines) {
+      if (std::sscanf(sLine.c_str(), "PEER_FRAMES %lld %lld %lld %lld %lld", &lFrames, &lUs, &lDrawn, &lWidth,
+                      &lHeight) == 5)
+        bFigure = true;
+      else
+        std::printf("  reference: %s\n", sLine.c_str());
+    }
+    // The reference's figure counts when it drew its frames at our size with objects in them.
+    bOk = bOk && bFigure && lFrames == kFrames && lUs > 0 && lDrawn > 0 && lWidth == 640 && lHeight == 360;
+    if (!bOk) {
+      std::printf("the reference failed, ran over its time or drew nothing at 640 x 360; its output:\n%s\n",
+                  sLog.c_str());
+      break;
+    }
+    vPeer.push_back(kFrames * 1e6 / static_cast<double>(lUs));
+    std::printf(" round %d: reference fps %.3g (%lld objects drawn)\n", lRound + 1, vPeer.back(), lDrawn);
+    std::fflush(stdout);
+    const double fOurs = RunCubeField(true, alTraces, {0});
+    bOk = fOurs > 0;
+    vOurs.push_back(fOurs);
+    vRatios.push_back(fOurs / vPeer.back());
+    std::printf(" round %d: x peer %.3f\n", lRound + 1, vRatios.back());
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  if (!bOk) {
+    std::printf("--beside-peer: FAILED\n");
+    return 1;
+  }
+  const double fOurs = Median(vOurs), fPeer = Median(vPeer);
+  std::printf("--beside-peer: without workers ours %.3g fps, reference %.3g fps (medians), x peer %.3f "
+              "(the median of the rounds' ratios; aim: at least 3)\n",
+              fOurs, fPeer, Median(vRatios));
+  return 0;
 }
 
 // =================================================================================================
@@ -1234,6 +1312,7 @@ int main(int argc, char** argv) {
   float fAnisotropy = 0;
   std::string sPng;
   bool bCulling = false, bDeferred = false, bLit = false, bPeer = false, bDefaults = false, bTerrain = false;
+  int lBesidePeer = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       lFrames = std::max(1, std::atoi(argv[++i]));
@@ -1253,6 +1332,8 @@ int main(int argc, char** argv) {
       bLit = true;
     } else if (std::strcmp(argv[i], "--peer") == 0) {
       bPeer = true;
+    } else if (std::strcmp(argv[i], "--beside-peer") == 0) {
+      lBesidePeer = i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0])) ? std::max(1, std::atoi(argv[++i])) : 3;
     } else if (std::strcmp(argv[i], "--defaults") == 0) {
       bDefaults = true;
     } else if (std::strcmp(argv[i], "--terrain") == 0) {
@@ -1261,13 +1342,14 @@ int main(int argc, char** argv) {
       fAnisotropy = static_cast<float>(std::atof(argv[++i]));
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--defaults] [--terrain] [--anisotropy N] [--frames N] [--png FILE] [--trace N]"
+                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--beside-peer [ROUNDS]] [--defaults] [--terrain] [--anisotropy N] [--frames N] [--png FILE] [--trace N]"
                    " [--trace-libraries N]\n",
                    argv[0]);
       return 2;
     }
   }
-  if (!bCulling && !bDeferred && !bLit && !bPeer && !bDefaults && !bTerrain) bCulling = bDeferred = bPeer = true;
+  if (!bCulling && !bDeferred && !bLit && !bPeer && !bDefaults && !bTerrain && lBesidePeer == 0)
+    bCulling = bDeferred = bPeer = true;
   int lResult = 0;
   if (bCulling) vyke::RunCulling(lFrames);
   if (bDeferred) vyke::RunDeferred(lFrames, lTraces);
@@ -1275,5 +1357,6 @@ int main(int argc, char** argv) {
   if (bPeer) vyke::RunCubeField(true, lTraces);
   if (bDefaults) vyke::RunCubeField(false, lTraces);
   if (bTerrain) vyke::RunTerrain(lFrames, fAnisotropy);
+  if (lBesidePeer > 0 && vyke::RunBesidePeer(lBesidePeer, lTraces) != 0) lResult = 1;
   return lResult;
 }

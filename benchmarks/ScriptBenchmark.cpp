@@ -1,6 +1,12 @@
 // BM_RegisterScriptApi: the registration of the whole script API on a new script back end
 // ("register_us"), beside the creation of that back end's script engine in the same iteration
-// ("create_engine_us"). The run fails when the event database classes were not registered.
+// ("create_engine_us"). The run fails when the event database classes or the 111 enumerations
+// were not registered.
+//
+// BM_GlobalFunctionCall: one call of a registered global function "int BenchAdd(int, int)" from a
+// script loop of 1,000 calls ("script_call_ns", the loop's own cost included), beside the same
+// loop in C++ over a function the compiler may not inline ("plain_call_ns"). The run fails when
+// either sum is off.
 //
 // BM_EventQuery: one QueryExecute over 1,000 events of one owner and trigger with one to three
 // criteria each, where only the last event walked holds ("query_ns"), beside a plain C++ loop over
@@ -12,6 +18,10 @@
 // executed ("prepared_context_ns"), and a plain C++ call of a method doing the same work
 // ("plain_call_ns"), in batches of 100 each. The run fails when the script did not count every
 // call or the plain counter is off.
+//
+// BM_ScriptVectorMath: one script call running a loop of one million steps, each two cVector3f
+// operations (a product with a number, a sum) and one cMath_Vector3Dot call ("script_ms"), beside
+// the same loop in C++ on the engine's types ("cpp_ms"). The run fails when the two sums differ.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +33,8 @@
 
 #include <unistd.h>
 
+#include <angelscript.h>
+
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
@@ -33,6 +45,7 @@
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/Math.h"
 #include "engine/system/ScriptClassInfo.h"
 
 using namespace vyke;
@@ -54,7 +67,8 @@ void BM_RegisterScriptApi(benchmark::State& aState) {
     pScript->RegisterScriptApi(nullptr);
     fRegister += Seconds(start);
     aState.PauseTiming();
-    const bool bRegistered = FindScriptClassInfo("cEventDatabase") != nullptr && pScript->GetMessageBuffer().empty();
+    const bool bRegistered = FindScriptClassInfo("cEventDatabase") != nullptr && ScriptEnumList().size() == 111 &&
+                             pScript->GetMessageBuffer().empty();
     pScript.reset();
     aState.ResumeTiming();
     if (!bRegistered) {
@@ -68,6 +82,54 @@ void BM_RegisterScriptApi(benchmark::State& aState) {
   aState.counters["create_engine_us"] = fCreate / fIterations * 1e6;
 }
 BENCHMARK(BM_RegisterScriptApi)->Unit(benchmark::kMicrosecond);
+
+__attribute__((noinline)) int BenchAdd(int a, int b) { return a + b; }
+
+void BM_GlobalFunctionCall(benchmark::State& aState) {
+  ClearScriptApiRegistries();
+  constexpr int kCalls = 1000;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vyke-script-call-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "loop.vks";
+  std::ofstream(file) << "int Loop(int n) { int s = 0; for (int i = 0; i < n; ++i) s = BenchAdd(s, i); return s; }\n";
+  {
+    cLowLevelScriptAS lowLevel;
+    lowLevel.RegisterScriptApi(nullptr);
+    lowLevel.RegisterGlobalFunction("int BenchAdd(int a, int b)", ScriptFunction(&BenchAdd));
+    const tWString sPath = cString::To16Char(file.string());
+    std::unique_ptr<iScriptModule> pModule(lowLevel.CreateScriptModule("loop", sPath));
+    std::unique_ptr<iScriptContext> pContext(lowLevel.CreateScriptContext("bench"));
+    if (!pModule->CreateFromFile(sPath, nullptr, nullptr, false)) {
+      aState.SkipWithError("the loop script did not build");
+    } else {
+      const int lExpected = kCalls * (kCalls - 1) / 2;
+      double fScript = 0, fPlain = 0;
+      bool bSumsRight = true;
+      for (auto _ : aState) {
+        pContext->PrepareFunction(pModule.get(), "int Loop(int n)", -1);
+        pContext->SetArgInt(0, kCalls);
+        auto start = tClock::now();
+        pContext->Execute();
+        fScript += Seconds(start);
+        bSumsRight = bSumsRight && pContext->GetReturnInt() == lExpected;
+        start = tClock::now();
+        int lSum = 0;
+        for (int i = 0; i < kCalls; ++i) lSum = BenchAdd(lSum, i);
+        benchmark::DoNotOptimize(lSum);
+        fPlain += Seconds(start);
+        bSumsRight = bSumsRight && lSum == lExpected;
+      }
+      if (!bSumsRight) aState.SkipWithError("a sum is off");
+      const double fCalls = static_cast<double>(aState.iterations()) * kCalls;
+      aState.counters["script_call_ns"] = fScript / fCalls * 1e9;
+      aState.counters["plain_call_ns"] = fPlain / fCalls * 1e9;
+    }
+  }
+  std::filesystem::remove_all(folder);
+  ClearScriptApiRegistries();
+}
+BENCHMARK(BM_GlobalFunctionCall)->Unit(benchmark::kMicrosecond);
 
 struct cPlainCriterion {
   int mlFact;
@@ -214,6 +276,63 @@ void BM_ScriptCall(benchmark::State& aState) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ScriptCall)->Unit(benchmark::kNanosecond);
+
+__attribute__((noinline)) float VectorMathLoop(int alSteps) {
+  const cVector3f vStep(0.5f, 1.f, 2.f);
+  cVector3f vSum;
+  float fDots = 0;
+  for (int i = 0; i < alSteps; ++i) {
+    vSum = vSum * 0.999f + vStep;
+    fDots += cMath::Vector3Dot(vSum, vStep);
+  }
+  return fDots + vSum.x;
+}
+
+void BM_ScriptVectorMath(benchmark::State& aState) {
+  constexpr int kSteps = 1000000;
+  ClearScriptApiRegistries();
+  {
+    cLowLevelScriptAS lowLevel;
+    lowLevel.RegisterScriptApi(nullptr);
+    AngelScript::asIScriptEngine* pEngine = lowLevel.GetScriptEngine();
+    AngelScript::asIScriptModule* pModule = pEngine->GetModule("vector_math", AngelScript::asGM_ALWAYS_CREATE);
+    const char* pCode =
+        "float Run(int alSteps) {\n"
+        "  const cVector3f vStep(0.5f, 1, 2); cVector3f vSum; float fDots = 0;\n"
+        "  for (int i = 0; i < alSteps; ++i) { vSum = vSum * 0.999f + vStep; fDots += cMath_Vector3Dot(vSum, vStep); }\n"
+        "  return fDots + vSum.x;\n"
+        "}\n";
+    pModule->AddScriptSection("vector_math", pCode);
+    AngelScript::asIScriptContext* pContext = pEngine->CreateContext();
+    AngelScript::asIScriptFunction* pRun = pModule->Build() >= 0 ? pModule->GetFunctionByDecl("float Run(int)") : nullptr;
+    if (pRun == nullptr) {
+      aState.SkipWithError("the vector script did not build");
+    } else {
+      double fScript = 0, fCpp = 0;
+      float fScriptResult = 0, fCppResult = 0;
+      for (auto _ : aState) {
+        pContext->Prepare(pRun);
+        pContext->SetArgDWord(0, kSteps);
+        auto start = tClock::now();
+        pContext->Execute();
+        fScript += Seconds(start);
+        fScriptResult = pContext->GetReturnFloat();
+        start = tClock::now();
+        fCppResult = VectorMathLoop(kSteps);
+        fCpp += Seconds(start);
+        benchmark::DoNotOptimize(fCppResult);
+      }
+      if (fScriptResult != fCppResult) aState.SkipWithError("the script and the C++ loop summed differently");
+      const double fRuns = static_cast<double>(aState.iterations());
+      aState.counters["script_ms"] = fScript / fRuns * 1e3;
+      aState.counters["cpp_ms"] = fCpp / fRuns * 1e3;
+      aState.counters["script_over_cpp"] = fCpp > 0 ? fScript / fCpp : 0;
+    }
+    pContext->Release();
+  }
+  ClearScriptApiRegistries();
+}
+BENCHMARK(BM_ScriptVectorMath)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -56,6 +58,9 @@
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/system/SavedClassData.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/ImGui.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/HeightMapFuzzSupport.h"
@@ -477,6 +482,30 @@ void WriteSavedStateSeed() {
   WriteBytes(SeedPath("savedstate", "world.bin"), sBytes);
 }
 
+// An immediate-mode GUI's state: variables of every type, widget records, a fade, an
+// oscillation and timers.
+void WriteImGuiStateSeed() {
+  cImGui::RegisterSavedClasses();
+  cGui gui;
+  cGuiSet* pSet = gui.CreateSet("seed", nullptr);
+  cImGui* pImGui = gui.CreateImGui("seed", pSet);
+  pImGui->Begin(0.1f);
+  pImGui->SetStateInt("int", 3);
+  pImGui->SetStateColor("color", cColor(1, 0, 0, 1));
+  pImGui->DoToggleButton("toggle", u"", true, cVector3f(0, 0, 0), cVector2f(10, 10));
+  pImGui->FadeStateVector3f("vector", cVector3f(1, 2, 3), 1);
+  pImGui->FadeOscillateFloat("osc", 0, 1, 1);
+  pImGui->AddTimer("timer", 1);
+  pImGui->RepeatTimer("repeat", 0.5f);
+  pImGui->End();
+  cSavedClassData data("seed", "cImGui", 0, "");
+  pImGui->SaveToClassData(&data);
+  gui.DestroyImGui(pImGui);
+  std::string sBytes;
+  fuzz::EncodeSavedClassData(data, sBytes);
+  WriteBytes(SeedPath("imguistate", "imgui.bin"), sBytes);
+}
+
 // A map of two static objects in a combo and an entity, saved by the old format; the combo's
 // member list as its own seed.
 void WriteOldMapSeeds() {
@@ -663,6 +692,16 @@ void WriteScriptSeeds() {
   const std::string sInclude = "int Base() { return 1; }\n";
   WriteBytes(SeedPath("scriptsource", "main.vks"), sMain + std::string(1, '\0') + sInclude);
 
+  // The value-API target: three floats, two ints and a float, then two texts split by a zero.
+  const float vFloats[3] = {1.5f, -2.f, 3.f};
+  const int32_t vInts[2] = {2, -1};
+  const float fLast = 0.5f;
+  std::string sValues(24, '\0');
+  std::memcpy(sValues.data(), vFloats, sizeof(vFloats));
+  std::memcpy(sValues.data() + 12, vInts, sizeof(vInts));
+  std::memcpy(sValues.data() + 20, &fLast, sizeof(fLast));
+  WriteBytes(SeedPath("scriptvalueapi", "values.bin"), sValues + "1,2 3.5" + std::string(1, '\0') + "*a*b");
+
   const fs::path work = gRoot / "scriptbytecode-work";
   fs::create_directories(work / "script");
   WriteBytes(cSystem::Utf8ToWide((work / "script/main.vks").string()), sMain);
@@ -682,6 +721,14 @@ void WriteScriptSeeds() {
   }
   ClearScriptApiRegistries();
   fs::remove_all(work);
+}
+
+// Picks of the first registered functions with a few argument bytes each.
+void WriteScriptApiCallSeeds() {
+  for (int i = 0; i < 4; ++i) {
+    std::string sBytes = {static_cast<char>(i), 0, 5, 'a', 'b', 'c', 'd', 'e', 1, 0, 0, 0};
+    WriteBytes(SeedPath("scriptapi", "call" + std::to_string(i) + ".bin"), sBytes);
+  }
 }
 
 void WriteShaderCacheSeed() {
@@ -1117,6 +1164,7 @@ int main(int argc, char** argv) {
   WriteShapeBlobSeeds();
   WriteMapObjectsSeed();
   WriteSavedStateSeed();
+  WriteImGuiStateSeed();
   WriteConfigSeed();
   WriteOldMapSeeds();
   WriteFontSeed();
@@ -1138,6 +1186,7 @@ int main(int argc, char** argv) {
   WriteMapLoaderSeeds();
   WriteComboSeed();
   WriteScriptSeeds();
+  WriteScriptApiCallSeeds();
   WriteBytes(SeedPath("mapcache", "cache"), fuzz::MapCacheSeed());
   WriteBytes(SeedPath("maploaderold", "map"), fuzz::kMapLoaderOldMap);
   WriteBytes(SeedPath("preloadcache", "cache"),

@@ -7,6 +7,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -52,7 +53,14 @@ class cEdObjectNameRegistry {
   // it, in no order a cache could follow; a table of nodes costs several misses per question.
   // Its empty key is the empty name and its deleted key the name of one NUL unit, neither of
   // which is ever registered.
-  google::dense_hash_map<tWString, iEdObject*, std::hash<tWString>> mmapNames;
+  // Names are told apart by their bytes: the library's compare of wide strings goes one unit at
+  // a time, and every probe of the table compares.
+  struct tNameEqual {
+    bool operator()(const tWString& a, const tWString& b) const {
+      return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    }
+  };
+  google::dense_hash_map<tWString, iEdObject*, std::hash<tWString>, tNameEqual> mmapNames;
 
   // The numbers taken after each prefix and before each tail, as runs of consecutive numbers
   // (first to last), so the first free number after a start is found without walking the run of

@@ -231,4 +231,17 @@ enum eGpuBufferType {
   eGpuBufferType_LastEnum = 3,
 };
 
+enum ePrimitiveType {
+  ePrimitiveType_Tri = 0,
+  ePrimitiveType_Quad = 1,
+  ePrimitiveType_LastEnum = 3,
+};
+
+enum eParallaxQuality {
+  eParallaxQuality_Low = 0,
+  eParallaxQuality_Medium = 1,
+  eParallaxQuality_High = 2,
+  eParallaxQuality_LastEnum = 3,
+};
+
 }  // namespace vyke

@@ -118,4 +118,21 @@ enum eFontAlign {
   eFontAlign_LastEnum = 3,
 };
 
+// The depth layers of GUI windows, back to front.
+enum eGuiWindowZDest {
+  eGuiWindowZDest_Regular = 0,
+  eGuiWindowZDest_RegularOnTop = 1,
+  eGuiWindowZDest_MessageBox = 2,
+  eGuiWindowZDest_FilePicker = 3,
+  eGuiWindowZDest_ContextMenu = 4,
+  eGuiWindowZDest_LastEnum = 5,
+};
+
+enum eListBoxActionType {
+  eListBoxActionType_SingleSelect = 0,
+  eListBoxActionType_SingleDeselect = 1,
+  eListBoxActionType_Multiple = 2,
+  eListBoxActionType_LastEnum = 3,
+};
+
 }  // namespace vyke

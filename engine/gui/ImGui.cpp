@@ -27,6 +27,7 @@ cImGui::cImGui(const tString& asName, cGui* apGui, cGuiSet* apSet, cResources* a
     : mpGui(apGui), mpSet(apSet), mpResources(apResources), mpGraphics(apGraphics), msName(asName) {
   if (mpGui) mpBlankGfx = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, true);
   mDefaultMouse.SetFile("core_gui_mouse_pointer.tga");
+  RegisterSavedClasses();
 }
 
 cImGui::~cImGui() {
@@ -93,6 +94,8 @@ void cImGui::Begin(float afTimeStep) {
   mbFocusTakenThisFrame = false;
   if (mlMouseFocusLock > 0) --mlMouseFocusLock;
 
+  UpdateFadesAndTimersBegin();
+
   mvGfxObjects.clear();
   mvFontObjects.clear();
   mvClipAreas.clear();
@@ -117,6 +120,7 @@ void cImGui::Begin(float afTimeStep) {
 
 void cImGui::End() {
   mbFirstRun = false;
+  UpdateFadesAndTimersEnd();
 
   if (mbShowMouse && mbShowMouseAutomatically && !mbMouseDrawnThisFrame) {
     ResetModifiers();
@@ -163,7 +167,14 @@ int FloatTypeCount(eImGuiVar aType) {
   }
 }
 
-int RoundToNearestEven(float afX) { return static_cast<int>(std::nearbyint(afX)); }
+// Pool values may come from a save: values beyond the int range are clamped to it, NaN reads as 0.
+int RoundToNearestEven(float afX) {
+  if (!(afX == afX)) return 0;
+  const double fRounded = std::nearbyint(static_cast<double>(afX));
+  if (fRounded >= 2147483647.0) return 2147483647;
+  if (fRounded <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(fRounded);
+}
 
 }  // namespace
 
@@ -383,6 +394,9 @@ void cImGui::ClearStates() {
   mmapStateVars.clear();
   mbVarPoolFullLogged = false;
   mvLineStripVertices.clear();
+  mvFaders.clear();
+  mvOscillFaders.clear();
+  mvTimers.clear();
 }
 
 //////////////////////////////////////////////////////////////////////////

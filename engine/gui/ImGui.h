@@ -16,6 +16,7 @@
 #include "engine/gui/ImGuiTypes.h"
 #include "engine/gui/ImGuiWidgetData.h"
 #include "engine/scene/GuiSetRenderSource.h"
+#include "engine/system/Math.h"
 
 namespace vyke {
 
@@ -55,6 +56,16 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
   cImGui& operator=(const cImGui&) = delete;
 
   tString GetScriptableClassName() const override { return "cImGui"; }
+  // ---- Saving (ImGuiSave.cpp) ----
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  // Makes the context and its four record classes known to the save machinery; runs once.
+  static void RegisterSavedClasses();
+  // Saves the context into a fresh record of the class, or loads it from one, through the
+  // class information as the engine's save does.
+  void SaveToClassData(cSavedClassData* apData);
+  void LoadFromClassData(cSavedClassData* apData);
 
   // ---- Frame ----
   void Begin(float afTimeStep);
@@ -235,7 +246,160 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
   const std::vector<cImGuiFontObject>& GetFontObjects() const { return mvFontObjects; }
   const std::vector<cImGuiDrawEntry>& GetDrawEntries() const { return mvDrawEntries; }
 
+  // ---- Drawing primitives (ImGuiDraw.cpp) ----
+  void DrawAlignedGfx(const cImGuiGfx& aGfx, const cVector3f& avPos, eImGuiAlign aAlignment,
+                      const cVector2f& avSize = cVector2f(-1, -1), const cColor& aCol = cColor(1, 1, 1, 1),
+                      const cColor& aColTopLeft = cColor(1, 1, 1, 1), const cColor& aColTopRight = cColor(1, 1, 1, 1),
+                      const cColor& aColBotRight = cColor(1, 1, 1, 1), const cColor& aColBotLeft = cColor(1, 1, 1, 1));
+  void DrawFrame(const cImGuiFrameGfx& aGfx, const cVector3f& avPos, const cVector2f& avSize = cVector2f(-1, -1),
+                 const cColor& aCol = cColor(1, 1, 1, 1));
+  void DrawLine(const cVector2f& avStart, const cVector2f& avEnd, float afZ, float afThickness = 1.0f,
+                const cColor& aCol = cColor(1, 1, 1, 1), const cImGuiGfx& aGfx = cImGuiGfx());
+  void AddLineStripVertex(const cVector2f& avVertex) { mvLineStripVertices.push_back(avVertex); }
+  void DrawAndClearLineStrip(float afZ, float afThickness, const cColor& aCol = cColor(1, 1, 1, 1),
+                             const cImGuiGfx& aGfx = cImGuiGfx());
+  int GetLineStripVertexNum() const { return static_cast<int>(mvLineStripVertices.size()); }
+  // Tiles per UV axis a tiled DrawGfx queues at most; more become one quad with custom UVs.
+  static constexpr int kMaxGfxTilesPerAxis = 64;
+
+  // ---- Focus, hit tests and presses (ImGuiFocus.cpp) ----
+  cImGuiWidgetState* GetWidgetState(const tString& asName, bool abCreate);
+  void UpdateWidgetFocus(const tString& asName, const cVector3f& avPos, const cVector2f& avSize);
+  bool CheckMouseOver(const cVector3f& avPos, const cVector2f& avSize) const;
+  bool CheckCurrentWidgetBecamePressed(const tString& asName, bool abCheckConfirm, bool abCheckMouseLeft);
+  bool CheckCurrentWidgetIsPressed(const tString& asName, bool abCheckConfirm, bool abCheckMouseLeft);
+  void SetFocus(const tString& asWidgetName);
+  // The id of the widget name followed by the suffix of the state variable.
+  uint64_t GetStateVarId(const tString& asWidgetName, eImGuiStateVar aVar);
+
+  // ---- Fades and timers (ImGuiFade.cpp) ----
+  void FadeStateFloat(const tString& asVarName, float afGoalVal, float afTime, eEasing aType = eEasing_QuadInOut,
+                      bool abReplaceIfExist = true);
+  void FadeStateVector3f(const tString& asVarName, const cVector3f& avGoalVal, float afTime,
+                         eEasing aType = eEasing_QuadInOut, bool abReplaceIfExist = true);
+  void FadeStateColor(const tString& asVarName, const cColor& aGoalVal, float afTime,
+                      eEasing aType = eEasing_QuadInOut, bool abReplaceIfExist = true);
+  void StopFade(const tString& asVarName);
+  bool FadeOver(const tString& asVarName) const;
+  bool IsFading(const tString& asVarName) const;
+  float FadeOscillateFloat(const tString& asVarName, float afStart, float afGoal, float afTime,
+                           eEasing aType = eEasing_QuadInOut);
+  cVector3f FadeOscillateVector3f(const tString& asVarName, const cVector3f& avStart, const cVector3f& avGoal,
+                                  float afTime, eEasing aType = eEasing_QuadInOut);
+  cColor FadeOscillateColor(const tString& asVarName, const cColor& aStart, const cColor& aGoal, float afTime,
+                            eEasing aType = eEasing_QuadInOut);
+  void AddTimer(const tString& asName, float afTime);
+  bool RepeatTimer(const tString& asName, float afTime);
+  void StopTimer(const tString& asName);
+  bool TimerOver(const tString& asName) const;
+  bool TimerExists(const tString& asName) const;
+  const std::vector<cImGuiFade>& GetFades() const { return mvFaders; }
+  const std::vector<cImGuiFade>& GetOscillations() const { return mvOscillFaders; }
+  const std::vector<cImGuiTimer>& GetTimers() const { return mvTimers; }
+
+  // ---- Buttons and check boxes (ImGuiButton.cpp) ----
+  bool DoButton(const tString& asName, const tWString& asText, const cImGuiButtonData& aData,
+                const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+  bool DoButton(const tString& asName, const tWString& asText, const cVector3f& avPos = cVector3f(0, 0, 0),
+                const cVector2f& avSize = cVector2f(-1, -1));
+  bool DoRepeatButton(const tString& asName, const tWString& asText, const cImGuiButtonData& aData,
+                      const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+  bool DoRepeatButton(const tString& asName, const tWString& asText, const cVector3f& avPos = cVector3f(0, 0, 0),
+                      const cVector2f& avSize = cVector2f(-1, -1));
+  bool DoToggleButton(const tString& asName, const tWString& asText, bool abDefaultChecked,
+                      const cImGuiButtonData& aData, const cVector3f& avPos = cVector3f(0, 0, 0),
+                      const cVector2f& avSize = cVector2f(-1, -1));
+  bool DoToggleButton(const tString& asName, const tWString& asText, bool abDefaultChecked,
+                      const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+  bool DoCheckBox(const tString& asName, const tWString& asText, bool abDefaultChecked, const cImGuiCheckBoxData& aData,
+                  const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+  bool DoCheckBox(const tString& asName, const tWString& asText, bool abDefaultChecked,
+                  const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+  // The body of the three buttons and the multi-toggle cells; alChecked: toggle default 0 or 1,
+  // -1 for the selected multi-toggle cell, -2 for the others.
+  bool DoButtonBase(const tString& asName, const tWString& asText, const cImGuiButtonData& aData,
+                    const cVector3f& avPos, const cVector2f& avSize, bool abRepeat, bool abToggle, int alChecked);
+
+  // ---- Text (ImGuiText.cpp) ----
+  float GetFontLength(const cImGuiFont& aFont, float afSizeMul, const tWString& asText);
+  void GetFontWordWrapRows(const cImGuiFont& aFont, float afSizeMul, const tWString& asText, float afLineWidth,
+                           tWStringVec& avLines, std::vector<bool>* apRowEndedWithNewLine = nullptr);
+  const cVector2f& GetUsedFontSize(const cImGuiFont& aFont) const;
+  void DoLabel(const tWString& asText, const cImGuiLabelData& aData, const cVector3f& avPos = cVector3f(0, 0, 0),
+               const cVector2f& avSize = cVector2f(-1, -1), float afFontSizeMul = 1);
+  void DoLabel(const tWString& asText, const cVector3f& avPos = cVector3f(0, 0, 0),
+               const cVector2f& avSize = cVector2f(-1, -1), float afFontSizeMul = 1);
+  float DoTextFrame(const tWString& asText, const cVector2f& avEdgeSpacing, float afRowSpace, float afStartRowOffset,
+                    const cImGuiTextFrameData& aData, const cVector3f& avPos, const cVector2f& avSize);
+  float DoTextFrame(const tWString& asText, const cVector2f& avEdgeSpacing, float afRowSpace, float afStartRowOffset,
+                    const cVector3f& avPos, const cVector2f& avSize);
+
+  // ---- Sliders (ImGuiSlider.cpp) ----
+  float DoSliderHorizontal(const tString& asName, float afDefaultValue, float afMin, float afMax, float afStepSize,
+                           const cImGuiSliderData& aData, const cVector3f& avPos = cVector3f(0, 0, 0),
+                           const cVector2f& avSize = cVector2f(-1, -1));
+  float DoSliderHorizontal(const tString& asName, float afDefaultValue, float afMin, float afMax,
+                           float afStepSize = -1, const cVector3f& avPos = cVector3f(0, 0, 0),
+                           const cVector2f& avSize = cVector2f(-1, -1));
+  float DoSliderVertical(const tString& asName, float afDefaultValue, float afMin, float afMax, float afStepSize,
+                         const cImGuiSliderData& aData, const cVector3f& avPos = cVector3f(0, 0, 0),
+                         const cVector2f& avSize = cVector2f(-1, -1));
+  float DoSliderVertical(const tString& asName, float afDefaultValue, float afMin, float afMax, float afStepSize = -1,
+                         const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+
+  // ---- Item lists (ImGuiItemList.cpp) ----
+  void AddItemString(const tWString& asStr) { mvItemStrings.push_back(asStr); }
+  void AddItemStringList(const tWString& asStrList);
+  void AddItemGfx(const cImGuiGfx& aGfx) { mvItemGfx.push_back(aGfx); }
+  void ClearItems();
+  const tWStringVec& GetItemStrings() const { return mvItemStrings; }
+  const std::vector<cImGuiGfx>& GetItemGfx() const { return mvItemGfx; }
+  int DoMultiToggle(const tString& asName, int alDefaultSelectedItem, unsigned alColumnNum, const cVector2f& avSpacing,
+                    const cImGuiButtonData& aData, const cVector3f& avPos, const cVector2f& avSize);
+  int DoMultiToggle(const tString& asName, int alDefaultSelectedItem, unsigned alColumnNum, const cVector2f& avSpacing,
+                    const cVector3f& avPos, const cVector2f& avSize);
+  int DoMultiSelect(const tString& asName, int alDefaultSelectedItem, const cImGuiMultiSelectData& aData,
+                    const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+  int DoMultiSelect(const tString& asName, int alDefaultSelectedItem, const cVector3f& avPos = cVector3f(0, 0, 0),
+                    const cVector2f& avSize = cVector2f(-1, -1));
+
+  // ---- Frames, windows, gauges, images, the pointer (ImGuiPassive.cpp) ----
+  void DoFrame(const cImGuiFrameData& aData, const cVector3f& avPos = cVector3f(0, 0, 0),
+               const cVector2f& avSize = cVector2f(-1, -1));
+  void DoFrame(const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1));
+  void DoWindowStart(const tWString& asCaption, const cImGuiWindowData& aData,
+                     const cVector3f& avPos = cVector3f(0, 0, 0), const cVector2f& avSize = cVector2f(-1, -1),
+                     bool abClip = true);
+  void DoWindowStart(const tWString& asCaption, const cVector3f& avPos = cVector3f(0, 0, 0),
+                     const cVector2f& avSize = cVector2f(-1, -1), bool abClip = true);
+  void DoWindowEnd() { GroupEnd(); }
+  void DoGauge(const cImGuiGaugeData& aData, float afFillAmount, const cVector3f& avPos = cVector3f(0, 0, 0),
+               const cVector2f& avSize = cVector2f(-1, -1));
+  void DoGauge(float afFillAmount, const cVector3f& avPos = cVector3f(0, 0, 0),
+               const cVector2f& avSize = cVector2f(-1, -1));
+  void DoImage(const cImGuiGfx& aGfxImage, const cVector3f& avPos = cVector3f(0, 0, 0),
+               const cVector2f& avSize = cVector2f(-1, -1));
+  void DoMouse(const cImGuiGfx& aGfx, const cVector3f& avOffset = cVector3f(0, 0, 0),
+               const cVector2f& avSize = cVector2f(-1, -1));
+
  private:
+  void DrawGfxTiled(const cImGuiGfx& aGfx, const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol);
+  void DrawLineStrip(float afZ, float afThickness, const cColor& aCol, const cImGuiGfx& aGfx);
+  // The step of every fade, oscillation and timer in Begin, and the removals in End.
+  void UpdateFadesAndTimersBegin();
+  void UpdateFadesAndTimersEnd();
+  template <class T>
+  void FadeState(const tString& asVarName, const T& aGoal, float afTime, eEasing aType, bool abReplaceIfExist);
+  template <class T>
+  T FadeOscillate(const tString& asVarName, const T& aStart, const T& aGoal, float afTime, eEasing aType);
+  float DoSliderBase(const tString& asName, float afDefaultValue, float afMin, float afMax, float afStepSize,
+                     const cImGuiSliderData& aData, const cVector3f& avPos, const cVector2f& avSize,
+                     bool abHorizontal);
+  // The font height a widget text is centred with: the widget font's, or the default font's.
+  float GetUsedFontHeight(const cImGuiFont& aFont) const { return GetUsedFontSize(aFont).y; }
+  // Colour-multiplier alpha as an overlay colour.
+  cColor OverlayColor() const { return cColor(1, 1, 1, mModifiers.mColorMul.a); }
+
   // The variable of the id with the type, created when missing; null for id 0, another type or a
   // full pool.
   cImGuiWidgetStateVar* GetOrCreateVar(uint64_t alId, eImGuiVar aType, bool* apCreated = nullptr);
@@ -275,6 +439,11 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
   cImGuiClipArea mCurrentClipArea;
 
   std::vector<cVector2f> mvLineStripVertices;
+  tWStringVec mvItemStrings;
+  std::vector<cImGuiGfx> mvItemGfx;
+  std::vector<cImGuiFade> mvFaders;
+  std::vector<cImGuiFade> mvOscillFaders;
+  std::vector<cImGuiTimer> mvTimers;
 
   int mlCollisionCheckCount = 0;
   std::array<std::map<uint64_t, tString>, eImGuiHashTable_LastEnum> mvCollisionTables;

@@ -228,12 +228,17 @@ cVector2f cImGui::GetGfxSize(const cImGuiGfx& aGfx) {
 void cImGui::DrawGfx(const cImGuiGfx& aGfx, const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol,
                      const cColor& aColTopLeft, const cColor& aColTopRight, const cColor& aColBotRight,
                      const cColor& aColBotLeft) {
+  if (aGfx.mvUVMin.x != 0 || aGfx.mvUVMin.y != 0 || aGfx.mvUVMax.x != 1 || aGfx.mvUVMax.y != 1) {
+    DrawGfxTiled(aGfx, avPos, avSize, aCol);
+    return;
+  }
   cImGuiGfxObject object;
   object.mpElement = GetGfxElement(aGfx);
   if (object.mpElement && object.mpElement->GetAnimationNum() > 0) {
     if (cGuiGfxAnimation* pAnimation = object.mpElement->GetAnimation(0)) {
       pAnimation->SetFrameLength(aGfx.mfAnimationTime);
     }
+    object.mpElement->SetFrameBlending(aGfx.mbCrossfadeAnimation);
   }
   object.mvPos = avPos + aGfx.mvOffset;
   object.mvSize = avSize;

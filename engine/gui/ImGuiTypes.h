@@ -202,6 +202,7 @@ struct cImGuiDrawEntry {
 class cImGuiWidgetState : public iScriptableBaseClass {
  public:
   tString GetScriptableClassName() const override { return "cImGuiWidgetState"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
   bool mbInFocus = false;
   cVector3f mvPos = cVector3f(0, 0, 0);
@@ -212,9 +213,40 @@ class cImGuiWidgetState : public iScriptableBaseClass {
 class cImGuiWidgetStateVar : public iScriptableBaseClass {
  public:
   tString GetScriptableClassName() const override { return "cImGuiWidgetStateVar"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
   int8_t mlType = eImGuiVar_LastEnum;
   uint16_t mlPos = 0;
+};
+
+// A fade or an oscillation of one state variable along an easing curve.
+class cImGuiFade : public iScriptableBaseClass {
+ public:
+  tString GetScriptableClassName() const override { return "cImGuiFade"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+
+  uint64_t mlVarId = 0;
+  float mfT = 0;
+  float mfSpeed = 0;
+  bool mbUsed = false;
+  float mfDir = 0;
+  int32_t mVarType = eImGuiVar_Float;
+  // An eEasing value.
+  int32_t mType = 0;
+  float mfStartData[4] = {0, 0, 0, 0};
+  float mfEndData[4] = {0, 0, 0, 0};
+};
+
+// A named count-down.
+class cImGuiTimer : public iScriptableBaseClass {
+ public:
+  tString GetScriptableClassName() const override { return "cImGuiTimer"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+
+  uint64_t mlId = 0;
+  float mfTimeCount = 0;
+  bool mbRequiresUsage = false;
+  bool mbUsed = false;
 };
 
 }  // namespace vyke

@@ -6,6 +6,8 @@
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SurfaceData.h"
+#include "engine/physics/VerletParticle.h"
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/system/Math.h"
@@ -45,6 +47,13 @@ void iPhysicsBody::SetBuoyancyActive(bool abX) {
   mBuoyancy.mbActive = abX;
   mBuoyancy.mbNoPreviousVelocities = true;
   Enable();
+}
+
+cVector3f iPhysicsBody::GetVelocityAtPosition(const cVector3f& avPos) const {
+  cVector3f vArm = avPos - GetLocalPosition();
+  const cVector3f vCentre = GetMassCenter();
+  if (vCentre != cVector3f(0, 0, 0)) vArm -= cMath::MatrixMul3x3(GetLocalMatrix(), vCentre);
+  return GetLinearVelocity() + cMath::Vector3Cross(GetAngularVelocity(), vArm);
 }
 
 void iPhysicsBody::RemoveJoint(iPhysicsJoint* apJoint) {
@@ -120,8 +129,11 @@ void iPhysicsBody::UpdateAfterSimulate(float afTimeStep) {
       if (pWorld && pWorld->SoundEntityExists(mpScrapeSoundEntity, mlScrapeSoundEntityID))
         mpScrapeSoundEntity->FadeOut(kScrapeFadeSpeed);
       SetScrapeSoundEntity(nullptr);
+      mpScrapeBody = nullptr;
     }
   }
+
+  if (GetEnabled() && mpMaterial && mpMaterial->GetSurfaceData()) mpMaterial->GetSurfaceData()->UpdateRollEffect(this);
 }
 
 bool iPhysicsBody::IsStillActive() {
@@ -148,6 +160,9 @@ void iPhysicsBody::Destroy() {
       mpWorld->DestroyJoint(pJoint);
   }
   mvJoints.clear();
+  const std::vector<iVerletParticleContainer*> vContainers = mvAttachedContainers;
+  mvAttachedContainers.clear();
+  for (iVerletParticleContainer* pContainer : vContainers) pContainer->RemoveAttachedBody(this, false);
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
   if (pWorld && !mpWorld->IsBeingDestroyed()) {
     if (mpScrapeSoundEntity && pWorld->SoundEntityExists(mpScrapeSoundEntity, mlScrapeSoundEntityID))
@@ -158,6 +173,16 @@ void iPhysicsBody::Destroy() {
   SetScrapeSoundEntity(nullptr);
   SetRollSoundEntity(nullptr);
   DeleteLowLevel();
+}
+
+void iPhysicsBody::AddAttachedContainer(iVerletParticleContainer* apContainer) {
+  if (apContainer == nullptr) return;
+  if (std::find(mvAttachedContainers.begin(), mvAttachedContainers.end(), apContainer) == mvAttachedContainers.end())
+    mvAttachedContainers.push_back(apContainer);
+}
+
+void iPhysicsBody::RemoveAttachedContainer(iVerletParticleContainer* apContainer) {
+  std::erase(mvAttachedContainers, apContainer);
 }
 
 // ---- Saved state ----

@@ -8,17 +8,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Entity3D.h"
 #include "engine/system/Plane.h"
 
 namespace vyke {
 
 class cSoundEntity;
+class iCharacterBody;
 class iCollideShape;
 class iPhysicsJoint;
 class iPhysicsMaterial;
 class iPhysicsWorld;
 class iPhysicsBody;
+class iVerletParticleContainer;
 struct cPhysicsContactRecord;
 
 // Told of every contact of a body after the solver step; not owned by the body.
@@ -114,6 +117,12 @@ class iPhysicsBody : public iEntity3D {
   void SetScraping(bool abX) { mbScraping = abX; }
   bool GetScraping() const { return mbScraping; }
   int GetScrapeStopCountdown() const { return mlScrapeStopCountdown; }
+  // The body the scrape sound plays against; null when none plays.
+  iPhysicsBody* GetScrapeBody() const { return mpScrapeBody; }
+  void SetScrapeBody(iPhysicsBody* apBody) { mpScrapeBody = apBody; }
+  // The pose at the last scrape test: an unchanged pose means the body did not slide.
+  const cMatrixf& GetPreviousScrapeMatrix() const { return m_mtxPrevScrapeMatrix; }
+  void SetPreviousScrapeMatrix(const cMatrixf& a_mtx) { m_mtxPrevScrapeMatrix = a_mtx; }
   void SetResetVelocities(bool abX) { mbResetVelocities = abX; }
 
   // ---- Joints that have the body as parent or child, in creation order; not owned ----
@@ -122,9 +131,16 @@ class iPhysicsBody : public iEntity3D {
   int GetJointNum() const { return static_cast<int>(mvJoints.size()); }
   iPhysicsJoint* GetJoint(int alIdx) const { return mvJoints.empty() ? nullptr : mvJoints[alIdx]; }
 
+  // ---- Ropes attached to the body, not owned; a destroyed body detaches itself from them ----
+  void AddAttachedContainer(iVerletParticleContainer* apContainer);
+  void RemoveAttachedContainer(iVerletParticleContainer* apContainer);
+  const std::vector<iVerletParticleContainer*>& GetAttachedContainers() const { return mvAttachedContainers; }
+
   // Two bodies collide only when their flags share a bit.
   uint32_t GetCollideFlags() const { return mlCollideFlags; }
   void SetCollideFlags(uint32_t alFlags) { mlCollideFlags = alFlags; }
+  // Told after the collide flags or the collide switches changed; the back end may refilter.
+  virtual void OnCollideFlagsChanged() {}
   bool GetCollideRagDoll() const { return mbCollideRagDoll; }
   void SetCollideRagDoll(bool abX) { mbCollideRagDoll = abX; }
   int GetPushStrength() const { return mlPushStrength; }
@@ -146,7 +162,13 @@ class iPhysicsBody : public iEntity3D {
   void SetBlocksLight(bool abX) { mbBlocksLight = abX; }
   bool GetBlocksSound() const { return mbBlocksSound; }
   void SetBlocksSound(bool abX) { mbBlocksSound = abX; }
-  virtual bool IsCharacter() const { return false; }
+  // The body of a character body, which moves it itself; set by the character.
+  virtual bool IsCharacter() const { return mbIsCharacter; }
+  void SetIsCharacter(bool abX) { mbIsCharacter = abX; }
+  iCharacterBody* GetCharacterBody() const { return mpCharacterBody; }
+  void SetCharacterBody(iCharacterBody* apCharacter) { mpCharacterBody = apCharacter; }
+  // The velocity of the body's material at a world point, spin included.
+  cVector3f GetVelocityAtPosition(const cVector3f& avPos) const;
 
   // ---- Simulation settings the loaders give; the back end reads them ----
   virtual float GetAngularDamping() const { return mfAngularDamping; }
@@ -175,6 +197,14 @@ class iPhysicsBody : public iEntity3D {
   void SetUseSurfaceEffects(bool abX) { mbUseSurfaceEffects = abX; }
   bool GetGravityCanAttachCharacter() const { return mbGravityCanAttachCharacter; }
   void SetGravityCanAttachCharacter(bool abX) { mbGravityCanAttachCharacter = abX; }
+  // A character riding the body follows its rotation too, not only its movement.
+  bool GetGravityAttachmentRotation() const { return mbGravityAttachmentRotation; }
+  void SetGravityAttachmentRotation(bool abX) { mbGravityAttachmentRotation = abX; }
+  // A character leaving the body keeps the body's velocity at its feet, on these axes.
+  bool GetGravityAttachmentVelocity() const { return mbGravityAttachmentVelocity; }
+  void SetGravityAttachmentVelocity(bool abX) { mbGravityAttachmentVelocity = abX; }
+  eVelocityAxes GetGravityAttachmentVelocityAxes() const { return mGravityAttachmentVelocityAxes; }
+  void SetGravityAttachmentVelocityAxes(eVelocityAxes aX) { mGravityAttachmentVelocityAxes = aX; }
   // A material of the body's world.
   iPhysicsMaterial* GetMaterial() const { return mpMaterial; }
   virtual void SetMaterial(iPhysicsMaterial* apMaterial) { mpMaterial = apMaterial; }
@@ -203,10 +233,13 @@ class iPhysicsBody : public iEntity3D {
   bool mbInUpdateSet = false;
   bool mbScraping = false;
   int mlScrapeStopCountdown = 0;
+  iPhysicsBody* mpScrapeBody = nullptr;
+  cMatrixf m_mtxPrevScrapeMatrix = cMatrixf_Identity;
   bool mbResetVelocities = false;
   bool mbCollidedThisStep = false;
   std::vector<iPhysicsBodyCollideCallback*> mvCollideCallbacks;
   std::vector<iPhysicsJoint*> mvJoints;
+  std::vector<iVerletParticleContainer*> mvAttachedContainers;
   uint32_t mlCollideFlags = 0xFFFFFFFFu;
   bool mbCollideRagDoll = true;
   int mlPushStrength = 0;
@@ -226,10 +259,15 @@ class iPhysicsBody : public iEntity3D {
   float mfMaxAngularSpeed = 0;
   float mfMaxLinearSpeed = 0;
   bool mbContinuousCollision = true;
-  bool mbPushedByCharacterGravity = false;
+  bool mbPushedByCharacterGravity = true;
   bool mbVolatile = false;
   bool mbUseSurfaceEffects = true;
-  bool mbGravityCanAttachCharacter = false;
+  bool mbGravityCanAttachCharacter = true;
+  bool mbGravityAttachmentRotation = true;
+  bool mbGravityAttachmentVelocity = true;
+  eVelocityAxes mGravityAttachmentVelocityAxes = eVelocityAxes_XYZ;
+  bool mbIsCharacter = false;
+  iCharacterBody* mpCharacterBody = nullptr;
   iPhysicsMaterial* mpMaterial = nullptr;
   bool mbRagDoll = false;
   cSoundEntity* mpScrapeSoundEntity = nullptr;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
+#include "engine/sound/Sound.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/sound/SoundHandler.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -87,11 +92,13 @@ bool iPhysicsJoint::UpdateAfterSimulate() {
 
   if (mbMinLimitHit) {
     if (!mbLimitLatch && mpCallback) mpCallback->OnMinLimit(this);
+    OnLimitControllers(ePhysicsControllerEnd_OnMin);
     PlayLimitSound(msMinLimitSound, mfMinLimitMinSpeed);
     mbMinLimitHit = false;
   }
   if (mbMaxLimitHit) {
     if (!mbLimitLatch && mpCallback) mpCallback->OnMaxLimit(this);
+    OnLimitControllers(ePhysicsControllerEnd_OnMax);
     PlayLimitSound(msMaxLimitSound, mfMaxLimitMinSpeed);
     mbMaxLimitHit = false;
   }
@@ -102,6 +109,8 @@ bool iPhysicsJoint::UpdateAfterSimulate() {
 void iPhysicsJoint::UpdateMoveSound() {
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
   if (pWorld == nullptr || msMoveSound.empty()) return;
+  cSound* pSound = pWorld->GetSound();
+  if (pSound && pSound->GetSoundHandler() && pSound->GetSoundHandler()->GetSilent()) return;
 
   cVector3f vVel = mMoveSpeedType == ePhysicsJointSpeed_Linear ? mpChild->GetLinearVelocity()
                                                                : mpChild->GetAngularVelocity();
@@ -136,10 +145,40 @@ void iPhysicsJoint::UpdateMoveSound() {
     return;
   }
   mlMoveSoundStartCount = 0;
-  cSoundEntity* pSound = pWorld->CreateSoundEntity("MoveSound", msMoveSound, true);
-  if (pSound == nullptr) return;
-  SetMoveSoundEntity(pSound);
-  pSound->SetPosition(mvPivotPoint);
+  cSoundEntity* pEntity = pWorld->CreateSoundEntity("MoveSound", msMoveSound, true);
+  if (pEntity == nullptr) return;
+  SetMoveSoundEntity(pEntity);
+  pEntity->SetScriptableIsSaved(false);
+  pEntity->SetPosition(mvPivotPoint);
+}
+
+void iPhysicsJoint::AddController(iPhysicsController* apController) {
+  if (apController) mmapControllers[apController->GetName()] = apController;
+}
+
+void iPhysicsJoint::RemoveController(iPhysicsController* apController) {
+  std::erase_if(mmapControllers, [apController](const auto& aEntry) { return aEntry.second == apController; });
+}
+
+iPhysicsController* iPhysicsJoint::GetController(const tString& asName) const {
+  auto it = mmapControllers.find(asName);
+  return it == mmapControllers.end() ? nullptr : it->second;
+}
+
+void iPhysicsJoint::OnLimitControllers(int alEndType) {
+  // Gather first: switching one on may be seen by a later one in the same table.
+  std::vector<iPhysicsController*> vEnding;
+  for (const auto& entry : mmapControllers)
+    if (entry.second->IsActive() && entry.second->GetEndType() == alEndType) vEnding.push_back(entry.second);
+  for (iPhysicsController* pController : vEnding) {
+    pController->SetActive(false);
+    iPhysicsController* pNext = GetController(pController->GetNextController());
+    if (pNext)
+      pNext->SetActive(true);
+    else
+      Warning("Controller '%s' does not exist in joint '%s'\n",
+              pController->GetNextController().c_str(), msName.c_str());
+  }
 }
 
 void iPhysicsJoint::PlayLimitSound(const tString& asSound, float afMinSpeed) {
@@ -149,7 +188,10 @@ void iPhysicsJoint::PlayLimitSound(const tString& asSound, float afMinSpeed) {
     if (mpParent) vVel -= mpParent->GetLinearVelocity();
     if (vVel.Length() >= afMinSpeed && !mbLimitLatch) {
       cSoundEntity* pSound = pWorld->CreateSoundEntity("LimitSound", asSound, true);
-      if (pSound) pSound->SetPosition(mpChild->GetLocalMatrix().GetTranslation());
+      if (pSound) {
+        pSound->SetScriptableIsSaved(false);
+        pSound->SetPosition(mpChild->GetLocalMatrix().GetTranslation());
+      }
     }
   }
   mbLimitLatch = true;
@@ -161,9 +203,112 @@ bool iPhysicsJoint::CheckBreakage() {
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
   if (!msBreakSound.empty() && pWorld) {
     cSoundEntity* pSound = pWorld->CreateSoundEntity("BreakSound", msBreakSound, true);
-    if (pSound) pSound->SetPosition(mvPivotPoint);
+    if (pSound) {
+      pSound->SetScriptableIsSaved(false);
+      pSound->SetPosition(mvPivotPoint);
+    }
   }
   return true;
+}
+
+// ---- Saved state ----
+
+void iPhysicsJoint::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  const tString sClass = GetScriptableClassName();
+  const char* pBase = reinterpret_cast<const char*>(static_cast<const iScriptableBaseClass*>(this));
+  auto add = [&](const char* asName, const void* apMember, size_t alSize, int alType) {
+    const size_t lOffset = static_cast<size_t>(static_cast<const char*>(apMember) - pBase);
+    alstMemberVars.emplace_back(sClass, asName, alLevel, lOffset, alSize, alType);
+  };
+  add("msName", &msName, sizeof(tString), eSavedVarType_String);
+  add("mID", &mID, sizeof(tID), eSavedVarType_ID);
+  add("m_mtxParentBodySetup", &m_mtxParentBodySetup, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("m_mtxChildBodySetup", &m_mtxChildBodySetup, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("mvPinDir", &mvPinDir, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvPivotPoint", &mvPivotPoint, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvStartPivotPoint", &mvStartPivotPoint, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvLocalPivot", &mvLocalPivot, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvLocalPinDir", &mvLocalPinDir, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mvStartPinDir", &mvStartPinDir, sizeof(cVector3f), eSavedVarType_Vector3f);
+  add("mbStickyMinLimit", &mbStickyMinLimit, sizeof(bool), eSavedVarType_Bool);
+  add("mbStickyMaxLimit", &mbStickyMaxLimit, sizeof(bool), eSavedVarType_Bool);
+  add("m_mtxPrevChild", &m_mtxPrevChild, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("m_mtxPrevParent", &m_mtxPrevParent, sizeof(cMatrixf), eSavedVarType_Matrixf);
+  add("mfMinMoveSpeed", &mfMinMoveSpeed, sizeof(float), eSavedVarType_Float);
+  add("mbBreakable", &mbBreakable, sizeof(bool), eSavedVarType_Bool);
+  add("mfBreakForce", &mfBreakForce, sizeof(float), eSavedVarType_Float);
+  add("mbBroken", &mbBroken, sizeof(bool), eSavedVarType_Bool);
+  add("mbLimitAutoSleep", &mbLimitAutoSleep, sizeof(bool), eSavedVarType_Bool);
+  add("mfLimitAutoSleepDist", &mfLimitAutoSleepDist, sizeof(float), eSavedVarType_Float);
+  add("mlLimitAutoSleepNumSteps", &mlLimitAutoSleepNumSteps, sizeof(int), eSavedVarType_Int32);
+  add("mlLimitStepCount", &mlLimitStepCount, sizeof(int), eSavedVarType_Int32);
+}
+
+void iPhysicsJoint::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                       int alLevel) {
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  OnScriptableVarsSavedOrLoaded(false);
+}
+
+void iPhysicsJoint::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                       int alLevel) {
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  OnScriptableVarsSavedOrLoaded(true);
+}
+
+// The kinds keep the joint's members one level down and their limits as named floats, applied
+// through their setters so that the back end hears of them.
+void iPhysicsJointBall::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iPhysicsJoint::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+}
+void iPhysicsJointBall::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                           int alLevel) {
+  iPhysicsJoint::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  SaveVarFloat(apData, "MaxConeAngle", mfMaxConeAngle);
+  SaveVarFloat(apData, "MaxTwistAngle", mfMaxTwistAngle);
+}
+void iPhysicsJointBall::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                           int alLevel) {
+  iPhysicsJoint::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  SetConeLimits(LoadVarFloat(apData, "MaxConeAngle"), LoadVarFloat(apData, "MaxTwistAngle"));
+}
+
+void iPhysicsJointHinge::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iPhysicsJoint::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+}
+void iPhysicsJointHinge::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                            int alLevel) {
+  iPhysicsJoint::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  SaveVarFloat(apData, "MaxAngle", GetMaxAngle());
+  SaveVarFloat(apData, "MinAngle", GetMinAngle());
+}
+void iPhysicsJointHinge::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                            int alLevel) {
+  iPhysicsJoint::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  SetMaxAngle(LoadVarFloat(apData, "MaxAngle"));
+  SetMinAngle(LoadVarFloat(apData, "MinAngle"));
+}
+
+void iPhysicsJointSlider::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iPhysicsJoint::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+}
+void iPhysicsJointSlider::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                             int alLevel) {
+  iPhysicsJoint::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+  SaveVarFloat(apData, "MaxDistance", GetMaxDistance());
+  SaveVarFloat(apData, "MinDistance", GetMinDistance());
+}
+void iPhysicsJointSlider::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                             int alLevel) {
+  iPhysicsJoint::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  SetMaxDistance(LoadVarFloat(apData, "MaxDistance"));
+  SetMinDistance(LoadVarFloat(apData, "MinDistance"));
 }
 
 }  // namespace vyke

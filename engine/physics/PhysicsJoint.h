@@ -9,14 +9,18 @@
 // their limits; the back end implements the solver side. Main thread, except the limit-hit flags
 // and CheckLimitAutoSleep, which the back end sets from inside the solver step.
 
+#include <map>
+
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
 class cSoundEntity;
 class iPhysicsBody;
+class iPhysicsController;
 class iPhysicsJoint;
 class iPhysicsWorld;
 
@@ -41,7 +45,7 @@ class iPhysicsJointCallback {
   virtual void OnMaxLimit(iPhysicsJoint* apJoint) = 0;
 };
 
-class iPhysicsJoint {
+class iPhysicsJoint : public iScriptableBaseClass {
  public:
   // The pivot and pin in world space; the parent may be null (fixed to the world), the child not.
   // The joint enters the joint arrays of both bodies.
@@ -50,6 +54,13 @@ class iPhysicsJoint {
   virtual ~iPhysicsJoint();
   iPhysicsJoint(const iPhysicsJoint&) = delete;
   iPhysicsJoint& operator=(const iPhysicsJoint&) = delete;
+
+  // ---- Saved state: the pose at creation, pivot and pin, sticky limits, the move-sound poses,
+  // breaking and the limit auto-sleep; the kinds add their limits as two named floats ----
+  tString GetScriptableClassName() const override { return "iPhysicsJoint"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
   // ---- The solver side ----
   virtual void SetCollideBodies(bool abX) = 0;
@@ -132,6 +143,13 @@ class iPhysicsJoint {
   }
   iPhysicsJointCallback* GetCallback() const { return mpCallback; }
 
+  // ---- Controllers that run the joint in sequence, by name; owned by the world ----
+  // A name already taken is replaced.
+  void AddController(iPhysicsController* apController);
+  void RemoveController(iPhysicsController* apController);
+  // Null for an unknown name.
+  iPhysicsController* GetController(const tString& asName) const;
+
   // ---- The step ----
   // Set by the back end during the solver step; handled after it.
   void SetMinLimitHit() { mbMinLimitHit = true; }
@@ -163,6 +181,9 @@ class iPhysicsJoint {
 
  private:
   void PlayLimitSound(const tString& asSound, float afMinSpeed);
+  // At a limit: the active controllers ending there hand over to their next ones.
+  void OnLimitControllers(int alEndType);
+  std::map<tString, iPhysicsController*> mmapControllers;
   void UpdateMoveSound();
 
   ePhysicsJointType mType;
@@ -211,6 +232,10 @@ class iPhysicsJointBall : public iPhysicsJoint {
   iPhysicsJointBall(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
                     iPhysicsBody* apChild, iPhysicsWorld* apWorld = nullptr)
       : iPhysicsJoint(ePhysicsJointType_Ball, asName, avPivot, avPin, apParent, apChild, apWorld) {}
+  tString GetScriptableClassName() const override { return "iPhysicsJointBall"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   virtual void SetConeLimits(float afMaxConeAngle, float afMaxTwistAngle) {
     mfMaxConeAngle = afMaxConeAngle;
     mfMaxTwistAngle = afMaxTwistAngle;
@@ -230,6 +255,10 @@ class iPhysicsJointHinge : public iPhysicsJoint {
   iPhysicsJointHinge(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
                      iPhysicsBody* apChild, iPhysicsWorld* apWorld = nullptr)
       : iPhysicsJoint(ePhysicsJointType_Hinge, asName, avPivot, avPin, apParent, apChild, apWorld) {}
+  tString GetScriptableClassName() const override { return "iPhysicsJointHinge"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   virtual void SetMaxAngle(float afAngle) { mfMaxAngle = afAngle; }
   virtual void SetMinAngle(float afAngle) { mfMinAngle = afAngle; }
   virtual float GetMaxAngle() const { return mfMaxAngle; }
@@ -246,6 +275,10 @@ class iPhysicsJointSlider : public iPhysicsJoint {
   iPhysicsJointSlider(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
                       iPhysicsBody* apChild, iPhysicsWorld* apWorld = nullptr)
       : iPhysicsJoint(ePhysicsJointType_Slider, asName, avPivot, avPin, apParent, apChild, apWorld) {}
+  tString GetScriptableClassName() const override { return "iPhysicsJointSlider"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   virtual void SetMaxDistance(float afX) { mfMaxDistance = afX; }
   virtual void SetMinDistance(float afX) { mfMinDistance = afX; }
   virtual float GetMaxDistance() const { return mfMaxDistance; }

@@ -10,8 +10,10 @@ void iPhysicsMaterial::CopySettingsFrom(iPhysicsMaterial* apOther) {
   mSoftnessMode = apOther->GetSoftnessCombMode();
   mFrictionMode = apOther->GetFrictionCombMode();
   mpSurfaceData = apOther->GetSurfaceData();
-  mfElasticity = apOther->GetElasticity();
-  mElasticityMode = apOther->GetElasticityCombMode();
+  if (mpReferences[1] == nullptr) {
+    mfElasticity = apOther->GetElasticity();
+    mElasticityMode = apOther->GetElasticityCombMode();
+  }
   OnChanged();
 }
 

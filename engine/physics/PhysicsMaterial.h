@@ -20,7 +20,7 @@ enum ePhysicsMaterialCombMode {
 
 class iPhysicsMaterial {
  public:
-  iPhysicsMaterial(const tString& asName, int alId) : msName(asName), mlId(alId) {}
+  iPhysicsMaterial(const tString& asName, int alId) : msName(asName), mlId(alId), mpReferences{this, nullptr} {}
   virtual ~iPhysicsMaterial() = default;
   iPhysicsMaterial(const iPhysicsMaterial&) = delete;
   iPhysicsMaterial& operator=(const iPhysicsMaterial&) = delete;
@@ -43,8 +43,12 @@ class iPhysicsMaterial {
   // Stored only: the pair values pick it up at the next change of another setting.
   void SetSoftnessCombMode(ePhysicsMaterialCombMode aMode) { mSoftnessMode = aMode; }
   ePhysicsMaterialCombMode GetSoftnessCombMode() const { return mSoftnessMode; }
-  // Frictions, softness, its mode, the friction mode and the surface data, then elasticity and its mode.
+  // Frictions, softness, its mode, the friction mode and the surface data, then elasticity and its
+  // mode while the second reference is null.
   void CopySettingsFrom(iPhysicsMaterial* apOther);
+  // Materials that follow this one's settings: the first is the material itself, the second
+  // none. A surface data that sets the material up has every other one copy it.
+  iPhysicsMaterial* GetReference(int alIdx) const { return alIdx == 0 || alIdx == 1 ? mpReferences[alIdx] : nullptr; }
 
   cSurfaceData* GetSurfaceData() const { return mpSurfaceData; }
   void SetSurfaceData(cSurfaceData* apData) { mpSurfaceData = apData; }
@@ -58,6 +62,7 @@ class iPhysicsMaterial {
  private:
   tString msName;
   int mlId;
+  iPhysicsMaterial* mpReferences[2];
   bool mbPreloaded = false;
   cSurfaceData* mpSurfaceData = nullptr;
   ePhysicsMaterialCombMode mFrictionMode = ePhysicsMaterialCombMode_Average;

@@ -3,18 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/CharacterBodyJob.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsController.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsQueuedQueries.h"
 #include "engine/physics/PhysicsRayCallback.h"
+#include "engine/system/JobManager.h"
+#include "engine/physics/PhysicsRope.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
 
-iPhysicsWorld::iPhysicsWorld() : mBodyIDs(2, nullptr), mJointIDs(2, nullptr) {}
+iPhysicsWorld::iPhysicsWorld()
+    : mpQueuedQueries(std::make_unique<cPhysicsQueuedQueries>(this)),
+      mBodyIDs(2, nullptr),
+      mJointIDs(2, nullptr),
+      mCharacterBodyIDs(2, nullptr) {}
 
 iPhysicsWorld::~iPhysicsWorld() = default;
 
@@ -170,6 +180,7 @@ void iPhysicsWorld::DestroyStaticBodies(iPhysicsBody* apKeep) {
 
 void iPhysicsWorld::DestroyDynamicObjects() {
   while (!mlstJoints.empty()) DestroyJoint(mlstJoints.front());
+  DestroyCharacterBodies(true);
   for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
     iPhysicsBody* pBody = *it;
     if (!pBody->IsStatic()) {
@@ -183,6 +194,14 @@ void iPhysicsWorld::DestroyDynamicObjects() {
 }
 
 void iPhysicsWorld::DestroyAll() {
+  DestroyCharacterBodies(false);
+  // Ropes detach from their bodies as they go, so they go first.
+  for (iPhysicsController* pController : mlstControllers) delete pController;
+  mlstControllers.clear();
+  for (iPhysicsRope* pRope : mlstRopes) delete pRope;
+  mlstRopes.clear();
+  for (iPhysicsCloth* pCloth : mlstCloths) delete pCloth;
+  mlstCloths.clear();
   const tPhysicsBodyList lstBodies = mlstBodies;
   mlstBodies.clear();
   for (iPhysicsBody* pBody : lstBodies) {
@@ -202,6 +221,45 @@ void iPhysicsWorld::DestroyAll() {
   mvMaterials.clear();
   mBodyIDs.Clear();
   mJointIDs.Clear();
+  mCharacterBodyIDs.Clear();
+  ClearQueuedQueries();
+}
+
+// ---- Ropes, cloth and controllers ----
+
+void iPhysicsWorld::DestroyRope(iPhysicsRope* apRope) {
+  auto it = std::find(mlstRopes.begin(), mlstRopes.end(), apRope);
+  if (it == mlstRopes.end()) return;
+  mlstRopes.erase(it);
+  delete apRope;
+}
+
+void iPhysicsWorld::DestroyCloth(iPhysicsCloth* apCloth) {
+  auto it = std::find(mlstCloths.begin(), mlstCloths.end(), apCloth);
+  if (it == mlstCloths.end()) return;
+  mlstCloths.erase(it);
+  delete apCloth;
+}
+
+void iPhysicsWorld::DestroyController(iPhysicsController* apController) {
+  auto it = std::find(mlstControllers.begin(), mlstControllers.end(), apController);
+  if (it == mlstControllers.end()) return;
+  mlstControllers.erase(it);
+  for (iPhysicsJoint* pJoint : mlstJoints) pJoint->RemoveController(apController);
+  delete apController;
+}
+
+bool iPhysicsWorld::CheckClothArgs(const tString& asName, const cVector2f& avSize, int alDimension) const {
+  if (alDimension < 2 || alDimension > kMaxClothDimension) {
+    Error(eLogLabel_Physics, "Cloth '%s' needs 2 to %d particles a side, not %d\n", asName.c_str(),
+          kMaxClothDimension, alDimension);
+    return false;
+  }
+  if (!std::isfinite(avSize.x) || !std::isfinite(avSize.y)) {
+    Error(eLogLabel_Physics, "Cloth '%s' has no finite size\n", asName.c_str());
+    return false;
+  }
+  return true;
 }
 
 // ---- The step ----
@@ -214,9 +272,17 @@ void iPhysicsWorld::AddBodyToUpdateSet(iPhysicsBody* apBody) {
 }
 
 void iPhysicsWorld::PostUpdate(float afTimeStep) {
+  for (iPhysicsController* pController : mlstControllers) pController->Update(afTimeStep);
+  for (iPhysicsRope* pRope : mlstRopes)
+    if (pRope->GetActive()) pRope->Update(afTimeStep);
+  for (iPhysicsCloth* pCloth : mlstCloths)
+    if (pCloth->GetActive()) pCloth->Update(afTimeStep);
+
   // The set changes while the bodies update (static moves add, the solver adds): walk copies.
   std::vector<iPhysicsBody*> vBodies(msetUpdateBodies.begin(), msetUpdateBodies.end());
   for (iPhysicsBody* pBody : vBodies) pBody->UpdateBeforeSimulate(afTimeStep);
+
+  UpdateCharacterBodies(afTimeStep);
 
   vBodies.assign(msetUpdateBodies.begin(), msetUpdateBodies.end());
   for (iPhysicsBody* pBody : vBodies) {
@@ -244,6 +310,32 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
 
   RunQueuedQueries();
 }
+
+// ---- Queued queries ----
+
+void iPhysicsWorld::SetWorld(cWorld* apWorld, cJobManager* apJobManager) {
+  mpWorld = apWorld;
+  mpJobManager = apJobManager;
+  if (apJobManager) mpQueuedQueries->CreateJobs(4 * (static_cast<int>(apJobManager->GetWorkerCount()) + 1));
+}
+
+int iPhysicsWorld::GetJobSlotCount() const { return mpQueuedQueries->GetJobSlotCount(); }
+
+bool iPhysicsWorld::QueueAABBQuery(std::unique_ptr<cPhysicsAABBQuery> apQuery) {
+  return mpQueuedQueries->Queue(std::move(apQuery));
+}
+
+bool iPhysicsWorld::QueueRayQuery(std::unique_ptr<cPhysicsRayQuery> apQuery) {
+  return mpQueuedQueries->Queue(std::move(apQuery));
+}
+
+bool iPhysicsWorld::QueueWorldCollisionQuery(std::unique_ptr<cPhysicsWorldCollisionQuery> apQuery) {
+  return mpQueuedQueries->Queue(std::move(apQuery));
+}
+
+void iPhysicsWorld::RunQueuedQueries() { mpQueuedQueries->Run(mpJobManager); }
+
+void iPhysicsWorld::ClearQueuedQueries() { mpQueuedQueries->Clear(); }
 
 // ---- Queries ----
 

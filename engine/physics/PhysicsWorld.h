@@ -21,9 +21,15 @@
 namespace vyke {
 
 class cBinaryBuffer;
+class cCharacterBodyJob;
 class cCollideData;
+class cPhysicsQueuedQueries;
+struct cPhysicsAABBQuery;
+struct cPhysicsRayQuery;
+struct cPhysicsWorldCollisionQuery;
 class cHeightMap;
 class cJobManager;
+class iCharacterBody;
 class iCollideShape;
 class iPhysicsRayCallback;
 class iPhysicsWorldCollisionCallback;
@@ -35,9 +41,18 @@ class iPhysicsJointHinge;
 class iPhysicsJointSlider;
 class iPhysicsMaterial;
 class iVertexBuffer;
+class iPhysicsRope;
+class iPhysicsCloth;
+class iPhysicsController;
+class iLowLevelGraphics;
+class cFrustum;
 
 using tPhysicsBodyList = std::list<iPhysicsBody*>;
+using tPhysicsRopeList = std::list<iPhysicsRope*>;
+using tPhysicsClothList = std::list<iPhysicsCloth*>;
+using tPhysicsControllerList = std::list<iPhysicsController*>;
 using tPhysicsJointList = std::list<iPhysicsJoint*>;
+using tCharacterBodyList = std::list<iCharacterBody*>;
 using cPhysicsBodyIterator = cSTLIterator<iPhysicsBody*, tPhysicsBodyList>;
 using cPhysicsJointIterator = cSTLIterator<iPhysicsJoint*, tPhysicsJointList>;
 
@@ -61,7 +76,7 @@ class iPhysicsWorld {
   int GetMaterialNum() const { return static_cast<int>(mvMaterials.size()); }
 
   // ---- The step ----
-  // Before-step updates, the update set's clean-up, the solver step, the joints of moving
+  // The controllers, the active ropes and cloths, then the before-step updates, the update set's clean-up, the solver step, the joints of moving
   // bodies and the after-step updates; then the queued queries.
   virtual void PostUpdate(float afTimeStep);
   // One solver step; a world without a solver does nothing.
@@ -87,13 +102,21 @@ class iPhysicsWorld {
                                 iPhysicsWorldCollisionCallback* apCallback, bool abCollideCharacter,
                                 int alMinPushStrength, int alCollideFlags, int alThreadIdx);
 
-  // Links the physics world to its scene world, whose job manager it then uses.
-  virtual void SetWorld(cWorld* apWorld, cJobManager* apJobManager) {
-    mpWorld = apWorld;
-    mpJobManager = apJobManager;
-  }
+  // Links the physics world to its scene world, whose job manager it then uses; the first job
+  // manager sets the job slot count, 4 x (its workers + 1).
+  virtual void SetWorld(cWorld* apWorld, cJobManager* apJobManager);
   cWorld* GetWorld() const { return mpWorld; }
   cJobManager* GetJobManager() const { return mpJobManager; }
+  // The jobs of each kind a batch is split over; 0 before a job manager was given.
+  int GetJobSlotCount() const;
+
+  // ---- Queued queries: run together as jobs by RunQueuedQueries ----
+  // Refused, with an error and false, without a callback (or shape), or with rays that don't
+  // match their ends and groups.
+  bool QueueAABBQuery(std::unique_ptr<cPhysicsAABBQuery> apQuery);
+  bool QueueRayQuery(std::unique_ptr<cPhysicsRayQuery> apQuery);
+  bool QueueWorldCollisionQuery(std::unique_ptr<cPhysicsWorldCollisionQuery> apQuery);
+  cPhysicsQueuedQueries* GetQueuedQueries() const { return mpQueuedQueries.get(); }
 
   // The object with that identifier; null when it is stale or was never given.
   virtual iPhysicsBody* GetPhysicsBodyFromID(const tID& aID) const;
@@ -192,6 +215,58 @@ class iPhysicsWorld {
     return nullptr;
   }
 
+  // ---- Character bodies, owned by the world (engine/physics/PhysicsWorldCharacters.cpp) ----
+  // A world without a solver makes none (null).
+  virtual iCharacterBody* CreateCharacterBody(const tString& asName, const cVector3f& avSize) {
+    (void)asName, (void)avSize;
+    return nullptr;
+  }
+  // Removes its id and deletes it; one this world doesn't hold is logged and left alone.
+  void DestroyCharacterBody(iCharacterBody* apCharacter);
+  iCharacterBody* GetCharacterBodyFromID(const tID& aID) const;
+  // The first of that name, else null.
+  iCharacterBody* GetCharacterBody(const tString& asName) const;
+  const tCharacterBodyList& GetCharacterBodies() const { return mlstCharacterBodies; }
+  // ---- Ropes, cloth and controllers, owned by the world and stepped first in PostUpdate ----
+  // A rope of one segment from the start to the end position.
+  virtual iPhysicsRope* CreateRope(const tString& asName, const cVector3f& avStartPos, const cVector3f& avEndPos) {
+    (void)asName, (void)avStartPos, (void)avEndPos;
+    return nullptr;
+  }
+  // An alDimension x alDimension sheet of the size (x, z); null, logged, for a dimension below 2
+  // or above kMaxClothDimension.
+  virtual iPhysicsCloth* CreateCloth(const tString& asName, const cVector3f& avStartPos, const cVector2f& avSize,
+                                     int alDimension) {
+    (void)asName, (void)avStartPos, (void)avSize, (void)alDimension;
+    return nullptr;
+  }
+  virtual iPhysicsController* CreateController(const tString& asName) {
+    (void)asName;
+    return nullptr;
+  }
+  // Deletes it; one that is not the world's is left alone.
+  void DestroyRope(iPhysicsRope* apRope);
+  void DestroyCloth(iPhysicsCloth* apCloth);
+  void DestroyController(iPhysicsController* apController);
+  const tPhysicsRopeList& GetRopes() const { return mlstRopes; }
+  const tPhysicsClothList& GetCloths() const { return mlstCloths; }
+  const tPhysicsControllerList& GetControllers() const { return mlstControllers; }
+  static constexpr int kMaxClothDimension = 512;
+  // The longest solver step; ropes and cloth size their impulses by it.
+  virtual float GetMaxTimeStep() const { return 1.0f / 60.0f; }
+
+  // ---- Debug drawing through the graphics' immediate batch; a world without shapes draws nothing ----
+  // The shapes of the active bodies near and inside the frustum shaded, the outlines of those
+  // touching its near plane, then the contact points; abClear clears the frame first.
+  virtual void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, cFrustum* apFrustum, bool abClear) {
+    (void)apLowLevel, (void)apFrustum, (void)abClear;
+  }
+  // One shape at the transform in the colour.
+  virtual void RenderShapeDebugGeometry(iCollideShape* apShape, const cMatrixf& a_mtxTransform,
+                                        iLowLevelGraphics* apLowLevel, const cColor& aColor) {
+    (void)apShape, (void)a_mtxTransform, (void)apLowLevel, (void)aColor;
+  }
+
   // Gives a loaded body or joint its stored id (space, inner, location); nothing happens when
   // it has it already or the id is refused.
   void SetBodyID(iPhysicsBody* apBody, uint32_t alSpace, uint32_t alInner, uint32_t alLocation);
@@ -207,8 +282,12 @@ class iPhysicsWorld {
   virtual void DestroyStaticBodies(iPhysicsBody* apKeep);
   // Destroys every joint and every body that is not static.
   virtual void DestroyDynamicObjects();
-  // Runs the queued ray casts and box queries as jobs; once per variable update.
-  virtual void RunQueuedQueries() {}
+  // Runs everything queued so far as jobs on the job manager, waits, then hands each result to
+  // its callback on this thread; nothing without a job manager. Once per step and per variable
+  // update.
+  virtual void RunQueuedQueries();
+  // Frees every queued record and those of a run in progress, without calling back.
+  void ClearQueuedQueries();
 
   // Set once the scene world is compiled: new bodies, joints and character bodies then
   // register in the script space.
@@ -228,6 +307,19 @@ class iPhysicsWorld {
   // Enters a material the back end made under its name (first one wins) and its id.
   void AddMaterial(iPhysicsMaterial* apMaterial);
   void AddShape(iCollideShape* apShape) { mlstShapes.push_back(apShape); }
+  // Enters a new character into the list and gives it a new id.
+  void AddCharacterBody(iCharacterBody* apCharacter);
+  // Update of every active character as jobs of the job manager (on this thread without one),
+  // then PostSimulationUpdate of each on this thread; part of PostUpdate, before the solver.
+  void UpdateCharacterBodies(float afTimeStep);
+  // Deletes every character; with abRemoveIDs their ids are freed first.
+  void DestroyCharacterBodies(bool abRemoveIDs);
+  // Enter what a back end's factory made; the world then owns it.
+  void AddRope(iPhysicsRope* apRope) { mlstRopes.push_back(apRope); }
+  void AddCloth(iPhysicsCloth* apCloth) { mlstCloths.push_back(apCloth); }
+  void AddController(iPhysicsController* apController) { mlstControllers.push_back(apController); }
+  // Checks the arguments of CreateCloth; logs and answers false when they are refused.
+  bool CheckClothArgs(const tString& asName, const cVector2f& avSize, int alDimension) const;
   // Everything the world holds, in the order the back end's destructor needs.
   void DestroyAll();
   void SetBeingDestroyed() { mbBeingDestroyed = true; }
@@ -235,6 +327,9 @@ class iPhysicsWorld {
   tPhysicsBodyList mlstBodies;
   tPhysicsJointList mlstJoints;
   std::list<iCollideShape*> mlstShapes;
+  tPhysicsRopeList mlstRopes;
+  tPhysicsClothList mlstCloths;
+  tPhysicsControllerList mlstControllers;
   cVector3f mvGravity = cVector3f(0, -9.81f, 0);
 
   // Frees the object's id; logged when it has none here.
@@ -246,12 +341,19 @@ class iPhysicsWorld {
 
   cWorld* mpWorld = nullptr;
   cJobManager* mpJobManager = nullptr;
+  std::unique_ptr<cPhysicsQueuedQueries> mpQueuedQueries;
   bool mbCompiled = false;
   bool mbBeingDestroyed = false;
   std::map<tString, iPhysicsMaterial*> mmapMaterials;
   std::vector<std::unique_ptr<iPhysicsMaterial>> mvMaterials;
   cIDManager mBodyIDs;
   cIDManager mJointIDs;
+  tCharacterBodyList mlstCharacterBodies;
+  cIDManager mCharacterBodyIDs;
+  // The character step's job slots (4 per thread of the job manager) and their shares.
+  std::vector<std::unique_ptr<cCharacterBodyJob>> mvCharacterBodyJobs;
+  std::vector<int> mvCharacterBodyShares;
+  std::vector<iCharacterBody*> mvActiveCharacterBodies;
   // Guards msetUpdateBodies against bodies the solver's threads add.
   std::mutex mUpdateSetMutex;
   std::set<iPhysicsBody*> msetUpdateBodies;

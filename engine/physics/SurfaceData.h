@@ -1,23 +1,32 @@
 #pragma once
 
 // cSurfaceData: one kind of surface from the surface-data file: its contact values, which make
-// or update the physics material of its name in a world, and the names of its step, scrape,
-// roll, impact and hit effects. Owned by the physics module; the materials made from it point
-// back to it.
+// or update the physics material of its name in a world, and the effects of its contacts:
+// impact sounds and particle systems chosen by speed, the scrape sound of a sliding body and the
+// roll sound of a rolling one. Owned by the physics module; the materials made from it point
+// back to it. The effects run on the thread that steps the physics world, after the solver; the
+// sound entities they start belong to the body's scene world and are never saved.
 
 #include <vector>
 
 #include "engine/physics/PhysicsMaterial.h"
+#include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
 class cPhysics;
 class cResources;
+class iPhysicsBody;
 class iPhysicsWorld;
 
 // A sound and particle system started by an impact or hit of at least mfMinSpeed.
 struct cSurfaceImpactData {
+  float GetMinSpeed() const { return mfMinSpeed; }
+  const tString& GetSoundName() const { return msSoundName; }
+  const tString& GetPSName() const { return msPSName; }
+  int GetPSPrio() const { return mlPSPrio; }
+
   float mfMinSpeed = 1;
   tString msSoundName;
   tString msPSName;
@@ -34,6 +43,30 @@ class cSurfaceData {
   iPhysicsMaterial* ToMaterial(iPhysicsWorld* apWorld);
   // Nothing to load ahead in this build.
   void PreloadData() {}
+  int GetPriority() const { return mlPriority; }
+  const tString& GetStepType() const { return msStepType; }
+
+  // ---- Impact and hit entries, in file order (highest minimum speed first) ----
+  // The index must lie within the entries.
+  const cSurfaceImpactData* GetImpactData(int alIdx) const { return &mvImpacts[static_cast<size_t>(alIdx)]; }
+  int GetImpactDataNum() const { return static_cast<int>(mvImpacts.size()); }
+  const cSurfaceImpactData* GetHitData(int alIdx) const { return &mvHits[static_cast<size_t>(alIdx)]; }
+  int GetHitDataNum() const { return static_cast<int>(mvHits.size()); }
+  // The first entry, in file order, whose minimum speed is at most afSpeed; null when none.
+  const cSurfaceImpactData* GetImpactDataFromSpeed(float afSpeed) const;
+  const cSurfaceImpactData* GetHitDataFromSpeed(float afSpeed) const;
+
+  // ---- Effects of the contacts of a step; nothing without the body's scene world ----
+  // An impact sound, within the physics module's limit of recent impacts.
+  void CreateImpactEffect(float afSpeed, const cVector3f& avPos, int alContacts, iPhysicsBody* apBody);
+  // Starts, feeds or stops the body's scrape sound; one scrape partner at a time.
+  void CreateScrapeEffect(float afSpeed, const cVector3f& avPos, int alContacts, iPhysicsBody* apBody,
+                          iPhysicsBody* apOtherBody);
+  // The particle system of this surface's or the other's impact entry, the higher priority.
+  void CreateImpactParticleSystem(float afSpeed, const cVector3f& avPos, int alContacts, cSurfaceData* apOther,
+                                  iPhysicsWorld* apWorld);
+  // Starts, feeds or stops the body's roll sound from its spin about the roll axes.
+  void UpdateRollEffect(iPhysicsBody* apBody);
 
   float mfSoftness = 0.1f;
   float mfElasticity = 0.5f;

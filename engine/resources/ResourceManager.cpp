@@ -1,6 +1,7 @@
 #include "engine/resources/ResourceManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/resources/FileSearcher.h"
@@ -10,6 +11,14 @@
 #include "engine/system/System.h"
 
 namespace vyke {
+
+namespace {
+// The library compares wide strings one unit at a time; equality is a compare of bytes. Asked
+// for every resource request, with paths a hundred units long.
+bool SamePath(const tWString& a, const tWString& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+}  // namespace
 
 iResourceManager::iResourceManager(cFileSearcher* apFileSearcher, iLowLevelResources* apLowLevelResources,
                                    iLowLevelSystem* apLowLevelSystem, bool abThreadSafe)
@@ -40,7 +49,7 @@ iResourceBase* iResourceManager::FindLoadedResource(const tString& asName, tWStr
   LockSet();
   const auto found = m_mapFoundByName.find(asName);
   if (found != m_mapFoundByName.end() && found->second.mlChange == lChange &&
-      found->second.mpResource->GetFullPath() == found->second.msFullPath) {
+      SamePath(found->second.mpResource->GetFullPath(), found->second.msFullPath)) {
     iResourceBase* pResource = found->second.mpResource;
     if (apMatchScore) *apMatchScore = found->second.mlMatchScore;
     UnlockSet();
@@ -72,7 +81,7 @@ iResourceBase* iResourceManager::FindLoadedResourceByFullPath(const tWString& as
   LockSet();
   auto range = m_mapResources.equal_range(lKey);
   for (auto it = range.first; it != range.second; ++it) {
-    if (it->second->GetFullPath() == asFullPath) {
+    if (SamePath(it->second->GetFullPath(), asFullPath)) {
       pFound = it->second;
       break;
     }
@@ -89,7 +98,7 @@ bool iResourceManager::AddResource(iResourceBase* apResource, bool abAddToSet) {
     if (mpMutex) {
       auto range = m_mapResources.equal_range(lKey);
       for (auto it = range.first; it != range.second; ++it) {
-        if (it->second->GetFullPath() == apResource->GetFullPath()) {
+        if (SamePath(it->second->GetFullPath(), apResource->GetFullPath())) {
           UnlockSet();
           return false;
         }

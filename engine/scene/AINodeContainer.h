@@ -14,6 +14,13 @@
 
 namespace vyke {
 
+// What a free-path test between two points skips: a bit set.
+enum eAIFreePathFlag {
+  eAIFreePathFlag_SkipStatic = 1,
+  eAIFreePathFlag_SkipDynamic = 2,
+  eAIFreePathFlag_SkipVolatile = 4,
+};
+
 class cAINode {
  public:
   cAINode(const tString& asName, int alID, const cVector3f& avPosition)

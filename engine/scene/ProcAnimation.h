@@ -21,6 +21,7 @@ enum eProcAnimType : int32_t {
   eProcAnimType_Translate = 0,
   eProcAnimType_Rotate = 1,
   eProcAnimType_Scale = 2,
+  eProcAnimType_LastEnum = 3,
 };
 
 class cProcAnimationEntity : public iScriptableBaseClass {

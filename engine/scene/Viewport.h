@@ -23,6 +23,7 @@ class iRenderer;
 enum eViewportMessage {
   eViewportMessage_OnPreWorldDraw = 0,
   eViewportMessage_OnPostWorldDraw = 1,
+  eViewportMessage_LastEnum = 2,
 };
 
 // Told around the drawing of a viewport's world.

@@ -88,6 +88,13 @@ enum eWorldContainerType {
   eWorldContainerType_LastEnum
 };
 
+// Which objects a query looks at, by how they may change: a bit set.
+enum eObjectVariabilityFlag {
+  eObjectVariabilityFlag_Static = 1,
+  eObjectVariabilityFlag_Dynamic = 2,
+  eObjectVariabilityFlag_All = 3,
+};
+
 using tLightList = std::list<iLight*>;
 using tLightMaskBoxList = std::list<cLightMaskBox*>;
 using tBillboardGroupList = std::list<cBillboardGroup*>;
@@ -417,6 +424,7 @@ class cWorld : public iScriptableBaseClass {
   cScene* GetScene() const { return mpScene; }
   // The resources the world loads its objects through.
   cResources* GetResources() const { return mpResources; }
+  cSound* GetSound() const { return mpSound; }
 
   // ---- Physics ----
   // With abAutoDelete the physics module destroys the physics world with the entities.

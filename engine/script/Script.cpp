@@ -3,6 +3,7 @@
 #include "engine/script/LowLevelScript.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
+#include "engine/script/ScriptModuleFunctions.h"
 #include "engine/script/ScriptObject.h"
 #include "engine/script/ScriptVar.h"
 #include "engine/system/LowLevelSystem.h"
@@ -52,7 +53,9 @@ cScript::cScript(iLowLevelScript* apLowLevelScript, cGraphics* apGraphics, cReso
 cScript::~cScript() {
   Log("Exiting Script Module\n");
   Log("--------------------------------------------------------\n");
+  if (GetScriptModuleOfScripts() == this) SetScriptModuleOfScripts(nullptr);
   mvObjects.clear();
+  mvRemovedDuringCalls.clear();
   mvContextPools.clear();
   // What the registration recorded goes with the module; a later engine registers anew.
   ClearScriptApiRegistries();
@@ -64,6 +67,8 @@ cScript::~cScript() {
 }
 
 void cScript::Init(cEngine* apEngine) {
+  // The script module's script functions act on the module whose registration runs.
+  SetScriptModuleOfScripts(this);
   if (mpLowLevelScript) mpLowLevelScript->RegisterScriptApi(apEngine);
 }
 
@@ -127,8 +132,19 @@ bool cScript::RemoveScriptObject(iScriptObject* apObject) {
   cMutexLock lock(mpRegistryMutex.get());
   for (auto it = mvObjects.begin(); it != mvObjects.end(); ++it) {
     if (it->second.get() != apObject) continue;
+    std::unique_ptr<iScriptObject> pObject = std::move(it->second);
     mvObjects.erase(it);
+    // Removed by a script that a call runs (the lock keeps other threads out while calls run):
+    // the object may be the one running or one still to be called, so it goes after the call.
+    if (mlCallDepth > 0) mvRemovedDuringCalls.push_back(std::move(pObject));
     return true;
+  }
+  return false;
+}
+
+bool cScript::IsRemovedDuringCalls(const iScriptObject* apObject) const {
+  for (const auto& pObject : mvRemovedDuringCalls) {
+    if (pObject.get() == apObject) return true;
   }
   return false;
 }
@@ -186,19 +202,27 @@ bool cScript::CallOn(iScriptObject* apObject, const tString& asDecl) {
 }
 
 bool cScript::RunGlobalFunc(const tString& asObjectName, const tString& asClassName, const tString& asFuncName) {
+  // The registry stays locked until the calls are done, so no other thread deletes an object
+  // between its look-up and its call; nested calls from the running scripts lock it again.
+  cMutexLock lock(mpRegistryMutex.get());
+  ++mlCallDepth;
+  const bool bRan = RunGlobalFuncLocked(asObjectName, asClassName, asFuncName);
+  if (--mlCallDepth == 0) mvRemovedDuringCalls.clear();
+  return bRan;
+}
+
+bool cScript::RunGlobalFuncLocked(const tString& asObjectName, const tString& asClassName,
+                                  const tString& asFuncName) {
   const tString sDecl = "void " + asFuncName + "()";
   const int lCaller = GetCallerContextId();
 
   if (asObjectName.find('*') == tString::npos) {
     iScriptObject* pObject = nullptr;
-    {
-      cMutexLock lock(mpRegistryMutex.get());
-      const uint32_t lHash = cString::GetHash(asObjectName);
-      for (const auto& entry : mvObjects) {
-        if (entry.first == lHash && IsContextIdVisible(lCaller, entry.second->GetContextId()) &&
-            entry.second->GetName() == asObjectName) {
-          pObject = entry.second.get();
-        }
+    const uint32_t lHash = cString::GetHash(asObjectName);
+    for (const auto& entry : mvObjects) {
+      if (entry.first == lHash && IsContextIdVisible(lCaller, entry.second->GetContextId()) &&
+          entry.second->GetName() == asObjectName) {
+        pObject = entry.second.get();
       }
     }
     if (pObject == nullptr) {
@@ -224,18 +248,15 @@ bool cScript::RunGlobalFunc(const tString& asObjectName, const tString& asClassN
   }
   const bool bLeadingStar = asObjectName[0] == '*';
   std::vector<iScriptObject*> vMatches;
-  {
-    cMutexLock lock(mpRegistryMutex.get());
-    for (const auto& entry : mvObjects) {
-      iScriptObject* pObject = entry.second.get();
-      if (!IsContextIdVisible(lCaller, pObject->GetContextId()) || !ClassMatches(pObject, asClassName)) continue;
-      bool bMatch = true;
-      for (const tString& sPiece : vPieces) {
-        const size_t lPos = pObject->GetName().find(sPiece);
-        if (lPos == tString::npos || (!bLeadingStar && lPos != 0)) bMatch = false;
-      }
-      if (bMatch) vMatches.push_back(pObject);
+  for (const auto& entry : mvObjects) {
+    iScriptObject* pObject = entry.second.get();
+    if (!IsContextIdVisible(lCaller, pObject->GetContextId()) || !ClassMatches(pObject, asClassName)) continue;
+    bool bMatch = true;
+    for (const tString& sPiece : vPieces) {
+      const size_t lPos = pObject->GetName().find(sPiece);
+      if (lPos == tString::npos || (!bLeadingStar && lPos != 0)) bMatch = false;
     }
+    if (bMatch) vMatches.push_back(pObject);
   }
   if (vMatches.empty()) {
     Error("Could not find script any objects using '%s' of class '%s' for calling global func '%s'\n",
@@ -243,7 +264,11 @@ bool cScript::RunGlobalFunc(const tString& asObjectName, const tString& asClassN
     return false;
   }
   bool bAnyRan = false;
-  for (iScriptObject* pObject : vMatches) bAnyRan = CallOn(pObject, sDecl) || bAnyRan;
+  for (iScriptObject* pObject : vMatches) {
+    // An earlier call of the list removed it.
+    if (IsRemovedDuringCalls(pObject)) continue;
+    bAnyRan = CallOn(pObject, sDecl) || bAnyRan;
+  }
   return bAnyRan;
 }
 

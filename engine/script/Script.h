@@ -64,14 +64,16 @@ class cScript : public iUpdateable {
 
   // Calls "void F()" on the named object, or, when the name holds "*", on every visible object
   // whose name has the pattern's pieces. With a class name only objects of that class, or of a
-  // class that implements it or derives from it. False when nothing ran.
+  // class that implements it or derives from it. False when nothing ran. Holds the registry
+  // mutex while the calls run.
   bool RunGlobalFunc(const tString& asObjectName, const tString& asClassName, const tString& asFuncName);
   bool IsContextIdVisible(int alCallerContextId, int alObjectContextId) const;
 
   // ---- Filling the registry, the active context ids and the preload queue ----
   // Takes ownership of the object.
   void AddScriptObject(iScriptObject* apObject);
-  // Deletes the registered object; false when it is not registered.
+  // Deletes the registered object (once RunGlobalFunc is done, when a call it runs removes it);
+  // false when it is not registered.
   bool RemoveScriptObject(iScriptObject* apObject);
   void AddActiveContextId(int alId);
   void RemoveActiveContextId(int alId);
@@ -82,6 +84,8 @@ class cScript : public iUpdateable {
   bool ClassMatches(iScriptObject* apObject, const tString& asClassName) const;
   int GetCallerContextId() const;
   bool CallOn(iScriptObject* apObject, const tString& asDecl);
+  bool RunGlobalFuncLocked(const tString& asObjectName, const tString& asClassName, const tString& asFuncName);
+  bool IsRemovedDuringCalls(const iScriptObject* apObject) const;
 
   iLowLevelScript* mpLowLevelScript;
   cGraphics* mpGraphics;
@@ -98,6 +102,10 @@ class cScript : public iUpdateable {
   std::vector<std::vector<std::unique_ptr<iScriptContext>>> mvContextPools;
   // In registry order, each with the hash of its name.
   std::vector<std::pair<uint32_t, std::unique_ptr<iScriptObject>>> mvObjects;
+  // RunGlobalFunc calls running on this module, and the objects their scripts removed, deleted
+  // when the outermost call ends; both guarded by the registry mutex, as mvObjects is.
+  int mlCallDepth = 0;
+  std::vector<std::unique_ptr<iScriptObject>> mvRemovedDuringCalls;
   std::set<int> msetActiveContextIds;
   std::unordered_multimap<uint32_t, std::unique_ptr<cScriptVar>> mmapGlobalVars;
   tStringVec mvGlobalArgs;

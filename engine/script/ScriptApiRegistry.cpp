@@ -48,7 +48,26 @@ std::vector<cScriptGlobalRecord>& ScriptGlobalPropertyList() {
   return gvProperties;
 }
 
+tStringVec& ScriptRegistrationManifest() {
+  static tStringVec gvManifest;
+  return gvManifest;
+}
+
+void AddScriptManifestLine(const tString& asLine) {
+  tString sLine;
+  sLine.reserve(asLine.size());
+  for (char c : asLine) {
+    if (c == '\t') {
+      sLine += "\\t";
+    } else {
+      sLine += c;
+    }
+  }
+  ScriptRegistrationManifest().push_back(std::move(sLine));
+}
+
 void ClearScriptApiRegistries() {
+  ScriptRegistrationManifest().clear();
   InterfaceTable().clear();
   ScriptEnumList().clear();
   ScriptGlobalFunctionList().clear();

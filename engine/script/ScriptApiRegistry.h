@@ -31,6 +31,11 @@ std::vector<cScriptEnumEntry>& ScriptEnumList();
 cScriptEnumEntry* FindScriptEnum(const tString& asName);
 std::vector<cScriptGlobalRecord>& ScriptGlobalFunctionList();
 std::vector<cScriptGlobalRecord>& ScriptGlobalPropertyList();
+// Every registration the back end accepted, one line each in order ("module enums",
+// "enum eKey", "enumvalue eKey eKey_A 44", "function void cSystem_Sleep(uint alMilliSecs)", ...);
+// a tab inside a declaration is written as the two characters "\t".
+tStringVec& ScriptRegistrationManifest();
+void AddScriptManifestLine(const tString& asLine);
 // Empties every registry, the class information included.
 void ClearScriptApiRegistries();
 

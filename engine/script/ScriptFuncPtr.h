@@ -66,6 +66,36 @@ enum eScriptObjFlag : uint32_t {
                             eScriptObj_AppClassAssignment | eScriptObj_AppClassCopyConstructor,
 };
 
+// The native-class flags of a C++ type, worked out from its traits as the scripting library's own
+// helper does. A value type registers eScriptObj_Value (and eScriptObj_POD where it is plain
+// data) with these, plus eScriptObj_AppClassAllFloats or eScriptObj_AppClassAllInts when every
+// member is a float or an integer: the native calls pass and return it by those flags.
+template <class T>
+constexpr uint32_t ScriptTypeTraits() {
+  if constexpr (std::is_floating_point_v<T>) {
+    return eScriptObj_AppFloat;
+  } else if constexpr (std::is_integral_v<T> || std::is_pointer_v<T> || std::is_enum_v<T>) {
+    return eScriptObj_AppPrimitive;
+  } else if constexpr (std::is_class_v<T>) {
+    uint32_t lFlags = eScriptObj_AppClass;
+    if (std::is_default_constructible_v<T> && !std::is_trivially_default_constructible_v<T>) {
+      lFlags |= eScriptObj_AppClassConstructor;
+    }
+    if (std::is_destructible_v<T> && !std::is_trivially_destructible_v<T>) lFlags |= eScriptObj_AppClassDestructor;
+    if (std::is_copy_assignable_v<T> && !std::is_trivially_copy_assignable_v<T>) {
+      lFlags |= eScriptObj_AppClassAssignment;
+    }
+    if (std::is_copy_constructible_v<T> && !std::is_trivially_copy_constructible_v<T>) {
+      lFlags |= eScriptObj_AppClassCopyConstructor;
+    }
+    return lFlags;
+  } else if constexpr (std::is_array_v<T>) {
+    return eScriptObj_AppArray;
+  } else {
+    return 0;
+  }
+}
+
 enum class eScriptBehaviour { Factory, Construct, Destruct, AddRef, Release };
 
 enum class eScriptCallConv { CDecl, CDeclObjLast, CDeclObjFirst, ThisCall };

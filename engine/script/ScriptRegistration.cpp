@@ -294,6 +294,33 @@ tString AddFunctionPrefix(const tString& asDecl, const tString& asPrefix) {
   return sResult;
 }
 
+namespace {
+tScriptExceptionHandler& ExceptionHandler() {
+  static tScriptExceptionHandler gpHandler = nullptr;
+  return gpHandler;
+}
+}  // namespace
+
+void SetScriptExceptionHandler(tScriptExceptionHandler apHandler) { ExceptionHandler() = apHandler; }
+
+void RaiseScriptException(const char* apText) {
+  if (ExceptionHandler() != nullptr) {
+    ExceptionHandler()(apText);
+  } else {
+    Error(eLogLabel_Script, "Script exception outside a script: %s\n", apText);
+  }
+}
+
+namespace {
+cScriptArrayFuncs& ArrayFuncs() {
+  static cScriptArrayFuncs gFuncs;
+  return gFuncs;
+}
+}  // namespace
+
+void SetScriptArrayFuncs(const cScriptArrayFuncs& aFuncs) { ArrayFuncs() = aFuncs; }
+const cScriptArrayFuncs& GetScriptArrayFuncs() { return ArrayFuncs(); }
+
 iLowLevelScript* GetCurrentScriptRegistration() { return State().mpLowLevel; }
 cScriptClassInfo* GetCurrentScriptClassInfo() { return State().mpClassInfo; }
 const tString& GetCurrentScriptTypeName() { return State().msTypeName; }

@@ -41,6 +41,21 @@ void RegisterGlobalProperty(const tString& asDecl, void* apAddress);
 // gives "void cSystem_Log(...)"); the return type and arguments are kept.
 tString AddFunctionPrefix(const tString& asDecl, const tString& asPrefix);
 
+// Stops the running script with an exception of that text; the back end installs the handler.
+using tScriptExceptionHandler = void (*)(const char* apText);
+void SetScriptExceptionHandler(tScriptExceptionHandler apHandler);
+void RaiseScriptException(const char* apText);
+
+// The back end's script arrays, for functions that take "array<T> &in/&inout" as a void pointer.
+struct cScriptArrayFuncs {
+  uint32_t (*mpGetSize)(const void* apArray) = nullptr;
+  void (*mpResize)(void* apArray, uint32_t alSize) = nullptr;
+  void* (*mpAt)(void* apArray, uint32_t alIdx) = nullptr;
+};
+void SetScriptArrayFuncs(const cScriptArrayFuncs& aFuncs);
+// Null members until the back end has installed them.
+const cScriptArrayFuncs& GetScriptArrayFuncs();
+
 // The current registration state, for the back end and tests.
 iLowLevelScript* GetCurrentScriptRegistration();
 cScriptClassInfo* GetCurrentScriptClassInfo();

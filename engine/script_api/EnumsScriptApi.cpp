@@ -1,53 +1,34 @@
-#include "engine/script/Event.h"
 #include "engine/script/LowLevelScript.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/script_api/ScriptEnumRegistration.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
-namespace {
-struct cEnumValue {
-  const char* mpName;
-  int mlValue;
-};
-
-template <size_t N>
-void RegisterEnumWithValues(iLowLevelScript* apLowLevelScript, const char* apName, const cEnumValue (&avValues)[N]) {
-  if (!apLowLevelScript->RegisterEnum(apName)) return;
-  for (const cEnumValue& value : avValues) apLowLevelScript->RegisterEnumValue(apName, value.mpName, value.mlValue);
+void RegisterScriptEnum(const char* apName, std::initializer_list<cScriptEnumValue> avValues) {
+  iLowLevelScript* pLowLevel = GetCurrentScriptRegistration();
+  if (pLowLevel == nullptr) {
+    Error(eLogLabel_Script, "Script registration of enum '%s' before BeginScriptRegistration!\n", apName);
+    return;
+  }
+  pLowLevel->RegisterEnum(apName);
+  for (const cScriptEnumValue& value : avValues) pLowLevel->RegisterEnumValue(apName, value.mpName, value.mlValue);
 }
-}  // namespace
 
 void RegisterEnumsScriptApi(iLowLevelScript* apLowLevelScript) {
   BeginScriptRegistration(apLowLevelScript);
-
-  static const cEnumValue kCompareTypes[] = {
-      {"eEventCompareType_Equal", eEventCompareType_Equal},
-      {"eEventCompareType_NotEqual", eEventCompareType_NotEqual},
-      {"eEventCompareType_Greater", eEventCompareType_Greater},
-      {"eEventCompareType_GreaterOrEqual", eEventCompareType_GreaterOrEqual},
-      {"eEventCompareType_Lesser", eEventCompareType_Lesser},
-      {"eEventCompareType_LesserOrEqual", eEventCompareType_LesserOrEqual},
-      {"eEventCompareType_InsideInterval", eEventCompareType_InsideInterval},
-      {"eEventCompareType_InsideOrEqualInterval", eEventCompareType_InsideOrEqualInterval},
-      {"eEventCompareType_LastEnum", eEventCompareType_LastEnum},
-  };
-  RegisterEnumWithValues(apLowLevelScript, "eEventCompareType", kCompareTypes);
-
-  static const cEnumValue kOpTypes[] = {
-      {"eEventOpType_Set", eEventOpType_Set}, {"eEventOpType_Add", eEventOpType_Add},
-      {"eEventOpType_Mul", eEventOpType_Mul}, {"eEventOpType_Div", eEventOpType_Div},
-      {"eEventOpType_LastEnum", eEventOpType_LastEnum},
-  };
-  RegisterEnumWithValues(apLowLevelScript, "eEventOpType", kOpTypes);
-
-  static const cEnumValue kFactValues[] = {
-      {"eEventFactValue_Int", eEventFactValue_Int},
-      {"eEventFactValue_Float", eEventFactValue_Float},
-      {"eEventFactValue_String", eEventFactValue_String},
-      {"eEventFactValue_LastEnum", eEventFactValue_LastEnum},
-  };
-  RegisterEnumWithValues(apLowLevelScript, "eEventFactValue", kFactValues);
+  RegisterMathEnums();
+  RegisterInputEnums();
+  RegisterGraphicsEnums();
+  RegisterPhysicsEnums();
+  RegisterSceneEnums();
+  RegisterGuiEnums();
+  RegisterSoundEnums();
+  RegisterPlatformEnums();
+  RegisterXmlAndStreamingEnums();
+  RegisterEventAndAIEnums();
+  RegisterNoiseEnums();
 }
 
 }  // namespace vyke

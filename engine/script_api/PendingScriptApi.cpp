@@ -1,14 +1,12 @@
 // The modules whose declarations are not registered yet: each only opens its registration, so
 // the order of RegisterScriptApi is already the final one.
 
+#include "engine/script/ScriptModuleFunctions.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
 
 namespace vyke {
 
-void RegisterMathTypesScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterColorScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterDateAndIdScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterSoundScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterInputScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
@@ -16,8 +14,6 @@ void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegist
 void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterDataScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterMathScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterStringScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 
 void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;
@@ -26,7 +22,7 @@ void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngin
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;
-  BeginScriptRegistration(apLowLevelScript);
+  RegisterScriptModuleFunctions(apLowLevelScript);
 }
 
 }  // namespace vyke

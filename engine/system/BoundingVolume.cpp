@@ -37,6 +37,42 @@ void cBoundingVolume::SetTransform(const cMatrixf& a_mtxTransform, bool abUpdate
   if (abUpdateSize) UpdateSize();
 }
 
+cBoundingVolume::cBoundingVolume(const cBoundingVolume& aOther)
+    : iScriptableReferenceClass(aOther),
+      m_mtxTransform(aOther.m_mtxTransform),
+      mvLocalMax(aOther.mvLocalMax),
+      mvLocalMin(aOther.mvLocalMin),
+      mvMax(aOther.mvMax),
+      mvMin(aOther.mvMin),
+      mfRadius(aOther.mfRadius) {}
+
+cBoundingVolume& cBoundingVolume::operator=(const cBoundingVolume& aOther) {
+  iScriptableReferenceClass::operator=(aOther);
+  m_mtxTransform = aOther.m_mtxTransform;
+  mvLocalMax = aOther.mvLocalMax;
+  mvLocalMin = aOther.mvLocalMin;
+  mvMax = aOther.mvMax;
+  mvMin = aOther.mvMin;
+  mfRadius = aOther.mfRadius;
+  return *this;
+}
+
+void cBoundingVolume::AddRef() {
+  if (mpReferenceOwner != nullptr) {
+    mpReferenceOwner->AddRef();
+  } else {
+    iScriptableReferenceClass::AddRef();
+  }
+}
+
+void cBoundingVolume::Release() {
+  if (mpReferenceOwner != nullptr) {
+    mpReferenceOwner->Release();
+  } else {
+    iScriptableReferenceClass::Release();
+  }
+}
+
 void cBoundingVolume::UpdateSize() {
   const cVector3f vLocalCenter = (mvLocalMax + mvLocalMin) * 0.5f;
   const cVector3f vLocalHalf = (mvLocalMax - mvLocalMin) * 0.5f;

@@ -19,9 +19,16 @@ using tVertexArrayPointsVec = std::vector<tVertexArrayPoints>;
 class cBoundingVolume : public iScriptableReferenceClass {
  public:
   cBoundingVolume() = default;
-  cBoundingVolume(const cBoundingVolume& aOther) = default;
-  // Copies flags, transform, corners and radius; the destination keeps its reference count.
-  cBoundingVolume& operator=(const cBoundingVolume& aOther) = default;
+  // A copy is a volume of its own: it has no owner, whatever the original's.
+  cBoundingVolume(const cBoundingVolume& aOther);
+  // Copies flags, transform, corners and radius; the destination keeps its reference count and owner.
+  cBoundingVolume& operator=(const cBoundingVolume& aOther);
+
+  // A volume embedded in another counted object lives as long as that object: its references
+  // are the owner's. Null (the default) for a volume counted on its own.
+  void SetReferenceOwner(iScriptableReferenceClass* apOwner) { mpReferenceOwner = apOwner; }
+  void AddRef() override;
+  void Release() override;
 
   tString GetScriptableClassName() const override { return "cBoundingVolume"; }
   void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
@@ -58,6 +65,7 @@ class cBoundingVolume : public iScriptableReferenceClass {
   cVector3f mvMax;
   cVector3f mvMin;
   float mfRadius = 0.0f;
+  iScriptableReferenceClass* mpReferenceOwner = nullptr;
 };
 
 }  // namespace vyke

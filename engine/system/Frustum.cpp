@@ -178,6 +178,14 @@ void cFrustum::SetBoundingVolume(const cBoundingVolume* apBV) {
   }
 }
 
+cFrustum::cFrustum() {
+  mOriginBV.SetReferenceOwner(this);
+  mBoundingVolume.SetReferenceOwner(this);
+}
+
+// Made as a fresh frustum, so its volumes point at it, then given the other's values.
+cFrustum::cFrustum(const cFrustum& aOther) : cFrustum() { *this = aOther; }
+
 const cPlanef& cFrustum::GetPlane(eFrustumPlane aType) const {
   if (aType < 0 || aType >= eFrustumPlane_LastEnum) {
     Error("cFrustum::GetPlane: no plane %d!\n", static_cast<int>(aType));

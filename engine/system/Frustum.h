@@ -35,7 +35,10 @@ enum eFrustumPlane : int {
 
 class cFrustum : public iScriptableReferenceClass {
  public:
-  cFrustum() = default;
+  // The two embedded volumes count their references on the frustum.
+  cFrustum();
+  cFrustum(const cFrustum& aOther);
+  cFrustum& operator=(const cFrustum& aOther) = default;
 
   tString GetScriptableClassName() const override { return "cFrustum"; }
   void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;

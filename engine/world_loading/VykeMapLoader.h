@@ -109,8 +109,21 @@ struct cShapeBodyDesc {
 
 class cBinaryBuffer;
 class cMesh;
+class iCollideShape;
 class iPhysicsBody;
 class iVertexBuffer;
+
+// One mesh-shape body record of the map cache, read apart from the body it makes: the shape is
+// decoded into the physics world (the expensive part), the body is made from it later. The
+// shape belongs to the world; one that no body took is destroyed through it.
+struct cCachedBodyRecord {
+  tString msName;
+  tString msMaterial;
+  bool mbBlocksLight = false;
+  bool mbCollideCharacter = false;
+  bool mbCollide = false;
+  iCollideShape* mpShape = nullptr;
+};
 
 class iVykeMapLoader : public iWorldLoader {
  public:
@@ -257,6 +270,12 @@ class iVykeMapLoader : public iWorldLoader {
   // A world that stores no mesh shapes makes no body; abOk tells a damaged record from that.
   iPhysicsBody* LoadCachedBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, bool& abOk);
   iPhysicsBody* LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, bool& abOk);
+  // The two halves of LoadCachedBody: the read, which decodes the shape (false on a damaged
+  // record or a world that stores no mesh shapes), and the making of the body from it.
+  static bool ReadCachedBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, cCachedBodyRecord& aRecord);
+  static iPhysicsBody* CreateCachedBody(iPhysicsWorld* apWorld, const cCachedBodyRecord& aRecord);
+  // The read half of LoadCachedShapeBody; the body is CreateShapeBody's (without the turn).
+  static bool ReadCachedShapeBody(cBinaryBuffer* apBuffer, cShapeBodyDesc& aDesc);
   // Count strings; false when the bytes run out first.
   static bool ReadCacheStrings(cBinaryBuffer* apBuffer, int alCount, std::vector<tString>& avStrings);
 

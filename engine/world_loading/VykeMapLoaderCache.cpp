@@ -560,42 +560,59 @@ cMeshEntity* iVykeMapLoader::LoadCachedMeshEntity(cBinaryBuffer* apBuffer, const
 
 iPhysicsBody* iVykeMapLoader::LoadCachedBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, bool& abOk) {
   abOk = false;
-  tString sName, sMaterial;
-  if (!ReadString(apBuffer, sName) || !ReadString(apBuffer, sMaterial) || BytesLeft(apBuffer) < 3) return nullptr;
-  const bool bBlocksLight = apBuffer->GetBool();
-  const bool bCollideCharacter = apBuffer->GetBool();
-  const bool bCollide = apBuffer->GetBool();
-  if (apWorld == nullptr) return nullptr;
-  iCollideShape* pShape = apWorld->LoadMeshShapeFromBuffer(apBuffer);
-  if (pShape == nullptr) return nullptr;
-  iPhysicsBody* pBody = apWorld->CreateBody(sName, pShape, 0);
+  cCachedBodyRecord record;
+  if (!ReadCachedBody(apBuffer, apWorld, record)) return nullptr;
+  iPhysicsBody* pBody = CreateCachedBody(apWorld, record);
+  abOk = pBody != nullptr;
+  return pBody;
+}
+
+bool iVykeMapLoader::ReadCachedBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, cCachedBodyRecord& aRecord) {
+  if (!ReadString(apBuffer, aRecord.msName) || !ReadString(apBuffer, aRecord.msMaterial) || BytesLeft(apBuffer) < 3)
+    return false;
+  aRecord.mbBlocksLight = apBuffer->GetBool();
+  aRecord.mbCollideCharacter = apBuffer->GetBool();
+  aRecord.mbCollide = apBuffer->GetBool();
+  if (apWorld == nullptr) return false;
+  aRecord.mpShape = apWorld->LoadMeshShapeFromBuffer(apBuffer);
+  return aRecord.mpShape != nullptr;
+}
+
+iPhysicsBody* iVykeMapLoader::CreateCachedBody(iPhysicsWorld* apWorld, const cCachedBodyRecord& aRecord) {
+  if (apWorld == nullptr || aRecord.mpShape == nullptr) return nullptr;
+  iPhysicsBody* pBody = apWorld->CreateBody(aRecord.msName, aRecord.mpShape, 0);
   if (pBody == nullptr) return nullptr;
-  pBody->SetBlocksLight(bBlocksLight);
-  pBody->SetCollideCharacter(bCollideCharacter);
-  pBody->SetCollide(bCollide);
+  pBody->SetBlocksLight(aRecord.mbBlocksLight);
+  pBody->SetCollideCharacter(aRecord.mbCollideCharacter);
+  pBody->SetCollide(aRecord.mbCollide);
   pBody->SetIsStatic(true);
-  if (!sMaterial.empty()) {
-    iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(sMaterial);
+  if (!aRecord.msMaterial.empty()) {
+    iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(aRecord.msMaterial);
     if (pMaterial == nullptr) pMaterial = apWorld->GetMaterialFromName("Default");
     if (pMaterial) pBody->SetMaterial(pMaterial);
   }
-  abOk = true;
   return pBody;
 }
 
 iPhysicsBody* iVykeMapLoader::LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, bool& abOk) {
   abOk = false;
   cShapeBodyDesc desc;
-  if (!ReadString(apBuffer, desc.msMaterial) || BytesLeft(apBuffer) < 64 + 4 + 4) return nullptr;
-  desc.m_mtxTransform = apBuffer->GetMatrixf();
-  desc.mbCollideCharacter = apBuffer->GetBool();
-  desc.mbCollideNonCharacter = apBuffer->GetBool();
-  desc.mbBlocksLight = apBuffer->GetBool();
-  desc.mbBlocksSound = apBuffer->GetBool();
+  if (!ReadCachedShapeBody(apBuffer, desc)) return nullptr;
+  abOk = true;
+  return CreateShapeBody(apWorld, desc, false);
+}
+
+bool iVykeMapLoader::ReadCachedShapeBody(cBinaryBuffer* apBuffer, cShapeBodyDesc& aDesc) {
+  if (!ReadString(apBuffer, aDesc.msMaterial) || BytesLeft(apBuffer) < 64 + 4 + 4) return false;
+  aDesc.m_mtxTransform = apBuffer->GetMatrixf();
+  aDesc.mbCollideCharacter = apBuffer->GetBool();
+  aDesc.mbCollideNonCharacter = apBuffer->GetBool();
+  aDesc.mbBlocksLight = apBuffer->GetBool();
+  aDesc.mbBlocksSound = apBuffer->GetBool();
   const int32_t lShapes = apBuffer->GetInt32();
-  if (!CountFits(apBuffer, lShapes, kShapeBytes)) return nullptr;
-  desc.mvShapes.resize(static_cast<size_t>(lShapes));
-  for (cShapeDesc& shape : desc.mvShapes) {
+  if (!CountFits(apBuffer, lShapes, kShapeBytes)) return false;
+  aDesc.mvShapes.resize(static_cast<size_t>(lShapes));
+  for (cShapeDesc& shape : aDesc.mvShapes) {
     const int32_t lType = apBuffer->GetInt32();
     shape.mType = lType >= eCollideShapeType_Null && lType <= eCollideShapeType_Capsule
                       ? static_cast<eCollideShapeType>(lType)
@@ -603,8 +620,7 @@ iPhysicsBody* iVykeMapLoader::LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhys
     shape.mvSize = apBuffer->GetVector3f();
     shape.m_mtxOffset = apBuffer->GetMatrixf();
   }
-  abOk = true;
-  return CreateShapeBody(apWorld, desc, false);
+  return true;
 }
 
 }  // namespace vyke

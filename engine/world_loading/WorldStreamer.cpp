@@ -922,30 +922,21 @@ void cWorldStreamerSplit::BeginCreation() {
 }
 
 bool cWorldStreamerSplit::ReadCacheRecord(int alStage, uint64_t alIndex) {
+  (void)alIndex;
   cBinaryBuffer* pCache = mpMapCache.get();
   if (pCache == nullptr) return false;
   const uint64_t lStart = pCache->GetPos();
   bool bOk = true;
-  if (alStage == 6) {
-    const uint64_t lBodies = static_cast<uint64_t>(mvCacheCounts[0]);
-    const uint64_t lShapeBodies = static_cast<uint64_t>(mvCacheCounts[1]);
-    iPhysicsBody* pBody = nullptr;
-    if (alIndex < lBodies) {
-      pBody = mpLoader->LoadCachedBody(pCache, mpPhysicsWorld, bOk);
-    } else if (alIndex < lBodies + lShapeBodies) {
-      pBody = mpLoader->LoadCachedShapeBody(pCache, mpPhysicsWorld, bOk);
-    } else {
-      // The vertex buffers come from the decoder (StepCachedVertexBuffer).
-      bOk = false;
-    }
-    if (pBody) mvCachedBodies.push_back(pBody);
-  } else if (alStage == 19) {
+  if (alStage == 19) {
     cMesh* pMesh = mpLoader->LoadCachedMesh(pCache, mvCachedBuffers, mlFlags);
     bOk = pMesh != nullptr;
     if (pMesh) mvCachedMeshes.push_back(pMesh);
-  } else {
+  } else if (alStage == 20) {
     cMeshEntity* pEntity = mpLoader->LoadCachedMeshEntity(pCache, mvCachedMeshes, mpWorld, bOk);
     if (pEntity) mvCachedEntities.push_back(pEntity);
+  } else {
+    // The bodies and vertex buffers come from the decoder (StepCachedRecord).
+    bOk = false;
   }
   if (pCache->GetPos() > lStart) mlBytesDone += pCache->GetPos() - lStart;
   // The meshes are read in one stretch and their pages freed after the last.
@@ -958,56 +949,96 @@ namespace {
 constexpr int64_t kUploadBytesPerStep = 256 * 1024;
 }  // namespace
 
-bool cWorldStreamerSplit::StepCachedVertexBuffer(uint64_t alBuffer) {
+bool cWorldStreamerSplit::StepCachedRecord(uint64_t alRecord) {
   if (mlDecodeState.load(std::memory_order_acquire) == kDecode_None) {
-    // The cache is the decoder's until it is done: nothing here reads it meanwhile.
+    // The cache and the stream's physics world are the decoder's until it is done: nothing here
+    // reads them meanwhile.
     mlDecodeState = kDecode_Running;
-    mDecoder = std::thread([this] { DecodeCachedVertexBuffers(); });
+    mDecoder = std::thread([this] { DecodeCachedRecords(); });
     if (!mbStepForced) return true;
   }
   if (!mbStepForced && mlDecodeState.load(std::memory_order_acquire) == kDecode_Running) return true;
   if (mDecoder.joinable()) mDecoder.join();
-  if (mlDecodeState == kDecode_Failed || alBuffer >= mvDecodedBuffers.size()) return false;
-  iVertexBuffer* pBuffer = mvDecodedBuffers[alBuffer];
+  if (mlDecodeState == kDecode_Failed) return false;
+  const uint64_t lBodies = mvDecodedBodies.size();
+  const uint64_t lShapeBodies = mvDecodedShapeBodies.size();
+  if (alRecord < lBodies + lShapeBodies) {
+    // The main thread only makes the body of a decoded record.
+    iPhysicsBody* pBody = nullptr;
+    if (alRecord < lBodies) {
+      cCachedBodyRecord& record = mvDecodedBodies[alRecord];
+      pBody = iVykeMapLoader::CreateCachedBody(mpPhysicsWorld, record);
+      if (pBody == nullptr) return false;
+      record.mpShape = nullptr;
+    } else {
+      pBody = iVykeMapLoader::CreateShapeBody(mpPhysicsWorld, mvDecodedShapeBodies[alRecord - lBodies], false);
+    }
+    if (pBody) mvCachedBodies.push_back(pBody);
+    mlStepIndex = mlStepIndex + 1;
+    return true;
+  }
+  const uint64_t lBuffer = alRecord - lBodies - lShapeBodies;
+  if (lBuffer >= mvDecodedBuffers.size()) return false;
+  iVertexBuffer* pBuffer = mvDecodedBuffers[lBuffer];
   // A step uploads a bounded part of a large buffer; a forced step the whole of it.
   if (mbStepForced) {
     pBuffer->Compile(0);
   } else if (!pBuffer->CompilePart(kUploadBytesPerStep)) {
     return true;
   }
-  mvDecodedBuffers[alBuffer] = nullptr;
+  mvDecodedBuffers[lBuffer] = nullptr;
   pBuffer->IncUserCount();
   mvCachedBuffers.push_back(pBuffer);
   mlStepIndex = mlStepIndex + 1;
   return true;
 }
 
-void cWorldStreamerSplit::DecodeCachedVertexBuffers() {
+void cWorldStreamerSplit::DecodeCachedRecords() {
   cBinaryBuffer* pCache = mpMapCache.get();
-  const int32_t lBuffers = mvCacheCounts[4];
   bool bOk = pCache != nullptr;
-  for (int32_t i = 0; i < lBuffers && bOk && mbKeepRunning; ++i) {
+  // Each record's bytes are counted and its pages freed as it is read, as the steps did before.
+  auto read = [&](auto&& aRead) {
     const uint64_t lStart = pCache->GetPos();
-    iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, false);
+    bOk = aRead();
     if (pCache->GetPos() > lStart) mlBytesDone += pCache->GetPos() - lStart;
     pCache->ReleaseReadPages();
-    if (pBuffer)
-      mvDecodedBuffers.push_back(pBuffer);
-    else
-      bOk = false;
+  };
+  for (int32_t i = 0; i < mvCacheCounts[0] && bOk && mbKeepRunning; ++i) {
+    read([&] {
+      mvDecodedBodies.emplace_back();
+      return iVykeMapLoader::ReadCachedBody(pCache, mpPhysicsWorld, mvDecodedBodies.back());
+    });
+  }
+  for (int32_t i = 0; i < mvCacheCounts[1] && bOk && mbKeepRunning; ++i) {
+    read([&] {
+      mvDecodedShapeBodies.emplace_back();
+      return iVykeMapLoader::ReadCachedShapeBody(pCache, mvDecodedShapeBodies.back());
+    });
+  }
+  for (int32_t i = 0; i < mvCacheCounts[4] && bOk && mbKeepRunning; ++i) {
+    read([&] {
+      iVertexBuffer* pBuffer = mpLoader->LoadCachedVertexBuffer(pCache, mlFlags, false);
+      if (pBuffer) mvDecodedBuffers.push_back(pBuffer);
+      return pBuffer != nullptr;
+    });
   }
   mlDecodeState.store(bOk && mbKeepRunning ? kDecode_Done : kDecode_Failed, std::memory_order_release);
 }
 
-void cWorldStreamerSplit::EndVertexBufferDecoding() {
+void cWorldStreamerSplit::EndRecordDecoding() {
   if (mDecoder.joinable()) mDecoder.join();
   for (iVertexBuffer* pBuffer : mvDecodedBuffers) delete pBuffer;
   mvDecodedBuffers.clear();
+  // The shapes no body took go with the world's other shapes.
+  for (const cCachedBodyRecord& record : mvDecodedBodies)
+    if (record.mpShape && mpPhysicsWorld) mpPhysicsWorld->DestroyShape(record.mpShape);
+  mvDecodedBodies.clear();
+  mvDecodedShapeBodies.clear();
   mlDecodeState = kDecode_None;
 }
 
 void cWorldStreamerSplit::RebuildStaticPart() {
-  EndVertexBufferDecoding();
+  EndRecordDecoding();
   // What the records made goes first: meshes no entity took, the entities (each deletes the
   // mesh it took), the bodies, then the buffers no mesh holds.
   for (cMesh* pMesh : mvCachedMeshes)
@@ -1061,8 +1092,8 @@ void cWorldStreamerSplit::RunCreationStep() {
           lStage == 6    ? static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1] + mvCacheCounts[4]
           : lStage == 19 ? static_cast<uint64_t>(mvCacheCounts[5])
                          : static_cast<uint64_t>(mvCacheCounts[2]);
-      if (lStage == 6 && lIndex < lRecords && lIndex >= static_cast<uint64_t>(mvCacheCounts[0]) + mvCacheCounts[1]) {
-        if (!StepCachedVertexBuffer(lIndex - mvCacheCounts[0] - mvCacheCounts[1])) RebuildStaticPart();
+      if (lStage == 6 && lIndex < lRecords) {
+        if (!StepCachedRecord(lIndex)) RebuildStaticPart();
         return;
       }
       if (lIndex < lRecords) {
@@ -1072,7 +1103,7 @@ void cWorldStreamerSplit::RunCreationStep() {
           mlStepIndex = lIndex + 1;
         return;
       }
-      if (lStage == 6) EndVertexBufferDecoding();
+      if (lStage == 6) EndRecordDecoding();
       if (lStage == 19) mpMapCache->ReleaseReadPages();
       if (lStage == 20) {
         mlBytesDone += mpMapCache->GetSize() - std::min(mpMapCache->GetPos(), mpMapCache->GetSize());
@@ -1331,7 +1362,7 @@ void cWorldStreamerSplit::EndStream() {
     mpThread->Join();
     mpThread.reset();
   }
-  EndVertexBufferDecoding();
+  EndRecordDecoding();
   ReleaseStreamData();
   mbStreaming = false;
   msMapPath.clear();

@@ -182,14 +182,14 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   // Takes back what the cache's records made and builds the static part afresh (the cache is
   // written again).
   void RebuildStaticPart();
-  // Stage 6 past the bodies: the cache's vertex buffers are decoded off the main thread, which
-  // meanwhile steps on without work (a forced step waits for it); then the steps upload the
-  // buffers in parts of bounded size, a forced step a whole buffer. False when a record does not
-  // decode.
-  bool StepCachedVertexBuffer(uint64_t alBuffer);
-  void DecodeCachedVertexBuffers();
-  // Waits for the decoder and frees the buffers it decoded that no step took.
-  void EndVertexBufferDecoding();
+  // Stage 6: the cache's bodies (their shapes) and vertex buffers are decoded off the main
+  // thread, which meanwhile steps on without work (a forced step waits for it); then a step
+  // makes one body from its decoded record, or uploads a part of bounded size of a buffer (a
+  // forced step a whole buffer). False when a record does not decode.
+  bool StepCachedRecord(uint64_t alRecord);
+  void DecodeCachedRecords();
+  // Waits for the decoder and frees what it decoded that no step took.
+  void EndRecordDecoding();
   // Lets go of the cached vertex buffers and of the meshes that no entity took.
   void ReleaseCachedMeshes();
   void ReleaseStreamData();
@@ -264,10 +264,14 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   bool mbStaticPartBuilt = false;
   std::vector<iPhysicsBody*> mvCachedBodies;
   std::vector<iVertexBuffer*> mvCachedBuffers;
-  // The decoder's buffers, not yet compiled; the main thread reads them once the state is done.
+  // The decoder's records: the bodies not yet made and the buffers not yet compiled. The
+  // decoder alone writes them (and the physics world, into which it decodes the shapes) until
+  // the state is done; the main thread reads them, and makes bodies, only after that.
   enum { kDecode_None, kDecode_Running, kDecode_Done, kDecode_Failed };
   std::atomic<int> mlDecodeState{kDecode_None};
   std::thread mDecoder;
+  std::vector<cCachedBodyRecord> mvDecodedBodies;
+  std::vector<cShapeBodyDesc> mvDecodedShapeBodies;
   std::vector<iVertexBuffer*> mvDecodedBuffers;
   // The current update's force flag.
   bool mbStepForced = false;

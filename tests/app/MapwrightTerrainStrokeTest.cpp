@@ -143,8 +143,9 @@ TEST_F(MapwrightTerrainStrokeTest, AStrokeDraggedInTheViewRaisesTheLitGroundAndC
     EXPECT_NEAR(Median(mpView, 0.3f, 0.8f), Expected(0.3f, 0.8f), kTolerance);
   });
 
-  // The stroke raises the ground around the origin.
-  Stroke();
+  // The stroke raises the ground around the origin, held until the hill is steep enough for its
+  // slope to show.
+  Stroke(3.0f);
   Frames(10);
   std::vector<uint32_t> vStroke;
   Do([&] {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/terrain/EdEditModeTerrain.h"
@@ -28,11 +30,19 @@ class cTerrainLiveEditorFixture : public cLiveEditorFixture {
 
   cEdTerrain* Terrain() const { return mpMap->GetTerrain(); }
   // The stroke: pressed at the view's centre, over the origin, held while the brush works on the
-  // terrain, moved a little and released.
-  void Stroke() {
+  // terrain, moved a little and released. The brush works by the frame's time, so a stroke that
+  // must reach a height is held until the ground at the origin is that high (a bound of frames
+  // keeps a brush that does nothing from holding it for ever).
+  void Stroke(float afHeightAtOrigin = 0) {
     MoveTo(ViewportPoint(mpView, 0.5f, 0.5f));
     Button(1, true);
     Frames(60);
+    if (afHeightAtOrigin > 0) {
+      auto pLeft = std::make_shared<int>(3000);
+      Until([this, afHeightAtOrigin, pLeft] {
+        return --*pLeft <= 0 || Terrain()->GetHeightAtPosition(cVector2f(0, 0)) >= afHeightAtOrigin;
+      });
+    }
     MoveTo(ViewportPoint(mpView, 0.52f, 0.5f));
     Button(1, false);
   }

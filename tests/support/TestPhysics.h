@@ -112,13 +112,20 @@ class cTestPhysicsWorld : public iPhysicsWorld {
   int* mpDeleted;
 };
 
-// A rope whose particles stand where the test puts them; each placement is one step that moved it.
+// A real rope of no world whose particles stand where the test puts them; each placement is one
+// step that moved it. alParticleNum particles split the total length evenly.
 class cTestPhysicsRope : public iPhysicsRope {
  public:
   cTestPhysicsRope(int alParticleNum, float afRadius, float afTotalLength)
-      : iPhysicsRope(alParticleNum, afRadius, afTotalLength) {}
+      : iPhysicsRope("rope", nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, afTotalLength)) {
+    SetParticleRadius(afRadius);
+    if (alParticleNum > 2) SetSegmentLength(afTotalLength / static_cast<float>(alParticleNum - 1));
+    const size_t lNum = static_cast<size_t>(alParticleNum > 0 ? alParticleNum : 0);
+    mvParticles.resize(lNum, cVerletParticle(this, cVector3f(0, 0, 0), 1));
+  }
   void Place(const std::vector<cVector3f>& avPositions) {
-    for (size_t i = 0; i < avPositions.size() && i < mvParticles.size(); ++i) mvParticles[i].SetPosition(avPositions[i]);
+    for (size_t i = 0; i < avPositions.size() && i < mvParticles.size(); ++i)
+      mvParticles[i].SetPosition(avPositions[i]);
     IncUpdateCount();
   }
   void UpdateSmoothPositions() override {
@@ -128,10 +135,14 @@ class cTestPhysicsRope : public iPhysicsRope {
   int mlSmoothRefreshes = 0;
 };
 
-// A cloth whose grid points stand where the test puts them (grid point (a, b) from aPos(a, b)).
+// A real cloth of no world whose grid points stand where the test puts them (grid point (a, b)
+// from aPos(a, b)).
 class cTestPhysicsCloth : public iPhysicsCloth {
  public:
-  cTestPhysicsCloth(int alSize, float afRadius) : iPhysicsCloth(alSize, afRadius) {}
+  cTestPhysicsCloth(int alSize, float afRadius)
+      : iPhysicsCloth("cloth", nullptr, cVector3f(0, 0, 0), cVector2f(1, 1), alSize) {
+    SetParticleRadius(afRadius);
+  }
   template <class tPos>
   void Place(tPos aPos) {
     for (int a = 0; a < GetSize(); ++a)

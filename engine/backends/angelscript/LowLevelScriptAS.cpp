@@ -12,6 +12,7 @@
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
 #include "engine/script/ScriptStringContainers.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/LowLevelSystem.h"
@@ -74,6 +75,29 @@ asEBehaviours ToBehaviour(eScriptBehaviour aBehaviour) {
 
 void NoRefCount(void*) {}
 
+uint32_t ArrayGetSize(const void* apArray) { return static_cast<const CScriptArray*>(apArray)->GetSize(); }
+void ArrayResize(void* apArray, uint32_t alSize) { static_cast<CScriptArray*>(apArray)->Resize(alSize); }
+void* ArrayAt(void* apArray, uint32_t alIdx) { return static_cast<CScriptArray*>(apArray)->At(alIdx); }
+
+void SetActiveContextException(const char* apText) {
+  if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(apText);
+}
+
+const char* BehaviourName(int alBehaviour) {
+  switch (alBehaviour) {
+    case asBEHAVE_FACTORY: return "factory";
+    case asBEHAVE_CONSTRUCT: return "construct";
+    case asBEHAVE_DESTRUCT: return "destruct";
+    case asBEHAVE_ADDREF: return "addref";
+    case asBEHAVE_RELEASE: return "release";
+    default: return "behaviour";
+  }
+}
+
+void RecordBehaviour(const tString& asType, int alBehaviour, const tString& asDecl) {
+  AddScriptManifestLine(tString("behaviour ") + asType + " " + BehaviourName(alBehaviour) + " " + asDecl);
+}
+
 struct cPrimitiveType {
   const char* mpName;
   int mlSavedVarType;
@@ -129,6 +153,12 @@ cLowLevelScriptAS::cLowLevelScriptAS()
     return;
   }
   mpScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
+  SetScriptExceptionHandler(&SetActiveContextException);
+  cScriptArrayFuncs arrays;
+  arrays.mpGetSize = &ArrayGetSize;
+  arrays.mpResize = &ArrayResize;
+  arrays.mpAt = &ArrayAt;
+  SetScriptArrayFuncs(arrays);
 }
 
 cLowLevelScriptAS::~cLowLevelScriptAS() {
@@ -272,30 +302,39 @@ void cLowLevelScriptAS::RegisterScriptApi(cEngine* apEngine) {
 
   // What could reach outside the game is marked editor-only by the modules that register it.
   SetRegistrationAccess(eScriptAccess_Game);
-  RegisterEnumsScriptApi(this);
-  RegisterMathTypesScriptApi(this);
-  RegisterColorScriptApi(this);
-  RegisterDateAndIdScriptApi(this);
-  RegisterStringTypesScriptApi(this);
+  // Each module's registrations follow its name in the manifest.
+  const auto Run = [this](const char* apName, void (*apModule)(iLowLevelScript*)) {
+    AddScriptManifestLine(tString("module ") + apName);
+    apModule(this);
+  };
+  Run("enums", &RegisterEnumsScriptApi);
+  Run("math types", &RegisterMathTypesScriptApi);
+  Run("color", &RegisterColorScriptApi);
+  Run("date and id", &RegisterDateAndIdScriptApi);
+  Run("string types", &RegisterStringTypesScriptApi);
 
+  AddScriptManifestLine("module array");
   RegisterScriptArray(mpScriptEngine, true);
   FlushScriptMessages();
   AddClassInfo("array", eScriptClassKind_Array, 0, 8, -1);
+  AddScriptManifestLine("type array");
 
-  RegisterContainersScriptApi(this);
+  Run("containers", &RegisterContainersScriptApi);
   RegisterContainerArrayMethods();
-  RegisterGraphicsScriptApi(this);
-  RegisterSoundScriptApi(this);
-  RegisterInputScriptApi(this);
-  RegisterGuiScriptApi(this);
-  RegisterSceneScriptApi(this);
-  RegisterPhysicsScriptApi(this);
-  RegisterDataScriptApi(this);
-  RegisterAiAndEventsScriptApi(this);
-  RegisterMathScriptApi(this);
-  RegisterStringScriptApi(this);
-  RegisterSystemScriptApi(this);
+  Run("graphics", &RegisterGraphicsScriptApi);
+  Run("sound", &RegisterSoundScriptApi);
+  Run("input", &RegisterInputScriptApi);
+  Run("gui", &RegisterGuiScriptApi);
+  Run("scene", &RegisterSceneScriptApi);
+  Run("physics", &RegisterPhysicsScriptApi);
+  Run("data", &RegisterDataScriptApi);
+  Run("ai and events", &RegisterAiAndEventsScriptApi);
+  Run("cMath", &RegisterMathScriptApi);
+  Run("cString", &RegisterStringScriptApi);
+  Run("cSystem", &RegisterSystemScriptApi);
+  AddScriptManifestLine("module engine");
   RegisterEngineScriptApi(this, apEngine);
+  AddScriptManifestLine("module cScript");
   RegisterScriptModuleScriptApi(this, apEngine);
   SetRegistrationAccess(eScriptAccess_Game);
 }
@@ -327,6 +366,8 @@ void cLowLevelScriptAS::RegisterContainerArrayMethods() {
     if (Checked(mpScriptEngine->RegisterObjectMethod(method.mpType, method.mpDecl, method.mFunc,
                                                      asCALL_CDECL_OBJLAST)) < 0) {
       Fail("Could not register method '%s' for type '%s'!\n", method.mpDecl, method.mpType);
+    } else {
+      AddScriptManifestLine(tString("method ") + method.mpType + " " + method.mpDecl);
     }
   }
 }
@@ -365,6 +406,7 @@ bool cLowLevelScriptAS::RegisterGlobalFunction(const tString& asDecl, const cScr
     return false;
   }
   ScriptGlobalFunctionList().push_back({asDecl, msConfigGroup});
+  AddScriptManifestLine("function " + asDecl);
   return true;
 }
 
@@ -377,6 +419,7 @@ bool cLowLevelScriptAS::RegisterGlobalProperty(const tString& asDecl, void* apAd
     return false;
   }
   ScriptGlobalPropertyList().push_back({asDecl, msConfigGroup});
+  AddScriptManifestLine("property " + asDecl);
   return true;
 }
 
@@ -387,6 +430,7 @@ bool cLowLevelScriptAS::RegisterInterface(const tString& asName) {
     return false;
   }
   FindScriptInterfaceInfo(asName, true);
+  AddScriptManifestLine("interface " + asName);
   return true;
 }
 
@@ -399,6 +443,7 @@ bool cLowLevelScriptAS::RegisterInterfaceMethod(const tString& asInterface, cons
     return false;
   }
   if (cScriptClassInfo* pInfo = FindScriptInterfaceInfo(asInterface)) pInfo->mvMethodDecls.push_back(asDecl);
+  AddScriptManifestLine("interfacemethod " + asInterface + " " + asDecl);
   return true;
 }
 
@@ -409,6 +454,7 @@ bool cLowLevelScriptAS::RegisterEnum(const tString& asName) {
     return false;
   }
   ScriptEnumList().push_back({asName, {}, {}});
+  AddScriptManifestLine("enum " + asName);
   return true;
 }
 
@@ -425,6 +471,7 @@ bool cLowLevelScriptAS::RegisterEnumValue(const tString& asEnum, const tString& 
     pEntry->mvValueNames.push_back(asValueName);
     pEntry->mvValues.push_back(alValue);
   }
+  AddScriptManifestLine("enumvalue " + asEnum + " " + asValueName + " " + std::to_string(alValue));
   return true;
 }
 
@@ -436,6 +483,7 @@ bool cLowLevelScriptAS::RegisterUserType(const tString& asName) {
     return false;
   }
   AddClassInfo(asName, eScriptClassKind_Reference, 0, 0, lTypeId);
+  AddScriptManifestLine("type " + asName + " " + std::to_string(asOBJ_REF));
   return true;
 }
 
@@ -449,6 +497,7 @@ bool cLowLevelScriptAS::RegisterBehaviourNamed(const tString& asType, int alBeha
     Fail(apFormat, asDecl.c_str(), asType.c_str(), ScriptReturnCodeToString(lResult));
     return false;
   }
+  RecordBehaviour(asType, alBehaviour, asDecl);
   return true;
 }
 
@@ -490,6 +539,8 @@ bool cLowLevelScriptAS::RegisterRefCount(const tString& asType, const cScriptFun
                   : "Could not register Release function for type '%s'. Error code: '%s'\n",
            asType.c_str(), ScriptReturnCodeToString(lResult));
       bOk = false;
+    } else {
+      RecordBehaviour(asType, i == 0 ? asBEHAVE_ADDREF : asBEHAVE_RELEASE, "void f()");
     }
   }
   return bOk;
@@ -516,6 +567,8 @@ void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& 
   if (lResult < 0) {
     Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToType.c_str(),
          asOtherType.c_str(), asType.c_str(), ScriptReturnCodeToString(lResult));
+  } else {
+    AddScriptManifestLine("method " + asOtherType + " " + sToType);
   }
   const tString sToOther = asOtherType + "@ opImplCast()";
   lResult = HasEngine() ? Checked(mpScriptEngine->RegisterObjectMethod(asType.c_str(), sToOther.c_str(),
@@ -524,6 +577,8 @@ void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& 
   if (lResult < 0) {
     Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToOther.c_str(),
          asType.c_str(), asOtherType.c_str(), ScriptReturnCodeToString(lResult));
+  } else {
+    AddScriptManifestLine("method " + asType + " " + sToOther);
   }
 }
 
@@ -549,6 +604,7 @@ bool cLowLevelScriptAS::RegisterMethodNamed(const tString& asType, const tString
     return false;
   }
   if (cScriptClassInfo* pInfo = FindScriptClassInfo(asType)) pInfo->mvMethodDecls.push_back(asDecl);
+  AddScriptManifestLine("method " + asType + " " + asDecl);
   return true;
 }
 
@@ -571,6 +627,7 @@ bool cLowLevelScriptAS::RegisterClassProperty(const tString& asType, const tStri
     return false;
   }
   if (cScriptClassInfo* pInfo = FindScriptClassInfo(asType)) pInfo->mvPropertyDecls.push_back(asDecl);
+  AddScriptManifestLine("objectproperty " + asType + " " + asDecl);
   return true;
 }
 
@@ -584,7 +641,9 @@ int cLowLevelScriptAS::CallSetUseCharacterLiterals() {
 int cLowLevelScriptAS::CallRegisterObjectType(const tString& asName, int alSize, uint32_t alFlags) {
   // Only a negative result refuses a type; messages are left for the next check.
   if (!HasEngine()) return asERROR;
-  return mpScriptEngine->RegisterObjectType(asName.c_str(), alSize, alFlags);
+  const int lResult = mpScriptEngine->RegisterObjectType(asName.c_str(), alSize, alFlags);
+  if (lResult >= 0) AddScriptManifestLine("type " + asName + " " + std::to_string(alFlags));
+  return lResult;
 }
 
 int cLowLevelScriptAS::GetScriptTypeSize(int alTypeId) {
@@ -596,25 +655,33 @@ int cLowLevelScriptAS::GetScriptTypeSize(int alTypeId) {
 int cLowLevelScriptAS::CallRegisterBehaviour(const tString& asType, eScriptBehaviour aBehaviour, const tString& asDecl,
                                              const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
   if (!HasEngine()) return asERROR;
-  return Checked(mpScriptEngine->RegisterObjectBehaviour(asType.c_str(), ToBehaviour(aBehaviour), asDecl.c_str(),
-                                                         ToFuncPtr(aFunc), ToCallConv(aCallConv)));
+  const int lResult = Checked(mpScriptEngine->RegisterObjectBehaviour(
+      asType.c_str(), ToBehaviour(aBehaviour), asDecl.c_str(), ToFuncPtr(aFunc), ToCallConv(aCallConv)));
+  if (lResult >= 0) RecordBehaviour(asType, ToBehaviour(aBehaviour), asDecl);
+  return lResult;
 }
 
 int cLowLevelScriptAS::CallRegisterObjectMethod(const tString& asType, const tString& asDecl,
                                                 const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
   if (!HasEngine()) return asERROR;
-  return Checked(
+  const int lResult = Checked(
       mpScriptEngine->RegisterObjectMethod(asType.c_str(), asDecl.c_str(), ToFuncPtr(aFunc), ToCallConv(aCallConv)));
+  if (lResult >= 0) AddScriptManifestLine("method " + asType + " " + asDecl);
+  return lResult;
 }
 
 int cLowLevelScriptAS::CallRegisterObjectProperty(const tString& asType, const tString& asDecl, int alOffset) {
   if (!HasEngine()) return asERROR;
-  return Checked(mpScriptEngine->RegisterObjectProperty(asType.c_str(), asDecl.c_str(), alOffset));
+  const int lResult = Checked(mpScriptEngine->RegisterObjectProperty(asType.c_str(), asDecl.c_str(), alOffset));
+  if (lResult >= 0) AddScriptManifestLine("objectproperty " + asType + " " + asDecl);
+  return lResult;
 }
 
 int cLowLevelScriptAS::CallRegisterStringFactory(const tString& asType) {
   if (!HasEngine()) return asERROR;
-  return Checked(mpScriptEngine->RegisterStringFactory(asType.c_str(), mpStringFactory.get()));
+  const int lResult = Checked(mpScriptEngine->RegisterStringFactory(asType.c_str(), mpStringFactory.get()));
+  if (lResult >= 0) AddScriptManifestLine("stringfactory " + asType);
+  return lResult;
 }
 
 }  // namespace vyke

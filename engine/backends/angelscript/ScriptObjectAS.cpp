@@ -7,6 +7,7 @@
 #include <angelscript/scriptarray.h>
 
 #include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/script/ScriptHandleRegistry.h"
 #include "engine/script/ScriptObjectSaveData.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/SavedClassData.h"
@@ -88,6 +89,14 @@ bool Skipped(int alFlags, bool abIncludeNoSave, bool abSkipNoDataSave) {
   return (alFlags & eScriptPropertyFlag_NoDataSave) && abSkipNoDataSave;
 }
 
+// A handle to a script object or a script array resolves like the embedded value, but its
+// address holds only the handle: following it could loop back to the object being saved, so
+// such properties keep a record without storage and are left as they are on load.
+bool IsHandleToScriptData(const cScriptClassInfo* apInfo, int alTypeId) {
+  if ((alTypeId & kTypeIdHandle) == 0) return false;
+  return apInfo->mlKind == eScriptClassKind_Array || apInfo->mlKind == eScriptClassKind_ScriptObject;
+}
+
 }  // namespace
 
 cScriptClassInfo* cScriptObjectAS::ResolveScriptPropertyType(asIScriptEngine* apEngine, int alTypeId, int* apHandle) {
@@ -162,6 +171,7 @@ void cScriptObjectAS::SaveProperties(asIScriptObject* apInstance, cScriptObjectS
 void cScriptObjectAS::SaveProperty(void* apAddress, int alTypeId, cScriptPropertySaveData* apRecord,
                                    const tString& asPrefix, bool abData) {
   cScriptClassInfo* pInfo = apRecord->mpClass;
+  if (IsHandleToScriptData(pInfo, alTypeId)) return;
   switch (pInfo->mlKind) {
     case eScriptClassKind_Primitive:
       std::memcpy(apRecord->mvBlock.data(), apAddress, apRecord->mvBlock.size());
@@ -188,8 +198,10 @@ void cScriptObjectAS::SaveProperty(void* apAddress, int alTypeId, cScriptPropert
         Log("Could not find class info for '%s'\n", pBase->GetScriptableClassName().c_str());
         break;
       }
+      const tString sKey = asPrefix + "_" + apRecord->msName;
+      if (GetHandleRegistry()) GetHandleRegistry()->Set(sKey, pTarget);
       apRecord->mpActualClass = pActual;
-      apRecord->mpHandle->msKey = asPrefix + "_" + apRecord->msName;
+      apRecord->mpHandle->msKey = sKey;
       apRecord->mpHandle->mbData = abData;
       pActual->Save(pBase, apRecord->mpHandle->mpData.get());
       break;
@@ -250,6 +262,7 @@ void cScriptObjectAS::LoadProperties(asIScriptObject* apInstance, cScriptObjectS
 
 void cScriptObjectAS::LoadProperty(void* apAddress, int alTypeId, cScriptPropertySaveData* apRecord, bool abData) {
   cScriptClassInfo* pInfo = apRecord->mpClass;
+  if (IsHandleToScriptData(pInfo, alTypeId)) return;
   switch (pInfo->mlKind) {
     case eScriptClassKind_Primitive:
       std::memcpy(apAddress, apRecord->mvBlock.data(), apRecord->mvBlock.size());
@@ -264,9 +277,11 @@ void cScriptObjectAS::LoadProperty(void* apAddress, int alTypeId, cScriptPropert
               pInfo->GetClassName().c_str(), apRecord->msName.c_str());
         break;
       }
-      // Handles are resolved only through a handle registry, which this object has none of.
-      if (!apRecord->mlHandle && apRecord->mpObject) pInfo->Copy(pInfo->mpBaseObjectGetter(apAddress), apRecord->mpObject);
-      (void)abData;
+      if (!apRecord->mlHandle) {
+        if (apRecord->mpObject) pInfo->Copy(pInfo->mpBaseObjectGetter(apAddress), apRecord->mpObject);
+      } else {
+        LoadHandle(static_cast<void**>(apAddress), alTypeId, apRecord, abData);
+      }
       break;
     case eScriptClassKind_Array: {
       CScriptArray* pArray = static_cast<CScriptArray*>(apAddress);
@@ -292,6 +307,60 @@ void cScriptObjectAS::LoadProperty(void* apAddress, int alTypeId, cScriptPropert
     default:
       break;
   }
+}
+
+void cScriptObjectAS::LoadHandle(void** apHandle, int alTypeId, cScriptPropertySaveData* apRecord, bool abData) {
+  cScriptHandleRegistry* pRegistry = GetHandleRegistry();
+  if (pRegistry == nullptr) return;
+  const cScriptHandleRegistry::cEntry* pEntry = pRegistry->Find(apRecord->mpHandle->msKey);
+  void* pTarget = pEntry ? pEntry->mpObject : nullptr;
+
+  // The engine's handle rules: the new target gains a reference, the previous one loses it.
+  asITypeInfo* pType = mpEngine->GetTypeInfoById(alTypeId);
+  if (pTarget) mpEngine->AddRefScriptObject(pTarget, pType);
+  if (*apHandle) mpEngine->ReleaseScriptObject(*apHandle, pType);
+  *apHandle = pTarget;
+  if (pTarget == nullptr || !abData) return;
+
+  cScriptClassInfo* pInfo = apRecord->mpActualClass ? apRecord->mpActualClass : apRecord->mpClass;
+  iScriptableBaseClass* pBase = apRecord->mpClass->mpBaseObjectGetter(pTarget);
+  if (pBase == nullptr) return;
+  // Members saved from one class must not be written into an object of another.
+  if (pBase->GetScriptableClassName() != pInfo->GetClassName()) {
+    Warning("Script property '%s' of '%s' was saved from a '%s' but its handle now points to a '%s'! "
+            "Not loading its data!\n",
+            apRecord->msName.c_str(), GetName().c_str(), pInfo->GetClassName().c_str(),
+            pBase->GetScriptableClassName().c_str());
+    return;
+  }
+  pInfo->Load(pBase, apRecord->mpHandle->mpData.get());
+}
+
+void cScriptObjectAS::RegisterHandleTargets(cScriptObjectSaveData* apData) {
+  if (apData == nullptr || mpInstance == nullptr) return;
+  for (asUINT i = 0; i < mpInstance->GetPropertyCount(); ++i) {
+    int lHandle = 0;
+    cScriptClassInfo* pInfo = ResolveScriptPropertyType(mpEngine, mpInstance->GetPropertyTypeId(i), &lHandle);
+    if (pInfo == nullptr) continue;
+    cScriptPropertySaveData* pRecord = apData->Find(mpInstance->GetPropertyName(i));
+    if (pRecord == nullptr || pRecord->mpClass == nullptr || pRecord->mpClass->mlKind != eScriptClassKind_Reference) {
+      continue;
+    }
+    if (pRecord->mpClass->mpBaseObjectGetter == nullptr) {
+      Error(eLogLabel_Script, "Reference class '%s' (member var '%s') does not contain scriptable base get function!\n",
+            pRecord->mpClass->GetClassName().c_str(), pRecord->msName.c_str());
+      continue;
+    }
+    // A property that is no longer this handle holds no pointer to read.
+    if (!pRecord->mlHandle || pInfo != pRecord->mpClass || lHandle != pRecord->mlHandle) continue;
+    void* pTarget = *static_cast<void**>(mpInstance->GetAddressOfProperty(i));
+    if (pTarget == nullptr || pRecord->mpClass->mpBaseObjectGetter(pTarget) == nullptr) continue;
+    if (GetHandleRegistry()) GetHandleRegistry()->Set("_" + pRecord->msName, pTarget);
+  }
+}
+
+void cScriptObjectAS::ClearHandleRegistry() {
+  if (GetHandleRegistry()) GetHandleRegistry()->Clear();
 }
 
 }  // namespace vyke

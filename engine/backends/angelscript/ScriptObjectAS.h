@@ -33,6 +33,8 @@ class cScriptObjectAS : public iScriptObject {
   void SaveToSaveData(cScriptObjectSaveData* apData, bool abClearFirst, bool abIncludeNoSave,
                       bool abSkipNoDataSave) override;
   void LoadFromSaveData(cScriptObjectSaveData* apData, bool abIncludeNoSave, bool abSkipNoDataSave) override;
+  void RegisterHandleTargets(cScriptObjectSaveData* apData) override;
+  void ClearHandleRegistry() override;
 
   // The class information of a script type and whether it is a handle; null when there is none.
   static cScriptClassInfo* ResolveScriptPropertyType(AngelScript::asIScriptEngine* apEngine, int alTypeId,
@@ -53,6 +55,9 @@ class cScriptObjectAS : public iScriptObject {
                     bool abData);
   void LoadProperties(AngelScript::asIScriptObject* apInstance, cScriptObjectSaveData* apData);
   void LoadProperty(void* apAddress, int alTypeId, cScriptPropertySaveData* apRecord, bool abData);
+  // Points the handle at the registry's object of the record's key (null when there is none) and
+  // with abData loads the saved members into it.
+  void LoadHandle(void** apHandle, int alTypeId, cScriptPropertySaveData* apRecord, bool abData);
 
   AngelScript::asIScriptObject* mpInstance;
   AngelScript::asIScriptEngine* mpEngine;

@@ -40,6 +40,8 @@ using NewtonDeserializeCallback = int (*)(void* apHandle, void* apBuffer, int al
 // A user joint's rows are asked for once per solver update; the rows it adds hold that update.
 using NewtonUserBilateralCallback = void (*)(const NewtonJoint* apJoint, float afTimeStep, int alThreadIndex);
 using NewtonUserBilateralGetInfoCallback = void (*)(const NewtonJoint* apJoint, void* apInfo);
+// One polygon of a collision for debug drawing: alVertexCount points, three floats each.
+using NewtonCollisionIterator = void (*)(void* apUserData, int alVertexCount, const float* apFaceArray, int alFaceId);
 
 // What a slider's callback may ask of the solver for one update: an acceleration along the pin,
 // with the friction bounds of the row that gives it (0 for a bound lets the row push one way only).
@@ -82,6 +84,12 @@ class iNewtonLibrary {
                                   NewtonWorldRayPrefilterCallback aPrefilter) = 0;
   virtual void NewtonWorldForEachBodyInAABBDo(const NewtonWorld* apWorld, const float* apP0, const float* apP1,
                                               NewtonBodyIterator aCallback, void* apUserData) = 0;
+  // Hands every polygon of the collision placed at the matrix to the callback, in world space.
+  // Height fields and a layer without polygons hand over nothing.
+  virtual void NewtonCollisionForEachPolygonDo(const NewtonCollision* apCollision, const float* apMatrix,
+                                               NewtonCollisionIterator aCallback, void* apUserData) {
+    (void)apCollision, (void)apMatrix, (void)aCallback, (void)apUserData;
+  }
   // The hit parameter along p0..p1 in the collision's own space, or 1.2 for no hit.
   virtual float NewtonCollisionRayCast(const NewtonCollision* apCollision, const float* apP0, const float* apP1,
                                        float* apNormal, int* apAttribute) = 0;

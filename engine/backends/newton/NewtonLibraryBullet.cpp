@@ -1,8 +1,11 @@
 #include "engine/backends/newton/NewtonLibraryBullet.h"
 
+#include "engine/backends/newton/BulletRayCast.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
 #include <cmath>
@@ -728,41 +731,36 @@ unsigned cNewtonLibraryBullet::NewtonReadPerformanceTicks(const NewtonWorld* apW
 // ---- Queries ----
 
 namespace {
-struct cRayCallback : btCollisionWorld::RayResultCallback {
+// One world ray cast: each body whose box the segment crosses is asked for its nearest hit, which
+// goes to the filter; a filter answer of 0 ends the cast.
+struct cRayTreeWalk : btDbvt::ICollide {
+  using btDbvt::ICollide::Process;
+  void Process(const btDbvtNode* apLeaf) override {
+    if (mbStopped) return;
+    auto* pProxy = static_cast<btBroadphaseProxy*>(apLeaf->data);
+    auto* pObject = static_cast<btCollisionObject*>(pProxy->m_clientObject);
+    NewtonBody* pBody = BodyOf(pObject);
+    if (pBody == nullptr) return;
+    if (mPrefilter && mPrefilter(pBody, pBody->mpCollision, mpUserData) == 0) return;
+    cBulletRayHit hit;
+    if (!BulletRayCastShape(pObject->getCollisionShape(), pObject->getWorldTransform(), mvFrom, mvTo, hit)) return;
+    const NewtonCollision* pC = pBody->mpCollision;
+    int lID = pC->mlID;
+    if (pC->mKind == eCollisionKind_HeightField) {
+      lID = HeightFieldAttribute(pC, pBody->mMatrix.inverse() * mvFrom.lerp(mvTo, hit.mfT));
+    } else if (pC->mKind == eCollisionKind_Tree && hit.mlTriangle >= 0 &&
+               static_cast<size_t>(hit.mlTriangle) < pC->mvFaceAttributes.size()) {
+      lID = pC->mvFaceAttributes[static_cast<size_t>(hit.mlTriangle)];
+    }
+    float vN[3];
+    Put(hit.mvNormal, vN);
+    if (mFilter(pBody, vN, lID, mpUserData, hit.mfT) == 0) mbStopped = true;
+  }
   NewtonWorldRayFilterCallback mFilter = nullptr;
   NewtonWorldRayPrefilterCallback mPrefilter = nullptr;
   void* mpUserData = nullptr;
   btVector3 mvFrom, mvTo;
   bool mbStopped = false;
-
-  bool needsCollision(btBroadphaseProxy* apProxy) const override {
-    if (mbStopped) return false;
-    NewtonBody* pBody = BodyOf(static_cast<btCollisionObject*>(apProxy->m_clientObject));
-    if (pBody == nullptr) return false;
-    return mPrefilter == nullptr || mPrefilter(pBody, pBody->mpCollision, mpUserData) != 0;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& aResult, bool abNormalInWorld) override {
-    if (mbStopped) return m_closestHitFraction;
-    NewtonBody* pBody = BodyOf(aResult.m_collisionObject);
-    if (pBody == nullptr) return m_closestHitFraction;
-    const btVector3 vNormal = abNormalInWorld ? aResult.m_hitNormalLocal
-                                              : aResult.m_collisionObject->getWorldTransform().getBasis() *
-                                                    aResult.m_hitNormalLocal;
-    const NewtonCollision* pC = pBody->mpCollision;
-    int lID = pC->mlID;
-    if (pC->mKind == eCollisionKind_HeightField) {
-      const btVector3 vHit = mvFrom.lerp(mvTo, aResult.m_hitFraction);
-      lID = HeightFieldAttribute(pC, pBody->mMatrix.inverse() * vHit);
-    } else if (pC->mKind == eCollisionKind_Tree && aResult.m_localShapeInfo) {
-      const int lFace = aResult.m_localShapeInfo->m_triangleIndex;
-      if (lFace >= 0 && static_cast<size_t>(lFace) < pC->mvFaceAttributes.size()) lID = pC->mvFaceAttributes[lFace];
-    }
-    float vN[3];
-    Put(vNormal.normalized(), vN);
-    if (mFilter(pBody, vN, lID, mpUserData, aResult.m_hitFraction) == 0) mbStopped = true;
-    // Never shortened: every hit along the segment is reported.
-    return m_closestHitFraction;
-  }
 };
 }  // namespace
 
@@ -770,14 +768,20 @@ void cNewtonLibraryBullet::NewtonWorldRayCast(NewtonWorld* apWorld, const float*
                                               NewtonWorldRayFilterCallback aFilter, void* apUserData,
                                               NewtonWorldRayPrefilterCallback aPrefilter) {
   if (apWorld == nullptr || aFilter == nullptr) return;
-  cRayCallback callback;
-  callback.mFilter = aFilter;
-  callback.mPrefilter = aPrefilter;
-  callback.mpUserData = apUserData;
-  callback.mvFrom = V(apP0);
-  callback.mvTo = V(apP1);
-  if (callback.mvFrom == callback.mvTo) return;
-  apWorld->mpWorld->rayTest(callback.mvFrom, callback.mvTo, callback);
+  cRayTreeWalk walk;
+  walk.mFilter = aFilter;
+  walk.mPrefilter = aPrefilter;
+  walk.mpUserData = apUserData;
+  walk.mvFrom = V(apP0);
+  walk.mvTo = V(apP1);
+  if (walk.mvFrom == walk.mvTo) return;
+  // The broadphase's own ray test walks its trees on one stack shared by all callers; queued rays
+  // are cast from several job threads at once, so the walk here keeps its stack on this thread.
+  // The segment is stretched a little for the walk only, so that the margin-free shape tests see
+  // a body whose surface lies exactly at an end.
+  const btVector3 vStretch = (walk.mvTo - walk.mvFrom).normalized() * (2 * kBulletRaySurfaceTolerance);
+  for (const btDbvt& tree : apWorld->mBroadphase.m_sets)
+    btDbvt::rayTest(tree.m_root, walk.mvFrom - vStretch, walk.mvTo + vStretch, walk);
 }
 
 void cNewtonLibraryBullet::NewtonWorldForEachBodyInAABBDo(const NewtonWorld* apWorld, const float* apP0,
@@ -798,39 +802,51 @@ float cNewtonLibraryBullet::NewtonCollisionRayCast(const NewtonCollision* apColl
   if (apCollision == nullptr || !apCollision->mpShape) return 1.2f;
   const btVector3 vFrom = V(apP0), vTo = V(apP1);
   if (vFrom == vTo) return 1.2f;
-  btCollisionObject object;
-  object.setCollisionShape(apCollision->mpShape.get());
-  object.setWorldTransform(apCollision->mOffset);
-  btCollisionWorld::ClosestRayResultCallback callback(vFrom, vTo);
-  btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), vFrom),
-                                  btTransform(btMatrix3x3::getIdentity(), vTo), &object, apCollision->mpShape.get(),
-                                  apCollision->mOffset, callback);
-  if (!callback.hasHit()) return 1.2f;
-  if (apNormal) Put(callback.m_hitNormalWorld.normalized(), apNormal);
+  cBulletRayHit hit;
+  if (!BulletRayCastShape(apCollision->mpShape.get(), apCollision->mOffset, vFrom, vTo, hit)) return 1.2f;
+  if (apNormal) Put(hit.mvNormal, apNormal);
   if (apAttribute) {
-    *apAttribute = apCollision->mKind == eCollisionKind_HeightField
-                       ? HeightFieldAttribute(apCollision, callback.m_hitPointWorld)
-                       : apCollision->mlID;
+    *apAttribute = apCollision->mlID;
+    if (apCollision->mKind == eCollisionKind_HeightField) {
+      *apAttribute = HeightFieldAttribute(apCollision, vFrom.lerp(vTo, hit.mfT));
+    } else if (apCollision->mKind == eCollisionKind_Tree && hit.mlTriangle >= 0 &&
+               static_cast<size_t>(hit.mlTriangle) < apCollision->mvFaceAttributes.size()) {
+      *apAttribute = apCollision->mvFaceAttributes[static_cast<size_t>(hit.mlTriangle)];
+    }
   }
-  return callback.m_closestHitFraction;
+  return hit.mfT;
 }
 
 namespace {
-struct cCollideCallback : btCollisionWorld::ContactResultCallback {
+// Writes the touching points of one pair test (point on B, normal on B, depth) into the buffers.
+struct cCollideResult : btManifoldResult {
+  cCollideResult(const btCollisionObjectWrapper* apA, const btCollisionObjectWrapper* apB) : btManifoldResult(apA, apB) {}
+  void addContactPoint(const btVector3& avNormalOnB, const btVector3& avPointOnB, btScalar afDistance) override {
+    if (mlCount >= mlMax || afDistance > 0) return;
+    Put(avPointOnB, mpContacts + 3 * mlCount);
+    Put(avNormalOnB, mpNormals + 3 * mlCount);
+    mpDepths[mlCount] = -afDistance;
+    ++mlCount;
+  }
   int mlMax = 0;
   int mlCount = 0;
-  float* mpContacts;
-  float* mpNormals;
-  float* mpDepths;
-  btScalar addSingleResult(btManifoldPoint& aPoint, const btCollisionObjectWrapper*, int, int,
-                           const btCollisionObjectWrapper*, int, int) override {
-    if (mlCount >= mlMax || aPoint.getDistance() > 0) return 0;
-    Put(aPoint.m_positionWorldOnB, mpContacts + 3 * mlCount);
-    Put(aPoint.m_normalWorldOnB, mpNormals + 3 * mlCount);
-    mpDepths[mlCount] = -aPoint.getDistance();
-    ++mlCount;
-    return 0;
+  float* mpContacts = nullptr;
+  float* mpNormals = nullptr;
+  float* mpDepths = nullptr;
+};
+
+// Pair tests take their algorithms and manifolds from a dispatcher's pools, which have no lock:
+// each thread that tests shapes (queued world-collision jobs run on several) has its own.
+struct cPairTester {
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+    return info;
   }
+  cPairTester() : mConfig(SmallPools()), mDispatcher(&mConfig) {}
+  btDefaultCollisionConfiguration mConfig;
+  btCollisionDispatcher mDispatcher;
 };
 }  // namespace
 
@@ -845,13 +861,20 @@ int cNewtonLibraryBullet::NewtonCollisionCollide(const NewtonWorld* apWorld, int
   objectA.setWorldTransform(ToTransform(apMatrixA) * apCollisionA->mOffset);
   objectB.setCollisionShape(apCollisionB->mpShape.get());
   objectB.setWorldTransform(ToTransform(apMatrixB) * apCollisionB->mOffset);
-  cCollideCallback callback;
-  callback.mlMax = alMaxSize;
-  callback.mpContacts = apContacts;
-  callback.mpNormals = apNormals;
-  callback.mpDepths = apPenetration;
-  apWorld->mpWorld->contactPairTest(&objectA, &objectB, callback);
-  return callback.mlCount;
+  thread_local cPairTester tester;
+  btCollisionObjectWrapper wrapA(nullptr, objectA.getCollisionShape(), &objectA, objectA.getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper wrapB(nullptr, objectB.getCollisionShape(), &objectB, objectB.getWorldTransform(), -1, -1);
+  btCollisionAlgorithm* pAlgorithm = tester.mDispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+  if (pAlgorithm == nullptr) return 0;
+  cCollideResult result(&wrapA, &wrapB);
+  result.mlMax = alMaxSize;
+  result.mpContacts = apContacts;
+  result.mpNormals = apNormals;
+  result.mpDepths = apPenetration;
+  pAlgorithm->processCollision(&wrapA, &wrapB, apWorld->mpWorld->getDispatchInfo(), &result);
+  pAlgorithm->~btCollisionAlgorithm();
+  tester.mDispatcher.freeCollisionAlgorithm(pAlgorithm);
+  return result.mlCount;
 }
 
 // ---- Bodies ----
@@ -1490,6 +1513,71 @@ void cNewtonLibraryBullet::NewtonMaterialSetContactFrictionCoef(const NewtonMate
                                                                 float afKinetic, int alIndex) {
   // The library has one friction coefficient per contact; direction 0 sets it.
   if (alIndex == 0) PointOf(apMaterial).m_combinedFriction = afKinetic;
+}
+
+// ---- Polygons for debug drawing ----
+
+namespace {
+
+void VisitPolygons(const NewtonCollision* apC, const btTransform& aPlace, NewtonCollisionIterator aCallback,
+                   void* apUserData) {
+  const btTransform place = aPlace * apC->mOffset;
+  auto face = [&](std::initializer_list<btVector3> alstPoints) {
+    float vFloats[3 * 8];
+    int lNum = 0;
+    for (const btVector3& v : alstPoints) {
+      const btVector3 w = place * v;
+      vFloats[lNum * 3] = w.x(), vFloats[lNum * 3 + 1] = w.y(), vFloats[lNum * 3 + 2] = w.z();
+      ++lNum;
+    }
+    aCallback(apUserData, lNum, vFloats, apC->mlID);
+  };
+  switch (apC->mKind) {
+    case eCollisionKind_Box: {
+      const float x = apC->mvParams[0] * 0.5f, y = apC->mvParams[1] * 0.5f, z = apC->mvParams[2] * 0.5f;
+      // Six quads wound outwards.
+      face({btVector3(x, -y, -z), btVector3(x, y, -z), btVector3(x, y, z), btVector3(x, -y, z)});
+      face({btVector3(-x, -y, -z), btVector3(-x, -y, z), btVector3(-x, y, z), btVector3(-x, y, -z)});
+      face({btVector3(-x, y, -z), btVector3(-x, y, z), btVector3(x, y, z), btVector3(x, y, -z)});
+      face({btVector3(-x, -y, -z), btVector3(x, -y, -z), btVector3(x, -y, z), btVector3(-x, -y, z)});
+      face({btVector3(-x, -y, z), btVector3(x, -y, z), btVector3(x, y, z), btVector3(-x, y, z)});
+      face({btVector3(-x, -y, -z), btVector3(-x, y, -z), btVector3(x, y, -z), btVector3(x, -y, -z)});
+      break;
+    }
+    case eCollisionKind_Sphere:
+    case eCollisionKind_Cylinder:
+    case eCollisionKind_Capsule: {
+      auto* pConvex = dynamic_cast<btConvexShape*>(apC->mpShape.get());
+      if (pConvex == nullptr) break;
+      btShapeHull hull(pConvex);
+      hull.buildHull(pConvex->getMargin());
+      const btVector3* pVertices = hull.getVertexPointer();
+      const unsigned int* pIndices = hull.getIndexPointer();
+      for (int i = 0; i + 2 < hull.numIndices(); i += 3)
+        face({pVertices[pIndices[i]], pVertices[pIndices[i + 1]], pVertices[pIndices[i + 2]]});
+      break;
+    }
+    case eCollisionKind_Tree:
+      for (size_t f = 0; f < apC->mvFaceAttributes.size(); ++f) {
+        const float* p = &apC->mvFaceVertices[f * 9];
+        face({btVector3(p[0], p[1], p[2]), btVector3(p[3], p[4], p[5]), btVector3(p[6], p[7], p[8])});
+      }
+      break;
+    case eCollisionKind_Compound:
+    case eCollisionKind_Scene:
+      for (const NewtonCollision* pChild : apC->mvChildren) VisitPolygons(pChild, place, aCallback, apUserData);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void cNewtonLibraryBullet::NewtonCollisionForEachPolygonDo(const NewtonCollision* apCollision, const float* apMatrix,
+                                                          NewtonCollisionIterator aCallback, void* apUserData) {
+  if (apCollision == nullptr || aCallback == nullptr) return;
+  VisitPolygons(apCollision, ToTransform(apMatrix), aCallback, apUserData);
 }
 
 }  // namespace vyke

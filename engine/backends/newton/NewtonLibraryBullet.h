@@ -28,6 +28,8 @@ class cNewtonLibraryBullet : public iNewtonLibrary {
                           NewtonWorldRayPrefilterCallback aPrefilter) override;
   void NewtonWorldForEachBodyInAABBDo(const NewtonWorld* apWorld, const float* apP0, const float* apP1,
                                       NewtonBodyIterator aCallback, void* apUserData) override;
+  void NewtonCollisionForEachPolygonDo(const NewtonCollision* apCollision, const float* apMatrix,
+                                       NewtonCollisionIterator aCallback, void* apUserData) override;
   float NewtonCollisionRayCast(const NewtonCollision* apCollision, const float* apP0, const float* apP1,
                                float* apNormal, int* apAttribute) override;
   int NewtonCollisionCollide(const NewtonWorld* apWorld, int alMaxSize, const NewtonCollision* apCollisionA,

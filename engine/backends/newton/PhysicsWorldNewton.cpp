@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/newton/CharacterBodyNewton.h"
 #include "engine/backends/newton/CollideShapeNewton.h"
 #include "engine/backends/newton/NewtonLibrary.h"
 #include "engine/backends/newton/PhysicsBodyNewton.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRayCallback.h"
+#include "engine/physics/SurfaceData.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/System.h"
@@ -76,8 +78,12 @@ float RayFilter(const NewtonBody* apBody, const float* apNormal, int alCollision
 int BoxVisit(const NewtonBody* apBody, void*) {
   iPhysicsBody* pBody = BodyOf(gBox.mpLibrary, apBody);
   if (pBody == nullptr) return 1;
-  cBoundingVolume* pBV = pBody->UpdateBoundingVolumeTransform();
-  if (cMath::CheckAABBIntersection(pBV->GetMin(), pBV->GetMax(), gBox.mvMin, gBox.mvMax)) gBox.mpBodies->push_back(pBody);
+  // Queued box queries visit the same bodies from several job threads: test a copy of the volume.
+  cBoundingVolume volume = *pBody->GetBoundingVolume();
+  if (pBody->GetApplyTransformToBV()) volume.SetTransform(pBody->GetWorldMatrix(), false);
+  volume.UpdateSize();
+  if (cMath::CheckAABBIntersection(volume.GetMin(), volume.GetMax(), gBox.mvMin, gBox.mvMax))
+    gBox.mpBodies->push_back(pBody);
   return 1;
 }
 
@@ -243,6 +249,28 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
 
 void cPhysicsWorldNewton::ProcessContacts() {
   for (cPhysicsContactRecord& record : mvContacts) {
+    iPhysicsBody* a = record.mpBodyA;
+    iPhysicsBody* b = record.mpBodyB;
+    cSurfaceData* pSurfaceA = record.mpMaterialA ? record.mpMaterialA->GetSurfaceData() : nullptr;
+    cSurfaceData* pSurfaceB = record.mpMaterialB ? record.mpMaterialB->GetSurfaceData() : nullptr;
+    if (pSurfaceA && pSurfaceB && a->GetUseSurfaceEffects() && b->GetUseSurfaceEffects() && !a->GetBuoyancyActive() &&
+        !b->GetBuoyancyActive()) {
+      const cPhysicsContactData& data = record.mData;
+      pSurfaceA->CreateImpactParticleSystem(data.mfMaxContactNormalSpeed, data.mvContactPosition, record.mlContactNum,
+                                            pSurfaceB, a->GetPhysicsWorld());
+      // The surface of higher priority makes the sounds; on equal ones both do, unless they are one.
+      auto playFor = [&](cSurfaceData* apSurface, iPhysicsBody* apBody, iPhysicsBody* apOther) {
+        if (std::fabs(data.mfMaxContactNormalSpeed) > 0)
+          apSurface->CreateImpactEffect(data.mfMaxContactNormalSpeed, data.mvContactPosition, record.mlContactNum,
+                                        apBody);
+        if (std::fabs(data.mfMaxContactTangentSpeed) > 0)
+          apSurface->CreateScrapeEffect(data.mfMaxContactTangentSpeed, data.mvContactPosition, record.mlContactNum,
+                                        apBody, apOther);
+      };
+      if (pSurfaceA->GetPriority() >= pSurfaceB->GetPriority()) playFor(pSurfaceA, a, b);
+      if (pSurfaceB->GetPriority() >= pSurfaceA->GetPriority() && record.mpMaterialB != record.mpMaterialA)
+        playFor(pSurfaceB, b, a);
+    }
     record.mpBodyA->OnCollide(record.mpBodyB, &record);
     record.mpBodyB->OnCollide(record.mpBodyA, &record);
   }
@@ -431,6 +459,12 @@ iPhysicsBody* cPhysicsWorldNewton::CreateBody(const tString& asName, iCollideSha
   return pBody;
 }
 
+iCharacterBody* cPhysicsWorldNewton::CreateCharacterBody(const tString& asName, const cVector3f& avSize) {
+  auto* pCharacter = new cCharacterBodyNewton(asName, this, avSize);
+  AddCharacterBody(pCharacter);
+  return pCharacter;
+}
+
 template <class tJoint>
 tJoint* cPhysicsWorldNewton::NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
                                       iPhysicsBody* apParent, iPhysicsBody* apChild) {
@@ -469,6 +503,7 @@ iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asNam
 
 void cPhysicsWorldNewton::GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax,
                                           std::vector<iPhysicsBody*>& avBodies) {
+  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   gBox.mpBodies = &avBodies;
   gBox.mpLibrary = mpLibrary;
   gBox.mvMin = avMin;
@@ -481,6 +516,7 @@ void cPhysicsWorldNewton::CastRay(iPhysicsRayCallback* apCallback, const cVector
                                   int alThreadIndex) {
   (void)alThreadIndex;
   if (apCallback == nullptr) return;
+  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   gRay.mpCallback = apCallback;
   gRay.mpLibrary = mpLibrary;
   gRay.mbCalcDist = abCalcDist;
@@ -544,6 +580,7 @@ bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMa
     return std::max(lCount, 0);
   };
 
+  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   int lCount = 0;
   bool bTouch = false;
   if (apShapeA->GetType() != eCollideShapeType_Compound && apShapeB->GetType() != eCollideShapeType_Compound) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace vyke {
@@ -17,13 +18,6 @@ namespace vyke {
 class cCollideShapeNewton;
 class iNewtonLibrary;
 struct NewtonWorld;
-
-enum ePhysicsAccuracy {
-  ePhysicsAccuracy_Low = 0,
-  ePhysicsAccuracy_Medium = 1,
-  ePhysicsAccuracy_High = 2,
-  ePhysicsAccuracy_LastEnum,
-};
 
 // The combined values of one ordered pair of materials.
 struct cPhysicsMaterialPair {
@@ -44,7 +38,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   // contacts' surface effects and OnCollide, and the out-of-world test.
   void Simulate(float afTimeStep) override;
   void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
-  float GetMaxTimeStep() const { return mfMaxTimeStep; }
+  float GetMaxTimeStep() const override { return mfMaxTimeStep; }
   // Switches the out-of-world test on for good.
   void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) override;
   const cVector3f& GetWorldSizeMin() const { return mvWorldSizeMin; }
@@ -71,6 +65,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) override;
 
   iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override;
+  iCharacterBody* CreateCharacterBody(const tString& asName, const cVector3f& avSize) override;
   iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
                                        iPhysicsBody* apParent, iPhysicsBody* apChild) override;
   iPhysicsJointBall* CreateJointBall(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
@@ -78,6 +73,13 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   iPhysicsJointSlider* CreateJointSlider(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin,
                                          iPhysicsBody* apParent, iPhysicsBody* apChild) override;
   iPhysicsMaterial* CreateMaterial(const tString& asName) override;
+  iPhysicsRope* CreateRope(const tString& asName, const cVector3f& avStartPos, const cVector3f& avEndPos) override;
+  iPhysicsCloth* CreateCloth(const tString& asName, const cVector3f& avStartPos, const cVector2f& avSize,
+                             int alDimension) override;
+  iPhysicsController* CreateController(const tString& asName) override;
+  void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, cFrustum* apFrustum, bool abClear) override;
+  void RenderShapeDebugGeometry(iCollideShape* apShape, const cMatrixf& a_mtxTransform,
+                                iLowLevelGraphics* apLowLevel, const cColor& aColor) override;
 
   void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override;
   void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool abCalcDist,
@@ -111,6 +113,14 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   static iNewtonLibrary* spLibrary;
 
  private:
+  // The vertex buffers of the static mesh bodies drawn so far, kept until the world goes.
+  struct cDebugMeshCache;
+  struct cDebugMeshCacheDeleter {
+    void operator()(cDebugMeshCache* apCache) const;
+  };
+  void RenderBodyDebugGeometry(iPhysicsBody* apBody);
+  std::unique_ptr<cDebugMeshCache, cDebugMeshCacheDeleter> mpDebugMeshes;
+
   template <class tJoint>
   tJoint* NewJoint(const tString& asName, const cVector3f& avPivot, const cVector3f& avPin, iPhysicsBody* apParent,
                    iPhysicsBody* apChild);
@@ -126,6 +136,10 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   NewtonWorld* mpNewtonWorld = nullptr;
   bool mbMaterialPairsDirty = true;
   std::vector<cPhysicsMaterialPair> mvMaterialPairs;
+  // Serialises the box queries, ray casts and shape tests that job threads (character steps,
+  // queued queries) make at once: the library's queries share scratch state, and a box query
+  // refreshes the bounding volumes of the bodies it visits. Recursive: a ray callback may query.
+  std::recursive_mutex mQueryMutex;
   // Guards mvContacts against the solver's threads.
   std::mutex mContactMutex;
   std::vector<cPhysicsContactRecord> mvContacts;

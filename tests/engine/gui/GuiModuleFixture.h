@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ class cGuiTestDevice : public cRecordingLowLevelGraphics {
     return new cTestTexture(1, asName, cVector3l(1024, 1024, 1));
   }
   cVector2f GetScreenSizeFloat() override { return mvScreenSizeF; }
+  // Fonts come from the test's factory when it sets one.
+  iFontData* CreateFontData(const tString& asName) override { return mFontFactory ? mFontFactory(asName) : nullptr; }
   void SetBlendActive(bool abX) override { mbBlend = abX; }
   void SetBlendFunc(eBlendFunc aSrc, eBlendFunc aDest, eBlendOp aOp) override {
     mSrc = aSrc;
@@ -44,6 +47,7 @@ class cGuiTestDevice : public cRecordingLowLevelGraphics {
   eBlendFunc mSrc = eBlendFunc_LastEnum, mDest = eBlendFunc_LastEnum;
   eBlendOp mOp = eBlendOp_LastEnum;
   int mlBlendFuncCalls = 0;
+  std::function<iFontData*(const tString&)> mFontFactory;
 };
 
 class cImageBackEnd : public iLowLevelResources {

@@ -23,6 +23,11 @@ TEST(ScriptRegistrationTest, PrefixGoesBeforeTheFunctionNameOnly) {
       {"unsigned int  Count(int   a,  int b)", "cMath", "unsigned int cMath_Count(int a, int b)"},
       // A blank after the bracket leaves the argument list alone.
       {"float Max( const float a, float b)", "cMath", "float cMath_Max( const float a, float b)"},
+      {"void Sleep (uint alMilliSecs)", "cSystem", "void cSystem_Sleep (uint alMilliSecs)"},
+      {"const tString& GetPlatformName()", "cSystem", "const tString& cSystem_GetPlatformName()"},
+      {"float GetFPS()", "cEngine", "float cEngine_GetFPS()"},
+      // A tab does not split: the name and what the tab joins to it stay one piece.
+      {"void SetText\t(const tString&in asText)", "cGui", "void cGui_SetText\t(const tString&in asText)"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(AddFunctionPrefix(c.mpDecl, c.mpPrefix), c.mpExpected) << c.mpDecl;
 }

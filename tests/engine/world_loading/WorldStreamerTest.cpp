@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -15,8 +16,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -565,9 +569,23 @@ std::vector<int32_t> CacheCounts(const tWString& asPath) {
   return vCounts;
 }
 
+// The bodies of a physics world as names and flags, in order of name.
+std::vector<std::tuple<tString, bool, bool, bool, bool>> BodySummary(iPhysicsWorld* apWorld) {
+  std::vector<std::tuple<tString, bool, bool, bool, bool>> vBodies;
+  if (apWorld == nullptr) return vBodies;
+  for (iPhysicsBody* pBody : apWorld->GetBodies())
+    vBodies.emplace_back(pBody->GetName(), pBody->IsStatic(), pBody->GetCollide(), pBody->GetCollideCharacter(),
+                         pBody->GetBlocksLight());
+  std::sort(vBodies.begin(), vBodies.end());
+  return vBodies;
+}
+
 TEST_F(WorldStreamerTest, TheStaticPartComesFromTheMapCacheARecordAStep) {
   WriteMap("");
   const std::vector<int32_t> vCounts = CacheCounts(CachePath("map_cache"));
+  // The colliding objects' body, read from its cache record (its shape decoded off the main
+  // thread), comes out as the loader makes it.
+  ASSERT_GE(vCounts[0], 1);
   ASSERT_GE(vCounts[2], 1);
   ASSERT_GE(vCounts[4], 1);
   ASSERT_GE(vCounts[5], 1);
@@ -594,6 +612,9 @@ TEST_F(WorldStreamerTest, TheStaticPartComesFromTheMapCacheARecordAStep) {
   EXPECT_EQ(mapSteps[20], vCounts[2] + 1);
   EXPECT_EQ(lEntitiesBefore20, 0u);
   EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+  EXPECT_EQ(BodySummary(pWorld->GetPhysicsWorld()).size(), BodySummary(mpLoaded->GetPhysicsWorld()).size());
+  EXPECT_GE(BodySummary(pWorld->GetPhysicsWorld()).size(), static_cast<size_t>(vCounts[0]));
+  EXPECT_EQ(BodySummary(pWorld->GetPhysicsWorld()), BodySummary(mpLoaded->GetPhysicsWorld()));
   mpStreamer->FinishStreaming();
   EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
   // The cache was taken as it was.

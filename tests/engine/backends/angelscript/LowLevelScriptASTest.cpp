@@ -120,7 +120,15 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
                                             "eEventOpType_Div", "eEventOpType_LastEnum"}));
   EXPECT_EQ(pOps->mvValues, (std::vector<int>{0, 1, 2, 3, 4}));
   ASSERT_FALSE(ScriptGlobalFunctionList().empty());
-  EXPECT_EQ(ScriptGlobalFunctionList().back().msDecl, "void cSystem_Log(const tString&in asString)");
+  // The script module's functions come last.
+  EXPECT_EQ(ScriptGlobalFunctionList().back().msDecl,
+            "bool cScript_RunGlobalFunc(const tString&in asObjName, const tString&in asClassName, const tString&in "
+            "asFuncName)");
+  bool bLog = false;
+  for (const auto& function : ScriptGlobalFunctionList()) {
+    bLog = bLog || function.msDecl == "void cSystem_Log(const tString&in asString)";
+  }
+  EXPECT_TRUE(bLog);
 }
 
 TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
@@ -165,10 +173,11 @@ TEST_F(LowLevelScriptASTest, LeftoverMessageTurnsSuccessIntoErrorAndRecordsNothi
 
   // Without leftovers an engine refusal is named by its code.
   log.Clear();
+  const size_t lProperties = ScriptGlobalPropertyList().size();
   EXPECT_TRUE(mScript.RegisterGlobalProperty("int gProperty", &gProperty));
   EXPECT_FALSE(mScript.RegisterGlobalProperty("int gProperty", &gProperty));
   EXPECT_EQ(log.Count("ERROR: Could not register global property 'int gProperty'. Error code: 'NAME_TAKEN'\n"), 1);
-  EXPECT_EQ(ScriptGlobalPropertyList().size(), 1u);
+  EXPECT_EQ(ScriptGlobalPropertyList().size(), lProperties + 1);
 }
 
 TEST_F(LowLevelScriptASTest, MisusedRegistrationsAreRefusedBeforeTheEngine) {

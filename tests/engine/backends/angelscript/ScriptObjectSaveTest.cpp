@@ -9,6 +9,7 @@
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptHandleRegistry.h"
 #include "engine/script/ScriptObjectSaveData.h"
 #include "engine/script/ScriptStringContainers.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -22,7 +23,7 @@ using namespace AngelScript;
 
 const char* const kSaved =
     "enum eMood { eMood_Calm, eMood_Angry }\n"
-    "class cInner { int mlDepth = 0; }\n"
+    "class cInner { int mlDepth = 0; cScriptStringSet@ mpInnerSet; }\n"
     "class cSaved {\n"
     "  int mlCount = 0;\n"
     "  float mfSpeed = 0;\n"
@@ -34,6 +35,28 @@ const char* const kSaved =
     "  cInner mInner;\n"
     "  array<int> mvValues;\n"
     "  cScriptStringSet mSet;\n"
+    "  cScriptStringSet@ mpShared;\n"
+    "  [nodatasave] cScriptStringSet@ mpSharedNoData;\n"
+    "  cInner@ mpInnerHandle;\n"
+    "  array<int>@ mpValuesHandle;\n"
+    "  array<cScriptStringSet@> mvShared;\n"
+    "  void Share() {\n"
+    "    @mpShared = cScriptStringSet(); mpShared.Add(\"a\"); mpShared.Add(\"b\");\n"
+    "    @mpSharedNoData = cScriptStringSet(); mpSharedNoData.Add(\"n\");\n"
+    "    @mInner.mpInnerSet = cScriptStringSet(); mInner.mpInnerSet.Add(\"c\");\n"
+    "    @mpInnerHandle = mInner; @mpValuesHandle = mvValues;\n"
+    "    mvShared.resize(2); @mvShared[0] = mpShared;\n"
+    "  }\n"
+    "  void Mutate() { mpShared.Clear(); mpShared.Add(\"z\"); mpSharedNoData.Add(\"m\"); }\n"
+    "  tString DescribeHandles() {\n"
+    "    return (mpShared is null ? \"-\" : \"\" + mpShared.Size()) + \",\" +\n"
+    "           (mpSharedNoData is null ? \"-\" : \"\" + mpSharedNoData.Size()) + \",\" +\n"
+    "           (mInner.mpInnerSet is null ? \"-\" : \"\" + mInner.mpInnerSet.Size()) + \",\" +\n"
+    "           (mpInnerHandle is null ? \"-\" : \"h\") + (mpValuesHandle is null ? \"-\" : \"h\") + \",\" +\n"
+    "           mvShared.length() +\n"
+    "           (mvShared.length() > 0 && mvShared[0] !is null && mvShared[0] is mpShared ? \"s\" : \"-\") +\n"
+    "           (mvShared.length() > 1 && mvShared[1] !is null ? \"h\" : \"-\");\n"
+    "  }\n"
     "  void Fill() {\n"
     "    mlCount = 7; mfSpeed = 2.5f; msText = \"hello\"; mMood = eMood_Angry;\n"
     "    mlVolatile = 1; mlNoSave = 2; mlNoData = 3; mInner.mlDepth = 9;\n"
@@ -45,6 +68,16 @@ const char* const kSaved =
     "                \",\" + mlNoSave + \",\" + mlNoData + \",\" + mInner.mlDepth + \",\" + mvValues.length();\n"
     "    for (uint i = 0; i < mvValues.length(); ++i) s += \":\" + mvValues[i];\n"
     "    return s + \",\" + mSet.Size();\n"
+    "  }\n"
+    "}\n"
+    "class cPoints {\n"
+    "  array<cVector3f> mvPoints;\n"
+    "  void Fill() { mvPoints.resize(3); for (int i = 0; i < 3; ++i) mvPoints[i] = cVector3f(i, 2.5f * i, -3 - i); }\n"
+    "  tString Describe() {\n"
+    "    tString s = \"\" + mvPoints.length();\n"
+    "    for (uint i = 0; i < mvPoints.length(); ++i)\n"
+    "      s += \":\" + mvPoints[i].x + \" \" + mvPoints[i].y + \" \" + mvPoints[i].z;\n"
+    "    return s;\n"
     "  }\n"
     "}\n";
 
@@ -72,9 +105,20 @@ class ScriptObjectSaveTest : public ::testing::Test {
     ASSERT_TRUE(mpContext->PrepareMethod(apObject, apDecl, -1));
     ASSERT_TRUE(mpContext->Execute());
   }
-  tString Describe(cScriptObjectAS* apObject) {
-    Run(apObject, "tString Describe()");
+  tString Describe(cScriptObjectAS* apObject, const char* apDecl = "tString Describe()") {
+    Run(apObject, apDecl);
     return *static_cast<tString*>(mpContext->GetContext()->GetReturnObject());
+  }
+  tString DescribeHandles(cScriptObjectAS* apObject) { return Describe(apObject, "tString DescribeHandles()"); }
+  static void* Property(cScriptObjectAS* apObject, const char* apName) {
+    asIScriptObject* pInstance = apObject->GetInstance();
+    for (asUINT i = 0; i < pInstance->GetPropertyCount(); ++i) {
+      if (tString(pInstance->GetPropertyName(i)) == apName) return pInstance->GetAddressOfProperty(i);
+    }
+    return nullptr;
+  }
+  static void* Handle(cScriptObjectAS* apObject, const char* apName) {
+    return *static_cast<void**>(Property(apObject, apName));
   }
 
   cLowLevelScriptAS mScript;
@@ -87,7 +131,7 @@ TEST_F(ScriptObjectSaveTest, PropertiesRoundTripByTheirMetadata) {
   auto pSource = Make();
   ASSERT_NE(pSource, nullptr);
   Run(pSource.get(), "void Fill()");
-  ASSERT_EQ(Describe(pSource.get()), "7,2.5,hello,1,1,2,3,9,3:4:5:6,2");
+  ASSERT_EQ(Describe(pSource.get()), "7,2.500000,hello,1,1,2,3,9,3:4:5:6,2");
 
   const struct {
     bool mbIncludeNoSave;
@@ -96,9 +140,9 @@ TEST_F(ScriptObjectSaveTest, PropertiesRoundTripByTheirMetadata) {
     bool mbNoSaveRecord;
     bool mbNoDataRecord;
   } kCases[] = {
-      {false, false, "7,2.5,hello,1,0,0,3,9,3:4:5:6,2", false, true},
-      {true, false, "7,2.5,hello,1,0,2,3,9,3:4:5:6,2", true, true},
-      {false, true, "7,2.5,hello,1,0,0,0,9,3:4:5:6,2", false, false},
+      {false, false, "7,2.500000,hello,1,0,0,3,9,3:4:5:6,2", false, true},
+      {true, false, "7,2.500000,hello,1,0,2,3,9,3:4:5:6,2", true, true},
+      {false, true, "7,2.500000,hello,1,0,0,0,9,3:4:5:6,2", false, false},
   };
   for (const auto& c : kCases) {
     cScriptObjectSaveData data;
@@ -127,6 +171,36 @@ TEST_F(ScriptObjectSaveTest, PropertiesRoundTripByTheirMetadata) {
   }
 }
 
+// A registered value type in an array is saved element by element through its class info and
+// assigned back into an empty array of that type.
+TEST_F(ScriptObjectSaveTest, AnArrayOfVectorsComesBackIntoAnEmptyArray) {
+  auto MakePoints = [this](const char* apName) {
+    return std::unique_ptr<cScriptObjectAS>(
+        static_cast<cScriptObjectAS*>(mScript.CreateScriptObject(apName, "cPoints", mpContext.get(), mpModule.get())));
+  };
+  auto pSource = MakePoints("points1");
+  ASSERT_NE(pSource, nullptr);
+  Run(pSource.get(), "void Fill()");
+  const tString sFilled = Describe(pSource.get());
+  ASSERT_EQ(sFilled, "3:0.000000 0.000000 -3.000000:1.000000 2.500000 -4.000000:2.000000 5.000000 -5.000000");
+
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, false);
+  cScriptPropertySaveData* pPoints = data.Find("mvPoints");
+  ASSERT_NE(pPoints, nullptr);
+  ASSERT_NE(pPoints->mpArray, nullptr);
+  ASSERT_EQ(pPoints->mpArray->mvElements.size(), 3u);
+  EXPECT_EQ(pPoints->mpArray->mvElements[2]->msName, "mvPoints_2_");
+  EXPECT_EQ(pPoints->mpArray->mvElements[2]->mpClass, FindScriptClassInfo("cVector3f"));
+
+  auto pTarget = MakePoints("points2");
+  ASSERT_NE(pTarget, nullptr);
+  ASSERT_EQ(Describe(pTarget.get()), "0");
+  test::cLogCapture log;
+  pTarget->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(Describe(pTarget.get()), sFilled);
+}
+
 TEST_F(ScriptObjectSaveTest, SavedRecordsOfAnotherTypeOrMissingOnesLeaveTheProperty) {
   auto pSource = Make();
   Run(pSource.get(), "void Fill()");
@@ -151,11 +225,127 @@ TEST_F(ScriptObjectSaveTest, SavedRecordsOfAnotherTypeOrMissingOnesLeaveThePrope
               1);
     EXPECT_EQ(log.Count("WARNING: Script object 'saved1' does not have saved data for property 'mfSpeed'\n"), 1);
   }
-  EXPECT_EQ(Describe(pTarget.get()), "7,2.5,hello,1,1,2,3,9,3:4:5:6,2");
+  EXPECT_EQ(Describe(pTarget.get()), "7,2.500000,hello,1,1,2,3,9,3:4:5:6,2");
 
   auto pFresh = Make();
   pFresh->LoadFromSaveData(&data, false, false);
-  EXPECT_EQ(Describe(pFresh.get()), "7,2.5,hello,1,0,0,3,9,3:4:5:6,2");
+  EXPECT_EQ(Describe(pFresh.get()), "7,2.500000,hello,1,0,0,3,9,3:4:5:6,2");
+}
+
+TEST_F(ScriptObjectSaveTest, HandlesSaveUnderTheirKeysAndPointBackThroughTheRegistry) {
+  cScriptHandleRegistry registry;
+  auto pSource = Make();
+  pSource->SetHandleRegistry(&registry);
+  Run(pSource.get(), "void Fill()");
+  Run(pSource.get(), "void Share()");
+  ASSERT_EQ(DescribeHandles(pSource.get()), "2,1,1,hh,2s-");
+  void* pShared = Handle(pSource.get(), "mpShared");
+  void* pSharedNoData = Handle(pSource.get(), "mpSharedNoData");
+  auto* pInnerInstance = static_cast<asIScriptObject*>(Property(pSource.get(), "mInner"));
+  void* pInnerSet = *static_cast<void**>(pInnerInstance->GetAddressOfProperty(1));
+
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, false);
+  // Keys: "_" + name, and inside a nested object "_" + outer name + "_" + inner name.
+  const struct {
+    const char* mpKey;
+    void* mpObject;
+  } kKeys[] = {{"_mpShared", pShared},
+               {"_mpSharedNoData", pSharedNoData},
+               {"_mInner_mpInnerSet", pInnerSet},
+               {"_mvShared_mvShared_0_", pShared}};  // an element: prefix "_mvShared", name "mvShared_0_"
+  for (const auto& k : kKeys) {
+    ASSERT_NE(registry.Find(k.mpKey), nullptr) << k.mpKey;
+    EXPECT_EQ(registry.Find(k.mpKey)->mpObject, k.mpObject) << k.mpKey;
+  }
+  EXPECT_EQ(registry.Size(), 4u);
+  EXPECT_EQ(data.Find("mpShared")->mpHandle->msKey, "_mpShared");
+  EXPECT_TRUE(data.Find("mpShared")->mpHandle->mbData);
+  EXPECT_EQ(data.Find("mpShared")->mpActualClass, FindScriptClassInfo("cScriptStringSet"));
+  EXPECT_FALSE(data.Find("mpSharedNoData")->mpHandle->mbData);
+  EXPECT_EQ(data.Find("mInner")->mpNested->Find("mpInnerSet")->mpHandle->msKey, "_mInner_mpInnerSet");
+  // Handles to script objects and script arrays keep a record but nothing is followed.
+  ASSERT_NE(data.Find("mpInnerHandle"), nullptr);
+  EXPECT_EQ(data.Find("mpInnerHandle")->mpNested->Size(), 0u);
+  ASSERT_NE(data.Find("mpValuesHandle"), nullptr);
+  EXPECT_TRUE(data.Find("mpValuesHandle")->mpArray->mvElements.empty());
+
+  // The targets change after the save; a fresh object loads the handles back onto them.
+  Run(pSource.get(), "void Mutate()");
+  const int lSharedRefs = static_cast<cScriptStringSet*>(pShared)->GetRefCount();
+  auto pTarget = Make();
+  pTarget->SetHandleRegistry(&registry);
+  pTarget->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(Handle(pTarget.get(), "mpShared"), pShared);
+  EXPECT_EQ(Handle(pTarget.get(), "mpSharedNoData"), pSharedNoData);
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs + 2);
+  // The saved members are loaded into the target, except for a "nodatasave" handle.
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetElements(), (tStringVec{"a", "b"}));
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pSharedNoData)->Size(), 2);
+  EXPECT_EQ(DescribeHandles(pTarget.get()), "2,2,1,--,2s-");
+
+  // Members saved from another class are not written into the registered object.
+  static_cast<cScriptStringSet*>(pShared)->Clear();
+  static_cast<cScriptStringSet*>(pShared)->Add("z");
+  cScriptPropertySaveData* pElement = data.Find("mvShared")->mpArray->mvElements[0].get();
+  data.Find("mpShared")->mpActualClass = FindScriptClassInfo("cScriptStringIntMap");
+  pElement->mpActualClass = FindScriptClassInfo("cScriptStringIntMap");
+  {
+    test::cLogCapture log;
+    pTarget->LoadFromSaveData(&data, false, false);
+    EXPECT_EQ(log.Count("WARNING: Script property 'mpShared' of 'saved1' was saved from a 'cScriptStringIntMap' but its "
+                        "handle now points to a 'cScriptStringSet'! Not loading its data!\n"),
+              1);
+    EXPECT_EQ(log.CountContaining("Script property 'mvShared_0_' of 'saved1' was saved from a 'cScriptStringIntMap'"),
+              1);
+  }
+  EXPECT_EQ(Handle(pTarget.get(), "mpShared"), pShared);
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetElements(), (tStringVec{"z"}));
+  // Pointing a handle again at the object it holds keeps the count.
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs + 2);
+  data.Find("mpShared")->mpActualClass = FindScriptClassInfo("cScriptStringSet");
+  pElement->mpActualClass = FindScriptClassInfo("cScriptStringSet");
+
+  // Without a registry handles are left alone; a key the registry lacks loads as null and
+  // releases the previous target.
+  auto pLoose = Make();
+  pLoose->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(DescribeHandles(pLoose.get()), "-,-,-,--,2--");
+  registry.Clear();
+  registry.Set("_mpSharedNoData", pSharedNoData);
+  const int lNoDataRefs = static_cast<cScriptStringSet*>(pSharedNoData)->GetRefCount();
+  pTarget->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(DescribeHandles(pTarget.get()), "-,2,-,--,2--");
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs);
+  EXPECT_EQ(static_cast<cScriptStringSet*>(pSharedNoData)->GetRefCount(), lNoDataRefs);
+}
+
+TEST_F(ScriptObjectSaveTest, RegisteringHandleTargetsTakesTheTopLevelHandlesWithRecords) {
+  cScriptHandleRegistry registry;
+  auto pSource = Make();
+  Run(pSource.get(), "void Fill()");
+  Run(pSource.get(), "void Share()");
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, true);  // skips the "nodatasave" handle
+  // Nothing is registered or cleared without an attached registry.
+  pSource->RegisterHandleTargets(&data);
+  pSource->ClearHandleRegistry();
+
+  pSource->SetHandleRegistry(&registry);
+  registry.Set("_other", &registry);
+  pSource->RegisterHandleTargets(&data);
+  EXPECT_EQ(registry.Size(), 2u);
+  ASSERT_NE(registry.Find("_mpShared"), nullptr);
+  EXPECT_EQ(registry.Find("_mpShared")->mpObject, Handle(pSource.get(), "mpShared"));
+  EXPECT_EQ(registry.Find("_mpSharedNoData"), nullptr);
+  EXPECT_EQ(registry.Find("_mInner_mpInnerSet"), nullptr);
+  // A record of a handle whose property is now an int.
+  cScriptObjectSaveData changed;
+  changed.Add("mlCount", FindScriptClassInfo("cScriptStringSet"), 1);
+  pSource->RegisterHandleTargets(&changed);
+  EXPECT_EQ(registry.Find("_mlCount"), nullptr);
+  pSource->ClearHandleRegistry();
+  EXPECT_EQ(registry.Size(), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
@@ -19,6 +20,8 @@
 
 namespace vyke {
 namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
 
 class NewtonLibraryBulletTest : public ::testing::Test {
  protected:
@@ -139,6 +142,117 @@ TEST_F(NewtonLibraryBulletTest, RaysReportEveryBodyAlongThemAndHeightFieldCellsA
     EXPECT_EQ(down.mvParams[0].mlCollisionID, c.mlMaterial) << c.x << " " << c.z;
     EXPECT_NEAR(down.mvParams[0].mvPoint.y, 0, 1e-3f);
     EXPECT_NEAR(down.mvParams[0].mvNormal.y, 1, 1e-3f);
+  }
+}
+
+// A ray that starts a hair above a surface, or ends exactly on it, still meets it: the layer's
+// collision margins must not swallow it. One surface of each kind, each far from the others, its
+// surface point P and normal N worked out from how it was placed.
+TEST_F(NewtonLibraryBulletTest, RaysStartingJustAboveOrEndingOnASurfaceHitItAtTheirDistanceWithItsNormal) {
+  struct cSurface {
+    const char* msName;
+    iPhysicsBody* mpBody;
+    cVector3f mvPoint, mvNormal;
+    int mlCollisionID = -1;  // checked when not -1
+  };
+  std::vector<cSurface> vSurfaces;
+  const cMatrixf mtxUpright = cMath::MatrixRotateZ(kPi / 2);
+  auto place = [&](const char* asName, iCollideShape* apShape, const cVector3f& avPos, const cVector3f& avPoint,
+                   const cVector3f& avNormal, const cMatrixf& a_mtxTurn = cMatrixf_Identity) {
+    iPhysicsBody* pBody = mpWorld->CreateBody(asName, apShape, 0);
+    cMatrixf mtx = a_mtxTurn;
+    mtx.SetTranslation(avPos);
+    pBody->SetMatrix(mtx);
+    vSurfaces.push_back({asName, pBody, avPoint, avNormal});
+  };
+  const cVector3f vUp(0, 1, 0);
+  // Primitives with their top at y = 0 under x = 10 i.
+  place("box", mpWorld->CreateBoxShape(cVector3f(2, 1, 2), nullptr), cVector3f(0, -0.5f, 0), cVector3f(0, 0, 0), vUp);
+  place("sphere", mpWorld->CreateSphereShape(0.5f, nullptr), cVector3f(10, -0.5f, 0), cVector3f(10, 0, 0), vUp);
+  place("cylinder", mpWorld->CreateCylinderShape(0.5f, 1, &mtxUpright), cVector3f(20, -0.5f, 0),
+        cVector3f(20.2f, 0, 0.1f), vUp);
+  place("capsule", mpWorld->CreateCapsuleShape(0.5f, 2, &mtxUpright), cVector3f(30, -1, 0), cVector3f(30, 0, 0), vUp);
+  // The sphere's side: P at 45° between up and +x.
+  const float fDiag = 0.5f * std::sqrt(0.5f);
+  place("sphere side", mpWorld->CreateSphereShape(0.5f, nullptr), cVector3f(40, -0.5f, 0),
+        cVector3f(40 + fDiag, -0.5f + fDiag, 0), cVector3f(1, 1, 0) / std::sqrt(2.0f));
+  // A box turned 30° about z: its top's normal leans towards -x; P is its top's centre.
+  const cMatrixf mtxTurn = cMath::MatrixRotateZ(kPi / 6);
+  const cVector3f vTurnedUp = cMath::MatrixMul3x3(mtxTurn, vUp);
+  place("turned box", mpWorld->CreateBoxShape(cVector3f(2, 1, 2), nullptr), cVector3f(50, 0, 0) - vTurnedUp * 0.5f,
+        cVector3f(50, 0, 0), vTurnedUp, mtxTurn);
+  // A compound of two boxes side by side; the ray meets the second one.
+  cMatrixf mtxLeft = cMath::MatrixTranslate(cVector3f(-1, 0, 0)), mtxRight = cMath::MatrixTranslate(cVector3f(1, 0, 0));
+  place("compound",
+        mpWorld->CreateCompundShape({mpWorld->CreateBoxShape(cVector3f(2, 1, 2), &mtxLeft),
+                                     mpWorld->CreateBoxShape(cVector3f(2, 1, 2), &mtxRight)}),
+        cVector3f(60, -0.5f, 0), cVector3f(61.3f, 0, 0.2f), vUp);
+
+  // Meshes: a flat floor at y = 0 around x = 70 and a 30° ramp rising towards +x around x = 80.
+  const float vFloor[] = {69, 0, -1, 71, 0, -1, 71, 0, 1, 69, 0, 1};
+  const float fRise = std::tan(kPi / 6);
+  const float vRamp[] = {79, -fRise, -1, 81, fRise, -1, 81, fRise, 1, 79, -fRise, 1};
+  const uint32_t vIndices[] = {0, 2, 1, 0, 3, 2};
+  place("mesh", mpWorld->CreateMeshShape(vIndices, 6, vFloor, 3, 4), cVector3f(0, 0, 0), cVector3f(70.3f, 0, 0.2f),
+        vUp);
+  place("mesh ramp", mpWorld->CreateMeshShape(vIndices, 6, vRamp, 3, 4), cVector3f(0, 0, 0), cVector3f(80.3f, 0.3f * fRise, 0.2f),
+        cVector3f(-std::sin(kPi / 6), std::cos(kPi / 6), 0));
+
+  // Height fields of 4 × 4 cells of size 1 whose first sample sits at x = 90 (flat, y = 0) and
+  // x = 100 (rising 0.25 per cell along x); cell (x, z) has material x + 4 z + 1.
+  std::vector<unsigned char> vMaterials(16);
+  for (int i = 0; i < 16; ++i) {
+    mpWorld->CreateMaterial("m");
+    vMaterials[static_cast<size_t>(i)] = static_cast<unsigned char>(i + 1);
+  }
+  cHeightMap flat, rising;
+  flat.SetSize(cVector2l(4, 4));
+  flat.Fill(0);
+  rising.SetSize(cVector2l(4, 4));
+  for (int z = 0; z < 4; ++z)
+    for (int x = 0; x < 4; ++x) rising.SetValue(x, z, 0.25f * x);
+  cVector3f vOffset;
+  iCollideShape* pFlat = mpWorld->CreateHeightMapShape(&flat, 1, 1, vMaterials, vOffset);
+  place("height field", pFlat, cVector3f(92, 0, 2) + vOffset, cVector3f(91.3f, 0, 2.6f), vUp);
+  vSurfaces.back().mlCollisionID = 1 + 4 * 2 + 1;
+  iCollideShape* pRising = mpWorld->CreateHeightMapShape(&rising, 1, 1, vMaterials, vOffset);
+  place("height field slope", pRising, cVector3f(102, 0, 2) + vOffset, cVector3f(101.3f, 0.325f, 2.6f),
+        cVector3f(-0.25f, 1, 0) / std::sqrt(1.0625f));
+  vSurfaces.back().mlCollisionID = 1 + 4 * 2 + 1;
+
+  struct cRay {
+    float mfAbove;  // where the ray starts above P
+    float mfBelow;  // where it ends below P: 0 ends on the surface
+  };
+  // The character's ground ray starts 0.01 above its feet and reaches a diameter down.
+  const cRay vRays[] = {{0.01f, 1.0f}, {0.001f, 1.0f}, {0.03f, 0.5f}, {1.0f, 0.0f}, {0.01f, 1.0001f - 0.01f},
+                        {0.5f, 0.0f}};
+  for (const cSurface& surface : vSurfaces) {
+    for (const cRay& ray : vRays) {
+      SCOPED_TRACE(testing::Message() << surface.msName << ": from " << ray.mfAbove << " above to " << ray.mfBelow
+                                      << " below");
+      cHits hits;
+      mpWorld->CastRay(&hits, surface.mvPoint + vUp * ray.mfAbove, surface.mvPoint - vUp * ray.mfBelow, true, true,
+                       true, false, 0);
+      EXPECT_EQ(hits.mvBodies.size(), 1u);
+      if (hits.mvBodies.size() != 1u) continue;
+      EXPECT_EQ(hits.mvBodies[0], surface.mpBody);
+      const cPhysicsRayParams& hit = hits.mvParams[0];
+      EXPECT_NEAR(hit.mfDist, ray.mfAbove, 2e-4f);
+      EXPECT_NEAR(hit.mfT, ray.mfAbove / (ray.mfAbove + ray.mfBelow), 2e-4f);
+      EXPECT_NEAR(hit.mvPoint.y, surface.mvPoint.y, 2e-4f);
+      EXPECT_NEAR(cMath::Vector3Dot(hit.mvNormal, surface.mvNormal), 1, 1e-3f)
+          << hit.mvNormal.x << " " << hit.mvNormal.y << " " << hit.mvNormal.z;
+      if (surface.mlCollisionID != -1) {
+        EXPECT_EQ(hit.mlCollisionID, surface.mlCollisionID);
+      }
+    }
+    // Just short of the surface, and from inside a solid shape or below a sheet going away: no hit.
+    cHits shortRay, away;
+    mpWorld->CastRay(&shortRay, surface.mvPoint + vUp * 0.5f, surface.mvPoint + vUp * 0.001f, true, true, true, false, 0);
+    EXPECT_TRUE(shortRay.mvBodies.empty()) << surface.msName;
+    mpWorld->CastRay(&away, surface.mvPoint - vUp * 0.05f, surface.mvPoint - vUp * 0.3f, true, true, true, false, 0);
+    EXPECT_TRUE(away.mvBodies.empty()) << surface.msName;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
 #include "tests/engine/backends/newton/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
 
@@ -355,6 +356,66 @@ TEST_F(PhysicsJointBulletTest, ASliderFallsAlongItsPinAndStopsAtItsMinimum) {
     mpWorld->DestroyJoint(pSlider);
     mpWorld->DestroyBody(pBox);
   }
+}
+
+// Saved joints: the joint's members one level below the kind's, the limits as named floats that
+// loading gives back through the kind's setters.
+TEST_F(PhysicsJointBulletTest, SavedJointsKeepTheirMembersAndGiveTheirLimitsBackThroughTheSetters) {
+  iPhysicsBody* pParent = Box(cVector3f(0, 2, 0));
+  iPhysicsBody* pChild = Box(cVector3f(1, 2, 0));
+  iPhysicsJointHinge* pHinge =
+      mpWorld->CreateJointHinge("door", cVector3f(0.5f, 2, 0), cVector3f(0, 1, 0), pParent, pChild);
+  pHinge->SetMinAngle(-0.5f);
+  pHinge->SetMaxAngle(1.25f);
+  pHinge->SetStickyMaxLimit(true);
+  pHinge->SetBreakable(true);
+  pHinge->mfBreakForce = 40;
+  pHinge->SetLimitAutoSleep(true);
+  pHinge->mlLimitAutoSleepNumSteps = 7;
+  EXPECT_EQ(pHinge->GetScriptableClassName(), "iPhysicsJointHinge");
+
+  tMemberVarInfoList lstVars;
+  pHinge->AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.size(), 22u);
+  for (const cMemberVarInfo& info : lstVars) EXPECT_EQ(info.mlLevel, 1) << info.msName;
+  EXPECT_EQ(lstVars.front().msName, "msName");
+  EXPECT_EQ(lstVars.back().msName, "mlLimitStepCount");
+  cSavedClassData data("door", "iPhysicsJointHinge", 0, "");
+  pHinge->SaveScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&data, "MaxAngle"), 1.25f);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&data, "MinAngle"), -0.5f);
+
+  iPhysicsBody* pOther = Box(cVector3f(5, 2, 0));
+  iPhysicsJointHinge* pLoaded = mpWorld->CreateJointHinge("other", cVector3f(5, 3, 0), cVector3f(1, 0, 0), nullptr, pOther);
+  pLoaded->LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(pLoaded->GetName(), "door");
+  EXPECT_EQ(pLoaded->GetID(), pHinge->GetID());
+  EXPECT_EQ(pLoaded->GetPivotPoint(), cVector3f(0.5f, 2, 0));
+  EXPECT_EQ(pLoaded->GetPinDir(), cVector3f(0, 1, 0));
+  EXPECT_EQ(pLoaded->GetLocalPivot(), pHinge->GetLocalPivot());
+  EXPECT_EQ(pLoaded->GetMaxAngle(), 1.25f);
+  EXPECT_EQ(pLoaded->GetMinAngle(), -0.5f);
+  EXPECT_TRUE(pLoaded->GetStickyMaxLimit());
+  EXPECT_FALSE(pLoaded->GetStickyMinLimit());
+  EXPECT_TRUE(pLoaded->IsBreakable());
+  EXPECT_EQ(pLoaded->mfBreakForce, 40);
+  EXPECT_TRUE(pLoaded->GetLimitAutoSleep());
+  EXPECT_EQ(pLoaded->mlLimitAutoSleepNumSteps, 7);
+
+  // The ball's cone and twist travel the same way.
+  iPhysicsBody* pBob = Box(cVector3f(10, 1, 0));
+  iPhysicsJointBall* pBall = mpWorld->CreateJointBall("ball", cVector3f(10, 2, 0), cVector3f(0, -1, 0), nullptr, pBob);
+  pBall->SetConeLimits(0.3f, 0.2f);
+  tMemberVarInfoList lstBallVars;
+  pBall->AddScriptableMemberVars(lstBallVars, 0);
+  cSavedClassData ballData("ball", "iPhysicsJointBall", 0, "");
+  pBall->SaveScriptableVars(&ballData, lstBallVars, 0);
+  iPhysicsBody* pSwing = Box(cVector3f(20, 1, 0));
+  iPhysicsJointBall* pFree = mpWorld->CreateJointBall("free", cVector3f(20, 2, 0), cVector3f(0, -1, 0), nullptr, pSwing);
+  pFree->LoadScriptableVars(&ballData, lstBallVars, 0);
+  EXPECT_EQ(pFree->GetMaxConeAngle(), 0.3f);
+  EXPECT_EQ(pFree->GetMaxTwistAngle(), 0.2f);
+  EXPECT_EQ(pFree->GetScriptableClassName(), "iPhysicsJointBall");
 }
 
 }  // namespace

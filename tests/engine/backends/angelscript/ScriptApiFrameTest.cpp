@@ -1,0 +1,319 @@
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/script/Event.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
+#include "engine/system/Color.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/MathTypes.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+// Every log call with its kind and label, read through the log's listener.
+struct cLogLine {
+  unsigned mlKind;
+  tString msText;
+  int mlLabel;
+};
+std::mutex gLogMutex;
+std::vector<cLogLine> gvLog;
+void ListenToLog(unsigned alKind, const tString& asText, int alLabel, int) {
+  std::lock_guard<std::mutex> lock(gLogMutex);
+  gvLog.push_back({alKind, asText, alLabel});
+}
+
+// A back end with the whole API registered, one per test: several tests leave the library's
+// configuration failed on purpose.
+class ScriptApiFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearScriptApiRegistries();
+    mpScript = std::make_unique<cLowLevelScriptAS>();
+    SetLogListener(&ListenToLog);
+    gvLog.clear();
+    mpScript->RegisterScriptApi(nullptr);
+    mvApiLog = gvLog;
+    gvLog.clear();
+    BeginScriptRegistration(mpScript.get());
+  }
+  void TearDown() override {
+    SetLogListener(nullptr);
+    SetGlobalFunctionPrefix("");
+    BeginScriptRegistration(nullptr);
+    mpScript.reset();
+    ClearScriptApiRegistries();
+  }
+
+
+ public:
+  // Builds one module of one section; null when it does not build.
+  asIScriptModule* Build(const char* apCode) {
+    asIScriptModule* pModule = mpScript->GetScriptEngine()->GetModule("frame", asGM_ALWAYS_CREATE);
+    pModule->AddScriptSection("frame.vks", apCode);
+    return pModule->Build() < 0 ? nullptr : pModule;
+  }
+
+  // Runs a function returning a float or an int; NaN when it does not finish.
+  double Run(asIScriptModule* apModule, const char* apDecl) {
+    asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
+    if (pFunc == nullptr) return std::nan("");
+    asIScriptContext* pContext = mpScript->GetScriptEngine()->CreateContext();
+    pContext->Prepare(pFunc);
+    double fResult = std::nan("");
+    if (pContext->Execute() == asEXECUTION_FINISHED) {
+      fResult = pFunc->GetReturnTypeId() == asTYPEID_FLOAT ? static_cast<double>(pContext->GetReturnFloat())
+                                                           : static_cast<int>(pContext->GetReturnDWord());
+    }
+    pContext->Release();
+    return fResult;
+  }
+
+ protected:
+  size_t ManifestSize() const { return ScriptRegistrationManifest().size(); }
+
+  std::unique_ptr<cLowLevelScriptAS> mpScript;
+  std::vector<cLogLine> mvApiLog;
+};
+
+int gSleepArg = 0;
+void TestSleep(unsigned alMilliSecs) { gSleepArg = static_cast<int>(alMilliSecs); }
+tString gsPlatform = "Linux";
+const tString& TestPlatformName() { return gsPlatform; }
+int TestPlain(int a) { return a * 2; }
+
+TEST_F(ScriptApiFrameTest, FullOrderRegistersWithoutErrorsAndAnEmptyModuleBuilds) {
+  for (const cLogLine& line : mvApiLog) {
+    EXPECT_FALSE(line.mlLabel & eLogLabel_Script) << line.msText;
+    EXPECT_NE(line.mlKind, 2u) << line.msText;
+  }
+  const tStringVec& vManifest = ScriptRegistrationManifest();
+  ASSERT_FALSE(vManifest.empty());
+  EXPECT_EQ(vManifest.front(), "module enums");
+  EXPECT_NE(std::find(vManifest.begin(), vManifest.end(), "module cScript"), vManifest.end());
+  EXPECT_NE(Build("void main() {}"), nullptr) << mpScript->GetMessageBuffer();
+}
+
+TEST_F(ScriptApiFrameTest, PrefixedFunctionsAreCalledByTheirScriptNames) {
+  SetGlobalFunctionPrefix("cTest");
+  RegisterGlobalFunction("void Sleep (uint alMilliSecs)", ScriptFunction(&TestSleep));
+  RegisterGlobalFunction("const tString& GetPlatformName()", ScriptFunction(&TestPlatformName));
+  SetGlobalFunctionPrefix("");
+  RegisterGlobalFunction("int TestPlain(int a)", ScriptFunction(&TestPlain));
+  const tStringVec& vManifest = ScriptRegistrationManifest();
+  ASSERT_GE(vManifest.size(), 3u);
+  EXPECT_EQ(vManifest[vManifest.size() - 3], "function void cTest_Sleep (uint alMilliSecs)");
+  EXPECT_EQ(vManifest[vManifest.size() - 2], "function const tString& cTest_GetPlatformName()");
+  EXPECT_EQ(vManifest.back(), "function int TestPlain(int a)");
+
+  asIScriptModule* pModule =
+      Build("int Run() { cTest_Sleep(7); return cTest_GetPlatformName().length() * 100 + TestPlain(4); }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Run()"), 508);
+  EXPECT_EQ(gSleepArg, 7);
+}
+
+int EventIdTimesTen(cEvent* apEvent) { return apEvent->GetId() * 10; }
+cEvent* gpEvent = nullptr;
+// The script gets a handle of its own.
+cEvent* GetTestEvent() {
+  gpEvent->AddRef();
+  return gpEvent;
+}
+
+TEST_F(ScriptApiFrameTest, NamingAKnownTypeAgainReopensItForMoreMembers) {
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cEvent");
+  ASSERT_NE(pInfo, nullptr);
+  const size_t lMethods = pInfo->mvMethodDecls.size();
+  const size_t lLines = ManifestSize();
+  RegisterType("cEvent", 0, 0, 0);
+  EXPECT_TRUE(gvLog.empty());
+  EXPECT_EQ(ManifestSize(), lLines);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo);
+
+  RegisterMethodObj("int GetIdTimesTen()", ScriptFunction(&EventIdTimesTen), true);
+  EXPECT_EQ(pInfo->mvMethodDecls.size(), lMethods + 1);
+  EXPECT_EQ(ScriptRegistrationManifest().back(), "method cEvent int GetIdTimesTen()");
+  RegisterGlobalFunction("cEvent@ GetTestEvent()", ScriptFunction(&GetTestEvent));
+
+  gpEvent = new cEvent("greeting", 4, nullptr);
+  asIScriptModule* pModule = Build("int Run() { return GetTestEvent().GetIdTimesTen(); }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Run()"), 40);
+  gpEvent->Release();
+  gpEvent = nullptr;
+  EXPECT_TRUE(gvLog.empty());
+}
+
+cEvent* NewEvent() { return nullptr; }
+
+TEST_F(ScriptApiFrameTest, EmptyArgumentListsAreSentToTheDefaultServices) {
+  RegisterType("cEvent", 0, 0, 0);
+  const size_t lLines = ManifestSize();
+  RegisterFactory("", ScriptFunction(&NewEvent));
+  RegisterConstruct("", ScriptFunction(&NewEvent));
+  ASSERT_EQ(gvLog.size(), 2u);
+  EXPECT_EQ(gvLog[0].msText,
+            "ERROR: Default Factory constructor for class cEvent set incorrectly. Use RegisterFactoryDefault() instead \n");
+  EXPECT_EQ(gvLog[1].msText,
+            "ERROR: Default constructor for class cEvent set incorrectly. Use RegisterConstructDefault() instead \n");
+  EXPECT_EQ(gvLog[0].mlLabel, eLogLabel_Script);
+  EXPECT_EQ(ManifestSize(), lLines);
+  // Nothing reached the library, so scripts still build.
+  EXPECT_NE(Build("void f() {}"), nullptr) << mpScript->GetMessageBuffer();
+}
+
+void Nothing() {}
+
+TEST_F(ScriptApiFrameTest, RefusedDeclarationIsLoggedTheRestRegistersAndBuildsFailAfterwards) {
+  const size_t lLines = ManifestSize();
+  RegisterGlobalFunction("void UsesMissing(cNoSuchType@ apThing)", ScriptFunction(&Nothing));
+  RegisterGlobalFunction("void StillRegistered()", ScriptFunction(&Nothing));
+
+  // One error line under the script label, then the library's own messages as they came.
+  ASSERT_GE(gvLog.size(), 2u);
+  EXPECT_EQ(gvLog[0].msText,
+            "ERROR: Could not register global function with declaration 'void UsesMissing(cNoSuchType@ apThing)'. "
+            "Error code: 'INVALID_DECLARATION'\n");
+  EXPECT_EQ(gvLog[0].mlLabel, eLogLabel_Script);
+  EXPECT_EQ(gvLog[0].mlKind, 2u);
+  int lErrorLines = 0;
+  for (const cLogLine& line : gvLog) lErrorLines += line.mlKind == 2 ? 1 : 0;
+  EXPECT_EQ(lErrorLines, 1);
+  EXPECT_NE(gvLog[1].msText.find(" : ERR  : Identifier 'cNoSuchType' is not a data type"), tString::npos)
+      << gvLog[1].msText;
+  EXPECT_TRUE(mpScript->GetMessageBuffer().empty());
+
+  ASSERT_EQ(ManifestSize(), lLines + 1);
+  EXPECT_EQ(ScriptRegistrationManifest().back(), "function void StillRegistered()");
+
+  EXPECT_EQ(Build("void f() { StillRegistered(); }"), nullptr);
+  EXPECT_NE(mpScript->GetMessageBuffer().find("Invalid configuration. Verify the registered application interface."),
+            tString::npos)
+      << mpScript->GetMessageBuffer();
+}
+
+TEST_F(ScriptApiFrameTest, DuplicateRegistrationsAreRefusedAndTheOthersStay) {
+  mpScript->RegisterEnum("eKey");
+  ASSERT_FALSE(gvLog.empty());
+  EXPECT_EQ(gvLog[0].msText, "ERROR: Could not register enum 'eKey'. Error code: 'ALREADY_REGISTERED'\n");
+
+  // A refused value leaves the values before it, and those after it are still registered.
+  gvLog.clear();
+  EXPECT_TRUE(mpScript->RegisterEnum("eTwice"));
+  EXPECT_TRUE(mpScript->RegisterEnumValue("eTwice", "eTwice_A", 1));
+  EXPECT_FALSE(mpScript->RegisterEnumValue("eTwice", "eTwice_A", 2));
+  EXPECT_TRUE(mpScript->RegisterEnumValue("eTwice", "eTwice_B", 3));
+  ASSERT_FALSE(gvLog.empty());
+  EXPECT_EQ(gvLog[0].msText,
+            "ERROR: Could not register enum value 'eTwice_A' with value 2 in enum 'eTwice'. Error code: "
+            "'ALREADY_REGISTERED'\n");
+  EXPECT_EQ(FindScriptEnum("eTwice")->mvValues, (std::vector<int>{1, 3}));
+  const tStringVec& vManifest = ScriptRegistrationManifest();
+  EXPECT_EQ(vManifest[vManifest.size() - 2], "enumvalue eTwice eTwice_A 1");
+  EXPECT_EQ(vManifest.back(), "enumvalue eTwice eTwice_B 3");
+
+  gvLog.clear();
+  RegisterGlobalFunction("void Twice()", ScriptFunction(&Nothing));
+  RegisterGlobalFunction("void Twice()", ScriptFunction(&Nothing));
+  ASSERT_FALSE(gvLog.empty());
+  EXPECT_EQ(gvLog[0].msText,
+            "ERROR: Could not register global function with declaration 'void Twice()'. Error code: "
+            "'ALREADY_REGISTERED'\n");
+}
+
+// ---- Value types by value through native calls ----
+
+template <class tType, class tElem>
+struct cRoundTrip {
+  static inline std::vector<size_t> mvOffsets;
+  static inline std::vector<double> mvReceived;
+
+  static void Construct(void* apMemory) { new (apMemory) tType(); }
+  // Records what arrived and returns each member plus one.
+  static tType Pass(tType aValue) {
+    mvReceived.clear();
+    tType result = aValue;
+    for (size_t lOffset : mvOffsets) {
+      tElem member;
+      std::memcpy(&member, reinterpret_cast<const char*>(&aValue) + lOffset, sizeof(member));
+      mvReceived.push_back(static_cast<double>(member));
+      member = static_cast<tElem>(member + 1);
+      std::memcpy(reinterpret_cast<char*>(&result) + lOffset, &member, sizeof(member));
+    }
+    return result;
+  }
+};
+
+template <class tType, class tElem>
+void CheckRoundTrip(ScriptApiFrameTest* apTest, cLowLevelScriptAS* apScript, const tString& asName,
+                    const std::vector<std::pair<const char*, size_t>>& avMembers, uint32_t alAllFlag) {
+  using tTrip = cRoundTrip<tType, tElem>;
+  EXPECT_EQ(ScriptTypeTraits<tType>(), asGetTypeTraits<tType>()) << asName;
+  RegisterType(asName, sizeof(tType), eScriptObj_Value | eScriptObj_POD | ScriptTypeTraits<tType>() | alAllFlag, 0);
+  RegisterConstructDefault(ScriptFunction(&tTrip::Construct));
+  const tString sElem = std::is_floating_point_v<tElem> ? "float" : "int";
+  tTrip::mvOffsets.clear();
+  tString sFill, sSum;
+  double fExpected = 0;
+  double fWeight = 1;
+  for (size_t i = 0; i < avMembers.size(); ++i) {
+    RegisterProperty(sElem + " " + avMembers[i].first, static_cast<int>(avMembers[i].second));
+    tTrip::mvOffsets.push_back(avMembers[i].second);
+    sFill += tString("v.") + avMembers[i].first + " = " + std::to_string(i + 1) + "; ";
+    sSum += tString(i ? " + " : "") + "r." + avMembers[i].first + " * " + std::to_string(static_cast<int>(fWeight));
+    fExpected += static_cast<double>(i + 2) * fWeight;
+    fWeight *= 10;
+  }
+  RegisterGlobalFunction(asName + " Pass" + asName + "(" + asName + " aValue)", ScriptFunction(&tTrip::Pass));
+  const tString sCode = "float Run() { " + asName + " v; " + sFill + asName + " r = Pass" + asName + "(v); return " +
+                        sSum + "; }";
+  asIScriptModule* pModule = apTest->Build(sCode.c_str());
+  ASSERT_NE(pModule, nullptr) << apScript->GetMessageBuffer();
+  EXPECT_EQ(apTest->Run(pModule, "float Run()"), fExpected) << asName;
+  std::vector<double> vSent;
+  for (size_t i = 0; i < avMembers.size(); ++i) vSent.push_back(static_cast<double>(i + 1));
+  EXPECT_EQ(tTrip::mvReceived, vSent) << asName;
+}
+
+TEST_F(ScriptApiFrameTest, ValueTypesWithTraitFlagsPassAndReturnByValue) {
+  CheckRoundTrip<cVector2f, float>(this, mpScript.get(), "tTestVector2f",
+                                   {{"x", offsetof(cVector2f, x)}, {"y", offsetof(cVector2f, y)}},
+                                   eScriptObj_AppClassAllFloats);
+  CheckRoundTrip<cVector3f, float>(
+      this, mpScript.get(), "tTestVector3f",
+      {{"x", offsetof(cVector3f, x)}, {"y", offsetof(cVector3f, y)}, {"z", offsetof(cVector3f, z)}},
+      eScriptObj_AppClassAllFloats);
+  CheckRoundTrip<cVector4f, float>(this, mpScript.get(), "tTestVector4f",
+                                   {{"x", offsetof(cVector4f, x)},
+                                    {"y", offsetof(cVector4f, y)},
+                                    {"z", offsetof(cVector4f, z)},
+                                    {"w", offsetof(cVector4f, w)}},
+                                   eScriptObj_AppClassAllFloats);
+  CheckRoundTrip<cColor, float>(
+      this, mpScript.get(), "tTestColor",
+      {{"r", offsetof(cColor, r)}, {"g", offsetof(cColor, g)}, {"b", offsetof(cColor, b)}, {"a", offsetof(cColor, a)}},
+      eScriptObj_AppClassAllFloats);
+  CheckRoundTrip<cVector2l, int>(this, mpScript.get(), "tTestVector2l",
+                                 {{"x", offsetof(cVector2l, x)}, {"y", offsetof(cVector2l, y)}},
+                                 eScriptObj_AppClassAllInts);
+  CheckRoundTrip<cVector3l, int>(
+      this, mpScript.get(), "tTestVector3l",
+      {{"x", offsetof(cVector3l, x)}, {"y", offsetof(cVector3l, y)}, {"z", offsetof(cVector3l, z)}},
+      eScriptObj_AppClassAllInts);
+  for (const cLogLine& line : gvLog) ADD_FAILURE() << line.msText;
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,513 @@
+// The character's movement step in a real Bullet world: walk speeds, falling, resting, sliding
+// along walls, climbing steps, slopes, riding platforms, its weight on bodies below, pushing
+// characters, and the same steps run as jobs on worker threads.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsBodyNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/system/JobManager.h"
+#include "engine/system/Math.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+class CharacterBodyNewtonTest : public ::testing::Test {
+ protected:
+  CharacterBodyNewtonTest() { mpWorld->SetGravity(cVector3f(0, -9.8f, 0)); }
+
+  // A static box; its top at avPos.y + avSize.y / 2 when not turned.
+  iPhysicsBody* Box(const cVector3f& avSize, const cVector3f& avPos, const cMatrixf& a_mtxRot = cMatrixf_Identity,
+                    float afMass = 0) {
+    iPhysicsBody* pBody = mpWorld->CreateBody("box", mpWorld->CreateBoxShape(avSize, nullptr), afMass);
+    cMatrixf mtx = a_mtxRot;
+    mtx.SetTranslation(avPos);
+    pBody->SetMatrix(mtx);
+    return pBody;
+  }
+  // The floor: top at y = 0.
+  iPhysicsBody* Floor() { return Box(cVector3f(60, 1, 60), cVector3f(0, -0.5f, 0)); }
+  // A character of radius 0.5 and height 2 (max step 0.4) standing with its feet at avFeet.
+  iCharacterBody* Character(const cVector3f& avFeet, const tString& asName = "player") {
+    iCharacterBody* pCharacter = mpWorld->CreateCharacterBody(asName, cVector3f(1, 2, 1));
+    pCharacter->SetFeetPosition(avFeet);
+    return pCharacter;
+  }
+  void Run(int alSteps) {
+    for (int i = 0; i < alSteps; ++i) mpWorld->PostUpdate(kStep);
+  }
+  // Lets a character dropped a little above the floor come to rest.
+  void Settle() { Run(60); }
+
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld{static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false))};
+};
+
+TEST_F(CharacterBodyNewtonTest, FallingGainsGravityEachStepUntilItsLengthReachesTheMaximum) {
+  iCharacterBody* pCharacter = Character(cVector3f(0, 500, 0));
+  float fSpeed = 0, fY = pCharacter->GetPosition().y;
+  for (int i = 1; i <= 240; ++i) {
+    fSpeed = std::max(fSpeed - 9.8f * kStep, -30.0f);
+    fY += fSpeed * kStep;
+    Run(1);
+    ASSERT_NEAR(pCharacter->GetForceVelocity().y, fSpeed, 1e-4f) << "step " << i;
+    ASSERT_NEAR(pCharacter->GetPosition().y, fY, 2e-3f) << "step " << i;
+  }
+  EXPECT_FLOAT_EQ(pCharacter->GetForceVelocity().Length(), 30.0f);
+  EXPECT_FALSE(pCharacter->IsOnGround());
+}
+
+TEST_F(CharacterBodyNewtonTest, ACharacterFallsToTheFloorAndThenStandsStill) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, 3, 0));
+  Run(120);
+  EXPECT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f);
+  EXPECT_TRUE(pCharacter->IsOnGround());
+  EXPECT_EQ(pCharacter->GetOnGroundCount(), pCharacter->GetMaxOnGroundCount());
+  EXPECT_NEAR(pCharacter->GetLastGroundNormal().y, 1, 1e-4f);
+  EXPECT_EQ(pCharacter->GetGravityCollideMaterial(), mpWorld->GetMaterialFromId(0));
+
+  const cVector3f vRest = pCharacter->GetPosition();
+  for (int i = 0; i < 30; ++i) {
+    Run(1);
+    ASSERT_EQ(pCharacter->GetPosition(), vRest) << "step " << i;
+  }
+  // The solver body follows the character.
+  EXPECT_EQ(pCharacter->GetCurrentBody()->GetLocalPosition(), vRest);
+}
+
+TEST_F(CharacterBodyNewtonTest, WalkSpeedsAccelerateDecelerateAndAreLimitedOnDiagonals) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+  Settle();
+  ASSERT_TRUE(pCharacter->IsOnGround());
+
+  // Forward and right at once: each speed stops at 0.7071 of its maximum.
+  for (int i = 0; i < 30; ++i) {
+    pCharacter->Move(eCharDir_Forward, 1);
+    pCharacter->Move(eCharDir_Right, 1);
+    Run(1);
+    const float fExpected = std::min(20.0f * kStep * static_cast<float>(i + 1), 7.071f);
+    ASSERT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), fExpected, 1e-4f) << "step " << i;
+    ASSERT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Right), fExpected, 1e-4f) << "step " << i;
+  }
+  EXPECT_TRUE(pCharacter->GetMovedLastUpdate());
+
+  // Against the speed on ground the acceleration is multiplied by the opposite-dir multiplier.
+  pCharacter->SetMoveSpeed(eCharDir_Forward, 5);
+  pCharacter->SetMoveSpeed(eCharDir_Right, 0);
+  pCharacter->SetMoveOppositeDirAccMul(eCharDir_Forward, 2);
+  pCharacter->Move(eCharDir_Forward, -1);
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), 5 - 20 * 2 * kStep, 1e-4f);
+
+  // Without input the speed falls by the deceleration and stops at 0.
+  pCharacter->SetMoveSpeed(eCharDir_Forward, 0.5f);
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), 0.5f - 20 * kStep, 1e-5f);
+  Run(1);
+  EXPECT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), 0);
+  EXPECT_FALSE(pCharacter->GetMovedLastUpdate());
+}
+
+TEST_F(CharacterBodyNewtonTest, InTheAirWalkSpeedsKeepTheirValueWithoutInput) {
+  iCharacterBody* pCharacter = Character(cVector3f(0, 10, 0));
+  pCharacter->SetGravityActive(false);
+  pCharacter->SetMoveSpeed(eCharDir_Forward, 4);
+  Run(10);
+  EXPECT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), 4);
+  EXPECT_NEAR(pCharacter->GetPosition().z, -4 * 10 * kStep, 1e-4f);
+  pCharacter->SetDeaccelerateMoveSpeedInAir(true);
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), 4 - 20 * kStep, 1e-5f);
+}
+
+// A wall turned 45° about y across the walk along -z; returns its face normal.
+cVector3f WallNormal(const iPhysicsBody* apWall) {
+  return cMath::MatrixMul3x3(apWall->GetLocalMatrix(), cVector3f(0, 0, 1));
+}
+
+TEST_F(CharacterBodyNewtonTest, AWallAt45DegreesCutsTheSpeedInTheAirButOnGroundTheCharacterSlidesAlongIt) {
+  struct cCase {
+    const char* msName;
+    bool mbOnGround;
+  };
+  for (const cCase& c : {cCase{"in the air", false}, cCase{"on ground", true}}) {
+    SCOPED_TRACE(c.msName);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    iPhysicsBody* pWall = Box(cVector3f(20, 6, 1), cVector3f(0, 2, -3), cMath::MatrixRotateY(kPi / 4));
+    const cVector3f vNormal = WallNormal(pWall);
+    ASSERT_NEAR(vNormal.x, std::sqrt(0.5f), 1e-5f);
+    ASSERT_NEAR(vNormal.z, std::sqrt(0.5f), 1e-5f);
+    const cVector3f vFacePoint = pWall->GetLocalPosition() + vNormal * 0.5f;
+    auto distanceToWall = [&](const iCharacterBody* apChar) {
+      return cMath::Vector3Dot(apChar->GetPosition() - vFacePoint, vNormal);
+    };
+
+    iCharacterBody* pCharacter = nullptr;
+    if (c.mbOnGround) {
+      Floor();
+      pCharacter = Character(cVector3f(0, 0.001f, 0));
+      Settle();
+      ASSERT_TRUE(pCharacter->IsOnGround());
+      pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 5);
+    } else {
+      pCharacter = Character(cVector3f(0, 0, 0));
+      pCharacter->SetGravityActive(false);
+    }
+    pCharacter->SetMoveSpeed(eCharDir_Forward, 5);
+
+    // Up to the step in which the wall stops the walk along -z.
+    for (int lStep = 0; lStep < 120; ++lStep) {
+      const float fZ = pCharacter->GetPosition().z;
+      if (c.mbOnGround) pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      if (fZ - pCharacter->GetPosition().z < 5 * kStep - 1e-4f) break;
+      ASSERT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), 5) << "step " << lStep;
+    }
+    EXPECT_NEAR(distanceToWall(pCharacter), 0.5f, 0.01f);
+    EXPECT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), c.mbOnGround ? 5 : 5 * std::sqrt(0.5f), 0.02f);
+    if (!c.mbOnGround) continue;
+
+    // Along the wall: each step moves the walk's share along its face, (0.5, 0, -0.5) of 5 / 60.
+    for (int i = 0; i < 10; ++i) {
+      const cVector3f vBefore = pCharacter->GetPosition();
+      pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      const cVector3f vMoved = pCharacter->GetPosition() - vBefore;
+      ASSERT_NEAR(vMoved.x, 0.5f * 5 * kStep, 0.01f) << "step " << i;
+      ASSERT_NEAR(vMoved.z, -0.5f * 5 * kStep, 0.01f) << "step " << i;
+      ASSERT_NEAR(distanceToWall(pCharacter), 0.5f, 0.01f) << "step " << i;
+    }
+    EXPECT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), 5);
+  }
+}
+
+TEST_F(CharacterBodyNewtonTest, AStepBelowTheMaxStepSizeIsClimbedAtTheClimbSpeedAndAHigherOneIsNot) {
+  struct cCase {
+    float mfHeight;
+    bool mbClimbed;
+  };
+  for (const cCase& c : {cCase{0.3f, true}, cCase{0.5f, false}}) {
+    SCOPED_TRACE(c.mfHeight);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    // The step's face at z = -2, its top at the step height.
+    Box(cVector3f(10, c.mfHeight, 10), cVector3f(0, c.mfHeight / 2, -7));
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    Settle();
+    ASSERT_FLOAT_EQ(pCharacter->GetMaxStepSize(), 0.4f);
+
+    int lClimbSteps = 0;
+    for (int i = 0; i < 150; ++i) {
+      const float fBefore = pCharacter->GetPosition().y;
+      pCharacter->Move(eCharDir_Forward, 1);
+      pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+      Run(1);
+      if (!pCharacter->IsClimbing()) continue;
+      ++lClimbSteps;
+      EXPECT_NEAR(pCharacter->GetPosition().y - fBefore, 3.5f * kStep, 0.01f) << "step " << i;
+    }
+    if (c.mbClimbed) {
+      // 0.3 at 3.5 a second: about six steps of lifting.
+      EXPECT_GE(lClimbSteps, 4);
+      EXPECT_NEAR(pCharacter->GetFeetPosition().y, c.mfHeight, 0.02f);
+      EXPECT_LT(pCharacter->GetPosition().z, -3.0f);
+    } else {
+      EXPECT_EQ(lClimbSteps, 0);
+      EXPECT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f);
+      EXPECT_NEAR(pCharacter->GetPosition().z, -1.5f, 0.02f);
+    }
+  }
+}
+
+TEST_F(CharacterBodyNewtonTest, AccurateClimbingFindsAStepThatOnlyTheSideRaysReach) {
+  for (bool bAccurate : {false, true}) {
+    SCOPED_TRACE(bAccurate);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    // A step of 0.3 whose face runs at 45° across the walk, to the front right, 2 from the start
+    // along its normal n = (1, 0, -1) / sqrt 2. Touching it the character's centre is 0.5 from the
+    // face; the ray 45° to the right lands 0.536 along n from the centre, on the step, while the
+    // one straight ahead lands 0.55 / sqrt 2 = 0.39 along n, beside it. Pushed along the face,
+    // the character slides, but the side ray stays as far inside the step.
+    const cVector3f vInto = cVector3f(1, 0, -1) / std::sqrt(2.0f);
+    Box(cVector3f(10, 0.3f, 10), vInto * 7 + cVector3f(0, 0.15f, 0), cMath::MatrixRotateY(kPi / 4));
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.001f, 0));
+    pCharacter->SetAccurateClimbing(bAccurate);
+    pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+    Settle();
+    bool bClimbed = false;
+    for (int i = 0; i < 120; ++i) {
+      pCharacter->Move(eCharDir_Forward, 1);
+      Run(1);
+      bClimbed = bClimbed || pCharacter->IsClimbing();
+    }
+    EXPECT_EQ(bClimbed, bAccurate);
+    EXPECT_NEAR(pCharacter->GetFeetPosition().y, bAccurate ? 0.3f : 0, 0.02f);
+  }
+}
+
+TEST_F(CharacterBodyNewtonTest, ASlopeOf30DegreesHoldsTheCharacterAndOneOf60LetsItSlide) {
+  struct cCase {
+    float mfDegrees;
+    bool mbSlides;
+  };
+  for (const cCase& c : {cCase{30, false}, cCase{60, true}}) {
+    SCOPED_TRACE(c.mfDegrees);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    // A wide slab turned about x: its top rises towards -z and passes through the origin.
+    const float fAngle = c.mfDegrees * kPi / 180;
+    const cMatrixf mtxTurn = cMath::MatrixRotateX(fAngle);
+    const cVector3f vTopNormal = cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 1, 0));
+    Box(cVector3f(20, 1, 40), vTopNormal * -0.5f, mtxTurn);
+    ASSERT_NEAR(vTopNormal.y, std::cos(fAngle), 1e-5f);
+
+    // Dropped a little above the slope at the origin.
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0.3f, 0));
+    Run(60);
+    const cVector3f vAfterLanding = pCharacter->GetPosition();
+    Run(60);
+    const float fDrop = vAfterLanding.y - pCharacter->GetPosition().y;
+    if (c.mbSlides) {
+      EXPECT_GT(fDrop, 0.5f);
+      EXPECT_GT(pCharacter->GetPosition().z - vAfterLanding.z, 0.5f / std::tan(fAngle));
+    } else {
+      EXPECT_EQ(pCharacter->GetPosition(), vAfterLanding);
+      EXPECT_TRUE(pCharacter->IsOnGround());
+    }
+  }
+}
+
+// On a height field the shape test names no material, so the ray cast from 0.01 above the feet
+// finds the cell's; and just above the ground, out of contact but still counted on it, the same
+// ray gives the slope's normal.
+TEST_F(CharacterBodyNewtonTest, OnAHeightFieldTheGroundRayFindsTheCellsMaterialAndTheSlopesNormal) {
+  // 8 × 8 cells of size 1: flat for x < 4, then rising 20° along x; cell (x, z) has material x + 1.
+  const float fAngle = 20 * kPi / 180, fMaxHeight = 4;
+  cHeightMap map;
+  map.SetSize(cVector2l(8, 8));
+  for (int z = 0; z < 8; ++z)
+    for (int x = 0; x < 8; ++x) map.SetValue(x, z, std::max(0, x - 4) * std::tan(fAngle) / fMaxHeight);
+  std::vector<unsigned char> vMaterials(64);
+  for (int i = 0; i < 8; ++i) mpWorld->CreateMaterial("cell" + std::to_string(i));
+  for (size_t i = 0; i < vMaterials.size(); ++i) vMaterials[i] = static_cast<unsigned char>(1 + i % 8);
+  cVector3f vOffset;
+  iCollideShape* pField = mpWorld->CreateHeightMapShape(&map, 1, fMaxHeight, vMaterials, vOffset);
+  // A field body's position is where its first sample lies: here the origin.
+  mpWorld->CreateBody("terrain", pField, 0)->SetPosition(cVector3f(0, 0, 0));
+
+  iCharacterBody* pCharacter = Character(cVector3f(1.5f, 0.3f, 3.5f));
+  Settle();
+  ASSERT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.01f);
+  EXPECT_EQ(pCharacter->GetGravityCollideMaterial(), mpWorld->GetMaterialFromId(2));
+  pCharacter->SetFeetPosition(cVector3f(2.5f, 0.05f, 3.5f), false);
+  Settle();
+  EXPECT_EQ(pCharacter->GetGravityCollideMaterial(), mpWorld->GetMaterialFromId(3));
+
+  // 0.3 above the slope at x = 5.5, clear of it even at the cylinder's uphill rim (0.5 tan 20°
+  // = 0.18 higher): this step's vertical move touches nothing.
+  const float fSlopeY = 1.5f * std::tan(fAngle);
+  pCharacter->SetFeetPosition(cVector3f(5.5f, fSlopeY + 0.3f, 3.5f), false);
+  ASSERT_GT(pCharacter->GetOnGroundCount(), 1);
+  Run(1);
+  EXPECT_GT(pCharacter->GetFeetPosition().y, fSlopeY + 0.29f) << "no contact in this step";
+  const cVector3f vNormal = pCharacter->GetLastGroundNormal();
+  EXPECT_NEAR(vNormal.x, -std::sin(fAngle), 1e-3f);
+  EXPECT_NEAR(vNormal.y, std::cos(fAngle), 1e-3f);
+  EXPECT_NEAR(vNormal.z, 0, 1e-3f);
+}
+
+TEST_F(CharacterBodyNewtonTest, ARidingCharacterFollowsItsPlatformsMovesAndTurns) {
+  Floor();
+  iPhysicsBody* pPlatform = Box(cVector3f(4, 0.2f, 4), cVector3f(0, 0.6f, 0));
+  iCharacterBody* pCharacter = Character(cVector3f(1, 0.75f, 0));
+  Settle();
+  ASSERT_EQ(pCharacter->GetGravityAttachedBody(), pPlatform);
+  ASSERT_NEAR(pCharacter->GetFeetPosition().y, 0.7f, 0.01f);
+
+  // Moved 0.01 along x and turned 0.01 about y between steps.
+  const cVector3f vStart = pCharacter->GetPosition();
+  const float fYaw = pCharacter->GetYaw();
+  for (int i = 1; i <= 20; ++i) {
+    cMatrixf mtx = cMath::MatrixRotateY(0.01f * static_cast<float>(i));
+    mtx.SetTranslation(cVector3f(0.01f * static_cast<float>(i), 0.6f, 0));
+    pPlatform->SetMatrix(mtx);
+    Run(1);
+  }
+  // The character turned with it about its centre: (1, 0) turned by 0.2 then moved 0.2.
+  EXPECT_NEAR(pCharacter->GetPosition().x, 0.2f + std::cos(0.2f), 0.01f);
+  EXPECT_NEAR(pCharacter->GetPosition().z, -std::sin(0.2f), 0.01f);
+  EXPECT_NEAR(pCharacter->GetPosition().y, vStart.y, 0.01f);
+  EXPECT_NEAR(pCharacter->GetYaw(), fYaw + 0.2f, 1e-3f);
+}
+
+TEST_F(CharacterBodyNewtonTest, JumpingOffAMovingPlatformKeepsItsVelocityDecayingByTheAirFriction) {
+  Floor();
+  iPhysicsBody* pPlatform = Box(cVector3f(40, 0.2f, 4), cVector3f(0, 0.6f, 0));
+  iCharacterBody* pCharacter = Character(cVector3f(0, 0.75f, 0));
+  for (int i = 0; i < 30; ++i) {
+    pPlatform->StaticLinearMove(cVector3f(2, 0, 0));
+    Run(1);
+  }
+  ASSERT_EQ(pCharacter->GetGravityAttachedBody(), pPlatform);
+  const float fRiding = pCharacter->GetPosition().x;
+  pPlatform->StaticLinearMove(cVector3f(2, 0, 0));
+  Run(1);
+  EXPECT_NEAR(pCharacter->GetPosition().x - fRiding, 2 * kStep, 1e-4f);
+
+  // Up and off: the platform's velocity at the feet is carried along and shrinks by 0.3 a second.
+  pCharacter->SetForceVelocity(cVector3f(0, 5, 0));
+  Run(1);
+  ASSERT_EQ(pCharacter->GetGravityAttachedBody(), nullptr);
+  EXPECT_NEAR(pCharacter->GetCarriedVelocity().x, 2, 1e-4f);
+  for (int i = 1; i <= 10; ++i) {
+    const float fX = pCharacter->GetPosition().x;
+    Run(1);
+    EXPECT_NEAR(pCharacter->GetPosition().x - fX, (2 - 0.3f * kStep * static_cast<float>(i - 1)) * kStep, 1e-5f);
+    EXPECT_NEAR(pCharacter->GetCarriedVelocity().x, 2 - 0.3f * kStep * static_cast<float>(i), 1e-4f);
+  }
+}
+
+TEST_F(CharacterBodyNewtonTest, WithoutCollisionTestsOnlyTheWalkMovesTheCharacter) {
+  Floor();
+  iCharacterBody* pCharacter = Character(cVector3f(0, -0.5f, 0));
+  pCharacter->SetTestCollision(false);
+  pCharacter->SetMoveSpeed(eCharDir_Right, 3);
+  pCharacter->AddForce(cVector3f(0, 60, 0));
+  Run(1);
+  // Sunk into the floor, walking on; gravity and the force only change the velocity.
+  EXPECT_NEAR(pCharacter->GetPosition().x, 3 * kStep, 1e-6f);
+  EXPECT_EQ(pCharacter->GetPosition().y, 0.5f);
+  EXPECT_NEAR(pCharacter->GetForceVelocity().y, -9.8f * kStep + 60 * kStep, 1e-5f);
+  EXPECT_EQ(pCharacter->GetForce(), cVector3f(0, 0, 0));
+}
+
+TEST_F(CharacterBodyNewtonTest, ACharacterPressesABodyBelowWithItsWeight) {
+  Floor();
+  auto* pBox = static_cast<cPhysicsBodyNewton*>(Box(cVector3f(2, 1, 2), cVector3f(0, 0.5f, 0), cMatrixf_Identity, 10));
+  iCharacterBody* pCharacter = Character(cVector3f(0, 1.05f, 0));
+  Settle();
+  ASSERT_NEAR(pCharacter->GetFeetPosition().y, 1, 0.02f);
+
+  const cVector3f vBefore = pBox->GetTotalForce();
+  pCharacter->Update(kStep);
+  const cVector3f vAdded = pBox->GetTotalForce() - vBefore;
+  EXPECT_NEAR(vAdded.x, 0, 1e-5f);
+  EXPECT_NEAR(vAdded.y, -9.8f, 1e-4f);
+  EXPECT_NEAR(vAdded.z, 0, 1e-5f);
+
+  // A body characters don't press gets nothing.
+  pBox->SetPushedByCharacterGravity(false);
+  const cVector3f vBefore2 = pBox->GetTotalForce();
+  pCharacter->Update(kStep);
+  EXPECT_EQ(pBox->GetTotalForce(), vBefore2);
+}
+
+TEST_F(CharacterBodyNewtonTest, AWalkingCharacterPushesAnotherOnlyWhenItMayPushItsMass) {
+  struct cCase {
+    float mfMaxPushMass;
+    bool mbPushed;
+  };
+  for (const cCase& c : {cCase{1, true}, cCase{0.5f, false}}) {
+    SCOPED_TRACE(c.mfMaxPushMass);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    iCharacterBody* pPusher = Character(cVector3f(0, 0.001f, 0), "pusher");
+    iCharacterBody* pOther = Character(cVector3f(0, 0.001f, -1.2f), "other");
+    pPusher->SetCharacterMaxPushMass(c.mfMaxPushMass);
+    pPusher->SetCharacterPushForce(60);
+    Settle();
+    const cVector3f vOtherStart = pOther->GetPosition();
+    for (int i = 0; i < 30; ++i) {
+      pPusher->Move(eCharDir_Forward, 1);
+      Run(1);
+    }
+    if (c.mbPushed)
+      EXPECT_LT(pOther->GetPosition().z, vOtherStart.z - 0.05f);
+    else
+      EXPECT_NEAR(pOther->GetPosition().z, vOtherStart.z, 1e-3f);
+    // Never through each other.
+    EXPECT_GE(pPusher->GetPosition().z - pOther->GetPosition().z, 0.99f);
+  }
+}
+
+// A small level of characters walking into walls and steps and pushing each other, stepped as
+// jobs of a job manager and on the calling thread alone; the walkers apart from each other end
+// in the same places either way.
+TEST_F(CharacterBodyNewtonTest, CharactersSteppedAsJobsMoveAsOnOneThread) {
+  auto build = [&](cPhysicsWorldNewton* apWorld, std::vector<iCharacterBody*>& avOut) {
+    apWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    iPhysicsBody* pFloor = apWorld->CreateBody("floor", apWorld->CreateBoxShape(cVector3f(80, 1, 80), nullptr), 0);
+    pFloor->SetPosition(cVector3f(0, -0.5f, 0));
+    iPhysicsBody* pStep = apWorld->CreateBody("step", apWorld->CreateBoxShape(cVector3f(80, 0.3f, 40), nullptr), 0);
+    pStep->SetPosition(cVector3f(0, 0.15f, -24));
+    for (int i = 0; i < 16; ++i) {
+      iCharacterBody* pChar = apWorld->CreateCharacterBody("walker", cVector3f(1, 2, 1));
+      pChar->SetFeetPosition(cVector3f(-30 + 4.0f * static_cast<float>(i), 0.2f, 0));
+      pChar->SetYaw(0.05f * static_cast<float>(i - 8));
+      avOut.push_back(pChar);
+    }
+    // Two that walk into each other.
+    for (int i = 0; i < 2; ++i) {
+      iCharacterBody* pChar = apWorld->CreateCharacterBody("pusher", cVector3f(1, 2, 1));
+      pChar->SetFeetPosition(cVector3f(35, 0.2f, i == 0 ? 3 : 0));
+      pChar->SetYaw(i == 0 ? 0 : kPi);
+      pChar->SetCharacterMaxPushMass(1);
+      pChar->SetCharacterPushForce(30);
+      avOut.push_back(pChar);
+    }
+  };
+  cJobManager jobs(3, 1024);
+  std::unique_ptr<cPhysicsWorldNewton> pThreaded(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+  pThreaded->SetWorld(nullptr, &jobs);
+  std::vector<iCharacterBody*> vThreaded, vAlone;
+  build(pThreaded.get(), vThreaded);
+  build(mpWorld.get(), vAlone);
+  float fMinPusherGap = 100;
+  for (int i = 0; i < 120; ++i) {
+    for (size_t c = 0; c < vThreaded.size(); ++c) {
+      vThreaded[c]->Move(eCharDir_Forward, 1);
+      vAlone[c]->Move(eCharDir_Forward, 1);
+    }
+    pThreaded->PostUpdate(kStep);
+    mpWorld->PostUpdate(kStep);
+    for (const std::vector<iCharacterBody*>* pList : {&vThreaded, &vAlone}) {
+      cVector3f vGap = (*pList)[16]->GetPosition() - (*pList)[17]->GetPosition();
+      vGap.y = 0;
+      fMinPusherGap = std::min(fMinPusherGap, vGap.Length());
+    }
+  }
+  for (size_t c = 0; c < 16; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(vThreaded[c]->GetPosition(), vAlone[c]->GetPosition());
+    // Each walked up the step.
+    EXPECT_NEAR(vThreaded[c]->GetFeetPosition().y, 0.3f, 0.02f);
+  }
+  // The pushers feel the other's push in this step or the next, by the order of their jobs. Both
+  // walk into where the other stood at the step's start, so they may overlap by up to two walk
+  // moves (2 x 10 / 60), never pass through each other.
+  EXPECT_GT(fMinPusherGap, 1 - 2 * 10 * kStep);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,215 @@
+// The Newton world's debug drawing on a real Bullet world, read back from a device that records
+// the immediate batch: colours from the collide flags and masses, the order of the passes, the
+// near and outline tests, and the shading of a polygon.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+
+namespace vyke {
+namespace {
+
+// Keeps the batch's vertices and cuts them into the draws that flush them.
+class cBatchRecorder : public cRecordingLowLevelGraphics {
+ public:
+  struct tVertex {
+    cVector3f mvPos;
+    cColor mColor;
+  };
+  struct tDraw {
+    eVertexBufferDrawType mType;
+    std::vector<tVertex> mvVertices;
+  };
+  void AddVertexToBatchPosColorTex(const cVector3f& avPos, const cColor& aCol, const cVector3f&) override {
+    mvPending.push_back({avPos, aCol});
+  }
+  void DrawBatchRange(eVertexBufferDrawType aType, int alFirst, int alCount) override {
+    EXPECT_EQ(alFirst, 0);
+    EXPECT_EQ(alCount, static_cast<int>(mvPending.size()));
+    mvDraws.push_back({aType, mvPending});
+  }
+  void ClearBatch() override { mvPending.clear(); }
+  std::vector<tVertex> Of(eVertexBufferDrawType aType) const {
+    std::vector<tVertex> v;
+    for (const tDraw& d : mvDraws)
+      if (d.mType == aType) v.insert(v.end(), d.mvVertices.begin(), d.mvVertices.end());
+    return v;
+  }
+  std::vector<tVertex> mvPending;
+  std::vector<tDraw> mvDraws;
+};
+
+// The shade of a polygon whose first three points are given (light (-0.3, -0.81, -0.51)).
+float Shade(const cVector3f& p0, const cVector3f& p1, const cVector3f& p2) {
+  const cVector3f n = cMath::Vector3Cross(p0, p2) + cMath::Vector3Cross(p1, p0) + cMath::Vector3Cross(p2, p1);
+  const float f = (cMath::Vector3Dot(n, cVector3f(-0.3f, -0.81f, -0.51f)) / n.Length() + 1.25f) * 4 / 9;
+  return f * f;
+}
+
+// A body's colour: one FNV-1a step of the flags + 80 as hue, paler without mass, squared, 3 or
+// 1.5 times as bright in or out of the update set.
+cColor BodyColor(uint32_t alFlags, bool abMassless, bool abInUpdateSet, bool abCollide) {
+  const int32_t lH = static_cast<int32_t>((alFlags ^ 0x811C9DC5u) * 0x01000193u + 80u);
+  const float fHue = static_cast<float>(std::abs(lH % 360));
+  const cColor c = cMath::HSBToRGB(cVector3f(fHue, abMassless ? 0.5f : 1.0f, 1));
+  const float m = abInUpdateSet ? 3.0f : 1.5f;
+  return cColor(c.r * c.r * m, c.g * c.g * m, c.b * c.b * m, abCollide ? 1.0f : 0.5f);
+}
+
+// The shade's 1 / |N| comes from the fast inverse square root (0.2 % off at most, squared).
+void ExpectColor(const cColor& aActual, const cColor& aExpected, const char* asWhat) {
+  EXPECT_NEAR(aActual.r, aExpected.r, 4e-3f * std::max(1.0f, aExpected.r)) << asWhat;
+  EXPECT_NEAR(aActual.g, aExpected.g, 4e-3f * std::max(1.0f, aExpected.g)) << asWhat;
+  EXPECT_NEAR(aActual.b, aExpected.b, 4e-3f * std::max(1.0f, aExpected.b)) << asWhat;
+  EXPECT_NEAR(aActual.a, aExpected.a, 1e-6f) << asWhat;
+}
+
+class PhysicsWorldNewtonDebugTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // 60 degrees across from the origin down -z, 0.1 to 100; the origin the near test measures from.
+    SetOrigin(cVector3f(0, 0, 0));
+  }
+  void SetOrigin(const cVector3f& avOrigin) {
+    const float fFov = cMath::ToRad(60);
+    mFrustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, fFov, 1, false), cMatrixf_Identity,
+                                  100, 0.1f, fFov, 1, avOrigin);
+  }
+  iPhysicsBody* Box(const char* asName, float afMass, const cVector3f& avPos, uint32_t alFlags = 1) {
+    iPhysicsBody* pBody = mpWorld->CreateBody(asName, mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), afMass);
+    pBody->SetPosition(avPos);
+    pBody->SetCollideFlags(alFlags);
+    return pBody;
+  }
+  // Each box face is two fan triangles of one colour: s(face) times the body's colour squared.
+  void ExpectBoxShaded(const std::vector<cBatchRecorder::tVertex>& avTris, size_t alFirst, const cColor& aBody,
+                       const char* asWhat) {
+    ASSERT_GE(avTris.size(), alFirst + 36) << asWhat;
+    const cColor shape(aBody.r * aBody.r, aBody.g * aBody.g, aBody.b * aBody.b, aBody.a);
+    for (size_t f = 0; f < 6; ++f) {
+      const size_t i = alFirst + f * 6;
+      // The first fan triangle is (P1, P0, P2).
+      const float s = Shade(avTris[i + 1].mvPos, avTris[i].mvPos, avTris[i + 2].mvPos);
+      for (size_t k = 0; k < 6; ++k)
+        ExpectColor(avTris[i + k].mColor, cColor(s * shape.r, s * shape.g, s * shape.b, shape.a), asWhat);
+    }
+  }
+
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld{static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false))};
+  cFrustum mFrustum;
+  cBatchRecorder mDevice;
+};
+
+TEST_F(PhysicsWorldNewtonDebugTest, BodiesAreColouredByTheirFlagsPalerWithoutMassAndHalfSeenWithoutCollision) {
+  iPhysicsBody* pA = Box("a", 1, cVector3f(-2, 0, -6), 1);
+  iPhysicsBody* pGhost = Box("ghost", 1, cVector3f(0, 2, -6), 1);
+  pGhost->SetCollide(false);
+  iPhysicsBody* pB = Box("b", 1, cVector3f(2, 0, -6), 1);
+  iPhysicsBody* pC = Box("c", 1, cVector3f(0, -2, -6), 2);
+  iPhysicsBody* pStatic = Box("floor", 0, cVector3f(0, 0, -8), 1);
+  const bool bA = mpWorld->GetUpdateSet().count(pA) > 0;
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+
+  const std::vector<cBatchRecorder::tVertex> vTris = mDevice.Of(eVertexBufferDrawType_Tri);
+  // Four colliding boxes in list order, then the one that doesn't collide: 5 x 36 vertices.
+  ASSERT_EQ(vTris.size(), 5u * 36);
+  ExpectBoxShaded(vTris, 0, BodyColor(1, false, bA, true), "a");
+  ExpectBoxShaded(vTris, 36, BodyColor(1, false, mpWorld->GetUpdateSet().count(pB) > 0, true), "b");
+  ExpectBoxShaded(vTris, 72, BodyColor(2, false, mpWorld->GetUpdateSet().count(pC) > 0, true), "c");
+  ExpectBoxShaded(vTris, 108, BodyColor(1, true, mpWorld->GetUpdateSet().count(pStatic) > 0, true), "floor");
+  ExpectBoxShaded(vTris, 144, BodyColor(1, false, mpWorld->GetUpdateSet().count(pGhost) > 0, false), "ghost");
+  // Equal flags share a hue; other flags another; no mass is paler (less saturated).
+  EXPECT_EQ(vTris[0].mColor, vTris[36].mColor);
+  EXPECT_NE(vTris[0].mColor, vTris[72].mColor);
+  const cColor& full = vTris[0].mColor;
+  const cColor& pale = vTris[108].mColor;
+  auto spread = [](const cColor& c) { return std::max({c.r, c.g, c.b}) / std::max(1e-6f, std::min({c.r, c.g, c.b})); };
+  EXPECT_LT(spread(pale), spread(full));
+  EXPECT_EQ(vTris[144].mColor.a, 0.5f);
+  // Nothing touches the near plane; no step has run, so no contact circles.
+  EXPECT_TRUE(mDevice.Of(eVertexBufferDrawType_Line).empty());
+}
+
+TEST_F(PhysicsWorldNewtonDebugTest, FarBodiesAreNotShadedButOutlinedWhenTheyTouchTheNearPlane) {
+  // A box around the eye touches the near plane's rectangle; another is inside the view.
+  Box("around", 1, cVector3f(0, 0, 0));
+  Box("ahead", 1, cVector3f(0, 0, -6));
+  // Measured from an origin 30 away, both are too far to shade.
+  SetOrigin(cVector3f(0, 0, 30));
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+  EXPECT_TRUE(mDevice.Of(eVertexBufferDrawType_Tri).empty());
+  const std::vector<cBatchRecorder::tVertex> vLines = mDevice.Of(eVertexBufferDrawType_Line);
+  // Only the box around the eye: 6 faces of 4 edges, two vertices each, at 1.5 times the shape colour.
+  ASSERT_EQ(vLines.size(), 48u);
+  for (const auto& v : vLines) EXPECT_LE(v.mvPos.Length(), std::sqrt(0.75f) + 1e-4f);
+
+  // From the eye itself, the box ahead is shaded and the one around it both shaded and outlined.
+  mDevice.mvDraws.clear();
+  SetOrigin(cVector3f(0, 0, 0));
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+  EXPECT_EQ(mDevice.Of(eVertexBufferDrawType_Tri).size(), 72u);
+  EXPECT_EQ(mDevice.Of(eVertexBufferDrawType_Line).size(), 48u);
+}
+
+TEST_F(PhysicsWorldNewtonDebugTest, MeshesAreNeverOutlinedAndATriangleShadesByTheLight) {
+  // The one polygon (0, 0, 0), (1, 0, 0), (0, 0, 1) as the library hands it over (a mesh shape
+  // stores the engine's triangles in the opposite order): N = (0, 1, 0), N.L = -0.81, s = 0.0382.
+  const float vPositions[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const uint32_t vReversed[] = {2, 1, 0};
+  iCollideShape* pMesh = mpWorld->CreateMeshShape(vReversed, 3, vPositions, 3, 3);
+  ASSERT_NE(pMesh, nullptr);
+  mpWorld->RenderShapeDebugGeometry(pMesh, cMatrixf_Identity, &mDevice, cColor(1, 1, 1, 1));
+  ASSERT_EQ(mDevice.mvDraws.size(), 1u);
+  ASSERT_EQ(mDevice.mvDraws[0].mvVertices.size(), 3u);
+  const float s = (0.44f * 4 / 9) * (0.44f * 4 / 9);
+  EXPECT_NEAR(s, 0.0382f, 1e-4f);
+  for (const auto& v : mDevice.mvDraws[0].mvVertices) ExpectColor(v.mColor, cColor(s, s, s, 1), "triangle");
+  // The fan order (P1, P0, P2).
+  EXPECT_EQ(mDevice.mvDraws[0].mvVertices[0].mvPos, cVector3f(1, 0, 0));
+  EXPECT_EQ(mDevice.mvDraws[0].mvVertices[1].mvPos, cVector3f(0, 0, 0));
+
+  // A mesh body around the eye: in the outline pass it draws nothing.
+  mDevice.mvDraws.clear();
+  const float vBig[] = {-1, 0, 1, 1, 0, 1, 0, 0, -1};
+  iPhysicsBody* pBody = mpWorld->CreateBody("mesh", mpWorld->CreateMeshShape(vReversed, 3, vBig, 3, 3), 0);
+  ASSERT_NE(pBody, nullptr);
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+  EXPECT_TRUE(mDevice.Of(eVertexBufferDrawType_Line).empty());
+  EXPECT_EQ(mDevice.Of(eVertexBufferDrawType_Tri).size(), 3u) << "a mesh body that is not static is batched";
+}
+
+TEST_F(PhysicsWorldNewtonDebugTest, ContactPointsAreThreeBlackCirclesOfNineSteps) {
+  iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateBoxShape(cVector3f(10, 1, 10), nullptr), 0);
+  pGround->SetPosition(cVector3f(0, -0.5f, -6));
+  iPhysicsBody* pBox = Box("box", 1, cVector3f(0, 0.45f, -6));
+  pBox->SetAutoDisable(false);
+  mpWorld->PostUpdate(1.0f / 60.0f);
+  ASSERT_FALSE(mpWorld->GetContacts().empty());
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+  const std::vector<cBatchRecorder::tVertex> vLines = mDevice.Of(eVertexBufferDrawType_Line);
+  ASSERT_EQ(vLines.size(), mpWorld->GetContacts().size() * 3 * 9 * 2);
+  const cVector3f vCentre = mpWorld->GetContacts()[0].mData.mvContactPosition;
+  for (size_t i = 0; i < 54; ++i) {
+    EXPECT_EQ(vLines[i].mColor, cColor(0, 0, 0, 1));
+    EXPECT_NEAR((vLines[i].mvPos - vCentre).Length(), 0.01f, 1e-5f);
+  }
+  // The first step of the y-z circle joins its start (x, y, z + r) to itself.
+  EXPECT_EQ(vLines[0].mvPos, vLines[1].mvPos);
+  EXPECT_NEAR((vLines[0].mvPos - (vCentre + cVector3f(0, 0, 0.01f))).Length(), 0, 1e-6f);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,1069 @@
+// The immediate-mode GUI's widgets over a GUI module with real resources: the queued draws of
+// the primitives, focus and presses driven through the context's mouse and actions frame by
+// frame, fades and timers on a fixed step, text against a font of known glyph advances, sliders,
+// item lists, the passive widgets and a save and load through the engine's saved class data.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/ImGui.h"
+#include "engine/resources/FontData.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/String.h"
+#include "tests/engine/gui/GuiModuleFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+// Glyphs for 32 to 126 with advances in units of the text size: a space is a quarter, 'W' a
+// whole one, every other character a half.
+class cAdvanceFont : public iFontData {
+ public:
+  explicit cAdvanceFont(const tString& asName) : iFontData(asName, u"") {}
+  static float Advance(char16_t c) { return c == u' ' ? 0.25f : (c == u'W' ? 1.0f : 0.5f); }
+  bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
+  bool CreateFromBitmapFile(const tWString&) override {
+    mlFirstChar = 32;
+    mlLastChar = 126;
+    mfHeight = 1;
+    for (int c = mlFirstChar; c <= mlLastChar; ++c) {
+      auto pGlyph = std::make_unique<cGlyph>();
+      pGlyph->mvSize = cVector2f(0.5f, 1);
+      pGlyph->mfAdvance = Advance(static_cast<char16_t>(c));
+      mvGlyphs.push_back(std::move(pGlyph));
+    }
+    return true;
+  }
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
+};
+
+// The width of a text in the advance font at a size x.
+float TextWidth(const tWString& asText, float afSizeX) {
+  float fW = 0;
+  for (char16_t c : asText) fW += cAdvanceFont::Advance(c) * afSizeX;
+  return fW;
+}
+
+constexpr float kStep = 0.25f;
+
+class ImGuiWidgetTest : public test::GuiModuleFixture {
+ protected:
+  void BeforeIndex() override {
+    mFolder.Write("fonts/adv.fnt", "");
+    WriteImage("pics/c46.tga", 4, 6);
+    WriteImage("pics/b42.tga", 4, 2);
+    WriteImage("pics/fill.tga", 8, 8);
+  }
+  void SetUp() override {
+    mDevice.mFontFactory = [](const tString& asName) { return new cAdvanceFont(asName); };
+    GuiModuleFixture::SetUp();
+    mpSet = mpGui->CreateSet("WidgetSet", nullptr);
+    mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+    mpImGui = mpGui->CreateImGui("Widgets", mpSet);
+    mFont = cImGuiFont("fonts/adv.fnt", cVector2f(16, 16));
+  }
+
+  // The mouse at a point, moved there this frame (both positions, so the hit test sees it).
+  void MouseAt(float afX, float afY) {
+    mpImGui->SendMouseVirtualPosition(cVector2f(afX, afY), cVector2f(1, 1));
+    mpImGui->SendMouseVirtualPosition(cVector2f(afX, afY), cVector2f(1, 1));
+  }
+  void MouseStill() { mpImGui->SendMouseVirtualPosition(mpImGui->GetMousePosition(), cVector2f(0, 0)); }
+  void Action(eImGuiAction aAction, bool abDown, bool abTriggered) { mpImGui->SendAction(aAction, abDown, abTriggered); }
+
+  const cImGuiGfxObject& LastGfx() const { return mpImGui->GetGfxObjects().back(); }
+  size_t GfxNum() const { return mpImGui->GetGfxObjects().size(); }
+
+  cGuiSet* mpSet = nullptr;
+  cImGui* mpImGui = nullptr;
+  cImGuiFont mFont;
+};
+
+void ExpectVec(const cVector2f& aActual, float afX, float afY, const char* asWhat) {
+  EXPECT_NEAR(aActual.x, afX, 1e-4f) << asWhat;
+  EXPECT_NEAR(aActual.y, afY, 1e-4f) << asWhat;
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Drawing primitives
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, TiledGfxQueuesOneTilePerUVPeriod) {
+  struct tCase {
+    cVector2f mvUVMin, mvUVMax;
+    eImGuiWrapMode mWrap;
+    // Per tile: x offset, width, U min, U max.
+    std::vector<std::array<float, 4>> mvTiles;
+  };
+  const tCase vCases[] = {
+      {cVector2f(0, 0), cVector2f(2, 1), eImGuiWrapMode_Wrap, {{0, 50, 0, 1}, {50, 50, 0, 1}}},
+      {cVector2f(0.5f, 0), cVector2f(1.5f, 1), eImGuiWrapMode_Wrap, {{0, 50, 0.5f, 1}, {50, 50, 0, 0.5f}}},
+      {cVector2f(0, 0), cVector2f(0.5f, 1), eImGuiWrapMode_Wrap, {{0, 100, 0, 0.5f}}},
+      // Other modes wrap each end into [0, 1] on its own: 1 stays, 2 becomes 0.
+      {cVector2f(0, 0), cVector2f(2, 1), eImGuiWrapMode_Mirror, {{0, 50, 0, 1}, {50, 50, 1, 0}}},
+  };
+  for (const tCase& c : vCases) {
+    cImGuiGfx gfx;
+    gfx.mvUVMin = c.mvUVMin;
+    gfx.mvUVMax = c.mvUVMax;
+    gfx.mWrapMode = c.mWrap;
+    mpImGui->Begin(kStep);
+    mpImGui->DrawGfx(gfx, cVector3f(10, 20, 3), cVector2f(100, 40), cColor(1, 0, 0, 1));
+    ASSERT_EQ(GfxNum(), c.mvTiles.size()) << c.mvUVMax.x;
+    for (size_t i = 0; i < c.mvTiles.size(); ++i) {
+      const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+      EXPECT_TRUE(o.mbCustomUVs);
+      EXPECT_FLOAT_EQ(o.mvPos.x, 10 + c.mvTiles[i][0]);
+      EXPECT_FLOAT_EQ(o.mvPos.y, 20);
+      EXPECT_FLOAT_EQ(o.mvPos.z, 3);
+      ExpectVec(o.mvSize, c.mvTiles[i][1], 40, "tile size");
+      ExpectVec(o.mvUVMin, c.mvTiles[i][2], 0, "uv min");
+      ExpectVec(o.mvUVMax, c.mvTiles[i][3], 1, "uv max");
+      EXPECT_FLOAT_EQ(o.mColor.r, 1);
+      EXPECT_FLOAT_EQ(o.mColor.g, 0);
+    }
+    mpImGui->End();
+  }
+}
+
+TEST_F(ImGuiWidgetTest, FlipsSwapTheUVsAndHugeOrEmptyRangesStayBounded) {
+  cImGuiGfx flipped;
+  flipped.mbUVFlipH = true;
+  mpImGui->Begin(kStep);
+  mpImGui->DrawGfx(flipped, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(LastGfx().mbCustomUVs);
+  ExpectVec(LastGfx().mvUVMin, 1, 0, "flipped min");
+  ExpectVec(LastGfx().mvUVMax, 0, 1, "flipped max");
+
+  // A UV range of a billion periods is one quad with custom UVs, not a billion tiles.
+  cImGuiGfx huge;
+  huge.mvUVMax = cVector2f(1e9f, 1);
+  size_t lBefore = GfxNum();
+  mpImGui->DrawGfx(huge, cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_EQ(GfxNum(), lBefore + 1);
+  ExpectVec(LastGfx().mvUVMax, 1e9f, 1, "huge max");
+  // Just below the cap it still tiles.
+  huge.mvUVMax = cVector2f(static_cast<float>(cImGui::kMaxGfxTilesPerAxis), 1);
+  lBefore = GfxNum();
+  mpImGui->DrawGfx(huge, cVector3f(0, 0, 0), cVector2f(64, 10));
+  EXPECT_EQ(GfxNum(), lBefore + cImGui::kMaxGfxTilesPerAxis);
+
+  test::cLogCapture log;
+  cImGuiGfx endless;
+  endless.mvUVMax = cVector2f(INFINITY, 1);
+  lBefore = GfxNum();
+  mpImGui->DrawGfx(endless, cVector3f(0, 0, 0), cVector2f(10, 10));
+  cImGuiGfx empty;
+  empty.mvUVMax = cVector2f(1, 0);
+  mpImGui->DrawGfx(empty, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_EQ(GfxNum(), lBefore);
+  EXPECT_GT(log.CountContaining("not finite"), 0);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, EmptyFrameHasTwoUnitEdgesAndACentre) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  const cImGuiFrameGfx frame;
+  mpImGui->DrawFrame(frame, cVector3f(5, 7, 2), cVector2f(10, 10), cColor(0, 1, 0, 1));
+  // Corners, borders and the centre: nine parts, no strips.
+  ASSERT_EQ(GfxNum(), 9u);
+  const cImGuiGfxObject& centre = LastGfx();
+  EXPECT_FLOAT_EQ(centre.mvPos.x, 7);
+  EXPECT_FLOAT_EQ(centre.mvPos.y, 9);
+  ExpectVec(centre.mvSize, 6, 6, "centre");
+  const cImGuiGfxObject& topLeft = mpImGui->GetGfxObjects()[0];
+  ExpectVec(topLeft.mvSize, 2, 2, "corner");
+  EXPECT_FLOAT_EQ(topLeft.mColor.g, 1);
+  // The bottom-right corner sits at (x + W - 2, y + H - 2).
+  const cImGuiGfxObject& botRight = mpImGui->GetGfxObjects()[7];
+  EXPECT_FLOAT_EQ(botRight.mvPos.x, 13);
+  EXPECT_FLOAT_EQ(botRight.mvPos.y, 15);
+
+  // The default size -1 makes the inner sizes negative: no centre.
+  mpImGui->DrawFrame(frame, cVector3f(0, 0, 0));
+  EXPECT_EQ(GfxNum(), 9u + 8u);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, FrameCornersTallerThanTheBorderGetABackgroundStrip) {
+  mpImGui->Begin(kStep);
+  cImGuiFrameGfx frame;
+  frame.mGfxCornerTopLeft.SetFile("pics/c46.tga");
+  frame.mGfxCornerTopRight.SetFile("pics/c46.tga");
+  frame.mGfxBorderTop.SetFile("pics/b42.tga");
+  frame.mColorCornerTopLeft = cColor(1, 0, 0, 1);
+  frame.mColorCornerBotRight = cColor(0, 0, 1, 1);
+  mpImGui->DrawFrame(frame, cVector3f(0, 0, 0), cVector2f(20, 20));
+  // Part 4: the strip between the 2-high top border and the 6-high corners.
+  const cImGuiGfxObject& strip = mpImGui->GetGfxObjects()[3];
+  EXPECT_FLOAT_EQ(strip.mvPos.x, 4);
+  EXPECT_FLOAT_EQ(strip.mvPos.y, 2);
+  ExpectVec(strip.mvSize, 12, 4, "strip");
+  // The frame's corner colours reach its outer corners unchanged, interpolated in between.
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvCornerColors[0].g, 0);
+  const cColor mid = strip.mvCornerColors[0];  // at (4, 2): c = 0.2, f = 0.1
+  const float f = 0.1f, c = 0.2f;
+  const float fLeftR = 1 * (1 - f) + 1 * f, fRightR = 1 * (1 - f) + 0 * f;
+  EXPECT_NEAR(mid.r, fLeftR * (1 - c) + fRightR * c, 1e-5f);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, LinesAreRotatedRectanglesAndStripsNeedTwoVertices) {
+  mpImGui->Begin(kStep);
+  mpImGui->DrawLine(cVector2f(0, 0), cVector2f(10, 0), 4, 2, cColor(1, 1, 0, 1));
+  const cImGuiGfxObject& line = LastGfx();
+  EXPECT_FLOAT_EQ(line.mvPos.x, 0);
+  EXPECT_FLOAT_EQ(line.mvPos.y, -1);
+  EXPECT_FLOAT_EQ(line.mvPos.z, 4);
+  ExpectVec(line.mvSize, 10, 2, "line");
+  EXPECT_FLOAT_EQ(line.mfRotationAngle,
+                  cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(10, 0)) - 1.5707964f);
+  EXPECT_FALSE(line.mbCustomPivot);
+
+  const size_t lBefore = GfxNum();
+  mpImGui->AddLineStripVertex(cVector2f(0, 0));
+  mpImGui->DrawAndClearLineStrip(1, 2);
+  EXPECT_EQ(GfxNum(), lBefore);
+  EXPECT_EQ(mpImGui->GetLineStripVertexNum(), 1);
+  mpImGui->AddLineStripVertex(cVector2f(0, 20));
+  mpImGui->DrawAndClearLineStrip(1, 2);
+  ASSERT_EQ(GfxNum(), lBefore + 1);
+  EXPECT_FLOAT_EQ(LastGfx().mvSize.x, 20);
+  EXPECT_EQ(mpImGui->GetLineStripVertexNum(), 0);
+  // A right angle: both segments grow by thickness x 0.275 x |tan(angle / 2)| at the joint.
+  for (const cVector2f& v : {cVector2f(0, 0), cVector2f(10, 0), cVector2f(10, 10)}) mpImGui->AddLineStripVertex(v);
+  mpImGui->DrawAndClearLineStrip(1, 4);
+  const float c = 4 * 0.275f *
+                  std::fabs(std::tan(cMath::GetAngleFromPoints2D(cVector2f(1, 0), cVector2f(0, 1)) * 0.5f));
+  EXPECT_NEAR(mpImGui->GetGfxObjects()[GfxNum() - 2].mvSize.x, 10 + c, 1e-4f);
+  EXPECT_NEAR(LastGfx().mvSize.x, 10 + c, 1e-4f);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, AlignedGfxUsesTheImageSize) {
+  mpImGui->Begin(kStep);
+  const cImGuiGfx image("pics/c46.tga");
+  mpImGui->DrawAlignedGfx(image, cVector3f(100, 100, 0), eImGuiAlign_BottomRight);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 96);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 94);
+  ExpectVec(LastGfx().mvSize, 4, 6, "aligned");
+  mpImGui->End();
+}
+
+// An animated element takes the frame length and crossfade of the gfx drawn with it, through the
+// plain and the tiled draw; the element is shared, so the last gfx drawn decides.
+TEST_F(ImGuiWidgetTest, AnimatedElementTakesTheFrameLengthAndCrossfadeOfTheLastGfxDrawn) {
+  cImGuiGfx slow("pics/fill.tga");
+  slow.mfAnimationTime = 0.5f;
+  slow.mbCrossfadeAnimation = true;
+  cImGuiGfx fast("pics/fill.tga");
+  fast.mfAnimationTime = 0.125f;
+  fast.mbCrossfadeAnimation = false;
+  cGuiGfxElement* pElement = mpImGui->GetGfxElement(slow);
+  ASSERT_NE(pElement, nullptr);
+  ASSERT_NE(pElement, mpImGui->GetBlankGfx());
+  cGuiGfxAnimation* pAnimation = pElement->CreateAnimtion("loop");
+  ASSERT_NE(pAnimation, nullptr);
+  struct sCase {
+    const char* mpWhat;
+    bool mbTiled;
+  };
+  for (const sCase& c : {sCase{"plain", false}, sCase{"tiled", true}}) {
+    for (const cImGuiGfx* pGfx : {&slow, &fast, &slow}) {
+      cImGuiGfx gfx = *pGfx;
+      if (c.mbTiled) gfx.mvUVMax = cVector2f(2, 2);
+      mpImGui->Begin(kStep);
+      const size_t lBefore = GfxNum();
+      mpImGui->DrawGfx(gfx, cVector3f(10, 10, 0), cVector2f(8, 8));
+      EXPECT_EQ(GfxNum() - lBefore, c.mbTiled ? 4u : 1u) << c.mpWhat;
+      mpImGui->End();
+      EXPECT_FLOAT_EQ(pAnimation->GetFrameLength(), pGfx->mfAnimationTime) << c.mpWhat;
+      EXPECT_EQ(pElement->GetFrameBlending(), pGfx->mbCrossfadeAnimation) << c.mpWhat;
+    }
+  }
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Focus and presses
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, FirstOverlappingWidgetTakesTheFocusAndAStillMouseStealsNothing) {
+  mpImGui->Begin(kStep);
+  mpImGui->End();
+  MouseAt(15, 15);
+  mpImGui->Begin(kStep);
+  mpImGui->DoButton("first", u"", cVector3f(0, 0, 0), cVector2f(20, 20));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevBecameInFocus());
+  mpImGui->DoButton("second", u"", cVector3f(10, 10, 0), cVector2f(20, 20));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevMouseOver());
+  mpImGui->End();
+
+  // Still mouse over the second only: the focus stays with the first.
+  MouseStill();
+  mpImGui->SendMouseVirtualPosition(cVector2f(25, 25), cVector2f(0, 0));
+  mpImGui->SendMouseVirtualPosition(cVector2f(25, 25), cVector2f(0, 0));
+  mpImGui->Begin(kStep);
+  mpImGui->DoButton("first", u"", cVector3f(0, 0, 0), cVector2f(20, 20));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->DoButton("second", u"", cVector3f(10, 10, 0), cVector2f(20, 20));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), cString::GetHash64("first"));
+}
+
+TEST_F(ImGuiWidgetTest, HitTestIncludesEdgesAndTurnsTheMouseBackAroundThePivot) {
+  struct tCase {
+    cVector2f mvMouse;
+    float mfAngle;
+    bool mbInside;
+  };
+  const float fHalfPi = std::numbers::pi_v<float> / 2;
+  const tCase vCases[] = {
+      {cVector2f(10, 20), 0, true},     {cVector2f(0, 0), 0, true},          {cVector2f(10.01f, 5), 0, false},
+      {cVector2f(5, 20.01f), 0, false}, {cVector2f(-15, 5), fHalfPi, true}, {cVector2f(5, 15), fHalfPi, false},
+  };
+  for (const tCase& c : vCases) {
+    mpImGui->Begin(kStep);
+    mpImGui->SetModRotateAngle(c.mfAngle);
+    mpImGui->SetModRotateCustomPivot(true);
+    mpImGui->SetModRotatePivot(cVector2f(0, 0));
+    MouseAt(c.mvMouse.x, c.mvMouse.y);
+    EXPECT_EQ(mpImGui->CheckMouseOver(cVector3f(0, 0, 0), cVector2f(10, 20)), c.mbInside)
+        << c.mvMouse.x << ", " << c.mvMouse.y << " angle " << c.mfAngle;
+    mpImGui->End();
+  }
+  mpImGui->SetShowMouse(false);
+  EXPECT_FALSE(mpImGui->CheckMouseOver(cVector3f(0, 0, 0), cVector2f(10, 20)));
+}
+
+TEST_F(ImGuiWidgetTest, MouseOnlyPressChecksIgnoreConfirmAndDisabledWidgetsNeverFocus) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("w");
+  mpImGui->Begin(kStep);
+  Action(eImGuiAction_Confirm, true, true);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->CheckCurrentWidgetIsPressed("w", false, true));
+  EXPECT_FALSE(mpImGui->PrevBecamePressed());
+  EXPECT_TRUE(mpImGui->CheckCurrentWidgetIsPressed("w", true, false));
+  mpImGui->End();
+
+  // The same id, but without input: no focus and no press.
+  mpImGui->Begin(kStep);
+  mpImGui->SetModUseInput(false);
+  Action(eImGuiAction_Confirm, true, true);
+  EXPECT_FALSE(mpImGui->DoButton("w", u"", cVector3f(0, 0, 0), cVector2f(10, 10)));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->GetUIMoveTargets().empty());
+  mpImGui->End();
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Buttons and check boxes
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, ButtonReportsThePressOnceRepeatButtonWhileHeld) {
+  cImGuiButtonData data;
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  data.mColorBase = cColor(0, 0, 1, 1);
+  struct tFrame {
+    cVector2f mvMouse;
+    bool mbDown, mbTriggered;
+    bool mbButton, mbRepeat;
+  };
+  // Press on the buttons, hold, hold after moving off both (focus goes), release.
+  const tFrame vFrames[] = {
+      {cVector2f(5, 5), true, true, true, false},   {cVector2f(5, 5), true, false, false, false},
+      {cVector2f(6, 6), true, false, false, false}, {cVector2f(300, 300), true, false, false, false},
+      {cVector2f(5, 5), false, false, false, false},
+  };
+  const tFrame vRepeat[] = {
+      {cVector2f(105, 5), true, true, false, true},   {cVector2f(105, 5), true, false, false, true},
+      {cVector2f(106, 6), true, false, false, true},  {cVector2f(300, 300), true, false, false, false},
+      {cVector2f(105, 5), false, false, false, false},
+  };
+  for (int i = 0; i < 5; ++i) {
+    MouseAt(vFrames[i].mvMouse.x, vFrames[i].mvMouse.y);
+    Action(eImGuiAction_MouseLeft, vFrames[i].mbDown, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoButton("b", u"", data, cVector3f(0, 0, 0), cVector2f(50, 20)), vFrames[i].mbButton)
+        << "frame " << i;
+    // The triggered look while held in focus.
+    const bool bLook = vFrames[i].mbDown && i < 3;
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, bLook ? 1.0f : 0.0f) << "frame " << i;
+    mpImGui->End();
+  }
+  for (int i = 0; i < 5; ++i) {
+    MouseAt(vRepeat[i].mvMouse.x, vRepeat[i].mvMouse.y);
+    Action(eImGuiAction_MouseLeft, vRepeat[i].mbDown, vRepeat[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoRepeatButton("r", u"", data, cVector3f(100, 0, 0), cVector2f(50, 20)), vRepeat[i].mbRepeat)
+        << "frame " << i;
+    mpImGui->End();
+  }
+}
+
+TEST_F(ImGuiWidgetTest, ToggleFollowsPressesAndResetsWithANewDefault) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("t");
+  auto Frame = [&](bool abDefault, bool abPress) {
+    Action(eImGuiAction_Confirm, abPress, abPress);
+    mpImGui->Begin(kStep);
+    const bool bResult = mpImGui->DoToggleButton("t", u"", abDefault, cVector3f(0, 0, 0), cVector2f(10, 10));
+    mpImGui->End();
+    return bResult;
+  };
+  EXPECT_FALSE(Frame(false, false));
+  EXPECT_TRUE(Frame(false, true));
+  EXPECT_TRUE(Frame(false, false));
+  EXPECT_FALSE(Frame(false, true));
+  EXPECT_TRUE(Frame(true, false));  // the default turned true
+  EXPECT_TRUE(Frame(true, false));
+}
+
+TEST_F(ImGuiWidgetTest, CheckBoxTogglesAndDisabledColourMultipliesBackgroundAndText) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("c");
+  cImGuiCheckBoxData data;
+  data.mbUseBackgroundGfx = true;
+  data.mFont = mFont;
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
+  data.mColorText = cColor(1, 0.5f, 1, 1);
+  data.mColorDisabled = cColor(0.5f, 0.5f, 0.5f, 1);
+  Action(eImGuiAction_Confirm, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_TRUE(mpImGui->DoCheckBox("c", u"x", false, data, cVector3f(0, 0, 0), cVector2f(40, 20)));
+  // Background, box (0 x 0 without a file) and the check overlay.
+  ASSERT_EQ(GfxNum(), 3u);
+  ExpectVec(mpImGui->GetGfxObjects()[1].mvSize, 0, 0, "box");
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[1].mvPos.x, 40);
+  mpImGui->End();
+
+  mpImGui->Begin(kStep);
+  mpImGui->SetModUseInput(false);
+  EXPECT_TRUE(mpImGui->DoCheckBox("c", u"x", false, data, cVector3f(0, 0, 0), cVector2f(40, 20)));
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, 0.25f);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.g, 0.5f);
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.g, 0.25f);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, ClippedButtonTextScrollsWhileFocused) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfScrollSpeed = 8;
+  data.mfScrollStartDelay = 0.5f;
+  data.mfScrollResetDelay = 0;
+  // "abcdef" is 48 wide in a 32-wide button: 16 to scroll, 2 seconds.
+  std::vector<float> vX;
+  for (int i = 0; i < 14; ++i) {
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(0, 0, 0), cVector2f(32, 20));
+    vX.push_back(mpImGui->GetFontObjects().back().mvPos.x);
+    mpImGui->End();
+  }
+  // t = -0.5, -0.25, 0, 0.25, ... offset = clamp(8 t, 0, 16); t restarts once it reaches 2.
+  for (int i = 0; i < 14; ++i) {
+    float t = -0.5f + kStep * static_cast<float>(i % 10);
+    EXPECT_FLOAT_EQ(vX[static_cast<size_t>(i)], -std::clamp(8 * t, 0.0f, 16.0f)) << "frame " << i;
+  }
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Fades and timers
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, FadeReachesItsGoalAlongTheCurveAndEnds) {
+  mpImGui->Begin(kStep);
+  mpImGui->FadeStateFloat("f", 10, 2, eEasing_QuadInOut);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("f", -1), 0);
+  mpImGui->End();
+  const float vT[] = {0.25f, 0.5f, 0.75f, 1};
+  for (float t : vT) {
+    mpImGui->Begin(0.5f);
+    EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("f", -1), 10 * cMath::Easing(eEasing_QuadInOut, t, 0, 1)) << t;
+    EXPECT_EQ(mpImGui->FadeOver("f"), t == 1) << t;
+    EXPECT_TRUE(mpImGui->IsFading("f"));
+    mpImGui->End();
+  }
+  EXPECT_FALSE(mpImGui->IsFading("f"));
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("f", -1), 10);
+}
+
+TEST_F(ImGuiWidgetTest, ReplacedFadesTakeTheRunTimeAndKeepingOneChangesNothing) {
+  mpImGui->Begin(0.5f);
+  mpImGui->FadeStateFloat("f", 10, 1, eEasing_Linear);
+  mpImGui->End();
+  mpImGui->Begin(0.5f);  // mfT 0.5, value 5
+  mpImGui->FadeStateFloat("f", 20, 9, eEasing_Linear, false);
+  ASSERT_EQ(mpImGui->GetFades().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFades()[0].mfEndData[0], 10);
+  mpImGui->FadeStateFloat("f", 20, 2, eEasing_Linear);
+  ASSERT_EQ(mpImGui->GetFades().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFades()[0].mfSpeed, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetFades()[0].mfStartData[0], 5);
+  mpImGui->End();
+  // A colour fade of a missing variable starts from white; another type is left alone.
+  mpImGui->Begin(0.5f);
+  mpImGui->FadeStateColor("col", cColor(0, 0, 0, 0), 1, eEasing_Linear);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateColor("col", cColor(0, 0, 0, 0)).g, 1);
+  mpImGui->SetStateInt("i", 3);
+  mpImGui->FadeStateFloat("i", 10, 0.5f);
+  mpImGui->End();
+  mpImGui->Begin(0.5f);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateColor("col", cColor(1, 1, 1, 1)).g, 0.5f);
+  EXPECT_EQ(mpImGui->GetStateInt("i", 0), 3);
+  EXPECT_TRUE(mpImGui->FadeOver("i"));
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, OscillationSwingsAndRestartsAfterASkippedFrame) {
+  const float vExpected[] = {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, 0.25f};
+  for (float e : vExpected) {
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->FadeOscillateFloat("o", 0, 1, 1, eEasing_Linear), e);
+    EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("o", -1), e);
+    mpImGui->End();
+  }
+  mpImGui->Begin(kStep);
+  mpImGui->End();
+  EXPECT_TRUE(mpImGui->GetOscillations().empty());
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->FadeOscillateFloat("o", 0, 1, 1, eEasing_Linear), 0.25f);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, TimersCountDownAndRepeat) {
+  mpImGui->Begin(kStep);
+  mpImGui->AddTimer("t", 0.5f);
+  EXPECT_FALSE(mpImGui->TimerOver("t"));
+  mpImGui->End();
+  const bool vOver[] = {false, true};
+  for (bool bOver : vOver) {
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->TimerOver("t"), bOver);
+    EXPECT_TRUE(mpImGui->TimerExists("t"));
+    mpImGui->End();
+  }
+  EXPECT_FALSE(mpImGui->TimerExists("t"));
+
+  const bool vRepeat[] = {false, false, true, false, true, false, true};
+  for (bool bFired : vRepeat) {
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->RepeatTimer("r", 0.5f), bFired);
+    mpImGui->End();
+  }
+  // Not asked for in a frame: gone after its End.
+  mpImGui->Begin(kStep);
+  mpImGui->End();
+  EXPECT_FALSE(mpImGui->TimerExists("r"));
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Text
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, WordWrapBreaksAtSpacesAndNewLinesByGlyphWidths) {
+  EXPECT_FLOAT_EQ(mpImGui->GetFontLength(mFont, 1, u"aW b"), TextWidth(u"aW b", 16));
+  EXPECT_FLOAT_EQ(mpImGui->GetFontLength(mFont, 2, u"ab"), TextWidth(u"ab", 32));
+  EXPECT_FLOAT_EQ(mpImGui->GetFontLength(cImGuiFont(), 1, u"ab"), 0);
+
+  struct tCase {
+    tWString msText;
+    float mfWidth;
+    tWStringVec mvRows;
+    std::vector<bool> mvEnds;
+  };
+  // 'a' is 8 wide, 'W' 16, a space 4 at size 16.
+  const tCase vCases[] = {
+      {u"aaaaaaaaaaaa", 10, {u"aaaaaaaaaaaa"}, {true}},
+      {u"a b", 15, {u"a", u"b"}, {false, true}},
+      {u"a b", 20, {u"a b"}, {true}},
+      {u"ab\n", 100, {u"ab", u""}, {true, true}},
+      {u"aa W aa", 36, {u"aa W", u"aa"}, {false, true}},
+      {u"aa W aa", 35, {u"aa", u"W", u"aa"}, {false, false, true}},
+  };
+  for (const tCase& c : vCases) {
+    tWStringVec vRows;
+    std::vector<bool> vEnds;
+    mpImGui->GetFontWordWrapRows(mFont, 1, c.msText, c.mfWidth, vRows, &vEnds);
+    EXPECT_EQ(vRows, c.mvRows) << cString::To8Char(c.msText) << " in " << c.mfWidth;
+    EXPECT_EQ(vEnds, c.mvEnds) << cString::To8Char(c.msText) << " in " << c.mfWidth;
+  }
+  tWStringVec vRows = {u"old"};
+  mpImGui->GetFontWordWrapRows(cImGuiFont("fonts/none.fnt", cVector2f(16, 16)), 1, u"a b", 5, vRows);
+  EXPECT_TRUE(vRows.empty());
+}
+
+TEST_F(ImGuiWidgetTest, TextFrameReturnsTheOverflowInRows) {
+  cImGuiTextFrameData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  tWString sTen;
+  for (int i = 0; i < 10; ++i) sTen += i ? u"\na" : u"a";
+  mpImGui->Begin(kStep);
+  // Rows of 16 + 4 in a frame 100 high with edge 10: (200 - 90) / 20.
+  EXPECT_FLOAT_EQ(mpImGui->DoTextFrame(sTen, cVector2f(10, 10), 4, 0, data, cVector3f(50, 60, 1), cVector2f(100, 100)),
+                  5.5f);
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 10u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 60);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 70);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[9].mvPos.y, 70 + 9 * 20);
+  // Started at row 5.5 the last row ends at the frame's bottom.
+  mpImGui->DoTextFrame(sTen, cVector2f(10, 10), 4, 5.5f, data, cVector3f(50, 60, 1), cVector2f(100, 100));
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.y + 20, 160);
+  EXPECT_FLOAT_EQ(mpImGui->DoTextFrame(u"a\na", cVector2f(10, 10), 4, 0, data, cVector3f(0, 0, 0), cVector2f(100, 100)),
+                  0);
+  ExpectVec(mpImGui->PrevSize(), 100, 100, "frame size");
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, LabelSizesItselfToItsTextOrScrolls) {
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mbScrolling = true;
+  data.mfScrollSpeed = 10;
+  data.mfScrollStartDelay = 0.5f;
+  mpImGui->Begin(kStep);
+  mpImGui->DoLabel(u"abcd", data, cVector3f(10, 20, 0));
+  ExpectVec(mpImGui->PrevSize(), 32, 16, "label");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 10);
+  mpImGui->End();
+  // 32 wide in 10: scrolls 22 units at 10 per second after half a second.
+  const float vOffset[] = {0, 0, 0, 2.5f, 5};
+  for (float o : vOffset) {
+    mpImGui->Begin(kStep);
+    mpImGui->DoLabel(u"abcd", data, cVector3f(10, 20, 0), cVector2f(10, 16));
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 10 - o);
+    mpImGui->End();
+  }
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Sliders
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, DraggedSliderSnapsToStepsUnclampedUntilTheNextFrame) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  struct tFrame {
+    float mfMouseX;
+    bool mbTriggered;
+    float mfExpected;
+  };
+  // Track 90 long from x 5 to 95: the ends are 10 and 20, snapped to 9 and 21.
+  const tFrame vFrames[] = {{50, true, 15}, {0, false, 9}, {100, false, 21}, {100, false, 21}};
+  for (const tFrame& f : vFrames) {
+    MouseAt(f.mfMouseX, 5);
+    Action(eImGuiAction_MouseLeft, true, f.mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 12, 10, 20, 3, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    f.mfExpected)
+        << f.mfMouseX;
+    mpImGui->End();
+  }
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 12, 10, 20, 3, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 20);
+  // The knob at the right end of the track.
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 90);
+  mpImGui->End();
+  // Pressed at the left end: 9 on that frame, read back as 10 on the next.
+  MouseAt(0, 5);
+  const std::pair<bool, float> vLeft[] = {{true, 9}, {false, 10}};
+  for (const auto& f : vLeft) {
+    Action(eImGuiAction_MouseLeft, f.first, f.first);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 12, 10, 20, 3, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    f.second);
+    mpImGui->End();
+  }
+  // A new default resets the value.
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 11, 10, 20, 3, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 11);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, InactiveSliderIgnoresInputAndCentresItsKnob) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("i");
+  Action(eImGuiAction_Right, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("i", 7, 5, 5, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 5);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("v");
+  struct tFrame {
+    eImGuiAction mAction;
+    float mfExpected;
+  };
+  // Step 0.05: Up +1, ScrollUp +8, ScrollDown -8, Down -1, clamped to 0..1.
+  const tFrame vFrames[] = {{eImGuiAction_Up, 0.55f},        {eImGuiAction_ScrollUp, 0.95f},
+                            {eImGuiAction_ScrollUp, 1.0f},    {eImGuiAction_ScrollDown, 0.6f},
+                            {eImGuiAction_Down, 0.55f},       {eImGuiAction_LastEnum, 0.55f}};
+  for (const tFrame& f : vFrames) {
+    if (f.mAction != eImGuiAction_LastEnum) Action(f.mAction, false, true);
+    mpImGui->Begin(kStep);
+    EXPECT_NEAR(mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.05f, cVector3f(0, 0, 0), cVector2f(10, 100)),
+                f.mfExpected, 1e-5f)
+        << f.mAction;
+    mpImGui->End();
+  }
+  // The top shows the maximum: the knob of 0.55 lies 0.45 of the track down.
+  mpImGui->Begin(kStep);
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(-1, 10);
+  mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.05f, data, cVector3f(0, 0, 0), cVector2f(10, 100));
+  EXPECT_NEAR(LastGfx().mvPos.y, 0.45f * 90, 1e-3f);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("h");
+  cImGuiSliderData data;
+  data.mfRepeatDelay = 0.5f;
+  // Right triggered then held: +1, then +1 each time the repeat timer fires (every other frame).
+  const int vSteps[] = {1, 1, 2, 2, 3};
+  for (size_t i = 0; i < 5; ++i) {
+    Action(eImGuiAction_Right, true, i == 0);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("h", 0, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    static_cast<float>(vSteps[i]))
+        << i;
+    mpImGui->End();
+  }
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Item lists
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, ItemListsSplitAndMultiToggleLaysOutItsGrid) {
+  mpImGui->AddItemStringList(u"Low, Medium High");
+  EXPECT_EQ(mpImGui->GetItemStrings(), (tWStringVec{u"Low", u"Medium", u"High"}));
+  mpImGui->ClearItems();
+
+  struct tCase {
+    int mlItems;
+    unsigned mlColumns;
+    int mlRows, mlColumnsUsed;
+  };
+  const tCase vCases[] = {{5, 2, 3, 2}, {3, 0, 1, 3}, {3, 7, 1, 3}};
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    for (int i = 0; i < c.mlItems; ++i) mpImGui->AddItemString(u"x");
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiToggle("sel", 0, c.mlColumns, cVector2f(10, 5), cVector3f(100, 50, 0),
+                                     cVector2f(210, 95)),
+              0);
+    const float fCellW = (210 - static_cast<float>(c.mlColumnsUsed - 1) * 10) / static_cast<float>(c.mlColumnsUsed);
+    const float fCellH = (95 - static_cast<float>(c.mlRows - 1) * 5) / static_cast<float>(c.mlRows);
+    const int lLast = c.mlItems - 1;
+    const cImGuiWidgetState* pLast = mpImGui->GetWidgetState("sel$" + std::to_string(lLast), false);
+    ASSERT_NE(pLast, nullptr);
+    EXPECT_FLOAT_EQ(pLast->mvPos.x, 100 + static_cast<float>(lLast % c.mlColumnsUsed) * (fCellW + 10));
+    EXPECT_FLOAT_EQ(pLast->mvPos.y, 50 + static_cast<float>(lLast / c.mlColumnsUsed) * (fCellH + 5));
+    ExpectVec(pLast->mvSize, fCellW, fCellH, "cell");
+    EXPECT_TRUE(mpImGui->GetItemStrings().empty());
+    mpImGui->End();
+  }
+
+  for (int i = 0; i < 3; ++i) mpImGui->AddItemString(u"x");
+  mpImGui->AddItemGfx(cImGuiGfx());
+  mpImGui->AddItemGfx(cImGuiGfx());
+  mpImGui->Begin(kStep);
+  EXPECT_EQ(mpImGui->DoMultiToggle("m", 2, 0, cVector2f(0, 0), cVector3f(0, 0, 0), cVector2f(30, 10)), 0);
+  EXPECT_TRUE(mpImGui->GetItemStrings().empty());
+  EXPECT_TRUE(mpImGui->GetItemGfx().empty());
+  EXPECT_EQ(GfxNum(), 0u);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, MultiTogglePressSelectsTheCellAndKeepsIt) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("mt$1");
+  for (int lFrame = 0; lFrame < 2; ++lFrame) {
+    for (int i = 0; i < 3; ++i) mpImGui->AddItemString(u"x");
+    Action(eImGuiAction_Confirm, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiToggle("mt", 0, 0, cVector2f(0, 0), cVector3f(0, 0, 0), cVector2f(30, 10)), 1);
+    EXPECT_EQ(mpImGui->PrevUpdated(), lFrame == 0);
+    mpImGui->End();
+  }
+}
+
+TEST_F(ImGuiWidgetTest, MultiSelectWrapsBothWaysAndAClickOnTheCentreStepsBack) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("ms");
+  struct tFrame {
+    eImGuiAction mAction;
+    int mlExpected;
+  };
+  const tFrame vFrames[] = {{eImGuiAction_Right, 2}, {eImGuiAction_Right, 0}, {eImGuiAction_Left, 2},
+                            {eImGuiAction_Confirm, 0}, {eImGuiAction_Left, 2}};
+  mpImGui->SetStateInt(mpImGui->GetStateVarId("ms", eImGuiStateVar_SelectedItem), 1);
+  for (const tFrame& f : vFrames) {
+    mpImGui->AddItemStringList(u"a b c");
+    Action(f.mAction, false, true);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect("ms", 1, cVector3f(0, 0, 0), cVector2f(100, 20)), f.mlExpected) << f.mAction;
+    mpImGui->End();
+  }
+  // Clicks, the mouse shown: left half back, right half on, the exact centre back.
+  mpImGui->SetShowMouse(true);
+  const std::pair<float, int> vClicks[] = {{80, 0}, {50, 2}, {20, 1}};
+  for (const auto& click : vClicks) {
+    mpImGui->AddItemStringList(u"a b c");
+    MouseAt(click.first, 10);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect("ms", 1, cVector3f(0, 0, 0), cVector2f(100, 20)), click.second) << click.first;
+    mpImGui->End();
+  }
+}
+
+TEST_F(ImGuiWidgetTest, MultiSelectDrawsNoTextForASelectionPastTheList) {
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  // The default 1 with a single item: the selection is past the list.
+  mpImGui->AddItemString(u"only");
+  mpImGui->Begin(kStep);
+  EXPECT_EQ(mpImGui->DoMultiSelect("one", 1, data, cVector3f(0, 0, 0), cVector2f(100, 20)), 0);
+  EXPECT_TRUE(mpImGui->GetFontObjects().empty());
+  mpImGui->End();
+  mpImGui->AddItemString(u"only");
+  mpImGui->Begin(kStep);
+  EXPECT_EQ(mpImGui->DoMultiSelect("one", 1, data, cVector3f(0, 0, 0), cVector2f(100, 20)), 0);
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  EXPECT_EQ(mpImGui->GetFontObjects()[0].msText, u"only");
+  mpImGui->End();
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Frames, windows, gauges, images, the pointer
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, WindowContentStartsBelowPaddingAndHeader) {
+  cImGuiWindowData data;
+  data.mFont = mFont;
+  data.SetPadding(6, 7, 8, 5);
+  data.SetLabelPadding(2, 0, 3, 0);
+  mpImGui->Begin(kStep);
+  mpImGui->DoWindowStart(u"Caption", data, cVector3f(100, 50, 1), cVector2f(200, 150));
+  // Header 2 + 3 + 16 high.
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 105);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().y, 50 + 6 + 21);
+  ExpectVec(mpImGui->GetCurrentGroupSize(), 200 - 5 - 7, 150 - 6 - 8 - 21, "content");
+  mpImGui->DoWindowEnd();
+  ExpectVec(mpImGui->PrevSize(), 200, 150, "window");
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
+  mpImGui->End();
+
+  // Fit to caption: the minimum width for a short caption, the caption's width for a long one.
+  data.mHeaderType = eImGuiWindowHeader_FitToCaption;
+  data.mfLabelMinWidth = 60;
+  data.SetLabelPadding(2, 5, 3, 5);
+  const std::pair<tWString, float> vCaptions[] = {{u"ab", 60}, {u"abcdefghij", 80 + 10}};
+  for (const auto& caption : vCaptions) {
+    mpImGui->Begin(kStep);
+    mpImGui->DoWindowStart(caption.first, data, cVector3f(0, 0, 0), cVector2f(200, 150));
+    mpImGui->DoWindowEnd();
+    // Nine parts of the window frame, then the header's: its centre is 4 narrower.
+    ASSERT_EQ(GfxNum(), 18u);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[17].mvSize.x, caption.second - 4) << cString::To8Char(caption.first);
+    mpImGui->End();
+  }
+}
+
+TEST_F(ImGuiWidgetTest, GaugeFillsItsShareOfThePaddedArea) {
+  cImGuiGaugeData data;
+  data.mbUseFrame = false;
+  data.mvPadding = cVector2f(2, 3);
+  struct tCase {
+    eImGuiGaugeOrientation mOrientation;
+    float mfFill;
+    float x, y, w, h;
+  };
+  // Gauge at (10, 20) of 104 x 46: padded area (12, 23) 100 x 40.
+  const tCase vCases[] = {
+      {eImGuiGaugeOrientation_Hori, 0.5f, 12, 23, 50, 40}, {eImGuiGaugeOrientation_Vert, 0.25f, 12, 53, 100, 10},
+      {eImGuiGaugeOrientation_Hori, 1.5f, 12, 23, 100, 40}, {eImGuiGaugeOrientation_Hori, -1, 12, 23, 0, 40},
+      {eImGuiGaugeOrientation_Vert, 2, 12, 23, 100, 40},
+  };
+  for (const tCase& c : vCases) {
+    data.mOrientation = c.mOrientation;
+    mpImGui->Begin(kStep);
+    mpImGui->DoGauge(data, c.mfFill, cVector3f(10, 20, 0), cVector2f(104, 46));
+    ASSERT_EQ(GfxNum(), 1u);
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.x, c.x) << c.mfFill;
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.y, c.y) << c.mfFill;
+    ExpectVec(LastGfx().mvSize, c.w, c.h, "fill");
+    mpImGui->End();
+  }
+  // With the fill UV the texture is cropped: one tile with UVs 0 to 0.5.
+  data.mOrientation = eImGuiGaugeOrientation_Hori;
+  data.mbUseFillUV = true;
+  data.mGfxFill.SetFile("pics/fill.tga");
+  mpImGui->Begin(kStep);
+  mpImGui->DoGauge(data, 0.5f, cVector3f(10, 20, 0), cVector2f(104, 46));
+  ASSERT_EQ(GfxNum(), 1u);
+  EXPECT_TRUE(LastGfx().mbCustomUVs);
+  ExpectVec(LastGfx().mvUVMax, 0.5f, 1, "fill uv");
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, ImageAndPointer) {
+  mpImGui->Begin(kStep);
+  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0), cVector2f(-1, 20));
+  ExpectVec(LastGfx().mvSize, -1, 20, "image");
+  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
+  ExpectVec(LastGfx().mvSize, 4, 6, "image size");
+  mpImGui->End();
+
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  mpImGui->DoMouse(cImGuiGfx("pics/c46.tga"));
+  mpImGui->End();
+  EXPECT_EQ(GfxNum(), 0u);
+
+  mpImGui->SetShowMouse(true);
+  MouseAt(30, 40);
+  mpImGui->Begin(kStep);
+  mpImGui->DoMouse(cImGuiGfx("pics/c46.tga"), cVector3f(1, 2, 3));
+  mpImGui->End();
+  // Only the widget's pointer: End leaves out the default one.
+  ASSERT_EQ(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 31);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 42);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 103);
+}
+
+//////////////////////////////////////////////////////////////////////////
+// Saving and loading
+//////////////////////////////////////////////////////////////////////////
+
+TEST_F(ImGuiWidgetTest, SavedStateLoadsIntoAFreshContextAndGoesOn) {
+  mpImGui->Begin(kStep);
+  mpImGui->SetStateInt("count", 7);
+  mpImGui->SetStateVector3f("where", cVector3f(1, 2, 3));
+  mpImGui->FadeStateFloat("fade", 8, 1, eEasing_Linear);
+  mpImGui->AddTimer("timer", 1);
+  mpImGui->DoToggleButton("toggle", u"", true, cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->End();
+  mpImGui->Begin(kStep);  // fade at 0.25, timer at 0.75
+  mpImGui->End();
+
+  cSavedClassData saved("imgui", "cImGui", 0, "");
+  mpImGui->SaveToClassData(&saved);
+
+  cImGui* pLoaded = mpGui->CreateImGui("Loaded", mpSet);
+  pLoaded->LoadFromClassData(&saved);
+  EXPECT_EQ(pLoaded->GetStateInt("count", -1), 7);
+  EXPECT_FLOAT_EQ(pLoaded->GetStateVector3f("where").y, 2);
+  EXPECT_EQ(pLoaded->GetVarDataCount(), mpImGui->GetVarDataCount());
+  EXPECT_FLOAT_EQ(pLoaded->GetTimeCount(), mpImGui->GetTimeCount());
+  ASSERT_NE(pLoaded->GetWidgetState("toggle", false), nullptr);
+  // Both contexts go on alike: the fade from 0.25, the timer from 0.75.
+  for (cImGui* pImGui : {mpImGui, pLoaded}) {
+    pImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(pImGui->GetStateFloat("fade", -1), 4);
+    EXPECT_FALSE(pImGui->TimerOver("timer"));
+    EXPECT_TRUE(pImGui->DoToggleButton("toggle", u"", true, cVector3f(0, 0, 0), cVector2f(10, 10)));
+    pImGui->End();
+    pImGui->Begin(kStep);
+    pImGui->End();
+    pImGui->Begin(kStep);
+    EXPECT_TRUE(pImGui->TimerOver("timer"));
+    pImGui->End();
+  }
+  // A variable made after the load goes behind the loaded pool.
+  pLoaded->SetStateFloat("new", 5);
+  EXPECT_EQ(pLoaded->GetStateInt("count", -1), 7);
+
+  // A save without timers leaves the timers of the loading context.
+  cImGui* pEmpty = mpGui->CreateImGui("Empty", mpSet);
+  cSavedClassData emptySaved("imgui", "cImGui", 0, "");
+  pEmpty->SaveToClassData(&emptySaved);
+  pLoaded->AddTimer("kept", 5);
+  test::cLogCapture log;
+  pLoaded->LoadFromClassData(&emptySaved);
+  EXPECT_TRUE(pLoaded->TimerExists("kept"));
+  mpGui->DestroyImGui(pLoaded);
+  mpGui->DestroyImGui(pEmpty);
+}
+
+TEST_F(ImGuiWidgetTest, LoadDropsVariablesOutsideThePoolAndTrustsNoCounter) {
+  cSavedClassData saved("imgui", "cImGui", 0, "");
+  int32_t lCounter = 1000;
+  saved.AddVar("mlVarDataCounter", eSavedVarType_Int32, &lCounter);
+  const std::vector<float> vPool = {1.5f, 2.5f, 3e30f};
+  cSavedClassData* pPool = iScriptableBaseClass::SaveArrayHeader(&saved, "mvVarData", eSavedVarType_Float, 3);
+  for (int i = 0; i < 3; ++i) iScriptableBaseClass::SaveArrayElement(pPool, i, eSavedVarType_Float, &vPool[i]);
+  // Keys: a good float at 1, a type of 7, a colour reaching past the pool, an int far beyond the
+  // int range as a multi-select's selection; a claimed count of 9.
+  const uint64_t vKeys[] = {cString::GetHash64("good"), cString::GetHash64("badtype"), cString::GetHash64("past"),
+                            cString::GetHash64("ms$select")};
+  cSavedClassData* pKeys = iScriptableBaseClass::SaveArrayHeader(&saved, "vVarKeys", eSavedVarType_UInt64, 4);
+  for (int i = 0; i < 4; ++i) iScriptableBaseClass::SaveArrayElement(pKeys, i, eSavedVarType_UInt64, &vKeys[i]);
+  cImGuiWidgetStateVar vVars[4];
+  vVars[0].mlType = eImGuiVar_Float;
+  vVars[0].mlPos = 1;
+  vVars[1].mlType = 7;
+  vVars[2].mlType = eImGuiVar_Color;
+  vVars[2].mlPos = 0;
+  vVars[3].mlType = eImGuiVar_Int;
+  vVars[3].mlPos = 2;
+  cSavedClassData* pValues = iScriptableBaseClass::SaveClassArrayHeader(&saved, "vVarValues", "ArrayClass", 9);
+  for (int i = 0; i < 4; ++i) {
+    iScriptableBaseClass::SaveClassArrayElement(iScriptableBaseClass::GetClassInfo(&vVars[i]), pValues, i, &vVars[i]);
+  }
+
+  test::cLogCapture log;
+  mpImGui->LoadFromClassData(&saved);
+  EXPECT_GT(log.CountContaining("dropped"), 0);
+  EXPECT_EQ(mpImGui->GetVarDataCount(), 3);
+  EXPECT_EQ(mpImGui->GetStateInt("ms$select", 0), 2147483647);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("good", -1), 2.5f);
+  EXPECT_EQ(mpImGui->FindStateVar(cString::GetHash64("badtype")), nullptr);
+  EXPECT_EQ(mpImGui->FindStateVar(cString::GetHash64("past")), nullptr);
+  // New variables go behind the pool and alias nothing.
+  mpImGui->SetStateFloat("fresh", 9);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("good", -1), 2.5f);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("fresh", -1), 9);
+  // One frame of widgets on the loaded state: the selection past every list steps to the first.
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("ms");
+  mpImGui->SendAction(eImGuiAction_Right, false, true);
+  mpImGui->Begin(kStep);
+  mpImGui->DoButton("b", u"", cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->AddItemStringList(u"a b");
+  EXPECT_EQ(mpImGui->DoMultiSelect("ms", 0, cVector3f(0, 0, 0), cVector2f(100, 20)), 0);
+  mpImGui->End();
+}
+
+}  // namespace
+}  // namespace vyke

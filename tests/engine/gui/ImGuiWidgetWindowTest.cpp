@@ -1,0 +1,161 @@
+// Immediate-mode widgets drawn into a real GUI set in the window: a button's pressed look
+// driven through the context's mouse and actions, gauge fills, window content below padding and
+// header with and without clipping, and lines, read back as pixels at positions worked out from
+// the layout rules.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/ImGui.h"
+#include "tests/engine/gui/GuiSetScreenTest.h"
+#include "tests/support/GLTestDevice.h"
+
+namespace vyke {
+namespace {
+
+using tPixel = std::vector<int>;
+const tPixel kBlue = {0, 0, 255};
+const tPixel kRed = {255, 0, 0};
+const tPixel kGreen = {0, 255, 0};
+const tPixel kWhite = {255, 255, 255};
+const tPixel kYellow = {255, 255, 0};
+
+struct tProbe {
+  int x, y;
+  tPixel mColor;
+};
+
+class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
+ protected:
+  ImGuiWidgetWindowTest() : cGuiSetScreenTest("WidgetSet") {
+    mpImGui = mpGui->CreateImGui("Widgets", mpSet);
+    mpImGui->SetShowMouseAutomatically(false);
+  }
+
+  static tPixel ReadPixel(int alX, int alYTop) {
+    unsigned char v[4] = {0, 0, 0, 0};
+    Device()->ReadPixelsColor(v, cVector2l(alX, alYTop), cVector2l(1, 1));
+    return {v[0], v[1], v[2]};
+  }
+  static void ExpectProbes(const std::vector<tProbe>& avProbes, const char* asWhat) {
+    for (const tProbe& p : avProbes) EXPECT_EQ(ReadPixel(p.x, p.y), p.mColor) << asWhat << " at " << p.x << ", " << p.y;
+  }
+
+  void Present() {
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    mpImGui->DrawAll();
+    mpSet->DrawAll(1.0f / 60);
+    mpSet->Render(nullptr);
+  }
+
+  cImGui* mpImGui = nullptr;
+};
+
+TEST_F(ImGuiWidgetWindowTest, ButtonShowsItsPressedLookWhileHeld) {
+  cImGuiButtonData data;
+  data.mColorBase = cColor(0, 1, 0, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbDown, mbTriggered;
+    bool mbPressed;
+    tPixel mLook;
+  };
+  // Pressed, held, released; the button is 60 x 20 at (10, 10).
+  const tFrame vFrames[] = {{cVector2l(40, 20), true, true, true, kRed},
+                            {cVector2l(41, 20), true, false, false, kRed},
+                            {cVector2l(42, 20), false, false, false, kGreen}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoButton("button", u"", data, cVector3f(10, 10, 1), cVector2f(60, 20)), f.mbPressed);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{11, 11, f.mLook}, {68, 28, f.mLook}, {72, 20, kBlue}, {40, 32, kBlue}}, "button");
+  }
+}
+
+TEST_F(ImGuiWidgetWindowTest, GaugesFillTheirShare) {
+  cImGuiGaugeData data;
+  data.mbUseFrame = false;
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  // Half of 100 across from (10, 40); a quarter of 100 up from the bottom at y 140; overfilled.
+  mpImGui->DoGauge(data, 0.5f, cVector3f(10, 40, 1), cVector2f(100, 10));
+  data.mOrientation = eImGuiGaugeOrientation_Vert;
+  mpImGui->DoGauge(data, 0.25f, cVector3f(120, 40, 1), cVector2f(10, 100));
+  mpImGui->DoGauge(data, 3.0f, cVector3f(140, 40, 1), cVector2f(10, 100));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{11, 45, kWhite},
+                {58, 45, kWhite},
+                {62, 45, kBlue},
+                {125, 117, kWhite},
+                {125, 138, kWhite},
+                {125, 113, kBlue},
+                {145, 41, kWhite},
+                {145, 138, kWhite}},
+               "gauge");
+}
+
+TEST_F(ImGuiWidgetWindowTest, WindowContentSitsBelowPaddingAndHeaderAndIsClipped) {
+  cImGuiWindowData window;
+  window.mColorBase = cColor(0, 1, 0, 1);
+  window.SetPadding(6, 0, 0, 5);
+  cImGuiFrameData content;
+  content.mColorBase = cColor(1, 0, 0, 1);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  // Header 16 high (the default font size): content starts at (150 + 5, 10 + 6 + 16).
+  for (bool bClip : {true, false}) {
+    const float fY = bClip ? 10.0f : 120.0f;
+    mpImGui->DoWindowStart(u"", window, cVector3f(150, fY, 1), cVector2f(120, 100), bClip);
+    mpImGui->DoFrame(content, cVector3f(0, 0, 1), cVector2f(20, 20));
+    mpImGui->DoFrame(content, cVector3f(110, 0, 1), cVector2f(30, 10));
+    mpImGui->DoWindowEnd();
+  }
+  mpImGui->End();
+  Present();
+  ExpectProbes({{156, 33, kRed},
+                {174, 51, kRed},
+                {153, 40, kGreen},
+                {160, 30, kGreen},
+                {177, 40, kGreen},
+                {160, 54, kGreen},
+                {268, 35, kRed},
+                {280, 35, kBlue},
+                {156, 143, kRed},
+                {268, 145, kRed},
+                {280, 145, kRed},
+                {280, 155, kBlue}},
+               "window");
+}
+
+TEST_F(ImGuiWidgetWindowTest, LinesAreThickRectanglesAlongTheirEnds) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->DrawLine(cVector2f(10, 160), cVector2f(110, 160), 1, 4, cColor(1, 1, 0, 1));
+  mpImGui->DrawLine(cVector2f(130, 160), cVector2f(130, 230), 1, 4, cColor(1, 1, 0, 1));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{12, 160, kYellow},
+                {108, 159, kYellow},
+                {60, 155, kBlue},
+                {60, 164, kBlue},
+                {113, 160, kBlue},
+                {130, 162, kYellow},
+                {129, 228, kYellow},
+                {135, 200, kBlue},
+                {125, 200, kBlue},
+                {130, 233, kBlue}},
+               "lines");
+}
+
+}  // namespace
+}  // namespace vyke

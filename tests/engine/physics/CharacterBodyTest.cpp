@@ -1,0 +1,281 @@
+// The character body in a real Bullet world: its shapes and sizes, the world's list and ids,
+// its queries, the camera and entity it carries, and its saved data.
+
+#include "engine/physics/CharacterBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+class CharacterBodyTest : public ::testing::Test {
+ protected:
+  iPhysicsBody* Box(const cVector3f& avSize, const cVector3f& avPos) {
+    iPhysicsBody* pBody = mpWorld->CreateBody("box", mpWorld->CreateBoxShape(avSize, nullptr), 0);
+    pBody->SetPosition(avPos);
+    return pBody;
+  }
+
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld{static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false))};
+};
+
+TEST_F(CharacterBodyTest, SizesBecomeSpheresOrUprightCylindersByTheirOwnRules) {
+  struct cCase {
+    const char* msName;
+    cVector3f mvSize;
+    bool mbExtra;
+    eCollideShapeType mType;
+  };
+  const cCase vCases[] = {
+      {"cube", {1, 1, 1}, false, eCollideShapeType_Sphere},
+      {"within 0.01 of round", {1, 1.005f, 1}, false, eCollideShapeType_Sphere},
+      {"standing", {1, 1.8f, 1}, false, eCollideShapeType_Cylinder},
+      {"extra almost round", {1, 1.005f, 1}, true, eCollideShapeType_Cylinder},
+      {"extra cube", {1, 1, 1}, true, eCollideShapeType_Sphere},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", c.mbExtra ? cVector3f(1, 1.8f, 1) : c.mvSize);
+    const int lIdx = c.mbExtra ? pCharacter->AddExtraSize(c.mvSize) : 0;
+    EXPECT_EQ(lIdx, c.mbExtra ? 1 : 0);
+    iCollideShape* pShape = pCharacter->GetShape(lIdx);
+    ASSERT_NE(pShape, nullptr);
+    EXPECT_EQ(pShape->GetType(), c.mType);
+    EXPECT_FLOAT_EQ(pShape->GetWidth(), 0.5f);
+    if (c.mType == eCollideShapeType_Cylinder) {
+      EXPECT_FLOAT_EQ(pShape->GetHeight(), c.mvSize.y);
+      // Newton's cylinders lie along x: the offset stands them up.
+      const cMatrixf mtxUp = cMath::MatrixRotateZ(kPi / 2);
+      for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(pShape->GetOffset().m[r][k], mtxUp.m[r][k], 1e-6f);
+    }
+    iPhysicsBody* pBody = pCharacter->GetBody(lIdx);
+    ASSERT_NE(pBody, nullptr);
+    EXPECT_TRUE(pBody->IsCharacter());
+    EXPECT_EQ(pBody->GetCharacterBody(), pCharacter);
+    EXPECT_EQ(pBody->GetMass(), 0);
+    EXPECT_FALSE(pBody->GetGravity());
+    EXPECT_EQ(pBody->IsActive(), !c.mbExtra);
+    mpWorld->DestroyCharacterBody(pCharacter);
+  }
+}
+
+TEST_F(CharacterBodyTest, DefaultsFollowTheStandingHeight) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  EXPECT_FLOAT_EQ(pCharacter->GetMaxStepSize(), 0.4f);
+  EXPECT_FLOAT_EQ(pCharacter->GetMaxStepSizeInAir(), 0.4f);
+  EXPECT_NEAR(pCharacter->GetMaxNoSlideSlopeAngle(), kPi / 4, 1e-5f);
+  EXPECT_NEAR(pCharacter->GetGroundAngleMin(), 89 * kPi / 180, 1e-5f);
+  EXPECT_EQ(pCharacter->GetCustomGravity(), cVector3f(0, 9.8f, 0));
+  EXPECT_EQ(pCharacter->GetMass(), 1);
+  EXPECT_EQ(pCharacter->GetCollideFlags(), 0xFFFFFFFFu);
+}
+
+TEST_F(CharacterBodyTest, ACrouchSizeKeepsTheFeetWhereTheyWere) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 1.8f, 1));
+  pCharacter->SetPosition(cVector3f(3, 0.9f, 4));
+  const int lCrouch = pCharacter->AddExtraSize(cVector3f(0.8f, 1.0f, 0.8f));
+  iPhysicsBody* pStanding = pCharacter->GetCurrentBody();
+
+  pCharacter->SetActiveSize(lCrouch);
+  EXPECT_EQ(pCharacter->GetActiveSize(), lCrouch);
+  EXPECT_NEAR(pCharacter->GetPosition().y, 0.5f, 1e-6f);
+  EXPECT_EQ(pCharacter->GetPosition().x, 3);
+  EXPECT_NEAR(pCharacter->GetSize().x, 0.8f, 1e-6f);
+  EXPECT_FLOAT_EQ(pCharacter->GetSize().y, 1.0f);
+  EXPECT_FALSE(pStanding->IsActive());
+  EXPECT_TRUE(pCharacter->GetCurrentBody()->IsActive());
+  EXPECT_EQ(pCharacter->GetCurrentBody()->GetLocalPosition(), pCharacter->GetPosition());
+
+  // The current size again changes nothing; a size it doesn't have is refused.
+  pCharacter->SetActiveSize(lCrouch);
+  EXPECT_NEAR(pCharacter->GetPosition().y, 0.5f, 1e-6f);
+  test::cLogCapture log;
+  pCharacter->SetActiveSize(7);
+  EXPECT_EQ(pCharacter->GetActiveSize(), lCrouch);
+  EXPECT_EQ(log.Count("ERROR: Character body 'c' has no size 7 (it has 2)\n"), 1);
+  EXPECT_EQ(pCharacter->GetShape(-1), nullptr);
+}
+
+TEST_F(CharacterBodyTest, SettersKeepTheirSignsAnglesAndRefuseAMassOfZero) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  pCharacter->SetMaxPositiveMoveSpeed(eCharDir_Forward, -3);
+  pCharacter->SetMaxNegativeMoveSpeed(eCharDir_Forward, 3);
+  EXPECT_EQ(pCharacter->GetMaxPositiveMoveSpeed(eCharDir_Forward), 3);
+  EXPECT_EQ(pCharacter->GetMaxNegativeMoveSpeed(eCharDir_Forward), -3);
+  for (float fAngle : {0.0f, 0.3f, kPi / 4, 2.0f, kPi}) {
+    pCharacter->SetMaxNoSlideSlopeAngle(fAngle);
+    EXPECT_NEAR(pCharacter->GetMaxNoSlideSlopeAngle(), fAngle, 1e-3f);
+  }
+
+  test::cLogCapture log;
+  for (float fMass : {0.0f, -2.0f, std::nanf("")}) pCharacter->SetMass(fMass);
+  EXPECT_EQ(pCharacter->GetMass(), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: Character body 'c' cannot have mass"), 3);
+  pCharacter->SetMass(80);
+  EXPECT_EQ(pCharacter->GetMass(), 80);
+
+  // After StopMovement the accelerations are 0: Move gains nothing until they are set again.
+  pCharacter->SetMoveSpeed(eCharDir_Forward, 4);
+  pCharacter->StopMovement();
+  EXPECT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), 0);
+  EXPECT_EQ(pCharacter->GetMoveAcc(eCharDir_Right), 0);
+  pCharacter->Move(eCharDir_Forward, 1);
+  pCharacter->Update(1.0f / 60);
+  EXPECT_EQ(pCharacter->GetMoveSpeed(eCharDir_Forward), 0);
+  pCharacter->SetMoveAcc(eCharDir_Forward, 30);
+  pCharacter->Move(eCharDir_Forward, 1);
+  pCharacter->Update(1.0f / 60);
+  EXPECT_NEAR(pCharacter->GetMoveSpeed(eCharDir_Forward), 0.5f, 1e-6f);
+}
+
+TEST_F(CharacterBodyTest, TheWorldListsCharactersByIdAndNameAndDestroysThemWithTheirBodies) {
+  iCharacterBody* pLoaded = mpWorld->CreateCharacterBody("loaded", cVector3f(1, 2, 1));
+  mpWorld->SetCompiled(true);
+  iCharacterBody* pLater = mpWorld->CreateCharacterBody("later", cVector3f(1, 2, 1));
+  EXPECT_EQ(static_cast<int>(static_cast<uint8_t>(pLoaded->GetID().mlSpace)), 0);
+  EXPECT_EQ(static_cast<int>(static_cast<uint8_t>(pLater->GetID().mlSpace)), 1);
+  EXPECT_EQ(mpWorld->GetCharacterBodyFromID(pLater->GetID()), pLater);
+  EXPECT_EQ(mpWorld->GetCharacterBody("loaded"), pLoaded);
+  EXPECT_EQ(mpWorld->GetCharacterBody("nobody"), nullptr);
+  ASSERT_EQ(mpWorld->GetBodies().size(), 2u);
+
+  const tID laterID = pLater->GetID();
+  mpWorld->DestroyCharacterBody(pLater);
+  EXPECT_EQ(mpWorld->GetCharacterBodyFromID(laterID), nullptr);
+  EXPECT_EQ(mpWorld->GetCharacterBodies().size(), 1u);
+  EXPECT_EQ(mpWorld->GetBodies().size(), 1u);
+
+  mpWorld->DestroyDynamicObjects();
+  EXPECT_TRUE(mpWorld->GetCharacterBodies().empty());
+  EXPECT_TRUE(mpWorld->GetBodies().empty());
+}
+
+TEST_F(CharacterBodyTest, FitTestsAndRaysSeeTheWorldButNotCharacters) {
+  Box(cVector3f(10, 1, 10), cVector3f(0, -0.5f, 0));  // top at 0
+  iPhysicsBody* pGhost = Box(cVector3f(2, 1, 2), cVector3f(0, 3.5f, 0));
+  pGhost->SetCollideCharacter(false);
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  pCharacter->SetPosition(cVector3f(0, 10, 0));
+  iCharacterBody* pOther = mpWorld->CreateCharacterBody("other", cVector3f(1, 2, 1));
+  pOther->SetPosition(cVector3f(0, 6, 0));
+
+  // Feet position: the shape stands half a height above the point.
+  EXPECT_TRUE(pCharacter->CheckCharacterFits(cVector3f(0, 0.01f, 3), true, -1, nullptr));
+  cVector3f vPush;
+  EXPECT_FALSE(pCharacter->CheckCharacterFits(cVector3f(0, -0.2f, 3), true, -1, &vPush));
+  EXPECT_NEAR(vPush.y, 0.2f, 0.02f);
+  // The same point as a centre sinks the shape into the floor.
+  EXPECT_FALSE(pCharacter->CheckCharacterFits(cVector3f(0, 0.5f, 3), false, -1, nullptr));
+
+  // Down through the other character and the box that ignores characters: the floor, 10 below.
+  float fDist = 0;
+  cVector3f vNormal;
+  ASSERT_TRUE(pCharacter->CheckRayIntersection(cVector3f(0, 10, 0), cVector3f(0, -5, 0), &fDist, &vNormal));
+  EXPECT_NEAR(fDist, 10, 1e-3f);
+  EXPECT_NEAR(vNormal.y, 1, 1e-4f);
+  EXPECT_FALSE(pCharacter->CheckRayIntersection(cVector3f(0, 10, 0), cVector3f(0, 1, 0), &fDist, nullptr));
+}
+
+TEST_F(CharacterBodyTest, TheCameraFollowsTheEyeSmoothedOverTheLastPositionsAndLimitsTheYaw) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  cCamera camera;
+  pCharacter->SetCameraPosAdd(cVector3f(0, -0.2f, 0));
+  pCharacter->SetCamera(&camera);
+  // The eye: the top of the standing size (centre 0, height 2), plus the offset.
+  EXPECT_NEAR(camera.GetPosition().y, 0 - 1 + 2 - 0.2f, 1e-6f);
+
+  pCharacter->SetCameraSmoothPosNum(3);
+  const float fHeights[] = {1, 2, 4, 7};
+  for (float fY : fHeights) {
+    pCharacter->SetPosition(cVector3f(0, fY, 0), true);
+    pCharacter->UpdateCamera(0);
+  }
+  // Each SetPosition and UpdateCamera adds an eye: the last three are 4, 7 and 7, each plus 1.
+  EXPECT_NEAR(camera.GetPosition().y, (4 + 7 + 7) / 3.0f + 1 - 0.2f, 1e-5f);
+  // A teleport restarts the averaging.
+  pCharacter->SetPosition(cVector3f(0, 20, 0), false);
+  EXPECT_NEAR(camera.GetPosition().y, 21 - 0.2f, 1e-5f);
+
+  camera.SetYawLimits(-0.5f, 0.5f);
+  pCharacter->SetYaw(1.2f);
+  pCharacter->UpdateCamera(0);
+  EXPECT_FLOAT_EQ(camera.GetYaw(), 0.5f);
+  EXPECT_FLOAT_EQ(pCharacter->GetYaw(), 0.5f);
+}
+
+TEST_F(CharacterBodyTest, AnEntityIsPlacedAtThePositionTurnedByTheYaw) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  iPhysicsBody* pEntity = Box(cVector3f(1, 1, 1), cVector3f(0, 0, 0));
+  pCharacter->SetEntityUseSmoothing(false);
+  pCharacter->SetYaw(kPi / 2);
+  pCharacter->SetEntity(pEntity);
+  pCharacter->SetPosition(cVector3f(2, 3, 4));
+  EXPECT_EQ(pCharacter->GetEntity(), pEntity);
+  EXPECT_EQ(pEntity->GetLocalPosition(), cVector3f(2, 3, 4));
+  const cVector3f vForward = cMath::MatrixMul3x3(pEntity->GetLocalMatrix(), cVector3f(0, 0, -1));
+  EXPECT_NEAR(vForward.x, -1, 1e-5f);
+  EXPECT_NEAR(vForward.z, 0, 1e-5f);
+  // Gone from the world: no entity any more.
+  mpWorld->DestroyBody(pEntity);
+  EXPECT_EQ(pCharacter->GetEntity(), nullptr);
+  pCharacter->SetPosition(cVector3f(0, 0, 0));
+}
+
+TEST_F(CharacterBodyTest, SavedDataKeepsTheActiveSizeAndPositionsAndTellsAMissingCamera) {
+  iCharacterBody* pSaved = mpWorld->CreateCharacterBody("c", cVector3f(1, 1.8f, 1));
+  pSaved->AddExtraSize(cVector3f(0.8f, 1, 0.8f));
+  pSaved->SetPosition(cVector3f(1, 0.9f, 2));
+  pSaved->SetActiveSize(1);
+  pSaved->SetPosition(cVector3f(5, 6, 7));
+  pSaved->SetYaw(0.25f);
+  tMemberVarInfoList lstVars;
+  pSaved->AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.size(), 27u);
+  cSavedClassData data("c", "iCharacterBody", 0, "");
+  pSaved->SaveScriptableVars(&data, lstVars, 0);
+  ASSERT_NE(data.FindVar("mpCameraNull"), nullptr);
+  EXPECT_TRUE(iScriptableBaseClass::LoadVarBool(&data, "mpCameraNull"));
+
+  iCharacterBody* pLoaded = mpWorld->CreateCharacterBody("d", cVector3f(1, 1.8f, 1));
+  pLoaded->AddExtraSize(cVector3f(0.8f, 1, 0.8f));
+  cCamera camera;
+  pLoaded->SetCamera(&camera);
+  pLoaded->LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(pLoaded->GetActiveSize(), 1);
+  EXPECT_TRUE(pLoaded->GetBody(1)->IsActive());
+  EXPECT_FALSE(pLoaded->GetBody(0)->IsActive());
+  EXPECT_EQ(pLoaded->GetPosition(), cVector3f(5, 6, 7));
+  EXPECT_EQ(pLoaded->GetLastPosition(), cVector3f(5, 6, 7));
+  EXPECT_EQ(pLoaded->GetCurrentBody()->GetLocalPosition(), cVector3f(5, 6, 7));
+  EXPECT_EQ(pLoaded->GetYaw(), 0.25f);
+  EXPECT_EQ(pLoaded->GetCamera(), nullptr);
+
+  // A character with one size can't take the saved size 1: logged, its size stays.
+  iCharacterBody* pSmall = mpWorld->CreateCharacterBody("e", cVector3f(1, 1.8f, 1));
+  test::cLogCapture log;
+  pSmall->LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(pSmall->GetActiveSize(), 0);
+  EXPECT_TRUE(pSmall->GetCurrentBody()->IsActive());
+  EXPECT_EQ(pSmall->GetPosition(), cVector3f(5, 6, 7));
+  EXPECT_EQ(log.Count("ERROR: Character body 'e' was saved with size 1, which it does not have (it has 1)\n"), 1);
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,314 @@
+// Cloth: its grid, solve order, wind, constraints, line attachment and collisions; in a real
+// Bullet world for the collisions and the hanging sheet.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class cCloth : public iPhysicsCloth {
+ public:
+  cCloth(iPhysicsWorld* apWorld, int alN, const cVector2f& avSize = cVector2f(2, 2),
+         const cVector3f& avStart = cVector3f(0, 0, 0))
+      : iPhysicsCloth("cloth", apWorld, avStart, avSize, alN) {}
+};
+
+float Dist(cVerletParticle* apA, cVerletParticle* apB) { return (apA->GetPosition() - apB->GetPosition()).Length(); }
+
+TEST(PhysicsClothTest, AGridIsLaidOutFlatAQuarterOffItsStartWithTheMassOfItsArea) {
+  cCloth cloth(nullptr, 3);
+  EXPECT_EQ(cloth.GetParticleNum(), 9);
+  EXPECT_FLOAT_EQ(cloth.GetDampingMul(), 0.97f);
+  const float vX[3] = {-0.5f, 0.5f, 1.5f}, vZ[3] = {0.5f, -0.5f, -1.5f};
+  const float fJitter = 0.05f * std::sqrt(2.0f);
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) {
+      const cVector3f& vPos = cloth.GetGridParticle(x, y)->GetPosition();
+      EXPECT_FLOAT_EQ(vPos.x, vX[x]);
+      EXPECT_EQ(vPos.y, 0);
+      EXPECT_NEAR(vPos.z, vZ[y], fJitter + 1e-6f);
+      EXPECT_FLOAT_EQ(cloth.GetGridParticle(x, y)->GetInvMass(), 9.0f / 6.0f);
+    }
+  // The particle array runs column by column: grid (1, 0) is particle 3.
+  EXPECT_EQ(cloth.GetGridParticle(1, 0), cloth.GetParticle(3));
+  EXPECT_EQ(cloth.GetGridParticle(3, 0), nullptr);
+
+  // Solve order: by floor(1024 |p - (1, 0, -1)|^2 + 0.5), equal keys by grid index.
+  std::vector<std::pair<long, int>> vKeys;
+  for (int g = 0; g < 9; ++g) {
+    const cVector3f vD = cloth.GetGridParticle(g % 3, g / 3)->GetPosition() - cVector3f(1, 0, -1);
+    vKeys.emplace_back(static_cast<long>(std::floor(1024 * vD.SqrLength() + 0.5f)), g);
+  }
+  std::sort(vKeys.begin(), vKeys.end());
+  std::vector<int> vExpected;
+  for (const auto& key : vKeys) vExpected.push_back(key.second);
+  EXPECT_EQ(cloth.GetSolveOrder(), vExpected);
+  // The centre (1, 1) lies nearest the reference point? No: (0.5, -0.5) is 0.5 away squared, like
+  // the three other inner corners; the far corner (-0.5, 0.5) is last.
+  EXPECT_EQ(cloth.GetSolveOrder().back(), 0);
+}
+
+TEST(PhysicsClothTest, ConstraintsPullAStretchedSheetBackToItsRestLengths) {
+  cCloth cloth(nullptr, 3);
+  // Stretch it to twice its size and shear it.
+  for (int i = 0; i < cloth.GetParticleNum(); ++i) {
+    cVerletParticle* p = cloth.GetParticle(i);
+    p->SetPosition(p->GetPosition() * 2 + cVector3f(0, 0, p->GetPosition().x), true);
+  }
+  for (int i = 0; i < 200; ++i) cloth.UpdateClothConstraints();
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) {
+      if (x + 1 < 3) {
+        EXPECT_NEAR(Dist(cloth.GetGridParticle(x, y), cloth.GetGridParticle(x + 1, y)), 1, 2e-3f);
+      }
+      if (y + 1 < 3) {
+        EXPECT_NEAR(Dist(cloth.GetGridParticle(x, y), cloth.GetGridParticle(x, y + 1)), 1, 2e-3f);
+      }
+      if (x + 1 < 3 && y + 1 < 3) {
+        EXPECT_NEAR(Dist(cloth.GetGridParticle(x, y), cloth.GetGridParticle(x + 1, y + 1)), std::sqrt(2.0f), 2e-3f);
+      }
+    }
+}
+
+TEST(PhysicsClothTest, WindPushesEachCellAlongItsNormalByItsCappedArea) {
+  cCloth cloth(nullptr, 3);
+  auto force = [&](int x, int y) { return cloth.GetGridParticle(x, y)->GetForce(); };
+  // Below 1e-4 squared: nothing at all.
+  for (const cVector3f& vWind : {cVector3f(0, 0, 0), cVector3f(0, 0, 0.005f)}) {
+    cloth.SetWindForce(vWind);
+    cloth.UpdateWind();
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(cloth.GetParticle(i)->GetForce(), cVector3f(0, 0, 0));
+  }
+  // Upwards onto the flat sheet: each cell's twice-area (about 2) is capped at |size| / n.
+  cloth.SetWindForce(cVector3f(0, 5, 0));
+  cloth.UpdateWind();
+  const float fCell = std::sqrt(8.0f) / 3 * 5;
+  EXPECT_NEAR(force(0, 0).y, fCell, 1e-4f);      // a corner: one cell
+  EXPECT_NEAR(force(1, 0).y, 2 * fCell, 1e-4f);  // an edge: two
+  EXPECT_NEAR(force(1, 1).y, 4 * fCell, 1e-4f);  // the centre: four
+  EXPECT_NEAR(force(1, 1).x, 0, 1e-5f);
+  // Along the sheet (edge-on): nothing.
+  cCloth side(nullptr, 3);
+  side.SetWindForce(cVector3f(5, 0, 0));
+  side.UpdateWind();
+  EXPECT_NEAR(side.GetGridParticle(1, 1)->GetForce().Length(), 0, 1e-5f);
+}
+
+TEST(PhysicsClothTest, ALocalForceFallsOffLinearlyOverADiscOfTheGrid) {
+  // 5 x 5 of size (4, 4): cells of 1, half diagonal h = sqrt(2) / 2. A small force's impulse over
+  // 1/60 s stays below the smallest radius R = n h / 3; m = R / (2 h).
+  const float fH = std::sqrt(2.0f) / 2, fR = 5 * fH / 3, fM = 0.5f * fR / fH;
+  auto expected = [&](float afE) { return afE < fR ? (fR - afE) / (fM * fR * fM) : 0.0f; };
+  struct cCase {
+    const char* msName;
+    int mlBx, mlBy;
+    cVector3f mvOffset;
+  };
+  // On the last column the offset's shift within the cell is ignored.
+  for (const cCase& c :
+       {cCase{"centre", 2, 2, cVector3f(0, 0, 0)}, cCase{"last column", 4, 1, cVector3f(0.3f, 0, 0)}}) {
+    SCOPED_TRACE(c.msName);
+    cCloth cloth(nullptr, 5, cVector2f(4, 4));
+    cloth.ApplyForceToParticles(cVector3f(0, 1, 0), cloth.GetGridParticle(c.mlBx, c.mlBy), c.mvOffset);
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y) {
+        const float fE = std::hypot(static_cast<float>(x - c.mlBx), static_cast<float>(y - c.mlBy));
+        EXPECT_NEAR(cloth.GetGridParticle(x, y)->GetForce().y, expected(fE), 1e-5f) << x << " " << y;
+      }
+  }
+  cCloth cloth(nullptr, 5, cVector2f(4, 4));
+  cloth.ApplyForceToParticles(cVector3f(0, 1, 0), nullptr);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(cloth.GetParticle(i)->GetForce(), cVector3f(0, 0, 0));
+}
+
+TEST(PhysicsClothTest, ARowAttachedToALineSitsAlongItAndGivesItsOldRowMassBack) {
+  cCloth cloth(nullptr, 5, cVector2f(4, 4));
+  const cVector3f vS(0, 3, 0), vE(8, 3, 0);
+  ASSERT_TRUE(cloth.AttachToLine(vS, vE, 0, 1, true));
+  for (int x = 0; x < 5; ++x) {
+    cVerletParticle* p = cloth.GetGridParticle(x, 0);
+    EXPECT_EQ(p->GetPosition(), vS + (vE - vS) * (static_cast<float>(x) / 4)) << x;
+    EXPECT_EQ(p->GetPrevPosition(), p->GetPosition());
+    EXPECT_EQ(p->GetInvMass(), 0);
+  }
+  // The row now runs against a reversed line: it is laid along it the other way round.
+  ASSERT_TRUE(cloth.AttachToLine(vE, vS, 0, 1, true));
+  EXPECT_EQ(cloth.GetGridParticle(0, 0)->GetPosition(), vS);
+  EXPECT_EQ(cloth.GetGridParticle(4, 0)->GetPosition(), vE);
+  // Another row: the old one gets n^2 / |2 W D| = 25 / 32, every second of the new one a
+  // sixteenth of that when it slides.
+  ASSERT_TRUE(cloth.AttachToLine(vS, vE, 2, 2, false));
+  for (int x = 0; x < 5; ++x) {
+    EXPECT_FLOAT_EQ(cloth.GetGridParticle(x, 0)->GetInvMass(), 25.0f / 32.0f) << x;
+    EXPECT_FLOAT_EQ(cloth.GetGridParticle(x, 2)->GetInvMass(), x % 2 == 0 ? 25.0f / 32 / 16 : 25.0f / 24) << x;
+  }
+  // Sliding: the held particles are pulled onto the line.
+  for (int x = 0; x < 5; x += 2) {
+    const cVector3f& vPos = cloth.GetGridParticle(x, 2)->GetPosition();
+    EXPECT_NEAR(vPos.y, 3, 1e-5f);
+    EXPECT_NEAR(vPos.z, 0, 1e-5f);
+  }
+
+  // What a script could pass outside the grid or a stride that never advances is refused.
+  test::cLogCapture log;
+  for (const std::pair<int, int>& bad : {std::pair{5, 1}, std::pair{-1, 1}, std::pair{1, 0}, std::pair{1, -3}})
+    EXPECT_FALSE(cloth.AttachToLine(vS, vE, bad.first, bad.second)) << bad.first << " " << bad.second;
+  EXPECT_EQ(log.CountContaining("ERROR: "), 4);
+  EXPECT_EQ(cloth.GetAttachedRow(), 2);
+}
+
+TEST(PhysicsClothTest, RowsFoldedAgainstEachOtherAcrossTheHeldRowArePushedApart) {
+  cCloth cloth(nullptr, 5, cVector2f(4, 4));
+  ASSERT_TRUE(cloth.AttachToLine(cVector3f(0, 0, 0), cVector3f(4, 0, 0), 2, 1, true));
+  // The held row 2 lies on the x axis; rows 0 and 4 hang far apart (they set the side, +z for
+  // the row before), rows 1 and 3 are folded 0.02 apart across the plane z = 0.
+  for (int x = 0; x < 5; ++x) {
+    const float fX = static_cast<float>(x);
+    cloth.GetGridParticle(x, 0)->SetPosition(cVector3f(fX, -2, 1), true);
+    cloth.GetGridParticle(x, 4)->SetPosition(cVector3f(fX, -2, -1), true);
+    cloth.GetGridParticle(x, 1)->SetPosition(cVector3f(fX, -1, 0.01f), true);
+    cloth.GetGridParticle(x, 3)->SetPosition(cVector3f(fX, -1, -0.01f), true);
+  }
+  cloth.UpdateFoldSeparation();
+  for (int x = 0; x < 5; ++x) {
+    SCOPED_TRACE(x);
+    // Gap g for the pair (i = 1, k = 2, R = 2); equal masses share (g - O) / (2 O) each, the row
+    // before the held one moving 1.1 times and the row after 1 / 1.1 times that.
+    const float fGap = (cMath::FastRandomFloat(x + 1 + 2 + 2) * 0.34f + 0.66f) * 0.1f;
+    const float fShare = (fGap - 0.02f) / 0.04f;
+    EXPECT_NEAR(cloth.GetGridParticle(x, 1)->GetPosition().z, 0.01f + 0.01f * fShare * 1.1f, 1e-6f);
+    EXPECT_NEAR(cloth.GetGridParticle(x, 3)->GetPosition().z, -0.01f - 0.01f * fShare * 0.9090909f, 1e-6f);
+    EXPECT_EQ(cloth.GetGridParticle(x, 0)->GetPosition().z, 1) << "already farther apart than any gap";
+  }
+  // Hung from row 0 there is nothing to mirror.
+  cCloth top(nullptr, 5, cVector2f(4, 4));
+  top.AttachToLine(cVector3f(0, 0, 0), cVector3f(4, 0, 0), 0, 1, true);
+  top.GetGridParticle(1, 1)->SetPosition(cVector3f(1, -1, 0.001f), true);
+  top.UpdateFoldSeparation();
+  EXPECT_EQ(top.GetGridParticle(1, 1)->GetPosition(), cVector3f(1, -1, 0.001f));
+}
+
+TEST(PhysicsClothTest, ACollisionHitWithoutAUnitNormalStoresNone) {
+  cVerletParticleRayCallback callback(nullptr);
+  cClothParticleContact contact;
+  callback.mvHitPos = cVector3f(1, 2, 3);
+  callback.mvHitNormal = cVector3f(0, 2, 0);
+  contact.Update(&callback, 7);
+  EXPECT_EQ(contact.mvNormal, cVector3f(0, 0, 0));
+  EXPECT_EQ(contact.mvPos, cVector3f(1, 2, 3));
+  EXPECT_EQ(contact.mlPass, 7);
+  // No normal: the old point stays unless the new one is more than 0.5 away.
+  callback.mvHitNormal = cVector3f(0, 0, 0);
+  callback.mvHitPos = cVector3f(1, 2.4f, 3);
+  contact.Update(&callback, 8);
+  EXPECT_EQ(contact.mvPos, cVector3f(1, 2, 3));
+  callback.mvHitPos = cVector3f(1, 2.6f, 3);
+  contact.Update(&callback, 9);
+  EXPECT_EQ(contact.mvPos, cVector3f(1, 2.6f, 3));
+}
+
+TEST(PhysicsClothTest, SavedAttachedRowOutsideTheGridIsRefused) {
+  RegisterScriptClassInfo("cVerletParticle");
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("iPhysicsCloth");
+  cCloth big(nullptr, 6);
+  big.AttachToLine(cVector3f(0, 0, 0), cVector3f(1, 0, 0), 5, 1);
+  big.SetWindForce(cVector3f(1, 2, 3));
+  cSavedClassData data("cloth", "iPhysicsCloth", 0, "");
+  pInfo->Save(&big, &data);
+  cCloth small(nullptr, 3);
+  test::cLogCapture log;
+  pInfo->Load(&small, &data);
+  EXPECT_EQ(small.GetAttachedRow(), 0);
+  EXPECT_EQ(small.GetWindForce(), cVector3f(1, 2, 3));
+  EXPECT_EQ(log.CountContaining("ERROR: "), 1);
+}
+
+// ---- In a real world ----
+
+class PhysicsClothBulletTest : public ::testing::Test {
+ protected:
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld{static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false))};
+  void Run(int alSteps) {
+    for (int i = 0; i < alSteps; ++i) mpWorld->PostUpdate(kStep);
+  }
+};
+
+TEST_F(PhysicsClothBulletTest, CreateClothRefusesDimensionsItCannotBuild) {
+  test::cLogCapture log;
+  EXPECT_EQ(mpWorld->CreateCloth("one", cVector3f(0, 0, 0), cVector2f(1, 1), 1), nullptr);
+  EXPECT_EQ(mpWorld->CreateCloth("none", cVector3f(0, 0, 0), cVector2f(1, 1), -4), nullptr);
+  EXPECT_EQ(mpWorld->CreateCloth("huge", cVector3f(0, 0, 0), cVector2f(1, 1), 100000), nullptr);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 3);
+  EXPECT_TRUE(mpWorld->GetCloths().empty());
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("two", cVector3f(0, 0, 0), cVector2f(1, 1), 2);
+  ASSERT_NE(pCloth, nullptr);
+  mpWorld->DestroyCloth(pCloth);
+  EXPECT_TRUE(mpWorld->GetCloths().empty());
+}
+
+TEST_F(PhysicsClothBulletTest, AFallingSheetLandsOnABoxAndRunsMoreIterationsWhileTouching) {
+  iPhysicsBody* pBox = mpWorld->CreateBody("box", mpWorld->CreateBoxShape(cVector3f(6, 1, 6), nullptr), 0);
+  pBox->SetPosition(cVector3f(0, -0.5f, 0));  // top at y = 0
+  // 2 x 2 sheet at height 1, spanning x in [-0.5, 1.5] and z in [-1.5, 0.5].
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("sheet", cVector3f(0, 1, 0), cVector2f(2, 2), 8);
+  ASSERT_NE(pCloth, nullptr);
+  EXPECT_EQ(pCloth->GetConstraintIterations(), 1);
+  Run(120);
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i) {
+    const float fY = pCloth->GetParticle(i)->GetPosition().y;
+    EXPECT_GT(fY, 0.0f) << i << ": not inside the box";
+    EXPECT_LT(fY, 0.2f) << i << ": fallen onto it";
+  }
+  EXPECT_EQ(pCloth->GetCollidedParticleCount(), 64);
+  EXPECT_EQ(pCloth->GetConstraintIterations(), 5);
+
+  // The same sheet with collisions off falls through.
+  pCloth->SetCollide(false);
+  Run(60);
+  EXPECT_LT(pCloth->GetParticle(0)->GetPosition().y, -1);
+}
+
+TEST_F(PhysicsClothBulletTest, ASheetHangsFromItsLineWithItsConstraintsHeld) {
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("curtain", cVector3f(0, 2, 0), cVector2f(2, 2), 9);
+  ASSERT_NE(pCloth, nullptr);
+  const cVector3f vS(-0.5f, 2, 0.5f), vE(1.5f, 2, 0.5f);
+  ASSERT_TRUE(pCloth->AttachToLine(vS, vE, 0, 1, true));
+  Run(600);
+  // The held row stays on the line; the far row hangs about the sheet's depth below it.
+  for (int x = 0; x < 9; ++x) {
+    const cVector3f& vTop = pCloth->GetGridParticle(x, 0)->GetPosition();
+    EXPECT_NEAR((vTop - (vS + (vE - vS) * (static_cast<float>(x) / 8))).Length(), 0, 1e-5f);
+    const cVector3f& vBottom = pCloth->GetGridParticle(x, 8)->GetPosition();
+    EXPECT_NEAR(vBottom.y, 2 - 2, 0.15f);
+  }
+  // Neighbours keep their rest length 0.25: one constraint pass a step (nothing collides) leaves
+  // the top rows, which carry the sheet's weight, stretched by about 9 %.
+  float fWorst = 0;
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y + 1 < 9; ++y)
+      fWorst =
+          std::max(fWorst, std::fabs(Dist(pCloth->GetGridParticle(x, y), pCloth->GetGridParticle(x, y + 1)) - 0.25f));
+  EXPECT_LT(fWorst, 0.25f * 0.12f);
+}
+
+}  // namespace
+}  // namespace vyke

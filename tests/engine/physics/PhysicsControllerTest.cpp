@@ -1,0 +1,230 @@
+// Physics controllers: the output rules on a recording body, the joint hand-over, and a
+// controller driving a body of a real Bullet world to its destination speed.
+
+#include "engine/physics/PhysicsController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// A body that keeps the forces and torques it is given.
+class cRecordingBody : public test::cTestPhysicsBody {
+ public:
+  explicit cRecordingBody(float afMass) : test::cTestPhysicsBody(afMass) {}
+  cVector3f GetLinearVelocity() const override { return mvVelocity; }
+  void AddForce(const cVector3f& avForce) override { mvForces.push_back(avForce); }
+  void AddTorque(const cVector3f& avTorque) override { mvTorques.push_back(avTorque); }
+  cVector3f mvVelocity = cVector3f(0, 0, 0);
+  std::vector<cVector3f> mvForces, mvTorques;
+};
+
+class cController : public iPhysicsController {
+ public:
+  cController(const tString& asName = "ctrl") : iPhysicsController(asName, nullptr) {}
+};
+
+class cAngleJoint : public test::cTestPhysicsJoint {
+ public:
+  float GetAngle() override { return mfAngle; }
+  float mfAngle = 0;
+};
+
+TEST(PhysicsControllerTest, OutputsAreLimitedOnlyByAPositiveMaximum) {
+  struct cCase {
+    float mfMax, mfRaw, mfOut;
+  };
+  // Spring output error * P: dest - 0 with P 1 gives the destination itself.
+  const cCase vCases[] = {{10, 12, 10}, {10, -12, -10}, {10, 5, 5}, {10, -10, -10}, {0, 12, 12}, {-1, -40, -40}};
+  for (const cCase& c : vCases) {
+    cRecordingBody body(1);
+    cController ctrl;
+    ctrl.SetBody(&body);
+    ctrl.SetType(ePhysicsControllerType_Spring);
+    ctrl.SetPidP(1);
+    ctrl.SetDestValue(c.mfRaw);
+    ctrl.SetMaxOutput(c.mfMax);
+    ctrl.SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X);
+    ctrl.SetOutputType(ePhysicsControllerOutput_Force, ePhysicsControllerAxis_Y);
+    ctrl.SetActive(true);
+    ctrl.Update(kStep);
+    ASSERT_EQ(body.mvForces.size(), 1u);
+    EXPECT_EQ(body.mvForces[0], cVector3f(0, c.mfOut, 0)) << c.mfMax << " " << c.mfRaw;
+  }
+}
+
+TEST(PhysicsControllerTest, TheSpringTakesErrorTimesPMinusInputTimesIAndLogsWhenAsked) {
+  cRecordingBody body(2);
+  body.mvVelocity = cVector3f(0, 0, 0.5f);
+  cController ctrl("spring");
+  ctrl.SetBody(&body);
+  ctrl.SetType(ePhysicsControllerType_Spring);
+  ctrl.SetPidP(2);
+  ctrl.SetPidI(0.5f);
+  ctrl.SetDestValue(1);
+  ctrl.SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_Z);
+  ctrl.SetOutputType(ePhysicsControllerOutput_Torque, ePhysicsControllerAxis_Z);
+  ctrl.SetMulMassWithOutput(true);
+  ctrl.SetLogInfo(true);
+  ctrl.SetActive(true);
+  test::cLogCapture log;
+  ctrl.Update(kStep);
+  // 2 * 0.5 - 0.5 * 0.5 = 0.75, times the mass 2.
+  ASSERT_EQ(body.mvTorques.size(), 1u);
+  EXPECT_EQ(body.mvTorques[0], cVector3f(0, 0, 1.5f));
+  EXPECT_EQ(log.Count("spring | Input: 0.500000 Dest: 1.000000 Error: 0.500000 OutPut: 0.750000\n"), 1);
+
+  // A body turned a quarter about y sees its world z velocity along its own -x... and its output
+  // goes out along its own axes again.
+  cRecordingBody turned(1);
+  turned.SetMatrix(cMath::MatrixRotateY(std::acos(-1.0f) / 2));
+  turned.mvVelocity = cVector3f(3, 0, 0);
+  cController ctrl2;
+  ctrl2.SetBody(&turned);
+  ctrl2.SetType(ePhysicsControllerType_Spring);
+  ctrl2.SetPidP(1);
+  ctrl2.SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_Z);
+  ctrl2.SetOutputType(ePhysicsControllerOutput_Force, ePhysicsControllerAxis_Z);
+  ctrl2.SetActive(true);
+  ctrl2.Update(kStep);
+  const cVector3f vLocalVel = cMath::MatrixMul3x3(cMath::MatrixInverse(turned.GetLocalMatrix()), turned.mvVelocity);
+  const cVector3f vExpected = cMath::MatrixMul3x3(turned.GetLocalMatrix(), cVector3f(0, 0, -vLocalVel.z));
+  ASSERT_EQ(turned.mvForces.size(), 1u);
+  EXPECT_NEAR((turned.mvForces[0] - vExpected).Length(), 0, 1e-5f);
+  EXPECT_NEAR(std::fabs(vLocalVel.z), 3, 1e-5f);
+}
+
+TEST(PhysicsControllerTest, AControllerWithoutBodyOrJointDoesNothingAndOnDestNeedsAJoint) {
+  cController lonely;
+  lonely.SetActive(true);
+  lonely.Update(kStep);
+  EXPECT_TRUE(lonely.IsActive());
+
+  cRecordingBody body(0);
+  cController ctrl;
+  ctrl.SetBody(&body);
+  ctrl.SetType(ePhysicsControllerType_Spring);
+  ctrl.SetPidP(1);
+  ctrl.SetDestValue(0);  // reached: the input is 0
+  ctrl.SetEndType(ePhysicsControllerEnd_OnDest);
+  ctrl.SetMulMassWithOutput(true);
+  ctrl.SetActive(true);
+  for (int i = 0; i < 10; ++i) ctrl.Update(kStep);
+  EXPECT_TRUE(ctrl.IsActive()) << "no joint: it never ends";
+  // Mass 0 with the mass multiplier: zero output.
+  for (const cVector3f& vForce : body.mvForces) EXPECT_EQ(vForce, cVector3f(0, 0, 0));
+
+  // With a joint it ends at the destination and hands over to its next controller.
+  cAngleJoint joint;
+  cController first("first"), second("second");
+  for (cController* p : {&first, &second}) {
+    p->SetBody(&body);
+    p->SetJoint(&joint);
+    p->SetInputType(ePhysicsControllerInput_JointAngle, ePhysicsControllerAxis_X);
+    joint.AddController(p);
+  }
+  first.SetEndType(ePhysicsControllerEnd_OnDest);
+  first.SetDestValue(0.5f);
+  first.SetNextController("second");
+  first.SetActive(true);
+  joint.mfAngle = 0.25f;
+  first.Update(kStep);
+  EXPECT_TRUE(first.IsActive());
+  joint.mfAngle = 0.5f;
+  first.Update(kStep);
+  EXPECT_FALSE(first.IsActive());
+  EXPECT_TRUE(second.IsActive());
+  EXPECT_EQ(joint.GetController("nobody"), nullptr);
+}
+
+TEST(PhysicsControllerTest, AJointAtALimitHandsItsEndingControllersOver) {
+  cRecordingBody child(1);
+  child.mbEnabled = true;
+  test::cTestPhysicsJoint joint(nullptr, &child);
+  cController open("open"), hold("hold"), close("close");
+  for (cController* p : {&open, &hold, &close}) joint.AddController(p);
+  open.SetEndType(ePhysicsControllerEnd_OnMax);
+  open.SetNextController("hold");
+  close.SetEndType(ePhysicsControllerEnd_OnMin);
+  close.SetNextController("missing");
+  open.SetActive(true);
+  close.SetActive(true);
+  joint.SetMaxLimitHit();
+  joint.UpdateAfterSimulate();
+  EXPECT_FALSE(open.IsActive());
+  EXPECT_TRUE(hold.IsActive());
+  EXPECT_TRUE(close.IsActive()) << "it ends at the other limit";
+  test::cLogCapture log;
+  joint.LeaveLimits();
+  joint.SetMinLimitHit();
+  joint.UpdateAfterSimulate();
+  EXPECT_FALSE(close.IsActive());
+  EXPECT_EQ(log.Count("WARNING: Controller 'missing' does not exist in joint 'joint'\n"), 1);
+}
+
+TEST(PhysicsControllerTest, SwitchingOnAgainKeepsThePidHistorySwitchingOffClearsIt) {
+  cRecordingBody body(1);
+  cController ctrl;
+  ctrl.SetBody(&body);
+  ctrl.SetPidI(1);
+  ctrl.SetDestValue(3);
+  ctrl.SetActive(true);
+  ctrl.Update(0.5f);
+  EXPECT_EQ(ctrl.GetPidController().GetLastIntegral(), 1.5f);
+  ctrl.SetActive(true);
+  EXPECT_EQ(ctrl.GetPidController().GetLastIntegral(), 1.5f);
+  ctrl.SetActive(false);
+  ctrl.SetActive(true);
+  EXPECT_EQ(ctrl.GetPidController().GetLastIntegral(), 0);
+  EXPECT_EQ(ctrl.GetPidController().GetLastError(), 0);
+}
+
+TEST(PhysicsControllerBulletTest, APidControllerDrivesABodyToItsDestinationSpeed) {
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> pWorld(static_cast<cPhysicsWorldNewton*>(lowLevel.CreateWorld(false)));
+  iPhysicsBody* pBody = pWorld->CreateBody("sled", pWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 2);
+  pBody->SetGravity(false);
+  pBody->SetAutoDisable(false);
+  iPhysicsController* pCtrl = pWorld->CreateController("drive");
+  ASSERT_NE(pCtrl, nullptr);
+  pCtrl->SetBody(pBody);
+  pCtrl->SetPidP(8);
+  pCtrl->SetPidI(1);
+  pCtrl->SetPidD(0.1f);
+  pCtrl->SetDestValue(2);
+  pCtrl->SetMulMassWithOutput(true);
+  pCtrl->SetInputType(ePhysicsControllerInput_LinearSpeed, ePhysicsControllerAxis_X);
+  pCtrl->SetOutputType(ePhysicsControllerOutput_Force, ePhysicsControllerAxis_X);
+  pCtrl->SetActive(true);
+  for (int i = 0; i < 180; ++i) pWorld->PostUpdate(kStep);
+  const cVector3f vVel = pBody->GetLinearVelocity();
+  EXPECT_NEAR(vVel.x, 2, 0.05f);
+  EXPECT_NEAR(vVel.y, 0, 1e-3f);
+  // Moved on: at least the last second at about 2 per second.
+  EXPECT_GT(pBody->GetLocalMatrix().GetTranslation().x, 2);
+  // Paused, it pushes no more: the new destination -5 is not followed (the solver's own damping
+  // alone slows the body); destroyed, it is gone from the world.
+  pCtrl->SetPaused(true);
+  pCtrl->SetDestValue(-5);
+  for (int i = 0; i < 30; ++i) pWorld->PostUpdate(kStep);
+  EXPECT_GT(pBody->GetLinearVelocity().x, 1.5f);
+  pWorld->DestroyController(pCtrl);
+  EXPECT_TRUE(pWorld->GetControllers().empty());
+}
+
+}  // namespace
+}  // namespace vyke

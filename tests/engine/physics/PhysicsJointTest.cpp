@@ -1,0 +1,122 @@
+// The joint's sounds, started as real sound entities of the scene world whose mix is read back:
+// the limit sound once per run into a limit and only fast enough, the move sound that starts in
+// the fourth fast step, holds a little below and ends with its end sound, and the break sound.
+
+#include "engine/physics/PhysicsJoint.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/sound/SoundHandler.h"
+#include "tests/support/PhysicsSoundWorld.h"
+
+namespace vyke {
+namespace {
+
+class cLimitCounter : public iPhysicsJointCallback {
+ public:
+  void OnMinLimit(iPhysicsJoint*) override { ++mlMin; }
+  void OnMaxLimit(iPhysicsJoint*) override { ++mlMax; }
+  int mlMin = 0, mlMax = 0;
+};
+
+class PhysicsJointTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sName : {"limit.wav", "move.wav", "break.wav"}) mSounds.mBed.WriteConstant(sName, 0.5f, 44100);
+    mSounds.Start();
+    mJoint.SetCallback(&mCounter, false);
+  }
+  // One step of the child at that speed along x; it moves, so the matrices differ.
+  void Step(float afSpeed, bool abMaxLimitHit = false) {
+    mChild.mvLinearVelocity = cVector3f(afSpeed, 0, 0);
+    mChild.SetPosition(mChild.GetLocalPosition() + cVector3f(afSpeed / 60, 0, 0));
+    if (abMaxLimitHit) mJoint.SetMaxLimitHit();
+    mJoint.UpdateAfterSimulate();
+  }
+
+  test::cPhysicsSoundWorld mSounds;
+  test::cEffectBody mChild{&mSounds.mPhysicsWorld, 1, "door"};
+  test::cTestPhysicsJoint mJoint{nullptr, &mChild};
+  cLimitCounter mCounter;
+};
+
+TEST_F(PhysicsJointTest, ALimitSoundPlaysOncePerRunIntoTheLimitAndOnlyFastEnough) {
+  mJoint.SetMaxLimitSound("limit.wav", 2);
+  // Five steps in a row at the max limit: one callback, one sound.
+  for (int i = 0; i < 5; ++i) Step(3, true);
+  EXPECT_EQ(mCounter.mlMax, 1);
+  EXPECT_EQ(mSounds.Count("LimitSound"), 1);
+  EXPECT_GT(mSounds.Frame(), 0.0f);
+  // Inside the limits for a step, then at the limit again: both once more.
+  mJoint.LeaveLimits();
+  Step(3, true);
+  EXPECT_EQ(mCounter.mlMax, 2);
+  EXPECT_EQ(mSounds.Count("LimitSound"), 2);
+
+  // Too slow for the sound's minimum speed: silent, but latched all the same.
+  mJoint.LeaveLimits();
+  Step(1.5f, true);
+  EXPECT_EQ(mCounter.mlMax, 3);
+  EXPECT_EQ(mSounds.Count("LimitSound"), 2);
+  EXPECT_TRUE(mJoint.GetLimitLatch());
+  Step(3, true);
+  EXPECT_EQ(mSounds.Count("LimitSound"), 2);
+  for (cSoundEntity* pEntity : mSounds.mpWorld->GetSoundEntities()) EXPECT_FALSE(pEntity->GetScriptableIsSaved());
+}
+
+TEST_F(PhysicsJointTest, TheMoveSoundStartsInTheFourthFastStepAndPlaysOnALittleBelowTheThreshold) {
+  struct cCase {
+    const char* msName;
+    float mfMinMoveSpeed;
+    std::vector<float> mvSpeeds;
+    std::vector<bool> mvPlaying;
+  };
+  const std::vector<cCase> vCases = {
+      {"min 1", 1, {1.1f, 1.1f, 1.1f, 1.1f, 0.85f, 0.81f, 0.8f}, {false, false, false, true, true, true, false}},
+      {"a slow step restarts the count", 1, {1.1f, 1.1f, 1.1f, 1.0f, 1.1f, 1.1f, 1.1f, 1.1f},
+       {false, false, false, false, false, false, false, true}},
+      {"min 0.25 plays on down to 0.1", 0.25f, {0.3f, 0.3f, 0.3f, 0.3f, 0.11f, 0.1f}, {false, false, false, true, true, false}},
+  };
+  mJoint.SetMoveSound("move.wav");
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mJoint.SetMinMoveSpeed(c.mfMinMoveSpeed);
+    Step(0);  // ends what the case before left playing
+    for (size_t i = 0; i < c.mvSpeeds.size(); ++i) {
+      Step(c.mvSpeeds[i]);
+      EXPECT_EQ(mJoint.GetMoveSoundEntity() != nullptr, c.mvPlaying[i]) << "step " << i + 1;
+    }
+  }
+  // Playing, then a step in which nothing moved: speed 0 whatever the solver says, so it ends.
+  mJoint.SetMinMoveSpeed(1);
+  for (int i = 0; i < 4; ++i) Step(2);
+  cSoundEntity* pMove = mJoint.GetMoveSoundEntity();
+  ASSERT_NE(pMove, nullptr);
+  EXPECT_FALSE(pMove->GetScriptableIsSaved());
+  EXPECT_GT(mSounds.Frame(), 0.0f);
+  mJoint.UpdateAfterSimulate();
+  EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
+
+  // A silent sound handler starts no move sound.
+  mSounds.mBed.Handler()->SetSilent(true);
+  const int lBefore = mSounds.Count("MoveSound");
+  for (int i = 0; i < 6; ++i) Step(2);
+  EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
+  EXPECT_EQ(mSounds.Count("MoveSound"), lBefore);
+}
+
+TEST_F(PhysicsJointTest, BreakingAnUnbreakableJointBreaksItWithItsBreakSound) {
+  mJoint.msBreakSound = "break.wav";
+  EXPECT_FALSE(mJoint.CheckBreakage());
+  mJoint.Break();
+  EXPECT_TRUE(mJoint.IsBreakable());
+  EXPECT_TRUE(mJoint.IsBroken());
+  EXPECT_TRUE(mJoint.CheckBreakage());
+  EXPECT_EQ(mSounds.Count("BreakSound"), 1);
+  EXPECT_GT(mSounds.Frame(), 0.0f);
+}
+
+}  // namespace
+}  // namespace vyke

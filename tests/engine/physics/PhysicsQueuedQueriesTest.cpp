@@ -1,0 +1,280 @@
+// Queued physics queries on a scripted world of boxes: the stop modes of ray batches, the split of
+// records over the jobs, delivery in queue order on the calling thread, and what waits for the
+// next run. The jobs run on a real job manager.
+
+#include "engine/physics/PhysicsQueuedQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/system/JobManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
+
+namespace vyke {
+namespace {
+
+// Axis-aligned boxes that rays and box queries meet; every cast is counted.
+class cBoxWorld : public iPhysicsWorld {
+ public:
+  struct cBox {
+    iPhysicsBody* mpBody;
+    cVector3f mvMin, mvMax;
+  };
+  void SetWorldSize(const cVector3f&, const cVector3f&) override {}
+  void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override {
+    for (const cBox& box : mvBoxes)
+      if (box.mvMin.x <= avMax.x && box.mvMax.x >= avMin.x && box.mvMin.y <= avMax.y && box.mvMax.y >= avMin.y &&
+          box.mvMin.z <= avMax.z && box.mvMax.z >= avMin.z)
+        avBodies.push_back(box.mpBody);
+  }
+  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool, bool, bool,
+               bool abUsePrefilter, int alThreadIndex) override {
+    ++mlCasts;
+    if (alThreadIndex != 0) mbCastOnWorker = true;
+    for (const cBox& box : mvBoxes) {
+      float fNear = 0, fFar = 1;
+      for (int a = 0; a < 3 && fNear <= fFar; ++a) {
+        const float d = avEnd[a] - avOrigin[a];
+        if (d == 0) {
+          if (avOrigin[a] < box.mvMin[a] || avOrigin[a] > box.mvMax[a]) fNear = 2;
+          continue;
+        }
+        float t0 = (box.mvMin[a] - avOrigin[a]) / d, t1 = (box.mvMax[a] - avOrigin[a]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        fNear = std::max(fNear, t0);
+        fFar = std::min(fFar, t1);
+      }
+      if (fNear > fFar) continue;
+      if (abUsePrefilter && !apCallback->BeforeIntersect(box.mpBody)) continue;
+      cPhysicsRayParams params;
+      params.mfT = fNear;
+      if (!apCallback->OnIntersect(box.mpBody, &params)) return;
+    }
+  }
+  std::vector<cBox> mvBoxes;
+  std::atomic<int> mlCasts{0};
+  std::atomic<bool> mbCastOnWorker{false};
+};
+
+class cRayReceiver : public iPhysicsRayQueryCallback {
+ public:
+  bool BeforeIntersect(iPhysicsBody* apBody, int alUserValue) override {
+    (void)alUserValue;
+    return apBody != mpSkip;
+  }
+  void OnRayQueryResults(std::vector<cPhysicsRayQueryResult>& avResults, int alUserValue) override {
+    mvResults = avResults;
+    mvUserValues.push_back(alUserValue);
+    mvThreads.push_back(std::this_thread::get_id());
+  }
+  iPhysicsBody* mpSkip = nullptr;
+  std::vector<cPhysicsRayQueryResult> mvResults;
+  std::vector<int> mvUserValues;
+  std::vector<std::thread::id> mvThreads;
+};
+
+class cBoxReceiver : public iPhysicsAABBQueryCallback {
+ public:
+  void OnAABBQueryResult(std::vector<iPhysicsBody*>& avBodies, int alUserValue) override {
+    mvBodies.push_back(avBodies);
+    mvUserValues.push_back(alUserValue);
+    if (mpWorld && mvUserValues.size() == 1) {
+      // Queued while results are handed over: waits for the next run.
+      auto pQuery = std::make_unique<cPhysicsAABBQuery>();
+      pQuery->mpCallback = this;
+      pQuery->mvMin = cVector3f(-100, -100, -100);
+      pQuery->mvMax = cVector3f(100, 100, 100);
+      pQuery->mlUserValue = 99;
+      mpWorld->QueueAABBQuery(std::move(pQuery));
+    }
+  }
+  iPhysicsWorld* mpWorld = nullptr;
+  std::vector<std::vector<iPhysicsBody*>> mvBodies;
+  std::vector<int> mvUserValues;
+};
+
+class PhysicsQueuedQueriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mWorld.mvBoxes = {{&mNear, cVector3f(4, -1, -1), cVector3f(6, 1, 1)},
+                      {&mFar, cVector3f(14, -1, -1), cVector3f(16, 1, 1)}};
+  }
+  void Link(cJobManager* apJobs) { mWorld.SetWorld(nullptr, apJobs); }
+  // A ray along x at height y: y 0 meets both boxes, y 5 none.
+  static void AddRay(cPhysicsRayQuery& aQuery, float afY) {
+    aQuery.mvOrigins.emplace_back(0, afY, 0);
+    aQuery.mvEnds.emplace_back(20, afY, 0);
+  }
+  std::unique_ptr<cPhysicsAABBQuery> Box(cBoxReceiver* apReceiver, const cVector3f& avMin, const cVector3f& avMax,
+                                         int alUser) {
+    auto pQuery = std::make_unique<cPhysicsAABBQuery>();
+    pQuery->mpCallback = apReceiver;
+    pQuery->mvMin = avMin;
+    pQuery->mvMax = avMax;
+    pQuery->mlUserValue = alUser;
+    return pQuery;
+  }
+
+  test::cTestPhysicsBody mNear{1, "near"};
+  test::cTestPhysicsBody mFar{1, "far"};
+  cBoxWorld mWorld;
+};
+
+TEST_F(PhysicsQueuedQueriesTest, RayAndGroupStopModesLeaveTheRaysAfterTheStopUncast) {
+  struct cCase {
+    const char* msName;
+    int mlRayStop, mlGroupStop;
+    std::vector<std::vector<float>> mvGroups;  // ray heights per group
+    int mlCasts;
+    std::vector<size_t> mvHits;  // bodies per ray
+    std::vector<int> mvGroupOfRay;
+  };
+  const std::vector<cCase> vCases = {
+      {"ray stop 1: a group ends at its first hit", 1, 0, {{0, 0, 5}}, 1, {2, 0, 0}, {0, 0, 0}},
+      {"ray stop 2: a group ends at its first miss", 2, 0, {{0, 5, 0}}, 2, {2, 0, 0}, {0, 0, 0}},
+      {"group stop 2: a group without a hit ends the batch", 0, 2, {{5, 5}, {0}}, 2, {0, 0, 0}, {0, 0, 1}},
+      {"group stop 1: a group with a hit ends the batch", 0, 1, {{5, 0}, {0}}, 2, {0, 2, 0}, {0, 0, 1}},
+      {"no stop: every ray is cast", 0, 0, {{0}, {5, 0}}, 3, {2, 0, 2}, {0, 1, 1}},
+  };
+  cJobManager jobs(2, 1024);
+  Link(&jobs);
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cRayReceiver receiver;
+    auto pQuery = std::make_unique<cPhysicsRayQuery>();
+    pQuery->mpCallback = &receiver;
+    pQuery->mlRayStopMode = c.mlRayStop;
+    pQuery->mlGroupStopMode = c.mlGroupStop;
+    pQuery->mlUserValue = 7;
+    for (const auto& vGroup : c.mvGroups) {
+      for (float fY : vGroup) AddRay(*pQuery, fY);
+      pQuery->mvGroupSizes.push_back(static_cast<unsigned>(vGroup.size()));
+    }
+    mWorld.mlCasts = 0;
+    ASSERT_TRUE(mWorld.QueueRayQuery(std::move(pQuery)));
+    mWorld.RunQueuedQueries();
+    EXPECT_EQ(mWorld.mlCasts, c.mlCasts);
+    ASSERT_EQ(receiver.mvResults.size(), c.mvHits.size());
+    for (size_t i = 0; i < c.mvHits.size(); ++i) {
+      EXPECT_EQ(receiver.mvResults[i].mvBodies.size(), c.mvHits[i]) << "ray " << i;
+      EXPECT_EQ(receiver.mvResults[i].mvParams.size(), c.mvHits[i]) << "ray " << i;
+      EXPECT_EQ(receiver.mvResults[i].mlGroup, c.mvGroupOfRay[i]) << "ray " << i;
+    }
+    EXPECT_EQ(receiver.mvUserValues, std::vector<int>{7});
+    EXPECT_EQ(receiver.mvThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+  }
+}
+
+TEST_F(PhysicsQueuedQueriesTest, EveryHitAlongARayIsKeptAndThePrefilterSkipsBodies) {
+  cJobManager jobs(1, 1024);
+  Link(&jobs);
+  cRayReceiver receiver;
+  for (iPhysicsBody* pSkip : {static_cast<iPhysicsBody*>(nullptr), static_cast<iPhysicsBody*>(&mNear)}) {
+    receiver.mpSkip = pSkip;
+    auto pQuery = std::make_unique<cPhysicsRayQuery>();
+    pQuery->mpCallback = &receiver;
+    pQuery->mbUsePrefilter = true;
+    AddRay(*pQuery, 0);
+    pQuery->mvGroupSizes = {1};
+    mWorld.QueueRayQuery(std::move(pQuery));
+    mWorld.RunQueuedQueries();
+    ASSERT_EQ(receiver.mvResults.size(), 1u);
+    const std::vector<iPhysicsBody*> vExpected =
+        pSkip ? std::vector<iPhysicsBody*>{&mFar} : std::vector<iPhysicsBody*>{&mNear, &mFar};
+    EXPECT_EQ(receiver.mvResults[0].mvBodies, vExpected);
+    EXPECT_FLOAT_EQ(receiver.mvResults[0].mvParams.back().mfT, 0.7f);
+  }
+}
+
+TEST_F(PhysicsQueuedQueriesTest, RecordsAreSplitByCostRunOnceEachAndDeliveredInQueueOrder) {
+  // No workers: four job slots, all run by the waiting thread. Costs 3, 3, 3, 3 and 0 (a point
+  // box): the last job takes the two last records, so none is left out.
+  cJobManager jobs(0, 1024);
+  Link(&jobs);
+  ASSERT_EQ(mWorld.GetJobSlotCount(), 4);
+  cBoxReceiver receiver;
+  const cVector3f vOne(1, 1, 1);
+  mWorld.QueueAABBQuery(Box(&receiver, cVector3f(5, 0, 0), cVector3f(5, 0, 0), 0));
+  for (int i = 1; i <= 4; ++i) {
+    const cVector3f vAt(i % 2 ? 4.5f : 14.5f, 0, 0);
+    mWorld.QueueAABBQuery(Box(&receiver, vAt, vAt + vOne, i));
+  }
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetLastAABBSplit(), (std::vector<int>{1, 1, 1, 2}));
+  EXPECT_EQ(receiver.mvUserValues, (std::vector<int>{0, 1, 2, 3, 4}));
+  const std::vector<std::vector<iPhysicsBody*>> vExpected = {{&mNear}, {&mNear}, {&mFar}, {&mNear}, {&mFar}};
+  EXPECT_EQ(receiver.mvBodies, vExpected);
+
+  // 9, 1 and 1 over a world of eight slots: the big one alone, then one each.
+  cJobManager moreJobs(1, 1024);
+  cBoxWorld other;
+  other.SetWorld(nullptr, &moreJobs);
+  ASSERT_EQ(other.GetJobSlotCount(), 8);
+  cBoxReceiver otherReceiver;
+  other.QueueAABBQuery(Box(&otherReceiver, cVector3f(0, 0, 0), cVector3f(1, 0, 0), 0));
+  other.QueueAABBQuery(Box(&otherReceiver, cVector3f(0, 0, 0), cVector3f(3, 0, 0), 1));
+  other.QueueAABBQuery(Box(&otherReceiver, cVector3f(0, 0, 0), cVector3f(0, 1, 0), 2));
+  other.RunQueuedQueries();
+  EXPECT_EQ(other.GetQueuedQueries()->GetLastAABBSplit(), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(otherReceiver.mvUserValues, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(PhysicsQueuedQueriesTest, AQueryQueuedByACallbackRunsInTheNextRunAndClearingCallsNobody) {
+  cJobManager jobs(2, 1024);
+  Link(&jobs);
+  cBoxReceiver receiver;
+  receiver.mpWorld = &mWorld;
+  mWorld.QueueAABBQuery(Box(&receiver, cVector3f(4, 0, 0), cVector3f(5, 0, 0), 1));
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(receiver.mvUserValues, std::vector<int>{1});
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedAABBNum(), 1u);
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(receiver.mvUserValues, (std::vector<int>{1, 99}));
+  EXPECT_EQ(receiver.mvBodies.back(), (std::vector<iPhysicsBody*>{&mNear, &mFar}));
+
+  // Cleared records are freed without their callbacks; a run then has nothing to do.
+  receiver.mpWorld = nullptr;
+  mWorld.QueueAABBQuery(Box(&receiver, cVector3f(4, 0, 0), cVector3f(5, 0, 0), 2));
+  mWorld.ClearQueuedQueries();
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(receiver.mvUserValues, (std::vector<int>{1, 99}));
+}
+
+TEST_F(PhysicsQueuedQueriesTest, BadRecordsAreRefusedAndAWorldWithoutJobManagerRunsNothing) {
+  test::cLogCapture log;
+  cRayReceiver rays;
+  auto pUneven = std::make_unique<cPhysicsRayQuery>();
+  pUneven->mpCallback = &rays;
+  AddRay(*pUneven, 0);
+  pUneven->mvEnds.emplace_back(1, 1, 1);
+  pUneven->mvGroupSizes = {1};
+  EXPECT_FALSE(mWorld.QueueRayQuery(std::move(pUneven)));
+  auto pBadGroups = std::make_unique<cPhysicsRayQuery>();
+  pBadGroups->mpCallback = &rays;
+  AddRay(*pBadGroups, 0);
+  pBadGroups->mvGroupSizes = {3};
+  EXPECT_FALSE(mWorld.QueueRayQuery(std::move(pBadGroups)));
+  EXPECT_FALSE(mWorld.QueueRayQuery(std::make_unique<cPhysicsRayQuery>()));
+  EXPECT_FALSE(mWorld.QueueAABBQuery(std::make_unique<cPhysicsAABBQuery>()));
+  EXPECT_FALSE(mWorld.QueueWorldCollisionQuery(std::make_unique<cPhysicsWorldCollisionQuery>()));
+  EXPECT_FALSE(mWorld.QueueAABBQuery(nullptr));
+  EXPECT_EQ(log.CountContaining("ERROR: Queued ray batch with 1 origins, 2 ends and 1 rays in groups was refused"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: Queued ray batch with 1 origins, 1 ends and 3 rays in groups was refused"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR: Queued box query without a callback was refused"), 2);
+
+  // No job manager: the records wait.
+  cBoxReceiver boxes;
+  EXPECT_TRUE(mWorld.QueueAABBQuery(Box(&boxes, cVector3f(0, 0, 0), cVector3f(1, 1, 1), 0)));
+  mWorld.RunQueuedQueries();
+  EXPECT_TRUE(boxes.mvUserValues.empty());
+  EXPECT_EQ(mWorld.GetQueuedQueries()->GetQueuedAABBNum(), 1u);
+}
+
+}  // namespace
+}  // namespace vyke

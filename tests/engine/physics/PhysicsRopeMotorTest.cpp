@@ -1,0 +1,101 @@
+// The rope motor's looping sound in a scene world with the sound module: when it starts, where,
+// when it fades, and what a silent sound handler leaves alone.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/PhysicsRope.h"
+#include "engine/scene/World.h"
+#include "engine/sound/SoundEntity.h"
+#include "engine/sound/SoundHandler.h"
+#include "tests/support/SoundTestBed.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class PhysicsRopeMotorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mBed.WriteConstant("winch.wav", 0.5f, 44100);
+    mBed.Start(8, 8);
+    mpWorld = std::make_unique<cWorld>("w", nullptr, mBed.Resources(), mBed.Sound(), nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+    mpPhysics->SetWorld(mpWorld.get(), nullptr);
+    mpRope = mpPhysics->CreateRope("winch", cVector3f(1, 2, 3), cVector3f(1, -8, 3));
+    mpRope->SetSegmentLength(1);
+    mpRope->SetMotorSound("winch.wav");
+    mpRope->SetMotorWantedLength(5);
+  }
+  void TearDown() override {
+    mpPhysics.reset();
+    mpWorld.reset();
+  }
+  void Steps(int alCount) {
+    for (int i = 0; i < alCount; ++i) mpRope->UpdateMotor(kStep);
+  }
+
+  test::cSoundTestBed mBed;
+  std::unique_ptr<cWorld> mpWorld;
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<iPhysicsWorld> mpPhysics{mLowLevel.CreateWorld(false)};
+  iPhysicsRope* mpRope = nullptr;
+};
+
+TEST_F(PhysicsRopeMotorTest, AMovingMotorStartsItsSoundAtTheRopeStartAndFadesItNearItsGoal) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpWorld->GetSoundEntity("winch_MotorSound");
+  ASSERT_NE(pSound, nullptr);
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), pSound);
+  EXPECT_EQ(pSound->GetWorldPosition(), cVector3f(1, 2, 3));
+  EXPECT_FALSE(pSound->GetScriptableIsSaved());
+  // Near 5 the speed 5 - L falls below the stop speed 0.05: faded out and forgotten.
+  Steps(1000);
+  EXPECT_FALSE(mpRope->GetMotorActive());
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), nullptr);
+  EXPECT_TRUE(!mpWorld->SoundEntityExists(pSound, pSound->GetCreationID()) || pSound->IsFadingOut());
+}
+
+TEST_F(PhysicsRopeMotorTest, NoSoundWithoutAFileOrAtTheStartSpeedItself) {
+  struct cCase {
+    const char* msName;
+    const char* msSound;
+    float mfMaxSpeed;
+  };
+  for (const cCase& c : {cCase{"no file", "", 1}, cCase{"speed exactly 0.1", "winch.wav", 0.1f}}) {
+    SCOPED_TRACE(c.msName);
+    mpRope->SetTotalLength(10);
+    mpRope->SetMotorSound(c.msSound);
+    mpRope->SetMotorMaxSpeed(c.mfMaxSpeed);
+    mpRope->SetMotorMinSpeed(-c.mfMaxSpeed);
+    mpRope->SetMotorActive(true);
+    Steps(30);
+    EXPECT_EQ(mpRope->GetMotorSoundEntity(), nullptr);
+    EXPECT_EQ(mpWorld->GetSoundEntity("winch_MotorSound"), nullptr);
+    mpRope->SetMotorActive(false);
+  }
+}
+
+TEST_F(PhysicsRopeMotorTest, ASilentHandlerNeitherStartsNorFadesTheSound) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pSound, nullptr);
+  mBed.Sound()->GetSoundHandler()->SetSilent(true);
+  mpRope->SetMotorActive(false);  // speed 0 from now on
+  Steps(10);
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), pSound);
+  EXPECT_FALSE(pSound->IsFadingOut());
+  mBed.Sound()->GetSoundHandler()->SetSilent(false);
+  Steps(1);
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), nullptr);
+  EXPECT_TRUE(pSound->IsFadingOut());
+}
+
+}  // namespace
+}  // namespace vyke

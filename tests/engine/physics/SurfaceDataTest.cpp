@@ -1,0 +1,331 @@
+// Surface data: the impact entry chosen by speed, and the impact, scrape, roll and particle
+// effects of contacts, started as real sound entities of a scene world whose mix is read back;
+// last, a box dropped on a floor in a real Bullet step makes its impact sound.
+
+#include "engine/physics/SurfaceData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PhysicsSoundWorld.h"
+
+namespace vyke {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class SurfaceDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sName : {"impact.wav", "scrape.wav", "roll.wav"}) mSounds.mBed.WriteConstant(sName, 0.5f, 44100);
+    mSounds.Start();
+    mSurface.msScrapeSoundName = "scrape.wav";
+    mSurface.mfMinScrapeSpeed = 0.7f;
+    mSurface.mlMinScrapeContacts = 4;
+    mSurface.msRollSoundName = "roll.wav";
+    mSurface.mfMinRollSpeed = 0.7f;
+    mSurface.mlRollAxisFlags = 1;
+  }
+  static void AddImpacts(cSurfaceData& aSurface, const std::vector<float>& avSpeeds) {
+    for (float fSpeed : avSpeeds) {
+      cSurfaceImpactData entry;
+      entry.mfMinSpeed = fSpeed;
+      entry.msSoundName = "impact.wav";
+      entry.msPSName = "ps" + std::to_string(static_cast<int>(fSpeed * 10));
+      aSurface.mvImpacts.push_back(entry);
+    }
+  }
+  // A scrape test after the body slid a little (a body that did not move reports speed 0).
+  void Scrape(test::cEffectBody& aBody, float afSpeed, iPhysicsBody* apOther, int alContacts = 4) {
+    aBody.SetPosition(aBody.GetLocalPosition() + cVector3f(0.01f, 0, 0));
+    mSurface.CreateScrapeEffect(afSpeed, cVector3f(0, 0, 0), alContacts, &aBody, apOther);
+  }
+
+  test::cPhysicsSoundWorld mSounds;
+  cPhysics mPhysics{nullptr};
+  cSurfaceData mSurface{"wood", &mPhysics, nullptr};
+  test::cEffectBody mBody{&mSounds.mPhysicsWorld, 1, "crate"};
+  test::cEffectBody mFloor{&mSounds.mPhysicsWorld, 0, "floor"};
+  test::cEffectBody mWall{&mSounds.mPhysicsWorld, 0, "wall"};
+};
+
+TEST_F(SurfaceDataTest, TheFirstImpactEntryAtOrBelowTheSpeedIsChosenInFileOrder) {
+  struct cCase {
+    const char* msName;
+    std::vector<float> mvEntries;
+    float mfSpeed;
+    float mfChosen;  // min speed of the chosen entry, -1 for none
+  };
+  const std::vector<cCase> vCases = {
+      {"falling order, speed 3", {5, 2, 0.5f}, 3, 2},
+      {"falling order, speed 0.4", {5, 2, 0.5f}, 0.4f, -1},
+      {"falling order, exactly 5", {5, 2, 0.5f}, 5, 5},
+      {"rising order takes the first", {0.5f, 2, 5}, 3, 0.5f},
+      {"no entries", {}, 3, -1},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cSurfaceData surface("s", &mPhysics, nullptr);
+    AddImpacts(surface, c.mvEntries);
+    const cSurfaceImpactData* pEntry = surface.GetImpactDataFromSpeed(c.mfSpeed);
+    if (c.mfChosen < 0) {
+      EXPECT_EQ(pEntry, nullptr);
+    } else {
+      ASSERT_NE(pEntry, nullptr);
+      EXPECT_FLOAT_EQ(pEntry->GetMinSpeed(), c.mfChosen);
+    }
+  }
+}
+
+TEST_F(SurfaceDataTest, ImpactSoundsPlayUpToTheModulesLimitWithinItsDuration) {
+  AddImpacts(mSurface, {5, 2, 0.5f});
+  for (int i = 0; i < 7; ++i) mSurface.CreateImpactEffect(3, cVector3f(1, 0, 0), 1, &mBody);
+  // Six within 0.4 s; the seventh is not made.
+  EXPECT_EQ(mSounds.Count("Impact"), 6);
+  EXPECT_GT(mSounds.Frame(), 0.0f);
+  // Below every entry: nothing, and nothing counted.
+  mPhysics.Update(0.41f);
+  mSurface.CreateImpactEffect(0.4f, cVector3f(1, 0, 0), 1, &mBody);
+  EXPECT_EQ(mSounds.Count("Impact"), 6);
+  mSurface.CreateImpactEffect(3, cVector3f(1, 0, 0), 1, &mBody);
+  EXPECT_EQ(mSounds.Count("Impact"), 7);
+  for (cSoundEntity* pEntity : mSounds.mpWorld->GetSoundEntities()) EXPECT_FALSE(pEntity->GetScriptableIsSaved());
+}
+
+TEST_F(SurfaceDataTest, AScrapeStartsAtItsMinimumSpeedAndPlaysOnDownToALowerOne) {
+  struct cCase {
+    const char* msName;
+    float mfMinSpeed;
+    std::vector<float> mvSpeeds;
+    std::vector<bool> mvPlaying;
+  };
+  const std::vector<cCase> vCases = {
+      {"min 0.7 plays down to 0.02", 0.7f, {0.7f, 0.3f, 0.021f, 0.019f}, {true, true, true, false}},
+      {"min 1.0 stops below 0.3", 1.0f, {1.0f, 0.31f, 0.29f}, {true, true, false}},
+      {"below the minimum nothing starts", 0.7f, {0.69f, 0.5f}, {false, false}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mSurface.mfMinScrapeSpeed = c.mfMinSpeed;
+    for (size_t i = 0; i < c.mvSpeeds.size(); ++i) {
+      Scrape(mBody, c.mvSpeeds[i], &mFloor);
+      EXPECT_EQ(mBody.GetScrapeSoundEntity() != nullptr, c.mvPlaying[i]) << "speed " << c.mvSpeeds[i];
+      EXPECT_EQ(mBody.GetScrapeBody(), c.mvPlaying[i] ? &mFloor : nullptr);
+    }
+  }
+  // Too few contacts start nothing.
+  Scrape(mBody, 2, &mFloor, 3);
+  EXPECT_EQ(mBody.GetScrapeSoundEntity(), nullptr);
+}
+
+TEST_F(SurfaceDataTest, AScrapeStopsWhenTheBodyDidNotMoveAndIgnoresOtherPartners) {
+  Scrape(mBody, 1, &mFloor);
+  cSoundEntity* pScrape = mBody.GetScrapeSoundEntity();
+  ASSERT_NE(pScrape, nullptr);
+  EXPECT_TRUE(mBody.GetScraping());
+  EXPECT_GT(mSounds.Frame(), 0.0f);
+  // Against the wall while the floor scrape plays: ignored, even a speed that would stop it.
+  mSurface.CreateScrapeEffect(0.001f, cVector3f(0, 0, 0), 4, &mBody, &mWall);
+  EXPECT_EQ(mBody.GetScrapeSoundEntity(), pScrape);
+  // The solver reports speed but the body stands still: speed 0 stops the sound.
+  mSurface.CreateScrapeEffect(1, cVector3f(0, 0, 0), 4, &mBody, &mFloor);
+  EXPECT_EQ(mBody.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(mBody.GetScrapeBody(), nullptr);
+  // Now the wall may start one.
+  Scrape(mBody, 1, &mWall);
+  EXPECT_EQ(mBody.GetScrapeBody(), &mWall);
+
+  // A body without mass stays in the update set while it scrapes, so its step can fade it.
+  ASSERT_FALSE(mFloor.GetIsInUpdateSet());
+  mSurface.CreateScrapeEffect(1, cVector3f(0, 0, 0), 4, &mFloor, &mBody);
+  EXPECT_NE(mFloor.GetScrapeSoundEntity(), nullptr);
+  EXPECT_TRUE(mFloor.GetIsInUpdateSet());
+}
+
+TEST_F(SurfaceDataTest, AScrapeNoLongerFedFadesOutInTheNinthStepAfterTheLastScrape) {
+  Scrape(mBody, 1, &mFloor);
+  cSoundEntity* pScrape = mBody.GetScrapeSoundEntity();
+  ASSERT_NE(pScrape, nullptr);
+  mBody.UpdateAfterSimulate(kStep);
+  EXPECT_EQ(mBody.GetScrapeStopCountdown(), 8);
+  mBody.IsStillActive();
+  for (int i = 0; i < 8; ++i) {
+    mBody.UpdateAfterSimulate(kStep);
+    mBody.IsStillActive();
+    ASSERT_FALSE(pScrape->IsFadingOut()) << "step " << i + 1;
+    mSounds.Frame();
+  }
+  const float fBefore = mSounds.Frame();
+  EXPECT_GT(fBefore, 0.0f);
+  mBody.UpdateAfterSimulate(kStep);
+  EXPECT_TRUE(pScrape->IsFadingOut());
+  EXPECT_EQ(mBody.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(mBody.GetScrapeBody(), nullptr);
+  // Fading at 5.2 a second: silent within a fifth of a second.
+  float fLast = fBefore;
+  for (int i = 0; i < 15; ++i) fLast = mSounds.Frame();
+  EXPECT_LT(fLast, 0.001f);
+}
+
+TEST_F(SurfaceDataTest, ARollStartsAtItsMinimumSpeedAndStopsBelowHalfOrWithoutContact) {
+  struct cStep {
+    float mfSpin;
+    bool mbContact;
+    bool mbPlaying;
+  };
+  const std::vector<std::vector<cStep>> vCases = {
+      {{0.69f, true, false}, {0.7f, true, true}, {0.36f, true, true}, {0.34f, true, false}},
+      {{0.8f, true, true}, {0.8f, false, false}},
+      {{0.7f, false, false}},
+  };
+  for (size_t c = 0; c < vCases.size(); ++c) {
+    SCOPED_TRACE(c);
+    for (const cStep& step : vCases[c]) {
+      mBody.mvAngularVelocity = cVector3f(step.mfSpin, 0.9f, 0.9f);  // only x is a roll axis
+      mBody.IsStillActive();
+      if (step.mbContact) mBody.OnCollide(&mFloor, nullptr);
+      mSurface.UpdateRollEffect(&mBody);
+      EXPECT_EQ(mBody.GetRollSoundEntity() != nullptr, step.mbPlaying) << "spin " << step.mfSpin;
+    }
+  }
+  // The spin is taken through the body's rotation: turned a quarter about z, a spin about y
+  // counts on x.
+  cMatrixf mtx = cMath::MatrixRotateZ(1.5707964f);
+  mBody.SetMatrix(mtx);
+  mBody.mvAngularVelocity = cVector3f(0, 0.8f, 0);
+  mBody.OnCollide(&mFloor, nullptr);
+  mSurface.UpdateRollEffect(&mBody);
+  EXPECT_NE(mBody.GetRollSoundEntity(), nullptr);
+  EXPECT_GT(mSounds.Frame(), 0.0f);
+}
+
+TEST_F(SurfaceDataTest, TheImpactParticleSystemIsTheHigherPriorityOneAndThisSurfacesOnATie) {
+  struct cCase {
+    const char* msName;
+    int mlOwnPrio, mlOtherPrio;
+    float mfOwnMin, mfOtherMin;
+    float mfSpeed;
+    const char* msType;  // "" for none
+  };
+  const std::vector<cCase> vCases = {
+      {"equal priorities: this surface", 10, 10, 1, 2, 3, "own10"},
+      {"the other ranks higher", 10, 20, 1, 3, 3, "other30"},
+      {"this one ranks higher", 30, 20, 1.5f, 1, 3, "own15"},
+      {"only the other has an entry", 10, 10, 5, 0.5f, 3, "other5"},
+      {"speed 0 makes none", 10, 10, 0, 0, 0, ""},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cSurfaceData own("own", &mPhysics, nullptr), other("other", &mPhysics, nullptr);
+    own.mvImpacts.push_back({c.mfOwnMin, "", "own" + std::to_string(static_cast<int>(c.mfOwnMin * 10)), c.mlOwnPrio});
+    other.mvImpacts.push_back(
+        {c.mfOtherMin, "", "other" + std::to_string(static_cast<int>(c.mfOtherMin * 10)), c.mlOtherPrio});
+    test::cLogCapture log;
+    own.CreateImpactParticleSystem(c.mfSpeed, cVector3f(0, 0, 0), 1, &other, &mSounds.mPhysicsWorld);
+    // No particle files here: the world reports the type it was asked for.
+    EXPECT_EQ(log.CountContaining("Couldn't create particle system 'ImpactPS'"), *c.msType ? 1 : 0);
+    if (*c.msType) {
+      EXPECT_EQ(log.CountContaining(std::string("of type '") + c.msType + "'"), 1);
+    }
+  }
+}
+
+// A surface data makes the material of its name in a world, or sets up the one already there,
+// with its contact values and modes and a link back; another material copying that one takes
+// them all. A world whose materials are used up gets none.
+TEST(SurfaceDataMaterialTest, ToMaterialSetsUpTheMaterialOfItsNameAndLinksItBack) {
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<iPhysicsWorld> pWorld(lowLevel.CreateWorld(false));
+  cSurfaceData stone("stone", nullptr, nullptr);
+  stone.mfSoftness = 0.25f;
+  stone.mfElasticity = 0.75f;
+  stone.mfStaticFriction = 0.9f;
+  stone.mfKineticFriction = 0.6f;
+  stone.mSoftnessMode = ePhysicsMaterialCombMode_Max;
+  stone.mElasticityMode = ePhysicsMaterialCombMode_Min;
+  stone.mFrictionMode = ePhysicsMaterialCombMode_Multiply;
+  stone.mlPriority = 7;
+  auto expectStone = [&](const iPhysicsMaterial* apMaterial) {
+    ASSERT_NE(apMaterial, nullptr);
+    EXPECT_EQ(apMaterial->GetSoftness(), 0.25f);
+    EXPECT_EQ(apMaterial->GetElasticity(), 0.75f);
+    EXPECT_EQ(apMaterial->GetStaticFriction(), 0.9f);
+    EXPECT_EQ(apMaterial->GetKineticFriction(), 0.6f);
+    EXPECT_EQ(apMaterial->GetSoftnessCombMode(), ePhysicsMaterialCombMode_Max);
+    EXPECT_EQ(apMaterial->GetElasticityCombMode(), ePhysicsMaterialCombMode_Min);
+    EXPECT_EQ(apMaterial->GetFrictionCombMode(), ePhysicsMaterialCombMode_Multiply);
+    EXPECT_EQ(apMaterial->GetSurfaceData(), &stone);
+  };
+
+  iPhysicsMaterial* pMade = stone.ToMaterial(pWorld.get());
+  expectStone(pMade);
+  EXPECT_EQ(pMade->GetName(), "stone");
+  EXPECT_EQ(pMade->GetId(), 1) << "after Default";
+  EXPECT_EQ(pMade->GetReference(0), pMade);
+  EXPECT_EQ(pMade->GetReference(1), nullptr);
+
+  // A material of the name that is already there is set up, not made again.
+  iPhysicsMaterial* pDefault = pWorld->GetMaterialFromName("Default");
+  cSurfaceData defaults("Default", nullptr, nullptr);
+  defaults.mfElasticity = 0.1f;
+  EXPECT_EQ(defaults.ToMaterial(pWorld.get()), pDefault);
+  EXPECT_EQ(pDefault->GetElasticity(), 0.1f);
+  EXPECT_EQ(pWorld->GetMaterialFromName("stone"), pMade);
+
+  // Copying takes every value, the elasticity too (the second reference is null).
+  pDefault->CopySettingsFrom(pMade);
+  expectStone(pDefault);
+
+  // 255 materials use all ids: a new name gets none, and says why.
+  for (int i = 2; i < 255; ++i) pWorld->CreateMaterial("m" + std::to_string(i));
+  test::cLogCapture log;
+  cSurfaceData extra("extra", nullptr, nullptr);
+  EXPECT_EQ(extra.ToMaterial(pWorld.get()), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not create material 'extra'"), 1);
+  EXPECT_EQ(stone.ToMaterial(nullptr), nullptr);
+}
+
+TEST(SurfaceDataBulletTest, ABoxDroppedOnAFloorInARealStepPlaysTheImpactSoundOfItsSurface) {
+  test::cPhysicsSoundWorld sounds;
+  sounds.mBed.WriteConstant("impact.wav", 0.5f, 44100);
+  sounds.Start();
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<iPhysicsWorld> pWorld(lowLevel.CreateWorld(false));
+  sounds.mpWorld->SetPhysicsWorld(pWorld.get(), false);
+  cPhysics physics(nullptr);
+  cSurfaceData surface("stone", &physics, nullptr);
+  surface.mvImpacts.push_back({1.0f, "impact.wav", "", 10});
+  iPhysicsMaterial* pMaterial = surface.ToMaterial(pWorld.get());
+  ASSERT_NE(pMaterial, nullptr);
+
+  iPhysicsBody* pFloor = pWorld->CreateBody("floor", pWorld->CreateBoxShape(cVector3f(20, 1, 20), nullptr), 0);
+  pFloor->SetPosition(cVector3f(0, -0.5f, 0));
+  iPhysicsBody* pBox = pWorld->CreateBody("box", pWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  pBox->SetPosition(cVector3f(0, 2, 0));
+  pFloor->SetMaterial(pMaterial);
+  pBox->SetMaterial(pMaterial);
+  pBox->Enable();
+
+  int lStep = 0;
+  for (; lStep < 120 && sounds.Count("Impact") == 0; ++lStep) pWorld->PostUpdate(kStep);
+  // Falling 1.5 m takes about 0.55 s: about 33 steps; it lands at about 5.4 m/s.
+  EXPECT_GT(lStep, 25);
+  EXPECT_LT(lStep, 45);
+  ASSERT_GE(sounds.Count("Impact"), 1);
+  EXPECT_GT(sounds.Frame(), 0.0f);
+
+  sounds.mpWorld->SetPhysicsWorld(nullptr, false);
+  pWorld.reset();
+}
+
+}  // namespace
+}  // namespace vyke

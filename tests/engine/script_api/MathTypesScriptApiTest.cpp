@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Date.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/ID.h"
+#include "engine/system/Math.h"
+#include "engine/system/MathTypes.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class MathTypesScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+};
+test::cScriptApiTestEngine* MathTypesScriptApiTest::gpEngine = nullptr;
+
+void ExpectVector(const cVector3f& aV, float afX, float afY, float afZ, const char* apWhat) {
+  EXPECT_FLOAT_EQ(aV.x, afX) << apWhat;
+  EXPECT_FLOAT_EQ(aV.y, afY) << apWhat;
+  EXPECT_FLOAT_EQ(aV.z, afZ) << apWhat;
+}
+
+TEST_F(MathTypesScriptApiTest, RegistersWithoutAMessage) {
+  EXPECT_TRUE(Script().RegistrationLog().empty()) << Script().RegistrationLog().front();
+}
+
+// Each script function computes with the script types; the cases compare with the same operation in C++.
+TEST_F(MathTypesScriptApiTest, VectorOperatorsAndMethodsMatchTheEngineVectors) {
+  asIScriptModule* pModule = Script().Build("vectors", R"(
+    cVector3f Add() { return cVector3f(1, 2, 3) + cVector3f(4, 5, 6); }
+    cVector3f SubScalar() { return cVector3f(1, 2, 3) - 1.0f; }
+    cVector3f MulVec() { cVector3f v(1, 2, 3); v *= cVector3f(2, 3, 4); return v; }
+    cVector3f DivScalar() { cVector3f v(2, 4, 8); v /= 2.0f; return v; }
+    cVector3f Fill() { cVector3f v; v = 5.0f; return v; }
+    cVector3f PlusOne() { cVector3f v(1, 2, 3); return v + 1.0; }
+    cVector3f FromV2() { return cVector3f(cVector2f(1, 2)); }
+    cVector2f FromV3() { return cVector2f(cVector3f(1, 2, 3)); }
+    cVector3f NormalizeVec() { cVector3f v(3, 4, 0); gLength = v.Normalize(); return v; }
+    cVector3f NormalizeTiny() { cVector3f v(1e-9f, 0, 0); gLength = v.Normalize(); return v; }
+    float gLength;
+    float Length() { return gLength; }
+    float Element3Of3() { return cVector3f(1, 2, 3).GetElement(3); }
+    float Element3Of4() { return cVector4f(1, 2, 3, 4).GetElement(3); }
+    float Element1Of3() { return cVector3f(1, 2, 3).GetElement(1); }
+    cVector2f SetOutside() { cVector2f v(1, 2); v.SetElement(5, 1); v.SetElement(0, 7); return v; }
+    cVector2l IntDiv() { return cVector2l(7, -7) / 2; }
+    int IntSqr() { return cVector2l(50000, 0).SqrLength(); }
+    float Length4() { return cVector4f(1, 1, 1, 1).Length(); }
+    cVector4f Div4() { return cVector4f(1, 2, 3, 4) / 4.0f; }
+    bool EqualsUp() { return cVector3f(0, 1, 0) == cVector3f_Up && !(cVector3f(0, 1, 0) == cVector3f_Down); }
+    cVector3l IntOps() { cVector3l v(1, 2, 3); v += 2; v *= cVector3l(1, 2, 3); return v - cVector3l(-1, -1, -1); }
+    cVector3l AddInt() { cVector3l v(1, 2, 3); return v + 10; }
+    cVector2f Props() { cVector2f v; v.x = 3; v.y = v.x * 2; return v; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto call3 = [&](const char* apDecl) { return Script().Call<cVector3f>(pModule, apDecl); };
+  const struct {
+    const char* mpDecl;
+    cVector3f mvExpected;
+  } kCases[] = {
+      {"cVector3f Add()", cVector3f(1, 2, 3) + cVector3f(4, 5, 6)},
+      {"cVector3f SubScalar()", cVector3f(0, 1, 2)},
+      {"cVector3f MulVec()", cVector3f(2, 6, 12)},
+      {"cVector3f DivScalar()", cVector3f(1, 2, 4)},
+      {"cVector3f Fill()", cVector3f(5, 5, 5)},
+      {"cVector3f PlusOne()", cVector3f(2, 3, 4)},
+      {"cVector3f FromV2()", cVector3f(1, 2, 0)},
+      {"cVector3f NormalizeVec()", cVector3f(0.6f, 0.8f, 0)},
+      {"cVector3f NormalizeTiny()", cVector3f(1e-9f, 0, 0)},
+  };
+  for (const auto& c : kCases) {
+    ExpectVector(call3(c.mpDecl), c.mvExpected.x, c.mvExpected.y, c.mvExpected.z, c.mpDecl);
+  }
+  call3("cVector3f NormalizeVec()");
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Length()"), 5.f);
+  call3("cVector3f NormalizeTiny()");
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Length()"), 1e-9f);
+
+  EXPECT_EQ(Script().Call<float>(pModule, "float Element3Of3()"), 0.f);
+  EXPECT_EQ(Script().Call<float>(pModule, "float Element3Of4()"), 4.f);
+  EXPECT_EQ(Script().Call<float>(pModule, "float Element1Of3()"), 2.f);
+  EXPECT_EQ(Script().Call<cVector2f>(pModule, "cVector2f SetOutside()"), cVector2f(7, 2));
+  EXPECT_EQ(Script().Call<cVector2f>(pModule, "cVector2f FromV3()"), cVector2f(1, 2));
+  EXPECT_EQ(Script().Call<cVector2l>(pModule, "cVector2l IntDiv()"), cVector2l(3, -3));
+  EXPECT_EQ(Script().Call<int>(pModule, "int IntSqr()"), static_cast<int>(50000u * 50000u));
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Length4()"), 2.f);
+  const cVector4f vDiv = Script().Call<cVector4f>(pModule, "cVector4f Div4()");
+  EXPECT_FLOAT_EQ(vDiv.x, 0.25f);
+  EXPECT_FLOAT_EQ(vDiv.w, 1.f);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool EqualsUp()"));
+  EXPECT_EQ(Script().Call<cVector3l>(pModule, "cVector3l IntOps()"), cVector3l(4, 9, 16));
+  EXPECT_EQ(Script().Call<cVector3l>(pModule, "cVector3l AddInt()"), cVector3l(11, 12, 13));
+  EXPECT_EQ(Script().Call<cVector2f>(pModule, "cVector2f Props()"), cVector2f(3, 6));
+}
+
+// Integer division by zero and a write through the const SetElement into an engine constant stop
+// the script with an exception; the program and the constant are untouched.
+TEST_F(MathTypesScriptApiTest, FaultyVectorOperationsStopTheScriptOnly) {
+  asIScriptModule* pModule = Script().Build("vector_faults", R"(
+    cVector2l DivZero() { return cVector2l(1, 2) / 0; }
+    cVector3l DivZeroVec() { return cVector3l(1, 2, 3) / cVector3l(1, 0, 1); }
+    cVector2l DivOverflow() { cVector2l v(-2147483647 - 1, 0); v /= -1; return v; }
+    void WriteConstant() { cVector3f_Up.SetElement(1, 5); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const struct {
+    const char* mpDecl;
+    const char* mpException;
+  } kCases[] = {{"cVector2l DivZero()", "Divide by zero"},
+                {"cVector3l DivZeroVec()", "Divide by zero"},
+                {"cVector2l DivOverflow()", "Overflow in integer division"},
+                {"void WriteConstant()", "Cannot change a constant"}};
+  for (const auto& c : kCases) {
+    std::string sException;
+    EXPECT_FALSE(Script().Run(pModule, c.mpDecl, &sException)) << c.mpDecl;
+    EXPECT_EQ(sException, c.mpException) << c.mpDecl;
+  }
+  EXPECT_EQ(cVector3f_Up, cVector3f(0, 1, 0));
+}
+
+TEST_F(MathTypesScriptApiTest, MatrixQuaternionRectAndPlane) {
+  asIScriptModule* pModule = Script().Build("matrices", R"(
+    cMatrixf Transform() { cMatrixf m; m.SetTranslation(cVector3f(1, 2, 3)); return m; }
+    float ElementTx() { return Transform().GetElement(3, 0); }
+    float ElementRow3() { return Transform().GetElement(0, 3); }
+    float ElementOut() { return Transform().GetElement(4, 0) + Transform().GetElement(0, 4); }
+    bool DefaultIsIdentity() { cMatrixf m; return m == cMatrixf_Identity && !(m == cMatrixf_Zero); }
+    cMatrixf Rotation9() { cMatrixf m = Transform(); m.SetRotation(0, 1, 0, -1, 0, 0, 0, 0, 1); return m; }
+    cMatrixf RotationOf() { return Rotation9().GetRotation(); }
+    cMatrixf Transposed() {
+      return cMatrixf(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16).GetTranspose();
+    }
+    cMatrixf Rows() {
+      return cMatrixf(cVector4f(1, 2, 3, 4), cVector4f(5, 6, 7, 8), cVector4f(9, 10, 11, 12), cVector4f(13, 14, 15, 16));
+    }
+    cVector3f Axes() { cMatrixf m = Rows(); return m.GetRight() + m.GetUp() * 10 + m.GetForward() * 100; }
+    cQuaternion WFirst() { return cQuaternion(0, 0, 0, 1); }
+    cQuaternion AngleAxis() { cQuaternion q; q.FromAngleAxis(3.14159265f, cVector3f(0, 1, 0)); return q; }
+    cQuaternion Product() { return cQuaternion(1, 2, 3, 4) * cQuaternion(5, 6, 7, 8); }
+    cQuaternion Quotient() { return cQuaternion(2, 4, 6, 8) / cQuaternion(2, 2, 2, 2); }
+    bool DefaultIsIdentityQ() {
+      cQuaternion q;
+      return q.x == cQuaternion_Identity.x && q.y == 0 && q.z == 0 && q.w == cQuaternion_Identity.w && q.w == 1;
+    }
+    cQuaternion Normalized() { cQuaternion q(2, 0, 0, 0); q = q * 2.0f; q.Normalize(); return q; }
+    float QLengths() { cQuaternion q(4, 2, 2, 1); return q.Length() * 1000 + q.LengthXYZ(); }
+    cQuaternion FromMatrix() { return cQuaternion(cMatrixf_Identity); }
+    cRect2f RectXY() { return cRect2f(5, 6); }
+    cRect2l RectL() { cRect2l r(1, 2, 3, 4); cRect2l s; s = r; s.h = 9; return s; }
+    cPlanef ThreePoints() { return cPlanef(cVector3f(0, 0, 2), cVector3f(1, 0, 2), cVector3f(0, 1, 2)); }
+    cPlanef ThreePointsOrigin() { cPlanef p; p.FromPoints(cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 0)); return p; }
+    cPlanef NormalizePlane() { cPlanef p(0, 3, 4, 10); p.Normalize(); return p; }
+    cPlanef WriteC() { cPlanef p(1, 2, 3, 4); p.c = 7; return p * 2.0f; }
+    cPlanef NormalPoint() { return cPlanef(cVector3f(0, 2, 0), cVector3f(5, 3, 1)); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<float>(pModule, "float ElementTx()"), 1.f);
+  EXPECT_EQ(Script().Call<float>(pModule, "float ElementRow3()"), 0.f);
+  EXPECT_EQ(Script().Call<float>(pModule, "float ElementOut()"), 0.f);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool DefaultIsIdentity()"));
+  cMatrixf mtxExpected;
+  mtxExpected.SetTranslation(cVector3f(1, 2, 3));
+  mtxExpected.SetRotation(0, 1, 0, -1, 0, 0, 0, 0, 1);
+  EXPECT_EQ(Script().Call<cMatrixf>(pModule, "cMatrixf Rotation9()"), mtxExpected);
+  EXPECT_EQ(Script().Call<cMatrixf>(pModule, "cMatrixf RotationOf()"), mtxExpected.GetRotation());
+  EXPECT_EQ(Script().Call<cMatrixf>(pModule, "cMatrixf RotationOf()").GetTranslation(), cVector3f(0, 0, 0));
+  const cMatrixf mtxT = Script().Call<cMatrixf>(pModule, "cMatrixf Transposed()");
+  EXPECT_EQ(mtxT.m[0][1], 5.f);
+  EXPECT_EQ(mtxT.m[3][0], 4.f);
+  EXPECT_EQ(Script().Call<cMatrixf>(pModule, "cMatrixf Rows()"),
+            cMatrixf(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16));
+  ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f Axes()"), 951, 1062, 1173, "axes");
+
+  const cQuaternion qW = Script().Call<cQuaternion>(pModule, "cQuaternion WFirst()");
+  EXPECT_EQ(qW.w, 0.f);
+  EXPECT_EQ(qW.v.z, 1.f);
+  const cQuaternion qAxis = Script().Call<cQuaternion>(pModule, "cQuaternion AngleAxis()");
+  EXPECT_NEAR(qAxis.w, 0.f, 1e-6f);
+  EXPECT_FLOAT_EQ(qAxis.v.y, 1.f);
+  const cQuaternion qProduct = Script().Call<cQuaternion>(pModule, "cQuaternion Product()");
+  // (1 + 2i + 3j + 4k)(5 + 6i + 7j + 8k) = -60 + 12i + 30j + 24k
+  EXPECT_EQ(qProduct.w, -60.f);
+  EXPECT_EQ(qProduct.v, cVector3f(12, 30, 24));
+  const cQuaternion qQuotient = Script().Call<cQuaternion>(pModule, "cQuaternion Quotient()");
+  EXPECT_EQ(qQuotient.w, 1.f);
+  EXPECT_EQ(qQuotient.v, cVector3f(2, 3, 4));
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool DefaultIsIdentityQ()"));
+  const cQuaternion qNorm = Script().Call<cQuaternion>(pModule, "cQuaternion Normalized()");
+  EXPECT_FLOAT_EQ(qNorm.w, 1.f);
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float QLengths()"), 5000.f + 3.f);
+  const cQuaternion qMatrix = Script().Call<cQuaternion>(pModule, "cQuaternion FromMatrix()");
+  EXPECT_FLOAT_EQ(qMatrix.w, 1.f);
+
+  const cRect2f rect = Script().Call<cRect2f>(pModule, "cRect2f RectXY()");
+  EXPECT_EQ(rect.x, 5.f);
+  EXPECT_EQ(rect.y, 6.f);
+  EXPECT_EQ(rect.w, 0.f);
+  EXPECT_EQ(rect.h, 0.f);
+  const cRect2l rectL = Script().Call<cRect2l>(pModule, "cRect2l RectL()");
+  EXPECT_EQ(rectL.x, 1);
+  EXPECT_EQ(rectL.w, 3);
+  EXPECT_EQ(rectL.h, 9);
+
+  EXPECT_EQ(Script().Call<cPlanef>(pModule, "cPlanef ThreePoints()"), cPlanef(0, 0, 1, -2));
+  EXPECT_EQ(Script().Call<cPlanef>(pModule, "cPlanef ThreePointsOrigin()"), cPlanef(0, 0, 1, 0));
+  const cPlanef plane = Script().Call<cPlanef>(pModule, "cPlanef NormalizePlane()");
+  EXPECT_FLOAT_EQ(plane.b, 0.6f);
+  EXPECT_FLOAT_EQ(plane.c, 0.8f);
+  EXPECT_FLOAT_EQ(plane.d, 2.f);
+  EXPECT_EQ(Script().Call<cPlanef>(pModule, "cPlanef WriteC()"), cPlanef(2, 4, 14, 8));
+  EXPECT_EQ(Script().Call<cPlanef>(pModule, "cPlanef NormalPoint()"), cPlanef(0, 2, 0, -6));
+}
+
+TEST_F(MathTypesScriptApiTest, ColourConstructorsOperatorsAndSpaces) {
+  asIScriptModule* pModule = Script().Build("colours", R"(
+    cColor Default() { cColor c; return c; }
+    cColor One() { return cColor(0.5f); }
+    cColor ValueAlpha() { return cColor(0.5f, 0.25f); }
+    cColor Three() { return cColor(1, 0, 0); }
+    cColor WhiteHalf() { return cColor_White * 0.5f; }
+    cColor DivColour() { return cColor(1, 2, 3, 4) / cColor(2, 2, 2, 2); }
+    cColor DivZero() { return cColor(1, 1, 1, 1) / 0.0f; }
+    cColor Linear(bool b) { return cColor(0.5f, 0.5f).ToLinearSpace(2, b); }
+    cColor LinearFalse() { return Linear(false); }
+    cColor LinearTrue() { return Linear(true); }
+    cColor SRGB() { return cColor(0.25f, 0.25f).ToSRGB(false); }
+    cColor SumDiff() { return (cColor(1, 2, 3, 4) + cColor(1, 1, 1, 1)) * cColor(2, 2, 2, 2) - cColor(1, 1, 1, 1); }
+    bool Constants() {
+      return cColor_White == cColor(1, 1, 1, 1) && cColor_Red == cColor(1, 0, 0) && cColor_Green.g == 1 &&
+             cColor_Blue.b == 1 && !(cColor_Red == cColor_Blue);
+    }
+    cColor Property() { cColor c; c.a = 0.5f; c.r = 2; return c; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const struct {
+    const char* mpDecl;
+    cColor mExpected;
+  } kCases[] = {
+      {"cColor Default()", cColor(0, 0, 0, 1)},
+      {"cColor One()", cColor(0.5f, 0.5f, 0.5f, 1)},
+      {"cColor ValueAlpha()", cColor(0.5f, 0.5f, 0.5f, 0.25f)},
+      {"cColor Three()", cColor(1, 0, 0, 1)},
+      {"cColor WhiteHalf()", cColor(0.5f, 0.5f, 0.5f, 0.5f)},
+      {"cColor DivColour()", cColor(0.5f, 1, 1.5f, 2)},
+      {"cColor LinearFalse()", cColor(0.25f, 0.25f, 0.25f, 0.5f)},
+      {"cColor LinearTrue()", cColor(0.25f, 0.25f, 0.25f, 0.25f)},
+      {"cColor SRGB()", cColor(0.5f, 0.5f, 0.5f, 0.25f)},
+      {"cColor SumDiff()", cColor(3, 5, 7, 9)},
+      {"cColor Property()", cColor(2, 0, 0, 0.5f)},
+  };
+  for (const auto& c : kCases) {
+    const cColor col = Script().Call<cColor>(pModule, c.mpDecl);
+    EXPECT_EQ(col, c.mExpected) << c.mpDecl << ": " << col.r << " " << col.g << " " << col.b << " " << col.a;
+  }
+  const cColor colInf = Script().Call<cColor>(pModule, "cColor DivZero()");
+  EXPECT_TRUE(std::isinf(colInf.r) && std::isinf(colInf.a));
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Constants()"));
+
+  std::string sMessages;
+  EXPECT_EQ(Script().Build("colour_const", "void F() { cColor_Red = cColor(0, 0, 0); }", &sMessages), nullptr);
+  EXPECT_NE(sMessages.find("read-only"), std::string::npos) << sMessages;
+  EXPECT_EQ(cColor_Red, cColor(1, 0, 0, 1));
+}
+
+TEST_F(MathTypesScriptApiTest, DatesCompareByTheirTimeAndIdsByAllFields) {
+  asIScriptModule* pModule = Script().Build("dates", R"(
+    cDate Make(int s) {
+      cDate d; d.seconds = s; d.minutes = 7; d.hours = 14; d.month_day = 5; d.month = 2; d.year = 2012;
+      return d;
+    }
+    int SameButWeekDay() { cDate a = Make(9); cDate b = Make(9); b.week_day = 3; b.year_day = 100; return a == b ? a.opCmp(b) : 99; }
+    int EarlierCmp() { return Make(8).opCmp(Make(9)); }
+    int LaterCmp() { return Make(9).opCmp(Make(8)); }
+    bool EarlierLess() { return Make(8) < Make(9) && !(Make(9) < Make(8)); }
+    int YearOrder() { cDate a = Make(59); cDate b = Make(0); b.year = 2013; return a.opCmp(b); }
+    cDate WriteYear() { cDate d = Make(9); d.year = 2013; return d; }
+    int ReadYear() { return Make(9).year; }
+    cDate Default() { cDate d; return d; }
+    bool IdDefault() { tID id; return id == tID_Invalid; }
+    bool IdCopy() { tID id; tID other(id); tID third; third = other; return third == tID_Invalid; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<int>(pModule, "int SameButWeekDay()"), 0);
+  EXPECT_EQ(Script().Call<int>(pModule, "int EarlierCmp()"), -1);
+  EXPECT_EQ(Script().Call<int>(pModule, "int LaterCmp()"), 1);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool EarlierLess()"));
+  EXPECT_EQ(Script().Call<int>(pModule, "int YearOrder()"), -1);
+  EXPECT_EQ(Script().Call<int>(pModule, "int ReadYear()"), 2012);
+  const cDate date = Script().Call<cDate>(pModule, "cDate WriteYear()");
+  EXPECT_EQ(date.year, 2013);
+  EXPECT_EQ(date.month, 2);
+  EXPECT_EQ(date.month_day, 5);
+  EXPECT_EQ(date.week_day, 0);
+  EXPECT_EQ(date.seconds, 9);
+  const cDate dateDefault = Script().Call<cDate>(pModule, "cDate Default()");
+  EXPECT_EQ(dateDefault.month_day, 0);
+  EXPECT_EQ(dateDefault.year, 0);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool IdDefault()"));
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool IdCopy()"));
+}
+
+TEST_F(MathTypesScriptApiTest, BoundingVolumesAreCountedAndAssignedByValue) {
+  asIScriptModule* pModule = Script().Build("volumes", R"(
+    cVector3f LocalMax() { cBoundingVolume bv(cVector3f(2, 4, 6)); return bv.GetLocalMax(); }
+    cVector3f LocalMin() { cBoundingVolume bv(cVector3f(2, 4, 6)); return bv.GetLocalMin(); }
+    cVector3f Size() { cBoundingVolume bv(cVector3f(2, 4, 6)); return bv.GetSize(); }
+    cVector3f Moved() {
+      cBoundingVolume bv(cVector3f(-1, -1, -1), cVector3f(1, 3, 1));
+      cVector3f before = bv.GetWorldCenter();
+      cVector3f size = bv.GetSize();
+      bv.SetPosition(cVector3f(5, 0, 0));
+      return bv.GetWorldCenter() - before + (bv.GetSize() - size);
+    }
+    cBoundingVolume@ gKept;
+    float Assigned() {
+      cBoundingVolume@ a = cBoundingVolume();
+      cBoundingVolume@ b = cBoundingVolume(cVector3f(2, 4, 6));
+      a = b;
+      @b = null;
+      @gKept = a;
+      return a.GetRadius();
+    }
+    cVector3f KeptMax() { return gKept.GetLocalMax(); }
+    void Drop() { @gKept = null; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f LocalMax()"), 1, 2, 3, "local max");
+  ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f LocalMin()"), -1, -2, -3, "local min");
+  ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f Size()"), 2, 4, 6, "size");
+  ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f Moved()"), 5, 0, 0, "moved");
+  cBoundingVolume bv;
+  bv.SetSize(cVector3f(2, 4, 6), true);
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Assigned()"), bv.GetRadius());
+  ExpectVector(Script().Call<cVector3f>(pModule, "cVector3f KeptMax()"), 1, 2, 3, "kept");
+  EXPECT_TRUE(Script().Run(pModule, "void Drop()"));
+}
+
+// The frustum scripts build matches one built in C++ with the same values.
+TEST_F(MathTypesScriptApiTest, FrustumsMatchTheEnginesAndKeepTheirVolumesAlive) {
+  asIScriptModule* pModule = Script().Build("frustums", R"(
+    cFrustum@ Make() {
+      cFrustum f;
+      f.SetupPerspectiveProj(cMath_MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                             0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+      return f;
+    }
+    cVector3f Vertex7() { return Make().GetVertex(7); }
+    cVector3f VertexOutside() { return Make().GetVertex(8) + Make().GetVertex(-1); }
+    float Far() { return Make().GetFarPlane() * 100 + Make().GetFOV() * 10 + Make().GetAspect(); }
+    cVector3f gHit(9, 9, 9);
+    bool LineThrough() { return Make().CheckLineIntersection(cVector3f(0, 0, 5), cVector3f(0, 0, -5), gHit); }
+    cVector3f Hit() { return gHit; }
+    bool LineMiss() { return Make().CheckLineIntersection(cVector3f(100, 0, 5), cVector3f(100, 0, -5), gHit); }
+    bool Points() { cFrustum@ f = Make(); return f.CollidePoint(cVector3f(0, 0, -5)) && !f.CollidePoint(cVector3f(0, 0, 5)); }
+    cBoundingVolume@ gOrigin;
+    void KeepOrigin() { @gOrigin = Make().GetOriginBV(); }
+    float OriginRadius() { return gOrigin.GetRadius(); }
+    void DropOrigin() { @gOrigin = null; }
+    float Assigned() {
+      cFrustum@ a = cFrustum();
+      const cBoundingVolume@ bv = a.GetBoundingVolume();
+      cFrustum@ b = Make();
+      a = b;
+      @b = null;
+      return a.GetFarPlane() + (bv is null ? 1 : 0);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                               0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Vertex7()"), frustum.GetVertex(7));
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f VertexOutside()"), cVector3f(0, 0, 0));
+    EXPECT_EQ(log.CountContaining("no corner"), 2);
+  }
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Far()"), 2000.f + 10.f + 1.5f);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Points()"));
+
+  cVector3f vExpected;
+  ASSERT_TRUE(frustum.CheckLineIntersection(cVector3f(0, 0, 5), cVector3f(0, 0, -5), vExpected));
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool LineThrough()"));
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Hit()"), vExpected);
+  EXPECT_FALSE(Script().Call<bool>(pModule, "bool LineMiss()"));
+  // An output parameter starts as a fresh default value that the script's variable receives
+  // after the call: a miss leaves the zero vector there, not the variable's former value.
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Hit()"), cVector3f(0, 0, 0));
+
+  // The handle to the embedded volume keeps its frustum: under the address sanitizer a freed
+  // frustum would show here.
+  EXPECT_TRUE(Script().Run(pModule, "void KeepOrigin()"));
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float OriginRadius()"), frustum.GetOriginBV().GetRadius());
+  EXPECT_TRUE(Script().Run(pModule, "void DropOrigin()"));
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Assigned()"), 20.f);
+}
+
+// Counting an embedded volume counts its frustum; a copied frustum's volumes count on the copy.
+TEST(FrustumVolumeReferencesTest, EmbeddedVolumesCountOnTheirFrustum) {
+  cFrustum* pFrustum = new cFrustum();
+  cBoundingVolume* pOrigin = const_cast<cBoundingVolume*>(&pFrustum->GetOriginBV());
+  pOrigin->AddRef();
+  EXPECT_EQ(pFrustum->GetRefCount(), 2);
+  EXPECT_EQ(pOrigin->GetRefCount(), 1);
+  cFrustum* pCopy = new cFrustum(*pFrustum);
+  const_cast<cBoundingVolume*>(&pCopy->GetBoundingVolume())->AddRef();
+  EXPECT_EQ(pCopy->GetRefCount(), 2);
+  EXPECT_EQ(pFrustum->GetRefCount(), 2);
+  cBoundingVolume copied(pFrustum->GetOriginBV());
+  copied.AddRef();
+  EXPECT_EQ(copied.GetRefCount(), 2);
+  EXPECT_EQ(pFrustum->GetRefCount(), 2);
+  pFrustum->Release();
+  pOrigin->Release();  // the last reference: deletes the frustum
+  pCopy->Release();
+  pCopy->Release();
+}
+
+}  // namespace
+}  // namespace vyke
