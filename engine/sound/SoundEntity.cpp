@@ -1,7 +1,10 @@
 #include "engine/sound/SoundEntity.h"
 
+#include <algorithm>
+
 #include "engine/resources/SoundEntityManager.h"
 #include "engine/sound/SoundEntityData.h"
+#include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundHandler.h"
 #include "engine/scene/World.h"
@@ -11,9 +14,6 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
-#include "engine/sound/SoundEvent.h"
-
-#include <algorithm>
 
 namespace vyke {
 
