@@ -129,6 +129,7 @@ void iPhysicsJoint::UpdateMoveSound() {
 
   if (mpMoveSoundEntity) {
     if (fSpeed > std::max(mfMinMoveSpeed - 0.2f, 0.1f)) {
+      mpMoveSoundEntity->SetParam(0, fSpeed);
       mpMoveSoundEntity->SetPosition(mvPivotPoint);
     } else {
       mpMoveSoundEntity->Stop(true);
@@ -149,6 +150,7 @@ void iPhysicsJoint::UpdateMoveSound() {
   if (pEntity == nullptr) return;
   SetMoveSoundEntity(pEntity);
   pEntity->SetScriptableIsSaved(false);
+  pEntity->SetParam(0, fSpeed);
   pEntity->SetPosition(mvPivotPoint);
 }
 
@@ -186,11 +188,13 @@ void iPhysicsJoint::PlayLimitSound(const tString& asSound, float afMinSpeed) {
   if (pWorld && !asSound.empty() && mpChild) {
     cVector3f vVel = mpChild->GetLinearVelocity();
     if (mpParent) vVel -= mpParent->GetLinearVelocity();
-    if (vVel.Length() >= afMinSpeed && !mbLimitLatch) {
+    const float fSpeed = vVel.Length();
+    if (fSpeed >= afMinSpeed && !mbLimitLatch) {
       cSoundEntity* pSound = pWorld->CreateSoundEntity("LimitSound", asSound, true);
       if (pSound) {
         pSound->SetScriptableIsSaved(false);
         pSound->SetPosition(mpChild->GetLocalMatrix().GetTranslation());
+        pSound->SetParam(0, fSpeed);
       }
     }
   }

@@ -87,6 +87,8 @@ void cSurfaceData::CreateImpactEffect(float afSpeed, const cVector3f& avPos, int
   }
   pSound->SetScriptableIsSaved(false);
   pSound->SetPosition(avPos);
+  pSound->SetParam("mass", apBody->GetMass());
+  pSound->SetParam("speed", afSpeed);
 }
 
 void cSurfaceData::CreateScrapeEffect(float afSpeed, const cVector3f& avPos, int alContacts, iPhysicsBody* apBody,
@@ -116,6 +118,7 @@ void cSurfaceData::CreateScrapeEffect(float afSpeed, const cVector3f& avPos, int
       apBody->SetScrapeBody(nullptr);
     } else {
       apBody->SetScraping(true);
+      pScrape->SetParam(0, fSpeed);
       pScrape->SetPosition(avPos);
     }
   } else if (fSpeed >= mfMinScrapeSpeed && !msScrapeSoundName.empty()) {
@@ -123,6 +126,7 @@ void cSurfaceData::CreateScrapeEffect(float afSpeed, const cVector3f& avPos, int
     cSoundEntity* pSound = pWorld->CreateSoundEntity("Scrape", msScrapeSoundName, true);
     if (pSound) {
       pSound->SetPosition(avPos);
+      pSound->SetParam(0, fSpeed);
       pSound->SetScriptableIsSaved(false);
       apBody->SetScrapeSoundEntity(pSound);
       apBody->SetScrapeBody(apOtherBody);
@@ -175,6 +179,7 @@ void cSurfaceData::UpdateRollEffect(iPhysicsBody* apBody) {
     // A running roll sound plays on down to half the speed that starts one.
     if (fRoll >= 0.5f * mfMinRollSpeed && apBody->GetCollidedThisStep()) {
       pRoll->SetPosition(apBody->GetWorldPosition());
+      pRoll->SetParam(0, fRoll);
     } else {
       pRoll->Stop(true);
       apBody->SetRollSoundEntity(nullptr);
@@ -186,6 +191,7 @@ void cSurfaceData::UpdateRollEffect(iPhysicsBody* apBody) {
       return;
     }
     pSound->SetPosition(apBody->GetWorldPosition());
+    pSound->SetParam(0, fRoll);
     pSound->SetScriptableIsSaved(false);
     apBody->SetRollSoundEntity(pSound);
   }

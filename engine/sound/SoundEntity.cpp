@@ -1,7 +1,10 @@
 #include "engine/sound/SoundEntity.h"
 
+#include <algorithm>
+
 #include "engine/resources/SoundEntityManager.h"
 #include "engine/sound/SoundEntityData.h"
+#include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundHandler.h"
 #include "engine/scene/World.h"
@@ -10,6 +13,7 @@
 #include "engine/system/SavedClassData.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 
 namespace vyke {
 
@@ -30,6 +34,21 @@ struct cSoundEntity::tSoundFileData {
 };
 
 struct cSoundEntity::tSoundEventData {
+  struct tParam {
+    tString msName;
+    uint32_t mlHash = 0;
+    float mfValue = 0;
+  };
+  // Copies the names and hashes of the data's parameters; values of kept parameters stay.
+  void CopyParams(const iSoundEventData* apData) {
+    mvParams.resize(static_cast<size_t>(std::max(apData->GetParamNum(), 0)));
+    for (size_t i = 0; i < mvParams.size(); ++i) {
+      const cSoundEventParamInfo* pInfo = apData->GetParam(static_cast<int>(i));
+      mvParams[i].msName = pInfo ? pInfo->GetName() : apData->GetParamName(static_cast<int>(i));
+      mvParams[i].mlHash = cString::GetHash(mvParams[i].msName);
+    }
+  }
+
   tString msInternalPath;
   bool mbNonBlockingLoad = false;
   bool mbIsOneShot = false;
@@ -38,6 +57,7 @@ struct cSoundEntity::tSoundEventData {
   int32_t mlReloadCount = 0;
   float mfMaxDistance = 0;
   float mfMinDistance = 0;
+  std::vector<tParam> mvParams;
 };
 
 cSoundEntity::cSoundEntity(const tString& asName, cSoundEntityManager* apSoundEntityManager, cWorld* apWorld,
@@ -137,9 +157,78 @@ void cSoundEntity::SetupSoundEvent(iSoundEventData* apData, bool abNonBlockingLo
   mbNonBlockingLoad = abNonBlockingLoad;
   mpSoundEventData->mbIsOneShot = apData->IsOneShot();
   mpSoundEventData->mbHeadRelative = apData->IsHeadRelative();
+  mpSoundEventData->mbParamHashCollision = apData->HasParamHashCollision();
   mpSoundEventData->mfMaxDistance = apData->GetMaxDistance();
   mpSoundEventData->mfMinDistance = apData->GetMinDistance();
   SetBoundingVolumeRange(mpSoundEventData->mfMaxDistance);
+  mpSoundEventData->mvParams.clear();
+  mpSoundEventData->CopyParams(apData);
+}
+
+void cSoundEntity::RefreshEventSettings() {
+  if (mpSoundEventData == nullptr || !HasValidEntry() || mpEntry->GetEvent() == nullptr) return;
+  const iSoundEventData* pData = mpEntry->GetEvent()->GetData();
+  if (pData == nullptr) return;
+  tSoundEventData& e = *mpSoundEventData;
+  e.mbIsOneShot = pData->IsOneShot();
+  e.mbHeadRelative = pData->IsHeadRelative();
+  e.mbParamHashCollision = pData->HasParamHashCollision();
+  e.mlReloadCount = pData->GetReloadCount();
+  e.mfMaxDistance = pData->GetMaxDistance();
+  e.mfMinDistance = pData->GetMinDistance();
+  SetBoundingVolumeRange(e.mfMaxDistance);
+  mpEntry->SetMinDistance(mbUseCustomProperies ? mfCustomMinDistance : e.mfMinDistance);
+  mpEntry->SetMaxDistance(mbUseCustomProperies ? mfCustomMaxDistance : e.mfMaxDistance);
+  e.CopyParams(pData);
+}
+
+int cSoundEntity::GetParamNum() const {
+  return mpSoundEventData ? static_cast<int>(mpSoundEventData->mvParams.size()) : 0;
+}
+
+int cSoundEntity::ParamIndexFromName(const tString& asName) const {
+  if (mpSoundEventData == nullptr) return -1;
+  const auto& vParams = mpSoundEventData->mvParams;
+  if (vParams.size() == 1 && vParams[0].msName == asName) return 0;
+  const uint32_t lHash = cString::GetHash(asName);
+  for (size_t i = 0; i < vParams.size(); ++i)
+    if (vParams[i].mlHash == lHash && vParams[i].msName == asName) return static_cast<int>(i);
+  return -1;
+}
+
+void cSoundEntity::SetParam(int alIndex, float afValue) {
+  if (mDataType != eSoundEntityDataType_SoundEvent || alIndex < 0 || alIndex >= GetParamNum()) return;
+  if (HasValidEntry() && mpEntry->GetEvent()) mpEntry->GetEvent()->SetParam(alIndex, afValue);
+  mpSoundEventData->mvParams[static_cast<size_t>(alIndex)].mfValue = afValue;
+}
+
+void cSoundEntity::SetParam(const tString& asName, float afValue) {
+  if (mDataType != eSoundEntityDataType_SoundEvent) return;
+  SetParam(ParamIndexFromName(asName), afValue);
+}
+
+void cSoundEntity::SetParamHash(uint32_t alHash, float afValue) {
+  if (mDataType != eSoundEntityDataType_SoundEvent || mpSoundEventData == nullptr) return;
+  if (mpSoundEventData->mbParamHashCollision)
+    Error(eLogLabel_Sound | eLogLabel_Scene, "Setting param on sound entity %s with colliding hashes!\n",
+          GetName().c_str());
+  const auto& vParams = mpSoundEventData->mvParams;
+  for (size_t i = 0; i < vParams.size(); ++i) {
+    if (vParams[i].mlHash != alHash) continue;
+    SetParam(static_cast<int>(i), afValue);
+    return;
+  }
+}
+
+float cSoundEntity::GetParam(int alIndex) {
+  if (mDataType != eSoundEntityDataType_SoundEvent || alIndex < 0 || alIndex >= GetParamNum()) return 0;
+  if (HasValidEntry() && mpEntry->GetEvent()) return mpEntry->GetEvent()->GetParam(alIndex);
+  return mpSoundEventData->mvParams[static_cast<size_t>(alIndex)].mfValue;
+}
+
+float cSoundEntity::GetParam(const tString& asName) {
+  if (mDataType != eSoundEntityDataType_SoundEvent) return 0;
+  return GetParam(ParamIndexFromName(asName));
 }
 
 const tString& cSoundEntity::GetSoundEventPath() const {
@@ -330,8 +419,11 @@ bool cSoundEntity::StartFromEvent() {
     return false;
   }
   if (!AfterPlay(pEntry, lCode, true)) return false;
-  pEntry->SetMinDistance(mbUseCustomProperies ? mfCustomMinDistance : mpSoundEventData->mfMinDistance);
-  pEntry->SetMaxDistance(mbUseCustomProperies ? mfCustomMaxDistance : mpSoundEventData->mfMaxDistance);
+  RefreshEventSettings();
+  if (iSoundEvent* pEvent = pEntry->GetEvent()) {
+    const auto& vParams = mpSoundEventData->mvParams;
+    for (size_t i = 0; i < vParams.size(); ++i) pEvent->SetParam(static_cast<int>(i), vParams[i].mfValue);
+  }
   return true;
 }
 
@@ -399,12 +491,19 @@ void cSoundEntity::UpdateLogic(float afTimeStep) {
         return;
       }
       mbStopped = true;
-    } else if (!mpEntry->GetPostionIsHeadRelative()) {
-      const cVector3f vPos = GetWorldPosition();
-      mpEntry->SetPosition(vPos);
-      if (mpEntry->Is3D() && mbSetPositionLastUpdate) mpEntry->SetVelocity(vPos - mvPreviousPosition);
-      mvPreviousPosition = vPos;
-      mbSetPositionLastUpdate = true;
+    } else {
+      iSoundEvent* pEvent = mpEntry->GetEvent();
+      const iSoundEventData* pData = pEvent ? pEvent->GetData() : nullptr;
+      if (mDataType == eSoundEntityDataType_SoundEvent && mpSoundEventData && pData &&
+          pData->GetReloadCount() != mpSoundEventData->mlReloadCount)
+        RefreshEventSettings();
+      if (!mpEntry->GetPostionIsHeadRelative()) {
+        const cVector3f vPos = GetWorldPosition();
+        mpEntry->SetPosition(vPos);
+        if (mpEntry->Is3D() && mbSetPositionLastUpdate) mpEntry->SetVelocity(vPos - mvPreviousPosition);
+        mvPreviousPosition = vPos;
+        mbSetPositionLastUpdate = true;
+      }
     }
   }
   if (mbStopped) return;

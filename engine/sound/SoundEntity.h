@@ -82,6 +82,16 @@ class cSoundEntity : public iEntity3D {
   // The event data stays the event system's.
   void SetupSoundEvent(iSoundEventData* apData, bool abNonBlockingLoad);
   const tString& GetSoundEventPath() const;
+  // Event entities only. The stored values go to every new event of the entity; a valid entry
+  // gets them at once. An index outside the parameters, or an unknown name, is ignored.
+  void SetParam(int alIndex, float afValue);
+  void SetParam(const tString& asName, float afValue);
+  // The first parameter with the hash; logged when the event has colliding hashes.
+  void SetParamHash(uint32_t alHash, float afValue);
+  // The playing event's value, else the stored one; 0 outside the parameters.
+  float GetParam(int alIndex);
+  float GetParam(const tString& asName);
+  int GetParamNum() const;
   bool GetNonBlockingLoad() const { return mbNonBlockingLoad; }
 
   // ---- Control ----
@@ -153,6 +163,10 @@ class cSoundEntity : public iEntity3D {
   struct tSoundEventData;
 
   void SetBoundingVolumeRange(float afMaxDistance);
+  // Re-reads the playing event's data after it was (re)loaded and hands its distances on.
+  void RefreshEventSettings();
+  // -1 when no parameter matches.
+  int ParamIndexFromName(const tString& asName) const;
   bool HasValidEntry();
   bool StartEntry();
   bool StartFromEntityData(bool abLoop);

@@ -25,6 +25,11 @@ class PhysicsJointTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* sName : {"limit.wav", "move.wav", "break.wav"}) mSounds.mBed.WriteConstant(sName, 0.5f, 44100);
+    mSounds.mBed.mFolder.Write("sounds/joints.fev", R"(<EventProject>
+  <WaveBank Name="w"><Wave Name="move" File="move.wav"/></WaveBank>
+  <Group Name="door"><Event Name="Creak"><Parameter Name="speed" Min="0" Max="10"/>
+    <Layer Wave="w/move" Loop="true"/></Event></Group>
+</EventProject>)");
     mSounds.Start();
     mJoint.SetCallback(&mCounter, false);
   }
@@ -105,6 +110,23 @@ TEST_F(PhysicsJointTest, TheMoveSoundStartsInTheFourthFastStepAndPlaysOnALittleB
   for (int i = 0; i < 6; ++i) Step(2);
   EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
   EXPECT_EQ(mSounds.Count("MoveSound"), lBefore);
+}
+
+TEST_F(PhysicsJointTest, EventMoveAndLimitSoundsGetTheSpeedInTheirFirstParameter) {
+  mJoint.SetMoveSound("joints/door/creak");
+  mJoint.SetMinMoveSpeed(1);
+  for (int i = 0; i < 4; ++i) Step(2);
+  cSoundEntity* pMove = mJoint.GetMoveSoundEntity();
+  ASSERT_NE(pMove, nullptr);
+  EXPECT_FLOAT_EQ(pMove->GetParam(0), 2);
+  Step(1.5f);
+  EXPECT_FLOAT_EQ(pMove->GetParam(0), 1.5f);
+
+  mJoint.SetMaxLimitSound("joints/door/creak", 1);
+  Step(3, true);
+  cSoundEntity* pLimit = mSounds.mpWorld->GetSoundEntity("LimitSound");
+  ASSERT_NE(pLimit, nullptr);
+  EXPECT_FLOAT_EQ(pLimit->GetParam("speed"), 3);
 }
 
 TEST_F(PhysicsJointTest, BreakingAnUnbreakableJointBreaksItWithItsBreakSound) {

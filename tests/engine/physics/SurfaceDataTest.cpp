@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
@@ -14,6 +16,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
+#include "engine/sound/SoundEntry.h"
+#include "engine/sound/SoundEvent.h"
 #include "engine/system/Math.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PhysicsSoundWorld.h"
@@ -23,10 +27,24 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// Event sounds whose parameters the effects drive.
+const char* kEffectEvents = R"(<EventProject>
+  <WaveBank Name="w"><Wave Name="impact" File="impact.wav"/></WaveBank>
+  <Group Name="wood">
+    <Event Name="Hit" OneShot="true">
+      <Parameter Name="speed" Min="0" Max="10"/>
+      <Parameter Name="mass" Min="0" Max="100"/>
+      <Layer Wave="w/impact"/>
+    </Event>
+    <Event Name="Slide"><Parameter Name="speed" Min="0" Max="10"/><Layer Wave="w/impact" Loop="true"/></Event>
+  </Group>
+</EventProject>)";
+
 class SurfaceDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* sName : {"impact.wav", "scrape.wav", "roll.wav"}) mSounds.mBed.WriteConstant(sName, 0.5f, 44100);
+    mSounds.mBed.mFolder.Write("sounds/physics.fev", kEffectEvents);
     mSounds.Start();
     mSurface.msScrapeSoundName = "scrape.wav";
     mSurface.mfMinScrapeSpeed = 0.7f;
@@ -99,6 +117,47 @@ TEST_F(SurfaceDataTest, ImpactSoundsPlayUpToTheModulesLimitWithinItsDuration) {
   mSurface.CreateImpactEffect(3, cVector3f(1, 0, 0), 1, &mBody);
   EXPECT_EQ(mSounds.Count("Impact"), 7);
   for (cSoundEntity* pEntity : mSounds.mpWorld->GetSoundEntities()) EXPECT_FALSE(pEntity->GetScriptableIsSaved());
+}
+
+TEST_F(SurfaceDataTest, EventSoundsGetTheSpeedAndMassOfTheImpactAndTheSpeedOfScrapeAndRoll) {
+  cSurfaceImpactData entry;
+  entry.mfMinSpeed = 1;
+  entry.msSoundName = "physics/wood/hit";
+  mSurface.mvImpacts.push_back(entry);
+  test::cEffectBody heavy{&mSounds.mPhysicsWorld, 2.5f, "barrel"};
+  mSurface.CreateImpactEffect(3.5f, cVector3f(1, 0, 0), 1, &heavy);
+  ASSERT_EQ(mSounds.Count("Impact"), 1);
+  cSoundEntity* pImpact = mSounds.mpWorld->GetSoundEntity("Impact");
+  EXPECT_FLOAT_EQ(pImpact->GetParam("speed"), 3.5f);
+  EXPECT_FLOAT_EQ(pImpact->GetParam("mass"), 2.5f);
+  // The event that plays has them.
+  cSoundEntry* pEntry = nullptr;
+  for (int i = 0; i < 2000 && pEntry == nullptr; ++i) {
+    mSounds.Frame();
+    pEntry = pImpact->GetSoundEntry(true);
+    if (pEntry == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(pEntry, nullptr);
+  ASSERT_NE(pEntry->GetEvent(), nullptr);
+  EXPECT_FLOAT_EQ(pEntry->GetEvent()->GetParam(0), 3.5f);
+  EXPECT_FLOAT_EQ(pEntry->GetEvent()->GetParam(1), 2.5f);
+
+  // Scrape and roll sounds follow the speed in their first parameter while they play.
+  mSurface.msScrapeSoundName = "physics/wood/slide";
+  mSurface.msRollSoundName = "physics/wood/slide";
+  for (float fSpeed : {1.5f, 0.4f}) {
+    Scrape(mBody, -fSpeed, &mFloor);
+    ASSERT_NE(mBody.GetScrapeSoundEntity(), nullptr);
+    EXPECT_FLOAT_EQ(mBody.GetScrapeSoundEntity()->GetParam(0), fSpeed);
+  }
+  for (float fSpin : {0.9f, 0.5f}) {
+    mBody.mvAngularVelocity = cVector3f(-fSpin, 0, 0);
+    mBody.IsStillActive();
+    mBody.OnCollide(&mFloor, nullptr);
+    mSurface.UpdateRollEffect(&mBody);
+    ASSERT_NE(mBody.GetRollSoundEntity(), nullptr);
+    EXPECT_FLOAT_EQ(mBody.GetRollSoundEntity()->GetParam("speed"), fSpin);
+  }
 }
 
 TEST_F(SurfaceDataTest, AScrapeStartsAtItsMinimumSpeedAndPlaysOnDownToALowerOne) {
