@@ -707,6 +707,10 @@ void WriteScriptSeeds() {
   WriteBytes(cSystem::Utf8ToWide((work / "script/main.vks").string()), sMain);
   WriteBytes(cSystem::Utf8ToWide((work / "script/inc.vks").string()), sInclude);
   {
+    // The API registers on empty registries, as at an engine's start: the class infos the seeds
+    // before this one left behind (saved GUI state, worlds) would otherwise read as types already
+    // registered.
+    ClearScriptApiRegistries();
     cLowLevelScriptAS script;
     script.RegisterScriptApi(nullptr);
     script.SetBytecodeCacheFolder(cSystem::Utf8ToWide((work / "cache").string()));
