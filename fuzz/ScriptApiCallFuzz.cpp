@@ -85,6 +85,8 @@ void AddCallable(cFixture& aFixture, const tString& asDecl) {
   const size_t lNameStart = sHead.find_last_of(" \t&");
   cCallable callable;
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
+  // Ending the process and waiting for as long as asked are those functions' jobs, not faults.
+  if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
   size_t lStart = 0;
   while (!sParams.empty() && lStart <= sParams.size()) {

@@ -23,7 +23,7 @@ class cResources;
 class iTexture;
 
 // Fixed numbers: skins and scripts name them.
-enum eGuiGfxAnimationType {
+enum eGuiGfxAnimationType : int {
   eGuiGfxAnimationType_Loop = 0,
   eGuiGfxAnimationType_StopAtEnd = 1,
   eGuiGfxAnimationType_Oscillate = 2,

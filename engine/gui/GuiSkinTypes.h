@@ -172,15 +172,15 @@ namespace vyke {
   X(GroupHeaderOverUpperBorder)
 
 #define VYKE_GUI_SKIN_GFX_ENUM(aName) eGuiSkinGfx_##aName,
-enum eGuiSkinGfx { VYKE_GUI_SKIN_GFX_LIST(VYKE_GUI_SKIN_GFX_ENUM) eGuiSkinGfx_LastEnum };
+enum eGuiSkinGfx : int { VYKE_GUI_SKIN_GFX_LIST(VYKE_GUI_SKIN_GFX_ENUM) eGuiSkinGfx_LastEnum };
 #undef VYKE_GUI_SKIN_GFX_ENUM
 
 #define VYKE_GUI_SKIN_FONT_ENUM(aName) eGuiSkinFont_##aName,
-enum eGuiSkinFont { VYKE_GUI_SKIN_FONT_LIST(VYKE_GUI_SKIN_FONT_ENUM) eGuiSkinFont_LastEnum };
+enum eGuiSkinFont : int { VYKE_GUI_SKIN_FONT_LIST(VYKE_GUI_SKIN_FONT_ENUM) eGuiSkinFont_LastEnum };
 #undef VYKE_GUI_SKIN_FONT_ENUM
 
 #define VYKE_GUI_SKIN_ATTRIBUTE_ENUM(aName) eGuiSkinAttribute_##aName,
-enum eGuiSkinAttribute { VYKE_GUI_SKIN_ATTRIBUTE_LIST(VYKE_GUI_SKIN_ATTRIBUTE_ENUM) eGuiSkinAttribute_LastEnum };
+enum eGuiSkinAttribute : int { VYKE_GUI_SKIN_ATTRIBUTE_LIST(VYKE_GUI_SKIN_ATTRIBUTE_ENUM) eGuiSkinAttribute_LastEnum };
 #undef VYKE_GUI_SKIN_ATTRIBUTE_ENUM
 
 static_assert(eGuiSkinGfx_LastEnum == 121);

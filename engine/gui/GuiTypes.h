@@ -6,7 +6,7 @@
 namespace vyke {
 
 // Fixed numbers: scripts and the per-widget callback table (one list per value) rely on them.
-enum eGuiMessage {
+enum eGuiMessage : int {
   eGuiMessage_MouseMove = 0,
   eGuiMessage_MouseDown = 1,
   eGuiMessage_MouseUp = 2,
@@ -68,7 +68,7 @@ enum eGuiMouseButton {
 inline constexpr int kGuiMouseButtonNum = 9;
 
 // One bit per direction; a diagonal is the sum of its two directions.
-enum eUIArrow {
+enum eUIArrow : int {
   eUIArrow_LastEnum = 0,
   eUIArrow_Up = 1,
   eUIArrow_Right = 2,
@@ -111,7 +111,7 @@ enum eWidgetType {
   eWidgetType_LastEnum = 20,
 };
 
-enum eFontAlign {
+enum eFontAlign : int {
   eFontAlign_Left = 0,
   eFontAlign_Right = 1,
   eFontAlign_Center = 2,

@@ -31,7 +31,7 @@ enum eImGuiWrapMode {
   eImGuiWrapMode_LastEnum = 2,
 };
 
-enum eImGuiAction {
+enum eImGuiAction : int {
   eImGuiAction_MouseRight = 0,
   eImGuiAction_MouseLeft = 1,
   eImGuiAction_Confirm = 2,
@@ -46,7 +46,7 @@ enum eImGuiAction {
 };
 
 // How directional navigation wraps at the last target of a row or column.
-enum eImGuiWrap {
+enum eImGuiWrap : int {
   eImGuiWrap_None = 0,
   eImGuiWrap_X = 1,
   eImGuiWrap_Y = 2,
@@ -55,7 +55,7 @@ enum eImGuiWrap {
 };
 
 // Which point of a widget's rectangle its position names.
-enum eImGuiAlign {
+enum eImGuiAlign : int {
   eImGuiAlign_TopLeft = 0,
   eImGuiAlign_BottomLeft = 1,
   eImGuiAlign_CenterLeft = 2,
@@ -68,7 +68,7 @@ enum eImGuiAlign {
   eImGuiAlign_LastEnum = 9,
 };
 
-enum eImGuiLayout {
+enum eImGuiLayout : int {
   eImGuiLayout_XY = 0,
   eImGuiLayout_X = 1,
   eImGuiLayout_X_Tabbed = 2,
@@ -101,7 +101,7 @@ enum eImGuiVar {
 };
 
 // Index into the suffix table of widget state-variable names.
-enum eImGuiStateVar {
+enum eImGuiStateVar : int {
   eImGuiStateVar_Triggered = 0,
   eImGuiStateVar_RepeatTimer = 1,
   eImGuiStateVar_Value = 2,

@@ -14,7 +14,7 @@ enum eInputDeviceType {
   eInputDeviceType_LastEnum = 3,
 };
 
-enum eMouseButton {
+enum eMouseButton : int {
   eMouseButton_Left = 0,
   eMouseButton_Middle = 1,
   eMouseButton_Right = 2,
@@ -38,7 +38,7 @@ enum eKeyModifier {
 };
 
 // Named keys 0 to 129, eKey_None 130; 131 + scan code (0 to 1024) for keys without a name.
-enum eKey {
+enum eKey : int {
   eKey_BackSpace = 0,
   eKey_Tab,
   eKey_Clear,
@@ -200,7 +200,7 @@ enum eGamepadInputType {
   eGamepadInputType_LastEnum = 4,
 };
 
-enum eGamepadButton {
+enum eGamepadButton : int {
   eGamepadButton_0 = 0,
   eGamepadButton_1, eGamepadButton_2, eGamepadButton_3, eGamepadButton_4, eGamepadButton_5,
   eGamepadButton_6, eGamepadButton_7, eGamepadButton_8, eGamepadButton_9, eGamepadButton_10,
@@ -211,7 +211,7 @@ enum eGamepadButton {
   eGamepadButton_LastEnum = 30,
 };
 
-enum eGamepadAxis {
+enum eGamepadAxis : int {
   eGamepadAxis_0 = 0,
   eGamepadAxis_1, eGamepadAxis_2, eGamepadAxis_3, eGamepadAxis_4,
   eGamepadAxis_5, eGamepadAxis_6, eGamepadAxis_7, eGamepadAxis_8, eGamepadAxis_9,
@@ -225,7 +225,7 @@ enum eGamepadAxisRange {
   eGamepadAxisRange_LastEnum = 3,
 };
 
-enum eGamepadHat {
+enum eGamepadHat : int {
   eGamepadHat_0 = 0,
   eGamepadHat_1, eGamepadHat_2, eGamepadHat_3, eGamepadHat_4,
   eGamepadHat_5, eGamepadHat_6, eGamepadHat_7, eGamepadHat_8, eGamepadHat_9,
@@ -233,7 +233,7 @@ enum eGamepadHat {
 };
 
 // Bit flags.
-enum eGamepadHatState {
+enum eGamepadHatState : int {
   eGamepadHatState_Centered = 0,
   eGamepadHatState_Up = 1,
   eGamepadHatState_Right = 2,
@@ -246,7 +246,7 @@ enum eGamepadHatState {
   eGamepadHatState_LastEnum = 16,
 };
 
-enum eGamepadBall {
+enum eGamepadBall : int {
   eGamepadBall_0 = 0,
   eGamepadBall_LastEnum = 1,
 };

@@ -9,7 +9,7 @@ namespace vyke {
 
 class cEventDatabase;
 
-enum eEventCompareType {
+enum eEventCompareType : int {
   eEventCompareType_Equal,
   eEventCompareType_NotEqual,
   eEventCompareType_Greater,
@@ -21,7 +21,7 @@ enum eEventCompareType {
   eEventCompareType_LastEnum
 };
 
-enum eEventOpType { eEventOpType_Set, eEventOpType_Add, eEventOpType_Mul, eEventOpType_Div, eEventOpType_LastEnum };
+enum eEventOpType : int { eEventOpType_Set, eEventOpType_Add, eEventOpType_Mul, eEventOpType_Div, eEventOpType_LastEnum };
 
 enum eEventFactValue { eEventFactValue_Int, eEventFactValue_Float, eEventFactValue_String, eEventFactValue_LastEnum };
 

@@ -33,8 +33,9 @@ enum eLogKind : unsigned {
   eLogKind_FatalError = 3,
 };
 
-// Special folders of cSystem::GetSystemSpecialPath.
-enum eSystemPath {
+// Special folders of cSystem::GetSystemSpecialPath. The engine enums scripts pass have an int
+// underneath, so any int a script gives is a value of the type (unknown ones take the default).
+enum eSystemPath : int {
   eSystemPath_Desktop = 0,
   eSystemPath_Personal = 1,
   eSystemPath_Games = 2,
@@ -43,7 +44,7 @@ enum eSystemPath {
 };
 
 // Message-box kinds; each shows its own icon, Default shows none.
-enum eMsgBoxType {
+enum eMsgBoxType : int {
   eMsgBoxType_Info = 0,
   eMsgBoxType_Error = 1,
   eMsgBoxType_Warning = 2,

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -198,7 +199,9 @@ tWString cString::ToStringW(const tID& aID) {
 }
 
 tWString cString::ToStringW(float afX, int alNumOfDecimals, bool abRemoveZeros) {
-  const int lNumOfDecimals = alNumOfDecimals < 0 ? 20 : alNumOfDecimals;
+  // The text is cut at the format buffer, so more decimals than it holds give the same text; a
+  // larger count only made the C library allocate gigabytes for digits it then dropped.
+  const int lNumOfDecimals = alNumOfDecimals < 0 ? 20 : std::min(alNumOfDecimals, kFormatBufferSize);
   tString sText = Format("%.*f", lNumOfDecimals, static_cast<double>(afX));
   if (abRemoveZeros) RemoveTrailingZeros(sText);
   return To16Char(sText);

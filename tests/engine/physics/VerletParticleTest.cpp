@@ -35,7 +35,8 @@ class cFloorWorld : public test::cTestPhysicsWorld {
 
 class cContainer : public iVerletParticleContainer {
  public:
-  explicit cContainer(iPhysicsWorld* apWorld) : iVerletParticleContainer("c", apWorld) {}
+  // Room for every test's particles at once: the tests keep pointers to particles across adds.
+  explicit cContainer(iPhysicsWorld* apWorld) : iVerletParticleContainer("c", apWorld) { mvParticles.reserve(64); }
   cVerletParticle* Add(const cVector3f& avPos, float afInvMass) {
     mvParticles.emplace_back(this, avPos, afInvMass);
     return &mvParticles.back();
