@@ -1,3 +1,4 @@
+#include "engine/scene/AINodeContainer.h"
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
 #include "engine/script/ScriptRegistration.h"
@@ -129,11 +130,56 @@ void RegisterEventDatabaseClasses() {
   RegisterMethod("void PerformEventActions(cEvent@+ apEvent)", ScriptMethod(&cEventDatabase::PerformEventActions));
 }
 
+// ---- AI nodes: the world owns nodes and containers; iterators are the script's ----
+template <class T>
+void NoRef(T*) {}
+// Nodes and containers are no scriptable objects.
+iScriptableBaseClass* NoScriptableBase(void*) { return nullptr; }
+
+cAINodeIterator* NewNodeIterator() { return new cAINodeIterator(); }
+// The container, search state and position; the reference count stays this iterator's own.
+cAINodeIterator& NodeIteratorAssign(const cAINodeIterator& aOther, cAINodeIterator* apThis) { return *apThis = aOther; }
+
+void RegisterAINodeClasses() {
+  RegisterType("cAINode", 0, eScriptObj_Ref, 0);
+  RegisterRefCountFunctions(ScriptFunction(&NoRef<cAINode>), ScriptFunction(&NoRef<cAINode>));
+  RegisterScriptableBaseGetter(&NoScriptableBase);
+  RegisterMethod("const cVector3f& GetPosition()", ScriptMethod(&cAINode::GetPosition));
+  RegisterMethod("const tString& GetName()", ScriptMethod(&cAINode::GetName));
+  RegisterMethod("int GetID()", ScriptMethod(&cAINode::GetID));
+
+  RegisterType("cAINodeIterator", sizeof(cAINodeIterator), eScriptObj_Ref, 0);
+  RegisterFactoryDefault(ScriptFunction(&NewNodeIterator));
+  RegisterRefCountMethods(ScriptMethod(&iScriptableReferenceClass::AddRef),
+                          ScriptMethod(&iScriptableReferenceClass::Release));
+  RegisterScriptableBaseGetter(&ScriptableBase<cAINodeIterator>);
+  RegisterOperatorObj("cAINodeIterator&opAssign(const cAINodeIterator &in)", ScriptFunction(&NodeIteratorAssign), true);
+  RegisterMethod("bool HasNext()", ScriptMethod(&cAINodeIterator::HasNext));
+  RegisterMethod("cAINode@ Next()", ScriptMethod(&cAINodeIterator::Next));
+
+  using C = cAINodeContainer;
+  RegisterType("cAINodeContainer", 0, eScriptObj_Ref, 0);
+  RegisterRefCountFunctions(ScriptFunction(&NoRef<C>), ScriptFunction(&NoRef<C>));
+  RegisterScriptableBaseGetter(&NoScriptableBase);
+  RegisterMethod("const tString& GetNodeName()", ScriptMethod(&C::GetNodeName));
+  RegisterMethod("const tString& GetName()", ScriptMethod(&C::GetName));
+  RegisterMethod("const cVector3f& GetCollideSize()", ScriptMethod(&C::GetCollideSize));
+  RegisterMethod("int GetNodeNum() const", ScriptMethod(&C::GetNodeNum));
+  // Null outside the nodes.
+  RegisterMethod("cAINode@ GetNode(int alIdx)", ScriptMethod(&C::GetNode));
+  RegisterMethod("cAINode@ GetNodeFromName(const tString &in asName)", ScriptMethod(&C::GetNodeFromName));
+  RegisterMethod("cAINode@ GetNodeFromID(int alID)", ScriptMethod(&C::GetNodeFromID));
+  // A new iterator whose one reference is the script's.
+  RegisterMethod("cAINodeIterator@ GetNodeIterator(const cVector3f &in avPosition, float afRadius)",
+                 ScriptMethod(&C::GetNodeIterator));
+}
+
 }  // namespace
 
 void RegisterAiAndEventsScriptApi(iLowLevelScript* apLowLevelScript) {
   BeginScriptRegistration(apLowLevelScript);
   RegisterEventDatabaseClasses();
+  RegisterAINodeClasses();
 }
 
 }  // namespace vyke

@@ -82,6 +82,10 @@ void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngin
   if (gpEngineFunctionsRegistrar && apEngine) gpEngineFunctionsRegistrar(apEngine);
   RegisterSceneScriptFunctions();
   RegisterInputScriptFunctions();
+  RegisterResourcesScriptFunctions();
+  RegisterPhysicsScriptFunctions();
+  RegisterGraphicsScriptFunctions();
+  RegisterSoundScriptFunctions();
   RegisterGuiAiAndNoiseScriptFunctions();
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/script/ScriptModuleFunctions.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/ScriptApiModules.h"
 
 namespace vyke {
@@ -10,6 +11,12 @@ namespace vyke {
 void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+
+// The engine-module groups of the resources, physics, graphics and sound modules.
+void RegisterResourcesScriptFunctions() {}
+void RegisterPhysicsScriptFunctions() {}
+void RegisterGraphicsScriptFunctions() {}
+void RegisterSoundScriptFunctions() {}
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;
