@@ -82,6 +82,8 @@ TEST_F(GuiModuleScriptApiTest, SetsAreMadeFoundFocusedAndDestroyed) {
 // The shorter overloads give white and the full texture; every element is in the live list.
 TEST_F(GuiModuleScriptApiTest, GfxElementsGetTheStatedDefaultsAndAreLive) {
   WriteImage("pics/dot.tga", 4, 4);
+  WriteImage("pics/frame00.tga", 4, 4);
+  WriteImage("pics/frame01.tga", 4, 4);
   mpResources->AddResourceDir(mFolder.Path("pics"), false);
   auto* pModule = mpEngine->Build("gfx", R"(
     cGuiGfxElement@ Rect() { return cGui_CreateGfxFilledRect(cColor(0.5f, 0.25f, 1, 1), eGuiMaterial_Alpha); }
@@ -92,6 +94,11 @@ TEST_F(GuiModuleScriptApiTest, GfxElementsGetTheStatedDefaultsAndAreLive) {
       return cGui_CreateGfxTexture(TestTexture(), false, eGuiMaterial_Alpha, cColor(1, 0, 0, 1), cVector2f(0.25f, 0.5f),
                                    cVector2f(0.75f, 1));
     }
+    bool FileTexture() { return cGui_CreateGfxTexture("dot.tga", eGuiMaterial_Alpha, eTextureType_2D) is null; }
+    bool CubeFileTexture() {
+      return cGui_CreateGfxTexture("dot.tga", eGuiMaterial_Alpha, eTextureType_CubeMap, cColor(0, 0, 1, 1), false) is null;
+    }
+    cGuiGfxElement@ Frames() { return cGui_CreateGfxImageBuffer("frame.tga", eGuiMaterial_Alpha, false, cColor(1, 1, 0, 1)); }
     bool NullTexture() { return cGui_CreateGfxTexture(null, false, eGuiMaterial_Alpha) is null; }
     void Destroy() { cGui_DestroyGfx(cGui_CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha)); }
   )");
@@ -108,6 +115,7 @@ TEST_F(GuiModuleScriptApiTest, GfxElementsGetTheStatedDefaultsAndAreLive) {
       {"cGuiGfxElement@ TintedImage()", cColor(0, 1, 0, 1), {0, 0}, {1, 1}, false},
       {"cGuiGfxElement@ Texture()", cColor(1, 1, 1, 1), {0, 0}, {1, 1}, true},
       {"cGuiGfxElement@ TexturePart()", cColor(1, 0, 0, 1), {0.25f, 0.5f}, {0.75f, 1}, true},
+      {"cGuiGfxElement@ Frames()", cColor(1, 1, 0, 1), {0, 0}, {1, 1}, false},
   };
   AngelScript::asIScriptContext* pContext = mpEngine->Engine()->RequestContext();
   for (const cCase& c : kCases) {
@@ -119,6 +127,9 @@ TEST_F(GuiModuleScriptApiTest, GfxElementsGetTheStatedDefaultsAndAreLive) {
     EXPECT_TRUE(mpGui->IsGfxLive(pGfx));
     const cVertex& corner = pGfx->GetVertex(0);
     EXPECT_EQ(corner.mCol, c.mColor);
+    if (c.mpDecl == std::string("cGuiGfxElement@ Frames()")) {
+      EXPECT_EQ(pGfx->GetImageBufferSize(), 2);
+    }
     if (c.mbTexture) {
       EXPECT_EQ(pGfx->GetTexture(0), &mTexture);
       // Left-up, then right-down.
@@ -131,7 +142,13 @@ TEST_F(GuiModuleScriptApiTest, GfxElementsGetTheStatedDefaultsAndAreLive) {
   mpEngine->Engine()->ReturnContext(pContext);
   cLogCapture log;
   EXPECT_TRUE(mpEngine->Call<bool>(pModule, "bool NullTexture()"));
-  EXPECT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.CountContaining("no texture given"), 1);
+  // The test device's textures take no pixels: the file overloads are seen reaching the texture
+  // manager with the file and type given.
+  EXPECT_TRUE(mpEngine->Call<bool>(pModule, "bool FileTexture()"));
+  EXPECT_EQ(log.CountContaining("Could not load texture 'dot.tga'!"), 1);
+  EXPECT_TRUE(mpEngine->Call<bool>(pModule, "bool CubeFileTexture()"));
+  EXPECT_EQ(log.CountContaining("Texture dot.tga could not be loaded because texture type param was not valid!"), 1);
   mpEngine->Run(pModule, "void Destroy()");
 }
 
