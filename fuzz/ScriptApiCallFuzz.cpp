@@ -20,6 +20,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
+#include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
@@ -53,7 +54,8 @@ struct cCallable {
 };
 
 // The fixture objects of the GUI types, each a global of the calls module made by its Setup():
-// the type and the expression that makes it.
+// the type and the expression that makes it. The module holds no string constants: the library
+// keeps those behind pointers inside the byte code, where the leak checker does not see them.
 struct cFixtureObject {
   const char* mpType;
   const char* mpMake;
@@ -61,27 +63,27 @@ struct cFixtureObject {
 const cFixtureObject kFixtureObjects[] = {
     {"cGuiSet", "FuzzSet()"},
     {"cImGui", "FuzzImGui()"},
-    {"cWidgetFrame", "FuzzSet().CreateWidgetFrame(cVector3f(10, 10, 0), cVector2f(300, 200), true, null, true, true, \"frame\")"},
+    {"cWidgetFrame", "FuzzSet().CreateWidgetFrame(cVector3f(10, 10, 0), cVector2f(300, 200), true, null, true, true, tString())"},
     {"iWidget", "g_cWidgetFrame"},
-    {"cWidgetWindow", "FuzzSet().CreateWidgetWindow(0, cVector3f(20, 20, 1), cVector2f(200, 150), tWString(), null, \"window\")"},
-    {"cWidgetButton", "FuzzSet().CreateWidgetButton(cVector3f(5, 5, 1), cVector2f(40, 20), tWString(), g_cWidgetFrame, true, \"button\")"},
-    {"cWidgetLabel", "FuzzSet().CreateWidgetLabel(cVector3f(5, 30, 1), cVector2f(40, 20), tWString(), g_cWidgetFrame, \"label\")"},
-    {"cWidgetSlider", "FuzzSet().CreateWidgetSlider(eWidgetSliderOrientation(0), cVector3f(5, 60, 1), cVector2f(100, 14), 10, g_cWidgetFrame, \"slider\")"},
-    {"cWidgetTextBox", "FuzzSet().CreateWidgetTextBox(cVector3f(5, 80, 1), cVector2f(100, 20), tWString(), g_cWidgetFrame, eWidgetTextBoxInputType(0), 1, true, \"text\")"},
-    {"cWidgetCheckBox", "FuzzSet().CreateWidgetCheckBox(cVector3f(5, 110, 1), cVector2f(100, 20), tWString(), g_cWidgetFrame, \"check\")"},
-    {"cWidgetImage", "FuzzSet().CreateWidgetImage(\"\", cVector3f(5, 140, 1), cVector2f(20, 20), eGuiMaterial(0), false, g_cWidgetFrame, \"image\")"},
-    {"cWidgetListBox", "FuzzSet().CreateWidgetListBox(cVector3f(120, 5, 1), cVector2f(100, 80), g_cWidgetFrame, \"list\")"},
-    {"cWidgetItem", "g_cWidgetListBox.AddItem(tWString())"},
-    {"cWidgetMultiPropertyListBox", "FuzzSet().CreateWidgetMultiPropertyListBox(cVector3f(120, 90, 1), cVector2f(100, 80), g_cWidgetFrame, \"multi\")"},
-    {"cWidgetComboBox", "FuzzSet().CreateWidgetComboBox(cVector3f(230, 5, 1), cVector2f(60, 20), tWString(), g_cWidgetFrame, \"combo\")"},
-    {"cWidgetContextMenu", "FuzzSet().CreateWidgetContextMenu(cVector3f(0, 0, 5), cVector2f(0, 0), tWString(), null, \"context\")"},
+    {"cWidgetWindow", "FuzzSet().CreateWidgetWindow(0, cVector3f(20, 20, 1), cVector2f(200, 150), tWString(), null, tString())"},
+    {"cWidgetButton", "FuzzSet().CreateWidgetButton(cVector3f(5, 5, 1), cVector2f(40, 20), tWString(), g_cWidgetFrame, true, tString())"},
+    {"cWidgetLabel", "FuzzSet().CreateWidgetLabel(cVector3f(5, 30, 1), cVector2f(40, 20), tWString(), g_cWidgetFrame, tString())"},
+    {"cWidgetSlider", "FuzzSet().CreateWidgetSlider(eWidgetSliderOrientation(0), cVector3f(5, 60, 1), cVector2f(100, 14), 10, g_cWidgetFrame, tString())"},
+    {"cWidgetTextBox", "FuzzSet().CreateWidgetTextBox(cVector3f(5, 80, 1), cVector2f(100, 20), tWString(), g_cWidgetFrame, eWidgetTextBoxInputType(0), 1, true, tString())"},
+    {"cWidgetCheckBox", "FuzzSet().CreateWidgetCheckBox(cVector3f(5, 110, 1), cVector2f(100, 20), tWString(), g_cWidgetFrame, tString())"},
+    {"cWidgetImage", "FuzzSet().CreateWidgetImage(tString(), cVector3f(5, 140, 1), cVector2f(20, 20), eGuiMaterial(0), false, g_cWidgetFrame, tString())"},
+    {"cWidgetListBox", "FuzzSet().CreateWidgetListBox(cVector3f(120, 5, 1), cVector2f(100, 80), g_cWidgetFrame, tString())"},
+    {"cWidgetItem", "FuzzItem()"},
+    {"cWidgetMultiPropertyListBox", "FuzzSet().CreateWidgetMultiPropertyListBox(cVector3f(120, 90, 1), cVector2f(100, 80), g_cWidgetFrame, tString())"},
+    {"cWidgetComboBox", "FuzzSet().CreateWidgetComboBox(cVector3f(230, 5, 1), cVector2f(60, 20), tWString(), g_cWidgetFrame, tString())"},
+    {"cWidgetContextMenu", "FuzzSet().CreateWidgetContextMenu(cVector3f(0, 0, 5), cVector2f(0, 0), tWString(), null, tString())"},
     {"iWidgetMenu", "g_cWidgetContextMenu"},
     {"cWidgetMenuItem", "g_cWidgetContextMenu.AddMenuItem(tWString())"},
-    {"cWidgetMainMenu", "FuzzSet().CreateWidgetMainMenu(null, \"main\")"},
-    {"cWidgetTabFrame", "FuzzSet().CreateWidgetTabFrame(cVector3f(400, 10, 0), cVector2f(200, 150), tWString(), null, true, true, \"tabs\")"},
+    {"cWidgetMainMenu", "FuzzSet().CreateWidgetMainMenu(null, tString())"},
+    {"cWidgetTabFrame", "FuzzSet().CreateWidgetTabFrame(cVector3f(400, 10, 0), cVector2f(200, 150), tWString(), null, true, true, tString())"},
     {"cWidgetTab", "g_cWidgetTabFrame.AddTab(tWString())"},
-    {"cWidgetGroup", "FuzzSet().CreateWidgetGroup(cVector3f(400, 200, 0), cVector2f(100, 100), tWString(), null, \"group\")"},
-    {"cWidgetDummy", "FuzzSet().CreateWidgetDummy(cVector3f(0, 0, 0), g_cWidgetGroup, \"dummy\")"},
+    {"cWidgetGroup", "FuzzSet().CreateWidgetGroup(cVector3f(400, 200, 0), cVector2f(100, 100), tWString(), null, tString())"},
+    {"cWidgetDummy", "FuzzSet().CreateWidgetDummy(cVector3f(0, 0, 0), g_cWidgetGroup, tString())"},
     {"cWidgetTreeView", "FuzzTreeView()"},
     {"cWidgetTreeItem", "g_cWidgetTreeView.AddItem(tWString())"},
     {"cImGuiFont", "cImGuiFont()"},
@@ -109,7 +111,9 @@ bool IsFixtureType(const tString& asType) {
 cGuiSet* gpSet = nullptr;
 cImGui* gpImGui = nullptr;
 cWidgetTreeView* gpTreeView = nullptr;
+cWidgetItem* gpItem = nullptr;
 cGuiSet* FuzzSet() { return gpSet; }
+cWidgetItem* FuzzItem() { return gpItem; }
 cImGui* FuzzImGui() { return gpImGui; }
 cWidgetTreeView* FuzzTreeView() { return gpTreeView; }
 
@@ -237,6 +241,8 @@ cFixture* Fixture() {
     pEngine->RegisterGlobalFunction("cImGui@ FuzzImGui()", AngelScript::asFUNCTION(FuzzImGui), AngelScript::asCALL_CDECL);
     pEngine->RegisterGlobalFunction("cWidgetTreeView@ FuzzTreeView()", AngelScript::asFUNCTION(FuzzTreeView),
                                     AngelScript::asCALL_CDECL);
+    // Scripts make no list items; the fixture's comes from a list box made here.
+    pEngine->RegisterGlobalFunction("cWidgetItem@ FuzzItem()", AngelScript::asFUNCTION(FuzzItem), AngelScript::asCALL_CDECL);
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
     std::ofstream(sPath) << FixtureScript();
     const tWString sWidePath = cString::To16Char(sPath);
@@ -344,6 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   gpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
   gpImGui = gui.CreateImGui("fuzz", gpSet);
   gpTreeView = gpSet->CreateWidgetTreeView(cVector3f(600, 300, 0), cVector2f(150, 150));
+  gpItem = gpSet->CreateWidgetListBox(cVector3f(600, 500, 0), cVector2f(100, 80))->AddItem(tString("item"));
   pFixture->mpContext->RunString(pFixture->mpModule.get(), "Setup();");
   pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
   // The widget handles own nothing; the descriptions are released by the next Setup().
@@ -351,6 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   gui.DestroyImGui(gpImGui);
   gpImGui = nullptr;
   gpTreeView = nullptr;
+  gpItem = nullptr;
   gpSet = nullptr;
   return 0;
 }
