@@ -171,8 +171,9 @@ class GuiScriptApiCallsTest : public GuiModuleFixture {
     mpEngine = nullptr;
   }
 
-  // A new set with one object of each fixture type.
-  void MakeFixtures() {
+  // A new set with one object of each fixture type; the pop-ups, which build whole windows of
+  // widgets, only for a call that names one.
+  void MakeFixtures(bool abPopUps) {
     cGuiSet* pSet = mpGui->CreateSet("calls", nullptr);
     pSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
     mpSet = pSet;
@@ -226,13 +227,16 @@ class GuiScriptApiCallsTest : public GuiModuleFixture {
     gmFixtures["cWidgetCollapsiblePaneContainer"] = pPanes;
     gmFixtures["cWidgetCollapsiblePane"] = pPanes->AddPane(u"pane");
     gmFixtures["iGuiMaterial"] = mpGui->GetMaterial(eGuiMaterial_Alpha);
-    auto* pBox = pSet->CreatePopUpMessageBox(u"label", u"text", u"ok", u"", nullptr, nullptr);
-    gmFixtures["cGuiPopUpMessageBox"] = pBox;
-    gmFixtures["iGuiPopUp"] = pBox;
-    gmFixtures["cGuiPopUpColorPicker"] = pSet->CreatePopUpColorPicker(&mPickedColor, nullptr, nullptr, nullptr, nullptr);
-    mvPickedFiles.clear();
-    gmFixtures["cGuiPopUpFilePicker"] =
-        pSet->CreatePopUpLoadFilePicker(mvPickedFiles, false, mFolder.Path(""), false, nullptr, nullptr);
+    if (abPopUps) {
+      auto* pBox = pSet->CreatePopUpMessageBox(u"label", u"text", u"ok", u"", nullptr, nullptr);
+      gmFixtures["cGuiPopUpMessageBox"] = pBox;
+      gmFixtures["iGuiPopUp"] = pBox;
+      gmFixtures["cGuiPopUpColorPicker"] =
+          pSet->CreatePopUpColorPicker(&mPickedColor, nullptr, nullptr, nullptr, nullptr);
+      mvPickedFiles.clear();
+      gmFixtures["cGuiPopUpFilePicker"] =
+          pSet->CreatePopUpLoadFilePicker(mvPickedFiles, false, mFolder.Path(""), false, nullptr, nullptr);
+    }
     mpGfx = mpGui->CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
     gmFixtures["cGuiGfxElement"] = mpGfx;
     gmFixtures["cGuiGfxAnimation"] = mpGfx->CreateAnimtion("anim");
@@ -313,6 +317,7 @@ TEST_F(GuiScriptApiCallsTest, EveryGuiDeclarationRunsOnItsFixture) {
   std::string sCode;
   std::vector<std::string> vFunctions;
   std::vector<size_t> vCallOf;
+  std::vector<bool> vNamesPopUp;
   for (size_t i = 0; i < vCalls.size(); ++i) {
     const std::string sHead = Trim(vCalls[i].msDecl.substr(0, vCalls[i].msDecl.find('(')));
     const std::string sName = sHead.substr(sHead.find_last_of(" \t&@") + 1);
@@ -325,9 +330,10 @@ TEST_F(GuiScriptApiCallsTest, EveryGuiDeclarationRunsOnItsFixture) {
       }
       if (bNull && sArgs.find("null") == std::string::npos) continue;
       const std::string sFunc = std::string(bNull ? "CallN" : "CallF") + std::to_string(i) + "()";
-      sCode += "void " + sFunc + " {\n" + sLocals + "    Fixture_" + vCalls[i].msType + "()." + sName + "(" + sArgs +
-               ");\n}\n";
+      const std::string sBody = sLocals + "    Fixture_" + vCalls[i].msType + "()." + sName + "(" + sArgs + ");\n";
+      sCode += "void " + sFunc + " {\n" + sBody + "}\n";
       vFunctions.push_back("void " + sFunc);
+      vNamesPopUp.push_back(sBody.find("PopUp") != std::string::npos);
       vCallOf.push_back(i);
     }
   }
@@ -336,7 +342,7 @@ TEST_F(GuiScriptApiCallsTest, EveryGuiDeclarationRunsOnItsFixture) {
   ASSERT_NE(pModule, nullptr) << sMessages;
 
   for (size_t i = 0; i < vFunctions.size(); ++i) {
-    MakeFixtures();
+    MakeFixtures(vNamesPopUp[i]);
     std::string sException;
     const cCall& call = vCalls[vCallOf[i]];
     EXPECT_TRUE(mpEngine->Run(pModule, vFunctions[i].c_str(), &sException))
