@@ -1,8 +1,12 @@
-// Calls of the registered script API: the bytes pick a registered global function whose
-// arguments are numbers, truth values, enumerations or strings, fill its arguments and call it
-// from a script statement through a script context. Declarations with other argument types are
-// left to the targets of the modules that register them. Of the engine modules only the generate
-// module is there, so the noise functions run on real tables; the others' functions find none.
+// Calls of the registered script API: the bytes pick a registered global function, or a
+// declaration of a GUI type called on a fixture object of that type, whose arguments are numbers,
+// truth values, enumerations, strings, vectors, colours or handles of the fixture types, fill its
+// arguments and call it from a script statement through a script context. Each input gets a new
+// GUI set with one widget of each kind, an immediate-mode GUI and the GUI descriptions, made by
+// the module's own script, so a call that destroys or rearranges them leaves the next input alone.
+// Declarations with other argument types are left to the targets of the modules that register them.
+// Of the engine modules only the generate module is there, so the noise functions run on real
+// tables; the others' functions find none.
 
 #include <cmath>
 #include <cstddef>
@@ -12,7 +16,14 @@
 #include <fstream>
 #include <memory>
 
+#include <angelscript.h>
+
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/ImGui.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetTreeView.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
@@ -25,13 +36,90 @@ using namespace vyke;
 
 namespace {
 
-enum eArgKind { eArgKind_Int, eArgKind_Float, eArgKind_Bool, eArgKind_Enum, eArgKind_String };
+enum eArgKind {
+  eArgKind_Int,
+  eArgKind_Float,
+  eArgKind_Bool,
+  eArgKind_Enum,
+  eArgKind_String,
+  eArgKind_WString,
+  eArgKind_Vector2f,
+  eArgKind_Vector3f,
+  eArgKind_Color,
+  eArgKind_Handle,  // a handle of a fixture type: the fixture object or null
+  eArgKind_Object,  // a constant reference of a fixture type: the fixture object
+};
 
 struct cCallable {
+  tString msObject;  // the fixture's global the declaration is called on, empty for a function
   tString msName;
   std::vector<eArgKind> mvArgs;
-  tStringVec mvEnumNames;
+  tStringVec mvEnumNames;  // the enum's name, or the handle's type
 };
+
+// The fixture objects of the GUI types, each a global of the calls module made by its Setup():
+// the type and the expression that makes it. The module holds no string constants: the library
+// keeps those behind pointers inside the byte code, where the leak checker does not see them.
+struct cFixtureObject {
+  const char* mpType;
+  const char* mpMake;
+};
+const cFixtureObject kFixtureObjects[] = {
+    {"cGuiSet", "FuzzSet()"},
+    {"cImGui", "FuzzImGui()"},
+    {"cWidgetFrame", "FuzzSet().CreateWidgetFrame(cVector3f(10, 10, 0), cVector2f(300, 200), true, null, true, true, tString())"},
+    {"iWidget", "g_cWidgetFrame"},
+    {"cWidgetWindow", "FuzzSet().CreateWidgetWindow(0, cVector3f(20, 20, 1), cVector2f(200, 150), tWString(), null, tString())"},
+    {"cWidgetButton", "FuzzSet().CreateWidgetButton(cVector3f(5, 5, 1), cVector2f(40, 20), tWString(), g_cWidgetFrame, true, tString())"},
+    {"cWidgetLabel", "FuzzSet().CreateWidgetLabel(cVector3f(5, 30, 1), cVector2f(40, 20), tWString(), g_cWidgetFrame, tString())"},
+    {"cWidgetSlider", "FuzzSet().CreateWidgetSlider(eWidgetSliderOrientation(0), cVector3f(5, 60, 1), cVector2f(100, 14), 10, g_cWidgetFrame, tString())"},
+    {"cWidgetTextBox", "FuzzSet().CreateWidgetTextBox(cVector3f(5, 80, 1), cVector2f(100, 20), tWString(), g_cWidgetFrame, eWidgetTextBoxInputType(0), 1, true, tString())"},
+    {"cWidgetCheckBox", "FuzzSet().CreateWidgetCheckBox(cVector3f(5, 110, 1), cVector2f(100, 20), tWString(), g_cWidgetFrame, tString())"},
+    {"cWidgetImage", "FuzzSet().CreateWidgetImage(tString(), cVector3f(5, 140, 1), cVector2f(20, 20), eGuiMaterial(0), false, g_cWidgetFrame, tString())"},
+    {"cWidgetListBox", "FuzzSet().CreateWidgetListBox(cVector3f(120, 5, 1), cVector2f(100, 80), g_cWidgetFrame, tString())"},
+    {"cWidgetItem", "FuzzItem()"},
+    {"cWidgetMultiPropertyListBox", "FuzzSet().CreateWidgetMultiPropertyListBox(cVector3f(120, 90, 1), cVector2f(100, 80), g_cWidgetFrame, tString())"},
+    {"cWidgetComboBox", "FuzzSet().CreateWidgetComboBox(cVector3f(230, 5, 1), cVector2f(60, 20), tWString(), g_cWidgetFrame, tString())"},
+    {"cWidgetContextMenu", "FuzzSet().CreateWidgetContextMenu(cVector3f(0, 0, 5), cVector2f(0, 0), tWString(), null, tString())"},
+    {"iWidgetMenu", "g_cWidgetContextMenu"},
+    {"cWidgetMenuItem", "g_cWidgetContextMenu.AddMenuItem(tWString())"},
+    {"cWidgetMainMenu", "FuzzSet().CreateWidgetMainMenu(null, tString())"},
+    {"cWidgetTabFrame", "FuzzSet().CreateWidgetTabFrame(cVector3f(400, 10, 0), cVector2f(200, 150), tWString(), null, true, true, tString())"},
+    {"cWidgetTab", "g_cWidgetTabFrame.AddTab(tWString())"},
+    {"cWidgetGroup", "FuzzSet().CreateWidgetGroup(cVector3f(400, 200, 0), cVector2f(100, 100), tWString(), null, tString())"},
+    {"cWidgetDummy", "FuzzSet().CreateWidgetDummy(cVector3f(0, 0, 0), g_cWidgetGroup, tString())"},
+    {"cWidgetTreeView", "FuzzTreeView()"},
+    {"cWidgetTreeItem", "g_cWidgetTreeView.AddItem(tWString())"},
+    {"cImGuiFont", "cImGuiFont()"},
+    {"cImGuiGfx", "cImGuiGfx()"},
+    {"cImGuiFrameGfx", "cImGuiFrameGfx()"},
+    {"cImGuiButtonData", "cImGuiButtonData()"},
+    {"cImGuiSliderData", "cImGuiSliderData()"},
+    {"cImGuiLabelData", "cImGuiLabelData()"},
+    {"cImGuiCheckBoxData", "cImGuiCheckBoxData()"},
+    {"cImGuiTextFrameData", "cImGuiTextFrameData()"},
+    {"cImGuiMultiSelectData", "cImGuiMultiSelectData()"},
+    {"cImGuiFrameData", "cImGuiFrameData()"},
+    {"cImGuiWindowData", "cImGuiWindowData()"},
+    {"cImGuiGaugeData", "cImGuiGaugeData()"},
+};
+
+bool IsFixtureType(const tString& asType) {
+  for (const cFixtureObject& object : kFixtureObjects) {
+    if (asType == object.mpType) return true;
+  }
+  return false;
+}
+
+// The GUI of the input being run; the module's Setup() reaches it through these.
+cGuiSet* gpSet = nullptr;
+cImGui* gpImGui = nullptr;
+cWidgetTreeView* gpTreeView = nullptr;
+cWidgetItem* gpItem = nullptr;
+cGuiSet* FuzzSet() { return gpSet; }
+cWidgetItem* FuzzItem() { return gpItem; }
+cImGui* FuzzImGui() { return gpImGui; }
+cWidgetTreeView* FuzzTreeView() { return gpTreeView; }
 
 struct cFixture {
   std::unique_ptr<cLowLevelScriptAS> mpScript;
@@ -62,7 +150,32 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   }
   if (!vWords.empty() && vWords[0] == "const") vWords.erase(vWords.begin());
   if (vWords.empty()) return false;
-  const tString& sType = vWords[0];
+  tString sType = vWords[0];
+  // "T &in a", "T&in a", "T @a", "T@ a": the type without its reference or handle mark.
+  const bool bOut = asParam.find("&out") != tString::npos || asParam.find("&inout") != tString::npos;
+  const bool bHandle = asParam.find('@') != tString::npos;
+  const size_t lMark = sType.find_first_of("&@");
+  if (lMark != tString::npos) sType = sType.substr(0, lMark);
+  if (bHandle) {
+    if (!IsFixtureType(sType)) return false;
+    *apKind = eArgKind_Handle;
+    *apEnum = sType;
+    return true;
+  }
+  if (bOut) return false;
+  if (sType == "tWString") {
+    *apKind = eArgKind_WString;
+    return true;
+  }
+  if (sType == "cVector2f" || sType == "cVector3f" || sType == "cColor") {
+    *apKind = sType == "cVector2f" ? eArgKind_Vector2f : sType == "cVector3f" ? eArgKind_Vector3f : eArgKind_Color;
+    return true;
+  }
+  if (IsFixtureType(sType) && asParam.find("&in") != tString::npos) {
+    *apKind = eArgKind_Object;
+    *apEnum = sType;
+    return true;
+  }
   if (sType == "int" || sType == "uint" || sType == "int8" || sType == "uint8" || sType == "int16" ||
       sType == "uint16" || sType == "int64" || sType == "uint64" || sType == "int32" || sType == "uint32") {
     *apKind = eArgKind_Int;
@@ -81,21 +194,28 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   return true;
 }
 
-void AddCallable(cFixture& aFixture, const tString& asDecl) {
+void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "") {
   const size_t lOpen = asDecl.find('(');
   const size_t lClose = asDecl.rfind(')');
   if (lOpen == tString::npos || lClose == tString::npos || lClose < lOpen) return;
   const tString sHead = Trim(asDecl.substr(0, lOpen));
-  const size_t lNameStart = sHead.find_last_of(" \t&");
+  const size_t lNameStart = sHead.find_last_of(" \t&@");
   cCallable callable;
+  callable.msObject = asObject;
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
+  // Operators and casts are no calls by name.
+  if (callable.msName.rfind("op", 0) == 0) return;
   // Ending the process and waiting for as long as asked are those functions' jobs, not faults.
   if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
   size_t lStart = 0;
   while (!sParams.empty() && lStart <= sParams.size()) {
-    size_t lEnd = sParams.find(',', lStart);
-    if (lEnd == tString::npos) lEnd = sParams.size();
+    // The next comma outside the parentheses of a default value.
+    size_t lEnd = lStart;
+    for (int lDepth = 0; lEnd < sParams.size() && (sParams[lEnd] != ',' || lDepth > 0); ++lEnd) {
+      if (sParams[lEnd] == '(') ++lDepth;
+      if (sParams[lEnd] == ')') --lDepth;
+    }
     eArgKind kind;
     tString sEnum;
     if (!ArgKind(sParams.substr(lStart, lEnd - lStart), &kind, &sEnum)) return;
@@ -104,6 +224,16 @@ void AddCallable(cFixture& aFixture, const tString& asDecl) {
     lStart = lEnd + 1;
   }
   aFixture.mvCallables.push_back(std::move(callable));
+}
+
+// The module's globals of the fixture types and the Setup() that makes them.
+tString FixtureScript() {
+  tString sGlobals, sSetup;
+  for (const cFixtureObject& object : kFixtureObjects) {
+    sGlobals += tString(object.mpType) + "@ g_" + object.mpType + ";\n";
+    sSetup += tString("  @g_") + object.mpType + " = " + object.mpMake + ";\n";
+  }
+  return sGlobals + "void Setup() {\n" + sSetup + "}\nvoid main() {}\n";
 }
 
 cFixture* Fixture() {
@@ -115,14 +245,26 @@ cFixture* Fixture() {
     cEngineScriptModules modules;
     modules.mpGenerate = pFixture->mpGenerate.get();
     SetEngineScriptModules(modules);
+    AngelScript::asIScriptEngine* pEngine = pFixture->mpScript->GetScriptEngine();
+    pEngine->RegisterGlobalFunction("cGuiSet@ FuzzSet()", AngelScript::asFUNCTION(FuzzSet), AngelScript::asCALL_CDECL);
+    pEngine->RegisterGlobalFunction("cImGui@ FuzzImGui()", AngelScript::asFUNCTION(FuzzImGui), AngelScript::asCALL_CDECL);
+    pEngine->RegisterGlobalFunction("cWidgetTreeView@ FuzzTreeView()", AngelScript::asFUNCTION(FuzzTreeView),
+                                    AngelScript::asCALL_CDECL);
+    // Scripts make no list items; the fixture's comes from a list box made here.
+    pEngine->RegisterGlobalFunction("cWidgetItem@ FuzzItem()", AngelScript::asFUNCTION(FuzzItem), AngelScript::asCALL_CDECL);
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
-    std::ofstream(sPath) << "void main() {}\n";
+    std::ofstream(sPath) << FixtureScript();
     const tWString sWidePath = cString::To16Char(sPath);
     pFixture->mpModule.reset(pFixture->mpScript->CreateScriptModule("calls", sWidePath));
     if (pFixture->mpModule) pFixture->mpModule->CreateFromFile(sWidePath, nullptr, nullptr, false);
     pFixture->mpContext.reset(pFixture->mpScript->CreateScriptContext("calls"));
     for (const tString& sLine : ScriptRegistrationManifest()) {
       if (sLine.rfind("function ", 0) == 0) AddCallable(*pFixture, sLine.substr(9));
+      if (sLine.rfind("method ", 0) != 0) continue;
+      const size_t lTypeEnd = sLine.find(' ', 7);
+      if (lTypeEnd == tString::npos) continue;
+      const tString sType = sLine.substr(7, lTypeEnd - 7);
+      if (IsFixtureType(sType)) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
     }
     return pFixture;
   }();
@@ -147,22 +289,25 @@ class cReader {
   size_t mlPos = 0;
 };
 
+tString FloatLiteral(cReader& aReader);
+
 tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader) {
   switch (aKind) {
+    case eArgKind_WString: return "tWString(" + Literal(eArgKind_String, asEnum, aReader) + ")";
+    case eArgKind_Vector2f: return "cVector2f(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ")";
+    case eArgKind_Vector3f:
+      return "cVector3f(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ")";
+    case eArgKind_Color:
+      return "cColor(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " +
+             FloatLiteral(aReader) + ")";
+    case eArgKind_Handle:
+      // A handle argument may be null; a constant reference gets the fixture object.
+      return (aReader.NextByte() & 1) ? "g_" + asEnum : "null";
+    case eArgKind_Object: return "g_" + asEnum;
     case eArgKind_Int: return std::to_string(static_cast<int32_t>(aReader.Next32()));
     case eArgKind_Enum: return asEnum + "(" + std::to_string(static_cast<int32_t>(aReader.Next32())) + ")";
     case eArgKind_Bool: return (aReader.NextByte() & 1) ? "true" : "false";
-    case eArgKind_Float: {
-      const uint32_t lBits = aReader.Next32();
-      float fValue;
-      std::memcpy(&fValue, &lBits, sizeof(fValue));
-      if (!std::isfinite(fValue)) fValue = 0;
-      char vText[64];
-      std::snprintf(vText, sizeof(vText), "%.9g", static_cast<double>(fValue));
-      tString sText = vText;
-      if (sText.find_first_of(".e") == tString::npos) sText += ".0";
-      return sText + "f";
-    }
+    case eArgKind_Float: return FloatLiteral(aReader);
     case eArgKind_String: {
       // Up to 32 characters of a plain alphabet, so the literal always parses.
       static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789 ./_-*";
@@ -173,6 +318,18 @@ tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader) {
     }
   }
   return "0";
+}
+
+tString FloatLiteral(cReader& aReader) {
+  const uint32_t lBits = aReader.Next32();
+  float fValue;
+  std::memcpy(&fValue, &lBits, sizeof(fValue));
+  if (!std::isfinite(fValue)) fValue = 0;
+  char vText[64];
+  std::snprintf(vText, sizeof(vText), "%.9g", static_cast<double>(fValue));
+  tString sText = vText;
+  if (sText.find_first_of(".e") == tString::npos) sText += ".0";
+  return sText + "f";
 }
 
 }  // namespace
@@ -189,13 +346,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   cReader reader(apData, alSize);
   const uint32_t lPick = static_cast<uint32_t>(reader.NextByte()) | (static_cast<uint32_t>(reader.NextByte()) << 8);
   const cCallable& callable = pFixture->mvCallables[lPick % pFixture->mvCallables.size()];
-  tString sCall = callable.msName + "(";
+  tString sCall = (callable.msObject.empty() ? "" : callable.msObject + ".") + callable.msName + "(";
   for (size_t i = 0; i < callable.mvArgs.size(); ++i) {
     if (i > 0) sCall += ", ";
     sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
   }
   sCall += ");";
+
+  // A new GUI for the input: a set of 800 x 600 with its widgets, an immediate-mode GUI and a tree.
+  cGui gui;
+  gpSet = gui.CreateSet("fuzz", nullptr);
+  gpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  gpImGui = gui.CreateImGui("fuzz", gpSet);
+  gpTreeView = gpSet->CreateWidgetTreeView(cVector3f(600, 300, 0), cVector2f(150, 150));
+  gpItem = gpSet->CreateWidgetListBox(cVector3f(600, 500, 0), cVector2f(100, 80))->AddItem(tString("item"));
+  pFixture->mpContext->RunString(pFixture->mpModule.get(), "Setup();");
   pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
+  // The widget handles own nothing; the descriptions are released by the next Setup().
   pFixture->mpScript->GetMessageBuffer().clear();
+  gui.DestroyImGui(gpImGui);
+  gpImGui = nullptr;
+  gpTreeView = nullptr;
+  gpItem = nullptr;
+  gpSet = nullptr;
   return 0;
 }

@@ -14,10 +14,32 @@ namespace vyke {
 
 namespace {
 
+bool GlobalPropertyKnown(const tString& asName) {
+  for (const cScriptGlobalRecord& property : ScriptGlobalPropertyList()) {
+    const size_t lStart = property.msDecl.find_last_of(" \t");
+    if (property.msDecl.compare(lStart == tString::npos ? 0 : lStart + 1, tString::npos, asName) == 0) return true;
+  }
+  return false;
+}
+
 bool NameKnown(const tString& asName) {
   if (FindScriptClassInfo(asName) != nullptr || FindScriptEnum(asName) != nullptr) return true;
   const size_t lUnderscore = asName.find('_');
-  return lUnderscore != tString::npos && FindScriptEnum(asName.substr(0, lUnderscore)) != nullptr;
+  if (lUnderscore != tString::npos && FindScriptEnum(asName.substr(0, lUnderscore)) != nullptr) return true;
+  // A constant such as cColor_White, used as a default argument.
+  return GlobalPropertyKnown(asName);
+}
+
+tStringVec& HeldBack() {
+  static tStringVec gvHeldBack;
+  return gvHeldBack;
+}
+
+// Leaves the declaration out when it names a type not registered yet, noting it.
+bool Admit(const tString& asDecl) {
+  if (GuiDeclTypesKnown(asDecl)) return true;
+  HeldBack().push_back(asDecl);
+  return false;
 }
 
 // The member's byte offset inside an object of the class, read from a live object (the class has
@@ -60,17 +82,19 @@ bool GuiDeclTypesKnown(const tString& asDecl) {
   return true;
 }
 
+const tStringVec& GuiHeldBackDeclarations() { return HeldBack(); }
+
 void GuiMethod(const tString& asDecl, const cScriptFuncPtr& aMethod) {
-  if (GuiDeclTypesKnown(asDecl)) RegisterMethod(asDecl, aMethod);
+  if (Admit(asDecl)) RegisterMethod(asDecl, aMethod);
 }
 void GuiMethodObj(const tString& asDecl, const cScriptFuncPtr& aFunc) {
-  if (GuiDeclTypesKnown(asDecl)) RegisterMethodObj(asDecl, aFunc, true);
+  if (Admit(asDecl)) RegisterMethodObj(asDecl, aFunc, true);
 }
 void GuiFactory(const tString& asArgs, const cScriptFuncPtr& aFunc) {
-  if (GuiDeclTypesKnown(asArgs)) RegisterFactory(asArgs, aFunc);
+  if (Admit(asArgs)) RegisterFactory(asArgs, aFunc);
 }
 void GuiProperty(const tString& asDecl, int alOffset) {
-  if (GuiDeclTypesKnown(asDecl)) RegisterProperty(asDecl, alOffset);
+  if (Admit(asDecl)) RegisterProperty(asDecl, alOffset);
 }
 
 void GuiNoRef(void*) {}
@@ -157,6 +181,7 @@ void RegisterWidgetBlock() {
 
 void RegisterGuiScriptApi(iLowLevelScript* apLowLevelScript) {
   BeginScriptRegistration(apLowLevelScript);
+  HeldBack().clear();
   RegisterMessageData();
 
   RegisterType("cGuiSet", 0, eScriptObj_Ref, 0);

@@ -15,6 +15,8 @@ class iWidget;
 // enum value by its enum's part before '_') is registered already. A declaration that fails the
 // test is left out and registers itself on a later start-up once its module is in.
 bool GuiDeclTypesKnown(const tString& asDecl);
+// The declarations the last registration of the GUI module left out that way, in order.
+const tStringVec& GuiHeldBackDeclarations();
 // RegisterMethod / RegisterProperty behind the guard.
 void GuiMethod(const tString& asDecl, const cScriptFuncPtr& aMethod);
 void GuiMethodObj(const tString& asDecl, const cScriptFuncPtr& aFunc);

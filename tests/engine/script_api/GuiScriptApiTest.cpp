@@ -17,6 +17,8 @@
 #include "engine/gui/ImGuiWidgetData.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetContextMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetLabel.h"
@@ -264,8 +266,13 @@ TEST_F(GuiScriptApiTest, MenusTabsAndComboSelection) {
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Call<int>(pModule, "int Menus()"), 7);
-  iWidget* pMenu = mpSet->GetWidgetFromName("ctx");
+  auto* pMenu = dynamic_cast<cWidgetContextMenu*>(mpSet->GetWidgetFromName("ctx"));
   ASSERT_NE(pMenu, nullptr);
+  // One item holding one sub-menu of the two items.
+  ASSERT_EQ(pMenu->GetMenuItems().size(), 1u);
+  iWidgetMenu* pSub = pMenu->GetMenuItems()[0]->GetChildMenu();
+  ASSERT_NE(pSub, nullptr);
+  EXPECT_EQ(pSub->GetMenuItems().size(), 2u);
   EXPECT_EQ(Call<int>(pModule, "int Tabs()"), 7);
   // A list box answers the widget block only.
   EXPECT_FALSE(Compiles("void F(cWidgetListBox@ l) { l.SetSelectedItem(0); }"));
@@ -353,6 +360,54 @@ TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
   pCtx->Release();
   EXPECT_EQ(vMessages, (std::vector<int>{0}));
   EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
+}
+
+// Positions and enum values outside their tables answer null or zero, never read past them.
+TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
+  auto* pModule = Build(R"(
+    int Skin(cGuiSkin@ s) {
+      int r = 0;
+      if (s.GetGfx(eGuiSkinGfx(-1)) is null && s.GetGfx(eGuiSkinGfx(100000)) is null) r |= 1;
+      if (s.GetFont(eGuiSkinFont(-1)) is null && s.GetFont(eGuiSkinFont(100000)) is null) r |= 2;
+      if (s.GetAttribute(eGuiSkinAttribute(-1)) == cVector3f(0, 0, 0) &&
+          s.GetAttribute(eGuiSkinAttribute(100000)) == cVector3f(0, 0, 0)) r |= 4;
+      return r;
+    }
+    int Animations(cGuiGfxElement@ g) {
+      g.CreateAnimtion("only");
+      int r = 0;
+      if (g.GetAnimation(0) !is null && g.GetAnimation(1) is null && g.GetAnimation(-1) is null) r |= 1;
+      return r;
+    }
+    int Lists() {
+      cWidgetMultiPropertyListBox@ l = TestSet().CreateWidgetMultiPropertyListBox(cVector3f(0, 0, 0), cVector2f(100, 100), null, "multi");
+      l.AddColumn("a", 0);
+      int r = 0;
+      if (l.GetColumnWidth(1) == 0 && l.GetColumnWidth(-1) == 0) r |= 1;
+      cVector3f vNull = l.GetItemPosOnList(null, 9);
+      if (vNull == l.GetItemPosOnList(null, -1)) r |= 2;
+      cWidgetTabFrame@ f = TestSet().CreateWidgetTabFrame(cVector3f(0, 0, 0), cVector2f(100, 100), tWString(), null, false, false, "t");
+      f.SetFocusedTabByIndex(3);
+      if (f.GetTab(0) is null && f.GetFocusedTab() is null) r |= 4;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cGuiSkin skin("indices", mpGui.get());
+  cGuiGfxElement* pGfx = mpGui->CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
+  ASSERT_NE(pGfx, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Skin(cGuiSkin@)"));
+  pCtx->SetArgObject(0, &skin);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Animations(cGuiGfxElement@)"));
+  pCtx->SetArgObject(0, pGfx);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 1);
+  pCtx->Release();
+  EXPECT_EQ(Call<int>(pModule, "int Lists()"), 7);
+  mpGui->DestroyGfx(pGfx);
 }
 
 TEST_F(GuiScriptApiTest, PopUpCastsAndSkinFilesOnlyFromTheResources) {
