@@ -533,9 +533,16 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
         for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->ClearRenumbering();
       }
     }
+    ReleaseDocument(std::move(pDoc));
   }
   LogLoadSummary();
   return bLoaded;
+}
+
+void cVykeMapFileFormatTundraOld::ReleaseDocument(std::unique_ptr<cXmlDocumentTiny> apDoc) {
+  if (apDoc == nullptr) return;
+  // The assignment joins the thread freeing the tree before.
+  mDocumentRelease = std::jthread([pDoc = std::move(apDoc)]() mutable { pDoc.reset(); });
 }
 
 std::unique_ptr<cResourceReadAhead> cVykeMapFileFormatTundraOld::ReadIndexedMeshesAhead() const {
