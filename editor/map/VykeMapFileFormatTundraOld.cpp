@@ -88,6 +88,21 @@ std::vector<tWString> SectionTypes(iEdWorld* apWorld, size_t alSection) {
 // Made once rather than once per object read.
 const tString kSectionAttribute = "Section";
 
+// How far ahead of the element being read its section's nodes, and then their attribute lists,
+// are fetched into the cache: a list's place is read from its node.
+constexpr size_t kNodesAhead = 8;
+constexpr size_t kElementsAhead = 4;
+
+// Asks for the memory the read of an element touches first, its attribute list.
+void PrefetchElement(iXmlNode* apNode) {
+  cXmlElement* pElem = apNode->ToElement();
+  if (pElem == nullptr) return;
+  const std::vector<tXmlAttribute>& vAttributes = pElem->GetAttributes();
+  const char* pData = reinterpret_cast<const char*>(vAttributes.data());
+  const size_t lBytes = vAttributes.size() * sizeof(tXmlAttribute);
+  for (size_t lOffset = 0; lOffset < lBytes; lOffset += 64) __builtin_prefetch(pData + lOffset);
+}
+
 tString SliceAttribute(int alSlice, const char* asWhat) {
   return "DirLightShadowSlice" + std::to_string(alSlice) + asWhat;
 }
@@ -450,8 +465,13 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
     cXmlElement* pSection = apContents->GetFirstElement(sName);
     if (pSection == nullptr) continue;
     size_t lPlace = 0;
-    for (iXmlNode* pNode : pSection->GetChildren()) {
-      cXmlElement* pElem = pNode->ToElement();
+    const tXmlNodeList& vChildren = pSection->GetChildren();
+    for (size_t lChild = 0; lChild < vChildren.size(); ++lChild) {
+      // The tree was parsed before any object was made, and making them has pushed it out of
+      // the caches since: the elements a few places on are asked for while this one is read.
+      if (lChild + kNodesAhead < vChildren.size()) __builtin_prefetch(vChildren[lChild + kNodesAhead]);
+      if (lChild + kElementsAhead < vChildren.size()) PrefetchElement(vChildren[lChild + kElementsAhead]);
+      cXmlElement* pElem = vChildren[lChild]->ToElement();
       if (pElem == nullptr) continue;
       const size_t lThisPlace = lPlace++;
       iEdObjectType* pKind = kindOf(pElem);
@@ -533,9 +553,16 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
         for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->ClearRenumbering();
       }
     }
+    ReleaseDocument(std::move(pDoc));
   }
   LogLoadSummary();
   return bLoaded;
+}
+
+void cVykeMapFileFormatTundraOld::ReleaseDocument(std::unique_ptr<cXmlDocumentTiny> apDoc) {
+  if (apDoc == nullptr) return;
+  // The assignment joins the thread freeing the tree before.
+  mDocumentRelease = std::jthread([pDoc = std::move(apDoc)]() mutable { pDoc.reset(); });
 }
 
 std::unique_ptr<cResourceReadAhead> cVykeMapFileFormatTundraOld::ReadIndexedMeshesAhead() const {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "editor/map/EdKeptElements.h"
@@ -67,10 +68,16 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   static cVykeMapSaveCommit::tIsMapFile MapFileMatcher(const tWString& asPath);
   // The document the last deep test parsed, when it is of that file as it is now; else null.
   std::unique_ptr<cXmlDocumentTiny> TakeCheckedDocument(const tWString& asPath);
+  // Hands a document no longer needed to mDocumentRelease.
+  void ReleaseDocument(std::unique_ptr<cXmlDocumentTiny> apDoc);
 
   cVykeMap* mpMap;
   cEdKeptElements mKept;
   std::unique_ptr<cXmlDocumentTiny> mpCheckedDoc;
+  // Frees the document of the last load, which nothing refers to once the load is over: a large
+  // map's tree takes a while to take apart, and the opened map need not wait for it. Joined
+  // before the next one is started, so at most one tree is being freed.
+  std::jthread mDocumentRelease;
   tWString msCheckedPath;
   uintmax_t mlCheckedSize = 0;
   int64_t mlCheckedTime = 0;
