@@ -208,6 +208,11 @@ int cPhysicsWorldNewton::GetMaxNumberOfThreads() const {
   return std::min(mpLibrary->NewtonGetMaxThreadsCount(mpNewtonWorld), std::max(cSystem::GetNumberOfProcessors(), 1));
 }
 
+void cPhysicsWorldNewton::SetLowLevelNumberOfThreads(int alThreads) {
+  mlNumberOfThreads = alThreads;
+  mpLibrary->NewtonSetThreadsCount(mpNewtonWorld, mlNumberOfThreads);
+}
+
 void cPhysicsWorldNewton::SetAccuracyLevel(int alLevel) {
   mlAccuracyLevel = alLevel;
   static const int kModels[3][2] = {{1, 1}, {2, 1}, {0, 0}};
