@@ -9,6 +9,9 @@ namespace vyke {
 // cScene, with the scene classes it names registered as bare handle types when missing.
 void RegisterSceneScriptFunctions();
 void RegisterInputScriptFunctions();
+// cPhysics and cSound (PhysicsSoundScriptFunctions.cpp).
+void RegisterPhysicsScriptFunctions();
+void RegisterSoundScriptFunctions();
 // cGui (the immediate-mode GUI helpers), cAI and cGenerate with cFractalNoiseParams.
 void RegisterGuiAiAndNoiseScriptFunctions();
 
