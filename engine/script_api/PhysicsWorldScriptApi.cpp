@@ -177,6 +177,10 @@ bool ShapeWorldCollision5(cVector3f& avPushVector, iCollideShape* apShape, const
 void WorldRenderDebugGeometry(iLowLevelGraphics* apLowLevel, iPhysicsWorld* apThis) {
   apThis->RenderDebugGeometry(apLowLevel, nullptr, false);
 }
+// The declarations take the id by value.
+iPhysicsBody* BodyFromID(tID aID, iPhysicsWorld* apThis) { return apThis->GetPhysicsBodyFromID(aID); }
+iPhysicsJoint* JointFromID(tID aID, iPhysicsWorld* apThis) { return apThis->GetPhysicsJointFromID(aID); }
+iCharacterBody* CharacterBodyFromID(tID aID, iPhysicsWorld* apThis) { return apThis->GetCharacterBodyFromID(aID); }
 cVector3f WorldSizeMin(iPhysicsWorld* apThis) { return apThis->GetWorldSizeMin(); }
 cVector3f WorldSizeMax(iPhysicsWorld* apThis) { return apThis->GetWorldSizeMax(); }
 cVector3f WorldGravity(iPhysicsWorld* apThis) { return apThis->GetGravity(); }
@@ -217,9 +221,9 @@ void RegisterPhysicsWorldScriptApi() {
   PhysicsMethodObj("cVector3f GetGravity()", ScriptFunction(&WorldGravity));
   PhysicsMethodObj("void SetAccuracyLevel(ePhysicsAccuracy aAccuracy)", ScriptFunction(&SetAccuracyLevel));
   PhysicsMethodObj("ePhysicsAccuracy GetAccuracyLevel()", ScriptFunction(&AccuracyLevel));
-  PhysicsMethod("iPhysicsBody@ GetPhysicsBodyFromID(tID aID)", ScriptMethod(&W::GetPhysicsBodyFromID));
-  PhysicsMethod("iPhysicsJoint@ GetPhysicsJointFromID(tID aID)", ScriptMethod(&W::GetPhysicsJointFromID));
-  PhysicsMethod("iCharacterBody@ GetCharacterBodyFromID(tID aID)", ScriptMethod(&W::GetCharacterBodyFromID));
+  PhysicsMethodObj("iPhysicsBody@ GetPhysicsBodyFromID(tID aID)", ScriptFunction(&BodyFromID));
+  PhysicsMethodObj("iPhysicsJoint@ GetPhysicsJointFromID(tID aID)", ScriptFunction(&JointFromID));
+  PhysicsMethodObj("iCharacterBody@ GetCharacterBodyFromID(tID aID)", ScriptFunction(&CharacterBodyFromID));
   PhysicsMethod("void SetNumberOfThreads(int alThreads)", ScriptMethod(&W::SetNumberOfThreads));
   PhysicsMethod("int GetNumberOfThreads()", ScriptMethod(&W::GetNumberOfThreads));
 
