@@ -31,6 +31,10 @@ cCollideData::cCollideData(const cCollideData& aOther) : iScriptableReferenceCla
 }
 
 bool cCollideData::SetMaxSize(int alSize) {
+  if (alSize > kMaxPoints) {
+    Error(eLogLabel_Physics, "Collide data holds at most %d points, not %d\n", kMaxPoints, alSize);
+    return false;
+  }
   size_t lSize = static_cast<size_t>(std::max(alSize, 0));
   bool bAll = true;
   for (size_t i = mvContactPoints.size(); i > lSize; --i) {

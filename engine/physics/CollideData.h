@@ -55,8 +55,11 @@ class cCollideData : public iScriptableReferenceClass {
   tString GetScriptableClassName() const override { return "cCollideData"; }
 
   // Leaves the point count as it is. Removing a point that a handle still holds is refused
-  // (logged, false): the buffer then shrinks to just past the last held point.
+  // (logged, false): the buffer then shrinks to just past the last held point. A size above
+  // kMaxPoints is refused, logged.
   bool SetMaxSize(int alSize);
+  // Far more than a test writes (the back ends stop at a few hundred).
+  static constexpr int kMaxPoints = 65536;
   int GetPointNum() const { return mlNumOfPoints; }
   cCollidePoint& GetPoint(int alIdx) { return mvContactPoints[alIdx]; }
 

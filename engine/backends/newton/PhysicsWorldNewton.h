@@ -35,9 +35,13 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   ~cPhysicsWorldNewton() override;
 
   // Steps of at most the max time step, the last one (the rest, also 0) flagged; then the
-  // contacts' surface effects and OnCollide, and the out-of-world test.
+  // contacts' surface effects and OnCollide, and the out-of-world test. A negative time or one
+  // that is not a number is refused, logged.
   void Simulate(float afTimeStep) override;
-  void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
+  // A step of 0 or less (or not a number) is refused, logged: the solver could never end a step.
+  void SetMaxTimeStep(float afTimeStep) override;
+  // At most this many solver steps per Simulate; the rest of a longer time is dropped, logged.
+  static constexpr int kMaxSubSteps = 600;
   float GetMaxTimeStep() const override { return mfMaxTimeStep; }
   // Switches the out-of-world test on for good.
   void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) override;
