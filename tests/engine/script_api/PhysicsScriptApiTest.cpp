@@ -390,6 +390,45 @@ TEST_F(PhysicsScriptApiTest, WorldLooksUpByNameAndIdAndKeepsItsSettings) {
             "true true true false barrel true true -1 -2 -3 3 -5 true 4 4 true true");
 }
 
+TEST_F(PhysicsScriptApiTest, StepTimesThatCouldNeverEndAreRefused) {
+  asIScriptModule* pModule = Build("steps", R"(
+    float Step(iPhysicsWorld@ w, float t) { w.PostUpdate(t); return w.GetMaxTimeStep(); }
+    float SetMax(iPhysicsWorld@ w, float t) { w.SetMaxTimeStep(t); return w.GetMaxTimeStep(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const float kMax = mpWorld->GetMaxTimeStep();
+  std::vector<float>& vUpdates = F(mpWorld->GetNewtonWorld())->mvUpdates;
+  struct cCase {
+    const char* mpDecl;
+    float mfTime;
+    size_t mlUpdates;
+    size_t mlLogLines;
+  };
+  const cCase kCases[] = {
+      {"float SetMax(iPhysicsWorld@, float)", 0, 0, 1},
+      {"float SetMax(iPhysicsWorld@, float)", -1, 0, 1},
+      {"float SetMax(iPhysicsWorld@, float)", std::nanf(""), 0, 1},
+      {"float Step(iPhysicsWorld@, float)", std::nanf(""), 0, 1},
+      {"float Step(iPhysicsWorld@, float)", -0.5f, 0, 1},
+      {"float Step(iPhysicsWorld@, float)", 1e30f, cPhysicsWorldNewton::kMaxSubSteps, 1},
+      {"float Step(iPhysicsWorld@, float)", 2.5f * kMax, 3, 0},
+  };
+  for (const cCase& c : kCases) {
+    vUpdates.clear();
+    test::cLogCapture log;
+    mpContext = nullptr;
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(pModule->GetFunctionByDecl(c.mpDecl));
+    pContext->SetArgObject(0, mpWorld.get());
+    pContext->SetArgFloat(1, c.mfTime);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(pContext->GetReturnFloat(), kMax) << c.mpDecl << " " << c.mfTime;
+    Script().Engine()->ReturnContext(pContext);
+    EXPECT_EQ(vUpdates.size(), c.mlUpdates) << c.mpDecl << " " << c.mfTime;
+    EXPECT_EQ(log.Lines().size(), c.mlLogLines) << c.mpDecl << " " << c.mfTime;
+  }
+}
+
 TEST_F(PhysicsScriptApiTest, CollideDataPointsAreBoundedCountedAndStayPut) {
   asIScriptModule* pModule = Build("collide", R"(
     tString Sizes() {
@@ -439,6 +478,12 @@ TEST_F(PhysicsScriptApiTest, CollideDataPointsAreBoundedCountedAndStayPut) {
   EXPECT_EQ(pData->mvContactPoints.size(), 3u);
   pData->GetPoint(2).Release();
   EXPECT_TRUE(pData->SetMaxSize(1));
+  EXPECT_EQ(pData->mvContactPoints.size(), 1u);
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(pData->SetMaxSize(cCollideData::kMaxPoints + 1));
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
   EXPECT_EQ(pData->mvContactPoints.size(), 1u);
   pData->Release();
 }
@@ -575,6 +620,12 @@ TEST_F(PhysicsScriptApiTest, OscillationSmoothingAndPidFollowTheirSteps) {
       cVector3f o = v.Output(cVector3f(2, 0, 0), 0.5f);
       return s + o.x + " " + v.GetLastDerivative().x;
     }
+    tString PidWithoutHistory() {
+      cPidControllerf r(1, 1, 1, 2);
+      r.Output(1, 1); r.Output(3, 1);
+      r.SetErrorNum(0);
+      return r.Output(2, 1) + " " + r.GetLastIntegral() + " " + r.GetLastDerivative();
+    }
   )");
   ASSERT_NE(pModule, nullptr);
   // A rising step overshooting max below min clamps at max, the next falling one at min.
@@ -582,6 +633,8 @@ TEST_F(PhysicsScriptApiTest, OscillationSmoothingAndPidFollowTheirSteps) {
   EXPECT_EQ(Text(pModule, "tString Smooth()", {}), "3 3.5 2 3 4 3 true");
   // Vec3: integral 1 x 0.5 + 2 x 0.5 = 1.5, derivative (2 - 1) / 0.5 = 2.
   EXPECT_EQ(Text(pModule, "tString Pid()", {}), "0 6 0 0 2 2 1 3.5 2");
+  // With no history left: p x error, neither the old integral nor the old derivative.
+  EXPECT_EQ(Text(pModule, "tString PidWithoutHistory()", {}), "2 0 0");
 }
 
 }  // namespace
