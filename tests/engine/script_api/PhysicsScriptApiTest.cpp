@@ -16,11 +16,13 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/SurfaceData.h"
+#include "engine/script_api/EngineScriptModules.h"
 #include "tests/engine/backends/newton/NewtonLibraryFake.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
@@ -579,6 +581,33 @@ TEST_F(PhysicsScriptApiTest, SoundPlayDeclarationsKeepTheirTabAndPlayGuiStreamIs
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Text(pModule, "tString Play()", {}), "true true 0 true");
+}
+
+TEST_F(PhysicsScriptApiTest, PhysicsFunctionsActOnThePhysicsModule) {
+  cLowLevelPhysicsNewton lowLevel(&mLibrary);
+  cPhysics physics(&lowLevel);
+  cEngineScriptModules modules;
+  modules.mpPhysics = &physics;
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Build("module", R"(
+    tString Run() {
+      iPhysicsWorld@ w = cPhysics_CreateWorld(false);
+      cPhysics_SetImpactDuration(0.25f); cPhysics_SetMaxImpacts(3);
+      iCollideShape@ s = w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity);
+      cVector3f vNormal;
+      float fHit = w.CastRayOnShape(s, cMatrixf_Identity, cVector3f(0, 5, 0), cVector3f(0, -5, 0), vNormal, false);
+      w.EnableBodiesInAABB(cVector3f(-1, -1, -1), cVector3f(1, 1, 1), true);
+      w.RenderDebugGeometry(null);
+      w.RenderShapeDebugGeometry(s, cMatrixf_Identity, null, cColor(1, 1, 1, 1));
+      tString r = (w !is null) + " " + cPhysics_GetImpactDuration() + " " + cPhysics_GetMaxImpacts() + " " + fHit;
+      cPhysics_DestroyWorld(w);
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Run()", {}), "true 0.25 3 1.2");
+  EXPECT_EQ(physics.GetWorldNum(), 0u);
+  SetEngineScriptModules(cEngineScriptModules());
 }
 
 // ---- Oscillation, smoothing and PID ----
