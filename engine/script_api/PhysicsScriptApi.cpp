@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsController.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/SurfaceData.h"
+#include "engine/scene/Entity3D.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script_api/GuiScriptParts.h"
 #include "engine/script_api/PhysicsScriptParts.h"
@@ -34,11 +35,16 @@ namespace {
 // registrations are in, the physics module declares what its declarations name: the handle
 // types of the scene and graphics modules as bare handles, the two physics types bare (this
 // module completes them). A type already registered is left as it is.
+// An entity's child iterator is new with one reference for its caller, so it counts for real.
 void RegisterEarlierModulesStandIns() {
-  for (const char* pName : {"iEntity3D", "cEntity3DIterator", "cCamera", "iLowLevelGraphics", "iVertexBuffer"}) {
+  for (const char* pName : {"iEntity3D", "cCamera", "iLowLevelGraphics", "iVertexBuffer"}) {
     if (FindScriptClassInfo(pName) != nullptr) continue;
     RegisterType(pName, 0, eScriptObj_Ref, 0);
     RegisterRefCountFunctions(ScriptFunction(&PhysicsNoRef), ScriptFunction(&PhysicsNoRef));
+  }
+  if (FindScriptClassInfo("cEntity3DIterator") == nullptr) {
+    RegisterType("cEntity3DIterator", 0, eScriptObj_Ref, 0);
+    RegisterRefCountMethods(ScriptMethod(&cEntity3DIterator::AddRef), ScriptMethod(&cEntity3DIterator::Release));
   }
   for (const char* pName : {"iPhysicsWorld", "iCollideShape"}) {
     if (FindScriptClassInfo(pName) == nullptr) RegisterType(pName, 0, eScriptObj_Ref, 0);
