@@ -440,7 +440,10 @@ TEST_F(PhysicsScriptApiTest, CollideDataPointsAreBoundedCountedAndStayPut) {
       const cCollidePoint@ p = d.GetPoint(3);
       d.SetMaxSize(2);
       s += (d.GetPoint(3) is d.GetPoint(9)) + " " + d.GetPoint(-1).mfDepth + " " + V(d.GetPoint(3).mvNormal);
-      return s;
+      cCollideData e;
+      e.SetMaxSize(4);
+      e.SetMaxSize(2);
+      return s + " " + (e.GetPoint(1) is e.GetPoint(9)) + " " + (e.GetPoint(2) is e.GetPoint(9));
     }
     const cCollidePoint@ gHeld;
     tString Hold() {
@@ -463,7 +466,7 @@ TEST_F(PhysicsScriptApiTest, CollideDataPointsAreBoundedCountedAndStayPut) {
   {
     // Shrinking past the held fourth point is refused: it stays, and so does the one below it.
     test::cLogCapture log;
-    EXPECT_EQ(Text(pModule, "tString Sizes()", {}), "0 false 0 0 0 0");
+    EXPECT_EQ(Text(pModule, "tString Sizes()", {}), "0 false 0 0 0 0 false true");
     EXPECT_EQ(log.Lines().size(), 1u);
   }
   // A held point keeps its collide data alive after the script dropped the data.
