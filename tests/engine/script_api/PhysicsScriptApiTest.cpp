@@ -25,6 +25,7 @@
 #include "engine/script_api/EngineScriptModules.h"
 #include "tests/engine/backends/newton/NewtonLibraryFake.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/SoundTestBed.h"
 
 namespace vyke {
 namespace {
@@ -610,6 +611,37 @@ TEST_F(PhysicsScriptApiTest, PhysicsFunctionsActOnThePhysicsModule) {
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Text(pModule, "tString Run()", {}), "true 0.25 3 1.2");
   EXPECT_EQ(physics.GetWorldNum(), 0u);
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
+TEST_F(PhysicsScriptApiTest, SoundFunctionsActOnTheSoundModule) {
+  test::cSoundTestBed bed;
+  bed.WriteConstant("click.wav", 0.5f, 4410);
+  bed.Start(8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = bed.Sound();
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Build("soundmodule", R"(
+    tString Describe(cSoundEntry@ e) {
+      return e is null ? "null" : e.GetName() + " " + e.GetType() + " " + e.GetPostionIsHeadRelative() + " " + e.GetVolume();
+    }
+    tString Run() {
+      cSound_SetEventCategory_Gui("menu");
+      cSound_SetEventCategory_World("world");
+      cSoundEntry@ a = cSound_PlayGui("click.wav", false, 0.5f, cVector3f(0, 0, 1), eSoundEntryType_Gui);
+      cSoundEntry@ b = cSound_PlayGuiStream("click.wav", false, 0.5f, cVector3f(0, 0, 1), eSoundEntryType_Gui);
+      tString s = (a !is b) + " " + (Describe(a) == Describe(b)) + " " + a.GetName() + " " + b.GetType() + " | " +
+                  Describe(cSound_PlayGui("missing.wav", false, 1, cVector3f(0, 0, 1), eSoundEntryType_Gui));
+      return s + " | " + cSound_GetEventCategory_Gui() + " " + cSound_GetEventCategory_World() + " " +
+             cSound_IsPlaying("click.wav");
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  {
+    // Two entries of one kind: the stream form plays the file as a GUI sound too.
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Run()", {}), "true true click.wav 4 | null | menu world true");
+  }
   SetEngineScriptModules(cEngineScriptModules());
 }
 
