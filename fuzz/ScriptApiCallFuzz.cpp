@@ -1,12 +1,14 @@
 // Calls of the registered script API: the bytes pick a registered global function, or a
-// declaration of a GUI type called on a fixture object of that type, whose arguments are numbers,
-// truth values, enumerations, strings, vectors, colours or handles of the fixture types, fill its
-// arguments and call it from a script statement through a script context. Each input gets a new
-// GUI set with one widget of each kind, an immediate-mode GUI and the GUI descriptions, made by
-// the module's own script, so a call that destroys or rearranges them leaves the next input alone.
-// Declarations with other argument types are left to the targets of the modules that register them.
-// Of the engine modules only the generate module is there, so the noise functions run on real
-// tables; the others' functions find none.
+// declaration of a GUI or physics type called on a fixture object of that type, whose arguments are
+// numbers, truth values, enumerations, strings, vectors, colours or handles of the GUI fixture
+// types, fill its arguments and call it from a script statement through a script context. Each
+// input gets a new GUI set with one widget of each kind, an immediate-mode GUI and the GUI
+// descriptions, made by the module's own script, so a call that destroys or rearranges them leaves
+// the next input alone; the physics objects live in one fixture world on the Bullet layer, whose
+// own step is left out (the engine steps it, with the time of a frame). Declarations with other
+// argument types are left to the targets of the modules that register them. Of the engine modules
+// only the generate module is there, so the noise functions run on real tables; the others'
+// functions find none.
 
 #include <cmath>
 #include <cstddef>
@@ -24,6 +26,16 @@
 #include "engine/gui/ImGui.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/backends/angelscript/ScriptModuleAS.h"
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/CollideData.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsRope.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SurfaceData.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
@@ -121,7 +133,59 @@ cWidgetItem* FuzzItem() { return gpItem; }
 cImGui* FuzzImGui() { return gpImGui; }
 cWidgetTreeView* FuzzTreeView() { return gpTreeView; }
 
+// The physics objects the method calls act on, each a global handle of the calls module.
+struct cPhysicsFixture {
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<iPhysicsWorld> mpWorld;
+  cSurfaceData mSurface{"fuzz", nullptr, nullptr};
+  cCollideData* mpCollideData = new cCollideData();
+  struct cVar {
+    const char* mpType;
+    const char* mpName;
+    void* mpObject;
+  };
+  std::vector<cVar> mvVars;
+
+  cPhysicsFixture() : mpWorld(mLowLevel.CreateWorld(false)) {
+    iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+    iCollideShape* pCompound = mpWorld->CreateCompundShape({pBox, mpWorld->CreateSphereShape(0.5f, nullptr)});
+    iPhysicsBody* pBody = mpWorld->CreateBody("body", pBox, 1);
+    iPhysicsBody* pOther = mpWorld->CreateBody("other", pBox, 0);
+    iPhysicsJointHinge* pHinge = mpWorld->CreateJointHinge("hinge", cVector3f(0, 1, 0), cVector3f(1, 0, 0), pOther, pBody);
+    iPhysicsJointSlider* pSlider = mpWorld->CreateJointSlider("slider", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pBody);
+    iPhysicsJointBall* pBall = mpWorld->CreateJointBall("ball", cVector3f(0, 2, 0), cVector3f(0, 1, 0), nullptr, pOther);
+    iPhysicsRope* pRope = mpWorld->CreateRope("rope", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+    iPhysicsCloth* pCloth = mpWorld->CreateCloth("cloth", cVector3f(0, 0, 0), cVector2f(1, 1), 4);
+    iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f));
+    mSurface.mvHits.resize(3);
+    mSurface.mvImpacts.resize(1);
+    mvVars = {{"iPhysicsWorld", "gWorld", mpWorld.get()},
+              {"iCollideShape", "gShape", pBox},
+              {"iCollideShape", "gCompound", pCompound},
+              {"iPhysicsBody", "gBody", pBody},
+              {"iPhysicsJoint", "gJoint", static_cast<iPhysicsJoint*>(pSlider)},
+              {"iPhysicsJointHinge", "gHinge", pHinge},
+              {"iPhysicsJointSlider", "gSlider", pSlider},
+              {"iPhysicsJointBall", "gBall", pBall},
+              {"iPhysicsMaterial", "gMaterial", pBody->GetMaterial()},
+              {"iVerletParticleContainer", "gContainer", static_cast<iVerletParticleContainer*>(pCloth)},
+              {"iPhysicsRope", "gRope", pRope},
+              {"iPhysicsCloth", "gCloth", pCloth},
+              {"cVerletParticle", "gParticle", pCloth->GetParticle(5)},
+              {"iCharacterBody", "gCharacter", pCharacter},
+              {"cSurfaceData", "gSurface", &mSurface},
+              {"cCollideData", "gCollideData", mpCollideData}};
+  }
+  const cVar* Find(const tString& asType) const {
+    for (const cVar& var : mvVars) {
+      if (asType == var.mpType) return &var;
+    }
+    return nullptr;
+  }
+};
+
 struct cFixture {
+  std::unique_ptr<cPhysicsFixture> mpPhysics;
   std::unique_ptr<cLowLevelScriptAS> mpScript;
   std::unique_ptr<iScriptModule> mpModule;
   std::unique_ptr<iScriptContext> mpContext;
@@ -205,8 +269,10 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
   // Operators and casts are no calls by name.
   if (callable.msName.rfind("op", 0) == 0) return;
-  // Ending the process and waiting for as long as asked are those functions' jobs, not faults.
+  // Ending the process and waiting for as long as asked are those functions' jobs, not faults;
+  // the world's step and a character's step take the time of a frame from the engine.
   if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
+  if (!asObject.empty() && (callable.msName == "PostUpdate" || callable.msName == "Update")) return;
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
   size_t lStart = 0;
   while (!sParams.empty() && lStart <= sParams.size()) {
@@ -252,11 +318,26 @@ cFixture* Fixture() {
                                     AngelScript::asCALL_CDECL);
     // Scripts make no list items; the fixture's comes from a list box made here.
     pEngine->RegisterGlobalFunction("cWidgetItem@ FuzzItem()", AngelScript::asFUNCTION(FuzzItem), AngelScript::asCALL_CDECL);
+    pFixture->mpPhysics = std::make_unique<cPhysicsFixture>();
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
-    std::ofstream(sPath) << FixtureScript();
+    {
+      std::ofstream file(sPath);
+      for (const cPhysicsFixture::cVar& var : pFixture->mpPhysics->mvVars) file << var.mpType << "@ " << var.mpName << ";\n";
+      file << FixtureScript();
+    }
     const tWString sWidePath = cString::To16Char(sPath);
     pFixture->mpModule.reset(pFixture->mpScript->CreateScriptModule("calls", sWidePath));
     if (pFixture->mpModule) pFixture->mpModule->CreateFromFile(sWidePath, nullptr, nullptr, false);
+    AngelScript::asIScriptModule* pCompiled =
+        pFixture->mpModule ? static_cast<cScriptModuleAS*>(pFixture->mpModule.get())->GetCompiledModule() : nullptr;
+    if (pCompiled) {
+      // The handles count nothing: the world owns every object but the collide data, which the
+      // fixture keeps.
+      for (const cPhysicsFixture::cVar& var : pFixture->mpPhysics->mvVars) {
+        const int lIdx = pCompiled->GetGlobalVarIndexByName(var.mpName);
+        if (lIdx >= 0) *static_cast<void**>(pCompiled->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(lIdx))) = var.mpObject;
+      }
+    }
     pFixture->mpContext.reset(pFixture->mpScript->CreateScriptContext("calls"));
     for (const tString& sLine : ScriptRegistrationManifest()) {
       if (sLine.rfind("function ", 0) == 0) AddCallable(*pFixture, sLine.substr(9));
@@ -264,7 +345,11 @@ cFixture* Fixture() {
       const size_t lTypeEnd = sLine.find(' ', 7);
       if (lTypeEnd == tString::npos) continue;
       const tString sType = sLine.substr(7, lTypeEnd - 7);
-      if (IsFixtureType(sType)) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
+      if (IsFixtureType(sType)) {
+        AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
+      } else if (const cPhysicsFixture::cVar* pVar = pCompiled ? pFixture->mpPhysics->Find(sType) : nullptr) {
+        AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), pVar->mpName);
+      }
     }
     return pFixture;
   }();

@@ -148,6 +148,20 @@ class iPhysicsBody : public iEntity3D {
   bool GetBuoyancyActive() const { return mBuoyancy.mbActive; }
   // A change wakes the body and forgets the drag's last velocities.
   void SetBuoyancyActive(bool abX);
+  // Mass multiplier a loader applied (kept for scripts), the underwater switches the water
+  // areas set, and the solver's sleep thresholds (a body without a solver only keeps them).
+  float GetMassMulApplied() const { return mfMassMulApplied; }
+  void SetMassMulApplied(float afX) { mfMassMulApplied = afX; }
+  bool GetNoGravityWhenUnderwater() const { return mbNoGravityWhenUnderwater; }
+  void SetNoGravityWhenUnderwater(bool abX) { mbNoGravityWhenUnderwater = abX; }
+  bool GetIsUnderwater() const { return mbIsUnderwater; }
+  void SetIsUnderwater(bool abX) { mbIsUnderwater = abX; }
+  virtual void SetAutoDisableLinearThreshold(float afX) { mfAutoDisableLinearThreshold = afX; }
+  virtual float GetAutoDisableLinearThreshold() const { return mfAutoDisableLinearThreshold; }
+  virtual void SetAutoDisableAngularThreshold(float afX) { mfAutoDisableAngularThreshold = afX; }
+  virtual float GetAutoDisableAngularThreshold() const { return mfAutoDisableAngularThreshold; }
+  virtual void SetAutoDisableNumSteps(int alX) { mlAutoDisableNumSteps = alX; }
+  virtual int GetAutoDisableNumSteps() const { return mlAutoDisableNumSteps; }
   // The inertia in world axes; a body without a solver has none.
   virtual cMatrixf GetInertiaMatrix() const { return cMatrixf_Zero; }
 
@@ -245,6 +259,9 @@ class iPhysicsBody : public iEntity3D {
   int mlPushStrength = 0;
   bool mbForceSave = false;
   float mfMassMulApplied = 1;
+  float mfAutoDisableLinearThreshold = 0.01f;
+  float mfAutoDisableAngularThreshold = 0.01f;
+  int mlAutoDisableNumSteps = 10;
   bool mbNoGravityWhenUnderwater = false;
   bool mbIsUnderwater = false;
   bool mbCollide = true;

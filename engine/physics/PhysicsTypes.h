@@ -5,7 +5,7 @@
 namespace vyke {
 
 // How exactly the back end's solver works, from cheapest to most exact.
-enum ePhysicsAccuracy {
+enum ePhysicsAccuracy : int {
   ePhysicsAccuracy_Low = 0,
   ePhysicsAccuracy_Medium = 1,
   ePhysicsAccuracy_High = 2,
@@ -13,7 +13,7 @@ enum ePhysicsAccuracy {
 };
 
 // The velocity components a character body's movement acts on.
-enum eVelocityAxes {
+enum eVelocityAxes : int {
   eVelocityAxes_XZ = 0,
   eVelocityAxes_Y = 1,
   eVelocityAxes_XYZ = 2,
@@ -21,7 +21,7 @@ enum eVelocityAxes {
 };
 
 // The directions a character body moves in, relative to its facing.
-enum eCharDir {
+enum eCharDir : int {
   eCharDir_Forward = 0,
   eCharDir_Right = 1,
   eCharDir_LastEnum,

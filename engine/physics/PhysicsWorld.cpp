@@ -339,6 +339,19 @@ void iPhysicsWorld::ClearQueuedQueries() { mpQueuedQueries->Clear(); }
 
 // ---- Queries ----
 
+namespace {
+const cVector3f kNoWorldSize(0, 0, 0);
+}  // namespace
+
+const cVector3f& iPhysicsWorld::GetWorldSizeMin() const { return kNoWorldSize; }
+const cVector3f& iPhysicsWorld::GetWorldSizeMax() const { return kNoWorldSize; }
+
+void iPhysicsWorld::SetNumberOfThreads(int alThreads) {
+  if (alThreads <= 0) return;
+  alThreads = std::min(alThreads, GetMaxNumberOfThreads());
+  if (alThreads != GetNumberOfThreads()) SetLowLevelNumberOfThreads(alThreads);
+}
+
 void iPhysicsWorld::EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled) {
   // false asks for nothing to be woken.
   if (!abEnabled) return;

@@ -275,6 +275,23 @@ class iPhysicsWorld {
   // Solver settings of the loaders; a world without a solver ignores them.
   virtual void SetAccuracyLevel(int alLevel) { (void)alLevel; }
   virtual void SetMaxTimeStep(float afTimeStep) { (void)afTimeStep; }
+  // What the settings are now; a world without a solver answers zero sizes and level 0.
+  virtual const cVector3f& GetWorldSizeMin() const;
+  virtual const cVector3f& GetWorldSizeMax() const;
+  virtual int GetAccuracyLevel() const { return 0; }
+  // The solver's threads: a count of 0 or less is ignored, a larger one limited to the back
+  // end's maximum and handed on only when it differs from the current count.
+  void SetNumberOfThreads(int alThreads);
+  virtual int GetNumberOfThreads() const { return 1; }
+  virtual int GetMaxNumberOfThreads() const { return 1; }
+  // The hit parameter of origin..end on the shape at the transform (above 1: no hit) and the
+  // normal there; the points are in world space unless abLocalRayPositions.
+  virtual float CastRayOnShape(iCollideShape* apShape, const cMatrixf& a_mtxTransform, const cVector3f& avOrigin,
+                               const cVector3f& avEnd, cVector3f* apOutNormal, bool abLocalRayPositions) {
+    (void)apShape, (void)a_mtxTransform, (void)avOrigin, (void)avEnd, (void)abLocalRayPositions;
+    if (apOutNormal) *apOutNormal = cVector3f(0, 0, 0);
+    return 2;
+  }
   // Frees the records of the internal request lists (before a map is reloaded into the world).
   virtual void ClearRecordLists() {}
   // Destroys every static body but apKeep (the terrain's, which the terrain keeps) and those of
@@ -301,6 +318,8 @@ class iPhysicsWorld {
   cPhysicsJointIterator* GetJointIterator() { return new cPhysicsJointIterator(&mlstJoints); }
 
  protected:
+  // Hands a new thread count to the solver.
+  virtual void SetLowLevelNumberOfThreads(int alThreads) { (void)alThreads; }
   // A new id for a new body or joint: space 1 once compiled, else 0.
   void AssignBodyID(iPhysicsBody* apBody);
   void AssignJointID(iPhysicsJoint* apJoint);

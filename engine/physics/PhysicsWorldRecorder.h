@@ -85,10 +85,10 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   bool SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer) override;
   iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer) override;
 
-  int GetAccuracyLevel() const { return mlAccuracyLevel; }
-  float GetMaxTimeStep() const { return mfMaxTimeStep; }
-  const cVector3f& GetWorldSizeMin() const { return mvWorldSizeMin; }
-  const cVector3f& GetWorldSizeMax() const { return mvWorldSizeMax; }
+  int GetAccuracyLevel() const override { return mlAccuracyLevel; }
+  float GetMaxTimeStep() const override { return mfMaxTimeStep; }
+  const cVector3f& GetWorldSizeMin() const override { return mvWorldSizeMin; }
+  const cVector3f& GetWorldSizeMax() const override { return mvWorldSizeMax; }
   int GetRecordListClears() const { return mlRecordListClears; }
 
  private:

@@ -34,9 +34,14 @@ class cPidController : public iScriptableReferenceClass {
   }
 
   // One step: p * error + i * the windowed integral + d * the change since the last error.
-  // Without a history (count 0) it gives p * error; a zero time step gives no derivative.
+  // Without a history (count 0) it gives p * error, with integral and derivative 0; a zero time
+  // step gives no derivative.
   T Output(const T& aError, float afTimeStep) {
-    if (mlErrorNum <= 0) return aError * p;
+    if (mlErrorNum <= 0) {
+      mIntegral = T(0);
+      mDerivative = T(0);
+      return aError * p;
+    }
     // A count made smaller by SetErrorNum may leave the indices behind: start the ring anew.
     if (mlWriteIdx >= mlErrorNum) mlWriteIdx = 0;
     if (mlLastIdx >= mlErrorNum) mlLastIdx = -1;

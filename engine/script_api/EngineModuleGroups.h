@@ -9,7 +9,8 @@ namespace vyke {
 // cScene, with the scene classes it names registered as bare handle types when missing.
 void RegisterSceneScriptFunctions();
 void RegisterInputScriptFunctions();
-// cResources, cPhysics, cGraphics and cSound, the fourth to seventh groups.
+// cResources, cPhysics, cGraphics and cSound, the fourth to seventh groups (cPhysics and cSound
+// in PhysicsSoundScriptFunctions.cpp).
 void RegisterResourcesScriptFunctions();
 void RegisterPhysicsScriptFunctions();
 void RegisterGraphicsScriptFunctions();

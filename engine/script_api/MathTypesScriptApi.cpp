@@ -276,6 +276,7 @@ void RegisterMathTypesScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterVectorScriptTypes();
   RegisterMatrixQuaternionRectPlaneScriptTypes();
   RegisterBoundingVolumeScriptType();
+  RegisterControlValueScriptTypes();
   RegisterFrustumScriptType();
 }
 

@@ -8,6 +8,8 @@ namespace vyke {
 void RegisterVectorScriptTypes();
 void RegisterMatrixQuaternionRectPlaneScriptTypes();
 void RegisterBoundingVolumeScriptType();
+// The PID controllers, smooth interpolations and the linear oscillation.
+void RegisterControlValueScriptTypes();
 void RegisterFrustumScriptType();
 
 // True when the address is one of the read-only value constants registered for scripts: a

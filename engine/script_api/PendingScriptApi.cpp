@@ -10,13 +10,10 @@ namespace vyke {
 
 void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
 
 // The engine-module groups of the resources, physics, graphics and sound modules.
 void RegisterResourcesScriptFunctions() {}
-void RegisterPhysicsScriptFunctions() {}
 void RegisterGraphicsScriptFunctions() {}
-void RegisterSoundScriptFunctions() {}
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;

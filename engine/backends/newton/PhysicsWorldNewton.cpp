@@ -208,6 +208,11 @@ int cPhysicsWorldNewton::GetMaxNumberOfThreads() const {
   return std::min(mpLibrary->NewtonGetMaxThreadsCount(mpNewtonWorld), std::max(cSystem::GetNumberOfProcessors(), 1));
 }
 
+void cPhysicsWorldNewton::SetLowLevelNumberOfThreads(int alThreads) {
+  mlNumberOfThreads = alThreads;
+  mpLibrary->NewtonSetThreadsCount(mpNewtonWorld, mlNumberOfThreads);
+}
+
 void cPhysicsWorldNewton::SetAccuracyLevel(int alLevel) {
   mlAccuracyLevel = alLevel;
   static const int kModels[3][2] = {{1, 1}, {2, 1}, {0, 0}};
@@ -225,7 +230,24 @@ void cPhysicsWorldNewton::SetWorldSize(const cVector3f& avMin, const cVector3f& 
 
 // ---- The step ----
 
+void cPhysicsWorldNewton::SetMaxTimeStep(float afTimeStep) {
+  if (!(afTimeStep > 0) || !std::isfinite(afTimeStep)) {
+    Error(eLogLabel_Physics, "The physics world's max time step must be above 0, not %g\n", static_cast<double>(afTimeStep));
+    return;
+  }
+  mfMaxTimeStep = afTimeStep;
+}
+
 void cPhysicsWorldNewton::Simulate(float afTimeStep) {
+  if (!(afTimeStep >= 0) || !std::isfinite(afTimeStep)) {
+    Error(eLogLabel_Physics, "A physics step of %g is refused\n", static_cast<double>(afTimeStep));
+    return;
+  }
+  if (afTimeStep > mfMaxTimeStep * kMaxSubSteps) {
+    Warning(eLogLabel_Physics, 1, "A physics step of %g is cut to %d solver steps\n", static_cast<double>(afTimeStep),
+            kMaxSubSteps);
+    afTimeStep = mfMaxTimeStep * kMaxSubSteps;
+  }
   mvContacts.clear();
   if (mbMaterialPairsDirty) UpdateMaterialPairs();
 
@@ -233,7 +255,7 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
   spLibrary = mpLibrary;
   sbSimulating = true;
   float fLeft = afTimeStep;
-  while (fLeft > mfMaxTimeStep) {
+  for (int i = 1; i < kMaxSubSteps && fLeft > mfMaxTimeStep; ++i) {
     mpLibrary->NewtonUpdate(mpNewtonWorld, mfMaxTimeStep);
     fLeft -= mfMaxTimeStep;
   }

@@ -35,18 +35,22 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   ~cPhysicsWorldNewton() override;
 
   // Steps of at most the max time step, the last one (the rest, also 0) flagged; then the
-  // contacts' surface effects and OnCollide, and the out-of-world test.
+  // contacts' surface effects and OnCollide, and the out-of-world test. A negative time or one
+  // that is not a number is refused, logged.
   void Simulate(float afTimeStep) override;
-  void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
+  // A step of 0 or less (or not a number) is refused, logged: the solver could never end a step.
+  void SetMaxTimeStep(float afTimeStep) override;
+  // At most this many solver steps per Simulate; the rest of a longer time is dropped, logged.
+  static constexpr int kMaxSubSteps = 600;
   float GetMaxTimeStep() const override { return mfMaxTimeStep; }
   // Switches the out-of-world test on for good.
   void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) override;
-  const cVector3f& GetWorldSizeMin() const { return mvWorldSizeMin; }
-  const cVector3f& GetWorldSizeMax() const { return mvWorldSizeMax; }
+  const cVector3f& GetWorldSizeMin() const override { return mvWorldSizeMin; }
+  const cVector3f& GetWorldSizeMax() const override { return mvWorldSizeMax; }
   void SetAccuracyLevel(int alLevel) override;
-  int GetAccuracyLevel() const { return mlAccuracyLevel; }
-  int GetMaxNumberOfThreads() const;
-  int GetNumberOfThreads() const { return mlNumberOfThreads; }
+  int GetAccuracyLevel() const override { return mlAccuracyLevel; }
+  int GetMaxNumberOfThreads() const override;
+  int GetNumberOfThreads() const override { return mlNumberOfThreads; }
 
   iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override;
   iCollideShape* CreateSphereShape(float afRadius, const cMatrixf* apOffset) override;
@@ -87,7 +91,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   // The hit parameter along origin..end (above 1 for no hit); the points are in world space
   // unless abLocalRayPositions.
   float CastRayOnShape(iCollideShape* apShape, const cMatrixf& a_mtxTransform, const cVector3f& avOrigin,
-                       const cVector3f& avEnd, cVector3f* apOutNormal, bool abLocalRayPositions);
+                       const cVector3f& avEnd, cVector3f* apOutNormal, bool abLocalRayPositions) override;
   bool CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,
                            const cMatrixf& a_mtxB, cCollideData& aCollideData, int alMaxPoints,
                            bool abCorrectNormalDirection, int alThreadIndex) override;
@@ -111,6 +115,9 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   static bool sbEntityCallbackForwarding;
   // The library of the world being stepped, for the callbacks.
   static iNewtonLibrary* spLibrary;
+
+ protected:
+  void SetLowLevelNumberOfThreads(int alThreads) override;
 
  private:
   // The vertex buffers of the static mesh bodies drawn so far, kept until the world goes.

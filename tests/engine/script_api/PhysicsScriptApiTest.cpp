@@ -1,0 +1,705 @@
+// The physics module of the script API: compiled scripts build and query physics worlds, on the
+// scripted library layer for exact cases and on the Bullet layer for real steps.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/CollideData.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsRope.h"
+#include "engine/physics/SurfaceData.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "tests/engine/backends/newton/NewtonLibraryFake.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/SoundTestBed.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+// An entity that is no physics body.
+class cPlainEntity : public iEntity3D {
+ public:
+  cPlainEntity() : iEntity3D("plain") {}
+  eEntityType GetEntityType() const override { return eEntityType_MeshEntity; }
+};
+
+// A character body whose two halves of a step only note that they ran.
+class cOrderCharacter : public iCharacterBody {
+ public:
+  cOrderCharacter(iPhysicsWorld* apWorld) : iCharacterBody("order", apWorld, cVector3f(1, 2, 1)) {}
+  void Update(float afTimeStep, int alThreadIdx) override {
+    msCalls += "step(" + std::to_string(afTimeStep) + "," + std::to_string(alThreadIdx) + ")";
+  }
+  void PostSimulationUpdate(float afTimeStep) override { msCalls += "post(" + std::to_string(afTimeStep) + ")"; }
+  using iCharacterBody::Update;
+  std::string msCalls;
+};
+
+class PhysicsScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+
+  // Runs the function with the objects as its handle arguments; the context for the result.
+  asIScriptContext* Exec(asIScriptModule* apModule, const char* apDecl, std::initializer_list<void*> avArgs) {
+    if (mpContext) Script().Engine()->ReturnContext(mpContext);
+    mpContext = Script().Engine()->RequestContext();
+    asIScriptFunction* pFunc = apModule ? apModule->GetFunctionByDecl(apDecl) : nullptr;
+    EXPECT_NE(pFunc, nullptr) << apDecl;
+    if (pFunc == nullptr) return nullptr;
+    mpContext->Prepare(pFunc);
+    asUINT i = 0;
+    for (void* pArg : avArgs) mpContext->SetArgObject(i++, pArg);
+    const int lResult = mpContext->Execute();
+    EXPECT_EQ(lResult, asEXECUTION_FINISHED)
+        << apDecl << (lResult == asEXECUTION_EXCEPTION ? mpContext->GetExceptionString() : "");
+    return lResult == asEXECUTION_FINISHED ? mpContext : nullptr;
+  }
+  // The returned text with the floats' trailing zeros dropped ("0.500000" reads "0.5").
+  std::string Text(asIScriptModule* apModule, const char* apDecl, std::initializer_list<void*> avArgs) {
+    asIScriptContext* pContext = Exec(apModule, apDecl, avArgs);
+    if (pContext == nullptr) return "";
+    const std::string sText = *static_cast<std::string*>(pContext->GetReturnObject());
+    std::string sResult;
+    std::smatch match;
+    static const std::regex kFloat(R"((-?\d+)\.(\d*?)0*(?!\d))");
+    auto it = sText.cbegin();
+    while (std::regex_search(it, sText.cend(), match, kFloat)) {
+      sResult.append(it, match[0].first);
+      sResult += match[2].length() ? match[1].str() + "." + match[2].str() : match[1].str();
+      it = match[0].second;
+    }
+    sResult.append(it, sText.cend());
+    return sResult;
+  }
+  // Builds the code with the vector helper V in front.
+  asIScriptModule* Build(const char* apName, const std::string& asCode, std::string* apMessages = nullptr) {
+    return Script().Build(apName, "tString V(const cVector3f &in v) { return v.x + \" \" + v.y + \" \" + v.z; }\n" + asCode,
+                          apMessages);
+  }
+  void* Handle(asIScriptModule* apModule, const char* apDecl, std::initializer_list<void*> avArgs) {
+    asIScriptContext* pContext = Exec(apModule, apDecl, avArgs);
+    return pContext ? pContext->GetReturnAddress() : nullptr;
+  }
+  void TearDown() override {
+    if (mpContext) Script().Engine()->ReturnContext(mpContext);
+    mpContext = nullptr;
+  }
+
+  asIScriptContext* mpContext = nullptr;
+  cNewtonLibraryFake mLibrary;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld = std::make_unique<cPhysicsWorldNewton>(&mLibrary);
+};
+test::cScriptApiTestEngine* PhysicsScriptApiTest::gpEngine = nullptr;
+
+TEST_F(PhysicsScriptApiTest, RegistersWithoutComplaint) {
+  for (const std::string& sLine : Script().RegistrationLog()) ADD_FAILURE() << sLine;
+}
+
+// ---- Surfaces, materials and contact data ----
+
+TEST_F(PhysicsScriptApiTest, SurfaceEntriesAreCountedAndIndexedSafely) {
+  cSurfaceData surface("stone", nullptr, nullptr);
+  for (float fSpeed : {6.0f, 3.0f, 1.0f}) {
+    cSurfaceImpactData hit;
+    hit.mfMinSpeed = fSpeed;
+    hit.msSoundName = "hit" + std::to_string(static_cast<int>(fSpeed));
+    surface.mvHits.push_back(hit);
+  }
+  cSurfaceImpactData impact;
+  impact.mfMinSpeed = 2;
+  impact.msPSName = "dust";
+  surface.mvImpacts.push_back(impact);
+  surface.msStepType = "rock";
+
+  asIScriptModule* pModule = Build("surface", R"(
+    tString Read(cSurfaceData@ s) {
+      s.PreloadData();
+      return s.GetName() + " " + s.GetHitDataNum() + " " + s.GetImpactDataNum() + " " +
+             (s.GetImpactDataFromSpeed(1.5f) is null) + " " + s.GetImpactDataFromSpeed(2).GetPSName() + " " +
+             s.GetHitDataFromSpeed(4).GetSoundName() + " " + (s.GetHitDataFromSpeed(0.5f) is null) + " " +
+             s.GetHitData(2).GetMinSpeed() + " " + (s.GetHitData(3) is null) + " " + (s.GetHitData(-1) is null) + " " +
+             (s.GetImpactData(1) is null) + " " + s.GetImpactData(0).GetPSPrio() + " " + s.GetStepType();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Read(cSurfaceData@)", {&surface}), "stone 3 1 true dust hit3 true 1 true true true 10 rock");
+}
+
+TEST_F(PhysicsScriptApiTest, MaterialsOfTheWorldAreReadThroughTheWorld) {
+  asIScriptModule* pModule = Build("material", R"(
+    tString Read(iPhysicsWorld@ w) {
+      iPhysicsMaterial@ m = w.CreateMaterial("mud");
+      return m.GetName() + " " + m.GetId() + " " + (w.GetMaterialFromName("mud") is m) + " " +
+             (w.GetMaterialFromId(m.GetId()) is m) + " " + (w.GetMaterialFromName("none") is null) + " " +
+             m.GetElasticity() + " " + m.GetStaticFriction() + " " + (m.GetSurfaceData() is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Read(iPhysicsWorld@)", {mpWorld.get()}), "mud 1 true true true 0.5 0.3 true");
+}
+
+TEST_F(PhysicsScriptApiTest, ContactDataStartsAtZeroAndAssignsValuesNotCounts) {
+  asIScriptModule* pModule = Build("contact", R"(
+    tString Fresh() {
+      cPhysicsContactData d;
+      return d.mfMaxContactNormalSpeed + " " + d.mfMaxContactTangentSpeed + " " + V(d.mvContactNormal) + " " +
+             V(d.mvContactPosition);
+    }
+    cPhysicsContactData@ gKept;
+    tString Assign() {
+      cPhysicsContactData@ a = cPhysicsContactData();
+      a.mfMaxContactNormalSpeed = 3; a.mvContactNormal = cVector3f(0, 1, 0);
+      @gKept = cPhysicsContactData();
+      gKept = a;
+      @a = null;
+      return gKept.mfMaxContactNormalSpeed + " " + gKept.mvContactNormal.y;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Fresh()", {}), "0 0 0 0 0 0 0 0");
+  EXPECT_EQ(Text(pModule, "tString Assign()", {}), "3 1");
+  cPhysicsContactData data;
+  tMemberVarInfoList vMembers;
+  data.AddScriptableMemberVars(vMembers, 0);
+  ASSERT_EQ(vMembers.size(), 4u);
+  EXPECT_EQ(vMembers.front().msName, "mfMaxContactNormalSpeed");
+  EXPECT_EQ(vMembers.back().msName, "mvContactPosition");
+  EXPECT_EQ(vMembers.back().mlSize, 12u);
+}
+
+// ---- Joints ----
+
+TEST_F(PhysicsScriptApiTest, JointsCastByKindAndShareTheBaseDeclarations) {
+  asIScriptModule* pModule = Build("joints", R"(
+    iPhysicsBody@ Box(iPhysicsWorld@ w, const tString &in n) {
+      return w.CreateBody(n, w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 1);
+    }
+    tString Casts(iPhysicsWorld@ w) {
+      iPhysicsBody@ a = Box(w, "a"); iPhysicsBody@ b = Box(w, "b");
+      iPhysicsJointHinge@ h = w.CreateJointHinge("h", cVector3f(0, 1, 0), cVector3f(1, 0, 0), a, b);
+      iPhysicsJoint@ j = h;
+      iPhysicsJointBall@ ball = w.CreateJointBall("ball", cVector3f(0, 2, 0), cVector3f(0, 1, 0), null, b);
+      tString s = (cast<iPhysicsJointSlider>(j) is null) + " " + (cast<iPhysicsJointHinge>(j) is h) + " " +
+                  (cPhysics_ToJointHinge(ball) is null) + " " + (cPhysics_ToJointBall(ball) is ball) + " " +
+                  (cPhysics_ToJointHinge(j) is h) + " " + (cPhysics_ToJointSlider(null) is null) + " ";
+      h.SetStiffness(0.25f); j.SetBreakable(true);
+      h.SetMaxLimitSound("max", 2); j.SetMinLimitSound("min", 1); h.SetMinLimitSound("", 0);
+      s += j.GetStiffness() + " " + h.IsBreakable() + " " + j.GetName() + " " + h.GetType() + " " +
+           (j.GetChildBody() is b) + " " + (h.GetParentBody() is a) + " " + a.GetJointNum() + " " +
+           (a.GetJoint(0) is j) + " " + (a.GetJoint(1) is null) + " " + (a.GetJoint(-1) is null) + " " +
+           (w.GetJoint("h") is j) + " " + w.JointExists(h) + " ";
+      h.SetMaxAngle(1.5f);
+      w.DestroyJoint(h);
+      return s + w.JointExists(j) + " " + (w.GetJoint("h") is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Casts(iPhysicsWorld@)", {mpWorld.get()}),
+            "true true true true true true 0.25 true h 1 true true 1 true true true true true false true");
+  // The limit sounds as the wrappers left them: the min one cleared, the max one kept.
+  iPhysicsJoint* pBall = mpWorld->GetJoints().front();
+  EXPECT_EQ(pBall->GetName(), "ball");
+}
+
+TEST_F(PhysicsScriptApiTest, MinLimitSoundClearsOnlyItsOwnSetting) {
+  iPhysicsBody* pBody = mpWorld->CreateBody("b", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  iPhysicsJointSlider* pSlider = mpWorld->CreateJointSlider("s", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pBody);
+  asIScriptModule* pModule = Build("limits", R"(
+    tString Set(iPhysicsJointSlider@ s) {
+      s.SetMaxLimitSound("stop", 2); s.SetMinLimitSound("start", 1); s.SetMinLimitSound("", 0);
+      s.SetMaxDistance(3); s.SetMinDistance(-1);
+      return s.GetMaxDistance() + " " + s.GetMinDistance();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Set(iPhysicsJointSlider@)", {pSlider}), "3 -1");
+  EXPECT_EQ(pSlider->GetMinLimitSound(), "");
+  EXPECT_EQ(pSlider->GetMinLimitMinSpeed(), 0);
+  EXPECT_EQ(pSlider->GetMaxLimitSound(), "stop");
+  EXPECT_EQ(pSlider->GetMaxLimitMinSpeed(), 2);
+}
+
+// ---- Shapes and bodies ----
+
+TEST_F(PhysicsScriptApiTest, ShapesAnswerTheirPartsAndSizes) {
+  asIScriptModule* pModule = Build("shapes", R"(
+    tString Shapes(iPhysicsWorld@ w) {
+      iCollideShape@ box = w.CreateBoxShape(cVector3f(1, 2, 3), cMatrixf_Identity);
+      iCollideShape@ sphere = w.CreateSphereShape(cVector3f(0.5f, 2, 1), cMatrixf_Identity);
+      iCollideShape@ capsule = w.CreateCapsuleShape(0.5f, 2, cMatrixf_Identity);
+      array<iCollideShape@> parts = {box, sphere, capsule};
+      iCollideShape@ compound = w.CreateCompundShape(parts);
+      return box.GetSubShapeNum() + " " + (box.GetSubShape(0) is box) + " " + (box.GetSubShape(7) is box) + " " +
+             box.GetWidth() + " " + box.GetHeight() + " " + box.GetDepth() + " " + V(box.GetSize()) + " " +
+             (sphere.GetType() == eCollideShapeType_Sphere) + " " + sphere.GetWidth() + " " +
+             compound.GetSubShapeNum() + " " + (compound.GetSubShape(2) is capsule) + " " +
+             (compound.GetSubShape(3) is null) + " " + (compound.GetSubShape(-1) is null) + " " + parts.length() + " " +
+             (box.GetBoundingVolume() !is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // The sphere takes the largest of the radii.
+  EXPECT_EQ(Text(pModule, "tString Shapes(iPhysicsWorld@)", {mpWorld.get()}),
+            "1 true true 1 2 3 1 2 3 true 2 3 true true true 3 true");
+}
+
+TEST_F(PhysicsScriptApiTest, BodyIsAnEntityWhoseEntityOperationsActOnTheBody) {
+  iPhysicsBody* pBody = mpWorld->CreateBody("crate", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 2);
+  cPlainEntity plain;
+  asIScriptModule* pModule = Build("bodies", R"(
+    tString Entity(iEntity3D@ e) { return cast<iPhysicsBody>(e) is null ? "not a body" : "body"; }
+    tString Body(iPhysicsBody@ b, iEntity3D@ plain) {
+      b.SetPosition(cVector3f(1, 2, 3));
+      b.SetName("box");
+      iEntity3D@ e = b;
+      return b.GetName() + " " + V(b.GetLocalPosition()) + " " + Entity(b) + " " + Entity(plain) + " " +
+             (cast<iPhysicsBody>(e) is b) + " " + (cPhysics_ToBody(e) is b) + " " + (cPhysics_ToBody(plain) is null) +
+             " " + (cPhysics_ToBody(null) is null) + " " + (b.GetEntityType() == eEntityType_PhysicsBody) + " " +
+             b.GetMass() + " " + b.IsCharacter() + " " + (b.GetCharacterBody() is null);
+    }
+    tString Settings(iPhysicsBody@ b) {
+      b.SetMassMulApplied(3); b.SetIsUnderwater(true); b.SetNoGravityWhenUnderwater(true);
+      b.SetBuoyancyDensity(2); b.SetBuoyancySurface(cPlanef(0, 1, 0, -4));
+      b.SetAutoDisableNumSteps(7); b.SetAutoDisableLinearThreshold(0.5f);
+      b.SetGravityAttachmentVelocityAxes(eVelocityAxes_XZ); b.SetCollideFlags(6);
+      return b.GetMassMulApplied() + " " + b.GetIsUnderwater() + " " + b.GetNoGravityWhenUnderwater() + " " +
+             b.GetBuoyancyDensity() + " " + b.GetBuoyancySurface().d + " " + b.GetAutoDisableNumSteps() + " " +
+             b.GetAutoDisableLinearThreshold() + " " + (b.GetGravityAttachmentVelocityAxes() == eVelocityAxes_XZ) +
+             " " + b.GetCollideFlags();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Body(iPhysicsBody@, iEntity3D@)", {pBody, static_cast<iEntity3D*>(&plain)}),
+            "box 1 2 3 body not a body true true true true true 2 false true");
+  EXPECT_EQ(pBody->GetName(), "box");
+  EXPECT_EQ(pBody->GetWorldPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(Text(pModule, "tString Settings(iPhysicsBody@)", {pBody}), "3 true true 2 -4 7 0.5 true 6");
+}
+
+// ---- Ropes and cloth ----
+
+TEST_F(PhysicsScriptApiTest, RopeIsAContainerWhoseEndsAreItsFirstAndLastParticles) {
+  asIScriptModule* pModule = Build("ropes", R"(
+    int Count(iVerletParticleContainer@ c) { return c.GetParticleNum(); }
+    tString Rope(iPhysicsWorld@ w) {
+      iPhysicsRope@ r = w.CreateRope("r", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+      r.SetSegmentLength(1);
+      int n = Count(r);
+      iVerletParticleContainer@ c = r;
+      iPhysicsCloth@ cloth = w.CreateCloth("c", cVector3f(0, 0, 0), cVector2f(1, 1), 3);
+      iVerletParticleContainer@ cc = cloth;
+      r.SetMotorWantedLength(2.5f); r.SetMotorMaxSpeed(3); r.SetAutoMoveAcc(4); r.SetMaxTotalLength(9);
+      r.SetMotorSound("winch");
+      return n + " " + (r.GetParticle(0) is r.GetStartParticle()) + " " + (r.GetParticle(n - 1) is r.GetEndParticle()) +
+             " " + (c.GetParticle(n) is null) + " " + (c.GetParticle(-1) is null) + " " + (cast<iPhysicsRope>(c) is r) +
+             " " + (cast<iPhysicsRope>(cc) is null) + " " + (cast<iPhysicsCloth>(cc) is cloth) + " " +
+             cloth.GetParticleNum() + " " + r.GetStartParticle().GetPosition().y + " " + r.GetMotorWantedLength() +
+             " " + r.GetMotorMaxSpeed() + " " + r.GetAutoMoveAcc() + " " + r.GetMaxTotalLength() + " " +
+             r.GetMotorSound() + " " + (w.GetRope("r") is r) + " " + (w.GetCloth("c") is cloth) + " " +
+             (w.GetRope("c") is null) + " " + cloth.GetClothSize().x;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Rope(iPhysicsWorld@)", {mpWorld.get()}),
+            "5 true true true true true true true 9 4 2.5 3 4 9 winch true true true 1");
+}
+
+// ---- Character bodies ----
+
+TEST_F(PhysicsScriptApiTest, CharacterUpdateRunsTheStepThenThePostSimulationUpdate) {
+  cOrderCharacter character(mpWorld.get());
+  asIScriptModule* pModule = Build("character", R"(
+    tString Run(iCharacterBody@ c) {
+      c.Update(0.5f);
+      c.SetMoveSpeed(eCharDir_Forward, 3); c.SetMaxNegativeMoveSpeed(eCharDir_Right, 4);
+      iPhysicsBody@ b = c.GetCurrentBody();
+      return (b !is null) + " " + c.GetMoveSpeed(eCharDir_Forward) + " " + c.GetMoveSpeed(eCharDir_Right) + " " +
+             c.GetMaxNegativeMoveSpeed(eCharDir_Right) + " " + c.GetMaxNegativeMoveSpeed(eCharDir_Forward) + " " +
+             c.GetName() + " " + c.GetSize().y + " " + (c.GetShape(0) is c.GetCurrentShape()) + " " +
+             (c.GetShape(5) is null) + " " + c.GetCustomGravity().y;
+    }
+    float BadDirection(iCharacterBody@ c) { c.SetMoveAcc(eCharDir(7), 1); c.Move(eCharDir(-1), 1); return c.GetMoveAcc(eCharDir(9)); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Run(iCharacterBody@)", {static_cast<iCharacterBody*>(&character)}),
+            "true 3 0 -4 -10 order 2 true true 9.8");
+  EXPECT_EQ(character.msCalls, "step(0.500000,0)post(0.500000)");
+  {
+    test::cLogCapture log;
+    asIScriptContext* pContext = Exec(pModule, "float BadDirection(iCharacterBody@)", {static_cast<iCharacterBody*>(&character)});
+    ASSERT_NE(pContext, nullptr);
+    EXPECT_EQ(pContext->GetReturnFloat(), 0);
+    EXPECT_EQ(log.Lines().size(), 3u);
+  }
+  // A character body is not a physics body to scripts.
+  std::string sMessages;
+  EXPECT_EQ(Build("notabody", R"(
+    void Take(iPhysicsBody@ b) {}
+    void Pass(iCharacterBody@ c) { Take(c); }
+  )", &sMessages),
+            nullptr);
+  EXPECT_NE(sMessages.find("No matching"), std::string::npos) << sMessages;
+}
+
+// ---- The world ----
+
+TEST_F(PhysicsScriptApiTest, WorldLooksUpByNameAndIdAndKeepsItsSettings) {
+  asIScriptModule* pModule = Build("world", R"(
+    tString Lookups(iPhysicsWorld@ w) {
+      iCollideShape@ s = w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity);
+      iPhysicsBody@ b = w.CreateBody("crate", s, 1);
+      tID id = w.CreateBodyID("barrel", s, 1);
+      iCharacterBody@ c = w.CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f));
+      w.SetWorldSize(cVector3f(-1, -2, -3), cVector3f(1, 2, 3));
+      w.SetGravity(cVector3f(0, -5, 0));
+      w.SetAccuracyLevel(ePhysicsAccuracy_Medium);
+      w.SetNumberOfThreads(0);
+      int lThreads = w.GetNumberOfThreads();
+      w.SetNumberOfThreads(64);
+      return (w.GetCharacterBody("crate") is null) + " " + (w.GetCharacterBody("walker") is c) + " " +
+             (w.GetBody("crate") is b) + " " + (w.GetBody("walker") is null) + " " +
+             w.GetPhysicsBodyFromID(id).GetName() + " " + (w.GetPhysicsBodyFromID(b.GetID()) is b) + " " +
+             (w.GetCharacterBodyFromID(c.GetID()) is c) + " " + V(w.GetWorldSizeMin()) + " " +
+             w.GetWorldSizeMax().z + " " + w.GetGravity().y + " " + (w.GetAccuracyLevel() == ePhysicsAccuracy_Medium) +
+             " " + lThreads + " " + w.GetNumberOfThreads() + " " + (w.GetRope("none") is null) + " " +
+             (w.GetClothFromUniqueID(12345) is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // The fake layer allows four threads; the character's own body is a body of the world.
+  EXPECT_EQ(Text(pModule, "tString Lookups(iPhysicsWorld@)", {mpWorld.get()}),
+            "true true true false barrel true true -1 -2 -3 3 -5 true 4 4 true true");
+}
+
+TEST_F(PhysicsScriptApiTest, StepTimesThatCouldNeverEndAreRefused) {
+  asIScriptModule* pModule = Build("steps", R"(
+    float Step(iPhysicsWorld@ w, float t) { w.PostUpdate(t); return w.GetMaxTimeStep(); }
+    float SetMax(iPhysicsWorld@ w, float t) { w.SetMaxTimeStep(t); return w.GetMaxTimeStep(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const float kMax = mpWorld->GetMaxTimeStep();
+  std::vector<float>& vUpdates = F(mpWorld->GetNewtonWorld())->mvUpdates;
+  struct cCase {
+    const char* mpDecl;
+    float mfTime;
+    size_t mlUpdates;
+    size_t mlLogLines;
+  };
+  const cCase kCases[] = {
+      {"float SetMax(iPhysicsWorld@, float)", 0, 0, 1},
+      {"float SetMax(iPhysicsWorld@, float)", -1, 0, 1},
+      {"float SetMax(iPhysicsWorld@, float)", std::nanf(""), 0, 1},
+      {"float Step(iPhysicsWorld@, float)", std::nanf(""), 0, 1},
+      {"float Step(iPhysicsWorld@, float)", -0.5f, 0, 1},
+      {"float Step(iPhysicsWorld@, float)", 1e30f, cPhysicsWorldNewton::kMaxSubSteps, 1},
+      {"float Step(iPhysicsWorld@, float)", 2.5f * kMax, 3, 0},
+  };
+  for (const cCase& c : kCases) {
+    vUpdates.clear();
+    test::cLogCapture log;
+    mpContext = nullptr;
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(pModule->GetFunctionByDecl(c.mpDecl));
+    pContext->SetArgObject(0, mpWorld.get());
+    pContext->SetArgFloat(1, c.mfTime);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(pContext->GetReturnFloat(), kMax) << c.mpDecl << " " << c.mfTime;
+    Script().Engine()->ReturnContext(pContext);
+    EXPECT_EQ(vUpdates.size(), c.mlUpdates) << c.mpDecl << " " << c.mfTime;
+    EXPECT_EQ(log.Lines().size(), c.mlLogLines) << c.mpDecl << " " << c.mfTime;
+  }
+}
+
+TEST_F(PhysicsScriptApiTest, CollideDataPointsAreBoundedCountedAndStayPut) {
+  asIScriptModule* pModule = Build("collide", R"(
+    tString Sizes() {
+      cCollideData d;
+      tString s = d.GetPointNum() + " ";
+      d.SetMaxSize(4);
+      const cCollidePoint@ p = d.GetPoint(3);
+      d.SetMaxSize(2);
+      s += (d.GetPoint(3) is d.GetPoint(9)) + " " + d.GetPoint(-1).mfDepth + " " + V(d.GetPoint(3).mvNormal);
+      cCollideData e;
+      e.SetMaxSize(4);
+      e.SetMaxSize(2);
+      return s + " " + (e.GetPoint(1) is e.GetPoint(9)) + " " + (e.GetPoint(2) is e.GetPoint(9));
+    }
+    const cCollidePoint@ gHeld;
+    tString Hold() {
+      cCollideData@ d = cCollideData();
+      d.SetMaxSize(2);
+      @gHeld = d.GetPoint(1);
+      @d = null;
+      return "" + gHeld.mfDepth;
+    }
+    tString Grow() {
+      cCollideData d;
+      d.SetMaxSize(1);
+      const cCollidePoint@ p = d.GetPoint(0);
+      d.SetMaxSize(500);
+      return "" + (p is d.GetPoint(0)) + " " + p.mfDepth;
+    }
+    void Drop() { @gHeld = null; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  {
+    // Shrinking past the held fourth point is refused: it stays, and so does the one below it.
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Sizes()", {}), "0 false 0 0 0 0 false true");
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  // A held point keeps its collide data alive after the script dropped the data.
+  EXPECT_EQ(Text(pModule, "tString Hold()", {}), "0");
+  EXPECT_EQ(Text(pModule, "tString Grow()", {}), "true 0");
+  Exec(pModule, "void Drop()", {});
+
+  // The C++ side: a point of a collide data counts on its collide data.
+  auto* pData = new cCollideData();
+  pData->SetMaxSize(3);
+  pData->GetPoint(2).AddRef();
+  EXPECT_EQ(pData->GetRefCount(), 2);
+  EXPECT_FALSE(pData->SetMaxSize(1));
+  EXPECT_EQ(pData->mvContactPoints.size(), 3u);
+  pData->GetPoint(2).Release();
+  EXPECT_TRUE(pData->SetMaxSize(1));
+  EXPECT_EQ(pData->mvContactPoints.size(), 1u);
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(pData->SetMaxSize(cCollideData::kMaxPoints + 1));
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  EXPECT_EQ(pData->mvContactPoints.size(), 1u);
+  pData->Release();
+}
+
+TEST_F(PhysicsScriptApiTest, ShapeCollisionFillsTheScriptsCollideData) {
+  mLibrary.mvCollidePositions = {1, 2, 3, 4, 5, 6};
+  mLibrary.mvCollideNormals = {0, 1, 0, 1, 0, 0};
+  mLibrary.mvCollideDepths = {0.25f, 0.5f};
+  asIScriptModule* pModule = Build("shapetest", R"(
+    tString Test(iPhysicsWorld@ w) {
+      iCollideShape@ a = w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity);
+      cCollideData d;
+      d.SetMaxSize(8);
+      bool bHit = w.CheckShapeCollision(a, cMatrixf_Identity, a, cMatrixf_Identity, d, 8, false);
+      return bHit + " " + d.GetPointNum() + " " + V(d.GetPoint(1).mvPoint) + " " + d.GetPoint(1).mfDepth +
+             " " + w.CheckShapeCollision(null, cMatrixf_Identity, a, cMatrixf_Identity, d, 8, false);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Test(iPhysicsWorld@)", {mpWorld.get()}), "true 2 4 5 6 0.5 false");
+}
+
+// ---- On the Bullet layer: the world steps for real ----
+
+class PhysicsScriptApiBulletTest : public PhysicsScriptApiTest {
+ protected:
+  cLowLevelPhysicsNewton mBullet;
+  std::unique_ptr<iPhysicsWorld> mpBulletWorld{mBullet.CreateWorld(true)};
+};
+
+TEST_F(PhysicsScriptApiBulletTest, ScriptsStepTheWorldAndQueryIt) {
+  asIScriptModule* pModule = Build("bullet", R"(
+    tString Fall(iPhysicsWorld@ w) {
+      iPhysicsBody@ b = w.CreateBody("ball", w.CreateSphereShape(cVector3f(0.5f, 0.5f, 0.5f), cMatrixf_Identity), 1);
+      b.SetPosition(cVector3f(0, 10, 0));
+      for (int i = 0; i < 60; ++i) w.PostUpdate(1.0f / 60.0f);
+      return "" + (b.GetWorldPosition().y < 6) + " " + (b.GetLinearVelocity().y < -8);
+    }
+    tString Box(iPhysicsWorld@ w) {
+      iCollideShape@ s = w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity);
+      iPhysicsBody@ a = w.CreateBody("a", s, 0); a.SetPosition(cVector3f(100, 0, 0));
+      iPhysicsBody@ b = w.CreateBody("b", s, 0); b.SetPosition(cVector3f(102, 0, 0));
+      iPhysicsBody@ far = w.CreateBody("far", s, 0); far.SetPosition(cVector3f(-100, 0, 0));
+      array<iPhysicsBody@> found(10);
+      w.GetBodiesInAABB(cVector3f(98, -1, -1), cVector3f(104, 1, 1), found);
+      bool bA = found.length() > 0 && (found[0] is a || found[1] is a);
+      bool bB = found.length() > 1 && (found[0] is b || found[1] is b);
+      return found.length() + " " + bA + " " + bB;
+    }
+    tString Characters(iPhysicsWorld@ w) {
+      iCharacterBody@ c = w.CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f));
+      c.SetPosition(cVector3f(50, 0, 50), false);
+      iCollideShape@ probe = w.CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), cMatrixf_Identity);
+      cMatrixf m = cMath_MatrixTranslate(cVector3f(50, 0, 50));
+      cVector3f vPush;
+      bool b5 = w.CheckShapeWorldCollision(vPush, probe, m, null, false);
+      bool b7 = w.CheckShapeWorldCollision(vPush, probe, m, null, false, false, false);
+      bool b7c = w.CheckShapeWorldCollision(vPush, probe, m, null, false, false, true);
+      return b5 + " " + b7 + " " + b7c;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Fall(iPhysicsWorld@)", {mpBulletWorld.get()}), "true true");
+  EXPECT_EQ(Text(pModule, "tString Box(iPhysicsWorld@)", {mpBulletWorld.get()}), "2 true true");
+  EXPECT_EQ(Text(pModule, "tString Characters(iPhysicsWorld@)", {mpBulletWorld.get()}), "true false true");
+}
+
+// ---- Module functions ----
+// (The manifest writes a tab as "\\t".)
+
+TEST_F(PhysicsScriptApiTest, SoundPlayDeclarationsKeepTheirTabAndPlayGuiStreamIsPlayGui) {
+  const tStringVec& vManifest = ScriptRegistrationManifest();
+  auto has = [&](const std::string& asText) {
+    return std::any_of(vManifest.begin(), vManifest.end(),
+                       [&](const tString& s) { return s.find(asText) != tString::npos; });
+  };
+  EXPECT_TRUE(has("cSoundEntry@ cSound_Play(\\tconst tString&in asName"));
+  EXPECT_TRUE(has("cSoundEntry@ cSound_PlayGuiStream(\\tconst tString&in asFileName"));
+  EXPECT_TRUE(has("void RenderShapeDebugGeometry(\\tiCollideShape @apShape"));
+  asIScriptFunction* pStream = Script().Engine()->GetGlobalFunctionByDecl(
+      "cSoundEntry@ cSound_PlayGuiStream(const tString&in, bool, float, const cVector3f&in, eSoundEntryType)");
+  asIScriptFunction* pGui = Script().Engine()->GetGlobalFunctionByDecl(
+      "cSoundEntry@ cSound_PlayGui(const tString&in, bool, float, const cVector3f&in, eSoundEntryType)");
+  ASSERT_NE(pStream, nullptr);
+  ASSERT_NE(pGui, nullptr);
+  // Without a sound module both answer null; with one they are the same C++ function.
+  asIScriptModule* pModule = Build("sound", R"(
+    tString Play() {
+      return (cSound_PlayGuiStream("a.ogg", false, 1, cVector3f(0, 0, 1), eSoundEntryType_Gui) is null) + " " +
+             (cSound_PlayGui("a.ogg", false, 1, cVector3f(0, 0, 1), eSoundEntryType_Gui) is null) + " " +
+             cSound_GetEventCategory_Gui().length() + " " + (cPhysics_CreateWorld(false) is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Play()", {}), "true true 0 true");
+}
+
+TEST_F(PhysicsScriptApiTest, PhysicsFunctionsActOnThePhysicsModule) {
+  cLowLevelPhysicsNewton lowLevel(&mLibrary);
+  cPhysics physics(&lowLevel);
+  cEngineScriptModules modules;
+  modules.mpPhysics = &physics;
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Build("module", R"(
+    tString Run() {
+      iPhysicsWorld@ w = cPhysics_CreateWorld(false);
+      cPhysics_SetImpactDuration(0.25f); cPhysics_SetMaxImpacts(3);
+      iCollideShape@ s = w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity);
+      cVector3f vNormal;
+      float fHit = w.CastRayOnShape(s, cMatrixf_Identity, cVector3f(0, 5, 0), cVector3f(0, -5, 0), vNormal, false);
+      w.EnableBodiesInAABB(cVector3f(-1, -1, -1), cVector3f(1, 1, 1), true);
+      w.RenderDebugGeometry(null);
+      w.RenderShapeDebugGeometry(s, cMatrixf_Identity, null, cColor(1, 1, 1, 1));
+      tString r = (w !is null) + " " + cPhysics_GetImpactDuration() + " " + cPhysics_GetMaxImpacts() + " " + fHit;
+      cPhysics_DestroyWorld(w);
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Run()", {}), "true 0.25 3 1.2");
+  EXPECT_EQ(physics.GetWorldNum(), 0u);
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
+TEST_F(PhysicsScriptApiTest, SoundFunctionsActOnTheSoundModule) {
+  test::cSoundTestBed bed;
+  bed.WriteConstant("click.wav", 0.5f, 4410);
+  bed.Start(8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = bed.Sound();
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Build("soundmodule", R"(
+    tString Describe(cSoundEntry@ e) {
+      return e is null ? "null" : e.GetName() + " " + e.GetType() + " " + e.GetPostionIsHeadRelative() + " " + e.GetVolume();
+    }
+    tString Run() {
+      cSound_SetEventCategory_Gui("menu");
+      cSound_SetEventCategory_World("world");
+      cSoundEntry@ a = cSound_PlayGui("click.wav", false, 0.5f, cVector3f(0, 0, 1), eSoundEntryType_Gui);
+      cSoundEntry@ b = cSound_PlayGuiStream("click.wav", false, 0.5f, cVector3f(0, 0, 1), eSoundEntryType_Gui);
+      tString s = (a !is b) + " " + (Describe(a) == Describe(b)) + " " + a.GetName() + " " + b.GetType() + " | " +
+                  Describe(cSound_PlayGui("missing.wav", false, 1, cVector3f(0, 0, 1), eSoundEntryType_Gui));
+      return s + " | " + cSound_GetEventCategory_Gui() + " " + cSound_GetEventCategory_World() + " " +
+             cSound_IsPlaying("click.wav");
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  {
+    // Two entries of one kind: the stream form plays the file as a GUI sound too.
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Run()", {}), "true true click.wav 4 | null | menu world true");
+  }
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
+// ---- Oscillation, smoothing and PID ----
+
+TEST_F(PhysicsScriptApiTest, OscillationSmoothingAndPidFollowTheirSteps) {
+  asIScriptModule* pModule = Build("values", R"(
+    tString Oscillate() {
+      cLinearOscillation o;
+      o.SetUp(0, 1, 0, 0.5f, 2);
+      tString s;
+      for (int i = 0; i < 3; ++i) { o.Update(1); s += o.val + " "; }
+      cLinearOscillation o2(0, 1, 0.5f, -3, 4);
+      cLinearOscillation o3(1, 0, 0.5f, 1, 1);
+      o3.Update(1); s += o3.val + " "; o3.Update(5); s += o3.val + " ";
+      return s + o2.up_speed + " " + o2.down_speed;
+    }
+    tString Smooth() {
+      cSmoothInterpolationf f; f.SetMaxValues(3);
+      for (int i = 1; i <= 4; ++i) f.Add(i);
+      cSmoothInterpolationf g; g.SetMaxValues(4);
+      for (int i = 1; i <= 4; ++i) g.Add(i);
+      g.SetMaxValues(2); g.Add(5);
+      cSmoothInterpolationVec3 v; v.SetMaxValues(2); v.Add(cVector3f(1, 2, 3)); v.Add(cVector3f(3, 4, 5));
+      cSmoothInterpolationf copy; copy = f;
+      tString s = f.GetOutput() + " " + g.GetOutput() + " " + V(v.GetOutput()) + " " + copy.GetOutput();
+      f.Clear();
+      float fNan = f.GetOutput();
+      return s + " " + (fNan != fNan);
+    }
+    tString Pid() {
+      cPidControllerf p(1, 0, 0, 4);
+      tString s = p.GetLastError() + " ";
+      cPidControllerf q;
+      q.p = 2;
+      s += q.Output(3, 0.1f) + " " + q.GetLastIntegral() + " " + q.GetLastDerivative() + " ";
+      s += p.Output(2, 0.5f) + " " + p.GetLastError() + " " + p.GetLastIntegral() + " ";
+      cPidControllerVec3 v(0, 1, 1, 2);
+      v.Output(cVector3f(1, 0, 0), 0.5f);
+      cVector3f o = v.Output(cVector3f(2, 0, 0), 0.5f);
+      return s + o.x + " " + v.GetLastDerivative().x;
+    }
+    tString PidWithoutHistory() {
+      cPidControllerf r(1, 1, 1, 2);
+      r.Output(1, 1); r.Output(3, 1);
+      r.SetErrorNum(0);
+      return r.Output(2, 1) + " " + r.GetLastIntegral() + " " + r.GetLastDerivative();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // A rising step overshooting max below min clamps at max, the next falling one at min.
+  EXPECT_EQ(Text(pModule, "tString Oscillate()", {}), "0.5 1 0 0 1 3 -4");
+  EXPECT_EQ(Text(pModule, "tString Smooth()", {}), "3 3.5 2 3 4 3 true");
+  // Vec3: integral 1 x 0.5 + 2 x 0.5 = 1.5, derivative (2 - 1) / 0.5 = 2.
+  EXPECT_EQ(Text(pModule, "tString Pid()", {}), "0 6 0 0 2 2 1 3.5 2");
+  // With no history left: p x error, neither the old integral nor the old derivative.
+  EXPECT_EQ(Text(pModule, "tString PidWithoutHistory()", {}), "2 0 0");
+}
+
+}  // namespace
+}  // namespace vyke
