@@ -9,6 +9,9 @@ namespace vyke {
 // cScene, with the scene classes it names registered as bare handle types when missing.
 void RegisterSceneScriptFunctions();
 void RegisterInputScriptFunctions();
+// cResources and cGraphics, on the resources and graphics modules and their managers.
+void RegisterResourcesScriptFunctions();
+void RegisterGraphicsScriptFunctions();
 // cGui (the immediate-mode GUI helpers), cAI and cGenerate with cFractalNoiseParams.
 void RegisterGuiAiAndNoiseScriptFunctions();
 

@@ -82,6 +82,8 @@ void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngin
   if (gpEngineFunctionsRegistrar && apEngine) gpEngineFunctionsRegistrar(apEngine);
   RegisterSceneScriptFunctions();
   RegisterInputScriptFunctions();
+  RegisterResourcesScriptFunctions();
+  RegisterGraphicsScriptFunctions();
   RegisterGuiAiAndNoiseScriptFunctions();
 }
 
