@@ -1,7 +1,8 @@
 // Calls of the registered script API: the bytes pick a registered global function whose
 // arguments are numbers, truth values, enumerations or strings, fill its arguments and call it
 // from a script statement through a script context. Declarations with other argument types are
-// left to the targets of the modules that register them.
+// left to the targets of the modules that register them. The methods of a fixture mesh, its
+// sub-mesh, a post-effect composite and a material are called the same way, with fuzzed indices.
 
 #include <cmath>
 #include <cstddef>
@@ -12,6 +13,10 @@
 #include <memory>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
@@ -35,6 +40,11 @@ struct cFixture {
   std::unique_ptr<iScriptModule> mpModule;
   std::unique_ptr<iScriptContext> mpContext;
   std::vector<cCallable> mvCallables;
+  // The objects whose methods are called, held in the script globals that name them.
+  std::unique_ptr<cMesh> mpMesh;
+  cSubMesh* mpSubMesh = nullptr;
+  std::unique_ptr<cPostEffectComposite> mpComposite;
+  std::unique_ptr<cMaterial> mpMaterial;
 };
 
 tString Trim(const tString& asText) {
@@ -77,7 +87,8 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   return true;
 }
 
-void AddCallable(cFixture& aFixture, const tString& asDecl) {
+// asObject: the global through which a method is called, empty for a global function.
+void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "") {
   const size_t lOpen = asDecl.find('(');
   const size_t lClose = asDecl.rfind(')');
   if (lOpen == tString::npos || lClose == tString::npos || lClose < lOpen) return;
@@ -87,6 +98,11 @@ void AddCallable(cFixture& aFixture, const tString& asDecl) {
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
   // Ending the process and waiting for as long as asked are those functions' jobs, not faults.
   if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
+  // The fixtures keep their size: what adds to them is left out, as are the casts.
+  if (!asObject.empty()) {
+    if (callable.msName.rfind("Create", 0) == 0 || callable.msName.rfind("op", 0) == 0) return;
+    callable.msName = asObject + "." + callable.msName;
+  }
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
   size_t lStart = 0;
   while (!sParams.empty() && lStart <= sParams.size()) {
@@ -107,6 +123,29 @@ cFixture* Fixture() {
     auto* pFixture = new cFixture();
     pFixture->mpScript = std::make_unique<cLowLevelScriptAS>();
     pFixture->mpScript->RegisterScriptApi(nullptr);
+    // A mesh of two sub-meshes, the first with two colliders; an empty composite and material.
+    pFixture->mpMesh = std::make_unique<cMesh>("fuzz", u"", nullptr, nullptr);
+    pFixture->mpSubMesh = pFixture->mpMesh->CreateSubMesh("first");
+    pFixture->mpSubMesh->CreateCollider(eCollideShapeType_Box);
+    pFixture->mpSubMesh->CreateCollider(eCollideShapeType_Sphere);
+    pFixture->mpMesh->CreateSubMesh("second");
+    pFixture->mpComposite = std::make_unique<cPostEffectComposite>(nullptr);
+    pFixture->mpMaterial = std::make_unique<cMaterial>("fuzz", u"", nullptr, nullptr, nullptr);
+    static cMesh* gpMesh = pFixture->mpMesh.get();
+    static cSubMesh* gpSubMesh = pFixture->mpSubMesh;
+    static cPostEffectComposite* gpComposite = pFixture->mpComposite.get();
+    static cMaterial* gpMaterial = pFixture->mpMaterial.get();
+    const struct {
+      const char* mpType;
+      const char* mpGlobal;
+      void* mpAddress;
+    } kObjects[] = {{"cMesh", "gFuzzMesh", &gpMesh},
+                    {"cSubMesh", "gFuzzSubMesh", &gpSubMesh},
+                    {"cPostEffectComposite", "gFuzzComposite", &gpComposite},
+                    {"cMaterial", "gFuzzMaterial", &gpMaterial}};
+    for (const auto& object : kObjects) {
+      pFixture->mpScript->RegisterGlobalProperty(tString(object.mpType) + "@ " + object.mpGlobal, object.mpAddress);
+    }
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
     std::ofstream(sPath) << "void main() {}\n";
     const tWString sWidePath = cString::To16Char(sPath);
@@ -115,6 +154,10 @@ cFixture* Fixture() {
     pFixture->mpContext.reset(pFixture->mpScript->CreateScriptContext("calls"));
     for (const tString& sLine : ScriptRegistrationManifest()) {
       if (sLine.rfind("function ", 0) == 0) AddCallable(*pFixture, sLine.substr(9));
+      for (const auto& object : kObjects) {
+        const tString sPrefix = tString("method ") + object.mpType + " ";
+        if (sLine.rfind(sPrefix, 0) == 0) AddCallable(*pFixture, sLine.substr(sPrefix.size()), object.mpGlobal);
+      }
     }
     return pFixture;
   }();
