@@ -16,6 +16,7 @@
 #include "engine/resources/FontData.h"
 #include "engine/resources/FontManager.h"
 #include "engine/resources/MaterialManager.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/scene/World.h"
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/system/Frustum.h"
@@ -107,6 +108,7 @@ class GraphicsScriptApiDrawTest : public ::testing::Test {
     page.CreateData(cVector3l(4, 2, 1), ePixelFormat_RGBA);
     cBitmapLoaderDDS writer;
     EXPECT_TRUE(writer.SaveBitmap(&page, gpDevice->mFolder.Path("core/probe_font_0.dds"), 0));
+    Resources()->AddResourceFile(gpDevice->mFolder.Path("core/probe_font_0.dds"), false);
     gpScript = new test::cScriptApiTestEngine();
   }
   static void TearDownTestSuite() {
@@ -221,6 +223,39 @@ TEST_F(GraphicsScriptApiDrawTest, BuffersRenderersAndTheDepthStencilBase) {
   EXPECT_NE(static_cast<void*>(pBase), static_cast<void*>(pBuffer));
   EXPECT_EQ(pInfo->mpBaseObjectGetter(nullptr), nullptr);
   Graphics()->DestroyDepthStencilBuffer(pBuffer);
+}
+
+TEST_F(GraphicsScriptApiDrawTest, TexturesFrameBuffersAndHeightMapsComeFromTheirModules) {
+  const size_t lTextures = Graphics()->GetTextureNum();
+  const size_t lManagedTextures = Resources()->GetTextureManager()->GetResourceNum();
+  const size_t lHeightMaps = Graphics()->GetHeightMapNum();
+  asIScriptModule* pModule = Script().Build("textures", R"(
+    tString Make() {
+      iTexture@ loaded = cResources_CreateTexture2D("probe_font_0.dds", false);
+      iTexture@ again = cResources_CreateTexture2D("probe_font_0.dds", false);
+      iTexture@ missing = cResources_CreateTexture2D("no_such_texture.dds", false);
+      iFrameBuffer@ fb = cGraphics_CreateFrameBuffer("probe");
+      iTexture@ made = cGraphics_CreateTexture("probe", eTextureType_2D, eTextureUsage_RenderTarget);
+      cHeightMap@ map = cGraphics_CreateHeightMap();
+      cHeightMap@ refused = cGraphics_LoadHeightMapRaw("/etc/passwd", cVector2l(4, 4));
+      tString s = "" + (loaded !is null) + " " + (loaded is again) + " " + (missing is null) + " " + (fb !is null) +
+                  " " + (made !is null) + " " + (map !is null) + " " + (refused is null);
+      cResources_DestroyTexture(loaded);
+      cResources_DestroyTexture(again);
+      cResources_DestroyTexture(null);
+      cGraphics_DestroyFrameBuffer(fb);
+      cGraphics_DestroyTexture(made);
+      cGraphics_DestroyHeightMap(map);
+      return s;
+    }
+    bool Temp() { return cGraphics_GetTempFrameBuffer(cVector2l(16, 16), ePixelFormat_RGBA, 0) !is null; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Make()"), "true true true true true true true");
+  EXPECT_EQ(Resources()->GetTextureManager()->GetResourceNum(), lManagedTextures);
+  EXPECT_EQ(Graphics()->GetTextureNum(), lTextures);
+  EXPECT_EQ(Graphics()->GetHeightMapNum(), lHeightMaps);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Temp()"));
 }
 
 TEST_F(GraphicsScriptApiDrawTest, PostEffectsCastSwitchAndSitInTheirComposite) {
