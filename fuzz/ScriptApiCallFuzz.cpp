@@ -1,8 +1,10 @@
 // Calls of the registered script API: the bytes pick a registered global function whose
 // arguments are numbers, truth values, enumerations or strings, fill its arguments and call it
 // from a script statement through a script context. Declarations with other argument types are
-// left to the targets of the modules that register them. The methods of a fixture mesh, its
-// sub-mesh, a post-effect composite and a material are called the same way, with fuzzed indices.
+// left to the targets of the modules that register them. Of the engine modules only the generate
+// module is there, so the noise functions run on real tables; the others' functions find none.
+// The methods of a fixture mesh, its sub-mesh, a post-effect composite and a material are called
+// the same way, with fuzzed indices.
 
 #include <cmath>
 #include <cstddef>
@@ -20,6 +22,8 @@
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/system/Generate.h"
 #include "engine/system/String.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -39,6 +43,7 @@ struct cFixture {
   std::unique_ptr<cLowLevelScriptAS> mpScript;
   std::unique_ptr<iScriptModule> mpModule;
   std::unique_ptr<iScriptContext> mpContext;
+  std::unique_ptr<cGenerate> mpGenerate;
   std::vector<cCallable> mvCallables;
   // The objects whose methods are called, held in the script globals that name them.
   std::unique_ptr<cMesh> mpMesh;
@@ -146,6 +151,10 @@ cFixture* Fixture() {
     for (const auto& object : kObjects) {
       pFixture->mpScript->RegisterGlobalProperty(tString(object.mpType) + "@ " + object.mpGlobal, object.mpAddress);
     }
+    pFixture->mpGenerate = std::make_unique<cGenerate>();
+    cEngineScriptModules modules;
+    modules.mpGenerate = pFixture->mpGenerate.get();
+    SetEngineScriptModules(modules);
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
     std::ofstream(sPath) << "void main() {}\n";
     const tWString sWidePath = cString::To16Char(sPath);

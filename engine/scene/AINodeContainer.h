@@ -81,6 +81,8 @@ class cAINodeContainer {
 
 class cAINodeIterator : public iScriptableReferenceClass {
  public:
+  // Over no container: HasNext is false at once.
+  cAINodeIterator() : mpContainer(nullptr), mvPosition(0, 0, 0), mfRadius(0) {}
   cAINodeIterator(cAINodeContainer* apContainer, const cVector3f& avPosition, float afRadius);
 
   tString GetScriptableClassName() const override { return "cAINodeIterator"; }

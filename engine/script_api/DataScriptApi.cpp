@@ -4,6 +4,7 @@
 #include "engine/script_api/XmlScriptApi.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/ConfigFile.h"
+#include "engine/world_loading/EntityBodyExtraData.h"
 
 namespace vyke {
 
@@ -20,6 +21,19 @@ iScriptableBaseClass* ScriptableBase(void* apObject) {
 bool ConfigLoad(cConfigFile* apThis) { return apThis->Load(nullptr); }
 
 cBinaryBuffer* NewBinaryBuffer() { return new cBinaryBuffer(); }
+
+// The entity loader owns the records; the property is the record's own matrix.
+void RegisterEntityBodyExtraData() {
+  using C = cEntityBodyExtraData;
+  RegisterType("cEntityBodyExtraData", 0, eScriptObj_Ref, 0);
+  RegisterRefCountFunctions(ScriptFunction(&NoRef<C>), ScriptFunction(&NoRef<C>));
+  RegisterScriptableBaseGetter(&ScriptableBase<C>);
+  // The class has a virtual table, so the offset is taken from an object.
+  const C data;
+  RegisterProperty("cMatrixf m_mtxLocalTransform",
+                   static_cast<int>(reinterpret_cast<const char*>(&data.m_mtxLocalTransform) -
+                                    reinterpret_cast<const char*>(&data)));
+}
 
 void RegisterConfigFile() {
   using C = cConfigFile;
@@ -116,6 +130,7 @@ void RegisterResourceVars() {
 
 void RegisterDataScriptApi(iLowLevelScript* apLowLevelScript) {
   BeginScriptRegistration(apLowLevelScript);
+  RegisterEntityBodyExtraData();
   RegisterXmlScriptClasses();
   RegisterConfigFile();
   RegisterBinaryBuffer();

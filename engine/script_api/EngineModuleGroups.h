@@ -9,10 +9,12 @@ namespace vyke {
 // cScene, with the scene classes it names registered as bare handle types when missing.
 void RegisterSceneScriptFunctions();
 void RegisterInputScriptFunctions();
-// cResources and cGraphics, on the resources and graphics modules and their managers.
+// cResources, cPhysics, cGraphics and cSound, the fourth to seventh groups.
 void RegisterResourcesScriptFunctions();
+void RegisterPhysicsScriptFunctions();
 void RegisterGraphicsScriptFunctions();
-// cGui (the immediate-mode GUI helpers), cAI and cGenerate with cFractalNoiseParams.
+void RegisterSoundScriptFunctions();
+// cGui (sets, skins, gfx elements, immediate-mode GUIs and their helpers), cAI and cGenerate with cFractalNoiseParams.
 void RegisterGuiAiAndNoiseScriptFunctions();
 
 }  // namespace vyke

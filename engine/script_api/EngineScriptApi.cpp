@@ -83,7 +83,9 @@ void RegisterEngineScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngin
   RegisterSceneScriptFunctions();
   RegisterInputScriptFunctions();
   RegisterResourcesScriptFunctions();
+  RegisterPhysicsScriptFunctions();
   RegisterGraphicsScriptFunctions();
+  RegisterSoundScriptFunctions();
   RegisterGuiAiAndNoiseScriptFunctions();
 }
 

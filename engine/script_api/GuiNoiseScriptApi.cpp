@@ -9,10 +9,83 @@
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/system/FractalNoiseParams.h"
 #include "engine/system/Generate.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
 namespace {
+
+// ---- cGui: sets, skins, gfx elements and immediate-mode GUIs of the GUI module; without one,
+// null and nothing. Enumerations arrive as their int. ----
+cGui* GuiModule() { return GetEngineScriptModules().mpGui; }
+const cColor kWhite(1, 1, 1, 1);
+
+cGuiSkin* CreateSkin(const tString& asFile) { return GuiModule() ? GuiModule()->CreateSkin(asFile) : nullptr; }
+cGuiSet* CreateSet(const tString& asName, cGuiSkin* apSkin) {
+  return GuiModule() ? GuiModule()->CreateSet(asName, apSkin) : nullptr;
+}
+cGuiSet* GetSetFromName(const tString& asName) { return GuiModule() ? GuiModule()->GetSetFromName(asName) : nullptr; }
+void SetFocus(cGuiSet* apSet) {
+  if (GuiModule()) GuiModule()->SetFocus(apSet);
+}
+void SetFocusByName(const tString& asSetName) {
+  if (GuiModule()) (void)GuiModule()->SetFocusByName(asSetName);
+}
+cGuiSet* GetFocusedSet() { return GuiModule() ? GuiModule()->GetFocusedSet() : nullptr; }
+void DestroySet(cGuiSet* apSet) {
+  if (GuiModule()) GuiModule()->DestroySet(apSet);
+}
+cGuiGfxElement* CreateGfxFilledRect(const cColor& aColor, int alMaterial) {
+  return GuiModule() ? GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial)) : nullptr;
+}
+cGuiGfxElement* CreateGfxImageColored(const tString& asFile, int alMaterial, const cColor& aColor) {
+  return GuiModule() ? GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor) : nullptr;
+}
+cGuiGfxElement* CreateGfxImage(const tString& asFile, int alMaterial) {
+  return CreateGfxImageColored(asFile, alMaterial, kWhite);
+}
+cGuiGfxElement* CreateGfxTextureFileFull(const tString& asFile, int alMaterial, int alTextureType, const cColor& aColor,
+                                         bool abMipMaps) {
+  return GuiModule() ? GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
+                                                     static_cast<eTextureType>(alTextureType), aColor, abMipMaps)
+                     : nullptr;
+}
+cGuiGfxElement* CreateGfxTextureFile(const tString& asFile, int alMaterial, int alTextureType) {
+  return CreateGfxTextureFileFull(asFile, alMaterial, alTextureType, kWhite, false);
+}
+cGuiGfxElement* CreateGfxTextureFull(iTexture* apTexture, bool abAutoDestroyTexture, int alMaterial,
+                                     const cColor& aColor, const cVector2f& avStartUV, const cVector2f& avEndUV) {
+  if (apTexture == nullptr) {
+    Error(eLogLabel_Gui, "cGui_CreateGfxTexture: no texture given!\n");
+    return nullptr;
+  }
+  return GuiModule() ? GuiModule()->CreateGfxTexture(apTexture, abAutoDestroyTexture,
+                                                     static_cast<eGuiMaterial>(alMaterial), aColor, avStartUV, avEndUV)
+                     : nullptr;
+}
+cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture, int alMaterial) {
+  return CreateGfxTextureFull(apTexture, abAutoDestroyTexture, alMaterial, kWhite, cVector2f(0, 0), cVector2f(1, 1));
+}
+cGuiGfxElement* CreateGfxImageBuffer(const tString& asFile, int alMaterial, bool abCreateAnimation,
+                                     const cColor& aColor) {
+  return GuiModule() ? GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial),
+                                                         abCreateAnimation, aColor)
+                     : nullptr;
+}
+void DestroyGfx(cGuiGfxElement* apGfx) {
+  if (GuiModule()) GuiModule()->DestroyGfx(apGfx);
+}
+// An immediate-mode GUI lays itself out in its set, so it is not made without one.
+cImGui* CreateImGui(const tString& asName, cGuiSet* apSet) {
+  if (apSet == nullptr) {
+    Error(eLogLabel_Gui, "cGui_CreateImGui: no GUI set given for '%s'!\n", asName.c_str());
+    return nullptr;
+  }
+  return GuiModule() ? GuiModule()->CreateImGui(asName, apSet) : nullptr;
+}
+void DestroyImGui(cImGui* apImGui) {
+  if (GuiModule()) GuiModule()->DestroyImGui(apImGui);
+}
 
 // ---- cGui: the immediate-mode GUI helpers are declared without a result, so a script gets
 // nothing back; the adapters call them and drop what they give (an unknown variable gives "") ----
@@ -81,6 +154,45 @@ void RegisterFractalNoiseParams() {
 
 void RegisterGuiAiAndNoiseScriptFunctions() {
   SetGlobalFunctionPrefix("cGui");
+  RegisterGlobalFunction("cGuiSkin@ CreateSkin(const tString&in  asFile)", ScriptFunction(&CreateSkin));
+  RegisterGlobalFunction("cGuiSet@ CreateSet(const tString&in  asName, cGuiSkin @apSkin)", ScriptFunction(&CreateSet));
+  RegisterGlobalFunction("cGuiSet@ GetSetFromName(const tString&in  asName)", ScriptFunction(&GetSetFromName));
+  RegisterGlobalFunction("void SetFocus(cGuiSet@ apSet)", ScriptFunction(&SetFocus));
+  RegisterGlobalFunction("void SetFocusByName(const tString&in  asSetName)", ScriptFunction(&SetFocusByName));
+  RegisterGlobalFunction("cGuiSet@ GetFocusedSet()", ScriptFunction(&GetFocusedSet));
+  RegisterGlobalFunction("void DestroySet(cGuiSet @apSet)", ScriptFunction(&DestroySet));
+  if (FindScriptEnum("eGuiMaterial")) {
+    RegisterGlobalFunction("cGuiGfxElement@ CreateGfxFilledRect(const cColor&in  aColor, eGuiMaterial aMaterial)",
+                           ScriptFunction(&CreateGfxFilledRect));
+    RegisterGlobalFunction("cGuiGfxElement@ CreateGfxImage(const tString &in asFile,eGuiMaterial aMaterial)",
+                           ScriptFunction(&CreateGfxImage));
+    RegisterGlobalFunction(
+        "cGuiGfxElement@ CreateGfxImage(const tString &in asFile,eGuiMaterial aMaterial, const cColor&in  aColor)",
+        ScriptFunction(&CreateGfxImageColored));
+    if (FindScriptEnum("eTextureType")) {
+      RegisterGlobalFunction(
+          "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType aTextureType)",
+          ScriptFunction(&CreateGfxTextureFile));
+      RegisterGlobalFunction(
+          "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType "
+          "aTextureType, const cColor&in  aColor, bool abMipMaps)",
+          ScriptFunction(&CreateGfxTextureFileFull));
+    }
+    RegisterGlobalFunction(
+        "cGuiGfxElement@ CreateGfxTexture(iTexture @apTexture, bool abAutoDestroyTexture, eGuiMaterial aMaterial)",
+        ScriptFunction(&CreateGfxTexture));
+    RegisterGlobalFunction(
+        "cGuiGfxElement@ CreateGfxTexture(iTexture @apTexture, bool abAutoDestroyTexture, eGuiMaterial aMaterial, "
+        "const cColor&in  aColor, const cVector2f&in  avStartUV, const cVector2f&in  avEndUV)",
+        ScriptFunction(&CreateGfxTextureFull));
+    RegisterGlobalFunction(
+        "cGuiGfxElement@ CreateGfxImageBuffer(const tString &in asFile,eGuiMaterial aMaterial, bool "
+        "abCreateAnimation, const cColor&in  aColor)",
+        ScriptFunction(&CreateGfxImageBuffer));
+  }
+  RegisterGlobalFunction("void DestroyGfx(cGuiGfxElement@ apGfx)", ScriptFunction(&DestroyGfx));
+  RegisterGlobalFunction("cImGui@ CreateImGui(const tString&in asName, cGuiSet @apSet)", ScriptFunction(&CreateImGui));
+  RegisterGlobalFunction("void DestroyImGui(cImGui@ apImGui)", ScriptFunction(&DestroyImGui));
   if (FindScriptEnum("eImGuiStateVar")) {
     RegisterGlobalFunction("void GetImGuiStateVarString(eImGuiStateVar aVar)", ScriptFunction(&GetImGuiStateVarString));
   }

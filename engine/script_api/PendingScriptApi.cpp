@@ -3,6 +3,7 @@
 
 #include "engine/script/ScriptModuleFunctions.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/ScriptApiModules.h"
 
 namespace vyke {
@@ -25,6 +26,10 @@ void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) {
   CompleteNamedType("iPhysicsWorld");
   CompleteNamedType("iCollideShape");
 }
+
+// The engine-module groups of the physics and sound modules.
+void RegisterPhysicsScriptFunctions() {}
+void RegisterSoundScriptFunctions() {}
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <type_traits>
 
 #include "engine/script/ScriptApiRegistry.h"
@@ -82,6 +83,11 @@ void FillNames(void* apArray, const tStringVec& avNames) {
 }
 void ProjectGroupNames(const tString& asInternalPath, void* apDestArray, iSoundEventProject* apThis) {
   FillNames(apDestArray, apThis->GetGroupNames(asInternalPath));
+}
+// The script's uint holds up to 4 GiB; more reads as the largest value.
+uint32_t ProjectMemoryUsed(iSoundEventProject* apThis) {
+  const size_t lBytes = apThis->GetMemoryUsed();
+  return lBytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(lBytes);
 }
 void ProjectEventNames(const tString& asInternalPath, void* apDestArray, iSoundEventProject* apThis) {
   FillNames(apDestArray, apThis->GetEventNames(asInternalPath));
@@ -186,6 +192,7 @@ void RegisterEventDataAndProject() {
       {"cSoundEventParamInfo@ GetParam(int alIdx)", ScriptFunction(&DataParam), true, nullptr},
       {"cSoundEventParamInfo@ GetParamFromName(const tString&in asName)", ScriptFunction(&DataParamFromName), true,
        nullptr},
+      {"bool Is3D()", ScriptMethod(&D::Is3D), false, nullptr},
       {"bool IsOneShot()", ScriptMethod(&D::IsOneShot), false, nullptr},
       {"bool IsHeadRelative()", ScriptMethod(&D::IsHeadRelative), false, nullptr},
       {"float GetMinDistance()", ScriptMethod(&D::GetMinDistance), false, nullptr},
@@ -203,6 +210,7 @@ void RegisterEventDataAndProject() {
                     ScriptFunction(&ProjectGroupNames), true);
   RegisterMethodObj("void GetEventNames(const tString&in asInternalPath, array<tString> &inout avDestArray)",
                     ScriptFunction(&ProjectEventNames), true);
+  RegisterMethodObj("uint GetMemoryUsed()", ScriptFunction(&ProjectMemoryUsed), true);
   RegisterMethod("void IncDataCount()", ScriptMethod(&iSoundEventProject::IncDataCount));
   RegisterMethod("void DecDataCount()", ScriptMethod(&iSoundEventProject::DecDataCount));
   RegisterMethod("bool HasData()", ScriptMethod(&iSoundEventProject::HasData));

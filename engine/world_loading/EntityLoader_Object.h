@@ -21,6 +21,7 @@
 #include "engine/system/Math.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
+#include "engine/world_loading/EntityBodyExtraData.h"
 
 namespace vyke {
 
@@ -38,11 +39,6 @@ class iEntity3D;
 class iLight;
 class iPhysicsBody;
 class iPhysicsWorld;
-
-// A body's matrix as the entity file placed it, before the caller's transform.
-struct cEntityBodyExtraData {
-  cMatrixf m_mtxLocalTransform = cMatrixf_Identity;
-};
 
 class cEntityLoader_Object : public iEntityLoader, public cResourceVarsObject {
  public:

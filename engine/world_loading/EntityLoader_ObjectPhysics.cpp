@@ -210,7 +210,7 @@ void cEntityLoader_Object::LoadShapesAndBodies(cXmlElement* apModelElem, iPhysic
 
     mmapBodies.emplace(lID, pBody);
     mvBodies.push_back(pBody);
-    mvBodyExtraData.push_back({pBody->GetLocalMatrix()});
+    mvBodyExtraData.emplace_back(pBody->GetLocalMatrix());
     AttachChildren(apBodyElem, pBody, nullptr, avAttach, amapBones, true, true);
   });
 

@@ -2,6 +2,7 @@
 
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/system/ConfigFile.h"
+#include "engine/world_loading/EntityBodyExtraData.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/TempFolder.h"
 
@@ -70,6 +71,27 @@ TEST_F(DataScriptApiTest, ConfigurationFileAndBuffers) {
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(RunWith(pModule, "tString Config(cConfigFile@)", &config), "true 640 4 false true");
+}
+
+// The property is the loader's own matrix: a script's write shows in the record at once.
+TEST_F(DataScriptApiTest, BodyExtraDataMatrixIsTheRecordsOwn) {
+  asIScriptModule* pModule = Script().Build("bodydata", R"(
+    tString Move(cEntityBodyExtraData@ d) {
+      cVector3f v = d.m_mtxLocalTransform.GetTranslation();
+      d.m_mtxLocalTransform.SetTranslation(cVector3f(v.x + 1, v.y, -4));
+      return "" + int(v.x) + " " + int(v.y) + " " + int(v.z);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cMatrixf mtx = cMatrixf_Identity;
+  mtx.SetTranslation(cVector3f(2, 3, 5));
+  std::vector<cEntityBodyExtraData> vRecords;
+  vRecords.emplace_back(cMatrixf_Identity);
+  vRecords.emplace_back(mtx);
+  EXPECT_EQ(RunWith(pModule, "tString Move(cEntityBodyExtraData@)", &vRecords[1]), "2 3 5");
+  EXPECT_EQ(vRecords[1].m_mtxLocalTransform.GetTranslation(), cVector3f(3, 3, -4));
+  EXPECT_EQ(vRecords[0].m_mtxLocalTransform.GetTranslation(), cVector3f(0, 0, 0));
+  EXPECT_EQ(vRecords[1].GetScriptableClassName(), "cEntityBodyExtraData");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEventData.h"
+#include "engine/sound/SoundEventProject.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
 namespace vyke {
@@ -122,6 +123,44 @@ TEST_F(SoundScriptApiTest, EventDataUsersAndParameters) {
   ASSERT_NE(pModule, nullptr);
   cParamEventData data;
   EXPECT_EQ(RunWith(pModule, "tString Users(iSoundEventData@)", &data), "true false steps 1 speed true true true 0");
+}
+
+class c3DEventData : public cParamEventData {
+ public:
+  bool Is3D() const override { return true; }
+};
+
+class cSizedProject : public iSoundEventProject {
+ public:
+  explicit cSizedProject(size_t alBytes) : mlBytes(alBytes) {}
+  const tString& GetName() const override { return msName; }
+  size_t GetMemoryUsed() override { return mlBytes; }
+  tStringVec GetGroupNames(const tString&) override { return {}; }
+  tStringVec GetEventNames(const tString&) override { return {}; }
+
+  tString msName = "music";
+  size_t mlBytes;
+};
+
+// The data's own answer; a project's memory beyond the script's uint reads as its largest value.
+TEST_F(SoundScriptApiTest, EventDataIs3DAndProjectMemory) {
+  asIScriptModule* pModule = Script().Build("eventdata3d", R"(
+    tString Is3D(iSoundEventData@ d) { return "" + d.Is3D(); }
+    tString Memory(iSoundEventProject@ p) { return p.GetName() + " " + p.GetMemoryUsed(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cParamEventData flat;
+  c3DEventData spatial;
+  EXPECT_EQ(RunWith(pModule, "tString Is3D(iSoundEventData@)", &flat), "false");
+  EXPECT_EQ(RunWith(pModule, "tString Is3D(iSoundEventData@)", &spatial), "true");
+  const struct {
+    size_t mlBytes;
+    const char* mpText;
+  } kCases[] = {{0, "music 0"}, {123456, "music 123456"}, {size_t(1) << 33, "music 4294967295"}};
+  for (const auto& c : kCases) {
+    cSizedProject project(c.mlBytes);
+    EXPECT_EQ(RunWith(pModule, "tString Memory(iSoundEventProject@)", &project), c.mpText);
+  }
 }
 
 // An entry without a sound: the multipliers are its own; indexed parameters outside the list

@@ -113,7 +113,7 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
   ASSERT_NE(pEvent, nullptr);
   EXPECT_EQ(pEvent->mlKind, eScriptClassKind_Reference);
   EXPECT_NE(pEvent->mpBaseObjectGetter, nullptr);
-  EXPECT_EQ(pEvent->mvMethodDecls.front(), "const tString& GetName()");
+  EXPECT_EQ(pEvent->mvMethodDecls.front(), "const tString& GetName()const");
   cScriptEnumEntry* pOps = FindScriptEnum("eEventOpType");
   ASSERT_NE(pOps, nullptr);
   EXPECT_EQ(pOps->mvValueNames, (tStringVec{"eEventOpType_Set", "eEventOpType_Add", "eEventOpType_Mul",
