@@ -9,6 +9,8 @@
 // argument types are left to the targets of the modules that register them. Of the engine modules
 // only the generate module is there, so the noise functions run on real tables; the others'
 // functions find none.
+// The methods of a fixture mesh, its sub-mesh, a post-effect composite and a material are called
+// the same way, with fuzzed indices.
 
 #include <cmath>
 #include <cstddef>
@@ -36,6 +38,10 @@
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SurfaceData.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
@@ -191,6 +197,11 @@ struct cFixture {
   std::unique_ptr<iScriptContext> mpContext;
   std::unique_ptr<cGenerate> mpGenerate;
   std::vector<cCallable> mvCallables;
+  // The objects whose methods are called, held in the script globals that name them.
+  std::unique_ptr<cMesh> mpMesh;
+  cSubMesh* mpSubMesh = nullptr;
+  std::unique_ptr<cPostEffectComposite> mpComposite;
+  std::unique_ptr<cMaterial> mpMaterial;
 };
 
 tString Trim(const tString& asText) {
@@ -258,6 +269,7 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   return true;
 }
 
+// asObject: the global through which a method is called, empty for a global function.
 void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "") {
   const size_t lOpen = asDecl.find('(');
   const size_t lClose = asDecl.rfind(')');
@@ -273,6 +285,8 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
   // the world's step and a character's step take the time of a frame from the engine.
   if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
   if (!asObject.empty() && (callable.msName == "PostUpdate" || callable.msName == "Update")) return;
+  // The graphics fixtures keep their size: what adds to them is left out.
+  if (asObject.rfind("gFuzz", 0) == 0 && callable.msName.rfind("Create", 0) == 0) return;
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
   size_t lStart = 0;
   while (!sParams.empty() && lStart <= sParams.size()) {
@@ -307,6 +321,29 @@ cFixture* Fixture() {
     auto* pFixture = new cFixture();
     pFixture->mpScript = std::make_unique<cLowLevelScriptAS>();
     pFixture->mpScript->RegisterScriptApi(nullptr);
+    // A mesh of two sub-meshes, the first with two colliders; an empty composite and material.
+    pFixture->mpMesh = std::make_unique<cMesh>("fuzz", u"", nullptr, nullptr);
+    pFixture->mpSubMesh = pFixture->mpMesh->CreateSubMesh("first");
+    pFixture->mpSubMesh->CreateCollider(eCollideShapeType_Box);
+    pFixture->mpSubMesh->CreateCollider(eCollideShapeType_Sphere);
+    pFixture->mpMesh->CreateSubMesh("second");
+    pFixture->mpComposite = std::make_unique<cPostEffectComposite>(nullptr);
+    pFixture->mpMaterial = std::make_unique<cMaterial>("fuzz", u"", nullptr, nullptr, nullptr);
+    static cMesh* gpMesh = pFixture->mpMesh.get();
+    static cSubMesh* gpSubMesh = pFixture->mpSubMesh;
+    static cPostEffectComposite* gpComposite = pFixture->mpComposite.get();
+    static cMaterial* gpMaterial = pFixture->mpMaterial.get();
+    const struct {
+      const char* mpType;
+      const char* mpGlobal;
+      void* mpAddress;
+    } kObjects[] = {{"cMesh", "gFuzzMesh", &gpMesh},
+                    {"cSubMesh", "gFuzzSubMesh", &gpSubMesh},
+                    {"cPostEffectComposite", "gFuzzComposite", &gpComposite},
+                    {"cMaterial", "gFuzzMaterial", &gpMaterial}};
+    for (const auto& object : kObjects) {
+      pFixture->mpScript->RegisterGlobalProperty(tString(object.mpType) + "@ " + object.mpGlobal, object.mpAddress);
+    }
     pFixture->mpGenerate = std::make_unique<cGenerate>();
     cEngineScriptModules modules;
     modules.mpGenerate = pFixture->mpGenerate.get();
@@ -349,6 +386,11 @@ cFixture* Fixture() {
         AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
       } else if (const cPhysicsFixture::cVar* pVar = pCompiled ? pFixture->mpPhysics->Find(sType) : nullptr) {
         AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), pVar->mpName);
+      }
+      for (const auto& object : kObjects) {
+        // The graphics fixtures: a mesh, a sub-mesh, a composite and a material.
+        const tString sPrefix = tString("method ") + object.mpType + " ";
+        if (sLine.rfind(sPrefix, 0) == 0) AddCallable(*pFixture, sLine.substr(sPrefix.size()), object.mpGlobal);
       }
     }
     return pFixture;

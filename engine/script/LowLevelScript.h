@@ -105,6 +105,12 @@ class iLowLevelScript {
   // The new type id on success.
   virtual int CallRegisterObjectType(const tString& asName, int alSize, uint32_t alFlags) = 0;
   virtual int GetScriptTypeSize(int alTypeId) = 0;
+  // The id of the type of that name the scripting engine already knows, or -1. Class
+  // informations are no answer: saved data creates them for classes never registered.
+  virtual int FindScriptTypeId(const tString& asName) {
+    (void)asName;
+    return -1;
+  }
   virtual int CallRegisterBehaviour(const tString& asType, eScriptBehaviour aBehaviour, const tString& asDecl,
                                     const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) = 0;
   virtual int CallRegisterObjectMethod(const tString& asType, const tString& asDecl, const cScriptFuncPtr& aFunc,

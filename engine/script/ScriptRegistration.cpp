@@ -76,26 +76,15 @@ void BeginScriptRegistration(iLowLevelScript* apLowLevelScript) {
   if (apLowLevelScript) apLowLevelScript->CallSetUseCharacterLiterals();
 }
 
-void RegisterType(const tString& asName, int alSize, uint32_t alFlags, int alSavedVarType) {
-  if (cScriptClassInfo* pInfo = FindScriptClassInfo(asName)) {
-    State().msTypeName = asName;
-    State().mpClassInfo = pInfo;
-    return;
-  }
-  if (!HasBackEnd()) return;
-  const int lTypeId = State().mpLowLevel->CallRegisterObjectType(asName, alSize, alFlags);
-  if (lTypeId < 0) {
-    // Its members then fail in the engine; the class information stays the previous one.
-    State().msTypeName = asName;
-    Error(eLogLabel_Script, "Could not register type '%s' with size %d and internal flags %d. Error code: '%s'\n",
-          asName.c_str(), alSize, static_cast<int>(alFlags), ScriptReturnCodeToString(lTypeId));
-    return;
-  }
+namespace {
+// What the registry keeps of a type the engine accepted; a class information that saved data
+// created earlier is filled in rather than replaced.
+cScriptClassInfo* RecordType(const tString& asName, uint32_t alFlags, int alSavedVarType, int alTypeId) {
   int lKind = eScriptClassKind_Reference;
   uint64_t lSize = 0;
   if (alFlags & eScriptObj_Value) {
     lKind = eScriptClassKind_Value;
-    lSize = static_cast<uint64_t>(State().mpLowLevel->GetScriptTypeSize(lTypeId));
+    lSize = static_cast<uint64_t>(State().mpLowLevel->GetScriptTypeSize(alTypeId));
   } else if ((alFlags & eScriptObj_Template) || !(alFlags & eScriptObj_Ref)) {
     lKind = (alFlags & eScriptObj_Ref) ? eScriptClassKind_Array : eScriptClassKind_Other;
     lSize = (alFlags & eScriptObj_Ref) ? 8 : 0;
@@ -104,9 +93,31 @@ void RegisterType(const tString& asName, int alSize, uint32_t alFlags, int alSav
   pInfo->mlKind = lKind;
   pInfo->mlSavedVarType = alSavedVarType;
   pInfo->mlSize = lSize;
-  pInfo->mlTypeId = lTypeId;
+  pInfo->mlTypeId = alTypeId;
+  return pInfo;
+}
+}  // namespace
+
+void RegisterType(const tString& asName, int alSize, uint32_t alFlags, int alSavedVarType) {
+  if (!HasBackEnd()) return;
+  // A type named again is completed: it becomes current, nothing is registered or logged.
+  const int lExistingId = State().mpLowLevel->FindScriptTypeId(asName);
+  if (lExistingId >= 0) {
+    State().msTypeName = asName;
+    State().mpClassInfo = FindScriptClassInfo(asName);
+    if (State().mpClassInfo == nullptr) State().mpClassInfo = RecordType(asName, alFlags, alSavedVarType, lExistingId);
+    return;
+  }
+  const int lTypeId = State().mpLowLevel->CallRegisterObjectType(asName, alSize, alFlags);
+  if (lTypeId < 0) {
+    // Its members then fail in the engine; the class information stays the previous one.
+    State().msTypeName = asName;
+    Error(eLogLabel_Script, "Could not register type '%s' with size %d and internal flags %d. Error code: '%s'\n",
+          asName.c_str(), alSize, static_cast<int>(alFlags), ScriptReturnCodeToString(lTypeId));
+    return;
+  }
   State().msTypeName = asName;
-  State().mpClassInfo = pInfo;
+  State().mpClassInfo = RecordType(asName, alFlags, alSavedVarType, lTypeId);
 }
 
 void RegisterScriptableBaseGetter(tScriptBaseObjectGetter apFunc) {

@@ -8,12 +8,19 @@
 
 namespace vyke {
 
-void RegisterGraphicsScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
-void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) { BeginScriptRegistration(apLowLevelScript); }
+namespace {
+void NoRef(void*) {}
+// Until their modules complete them, the types the graphics module only named get their behaviours here.
+void CompleteNamedType(const char* apName) {
+  RegisterType(apName, 0, eScriptObj_Ref, 0);
+  RegisterRefCountFunctions(ScriptFunction(&NoRef), ScriptFunction(&NoRef));
+}
+}  // namespace
 
-// The engine-module groups of the resources, physics, graphics and sound modules.
-void RegisterResourcesScriptFunctions() {}
-void RegisterGraphicsScriptFunctions() {}
+void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) {
+  BeginScriptRegistration(apLowLevelScript);
+  CompleteNamedType("cNode3D");
+}
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;

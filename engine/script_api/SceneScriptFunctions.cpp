@@ -18,12 +18,12 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/script/LowLevelScript.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/sound/SoundEntity.h"
-#include "engine/system/ScriptClassInfo.h"
 
 namespace vyke {
 
@@ -83,7 +83,9 @@ void NoRef(T*) {}
 // Scene classes not registered by the graphics and scene modules yet are registered as bare
 // handle types, so the functions that name them exist.
 void RegisterBareType(const char* apName) {
-  if (FindScriptClassInfo(apName) != nullptr) return;
+  // Saved data can have left a class information of the name; only the back end knows the type.
+  iLowLevelScript* pLowLevel = GetCurrentScriptRegistration();
+  if (pLowLevel != nullptr && pLowLevel->FindScriptTypeId(apName) >= 0) return;
   RegisterType(apName, 0, eScriptObj_Ref, 0);
   RegisterRefCountFunctions(ScriptFunction(&NoRef<void>), ScriptFunction(&NoRef<void>));
 }

@@ -652,6 +652,12 @@ int cLowLevelScriptAS::GetScriptTypeSize(int alTypeId) {
   return pType ? static_cast<int>(pType->GetSize()) : 0;
 }
 
+int cLowLevelScriptAS::FindScriptTypeId(const tString& asName) {
+  if (!HasEngine()) return -1;
+  asITypeInfo* pType = mpScriptEngine->GetTypeInfoByName(asName.c_str());
+  return pType ? pType->GetTypeId() : -1;
+}
+
 int cLowLevelScriptAS::CallRegisterBehaviour(const tString& asType, eScriptBehaviour aBehaviour, const tString& asDecl,
                                              const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
   if (!HasEngine()) return asERROR;

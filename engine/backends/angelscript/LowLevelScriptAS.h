@@ -56,6 +56,7 @@ class cLowLevelScriptAS : public iLowLevelScript {
   int CallSetUseCharacterLiterals() override;
   int CallRegisterObjectType(const tString& asName, int alSize, uint32_t alFlags) override;
   int GetScriptTypeSize(int alTypeId) override;
+  int FindScriptTypeId(const tString& asName) override;
   int CallRegisterBehaviour(const tString& asType, eScriptBehaviour aBehaviour, const tString& asDecl,
                             const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) override;
   int CallRegisterObjectMethod(const tString& asType, const tString& asDecl, const cScriptFuncPtr& aFunc,

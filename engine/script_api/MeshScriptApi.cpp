@@ -1,0 +1,126 @@
+// Meshes, sub-meshes and their colliders for scripts, with the early names of the physics world,
+// collide shape and node types that the physics and scene modules complete.
+
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Node3D.h"
+#include "engine/script_api/GraphicsScriptParts.h"
+#include "engine/system/LowLevelSystem.h"
+
+namespace vyke {
+
+namespace {
+
+// ---- cSubMesh ----
+void SubMeshSetVertexBuffer(iVertexBuffer* apVtxBuffer, cSubMesh* apThis) { apThis->SetVertexBuffer(apVtxBuffer); }
+// The declaration with an argument reads the name and hands nothing back.
+void SubMeshGetMaterialNameUnused(const tString& asName, cSubMesh* apThis) {
+  (void)asName;
+  (void)apThis->GetMaterialName();
+}
+
+// One shape per collider of a known type, joined into a compound when there are several; null
+// without a world or a collider.
+iCollideShape* SubMeshCreateCollideShape(iPhysicsWorld* apWorld, cSubMesh* apThis) {
+  if (apWorld == nullptr) {
+    Error("Sub mesh '%s': no physics world to create its collide shape in!\n", apThis->GetName().c_str());
+    return nullptr;
+  }
+  std::vector<iCollideShape*> vShapes;
+  for (int i = 0; i < apThis->GetColliderNum(); ++i) {
+    const cMeshCollider* pCollider = apThis->GetCollider(i);
+    const cMatrixf* pOffset = &pCollider->m_mtxOffset;
+    const cVector3f& vSize = pCollider->mvSize;
+    iCollideShape* pShape = nullptr;
+    switch (pCollider->mType) {
+      case eCollideShapeType_Box: pShape = apWorld->CreateBoxShape(vSize, pOffset); break;
+      case eCollideShapeType_Sphere: pShape = apWorld->CreateSphereShape(vSize.x, pOffset); break;
+      case eCollideShapeType_Cylinder: pShape = apWorld->CreateCylinderShape(vSize.x, vSize.y, pOffset); break;
+      case eCollideShapeType_Capsule: pShape = apWorld->CreateCapsuleShape(vSize.x, vSize.y, pOffset); break;
+      default: break;
+    }
+    if (pShape) vShapes.push_back(pShape);
+  }
+  if (vShapes.empty()) return nullptr;
+  return vShapes.size() == 1 ? vShapes.front() : apWorld->CreateCompundShape(vShapes);
+}
+
+// ---- cMesh: a null handle is not stored ----
+void MeshAddAnimation(cAnimation* apAnimation, cMesh* apThis) {
+  if (apAnimation) apThis->AddAnimation(apAnimation);
+}
+void MeshAddNode(cNode3D* apNode, cMesh* apThis) {
+  if (apNode) apThis->AddNode(apNode);
+}
+
+void RegisterSubMesh() {
+  RegisterGraphicsHandleType<cSubMesh>("cSubMesh");
+  using S = cSubMesh;
+  const tString& (S::*getMaterialName)() const = &S::GetMaterialName;
+  RegisterGraphicsDecls({
+      {"void SetMaterial(cMaterial@ apMaterial)", ScriptMethod(&S::SetMaterial)},
+      {"void SetVertexBuffer(iVertexBuffer@ apVtxBuffer)", ScriptFunction(&SubMeshSetVertexBuffer), true},
+      {"cMaterial @GetMaterial()", ScriptMethod(&S::GetMaterial)},
+      {"iVertexBuffer@ GetVertexBuffer()", ScriptMethod(&S::GetVertexBuffer)},
+      {"const tString& GetName()", ScriptMethod(&S::GetName)},
+      {"cMeshCollider@ CreateCollider(eCollideShapeType aType)", ScriptMethod(&S::CreateCollider), false,
+       "eCollideShapeType"},
+      {"cMeshCollider@ GetCollider(int alIdx)", ScriptMethod(&S::GetCollider)},
+      {"int GetColliderNum()", ScriptMethod(&S::GetColliderNum)},
+      {"iCollideShape@ CreateCollideShape(iPhysicsWorld @apWorld)", ScriptFunction(&SubMeshCreateCollideShape), true},
+      {"void SetIsCollideShape(bool abX)", ScriptMethod(&S::SetIsCollideShape)},
+      {"bool IsCollideShape()", ScriptMethod(&S::IsCollideShape)},
+      {"cVector3f GetModelScale()", ScriptMethod(&S::GetModelScale)},
+      {"const cMatrixf& GetLocalTransform()", ScriptMethod(&S::GetLocalTransform)},
+      {"void SetLocalTransform(const cMatrixf&in a_mtxTrans)", ScriptMethod(&S::SetLocalTransform)},
+      {"void GetMaterialName(const tString&in asName)", ScriptFunction(&SubMeshGetMaterialNameUnused), true},
+      {"const tString& GetMaterialName()", ScriptMethod(getMaterialName)},
+      {"void Compile()", ScriptMethod(&S::Compile)},
+  });
+}
+
+void RegisterMesh() {
+  RegisterGraphicsHandleType<cMesh>("cMesh");
+  using M = cMesh;
+  RegisterGraphicsDecls({
+      {"cSubMesh@ CreateSubMesh(const tString &in asName)", ScriptMethod(&M::CreateSubMesh)},
+      {"cSubMesh@ GetSubMesh(uint alIdx)", ScriptMethod(&M::GetSubMesh)},
+      {"int GetSubMeshIndex(const tString &in asName)", ScriptMethod(&M::GetSubMeshIndex)},
+      {"cSubMesh@ GetSubMeshName(const tString &in asName)", ScriptMethod(&M::GetSubMeshName)},
+      {"int GetSubMeshNum()", ScriptMethod(&M::GetSubMeshNum)},
+      {"int GetTriangleCount()", ScriptMethod(&M::GetTriangleCount)},
+      {"void SetSkeleton(cSkeleton@ apSkeleton)", ScriptMethod(&M::SetSkeleton)},
+      {"cSkeleton@ GetSkeleton()", ScriptMethod(&M::GetSkeleton)},
+      {"void AddAnimation(cAnimation @apAnimation)", ScriptFunction(&MeshAddAnimation), true},
+      {"cAnimation@ GetAnimation(int alIndex)", ScriptMethod(&M::GetAnimation)},
+      {"cAnimation@ GetAnimationFromName(const tString&in asName)", ScriptMethod(&M::GetAnimationFromName)},
+      {"int GetAnimationIndex(const tString&in asName)", ScriptMethod(&M::GetAnimationIndex)},
+      {"void ClearAnimations(bool abDeleteAll)", ScriptMethod(&M::ClearAnimations)},
+      {"int GetAnimationNum()", ScriptMethod(&M::GetAnimationNum)},
+      {"void CompileBonesAndSubMeshes()", ScriptMethod(&M::CompileBonesAndSubMeshes)},
+      {"float GetBoneBoundingRadius(int alIdx)", ScriptMethod(&M::GetBoneBoundingRadius)},
+      {"cNode3D@ GetRootNode()", ScriptMethod(&M::GetRootNode)},
+      {"void AddNode(cNode3D@ apNode)", ScriptFunction(&MeshAddNode), true},
+      {"int GetNodeNum()", ScriptMethod(&M::GetNodeNum)},
+      {"cNode3D@ GetNode(int alIdx)", ScriptMethod(&M::GetNode)},
+      {"cNode3D@ GetNodeByName(const tString &in asName)", ScriptMethod(&M::GetNodeByName)},
+  });
+}
+
+}  // namespace
+
+void RegisterMeshScriptApi() {
+  // Named only: the physics and scene modules give them their behaviours and methods.
+  RegisterType("iPhysicsWorld", 0, eScriptObj_Ref, 0);
+  RegisterType("iCollideShape", 0, eScriptObj_Ref, 0);
+  RegisterGraphicsHandleType<cMeshCollider>("cMeshCollider");
+  RegisterSubMesh();
+  RegisterType("cNode3D", 0, eScriptObj_Ref, 0);
+  RegisterMesh();
+}
+
+}  // namespace vyke

@@ -1,0 +1,411 @@
+// The cResources and cGraphics functions of scripts: loading and freeing resources through the
+// resource managers, and making the graphics module's buffers, textures, programs and effects.
+
+#include "engine/graphics/GpuShader.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/PostEffect_ChromaticAberration.h"
+#include "engine/graphics/PostEffect_ImageFadeFX.h"
+#include "engine/graphics/PostEffect_ImageTrail.h"
+#include "engine/graphics/PostEffect_RadialBlur.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
+#include "engine/graphics/PostEffect_VideoDistortion.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/FontData.h"
+#include "engine/resources/FrameSubImage.h"
+#include "engine/resources/FontManager.h"
+#include "engine/resources/GpuShaderManager.h"
+#include "engine/resources/ImageManager.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
+#include "engine/resources/ParticleManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/SoundEntityManager.h"
+#include "engine/resources/SoundManager.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/resources/VideoManager.h"
+#include "engine/resources/VideoStream.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/EngineModuleGroups.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/sound/SoundData.h"
+#include "engine/sound/SoundEntityData.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
+
+namespace vyke {
+
+namespace {
+
+cResources* Resources() { return GetEngineScriptModules().mpResources; }
+cGraphics* Graphics() { return GetEngineScriptModules().mpGraphics; }
+
+template <class tManager>
+tManager* Manager(tManager* (cResources::*apGetter)() const) {
+  return Resources() ? (Resources()->*apGetter)() : nullptr;
+}
+
+// A null resource is the script's error; it reaches no manager.
+template <class tManager, class tResource>
+void DestroyWith(tManager* (cResources::*apGetter)() const, tResource* apResource) {
+  if (apResource == nullptr) return;
+  if (tManager* pManager = Manager(apGetter)) pManager->Destroy(apResource);
+}
+
+// ---- Resource directories: scripts add only folders below the game's root ----
+bool IsFolderBelowRoot(const tWString& asDir) {
+  if (asDir.empty() || asDir[0] == u'/' || asDir[0] == u'\\' || asDir.find(u':') != tWString::npos) return false;
+  size_t lStart = 0;
+  while (lStart <= asDir.size()) {
+    size_t lEnd = asDir.find_first_of(u"/\\", lStart);
+    if (lEnd == tWString::npos) lEnd = asDir.size();
+    if (asDir.compare(lStart, lEnd - lStart, u"..") == 0) return false;
+    lStart = lEnd + 1;
+  }
+  return true;
+}
+
+bool AddResourceDir(const tWString& asDir, bool abAddSubDirectories, const tString& asMask) {
+  if (Resources() == nullptr) return false;
+  if (!IsFolderBelowRoot(asDir)) {
+    Warning("Script may not add resource folder '%s': only folders below the game's root are allowed\n",
+            cString::To8Char(asDir).c_str());
+    return false;
+  }
+  return Resources()->AddResourceDir(asDir, abAddSubDirectories, asMask, false);
+}
+void ClearResourceDirs() {
+  if (Resources()) Resources()->ClearResourceDirs();
+}
+bool AddLanguageFile(const tString& asFilePath, bool abAddResourceDirs) {
+  return Resources() && Resources()->AddLanguageFile(asFilePath, abAddResourceDirs);
+}
+void ClearTranslations() {
+  if (Resources()) Resources()->ClearTranslations();
+}
+const tWString& Translate(const tString& asCat, const tString& asName) {
+  static const tWString sEmpty;
+  return Resources() ? Resources()->Translate(asCat, asName) : sEmpty;
+}
+// The file is found by its name among the resource folders, never read from a script's path.
+bool LoadResourceDirsFile(const tString& asFile) {
+  if (Resources() == nullptr) return false;
+  const tWString sPath = Resources()->GetFileSearcher()->GetFilePath(asFile);
+  if (sPath.empty()) {
+    Warning("Resource folders file '%s' is not in the resource folders\n", asFile.c_str());
+    return false;
+  }
+  return Resources()->LoadResourceDirsFile(cString::To8Char(sPath), false, false);
+}
+iXmlDocument* LoadXmlDocument(const tString& asFile) {
+  return Resources() ? Resources()->LoadXmlDocument(asFile) : nullptr;
+}
+void DestroyXmlDocument(iXmlDocument* apDoc) {
+  if (Resources()) Resources()->DestroyXmlDocument(apDoc);
+}
+
+// ---- Textures ----
+cTextureManager* Textures() { return Manager(&cResources::GetTextureManager); }
+iTexture* CreateTexture1D(const tString& asName, bool abUseMipMaps) {
+  return Textures() ? Textures()->Create1D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false) : nullptr;
+}
+iTexture* CreateTexture2D(const tString& asName, bool abUseMipMaps) {
+  return Textures() ? Textures()->Create2D(asName, abUseMipMaps, eTextureType_2D, eTextureUsage_Normal, 0, false)
+                    : nullptr;
+}
+iTexture* CreateTexture3D(const tString& asName, bool abUseMipMaps) {
+  return Textures() ? Textures()->Create3D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false) : nullptr;
+}
+iTexture* CreateTextureCubeMap(const tString& asName, bool abUseMipMaps) {
+  return Textures() ? Textures()->CreateCubeMap(asName, abUseMipMaps, eTextureUsage_Normal, 0, false) : nullptr;
+}
+void DestroyTexture(iTexture* apTexture) { DestroyWith(&cResources::GetTextureManager, apTexture); }
+
+// ---- Materials ----
+cMaterialManager* Materials() { return Manager(&cResources::GetMaterialManager); }
+cMaterial* CreateMaterial(const tString& asName) { return Materials() ? Materials()->CreateMaterial(asName) : nullptr; }
+void DestroyMaterial(cMaterial* apMaterial) { DestroyWith(&cResources::GetMaterialManager, apMaterial); }
+void SetMaterialTextureSizeDownScaleLevel(int alLevel) {
+  if (Materials()) Materials()->SetTextureSizeDownScaleLevel(alLevel);
+}
+int GetMaterialTextureSizeDownScaleLevel() { return Materials() ? Materials()->GetTextureSizeDownScaleLevel() : 0; }
+void SetMaterialTextureFilter(int alFilter) {
+  if (Materials() == nullptr) return;
+  if (alFilter < 0 || alFilter >= eTextureFilter_LastEnum) {
+    Error("Texture filter %d is not one of 0 to %d!\n", alFilter, eTextureFilter_LastEnum - 1);
+    return;
+  }
+  Materials()->SetTextureFilter(static_cast<eTextureFilter>(alFilter));
+}
+int GetMaterialTextureFilter() { return Materials() ? static_cast<int>(Materials()->GetTextureFilter()) : 0; }
+void SetMaterialTextureAnisotropy(float afX) {
+  if (Materials()) Materials()->SetTextureAnisotropy(afX);
+}
+float GetMaterialTextureAnisotropy() { return Materials() ? Materials()->GetTextureAnisotropy() : 0; }
+tString GetMaterialPhysicsName(const tString& asName) {
+  return Materials() ? Materials()->GetMaterialPhysicsName(asName) : tString();
+}
+
+// ---- Shaders, meshes, sounds, fonts, images, videos, particles ----
+iGpuShader* CreateGpuShaderVars(const tString& asName, int alType, cPrepParserVarContainer* apVarCont) {
+  cGpuShaderManager* pManager = Manager(&cResources::GetGpuShaderManager);
+  if (pManager == nullptr) return nullptr;
+  if (alType < 0 || alType >= eGpuShaderType_LastEnum) {
+    Error("Shader '%s': type %d is not one of 0 to %d!\n", asName.c_str(), alType, eGpuShaderType_LastEnum - 1);
+    return nullptr;
+  }
+  return pManager->CreateShader(asName, static_cast<eGpuShaderType>(alType), apVarCont);
+}
+iGpuShader* CreateGpuShader(const tString& asName, int alType) { return CreateGpuShaderVars(asName, alType, nullptr); }
+void DestroyGpuShader(iGpuShader* apShader) { DestroyWith(&cResources::GetGpuShaderManager, apShader); }
+
+cMesh* CreateMesh(const tString& asName) {
+  cMeshManager* pManager = Manager(&cResources::GetMeshManager);
+  return pManager ? pManager->CreateMesh(asName, 0) : nullptr;
+}
+void DestroyMesh(cMesh* apMesh) { DestroyWith(&cResources::GetMeshManager, apMesh); }
+
+cSoundEntityData* CreateSoundEntityData(const tString& asName) {
+  cSoundEntityManager* pManager = Manager(&cResources::GetSoundEntityManager);
+  return pManager ? pManager->CreateSoundEntity(asName) : nullptr;
+}
+void PreloadSoundEntityData(const tString& asName, bool abNonBlockingLoad) {
+  if (cSoundEntityManager* pManager = Manager(&cResources::GetSoundEntityManager)) {
+    pManager->Preload(asName, abNonBlockingLoad);
+  }
+}
+void DestroySoundEntityData(cSoundEntityData* apData) { DestroyWith(&cResources::GetSoundEntityManager, apData); }
+iSoundData* CreateSoundData(const tString& asName, bool abStream, bool abLooping, bool ab3, bool abNonBlockingLoad) {
+  cSoundManager* pManager = Manager(&cResources::GetSoundManager);
+  return pManager ? pManager->CreateSoundData(asName, abStream, abLooping, ab3, abNonBlockingLoad) : nullptr;
+}
+void DestroySoundData(iSoundData* apData) { DestroyWith(&cResources::GetSoundManager, apData); }
+void DestroyUnusedSoundData(int alMaxToKeep) {
+  if (cSoundManager* pManager = Manager(&cResources::GetSoundManager)) pManager->DestroyUnused(alMaxToKeep);
+}
+
+iFontData* CreateFontData(const tString& asName) {
+  cFontManager* pManager = Manager(&cResources::GetFontManager);
+  return pManager ? pManager->CreateFontData(asName, 16, 32, 255) : nullptr;
+}
+void DestroyFontData(iFontData* apData) { DestroyWith(&cResources::GetFontManager, apData); }
+cFrameSubImage* CreateImage(const tString& asName) {
+  cImageManager* pManager = Manager(&cResources::GetImageManager);
+  return pManager ? pManager->CreateImage(asName, -1) : nullptr;
+}
+void DestroyImage(cFrameSubImage* apData) { DestroyWith(&cResources::GetImageManager, apData); }
+iVideoStream* CreateVideo(const tString& asName) {
+  cVideoManager* pManager = Manager(&cResources::GetVideoManager);
+  return pManager ? pManager->CreateVideo(asName) : nullptr;
+}
+void DestroyVideo(iVideoStream* apVideo) { DestroyWith(&cResources::GetVideoManager, apVideo); }
+void PreloadParticleSystem(const tString& asDataName) {
+  if (cParticleManager* pManager = Manager(&cResources::GetParticleManager)) pManager->Preload(asDataName);
+}
+void DestroyUnusedParticleSystems(int alMaxToKeep) {
+  if (cParticleManager* pManager = Manager(&cResources::GetParticleManager)) pManager->DestroyUnused(alMaxToKeep);
+}
+
+// ---- cGraphics ----
+iLowLevelGraphics* GetLowLevel() { return Graphics() ? Graphics()->GetLowLevel() : nullptr; }
+iRenderer* GetRenderer(int alType) { return Graphics() ? Graphics()->GetRenderer(alType) : nullptr; }
+void ReloadRendererData() {
+  if (Graphics()) Graphics()->ReloadRendererData();
+}
+iFrameBuffer* CreateFrameBuffer(const tString& asName) {
+  return Graphics() ? Graphics()->CreateFrameBuffer(asName) : nullptr;
+}
+void DestroyFrameBuffer(iFrameBuffer* apFrameBuffer) {
+  if (Graphics()) Graphics()->DestroyFrameBuffer(apFrameBuffer);
+}
+iFrameBuffer* GetTempFrameBuffer(const cVector2l& avSize, ePixelFormat aPixelFormat, int alIndex) {
+  return Graphics() ? Graphics()->GetTempFrameBuffer(avSize, aPixelFormat, alIndex) : nullptr;
+}
+iDepthStencilBuffer* CreateDepthStencilBuffer(const cVector2l& avSize, int alDepthBits, int alStencilBits,
+                                              bool abLookForMatchingFirst) {
+  return Graphics() ? Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst)
+                    : nullptr;
+}
+iDepthStencilBuffer* FindDepthStencilBuffer(const cVector2l& avSize, int alMinDepthBits, int alMinStencilBits) {
+  return Graphics() ? Graphics()->FindDepthStencilBuffer(avSize, alMinDepthBits, alMinStencilBits) : nullptr;
+}
+void DestroyDepthStencilBuffer(iDepthStencilBuffer* apBuffer) {
+  if (Graphics()) Graphics()->DestroyDepthStencilBuffer(apBuffer);
+}
+iTexture* CreateGraphicsTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) {
+  return Graphics() ? Graphics()->CreateTexture(asName, aType, aUsage) : nullptr;
+}
+void DestroyGraphicsTexture(iTexture* apTexture) {
+  if (Graphics()) Graphics()->DestroyTexture(apTexture);
+}
+cPostEffectComposite* CreatePostEffectComposite() {
+  return Graphics() ? Graphics()->CreatePostEffectComposite() : nullptr;
+}
+void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
+  if (Graphics()) Graphics()->DestroyPostEffectComposite(apComposite);
+}
+cHeightMap* CreateHeightMap() { return Graphics() ? Graphics()->CreateHeightMap() : nullptr; }
+cHeightMap* CreateHeightMapResizedCopy(cHeightMap* apHeightMap, const cVector2l& avSize) {
+  return Graphics() ? Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize) : nullptr;
+}
+cHeightMap* LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize) {
+  return Graphics() ? Graphics()->LoadHeightMapRaw(asFileName, avSize) : nullptr;
+}
+cHeightMap* LoadHeightMapPackedRGB(const tString& asFileName) {
+  return Graphics() ? Graphics()->LoadHeightMapPackedRGB(asFileName) : nullptr;
+}
+void DestroyHeightMap(cHeightMap* apHeightMap) {
+  if (Graphics()) Graphics()->DestroyHeightMap(apHeightMap);
+}
+iGpuProgram* CreateGpuProgram(const tString& asName) { return Graphics() ? Graphics()->CreateGpuProgram(asName) : nullptr; }
+iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader,
+                                         const tString& asFragShader, cPrepParserVarContainer* apVarContainer) {
+  return Graphics() ? Graphics()->CreateGpuProgramFromShaders(asName, asVtxShader, asFragShader, apVarContainer)
+                    : nullptr;
+}
+void DestroyGpuProgram(iGpuProgram* apProgram) {
+  if (Graphics()) Graphics()->DestroyGpuProgram(apProgram);
+}
+iMaterialType* GetMaterialType(const tString& asName) {
+  return Graphics() ? Graphics()->GetMaterialType(asName) : nullptr;
+}
+void ReloadMaterials() {
+  if (Graphics()) Graphics()->ReloadMaterials();
+}
+// A new effect from a block of the class's defaults, which lives only for the call.
+template <class tEffect, class tParams>
+tEffect* CreatePostEffect() {
+  if (Graphics() == nullptr) return nullptr;
+  tParams params;
+  return dynamic_cast<tEffect*>(Graphics()->CreatePostEffect(&params));
+}
+void DestroyPostEffect(iPostEffect* apPostEffect) {
+  if (Graphics()) Graphics()->DestroyPostEffect(apPostEffect);
+}
+
+struct cFunctionDecl {
+  const char* mpDecl;
+  cScriptFuncPtr mFunc;
+  const char* mpNeededEnum = nullptr;
+};
+
+template <size_t N>
+void RegisterFunctions(const char* apPrefix, const cFunctionDecl (&avDecls)[N]) {
+  SetGlobalFunctionPrefix(apPrefix);
+  for (const cFunctionDecl& decl : avDecls) {
+    if (decl.mpNeededEnum && FindScriptEnum(decl.mpNeededEnum) == nullptr) continue;
+    RegisterGlobalFunction(decl.mpDecl, decl.mFunc);
+  }
+  SetGlobalFunctionPrefix("");
+}
+
+}  // namespace
+
+void RegisterResourcesScriptFunctions() {
+  RegisterFunctions("cResources", {
+      {"bool AddResourceDir(const tWString &in asDir, bool abAddSubDirectories, const tString &in asMask)",
+       ScriptFunction(&AddResourceDir)},
+      {"void ClearResourceDirs()", ScriptFunction(&ClearResourceDirs)},
+      {"bool AddLanguageFile(const tString &in asFilePath, bool abAddResourceDirs)", ScriptFunction(&AddLanguageFile)},
+      {"void ClearTranslations()", ScriptFunction(&ClearTranslations)},
+      {"const tWString& Translate(const tString&in asCat, const tString&in asName)", ScriptFunction(&Translate)},
+      {"bool LoadResourceDirsFile(const tString &in asFile)", ScriptFunction(&LoadResourceDirsFile)},
+      {"iXmlDocument@ LoadXmlDocument(const tString&in asFile)", ScriptFunction(&LoadXmlDocument)},
+      {"void DestroyXmlDocument(iXmlDocument@ apDoc)", ScriptFunction(&DestroyXmlDocument)},
+      {"iTexture@ CreateTexture1D(const tString&in  asName, bool abUseMipMaps)", ScriptFunction(&CreateTexture1D)},
+      {"iTexture@ CreateTexture2D(const tString&in  asName, bool abUseMipMaps)", ScriptFunction(&CreateTexture2D)},
+      {"iTexture@ CreateTexture3D(const tString&in  asName, bool abUseMipMaps)", ScriptFunction(&CreateTexture3D)},
+      {"iTexture@ CreateTextureCubeMap(const tString&in  asName, bool abUseMipMaps)",
+       ScriptFunction(&CreateTextureCubeMap)},
+      {"void DestroyTexture(iTexture @apTexture)", ScriptFunction(&DestroyTexture)},
+      {"cMaterial@ CreateMaterial(const tString&in  asName)", ScriptFunction(&CreateMaterial)},
+      {"void DestroyMaterial(cMaterial @apMaterial)", ScriptFunction(&DestroyMaterial)},
+      {"void SetMaterialTextureSizeDownScaleLevel(int alLevel)", ScriptFunction(&SetMaterialTextureSizeDownScaleLevel)},
+      {"int GetMaterialTextureSizeDownScaleLevel()", ScriptFunction(&GetMaterialTextureSizeDownScaleLevel)},
+      {"void SetMaterialTextureFilter(int alFilter)", ScriptFunction(&SetMaterialTextureFilter)},
+      {"int GetMaterialTextureFilter()", ScriptFunction(&GetMaterialTextureFilter)},
+      {"void SetMaterialTextureAnisotropy(float afX)", ScriptFunction(&SetMaterialTextureAnisotropy)},
+      {"float GetMaterialTextureAnisotropy()", ScriptFunction(&GetMaterialTextureAnisotropy)},
+      {"tString GetMaterialPhysicsName(const tString&in  asName)", ScriptFunction(&GetMaterialPhysicsName)},
+      {"iGpuShader@ CreateGpuShader(const tString&in  asName, int alType, cPrepParserVarContainer @apVarCont)",
+       ScriptFunction(&CreateGpuShaderVars)},
+      {"iGpuShader@ CreateGpuShader(const tString&in  asName, int alType)", ScriptFunction(&CreateGpuShader)},
+      {"void DestroyGpuShader(iGpuShader @apShader)", ScriptFunction(&DestroyGpuShader)},
+      {"cMesh@ CreateMesh(const tString&in  asName)", ScriptFunction(&CreateMesh)},
+      {"void DestroyMesh(cMesh@ apMesh)", ScriptFunction(&DestroyMesh)},
+      {"cSoundEntityData@ CreateSoundEntityData(const tString&in  asName)", ScriptFunction(&CreateSoundEntityData)},
+      {"void PreloadSoundEntityData(const tString&in  asName,bool abNonBlockingLoad)",
+       ScriptFunction(&PreloadSoundEntityData)},
+      {"void DestroySoundEntityData(cSoundEntityData @apData)", ScriptFunction(&DestroySoundEntityData)},
+      {"iSoundData@ CreateSoundData(const tString&in  asName, bool abStream, bool abLooping, bool ab3, bool "
+       "abNonBlockingLoad)",
+       ScriptFunction(&CreateSoundData)},
+      {"void DestroySoundData(iSoundData@ apData)", ScriptFunction(&DestroySoundData)},
+      {"void DestroyUnusedSoundData(int alMaxToKeep)", ScriptFunction(&DestroyUnusedSoundData)},
+      {"iFontData@ CreateFontData(const tString&in  asName)", ScriptFunction(&CreateFontData)},
+      {"void DestroyFontData(iFontData @apData)", ScriptFunction(&DestroyFontData)},
+      {"cFrameSubImage@ CreateImage(const tString&in  asName)", ScriptFunction(&CreateImage)},
+      {"void DestroyImage(cFrameSubImage @apData)", ScriptFunction(&DestroyImage)},
+      {"iVideoStream@ CreateVideo(const tString&in  asName)", ScriptFunction(&CreateVideo)},
+      {"void DestroyVideo(iVideoStream @apVideo)", ScriptFunction(&DestroyVideo)},
+      {"void PreloadParticleSystem(const tString&in asDataName)", ScriptFunction(&PreloadParticleSystem)},
+      {"void DestroyUnusedParticleSystems(int alMaxToKeep)", ScriptFunction(&DestroyUnusedParticleSystems)},
+  });
+}
+
+void RegisterGraphicsScriptFunctions() {
+  RegisterFunctions("cGraphics", {
+      {"iLowLevelGraphics@ GetLowLevel()", ScriptFunction(&GetLowLevel)},
+      {"iRenderer@ GetRenderer(eRenderer aType)", ScriptFunction(&GetRenderer), "eRenderer"},
+      {"void ReloadRendererData()", ScriptFunction(&ReloadRendererData)},
+      {"iFrameBuffer@ CreateFrameBuffer(const tString&in asName)", ScriptFunction(&CreateFrameBuffer)},
+      {"void DestroyFrameBuffer(iFrameBuffer@ apFrameBuffer)", ScriptFunction(&DestroyFrameBuffer)},
+      {"iFrameBuffer@ GetTempFrameBuffer(const cVector2l&in avSize, ePixelFormat aPixelFormat, int alIndex)",
+       ScriptFunction(&GetTempFrameBuffer), "ePixelFormat"},
+      {"iDepthStencilBuffer@ CreateDepthStencilBuffer(const cVector2l&in avSize, int alDepthBits, int alStencilBits, "
+       "bool abLookForMatchingFirst)",
+       ScriptFunction(&CreateDepthStencilBuffer)},
+      {"iDepthStencilBuffer@ FindDepthStencilBuffer(const cVector2l&in avSize, int alMinDepthBits, int "
+       "alMinStencilBits)",
+       ScriptFunction(&FindDepthStencilBuffer)},
+      {"void DestoroyDepthStencilBuffer(iDepthStencilBuffer@ apBuffer)", ScriptFunction(&DestroyDepthStencilBuffer)},
+      {"iTexture@ CreateTexture(const tString &in asName,eTextureType aType, eTextureUsage aUsage)",
+       ScriptFunction(&CreateGraphicsTexture), "eTextureUsage"},
+      {"void DestroyTexture(iTexture@ apTexture)", ScriptFunction(&DestroyGraphicsTexture)},
+      {"cPostEffectComposite@ CreatePostEffectComposite()", ScriptFunction(&CreatePostEffectComposite)},
+      {"void DestroyPostEffectComposite(cPostEffectComposite@ apComposite)",
+       ScriptFunction(&DestroyPostEffectComposite)},
+      {"cHeightMap@ CreateHeightMap()", ScriptFunction(&CreateHeightMap)},
+      {"cHeightMap@ CreateHeightMapResizedCopy(cHeightMap @apHeightMap, const cVector2l&in avSize)",
+       ScriptFunction(&CreateHeightMapResizedCopy)},
+      {"cHeightMap@ LoadHeightMapRaw(const tString&in asFileName, const cVector2l&in avSize)",
+       ScriptFunction(&LoadHeightMapRaw)},
+      {"cHeightMap@ LoadHeightMapPackedRGB(const tString&in asFileName)", ScriptFunction(&LoadHeightMapPackedRGB)},
+      {"void DestroyHeightMap(cHeightMap@ apHeightMap)", ScriptFunction(&DestroyHeightMap)},
+      {"iGpuProgram@ CreateGpuProgram(const tString&in asName)", ScriptFunction(&CreateGpuProgram)},
+      {"iGpuProgram@ CreateGpuProgramFromShaders(const tString&in asName, const tString&in asVtxShader,const "
+       "tString&in asFragShader, cPrepParserVarContainer @apVarContainer)",
+       ScriptFunction(&CreateGpuProgramFromShaders)},
+      {"void DestroyGpuProgram(iGpuProgram@ apProgram)", ScriptFunction(&DestroyGpuProgram)},
+      {"iMaterialType@ GetMaterialType(const tString&in asName)", ScriptFunction(&GetMaterialType)},
+      {"void ReloadMaterials()", ScriptFunction(&ReloadMaterials)},
+      {"cPostEffect_ToneMapping@ CreatePostEffect_ToneMapping()",
+       ScriptFunction(&CreatePostEffect<cPostEffect_ToneMapping, cPostEffectParams_ToneMapping>)},
+      {"cPostEffect_ImageTrail@ CreatePostEffect_ImageTrail()",
+       ScriptFunction(&CreatePostEffect<cPostEffect_ImageTrail, cPostEffectParams_ImageTrail>)},
+      {"cPostEffect_ChromaticAberration@ CreatePostEffect_ChromaticAberration()",
+       ScriptFunction(&CreatePostEffect<cPostEffect_ChromaticAberration, cPostEffectParams_ChromaticAberration>)},
+      {"cPostEffect_RadialBlur@ CreatePostEffect_RadialBlur()",
+       ScriptFunction(&CreatePostEffect<cPostEffect_RadialBlur, cPostEffectParams_RadialBlur>)},
+      {"cPostEffect_VideoDistortion@ CreatePostEffect_VideoDistortion()",
+       ScriptFunction(&CreatePostEffect<cPostEffect_VideoDistortion, cPostEffectParams_VideoDistortion>)},
+      {"cPostEffect_ImageFadeFX@ CreatePostEffect_ImageFadeFX()",
+       ScriptFunction(&CreatePostEffect<cPostEffect_ImageFadeFX, cPostEffectParams_ImageFadeFX>)},
+      {"void DestroyPostEffect(iPostEffect@ apPostEffect)", ScriptFunction(&DestroyPostEffect)},
+  });
+}
+
+}  // namespace vyke

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/FontData.h"
+#include "engine/resources/FontManager.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/TextureManager.h"
+#include "engine/scene/World.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "engine/system/String.h"
+#include "engine/system/System.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RendererTestDevice.h"
+#include "tests/support/SixtyDegreeView.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// A program that shows the quad's texture coordinates: red is u times the vertex colour's red,
+// green v times its green, blue and alpha the colour's own. Positions are the flat projection's
+// unit square with y down, mapped onto the clip square.
+const char* const kUvVertexShader = R"(
+void main(in cVector4f vtx_vPosition,
+          in cVector3f vtx_vTexCoord0,
+          in cVector4f vtx_vColor,
+          out cVector4f px_vPosition,
+          out cVector3f px_vUv,
+          out cVector4f px_vColor)
+{
+	px_vPosition = cVector4f(vtx_vPosition.x * 2.0 - 1.0, 1.0 - vtx_vPosition.y * 2.0, 0.0, 1.0);
+	px_vUv = vtx_vTexCoord0;
+	px_vColor = vtx_vColor;
+}
+)";
+const char* const kUvFragmentShader = R"(
+void main(in cVector3f px_vUv,
+          in cVector4f px_vColor,
+          out cVector4f out_vColor : 0)
+{
+	out_vColor = cVector4f(px_vUv.x * px_vColor.x, px_vUv.y * px_vColor.y, px_vColor.z, px_vColor.w);
+}
+)";
+
+// A font of three glyphs ('a', 'b' and the space) on a 4 x 2 page.
+std::string FontFile() {
+  std::string sChars;
+  for (int lId : {32, 97, 98}) {
+    sChars += "<char id=\"" + std::to_string(lId) +
+              "\" x=\"0\" y=\"0\" width=\"2\" height=\"2\" xoffset=\"0\" yoffset=\"0\" xadvance=\"10\" page=\"0\"/>";
+  }
+  return "<?xml version=\"1.0\"?>\n<font>\n  <info face=\"x\" size=\"16\" outline=\"0\"/>\n"
+         "  <common lineHeight=\"16\" base=\"12\" scaleW=\"4\" scaleH=\"2\" pages=\"1\"/>\n"
+         "  <pages><page id=\"0\" file=\"probe_font_0.dds\"/></pages>\n  <chars>" +
+         sChars + "</chars>\n</font>\n";
+}
+
+// Runs a script function of the renderer's callbacks after the translucent objects.
+class cScriptCallback : public iRendererCallback {
+ public:
+  cScriptCallback(asIScriptEngine* apEngine, asIScriptFunction* apFunc) : mpEngine(apEngine), mpFunc(apFunc) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
+  void OnPostTranslucentDraw(cRendererCallbackFunctions* apFunctions) override {
+    asIScriptContext* pContext = mpEngine->CreateContext();
+    pContext->Prepare(mpFunc);
+    pContext->SetArgAddress(0, apFunctions);
+    mlResult = pContext->Execute();
+    pContext->Release();
+  }
+  asIScriptEngine* mpEngine;
+  asIScriptFunction* mpFunc;
+  int mlResult = -1;
+};
+
+// The graphics module's script API on the real device and deferred renderer: resources come
+// through the managers from the test's folder, effects and buffers from the graphics module.
+class GraphicsScriptApiDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gpDevice = new test::cRendererTestDevice(kWidth, kHeight, "Graphics script API",
+                                             {{"uv_quad_vtx.vksl", kUvVertexShader},
+                                              {"uv_quad_frag.vksl", kUvFragmentShader},
+                                              {"plain.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /></Material>)"},
+                                              {"rock.mat", R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Rock" /><TextureUnits /></Material>)"},
+                                              {"probe_font.fnt", FontFile()}});
+    // The font's page beside it, written through the project's DDS writer; the font reads it by
+    // its path.
+    cBitmap page;
+    page.CreateData(cVector3l(4, 2, 1), ePixelFormat_RGBA);
+    cBitmapLoaderDDS writer;
+    EXPECT_TRUE(writer.SaveBitmap(&page, gpDevice->mFolder.Path("core/probe_font_0.dds"), 0));
+    Resources()->AddResourceFile(gpDevice->mFolder.Path("core/probe_font_0.dds"), false);
+    gpScript = new test::cScriptApiTestEngine();
+  }
+  static void TearDownTestSuite() {
+    delete gpScript;
+    gpScript = nullptr;
+    delete gpDevice;
+    gpDevice = nullptr;
+  }
+  void SetUp() override {
+    cEngineScriptModules modules;
+    modules.mpResources = Resources();
+    modules.mpGraphics = Graphics();
+    SetEngineScriptModules(modules);
+  }
+  void TearDown() override { SetEngineScriptModules(cEngineScriptModules()); }
+
+  static cResources* Resources() { return gpDevice->mpResources.get(); }
+  static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
+  static test::cScriptApiTestEngine& Script() { return *gpScript; }
+
+  static inline test::cRendererTestDevice* gpDevice = nullptr;
+  static inline test::cScriptApiTestEngine* gpScript = nullptr;
+};
+
+TEST_F(GraphicsScriptApiDrawTest, MaterialsAndTranslationsComeThroughTheResourceManagers) {
+  asIScriptModule* pModule = Script().Build("resources", R"(
+    tString Materials() {
+      cMaterial@ a = cResources_CreateMaterial("plain.mat");
+      cMaterial@ b = cResources_CreateMaterial("plain.mat");
+      tString s = "" + (a !is null) + " " + (a is b) + " " + a.GetName() + " " +
+                  cResources_GetMaterialPhysicsName("plain") + " " + cResources_GetMaterialPhysicsName("rock.mat") +
+                  " [" + cResources_GetMaterialPhysicsName("missing") + "] " +
+                  (cResources_CreateMaterial("missing.mat") is null);
+      cResources_DestroyMaterial(a);
+      cResources_DestroyMaterial(b);
+      cResources_DestroyMaterial(null);
+      return s;
+    }
+    tWString Translated() { return cResources_Translate("Menu", "Start"); }
+    tString Mesh() {
+      cMesh@ m = cResources_CreateMesh("core_box.msh");
+      if (m is null) return "no mesh";
+      tString s = "" + m.GetSubMeshNum() + " " + (m.GetSubMesh(m.GetSubMeshNum()) is null) + " " +
+                  (m.GetSubMesh(0).GetVertexBuffer() !is null) + " " + (m is cResources_CreateMesh("core_box.msh"));
+      cResources_DestroyMesh(m);
+      cResources_DestroyMesh(m);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Materials()"), "true true plain.mat Default Rock [] true");
+  EXPECT_EQ(Resources()->GetMaterialManager()->GetResourceNum(), 0u);
+  ASSERT_EQ(Resources()->GetLanguageFile(), nullptr);
+  EXPECT_EQ(Script().Call<tWString>(pModule, "tWString Translated()"), u"");
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Mesh()"), "1 true true true");
+}
+
+// Scripts add only folders below the game's root; a resource-folder file is found by its name.
+TEST_F(GraphicsScriptApiDrawTest, ScriptsAddOnlyFoldersBelowTheRoot) {
+  gpDevice->mFolder.Write("root/below/found.txt", "x");
+  const tWString sOldWorkingDir = cSystem::GetWorkingDir();
+  ASSERT_TRUE(cSystem::SetWorkingDir(gpDevice->mFolder.Path("root")));
+  asIScriptModule* pModule = Script().Build("dirs", R"(
+    tString Add(const tString &in asAbsolute) {
+      return "" + cResources_AddResourceDir(cString_To16Char(asAbsolute), false, "*.*") + " " +
+             cResources_AddResourceDir(cString_To16Char("below/../../up"), false, "*.*") + " " +
+             cResources_AddResourceDir(cString_To16Char("..\\up"), false, "*.*") + " " +
+             cResources_AddResourceDir(cString_To16Char("below"), false, "*.*") + " " +
+             cResources_LoadResourceDirsFile("/etc/passwd") + " " + cResources_LoadResourceDirsFile("nothere.cfg");
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  test::cLogCapture log;
+  asIScriptContext* pContext = Script().Engine()->CreateContext();
+  pContext->Prepare(pModule->GetFunctionByDecl("tString Add(const tString &in)"));
+  tString sAbsolute = cString::To8Char(gpDevice->mFolder.Path("root/below"));
+  pContext->SetArgObject(0, &sAbsolute);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "false false false true false false");
+  pContext->Release();
+  EXPECT_EQ(log.CountContaining("only folders below the game's root are allowed"), 3);
+  EXPECT_EQ(log.CountContaining("is not in the resource folders"), 2);
+  EXPECT_FALSE(Resources()->GetFileSearcher()->GetFilePath("found.txt").empty());
+  Resources()->RemoveResourceDir(u"below");
+  EXPECT_TRUE(cSystem::SetWorkingDir(sOldWorkingDir));
+}
+
+TEST_F(GraphicsScriptApiDrawTest, BuffersRenderersAndTheDepthStencilBase) {
+  asIScriptModule* pModule = Script().Build("buffers", R"(
+    tString Buffers() {
+      iDepthStencilBuffer@ noStencil = cGraphics_CreateDepthStencilBuffer(cVector2l(37, 29), 24, 0, false);
+      tString s = "" + (cGraphics_FindDepthStencilBuffer(cVector2l(37, 29), 24, 8) is null) + " " +
+                  (cGraphics_FindDepthStencilBuffer(cVector2l(37, 29), 16, 0) is noStencil) + " " +
+                  (cGraphics_FindDepthStencilBuffer(cVector2l(38, 29), 16, 0) is null) + " " +
+                  (cGraphics_GetRenderer(eRenderer_Main) !is null) + " " +
+                  (cGraphics_GetRenderer(eRenderer_LastEnum) is null) + " " +
+                  (cGraphics_GetLowLevel().GetScreenSizeInt() == cVector2l(160, 120));
+      cGraphics_DestoroyDepthStencilBuffer(noStencil);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Buffers()"), "true true true true true true");
+
+  cScriptClassInfo* pInfo = FindScriptClassInfo("iDepthStencilBuffer");
+  ASSERT_NE(pInfo, nullptr);
+  ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr);
+  iDepthStencilBuffer* pBuffer = Graphics()->CreateDepthStencilBuffer(cVector2l(33, 17), 24, 8, false);
+  ASSERT_NE(pBuffer, nullptr);
+  iScriptableBaseClass* pBase = pInfo->mpBaseObjectGetter(pBuffer);
+  EXPECT_EQ(pBase, static_cast<iScriptableBaseClass*>(pBuffer));
+  EXPECT_NE(static_cast<void*>(pBase), static_cast<void*>(pBuffer));
+  EXPECT_EQ(pInfo->mpBaseObjectGetter(nullptr), nullptr);
+  Graphics()->DestroyDepthStencilBuffer(pBuffer);
+}
+
+TEST_F(GraphicsScriptApiDrawTest, TexturesFrameBuffersAndHeightMapsComeFromTheirModules) {
+  const size_t lTextures = Graphics()->GetTextureNum();
+  const size_t lManagedTextures = Resources()->GetTextureManager()->GetResourceNum();
+  const size_t lHeightMaps = Graphics()->GetHeightMapNum();
+  asIScriptModule* pModule = Script().Build("textures", R"(
+    tString Make() {
+      iTexture@ loaded = cResources_CreateTexture2D("probe_font_0.dds", false);
+      iTexture@ again = cResources_CreateTexture2D("probe_font_0.dds", false);
+      iTexture@ missing = cResources_CreateTexture2D("no_such_texture.dds", false);
+      iFrameBuffer@ fb = cGraphics_CreateFrameBuffer("probe");
+      iTexture@ made = cGraphics_CreateTexture("probe", eTextureType_2D, eTextureUsage_RenderTarget);
+      cHeightMap@ map = cGraphics_CreateHeightMap();
+      cHeightMap@ refused = cGraphics_LoadHeightMapRaw("/etc/passwd", cVector2l(4, 4));
+      tString s = "" + (loaded !is null) + " " + (loaded is again) + " " + (missing is null) + " " + (fb !is null) +
+                  " " + (made !is null) + " " + (map !is null) + " " + (refused is null);
+      cResources_DestroyTexture(loaded);
+      cResources_DestroyTexture(again);
+      cResources_DestroyTexture(null);
+      cGraphics_DestroyFrameBuffer(fb);
+      cGraphics_DestroyTexture(made);
+      cGraphics_DestroyHeightMap(map);
+      return s;
+    }
+    bool Temp() { return cGraphics_GetTempFrameBuffer(cVector2l(16, 16), ePixelFormat_RGBA, 0) !is null; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Make()"), "true true true true true true true");
+  EXPECT_EQ(Resources()->GetTextureManager()->GetResourceNum(), lManagedTextures);
+  EXPECT_EQ(Graphics()->GetTextureNum(), lTextures);
+  EXPECT_EQ(Graphics()->GetHeightMapNum(), lHeightMaps);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Temp()"));
+}
+
+TEST_F(GraphicsScriptApiDrawTest, PostEffectsCastSwitchAndSitInTheirComposite) {
+  asIScriptModule* pModule = Script().Build("effects", R"(
+    tString Effects() {
+      cPostEffect_RadialBlur@ blur = cGraphics_CreatePostEffect_RadialBlur();
+      iPostEffect@ base = blur;
+      cPostEffect_FXAA@ fxaa = cast<cPostEffect_FXAA>(base);
+      cPostEffect_RadialBlur@ back = cast<cPostEffect_RadialBlur>(base);
+      cPostEffectComposite@ comp = cGraphics_CreatePostEffectComposite();
+      blur.SetActive(true); blur.SetDisabled(true);
+      comp.AddPostEffect(blur, 1);
+      comp.AddPostEffect(null, 2);
+      tString s = "" + (fxaa is null) + " " + (back is blur) + " " + blur.IsActive() + " " + base.IsActive() + " " +
+                  comp.HasActiveEffects() + " " + comp.GetPostEffectNum() + " " + (comp.GetPostEffect(1) is null) +
+                  " " + (comp.GetPostEffect(-1) is null) + " " + (comp.GetPostEffectFromType("NoSuchEffect") is null) +
+                  " " + (comp.GetPostEffectFromType("RadialBlur") is base);
+      blur.SetDisabled(false);
+      s += " " + comp.HasActiveEffects();
+      cPostEffect_ImageTrail@ trail = cGraphics_CreatePostEffect_ImageTrail();
+      trail.SetParams(0);
+      bool off = trail.IsActive();
+      trail.SetParams(0.5f);
+      float amount = -1;
+      trail.GetParams(amount);
+      s += " " + off + " " + trail.IsActive() + " " + (amount == 0.5f);
+      comp.RemovePostEffect(blur);
+      s += " " + comp.GetPostEffectNum();
+      cGraphics_DestroyPostEffectComposite(comp);
+      cGraphics_DestroyPostEffect(blur);
+      cGraphics_DestroyPostEffect(trail);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Effects()"),
+            "true true false false false 1 true true true true true false true true 0");
+  EXPECT_EQ(log.CountContaining("outside the composite"), 2);
+}
+
+TEST_F(GraphicsScriptApiDrawTest, WordWrapRowsReplaceTheArrayAndLengthsMatchTheFont) {
+  iFontData* pFont = Resources()->GetFontManager()->CreateFontData("probe_font.fnt", 16, 32, 255);
+  ASSERT_NE(pFont, nullptr);
+  const cVector2f vSize(16, 16);
+  // Room for "ab" and not for "ab a": two rows.
+  const float fLength = pFont->GetLength(vSize, u"ab") + 0.5f * (pFont->GetLength(vSize, u"ab a") -
+                                                                 pFont->GetLength(vSize, u"ab"));
+  tWStringVec vCppRows;
+  pFont->GetWordWrapRows(fLength, vSize, u"ab ab", vCppRows);
+  ASSERT_EQ(vCppRows.size(), 2u);
+  asIScriptModule* pModule = Script().Build("font", R"(
+    tString Wrap(float afLength) {
+      iFontData@ f = cResources_CreateFontData("probe_font.fnt");
+      array<tWString> rows = {cString_To16Char("1"), cString_To16Char("2"), cString_To16Char("3"),
+                              cString_To16Char("4"), cString_To16Char("5")};
+      f.GetWordWrapRows(afLength, cVector2f(16, 16), cString_To16Char("ab ab"), rows);
+      tString s = "" + rows.length();
+      for (uint i = 0; i < rows.length(); ++i) s += " [" + cString_To8Char(rows[i]) + "]";
+      s += " " + (f.GetLength(cVector2f(16, 16), cString_To16Char("ab ab")) ==
+                  f.GetLength(cVector2f(16, 16), cString_To16Char("ab")) * 2 +
+                  f.GetLength(cVector2f(16, 16), cString_To16Char(" ")));
+      cResources_DestroyFontData(f);
+      return s;
+    }
+    float Length() {
+      iFontData@ f = cResources_CreateFontData("probe_font.fnt");
+      float fLength = f.GetLength(cVector2f(16, 16), cString_To16Char("ab ab"));
+      cResources_DestroyFontData(f);
+      return fLength;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  asIScriptContext* pContext = Script().Engine()->CreateContext();
+  pContext->Prepare(pModule->GetFunctionByDecl("tString Wrap(float)"));
+  pContext->SetArgFloat(0, fLength);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "2 [ab] [ab] true");
+  pContext->Release();
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Length()"), pFont->GetLength(vSize, u"ab ab"));
+  Resources()->GetFontManager()->Destroy(pFont);
+}
+
+// A script callback of the deferred renderer draws two quads with only a position and a size:
+// the device's own program shows the colour, the test's program the texture coordinates.
+TEST_F(GraphicsScriptApiDrawTest, CallbackQuadWithPositionAndSizeIsOpaqueWhiteWithUnitUvs) {
+  asIScriptModule* pModule = Script().Build("callback", R"(
+    iGpuProgram@ gProgram;
+    bool gbFirst = true;
+    bool gbAgain = true;
+    bool Setup() {
+      @gProgram = cGraphics_CreateGpuProgramFromShaders("uv_quad", "uv_quad_vtx.vksl", "uv_quad_frag.vksl", null);
+      return gProgram !is null;
+    }
+    void Draw(cRendererCallbackFunctions@ f) {
+      f.SetFlatProjection();
+      gbFirst = f.SetDepthTest(false);
+      gbAgain = f.SetDepthTest(false);
+      f.SetBlendMode(eMaterialBlendMode_None);
+      f.SetProgram(null);
+      f.DrawQuad(cVector3f(0, 0, 0), cVector2f(0.25f, 1));
+      f.SetProgram(gProgram);
+      f.DrawQuad(cVector3f(0.5f, 0, 0), cVector2f(0.5f, 1));
+      f.SetProgram(null);
+    }
+    bool Again() { return gbAgain; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_TRUE(Script().Call<bool>(pModule, "bool Setup()"));
+
+  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
+  tRendererCallbackList callbacks{&callback};
+  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr);
+  world.SetFogActive(false);
+  world.SetSkyBoxActive(false);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
+  Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
+  pDevice->FlushRendering();
+  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  EXPECT_FALSE(Script().Call<bool>(pModule, "bool Again()"));
+
+  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+  auto pixel = [&](int alX, int alYFromTop) {
+    const size_t lIdx = static_cast<size_t>(((kHeight - 1 - alYFromTop) * kWidth + alX) * 4);
+    return std::vector<int>{vPixels[lIdx], vPixels[lIdx + 1], vPixels[lIdx + 2]};
+  };
+  // The first quad covers x below a quarter of the screen in white; the space up to the middle
+  // keeps the clear colour.
+  for (int lY : {2, kHeight / 2, kHeight - 3}) {
+    EXPECT_EQ(pixel(5, lY), (std::vector<int>{255, 255, 255})) << "row " << lY;
+    EXPECT_EQ(pixel(kWidth / 4 + 5, lY), (std::vector<int>{0, 0, 0})) << "row " << lY;
+  }
+  // The second: u runs from 0 at the middle to 1 at the right edge, v from 0 at the top to 1 at
+  // the bottom, both sampled at pixel centres.
+  for (int lX : {kWidth / 2 + 1, kWidth / 2 + 20, kWidth - 2}) {
+    for (int lY : {1, kHeight / 3, kHeight - 2}) {
+      const float fU = (lX + 0.5f - kWidth / 2.0f) / (kWidth / 2.0f);
+      const float fV = (lY + 0.5f) / kHeight;
+      const std::vector<int> vPixel = pixel(lX, lY);
+      EXPECT_NEAR(vPixel[0], fU * 255, 2) << lX << "," << lY;
+      EXPECT_NEAR(vPixel[1], fV * 255, 2) << lX << "," << lY;
+      EXPECT_EQ(vPixel[2], 255) << lX << "," << lY;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vyke

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Node3D.h"
+#include "engine/scene/ProcAnimation.h"
+#include "engine/script/ScriptRegistration.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+// The graphics module's types on engine objects made here: scripts get the object as their one
+// argument and answer in a text.
+class GraphicsScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+
+  // Runs the function with the object as its handle argument; its text result.
+  static tString CallWith(asIScriptModule* apModule, const char* apDecl, void* apObject) {
+    asIScriptFunction* pFunc = apModule ? apModule->GetFunctionByDecl(apDecl) : nullptr;
+    if (pFunc == nullptr) {
+      ADD_FAILURE() << "no function " << apDecl;
+      return "";
+    }
+    asIScriptContext* pContext = Script().Engine()->CreateContext();
+    pContext->Prepare(pFunc);
+    pContext->SetArgAddress(0, apObject);
+    tString sResult;
+    if (pContext->Execute() == asEXECUTION_FINISHED) {
+      sResult = *static_cast<tString*>(pContext->GetReturnObject());
+    } else {
+      ADD_FAILURE() << apDecl << " did not finish: " << (pContext->GetExceptionString() ? pContext->GetExceptionString() : "");
+    }
+    pContext->Release();
+    return sResult;
+  }
+
+  static inline test::cScriptApiTestEngine* gpEngine = nullptr;
+};
+
+TEST_F(GraphicsScriptApiTest, ModuleRegistersWithoutRefusalsAndNamesTheLaterModulesTypesOnce) {
+  for (const std::string& sLine : Script().RegistrationLog()) {
+    EXPECT_EQ(sLine.find("Could not register"), std::string::npos) << sLine;
+  }
+  // The early names were completed, not registered a second time.
+  asIScriptEngine* pEngine = Script().Engine();
+  for (const char* pName : {"cNode3D", "iPhysicsWorld", "iCollideShape", "iTexture", "cRendererCallbackFunctions"}) {
+    EXPECT_NE(pEngine->GetTypeInfoByName(pName), nullptr) << pName;
+  }
+  // A second RegisterType of a known type selects it and logs nothing.
+  BeginScriptRegistration(&Script().Script());
+  test::cLogCapture log;
+  RegisterType("cMesh", 0, eScriptObj_Ref, 0);
+  EXPECT_EQ(GetCurrentScriptTypeName(), "cMesh");
+  EXPECT_TRUE(log.Lines().empty());
+  BeginScriptRegistration(nullptr);
+}
+
+// Saved data can leave a class information behind for a class that was never registered; the
+// type is registered all the same and scripts can name it.
+TEST_F(GraphicsScriptApiTest, ClassInfoFromSavedDataDoesNotPassForARegisteredType) {
+  RegisterScriptClassInfo("cOnlySavedBefore");
+  BeginScriptRegistration(&Script().Script());
+  test::cLogCapture log;
+  RegisterType("cOnlySavedBefore", 0, eScriptObj_Ref | eScriptObj_NoCount, 0);
+  BeginScriptRegistration(nullptr);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  EXPECT_NE(Script().Engine()->GetTypeInfoByName("cOnlySavedBefore"), nullptr);
+  EXPECT_NE(Script().Build("saved", "bool F(cOnlySavedBefore@ a) { return a is null; }"), nullptr);
+}
+
+class cSphereRecorder : public cRecordingLowLevelGraphics {
+ public:
+  void DrawSphere(const cVector3f&, float, const cColor&, int alSegments) override { mvSegments.push_back(alSegments); }
+  std::vector<int> mvSegments;
+};
+
+TEST_F(GraphicsScriptApiTest, DrawSphereWithThreeArgumentsUsesThirtyTwoSegments) {
+  asIScriptModule* pModule = Script().Build("sphere", R"(
+    tString Draw(iLowLevelGraphics@ g) {
+      g.DrawSphere(cVector3f(0, 0, 0), 1, cColor(1, 1));
+      g.DrawSphere(cVector3f(0, 0, 0), 1, cColor(1, 1), 5);
+      return "";
+    }
+  )");
+  cSphereRecorder device;
+  CallWith(pModule, "tString Draw(iLowLevelGraphics@)", static_cast<iLowLevelGraphics*>(&device));
+  EXPECT_EQ(device.mvSegments, (std::vector<int>{32, 5}));
+}
+
+TEST_F(GraphicsScriptApiTest, MeshListsAnswerOutOfRangeWithNullAndIgnoreNull) {
+  cMesh mesh("probe", u"", nullptr, nullptr);
+  mesh.CreateSubMesh("first")->SetMaterialName("stone.mat");
+  auto* pKept = new cAnimation("walk", u"", "walk.dae");
+  asIScriptModule* pModule = Script().Build("mesh", R"(
+    tString Lists(cMesh@ m) {
+      cSubMesh@ s = m.GetSubMesh(0);
+      s.GetMaterialName("other.mat");
+      int before = s.GetColliderNum();
+      cMeshCollider@ c = s.CreateCollider(eCollideShapeType_Box);
+      cMeshCollider@ d = s.CreateCollider(eCollideShapeType_Sphere);
+      m.AddAnimation(null);
+      m.AddNode(null);
+      return "" + (m.GetSubMesh(m.GetSubMeshNum()) is null) + " " + s.GetMaterialName() + " " + before + " " +
+             s.GetColliderNum() + " " + (s.GetCollider(s.GetColliderNum() - 1) is d) + " " + (s.GetCollider(0) is c) +
+             " " + (s.GetCollider(-1) is null) + " " + (s.GetCollider(2) is null) + " " + m.GetAnimationNum() + " " +
+             m.GetNodeNum() + " " + (m.GetAnimation(0) is null) + " " + (m.GetNode(0) is null) + " " +
+             (m.GetSubMeshName("first") is s) + " " + m.GetBoneBoundingRadius(3);
+    }
+    tString Clear(cMesh@ m) {
+      m.ClearAnimations(false);
+      tString sAfterFalse = "" + m.GetAnimationNum();
+      return sAfterFalse;
+    }
+    tString ClearDeleting(cMesh@ m) {
+      m.ClearAnimations(true);
+      return "" + m.GetAnimationNum();
+    }
+  )");
+  test::cLogCapture log;
+  EXPECT_EQ(CallWith(pModule, "tString Lists(cMesh@)", &mesh), "true stone.mat 0 2 true true true true 0 0 true true true 0.000000");
+  // Each refused index is reported.
+  EXPECT_EQ(log.CountContaining("out of range"), 5);
+
+  std::unique_ptr<cAnimation> pOwned(new cAnimation("run", u"", "run.dae"));
+  mesh.AddAnimation(pOwned.get());
+  mesh.AddAnimation(pKept);
+  EXPECT_EQ(CallWith(pModule, "tString Clear(cMesh@)", &mesh), "0");
+  mesh.AddAnimation(pKept);
+  EXPECT_EQ(CallWith(pModule, "tString ClearDeleting(cMesh@)", &mesh), "0");
+}
+
+TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
+  asIScriptModule* pModule = Script().Build("procanim", R"(
+    tString Fade(cProcAnimation@ a) {
+      a.SetActive(true); a.SetAmount(1);
+      a.FadeAmount(0, 0.5f);
+      a.Update(0.25f);
+      tString s = "" + a.GetAmount() + " " + a.IsActive();
+      a.Update(0.3f);
+      return s + " " + a.GetAmount() + " " + a.IsActive();
+    }
+    tString SetEndsFade(cProcAnimation@ a) {
+      a.SetActive(true); a.SetAmount(1);
+      a.FadeAmount(0, 0.5f);
+      a.SetAmount(0.75f);
+      a.Update(0.25f);
+      a.SetSpeed(2);
+      return "" + a.GetAmount() + " " + a.GetSpeed();
+    }
+    tString Time(cProcAnimation@ a) {
+      a.SetActive(true); a.SetAmount(1); a.SetSpeed(1);
+      a.SetTime(1.5f);
+      tString s = "" + a.GetTime();
+      a.SetLooping(true); a.SetTime(0.9f); a.Update(0.5f);
+      float looped = a.GetTime();
+      a.SetLooping(false); a.SetTime(0.9f); a.Update(0.5f);
+      return s + " " + (cMath_Abs(looped - 0.4f) < 0.001f) + " " + a.GetTime();
+    }
+    tString Track(cProcAnimationTrack@ t) {
+      t.SetNoiseAmount(0.25f); t.SetNoiseFreq(3); t.SetCycles(4); t.SetAxes(5);
+      t.SetType(eProcAnimType_Rotate); t.SetEasing(eEasing_QuadIn);
+      return "" + t.GetNoiseAmount() + " " + t.GetNoiseFreq() + " " + t.GetCycles(0) + " " + t.GetCycles(99) + " " +
+             t.GetAxes() + " " + (t.GetType() == eProcAnimType_Rotate) + " " + (t.GetEasing() == eEasing_QuadIn) + " " +
+             t.GetEntityIndex();
+    }
+  )");
+  cProcAnimation fade("fade");
+  EXPECT_EQ(CallWith(pModule, "tString Fade(cProcAnimation@)", &fade), "0.500000 true 0.000000 false");
+  cProcAnimation set("set");
+  EXPECT_EQ(CallWith(pModule, "tString SetEndsFade(cProcAnimation@)", &set), "0.750000 2.000000");
+  cProcAnimation time("time");
+  EXPECT_EQ(CallWith(pModule, "tString Time(cProcAnimation@)", &time), "1.000000 true 1.000000");
+  cProcAnimation owner("owner");
+  EXPECT_EQ(CallWith(pModule, "tString Track(cProcAnimationTrack@)", &owner.CreateTrack(7)),
+            "0.250000 3 4 4 5 true true 7");
+}
+
+// Every callback declaration called with its fewest arguments; the last unit of SetTextureRange
+// defaults to a name scripts do not have, so that call alone does not build.
+TEST_F(GraphicsScriptApiTest, RendererCallbackDeclarationsBuildWithTheirFewestArguments) {
+  const struct {
+    const char* mpCall;
+    bool mbBuilds;
+  } kCases[] = {
+      {"f.SetFlatProjection()", true},
+      {"f.SetFlatProjectionMinMax(cVector3f(0, 0, 0), cVector3f(1, 1, 1))", true},
+      {"f.SetNormalFrustumProjection()", true},
+      {"f.SetFrameBuffer(null)", true},
+      {"f.ClearFrameBuffer(0, false)", true},
+      {"f.DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1))", true},
+      {"bool b = f.SetDepthTest(true)", true},
+      {"bool b = f.SetDepthWrite(true)", true},
+      {"bool b = f.SetDepthTestFunc(eDepthTestFunc_Less)", true},
+      {"bool b = f.SetCullActive(true)", true},
+      {"bool b = f.SetCullMode(eCullMode_Clockwise)", true},
+      {"bool b = f.SetStencilActive(false)", true},
+      {"bool b = f.SetScissorActive(false)", true},
+      {"bool b = f.SetScissorRect(cVector2l(0, 0), cVector2l(1, 1), true)", true},
+      {"bool b = f.SetScissorRect(cRect2l(0, 0, 1, 1), true)", true},
+      {"bool b = f.SetChannelMode(eMaterialChannelMode_RGBA)", true},
+      {"bool b = f.SetBlendMode(eMaterialBlendMode_None)", true},
+      {"bool b = f.SetProgram(null)", true},
+      {"f.SetTexture(0, null)", true},
+      {"f.SetTextureRange(null, 0, 3)", true},
+      {"f.SetTextureRange(null, 0)", false},
+      {"f.SetVertexBuffer(null)", true},
+      {"f.SetMatrix(cMatrixf_Identity)", true},
+      {"f.SetModelViewMatrix(cMatrixf_Identity)", true},
+      {"f.DrawCurrent()", true},
+      {"f.DrawWireFrame(null, cColor(1, 1))", true},
+      {"iLowLevelGraphics@ g = f.GetLowLevelGfx()", true},
+  };
+  for (const auto& test : kCases) {
+    std::string sMessages;
+    asIScriptModule* pModule = Script().Build(
+        "callback", std::string("void F(cRendererCallbackFunctions@ f) { ") + test.mpCall + "; }", &sMessages);
+    EXPECT_EQ(pModule != nullptr, test.mbBuilds) << test.mpCall << "\n" << sMessages;
+  }
+}
+
+}  // namespace
+}  // namespace vyke
