@@ -19,13 +19,16 @@
 #include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/RopeEntityBillboard.h"
 #include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/engine/scene/VerletDrawTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
 
 namespace vyke {
 namespace {
@@ -243,6 +246,218 @@ TEST_F(SceneWorldScriptApiTest, FogForceFieldAndBeam) {
   SetGlobal("gBeam", mWorld.CreateBeam("beam", false));
   EXPECT_TRUE(Call<bool>("bool EndsApart()"));
   EXPECT_FLOAT_EQ(Call<float>("float BeamSize()"), 5);
+}
+
+
+// Ropes and cloth: the reciprocal UV scales, the exchanged texture size and the segment floors.
+TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
+  Build("ropes", "cClothEntity@ gCloth; cRopeEntity3D@ gTube; cRopeEntityBillboard@ gStrip; iRopeEntity@ gRope;\n",
+        R"(
+    cVector2f ClothUV(float x, float y) { gCloth.SetUVScale(cVector2f(x, y)); return gCloth.GetUVScale(); }
+    cVector2f TubeTexture() { gTube.SetTextureSize(cVector2f(1, 3)); return gTube.GetTextureSize(); }
+    float TubeUV() { gTube.SetUVScale(4); return gTube.GetUVScale(); }
+    int MaxSegments(int n) { gTube.SetMaxSegmentNum(n); return gTube.GetMaxSegmentNum(); }
+    int Rings(int n) { gTube.SetRingSegmentNum(n); return gTube.GetRingSegmentNum(); }
+    float LiveColor() { gRope.SetColor(cColor(0.5, 0.5, 0.5, 1));
+                        return gRope.GetColor().r; }
+    float StripTiles() { gStrip.SetLengthTileAmount(3); gStrip.SetLengthTileSize(0.5);
+                         gStrip.SetRadius(0.2); return gStrip.GetLengthTileAmount() + gStrip.GetLengthTileSize() +
+                         gStrip.GetRadius() + gStrip.GetMaxSegments(); }
+    bool Listed(cWorld@ w) { cRopeEntityIterator@ it = w.GetRopeEntityIterator(); int n = 0;
+                             while (it.HasNext()) { if (it.Next() is gRope) ++n; } return n == 1; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsCloth cloth(3, 0.1f);
+  cClothEntity sheet("sheet", nullptr, &graphics, &cloth);
+  SetGlobal("gCloth", &sheet);
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("cVector2f ClothUV(float, float)"));
+  pContext->SetArgFloat(0, 2);
+  pContext->SetArgFloat(1, 4);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<cVector2f*>(pContext->GetReturnObject()), cVector2f(2, 4));
+  Script().Engine()->ReturnContext(pContext);
+  RegisterScriptClassInfo("cClothEntity");
+  cSavedClassData data("sheet", "cClothEntity", 0, "");
+  FindScriptClassInfo("cClothEntity")->Save(&sheet, &data);
+  cVector2f vStored(0, 0);
+  ASSERT_TRUE(data.GetVar("mvUVScale", eSavedVarType_Vector2f, &vStored));
+  EXPECT_EQ(vStored, cVector2f(0.5f, 0.25f));
+
+  test::cTestPhysicsRope rope(5, 0.1f, 4);
+  cRopeEntity3D tube("tube", nullptr, &graphics, &rope, 8, 4);
+  SetGlobal("gTube", &tube);
+  EXPECT_EQ(Call<cVector2f>("cVector2f TubeTexture()"), cVector2f(1, 3));
+  EXPECT_FLOAT_EQ(Call<float>("float TubeUV()"), 4);
+  struct tCase {
+    const char* mpDecl;
+    int mlIn, mlOut;
+  };
+  for (const tCase& c : {tCase{"int MaxSegments(int)", 1, 3}, tCase{"int MaxSegments(int)", 6, 6},
+                         tCase{"int Rings(int)", 5, 5}, tCase{"int Rings(int)", 1, 2}}) {
+    SCOPED_TRACE(std::string(c.mpDecl) + " " + std::to_string(c.mlIn));
+    asIScriptContext* pRun = Script().Engine()->RequestContext();
+    pRun->Prepare(mpModule->GetFunctionByDecl(c.mpDecl));
+    pRun->SetArgDWord(0, static_cast<asDWORD>(c.mlIn));
+    ASSERT_EQ(pRun->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), c.mlOut);
+    Script().Engine()->ReturnContext(pRun);
+  }
+
+  iRopeEntity* pStrip = mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 6);
+  SetGlobal("gRope", pStrip);
+  SetGlobal("gStrip", static_cast<cRopeEntityBillboard*>(pStrip));
+  EXPECT_FLOAT_EQ(Call<float>("float LiveColor()"), 0.5f);
+  EXPECT_NEAR(Call<float>("float StripTiles()"), 3 + 0.5f + 0.2f + 6, kTol);
+  asIScriptContext* pList = Script().Engine()->RequestContext();
+  pList->Prepare(mpModule->GetFunctionByDecl("bool Listed(cWorld@)"));
+  pList->SetArgObject(0, &mWorld);
+  ASSERT_EQ(pList->Execute(), asEXECUTION_FINISHED);
+  EXPECT_TRUE(pList->GetReturnByte());
+  Script().Engine()->ReturnContext(pList);
+}
+
+// Lens flares, exposure areas and environment particles through their declarations, with the
+// flare kinds out of range ignored.
+TEST_F(SceneWorldScriptApiTest, LensFlareExposureAndEnvironmentParticles) {
+  Build("flares", "cLensFlare@ gFlare; cExposureArea@ gArea; cEnvironmentParticles@ gSnow;\n", R"(
+    float Outer() { gFlare.SetInnerFieldOfView(1); gFlare.SetOuterFieldOfView(0.5); return gFlare.GetOuterFieldOfView(); }
+    float PointLight() { gFlare.SetAsPointLight();
+                         return gFlare.GetInnerFieldOfView() + gFlare.GetOuterFieldOfView() * 10 +
+                                gFlare.GetGlareFieldOfView() * 100; }
+    void FadeOut0() { gFlare.FadeOut(0); }
+    void FadeIn1() { gFlare.FadeIn(1); }
+    float RangeMax() { gFlare.SetRangeMax(4, 8); gFlare.DisableRangeMax(); return gFlare.GetRangeMaxStart() * 10 + gFlare.GetRangeMaxEnd(); }
+    float SizeChange(float x) { gFlare.SetSizeChangeBasedOnDistance(x); return gFlare.GetSizeChangeBasedOnDistance(); }
+    bool HaloActive() { gFlare.SetFlareActive(eLensFlareType_Halo, true); return gFlare.IsFlareActive(eLensFlareType_Halo); }
+    float Kinds() { gFlare.SetFlareSize(eLensFlareType_MultiIris, cVector2f(3, 4));
+                    gFlare.SetFlareColor(eLensFlareType_MultiIris, cColor(0.25, 0, 0, 1));
+                    return gFlare.GetFlareSize(eLensFlareType_MultiIris).y + gFlare.GetFlareColor(eLensFlareType_MultiIris).r; }
+    float OutOfRange(int k) { eLensFlareType t = eLensFlareType(k); gFlare.SetFlareSize(t, cVector2f(9, 9));
+                              gFlare.SetFlareColor(t, cColor(1, 1, 1, 1)); gFlare.SetFlareActive(t, true);
+                              gFlare.SetMaterial(t, null);
+                              return gFlare.GetFlareSize(t).x + gFlare.GetFlareColor(t).r + (gFlare.IsFlareActive(t) ? 1 : 0); }
+    cVector3f Source() { gFlare.SetFlareSourceSize(cVector3f(1, 2, 3)); return gFlare.GetFlareSourceSize(); }
+    cVector2l Grid() { gFlare.SetMultiIrisTextureAtlasGrid(cVector2l(4, 2)); return gFlare.GetMultiIrisTextureAtlasGrid(); }
+    float Exposure() { gArea.SetExposure(2); gArea.SetWhiteCut(3); gArea.SetTransitionTime(4);
+                       return gArea.GetExposure(123) + gArea.GetWhiteCut(-1) * 10 + gArea.GetTransitionTime(0) * 100; }
+    float Iterations(float x) { gSnow.SetIterationNum(x); return gSnow.GetIterationNum() * 100 + gSnow.GetIterationNumInt(); }
+    tString Name() { return gSnow.GetName(); }
+    cVector3f Wind() { gSnow.SetWindVelocity(cVector3f(1, 0, 2)); return gSnow.GetWindVelocity(); }
+    void ClipNull() { gSnow.AddClipArea(null, true); gSnow.RemoveClipArea(null); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cLensFlare* pFlare = mWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false);
+  ASSERT_NE(pFlare, nullptr);
+  SetGlobal("gFlare", pFlare);
+  EXPECT_NEAR(Call<float>("float Outer()"), 1.0f, kTol);
+  EXPECT_NEAR(Call<float>("float PointLight()"), 2 * kPi + 20 * kPi, 1e-3f);
+  ASSERT_TRUE(Script().Run(mpModule, "void FadeOut0()"));
+  EXPECT_NEAR(pFlare->GetFadeSpeed(), -pFlare->GetFade() / 0.0001f, 1e-2f);
+  pFlare->UpdateLogic(0.0001f);
+  EXPECT_FLOAT_EQ(pFlare->GetFade(), 0);
+  ASSERT_TRUE(Script().Run(mpModule, "void FadeIn1()"));
+  EXPECT_NEAR(pFlare->GetFadeSpeed(), 1 / 1.0001f, kTol);
+  EXPECT_FLOAT_EQ(Call<float>("float RangeMax()"), 40 - 1);
+  for (auto [fIn, fOut] : {std::pair{1.5f, 1.0f}, std::pair{-0.5f, 0.0f}, std::pair{0.25f, 0.25f}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float SizeChange(float)"));
+    pContext->SetArgFloat(0, fIn);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_FLOAT_EQ(pContext->GetReturnFloat(), fOut) << fIn;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  EXPECT_FALSE(Call<bool>("bool HaloActive()"));
+  EXPECT_FLOAT_EQ(Call<float>("float Kinds()"), 4.25f);
+  for (int lKind : {3, -1, 1000}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float OutOfRange(int)"));
+    pContext->SetArgDWord(0, static_cast<asDWORD>(lKind));
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_FLOAT_EQ(pContext->GetReturnFloat(), 0) << lKind;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  EXPECT_EQ(Call<cVector3f>("cVector3f Source()"), cVector3f(1, 2, 3));
+  EXPECT_EQ(Call<cVector2l>("cVector2l Grid()"), cVector2l(4, 2));
+
+  SetGlobal("gArea", mWorld.CreateExposureArea("area"));
+  EXPECT_FLOAT_EQ(Call<float>("float Exposure()"), 2 + 30 + 400);
+
+  cEnvironmentParticles* pSnow = mWorld.CreateEnvironmentParticles("snow");
+  SetGlobal("gSnow", pSnow);
+  for (auto [fIn, fOut] : {std::pair{2.2f, 223.0f}, std::pair{50.0f, 3030.0f}, std::pair{-1.0f, 0.0f}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float Iterations(float)"));
+    pContext->SetArgFloat(0, fIn);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_NEAR(pContext->GetReturnFloat(), fOut, 1e-3f) << fIn;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  EXPECT_EQ(Call<tString>("tString Name()"), "snow");
+  EXPECT_EQ(Call<cVector3f>("cVector3f Wind()"), cVector3f(1, 0, 2));
+  EXPECT_TRUE(Script().Run(mpModule, "void ClipNull()"));
+  EXPECT_TRUE(pSnow->GetClipAreas().empty());
+}
+
+// The terrain's settings, the camera's attachment node and its unchecked mode adapters.
+TEST_F(SceneWorldScriptApiTest, TerrainAndCamera) {
+  Build("camera", "cCamera@ gCamera; cTerrain@ gTerrain;\n", R"(
+    bool SameNode() { return gCamera.GetAttachmentNode() is gCamera.GetAttachmentNode(); }
+    void Attach(iEntity3D@ e) { gCamera.AttachEntity(e); gCamera.AttachEntity(null); }
+    int Projection(int x) { gCamera.SetProjectionType(eProjectionType(x)); return int(gCamera.GetProjectionType()); }
+    int Modes() { gCamera.SetRotateMode(eCameraRotateMode(1)); gCamera.SetMoveMode(eCameraMoveMode(1));
+                  return int(gCamera.GetRotateMode()) * 10 + int(gCamera.GetMoveMode()); }
+    float Moved() { gCamera.SetPosition(cVector3f(1, 2, 3)); gCamera.SetFarClipPlane(50);
+                    gCamera.SetInifintiveFarPlane(true);
+                    return gCamera.GetPosition().z + gCamera.GetFarClipPlane() + (gCamera.GetInifintiveFarPlane() ? 100 : 0); }
+    bool UnProjectCentre() { cVector3f p, d; gCamera.SetPosition(cVector3f(0, 0, 0));
+                             gCamera.UnProject(p, d, cVector2f(400, 300), cVector2f(800, 600));
+                             return d.z < -0.99; }
+    bool FrustumOwned() { cFrustum@ f = gCamera.GetFrustum(); return f !is null; }
+    float Terrain() { gTerrain.SetUnitSize(2); gTerrain.SetMaxHeight(30); gTerrain.SetChangePatchLevelDist(7);
+                      return gTerrain.GetUnitSize() + gTerrain.GetMaxHeight() + gTerrain.GetChangePatchLevelDist() +
+                             gTerrain.GetGeometryPatchSize() * 1000; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cCamera camera;
+  SetGlobal("gCamera", &camera);
+  EXPECT_TRUE(Call<bool>("bool SameNode()"));
+  cBeam* pBeam = mWorld.CreateBeam("held", false);
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("void Attach(iEntity3D@)"));
+  pContext->SetArgObject(0, static_cast<iEntity3D*>(pBeam));
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  Script().Engine()->ReturnContext(pContext);
+  const auto& lstAttached = camera.GetAttachmentNode()->GetEntities();
+  ASSERT_EQ(lstAttached.size(), 1u);
+  EXPECT_EQ(lstAttached.front(), static_cast<iEntity3D*>(pBeam));
+  for (int lType : {1, 0, 7}) {
+    asIScriptContext* pRun = Script().Engine()->RequestContext();
+    pRun->Prepare(mpModule->GetFunctionByDecl("int Projection(int)"));
+    pRun->SetArgDWord(0, static_cast<asDWORD>(lType));
+    ASSERT_EQ(pRun->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), lType);
+    Script().Engine()->ReturnContext(pRun);
+  }
+  camera.SetProjectionType(eProjectionType_Perspective);
+  EXPECT_EQ(Call<int>("int Modes()"), 11);
+  EXPECT_FLOAT_EQ(Call<float>("float Moved()"), 3 + 50 + 100);
+  camera.SetInifintiveFarPlane(false);
+  camera.SetRotateMode(eCameraRotateMode_EulerAngles);
+  camera.SetYaw(0);
+  camera.SetPitch(0);
+  EXPECT_TRUE(Call<bool>("bool UnProjectCentre()"));
+  const int lFrustumRefs = camera.GetFrustum()->GetRefCount();
+  EXPECT_TRUE(Call<bool>("bool FrustumOwned()"));
+  EXPECT_EQ(camera.GetFrustum()->GetRefCount(), lFrustumRefs);
+
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  cTerrain terrain(16, 8, nullptr, &graphics, nullptr);
+  SetGlobal("gTerrain", &terrain);
+  EXPECT_FLOAT_EQ(Call<float>("float Terrain()"), 2 + 30 + 7 + 16000);
 }
 
 }  // namespace
