@@ -460,5 +460,169 @@ TEST_F(SceneWorldScriptApiTest, TerrainAndCamera) {
   EXPECT_FLOAT_EQ(Call<float>("float Terrain()"), 2 + 30 + 7 + 16000);
 }
 
+// The world's creators, lookups and iterators, as a script uses them.
+TEST_F(SceneWorldScriptApiTest, WorldCreatesFindsIteratesAndDestroys) {
+  Build("world", "cWorld@ gWorld; tID gID;\n", R"(
+    bool EmptyFog() { return !gWorld.GetFogAreaIterator().HasNext() && gWorld.GetFogAreaIterator().PeekNext() is null; }
+    int Create() {
+      int n = 0;
+      if (gWorld.CreateFogArea("fog", false) !is null) ++n;
+      if (gWorld.CreateForceField("field", false, false) !is null) ++n;
+      if (gWorld.CreateForceField("field2", true, false) !is null) ++n;
+      if (gWorld.CreateBeam("beam", false) !is null) ++n;
+      if (gWorld.CreateExposureArea("exposure") !is null) ++n;
+      if (gWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false) !is null) ++n;
+      if (gWorld.CreateRopeEntity("strip", eRopeType(1), null, 4) !is null) ++n;
+      if (gWorld.CreateRopeEntity("tube", eRopeType(0), null, 4) !is null) ++n;
+      if (gWorld.CreateLightPoint("point", "", false) !is null) ++n;
+      if (gWorld.CreateLightBox("box", false) !is null) ++n;
+      return n;
+    }
+    bool Found() {
+      return gWorld.GetFogArea("fog") !is null && gWorld.GetFogArea("field") is null &&
+             gWorld.GetForceField("field") !is null && gWorld.GetBeam("beam") !is null &&
+             gWorld.GetExposureArea("exposure") !is null && gWorld.GetLensFlare("flare") !is null &&
+             gWorld.GetRopeEntity("tube") !is null && gWorld.GetLight("point") !is null;
+    }
+    bool ByID() { return gWorld.GetFogAreaFromID(gID) is gWorld.GetFogArea("fog") &&
+                         gWorld.GetEntityFromID(gID) !is null && gWorld.GetForceFieldFromID(gID) is null; }
+    int Ropes() { cRopeEntityIterator@ it = gWorld.GetRopeEntityIterator(); int n = 0;
+                  while (it.HasNext()) { iRopeEntity@ r = it.Next(); if (r !is null) ++n; } return n; }
+    bool Independent() { cForceFieldIterator@ a = gWorld.GetForceFieldIterator();
+                         cForceFieldIterator@ b = gWorld.GetForceFieldIterator();
+                         a.Next(); a.Next();
+                         return !a.HasNext() && b.HasNext() && b.PeekNext() is gWorld.GetForceField("field"); }
+    cForceFieldIterator@ FieldIterator() { return gWorld.GetForceFieldIterator(); }
+    void Destroy() { gWorld.DestroyFogArea(gWorld.GetFogArea("fog")); gWorld.DestroyBeam(gWorld.GetBeam("beam")); }
+    float FogBrightness() { gWorld.SetSecondaryFogBrightness(3); gWorld.SetFogBrightness(-5);
+                            return gWorld.GetFogBrightness(); }
+    float FogBrightnessSet() { gWorld.SetFogBrightness(0.5); gWorld.SetSecondaryFogBrightness(2);
+                               return gWorld.GetFogBrightness(); }
+    bool Particles() { return gWorld.GetEnvironmentParticles(-1) is null &&
+                              gWorld.GetEnvironmentParticles(gWorld.GetEnvironmentParticleNum()) is null &&
+                              gWorld.GetEnvironmentParticles(0) !is null; }
+    bool Settings() { gWorld.Update(5); gWorld.SetDistanceCullFadeSpeed(3); gWorld.SetFogColor(cColor(0.5, 0.25, 1, 1));
+                      gWorld.SetSkyBoxColor(cColor(1, 0, 0, 1)); gWorld.SetEnvironmentParticlesActive(false);
+                      return gWorld.GetDistanceCullFadeSpeed() == 3 && gWorld.GetFogColor().g == 0.25 &&
+                             gWorld.GetSkyBoxColor().r == 1 && !gWorld.GetEnvironmentParticlesActive() &&
+                             gWorld.GetName() == "test" && gWorld.IsActive(); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  SetGlobal("gWorld", &mWorld);
+  EXPECT_TRUE(Call<bool>("bool EmptyFog()"));
+  EXPECT_EQ(Call<int>("int Create()"), 10);
+  EXPECT_TRUE(Call<bool>("bool Found()"));
+  *static_cast<tID*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("gID"))) =
+      mWorld.GetFogArea("fog")->GetID();
+  EXPECT_TRUE(Call<bool>("bool ByID()"));
+  EXPECT_EQ(Call<int>("int Ropes()"), 2);
+  EXPECT_TRUE(Call<bool>("bool Independent()"));
+
+  // The script's handles on the iterator are gone once its call is over: one release deletes it.
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("cForceFieldIterator@ FieldIterator()"));
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  auto* pIterator = static_cast<cForceFieldIterator*>(pContext->GetReturnObject());
+  ASSERT_NE(pIterator, nullptr);
+  pIterator->AddRef();
+  Script().Engine()->ReturnContext(pContext);
+  EXPECT_EQ(pIterator->GetRefCount(), 1);
+  pIterator->Release();
+
+  ASSERT_TRUE(Script().Run(mpModule, "void Destroy()"));
+  EXPECT_EQ(mWorld.GetFogArea("fog"), nullptr);
+  EXPECT_EQ(mWorld.GetBeam("beam"), nullptr);
+  EXPECT_FLOAT_EQ(Call<float>("float FogBrightness()"), 0.0001f);
+  EXPECT_FLOAT_EQ(Call<float>("float FogBrightnessSet()"), 0.5f);
+  mWorld.CreateEnvironmentParticles("snow");
+  EXPECT_TRUE(Call<bool>("bool Particles()"));
+  EXPECT_TRUE(Call<bool>("bool Settings()"));
+}
+
+// Both SetEntityID overloads give the same ID; the area query lists each sub-mesh entity once.
+TEST_F(SceneWorldScriptApiTest, EntityIDsAndSubMeshesInArea) {
+  Build("ids", "cWorld@ gWorld; iEntity3D@ gEntity; tID gID;\n", R"(
+    tID ByID() { return gWorld.SetEntityID(gEntity, gID); }
+    tID ByFields() { return gWorld.SetEntityID(gEntity, eIDSpace(3), 7, 5); }
+    int InArea(float r) { array<cSubMeshEntity@> a(3); gWorld.GetSubMeshEntityInArea(a, cVector3f(-r, -r, -r), cVector3f(r, r, r));
+                          return a.length() == 1 && a[0] is gWorld.GetSubMeshEntityFromID(gID) ? 1 : int(a.length()) * 10; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cMesh mesh("box.msh", u"/box.msh", nullptr, nullptr);
+  mesh.CreateSubMesh("body");
+  cWorld other("other", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("crate", &mesh, false);
+  cMeshEntity* pOther = other.CreateMeshEntity("crate", &mesh, false);
+  tID* pGlobalID = static_cast<tID*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("gID")));
+  *pGlobalID = tID(eIDSpace_Manual, 5, 7);
+  SetGlobal("gWorld", &mWorld);
+  SetGlobal("gEntity", static_cast<iEntity3D*>(pMesh));
+  const tID byID = Call<tID>("tID ByID()");
+  SetGlobal("gWorld", &other);
+  SetGlobal("gEntity", static_cast<iEntity3D*>(pOther));
+  const tID byFields = Call<tID>("tID ByFields()");
+  EXPECT_EQ(byID, tID(eIDSpace_Manual, 5, 7));
+  EXPECT_EQ(byFields, byID);
+
+  SetGlobal("gWorld", &mWorld);
+  *pGlobalID = pMesh->GetSubMeshEntity(0)->GetID();
+  for (auto [fRadius, lExpected] : {std::pair{1.0f, 1}, std::pair{0.0f, 1}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("int InArea(float)"));
+    pContext->SetArgFloat(0, fRadius);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pContext->GetReturnDWord()), lExpected) << fRadius;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  pMesh->SetPosition(cVector3f(100, 0, 0));
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("int InArea(float)"));
+  pContext->SetArgFloat(0, 1);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pContext->GetReturnDWord()), 0);
+  Script().Engine()->ReturnContext(pContext);
+}
+
+// Viewports: the default of SetWorld, null effects, and what they refuse from scripts.
+TEST_F(SceneWorldScriptApiTest, ViewportRefusesScriptCallbacksAndNullSets) {
+  Build("viewport", "cViewport@ gViewport;\n", R"(
+    class cWatcher : iViewportCallback {}
+    class cRenderWatcher : iRendererCallback {}
+    bool World(cWorld@ w) { gViewport.SetWorld(w); return gViewport.GetWorld() is w; }
+    bool NoEffects() { return gViewport.GetToneMappingEffect() is null && gViewport.GetPostEffectComposite() is null &&
+                              gViewport.GetCamera() is null && gViewport.GetRenderSettings() !is null; }
+    void Callbacks() { cWatcher w; cRenderWatcher r; gViewport.AddViewportCallback(w); gViewport.AddViewportCallback(null);
+                       gViewport.AddRendererCallback(r); gViewport.RemoveViewportCallback(w); gViewport.AddRendererCallback(r); }
+    void NullSet() { gViewport.AddGuiSet(null); gViewport.RemoveGuiSet(null); }
+    bool Sizes() { gViewport.SetPosition(cVector2l(3, 4)); gViewport.SetSize(cVector2l(30, 40));
+                   return gViewport.GetPosition().y == 4 && gViewport.GetSize().x == 30; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cViewport viewport(nullptr);
+  SetGlobal("gViewport", &viewport);
+  asIScriptFunction* pSetWorld = Script().Engine()->GetTypeInfoByName("cViewport")->GetMethodByName("SetWorld");
+  ASSERT_NE(pSetWorld, nullptr);
+  const char* pDefault = nullptr;
+  pSetWorld->GetParam(1, nullptr, nullptr, nullptr, &pDefault);
+  ASSERT_NE(pDefault, nullptr);
+  EXPECT_STREQ(pDefault, "false");
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("bool World(cWorld@)"));
+  pContext->SetArgObject(0, &mWorld);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_TRUE(pContext->GetReturnByte());
+  Script().Engine()->ReturnContext(pContext);
+  EXPECT_TRUE(Call<bool>("bool NoEffects()"));
+
+  test::cLogCapture log;
+  ASSERT_TRUE(Script().Run(mpModule, "void Callbacks()"));
+  EXPECT_EQ(log.CountContaining("refused"), 4);
+  EXPECT_TRUE(viewport.GetRendererCallbackList()->empty());
+  viewport.RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
+  ASSERT_TRUE(Script().Run(mpModule, "void NullSet()"));
+  EXPECT_TRUE(viewport.GetGuiSets().empty());
+  EXPECT_TRUE(Call<bool>("bool Sizes()"));
+}
+
 }  // namespace
 }  // namespace vyke
