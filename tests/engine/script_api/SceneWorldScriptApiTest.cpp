@@ -305,6 +305,18 @@ TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
     EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), c.mlOut);
     Script().Engine()->ReturnContext(pRun);
   }
+  // Counts whose vertex arrays would not fit are lowered to the limit, with a warning.
+  SetGlobal("gTube", mWorld.CreateRopeEntity("long", eRopeType_3D, nullptr, 4));
+  test::cLogCapture log;
+  for (const tCase& c : {tCase{"int MaxSegments(int)", 2000000000, 1024}, tCase{"int Rings(int)", 2147483647, 1024}}) {
+    asIScriptContext* pRun = Script().Engine()->RequestContext();
+    pRun->Prepare(mpModule->GetFunctionByDecl(c.mpDecl));
+    pRun->SetArgDWord(0, static_cast<asDWORD>(c.mlIn));
+    ASSERT_EQ(pRun->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), c.mlOut) << c.mpDecl;
+    Script().Engine()->ReturnContext(pRun);
+  }
+  EXPECT_EQ(log.CountContaining("lowered to 1024"), 2);
 
   iRopeEntity* pStrip = mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 6);
   SetGlobal("gRope", pStrip);
