@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -79,8 +80,8 @@ const cFixtureObject kFixtureObjects[] = {
 // Walks over the world's lists, each a whole statement.
 const char* const kIteratorWalks[] = {
     "{ cFogAreaIterator@ it = gWorld.GetFogAreaIterator(); while (it.HasNext()) it.Next(); }",
-    "{ cForceFieldIterator@ a = gWorld.GetForceFieldIterator(); cForceFieldIterator@ b = gWorld.GetForceFieldIterator();"
-    " a.Next(); a.Next(); b.PeekNext(); }",
+    ("{ cForceFieldIterator@ a = gWorld.GetForceFieldIterator(); cForceFieldIterator@ b = "
+     "gWorld.GetForceFieldIterator(); a.Next(); a.Next(); b.PeekNext(); }"),
     "{ cLensFlareIterator@ it = gWorld.GetLensFlareIterator(); while (it.HasNext()) it.Next().FadeIn(1); }",
     "{ cRopeEntityIterator@ it = gWorld.GetRopeEntityIterator(); while (it.HasNext()) it.Next().SetRadius(0.5); }",
     "{ cBeamIterator@ it = gWorld.GetBeamIterator(); it.Next(); it.Next(); it.Next(); it.PeekNext(); }",
@@ -186,8 +187,11 @@ void SetGlobal(cFixture& aFixture, const char* apName, void* apObject) {
   if (lIdx >= 0) *static_cast<void**>(pCompiled->GetAddressOfGlobalVar(lIdx)) = apObject;
 }
 
+std::unique_ptr<cFixtureWorld>* gpFixtureWorld = nullptr;
+
 void SetUpWorld(cFixture& aFixture) {
   aFixture.mpWorld = std::make_unique<cFixtureWorld>();
+  gpFixtureWorld = &aFixture.mpWorld;
   cWorld& world = aFixture.mpWorld->mWorld;
   SetGlobal(aFixture, "gWorld", &world);
   SetGlobal(aFixture, "gFlare", world.CreateLensFlare("flare", cVector2f(1, 1), "", false));
@@ -233,6 +237,10 @@ cFixture* Fixture() {
       pFixture->mvCallables.push_back(walk);
     }
     SetUpWorld(*pFixture);
+    // The world's entities go before the leak check looks at what is left.
+    std::atexit([] {
+      if (gpFixtureWorld) gpFixtureWorld->reset();
+    });
     return pFixture;
   }();
   return gpFixture;
