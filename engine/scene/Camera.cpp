@@ -278,7 +278,10 @@ void cCamera::MoveUp(float afDist) {
   mNode.SetPosition(mvPosition);
 }
 
-void cCamera::AttachEntity(iEntity3D* apEntity) { mNode.AddEntity(apEntity); }
+// Null is ignored: the node holds entities only.
+void cCamera::AttachEntity(iEntity3D* apEntity) {
+  if (apEntity != nullptr) mNode.AddEntity(apEntity);
+}
 void cCamera::RemoveEntity(iEntity3D* apEntity) { mNode.RemoveEntity(apEntity); }
 void cCamera::ClearAttachedEntities() { mNode.ClearEntities(); }
 

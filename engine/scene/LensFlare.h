@@ -19,7 +19,7 @@ class cMaterialManager;
 class cResources;
 class iLowLevelGraphics;
 
-enum eLensFlareType {
+enum eLensFlareType : int {
   eLensFlareType_AnamorphicFlare = 0,
   eLensFlareType_Halo = 1,
   eLensFlareType_MultiIris = 2,

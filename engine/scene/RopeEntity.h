@@ -13,7 +13,7 @@ class cResources;
 class iLowLevelGraphics;
 class iPhysicsRope;
 
-enum eRopeType {
+enum eRopeType : int {
   eRopeType_3D = 0,
   eRopeType_Billboard = 1,
   eRopeType_LastEnum

@@ -7,11 +7,19 @@
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsRope.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
 
 namespace {
+
+// Counts above the limit are lowered to it: the vertex arrays they ask for would not fit.
+int LimitedRopeCount(int alNum, const char* apWhat) {
+  if (alNum <= cRopeEntity3D::kMaxGeometryCount) return alNum;
+  Warning("Rope %s %d lowered to %d\n", apWhat, alNum, cRopeEntity3D::kMaxGeometryCount);
+  return cRopeEntity3D::kMaxGeometryCount;
+}
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
@@ -54,8 +62,8 @@ int cRopeEntity3D::GetDrawIndexNum(int alSegments, int alRingVertices) {
 cRopeEntity3D::cRopeEntity3D(const tString& asName, cResources* apResources, cGraphics* apGraphics,
                              iPhysicsRope* apRope, int alMaxSegments, int alRingSegments)
     : iRopeEntity(asName, apResources, apGraphics, apRope),
-      mlSegmentNum(std::max(alMaxSegments, 3)),
-      mlRingVertexNum(std::max(alRingSegments + 1, 3)) {
+      mlSegmentNum(std::max(LimitedRopeCount(alMaxSegments, "segment number"), 3)),
+      mlRingVertexNum(std::max(LimitedRopeCount(alRingSegments, "ring segment number") + 1, 3)) {
   const int lVertexNum = mlSegmentNum * mlRingVertexNum;
   const int lIndexNum = GetDrawIndexNum(mlSegmentNum, mlRingVertexNum);
   if (mpLowLevelGraphics)
@@ -120,9 +128,13 @@ void cRopeEntity3D::SetColor(const cColor& aColor) {
   mpVtxBuffer->UpdateData(GetElementBit(eVertexBufferElement_Color0), false);
 }
 
-void cRopeEntity3D::SetMaxSegmentNum(int alNum) { ResizeGeometry(std::max(alNum, 3), mlRingVertexNum); }
+void cRopeEntity3D::SetMaxSegmentNum(int alNum) {
+  ResizeGeometry(std::max(LimitedRopeCount(alNum, "segment number"), 3), mlRingVertexNum);
+}
 
-void cRopeEntity3D::SetRingSegmentNum(int alNum) { ResizeGeometry(mlSegmentNum, std::max(alNum + 1, 3)); }
+void cRopeEntity3D::SetRingSegmentNum(int alNum) {
+  ResizeGeometry(mlSegmentNum, std::max(LimitedRopeCount(alNum, "ring segment number") + 1, 3));
+}
 
 void cRopeEntity3D::ResizeGeometry(int alSegments, int alRingVertices) {
   if (alSegments == mlSegmentNum && alRingVertices == mlRingVertexNum) return;

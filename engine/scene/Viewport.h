@@ -80,16 +80,22 @@ class cViewport : public iScriptableBaseClass {
   cPostEffectComposite* GetPostEffectComposite() const { return mpPostEffectComposite; }
   cPostEffect_ToneMapping* GetToneMappingEffect() const { return mpToneMapping; }
 
-  // Adds append (the same pointer may be added twice); removes drop every occurrence.
-  void AddGuiSet(iGuiSetRenderSource* apSet) { mlstGuiSets.push_back(apSet); }
+  // Adds append (the same pointer may be added twice) and ignore null; removes drop every occurrence.
+  void AddGuiSet(iGuiSetRenderSource* apSet) {
+    if (apSet != nullptr) mlstGuiSets.push_back(apSet);
+  }
   void RemoveGuiSet(iGuiSetRenderSource* apSet) { mlstGuiSets.remove(apSet); }
   const tGuiSetList& GetGuiSets() const { return mlstGuiSets; }
   cGuiSetListIterator GetGuiSetIterator() { return cGuiSetListIterator(&mlstGuiSets); }
-  void AddViewportCallback(iViewportCallback* apCallback) { mlstViewportCallbacks.push_back(apCallback); }
+  void AddViewportCallback(iViewportCallback* apCallback) {
+    if (apCallback != nullptr) mlstViewportCallbacks.push_back(apCallback);
+  }
   void RemoveViewportCallback(iViewportCallback* apCallback) { mlstViewportCallbacks.remove(apCallback); }
   void RunViewportCallbacks(eViewportMessage aMessage);
   // Handed to the renderer on every render; adds append, removes drop every occurrence.
-  void AddRendererCallback(iRendererCallback* apCallback) { mlstRendererCallbacks.push_back(apCallback); }
+  void AddRendererCallback(iRendererCallback* apCallback) {
+    if (apCallback != nullptr) mlstRendererCallbacks.push_back(apCallback);
+  }
   void RemoveRendererCallback(iRendererCallback* apCallback) { mlstRendererCallbacks.remove(apCallback); }
   tRendererCallbackList* GetRendererCallbackList() { return &mlstRendererCallbacks; }
   cRenderSettings* GetRenderSettings() const { return mpRenderSettings.get(); }

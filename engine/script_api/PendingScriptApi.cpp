@@ -8,19 +8,6 @@
 
 namespace vyke {
 
-namespace {
-void NoRef(void*) {}
-// Until their modules complete them, the types the graphics module only named get their behaviours here.
-void CompleteNamedType(const char* apName) {
-  RegisterType(apName, 0, eScriptObj_Ref, 0);
-  RegisterRefCountFunctions(ScriptFunction(&NoRef), ScriptFunction(&NoRef));
-}
-}  // namespace
-
-void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) {
-  BeginScriptRegistration(apLowLevelScript);
-  CompleteNamedType("cNode3D");
-}
 
 void RegisterScriptModuleScriptApi(iLowLevelScript* apLowLevelScript, cEngine* apEngine) {
   (void)apEngine;

@@ -20,7 +20,7 @@ class cSoundHandler;
 class cWorld;
 class iSoundEventData;
 
-enum eSoundEntityDataType {
+enum eSoundEntityDataType : int {
   eSoundEntityDataType_SoundEntityData = 0,
   eSoundEntityDataType_SoundFile = 1,
   eSoundEntityDataType_SoundEvent = 2,

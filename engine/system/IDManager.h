@@ -12,7 +12,7 @@
 
 namespace vyke {
 
-enum eIDSpace {
+enum eIDSpace : int {
   eIDSpace_Default = 0,
   eIDSpace_Script = 1,
   eIDSpace_SubEntity = 2,

@@ -47,7 +47,7 @@ const tStringVec kMasterOrder = {"enums",  "math types", "color",   "date and id
 const tStringVec kEngineGroups = {"cEngine", "cScene", "cInput", "cResources", "cPhysics",
                                   "cGraphics", "cSound", "cGui",  "cAI",        "cGenerate"};
 // Modules and groups other work still fills; once they register, the stub check covers them too.
-const tStringVec kStillPending = {"scene", "physics", "cPhysics", "cSound"};
+const tStringVec kStillPending = {"scene"};
 
 bool IsPending(const tString& asName) {
   return std::find(kStillPending.begin(), kStillPending.end(), asName) != kStillPending.end();

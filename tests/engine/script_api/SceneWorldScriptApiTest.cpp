@@ -1,0 +1,640 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/scene/Beam.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/ClothEntity.h"
+#include "engine/scene/EnvironmentParticles.h"
+#include "engine/scene/ExposureArea.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LensFlare.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Node3D.h"
+#include "engine/scene/RopeEntity3D.h"
+#include "engine/scene/RopeEntityBillboard.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/engine/scene/VerletDrawTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+constexpr float kTol = 1e-4f;
+constexpr float kPi = 3.14159265f;
+
+class SceneWorldScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+
+  // Builds the module with a handle global "g" + each name of avGlobals in front of the code.
+  asIScriptModule* Build(const char* apName, const std::string& asGlobals, const std::string& asCode) {
+    mpModule = Script().Build(apName, asGlobals + asCode);
+    return mpModule;
+  }
+  void SetGlobal(const char* apName, void* apObject) {
+    ASSERT_NE(mpModule, nullptr);
+    const int lIdx = mpModule->GetGlobalVarIndexByName(apName);
+    ASSERT_GE(lIdx, 0) << apName;
+    *static_cast<void**>(mpModule->GetAddressOfGlobalVar(lIdx)) = apObject;
+  }
+  template <class T>
+  T Call(const char* apDecl) {
+    return Script().Call<T>(mpModule, apDecl);
+  }
+  void* CallHandle(const char* apDecl) {
+    if (!Script().Run(mpModule, apDecl)) return nullptr;
+    return Script().Engine()->RequestContext() ? LastHandle(apDecl) : nullptr;
+  }
+  // A handle result, through a context of its own.
+  void* LastHandle(const char* apDecl) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl(apDecl));
+    void* pResult = nullptr;
+    if (pContext->Execute() == asEXECUTION_FINISHED) pResult = pContext->GetReturnObject();
+    Script().Engine()->ReturnContext(pContext);
+    return pResult;
+  }
+  bool Compiles(const std::string& asCode) {
+    std::string sMessages;
+    return Script().Build("compile_check", asCode, &sMessages) != nullptr;
+  }
+  static size_t MethodNum(const char* apType) {
+    const cScriptClassInfo* pInfo = FindScriptClassInfo(apType);
+    return pInfo ? pInfo->mvMethodDecls.size() : 0;
+  }
+
+  cWorld mWorld{"test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  asIScriptModule* mpModule = nullptr;
+};
+test::cScriptApiTestEngine* SceneWorldScriptApiTest::gpEngine = nullptr;
+
+// Every declaration is accepted, and each type holds the number of declarations it is known by.
+// The entity and renderable blocks come from the scene entities' registration: an entity type
+// holds as many more declarations as iEntity3D has, a renderable one as iRenderableEntity has.
+TEST_F(SceneWorldScriptApiTest, RegistersEveryDeclaration) {
+  EXPECT_TRUE(Script().RegistrationLog().empty()) << Script().RegistrationLog().front();
+  const size_t lEntity = MethodNum("iEntity3D");
+  const size_t lRenderable = MethodNum("iRenderableEntity");
+  struct tCase {
+    const char* mpType;
+    size_t mlOwn;
+    size_t mlBlocks;
+  };
+  const tCase vCases[] = {
+      {"cWorld", 202, 0},           {"cCamera", 59, 0},
+      {"cViewport", 28, 0},         {"cTerrain", 17, 0},
+      {"cSoundEntity", 52, lEntity}, {"cLensFlare", 49, lRenderable},
+      {"cFogArea", 14, lRenderable}, {"cForceField", 31, lRenderable},
+      {"cBeamEnd", 2, lEntity},      {"cBeam", 13, lRenderable},
+      {"cClothEntity", 6, lRenderable}, {"iRopeEntity", 6, lRenderable},
+      {"cRopeEntityBillboard", 13, lRenderable}, {"cRopeEntity3D", 14, lRenderable},
+      {"cGuiSetEntity", 0, lEntity}, {"cExposureArea", 6, lEntity},
+      {"cEnvironmentParticles", 30, 0}, {"cEnvironmentParticles_ClipArea", 0, 0},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mpType);
+    ASSERT_NE(FindScriptClassInfo(c.mpType), nullptr);
+    EXPECT_EQ(MethodNum(c.mpType), c.mlOwn + c.mlBlocks);
+  }
+  int lIterators = 0;
+  for (const char* pName :
+       {"cMeshEntityIterator", "cLightListIterator", "cLightMaskBoxListIterator", "cBillboardIterator",
+        "cBillboardGroupIterator", "cLensFlareIterator", "cBeamIterator", "cParticleSystemIterator",
+        "cGuiSetEntityIterator", "cRopeEntityIterator", "cClothEntityIterator", "cFogAreaIterator",
+        "cExposureAreaIterator", "cForceFieldIterator", "cSoundEntityIterator"}) {
+    if (MethodNum(pName) == 3) ++lIterators;
+  }
+  EXPECT_EQ(lIterators, 15);
+  int lWorldLines = 0;
+  bool bTabbed = false;
+  for (const tString& sLine : ScriptRegistrationManifest()) {
+    if (sLine.rfind("method cWorld ", 0) == 0) ++lWorldLines;
+    if (sLine.find("CreateParticleSystem(\\tconst") != tString::npos) bTabbed = true;
+  }
+  EXPECT_EQ(lWorldLines, 202);
+  EXPECT_TRUE(bTabbed);
+}
+
+// Casts between the world entities and their bases, and the ones a script cannot write.
+TEST_F(SceneWorldScriptApiTest, CastsFollowTheClassTree) {
+  Build("casts", "", R"(
+    cForceField@ ToField(iRenderableEntity@ r) { return cast<cForceField>(r); }
+    cFogArea@ ToFog(iRenderableEntity@ r) { return cast<cFogArea>(r); }
+    cRopeEntity3D@ ToTube(iRenderableEntity@ r) { return cast<cRopeEntity3D>(r); }
+    cRopeEntityBillboard@ ToStrip(iRenderableEntity@ r) { return cast<cRopeEntityBillboard>(r); }
+    cLensFlare@ ToFlare(iRenderableEntity@ r) { return cast<cLensFlare>(r); }
+    cExposureArea@ ToExposure(iEntity3D@ e) { return cast<cExposureArea>(e); }
+    iEntity3D@ EndAsEntity(cBeamEnd@ e) { iEntity3D@ x = e; return x; }
+    iEntity3D@ GuiAsEntity(cGuiSetEntity@ e) { iEntity3D@ x = e; return x; }
+    iRenderableEntity@ RopeAsRenderable(iRopeEntity@ r) { iRenderableEntity@ x = r; return x; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cFogArea* pFog = mWorld.CreateFogArea("fog", false);
+  cBeam* pBeam = mWorld.CreateBeam("beam", false);
+  iRopeEntity* pStrip = mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 4);
+  iRopeEntity* pTube = mWorld.CreateRopeEntity("tube", eRopeType_3D, nullptr, 4);
+  cExposureArea* pExposure = mWorld.CreateExposureArea("exposure");
+  ASSERT_NE(pFog, nullptr);
+  ASSERT_NE(pBeam, nullptr);
+
+  auto call = [&](const char* apDecl, void* apArg) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl(apDecl));
+    pContext->SetArgObject(0, apArg);
+    void* pResult = nullptr;
+    if (pContext->Execute() == asEXECUTION_FINISHED) pResult = pContext->GetReturnObject();
+    Script().Engine()->ReturnContext(pContext);
+    return pResult;
+  };
+  auto renderable = [](iRenderableEntity* p) { return static_cast<void*>(p); };
+  EXPECT_EQ(call("cForceField@ ToField(iRenderableEntity@)", renderable(pFog)), nullptr);
+  EXPECT_EQ(call("cFogArea@ ToFog(iRenderableEntity@)", renderable(pFog)), pFog);
+  EXPECT_EQ(call("cFogArea@ ToFog(iRenderableEntity@)", nullptr), nullptr);
+  EXPECT_EQ(call("cRopeEntity3D@ ToTube(iRenderableEntity@)", renderable(pStrip)), nullptr);
+  EXPECT_EQ(call("cRopeEntityBillboard@ ToStrip(iRenderableEntity@)", renderable(pStrip)), pStrip);
+  EXPECT_EQ(call("cRopeEntity3D@ ToTube(iRenderableEntity@)", renderable(pTube)), pTube);
+  EXPECT_EQ(call("cLensFlare@ ToFlare(iRenderableEntity@)", renderable(pBeam)), nullptr);
+  EXPECT_EQ(call("cExposureArea@ ToExposure(iEntity3D@)", static_cast<iEntity3D*>(pExposure)), pExposure);
+  // The up-cast of a renderable entity gives its entity part, not the object's address.
+  EXPECT_EQ(call("iEntity3D@ EndAsEntity(cBeamEnd@)", pBeam->GetEnd()), static_cast<iEntity3D*>(pBeam->GetEnd()));
+  EXPECT_EQ(call("iRenderableEntity@ RopeAsRenderable(iRopeEntity@)", pStrip), renderable(pStrip));
+
+  EXPECT_FALSE(Compiles("iRenderableEntity@ F(cBeamEnd@ e) { iRenderableEntity@ x = e; return x; }"));
+  EXPECT_FALSE(Compiles("iRenderableEntity@ F(cGuiSetEntity@ e) { iRenderableEntity@ x = e; return x; }"));
+  EXPECT_FALSE(Compiles("cRopeEntity3D@ F(iRopeEntity@ r) { return cast<cRopeEntity3D>(r); }"));
+  EXPECT_FALSE(Compiles("cRopeEntityBillboard@ F(iRopeEntity@ r) { return cast<cRopeEntityBillboard>(r); }"));
+  EXPECT_FALSE(Compiles("iEntity3D@ F(cEnvironmentParticles@ p) { iEntity3D@ x = p; return x; }"));
+}
+
+// Fog areas, force fields and beams through their declarations.
+TEST_F(SceneWorldScriptApiTest, FogForceFieldAndBeam) {
+  Build("areas", "cForceField@ gField; cFogArea@ gFog; cBeam@ gBeam;\n", R"(
+    void Fade(float amount, float t) { gField.FadeTo(amount, t); }
+    void Radius() { gField.SetPulsateRadiusMulMax(cVector2f(1, 1.5)); gField.SetRadius(3); }
+    void Speeds() { gField.SetPulsateIncSpeed(cVector2f(2, 3)); gField.SetPulsateDecSpeed(cVector2f(4, 5)); }
+    float IncX() { return gField.GetPulsateIncSpeed().x; }
+    float DecX() { return gField.GetPulsateDecSpeed().x; }
+    float FinalForce() { gField.SetForce(7); return gField.GetFinalForce(); }
+    void Fog() { gFog.SetSize(cVector3f(2, 4, 6)); gFog.SetColor(cColor(0.25, 0.5, 0.75, 1)); gFog.SetStart(1);
+                 gFog.SetEnd(9); gFog.SetFalloffExp(2); gFog.SetShowBacksideWhenInside(false); }
+    float FogSum() { return gFog.GetSize().y + gFog.GetColor().b + gFog.GetStart() + gFog.GetEnd() +
+                            gFog.GetFalloffExp(); }
+    bool Inside() { return gFog.GetShowBacksideWhenInside(); }
+    bool EndsApart() { gBeam.GetEnd().SetColor(cColor(1, 0, 0, 1)); gBeam.SetColor(cColor(0, 0, 1, 1));
+                       return gBeam.GetEnd().GetColor().r == 1 && gBeam.GetColor().r == 0; }
+    float BeamSize() { gBeam.SetSize(cVector2f(2, 5)); return gBeam.GetSize().y; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cForceField* pField = mWorld.CreateForceField("field", false, false);
+  SetGlobal("gField", pField);
+  // The fade speed shows in how far one step moves the fade from 1 toward 0.5.
+  struct tCase {
+    float mfTime, mfStep, mfFade;
+  };
+  for (const tCase& c : {tCase{0, 0.0004f, 0.6f}, tCase{-1, 0.0004f, 0.6f}, tCase{2, 0.2f, 0.9f}}) {
+    SCOPED_TRACE(c.mfTime);
+    cForceField field("f");
+    SetGlobal("gField", &field);
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void Fade(float, float)"));
+    pContext->SetArgFloat(0, 0.5f);
+    pContext->SetArgFloat(1, c.mfTime);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+    field.UpdateLogic(c.mfStep);
+    EXPECT_NEAR(field.GetFadeMul(), c.mfFade, kTol);
+  }
+  SetGlobal("gField", pField);
+  ASSERT_TRUE(Script().Run(mpModule, "void Radius()"));
+  EXPECT_NEAR(pField->GetBoundingVolume()->GetSize().x, 9.0f, kTol);
+  EXPECT_NEAR(pField->GetBoundingVolume()->GetSize().z, 9.0f, kTol);
+  ASSERT_TRUE(Script().Run(mpModule, "void Speeds()"));
+  EXPECT_FLOAT_EQ(Call<float>("float IncX()"), 2);
+  EXPECT_FLOAT_EQ(Call<float>("float DecX()"), 4);
+  pField->FadeOut(0);
+  pField->UpdateLogic(0.01f);
+  EXPECT_FLOAT_EQ(Call<float>("float FinalForce()"), 0);
+
+  SetGlobal("gFog", mWorld.CreateFogArea("fog", false));
+  ASSERT_TRUE(Script().Run(mpModule, "void Fog()"));
+  EXPECT_FLOAT_EQ(Call<float>("float FogSum()"), 4 + 0.75f + 1 + 9 + 2);
+  EXPECT_FALSE(Call<bool>("bool Inside()"));
+  EXPECT_NEAR(mWorld.GetFogArea("fog")->GetBoundingVolume()->GetSize().z, 6.0f, kTol);
+
+  SetGlobal("gBeam", mWorld.CreateBeam("beam", false));
+  EXPECT_TRUE(Call<bool>("bool EndsApart()"));
+  EXPECT_FLOAT_EQ(Call<float>("float BeamSize()"), 5);
+}
+
+
+// Ropes and cloth: the reciprocal UV scales, the exchanged texture size and the segment floors.
+TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
+  Build("ropes", "cClothEntity@ gCloth; cRopeEntity3D@ gTube; cRopeEntityBillboard@ gStrip; iRopeEntity@ gRope;\n",
+        R"(
+    cVector2f ClothUV(float x, float y) { gCloth.SetUVScale(cVector2f(x, y)); return gCloth.GetUVScale(); }
+    cVector2f TubeTexture() { gTube.SetTextureSize(cVector2f(1, 3)); return gTube.GetTextureSize(); }
+    float TubeUV() { gTube.SetUVScale(4); return gTube.GetUVScale(); }
+    int MaxSegments(int n) { gTube.SetMaxSegmentNum(n); return gTube.GetMaxSegmentNum(); }
+    int Rings(int n) { gTube.SetRingSegmentNum(n); return gTube.GetRingSegmentNum(); }
+    float LiveColor() { gRope.SetColor(cColor(0.5, 0.5, 0.5, 1));
+                        return gRope.GetColor().r; }
+    float StripTiles() { gStrip.SetLengthTileAmount(3); gStrip.SetLengthTileSize(0.5);
+                         gStrip.SetRadius(0.2); return gStrip.GetLengthTileAmount() + gStrip.GetLengthTileSize() +
+                         gStrip.GetRadius() + gStrip.GetMaxSegments(); }
+    bool Listed(cWorld@ w) { cRopeEntityIterator@ it = w.GetRopeEntityIterator(); int n = 0;
+                             while (it.HasNext()) { if (it.Next() is gRope) ++n; } return n == 1; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsCloth cloth(3, 0.1f);
+  cClothEntity sheet("sheet", nullptr, &graphics, &cloth);
+  SetGlobal("gCloth", &sheet);
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("cVector2f ClothUV(float, float)"));
+  pContext->SetArgFloat(0, 2);
+  pContext->SetArgFloat(1, 4);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<cVector2f*>(pContext->GetReturnObject()), cVector2f(2, 4));
+  Script().Engine()->ReturnContext(pContext);
+  RegisterScriptClassInfo("cClothEntity");
+  cSavedClassData data("sheet", "cClothEntity", 0, "");
+  FindScriptClassInfo("cClothEntity")->Save(&sheet, &data);
+  cVector2f vStored(0, 0);
+  ASSERT_TRUE(data.GetVar("mvUVScale", eSavedVarType_Vector2f, &vStored));
+  EXPECT_EQ(vStored, cVector2f(0.5f, 0.25f));
+
+  test::cTestPhysicsRope rope(5, 0.1f, 4);
+  cRopeEntity3D tube("tube", nullptr, &graphics, &rope, 8, 4);
+  SetGlobal("gTube", &tube);
+  EXPECT_EQ(Call<cVector2f>("cVector2f TubeTexture()"), cVector2f(1, 3));
+  EXPECT_FLOAT_EQ(Call<float>("float TubeUV()"), 4);
+  struct tCase {
+    const char* mpDecl;
+    int mlIn, mlOut;
+  };
+  for (const tCase& c : {tCase{"int MaxSegments(int)", 1, 3}, tCase{"int MaxSegments(int)", 6, 6},
+                         tCase{"int Rings(int)", 5, 5}, tCase{"int Rings(int)", 1, 2}}) {
+    SCOPED_TRACE(std::string(c.mpDecl) + " " + std::to_string(c.mlIn));
+    asIScriptContext* pRun = Script().Engine()->RequestContext();
+    pRun->Prepare(mpModule->GetFunctionByDecl(c.mpDecl));
+    pRun->SetArgDWord(0, static_cast<asDWORD>(c.mlIn));
+    ASSERT_EQ(pRun->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), c.mlOut);
+    Script().Engine()->ReturnContext(pRun);
+  }
+  // Counts whose vertex arrays would not fit are lowered to the limit, with a warning.
+  SetGlobal("gTube", mWorld.CreateRopeEntity("long", eRopeType_3D, nullptr, 4));
+  test::cLogCapture log;
+  for (const tCase& c : {tCase{"int MaxSegments(int)", 2000000000, 1024}, tCase{"int Rings(int)", 2147483647, 1024}}) {
+    asIScriptContext* pRun = Script().Engine()->RequestContext();
+    pRun->Prepare(mpModule->GetFunctionByDecl(c.mpDecl));
+    pRun->SetArgDWord(0, static_cast<asDWORD>(c.mlIn));
+    ASSERT_EQ(pRun->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), c.mlOut) << c.mpDecl;
+    Script().Engine()->ReturnContext(pRun);
+  }
+  EXPECT_EQ(log.CountContaining("lowered to 1024"), 2);
+
+  iRopeEntity* pStrip = mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 6);
+  SetGlobal("gRope", pStrip);
+  SetGlobal("gStrip", static_cast<cRopeEntityBillboard*>(pStrip));
+  EXPECT_FLOAT_EQ(Call<float>("float LiveColor()"), 0.5f);
+  EXPECT_NEAR(Call<float>("float StripTiles()"), 3 + 0.5f + 0.2f + 6, kTol);
+  asIScriptContext* pList = Script().Engine()->RequestContext();
+  pList->Prepare(mpModule->GetFunctionByDecl("bool Listed(cWorld@)"));
+  pList->SetArgObject(0, &mWorld);
+  ASSERT_EQ(pList->Execute(), asEXECUTION_FINISHED);
+  EXPECT_TRUE(pList->GetReturnByte());
+  Script().Engine()->ReturnContext(pList);
+}
+
+// Lens flares, exposure areas and environment particles through their declarations, with the
+// flare kinds out of range ignored.
+TEST_F(SceneWorldScriptApiTest, LensFlareExposureAndEnvironmentParticles) {
+  Build("flares", "cLensFlare@ gFlare; cExposureArea@ gArea; cEnvironmentParticles@ gSnow;\n", R"(
+    float Outer() { gFlare.SetInnerFieldOfView(1); gFlare.SetOuterFieldOfView(0.5); return gFlare.GetOuterFieldOfView(); }
+    float PointLight() { gFlare.SetAsPointLight();
+                         return gFlare.GetInnerFieldOfView() + gFlare.GetOuterFieldOfView() * 10 +
+                                gFlare.GetGlareFieldOfView() * 100; }
+    void FadeOut0() { gFlare.FadeOut(0); }
+    void FadeIn1() { gFlare.FadeIn(1); }
+    float RangeMax() { gFlare.SetRangeMax(4, 8); gFlare.DisableRangeMax(); return gFlare.GetRangeMaxStart() * 10 + gFlare.GetRangeMaxEnd(); }
+    float SizeChange(float x) { gFlare.SetSizeChangeBasedOnDistance(x); return gFlare.GetSizeChangeBasedOnDistance(); }
+    bool HaloActive() { gFlare.SetFlareActive(eLensFlareType_Halo, true); return gFlare.IsFlareActive(eLensFlareType_Halo); }
+    float Kinds() { gFlare.SetFlareSize(eLensFlareType_MultiIris, cVector2f(3, 4));
+                    gFlare.SetFlareColor(eLensFlareType_MultiIris, cColor(0.25, 0, 0, 1));
+                    return gFlare.GetFlareSize(eLensFlareType_MultiIris).y + gFlare.GetFlareColor(eLensFlareType_MultiIris).r; }
+    float OutOfRange(int k) { eLensFlareType t = eLensFlareType(k); gFlare.SetFlareSize(t, cVector2f(9, 9));
+                              gFlare.SetFlareColor(t, cColor(1, 1, 1, 1)); gFlare.SetFlareActive(t, true);
+                              gFlare.SetMaterial(t, null);
+                              return gFlare.GetFlareSize(t).x + gFlare.GetFlareColor(t).r + (gFlare.IsFlareActive(t) ? 1 : 0); }
+    cVector3f Source() { gFlare.SetFlareSourceSize(cVector3f(1, 2, 3)); return gFlare.GetFlareSourceSize(); }
+    cVector2l Grid() { gFlare.SetMultiIrisTextureAtlasGrid(cVector2l(4, 2)); return gFlare.GetMultiIrisTextureAtlasGrid(); }
+    float Exposure() { gArea.SetExposure(2); gArea.SetWhiteCut(3); gArea.SetTransitionTime(4);
+                       return gArea.GetExposure(123) + gArea.GetWhiteCut(-1) * 10 + gArea.GetTransitionTime(0) * 100; }
+    float Iterations(float x) { gSnow.SetIterationNum(x); return gSnow.GetIterationNum() * 100 + gSnow.GetIterationNumInt(); }
+    tString Name() { return gSnow.GetName(); }
+    cVector3f Wind() { gSnow.SetWindVelocity(cVector3f(1, 0, 2)); return gSnow.GetWindVelocity(); }
+    void ClipNull() { gSnow.AddClipArea(null, true); gSnow.RemoveClipArea(null); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cLensFlare* pFlare = mWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false);
+  ASSERT_NE(pFlare, nullptr);
+  SetGlobal("gFlare", pFlare);
+  EXPECT_NEAR(Call<float>("float Outer()"), 1.0f, kTol);
+  EXPECT_NEAR(Call<float>("float PointLight()"), 2 * kPi + 20 * kPi, 1e-3f);
+  ASSERT_TRUE(Script().Run(mpModule, "void FadeOut0()"));
+  EXPECT_NEAR(pFlare->GetFadeSpeed(), -pFlare->GetFade() / 0.0001f, 1e-2f);
+  pFlare->UpdateLogic(0.0001f);
+  EXPECT_FLOAT_EQ(pFlare->GetFade(), 0);
+  ASSERT_TRUE(Script().Run(mpModule, "void FadeIn1()"));
+  EXPECT_NEAR(pFlare->GetFadeSpeed(), 1 / 1.0001f, kTol);
+  EXPECT_FLOAT_EQ(Call<float>("float RangeMax()"), 40 - 1);
+  for (auto [fIn, fOut] : {std::pair{1.5f, 1.0f}, std::pair{-0.5f, 0.0f}, std::pair{0.25f, 0.25f}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float SizeChange(float)"));
+    pContext->SetArgFloat(0, fIn);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_FLOAT_EQ(pContext->GetReturnFloat(), fOut) << fIn;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  EXPECT_FALSE(Call<bool>("bool HaloActive()"));
+  EXPECT_FLOAT_EQ(Call<float>("float Kinds()"), 4.25f);
+  for (int lKind : {3, -1, 1000}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float OutOfRange(int)"));
+    pContext->SetArgDWord(0, static_cast<asDWORD>(lKind));
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_FLOAT_EQ(pContext->GetReturnFloat(), 0) << lKind;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  EXPECT_EQ(Call<cVector3f>("cVector3f Source()"), cVector3f(1, 2, 3));
+  EXPECT_EQ(Call<cVector2l>("cVector2l Grid()"), cVector2l(4, 2));
+
+  SetGlobal("gArea", mWorld.CreateExposureArea("area"));
+  EXPECT_FLOAT_EQ(Call<float>("float Exposure()"), 2 + 30 + 400);
+
+  cEnvironmentParticles* pSnow = mWorld.CreateEnvironmentParticles("snow");
+  SetGlobal("gSnow", pSnow);
+  for (auto [fIn, fOut] : {std::pair{2.2f, 223.0f}, std::pair{50.0f, 3030.0f}, std::pair{-1.0f, 0.0f}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float Iterations(float)"));
+    pContext->SetArgFloat(0, fIn);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_NEAR(pContext->GetReturnFloat(), fOut, 1e-3f) << fIn;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  EXPECT_EQ(Call<tString>("tString Name()"), "snow");
+  EXPECT_EQ(Call<cVector3f>("cVector3f Wind()"), cVector3f(1, 0, 2));
+  EXPECT_TRUE(Script().Run(mpModule, "void ClipNull()"));
+  EXPECT_TRUE(pSnow->GetClipAreas().empty());
+}
+
+// The terrain's settings, the camera's attachment node and its unchecked mode adapters.
+TEST_F(SceneWorldScriptApiTest, TerrainAndCamera) {
+  Build("camera", "cCamera@ gCamera; cTerrain@ gTerrain;\n", R"(
+    bool SameNode() { return gCamera.GetAttachmentNode() is gCamera.GetAttachmentNode(); }
+    void Attach(iEntity3D@ e) { gCamera.AttachEntity(e); gCamera.AttachEntity(null); }
+    int Projection(int x) { gCamera.SetProjectionType(eProjectionType(x)); return int(gCamera.GetProjectionType()); }
+    int Modes() { gCamera.SetRotateMode(eCameraRotateMode(1)); gCamera.SetMoveMode(eCameraMoveMode(1));
+                  return int(gCamera.GetRotateMode()) * 10 + int(gCamera.GetMoveMode()); }
+    float Moved() { gCamera.SetPosition(cVector3f(1, 2, 3)); gCamera.SetFarClipPlane(50);
+                    gCamera.SetInifintiveFarPlane(true);
+                    return gCamera.GetPosition().z + gCamera.GetFarClipPlane() + (gCamera.GetInifintiveFarPlane() ? 100 : 0); }
+    bool UnProjectCentre() { cVector3f p, d; gCamera.SetPosition(cVector3f(0, 0, 0));
+                             gCamera.UnProject(p, d, cVector2f(400, 300), cVector2f(800, 600));
+                             return d.z < -0.99; }
+    bool FrustumOwned() { cFrustum@ f = gCamera.GetFrustum(); return f !is null; }
+    float Terrain() { gTerrain.SetUnitSize(2); gTerrain.SetMaxHeight(30); gTerrain.SetChangePatchLevelDist(7);
+                      return gTerrain.GetUnitSize() + gTerrain.GetMaxHeight() + gTerrain.GetChangePatchLevelDist() +
+                             gTerrain.GetGeometryPatchSize() * 1000; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cCamera camera;
+  SetGlobal("gCamera", &camera);
+  EXPECT_TRUE(Call<bool>("bool SameNode()"));
+  cBeam* pBeam = mWorld.CreateBeam("held", false);
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("void Attach(iEntity3D@)"));
+  pContext->SetArgObject(0, static_cast<iEntity3D*>(pBeam));
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  Script().Engine()->ReturnContext(pContext);
+  const auto& lstAttached = camera.GetAttachmentNode()->GetEntities();
+  ASSERT_EQ(lstAttached.size(), 1u);
+  EXPECT_EQ(lstAttached.front(), static_cast<iEntity3D*>(pBeam));
+  for (int lType : {1, 0, 7}) {
+    asIScriptContext* pRun = Script().Engine()->RequestContext();
+    pRun->Prepare(mpModule->GetFunctionByDecl("int Projection(int)"));
+    pRun->SetArgDWord(0, static_cast<asDWORD>(lType));
+    ASSERT_EQ(pRun->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), lType);
+    Script().Engine()->ReturnContext(pRun);
+  }
+  camera.SetProjectionType(eProjectionType_Perspective);
+  EXPECT_EQ(Call<int>("int Modes()"), 11);
+  EXPECT_FLOAT_EQ(Call<float>("float Moved()"), 3 + 50 + 100);
+  camera.SetInifintiveFarPlane(false);
+  camera.SetRotateMode(eCameraRotateMode_EulerAngles);
+  camera.SetYaw(0);
+  camera.SetPitch(0);
+  EXPECT_TRUE(Call<bool>("bool UnProjectCentre()"));
+  const int lFrustumRefs = camera.GetFrustum()->GetRefCount();
+  EXPECT_TRUE(Call<bool>("bool FrustumOwned()"));
+  EXPECT_EQ(camera.GetFrustum()->GetRefCount(), lFrustumRefs);
+
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  cTerrain terrain(16, 8, nullptr, &graphics, nullptr);
+  SetGlobal("gTerrain", &terrain);
+  EXPECT_FLOAT_EQ(Call<float>("float Terrain()"), 2 + 30 + 7 + 16000);
+}
+
+// The world's creators, lookups and iterators, as a script uses them.
+TEST_F(SceneWorldScriptApiTest, WorldCreatesFindsIteratesAndDestroys) {
+  Build("world", "cWorld@ gWorld; tID gID;\n", R"(
+    bool EmptyFog() { return !gWorld.GetFogAreaIterator().HasNext() && gWorld.GetFogAreaIterator().PeekNext() is null; }
+    int Create() {
+      int n = 0;
+      if (gWorld.CreateFogArea("fog", false) !is null) ++n;
+      if (gWorld.CreateForceField("field", false, false) !is null) ++n;
+      if (gWorld.CreateForceField("field2", true, false) !is null) ++n;
+      if (gWorld.CreateBeam("beam", false) !is null) ++n;
+      if (gWorld.CreateExposureArea("exposure") !is null) ++n;
+      if (gWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false) !is null) ++n;
+      if (gWorld.CreateRopeEntity("strip", eRopeType(1), null, 4) !is null) ++n;
+      if (gWorld.CreateRopeEntity("tube", eRopeType(0), null, 4) !is null) ++n;
+      if (gWorld.CreateLightPoint("point", "", false) !is null) ++n;
+      if (gWorld.CreateLightBox("box", false) !is null) ++n;
+      return n;
+    }
+    bool Found() {
+      return gWorld.GetFogArea("fog") !is null && gWorld.GetFogArea("field") is null &&
+             gWorld.GetForceField("field") !is null && gWorld.GetBeam("beam") !is null &&
+             gWorld.GetExposureArea("exposure") !is null && gWorld.GetLensFlare("flare") !is null &&
+             gWorld.GetRopeEntity("tube") !is null && gWorld.GetLight("point") !is null;
+    }
+    bool ByID() { return gWorld.GetFogAreaFromID(gID) is gWorld.GetFogArea("fog") &&
+                         gWorld.GetEntityFromID(gID) !is null && gWorld.GetForceFieldFromID(gID) is null; }
+    int Ropes() { cRopeEntityIterator@ it = gWorld.GetRopeEntityIterator(); int n = 0;
+                  while (it.HasNext()) { iRopeEntity@ r = it.Next(); if (r !is null) ++n; } return n; }
+    bool Independent() { cForceFieldIterator@ a = gWorld.GetForceFieldIterator();
+                         cForceFieldIterator@ b = gWorld.GetForceFieldIterator();
+                         a.Next(); a.Next();
+                         return !a.HasNext() && b.HasNext() && b.PeekNext() is gWorld.GetForceField("field"); }
+    cForceFieldIterator@ FieldIterator() { return gWorld.GetForceFieldIterator(); }
+    void Destroy() { gWorld.DestroyFogArea(gWorld.GetFogArea("fog")); gWorld.DestroyBeam(gWorld.GetBeam("beam")); }
+    float FogBrightness() { gWorld.SetSecondaryFogBrightness(3); gWorld.SetFogBrightness(-5);
+                            return gWorld.GetFogBrightness(); }
+    float FogBrightnessSet() { gWorld.SetFogBrightness(0.5); gWorld.SetSecondaryFogBrightness(2);
+                               return gWorld.GetFogBrightness(); }
+    bool Particles() { return gWorld.GetEnvironmentParticles(-1) is null &&
+                              gWorld.GetEnvironmentParticles(gWorld.GetEnvironmentParticleNum()) is null &&
+                              gWorld.GetEnvironmentParticles(0) !is null; }
+    bool Settings() { gWorld.Update(5); gWorld.SetDistanceCullFadeSpeed(3); gWorld.SetFogColor(cColor(0.5, 0.25, 1, 1));
+                      gWorld.SetSkyBoxColor(cColor(1, 0, 0, 1)); gWorld.SetEnvironmentParticlesActive(false);
+                      return gWorld.GetDistanceCullFadeSpeed() == 3 && gWorld.GetFogColor().g == 0.25 &&
+                             gWorld.GetSkyBoxColor().r == 1 && !gWorld.GetEnvironmentParticlesActive() &&
+                             gWorld.GetName() == "test" && gWorld.IsActive(); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  SetGlobal("gWorld", &mWorld);
+  EXPECT_TRUE(Call<bool>("bool EmptyFog()"));
+  EXPECT_EQ(Call<int>("int Create()"), 10);
+  EXPECT_TRUE(Call<bool>("bool Found()"));
+  *static_cast<tID*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("gID"))) =
+      mWorld.GetFogArea("fog")->GetID();
+  EXPECT_TRUE(Call<bool>("bool ByID()"));
+  EXPECT_EQ(Call<int>("int Ropes()"), 2);
+  EXPECT_TRUE(Call<bool>("bool Independent()"));
+
+  // The script's handles on the iterator are gone once its call is over: one release deletes it.
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("cForceFieldIterator@ FieldIterator()"));
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  auto* pIterator = static_cast<cForceFieldIterator*>(pContext->GetReturnObject());
+  ASSERT_NE(pIterator, nullptr);
+  pIterator->AddRef();
+  Script().Engine()->ReturnContext(pContext);
+  EXPECT_EQ(pIterator->GetRefCount(), 1);
+  pIterator->Release();
+
+  ASSERT_TRUE(Script().Run(mpModule, "void Destroy()"));
+  EXPECT_EQ(mWorld.GetFogArea("fog"), nullptr);
+  EXPECT_EQ(mWorld.GetBeam("beam"), nullptr);
+  EXPECT_FLOAT_EQ(Call<float>("float FogBrightness()"), 0.0001f);
+  EXPECT_FLOAT_EQ(Call<float>("float FogBrightnessSet()"), 0.5f);
+  mWorld.CreateEnvironmentParticles("snow");
+  EXPECT_TRUE(Call<bool>("bool Particles()"));
+  EXPECT_TRUE(Call<bool>("bool Settings()"));
+}
+
+// Both SetEntityID overloads give the same ID; the area query lists each sub-mesh entity once.
+TEST_F(SceneWorldScriptApiTest, EntityIDsAndSubMeshesInArea) {
+  Build("ids", "cWorld@ gWorld; iEntity3D@ gEntity; tID gID;\n", R"(
+    tID ByID() { return gWorld.SetEntityID(gEntity, gID); }
+    tID ByFields() { return gWorld.SetEntityID(gEntity, eIDSpace(3), 7, 5); }
+    int InArea(float r) { array<cSubMeshEntity@> a(3); gWorld.GetSubMeshEntityInArea(a, cVector3f(-r, -r, -r), cVector3f(r, r, r));
+                          return a.length() == 1 && a[0] is gWorld.GetSubMeshEntityFromID(gID) ? 1 : int(a.length()) * 10; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cMesh mesh("box.msh", u"/box.msh", nullptr, nullptr);
+  mesh.CreateSubMesh("body");
+  cWorld other("other", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("crate", &mesh, false);
+  cMeshEntity* pOther = other.CreateMeshEntity("crate", &mesh, false);
+  tID* pGlobalID = static_cast<tID*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("gID")));
+  *pGlobalID = tID(eIDSpace_Manual, 5, 7);
+  SetGlobal("gWorld", &mWorld);
+  SetGlobal("gEntity", static_cast<iEntity3D*>(pMesh));
+  const tID byID = Call<tID>("tID ByID()");
+  SetGlobal("gWorld", &other);
+  SetGlobal("gEntity", static_cast<iEntity3D*>(pOther));
+  const tID byFields = Call<tID>("tID ByFields()");
+  EXPECT_EQ(byID, tID(eIDSpace_Manual, 5, 7));
+  EXPECT_EQ(byFields, byID);
+
+  SetGlobal("gWorld", &mWorld);
+  *pGlobalID = pMesh->GetSubMeshEntity(0)->GetID();
+  for (auto [fRadius, lExpected] : {std::pair{1.0f, 1}, std::pair{0.0f, 1}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("int InArea(float)"));
+    pContext->SetArgFloat(0, fRadius);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pContext->GetReturnDWord()), lExpected) << fRadius;
+    Script().Engine()->ReturnContext(pContext);
+  }
+  pMesh->SetPosition(cVector3f(100, 0, 0));
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("int InArea(float)"));
+  pContext->SetArgFloat(0, 1);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pContext->GetReturnDWord()), 0);
+  Script().Engine()->ReturnContext(pContext);
+}
+
+// Viewports: the default of SetWorld, null effects, and what they refuse from scripts.
+TEST_F(SceneWorldScriptApiTest, ViewportRefusesScriptCallbacksAndNullSets) {
+  Build("viewport", "cViewport@ gViewport;\n", R"(
+    class cWatcher : iViewportCallback {}
+    class cRenderWatcher : iRendererCallback {}
+    bool World(cWorld@ w) { gViewport.SetWorld(w); return gViewport.GetWorld() is w; }
+    bool NoEffects() { return gViewport.GetToneMappingEffect() is null && gViewport.GetPostEffectComposite() is null &&
+                              gViewport.GetCamera() is null && gViewport.GetRenderSettings() !is null; }
+    void Callbacks() { cWatcher w; cRenderWatcher r; gViewport.AddViewportCallback(w); gViewport.AddViewportCallback(null);
+                       gViewport.AddRendererCallback(r); gViewport.RemoveViewportCallback(w); gViewport.AddRendererCallback(r); }
+    void NullSet() { gViewport.AddGuiSet(null); gViewport.RemoveGuiSet(null); }
+    bool Sizes() { gViewport.SetPosition(cVector2l(3, 4)); gViewport.SetSize(cVector2l(30, 40));
+                   return gViewport.GetPosition().y == 4 && gViewport.GetSize().x == 30; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cViewport viewport(nullptr);
+  SetGlobal("gViewport", &viewport);
+  asIScriptFunction* pSetWorld = Script().Engine()->GetTypeInfoByName("cViewport")->GetMethodByName("SetWorld");
+  ASSERT_NE(pSetWorld, nullptr);
+  const char* pDefault = nullptr;
+  pSetWorld->GetParam(1, nullptr, nullptr, nullptr, &pDefault);
+  ASSERT_NE(pDefault, nullptr);
+  EXPECT_STREQ(pDefault, "false");
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("bool World(cWorld@)"));
+  pContext->SetArgObject(0, &mWorld);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_TRUE(pContext->GetReturnByte());
+  Script().Engine()->ReturnContext(pContext);
+  EXPECT_TRUE(Call<bool>("bool NoEffects()"));
+
+  test::cLogCapture log;
+  ASSERT_TRUE(Script().Run(mpModule, "void Callbacks()"));
+  EXPECT_EQ(log.CountContaining("refused"), 4);
+  EXPECT_TRUE(viewport.GetRendererCallbackList()->empty());
+  viewport.RunViewportCallbacks(eViewportMessage_OnPreWorldDraw);
+  ASSERT_TRUE(Script().Run(mpModule, "void NullSet()"));
+  EXPECT_TRUE(viewport.GetGuiSets().empty());
+  EXPECT_TRUE(Call<bool>("bool Sizes()"));
+}
+
+}  // namespace
+}  // namespace vyke
