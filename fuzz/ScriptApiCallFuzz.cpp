@@ -1,5 +1,6 @@
-// Calls of the registered script API: the bytes pick a registered global function whose
-// arguments are numbers, truth values, enumerations or strings, fill its arguments and call it
+// Calls of the registered script API: the bytes pick a registered global function, or a method of
+// a scene entity class called on a fixture world's object of that class, whose arguments are
+// numbers, truth values, enumerations, strings, vectors or colours, fill its arguments and call it
 // from a script statement through a script context. Declarations with other argument types are
 // left to the targets of the modules that register them.
 
@@ -11,7 +12,24 @@
 #include <fstream>
 #include <memory>
 
+#include <angelscript.h>
+
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/Billboard.h"
+#include "engine/scene/BillboardGroup.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
@@ -22,15 +40,39 @@ using namespace vyke;
 
 namespace {
 
-enum eArgKind { eArgKind_Int, eArgKind_Float, eArgKind_Bool, eArgKind_Enum, eArgKind_String };
+enum eArgKind {
+  eArgKind_Int,
+  eArgKind_Float,
+  eArgKind_Bool,
+  eArgKind_Enum,
+  eArgKind_String,
+  eArgKind_Vector3,
+  eArgKind_Color
+};
 
 struct cCallable {
+  // The script variable the method is called on; empty for a global function.
+  tString msObject;
   tString msName;
   std::vector<eArgKind> mvArgs;
   tStringVec mvEnumNames;
 };
 
+// One object of each scene entity class, in a world without modules, as script globals.
+struct cSceneObjects {
+  cMesh mMesh{"fuzz.msh", u"/fuzz.msh", nullptr, nullptr};
+  cAnimation mAnimation{"walk", u"/walk.anm", "walk.anm"};
+  cWorld mWorld{"fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  cParticleSystem mParticles{"particles", nullptr, nullptr, nullptr};
+  cLightDirectional mSun{"sun", nullptr};
+  cNode3D mNode{"node", true};
+  cBoneState mBone{"bone", false};
+  // The script globals' handles, by script type.
+  std::vector<std::pair<tString, void*>> mvObjects;
+};
+
 struct cFixture {
+  std::unique_ptr<cSceneObjects> mpScene;
   std::unique_ptr<cLowLevelScriptAS> mpScript;
   std::unique_ptr<iScriptModule> mpModule;
   std::unique_ptr<iScriptContext> mpContext;
@@ -58,7 +100,18 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   }
   if (!vWords.empty() && vWords[0] == "const") vWords.erase(vWords.begin());
   if (vWords.empty()) return false;
-  const tString& sType = vWords[0];
+  tString sType = vWords[0];
+  // Values passed in: "T", "T&in", "T &in"; never an output.
+  if (vWords.size() > 1 && (vWords[1] == "&out" || vWords[1] == "&inout" || vWords[1] == "&")) return false;
+  if (sType.size() > 3 && sType.compare(sType.size() - 3, 3, "&in") == 0) sType.resize(sType.size() - 3);
+  if (sType == "cVector3f") {
+    *apKind = eArgKind_Vector3;
+    return true;
+  }
+  if (sType == "cColor") {
+    *apKind = eArgKind_Color;
+    return true;
+  }
   if (sType == "int" || sType == "uint" || sType == "int8" || sType == "uint8" || sType == "int16" ||
       sType == "uint16" || sType == "int64" || sType == "uint64" || sType == "int32" || sType == "uint32") {
     *apKind = eArgKind_Int;
@@ -77,7 +130,17 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   return true;
 }
 
-void AddCallable(cFixture& aFixture, const tString& asDecl) {
+// Methods that only grow the fixture without bound (a new child, animation or socket per call)
+// or take apart what the other calls stand on.
+bool LeftOutMethod(const tString& asName) {
+  for (const char* pName : {"CreateChild", "CreateProcAnimation", "AddSocket", "ClearEntities", "ClearSockets",
+                            "GetChildIterator"}) {
+    if (asName == pName) return true;
+  }
+  return false;
+}
+
+void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "") {
   const size_t lOpen = asDecl.find('(');
   const size_t lClose = asDecl.rfind(')');
   if (lOpen == tString::npos || lClose == tString::npos || lClose < lOpen) return;
@@ -87,6 +150,8 @@ void AddCallable(cFixture& aFixture, const tString& asDecl) {
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
   // Ending the process and waiting for as long as asked are those functions' jobs, not faults.
   if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
+  if (!asObject.empty() && (LeftOutMethod(callable.msName) || callable.msName.rfind("op", 0) == 0)) return;
+  callable.msObject = asObject;
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
   size_t lStart = 0;
   while (!sParams.empty() && lStart <= sParams.size()) {
@@ -102,6 +167,52 @@ void AddCallable(cFixture& aFixture, const tString& asDecl) {
   aFixture.mvCallables.push_back(std::move(callable));
 }
 
+void AddSceneObjects(cFixture& aFixture) {
+  aFixture.mpScene = std::make_unique<cSceneObjects>();
+  cSceneObjects& scene = *aFixture.mpScene;
+  scene.mMesh.CreateSubMesh("body");
+  scene.mMesh.CreateSubMesh("lid");
+  cWorld& world = scene.mWorld;
+  cMeshEntity* pMesh = world.CreateMeshEntity("mesh", &scene.mMesh, false);
+  cAnimationState* pState = pMesh ? pMesh->AddAnimation(&scene.mAnimation, "walk", 1) : nullptr;
+  if (pMesh) pMesh->CreateProcAnimation("shake");
+  cSubMeshEntity* pSub = pMesh ? pMesh->GetSubMeshEntity(0) : nullptr;
+  cLightSpot* pSpot = world.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = world.CreateLightPoint("point", "", false);
+  cLightBox* pBox = world.CreateLightBox("box", false);
+  cLightMaskBox* pMask = world.CreateLightMaskBox("mask");
+  if (pPoint && pMask) pPoint->SetMask(pMask);
+  scene.mNode.CreateChild("child");
+  auto add = [&scene](const char* apType, void* apObject) {
+    if (apObject) scene.mvObjects.emplace_back(apType, apObject);
+  };
+  add("iEntity3D", static_cast<iEntity3D*>(pPoint));
+  add("cNode3D", &scene.mNode);
+  add("cBoneState", &scene.mBone);
+  add("cAnimationState", pState);
+  add("iRenderableEntity", static_cast<iRenderableEntity*>(pSub));
+  add("cSubMeshEntity", pSub);
+  add("cMeshEntity", pMesh);
+  add("cBillboard", world.CreateBillboard("billboard", cVector2f(1, 1), eBillboardType_Point, "", false));
+  add("cBillboardGroup", world.CreateBillboardGroup("group", "", false));
+  add("cParticleSystem", &scene.mParticles);
+  add("cLightMaskBox", pMask);
+  add("iLight", static_cast<iLight*>(pSpot));
+  add("cLightSpot", pSpot);
+  add("cLightPoint", pPoint);
+  add("cLightBox", pBox);
+  add("cLightDirectional", &scene.mSun);
+  add("cLightDirectional_ShadowSlice", scene.mSun.GetShadowSliceProperties(0));
+  // The handles live in the fixture; the script globals point at them.
+  static std::vector<void*> svHandles;
+  svHandles.reserve(scene.mvObjects.size());
+  for (const auto& object : scene.mvObjects) {
+    svHandles.push_back(object.second);
+    aFixture.mpScript->GetScriptEngine()->RegisterGlobalProperty((object.first + "@ gFuzz_" + object.first).c_str(),
+                                                                 &svHandles.back());
+  }
+}
+
 cFixture* Fixture() {
   static cFixture* gpFixture = [] {
     auto* pFixture = new cFixture();
@@ -113,8 +224,19 @@ cFixture* Fixture() {
     pFixture->mpModule.reset(pFixture->mpScript->CreateScriptModule("calls", sWidePath));
     if (pFixture->mpModule) pFixture->mpModule->CreateFromFile(sWidePath, nullptr, nullptr, false);
     pFixture->mpContext.reset(pFixture->mpScript->CreateScriptContext("calls"));
+    AddSceneObjects(*pFixture);
     for (const tString& sLine : ScriptRegistrationManifest()) {
-      if (sLine.rfind("function ", 0) == 0) AddCallable(*pFixture, sLine.substr(9));
+      if (sLine.rfind("function ", 0) == 0) {
+        AddCallable(*pFixture, sLine.substr(9));
+        continue;
+      }
+      if (sLine.rfind("method ", 0) != 0) continue;
+      const size_t lTypeEnd = sLine.find(' ', 7);
+      if (lTypeEnd == tString::npos) continue;
+      const tString sType = sLine.substr(7, lTypeEnd - 7);
+      for (const auto& object : pFixture->mpScene->mvObjects) {
+        if (object.first == sType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "gFuzz_" + sType);
+      }
     }
     return pFixture;
   }();
@@ -144,6 +266,15 @@ tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader) {
     case eArgKind_Int: return std::to_string(static_cast<int32_t>(aReader.Next32()));
     case eArgKind_Enum: return asEnum + "(" + std::to_string(static_cast<int32_t>(aReader.Next32())) + ")";
     case eArgKind_Bool: return (aReader.NextByte() & 1) ? "true" : "false";
+    case eArgKind_Vector3:
+    case eArgKind_Color: {
+      tString sText = aKind == eArgKind_Vector3 ? "cVector3f(" : "cColor(";
+      for (int i = 0; i < (aKind == eArgKind_Vector3 ? 3 : 4); ++i) {
+        if (i > 0) sText += ", ";
+        sText += Literal(eArgKind_Float, "", aReader);
+      }
+      return sText + ")";
+    }
     case eArgKind_Float: {
       const uint32_t lBits = aReader.Next32();
       float fValue;
@@ -181,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   cReader reader(apData, alSize);
   const uint32_t lPick = static_cast<uint32_t>(reader.NextByte()) | (static_cast<uint32_t>(reader.NextByte()) << 8);
   const cCallable& callable = pFixture->mvCallables[lPick % pFixture->mvCallables.size()];
-  tString sCall = callable.msName + "(";
+  tString sCall = (callable.msObject.empty() ? "" : callable.msObject + ".") + callable.msName + "(";
   for (size_t i = 0; i < callable.mvArgs.size(); ++i) {
     if (i > 0) sCall += ", ";
     sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
