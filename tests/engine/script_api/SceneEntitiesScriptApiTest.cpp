@@ -168,6 +168,8 @@ TEST_F(SceneEntitiesScriptApiTest, IteratorsWalkTheLiveChildListIndependently) {
   mWorld.DestroyLight(pFirst);
   EXPECT_EQ(Call<void*>("iEntity3D@ Next(cEntity3DIterator@)", {pIt}), E(pSecond));
   EXPECT_EQ(Call<void*>("iEntity3D@ Next(cEntity3DIterator@)", {pIt}), nullptr);
+  // The script's handles were let go again: the one reference left is this test's.
+  EXPECT_EQ(pIt->GetRefCount(), 1);
   pIt->Release();
 
   cNode3D root("root", true);
