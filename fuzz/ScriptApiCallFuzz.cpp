@@ -58,8 +58,24 @@ struct cCallable {
   tStringVec mvEnumNames;
 };
 
-// One object of each scene entity class, in a world without modules, as script globals.
+// The scene entity classes whose methods are called, each on a script global "gFuzz_<class>".
+const char* const kSceneTypes[] = {"iEntity3D",         "cNode3D",         "cBoneState",      "cAnimationState",
+                                   "iRenderableEntity", "cSubMeshEntity",  "cMeshEntity",     "cBillboard",
+                                   "cBillboardGroup",   "cParticleSystem", "cLightMaskBox",   "iLight",
+                                   "cLightSpot",        "cLightPoint",     "cLightBox",       "cLightDirectional",
+                                   "cLightDirectional_ShadowSlice"};
+constexpr size_t kSceneTypeNum = sizeof(kSceneTypes) / sizeof(kSceneTypes[0]);
+// What the script globals point at while an input runs; null between inputs.
+void* gvSceneHandles[kSceneTypeNum] = {};
+
+// One object of each scene entity class in a world without modules, made anew for every input
+// so that inputs do not depend on each other.
 struct cSceneObjects {
+  cSceneObjects();
+  ~cSceneObjects() {
+    for (void*& pHandle : gvSceneHandles) pHandle = nullptr;
+  }
+
   cMesh mMesh{"fuzz.msh", u"/fuzz.msh", nullptr, nullptr};
   cAnimation mAnimation{"walk", u"/walk.anm", "walk.anm"};
   cWorld mWorld{"fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -67,12 +83,43 @@ struct cSceneObjects {
   cLightDirectional mSun{"sun", nullptr};
   cNode3D mNode{"node", true};
   cBoneState mBone{"bone", false};
-  // The script globals' handles, by script type.
-  std::vector<std::pair<tString, void*>> mvObjects;
 };
 
+cSceneObjects::cSceneObjects() {
+  mMesh.CreateSubMesh("body");
+  mMesh.CreateSubMesh("lid");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("mesh", &mMesh, false);
+  cAnimationState* pState = pMesh ? pMesh->AddAnimation(&mAnimation, "walk", 1) : nullptr;
+  if (pMesh) pMesh->CreateProcAnimation("shake");
+  cSubMeshEntity* pSub = pMesh ? pMesh->GetSubMeshEntity(0) : nullptr;
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
+  cLightMaskBox* pMask = mWorld.CreateLightMaskBox("mask");
+  if (pPoint && pMask) pPoint->SetMask(pMask);
+  mNode.CreateChild("child");
+  void* const vObjects[kSceneTypeNum] = {
+      static_cast<iEntity3D*>(pPoint),
+      &mNode,
+      &mBone,
+      pState,
+      static_cast<iRenderableEntity*>(pSub),
+      pSub,
+      pMesh,
+      mWorld.CreateBillboard("billboard", cVector2f(1, 1), eBillboardType_Point, "", false),
+      mWorld.CreateBillboardGroup("group", "", false),
+      &mParticles,
+      pMask,
+      static_cast<iLight*>(pSpot),
+      pSpot,
+      pPoint,
+      mWorld.CreateLightBox("box", false),
+      &mSun,
+      mSun.GetShadowSliceProperties(0),
+  };
+  for (size_t i = 0; i < kSceneTypeNum; ++i) gvSceneHandles[i] = vObjects[i];
+}
+
 struct cFixture {
-  std::unique_ptr<cSceneObjects> mpScene;
   std::unique_ptr<cLowLevelScriptAS> mpScript;
   std::unique_ptr<iScriptModule> mpModule;
   std::unique_ptr<iScriptContext> mpContext;
@@ -167,49 +214,11 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
   aFixture.mvCallables.push_back(std::move(callable));
 }
 
-void AddSceneObjects(cFixture& aFixture) {
-  aFixture.mpScene = std::make_unique<cSceneObjects>();
-  cSceneObjects& scene = *aFixture.mpScene;
-  scene.mMesh.CreateSubMesh("body");
-  scene.mMesh.CreateSubMesh("lid");
-  cWorld& world = scene.mWorld;
-  cMeshEntity* pMesh = world.CreateMeshEntity("mesh", &scene.mMesh, false);
-  cAnimationState* pState = pMesh ? pMesh->AddAnimation(&scene.mAnimation, "walk", 1) : nullptr;
-  if (pMesh) pMesh->CreateProcAnimation("shake");
-  cSubMeshEntity* pSub = pMesh ? pMesh->GetSubMeshEntity(0) : nullptr;
-  cLightSpot* pSpot = world.CreateLightSpot("spot", "", false);
-  cLightPoint* pPoint = world.CreateLightPoint("point", "", false);
-  cLightBox* pBox = world.CreateLightBox("box", false);
-  cLightMaskBox* pMask = world.CreateLightMaskBox("mask");
-  if (pPoint && pMask) pPoint->SetMask(pMask);
-  scene.mNode.CreateChild("child");
-  auto add = [&scene](const char* apType, void* apObject) {
-    if (apObject) scene.mvObjects.emplace_back(apType, apObject);
-  };
-  add("iEntity3D", static_cast<iEntity3D*>(pPoint));
-  add("cNode3D", &scene.mNode);
-  add("cBoneState", &scene.mBone);
-  add("cAnimationState", pState);
-  add("iRenderableEntity", static_cast<iRenderableEntity*>(pSub));
-  add("cSubMeshEntity", pSub);
-  add("cMeshEntity", pMesh);
-  add("cBillboard", world.CreateBillboard("billboard", cVector2f(1, 1), eBillboardType_Point, "", false));
-  add("cBillboardGroup", world.CreateBillboardGroup("group", "", false));
-  add("cParticleSystem", &scene.mParticles);
-  add("cLightMaskBox", pMask);
-  add("iLight", static_cast<iLight*>(pSpot));
-  add("cLightSpot", pSpot);
-  add("cLightPoint", pPoint);
-  add("cLightBox", pBox);
-  add("cLightDirectional", &scene.mSun);
-  add("cLightDirectional_ShadowSlice", scene.mSun.GetShadowSliceProperties(0));
-  // The handles live in the fixture; the script globals point at them.
-  static std::vector<void*> svHandles;
-  svHandles.reserve(scene.mvObjects.size());
-  for (const auto& object : scene.mvObjects) {
-    svHandles.push_back(object.second);
-    aFixture.mpScript->GetScriptEngine()->RegisterGlobalProperty((object.first + "@ gFuzz_" + object.first).c_str(),
-                                                                 &svHandles.back());
+void RegisterSceneGlobals(cFixture& aFixture) {
+  for (size_t i = 0; i < kSceneTypeNum; ++i) {
+    const tString sType = kSceneTypes[i];
+    aFixture.mpScript->GetScriptEngine()->RegisterGlobalProperty((sType + "@ gFuzz_" + sType).c_str(),
+                                                                 &gvSceneHandles[i]);
   }
 }
 
@@ -224,7 +233,7 @@ cFixture* Fixture() {
     pFixture->mpModule.reset(pFixture->mpScript->CreateScriptModule("calls", sWidePath));
     if (pFixture->mpModule) pFixture->mpModule->CreateFromFile(sWidePath, nullptr, nullptr, false);
     pFixture->mpContext.reset(pFixture->mpScript->CreateScriptContext("calls"));
-    AddSceneObjects(*pFixture);
+    RegisterSceneGlobals(*pFixture);
     for (const tString& sLine : ScriptRegistrationManifest()) {
       if (sLine.rfind("function ", 0) == 0) {
         AddCallable(*pFixture, sLine.substr(9));
@@ -234,8 +243,8 @@ cFixture* Fixture() {
       const size_t lTypeEnd = sLine.find(' ', 7);
       if (lTypeEnd == tString::npos) continue;
       const tString sType = sLine.substr(7, lTypeEnd - 7);
-      for (const auto& object : pFixture->mpScene->mvObjects) {
-        if (object.first == sType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "gFuzz_" + sType);
+      for (const char* pType : kSceneTypes) {
+        if (sType == pType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "gFuzz_" + sType);
       }
     }
     return pFixture;
@@ -318,6 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
   }
   sCall += ");";
+  std::unique_ptr<cSceneObjects> pScene;
+  if (!callable.msObject.empty()) pScene = std::make_unique<cSceneObjects>();
   pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
   pFixture->mpScript->GetMessageBuffer().clear();
   return 0;
