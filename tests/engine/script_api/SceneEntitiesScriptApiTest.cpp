@@ -391,6 +391,12 @@ TEST_F(SceneEntitiesScriptApiTest, LightsAndTheirCasts) {
       return fading && !l.IsFading();
     }
     float NearClip(cLightSpot@ s) { s.SetNearClipPlane(0); return s.GetNearClipPlane(); }
+    bool FovAndGobo(cLightSpot@ s) {
+      s.SetFOV(1.2);
+      s.SetGoboAnimFrameTime(-1);
+      return cMath_Abs(s.GetTanHalfFOV() - cMath_Tan(0.6)) < 1e-6 &&
+             cMath_Abs(s.GetCosHalfFOV() - cMath_Cos(0.6)) < 1e-6 && s.GetGoboAnimFrameTime() == 0 && s.GetGoboTexture() is null && s.GetGoboNextFrame() == 0;
+    }
     void NullAttachments(iLight@ l) {
       l.AttachBillboard(null, cColor(1, 1, 1, 1), 1); l.RemoveBillboard(null);
       l.AttachParticleSystem(null); l.RemoveParticleSystem(null);
@@ -426,6 +432,7 @@ TEST_F(SceneEntitiesScriptApiTest, LightsAndTheirCasts) {
   EXPECT_TRUE(Call<bool>("bool Flicker(iLight@)", {pPointLight}));
   EXPECT_TRUE(Call<bool>("bool Fade(iLight@)", {pPointLight}));
   EXPECT_FLOAT_EQ(Call<float>("float NearClip(cLightSpot@)", {pSpot}), 0.001f);
+  EXPECT_TRUE(Call<bool>("bool FovAndGobo(cLightSpot@)", {pSpot}));
   Call<void*>("void NullAttachments(iLight@)", {pPointLight});
   EXPECT_TRUE(Call<bool>("bool Specular(iLight@)", {pPointLight}));
 

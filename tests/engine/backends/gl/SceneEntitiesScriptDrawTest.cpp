@@ -90,8 +90,9 @@ class SceneEntitiesScriptDrawTest : public ::testing::Test {
     mpFloor = mpWorld->CreateMeshEntity("floor", mpMesh.get(), false);
     ASSERT_NE(mpFloor, nullptr);
     for (int i = 0; i < 2; ++i) {
-      mpFloor->GetSubMeshEntity(i)->SetMatrix(cMath::MatrixMul(
-          cMath::MatrixTranslate(cVector3f(i == 0 ? -10.0f : 10.0f, -0.5f, 0)), cMath::MatrixScale(cVector3f(20, 1, 40))));
+      const cVector3f vCenter(i == 0 ? -10.0f : 10.0f, -0.5f, 0);
+      mpFloor->GetSubMeshEntity(i)->SetMatrix(
+          cMath::MatrixMul(cMath::MatrixTranslate(vCenter), cMath::MatrixScale(cVector3f(20, 1, 40))));
     }
     mpLight = mpWorld->CreateLightPoint("lamp", "", false);
     ASSERT_NE(mpLight, nullptr);
