@@ -397,7 +397,8 @@ void cMeshEntity::PostUpdateLogic(float afTimeStep) {
 
   if (!mvProcAnimationEntities.empty()) {
     for (cProcAnimationEntity& entity : mvProcAnimationEntities) entity.Reset();
-    for (cProcAnimation& anim : mvProcAnimations) anim.Update(afTimeStep, mvProcAnimationEntities);
+    for (const std::unique_ptr<cProcAnimation>& pAnim : mvProcAnimations)
+      pAnim->Update(afTimeStep, mvProcAnimationEntities);
     for (cProcAnimationEntity& entity : mvProcAnimationEntities) entity.Apply();
   }
 }
@@ -410,8 +411,8 @@ bool cMeshEntity::CanSleep() const {
   if (AnyAnimationStateActive()) return false;
   // The controller is only updated from this entity's step: asleep, speech and gestures would freeze.
   if (mpActorAnimController && mpActorAnimController->HasWork()) return false;
-  for (const cProcAnimation& anim : mvProcAnimations)
-    if (anim.IsActive()) return false;
+  for (const std::unique_ptr<cProcAnimation>& pAnim : mvProcAnimations)
+    if (pAnim->IsActive()) return false;
   return true;
 }
 

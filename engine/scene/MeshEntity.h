@@ -185,7 +185,7 @@ class cMeshEntity : public iEntity3D {
   // ---- Procedural animation ----
   // The reference holds until the next procedural animation is created.
   cProcAnimation& CreateProcAnimation(const tString& asName);
-  cProcAnimation* GetProcAnimation(int alIdx) { return &mvProcAnimations[alIdx]; }
+  cProcAnimation* GetProcAnimation(int alIdx) { return mvProcAnimations[alIdx].get(); }
   int GetProcAnimationNum() const { return static_cast<int>(mvProcAnimations.size()); }
   cProcAnimation* GetProcAnimationFromName(const tString& asName);
   void ProcPlay(int alIdx, float afAnimTime, bool abLoop, bool abStopPrev);
@@ -246,7 +246,8 @@ class cMeshEntity : public iEntity3D {
   std::vector<cBoneState*> mvTempBoneStates;
   std::vector<cMatrixf> mvBoneMatrices;
   std::vector<cQuaternion> mvBoneDualQuaternions;
-  std::vector<cProcAnimation> mvProcAnimations;
+  // One allocation each, so handed-out pointers stay valid while more are created.
+  std::vector<std::unique_ptr<cProcAnimation>> mvProcAnimations;
   tProcAnimationEntityVec mvProcAnimationEntities;
   std::vector<cNode3D*> mvSockets;
   bool mbSocketsCreated = false;

@@ -256,13 +256,13 @@ cProcAnimation& cMeshEntity::CreateProcAnimation(const tString& asName) {
     mvProcAnimationEntities.reserve(mvSubMeshEntities.size());
     for (cSubMeshEntity* pSub : mvSubMeshEntities) mvProcAnimationEntities.emplace_back(pSub, pSub->GetLocalMatrix());
   }
-  mvProcAnimations.emplace_back(asName);
-  return mvProcAnimations.back();
+  mvProcAnimations.push_back(std::make_unique<cProcAnimation>(asName));
+  return *mvProcAnimations.back();
 }
 
 cProcAnimation* cMeshEntity::GetProcAnimationFromName(const tString& asName) {
-  for (cProcAnimation& anim : mvProcAnimations)
-    if (anim.GetName() == asName) return &anim;
+  for (const std::unique_ptr<cProcAnimation>& pAnim : mvProcAnimations)
+    if (pAnim->GetName() == asName) return pAnim.get();
   return nullptr;
 }
 
@@ -274,7 +274,7 @@ int cMeshEntity::ProcAnimationIndex(int alIdx) const {
 
 int cMeshEntity::ProcAnimationIndexFromName(const tString& asName) const {
   for (size_t i = 0; i < mvProcAnimations.size(); ++i)
-    if (mvProcAnimations[i].GetName() == asName) return static_cast<int>(i);
+    if (mvProcAnimations[i]->GetName() == asName) return static_cast<int>(i);
   Warning("Can not find proc animation '%s' in mesh entity '%s'\n", asName.c_str(), msName.c_str());
   return -1;
 }
@@ -282,7 +282,7 @@ int cMeshEntity::ProcAnimationIndexFromName(const tString& asName) const {
 void cMeshEntity::ProcPlay(int alIdx, float afAnimTime, bool abLoop, bool abStopPrev) {
   if (ProcAnimationIndex(alIdx) < 0) return;
   if (abStopPrev) ProcStop();
-  cProcAnimation& anim = mvProcAnimations[alIdx];
+  cProcAnimation& anim = *mvProcAnimations[alIdx];
   anim.SetActive(true);
   anim.SetTime(afAnimTime <= 0 ? 1.0f : 0.0f);
   anim.SetLooping(abLoop);
@@ -299,7 +299,7 @@ void cMeshEntity::ProcPlayName(const tString& asName, float afAnimTime, bool abL
 
 void cMeshEntity::ProcPlayFadeTo(int alIndex, float afAnimTime, bool abLoop, float afFadeTime) {
   if (ProcAnimationIndex(alIndex) < 0) return;
-  cProcAnimation& anim = mvProcAnimations[alIndex];
+  cProcAnimation& anim = *mvProcAnimations[alIndex];
   if (!anim.IsActive()) {
     anim.SetAmount(0);
     anim.SetTime(afAnimTime <= 0 ? 1.0f : 0.0f);
@@ -318,7 +318,7 @@ void cMeshEntity::ProcPlayFadeToName(const tString& asName, float afAnimTime, bo
 }
 
 void cMeshEntity::ProcStop() {
-  for (cProcAnimation& anim : mvProcAnimations) anim.SetActive(false);
+  for (const std::unique_ptr<cProcAnimation>& pAnim : mvProcAnimations) pAnim->SetActive(false);
   UpdateWorldTransform(true);
 }
 

@@ -75,7 +75,7 @@ void cMeshEntity::SaveScriptableVars(cSavedClassData* apData, const tMemberVarIn
   SaveObjectArray<cBoneState>(apData, "mvBoneStates", "ArrayClassPtr", GetBoneStateNum(),
                               [this](int i) { return mvBoneStates[i]; });
   SaveObjectArray<cProcAnimation>(apData, "mvProcAnimations", "ArrayClass", GetProcAnimationNum(),
-                                  [this](int i) { return &mvProcAnimations[i]; });
+                                  [this](int i) { return mvProcAnimations[i].get(); });
 
   std::vector<tString> vSubMeshes, vMaterials;
   for (cSubMeshEntity* pSub : mvSubMeshEntities) {
@@ -102,7 +102,7 @@ void cMeshEntity::LoadScriptableVars(cSavedClassData* apData, const tMemberVarIn
   LoadObjectArray<cBoneState>(apData, "mvBoneStates", "ArrayClassPtr", GetBoneStateNum(),
                               [this](int i) { return mvBoneStates[i]; });
   LoadObjectArray<cProcAnimation>(apData, "mvProcAnimations", "ArrayClass", GetProcAnimationNum(),
-                                  [this](int i) { return &mvProcAnimations[i]; });
+                                  [this](int i) { return mvProcAnimations[i].get(); });
 
   for (cSubMeshEntity* pSub : mvSubMeshEntities) {
     pSub->SetDiffuseColorMul(mDiffuseColorMul);

@@ -1,8 +1,10 @@
 #pragma once
 
 // cSTLIterator: the engine's iterator over a list of object pointers, as scripts see it. It
-// walks the live list it was built on; the list must outlive it and must not change
-// meanwhile. Made with one reference: a handed-out iterator is deleted by its last Release.
+// walks the live list it was built on, which must outlive it. Next has already moved past the
+// element it returns, so that element may be destroyed (and leave the list) meanwhile; removing
+// the element at the current position (the one PeekNext shows) is not safe. Made with one
+// reference: a handed-out iterator is deleted by its last Release.
 
 #include <list>
 

@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "engine/system/Frustum.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/Billboard.h"
+#include "engine/scene/BillboardGroup.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/World.h"
+#include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+class SceneEntitiesScriptApiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gpEngine = new test::cScriptApiTestEngine(); }
+  static void TearDownTestSuite() {
+    delete gpEngine;
+    gpEngine = nullptr;
+  }
+  SceneEntitiesScriptApiTest() {
+    mMesh.CreateSubMesh("body");
+    mMesh.CreateSubMesh("lid");
+  }
+  static test::cScriptApiTestEngine& Script() { return *gpEngine; }
+  static test::cScriptApiTestEngine* gpEngine;
+
+  // Runs the script function of that declaration with object or handle arguments.
+  template <class R>
+  R Call(const char* apDecl, std::initializer_list<void*> avArgs) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    asIScriptFunction* pFunc = mpModule ? mpModule->GetFunctionByDecl(apDecl) : nullptr;
+    EXPECT_NE(pFunc, nullptr) << apDecl;
+    R result{};
+    if (pFunc) {
+      pContext->Prepare(pFunc);
+      asUINT lArg = 0;
+      for (void* pArg : avArgs) pContext->SetArgObject(lArg++, pArg);
+      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl << ": " << pContext->GetExceptionString();
+      if constexpr (std::is_same_v<R, bool>) result = pContext->GetReturnByte() != 0;
+      else if constexpr (std::is_same_v<R, int>) result = static_cast<int>(pContext->GetReturnDWord());
+      else if constexpr (std::is_same_v<R, float>) result = pContext->GetReturnFloat();
+      else if constexpr (std::is_same_v<R, void*>) result = pContext->GetReturnObject();
+      else if constexpr (std::is_same_v<R, tString>) result = *static_cast<tString*>(pContext->GetReturnObject());
+    }
+    Script().Engine()->ReturnContext(pContext);
+    return result;
+  }
+  void Build(const char* apName, const std::string& asCode) {
+    mpModule = Script().Build(apName, asCode);
+    ASSERT_NE(mpModule, nullptr);
+  }
+  static bool Compiles(const std::string& asCode) {
+    std::string sMessages;
+    return Script().Build("probe", asCode, &sMessages) != nullptr;
+  }
+  static int MethodLines(const std::string& asType) {
+    int lCount = 0;
+    for (const tString& sLine : ScriptRegistrationManifest()) {
+      if (sLine.rfind("method " + asType + " ", 0) != 0) continue;
+      if (sLine.find("opCast()") != tString::npos || sLine.find("opImplCast()") != tString::npos) continue;
+      ++lCount;
+    }
+    return lCount;
+  }
+
+  cMesh mMesh{"box.msh", u"/box.msh", nullptr, nullptr};
+  cWorld mWorld{"test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  asIScriptModule* mpModule = nullptr;
+};
+test::cScriptApiTestEngine* SceneEntitiesScriptApiTest::gpEngine = nullptr;
+
+void* E(iEntity3D* apEntity) { return apEntity; }
+
+TEST_F(SceneEntitiesScriptApiTest, RegistersCleanlyWithTheCountsOfEachClass) {
+  EXPECT_TRUE(Script().RegistrationLog().empty()) << Script().RegistrationLog().front();
+  EXPECT_EQ(MethodLines("iEntity3D"), 26);
+  EXPECT_EQ(MethodLines("cNode3D"), 40);
+  EXPECT_EQ(MethodLines("cBoneState"), 44);
+  EXPECT_EQ(MethodLines("iRenderableEntity"), 52);
+  EXPECT_EQ(MethodLines("cSubMeshEntity"), 57);
+  EXPECT_EQ(MethodLines("cMeshEntity"), 99);
+  EXPECT_EQ(MethodLines("cBillboard"), 69);
+  EXPECT_EQ(MethodLines("cBillboardGroup"), 2);
+  EXPECT_EQ(MethodLines("cParticleSystem"), 46);
+  EXPECT_EQ(MethodLines("iLight"), 125);
+  EXPECT_EQ(MethodLines("cLightSpot"), 139);
+  EXPECT_EQ(MethodLines("cLightPoint"), 125);
+  EXPECT_EQ(MethodLines("cLightBox"), 142);
+  EXPECT_EQ(MethodLines("cLightDirectional"), 139);
+  EXPECT_EQ(MethodLines("cLightMaskBox"), 2);
+
+  // Naming a type again only selects it: nothing is registered and nothing logged.
+  const asUINT lTypes = Script().Engine()->GetObjectTypeCount();
+  test::cLogCapture log;
+  BeginScriptRegistration(&Script().Script());
+  for (const char* pName : {"iEntity3D", "cNode3D"}) {
+    RegisterType(pName, 0, eScriptObj_Ref, 0);
+    EXPECT_EQ(GetCurrentScriptTypeName(), pName);
+  }
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(Script().Engine()->GetObjectTypeCount(), lTypes);
+  // The engine group's scene functions hand out the real types, not bare ones.
+  EXPECT_TRUE(Compiles("int N(iEntity3D@ e) { return cScene_ToMeshEntity(e).GetSubMeshEntityNum(); }"));
+}
+
+TEST_F(SceneEntitiesScriptApiTest, IteratorsWalkTheLiveChildListIndependently) {
+  Build("iterators", R"(
+    bool EmptyIsDone(iEntity3D@ e) {
+      cEntity3DIterator@ it = e.GetChildIterator();
+      return !it.HasNext() && it.Next() is null && it.PeekNext() is null;
+    }
+    bool PeekThenNext(iEntity3D@ e) {
+      cEntity3DIterator@ it = e.GetChildIterator();
+      iEntity3D@ a = it.PeekNext();
+      iEntity3D@ b = it.PeekNext();
+      iEntity3D@ c = it.Next();
+      return a is b && b is c && it.PeekNext() !is a;
+    }
+    int Independent(iEntity3D@ e) {
+      cEntity3DIterator@ a = e.GetChildIterator();
+      cEntity3DIterator@ b = e.GetChildIterator();
+      a.Next(); a.Next();
+      int n = 0;
+      while (b.HasNext()) { b.Next(); ++n; }
+      return n * 10 + (a.HasNext() ? 1 : 0) + (b.Next() is null ? 2 : 0);
+    }
+    iEntity3D@ Next(cEntity3DIterator@ it) { return it.Next(); }
+    int NodeChildren(cNode3D@ n) {
+      cNode3DIterator@ it = n.GetChildIterator();
+      int k = 0;
+      while (it.HasNext()) { if (it.Next().GetName() == "b") k += 10; ++k; }
+      return k;
+    }
+  )");
+  cLightBox* pParent = mWorld.CreateLightBox("parent", false);
+  EXPECT_TRUE(Call<bool>("bool EmptyIsDone(iEntity3D@)", {E(pParent)}));
+  cLightPoint* pFirst = mWorld.CreateLightPoint("first", "", false);
+  cLightPoint* pSecond = mWorld.CreateLightPoint("second", "", false);
+  pParent->AddChild(pFirst);
+  pParent->AddChild(pSecond);
+  EXPECT_TRUE(Call<bool>("bool PeekThenNext(iEntity3D@)", {E(pParent)}));
+  EXPECT_EQ(Call<int>("int Independent(iEntity3D@)", {E(pParent)}), 22);
+
+  // The element Next has just returned may be destroyed while the walk goes on.
+  cEntity3DIterator* pIt = pParent->GetChildIterator();
+  EXPECT_EQ(Call<void*>("iEntity3D@ Next(cEntity3DIterator@)", {pIt}), E(pFirst));
+  mWorld.DestroyLight(pFirst);
+  EXPECT_EQ(Call<void*>("iEntity3D@ Next(cEntity3DIterator@)", {pIt}), E(pSecond));
+  EXPECT_EQ(Call<void*>("iEntity3D@ Next(cEntity3DIterator@)", {pIt}), nullptr);
+  // The script's handles were let go again: the one reference left is this test's.
+  EXPECT_EQ(pIt->GetRefCount(), 1);
+  pIt->Release();
+
+  cNode3D root("root", true);
+  root.CreateChild("a");
+  root.CreateChild("b");
+  EXPECT_EQ(Call<int>("int NodeChildren(cNode3D@)", {&root}), 12);
+}
+
+TEST_F(SceneEntitiesScriptApiTest, EntityBaseAndNodeDeclarationsActOnTheObject) {
+  Build("base", R"(
+    int UniqueID(iEntity3D@ e) { return e.GetUniqueID(); }
+    tID ID(iEntity3D@ e) { return e.GetID(); }
+    void WriteLocal(iEntity3D@ e) { e.GetLocalMatrix().SetTranslation(cVector3f(4, 5, 6)); }
+    tString Child(cNode3D@ n) { return n.CreateChild("kid").GetName(); }
+    bool NullChildren(iEntity3D@ e) { e.AddChild(null); e.RemoveChild(null); return e.IsChild(null); }
+  )");
+  cLightPoint* pLight = mWorld.CreateLightPoint("lamp", "", false);
+  EXPECT_EQ(Call<int>("int UniqueID(iEntity3D@)", {E(pLight)}), static_cast<int>(pLight->GetID().mlCheck));
+  EXPECT_EQ(*static_cast<tID*>(Call<void*>("tID ID(iEntity3D@)", {E(pLight)})), pLight->GetID());
+  const int lUpdates = pLight->GetTransformUpdateCount();
+  Call<void*>("void WriteLocal(iEntity3D@)", {E(pLight)});
+  EXPECT_EQ(pLight->GetLocalMatrix().GetTranslation(), cVector3f(4, 5, 6));
+  EXPECT_EQ(pLight->GetTransformUpdateCount(), lUpdates);
+  EXPECT_EQ(pLight->GetWorldMatrix().GetTranslation(), cVector3f(0, 0, 0));
+  EXPECT_FALSE(Call<bool>("bool NullChildren(iEntity3D@)", {E(pLight)}));
+
+  cNode3D root("root", true);
+  EXPECT_EQ(Call<tString>("tString Child(cNode3D@)", {&root}), "kid");
+  EXPECT_EQ(root.GetChildNum(), 1);
+  // The name has no default value, so a call must give it.
+  EXPECT_FALSE(Compiles("void F(cNode3D@ n) { n.CreateChild(); }"));
+}
+
+TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
+  Build("animation", R"(
+    bool FadeStopped(cAnimationState@ s) {
+      s.FadeIn(2);
+      bool fading = s.IsFading();
+      s.SetFadeStep(0);
+      return fading && !s.IsFading() && s.GetFadeStep() == 0 && s.DataIsInMeshFile();
+    }
+    void MoveNode(cNode3D@ n) { n.SetPosition(cVector3f(1, 2, 3)); }
+    void MoveBone(cBoneState@ b) { MoveNode(b); b.SetCustomFlags(7); }
+    cBoneState@ AsBone(cNode3D@ n) { return cast<cBoneState>(n); }
+    bool StatesOutside(cMeshEntity@ m) {
+      return m.GetAnimationState(-1) is null && m.GetAnimationState(m.GetAnimationStateNum()) is null &&
+             m.GetAnimationState(0) !is null && m.GetBoneState(0) is null && m.GetBoneState(-1) is null &&
+             m.GetSocketFromIndex(0) is null && m.GetNodeState(0) is null && m.GetNodeState(-5) is null;
+    }
+  )");
+  cAnimation animation("walk", u"/walk.anm", "walk.anm");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("actor", &mMesh, false);
+  cAnimationState* pState = pMesh->AddAnimation(&animation, "walk", 1);
+  ASSERT_NE(pState, nullptr);
+  EXPECT_TRUE(Call<bool>("bool FadeStopped(cAnimationState@)", {pState}));
+  EXPECT_TRUE(Call<bool>("bool StatesOutside(cMeshEntity@)", {pMesh}));
+
+  cBoneState bone("hand", false);
+  cNode3D plain("plain", false);
+  Call<void*>("void MoveBone(cBoneState@)", {&bone});
+  EXPECT_EQ(bone.GetLocalPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(bone.GetCustomFlags(), 7);
+  EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {static_cast<cNode3D*>(&bone)}), &bone);
+  EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {&plain}), nullptr);
+}
+
+// The entity block runs on the entity part of every class, wherever that part lies.
+TEST_F(SceneEntitiesScriptApiTest, EntityBlockReadsTheEntityPartOfEachClass) {
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("mesh", &mMesh, false);
+  cParticleSystem particles("smoke", nullptr, nullptr, nullptr);
+  cLightDirectional sun("sun", nullptr);
+  struct cCase {
+    const char* mpType;
+    iEntity3D* mpEntity;
+    void* mpHandle;
+  };
+  cSubMeshEntity* pSub = pMesh->GetSubMeshEntity(1);
+  cBillboard* pBillboard = mWorld.CreateBillboard("flare", cVector2f(1, 1), eBillboardType_Point, "", false);
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
+  cLightBox* pBox = mWorld.CreateLightBox("box", false);
+  ASSERT_NE(pSub, nullptr);
+  ASSERT_NE(pBillboard, nullptr);
+  const cCase kCases[] = {
+      {"cSubMeshEntity", pSub, pSub},
+      {"iRenderableEntity", pSub, static_cast<iRenderableEntity*>(pSub)},
+      {"cMeshEntity", pMesh, pMesh},
+      {"cBillboard", pBillboard, pBillboard},
+      {"cParticleSystem", &particles, &particles},
+      {"iLight", pSpot, static_cast<iLight*>(pSpot)},
+      {"cLightSpot", pSpot, pSpot},
+      {"cLightPoint", pPoint, pPoint},
+      {"cLightBox", pBox, pBox},
+      {"cLightDirectional", &sun, &sun},
+  };
+  for (const cCase& c : kCases) {
+    const std::string sType = c.mpType;
+    Build(c.mpType, "tString Name(" + sType + "@ x) { return x.GetName(); }\n" +
+                        "int Type(" + sType + "@ x) { return int(x.GetEntityType()); }\n" +
+                        "bool Saved(" + sType + "@ x) { return x.GetScriptableIsSaved(); }\n" +
+                        "void Unsave(" + sType + "@ x) { x.SetScriptableIsSaved(false); }\n");
+    const std::string sArg = "(" + sType + "@)";
+    EXPECT_EQ(Call<tString>(("tString Name" + sArg).c_str(), {c.mpHandle}), c.mpEntity->GetName()) << c.mpType;
+    EXPECT_EQ(Call<int>(("int Type" + sArg).c_str(), {c.mpHandle}), static_cast<int>(c.mpEntity->GetEntityType()))
+        << c.mpType;
+    c.mpEntity->SetScriptableIsSaved(true);
+    Call<void*>(("void Unsave" + sArg).c_str(), {c.mpHandle});
+    EXPECT_FALSE(c.mpEntity->GetScriptableIsSaved()) << c.mpType;
+    EXPECT_FALSE(Call<bool>(("bool Saved" + sArg).c_str(), {c.mpHandle})) << c.mpType;
+    // The scriptable-base getter gives the same part.
+    const cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpType);
+    ASSERT_NE(pInfo, nullptr);
+    EXPECT_EQ(pInfo->mpBaseObjectGetter(c.mpHandle), static_cast<iScriptableBaseClass*>(c.mpEntity)) << c.mpType;
+  }
+}
+
+TEST_F(SceneEntitiesScriptApiTest, RenderableAndMeshEntities) {
+  Build("mesh", R"(
+    iEntity3D@ Up(cSubMeshEntity@ s) { return s; }
+    cSubMeshEntity@ Down(iEntity3D@ e) { return cast<cSubMeshEntity>(e); }
+    bool FlagMask(cSubMeshEntity@ s) { s.SetRenderFlagBit(6, true); return s.GetRenderFlagBit(2) && s.GetRenderFlags() == 6; }
+    void Hide(cMeshEntity@ m, int i) { m.GetSubMeshEntity(uint(i)).SetVisible(false); }
+    bool NoSubMeshPast(cMeshEntity@ m) { return m.GetSubMeshEntity(2) is null; }
+    void PlayUnknown(cMeshEntity@ m) { m.ProcPlayName("nothing", 1, false, true); }
+    bool ProcHandlesStay(cMeshEntity@ m) {
+      cProcAnimation@ first = m.CreateProcAnimation("open");
+      for (int i = 0; i < 40; ++i) m.CreateProcAnimation("more" + i);
+      return first is m.GetProcAnimation(0) && m.GetProcAnimation(41) is null && m.GetProcAnimation(-1) is null &&
+             m.GetProcAnimationNum() == 41;
+    }
+    int Collide(cMeshEntity@ m) {
+      array<cVector3f> positions = { cVector3f(1, 2, 3) };
+      array<int> bones = { 9, 8 };
+      m.CheckColliderShapeCollision(null, null, cMatrixf_Identity, positions, bones);
+      return positions.length() * 10 + bones.length();
+    }
+  )");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  cSubMeshEntity* pSub = pMesh->GetSubMeshEntity(0);
+  cLightPoint* pLight = mWorld.CreateLightPoint("lamp", "", false);
+  void* pUp = Call<void*>("iEntity3D@ Up(cSubMeshEntity@)", {pSub});
+  EXPECT_EQ(pUp, E(pSub));
+  EXPECT_EQ(Call<void*>("cSubMeshEntity@ Down(iEntity3D@)", {pUp}), pSub);
+  EXPECT_EQ(Call<void*>("cSubMeshEntity@ Down(iEntity3D@)", {E(pLight)}), nullptr);
+  EXPECT_TRUE(Call<bool>("bool FlagMask(cSubMeshEntity@)", {pSub}));
+  EXPECT_TRUE(Call<bool>("bool NoSubMeshPast(cMeshEntity@)", {pMesh}));
+
+  pMesh->CreateProcAnimation("shake");
+  pMesh->ProcPlay(0, 1, true, true);
+  {
+    test::cLogCapture log;
+    Call<void*>("void PlayUnknown(cMeshEntity@)", {pMesh});
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("Can not find proc animation 'nothing' in mesh entity 'crate'"), std::string::npos);
+  }
+  EXPECT_TRUE(pMesh->GetProcAnimation(0)->IsActive());
+
+  cMeshEntity* pOther = mWorld.CreateMeshEntity("door", &mMesh, false);
+  EXPECT_TRUE(Call<bool>("bool ProcHandlesStay(cMeshEntity@)", {pOther}));
+  // Without skeleton colliders nothing touches; what the arrays held stays.
+  EXPECT_EQ(Call<int>("int Collide(cMeshEntity@)", {pMesh}), 12);
+}
+
+TEST_F(SceneEntitiesScriptApiTest, BillboardsAndParticleSystems) {
+  Build("billboards", R"(
+    cBillboard@ AsBillboard(iEntity3D@ e) { return cast<cBillboard>(e); }
+    cParticleSystem@ AsParticles(iEntity3D@ e) { return cast<cParticleSystem>(e); }
+    iEntity3D@ Up(cBillboard@ b) { return b; }
+    cBillboard@ FromRenderable(iRenderableEntity@ r) { return cast<cBillboard>(r); }
+    void Twice(cBillboardGroup@ g, cBillboard@ b) { g.AddBillboard(b); g.AddBillboard(b); }
+    void Remove(cBillboardGroup@ g, cBillboard@ b) { g.RemoveBillboard(b); }
+    tString GroupName(cBillboardGroup@ g) { iEntity3D@ e = g; iRenderableEntity@ r = g; r.SetVisible(false); return e.GetName(); }
+    bool Axis(cBillboard@ b) { b.SetAxis(cVector3f(0, 2, 0)); return b.GetAxis() == cVector3f(0, 1, 0); }
+  )");
+  cParticleSystem particles("smoke", nullptr, nullptr, nullptr);
+  cBillboard* pBillboard = mWorld.CreateBillboard("flare", cVector2f(1, 1), eBillboardType_Point, "", false);
+  cBillboardGroup* pGroup = mWorld.CreateBillboardGroup("group", "", false);
+  ASSERT_NE(pBillboard, nullptr);
+  ASSERT_NE(pGroup, nullptr);
+  EXPECT_EQ(Call<void*>("cBillboard@ AsBillboard(iEntity3D@)", {E(&particles)}), nullptr);
+  EXPECT_EQ(Call<void*>("cParticleSystem@ AsParticles(iEntity3D@)", {E(&particles)}), &particles);
+  EXPECT_EQ(Call<void*>("cBillboard@ AsBillboard(iEntity3D@)", {nullptr}), nullptr);
+  void* pUp = Call<void*>("iEntity3D@ Up(cBillboard@)", {pBillboard});
+  EXPECT_EQ(pUp, E(pBillboard));
+  EXPECT_EQ(Call<void*>("cBillboard@ AsBillboard(iEntity3D@)", {pUp}), pBillboard);
+  EXPECT_EQ(Call<void*>("cBillboard@ FromRenderable(iRenderableEntity@)", {static_cast<iRenderableEntity*>(pBillboard)}),
+            pBillboard);
+  EXPECT_TRUE(Call<bool>("bool Axis(cBillboard@)", {pBillboard}));
+
+  Call<void*>("void Twice(cBillboardGroup@, cBillboard@)", {pGroup, pBillboard});
+  EXPECT_EQ(pGroup->GetBillboards().size(), 2u);
+  Call<void*>("void Remove(cBillboardGroup@, cBillboard@)", {pGroup, pBillboard});
+  EXPECT_TRUE(pGroup->GetBillboards().empty());
+  EXPECT_EQ(Call<tString>("tString GroupName(cBillboardGroup@)", {pGroup}), "group");
+  EXPECT_FALSE(pGroup->GetVisibleVar());
+
+  EXPECT_FALSE(Compiles("void F(cParticleSystem@ p) { iRenderableEntity@ r = p; }"));
+  EXPECT_FALSE(Compiles("void F(iRenderableEntity@ r) { cParticleSystem@ p = cast<cParticleSystem>(r); }"));
+  EXPECT_FALSE(Compiles("void F(cBillboardGroup@ g) { g.GetName(); }"));
+  EXPECT_TRUE(Compiles("void F(iParticleEmitter@ e) {}"));
+}
+
+TEST_F(SceneEntitiesScriptApiTest, LightsAndTheirCasts) {
+  Build("lights", R"(
+    cLightSpot@ AsSpot(iLight@ l) { return cast<cLightSpot>(l); }
+    cLightPoint@ AsPoint(iLight@ l) { return cast<cLightPoint>(l); }
+    iLight@ AsLight(iEntity3D@ e) { return cast<iLight>(e); }
+    void Radius(iLight@ l, float r) { l.SetRadius(r); }
+    bool Flicker(iLight@ l) {
+      l.SetFlicker(cColor(0, 0, 0, 1), 1, 0.5, 1, "", "", 0.5, 1, "", "", true, 0.1, 0.2, 0.3, 0.4);
+      return l.GetFlickerOnFadeMinLength() == 0.1f && l.GetFlickerOnFadeMaxLength() == 0.2f &&
+             l.GetFlickerOffFadeMinLength() == 0.3f && l.GetFlickerOffFadeMaxLength() == 0.4f &&
+             l.GetFlickerOnColor() == cColor(0.25, 0.5, 0.75, 1) && l.GetFlickerOnRadius() == 3;
+    }
+    bool Fade(iLight@ l) {
+      l.FadeTo(cColor(1, 1, 1, 1), 10, 2);
+      bool fading = l.IsFading();
+      l.StopFading();
+      return fading && !l.IsFading();
+    }
+    float NearClip(cLightSpot@ s) { s.SetNearClipPlane(0); return s.GetNearClipPlane(); }
+    bool FovAndGobo(cLightSpot@ s) {
+      s.SetFOV(1.2);
+      s.SetGoboAnimFrameTime(-1);
+      return cMath_Abs(s.GetTanHalfFOV() - cMath_Tan(0.6)) < 1e-6 &&
+             cMath_Abs(s.GetCosHalfFOV() - cMath_Cos(0.6)) < 1e-6 && s.GetGoboAnimFrameTime() == 0 && s.GetGoboTexture() is null && s.GetGoboNextFrame() == 0;
+    }
+    void NullAttachments(iLight@ l) {
+      l.AttachBillboard(null, cColor(1, 1, 1, 1), 1); l.RemoveBillboard(null);
+      l.AttachParticleSystem(null); l.RemoveParticleSystem(null);
+      l.SetMask(null);
+    }
+    bool Specular(iLight@ l) { l.SetSpecularColor(cColor(0.5, 0.25, 1, 1)); return l.GetSpecularColor() == cColor(0.5, 0.25, 1, 1); }
+  )");
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  iLight* pPointLight = pPoint;
+  EXPECT_EQ(Call<void*>("cLightSpot@ AsSpot(iLight@)", {pPointLight}), nullptr);
+  EXPECT_EQ(Call<void*>("cLightPoint@ AsPoint(iLight@)", {pPointLight}), pPoint);
+  EXPECT_EQ(Call<void*>("cLightSpot@ AsSpot(iLight@)", {nullptr}), nullptr);
+  EXPECT_EQ(Call<void*>("iLight@ AsLight(iEntity3D@)", {E(pSpot)}), static_cast<iLight*>(pSpot));
+  EXPECT_EQ(Call<void*>("iLight@ AsLight(iEntity3D@)", {E(pMesh)}), nullptr);
+
+  pSpot->SetRadius(5);
+  EXPECT_FLOAT_EQ(pSpot->GetFrustum()->GetFarPlane(), 5);
+  {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void Radius(iLight@, float)"));
+    pContext->SetArgObject(0, static_cast<iLight*>(pSpot));
+    pContext->SetArgFloat(1, 12);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  }
+  EXPECT_FLOAT_EQ(pSpot->GetRadius(), 12);
+  EXPECT_FLOAT_EQ(pSpot->GetFrustum()->GetFarPlane(), 12);
+
+  pPoint->SetDiffuseColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  pPoint->SetRadius(3);
+  EXPECT_TRUE(Call<bool>("bool Flicker(iLight@)", {pPointLight}));
+  EXPECT_TRUE(Call<bool>("bool Fade(iLight@)", {pPointLight}));
+  EXPECT_FLOAT_EQ(Call<float>("float NearClip(cLightSpot@)", {pSpot}), 0.001f);
+  EXPECT_TRUE(Call<bool>("bool FovAndGobo(cLightSpot@)", {pSpot}));
+  Call<void*>("void NullAttachments(iLight@)", {pPointLight});
+  EXPECT_TRUE(Call<bool>("bool Specular(iLight@)", {pPointLight}));
+
+  EXPECT_FALSE(Compiles("void F(cLightMaskBox@ m) { iEntity3D@ e = m; }"));
+  EXPECT_FALSE(Compiles("void F(iEntity3D@ e) { cLightMaskBox@ m = cast<cLightMaskBox>(e); }"));
+  EXPECT_TRUE(Compiles("cVector3f F(iLight@ l) { return l.GetMask().GetBoxSize(); }"));
+}
+
+TEST_F(SceneEntitiesScriptApiTest, BoxAndDirectionalLights) {
+  Build("box", R"(
+    iEntity3D@ AsEntity(cLightBox@ b) { return b; }
+    iRenderableEntity@ AsRenderable(cLightBox@ b) { return b; }
+    iLight@ AsLight(cLightBox@ b) { return b; }
+    cLightBox@ AsBox(iLight@ l) { return cast<cLightBox>(l); }
+    cLightDirectional@ AsSun(iLight@ l) { return cast<cLightDirectional>(l); }
+    bool Slices(cLightDirectional@ d) {
+      cLightDirectional_ShadowSlice@ s = d.GetShadowSliceProperties(2);
+      s.mfFarPlane = 77;
+      return s is d.GetShadowSliceProperties(2) && d.GetShadowSliceProperties(2).mfFarPlane == 77 &&
+             s !is d.GetShadowSliceProperties(1);
+    }
+    bool SliceOutside(cLightDirectional@ d) { return d.GetShadowSliceProperties(4) is null && d.GetShadowSliceProperties(-1) is null; }
+    float BoxSkyAlpha(cLightBox@ b) { b.SetAmbientColorSky(cColor(0.2, 0.4, 0.6, 0.5)); return b.GetAmbientColorSky().a; }
+    float SunSkyAlpha(cLightDirectional@ d) { d.SetAmbientColorSky(cColor(0.2, 0.4, 0.6, 0.5)); return d.GetAmbientColorSky().a; }
+    int Blend(cLightBox@ b, int v) { b.SetBlendFunc(eLightBoxBlendFunc(v)); return int(b.GetBlendFunc()); }
+  )");
+  cLightBox* pBox = mWorld.CreateLightBox("box", false);
+  cLightDirectional sun("sun", nullptr);
+  EXPECT_EQ(Call<void*>("iEntity3D@ AsEntity(cLightBox@)", {pBox}), E(pBox));
+  EXPECT_EQ(Call<void*>("iRenderableEntity@ AsRenderable(cLightBox@)", {pBox}), static_cast<iRenderableEntity*>(pBox));
+  EXPECT_EQ(Call<void*>("iLight@ AsLight(cLightBox@)", {pBox}), static_cast<iLight*>(pBox));
+  EXPECT_EQ(Call<void*>("cLightBox@ AsBox(iLight@)", {static_cast<iLight*>(pBox)}), pBox);
+  EXPECT_EQ(Call<void*>("cLightDirectional@ AsSun(iLight@)", {static_cast<iLight*>(pBox)}), nullptr);
+  EXPECT_TRUE(Call<bool>("bool Slices(cLightDirectional@)", {&sun}));
+  EXPECT_EQ(sun.GetShadowSliceProperties(2)->mfFarPlane, 77);
+  {
+    test::cLogCapture log;
+    EXPECT_TRUE(Call<bool>("bool SliceOutside(cLightDirectional@)", {&sun}));
+  }
+  EXPECT_FLOAT_EQ(Call<float>("float BoxSkyAlpha(cLightBox@)", {pBox}), 1);
+  EXPECT_FLOAT_EQ(Call<float>("float SunSkyAlpha(cLightDirectional@)", {&sun}), 0.5f);
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("int Blend(cLightBox@, int)"));
+  pContext->SetArgObject(0, pBox);
+  pContext->SetArgDWord(1, 1);
+  EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pContext->GetReturnDWord()), 1);
+  EXPECT_EQ(static_cast<int>(pBox->GetBlendFunc()), 1);
+  Script().Engine()->ReturnContext(pContext);
+}
+
+}  // namespace
+}  // namespace vyke
