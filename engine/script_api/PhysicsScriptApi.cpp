@@ -29,28 +29,6 @@ void RegisterPhysicsHandleBehaviours(tScriptBaseObjectGetter apGetter) {
 
 namespace {
 
-// ---- Stand-ins for the earlier modules' registrations ----
-// The graphics module declares "iPhysicsWorld" and "iCollideShape" early and names the graphics
-// handles; the scene module registers the entities, their iterator and the camera. Until those
-// registrations are in, the physics module declares what its declarations name: the handle
-// types of the scene and graphics modules as bare handles, the two physics types bare (this
-// module completes them). A type already registered is left as it is.
-// An entity's child iterator is new with one reference for its caller, so it counts for real.
-void RegisterEarlierModulesStandIns() {
-  for (const char* pName : {"iEntity3D", "cCamera", "iLowLevelGraphics", "iVertexBuffer"}) {
-    if (FindScriptClassInfo(pName) != nullptr) continue;
-    RegisterType(pName, 0, eScriptObj_Ref, 0);
-    RegisterRefCountFunctions(ScriptFunction(&PhysicsNoRef), ScriptFunction(&PhysicsNoRef));
-  }
-  if (FindScriptClassInfo("cEntity3DIterator") == nullptr) {
-    RegisterType("cEntity3DIterator", 0, eScriptObj_Ref, 0);
-    RegisterRefCountMethods(ScriptMethod(&cEntity3DIterator::AddRef), ScriptMethod(&cEntity3DIterator::Release));
-  }
-  for (const char* pName : {"iPhysicsWorld", "iCollideShape"}) {
-    if (FindScriptClassInfo(pName) == nullptr) RegisterType(pName, 0, eScriptObj_Ref, 0);
-  }
-}
-
 // ---- Surfaces: an index outside the list gives null ----
 cSurfaceImpactData* ImpactData(int alIdx, cSurfaceData* apThis) {
   if (alIdx < 0 || alIdx >= apThis->GetImpactDataNum()) return nullptr;
@@ -135,7 +113,6 @@ void RegisterContactData() {
 
 void RegisterPhysicsScriptApi(iLowLevelScript* apLowLevelScript) {
   BeginScriptRegistration(apLowLevelScript);
-  RegisterEarlierModulesStandIns();
   RegisterSurfaces();
   RegisterMaterial();
   RegisterContactData();

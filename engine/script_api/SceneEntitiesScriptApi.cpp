@@ -11,19 +11,6 @@ namespace scene_script {
 
 namespace {
 
-// Stands in for the graphics and resources module until it registers these types: the node is
-// only named there (this module completes it); the others are complete handle types there.
-void RegisterGraphicsTypesStandIn() {
-  RegisterType("cNode3D", 0, eScriptObj_Ref, 0);
-  for (const char* pName : {"iPhysicsWorld", "iCollideShape"}) RegisterType(pName, 0, eScriptObj_Ref, 0);
-  for (const char* pName : {"cMesh", "cSubMesh", "cMaterial", "iVertexBuffer", "iTexture", "cAnimation",
-                            "cProcAnimation", "iLipsyncResult"}) {
-    if (FindScriptClassInfo(pName) != nullptr) continue;
-    RegisterType(pName, 0, eScriptObj_Ref, 0);
-    RegisterRefCountFunctions(ScriptFunction(&NoRef), ScriptFunction(&NoRef));
-  }
-}
-
 // ---- Iterators: HasNext belongs to the iContainerIterator part, which is not the first base ----
 template <class tIterator>
 bool IteratorHasNext(tIterator* apThis) {
@@ -145,7 +132,6 @@ void RegisterRenderableBlock() {
 void RegisterSceneEntitiesScriptApi(iLowLevelScript* apLowLevelScript) {
   (void)apLowLevelScript;
   using namespace scene_script;
-  RegisterGraphicsTypesStandIn();
   RegisterAnimationState();
   RegisterEntityBase();
   RegisterNode();

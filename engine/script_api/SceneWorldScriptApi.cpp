@@ -3,13 +3,11 @@
 
 #include "engine/script_api/SceneScriptApiParts.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
-#include "engine/script_api/SceneWorldScriptStandIns.h"
 
 namespace vyke {
 
 void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript) {
   (void)apLowLevelScript;
-  world_script::RegisterWorldStandInTypes();
   world_script::RegisterFogForceFieldAndBeamTypes();
   world_script::RegisterClothAndRopeTypes();
   world_script::RegisterSoundFlareGuiExposureTypes();
@@ -17,7 +15,6 @@ void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript) {
   world_script::RegisterTerrainAndCameraTypes();
   world_script::RegisterWorldAndIteratorTypes();
   world_script::RegisterViewportTypes();
-
 }
 
 }  // namespace vyke

@@ -4,7 +4,7 @@
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
-#include "engine/script_api/SceneWorldScriptStandIns.h"
+#include "engine/script_api/SceneEntitiesScriptBlocks.h"
 
 namespace vyke::world_script {
 
@@ -17,8 +17,8 @@ void OpenRenderableEntityType(const char* apName) {
   OpenEngineType(apName, &EntityPart<T>);
   CastWithBase<T, iEntity3D>("iEntity3D");
   CastWithBase<T, iRenderableEntity>("iRenderableEntity");
-  RegisterEntityBlockOf<T>();
-  RegisterRenderableBlockOf<T>();
+  scene_script::RegisterEntityBlock<T>();
+  scene_script::RegisterRenderableBlock();
 }
 
 void RegisterFogArea() {
@@ -78,7 +78,7 @@ void RegisterForceField() {
 void RegisterBeamEndAndBeam() {
   OpenEngineType("cBeamEnd", &Identity);
   CastWithBase<cBeamEnd, iEntity3D>("iEntity3D");
-  RegisterEntityBlockOf<cBeamEnd>();
+  scene_script::RegisterEntityBlock<cBeamEnd>();
   RegisterMethod("void SetColor(const cColor &in aColor)", ScriptMethod(&cBeamEnd::SetColor));
   RegisterMethod("const cColor& GetColor()", ScriptMethod(&cBeamEnd::GetColor));
 

@@ -6,7 +6,7 @@
 #include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/RopeEntityBillboard.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
-#include "engine/script_api/SceneWorldScriptStandIns.h"
+#include "engine/script_api/SceneEntitiesScriptBlocks.h"
 
 namespace vyke::world_script {
 
@@ -17,8 +17,8 @@ void OpenRopeOrClothType(const char* apName) {
   OpenEngineType(apName, &EntityPart<T>);
   CastWithBase<T, iEntity3D>("iEntity3D");
   CastWithBase<T, iRenderableEntity>("iRenderableEntity");
-  RegisterEntityBlockOf<T>();
-  RegisterRenderableBlockOf<T>();
+  scene_script::RegisterEntityBlock<T>();
+  scene_script::RegisterRenderableBlock();
 }
 
 // Rows 1 to 4 of the rope block, bound on the class itself.

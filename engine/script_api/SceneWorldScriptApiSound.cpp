@@ -5,7 +5,7 @@
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
-#include "engine/script_api/SceneWorldScriptStandIns.h"
+#include "engine/script_api/SceneEntitiesScriptBlocks.h"
 #include "engine/sound/SoundEntity.h"
 
 namespace vyke::world_script {
@@ -52,7 +52,7 @@ void RegisterSoundEntity() {
   RegisterType("cSoundEntry", 0, eScriptObj_Ref, 0);
   OpenEngineType("cSoundEntity", &Identity);
   CastWithBase<S, iEntity3D>("iEntity3D");
-  RegisterEntityBlockOf<S>();
+  scene_script::RegisterEntityBlock<S>();
   RegisterMethod("void Play()", ScriptMethod(&S::Play));
   RegisterMethod("void Stop(bool abPlayEndSound)", ScriptMethod(&S::Stop));
   RegisterMethodObj("void FadeIn(float afSpeed)", ScriptFunction(&SoundFadeIn), true);
@@ -141,8 +141,8 @@ void RegisterLensFlare() {
   OpenEngineType("cLensFlare", &EntityPart<L>);
   CastWithBase<L, iEntity3D>("iEntity3D");
   CastWithBase<L, iRenderableEntity>("iRenderableEntity");
-  RegisterEntityBlockOf<L>();
-  RegisterRenderableBlockOf<L>();
+  scene_script::RegisterEntityBlock<L>();
+  scene_script::RegisterRenderableBlock();
   RegisterMethod("void FadeIn(float afTime)", ScriptMethod(&L::FadeIn));
   RegisterMethod("void FadeOut(float afTime)", ScriptMethod(&L::FadeOut));
   RegisterByValue<&L::SetFlareSourceSize>("void SetFlareSourceSize(cVector3f avSize)");
@@ -215,11 +215,11 @@ void RegisterGuiSetEntityAndExposureArea() {
   // An entity only to scripts: no renderable block, no cast to the renderable base.
   OpenEngineType("cGuiSetEntity", &EntityPart<cGuiSetEntity>);
   CastWithBase<cGuiSetEntity, iEntity3D>("iEntity3D");
-  RegisterEntityBlockOf<cGuiSetEntity>();
+  scene_script::RegisterEntityBlock<cGuiSetEntity>();
 
   OpenEngineType("cExposureArea", &Identity);
   CastWithBase<cExposureArea, iEntity3D>("iEntity3D");
-  RegisterEntityBlockOf<cExposureArea>();
+  scene_script::RegisterEntityBlock<cExposureArea>();
   RegisterMethod("void SetExposure(float afX)", ScriptMethod(&cExposureArea::SetExposure));
   RegisterMethod("void SetWhiteCut(float afX)", ScriptMethod(&cExposureArea::SetWhiteCut));
   RegisterMethod("void SetTransitionTime(float afX)", ScriptMethod(&cExposureArea::SetTransitionTime));

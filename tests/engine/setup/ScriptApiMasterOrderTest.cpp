@@ -46,13 +46,6 @@ const tStringVec kMasterOrder = {"enums",  "math types", "color",   "date and id
 // The engine-module groups in their order, by prefix.
 const tStringVec kEngineGroups = {"cEngine", "cScene", "cInput", "cResources", "cPhysics",
                                   "cGraphics", "cSound", "cGui",  "cAI",        "cGenerate"};
-// Modules and groups other work still fills; once they register, the stub check covers them too.
-const tStringVec kStillPending = {"scene"};
-
-bool IsPending(const tString& asName) {
-  return std::find(kStillPending.begin(), kStillPending.end(), asName) != kStillPending.end();
-}
-
 class ScriptApiMasterOrderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -137,22 +130,16 @@ TEST_F(ScriptApiMasterOrderTest, EveryModuleRegistersInItsTurnWithoutARefusal) {
 
 // No module and no engine-module group of the order is left as a mere opening of its registration.
 TEST_F(ScriptApiMasterOrderTest, NoModuleOrEngineGroupIsAStub) {
-  tStringVec vStubs, vPendingStubs;
+  tStringVec vStubs;
   for (const auto& module : Modules()) {
-    if (!module.second.empty()) continue;
-    (IsPending(module.first) ? vPendingStubs : vStubs).push_back(module.first);
+    if (module.second.empty()) vStubs.push_back(module.first);
   }
   for (const tString& sGroup : kEngineGroups) {
     const bool bAny = std::any_of(ScriptGlobalFunctionList().begin(), ScriptGlobalFunctionList().end(),
                                   [&](const auto& func) { return func.msDecl.find(" " + sGroup + "_") != tString::npos; });
-    if (!bAny) (IsPending(sGroup) ? vPendingStubs : vStubs).push_back(sGroup);
+    if (!bAny) vStubs.push_back(sGroup);
   }
   for (const tString& sStub : vStubs) ADD_FAILURE() << "nothing registered by " << sStub;
-  if (!vPendingStubs.empty()) {
-    tString sList;
-    for (const tString& s : vPendingStubs) sList += " " + s;
-    GTEST_SKIP() << "still stubs:" << sList;
-  }
 }
 
 // A local of the parameter's type, or false when a script cannot make one.
