@@ -98,13 +98,22 @@ void cRenderListContainer::StableSort(int alFirst, int alEnd) {
   if (alEnd - alFirst < 2) return;
   // A merge sort on the (object, key) pairs, its buffer kept with the container.
   const size_t lCount = static_cast<size_t>(alEnd - alFirst);
-  if (mvSortScratch.size() < lCount) mvSortScratch.resize(mvItems.size());
   cRenderListContainerItem* pItems = mvItems.data() + alFirst;
+  // Most frames hand over runs already in order (one material type, one variant): nothing to move.
+  size_t lSorted = 1;
+  while (lSorted < lCount && !(pItems[lSorted].mlKey < pItems[lSorted - 1].mlKey)) ++lSorted;
+  if (lSorted == lCount) return;
+  if (mvSortScratch.size() < lCount) mvSortScratch.resize(mvItems.size());
   cRenderListContainerItem* pScratch = mvSortScratch.data();
   for (size_t lWidth = 1; lWidth < lCount; lWidth *= 2) {
     for (size_t lLeft = 0; lLeft < lCount; lLeft += 2 * lWidth) {
       const size_t lMid = std::min(lLeft + lWidth, lCount), lRight = std::min(lLeft + 2 * lWidth, lCount);
       size_t a = lLeft, b = lMid, out = lLeft;
+      // Halves already in order are copied as they stand.
+      if (lMid < lRight && !(pItems[lMid].mlKey < pItems[lMid - 1].mlKey)) {
+        std::copy(pItems + lLeft, pItems + lRight, pScratch + lLeft);
+        continue;
+      }
       while (a < lMid && b < lRight) pScratch[out++] = pItems[b].mlKey < pItems[a].mlKey ? pItems[b++] : pItems[a++];
       while (a < lMid) pScratch[out++] = pItems[a++];
       while (b < lRight) pScratch[out++] = pItems[b++];

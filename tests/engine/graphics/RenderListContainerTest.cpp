@@ -161,6 +161,14 @@ TEST_F(RenderListContainerTest, HundredCubesOfOneMaterialAreOneInstancedBatchOnA
   size_t lObjects = 0;
   for (const cBatchSummary& s : vAlone) lObjects += s.mvObjects.size();
   EXPECT_EQ(lObjects, 160u);
+  // The sorts are stable: the interleaved objects keep the order they came in within each batch.
+  auto position = [&](const void* apObject) {
+    return std::find_if(mvObjects.begin(), mvObjects.end(), [&](const auto& p) { return p.get() == apObject; }) -
+           mvObjects.begin();
+  };
+  for (const cBatchSummary& s : vAlone)
+    for (size_t i = 1; i < s.mvObjects.size(); ++i)
+      EXPECT_LT(position(s.mvObjects[i - 1]), position(s.mvObjects[i])) << i;
 
   cJobManager jobs(7, 1024);
   for (int lRound = 0; lRound < 3; ++lRound) {
