@@ -163,12 +163,12 @@ class MapSaveCrash : public ::testing::TestWithParam<const char*> {
       tClock::time_point begun;
       sSaveTimes times;
       bool bInSave = false, bReturned = false;
-      while (!bReturned && tClock::now() < deadline) {
-        pollfd vPoll[2] = {{saver.mlReport, POLLIN, 0}, {lWatch, POLLIN, 0}};
-        if (poll(vPoll, 2, 1000) <= 0) continue;
-        if (vPoll[1].revents & POLLIN) {
-          alignas(inotify_event) char vEvents[4096];
-          const ssize_t lRead = read(lWatch, vEvents, sizeof(vEvents));
+      // Reads every folder event queued so far: a loaded machine can queue more than one read
+      // takes, and the commit record's events come before the save's return report.
+      const auto DrainWatch = [&] {
+        alignas(inotify_event) char vEvents[4096];
+        ssize_t lRead;
+        while ((lRead = read(lWatch, vEvents, sizeof(vEvents))) > 0) {
           for (ssize_t i = 0; i < lRead;) {
             const auto* pEvent = reinterpret_cast<const inotify_event*>(vEvents + i);
             i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
@@ -177,6 +177,11 @@ class MapSaveCrash : public ::testing::TestWithParam<const char*> {
             if (pEvent->mask & IN_DELETE) times.mfCommitOver = MsSince(begun);
           }
         }
+      };
+      while (!bReturned && tClock::now() < deadline) {
+        pollfd vPoll[2] = {{saver.mlReport, POLLIN, 0}, {lWatch, POLLIN, 0}};
+        if (poll(vPoll, 2, 1000) <= 0) continue;
+        if (vPoll[1].revents & POLLIN) DrainWatch();
         if (vPoll[0].revents & (POLLIN | POLLHUP)) {
           char c = 0;
           if (read(saver.mlReport, &c, 1) != 1) break;
@@ -191,6 +196,7 @@ class MapSaveCrash : public ::testing::TestWithParam<const char*> {
           } else if (sLine[0] == 'D' && bInSave) {
             times.mfReturned = MsSince(begun);
             bReturned = true;
+            DrainWatch();
           }
           sLine.clear();
         }
