@@ -9,8 +9,15 @@
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
+
+int iRopeEntity::LimitedGeometryCount(int alNum, const char* apWhat) {
+  if (alNum <= kMaxGeometryCount) return alNum;
+  Warning("Rope %s %d lowered to %d\n", apWhat, alNum, kMaxGeometryCount);
+  return kMaxGeometryCount;
+}
 
 iRopeEntity::iRopeEntity(const tString& asName, cResources* apResources, cGraphics* apGraphics, iPhysicsRope* apRope)
     : iRenderableEntity(asName), mpRope(apRope) {

@@ -25,6 +25,12 @@ class iRopeEntity : public iRenderableEntity {
   ~iRopeEntity() override;
 
   tString GetScriptableClassName() const override { return "iRopeEntity"; }
+
+  // The most segments and ring segments a script or file may ask for.
+  static constexpr int kMaxGeometryCount = 1024;
+  // Counts above the limit are lowered to it with a warning: the vertex arrays they ask for
+  // would not fit. apWhat names the count in the warning.
+  static int LimitedGeometryCount(int alNum, const char* apWhat);
   void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
   void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;

@@ -14,13 +14,6 @@ namespace vyke {
 
 namespace {
 
-// Counts above the limit are lowered to it: the vertex arrays they ask for would not fit.
-int LimitedRopeCount(int alNum, const char* apWhat) {
-  if (alNum <= cRopeEntity3D::kMaxGeometryCount) return alNum;
-  Warning("Rope %s %d lowered to %d\n", apWhat, alNum, cRopeEntity3D::kMaxGeometryCount);
-  return cRopeEntity3D::kMaxGeometryCount;
-}
-
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
 cVector3f NormalizedIfLong(const cVector3f& avVec) {
@@ -62,8 +55,8 @@ int cRopeEntity3D::GetDrawIndexNum(int alSegments, int alRingVertices) {
 cRopeEntity3D::cRopeEntity3D(const tString& asName, cResources* apResources, cGraphics* apGraphics,
                              iPhysicsRope* apRope, int alMaxSegments, int alRingSegments)
     : iRopeEntity(asName, apResources, apGraphics, apRope),
-      mlSegmentNum(std::max(LimitedRopeCount(alMaxSegments, "segment number"), 3)),
-      mlRingVertexNum(std::max(LimitedRopeCount(alRingSegments, "ring segment number") + 1, 3)) {
+      mlSegmentNum(std::max(LimitedGeometryCount(alMaxSegments, "segment number"), 3)),
+      mlRingVertexNum(std::max(LimitedGeometryCount(alRingSegments, "ring segment number") + 1, 3)) {
   const int lVertexNum = mlSegmentNum * mlRingVertexNum;
   const int lIndexNum = GetDrawIndexNum(mlSegmentNum, mlRingVertexNum);
   if (mpLowLevelGraphics)
@@ -129,11 +122,11 @@ void cRopeEntity3D::SetColor(const cColor& aColor) {
 }
 
 void cRopeEntity3D::SetMaxSegmentNum(int alNum) {
-  ResizeGeometry(std::max(LimitedRopeCount(alNum, "segment number"), 3), mlRingVertexNum);
+  ResizeGeometry(std::max(LimitedGeometryCount(alNum, "segment number"), 3), mlRingVertexNum);
 }
 
 void cRopeEntity3D::SetRingSegmentNum(int alNum) {
-  ResizeGeometry(mlSegmentNum, std::max(LimitedRopeCount(alNum, "ring segment number") + 1, 3));
+  ResizeGeometry(mlSegmentNum, std::max(LimitedGeometryCount(alNum, "ring segment number") + 1, 3));
 }
 
 void cRopeEntity3D::ResizeGeometry(int alSegments, int alRingVertices) {

@@ -10,8 +10,6 @@ namespace vyke {
 // the previous one as little as possible so the tube doesn't twist. Owned by its world.
 class cRopeEntity3D : public iRopeEntity {
  public:
-  // The most segments and ring segments a script or file may ask for.
-  static constexpr int kMaxGeometryCount = 1024;
   cRopeEntity3D(const tString& asName, cResources* apResources, cGraphics* apGraphics, iPhysicsRope* apRope,
                 int alMaxSegments, int alRingSegments);
   ~cRopeEntity3D() override = default;

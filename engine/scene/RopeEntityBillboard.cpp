@@ -19,7 +19,7 @@ cVector3f NormalizedIfLong(const cVector3f& avVec) {
 
 cRopeEntityBillboard::cRopeEntityBillboard(const tString& asName, cResources* apResources, cGraphics* apGraphics,
                                            iPhysicsRope* apRope, int alMaxSegments)
-    : iRopeEntity(asName, apResources, apGraphics, apRope), mlMaxSegments(alMaxSegments) {
+    : iRopeEntity(asName, apResources, apGraphics, apRope), mlMaxSegments(LimitedGeometryCount(alMaxSegments, "segment number")) {
   const int lSegments = std::max(mlMaxSegments, 0);
   if (mpLowLevelGraphics)
     mpVtxBuffer = mpLowLevelGraphics->CreateVertexBuffer(eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri,

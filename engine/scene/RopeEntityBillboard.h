@@ -25,6 +25,7 @@ class cRopeEntityBillboard : public iRopeEntity {
   // Takes effect at the next colour change.
   void SetMultiplyAlphaWithColor(bool abX) { mbMultiplyAlphaWithColor = abX; }
   bool GetMultiplyAlphaWithColor() const { return mbMultiplyAlphaWithColor; }
+  // Lowered to kMaxGeometryCount at construction, with a warning.
   int GetMaxSegments() const { return mlMaxSegments; }
   void SetLengthTileAmount(float afX) { mfLengthTileAmount = afX; }
   float GetLengthTileAmount() const { return mfLengthTileAmount; }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/graphics/Renderable.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/ClothEntity.h"
@@ -79,6 +80,20 @@ tID SetEntityIDFromID(iEntity3D* apEntity, tID alID, cWorld* apWorld) { return a
 tID SetEntityIDFromFields(iEntity3D* apEntity, eIDSpace aSpace, uint32_t alLocation, uint32_t alInner,
                           cWorld* apWorld) {
   return apWorld->SetEntityID(apEntity, tID(aSpace, alInner, alLocation));
+}
+
+// The world holds the set only as an opaque pointer; the renderer's GUI texture cache draws an
+// entity from its render source, which here is the set itself.
+cGuiSetEntity* CreateGuiSetEntity(const tString& asName, cGuiSet* apSet, bool abStatic, cWorld* apWorld) {
+  cGuiSetEntity* pEntity = apWorld->CreateGuiSetEntity(asName, apSet, abStatic);
+  if (pEntity && apSet) pEntity->SetRenderSource(apSet);
+  return pEntity;
+}
+tID CreateGuiSetEntityID(const tString& asName, cGuiSet* apSet, bool abStatic, cWorld* apWorld) {
+  const tID id = apWorld->CreateGuiSetEntityID(asName, apSet, abStatic);
+  cGuiSetEntity* pEntity = apWorld->GetGuiSetEntityFromID(id);
+  if (pEntity && apSet) pEntity->SetRenderSource(apSet);
+  return id;
 }
 
 cEnvironmentParticles* GetEnvironmentParticles(int alIdx, cWorld* apWorld) {
@@ -270,10 +285,10 @@ void RegisterWorldEffectsAndRopes() {
   RegisterMethod("cBeam@ GetBeam(const tString&in  asName)", ScriptMethod(&W::GetBeam));
   RegisterByValue<&W::GetBeamFromID>("cBeam@ GetBeamFromID(tID alID)");
   RegisterMethod("cBeamIterator@ GetBeamIterator()", ScriptMethod(&W::GetBeamIterator));
-  RegisterMethod("cGuiSetEntity@ CreateGuiSetEntity(const tString&in asName, cGuiSet @apSet, bool abStatic)",
-                 ScriptMethod(&W::CreateGuiSetEntity));
-  RegisterMethod("tID CreateGuiSetEntityID(const tString&in asName, cGuiSet @apSet, bool abStatic)",
-                 ScriptMethod(&W::CreateGuiSetEntityID));
+  RegisterMethodObj("cGuiSetEntity@ CreateGuiSetEntity(const tString&in asName, cGuiSet @apSet, bool abStatic)",
+                    ScriptFunction(&CreateGuiSetEntity), true);
+  RegisterMethodObj("tID CreateGuiSetEntityID(const tString&in asName, cGuiSet @apSet, bool abStatic)",
+                    ScriptFunction(&CreateGuiSetEntityID), true);
   RegisterMethod("void DestroyGuiSetEntity(cGuiSetEntity@ apObject)", ScriptMethod(&W::DestroyGuiSetEntity));
   RegisterMethod("cGuiSetEntity@ GetGuiSetEntity(const tString&in asName)", ScriptMethod(&W::GetGuiSetEntity));
   RegisterByValue<&W::GetGuiSetEntityFromID>("cGuiSetEntity@ GetGuiSetEntityFromID(tID alID)");

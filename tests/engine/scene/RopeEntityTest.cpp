@@ -8,6 +8,7 @@
 #include "engine/scene/RopeEntityBillboard.h"
 #include "engine/system/BoundingVolume.h"
 #include "tests/engine/scene/VerletDrawTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
 
 namespace vyke {
@@ -227,6 +228,34 @@ TEST_F(cRopeEntityTest, StripFacesTheViewerAndShortensItsFirstTile) {
   cRopeEntityBillboard lone("lone", nullptr, &mGraphics, &single, 4);
   EXPECT_TRUE(lone.UpdateGraphicsForViewport(&frustum, 0));
   EXPECT_EQ(lone.GetVertexBuffer()->GetElementNumToDraw(), 0);
+}
+
+// A strip asked for more segments than its vertex arrays can hold (four vertices and six indices
+// each, beyond the int range here) is lowered to the limit with a warning; at the limit it keeps
+// its count, and a longer rope draws only the quads the buffer holds.
+TEST_F(cRopeEntityTest, StripSegmentCountIsLoweredToTheLimit) {
+  struct tCase {
+    int mlAsked, mlKept, mlWarnings;
+  };
+  cTestPhysicsRope rope(1030, 0.1f, 1029);
+  rope.Place(StraightUp(1030));
+  cFrustum frustum = test::MakeFrustumAtOrigin();
+  for (const tCase& c : {tCase{1024, 1024, 0}, tCase{1025, 1024, 1}, tCase{2000000000, 1024, 1}}) {
+    SCOPED_TRACE(c.mlAsked);
+    test::cLogCapture log;
+    cRopeEntityBillboard strip("strip", nullptr, &mGraphics, &rope, c.mlAsked);
+    EXPECT_EQ(strip.GetMaxSegments(), c.mlKept);
+    EXPECT_EQ(log.CountContaining("Rope segment number " + std::to_string(c.mlAsked) + " lowered to 1024"),
+              c.mlWarnings);
+    cCountingTestBuffer* pBuffer = Buffer(strip);
+    ASSERT_NE(pBuffer, nullptr);
+    EXPECT_EQ(pBuffer->GetVertexNum(), 4 * c.mlKept);
+    EXPECT_EQ(pBuffer->GetIndexNum(), 6 * c.mlKept);
+    EXPECT_TRUE(strip.UpdateGraphicsForViewport(&frustum, 0));
+    EXPECT_EQ(pBuffer->GetElementNumToDraw(), 6 * (c.mlKept - 1));
+    for (int i = 0; i < pBuffer->GetElementNumToDraw(); ++i)
+      ASSERT_LT(pBuffer->GetIndices()[i], static_cast<uint32_t>(pBuffer->GetVertexNum())) << i;
+  }
 }
 
 }  // namespace

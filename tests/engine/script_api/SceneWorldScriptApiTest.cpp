@@ -265,6 +265,9 @@ TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
                          gStrip.GetRadius() + gStrip.GetMaxSegments(); }
     bool Listed(cWorld@ w) { cRopeEntityIterator@ it = w.GetRopeEntityIterator(); int n = 0;
                              while (it.HasNext()) { if (it.Next() is gRope) ++n; } return n == 1; }
+    int HugeStrip(cWorld@ w) { iRenderableEntity@ r = w.CreateRopeEntity("huge", eRopeType_Billboard, null, 2000000000);
+                               cRopeEntityBillboard@ s = cast<cRopeEntityBillboard>(r);
+                               return s is null ? -1 : s.GetMaxSegments(); }
   )");
   ASSERT_NE(mpModule, nullptr);
   test::cCountingTestDevice device;
@@ -329,6 +332,16 @@ TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
   ASSERT_EQ(pList->Execute(), asEXECUTION_FINISHED);
   EXPECT_TRUE(pList->GetReturnByte());
   Script().Engine()->ReturnContext(pList);
+
+  // A strip's segment count whose vertex count would overflow is lowered like the tube's.
+  test::cLogCapture hugeLog;
+  asIScriptContext* pHuge = Script().Engine()->RequestContext();
+  pHuge->Prepare(mpModule->GetFunctionByDecl("int HugeStrip(cWorld@)"));
+  pHuge->SetArgObject(0, &mWorld);
+  ASSERT_EQ(pHuge->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pHuge->GetReturnDWord()), 1024);
+  Script().Engine()->ReturnContext(pHuge);
+  EXPECT_EQ(hugeLog.CountContaining("Rope segment number 2000000000 lowered to 1024"), 1);
 }
 
 // Lens flares, exposure areas and environment particles through their declarations, with the

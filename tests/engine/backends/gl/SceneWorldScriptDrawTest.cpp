@@ -1,6 +1,6 @@
 // Worlds set up by compiled scripts through the world's declarations and drawn by the deferred
 // renderer on the real device: the world's fog and a lens flare made and set up by a script show
-// in the pixels as the formulas give them.
+// in the pixels as the formulas give them, and so does a GUI set the script places in the world.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,11 @@
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/Widget.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
@@ -51,7 +55,29 @@ const char* kScript = R"(
     f.SetFlareColor(eLensFlareType_Halo, cColor(0.9, 0.7, 0.5, 1));
     return f;
   }
+  // The set's quad, scaled to (sx, sy) and moved to t.
+  cGuiSetEntity@ Panel(cWorld@ w, cGuiSet@ s, float sx, float sy, cVector3f t) {
+    cGuiSetEntity@ e = w.CreateGuiSetEntity("panel", s, false);
+    cMatrixf m = cMath_MatrixScale(cVector3f(sx, sy, 1)); m.SetTranslation(t); e.SetMatrix(m);
+    return e;
+  }
 )";
+
+// Fills its rectangle with one colour through the GUI's white rectangle.
+class cRectWidget : public iWidget {
+ public:
+  cRectWidget(cGuiSet* apSet, const cColor& aColor) : iWidget(eWidgetType_User, apSet, nullptr), mColor(aColor) {}
+
+ protected:
+  void OnDraw(float afTimeStep, cGuiClipArea* apClipArea) override {
+    (void)afTimeStep;
+    (void)apClipArea;
+    mpSet->DrawGfx(mpGui->GetWhiteRectGfx(), GetGlobalPosition(), mvSize, mColor);
+  }
+
+ private:
+  cColor mColor;
+};
 
 class SceneWorldScriptDrawTest : public ::testing::Test {
  protected:
@@ -184,6 +210,84 @@ TEST_F(SceneWorldScriptDrawTest, AScriptsLensFlareShowsItsHalo) {
   EXPECT_NEAR(pHalo[2], 0.5f * 0.5f, 0.01f);
   const float* pBetween = pixel(120, 30);
   EXPECT_NEAR(pBetween[0] + pBetween[1] + pBetween[2], 0, 0.002f);
+  mpWorld.reset();
+  delete pWhite;
+}
+
+// A GUI set of 1024 × 1024 virtual units, cleared to blue, with a red rectangle over its top-left
+// quarter, put in the world by a script as an entity scaled to 1.2 × 0.8 and moved to
+// (−0.6, 0.3, −4): the quad spans x ± 1.2 and y ± 0.8 about that point. The texture matrix takes
+// the quad's texture coordinate v = 0, its local −y edge, to the set's first row, so the set's top
+// lies along the quad's lower edge and its left along the left edge. Each quarter's centre shows
+// the set's colour there; beside the quad the black clear stays.
+TEST_F(SceneWorldScriptDrawTest, AScriptsGuiSetEntityShowsItsSetOnTheQuad) {
+  cGui gui;
+  gui.Init(gpDevice->mpResources.get(), gpDevice->mpGraphics.get(), nullptr, nullptr, nullptr);
+  cGuiSet* pSet = gui.CreateSet("panel", nullptr);
+  ASSERT_NE(pSet, nullptr);
+  pSet->SetVirtualSize(cVector2f(1024, 1024), -1000, 1000);
+  pSet->SetRenderClearColor(cColor(0, 0, 1, 1));
+  auto* pRect = new cRectWidget(pSet, cColor(1, 0, 0, 1));
+  pSet->AddWidget(pRect, nullptr);
+  pRect->SetPosition(cVector3f(0, 0, 1));
+  pRect->SetSize(cVector2f(512, 512));
+
+  const float fSx = 1.2f, fSy = 0.8f;
+  const cVector3f vT(-0.6f, 0.3f, -4);
+  asIScriptContext* pContext = gpScript->Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("cGuiSetEntity@ Panel(cWorld@, cGuiSet@, float, float, cVector3f)"));
+  pContext->SetArgObject(0, mpWorld.get());
+  pContext->SetArgObject(1, pSet);
+  pContext->SetArgFloat(2, fSx);
+  pContext->SetArgFloat(3, fSy);
+  pContext->SetArgObject(4, const_cast<cVector3f*>(&vT));
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  auto* pEntity = static_cast<cGuiSetEntity*>(pContext->GetReturnObject());
+  gpScript->Engine()->ReturnContext(pContext);
+  ASSERT_NE(pEntity, nullptr);
+  EXPECT_EQ(pEntity->GetRenderSource(), static_cast<iGuiSetRenderSource*>(pSet));
+
+  // The quad adds what its texture shows; the entity gives the material back when the world goes.
+  const std::vector<unsigned char> vWhite(4 * 4 * 4, 255);
+  iTexture* pWhite = gpDevice->mpDevice->CreateTexture("white", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_TRUE(pWhite->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vWhite.data()));
+  cMaterial* pMaterial = Material("translucent", pWhite);
+  cResourceVarsObject vars;
+  gpDevice->mpGraphics->GetMaterialType("translucent")->LoadVariables(pMaterial, &vars);
+  pMaterial->SetBlendMode(eMaterialBlendMode_Add);
+  pMaterial->Compile();
+  for (auto& pOwned : mvMaterials)
+    if (pOwned.get() == pMaterial) (void)pOwned.release();
+  pEntity->SetMaterial(pMaterial);
+
+  const std::vector<float> vPixels = Render([](cRendererDeferred* p) { return p->GetOutputTexture(); });
+  // A world point's pixel, rows counted from the bottom.
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f);
+  auto pixel = [&](float afX, float afY) {
+    const float fDepth = -vT.z;
+    const int lX = static_cast<int>((afX / (fDepth * fTan * kAspect) + 1) * kWidth * 0.5f);
+    const int lY = static_cast<int>((afY / (fDepth * fTan) + 1) * kHeight * 0.5f);
+    return &vPixels[(static_cast<size_t>(lY) * kWidth + lX) * 4];
+  };
+  struct tCase {
+    const char* mpWhere;
+    float mfX, mfY;
+    cColor mColor;
+  };
+  const tCase vCases[] = {
+      {"top left", vT.x - fSx / 2, vT.y + fSy / 2, cColor(0, 0, 1, 1)},
+      {"top right", vT.x + fSx / 2, vT.y + fSy / 2, cColor(0, 0, 1, 1)},
+      {"bottom left", vT.x - fSx / 2, vT.y - fSy / 2, cColor(1, 0, 0, 1)},
+      {"bottom right", vT.x + fSx / 2, vT.y - fSy / 2, cColor(0, 0, 1, 1)},
+      {"left of the quad", vT.x - fSx * 1.25f, vT.y, cColor(0, 0, 0, 1)},
+      {"above the quad", vT.x, vT.y + fSy * 1.25f, cColor(0, 0, 0, 1)},
+  };
+  for (const tCase& c : vCases) {
+    const float* p = pixel(c.mfX, c.mfY);
+    EXPECT_NEAR(p[0], c.mColor.r, 0.02f) << c.mpWhere;
+    EXPECT_NEAR(p[1], c.mColor.g, 0.02f) << c.mpWhere;
+    EXPECT_NEAR(p[2], c.mColor.b, 0.02f) << c.mpWhere;
+  }
   mpWorld.reset();
   delete pWhite;
 }
