@@ -1,21 +1,17 @@
-// Calls of the registered script API: the bytes pick a registered global function, or a
-// declaration of a fixture object's type called on that object, whose arguments are numbers,
-// truth values, enumerations, strings, vectors, colours or handles of the GUI fixture types, fill
-// its arguments and call it from a script statement through a script context; or they pick a walk
-// over one of the scene world's iterators. The fixture objects:
-// - GUI: a new GUI set per input with one widget of each kind, an immediate-mode GUI and the GUI
+// Calls of the registered script API: the bytes pick a registered global function, a method of a
+// fixture object's type called on that object, or a walk over one of the scene world's iterators,
+// fill the arguments (numbers, truth values, enumerations, strings, vectors, colours, handles of
+// the GUI fixture types) and run it as a script statement through a script context. Fixtures:
+// - GUI: a new set per input with one widget of each kind, an immediate-mode GUI and the GUI
 //   descriptions, made by the module's own Setup();
-// - physics: one Bullet fixture world and its objects, whose own step is left out (the engine
-//   steps it, with the time of a frame);
-// - graphics: a mesh, its sub-mesh, a post-effect composite and a material, with fuzzed indices;
-// - scene: a new world per input (no modules) with a lens flare, fog area, force fields, beam,
-//   exposure area, billboard and 3D ropes, environment particles, a camera and viewport, and one
-//   object of each scene entity class (mesh and sub-mesh entities, billboards, particle systems,
-//   lights, nodes, bones, animation states).
-// What would only grow a fixture (its creators, new children) is left out, so a call that destroys
-// or rearranges objects leaves the next input alone. Declarations with other argument types are
-// left to the targets of the modules that register them. Of the engine modules only the generate
-// module is there, so the noise functions run on real tables; the others' functions find none.
+// - scene: a new world per input (no modules) with one object of each world object kind (lens
+//   flare, fog area, force field, beam, exposure area, ropes, environment particles, camera,
+//   viewport) and of each scene entity class (mesh entities, billboards, particles, lights, nodes);
+// - physics: one Bullet world and its objects, its own step left out (the engine steps it);
+// - graphics: a mesh, its sub-mesh, a post-effect composite and a material.
+// What is made per input may be destroyed by a call; what only grows a fixture (creators, new
+// children) is left out. Other argument types are left to the modules' own targets. Of the engine
+// modules only the generate module is there, so the noise functions run on real tables.
 
 #include <cmath>
 #include <cstddef>
