@@ -1,16 +1,17 @@
-// Calls of the registered script API: the bytes pick a registered global function, or a
-// declaration of a GUI or physics type called on a fixture object of that type, whose arguments are
-// numbers, truth values, enumerations, strings, vectors, colours or handles of the GUI fixture
-// types, fill its arguments and call it from a script statement through a script context. Each
-// input gets a new GUI set with one widget of each kind, an immediate-mode GUI and the GUI
-// descriptions, made by the module's own script, so a call that destroys or rearranges them leaves
-// the next input alone; the physics objects live in one fixture world on the Bullet layer, whose
-// own step is left out (the engine steps it, with the time of a frame). Declarations with other
-// argument types are left to the targets of the modules that register them. Of the engine modules
-// only the generate module is there, so the noise functions run on real tables; the others'
-// functions find none.
-// The methods of a fixture mesh, its sub-mesh, a post-effect composite and a material are called
-// the same way, with fuzzed indices.
+// Calls of the registered script API: the bytes pick a registered global function, a method of a
+// fixture object's type called on that object, or a walk over one of the scene world's iterators,
+// fill the arguments (numbers, truth values, enumerations, strings, vectors, colours, handles of
+// the GUI fixture types) and run it as a script statement through a script context. Fixtures:
+// - GUI: a new set per input with one widget of each kind, an immediate-mode GUI and the GUI
+//   descriptions, made by the module's own Setup();
+// - scene: a new world per input (no modules) with one object of each world object kind (lens
+//   flare, fog area, force field, beam, exposure area, ropes, environment particles, camera,
+//   viewport) and of each scene entity class (mesh entities, billboards, particles, lights, nodes);
+// - physics: one Bullet world and its objects, its own step left out (the engine steps it);
+// - graphics: a mesh, its sub-mesh, a post-effect composite and a material.
+// What is made per input may be destroyed by a call; what only grows a fixture (creators, new
+// children) is left out. Other argument types are left to the modules' own targets. Of the engine
+// modules only the generate module is there, so the noise functions run on real tables.
 
 #include <cmath>
 #include <cstddef>
@@ -42,6 +43,30 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/Beam.h"
+#include "engine/scene/Billboard.h"
+#include "engine/scene/BillboardGroup.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/EnvironmentParticles.h"
+#include "engine/scene/ExposureArea.h"
+#include "engine/scene/FogArea.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LensFlare.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
+#include "engine/scene/LightPoint.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/RopeEntity3D.h"
+#include "engine/scene/RopeEntityBillboard.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
@@ -63,6 +88,7 @@ enum eArgKind {
   eArgKind_WString,
   eArgKind_Vector2f,
   eArgKind_Vector3f,
+  eArgKind_Vector2l,
   eArgKind_Color,
   eArgKind_Handle,  // a handle of a fixture type: the fixture object or null
   eArgKind_Object,  // a constant reference of a fixture type: the fixture object
@@ -70,7 +96,9 @@ enum eArgKind {
 
 struct cCallable {
   tString msObject;  // the fixture's global the declaration is called on, empty for a function
-  tString msName;
+  tString msName;    // or, with mbStatement, a whole statement with no arguments to fill
+  bool mbStatement = false;
+  bool mbScene = false;  // it needs the scene fixture
   std::vector<eArgKind> mvArgs;
   tStringVec mvEnumNames;  // the enum's name, or the handle's type
 };
@@ -190,6 +218,137 @@ struct cPhysicsFixture {
   }
 };
 
+// The scene objects whose methods are called: each a global of the script engine and the type
+// whose methods are called on it.
+struct cSceneObject {
+  const char* mpGlobal;
+  const char* mpType;
+};
+const cSceneObject kSceneObjects[] = {
+    {"gSceneWorld", "cWorld"},
+    {"gFlare", "cLensFlare"},
+    {"gFog", "cFogArea"},
+    {"gField", "cForceField"},
+    {"gBeam", "cBeam"},
+    {"gExposure", "cExposureArea"},
+    {"gStrip", "cRopeEntityBillboard"},
+    {"gTube", "cRopeEntity3D"},
+    {"gSnow", "cEnvironmentParticles"},
+    {"gCamera", "cCamera"},
+    {"gViewport", "cViewport"},
+    {"gScene_iEntity3D", "iEntity3D"},
+    {"gScene_cNode3D", "cNode3D"},
+    {"gScene_cBoneState", "cBoneState"},
+    {"gScene_cAnimationState", "cAnimationState"},
+    {"gScene_iRenderableEntity", "iRenderableEntity"},
+    {"gScene_cSubMeshEntity", "cSubMeshEntity"},
+    {"gScene_cMeshEntity", "cMeshEntity"},
+    {"gScene_cBillboard", "cBillboard"},
+    {"gScene_cBillboardGroup", "cBillboardGroup"},
+    {"gScene_cParticleSystem", "cParticleSystem"},
+    {"gScene_cLightMaskBox", "cLightMaskBox"},
+    {"gScene_iLight", "iLight"},
+    {"gScene_cLightSpot", "cLightSpot"},
+    {"gScene_cLightPoint", "cLightPoint"},
+    {"gScene_cLightBox", "cLightBox"},
+    {"gScene_cLightDirectional", "cLightDirectional"},
+    {"gScene_cLightDirectional_ShadowSlice", "cLightDirectional_ShadowSlice"},
+};
+constexpr size_t kSceneObjectNum = sizeof(kSceneObjects) / sizeof(kSceneObjects[0]);
+// What the scene globals point at while an input runs; null between inputs.
+void* gvSceneHandles[kSceneObjectNum] = {};
+
+// Walks over the scene world's lists, each a whole statement.
+const char* const kIteratorWalks[] = {
+    "{ cFogAreaIterator@ it = gSceneWorld.GetFogAreaIterator(); while (it.HasNext()) it.Next(); }",
+    ("{ cForceFieldIterator@ a = gSceneWorld.GetForceFieldIterator(); cForceFieldIterator@ b = "
+     "gSceneWorld.GetForceFieldIterator(); a.Next(); a.Next(); b.PeekNext(); }"),
+    "{ cLensFlareIterator@ it = gSceneWorld.GetLensFlareIterator(); while (it.HasNext()) it.Next().FadeIn(1); }",
+    "{ cRopeEntityIterator@ it = gSceneWorld.GetRopeEntityIterator(); while (it.HasNext()) it.Next().SetRadius(0.5); }",
+    "{ cBeamIterator@ it = gSceneWorld.GetBeamIterator(); it.Next(); it.Next(); it.Next(); it.PeekNext(); }",
+    "{ cExposureAreaIterator@ it = gSceneWorld.GetExposureAreaIterator(); while (it.HasNext()) it.Next(); }",
+    "{ cSoundEntityIterator@ it = gSceneWorld.GetSoundEntityIterator(); while (it.HasNext()) it.Next(); }",
+    "{ cMeshEntityIterator@ it = gSceneWorld.GetDynamicMeshEntityIterator(); it.PeekNext(); it.HasNext(); }",
+};
+
+// The scene objects of one input, in a world without modules, made anew for every input so that
+// inputs do not depend on each other.
+struct cSceneFixture {
+  cSceneFixture();
+  ~cSceneFixture() {
+    for (void*& pHandle : gvSceneHandles) pHandle = nullptr;
+  }
+
+  cMesh mMesh{"fuzz.msh", u"/fuzz.msh", nullptr, nullptr};
+  cAnimation mAnimation{"walk", u"/walk.anm", "walk.anm"};
+  cWorld mWorld{"fuzz", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  cCamera mCamera;
+  cViewport mViewport{nullptr};
+  cParticleSystem mParticles{"particles", nullptr, nullptr, nullptr};
+  cLightDirectional mSun{"sun", nullptr};
+  cNode3D mNode{"node", true};
+  cBoneState mBone{"bone", false};
+};
+
+cSceneFixture::cSceneFixture() {
+  mMesh.CreateSubMesh("body");
+  mMesh.CreateSubMesh("lid");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("mesh", &mMesh, false);
+  cAnimationState* pState = pMesh ? pMesh->AddAnimation(&mAnimation, "walk", 1) : nullptr;
+  if (pMesh) pMesh->CreateProcAnimation("shake");
+  cSubMeshEntity* pSub = pMesh ? pMesh->GetSubMeshEntity(0) : nullptr;
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
+  cLightMaskBox* pMask = mWorld.CreateLightMaskBox("mask");
+  if (pPoint && pMask) pPoint->SetMask(pMask);
+  mNode.CreateChild("child");
+  mWorld.CreateForceField("field2", false, false);
+  mViewport.SetWorld(&mWorld);
+  mViewport.SetCamera(&mCamera);
+  void* const vObjects[kSceneObjectNum] = {
+      &mWorld,
+      mWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false),
+      mWorld.CreateFogArea("fog", false),
+      mWorld.CreateForceField("field", false, false),
+      mWorld.CreateBeam("beam", false),
+      mWorld.CreateExposureArea("exposure"),
+      static_cast<cRopeEntityBillboard*>(mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 4)),
+      static_cast<cRopeEntity3D*>(mWorld.CreateRopeEntity("tube", eRopeType_3D, nullptr, 4)),
+      mWorld.CreateEnvironmentParticles("snow"),
+      &mCamera,
+      &mViewport,
+      static_cast<iEntity3D*>(pPoint),
+      &mNode,
+      &mBone,
+      pState,
+      static_cast<iRenderableEntity*>(pSub),
+      pSub,
+      pMesh,
+      mWorld.CreateBillboard("billboard", cVector2f(1, 1), eBillboardType_Point, "", false),
+      mWorld.CreateBillboardGroup("group", "", false),
+      &mParticles,
+      pMask,
+      static_cast<iLight*>(pSpot),
+      pSpot,
+      pPoint,
+      mWorld.CreateLightBox("box", false),
+      &mSun,
+      mSun.GetShadowSliceProperties(0),
+  };
+  for (size_t i = 0; i < kSceneObjectNum; ++i) gvSceneHandles[i] = vObjects[i];
+}
+
+// Scene methods that only grow the fixture without bound (a new child, animation or socket per
+// call) or take apart what the other calls stand on.
+bool LeftOutSceneMethod(const tString& asObject, const tString& asName) {
+  if (asObject == "gSceneWorld" && asName.rfind("Create", 0) == 0) return true;
+  for (const char* pName : {"CreateChild", "CreateProcAnimation", "AddSocket", "ClearEntities", "ClearSockets",
+                            "GetChildIterator"}) {
+    if (asName == pName) return true;
+  }
+  return false;
+}
+
 struct cFixture {
   std::unique_ptr<cPhysicsFixture> mpPhysics;
   std::unique_ptr<cLowLevelScriptAS> mpScript;
@@ -242,6 +401,10 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
     *apKind = eArgKind_WString;
     return true;
   }
+  if (sType == "cVector2l") {
+    *apKind = eArgKind_Vector2l;
+    return true;
+  }
   if (sType == "cVector2f" || sType == "cVector3f" || sType == "cColor") {
     *apKind = sType == "cVector2f" ? eArgKind_Vector2f : sType == "cVector3f" ? eArgKind_Vector3f : eArgKind_Color;
     return true;
@@ -270,7 +433,8 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
 }
 
 // asObject: the global through which a method is called, empty for a global function.
-void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "") {
+// abScene: the object is one of the scene fixture's.
+void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "", bool abScene = false) {
   const size_t lOpen = asDecl.find('(');
   const size_t lClose = asDecl.rfind(')');
   if (lOpen == tString::npos || lClose == tString::npos || lClose < lOpen) return;
@@ -278,13 +442,15 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
   const size_t lNameStart = sHead.find_last_of(" \t&@");
   cCallable callable;
   callable.msObject = asObject;
+  callable.mbScene = abScene;
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
   // Operators and casts are no calls by name.
   if (callable.msName.rfind("op", 0) == 0) return;
   // Ending the process and waiting for as long as asked are those functions' jobs, not faults;
   // the world's step and a character's step take the time of a frame from the engine.
   if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
-  if (!asObject.empty() && (callable.msName == "PostUpdate" || callable.msName == "Update")) return;
+  if (!abScene && !asObject.empty() && (callable.msName == "PostUpdate" || callable.msName == "Update")) return;
+  if (abScene && LeftOutSceneMethod(asObject, callable.msName)) return;
   // The graphics fixtures keep their size: what adds to them is left out.
   if (asObject.rfind("gFuzz", 0) == 0 && callable.msName.rfind("Create", 0) == 0) return;
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
@@ -344,6 +510,10 @@ cFixture* Fixture() {
     for (const auto& object : kObjects) {
       pFixture->mpScript->RegisterGlobalProperty(tString(object.mpType) + "@ " + object.mpGlobal, object.mpAddress);
     }
+    for (size_t i = 0; i < kSceneObjectNum; ++i) {
+      pFixture->mpScript->RegisterGlobalProperty(tString(kSceneObjects[i].mpType) + "@ " + kSceneObjects[i].mpGlobal,
+                                                 &gvSceneHandles[i]);
+    }
     pFixture->mpGenerate = std::make_unique<cGenerate>();
     cEngineScriptModules modules;
     modules.mpGenerate = pFixture->mpGenerate.get();
@@ -392,6 +562,16 @@ cFixture* Fixture() {
         const tString sPrefix = tString("method ") + object.mpType + " ";
         if (sLine.rfind(sPrefix, 0) == 0) AddCallable(*pFixture, sLine.substr(sPrefix.size()), object.mpGlobal);
       }
+      for (const cSceneObject& object : kSceneObjects) {
+        if (sType == object.mpType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), object.mpGlobal, true);
+      }
+    }
+    for (const char* pWalk : kIteratorWalks) {
+      cCallable walk;
+      walk.msName = pWalk;
+      walk.mbStatement = true;
+      walk.mbScene = true;
+      pFixture->mvCallables.push_back(walk);
     }
     return pFixture;
   }();
@@ -424,6 +604,8 @@ tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader) {
     case eArgKind_Vector2f: return "cVector2f(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ")";
     case eArgKind_Vector3f:
       return "cVector3f(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ")";
+    case eArgKind_Vector2l:
+      return "cVector2l(" + Literal(eArgKind_Int, asEnum, aReader) + ", " + Literal(eArgKind_Int, asEnum, aReader) + ")";
     case eArgKind_Color:
       return "cColor(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " +
              FloatLiteral(aReader) + ")";
@@ -473,12 +655,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   cReader reader(apData, alSize);
   const uint32_t lPick = static_cast<uint32_t>(reader.NextByte()) | (static_cast<uint32_t>(reader.NextByte()) << 8);
   const cCallable& callable = pFixture->mvCallables[lPick % pFixture->mvCallables.size()];
-  tString sCall = (callable.msObject.empty() ? "" : callable.msObject + ".") + callable.msName + "(";
-  for (size_t i = 0; i < callable.mvArgs.size(); ++i) {
-    if (i > 0) sCall += ", ";
-    sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
+  tString sCall = callable.msName;
+  if (!callable.mbStatement) {
+    sCall = (callable.msObject.empty() ? "" : callable.msObject + ".") + sCall + "(";
+    for (size_t i = 0; i < callable.mvArgs.size(); ++i) {
+      if (i > 0) sCall += ", ";
+      sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
+    }
+    sCall += ");";
   }
-  sCall += ");";
+  std::unique_ptr<cSceneFixture> pScene;
+  if (callable.mbScene) pScene = std::make_unique<cSceneFixture>();
 
   // A new GUI for the input: a set of 800 x 600 with its widgets, an immediate-mode GUI and a tree.
   cGui gui;

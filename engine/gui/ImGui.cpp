@@ -507,9 +507,10 @@ void cImGui::UpdateUIMoveNavigation() {
   const cImGuiUIMoveTarget current = mvUIMoveTargets[static_cast<size_t>(lCurrent)];
   const bool bAxisX = vDir.x != 0;
   const int lSign = bAxisX ? vDir.x : vDir.y;
-  auto PosA = [bAxisX](const cImGuiUIMoveTarget& t) { return bAxisX ? t.x : t.y; };
-  auto PosP = [bAxisX](const cImGuiUIMoveTarget& t) { return bAxisX ? t.y : t.x; };
-  auto SizeP = [bAxisX](const cImGuiUIMoveTarget& t) { return bAxisX ? t.h : t.w; };
+  // Sums and distances of targets anywhere in the int range are worked out in 64 bits.
+  auto PosA = [bAxisX](const cImGuiUIMoveTarget& t) { return static_cast<int64_t>(bAxisX ? t.x : t.y); };
+  auto PosP = [bAxisX](const cImGuiUIMoveTarget& t) { return static_cast<int64_t>(bAxisX ? t.y : t.x); };
+  auto SizeP = [bAxisX](const cImGuiUIMoveTarget& t) { return static_cast<int64_t>(bAxisX ? t.h : t.w); };
 
   bool bFound = false;
   uint64_t lNewFocus = 0;
@@ -530,21 +531,21 @@ void cImGui::UpdateUIMoveNavigation() {
   // One search: overlap plain or widened on axis p; ahead (nearest) or level-or-behind (farthest).
   auto Search = [&](bool abWidened, bool abForward) {
     int lBest = -1;
-    int lBestDist = 0;
+    int64_t lBestDist = 0;
     for (size_t i = 0; i < mvUIMoveTargets.size(); ++i) {
       const cImGuiUIMoveTarget& target = mvUIMoveTargets[i];
       if (target.mlId == current.mlId || (target.mlGroupFlags & current.mlGroupFlags) == 0) continue;
-      int lStart = PosP(target);
-      int lSize = SizeP(target);
+      int64_t lStart = PosP(target);
+      int64_t lSize = SizeP(target);
       if (abWidened) {
         lStart = lStart - lSize / 2;
         lSize = lSize * 2;
       }
       if (!(lStart < PosP(current) + SizeP(current) && PosP(current) < lStart + lSize)) continue;
-      const int lDist = PosA(target) - PosA(current);
+      const int64_t lDist = PosA(target) - PosA(current);
       const bool bAhead = lDist * lSign > 0;
       if (bAhead != abForward) continue;
-      const int lAbs = std::abs(lDist);
+      const int64_t lAbs = lDist < 0 ? -lDist : lDist;
       if (lBest < 0 || (abForward ? lAbs < lBestDist : lAbs > lBestDist)) {
         lBest = static_cast<int>(i);
         lBestDist = lAbs;

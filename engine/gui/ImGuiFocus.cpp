@@ -2,12 +2,27 @@
 // navigation, the UI-move target, the hit test and the press checks.
 
 #include <cmath>
+#include <limits>
 
 #include "engine/gui/ImGui.h"
 #include "engine/system/EngineConstants.h"
 #include "engine/system/String.h"
 
 namespace vyke {
+
+namespace {
+
+// A UI-move target's coordinate from a widget's: whole pixels, held at the ends of the int range
+// (a widget may lie anywhere a float reaches); not a number gives 0.
+int ToTargetCoord(float afX) {
+  if (std::isnan(afX)) return 0;
+  const double fX = afX;
+  if (fX <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (fX >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(fX);
+}
+
+}  // namespace
 
 uint64_t cImGui::GetStateVarId(const tString& asWidgetName, eImGuiStateVar aVar) {
   return GetIdFromNameAndCheckCollision(asWidgetName + gvImGuiStateVarKeys[static_cast<size_t>(aVar)],
@@ -52,12 +67,12 @@ void cImGui::UpdateWidgetFocus(const tString& asName, const cVector3f& avPos, co
 
     if (mModifiers.mbUseUIPos) {
       cImGuiUIMoveTarget target;
-      target.x = static_cast<int>(avPos.x - avSize.x * mModifiers.mfUISizeExpansionLeft);
-      target.y = static_cast<int>(avPos.y - avSize.y * mModifiers.mfUISizeExpansionTop);
-      target.w = static_cast<int>(avSize.x *
-                                  (mModifiers.mfUISizeExpansionLeft + mModifiers.mfUISizeExpansionRight + 1));
-      target.h = static_cast<int>(avSize.y *
-                                  (mModifiers.mfUISizeExpansionTop + mModifiers.mfUISizeExpansionBottom + 1));
+      target.x = ToTargetCoord(avPos.x - avSize.x * mModifiers.mfUISizeExpansionLeft);
+      target.y = ToTargetCoord(avPos.y - avSize.y * mModifiers.mfUISizeExpansionTop);
+      target.w = ToTargetCoord(avSize.x *
+                               (mModifiers.mfUISizeExpansionLeft + mModifiers.mfUISizeExpansionRight + 1));
+      target.h = ToTargetCoord(avSize.y *
+                               (mModifiers.mfUISizeExpansionTop + mModifiers.mfUISizeExpansionBottom + 1));
       target.mWrapMode = mUIMoveWrapMode;
       target.mlGroupFlags = mlUIMoveGroupFlags;
       target.mlId = mlCurrentWidgetId;

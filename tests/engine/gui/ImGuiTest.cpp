@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/gui/GuiDrawObject.h"
@@ -533,6 +534,44 @@ TEST_F(ImGuiNavigationTest, UnknownFocusTakesTheFirstTargetAndGroupsFence) {
   mpImGui->SetFocusedWidgetId(101);
   RunFrame(eImGuiAction_Right, eImGuiWrap_None, 2);
   EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 101u);
+}
+
+// Widgets anywhere a float reaches give targets held at the ends of the int range, and targets
+// at those ends are still found by the search.
+TEST_F(ImGuiNavigationTest, FarTargetsSaturateAndStayReachable) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  mpImGui->Begin(0.1f);
+  mpImGui->UpdateWidgetFocus("far", cVector3f(-1e38f, 2e38f, 0), cVector2f(3e38f, 20));
+  mpImGui->UpdateWidgetFocus("nan", cVector3f(std::nanf(""), 5, 0), cVector2f(20, 20));
+  const std::vector<cImGuiUIMoveTarget>& vTargets = mpImGui->GetUIMoveTargets();
+  ASSERT_EQ(vTargets.size(), 2u);
+  EXPECT_EQ(vTargets[0].x, kMin);
+  EXPECT_EQ(vTargets[0].y, kMax);
+  EXPECT_EQ(vTargets[0].w, kMax);
+  EXPECT_EQ(vTargets[0].h, 20);
+  EXPECT_EQ(vTargets[1].x, 0);
+  EXPECT_EQ(vTargets[1].y, 5);
+  mpImGui->End();
+
+  const int vX[] = {kMin, 0, kMax - 20};
+  for (eImGuiAction action : {eImGuiAction_Left, eImGuiAction_Right}) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocusedWidgetId(101);
+    mpImGui->Begin(0.1f);
+    for (int i = 0; i < 3; ++i) {
+      cImGuiUIMoveTarget target;
+      target.x = vX[i];
+      target.w = 20;
+      target.h = 20;
+      target.mWrapMode = eImGuiWrap_None;
+      target.mlId = 100 + i;
+      mpImGui->AddUIMoveTarget(target);
+    }
+    mpImGui->SendAction(action, true, true);
+    mpImGui->End();
+    EXPECT_EQ(mpImGui->GetFocusedWidgetId(), action == eImGuiAction_Left ? 100u : 102u) << action;
+  }
 }
 
 //////////////////////////////////////////////////////////////////////////
