@@ -75,13 +75,15 @@ void RegisterViewportTypes() {
   RegisterMethod("void SetSize(const cVector2l&in avSize)", ScriptMethod(&V::SetSize));
   RegisterMethod("const cVector2l& GetPosition()", ScriptMethod(&V::GetPosition));
   RegisterMethod("const cVector2l& GetSize()", ScriptMethod(&V::GetSize));
-  RegisterMethodObj("void AddViewportCallback(iViewportCallback @apCallback)", ScriptFunction(&AddViewportCallback),
+  // The script object handed in is released by the script engine after the call ("@+"): the
+  // adapters keep none.
+  RegisterMethodObj("void AddViewportCallback(iViewportCallback @+apCallback)", ScriptFunction(&AddViewportCallback),
                     true);
-  RegisterMethodObj("void RemoveViewportCallback(iViewportCallback @apCallback)",
+  RegisterMethodObj("void RemoveViewportCallback(iViewportCallback @+apCallback)",
                     ScriptFunction(&RemoveViewportCallback), true);
-  RegisterMethodObj("void AddRendererCallback(iRendererCallback @apCallback)", ScriptFunction(&AddRendererCallback),
+  RegisterMethodObj("void AddRendererCallback(iRendererCallback @+apCallback)", ScriptFunction(&AddRendererCallback),
                     true);
-  RegisterMethodObj("void RemoveRendererCallback(iRendererCallback @apCallback)",
+  RegisterMethodObj("void RemoveRendererCallback(iRendererCallback @+apCallback)",
                     ScriptFunction(&RemoveRendererCallback), true);
 }
 

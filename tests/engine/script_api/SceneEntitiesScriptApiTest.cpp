@@ -62,6 +62,7 @@ class SceneEntitiesScriptApiTest : public ::testing::Test {
       else if constexpr (std::is_same_v<R, float>) result = pContext->GetReturnFloat();
       else if constexpr (std::is_same_v<R, void*>) result = pContext->GetReturnObject();
       else if constexpr (std::is_same_v<R, tString>) result = *static_cast<tString*>(pContext->GetReturnObject());
+      else if constexpr (std::is_same_v<R, tID>) result = *static_cast<tID*>(pContext->GetReturnObject());
     }
     Script().Engine()->ReturnContext(pContext);
     return result;
@@ -188,7 +189,7 @@ TEST_F(SceneEntitiesScriptApiTest, EntityBaseAndNodeDeclarationsActOnTheObject) 
   )");
   cLightPoint* pLight = mWorld.CreateLightPoint("lamp", "", false);
   EXPECT_EQ(Call<int>("int UniqueID(iEntity3D@)", {E(pLight)}), static_cast<int>(pLight->GetID().mlCheck));
-  EXPECT_EQ(*static_cast<tID*>(Call<void*>("tID ID(iEntity3D@)", {E(pLight)})), pLight->GetID());
+  EXPECT_EQ(Call<tID>("tID ID(iEntity3D@)", {E(pLight)}), pLight->GetID());
   const int lUpdates = pLight->GetTransformUpdateCount();
   Call<void*>("void WriteLocal(iEntity3D@)", {E(pLight)});
   EXPECT_EQ(pLight->GetLocalMatrix().GetTranslation(), cVector3f(4, 5, 6));

@@ -606,6 +606,9 @@ TEST_F(SceneWorldScriptApiTest, EntityIDsAndSubMeshesInArea) {
   ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
   EXPECT_EQ(static_cast<int>(pContext->GetReturnDWord()), 0);
   Script().Engine()->ReturnContext(pContext);
+  // The mesh is this test's own: its entities go before it does.
+  mWorld.DestroyMeshEntity(pMesh);
+  other.DestroyMeshEntity(pOther);
 }
 
 // Viewports: the default of SetWorld, null effects, and what they refuse from scripts.
