@@ -3,10 +3,10 @@
 // Shared pieces of the physics module of the script API: the declaration guard, the handle
 // behaviours of the engine objects the physics world owns and the registration of each family.
 
-#include <type_traits>
 
 #include "engine/script/ScriptFuncPtr.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/ScriptEngineHandleType.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
@@ -19,24 +19,13 @@ void PhysicsMethodObj(const tString& asDecl, const cScriptFuncPtr& aFunc);
 
 void PhysicsNoRef(void* apObject);
 
-// The scriptable base of an engine object, null for a class that has none.
-template <class T>
-iScriptableBaseClass* PhysicsScriptableBase(void* apObject) {
-  if constexpr (std::is_base_of_v<iScriptableBaseClass, T>) {
-    return apObject ? static_cast<iScriptableBaseClass*>(static_cast<T*>(apObject)) : nullptr;
-  } else {
-    (void)apObject;
-    return nullptr;
-  }
-}
-
 void RegisterPhysicsHandleBehaviours(tScriptBaseObjectGetter apGetter);
 
 // Registers (or selects) the type with flags 1 and size 0, counting nothing: the world owns it.
 template <class T>
 void RegisterPhysicsEngineObject(const tString& asName) {
   RegisterType(asName, 0, eScriptObj_Ref, 0);
-  RegisterPhysicsHandleBehaviours(&PhysicsScriptableBase<T>);
+  RegisterPhysicsHandleBehaviours(&ScriptEngineObjectBase<T>);
 }
 
 // A derived class's handle from its base's, tested at run time; null for another class.

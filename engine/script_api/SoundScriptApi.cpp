@@ -1,9 +1,9 @@
 #include <cstdint>
-#include <type_traits>
 
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/script_api/ScriptEngineHandleType.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundData.h"
 #include "engine/sound/SoundEntityData.h"
@@ -18,21 +18,8 @@ namespace {
 
 // The sound module and its back end own every object: handles count nothing.
 template <class T>
-void NoRef(T*) {}
-template <class T>
-iScriptableBaseClass* ScriptableBase(void* apObject) {
-  if constexpr (std::is_base_of_v<iScriptableBaseClass, T>) {
-    return apObject ? static_cast<iScriptableBaseClass*>(static_cast<T*>(apObject)) : nullptr;
-  } else {
-    (void)apObject;
-    return nullptr;
-  }
-}
-template <class T>
 void RegisterHandleType(const char* apName) {
-  RegisterType(apName, 0, eScriptObj_Ref, 0);
-  RegisterRefCountFunctions(ScriptFunction(&NoRef<T>), ScriptFunction(&NoRef<T>));
-  RegisterScriptableBaseGetter(&ScriptableBase<T>);
+  RegisterScriptEngineHandleType<T>(apName);
 }
 
 const tString& EmptyText() {
