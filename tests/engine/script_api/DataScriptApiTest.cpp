@@ -20,21 +20,6 @@ class DataScriptApiTest : public ::testing::Test {
   }
   static test::cScriptApiTestEngine& Script() { return *gpEngine; }
   static test::cScriptApiTestEngine* gpEngine;
-
-  tString RunWith(asIScriptModule* apModule, const char* apDecl, void* apObject) {
-    asIScriptContext* pContext = Script().Engine()->RequestContext();
-    asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
-    EXPECT_NE(pFunc, nullptr) << apDecl;
-    tString sResult;
-    if (pFunc) {
-      pContext->Prepare(pFunc);
-      pContext->SetArgObject(0, apObject);
-      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
-      sResult = *static_cast<tString*>(pContext->GetReturnObject());
-    }
-    Script().Engine()->ReturnContext(pContext);
-    return sResult;
-  }
 };
 test::cScriptApiTestEngine* DataScriptApiTest::gpEngine = nullptr;
 
@@ -49,7 +34,7 @@ TEST_F(DataScriptApiTest, ResourceVariablesWithTheDefaultArgument) {
   )");
   ASSERT_NE(pModule, nullptr);
   cResourceVarsObject vars;
-  EXPECT_EQ(RunWith(pModule, "tString Vars(cResourceVarsObject@)", &vars), "0 3 door 9");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Vars(cResourceVarsObject@)", &vars), "0 3 door 9");
   EXPECT_EQ(vars.GetVarFloat("x", 7), 0.0f);
 }
 
@@ -70,7 +55,7 @@ TEST_F(DataScriptApiTest, ConfigurationFileAndBuffers) {
     }
   )");
   ASSERT_NE(pModule, nullptr);
-  EXPECT_EQ(RunWith(pModule, "tString Config(cConfigFile@)", &config), "true 640 4 false true");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Config(cConfigFile@)", &config), "true 640 4 false true");
 }
 
 // The property is the loader's own matrix: a script's write shows in the record at once.
@@ -88,7 +73,7 @@ TEST_F(DataScriptApiTest, BodyExtraDataMatrixIsTheRecordsOwn) {
   std::vector<cEntityBodyExtraData> vRecords;
   vRecords.emplace_back(cMatrixf_Identity);
   vRecords.emplace_back(mtx);
-  EXPECT_EQ(RunWith(pModule, "tString Move(cEntityBodyExtraData@)", &vRecords[1]), "2 3 5");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Move(cEntityBodyExtraData@)", &vRecords[1]), "2 3 5");
   EXPECT_EQ(vRecords[1].m_mtxLocalTransform.GetTranslation(), cVector3f(3, 3, -4));
   EXPECT_EQ(vRecords[0].m_mtxLocalTransform.GetTranslation(), cVector3f(0, 0, 0));
   EXPECT_EQ(vRecords[1].GetScriptableClassName(), "cEntityBodyExtraData");

@@ -69,6 +69,22 @@ class cScriptApiTestEngine {
     return lResult == AngelScript::asEXECUTION_FINISHED;
   }
 
+  // Runs asDecl with the object as its one handle argument, on a context of its own; the returned text.
+  std::string RunWith(AngelScript::asIScriptModule* apModule, const char* apDecl, void* apObject) {
+    AngelScript::asIScriptContext* pContext = Engine()->RequestContext();
+    AngelScript::asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
+    EXPECT_NE(pFunc, nullptr) << apDecl;
+    std::string sResult;
+    if (pFunc) {
+      pContext->Prepare(pFunc);
+      pContext->SetArgObject(0, apObject);
+      EXPECT_EQ(pContext->Execute(), AngelScript::asEXECUTION_FINISHED) << apDecl;
+      sResult = *static_cast<std::string*>(pContext->GetReturnObject());
+    }
+    Engine()->ReturnContext(pContext);
+    return sResult;
+  }
+
   template <class T>
   T Call(AngelScript::asIScriptModule* apModule, const char* apDecl) {
     if (!Run(apModule, apDecl)) return T();

@@ -67,22 +67,6 @@ class SoundScriptApiTest : public ::testing::Test {
   }
   static test::cScriptApiTestEngine& Script() { return *gpEngine; }
   static test::cScriptApiTestEngine* gpEngine;
-
-  // Runs asDecl with the object as its one handle argument; the returned text.
-  tString RunWith(asIScriptModule* apModule, const char* apDecl, void* apObject) {
-    asIScriptContext* pContext = Script().Engine()->RequestContext();
-    asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
-    EXPECT_NE(pFunc, nullptr) << apDecl;
-    tString sResult;
-    if (pFunc) {
-      pContext->Prepare(pFunc);
-      pContext->SetArgObject(0, apObject);
-      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
-      sResult = *static_cast<tString*>(pContext->GetReturnObject());
-    }
-    Script().Engine()->ReturnContext(pContext);
-    return sResult;
-  }
 };
 test::cScriptApiTestEngine* SoundScriptApiTest::gpEngine = nullptr;
 
@@ -98,13 +82,13 @@ TEST_F(SoundScriptApiTest, ChannelGettersReadWhatTheChannelKeeps) {
   )");
   ASSERT_NE(pModule, nullptr);
   cCountingChannel channel;
-  RunWith(pModule, "tString Set(iSoundChannel@)", &channel);
+  Script().RunWith(pModule, "tString Set(iSoundChannel@)", &channel);
   EXPECT_EQ(channel.mlCalls, 3);
-  EXPECT_EQ(RunWith(pModule, "tString Read(iSoundChannel@)", &channel), "0.5 2 10 true");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Read(iSoundChannel@)", &channel), "0.5 2 10 true");
   // The getters are reads of the channel's own values: no call reached the back end.
   EXPECT_EQ(channel.mlCalls, 3);
   // Dropping every script handle neither stops nor frees the channel.
-  RunWith(pModule, "tString Drop(iSoundChannel@)", &channel);
+  Script().RunWith(pModule, "tString Drop(iSoundChannel@)", &channel);
   EXPECT_EQ(channel.mlStops, 0);
   EXPECT_EQ(channel.GetVolume(), 0.5f);
 }
@@ -122,7 +106,7 @@ TEST_F(SoundScriptApiTest, EventDataUsersAndParameters) {
   )");
   ASSERT_NE(pModule, nullptr);
   cParamEventData data;
-  EXPECT_EQ(RunWith(pModule, "tString Users(iSoundEventData@)", &data), "true false steps 1 speed true true true 0");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Users(iSoundEventData@)", &data), "true false steps 1 speed true true true 0");
 }
 
 class c3DEventData : public cParamEventData {
@@ -151,15 +135,15 @@ TEST_F(SoundScriptApiTest, EventDataIs3DAndProjectMemory) {
   ASSERT_NE(pModule, nullptr);
   cParamEventData flat;
   c3DEventData spatial;
-  EXPECT_EQ(RunWith(pModule, "tString Is3D(iSoundEventData@)", &flat), "false");
-  EXPECT_EQ(RunWith(pModule, "tString Is3D(iSoundEventData@)", &spatial), "true");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Is3D(iSoundEventData@)", &flat), "false");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Is3D(iSoundEventData@)", &spatial), "true");
   const struct {
     size_t mlBytes;
     const char* mpText;
   } kCases[] = {{0, "music 0"}, {123456, "music 123456"}, {size_t(1) << 33, "music 4294967295"}};
   for (const auto& c : kCases) {
     cSizedProject project(c.mlBytes);
-    EXPECT_EQ(RunWith(pModule, "tString Memory(iSoundEventProject@)", &project), c.mpText);
+    EXPECT_EQ(Script().RunWith(pModule, "tString Memory(iSoundEventProject@)", &project), c.mpText);
   }
 }
 
@@ -177,7 +161,7 @@ TEST_F(SoundScriptApiTest, EntryMultipliersAndParametersOutsideTheList) {
   )");
   ASSERT_NE(pModule, nullptr);
   cSoundEntry entry("door", 1.f, 1.f, 1, 42, eSoundEntryDataType_Channel, nullptr);
-  EXPECT_EQ(RunWith(pModule, "tString Entry(cSoundEntry@)", &entry), "0.25 0 0 0 [] door 42");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Entry(cSoundEntry@)", &entry), "0.25 0 0 0 [] door 42");
 }
 
 }  // namespace

@@ -27,21 +27,6 @@ class XmlScriptApiTest : public ::testing::Test {
   void TearDown() override { cScriptFileAccess::SetAllowedFolders({}); }
   static test::cScriptApiTestEngine& Script() { return *gpEngine; }
   static test::cScriptApiTestEngine* gpEngine;
-
-  tString RunWith(asIScriptModule* apModule, const char* apDecl, void* apObject) {
-    asIScriptContext* pContext = Script().Engine()->RequestContext();
-    asIScriptFunction* pFunc = apModule->GetFunctionByDecl(apDecl);
-    EXPECT_NE(pFunc, nullptr) << apDecl;
-    tString sResult;
-    if (pFunc) {
-      pContext->Prepare(pFunc);
-      pContext->SetArgObject(0, apObject);
-      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
-      sResult = *static_cast<tString*>(pContext->GetReturnObject());
-    }
-    Script().Engine()->ReturnContext(pContext);
-    return sResult;
-  }
 };
 test::cScriptApiTestEngine* XmlScriptApiTest::gpEngine = nullptr;
 
@@ -69,7 +54,7 @@ TEST_F(XmlScriptApiTest, CastsAndChildIterators) {
   )");
   ASSERT_NE(pModule, nullptr);
   cXmlDocumentTiny doc;
-  EXPECT_EQ(RunWith(pModule, "tString Walk(iXmlDocument@)", &doc),
+  EXPECT_EQ(Script().RunWith(pModule, "tString Walk(iXmlDocument@)", &doc),
             "true true true true false true true true true words a b false 5 true");
   EXPECT_EQ(doc.GetFirstElement("a")->GetAttributeInt("n", 0), 5);
 }
@@ -95,7 +80,7 @@ TEST_F(XmlScriptApiTest, DocumentFilesStayInsideTheGameFolders) {
   ASSERT_NE(pModule, nullptr);
   cXmlDocumentTiny doc;
   test::cLogCapture log;
-  EXPECT_EQ(RunWith(pModule, "tString Files(iXmlDocument@)", &doc), "true 1 true false false");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Files(iXmlDocument@)", &doc), "true 1 true false false");
   EXPECT_EQ(log.CountContaining("is outside the game's folders, refused"), 2);
   EXPECT_TRUE(std::filesystem::exists(game.Root() / "out.xml"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere.Root() / "out.xml"));
