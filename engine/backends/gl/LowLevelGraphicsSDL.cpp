@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/backends/gl/BufferObjectGL.h"
 #include "engine/backends/gl/DepthStencilBufferGL.h"
@@ -30,6 +33,20 @@ int GetGLInteger(GLenum aName) {
 const char* GetGLString(GLenum aName) {
   const GLubyte* pStr = glGetString(aName);
   return pStr ? reinterpret_cast<const char*>(pStr) : "";
+}
+
+// GL drivers allocate and free scratch memory on every draw (a software driver once per instance
+// of an instanced draw). At the heap's top each free gives the pages back to the system and the
+// next draw faults them in again, which took a third of a frame of many instances. Freed memory
+// up to kKeptHeapBytes stays with the process, and the heap grows in steps of kHeapGrowthBytes.
+constexpr int kKeptHeapBytes = 128 * 1024 * 1024;
+constexpr int kHeapGrowthBytes = 16 * 1024 * 1024;
+
+void KeepFreedHeapForDraws() {
+#if defined(__GLIBC__)
+  if (mallopt(M_TRIM_THRESHOLD, kKeptHeapBytes) != 1 || mallopt(M_TOP_PAD, kHeapGrowthBytes) != 1)
+    Warning("Could not set the heap's trim threshold; draws may fault pages in every frame\n");
+#endif
 }
 
 Uint32 GetPixelFormatFromBpp(int alBpp) {
@@ -62,6 +79,7 @@ cLowLevelGraphicsSDL::~cLowLevelGraphicsSDL() {
 bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int alRefreshRate, eDisplayMode aDisplayMode,
                                 int alMultisampling, int alVideoDriverIdx, const tString& asWindowCaption,
                                 const cVector2l& avWindowPos) {
+  KeepFreedHeapForDraws();
   mvScreenSize = cVector2l(alWidth, alHeight);
   mlBpp = alBpp;
   mlRefreshRate = alRefreshRate;
