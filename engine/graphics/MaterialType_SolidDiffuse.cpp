@@ -135,7 +135,7 @@ void cMaterialType_SolidDiffuse::LoadSolidData() {
   const char* sParallax = ParallaxMethodDefine();
   cPrepParserVarContainer defines;
   for (const char* sDefine : {"MaterialType_SolidDiffuse", "UseLinearDepth", "UseUv", "UseNormals", "UseColor",
-                              "UseExtendedArgs", "UseColorMul", "UseTextureBuffer"})
+                              "UseExtendedArgs", "UseColorMul", "UseTextureBuffer", "UseCompactVaryings"})
     defines.Add(sDefine);
   defines.Add(sParallax);
   iRenderer::AddLinearColorSpaceVars(defines);
