@@ -135,7 +135,7 @@ void cMaterialType_SolidDiffuse::LoadSolidData() {
   const char* sParallax = ParallaxMethodDefine();
   cPrepParserVarContainer defines;
   for (const char* sDefine : {"MaterialType_SolidDiffuse", "UseLinearDepth", "UseUv", "UseNormals", "UseColor",
-                              "UseExtendedArgs", "UseColorMul", "UseTextureBuffer", "UseCompactVaryings"})
+                              "UseExtendedArgs", "UseColorMul", "UseTextureBuffer"})
     defines.Add(sDefine);
   defines.Add(sParallax);
   iRenderer::AddLinearColorSpaceVars(defines);
