@@ -521,6 +521,90 @@ TEST_F(XmlDocumentTest, StraightReadMatchesTheWholeTree) {
   }
 }
 
+// Every element's children name it as their parent, all the way down.
+bool ParentsSet(const iXmlNode* apNode) {
+  for (const iXmlNode* pChild : apNode->GetChildren()) {
+    if (pChild->GetParent() != apNode || !ParentsSet(pChild)) return false;
+  }
+  return true;
+}
+
+// A document of over a megabyte whose "Section" holds many "Obj" children, the reader's runs
+// cut it; aExtra(i) is put after child i, aTail after the section.
+template <class F>
+std::string LargeDocument(F&& aExtra, const std::string& asTail = "", const std::string& asLineEnd = "\n") {
+  std::string sText = "<Map><Data a=\"1\"/><Section>" + asLineEnd;
+  for (int i = 0; sText.size() < (size_t{3} << 20); ++i) {
+    sText += "  <Obj ID=\"" + std::to_string(i) + "\" Name=\"Obj_" + std::to_string(i) +
+             "\" Pos=\"1 2 3\" File=\"meshes/some_folder/mesh_" + std::to_string(i % 100) + ".dae\"/>" + asLineEnd;
+    sText += aExtra(i);
+  }
+  return sText + "</Section>" + asTail + "</Map>" + asLineEnd;
+}
+
+TEST_F(XmlDocumentTest, LargeSectionReadInRunsMatchesTheWholeTree) {
+  auto none = [](int) { return std::string(); };
+  // Places a run may start at that are no child's start, and content the runs leave to the reader.
+  auto traps = [](int i) -> std::string {
+    switch (i % 997) {
+      case 1: return "  <!-- <Obj ID=\"fake\"/> -->\n";
+      case 2: return "  <Obj ID=\"v\" Text=\"a <Obj ID='in value'/> b\"/>\n";
+      case 3: return "  <![CDATA[ <Obj ID=\"cdata\"/> ]]>\n";
+      case 4: return "  <Obj ID=\"nested\"><Obj ID=\"inner\"><Pose Hash=\"1\">0 1 2</Pose></Obj></Obj>\n";
+      case 5: return "  text between <Obj ID=\"t\"/>\n";
+      case 6: return "  <Obj ID=\"entity\" Name=\"a &amp; b\"/>\n";
+      default: return "";
+    }
+  };
+  // Every other start tag of the name inside a comment or a value: runs begin there too.
+  auto hidden = [](int i) {
+    return i % 2 ? std::string("  <!-- <Obj ID=\"c\"/> -->\r\n") : std::string("  <Obj Text=\"<Obj ID='v'/>\"/>\r\n");
+  };
+  const std::string sOthers = "<Other><Obj ID=\"elsewhere\"/></Other><Last b=\"2\">end</Last>";
+  const std::string vCases[] = {
+      LargeDocument(none),
+      LargeDocument(traps, sOthers),
+      LargeDocument(traps, sOthers, "\r\n"),
+      LargeDocument(hidden, "", "\r\n"),
+      // A run's share ending past the section: the runs there read other elements.
+      LargeDocument(none, sOthers + "<Tail>" + std::string(size_t{2} << 20, 'x') + "<Obj ID=\"t\"/></Tail>"),
+  };
+  for (const std::string& sText : vCases) {
+    const tWString sPath = Write("large.xml", sText);
+    cXmlDocumentTiny streamed("Old"), whole("Old");
+    ASSERT_TRUE(streamed.ParseFile(sPath)) << streamed.GetErrorText();
+    ASSERT_TRUE(whole.ParseFileWhole(sPath));
+    EXPECT_GT(streamed.GetFirstElement("Section")->GetChildren().size(), size_t{10000});
+    EXPECT_EQ(Dump(&streamed), Dump(&whole));
+    EXPECT_TRUE(ParentsSet(&streamed));
+  }
+}
+
+TEST_F(XmlDocumentTest, LargeSectionFailsAsTheWholeParseWhereverTheFaultLies) {
+  // A fault in the last run's share, in a middle one, and nesting too deep late in the text.
+  auto faultAt = [](int alAt, const std::string& asFault) {
+    return [alAt, asFault](int i) { return i == alAt ? asFault : std::string(); };
+  };
+  std::string sDeep;
+  for (int i = 0; i < 300; ++i) sDeep += "<D>";
+  const std::string vCases[] = {
+      LargeDocument(faultAt(28000, "  <Obj ID=\"bad\"></Wrong>\n")),
+      LargeDocument(faultAt(15000, "  <Obj ID=\"bad\" ID=\"twice\"/>\n")),
+      LargeDocument(faultAt(20000, "  <Obj ID=\"open\n")),
+      LargeDocument(faultAt(25000, sDeep)),
+  };
+  for (const std::string& sText : vCases) {
+    const tWString sPath = Write("large.xml", sText);
+    cXmlDocumentTiny streamed("Old"), whole("Old");
+    const bool bStreamed = streamed.ParseFile(sPath);
+    EXPECT_EQ(bStreamed, whole.ParseFileWhole(sPath));
+    EXPECT_FALSE(bStreamed);
+    EXPECT_EQ(streamed.GetErrorText(), whole.GetErrorText());
+    EXPECT_EQ(streamed.GetErrorRow(), whole.GetErrorRow());
+    EXPECT_EQ(streamed.GetErrorCol(), whole.GetErrorCol());
+  }
+}
+
 TEST_F(XmlDocumentTest, StraightReadSetsEveryParentAndKeepsRootAttributes) {
   cXmlDocumentTiny document("Old");
   document.SetAttributeString("Kept", "yes");
