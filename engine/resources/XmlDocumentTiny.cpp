@@ -1,7 +1,6 @@
 #include "engine/resources/XmlDocumentTiny.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
-#include <thread>
 #include <tinyxml.h>
 #include <utility>
 #include <vector>
@@ -32,14 +29,13 @@ namespace {
 // remains; then an empty file counts as unreadable. Only the padding is zeroed: the file's bytes
 // overwrite the rest.
 // The reader pauses between pieces of its chunk size, never after the last.
-std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize, size_t& alSize) {
+std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize) {
   constexpr size_t kPadding = 1 + kXmlZeroPadding;
   const int64_t lLength = aReader.GetLength();
   if (lLength < 0 || (alPieceSize > 0 && lLength == 0) || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) {
     return nullptr;
   }
   const size_t lSize = static_cast<size_t>(lLength);
-  alSize = lSize;
   // A length the process cannot hold counts as a failed read.
   std::unique_ptr<char[]> pText(new (std::nothrow) char[lSize + kPadding]);
   if (pText == nullptr) return nullptr;
@@ -129,65 +125,6 @@ struct tByteClasses {
 };
 constexpr tByteClasses kByteClasses;
 
-// An element's children from the second on are read in runs on threads of their own when the
-// rest of the text is this long at least and the first child this many times shorter than it
-// (a section of many similar elements), no deeper than this, at most a few times per document.
-constexpr size_t kMinRunsText = size_t{1} << 20;
-constexpr size_t kMinRunsChildren = 64;
-constexpr int kMaxRunsDepth = 6;
-constexpr int kMaxRunsTries = 4;
-constexpr unsigned kMaxRuns = 4;
-// How far past a share of the text the start of an element of the first child's name is sought.
-constexpr size_t kRunCutWindow = size_t{64} << 10;
-
-// Runs of an element's children, each read on a thread of its own from a place that looks like
-// the start of a child (see cStreamReader::ReadContent); joined when this ends.
-class cSiblingRuns {
- public:
-  struct tRun {
-    const char* mpStart = nullptr;
-    // The next run's start, where this one stops at the first child that begins there or later;
-    // null for the last, which reads up to the parent's end tag.
-    const char* mpStop = nullptr;
-    // Holds the children read; they are made with the parent they are to have.
-    cXmlElement mHolder{"", nullptr};
-    // Where the run stopped; null when it failed or was stopped.
-    const char* mpEnd = nullptr;
-    std::atomic<bool> mbCancel{false};
-    std::thread mThread;
-  };
-
-  cSiblingRuns() = default;
-  cSiblingRuns(const cSiblingRuns&) = delete;
-  cSiblingRuns& operator=(const cSiblingRuns&) = delete;
-  ~cSiblingRuns() { StopAll(); }
-
-  void StopAll() {
-    for (auto& pRun : mvRuns) pRun->mbCancel = true;
-    for (auto& pRun : mvRuns) {
-      if (pRun->mThread.joinable()) pRun->mThread.join();
-    }
-  }
-
-  std::vector<std::unique_ptr<tRun>> mvRuns;
-};
-
-// The first start tag asTag ("<" and a name) in [apFrom, apFrom + alLength) that the name does
-// not go on past; null when there is none.
-const char* FindStartTag(const char* apFrom, size_t alLength, const std::string& asTag) {
-  const char* pEnd = apFrom + alLength;
-  const char* p = apFrom;
-  while (p < pEnd) {
-    const void* pFound = memmem(p, static_cast<size_t>(pEnd - p), asTag.data(), asTag.size());
-    if (pFound == nullptr) return nullptr;
-    const char* pTag = static_cast<const char*>(pFound);
-    const char cNext = pTag[asTag.size()];
-    if (cNext == ' ' || cNext == '\t' || cNext == '\n' || cNext == '/' || cNext == '>') return pTag;
-    p = pTag + 1;
-  }
-  return nullptr;
-}
-
 // Reads a document straight into the engine's tree, one node at a time, with the library's own
 // readers of names, attributes, texts and the nodes the tree keeps nothing of. It builds no tree of
 // the library, so nothing is walked twice and nothing is deleted afterwards; each attribute and
@@ -202,16 +139,10 @@ const char* FindStartTag(const char* apFrom, size_t alLength, const std::string&
 // check is run on the whole text, once, before the read meets anything else (comments, CDATA,
 // declarations, what the library's readers take), and a text it finds too deep stops the read.
 // The text must have no '\r' left: the check, which changes those, is then run first.
-//
-// A large element of many children (a map's section of objects) has the children after the
-// first read in runs on a few threads, each from a place that looks like a child's start, while
-// this reader goes on from the first; a run is taken only where the read before it ends exactly
-// at its start, and a run that fails, or would need the check or the library, is read here again.
 class cStreamReader : private TiXmlElement {
  public:
-  // abChecked: the check has been run on the text and passed. apEnd: the end of the text's bytes.
-  cStreamReader(char* apText, const char* apEnd, bool abChecked)
-      : TiXmlElement(""), mpText(apText), mpEnd(apEnd), mbChecked(abChecked) {}
+  // abChecked: the check has been run on the text and passed.
+  cStreamReader(char* apText, bool abChecked) : TiXmlElement(""), mpText(apText), mbChecked(abChecked) {}
 
   // The subtree of the text's first element into apChildren, which is left part way filled when
   // this returns false: the whole parse must decide then. That element's name and attributes are
@@ -224,12 +155,9 @@ class cStreamReader : private TiXmlElement {
   const char* GetTooDeep() const { return mpTooDeep; }
 
  private:
-  // Runs the nesting check once; false when it found the text too deep. The check writes into the
-  // text: the runs still reading it are stopped first, and a run's reader gives up instead.
+  // Runs the nesting check once; false when it found the text too deep.
   bool Check() {
     if (!mbChecked) {
-      if (mbRun) return false;
-      if (mpLiveRuns) mpLiveRuns->StopAll();
       mbChecked = true;
       mpTooDeep = PrepareXmlText(mpText);
     }
@@ -239,15 +167,8 @@ class cStreamReader : private TiXmlElement {
   // or null. ReadElement counts the depth, ReadElementAt reads.
   const char* ReadElement(const char* p, cXmlElement* apTarget);
   const char* ReadElementAt(const char* p, cXmlElement* apTarget);
-  // The content after a start tag up to its end tag, which is returned; null on failure. With
-  // apStop, a run's read: it also stops at the first markup at apStop or later, returning it, and
-  // makes its nodes with apParent as their parent (they are moved there afterwards).
-  const char* ReadContent(const char* p, cXmlElement* apTarget, const char* apStop = nullptr,
-                          cXmlElement* apParent = nullptr);
-  // Called when apTarget's first child was read from apFirst to apAfter: starts the runs of the
-  // children after it where that is worth it (see kMinRunsText); null otherwise.
-  std::unique_ptr<cSiblingRuns> StartRuns(const char* apFirst, const char* apAfter, const std::string& asName,
-                                          cXmlElement* apTarget);
+  // The content after a start tag up to its end tag, which is returned; null on failure.
+  const char* ReadContent(const char* p, cXmlElement* apTarget);
   // The name at p into asName, as the library's reader takes it; read here while it is plain
   // ASCII, by the library otherwise. The text after it, or null when no name starts at p.
   const char* ReadPlainName(const char* p, std::string& asName);
@@ -277,14 +198,7 @@ class cStreamReader : private TiXmlElement {
   }
 
   char* mpText;
-  const char* mpEnd;
   bool mbChecked;
-  // A reader of one run of children, on a thread of its own, stopped through mpCancel.
-  bool mbRun = false;
-  const std::atomic<bool>* mpCancel = nullptr;
-  // The runs being read of the element whose content this reader reads, if any; one set at a time.
-  cSiblingRuns* mpLiveRuns = nullptr;
-  int mlRunsTries = 0;
   const char* mpTooDeep = nullptr;
   // Elements open around the one being read.
   int mlDepth = 0;
@@ -468,127 +382,30 @@ const char* cStreamReader::ReadAttribute(const char* p, std::string& asName, std
   return p + 1;
 }
 
-std::unique_ptr<cSiblingRuns> cStreamReader::StartRuns(const char* apFirst, const char* apAfter,
-                                                     const std::string& asName, cXmlElement* apTarget) {
-  if (mbRun || mpLiveRuns != nullptr || mlRunsTries >= kMaxRunsTries || mlDepth > kMaxRunsDepth || apAfter >= mpEnd) {
-    return nullptr;
-  }
-  const size_t lRest = static_cast<size_t>(mpEnd - apAfter);
-  const size_t lFirst = static_cast<size_t>(apAfter - apFirst);
-  if (lRest < kMinRunsText || lFirst * kMinRunsChildren > lRest) return nullptr;
-  ++mlRunsTries;
-  const unsigned lShares = std::min(kMaxRuns, std::thread::hardware_concurrency());
-  if (lShares < 2) return nullptr;
-  // Each run begins at the first start tag of the first child's name past its share of the text.
-  // That may lie inside a comment, a value or a deeper element: a run is only taken where the
-  // read before it ends exactly at its start, which makes its start the start of a child.
-  const std::string sTag = "<" + asName;
-  std::vector<const char*> vStarts;
-  for (unsigned i = 1; i < lShares; ++i) {
-    const char* pFrom = apAfter + lRest / lShares * i;
-    if (!vStarts.empty() && pFrom <= vStarts.back()) continue;
-    if (const char* pStart = FindStartTag(pFrom, std::min(kRunCutWindow, static_cast<size_t>(mpEnd - pFrom)), sTag)) {
-      vStarts.push_back(pStart);
-    }
-  }
-  if (vStarts.empty()) return nullptr;
-  auto pRuns = std::make_unique<cSiblingRuns>();
-  for (size_t i = 0; i < vStarts.size(); ++i) {
-    auto pRun = std::make_unique<cSiblingRuns::tRun>();
-    pRun->mpStart = vStarts[i];
-    pRun->mpStop = i + 1 < vStarts.size() ? vStarts[i + 1] : nullptr;
-    pRuns->mvRuns.push_back(std::move(pRun));
-  }
-  for (auto& pRun : pRuns->mvRuns) {
-    cSiblingRuns::tRun* pThis = pRun.get();
-    pRun->mThread = std::thread([pThis, apTarget, pText = mpText, pEnd = mpEnd, bChecked = mbChecked,
-                                 lDepth = mlDepth, encoding = mEncoding] {
-      cStreamReader reader(pText, pEnd, bChecked);
-      reader.mbRun = true;
-      reader.mpCancel = &pThis->mbCancel;
-      reader.mlDepth = lDepth;
-      reader.mEncoding = encoding;
-      pThis->mpEnd = reader.ReadContent(pThis->mpStart, &pThis->mHolder, pThis->mpStop, apTarget);
-    });
-  }
-  return pRuns;
-}
-
-const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget, const char* apStop,
-                                       cXmlElement* apParent) {
-  cXmlElement* pParent = apParent ? apParent : apTarget;
-  auto newElement = [&] {
-    auto* pElement = new cXmlElement("", pParent);
-    apTarget->AddChild(pElement);
-    return pElement;
-  };
-  auto newText = [&](const tString& asText) { apTarget->AddChild(new cXmlText(pParent, asText)); };
-  // The runs of this element's children, if it has them, and the next one to meet; they are
-  // stopped and joined when this returns.
-  std::unique_ptr<cSiblingRuns> pRuns;
-  struct tLiveRuns {
-    explicit tLiveRuns(cSiblingRuns*& apLive) : mpLive(apLive) {}
-    tLiveRuns(const tLiveRuns&) = delete;
-    tLiveRuns& operator=(const tLiveRuns&) = delete;
-    ~tLiveRuns() { mpLive = nullptr; }
-    cSiblingRuns*& mpLive;
-  };
-  std::optional<tLiveRuns> liveRuns;
-  size_t lNextRun = 0;
-  bool bFirstChild = true;
-
+const char* cStreamReader::ReadContent(const char* p, cXmlElement* apTarget) {
   const char* pWithWhiteSpace = p;
   p = SkipSpace(p);
   while (p != nullptr && *p != 0) {
-    if (mpCancel && mpCancel->load(std::memory_order_relaxed)) return nullptr;
-    if (apStop && p >= apStop && *p == '<') return p;
-    if (pRuns) {
-      auto& vRuns = pRuns->mvRuns;
-      // A run the read went past did not begin at a child.
-      while (lNextRun < vRuns.size() && vRuns[lNextRun]->mpStart < p) vRuns[lNextRun++]->mbCancel = true;
-      if (lNextRun < vRuns.size() && vRuns[lNextRun]->mpStart == p) {
-        cSiblingRuns::tRun& run = *vRuns[lNextRun++];
-        // Joined already when the check stopped the runs.
-        if (run.mThread.joinable()) run.mThread.join();
-        // A run that failed is read again here, where the reader may turn to the library.
-        if (run.mpEnd != nullptr) {
-          apTarget->AppendChildrenMadeFor(run.mHolder);
-          p = run.mpEnd;
-          pWithWhiteSpace = p;
-          continue;
-        }
-      }
-    }
     if (*p != '<') {
       mText.SetCDATA(false);
       p = mText.Parse(IsWhiteSpaceCondensed() ? p : pWithWhiteSpace, nullptr, mEncoding);
-      if (!Blank(mText.ValueTStr())) newText(mText.ValueTStr());
+      if (!Blank(mText.ValueTStr())) apTarget->CreateChildText()->SetValue(mText.ValueTStr());
     } else if (p[1] == '/') {
       return p;
     } else if (OpensElement(p)) {
-      const char* pStart = p;
-      cXmlElement* pChild = newElement();
-      p = ReadElement(p, pChild);
-      if (bFirstChild && p != nullptr) {
-        bFirstChild = false;
-        pRuns = StartRuns(pStart, p, pChild->GetValue(), apTarget);
-        if (pRuns) {
-          mpLiveRuns = pRuns.get();
-          liveRuns.emplace(mpLiveRuns);
-        }
-      }
+      p = ReadElement(p, apTarget->CreateChildElement());
     } else if (StringEqual(p, "<![CDATA[", false, mEncoding)) {
       if (!Check()) return nullptr;
       mText.SetCDATA(true);
       p = mText.Parse(p, nullptr, mEncoding);
-      newText(mText.ValueTStr());
+      apTarget->CreateChildText()->SetValue(mText.ValueTStr());
     } else {
       if (!Check()) return nullptr;
       TiXmlNode* pNode = Identify(p, mEncoding);
       if (pNode == nullptr) return nullptr;
       if (pNode->ToElement() != nullptr) {
         delete pNode;
-        p = ReadElement(p, newElement());
+        p = ReadElement(p, apTarget->CreateChildElement());
       } else if (pNode->ToComment() != nullptr || pNode->ToDeclaration() != nullptr) {
         p = SkipNode(pNode, p);
       } else {
@@ -632,10 +449,9 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   SetError("", -1, -1);
 
   std::unique_ptr<char[]> pTextBuffer;
-  size_t lTextSize = 0;
   {
     cFileReader reader(asPath, GetReadPieceSize());
-    if (reader.IsOpen()) pTextBuffer = ReadFile(reader, GetReadPieceSize(), lTextSize);
+    if (reader.IsOpen()) pTextBuffer = ReadFile(reader, GetReadPieceSize());
   }
   if (pTextBuffer == nullptr) {
     SetError("file not found", 0, 0);
@@ -657,13 +473,11 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   if (!abStream || std::strchr(pText, '\r') != nullptr) {
     if (const char* pTooDeep = PrepareXmlText(pText)) return tooDeep(pTooDeep);
     bChecked = true;
-    // The check drops the '\r' of line ends, which shortens the text.
-    lTextSize = std::strlen(pText);
   }
 
   if (abStream) {
     cXmlElement children("", nullptr);
-    cStreamReader reader(pText, pText + lTextSize, bChecked);
+    cStreamReader reader(pText, bChecked);
     if (reader.ReadDocument(pText, &children)) {
       SetValue(std::move(reader.GetRootName()));
       auto& vAttributes = reader.GetRootAttributes();

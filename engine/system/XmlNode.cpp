@@ -77,10 +77,4 @@ void iXmlNode::TakeChildrenOf(iXmlNode& aOther) {
   for (iXmlNode* pNode : mlstChildren) pNode->mpParent = pThis;
 }
 
-void iXmlNode::AppendChildrenMadeFor(iXmlNode& aHolder) {
-  if (&aHolder == this) return;
-  mlstChildren.insert(mlstChildren.end(), aHolder.mlstChildren.begin(), aHolder.mlstChildren.end());
-  aHolder.mlstChildren.clear();
-}
-
 }  // namespace vyke

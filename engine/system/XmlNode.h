@@ -64,10 +64,6 @@ class iXmlNode : public iScriptableBaseClass {
   void DestroyChildren();
   // Destroys this node's children and moves aOther's here, in their order, as this node's.
   void TakeChildrenOf(iXmlNode& aOther);
-  // Moves aHolder's children to the end of this node's, in their order. They were made with this
-  // node as their parent already (a reader filling a part of the children apart), so they are
-  // not touched.
-  void AppendChildrenMadeFor(iXmlNode& aHolder);
 
   cXmlNodeListIterator GetChildIterator() { return cXmlNodeListIterator(&mlstChildren); }
   const tXmlNodeList& GetChildren() const { return mlstChildren; }
