@@ -1,5 +1,7 @@
 #include "editor/framework/EdMeshNameCache.h"
 
+#include <utility>
+
 #include "editor/framework/Editor.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/resources/FileSearcher.h"
@@ -14,6 +16,7 @@ thread_local cEdMeshNameCache* gpActive = nullptr;
 }  // namespace
 
 cEdMeshNameCache::cEdMeshNameCache() : mpOuter(gpActive) {
+  mmapMeshes.set_empty_key(tString());
   iEditor* pEditor = iEditor::GetSingleton();
   cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
   cResources* pResources = pEngine ? pEngine->GetResources() : nullptr;
@@ -31,7 +34,7 @@ cEdMeshNameCache::~cEdMeshNameCache() {
 cEdMeshNameCache* cEdMeshNameCache::GetActive() { return gpActive; }
 
 void cEdMeshNameCache::ReleaseAll() {
-  mpLastName = nullptr;
+  msLastName.clear();
   mpLastMesh = nullptr;
   if (mpManager) {
     for (const auto& [sName, pMesh] : mmapMeshes) mpManager->Destroy(pMesh);
@@ -49,14 +52,14 @@ bool cEdMeshNameCache::SearchUnchanged() {
 }
 
 cMesh* cEdMeshNameCache::Take(const tString& asFile) {
-  if (mpManager == nullptr || mmapMeshes.empty() || !SearchUnchanged()) return nullptr;
+  if (mpManager == nullptr || asFile.empty() || mmapMeshes.empty() || !SearchUnchanged()) return nullptr;
   cMesh* pMesh = nullptr;
-  if (mpLastName && *mpLastName == asFile) {
+  if (mpLastMesh && msLastName == asFile) {
     pMesh = mpLastMesh;
   } else {
     auto it = mmapMeshes.find(asFile);
     if (it == mmapMeshes.end()) return nullptr;
-    mpLastName = &it->first;
+    msLastName = asFile;
     mpLastMesh = pMesh = it->second;
   }
   pMesh->IncUserCount();
@@ -64,12 +67,11 @@ cMesh* cEdMeshNameCache::Take(const tString& asFile) {
 }
 
 void cEdMeshNameCache::Keep(const tString& asFile, cMesh* apMesh) {
-  if (mpManager == nullptr || apMesh == nullptr || !SearchUnchanged()) return;
-  auto [it, bAdded] = mmapMeshes.try_emplace(asFile, apMesh);
+  if (mpManager == nullptr || apMesh == nullptr || asFile.empty() || !SearchUnchanged()) return;
   // A name kept already hands out its mesh, so the manager is not asked for it again.
-  if (!bAdded) return;
+  if (!mmapMeshes.insert(std::make_pair(asFile, apMesh)).second) return;
   apMesh->IncUserCount();
-  mpLastName = &it->first;
+  msLastName = asFile;
   mpLastMesh = apMesh;
 }
 

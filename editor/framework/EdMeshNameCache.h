@@ -8,8 +8,9 @@
 // back when the cache ends. A change of the resource search (a folder added or removed) empties
 // it, as the names may then find other files.
 
+#include <sparsehash/dense_hash_map>
+
 #include <cstdint>
-#include <unordered_map>
 
 #include "engine/system/SystemTypes.h"
 
@@ -48,9 +49,12 @@ class cEdMeshNameCache {
   cMeshManager* mpManager = nullptr;
   cFileSearcher* mpSearcher = nullptr;
   uint64_t mlSearchChange = 0;
-  std::unordered_map<tString, cMesh*> mmapMeshes;
+  // Found by hash in one flat table, the short names within it: the objects between two
+  // look-ups push a table of nodes out of the caches. Its empty key is the empty name, which
+  // names no file.
+  google::dense_hash_map<tString, cMesh*> mmapMeshes;
   // The entry found last: objects read one after another often share their mesh.
-  const tString* mpLastName = nullptr;
+  tString msLastName;
   cMesh* mpLastMesh = nullptr;
 };
 
