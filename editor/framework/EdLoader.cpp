@@ -1,6 +1,7 @@
 #include "editor/framework/EdLoader.h"
 
 #include "editor/framework/EdDocument.h"
+#include "editor/framework/EdMeshNameCache.h"
 #include "editor/framework/Editor.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/Material.h"
@@ -106,7 +107,17 @@ bool cEdLoader::LoadMesh(const tString& asFile, cMesh** apOut) {
   cResources* pResources = EditorResources();
   cMeshManager* pManager = pResources ? pResources->GetMeshManager() : nullptr;
   if (pManager == nullptr) return false;
-  return Hand<cMesh>(pManager->CreateMesh(asFile, 0), apOut, pManager);
+  cEdMeshNameCache* pCache = apOut ? cEdMeshNameCache::GetActive() : nullptr;
+  if (pCache && !pCache->Serves(pManager)) pCache = nullptr;
+  if (pCache) {
+    if (cMesh* pKept = pCache->Take(asFile)) {
+      *apOut = pKept;
+      return true;
+    }
+  }
+  cMesh* pMesh = pManager->CreateMesh(asFile, 0);
+  if (pCache) pCache->Keep(asFile, pMesh);
+  return Hand<cMesh>(pMesh, apOut, pManager);
 }
 
 std::unique_ptr<cResourceReadAhead> cEdLoader::ReadMeshesAhead(const tStringVec& avFiles) {

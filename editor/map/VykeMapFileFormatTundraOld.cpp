@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/framework/EdLoader.h"
+#include "editor/framework/EdMeshNameCache.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/map/EdObjDetailMesh.h"
@@ -27,6 +28,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectDataCopies.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectTextWriter.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnWorld.h"
@@ -34,6 +36,7 @@
 #include "editor/world/EdSessionData.h"
 #include "engine/resources/ResourceReadAhead.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/scene/World.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -456,11 +459,20 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
       if (iEdObjectType* pKind = pElem ? kindOf(pElem) : nullptr) ++mapCounts[pKind];
     }
   }
+  size_t lElements = 0;
   for (const auto& [pKind, lCount] : mapCounts) {
     if (cEdObjectTypeEntry* pEntry = pKind->GetContainerEntry(pMain)) pEntry->ReserveObjects(lCount);
+    lElements += lCount;
   }
+  // Most objects of a map show a mesh; the ID pool the objects' IDs go to is known once the
+  // first is made.
+  if (cWorld* pEngineWorld = mpMap->GetEngineWorld()) pEngineWorld->ReserveMeshEntities(lElements);
+  bool bIDsReserved = false;
+  size_t lMade = 0;
   // The objects' data are read into one data per kind where the kind allows it.
   cEdObjectDataCopies spares;
+  // The objects name few mesh files many times: each file is looked up in the manager once.
+  cEdMeshNameCache meshes;
   for (const char* sName : kSections) {
     cXmlElement* pSection = apContents->GetFirstElement(sName);
     if (pSection == nullptr) continue;
@@ -499,6 +511,12 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
         keepAsRead();
       } else {
         mKept.NoteLinks(pObject, pElem);
+        ++lMade;
+        if (!bIDsReserved && lMade <= lElements) {
+          bIDsReserved = true;
+          if (cEdObjectIdPool* pPool = pMain ? pMain->PoolForID(pObject->GetID()) : nullptr)
+            pPool->ReserveIDs(lElements - lMade);
+        }
       }
     }
   }

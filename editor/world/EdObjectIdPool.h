@@ -32,6 +32,8 @@ class cEdObjectIdPool {
   // Register with the object's own ID; false for an object without one.
   bool AddObject(iEdObject* apObject);
   bool RemoveID(uint32_t alID);
+  // Room for that many more IDs, so a load that registers them does not rehash on the way.
+  void ReserveIDs(size_t alMore) { mmapIDs.resize(mmapIDs.size() + alMore); }
   bool IsValidFor(uint32_t alID) const;
   // Held by an object or reserved.
   bool IsUsed(uint32_t alID) const;

@@ -448,6 +448,9 @@ class cWorld : public iScriptableBaseClass {
   // ---- Creation; every one has a twin with the suffix ID that returns the new entity's id ----
   // The entity takes over one user of the mesh.
   cMeshEntity* CreateMeshEntity(const tString& asName, cMesh* apMesh, bool abStatic);
+  // Room for that many more mesh entities in the world's tables, for a load that knows how many
+  // it makes.
+  void ReserveMeshEntities(size_t alMore) { mmapMeshEntityPlaces.resize(mmapMeshEntityPlaces.size() + alMore); }
   cDummyRenderable* CreateDummyRenderable(const tString& asName, bool abStatic);
   cBeam* CreateBeam(const tString& asName, bool abStatic);
   cLensFlare* CreateLensFlare(const tString& asName, const cVector2f& avSize, const tString& asMaterial, bool abStatic);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,19 +76,28 @@ class VykeMapReadAhead : public test::cMapDocumentFixture<cMapEditor>, public ::
                                                                            " " + sScale + " " + sScale +
                                                                            "</scale><instance_geometry url=\"#cube\"/></node>")));
     }
+    // A mesh file cut short, which does not load.
+    mFolder.Write("res/broken.dae", "<COLLADA><library_geometries><geometry id=");
     mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
   }
 
   // Object i uses mesh i modulo the mesh count, in the current user's section.
   void PlaceObjects() {
+    std::vector<std::string> vFiles;
+    for (int i = 0; i < kObjects; ++i) vFiles.push_back("mesh_" + std::to_string(i % kMeshes) + ".dae");
+    PlaceObjects(vFiles);
+  }
+
+  // Object i with file i.
+  void PlaceObjects(const std::vector<std::string>& avFiles) {
     ASSERT_NE(mpMap->GetCurrentUser(), nullptr);
     cXmlElement element("StaticObject", nullptr);
     element.SetAttributeInt("FileIndex", -1);
     element.SetAttributeString("Section", cString::To8Char(mpMap->GetCurrentUser()->GetID()));
-    for (int i = 0; i < kObjects; ++i) {
-      element.SetAttributeInt("ID", 1 + i);
+    for (size_t i = 0; i < avFiles.size(); ++i) {
+      element.SetAttributeInt("ID", 1 + static_cast<int>(i));
       element.SetAttributeString("Name", "object_" + std::to_string(i));
-      element.SetAttributeString("Filename", "mesh_" + std::to_string(i % kMeshes) + ".dae");
+      element.SetAttributeString("Filename", avFiles[i]);
       element.SetAttributeVector3f("WorldPos", cVector3f(static_cast<float>(3 * i), 0, 0));
       iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), &element);
       ASSERT_NE(pObject, nullptr);
@@ -147,6 +160,74 @@ TEST_P(VykeMapReadAhead, MapOpenedWithItsMeshesReadAhead_HasTheObjectsAsPlaced) 
   EXPECT_EQ(DescribeObjects(), vPlaced);
   EXPECT_EQ(log.CountContaining("ERROR"), 0);
   EXPECT_EQ(mpEngine->GetResources()->GetReadAhead(), nullptr);
+}
+
+// Objects naming one file share its mesh, each with a user of its own and none left over; each
+// object naming a file that does not load fails as one alone does, with the same log lines.
+TEST_P(VykeMapReadAhead, ObjectsShareTheMeshOfTheirFileAndEachOneOfABrokenFileFails) {
+  const std::string kSpare = "mesh_" + std::to_string(kMeshes - 1) + ".dae";
+  auto openLogged = [&](const std::vector<std::string>& avFiles, const std::string& asMap) {
+    mpEditor->New();
+    PlaceObjects(avFiles);
+    const tWString sPath = mFolder.Path(asMap + "." + GetParam());
+    EXPECT_TRUE(mpMap->Save(sPath));
+    // An object cannot be placed with a file that does not load: the saved map names it instead
+    // of the spare mesh.
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.Root())) {
+      if (entry.path().filename().string().rfind(asMap, 0) != 0) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string sText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      for (size_t lAt = sText.find(kSpare); lAt != std::string::npos; lAt = sText.find(kSpare, lAt))
+        sText.replace(lAt, kSpare.size(), "broken.dae");
+      std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << sText;
+    }
+    mpEditor->New();
+    test::cLogCapture log;
+    EXPECT_TRUE(mpMap->Load(sPath));
+    // The object's new ID, which follows its place, left out.
+    std::vector<std::string> vErrors;
+    for (std::string sLine : log.Lines()) {
+      if (sLine.find("ERROR") == std::string::npos) continue;
+      const size_t lID = sLine.find("ID: ");
+      if (lID != std::string::npos) sLine.erase(lID + 4, sLine.find_first_not_of("0123456789", lID + 4) - lID - 4);
+      vErrors.push_back(sLine);
+    }
+    return vErrors;
+  };
+  // The lines of the one object, object_0, as objects 1, 3 and 5 would write them.
+  const std::vector<std::string> vOne = openLogged({kSpare}, "one");
+  ASSERT_FALSE(vOne.empty());
+  std::vector<std::string> vExpected;
+  for (const char* sName : {"object_1", "object_3", "object_5"}) {
+    for (std::string sLine : vOne) {
+      const size_t lAt = sLine.find("object_0");
+      if (lAt != std::string::npos) sLine.replace(lAt, 8, sName);
+      vExpected.push_back(sLine);
+    }
+  }
+  std::vector<std::string> vThree =
+      openLogged({"mesh_0.dae", kSpare, "mesh_1.dae", kSpare, "mesh_0.dae", kSpare}, "three");
+  std::sort(vExpected.begin(), vExpected.end());
+  std::sort(vThree.begin(), vThree.end());
+  EXPECT_EQ(vThree, vExpected);
+
+  std::vector<std::string> vMeshes;
+  cEdObjectIterator it;
+  mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+  while (it.HasNext()) {
+    auto* pObject = dynamic_cast<cEdObjStaticObject*>(it.Next());
+    ASSERT_NE(pObject, nullptr);
+    iEngineMesh* pEngineMesh = pObject->GetEngineMesh();
+    cMesh* pMesh = pEngineMesh ? pEngineMesh->GetMesh() : nullptr;
+    const std::string sFile = pMesh ? cString::GetFileName(cString::To8Char(pMesh->GetFullPath())) : "none";
+    vMeshes.push_back(cString::To8Char(pObject->GetName()) + " " + sFile + " " +
+                      std::to_string(pMesh ? pMesh->GetUserCount() : 0));
+  }
+  std::sort(vMeshes.begin(), vMeshes.end());
+  EXPECT_EQ(vMeshes,
+            (std::vector<std::string>{"object_0 mesh_0.dae 2", "object_2 mesh_1.dae 1", "object_4 mesh_0.dae 2"}));
+  EXPECT_EQ(mpEngine->GetResources()->GetMeshManager()->GetResourceNum(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VykeMapReadAhead, ::testing::Values("vkm", "map"),
