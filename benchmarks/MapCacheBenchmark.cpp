@@ -272,23 +272,28 @@ bool TimeMerge(const cGridMap& aMap, double& afWall, double& afCpu) {
   return bMerged;
 }
 
+// The reference map has half the objects, and at least this many.
 constexpr int kMergeReferenceObjects = 2000;
-// The merge time per object may grow by this much from 2,000 objects before it counts as not linear.
+// The merge time per object may grow by this much from the reference before it counts as not linear.
 constexpr double kAimMergeGrowth = 1.5;
 
-// The merge of a map's combined static geometry at N objects beside the same step of a 2,000-object
-// map in the same iterations: "growth" is the time per object at N over the time per object at
-// 2,000 (1 when linear; above the aim the program exits with 1). The small map is merged N / 2,000
-// times an iteration, half before the large one and half after, so the two spans are of one
-// length and meet the same load of a shared machine; one short merge beside a long one made the
-// figure swing by half between runs.
+// The merge of a map's combined static geometry at N objects beside the same step of a map of
+// N / 2 objects (2,000 at least) in the same iterations: "growth" is the time per object at N over
+// the time per object of the reference (1 when linear; above the aim the program exits with 1).
+// The reference is merged N / its size times an iteration, half before the large one and half
+// after, so the two spans are of one length and meet the same load of a shared machine; one short
+// merge beside a long one made the figure swing by half between runs. A reference of a fixed small
+// size kept its buffers in the processor's cache where the large map's can't be, so on a quiet
+// machine it read the cache's size rather than the merge's growth (per object, 2,000 objects 3.0 us
+// against 5.4 at 20,000 and 5.1 at 40,000).
 void BM_StaticGeometryMerge(benchmark::State& aState) {
   const int lObjects = static_cast<int>(aState.range(0));
-  const int lReferenceMerges = std::max(1, lObjects / kMergeReferenceObjects);
+  const int lReferenceObjects = std::max(kMergeReferenceObjects, lObjects / 2);
+  const int lReferenceMerges = std::max(1, lObjects / lReferenceObjects);
   SetLogFile(u"/dev/null");
   const fs::path folder = fs::temp_directory_path() / ("vyke_static_merge_bench_" + std::to_string(getpid()));
   const cGridMap map(folder / "n", lObjects);
-  const cGridMap reference(folder / "reference", kMergeReferenceObjects);
+  const cGridMap reference(folder / "reference", lReferenceObjects);
   bench::cBeside beside;
   for (auto _ : aState) {
     double fWall = 0;
@@ -308,18 +313,19 @@ void BM_StaticGeometryMerge(benchmark::State& aState) {
     aState.SetIterationTime(fWall);
   }
   const double fIterations = static_cast<double>(std::max<int64_t>(aState.iterations(), 1));
-  const double fScale = static_cast<double>(kMergeReferenceObjects) * lReferenceMerges / lObjects;
+  const double fScale = static_cast<double>(lReferenceObjects) * lReferenceMerges / lObjects;
   const double fGrowth = beside.Ratio() * fScale;
   const double fCpuGrowth = beside.CpuRatio() * fScale;
   aState.counters["merge_ms"] = beside.mStep.mfWall * 1e3 / fIterations;
-  aState.counters["ref_2000_ms"] = beside.mReference.mfWall * 1e3 / fIterations / lReferenceMerges;
+  aState.counters["ref_ms"] = beside.mReference.mfWall * 1e3 / fIterations / lReferenceMerges;
+  aState.counters["ref_objects"] = lReferenceObjects;
   aState.counters["growth"] = fGrowth;
   aState.counters["cpu_growth"] = fCpuGrowth;
-  std::printf("%d objects: merge %.2f ms (%.2f us an object), 2,000 objects in the same run %.2f ms (%.2f us an "
+  std::printf("%d objects: merge %.2f ms (%.2f us an object), %d objects in the same run %.2f ms (%.2f us an "
               "object); growth per object %.2f (processor time %.2f), aim %.1f\n",
               lObjects, beside.mStep.mfWall * 1e3 / fIterations, beside.mStep.mfWall * 1e6 / fIterations / lObjects,
-              beside.mReference.mfWall * 1e3 / fIterations / lReferenceMerges,
-              beside.mReference.mfWall * 1e6 / fIterations / lReferenceMerges / kMergeReferenceObjects, fGrowth,
+              lReferenceObjects, beside.mReference.mfWall * 1e3 / fIterations / lReferenceMerges,
+              beside.mReference.mfWall * 1e6 / fIterations / lReferenceMerges / lReferenceObjects, fGrowth,
               fCpuGrowth,
               kAimMergeGrowth);
   if (fGrowth > kAimMergeGrowth) {
