@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "benchmarks/BenchmarkScriptModule.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
@@ -54,14 +54,9 @@ void CppFrame(cImGui* apImGui) {
 }
 
 void BM_ImGuiScriptButtons(benchmark::State& aState) {
-  ClearScriptApiRegistries();
-  auto pScript = std::make_unique<cLowLevelScriptAS>();
-  pScript->RegisterScriptApi(nullptr);
-  AngelScript::asIScriptEngine* pEngine = pScript->GetScriptEngine();
-  AngelScript::asIScriptModule* pModule = pEngine->GetModule("buttons", AngelScript::asGM_ALWAYS_CREATE);
-  pModule->AddScriptSection("buttons", kScript);
-  AngelScript::asIScriptFunction* pFrame =
-      pModule->Build() >= 0 ? pModule->GetFunctionByDecl("int Frame(cImGui@)") : nullptr;
+  bench::cScriptModule script("buttons", kScript);
+  AngelScript::asIScriptFunction* pFrame = script.Find("int Frame(cImGui@)");
+  AngelScript::asIScriptEngine* pEngine = script.GetEngine();
   if (pFrame == nullptr) {
     aState.SkipWithError("the script does not build");
     return;
@@ -106,7 +101,7 @@ void BM_ImGuiScriptButtons(benchmark::State& aState) {
   aState.counters["cpp_us"] = fCpp / fIterations * 1e6;
   aState.counters["x_cpp"] = fCpp > 0 ? fScript / fCpp : 0;
   pGui.reset();
-  pScript.reset();
+  script.Reset();
   ClearScriptApiRegistries();
 }
 BENCHMARK(BM_ImGuiScriptButtons)->Unit(benchmark::kMicrosecond);

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/BenchmarkScriptModule.h"
 #include "benchmarks/BenchmarkTiming.h"
-#include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -51,15 +51,10 @@ std::unique_ptr<iPhysicsWorld> NewWorld(cLowLevelPhysicsNewton& aLowLevel, std::
 }
 
 void BM_PhysicsScriptStep(benchmark::State& aState) {
-  ClearScriptApiRegistries();
-  auto pScript = std::make_unique<cLowLevelScriptAS>();
-  pScript->RegisterScriptApi(nullptr);
-  AngelScript::asIScriptEngine* pEngine = pScript->GetScriptEngine();
-  AngelScript::asIScriptModule* pModule = pEngine->GetModule("step", AngelScript::asGM_ALWAYS_CREATE);
-  pModule->AddScriptSection("step", kScript);
-  const bool bBuilt = pModule->Build() >= 0;
-  AngelScript::asIScriptFunction* pFill = bBuilt ? pModule->GetFunctionByDecl("int Fill(iPhysicsWorld@)") : nullptr;
-  AngelScript::asIScriptFunction* pStep = bBuilt ? pModule->GetFunctionByDecl("float Step(iPhysicsWorld@)") : nullptr;
+  bench::cScriptModule script("step", kScript);
+  AngelScript::asIScriptFunction* pFill = script.Find("int Fill(iPhysicsWorld@)");
+  AngelScript::asIScriptFunction* pStep = script.Find("float Step(iPhysicsWorld@)");
+  AngelScript::asIScriptEngine* pEngine = script.GetEngine();
   if (pFill == nullptr || pStep == nullptr) {
     aState.SkipWithError("the script does not build");
     return;
@@ -108,7 +103,7 @@ void BM_PhysicsScriptStep(benchmark::State& aState) {
   aState.counters["x_cpp"] = beside.Ratio();
   pScriptWorld.reset();
   pCppWorld.reset();
-  pScript.reset();
+  script.Reset();
   ClearScriptApiRegistries();
 }
 BENCHMARK(BM_PhysicsScriptStep)->Unit(benchmark::kMicrosecond);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "benchmarks/BenchmarkScriptModule.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/Graphics.h"
@@ -93,14 +93,9 @@ void BM_RendererCallbackQuads(benchmark::State& aState) {
   pDevice->InitDefaultObjects(pGraphics.get());
   iRenderer* pRenderer = pGraphics->GetRenderer(eRenderer_Main);
 
-  ClearScriptApiRegistries();
-  auto pScript = std::make_unique<cLowLevelScriptAS>();
-  pScript->RegisterScriptApi(nullptr);
-  AngelScript::asIScriptEngine* pEngine = pScript->GetScriptEngine();
-  AngelScript::asIScriptModule* pModule = pEngine->GetModule("quads", AngelScript::asGM_ALWAYS_CREATE);
-  pModule->AddScriptSection("quads", kScript);
-  AngelScript::asIScriptFunction* pDraw =
-      pModule->Build() >= 0 ? pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)") : nullptr;
+  bench::cScriptModule script("quads", kScript);
+  AngelScript::asIScriptFunction* pDraw = script.Find("void Draw(cRendererCallbackFunctions@)");
+  AngelScript::asIScriptEngine* pEngine = script.GetEngine();
 
   if (pRenderer == nullptr || pDraw == nullptr) {
     aState.SkipWithError(pRenderer ? "the script does not build" : "no main renderer");
@@ -138,7 +133,7 @@ void BM_RendererCallbackQuads(benchmark::State& aState) {
     aState.counters["cpp_us"] = cpp.mfSeconds / fIterations * 1e6;
     aState.counters["x_cpp"] = cpp.mfSeconds > 0 ? script.mfSeconds / cpp.mfSeconds : 0;
   }
-  pScript.reset();
+  script.Reset();
   ClearScriptApiRegistries();
   pDevice->DestroyDefaultObjects(pGraphics.get());
   pGraphics.reset();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "benchmarks/BenchmarkScriptModule.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/World.h"
 #include "engine/script/ScriptApiRegistry.h"
@@ -52,14 +52,9 @@ int CppCreateAndDestroy(cWorld* apWorld) {
 }
 
 void BM_WorldScriptBillboards(benchmark::State& aState) {
-  ClearScriptApiRegistries();
-  auto pScript = std::make_unique<cLowLevelScriptAS>();
-  pScript->RegisterScriptApi(nullptr);
-  AngelScript::asIScriptEngine* pEngine = pScript->GetScriptEngine();
-  AngelScript::asIScriptModule* pModule = pEngine->GetModule("billboards", AngelScript::asGM_ALWAYS_CREATE);
-  pModule->AddScriptSection("billboards", kScript);
-  AngelScript::asIScriptFunction* pRun =
-      pModule->Build() >= 0 ? pModule->GetFunctionByDecl("int CreateAndDestroy(cWorld@)") : nullptr;
+  bench::cScriptModule script("billboards", kScript);
+  AngelScript::asIScriptFunction* pRun = script.Find("int CreateAndDestroy(cWorld@)");
+  AngelScript::asIScriptEngine* pEngine = script.GetEngine();
   if (pRun == nullptr) {
     aState.SkipWithError("the script does not build");
     return;
@@ -92,7 +87,7 @@ void BM_WorldScriptBillboards(benchmark::State& aState) {
   aState.counters["cpp_us"] = fCpp / fIterations * 1e6;
   aState.counters["x_cpp"] = fCpp > 0 ? fScript / fCpp : 0;
   pWorld.reset();
-  pScript.reset();
+  script.Reset();
   ClearScriptApiRegistries();
 }
 BENCHMARK(BM_WorldScriptBillboards)->Unit(benchmark::kMicrosecond);
