@@ -228,9 +228,9 @@ void cGuiSet::Render(cFrustum* apFrustum) {
         const cVector2l& vSize = pLowLevel->GetCurrentFrameBufferSize();
         vTarget = cVector2f(static_cast<float>(vSize.x), static_cast<float>(vSize.y));
       }
-      auto ratio = [](float afPixels, float afVirtual) {
-        return afVirtual > 0 ? std::min(afPixels / afVirtual, 1.0f) : 1.0f;
-      };
+      // Not capped at 1: a window larger than the virtual screen scales the GUI up, and a
+      // capped ratio would cut every clip area at the fraction of its place.
+      auto ratio = [](float afPixels, float afVirtual) { return afVirtual > 0 ? afPixels / afVirtual : 1.0f; };
       mvPixelRatio = cVector2f(ratio(vTarget.x, mvVirtualSize.x), ratio(vTarget.y, mvVirtualSize.y));
     }
   }

@@ -263,12 +263,32 @@ TEST_F(GuiSetDrawTest, InA3DSetALargerVirtualYIsLowerInTheWorld) {
   Device()->SetDepthTestActive(false);
 }
 
-TEST_F(GuiSetDrawTest, TheScissorOfARenderIntoALargerTargetKeepsARatioOfOne) {
-  mpSet->SetVirtualSize(cVector2f(160, 120), -1000, 1000);
-  mpSet->DrawGfx(White(), cVector3f(0, 0, 0), cVector2f(10, 10));
-  mpSet->Render(nullptr);
-  EXPECT_FLOAT_EQ(mpSet->GetPixelRatio().x, 1);
-  EXPECT_FLOAT_EQ(mpSet->GetPixelRatio().y, 1);
+// A set of half the window's size is drawn at twice its size, and so are its clip areas: the
+// ratio is the screen's size over the virtual size, 2 on both axes. The frame at virtual
+// (50, 40) of 60 x 45 clips pixels 100..220 x 80..170; its child at virtual (60, 50) of 100 x 100
+// covers pixels 120..320 x 100..300 and shows only inside the frame. A ratio held at 1 cut the
+// frame at pixels 50..110 x 40..85, which the first reads lie past.
+TEST_F(GuiSetDrawTest, AClippedFrameInASetOfHalfTheWindowsSizeIsCutAtTwiceItsPlace) {
+  mpSet->SetVirtualSize(cVector2f(cGLTestDevice::kWidth / 2, cGLTestDevice::kHeight / 2), -1000, 1000);
+  cRectWidget* pFrame = cRectWidget::Create(mpSet, cVector3f(50, 40, 0), cVector2f(60, 45), cColor(0, 1, 0, 1));
+  pFrame->SetClipActive(true);
+  cRectWidget::Create(mpSet, cVector3f(10, 10, 1), cVector2f(100, 100), cColor(1, 0, 0, 1), pFrame);
+  RenderFrame();
+  EXPECT_FLOAT_EQ(mpSet->GetPixelRatio().x, 2);
+  EXPECT_FLOAT_EQ(mpSet->GetPixelRatio().y, 2);
+  struct tCase {
+    int mlX, mlY;
+    tPixel mColor;
+  };
+  const tCase cases[] = {
+      {105, 85, kGreen},  // the frame above and left of its child
+      {150, 130, kRed},   // past the old cut on both axes
+      {215, 165, kRed},   // just inside the frame's far corner
+      {215, 90, kGreen},  // the frame above the child, past the old cut
+      {225, 130, kBlue},  // the child past the frame's right edge
+      {150, 175, kBlue},  // the child past the frame's bottom edge
+  };
+  for (const tCase& c : cases) EXPECT_EQ(ReadPixel(c.mlX, c.mlY), c.mColor) << c.mlX << ", " << c.mlY;
   mpSet->ClearDrawQueue();
 }
 
