@@ -343,6 +343,18 @@ cBitmap* cGuiAssets::CreateImage(eGuiSkinGfx aType) {
   return Icon(sName);
 }
 
+cBitmap* cGuiAssets::CreateMousePointer() {
+  // In pixel (i, j): the tip is the upper-left pixel, which the pointer is drawn at; the left edge
+  // runs down i = 0, the right edge along i = j, the foot along 0.4 i + j = 21. The white fill
+  // leaves a black edge of two pixels, which stays black where the atlas's filtering blurs one,
+  // so the pointer shows on light and dark alike.
+  cCanvas c(kMousePointerSize.x, kMousePointerSize.y);
+  c.Shape([](float x, float y) { return x <= y && 0.4f * (x - 0.5f) + (y - 0.5f) <= 21; }, cColor(0, 0, 0, 1));
+  c.Shape([](float x, float y) { return x - 0.5f >= 2 && x <= y - 3 && 0.4f * (x - 0.5f) + (y - 0.5f) <= 18.8f; },
+          cColor(1, 1, 1, 1));
+  return c.Take();
+}
+
 bool cGuiAssets::WriteAll(const tWString& asFolder, const tString& asSansFont, const tString& asBoldFont) {
   if (!MakeFolder(asFolder)) return false;
   bool bOk = true;
@@ -356,6 +368,11 @@ bool cGuiAssets::WriteAll(const tWString& asFolder, const tString& asSansFont, c
     const auto type = static_cast<eGuiSkinGfx>(i);
     const tWString sPath = asFolder + u"/" + cSystem::Utf8ToWide(ImageFileName(type));
     std::unique_ptr<cBitmap> pBitmap(CreateImage(type));
+    Report(writer.SaveBitmap(pBitmap.get(), sPath, 0), sPath);
+  }
+  {
+    const tWString sPath = asFolder + u"/" + cSystem::Utf8ToWide(kMousePointerFile);
+    std::unique_ptr<cBitmap> pBitmap(CreateMousePointer());
     Report(writer.SaveBitmap(pBitmap.get(), sPath, 0), sPath);
   }
   for (bool bTest : {false, true}) {

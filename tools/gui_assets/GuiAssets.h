@@ -3,7 +3,7 @@
 // cGuiAssets: the GUI's look, built in code: the default skin "gui_default.skin" with one image
 // per graphics element, the filled-rectangle test skin "gui_test_rects.skin" (every element a
 // plain colour, for tests that read pixels back) and the bitmap fonts both skins name, rendered
-// from outline fonts. The build runs vyke_gui_assets into the installation's core/gui folder.
+// from outline fonts, and the immediate-mode GUI's default mouse pointer. The build runs vyke_gui_assets into the installation's core/gui folder.
 
 #include "engine/gui/GuiSkinTypes.h"
 #include "engine/system/MathTypes.h"
@@ -29,6 +29,12 @@ class cGuiAssets {
   // The file name of that picture in the default skin.
   static tString ImageFileName(eGuiSkinGfx aType);
   static tString GfxName(eGuiSkinGfx aType);
+
+  // The default mouse pointer of every immediate-mode GUI context: a white arrow with a black edge,
+  // its tip at the upper-left pixel; the caller owns it.
+  static constexpr const char* kMousePointerFile = "core_gui_mouse_pointer.tga";
+  static constexpr cVector2l kMousePointerSize = cVector2l(16, 22);
+  static cBitmap* CreateMousePointer();
 };
 
 }  // namespace vyke

@@ -8,8 +8,13 @@
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/Resources.h"
+#include "engine/system/String.h"
 #include "tests/engine/gui/GuiSetScreenTest.h"
 #include "tests/support/GLTestDevice.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -21,10 +26,17 @@ const tPixel kGreen = {0, 255, 0};
 const tPixel kWhite = {255, 255, 255};
 const tPixel kYellow = {255, 255, 0};
 const tPixel kMagenta = {255, 0, 255};
+const tPixel kBlack = {0, 0, 0};
 
 class ImGuiWindowTest : public test::cGuiSetScreenTest {
  protected:
   ImGuiWindowTest() : cGuiSetScreenTest("ImGuiSet") { mpImGui = mpGui->CreateImGui("Window", mpSet); }
+
+  // The shared device's resources read no image files of their own; the pointer is one.
+  static void SetUpTestSuite() {
+    cGuiSetScreenTest::SetUpTestSuite();
+    Resources()->GetBitmapLoaderHandler()->AddLoader(new cBitmapLoaderDevilMisc());
+  }
 
   static tPixel ReadPixel(int alX, int alYTop) {
     unsigned char v[4] = {0, 0, 0, 0};
@@ -94,6 +106,33 @@ TEST_F(ImGuiWindowTest, BeginDropsTheLastFramesQueue) {
   Present();
   EXPECT_EQ(ReadPixel(20, 20), kBlue);
   EXPECT_EQ(ReadPixel(110, 20), kGreen);
+}
+
+// A context left at its defaults draws the pointer the build installs beside the GUI skins, at the
+// mouse, tip first: the 16 x 22 arrow's black edge is two pixels wide down its left side, white
+// fills it from two pixels right of that, and its right edge runs along i = j. The probes keep a
+// pixel away from every change of colour, where the atlas's filtering mixes neighbours.
+TEST_F(ImGuiWindowTest, WithDefaultSettingsTheMovedMouseDrawsTheInstalledPointerAndLogsNoError) {
+  Resources()->AddResourceDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin/core/gui"), false);
+  test::cLogCapture capture;
+  // The screen and the set have the same size, so screen pixels are virtual ones.
+  for (const cVector2l& vMouse : {cVector2l(60, 40), cVector2l(100, 80), cVector2l(100, 80)}) {
+    mpImGui->SendMousePosition(vMouse, cVector2l(0, 0));
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->End();
+  }
+  Present();
+  EXPECT_EQ(capture.CountContaining("ERROR"), 0);
+  EXPECT_EQ(capture.CountContaining("WARNING"), 0);
+  struct tProbe {
+    int x, y;
+    tPixel mColor;
+  };
+  const tProbe vProbes[] = {
+      {100, 81, kBlack}, {100, 95, kBlack}, {105, 92, kWhite}, {104, 96, kWhite},
+      {108, 84, kBlue},  {99, 90, kBlue},   {101, 103, kBlue}, {60, 40, kBlue},
+  };
+  for (const tProbe& p : vProbes) EXPECT_EQ(ReadPixel(p.x, p.y), p.mColor) << p.x << ", " << p.y;
 }
 
 }  // namespace
