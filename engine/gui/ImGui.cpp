@@ -44,6 +44,8 @@ void cImGui::DestroyAssets() {
   }
   mGfxAssets.clear();
   mFontAssets.clear();
+  mFailedGfxAssets.clear();
+  mFailedFontAssets.clear();
 }
 
 void cImGui::SetShowMouse(bool abX) {

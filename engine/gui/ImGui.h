@@ -405,6 +405,9 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
   cImGuiWidgetStateVar* GetOrCreateVar(uint64_t alId, eImGuiVar aType, bool* apCreated = nullptr);
   float* VarData(const cImGuiWidgetStateVar* apVar) { return &mvVarData[apVar->mlPos]; }
   void UpdateUIMoveNavigation();
+  uint64_t ResourceChangeCount() const;
+  // True while the asset of alId failed since the resource folders last changed.
+  bool FailedSinceLastChange(std::unordered_map<uint64_t, uint64_t>& aFailed, uint64_t alId) const;
   bool IsActionValid(eImGuiAction aAction) const { return aAction >= 0 && aAction < eImGuiAction_LastEnum; }
 
   cGui* mpGui;
@@ -416,6 +419,11 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
   cImGuiFont mDefaultFont;
   std::unordered_map<uint64_t, cGuiGfxElement*> mGfxAssets;
   std::unordered_map<uint64_t, iFontData*> mFontAssets;
+  // The assets that failed to load, by id, with the resource index's change count at the failure:
+  // drawn as null (the blank element, no font) without asking again, and so without a log line
+  // per draw, until the resource folders change.
+  std::unordered_map<uint64_t, uint64_t> mFailedGfxAssets;
+  std::unordered_map<uint64_t, uint64_t> mFailedFontAssets;
   cImGuiGfx mDebugBoxGfx;
 
   std::vector<cImGuiGfxObject> mvGfxObjects;

@@ -9,6 +9,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
 #include "engine/resources/FontData.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/FontManager.h"
 #include "engine/resources/Resources.h"
 
@@ -278,6 +279,19 @@ void cImGui::DrawFont(const tWString& asText, const cImGuiFont& aFont, const cVe
   mvDrawEntries.push_back({static_cast<int>(mvFontObjects.size()) - 1, eImGuiObjectType_Font});
 }
 
+uint64_t cImGui::ResourceChangeCount() const {
+  cResources* pResources = mpResources ? mpResources : (mpGui ? mpGui->GetResources() : nullptr);
+  return pResources && pResources->GetFileSearcher() ? pResources->GetFileSearcher()->GetChangeCount() : 0;
+}
+
+bool cImGui::FailedSinceLastChange(std::unordered_map<uint64_t, uint64_t>& aFailed, uint64_t alId) const {
+  auto it = aFailed.find(alId);
+  if (it == aFailed.end()) return false;
+  if (it->second == ResourceChangeCount()) return true;
+  aFailed.erase(it);
+  return false;
+}
+
 cGuiGfxElement* cImGui::GetGfxElement(const cImGuiGfx& aGfx) {
   if (aGfx.GetFile().empty() || !mpGui) return mpBlankGfx;
   const uint64_t lId = aGfx.GetId();
@@ -291,6 +305,9 @@ cGuiGfxElement* cImGui::GetGfxElement(const cImGuiGfx& aGfx) {
       pElement = it->second;
     }
   }
+  // A special texture appears when the program makes it, not with the resource folders.
+  const bool bSpecialReady = aGfx.mType == eImGuiGfx_Special && mpGui->HasSpecialTexture(aGfx.GetFile());
+  if (!pElement && !bSpecialReady && FailedSinceLastChange(mFailedGfxAssets, lId)) pElement = mpBlankGfx;
   if (!pElement) {
     const cColor white(1, 1, 1, 1);
     switch (aGfx.mType) {
@@ -313,7 +330,12 @@ cGuiGfxElement* cImGui::GetGfxElement(const cImGuiGfx& aGfx) {
       default:
         break;
     }
-    if (pElement) mGfxAssets[lId] = pElement;
+    if (pElement) {
+      mGfxAssets[lId] = pElement;
+      mFailedGfxAssets.erase(lId);
+    } else {
+      mFailedGfxAssets[lId] = ResourceChangeCount();
+    }
   }
   if (mlCollisionCheckCount == 0) GetIdFromNameAndCheckCollision(aGfx.GetFile(), eImGuiHashTable_GfxAssets);
   return pElement ? pElement : mpBlankGfx;
@@ -327,10 +349,16 @@ iFontData* cImGui::GetFontData(const cImGuiFont& aFont) {
   auto it = mFontAssets.find(lId);
   if (it != mFontAssets.end()) {
     pFont = it->second;
-  } else if (!sName.empty() && mpResources && mpResources->GetFontManager()) {
+  } else if (!sName.empty() && mpResources && mpResources->GetFontManager() &&
+             !FailedSinceLastChange(mFailedFontAssets, lId)) {
     // An empty name names no file: there is nothing to ask the font manager for.
     pFont = mpResources->GetFontManager()->CreateFontData(sName, 16, 32, 255);
-    if (pFont) mFontAssets[lId] = pFont;
+    if (pFont) {
+      mFontAssets[lId] = pFont;
+      mFailedFontAssets.erase(lId);
+    } else {
+      mFailedFontAssets[lId] = ResourceChangeCount();
+    }
   }
   if (mlCollisionCheckCount == 0) GetIdFromNameAndCheckCollision(sName, eImGuiHashTable_FontAssets);
   return pFont;

@@ -152,6 +152,42 @@ TEST_F(ImGuiTest, OneLoadedElementPerFileIdWhateverTheKindOrMaterial) {
   EXPECT_EQ(mpImGui->GetGfxObjects()[1].mpElement, pFirst);
 }
 
+// A missing image or font is asked for once and logged once, however many frames draw it; when
+// the resource folders change it is asked for again, and an image that has appeared is drawn.
+TEST_F(ImGuiTest, AMissingAssetIsLoggedOnceUntilTheResourceFoldersChange) {
+  const cImGuiGfx gfx("pics/late.tga");
+  const cImGuiFont font("fonts/late.fnt", cVector2f(16, 16));
+  auto frames = [&](int alCount) {
+    for (int i = 0; i < alCount; ++i) {
+      mpImGui->Begin(1.0f / 60);
+      mpImGui->DrawGfx(gfx, cVector3f(0, 0, 0), cVector2f(8, 8));
+      mpImGui->DrawFont(u"text", font, cVector3f(0, 0, 0), eFontAlign_Left);
+      mpImGui->End();
+    }
+  };
+  test::cLogCapture log;
+  frames(1);
+  const int lGfxLines = log.CountContaining("late.tga");
+  const int lFontLines = log.CountContaining("late.fnt");
+  EXPECT_GE(lGfxLines, 1);
+  EXPECT_GE(lFontLines, 1);
+  frames(120);
+  EXPECT_EQ(log.CountContaining("late.tga"), lGfxLines);
+  EXPECT_EQ(log.CountContaining("late.fnt"), lFontLines);
+  EXPECT_EQ(mpImGui->GetGfxElement(gfx), mpImGui->GetBlankGfx());
+
+  // The folders are scanned again with the image in them; the font is still missing.
+  WriteImage("pics/late.tga", 5, 3);
+  mpResources->AddResourceDir(mFolder.Path(""), true);
+  frames(120);
+  EXPECT_EQ(log.CountContaining("late.tga"), lGfxLines);
+  EXPECT_EQ(log.CountContaining("late.fnt"), 2 * lFontLines);
+  cGuiGfxElement* pElement = mpImGui->GetGfxElement(gfx);
+  EXPECT_NE(pElement, mpImGui->GetBlankGfx());
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(gfx).x, 5);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(gfx).y, 3);
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Widget data
 //////////////////////////////////////////////////////////////////////////
