@@ -79,6 +79,13 @@ uint64_t cImGui::GetIdFromNameAndCheckCollision(const tString& asName, int alTab
 //////////////////////////////////////////////////////////////////////////
 
 void cImGui::Begin(float afTimeStep) {
+  // One step that is not a number would stop every timer and fade for good, and a negative one
+  // would run them backwards: the frame runs, its clocks stand still.
+  if (!std::isfinite(afTimeStep) || afTimeStep < 0) {
+    Error("ImGui %s: time step %g refused; the frame runs with a step of 0\n", msName.c_str(),
+          static_cast<double>(afTimeStep));
+    afTimeStep = 0;
+  }
   mfTimeStep = afTimeStep;
   mfTimeCount += afTimeStep;
 
@@ -369,8 +376,8 @@ float cImGui::GetDefaultOrCurrentFloat(uint64_t alDefaultVarId, uint64_t alCurre
     SetStateFloat(alDefaultVarId, afDefaultValue);
   } else if (pDefault->mlType == eImGuiVar_Float) {
     const float fStored = VarData(pDefault)[0];
-    // Only a real difference counts, so a stored NaN never reads as changed.
-    if (fStored < afDefaultValue || fStored > afDefaultValue) {
+    // A stored NaN that a number replaces counts as a change too: else it would stay for good.
+    if (fStored < afDefaultValue || fStored > afDefaultValue || (std::isnan(fStored) && !std::isnan(afDefaultValue))) {
       SetStateFloat(alDefaultVarId, afDefaultValue);
       SetStateFloat(alCurrentVarId, afDefaultValue);
       return afDefaultValue;
@@ -381,7 +388,14 @@ float cImGui::GetDefaultOrCurrentFloat(uint64_t alDefaultVarId, uint64_t alCurre
     SetStateFloat(alCurrentVarId, afDefaultValue);
     return afDefaultValue;
   }
-  if (pCurrent->mlType == eImGuiVar_Float) return VarData(pCurrent)[0];
+  if (pCurrent->mlType == eImGuiVar_Float) {
+    // A current value that is not a number reads as the default, which replaces it.
+    if (std::isnan(VarData(pCurrent)[0])) {
+      SetStateFloat(alCurrentVarId, afDefaultValue);
+      return afDefaultValue;
+    }
+    return VarData(pCurrent)[0];
+  }
   return afDefaultValue;
 }
 

@@ -406,6 +406,8 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
   float* VarData(const cImGuiWidgetStateVar* apVar) { return &mvVarData[apVar->mlPos]; }
   void UpdateUIMoveNavigation();
   uint64_t ResourceChangeCount() const;
+  // False, with a line, for a timer length that would never run out.
+  bool IsTimerLengthValid(const tString& asName, float afTime) const;
   // True while the asset of alId failed since the resource folders last changed.
   bool FailedSinceLastChange(std::unordered_map<uint64_t, uint64_t>& aFailed, uint64_t alId) const;
   bool IsActionValid(eImGuiAction aAction) const { return aAction >= 0 && aAction < eImGuiAction_LastEnum; }

@@ -2,8 +2,10 @@
 // time step of Begin; lookups take the first entry of an id.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gui/ImGui.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -236,7 +238,15 @@ cColor cImGui::FadeOscillateColor(const tString& asVarName, const cColor& aStart
   return FadeOscillate(asVarName, aStart, aGoal, afTime, aType);
 }
 
+bool cImGui::IsTimerLengthValid(const tString& asName, float afTime) const {
+  // A count that is not a number, or infinite, is never over: such a timer would live for ever.
+  if (std::isfinite(afTime)) return true;
+  Error("ImGui %s: timer '%s' of %g seconds refused\n", msName.c_str(), asName.c_str(), static_cast<double>(afTime));
+  return false;
+}
+
 void cImGui::AddTimer(const tString& asName, float afTime) {
+  if (!IsTimerLengthValid(asName, afTime)) return;
   cImGuiTimer timer;
   timer.mlId = cString::GetHash64(asName);
   timer.mfTimeCount = afTime;
@@ -246,6 +256,7 @@ void cImGui::AddTimer(const tString& asName, float afTime) {
 }
 
 bool cImGui::RepeatTimer(const tString& asName, float afTime) {
+  if (!IsTimerLengthValid(asName, afTime)) return false;
   const uint64_t lId = cString::GetHash64(asName);
   cImGuiTimer* pTimer = FindTimer(mvTimers, lId);
   if (pTimer && pTimer->mfTimeCount > 0) {

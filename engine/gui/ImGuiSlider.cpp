@@ -43,8 +43,10 @@ float cImGui::DoSliderBase(const tString& asName, float afDefaultValue, float af
   UpdateWidgetFocus(asName, vPos, vSize);
 
   const uint64_t lValueId = GetStateVarId(asName, eImGuiStateVar_Value);
+  // The clamp lets a NaN through, and a stored NaN would be the slider's value from then on.
+  const float fDefault = std::isnan(afDefaultValue) ? lo : afDefaultValue;
   float fValue = std::clamp(
-      GetDefaultOrCurrentFloat(GetStateVarId(asName, eImGuiStateVar_ValueDefault), lValueId, afDefaultValue), lo, hi);
+      GetDefaultOrCurrentFloat(GetStateVarId(asName, eImGuiStateVar_ValueDefault), lValueId, fDefault), lo, hi);
   float fKnob = fValue;
 
   float k = 0;

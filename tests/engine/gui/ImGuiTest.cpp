@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
+#include <string>
 
 #include "engine/gui/GuiDrawObject.h"
 #include "engine/gui/GuiSet.h"
@@ -361,6 +363,98 @@ TEST_F(ImGuiTest, FirstRunEndsWithTheFirstEnd) {
   mpImGui->Begin(0.5f);
   EXPECT_FLOAT_EQ(mpImGui->GetTimeStep(), 0.5f);
   EXPECT_FLOAT_EQ(mpImGui->GetTimeCount(), 0.75f);
+}
+
+// Clocks and values that a NaN, infinite or negative number would break for good: each case
+// starts a fresh context, feeds the number and checks that the context runs on, with the lines
+// that refused it. A running timer of 1 s and a fade over 1 s start before each bad step; after
+// it two steps of 0.6 s end both.
+TEST_F(ImGuiTest, NaNInfiniteAndNegativeClocksAndValuesAreRefusedOrReplaced) {
+  static const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  struct tCase {
+    const char* msName;
+    int mlRefusedLines;
+    std::function<void(cImGui&)> mCheck;
+  };
+  auto badStep = [](float afStep) {
+    return [afStep](cImGui& im) {
+      im.Begin(0.5f);
+      im.AddTimer("t", 1);
+      im.FadeStateFloat("f", 10, 1, eEasing_Linear);
+      im.End();
+      im.Begin(afStep);
+      EXPECT_FLOAT_EQ(im.GetTimeStep(), 0);
+      EXPECT_FLOAT_EQ(im.GetTimeCount(), 0.5f);
+      im.End();
+      for (int i = 0; i < 2; ++i) {
+        im.Begin(0.6f);
+        im.End();
+      }
+      EXPECT_FLOAT_EQ(im.GetTimeCount(), 1.7f);
+      EXPECT_FALSE(im.TimerExists("t"));
+      EXPECT_FALSE(im.IsFading("f"));
+      EXPECT_FLOAT_EQ(im.GetStateFloat("f", -1), 10);
+    };
+  };
+  auto badTimer = [](float afLength) {
+    return [afLength](cImGui& im) {
+      im.AddTimer("t", afLength);
+      EXPECT_FALSE(im.TimerExists("t"));
+      EXPECT_FALSE(im.RepeatTimer("r", afLength));
+      EXPECT_FALSE(im.TimerExists("r"));
+    };
+  };
+  const tCase cases[] = {
+      {"Begin(NaN)", 1, badStep(fNaN)},
+      {"Begin(inf)", 1, badStep(fInf)},
+      {"Begin(-inf)", 1, badStep(-fInf)},
+      {"Begin(-1)", 1, badStep(-1)},
+      {"AddTimer(NaN)", 2, badTimer(fNaN)},
+      {"AddTimer(inf)", 2, badTimer(fInf)},
+      {"a negative timer is over at once", 0,
+       [](cImGui& im) {
+         im.AddTimer("t", -1);
+         EXPECT_TRUE(im.TimerOver("t"));
+       }},
+      {"a slider given a NaN default starts at its lower bound, then follows a real default", 0,
+       [](cImGui& im) {
+         for (bool bHorizontal : {true, false}) {
+           const tString sName = bHorizontal ? "h" : "v";
+           auto slider = [&](float afDefault) {
+             return bHorizontal ? im.DoSliderHorizontal(sName, afDefault, 10, 20, 1, cVector3f(0, 0, 0), cVector2f(100, 10))
+                                : im.DoSliderVertical(sName, afDefault, 10, 20, 1, cVector3f(0, 0, 0), cVector2f(10, 100));
+           };
+           im.Begin(0.1f);
+           EXPECT_FLOAT_EQ(slider(fNaN), 10) << sName;
+           im.End();
+           im.Begin(0.1f);
+           EXPECT_FLOAT_EQ(slider(fNaN), 10) << sName;
+           EXPECT_FLOAT_EQ(slider(15), 15) << sName;
+           im.End();
+         }
+       }},
+      {"a stored NaN default is replaced by a number, a stored NaN value reads as the default", 0,
+       [](cImGui& im) {
+         EXPECT_TRUE(std::isnan(im.GetDefaultOrCurrentFloat(1, 2, fNaN)));
+         EXPECT_FLOAT_EQ(im.GetDefaultOrCurrentFloat(1, 2, 3), 3);
+         EXPECT_FLOAT_EQ(im.GetStateFloat(2, -1), 3);
+         im.SetStateFloat(2, fNaN);
+         EXPECT_FLOAT_EQ(im.GetDefaultOrCurrentFloat(1, 2, 3), 3);
+         EXPECT_FLOAT_EQ(im.GetStateFloat(2, -1), 3);
+       }},
+  };
+  int lCase = 0;
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.msName);
+    cImGui* pIm = mpGui->CreateImGui("Clock" + std::to_string(lCase++), mpSet);
+    // The fixture's folders hold no pointer image.
+    pIm->SetShowMouse(false);
+    test::cLogCapture log;
+    c.mCheck(*pIm);
+    EXPECT_EQ(log.CountContaining("refused"), c.mlRefusedLines);
+    EXPECT_EQ(log.CountContaining("ERROR"), c.mlRefusedLines);
+  }
 }
 
 TEST_F(ImGuiTest, EndQueuesThePointerOnlyWhenShown) {
