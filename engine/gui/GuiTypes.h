@@ -3,6 +3,8 @@
 // The GUI's own vocabulary: message values, mouse-button and arrow flags, widget kinds and text
 // alignment. The skin, material and graphics-element enumerations live beside their classes.
 
+#include <cmath>
+
 namespace vyke {
 
 // Fixed numbers: scripts and the per-widget callback table (one list per value) rely on them.
@@ -134,5 +136,24 @@ enum eListBoxActionType {
   eListBoxActionType_Multiple = 2,
   eListBoxActionType_LastEnum = 3,
 };
+
+// A float as an int, held at the ends of the int range, not a number as 0: positions and sizes
+// are any float (1e10, infinite), and a float out of the int range has no int value.
+inline int GuiFloatToInt(double afX) {
+  if (std::isnan(afX)) return 0;
+  if (afX <= -2147483648.0) return -2147483647 - 1;
+  if (afX >= 2147483647.0) return 2147483647;
+  return static_cast<int>(afX);
+}
+
+// More rows than any list can hold, and small enough that an item index plus it stays an int.
+inline constexpr int kGuiMaxRows = 1 << 30;
+
+// The whole rows of afRowHeight that fit in afLength, held at 0 and kGuiMaxRows.
+inline int GuiWholeRows(float afLength, float afRowHeight) {
+  const double fRows = std::trunc(static_cast<double>(afLength) / static_cast<double>(afRowHeight));
+  if (!(fRows > 0)) return 0;
+  return fRows >= kGuiMaxRows ? kGuiMaxRows : static_cast<int>(fRows);
+}
 
 }  // namespace vyke

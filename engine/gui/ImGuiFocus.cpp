@@ -2,8 +2,8 @@
 // navigation, the UI-move target, the hit test and the press checks.
 
 #include <cmath>
-#include <limits>
 
+#include "engine/gui/GuiTypes.h"
 #include "engine/gui/ImGui.h"
 #include "engine/system/EngineConstants.h"
 #include "engine/system/String.h"
@@ -14,13 +14,7 @@ namespace {
 
 // A UI-move target's coordinate from a widget's: whole pixels, held at the ends of the int range
 // (a widget may lie anywhere a float reaches); not a number gives 0.
-int ToTargetCoord(float afX) {
-  if (std::isnan(afX)) return 0;
-  const double fX = afX;
-  if (fX <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  if (fX >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return static_cast<int>(fX);
-}
+int ToTargetCoord(float afX) { return GuiFloatToInt(afX); }
 
 }  // namespace
 

@@ -223,7 +223,7 @@ bool cWidgetComboBox::OnMouseMove(const cGuiMessageData& aData) {
   if (!GetMouseIsOver() || vLocal.y <= mvMenuPos.y) return false;
   if (mpSlider->IsEnabled() && vLocal.x >= mvSize.x - kListBarWidth) return false;
   const float fLU = mvGfxCorners[0] ? mvGfxCorners[0]->GetActiveSize().y : 0;
-  const int lRow = std::max(0, static_cast<int>(std::floor((vLocal.y - (mvMenuPos.y + 2 + fLU)) / RowHeight())));
+  const int lRow = GuiWholeRows(vLocal.y - (mvMenuPos.y + 2 + fLU), RowHeight());
   mlMouseOverSelection = std::min(mlFirstItem + lRow, GetItemNum() - 1);
   return true;
 }

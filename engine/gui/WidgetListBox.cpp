@@ -43,7 +43,7 @@ void iWidgetListBoxBase::OnItemDeselected(cWidgetItem* apItem) {
 
 void iWidgetListBoxBase::UpdateItemsLayout() {
   mlItemCount = GetItemNum();
-  mlMaxItems = std::max(0, static_cast<int>(std::trunc(mvSize.y / RowHeight())) - 1);
+  mlMaxItems = std::max(0, GuiWholeRows(mvSize.y, RowHeight()) - 1);
   if (mpSlider) {
     if (mlMaxItems < mlItemCount) {
       mpSlider->SetBarValueSize(mlMaxItems);
@@ -228,8 +228,7 @@ bool iWidgetListBoxBase::OnMouseDown(const cGuiMessageData& aData) {
     }
   }
   if (aData.mlVal != eGuiMouseButton_Left) return true;
-  const int lRow =
-      static_cast<int>(std::trunc((aData.mvPos.y - GetGlobalPosition().y - 2) / RowHeight())) - mlHeaderRows;
+  const int lRow = GuiWholeRows(aData.mvPos.y - GetGlobalPosition().y - 2, RowHeight()) - mlHeaderRows;
   if (lRow < 0) return false;
   MoveCursor(lRow + mlFirstItem, false, true);
   if (!bShift) mlRangeAnchor = mlCurrentItem;

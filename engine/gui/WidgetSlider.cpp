@@ -115,7 +115,7 @@ void cWidgetSlider::UpdateHandle() {
 
 int cWidgetSlider::ValueFromHandlePos(float afPos) const {
   if (mfPixelsPerValue <= 0) return 0;
-  const int lValue = static_cast<int>(std::trunc((afPos - mfButtonSize) / mfPixelsPerValue + 0.5f));
+  const int lValue = GuiFloatToInt(std::trunc((afPos - mfButtonSize) / mfPixelsPerValue + 0.5f));
   return std::clamp(lValue, 0, mlMaxValue);
 }
 

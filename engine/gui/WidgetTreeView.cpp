@@ -219,7 +219,7 @@ cWidgetTreeItem* cWidgetTreeView::GetItemAtRow(int alRow) const {
 }
 
 void cWidgetTreeView::UpdateLayout() {
-  mlVisibleRows = std::max(0, static_cast<int>(std::trunc(mvSize.y / GetRowHeight())) - 1);
+  mlVisibleRows = std::max(0, GuiWholeRows(mvSize.y, GetRowHeight()) - 1);
   int lTotal = GetItemNum();
   for (const auto& pItem : mvItems) lTotal += pItem->GetVisibleDescendantNum();
   if (mpSlider) {
@@ -318,7 +318,7 @@ bool cWidgetTreeView::OnMouseDown(const cGuiMessageData& aData) {
   const cVector3f& vPos = GetGlobalPosition();
   const cVector2f vLocal(aData.mvPos.x - vPos.x, aData.mvPos.y - vPos.y);
   const float fRow = GetRowHeight();
-  const int lRow = static_cast<int>(std::trunc((vLocal.y - 2) / fRow));
+  const int lRow = GuiWholeRows(vLocal.y - 2, fRow);
   if (vLocal.y - 2 < 0 || lRow < 0) return false;
   cWidgetTreeItem* pItem = GetItemAtRow(lRow + mlFirstVisibleRow);
   if (pItem == nullptr) return true;

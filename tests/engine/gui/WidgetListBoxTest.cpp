@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetSlider.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
@@ -112,6 +114,41 @@ TEST_F(WidgetListBoxTest, WheelScrollsFiveRowsANotchAndLeavesTheSelection) {
   // A click now lands on the scrolled rows.
   Click(kListX + 30, RowY(0));
   EXPECT_EQ(mpList->GetSelectedItem(), 14);
+}
+
+// A height is any float: the rows that fit, less the last one, are held where an item index plus
+// them still is an int (1e12 or more, infinite); a height that is not a number, or negative,
+// shows no row, and the slider then ranges over all three items. Both kinds of list box share
+// the rule; with every row shown, keys and clicks still reach the items without scrolling.
+TEST_F(WidgetListBoxTest, AHugeOrNaNHeightIsHeldToTheRowsAListCanShow) {
+  cWidgetMultiPropertyListBox* pMulti =
+      mpSet->CreateWidgetMultiPropertyListBox(cVector3f(kListX + 200, kListY, 1), cVector2f(kListW, kListH));
+  pMulti->AddColumn("Name", 0);
+  const float fInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float mfHeight;
+    int mlRows;
+  } cases[] = {
+      {1e10f, static_cast<int>(std::trunc(1e10 / RowHeight())) - 1}, {1e12f, kGuiMaxRows - 1},
+      {1e30f, kGuiMaxRows - 1}, {fInf, kGuiMaxRows - 1},
+      {std::numeric_limits<float>::quiet_NaN(), 0}, {-fInf, 0}, {-5, 0},
+  };
+  for (iWidgetListBoxBase* pList : {static_cast<iWidgetListBoxBase*>(mpList), static_cast<iWidgetListBoxBase*>(pMulti)}) {
+    for (int i = 0; i < 3; ++i) pList->AddItem(u"Item " + cString::ToStringW(i, 0));
+    for (const auto& c : cases) {
+      pList->SetSize(cVector2f(kListW, c.mfHeight));
+      EXPECT_EQ(pList->GetVisibleRows(), c.mlRows) << c.mfHeight;
+      EXPECT_EQ(pList->GetSlider()->GetMaxValue(), c.mlRows > 0 ? 0 : 3) << c.mfHeight;
+    }
+    pList->SetSize(cVector2f(kListW, 1e12f));
+  }
+  // The plain list: the keys walk to the last item and a click on the first row selects it.
+  mpSet->SetFocusedWidget(mpList);
+  for (int i = 0; i < 3; ++i) PressKey(SDLK_DOWN);
+  EXPECT_EQ(mpList->GetCurrentItem(), 2);
+  EXPECT_EQ(mpList->GetSlider()->GetValue(), 0);
+  Click(kListX + 30, RowY(0));
+  EXPECT_EQ(mpList->GetCurrentItem(), 0);
 }
 
 TEST_F(WidgetListBoxTest, FewerItemsThanRowsGiveTheSliderNoRange) {

@@ -9,6 +9,7 @@
 #include "engine/gui/WidgetSlider.h"
 
 #include <cmath>
+#include <limits>
 
 #include <vector>
 
@@ -332,6 +333,32 @@ TEST_F(WidgetTreeViewRowsTest, RowsExpandersConnectorsAndTheSelectionBarOnScreen
     const cVector2f vHidden = ExpanderAt(lVisible + 1, 0);
     EXPECT_FALSE(PixelIs(Px(vHidden.x), Px(vHidden.y), expand));
   }
+}
+
+// A height is any float: the rows that fit, less the last one, are held where a row index plus
+// them still is an int (1e12 or more, infinite); a height that is not a number, or negative,
+// shows no row. The collapsed tree has one row, so the slider never has a range.
+TEST_F(WidgetTreeViewTest, AHugeOrNaNHeightIsHeldToTheRowsATreeCanShow) {
+  const float fInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float mfHeight;
+    int mlRows;
+  } cases[] = {
+      {1e10f, static_cast<int>(std::trunc(1e10 / RowHeight())) - 1}, {1e12f, kGuiMaxRows - 1},
+      {1e30f, kGuiMaxRows - 1}, {fInf, kGuiMaxRows - 1},
+      {std::numeric_limits<float>::quiet_NaN(), 0}, {-fInf, 0}, {-5, 0},
+  };
+  for (const auto& c : cases) {
+    mpTree->SetSize(cVector2f(kTreeW, c.mfHeight));
+    EXPECT_EQ(mpTree->GetVisibleRows(), c.mlRows) << c.mfHeight;
+    EXPECT_EQ(mpTree->GetSlider()->GetMaxValue(), 0) << c.mfHeight;
+  }
+  // With every row shown the rows still take clicks.
+  mpTree->SetSize(cVector2f(kTreeW, 1e12f));
+  ClickExpander(0, 0);
+  ASSERT_TRUE(mpAll->IsExpanded());
+  ClickText(2, 1);
+  EXPECT_EQ(mpTree->GetSelectedItem(), mpTrees);
 }
 
 }  // namespace
