@@ -65,12 +65,18 @@ cWidgetLabel* cWidgetMultiPropertyListBox::GetColumnLabel(int alIdx) const {
 }
 
 void cWidgetMultiPropertyListBox::LayoutColumns() {
+  // The header band is drawn at the draw z offset plus 0.01, and the offset rises when the box
+  // stands level with its parent: the labels keep in front of the band, their background too.
+  const float fZ = DrawZOffset() + 0.02f;
   float fX = 0;
   for (cWidgetLabel* pLabel : mvHeaderLabels) {
-    pLabel->SetPosition(cVector3f(fX, 0, 0.02f));
+    const cVector3f vPos(fX, 0, fZ);
+    if (pLabel->GetLocalPosition() != vPos) pLabel->SetPosition(vPos);
     fX += pLabel->GetSize().x;
   }
 }
+
+void cWidgetMultiPropertyListBox::OnChangePosition() { LayoutColumns(); }
 
 cVector3f cWidgetMultiPropertyListBox::GetItemStartPos() {
   const cVector3f& vPos = GetGlobalPosition();

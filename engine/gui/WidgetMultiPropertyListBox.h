@@ -30,6 +30,7 @@ class cWidgetMultiPropertyListBox : public iWidgetListBoxBase {
 
  protected:
   void OnLoadGraphics() override;
+  void OnChangePosition() override;
   void DrawItems(float afTimeStep, cGuiClipArea* apClipArea) override;
 
  private:

@@ -125,6 +125,21 @@ class MapwrightDrawnListsTest : public test::cLiveEditorFixture {
   static void ExpectShows(const test::cRowReading& aReading, const std::string& asWhat) {
     EXPECT_TRUE(aReading.Shows()) << asWhat << ": " << aReading.Describe();
   }
+  // Each named column's header text drawn at its label, over the header's colour read near the
+  // label's right end (short of the slider), where none of the header's text reaches.
+  void ExpectHeadersShow(cWidgetMultiPropertyListBox* apList) const {
+    const float fListRight = apList->GetGlobalPosition().x + apList->GetSize().x - apList->GetSliderWidth();
+    for (int i = 0; i < apList->GetColumnNum(); ++i) {
+      cWidgetLabel* pLabel = apList->GetColumnLabel(i);
+      if (pLabel->GetText().empty()) continue;
+      const cVector3f v = pLabel->GetGlobalPosition();
+      const float fRight = std::min(v.x + pLabel->GetSize().x, fListRight);
+      const test::cRgb header = ShotAt(cVector2f(fRight - 4, v.y + pLabel->GetSize().y * 0.5f));
+      ExpectShows(Rows().Read(pLabel, pLabel->GetText(), cVector2f(v.x, v.y), fRight,
+                              test::cDrawnRgb{header.r, header.g, header.b}),
+                  "header " + cString::To8Char(pLabel->GetText()));
+    }
+  }
   // Billboards placed by clicks at (1, 1, 0) and (3, 1, 0) in the front view, then boxed in with
   // the Select mode.
   void PlaceAndBoxTwoBillboards(cEdEditModeSelect*& apSelect) {
@@ -156,7 +171,8 @@ class MapwrightDrawnListsTest : public test::cLiveEditorFixture {
 };
 
 // One billboard placed by a click in the front view; Edit > Find Objects lists it: its name in
-// the "Name" column and its type in "Type", drawn in the first row; the second row is empty.
+// the "Name" column and its type in "Type", drawn in the first row; the second row is empty; the
+// header shows the columns' names.
 TEST_F(MapwrightDrawnListsTest, TheFindWindowDrawsThePlacedObjectsNameAndType) {
   iEdEditMode* pMode = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
   ASSERT_NE(pMode, nullptr);
@@ -186,6 +202,7 @@ TEST_F(MapwrightDrawnListsTest, TheFindWindowDrawsThePlacedObjectsNameAndType) {
     // A reading of another text in the same place fails: the row holds this one.
     EXPECT_FALSE(Rows().ReadCell(pList, 0, 0, sName + u"WWW", false, background).Shows());
     EXPECT_EQ(Rows().ReadCell(pList, 1, 0, u"x", false, background).mlGlyphsWithInk, 0);
+    ExpectHeadersShow(pList);
   });
   RunScript();
 }
@@ -477,7 +494,7 @@ TEST_F(MapwrightDrawnListsTest, TheAreasWindowDrawsItsClassList) {
 
 // The sound browser opened from the Sounds window's file input on a folder with a sub-folder and
 // two sound entity files: its file list draws every row's name, the files' sizes as
-// "1024 bytes" and "2 KB".
+// "1024 bytes" and "2 KB", and its columns' names in the header.
 TEST_F(MapwrightDrawnListsTest, TheSoundBrowserDrawsFoldersFilesAndSizes) {
   mHome.Folder().Write("sounds/a_wind.snt", std::string(1024, ' '));
   mHome.Folder().Write("sounds/b_rain.snt", std::string(2048, ' '));
@@ -540,6 +557,10 @@ TEST_F(MapwrightDrawnListsTest, TheSoundBrowserDrawsFoldersFilesAndSizes) {
         ExpectShows(Rows().ReadCell(pList, static_cast<int>(i), 2, vSizes[i], false, background),
                     cString::To8Char(vSizes[i]));
     }
+    // "Name", "Size" and "Date modified" over the header, as the Find window's list shows its own.
+    ASSERT_EQ(pList->GetColumnNum(), 4);
+    EXPECT_EQ(pList->GetColumnLabel(3)->GetText(), u"Date modified");
+    ExpectHeadersShow(pList);
   });
   RunScript();
 }
