@@ -8,8 +8,8 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
-#include "engine/resources/FontData.h"
 #include "engine/resources/FileSearcher.h"
+#include "engine/resources/FontData.h"
 #include "engine/resources/FontManager.h"
 #include "engine/resources/Resources.h"
 
