@@ -28,6 +28,11 @@ function(vyke_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Most of the build's time goes into optimising the test files' expanded assertions; the code
+  # under test keeps the build's level, the test bodies compile a third faster at -O1.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vyke_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"

@@ -19,7 +19,13 @@ if [ "${1:-}" = "--build-only" ]; then
 fi
 
 bash scripts/install-deps.sh
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CONFIG_ARGS=()
+# With line tables only (as CI builds) the objects are those scripts/test.sh builds, so CI's test
+# build goes on from the start check's folder instead of compiling the program a second time.
+if [ -n "${VYKE_LINE_TABLES_ONLY:-}" ]; then
+  CONFIG_ARGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIG_ARGS[@]}"
 # The program's target depends on everything it loads at start (runtime data, generated core,
 # GUI and editor files), so building it is enough.
 cmake --build "$BUILD_DIR" -j "$JOBS" --target mapwright

@@ -2,21 +2,29 @@
 # Checks the README's start command the way a fresh clone meets it: builds only what
 # scripts/run.sh builds, in an empty build folder, starts the program on a virtual display,
 # waits for its first drawn frame, ends it with SIGTERM, and fails when the exit is not clean or
-# the log holds an "ERROR" or "FATAL" line. The build folder is removed afterwards.
-#   scripts/start-check.sh [build folder]    (default: build-start)
+# the log holds an "ERROR" or "FATAL" line. The build folder is removed afterwards unless kept.
+#   scripts/start-check.sh [build folder] [--keep]    (default: build-start)
+# With --keep the build folder stays for a later build to go on from.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
 BUILD_DIR="${1:-build-start}"
+KEEP=0
+if [ "${2:-}" = "--keep" ]; then
+  KEEP=1
+fi
 # How long the program may take from its start to its first frame.
 FIRST_FRAME_TIMEOUT="${VYKE_FIRST_FRAME_TIMEOUT:-120}"
 
 rm -rf "$BUILD_DIR"
 SCRATCH="$(mktemp -d)"
 cleanup() {
-  rm -rf "$SCRATCH" "$ROOT/$BUILD_DIR"
+  rm -rf "$SCRATCH"
+  if [ "$KEEP" = 0 ]; then
+    rm -rf "$ROOT/$BUILD_DIR"
+  fi
 }
 trap cleanup EXIT
 

@@ -117,6 +117,14 @@ SPEC="$DISPLAY_DIR/displays.json"
   printf ']}]}\n'
 } >"$SPEC"
 
+# CTest starts the tests it knows to be slow first; a new build folder knows no times yet, so it
+# starts from those of tests/slow-tests.txt, and the window tests no longer all come last.
+COST_FILE="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
+if ! [ -s "$COST_FILE" ]; then
+  mkdir -p "$(dirname "$COST_FILE")"
+  grep -v '^#' tests/slow-tests.txt >"$COST_FILE"
+fi
+
 run_ctest() {
   ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --resource-spec-file "$SPEC" "$@"
 }
