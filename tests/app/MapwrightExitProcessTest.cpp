@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/gui/GuiPopUpMessageBox.h"
 #include "tests/app/ProgramRunner.h"
@@ -118,26 +119,48 @@ TEST_F(MapwrightExitProcessTest, EscapeOverAViewBarAsksNoKeepsTheProgramAndASign
     const char* msName;
     std::function<void()> mOpenAndClose;
   };
+  // The menu drops below the bar: the column under "View" looks otherwise while it is open. Each
+  // step waits for what the program drew, so a slow frame can't merge a click with the next key.
+  auto MenuColumn = [&] {
+    std::vector<cRgb> vColumn;
+    auto pShot = Shot();
+    if (!pShot->Valid()) return vColumn;
+    for (int y = lViewY + 14; y < lViewY + 80; ++y) vColumn.push_back(pShot->At(lViewX + 5, y));
+    return vColumn;
+  };
+  std::vector<cRgb> vClosed;
+  auto MenuOpen = [&] {
+    const std::vector<cRgb> vNow = MenuColumn();
+    if (vNow.size() != vClosed.size()) return false;
+    for (size_t i = 0; i < vNow.size(); ++i) {
+      if (!Near(vNow[i], vClosed[i], 0.03f)) return true;
+    }
+    return false;
+  };
+  auto OpenMenu = [&] {
+    mpInput->Click(lViewX, lViewY);
+    ASSERT_TRUE(WaitFor(MenuOpen, std::chrono::seconds(20))) << "the View menu did not open";
+  };
   const cCase vCases[] = {
       {"pointer only", [] {}},
       {"menu opened, closed with Escape",
        [&] {
-         mpInput->Click(lViewX, lViewY);
-         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         OpenMenu();
          mpInput->Press(XK_Escape);
        }},
       {"menu opened, closed with a second click",
        [&] {
-         mpInput->Click(lViewX, lViewY);
-         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         OpenMenu();
          mpInput->Click(lViewX, lViewY);
        }},
   };
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.msName);
     mpInput->MoveTo(lViewX, lViewY);
-    c.mOpenAndClose();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    vClosed = MenuColumn();
+    ASSERT_NO_FATAL_FAILURE(c.mOpenAndClose());
+    ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }, std::chrono::seconds(20))) << "the View menu stayed open";
     ASSERT_FALSE(QuestionShown());
     mpInput->Press(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, std::chrono::seconds(10)))
