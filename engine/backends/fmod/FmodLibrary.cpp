@@ -339,7 +339,7 @@ void System::OpenOutput() {
   want.freq = mlRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = System::kDeviceBlockFrames;
   mlOutputDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   // A device that won't open leaves the mixer running without output.
   if (mlOutputDevice == 0) {
@@ -551,19 +551,54 @@ RESULT System::update() {
   VYKE_TRACE(this, "System::update");
   if (!mbInitialised) return ERR_UNINITIALIZED;
   const uint64_t lTarget = static_cast<uint64_t>(std::llround(mfClock * mlRate));
-  while (mlMixedFrames < lTarget) {
-    const int lFrames = static_cast<int>(std::min<uint64_t>(lTarget - mlMixedFrames, kUpdateChunkFrames));
-    mvBlock.resize(static_cast<size_t>(lFrames) * 2);
-    mix(mvBlock.data(), lFrames);
-    if (mlOutputDevice != 0) {
-      // A device that plays slower than the clock runs drops what it can't keep up with.
-      if (SDL_GetQueuedAudioSize(mlOutputDevice) < static_cast<uint32_t>(mlRate) * 2 * sizeof(float) / 2) {
-        for (float& fSample : mvBlock) fSample = std::clamp(fSample, -1.0f, 1.0f);
-        SDL_QueueAudio(mlOutputDevice, mvBlock.data(), static_cast<uint32_t>(mvBlock.size() * sizeof(float)));
-      }
-    }
+  const uint64_t lDue = lTarget > mlMixedFrames ? lTarget - mlMixedFrames : 0;
+  // The device plays at its own pace, not the clock's. What a hitch held back is mixed all the
+  // same (one-shots end, loops move on), but only the newest part that fits is queued, so the
+  // hitch is not heard late for the rest of the run.
+  uint64_t lSkip = 0;
+  if (mlOutputDevice != 0) {
+    const uint64_t lQueued = static_cast<uint64_t>(getQueuedOutputFrames());
+    const uint64_t lMax = static_cast<uint64_t>(getOutputMaxFrames(static_cast<int>(lQueued), lDue));
+    const uint64_t lRoom = lQueued < lMax ? lMax - lQueued : 0;
+    lSkip = lDue > lRoom ? lDue - lRoom : 0;
+  }
+  MixAndQueue(lDue, lSkip);
+  if (mlOutputDevice != 0) {
+    // A frame a little late must not starve the device: the mix runs ahead of the clock by the
+    // lead, and the clock's next advance uses up what was mixed ahead first.
+    const int lQueued = getQueuedOutputFrames();
+    if (lQueued < kOutputLeadFrames) MixAndQueue(static_cast<uint64_t>(kOutputLeadFrames - lQueued), 0);
   }
   return OK;
+}
+
+int System::getOutputMaxFrames(int alQueued, uint64_t alDue) const {
+  // A device that ran dry was held up longer than the lead: what is late stays unheard and
+  // the output starts again at the lead.
+  if (alQueued < kDeviceBlockFrames) return kOutputLeadFrames + kDeviceBlockFrames;
+  // Else the frame's own time on top of the lead, and two pulls of slack for the device taking
+  // whole blocks; a frame rate down to five a second keeps all it mixed.
+  return kOutputLeadFrames + 2 * kDeviceBlockFrames + static_cast<int>(std::min<uint64_t>(alDue, mlRate / 5));
+}
+
+void System::MixAndQueue(uint64_t alFrames, uint64_t alSkip) {
+  for (uint64_t lDone = 0; lDone < alFrames;) {
+    const int lFrames = static_cast<int>(std::min<uint64_t>(alFrames - lDone, kUpdateChunkFrames));
+    mvBlock.resize(static_cast<size_t>(lFrames) * 2);
+    mix(mvBlock.data(), lFrames);
+    if (mlOutputDevice != 0 && lDone + lFrames > alSkip) {
+      const size_t lFirst = lDone >= alSkip ? 0 : static_cast<size_t>(alSkip - lDone);
+      for (size_t i = lFirst * 2; i < mvBlock.size(); ++i) mvBlock[i] = std::clamp(mvBlock[i], -1.0f, 1.0f);
+      SDL_QueueAudio(mlOutputDevice, mvBlock.data() + lFirst * 2,
+                     static_cast<uint32_t>((mvBlock.size() - lFirst * 2) * sizeof(float)));
+    }
+    lDone += static_cast<uint64_t>(lFrames);
+  }
+}
+
+int System::getQueuedOutputFrames() const {
+  if (mlOutputDevice == 0) return 0;
+  return static_cast<int>(SDL_GetQueuedAudioSize(mlOutputDevice) / (2 * sizeof(float)));
 }
 
 void System::mix(float* apOut, int alFrames) {
