@@ -13,6 +13,7 @@
 #include "engine/backends/fmod/FmodSoundEventSystem.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/system/String.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
 
@@ -114,12 +115,13 @@ TEST_F(FmodSoundEventTest, ProjectsAndDataAreFoundByNameInAnyLetterCase) {
   EXPECT_EQ(mpEvents->CreateEventData("MUSIC/level1/THEME", 1, false), pData);
   EXPECT_EQ(mpEvents->GetEventDataNum(), 1u);
 
-  // The bank of voices has no voices.fsb: an empty entry, logged; effects.fsb is found.
-  ASSERT_EQ(pProject->GetBankFiles().size(), 3u);
-  EXPECT_TRUE(pProject->GetBankFiles()[0].first.empty());
-  EXPECT_EQ(cString::GetFileNameW(pProject->GetBankFiles()[1].first), u"effects.fsb");
-  EXPECT_EQ(log.CountContaining("Could not find fmod wave bank file '"), 2);
-  EXPECT_EQ(log.CountContaining("voices.fsb' used by project 'music'\n"), 1);
+  // The bank of voices has no voices.fsb: it is the wave files of it that exist in the project's
+  // folder; effects.fsb is found; the lost bank has neither, which is logged with an empty entry.
+  std::vector<std::u16string> vFiles;
+  for (const auto& [sPath, date] : pProject->GetBankFiles()) vFiles.push_back(cString::GetFileNameW(sPath));
+  EXPECT_EQ(vFiles, (std::vector<std::u16string>{u"half.wav", u"quarter.wav", u"noise.wav", u"effects.fsb", u""}));
+  EXPECT_EQ(log.CountContaining("Could not find fmod wave bank file '"), 1);
+  EXPECT_EQ(log.CountContaining("lost.fsb' used by project 'music'\n"), 1);
 
   EXPECT_EQ(pProject->GetGroupNames(""), (tStringVec{"Level1", "Limits", "Params"}));
   EXPECT_EQ(pProject->GetGroupNames("level1"), (tStringVec{"Deep"}));
@@ -373,8 +375,17 @@ TEST_F(FmodSoundEventTest, AReloadedProjectGivesItsEventsNewInstancesWithTheirSe
   EXPECT_TRUE(pEvent->Reload());
   EXPECT_EQ(pEvent->GetFmodEvent(), pOld);
 
+  // A reload reads the dates of the waves again: a changed wave is seen.
+  test::SetModifiedUtc(mBed.mFolder.Root() / "sounds" / "quarter.wav", 2031, 5, 6, 7, 8, 9);
   ASSERT_TRUE(pProject->Reload());
   EXPECT_TRUE(pProject->GetReloadFlag());
+  const auto& vFiles = pProject->GetBankFiles();
+  const auto itQuarter = std::find_if(vFiles.begin(), vFiles.end(), [](const auto& file) {
+    return cString::GetFileNameW(file.first) == u"quarter.wav";
+  });
+  ASSERT_NE(itQuarter, vFiles.end());
+  EXPECT_EQ(itQuarter->second.year, 2031);
+  EXPECT_EQ(itQuarter->second.minutes, 8);
   // The old instances went with the old project; the data answers its defaults until reloaded.
   EXPECT_EQ(pEvent->GetFmodEvent(), nullptr);
   auto* pData = static_cast<cFmodSoundEventData*>(pEvent->GetData());
