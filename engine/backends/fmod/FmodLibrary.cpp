@@ -143,6 +143,9 @@ struct tVoice {
   std::vector<DSP*> mvDSPs;
   uint64_t mlOrder = 0;
   float mfAudibility = 0;
+  // The speaker gains the last block ended on, where the next one starts.
+  float mfLastLeft = 0, mfLastRight = 0;
+  bool mbGainsSet = false;
   std::vector<float> mvHistory;
   size_t mlHistoryPos = 0;
 };
@@ -655,6 +658,9 @@ void System::ChooseRealVoices() {
 }
 
 void System::SkipVoice(tVoice& aVoice, int alFrames) {
+  // Silent while virtual: heard again, it glides in from silence.
+  aVoice.mfLastLeft = aVoice.mfLastRight = 0;
+  aVoice.mbGainsSet = true;
   const size_t lLength = aVoice.mpSound->GetFrameCount();
   aVoice.mfPos += static_cast<double>(aVoice.mfFrequency) / mlRate * alFrames;
   if (aVoice.mfPos >= static_cast<double>(lLength)) {
@@ -697,6 +703,17 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames) {
   fPan = std::clamp(fPan, -1.0f, 1.0f);
   const float fGain = aVoice.mfVolume * fAttenuation;
   const float fLeft = fGain * std::min(1.0f, 1 - fPan), fRight = fGain * std::min(1.0f, 1 + fPan);
+  // A change of volume, pan or distance glides across the block from the gains the last block
+  // ended on: a step at the block's edge would be heard as a click. A new voice starts at its own.
+  if (!aVoice.mbGainsSet) {
+    aVoice.mfLastLeft = fLeft;
+    aVoice.mfLastRight = fRight;
+    aVoice.mbGainsSet = true;
+  }
+  const float fFromLeft = aVoice.mfLastLeft, fFromRight = aVoice.mfLastRight;
+  const float fStepLeft = (fLeft - fFromLeft) / alFrames, fStepRight = (fRight - fFromRight) / alFrames;
+  aVoice.mfLastLeft = fLeft;
+  aVoice.mfLastRight = fRight;
 
   double fPos = aVoice.mfPos;
   int f = 0;
@@ -715,8 +732,9 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames) {
     const float* b = pSamples + i1 * lChannels;
     const float fL = a[0] + (b[0] - a[0]) * fFrac;
     const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
-    apStereo[f * 2] = fL * fLeft;
-    apStereo[f * 2 + 1] = fR * fRight;
+    const float fRamp = static_cast<float>(f + 1);
+    apStereo[f * 2] = fL * (fFromLeft + fStepLeft * fRamp);
+    apStereo[f * 2 + 1] = fR * (fFromRight + fStepRight * fRamp);
     fPos += fStep;
   }
   for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
@@ -730,8 +748,19 @@ void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
     for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] += pChild->mvBuffer[i];
   }
   for (DSP* pDSP : apGroup->mvDSPs) pDSP->Process(pBuffer, alFrames);
-  if (apGroup->mfVolume != 1)
-    for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] *= apGroup->mfVolume;
+  // As a voice's, a group's change of volume glides across the block.
+  const float fTo = apGroup->mfVolume, fFrom = apGroup->mfLastVolume < 0 ? fTo : apGroup->mfLastVolume;
+  apGroup->mfLastVolume = fTo;
+  if (fFrom != fTo) {
+    const float fStepVolume = (fTo - fFrom) / alFrames;
+    for (int f = 0; f < alFrames; ++f) {
+      const float fVolume = fFrom + fStepVolume * static_cast<float>(f + 1);
+      pBuffer[f * 2] *= fVolume;
+      pBuffer[f * 2 + 1] *= fVolume;
+    }
+  } else if (fTo != 1) {
+    for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] *= fTo;
+  }
   if (!apGroup->mvHistory.empty()) Capture(apGroup->mvHistory, apGroup->mlHistoryPos, pBuffer, alFrames);
 }
 

@@ -263,6 +263,8 @@ class ChannelGroup {
   System* mpSystem;
   std::string msName;
   float mfVolume = 1;
+  // The volume the last block ended on; below 0 before the first.
+  float mfLastVolume = -1;
   ChannelGroup* mpParent = nullptr;
   std::vector<ChannelGroup*> mvChildren;
   std::vector<DSP*> mvDSPs;

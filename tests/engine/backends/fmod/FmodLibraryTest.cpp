@@ -164,9 +164,10 @@ TEST_F(FmodLibraryTest, TheMixAddsVoicesScaledByVolumePanAndGroups) {
   b.setChannelGroup(pGroup);
   pGroup->setVolume(0.5f);
   pMaster->setVolume(0.5f);
+  // The new volumes are reached by the end of the block they were set before.
   v = Mix(64);
-  EXPECT_FLOAT_EQ(v[100], (0.25f + 0.125f) * 0.5f);
-  EXPECT_FLOAT_EQ(v[101], 0.25f * 0.5f);
+  EXPECT_FLOAT_EQ(v[126], (0.25f + 0.125f) * 0.5f);
+  EXPECT_FLOAT_EQ(v[127], 0.25f * 0.5f);
   pGroup->release();
 }
 
