@@ -112,10 +112,11 @@ bool ValidSpectrumSize(int alNum) { return alNum >= 1 && alNum <= kMaxSpectrumVa
 
 void Capture(std::vector<float>& avHistory, size_t& alPos, const float* apStereo, int alFrames) {
   if (avHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) avHistory.assign(kHistoryFrames * 2, 0.0f);
-  for (int f = 0; f < alFrames; ++f) {
-    avHistory[alPos * 2] = apStereo[f * 2];
-    avHistory[alPos * 2 + 1] = apStereo[f * 2 + 1];
-    alPos = (alPos + 1) % kHistoryFrames;
+  for (int lDone = 0; lDone < alFrames;) {
+    const int lFrames = std::min(alFrames - lDone, kHistoryFrames - static_cast<int>(alPos));
+    std::copy(apStereo + lDone * 2, apStereo + (lDone + lFrames) * 2, avHistory.begin() + alPos * 2);
+    alPos = (alPos + lFrames) % kHistoryFrames;
+    lDone += lFrames;
   }
 }
 
@@ -669,7 +670,7 @@ void System::SkipVoice(tVoice& aVoice, int alFrames) {
   }
 }
 
-void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames) {
+void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto) {
   const Sound& sound = *aVoice.mpSound;
   const size_t lLength = sound.GetFrameCount();
   const int lChannels = sound.mlChannels;
@@ -717,28 +718,74 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames) {
 
   double fPos = aVoice.mfPos;
   int f = 0;
-  for (; f < alFrames; ++f) {
-    if (fPos >= static_cast<double>(lLength)) {
-      if (!bLoop) {
-        aVoice.mbEnded = true;
-        break;
+  const bool bRamp = fStepLeft != 0 || fStepRight != 0;
+  bool bAddedInto = false;
+  if (fStep == 1.0 && fPos == std::floor(fPos) && lChannels <= 2 && !bRamp) {
+    bAddedInto = lChannels == 1;
+    // At the sound's own rate on a whole frame nothing is interpolated: runs of frames up to the
+    // sound's end are copied scaled, the most common voice at the least cost.
+    size_t lIndex = static_cast<size_t>(fPos);
+    while (f < alFrames) {
+      if (lIndex >= lLength) {
+        if (!bLoop) {
+          aVoice.mbEnded = true;
+          break;
+        }
+        lIndex %= lLength;
       }
-      fPos = std::fmod(fPos, static_cast<double>(lLength));
+      const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(alFrames - f), lLength - lIndex));
+      const float* pIn = pSamples + lIndex * lChannels;
+      float* pOut = apStereo + static_cast<size_t>(f) * 2;
+      if (lChannels == 1 && apAlsoInto) {
+        float* pInto = apAlsoInto + static_cast<size_t>(f) * 2;
+        for (int i = 0; i < lRun; ++i) {
+          const float fL = pIn[i] * fLeft, fR = pIn[i] * fRight;
+          pOut[i * 2] = fL;
+          pOut[i * 2 + 1] = fR;
+          pInto[i * 2] += fL;
+          pInto[i * 2 + 1] += fR;
+        }
+      } else if (lChannels == 1) {
+        for (int i = 0; i < lRun; ++i) {
+          pOut[i * 2] = pIn[i] * fLeft;
+          pOut[i * 2 + 1] = pIn[i] * fRight;
+        }
+      } else {
+        for (int i = 0; i < lRun; ++i) {
+          pOut[i * 2] = pIn[i * 2] * fLeft;
+          pOut[i * 2 + 1] = pIn[i * 2 + 1] * fRight;
+        }
+      }
+      f += lRun;
+      lIndex += static_cast<size_t>(lRun);
     }
-    const size_t i0 = static_cast<size_t>(fPos);
-    const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
-    const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
-    const float* a = pSamples + i0 * lChannels;
-    const float* b = pSamples + i1 * lChannels;
-    const float fL = a[0] + (b[0] - a[0]) * fFrac;
-    const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
-    const float fRamp = static_cast<float>(f + 1);
-    apStereo[f * 2] = fL * (fFromLeft + fStepLeft * fRamp);
-    apStereo[f * 2 + 1] = fR * (fFromRight + fStepRight * fRamp);
-    fPos += fStep;
+    fPos = static_cast<double>(lIndex);
+  } else {
+    for (; f < alFrames; ++f) {
+      if (fPos >= static_cast<double>(lLength)) {
+        if (!bLoop) {
+          aVoice.mbEnded = true;
+          break;
+        }
+        fPos = std::fmod(fPos, static_cast<double>(lLength));
+      }
+      const size_t i0 = static_cast<size_t>(fPos);
+      const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
+      const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
+      const float* a = pSamples + i0 * lChannels;
+      const float* b = pSamples + i1 * lChannels;
+      const float fL = a[0] + (b[0] - a[0]) * fFrac;
+      const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
+      const float fRamp = static_cast<float>(f + 1);
+      apStereo[f * 2] = fL * (fFromLeft + fStepLeft * fRamp);
+      apStereo[f * 2 + 1] = fR * (fFromRight + fStepRight * fRamp);
+      fPos += fStep;
+    }
   }
   for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
   aVoice.mfPos = fPos;
+  if (apAlsoInto && !bAddedInto)
+    for (int i = 0; i < alFrames * 2; ++i) apAlsoInto[i] += apStereo[i];
 }
 
 void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
@@ -779,12 +826,20 @@ void System::MixBlock(float* apOut, int alFrames) {
       SkipVoice(v, alFrames);
       continue;
     }
-    float* pScratch = mvScratch.data();
-    RenderVoice(v, pScratch, alFrames);
-    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
-    Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
+    // The voice renders straight into its spectrum history where the block fits there unbroken,
+    // else into the scratch block, copied into the history after.
+    if (v.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) v.mvHistory.assign(kHistoryFrames * 2, 0.0f);
+    const bool bInHistory = v.mlHistoryPos + static_cast<size_t>(alFrames) <= static_cast<size_t>(kHistoryFrames);
+    float* pScratch = bInHistory ? v.mvHistory.data() + v.mlHistoryPos * 2 : mvScratch.data();
     float* pGroup = (v.mpGroup ? v.mpGroup : mpMaster.get())->mvBuffer.data();
-    for (size_t i = 0; i < lSamples; ++i) pGroup[i] += pScratch[i];
+    // Without effects the voice adds itself to its group as it renders.
+    const bool bEffects = !v.mvDSPs.empty();
+    RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup);
+    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
+    if (bInHistory) v.mlHistoryPos = (v.mlHistoryPos + static_cast<size_t>(alFrames)) % kHistoryFrames;
+    else Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
+    if (bEffects)
+      for (size_t i = 0; i < lSamples; ++i) pGroup[i] += pScratch[i];
     if (mbReverbOn && v.mReverb.Room > -10000) {
       const float fSend = MilliBelToGain(v.mReverb.Room);
       for (size_t i = 0; i < lSamples; ++i) mvReverbBus[i] += pScratch[i] * fSend;
@@ -1042,7 +1097,8 @@ RESULT Channel::getPosition(unsigned* apMs) {
 
 RESULT Channel::setPosition(unsigned alMs) {
   VYKE_VOICE("setPosition", "Channel::setPosition " + std::to_string(alMs));
-  const double fFrames = static_cast<double>(alMs) * v->mpSound->GetFrequency() / 1000.0;
+  // On a whole frame: a voice between frames is interpolated for the rest of its life.
+  const double fFrames = std::floor(static_cast<double>(alMs) * v->mpSound->GetFrequency() / 1000.0);
   if (fFrames >= static_cast<double>(v->mpSound->GetFrameCount())) return ERR_INVALID_PARAM;
   v->mfPos = fFrames;
   return OK;

@@ -365,7 +365,8 @@ class System {
   // Mixes alFrames, queueing all but the first alSkip of them on the device.
   void MixAndQueue(uint64_t alFrames, uint64_t alSkip);
   void MixGroup(ChannelGroup* apGroup, int alFrames);
-  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames);
+  // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well.
+  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr);
   void SkipVoice(tVoice& aVoice, int alFrames);
   void ForgetDSP(DSP* apDSP);
   void ForgetGroup(ChannelGroup* apGroup);

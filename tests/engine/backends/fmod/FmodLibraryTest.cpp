@@ -171,6 +171,35 @@ TEST_F(FmodLibraryTest, TheMixAddsVoicesScaledByVolumePanAndGroups) {
   pGroup->release();
 }
 
+TEST_F(FmodLibraryTest, ALoopAtItsOwnRateIsItsSamplesScaledFrameByFrameAcrossItsEnd) {
+  Init();
+  // 300 frames of noise loop across the mixer's blocks; mono and stereo, started off frame 0.
+  std::vector<float> vNoise(600);
+  uint32_t lSeed = 7;
+  for (float& f : vNoise) {
+    lSeed = lSeed * 1664525u + 1013904223u;
+    f = static_cast<float>(lSeed >> 8) / 16777216.0f - 0.5f;
+  }
+  for (int lChannels : {1, 2}) {
+    SCOPED_TRACE(std::to_string(lChannels) + " channels");
+    const std::vector<float> vSound(vNoise.begin(), vNoise.begin() + 300 * lChannels);
+    Sound* pSound = FromMemory(test::WavBytes(lChannels, kRate, vSound, 32));
+    Channel channel = Play(pSound);
+    channel.setVolume(0.5f);
+    channel.setPan(0.5f);
+    // 2 ms: frame 88.
+    ASSERT_EQ(channel.setPosition(2), OK);
+    const std::vector<float> v = Mix(1000);
+    for (int f = 0; f < 1000; ++f) {
+      const int lFrame = (88 + f) % 300;
+      const float fL = vSound[lFrame * lChannels], fR = vSound[lFrame * lChannels + lChannels - 1];
+      ASSERT_FLOAT_EQ(v[f * 2], fL * 0.25f) << f;
+      ASSERT_FLOAT_EQ(v[f * 2 + 1], fR * 0.5f) << f;
+    }
+    channel.stop();
+  }
+}
+
 TEST_F(FmodLibraryTest, TheVirtualClockDecidesHowMuchIsMixedAndWhenAOneShotEnds) {
   Init();
   std::vector<float> vCapture;
