@@ -652,9 +652,11 @@ void System::ChooseRealVoices() {
     if ((mlInitFlags & INIT_VOL0_BECOMES_VIRTUAL) && v.mfAudibility <= 0) continue;
     vAudible.push_back(&v);
   }
-  std::stable_sort(vAudible.begin(), vAudible.end(), [](const tVoice* a, const tVoice* b) {
-    return a->mlPriority != b->mlPriority ? a->mlPriority < b->mlPriority : a->mfAudibility > b->mfAudibility;
-  });
+  // Only when there are more voices than software channels does the order choose who is heard.
+  if (vAudible.size() > static_cast<size_t>(mlSoftwareChannels))
+    std::stable_sort(vAudible.begin(), vAudible.end(), [](const tVoice* a, const tVoice* b) {
+      return a->mlPriority != b->mlPriority ? a->mlPriority < b->mlPriority : a->mfAudibility > b->mfAudibility;
+    });
   for (size_t i = 0; i < vAudible.size() && i < static_cast<size_t>(mlSoftwareChannels); ++i) vAudible[i]->mbReal = true;
 }
 
