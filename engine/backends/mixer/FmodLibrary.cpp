@@ -1,6 +1,6 @@
 // The library's system, sounds, voices, channel groups and the mixer.
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "engine/backends/fmod/FmodDecoder.h"
+#include "engine/backends/mixer/FmodDecoder.h"
 
 namespace vyke::fmod {
 

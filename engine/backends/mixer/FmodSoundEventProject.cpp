@@ -1,8 +1,8 @@
-#include "engine/backends/fmod/FmodSoundEventProject.h"
+#include "engine/backends/mixer/FmodSoundEventProject.h"
 
 #include <vector>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceBase.h"
 #include "engine/system/LowLevelSystem.h"

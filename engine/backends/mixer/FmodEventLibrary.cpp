@@ -1,6 +1,6 @@
 // The sound library's event layer: project files, categories, info-only events and instances.
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
 
 #include <algorithm>
 #include <chrono>

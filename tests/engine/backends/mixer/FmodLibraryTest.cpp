@@ -1,4 +1,4 @@
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <numbers>
 #include <thread>
 
-#include "engine/backends/fmod/FmodDecoder.h"
+#include "engine/backends/mixer/FmodDecoder.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TempFolder.h"
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 namespace vyke::fmod {
 

@@ -1,4 +1,4 @@
-#include "engine/backends/fmod/FmodDecoder.h"
+#include "engine/backends/mixer/FmodDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 

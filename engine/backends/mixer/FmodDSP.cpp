@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 namespace vyke::fmod {
 

@@ -1,4 +1,4 @@
-#include "engine/backends/fmod/FmodSoundEvent.h"
+#include "engine/backends/mixer/FmodSoundEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <cmath>
 #include <thread>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
-#include "engine/backends/fmod/FmodSoundEventData.h"
-#include "engine/backends/fmod/FmodSoundEventProject.h"
-#include "engine/backends/fmod/FmodSoundEventSystem.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodSoundEventData.h"
+#include "engine/backends/mixer/FmodSoundEventProject.h"
+#include "engine/backends/mixer/FmodSoundEventSystem.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/system/String.h"
 #include "tests/support/FileTimes.h"
