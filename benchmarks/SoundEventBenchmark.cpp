@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkTiming.h"
-#include "engine/backends/fmod/FmodEventLibrary.h"
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 #include "tests/support/SoundFiles.h"
 
 namespace vyke {

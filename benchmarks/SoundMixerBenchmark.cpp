@@ -1,18 +1,24 @@
-// The sound library's mixer with 1, 64 and 512 looping voices, each through a low-pass effect of
-// its own, beside a plain loop that sums the same samples of the same voices into a stereo
-// buffer. Both are timed within every iteration in the thread's processor time, one block of
-// 1024 frames each: "ns_mixer" and "ns_sum" are the nanoseconds per voice and output frame,
-// "x_sum" the mixer's cost over the plain sum (resampling, volume and pan, the filter, the
-// spectrum history, the group chain).
+// The sound library's mixer and its OGG decoder, each beside its plain reference, with the aim
+// for their ratio printed beside it ("x_..." the measured ratio, "aim_..." the most it should be):
+// - 1 and 64 looping voices beside a plain loop that sums the same samples of the same voices
+//   into a stereo buffer (what the mixer adds: volume and pan, the spectrum history, the group
+//   chain, the choice of the voices heard);
+// - 1, 64 and 512 voices each through a low-pass effect of its own, beside the same sum;
+// - the decoder of a 10 s stereo OGG file beside libvorbis's own decode of the same bytes.
+// Both sides are timed within every iteration in the thread's processor time, so a loaded
+// machine slows both alike. "ns_mixer" and "ns_sum" are the nanoseconds per voice and frame.
 
 #include <benchmark/benchmark.h>
-
 #include <time.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodDecoder.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 #include "tests/support/SoundFiles.h"
 
 namespace vyke {
@@ -27,7 +33,18 @@ double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void BM_MixerPerVoiceWithLowPass(benchmark::State& aState) {
+// Noise, so neither loop can fold the samples away.
+std::vector<float> Noise(size_t alCount) {
+  std::vector<float> v(alCount);
+  uint32_t lSeed = 12345;
+  for (float& f : v) {
+    lSeed = lSeed * 1664525u + 1013904223u;
+    f = static_cast<float>(lSeed >> 8) / 16777216.0f - 0.5f;
+  }
+  return v;
+}
+
+void MixerBesideTheSum(benchmark::State& aState, bool abLowPass, double afAim) {
   const int lVoices = static_cast<int>(aState.range(0));
   fmod::tMachine machine;
   machine.mlDrivers = 0;
@@ -37,13 +54,7 @@ void BM_MixerPerVoiceWithLowPass(benchmark::State& aState) {
   pSystem->setSoftwareChannels(lVoices);
   pSystem->init(lVoices, 0, nullptr);
 
-  // Noise, so neither loop can fold the samples away.
-  std::vector<float> vSamples(kSoundFrames);
-  uint32_t lSeed = 12345;
-  for (float& f : vSamples) {
-    lSeed = lSeed * 1664525u + 1013904223u;
-    f = static_cast<float>(lSeed >> 8) / 16777216.0f - 0.5f;
-  }
+  const std::vector<float> vSamples = Noise(kSoundFrames);
   const std::vector<uint8_t> vWav = test::WavBytes(1, 44100, vSamples, 32);
   fmod::CREATESOUNDEXINFO info;
   info.cbsize = sizeof(info);
@@ -58,12 +69,14 @@ void BM_MixerPerVoiceWithLowPass(benchmark::State& aState) {
     const size_t lStart = static_cast<size_t>(i) * 997 % kSoundFrames;
     channel.setPosition(static_cast<unsigned>(lStart * 1000 / 44100));
     channel.setVolume(0.5f);
-    fmod::DSP* pFilter = nullptr;
-    pSystem->createDSPByType(fmod::DSP_TYPE_LOWPASS, &pFilter);
-    pFilter->setParameter(0, 2000.0f + static_cast<float>(i));
-    channel.addDSP(pFilter, nullptr);
+    if (abLowPass) {
+      fmod::DSP* pFilter = nullptr;
+      pSystem->createDSPByType(fmod::DSP_TYPE_LOWPASS, &pFilter);
+      pFilter->setParameter(0, 2000.0f + static_cast<float>(i));
+      channel.addDSP(pFilter, nullptr);
+      vFilters.push_back(pFilter);
+    }
     channel.setPaused(false);
-    vFilters.push_back(pFilter);
     vStarts.push_back(lStart);
   }
 
@@ -99,13 +112,83 @@ void BM_MixerPerVoiceWithLowPass(benchmark::State& aState) {
   aState.counters["ns_mixer"] = fMixer * 1e9 / fWork;
   aState.counters["ns_sum"] = fSum * 1e9 / fWork;
   aState.counters["x_sum"] = fSum > 0 ? fMixer / fSum : 0;
+  aState.counters["aim_x_sum"] = afAim;
 
   for (fmod::DSP* pFilter : vFilters) pFilter->release();
   pSound->release();
   pSystem->release();
   fmod::SetMachine(nullptr);
 }
+
+void BM_Mixer(benchmark::State& aState) { MixerBesideTheSum(aState, false, aState.range(0) == 1 ? 3.0 : 1.5); }
+BENCHMARK(BM_Mixer)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_MixerPerVoiceWithLowPass(benchmark::State& aState) { MixerBesideTheSum(aState, true, 4.0); }
 BENCHMARK(BM_MixerPerVoiceWithLowPass)->Arg(1)->Arg(64)->Arg(512)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+struct tBytes {
+  const uint8_t* mpData;
+  size_t mlSize, mlPos;
+};
+
+size_t BytesRead(void* apOut, size_t alSize, size_t alCount, void* apFile) {
+  auto* p = static_cast<tBytes*>(apFile);
+  const size_t lCount = alSize == 0 ? 0 : std::min(alCount, (p->mlSize - p->mlPos) / alSize);
+  std::memcpy(apOut, p->mpData + p->mlPos, lCount * alSize);
+  p->mlPos += lCount * alSize;
+  return lCount;
+}
+int BytesSeek(void* apFile, ogg_int64_t alOffset, int alWhence) {
+  auto* p = static_cast<tBytes*>(apFile);
+  const ogg_int64_t lBase = alWhence == SEEK_SET ? 0 : alWhence == SEEK_CUR ? p->mlPos : p->mlSize;
+  if (lBase + alOffset < 0 || lBase + alOffset > static_cast<ogg_int64_t>(p->mlSize)) return -1;
+  p->mlPos = static_cast<size_t>(lBase + alOffset);
+  return 0;
+}
+long BytesTell(void* apFile) { return static_cast<long>(static_cast<tBytes*>(apFile)->mlPos); }
+
+// libvorbis's own decode of the bytes: every sample is made and read once, nothing kept.
+float VorbisDecode(const std::vector<uint8_t>& avOgg) {
+  tBytes bytes{avOgg.data(), avOgg.size(), 0};
+  OggVorbis_File vf;
+  const ov_callbacks callbacks{BytesRead, BytesSeek, nullptr, BytesTell};
+  if (ov_open_callbacks(&bytes, &vf, nullptr, 0, callbacks) != 0) return 0;
+  const int lChannels = ov_info(&vf, -1)->channels;
+  float fSum = 0;
+  for (;;) {
+    float** ppPcm = nullptr;
+    int lBitstream = 0;
+    const long lFrames = ov_read_float(&vf, &ppPcm, 4096, &lBitstream);
+    if (lFrames <= 0) break;
+    for (int c = 0; c < lChannels; ++c)
+      for (long f = 0; f < lFrames; ++f) fSum += ppPcm[c][f];
+  }
+  ov_clear(&vf);
+  return fSum;
+}
+
+void BM_OggDecode(benchmark::State& aState) {
+  const std::vector<uint8_t> vOgg = test::OggBytes(2, 44100, Noise(static_cast<size_t>(10) * 44100 * 2));
+  double fOurs = 0, fVorbis = 0;
+  for (auto _ : aState) {
+    const double fStart = ThreadSeconds();
+    fmod::tDecodedSound decoded;
+    std::string sError;
+    benchmark::DoNotOptimize(fmod::DecodeSound(vOgg.data(), vOgg.size(), decoded, sError));
+    benchmark::DoNotOptimize(decoded.mvSamples.data());
+    const double fDecoded = ThreadSeconds();
+    benchmark::DoNotOptimize(VorbisDecode(vOgg));
+    const double fReference = ThreadSeconds();
+    fOurs += fDecoded - fStart;
+    fVorbis += fReference - fDecoded;
+    aState.SetIterationTime(fReference - fStart);
+  }
+  aState.counters["ms_decoder"] = fOurs * 1e3 / static_cast<double>(aState.iterations());
+  aState.counters["ms_vorbis"] = fVorbis * 1e3 / static_cast<double>(aState.iterations());
+  aState.counters["x_vorbis"] = fVorbis > 0 ? fOurs / fVorbis : 0;
+  aState.counters["aim_x_vorbis"] = 1.05;
+}
+BENCHMARK(BM_OggDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vyke

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 #include "engine/system/String.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/SoundFiles.h"

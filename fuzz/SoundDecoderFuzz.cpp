@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/fmod/FmodDecoder.h"
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodDecoder.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace vyke;

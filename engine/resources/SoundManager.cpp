@@ -76,6 +76,17 @@ iSoundData* cSoundManager::CreateSoundData(const tString& asName, bool abStream,
   }
 
   iSoundData* pData = nullptr;
+  if (abStream && abNonBlocking) {
+    auto it = std::find_if(mlstOpeningStreams.begin(), mlstOpeningStreams.end(), [&](const iSoundData* p) {
+      return p->GetName() == asName && p->IsLooping() == abLoop && p->Is3D() == ab3D;
+    });
+    if (it != mlstOpeningStreams.end()) {
+      pData = *it;
+      mlstOpeningStreams.erase(it);
+      EndLoad();
+      return pData;
+    }
+  }
   if (abStream) {
     tWString sPath;
     for (size_t i = 0; i < vNames.size() && sPath.empty(); ++i)
@@ -98,6 +109,12 @@ iSoundData* cSoundManager::CreateSoundData(const tString& asName, bool abStream,
   return pData;
 }
 
+void cSoundManager::KeepOpeningStream(iSoundData* apData) {
+  if (apData == nullptr || std::find(mlstStreams.begin(), mlstStreams.end(), apData) == mlstStreams.end()) return;
+  if (std::find(mlstOpeningStreams.begin(), mlstOpeningStreams.end(), apData) == mlstOpeningStreams.end())
+    mlstOpeningStreams.push_back(apData);
+}
+
 void cSoundManager::Destroy(iResourceBase* apResource) {
   if (apResource == nullptr) return;
   apResource->DecUserCount();
@@ -107,6 +124,7 @@ void cSoundManager::Destroy(iResourceBase* apResource) {
   // A stream this manager doesn't hold is not its to delete.
   if (it == mlstStreams.end()) return;
   mlstStreams.erase(it);
+  mlstOpeningStreams.remove(pData);
   delete pData;
 }
 
@@ -117,6 +135,7 @@ void cSoundManager::DestroyAll() {
     delete pData;
   }
   mlstStreams.clear();
+  mlstOpeningStreams.clear();
   while (!m_mapResources.empty()) {
     iResourceBase* pResource = m_mapResources.begin()->second;
     RemoveResource(pResource);

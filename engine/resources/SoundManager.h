@@ -23,6 +23,11 @@ class cSoundManager : public iResourceManager {
   // added: whoever holds a sound counts itself.
   iSoundData* CreateSoundData(const tString& asName, bool abStream, bool abLoop, bool ab3D, bool abNonBlocking);
 
+  // A non-blocking stream that was still opening when asked to play: the next non-blocking
+  // request of the same name, loop and 3D setting gets it back instead of opening the file
+  // anew, so a sound retried every frame is heard once its file has opened.
+  void KeepOpeningStream(iSoundData* apData);
+
   // Takes one user away; a streamed data without users is deleted, a non-streamed one stays.
   void Destroy(iResourceBase* apResource) override;
   void DestroyAll() override;
@@ -41,6 +46,8 @@ class cSoundManager : public iResourceManager {
   cResources* mpResources;
   tStringList mlstSupportedFormats;
   std::list<iSoundData*> mlstStreams;
+  // Streams of mlstStreams kept by KeepOpeningStream, not handed out again yet.
+  std::list<iSoundData*> mlstOpeningStreams;
 };
 
 }  // namespace vyke

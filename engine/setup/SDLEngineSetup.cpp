@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
-#include "engine/backends/fmod/LowLevelSoundFmod.h"
+#include "engine/backends/mixer/LowLevelSoundFmod.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/lipsync/LowLevelLipsyncAnno.h"
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"

@@ -356,6 +356,9 @@ bool cSoundEntity::AfterPlay(cSoundEntry* apEntry, int alErrorCode, bool abReset
     if (alErrorCode == 3 && mlPlayRetryCount <= kPlayRetryLimit) {
       ++mlPlayRetryCount;
     } else {
+      if (alErrorCode == 3)
+        Error(eLogLabel_Sound, "Sound entity '%s' stops: its sound was still loading after %d tries\n",
+              GetName().c_str(), mlPlayRetryCount);
       mbStopped = true;
     }
     return false;

@@ -33,7 +33,8 @@ class iSoundEventProject {
 
   const tWString& GetFilePath() const { return msFilePath; }
   const cDate& GetFileDate() const { return mFileDate; }
-  // The project's sound bank files with their dates; an empty path for a bank not found.
+  // The files the project's sounds are read from, with their dates: a bank's sound bank file, or
+  // the wave files of a bank that is a list of them; an empty path for a bank with neither.
   const std::vector<std::pair<tWString, cDate>>& GetBankFiles() const { return mvBankFiles; }
   // While set, the project's event data and events fetch their library objects again on Reload.
   void SetReloadFlag(bool abX) { mbReloadFlag = abX; }

@@ -95,7 +95,9 @@ iSoundChannel* cSoundHandler::CreateChannelFromFile(const tString& asName, bool 
   if (pChannel) return pChannel;
   // A file that turned out not to be a sound is a load failure, not a lack of channels.
   alCode = bNotReady ? 3 : pData->HasFailedToOpen() ? 1 : 2;
-  if (abStream) pManager->Destroy(pData);
+  // A stream still opening goes on opening for the next try, not started over each time.
+  if (abStream && bNotReady) pManager->KeepOpeningStream(pData);
+  else if (abStream) pManager->Destroy(pData);
   return nullptr;
 }
 

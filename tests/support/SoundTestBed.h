@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/fmod/FmodLibrary.h"
-#include "engine/backends/fmod/LowLevelSoundFmod.h"
+#include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/LowLevelSoundFmod.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/sound/Sound.h"

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundHandler.h"
 #include "engine/system/SavedClassData.h"
+#include "engine/system/System.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
@@ -26,6 +28,10 @@ class SoundEntityTest : public ::testing::Test {
     mBed.mFolder.Write("sounds/slow.snt",
                        "<S><SOUNDS><Main><A File=\"hum.wav\" /></Main></SOUNDS>"
                        "<PROPERTIES Stream=\"false\" Use3D=\"false\" MaxDistance=\"50\" /></S>");
+    // Streamed, as sound entities are by default.
+    mBed.mFolder.Write("sounds/streamed.snt",
+                       "<S><SOUNDS><Main><A File=\"hum.wav\" /></Main></SOUNDS>"
+                       "<PROPERTIES Use3D=\"false\" Loop=\"true\" MaxDistance=\"50\" /></S>");
     mBed.Start(3, 3);
     mpWorld = std::make_unique<cWorld>("w", nullptr, mBed.Resources(), mBed.Sound(), nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, nullptr);
@@ -171,6 +177,27 @@ TEST_F(SoundEntityTest, DataStillLoadingIsRetriedTwoHundredTimesThenTheEntitySto
   Frames(1);
   EXPECT_TRUE(pEntity->IsStopped());
   EXPECT_EQ(pEntity->GetPlayRetryCount(), 201);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.CountContaining("Sound entity 'slow' stops: its sound was still loading after 201 tries"), 1);
+}
+
+TEST_F(SoundEntityTest, AStreamedEntityCreatedWithoutBlockingIsHeardOnceItsFileHasOpened) {
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntityEx("streamed", "streamed.snt", false, true);
+  ASSERT_NE(pEntity, nullptr);
+  test::cLogCapture log;
+  // The file opens on a thread of its own while the frames go on; each frame's start finds it
+  // opening or open, not a new opening of its own.
+  const size_t lFrom = mBed.Frames();
+  for (int i = 0; i < 2000 && Peak(lFrom) == 0; ++i) {
+    cSystem::Sleep(2);
+    Frame();
+  }
+  EXPECT_GT(Peak(lFrom), 0);
+  EXPECT_FALSE(pEntity->IsStopped());
+  const auto lOpens = std::count_if(mBed.mvCalls.begin(), mBed.mvCalls.end(), [](const std::string& s) {
+    return s.find("System::createSound") == 0 && s.find("hum.wav") != std::string::npos;
+  });
+  EXPECT_EQ(lOpens, 1);
   EXPECT_TRUE(log.Lines().empty());
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 
 #include "engine/sound/SoundHandler.h"
 #include "tests/support/SoundTestBed.h"
@@ -16,6 +19,8 @@ class SoundEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mBed.WriteConstant("hum.wav", kLevel, 44100);
+    // 441 whole periods: the loop joins without a step.
+    mBed.WriteSound("sine.wav", test::WavBytes(1, test::kMixRate, test::SineSamples(1, test::kMixRate, 441, kLevel, 44100), 32));
     mBed.Start();
   }
   cSoundEntry* Gui() { return Keep(mBed.Handler()->PlayGui("hum.wav", true, 1.0f)); }
@@ -56,6 +61,28 @@ TEST_F(SoundEntryTest, AFadeInRisesLinearlyFromSilenceToItsTarget) {
   pEntry->FadeIn(-1, 2);
   mBed.Step(0.25f);
   EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), -0.5f);
+}
+
+TEST_F(SoundEntryTest, AFadeOutGlidesSampleBySampleWithoutStepsAtTheMixersBlocks) {
+  cSoundEntry* pEntry = Keep(mBed.Handler()->PlayGui("sine.wav", true, 1.0f));
+  ASSERT_NE(pEntry, nullptr);
+  const auto LargestJump = [&](size_t alFrom) {
+    const std::vector<float> v = mBed.Left(alFrom);
+    float fJump = 0;
+    for (size_t i = 1; i < v.size(); ++i) fJump = std::max(fJump, std::fabs(v[i] - v[i - 1]));
+    return fJump;
+  };
+  mBed.Run(0.25f);
+  // The sine's own largest step, at full volume in the same run.
+  const float fOwn = LargestJump(mBed.Frames() - 4410);
+  EXPECT_NEAR(fOwn, 2 * kLevel * std::sin(std::numbers::pi_v<float> * 441 / test::kMixRate), 1e-4f);
+  // Half a second to silence: a thirtieth of the volume each frame of the game.
+  pEntry->FadeOut(2);
+  const size_t lFrom = mBed.Frames();
+  mBed.Run(0.4f);
+  ASSERT_TRUE(Valid(pEntry));
+  EXPECT_LT(std::fabs(mBed.LastLeft()), kLevel * 0.25f);
+  EXPECT_LE(LargestJump(lFrom), fOwn * 1.01f);
 }
 
 TEST_F(SoundEntryTest, AFadeOutStopsBelowSilenceUnlessStopIsDisabled) {

@@ -1,12 +1,12 @@
-#include "engine/backends/fmod/FmodSoundChannel.h"
+#include "engine/backends/mixer/FmodSoundChannel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "engine/backends/fmod/FmodSoundData.h"
-#include "engine/backends/fmod/FmodSoundDSP.h"
+#include "engine/backends/mixer/FmodSoundData.h"
+#include "engine/backends/mixer/FmodSoundDSP.h"
 #include "engine/sound/SoundDSP.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"

@@ -1,7 +1,7 @@
-#include "engine/backends/fmod/FmodSoundChannelGroup.h"
+#include "engine/backends/mixer/FmodSoundChannelGroup.h"
 
-#include "engine/backends/fmod/FmodLibrary.h"
-#include "engine/backends/fmod/FmodSoundDSP.h"
+#include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/FmodSoundDSP.h"
 
 namespace vyke {
 

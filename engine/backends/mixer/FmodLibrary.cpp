@@ -1,6 +1,6 @@
 // The library's system, sounds, voices, channel groups and the mixer.
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 #include <SDL.h>
 
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "engine/backends/fmod/FmodDecoder.h"
+#include "engine/backends/mixer/FmodDecoder.h"
 
 namespace vyke::fmod {
 
@@ -112,10 +112,11 @@ bool ValidSpectrumSize(int alNum) { return alNum >= 1 && alNum <= kMaxSpectrumVa
 
 void Capture(std::vector<float>& avHistory, size_t& alPos, const float* apStereo, int alFrames) {
   if (avHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) avHistory.assign(kHistoryFrames * 2, 0.0f);
-  for (int f = 0; f < alFrames; ++f) {
-    avHistory[alPos * 2] = apStereo[f * 2];
-    avHistory[alPos * 2 + 1] = apStereo[f * 2 + 1];
-    alPos = (alPos + 1) % kHistoryFrames;
+  for (int lDone = 0; lDone < alFrames;) {
+    const int lFrames = std::min(alFrames - lDone, kHistoryFrames - static_cast<int>(alPos));
+    std::copy(apStereo + lDone * 2, apStereo + (lDone + lFrames) * 2, avHistory.begin() + alPos * 2);
+    alPos = (alPos + lFrames) % kHistoryFrames;
+    lDone += lFrames;
   }
 }
 
@@ -143,6 +144,9 @@ struct tVoice {
   std::vector<DSP*> mvDSPs;
   uint64_t mlOrder = 0;
   float mfAudibility = 0;
+  // The speaker gains the last block ended on, where the next one starts.
+  float mfLastLeft = 0, mfLastRight = 0;
+  bool mbGainsSet = false;
   std::vector<float> mvHistory;
   size_t mlHistoryPos = 0;
 };
@@ -339,7 +343,7 @@ void System::OpenOutput() {
   want.freq = mlRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = System::kDeviceBlockFrames;
   mlOutputDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   // A device that won't open leaves the mixer running without output.
   if (mlOutputDevice == 0) {
@@ -551,19 +555,54 @@ RESULT System::update() {
   VYKE_TRACE(this, "System::update");
   if (!mbInitialised) return ERR_UNINITIALIZED;
   const uint64_t lTarget = static_cast<uint64_t>(std::llround(mfClock * mlRate));
-  while (mlMixedFrames < lTarget) {
-    const int lFrames = static_cast<int>(std::min<uint64_t>(lTarget - mlMixedFrames, kUpdateChunkFrames));
-    mvBlock.resize(static_cast<size_t>(lFrames) * 2);
-    mix(mvBlock.data(), lFrames);
-    if (mlOutputDevice != 0) {
-      // A device that plays slower than the clock runs drops what it can't keep up with.
-      if (SDL_GetQueuedAudioSize(mlOutputDevice) < static_cast<uint32_t>(mlRate) * 2 * sizeof(float) / 2) {
-        for (float& fSample : mvBlock) fSample = std::clamp(fSample, -1.0f, 1.0f);
-        SDL_QueueAudio(mlOutputDevice, mvBlock.data(), static_cast<uint32_t>(mvBlock.size() * sizeof(float)));
-      }
-    }
+  const uint64_t lDue = lTarget > mlMixedFrames ? lTarget - mlMixedFrames : 0;
+  // The device plays at its own pace, not the clock's. What a hitch held back is mixed all the
+  // same (one-shots end, loops move on), but only the newest part that fits is queued, so the
+  // hitch is not heard late for the rest of the run.
+  uint64_t lSkip = 0;
+  if (mlOutputDevice != 0) {
+    const uint64_t lQueued = static_cast<uint64_t>(getQueuedOutputFrames());
+    const uint64_t lMax = static_cast<uint64_t>(getOutputMaxFrames(static_cast<int>(lQueued), lDue));
+    const uint64_t lRoom = lQueued < lMax ? lMax - lQueued : 0;
+    lSkip = lDue > lRoom ? lDue - lRoom : 0;
+  }
+  MixAndQueue(lDue, lSkip);
+  if (mlOutputDevice != 0) {
+    // A frame a little late must not starve the device: the mix runs ahead of the clock by the
+    // lead, and the clock's next advance uses up what was mixed ahead first.
+    const int lQueued = getQueuedOutputFrames();
+    if (lQueued < kOutputLeadFrames) MixAndQueue(static_cast<uint64_t>(kOutputLeadFrames - lQueued), 0);
   }
   return OK;
+}
+
+int System::getOutputMaxFrames(int alQueued, uint64_t alDue) const {
+  // A device that ran dry was held up longer than the lead: what is late stays unheard and
+  // the output starts again at the lead.
+  if (alQueued < kDeviceBlockFrames) return kOutputLeadFrames + kDeviceBlockFrames;
+  // Else the frame's own time on top of the lead, and two pulls of slack for the device taking
+  // whole blocks; a frame rate down to five a second keeps all it mixed.
+  return kOutputLeadFrames + 2 * kDeviceBlockFrames + static_cast<int>(std::min<uint64_t>(alDue, mlRate / 5));
+}
+
+void System::MixAndQueue(uint64_t alFrames, uint64_t alSkip) {
+  for (uint64_t lDone = 0; lDone < alFrames;) {
+    const int lFrames = static_cast<int>(std::min<uint64_t>(alFrames - lDone, kUpdateChunkFrames));
+    mvBlock.resize(static_cast<size_t>(lFrames) * 2);
+    mix(mvBlock.data(), lFrames);
+    if (mlOutputDevice != 0 && lDone + lFrames > alSkip) {
+      const size_t lFirst = lDone >= alSkip ? 0 : static_cast<size_t>(alSkip - lDone);
+      for (size_t i = lFirst * 2; i < mvBlock.size(); ++i) mvBlock[i] = std::clamp(mvBlock[i], -1.0f, 1.0f);
+      SDL_QueueAudio(mlOutputDevice, mvBlock.data() + lFirst * 2,
+                     static_cast<uint32_t>((mvBlock.size() - lFirst * 2) * sizeof(float)));
+    }
+    lDone += static_cast<uint64_t>(lFrames);
+  }
+}
+
+int System::getQueuedOutputFrames() const {
+  if (mlOutputDevice == 0) return 0;
+  return static_cast<int>(SDL_GetQueuedAudioSize(mlOutputDevice) / (2 * sizeof(float)));
 }
 
 void System::mix(float* apOut, int alFrames) {
@@ -613,13 +652,18 @@ void System::ChooseRealVoices() {
     if ((mlInitFlags & INIT_VOL0_BECOMES_VIRTUAL) && v.mfAudibility <= 0) continue;
     vAudible.push_back(&v);
   }
-  std::stable_sort(vAudible.begin(), vAudible.end(), [](const tVoice* a, const tVoice* b) {
-    return a->mlPriority != b->mlPriority ? a->mlPriority < b->mlPriority : a->mfAudibility > b->mfAudibility;
-  });
+  // Only when there are more voices than software channels does the order choose who is heard.
+  if (vAudible.size() > static_cast<size_t>(mlSoftwareChannels))
+    std::stable_sort(vAudible.begin(), vAudible.end(), [](const tVoice* a, const tVoice* b) {
+      return a->mlPriority != b->mlPriority ? a->mlPriority < b->mlPriority : a->mfAudibility > b->mfAudibility;
+    });
   for (size_t i = 0; i < vAudible.size() && i < static_cast<size_t>(mlSoftwareChannels); ++i) vAudible[i]->mbReal = true;
 }
 
 void System::SkipVoice(tVoice& aVoice, int alFrames) {
+  // Silent while virtual: heard again, it glides in from silence.
+  aVoice.mfLastLeft = aVoice.mfLastRight = 0;
+  aVoice.mbGainsSet = true;
   const size_t lLength = aVoice.mpSound->GetFrameCount();
   aVoice.mfPos += static_cast<double>(aVoice.mfFrequency) / mlRate * alFrames;
   if (aVoice.mfPos >= static_cast<double>(lLength)) {
@@ -628,7 +672,7 @@ void System::SkipVoice(tVoice& aVoice, int alFrames) {
   }
 }
 
-void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames) {
+void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto) {
   const Sound& sound = *aVoice.mpSound;
   const size_t lLength = sound.GetFrameCount();
   const int lChannels = sound.mlChannels;
@@ -662,30 +706,88 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames) {
   fPan = std::clamp(fPan, -1.0f, 1.0f);
   const float fGain = aVoice.mfVolume * fAttenuation;
   const float fLeft = fGain * std::min(1.0f, 1 - fPan), fRight = fGain * std::min(1.0f, 1 + fPan);
+  // A change of volume, pan or distance glides across the block from the gains the last block
+  // ended on: a step at the block's edge would be heard as a click. A new voice starts at its own.
+  if (!aVoice.mbGainsSet) {
+    aVoice.mfLastLeft = fLeft;
+    aVoice.mfLastRight = fRight;
+    aVoice.mbGainsSet = true;
+  }
+  const float fFromLeft = aVoice.mfLastLeft, fFromRight = aVoice.mfLastRight;
+  const float fStepLeft = (fLeft - fFromLeft) / alFrames, fStepRight = (fRight - fFromRight) / alFrames;
+  aVoice.mfLastLeft = fLeft;
+  aVoice.mfLastRight = fRight;
 
   double fPos = aVoice.mfPos;
   int f = 0;
-  for (; f < alFrames; ++f) {
-    if (fPos >= static_cast<double>(lLength)) {
-      if (!bLoop) {
-        aVoice.mbEnded = true;
-        break;
+  const bool bRamp = fStepLeft != 0 || fStepRight != 0;
+  bool bAddedInto = false;
+  if (fStep == 1.0 && fPos == std::floor(fPos) && lChannels <= 2 && !bRamp) {
+    bAddedInto = lChannels == 1;
+    // At the sound's own rate on a whole frame nothing is interpolated: runs of frames up to the
+    // sound's end are copied scaled, the most common voice at the least cost.
+    size_t lIndex = static_cast<size_t>(fPos);
+    while (f < alFrames) {
+      if (lIndex >= lLength) {
+        if (!bLoop) {
+          aVoice.mbEnded = true;
+          break;
+        }
+        lIndex %= lLength;
       }
-      fPos = std::fmod(fPos, static_cast<double>(lLength));
+      const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(alFrames - f), lLength - lIndex));
+      const float* pIn = pSamples + lIndex * lChannels;
+      float* pOut = apStereo + static_cast<size_t>(f) * 2;
+      if (lChannels == 1 && apAlsoInto) {
+        float* pInto = apAlsoInto + static_cast<size_t>(f) * 2;
+        for (int i = 0; i < lRun; ++i) {
+          const float fL = pIn[i] * fLeft, fR = pIn[i] * fRight;
+          pOut[i * 2] = fL;
+          pOut[i * 2 + 1] = fR;
+          pInto[i * 2] += fL;
+          pInto[i * 2 + 1] += fR;
+        }
+      } else if (lChannels == 1) {
+        for (int i = 0; i < lRun; ++i) {
+          pOut[i * 2] = pIn[i] * fLeft;
+          pOut[i * 2 + 1] = pIn[i] * fRight;
+        }
+      } else {
+        for (int i = 0; i < lRun; ++i) {
+          pOut[i * 2] = pIn[i * 2] * fLeft;
+          pOut[i * 2 + 1] = pIn[i * 2 + 1] * fRight;
+        }
+      }
+      f += lRun;
+      lIndex += static_cast<size_t>(lRun);
     }
-    const size_t i0 = static_cast<size_t>(fPos);
-    const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
-    const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
-    const float* a = pSamples + i0 * lChannels;
-    const float* b = pSamples + i1 * lChannels;
-    const float fL = a[0] + (b[0] - a[0]) * fFrac;
-    const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
-    apStereo[f * 2] = fL * fLeft;
-    apStereo[f * 2 + 1] = fR * fRight;
-    fPos += fStep;
+    fPos = static_cast<double>(lIndex);
+  } else {
+    for (; f < alFrames; ++f) {
+      if (fPos >= static_cast<double>(lLength)) {
+        if (!bLoop) {
+          aVoice.mbEnded = true;
+          break;
+        }
+        fPos = std::fmod(fPos, static_cast<double>(lLength));
+      }
+      const size_t i0 = static_cast<size_t>(fPos);
+      const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
+      const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
+      const float* a = pSamples + i0 * lChannels;
+      const float* b = pSamples + i1 * lChannels;
+      const float fL = a[0] + (b[0] - a[0]) * fFrac;
+      const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
+      const float fRamp = static_cast<float>(f + 1);
+      apStereo[f * 2] = fL * (fFromLeft + fStepLeft * fRamp);
+      apStereo[f * 2 + 1] = fR * (fFromRight + fStepRight * fRamp);
+      fPos += fStep;
+    }
   }
   for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
   aVoice.mfPos = fPos;
+  if (apAlsoInto && !bAddedInto)
+    for (int i = 0; i < alFrames * 2; ++i) apAlsoInto[i] += apStereo[i];
 }
 
 void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
@@ -695,8 +797,19 @@ void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
     for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] += pChild->mvBuffer[i];
   }
   for (DSP* pDSP : apGroup->mvDSPs) pDSP->Process(pBuffer, alFrames);
-  if (apGroup->mfVolume != 1)
-    for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] *= apGroup->mfVolume;
+  // As a voice's, a group's change of volume glides across the block.
+  const float fTo = apGroup->mfVolume, fFrom = apGroup->mfLastVolume < 0 ? fTo : apGroup->mfLastVolume;
+  apGroup->mfLastVolume = fTo;
+  if (fFrom != fTo) {
+    const float fStepVolume = (fTo - fFrom) / alFrames;
+    for (int f = 0; f < alFrames; ++f) {
+      const float fVolume = fFrom + fStepVolume * static_cast<float>(f + 1);
+      pBuffer[f * 2] *= fVolume;
+      pBuffer[f * 2 + 1] *= fVolume;
+    }
+  } else if (fTo != 1) {
+    for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] *= fTo;
+  }
   if (!apGroup->mvHistory.empty()) Capture(apGroup->mvHistory, apGroup->mlHistoryPos, pBuffer, alFrames);
 }
 
@@ -715,12 +828,20 @@ void System::MixBlock(float* apOut, int alFrames) {
       SkipVoice(v, alFrames);
       continue;
     }
-    float* pScratch = mvScratch.data();
-    RenderVoice(v, pScratch, alFrames);
-    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
-    Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
+    // The voice renders straight into its spectrum history where the block fits there unbroken,
+    // else into the scratch block, copied into the history after.
+    if (v.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) v.mvHistory.assign(kHistoryFrames * 2, 0.0f);
+    const bool bInHistory = v.mlHistoryPos + static_cast<size_t>(alFrames) <= static_cast<size_t>(kHistoryFrames);
+    float* pScratch = bInHistory ? v.mvHistory.data() + v.mlHistoryPos * 2 : mvScratch.data();
     float* pGroup = (v.mpGroup ? v.mpGroup : mpMaster.get())->mvBuffer.data();
-    for (size_t i = 0; i < lSamples; ++i) pGroup[i] += pScratch[i];
+    // Without effects the voice adds itself to its group as it renders.
+    const bool bEffects = !v.mvDSPs.empty();
+    RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup);
+    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
+    if (bInHistory) v.mlHistoryPos = (v.mlHistoryPos + static_cast<size_t>(alFrames)) % kHistoryFrames;
+    else Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
+    if (bEffects)
+      for (size_t i = 0; i < lSamples; ++i) pGroup[i] += pScratch[i];
     if (mbReverbOn && v.mReverb.Room > -10000) {
       const float fSend = MilliBelToGain(v.mReverb.Room);
       for (size_t i = 0; i < lSamples; ++i) mvReverbBus[i] += pScratch[i] * fSend;
@@ -978,7 +1099,8 @@ RESULT Channel::getPosition(unsigned* apMs) {
 
 RESULT Channel::setPosition(unsigned alMs) {
   VYKE_VOICE("setPosition", "Channel::setPosition " + std::to_string(alMs));
-  const double fFrames = static_cast<double>(alMs) * v->mpSound->GetFrequency() / 1000.0;
+  // On a whole frame: a voice between frames is interpolated for the rest of its life.
+  const double fFrames = std::floor(static_cast<double>(alMs) * v->mpSound->GetFrequency() / 1000.0);
   if (fFrames >= static_cast<double>(v->mpSound->GetFrameCount())) return ERR_INVALID_PARAM;
   v->mfPos = fFrames;
   return OK;

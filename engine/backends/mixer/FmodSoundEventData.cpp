@@ -1,6 +1,6 @@
-#include "engine/backends/fmod/FmodSoundEventData.h"
+#include "engine/backends/mixer/FmodSoundEventData.h"
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
 #include "engine/sound/SoundEventProject.h"
 #include "engine/system/LowLevelSystem.h"
 

@@ -1,8 +1,8 @@
-#include "engine/backends/fmod/FmodSoundEventProject.h"
+#include "engine/backends/mixer/FmodSoundEventProject.h"
 
 #include <vector>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceBase.h"
 #include "engine/system/LowLevelSystem.h"
@@ -40,17 +40,32 @@ void cFmodSoundEventProject::BuildBankList() {
   info.maxwavebanks = static_cast<int>(vBanks.size());
   info.wavebankinfo = vBanks.data();
   if (mpProject->getInfo(&info) != fmod::OK) return;
-  mvBankFiles.resize(info.numwavebanks);
   const tWString sFolder = cFileSearcher::GetFolderOfPath(msFilePath);
+  const std::vector<fmod::tWaveBankDef>& vDefs = mpProject->GetDef().mvBanks;
   for (int i = 0; i < info.numwavebanks; ++i) {
     const tString sFile = tString(vBanks[i].name) + ".fsb";
     const tWString sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(sFile) : tWString();
-    if (sPath.empty()) {
-      Error(eLogLabel_Sound, "Could not find fmod wave bank file '%s' used by project '%s'\n",
-            cString::S16BitToUTF8(sFolder + cString::UTF8ToS16Bit(sFile)).c_str(), msName.c_str());
+    if (!sPath.empty()) {
+      mvBankFiles.emplace_back(sPath, FileDate(sPath));
       continue;
     }
-    mvBankFiles[i] = {sPath, FileDate(sPath)};
+    // A bank of this project is a list of WAV and OGG files beside it: those are what its sounds
+    // are read from, so those are what a change of the bank changes.
+    size_t lWaves = 0;
+    if (static_cast<size_t>(i) < vDefs.size()) {
+      for (const auto& wave : vDefs[i].mvWaves) {
+        const std::string sWave = mpProject->FindWaveFile(vDefs[i].msName + "/" + wave.first);
+        if (sWave.empty()) continue;
+        const tWString sWavePath = cString::UTF8ToS16Bit(mpProject->GetFolder() + sWave);
+        if (!cSystem::FileExists(sWavePath)) continue;
+        mvBankFiles.emplace_back(sWavePath, FileDate(sWavePath));
+        ++lWaves;
+      }
+    }
+    if (lWaves > 0) continue;
+    Error(eLogLabel_Sound, "Could not find fmod wave bank file '%s' used by project '%s'\n",
+          cString::S16BitToUTF8(sFolder + cString::UTF8ToS16Bit(sFile)).c_str(), msName.c_str());
+    mvBankFiles.emplace_back();
   }
 }
 

@@ -1,9 +1,9 @@
-#include "engine/backends/fmod/FmodSoundEvent.h"
+#include "engine/backends/mixer/FmodSoundEvent.h"
 
 #include <cmath>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
-#include "engine/backends/fmod/FmodSoundEventData.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodSoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"

@@ -1,9 +1,9 @@
-#include "engine/backends/fmod/FmodSoundData.h"
+#include "engine/backends/mixer/FmodSoundData.h"
 
 #include <atomic>
 
-#include "engine/backends/fmod/FmodLibrary.h"
-#include "engine/backends/fmod/FmodSoundChannel.h"
+#include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/FmodSoundChannel.h"
 #include "engine/resources/SoundManager.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"

@@ -1,4 +1,4 @@
-#include "engine/backends/fmod/LowLevelSoundFmod.h"
+#include "engine/backends/mixer/LowLevelSoundFmod.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundDSP.h"
 #include "tests/support/LogCapture.h"

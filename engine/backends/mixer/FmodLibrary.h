@@ -263,6 +263,8 @@ class ChannelGroup {
   System* mpSystem;
   std::string msName;
   float mfVolume = 1;
+  // The volume the last block ended on; below 0 before the first.
+  float mfLastVolume = -1;
   ChannelGroup* mpParent = nullptr;
   std::vector<ChannelGroup*> mvChildren;
   std::vector<DSP*> mvDSPs;
@@ -316,7 +318,8 @@ class System {
   RESULT set3DListenerAttributes(int alListener, const VECTOR* apPos, const VECTOR* apVel, const VECTOR* apForward,
                                  const VECTOR* apUp);
   RESULT get3DListenerAttributes(int alListener, VECTOR* apPos, VECTOR* apVel, VECTOR* apForward, VECTOR* apUp);
-  // Mixes what the virtual clock has advanced since the last update and hands it to the output.
+  // Mixes what the virtual clock has advanced since the last update and hands it to the output,
+  // which is kept kOutputLeadFrames ahead of the device and catches down after a hitch.
   RESULT update();
   RESULT close();
   RESULT release();
@@ -335,6 +338,14 @@ class System {
   static void setHoldBackgroundOpens(bool abHold);
 
   int GetOutputRate() const { return mlRate; }
+  // What the device takes from the output at a time, and what the output holds after every
+  // update: four pulls, so a frame that much late is still heard without a gap.
+  static constexpr int kDeviceBlockFrames = 1024;
+  static constexpr int kOutputLeadFrames = 4 * kDeviceBlockFrames;
+  // The most the output may hold after an update that found alQueued frames and mixed alDue.
+  int getOutputMaxFrames(int alQueued, uint64_t alDue) const;
+  // Stereo frames queued for the device and not yet taken by it (0 without a device).
+  int getQueuedOutputFrames() const;
   // Records a call for a test's machine; the line is built only when one listens (VYKE_TRACE).
   void Trace(const std::string& asLine) const;
   static bool Tracing();
@@ -351,8 +362,11 @@ class System {
   void EndVoice(tVoice& aVoice, bool abStolen);
   void ChooseRealVoices();
   void MixBlock(float* apOut, int alFrames);
+  // Mixes alFrames, queueing all but the first alSkip of them on the device.
+  void MixAndQueue(uint64_t alFrames, uint64_t alSkip);
   void MixGroup(ChannelGroup* apGroup, int alFrames);
-  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames);
+  // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well.
+  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr);
   void SkipVoice(tVoice& aVoice, int alFrames);
   void ForgetDSP(DSP* apDSP);
   void ForgetGroup(ChannelGroup* apGroup);

@@ -1,6 +1,6 @@
 // The sound library's event layer: project files, categories, info-only events and instances.
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
@@ -392,13 +393,40 @@ void Event::LoadData(bool abNonBlocking) {
   const EventProject* pProject = mpGroup->mpProject;
   for (size_t i = 0; i < mpDef->mvLayers.size(); ++i) {
     const tEventLayerDef& layer = mpDef->mvLayers[i];
-    const std::string sFile = pProject->FindWaveFile(layer.msWave);
-    if (sFile.empty()) continue;
+    if (!layer.msParam.empty() &&
+        std::none_of(mpDef->mvParams.begin(), mpDef->mvParams.end(),
+                     [&](const tEventParamDef& p) { return SameName(p.msName, layer.msParam); }))
+      ReportWave(layer.msWave, "is on parameter '" + layer.msParam + "', which the event does not have");
+    std::string sProblem;
+    const std::string sFile = pProject->FindWaveFile(layer.msWave, &sProblem);
+    if (sFile.empty()) {
+      ReportWave(layer.msWave, sProblem);
+      continue;
+    }
     const std::string sPath = pProject->GetFolder() + sFile;
     const MODE mode = (abNonBlocking ? MODE_NONBLOCKING : 0) | (layer.mbLoop ? MODE_LOOP_NORMAL : MODE_LOOP_OFF) |
                       (mvIntProps[EVENTPROPERTY_MODE] == static_cast<int>(MODE_3D) ? MODE_3D : MODE_2D);
     Sound* pSound = nullptr;
-    if (pSystem->createSound(sPath.c_str(), mode, nullptr, &pSound) == OK) mvSounds[i] = pSound;
+    const RESULT result = pSystem->createSound(sPath.c_str(), mode, nullptr, &pSound);
+    if (result == OK) mvSounds[i] = pSound;
+    else if (result == ERR_FILE_NOTFOUND) ReportWave(layer.msWave, "is missing: no file '" + sFile + "'");
+    else ReportWave(layer.msWave, "does not decode: '" + sFile + "' is no WAV or OGG sound");
+  }
+}
+
+void Event::ReportWave(const std::string& asWave, const std::string& asProblem) const {
+  Error(eLogLabel_Sound, "Event '%s' of project '%s' can't play wave '%s': it %s\n", mpDef->msName.c_str(),
+        mpGroup->mpProject->GetName().c_str(), asWave.c_str(), asProblem.c_str());
+}
+
+void Event::ForgetFailedOpens() {
+  for (size_t i = 0; i < mvSounds.size(); ++i) {
+    OPENSTATE state = OPENSTATE_READY;
+    if (mvSounds[i] == nullptr || mvSounds[i]->getOpenState(&state) != OK || state != OPENSTATE_ERROR) continue;
+    const std::string& sWave = mpDef->mvLayers[i].msWave;
+    ReportWave(sWave, "does not decode: '" + mpGroup->mpProject->FindWaveFile(sWave) + "' is no WAV or OGG sound");
+    mvSounds[i]->release();
+    mvSounds[i] = nullptr;
   }
 }
 
@@ -453,6 +481,7 @@ void Event::Refresh() {
     if (DataLoading()) return;
     mbPendingStart = false;
   }
+  mpInfo->ForgetFailedOpens();
   System* pSystem = mpSystem->mpSystem;
   const bool b3D = mvIntProps[EVENTPROPERTY_MODE] == static_cast<int>(MODE_3D);
   const MODE positionMode = mvIntProps[EVENTPROPERTY_3D_POSITION] == static_cast<int>(MODE_3D_HEADRELATIVE)
@@ -632,6 +661,7 @@ RESULT Event::getState(EVENT_STATE* apState) {
     } else if (DataLoading()) {
       *apState = EVENT_STATE_LOADING;
     } else {
+      ForgetFailedOpens();
       *apState = EVENT_STATE_READY;
       for (size_t i = 0; i < mvSounds.size(); ++i) {
         OPENSTATE state = OPENSTATE_READY;
@@ -854,15 +884,27 @@ RESULT EventProject::getNumGroups(int* apNum) {
   return OK;
 }
 
-std::string EventProject::FindWaveFile(const std::string& asWave) const {
+std::string EventProject::FindWaveFile(const std::string& asWave, std::string* apProblem) const {
+  std::string sProblem;
   const size_t lSlash = asWave.find('/');
-  if (lSlash == std::string::npos) return "";
-  const std::string sBank = asWave.substr(0, lSlash), sWave = asWave.substr(lSlash + 1);
-  for (const tWaveBankDef& bank : mDef.mvBanks) {
-    if (!SameName(bank.msName, sBank)) continue;
-    for (const auto& [sName, sFile] : bank.mvWaves)
-      if (SameName(sName, sWave)) return SafeRelativeFile(sFile) ? sFile : "";
+  if (lSlash == std::string::npos) {
+    sProblem = "names no wave bank";
+  } else {
+    const std::string sBank = asWave.substr(0, lSlash), sWave = asWave.substr(lSlash + 1);
+    sProblem = "names wave bank '" + sBank + "', which the project does not have";
+    for (const tWaveBankDef& bank : mDef.mvBanks) {
+      if (!SameName(bank.msName, sBank)) continue;
+      sProblem = "is missing from wave bank '" + sBank + "'";
+      for (const auto& [sName, sFile] : bank.mvWaves) {
+        if (!SameName(sName, sWave)) continue;
+        if (SafeRelativeFile(sFile)) return sFile;
+        sProblem = "names file '" + sFile + "', refused: absolute paths and '..' are not allowed";
+        break;
+      }
+      break;
+    }
   }
+  if (apProblem) *apProblem = sProblem;
   return "";
 }
 

@@ -1,8 +1,8 @@
-#include "engine/backends/fmod/FmodSoundChannel.h"
+#include "engine/backends/mixer/FmodSoundChannel.h"
 
-#include "engine/backends/fmod/FmodSoundChannelGroup.h"
-#include "engine/backends/fmod/FmodSoundData.h"
-#include "engine/backends/fmod/FmodSoundDSP.h"
+#include "engine/backends/mixer/FmodSoundChannelGroup.h"
+#include "engine/backends/mixer/FmodSoundData.h"
+#include "engine/backends/mixer/FmodSoundDSP.h"
 #include "engine/system/Math.h"
 
 #include <algorithm>

@@ -1,12 +1,18 @@
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
+#include <thread>
 
-#include "engine/backends/fmod/FmodDecoder.h"
+#include "engine/backends/mixer/FmodDecoder.h"
 #include "tests/support/SoundFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke::fmod {
 namespace {
@@ -158,10 +164,40 @@ TEST_F(FmodLibraryTest, TheMixAddsVoicesScaledByVolumePanAndGroups) {
   b.setChannelGroup(pGroup);
   pGroup->setVolume(0.5f);
   pMaster->setVolume(0.5f);
+  // The new volumes are reached by the end of the block they were set before.
   v = Mix(64);
-  EXPECT_FLOAT_EQ(v[100], (0.25f + 0.125f) * 0.5f);
-  EXPECT_FLOAT_EQ(v[101], 0.25f * 0.5f);
+  EXPECT_FLOAT_EQ(v[126], (0.25f + 0.125f) * 0.5f);
+  EXPECT_FLOAT_EQ(v[127], 0.25f * 0.5f);
   pGroup->release();
+}
+
+TEST_F(FmodLibraryTest, ALoopAtItsOwnRateIsItsSamplesScaledFrameByFrameAcrossItsEnd) {
+  Init();
+  // 300 frames of noise loop across the mixer's blocks; mono and stereo, started off frame 0.
+  std::vector<float> vNoise(600);
+  uint32_t lSeed = 7;
+  for (float& f : vNoise) {
+    lSeed = lSeed * 1664525u + 1013904223u;
+    f = static_cast<float>(lSeed >> 8) / 16777216.0f - 0.5f;
+  }
+  for (int lChannels : {1, 2}) {
+    SCOPED_TRACE(std::to_string(lChannels) + " channels");
+    const std::vector<float> vSound(vNoise.begin(), vNoise.begin() + 300 * lChannels);
+    Sound* pSound = FromMemory(test::WavBytes(lChannels, kRate, vSound, 32));
+    Channel channel = Play(pSound);
+    channel.setVolume(0.5f);
+    channel.setPan(0.5f);
+    // 2 ms: frame 88.
+    ASSERT_EQ(channel.setPosition(2), OK);
+    const std::vector<float> v = Mix(1000);
+    for (int f = 0; f < 1000; ++f) {
+      const int lFrame = (88 + f) % 300;
+      const float fL = vSound[lFrame * lChannels], fR = vSound[lFrame * lChannels + lChannels - 1];
+      ASSERT_FLOAT_EQ(v[f * 2], fL * 0.25f) << f;
+      ASSERT_FLOAT_EQ(v[f * 2 + 1], fR * 0.5f) << f;
+    }
+    channel.stop();
+  }
 }
 
 TEST_F(FmodLibraryTest, TheVirtualClockDecidesHowMuchIsMixedAndWhenAOneShotEnds) {
@@ -188,6 +224,139 @@ TEST_F(FmodLibraryTest, TheVirtualClockDecidesHowMuchIsMixedAndWhenAOneShotEnds)
   EXPECT_FLOAT_EQ(vCapture[2205 * 2], 0.0f);
   EXPECT_EQ(channel.isPlaying(&bPlaying), ERR_INVALID_HANDLE);
   EXPECT_FALSE(bPlaying);
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class cScopedEnv {
+ public:
+  cScopedEnv(const char* asName, const std::string& asValue) : msName(asName) {
+    const char* pOld = std::getenv(asName);
+    mbHad = pOld != nullptr;
+    if (pOld) msOld = pOld;
+    setenv(asName, asValue.c_str(), 1);
+  }
+  ~cScopedEnv() {
+    if (mbHad) setenv(msName.c_str(), msOld.c_str(), 1);
+    else unsetenv(msName.c_str());
+  }
+
+ private:
+  std::string msName, msOld;
+  bool mbHad = false;
+};
+
+// What a run on SDL's disk writer heard and what the loop that drove it did.
+struct tDiskRun {
+  std::vector<float> mvLeft;
+  // Updates that came later than the lead after the one before: the only places a gap may be.
+  int mlLateUpdates = 0;
+  // For each hitch, the frames queued at the updates of the second after it.
+  std::vector<std::vector<int>> mvQueuedAfterHitch;
+  int mlLargestStep = 0;
+};
+
+// Plays a looping 441 Hz sine with alPerSecond updates a second, the clock advancing by the
+// time that really passed as a game's does, with a 250 ms and a 2 s hitch of the main thread.
+tDiskRun PlayOnTheDiskWriter(int alPerSecond) {
+  tDiskRun run;
+  test::cTempFolder folder;
+  const std::string sFile = (folder.Root() / "out.raw").string();
+  cScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  cScopedEnv file("SDL_DISKAUDIOFILE", sFile);
+  SetMachine(nullptr);
+  System* pSystem = nullptr;
+  System_Create(&pSystem);
+  EXPECT_EQ(pSystem->init(8, 0, nullptr), OK);
+  OUTPUTTYPE output = OUTPUTTYPE_NOSOUND;
+  pSystem->getOutput(&output);
+  EXPECT_EQ(output, OUTPUTTYPE_SDL);
+  // 44 whole periods: the loop joins without a step.
+  const std::vector<uint8_t> vWav = test::WavBytes(1, kRate, test::SineSamples(1, kRate, 441, 0.5f, 4400), 32);
+  CREATESOUNDEXINFO info;
+  info.cbsize = sizeof(info);
+  info.length = static_cast<unsigned>(vWav.size());
+  Sound* pSound = nullptr;
+  EXPECT_EQ(pSystem->createSound(vWav.data(), MODE_2D | MODE_LOOP_NORMAL | MODE_OPENMEMORY, &info, &pSound), OK);
+  Channel channel;
+  EXPECT_EQ(pSystem->playSound(CHANNEL_FREE, pSound, false, &channel), OK);
+
+  using tClock = std::chrono::steady_clock;
+  const auto step = std::chrono::microseconds(1000000 / alPerSecond);
+  const double vPauses[] = {0, 0.25, 0, 2.0, 0};
+  auto last = tClock::now();
+  pSystem->update();
+  for (double fPause : vPauses) {
+    const bool bHitch = fPause > 0;
+    if (bHitch) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(fPause));
+      run.mvQueuedAfterHitch.emplace_back();
+    }
+    double fSinceHitch = 0;
+    for (int i = 0; i < alPerSecond; ++i) {
+      if (i > 0 || !bHitch) std::this_thread::sleep_for(step);
+      const auto now = tClock::now();
+      const double fDt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (fDt * kRate > System::kOutputLeadFrames) ++run.mlLateUpdates;
+      else run.mlLargestStep = std::max(run.mlLargestStep, static_cast<int>(fDt * kRate) + 1);
+      pSystem->advanceClock(fDt);
+      pSystem->update();
+      if (bHitch && fSinceHitch <= 1.0) run.mvQueuedAfterHitch.back().push_back(pSystem->getQueuedOutputFrames());
+      if (i > 0 || !bHitch) fSinceHitch += fDt;
+    }
+  }
+  pSystem->close();
+  pSound->release();
+  pSystem->release();
+  SetMachine(nullptr);
+
+  std::ifstream in(sFile, std::ios::binary);
+  float vFrame[2];
+  while (in.read(reinterpret_cast<char*>(vFrame), sizeof(vFrame))) run.mvLeft.push_back(vFrame[0]);
+  return run;
+}
+
+// Silent stretches longer than a few samples between the first sound and the last.
+std::vector<size_t> SilentRuns(const std::vector<float>& avLeft) {
+  std::vector<size_t> vRuns;
+  size_t lFirst = 0;
+  while (lFirst < avLeft.size() && std::fabs(avLeft[lFirst]) < 1e-3f) ++lFirst;
+  size_t lLast = avLeft.size();
+  while (lLast > lFirst && std::fabs(avLeft[lLast - 1]) < 1e-3f) --lLast;
+  size_t lRun = 0;
+  for (size_t i = lFirst; i < lLast; ++i) {
+    if (std::fabs(avLeft[i]) < 1e-3f) {
+      ++lRun;
+      continue;
+    }
+    // A sine of 0.5 at 441 Hz moves 0.03 a sample: it is that quiet one sample at a crossing.
+    if (lRun > 3) vRuns.push_back(lRun);
+    lRun = 0;
+  }
+  return vRuns;
+}
+
+TEST_F(FmodLibraryTest, TheDeviceHearsASteadyStreamAndTheLeadComesBackAfterAHitch) {
+  for (int lPerSecond : {60, 30}) {
+    SCOPED_TRACE(std::to_string(lPerSecond) + " updates a second");
+    const tDiskRun run = PlayOnTheDiskWriter(lPerSecond);
+    // Three seconds of updates and two of hitches were played and written.
+    ASSERT_GT(run.mvLeft.size(), static_cast<size_t>(3 * kRate));
+    // A gap only where the loop itself stalled past the lead: the two hitches, and what a
+    // loaded machine adds, which the late updates count.
+    ASSERT_GE(run.mlLateUpdates, 2);
+    const std::vector<size_t> vRuns = SilentRuns(run.mvLeft);
+    EXPECT_LE(static_cast<int>(vRuns.size()), run.mlLateUpdates);
+    for (size_t lRun : vRuns) EXPECT_LT(lRun, static_cast<size_t>(2.0 * kRate));
+    // Within a second of each hitch what waits for the device is back to the lead and a frame.
+    ASSERT_EQ(run.mvQueuedAfterHitch.size(), 2u);
+    for (const std::vector<int>& vQueued : run.mvQueuedAfterHitch) {
+      ASSERT_FALSE(vQueued.empty());
+      EXPECT_LE(vQueued.back(), System::kOutputLeadFrames + 2 * System::kDeviceBlockFrames + run.mlLargestStep);
+      EXPECT_LE(*std::min_element(vQueued.begin(), vQueued.end()),
+                System::kOutputLeadFrames + System::kDeviceBlockFrames);
+    }
+  }
 }
 
 TEST_F(FmodLibraryTest, AFullSystemStealsTheLeastImportantVoiceAndRefusesWhenAllOutrankTheNewSound) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 #include "engine/sound/SoundChannel.h"
 
 namespace vyke {

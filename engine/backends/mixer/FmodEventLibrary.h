@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 namespace vyke::fmod {
 
@@ -234,6 +234,10 @@ class Event {
   friend class EventParameter;
   friend class EventProject;
   Event(EventSystem* apSystem, EventGroup* apGroup, const tEventDef* apDef, Event* apInfo);
+  // Logs one line naming the event, its project and the wave, saying why it can't play.
+  void ReportWave(const std::string& asWave, const std::string& asProblem) const;
+  // Reports and lets go of the waves whose background opening failed.
+  void ForgetFailedOpens();
   // The wave data of an info-only event.
   void LoadData(bool abNonBlocking);
   void FreeData();
@@ -321,8 +325,9 @@ class EventProject {
   const std::string& GetFolder() const { return msFolder; }
   const tEventProjectDef& GetDef() const { return mDef; }
   EventSystem* GetSystem() const { return mpSystem; }
-  // The file of a wave ("bank/wave"), empty when the banks don't have it.
-  std::string FindWaveFile(const std::string& asWave) const;
+  // The file of a wave ("bank/wave"), empty when the banks don't have it or it names a file
+  // outside the project's folder; apProblem then says which.
+  std::string FindWaveFile(const std::string& asWave, std::string* apProblem = nullptr) const;
   size_t GetMemoryUsed() const;
 
  private:

@@ -1,4 +1,4 @@
-#include "engine/backends/fmod/FmodDecoder.h"
+#include "engine/backends/mixer/FmodDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -162,6 +162,10 @@ bool DecodeOgg(const uint8_t* apData, size_t alSize, tDecodedSound& aOut, std::s
     aOut.mlChannels = lChannels;
     aOut.mlFrequency = static_cast<int>(pInfo->rate);
     aOut.mvSamples.clear();
+    // Sized once from the stream's own length, so the samples are not moved each time they grow.
+    const ogg_int64_t lTotal = ov_pcm_total(&vf, -1);
+    if (lTotal > 0 && static_cast<uint64_t>(lTotal) * lChannels <= kMaxDecodedSamples)
+      aOut.mvSamples.reserve(static_cast<size_t>(lTotal) * lChannels);
   }
   while (bOk) {
     float** ppPcm = nullptr;
@@ -186,11 +190,14 @@ bool DecodeOgg(const uint8_t* apData, size_t alSize, tDecodedSound& aOut, std::s
     }
     const size_t lStart = aOut.mvSamples.size();
     aOut.mvSamples.resize(lStart + static_cast<size_t>(lFrames) * lChannels);
-    for (long f = 0; f < lFrames; ++f)
-      for (int c = 0; c < lChannels; ++c) {
-        const float fValue = ppPcm[c][f];
-        aOut.mvSamples[lStart + f * lChannels + c] = fValue == fValue ? std::clamp(fValue, -4.0f, 4.0f) : 0.0f;
+    float* pOut = aOut.mvSamples.data() + lStart;
+    for (int c = 0; c < lChannels; ++c) {
+      const float* pIn = ppPcm[c];
+      for (long f = 0; f < lFrames; ++f) {
+        const float fValue = pIn[f];
+        pOut[f * lChannels + c] = fValue == fValue ? std::clamp(fValue, -4.0f, 4.0f) : 0.0f;
       }
+    }
   }
   if (bOk && aOut.mvSamples.empty()) {
     asError = "no samples";

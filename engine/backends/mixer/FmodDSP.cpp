@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 namespace vyke::fmod {
 
@@ -16,7 +17,7 @@ float MilliBelToGain(float afMilliBel) { return afMilliBel <= -10000 ? 0.0f : st
 
 struct tBiquad {
   float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-  std::array<std::array<float, 2>, 2> mvState{};  // [channel][z1, z2]
+  std::array<std::array<float, 4>, 2> mvState{};  // [channel][x1, x2, y1, y2]
 
   void Design(bool abHighPass, float afCutoff, float afResonance, float afRate) {
     const float fCutoff = std::clamp(afCutoff, 10.0f, afRate * 0.49f);
@@ -37,18 +38,26 @@ struct tBiquad {
   }
 
   void Run(float* apStereo, int alFrames) {
-    for (int c = 0; c < 2; ++c) {
-      float z1 = mvState[c][0], z2 = mvState[c][1];
-      for (int f = 0; f < alFrames; ++f) {
-        float& x = apStereo[f * 2 + c];
-        const float y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        x = y;
-      }
-      mvState[c][0] = z1;
-      mvState[c][1] = z2;
+    // Both speakers at once, as the two lanes of one vector, each in the direct form: the
+    // feed-forward terms and the older output's do not wait on the newest output, which leaves
+    // one multiply and one add between a frame and the next.
+    typedef float tPair __attribute__((vector_size(8)));
+    const tPair b0v = {b0, b0}, b1v = {b1, b1}, b2v = {b2, b2}, a1v = {a1, a1}, a2v = {a2, a2};
+    tPair x1 = {mvState[0][0], mvState[1][0]}, x2 = {mvState[0][1], mvState[1][1]};
+    tPair y1 = {mvState[0][2], mvState[1][2]}, y2 = {mvState[0][3], mvState[1][3]};
+    for (int f = 0; f < alFrames; ++f) {
+      tPair x;
+      std::memcpy(&x, apStereo + f * 2, sizeof(x));
+      const tPair t = b0v * x + b1v * x1 + b2v * x2 - a2v * y2;
+      const tPair y = t - a1v * y1;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      std::memcpy(apStereo + f * 2, &y, sizeof(y));
     }
+    mvState[0] = {x1[0], x2[0], y1[0], y2[0]};
+    mvState[1] = {x1[1], x2[1], y1[1], y2[1]};
   }
 };
 

@@ -1,13 +1,13 @@
-#include "engine/backends/fmod/FmodSoundEventSystem.h"
+#include "engine/backends/mixer/FmodSoundEventSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
-#include "engine/backends/fmod/FmodSoundDSP.h"
-#include "engine/backends/fmod/FmodSoundEvent.h"
-#include "engine/backends/fmod/FmodSoundEventData.h"
-#include "engine/backends/fmod/FmodSoundEventProject.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodSoundDSP.h"
+#include "engine/backends/mixer/FmodSoundEvent.h"
+#include "engine/backends/mixer/FmodSoundEventData.h"
+#include "engine/backends/mixer/FmodSoundEventProject.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/LowLevelSystem.h"

@@ -1,6 +1,6 @@
-#include "engine/backends/fmod/FmodSoundDSP.h"
+#include "engine/backends/mixer/FmodSoundDSP.h"
 
-#include "engine/backends/fmod/FmodLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
 
 namespace vyke {
 

@@ -1,17 +1,19 @@
-#include "engine/backends/fmod/FmodSoundEvent.h"
+#include "engine/backends/mixer/FmodSoundEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
-#include "engine/backends/fmod/FmodSoundEventData.h"
-#include "engine/backends/fmod/FmodSoundEventProject.h"
-#include "engine/backends/fmod/FmodSoundEventSystem.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodSoundEventData.h"
+#include "engine/backends/mixer/FmodSoundEventProject.h"
+#include "engine/backends/mixer/FmodSoundEventSystem.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/system/String.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
 
@@ -28,8 +30,12 @@ const char* kMusicProject = R"(<EventProject>
     <Wave Name="half" File="half.wav"/>
     <Wave Name="quarter" File="quarter.wav"/>
     <Wave Name="escape" File="../half.wav"/>
+    <Wave Name="rooted" File="/tmp/half.wav"/>
+    <Wave Name="gone" File="gone.wav"/>
+    <Wave Name="noise" File="noise.wav"/>
   </WaveBank>
   <WaveBank Name="effects"><Wave Name="half" File="half.wav"/></WaveBank>
+  <WaveBank Name="lost"><Wave Name="a" File="lost.wav"/></WaveBank>
   <Group Name="Level1">
     <Event Name="Theme" Category="world/ambience" Volume="0.8" MaxPlaybacks="4">
       <Layer Wave="voices/half" Loop="true"/>
@@ -56,6 +62,12 @@ const char* kMusicProject = R"(<EventProject>
       <Layer Wave="voices/half" Loop="true"/>
     </Event>
     <Event Name="Escape"><Layer Wave="voices/escape"/></Event>
+    <Event Name="Rooted"><Layer Wave="voices/rooted"/></Event>
+    <Event Name="Gone"><Layer Wave="voices/gone"/></Event>
+    <Event Name="Noise"><Layer Wave="voices/noise"/></Event>
+    <Event Name="NoBank"><Layer Wave="nobank/half"/></Event>
+    <Event Name="NotInBank"><Layer Wave="voices/nothing"/></Event>
+    <Event Name="NoParam"><Layer Wave="voices/half" Loop="true" Param="gear" Min="0" Max="1"/></Event>
   </Group>
 </EventProject>)";
 
@@ -68,6 +80,7 @@ class FmodSoundEventTest : public ::testing::Test {
     mBed.WriteConstant("quarter.wav", 0.25f, kWaveFrames);
     mBed.mFolder.Write("sounds/music.fev", kMusicProject);
     mBed.mFolder.Write("sounds/effects.fsb", "bank");
+    mBed.mFolder.Write("sounds/noise.wav", "RIFF but no sound");
     mBed.mFolder.Write("sounds/broken.fev", "<Sounds><Group Name=\"a\"/></Sounds>");
     mBed.Start();
     mpEvents = static_cast<cFmodSoundEventSystem*>(mBed.BackEnd()->GetEventSystem());
@@ -102,12 +115,13 @@ TEST_F(FmodSoundEventTest, ProjectsAndDataAreFoundByNameInAnyLetterCase) {
   EXPECT_EQ(mpEvents->CreateEventData("MUSIC/level1/THEME", 1, false), pData);
   EXPECT_EQ(mpEvents->GetEventDataNum(), 1u);
 
-  // The bank of voices has no voices.fsb: an empty entry, logged; effects.fsb is found.
-  ASSERT_EQ(pProject->GetBankFiles().size(), 2u);
-  EXPECT_TRUE(pProject->GetBankFiles()[0].first.empty());
-  EXPECT_EQ(cString::GetFileNameW(pProject->GetBankFiles()[1].first), u"effects.fsb");
+  // The bank of voices has no voices.fsb: it is the wave files of it that exist in the project's
+  // folder; effects.fsb is found; the lost bank has neither, which is logged with an empty entry.
+  std::vector<std::u16string> vFiles;
+  for (const auto& [sPath, date] : pProject->GetBankFiles()) vFiles.push_back(cString::GetFileNameW(sPath));
+  EXPECT_EQ(vFiles, (std::vector<std::u16string>{u"half.wav", u"quarter.wav", u"noise.wav", u"effects.fsb", u""}));
   EXPECT_EQ(log.CountContaining("Could not find fmod wave bank file '"), 1);
-  EXPECT_EQ(log.CountContaining("voices.fsb' used by project 'music'\n"), 1);
+  EXPECT_EQ(log.CountContaining("lost.fsb' used by project 'music'\n"), 1);
 
   EXPECT_EQ(pProject->GetGroupNames(""), (tStringVec{"Level1", "Limits", "Params"}));
   EXPECT_EQ(pProject->GetGroupNames("level1"), (tStringVec{"Deep"}));
@@ -135,6 +149,42 @@ TEST_F(FmodSoundEventTest, BadPathsAndMissingProjectsGiveNullAndLoadNothing) {
   EXPECT_EQ(log.CountContaining("Could not create event data 'music/level1/none'. Cause: "), 1);
   // A wave outside the project's folder is not read: the data is not available.
   EXPECT_EQ(Data("music/params/escape")->GetLoadState(), eSoundEventLoadState_Missing);
+}
+
+TEST_F(FmodSoundEventTest, AWaveThatCannotPlayLogsOneLineNamingTheProjectTheEventAndTheWave) {
+  const struct {
+    const char* msEvent;
+    const char* msWave;
+    const char* msWhy;
+  } vCases[] = {
+      {"Gone", "voices/gone", "is missing: no file 'gone.wav'"},
+      {"Noise", "voices/noise", "does not decode: 'noise.wav' is no WAV or OGG sound"},
+      {"Escape", "voices/escape",
+       "names file '../half.wav', refused: absolute paths and '..' are not allowed"},
+      {"Rooted", "voices/rooted",
+       "names file '/tmp/half.wav', refused: absolute paths and '..' are not allowed"},
+      {"NoBank", "nobank/half", "names wave bank 'nobank', which the project does not have"},
+      {"NotInBank", "voices/nothing", "is missing from wave bank 'voices'"},
+      {"NoParam", "voices/half", "is on parameter 'gear', which the event does not have"},
+  };
+  mpEvents->LoadProject("music");
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msEvent);
+    test::cLogCapture log;
+    const tString sPath = tString("music/params/") + c.msEvent;
+    iSoundEventData* pData = Data(sPath);
+    ASSERT_NE(pData, nullptr);
+    if (iSoundEvent* pEvent = mpEvents->CreateEvent(pData, nullptr)) {
+      pEvent->Start();
+      mBed.Run(0.05f);
+      mpEvents->DestroyEvent(pEvent);
+    }
+    pData->GetLoadState();
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.CountContaining(tString("Event '") + c.msEvent + "' of project 'music' can't play wave '" +
+                                  c.msWave + "': it " + c.msWhy + "\n"),
+              1);
+  }
 }
 
 TEST_F(FmodSoundEventTest, CategoriesClampVolumeAndTakePitchAsASpeedFactor) {
@@ -325,8 +375,17 @@ TEST_F(FmodSoundEventTest, AReloadedProjectGivesItsEventsNewInstancesWithTheirSe
   EXPECT_TRUE(pEvent->Reload());
   EXPECT_EQ(pEvent->GetFmodEvent(), pOld);
 
+  // A reload reads the dates of the waves again: a changed wave is seen.
+  test::SetModifiedUtc(mBed.mFolder.Root() / "sounds" / "quarter.wav", 2031, 5, 6, 7, 8, 9);
   ASSERT_TRUE(pProject->Reload());
   EXPECT_TRUE(pProject->GetReloadFlag());
+  const auto& vFiles = pProject->GetBankFiles();
+  const auto itQuarter = std::find_if(vFiles.begin(), vFiles.end(), [](const auto& file) {
+    return cString::GetFileNameW(file.first) == u"quarter.wav";
+  });
+  ASSERT_NE(itQuarter, vFiles.end());
+  EXPECT_EQ(itQuarter->second.year, 2031);
+  EXPECT_EQ(itQuarter->second.minutes, 8);
   // The old instances went with the old project; the data answers its defaults until reloaded.
   EXPECT_EQ(pEvent->GetFmodEvent(), nullptr);
   auto* pData = static_cast<cFmodSoundEventData*>(pEvent->GetData());

@@ -1,14 +1,14 @@
-#include "engine/backends/fmod/LowLevelSoundFmod.h"
+#include "engine/backends/mixer/LowLevelSoundFmod.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/backends/fmod/FmodEventLibrary.h"
-#include "engine/backends/fmod/FmodLibrary.h"
-#include "engine/backends/fmod/FmodSoundChannelGroup.h"
-#include "engine/backends/fmod/FmodSoundDSP.h"
-#include "engine/backends/fmod/FmodSoundEventSystem.h"
-#include "engine/backends/fmod/FmodSoundData.h"
+#include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/FmodSoundChannelGroup.h"
+#include "engine/backends/mixer/FmodSoundDSP.h"
+#include "engine/backends/mixer/FmodSoundEventSystem.h"
+#include "engine/backends/mixer/FmodSoundData.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
