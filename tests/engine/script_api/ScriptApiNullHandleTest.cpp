@@ -1,7 +1,8 @@
 // Null in every handle parameter of the whole registered API: the calls are made from the script
 // engine's own list of global functions, object methods, factories and constructors, so a new
 // declaration is swept as soon as it is registered. Each call runs in a script context that
-// reports its exception; a crash names the call it was in.
+// reports its exception; a crash names the call it was in. The GUI types, which need a GUI
+// module for their objects, get the same null sweep in GuiScriptApiCallsTest.
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/script/EventDatabase.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
 
@@ -100,15 +102,20 @@ struct cFixtures {
     iPhysicsCloth* pCloth = mpPhysics->CreateCloth("cloth", cVector3f(0, 0, 0), cVector2f(1, 1), 4);
     iCharacterBody* pCharacter = mpPhysics->CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f));
 
+    cBeam* pBeam = mWorld.CreateBeam("beam", false);
+    iRopeEntity* pTube = mWorld.CreateRopeEntity("tube", eRopeType_3D, nullptr, 4);
     mapObjects = {
         {"cWorld", &mWorld},
+        {"cEventDatabase", &mDatabase},
+        {"cBeamEnd", pBeam ? pBeam->GetEnd() : nullptr},
+        {"iRopeEntity", pTube},
         {"cLensFlare", mWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false)},
         {"cFogArea", mWorld.CreateFogArea("fog", false)},
         {"cForceField", mWorld.CreateForceField("field", false, false)},
-        {"cBeam", mWorld.CreateBeam("beam", false)},
+        {"cBeam", pBeam},
         {"cExposureArea", mWorld.CreateExposureArea("exposure")},
         {"cRopeEntityBillboard", mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 4)},
-        {"cRopeEntity3D", mWorld.CreateRopeEntity("tube", eRopeType_3D, nullptr, 4)},
+        {"cRopeEntity3D", static_cast<cRopeEntity3D*>(pTube)},
         {"cEnvironmentParticles", mWorld.CreateEnvironmentParticles("snow")},
         {"cCamera", &mCamera},
         {"cViewport", &mViewport},
@@ -149,6 +156,7 @@ struct cFixtures {
     };
   }
 
+  cEventDatabase mDatabase{"sweep"};
   cMesh mMesh{"sweep.msh", u"/sweep.msh", nullptr, nullptr};
   cAnimation mAnimation{"walk", u"/walk.anm", "walk.anm"};
   cWorld mWorld{"sweep", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
