@@ -227,14 +227,21 @@ const char* FindMisplacedMetadata(const char* apText, size_t alSize, int* apLine
   };
   std::vector<cToken> vTokens;
   int lLine = 1;
+  bool bLineStart = true;
   for (size_t i = 0; i < alSize; ++i) {
     const char c = apText[i];
     if (c == '\n') {
       ++lLine;
+      bLineStart = true;
       continue;
     }
     if (std::isspace(static_cast<unsigned char>(c))) continue;
-    if (c == '/' && i + 1 < alSize && apText[i + 1] == '/') {
+    const bool bFirstOnLine = bLineStart;
+    bLineStart = false;
+    if (c == '#' && bFirstOnLine) {
+      // A directive (#include, #if ...) is the builder's own line: what follows it starts anew.
+      while (i + 1 < alSize && apText[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < alSize && apText[i + 1] == '/') {
       while (i + 1 < alSize && apText[i + 1] != '\n') ++i;
     } else if (c == '/' && i + 1 < alSize && apText[i + 1] == '*') {
       for (i += 2; i + 1 < alSize && !(apText[i] == '*' && apText[i + 1] == '/'); ++i) {

@@ -269,6 +269,8 @@ TEST_F(ScriptModuleASTest, MetadataTheBuilderCannotPlaceIsRefusedWithItsLine) {
       {"on both sides of a modifier", "[b] shared [=] class X {}\n", "", "metadata split by a modifier", 1, false},
       {"in an include", "#include \"inc.vks\"\nint g;\n", "int x;\n\n[a];\n", "metadata before no declaration", 3,
        true},
+      {"right after an include", "#include \"inc.vks\"\n[a];\nvoid f() {}\n", "int x;\n",
+       "metadata before no declaration", 2, false},
       {"placed rightly",
        "[a] [b] int x;\n[a [b]] int y;\nnamespace N { [a] void f() {} }\n[a] shared class S {}\n"
        "class A {\n  [nosave] int b;\n  [a] private int c;\n  [a] void m() {}\n  [a] int p { get { return 1; } }\n"
