@@ -245,7 +245,8 @@ asIScriptObject* cLowLevelScriptAS::InstantiateScriptClass(const tString& asClas
   const int lResult = pRaw->Execute();
   if (lResult == asEXECUTION_EXCEPTION) {
     const asIScriptFunction* pWhere = pRaw->GetExceptionFunction();
-    Error(eLogLabel_Script, "Could not create an object of class '%s' in module '%s': exception '%s' in '%s' at line %d\n",
+    Error(eLogLabel_Script,
+          "Could not create an object of class '%s' in module '%s': exception '%s' in '%s' at line %d\n",
           asClassName.c_str(), pModule->GetName().c_str(), pRaw->GetExceptionString(),
           pWhere ? pWhere->GetDeclaration(true, false) : "", pRaw->GetExceptionLineNumber());
     return nullptr;

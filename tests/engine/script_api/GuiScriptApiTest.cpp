@@ -146,10 +146,11 @@ TEST_F(GuiScriptApiTest, ValueSlidersAnswerTheirDeclarationsThroughACast) {
   pRange->SetName("range");
   mpSet->AddWidget(pRange, nullptr);
   int lStartMoves = 0;
-  pRange->AddCallback(eGuiMessage_RangeSliderMinMove, &lStartMoves, [](void* apCount, iWidget*, const cGuiMessageData&) {
-    ++*static_cast<int*>(apCount);
-    return true;
-  });
+  pRange->AddCallback(eGuiMessage_RangeSliderMinMove, &lStartMoves,
+                      [](void* apCount, iWidget*, const cGuiMessageData&) {
+                        ++*static_cast<int*>(apCount);
+                        return true;
+                      });
   auto* pModule = Build(R"(
     tString Sliders() {
       cWidgetSingleValueSlider@ s = cast<cWidgetSingleValueSlider>(TestSet().GetWidgetFromName("single"));

@@ -97,7 +97,8 @@ struct cFixtures {
         mpPhysics->CreateJointHinge("hinge", cVector3f(0, 1, 0), cVector3f(1, 0, 0), pOther, pBody);
     iPhysicsJointSlider* pSlider =
         mpPhysics->CreateJointSlider("slider", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pBody);
-    iPhysicsJointBall* pBall = mpPhysics->CreateJointBall("ball", cVector3f(0, 2, 0), cVector3f(0, 1, 0), nullptr, pOther);
+    iPhysicsJointBall* pBall =
+        mpPhysics->CreateJointBall("ball", cVector3f(0, 2, 0), cVector3f(0, 1, 0), nullptr, pOther);
     iPhysicsRope* pRope = mpPhysics->CreateRope("rope", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
     iPhysicsCloth* pCloth = mpPhysics->CreateCloth("cloth", cVector3f(0, 0, 0), cVector2f(1, 1), 4);
     iCharacterBody* pCharacter = mpPhysics->CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f));
@@ -228,8 +229,11 @@ class cNullSweep {
     mpContext = mpEngine->CreateContext();
     for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) {
       asIScriptFunction* pFunc = mpEngine->GetGlobalFunctionByIndex(i);
-      std::string sName = pFunc->GetNamespace() && *pFunc->GetNamespace() ? std::string(pFunc->GetNamespace()) + "::" : "";
-      Sweep(pFunc, [&](const std::string& asArgs) { return sName + std::string(pFunc->GetName()) + "(" + asArgs + ");"; });
+      const char* pNamespace = pFunc->GetNamespace();
+      const std::string sName = pNamespace && *pNamespace ? std::string(pNamespace) + "::" : "";
+      Sweep(pFunc, [&](const std::string& asArgs) {
+        return sName + std::string(pFunc->GetName()) + "(" + asArgs + ");";
+      });
     }
     for (asUINT i = 0; i < mpEngine->GetObjectTypeCount(); ++i) {
       asITypeInfo* pType = mpEngine->GetObjectTypeByIndex(i);
@@ -277,7 +281,8 @@ class cNullSweep {
 
   static std::string GlobalName(asITypeInfo* apType) {
     std::string sName = std::string("g_") + apType->GetName();
-    if (apType->GetNamespace() && *apType->GetNamespace()) sName = std::string("g_") + apType->GetNamespace() + "_" + apType->GetName();
+    const char* pNamespace = apType->GetNamespace();
+    if (pNamespace && *pNamespace) sName = std::string("g_") + pNamespace + "_" + apType->GetName();
     return sName;
   }
 
