@@ -691,6 +691,21 @@ void WriteScriptSeeds() {
                             "int main() { return Base(); }\n";
   const std::string sInclude = "int Base() { return 1; }\n";
   WriteBytes(SeedPath("scriptsource", "main.vks"), sMain + std::string(1, '\0') + sInclude);
+  // Metadata the builder would stop the process on, which the module refuses before it.
+  const char* const kMetadata[] = {
+      "[a]; [x] void f() {}",
+      "class A { [a]; [x] void f() {} }",
+      "class A { [a]; [=] int b; }",
+      "namespace M { [=] }\n[x y] void f(float) {}",
+      "class A { [a] A() {} [b] ~A() {} }",
+      "[a] funcdef void F();\n[b] typedef float real;\n[c] import void h() from \"x\";",
+      "[b] shared [=] class X {}",
+      "#include \"inc.vks\"\n[a] int x;",
+  };
+  for (size_t i = 0; i < std::size(kMetadata); ++i) {
+    WriteBytes(SeedPath("scriptsource", "metadata" + std::to_string(i) + ".vks"),
+               std::string(kMetadata[i]) + std::string(1, '\0') + "class B { [nosave] int c; [a]; }");
+  }
 
   // The value-API target: three floats, two ints and a float, then two texts split by a zero.
   const float vFloats[3] = {1.5f, -2.f, 3.f};

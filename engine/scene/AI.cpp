@@ -4,6 +4,7 @@
 
 #include "engine/scene/AINodeGenerator.h"
 #include "engine/script/EventDatabase.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -11,7 +12,11 @@ cAI::cAI() : iUpdateable("VYKE_AI"), mpNodeGenerator(std::make_unique<cAINodeGen
 
 cAI::~cAI() {
   mpNodeGenerator.reset();
-  for (cEventDatabase* pDB : mvEventDatabases) delete pDB;
+  // A script may still hold a database: it keeps a retired one until it lets go.
+  for (cEventDatabase* pDB : mvEventDatabases) {
+    pDB->Retire();
+    pDB->Release();
+  }
   mvEventDatabases.clear();
 }
 
@@ -26,8 +31,14 @@ cEventDatabase* cAI::CreateEventDatabase(const tString& asName) {
 void cAI::DestroyEventDatabase(cEventDatabase* apDB) {
   if (apDB == nullptr) return;
   auto it = std::find(mvEventDatabases.begin(), mvEventDatabases.end(), apDB);
-  if (it != mvEventDatabases.end()) mvEventDatabases.erase(it);
-  delete apDB;
+  // Not the module's (any more): the pointer may be a freed one, so nothing of it is read.
+  if (it == mvEventDatabases.end()) {
+    Error(eLogLabel_AI, "The eventdatabase to destroy was already destroyed or is not the AI module's!\n");
+    return;
+  }
+  mvEventDatabases.erase(it);
+  apDB->Retire();
+  apDB->Release();
 }
 
 }  // namespace vyke

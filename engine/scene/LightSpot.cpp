@@ -7,6 +7,7 @@
 #include "engine/scene/LightMaskBox.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -132,11 +133,19 @@ void cLightSpot::UpdateBoundingVolume() {
 }
 
 bool cLightSpot::CollidesWithBV(cBoundingVolume* apBV) {
+  if (apBV == nullptr) {
+    Error(eLogLabel_Scene, "Spot light '%s' can't test a null bounding volume!\n", GetName().c_str());
+    return false;
+  }
   if (!cMath::CheckBVIntersection(*GetBoundingVolume(), *apBV)) return false;
   return GetFrustum()->CollideBoundingVolume(apBV) != eCollision_Outside;
 }
 
 bool cLightSpot::CollidesWithFrustum(cFrustum* apFrustum) {
+  if (apFrustum == nullptr) {
+    Error(eLogLabel_Scene, "Spot light '%s' can't test a null frustum!\n", GetName().c_str());
+    return false;
+  }
   if (GetMask() && apFrustum->CollideBoundingVolume(GetBoundingVolume()) == eCollision_Outside) return false;
   return apFrustum->CollideFrustum(GetFrustum()) != eCollision_Outside;
 }

@@ -344,6 +344,10 @@ void cWorld::RemoveEntityID(iEntity3D* apEntity) {
 }
 
 tID cWorld::SetEntityID(iEntity3D* apEntity, const tID& aID) {
+  if (apEntity == nullptr) {
+    Error(eLogLabel_Scene, "Can't set the id of a null entity!\n");
+    return tID_Invalid;
+  }
   const tID oldID = apEntity->GetID();
   if (aID == oldID) return oldID;
   if (!mpIDManager->AddObjectAt(static_cast<void*>(apEntity), aID)) {

@@ -15,12 +15,25 @@ cEventDatabase::cEventDatabase(const tString& asName) : msName(asName) {
 }
 
 cEventDatabase::~cEventDatabase() {
-  ReleaseAll();
+  if (!mbRetired) Retire();
+}
+
+void cEventDatabase::Retire() {
+  if (RefusedAsRetired("Retire")) return;
+  Clear();
   for (cFactStateContainer* pContainer : mvContainers) {
     pContainer->Detach();
     pContainer->Release();
   }
   mvContainers.clear();
+  mpDefaultMemory = nullptr;
+  mbRetired = true;
+}
+
+bool cEventDatabase::RefusedAsRetired(const char* apCall) const {
+  if (!mbRetired) return false;
+  Error(eLogLabel_AI, "Eventdatabase '%s' was destroyed; %s is refused!\n", msName.c_str(), apCall);
+  return true;
 }
 
 void cEventDatabase::ReleaseAll() {
@@ -71,15 +84,18 @@ T* cEventDatabase::GetNamed(std::vector<T*>& avItems, tNameIndex& aIndex, const 
 }
 
 cEventOwner* cEventDatabase::GetOwner(const tString& asName, bool abCreate) {
+  if (RefusedAsRetired("GetOwner")) return nullptr;
   return GetNamed(mvOwners, mOwnerIndex, asName, abCreate);
 }
 
 cEventScene* cEventDatabase::GetScene(const tString& asName, bool abCreate) {
+  if (RefusedAsRetired("GetScene")) return nullptr;
   if (asName.empty()) return nullptr;
   return GetNamed(mvScenes, mSceneIndex, asName, abCreate);
 }
 
 cEventTrigger* cEventDatabase::GetTrigger(const tString& asName, bool abCreate) {
+  if (RefusedAsRetired("GetTrigger")) return nullptr;
   return GetNamed(mvTriggers, mTriggerIndex, asName, abCreate);
 }
 
@@ -143,6 +159,7 @@ int cEventDatabase::GetStringValueRefCount(int alIdx) const {
 
 cEvent* cEventDatabase::AddEvent(const tString& asName, const tString& asOwner, const tString& asTrigger,
                                  const tString& asScene) {
+  if (RefusedAsRetired("AddEvent")) return nullptr;
   const int lId = static_cast<int>(mvEvents.size());
   cEvent* pEvent = new cEvent(asName, lId, this);
   mvEvents.push_back(pEvent);
@@ -156,6 +173,7 @@ cEvent* cEventDatabase::AddEvent(const tString& asName, const tString& asOwner, 
 }
 
 cEvent* cEventDatabase::GetEvent(int alIdx) const {
+  if (RefusedAsRetired("GetEvent")) return nullptr;
   if (alIdx < 0 || alIdx >= static_cast<int>(mvEvents.size())) {
     Error(eLogLabel_AI, "Event %d does not exist in eventdatabase '%s'!\n", alIdx, msName.c_str());
     return nullptr;
@@ -164,12 +182,14 @@ cEvent* cEventDatabase::GetEvent(int alIdx) const {
 }
 
 cFactStateContainer* cEventDatabase::CreateFactStateContainer() {
+  if (RefusedAsRetired("CreateFactStateContainer")) return nullptr;
   cFactStateContainer* pContainer = new cFactStateContainer(this);
   mvContainers.push_back(pContainer);
   return pContainer;
 }
 
 void cEventDatabase::DestroyFactStateContainer(cFactStateContainer* apContainer) {
+  if (RefusedAsRetired("DestroyFactStateContainer")) return;
   if (apContainer == nullptr) return;
   if (apContainer == mpDefaultMemory) {
     Error(eLogLabel_AI, "The default memory of eventdatabase '%s' can not be destroyed!\n", msName.c_str());
@@ -191,6 +211,7 @@ void cEventDatabase::DestroyFactStateContainer(cFactStateContainer* apContainer)
 }
 
 void cEventDatabase::SetupData() {
+  if (RefusedAsRetired("SetupData")) return;
   if (mbSetUp) return;
   for (cEvent* pEvent : mvEvents) {
     pEvent->mvCriteria.shrink_to_fit();
@@ -205,6 +226,7 @@ void cEventDatabase::SetupData() {
 }
 
 void cEventDatabase::Clear() {
+  if (RefusedAsRetired("Clear")) return;
   ReleaseAll();
   mmapKeyLists.clear();
   mvFactNames.clear();

@@ -54,8 +54,10 @@ class cEventTrigger : public iScriptableReferenceClass {
 
 // A named rule store that scripts fill with events and query against fact-state containers.
 // Owned by the AI module. Events, owners, scenes, triggers and containers are reference counted,
-// so what a script holds stays valid across additions, Clear and the database's end.
-class cEventDatabase : public iScriptableBaseClass {
+// so what a script holds stays valid across additions, Clear and the database's end. The database
+// is counted too: the AI module holds one reference and a script handle another, so a handle kept
+// after the AI module let go points at a retired, empty database instead of freed memory.
+class cEventDatabase : public iScriptableReferenceClass {
  public:
   explicit cEventDatabase(const tString& asName);
   ~cEventDatabase() override;
@@ -66,6 +68,9 @@ class cEventDatabase : public iScriptableBaseClass {
   tString GetScriptableClassName() const override { return "cEventDatabase"; }
 
   const tString& GetName() const { return msName; }
+  // Frees the contents and marks the database as destroyed; its owner calls it as it lets go.
+  void Retire();
+  bool IsRetired() const { return mbRetired; }
   void Clear();
   void SetupData();
   bool IsSetUp() const { return mbSetUp; }
@@ -123,6 +128,8 @@ class cEventDatabase : public iScriptableBaseClass {
   static void InsertName(tNameIndex& aIndex, const tString& asName, int alIdx);
   void ResetStringValues();
   void ReleaseAll();
+  // Whether the database is retired, logged as a refusal of the call.
+  bool RefusedAsRetired(const char* apCall) const;
 
   int FindEventInKeyList(const tKey& aKey, int alMinCriteria);
   int FindEventForOwner(int alOwner, int alTrigger, int alScene, int alMinCriteria);
@@ -131,6 +138,7 @@ class cEventDatabase : public iScriptableBaseClass {
 
   tString msName;
   bool mbSetUp = false;
+  bool mbRetired = false;
   std::map<tKey, std::vector<int>> mmapKeyLists;
   // Each element holds the database's reference.
   std::vector<cEvent*> mvEvents;

@@ -1,18 +1,34 @@
 #include <cmath>
 
+#include "engine/script/Event.h"
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
 void cEventDatabase::QueryBegin(cFactStateContainer* apCustomMemory) {
+  if (RefusedAsRetired("QueryBegin")) return;
   mvQueryFactStates.clear();
+  // Only this database's containers may join its query: it holds no reference of theirs, and only
+  // its own destroy call knows to keep them while the query uses them.
+  if (apCustomMemory != nullptr && apCustomMemory->GetDatabase() != this) {
+    Error(eLogLabel_AI, "A fact state container of another eventdatabase can not be the memory of '%s'!\n",
+          msName.c_str());
+    apCustomMemory = nullptr;
+  }
   mpQueryMemory = apCustomMemory != nullptr ? apCustomMemory : mpDefaultMemory;
   mvQueryFactStates.push_back(mpQueryMemory);
 }
 
 void cEventDatabase::QueryAddFactStates(cFactStateContainer* apContainer) {
+  if (RefusedAsRetired("QueryAddFactStates")) return;
   if (apContainer == nullptr) return;
+  if (apContainer->GetDatabase() != this) {
+    Error(eLogLabel_AI, "A fact state container of another eventdatabase can not join the query of '%s'!\n",
+          msName.c_str());
+    return;
+  }
   mvQueryFactStates.push_back(apContainer);
 }
 
@@ -72,6 +88,7 @@ int cEventDatabase::FindEventForOwner(int alOwner, int alTrigger, int alScene, i
 
 cEvent* cEventDatabase::QueryExecute(const tString& asOwner, const tString& asTrigger, const tString& asScene,
                                      bool abPerform) {
+  if (RefusedAsRetired("QueryExecute")) return nullptr;
   SetupData();
   const int lOwner = GetOwner(asOwner, true)->GetId();
   cEventScene* pScene = GetScene(asScene, true);
@@ -85,6 +102,7 @@ cEvent* cEventDatabase::QueryExecute(const tString& asOwner, const tString& asTr
 
 cEvent* cEventDatabase::QueryExecuteMultiOwner(int alOwnerFlags, const tString& asTrigger, const tString& asScene,
                                                bool abPerform) {
+  if (RefusedAsRetired("QueryExecuteMultiOwner")) return nullptr;
   SetupData();
   cEventScene* pScene = GetScene(asScene, true);
   const int lScene = pScene ? pScene->GetId() : -1;
@@ -103,7 +121,14 @@ cEvent* cEventDatabase::QueryExecuteMultiOwner(int alOwnerFlags, const tString& 
 }
 
 void cEventDatabase::PerformEventActions(cEvent* apEvent) {
+  if (RefusedAsRetired("PerformEventActions")) return;
   if (apEvent == nullptr || mpQueryMemory == nullptr) return;
+  // Another database's fact ids and string values mean nothing in this one's memory.
+  if (apEvent->mpDatabase != this) {
+    Error(eLogLabel_AI, "Event '%s' is not of eventdatabase '%s'; its actions are not performed!\n",
+          apEvent->GetName().c_str(), msName.c_str());
+    return;
+  }
   for (const cEventAction& action : apEvent->GetActions()) {
     const cFactStateValue* pCurrent = mpQueryMemory->Find(action.mlFactId);
     const float fCurrent = pCurrent ? pCurrent->mfValue : 0.0f;

@@ -13,9 +13,6 @@ iScriptableBaseClass* ScriptableBase(void* apObject) {
   return static_cast<T*>(apObject);
 }
 
-// The AI module owns its databases; a script's handle counts nothing.
-void DatabaseNoRef(cEventDatabase*) {}
-
 int EventGetOutputId(int alUnused, cEvent* apEvent) {
   (void)alUnused;
   return apEvent->GetOutputId();
@@ -96,7 +93,9 @@ void RegisterEventDatabaseClasses() {
   using D = cEventDatabase;
   RegisterType("cEventDatabase", 0, eScriptObj_Ref, 0);
   RegisterScriptableBaseGetter(&ScriptableBase<D>);
-  RegisterRefCountFunctions(ScriptFunction(&DatabaseNoRef), ScriptFunction(&DatabaseNoRef));
+  // Counted: a handle kept after the AI module destroyed the database keeps a retired one.
+  RegisterRefCountMethods(ScriptMethod(&iScriptableReferenceClass::AddRef),
+                          ScriptMethod(&iScriptableReferenceClass::Release));
   RegisterMethod("const tString& GetName()", ScriptMethod(&D::GetName));
   RegisterMethod("void Clear()", ScriptMethod(&D::Clear));
   RegisterMethod("void SetupData()", ScriptMethod(&D::SetupData));

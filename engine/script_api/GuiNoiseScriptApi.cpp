@@ -92,13 +92,19 @@ void DestroyImGui(cImGui* apImGui) {
 void GetImGuiStateVarString(int alVar) { (void)cGui::GetImGuiStateVarString(alVar); }
 void GetImGuiIdFromName(const tString& asName) { (void)cGui::GetImGuiIdFromName(asName); }
 
-// ---- cAI: the AI module owns the databases ----
+// ---- cAI: the AI module owns the databases; the handle a script gets is a reference of its own,
+// so a database destroyed while the script still holds it is retired, not freed ----
 cEventDatabase* CreateEventDatabase(const tString& asName) {
   cAI* pAI = GetEngineScriptModules().mpAI;
-  return pAI ? pAI->CreateEventDatabase(asName) : nullptr;
+  cEventDatabase* pDB = pAI ? pAI->CreateEventDatabase(asName) : nullptr;
+  if (pDB) pDB->AddRef();
+  return pDB;
 }
+// The handle argument brings a reference that is the call's to give back.
 void DestroyEventDatabase(cEventDatabase* apDB) {
+  if (apDB == nullptr) return;
   if (cAI* pAI = GetEngineScriptModules().mpAI) pAI->DestroyEventDatabase(apDB);
+  apDB->Release();
 }
 
 // ---- cGenerate: 0 without a generate module ----

@@ -22,6 +22,7 @@
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/WidgetValueSliders.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/system/String.h"
@@ -36,6 +37,11 @@ void DummySetEncloseChildren(bool abX, cWidgetDummy* apDummy) {
   // encloses the height as well.
   apDummy->SetEncloseChildren(abX, abX);
 }
+
+// The handles a script moves send their messages, as the single-value slider's SetValue does by
+// default.
+void RangeSliderSetStart(int alValue, cWidgetRangeSlider* apSlider) { apSlider->SetRangeStart(alValue, true); }
+void RangeSliderSetEnd(int alValue, cWidgetRangeSlider* apSlider) { apSlider->SetRangeEnd(alValue, true); }
 
 cWidgetMenuItem* MenuItemAddMenuItem(const tWString& asText, const tWString& asIcon, cWidgetMenuItem* apItem) {
   return apItem->AddMenuItem(asText, cString::To8Char(asIcon));
@@ -262,6 +268,32 @@ void RegisterSlider() {
   GuiMethod("float GetButtonSize()", ScriptMethod(&T::GetButtonSize));
 }
 
+template <class T>
+void RegisterValueSliderLimits() {
+  GuiMethod("void SetMinValue(int alValue)", ScriptMethod(&T::SetMinValue));
+  GuiMethod("int GetMinValue()", ScriptMethod(&T::GetMinValue));
+  GuiMethod("void SetMaxValue(int alValue)", ScriptMethod(&T::SetMaxValue));
+  GuiMethod("int GetMaxValue()", ScriptMethod(&T::GetMaxValue));
+}
+
+void RegisterValueSliders() {
+  using S = cWidgetSingleValueSlider;
+  RegisterWidgetClass<S>("cWidgetSingleValueSlider");
+  RegisterValueSliderLimits<S>();
+  GuiMethod("void SetValue(int alValue, bool abGenCallback=true)", ScriptMethod(&S::SetValue));
+  GuiMethod("int GetValue()", ScriptMethod(&S::GetValue));
+
+  using R = cWidgetRangeSlider;
+  RegisterWidgetClass<R>("cWidgetRangeSlider");
+  RegisterValueSliderLimits<R>();
+  GuiMethodObj("void SetRangeStart(int alValue)", ScriptFunction(&RangeSliderSetStart));
+  GuiMethod("int GetRangeStart()", ScriptMethod(&R::GetRangeStart));
+  GuiMethodObj("void SetRangeEnd(int alValue)", ScriptFunction(&RangeSliderSetEnd));
+  GuiMethod("int GetRangeEnd()", ScriptMethod(&R::GetRangeEnd));
+  GuiMethod("bool GetAllowLimitPushing()", ScriptMethod(&R::GetAllowLimitPushing));
+  GuiMethod("void SetAllowLimitPushing(bool abX)", ScriptMethod(&R::SetAllowLimitPushing));
+}
+
 void RegisterTextBox() {
   using T = cWidgetTextBox;
   RegisterWidgetClass<T>("cWidgetTextBox");
@@ -346,6 +378,7 @@ void RegisterGuiWidgetClassesScriptApi() {
   RegisterWidgetClass<cWidgetCollapsiblePaneContainer>("cWidgetCollapsiblePaneContainer");
   GuiMethod("cWidgetCollapsiblePane@ AddPane(const tWString&in asLabel)",
             ScriptMethod(&cWidgetCollapsiblePaneContainer::AddPane));
+  RegisterValueSliders();
 }
 
 }  // namespace vyke

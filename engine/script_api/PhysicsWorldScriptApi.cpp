@@ -15,6 +15,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/PhysicsScriptParts.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/system/BinaryBuffer.h"
 
 namespace vyke {
 
@@ -186,6 +187,16 @@ cVector3f WorldSizeMax(iPhysicsWorld* apThis) { return apThis->GetWorldSizeMax()
 cVector3f WorldGravity(iPhysicsWorld* apThis) { return apThis->GetGravity(); }
 int AccuracyLevel(iPhysicsWorld* apThis) { return apThis->GetAccuracyLevel(); }
 void SetAccuracyLevel(int alLevel, iPhysicsWorld* apThis) { apThis->SetAccuracyLevel(alLevel); }
+// The buffer handle brings a reference of the script's that is the call's to give back.
+iCollideShape* LoadMeshShapeFromBuffer(cBinaryBuffer* apBuffer, iPhysicsWorld* apThis) {
+  iCollideShape* pShape = apThis->LoadMeshShapeFromBuffer(apBuffer);
+  if (apBuffer) apBuffer->Release();
+  return pShape;
+}
+void SaveMeshShapeToBuffer(iCollideShape* apShape, cBinaryBuffer* apBuffer, iPhysicsWorld* apThis) {
+  apThis->SaveMeshShapeToBuffer(apShape, apBuffer);
+  if (apBuffer) apBuffer->Release();
+}
 
 }  // namespace
 
@@ -236,10 +247,10 @@ void RegisterPhysicsWorldScriptApi() {
   PhysicsMethodObj("iCollideShape@ CreateCapsuleShape(float afRadius, float afHeight, cMatrixf&in a_mtxOffsetMtx)",
                    ScriptFunction(&CapsuleShape));
   PhysicsMethod("iCollideShape@ CreateMeshShape(iVertexBuffer @apVtxBuffer)", ScriptMethod(&W::CreateMeshShape));
-  PhysicsMethod("iCollideShape@ LoadMeshShapeFromBuffer(cBinaryBuffer @apBuffer)",
-                ScriptMethod(&W::LoadMeshShapeFromBuffer));
-  PhysicsMethod("void SaveMeshShapeToBuffer(iCollideShape@ apMeshShape, cBinaryBuffer @apBuffer)",
-                ScriptMethod(&W::SaveMeshShapeToBuffer));
+  PhysicsMethodObj("iCollideShape@ LoadMeshShapeFromBuffer(cBinaryBuffer @apBuffer)",
+                   ScriptFunction(&LoadMeshShapeFromBuffer));
+  PhysicsMethodObj("void SaveMeshShapeToBuffer(iCollideShape@ apMeshShape, cBinaryBuffer @apBuffer)",
+                   ScriptFunction(&SaveMeshShapeToBuffer));
   PhysicsMethodObj("iCollideShape@ CreateCompundShape(array<iCollideShape@> &in avShapes)",
                    ScriptFunction(&CompoundShape));
   PhysicsMethod("void DestroyShape(iCollideShape @apShape)", ScriptMethod(&W::DestroyShape));

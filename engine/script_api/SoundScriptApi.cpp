@@ -50,6 +50,8 @@ float EventGetParamName(const tString& asName, iSoundEvent* apThis) {
 // The event keeps its position behind a virtual getter; the reference stays valid until the next call.
 cVector3f gvEventPosition;
 const cVector3f& EventPosition(iSoundEvent* apThis) { return gvEventPosition = apThis->GetPosition(); }
+cVector3f gvEventVelocity;
+const cVector3f& EventVelocity(iSoundEvent* apThis) { return gvEventVelocity = apThis->GetVelocity(); }
 
 // ---- iSoundEventData ----
 cSoundEventParamInfo* DataParam(int alIdx, iSoundEventData* apThis) {
@@ -237,6 +239,7 @@ void RegisterEvent() {
       {"float GetParam(const tString&in asName)", ScriptFunction(&EventGetParamName), true, nullptr},
       {"bool GetPostionIsHeadRelative()", ScriptMethod(&E::GetPostionIsHeadRelative), false, nullptr},
       {"const cVector3f& GetPosition()", ScriptFunction(&EventPosition), true, nullptr},
+      {"const cVector3f& GetVelocity()", ScriptFunction(&EventVelocity), true, nullptr},
       {"bool GetReverbActive()", ScriptMethod(&E::GetReverbActive), false, nullptr},
       {"float GetReverbAmount()", ScriptMethod(&E::GetReverbAmount), false, nullptr},
       {"float GetMinDistance()", ScriptMethod(&E::GetMinDistance), false, nullptr},

@@ -31,6 +31,8 @@ class iSoundEvent {
   virtual void SetPosition(const cVector3f& avPos) = 0;
   virtual cVector3f GetPosition() = 0;
   virtual void SetVelocity(const cVector3f& avVel) = 0;
+  // The velocity last given; an event that keeps none moves at zero.
+  virtual cVector3f GetVelocity() const { return cVector3f(0, 0, 0); }
   virtual void SetPostionIsHeadRelative(bool abX) = 0;
   virtual bool GetPostionIsHeadRelative() = 0;
   virtual void SetMinDistance(float afX) = 0;

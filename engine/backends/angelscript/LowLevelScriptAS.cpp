@@ -211,7 +211,7 @@ iScriptModule* cLowLevelScriptAS::CreateScriptModule(const tString& asName, cons
 
 iScriptContext* cLowLevelScriptAS::CreateScriptContext(const tString& asName) {
   if (!HasEngine()) return nullptr;
-  return new cScriptContextAS(asName, mpScriptEngine);
+  return new cScriptContextAS(asName, mpScriptEngine, mpMessageBuffer.get());
 }
 
 asIScriptObject* cLowLevelScriptAS::InstantiateScriptClass(const tString& asClassName, iScriptContext* apContext,
@@ -237,7 +237,25 @@ asIScriptObject* cLowLevelScriptAS::InstantiateScriptClass(const tString& asClas
     return nullptr;
   }
   asIScriptContext* pRaw = pContext->GetContext();
-  if (pRaw->Prepare(pFactory) < 0 || pRaw->Execute() != asEXECUTION_FINISHED) return nullptr;
+  if (pRaw->Prepare(pFactory) < 0) {
+    Error(eLogLabel_Script, "Could not prepare the factory of class '%s' in module '%s'\n", asClassName.c_str(),
+          pModule->GetName().c_str());
+    return nullptr;
+  }
+  const int lResult = pRaw->Execute();
+  if (lResult == asEXECUTION_EXCEPTION) {
+    const asIScriptFunction* pWhere = pRaw->GetExceptionFunction();
+    Error(eLogLabel_Script,
+          "Could not create an object of class '%s' in module '%s': exception '%s' in '%s' at line %d\n",
+          asClassName.c_str(), pModule->GetName().c_str(), pRaw->GetExceptionString(),
+          pWhere ? pWhere->GetDeclaration(true, false) : "", pRaw->GetExceptionLineNumber());
+    return nullptr;
+  }
+  if (lResult != asEXECUTION_FINISHED) {
+    Error(eLogLabel_Script, "Could not create an object of class '%s' in module '%s': its constructor did not finish\n",
+          asClassName.c_str(), pModule->GetName().c_str());
+    return nullptr;
+  }
   return *static_cast<asIScriptObject**>(pRaw->GetAddressOfReturnValue());
 }
 

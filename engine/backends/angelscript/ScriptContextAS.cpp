@@ -3,6 +3,7 @@
 #include <angelscript.h>
 #include <angelscript/scripthelper.h>
 
+#include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/system/LowLevelSystem.h"
@@ -11,8 +12,11 @@ namespace vyke {
 
 using namespace AngelScript;
 
-cScriptContextAS::cScriptContextAS(const tString& asName, asIScriptEngine* apEngine)
-    : iScriptContext(asName), mpContext(apEngine ? apEngine->CreateContext() : nullptr), mpEngine(apEngine) {}
+cScriptContextAS::cScriptContextAS(const tString& asName, asIScriptEngine* apEngine, tString* apMessageBuffer)
+    : iScriptContext(asName),
+      mpContext(apEngine ? apEngine->CreateContext() : nullptr),
+      mpEngine(apEngine),
+      mpMessageBuffer(apMessageBuffer) {}
 
 cScriptContextAS::~cScriptContextAS() {
   if (mpContext) mpContext->Release();
@@ -139,9 +143,14 @@ bool cScriptContextAS::RunString(iScriptModule* apModule, const tString& asText)
   if (lResult < 0) {
     Error(eLogLabel_Script, "Could not run string '%s' in module '%s'\n", asText.c_str(),
           pModule ? pModule->GetName().c_str() : "");
-    return false;
   }
-  return true;
+  // The text's compiler errors and warnings are its own: logged here, not left for the next build
+  // or lookup to find.
+  if (mpMessageBuffer && !mpMessageBuffer->empty()) {
+    cLowLevelScriptAS::LogLongText(*mpMessageBuffer);
+    mpMessageBuffer->clear();
+  }
+  return lResult >= 0;
 }
 
 }  // namespace vyke

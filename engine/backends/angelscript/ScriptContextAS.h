@@ -16,7 +16,9 @@ class cScriptObjectAS;
 // module, the object and the whole call stack.
 class cScriptContextAS : public iScriptContext {
  public:
-  cScriptContextAS(const tString& asName, AngelScript::asIScriptEngine* apEngine);
+  // apMessageBuffer: where the engine's compiler messages gather; RunString logs and empties
+  // what its text left there, so the next caller does not take them for its own.
+  cScriptContextAS(const tString& asName, AngelScript::asIScriptEngine* apEngine, tString* apMessageBuffer = nullptr);
   ~cScriptContextAS() override;
 
   bool PrepareFunction(iScriptModule* apModule, const tString& asDecl, int alContextId) override;
@@ -46,6 +48,7 @@ class cScriptContextAS : public iScriptContext {
  private:
   AngelScript::asIScriptContext* mpContext;
   AngelScript::asIScriptEngine* mpEngine;
+  tString* mpMessageBuffer;
   bool mbExecuting = false;
   tString msReturnType;
   cScriptModuleAS* mpModule = nullptr;

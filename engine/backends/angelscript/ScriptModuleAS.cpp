@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/LowLevelScript.h"
@@ -214,6 +215,114 @@ const char* FindUnsafeText(const char* apText, size_t alSize) {
   return nullptr;
 }
 
+// What metadata in the code the builder would stop the process on, or null when none; *apLine is
+// then the line of the metadata. The builder pairs each metadata block with the declaration after
+// it and stops when it cannot find that declaration in the built module again, which happens for
+// metadata before no declaration (a ';', a brace or the end of the text), before a constructor or
+// destructor, a funcdef, a typedef or an import, and for metadata on both sides of a modifier.
+const char* FindMisplacedMetadata(const char* apText, size_t alSize, int* apLine) {
+  struct cToken {
+    std::string_view msText;
+    int mlLine;
+  };
+  std::vector<cToken> vTokens;
+  int lLine = 1;
+  bool bLineStart = true;
+  for (size_t i = 0; i < alSize; ++i) {
+    const char c = apText[i];
+    if (c == '\n') {
+      ++lLine;
+      bLineStart = true;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    const bool bFirstOnLine = bLineStart;
+    bLineStart = false;
+    if (c == '#' && bFirstOnLine) {
+      // A directive (#include, #if ...) is the builder's own line: what follows it starts anew.
+      while (i + 1 < alSize && apText[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < alSize && apText[i + 1] == '/') {
+      while (i + 1 < alSize && apText[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < alSize && apText[i + 1] == '*') {
+      for (i += 2; i + 1 < alSize && !(apText[i] == '*' && apText[i + 1] == '/'); ++i) {
+        if (apText[i] == '\n') ++lLine;
+      }
+      ++i;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      const size_t lStart = i;
+      while (i + 1 < alSize && (std::isalnum(static_cast<unsigned char>(apText[i + 1])) || apText[i + 1] == '_')) ++i;
+      vTokens.push_back({std::string_view(apText + lStart, i + 1 - lStart), lLine});
+    } else if (c == '"' || c == '\'') {
+      // Literals only need to be told apart from what the scan looks for.
+      const bool bHeredoc = c == '"' && i + 2 < alSize && apText[i + 1] == '"' && apText[i + 2] == '"';
+      const int lStartLine = lLine;
+      if (bHeredoc) {
+        for (i += 3; i + 2 < alSize && !(apText[i] == '"' && apText[i + 1] == '"' && apText[i + 2] == '"'); ++i) {
+          if (apText[i] == '\n') ++lLine;
+        }
+        i += 2;
+      } else {
+        for (++i; i < alSize && apText[i] != c && apText[i] != '\n'; ++i) {
+          if (apText[i] == '\\') ++i;
+        }
+      }
+      vTokens.push_back({std::string_view("\""), lStartLine});
+    } else {
+      vTokens.push_back({std::string_view(apText + i, 1), lLine});
+    }
+  }
+  static const char* const kModifiers[] = {"shared", "external", "final", "abstract", "private", "protected"};
+  auto isModifier = [](std::string_view sWord) {
+    for (const char* pModifier : kModifiers) {
+      if (sWord == pModifier) return true;
+    }
+    return false;
+  };
+  auto isWord = [](std::string_view sToken) {
+    return std::isalpha(static_cast<unsigned char>(sToken[0])) || sToken[0] == '_';
+  };
+  bool bDeclarationStart = true;
+  for (size_t i = 0; i < vTokens.size(); ++i) {
+    const std::string_view sToken = vTokens[i].msText;
+    if (sToken != "[" || !bDeclarationStart) {
+      bDeclarationStart = sToken == ";" || sToken == "{" || sToken == "}";
+      continue;
+    }
+    // A metadata block, and those right after it.
+    const int lMetaLine = vTokens[i].mlLine;
+    for (size_t lDepth = 0; i < vTokens.size(); ++i) {
+      if (vTokens[i].msText == "[") ++lDepth;
+      if (vTokens[i].msText == "]" && --lDepth == 0) {
+        if (i + 1 < vTokens.size() && vTokens[i + 1].msText == "[") continue;
+        break;
+      }
+    }
+    size_t j = i + 1;
+    while (j < vTokens.size() && isModifier(vTokens[j].msText)) ++j;
+    const char* pWhat = nullptr;
+    if (j >= vTokens.size()) {
+      pWhat = "metadata before no declaration";
+    } else {
+      const std::string_view sNext = vTokens[j].msText;
+      if (sNext == ";" || sNext == "}" || sNext == "{") {
+        pWhat = "metadata before no declaration";
+      } else if (sNext == "~" || (isWord(sNext) && j + 1 < vTokens.size() && vTokens[j + 1].msText == "(")) {
+        pWhat = "metadata on a constructor or destructor";
+      } else if (sNext == "[") {
+        pWhat = "metadata split by a modifier";
+      } else if (sNext == "funcdef" || sNext == "typedef" || sNext == "import") {
+        pWhat = "metadata on a funcdef, typedef or import";
+      }
+    }
+    if (pWhat) {
+      *apLine = lMetaLine;
+      return pWhat;
+    }
+    bDeclarationStart = true;
+  }
+  return nullptr;
+}
+
 // Logs and refuses code the library could not take without stopping the process or reading past
 // the end of the text.
 bool CheckCode(const cScriptFileEntry* apEntry, const tString& asPath) {
@@ -225,6 +334,11 @@ bool CheckCode(const cScriptFileEntry* apEntry, const tString& asPath) {
   }
   if (const char* pUnsafe = FindUnsafeText(pText, lSize)) {
     Error(eLogLabel_Script, "Script '%s' has %s!\n", asPath.c_str(), pUnsafe);
+    return false;
+  }
+  int lLine = 0;
+  if (const char* pMetadata = FindMisplacedMetadata(pText, lSize, &lLine)) {
+    Error(eLogLabel_Script, "Script '%s' has %s at line %d!\n", asPath.c_str(), pMetadata, lLine);
     return false;
   }
   return true;

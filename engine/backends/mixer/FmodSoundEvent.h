@@ -36,7 +36,7 @@ class cFmodSoundEvent : public iSoundEvent {
   void SetPosition(const cVector3f& avPos) override;
   cVector3f GetPosition() override { return mvPosition; }
   void SetVelocity(const cVector3f& avVel) override;
-  cVector3f GetVelocity() const { return mvVelocity; }
+  cVector3f GetVelocity() const override { return mvVelocity; }
   void SetPostionIsHeadRelative(bool abX) override;
   bool GetPostionIsHeadRelative() override { return mbHeadRelative; }
   void SetMinDistance(float afX) override;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/AI.h"
 #include "engine/script/EventDatabase.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -18,9 +19,16 @@ TEST(AITest, EventDatabases_AreOwnedAndDestroyed) {
   ai.DestroyEventDatabase(pFirst);
   ai.DestroyEventDatabase(nullptr);
   EXPECT_EQ(ai.GetEventDatabaseCount(), 1u);
-  // A database the module never made is deleted all the same; the sanitizer run checks it.
-  ai.DestroyEventDatabase(new cEventDatabase("Stray"));
+  // Destroyed already, or never the module's: refused, and nothing of the pointer is read or freed
+  // (the sanitizer run checks it).
+  test::cLogCapture log;
+  ai.DestroyEventDatabase(pFirst);
+  cEventDatabase* pStray = new cEventDatabase("Stray");
+  ai.DestroyEventDatabase(pStray);
+  EXPECT_EQ(log.Count("ERROR: The eventdatabase to destroy was already destroyed or is not the AI module's!\n"), 2);
   EXPECT_EQ(ai.GetEventDatabaseCount(), 1u);
+  EXPECT_FALSE(pStray->IsRetired());
+  pStray->Release();
 }
 
 TEST(AITest, EveryMessage_IsAcceptedAndIgnored) {

@@ -97,7 +97,7 @@ TEST_F(GuiNoiseScriptApiTest, ImGuiHelpersGiveScriptsNothing) {
   }
 }
 
-// Databases come from the AI module; script handles free nothing.
+// Databases come from the AI module; a script's handle holds a reference of its own.
 TEST_F(GuiNoiseScriptApiTest, EventDatabasesOfTheAiModule) {
   asIScriptModule* pModule = Script().Build("events", R"(
     void Make() {
@@ -131,6 +131,82 @@ TEST_F(GuiNoiseScriptApiTest, EventDatabasesOfTheAiModule) {
   }
   EXPECT_EQ(mAI.GetEventDatabaseCount(), 2u);
   ASSERT_TRUE(Script().Run(pModule, "void Destroy()"));
+  EXPECT_EQ(mAI.GetEventDatabaseCount(), 2u);
+}
+
+// A database destroyed twice, used after it was destroyed, or mixed into another database's query
+// is refused with a line; nothing reads freed memory (the address sanitizer run checks it). A
+// handle kept in a global outlives the AI module's end and frees the database as the engine goes.
+TEST_F(GuiNoiseScriptApiTest, AMisusedEventDatabaseIsRefusedWithALine) {
+  asIScriptModule* pModule = Script().Build("event_misuse", R"(
+    cEventDatabase@ gKept;
+    void Twice() {
+      cEventDatabase@ db = cAI_CreateEventDatabase("Twice");
+      cAI_DestroyEventDatabase(db);
+      cAI_DestroyEventDatabase(db);
+    }
+    tString AfterDestroy() {
+      cEventDatabase@ db = cAI_CreateEventDatabase("Late");
+      cEvent@ kept = db.AddEvent("greet", "guard", "talk", "");
+      cFactStateContainer@ memory = db.CreateFactStateContainer();
+      cAI_DestroyEventDatabase(db);
+      cEvent@ added = db.AddEvent("again", "guard", "talk", "");
+      db.QueryBegin(memory);
+      memory.SetFactInt("mood", 2);
+      cEvent@ found = db.QueryExecute("guard", "talk", "", true);
+      kept.AddCriteriaIntCompare("mood", 1, eEventCompareType_Equal);
+      return db.GetName() + " " + (added is null) + " " + (found is null) + " " + db.GetEventNum() + " " +
+             kept.GetName() + " " + memory.GetSize();
+    }
+    tString OtherQuery() {
+      cEventDatabase@ a = cAI_CreateEventDatabase("A");
+      cEventDatabase@ b = cAI_CreateEventDatabase("B");
+      cEvent@ e = a.AddEvent("greet", "guard", "talk", "");
+      e.AddCriteriaIntCompare("mood", 1, eEventCompareType_Equal);
+      cFactStateContainer@ theirs = b.CreateFactStateContainer();
+      theirs.SetFactInt("mood", 1);
+      a.QueryBegin(theirs);
+      a.QueryAddFactStates(theirs);
+      b.DestroyFactStateContainer(theirs);
+      @theirs = null;
+      a.PerformEventActions(b.AddEvent("y", "guard", "talk", ""));
+      cAI_DestroyEventDatabase(b);
+      cEvent@ found = a.QueryExecute("guard", "talk", "", false);
+      cEvent@ foreign = b.AddEvent("x", "guard", "talk", "");
+      a.PerformEventActions(a.GetEvent(0));
+      return "" + (found is null) + " " + (foreign is null);
+    }
+    void Keep() { @gKept = cAI_CreateEventDatabase("Kept"); gKept.AddEvent("greet", "guard", "talk", ""); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  {
+    test::cLogCapture log;
+    ASSERT_TRUE(Script().Run(pModule, "void Twice()"));
+    EXPECT_EQ(log.Count("ERROR: The eventdatabase to destroy was already destroyed or is not the AI module's!\n"), 1);
+    EXPECT_EQ(mAI.GetEventDatabaseCount(), 0u);
+  }
+  {
+    test::cLogCapture log;
+    // The retired database is empty and refuses every change; what the script kept of it stays.
+    EXPECT_EQ(Script().Call<tString>(pModule, "tString AfterDestroy()"), "Late true true 0 greet 0");
+    for (const char* pCall : {"AddEvent", "QueryBegin", "QueryExecute"}) {
+      EXPECT_EQ(log.Count(std::string("ERROR: Eventdatabase 'Late' was destroyed; ") + pCall + " is refused!\n"), 1)
+          << pCall;
+    }
+    EXPECT_EQ(mAI.GetEventDatabaseCount(), 0u);
+  }
+  {
+    test::cLogCapture log;
+    // The container of B never joined A's query, so A finds no mood and no event holds.
+    EXPECT_EQ(Script().Call<tString>(pModule, "tString OtherQuery()"), "true true");
+    EXPECT_EQ(log.Count("ERROR: A fact state container of another eventdatabase can not be the memory of 'A'!\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: A fact state container of another eventdatabase can not join the query of 'A'!\n"),
+              1);
+    EXPECT_EQ(log.Count("ERROR: Event 'y' is not of eventdatabase 'A'; its actions are not performed!\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: Eventdatabase 'B' was destroyed; AddEvent is refused!\n"), 1);
+    EXPECT_EQ(mAI.GetEventDatabaseCount(), 1u);
+  }
+  ASSERT_TRUE(Script().Run(pModule, "void Keep()"));
   EXPECT_EQ(mAI.GetEventDatabaseCount(), 2u);
 }
 

@@ -41,6 +41,7 @@
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/WidgetValueSliders.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
@@ -64,7 +65,8 @@ const char* const kTypes[] = {
     "cWidgetSlider", "cWidgetTextBox", "cWidgetCheckBox", "cWidgetImage", "cWidgetMultiPropertyListBox",
     "cWidgetListBox", "cWidgetComboBox", "iWidgetMenu", "cWidgetMenuItem", "cWidgetContextMenu", "cWidgetMainMenu",
     "cWidgetTab", "cWidgetTabFrame", "cWidgetGroup", "cWidgetDummy", "cWidgetTreeView", "cWidgetCollapsiblePane",
-    "cWidgetCollapsiblePaneContainer", "cWidgetItem", "cWidgetTreeItem", "iGuiMaterial", "iGuiPopUp",
+    "cWidgetCollapsiblePaneContainer", "cWidgetSingleValueSlider", "cWidgetRangeSlider", "cWidgetItem",
+    "cWidgetTreeItem", "iGuiMaterial", "iGuiPopUp",
     "cGuiPopUpMessageBox", "cGuiPopUpColorPicker", "cGuiPopUpFilePicker", "cGuiGfxAnimation", "cGuiGfxElement",
     "cGuiSkinFont", "cGuiSkin", "cGuiGlobalShortcut", "cImGui", "cImGuiFont", "cImGuiGfx", "cImGuiFrameGfx",
     "cImGuiButtonData", "cImGuiSliderData", "cImGuiLabelData", "cImGuiCheckBoxData", "cImGuiTextFrameData",
@@ -226,6 +228,13 @@ class GuiScriptApiCallsTest : public GuiModuleFixture {
     auto* pPanes = pSet->CreateWidgetCollapsiblePaneContainer(cVector3f(600, 10, 0));
     gmFixtures["cWidgetCollapsiblePaneContainer"] = pPanes;
     gmFixtures["cWidgetCollapsiblePane"] = pPanes->AddPane(u"pane");
+    // Nothing in the engine makes the value sliders; the set owns them once added.
+    auto* pSingle = new cWidgetSingleValueSlider(pSet, nullptr, 0);
+    pSet->AddWidget(pSingle, pFrame);
+    gmFixtures["cWidgetSingleValueSlider"] = pSingle;
+    auto* pRange = new cWidgetRangeSlider(pSet, nullptr, 1);
+    pSet->AddWidget(pRange, pFrame);
+    gmFixtures["cWidgetRangeSlider"] = pRange;
     gmFixtures["iGuiMaterial"] = mpGui->GetMaterial(eGuiMaterial_Alpha);
     if (abPopUps) {
       auto* pBox = pSet->CreatePopUpMessageBox(u"label", u"text", u"ok", u"", nullptr, nullptr);

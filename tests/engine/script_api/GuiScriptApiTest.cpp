@@ -21,6 +21,7 @@
 #include "engine/gui/WidgetMenuItem.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/WidgetValueSliders.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
@@ -132,6 +133,39 @@ TEST_F(GuiScriptApiTest, CastsFollowTheEngineClassAndNullStaysNull) {
     })");
   EXPECT_EQ(Call<int>(pModule, "int Casts()"), 31);
   EXPECT_NE(dynamic_cast<cWidgetLabel*>(mpSet->GetWidgetFromName("lbl")), nullptr);
+}
+
+// The value sliders reach a script through an iWidget handle cast to their class; the limits are
+// shared, each kind's own declarations act on its own handles, and a script's range moves send
+// their messages.
+TEST_F(GuiScriptApiTest, ValueSlidersAnswerTheirDeclarationsThroughACast) {
+  auto* pSingle = new cWidgetSingleValueSlider(mpSet, nullptr, 0);
+  pSingle->SetName("single");
+  mpSet->AddWidget(pSingle, nullptr);
+  auto* pRange = new cWidgetRangeSlider(mpSet, nullptr, 0);
+  pRange->SetName("range");
+  mpSet->AddWidget(pRange, nullptr);
+  int lStartMoves = 0;
+  pRange->AddCallback(eGuiMessage_RangeSliderMinMove, &lStartMoves,
+                      [](void* apCount, iWidget*, const cGuiMessageData&) {
+                        ++*static_cast<int*>(apCount);
+                        return true;
+                      });
+  auto* pModule = Build(R"(
+    tString Sliders() {
+      cWidgetSingleValueSlider@ s = cast<cWidgetSingleValueSlider>(TestSet().GetWidgetFromName("single"));
+      cWidgetRangeSlider@ r = cast<cWidgetRangeSlider>(TestSet().GetWidgetFromName("range"));
+      iWidget@ w = r;
+      if (s is null || r is null || cast<cWidgetSingleValueSlider>(w) !is null) return "cast";
+      s.SetMinValue(5); s.SetMaxValue(20); s.SetValue(30); s.SetValue(1, false);
+      r.SetMinValue(0); r.SetMaxValue(100); r.SetAllowLimitPushing(true);
+      r.SetRangeEnd(60); r.SetRangeStart(80);
+      return s.GetMinValue() + " " + s.GetMaxValue() + " " + s.GetValue() + " " + r.GetRangeStart() + " " +
+             r.GetRangeEnd() + " " + r.GetAllowLimitPushing() + " " + r.GetMaxValue();
+    })");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<tString>(pModule, "tString Sliders()"), "5 20 5 80 80 true 100");
+  EXPECT_EQ(lStartMoves, 1);
 }
 
 TEST_F(GuiScriptApiTest, DrawBackgroundIsSpelledPerClass) {

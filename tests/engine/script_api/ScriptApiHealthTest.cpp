@@ -80,6 +80,7 @@ TEST_F(ScriptApiHealthTest, TheGuiTypesCarryTheirDeclarations) {
   const std::pair<const char*, int> kCounts[] = {
       {"iWidget", 63},       {"cWidgetGroup", 63},       {"cWidgetWindow", 70}, {"cWidgetTextBox", 89},
       {"iWidgetMenu", 83},   {"cWidgetContextMenu", 84}, {"cGuiSet", 65},       {"cWidgetListBox", 63},
+      {"cWidgetSingleValueSlider", 63 + 6}, {"cWidgetRangeSlider", 63 + 10},
       // and the word-wrap form without the row-end array beside the one with it
       {"cImGui", 180 + 1},
   };

@@ -2,6 +2,7 @@
 
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundEntry.h"
+#include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
@@ -145,6 +146,66 @@ TEST_F(SoundScriptApiTest, EventDataIs3DAndProjectMemory) {
     cSizedProject project(c.mlBytes);
     EXPECT_EQ(Script().RunWith(pModule, "tString Memory(iSoundEventProject@)", &project), c.mpText);
   }
+}
+
+// An event that keeps its position and velocity and answers nothing else.
+class cMovingEvent : public iSoundEvent {
+ public:
+  iSoundEventData* GetData() override { return nullptr; }
+  void Start() override {}
+  void Stop(bool) override {}
+  void SetPaused(bool) override {}
+  bool GetPaused() override { return false; }
+  void SetVolume(float) override {}
+  float GetVolume() override { return 0; }
+  void SetSpeed(float) override {}
+  float GetSpeed() override { return 0; }
+  void SetPosition(const cVector3f& avPos) override { mvPosition = avPos; }
+  cVector3f GetPosition() override { return mvPosition; }
+  void SetVelocity(const cVector3f& avVel) override { mvVelocity = avVel; }
+  cVector3f GetVelocity() const override { return mvVelocity; }
+  void SetPostionIsHeadRelative(bool) override {}
+  bool GetPostionIsHeadRelative() override { return false; }
+  void SetMinDistance(float) override {}
+  void SetMaxDistance(float) override {}
+  float GetMinDistance() override { return 0; }
+  float GetMaxDistance() override { return 0; }
+  void SetReverbActive(bool) override {}
+  bool GetReverbActive() override { return false; }
+  void SetReverbAmount(float) override {}
+  float GetReverbAmount() override { return 0; }
+  void SetSpeakerSpread(float) override {}
+  float GetSpeakerSpread() override { return 0; }
+  bool IsPlaying() override { return false; }
+  bool IsPriorityReleased() override { return false; }
+  bool Is3D() override { return true; }
+  bool IsOneShot() override { return false; }
+  float GetElapsedTime() override { return 0; }
+  float GetTotalTime() override { return 0; }
+  float GetAudibility() override { return 0; }
+  void GetAverageSpectrum(tFloatVec&, int) override {}
+  void SetParam(const tString&, float) override {}
+  void SetParam(int, float) override {}
+  float GetParam(int) override { return 0; }
+
+  cVector3f mvPosition = cVector3f(0, 0, 0);
+  cVector3f mvVelocity = cVector3f(0, 0, 0);
+};
+
+// The velocity a script reads is the one the event keeps, beside its position.
+TEST_F(SoundScriptApiTest, AnEventGivesBackItsVelocity) {
+  asIScriptModule* pModule = Script().Build("eventvelocity", R"(
+    tString Move(iSoundEvent@ e) {
+      e.SetPosition(cVector3f(1, 2, 3));
+      e.SetVelocity(cVector3f(4, -5, 0.5f));
+      cVector3f v = e.GetVelocity();
+      cVector3f p = e.GetPosition();
+      return "" + v.x + " " + v.y + " " + v.z + " " + p.x;
+    })");
+  ASSERT_NE(pModule, nullptr);
+  cMovingEvent event;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Move(iSoundEvent@)", &event), "4.000000 -5.000000 0.500000 1.000000");
+  EXPECT_EQ(event.mvVelocity, cVector3f(4, -5, 0.5f));
 }
 
 // An entry without a sound: the multipliers are its own; indexed parameters outside the list

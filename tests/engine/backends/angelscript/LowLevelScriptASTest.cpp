@@ -226,7 +226,11 @@ TEST_F(LowLevelScriptASTest, GlobalsRecordTheOpenConfigGroup) {
 }
 
 cEventDatabase* gpDatabase = nullptr;
-cEventDatabase* GetDatabase() { return gpDatabase; }
+// A handle given to a script carries a reference of the script's.
+cEventDatabase* GetDatabase() {
+  gpDatabase->AddRef();
+  return gpDatabase;
+}
 
 TEST_F(LowLevelScriptASTest, ScriptsFillAndQueryAnEventDatabase) {
   RegisterApi();
@@ -273,6 +277,7 @@ TEST_F(LowLevelScriptASTest, ScriptsFillAndQueryAnEventDatabase) {
   EXPECT_NE(db.GetOwner("stranger", false), nullptr);
   EXPECT_EQ(db.GetEventNum(), 52);
   pModule->Discard();
+  EXPECT_EQ(db.GetRefCount(), 1);
   gpDatabase = nullptr;
 }
 

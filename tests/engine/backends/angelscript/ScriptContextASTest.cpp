@@ -182,5 +182,27 @@ TEST_F(ScriptContextASTest, RunStringRunsTextInTheModule) {
   EXPECT_EQ(log.Count("ERROR: Could not run string 'gValue = ;' in module 'calls'\n"), 1);
 }
 
+// The compiler messages of a failed or a warned text are logged with it and leave nothing for the
+// next lookup to take as its own failure.
+TEST_F(ScriptContextASTest, RunStringMessagesAreLoggedAndLeaveNothingBehind) {
+  const struct {
+    const char* mpText;
+    bool mbRuns;
+    const char* mpMessage;
+  } kCases[] = {
+      {"gValue = ;", false, ": ERR  : "},
+      {"float f = 2.5f; int i = f; gValue = i;", true, ": WARN : "},
+  };
+  for (const auto& c : kCases) {
+    test::cLogCapture log;
+    EXPECT_EQ(mpContext->RunString(mpModule.get(), c.mpText), c.mbRuns) << c.mpText;
+    EXPECT_GE(log.CountContaining(c.mpMessage), 1) << c.mpText;
+    EXPECT_TRUE(mScript.GetMessageBuffer().empty()) << c.mpText;
+    std::unique_ptr<iScriptObject> pDoor(mScript.CreateScriptObject("door", "cDoor", mpContext.get(), mpModule.get()));
+    EXPECT_NE(pDoor, nullptr) << c.mpText;
+    EXPECT_EQ(log.CountContaining("Could not find class"), 0) << c.mpText;
+  }
+}
+
 }  // namespace
 }  // namespace vyke

@@ -234,6 +234,65 @@ TEST_F(ScriptModuleASTest, TextLeftOpenIsRefusedBeforeTheBuilderSeesIt) {
   }
 }
 
+// The builder stops the process when the declaration it paired with a metadata block is not in
+// the built module: such metadata is refused with its file and line, in the main file and in
+// includes, while metadata on what the builder can find again builds.
+TEST_F(ScriptModuleASTest, MetadataTheBuilderCannotPlaceIsRefusedWithItsLine) {
+  const struct {
+    const char* mpWhat;
+    std::string msMain;
+    std::string msInclude;
+    const char* mpRefusal;  // null: builds
+    int mlLine;
+    bool mbInInclude;
+  } kCases[] = {
+      {"before ';', then a function", "int x;\n[a]; [x] void f() {}\n", "", "metadata before no declaration", 2, false},
+      {"before ';' in a class", "class A {\n  [a]; [x] void f() {}\n}\n", "", "metadata before no declaration", 2,
+       false},
+      {"before ';' in a class, then a member", "class A { [a]; [=] int b; }", "", "metadata before no declaration", 1,
+       false},
+      {"before ';' alone", "[a];\nvoid f() {}\n", "", "metadata before no declaration", 1, false},
+      {"at the end of a namespace", "namespace M {\n  [=]\n}\n[x y] void f(float) {}\n", "",
+       "metadata before no declaration", 2, false},
+      {"at the end of a class", "class A {\n  int b;\n  [a]\n}\n[x] int c;\n", "", "metadata before no declaration", 3,
+       false},
+      {"at the end of the text", "int b;\n/* [c]\n */ [a]", "", "metadata before no declaration", 3, false},
+      {"on a constructor", "class A {\n  [a] A() {}\n}\n", "", "metadata on a constructor or destructor", 2, false},
+      {"on a private constructor", "class A {\n  [a] private A(int x) {}\n}\n", "",
+       "metadata on a constructor or destructor", 2, false},
+      {"on a destructor", "class A {\n  [a]\n  ~A() {}\n}\n", "", "metadata on a constructor or destructor", 2, false},
+      {"on a funcdef", "[a] funcdef void F();\n", "", "metadata on a funcdef, typedef or import", 1, false},
+      {"on a funcdef in a class", "class A {\n\n  [a] funcdef void F();\n}\n", "",
+       "metadata on a funcdef, typedef or import", 3, false},
+      {"on a typedef", "[x y] typedef float real;\n", "", "metadata on a funcdef, typedef or import", 1, false},
+      {"on an import", "[a] import void h() from \"x\";\n", "", "metadata on a funcdef, typedef or import", 1, false},
+      {"on both sides of a modifier", "[b] shared [=] class X {}\n", "", "metadata split by a modifier", 1, false},
+      {"in an include", "#include \"inc.vks\"\nint g;\n", "int x;\n\n[a];\n", "metadata before no declaration", 3,
+       true},
+      {"right after an include", "#include \"inc.vks\"\n[a];\nvoid f() {}\n", "int x;\n",
+       "metadata before no declaration", 2, false},
+      {"placed rightly",
+       "[a] [b] int x;\n[a [b]] int y;\nnamespace N { [a] void f() {} }\n[a] shared class S {}\n"
+       "class A {\n  [nosave] int b;\n  [a] private int c;\n  [a] void m() {}\n  [a] int p { get { return 1; } }\n"
+       "  [a] array<int> d;\n  int e = d.length() > 0 ? d[0] : 0;\n}\n[a] int f(array<int>@ q) { return q[0]; }\n"
+       "tString s = \"[a];\";\n// [a];\n",
+       "", nullptr, 0, false},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("inc.vks", c.msInclude);
+    const tWString sMain = mFolder.Write("meta.vks", c.msMain);
+    test::cLogCapture log;
+    EXPECT_EQ(Build("meta", sMain) != nullptr, c.mpRefusal == nullptr) << c.mpWhat;
+    if (c.mpRefusal) {
+      const std::string sFile = PathOf(c.mbInInclude ? mFolder.Path("inc.vks") : sMain);
+      EXPECT_EQ(log.Count("ERROR: Script '" + sFile + "' has " + c.mpRefusal + " at line " + std::to_string(c.mlLine) +
+                          "!\n"),
+                1)
+          << c.mpWhat;
+    }
+  }
+}
+
 TEST_F(ScriptModuleASTest, PropertyMetadataGivesSaveFlagsAndBaseClassesLendTheirs) {
   const tWString sMain = mFolder.Write("classes.vks",
                                        "class cBase {\n"

@@ -133,5 +133,29 @@ TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
   EXPECT_EQ(log.CountContaining("Could not find class 'cNowhere' in module 'objects'"), 1);
 }
 
+// A constructor that throws gives no object, and the line says which class, why and where.
+TEST_F(ScriptObjectASTest, AConstructorThatThrowsGivesNoObjectAndALine) {
+  const tWString sPath = mFolder.Write("traps.vks",
+                                       "int gZero = 0;\n"
+                                       "class cTrap {\n"
+                                       "  int mlValue;\n"
+                                       "  cTrap() {\n"
+                                       "    mlValue = 10 / gZero;\n"
+                                       "  }\n"
+                                       "}\n"
+                                       "class cSafe { }\n");
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("traps", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  test::cLogCapture log;
+  EXPECT_EQ(mScript.CreateScriptObject("trap", "cTrap", mpContext.get(), pModule.get()), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not create an object of class 'cTrap' in module 'traps': exception 'Divide by "
+                      "zero' in 'cTrap::cTrap()' at line 5\n"),
+            1)
+      << (log.Lines().empty() ? "" : log.Lines()[0]);
+  // The context is left fit for the next object.
+  std::unique_ptr<iScriptObject> pSafe(mScript.CreateScriptObject("safe", "cSafe", mpContext.get(), pModule.get()));
+  EXPECT_NE(pSafe, nullptr);
+}
+
 }  // namespace
 }  // namespace vyke
