@@ -263,9 +263,10 @@ void cPhysicsBodyNewton::OnForceAndTorque(const NewtonBody* apBody, float afTime
     if (!pBody->GetIsInUpdateSet()) pWorld->AddBodyToUpdateSet(pBody);
     if (pBody->mlFreezeCountdown > 0) --pBody->mlFreezeCountdown;
   }
-  if (pBody->GetGravity() && pBody->mlFreezeCountdown <= 0) pBody->mvTotalForce += pWorld->GetGravity() * pBody->mfMass;
-
+  // Gravity is this update's own, like buoyancy: added to the accumulated total, it would act
+  // once more in every further sub-step of the step.
   cVector3f vForce = pBody->mvTotalForce, vTorque = pBody->mvTotalTorque;
+  if (pBody->GetGravity() && pBody->mlFreezeCountdown <= 0) vForce += pWorld->GetGravity() * pBody->mfMass;
   if (pBody->mBuoyancy.mbActive && pBody->mlFreezeCountdown <= 0) {
     cVector3f vBuoyForce, vBuoyTorque;
     if (bEnabled && pBody->GetShape() &&
