@@ -272,6 +272,11 @@ void iPhysicsWorld::AddBodyToUpdateSet(iPhysicsBody* apBody) {
 }
 
 void iPhysicsWorld::PostUpdate(float afTimeStep) {
+  // Checked before anything steps: ropes, cloth and controllers fed such a step turn NaN for good.
+  if (!(afTimeStep >= 0) || !std::isfinite(afTimeStep)) {
+    Error(eLogLabel_Physics, "A physics step of %g is refused\n", static_cast<double>(afTimeStep));
+    return;
+  }
   for (iPhysicsController* pController : mlstControllers) pController->Update(afTimeStep);
   for (iPhysicsRope* pRope : mlstRopes)
     if (pRope->GetActive()) pRope->Update(afTimeStep);

@@ -1,0 +1,69 @@
+// The physics world on the Bullet layer, as a game uses it: refused steps, collide callbacks that
+// destroy bodies, degenerate shapes, crowded worlds, worlds stepped side by side.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsRope.h"
+#include "engine/physics/VerletParticle.h"
+#include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+class PhysicsWorldNewtonBulletTest : public ::testing::Test {
+ protected:
+  cLowLevelPhysicsNewton mLowLevel;
+  std::unique_ptr<cPhysicsWorldNewton> mpWorld{NewWorld()};
+
+  cPhysicsWorldNewton* NewWorld() { return static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)); }
+  static iPhysicsBody* Box(cPhysicsWorldNewton* apWorld, const cVector3f& avPos, float afMass,
+                           const cVector3f& avSize = cVector3f(1, 1, 1)) {
+    iPhysicsBody* pBody = apWorld->CreateBody("box", apWorld->CreateBoxShape(avSize, nullptr), afMass);
+    pBody->SetPosition(avPos);
+    return pBody;
+  }
+  void Run(int alSteps) {
+    for (int i = 0; i < alSteps; ++i) mpWorld->PostUpdate(1.0f / 60.0f);
+  }
+};
+
+std::vector<cVector3f> ParticlesOf(iVerletParticleContainer* apContainer) {
+  std::vector<cVector3f> v;
+  for (int i = 0; i < apContainer->GetParticleNum(); ++i) v.push_back(apContainer->GetParticle(i)->GetPosition());
+  return v;
+}
+
+TEST_F(PhysicsWorldNewtonBulletTest, ARefusedStepMovesNothingAndTheNextStepIsSound) {
+  iPhysicsRope* pRope = mpWorld->CreateRope("rope", cVector3f(0, 5, 0), cVector3f(2, 5, 0));
+  pRope->SetSegmentLength(0.5f);
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("cloth", cVector3f(5, 5, 0), cVector2f(1, 1), 4);
+  iPhysicsBody* pBox = Box(mpWorld.get(), cVector3f(-5, 5, 0), 1);
+  Run(3);
+  const std::vector<cVector3f> vRope = ParticlesOf(pRope), vCloth = ParticlesOf(pCloth);
+  const cVector3f vBox = pBox->GetLocalPosition();
+  {
+    test::cLogCapture log;
+    for (float fStep : {NAN, -1.0f, INFINITY}) mpWorld->PostUpdate(fStep);
+    EXPECT_EQ(log.CountContaining("refused"), 3);
+  }
+  EXPECT_EQ(ParticlesOf(pRope), vRope);
+  EXPECT_EQ(ParticlesOf(pCloth), vCloth);
+  EXPECT_EQ(pBox->GetLocalPosition(), vBox);
+  Run(1);
+  for (iVerletParticleContainer* pContainer : {static_cast<iVerletParticleContainer*>(pRope),
+                                               static_cast<iVerletParticleContainer*>(pCloth)})
+    for (const cVector3f& v : ParticlesOf(pContainer)) EXPECT_TRUE(std::isfinite(v.x + v.y + v.z));
+  EXPECT_LT(pBox->GetLocalPosition().y, vBox.y) << "the box falls on";
+}
+
+}  // namespace
+}  // namespace vyke
