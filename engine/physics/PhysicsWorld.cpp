@@ -130,7 +130,21 @@ void iPhysicsWorld::TearDownBody(iPhysicsBody* apBody) {
   }
   apBody->Destroy();
   RemoveBodyID(apBody);
+  if (mbInContactPass) {
+    mvGoneBodies.push_back(apBody);
+    return;
+  }
   delete apBody;
+}
+
+void iPhysicsWorld::EndContactPass() {
+  mbInContactPass = false;
+  for (iPhysicsBody* pBody : mvGoneBodies) delete pBody;
+  mvGoneBodies.clear();
+}
+
+bool iPhysicsWorld::IsBodyGone(const iPhysicsBody* apBody) const {
+  return !mvGoneBodies.empty() && std::find(mvGoneBodies.begin(), mvGoneBodies.end(), apBody) != mvGoneBodies.end();
 }
 
 void iPhysicsWorld::DestroyBody(iPhysicsBody* apBody) {

@@ -84,6 +84,8 @@ class iPhysicsWorld {
   // May be called from the solver's threads: the set has its own lock.
   void AddBodyToUpdateSet(iPhysicsBody* apBody);
   const std::set<iPhysicsBody*>& GetUpdateSet() const { return msetUpdateBodies; }
+  // True for a body destroyed during the running contact pass (see BeginContactPass).
+  bool IsBodyGone(const iPhysicsBody* apBody) const;
   bool IsBeingDestroyed() const { return mbBeingDestroyed; }
   void SetGravity(const cVector3f& avGravity) { mvGravity = avGravity; }
   const cVector3f& GetGravity() const { return mvGravity; }
@@ -355,8 +357,16 @@ class iPhysicsWorld {
   void RemoveBodyID(iPhysicsBody* apBody);
   void RemoveJointID(iPhysicsJoint* apJoint);
 
+  // While the contact pass calls the collide callbacks, a body they destroy is torn down at once
+  // but freed when the pass ends, so the pass can skip the records that name it.
+  void BeginContactPass() { mbInContactPass = true; }
+  void EndContactPass();
+
  private:
   void TearDownBody(iPhysicsBody* apBody);
+
+  bool mbInContactPass = false;
+  std::vector<iPhysicsBody*> mvGoneBodies;
 
   cWorld* mpWorld = nullptr;
   cJobManager* mpJobManager = nullptr;

@@ -270,9 +270,11 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
 }
 
 void cPhysicsWorldNewton::ProcessContacts() {
+  BeginContactPass();
   for (cPhysicsContactRecord& record : mvContacts) {
     iPhysicsBody* a = record.mpBodyA;
     iPhysicsBody* b = record.mpBodyB;
+    if (IsBodyGone(a) || IsBodyGone(b)) continue;
     cSurfaceData* pSurfaceA = record.mpMaterialA ? record.mpMaterialA->GetSurfaceData() : nullptr;
     cSurfaceData* pSurfaceB = record.mpMaterialB ? record.mpMaterialB->GetSurfaceData() : nullptr;
     if (pSurfaceA && pSurfaceB && a->GetUseSurfaceEffects() && b->GetUseSurfaceEffects() && !a->GetBuoyancyActive() &&
@@ -293,9 +295,10 @@ void cPhysicsWorldNewton::ProcessContacts() {
       if (pSurfaceB->GetPriority() >= pSurfaceA->GetPriority() && record.mpMaterialB != record.mpMaterialA)
         playFor(pSurfaceB, b, a);
     }
-    record.mpBodyA->OnCollide(record.mpBodyB, &record);
-    record.mpBodyB->OnCollide(record.mpBodyA, &record);
+    a->OnCollide(b, &record);
+    if (!IsBodyGone(a) && !IsBodyGone(b)) b->OnCollide(a, &record);
   }
+  EndContactPass();
 }
 
 void cPhysicsWorldNewton::TestWorldBounds() {

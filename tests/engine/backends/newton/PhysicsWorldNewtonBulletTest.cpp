@@ -10,6 +10,7 @@
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/VerletParticle.h"
@@ -63,6 +64,50 @@ TEST_F(PhysicsWorldNewtonBulletTest, ARefusedStepMovesNothingAndTheNextStepIsSou
                                                static_cast<iVerletParticleContainer*>(pCloth)})
     for (const cVector3f& v : ParticlesOf(pContainer)) EXPECT_TRUE(std::isfinite(v.x + v.y + v.z));
   EXPECT_LT(pBox->GetLocalPosition().y, vBox.y) << "the box falls on";
+}
+
+// Destroys bodies from inside the collide call, as a script's OnCollide may.
+class cDestroyOnCollide : public iPhysicsBodyCollideCallback {
+ public:
+  enum eMode { eMode_Other, eMode_Self, eMode_Both, eMode_None };
+  cDestroyOnCollide(iPhysicsWorld* apWorld, eMode aMode) : mpWorld(apWorld), mMode(aMode) {}
+  void OnCollide(iPhysicsBody* apBody, iPhysicsBody* apOther, cPhysicsContactRecord*) override {
+    ++mlCalls;
+    if (mMode == eMode_Other || mMode == eMode_Both) mpWorld->DestroyBody(apOther);
+    if (mMode == eMode_Self || mMode == eMode_Both) mpWorld->DestroyBody(apBody);
+  }
+  iPhysicsWorld* mpWorld;
+  eMode mMode;
+  int mlCalls = 0;
+};
+
+TEST_F(PhysicsWorldNewtonBulletTest, ACollideCallbackMayDestroyTheOtherBodyItselfOrBoth) {
+  struct cCase {
+    const char* msName;
+    cDestroyOnCollide::eMode mMode;
+    int mlCalls;
+    size_t mlBodiesLeft;  // of the ground and three boxes on it
+  };
+  const cCase vCases[] = {
+      {"the other: the ground goes with the first call, its other pairs are skipped", cDestroyOnCollide::eMode_Other,
+       1, 3},
+      {"itself: each box goes", cDestroyOnCollide::eMode_Self, 3, 1},
+      {"both: the first box and the ground go", cDestroyOnCollide::eMode_Both, 1, 2},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cPhysicsWorldNewton> pWorld(NewWorld());
+    cDestroyOnCollide destroyer(pWorld.get(), c.mMode);
+    // The ground's own callback is called while it lives: a call after would read a freed body.
+    cDestroyOnCollide counter(pWorld.get(), cDestroyOnCollide::eMode_None);
+    Box(pWorld.get(), cVector3f(0, -0.5f, 0), 0, cVector3f(20, 1, 20))->AddCollideCallback(&counter);
+    // Three boxes touching the ground in the same step.
+    for (int i = 0; i < 3; ++i) Box(pWorld.get(), cVector3f(i * 3.0f, 0.45f, 0), 1)->AddCollideCallback(&destroyer);
+    pWorld->PostUpdate(1.0f / 60.0f);
+    EXPECT_EQ(destroyer.mlCalls, c.mlCalls);
+    EXPECT_EQ(pWorld->GetBodies().size(), c.mlBodiesLeft);
+    for (int i = 0; i < 30; ++i) pWorld->PostUpdate(1.0f / 60.0f);
+  }
 }
 
 }  // namespace
