@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsCloth.h"
@@ -108,6 +110,49 @@ TEST_F(PhysicsWorldNewtonBulletTest, ACollideCallbackMayDestroyTheOtherBodyItsel
     EXPECT_EQ(pWorld->GetBodies().size(), c.mlBodiesLeft);
     for (int i = 0; i < 30; ++i) pWorld->PostUpdate(1.0f / 60.0f);
   }
+}
+
+TEST_F(PhysicsWorldNewtonBulletTest, DegenerateShapesBodiesAndJointsAreRefusedWithAReason) {
+  const float kNaN = NAN;
+  const uint32_t vTriangle[] = {0, 1, 2}, vPast[] = {0, 1, 3};
+  const float vPositions[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+  struct cCase {
+    const char* msName;
+    std::function<iCollideShape*(cPhysicsWorldNewton*)> mCreate;
+  };
+  const cCase vCases[] = {
+      {"box of a zero side", [](auto* w) { return w->CreateBoxShape(cVector3f(1, 0, 1), nullptr); }},
+      {"box of a negative side", [](auto* w) { return w->CreateBoxShape(cVector3f(1, 1, -1), nullptr); }},
+      {"box of NaN", [&](auto* w) { return w->CreateBoxShape(cVector3f(kNaN, 1, 1), nullptr); }},
+      {"sphere of radius 0", [](auto* w) { return w->CreateSphereShape(0, nullptr); }},
+      {"sphere of radius -1", [](auto* w) { return w->CreateSphereShape(-1, nullptr); }},
+      {"sphere of NaN", [&](auto* w) { return w->CreateSphereShape(kNaN, nullptr); }},
+      {"cylinder of radius 0", [](auto* w) { return w->CreateCylinderShape(0, 1, nullptr); }},
+      {"cylinder of height -1", [](auto* w) { return w->CreateCylinderShape(1, -1, nullptr); }},
+      {"cylinder of NaN height", [&](auto* w) { return w->CreateCylinderShape(1, kNaN, nullptr); }},
+      {"capsule of radius -1", [](auto* w) { return w->CreateCapsuleShape(-1, 1, nullptr); }},
+      {"compound of no shapes", [](auto* w) { return w->CreateCompundShape({}); }},
+      {"compound of a null shape", [](auto* w) { return w->CreateCompundShape({nullptr}); }},
+      {"mesh of two indices", [&](auto* w) { return w->CreateMeshShape(vTriangle, 2, vPositions, 3, 3); }},
+      {"mesh with an index past its vertices", [&](auto* w) { return w->CreateMeshShape(vPast, 3, vPositions, 3, 3); }},
+      {"mesh of no vertex buffer", [](auto* w) { return w->CreateMeshShape(static_cast<iVertexBuffer*>(nullptr)); }},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    test::cLogCapture log;
+    EXPECT_EQ(c.mCreate(mpWorld.get()), nullptr);
+    EXPECT_EQ(log.CountContaining("ERROR: "), 1);
+  }
+  // The smallest sound ones are made.
+  EXPECT_NE(mpWorld->CreateMeshShape(vTriangle, 3, vPositions, 3, 3), nullptr);
+  EXPECT_NE(mpWorld->CreateCapsuleShape(0.5f, 0, nullptr), nullptr);
+
+  test::cLogCapture log;
+  EXPECT_EQ(mpWorld->CreateBody("shapeless", nullptr, 1), nullptr);
+  EXPECT_EQ(log.CountContaining("'shapeless'"), 1);
+  iPhysicsBody* pBody = Box(mpWorld.get(), cVector3f(0, 0, 0), 1);
+  EXPECT_EQ(mpWorld->CreateJointHinge("orphan", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pBody, nullptr), nullptr);
+  EXPECT_EQ(log.CountContaining("'orphan'"), 1);
 }
 
 }  // namespace
