@@ -156,6 +156,9 @@ struct NewtonBody {
   bool mbAutoSleep = true;
   bool mbFrozen = false;
   unsigned mlContinuous = 0;
+  // The library body's place as last handed to the engine, and the step it was last awake at the start of.
+  btTransform mPlace = btTransform::getIdentity();
+  unsigned mlAwakeStep = 0;
   std::vector<NewtonJoint*> mvContactJoints;
 };
 
@@ -187,6 +190,8 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
     }
   }
   void WalkContacts();
+  // The bodies with mass, in the order they were added; static ones never move by themselves.
+  const btAlignedObjectArray<btRigidBody*>& GetMovingBodies() const { return m_nonStaticRigidBodies; }
 
  protected:
   void calculateSimulationIslands() override {
@@ -210,11 +215,11 @@ struct NewtonWorld {
   std::vector<NewtonBody*> mvBodies;
   // Pair records of the last step, reused; those past its pairs name no bodies.
   std::vector<std::unique_ptr<NewtonJoint>> mvContactJoints;
-  // The bodies' places before a step, to tell which moved.
-  std::vector<btTransform> mvBefore;
+  size_t mlContactJointsUsed = 0;
+  // Numbers the steps, so a body can tell it was awake at the start of the running one.
+  unsigned mlSteps = 0;
   std::map<std::pair<int, int>, cPairSettings> mmapPairs;
   int mlNextGroup = 1;
-  unsigned mlSteps = 0;
   // Constraints, until NewtonDestroyJoint or the world goes; and the step being solved.
   std::vector<std::unique_ptr<NewtonJoint>> mvConstraints;
   float mfStep = 0;
@@ -341,8 +346,18 @@ btVector3 VelocityAt(const btRigidBody* apBody, const btVector3& avPoint) {
   return apBody->getVelocityInLocalPoint(avPoint - apBody->getCenterOfMassPosition());
 }
 
+// A body that takes part in this step: one with mass that is awake.
+bool IsAwake(const btCollisionObject* apObject) {
+  return !apObject->isStaticOrKinematicObject() && apObject->isActive();
+}
+
 void cDynamicsWorld::WalkContacts() {
-  for (NewtonBody* pBody : mpWorld->mvBodies) pBody->mvContactJoints.clear();
+  // Only bodies of the last step's pairs have pairs to forget.
+  for (size_t i = 0; i < mpWorld->mlContactJointsUsed; ++i) {
+    NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
+    for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1})
+      if (pBody) pBody->mvContactJoints.clear();
+  }
   // The pair records are kept from step to step and reused, so a step allocates nothing new.
   size_t lUsed = 0;
   btDispatcher* pDispatcher = getDispatcher();
@@ -351,6 +366,9 @@ void cDynamicsWorld::WalkContacts() {
   for (int m = 0; m < lManifolds; ++m) {
     btPersistentManifold* pManifold = pDispatcher->getManifoldByIndexInternal(m);
     if (pManifold->getNumContacts() == 0) continue;
+    // A pair whose bodies both sleep (or lie still) is not stepped, so it has no new contacts:
+    // reporting it every step would crowd the awake pairs out of the step's records.
+    if (!IsAwake(pManifold->getBody0()) && !IsAwake(pManifold->getBody1())) continue;
     NewtonBody* pBody0 = BodyOf(pManifold->getBody0());
     NewtonBody* pBody1 = BodyOf(pManifold->getBody1());
     if (pBody0 == nullptr || pBody1 == nullptr) continue;
@@ -376,12 +394,13 @@ void cDynamicsWorld::WalkContacts() {
     if (pair.mProcess) pair.mProcess(pJoint, mfStep, 0);
   }
   // Records past this step's pairs name no bodies.
-  for (size_t i = lUsed; i < mpWorld->mvContactJoints.size(); ++i) {
+  for (size_t i = lUsed; i < mpWorld->mlContactJointsUsed; ++i) {
     NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
     pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
     pJoint->mpManifold = nullptr;
     pJoint->mvContacts.clear();
   }
+  mpWorld->mlContactJointsUsed = lUsed;
 }
 
 void FinishHeightField(NewtonCollision* apC) {
@@ -469,6 +488,7 @@ void Release(const NewtonCollision* apCollision) {
 // The library body's place: the body frame times the collision's offset.
 void PlaceBody(NewtonBody* apBody) {
   btTransform t = apBody->mMatrix * apBody->mpCollision->mOffset;
+  apBody->mPlace = t;
   apBody->mpBody->setWorldTransform(t);
   apBody->mpBody->setInterpolationWorldTransform(t);
   if (apBody->mpBody->getBroadphaseHandle()) apBody->mpWorld->mpWorld->updateSingleAabb(apBody->mpBody.get());
@@ -662,19 +682,22 @@ void cNewtonLibraryBullet::NewtonDestroy(NewtonWorld* apWorld) {
 
 void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) {
   if (apWorld == nullptr) return;
-  for (NewtonBody* pBody : apWorld->mvBodies) {
-    btRigidBody* pRigid = pBody->mpBody.get();
+  // Static bodies never move by themselves and sleeping ones are not pushed: only bodies awake
+  // at the start get their forces.
+  const unsigned lStep = apWorld->mlSteps + 1;
+  const btAlignedObjectArray<btRigidBody*>& vMoving = apWorld->mpWorld->GetMovingBodies();
+  for (int i = 0; i < vMoving.size(); ++i) {
+    btRigidBody* pRigid = vMoving[i];
+    if (!pRigid->isActive()) continue;
+    NewtonBody* pBody = BodyOf(pRigid);
+    pBody->mlAwakeStep = lStep;
     pRigid->clearForces();
-    if (pBody->mfMass <= 0 || !pRigid->isActive()) continue;
     pBody->mvForce.setZero();
     pBody->mvTorque.setZero();
     if (pBody->mForceCallback) pBody->mForceCallback(pBody, afTimeStep, 0);
     pRigid->applyCentralForce(pBody->mvForce);
     pRigid->applyTorque(pBody->mvTorque);
   }
-  std::vector<btTransform>& vBefore = apWorld->mvBefore;
-  vBefore.clear();
-  for (NewtonBody* pBody : apWorld->mvBodies) vBefore.push_back(pBody->mpBody->getWorldTransform());
   apWorld->mfStep = afTimeStep;
   for (auto& pJoint : apWorld->mvConstraints) {
     if (pJoint->mKind != eJointKind_Slider || !pJoint->mbInWorld || pJoint->mSlider == nullptr) continue;
@@ -690,21 +713,23 @@ void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) 
     pSlider->setUpperLinLimit(fUpper);
   }
   apWorld->mpWorld->Step(afTimeStep);
-  ++apWorld->mlSteps;
+  apWorld->mlSteps = lStep;
   for (auto& pJoint : apWorld->mvConstraints) {
     if (pJoint->mKind != eJointKind_User || !pJoint->mbInWorld) continue;
     const btVector3& vForce = pJoint->mFeedback.m_appliedForceBodyA;
     for (size_t i = 0; i < pJoint->mvRows.size() && i < 8; ++i)
       pJoint->mvRowForces[i] = static_cast<float>(vForce.dot(pJoint->mvRows[i].mvLinearA));
   }
-  const std::vector<NewtonBody*>& vBodies = apWorld->mvBodies;
-  for (size_t i = 0; i < vBodies.size(); ++i) {
-    NewtonBody* pBody = vBodies[i];
-    btRigidBody* pRigid = pBody->mpBody.get();
+  // A body moved when it was awake at the start or was woken during the step (a sleeping body an
+  // awake one runs into joins its island before the solver), and one may fall asleep at the end.
+  for (int i = 0; i < vMoving.size(); ++i) {
+    btRigidBody* pRigid = vMoving[i];
+    NewtonBody* pBody = BodyOf(pRigid);
+    if (pBody->mlAwakeStep != lStep && !pRigid->isActive()) continue;
     pRigid->clearForces();
-    if (pBody->mfMass <= 0) continue;
     const btTransform& now = pRigid->getWorldTransform();
-    if (now.getOrigin() == vBefore[i].getOrigin() && now.getBasis() == vBefore[i].getBasis()) continue;
+    if (now.getOrigin() == pBody->mPlace.getOrigin() && now.getBasis() == pBody->mPlace.getBasis()) continue;
+    pBody->mPlace = now;
     pBody->mMatrix = now * pBody->mpCollision->mOffset.inverse();
     if (pBody->mTransformCallback) {
       float m[16];
