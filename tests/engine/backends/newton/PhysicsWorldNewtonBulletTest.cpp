@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/backends/newton/LowLevelPhysicsNewton.h"
 #include "engine/backends/newton/PhysicsWorldNewton.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/CharacterBody.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsCloth.h"
@@ -153,6 +155,71 @@ TEST_F(PhysicsWorldNewtonBulletTest, DegenerateShapesBodiesAndJointsAreRefusedWi
   iPhysicsBody* pBody = Box(mpWorld.get(), cVector3f(0, 0, 0), 1);
   EXPECT_EQ(mpWorld->CreateJointHinge("orphan", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pBody, nullptr), nullptr);
   EXPECT_EQ(log.CountContaining("'orphan'"), 1);
+}
+
+// A small level of everything that steps: boxes falling on a floor, a hinge, a rope, a cloth on
+// the floor and a walking character.
+struct cLevel {
+  explicit cLevel(cPhysicsWorldNewton* apWorld) : mpWorld(apWorld) {
+    iPhysicsBody* pFloor = apWorld->CreateBody("floor", apWorld->CreateBoxShape(cVector3f(40, 1, 40), nullptr), 0);
+    pFloor->SetPosition(cVector3f(0, -0.5f, 0));
+    for (int i = 0; i < 6; ++i) {
+      iPhysicsBody* pBox = apWorld->CreateBody("box", apWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+      pBox->SetPosition(cVector3f(0.3f * i, 1 + 1.1f * i, 0.2f * i));
+      mvBodies.push_back(pBox);
+    }
+    iPhysicsBody* pArm = apWorld->CreateBody("arm", apWorld->CreateBoxShape(cVector3f(0.2f, 0.2f, 0.2f), nullptr), 1);
+    pArm->SetPosition(cVector3f(6, 3, 0));
+    apWorld->CreateJointHinge("hinge", cVector3f(5, 3, 0), cVector3f(0, 0, 1), nullptr, pArm);
+    mvBodies.push_back(pArm);
+    iPhysicsRope* pRope = apWorld->CreateRope("rope", cVector3f(-5, 4, 0), cVector3f(-3, 4, 0));
+    pRope->SetSegmentLength(0.25f);
+    pRope->SetCollide(true);
+    mvContainers.push_back(pRope);
+    iPhysicsCloth* pCloth = apWorld->CreateCloth("cloth", cVector3f(-4, 0.5f, 4), cVector2f(2, 2), 8);
+    mvContainers.push_back(pCloth);
+    mpCharacter = apWorld->CreateCharacterBody("walker", cVector3f(1, 2, 1));
+    mpCharacter->SetFeetPosition(cVector3f(4, 0.5f, 5));
+  }
+  void Step(int alStep) {
+    mpCharacter->Move(eCharDir_Forward, 1);
+    if (alStep % 20 < 10) mpCharacter->Move(eCharDir_Right, 1);
+    mpWorld->PostUpdate(1.0f / 60.0f);
+  }
+  // Every float of the state, in order.
+  std::vector<float> State() const {
+    std::vector<float> v;
+    auto add = [&](const cMatrixf& a_mtx) { v.insert(v.end(), &a_mtx.m[0][0], &a_mtx.m[0][0] + 16); };
+    for (iPhysicsBody* pBody : mvBodies) {
+      add(pBody->GetLocalMatrix());
+      const cVector3f vVel = pBody->GetLinearVelocity();
+      v.insert(v.end(), {vVel.x, vVel.y, vVel.z});
+    }
+    for (iVerletParticleContainer* pContainer : mvContainers)
+      for (const cVector3f& vPos : ParticlesOf(pContainer)) v.insert(v.end(), {vPos.x, vPos.y, vPos.z});
+    const cVector3f vFeet = mpCharacter->GetFeetPosition();
+    v.insert(v.end(), {vFeet.x, vFeet.y, vFeet.z});
+    return v;
+  }
+  cPhysicsWorldNewton* mpWorld;
+  std::vector<iPhysicsBody*> mvBodies;
+  std::vector<iVerletParticleContainer*> mvContainers;
+  iCharacterBody* mpCharacter = nullptr;
+};
+
+TEST_F(PhysicsWorldNewtonBulletTest, TwoIdenticalWorldsStepBitForBitAlike) {
+  std::unique_ptr<cPhysicsWorldNewton> pOther(NewWorld());
+  cLevel a(mpWorld.get()), b(pOther.get());
+  // Stepped in turn, so that state one world leaves behind would reach the other.
+  for (int i = 0; i < 100; ++i) {
+    a.Step(i);
+    b.Step(i);
+    const std::vector<float> vA = a.State(), vB = b.State();
+    ASSERT_EQ(vA.size(), vB.size());
+    ASSERT_EQ(std::memcmp(vA.data(), vB.data(), vA.size() * sizeof(float)), 0) << "step " << i;
+  }
+  EXPECT_LT(a.mvBodies[5]->GetLocalPosition().y, 4.0f) << "the top box fell";
+  EXPECT_GT(a.mpCharacter->GetFeetPosition().x, 4.5f) << "the character walked";
 }
 
 }  // namespace
