@@ -286,6 +286,12 @@ class iPhysicsWorld {
   void SetNumberOfThreads(int alThreads);
   virtual int GetNumberOfThreads() const { return 1; }
   virtual int GetMaxNumberOfThreads() const { return 1; }
+  // The solver's performance counters 0 to 7 of its last update, in that order; a world without
+  // a solver answers 0 for each.
+  virtual void GetPerformanceTicks(int& alTicks0, int& alTicks1, int& alTicks2, int& alTicks3, int& alTicks4,
+                                   int& alTicks5, int& alTicks6, int& alTicks7) const {
+    alTicks0 = alTicks1 = alTicks2 = alTicks3 = alTicks4 = alTicks5 = alTicks6 = alTicks7 = 0;
+  }
   // The hit parameter of origin..end on the shape at the transform (above 1: no hit) and the
   // normal there; the points are in world space unless abLocalRayPositions.
   virtual float CastRayOnShape(iCollideShape* apShape, const cMatrixf& a_mtxTransform, const cVector3f& avOrigin,

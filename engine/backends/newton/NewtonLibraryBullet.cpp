@@ -8,10 +8,12 @@
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -166,6 +168,20 @@ namespace {
 
 class cDynamicsWorld;
 
+// Times one phase of an update into its performance counter, in nanoseconds.
+class cPhaseTimer {
+ public:
+  explicit cPhaseTimer(unsigned& alCounter) : mlCounter(alCounter), mStart(std::chrono::steady_clock::now()) {}
+  ~cPhaseTimer() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mStart);
+    mlCounter += static_cast<unsigned>(ns.count());
+  }
+
+ private:
+  unsigned& mlCounter;
+  std::chrono::steady_clock::time_point mStart;
+};
+
 // Runs the material groups' overlap filter before the narrowphase of every pair.
 class cDispatcher : public btCollisionDispatcher {
  public:
@@ -180,24 +196,17 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
   cDynamicsWorld(btDispatcher* apDispatcher, btBroadphaseInterface* apBroadphase, btConstraintSolver* apSolver,
                  btCollisionConfiguration* apConfig, NewtonWorld* apWorld)
       : btDiscreteDynamicsWorld(apDispatcher, apBroadphase, apSolver, apConfig), mpWorld(apWorld) {}
-  void Step(float afTimeStep) {
-    mfStep = afTimeStep;
-    if (afTimeStep > 0) {
-      internalSingleStepSimulation(afTimeStep);
-    } else {
-      performDiscreteCollisionDetection();
-      WalkContacts();
-    }
-  }
+  // A zero step still finds and reports contacts.
+  void Step(float afTimeStep);
   void WalkContacts();
   // The bodies with mass, in the order they were added; static ones never move by themselves.
   const btAlignedObjectArray<btRigidBody*>& GetMovingBodies() const { return m_nonStaticRigidBodies; }
 
  protected:
-  void calculateSimulationIslands() override {
-    WalkContacts();
-    btDiscreteDynamicsWorld::calculateSimulationIslands();
-  }
+  void performDiscreteCollisionDetection() override;
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& aSolverInfo) override;
+  void integrateTransforms(btScalar afTimeStep) override;
 
  private:
   NewtonWorld* mpWorld;
@@ -205,6 +214,18 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
 };
 
 }  // namespace
+
+// The performance counters of the last update.
+enum ePerformanceCounter : unsigned {
+  ePerformanceCounter_Update,
+  ePerformanceCounter_Forces,
+  ePerformanceCounter_Collision,
+  ePerformanceCounter_Contacts,
+  ePerformanceCounter_Solver,
+  ePerformanceCounter_Integration,
+  ePerformanceCounter_Transforms,
+  ePerformanceCounter_LastEnum,
+};
 
 struct NewtonWorld {
   btDefaultCollisionConfiguration mConfig;
@@ -218,6 +239,7 @@ struct NewtonWorld {
   size_t mlContactJointsUsed = 0;
   // Numbers the steps, so a body can tell it was awake at the start of the running one.
   unsigned mlSteps = 0;
+  unsigned mvTicks[ePerformanceCounter_LastEnum] = {};
   std::map<std::pair<int, int>, cPairSettings> mmapPairs;
   int mlNextGroup = 1;
   // Constraints, until NewtonDestroyJoint or the world goes; and the step being solved.
@@ -344,6 +366,40 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
 
 btVector3 VelocityAt(const btRigidBody* apBody, const btVector3& avPoint) {
   return apBody->getVelocityInLocalPoint(avPoint - apBody->getCenterOfMassPosition());
+}
+
+void cDynamicsWorld::Step(float afTimeStep) {
+  mfStep = afTimeStep;
+  if (afTimeStep > 0) {
+    internalSingleStepSimulation(afTimeStep);
+    return;
+  }
+  performDiscreteCollisionDetection();
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Contacts]);
+  WalkContacts();
+}
+
+void cDynamicsWorld::performDiscreteCollisionDetection() {
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Collision]);
+  btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+}
+
+void cDynamicsWorld::calculateSimulationIslands() {
+  {
+    cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Contacts]);
+    WalkContacts();
+  }
+  btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void cDynamicsWorld::solveConstraints(btContactSolverInfo& aSolverInfo) {
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Solver]);
+  btDiscreteDynamicsWorld::solveConstraints(aSolverInfo);
+}
+
+void cDynamicsWorld::integrateTransforms(btScalar afTimeStep) {
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Integration]);
+  btDiscreteDynamicsWorld::integrateTransforms(afTimeStep);
 }
 
 // A body that takes part in this step: one with mass that is awake.
@@ -682,6 +738,9 @@ void cNewtonLibraryBullet::NewtonDestroy(NewtonWorld* apWorld) {
 
 void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) {
   if (apWorld == nullptr) return;
+  std::fill(std::begin(apWorld->mvTicks), std::end(apWorld->mvTicks), 0u);
+  cPhaseTimer timer(apWorld->mvTicks[ePerformanceCounter_Update]);
+  std::optional<cPhaseTimer> phase(std::in_place, apWorld->mvTicks[ePerformanceCounter_Forces]);
   // Static bodies never move by themselves and sleeping ones are not pushed: only bodies awake
   // at the start get their forces.
   const unsigned lStep = apWorld->mlSteps + 1;
@@ -698,6 +757,7 @@ void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) 
     pRigid->applyCentralForce(pBody->mvForce);
     pRigid->applyTorque(pBody->mvTorque);
   }
+  phase.reset();
   apWorld->mfStep = afTimeStep;
   for (auto& pJoint : apWorld->mvConstraints) {
     if (pJoint->mKind != eJointKind_Slider || !pJoint->mbInWorld || pJoint->mSlider == nullptr) continue;
@@ -720,6 +780,7 @@ void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) 
     for (size_t i = 0; i < pJoint->mvRows.size() && i < 8; ++i)
       pJoint->mvRowForces[i] = static_cast<float>(vForce.dot(pJoint->mvRows[i].mvLinearA));
   }
+  phase.emplace(apWorld->mvTicks[ePerformanceCounter_Transforms]);
   // A body moved when it was awake at the start or was woken during the step (a sleeping body an
   // awake one runs into joins its island before the solver), and one may fall asleep at the end.
   for (int i = 0; i < vMoving.size(); ++i) {
@@ -750,7 +811,7 @@ void cNewtonLibraryBullet::NewtonSetPlatformArchitecture(NewtonWorld*, int) {}
 void cNewtonLibraryBullet::NewtonSetThreadsCount(NewtonWorld*, int) {}
 int cNewtonLibraryBullet::NewtonGetMaxThreadsCount(const NewtonWorld*) { return 1; }
 unsigned cNewtonLibraryBullet::NewtonReadPerformanceTicks(const NewtonWorld* apWorld, unsigned alCounter) {
-  return apWorld && alCounter == 0 ? apWorld->mlSteps : 0;
+  return apWorld && alCounter < ePerformanceCounter_LastEnum ? apWorld->mvTicks[alCounter] : 0;
 }
 
 // ---- Queries ----

@@ -211,6 +211,12 @@ int cPhysicsWorldNewton::GetMaxNumberOfThreads() const {
   return std::min(mpLibrary->NewtonGetMaxThreadsCount(mpNewtonWorld), std::max(cSystem::GetNumberOfProcessors(), 1));
 }
 
+void cPhysicsWorldNewton::GetPerformanceTicks(int& alTicks0, int& alTicks1, int& alTicks2, int& alTicks3,
+                                              int& alTicks4, int& alTicks5, int& alTicks6, int& alTicks7) const {
+  int* vTicks[] = {&alTicks0, &alTicks1, &alTicks2, &alTicks3, &alTicks4, &alTicks5, &alTicks6, &alTicks7};
+  for (unsigned i = 0; i < 8; ++i) *vTicks[i] = static_cast<int>(mpLibrary->NewtonReadPerformanceTicks(mpNewtonWorld, i));
+}
+
 void cPhysicsWorldNewton::SetLowLevelNumberOfThreads(int alThreads) {
   mlNumberOfThreads = alThreads;
   mpLibrary->NewtonSetThreadsCount(mpNewtonWorld, mlNumberOfThreads);

@@ -222,5 +222,28 @@ TEST_F(PhysicsWorldNewtonBulletTest, TwoIdenticalWorldsStepBitForBitAlike) {
   EXPECT_GT(a.mpCharacter->GetFeetPosition().x, 4.5f) << "the character walked";
 }
 
+TEST_F(PhysicsWorldNewtonBulletTest, PerformanceTicksTellTheLastUpdatesPhases) {
+  int vTicks[8];
+  auto read = [&] { mpWorld->GetPerformanceTicks(vTicks[0], vTicks[1], vTicks[2], vTicks[3], vTicks[4], vTicks[5],
+                                                 vTicks[6], vTicks[7]); };
+  read();
+  for (int lTicks : vTicks) EXPECT_EQ(lTicks, 0) << "no update yet";
+  Box(mpWorld.get(), cVector3f(0, -0.5f, 0), 0, cVector3f(40, 1, 40));
+  for (int i = 0; i < 200; ++i) Box(mpWorld.get(), cVector3f((i % 20) * 1.5f - 15, 0.5f + (i / 20) * 1.01f, 0), 1);
+  Run(2);
+  read();
+  // The whole update holds its phases: forces, contacts found, handed on, solved, integrated,
+  // transforms; the eighth counter names no phase.
+  long lPhases = 0;
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_GE(vTicks[i], 0) << i;
+    lPhases += vTicks[i];
+  }
+  EXPECT_GT(vTicks[2], 0) << "200 boxes in a stack have contacts to find";
+  EXPECT_GT(vTicks[4], 0) << "and to solve";
+  EXPECT_LE(lPhases, vTicks[0]);
+  EXPECT_EQ(vTicks[7], 0);
+}
+
 }  // namespace
 }  // namespace vyke
