@@ -351,6 +351,8 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
   NewtonBody* pBody0 = BodyOf(pObject0);
   NewtonBody* pBody1 = BodyOf(pObject1);
   NewtonWorld* pWorld = static_cast<cDispatcher&>(aDispatcher).mpWorld;
+  // Pairs the library would not collide (both asleep, or both static) are not asked about.
+  if (!aDispatcher.needsCollision(pObject0, pObject1)) return;
   if (pBody0 && pBody1) {
     const cPairSettings* pPair = pWorld->FindPair(pBody0->mlGroup, pBody1->mlGroup);
     if (pPair && pPair->mOverlap) {
@@ -555,6 +557,7 @@ void Readd(NewtonBody* apBody) {
   apBody->mpWorld->mpWorld->removeRigidBody(apBody->mpBody.get());
   apBody->mpWorld->mpWorld->addRigidBody(apBody->mpBody.get());
   apBody->mpBody->setGravity(btVector3(0, 0, 0));
+  if (apBody->mfMass <= 0) apBody->mpBody->forceActivationState(ISLAND_SLEEPING);
 }
 
 // The cell attribute of a height field under a point given in the field's owner frame.
@@ -1015,7 +1018,9 @@ NewtonWorld* cNewtonLibraryBullet::NewtonBodyGetWorld(const NewtonBody* apBody) 
 void cNewtonLibraryBullet::NewtonBodySetMatrix(NewtonBody* apBody, const float* apMatrix) {
   apBody->mMatrix = ToTransform(apMatrix);
   PlaceBody(apBody);
-  apBody->mpBody->activate(true);
+  // A static body stays asleep as the library keeps it: awake, its pairs with every sleeping body
+  // would be tested each step. Who moves it wakes the bodies it meets.
+  if (apBody->mfMass > 0) apBody->mpBody->activate(true);
 }
 
 void cNewtonLibraryBullet::NewtonBodyGetMatrix(const NewtonBody* apBody, float* apMatrix) {
@@ -1029,7 +1034,9 @@ void cNewtonLibraryBullet::NewtonBodySetMassMatrix(NewtonBody* apBody, float afM
   apBody->mpBody->setMassProps(apBody->mfMass, apBody->mvInertia);
   apBody->mpBody->updateInertiaTensor();
   Readd(apBody);
-  if (apBody->mfMass > 0) apBody->mpBody->activate(true);
+  if (apBody->mfMass <= 0) return;
+  apBody->mpBody->forceActivationState(apBody->mbAutoSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+  apBody->mpBody->activate(true);
 }
 
 void cNewtonLibraryBullet::NewtonBodyGetMassMatrix(const NewtonBody* apBody, float* apMass, float* apIxx,
@@ -1090,6 +1097,7 @@ void cNewtonLibraryBullet::NewtonBodyGetAngularDamping(const NewtonBody* apBody,
 
 void cNewtonLibraryBullet::NewtonBodySetAutoSleep(NewtonBody* apBody, int alState) {
   apBody->mbAutoSleep = alState != 0;
+  if (apBody->mfMass <= 0) return;
   if (!apBody->mbAutoSleep) apBody->mpBody->forceActivationState(DISABLE_DEACTIVATION);
   else if (apBody->mpBody->getActivationState() == DISABLE_DEACTIVATION) apBody->mpBody->forceActivationState(ACTIVE_TAG);
 }
@@ -1097,6 +1105,7 @@ int cNewtonLibraryBullet::NewtonBodyGetAutoSleep(const NewtonBody* apBody) { ret
 
 void cNewtonLibraryBullet::NewtonBodySetFreezeState(NewtonBody* apBody, int alState) {
   apBody->mbFrozen = alState != 0;
+  if (apBody->mfMass <= 0) return;
   if (apBody->mbFrozen) {
     apBody->mpBody->forceActivationState(ISLAND_SLEEPING);
   } else {
