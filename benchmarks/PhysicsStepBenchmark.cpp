@@ -1,6 +1,7 @@
 // 600 steps of 1/60 s of a world of boxes dropped on a ground slab, through the engine's physics
 // world on its Bullet layer, beside a bare Bullet world stepping the same bodies (same shapes,
-// masses, places, gravity, ten solver iterations and one solver step per step), in two phases:
+// masses, places, gravity, damping, the engine's default friction and elasticity, ten solver
+// iterations and one solver step per step), in two phases:
 // "awake", the 600 steps from the drop, and "asleep", the next 600 steps, when every box rests
 // asleep. Both worlds are built (and for the second phase settled) outside the measured span;
 // after the steps every box of both must rest on the ground, or the case fails.
@@ -56,6 +57,7 @@ struct cBareWorld {
     btTransform ground(btMatrix3x3::getIdentity(), btVector3(fCentre, -0.5f, fCentre));
     mvBodies.push_back(std::make_unique<btRigidBody>(0, nullptr, &mGroundShape));
     mvBodies.back()->setWorldTransform(ground);
+    Surface(mvBodies.back().get());
     mWorld.addRigidBody(mvBodies.back().get());
     btVector3 vInertia;
     mBoxShape.calculateLocalInertia(1, vInertia);
@@ -64,8 +66,15 @@ struct cBareWorld {
       mvBodies.push_back(std::make_unique<btRigidBody>(1, nullptr, &mBoxShape, vInertia));
       mvBodies.back()->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(v.x, v.y, v.z)));
       mvBodies.back()->setDamping(0.1f, 0.1f);
+      Surface(mvBodies.back().get());
       mWorld.addRigidBody(mvBodies.back().get());
     }
+  }
+  // The library multiplies the two bodies' values: a pair then gets the engine's default
+  // material's elasticity 0.5 and kinetic friction 0.3, as the engine's pairs do.
+  static void Surface(btRigidBody* apBody) {
+    apBody->setRestitution(std::sqrt(0.5f));
+    apBody->setFriction(std::sqrt(0.3f));
   }
   ~cBareWorld() {
     for (auto& pBody : mvBodies) mWorld.removeRigidBody(pBody.get());
