@@ -246,11 +246,22 @@ struct NewtonWorld {
   std::vector<std::unique_ptr<NewtonJoint>> mvConstraints;
   float mfStep = 0;
 
+  // Asked for every awake pair in every step, mostly for one pair of groups: the last answer is
+  // kept (the map's entries stay where they are).
   const cPairSettings* FindPair(int alA, int alB) const {
-    auto it = mmapPairs.find(std::make_pair(std::min(alA, alB), std::max(alA, alB)));
-    return it == mmapPairs.end() ? nullptr : &it->second;
+    const std::pair<int, int> key(std::min(alA, alB), std::max(alA, alB));
+    if (key == mLastPairKey) return mpLastPair;
+    auto it = mmapPairs.find(key);
+    mLastPairKey = key;
+    mpLastPair = it == mmapPairs.end() ? nullptr : &it->second;
+    return mpLastPair;
   }
-  cPairSettings& Pair(int alA, int alB) { return mmapPairs[std::make_pair(std::min(alA, alB), std::max(alA, alB))]; }
+  mutable std::pair<int, int> mLastPairKey{-1, -1};
+  mutable const cPairSettings* mpLastPair = nullptr;
+  cPairSettings& Pair(int alA, int alB) {
+    mLastPairKey = std::make_pair(-1, -1);
+    return mmapPairs[std::make_pair(std::min(alA, alB), std::max(alA, alB))];
+  }
 };
 
 namespace {
@@ -794,7 +805,8 @@ void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) 
     const btTransform& now = pRigid->getWorldTransform();
     if (now.getOrigin() == pBody->mPlace.getOrigin() && now.getBasis() == pBody->mPlace.getBasis()) continue;
     pBody->mPlace = now;
-    pBody->mMatrix = now * pBody->mpCollision->mOffset.inverse();
+    const btTransform& offset = pBody->mpCollision->mOffset;
+    pBody->mMatrix = offset == btTransform::getIdentity() ? now : now * offset.inverse();
     if (pBody->mTransformCallback) {
       float m[16];
       FromTransform(pBody->mMatrix, m);

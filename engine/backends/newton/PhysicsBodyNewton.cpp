@@ -286,15 +286,16 @@ void cPhysicsBodyNewton::OnForceAndTorque(const NewtonBody* apBody, float afTime
   pLibrary->NewtonBodyAddForce(pNewton, F(vForce));
   pLibrary->NewtonBodyAddTorque(pNewton, F(vTorque));
 
-  if (bEnabled) {
-    const float fMaxLinear = pBody->GetMaxLinearSpeed();
+  // The velocities are read only for a limit to hold: this runs for every awake body each update.
+  const float fMaxLinear = bEnabled ? pBody->GetMaxLinearSpeed() : 0;
+  if (fMaxLinear > 0) {
     const cVector3f vLinear = pBody->GetLinearVelocity();
-    if (fMaxLinear > 0 && vLinear.Length() > fMaxLinear)
-      pBody->SetLinearVelocity(vLinear * (fMaxLinear / vLinear.Length()));
-    const float fMaxAngular = pBody->GetMaxAngularSpeed();
+    if (vLinear.Length() > fMaxLinear) pBody->SetLinearVelocity(vLinear * (fMaxLinear / vLinear.Length()));
+  }
+  const float fMaxAngular = bEnabled ? pBody->GetMaxAngularSpeed() : 0;
+  if (fMaxAngular > 0) {
     const cVector3f vAngular = pBody->GetAngularVelocity();
-    if (fMaxAngular > 0 && vAngular.Length() > fMaxAngular)
-      pBody->SetAngularVelocity(vAngular * (fMaxAngular / vAngular.Length()));
+    if (vAngular.Length() > fMaxAngular) pBody->SetAngularVelocity(vAngular * (fMaxAngular / vAngular.Length()));
   }
   if (cPhysicsWorldNewton::sbLastSubStep) {
     pBody->mvTotalForce = cVector3f(0, 0, 0);
