@@ -96,6 +96,10 @@ struct NewtonCollision {
 struct NewtonMaterial {
   NewtonJoint* mpJoint = nullptr;
   int mlIndex = -1;
+  // The contact's relative velocity and tangents, worked out at the first question of a step:
+  // the contact callback asks for the normal and both tangent speeds of every contact.
+  bool mbKnown = false;
+  btVector3 mvRelative, mvTangent0, mvTangent1;
 };
 
 namespace {
@@ -450,6 +454,7 @@ void cDynamicsWorld::WalkContacts() {
     for (int i = 0; i < pManifold->getNumContacts(); ++i) {
       pJoint->mvContacts[i].mpJoint = pJoint;
       pJoint->mvContacts[i].mlIndex = i;
+      pJoint->mvContacts[i].mbKnown = false;
     }
     const cPairSettings* pPair = mpWorld->FindPair(pBody0->mlGroup, pBody1->mlGroup);
     const cPairSettings& pair = pPair ? *pPair : defaults;
@@ -1565,11 +1570,16 @@ namespace {
 btManifoldPoint& PointOf(const NewtonMaterial* apMaterial) {
   return apMaterial->mpJoint->mpManifold->getContactPoint(apMaterial->mlIndex);
 }
-btVector3 RelativeVelocity(const NewtonMaterial* apMaterial) {
+const NewtonMaterial& Known(const NewtonMaterial* apMaterial) {
+  auto* pMaterial = const_cast<NewtonMaterial*>(apMaterial);
+  if (pMaterial->mbKnown) return *pMaterial;
   const btManifoldPoint& point = PointOf(apMaterial);
   const NewtonJoint* pJoint = apMaterial->mpJoint;
-  return VelocityAt(pJoint->mpBody0->mpBody.get(), point.getPositionWorldOnA()) -
-         VelocityAt(pJoint->mpBody1->mpBody.get(), point.getPositionWorldOnB());
+  pMaterial->mvRelative = VelocityAt(pJoint->mpBody0->mpBody.get(), point.getPositionWorldOnA()) -
+                          VelocityAt(pJoint->mpBody1->mpBody.get(), point.getPositionWorldOnB());
+  btPlaneSpace1(point.m_normalWorldOnB, pMaterial->mvTangent0, pMaterial->mvTangent1);
+  pMaterial->mbKnown = true;
+  return *pMaterial;
 }
 }  // namespace
 
@@ -1592,14 +1602,12 @@ unsigned cNewtonLibraryBullet::NewtonMaterialGetContactFaceAttribute(const Newto
 }
 
 float cNewtonLibraryBullet::NewtonMaterialGetContactNormalSpeed(const NewtonMaterial* apMaterial) {
-  return -RelativeVelocity(apMaterial).dot(PointOf(apMaterial).m_normalWorldOnB);
+  return -Known(apMaterial).mvRelative.dot(PointOf(apMaterial).m_normalWorldOnB);
 }
 
 float cNewtonLibraryBullet::NewtonMaterialGetContactTangentSpeed(const NewtonMaterial* apMaterial, int alIndex) {
-  const btVector3 vNormal = PointOf(apMaterial).m_normalWorldOnB;
-  btVector3 vT0, vT1;
-  btPlaneSpace1(vNormal, vT0, vT1);
-  return RelativeVelocity(apMaterial).dot(alIndex == 0 ? vT0 : vT1);
+  const NewtonMaterial& known = Known(apMaterial);
+  return known.mvRelative.dot(alIndex == 0 ? known.mvTangent0 : known.mvTangent1);
 }
 
 void cNewtonLibraryBullet::NewtonMaterialGetContactPositionAndNormal(const NewtonMaterial* apMaterial,
