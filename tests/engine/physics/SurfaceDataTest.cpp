@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"

@@ -1,6 +1,6 @@
-#include "engine/backends/newton/NewtonLibraryBullet.h"
+#include "engine/backends/bullet/NewtonLibraryBullet.h"
 
-#include "engine/backends/newton/BulletRayCast.h"
+#include "engine/backends/bullet/BulletRayCast.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>

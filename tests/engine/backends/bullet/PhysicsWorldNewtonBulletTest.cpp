@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/PhysicsBody.h"

@@ -1,10 +1,10 @@
-#include "engine/backends/newton/PhysicsJointNewton.h"
+#include "engine/backends/bullet/PhysicsJointNewton.h"
 
 #include <cmath>
 
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsBodyNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"

@@ -1,14 +1,14 @@
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backends/newton/CharacterBodyNewton.h"
-#include "engine/backends/newton/CollideShapeNewton.h"
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsBodyNewton.h"
-#include "engine/backends/newton/PhysicsJointNewton.h"
-#include "engine/backends/newton/PhysicsMaterialNewton.h"
+#include "engine/backends/bullet/CharacterBodyNewton.h"
+#include "engine/backends/bullet/CollideShapeNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsJointNewton.h"
+#include "engine/backends/bullet/PhysicsMaterialNewton.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsJoint.h"

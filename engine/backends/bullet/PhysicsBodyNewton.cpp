@@ -1,11 +1,11 @@
-#include "engine/backends/newton/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
 
 #include <cmath>
 
-#include "engine/backends/newton/CollideShapeNewton.h"
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsMaterialNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/CollideShapeNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsMaterialNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/graphics/EntityCallback.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/system/LowLevelSystem.h"
