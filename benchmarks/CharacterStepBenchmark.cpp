@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkTiming.h"
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/system/JobManager.h"

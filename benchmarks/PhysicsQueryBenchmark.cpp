@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkTiming.h"
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsQueuedQueries.h"
 #include "engine/physics/PhysicsWorld.h"

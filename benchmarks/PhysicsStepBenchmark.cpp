@@ -1,7 +1,10 @@
 // 600 steps of 1/60 s of a world of boxes dropped on a ground slab, through the engine's physics
 // world on its Bullet layer, beside a bare Bullet world stepping the same bodies (same shapes,
-// masses, places, gravity and one solver step per step). Both worlds are built outside the
-// measured span; after the steps every box of both must rest on the ground, or the case fails.
+// masses, places, gravity, damping, the engine's default friction and elasticity, ten solver
+// iterations and one solver step per step), in two phases:
+// "awake", the 600 steps from the drop, and "asleep", the next 600 steps, when every box rests
+// asleep. Both worlds are built (and for the second phase settled) outside the measured span;
+// after the steps every box of both must rest on the ground, or the case fails.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -12,8 +15,8 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkTiming.h"
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -24,11 +27,17 @@ namespace {
 constexpr int kSteps = 600;
 constexpr float kStep = 1.0f / 60.0f;
 
+int GridSide(int alCount) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(alCount)))); }
+
 // Box i's starting place: a square grid 1.5 apart, 1 to 3 above the ground.
 cVector3f BoxPlace(int alIdx, int alCount) {
-  const int lSide = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(alCount))));
+  const int lSide = GridSide(alCount);
   return cVector3f((alIdx % lSide) * 1.5f, 1.0f + (alIdx % 3), (alIdx / lSide) * 1.5f);
 }
+
+// The ground slab under the whole grid, 10 wider each way: its centre and half its width.
+float GroundCentre(int alCount) { return GridSide(alCount) * 0.75f; }
+float GroundHalfWidth(int alCount) { return GridSide(alCount) * 0.75f + 10; }
 
 struct cBareWorld {
   btDefaultCollisionConfiguration mConfig;
@@ -36,15 +45,19 @@ struct cBareWorld {
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
   btDiscreteDynamicsWorld mWorld{&mDispatcher, &mBroadphase, &mSolver, &mConfig};
-  btBoxShape mGroundShape{btVector3(60, 0.5f, 60)};
+  btBoxShape mGroundShape;
   btBoxShape mBoxShape{btVector3(0.5f, 0.5f, 0.5f)};
   std::vector<std::unique_ptr<btRigidBody>> mvBodies;
 
-  explicit cBareWorld(int alCount) {
+  explicit cBareWorld(int alCount)
+      : mGroundShape(btVector3(GroundHalfWidth(alCount), 0.5f, GroundHalfWidth(alCount))) {
     mWorld.setGravity(btVector3(0, -9.81f, 0));
-    btTransform ground(btMatrix3x3::getIdentity(), btVector3(30, -0.5f, 30));
+    mWorld.getSolverInfo().m_numIterations = 10;
+    const float fCentre = GroundCentre(alCount);
+    btTransform ground(btMatrix3x3::getIdentity(), btVector3(fCentre, -0.5f, fCentre));
     mvBodies.push_back(std::make_unique<btRigidBody>(0, nullptr, &mGroundShape));
     mvBodies.back()->setWorldTransform(ground);
+    Surface(mvBodies.back().get());
     mWorld.addRigidBody(mvBodies.back().get());
     btVector3 vInertia;
     mBoxShape.calculateLocalInertia(1, vInertia);
@@ -53,8 +66,15 @@ struct cBareWorld {
       mvBodies.push_back(std::make_unique<btRigidBody>(1, nullptr, &mBoxShape, vInertia));
       mvBodies.back()->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(v.x, v.y, v.z)));
       mvBodies.back()->setDamping(0.1f, 0.1f);
+      Surface(mvBodies.back().get());
       mWorld.addRigidBody(mvBodies.back().get());
     }
+  }
+  // The library multiplies the two bodies' values: a pair then gets the engine's default
+  // material's elasticity 0.5 and kinetic friction 0.3, as the engine's pairs do.
+  static void Surface(btRigidBody* apBody) {
+    apBody->setRestitution(std::sqrt(0.5f));
+    apBody->setFriction(std::sqrt(0.3f));
   }
   ~cBareWorld() {
     for (auto& pBody : mvBodies) mWorld.removeRigidBody(pBody.get());
@@ -63,6 +83,14 @@ struct cBareWorld {
     for (size_t i = 1; i < mvBodies.size(); ++i)
       if (std::fabs(mvBodies[i]->getWorldTransform().getOrigin().y() - 0.5f) > 0.1f) return false;
     return true;
+  }
+  int Awake() const {
+    int lAwake = 0;
+    for (size_t i = 1; i < mvBodies.size(); ++i) lAwake += mvBodies[i]->isActive() ? 1 : 0;
+    return lAwake;
+  }
+  void Run(int alSteps) {
+    for (int i = 0; i < alSteps; ++i) mWorld.stepSimulation(kStep, 0);
   }
 };
 
@@ -73,8 +101,10 @@ struct cEngineWorld {
   cEngineWorld(cLowLevelPhysicsNewton& aLowLevel, int alCount) : mpWorld(aLowLevel.CreateWorld(false)) {
     // The map loaders' accuracy: the bare world's ten solver iterations.
     mpWorld->SetAccuracyLevel(ePhysicsAccuracy_Medium);
-    iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateBoxShape(cVector3f(120, 1, 120), nullptr), 0);
-    pGround->SetPosition(cVector3f(30, -0.5f, 30));
+    const float fWidth = 2 * GroundHalfWidth(alCount), fCentre = GroundCentre(alCount);
+    iPhysicsBody* pGround =
+        mpWorld->CreateBody("ground", mpWorld->CreateBoxShape(cVector3f(fWidth, 1, fWidth), nullptr), 0);
+    pGround->SetPosition(cVector3f(fCentre, -0.5f, fCentre));
     iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
     for (int i = 0; i < alCount; ++i) {
       mvBoxes.push_back(mpWorld->CreateBody("box", pBox, 1));
@@ -86,24 +116,39 @@ struct cEngineWorld {
       if (std::fabs(pBox->GetWorldPosition().y - 0.5f) > 0.1f) return false;
     return true;
   }
+  int Awake() const {
+    int lAwake = 0;
+    for (iPhysicsBody* pBox : mvBoxes) lAwake += pBox->GetEnabled() ? 1 : 0;
+    return lAwake;
+  }
+  void Run(int alSteps) {
+    for (int i = 0; i < alSteps; ++i) mpWorld->PostUpdate(kStep);
+  }
 };
 
+// Argument 1: 0 for the phase from the drop, 1 for the phase when all sleep.
 void BM_Step600(benchmark::State& aState) {
   const int lBoxes = static_cast<int>(aState.range(0));
+  const bool bAsleep = aState.range(1) != 0;
+  aState.SetLabel(bAsleep ? "asleep" : "awake");
   cLowLevelPhysicsNewton lowLevel;
   bench::cBeside times;
   for (auto _ : aState) {
     aState.PauseTiming();
     auto pEngine = std::make_unique<cEngineWorld>(lowLevel, lBoxes);
     auto pBare = std::make_unique<cBareWorld>(lBoxes);
+    if (bAsleep) {
+      pEngine->Run(kSteps);
+      pBare->Run(kSteps);
+      if (pEngine->Awake() > 0 || pBare->Awake() > 0) {
+        aState.SkipWithError("boxes were still awake after the first 600 steps");
+        break;
+      }
+    }
     aState.ResumeTiming();
-    const double fWall = times.Step([&] {
-      for (int i = 0; i < kSteps; ++i) pEngine->mpWorld->PostUpdate(kStep);
-    });
+    times.Step([&] { pEngine->Run(kSteps); });
     aState.PauseTiming();
-    times.Reference([&] {
-      for (int i = 0; i < kSteps; ++i) pBare->mWorld.stepSimulation(kStep, 0);
-    });
+    times.Reference([&] { pBare->Run(kSteps); });
     if (!pEngine->AllRest() || !pBare->AllRest()) {
       aState.SkipWithError(pEngine->AllRest() ? "the bare world's boxes did not come to rest"
                                               : "the engine world's boxes did not come to rest");
@@ -112,7 +157,6 @@ void BM_Step600(benchmark::State& aState) {
     pEngine.reset();
     pBare.reset();
     aState.ResumeTiming();
-    (void)fWall;
   }
   aState.counters["bare_ms"] = benchmark::Counter(times.mReference.mfWall * 1e3 / aState.iterations());
   aState.counters["engine_ms"] = benchmark::Counter(times.mStep.mfWall * 1e3 / aState.iterations());
@@ -122,6 +166,10 @@ void BM_Step600(benchmark::State& aState) {
 
 }  // namespace
 
-BENCHMARK(BM_Step600)->ArgName("boxes")->Arg(100)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step600)
+    ->ArgNames({"boxes", "asleep"})
+    ->ArgsProduct({{500, 5000}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

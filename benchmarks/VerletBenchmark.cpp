@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkTiming.h"
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/PhysicsWorld.h"

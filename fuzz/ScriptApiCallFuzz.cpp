@@ -30,7 +30,7 @@
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsBody.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -147,7 +147,11 @@ bool iPhysicsBody::IsStillActive() {
 
 void iPhysicsBody::OnCollide(iPhysicsBody* apOther, cPhysicsContactRecord* apContact) {
   mbCollidedThisStep = true;
-  for (iPhysicsBodyCollideCallback* pCallback : mvCollideCallbacks) pCallback->OnCollide(this, apOther, apContact);
+  // A callback may destroy either body (the world frees it after the contact pass) or change the list.
+  for (size_t i = 0; i < mvCollideCallbacks.size(); ++i) {
+    if (mpWorld && (mpWorld->IsBodyGone(this) || mpWorld->IsBodyGone(apOther))) return;
+    mvCollideCallbacks[i]->OnCollide(this, apOther, apContact);
+  }
 }
 
 void iPhysicsBody::Destroy() {

@@ -31,7 +31,9 @@ iPhysicsCloth::iPhysicsCloth(const tString& asName, iPhysicsWorld* apWorld, cons
   mvContacts.assign(lCount, cClothParticleContact());
   for (int x = 0; x < lN; ++x) {
     for (int y = 0; y < lN; ++y) {
-      const float fR = cMath::RandRectf(-fJitter, fJitter);
+      // The jitter is the cloth's own, a hash of the grid place: drawn from the shared random
+      // source, two identical cloths would differ and a world would step as others drew before.
+      const float fR = fJitter * cMath::FastRandomFloat(x * lN + y + 1);
       const cVector3f vPos(avStartPos.x + static_cast<float>(x) * mfDx - fW / 4, avStartPos.y,
                            avStartPos.z - static_cast<float>(y) * mfDz + fD / 4 + fR);
       mvParticleGrid[static_cast<size_t>(x + y * lN)] = static_cast<int>(mvParticles.size());

@@ -235,7 +235,7 @@ void iPhysicsRope::SetMaxIterations(int alX) {
 
 void iPhysicsRope::SetTotalLength(float afX) {
   if (afX == mfTotalLength) return;
-  if (!std::isfinite(afX) || WantedParticleNum(afX, mfSegmentLength) > kMaxParticles) {
+  if (!(afX >= 0) || !std::isfinite(afX) || WantedParticleNum(afX, mfSegmentLength) > kMaxParticles) {
     Error(eLogLabel_Physics, "Rope '%s' can't have a total length of %f with segments of %f\n", msName.c_str(), afX,
           mfSegmentLength);
     return;
@@ -246,8 +246,8 @@ void iPhysicsRope::SetTotalLength(float afX) {
 }
 
 void iPhysicsRope::SetSegmentLength(float afX) {
-  if (!(afX >= 0) || afX == mfSegmentLength) return;
-  if (!std::isfinite(afX) || WantedParticleNum(mfTotalLength, afX) > kMaxParticles) {
+  if (afX == mfSegmentLength) return;
+  if (!(afX >= 0) || !std::isfinite(afX) || WantedParticleNum(mfTotalLength, afX) > kMaxParticles) {
     Error(eLogLabel_Physics, "Rope '%s' can't have segments of %f over a total length of %f\n", msName.c_str(), afX,
           mfTotalLength);
     return;

@@ -130,7 +130,21 @@ void iPhysicsWorld::TearDownBody(iPhysicsBody* apBody) {
   }
   apBody->Destroy();
   RemoveBodyID(apBody);
+  if (mbInContactPass) {
+    mvGoneBodies.push_back(apBody);
+    return;
+  }
   delete apBody;
+}
+
+void iPhysicsWorld::EndContactPass() {
+  mbInContactPass = false;
+  for (iPhysicsBody* pBody : mvGoneBodies) delete pBody;
+  mvGoneBodies.clear();
+}
+
+bool iPhysicsWorld::IsBodyGone(const iPhysicsBody* apBody) const {
+  return !mvGoneBodies.empty() && std::find(mvGoneBodies.begin(), mvGoneBodies.end(), apBody) != mvGoneBodies.end();
 }
 
 void iPhysicsWorld::DestroyBody(iPhysicsBody* apBody) {
@@ -272,6 +286,11 @@ void iPhysicsWorld::AddBodyToUpdateSet(iPhysicsBody* apBody) {
 }
 
 void iPhysicsWorld::PostUpdate(float afTimeStep) {
+  // Checked before anything steps: ropes, cloth and controllers fed such a step turn NaN for good.
+  if (!(afTimeStep >= 0) || !std::isfinite(afTimeStep)) {
+    Error(eLogLabel_Physics, "A physics step of %g is refused\n", static_cast<double>(afTimeStep));
+    return;
+  }
   for (iPhysicsController* pController : mlstControllers) pController->Update(afTimeStep);
   for (iPhysicsRope* pRope : mlstRopes)
     if (pRope->GetActive()) pRope->Update(afTimeStep);

@@ -84,6 +84,8 @@ class iPhysicsWorld {
   // May be called from the solver's threads: the set has its own lock.
   void AddBodyToUpdateSet(iPhysicsBody* apBody);
   const std::set<iPhysicsBody*>& GetUpdateSet() const { return msetUpdateBodies; }
+  // True for a body destroyed during the running contact pass (see BeginContactPass).
+  bool IsBodyGone(const iPhysicsBody* apBody) const;
   bool IsBeingDestroyed() const { return mbBeingDestroyed; }
   void SetGravity(const cVector3f& avGravity) { mvGravity = avGravity; }
   const cVector3f& GetGravity() const { return mvGravity; }
@@ -284,6 +286,12 @@ class iPhysicsWorld {
   void SetNumberOfThreads(int alThreads);
   virtual int GetNumberOfThreads() const { return 1; }
   virtual int GetMaxNumberOfThreads() const { return 1; }
+  // The solver's performance counters 0 to 7 of its last update, in that order; a world without
+  // a solver answers 0 for each.
+  virtual void GetPerformanceTicks(int& alTicks0, int& alTicks1, int& alTicks2, int& alTicks3, int& alTicks4,
+                                   int& alTicks5, int& alTicks6, int& alTicks7) const {
+    alTicks0 = alTicks1 = alTicks2 = alTicks3 = alTicks4 = alTicks5 = alTicks6 = alTicks7 = 0;
+  }
   // The hit parameter of origin..end on the shape at the transform (above 1: no hit) and the
   // normal there; the points are in world space unless abLocalRayPositions.
   virtual float CastRayOnShape(iCollideShape* apShape, const cMatrixf& a_mtxTransform, const cVector3f& avOrigin,
@@ -355,8 +363,16 @@ class iPhysicsWorld {
   void RemoveBodyID(iPhysicsBody* apBody);
   void RemoveJointID(iPhysicsJoint* apJoint);
 
+  // While the contact pass calls the collide callbacks, a body they destroy is torn down at once
+  // but freed when the pass ends, so the pass can skip the records that name it.
+  void BeginContactPass() { mbInContactPass = true; }
+  void EndContactPass();
+
  private:
   void TearDownBody(iPhysicsBody* apBody);
+
+  bool mbInContactPass = false;
+  std::vector<iPhysicsBody*> mvGoneBodies;
 
   cWorld* mpWorld = nullptr;
   cJobManager* mpJobManager = nullptr;

@@ -6,7 +6,7 @@
 #include "engine/backends/mixer/LowLevelSoundFmod.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/lipsync/LowLevelLipsyncAnno.h"
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/backends/sdl/LowLevelSystemSDL.h"

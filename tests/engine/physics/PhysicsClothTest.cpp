@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsCloth.h"
 #include "engine/system/Math.h"

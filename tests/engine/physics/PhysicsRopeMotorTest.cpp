@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsRope.h"
 #include "engine/scene/World.h"
 #include "engine/sound/SoundEntity.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsRope.h"
@@ -55,7 +55,7 @@ TEST(PhysicsRopeTest, SegmentsFollowTheTotalAndSegmentLengths) {
       {"segment 1", true, 1, 11, 1},
       {"total 10.5", false, 10.5f, 12, 0.5f},
       {"total 9.2", false, 9.2f, 11, 0.2f},
-      {"segment -1 is ignored", true, -1, 11, 0.2f},
+      {"segment -1 is refused", true, -1, 11, 0.2f},
       {"segment 0: one segment", true, 0, 2, 9.2f},
       {"total below 1e-4", false, 5e-5f, 2, 0},
   };
@@ -92,6 +92,9 @@ TEST(PhysicsRopeTest, LengthsThatWouldNeedMoreParticlesThanARopeHoldsAreRefused)
   rope.SetSegmentLength(1e-9f);
   rope.SetTotalLength(1e12f);
   rope.SetTotalLength(NAN);
+  rope.SetTotalLength(-5);
+  rope.SetSegmentLength(-1);
+  rope.SetSegmentLength(NAN);
   rope.SetMaxIterations(-1);
   rope.SetMaxIterations(1 << 30);
   EXPECT_EQ(rope.GetMaxIterations(), 3);
@@ -99,6 +102,7 @@ TEST(PhysicsRopeTest, LengthsThatWouldNeedMoreParticlesThanARopeHoldsAreRefused)
   EXPECT_EQ(rope.GetTotalLength(), 10);
   EXPECT_EQ(rope.GetSegmentLength(), 1);
   EXPECT_GT(log.CountContaining("ERROR: "), 0);
+  EXPECT_EQ(log.CountContaining("can't have"), 6) << "each refused length says so";
 }
 
 TEST(PhysicsRopeTest, LoadingRebuildsTheParticlesForTheLoadedLengths) {

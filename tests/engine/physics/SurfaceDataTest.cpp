@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEvent.h"
@@ -384,6 +387,87 @@ TEST(SurfaceDataBulletTest, ABoxDroppedOnAFloorInARealStepPlaysTheImpactSoundOfI
 
   sounds.mpWorld->SetPhysicsWorld(nullptr, false);
   pWorld.reset();
+}
+
+class cCollideCounter : public iPhysicsBodyCollideCallback {
+ public:
+  void OnCollide(iPhysicsBody*, iPhysicsBody*, cPhysicsContactRecord*) override { ++mlCalls; }
+  int mlCalls = 0;
+};
+
+// What a box dropped on a floor among resting boxes gets: its landing step, its collide calls in
+// the second after and the impact sounds, and whether it collided in the landing step.
+struct cLanding {
+  int mlStep = -1;
+  int mlCalls = 0;
+  int mlImpacts = 0;
+  bool mbCollidedThisStep = false;
+  bool mbRestingAsleep = false;
+};
+
+cLanding DropAmongRestingBoxes(int alResting) {
+  test::cPhysicsSoundWorld sounds;
+  sounds.mBed.WriteConstant("impact.wav", 0.5f, 44100);
+  sounds.Start();
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<iPhysicsWorld> pWorld(lowLevel.CreateWorld(false));
+  sounds.mpWorld->SetPhysicsWorld(pWorld.get(), false);
+  cPhysics physics(nullptr);
+  cSurfaceData surface("stone", &physics, nullptr);
+  surface.mvImpacts.push_back({1.0f, "impact.wav", "", 10});
+  iPhysicsMaterial* pMaterial = surface.ToMaterial(pWorld.get());
+
+  iPhysicsBody* pFloor = pWorld->CreateBody("floor", pWorld->CreateBoxShape(cVector3f(120, 1, 120), nullptr), 0);
+  pFloor->SetPosition(cVector3f(0, -0.5f, 0));
+  pFloor->SetMaterial(pMaterial);
+  // A grid 3 m apart, centred on the origin, every box resting on the floor.
+  const int lSide = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(alResting))));
+  std::vector<iPhysicsBody*> vResting;
+  for (int i = 0; i < alResting; ++i) {
+    iPhysicsBody* pBox = pWorld->CreateBody("rest", pWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    pBox->SetPosition(cVector3f((i % lSide - lSide / 2) * 3.0f, 0.5f, (i / lSide - lSide / 2) * 3.0f));
+    pBox->SetMaterial(pMaterial);
+    vResting.push_back(pBox);
+  }
+  for (int i = 0; i < 600 && std::any_of(vResting.begin(), vResting.end(), [](iPhysicsBody* p) { return p->GetEnabled(); }); ++i)
+    pWorld->PostUpdate(kStep);
+
+  cLanding landing;
+  landing.mbRestingAsleep = std::none_of(vResting.begin(), vResting.end(), [](iPhysicsBody* p) { return p->GetEnabled(); });
+  // Dropped 1.5 m between four boxes of the grid, touching none of them.
+  iPhysicsBody* pBox = pWorld->CreateBody("dropped", pWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  pBox->SetPosition(cVector3f(1.5f, 2, 1.5f));
+  pBox->SetMaterial(pMaterial);
+  cCollideCounter counter;
+  pBox->AddCollideCallback(&counter);
+  for (int lStep = 0; lStep < 120; ++lStep) {
+    pWorld->PostUpdate(kStep);
+    if (landing.mlStep < 0 && counter.mlCalls > 0) {
+      landing.mlStep = lStep;
+      landing.mbCollidedThisStep = pBox->GetCollidedThisStep();
+    }
+  }
+  landing.mlCalls = counter.mlCalls;
+  landing.mlImpacts = sounds.Count("Impact");
+  sounds.mpWorld->SetPhysicsWorld(nullptr, false);
+  return landing;
+}
+
+TEST(SurfaceDataBulletTest, ABoxDroppedAmongElevenHundredRestingBoxesLandsAsAmongAHundred) {
+  const cLanding few = DropAmongRestingBoxes(100);
+  const cLanding many = DropAmongRestingBoxes(1100);
+  for (const cLanding* pLanding : {&few, &many}) {
+    SCOPED_TRACE(pLanding == &few ? "100 resting boxes" : "1,100 resting boxes");
+    EXPECT_TRUE(pLanding->mbRestingAsleep) << "the resting boxes fell asleep before the drop";
+    // Falling 1.5 m takes about 33 steps; it rests on the floor, touching it, from then on.
+    EXPECT_GT(pLanding->mlStep, 25);
+    EXPECT_LT(pLanding->mlStep, 45);
+    EXPECT_TRUE(pLanding->mbCollidedThisStep);
+    EXPECT_GE(pLanding->mlImpacts, 1);
+  }
+  EXPECT_EQ(many.mlStep, few.mlStep);
+  EXPECT_EQ(many.mlCalls, few.mlCalls);
+  EXPECT_EQ(many.mlImpacts, few.mlImpacts);
 }
 
 }  // namespace

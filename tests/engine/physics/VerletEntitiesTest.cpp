@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsRope.h"

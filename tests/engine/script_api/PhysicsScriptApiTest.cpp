@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
@@ -23,7 +23,7 @@
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/script_api/EngineScriptModules.h"
-#include "tests/engine/backends/newton/NewtonLibraryFake.h"
+#include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/SoundTestBed.h"
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/physics/CharacterBody.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"

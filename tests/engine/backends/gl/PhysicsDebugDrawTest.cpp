@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"

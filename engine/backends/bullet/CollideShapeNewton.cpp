@@ -1,11 +1,11 @@
-#include "engine/backends/newton/CollideShapeNewton.h"
+#include "engine/backends/bullet/CollideShapeNewton.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "engine/backends/newton/NewtonLibrary.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BinaryBuffer.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/system/Frustum.h"

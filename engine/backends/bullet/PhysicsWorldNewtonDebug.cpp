@@ -9,9 +9,9 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/backends/newton/CollideShapeNewton.h"
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/CollideShapeNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/CollideShape.h"

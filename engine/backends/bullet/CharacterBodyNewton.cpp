@@ -1,4 +1,4 @@
-#include "engine/backends/newton/CharacterBodyNewton.h"
+#include "engine/backends/bullet/CharacterBodyNewton.h"
 
 #include <algorithm>
 #include <cmath>

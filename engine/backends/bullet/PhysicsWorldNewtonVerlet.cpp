@@ -1,9 +1,9 @@
 // The Newton world's factories of ropes, cloth and controllers.
 
-#include "engine/backends/newton/PhysicsClothNewton.h"
-#include "engine/backends/newton/PhysicsControllerNewton.h"
-#include "engine/backends/newton/PhysicsRopeNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/PhysicsClothNewton.h"
+#include "engine/backends/bullet/PhysicsControllerNewton.h"
+#include "engine/backends/bullet/PhysicsRopeNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 
 namespace vyke {
 

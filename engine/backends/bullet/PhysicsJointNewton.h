@@ -97,10 +97,14 @@ class cPhysicsJointHingeNewton : public iPhysicsJointNewton<iPhysicsJointHinge> 
   cMatrixf ChildFrame() const;
   cMatrixf ParentFrame() const;
   static float Angle(const cMatrixf& a_mtxChild, const cMatrixf& a_mtxParent);
+  // From the pivot to the child's centre of mass, square to the pin, and its length.
+  cVector3f ArmOf(const cVector3f& avPivot, const cVector3f& avPin) const;
+  float ArmLength(const cVector3f& avPivot, const cVector3f& avPin) const;
 
   cMatrixf m_mtxChildPinFrame = cMatrixf_Identity;
   cMatrixf m_mtxParentPinFrame = cMatrixf_Identity;
   float mfPreviousAngle = 0;
+  bool mbDriftLogged = false;
 };
 
 }  // namespace vyke

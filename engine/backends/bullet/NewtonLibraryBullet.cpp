@@ -1,6 +1,6 @@
-#include "engine/backends/newton/NewtonLibraryBullet.h"
+#include "engine/backends/bullet/NewtonLibraryBullet.h"
 
-#include "engine/backends/newton/BulletRayCast.h"
+#include "engine/backends/bullet/BulletRayCast.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -8,10 +8,12 @@
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -94,6 +96,10 @@ struct NewtonCollision {
 struct NewtonMaterial {
   NewtonJoint* mpJoint = nullptr;
   int mlIndex = -1;
+  // The contact's relative velocity and tangents, worked out at the first question of a step:
+  // the contact callback asks for the normal and both tangent speeds of every contact.
+  bool mbKnown = false;
+  btVector3 mvRelative, mvTangent0, mvTangent1;
 };
 
 namespace {
@@ -156,12 +162,29 @@ struct NewtonBody {
   bool mbAutoSleep = true;
   bool mbFrozen = false;
   unsigned mlContinuous = 0;
+  // The library body's place as last handed to the engine, and the step it was last awake at the start of.
+  btTransform mPlace = btTransform::getIdentity();
+  unsigned mlAwakeStep = 0;
   std::vector<NewtonJoint*> mvContactJoints;
 };
 
 namespace {
 
 class cDynamicsWorld;
+
+// Times one phase of an update into its performance counter, in nanoseconds.
+class cPhaseTimer {
+ public:
+  explicit cPhaseTimer(unsigned& alCounter) : mlCounter(alCounter), mStart(std::chrono::steady_clock::now()) {}
+  ~cPhaseTimer() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mStart);
+    mlCounter += static_cast<unsigned>(ns.count());
+  }
+
+ private:
+  unsigned& mlCounter;
+  std::chrono::steady_clock::time_point mStart;
+};
 
 // Runs the material groups' overlap filter before the narrowphase of every pair.
 class cDispatcher : public btCollisionDispatcher {
@@ -177,22 +200,17 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
   cDynamicsWorld(btDispatcher* apDispatcher, btBroadphaseInterface* apBroadphase, btConstraintSolver* apSolver,
                  btCollisionConfiguration* apConfig, NewtonWorld* apWorld)
       : btDiscreteDynamicsWorld(apDispatcher, apBroadphase, apSolver, apConfig), mpWorld(apWorld) {}
-  void Step(float afTimeStep) {
-    mfStep = afTimeStep;
-    if (afTimeStep > 0) {
-      internalSingleStepSimulation(afTimeStep);
-    } else {
-      performDiscreteCollisionDetection();
-      WalkContacts();
-    }
-  }
+  // A zero step still finds and reports contacts.
+  void Step(float afTimeStep);
   void WalkContacts();
+  // The bodies with mass, in the order they were added; static ones never move by themselves.
+  const btAlignedObjectArray<btRigidBody*>& GetMovingBodies() const { return m_nonStaticRigidBodies; }
 
  protected:
-  void calculateSimulationIslands() override {
-    WalkContacts();
-    btDiscreteDynamicsWorld::calculateSimulationIslands();
-  }
+  void performDiscreteCollisionDetection() override;
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& aSolverInfo) override;
+  void integrateTransforms(btScalar afTimeStep) override;
 
  private:
   NewtonWorld* mpWorld;
@@ -200,6 +218,18 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
 };
 
 }  // namespace
+
+// The performance counters of the last update.
+enum ePerformanceCounter : unsigned {
+  ePerformanceCounter_Update,
+  ePerformanceCounter_Forces,
+  ePerformanceCounter_Collision,
+  ePerformanceCounter_Contacts,
+  ePerformanceCounter_Solver,
+  ePerformanceCounter_Integration,
+  ePerformanceCounter_Transforms,
+  ePerformanceCounter_LastEnum,
+};
 
 struct NewtonWorld {
   btDefaultCollisionConfiguration mConfig;
@@ -210,20 +240,32 @@ struct NewtonWorld {
   std::vector<NewtonBody*> mvBodies;
   // Pair records of the last step, reused; those past its pairs name no bodies.
   std::vector<std::unique_ptr<NewtonJoint>> mvContactJoints;
-  // The bodies' places before a step, to tell which moved.
-  std::vector<btTransform> mvBefore;
+  size_t mlContactJointsUsed = 0;
+  // Numbers the steps, so a body can tell it was awake at the start of the running one.
+  unsigned mlSteps = 0;
+  unsigned mvTicks[ePerformanceCounter_LastEnum] = {};
   std::map<std::pair<int, int>, cPairSettings> mmapPairs;
   int mlNextGroup = 1;
-  unsigned mlSteps = 0;
   // Constraints, until NewtonDestroyJoint or the world goes; and the step being solved.
   std::vector<std::unique_ptr<NewtonJoint>> mvConstraints;
   float mfStep = 0;
 
+  // Asked for every awake pair in every step, mostly for one pair of groups: the last answer is
+  // kept (the map's entries stay where they are).
   const cPairSettings* FindPair(int alA, int alB) const {
-    auto it = mmapPairs.find(std::make_pair(std::min(alA, alB), std::max(alA, alB)));
-    return it == mmapPairs.end() ? nullptr : &it->second;
+    const std::pair<int, int> key(std::min(alA, alB), std::max(alA, alB));
+    if (key == mLastPairKey) return mpLastPair;
+    auto it = mmapPairs.find(key);
+    mLastPairKey = key;
+    mpLastPair = it == mmapPairs.end() ? nullptr : &it->second;
+    return mpLastPair;
   }
-  cPairSettings& Pair(int alA, int alB) { return mmapPairs[std::make_pair(std::min(alA, alB), std::max(alA, alB))]; }
+  mutable std::pair<int, int> mLastPairKey{-1, -1};
+  mutable const cPairSettings* mpLastPair = nullptr;
+  cPairSettings& Pair(int alA, int alB) {
+    mLastPairKey = std::make_pair(-1, -1);
+    return mmapPairs[std::make_pair(std::min(alA, alB), std::max(alA, alB))];
+  }
 };
 
 namespace {
@@ -324,6 +366,8 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
   NewtonBody* pBody0 = BodyOf(pObject0);
   NewtonBody* pBody1 = BodyOf(pObject1);
   NewtonWorld* pWorld = static_cast<cDispatcher&>(aDispatcher).mpWorld;
+  // Pairs the library would not collide (both asleep, or both static) are not asked about.
+  if (!aDispatcher.needsCollision(pObject0, pObject1)) return;
   if (pBody0 && pBody1) {
     const cPairSettings* pPair = pWorld->FindPair(pBody0->mlGroup, pBody1->mlGroup);
     if (pPair && pPair->mOverlap) {
@@ -341,8 +385,52 @@ btVector3 VelocityAt(const btRigidBody* apBody, const btVector3& avPoint) {
   return apBody->getVelocityInLocalPoint(avPoint - apBody->getCenterOfMassPosition());
 }
 
+void cDynamicsWorld::Step(float afTimeStep) {
+  mfStep = afTimeStep;
+  if (afTimeStep > 0) {
+    internalSingleStepSimulation(afTimeStep);
+    return;
+  }
+  performDiscreteCollisionDetection();
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Contacts]);
+  WalkContacts();
+}
+
+void cDynamicsWorld::performDiscreteCollisionDetection() {
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Collision]);
+  btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+}
+
+void cDynamicsWorld::calculateSimulationIslands() {
+  {
+    cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Contacts]);
+    WalkContacts();
+  }
+  btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void cDynamicsWorld::solveConstraints(btContactSolverInfo& aSolverInfo) {
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Solver]);
+  btDiscreteDynamicsWorld::solveConstraints(aSolverInfo);
+}
+
+void cDynamicsWorld::integrateTransforms(btScalar afTimeStep) {
+  cPhaseTimer timer(mpWorld->mvTicks[ePerformanceCounter_Integration]);
+  btDiscreteDynamicsWorld::integrateTransforms(afTimeStep);
+}
+
+// A body that takes part in this step: one with mass that is awake.
+bool IsAwake(const btCollisionObject* apObject) {
+  return !apObject->isStaticOrKinematicObject() && apObject->isActive();
+}
+
 void cDynamicsWorld::WalkContacts() {
-  for (NewtonBody* pBody : mpWorld->mvBodies) pBody->mvContactJoints.clear();
+  // Only bodies of the last step's pairs have pairs to forget.
+  for (size_t i = 0; i < mpWorld->mlContactJointsUsed; ++i) {
+    NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
+    for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1})
+      if (pBody) pBody->mvContactJoints.clear();
+  }
   // The pair records are kept from step to step and reused, so a step allocates nothing new.
   size_t lUsed = 0;
   btDispatcher* pDispatcher = getDispatcher();
@@ -351,6 +439,9 @@ void cDynamicsWorld::WalkContacts() {
   for (int m = 0; m < lManifolds; ++m) {
     btPersistentManifold* pManifold = pDispatcher->getManifoldByIndexInternal(m);
     if (pManifold->getNumContacts() == 0) continue;
+    // A pair whose bodies both sleep (or lie still) is not stepped, so it has no new contacts:
+    // reporting it every step would crowd the awake pairs out of the step's records.
+    if (!IsAwake(pManifold->getBody0()) && !IsAwake(pManifold->getBody1())) continue;
     NewtonBody* pBody0 = BodyOf(pManifold->getBody0());
     NewtonBody* pBody1 = BodyOf(pManifold->getBody1());
     if (pBody0 == nullptr || pBody1 == nullptr) continue;
@@ -363,6 +454,7 @@ void cDynamicsWorld::WalkContacts() {
     for (int i = 0; i < pManifold->getNumContacts(); ++i) {
       pJoint->mvContacts[i].mpJoint = pJoint;
       pJoint->mvContacts[i].mlIndex = i;
+      pJoint->mvContacts[i].mbKnown = false;
     }
     const cPairSettings* pPair = mpWorld->FindPair(pBody0->mlGroup, pBody1->mlGroup);
     const cPairSettings& pair = pPair ? *pPair : defaults;
@@ -376,12 +468,13 @@ void cDynamicsWorld::WalkContacts() {
     if (pair.mProcess) pair.mProcess(pJoint, mfStep, 0);
   }
   // Records past this step's pairs name no bodies.
-  for (size_t i = lUsed; i < mpWorld->mvContactJoints.size(); ++i) {
+  for (size_t i = lUsed; i < mpWorld->mlContactJointsUsed; ++i) {
     NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
     pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
     pJoint->mpManifold = nullptr;
     pJoint->mvContacts.clear();
   }
+  mpWorld->mlContactJointsUsed = lUsed;
 }
 
 void FinishHeightField(NewtonCollision* apC) {
@@ -469,6 +562,7 @@ void Release(const NewtonCollision* apCollision) {
 // The library body's place: the body frame times the collision's offset.
 void PlaceBody(NewtonBody* apBody) {
   btTransform t = apBody->mMatrix * apBody->mpCollision->mOffset;
+  apBody->mPlace = t;
   apBody->mpBody->setWorldTransform(t);
   apBody->mpBody->setInterpolationWorldTransform(t);
   if (apBody->mpBody->getBroadphaseHandle()) apBody->mpWorld->mpWorld->updateSingleAabb(apBody->mpBody.get());
@@ -479,6 +573,7 @@ void Readd(NewtonBody* apBody) {
   apBody->mpWorld->mpWorld->removeRigidBody(apBody->mpBody.get());
   apBody->mpWorld->mpWorld->addRigidBody(apBody->mpBody.get());
   apBody->mpBody->setGravity(btVector3(0, 0, 0));
+  if (apBody->mfMass <= 0) apBody->mpBody->forceActivationState(ISLAND_SLEEPING);
 }
 
 // The cell attribute of a height field under a point given in the field's owner frame.
@@ -662,19 +757,26 @@ void cNewtonLibraryBullet::NewtonDestroy(NewtonWorld* apWorld) {
 
 void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) {
   if (apWorld == nullptr) return;
-  for (NewtonBody* pBody : apWorld->mvBodies) {
-    btRigidBody* pRigid = pBody->mpBody.get();
+  std::fill(std::begin(apWorld->mvTicks), std::end(apWorld->mvTicks), 0u);
+  cPhaseTimer timer(apWorld->mvTicks[ePerformanceCounter_Update]);
+  std::optional<cPhaseTimer> phase(std::in_place, apWorld->mvTicks[ePerformanceCounter_Forces]);
+  // Static bodies never move by themselves and sleeping ones are not pushed: only bodies awake
+  // at the start get their forces.
+  const unsigned lStep = apWorld->mlSteps + 1;
+  const btAlignedObjectArray<btRigidBody*>& vMoving = apWorld->mpWorld->GetMovingBodies();
+  for (int i = 0; i < vMoving.size(); ++i) {
+    btRigidBody* pRigid = vMoving[i];
+    if (!pRigid->isActive()) continue;
+    NewtonBody* pBody = BodyOf(pRigid);
+    pBody->mlAwakeStep = lStep;
     pRigid->clearForces();
-    if (pBody->mfMass <= 0 || !pRigid->isActive()) continue;
     pBody->mvForce.setZero();
     pBody->mvTorque.setZero();
     if (pBody->mForceCallback) pBody->mForceCallback(pBody, afTimeStep, 0);
     pRigid->applyCentralForce(pBody->mvForce);
     pRigid->applyTorque(pBody->mvTorque);
   }
-  std::vector<btTransform>& vBefore = apWorld->mvBefore;
-  vBefore.clear();
-  for (NewtonBody* pBody : apWorld->mvBodies) vBefore.push_back(pBody->mpBody->getWorldTransform());
+  phase.reset();
   apWorld->mfStep = afTimeStep;
   for (auto& pJoint : apWorld->mvConstraints) {
     if (pJoint->mKind != eJointKind_Slider || !pJoint->mbInWorld || pJoint->mSlider == nullptr) continue;
@@ -690,22 +792,26 @@ void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) 
     pSlider->setUpperLinLimit(fUpper);
   }
   apWorld->mpWorld->Step(afTimeStep);
-  ++apWorld->mlSteps;
+  apWorld->mlSteps = lStep;
   for (auto& pJoint : apWorld->mvConstraints) {
     if (pJoint->mKind != eJointKind_User || !pJoint->mbInWorld) continue;
     const btVector3& vForce = pJoint->mFeedback.m_appliedForceBodyA;
     for (size_t i = 0; i < pJoint->mvRows.size() && i < 8; ++i)
       pJoint->mvRowForces[i] = static_cast<float>(vForce.dot(pJoint->mvRows[i].mvLinearA));
   }
-  const std::vector<NewtonBody*>& vBodies = apWorld->mvBodies;
-  for (size_t i = 0; i < vBodies.size(); ++i) {
-    NewtonBody* pBody = vBodies[i];
-    btRigidBody* pRigid = pBody->mpBody.get();
+  phase.emplace(apWorld->mvTicks[ePerformanceCounter_Transforms]);
+  // A body moved when it was awake at the start or was woken during the step (a sleeping body an
+  // awake one runs into joins its island before the solver), and one may fall asleep at the end.
+  for (int i = 0; i < vMoving.size(); ++i) {
+    btRigidBody* pRigid = vMoving[i];
+    NewtonBody* pBody = BodyOf(pRigid);
+    if (pBody->mlAwakeStep != lStep && !pRigid->isActive()) continue;
     pRigid->clearForces();
-    if (pBody->mfMass <= 0) continue;
     const btTransform& now = pRigid->getWorldTransform();
-    if (now.getOrigin() == vBefore[i].getOrigin() && now.getBasis() == vBefore[i].getBasis()) continue;
-    pBody->mMatrix = now * pBody->mpCollision->mOffset.inverse();
+    if (now.getOrigin() == pBody->mPlace.getOrigin() && now.getBasis() == pBody->mPlace.getBasis()) continue;
+    pBody->mPlace = now;
+    const btTransform& offset = pBody->mpCollision->mOffset;
+    pBody->mMatrix = offset == btTransform::getIdentity() ? now : now * offset.inverse();
     if (pBody->mTransformCallback) {
       float m[16];
       FromTransform(pBody->mMatrix, m);
@@ -725,7 +831,7 @@ void cNewtonLibraryBullet::NewtonSetPlatformArchitecture(NewtonWorld*, int) {}
 void cNewtonLibraryBullet::NewtonSetThreadsCount(NewtonWorld*, int) {}
 int cNewtonLibraryBullet::NewtonGetMaxThreadsCount(const NewtonWorld*) { return 1; }
 unsigned cNewtonLibraryBullet::NewtonReadPerformanceTicks(const NewtonWorld* apWorld, unsigned alCounter) {
-  return apWorld && alCounter == 0 ? apWorld->mlSteps : 0;
+  return apWorld && alCounter < ePerformanceCounter_LastEnum ? apWorld->mvTicks[alCounter] : 0;
 }
 
 // ---- Queries ----
@@ -929,7 +1035,9 @@ NewtonWorld* cNewtonLibraryBullet::NewtonBodyGetWorld(const NewtonBody* apBody) 
 void cNewtonLibraryBullet::NewtonBodySetMatrix(NewtonBody* apBody, const float* apMatrix) {
   apBody->mMatrix = ToTransform(apMatrix);
   PlaceBody(apBody);
-  apBody->mpBody->activate(true);
+  // A static body stays asleep as the library keeps it: awake, its pairs with every sleeping body
+  // would be tested each step. Who moves it wakes the bodies it meets.
+  if (apBody->mfMass > 0) apBody->mpBody->activate(true);
 }
 
 void cNewtonLibraryBullet::NewtonBodyGetMatrix(const NewtonBody* apBody, float* apMatrix) {
@@ -943,7 +1051,9 @@ void cNewtonLibraryBullet::NewtonBodySetMassMatrix(NewtonBody* apBody, float afM
   apBody->mpBody->setMassProps(apBody->mfMass, apBody->mvInertia);
   apBody->mpBody->updateInertiaTensor();
   Readd(apBody);
-  if (apBody->mfMass > 0) apBody->mpBody->activate(true);
+  if (apBody->mfMass <= 0) return;
+  apBody->mpBody->forceActivationState(apBody->mbAutoSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+  apBody->mpBody->activate(true);
 }
 
 void cNewtonLibraryBullet::NewtonBodyGetMassMatrix(const NewtonBody* apBody, float* apMass, float* apIxx,
@@ -1004,6 +1114,7 @@ void cNewtonLibraryBullet::NewtonBodyGetAngularDamping(const NewtonBody* apBody,
 
 void cNewtonLibraryBullet::NewtonBodySetAutoSleep(NewtonBody* apBody, int alState) {
   apBody->mbAutoSleep = alState != 0;
+  if (apBody->mfMass <= 0) return;
   if (!apBody->mbAutoSleep) apBody->mpBody->forceActivationState(DISABLE_DEACTIVATION);
   else if (apBody->mpBody->getActivationState() == DISABLE_DEACTIVATION) apBody->mpBody->forceActivationState(ACTIVE_TAG);
 }
@@ -1011,6 +1122,7 @@ int cNewtonLibraryBullet::NewtonBodyGetAutoSleep(const NewtonBody* apBody) { ret
 
 void cNewtonLibraryBullet::NewtonBodySetFreezeState(NewtonBody* apBody, int alState) {
   apBody->mbFrozen = alState != 0;
+  if (apBody->mfMass <= 0) return;
   if (apBody->mbFrozen) {
     apBody->mpBody->forceActivationState(ISLAND_SLEEPING);
   } else {
@@ -1458,11 +1570,16 @@ namespace {
 btManifoldPoint& PointOf(const NewtonMaterial* apMaterial) {
   return apMaterial->mpJoint->mpManifold->getContactPoint(apMaterial->mlIndex);
 }
-btVector3 RelativeVelocity(const NewtonMaterial* apMaterial) {
+const NewtonMaterial& Known(const NewtonMaterial* apMaterial) {
+  auto* pMaterial = const_cast<NewtonMaterial*>(apMaterial);
+  if (pMaterial->mbKnown) return *pMaterial;
   const btManifoldPoint& point = PointOf(apMaterial);
   const NewtonJoint* pJoint = apMaterial->mpJoint;
-  return VelocityAt(pJoint->mpBody0->mpBody.get(), point.getPositionWorldOnA()) -
-         VelocityAt(pJoint->mpBody1->mpBody.get(), point.getPositionWorldOnB());
+  pMaterial->mvRelative = VelocityAt(pJoint->mpBody0->mpBody.get(), point.getPositionWorldOnA()) -
+                          VelocityAt(pJoint->mpBody1->mpBody.get(), point.getPositionWorldOnB());
+  btPlaneSpace1(point.m_normalWorldOnB, pMaterial->mvTangent0, pMaterial->mvTangent1);
+  pMaterial->mbKnown = true;
+  return *pMaterial;
 }
 }  // namespace
 
@@ -1485,14 +1602,12 @@ unsigned cNewtonLibraryBullet::NewtonMaterialGetContactFaceAttribute(const Newto
 }
 
 float cNewtonLibraryBullet::NewtonMaterialGetContactNormalSpeed(const NewtonMaterial* apMaterial) {
-  return -RelativeVelocity(apMaterial).dot(PointOf(apMaterial).m_normalWorldOnB);
+  return -Known(apMaterial).mvRelative.dot(PointOf(apMaterial).m_normalWorldOnB);
 }
 
 float cNewtonLibraryBullet::NewtonMaterialGetContactTangentSpeed(const NewtonMaterial* apMaterial, int alIndex) {
-  const btVector3 vNormal = PointOf(apMaterial).m_normalWorldOnB;
-  btVector3 vT0, vT1;
-  btPlaneSpace1(vNormal, vT0, vT1);
-  return RelativeVelocity(apMaterial).dot(alIndex == 0 ? vT0 : vT1);
+  const NewtonMaterial& known = Known(apMaterial);
+  return known.mvRelative.dot(alIndex == 0 ? known.mvTangent0 : known.mvTangent1);
 }
 
 void cNewtonLibraryBullet::NewtonMaterialGetContactPositionAndNormal(const NewtonMaterial* apMaterial,

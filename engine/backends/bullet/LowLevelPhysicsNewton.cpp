@@ -1,7 +1,7 @@
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 
-#include "engine/backends/newton/NewtonLibraryBullet.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/NewtonLibraryBullet.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 
 namespace vyke {
 

@@ -76,6 +76,9 @@ class iNewtonLibrary {
   virtual void NewtonSetPlatformArchitecture(NewtonWorld* apWorld, int alMode) = 0;
   virtual void NewtonSetThreadsCount(NewtonWorld* apWorld, int alThreads) = 0;
   virtual int NewtonGetMaxThreadsCount(const NewtonWorld* apWorld) = 0;
+  // Nanoseconds the last NewtonUpdate spent: 0 in all, 1 in the force callbacks, 2 finding
+  // contacts, 3 handing them to the contact callbacks, 4 solving, 5 integrating, 6 in the
+  // transform callbacks; 0 for any other counter.
   virtual unsigned NewtonReadPerformanceTicks(const NewtonWorld* apWorld, unsigned alCounter) = 0;
 
   // ---- Queries ----

@@ -51,6 +51,9 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   int GetAccuracyLevel() const override { return mlAccuracyLevel; }
   int GetMaxNumberOfThreads() const override;
   int GetNumberOfThreads() const override { return mlNumberOfThreads; }
+  // The library's counters of its last update (nanoseconds per phase, see NewtonReadPerformanceTicks).
+  void GetPerformanceTicks(int& alTicks0, int& alTicks1, int& alTicks2, int& alTicks3, int& alTicks4, int& alTicks5,
+                           int& alTicks6, int& alTicks7) const override;
 
   iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override;
   iCollideShape* CreateSphereShape(float afRadius, const cMatrixf* apOffset) override;

@@ -1,4 +1,4 @@
-#include "engine/backends/newton/BulletRayCast.h"
+#include "engine/backends/bullet/BulletRayCast.h"
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/backends/newton/NewtonLibrary.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
 
 namespace vyke {
 

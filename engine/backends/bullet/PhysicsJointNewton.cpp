@@ -1,10 +1,10 @@
-#include "engine/backends/newton/PhysicsJointNewton.h"
+#include "engine/backends/bullet/PhysicsJointNewton.h"
 
 #include <cmath>
 
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsBodyNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -15,10 +15,10 @@ namespace {
 
 // An angle change this large between two updates is a jump across ±π, not a turn.
 constexpr float kWrapAngle = 5.2359877f;
+// A child whose centre lies nearer its pin than this is held at a limit by a turning row.
+constexpr float kMinLimitArm = 0.01f;
 // A hinge child further than this from its pivot has drifted.
 constexpr float kMaxDriftSqr = 0.05f * 0.05f;
-// How far out the second pair of rows holds the pin axes together.
-constexpr float kPinArm = 50;
 
 NewtonBody* NewtonBodyOf(iPhysicsBody* apBody) {
   auto* pBody = dynamic_cast<cPhysicsBodyNewton*>(apBody);
@@ -237,8 +237,9 @@ cVector3f cPhysicsJointHingeNewton::GetAngularVelocity() {
 }
 
 float cPhysicsJointHingeNewton::GetForceSize() {
+  // Only the pivot rows push; the layer reads 0 for the turning rows.
   float fSum = 0;
-  for (int i = 0; i < 3; ++i) fSum += std::fabs(mpLibrary->NewtonUserJointGetRowForce(mpNewtonJoint, i));
+  for (int i = 0; i < kRowCapacity; ++i) fSum += std::fabs(mpLibrary->NewtonUserJointGetRowForce(mpNewtonJoint, i));
   return fSum;
 }
 
@@ -248,13 +249,25 @@ void cPhysicsJointHingeNewton::SubmitConstraints(float afTimeStep, int alThreadI
   if (pChild == nullptr) return;
   const cMatrixf mtxM0 = ChildFrame(), mtxM1 = ParentFrame();
   const cVector3f vP0 = mtxM0.GetTranslation(), vP1 = mtxM1.GetTranslation();
-  const cVector3f vX0 = Column(mtxM0, 0), vY0 = Column(mtxM0, 1), vZ0 = Column(mtxM0, 2);
+  const cVector3f vX0 = Column(mtxM0, 0), vY0 = Column(mtxM0, 1);
   const cVector3f vY1 = Column(mtxM1, 1);
 
-  for (const cVector3f& vDir : {vX0, vY0, vZ0}) mpLibrary->NewtonUserJointAddLinearRow(mpNewtonJoint, &vP0.x, &vP1.x, &vDir.x);
-  const cVector3f vQ0 = vP0 + vY0 * kPinArm, vQ1 = vP1 + vY1 * kPinArm;
-  for (const cVector3f& vDir : {vX0, vZ0}) mpLibrary->NewtonUserJointAddLinearRow(mpNewtonJoint, &vQ0.x, &vQ1.x, &vDir.x);
+  const float fArmLength = ArmLength(vP0, vY0);
+  const cVector3f vArm = fArmLength > kMinLimitArm ? ArmOf(vP0, vY0) / fArmLength : vX0;
+  const cVector3f vAcross = cMath::Vector3Cross(vY0, vArm);
 
+  // The solver takes the rows in turn and the last one it solves wins: the limit goes first, so
+  // that the pivot rows it would undo are solved after it. On an arm it stops the child's centre
+  // across the arm: a pure turn about the centre fights the pivot rows, which move the centre.
+  auto addLimit = [&](float afError) {
+    if (fArmLength > kMinLimitArm) {
+      const cVector3f vCentre = vP0 + vArm * fArmLength, vTarget = vCentre + vAcross * (afError * fArmLength);
+      mpLibrary->NewtonUserJointAddLinearRow(mpNewtonJoint, &vCentre.x, &vTarget.x, &vAcross.x);
+    } else {
+      mpLibrary->NewtonUserJointAddAngularRow(mpNewtonJoint, afError, &vY0.x);
+    }
+    mpLibrary->NewtonUserJointSetRowStiffness(mpNewtonJoint, 1.0f);
+  };
   const float fMin = GetMinAngle(), fMax = GetMaxAngle();
   if (fMax != 0 || fMin != 0) {
     const float fAngle = Angle(mtxM0, mtxM1);
@@ -262,13 +275,11 @@ void cPhysicsJointHingeNewton::SubmitConstraints(float afTimeStep, int alThreadI
     const bool bWrapped = std::fabs(mfPreviousAngle - fAngle) > kWrapAngle;
     if (fAngle < fMin && !bWrapped) {
       SetMinLimitHit();
-      mpLibrary->NewtonUserJointAddAngularRow(mpNewtonJoint, fAngle - fMin, &vY0.x);
-      mpLibrary->NewtonUserJointSetRowStiffness(mpNewtonJoint, 1.0f);
+      addLimit(fAngle - fMin);
       mpLibrary->NewtonUserJointSetRowMaximumFriction(mpNewtonJoint, 0);
     } else if (fAngle > fMax && !bWrapped) {
       SetMaxLimitHit();
-      mpLibrary->NewtonUserJointAddAngularRow(mpNewtonJoint, fAngle - fMax, &vY0.x);
-      mpLibrary->NewtonUserJointSetRowStiffness(mpNewtonJoint, 1.0f);
+      addLimit(fAngle - fMax);
       mpLibrary->NewtonUserJointSetRowMinimumFriction(mpNewtonJoint, 0);
     } else {
       if (!bWrapped && ParentIsStatic(GetParentBody()) &&
@@ -279,16 +290,39 @@ void cPhysicsJointHingeNewton::SubmitConstraints(float afTimeStep, int alThreadI
     mfPreviousAngle = fAngle;
   }
 
-  if (GetAllowPositionReset() && pChild->IsActive()) {
-    const float fDistSqr = (vP1 - vP0).SqrLength();
-    if (fDistSqr > kMaxDriftSqr || !cMath::IsValidFloat(fDistSqr)) {
-      Error("----------- IMPORTANT START -----------\n");
-      Error("Body %s jumped more than 0.05 units (%f)- restoring!\n", pChild->GetName().c_str(),
-            std::sqrt(fDistSqr));
-      Error("----------- IMPORTANT END -----------\n");
-      SetResetPending();
-    }
+  // The pin axes held parallel by turning, about the arm and across it.
+  const cVector3f vTilt = cMath::Vector3Cross(vY0, vY1);
+  for (const cVector3f& vDir : {vArm, vAcross})
+    mpLibrary->NewtonUserJointAddAngularRow(mpNewtonJoint, cMath::Vector3Dot(vTilt, vDir), &vDir.x);
+  // The pivot held along the arm, across it and along the pin: rows set at an angle to the arm
+  // share its load and converge slowly.
+  for (const cVector3f& vDir : {vArm, vAcross, vY0})
+    mpLibrary->NewtonUserJointAddLinearRow(mpNewtonJoint, &vP0.x, &vP1.x, &vDir.x);
+
+  const float fDistSqr = (vP1 - vP0).SqrLength();
+  const bool bDrifted = fDistSqr > kMaxDriftSqr || !cMath::IsValidFloat(fDistSqr);
+  if (bDrifted && GetAllowPositionReset() && pChild->IsActive()) {
+    Error("----------- IMPORTANT START -----------\n");
+    Error("Body %s jumped more than 0.05 units (%f)- restoring!\n", pChild->GetName().c_str(), std::sqrt(fDistSqr));
+    Error("----------- IMPORTANT END -----------\n");
+    SetResetPending();
+  } else if (bDrifted && !mbDriftLogged) {
+    mbDriftLogged = true;
+    Warning(eLogLabel_Physics, 1, "Hinge '%s': body %s is %g units off its pivot and position reset is off\n",
+            GetName().c_str(), pChild->GetName().c_str(), std::sqrt(fDistSqr));
   }
+}
+
+cVector3f cPhysicsJointHingeNewton::ArmOf(const cVector3f& avPivot, const cVector3f& avPin) const {
+  const cMatrixf& mtxChild = GetChildBody()->GetLocalMatrix();
+  const cVector3f vCentre =
+      mtxChild.GetTranslation() + cMath::MatrixMul3x3(mtxChild, GetChildBody()->GetMassCenter());
+  const cVector3f vArm = vCentre - avPivot;
+  return vArm - avPin * cMath::Vector3Dot(vArm, avPin);
+}
+
+float cPhysicsJointHingeNewton::ArmLength(const cVector3f& avPivot, const cVector3f& avPin) const {
+  return ArmOf(avPivot, avPin).Length();
 }
 
 void cPhysicsJointHingeNewton::ResetPosition() {

@@ -6,7 +6,7 @@
 // narrowphase and the solver. Steps run on the calling thread only. Owned by the low-level
 // physics object; its worlds by whoever created them.
 
-#include "engine/backends/newton/NewtonLibrary.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
 
 namespace vyke {
 

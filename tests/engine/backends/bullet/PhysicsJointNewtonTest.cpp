@@ -3,20 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsBodyNewton.h"
-#include "engine/backends/newton/PhysicsJointNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsJointNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
-#include "tests/engine/backends/newton/NewtonLibraryFake.h"
+#include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -69,7 +72,7 @@ TEST_F(PhysicsJointNewtonTest, HingeRowsHoldThePivotAndPinAndOneRowPushesBackFro
     float mfMin, mfMax;
     std::vector<float> mvAngles;
     size_t mlRows;          // in the last update
-    float mfLimitRowAngle;  // of the sixth row
+    float mfLimitRowAngle;  // of the limit row, the first
     bool mbMinFrictionZero, mbMaxFrictionZero;
     int mlMinEvents, mlMaxEvents;
   };
@@ -97,9 +100,16 @@ TEST_F(PhysicsJointNewtonTest, HingeRowsHoldThePivotAndPinAndOneRowPushesBackFro
       pHinge->UpdateAfterSimulate();
     }
     ASSERT_EQ(pFake->mvRows.size(), c.mlRows);
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(pFake->mvRows[i].mlKind, 0);
+    // A limit row comes first, so that the rows holding the pin parallel (two turning rows) and
+    // the pivot (three linear rows) are solved after it.
+    const size_t lFirst = c.mlRows - 5;
+    for (size_t i = lFirst; i < lFirst + 2; ++i) {
+      EXPECT_EQ(pFake->mvRows[i].mlKind, 1);
+      EXPECT_NEAR(pFake->mvRows[i].mfAngle, 0, 1e-5f) << "the pins are parallel";
+    }
+    for (size_t i = lFirst + 2; i < c.mlRows; ++i) EXPECT_EQ(pFake->mvRows[i].mlKind, 0);
     if (c.mlRows == 6) {
-      const FakeRow& row = pFake->mvRows[5];
+      const FakeRow& row = pFake->mvRows[0];
       EXPECT_EQ(row.mlKind, 1);
       EXPECT_NEAR(row.mfAngle, c.mfLimitRowAngle, 1e-4f);
       EXPECT_FLOAT_EQ(row.mfStiffness, 1.0f);
@@ -134,6 +144,9 @@ TEST_F(PhysicsJointNewtonTest, ADriftedHingeChildIsLoggedAndSnappedBackOnlyWhenR
     EXPECT_EQ(log.CountContaining("IMPORTANT START"), c.mbSnapped ? 1 : 0);
     EXPECT_EQ(log.CountContaining("Body child jumped more than 0.05 units ("), c.mbSnapped ? 1 : 0);
     EXPECT_EQ(log.CountContaining("IMPORTANT END"), c.mbSnapped ? 1 : 0);
+    // Without the reset a drift past the bound is told once, not every update.
+    mLibrary.Submit(Fake(pHinge), 1.0f / 60.0f);
+    EXPECT_EQ(log.CountContaining("is 1 units off its pivot and position reset is off"), c.mbAllowReset ? 0 : 1);
     EXPECT_EQ(pHinge->GetResetPending(), c.mbSnapped);
     pHinge->UpdateAfterSimulate();
     EXPECT_FALSE(pHinge->GetResetPending());
@@ -303,6 +316,76 @@ TEST_F(PhysicsJointBulletTest, AHingeSwingsAboutItsPinOnItsArmAndStopsAtItsLimit
       EXPECT_GT(fMaxAngle, 1.2f);  // it swung down past the limits the other case had
       EXPECT_EQ(counter.mlMin + counter.mlMax, 0);
     }
+    mpWorld->DestroyJoint(pHinge);
+    mpWorld->DestroyBody(pBox);
+  }
+}
+
+// The same arm on Bullet's own hinge in a bare world of the same solver iterations and damping:
+// the farthest its pivot point strays over the swing.
+float BareHingeSeparation(float afArm, float afLimit, float afLinearDamping, float afAngularDamping, int alSteps,
+                          float* apMaxAngle = nullptr) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity(btVector3(0, -9.81f, 0));
+  world.getSolverInfo().m_numIterations = 20;
+  btBoxShape shape(btVector3(0.1f, 0.1f, 0.1f));
+  btVector3 vInertia;
+  shape.calculateLocalInertia(1, vInertia);
+  btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &shape, vInertia));
+  body.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(afArm, 0, 0)));
+  body.setDamping(afLinearDamping, afAngularDamping);
+  body.setActivationState(DISABLE_DEACTIVATION);
+  world.addRigidBody(&body);
+  btHingeConstraint hinge(body, btVector3(-afArm, 0, 0), btVector3(0, 0, 1));
+  if (afLimit > 0) hinge.setLimit(-afLimit, afLimit);
+  world.addConstraint(&hinge);
+  float fWorst = 0;
+  for (int i = 0; i < alSteps; ++i) {
+    world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+    fWorst = std::max(fWorst, static_cast<float>((body.getWorldTransform() * btVector3(-afArm, 0, 0)).length()));
+    if (apMaxAngle) *apMaxAngle = std::max(*apMaxAngle, std::fabs(static_cast<float>(hinge.getHingeAngle())));
+  }
+  world.removeConstraint(&hinge);
+  world.removeRigidBody(&body);
+  return fWorst;
+}
+
+TEST_F(PhysicsJointBulletTest, AHingeHoldsItsPivotUnderLoadAsWellAsTheLibrarysOwnHinge) {
+  struct cCase {
+    float mfArm;
+    float mfLimit;  // symmetric; 0 for none
+  };
+  const int kSteps = 180;
+  for (const cCase& c : {cCase{1, 0}, cCase{2, 0}, cCase{1, 0.5f}, cCase{2, 0.5f}}) {
+    SCOPED_TRACE(::testing::Message() << "arm " << c.mfArm << ", limit " << c.mfLimit);
+    // The load across the pin: the arm lies along x, the pin along z, gravity along -y.
+    iPhysicsBody* pBox = Box(cVector3f(c.mfArm, 0, 0));
+    iPhysicsJointHinge* pHinge =
+        mpWorld->CreateJointHinge("hinge", cVector3f(0, 0, 0), cVector3f(0, 0, 1), nullptr, pBox);
+    pHinge->SetMinAngle(-c.mfLimit);
+    pHinge->SetMaxAngle(c.mfLimit);
+    float fWorst = 0, fMaxAngle = 0;
+    for (int i = 0; i < kSteps; ++i) {
+      mpWorld->PostUpdate(1.0f / 60.0f);
+      const cVector3f vPivot = cMath::MatrixMul(pBox->GetLocalMatrix(), cVector3f(-c.mfArm, 0, 0));
+      fWorst = std::max(fWorst, vPivot.Length());
+      fMaxAngle = std::max(fMaxAngle, std::fabs(pHinge->GetAngle()));
+    }
+    float fBareAngle = 0;
+    const float fBare = BareHingeSeparation(c.mfArm, c.mfLimit, pBox->GetLinearDamping(), pBox->GetAngularDamping(),
+                                            kSteps, &fBareAngle);
+    std::printf("hinge arm %.0f limit %.1f: pivot off by %.4f m at worst, the library's own hinge %.4f m; "
+                "widest angle %.3f, the library's own %.3f\n",
+                c.mfArm, c.mfLimit, fWorst, fBare, fMaxAngle, fBareAngle);
+    EXPECT_LE(fWorst, std::max(fBare, 0.006f));
+    if (c.mfLimit > 0)
+      EXPECT_LT(fMaxAngle, c.mfLimit + 0.1f);
+    else
+      EXPECT_GT(fMaxAngle, 1.2f);
     mpWorld->DestroyJoint(pHinge);
     mpWorld->DestroyBody(pBox);
   }

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/backends/newton/LowLevelPhysicsNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
@@ -99,6 +99,39 @@ TEST_F(NewtonLibraryBulletTest, ABoxFallsAsGravitySaysUntilItLands) {
   const float fY = pBox->GetLocalPosition().y;
   Run(30);
   EXPECT_NEAR(pBox->GetLocalPosition().y, fY, 1e-3f);
+}
+
+TEST_F(NewtonLibraryBulletTest, ALongStepFallsAsFarAsItsSubStepsTakenOneByOne) {
+  // One Simulate of k max steps against k Simulates of one: gravity must act once per sub-step,
+  // and a force added before the step (here one that cancels gravity) in every sub-step of it.
+  for (int lSubSteps = 1; lSubSteps <= 3; ++lSubSteps) {
+    SCOPED_TRACE(lSubSteps);
+    std::unique_ptr<cPhysicsWorldNewton> pLong(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    std::unique_ptr<cPhysicsWorldNewton> pShort(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    auto sphere = [](cPhysicsWorldNewton* apWorld, float afX) {
+      iPhysicsBody* pBody = apWorld->CreateBody("ball", apWorld->CreateSphereShape(0.5f, nullptr), 2);
+      pBody->SetPosition(cVector3f(afX, 10, 0));
+      return pBody;
+    };
+    iPhysicsBody* pFallLong = sphere(pLong.get(), 0);
+    iPhysicsBody* pHeldLong = sphere(pLong.get(), 5);
+    iPhysicsBody* pFallShort = sphere(pShort.get(), 0);
+    iPhysicsBody* pHeldShort = sphere(pShort.get(), 5);
+    const cVector3f vLift = pLong->GetGravity() * -2.0f;
+    pHeldLong->AddForce(vLift);
+    pLong->Simulate(lSubSteps / 60.0f);
+    for (int i = 0; i < lSubSteps; ++i) {
+      pHeldShort->AddForce(vLift);
+      pShort->Simulate(1 / 60.0f);
+    }
+    const float fDrop = 10 - pFallShort->GetLocalPosition().y;
+    // Free fall of k steps of 1/60 s, semi-implicit: g dt^2 k(k+1)/2, a little less for damping.
+    EXPECT_NEAR(fDrop, 9.81f / 3600 * lSubSteps * (lSubSteps + 1) / 2, 2e-4f);
+    EXPECT_NEAR(10 - pFallLong->GetLocalPosition().y, fDrop, 1e-5f);
+    EXPECT_NEAR(pFallLong->GetLinearVelocity().y, pFallShort->GetLinearVelocity().y, 1e-4f);
+    EXPECT_NEAR(pHeldLong->GetLocalPosition().y, 10, 1e-5f);
+    EXPECT_NEAR(pHeldShort->GetLocalPosition().y, 10, 1e-5f);
+  }
 }
 
 TEST_F(NewtonLibraryBulletTest, RaysReportEveryBodyAlongThemAndHeightFieldCellsAsMaterials) {

@@ -8,17 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "engine/backends/newton/CollideShapeNewton.h"
-#include "engine/backends/newton/PhysicsBodyNewton.h"
-#include "engine/backends/newton/PhysicsMaterialNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/CollideShapeNewton.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsMaterialNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
-#include "tests/engine/backends/newton/NewtonLibraryFake.h"
+#include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {

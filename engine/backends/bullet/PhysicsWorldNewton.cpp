@@ -1,14 +1,14 @@
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backends/newton/CharacterBodyNewton.h"
-#include "engine/backends/newton/CollideShapeNewton.h"
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsBodyNewton.h"
-#include "engine/backends/newton/PhysicsJointNewton.h"
-#include "engine/backends/newton/PhysicsMaterialNewton.h"
+#include "engine/backends/bullet/CharacterBodyNewton.h"
+#include "engine/backends/bullet/CollideShapeNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsJointNewton.h"
+#include "engine/backends/bullet/PhysicsMaterialNewton.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -156,6 +156,9 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
   pWorld->AddContact(pBodyA, pBodyB, pMatA, pMatB, data, lCount);
 }
 
+// A size a solid can have: above 0 and finite.
+bool IsSolidSize(float afX) { return afX > 0 && std::isfinite(afX); }
+
 float Combine(float afX, float afY, ePhysicsMaterialCombMode aMode) {
   switch (aMode) {
     case ePhysicsMaterialCombMode_Min:
@@ -206,6 +209,12 @@ cPhysicsWorldNewton::~cPhysicsWorldNewton() {
 
 int cPhysicsWorldNewton::GetMaxNumberOfThreads() const {
   return std::min(mpLibrary->NewtonGetMaxThreadsCount(mpNewtonWorld), std::max(cSystem::GetNumberOfProcessors(), 1));
+}
+
+void cPhysicsWorldNewton::GetPerformanceTicks(int& alTicks0, int& alTicks1, int& alTicks2, int& alTicks3,
+                                              int& alTicks4, int& alTicks5, int& alTicks6, int& alTicks7) const {
+  int* vTicks[] = {&alTicks0, &alTicks1, &alTicks2, &alTicks3, &alTicks4, &alTicks5, &alTicks6, &alTicks7};
+  for (unsigned i = 0; i < 8; ++i) *vTicks[i] = static_cast<int>(mpLibrary->NewtonReadPerformanceTicks(mpNewtonWorld, i));
 }
 
 void cPhysicsWorldNewton::SetLowLevelNumberOfThreads(int alThreads) {
@@ -270,9 +279,11 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
 }
 
 void cPhysicsWorldNewton::ProcessContacts() {
+  BeginContactPass();
   for (cPhysicsContactRecord& record : mvContacts) {
     iPhysicsBody* a = record.mpBodyA;
     iPhysicsBody* b = record.mpBodyB;
+    if (IsBodyGone(a) || IsBodyGone(b)) continue;
     cSurfaceData* pSurfaceA = record.mpMaterialA ? record.mpMaterialA->GetSurfaceData() : nullptr;
     cSurfaceData* pSurfaceB = record.mpMaterialB ? record.mpMaterialB->GetSurfaceData() : nullptr;
     if (pSurfaceA && pSurfaceB && a->GetUseSurfaceEffects() && b->GetUseSurfaceEffects() && !a->GetBuoyancyActive() &&
@@ -293,9 +304,10 @@ void cPhysicsWorldNewton::ProcessContacts() {
       if (pSurfaceB->GetPriority() >= pSurfaceA->GetPriority() && record.mpMaterialB != record.mpMaterialA)
         playFor(pSurfaceB, b, a);
     }
-    record.mpBodyA->OnCollide(record.mpBodyB, &record);
-    record.mpBodyB->OnCollide(record.mpBodyA, &record);
+    a->OnCollide(b, &record);
+    if (!IsBodyGone(a) && !IsBodyGone(b)) b->OnCollide(a, &record);
   }
+  EndContactPass();
 }
 
 void cPhysicsWorldNewton::TestWorldBounds() {
@@ -392,26 +404,49 @@ void cPhysicsWorldNewton::AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBody
 // ---- Shapes ----
 
 iCollideShape* cPhysicsWorldNewton::CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) {
+  if (!IsSolidSize(avSize.x) || !IsSolidSize(avSize.y) || !IsSolidSize(avSize.z)) {
+    Error(eLogLabel_Physics, "A box shape of size (%g %g %g) is refused: each side must be above 0\n", avSize.x,
+          avSize.y, avSize.z);
+    return nullptr;
+  }
   return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Box, avSize, apOffset, mpLibrary, mpNewtonWorld, this));
 }
 
 iCollideShape* cPhysicsWorldNewton::CreateSphereShape(float afRadius, const cMatrixf* apOffset) {
+  if (!IsSolidSize(afRadius)) {
+    Error(eLogLabel_Physics, "A sphere shape of radius %g is refused: it must be above 0\n", afRadius);
+    return nullptr;
+  }
   return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Sphere, cVector3f(afRadius), apOffset, mpLibrary,
                                              mpNewtonWorld, this));
 }
 
 iCollideShape* cPhysicsWorldNewton::CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+  if (!IsSolidSize(afRadius) || !IsSolidSize(afHeight)) {
+    Error(eLogLabel_Physics, "A cylinder shape of radius %g and height %g is refused: both must be above 0\n",
+          afRadius, afHeight);
+    return nullptr;
+  }
   return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Cylinder, cVector3f(afRadius, afHeight, afRadius),
                                              apOffset, mpLibrary, mpNewtonWorld, this));
 }
 
 iCollideShape* cPhysicsWorldNewton::CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) {
+  // The height may be short of the two caps (it grows to them), not negative.
+  if (!IsSolidSize(afRadius) || !(afHeight >= 0) || !std::isfinite(afHeight)) {
+    Error(eLogLabel_Physics, "A capsule shape of radius %g and height %g is refused\n", afRadius, afHeight);
+    return nullptr;
+  }
   const cVector3f vSize(afRadius, std::max(afHeight, 2 * afRadius), afRadius);
   return AddNewShape(
       new cCollideShapeNewton(eCollideShapeType_Capsule, vSize, apOffset, mpLibrary, mpNewtonWorld, this));
 }
 
 iCollideShape* cPhysicsWorldNewton::CreateCompundShape(const std::vector<iCollideShape*>& avShapes) {
+  if (std::none_of(avShapes.begin(), avShapes.end(), [](iCollideShape* apShape) { return apShape != nullptr; })) {
+    Error(eLogLabel_Physics, "A compound shape of no shapes is refused\n");
+    return nullptr;
+  }
   auto* pShape = new cCollideShapeNewton(eCollideShapeType_Compound, cVector3f(0, 0, 0), nullptr, mpLibrary,
                                          mpNewtonWorld, this);
   pShape->CreateCompound(avShapes);
@@ -427,17 +462,28 @@ iCollideShape* cPhysicsWorldNewton::CreateStaticSceneShape(const std::vector<iCo
 
 iCollideShape* cPhysicsWorldNewton::CreateMeshShape(const uint32_t* apIndices, int alIndexNum,
                                                     const float* apPositions, int alStride, int alVertexNum) {
+  if (apIndices == nullptr || apPositions == nullptr || alStride < 3 || alVertexNum < 1 || alIndexNum < 3) {
+    Error(eLogLabel_Physics, "A mesh shape of %d indices and %d vertices is refused: it needs a triangle\n",
+          alIndexNum, alVertexNum);
+    return nullptr;
+  }
+  const uint32_t* pPast = std::find_if(apIndices, apIndices + alIndexNum,
+                                       [&](uint32_t alIdx) { return alIdx >= static_cast<uint32_t>(alVertexNum); });
+  if (pPast != apIndices + alIndexNum) {
+    Error(eLogLabel_Physics, "A mesh shape is refused: index %u is past its %d vertices\n", *pPast, alVertexNum);
+    return nullptr;
+  }
   auto* pShape =
       new cCollideShapeNewton(eCollideShapeType_Mesh, cVector3f(0, 0, 0), nullptr, mpLibrary, mpNewtonWorld, this);
-  if (apIndices && apPositions && alStride >= 3 && alVertexNum > 0)
-    pShape->CreateFromMesh(apIndices, std::max(alIndexNum, 0), apPositions, alStride, alVertexNum);
-  else
-    pShape->CreateFromMesh(nullptr, 0, nullptr, 3, 0);
+  pShape->CreateFromMesh(apIndices, alIndexNum, apPositions, alStride, alVertexNum);
   return AddNewShape(pShape);
 }
 
 iCollideShape* cPhysicsWorldNewton::CreateMeshShape(iVertexBuffer* apVtxBuffer) {
-  if (apVtxBuffer == nullptr) return nullptr;
+  if (apVtxBuffer == nullptr) {
+    Error(eLogLabel_Physics, "A mesh shape needs a vertex buffer\n");
+    return nullptr;
+  }
   const float* pPositions = apVtxBuffer->GetFloatArray(eVertexBufferElement_Position);
   const int lStride = pPositions ? apVtxBuffer->GetElementNum(eVertexBufferElement_Position) : 0;
   return CreateMeshShape(apVtxBuffer->GetIndices(), apVtxBuffer->GetIndexNum(), pPositions, lStride,
@@ -473,7 +519,11 @@ iCollideShape* cPhysicsWorldNewton::LoadMeshShapeFromBuffer(cBinaryBuffer* apBuf
 // ---- Bodies and joints ----
 
 iPhysicsBody* cPhysicsWorldNewton::CreateBody(const tString& asName, iCollideShape* apShape, float afMass) {
-  if (apShape == nullptr || apShape->GetWorld() != this) return nullptr;
+  if (apShape == nullptr || apShape->GetWorld() != this) {
+    Error(eLogLabel_Physics, "Body '%s' is not made: %s\n", asName.c_str(),
+          apShape ? "its shape is another world's" : "it has no shape");
+    return nullptr;
+  }
   auto* pBody = new cPhysicsBodyNewton(asName, this, apShape, mpLibrary, mpNewtonWorld);
   pBody->SetMass(afMass);
   mlstBodies.push_back(pBody);
@@ -503,21 +553,30 @@ tJoint* cPhysicsWorldNewton::NewJoint(const tString& asName, const cVector3f& av
 iPhysicsJointHinge* cPhysicsWorldNewton::CreateJointHinge(const tString& asName, const cVector3f& avPivot,
                                                           const cVector3f& avPin, iPhysicsBody* apParent,
                                                           iPhysicsBody* apChild) {
-  if (apChild == nullptr) return nullptr;
+  if (apChild == nullptr) {
+    Error(eLogLabel_Physics, "Hinge joint '%s' is not made: it has no child body\n", asName.c_str());
+    return nullptr;
+  }
   return NewJoint<cPhysicsJointHingeNewton>(asName, avPivot, avPin, apParent, apChild);
 }
 
 iPhysicsJointBall* cPhysicsWorldNewton::CreateJointBall(const tString& asName, const cVector3f& avPivot,
                                                         const cVector3f& avPin, iPhysicsBody* apParent,
                                                         iPhysicsBody* apChild) {
-  if (apChild == nullptr) return nullptr;
+  if (apChild == nullptr) {
+    Error(eLogLabel_Physics, "Ball joint '%s' is not made: it has no child body\n", asName.c_str());
+    return nullptr;
+  }
   return NewJoint<cPhysicsJointBallNewton>(asName, avPivot, avPin, apParent, apChild);
 }
 
 iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asName, const cVector3f& avPivot,
                                                             const cVector3f& avPin, iPhysicsBody* apParent,
                                                             iPhysicsBody* apChild) {
-  if (apChild == nullptr) return nullptr;
+  if (apChild == nullptr) {
+    Error(eLogLabel_Physics, "Slider joint '%s' is not made: it has no child body\n", asName.c_str());
+    return nullptr;
+  }
   return NewJoint<cPhysicsJointSliderNewton>(asName, avPivot, avPin, apParent, apChild);
 }
 

@@ -1,11 +1,11 @@
-#include "engine/backends/newton/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
 
 #include <cmath>
 
-#include "engine/backends/newton/CollideShapeNewton.h"
-#include "engine/backends/newton/NewtonLibrary.h"
-#include "engine/backends/newton/PhysicsMaterialNewton.h"
-#include "engine/backends/newton/PhysicsWorldNewton.h"
+#include "engine/backends/bullet/CollideShapeNewton.h"
+#include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsMaterialNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/graphics/EntityCallback.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/system/LowLevelSystem.h"
@@ -263,9 +263,10 @@ void cPhysicsBodyNewton::OnForceAndTorque(const NewtonBody* apBody, float afTime
     if (!pBody->GetIsInUpdateSet()) pWorld->AddBodyToUpdateSet(pBody);
     if (pBody->mlFreezeCountdown > 0) --pBody->mlFreezeCountdown;
   }
-  if (pBody->GetGravity() && pBody->mlFreezeCountdown <= 0) pBody->mvTotalForce += pWorld->GetGravity() * pBody->mfMass;
-
+  // Gravity is this update's own, like buoyancy: added to the accumulated total, it would act
+  // once more in every further sub-step of the step.
   cVector3f vForce = pBody->mvTotalForce, vTorque = pBody->mvTotalTorque;
+  if (pBody->GetGravity() && pBody->mlFreezeCountdown <= 0) vForce += pWorld->GetGravity() * pBody->mfMass;
   if (pBody->mBuoyancy.mbActive && pBody->mlFreezeCountdown <= 0) {
     cVector3f vBuoyForce, vBuoyTorque;
     if (bEnabled && pBody->GetShape() &&
@@ -285,15 +286,16 @@ void cPhysicsBodyNewton::OnForceAndTorque(const NewtonBody* apBody, float afTime
   pLibrary->NewtonBodyAddForce(pNewton, F(vForce));
   pLibrary->NewtonBodyAddTorque(pNewton, F(vTorque));
 
-  if (bEnabled) {
-    const float fMaxLinear = pBody->GetMaxLinearSpeed();
+  // The velocities are read only for a limit to hold: this runs for every awake body each update.
+  const float fMaxLinear = bEnabled ? pBody->GetMaxLinearSpeed() : 0;
+  if (fMaxLinear > 0) {
     const cVector3f vLinear = pBody->GetLinearVelocity();
-    if (fMaxLinear > 0 && vLinear.Length() > fMaxLinear)
-      pBody->SetLinearVelocity(vLinear * (fMaxLinear / vLinear.Length()));
-    const float fMaxAngular = pBody->GetMaxAngularSpeed();
+    if (vLinear.Length() > fMaxLinear) pBody->SetLinearVelocity(vLinear * (fMaxLinear / vLinear.Length()));
+  }
+  const float fMaxAngular = bEnabled ? pBody->GetMaxAngularSpeed() : 0;
+  if (fMaxAngular > 0) {
     const cVector3f vAngular = pBody->GetAngularVelocity();
-    if (fMaxAngular > 0 && vAngular.Length() > fMaxAngular)
-      pBody->SetAngularVelocity(vAngular * (fMaxAngular / vAngular.Length()));
+    if (vAngular.Length() > fMaxAngular) pBody->SetAngularVelocity(vAngular * (fMaxAngular / vAngular.Length()));
   }
   if (cPhysicsWorldNewton::sbLastSubStep) {
     pBody->mvTotalForce = cVector3f(0, 0, 0);
