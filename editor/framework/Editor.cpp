@@ -75,7 +75,7 @@ constexpr int64_t kOrderlyEndMs = 1500;
 // The main thread counts as held once it has given no sign of life for this many times its
 // longest recent pause between two signs, within these bounds: a frame that is merely slow on a
 // busy machine still ends in order, a held one is not waited for the whole orderly end's time.
-constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 250, kMaxHeldMs = 900;
+constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 400, kMaxHeldMs = 900;
 // Posted by the handler (sem_post may be called there); the watchdog waits on it.
 sem_t gWatchdogWake;
 std::once_flag gWatchdogStarted;
