@@ -12,6 +12,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiDoubleClick.h"
 #include "engine/input/Action.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
@@ -109,17 +110,16 @@ void cEdInputHandler::ForwardInputToGui(cGui* apGui) {
   apGui->ForwardMouseMove(mvMousePos, mvMouseRel);
 
   struct cButton {
-    const char* msAction;
     eMouseButton mMouseButton;
     eGuiMouseButton mButton;
     bool mbDoubleClicks;
   };
   static const cButton kButtons[] = {
-      {"LftClick", eMouseButton_Left, eGuiMouseButton_Left, true},
-      {"MidClick", eMouseButton_Middle, eGuiMouseButton_Middle, true},
-      {"RgtClick", eMouseButton_Right, eGuiMouseButton_Right, true},
-      {"WheelUp", eMouseButton_WheelUp, eGuiMouseButton_WheelUp, false},
-      {"WheelDn", eMouseButton_WheelDown, eGuiMouseButton_WheelDown, false},
+      {eMouseButton_Left, eGuiMouseButton_Left, true},
+      {eMouseButton_Middle, eGuiMouseButton_Middle, true},
+      {eMouseButton_Right, eGuiMouseButton_Right, true},
+      {eMouseButton_WheelUp, eGuiMouseButton_WheelUp, false},
+      {eMouseButton_WheelDown, eGuiMouseButton_WheelDown, false},
   };
   // Presses and releases are taken from the mouse's own lists of the frame, not from the actions'
   // held state: a click shorter than a frame is a press and a release there, and still clicks.
@@ -150,16 +150,13 @@ void cEdInputHandler::ForwardInputToGui(cGui* apGui) {
         bDown = false;
         --lReleases;
       } else if (lNextPress < vTimes.size()) {
-        apGui->ForwardMouseDown(button.mButton, mlKeyModifiers, vTimes[lNextPress++]);
+        const uint32_t lTime = vTimes[lNextPress++];
+        apGui->ForwardMouseDown(button.mButton, mlKeyModifiers, lTime);
         bDown = true;
+        if (button.mbDoubleClicks) ForwardDoubleClickOfPress(apGui, button.mMouseButton, button.mButton, lTime);
       } else {
         lReleases = 0;
       }
-    }
-    cAction* pAction = mpInput->GetAction(button.msAction);
-    if (pAction && button.mbDoubleClicks && pAction->DoubleTriggered(kDoubleClickTime)) {
-      // The double click belongs to the frame's last press of the button, when there was one.
-      apGui->ForwardMouseDoubleClick(button.mButton, mlKeyModifiers, vTimes.empty() ? -1 : int64_t(vTimes.back()));
     }
   }
 
@@ -167,6 +164,20 @@ void cEdInputHandler::ForwardInputToGui(cGui* apGui) {
   if (pKeyboard == nullptr) return;
   while (pKeyboard->KeyIsPressed()) apGui->ForwardKeyPress(pKeyboard->GetKey());
   while (pKeyboard->KeyIsReleased()) apGui->ForwardKeyRelease(pKeyboard->GetReleasedKey());
+}
+
+void cEdInputHandler::ForwardDoubleClickOfPress(cGui* apGui, eMouseButton aMouseButton, eGuiMouseButton aButton,
+                                                uint32_t alTime) {
+  // The presses' own times decide, not the frames that passed them on: a slow frame neither parts
+  // two quick presses (both read by one frame, or one on either side of it) nor joins slow ones.
+  bool& bPairs = mvLastPressPairs[aMouseButton];
+  if (bPairs && cGuiDoubleClick::Within(mvLastPressTime[aMouseButton], alTime)) {
+    bPairs = false;
+    apGui->ForwardMouseDoubleClick(aButton, mlKeyModifiers, alTime);
+    return;
+  }
+  bPairs = true;
+  mvLastPressTime[aMouseButton] = alTime;
 }
 
 tWString cEdInputHandler::GetFreeScreenshotName(const tString& asEditorName) {

@@ -4,7 +4,10 @@
 // into the editor once per frame: the mouse fields the viewports and camera controllers read,
 // screenshots on F8, and the mouse and key events of the editor's GUI. Main thread only.
 
+#include <cstdint>
+
 #include "editor/framework/EdModule.h"
+#include "engine/gui/GuiTypes.h"
 #include "engine/input/InputTypes.h"
 
 namespace vyke {
@@ -16,9 +19,6 @@ class iLowLevelGraphics;
 
 class cEdInputHandler : public iEdModule {
  public:
-  // A second press of a mouse button within this many seconds is a double click.
-  static constexpr float kDoubleClickTime = 0.2f;
-
   explicit cEdInputHandler(iEditor* apEditor) : iEdModule(apEditor, u"InputHandler") {}
 
   // Creates the ten actions (mouse buttons, wheel, modifier keys, "Duplicate", "Screenshot")
@@ -29,7 +29,9 @@ class cEdInputHandler : public iEdModule {
   // The per-frame step with the given services; OnUpdate runs it with the engine's. Any may be
   // null: that part of the step is skipped.
   void Step(cGui* apGui, iLowLevelGraphics* apLowLevelGraphics, cBitmapLoaderHandler* apBitmaps);
-  // Mouse movement and buttons, the wheel and the keys, to the GUI's focused set.
+  // Mouse movement and buttons, the wheel and the keys, to the GUI's focused set. A press of a
+  // button other than the wheel within the desktop's double-click interval of the one before
+  // (cGuiDoubleClick, timed by the presses' own event times) is followed by a double click.
   void ForwardInputToGui(cGui* apGui);
 
   // "Screen_" + editor name + "_" + a counter of at least 3 digits + ".jpg", the first such
@@ -50,9 +52,16 @@ class cEdInputHandler : public iEdModule {
   int mlKeyModifiers = 0;
 
  private:
+  // Sends the double click when this press makes one with the last, else keeps its time.
+  void ForwardDoubleClickOfPress(cGui* apGui, eMouseButton aMouseButton, eGuiMouseButton aButton, uint32_t alTime);
+
   cInput* mpInput = nullptr;
   // Per mouse button, whether the GUI was last sent its press (and no release since).
   bool mvGuiButtonDown[eMouseButton_LastEnum] = {};
+  // Per mouse button, the time of the last press that a next one can make a double click of:
+  // the second press of a double click starts no new one.
+  uint32_t mvLastPressTime[eMouseButton_LastEnum] = {};
+  bool mvLastPressPairs[eMouseButton_LastEnum] = {};
 };
 
 }  // namespace vyke

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -64,15 +65,46 @@ const char* const kCloseWindowAction = "SystemMessage.CloseWindow";
 
 // A termination signal ends the editor without asking anyone, in whatever state it is: the
 // handler asks the main loop to end, and a watchdog thread ends the program at once when the
-// orderly end has not come within kOrderlyEndMs, as when a frame does not finish.
+// main thread does not come to the orderly end, as when a frame does not finish. The orderly end
+// itself may take until kOrderlyEndMs after the signal.
 volatile std::sig_atomic_t gbTerminationSignal = 0;
 struct sigaction gPreviousActions[2];
 const int kTerminationSignals[2] = {SIGINT, SIGTERM};
 bool gbSignalsWatched = false;
-constexpr int kOrderlyEndMs = 1500;
+constexpr int64_t kOrderlyEndMs = 1500;
+// The main thread counts as held once it has given no sign of life for this many times its
+// longest recent pause between two signs, within these bounds: a frame that is merely slow on a
+// busy machine still ends in order, a held one is not waited for the whole orderly end's time.
+constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 400, kMaxHeldMs = 900;
 // Posted by the handler (sem_post may be called there); the watchdog waits on it.
 sem_t gWatchdogWake;
 std::once_flag gWatchdogStarted;
+// Signs of life of the main thread, on the steady clock in ms: the last one, and the longest
+// pause between two of them over the last one to two seconds.
+std::atomic<int64_t> glLastMainBeatMs{0};
+std::atomic<int64_t> glRecentMainPauseMs{0};
+// Set by the main thread once it has taken up the signal and goes to its orderly end.
+std::atomic<bool> gbOrderlyEndUnderWay{false};
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Main thread only.
+void NoteMainThreadBeat() {
+  static int64_t lBucketStart = 0, lBucketMax = 0, lPreviousBucketMax = 0;
+  const int64_t lNow = SteadyMs();
+  const int64_t lLast = glLastMainBeatMs.load(std::memory_order_relaxed);
+  if (lNow - lBucketStart >= 1000) {
+    lPreviousBucketMax = lBucketMax;
+    lBucketMax = 0;
+    lBucketStart = lNow;
+  }
+  if (lLast > 0) lBucketMax = std::max(lBucketMax, lNow - lLast);
+  glRecentMainPauseMs.store(std::max(lBucketMax, lPreviousBucketMax), std::memory_order_relaxed);
+  glLastMainBeatMs.store(lNow, std::memory_order_relaxed);
+}
 
 void OnTerminationSignal(int alSignal) {
   if (gbTerminationSignal == 0) {
@@ -93,7 +125,20 @@ void RunWatchdog() {
   while (sem_wait(&gWatchdogWake) != 0) {
     if (errno != EINTR) return;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(kOrderlyEndMs));
+  const int64_t lSignalMs = SteadyMs();
+  for (;;) {
+    const int64_t lNow = SteadyMs();
+    if (lNow - lSignalMs >= kOrderlyEndMs) break;
+    if (!gbOrderlyEndUnderWay.load()) {
+      // A main thread that waited idle before the signal (a window without focus) is counted
+      // from the signal on.
+      const int64_t lQuietSince = std::max(lSignalMs, glLastMainBeatMs.load(std::memory_order_relaxed));
+      const int64_t lHeldMs =
+          std::clamp(kHeldPauseFactor * glRecentMainPauseMs.load(std::memory_order_relaxed), kMinHeldMs, kMaxHeldMs);
+      if (lNow - lQuietSince >= lHeldMs) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   // Still here: the main thread is held (a frame that does not finish, a wait that does not
   // end). Nothing that may hold a lock is called any more.
   static const char kText[] = "The program did not end in time after a termination signal and is ended at once\n";
@@ -530,17 +575,20 @@ void iEditor::BroadcastModuleMsg(int alMessage, void* apData) {
 // ---- Engine updates ----
 
 void iEditor::Update(float afTimeStep) {
+  if (gpSingleton == this) NoteMainThreadBeat();
   mfTimeStep = afTimeStep;
   if (mpTaskHandler) mpTaskHandler->Update(afTimeStep);
   BroadcastModuleMsg(eEdModuleMsg_Update, &afTimeStep);
 }
 
 void iEditor::PostUpdate(float) {
+  if (gpSingleton == this) NoteMainThreadBeat();
   // The document's name and modified state change in ways no message tells of (a long load, a
   // counter that a change moves back): the title is checked once a frame.
   if (GetTitle() != msShownTitle) UpdateTitle();
   // A signal's sender may not be at the window to answer; the close button's user is.
   if (gbTerminationSignal) {
+    gbOrderlyEndUnderWay = true;
     ExitWithoutQuestion();
     return;
   }
@@ -548,6 +596,18 @@ void iEditor::PostUpdate(float) {
   cAction* pClose = pInput ? pInput->GetAction(kCloseWindowAction) : nullptr;
   if (pClose == nullptr || !pClose->IsTriggered()) return;
   Exit();
+}
+
+void iEditor::OnDraw(float) {
+  if (gpSingleton == this) NoteMainThreadBeat();
+}
+
+void iEditor::OnPostSceneDraw(float) {
+  if (gpSingleton == this) NoteMainThreadBeat();
+}
+
+void iEditor::OnPostBufferSwap() {
+  if (gpSingleton == this) NoteMainThreadBeat();
 }
 
 void iEditor::Reset() {

@@ -80,6 +80,10 @@ class iEditor : public iUpdateable, public iEdModule {
   // ---- Engine updates ----
   void Update(float afTimeStep) override;
   void PostUpdate(float afTimeStep) override;
+  // Each phase of a frame is a sign of life of the main thread for the termination watchdog.
+  void OnDraw(float afFrameTime) override;
+  void OnPostSceneDraw(float afFrameTime) override;
+  void OnPostBufferSwap() override;
   void Reset() override;
   void AppGotInputFocus() override;
   void AppLostInputFocus() override;

@@ -70,16 +70,16 @@ TEST_F(MapwrightFilePickerWindowTest, ADoubleClickAtTheDesktopIntervalAndReturnO
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenPickerAtThePlaces());
 
-  // Each button state held 1000 ms: the presses are 2 s apart, well past the 500 ms interval, so
-  // they are two clicks and the places stay, however long the program's frames take to read them.
-  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 1000);
+  // Presses 2 s apart, well past the 500 ms interval: two clicks, and the places stay, however
+  // long the program's frames take to read them.
+  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 2000);
   Pause(1000);
   EXPECT_FALSE(FolderListed()) << "two clicks 2 s apart opened the row";
 
-  // Held 200 ms: the presses are 400 ms apart, within the interval: a double click.
-  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 200);
+  // Presses 100 ms apart, within the interval: a double click, however slow the frames are.
+  mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 100);
   EXPECT_TRUE(WaitFor([&] { return FolderListed(); }, std::chrono::seconds(5)))
-      << "a double click with presses 400 ms apart did not open Home";
+      << "a double click with presses 100 ms apart did not open Home";
 
   // Up again; one click selects the row, Return opens it.
   mpInput->Click(kPickerUpX, kPickerUpY);

@@ -272,12 +272,11 @@ class MapwrightMapEditTest : public cProgramWindowTest {
       WaitFor([&] { return !FolderListed(); }, std::chrono::seconds(10));
     }
     ASSERT_FALSE(FolderListed()) << "the picker did not go up";
-    // The program's frame time is not known here: the double click is tried with longer and
-    // longer holds until the home folder is listed.
-    for (int lHoldMs : {40, 80, 160, 320, 640, 60, 120, 240, 480}) {
-      if (FolderListed()) break;
-      mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, lHoldMs);
-      WaitFor(FolderListed, std::chrono::seconds(2));
+    // Presses 100 ms apart: a double click however slow the program's frames are; once more
+    // when a click was lost.
+    for (int i = 0; i < 2 && !FolderListed(); ++i) {
+      mpInput->DoubleClick(kPickerFirstRowX, kPickerFirstRowY, 100);
+      WaitFor(FolderListed, std::chrono::seconds(5));
     }
     ASSERT_TRUE(FolderListed()) << "the picker did not enter the home folder";
     // The name typed over whatever the box holds, then "Load file"; once more when a click was lost.

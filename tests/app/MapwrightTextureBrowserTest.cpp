@@ -1,8 +1,13 @@
 // The texture browser opened from a material input, as its user works it, input sent through the X
 // server to the running editor's window: a second press on a folder row within the desktop's
-// double-click interval enters the folder, and Return enters the folder selected in the list.
+// double-click interval enters the folder, Return enters the folder selected in the list, and a
+// double click on a thumbnail takes it. The two clicks of a double click lie 100 ms apart in real
+// time, read by one slow frame or on either side of one: the program times them by their events.
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "editor/browsers/EdPopUpTextureBrowser.h"
 #include "editor/framework/EdEditModeHandler.h"
@@ -10,6 +15,7 @@
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/panes/EdCreatorWindows.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/system/String.h"
@@ -20,6 +26,12 @@ namespace {
 
 class MapwrightTextureBrowserTest : public test::cLiveEditorFixture {
  protected:
+  // A press and its release, at once, where the pointer is.
+  static void ClickNow(Display* apDisplay) {
+    XTestFakeButtonEvent(apDisplay, 1, True, CurrentTime);
+    XTestFakeButtonEvent(apDisplay, 1, False, CurrentTime);
+    XSync(apDisplay, False);
+  }
   cEdPopUpTextureBrowser* Browser() const {
     for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
       if (auto* pFound = dynamic_cast<cEdPopUpTextureBrowser*>(pWindow); pFound && pFound->IsActive()) return pFound;
@@ -40,7 +52,7 @@ class MapwrightTextureBrowserTest : public test::cLiveEditorFixture {
 };
 
 TEST_F(MapwrightTextureBrowserTest, ADoubleClickAndReturnEnterFolders) {
-  mHome.Folder().Write("mats/walls/old/keep.txt", "x");
+  mHome.Folder().Write("mats/walls/old/stone.mat", "<Material><Main Type=\"soliddiffuse\"/></Material>");
   mHome.Folder().Write("mats/floors/keep.txt", "x");
   iEdEditMode* pBillboards = mpEditor->GetEditModeHandler()->GetEditMode(u"Billboards");
   ASSERT_NE(pBillboards, nullptr);
@@ -63,18 +75,13 @@ TEST_F(MapwrightTextureBrowserTest, ADoubleClickAndReturnEnterFolders) {
     ASSERT_NE(Browser(), nullptr);
     EXPECT_EQ(Browser()->GetCurrentFullPath(), mHome.Folder().Path("mats") + u"/");
   });
-  // Two presses on "walls".
+  // Two clicks on "walls" 100 ms apart, sent while the program waits in one frame: its next
+  // frame reads both.
   MoveTo([&] { return FolderRow(u"walls"); });
   Do([this] {
-    XTestFakeButtonEvent(mpDisplay, 1, True, CurrentTime);
-    XTestFakeButtonEvent(mpDisplay, 1, False, CurrentTime);
-    XSync(mpDisplay, False);
-  });
-  Frames(2);
-  Do([this] {
-    XTestFakeButtonEvent(mpDisplay, 1, True, CurrentTime);
-    XTestFakeButtonEvent(mpDisplay, 1, False, CurrentTime);
-    XSync(mpDisplay, False);
+    ClickNow(mpDisplay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ClickNow(mpDisplay);
   });
   Frames(6);
   Do([&] {
@@ -91,7 +98,32 @@ TEST_F(MapwrightTextureBrowserTest, ADoubleClickAndReturnEnterFolders) {
     ASSERT_NE(Browser(), nullptr);
     EXPECT_EQ(Browser()->GetCurrentFullPath(), mHome.Folder().Path("mats/walls/old") + u"/");
   });
+  // The material's thumbnail taken by a double click: the first click is read by one frame, the
+  // next frame takes 250 ms, and the second click, sent 100 ms after the first from a thread of
+  // the test, is read after it.
+  Until([&] { return Browser() != nullptr && !Browser()->GetThumbnails().empty(); });
+  MoveTo([&] {
+    cWidgetFrame* pFrame = Browser()->GetThumbnails()[0]->GetFrame();
+    const cVector3f v = pFrame->GetGlobalPosition();
+    return cVector2f(v.x, v.y) + pFrame->GetSize() * 0.5f;
+  });
+  std::thread second;
+  Do([&] {
+    ClickNow(mpDisplay);
+    second = std::thread([] {
+      Display* pDisplay = XOpenDisplay(nullptr);
+      if (pDisplay == nullptr) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ClickNow(pDisplay);
+      XCloseDisplay(pDisplay);
+    });
+  });
+  Do([] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
+  Do([&] { second.join(); });
+  Frames(6);
+  Do([&] { EXPECT_EQ(Browser(), nullptr) << "the double click on the thumbnail did not take it"; });
   RunScript();
+  if (second.joinable()) second.join();
 }
 
 }  // namespace

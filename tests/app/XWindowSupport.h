@@ -130,16 +130,17 @@ class cXInput {
     Button(1, true);
     Button(1, false);
   }
-  // Each of the four button states held for the time given: a double click counts only when the
-  // program sees every state in a frame of its own and the second press within its double-click
-  // time after the first release, so the hold has to match the program's frame time.
-  void DoubleClick(int alX, int alY, int alHoldMs) {
+  // Two clicks whose presses lie the time given apart in real time: the program times a double
+  // click by the presses' own event times, however many of its frames lie between them.
+  void DoubleClick(int alX, int alY, int alPressGapMs = 100) {
     MoveTo(alX, alY);
     for (int i = 0; i < 2; ++i) {
+      const auto pressed = std::chrono::steady_clock::now();
       XTestFakeButtonEvent(mpDisplay, 1, True, CurrentTime);
-      Flush(alHoldMs);
+      Flush();
       XTestFakeButtonEvent(mpDisplay, 1, False, CurrentTime);
-      Flush(alHoldMs);
+      XSync(mpDisplay, False);
+      if (i == 0) std::this_thread::sleep_until(pressed + std::chrono::milliseconds(alPressGapMs));
     }
     Flush(kHoldMs);
   }

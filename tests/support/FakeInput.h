@@ -5,6 +5,8 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
+#include <deque>
 #include <set>
 #include <utility>
 #include <vector>
@@ -46,15 +48,32 @@ class cFakeMouse : public iMouse {
   bool ButtonIsDown(eMouseButton aButton) override {
     return aButton >= 0 && aButton < eMouseButton_LastEnum && mvButtons[aButton];
   }
-  cVector2l GetAbsPosition() override { return cVector2l(0, 0); }
+  cVector2l GetAbsPosition() override { return mvAbsPos; }
   cVector2l GetRelPosition() override { return cVector2l(0, 0); }
   void SetRelativeMouseModeActive(bool abX) override { *mpRelativeWanted = abX; }
   bool GetRelativeMouseModeActive() override { return *mpRelativeWanted; }
-  bool ButtonIsPressed() override { return false; }
-  eMouseButton GetPressedButton() override { return eMouseButton_LastEnum; }
-  bool ButtonIsReleased() override { return false; }
-  eMouseButton GetReleasedButton() override { return eMouseButton_LastEnum; }
+  // The press and release lists, filled by the test with the presses' event times.
+  bool ButtonIsPressed() override { return !mlstPressed.empty(); }
+  eMouseButton GetPressedButton() override {
+    if (mlstPressed.empty()) return eMouseButton_LastEnum;
+    const eMouseButton button = mlstPressed.front().first;
+    mlstPressed.pop_front();
+    return button;
+  }
+  uint32_t GetPressedButtonTime() override {
+    return mlstPressed.empty() ? iMouse::GetPressedButtonTime() : mlstPressed.front().second;
+  }
+  bool ButtonIsReleased() override { return !mlstReleased.empty(); }
+  eMouseButton GetReleasedButton() override {
+    if (mlstReleased.empty()) return eMouseButton_LastEnum;
+    const eMouseButton button = mlstReleased.front();
+    mlstReleased.pop_front();
+    return button;
+  }
 
+  cVector2l mvAbsPos = cVector2l(0, 0);
+  std::deque<std::pair<eMouseButton, uint32_t>> mlstPressed;
+  std::deque<eMouseButton> mlstReleased;
   std::array<bool, eMouseButton_LastEnum> mvButtons{};
   int mlUpdates = 0;
   int mlClears = 0;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiDoubleClick.h"
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
@@ -25,6 +28,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "tests/support/BareEditor.h"
+#include "tests/support/FakeInput.h"
 #include "tests/support/LogCapture.h"
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/Resources.h"
@@ -56,11 +60,13 @@ class cRecordingWidget : public iWidget {
   explicit cRecordingWidget(cGuiSet* apSet) : iWidget(eWidgetType_User, apSet, nullptr) {}
   std::vector<std::pair<eGuiMessage, int>> mvMessages;
   std::vector<int64_t> mvPressTimes;
+  std::vector<int64_t> mvDoubleClickTimes;
 
  protected:
   bool Note(const cGuiMessageData& aData) {
     mvMessages.emplace_back(aData.mMessage, aData.mlVal);
     if (aData.mMessage == eGuiMessage_MouseDown) mvPressTimes.push_back(aData.mlTime);
+    if (aData.mMessage == eGuiMessage_MouseDoubleClick) mvDoubleClickTimes.push_back(aData.mlTime);
     return true;
   }
   bool OnMouseDown(const cGuiMessageData& aData) override { return Note(aData); }
@@ -164,11 +170,12 @@ TEST_F(EdInputHandlerTest, AClickSendsDownAndUpAndASecondQuickOneADoubleClick) {
   EXPECT_EQ(Count(eGuiMessage_MouseUp, 1), 2);
   EXPECT_EQ(Count(eGuiMessage_MouseDoubleClick, 1), 1);
 
-  // Too slow a second click is no double click.
+  // Too slow a second click is no double click: the events' own times are farther apart than the
+  // desktop's interval.
   mpWidget->mvMessages.clear();
   Frame({MouseButtonEvent(true, SDL_BUTTON_RIGHT)});
   Frame({MouseButtonEvent(false, SDL_BUTTON_RIGHT)});
-  for (int i = 0; i < 6; ++i) Frame({});
+  SDL_Delay(cGuiDoubleClick::IntervalMs() + 50);
   Frame({MouseButtonEvent(true, SDL_BUTTON_RIGHT)});
   Frame({MouseButtonEvent(false, SDL_BUTTON_RIGHT)});
   EXPECT_EQ(Count(eGuiMessage_MouseDown, 4), 2);
@@ -180,7 +187,8 @@ TEST_F(EdInputHandlerTest, AClickSendsDownAndUpAndASecondQuickOneADoubleClick) {
 }
 
 // Presses and releases shorter than a frame (a quick click, or a release and a new press between
-// two frames) reach the GUI, in the order they can have happened.
+// two frames) reach the GUI, in the order they can have happened; the second of two quick
+// presses is a double click too.
 TEST_F(EdInputHandlerTest, PressesAndReleasesWithinOneFrameStillReachTheGui) {
   using tMessages = std::vector<std::pair<eGuiMessage, int>>;
   Frame({MouseButtonEvent(true, SDL_BUTTON_LEFT), MouseButtonEvent(false, SDL_BUTTON_LEFT)});
@@ -193,6 +201,7 @@ TEST_F(EdInputHandlerTest, PressesAndReleasesWithinOneFrameStillReachTheGui) {
   EXPECT_EQ(mpWidget->mvMessages, (tMessages{{eGuiMessage_MouseDown, 4},
                                              {eGuiMessage_MouseUp, 4},
                                              {eGuiMessage_MouseDown, 4},
+                                             {eGuiMessage_MouseDoubleClick, 4},
                                              {eGuiMessage_MouseUp, 4}}));
 }
 
@@ -210,6 +219,129 @@ TEST_F(EdInputHandlerTest, PressesReadByOneFrameKeepTheirOwnTimes) {
   const auto lGap = static_cast<uint32_t>(mpWidget->mvPressTimes[1] - mpWidget->mvPressTimes[0]);
   EXPECT_GE(lGap, 290u);
   EXPECT_LE(static_cast<uint32_t>(mpWidget->mvPressTimes[1]) - lSecond, 50u);
+}
+
+// The handler on an input module whose mouse lists presses with event times the test chooses:
+// the double click follows the presses' times, however the frames that pass them on are timed.
+class EdInputHandlerEventTimeTest : public test::cGLDeviceTest {
+ protected:
+  // A press ('P') or a release ('R') of a button at an event time.
+  struct cEvent {
+    char mcKind;
+    eMouseButton mButton;
+    uint32_t mlTime;
+  };
+  // The events one frame reads, and the frame's step on the update clock.
+  struct cFrame {
+    std::vector<cEvent> mvEvents;
+    float mfTimeStep;
+  };
+
+  EdInputHandlerEventTimeTest() : mHandler(&mEditor) {
+    mpInput = std::make_unique<cInput>(&mLowLevel);
+    mLowLevel.mpMouse->mvAbsPos = cVector2l(50, 50);
+    mpGui = std::make_unique<cGui>();
+    mpGui->Init(Resources(), Graphics(), nullptr, nullptr, mpInput.get());
+    cGuiSet* pSet = mpGui->CreateSet("InputSet", nullptr);
+    pSet->SetVirtualSize(cVector2f(test::cGLTestDevice::kWidth, test::cGLTestDevice::kHeight), -1000, 1000);
+    mpGui->SetFocus(pSet);
+    mpWidget = new cRecordingWidget(pSet);
+    pSet->AddWidget(mpWidget, nullptr);
+    mpWidget->SetPosition(cVector3f(0, 0, 1));
+    mpWidget->SetSize(cVector2f(test::cGLTestDevice::kWidth, test::cGLTestDevice::kHeight));
+    mHandler.CreateActions(mpInput.get());
+    for (int i = 0; i < 3; ++i) Run({{}, 0.02f});
+    mpWidget->mvMessages.clear();
+  }
+
+  void Run(const cFrame& aFrame) {
+    test::cFakeMouse& mouse = *mLowLevel.mpMouse;
+    for (const cEvent& event : aFrame.mvEvents) {
+      if (event.mcKind == 'P') {
+        mouse.mlstPressed.emplace_back(event.mButton, event.mlTime);
+        mouse.mvButtons[event.mButton] = true;
+      } else {
+        mouse.mlstReleased.push_back(event.mButton);
+        mouse.mvButtons[event.mButton] = false;
+      }
+    }
+    mpInput->Update(aFrame.mfTimeStep);
+    mHandler.Step(mpGui.get(), nullptr, nullptr);
+    mpGui->Update(aFrame.mfTimeStep);
+  }
+
+  cNamedEditor mEditor;
+  cEdInputHandler mHandler;
+  test::cFakeLowLevelInput mLowLevel;
+  std::unique_ptr<cInput> mpInput;
+  std::unique_ptr<cGui> mpGui;
+  cRecordingWidget* mpWidget = nullptr;
+};
+
+TEST_F(EdInputHandlerEventTimeTest, TheDoubleClickFollowsThePressesOwnTimes) {
+  constexpr eMouseButton L = eMouseButton_Left, R = eMouseButton_Right;
+  const uint32_t lIn = cGuiDoubleClick::IntervalMs() - 100, lOut = cGuiDoubleClick::IntervalMs() + 100;
+  struct cCase {
+    const char* msName;
+    std::vector<cFrame> mvFrames;
+    // The times of the presses that are followed by a double click.
+    std::vector<int64_t> mvDoubleClicks;
+  };
+  const cCase vCases[] = {
+      {"across the wrap of the application clock",
+       {{{{'P', L, 0xFFFFFF00u}, {'R', L, 0xFFFFFF40u}}, 0.02f}, {{{'P', L, 0x50u}, {'R', L, 0x90u}}, 0.02f}},
+       {0x50}},
+      {"both clicks read by one slow frame",
+       {{{{'P', L, 1000}, {'R', L, 1040}, {'P', L, 1000 + lIn}, {'R', L, 1040 + lIn}}, 0.9f}},
+       {1000 + lIn}},
+      {"one click on either side of a slow frame",
+       {{{{'P', L, 1000}, {'R', L, 1040}}, 0.02f}, {{}, 0.9f}, {{{'P', L, 1000 + lIn}, {'R', L, 1040 + lIn}}, 0.02f}},
+       {1000 + lIn}},
+      {"presses farther apart than the interval in quick frames",
+       {{{{'P', L, 1000}, {'R', L, 1040}}, 0.01f}, {{{'P', L, 1000 + lOut}, {'R', L, 1040 + lOut}}, 0.01f}},
+       {}},
+      {"a second press held down across frames",
+       {{{{'P', R, 1000}}, 0.02f}, {{{'R', R, 1040}}, 0.9f}, {{{'P', R, 1000 + lIn}}, 0.02f}, {{{'R', R, 1400}}, 0.02f}},
+       {1000 + lIn}},
+      {"four quick presses are two double clicks",
+       {{{{'P', L, 1000}, {'R', L, 1020}, {'P', L, 1100}, {'R', L, 1120}}, 0.02f},
+        {{{'P', L, 1200}, {'R', L, 1220}, {'P', L, 1300}, {'R', L, 1320}}, 0.02f}},
+       {1100, 1300}},
+      {"presses of two buttons make none",
+       {{{{'P', L, 1000}, {'R', L, 1020}, {'P', R, 1100}, {'R', R, 1120}}, 0.02f}},
+       {}},
+  };
+  // Each case after the first far from the times of the one before, so no press pairs across.
+  uint32_t lShift = 0;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpWidget->mvMessages.clear();
+    mpWidget->mvDoubleClickTimes.clear();
+    size_t lPresses = 0;
+    for (cFrame frame : c.mvFrames) {
+      for (cEvent& event : frame.mvEvents) {
+        event.mlTime += lShift;
+        if (event.mcKind == 'P') ++lPresses;
+      }
+      Run(frame);
+    }
+    std::vector<int64_t> vExpected;
+    for (int64_t lTime : c.mvDoubleClicks) vExpected.push_back(static_cast<uint32_t>(lTime + lShift));
+    EXPECT_EQ(mpWidget->mvDoubleClickTimes, vExpected);
+    size_t lDowns = 0;
+    for (size_t i = 0; i < mpWidget->mvMessages.size(); ++i) {
+      if (mpWidget->mvMessages[i].first == eGuiMessage_MouseDown) ++lDowns;
+      // A double click comes right after the press that makes it.
+      if (mpWidget->mvMessages[i].first == eGuiMessage_MouseDoubleClick) {
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(mpWidget->mvMessages[i - 1].first, eGuiMessage_MouseDown);
+        EXPECT_EQ(mpWidget->mvMessages[i - 1].second, mpWidget->mvMessages[i].second);
+      }
+    }
+    EXPECT_EQ(lDowns, lPresses);
+    Run({{}, 0.02f});
+    lShift += 100000;
+  }
 }
 
 TEST_F(EdInputHandlerTest, TheWheelNeverDoubleClicks) {
