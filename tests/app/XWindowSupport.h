@@ -27,8 +27,8 @@ inline bool Near(const cRgb& a, const cRgb& b, float afTol) {
   return std::fabs(a.r - b.r) <= afTol && std::fabs(a.g - b.g) <= afTol && std::fabs(a.b - b.b) <= afTol;
 }
 
-// The top-level window whose _NET_WM_PID is the process, or 0.
-inline Window FindWindowOf(Display* apDisplay, Window aWindow, pid_t alPid) {
+// The window walk of FindWindowOf, below.
+inline Window FindWindowInTree(Display* apDisplay, Window aWindow, pid_t alPid) {
   const Atom pidAtom = XInternAtom(apDisplay, "_NET_WM_PID", True);
   if (pidAtom != None) {
     Atom type = None;
@@ -48,9 +48,21 @@ inline Window FindWindowOf(Display* apDisplay, Window aWindow, pid_t alPid) {
   unsigned int lCount = 0;
   Window found = 0;
   if (XQueryTree(apDisplay, aWindow, &root, &parent, &pChildren, &lCount) != 0) {
-    for (unsigned int i = 0; i < lCount && found == 0; ++i) found = FindWindowOf(apDisplay, pChildren[i], alPid);
+    for (unsigned int i = 0; i < lCount && found == 0; ++i) found = FindWindowInTree(apDisplay, pChildren[i], alPid);
     if (pChildren) XFree(pChildren);
   }
+  return found;
+}
+
+// The top-level window whose _NET_WM_PID is the process, or 0. A starting program makes and
+// drops windows of its own while the tree is walked; asking after one that went is an X error,
+// which Xlib's default handler would end the test process with, so the walk skips it instead.
+inline Window FindWindowOf(Display* apDisplay, Window aWindow, pid_t alPid) {
+  XSync(apDisplay, False);
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const Window found = FindWindowInTree(apDisplay, aWindow, alPid);
+  XSync(apDisplay, False);
+  XSetErrorHandler(previous);
   return found;
 }
 
