@@ -186,6 +186,8 @@ class MapwrightSyncWindowTest : public cProgramWindowTest {
   // The File menu is open: the light text of its "Recent Files" row, where the view behind it
   // has none.
   bool FileMenuOpen() { return Bright({kItemX, kRecentY - 4}, {kItemX + 40, kRecentY + 4}); }
+  // The "Recent Files" list is open beside it: the light text of the level's row.
+  bool RecentListOpen() { return Bright({kRecentItemX - 60, kRecentY - 4}, {kRecentItemX + 60, kRecentY + 4}); }
   // Opens the File menu unless it is open, and waits for it.
   bool OpenFileMenu() {
     if (!FileMenuOpen()) mpInput->Click(kFileMenuX, kMenuBarY);
@@ -199,8 +201,10 @@ class MapwrightSyncWindowTest : public cProgramWindowTest {
     auto Opened = [&] { return Title().rfind("level.vkm - ", 0) == 0; };
     for (int i = 0; i < 4 && !Opened(); ++i) {
       if (!OpenFileMenu()) continue;
+      // The list opens once the pointer rested on its row for half a second of the program's
+      // time, which its frames count: a loaded machine stretches that well past any fixed wait.
       mpInput->MoveTo(kItemX, kRecentY);
-      Pause(1500);
+      WaitFor([&] { return RecentListOpen(); }, std::chrono::seconds(20));
       mpInput->MoveTo(kRecentItemX - 100, kRecentY);
       Pause(300);
       mpInput->Click(kRecentItemX, kRecentY);

@@ -212,13 +212,16 @@ TEST_F(EdInputHandlerTest, PressesReadByOneFrameKeepTheirOwnTimes) {
   test::Push(MouseButtonEvent(false, SDL_BUTTON_LEFT));
   const uint32_t lSecond = SDL_GetTicks();
   test::Push(MouseButtonEvent(true, SDL_BUTTON_LEFT));
+  const uint32_t lSecondPushed = SDL_GetTicks();
   SDL_Delay(200);
   Frame({});
   ASSERT_EQ(mpWidget->mvPressTimes.size(), 2u);
   for (int64_t lTime : mpWidget->mvPressTimes) ASSERT_GE(lTime, 0);
   const auto lGap = static_cast<uint32_t>(mpWidget->mvPressTimes[1] - mpWidget->mvPressTimes[0]);
   EXPECT_GE(lGap, 290u);
-  EXPECT_LE(static_cast<uint32_t>(mpWidget->mvPressTimes[1]) - lSecond, 50u);
+  // The second press carries the time it was pushed at, not the frame's.
+  EXPECT_GE(static_cast<uint32_t>(mpWidget->mvPressTimes[1]), lSecond);
+  EXPECT_LE(static_cast<uint32_t>(mpWidget->mvPressTimes[1]), lSecondPushed);
 }
 
 // The handler on an input module whose mouse lists presses with event times the test chooses:

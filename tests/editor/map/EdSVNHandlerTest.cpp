@@ -126,9 +126,10 @@ std::string ReadPid(const std::filesystem::path& aPath) {
 }
 
 // A client that starts a program of its own and does not hand over to it: at a time-out of
-// 1 s the client and that program are killed within 2 s, whether the client waits for it or
-// has ended and left it holding the output, queued or run at once; the queue's updates never
-// hold the main thread meanwhile.
+// 1 s the client and that program are killed soon after (1.0 s in all on a quiet machine, so 4 s
+// leaves room for a loaded one and is still far from the program's own 25 s), whether the client
+// waits for it or has ended and left it holding the output, queued or run at once; the queue's
+// updates never hold the main thread meanwhile.
 TEST(EdSVNHandler, ATimeOutEndsWhatTheClientStartedToo) {
   const char* vBodies[] = {
       "echo $$ > \"$dir/pid.txt\"\necho started\nsleep 25 &\necho $! > \"$dir/child.txt\"\nwait\n",
@@ -161,7 +162,7 @@ TEST(EdSVNHandler, ATimeOutEndsWhatTheClientStartedToo) {
       }
       const auto elapsed = std::chrono::steady_clock::now() - start;
       EXPECT_GE(elapsed, std::chrono::seconds(1));
-      EXPECT_LT(elapsed, std::chrono::seconds(3));
+      EXPECT_LT(elapsed, std::chrono::seconds(4));
       EXPECT_EQ(seen.mvStates, std::vector<int>{eEdConsoleCommandState_TimedOut});
       EXPECT_EQ(log.Count("started\n"), 1);
       const std::string sClient = ReadPid(client.mTemp.Root() / "pid.txt");

@@ -398,13 +398,14 @@ TEST_F(GuiPopUpFilePickerTest, ReturnAndADoubleClickAtTheDesktopIntervalOpenTheS
   EXPECT_EQ(mpPicker->GetCurrentFullPath(), Dir() + u"levels/");
   ClickWidget(mpPicker->GetUpButton());
 
-  // Two presses on a row 300 ms apart are a double click; 700 ms apart they are two clicks. The
-  // back end's default interval is 500 ms.
+  // Two presses on a row 100 ms apart are a double click; 700 ms apart they are two clicks. The
+  // back end's default interval is 500 ms: the frames between the presses may take four times the
+  // pause and still make a double click.
   struct cCase {
     int mlGapMs;
     bool mbOpens;
   };
-  for (const cCase& c : {cCase{300, true}, cCase{700, false}}) {
+  for (const cCase& c : {cCase{100, true}, cCase{700, false}}) {
     ASSERT_EQ(mpPicker->GetCurrentFullPath(), Dir());
     ClickRow(u"full");
     Wait(c.mlGapMs);

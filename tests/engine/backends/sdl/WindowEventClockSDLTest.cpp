@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
@@ -132,11 +133,13 @@ class WindowEventClockSDLWindowTest : public ::testing::Test {
     mpMouse->Update();
     mpInput->EndInputUpdate();
   }
-  // Sends the button event and returns once the X server has stamped it.
-  uint32_t FakeButton(bool abDown) {
+  // Sends the button event and returns once the X server has stamped it: the stamp lies between
+  // the two tick counts returned (first before the send, second after the server's answer).
+  std::pair<uint32_t, uint32_t> FakeButton(bool abDown) {
+    const uint32_t lSent = SDL_GetTicks();
     XTestFakeButtonEvent(mpDisplay, 1, abDown ? True : False, 0);
     XSync(mpDisplay, False);
-    return SDL_GetTicks();
+    return {lSent, SDL_GetTicks()};
   }
 
   static cLowLevelGraphicsSDL* gpGraphics;
@@ -158,11 +161,11 @@ TEST_F(WindowEventClockSDLWindowTest, PressesReadByOneLateFrameKeepTheirOwnTimes
   }
 
   // Two clicks with their presses 400 ms apart, which the program reads only afterwards.
-  const uint32_t lFirstPress = FakeButton(true);
+  const auto firstPress = FakeButton(true);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   FakeButton(false);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const uint32_t lSecondPress = FakeButton(true);
+  const auto secondPress = FakeButton(true);
   FakeButton(false);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Frame();
@@ -174,8 +177,12 @@ TEST_F(WindowEventClockSDLWindowTest, PressesReadByOneLateFrameKeepTheirOwnTimes
     EXPECT_EQ(mpMouse->GetPressedButton(), eMouseButton_Left);
   }
   ASSERT_EQ(vTimes.size(), 2u);
-  // Each press happened no later than its XSync returned; neither comes out later than it was read.
-  EXPECT_NEAR(static_cast<double>(vTimes[1] - vTimes[0]), static_cast<double>(lSecondPress - lFirstPress), 50.0);
+  // Each press happened between its send and its XSync's return, so the gap between their times
+  // lies between the gaps of those bounds, give or take the 1 ms steps of the two clocks; neither
+  // comes out later than it was read.
+  const int32_t lGap = static_cast<int32_t>(vTimes[1] - vTimes[0]);
+  EXPECT_GE(lGap, static_cast<int32_t>(secondPress.first - firstPress.second) - 2);
+  EXPECT_LE(lGap, static_cast<int32_t>(secondPress.second - firstPress.first) + 2);
   EXPECT_LE(static_cast<int32_t>(vTimes[1] - lAfterRead), 0);
 }
 
