@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMap.h"
@@ -251,6 +252,7 @@ void BM_OpenMap(benchmark::State& aState) {
   aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
   aState.counters["tinyxml_ms"] = opens.mReference.mfWall * 1000.0 / fIterations;
   aState.counters["x_tinyxml"] = opens.Ratio();
+  bench::CheckAtMost(std::string(bOld ? "old" : "split") + " open x_tinyxml (" + std::to_string(lObjects) + " objects)", opens.Ratio(), 2);
   aState.counters["x_tinyxml_cpu"] = opens.CpuRatio();
   aState.counters["open_us_per_object"] = opens.mStep.mfWall * 1e6 / fIterations / lObjects;
   aState.counters["warm_ms"] = warm.mStep.mfWall * 1000.0;
@@ -390,6 +392,7 @@ void BM_SaveMap(benchmark::State& aState) {
   aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
   aState.counters["tinyxml_ms"] = saves.mReference.mfWall * 1000.0 / fIterations;
   aState.counters["x_tinyxml"] = saves.Ratio();
+  bench::CheckAtMost(std::string(bOld ? "old" : "split") + " save x_tinyxml (" + std::to_string(lObjects) + " objects)", saves.Ratio(), 2);
   aState.counters["x_tinyxml_cpu"] = saves.CpuRatio();
   aState.counters["save_us_per_object"] = saves.mStep.mfWall * 1e6 / fIterations / lObjects;
   Setup().Editor()->New();
@@ -528,7 +531,8 @@ int RunBesidePeer(int alRounds) {
               "%.3f (the median of the rounds' ratios; aim: at most 0.5); the reference with its text meshes %.0f ms, "
               "x peer text %.3f\n",
               fOurs, fPeer, Median(vRatios), fPeerText, fPeerText > 0 ? fOurs / fPeerText : 0.0);
-  return 0;
+  bench::CheckAtMost("open x_peer", Median(vRatios), 0.5);
+  return bench::AimsExitStatus();
 }
 
 }  // namespace
@@ -547,5 +551,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   vyke::gpSetup.reset();
-  return vyke::gbFailed ? 1 : 0;
+  return vyke::bench::AimsExitStatus() != 0 || vyke::gbFailed ? 1 : 0;
 }
