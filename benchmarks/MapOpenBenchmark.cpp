@@ -8,11 +8,11 @@
 // them loaded: the open without the mesh, material and texture loads.
 // BM_SaveMap: the map saved whole beside the library's print and write of the same documents,
 // each file written to a temporary, synced, renamed over the old one and its folder synced, as
-// the editor writes them ("x_tinyxml").
+// the editor writes them ("x_tinyxml", at most 2).
 //
-// The ratios are printed, not checked: on a shared machine the same build reads 2.1 to 3.2 for
-// the old-format open from one run to the next (its mesh reads wait on worker threads that the
-// load starves), so a limit of 2 would fail and pass by the machine's load, not by the code.
+// Each aim's ratio is printed beside it at the end of the run and a miss exits with 1. On a shared
+// machine the same build reads 2.1 to 3.2 for the old-format open from one run to the next (its
+// mesh reads wait on worker threads that the load starves): read the verdict of a quiet machine.
 //
 // --beside-peer [ROUNDS]: instead of the cases above, the open of the 20,000 objects in the split
 // format beside the reference engine's load, instance and add of the same level (see
