@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "app/Mapwright.h"
+#include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/BenchmarkLevel.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "editor/editmodes/EdEditModeSelect.h"
@@ -352,6 +353,8 @@ void BM_Move(benchmark::State& aState) {
                                      {"release", release}, {"undo", undo}, {"redo", redo}}) {
     Record(aState, sStep, lObjects, times.mStep.mfWall);
     aState.counters[std::string(sStep) + "_x_floor"] = times.Ratio();
+    bench::CheckAtMost(std::string("move ") + sStep + " x_floor (" + std::to_string(lObjects) + " objects)",
+                       times.Ratio(), 3);
   }
   setup.Clear();
 }
@@ -446,6 +449,7 @@ void BM_Frame(benchmark::State& aState) {
   aState.counters["update_ms"] = fUpdate * 1000.0 / fIterations;
   aState.counters["one_view_ms"] = frame.mReference.mfWall * 1000.0 / fIterations;
   aState.counters["x_one_view"] = frame.Ratio();
+  bench::CheckAtMost("frame x_one_view", frame.Ratio(), 4.5);
   aState.counters["x_one_view_cpu"] = frame.CpuRatio();
   aState.counters["post_view_ms"] = postView.mfWall * 1000.0 / fIterations;
   aState.counters["x_post_view"] = postView.mfWall > 0 ? frame.mStep.mfWall / postView.mfWall : 0;
@@ -470,8 +474,9 @@ void PrintGrowth() {
     const auto& [lSmall, fSmall] = *mapSizes.begin();
     const auto& [lLarge, fLarge] = *mapSizes.rbegin();
     const double fRatio = fSmall > 0 ? fLarge / fSmall : 0;
-    std::printf("  %-14s %8.3f us at %d, %8.3f us at %d: x_%d %.2f%s\n", sStep.c_str(), fSmall, lSmall, fLarge, lLarge,
-                lSmall, fRatio, fRatio > 1.5 ? "  (above 1.5)" : "");
+    std::printf("  %-14s %8.3f us at %d, %8.3f us at %d: x_%d %.2f\n", sStep.c_str(), fSmall, lSmall, fLarge, lLarge,
+                lSmall, fRatio);
+    bench::CheckAtMost(sStep + " x_" + std::to_string(lSmall), fRatio, 1.5);
   }
 }
 
@@ -485,5 +490,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   vyke::PrintGrowth();
   vyke::gpSetup.reset();
-  return vyke::gbFailed ? 1 : 0;
+  return vyke::bench::AimsExitStatus() != 0 || vyke::gbFailed ? 1 : 0;
 }

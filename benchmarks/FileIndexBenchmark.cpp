@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "editor/world/EdFileIndex.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -148,7 +149,8 @@ void BM_FileIndexLoadAndLookups1xAnd10x(benchmark::State& aState) {
   aState.counters["growth"] = fGrowth;
   aState.counters["floor_1x"] = fSmallFloor > 0 ? fSmall / fSmallFloor : 0;
   aState.counters["floor_10x"] = fLargeFloor > 0 ? fLarge / fLargeFloor : 0;
-  if (lSmall >= kSmallestMeasuredSize && fGrowth > kAimGrowth) {
+  if (lSmall >= kSmallestMeasuredSize &&
+      !bench::CheckAtMost("file index growth (" + std::to_string(lSmall) + " files)", fGrowth, kAimGrowth)) {
     gbAimMissed = true;
     aState.SkipWithError("the cost per file grows more than 1.5 times from N to 10 N files");
   }
@@ -170,5 +172,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return vyke::gbAimMissed ? 1 : 0;
+  return vyke::bench::AimsExitStatus() != 0 || vyke::gbAimMissed ? 1 : 0;
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
@@ -102,6 +103,9 @@ double Reference(const cFolder& aFolder, int& alFiles) {
   return fCpu;
 }
 
+// A wrong listing fails the run whatever its times.
+bool gbFailed = false;
+
 void BM_FilePickerOpen1xAnd10x(benchmark::State& aState) {
   const int lFiles = static_cast<int>(aState.range(0));
   cFolder small("1x", lFiles), large("10x", lFiles * 10);
@@ -137,10 +141,16 @@ void BM_FilePickerOpen1xAnd10x(benchmark::State& aState) {
   // Eight of the ten extensions pass the filters; the ten folders and ".." come first.
   const int lExpected1 = lListed1 / 10 * 8 + 11, lExpected10 = lListed10 / 10 * 8 + 11;
   if (lRows1 != lExpected1 || lRows10 != lExpected10) {
+    gbFailed = true;
     aState.SkipWithError("the picker did not list the folder's matching files once each");
-  } else if (fPerFile > 1.5) {
+    return;
+  }
+  const bool bLinear = bench::CheckAtMost("picker open per_file_10x_vs_1x", fPerFile, 1.5);
+  const bool bNear1 = bench::CheckAtMost("picker open_vs_ref_1x", fOpen1 / fRef1, 3);
+  const bool bNear10 = bench::CheckAtMost("picker open_vs_ref_10x", fOpen10 / fRef10, 3);
+  if (!bLinear) {
     aState.SkipWithError("the open's cost per file grows with the folder (aim: within 1.5x at 10x the files)");
-  } else if (fOpen1 / fRef1 > 3 || fOpen10 / fRef10 > 3) {
+  } else if (!bNear1 || !bNear10) {
     aState.SkipWithError("the open costs more than three listings of the folder (aim: at most 3x the reference)");
   }
 }
@@ -151,4 +161,7 @@ BENCHMARK(BM_FilePickerOpen1xAnd10x)->Arg(400)->Arg(4000)->UseManualTime()->Unit
 }  // namespace
 }  // namespace vyke
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int lAims = vyke::bench::RunBenchmarksWithAims(argc, argv);
+  return lAims != 0 || vyke::gbFailed ? 1 : 0;
+}

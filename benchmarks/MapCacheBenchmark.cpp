@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderableContainer_BoxTree.h"
@@ -202,7 +203,7 @@ void BM_MapStaticPartBuiltAndFromCache(benchmark::State& aState) {
     aState.counters["ratio"] = fRatio;
     std::printf("%d objects: static part built %.2f ms, from the cache %.2f ms (ratio %.3f, aim %.1f)\n", lObjects,
                 fBuilt * 1e3 / fIterations, fCached * 1e3 / fIterations, fRatio, kAimRatio);
-    if (fRatio > kAimRatio) {
+    if (!bench::CheckAtMost("cache restore ratio (" + std::to_string(lObjects) + " objects)", fRatio, kAimRatio)) {
       gbAimMissed = true;
       aState.SkipWithError("restoring from the cache takes more than half of building");
     }
@@ -328,7 +329,7 @@ void BM_StaticGeometryMerge(benchmark::State& aState) {
               beside.mReference.mfWall * 1e6 / fIterations / lReferenceMerges / lReferenceObjects, fGrowth,
               fCpuGrowth,
               kAimMergeGrowth);
-  if (fGrowth > kAimMergeGrowth) {
+  if (!bench::CheckAtMost("merge growth (" + std::to_string(lObjects) + " objects)", fGrowth, kAimMergeGrowth)) {
     gbAimMissed = true;
     aState.SkipWithError("the merge grows faster than the objects");
   }
@@ -349,5 +350,5 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return vyke::gbAimMissed ? 1 : 0;
+  return vyke::bench::AimsExitStatus() != 0 || vyke::gbAimMissed ? 1 : 0;
 }

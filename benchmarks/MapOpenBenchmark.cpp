@@ -8,11 +8,11 @@
 // them loaded: the open without the mesh, material and texture loads.
 // BM_SaveMap: the map saved whole beside the library's print and write of the same documents,
 // each file written to a temporary, synced, renamed over the old one and its folder synced, as
-// the editor writes them ("x_tinyxml").
+// the editor writes them ("x_tinyxml", at most 2).
 //
-// The ratios are printed, not checked: on a shared machine the same build reads 2.1 to 3.2 for
-// the old-format open from one run to the next (its mesh reads wait on worker threads that the
-// load starves), so a limit of 2 would fail and pass by the machine's load, not by the code.
+// Each aim's ratio is printed beside it at the end of the run and a miss exits with 1. On a shared
+// machine the same build reads 2.1 to 3.2 for the old-format open from one run to the next (its
+// mesh reads wait on worker threads that the load starves): read the verdict of a quiet machine.
 //
 // --beside-peer [ROUNDS]: instead of the cases above, the open of the 20,000 objects in the split
 // format beside the reference engine's load, instance and add of the same level (see
@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/VykeMap.h"
@@ -251,6 +252,7 @@ void BM_OpenMap(benchmark::State& aState) {
   aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
   aState.counters["tinyxml_ms"] = opens.mReference.mfWall * 1000.0 / fIterations;
   aState.counters["x_tinyxml"] = opens.Ratio();
+  bench::CheckAtMost(std::string(bOld ? "old" : "split") + " open x_tinyxml (" + std::to_string(lObjects) + " objects)", opens.Ratio(), 2);
   aState.counters["x_tinyxml_cpu"] = opens.CpuRatio();
   aState.counters["open_us_per_object"] = opens.mStep.mfWall * 1e6 / fIterations / lObjects;
   aState.counters["warm_ms"] = warm.mStep.mfWall * 1000.0;
@@ -390,6 +392,7 @@ void BM_SaveMap(benchmark::State& aState) {
   aState.counters["MB"] = static_cast<double>(lBytes) / 1e6;
   aState.counters["tinyxml_ms"] = saves.mReference.mfWall * 1000.0 / fIterations;
   aState.counters["x_tinyxml"] = saves.Ratio();
+  bench::CheckAtMost(std::string(bOld ? "old" : "split") + " save x_tinyxml (" + std::to_string(lObjects) + " objects)", saves.Ratio(), 2);
   aState.counters["x_tinyxml_cpu"] = saves.CpuRatio();
   aState.counters["save_us_per_object"] = saves.mStep.mfWall * 1e6 / fIterations / lObjects;
   Setup().Editor()->New();
@@ -528,7 +531,8 @@ int RunBesidePeer(int alRounds) {
               "%.3f (the median of the rounds' ratios; aim: at most 0.5); the reference with its text meshes %.0f ms, "
               "x peer text %.3f\n",
               fOurs, fPeer, Median(vRatios), fPeerText, fPeerText > 0 ? fOurs / fPeerText : 0.0);
-  return 0;
+  bench::CheckAtMost("open x_peer", Median(vRatios), 0.5);
+  return bench::AimsExitStatus();
 }
 
 }  // namespace
@@ -547,5 +551,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   vyke::gpSetup.reset();
-  return vyke::gbFailed ? 1 : 0;
+  return vyke::bench::AimsExitStatus() != 0 || vyke::gbFailed ? 1 : 0;
 }

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
@@ -430,6 +431,7 @@ void BM_LoadAsFractionOfRead(benchmark::State& aState) {
   aState.counters["read_MB/s"] = fReadSeconds > 0 ? fMegabytes / fReadSeconds : 0;
   aState.counters["load_MB/s"] = fLoadSeconds > 0 ? fMegabytes / fLoadSeconds : 0;
   aState.counters["load/read"] = fLoadSeconds > 0 ? fReadSeconds / fLoadSeconds : 0;
+  if (lKind == 1) bench::CheckAtLeast("large MSH load/read", fLoadSeconds > 0 ? fReadSeconds / fLoadSeconds : 0, 0.5);
 }
 BENCHMARK(BM_LoadAsFractionOfRead)
     ->ArgName("msh_small.msh_large.dds_small.dds_large")
@@ -644,4 +646,4 @@ BENCHMARK(BM_TextureManagerLoad)
 }  // namespace
 }  // namespace vyke
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return vyke::bench::RunBenchmarksWithAims(argc, argv); }

@@ -71,6 +71,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/PeerScenes.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
@@ -1225,7 +1226,8 @@ int RunBesidePeer(int alRounds, int alTraces) {
   std::printf("--beside-peer: without workers ours %.3g fps, reference %.3g fps (medians), x peer %.3f "
               "(the median of the rounds' ratios; aim: at least 3)\n",
               fOurs, fPeer, Median(vRatios));
-  return 0;
+  bench::CheckAtLeast("frame x_peer without workers", Median(vRatios), 3);
+  return bench::AimsExitStatus();
 }
 
 // =================================================================================================

@@ -6,16 +6,21 @@
 // the text, renamed and the folder synced ("x_readback_ref", the figure that counts, at most 2:
 // the read-back is part of what a safe save must do), beside the same without the read-back
 // ("x_folder_synced_ref") and without the folder sync either ("x_ref"). The engine's load is set beside the XML library's own load of the same
-// file ("x_ref", at most 1.3; "x_ref_cpu" in processor time) and beside the library's parse of
-// the text already in memory ("x_parse_ref"). They are timed in turn within every iteration, so
-// the ratio holds on a busy machine.
+// file ("x_ref", at most 1.3; "x_ref_cpu" in processor time), beside the fastest reader measured
+// here loading the same file ("x_pugixml", at most 2; "x_pugixml_cpu"; a reference of this
+// benchmark only, the engine never links it) and beside the library's parse of the text already
+// in memory ("x_parse_ref"). They are timed in turn within every iteration, so the ratio holds on
+// a busy machine.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <time.h>
+#include <pugixml.hpp>
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +29,7 @@
 #include <string>
 #include <utility>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/BinaryBuffer.h"
@@ -182,6 +188,7 @@ void BM_SafeSave(benchmark::State& aState) {
               "%.2f times (aim at most 2)\n",
               static_cast<double>(sText.size()) / 1e6, fSave * 1e3 / static_cast<double>(aState.iterations()),
               fReadBackReference * 1e3 / static_cast<double>(aState.iterations()), fRatio);
+  bench::CheckAtMost("safe save x_readback_ref (flat " + std::to_string(aState.range(0)) + ")", fRatio, 2);
   aState.counters["save_cpu_ms"] = fSaveCpu * 1000.0 / static_cast<double>(aState.iterations());
 }
 BENCHMARK(BM_SafeSave)->ArgName("flat")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -200,39 +207,59 @@ void BM_Load(benchmark::State& aState) {
     if (std::fread(sText.data(), 1, sText.size(), pFile) != sText.size()) aState.SkipWithError("read failed");
     std::fclose(pFile);
   }
-  // Each side is timed from nothing to its tree; the trees are deleted outside the timing.
-  double fLoad = 0, fReference = 0, fParseReference = 0, fLoadCpu = 0, fReferenceCpu = 0;
+  // Each side is timed from nothing to its tree; the trees are deleted outside the timing. The
+  // three loads of a file take turns in every order, one order an iteration, so that none of
+  // them always comes first or last (a warm or a cold cache, a processor just freed).
+  double fLoad = 0, fReference = 0, fPugiReference = 0, fParseReference = 0, fLoadCpu = 0, fReferenceCpu = 0,
+         fPugiCpu = 0;
+  std::array<int, 3> vOrder = {0, 1, 2};
   for (auto _ : aState) {
-    {
-      TiXmlDocument library;
-      fReference += Time(
-          [&] {
-            if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
-          },
-          fReferenceCpu);
+    for (const int lSide : vOrder) {
+      if (lSide == 0) {
+        TiXmlDocument library;
+        fReference += Time(
+            [&] {
+              if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
+            },
+            fReferenceCpu);
+      } else if (lSide == 1) {
+        pugi::xml_document fast;
+        fPugiReference += Time(
+            [&] {
+              if (!fast.load_file(path.c_str())) aState.SkipWithError("second library load failed");
+            },
+            fPugiCpu);
+      } else {
+        cXmlDocumentTiny document;
+        const double fThis = Time(
+            [&] {
+              if (!document.ParseFile(sPath)) aState.SkipWithError("load failed");
+            },
+            fLoadCpu);
+        fLoad += fThis;
+        aState.SetIterationTime(fThis);
+      }
     }
+    std::next_permutation(vOrder.begin(), vOrder.end());
     {
       TiXmlDocument library;
       fParseReference += Time([&] { library.Parse(sText.c_str(), nullptr, TIXML_DEFAULT_ENCODING); });
       if (library.Error()) aState.SkipWithError("library parse failed");
     }
-    cXmlDocumentTiny document;
-    const double fThis = Time(
-        [&] {
-          if (!document.ParseFile(sPath)) aState.SkipWithError("load failed");
-        },
-        fLoadCpu);
-    fLoad += fThis;
-    aState.SetIterationTime(fThis);
   }
   aState.SetBytesProcessed(aState.iterations() * static_cast<int64_t>(sText.size()));
   SetRatio(aState, fLoad, fReference);
   SetRatio(aState, fLoadCpu, fReferenceCpu, "x_ref_cpu");
+  SetRatio(aState, fLoad, fPugiReference, "x_pugixml");
+  SetRatio(aState, fLoadCpu, fPugiCpu, "x_pugixml_cpu");
   SetRatio(aState, fLoad, fParseReference, "x_parse_ref");
+  const std::string sCase = " (flat " + std::to_string(aState.range(0)) + ")";
+  bench::CheckAtMost("load x_ref" + sCase, fReference > 0 ? fLoad / fReference : 0, 1.3);
+  bench::CheckAtMost("load x_pugixml" + sCase, fPugiReference > 0 ? fLoad / fPugiReference : 0, 2);
 }
 BENCHMARK(BM_Load)->ArgName("flat")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vyke
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return vyke::bench::RunBenchmarksWithAims(argc, argv); }

@@ -28,6 +28,8 @@ PACKAGES=(
   subversion
   # The physics back end steps its worlds on this rigid-body library.
   libbullet-dev
+  # A second XML reader, the XML benchmark's reference only (never linked into the engine).
+  libpugixml-dev
 )
 
 missing=()

@@ -441,7 +441,7 @@ iVertexBuffer* cMeshCreator::CreatePatchVertexBuffer(const cVector3f& avMin, con
 
 bool cMeshCreator::MergeVertexBuffers(tVertexBufferPieceVec& avPieces, eVertexBufferDrawType aDrawType,
                                       eVertexBufferUsage aUsage, int alMaxIndices, int alElementMask,
-                                      bool abReleaseSources) {
+                                      bool abReleaseSources, int64_t alMaxBytes) {
   if (avPieces.empty()) return true;
   if (mpLowLevelGraphics == nullptr) {
     Error(eLogLabel_Graphics, "MergeVertexBuffers: no graphics device to make buffers with\n");
@@ -452,6 +452,7 @@ bool cMeshCreator::MergeVertexBuffers(tVertexBufferPieceVec& avPieces, eVertexBu
   std::vector<tMergeElement> vLayout;
   std::vector<tMergeSource> vSources(avPieces.size());
   std::vector<std::pair<int64_t, int64_t>> vBufferSizes(1, {0, 0});  // vertices, indices
+  int64_t lBufferBytes = 0;
   for (size_t p = 0; p < avPieces.size(); ++p) {
     cVertexBufferPiece& piece = avPieces[p];
     iVertexBuffer* pVtx = piece.mpVtxBuffer;
@@ -481,22 +482,34 @@ bool cMeshCreator::MergeVertexBuffers(tVertexBufferPieceVec& avPieces, eVertexBu
       source.mlFirstVertex = static_cast<int>(*pMin);
       source.mlVertexNum = static_cast<int>(*pMax - *pMin + 1);
     }
+    int64_t lVertexBytes = 0;
     for (int lBit = 0; lBit < 16; ++lBit) {
       const int lFlag = 1 << lBit;
       const eVertexBufferElement type = GetVertexElementTypeFromFlag(lFlag);
       if (type == eVertexBufferElement_LastEnum || (alElementMask & lFlag) == 0) continue;
       const int lNum = pVtx->GetElementNum(type);
       if (lNum <= 0) continue;
+      lVertexBytes += static_cast<int64_t>(GetVertexElementFormatSize(pVtx->GetElementFormat(type))) * lNum;
       auto it = std::find_if(vLayout.begin(), vLayout.end(), [type](const tMergeElement& e) { return e.mType == type; });
       if (it == vLayout.end()) vLayout.push_back({type, pVtx->GetElementFormat(type), lNum});
       else it->mlNum = std::max(it->mlNum, lNum);
     }
+    // A piece that would take a buffer past the byte limit opens the next one; a piece larger
+    // than the limit has a buffer to itself.
+    const int64_t lPieceBytes = lVertexBytes * source.mlVertexNum + static_cast<int64_t>(lIndexCount) * 4;
+    if (alMaxBytes > 0 && lBufferBytes > 0 && lBufferBytes + lPieceBytes > alMaxBytes) {
+      vBufferSizes.emplace_back(0, 0);
+      lBufferBytes = 0;
+    }
+    lBufferBytes += lPieceBytes;
     source.mlIndexCount = lIndexCount;
     source.mlBuffer = static_cast<int>(vBufferSizes.size()) - 1;
     vBufferSizes.back().first += source.mlVertexNum;
     vBufferSizes.back().second += lIndexCount;
-    if (alMaxIndices > 0 && vBufferSizes.back().second > alMaxIndices && p + 1 < avPieces.size())
+    if (alMaxIndices > 0 && vBufferSizes.back().second > alMaxIndices && p + 1 < avPieces.size()) {
       vBufferSizes.emplace_back(0, 0);
+      lBufferBytes = 0;
+    }
   }
   for (const auto& [lVertices, lIndices] : vBufferSizes) {
     if (lVertices > INT_MAX || lIndices > INT_MAX) {

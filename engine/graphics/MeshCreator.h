@@ -63,11 +63,13 @@ class cMeshCreator {
   iVertexBuffer* CreatePatchVertexBuffer(const cVector3f& avMin, const cVector3f& avMax, int alCells,
                                          tIndexRangeVec& avIndexRanges, eVertexBufferType aType,
                                          eVertexBufferUsage aUsage, bool abVertexBufferFlag);
-  // Copies the pieces into as few new buffers as the index limit allows (0 or less: one) and
-  // points each piece at its new buffer and range; an element mask of -1 keeps every element.
-  // False, changing nothing, when a piece has no buffer or its range lies outside it.
+  // Copies the pieces into as few new buffers as the index limit and the byte limit (vertex and
+  // index bytes of a buffer; each 0 or less: none) allow and points each piece at its new buffer
+  // and range; an element mask of -1 keeps every element. False, changing nothing, when a piece
+  // has no buffer or its range lies outside it.
   bool MergeVertexBuffers(tVertexBufferPieceVec& avPieces, eVertexBufferDrawType aDrawType,
-                          eVertexBufferUsage aUsage, int alMaxIndices, int alElementMask, bool abReleaseSources);
+                          eVertexBufferUsage aUsage, int alMaxIndices, int alElementMask, bool abReleaseSources,
+                          int64_t alMaxBytes = 0);
 
   static void GetCirclePoints(float afRadius, float afAngleStep, float afHeight, tVector3fVec& avPoints);
   static void AddRingBandIndices(iVertexBuffer* apVtx, int alFirst, int alNum);

@@ -63,4 +63,10 @@ bool cGuiDrawItemCompare::operator()(const cGuiDrawItem& a, const cGuiDrawItem& 
   return a.mlFrame > b.mlFrame;
 }
 
+void cGuiDrawQueue::Sort() const {
+  if (mbSorted) return;
+  std::stable_sort(mvItems.begin(), mvItems.end(), cGuiDrawItemCompare());
+  mbSorted = true;
+}
+
 }  // namespace vyke

@@ -6,7 +6,7 @@
 #include <array>
 #include <list>
 #include <memory>
-#include <set>
+#include <vector>
 
 #include "engine/gui/GuiPixelRect.h"
 #include "engine/system/Color.h"
@@ -69,12 +69,45 @@ class cGuiDrawItem {
 };
 
 // Smaller z first; equal z grouped by material, clip area, texture and frame. The address keys only
-// group equal values; a multiset keeps items equal in every key in the order they were queued.
+// group equal values; items equal in every key stay in the order they were queued.
 struct cGuiDrawItemCompare {
   bool operator()(const cGuiDrawItem& a, const cGuiDrawItem& b) const;
 };
 
-using tGuiDrawQueue = std::multiset<cGuiDrawItem, cGuiDrawItemCompare>;
+// A frame's items, appended as queued and put in draw order (a stable sort by cGuiDrawItemCompare)
+// once, the first time anything reads them. Sorting on every insert made a frame grow as n log n.
+class cGuiDrawQueue {
+ public:
+  using const_iterator = std::vector<cGuiDrawItem>::const_iterator;
+
+  void insert(const cGuiDrawItem& aItem) {
+    mvItems.push_back(aItem);
+    mbSorted = false;
+  }
+  void clear() {
+    mvItems.clear();
+    mbSorted = true;
+  }
+  bool empty() const { return mvItems.empty(); }
+  size_t size() const { return mvItems.size(); }
+  const_iterator begin() const {
+    Sort();
+    return mvItems.cbegin();
+  }
+  const_iterator end() const {
+    Sort();
+    return mvItems.cend();
+  }
+
+ private:
+  void Sort() const;
+
+  // Reading sorts in place; the order is a function of what was queued, so readers see one queue.
+  mutable std::vector<cGuiDrawItem> mvItems;
+  mutable bool mbSorted = true;
+};
+
+using tGuiDrawQueue = cGuiDrawQueue;
 
 // How a draw of a queued item is cut: by its clip area's scissor, by the pixels of mRect alone (a
 // part that later opaque quads leave, or the clip area's scissor in pixels), or not at all when

@@ -236,9 +236,12 @@ class iVykeMapLoader : public iWorldLoader {
   void CombineObjectList(const std::vector<cSubMeshEntity*>& avObjects);
   void CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
   // The combined meshes' sub-meshes, sorted by material, moved into shared buffers of at most
-  // about kMaxMergedIndices indices each.
+  // about kMaxMergedIndices indices and kMaxMergedBytes bytes each. Making a buffer's storage
+  // costs in proportion to its size and is one step of a streamed map, so the byte limit keeps
+  // that step as short for a large map as for a small one.
   void MergeStaticVertexBuffers(const std::vector<cMeshEntity*>& avMeshEntities);
   static constexpr int kMaxMergedIndices = 0x100000;
+  static constexpr int64_t kMaxMergedBytes = 1024 * 1024;
   const cStaticCombineInfo* GetCombineInfo(cSubMeshEntity* apEntity) const;
   const std::vector<cMeshEntity*>& GetCombinedMeshes() const { return mvCombinedMeshes; }
 

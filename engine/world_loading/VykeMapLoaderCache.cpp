@@ -2,10 +2,13 @@
 // later loads.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -426,6 +429,7 @@ iVertexBuffer* iVykeMapLoader::LoadCachedVertexBuffer(cBinaryBuffer* apBuffer, i
   std::unique_ptr<iVertexBuffer> pBuffer(pLowLevel->CreateVertexBuffer(
       eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, true, 0, 0));
   if (pBuffer == nullptr) return nullptr;
+  std::vector<uint8_t> vPacked;
   for (int e = 0; e < lElementNum; ++e) {
     if (BytesLeft(apBuffer) < kElementHeader) return nullptr;
     const int lType = apBuffer->GetInt16();
@@ -457,13 +461,21 @@ iVertexBuffer* iVykeMapLoader::LoadCachedVertexBuffer(cBinaryBuffer* apBuffer, i
     }
     float* pDest = pBuffer->GetFloatArray(type);
     if (pDest == nullptr && lValues > 0) return nullptr;
-    for (uint64_t i = 0; i < lValues; ++i) {
-      if (lPacking == 3)
-        pDest[i] = DecodeShort(static_cast<uint16_t>(apBuffer->GetInt16()));
-      else if (lPacking == 2)
-        pDest[i] = DecodeSignedByte(static_cast<uint8_t>(apBuffer->GetInt8()));
-      else
-        pDest[i] = DecodeUnsignedByte(static_cast<uint8_t>(apBuffer->GetInt8()));
+    // The packed values come out of the cache in one read and are widened from there: a read
+    // per value cost more than the rest of the restore.
+    vPacked.resize(static_cast<size_t>(lValues * lValueBytes));
+    if (lValues > 0 && !apBuffer->GetData(vPacked.data(), vPacked.size())) return nullptr;
+    const uint8_t* pPacked = vPacked.data();
+    if (lPacking == 3) {
+      for (uint64_t i = 0; i < lValues; ++i) {
+        uint16_t lShort = 0;
+        std::memcpy(&lShort, pPacked + i * 2, 2);
+        pDest[i] = DecodeShort(lShort);
+      }
+    } else if (lPacking == 2) {
+      for (uint64_t i = 0; i < lValues; ++i) pDest[i] = DecodeSignedByte(pPacked[i]);
+    } else {
+      for (uint64_t i = 0; i < lValues; ++i) pDest[i] = DecodeUnsignedByte(pPacked[i]);
     }
   }
   if (BytesLeft(apBuffer) < 4) return nullptr;

@@ -712,8 +712,23 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
   mlSortingTime += Now() - lStart;
 
   lStart = Now();
+  // A combined mesh's buffer is made whole in one step of a streamed map, at a cost in
+  // proportion to its size: a run stops before it passes about kMaxMergedBytes (each object's
+  // size estimated from its indices, with a vertex for each at most).
+  int64_t lCombinedVertexBytes = 0;
+  for (const cCombinedElement& element : kCombinedElements) lCombinedVertexBytes += element.mlComponents * 4;
+  auto estimatedBytes = [&](cSubMeshEntity* apEntity) {
+    iVertexBuffer* pSource = apEntity->GetVertexBuffer();
+    if (pSource == nullptr) return int64_t{0};
+    const int lCount = apEntity->GetIndexCount();
+    const int64_t lIndices = std::max(lCount < 0 ? pSource->GetIndexNum() : lCount, 0);
+    const int64_t lVertices = std::min<int64_t>(std::max(pSource->GetVertexNum(), 0), lIndices);
+    return lIndices * 4 + lVertices * lCombinedVertexBytes;
+  };
   size_t lSequenceStart = 0;
+  int64_t lSequenceBytes = 0;
   for (size_t i = 0; i < vCandidates.size(); ++i) {
+    lSequenceBytes += estimatedBytes(vCandidates[i]);
     bool bContinues = false;
     if (i + 1 < vCandidates.size()) {
       cSubMeshEntity* pA = vCandidates[i];
@@ -722,11 +737,12 @@ void iVykeMapLoader::CombineObjectList(const std::vector<cSubMeshEntity*>& avObj
       bContinues = pA->GetMaterial() == pB->GetMaterial() && pA->mlDecalOrder == pB->mlDecalOrder &&
                    SameColor(pA->GetIlluminationColor(), pB->GetIlluminationColor()) &&
                    CastsShadows(pA) == CastsShadows(pB) && pA->IsOccluder() == pB->IsOccluder() && pInfo &&
-                   pInfo->mbJoinable;
+                   pInfo->mbJoinable && lSequenceBytes + estimatedBytes(pB) <= kMaxMergedBytes;
     }
     if (bContinues) continue;
     CombineMeshSequence(vCandidates, lSequenceStart, i);
     lSequenceStart = i + 1;
+    lSequenceBytes = 0;
   }
   mlMeshesTime += Now() - lStart;
   if (mbBodiesFromCache) return;
@@ -1045,7 +1061,7 @@ void iVykeMapLoader::MergeStaticVertexBuffers(const std::vector<cMeshEntity*>& a
     vPieces.push_back({pSubMesh->GetVertexBuffer(), pSubMesh->GetFirstIndex(), pSubMesh->GetIndexNum()});
   // A failed merge has logged why and changed nothing: every mesh keeps its own buffer.
   if (!pCreator->MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static,
-                                    kMaxMergedIndices, -1, true))
+                                    kMaxMergedIndices, -1, true, kMaxMergedBytes))
     return;
   for (size_t i = 0; i < vSubMeshes.size(); ++i)
     vSubMeshes[i]->SetVertexBuffer(vPieces[i].mpVtxBuffer, vPieces[i].mlIndexStart, vPieces[i].mlIndexCount);

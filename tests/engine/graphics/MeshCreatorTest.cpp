@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -286,6 +288,34 @@ iVertexBuffer* QuadStrip(cCpuBufferDevice& aDevice, int alQuads, float afBase, b
     for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) pVtx->AddIndex(q * 4 + i);
   pVtx->Compile(0);
   return pVtx;
+}
+
+// Pieces of 1, 2 and 1 quads: 72, 144 and 72 bytes (4 vertices of 12 bytes and 6 indices of 4
+// bytes a quad). A buffer takes a piece only while it stays within the byte limit; a piece larger
+// than the limit has a buffer of its own.
+TEST_F(MeshCreatorTest, MergingStartsANewBufferBeforeThePieceThatPassesTheByteLimit) {
+  struct tCase {
+    int64_t mlMaxBytes;
+    std::array<int, 3> mvBuffer;  // which merged buffer takes each piece, in order
+  };
+  for (const tCase& c : {tCase{0, {0, 0, 0}}, tCase{288, {0, 0, 0}}, tCase{287, {0, 0, 1}}, tCase{216, {0, 0, 1}},
+                         tCase{215, {0, 1, 2}}, tCase{100, {0, 1, 2}}, tCase{50, {0, 1, 2}}}) {
+    tVertexBufferPieceVec vPieces;
+    for (int p = 0; p < 3; ++p) vPieces.push_back({QuadStrip(mDevice, p == 1 ? 2 : 1, float(p), false), 0, -1});
+    ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, true,
+                                            c.mlMaxBytes));
+    std::vector<iVertexBuffer*> vMerged;
+    for (int p = 0; p < 3; ++p) {
+      if (std::find(vMerged.begin(), vMerged.end(), vPieces[p].mpVtxBuffer) == vMerged.end())
+        vMerged.push_back(vPieces[p].mpVtxBuffer);
+      EXPECT_EQ(vPieces[p].mpVtxBuffer, vMerged[c.mvBuffer[p]]) << c.mlMaxBytes << " piece " << p;
+      // Each piece still draws its own vertices.
+      for (uint32_t lIdx : Indices(vPieces[p].mpVtxBuffer, vPieces[p].mlIndexStart, vPieces[p].mlIndexCount))
+        EXPECT_FLOAT_EQ(Vec3(vPieces[p].mpVtxBuffer, eVertexBufferElement_Position, int(lIdx)).y, float(p));
+    }
+    EXPECT_EQ(vMerged.size(), static_cast<size_t>(c.mvBuffer[2] + 1)) << c.mlMaxBytes;
+    for (iVertexBuffer* pVtx : vMerged) delete pVtx;
+  }
 }
 
 TEST_F(MeshCreatorTest, MergingSplitsAtTheIndexLimitAndRebasesEachPiece) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/Texture.h"
@@ -125,6 +127,43 @@ TEST_F(GuiSetDrawTest, EqualZGroupsByMaterialAndKeepsTheQueueOrder) {
   // Black added to blue leaves blue.
   EXPECT_EQ(ReadPixel(110, 20), kBlue);
   EXPECT_EQ(ReadPixel(40, 20), kBlue);
+  mpSet->ClearDrawQueue();
+  EXPECT_TRUE(mpSet->GetDrawQueue().empty());
+}
+
+// Hundreds of quads at three depths and of three materials, queued in a scrambled order: the
+// queue reads back by depth, one stretch per material within a depth, and the queue order within
+// each stretch (a sort that is not stable mixes it up once the queue is long).
+TEST_F(GuiSetDrawTest, ALongQueueReadsBackInDepthMaterialAndQueueOrder) {
+  const eGuiMaterial vMaterials[] = {eGuiMaterial_Alpha, eGuiMaterial_Additive, eGuiMaterial_Diffuse};
+  constexpr int kItems = 600;
+  for (int i = 0; i < kItems; ++i) {
+    const int lKey = (i * 7) % 9;
+    // The queue position rides in the red and green of the colour.
+    mpSet->DrawGfx(White(), cVector3f(float(i % 50), 10, float(1 + lKey / 3)), cVector2f(2, 2),
+                   cColor(float(i % 100) / 100, float(i / 100) / 100, 0, 1), vMaterials[lKey % 3]);
+  }
+  auto queuedAt = [](const cGuiDrawItem& aItem) {
+    return static_cast<int>(std::lround(aItem.mvColors[0].g * 100)) * 100 +
+           static_cast<int>(std::lround(aItem.mvColors[0].r * 100));
+  };
+  std::vector<const cGuiDrawItem*> vItems;
+  for (const cGuiDrawItem& item : mpSet->GetDrawQueue()) vItems.push_back(&item);
+  ASSERT_EQ(vItems.size(), static_cast<size_t>(kItems));
+  std::set<std::pair<float, const iGuiMaterial*>> setStretchesSeen;
+  for (size_t i = 1; i < vItems.size(); ++i) {
+    const cGuiDrawItem& prev = *vItems[i - 1];
+    const cGuiDrawItem& item = *vItems[i];
+    ASSERT_LE(prev.mvPos.z, item.mvPos.z) << i;
+    if (prev.mvPos.z == item.mvPos.z && prev.mpMaterial == item.mpMaterial) {
+      EXPECT_LT(queuedAt(prev), queuedAt(item)) << i;
+    } else {
+      // A stretch once left never comes back.
+      setStretchesSeen.insert({prev.mvPos.z, prev.mpMaterial});
+      EXPECT_EQ(setStretchesSeen.count({item.mvPos.z, item.mpMaterial}), 0u) << i;
+    }
+  }
+  EXPECT_EQ(setStretchesSeen.size() + 1, 9u);
   mpSet->ClearDrawQueue();
   EXPECT_TRUE(mpSet->GetDrawQueue().empty());
 }

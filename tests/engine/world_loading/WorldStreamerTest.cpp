@@ -894,9 +894,11 @@ TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileT
 }
 
 // Maps of 2,000 and 20,000 static rocks through the main loop's own updates (normal priority,
-// never forced): the merged vertex buffer of the static part is decoded off the main thread and
-// uploaded in parts of bounded size, so the larger map's longest update stays near the smaller
-// one's (reading and uploading the buffer in one update made it ten times as long). An update is
+// never forced): the static part's vertex buffers are decoded off the main thread, none is larger
+// than a bound, and each is uploaded in parts of bounded size, so the larger map's longest update
+// stays within 1.5 times the smaller one's, with 0.1 ms for the scheduler's noise (reading and
+// uploading the buffer in one update made it ten times as long; making the storage of one buffer
+// of the whole map, three to four times). An update is
 // measured in the main thread's processor time, which a busy machine taking the processor away
 // does not lengthen; each map streams three times and keeps its shortest longest update. The
 // streamed world holds what the loaded one holds.
@@ -951,7 +953,7 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
   // size, which is what the bound is about: here the streamed worlds are checked, not the times.
   GTEST_SKIP() << "step times are not measured under a sanitizer";
 #endif
-  EXPECT_LT(fLarge, 3 * fSmall + 0.5) << "longest update of 20,000 rocks " << fLarge << " ms, of 2,000 " << fSmall
+  EXPECT_LT(fLarge, 1.5 * fSmall + 0.1) << "longest update of 20,000 rocks " << fLarge << " ms, of 2,000 " << fSmall
                                       << " ms (processor time)";
 }
 
