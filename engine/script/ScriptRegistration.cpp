@@ -322,6 +322,12 @@ void RaiseScriptException(const char* apText) {
   }
 }
 
+void RaiseDestroyedObjectException() {
+  static const char kText[] = "Use of a destroyed object (a handle kept after its object was destroyed)";
+  Error(eLogLabel_Script, "%s\n", kText);
+  RaiseScriptException(kText);
+}
+
 namespace {
 cScriptArrayFuncs& ArrayFuncs() {
   static cScriptArrayFuncs gFuncs;

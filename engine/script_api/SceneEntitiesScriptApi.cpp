@@ -4,6 +4,8 @@
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script_api/SceneEntitiesScriptBlocks.h"
 #include "engine/script_api/SceneScriptApiParts.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
 
 namespace vyke {
 

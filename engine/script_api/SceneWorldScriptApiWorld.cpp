@@ -23,6 +23,11 @@
 #include "engine/scene/Beam.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsRope.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/graphics/Texture.h"
 
 namespace vyke::world_script {
 

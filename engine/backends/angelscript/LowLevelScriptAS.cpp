@@ -6,6 +6,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include "engine/backends/angelscript/ScriptContextAS.h"
@@ -50,6 +54,53 @@ asSFuncPtr ToFuncPtr(const cScriptFuncPtr& aFunc) {
   asSFuncPtr ptr(aFunc.mlKind);
   ptr.CopyMethodPtr(aFunc.mvBytes, cScriptFuncPtr::kMaxBytes);
   return ptr;
+}
+
+// A function as the library binds it: a live-checked one goes through its thunk, a method called
+// on the function's record, with the object passed after or before the arguments as before.
+struct cBoundFunc {
+  asSFuncPtr mPtr;
+  int mlCallConv;
+  void* mpAuxiliary = nullptr;
+};
+
+// One lasting copy per bound function, however many engines bind it: the thunks read it.
+cScriptFuncPtr* LastingRecord(const cScriptFuncPtr& aFunc) {
+  static std::mutex* gpMutex = new std::mutex();  // guards gpRecords
+  static auto* gpRecords = new std::map<std::string, std::unique_ptr<cScriptFuncPtr>>();
+  std::string sKey(reinterpret_cast<const char*>(aFunc.mvBytes), cScriptFuncPtr::kMaxBytes);
+  sKey.push_back(static_cast<char>(aFunc.mlKind));
+  sKey.append(reinterpret_cast<const char*>(&aFunc.mpWriteLiveCheck), sizeof(aFunc.mpWriteLiveCheck));
+  std::lock_guard<std::mutex> lock(*gpMutex);
+  std::unique_ptr<cScriptFuncPtr>& pRecord = (*gpRecords)[sKey];
+  if (!pRecord) pRecord = std::make_unique<cScriptFuncPtr>(aFunc);
+  return pRecord.get();
+}
+
+cBoundFunc Bind(const cScriptFuncPtr& aFunc, int alCallConv) {
+  if (aFunc.mpWriteLiveCheck == nullptr) return {ToFuncPtr(aFunc), alCallConv};
+  int lThunkConv = 0;
+  switch (alCallConv) {
+    case asCALL_CDECL: lThunkConv = asCALL_THISCALL_ASGLOBAL; break;
+    case asCALL_THISCALL:
+    case asCALL_CDECL_OBJLAST: lThunkConv = asCALL_THISCALL_OBJLAST; break;
+    case asCALL_CDECL_OBJFIRST: lThunkConv = asCALL_THISCALL_OBJFIRST; break;
+    default: return {ToFuncPtr(aFunc), alCallConv};
+  }
+  cScriptFuncPtr thunk;
+  thunk.mlKind = cScriptFuncPtr::eKind_Method;
+  aFunc.mpWriteLiveCheck(thunk.mvBytes);
+  return {ToFuncPtr(thunk), lThunkConv, LastingRecord(aFunc)};
+}
+
+int RegisterBoundMethod(asIScriptEngine* apEngine, const tString& asType, const tString& asDecl,
+                        const cBoundFunc& aFunc) {
+  return apEngine->RegisterObjectMethod(asType.c_str(), asDecl.c_str(), aFunc.mPtr, aFunc.mlCallConv,
+                                        aFunc.mpAuxiliary);
+}
+
+int RegisterBoundGlobalFunction(asIScriptEngine* apEngine, const tString& asDecl, const cBoundFunc& aFunc) {
+  return apEngine->RegisterGlobalFunction(asDecl.c_str(), aFunc.mPtr, aFunc.mlCallConv, aFunc.mpAuxiliary);
 }
 
 asECallConvTypes ToCallConv(eScriptCallConv aConv) {
@@ -396,10 +447,10 @@ void cLowLevelScriptAS::GetGarbageCollectStatistics(uint32_t* apCurrentSize, uin
 
 // ---- Back-end registration operations ----
 
+
 bool cLowLevelScriptAS::RegisterGlobalFunction(const tString& asDecl, const cScriptFuncPtr& aFunc) {
   const int lResult =
-      HasEngine() ? Checked(mpScriptEngine->RegisterGlobalFunction(asDecl.c_str(), ToFuncPtr(aFunc), asCALL_CDECL))
-                  : asERROR;
+      HasEngine() ? Checked(RegisterBoundGlobalFunction(mpScriptEngine, asDecl, Bind(aFunc, asCALL_CDECL))) : asERROR;
   if (lResult < 0) {
     Fail("Could not register global function with declaration '%s'. Error code: '%s'\n", asDecl.c_str(),
          ScriptReturnCodeToString(lResult));
@@ -561,9 +612,8 @@ bool cLowLevelScriptAS::RegisterClassRefCountFunctionsGlobal(const tString& asTy
 void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& asOtherType,
                                           const cScriptFuncPtr& aToType, const cScriptFuncPtr& aToOther) {
   const tString sToType = asType + "@ opCast()";
-  int lResult = HasEngine() ? Checked(mpScriptEngine->RegisterObjectMethod(asOtherType.c_str(), sToType.c_str(),
-                                                                           ToFuncPtr(aToType), asCALL_CDECL_OBJLAST))
-                            : asERROR;
+  int lResult =
+      HasEngine() ? Checked(RegisterBoundMethod(mpScriptEngine, asOtherType, sToType, Bind(aToType, asCALL_CDECL_OBJLAST))) : asERROR;
   if (lResult < 0) {
     Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToType.c_str(),
          asOtherType.c_str(), asType.c_str(), ScriptReturnCodeToString(lResult));
@@ -571,9 +621,7 @@ void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& 
     AddScriptManifestLine("method " + asOtherType + " " + sToType);
   }
   const tString sToOther = asOtherType + "@ opImplCast()";
-  lResult = HasEngine() ? Checked(mpScriptEngine->RegisterObjectMethod(asType.c_str(), sToOther.c_str(),
-                                                                       ToFuncPtr(aToOther), asCALL_CDECL_OBJLAST))
-                        : asERROR;
+  lResult = HasEngine() ? Checked(RegisterBoundMethod(mpScriptEngine, asType, sToOther, Bind(aToOther, asCALL_CDECL_OBJLAST))) : asERROR;
   if (lResult < 0) {
     Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToOther.c_str(),
          asType.c_str(), asOtherType.c_str(), ScriptReturnCodeToString(lResult));
@@ -595,9 +643,7 @@ bool cLowLevelScriptAS::RegisterClassToBaseClassFunc(const tString& asType, tScr
 
 bool cLowLevelScriptAS::RegisterMethodNamed(const tString& asType, const tString& asDecl, const cScriptFuncPtr& aFunc,
                                             int alCallConv) {
-  const int lResult = HasEngine() ? Checked(mpScriptEngine->RegisterObjectMethod(asType.c_str(), asDecl.c_str(),
-                                                                                 ToFuncPtr(aFunc), alCallConv))
-                                  : asERROR;
+  const int lResult = HasEngine() ? Checked(RegisterBoundMethod(mpScriptEngine, asType, asDecl, Bind(aFunc, alCallConv))) : asERROR;
   if (lResult < 0) {
     Fail("Could not register method '%s' in type '%s'. Error code: '%s'\n", asDecl.c_str(), asType.c_str(),
          ScriptReturnCodeToString(lResult));
@@ -670,8 +716,7 @@ int cLowLevelScriptAS::CallRegisterBehaviour(const tString& asType, eScriptBehav
 int cLowLevelScriptAS::CallRegisterObjectMethod(const tString& asType, const tString& asDecl,
                                                 const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
   if (!HasEngine()) return asERROR;
-  const int lResult = Checked(
-      mpScriptEngine->RegisterObjectMethod(asType.c_str(), asDecl.c_str(), ToFuncPtr(aFunc), ToCallConv(aCallConv)));
+  const int lResult = Checked(RegisterBoundMethod(mpScriptEngine, asType, asDecl, Bind(aFunc, ToCallConv(aCallConv))));
   if (lResult >= 0) AddScriptManifestLine("method " + asType + " " + asDecl);
   return lResult;
 }
