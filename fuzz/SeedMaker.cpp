@@ -736,11 +736,17 @@ void WriteScriptSeeds() {
   fs::remove_all(work);
 }
 
-// Picks of the first registered functions with a few argument bytes each.
+// Sequences of calls: picks spread over the registered functions and methods, each with a few
+// argument bytes (odd ones, so handle arguments get their fixture), long enough for several calls.
 void WriteScriptApiCallSeeds() {
-  for (int i = 0; i < 4; ++i) {
-    std::string sBytes = {static_cast<char>(i), 0, 5, 'a', 'b', 'c', 'd', 'e', 1, 0, 0, 0};
-    WriteBytes(SeedPath("scriptapi", "call" + std::to_string(i) + ".bin"), sBytes);
+  for (int i = 0; i < 8; ++i) {
+    std::string sBytes;
+    for (int lCall = 0; lCall < 8; ++lCall) {
+      const int lPick = (i * 8 + lCall) * 769;
+      sBytes += {static_cast<char>(lPick & 0xff), static_cast<char>((lPick >> 8) & 0xff), 5, 'a', 'b', 'c', 'd', 'e', 1,
+                 0, 0, 0, 1, 1, 1, 1};
+    }
+    WriteBytes(SeedPath("scriptapi", "calls" + std::to_string(i) + ".bin"), sBytes);
   }
 }
 

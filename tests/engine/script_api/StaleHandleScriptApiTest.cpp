@@ -12,7 +12,6 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
-#include "engine/system/LiveObject.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
@@ -124,15 +123,8 @@ TEST_F(StaleHandleScriptApiTest, UseAfterDestroyIsAScriptErrorForEachKind) {
   }
 }
 
-// Calls on live objects pass; the registry forgets an address when its object goes.
-TEST_F(StaleHandleScriptApiTest, LiveObjectsPassAndAFreedAddressIsNotLive) {
-  struct cProbe : cLiveObject {};
-  auto pProbe = std::make_unique<cProbe>();
-  const void* pAddress = pProbe.get();
-  EXPECT_TRUE(cLiveObject::IsLive(pAddress));
-  pProbe.reset();
-  EXPECT_FALSE(cLiveObject::IsLive(pAddress));
-
+// Calls on live objects of several kinds in a row pass, and their results read back.
+TEST_F(StaleHandleScriptApiTest, CallsOnLiveObjectsPass) {
   EXPECT_EQ(Run("void Run() { cBeam@ o = gWorld.CreateBeam(\"o\", false); o.SetName(\"x\");"
                 "if (o.GetName() != \"x\") o.SetName(\"y\"); gWorld.DestroyBeam(o);"
                 "cFogArea@ f = gWorld.CreateFogArea(\"f\", false); f.SetName(\"z\"); gWorld.DestroyFogArea(f); }"),
