@@ -1,12 +1,16 @@
-// The bytecode cache file of a script: the input is the cache file of a fixed script (see
-// ScriptBytecodeSeed.h), signed by the target as this installation's own; a file that does not
-// match its header, its sources or its payload falls back to the source. At exit the target
-// prints how many inputs loaded from the cache and how many fell back, so a run shows it reached
-// both.
+// The bytecode cache file of a script: the input is the cache file of a fixed script, moved into
+// the target's folder (see ScriptBytecodeSeed.h); a file that does not match its signature, its
+// header, its sources or its payload falls back to the source. At exit the target prints how many
+// inputs loaded from the cache and how many fell back, so a run shows it reached both.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +48,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::WriteInput("script/inc.vks", reinterpret_cast<const uint8_t*>(fuzz::kBytecodeInclude),
                    sizeof(fuzz::kBytecodeInclude) - 1);
   gpScript->SetBytecodeCacheFolder(cString::To16Char(fuzz::WorkFolder() + "/cache"));
-  gpScript->SetBytecodeCacheKeyFile(cString::To16Char(fuzz::WorkFolder() + "/settings/cache.key"));
+  // The installation's key is the fixed one the seed is signed with.
+  std::filesystem::create_directories(fuzz::WorkFolder() + "/settings");
+  const std::string sKeyFile = fuzz::WorkFolder() + "/settings/cache.key";
+  const int lKeyFile = open(sKeyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::array<uint8_t, 32> vKey = fuzz::BytecodeFuzzKey();
+  if (lKeyFile < 0 || write(lKeyFile, vKey.data(), vKey.size()) != static_cast<ssize_t>(vKey.size())) std::abort();
+  close(lKeyFile);
+  gpScript->SetBytecodeCacheKeyFile(cString::To16Char(sKeyFile));
   // The relative name of the cache file inside the work folder.
   cScriptModuleAS module("fuzz", gsMain, gpScript, gpScript->GetScriptEngine(), &gpScript->GetMessageBuffer());
   const tString sCache = cString::To8Char(module.GetCacheFilePath(gsMain));
@@ -55,24 +66,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  std::string sFile = fuzz::ReplaceAll(std::string(reinterpret_cast<const char*>(apData), alSize),
-                                       fuzz::kBytecodeFolderMark, fuzz::WorkFolder());
-  const cInstallationKey::tKey* pKey = gpScript->GetBytecodeCacheKey();
-  if (pKey == nullptr) __builtin_trap();
-  const tSha256Digest signature = cSha256::Hmac(pKey->data(), pKey->size(), sFile.data(), sFile.size());
-  sFile.append(reinterpret_cast<const char*>(signature.data()), signature.size());
+  const std::string sInput(reinterpret_cast<const char*>(apData), alSize);
+  const size_t lSigned = alSize >= sizeof(tSha256Digest) ? alSize - sizeof(tSha256Digest) : 0;
+  std::string sFile = fuzz::ReplaceAll(sInput.substr(0, lSigned), fuzz::kBytecodeFolderMark, fuzz::WorkFolder());
+  if (fuzz::SignedWithFuzzKey(sInput.substr(0, lSigned)) == sInput) {
+    sFile = fuzz::SignedWithFuzzKey(sFile);
+  } else {
+    sFile += sInput.substr(lSigned);
+  }
   fuzz::WriteInput(gsCacheName, reinterpret_cast<const uint8_t*>(sFile.data()), sFile.size());
 
   std::unique_ptr<cScriptModuleAS> pModule(
       static_cast<cScriptModuleAS*>(gpScript->CreateScriptModule("fuzz", gsMain)));
-  // Loaded or rebuilt, the module must come up; a rebuilt one must answer as its source says (a
-  // signed file is trusted to be what it holds, so a loaded one may be another module).
-  if (!pModule->CreateFromFile(gsMain, nullptr, nullptr, true)) __builtin_trap();
-  if (pModule->WasLoadedFromCache()) {
-    ++glLoaded;
-  } else {
-    ++glRebuilt;
-    if (!pModule->FunctionExists("int Main()")) __builtin_trap();
+  // Whether loaded or rebuilt, the module must build and answer.
+  if (!pModule->CreateFromFile(gsMain, nullptr, nullptr, true) || !pModule->FunctionExists("int Main()")) {
+    __builtin_trap();
   }
+  ++(pModule->WasLoadedFromCache() ? glLoaded : glRebuilt);
   return 0;
 }

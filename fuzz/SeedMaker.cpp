@@ -707,8 +707,7 @@ void WriteScriptSeeds() {
   WriteBytes(SeedPath("scriptvalueapi", "values.bin"), sValues + "1,2 3.5" + std::string(1, '\0') + "*a*b");
 
   // The bytecode target's own script, built in a folder of its own: the seed is its cache with
-  // the folder written as the target's placeholder and without the signature, which the target
-  // adds with its key.
+  // the folder written as the target's placeholder, signed with the target's fixed key.
   const fs::path work = gRoot / "scriptbytecode-work";
   fs::create_directories(work / "script");
   WriteBytes(cSystem::Utf8ToWide((work / "script/main.vks").string()), fuzz::kBytecodeMain);
@@ -730,7 +729,7 @@ void WriteScriptSeeds() {
     Check(sCache.size() > sizeof(tSha256Digest), "script bytecode cache");
     sCache.resize(sCache.size() - sizeof(tSha256Digest));
     WriteBytes(SeedPath("scriptbytecode", "main.bc"),
-               fuzz::ReplaceAll(sCache, work.string(), fuzz::kBytecodeFolderMark));
+               fuzz::SignedWithFuzzKey(fuzz::ReplaceAll(sCache, work.string(), fuzz::kBytecodeFolderMark)));
   }
   ClearScriptApiRegistries();
   fs::remove_all(work);

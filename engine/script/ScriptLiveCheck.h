@@ -3,7 +3,9 @@
 // Calls from scripts through handles of destroyed engine objects. A script keeps a handle for as
 // long as it likes, while the engine frees the object when it is destroyed; so a function or
 // method whose object or handle arguments are engine objects is bound through a thunk that
-// refuses the call with a script exception when one of them no longer lives.
+// refuses the call when one of them no longer lives: a method of a destroyed object stops the
+// script with an exception, a destroyed argument gives a logged error and a null or false result
+// (so "is this still valid?" functions answer no).
 // The thunk's own object (the back end's auxiliary pointer) is the function record, whose bytes
 // begin with the bound function's pointer.
 
@@ -19,6 +21,8 @@ namespace vyke {
 
 // Stops the running script: a call reached an object that was destroyed.
 void RaiseDestroyedObjectException();
+// Logs that a destroyed object was passed to a call, which then does nothing.
+void ReportDestroyedObjectArgument();
 
 namespace script_live {
 
@@ -98,6 +102,12 @@ R RefusedResult() {
   }
 }
 
+// Where a function's record says which argument is the object when it is bound as a method (the
+// bytes after the function pointer are free).
+constexpr size_t kObjectArgByte = 23;
+constexpr unsigned char kObjectFirst = 1;
+constexpr unsigned char kObjectLast = 2;
+
 template <class tFunc>
 struct cFunctionThunk {
   static constexpr bool kChecks = false;
@@ -106,9 +116,19 @@ template <class R, class... A>
 struct cFunctionThunk<R(A...)> {
   static constexpr bool kChecks = (IsTrackedArg<A>() || ...);
   R Call(A... aArgs) {
-    if (!(ArgIsLive(aArgs) && ...)) {
+    const bool vLive[] = {ArgIsLive(aArgs)...};
+    constexpr size_t lNum = sizeof...(A);
+    // A function bound as a method: its object is the first or last argument.
+    const unsigned char lObject = static_cast<const unsigned char*>(static_cast<const void*>(this))[kObjectArgByte];
+    if ((lObject == kObjectFirst && !vLive[0]) || (lObject == kObjectLast && !vLive[lNum - 1])) {
       RaiseDestroyedObjectException();
       return RefusedResult<R>();
+    }
+    for (bool bLive : vLive) {
+      if (!bLive) {
+        ReportDestroyedObjectArgument();
+        return RefusedResult<R>();
+      }
     }
     R (*pFunc)(A...) = nullptr;
     std::memcpy(&pFunc, static_cast<const void*>(this), sizeof(pFunc));
@@ -125,8 +145,12 @@ struct cMethodThunk<R (C::*)(A...)> {
   static constexpr bool kChecks = IsTracked<C>() || (IsTrackedArg<A>() || ...);
   // The object comes last, as the back end passes it to a thunk.
   R Call(A... aArgs, C* apThis) {
-    if (!ArgIsLive(apThis) || !(ArgIsLive(aArgs) && ...)) {
+    if (!ArgIsLive(apThis)) {
       RaiseDestroyedObjectException();
+      return RefusedResult<R>();
+    }
+    if (!(ArgIsLive(aArgs) && ...)) {
+      ReportDestroyedObjectArgument();
       return RefusedResult<R>();
     }
     R (C::*pMethod)(A...) = nullptr;
@@ -138,8 +162,12 @@ template <class R, class C, class... A>
 struct cMethodThunk<R (C::*)(A...) const> {
   static constexpr bool kChecks = IsTracked<C>() || (IsTrackedArg<A>() || ...);
   R Call(A... aArgs, const C* apThis) {
-    if (!ArgIsLive(apThis) || !(ArgIsLive(aArgs) && ...)) {
+    if (!ArgIsLive(apThis)) {
       RaiseDestroyedObjectException();
+      return RefusedResult<R>();
+    }
+    if (!(ArgIsLive(aArgs) && ...)) {
+      ReportDestroyedObjectArgument();
       return RefusedResult<R>();
     }
     R (C::*pMethod)(A...) const = nullptr;

@@ -70,11 +70,13 @@ TEST_F(StaleHandleScriptApiTest, UseAfterDestroyIsAScriptErrorForEachKind) {
     const char* mpKind;
     std::string msMake;
     std::string msUse;
+    bool mbArgument = false;  // the destroyed object is an argument, not the called object
   } kCases[] = {
       {"body method", kBody + "gPhysics.DestroyBody(b);", "b.SetMass(3);"},
-      {"body destroyed twice", kBody + "gPhysics.DestroyBody(b);", "gPhysics.DestroyBody(b);"},
+      {"body destroyed twice", kBody + "gPhysics.DestroyBody(b);", "gPhysics.DestroyBody(b);", true},
       {"body as an argument", kBody + "gPhysics.DestroyBody(b);",
-       "gPhysics.CreateJointBall(\"j\", cVector3f(0, 0, 0), cVector3f(0, 1, 0), a, b);"},
+       "if (gPhysics.CreateJointBall(\"j\", cVector3f(0, 0, 0), cVector3f(0, 1, 0), a, b) !is null) a.SetMass(1);",
+       true},
       {"joint", kBody + "iPhysicsJoint@ j = gPhysics.CreateJointBall(\"j\", cVector3f(0, 0, 0), cVector3f(0, 1, 0), a, b);"
                         "gPhysics.DestroyJoint(j);",
        "j.GetName();"},
@@ -86,7 +88,7 @@ TEST_F(StaleHandleScriptApiTest, UseAfterDestroyIsAScriptErrorForEachKind) {
                          "gPhysics.DestroyCharacterBody(c);",
        "c.SetMass(2);"},
       {"controller", "iPhysicsController@ c = gPhysics.CreateController(\"c\"); gPhysics.DestroyController(c);",
-       "gPhysics.DestroyController(c);"},
+       "gPhysics.DestroyController(c);", true},
       {"rope", "iPhysicsRope@ r = gPhysics.CreateRope(\"r\", cVector3f(0, 0, 0), cVector3f(0, 1, 0));"
                "gPhysics.DestroyRope(r);",
        "r.GetName();"},
@@ -118,8 +120,14 @@ TEST_F(StaleHandleScriptApiTest, UseAfterDestroyIsAScriptErrorForEachKind) {
     // The same code without the use runs through: what is refused is the use alone.
     EXPECT_EQ(Run("void Run() {\n" + c.msMake + "\n}\n"), "");
     test::cLogCapture log;
-    EXPECT_NE(Run("void Run() {\n" + c.msMake + "\n" + c.msUse + "\n}\n").find("destroyed object"), std::string::npos);
+    const std::string sException = Run("void Run() {\n" + c.msMake + "\n" + c.msUse + "\n}\n");
     EXPECT_EQ(log.CountContaining("destroyed object"), 1);
+    if (c.mbArgument) {
+      // Passed to a call, it gives a logged error and the script goes on.
+      EXPECT_EQ(sException, "");
+    } else {
+      EXPECT_NE(sException.find("destroyed object"), std::string::npos);
+    }
   }
 }
 
