@@ -33,6 +33,17 @@ namespace vyke::world_script {
 
 namespace {
 
+// A script owns no physics world: the physics module or whoever made it deletes it, so a world
+// told to delete it as well would delete it twice.
+void SetPhysicsWorldKeepingOwner(iPhysicsWorld* apPhysicsWorld, bool abAutoDelete, cWorld* apThis) {
+  if (abAutoDelete) {
+    Warning("cWorld::SetPhysicsWorld: a script cannot hand the physics world's deletion to world '%s'; its "
+            "owner keeps it\n",
+            apThis->GetName().c_str());
+  }
+  apThis->SetPhysicsWorld(apPhysicsWorld, false);
+}
+
 template <class tIterator>
 void RegisterIterator(const char* apName, const char* apElement) {
   RegisterType(apName, sizeof(tIterator), eScriptObj_Ref, 0);
@@ -138,7 +149,8 @@ void RegisterWorldStateAndSettings() {
   RegisterMethod("float GetDistanceCullMaxRange()", ScriptMethod(&W::GetDistanceCullMaxRange));
   RegisterMethod("float GetDistanceCullFadeSpeed()", ScriptMethod(&W::GetDistanceCullFadeSpeed));
 
-  RegisterMethod("void SetPhysicsWorld(iPhysicsWorld@ apWorld, bool abAutoDelete)", ScriptMethod(&W::SetPhysicsWorld));
+  RegisterMethodObj("void SetPhysicsWorld(iPhysicsWorld@ apWorld, bool abAutoDelete)",
+                    ScriptFunction(&SetPhysicsWorldKeepingOwner), true);
   RegisterMethod("iPhysicsWorld@ GetPhysicsWorld()", ScriptMethod(&W::GetPhysicsWorld));
   RegisterMethod("cTerrain@ GetTerrain()", ScriptMethod(&W::GetTerrain));
   RegisterMethod("void SetTerrainActive(bool abX)", ScriptMethod(&W::SetTerrainActive));
