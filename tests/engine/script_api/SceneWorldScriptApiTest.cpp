@@ -666,7 +666,7 @@ TEST_F(SceneWorldScriptApiTest, AScriptHandsAPhysicsWorldOverWithoutItsDeletion)
     SetGlobal("g", &world);
     SetGlobal("gPhysics", pPhysics.get());
     test::cLogCapture log;
-    Call<void*>("void Hand()");
+    EXPECT_TRUE(Script().Run(mpModule, "void Hand()"));
     EXPECT_TRUE(Call<bool>("bool Has()"));
     EXPECT_EQ(log.CountContaining("cannot hand the physics world's deletion"), 1);
     SetGlobal("g", nullptr);
