@@ -1,13 +1,16 @@
-// Calls of the registered script API: the bytes pick a registered global function, a method of a
-// fixture object's type called on that object, or a walk over one of the scene world's iterators,
-// fill the arguments (numbers, truth values, enumerations, strings, vectors, colours, handles of
-// the GUI fixture types) and run it as a script statement through a script context. Fixtures:
+// Calls of the registered script API: the bytes pick a sequence of up to kMaxCalls calls, each a
+// registered global function, a method of a fixture object's type called on that object, or a
+// walk over one of the scene world's iterators, fill the arguments (numbers, truth values,
+// enumerations, strings, vectors, colours, handles: a fixture object of the type or null, null for
+// a type without a fixture) and run them one by one as script statements through a script context
+// on the same fixtures, so a call may use what an earlier one destroyed. Fixtures:
 // - GUI: a new set per input with one widget of each kind, an immediate-mode GUI and the GUI
 //   descriptions, made by the module's own Setup();
 // - scene: a new world per input (no modules) with one object of each world object kind (lens
 //   flare, fog area, force field, beam, exposure area, ropes, environment particles, camera,
 //   viewport) and of each scene entity class (mesh entities, billboards, particles, lights, nodes);
-// - physics: one Bullet world and its objects, its own step left out (the engine steps it);
+// - physics: a new Bullet world per input and its objects, its own step left out (the engine
+//   steps it);
 // - graphics: a mesh, its sub-mesh, a post-effect composite and a material.
 // What is made per input may be destroyed by a call; what only grows a fixture (creators, new
 // children) is left out. Other argument types are left to the modules' own targets. Of the engine
@@ -90,9 +93,12 @@ enum eArgKind {
   eArgKind_Vector3f,
   eArgKind_Vector2l,
   eArgKind_Color,
-  eArgKind_Handle,  // a handle of a fixture type: the fixture object or null
-  eArgKind_Object,  // a constant reference of a fixture type: the fixture object
+  eArgKind_Handle,      // a handle of a fixture type: the fixture object or null
+  eArgKind_Object,      // a constant reference of a fixture type: the fixture object
+  eArgKind_NullHandle,  // a handle of a type without a fixture: null
 };
+
+constexpr int kMaxCalls = 8;
 
 struct cCallable {
   tString msObject;  // the fixture's global the declaration is called on, empty for a function
@@ -100,7 +106,7 @@ struct cCallable {
   bool mbStatement = false;
   bool mbScene = false;  // it needs the scene fixture
   std::vector<eArgKind> mvArgs;
-  tStringVec mvEnumNames;  // the enum's name, or the handle's type
+  tStringVec mvEnumNames;  // the enum's name, or the global of the handle's fixture
 };
 
 // The fixture objects of the GUI types, each a global of the calls module made by its Setup():
@@ -167,12 +173,32 @@ cWidgetItem* FuzzItem() { return gpItem; }
 cImGui* FuzzImGui() { return gpImGui; }
 cWidgetTreeView* FuzzTreeView() { return gpTreeView; }
 
+// The physics fixture's globals by type, for handle arguments; the objects are made per input.
+const struct {
+  const char* mpType;
+  const char* mpName;
+} kPhysicsGlobals[] = {{"iPhysicsWorld", "gWorld"},
+                       {"iCollideShape", "gShape"},
+                       {"iPhysicsBody", "gBody"},
+                       {"iPhysicsJoint", "gJoint"},
+                       {"iPhysicsJointHinge", "gHinge"},
+                       {"iPhysicsJointSlider", "gSlider"},
+                       {"iPhysicsJointBall", "gBall"},
+                       {"iPhysicsMaterial", "gMaterial"},
+                       {"iVerletParticleContainer", "gContainer"},
+                       {"iPhysicsRope", "gRope"},
+                       {"iPhysicsCloth", "gCloth"},
+                       {"cVerletParticle", "gParticle"},
+                       {"iCharacterBody", "gCharacter"},
+                       {"cSurfaceData", "gSurface"},
+                       {"cCollideData", "gCollideData"}};
+
 // The physics objects the method calls act on, each a global handle of the calls module.
 struct cPhysicsFixture {
   cLowLevelPhysicsNewton mLowLevel;
   std::unique_ptr<iPhysicsWorld> mpWorld;
   cSurfaceData mSurface{"fuzz", nullptr, nullptr};
-  cCollideData* mpCollideData = new cCollideData();
+  std::unique_ptr<cCollideData> mpCollideData = std::make_unique<cCollideData>();
   struct cVar {
     const char* mpType;
     const char* mpName;
@@ -208,7 +234,7 @@ struct cPhysicsFixture {
               {"cVerletParticle", "gParticle", pCloth->GetParticle(5)},
               {"iCharacterBody", "gCharacter", pCharacter},
               {"cSurfaceData", "gSurface", &mSurface},
-              {"cCollideData", "gCollideData", mpCollideData}};
+              {"cCollideData", "gCollideData", mpCollideData.get()}};
   }
   const cVar* Find(const tString& asType) const {
     for (const cVar& var : mvVars) {
@@ -350,9 +376,9 @@ bool LeftOutSceneMethod(const tString& asObject, const tString& asName) {
 }
 
 struct cFixture {
-  std::unique_ptr<cPhysicsFixture> mpPhysics;
   std::unique_ptr<cLowLevelScriptAS> mpScript;
   std::unique_ptr<iScriptModule> mpModule;
+  AngelScript::asIScriptModule* mpCompiled = nullptr;
   std::unique_ptr<iScriptContext> mpContext;
   std::unique_ptr<cGenerate> mpGenerate;
   std::vector<cCallable> mvCallables;
@@ -362,6 +388,30 @@ struct cFixture {
   std::unique_ptr<cPostEffectComposite> mpComposite;
   std::unique_ptr<cMaterial> mpMaterial;
 };
+
+// The graphics fixtures, globals of the script engine.
+const struct {
+  const char* mpType;
+  const char* mpGlobal;
+} kGraphicsGlobals[] = {{"cMesh", "gFuzzMesh"},
+                        {"cSubMesh", "gFuzzSubMesh"},
+                        {"cPostEffectComposite", "gFuzzComposite"},
+                        {"cMaterial", "gFuzzMaterial"}};
+
+// The global holding the fixture object of the type, empty when there is none.
+tString FixtureGlobal(const tString& asType) {
+  if (IsFixtureType(asType)) return "g_" + asType;
+  for (const auto& var : kPhysicsGlobals) {
+    if (asType == var.mpType) return var.mpName;
+  }
+  for (const cSceneObject& object : kSceneObjects) {
+    if (asType == object.mpType) return object.mpGlobal;
+  }
+  for (const auto& object : kGraphicsGlobals) {
+    if (asType == object.mpType) return object.mpGlobal;
+  }
+  return "";
+}
 
 tString Trim(const tString& asText) {
   const size_t lStart = asText.find_first_not_of(" \t");
@@ -391,9 +441,10 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   const size_t lMark = sType.find_first_of("&@");
   if (lMark != tString::npos) sType = sType.substr(0, lMark);
   if (bHandle) {
-    if (!IsFixtureType(sType)) return false;
-    *apKind = eArgKind_Handle;
-    *apEnum = sType;
+    // "T@&out" and the like are results, not arguments to fill.
+    if (bOut) return false;
+    *apEnum = FixtureGlobal(sType);
+    *apKind = apEnum->empty() ? eArgKind_NullHandle : eArgKind_Handle;
     return true;
   }
   if (bOut) return false;
@@ -409,9 +460,9 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
     *apKind = sType == "cVector2f" ? eArgKind_Vector2f : sType == "cVector3f" ? eArgKind_Vector3f : eArgKind_Color;
     return true;
   }
-  if (IsFixtureType(sType) && asParam.find("&in") != tString::npos) {
+  if (!FixtureGlobal(sType).empty() && asParam.find("&in") != tString::npos) {
     *apKind = eArgKind_Object;
-    *apEnum = sType;
+    *apEnum = FixtureGlobal(sType);
     return true;
   }
   if (sType == "int" || sType == "uint" || sType == "int8" || sType == "uint8" || sType == "int16" ||
@@ -467,6 +518,9 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
     if (!ArgKind(sParams.substr(lStart, lEnd - lStart), &kind, &sEnum)) return;
     callable.mvArgs.push_back(kind);
     callable.mvEnumNames.push_back(sEnum);
+    for (const cSceneObject& object : kSceneObjects) {
+      if (kind == eArgKind_Handle && sEnum == object.mpGlobal) callable.mbScene = true;
+    }
     lStart = lEnd + 1;
   }
   aFixture.mvCallables.push_back(std::move(callable));
@@ -525,11 +579,10 @@ cFixture* Fixture() {
                                     AngelScript::asCALL_CDECL);
     // Scripts make no list items; the fixture's comes from a list box made here.
     pEngine->RegisterGlobalFunction("cWidgetItem@ FuzzItem()", AngelScript::asFUNCTION(FuzzItem), AngelScript::asCALL_CDECL);
-    pFixture->mpPhysics = std::make_unique<cPhysicsFixture>();
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
     {
       std::ofstream file(sPath);
-      for (const cPhysicsFixture::cVar& var : pFixture->mpPhysics->mvVars) file << var.mpType << "@ " << var.mpName << ";\n";
+      for (const auto& var : kPhysicsGlobals) file << var.mpType << "@ " << var.mpName << ";\n";
       file << FixtureScript();
     }
     const tWString sWidePath = cString::To16Char(sPath);
@@ -537,14 +590,7 @@ cFixture* Fixture() {
     if (pFixture->mpModule) pFixture->mpModule->CreateFromFile(sWidePath, nullptr, nullptr, false);
     AngelScript::asIScriptModule* pCompiled =
         pFixture->mpModule ? static_cast<cScriptModuleAS*>(pFixture->mpModule.get())->GetCompiledModule() : nullptr;
-    if (pCompiled) {
-      // The handles count nothing: the world owns every object but the collide data, which the
-      // fixture keeps.
-      for (const cPhysicsFixture::cVar& var : pFixture->mpPhysics->mvVars) {
-        const int lIdx = pCompiled->GetGlobalVarIndexByName(var.mpName);
-        if (lIdx >= 0) *static_cast<void**>(pCompiled->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(lIdx))) = var.mpObject;
-      }
-    }
+    pFixture->mpCompiled = pCompiled;
     pFixture->mpContext.reset(pFixture->mpScript->CreateScriptContext("calls"));
     for (const tString& sLine : ScriptRegistrationManifest()) {
       if (sLine.rfind("function ", 0) == 0) AddCallable(*pFixture, sLine.substr(9));
@@ -554,8 +600,10 @@ cFixture* Fixture() {
       const tString sType = sLine.substr(7, lTypeEnd - 7);
       if (IsFixtureType(sType)) {
         AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
-      } else if (const cPhysicsFixture::cVar* pVar = pCompiled ? pFixture->mpPhysics->Find(sType) : nullptr) {
-        AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), pVar->mpName);
+      } else {
+        for (const auto& var : kPhysicsGlobals) {
+          if (pCompiled && sType == var.mpType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), var.mpName);
+        }
       }
       for (const auto& object : kObjects) {
         // The graphics fixtures: a mesh, a sub-mesh, a composite and a material.
@@ -611,8 +659,9 @@ tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader) {
              FloatLiteral(aReader) + ")";
     case eArgKind_Handle:
       // A handle argument may be null; a constant reference gets the fixture object.
-      return (aReader.NextByte() & 1) ? "g_" + asEnum : "null";
-    case eArgKind_Object: return "g_" + asEnum;
+      return (aReader.NextByte() & 1) ? asEnum : "null";
+    case eArgKind_Object: return asEnum;
+    case eArgKind_NullHandle: return "null";
     case eArgKind_Int: return std::to_string(static_cast<int32_t>(aReader.Next32()));
     case eArgKind_Enum: return asEnum + "(" + std::to_string(static_cast<int32_t>(aReader.Next32())) + ")";
     case eArgKind_Bool: return (aReader.NextByte() & 1) ? "true" : "false";
@@ -649,23 +698,44 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// Points the module's physics globals at the fixture's objects, or at nothing. The handles count
+// nothing: the world owns every object but the collide data, which the fixture keeps.
+void SetPhysicsGlobals(cFixture* apFixture, const cPhysicsFixture* apPhysics) {
+  if (apFixture->mpCompiled == nullptr) return;
+  for (const auto& var : kPhysicsGlobals) {
+    const cPhysicsFixture::cVar* pVar = apPhysics ? apPhysics->Find(var.mpType) : nullptr;
+    const int lIdx = apFixture->mpCompiled->GetGlobalVarIndexByName(var.mpName);
+    if (lIdx < 0) continue;
+    *static_cast<void**>(apFixture->mpCompiled->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(lIdx))) =
+        pVar ? pVar->mpObject : nullptr;
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   cFixture* pFixture = Fixture();
   if (pFixture->mvCallables.empty() || !pFixture->mpContext || !pFixture->mpModule || alSize < 2) return 0;
   cReader reader(apData, alSize);
-  const uint32_t lPick = static_cast<uint32_t>(reader.NextByte()) | (static_cast<uint32_t>(reader.NextByte()) << 8);
-  const cCallable& callable = pFixture->mvCallables[lPick % pFixture->mvCallables.size()];
-  tString sCall = callable.msName;
-  if (!callable.mbStatement) {
-    sCall = (callable.msObject.empty() ? "" : callable.msObject + ".") + sCall + "(";
-    for (size_t i = 0; i < callable.mvArgs.size(); ++i) {
-      if (i > 0) sCall += ", ";
-      sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
+  tStringVec vCalls;
+  bool bScene = false;
+  while (!reader.AtEnd() && vCalls.size() < static_cast<size_t>(kMaxCalls)) {
+    const uint32_t lPick = static_cast<uint32_t>(reader.NextByte()) | (static_cast<uint32_t>(reader.NextByte()) << 8);
+    const cCallable& callable = pFixture->mvCallables[lPick % pFixture->mvCallables.size()];
+    tString sCall = callable.msName;
+    if (!callable.mbStatement) {
+      sCall = (callable.msObject.empty() ? "" : callable.msObject + ".") + sCall + "(";
+      for (size_t i = 0; i < callable.mvArgs.size(); ++i) {
+        if (i > 0) sCall += ", ";
+        sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
+      }
+      sCall += ");";
     }
-    sCall += ");";
+    vCalls.push_back(sCall);
+    bScene = bScene || callable.mbScene;
   }
   std::unique_ptr<cSceneFixture> pScene;
-  if (callable.mbScene) pScene = std::make_unique<cSceneFixture>();
+  if (bScene) pScene = std::make_unique<cSceneFixture>();
+  auto pPhysics = std::make_unique<cPhysicsFixture>();
+  SetPhysicsGlobals(pFixture, pPhysics.get());
 
   // A new GUI for the input: a set of 800 x 600 with its widgets, an immediate-mode GUI and a tree.
   cGui gui;
@@ -675,7 +745,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   gpTreeView = gpSet->CreateWidgetTreeView(cVector3f(600, 300, 0), cVector2f(150, 150));
   gpItem = gpSet->CreateWidgetListBox(cVector3f(600, 500, 0), cVector2f(100, 80))->AddItem(tString("item"));
   pFixture->mpContext->RunString(pFixture->mpModule.get(), "Setup();");
-  pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
+  // One statement each, so a call refused or throwing does not keep the next from running.
+  for (const tString& sCall : vCalls) pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
   // The widget handles own nothing; the descriptions are released by the next Setup().
   pFixture->mpScript->GetMessageBuffer().clear();
   gui.DestroyImGui(gpImGui);
@@ -683,5 +754,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   gpTreeView = nullptr;
   gpItem = nullptr;
   gpSet = nullptr;
+  SetPhysicsGlobals(pFixture, nullptr);
   return 0;
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -58,6 +60,7 @@
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/system/SavedClassData.h"
+#include "engine/system/Sha256.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
@@ -69,6 +72,7 @@
 #include "fuzz/MapTrackFuzzSupport.h"
 #include "fuzz/SharingSeeds.h"
 #include "fuzz/SavedClassDataCodec.h"
+#include "fuzz/ScriptBytecodeSeed.h"
 #include "fuzz/MapCacheFuzzFiles.h"
 #include "fuzz/MapLoaderFuzzFiles.h"
 #include "fuzz/MapLoaderOldFuzzFiles.h"
@@ -717,10 +721,12 @@ void WriteScriptSeeds() {
   std::memcpy(sValues.data() + 20, &fLast, sizeof(fLast));
   WriteBytes(SeedPath("scriptvalueapi", "values.bin"), sValues + "1,2 3.5" + std::string(1, '\0') + "*a*b");
 
+  // The bytecode target's own script, built in a folder of its own: the seed is its cache with
+  // the folder written as the target's placeholder, signed with the target's fixed key.
   const fs::path work = gRoot / "scriptbytecode-work";
   fs::create_directories(work / "script");
-  WriteBytes(cSystem::Utf8ToWide((work / "script/main.vks").string()), sMain);
-  WriteBytes(cSystem::Utf8ToWide((work / "script/inc.vks").string()), sInclude);
+  WriteBytes(cSystem::Utf8ToWide((work / "script/main.vks").string()), fuzz::kBytecodeMain);
+  WriteBytes(cSystem::Utf8ToWide((work / "script/inc.vks").string()), fuzz::kBytecodeInclude);
   {
     // The API registers on empty registries, as at an engine's start: the class infos the seeds
     // before this one left behind (saved GUI state, worlds) would otherwise read as types already
@@ -729,24 +735,32 @@ void WriteScriptSeeds() {
     cLowLevelScriptAS script;
     script.RegisterScriptApi(nullptr);
     script.SetBytecodeCacheFolder(cSystem::Utf8ToWide((work / "cache").string()));
+    script.SetBytecodeCacheKeyFile(cSystem::Utf8ToWide((work / "settings/cache.key").string()));
     const tWString sPath = cSystem::Utf8ToWide((work / "script/main.vks").string());
     cScriptModuleAS module("seed", sPath, &script, script.GetScriptEngine(), &script.GetMessageBuffer());
     Check(module.CreateFromFile(sPath, nullptr, nullptr, true), "script module");
-    std::error_code error;
-    fs::create_directories(gRoot / "scriptbytecode");
-    fs::copy_file(fs::path(cString::To8Char(module.GetCacheFilePath(sPath))), gRoot / "scriptbytecode" / "main.bc",
-                  fs::copy_options::overwrite_existing, error);
-    Check(!error, "script bytecode cache");
+    std::ifstream cache(fs::path(cString::To8Char(module.GetCacheFilePath(sPath))), std::ios::binary);
+    std::string sCache((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+    Check(sCache.size() > sizeof(tSha256Digest), "script bytecode cache");
+    sCache.resize(sCache.size() - sizeof(tSha256Digest));
+    WriteBytes(SeedPath("scriptbytecode", "main.bc"),
+               fuzz::SignedWithFuzzKey(fuzz::ReplaceAll(sCache, work.string(), fuzz::kBytecodeFolderMark)));
   }
   ClearScriptApiRegistries();
   fs::remove_all(work);
 }
 
-// Picks of the first registered functions with a few argument bytes each.
+// Sequences of calls: picks spread over the registered functions and methods, each with a few
+// argument bytes (odd ones, so handle arguments get their fixture), long enough for several calls.
 void WriteScriptApiCallSeeds() {
-  for (int i = 0; i < 4; ++i) {
-    std::string sBytes = {static_cast<char>(i), 0, 5, 'a', 'b', 'c', 'd', 'e', 1, 0, 0, 0};
-    WriteBytes(SeedPath("scriptapi", "call" + std::to_string(i) + ".bin"), sBytes);
+  for (int i = 0; i < 8; ++i) {
+    std::string sBytes;
+    for (int lCall = 0; lCall < 8; ++lCall) {
+      const int lPick = (i * 8 + lCall) * 769;
+      sBytes += {static_cast<char>(lPick & 0xff), static_cast<char>((lPick >> 8) & 0xff), 5, 'a', 'b', 'c', 'd', 'e', 1,
+                 0, 0, 0, 1, 1, 1, 1};
+    }
+    WriteBytes(SeedPath("scriptapi", "calls" + std::to_string(i) + ".bin"), sBytes);
   }
 }
 

@@ -53,7 +53,12 @@ run_target() {
   local start result runs
   mkdir -p "$corpus"
   start=$(date +%s)
-  if "$target" "${FUZZ_ARGS[@]}" -artifact_prefix="$BUILD_DIR/artifacts/$name-" "$corpus" "$seeds" >"$log" 2>&1; then
+  local extra=()
+  # libFuzzer keeps inputs to the length of the longest seed unless told: a sequence of calls
+  # needs room for several picks and their arguments.
+  if [ "$name" = "scriptapi" ]; then extra=(-max_len=1024); fi
+  if "$target" "${FUZZ_ARGS[@]}" "${extra[@]}" -artifact_prefix="$BUILD_DIR/artifacts/$name-" "$corpus" "$seeds" \
+    >"$log" 2>&1; then
     result="ok"
   else
     result="FAILED (see $log)"

@@ -8,6 +8,7 @@
 
 #include "engine/physics/CollideShapeType.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/LiveObject.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -17,7 +18,7 @@ class iPhysicsWorld;
 struct cPhysicsBuoyancy;
 
 
-class iCollideShape {
+class iCollideShape : public cLiveObject {
  public:
   iCollideShape() = default;
   // A null offset is the identity.

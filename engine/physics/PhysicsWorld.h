@@ -14,6 +14,7 @@
 
 #include "engine/system/IDManager.h"
 #include "engine/system/ID.h"
+#include "engine/system/LiveObject.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/STLIterator.h"
 #include "engine/system/SystemTypes.h"
@@ -56,7 +57,7 @@ using tCharacterBodyList = std::list<iCharacterBody*>;
 using cPhysicsBodyIterator = cSTLIterator<iPhysicsBody*, tPhysicsBodyList>;
 using cPhysicsJointIterator = cSTLIterator<iPhysicsJoint*, tPhysicsJointList>;
 
-class iPhysicsWorld {
+class iPhysicsWorld : public cLiveObject {
  public:
   // The back end makes the material "Default", id 0.
   iPhysicsWorld();

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "engine/system/Date.h"
+#include "engine/system/LiveObject.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
-class iResourceBase {
+class iResourceBase : public cLiveObject {
  public:
   // alFileTime: the file's modification time when its read gave it (see SetFullPath), else 0.
   iResourceBase(const tString& asName, const tWString& asFullPath, bool abTrackChanges, int64_t alFileTime = 0);

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/EntityCallback.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/MemoryManager.h"
 
@@ -143,6 +144,14 @@ cBoundingVolume* iEntity3D::UpdateBoundingVolumeTransform() {
 
 void iEntity3D::AddChild(iEntity3D* apEntity) {
   if (apEntity == nullptr) return;
+  // The entity itself or one of its parents would make a loop that every transform update walks.
+  for (const iEntity3D* pEntity = this; pEntity; pEntity = pEntity->mpEntityParent) {
+    if (pEntity == apEntity) {
+      Error(eLogLabel_Scene, "Entity '%s' cannot be a child of itself or of its own children\n",
+            apEntity->GetName().c_str());
+      return;
+    }
+  }
   if (apEntity->mpEntityParent) apEntity->mpEntityParent->RemoveChild(apEntity);
   mlstEntityChildren.push_back(apEntity);
   apEntity->mpEntityParent = this;

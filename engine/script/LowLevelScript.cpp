@@ -57,6 +57,20 @@ void iLowLevelScript::UnloadScriptFile(const tWString& asPath) {
   }
 }
 
+const cInstallationKey::tKey* iLowLevelScript::GetBytecodeCacheKey() {
+  if (!mbBytecodeCacheKeyRead) {
+    mbBytecodeCacheKeyRead = true;
+    tWString sFile = msBytecodeCacheKeyFile;
+    if (sFile.empty()) {
+      const tWString sSettings = cSystem::GetSystemSpecialPath(eSystemPath_AppData);
+      if (!sSettings.empty()) sFile = sSettings + u"vyke/bytecode_cache.key";
+    }
+    mbBytecodeCacheKeyValid = cInstallationKey::LoadOrCreate(sFile, mvBytecodeCacheKey);
+    if (!mbBytecodeCacheKeyValid) Error(eLogLabel_Script, "No key for the bytecode cache: scripts build from source\n");
+  }
+  return mbBytecodeCacheKeyValid ? &mvBytecodeCacheKey : nullptr;
+}
+
 int iLowLevelScript::GetScriptFileNum() const {
   cMutexLock lock(mpFileMutex);
   return static_cast<int>(mmapFiles.size());

@@ -6,6 +6,7 @@
 
 #include "engine/script/ScriptFuncPtr.h"
 #include "engine/system/Date.h"
+#include "engine/system/InstallationKey.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "engine/system/SystemTypes.h"
 
@@ -134,6 +135,14 @@ class iLowLevelScript {
   // The private folder that holds compiled modules; empty (the default) keeps no cache.
   void SetBytecodeCacheFolder(const tWString& asFolder) { msBytecodeCacheFolder = asFolder; }
   const tWString& GetBytecodeCacheFolder() const { return msBytecodeCacheFolder; }
+  // The installation's key file that signs the cache; empty (the default) takes the one in the
+  // user's settings folder.
+  void SetBytecodeCacheKeyFile(const tWString& asFile) {
+    msBytecodeCacheKeyFile = asFile;
+    mbBytecodeCacheKeyRead = false;
+  }
+  // The key, read or made on first use; null when there is none (logged), which keeps no cache.
+  const cInstallationKey::tKey* GetBytecodeCacheKey();
 
  private:
   cScriptFileEntry* FindFile(const tWString& asPath, uint32_t alHash) const;
@@ -141,6 +150,10 @@ class iLowLevelScript {
   std::unordered_multimap<uint32_t, std::unique_ptr<cScriptFileEntry>> mmapFiles;
   tWString msBytecodeExtension;
   tWString msBytecodeCacheFolder;
+  tWString msBytecodeCacheKeyFile;
+  cInstallationKey::tKey mvBytecodeCacheKey{};
+  bool mbBytecodeCacheKeyRead = false;
+  bool mbBytecodeCacheKeyValid = false;
   // Guards mmapFiles.
   iMutex* mpFileMutex;
 };

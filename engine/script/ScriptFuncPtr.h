@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/script/ScriptLiveCheck.h"
+
 namespace vyke {
 
 // A C++ function or method to bind to a script declaration.
@@ -14,8 +16,12 @@ struct cScriptFuncPtr {
   enum eKind : uint8_t { eKind_None = 0, eKind_Function = 2, eKind_Method = 3 };
   static constexpr size_t kMaxBytes = 24;
 
+  // First member: a live-check thunk reads the bound pointer from the record's address.
   alignas(void*) unsigned char mvBytes[kMaxBytes] = {};
   uint8_t mlKind = eKind_None;
+  // Set when the function's object or a handle argument is an engine object that can be
+  // destroyed: writes the method pointer of the thunk that checks them (see ScriptLiveCheck.h).
+  void (*mpWriteLiveCheck)(void* apBytes) = nullptr;
 
   bool IsNull() const { return mlKind == eKind_None; }
 };
@@ -27,6 +33,9 @@ cScriptFuncPtr ScriptFunction(tFunc* apFunc) {
   if (apFunc == nullptr) return ptr;
   std::memcpy(ptr.mvBytes, &apFunc, sizeof(apFunc));
   ptr.mlKind = cScriptFuncPtr::eKind_Function;
+  if constexpr (script_live::cFunctionThunk<tFunc>::kChecks) {
+    ptr.mpWriteLiveCheck = &script_live::WriteThunk<script_live::cFunctionThunk<tFunc>>;
+  }
   return ptr;
 }
 
@@ -37,6 +46,9 @@ cScriptFuncPtr ScriptMethod(tMethod apMethod) {
   cScriptFuncPtr ptr;
   std::memcpy(ptr.mvBytes, &apMethod, sizeof(apMethod));
   ptr.mlKind = cScriptFuncPtr::eKind_Method;
+  if constexpr (script_live::cMethodThunk<tMethod>::kChecks) {
+    ptr.mpWriteLiveCheck = &script_live::WriteThunk<script_live::cMethodThunk<tMethod>>;
+  }
   return ptr;
 }
 

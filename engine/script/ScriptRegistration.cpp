@@ -322,6 +322,17 @@ void RaiseScriptException(const char* apText) {
   }
 }
 
+void ReportDestroyedObjectArgument() {
+  Error(eLogLabel_Script, "A destroyed object was passed to a script call (a handle kept after its object was "
+                          "destroyed); the call does nothing\n");
+}
+
+void RaiseDestroyedObjectException() {
+  static const char kText[] = "Use of a destroyed object (a handle kept after its object was destroyed)";
+  Error(eLogLabel_Script, "%s\n", kText);
+  RaiseScriptException(kText);
+}
+
 namespace {
 cScriptArrayFuncs& ArrayFuncs() {
   static cScriptArrayFuncs gFuncs;

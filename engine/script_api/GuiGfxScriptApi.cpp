@@ -14,6 +14,8 @@
 #include "engine/script_api/GuiScriptParts.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
+#include "engine/resources/FontData.h"
+#include "engine/gui/Widget.h"
 
 namespace vyke {
 

@@ -10,6 +10,11 @@
 #include "engine/system/FractalNoiseParams.h"
 #include "engine/system/Generate.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/gui/ImGui.h"
+#include "engine/graphics/Texture.h"
 
 namespace vyke {
 

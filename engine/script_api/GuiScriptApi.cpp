@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/GuiScriptParts.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/resources/FontData.h"
 
 namespace vyke {
 

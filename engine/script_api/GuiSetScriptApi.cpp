@@ -22,6 +22,9 @@
 #include "engine/gui/WidgetWindow.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/GuiScriptParts.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSkin.h"
+#include "engine/resources/FontData.h"
 
 namespace vyke {
 

@@ -27,6 +27,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/system/String.h"
 #include "engine/script_api/GuiScriptParts.h"
+#include "engine/gui/GuiGfxElement.h"
 
 namespace vyke {
 

@@ -10,6 +10,10 @@
 #include "engine/scene/Node3D.h"
 #include "engine/script_api/GraphicsScriptParts.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/scene/Animation.h"
+#include "engine/graphics/Material.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/graphics/VertexBuffer.h"
 
 namespace vyke {
 

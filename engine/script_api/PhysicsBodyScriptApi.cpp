@@ -6,6 +6,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/script_api/PhysicsScriptParts.h"
 #include "engine/system/Math.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/physics/PhysicsJoint.h"
 
 namespace vyke {
 

@@ -4,6 +4,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/script_api/PhysicsScriptParts.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/scene/Camera.h"
 
 namespace vyke {
 

@@ -3,6 +3,7 @@
 
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/script_api/PhysicsScriptParts.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace vyke {
 

@@ -14,6 +14,9 @@
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/sound/SoundHandler.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/sound/SoundEvent.h"
+#include "engine/sound/SoundEventData.h"
 
 namespace vyke {
 

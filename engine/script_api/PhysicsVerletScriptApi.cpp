@@ -5,6 +5,8 @@
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/VerletParticle.h"
 #include "engine/script_api/PhysicsScriptParts.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace vyke {
 

@@ -16,6 +16,9 @@
 #include "engine/script_api/PhysicsScriptParts.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/physics/PhysicsController.h"
+#include "engine/graphics/VertexBuffer.h"
 
 namespace vyke {
 

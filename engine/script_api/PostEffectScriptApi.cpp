@@ -11,6 +11,7 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/PostEffect_VideoDistortion.h"
 #include "engine/script_api/GraphicsScriptParts.h"
+#include "engine/graphics/Texture.h"
 
 namespace vyke {
 

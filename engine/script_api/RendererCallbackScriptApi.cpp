@@ -7,6 +7,9 @@
 #include "engine/graphics/RendererCallback.h"
 #include "engine/script_api/GraphicsScriptParts.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Texture.h"
 
 namespace vyke {
 

@@ -35,6 +35,11 @@
 #include "engine/sound/SoundEntityData.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
+#include "engine/scene/HeightMap.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/GpuProgram.h"
+#include "engine/system/XmlDocument.h"
 
 namespace vyke {
 

@@ -4,6 +4,9 @@
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script_api/SceneEntitiesScriptBlocks.h"
 #include "engine/script_api/SceneScriptApiParts.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -29,8 +32,25 @@ void RegisterIterator(const char* apName, const char* apElement) {
 
 // ---- Node adapters ----
 void NodeAddChild(cNode3D* apChild, cNode3D* apThis) {
-  // A null child in the list would be walked by every update.
-  if (apChild) apThis->AddChild(apChild);
+  // A null child in the list would be walked by every update; the node itself, one of its
+  // parents or a child listed twice would make a loop, or be deleted twice by a node that deletes
+  // its children.
+  if (apChild == nullptr) return;
+  for (cNode3D* pNode = apThis; pNode; pNode = pNode->GetParent()) {
+    if (pNode == apChild) {
+      Error(eLogLabel_Script, "cNode3D::AddChild: '%s' is the node itself or one of its parents\n",
+            apChild->GetName().c_str());
+      return;
+    }
+  }
+  cNode3DIterator it = apThis->GetChildIteratorValue();
+  while (it.HasNext()) {
+    if (it.Next() == apChild) {
+      Error(eLogLabel_Script, "cNode3D::AddChild: '%s' is a child already\n", apChild->GetName().c_str());
+      return;
+    }
+  }
+  apThis->AddChild(apChild);
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include "engine/scene/RenderableEntity.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/script_api/SceneEntitiesScriptBlocks.h"
+#include "engine/graphics/Material.h"
+#include "engine/physics/CollideShape.h"
+#include "engine/sound/LipsyncResult.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace vyke::scene_script {
 

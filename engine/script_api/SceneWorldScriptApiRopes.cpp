@@ -7,6 +7,7 @@
 #include "engine/scene/RopeEntityBillboard.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
 #include "engine/script_api/SceneEntitiesScriptBlocks.h"
+#include "engine/graphics/Material.h"
 
 namespace vyke::world_script {
 

@@ -7,6 +7,8 @@
 #include "engine/script_api/SceneWorldScriptParts.h"
 #include "engine/script_api/SceneEntitiesScriptBlocks.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/scene/LightSpot.h"
+#include "engine/graphics/Material.h"
 
 namespace vyke::world_script {
 

@@ -3,6 +3,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Terrain.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
+#include "engine/scene/Entity3D.h"
 
 namespace vyke::world_script {
 

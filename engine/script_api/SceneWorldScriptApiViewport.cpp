@@ -5,6 +5,11 @@
 #include "engine/script/LowLevelScript.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/scene/Camera.h"
+#include "engine/graphics/PostEffectComposite.h"
+#include "engine/scene/World.h"
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Renderer.h"
 
 namespace vyke::world_script {
 

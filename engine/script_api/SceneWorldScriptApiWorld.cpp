@@ -23,10 +23,26 @@
 #include "engine/scene/Beam.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
 #include "engine/sound/SoundEntity.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/physics/PhysicsCloth.h"
+#include "engine/physics/PhysicsRope.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/graphics/Texture.h"
 
 namespace vyke::world_script {
 
 namespace {
+
+// A script owns no physics world: the physics module or whoever made it deletes it, so a world
+// told to delete it as well would delete it twice.
+void SetPhysicsWorldKeepingOwner(iPhysicsWorld* apPhysicsWorld, bool abAutoDelete, cWorld* apThis) {
+  if (abAutoDelete) {
+    Warning("cWorld::SetPhysicsWorld: a script cannot hand the physics world's deletion to world '%s'; its "
+            "owner keeps it\n",
+            apThis->GetName().c_str());
+  }
+  apThis->SetPhysicsWorld(apPhysicsWorld, false);
+}
 
 template <class tIterator>
 void RegisterIterator(const char* apName, const char* apElement) {
@@ -133,7 +149,8 @@ void RegisterWorldStateAndSettings() {
   RegisterMethod("float GetDistanceCullMaxRange()", ScriptMethod(&W::GetDistanceCullMaxRange));
   RegisterMethod("float GetDistanceCullFadeSpeed()", ScriptMethod(&W::GetDistanceCullFadeSpeed));
 
-  RegisterMethod("void SetPhysicsWorld(iPhysicsWorld@ apWorld, bool abAutoDelete)", ScriptMethod(&W::SetPhysicsWorld));
+  RegisterMethodObj("void SetPhysicsWorld(iPhysicsWorld@ apWorld, bool abAutoDelete)",
+                    ScriptFunction(&SetPhysicsWorldKeepingOwner), true);
   RegisterMethod("iPhysicsWorld@ GetPhysicsWorld()", ScriptMethod(&W::GetPhysicsWorld));
   RegisterMethod("cTerrain@ GetTerrain()", ScriptMethod(&W::GetTerrain));
   RegisterMethod("void SetTerrainActive(bool abX)", ScriptMethod(&W::SetTerrainActive));

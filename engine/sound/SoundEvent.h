@@ -3,6 +3,7 @@
 // iSoundEvent: one playing instance of a sound event, made by the event system for its event
 // data and handed back to it (iSoundEventSystem::DestroyEvent) when its entry ends.
 
+#include "engine/system/LiveObject.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
@@ -10,7 +11,7 @@ namespace vyke {
 
 class iSoundEventData;
 
-class iSoundEvent {
+class iSoundEvent : public cLiveObject {
  public:
   virtual ~iSoundEvent() = default;
 

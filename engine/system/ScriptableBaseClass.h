@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 
+#include "engine/system/LiveObject.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
 
@@ -77,7 +78,7 @@ class cMemberVarInfo {
 
 using tMemberVarInfoList = std::list<cMemberVarInfo>;
 
-class iScriptableBaseClass {
+class iScriptableBaseClass : public cLiveObject {
  public:
   iScriptableBaseClass() = default;
   iScriptableBaseClass(const iScriptableBaseClass&) = default;

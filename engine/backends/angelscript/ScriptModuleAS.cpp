@@ -14,6 +14,7 @@
 #include "engine/script/ScriptFuncPtr.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Sha256.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
@@ -23,10 +24,12 @@ using namespace AngelScript;
 
 namespace {
 
-// The cache file: magic, format, library version, the source files with a hash of each text,
-// then the size and hash of the payload (bytecode, type count and property flags).
+// The cache file: magic, format, library version, the module's access mask, the source files
+// with a hash of each text, the size of the payload (bytecode, type count and property flags)
+// and the payload, then the keyed hash of all that under the installation's key: the library's
+// bytecode loader trusts its input, so it only sees files this installation wrote.
 constexpr char kCacheMagic[8] = {'V', 'Y', 'K', 'S', 'B', 'C', '\r', '\n'};
-constexpr int32_t kCacheFormat = 1;
+constexpr int32_t kCacheFormat = 2;
 constexpr int32_t kMaxCachedSources = 4096;
 
 uint64_t HashBytes(const void* apData, size_t alSize) {
@@ -549,6 +552,8 @@ void cScriptModuleAS::ReadPropertyFlags(CScriptBuilder& aBuilder) {
 }
 
 void cScriptModuleAS::SaveToCache(const tWString& asCacheFile) {
+  const cInstallationKey::tKey* pKey = mpLowLevel->GetBytecodeCacheKey();
+  if (pKey == nullptr) return;
   std::string sPayload;
   AppendU64(sPayload, 0);
   cBytecodeStream stream(sPayload, 0, 0);
@@ -569,6 +574,7 @@ void cScriptModuleAS::SaveToCache(const tWString& asCacheFile) {
   std::string sFile(kCacheMagic, sizeof(kCacheMagic));
   AppendU32(sFile, kCacheFormat);
   AppendU32(sFile, ANGELSCRIPT_VERSION);
+  AppendU32(sFile, mlAccessMask);
   // The main file first, then its includes.
   std::vector<const cScriptSourceFile*> vSources;
   vSources.push_back(&mvSourceFiles.back());
@@ -583,8 +589,9 @@ void cScriptModuleAS::SaveToCache(const tWString& asCacheFile) {
     if (pEntry) mpLowLevel->UnloadScriptFile(pFile->msPath);
   }
   AppendU64(sFile, sPayload.size());
-  AppendU64(sFile, HashBytes(sPayload.data(), sPayload.size()));
   sFile += sPayload;
+  const tSha256Digest signature = cSha256::Hmac(pKey->data(), pKey->size(), sFile.data(), sFile.size());
+  sFile.append(reinterpret_cast<const char*>(signature.data()), signature.size());
 
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(Narrow(cString::GetFilePathW(asCacheFile))), error);
@@ -602,12 +609,23 @@ bool cScriptModuleAS::LoadFromCache(const tWString& asCacheFile, const tWString&
   buffer.SetPos(0);
   if (!sFile.empty() && !buffer.GetData(sFile.data(), sFile.size())) return false;
 
+  const cInstallationKey::tKey* pKey = mpLowLevel->GetBytecodeCacheKey();
+  tSha256Digest signature{};
+  if (pKey == nullptr || sFile.size() < signature.size()) return false;
+  const size_t lSigned = sFile.size() - signature.size();
+  std::memcpy(signature.data(), sFile.data() + lSigned, signature.size());
+  if (!cSha256::Equal(signature, cSha256::Hmac(pKey->data(), pKey->size(), sFile.data(), lSigned))) return false;
+  sFile.resize(lSigned);
+
   cByteReader reader(sFile);
   char vMagic[sizeof(kCacheMagic)];
   int32_t lFormat = 0, lVersion = 0, lSourceNum = 0;
+  uint32_t lAccessMask = 0;
   if (!reader.Get(vMagic, sizeof(vMagic)) || std::memcmp(vMagic, kCacheMagic, sizeof(vMagic)) != 0) return false;
   if (!reader.GetI32(lFormat) || lFormat != kCacheFormat) return false;
   if (!reader.GetI32(lVersion) || lVersion != ANGELSCRIPT_VERSION) return false;
+  // Built under another profile it may call what this module must not see.
+  if (!reader.GetU32(lAccessMask) || lAccessMask != mlAccessMask) return false;
   if (!reader.GetI32(lSourceNum) || lSourceNum < 1 || lSourceNum > kMaxCachedSources) return false;
 
   // Every source must still read as it did when the cache was written.
@@ -638,9 +656,8 @@ bool cScriptModuleAS::LoadFromCache(const tWString& asCacheFile, const tWString&
       return false;
     }
   }
-  uint64_t lPayloadSize = 0, lPayloadHash = 0, lBytecodeSize = 0;
-  if (!reader.GetU64(lPayloadSize) || !reader.GetU64(lPayloadHash) || lPayloadSize != reader.Left() ||
-      HashBytes(sFile.data() + reader.Pos(), reader.Left()) != lPayloadHash || !reader.GetU64(lBytecodeSize) ||
+  uint64_t lPayloadSize = 0, lBytecodeSize = 0;
+  if (!reader.GetU64(lPayloadSize) || lPayloadSize != reader.Left() || !reader.GetU64(lBytecodeSize) ||
       lBytecodeSize > reader.Left()) {
     release();
     return false;

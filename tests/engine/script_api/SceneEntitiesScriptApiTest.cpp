@@ -186,6 +186,26 @@ TEST_F(SceneEntitiesScriptApiTest, EntityBaseAndNodeDeclarationsActOnTheObject) 
     void WriteLocal(iEntity3D@ e) { e.GetLocalMatrix().SetTranslation(cVector3f(4, 5, 6)); }
     tString Child(cNode3D@ n) { return n.CreateChild("kid").GetName(); }
     bool NullChildren(iEntity3D@ e) { e.AddChild(null); e.RemoveChild(null); return e.IsChild(null); }
+    // The node itself, its parent and a child it has already: each would loop or be deleted twice.
+    int Loops(cNode3D@ n) {
+      cNode3D@ kid = n.CreateChild("loop");
+      n.AddChild(n);
+      kid.AddChild(n);
+      n.AddChild(kid);
+      return Count(n) * 10 + Count(kid);
+    }
+    int EntityLoops(iEntity3D@ e, iEntity3D@ kid) {
+      e.AddChild(kid);
+      e.AddChild(e);
+      kid.AddChild(e);
+      return (e.IsChild(kid) ? 1 : 0) + (e.IsChild(e) ? 10 : 0) + (kid.IsChild(e) ? 100 : 0);
+    }
+    int Count(cNode3D@ n) {
+      int k = 0;
+      cNode3DIterator@ it = n.GetChildIterator();
+      while (it.HasNext()) { it.Next(); ++k; }
+      return k;
+    }
   )");
   cLightPoint* pLight = mWorld.CreateLightPoint("lamp", "", false);
   EXPECT_EQ(Call<int>("int UniqueID(iEntity3D@)", {E(pLight)}), static_cast<int>(pLight->GetID().mlCheck));
@@ -200,6 +220,18 @@ TEST_F(SceneEntitiesScriptApiTest, EntityBaseAndNodeDeclarationsActOnTheObject) 
   cNode3D root("root", true);
   EXPECT_EQ(Call<tString>("tString Child(cNode3D@)", {&root}), "kid");
   EXPECT_EQ(root.GetChildNum(), 1);
+  {
+    cNode3D looped("looped", true);
+    test::cLogCapture log;
+    EXPECT_EQ(Call<int>("int Loops(cNode3D@)", {&looped}), 10);
+    EXPECT_EQ(log.CountContaining("cNode3D::AddChild"), 3);
+  }
+  {
+    cLightPoint* pKid = mWorld.CreateLightPoint("kid", "", false);
+    test::cLogCapture log;
+    EXPECT_EQ(Call<int>("int EntityLoops(iEntity3D@, iEntity3D@)", {E(pLight), E(pKid)}), 1);
+    EXPECT_EQ(log.CountContaining("cannot be a child of itself"), 2);
+  }
   // The name has no default value, so a call must give it.
   EXPECT_FALSE(Compiles("void F(cNode3D@ n) { n.CreateChild(); }"));
 }

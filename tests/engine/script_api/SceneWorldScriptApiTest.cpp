@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/graphics/Mesh.h"
@@ -650,6 +651,28 @@ TEST_F(SceneWorldScriptApiTest, ViewportRefusesScriptCallbacksAndNullSets) {
   ASSERT_TRUE(Script().Run(mpModule, "void NullSet()"));
   EXPECT_TRUE(viewport.GetGuiSets().empty());
   EXPECT_TRUE(Call<bool>("bool Sizes()"));
+}
+
+// A script cannot make a world delete a physics world its owner deletes too: the world takes it
+// without its deletion, with a line.
+TEST_F(SceneWorldScriptApiTest, AScriptHandsAPhysicsWorldOverWithoutItsDeletion) {
+  Build("physics_owner", "cWorld@ g; iPhysicsWorld@ gPhysics;",
+        "void Hand() { g.SetPhysicsWorld(gPhysics, true); }\n"
+        "bool Has() { return g.GetPhysicsWorld() is gPhysics; }");
+  int lDeleted = 0;
+  auto pPhysics = std::make_unique<test::cTestPhysicsWorld>(&lDeleted);
+  {
+    cWorld world{"owner", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    SetGlobal("g", &world);
+    SetGlobal("gPhysics", pPhysics.get());
+    test::cLogCapture log;
+    EXPECT_TRUE(Script().Run(mpModule, "void Hand()"));
+    EXPECT_TRUE(Call<bool>("bool Has()"));
+    EXPECT_EQ(log.CountContaining("cannot hand the physics world's deletion"), 1);
+    SetGlobal("g", nullptr);
+  }
+  // Still the test's to delete.
+  EXPECT_EQ(lDeleted, 0);
 }
 
 }  // namespace

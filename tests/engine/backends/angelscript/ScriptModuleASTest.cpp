@@ -1,6 +1,8 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -347,6 +349,7 @@ class ScriptBytecodeCacheTest : public ScriptModuleASTest {
   void SetUp() override {
     ScriptModuleASTest::SetUp();
     mScript.SetBytecodeCacheFolder(mFolder.Path("cache"));
+    mScript.SetBytecodeCacheKeyFile(mFolder.Path("settings/cache.key"));
     mFolder.Write("game/script/inc.vks", "int Base() { return 40; }\nclass cDoor { [nosave] int a; int b; }\n");
     msMain = mFolder.Write("game/script/door.vks", "#include \"inc.vks\"\nint Main() { return Base() + 2; }\n");
     std::string sRelative = PathOf(cScriptModuleAS::GetBytecodePath(msMain, u"bc"));
@@ -436,6 +439,53 @@ TEST_F(ScriptBytecodeCacheTest, AnEditedSourceOrAnyDamagedCacheFallsBackToTheSou
     EXPECT_FALSE(pModule->WasLoadedFromCache()) << c.mpWhat;
     EXPECT_EQ(Call(pModule.get(), "int Main()"), 52) << c.mpWhat;
   }
+}
+
+TEST_F(ScriptBytecodeCacheTest, TheKeyIsTheUsersAloneAndAKeyOthersCanReadIsRefused) {
+  ASSERT_NE(Build("door", msMain, true), nullptr);
+  const std::string sKey = mFolder.Root().string() + "/settings/cache.key";
+  struct stat info {};
+  ASSERT_EQ(stat(sKey.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u);
+  EXPECT_EQ(info.st_size, 32);
+  ASSERT_TRUE(Build("door", msMain, true)->WasLoadedFromCache());
+
+  // A key others may read signs nothing: the script builds from source, with a line.
+  ASSERT_EQ(chmod(sKey.c_str(), 0644), 0);
+  mScript.SetBytecodeCacheKeyFile(mFolder.Path("settings/cache.key"));
+  test::cLogCapture log;
+  auto pModule = Build("door", msMain, true);
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_FALSE(pModule->WasLoadedFromCache());
+  EXPECT_EQ(Call(pModule.get(), "int Main()"), 42);
+  EXPECT_GT(log.CountContaining("cache.key"), 0);
+}
+
+TEST_F(ScriptBytecodeCacheTest, ACacheSignedByAnotherInstallationIsNeverLoaded) {
+  ASSERT_NE(Build("door", msMain, true), nullptr);
+  ASSERT_TRUE(Build("door", msMain, true)->WasLoadedFromCache());
+  const std::string sTheirs = ReadCache();
+  // Another installation (another key) meets this file: whatever it holds, it is rebuilt.
+  mScript.SetBytecodeCacheKeyFile(mFolder.Path("other/cache.key"));
+  auto pModule = Build("door", msMain, true);
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_FALSE(pModule->WasLoadedFromCache());
+  EXPECT_EQ(Call(pModule.get(), "int Main()"), 42);
+  EXPECT_NE(ReadCache(), sTheirs);
+  EXPECT_TRUE(Build("door", msMain, true)->WasLoadedFromCache());
+}
+
+TEST_F(ScriptBytecodeCacheTest, AModuleBuiltUnderOneAccessMaskIsNotLoadedUnderAnother) {
+  auto build = [&](uint32_t alMask) {
+    auto pModule = Module("door", msMain);
+    pModule->SetAccessMask(alMask);
+    EXPECT_TRUE(pModule->CreateFromFile(msMain, nullptr, nullptr, true));
+    return pModule;
+  };
+  ASSERT_FALSE(build(eScriptAccess_EditorScripts)->WasLoadedFromCache());
+  ASSERT_TRUE(build(eScriptAccess_EditorScripts)->WasLoadedFromCache());
+  EXPECT_FALSE(build(eScriptAccess_LevelScripts)->WasLoadedFromCache());
+  EXPECT_TRUE(build(eScriptAccess_LevelScripts)->WasLoadedFromCache());
 }
 
 }  // namespace
