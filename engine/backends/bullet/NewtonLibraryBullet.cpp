@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -142,10 +143,18 @@ struct NewtonJoint {
   NewtonSliderCallback mSlider = nullptr;
 };
 
+namespace {
+// Ends a library body that lives inside its NewtonBody without freeing its memory.
+struct cEndInPlace {
+  void operator()(btRigidBody* apBody) const { apBody->~btRigidBody(); }
+};
+}  // namespace
+
 struct NewtonBody {
   NewtonWorld* mpWorld = nullptr;
   NewtonCollision* mpCollision = nullptr;
-  std::unique_ptr<btRigidBody> mpBody;
+  // Made in mvRigid below, beside the layer's own fields: the step reads both for every body.
+  std::unique_ptr<btRigidBody, cEndInPlace> mpBody;
   void* mpUserData = nullptr;
   NewtonSetTransform mTransformCallback = nullptr;
   NewtonApplyForceAndTorque mForceCallback = nullptr;
@@ -166,7 +175,50 @@ struct NewtonBody {
   btTransform mPlace = btTransform::getIdentity();
   unsigned mlAwakeStep = 0;
   std::vector<NewtonJoint*> mvContactJoints;
+  alignas(btRigidBody) unsigned char mvRigid[sizeof(btRigidBody)];
 };
+
+namespace {
+// The bodies of one world, in blocks that grow with the world: made one after another, they lie
+// one after another in memory, as the step walks them. A freed place is reused first.
+class cBodyPool {
+ public:
+  cBodyPool() = default;
+  cBodyPool(const cBodyPool&) = delete;
+  cBodyPool& operator=(const cBodyPool&) = delete;
+  NewtonBody* Make() {
+    void* pPlace = nullptr;
+    if (!mvFree.empty()) {
+      pPlace = mvFree.back();
+      mvFree.pop_back();
+    } else {
+      if (mvBlocks.empty() || mlUsedInLast == mvBlocks.back().mlSize) {
+        const size_t lSize = mvBlocks.empty() ? 16 : std::min<size_t>(mvBlocks.back().mlSize * 2, 1024);
+        mvBlocks.push_back({std::make_unique<cSlot[]>(lSize), lSize});
+        mlUsedInLast = 0;
+      }
+      pPlace = &mvBlocks.back().mpSlots[mlUsedInLast++];
+    }
+    return new (pPlace) NewtonBody();
+  }
+  void Free(NewtonBody* apBody) {
+    apBody->~NewtonBody();
+    mvFree.push_back(apBody);
+  }
+
+ private:
+  struct cSlot {
+    alignas(NewtonBody) unsigned char mvBytes[sizeof(NewtonBody)];
+  };
+  struct cBlock {
+    std::unique_ptr<cSlot[]> mpSlots;
+    size_t mlSize;
+  };
+  std::vector<cBlock> mvBlocks;
+  size_t mlUsedInLast = 0;
+  std::vector<void*> mvFree;
+};
+}  // namespace
 
 namespace {
 
@@ -232,6 +284,8 @@ enum ePerformanceCounter : unsigned {
 };
 
 struct NewtonWorld {
+  // First member, so it goes last: after every body in it.
+  cBodyPool mBodyPool;
   btDefaultCollisionConfiguration mConfig;
   std::unique_ptr<cDispatcher> mpDispatcher;
   btDbvtBroadphase mBroadphase;
@@ -988,13 +1042,13 @@ int cNewtonLibraryBullet::NewtonCollisionCollide(const NewtonWorld* apWorld, int
 NewtonBody* cNewtonLibraryBullet::NewtonCreateBody(NewtonWorld* apWorld, const NewtonCollision* apCollision,
                                                    const float* apMatrix) {
   if (apWorld == nullptr || apCollision == nullptr) return nullptr;
-  auto* pBody = new NewtonBody();
+  NewtonBody* pBody = apWorld->mBodyPool.Make();
   pBody->mpWorld = apWorld;
   pBody->mpCollision = const_cast<NewtonCollision*>(apCollision);
   ++pBody->mpCollision->mlRefs;
   pBody->mMatrix = ToTransform(apMatrix);
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, pBody->mpCollision->mpShape.get());
-  pBody->mpBody = std::make_unique<btRigidBody>(info);
+  pBody->mpBody.reset(new (pBody->mvRigid) btRigidBody(info));
   pBody->mpBody->setUserPointer(pBody);
   pBody->mpBody->setDamping(pBody->mfLinearDamping, pBody->mvAngularDamping.x());
   PlaceBody(pBody);
@@ -1025,7 +1079,7 @@ void cNewtonLibraryBullet::NewtonDestroyBody(NewtonWorld* apWorld, NewtonBody* a
     }
   }
   Release(apBody->mpCollision);
-  delete apBody;
+  apBody->mpWorld->mBodyPool.Free(apBody);
 }
 
 void cNewtonLibraryBullet::NewtonBodySetUserData(NewtonBody* apBody, void* apUserData) { apBody->mpUserData = apUserData; }
