@@ -1674,6 +1674,27 @@ void cNewtonLibraryBullet::NewtonMaterialGetContactPositionAndNormal(const Newto
   Put(bBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB, apNormal);
 }
 
+void cNewtonLibraryBullet::NewtonContactJointSumContacts(const NewtonJoint* apJoint, cContactSums& aSums) {
+  // The sums of the per-contact calls in one pass, without a call per question of each contact.
+  if (apJoint == nullptr || apJoint->mpManifold == nullptr) return;
+  for (const NewtonMaterial& material : apJoint->mvContacts) {
+    const btManifoldPoint& point = PointOf(&material);
+    const NewtonMaterial& known = Known(&material);
+    const float fNormal = -known.mvRelative.dot(point.m_normalWorldOnB);
+    if (fNormal > aSums.mfMaxNormalSpeed) aSums.mfMaxNormalSpeed = fNormal;
+    for (const btVector3* pTangent : {&known.mvTangent0, &known.mvTangent1}) {
+      const float fTangent = known.mvRelative.dot(*pTangent);
+      if (std::fabs(fTangent) > std::fabs(aSums.mfMaxTangentSpeed)) aSums.mfMaxTangentSpeed = fTangent;
+    }
+    const btVector3 vPos = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+      aSums.mvPosition[k] += static_cast<float>(vPos[k]);
+      aSums.mvNormal[k] += static_cast<float>(point.m_normalWorldOnB[k]);
+    }
+    ++aSums.mlCount;
+  }
+}
+
 void cNewtonLibraryBullet::NewtonMaterialSetContactElasticity(const NewtonMaterial* apMaterial, float afRestitution) {
   PointOf(apMaterial).m_combinedRestitution = afRestitution;
 }
