@@ -3,8 +3,9 @@
 // masses, places, gravity, damping, the engine's default friction and elasticity, ten solver
 // iterations and one solver step per step), in two phases:
 // "awake", the 600 steps from the drop, and "asleep", the next 600 steps, when every box rests
-// asleep. Both worlds are built (and for the second phase settled) outside the measured span;
-// after the steps every box of both must rest on the ground, or the case fails.
+// asleep, the two worlds taking turns every 60 steps. Both worlds are built (and for the second
+// phase settled) outside the measured span; after the steps every box of both must rest on the
+// ground, or the case fails.
 // Each case prints its ratio to the bare world ("x_bare" in wall time, "x_bare_cpu" in the
 // thread's processor time, which the verdict uses: on a loaded machine the wall time also holds
 // the waits for a processor) beside its aim ("aim_x_bare"): at most 1.2 awake and 1.5 asleep.
@@ -30,7 +31,7 @@ using namespace vyke;
 
 namespace {
 
-constexpr int kSteps = 600;
+constexpr int kSteps = 600, kSlice = kSteps / 10;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr double kAimAwake = 1.2, kAimAsleep = 1.5;
 constexpr int kSmallWorld = 500, kLargeWorld = 5000;
@@ -160,10 +161,14 @@ void BM_Step600(benchmark::State& aState) {
         break;
       }
     }
-    aState.ResumeTiming();
-    times.Step([&] { pEngine->Run(kSteps); });
-    aState.PauseTiming();
-    times.Reference([&] { pBare->Run(kSteps); });
+    // The two worlds take turns every tenth of the phase, so a change of the machine's load
+    // during the phase falls on both.
+    for (int lDone = 0; lDone < kSteps; lDone += kSlice) {
+      aState.ResumeTiming();
+      times.Step([&] { pEngine->Run(kSlice); });
+      aState.PauseTiming();
+      times.Reference([&] { pBare->Run(kSlice); });
+    }
     if (!pEngine->AllRest() || !pBare->AllRest()) {
       aState.SkipWithError(pEngine->AllRest() ? "the bare world's boxes did not come to rest"
                                               : "the engine world's boxes did not come to rest");

@@ -127,6 +127,8 @@ struct NewtonJoint {
   NewtonBody* mpBody1 = nullptr;
   btPersistentManifold* mpManifold = nullptr;
   std::vector<NewtonMaterial> mvContacts;
+  // A pair record's place among its world's records.
+  size_t mlRecord = 0;
 
   eJointKind mKind = eJointKind_Contact;
   NewtonWorld* mpWorld = nullptr;
@@ -174,7 +176,6 @@ struct NewtonBody {
   // The library body's place as last handed to the engine, and the step it was last awake at the start of.
   btTransform mPlace = btTransform::getIdentity();
   unsigned mlAwakeStep = 0;
-  std::vector<NewtonJoint*> mvContactJoints;
   alignas(btRigidBody) unsigned char mvRigid[sizeof(btRigidBody)];
 };
 
@@ -479,13 +480,8 @@ bool IsAwake(const btCollisionObject* apObject) {
 }
 
 void cDynamicsWorld::WalkContacts() {
-  // Only bodies of the last step's pairs have pairs to forget.
-  for (size_t i = 0; i < mpWorld->mlContactJointsUsed; ++i) {
-    NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
-    for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1})
-      if (pBody) pBody->mvContactJoints.clear();
-  }
-  // The pair records are kept from step to step and reused, so a step allocates nothing new.
+  // A body's pairs are found among the records when asked for (seldom: a sleeping body woken by
+  // hand), so the walk touches no list of each body. The pair records are kept from step to step and reused, so a step allocates nothing new.
   size_t lUsed = 0;
   btDispatcher* pDispatcher = getDispatcher();
   const int lManifolds = pDispatcher->getNumManifolds();
@@ -504,6 +500,7 @@ void cDynamicsWorld::WalkContacts() {
     pJoint->mpBody0 = pBody0;
     pJoint->mpBody1 = pBody1;
     pJoint->mpManifold = pManifold;
+    pJoint->mlRecord = lUsed - 1;
     pJoint->mvContacts.resize(static_cast<size_t>(pManifold->getNumContacts()));
     for (int i = 0; i < pManifold->getNumContacts(); ++i) {
       pJoint->mvContacts[i].mpJoint = pJoint;
@@ -517,8 +514,6 @@ void cDynamicsWorld::WalkContacts() {
       point.m_combinedFriction = pair.mfKineticFriction;
       point.m_combinedRestitution = pair.mfElasticity;
     }
-    pBody0->mvContactJoints.push_back(pJoint);
-    pBody1->mvContactJoints.push_back(pJoint);
     if (pair.mProcess) pair.mProcess(pJoint, mfStep, 0);
   }
   // Records past this step's pairs name no bodies.
@@ -1071,9 +1066,6 @@ void cNewtonLibraryBullet::NewtonDestroyBody(NewtonWorld* apWorld, NewtonBody* a
   vBodies.erase(std::remove(vBodies.begin(), vBodies.end(), apBody), vBodies.end());
   for (auto& pJoint : apWorld->mvContactJoints) {
     if (pJoint->mpBody0 == apBody || pJoint->mpBody1 == apBody) {
-      NewtonBody* pOther = pJoint->mpBody0 == apBody ? pJoint->mpBody1 : pJoint->mpBody0;
-      auto& v = pOther->mvContactJoints;
-      v.erase(std::remove(v.begin(), v.end(), pJoint.get()), v.end());
       pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
       pJoint->mpManifold = nullptr;
     }
@@ -1218,13 +1210,25 @@ void cNewtonLibraryBullet::NewtonBodySetForceAndTorqueCallback(NewtonBody* apBod
   apBody->mForceCallback = aCallback;
 }
 
+namespace {
+// The first of the world's pair records from alFrom on that names the body.
+NewtonJoint* ContactJointFrom(const NewtonBody* apBody, size_t alFrom) {
+  const NewtonWorld* pWorld = apBody->mpWorld;
+  for (size_t i = alFrom; i < pWorld->mlContactJointsUsed; ++i) {
+    NewtonJoint* pJoint = pWorld->mvContactJoints[i].get();
+    if (pJoint->mpBody0 == apBody || pJoint->mpBody1 == apBody) return pJoint;
+  }
+  return nullptr;
+}
+}  // namespace
+
 NewtonJoint* cNewtonLibraryBullet::NewtonBodyGetFirstContactJoint(const NewtonBody* apBody) {
-  return apBody->mvContactJoints.empty() ? nullptr : apBody->mvContactJoints.front();
+  return apBody == nullptr ? nullptr : ContactJointFrom(apBody, 0);
 }
 NewtonJoint* cNewtonLibraryBullet::NewtonBodyGetNextContactJoint(const NewtonBody* apBody, const NewtonJoint* apJoint) {
-  const auto& v = apBody->mvContactJoints;
-  auto it = std::find(v.begin(), v.end(), apJoint);
-  return it == v.end() || it + 1 == v.end() ? nullptr : *(it + 1);
+  if (apBody == nullptr || apJoint == nullptr || apJoint->mKind != eJointKind_Contact) return nullptr;
+  if (apJoint->mpBody0 != apBody && apJoint->mpBody1 != apBody) return nullptr;
+  return ContactJointFrom(apBody, apJoint->mlRecord + 1);
 }
 
 void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld* apWorld, const NewtonJoint* apJoint) {
@@ -1240,12 +1244,8 @@ void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld* apWorld, const Newton
     return;
   }
   if (pJoint->mpManifold) pJoint->mpManifold->clearManifold();
-  for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1}) {
-    if (pBody == nullptr) continue;
-    auto& v = pBody->mvContactJoints;
-    v.erase(std::remove(v.begin(), v.end(), pJoint), v.end());
-    if (pBody->mfMass > 0) pBody->mpBody->activate(true);
-  }
+  for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1})
+    if (pBody && pBody->mfMass > 0) pBody->mpBody->activate(true);
   pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
   pJoint->mpManifold = nullptr;
   pJoint->mvContacts.clear();
