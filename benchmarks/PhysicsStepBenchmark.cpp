@@ -3,14 +3,21 @@
 // masses, places, gravity, damping, the engine's default friction and elasticity, ten solver
 // iterations and one solver step per step), in two phases:
 // "awake", the 600 steps from the drop, and "asleep", the next 600 steps, when every box rests
-// asleep. Both worlds are built (and for the second phase settled) outside the measured span;
-// after the steps every box of both must rest on the ground, or the case fails.
+// asleep, the two worlds taking turns every 60 steps. Both worlds are built (and for the second
+// phase settled) outside the measured span; after the steps every box of both must rest on the
+// ground, or the case fails.
+// Each case prints its ratio to the bare world ("x_bare" in wall time, "x_bare_cpu" in the
+// thread's processor time, which the verdict uses: on a loaded machine the wall time also holds
+// the waits for a processor) beside its aim ("aim_x_bare"): at most 1.2 awake and 1.5 asleep.
+// After the cases a line gives the awake growth from 500 to 5,000 boxes of both worlds; the
+// engine's may be no steeper than the bare world's. A missed aim makes the program exit with 1.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,8 +31,17 @@ using namespace vyke;
 
 namespace {
 
-constexpr int kSteps = 600;
+constexpr int kSteps = 600, kSlice = kSteps / 10;
 constexpr float kStep = 1.0f / 60.0f;
+constexpr double kAimAwake = 1.2, kAimAsleep = 1.5;
+constexpr int kSmallWorld = 500, kLargeWorld = 5000;
+
+bool gbAimMissed = false;
+// The awake phase's processor seconds per iteration of each world, by box count.
+struct cAwakeTimes {
+  double mfEngine = 0, mfBare = 0;
+};
+std::map<int, cAwakeTimes> gmapAwake;
 
 int GridSide(int alCount) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(alCount)))); }
 
@@ -145,10 +161,14 @@ void BM_Step600(benchmark::State& aState) {
         break;
       }
     }
-    aState.ResumeTiming();
-    times.Step([&] { pEngine->Run(kSteps); });
-    aState.PauseTiming();
-    times.Reference([&] { pBare->Run(kSteps); });
+    // The two worlds take turns every tenth of the phase, so a change of the machine's load
+    // during the phase falls on both.
+    for (int lDone = 0; lDone < kSteps; lDone += kSlice) {
+      aState.ResumeTiming();
+      times.Step([&] { pEngine->Run(kSlice); });
+      aState.PauseTiming();
+      times.Reference([&] { pBare->Run(kSlice); });
+    }
     if (!pEngine->AllRest() || !pBare->AllRest()) {
       aState.SkipWithError(pEngine->AllRest() ? "the bare world's boxes did not come to rest"
                                               : "the engine world's boxes did not come to rest");
@@ -162,14 +182,48 @@ void BM_Step600(benchmark::State& aState) {
   aState.counters["engine_ms"] = benchmark::Counter(times.mStep.mfWall * 1e3 / aState.iterations());
   aState.counters["x_bare"] = times.Ratio();
   aState.counters["x_bare_cpu"] = times.CpuRatio();
+  const double fAim = bAsleep ? kAimAsleep : kAimAwake;
+  aState.counters["aim_x_bare"] = fAim;
+  if (aState.iterations() == 0 || aState.error_occurred()) {
+    gbAimMissed = true;
+    return;
+  }
+  if (!bAsleep)
+    gmapAwake[lBoxes] = {times.mStep.mfCpu / aState.iterations(), times.mReference.mfCpu / aState.iterations()};
+  if (times.CpuRatio() > fAim) {
+    gbAimMissed = true;
+    std::printf("%d boxes %s: %.3f times the bare world's processor time, above the aim of %.1f\n", lBoxes,
+                bAsleep ? "asleep" : "awake", times.CpuRatio(), fAim);
+  }
+}
+
+// The awake phase's cost at 5,000 boxes over that at 500, of each world; the engine's may grow
+// no faster than the bare world's.
+void ReportGrowth() {
+  auto small = gmapAwake.find(kSmallWorld), large = gmapAwake.find(kLargeWorld);
+  if (small == gmapAwake.end() || large == gmapAwake.end()) return;
+  if (small->second.mfEngine <= 0 || small->second.mfBare <= 0) return;
+  const double fEngine = large->second.mfEngine / small->second.mfEngine;
+  const double fBare = large->second.mfBare / small->second.mfBare;
+  const bool bMissed = fEngine > fBare;
+  std::printf("awake growth from %d to %d boxes (processor time): engine %.2f, bare %.2f, ratio %.3f (aim: at most 1)%s\n",
+              kSmallWorld, kLargeWorld, fEngine, fBare, fEngine / fBare, bMissed ? ", missed" : "");
+  if (bMissed) gbAimMissed = true;
 }
 
 }  // namespace
 
 BENCHMARK(BM_Step600)
     ->ArgNames({"boxes", "asleep"})
-    ->ArgsProduct({{500, 5000}, {0, 1}})
+    ->ArgsProduct({{kSmallWorld, kLargeWorld}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ReportGrowth();
+  return gbAimMissed ? 1 : 0;
+}

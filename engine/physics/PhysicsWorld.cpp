@@ -298,15 +298,22 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
     if (pCloth->GetActive()) pCloth->Update(afTimeStep);
 
   // The set changes while the bodies update (static moves add, the solver adds): walk copies.
-  std::vector<iPhysicsBody*> vBodies(msetUpdateBodies.begin(), msetUpdateBodies.end());
+  // Only a pending static move has work before the step, and only a static move sets one.
+  std::vector<iPhysicsBody*> vBodies;
+  for (iPhysicsBody* pBody : msetUpdateBodies)
+    if (pBody->GetStaticMovePending()) vBodies.push_back(pBody);
   for (iPhysicsBody* pBody : vBodies) pBody->UpdateBeforeSimulate(afTimeStep);
 
   UpdateCharacterBodies(afTimeStep);
 
-  vBodies.assign(msetUpdateBodies.begin(), msetUpdateBodies.end());
-  for (iPhysicsBody* pBody : vBodies) {
-    if (pBody->IsStillActive()) continue;
-    msetUpdateBodies.erase(pBody);
+  // Asking a body whether it is still active leaves the set as it is.
+  for (auto it = msetUpdateBodies.begin(); it != msetUpdateBodies.end();) {
+    iPhysicsBody* pBody = *it;
+    if (pBody->IsStillActive()) {
+      ++it;
+      continue;
+    }
+    it = msetUpdateBodies.erase(it);
     pBody->SetIsInUpdateSet(false);
   }
 

@@ -6,6 +6,7 @@
 // the back end on a scripted stand-in. Owned by the low-level physics object; a library object
 // is used from one thread at a time, and its steps are single-threaded.
 
+#include <cmath>
 #include <cstdint>
 
 namespace vyke {
@@ -257,6 +258,37 @@ class iNewtonLibrary {
   // The normal points from the other body towards apBody.
   virtual void NewtonMaterialGetContactPositionAndNormal(const NewtonMaterial* apMaterial, const NewtonBody* apBody,
                                                          float* apPosition, float* apNormal) = 0;
+  // A touching pair's contacts at once, for a callback that asks each of them the same: the
+  // largest normal speed and the tangent speed of largest size (each starting from the values
+  // passed in), and the sums of the positions and of the normals towards body 0. Gives what the
+  // calls above give, contact by contact in their order; a library may answer it in one pass.
+  struct cContactSums {
+    float mfMaxNormalSpeed = 0;
+    float mfMaxTangentSpeed = 0;
+    float mvPosition[3] = {0, 0, 0};
+    float mvNormal[3] = {0, 0, 0};
+    int mlCount = 0;
+  };
+  virtual void NewtonContactJointSumContacts(const NewtonJoint* apContactJoint, cContactSums& aSums) {
+    const NewtonBody* pBody0 = NewtonJointGetBody0(apContactJoint);
+    for (void* pContact = NewtonContactJointGetFirstContact(apContactJoint); pContact;
+         pContact = NewtonContactJointGetNextContact(apContactJoint, pContact)) {
+      const NewtonMaterial* pMaterial = NewtonContactGetMaterial(pContact);
+      const float fNormal = NewtonMaterialGetContactNormalSpeed(pMaterial);
+      if (fNormal > aSums.mfMaxNormalSpeed) aSums.mfMaxNormalSpeed = fNormal;
+      for (int d = 0; d < 2; ++d) {
+        const float fTangent = NewtonMaterialGetContactTangentSpeed(pMaterial, d);
+        if (std::fabs(fTangent) > std::fabs(aSums.mfMaxTangentSpeed)) aSums.mfMaxTangentSpeed = fTangent;
+      }
+      float vPos[3], vNormal[3];
+      NewtonMaterialGetContactPositionAndNormal(pMaterial, pBody0, vPos, vNormal);
+      for (int k = 0; k < 3; ++k) {
+        aSums.mvPosition[k] += vPos[k];
+        aSums.mvNormal[k] += vNormal[k];
+      }
+      ++aSums.mlCount;
+    }
+  }
   virtual void NewtonMaterialSetContactElasticity(const NewtonMaterial* apMaterial, float afRestitution) = 0;
   virtual void NewtonMaterialSetContactFrictionCoef(const NewtonMaterial* apMaterial, float afStatic,
                                                     float afKinetic, int alIndex) = 0;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -126,6 +127,8 @@ struct NewtonJoint {
   NewtonBody* mpBody1 = nullptr;
   btPersistentManifold* mpManifold = nullptr;
   std::vector<NewtonMaterial> mvContacts;
+  // A pair record's place among its world's records.
+  size_t mlRecord = 0;
 
   eJointKind mKind = eJointKind_Contact;
   NewtonWorld* mpWorld = nullptr;
@@ -142,10 +145,18 @@ struct NewtonJoint {
   NewtonSliderCallback mSlider = nullptr;
 };
 
+namespace {
+// Ends a library body that lives inside its NewtonBody without freeing its memory.
+struct cEndInPlace {
+  void operator()(btRigidBody* apBody) const { apBody->~btRigidBody(); }
+};
+}  // namespace
+
 struct NewtonBody {
   NewtonWorld* mpWorld = nullptr;
   NewtonCollision* mpCollision = nullptr;
-  std::unique_ptr<btRigidBody> mpBody;
+  // Made in mvRigid below, beside the layer's own fields: the step reads both for every body.
+  std::unique_ptr<btRigidBody, cEndInPlace> mpBody;
   void* mpUserData = nullptr;
   NewtonSetTransform mTransformCallback = nullptr;
   NewtonApplyForceAndTorque mForceCallback = nullptr;
@@ -165,8 +176,50 @@ struct NewtonBody {
   // The library body's place as last handed to the engine, and the step it was last awake at the start of.
   btTransform mPlace = btTransform::getIdentity();
   unsigned mlAwakeStep = 0;
-  std::vector<NewtonJoint*> mvContactJoints;
+  alignas(btRigidBody) unsigned char mvRigid[sizeof(btRigidBody)];
 };
+
+namespace {
+// The bodies of one world, in blocks that grow with the world: made one after another, they lie
+// one after another in memory, as the step walks them. A freed place is reused first.
+class cBodyPool {
+ public:
+  cBodyPool() = default;
+  cBodyPool(const cBodyPool&) = delete;
+  cBodyPool& operator=(const cBodyPool&) = delete;
+  NewtonBody* Make() {
+    void* pPlace = nullptr;
+    if (!mvFree.empty()) {
+      pPlace = mvFree.back();
+      mvFree.pop_back();
+    } else {
+      if (mvBlocks.empty() || mlUsedInLast == mvBlocks.back().mlSize) {
+        const size_t lSize = mvBlocks.empty() ? 16 : std::min<size_t>(mvBlocks.back().mlSize * 2, 1024);
+        mvBlocks.push_back({std::make_unique<cSlot[]>(lSize), lSize});
+        mlUsedInLast = 0;
+      }
+      pPlace = &mvBlocks.back().mpSlots[mlUsedInLast++];
+    }
+    return new (pPlace) NewtonBody();
+  }
+  void Free(NewtonBody* apBody) {
+    apBody->~NewtonBody();
+    mvFree.push_back(apBody);
+  }
+
+ private:
+  struct cSlot {
+    alignas(NewtonBody) unsigned char mvBytes[sizeof(NewtonBody)];
+  };
+  struct cBlock {
+    std::unique_ptr<cSlot[]> mpSlots;
+    size_t mlSize;
+  };
+  std::vector<cBlock> mvBlocks;
+  size_t mlUsedInLast = 0;
+  std::vector<void*> mvFree;
+};
+}  // namespace
 
 namespace {
 
@@ -232,6 +285,8 @@ enum ePerformanceCounter : unsigned {
 };
 
 struct NewtonWorld {
+  // First member, so it goes last: after every body in it.
+  cBodyPool mBodyPool;
   btDefaultCollisionConfiguration mConfig;
   std::unique_ptr<cDispatcher> mpDispatcher;
   btDbvtBroadphase mBroadphase;
@@ -425,13 +480,8 @@ bool IsAwake(const btCollisionObject* apObject) {
 }
 
 void cDynamicsWorld::WalkContacts() {
-  // Only bodies of the last step's pairs have pairs to forget.
-  for (size_t i = 0; i < mpWorld->mlContactJointsUsed; ++i) {
-    NewtonJoint* pJoint = mpWorld->mvContactJoints[i].get();
-    for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1})
-      if (pBody) pBody->mvContactJoints.clear();
-  }
-  // The pair records are kept from step to step and reused, so a step allocates nothing new.
+  // A body's pairs are found among the records when asked for (seldom: a sleeping body woken by
+  // hand), so the walk touches no list of each body. The pair records are kept from step to step and reused, so a step allocates nothing new.
   size_t lUsed = 0;
   btDispatcher* pDispatcher = getDispatcher();
   const int lManifolds = pDispatcher->getNumManifolds();
@@ -450,6 +500,7 @@ void cDynamicsWorld::WalkContacts() {
     pJoint->mpBody0 = pBody0;
     pJoint->mpBody1 = pBody1;
     pJoint->mpManifold = pManifold;
+    pJoint->mlRecord = lUsed - 1;
     pJoint->mvContacts.resize(static_cast<size_t>(pManifold->getNumContacts()));
     for (int i = 0; i < pManifold->getNumContacts(); ++i) {
       pJoint->mvContacts[i].mpJoint = pJoint;
@@ -463,8 +514,6 @@ void cDynamicsWorld::WalkContacts() {
       point.m_combinedFriction = pair.mfKineticFriction;
       point.m_combinedRestitution = pair.mfElasticity;
     }
-    pBody0->mvContactJoints.push_back(pJoint);
-    pBody1->mvContactJoints.push_back(pJoint);
     if (pair.mProcess) pair.mProcess(pJoint, mfStep, 0);
   }
   // Records past this step's pairs name no bodies.
@@ -988,13 +1037,13 @@ int cNewtonLibraryBullet::NewtonCollisionCollide(const NewtonWorld* apWorld, int
 NewtonBody* cNewtonLibraryBullet::NewtonCreateBody(NewtonWorld* apWorld, const NewtonCollision* apCollision,
                                                    const float* apMatrix) {
   if (apWorld == nullptr || apCollision == nullptr) return nullptr;
-  auto* pBody = new NewtonBody();
+  NewtonBody* pBody = apWorld->mBodyPool.Make();
   pBody->mpWorld = apWorld;
   pBody->mpCollision = const_cast<NewtonCollision*>(apCollision);
   ++pBody->mpCollision->mlRefs;
   pBody->mMatrix = ToTransform(apMatrix);
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, pBody->mpCollision->mpShape.get());
-  pBody->mpBody = std::make_unique<btRigidBody>(info);
+  pBody->mpBody.reset(new (pBody->mvRigid) btRigidBody(info));
   pBody->mpBody->setUserPointer(pBody);
   pBody->mpBody->setDamping(pBody->mfLinearDamping, pBody->mvAngularDamping.x());
   PlaceBody(pBody);
@@ -1017,15 +1066,12 @@ void cNewtonLibraryBullet::NewtonDestroyBody(NewtonWorld* apWorld, NewtonBody* a
   vBodies.erase(std::remove(vBodies.begin(), vBodies.end(), apBody), vBodies.end());
   for (auto& pJoint : apWorld->mvContactJoints) {
     if (pJoint->mpBody0 == apBody || pJoint->mpBody1 == apBody) {
-      NewtonBody* pOther = pJoint->mpBody0 == apBody ? pJoint->mpBody1 : pJoint->mpBody0;
-      auto& v = pOther->mvContactJoints;
-      v.erase(std::remove(v.begin(), v.end(), pJoint.get()), v.end());
       pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
       pJoint->mpManifold = nullptr;
     }
   }
   Release(apBody->mpCollision);
-  delete apBody;
+  apBody->mpWorld->mBodyPool.Free(apBody);
 }
 
 void cNewtonLibraryBullet::NewtonBodySetUserData(NewtonBody* apBody, void* apUserData) { apBody->mpUserData = apUserData; }
@@ -1164,13 +1210,25 @@ void cNewtonLibraryBullet::NewtonBodySetForceAndTorqueCallback(NewtonBody* apBod
   apBody->mForceCallback = aCallback;
 }
 
+namespace {
+// The first of the world's pair records from alFrom on that names the body.
+NewtonJoint* ContactJointFrom(const NewtonBody* apBody, size_t alFrom) {
+  const NewtonWorld* pWorld = apBody->mpWorld;
+  for (size_t i = alFrom; i < pWorld->mlContactJointsUsed; ++i) {
+    NewtonJoint* pJoint = pWorld->mvContactJoints[i].get();
+    if (pJoint->mpBody0 == apBody || pJoint->mpBody1 == apBody) return pJoint;
+  }
+  return nullptr;
+}
+}  // namespace
+
 NewtonJoint* cNewtonLibraryBullet::NewtonBodyGetFirstContactJoint(const NewtonBody* apBody) {
-  return apBody->mvContactJoints.empty() ? nullptr : apBody->mvContactJoints.front();
+  return apBody == nullptr ? nullptr : ContactJointFrom(apBody, 0);
 }
 NewtonJoint* cNewtonLibraryBullet::NewtonBodyGetNextContactJoint(const NewtonBody* apBody, const NewtonJoint* apJoint) {
-  const auto& v = apBody->mvContactJoints;
-  auto it = std::find(v.begin(), v.end(), apJoint);
-  return it == v.end() || it + 1 == v.end() ? nullptr : *(it + 1);
+  if (apBody == nullptr || apJoint == nullptr || apJoint->mKind != eJointKind_Contact) return nullptr;
+  if (apJoint->mpBody0 != apBody && apJoint->mpBody1 != apBody) return nullptr;
+  return ContactJointFrom(apBody, apJoint->mlRecord + 1);
 }
 
 void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld* apWorld, const NewtonJoint* apJoint) {
@@ -1186,12 +1244,8 @@ void cNewtonLibraryBullet::NewtonDestroyJoint(NewtonWorld* apWorld, const Newton
     return;
   }
   if (pJoint->mpManifold) pJoint->mpManifold->clearManifold();
-  for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1}) {
-    if (pBody == nullptr) continue;
-    auto& v = pBody->mvContactJoints;
-    v.erase(std::remove(v.begin(), v.end(), pJoint), v.end());
-    if (pBody->mfMass > 0) pBody->mpBody->activate(true);
-  }
+  for (NewtonBody* pBody : {pJoint->mpBody0, pJoint->mpBody1})
+    if (pBody && pBody->mfMass > 0) pBody->mpBody->activate(true);
   pJoint->mpBody0 = pJoint->mpBody1 = nullptr;
   pJoint->mpManifold = nullptr;
   pJoint->mvContacts.clear();
@@ -1618,6 +1672,27 @@ void cNewtonLibraryBullet::NewtonMaterialGetContactPositionAndNormal(const Newto
   // The library's normal points from body 1 towards body 0.
   const bool bBody0 = apBody == apMaterial->mpJoint->mpBody0;
   Put(bBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB, apNormal);
+}
+
+void cNewtonLibraryBullet::NewtonContactJointSumContacts(const NewtonJoint* apJoint, cContactSums& aSums) {
+  // The sums of the per-contact calls in one pass, without a call per question of each contact.
+  if (apJoint == nullptr || apJoint->mpManifold == nullptr) return;
+  for (const NewtonMaterial& material : apJoint->mvContacts) {
+    const btManifoldPoint& point = PointOf(&material);
+    const NewtonMaterial& known = Known(&material);
+    const float fNormal = -known.mvRelative.dot(point.m_normalWorldOnB);
+    if (fNormal > aSums.mfMaxNormalSpeed) aSums.mfMaxNormalSpeed = fNormal;
+    for (const btVector3* pTangent : {&known.mvTangent0, &known.mvTangent1}) {
+      const float fTangent = known.mvRelative.dot(*pTangent);
+      if (std::fabs(fTangent) > std::fabs(aSums.mfMaxTangentSpeed)) aSums.mfMaxTangentSpeed = fTangent;
+    }
+    const btVector3 vPos = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+      aSums.mvPosition[k] += static_cast<float>(vPos[k]);
+      aSums.mvNormal[k] += static_cast<float>(point.m_normalWorldOnB[k]);
+    }
+    ++aSums.mlCount;
+  }
 }
 
 void cNewtonLibraryBullet::NewtonMaterialSetContactElasticity(const NewtonMaterial* apMaterial, float afRestitution) {

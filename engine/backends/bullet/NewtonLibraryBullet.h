@@ -160,6 +160,7 @@ class cNewtonLibraryBullet : public iNewtonLibrary {
   float NewtonMaterialGetContactTangentSpeed(const NewtonMaterial* apMaterial, int alIndex) override;
   void NewtonMaterialGetContactPositionAndNormal(const NewtonMaterial* apMaterial, const NewtonBody* apBody,
                                                  float* apPosition, float* apNormal) override;
+  void NewtonContactJointSumContacts(const NewtonJoint* apContactJoint, cContactSums& aSums) override;
   void NewtonMaterialSetContactElasticity(const NewtonMaterial* apMaterial, float afRestitution) override;
   void NewtonMaterialSetContactFrictionCoef(const NewtonMaterial* apMaterial, float afStatic, float afKinetic,
                                             int alIndex) override;

@@ -119,7 +119,20 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
   iPhysicsMaterial* pMatA = pBodyA->GetMaterial();
   iPhysicsMaterial* pMatB = pBodyB->GetMaterial();
   int lCount = 0;
-  for (void* pContact = pLibrary->NewtonContactJointGetFirstContact(apContact); pContact;
+  if (!bFieldA && !bFieldB) {
+    // No contact takes a material of its own: the library sums them in one call.
+    iNewtonLibrary::cContactSums sums;
+    sums.mfMaxNormalSpeed = data.mfMaxContactNormalSpeed;
+    sums.mfMaxTangentSpeed = data.mfMaxContactTangentSpeed;
+    pLibrary->NewtonContactJointSumContacts(apContact, sums);
+    data.mfMaxContactNormalSpeed = sums.mfMaxNormalSpeed;
+    data.mfMaxContactTangentSpeed = sums.mfMaxTangentSpeed;
+    vPosSum = Vec(sums.mvPosition);
+    vNormalSum = Vec(sums.mvNormal);
+    lCount = sums.mlCount;
+  }
+  // A contact on a height field sets its pair's material before its speeds are read.
+  for (void* pContact = bFieldA || bFieldB ? pLibrary->NewtonContactJointGetFirstContact(apContact) : nullptr; pContact;
        pContact = pLibrary->NewtonContactJointGetNextContact(apContact, pContact)) {
     NewtonMaterial* pMaterial = pLibrary->NewtonContactGetMaterial(pContact);
     if (bFieldA || bFieldB) {
