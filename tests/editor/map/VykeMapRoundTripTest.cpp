@@ -578,6 +578,36 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     return sFound;
   };
 
+  // The names of the attributes of the saved element of that name, in the file's order, of
+  // those in the list.
+  auto SavedOrderOf = [&](const tWString& asPath, const std::string& asName, const std::vector<std::string>& avOf) {
+    namespace fs = std::filesystem;
+    const fs::path path(cString::To8Char(asPath));
+    std::vector<std::string> vOrder;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path())) {
+      if (entry.path().filename().string().rfind(path.filename().string(), 0) != 0) continue;
+      cXmlDocumentTiny doc;
+      if (!doc.ParseFile(cString::To16Char(entry.path().string()))) continue;
+      std::function<void(cXmlElement*)> Visit = [&](cXmlElement* apElement) {
+        for (iXmlNode* pNode : apElement->GetChildren()) {
+          cXmlElement* pChild = pNode->ToElement();
+          if (pChild == nullptr) continue;
+          if (pChild->GetAttributeString("Name", "") == asName) {
+            for (const tXmlAttribute& attribute : pChild->GetAttributes())
+              if (std::find(avOf.begin(), avOf.end(), attribute.msName) != avOf.end()) vOrder.push_back(attribute.msName);
+          }
+          Visit(pChild);
+        }
+      };
+      Visit(&doc);
+    }
+    return vOrder;
+  };
+  // A decal's own attributes in the order its writer has always given them, which keeps a saved
+  // map's lines the same in version control.
+  const std::vector<std::string> vDecalOrder = {"MaterialIndex", "CurrentSubDiv", "MaxTriangles", "Offset",   "SubDiv",
+                                                "Color",         "OnStatic",      "OnPrimitive",  "OnEntity"};
+
   mFolder.MakeFolder("out");
   // What the engine's loader makes of a save: each placed thing by kind, name and position,
   // every world mesh by its bounds, every body by its position, kind and physics material;
@@ -695,6 +725,7 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
                                  {"sparks", "ParticleSystem gone.ps"}}) {
       EXPECT_EQ(SavedFileOf(sTarget, sName), sNamed) << sName;
     }
+    EXPECT_EQ(SavedOrderOf(sTarget, "soot", vDecalOrder), vDecalOrder);
     // Each element of no type once, in the section it was read in, or in the split format in the
     // track of that section's kind.
     for (const auto& [sSection, sTrack] : vTeapotSections) {
