@@ -40,6 +40,7 @@
 #include "editor/panes/EdWindowFind.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdSelection.h"
+#include "editor/world/EdTimeStamp.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputValues.h"
@@ -236,7 +237,9 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
   cEdEditModeSelect* pSelect = nullptr;
   ASSERT_NO_FATAL_FAILURE(PlaceAndBoxTwoBillboards(pSelect));
   size_t lSteps = 0;
+  uint64_t lBefore = 0;
   Do([&] {
+    lBefore = cEdTimeStamp::Now();
     const std::list<iEdScnObject*> lstSelected = pSelect->GetSelection()->GetComponents();
     ASSERT_EQ(lstSelected.size(), 2u);
     auto* pPane = dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane());
@@ -266,7 +269,14 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
     ASSERT_NE(pCompounds, nullptr);
     cEdObjectTypeEntry* pEntry = pCompounds->GetContainerEntry(mpMap->GetMainObjectContainer());
     ASSERT_NE(pEntry, nullptr);
-    EXPECT_EQ(pEntry->GetObjectNum(true), 1u);
+    ASSERT_EQ(pEntry->GetObjectNum(true), 1u);
+    // The compound is made now: its creation time is between the two readings of the clock.
+    cEdObjectIterator it;
+    pEntry->GetObjectIterator(it, true, false);
+    ASSERT_TRUE(it.HasNext());
+    const uint64_t lMade = it.Next()->GetCreStamp();
+    EXPECT_GE(lMade, lBefore);
+    EXPECT_LE(lMade, cEdTimeStamp::Now());
   });
   RunScript();
 }

@@ -22,6 +22,7 @@
 #include "editor/terrain/EdUndergrowthSubModeCreatePane.h"
 #include "editor/terrain/EdWindowTerrain.h"
 #include "editor/world/EdSelection.h"
+#include "editor/world/EdTimeStamp.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
@@ -113,6 +114,7 @@ class MapwrightUndergrowthSubModeTest : public test::cCreatorModeFixture {
 
 TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndRedoKeepsItsRadius) {
   const size_t lSteps = Steps();
+  const uint64_t lBefore = cEdTimeStamp::Now();
   MoveOnGround(0, 0);
   const cVector2f vCentre = Brush();
   Press();
@@ -135,6 +137,10 @@ TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndR
   EXPECT_NEAR(pCircle->GetRadius(), std::hypot(vEdge.x - vCentre.x, vEdge.y - vCentre.y), 1e-4f);
   EXPECT_NEAR(pCircle->GetRadius(), 2.828f, 2 * kPixelTol);
   const float fRadius = pCircle->GetRadius();
+  // Made now: its creation time is between the two readings of the clock.
+  const uint64_t lMade = pCircle->GetCreStamp();
+  EXPECT_GE(lMade, lBefore);
+  EXPECT_LE(lMade, cEdTimeStamp::Now());
 
   mpEditor->GetActionHandler()->Undo();
   EXPECT_TRUE(Areas().empty());
@@ -145,6 +151,7 @@ TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndR
   ASSERT_NE(pCircle, nullptr);
   EXPECT_FLOAT_EQ(pCircle->GetRadius(), fRadius);
   ExpectPoint(pCircle->GetCenter(), vCentre);
+  EXPECT_EQ(pCircle->GetCreStamp(), lMade);
 }
 
 TEST_F(MapwrightUndergrowthSubModeTest, ACancelledCreationLeavesNoAreaAndNoStep) {
