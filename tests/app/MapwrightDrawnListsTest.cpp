@@ -34,6 +34,7 @@
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
 #include "editor/panes/EdCreatorWindows.h"
 #include "editor/panes/EdScnObjCreatorPane.h"
@@ -289,14 +290,15 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
 // the Select window's type filter a click picks the billboard itself, whose pane offers "Detach
 // from Compound": the billboard leaves its compound in one undo step.
 TEST_F(MapwrightDrawnListsTest, ACompoundSavedAsComboIsPlacedFromTheCombosModeAndAComponentDetached) {
-  // The editor's combos folder is "combos" in its working folder; the test's file leaves with it.
-  const std::filesystem::path combos = std::filesystem::current_path() / "combos";
-  ASSERT_FALSE(std::filesystem::exists(combos)) << combos << " is in the way";
-  std::filesystem::create_directories(combos);
+  // The installation has the editor's combos folder, "combos" in its working folder; the test's
+  // file leaves with the test.
+  const std::filesystem::path combos = std::filesystem::path(cString::To8Char(mpEditor->GetWorkingDir())) / "combos";
+  ASSERT_TRUE(std::filesystem::is_directory(combos)) << combos;
+  ASSERT_FALSE(std::filesystem::exists(combos / "pair.cmb")) << combos / "pair.cmb" << " is in the way";
   struct cRemove {
     std::filesystem::path mPath;
-    ~cRemove() { std::filesystem::remove_all(mPath); }
-  } removeCombos{combos};
+    ~cRemove() { std::filesystem::remove(mPath); }
+  } removeCombo{combos / "pair.cmb"};
   cEdEditModeSelect* pSelect = nullptr;
   ASSERT_NO_FATAL_FAILURE(PlaceAndBoxTwoBillboards(pSelect));
   Click([pSelect] {
@@ -318,6 +320,12 @@ TEST_F(MapwrightDrawnListsTest, ACompoundSavedAsComboIsPlacedFromTheCombosModeAn
   Do([&] {
     pName = dynamic_cast<cWidgetTextBox*>(mpEditor->GetSet()->GetFocusedWidget());
     ASSERT_NE(pName, nullptr) << "no save picker";
+    // It opens in the combos folder.
+    cGuiPopUpFilePicker* pPicker = nullptr;
+    for (iGuiPopUp* pPopUp : mpEditor->GetSet()->GetPopUps())
+      if (auto* pFound = dynamic_cast<cGuiPopUpFilePicker*>(pPopUp)) pPicker = pFound;
+    ASSERT_NE(pPicker, nullptr);
+    EXPECT_EQ(std::filesystem::path(cString::To8Char(pPicker->GetCurrentFullPath())), combos / "");
     pName->SetText(u"");
     for (iWidget* pChild : pName->GetParent()->GetChildren()) {
       auto* pButton = dynamic_cast<cWidgetButton*>(pChild);
