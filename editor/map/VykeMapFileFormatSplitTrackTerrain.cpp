@@ -45,7 +45,11 @@ std::vector<iEdObject*> SortedObjects(iEdObjectType* apType, cEdObjectContainer*
   if (pEntry == nullptr) return vObjects;
   cEdObjectIterator it;
   pEntry->GetObjectIterator(it, true, false);
-  while (it.HasNext()) vObjects.push_back(it.Next());
+  while (it.HasNext()) {
+    iEdObject* pObject = it.Next();
+    // The area a creator shows while it is drawn has no ID yet: it is no part of the level.
+    if (pObject->GetID() != iEdObject::kNoID) vObjects.push_back(pObject);
+  }
   std::sort(vObjects.begin(), vObjects.end(), [](iEdObject* a, iEdObject* b) { return a->GetID() < b->GetID(); });
   return vObjects;
 }

@@ -10,6 +10,7 @@
 
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdModule.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/terrain/EdEditModeTerrain.h"
@@ -27,6 +28,7 @@
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -152,6 +154,22 @@ TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndR
   EXPECT_FLOAT_EQ(pCircle->GetRadius(), fRadius);
   ExpectPoint(pCircle->GetCenter(), vCentre);
   EXPECT_EQ(pCircle->GetCreStamp(), lMade);
+
+  // Drawn without a material, it names none: saved and opened again in each format, it comes
+  // back alone (the sub-mode's next area, which has no ID yet, is not saved), nothing is wrong
+  // with it and nothing says so.
+  for (const char* sName : {"circle.map", "circle.vkm"}) {
+    SCOPED_TRACE(sName);
+    const tWString sPath = cString::To16Char((mHome.Folder().Root() / "work" / sName).string());
+    ASSERT_TRUE(mpMap->Save(sPath));
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(sPath));
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    EXPECT_EQ(log.CountContaining("WARNING"), 0);
+    ASSERT_EQ(Areas().size(), 1u);
+    EXPECT_NEAR(dynamic_cast<cEdTerrainUndergrowthAreaCircle*>(Areas()[0])->GetRadius(), fRadius, 1e-4f);
+  }
 }
 
 TEST_F(MapwrightUndergrowthSubModeTest, ACancelledCreationLeavesNoAreaAndNoStep) {
