@@ -897,15 +897,9 @@ TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileT
 // never forced): the merged vertex buffer of the static part is decoded off the main thread and
 // uploaded in parts of bounded size, so the larger map's longest update stays near the smaller
 // one's (reading and uploading the buffer in one update made it ten times as long). An update is
-// measured in the main thread's processor time, which a busy machine taking the processor away
-// does not lengthen; each map streams three times and keeps its shortest longest update. The
-// streamed world holds what the loaded one holds.
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
+// measured in wall time, so that one that waits for the decoding shows too; the two maps stream
+// in turn, three times each, so a busy spell of the machine falls on both, and each keeps its
+// shortest longest update. The streamed world holds what the loaded one holds.
 TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
   auto longest = [&](int alObjects) {
     std::string sStatic;
@@ -914,45 +908,45 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
                  R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
                  R"(" />)";
     WriteMap("", sStatic);
-    double fShortest = 1e9;
-    for (int lRun = 0; lRun < 3 && !HasFatalFailure(); ++lRun) {
-      cTestListener listener;
-      EXPECT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
-      EXPECT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
-      double fLongest = 0;
-      int lStage = 0, lState = 0;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      do {
-        const double fStart = ThreadCpuMs();
-        mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
-        fLongest = std::max(fLongest, ThreadCpuMs() - fStart);
-        lState = mpStreamer->GetStreamState(lStage);
-      } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
-      EXPECT_EQ(lStage, 27);
-      mpStreamer->FinishStreaming();
-      EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
-      cWorld* pWorld = Keep(listener.mpWorld);
-      EXPECT_NE(pWorld, nullptr);
-      if (pWorld == nullptr) break;
-      EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
-      EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
-      for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
-        for (int i = 0; i < pEntity->GetMesh()->GetSubMeshNum(); ++i)
-          EXPECT_TRUE(pEntity->GetMesh()->GetSubMesh(i)->GetVertexBuffer()->IsCompiled());
-      fShortest = std::min(fShortest, fLongest);
-    }
-    return fShortest;
+    cTestListener listener;
+    EXPECT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+    EXPECT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+    double fLongest = 0;
+    int lStage = 0, lState = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+      const auto start = std::chrono::steady_clock::now();
+      mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+      fLongest = std::max(
+          fLongest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      lState = mpStreamer->GetStreamState(lStage);
+    } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+    EXPECT_EQ(lStage, 27);
+    mpStreamer->FinishStreaming();
+    EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+    cWorld* pWorld = Keep(listener.mpWorld);
+    EXPECT_NE(pWorld, nullptr);
+    if (pWorld == nullptr) return 1e9;
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+    EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
+    for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+      for (int i = 0; i < pEntity->GetMesh()->GetSubMeshNum(); ++i)
+        EXPECT_TRUE(pEntity->GetMesh()->GetSubMesh(i)->GetVertexBuffer()->IsCompiled());
+    return fLongest;
   };
-  const double fSmall = longest(2000);
+  double fSmall = 1e9, fLarge = 1e9;
+  for (int lRun = 0; lRun < 3 && !HasFatalFailure(); ++lRun) {
+    fSmall = std::min(fSmall, longest(2000));
+    fLarge = std::min(fLarge, longest(20000));
+  }
   ASSERT_FALSE(HasFatalFailure());
-  const double fLarge = longest(20000);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // The sanitizers make every allocation and release of a large buffer cost in proportion to its
   // size, which is what the bound is about: here the streamed worlds are checked, not the times.
   GTEST_SKIP() << "step times are not measured under a sanitizer";
 #endif
   EXPECT_LT(fLarge, 3 * fSmall + 0.5) << "longest update of 20,000 rocks " << fLarge << " ms, of 2,000 " << fSmall
-                                      << " ms (processor time)";
+                                      << " ms (wall time)";
 }
 
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
