@@ -73,8 +73,9 @@ bool cEdObjCompound::SaveAsCombo() {
     Error("Save as Combo: no file picker without the editor's GUI\n");
     return false;
   }
-  // The Combos mode lists the installation's "combos" folder: the picker opens there.
-  return pWindows->CreateSaveFilePicker(msComboPath, pEditor->GetWorkingDir() + u"combos/", this, &cEdObjCompound::WriteComboFile,
+  // The Combos mode lists the installation's "combos" folder, where the program runs: the picker
+  // opens there.
+  return pWindows->CreateSaveFilePicker(msComboPath, u"combos", this, &cEdObjCompound::WriteComboFile,
                                         u"Saved Combos", u"*.cmb") != nullptr;
 }
 

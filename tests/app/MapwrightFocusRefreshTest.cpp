@@ -29,7 +29,12 @@ namespace fs = std::filesystem;
 class MapwrightFocusRefreshTest : public test::cLiveEditorFixture {
  protected:
   void TearDown() override {
-    if (!mMesh.empty()) fs::remove(mMesh);
+    // The mesh and what the program made of it beside it (its converted copy).
+    if (!mMesh.empty()) {
+      std::error_code ec;
+      for (const fs::directory_entry& entry : fs::directory_iterator(mMesh.parent_path(), ec))
+        if (entry.path().filename().string().rfind(mMesh.stem().string(), 0) == 0) fs::remove(entry.path(), ec);
+    }
     if (mpDisplay && mOther) XDestroyWindow(mpDisplay, mOther);
     cLiveEditorFixture::TearDown();
   }
