@@ -123,9 +123,13 @@ bool cEdInputFile::OnFilePicked(void* apObject, iWidget*, const cGuiMessageData&
   cEdInputFile* pInput = static_cast<cEdInputFile*>(apObject);
   if (!pInput->mvPickedFiles.empty()) pInput->msPickedFile = pInput->mvPickedFiles.front();
   pInput->msFullPath = pInput->msPickedFile;
+  // A browser gives the file's place on this machine; one the resources find is named as every
+  // stored file is, relative to the working folder, so a map saved with it opens elsewhere too.
+  iEditor* pEditor = pInput->mpWindow ? pInput->mpWindow->GetEditor() : nullptr;
+  const tWString sValue = pEditor ? pEditor->GetRelativePath(pInput->msPickedFile) : pInput->msPickedFile;
   const bool bCheck = pInput->mbCheckFile;
   pInput->mbCheckFile = true;
-  pInput->SetValueString(pInput->msPickedFile, true, true, false);
+  pInput->SetValueString(sValue, true, true, false);
   pInput->mbCheckFile = bCheck;
   return true;
 }

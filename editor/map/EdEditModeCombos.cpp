@@ -110,6 +110,8 @@ void cEdWindowCombos::OnCreateLayout() {
   if (pScale == nullptr || pRotation == nullptr) return;
   pScale->SetPosition(cVector3f(5, fBelow + 5, 0.1f));
   pRotation->SetPosition(cVector3f(5, fBelow + 5 + pScale->GetSize().y + 10, 0.1f));
+  // Tall enough for the last row of the rotation block.
+  SetHeight(pRotation->GetLocalPosition().y + pRotation->GetSize().y + 10);
 }
 
 void cEdWindowCombos::OnSelectedEntryChange(iEdObjectBrowserEntry* apEntry) {

@@ -12,6 +12,7 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdSelection.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetListBox.h"
@@ -86,7 +87,11 @@ void cEdWindowGroup::OnCreateLayout() {
   cWidgetLabel* pLabel = pSet->CreateWidgetLabel(cVector3f(10, 400, 0.1f), cVector2f(0, 0), u"Group parameters", pBG);
   pLabel->SetDefaultFontSize(vFont);
   mpName = CreateInputString(cVector3f(10, 420, 0.1f), u"Name", pBG);
-  mpVisible = CreateInputBool(cVector3f(10, 450, 0.1f), u"Visible", pBG);
+  // Below the name box, whatever its caption takes; the window grows to hold it.
+  const float fNameBottom = mpName->GetHandle()->GetLocalPosition().y + mpName->GetHandle()->GetSize().y;
+  mpVisible = CreateInputBool(cVector3f(10, fNameBottom + 5, 0.1f), u"Visible", pBG);
+  const float fVisibleBottom = mpVisible->GetHandle()->GetLocalPosition().y + mpVisible->GetHandle()->GetSize().y;
+  if (fVisibleBottom + 10 > pBG->GetSize().y) SetSize(cVector2f(pBG->GetSize().x, fVisibleBottom + 10));
   RequestRefresh();
 }
 

@@ -9,8 +9,10 @@
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainBlendLayer.h"
 #include "editor/terrain/EdTerrainDecal.h"
+#include "editor/terrain/EdTerrainDetailTexture.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerImage.h"
+#include "editor/terrain/EdTerrainMaterial.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"
@@ -43,7 +45,11 @@ std::vector<iEdObject*> SortedObjects(iEdObjectType* apType, cEdObjectContainer*
   if (pEntry == nullptr) return vObjects;
   cEdObjectIterator it;
   pEntry->GetObjectIterator(it, true, false);
-  while (it.HasNext()) vObjects.push_back(it.Next());
+  while (it.HasNext()) {
+    iEdObject* pObject = it.Next();
+    // The area a creator shows while it is drawn has no ID yet: it is no part of the level.
+    if (pObject->GetID() != iEdObject::kNoID) vObjects.push_back(pObject);
+  }
   std::sort(vObjects.begin(), vObjects.end(), [](iEdObject* a, iEdObject* b) { return a->GetID() < b->GetID(); });
   return vObjects;
 }
@@ -55,26 +61,6 @@ bool IsLayerName(const std::string& asName) {
   if (asName.size() <= sBlend.size() || asName.compare(0, sBlend.size(), sBlend) != 0) return false;
   return std::all_of(asName.begin() + static_cast<std::ptrdiff_t>(sBlend.size()), asName.end(),
                      [](char c) { return c >= '0' && c <= '9'; });
-}
-
-void SaveMaterial(cXmlElement* apElem, const tString& asPrefix, const cEdTerrainStoredMaterial& aMat) {
-  apElem->SetAttributeString(asPrefix + "File", aMat.msFile);
-  apElem->SetAttributeFloat(asPrefix + "TileAmount", aMat.mfTileAmount);
-  apElem->SetAttributeFloat(asPrefix + "StartFadeValue", aMat.mfStartFadeValue);
-  apElem->SetAttributeVector3f(asPrefix + "DetailTextureAmount", aMat.mvDetailTextureAmount);
-  apElem->SetAttributeFloat(asPrefix + "HeightMapScale", aMat.mfHeightMapScale);
-}
-
-cEdTerrainStoredMaterial LoadMaterial(const cXmlElement* apElem, const tString& asPrefix) {
-  const cEdTerrainStoredMaterial defaults;
-  cEdTerrainStoredMaterial mat;
-  mat.msFile = apElem->GetAttributeString(asPrefix + "File", defaults.msFile);
-  mat.mfTileAmount = apElem->GetAttributeFloat(asPrefix + "TileAmount", defaults.mfTileAmount);
-  mat.mfStartFadeValue = apElem->GetAttributeFloat(asPrefix + "StartFadeValue", defaults.mfStartFadeValue);
-  mat.mvDetailTextureAmount =
-      apElem->GetAttributeVector3f(asPrefix + "DetailTextureAmount", defaults.mvDetailTextureAmount);
-  mat.mfHeightMapScale = apElem->GetAttributeFloat(asPrefix + "HeightMapScale", defaults.mfHeightMapScale);
-  return mat;
 }
 
 // The painted layers whose images a save writes: those of an active terrain, and of an inactive
@@ -229,17 +215,13 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
   pElem->SetAttributeFloat("UndergrowthFadeStart", pTerrain->GetUndergrowthFadeStart());
   pElem->SetAttributeFloat("UndergrowthFadeEnd", pTerrain->GetUndergrowthFadeEnd());
-  SaveMaterial(pElem, "BaseMaterial", pTerrain->GetStoredBaseMaterial());
+  // The records the panes edit, which the ground shows.
+  pTerrain->GetBaseMaterial()->SaveToElement(pElem);
   pElem->SetAttributeFloat("MaterialSpecularPower", pTerrain->GetMaterialSpecularPower());
   cXmlElement* pDetails = pElem->CreateChildElement("DetailTextures");
   pDetails->SetAttributeFloat("DetailFadeStart", pTerrain->GetDetailFadeStart());
   pDetails->SetAttributeFloat("DetailFadeEnd", pTerrain->GetDetailFadeEnd());
-  for (const cEdTerrainStoredDetailTexture& detail : pTerrain->GetStoredDetailTextures()) {
-    cXmlElement* pDetail = pDetails->CreateChildElement("DetailTexture");
-    pDetail->SetAttributeInt("ID", detail.mlID);
-    pDetail->SetAttributeString("File", detail.msFile);
-    pDetail->SetAttributeFloat("Scale", detail.mfScale);
-  }
+  for (int i = 0; i < pTerrain->GetDetailTextureNum(); ++i) pTerrain->GetDetailTexture(i)->SaveToElement(pDetails);
   pElem->SetAttributeString("CliffTextureDiffuse", pTerrain->GetCliffTextureDiffuse());
   pElem->SetAttributeString("CliffTextureNMap", pTerrain->GetCliffTextureNMap());
   pElem->SetAttributeFloat("CliffTextureSize", pTerrain->GetCliffTextureSize());
@@ -312,24 +294,16 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
                       pElem->GetAttributeFloat("MaxHeight", 10));
   pTerrain->SetActive(pElem->GetAttributeBool("Active", false));
   pTerrain->SetMaterialSpecularPower(pElem->GetAttributeFloat("MaterialSpecularPower", 0.3f));
-  pTerrain->SetStoredBaseMaterial(LoadMaterial(pElem, "BaseMaterial"));
+  pTerrain->GetBaseMaterial()->LoadFromElement(pElem);
   if (cXmlElement* pDetails = pElem->GetFirstElement("DetailTextures")) {
     pTerrain->SetDetailFadeStart(pDetails->GetAttributeFloat("DetailFadeStart", 10));
     pTerrain->SetDetailFadeEnd(pDetails->GetAttributeFloat("DetailFadeEnd", 20));
-    std::vector<cEdTerrainStoredDetailTexture> vDetails;
     const std::vector<cXmlElement*> vChildren = ChildElements(pDetails);
     // The n-th child goes to the n-th of the three detail textures, which takes it only when it
     // carries the texture's own ID.
     for (size_t i = 0; i < vChildren.size() && i < 3; ++i) {
-      cXmlElement* pDetail = vChildren[i];
-      if (pDetail->GetAttributeInt("ID", -1) != static_cast<int>(i)) continue;
-      cEdTerrainStoredDetailTexture detail;
-      detail.mlID = static_cast<int>(i);
-      detail.msFile = pDetail->GetAttributeString("File", "");
-      detail.mfScale = pDetail->GetAttributeFloat("Scale", 1);
-      vDetails.push_back(detail);
+      pTerrain->GetDetailTexture(static_cast<int>(i))->LoadFromElement(vChildren[i]);
     }
-    pTerrain->SetStoredDetailTextures(vDetails);
   }
   pTerrain->SetCliffTextureDiffuse(pElem->GetAttributeString("CliffTextureDiffuse", ""));
   pTerrain->SetCliffTextureNMap(pElem->GetAttributeString("CliffTextureNMap", ""));

@@ -192,7 +192,14 @@ std::vector<const cEdKeptElements::sKept*> cVykeMapFileFormatSplitTrackType::Old
   iEdObjectType* pRoot = pMap->GetRootType();
   if (pOld == nullptr || pRoot == nullptr || mpType == nullptr) return vKept;
   for (const cEdKeptElements::sKept& kept : pOld->GetKeptElements().GetAll()) {
-    if (pRoot->FindTypeByElementName(kept.mpElement->GetValue()) == mpType) vKept.push_back(&kept);
+    iEdObjectType* pKind = pRoot->FindTypeByElementName(kept.mpElement->GetValue());
+    // A kind below a top-level type travels in that type's track.
+    while (pKind && pKind->GetParent() && pKind->GetParent() != pRoot) pKind = pKind->GetParent();
+    if (pKind == pRoot) pKind = nullptr;
+    // An element of no type travels with the type of the section it was read in.
+    const bool bOurs = pKind ? pKind == mpType
+                             : cVykeMapFileFormatTundraOld::TrackTypeOfSection(pMap, kept.msSection) == mpType->GetName();
+    if (bOurs) vKept.push_back(&kept);
   }
   return vKept;
 }

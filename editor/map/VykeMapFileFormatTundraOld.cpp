@@ -254,26 +254,40 @@ void cVykeMapFileFormatTundraOld::ReadSettings(iEdScnWorld* apWorld, cXmlElement
 
 // ---- Save ----
 
-std::vector<const cEdKeptElements::sKept*> cVykeMapFileFormatTundraOld::SplitKeptElements() const {
-  std::vector<const cEdKeptElements::sKept*> vKept;
+tWString cVykeMapFileFormatTundraOld::TrackTypeOfSection(iEdWorld* apWorld, const tString& asSection) {
+  for (size_t lSection = 0; apWorld && lSection < std::size(kSections); ++lSection) {
+    if (asSection != kSections[lSection]) continue;
+    const std::vector<tWString> vTypes = SectionTypes(apWorld, lSection);
+    return vTypes.empty() ? tWString() : vTypes.front();
+  }
+  return tWString();
+}
+
+std::vector<std::pair<size_t, const cEdKeptElements::sKept*>> cVykeMapFileFormatTundraOld::SplitKeptElements() const {
+  std::vector<std::pair<size_t, const cEdKeptElements::sKept*>> vKept;
   auto* pSplit = dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"));
   if (pSplit == nullptr) return vKept;
   for (const auto& pTrack : pSplit->GetTracks()) {
     auto* pTypeTrack = dynamic_cast<const cVykeMapFileFormatSplitTrackType*>(pTrack.get());
     if (pTypeTrack == nullptr) continue;
-    for (const cEdKeptElements::sKept& kept : pTypeTrack->GetKeptElements().GetAll()) vKept.push_back(&kept);
+    const tWString sTrackType = pTypeTrack->GetType() ? pTypeTrack->GetType()->GetName() : tWString();
+    for (const cEdKeptElements::sKept& kept : pTypeTrack->GetKeptElements().GetAll())
+      vKept.emplace_back(SectionOfElement(kept.mpElement->GetValue(), sTrackType), &kept);
   }
   return vKept;
 }
 
-size_t cVykeMapFileFormatTundraOld::SectionOfElement(const tString& asElement) const {
+size_t cVykeMapFileFormatTundraOld::SectionOfElement(const tString& asElement, const tWString& asTrackType) const {
   iEdObjectType* pRoot = mpMap->GetRootType();
   iEdObjectType* pKind = pRoot ? pRoot->FindTypeByElementName(asElement) : nullptr;
-  // Its kind's own section; the kinds of no type go where every other kind goes.
-  for (size_t lSection = 0; pKind && lSection < std::size(kSections); ++lSection) {
+  while (pKind && pKind->GetParent() && pKind->GetParent() != pRoot) pKind = pKind->GetParent();
+  if (pKind == pRoot) pKind = nullptr;
+  const tWString sType = pKind ? pKind->GetName() : asTrackType;
+  // Its kind's own section; the kinds of no other section go where every other kind goes.
+  for (size_t lSection = 0; lSection < std::size(kSections); ++lSection) {
     if (lSection == 3) continue;
-    for (const tWString& sType : SectionTypes(mpMap, lSection)) {
-      if (pKind->GetName() == sType) return lSection;
+    for (const tWString& sSectionType : SectionTypes(mpMap, lSection)) {
+      if (sType == sSectionType) return lSection;
     }
   }
   return 3;
@@ -284,9 +298,7 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
   // The elements a split map kept as read come along into the section of their kind, after
   // those of the file's own.
   std::vector<std::vector<const cEdKeptElements::sKept*>> vForeign(std::size(kSections));
-  for (const cEdKeptElements::sKept* pKept : SplitKeptElements()) {
-    vForeign[SectionOfElement(pKept->mpElement->GetValue())].push_back(pKept);
-  }
+  for (const auto& [lSection, pKept] : SplitKeptElements()) vForeign[lSection].push_back(pKept);
   for (size_t lSection = 0; lSection < std::size(kSections); ++lSection) {
     cXmlElement* pFinal = apContents->CreateChildElement(kSections[lSection]);
     std::vector<const cEdKeptElements::sKept*> vKept = mKept.GetSection(kSections[lSection]);

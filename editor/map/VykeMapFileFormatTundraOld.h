@@ -43,6 +43,9 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   void LogLoadSummary() const;
   // The object elements of the last load that made no object, by the name of their section.
   const cEdKeptElements& GetKeptElements() const { return mKept; }
+  // The type whose split track carries an element of no type that this format read in that
+  // section: the section's own type, the first type of "Entities" for that one.
+  static tWString TrackTypeOfSection(iEdWorld* apWorld, const tString& asSection);
 
   // The level settings as attributes of "MapData" and its "SSAO" child. Reading leaves SSAO
   // alone without the child, and distance culling alone without its attributes.
@@ -51,10 +54,12 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
 
  private:
   bool WriteSections(cXmlElement* apContents) const;
-  // The elements the split format's type tracks kept at its last load.
-  std::vector<const cEdKeptElements::sKept*> SplitKeptElements() const;
-  // The section (of kSections) that holds the objects of an element of that name.
-  size_t SectionOfElement(const tString& asElement) const;
+  // The elements the split format's type tracks kept at its last load, each with the section (of
+  // kSections) it goes to.
+  std::vector<std::pair<size_t, const cEdKeptElements::sKept*>> SplitKeptElements() const;
+  // The section (of kSections) that holds the objects of an element of that name; an element of
+  // no type goes to the section of the track that kept it.
+  size_t SectionOfElement(const tString& asElement, const tWString& asTrackType) const;
   void ReadSections(cXmlElement* apContents);
   // The mesh files of the indexed files read so far, read ahead while the objects load them.
   std::unique_ptr<cResourceReadAhead> ReadIndexedMeshesAhead() const;

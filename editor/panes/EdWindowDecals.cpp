@@ -68,6 +68,9 @@ void cEdWindowDecals::OnCreateLayout() {
   vPos.y += Height(mpColor) + 10;
   mpSubDiv = CreateInputEnum(vPos, u"SubDiv");
   mpSubDiv->SetMaxShownItems(4);
+  // Tall enough to hold the last row, so the window opens with nothing to scroll to.
+  const float fBottom = vPos.y + Height(mpSubDiv) + 10;
+  if (fBottom > GetBGWidget()->GetSize().y) SetHeight(fBottom);
 
   mpMaterial->SetValueString(u"", true);
   RefillSubDivs();

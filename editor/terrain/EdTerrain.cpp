@@ -208,10 +208,8 @@ void cEdTerrain::Reset() {
   mfUndergrowthFadeStart = 18;
   mfUndergrowthFadeEnd = 20;
   mfSpecularPower = 0.3f;
-  mBaseMaterial = cEdTerrainStoredMaterial();
   mfDetailFadeStart = 10;
   mfDetailFadeEnd = 20;
-  mvDetailTextures.clear();
   msCliffDiffuse.clear();
   msCliffNMap.clear();
   mfCliffSize = 1;

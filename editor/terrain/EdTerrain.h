@@ -39,23 +39,6 @@ class cTerrain;
 class iEdWorld;
 class iEditor;
 
-// A material of the base or of a blend layer's slot, with paths as the editor stores them.
-struct cEdTerrainStoredMaterial {
-  tString msFile;
-  float mfTileAmount = 0.25f;
-  float mfStartFadeValue = 0;
-  cVector3f mvDetailTextureAmount = cVector3f(1, 0, 0);
-  float mfHeightMapScale = 0;
-  bool operator==(const cEdTerrainStoredMaterial&) const = default;
-};
-
-struct cEdTerrainStoredDetailTexture {
-  int mlID = 0;
-  tString msFile;
-  float mfScale = 1;
-  bool operator==(const cEdTerrainStoredDetailTexture&) const = default;
-};
-
 class cEdTerrain {
  public:
   // The world gives the editor, its engine and the main object container; without one the
@@ -110,15 +93,10 @@ class cEdTerrain {
   void SetMaterialSpecularPower(float afX);
   float GetMaterialSpecularPower() const { return mfSpecularPower; }
 
-  void SetStoredBaseMaterial(const cEdTerrainStoredMaterial& aX) { Change(mBaseMaterial, aX); }
-  const cEdTerrainStoredMaterial& GetStoredBaseMaterial() const { return mBaseMaterial; }
   void SetDetailFadeStart(float afX);
   float GetDetailFadeStart() const { return mfDetailFadeStart; }
   void SetDetailFadeEnd(float afX);
   float GetDetailFadeEnd() const { return mfDetailFadeEnd; }
-  // Until terrain editing brings its fixed list, the detail textures are the ones last read.
-  void SetStoredDetailTextures(const std::vector<cEdTerrainStoredDetailTexture>& avX) { Change(mvDetailTextures, avX); }
-  const std::vector<cEdTerrainStoredDetailTexture>& GetStoredDetailTextures() const { return mvDetailTextures; }
   // Empty clears the texture; a file that does not load changes nothing. Without an engine the
   // name is kept as given.
   void SetCliffTextureDiffuse(const tString& asFile) { SetCliffTexture(0, asFile); }
@@ -258,10 +236,8 @@ class cEdTerrain {
   float mfUndergrowthFadeStart = 18;
   float mfUndergrowthFadeEnd = 20;
   float mfSpecularPower = 0.3f;
-  cEdTerrainStoredMaterial mBaseMaterial;
   float mfDetailFadeStart = 10;
   float mfDetailFadeEnd = 20;
-  std::vector<cEdTerrainStoredDetailTexture> mvDetailTextures;
   tString msCliffDiffuse;
   tString msCliffNMap;
   float mfCliffSize = 1;

@@ -64,7 +64,10 @@ void cEdTerrainDetailTexture::SaveToElement(cXmlElement* apParent) const {
 
 void cEdTerrainDetailTexture::LoadFromElement(const cXmlElement* apElement) {
   if (apElement == nullptr || apElement->GetAttributeInt("ID", -1) != mlIndex) return;
-  SetFile(apElement->GetAttributeString("File", ""));
+  const tString sFile = apElement->GetAttributeString("File", "");
+  SetFile(sFile);
+  // A texture this machine lacks is still the map's: the next save keeps the name.
+  msFile = sFile;
   SetScale(apElement->GetAttributeFloat("Scale", 1));
 }
 

@@ -146,7 +146,11 @@ void cEdTerrainMaterial::SaveToElement(cXmlElement* apElement) const {
 void cEdTerrainMaterial::LoadFromElement(const cXmlElement* apElement) {
   if (apElement == nullptr) return;
   const tString sPrefix = IsBaseMaterial() ? "BaseMaterial" : "";
-  SetFile(apElement->GetAttributeString(sPrefix + "File", ""));
+  const tString sFile = apElement->GetAttributeString(sPrefix + "File", "");
+  SetFile(sFile);
+  // A material this machine lacks is still the map's: the ground shows the default, the next
+  // save keeps the name.
+  msFile = sFile;
   SetTileAmount(apElement->GetAttributeFloat(sPrefix + "TileAmount", 0));
   SetStartFadeValue(apElement->GetAttributeFloat(sPrefix + "StartFadeValue", 0));
   SetDetailTextureAmount(apElement->GetAttributeVector3f(sPrefix + "DetailTextureAmount", cVector3f(1, 0, 0)));

@@ -97,14 +97,14 @@ bool iEdTerrainUndergrowthAreaData::LoadSpecificFromElement(const cXmlElement* a
   cEdFileIndex* pIndex = UndergrowthIndex();
   // Each section numbers its files apart.
   const tString sSection = GetString(cEdScnObjRoot::eStrProp_Section);
-  mpFile = pIndex ? pIndex->GetFile(GetInt(cEdTerrainUndergrowthAreaType::eProp_FileIndex), sSection) : nullptr;
-  if (mpFile == nullptr && pIndex) {
-    const tString sFile = apElement->GetAttributeString("Filename", "");
-    if (!sFile.empty()) mpFile = pIndex->AddFile(sFile, sSection);
-  }
+  const int lFileIndex = GetInt(cEdTerrainUndergrowthAreaType::eProp_FileIndex);
+  mpFile = pIndex ? pIndex->GetFile(lFileIndex, sSection) : nullptr;
+  const tString sFile = apElement->GetAttributeString("Filename", "");
+  if (mpFile == nullptr && pIndex && !sFile.empty()) mpFile = pIndex->AddFile(sFile, sSection);
   if (mpFile) {
     SetString(cEdTerrainUndergrowthAreaType::eProp_Material, mpFile->GetPath());
-  } else {
+  } else if (lFileIndex != -1 || !sFile.empty()) {
+    // An area drawn without a material names none; one that names a file not found has lost it.
     Error("Undergrowth material file not found for object %s\n", cString::To8Char(GetName()).c_str());
   }
   const tString sBlend = cString::ToLowerCase(apElement->GetAttributeString("BlendType", ""));

@@ -161,6 +161,9 @@ void cEdPopUpTerrainSetup::OnCreateLayout() {
   mpTexelsLabel = pSet->CreateWidgetLabel(
       cVector3f(300, 30 + mpTerrainSizeLabel->GetSize().y + 10, 0.1f), cVector2f(-1, -1), u"Texels per meter:", pBG);
   mpTexelsLabel->SetAutogenerateSize(true);
+  // The frame holds the button with the margin the inputs keep from its left side.
+  const float fButtonBottom = mpCreateButton->GetLocalPosition().y + mpCreateButton->GetSize().y;
+  if (fButtonBottom + 30 > pBG->GetSize().y) SetSize(cVector2f(pBG->GetSize().x, fButtonBottom + 30));
 
   if (cEdTerrain* pTerrain = CurrentTerrain()) {
     mpHeightMapSize->SetValueByUserValue(pTerrain->GetHeightMapSize(), true, true, true);

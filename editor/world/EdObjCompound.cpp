@@ -73,6 +73,8 @@ bool cEdObjCompound::SaveAsCombo() {
     Error("Save as Combo: no file picker without the editor's GUI\n");
     return false;
   }
+  // The Combos mode lists the installation's "combos" folder, where the program runs: the picker
+  // opens there.
   return pWindows->CreateSaveFilePicker(msComboPath, u"combos", this, &cEdObjCompound::WriteComboFile,
                                         u"Saved Combos", u"*.cmb") != nullptr;
 }

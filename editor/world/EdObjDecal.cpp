@@ -131,7 +131,9 @@ iVertexBuffer* SetUpDecalMeshGenerator(cWorld* apWorld, cDecalMeshGenerator* apG
 // ---- Type ----
 
 cTypeDecal::cTypeDecal() : iEdScnObjType(u"Decal", "Decal") {
-  AddIntProperty(eProp_MaterialIndex, "MaterialIndex", 0, 1, true);
+  // The first of the decal's own attributes in a save; setting it on the object does nothing, so
+  // the pass it is copied in does not matter.
+  AddIntProperty(eProp_MaterialIndex, "MaterialIndex", 0, 0, true);
   AddStringProperty(eProp_Material, "Material", "", 0, false);
   AddIntProperty(eProp_CurrentSubDiv, "CurrentSubDiv", 0, 0, true);
   AddIntProperty(eProp_MaxTriangles, "MaxTriangles", -1, 0, true);

@@ -47,7 +47,11 @@ cEdActionCreateObject::cEdActionCreateObject(iEdObjectData* apData, bool abFinis
       mbFinish(abFinish),
       mbSkipValidation(abSkipValidation),
       mpPool(apPool) {
-  if (mpData) mpData->SetModStamp(cEdTimeStamp::Now());
+  if (mpData == nullptr) return;
+  const uint64_t lNow = cEdTimeStamp::Now();
+  mpData->SetModStamp(lNow);
+  // Whichever mode made the data, the object is created now unless it already has a creation time.
+  if (mpData->GetCreStamp() == 0) mpData->SetCreStamp(lNow);
 }
 
 cEdActionCreateObject::~cEdActionCreateObject() { delete mpData; }

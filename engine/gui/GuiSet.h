@@ -265,6 +265,7 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   void AddPopUp(iGuiPopUp* apPopUp);
   void RemovePopUp(iGuiPopUp* apPopUp);
   int GetPopUpCount() const { return mlPopUpCount; }
+  const std::list<iGuiPopUp*>& GetPopUps() const { return mlstPopUps; }
 
   // ---- Input (Forwarded by the GUI module to its focused set) ----
   // True when a widget handled the message; input messages only.

@@ -20,6 +20,9 @@ class iLowLevelInput {
   virtual bool HasInputFocus() = 0;
   // Message 0 is the window's close request (or the program's quit request), 1 a resize.
   virtual bool CheckWindowEvent(int alMessage) = 0;
+  // Whether this update's events hold the desktop giving the window the input focus, also when
+  // the focus went and came back since the last update.
+  virtual bool CheckFocusGained() { return false; }
   // The close request of this update is seen again by the next one: the engine's wait while
   // the window is inactive pumps the input, and the request must still reach the updates.
   virtual void KeepCloseRequest() {}

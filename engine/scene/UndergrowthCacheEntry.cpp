@@ -98,7 +98,9 @@ void cUndergrowthCacheEntry::Generate(bool abInstanceData) {
   for (const auto& [pMaterial, vAreas] : vGroups) {
     if (pMaterial == nullptr) continue;
     if (pMaterial->GetBaseMesh() == nullptr) {
-      Warning("Material '%s' has no base mesh, cannot create undergrowth.\n", pMaterial->GetName().c_str());
+      if (!pMaterial->mbNoBaseMeshReported)
+        Warning("Material '%s' has no base mesh, cannot create undergrowth.\n", pMaterial->GetName().c_str());
+      pMaterial->mbNoBaseMeshReported = true;
       continue;
     }
     const int N = DensityPointNum(g, pMaterial->mfMaxDensity, pMaterial->GetName());

@@ -89,6 +89,8 @@ class cUndergrowthMaterial {
   bool mbWantsSimplifiedCopy = true;
   // Set when making the simplified copy failed, so the renderer does not try again every frame.
   bool mbSimplifiedCopyFailed = false;
+  // Set once a cell said the material has no base mesh: the other cells say nothing more.
+  bool mbNoBaseMeshReported = false;
 
  private:
   tString msName;

@@ -310,7 +310,10 @@ void cEngine::Run() {
 
       const bool bHasFocus = HasInputFocus();
       if (mbHadInputFocus && !bHasFocus) mpUpdateManager->RunMessage(eUpdateableMessage_AppLostInputFocus, 0);
-      if (!mbHadInputFocus && bHasFocus) mpUpdateManager->RunMessage(eUpdateableMessage_AppGotInputFocus, 0);
+      // The focus the desktop gives back counts also when it left and came back within one step
+      // (the window covered a moment), which the focus flag alone never shows.
+      const bool bGained = !mbHadInputFocus || (pLowLevelInput && pLowLevelInput->CheckFocusGained());
+      if (bHasFocus && bGained) mpUpdateManager->RunMessage(eUpdateableMessage_AppGotInputFocus, 0);
       mbHadInputFocus = bHasFocus;
 
       if (pLowLevelInput && pLowLevelInput->CheckDeviceWasPlugged()) {

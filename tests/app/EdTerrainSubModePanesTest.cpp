@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -61,7 +62,14 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/World.h"
+#include "engine/system/String.h"
+#include "editor/framework/EdModule.h"
+#include "editor/terrain/EdTerrainEditSubModeUndergrowth.h"
+#include "editor/terrain/EdUndergrowthSubModeCreatePane.h"
 #include "tests/app/QueuedEventsFixture.h"
+#include "tests/support/SolidDdsFile.h"
 
 namespace vyke {
 namespace {
@@ -402,6 +410,112 @@ TEST_F(EdTerrainSubModePanesTest, TheDefaultDecalMaterialLoadsWithItsCheckerImag
                                     std::tuple{2, 2, kLight}, std::tuple{8, 2, kDark}, std::tuple{8, 8, kLight},
                                     std::tuple{61, 17, kDark}})
     EXPECT_EQ(Grey(x, y), lWant) << x << "," << y;
+}
+
+// Every field of the texture and undergrowth panes typed through the window, saved in each
+// format, the map emptied and opened again: each value is back in the terrain and its pane, and
+// the base material on the ground.
+TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAgain) {
+  mHome.Folder().Write("tpane/ground.mat",
+                       R"(<Material><Main Type="terrain" /><TextureUnits><Diffuse File="ground.dds" /></TextureUnits></Material>)");
+  for (const char* sName : {"ground", "grain", "rock", "rock_nrm"})
+    ASSERT_TRUE(test::SaveSolidDds(mHome.Folder().Path(std::string("tpane/") + sName + ".dds"), 90, 120, 60));
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("tpane"), false);
+
+  ChooseSubMode(1);
+  auto* pPane = Pane<cTextureSubModePane>(1);
+  ASSERT_NE(pPane, nullptr);
+  cEdTerrainMaterialPane* pBase = pPane->GetBaseMaterialPane();
+  auto ShowTab = [&](int alTab) {
+    pPane->GetTabFrame()->SetFocusedTabByIndex(alTab);
+    Frame({});
+  };
+  ShowTab(0);
+  TypeInto(pBase->GetFileInput()->GetInputWidget(), "ground.mat");
+  Type(pBase->GetTileAmountInput(), "0.75");
+  Type(pBase->GetHeightMapScaleInput(), "0.125");
+  for (int i = 0; i < 3; ++i) Type(pBase->GetDetailAmountInput(), i == 1 ? "0.5" : "0.25", i);
+  Type(pPane->GetSpecularPowerInput(), "0.625");
+  ShowTab(1);
+  Type(pPane->GetDetailFadeInput(), "6", 0);
+  Type(pPane->GetDetailFadeInput(), "26", 1);
+  TypeInto(pPane->GetDetailTexturePane()->GetFileInput()->GetInputWidget(), "grain.dds");
+  Type(pPane->GetDetailTexturePane()->GetScaleInput(), "5");
+  ShowTab(2);
+  TypeInto(pPane->GetCliffDiffuseInput()->GetInputWidget(), "rock.dds");
+  TypeInto(pPane->GetCliffNMapInput()->GetInputWidget(), "rock_nrm.dds");
+  Type(pPane->GetCliffScaleInput(), "3.5");
+  Type(pPane->GetFadeAngleMulInput(), "1.5");
+  ChooseSubMode(4);
+  auto* pUndergrowth = static_cast<cTerrainEditSubModeUndergrowth*>(mpMode->GetSubMode(4))->GetPane();
+  ASSERT_NE(pUndergrowth, nullptr);
+  Type(pUndergrowth->GetGridSizeInput(), "12");
+  Type(pUndergrowth->GetFadeInput(), "7", 0);
+  Type(pUndergrowth->GetFadeInput(), "9", 1);
+
+  // What the terrain reads: the values as typed, the files as named in the boxes.
+  struct cField {
+    const char* msName;
+    std::function<tString()> mValue;
+    tString msWant;
+  };
+  auto Text = [](float afX) {
+    char sBuffer[32];
+    std::snprintf(sBuffer, sizeof(sBuffer), "%g", afX);
+    return tString(sBuffer);
+  };
+  // The cliff textures are kept as the editor stores a found file: relative to its working folder.
+  auto Stored = [&](const std::string& asName) {
+    return cString::To8Char(mpEditor->GetRelativePath(mHome.Folder().Path("tpane/" + asName)));
+  };
+  cEdTerrainMaterial* pMaterial = mpTerrain->GetBaseMaterial();
+  cEdTerrainDetailTexture* pDetail = mpTerrain->GetDetailTexture(0);
+  const std::vector<cField> vFields = {
+      {"base file", [&] { return pMaterial->GetFile(); }, "ground.mat"},
+      {"base tile amount", [&] { return Text(pMaterial->GetTileAmount()); }, Text(0.75f)},
+      {"base height-map scale", [&] { return Text(pMaterial->GetHeightMapScale()); }, Text(0.125f)},
+      {"base detail amount",
+       [&] {
+         const cVector3f v = pMaterial->GetDetailTextureAmount();
+         return Text(v.x) + " " + Text(v.y) + " " + Text(v.z);
+       },
+       Text(0.25f) + " " + Text(0.5f) + " " + Text(0.25f)},
+      {"specular power", [&] { return Text(mpTerrain->GetMaterialSpecularPower()); }, Text(0.625f)},
+      {"detail fade", [&] { return Text(mpTerrain->GetDetailFadeStart()) + " " + Text(mpTerrain->GetDetailFadeEnd()); },
+       "6 26"},
+      {"detail file", [&] { return pDetail->GetFile(); }, "grain.dds"},
+      {"detail scale", [&] { return Text(pDetail->GetScale()); }, "5"},
+      {"cliff diffuse", [&] { return mpTerrain->GetCliffTextureDiffuse(); }, Stored("rock.dds")},
+      {"cliff normal map", [&] { return mpTerrain->GetCliffTextureNMap(); }, Stored("rock_nrm.dds")},
+      {"cliff size", [&] { return Text(mpTerrain->GetCliffTextureSize()); }, Text(3.5f)},
+      {"cliff fade-angle multiplier", [&] { return Text(mpTerrain->GetCliffTextureFadeAngleMul()); }, Text(1.5f)},
+      {"undergrowth grid size", [&] { return Text(mpTerrain->GetUndergrowthGridSize()); }, "12"},
+      {"undergrowth fade",
+       [&] { return Text(mpTerrain->GetUndergrowthFadeStart()) + " " + Text(mpTerrain->GetUndergrowthFadeEnd()); },
+       "7 9"},
+  };
+  for (const cField& field : vFields) EXPECT_EQ(field.mValue(), field.msWant) << field.msName << ", as typed";
+
+  auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+  for (const char* sFile : {"fields.map", "fields.vkm"}) {
+    SCOPED_TRACE(sFile);
+    const tWString sPath = cString::To16Char((mHome.Folder().Root() / "work" / sFile).string());
+    ASSERT_TRUE(pMap->Save(sPath));
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_EQ(pMaterial->GetFile(), "");
+    ASSERT_TRUE(pMap->Load(sPath));
+    for (const cField& field : vFields) EXPECT_EQ(field.mValue(), field.msWant) << field.msName << ", opened again";
+    // The ground has the material, and the pane shows its name.
+    cMaterial* pOnGround = pMap->GetEngineWorld()->GetTerrain()->mpBaseMaterial;
+    ASSERT_NE(pOnGround, nullptr);
+    EXPECT_EQ(pOnGround, pMaterial->GetMaterial());
+    EXPECT_NE(pOnGround->GetName().find("ground"), tString::npos);
+    ChooseSubMode(1);
+    pBase->RequestRefresh();
+    Frame({});
+    EXPECT_EQ(pBase->GetFileInput()->GetValueText(), u"ground.mat");
+    EXPECT_FLOAT_EQ(pBase->GetTileAmountInput()->GetValue(), 0.75f);
+  }
 }
 
 }  // namespace

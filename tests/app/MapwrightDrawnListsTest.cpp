@@ -34,12 +34,14 @@
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
 #include "editor/panes/EdCreatorWindows.h"
 #include "editor/panes/EdScnObjCreatorPane.h"
 #include "editor/panes/EdWindowFind.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdSelection.h"
+#include "editor/world/EdTimeStamp.h"
 #include "editor/world/EdScnObject.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputValues.h"
@@ -253,7 +255,9 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
   cEdEditModeSelect* pSelect = nullptr;
   ASSERT_NO_FATAL_FAILURE(PlaceAndBoxTwoBillboards(pSelect));
   size_t lSteps = 0;
+  uint64_t lBefore = 0;
   Do([&] {
+    lBefore = cEdTimeStamp::Now();
     const std::list<iEdScnObject*> lstSelected = pSelect->GetSelection()->GetComponents();
     ASSERT_EQ(lstSelected.size(), 2u);
     auto* pPane = dynamic_cast<iEdEditPaneScnObjGroup*>(pSelect->GetEditPane());
@@ -283,7 +287,14 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
     ASSERT_NE(pCompounds, nullptr);
     cEdObjectTypeEntry* pEntry = pCompounds->GetContainerEntry(mpMap->GetMainObjectContainer());
     ASSERT_NE(pEntry, nullptr);
-    EXPECT_EQ(pEntry->GetObjectNum(true), 1u);
+    ASSERT_EQ(pEntry->GetObjectNum(true), 1u);
+    // The compound is made now: its creation time is between the two readings of the clock.
+    cEdObjectIterator it;
+    pEntry->GetObjectIterator(it, true, false);
+    ASSERT_TRUE(it.HasNext());
+    const uint64_t lMade = it.Next()->GetCreStamp();
+    EXPECT_GE(lMade, lBefore);
+    EXPECT_LE(lMade, cEdTimeStamp::Now());
   });
   RunScript();
 }
@@ -296,14 +307,15 @@ TEST_F(MapwrightDrawnListsTest, TheGroupPaneDrawsTheSelectedNamesAndMakesACompou
 // the Select window's type filter a click picks the billboard itself, whose pane offers "Detach
 // from Compound": the billboard leaves its compound in one undo step.
 TEST_F(MapwrightDrawnListsTest, ACompoundSavedAsComboIsPlacedFromTheCombosModeAndAComponentDetached) {
-  // The editor's combos folder is "combos" in its working folder; the test's file leaves with it.
-  const std::filesystem::path combos = std::filesystem::current_path() / "combos";
-  ASSERT_FALSE(std::filesystem::exists(combos)) << combos << " is in the way";
-  std::filesystem::create_directories(combos);
+  // The installation has the editor's combos folder, "combos" in its working folder; the test's
+  // file leaves with the test.
+  const std::filesystem::path combos = std::filesystem::path(cString::To8Char(mpEditor->GetWorkingDir())) / "combos";
+  ASSERT_TRUE(std::filesystem::is_directory(combos)) << combos;
+  ASSERT_FALSE(std::filesystem::exists(combos / "pair.cmb")) << combos / "pair.cmb" << " is in the way";
   struct cRemove {
     std::filesystem::path mPath;
-    ~cRemove() { std::filesystem::remove_all(mPath); }
-  } removeCombos{combos};
+    ~cRemove() { std::filesystem::remove(mPath); }
+  } removeCombo{combos / "pair.cmb"};
   cEdEditModeSelect* pSelect = nullptr;
   ASSERT_NO_FATAL_FAILURE(PlaceAndBoxTwoBillboards(pSelect));
   Click([pSelect] {
@@ -325,6 +337,12 @@ TEST_F(MapwrightDrawnListsTest, ACompoundSavedAsComboIsPlacedFromTheCombosModeAn
   Do([&] {
     pName = dynamic_cast<cWidgetTextBox*>(mpEditor->GetSet()->GetFocusedWidget());
     ASSERT_NE(pName, nullptr) << "no save picker";
+    // It opens in the combos folder.
+    cGuiPopUpFilePicker* pPicker = nullptr;
+    for (iGuiPopUp* pPopUp : mpEditor->GetSet()->GetPopUps())
+      if (auto* pFound = dynamic_cast<cGuiPopUpFilePicker*>(pPopUp)) pPicker = pFound;
+    ASSERT_NE(pPicker, nullptr);
+    EXPECT_EQ(std::filesystem::path(cString::To8Char(pPicker->GetCurrentFullPath())), combos / "");
     pName->SetText(u"");
     for (iWidget* pChild : pName->GetParent()->GetChildren()) {
       auto* pButton = dynamic_cast<cWidgetButton*>(pChild);

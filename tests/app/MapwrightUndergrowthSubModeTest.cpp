@@ -10,6 +10,7 @@
 
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdModule.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/terrain/EdEditModeTerrain.h"
@@ -22,10 +23,12 @@
 #include "editor/terrain/EdUndergrowthSubModeCreatePane.h"
 #include "editor/terrain/EdWindowTerrain.h"
 #include "editor/world/EdSelection.h"
+#include "editor/world/EdTimeStamp.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "tests/app/CreatorModeFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -113,6 +116,7 @@ class MapwrightUndergrowthSubModeTest : public test::cCreatorModeFixture {
 
 TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndRedoKeepsItsRadius) {
   const size_t lSteps = Steps();
+  const uint64_t lBefore = cEdTimeStamp::Now();
   MoveOnGround(0, 0);
   const cVector2f vCentre = Brush();
   Press();
@@ -135,6 +139,10 @@ TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndR
   EXPECT_NEAR(pCircle->GetRadius(), std::hypot(vEdge.x - vCentre.x, vEdge.y - vCentre.y), 1e-4f);
   EXPECT_NEAR(pCircle->GetRadius(), 2.828f, 2 * kPixelTol);
   const float fRadius = pCircle->GetRadius();
+  // Made now: its creation time is between the two readings of the clock.
+  const uint64_t lMade = pCircle->GetCreStamp();
+  EXPECT_GE(lMade, lBefore);
+  EXPECT_LE(lMade, cEdTimeStamp::Now());
 
   mpEditor->GetActionHandler()->Undo();
   EXPECT_TRUE(Areas().empty());
@@ -145,6 +153,23 @@ TEST_F(MapwrightUndergrowthSubModeTest, ACircleDraggedFromItsCentreIsOneStepAndR
   ASSERT_NE(pCircle, nullptr);
   EXPECT_FLOAT_EQ(pCircle->GetRadius(), fRadius);
   ExpectPoint(pCircle->GetCenter(), vCentre);
+  EXPECT_EQ(pCircle->GetCreStamp(), lMade);
+
+  // Drawn without a material, it names none: saved and opened again in each format, it comes
+  // back alone (the sub-mode's next area, which has no ID yet, is not saved), nothing is wrong
+  // with it and nothing says so.
+  for (const char* sName : {"circle.map", "circle.vkm"}) {
+    SCOPED_TRACE(sName);
+    const tWString sPath = cString::To16Char((mHome.Folder().Root() / "work" / sName).string());
+    ASSERT_TRUE(mpMap->Save(sPath));
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(sPath));
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    EXPECT_EQ(log.CountContaining("WARNING"), 0);
+    ASSERT_EQ(Areas().size(), 1u);
+    EXPECT_NEAR(dynamic_cast<cEdTerrainUndergrowthAreaCircle*>(Areas()[0])->GetRadius(), fRadius, 1e-4f);
+  }
 }
 
 TEST_F(MapwrightUndergrowthSubModeTest, ACancelledCreationLeavesNoAreaAndNoStep) {

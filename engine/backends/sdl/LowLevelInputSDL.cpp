@@ -97,6 +97,14 @@ bool cLowLevelInputSDL::CheckWindowEvent(int alMessage) {
   return false;
 }
 
+bool cLowLevelInputSDL::CheckFocusGained() {
+  if (mbRecording || mbPlayingBack) return false;
+  for (const SDL_Event& event : mvEvents) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return true;
+  }
+  return false;
+}
+
 void cLowLevelInputSDL::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {

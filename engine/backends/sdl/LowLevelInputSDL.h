@@ -50,6 +50,7 @@ class cLowLevelInputSDL : public iLowLevelInput {
   bool GetWindowGrabActive() override { return mbGrabWanted; }
   bool HasInputFocus() override;
   bool CheckWindowEvent(int alMessage) override;
+  bool CheckFocusGained() override;
   void KeepCloseRequest() override { mbKeepCloseRequest = true; }
 
   void BeginInputUpdate() override;

@@ -171,9 +171,10 @@ TEST_F(EdEditModeCombosTest, AComboPickedInTheBrowserIsPlacedAroundEachClick) {
   EXPECT_NEAR(vXs[1], 4, 1e-3f);
 
   // The window's random rotation and scale sit below the thumbnails, the rotation under the
-  // scale, in a window 200 taller than the browser.
+  // scale, in a window that ends 10 below the rotation block.
   const float fListBottom = mpWindow->GetThumbnailList()->GetPosition().y + mpWindow->GetThumbnailList()->GetSize().y;
-  EXPECT_EQ(mpWindow->GetBGWidget()->GetSize().y, fListBottom + 200);
+  iWidget* pRotation = mpWindow->GetRandomRotationBlock();
+  EXPECT_EQ(mpWindow->GetBGWidget()->GetSize().y, pRotation->GetLocalPosition().y + pRotation->GetSize().y + 10);
   EXPECT_EQ(mpWindow->GetRandomScaleBlock()->GetLocalPosition().y, fListBottom + 5);
   EXPECT_EQ(mpWindow->GetRandomRotationBlock()->GetLocalPosition().y,
             fListBottom + 5 + mpWindow->GetRandomScaleBlock()->GetSize().y + 10);

@@ -8,8 +8,10 @@
 
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainBlendLayer.h"
+#include "editor/terrain/EdTerrainDetailTexture.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerImage.h"
+#include "editor/terrain/EdTerrainMaterial.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
@@ -290,7 +292,7 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
               1);
   }
   ASSERT_EQ(Terrain()->GetBlendLayerNum(), 2);
-  EXPECT_EQ(Terrain()->GetStoredBaseMaterial().mfTileAmount, 0.5f);
+  EXPECT_EQ(Terrain()->GetBaseMaterial()->GetTileAmount(), 0.5f);
   Terrain()->MarkChanged();
   ASSERT_TRUE(mpMap->Save(msMain));
 
@@ -302,7 +304,12 @@ TEST_F(VykeMapTerrainTrack, MaterialsDetailAndCliffTexturesRoundTripThroughLoadA
     EXPECT_EQ(pElem->GetAttributeString(row.msAttribute, "(none)"), row.msValue);
   }
   EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#2", false), nullptr);
-  EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/DetailTextures/DetailTexture#2", false), nullptr);
+  // Every one of the terrain's three detail textures is written, the one never set too.
+  cXmlElement* pThird = ElementAt(pSaved.get(), "Terrain/DetailTextures/DetailTexture#2", false);
+  ASSERT_NE(pThird, nullptr);
+  EXPECT_EQ(pThird->GetAttributeInt("ID", -1), 2);
+  EXPECT_EQ(pThird->GetAttributeString("File", "(none)"), "");
+  EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/DetailTextures/DetailTexture#3", false), nullptr);
   // A blend layer writes one "Material" per channel of its four.
   EXPECT_NE(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#0/Material#3", false), nullptr);
   EXPECT_EQ(ElementAt(pSaved.get(), "Terrain/BlendLayers/BlendLayer#0/Material#4", false), nullptr);
@@ -385,20 +392,25 @@ TEST_F(VykeMapTerrainTrack, TheHeightMapSizeIsTheLayersAndDetailTexturesTakeOnly
   EXPECT_EQ(pTerrain->GetAttributeInt("HeightMapSize", 0), 128);
   cXmlElement* pDetails = pTerrain->GetFirstElement("DetailTextures");
   ASSERT_NE(pDetails, nullptr);
-  // Children in the order of IDs 0, 2, 1: each is offered to the detail texture of its place.
-  for (int lID : {0, 2, 1}) {
-    cXmlElement* pDetail = pDetails->CreateChildElement("DetailTexture");
-    pDetail->SetAttributeInt("ID", lID);
-    pDetail->SetAttributeString("File", "detail_" + std::to_string(lID) + ".dds");
+  // The save writes the three slots in order; rewritten as children of IDs 0, 2, 1, each is
+  // offered to the detail texture of its place.
+  std::vector<cXmlElement*> vDetails;
+  for (iXmlNode* pNode : pDetails->GetChildren())
+    if (cXmlElement* pElem = pNode->ToElement()) vDetails.push_back(pElem);
+  ASSERT_EQ(vDetails.size(), 3u);
+  const int vIDs[] = {0, 2, 1};
+  for (size_t i = 0; i < 3; ++i) {
+    vDetails[i]->SetAttributeInt("ID", vIDs[i]);
+    vDetails[i]->SetAttributeString("File", "detail_" + std::to_string(vIDs[i]) + ".dds");
   }
   ASSERT_TRUE(pDoc->SaveToFile(msMain + u"_Terrain"));
 
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_EQ(Terrain()->GetHeightMapLayer()->GetSize(), 128);
-  ASSERT_EQ(Terrain()->GetStoredDetailTextures().size(), 1u);
-  EXPECT_EQ(Terrain()->GetStoredDetailTextures()[0].mlID, 0);
-  EXPECT_EQ(Terrain()->GetStoredDetailTextures()[0].msFile, "detail_0.dds");
+  EXPECT_EQ(Terrain()->GetDetailTexture(0)->GetFile(), "detail_0.dds");
+  EXPECT_EQ(Terrain()->GetDetailTexture(1)->GetFile(), "");
+  EXPECT_EQ(Terrain()->GetDetailTexture(2)->GetFile(), "");
 }
 
 TEST_F(VykeMapTerrainTrack, ATrackWithoutTerrainFailsTheLoad) {

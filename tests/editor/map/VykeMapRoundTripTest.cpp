@@ -335,12 +335,23 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
   const tWString sColleague = mFolder.Write("from/colleague.map", R"(<Map><MapData><MapContents>
 <FileIndex_Entities NumOfFiles="1"><File Id="0" Path="gone.ent" /></FileIndex_Entities>
 <FileIndex_Decals NumOfFiles="1"><File Id="0" Path="gone.mat" /></FileIndex_Decals>
-<Decals><Decal ID="1" Name="smudge" MaterialIndex="0" WorldPos="8 0 0" /></Decals>
+<StaticObjects><Teapot ID="268435470" Name="teapot_StaticObjects" /></StaticObjects>
+<Primitives><Teapot ID="268435471" Name="teapot_Primitives" /></Primitives>
+<Decals><Decal ID="1" Name="smudge" MaterialIndex="0" WorldPos="8 0 0" /><Teapot ID="268435472" Name="teapot_Decals" /></Decals>
 <Entities>
 <Entity ID="2" Name="ghost" FileIndex="0" WorldPos="7 0 0" />
+<Teapot ID="268435473" Name="teapot_Entities" />
 <ParticleSystem ID="3" Name="sparks" File="gone.ps" WorldPos="9 0 0" />
 </Entities>
+<Misc><Teapot ID="268435474" Name="teapot_Misc" /></Misc>
+<StaticComboAreas><Teapot ID="268435475" Name="teapot_StaticComboAreas" /></StaticComboAreas>
 </MapContents></MapData></Map>)");
+  // The elements of no type, one in each section of the old format.
+  // The split format keeps each in the track of its section's kind; "Entities" in the track of
+  // its first kind.
+  const std::vector<std::pair<std::string, std::string>> vTeapotSections = {
+      {"StaticObjects", "StaticObject"}, {"Primitives", "Primitive"}, {"Decals", "Decal"},
+      {"Entities", "Light"},             {"Misc", "Compound"},        {"StaticComboAreas", "StaticComboArea"}};
   ASSERT_TRUE(mpMap->Load(sColleague));
 
   const std::vector<std::string> vPlaced = {
@@ -544,6 +555,59 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
     return "";
   };
 
+  // Where a save holds the element of that name: the root element of its file and its parent.
+  auto SavedPlaceOf = [&](const tWString& asPath, const std::string& asName) -> std::string {
+    namespace fs = std::filesystem;
+    const fs::path path(cString::To8Char(asPath));
+    std::string sFound;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path())) {
+      if (entry.path().filename().string().rfind(path.filename().string(), 0) != 0) continue;
+      cXmlDocumentTiny doc;
+      if (!doc.ParseFile(cString::To16Char(entry.path().string()))) continue;
+      std::function<void(cXmlElement*)> Visit = [&](cXmlElement* apElement) {
+        for (iXmlNode* pNode : apElement->GetChildren()) {
+          cXmlElement* pChild = pNode->ToElement();
+          if (pChild == nullptr) continue;
+          if (pChild->GetAttributeString("Name", "") == asName)
+            sFound += (sFound.empty() ? "" : ", ") + doc.GetValue() + " " + apElement->GetValue();
+          Visit(pChild);
+        }
+      };
+      Visit(&doc);
+    }
+    return sFound;
+  };
+
+  // The names of the attributes of the saved element of that name, in the file's order, of
+  // those in the list.
+  auto SavedOrderOf = [&](const tWString& asPath, const std::string& asName, const std::vector<std::string>& avOf) {
+    namespace fs = std::filesystem;
+    const fs::path path(cString::To8Char(asPath));
+    std::vector<std::string> vOrder;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path())) {
+      if (entry.path().filename().string().rfind(path.filename().string(), 0) != 0) continue;
+      cXmlDocumentTiny doc;
+      if (!doc.ParseFile(cString::To16Char(entry.path().string()))) continue;
+      std::function<void(cXmlElement*)> Visit = [&](cXmlElement* apElement) {
+        for (iXmlNode* pNode : apElement->GetChildren()) {
+          cXmlElement* pChild = pNode->ToElement();
+          if (pChild == nullptr) continue;
+          if (pChild->GetAttributeString("Name", "") == asName) {
+            for (const tXmlAttribute& attribute : pChild->GetAttributes())
+              if (std::find(avOf.begin(), avOf.end(), attribute.msName) != avOf.end()) vOrder.push_back(attribute.msName);
+          }
+          Visit(pChild);
+        }
+      };
+      Visit(&doc);
+    }
+    return vOrder;
+  };
+  // A decal's own attributes in the order its writer has always given them, which keeps a saved
+  // map's lines the same in version control.
+  const std::vector<std::string> vDecalOrder = {"MaterialIndex", "CurrentSubDiv", "MaxTriangles", "Offset",   "SubDiv",
+                                                "Color",         "OnStatic",      "OnPrimitive",  "OnEntity"};
+
   mFolder.MakeFolder("out");
   // What the engine's loader makes of a save: each placed thing by kind, name and position,
   // every world mesh by its bounds, every body by its position, kind and physics material;
@@ -660,6 +724,13 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
                                  {"smudge", "Decal gone.mat"},
                                  {"sparks", "ParticleSystem gone.ps"}}) {
       EXPECT_EQ(SavedFileOf(sTarget, sName), sNamed) << sName;
+    }
+    EXPECT_EQ(SavedOrderOf(sTarget, "soot", vDecalOrder), vDecalOrder);
+    // Each element of no type once, in the section it was read in, or in the split format in the
+    // track of that section's kind.
+    for (const auto& [sSection, sTrack] : vTeapotSections) {
+      EXPECT_EQ(SavedPlaceOf(sTarget, "teapot_" + sSection), bTargetOld ? "Map " + sSection : "VYKEMapTrack_" + sTrack + " Objects")
+          << sSection;
     }
     ASSERT_TRUE(mpMap->Load(sTarget));
     const std::map<tWString, std::string> mapBack = Snapshot();

@@ -77,6 +77,17 @@ TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPosi
   }
 }
 
+// A plain document, its scene without the times an "extra" element may add, logs nothing.
+TEST_F(ColladaDocumentTest, APlainDocumentWithoutExtrasLogsNothing) {
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + test::DaeCubeGeometry("cube") +
+                                                "</library_geometries>" +
+                                                DaeScene("<node id=\"n\"><instance_geometry url=\"#cube\"/></node>"))));
+  EXPECT_NE(Node("n"), nullptr);
+  EXPECT_EQ(log.CountContaining("WARNING"), 0);
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
+}
+
 TEST_F(ColladaDocumentTest, DocumentWithoutAssetStillReadsItsLibrariesAndBadXmlFails) {
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument("", "<library_images><image id=\"i\"><init_from>a/b.png</init_from></image>"

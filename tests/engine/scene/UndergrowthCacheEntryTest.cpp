@@ -143,6 +143,9 @@ TEST_F(UndergrowthGenerationTest, AreasGroupByMaterialAndSubCancelsAdd) {
   test::cLogCapture log;
   auto pEntry = Generate(3, 3);
   EXPECT_EQ(log.Count("WARNING: Material 'bare' has no base mesh, cannot create undergrowth.\n"), 1);
+  // Said once: the other cells the material covers say nothing more.
+  Generate(2, 2);
+  EXPECT_EQ(log.CountContaining("has no base mesh"), 1);
   ASSERT_EQ(pEntry->GetBatches().size(), 2u);
   EXPECT_EQ(pEntry->GetBatches()[0]->mpMaterial, pFern);
   EXPECT_EQ(pEntry->GetBatches()[1]->mpMaterial, pGrass);

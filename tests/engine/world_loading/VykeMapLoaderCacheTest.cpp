@@ -16,6 +16,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -87,6 +88,20 @@ class VykeMapLoaderCacheTest : public cMapLoaderEngineSuite {
     gpSuiteFiles->Write("cachemeshes/source.msh", test::TriangleMeshBytes({"body"}));
     gpSuiteFiles->Write("cachemeshes/source.ent",
                     R"(<Entity><ModelData><Mesh Filename="source.msh"><SubMesh Name="body" /></Mesh></ModelData></Entity>)");
+    // A mesh whose material gives its bodies the physics material "Rock", which the worlds know.
+    {
+      cMesh mesh("m", u"", nullptr, nullptr);
+      auto* pVtx = new test::cTestVertexBuffer();
+      pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+      pVtx->mvIndices = {0, 1, 2};
+      cSubMesh* pSub = mesh.CreateSubMesh("body");
+      pSub->SetVertexBuffer(pVtx);
+      pSub->SetMaterialName("rock_body.mat");
+      gpSuiteFiles->Write("cachemeshes/rock.msh", test::MeshBytes(mesh));
+    }
+    gpSuiteFiles->Write("cachemeshes/rock_body.mat",
+                        R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Rock" /><TextureUnits /></Material>)");
+    gpEngine->GetPhysics()->CreateSurfaceData("Rock");
     AddSuiteResourceDir("cachemeshes");
   }
   void SetUp() override {
@@ -280,13 +295,16 @@ TEST_F(VykeMapLoaderCacheTest, ALoadWritesTheCacheAndTheNextLoadRestoresTheSameG
 
 // What the cache gives back is what a built load gives: the combined body's physics material
 // (the surface physics of every later load), and two builds of one map write the same bytes.
+// Two physics materials, "Default" and a second one, so that a cache that dropped or mixed up
+// the names would not give each body back its own.
 TEST_F(VykeMapLoaderCacheTest, TheCacheKeepsTheBodysPhysicsMaterialAndTwoBuildsWriteTheSameBytes) {
   mFolder.Write("maps/map.vkm", "<VykeMap></VykeMap>");
   std::string sObjects;
-  // Two meshes in turn, so that the pieces are grouped by mesh when combined.
+  // Three meshes in turn, so that the pieces are grouped by mesh when combined.
+  const char* vMeshes[] = {"stone.msh", "source.msh", "rock.msh"};
   for (int i = 0; i < 6; ++i)
-    sObjects += "<StaticObject Name=\"s" + std::to_string(i) + "\" MeshFilename=\"" +
-                (i % 2 ? "source.msh" : "stone.msh") + "\" WorldPos=\"" + std::to_string(3 * i) + " 0 0\" />";
+    sObjects += "<StaticObject Name=\"s" + std::to_string(i) + "\" MeshFilename=\"" + vMeshes[i % 3] +
+                "\" WorldPos=\"" + std::to_string(3 * i) + " 0 0\" />";
   mFolder.Write("maps/map.vkm_StaticObject",
                 "<StaticObject><Section Name=\"main\"><Objects>" + sObjects + "</Objects></Section></StaticObject>");
   mFolder.Write("maps/map.vkm_StaticComboArea",
@@ -294,23 +312,31 @@ TEST_F(VykeMapLoaderCacheTest, TheCacheKeepsTheBodysPhysicsMaterialAndTwoBuildsW
   cWorld* pBuilt = Load();
   ASSERT_NE(pBuilt, nullptr);
   ASSERT_FALSE(mpLoader->IsBodiesFromCache());
-  auto BodyMaterial = [](cWorld* apWorld) {
+  // Each combined body by its name, with its physics material.
+  auto BodyMaterials = [](cWorld* apWorld) {
+    std::vector<std::string> vBodies;
     for (iPhysicsBody* pBody : apWorld->GetPhysicsWorld()->GetBodies()) {
-      if (pBody->GetName().rfind("CombinedObjects", 0) == 0) return pBody->GetMaterial();
+      if (pBody->GetName().rfind("CombinedObjects", 0) != 0) continue;
+      vBodies.push_back(pBody->GetName() + " " + (pBody->GetMaterial() ? pBody->GetMaterial()->GetName() : "(none)"));
     }
-    return static_cast<iPhysicsMaterial*>(nullptr);
+    std::sort(vBodies.begin(), vBodies.end());
+    return vBodies;
   };
-  iPhysicsMaterial* pBuiltMaterial = BodyMaterial(pBuilt);
-  ASSERT_NE(pBuiltMaterial, nullptr);
-  const tString sBuiltMaterial = pBuiltMaterial->GetName();
+  const std::vector<std::string> vBuilt = BodyMaterials(pBuilt);
+  ASSERT_FALSE(vBuilt.empty());
+  const auto Has = [&](const std::string& asMaterial) {
+    return std::any_of(vBuilt.begin(), vBuilt.end(), [&](const std::string& s) {
+      return s.size() > asMaterial.size() && s.compare(s.size() - asMaterial.size() - 1, std::string::npos, " " + asMaterial) == 0;
+    });
+  };
+  EXPECT_TRUE(Has("Rock")) << ::testing::PrintToString(vBuilt);
+  EXPECT_TRUE(Has("Default")) << ::testing::PrintToString(vBuilt);
   const std::string sFirst = ReadBytes(CachePath());
 
   cWorld* pCached = Load();
   ASSERT_NE(pCached, nullptr);
   ASSERT_TRUE(mpLoader->IsBodiesFromCache());
-  iPhysicsMaterial* pCachedMaterial = BodyMaterial(pCached);
-  ASSERT_NE(pCachedMaterial, nullptr);
-  EXPECT_EQ(pCachedMaterial->GetName(), sBuiltMaterial);
+  EXPECT_EQ(BodyMaterials(pCached), vBuilt);
 
   for (cWorld* pWorld : {pBuilt, pCached}) {
     gpEngine->GetScene()->DestroyWorld(pWorld);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -896,12 +897,13 @@ TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileT
 // Maps of 2,000 and 20,000 static rocks through the main loop's own updates (normal priority,
 // never forced): the static part's vertex buffers are decoded off the main thread, none is larger
 // than a bound, and each is uploaded in parts of bounded size, so the larger map's longest update
-// stays within 1.5 times the smaller one's, with 0.1 ms for the scheduler's noise (reading and
-// uploading the buffer in one update made it ten times as long; making the storage of one buffer
-// of the whole map, three to four times). An update is
-// measured in the main thread's processor time, which a busy machine taking the processor away
-// does not lengthen; each map streams three times and keeps its shortest longest update. The
-// streamed world holds what the loaded one holds.
+// stays near the smaller one's (reading and uploading the buffer in one update made it ten times
+// as long; making the storage of one buffer of the whole map, three to four times). Each update is
+// measured twice: in the main thread's processor time, which a busy machine taking the processor
+// away does not lengthen, held to 1.5 times the smaller map's with 0.1 ms for the scheduler's
+// noise; and in wall time, so that one that waits for the decoding shows too, held to three times.
+// The two maps stream in turn, three times each, so a busy spell of the machine falls on both, and
+// each keeps its shortest longest update. The streamed world holds what the loaded one holds.
 double ThreadCpuMs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -916,45 +918,50 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
                  R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
                  R"(" />)";
     WriteMap("", sStatic);
-    double fShortest = 1e9;
-    for (int lRun = 0; lRun < 3 && !HasFatalFailure(); ++lRun) {
-      cTestListener listener;
-      EXPECT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
-      EXPECT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
-      double fLongest = 0;
-      int lStage = 0, lState = 0;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      do {
-        const double fStart = ThreadCpuMs();
-        mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
-        fLongest = std::max(fLongest, ThreadCpuMs() - fStart);
-        lState = mpStreamer->GetStreamState(lStage);
-      } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
-      EXPECT_EQ(lStage, 27);
-      mpStreamer->FinishStreaming();
-      EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
-      cWorld* pWorld = Keep(listener.mpWorld);
-      EXPECT_NE(pWorld, nullptr);
-      if (pWorld == nullptr) break;
-      EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
-      EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
-      for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
-        for (int i = 0; i < pEntity->GetMesh()->GetSubMeshNum(); ++i)
-          EXPECT_TRUE(pEntity->GetMesh()->GetSubMesh(i)->GetVertexBuffer()->IsCompiled());
-      fShortest = std::min(fShortest, fLongest);
-    }
-    return fShortest;
+    cTestListener listener;
+    EXPECT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+    EXPECT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+    std::pair<double, double> longestMs{0, 0};  // processor, wall
+    int lStage = 0, lState = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+      const double fCpuStart = ThreadCpuMs();
+      const auto start = std::chrono::steady_clock::now();
+      mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
+      const double fWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      longestMs.first = std::max(longestMs.first, ThreadCpuMs() - fCpuStart);
+      longestMs.second = std::max(longestMs.second, fWall);
+      lState = mpStreamer->GetStreamState(lStage);
+    } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
+    EXPECT_EQ(lStage, 27);
+    mpStreamer->FinishStreaming();
+    EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+    cWorld* pWorld = Keep(listener.mpWorld);
+    EXPECT_NE(pWorld, nullptr);
+    if (pWorld == nullptr) return std::pair<double, double>{1e9, 1e9};
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
+    EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
+    for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+      for (int i = 0; i < pEntity->GetMesh()->GetSubMeshNum(); ++i)
+        EXPECT_TRUE(pEntity->GetMesh()->GetSubMesh(i)->GetVertexBuffer()->IsCompiled());
+    return longestMs;
   };
-  const double fSmall = longest(2000);
+  std::pair<double, double> small{1e9, 1e9}, large{1e9, 1e9};
+  for (int lRun = 0; lRun < 3 && !HasFatalFailure(); ++lRun) {
+    const std::pair<double, double> smallRun = longest(2000), largeRun = longest(20000);
+    small = {std::min(small.first, smallRun.first), std::min(small.second, smallRun.second)};
+    large = {std::min(large.first, largeRun.first), std::min(large.second, largeRun.second)};
+  }
   ASSERT_FALSE(HasFatalFailure());
-  const double fLarge = longest(20000);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // The sanitizers make every allocation and release of a large buffer cost in proportion to its
   // size, which is what the bound is about: here the streamed worlds are checked, not the times.
   GTEST_SKIP() << "step times are not measured under a sanitizer";
 #endif
-  EXPECT_LT(fLarge, 1.5 * fSmall + 0.1) << "longest update of 20,000 rocks " << fLarge << " ms, of 2,000 " << fSmall
-                                      << " ms (processor time)";
+  EXPECT_LT(large.first, 1.5 * small.first + 0.1)
+      << "longest update of 20,000 rocks " << large.first << " ms, of 2,000 " << small.first << " ms (processor time)";
+  EXPECT_LT(large.second, 3 * small.second + 0.5)
+      << "longest update of 20,000 rocks " << large.second << " ms, of 2,000 " << small.second << " ms (wall time)";
 }
 
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {

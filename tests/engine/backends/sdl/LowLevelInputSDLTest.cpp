@@ -96,8 +96,14 @@ TEST_F(LowLevelInputSDLTest, FrameHoldsPumpedEventsAndAnswersWindowMessages) {
   EXPECT_FALSE(Input().CheckWindowEvent(0));
   EXPECT_TRUE(Input().CheckWindowEvent(1));
 
+  EXPECT_FALSE(Input().CheckFocusGained());
+  // The focus lost and given back within one frame is a focus gained.
+  Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_TRUE(Input().CheckFocusGained());
+
   // A quit request alone (Ctrl+C or SIGTERM) asks to close like the window's close button.
   Frame({quit});
+  EXPECT_FALSE(Input().CheckFocusGained());
   EXPECT_TRUE(Input().CheckWindowEvent(0));
   EXPECT_FALSE(Input().CheckWindowEvent(1));
 
