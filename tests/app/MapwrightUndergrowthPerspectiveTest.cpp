@@ -1,0 +1,143 @@
+// An undergrowth circle dragged in the perspective view of the running editor, input sent through
+// the X server to its window: its radius is the ground distance the drag spans, worked out from
+// the view's camera, it comes back so from the saved level, and its outline shows in the view.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdInputValues.h"
+#include "editor/map/VykeMap.h"
+#include "editor/terrain/EdEditModeTerrain.h"
+#include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainUndergrowthArea.h"
+#include "editor/terrain/EdWindowTerrain.h"
+#include "editor/world/EdObjectContainer.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/scene/Camera.h"
+#include "engine/system/Math.h"
+#include "tests/support/TempFolder.h"
+#include "tests/app/TerrainLiveEditorFixture.h"
+
+namespace vyke {
+namespace {
+
+class MapwrightUndergrowthPerspectiveTest : public test::cTerrainLiveEditorFixture {
+ protected:
+  // The point of the flat ground (height 0) seen through a set position of the view, from the
+  // camera's projection and view matrices; false when the ray misses the ground.
+  bool GroundUnder(const cVector2f& avSet, cVector3f& avGround) {
+    cCamera* pCamera = mpView->GetEngineCamera();
+    const cVector2f vLocal = avSet - ViewportPoint(mpView, 0, 0);
+    const cVector2f& vSize = mpView->GetGuiSize();
+    const float fX = vLocal.x / vSize.x * 2 - 1, fY = 1 - vLocal.y / vSize.y * 2;
+    const cMatrixf mtxInverse =
+        cMath::MatrixInverse(cMath::MatrixMul(pCamera->GetProjectionMatrix(), pCamera->GetViewMatrix()));
+    const cVector3f vNear = cMath::MatrixMulDivideW(mtxInverse, cVector3f(fX, fY, -1));
+    // The far plane is at infinity: the point halfway in depth gives the ray's direction.
+    const cVector3f vFar = cMath::MatrixMulDivideW(mtxInverse, cVector3f(fX, fY, 0));
+    if (std::fabs(vFar.y - vNear.y) < 1e-6f) return false;
+    const float t = -vNear.y / (vFar.y - vNear.y);
+    if (t < 0) return false;
+    avGround = vNear + (vFar - vNear) * t;
+    return true;
+  }
+  // The set position a world point shows at in the view.
+  cVector2f SetPosOf(const cVector3f& avWorld) {
+    cCamera* pCamera = mpView->GetEngineCamera();
+    const cVector3f v = cMath::MatrixMulDivideW(
+        cMath::MatrixMul(pCamera->GetProjectionMatrix(), pCamera->GetViewMatrix()), avWorld);
+    return ViewportPoint(mpView, v.x * 0.5f + 0.5f, 0.5f - v.y * 0.5f);
+  }
+  std::vector<cEdTerrainUndergrowthAreaCircle*> Circles() const {
+    std::vector<cEdTerrainUndergrowthAreaCircle*> v;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext())
+      if (auto* pCircle = dynamic_cast<cEdTerrainUndergrowthAreaCircle*>(it.Next())) v.push_back(pCircle);
+    return v;
+  }
+  // The brightest channel sum of the shot within afReach of a set position, over 3.
+  float Brightest(const cVector2f& avSet, int alReach) const {
+    float fMax = 0;
+    for (int dy = -alReach; dy <= alReach; ++dy)
+      for (int dx = -alReach; dx <= alReach; ++dx) {
+        const test::cRgb c = ShotAt(avSet + cVector2f(static_cast<float>(dx), static_cast<float>(dy)));
+        fMax = std::max(fMax, (c.r + c.g + c.b) / 3);
+      }
+    return fMax;
+  }
+};
+
+TEST_F(MapwrightUndergrowthPerspectiveTest, ADraggedCircleHasTheRadiusOfTheDragAndShowsInTheView) {
+  ClickWidget(SidebarButton(mpMode));
+  Frames(3);
+  Do([&] {
+    auto* pWindow = dynamic_cast<cEdWindowTerrain*>(mpMode->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pWindow->GetVisibleInput()->SetValue(true, true);
+    // "Undergrowth", the fifth sub-mode.
+    pWindow->GetSubModeInput()->SetValue(4, true);
+  });
+  Frames(3);
+  // Away from the axes the view draws through the origin.
+  const cVector2f vFrom = ViewportPoint(mpView, 0.35f, 0.7f);
+  const cVector2f vTo = vFrom + cVector2f(100, 0);
+  MoveTo(vFrom);
+  Button(1, true);
+  MoveTo(vTo);
+  Button(1, false);
+  Frames(5);
+  cVector3f vCentre, vEdge;
+  float fExpected = 0;
+  Do([&] {
+    ASSERT_EQ(Terrain()->GetHeightAtPosition(cVector2f(0, 0)), 0.0f) << "the new terrain is flat at 0";
+    ASSERT_TRUE(GroundUnder(vFrom, vCentre));
+    ASSERT_TRUE(GroundUnder(vTo, vEdge));
+    fExpected = std::hypot(vEdge.x - vCentre.x, vEdge.z - vCentre.z);
+    const auto vCircles = Circles();
+    ASSERT_EQ(vCircles.size(), 1u);
+    // The mouse lands within a pixel of its aim; a pixel spans fExpected / 100 of ground here.
+    EXPECT_NEAR(vCircles[0]->GetRadius(), fExpected, 2 * fExpected / 100);
+    EXPECT_NEAR(vCircles[0]->GetCenter().x, vCentre.x, 2 * fExpected / 100);
+    EXPECT_NEAR(vCircles[0]->GetCenter().y, vCentre.z, 2 * fExpected / 100);
+    // The outline, a line brighter than the grey ground, within five pixels of points of the
+    // circle; the ground at the centre is plain.
+    Shot();
+    const float fGround = Brightest(vFrom + cVector2f(4, 4), 1);
+    for (int i = 0; i < 8; ++i) {
+      const float fAngle = static_cast<float>(i) * 0.785398f;
+      const cVector3f vPoint(vCircles[0]->GetCenter().x + std::cos(fAngle) * vCircles[0]->GetRadius(), 0,
+                             vCircles[0]->GetCenter().y + std::sin(fAngle) * vCircles[0]->GetRadius());
+      const cVector2f vSet = SetPosOf(vPoint);
+      if (vSet.x < ViewportPoint(mpView, 0, 0).x + 6 || vSet.x > ViewportPoint(mpView, 1, 1).x - 6 ||
+          vSet.y < ViewportPoint(mpView, 0, 0).y + 6 || vSet.y > ViewportPoint(mpView, 1, 1).y - 6)
+        continue;
+      EXPECT_GT(Brightest(vSet, 5), fGround + 0.1f) << "no outline at angle " << i;
+    }
+  });
+  // Saved and opened again, the circle keeps that radius.
+  test::cTempFolder folder;
+  const tWString sLevel = folder.Path("level.vkm");
+  float fRadius = 0;
+  Do([&] {
+    ASSERT_EQ(Circles().size(), 1u);
+    fRadius = Circles()[0]->GetRadius();
+    ASSERT_TRUE(mpMap->SaveAs(sLevel));
+    ASSERT_TRUE(mpMap->Load(sLevel));
+  });
+  Frames(3);
+  Do([&] {
+    const auto vCircles = Circles();
+    ASSERT_EQ(vCircles.size(), 1u);
+    EXPECT_NEAR(vCircles[0]->GetRadius(), fRadius, 1e-4f);
+    EXPECT_NEAR(vCircles[0]->GetRadius(), fExpected, 2 * fExpected / 100);
+  });
+  RunScript();
+}
+
+}  // namespace
+}  // namespace vyke
