@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,22 @@ inline bool CheckAtLeast(const std::string& asName, double afFigure, double afAi
 }
 
 // Prints every aim's final figure beside it, a line each ("aim <name>: <figure> (at most <aim>)
-// met" or "MISSED"), and gives the exit status: 1 when one was missed.
+// met" or "MISSED"), and gives the exit status: 1 when one was missed. The test suite runs a few
+// cases of the benchmarks to see that they still do what they time, on machines whose load it
+// can't know: with VYKE_BENCHMARK_AIMS=report the aims are printed but a miss doesn't fail.
 inline int AimsExitStatus() {
+  const char* pMode = std::getenv("VYKE_BENCHMARK_AIMS");
+  const bool bJudged = pMode == nullptr || std::string(pMode) != "report";
   bool bMissed = false;
   for (const cAimRecord& record : AimRecords()) {
-    std::printf("aim %s: %.3f (%s %.3g) %s\n", record.msName.c_str(), record.mfFigure,
-                record.mbAtMost ? "at most" : "at least", record.mfAim, record.mbMet ? "met" : "MISSED");
+    std::printf("aim %s: %.3f (%s %.3g) %s%s\n", record.msName.c_str(), record.mfFigure,
+                record.mbAtMost ? "at most" : "at least", record.mfAim, record.mbMet ? "met" : "MISSED",
+                bJudged ? "" : " (not judged)");
     bMissed = bMissed || !record.mbMet;
   }
   std::fflush(stdout);
   AimRecords().clear();
+  if (!bJudged) return 0;
   return bMissed ? 1 : 0;
 }
 
