@@ -8,6 +8,7 @@
 // fails the signature and falls back to the source, as a file someone else wrote would.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,20 @@ inline const char kBytecodeMain[] =
     "class cDoor { [nosave] int a; float b; tString c; }\n"
     "int Main() { return Base() + 2; }\n";
 inline const char kBytecodeInclude[] = "int Base() { return 40; }\n";
-inline const char kBytecodeFolderMark[] = "@WORK@";
+
+// The cache names its sources by their whole paths, each behind its length, so the folder and
+// its placeholder must be of one length: the seed maker and the target each build the script in
+// a folder of theirs padded to kBytecodeFolderLength characters, and the placeholder is as long.
+inline constexpr size_t kBytecodeFolderLength = 200;
+inline const std::string kBytecodeFolderMark(kBytecodeFolderLength, '@');
+
+// asBase with a folder of padding below it, kBytecodeFolderLength characters in all; empty when
+// asBase is too long for that.
+inline std::string PaddedBytecodeFolder(const std::string& asBase) {
+  const size_t lPad = kBytecodeFolderLength > asBase.size() + 1 ? kBytecodeFolderLength - asBase.size() - 1 : 0;
+  if (lPad == 0 || lPad > 255) return std::string();
+  return asBase + "/" + std::string(lPad, 'p');
+}
 
 inline std::array<uint8_t, 32> BytecodeFuzzKey() {
   std::array<uint8_t, 32> vKey;

@@ -723,7 +723,9 @@ void WriteScriptSeeds() {
 
   // The bytecode target's own script, built in a folder of its own: the seed is its cache with
   // the folder written as the target's placeholder, signed with the target's fixed key.
-  const fs::path work = gRoot / "scriptbytecode-work";
+  const fs::path base = gRoot / "scriptbytecode-work";
+  const fs::path work = fuzz::PaddedBytecodeFolder(base.string());
+  Check(!work.empty(), "script bytecode folder");
   fs::create_directories(work / "script");
   WriteBytes(cSystem::Utf8ToWide((work / "script/main.vks").string()), fuzz::kBytecodeMain);
   WriteBytes(cSystem::Utf8ToWide((work / "script/inc.vks").string()), fuzz::kBytecodeInclude);
@@ -747,7 +749,7 @@ void WriteScriptSeeds() {
                fuzz::SignedWithFuzzKey(fuzz::ReplaceAll(sCache, work.string(), fuzz::kBytecodeFolderMark)));
   }
   ClearScriptApiRegistries();
-  fs::remove_all(work);
+  fs::remove_all(base);
 }
 
 // Sequences of calls: picks spread over the registered functions and methods, each with a few

@@ -63,6 +63,11 @@ run_target() {
   else
     result="FAILED (see $log)"
   fi
+  # The bytecode seed is the one input that passes the cache's signature: when it no longer loads,
+  # the run never reaches the bytecode loader and proves nothing about it.
+  if [ "$name" = "scriptbytecode" ] && ! grep -Eq 'bytecode cache: [1-9][0-9]* inputs loaded' "$log"; then
+    result="FAILED (no input loaded from the cache, see $log)"
+  fi
   runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | awk '{print $2}' || true)"
   printf '%-14s %4d s  %9s runs  %s\n' "$name" "$(($(date +%s) - start))" "${runs:-?}" "$result" \
     >"$RESULT_DIR/$name"
