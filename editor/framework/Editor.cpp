@@ -3,9 +3,11 @@
 #include "editor/framework/EdLayoutViewport.h"
 
 #include <semaphore.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -76,6 +78,12 @@ constexpr int64_t kOrderlyEndMs = 1500;
 // longest recent pause between two signs, within these bounds: a frame that is merely slow on a
 // busy machine still ends in order, a held one is not waited for the whole orderly end's time.
 constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 400, kMaxHeldMs = 900;
+// A quiet main thread whose process still runs (a frame drawn slowly by the driver's threads on
+// a busy machine, a long step of its own) is slow, not held: held means the process also used
+// less than this share of one processor over the quiet time. A held process only wakes now and
+// then (a sound thread, a poll); a drawing one uses a large share even at four times as many
+// runnable threads as processors.
+constexpr int64_t kHeldCpuPercent = 5;
 // Posted by the handler (sem_post may be called there); the watchdog waits on it.
 sem_t gWatchdogWake;
 std::once_flag gWatchdogStarted;
@@ -90,6 +98,15 @@ int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+int64_t ClockUs(clockid_t aClock) {
+  timespec time {};
+  if (clock_gettime(aClock, &time) != 0) return 0;
+  return int64_t(time.tv_sec) * 1000000 + time.tv_nsec / 1000;
+}
+
+// The processor time of the process's other threads, in microseconds (watchdog thread only).
+int64_t OthersCpuUs() { return ClockUs(CLOCK_PROCESS_CPUTIME_ID) - ClockUs(CLOCK_THREAD_CPUTIME_ID); }
 
 // Main thread only.
 void NoteMainThreadBeat() {
@@ -126,8 +143,17 @@ void RunWatchdog() {
     if (errno != EINTR) return;
   }
   const int64_t lSignalMs = SteadyMs();
+  // The process's processor time since the signal, sampled every tick (no allocation here: the
+  // held main thread may hold the allocator's lock).
+  constexpr int kTickMs = 10;
+  struct tSample {
+    int64_t mlMs, mlCpuUs;
+  };
+  std::array<tSample, 512> vSamples;
+  size_t lSamples = 0;
   for (;;) {
     const int64_t lNow = SteadyMs();
+    if (lSamples < vSamples.size()) vSamples[lSamples++] = {lNow, OthersCpuUs()};
     if (lNow - lSignalMs >= kOrderlyEndMs) break;
     if (!gbOrderlyEndUnderWay.load()) {
       // A main thread that waited idle before the signal (a window without focus) is counted
@@ -135,9 +161,18 @@ void RunWatchdog() {
       const int64_t lQuietSince = std::max(lSignalMs, glLastMainBeatMs.load(std::memory_order_relaxed));
       const int64_t lHeldMs =
           std::clamp(kHeldPauseFactor * glRecentMainPauseMs.load(std::memory_order_relaxed), kMinHeldMs, kMaxHeldMs);
-      if (lNow - lQuietSince >= lHeldMs) break;
+      if (lNow - lQuietSince >= lHeldMs) {
+        // Over the last lHeldMs (or since the signal, when that is shorter), the process used
+        // under kHeldCpuPercent of a processor.
+        size_t lFrom = 0;
+        while (lFrom + 1 < lSamples && vSamples[lFrom + 1].mlMs <= lNow - lHeldMs) ++lFrom;
+        const tSample& first = vSamples[lFrom];
+        const tSample& last = vSamples[lSamples - 1];
+        const int64_t lSpanMs = last.mlMs - first.mlMs;
+        if (lSpanMs >= lHeldMs / 2 && (last.mlCpuUs - first.mlCpuUs) * 100 < lSpanMs * 1000 * kHeldCpuPercent) break;
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
   }
   // Still here: the main thread is held (a frame that does not finish, a wait that does not
   // end). Nothing that may hold a lock is called any more.
