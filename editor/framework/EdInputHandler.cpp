@@ -170,14 +170,19 @@ void cEdInputHandler::ForwardDoubleClickOfPress(cGui* apGui, eMouseButton aMouse
                                                 uint32_t alTime) {
   // The presses' own times decide, not the frames that passed them on: a slow frame neither parts
   // two quick presses (both read by one frame, or one on either side of it) nor joins slow ones.
+  // The place is the pointer's of the frame that passes the press on: a press somewhere else
+  // (a dialog's button, then a menu) is a new click, however quick.
   bool& bPairs = mvLastPressPairs[aMouseButton];
-  if (bPairs && cGuiDoubleClick::Within(mvLastPressTime[aMouseButton], alTime)) {
+  if (bPairs && cGuiDoubleClick::Within(mvLastPressTime[aMouseButton], alTime) &&
+      cGuiDoubleClick::Near(mvLastPressPos[aMouseButton].x, mvLastPressPos[aMouseButton].y, mvMousePos.x,
+                            mvMousePos.y)) {
     bPairs = false;
     apGui->ForwardMouseDoubleClick(aButton, mlKeyModifiers, alTime);
     return;
   }
   bPairs = true;
   mvLastPressTime[aMouseButton] = alTime;
+  mvLastPressPos[aMouseButton] = mvMousePos;
 }
 
 tWString cEdInputHandler::GetFreeScreenshotName(const tString& asEditorName) {

@@ -52,15 +52,16 @@ class cEdInputHandler : public iEdModule {
   int mlKeyModifiers = 0;
 
  private:
-  // Sends the double click when this press makes one with the last, else keeps its time.
+  // Sends the double click when this press makes one with the last, else keeps its time and place.
   void ForwardDoubleClickOfPress(cGui* apGui, eMouseButton aMouseButton, eGuiMouseButton aButton, uint32_t alTime);
 
   cInput* mpInput = nullptr;
   // Per mouse button, whether the GUI was last sent its press (and no release since).
   bool mvGuiButtonDown[eMouseButton_LastEnum] = {};
-  // Per mouse button, the time of the last press that a next one can make a double click of:
-  // the second press of a double click starts no new one.
+  // Per mouse button, the time and place of the last press that a next one can make a double
+  // click of: the second press of a double click starts no new one.
   uint32_t mvLastPressTime[eMouseButton_LastEnum] = {};
+  cVector2l mvLastPressPos[eMouseButton_LastEnum] = {};
   bool mvLastPressPairs[eMouseButton_LastEnum] = {};
 };
 

@@ -16,6 +16,15 @@ uint32_t cGuiDoubleClick::IntervalMs() {
   return lMs;
 }
 
+int cGuiDoubleClick::RadiusPx() {
+  static const int lPx = [] {
+    const char* pText = std::getenv("SDL_MOUSE_DOUBLE_CLICK_RADIUS");
+    const long lValue = pText ? std::strtol(pText, nullptr, 10) : -1;
+    return lValue >= 0 && lValue < 10000 ? static_cast<int>(lValue) : 32;
+  }();
+  return lPx;
+}
+
 uint32_t cGuiDoubleClick::PressTime(const cGuiMessageData& aData) {
   return aData.mlTime >= 0 ? static_cast<uint32_t>(aData.mlTime) : cSystem::GetApplicationTime();
 }

@@ -234,10 +234,11 @@ class EdInputHandlerEventTimeTest : public test::cGLDeviceTest {
     eMouseButton mButton;
     uint32_t mlTime;
   };
-  // The events one frame reads, and the frame's step on the update clock.
+  // The events one frame reads, the frame's step on the update clock and where the pointer is.
   struct cFrame {
     std::vector<cEvent> mvEvents;
     float mfTimeStep;
+    cVector2l mvPos = cVector2l(50, 50);
   };
 
   EdInputHandlerEventTimeTest() : mHandler(&mEditor) {
@@ -259,6 +260,7 @@ class EdInputHandlerEventTimeTest : public test::cGLDeviceTest {
 
   void Run(const cFrame& aFrame) {
     test::cFakeMouse& mouse = *mLowLevel.mpMouse;
+    mouse.mvAbsPos = aFrame.mvPos;
     for (const cEvent& event : aFrame.mvEvents) {
       if (event.mcKind == 'P') {
         mouse.mlstPressed.emplace_back(event.mButton, event.mlTime);
@@ -310,6 +312,14 @@ TEST_F(EdInputHandlerEventTimeTest, TheDoubleClickFollowsThePressesOwnTimes) {
        {{{{'P', L, 1000}, {'R', L, 1020}, {'P', L, 1100}, {'R', L, 1120}}, 0.02f},
         {{{'P', L, 1200}, {'R', L, 1220}, {'P', L, 1300}, {'R', L, 1320}}, 0.02f}},
        {1100, 1300}},
+      {"quick presses far apart (a dialog's button, then a menu) make none",
+       {{{{'P', L, 1000}, {'R', L, 1040}}, 0.02f, {50, 50}},
+        {{{'P', L, 1100}, {'R', L, 1140}}, 0.02f, {50 + cGuiDoubleClick::RadiusPx() + 1, 50}}},
+       {}},
+      {"quick presses a little apart make one",
+       {{{{'P', L, 1000}, {'R', L, 1040}}, 0.02f, {50, 50}},
+        {{{'P', L, 1100}, {'R', L, 1140}}, 0.02f, {50 + cGuiDoubleClick::RadiusPx() / 2, 50 + 1}}},
+       {1100}},
       {"presses of two buttons make none",
        {{{{'P', L, 1000}, {'R', L, 1020}, {'P', R, 1100}, {'R', R, 1120}}, 0.02f}},
        {}},
