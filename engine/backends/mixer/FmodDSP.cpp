@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/FmodVector.h"
 
 namespace vyke::fmod {
 
@@ -18,6 +19,16 @@ float MilliBelToGain(float afMilliBel) { return afMilliBel <= -10000 ? 0.0f : st
 struct tBiquad {
   float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   std::array<std::array<float, 4>, 2> mvState{};  // [channel][x1, x2, y1, y2]
+  // The recursion y[k] = t[k] - a1 y[k-1] - a2 y[k-2] (t the feed-forward terms) unrolled over a
+  // run of four frames: an output is the last output s before the run, plus the run's terms t up
+  // to it weighted by the feedback's response h, plus s and the last step s - y[-2] weighted by
+  // how the feedback carries them on. A run waits on the one before only through s and that
+  // step, not on every frame. Weighting s and the step (both weights of s small where the poles
+  // sit near 1, at low cutoffs) rather than y[-1] and y[-2] (large weights that cancel) keeps the
+  // rounding that of the frame-by-frame recursion. The vectors hold frames 0-1 or 2-3 of a run,
+  // both speakers each ([L R L R]).
+  tFloat4 mvFirstH1{}, mvH1{}, mvH2{}, mvSecondH3{};
+  tFloat4 mvFirstS{}, mvFirstStep{}, mvSecondS{}, mvSecondStep{};
 
   void Design(bool abHighPass, float afCutoff, float afResonance, float afRate) {
     const float fCutoff = std::clamp(afCutoff, 10.0f, afRate * 0.49f);
@@ -35,29 +46,77 @@ struct tBiquad {
     b2 = b0;
     a1 = -2 * fCos / a0;
     a2 = (1 - fAlpha) / a0;
+
+    // h: the feedback's impulse response; c, d: the outputs of frames 0-3 of a run after an
+    // output of 1 one or two frames before it, with no input. y[k] = c y[-1] + d y[-2]
+    // = s + (c + d - 1) s - d (s - y[-2]).
+    const double f1 = a1, f2 = a2;
+    double h[4] = {1, -f1, 0, 0}, c[4], d[4];
+    h[2] = -f1 * h[1] - f2 * h[0];
+    h[3] = -f1 * h[2] - f2 * h[1];
+    auto Decay = [&](double afBack1, double afBack2, double* apOut) {
+      for (int k = 0; k < 4; ++k) {
+        apOut[k] = -f1 * afBack1 - f2 * afBack2;
+        afBack2 = afBack1;
+        afBack1 = apOut[k];
+      }
+    };
+    Decay(1, 0, c);
+    Decay(0, 1, d);
+    auto Pairs = [](double afFirst, double afSecond) {
+      const float f = static_cast<float>(afFirst), g = static_cast<float>(afSecond);
+      return tFloat4{f, f, g, g};
+    };
+    mvFirstH1 = Pairs(0, h[1]);
+    mvH1 = Pairs(h[1], h[1]);
+    mvH2 = Pairs(h[2], h[2]);
+    mvSecondH3 = Pairs(0, h[3]);
+    mvFirstS = Pairs(c[0] + d[0] - 1, c[1] + d[1] - 1);
+    mvSecondS = Pairs(c[2] + d[2] - 1, c[3] + d[3] - 1);
+    mvFirstStep = Pairs(-d[0], -d[1]);
+    mvSecondStep = Pairs(-d[2], -d[3]);
   }
 
   void Run(float* apStereo, int alFrames) {
-    // Both speakers at once, as the two lanes of one vector, each in the direct form: the
-    // feed-forward terms and the older output's do not wait on the newest output, which leaves
-    // one multiply and one add between a frame and the next.
-    typedef float tPair __attribute__((vector_size(8)));
-    const tPair b0v = {b0, b0}, b1v = {b1, b1}, b2v = {b2, b2}, a1v = {a1, a1}, a2v = {a2, a2};
-    tPair x1 = {mvState[0][0], mvState[1][0]}, x2 = {mvState[0][1], mvState[1][1]};
-    tPair y1 = {mvState[0][2], mvState[1][2]}, y2 = {mvState[0][3], mvState[1][3]};
-    for (int f = 0; f < alFrames; ++f) {
-      tPair x;
-      std::memcpy(&x, apStereo + f * 2, sizeof(x));
-      const tPair t = b0v * x + b1v * x1 + b2v * x2 - a2v * y2;
-      const tPair y = t - a1v * y1;
-      x2 = x1;
-      x1 = x;
-      y2 = y1;
-      y1 = y;
-      std::memcpy(apStereo + f * 2, &y, sizeof(y));
+    std::array<float, 4>& l = mvState[0];
+    std::array<float, 4>& r = mvState[1];
+    const tFloat4 vB0 = Splat4(b0), vB1 = Splat4(b1), vB2 = Splat4(b2);
+    // The inputs two and one frames back; the last output and its step from the one before.
+    tFloat4 vBack = {l[1], r[1], l[0], r[0]};
+    tFloat4 vS = {l[2], r[2], l[2], r[2]};
+    tFloat4 vStep = vS - tFloat4{l[3], r[3], l[3], r[3]};
+    int f = 0;
+    for (; f + 4 <= alFrames; f += 4) {
+      float* p = apStereo + f * 2;
+      const tFloat4 vX01 = Load4(p), vX23 = Load4(p + 4);
+      const tFloat4 vX10 = __builtin_shuffle(vBack, vX01, tInt4{2, 3, 4, 5});
+      const tFloat4 vX12 = __builtin_shuffle(vX01, vX23, tInt4{2, 3, 4, 5});
+      const tFloat4 vT01 = vB0 * vX01 + vB1 * vX10 + vB2 * vBack;
+      const tFloat4 vT23 = vB0 * vX23 + vB1 * vX12 + vB2 * vX01;
+      const tFloat4 vT00 = __builtin_shuffle(vT01, tInt4{0, 1, 0, 1});
+      const tFloat4 vT12 = __builtin_shuffle(vT01, vT23, tInt4{2, 3, 4, 5});
+      // The outputs less s.
+      const tFloat4 vD01 = vT01 + mvFirstH1 * vT00 + (mvFirstS * vS + mvFirstStep * vStep);
+      const tFloat4 vD23 =
+          vT23 + mvH1 * vT12 + mvH2 * vT01 + mvSecondH3 * vT00 + (mvSecondS * vS + mvSecondStep * vStep);
+      Store4(p, vS + vD01);
+      const tFloat4 vY23 = vS + vD23;
+      Store4(p + 4, vY23);
+      vS = __builtin_shuffle(vY23, tInt4{2, 3, 2, 3});
+      vStep = __builtin_shuffle(vD23, tInt4{2, 3, 2, 3}) - __builtin_shuffle(vD23, tInt4{0, 1, 0, 1});
+      vBack = vX23;
     }
-    mvState[0] = {x1[0], x2[0], y1[0], y2[0]};
-    mvState[1] = {x1[1], x2[1], y1[1], y2[1]};
+    l = {vBack[2], vBack[0], vS[0], vS[0] - vStep[0]};
+    r = {vBack[3], vBack[1], vS[1], vS[1] - vStep[1]};
+    // The last frames of a block that is no whole number of runs, one at a time.
+    for (; f < alFrames; ++f)
+      for (int c = 0; c < 2; ++c) {
+        std::array<float, 4>& s = mvState[c];
+        float& fSample = apStereo[f * 2 + c];
+        const float y = b0 * fSample + b1 * s[0] + b2 * s[1] - a1 * s[2] - a2 * s[3];
+        s = {fSample, s[0], y, s[2]};
+        fSample = y;
+      }
   }
 };
 
