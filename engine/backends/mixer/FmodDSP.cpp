@@ -16,19 +16,31 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 float MilliBelToGain(float afMilliBel) { return afMilliBel <= -10000 ? 0.0f : std::pow(10.0f, afMilliBel / 2000.0f); }
 
+// The low-pass and high-pass: y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2].
+//
+// A block runs on the filter's response to what came before it: z, the next output the past
+// gives with no more input, and dz, the step from it to the one after (for poles in the right
+// half-plane; in the left half, where the outputs alternate, their sum). Four frames at a time
+// are then sums of the run's inputs, z and dz with weights worked out once (Design), and a run
+// waits on the one before only through z and dz, not on every frame. Low cutoffs put the poles
+// near 1, where y[n-1] and y[n-2] are near each other: z and dz keep that small difference
+// apart, so the rounding is no worse than frame by frame's, without the large weights that
+// cancel. Between blocks the filter keeps its last inputs and outputs, as the frame-by-frame
+// form does, so that new coefficients go on from the same signal.
 struct tBiquad {
   float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   std::array<std::array<float, 4>, 2> mvState{};  // [channel][x1, x2, y1, y2]
-  // The recursion y[k] = t[k] - a1 y[k-1] - a2 y[k-2] (t the feed-forward terms) unrolled over a
-  // run of four frames: an output is the last output s before the run, plus the run's terms t up
-  // to it weighted by the feedback's response h, plus s and the last step s - y[-2] weighted by
-  // how the feedback carries them on. A run waits on the one before only through s and that
-  // step, not on every frame. Weighting s and the step (both weights of s small where the poles
-  // sit near 1, at low cutoffs) rather than y[-1] and y[-2] (large weights that cancel) keeps the
-  // rounding that of the frame-by-frame recursion. The vectors hold frames 0-1 or 2-3 of a run,
-  // both speakers each ([L R L R]).
-  tFloat4 mvFirstH1{}, mvH1{}, mvH2{}, mvSecondH3{};
-  tFloat4 mvFirstS{}, mvFirstStep{}, mvSecondS{}, mvSecondStep{};
+  // 1 for poles in the right half-plane (dz = z1 - z), -1 in the left (dz = z1 + z).
+  float mfSide = 1;
+  // Frame by frame on z and dz: y = b0 x + z, z' = side z + dz + mfI1 x,
+  // dz' = mfStepX x - mfStepZ z - mfStepDz dz.
+  float mfI1 = 0, mfStepX = 0, mfStepZ = 0, mfStepDz = 0;
+  // The weights for a run of four frames, both speakers in a vector ([L R L R]): of frames 0-1
+  // (of the run's frames 0 and 1, of z, of dz), of frames 2-3 (of frames 0-3, z, dz) and of the
+  // run's new dz and change of z (lanes 0-1 and 2-3: of frames 0-3, z, dz). An output is z
+  // plus its weighted sum.
+  std::array<tFloat4, 4> mvFirst{};
+  std::array<tFloat4, 6> mvSecond{}, mvNext{};
 
   void Design(bool abHighPass, float afCutoff, float afResonance, float afRate) {
     const float fCutoff = std::clamp(afCutoff, 10.0f, afRate * 0.49f);
@@ -47,76 +59,100 @@ struct tBiquad {
     a1 = -2 * fCos / a0;
     a2 = (1 - fAlpha) / a0;
 
-    // h: the feedback's impulse response; c, d: the outputs of frames 0-3 of a run after an
-    // output of 1 one or two frames before it, with no input. y[k] = c y[-1] + d y[-2]
-    // = s + (c + d - 1) s - d (s - y[-2]).
-    const double f1 = a1, f2 = a2;
-    double h[4] = {1, -f1, 0, 0}, c[4], d[4];
-    h[2] = -f1 * h[1] - f2 * h[0];
-    h[3] = -f1 * h[2] - f2 * h[1];
-    auto Decay = [&](double afBack1, double afBack2, double* apOut) {
-      for (int k = 0; k < 4; ++k) {
-        apOut[k] = -f1 * afBack1 - f2 * afBack2;
-        afBack2 = afBack1;
-        afBack1 = apOut[k];
-      }
+    // In double from the float coefficients, so that the weights are those of this filter.
+    const double fSide = a1 <= 0 ? 1 : -1;
+    const double i0 = b0, i1 = b1 - a1 * i0, i2 = b2 - a1 * i1 - a2 * i0;  // the impulse response
+    const double fStepX = i2 - fSide * i1, fStepZ = 1 + fSide * a1 + a2, fStepDz = a1 + fSide;
+    mfSide = static_cast<float>(fSide);
+    mfI1 = static_cast<float>(i1);
+    mfStepX = static_cast<float>(fStepX);
+    mfStepZ = static_cast<float>(fStepZ);
+    mfStepDz = static_cast<float>(fStepDz);
+    // Four frames from one input frame or from z or dz alone: the outputs (less z) and the
+    // state after.
+    struct tRun {
+      double mvOut[4], mfZ, mfDz;
     };
-    Decay(1, 0, c);
-    Decay(0, 1, d);
+    auto Run4 = [&](int alFrame, double afZ, double afDz) {
+      tRun run{};
+      double z = afZ, dz = afDz;
+      for (int k = 0; k < 4; ++k) {
+        const double x = k == alFrame ? 1 : 0;
+        run.mvOut[k] = i0 * x + z - afZ;
+        const double fNextZ = fSide * z + dz + i1 * x;
+        dz = fStepX * x - fStepZ * z - fStepDz * dz;
+        z = fNextZ;
+      }
+      run.mfZ = z - afZ;
+      run.mfDz = dz;
+      return run;
+    };
+    const tRun vRuns[6] = {Run4(0, 0, 0), Run4(1, 0, 0), Run4(2, 0, 0), Run4(3, 0, 0), Run4(-1, 1, 0), Run4(-1, 0, 1)};
     auto Pairs = [](double afFirst, double afSecond) {
       const float f = static_cast<float>(afFirst), g = static_cast<float>(afSecond);
       return tFloat4{f, f, g, g};
     };
-    mvFirstH1 = Pairs(0, h[1]);
-    mvH1 = Pairs(h[1], h[1]);
-    mvH2 = Pairs(h[2], h[2]);
-    mvSecondH3 = Pairs(0, h[3]);
-    mvFirstS = Pairs(c[0] + d[0] - 1, c[1] + d[1] - 1);
-    mvSecondS = Pairs(c[2] + d[2] - 1, c[3] + d[3] - 1);
-    mvFirstStep = Pairs(-d[0], -d[1]);
-    mvSecondStep = Pairs(-d[2], -d[3]);
+    for (int i = 0; i < 6; ++i) {
+      const tRun& run = vRuns[i];
+      if (i < 2 || i >= 4) mvFirst[i < 2 ? i : i - 2] = Pairs(run.mvOut[0], run.mvOut[1]);
+      mvSecond[i] = Pairs(run.mvOut[2], run.mvOut[3]);
+      mvNext[i] = Pairs(run.mfDz, run.mfZ);
+    }
   }
 
   void Run(float* apStereo, int alFrames) {
-    std::array<float, 4>& l = mvState[0];
-    std::array<float, 4>& r = mvState[1];
-    const tFloat4 vB0 = Splat4(b0), vB1 = Splat4(b1), vB2 = Splat4(b2);
-    // The inputs two and one frames back; the last output and its step from the one before.
-    tFloat4 vBack = {l[1], r[1], l[0], r[0]};
-    tFloat4 vS = {l[2], r[2], l[2], r[2]};
-    tFloat4 vStep = vS - tFloat4{l[3], r[3], l[3], r[3]};
+    if (alFrames <= 0) return;
+    // z and dz from the last inputs and outputs, in double.
+    float vZ[2], vDz[2];
+    for (int c = 0; c < 2; ++c) {
+      const std::array<float, 4>& s = mvState[c];
+      const double z = static_cast<double>(b1) * s[0] + static_cast<double>(b2) * s[1] -
+                       static_cast<double>(a1) * s[2] - static_cast<double>(a2) * s[3];
+      const double z1 = static_cast<double>(b2) * s[0] - static_cast<double>(a2) * s[2] - static_cast<double>(a1) * z;
+      vZ[c] = static_cast<float>(z);
+      vDz[c] = static_cast<float>(z1 - mfSide * z);
+    }
+    // The inputs the filter keeps, read before the block is overwritten.
+    std::array<std::array<float, 4>, 2> vKept = mvState;
+    for (int c = 0; c < 2; ++c) {
+      vKept[c][1] = alFrames >= 2 ? apStereo[(alFrames - 2) * 2 + c] : mvState[c][0];
+      vKept[c][0] = apStereo[(alFrames - 1) * 2 + c];
+    }
+
+    tFloat4 vZ4 = {vZ[0], vZ[1], vZ[0], vZ[1]}, vDz4 = {vDz[0], vDz[1], vDz[0], vDz[1]};
     int f = 0;
     for (; f + 4 <= alFrames; f += 4) {
       float* p = apStereo + f * 2;
-      const tFloat4 vX01 = Load4(p), vX23 = Load4(p + 4);
-      const tFloat4 vX10 = __builtin_shuffle(vBack, vX01, tInt4{2, 3, 4, 5});
-      const tFloat4 vX12 = __builtin_shuffle(vX01, vX23, tInt4{2, 3, 4, 5});
-      const tFloat4 vT01 = vB0 * vX01 + vB1 * vX10 + vB2 * vBack;
-      const tFloat4 vT23 = vB0 * vX23 + vB1 * vX12 + vB2 * vX01;
-      const tFloat4 vT00 = __builtin_shuffle(vT01, tInt4{0, 1, 0, 1});
-      const tFloat4 vT12 = __builtin_shuffle(vT01, vT23, tInt4{2, 3, 4, 5});
-      // The outputs less s.
-      const tFloat4 vD01 = vT01 + mvFirstH1 * vT00 + (mvFirstS * vS + mvFirstStep * vStep);
-      const tFloat4 vD23 =
-          vT23 + mvH1 * vT12 + mvH2 * vT01 + mvSecondH3 * vT00 + (mvSecondS * vS + mvSecondStep * vStep);
-      Store4(p, vS + vD01);
-      const tFloat4 vY23 = vS + vD23;
-      Store4(p + 4, vY23);
-      vS = __builtin_shuffle(vY23, tInt4{2, 3, 2, 3});
-      vStep = __builtin_shuffle(vD23, tInt4{2, 3, 2, 3}) - __builtin_shuffle(vD23, tInt4{0, 1, 0, 1});
-      vBack = vX23;
+      const tFloat4 vIn01 = Load4(p), vIn23 = Load4(p + 4);
+      const tFloat4 x0 = __builtin_shuffle(vIn01, tInt4{0, 1, 0, 1}), x1 = __builtin_shuffle(vIn01, tInt4{2, 3, 2, 3});
+      const tFloat4 x2 = __builtin_shuffle(vIn23, tInt4{0, 1, 0, 1}), x3 = __builtin_shuffle(vIn23, tInt4{2, 3, 2, 3});
+      const tFloat4 vFirst = mvFirst[0] * x0 + mvFirst[1] * x1 + (mvFirst[2] * vZ4 + mvFirst[3] * vDz4);
+      const tFloat4 vSecond = mvSecond[0] * x0 + mvSecond[1] * x1 + mvSecond[2] * x2 + mvSecond[3] * x3 +
+                              (mvSecond[4] * vZ4 + mvSecond[5] * vDz4);
+      const tFloat4 vNext = mvNext[0] * x0 + mvNext[1] * x1 + mvNext[2] * x2 + mvNext[3] * x3 +
+                            (mvNext[4] * vZ4 + mvNext[5] * vDz4);
+      Store4(p, vZ4 + vFirst);
+      Store4(p + 4, vZ4 + vSecond);
+      vDz4 = __builtin_shuffle(vNext, tInt4{0, 1, 0, 1});
+      vZ4 = vZ4 + __builtin_shuffle(vNext, tInt4{2, 3, 2, 3});
     }
-    l = {vBack[2], vBack[0], vS[0], vS[0] - vStep[0]};
-    r = {vBack[3], vBack[1], vS[1], vS[1] - vStep[1]};
     // The last frames of a block that is no whole number of runs, one at a time.
-    for (; f < alFrames; ++f)
-      for (int c = 0; c < 2; ++c) {
-        std::array<float, 4>& s = mvState[c];
-        float& fSample = apStereo[f * 2 + c];
-        const float y = b0 * fSample + b1 * s[0] + b2 * s[1] - a1 * s[2] - a2 * s[3];
-        s = {fSample, s[0], y, s[2]};
-        fSample = y;
+    for (int c = 0; c < 2; ++c) {
+      float z = vZ4[c], dz = vDz4[c];
+      for (int lFrame = f; lFrame < alFrames; ++lFrame) {
+        float& fSample = apStereo[lFrame * 2 + c];
+        const float x = fSample;
+        fSample = b0 * x + z;
+        const float fNextZ = mfSide * z + (dz + mfI1 * x);
+        dz = (mfStepX * x - mfStepZ * z) - mfStepDz * dz;
+        z = fNextZ;
       }
+    }
+    for (int c = 0; c < 2; ++c) {
+      vKept[c][3] = alFrames >= 2 ? apStereo[(alFrames - 2) * 2 + c] : mvState[c][2];
+      vKept[c][2] = apStereo[(alFrames - 1) * 2 + c];
+    }
+    mvState = vKept;
   }
 };
 

@@ -438,8 +438,11 @@ TEST_F(FmodLibraryTest, LowAndHighPassAreTheirBiquadFrameByFrameWhateverTheMixSi
     DSP_TYPE mType;
     float mfCutoff, mfResonance;
   };
+  // Poles near 1 (a low cutoff), in the right half-plane and in the left (above a quarter of
+  // the rate), sharp and flat.
   for (const tCase& c : {tCase{DSP_TYPE_LOWPASS, 2000, 1}, tCase{DSP_TYPE_HIGHPASS, 500, 3},
-                         tCase{DSP_TYPE_LOWPASS, 15000, 0.5f}}) {
+                         tCase{DSP_TYPE_HIGHPASS, 30, 1}, tCase{DSP_TYPE_LOWPASS, 15000, 0.5f},
+                         tCase{DSP_TYPE_LOWPASS, 21000, 5}}) {
     SCOPED_TRACE(std::to_string(c.mType) + " at " + std::to_string(c.mfCutoff));
     Channel channel = Play(pSound);
     DSP* pFilter = NewDSP(c.mType);
