@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "engine/backends/mixer/FmodLibrary.h"
@@ -87,17 +86,18 @@ struct tBiquad {
       run.mfDz = dz;
       return run;
     };
+    // From input frames 0-3, from z and from dz: the order of the weights in mvSecond and mvNext.
     const tRun vRuns[6] = {Run4(0, 0, 0), Run4(1, 0, 0), Run4(2, 0, 0), Run4(3, 0, 0), Run4(-1, 1, 0), Run4(-1, 0, 1)};
     auto Pairs = [](double afFirst, double afSecond) {
       const float f = static_cast<float>(afFirst), g = static_cast<float>(afSecond);
       return tFloat4{f, f, g, g};
     };
     for (int i = 0; i < 6; ++i) {
-      const tRun& run = vRuns[i];
-      if (i < 2 || i >= 4) mvFirst[i < 2 ? i : i - 2] = Pairs(run.mvOut[0], run.mvOut[1]);
-      mvSecond[i] = Pairs(run.mvOut[2], run.mvOut[3]);
-      mvNext[i] = Pairs(run.mfDz, run.mfZ);
+      mvSecond[i] = Pairs(vRuns[i].mvOut[2], vRuns[i].mvOut[3]);
+      mvNext[i] = Pairs(vRuns[i].mfDz, vRuns[i].mfZ);
     }
+    // Frames 0-1 do not hear input frames 2-3.
+    for (int i : {0, 1, 4, 5}) mvFirst[i < 2 ? i : i - 2] = Pairs(vRuns[i].mvOut[0], vRuns[i].mvOut[1]);
   }
 
   void Run(float* apStereo, int alFrames) {
