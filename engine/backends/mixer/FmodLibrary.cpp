@@ -191,6 +191,22 @@ struct tVoice {
   size_t mlHistoryPos = 0;
 };
 
+namespace {
+
+// Asks for the lines of the voice's next block of spectrum history ahead of its writes, while
+// the voice before it mixes: every voice keeps 16 KB of history, 8 MB for 512 voices, beyond the
+// core's cache, and a block written cold would wait on memory line by line.
+void FetchHistoryBlock(const tVoice& aVoice, int alFrames) {
+  if (!aVoice.mbReal || aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2 ||
+      aVoice.mlHistoryPos + static_cast<size_t>(alFrames) > static_cast<size_t>(kHistoryFrames))
+    return;
+  const float* pBlock = aVoice.mvHistory.data() + aVoice.mlHistoryPos * 2;
+  constexpr size_t kLineFloats = 64 / sizeof(float);
+  for (size_t i = 0; i < static_cast<size_t>(alFrames) * 2; i += kLineFloats) __builtin_prefetch(pBlock + i, 1);
+}
+
+}  // namespace
+
 const char* ErrorString(RESULT aResult) {
   switch (aResult) {
     case OK: return "No errors.";
@@ -841,8 +857,9 @@ void System::MixBlock(float* apOut, int alFrames) {
   mvScratch.resize(lSamples);
 
   ChooseRealVoices();
-  for (auto& pVoice : mvVoices) {
-    tVoice& v = *pVoice;
+  for (size_t lVoice = 0; lVoice < mvVoices.size(); ++lVoice) {
+    tVoice& v = *mvVoices[lVoice];
+    if (lVoice + 1 < mvVoices.size()) FetchHistoryBlock(*mvVoices[lVoice + 1], alFrames);
     if (v.mState != tVoice::ePlaying || v.mbPaused) continue;
     if (!v.mbReal) {
       SkipVoice(v, alFrames);
