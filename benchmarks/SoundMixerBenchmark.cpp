@@ -1,22 +1,27 @@
 // The sound library's mixer and its OGG decoder, each beside its plain reference, with the aim
-// for their ratio printed beside it ("x_..." the measured ratio, "aim_..." the most it should be):
-// - 1 and 64 looping voices beside a plain loop that sums the same samples of the same voices
-//   into a stereo buffer (what the mixer adds: volume and pan, the spectrum history, the group
-//   chain, the choice of the voices heard);
+// for their ratio printed beside it (BenchmarkAim.h):
+// - 1 and 64 looping voices beside a plain loop that sums the same samples of the same voices,
+//   read from the same sound's memory, into a stereo buffer (what the mixer adds: volume and pan,
+//   the spectrum history, the group chain, the choice of the voices heard);
 // - 1, 64 and 512 voices each through a low-pass effect of its own, beside the same sum;
 // - the decoder of a 10 s stereo OGG file beside libvorbis's own decode of the same bytes.
-// Both sides are timed within every iteration in the thread's processor time, so a loaded
-// machine slows both alike. "ns_mixer" and "ns_sum" are the nanoseconds per voice and frame.
+// A round times each side once, in the thread's processor time so that a loaded machine slows
+// both alike, the two sides taking turns at going first; a side mixes at least 64 x 1024 voice
+// frames a round. "x_..._min" is the ratio of the fastest rounds, "x_..._median" that of the
+// median rounds, which the aim judges; "ns_mixer" and "ns_sum" are the median rounds'
+// nanoseconds per voice and frame.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
+#include "benchmarks/BenchmarkTiming.h"
 #include "engine/backends/mixer/FmodDecoder.h"
 #include "engine/backends/mixer/FmodLibrary.h"
 #include "tests/support/SoundFiles.h"
@@ -26,12 +31,6 @@ namespace {
 
 constexpr int kFrames = 1024;
 constexpr int kSoundFrames = 44100;
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Noise, so neither loop can fold the samples away.
 std::vector<float> Noise(size_t alCount) {
@@ -44,8 +43,34 @@ std::vector<float> Noise(size_t alCount) {
   return v;
 }
 
+// Each round's time of both sides, for the ratios of the fastest and of the median rounds.
+struct tRounds {
+  std::vector<double> mvOurs, mvReference;
+
+  static double Median(std::vector<double> avTimes) {
+    if (avTimes.empty()) return 0;
+    std::nth_element(avTimes.begin(), avTimes.begin() + avTimes.size() / 2, avTimes.end());
+    return avTimes[avTimes.size() / 2];
+  }
+  static double Min(const std::vector<double>& avTimes) {
+    return avTimes.empty() ? 0 : *std::min_element(avTimes.begin(), avTimes.end());
+  }
+  static double Ratio(double afOurs, double afReference) { return afReference > 0 ? afOurs / afReference : 0; }
+  double MinRatio() const { return Ratio(Min(mvOurs), Min(mvReference)); }
+  double MedianRatio() const { return Ratio(Median(mvOurs), Median(mvReference)); }
+
+  // The two ratios as the case's counters, the median's judged by the aim.
+  void Report(benchmark::State& aState, const std::string& asRatio, const std::string& asAim, double afAim) const {
+    aState.counters[asRatio + "_min"] = MinRatio();
+    aState.counters[asRatio + "_median"] = MedianRatio();
+    aState.counters["aim_" + asRatio] = afAim;
+    bench::CheckAtMost(asAim, MedianRatio(), afAim);
+  }
+};
+
 void MixerBesideTheSum(benchmark::State& aState, bool abLowPass, double afAim) {
   const int lVoices = static_cast<int>(aState.range(0));
+  const int lCalls = std::max(1, 64 / lVoices);
   fmod::tMachine machine;
   machine.mlDrivers = 0;
   fmod::SetMachine(&machine);
@@ -54,20 +79,21 @@ void MixerBesideTheSum(benchmark::State& aState, bool abLowPass, double afAim) {
   pSystem->setSoftwareChannels(lVoices);
   pSystem->init(lVoices, 0, nullptr);
 
-  const std::vector<float> vSamples = Noise(kSoundFrames);
-  const std::vector<uint8_t> vWav = test::WavBytes(1, 44100, vSamples, 32);
+  const std::vector<uint8_t> vWav = test::WavBytes(1, 44100, Noise(kSoundFrames), 32);
   fmod::CREATESOUNDEXINFO info;
   info.cbsize = sizeof(info);
   info.length = static_cast<unsigned>(vWav.size());
   fmod::Sound* pSound = nullptr;
   pSystem->createSound(vWav.data(), fmod::MODE_OPENMEMORY | fmod::MODE_LOOP_NORMAL | fmod::MODE_2D, &info, &pSound);
+  // The sum reads the samples the mixer plays, from the same memory.
+  const std::vector<float>& vSamples = pSound->GetSamples();
   std::vector<fmod::DSP*> vFilters;
   std::vector<size_t> vStarts;
   for (int i = 0; i < lVoices; ++i) {
     fmod::Channel channel;
     pSystem->playSound(fmod::CHANNEL_FREE, pSound, true, &channel);
-    const size_t lStart = static_cast<size_t>(i) * 997 % kSoundFrames;
-    channel.setPosition(static_cast<unsigned>(lStart * 1000 / 44100));
+    const unsigned lMs = static_cast<unsigned>(static_cast<size_t>(i) * 997 % kSoundFrames * 1000 / 44100);
+    channel.setPosition(lMs);
     channel.setVolume(0.5f);
     if (abLowPass) {
       fmod::DSP* pFilter = nullptr;
@@ -77,42 +103,58 @@ void MixerBesideTheSum(benchmark::State& aState, bool abLowPass, double afAim) {
       vFilters.push_back(pFilter);
     }
     channel.setPaused(false);
-    vStarts.push_back(lStart);
+    // The frame the voice starts on.
+    vStarts.push_back(static_cast<size_t>(lMs) * 44100 / 1000);
   }
 
   std::vector<float> vMix(kFrames * 2), vSum(kFrames * 2);
-  double fMixer = 0, fSum = 0;
+  tRounds rounds;
   size_t lPos = 0;
+  bool bMixerFirst = true;
   for (auto _ : aState) {
-    const double fStart = ThreadSeconds();
-    pSystem->mix(vMix.data(), kFrames);
-    benchmark::DoNotOptimize(vMix.data());
-    const double fMixed = ThreadSeconds();
-    std::fill(vSum.begin(), vSum.end(), 0.0f);
-    for (int v = 0; v < lVoices; ++v) {
-      size_t lIndex = (vStarts[v] + lPos) % kSoundFrames;
-      for (int f = 0; f < kFrames; ++f) {
-        const float fSample = vSamples[lIndex] * 0.5f;
-        vSum[f * 2] += fSample;
-        vSum[f * 2 + 1] += fSample;
-        if (++lIndex == kSoundFrames) lIndex = 0;
+    double fMixer = 0, fSum = 0;
+    for (int lTurn = 0; lTurn < 2; ++lTurn) {
+      const bool bMixer = (lTurn == 0) == bMixerFirst;
+      const double fStart = bench::ThreadCpuSeconds();
+      if (bMixer) {
+        for (int lCall = 0; lCall < lCalls; ++lCall) {
+          pSystem->mix(vMix.data(), kFrames);
+          benchmark::DoNotOptimize(vMix.data());
+          benchmark::ClobberMemory();
+        }
+      } else {
+        for (int lCall = 0; lCall < lCalls; ++lCall) {
+          std::fill(vSum.begin(), vSum.end(), 0.0f);
+          for (int v = 0; v < lVoices; ++v) {
+            size_t lIndex = (vStarts[v] + lPos) % kSoundFrames;
+            for (int f = 0; f < kFrames; ++f) {
+              const float fSample = vSamples[lIndex] * 0.5f;
+              vSum[f * 2] += fSample;
+              vSum[f * 2 + 1] += fSample;
+              if (++lIndex == kSoundFrames) lIndex = 0;
+            }
+          }
+          benchmark::DoNotOptimize(vSum.data());
+          benchmark::ClobberMemory();
+          lPos = (lPos + kFrames) % kSoundFrames;
+        }
       }
+      (bMixer ? fMixer : fSum) = bench::ThreadCpuSeconds() - fStart;
     }
-    benchmark::DoNotOptimize(vSum.data());
-    benchmark::ClobberMemory();
-    const double fSummed = ThreadSeconds();
-    lPos = (lPos + kFrames) % kSoundFrames;
-    fMixer += fMixed - fStart;
-    fSum += fSummed - fMixed;
-    aState.SetIterationTime(fSummed - fStart);
+    bMixerFirst = !bMixerFirst;
+    rounds.mvOurs.push_back(fMixer);
+    rounds.mvReference.push_back(fSum);
+    aState.SetIterationTime(fMixer + fSum);
   }
-  const double fWork = static_cast<double>(aState.iterations()) * kFrames * lVoices;
+  const double fWork = static_cast<double>(lCalls) * kFrames * lVoices;
   aState.counters["voices"] = lVoices;
   aState.counters["real_voices"] = pSystem->getRealVoiceCount();
-  aState.counters["ns_mixer"] = fMixer * 1e9 / fWork;
-  aState.counters["ns_sum"] = fSum * 1e9 / fWork;
-  aState.counters["x_sum"] = fSum > 0 ? fMixer / fSum : 0;
-  aState.counters["aim_x_sum"] = afAim;
+  aState.counters["ns_mixer"] = tRounds::Median(rounds.mvOurs) * 1e9 / fWork;
+  aState.counters["ns_sum"] = tRounds::Median(rounds.mvReference) * 1e9 / fWork;
+  rounds.Report(aState, "x_sum",
+                std::string(abLowPass ? "mixer with a low-pass a voice" : "mixer") + " x_sum (" +
+                    std::to_string(lVoices) + (lVoices == 1 ? " voice)" : " voices)"),
+                afAim);
 
   for (fmod::DSP* pFilter : vFilters) pFilter->release();
   pSound->release();
@@ -169,28 +211,35 @@ float VorbisDecode(const std::vector<uint8_t>& avOgg) {
 
 void BM_OggDecode(benchmark::State& aState) {
   const std::vector<uint8_t> vOgg = test::OggBytes(2, 44100, Noise(static_cast<size_t>(10) * 44100 * 2));
-  double fOurs = 0, fVorbis = 0;
+  tRounds rounds;
+  bool bOursFirst = true;
   for (auto _ : aState) {
-    const double fStart = ThreadSeconds();
-    fmod::tDecodedSound decoded;
-    std::string sError;
-    benchmark::DoNotOptimize(fmod::DecodeSound(vOgg.data(), vOgg.size(), decoded, sError));
-    benchmark::DoNotOptimize(decoded.mvSamples.data());
-    const double fDecoded = ThreadSeconds();
-    benchmark::DoNotOptimize(VorbisDecode(vOgg));
-    const double fReference = ThreadSeconds();
-    fOurs += fDecoded - fStart;
-    fVorbis += fReference - fDecoded;
-    aState.SetIterationTime(fReference - fStart);
+    double fOurs = 0, fVorbis = 0;
+    for (int lTurn = 0; lTurn < 2; ++lTurn) {
+      const bool bOurs = (lTurn == 0) == bOursFirst;
+      fmod::tDecodedSound decoded;
+      std::string sError;
+      const double fStart = bench::ThreadCpuSeconds();
+      if (bOurs) {
+        benchmark::DoNotOptimize(fmod::DecodeSound(vOgg.data(), vOgg.size(), decoded, sError));
+        benchmark::DoNotOptimize(decoded.mvSamples.data());
+      } else {
+        benchmark::DoNotOptimize(VorbisDecode(vOgg));
+      }
+      (bOurs ? fOurs : fVorbis) = bench::ThreadCpuSeconds() - fStart;
+    }
+    bOursFirst = !bOursFirst;
+    rounds.mvOurs.push_back(fOurs);
+    rounds.mvReference.push_back(fVorbis);
+    aState.SetIterationTime(fOurs + fVorbis);
   }
-  aState.counters["ms_decoder"] = fOurs * 1e3 / static_cast<double>(aState.iterations());
-  aState.counters["ms_vorbis"] = fVorbis * 1e3 / static_cast<double>(aState.iterations());
-  aState.counters["x_vorbis"] = fVorbis > 0 ? fOurs / fVorbis : 0;
-  aState.counters["aim_x_vorbis"] = 1.05;
+  aState.counters["ms_decoder"] = tRounds::Median(rounds.mvOurs) * 1e3;
+  aState.counters["ms_vorbis"] = tRounds::Median(rounds.mvReference) * 1e3;
+  rounds.Report(aState, "x_vorbis", "OGG decoder x_vorbis", 1.05);
 }
 BENCHMARK(BM_OggDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vyke
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return vyke::bench::RunBenchmarksWithAims(argc, argv); }

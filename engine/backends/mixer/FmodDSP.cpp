@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/FmodVector.h"
 
 namespace vyke::fmod {
 
@@ -15,9 +15,31 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 float MilliBelToGain(float afMilliBel) { return afMilliBel <= -10000 ? 0.0f : std::pow(10.0f, afMilliBel / 2000.0f); }
 
+// The low-pass and high-pass: y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2].
+//
+// A block runs on the filter's response to what came before it: z, the next output the past
+// gives with no more input, and dz, the step from it to the one after (for poles in the right
+// half-plane; in the left half, where the outputs alternate, their sum). Four frames at a time
+// are then sums of the run's inputs, z and dz with weights worked out once (Design), and a run
+// waits on the one before only through z and dz, not on every frame. Low cutoffs put the poles
+// near 1, where y[n-1] and y[n-2] are near each other: z and dz keep that small difference
+// apart, so the rounding is no worse than frame by frame's, without the large weights that
+// cancel. Between blocks the filter keeps its last inputs and outputs, as the frame-by-frame
+// form does, so that new coefficients go on from the same signal.
 struct tBiquad {
   float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   std::array<std::array<float, 4>, 2> mvState{};  // [channel][x1, x2, y1, y2]
+  // 1 for poles in the right half-plane (dz = z1 - z), -1 in the left (dz = z1 + z).
+  float mfSide = 1;
+  // Frame by frame on z and dz: y = b0 x + z, z' = side z + dz + mfI1 x,
+  // dz' = mfStepX x - mfStepZ z - mfStepDz dz.
+  float mfI1 = 0, mfStepX = 0, mfStepZ = 0, mfStepDz = 0;
+  // The weights for a run of four frames, both speakers in a vector ([L R L R]): of frames 0-1
+  // (of the run's frames 0 and 1, of z, of dz), of frames 2-3 (of frames 0-3, z, dz) and of the
+  // run's new dz and change of z (lanes 0-1 and 2-3: of frames 0-3, z, dz). An output is z
+  // plus its weighted sum.
+  std::array<tFloat4, 4> mvFirst{};
+  std::array<tFloat4, 6> mvSecond{}, mvNext{};
 
   void Design(bool abHighPass, float afCutoff, float afResonance, float afRate) {
     const float fCutoff = std::clamp(afCutoff, 10.0f, afRate * 0.49f);
@@ -35,29 +57,102 @@ struct tBiquad {
     b2 = b0;
     a1 = -2 * fCos / a0;
     a2 = (1 - fAlpha) / a0;
+
+    // In double from the float coefficients, so that the weights are those of this filter.
+    const double fSide = a1 <= 0 ? 1 : -1;
+    const double i0 = b0, i1 = b1 - a1 * i0, i2 = b2 - a1 * i1 - a2 * i0;  // the impulse response
+    const double fStepX = i2 - fSide * i1, fStepZ = 1 + fSide * a1 + a2, fStepDz = a1 + fSide;
+    mfSide = static_cast<float>(fSide);
+    mfI1 = static_cast<float>(i1);
+    mfStepX = static_cast<float>(fStepX);
+    mfStepZ = static_cast<float>(fStepZ);
+    mfStepDz = static_cast<float>(fStepDz);
+    // Four frames from one input frame or from z or dz alone: the outputs (less z) and the
+    // state after.
+    struct tRun {
+      double mvOut[4], mfZ, mfDz;
+    };
+    auto Run4 = [&](int alFrame, double afZ, double afDz) {
+      tRun run{};
+      double z = afZ, dz = afDz;
+      for (int k = 0; k < 4; ++k) {
+        const double x = k == alFrame ? 1 : 0;
+        run.mvOut[k] = i0 * x + z - afZ;
+        const double fNextZ = fSide * z + dz + i1 * x;
+        dz = fStepX * x - fStepZ * z - fStepDz * dz;
+        z = fNextZ;
+      }
+      run.mfZ = z - afZ;
+      run.mfDz = dz;
+      return run;
+    };
+    // From input frames 0-3, from z and from dz: the order of the weights in mvSecond and mvNext.
+    const tRun vRuns[6] = {Run4(0, 0, 0), Run4(1, 0, 0), Run4(2, 0, 0), Run4(3, 0, 0), Run4(-1, 1, 0), Run4(-1, 0, 1)};
+    auto Pairs = [](double afFirst, double afSecond) {
+      const float f = static_cast<float>(afFirst), g = static_cast<float>(afSecond);
+      return tFloat4{f, f, g, g};
+    };
+    for (int i = 0; i < 6; ++i) {
+      mvSecond[i] = Pairs(vRuns[i].mvOut[2], vRuns[i].mvOut[3]);
+      mvNext[i] = Pairs(vRuns[i].mfDz, vRuns[i].mfZ);
+    }
+    // Frames 0-1 do not hear input frames 2-3.
+    for (int i : {0, 1, 4, 5}) mvFirst[i < 2 ? i : i - 2] = Pairs(vRuns[i].mvOut[0], vRuns[i].mvOut[1]);
   }
 
   void Run(float* apStereo, int alFrames) {
-    // Both speakers at once, as the two lanes of one vector, each in the direct form: the
-    // feed-forward terms and the older output's do not wait on the newest output, which leaves
-    // one multiply and one add between a frame and the next.
-    typedef float tPair __attribute__((vector_size(8)));
-    const tPair b0v = {b0, b0}, b1v = {b1, b1}, b2v = {b2, b2}, a1v = {a1, a1}, a2v = {a2, a2};
-    tPair x1 = {mvState[0][0], mvState[1][0]}, x2 = {mvState[0][1], mvState[1][1]};
-    tPair y1 = {mvState[0][2], mvState[1][2]}, y2 = {mvState[0][3], mvState[1][3]};
-    for (int f = 0; f < alFrames; ++f) {
-      tPair x;
-      std::memcpy(&x, apStereo + f * 2, sizeof(x));
-      const tPair t = b0v * x + b1v * x1 + b2v * x2 - a2v * y2;
-      const tPair y = t - a1v * y1;
-      x2 = x1;
-      x1 = x;
-      y2 = y1;
-      y1 = y;
-      std::memcpy(apStereo + f * 2, &y, sizeof(y));
+    if (alFrames <= 0) return;
+    // z and dz from the last inputs and outputs, in double.
+    float vZ[2], vDz[2];
+    for (int c = 0; c < 2; ++c) {
+      const std::array<float, 4>& s = mvState[c];
+      const double z = static_cast<double>(b1) * s[0] + static_cast<double>(b2) * s[1] -
+                       static_cast<double>(a1) * s[2] - static_cast<double>(a2) * s[3];
+      const double z1 = static_cast<double>(b2) * s[0] - static_cast<double>(a2) * s[2] - static_cast<double>(a1) * z;
+      vZ[c] = static_cast<float>(z);
+      vDz[c] = static_cast<float>(z1 - mfSide * z);
     }
-    mvState[0] = {x1[0], x2[0], y1[0], y2[0]};
-    mvState[1] = {x1[1], x2[1], y1[1], y2[1]};
+    // The inputs the filter keeps, read before the block is overwritten.
+    std::array<std::array<float, 4>, 2> vKept = mvState;
+    for (int c = 0; c < 2; ++c) {
+      vKept[c][1] = alFrames >= 2 ? apStereo[(alFrames - 2) * 2 + c] : mvState[c][0];
+      vKept[c][0] = apStereo[(alFrames - 1) * 2 + c];
+    }
+
+    tFloat4 vZ4 = {vZ[0], vZ[1], vZ[0], vZ[1]}, vDz4 = {vDz[0], vDz[1], vDz[0], vDz[1]};
+    int f = 0;
+    for (; f + 4 <= alFrames; f += 4) {
+      float* p = apStereo + f * 2;
+      const tFloat4 vIn01 = Load4(p), vIn23 = Load4(p + 4);
+      const tFloat4 x0 = __builtin_shuffle(vIn01, tInt4{0, 1, 0, 1}), x1 = __builtin_shuffle(vIn01, tInt4{2, 3, 2, 3});
+      const tFloat4 x2 = __builtin_shuffle(vIn23, tInt4{0, 1, 0, 1}), x3 = __builtin_shuffle(vIn23, tInt4{2, 3, 2, 3});
+      const tFloat4 vFirst = mvFirst[0] * x0 + mvFirst[1] * x1 + (mvFirst[2] * vZ4 + mvFirst[3] * vDz4);
+      const tFloat4 vSecond = mvSecond[0] * x0 + mvSecond[1] * x1 + mvSecond[2] * x2 + mvSecond[3] * x3 +
+                              (mvSecond[4] * vZ4 + mvSecond[5] * vDz4);
+      const tFloat4 vNext = mvNext[0] * x0 + mvNext[1] * x1 + mvNext[2] * x2 + mvNext[3] * x3 +
+                            (mvNext[4] * vZ4 + mvNext[5] * vDz4);
+      Store4(p, vZ4 + vFirst);
+      Store4(p + 4, vZ4 + vSecond);
+      vDz4 = __builtin_shuffle(vNext, tInt4{0, 1, 0, 1});
+      vZ4 = vZ4 + __builtin_shuffle(vNext, tInt4{2, 3, 2, 3});
+    }
+    // The last frames of a block that is no whole number of runs, one at a time.
+    for (int c = 0; c < 2; ++c) {
+      float z = vZ4[c], dz = vDz4[c];
+      for (int lFrame = f; lFrame < alFrames; ++lFrame) {
+        float& fSample = apStereo[lFrame * 2 + c];
+        const float x = fSample;
+        fSample = b0 * x + z;
+        const float fNextZ = mfSide * z + (dz + mfI1 * x);
+        dz = (mfStepX * x - mfStepZ * z) - mfStepDz * dz;
+        z = fNextZ;
+      }
+    }
+    for (int c = 0; c < 2; ++c) {
+      vKept[c][3] = alFrames >= 2 ? apStereo[(alFrames - 2) * 2 + c] : mvState[c][2];
+      vKept[c][2] = apStereo[(alFrames - 1) * 2 + c];
+    }
+    mvState = vKept;
   }
 };
 

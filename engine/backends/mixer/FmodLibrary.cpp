@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "engine/backends/mixer/FmodDecoder.h"
+#include "engine/backends/mixer/FmodVector.h"
 
 namespace vyke::fmod {
 
@@ -120,6 +121,45 @@ void Capture(std::vector<float>& avHistory, size_t& alPos, const float* apStereo
   }
 }
 
+// Frames of a mono or stereo sound scaled by the speaker gains into stereo frames (a mono frame
+// feeds both speakers), added into apAlsoInto as well unless it is null; four mono or two stereo
+// frames a vector, the same products and sums as one frame at a time.
+void ScaleFrames(const float* apIn, int alChannels, int alFrames, float afLeft, float afRight, float* apOut,
+                 float* apAlsoInto) {
+  int i = 0;
+  if (alChannels == 1) {
+    const tFloat4 vLeft = Splat4(afLeft), vRight = Splat4(afRight);
+    for (; i + 4 <= alFrames; i += 4) {
+      const tFloat4 vIn = Load4(apIn + i);
+      const tFloat4 vL = vIn * vLeft, vR = vIn * vRight;
+      const tFloat4 vFirst = __builtin_shuffle(vL, vR, tInt4{0, 4, 1, 5});
+      const tFloat4 vSecond = __builtin_shuffle(vL, vR, tInt4{2, 6, 3, 7});
+      Store4(apOut + i * 2, vFirst);
+      Store4(apOut + i * 2 + 4, vSecond);
+      if (apAlsoInto) {
+        Store4(apAlsoInto + i * 2, Load4(apAlsoInto + i * 2) + vFirst);
+        Store4(apAlsoInto + i * 2 + 4, Load4(apAlsoInto + i * 2 + 4) + vSecond);
+      }
+    }
+  } else {
+    const tFloat4 vGains{afLeft, afRight, afLeft, afRight};
+    for (; i + 2 <= alFrames; i += 2) {
+      const tFloat4 vOut = Load4(apIn + i * 2) * vGains;
+      Store4(apOut + i * 2, vOut);
+      if (apAlsoInto) Store4(apAlsoInto + i * 2, Load4(apAlsoInto + i * 2) + vOut);
+    }
+  }
+  for (; i < alFrames; ++i) {
+    const float fL = apIn[i * alChannels] * afLeft, fR = apIn[i * alChannels + alChannels - 1] * afRight;
+    apOut[i * 2] = fL;
+    apOut[i * 2 + 1] = fR;
+    if (apAlsoInto) {
+      apAlsoInto[i * 2] += fL;
+      apAlsoInto[i * 2 + 1] += fR;
+    }
+  }
+}
+
 }  // namespace
 
 struct tVoice {
@@ -150,6 +190,22 @@ struct tVoice {
   std::vector<float> mvHistory;
   size_t mlHistoryPos = 0;
 };
+
+namespace {
+
+// Asks for the lines of the voice's next block of spectrum history ahead of its writes, while
+// the voice before it mixes: every voice keeps 16 KB of history, 8 MB for 512 voices, beyond the
+// core's cache, and a block written cold would wait on memory line by line.
+void FetchHistoryBlock(const tVoice& aVoice, int alFrames) {
+  if (!aVoice.mbReal || aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2 ||
+      aVoice.mlHistoryPos + static_cast<size_t>(alFrames) > static_cast<size_t>(kHistoryFrames))
+    return;
+  const float* pBlock = aVoice.mvHistory.data() + aVoice.mlHistoryPos * 2;
+  constexpr size_t kLineFloats = 64 / sizeof(float);
+  for (size_t i = 0; i < static_cast<size_t>(alFrames) * 2; i += kLineFloats) __builtin_prefetch(pBlock + i, 1);
+}
+
+}  // namespace
 
 const char* ErrorString(RESULT aResult) {
   switch (aResult) {
@@ -723,7 +779,7 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* a
   const bool bRamp = fStepLeft != 0 || fStepRight != 0;
   bool bAddedInto = false;
   if (fStep == 1.0 && fPos == std::floor(fPos) && lChannels <= 2 && !bRamp) {
-    bAddedInto = lChannels == 1;
+    bAddedInto = true;
     // At the sound's own rate on a whole frame nothing is interpolated: runs of frames up to the
     // sound's end are copied scaled, the most common voice at the least cost.
     size_t lIndex = static_cast<size_t>(fPos);
@@ -736,28 +792,9 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* a
         lIndex %= lLength;
       }
       const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(alFrames - f), lLength - lIndex));
-      const float* pIn = pSamples + lIndex * lChannels;
-      float* pOut = apStereo + static_cast<size_t>(f) * 2;
-      if (lChannels == 1 && apAlsoInto) {
-        float* pInto = apAlsoInto + static_cast<size_t>(f) * 2;
-        for (int i = 0; i < lRun; ++i) {
-          const float fL = pIn[i] * fLeft, fR = pIn[i] * fRight;
-          pOut[i * 2] = fL;
-          pOut[i * 2 + 1] = fR;
-          pInto[i * 2] += fL;
-          pInto[i * 2 + 1] += fR;
-        }
-      } else if (lChannels == 1) {
-        for (int i = 0; i < lRun; ++i) {
-          pOut[i * 2] = pIn[i] * fLeft;
-          pOut[i * 2 + 1] = pIn[i] * fRight;
-        }
-      } else {
-        for (int i = 0; i < lRun; ++i) {
-          pOut[i * 2] = pIn[i * 2] * fLeft;
-          pOut[i * 2 + 1] = pIn[i * 2 + 1] * fRight;
-        }
-      }
+      float* pInto = apAlsoInto ? apAlsoInto + static_cast<size_t>(f) * 2 : nullptr;
+      ScaleFrames(pSamples + lIndex * lChannels, lChannels, lRun, fLeft, fRight, apStereo + static_cast<size_t>(f) * 2,
+                  pInto);
       f += lRun;
       lIndex += static_cast<size_t>(lRun);
     }
@@ -786,15 +823,14 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* a
   }
   for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
   aVoice.mfPos = fPos;
-  if (apAlsoInto && !bAddedInto)
-    for (int i = 0; i < alFrames * 2; ++i) apAlsoInto[i] += apStereo[i];
+  if (apAlsoInto && !bAddedInto) AddInto(apAlsoInto, apStereo, static_cast<size_t>(alFrames) * 2);
 }
 
 void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
   float* pBuffer = apGroup->mvBuffer.data();
   for (ChannelGroup* pChild : apGroup->mvChildren) {
     MixGroup(pChild, alFrames);
-    for (int i = 0; i < alFrames * 2; ++i) pBuffer[i] += pChild->mvBuffer[i];
+    AddInto(pBuffer, pChild->mvBuffer.data(), static_cast<size_t>(alFrames) * 2);
   }
   for (DSP* pDSP : apGroup->mvDSPs) pDSP->Process(pBuffer, alFrames);
   // As a voice's, a group's change of volume glides across the block.
@@ -821,8 +857,9 @@ void System::MixBlock(float* apOut, int alFrames) {
   mvScratch.resize(lSamples);
 
   ChooseRealVoices();
-  for (auto& pVoice : mvVoices) {
-    tVoice& v = *pVoice;
+  for (size_t lVoice = 0; lVoice < mvVoices.size(); ++lVoice) {
+    tVoice& v = *mvVoices[lVoice];
+    if (lVoice + 1 < mvVoices.size()) FetchHistoryBlock(*mvVoices[lVoice + 1], alFrames);
     if (v.mState != tVoice::ePlaying || v.mbPaused) continue;
     if (!v.mbReal) {
       SkipVoice(v, alFrames);
@@ -840,12 +877,9 @@ void System::MixBlock(float* apOut, int alFrames) {
     for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
     if (bInHistory) v.mlHistoryPos = (v.mlHistoryPos + static_cast<size_t>(alFrames)) % kHistoryFrames;
     else Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
-    if (bEffects)
-      for (size_t i = 0; i < lSamples; ++i) pGroup[i] += pScratch[i];
-    if (mbReverbOn && v.mReverb.Room > -10000) {
-      const float fSend = MilliBelToGain(v.mReverb.Room);
-      for (size_t i = 0; i < lSamples; ++i) mvReverbBus[i] += pScratch[i] * fSend;
-    }
+    if (bEffects) AddInto(pGroup, pScratch, lSamples);
+    if (mbReverbOn && v.mReverb.Room > -10000)
+      AddInto(mvReverbBus.data(), pScratch, lSamples, MilliBelToGain(v.mReverb.Room));
   }
   MixGroup(mpMaster.get(), alFrames);
   std::copy(mpMaster->mvBuffer.begin(), mpMaster->mvBuffer.end(), apOut);
