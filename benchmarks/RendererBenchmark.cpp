@@ -18,13 +18,19 @@
 //               and the directional light with its cascades: draw calls and heap allocations per
 //               frame; with --png FILE the last frame is written to a PNG file so anyone can look
 //               at what the engine draws. Reference: a finished empty frame.
-//   --peer      the peer's scene: 10,000 cubes of side 0.5 on a 100 x 100 grid, 16 point lights
-//               of radius 20 at y = 3 on a 4 x 4 grid spaced 25 apart from -37, the camera at
+//   --peer [ROUNDS]   the peer's scene: 10,000 cubes of side 0.5 on a 100 x 100 grid, 16 point
+//               lights of radius 20 at y = 3 on a 4 x 4 grid spaced 25 apart from -37, the camera at
 //               (0, 30, 60) pitched down 30 degrees, a 70 degree vertical view to 100, 640 x 360,
 //               no floor, and only the options a typical engine has on by default (printed), for
-//               0, 1, 3 and 7 workers: frames per second, the objects drawn, the CPU time of the
-//               frame's stages, draw calls and heap allocations per frame. References: a finished
-//               empty frame, and the objects in view drawn one call each into the G-buffer.
+//               0, 1, 3 and 7 workers in alternated rounds (default 6) of 40 frames: frames per
+//               second (median and best round), frame times (least and median), the ratios of
+//               the worker counts' frame rates within each round (median of the rounds, with the
+//               aims: more workers never slower than fewer, 7 at least 1.3 times none), the main
+//               thread's frame by steps with its processor time, in frames of their own, draw
+//               calls and heap allocations per frame; the GL driver, LP_NUM_THREADS and the
+//               driver's own threads are printed. References: the worker counts of the same
+//               rounds, a finished empty frame, and the objects in view drawn one call each into
+//               the G-buffer.
 //   --beside-peer [ROUNDS]   the peer's scene without workers beside the reference engine's frame rate
 //               on the identical scene (benchmarks/PeerScenes.h; skipped with a message when
 //               the reference is not installed), in the same display: each round runs the
@@ -54,6 +60,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -1324,30 +1331,36 @@ int RunPeerWorkers(int alRounds, int alTraces) {
     // Where the main thread's time goes, in frames of their own: the steps of the frame timed
     // between them, with the main thread's processor time (the rest of a step's wall time it
     // waited: for the workers, or for the driver's threads at the swap).
-    std::printf(" the main thread's frame by steps, %d frames each (wall ms / main-thread CPU ms)\n", kSplitFrames);
-    for (auto& pRun : vRuns) {
-      cPeerRun& run = *pRun;
-      cTimedDeferred& renderer = *run.mpRenderer;
-      renderer.mbTimed = true;
-      renderer.ClearFigures();
-      double fFinishMs = 0, fFinishCpuMs = 0, fFrameMs = 0, fFrameCpuMs = 0;
-      for (int i = 0; i < kSplitFrames; ++i) {
+    // The worker counts take turns frame by frame here too.
+    std::printf(" the main thread's frame by steps, %d frames each, worker counts in turn (wall ms / main-thread CPU "
+                "ms)\n",
+                kSplitFrames);
+    std::vector<std::array<double, 4>> vFinish(vRuns.size(), {0, 0, 0, 0});
+    for (auto& pRun : vRuns) pRun->mpRenderer->ClearFigures();
+    for (int i = 0; i < kSplitFrames; ++i) {
+      for (size_t k = 0; k < vRuns.size(); ++k) {
+        cPeerRun& run = *vRuns[k];
+        run.mpRenderer->mbTimed = true;
         bench.mpDevice->WaitAndFinishRendering();
         double fCpu = 0;
-        fFrameMs += bench::Time([&] { frame(run); }, fCpu) * 1000;
-        fFrameCpuMs += fCpu * 1000;
+        vFinish[k][2] += bench::Time([&] { frame(run); }, fCpu) * 1000;
+        vFinish[k][3] += fCpu * 1000;
         fCpu = 0;
-        fFinishMs += bench::Time([&] { bench.FinishFrame(); }, fCpu) * 1000;
-        fFinishCpuMs += fCpu * 1000;
+        vFinish[k][0] += bench::Time([&] { bench.FinishFrame(); }, fCpu) * 1000;
+        vFinish[k][1] += fCpu * 1000;
+        run.mpRenderer->mbTimed = false;
       }
-      renderer.mbTimed = false;
+    }
+    for (size_t k = 0; k < vRuns.size(); ++k) {
+      const cPeerRun& run = *vRuns[k];
+      const cTimedDeferred& renderer = *run.mpRenderer;
       std::printf("  %d %s:", run.mlWorkers, run.mlWorkers == 1 ? "worker" : "workers");
       for (int s = 0; s < cTimedDeferred::kStepNum; ++s)
         std::printf("  %s %.2f/%.2f", cTimedDeferred::kvStepNames[s], renderer.mvStepMs[s] / kSplitFrames,
                     renderer.mvStepCpuMs[s] / kSplitFrames);
-      std::printf("  | swap+finish %.2f/%.2f  | frame %.2f/%.2f\n", fFinishMs / kSplitFrames,
-                  fFinishCpuMs / kSplitFrames, (fFrameMs + fFinishMs) / kSplitFrames,
-                  (fFrameCpuMs + fFinishCpuMs) / kSplitFrames);
+      std::printf("  | swap+finish %.2f/%.2f  | frame %.2f/%.2f\n", vFinish[k][0] / kSplitFrames,
+                  vFinish[k][1] / kSplitFrames, (vFinish[k][2] + vFinish[k][0]) / kSplitFrames,
+                  (vFinish[k][3] + vFinish[k][1]) / kSplitFrames);
     }
 
     for (auto& pRun : vRuns) {
