@@ -4,8 +4,10 @@
 // draw-ready batches in three steps: a sort job orders the objects by material type and program
 // variant (translucent ones back to front), the main thread looks the programs up, and a compile
 // job groups them into material batches and instanced object batches and writes their uniform
-// and instance data. The render list owns the containers and their jobs and reuses them from
-// frame to frame; a job touches only its own container.
+// and instance data. In the opaque containers the work of each object (its keys, its instance
+// record) is done apart, in chunk jobs of a few hundred objects that several threads share. The
+// render list owns the containers and their jobs and reuses them from frame to frame; a job
+// touches only its own container, a chunk job only its own items and records.
 
 #include <algorithm>
 #include <cstddef>
