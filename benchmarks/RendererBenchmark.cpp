@@ -18,13 +18,19 @@
 //               and the directional light with its cascades: draw calls and heap allocations per
 //               frame; with --png FILE the last frame is written to a PNG file so anyone can look
 //               at what the engine draws. Reference: a finished empty frame.
-//   --peer      the peer's scene: 10,000 cubes of side 0.5 on a 100 x 100 grid, 16 point lights
-//               of radius 20 at y = 3 on a 4 x 4 grid spaced 25 apart from -37, the camera at
+//   --peer [ROUNDS]   the peer's scene: 10,000 cubes of side 0.5 on a 100 x 100 grid, 16 point
+//               lights of radius 20 at y = 3 on a 4 x 4 grid spaced 25 apart from -37, the camera at
 //               (0, 30, 60) pitched down 30 degrees, a 70 degree vertical view to 100, 640 x 360,
 //               no floor, and only the options a typical engine has on by default (printed), for
-//               0, 1, 3 and 7 workers: frames per second, the objects drawn, the CPU time of the
-//               frame's stages, draw calls and heap allocations per frame. References: a finished
-//               empty frame, and the objects in view drawn one call each into the G-buffer.
+//               0, 1, 3 and 7 workers in alternated rounds (default 6) of 40 frames: frames per
+//               second (median and best round), frame times (least and median), the ratios of
+//               the worker counts' frame rates within each round (median of the rounds, with the
+//               aims: more workers never slower than fewer, 7 at least 1.3 times none), the main
+//               thread's frame by steps with its processor time, in frames of their own, draw
+//               calls and heap allocations per frame; the GL driver, LP_NUM_THREADS and the
+//               driver's own threads are printed. References: the worker counts of the same
+//               rounds, a finished empty frame, and the objects in view drawn one call each into
+//               the G-buffer.
 //   --beside-peer [ROUNDS]   the peer's scene without workers beside the reference engine's frame rate
 //               on the identical scene (benchmarks/PeerScenes.h; skipped with a message when
 //               the reference is not installed), in the same display: each round runs the
@@ -54,6 +60,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -72,6 +79,7 @@
 #include <vector>
 
 #include "benchmarks/BenchmarkAim.h"
+#include "benchmarks/BenchmarkTiming.h"
 #include "benchmarks/PeerScenes.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
@@ -744,6 +752,7 @@ class cTimedDeferred : public cRendererDeferred {
   }
   void ClearFigures() {
     for (double& f : mvStepMs) f = 0;
+    for (double& f : mvStepCpuMs) f = 0;
     for (long long& l : mvStepAllocations) l = 0;
   }
   // The reference: each object of the render list drawn with one call of the G-buffer program.
@@ -770,6 +779,8 @@ class cTimedDeferred : public cRendererDeferred {
   bool mbTimed = true;
   bool mbCounting = false;
   double mvStepMs[kStepNum] = {};
+  // The calling thread's processor time in each step: the rest of its wall time it waited.
+  double mvStepCpuMs[kStepNum] = {};
   long long mvStepAllocations[kStepNum] = {};
 
  private:
@@ -782,9 +793,11 @@ class cTimedDeferred : public cRendererDeferred {
       mvStepAllocations[alIdx] += test::cAllocationCounter::Total() - lAllocations;
       return;
     }
+    const double fCpuStart = bench::ThreadCpuSeconds();
     const auto start = tClock::now();
     aStep();
     mvStepMs[alIdx] += Ms(tClock::now() - start);
+    mvStepCpuMs[alIdx] += (bench::ThreadCpuSeconds() - fCpuStart) * 1000;
   }
 };
 
@@ -1032,6 +1045,40 @@ int RunLitScene(int alFrames, const std::string& asPng, int alTraces) {
   return lResult;
 }
 
+// The field of 10,000 cubes and 16 point lights (see RunCubeField), its camera set; with a floor
+// outside the peer's set-up.
+void BuildCubeField(cBench& aBench, cBenchScene& aScene, iVertexBuffer* apBox, bool abPeer) {
+  aScene.mpWorld = aBench.NewWorld(abPeer ? "peer" : "defaults");
+  aScene.mbDynamicContainer = true;
+  if (!abPeer) aScene.AddBox(cVector3f(0, -0.3f, 0), cVector3f(120, 0.1f, 120), aBench.mpWhite.get(), apBox);
+  for (int x = -50; x < 50; ++x)
+    for (int z = -50; z < 50; ++z)
+      aScene.AddBox(cVector3f(static_cast<float>(x), 0, static_cast<float>(z)), cVector3f(0.5f, 0.5f, 0.5f),
+                    aBench.mpWhite.get(), apBox);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      cLightPoint* pLight = aScene.mpWorld->CreateLightPoint("p" + std::to_string(i * 4 + j), "", false);
+      pLight->SetPosition(cVector3f(-37.0f + 25 * i, 3, -37.0f + 25 * j));
+      pLight->SetRadius(20);
+      pLight->SetDiffuseColor(cColor(1, 1, 1, 1));
+      pLight->SetCastShadows(false);
+    }
+  aScene.mvEye = cVector3f(0, 30, 60);
+  aScene.mfPitch = cMath::ToRad(-30);
+  aScene.mfNear = abPeer ? 0.05f : 0.2f;
+  aScene.mfFar = abPeer ? 100.0f : 200.0f;
+  aScene.mfFovDegrees = abPeer ? 70.0f : 60.0f;
+}
+
+// Of the options, only those a typical engine has on by default.
+void SetPeerOptions(cRenderSettings& aSettings) {
+  aSettings.mbSSAOActive = false;
+  aSettings.mbUseOcclusionCulling = false;
+  aSettings.mbRenderShadows = false;
+  aSettings.mbRenderLensFlares = false;
+  aSettings.mbRenderWorldReflection = false;
+}
+
 // The field of 10,000 cubes and 16 point lights, in two set-ups. The peer's (abPeer): a 70 degree
 // vertical field of view, far plane 100, no floor, and of the options only those a typical engine
 // has on by default. The project's defaults: a 60 degree view to 200, a floor under the cubes and
@@ -1064,37 +1111,11 @@ double RunCubeField(bool abPeer, int alTraces, std::initializer_list<int> aWorke
         renderer.LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
     {
       cBenchScene scene;
-      scene.mpWorld = bench.NewWorld(abPeer ? "peer" : "defaults");
-      scene.mbDynamicContainer = true;
-      if (!abPeer)
-        scene.AddBox(cVector3f(0, -0.3f, 0), cVector3f(120, 0.1f, 120), bench.mpWhite.get(), pBox.get());
-      for (int x = -50; x < 50; ++x)
-        for (int z = -50; z < 50; ++z)
-          scene.AddBox(cVector3f(static_cast<float>(x), 0, static_cast<float>(z)), cVector3f(0.5f, 0.5f, 0.5f),
-                       bench.mpWhite.get(), pBox.get());
-      for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-          cLightPoint* pLight = scene.mpWorld->CreateLightPoint("p" + std::to_string(i * 4 + j), "", false);
-          pLight->SetPosition(cVector3f(-37.0f + 25 * i, 3, -37.0f + 25 * j));
-          pLight->SetRadius(20);
-          pLight->SetDiffuseColor(cColor(1, 1, 1, 1));
-          pLight->SetCastShadows(false);
-        }
-      scene.mvEye = cVector3f(0, 30, 60);
-      scene.mfPitch = cMath::ToRad(-30);
-      scene.mfNear = abPeer ? 0.05f : 0.2f;
-      scene.mfFar = abPeer ? 100.0f : 200.0f;
-      scene.mfFovDegrees = abPeer ? 70.0f : 60.0f;
+      BuildCubeField(bench, scene, pBox.get(), abPeer);
       cFrustum frustum;
       scene.SetCamera(0, Aspect(bench), frustum);
       cRenderSettings settings;
-      if (abPeer) {
-        settings.mbSSAOActive = false;
-        settings.mbUseOcclusionCulling = false;
-        settings.mbRenderShadows = false;
-        settings.mbRenderLensFlares = false;
-        settings.mbRenderWorldReflection = false;
-      }
+      if (abPeer) SetPeerOptions(settings);
       cStageClock clock;
       tRendererCallbackList callbacks{&clock};
       cFrameAllocations allocations(alTraces);
@@ -1168,6 +1189,222 @@ double Median(std::vector<double> avValues) {
   std::sort(avValues.begin(), avValues.end());
   const size_t lMiddle = avValues.size() / 2;
   return avValues.size() % 2 ? avValues[lMiddle] : (avValues[lMiddle - 1] + avValues[lMiddle]) / 2;
+}
+
+// =================================================================================================
+// --peer
+
+// The software GL driver's own threads, which rasterise what the main thread hands it: it names
+// them "llvmpipe-<n>". 0 on a driver that rasterises on the calling thread or names none.
+int CountDriverThreads() {
+  int lCount = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string sName;
+    std::getline(comm, sName);
+    if (sName.rfind("llvmpipe-", 0) == 0) ++lCount;
+  }
+  return lCount;
+}
+
+// One worker count of --peer: its job manager (none for 0 workers: the jobs run inline), its own
+// renderer and settings, and what its frames measured.
+struct cPeerRun {
+  int mlWorkers = 0;
+  std::unique_ptr<cJobManager> mpJobs;
+  std::unique_ptr<cTimedDeferred> mpRenderer;
+  cRenderSettings mSettings;
+  // The mean finished frame of each round, and every timed frame.
+  std::vector<double> mvRoundMs;
+  std::vector<double> mvFrameMs;
+  double mfDrawn = 0;
+  double mfDrawCalls = 0;
+};
+
+// The frames per second of the round, from its mean frame.
+double RoundFps(const cPeerRun& aRun, size_t alRound) { return 1000.0 / aRun.mvRoundMs[alRound]; }
+
+// The peer scene for 0, 1, 3 and 7 workers in alternated rounds: each round runs every worker
+// count's frames in turn, starting one further along the list each round, so that all of them see
+// the machine's load alike; the ratios between worker counts are taken within each round.
+int RunPeerWorkers(int alRounds, int alTraces) {
+  constexpr int kWarmUpFrames = 20;
+  constexpr int kRoundFrames = 40;
+  constexpr int kSplitFrames = 20;
+  const int vWorkers[] = {0, 1, 3, 7};
+  constexpr int kRuns = 4;
+  cBench bench(640, 360);
+  const char* sLpThreads = std::getenv("LP_NUM_THREADS");
+  double vLoad[3] = {0, 0, 0};
+  getloadavg(vLoad, 3);
+  std::printf("--peer: 10,000 cubes, 16 point lights, 640 x 360, 70 deg vertical view, far plane 100, no floor;"
+              " on: frustum culling, unshadowed per-pixel point lights, batching of one material;"
+              " off: SSAO, occlusion culling, shadows, lens flares, world reflection, fog;"
+              " 0, 1, 3 and 7 workers in %d alternated rounds of %d frames after %d of warm-up, each frame swapped"
+              " and finished\n",
+              alRounds, kRoundFrames, kWarmUpFrames);
+
+  std::vector<std::unique_ptr<cPeerRun>> vRuns;
+  for (int lWorkers : vWorkers) {
+    auto pRun = std::make_unique<cPeerRun>();
+    pRun->mlWorkers = lWorkers;
+    if (lWorkers > 0) pRun->mpJobs = std::make_unique<cJobManager>(static_cast<uint64_t>(lWorkers), 1024);
+    pRun->mpRenderer =
+        std::make_unique<cTimedDeferred>(bench.mpGraphics.get(), bench.mpResources.get(), pRun->mpJobs.get());
+    pRun->mpRenderer->mbTimed = false;
+    pRun->mpRenderer->LoadData();
+    pRun->mpRenderer->LoadRendererData();
+    SetPeerOptions(pRun->mSettings);
+    vRuns.push_back(std::move(pRun));
+  }
+  const tString sDevice = bench.mpDevice->GetGraphicsInfo();
+  std::unique_ptr<iVertexBuffer> pBox(
+      vRuns[0]->mpRenderer->LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
+  int lResult = 0;
+  {
+    cBenchScene scene;
+    BuildCubeField(bench, scene, pBox.get(), true);
+    cFrustum frustum;
+    scene.SetCamera(0, Aspect(bench), frustum);
+    auto frame = [&](cPeerRun& aRun) {
+      iRenderer::IncRenderFrameCount();
+      cRenderCounters::Reset();
+      aRun.mpRenderer->Render(0.02f, &frustum, scene.mpWorld.get(), &aRun.mSettings, &bench.mTarget, false, nullptr);
+    };
+    for (auto& pRun : vRuns) {
+      for (int i = 0; i < kWarmUpFrames; ++i) frame(*pRun);
+      bench.FinishFrame();
+    }
+    // The driver starts its threads with its first frame.
+    std::printf("  driver: %s; LP_NUM_THREADS %s%s, %d of its rasterising threads running; %u processors, load "
+                "average %.1f at the start\n",
+                sDevice.c_str(), sLpThreads ? "=" : "unset", sLpThreads ? sLpThreads : " (one thread a processor)",
+                CountDriverThreads(), std::thread::hardware_concurrency(), vLoad[0]);
+
+    for (int lRound = 0; lRound < alRounds; ++lRound) {
+      for (int k = 0; k < kRuns; ++k) {
+        cPeerRun& run = *vRuns[static_cast<size_t>((lRound + k) % kRuns)];
+        bench.mpDevice->WaitAndFinishRendering();
+        double fSum = 0;
+        for (int i = 0; i < kRoundFrames; ++i) {
+          const tClock::time_point start = tClock::now();
+          frame(run);
+          bench.FinishFrame();
+          const double fMs = Ms(tClock::now() - start);
+          fSum += fMs;
+          run.mvFrameMs.push_back(fMs);
+          run.mfDrawn += static_cast<double>(run.mSettings.mpRenderList->mvSolidObjects.size());
+          run.mfDrawCalls += cRenderCounters::mlDrawCalls;
+        }
+        run.mvRoundMs.push_back(fSum / kRoundFrames);
+      }
+    }
+
+    std::printf(" finished frames, each worker count beside the others in the same rounds\n");
+    for (auto& pRun : vRuns) {
+      cPeerRun& run = *pRun;
+      std::vector<double> vFps;
+      for (size_t r = 0; r < run.mvRoundMs.size(); ++r) vFps.push_back(RoundFps(run, r));
+      const double fFrames = static_cast<double>(run.mvFrameMs.size());
+      PrintFigures(std::to_string(run.mlWorkers) + (run.mlWorkers == 1 ? " worker" : " workers"),
+                   {{"fps: median of rounds", Median(vFps)},
+                    {"best round", *std::max_element(vFps.begin(), vFps.end())},
+                    {"| frame ms: min", *std::min_element(run.mvFrameMs.begin(), run.mvFrameMs.end())},
+                    {"median", Median(run.mvFrameMs)},
+                    {"| objects", run.mfDrawn / fFrames},
+                    {"draw calls", run.mfDrawCalls / fFrames}});
+    }
+    // Within each round, one worker count's frame rate over another's; the median of the rounds.
+    auto ratio = [&](int alMore, int alFewer) {
+      std::vector<double> vRatios;
+      for (size_t r = 0; r < vRuns[0]->mvRoundMs.size(); ++r)
+        vRatios.push_back(RoundFps(*vRuns[static_cast<size_t>(alMore)], r) /
+                          RoundFps(*vRuns[static_cast<size_t>(alFewer)], r));
+      return Median(vRatios);
+    };
+    const double f1v0 = ratio(1, 0), f3v1 = ratio(2, 1), f7v3 = ratio(3, 2), f7v0 = ratio(3, 0);
+    PrintFigures("fps ratios (median of the rounds)",
+                 {{"1 / 0 workers", f1v0}, {"3 / 1", f3v1}, {"7 / 3", f7v3}, {"7 / 0", f7v0},
+                  {"3 / 0", ratio(2, 0)}});
+
+    // Where the main thread's time goes, in frames of their own: the steps of the frame timed
+    // between them, with the main thread's processor time (the rest of a step's wall time it
+    // waited: for the workers, or for the driver's threads at the swap).
+    // The worker counts take turns frame by frame here too.
+    std::printf(" the main thread's frame by steps, %d frames each, worker counts in turn (wall ms / main-thread CPU "
+                "ms)\n",
+                kSplitFrames);
+    std::vector<std::array<double, 4>> vFinish(vRuns.size(), {0, 0, 0, 0});
+    for (auto& pRun : vRuns) pRun->mpRenderer->ClearFigures();
+    for (int i = 0; i < kSplitFrames; ++i) {
+      for (size_t k = 0; k < vRuns.size(); ++k) {
+        cPeerRun& run = *vRuns[k];
+        run.mpRenderer->mbTimed = true;
+        bench.mpDevice->WaitAndFinishRendering();
+        double fCpu = 0;
+        vFinish[k][2] += bench::Time([&] { frame(run); }, fCpu) * 1000;
+        vFinish[k][3] += fCpu * 1000;
+        fCpu = 0;
+        vFinish[k][0] += bench::Time([&] { bench.FinishFrame(); }, fCpu) * 1000;
+        vFinish[k][1] += fCpu * 1000;
+        run.mpRenderer->mbTimed = false;
+      }
+    }
+    for (size_t k = 0; k < vRuns.size(); ++k) {
+      const cPeerRun& run = *vRuns[k];
+      const cTimedDeferred& renderer = *run.mpRenderer;
+      std::printf("  %d %s:", run.mlWorkers, run.mlWorkers == 1 ? "worker" : "workers");
+      for (int s = 0; s < cTimedDeferred::kStepNum; ++s)
+        std::printf("  %s %.2f/%.2f", cTimedDeferred::kvStepNames[s], renderer.mvStepMs[s] / kSplitFrames,
+                    renderer.mvStepCpuMs[s] / kSplitFrames);
+      std::printf("  | swap+finish %.2f/%.2f  | frame %.2f/%.2f\n", vFinish[k][0] / kSplitFrames,
+                  vFinish[k][1] / kSplitFrames, (vFinish[k][2] + vFinish[k][0]) / kSplitFrames,
+                  (vFinish[k][3] + vFinish[k][1]) / kSplitFrames);
+    }
+
+    for (auto& pRun : vRuns) {
+      cFrameAllocations allocations(alTraces);
+      for (int i = 0; i < kRoundFrames / 4; ++i) {
+        allocations.BeginFrame();
+        frame(*pRun);
+        allocations.EndFrame("the peer scene");
+        bench.FinishFrame();
+      }
+      PrintAllocations("heap allocations per frame, " + std::to_string(pRun->mlWorkers) + " workers", allocations);
+    }
+
+    // The references of the same run: the device alone, and the objects the frame drew, each with
+    // one call into the G-buffer and nothing else.
+    cTimedDeferred& renderer = *vRuns[0]->mpRenderer;
+    cRenderSettings& settings = vRuns[0]->mSettings;
+    double fEachMs = 0;
+    size_t lEachObjects = 0;
+    for (int i = 0; i < kRoundFrames / 4; ++i) {
+      renderer.BeginRendering(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, nullptr, true);
+      renderer.SetupRenderList();
+      renderer.SetupFrameConstants();
+      renderer.RenderGBufferSetup();
+      renderer.CullObjects();
+      bench.mpDevice->WaitAndFinishRendering();
+      const tClock::time_point start = tClock::now();
+      lEachObjects = static_cast<size_t>(renderer.DrawEachObject());
+      renderer.EndRendering(true);
+      bench.FinishFrame();
+      fEachMs += Ms(tClock::now() - start);
+    }
+    PrintFigures("reference: finished empty frame", {{"fps", 1000.0 / bench.FinishedEmptyFrameMs(kRoundFrames)}});
+    PrintFigures("reference: one call per object in view, unlit",
+                 {{"fps", (kRoundFrames / 4) * 1000.0 / fEachMs}, {"objects", static_cast<double>(lEachObjects)}});
+
+    bench::CheckAtLeast("peer fps 1 worker / 0 workers", f1v0, 1.0);
+    bench::CheckAtLeast("peer fps 3 workers / 1 worker", f3v1, 1.0);
+    bench::CheckAtLeast("peer fps 7 workers / 3 workers", f7v3, 1.0);
+    bench::CheckAtLeast("peer fps 7 workers / 0 workers", f7v0, 1.3);
+    lResult = bench::AimsExitStatus();
+  }
+  for (auto& pRun : vRuns) pRun->mpRenderer->DestroyData();
+  return lResult;
 }
 
 // The peer scene without workers beside the reference engine's frames of the identical scene.
@@ -1315,6 +1552,7 @@ int main(int argc, char** argv) {
   std::string sPng;
   bool bCulling = false, bDeferred = false, bLit = false, bPeer = false, bDefaults = false, bTerrain = false;
   int lBesidePeer = 0;
+  int lPeerRounds = 6;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       lFrames = std::max(1, std::atoi(argv[++i]));
@@ -1334,6 +1572,7 @@ int main(int argc, char** argv) {
       bLit = true;
     } else if (std::strcmp(argv[i], "--peer") == 0) {
       bPeer = true;
+      if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) lPeerRounds = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--beside-peer") == 0) {
       lBesidePeer = i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0])) ? std::max(1, std::atoi(argv[++i])) : 3;
     } else if (std::strcmp(argv[i], "--defaults") == 0) {
@@ -1344,7 +1583,7 @@ int main(int argc, char** argv) {
       fAnisotropy = static_cast<float>(std::atof(argv[++i]));
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--culling] [--deferred] [--lit] [--peer] [--beside-peer [ROUNDS]] [--defaults] [--terrain] [--anisotropy N] [--frames N] [--png FILE] [--trace N]"
+                   "usage: %s [--culling] [--deferred] [--lit] [--peer [ROUNDS]] [--beside-peer [ROUNDS]] [--defaults] [--terrain] [--anisotropy N] [--frames N] [--png FILE] [--trace N]"
                    " [--trace-libraries N]\n",
                    argv[0]);
       return 2;
@@ -1356,7 +1595,7 @@ int main(int argc, char** argv) {
   if (bCulling) vyke::RunCulling(lFrames);
   if (bDeferred) vyke::RunDeferred(lFrames, lTraces);
   if (bLit) lResult = vyke::RunLitScene(lFrames, sPng, lTraces);
-  if (bPeer) vyke::RunCubeField(true, lTraces);
+  if (bPeer && vyke::RunPeerWorkers(lPeerRounds, lTraces) != 0) lResult = 1;
   if (bDefaults) vyke::RunCubeField(false, lTraces);
   if (bTerrain) vyke::RunTerrain(lFrames, fAnisotropy);
   if (lBesidePeer > 0 && vyke::RunBesidePeer(lBesidePeer, lTraces) != 0) lResult = 1;

@@ -28,6 +28,7 @@ RUNS=(
   "MapOpenBenchmark --beside-peer 3"
   "EditingBenchmark"
   "RendererBenchmark --beside-peer 3"
+  "RendererBenchmark --peer 6"
 )
 
 if [ ! -d "$BENCH_DIR" ]; then

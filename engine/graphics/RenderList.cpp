@@ -142,6 +142,9 @@ void cRenderList::Clear() {
   for (cRenderListContainer& container : mvContainers) container.Clear();
   for (auto& pContainer : mvShadowContainers) pContainer->Clear();
   mlShadowContainersUsed = 0;
+  mlChunkJobsUsed = 0;
+  mlKeyedContainerMask = 0;
+  mlDeferredInstanceMask = 0;
   for (cRenderListDetailMeshSet& set : mvDetailMeshSets) set.Clear();
 }
 

@@ -83,6 +83,9 @@ class cRenderList {
   // The index of the shadow container made for the casters; -1 for none.
   int AddShadowCasterContainer(cFrustum* apFrustum, const tRenderableVec& avObjects, cJobManager* apJobManager);
   void StartCompileJobs(int alFlags, bool abCompileShadowContainers, cJobManager* apJobManager);
+  // Waits for the jobs queued; the opaque containers' work queued in chunks ends with a step
+  // that needs all of its chunks (the sort after the keys, the instance records after the
+  // batches), which the wait queues and waits for too.
   void WaitForJobs(cJobManager* apJobManager);
   void CompileDetailMeshes(cDetailMeshContainer* apContainer);
   // View-space z the translucent sorts use: the centre of the render volume, or for a plain
@@ -138,6 +141,11 @@ class cRenderList {
   void SetupCompiledObject(cRenderListCompiledObject& aObject, iRenderable* apRenderable, eMaterialRenderMode aMode);
   void ReturnLightLevelBlocks();
   void QueueJob(iJob* apJob, cJobManager* apJobManager);
+  // Queues a chunk job of the container from the pool: its keys (alBatch -1) or the instance
+  // records of one of its object batches.
+  void QueueChunkJob(cRenderListContainer& aContainer, int alBatch, int alFirst, int alEnd,
+                     cJobManager* apJobManager);
+  void QueueInstanceDataJobs(cJobManager* apJobManager);
   void FillTranslucentSet(int alSet, const tRenderableVec& avSource);
   void ClassifyLargeSurface();
   void CompileDetailMeshSet(int alSetIdx, int alMode);
@@ -156,6 +164,13 @@ class cRenderList {
   cRenderListContainer mvContainers[eRenderListContainerType_LastEnum];
   cRenderListContainerSortJob mvSortJobs[eRenderListContainerType_LastEnum];
   cRenderListContainerCompileJob mvCompileJobs[eRenderListContainerType_LastEnum];
+  // The chunk jobs of the frame: a pool that only grows, and how many are in use.
+  std::vector<std::unique_ptr<cRenderListContainerChunkJob>> mvChunkJobs;
+  size_t mlChunkJobsUsed = 0;
+  // The opaque containers whose keys chunk jobs work out, waiting for their sort; and whose
+  // instance records wait for chunk jobs once their compile is done.
+  int mlKeyedContainerMask = 0;
+  int mlDeferredInstanceMask = 0;
   std::vector<std::unique_ptr<cRenderListContainer>> mvShadowContainers;
   std::vector<std::unique_ptr<cRenderListContainerSortJob>> mvShadowSortJobs;
   std::vector<std::unique_ptr<cRenderListContainerCompileJob>> mvShadowCompileJobs;

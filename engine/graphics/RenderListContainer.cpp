@@ -134,8 +134,14 @@ void cRenderListContainer::SplitRuns(int alFirst, int alEnd, std::vector<cRender
 }
 
 void cRenderListContainer::SortOpaque() {
+  ComputeItemKeys(0, static_cast<int>(mvItems.size()));
+  SortOpaqueByKeys();
+}
+
+void cRenderListContainer::ComputeItemKeys(int alFirst, int alEnd) {
   const bool bDecal = mType == eRenderListContainerType_Decal;
-  for (cRenderListContainerItem& item : mvItems) {
+  for (int i = alFirst; i < alEnd; ++i) {
+    cRenderListContainerItem& item = mvItems[static_cast<size_t>(i)];
     iRenderable* pObject = ObjectOf(item);
     int64_t lKey = AddressKey(TypeOf(pObject));
     if (bDecal && lKey != 0) {
@@ -143,14 +149,22 @@ void cRenderListContainer::SortOpaque() {
       lKey |= static_cast<int64_t>(pObject->mlDecalOrder) << kDecalOrderShift;
     }
     item.mlKey = lKey;
+    // Without a type the object is dropped; without a program variant too.
+    item.mlVariantKey = lKey != 0 ? VariantKey(pObject, mlRenderMode) : 0;
+    if (item.mlVariantKey == 0) continue;
+    item.mlMaterialKey = MaterialKey(pObject);
+    item.mlGeometryKey = GeometryKey(pObject);
   }
+}
+
+void cRenderListContainer::SortOpaqueByKeys() {
   const int lCount = static_cast<int>(mvItems.size());
   StableSort(0, lCount);
   SplitRuns(0, lCount, mvMaterialTypeRuns, true);
   for (const cRenderListRun& run : mvMaterialTypeRuns) {
     for (int i = run.mlFirst; i < run.mlEnd; ++i) {
       cRenderListContainerItem& item = mvItems[static_cast<size_t>(i)];
-      item.mlKey = VariantKey(ObjectOf(item), mlRenderMode);
+      item.mlKey = item.mlVariantKey;
     }
     StableSort(run.mlFirst, run.mlEnd);
   }
@@ -371,16 +385,12 @@ void cRenderListContainer::CompileRun(int alFirst, int alEnd, bool abTranslucent
   cRenderListProgramGroup& group = mvProgramGroups[static_cast<size_t>(lProgramKey - 1)];
   const int lFirstMaterialBatch = static_cast<int>(mvMaterialBatches.size());
 
-  auto materialKey = [this](const cRenderListContainerItem& aItem) {
-    iRenderable* pObject = ObjectOf(aItem);
-    const auto lMaterial = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pObject->GetMaterial()));
-    const auto lBuffer = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pObject->GetVertexBuffer()));
-    return static_cast<int64_t>((lMaterial & 0xFFFFFFFFu) | (((lBuffer >> 16) & 0xFFFFFFFFu) << 32));
+  // The opaque items carry both keys from ComputeItemKeys.
+  auto materialKey = [this, abTranslucent](const cRenderListContainerItem& aItem) {
+    return abTranslucent ? MaterialKey(ObjectOf(aItem)) : aItem.mlMaterialKey;
   };
-  auto geometryKey = [this](const cRenderListContainerItem& aItem) {
-    iRenderable* pObject = ObjectOf(aItem);
-    const auto lBuffer = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pObject->GetVertexBuffer()));
-    return static_cast<int64_t>((lBuffer << 24) | (static_cast<uint64_t>(pObject->GetIndexStart()) & 0xFFFFFF));
+  auto geometryKey = [this, abTranslucent](const cRenderListContainerItem& aItem) {
+    return abTranslucent ? GeometryKey(ObjectOf(aItem)) : aItem.mlGeometryKey;
   };
 
   for (int i = alFirst; i < alEnd; ++i) mvItems[static_cast<size_t>(i)].mlKey = materialKey(mvItems[static_cast<size_t>(i)]);
@@ -423,30 +433,48 @@ void cRenderListContainer::CompileRun(int alFirst, int alEnd, bool abTranslucent
   }
 }
 
-void cRenderListContainer::WriteBatchData() {
+int64_t cRenderListContainer::MaterialKey(iRenderable* apObject) {
+  const auto lMaterial = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(apObject->GetMaterial()));
+  const auto lBuffer = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(apObject->GetVertexBuffer()));
+  return static_cast<int64_t>((lMaterial & 0xFFFFFFFFu) | (((lBuffer >> 16) & 0xFFFFFFFFu) << 32));
+}
+
+int64_t cRenderListContainer::GeometryKey(iRenderable* apObject) {
+  const auto lBuffer = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(apObject->GetVertexBuffer()));
+  return static_cast<int64_t>((lBuffer << 24) | (static_cast<uint64_t>(apObject->GetIndexStart()) & 0xFFFFFF));
+}
+
+void cRenderListContainer::WriteInstanceData(int alBatch, int alFirst, int alEnd) const {
+  const cRenderListObjectBatch& batch = mvObjectBatches[static_cast<size_t>(alBatch)];
+  if (batch.mpInstanceData == nullptr) return;
+  iMaterialType* pType = batch.mpMaterial->GetType();
+  const auto mode = static_cast<eMaterialRenderMode>(batch.mlRenderMode);
+  const int lEnd = std::min(alEnd, batch.mlObjectCount);
+  for (int i = alFirst; i < lEnd; ++i) {
+    float* pDest = batch.mpInstanceData + static_cast<size_t>(i) * static_cast<size_t>(batch.mlInstanceSize) * 4;
+    pType->SetupInstancedDrawData(mode, pDest, ObjectOf(batch.mpItems[i]), batch.mpMaterial, batch.mpProgram,
+                                  batch.mlInstanceSize, mpRenderer, false);
+  }
+}
+
+void cRenderListContainer::WriteBatchData(bool abWriteInstanceData) {
   for (const cRenderListMaterialBatch& batch : mvMaterialBatches) {
     if (batch.mpUniformBuffer == nullptr) continue;
     batch.mpMaterial->GetType()->SetupMaterialSpecificData(static_cast<eMaterialRenderMode>(batch.mlRenderMode),
                                                            batch.mpUniformBuffer, batch.mlUniformOffset,
                                                            batch.mlUniformSize, batch.mpMaterial, mpRenderer, mType);
   }
-  for (const cRenderListObjectBatch& batch : mvObjectBatches) {
+  for (size_t b = 0; b < mvObjectBatches.size(); ++b) {
+    const cRenderListObjectBatch& batch = mvObjectBatches[b];
     if (batch.mpUniformBuffer) {
       const int32_t vBlock[2] = {batch.mlInstanceOffset, batch.mlInstanceSize};
       batch.mpUniformBuffer->WriteToStaging(vBlock, batch.mlUniformOffset, sizeof(vBlock));
     }
-    if (batch.mpInstanceData == nullptr) continue;
-    iMaterialType* pType = batch.mpMaterial->GetType();
-    const auto mode = static_cast<eMaterialRenderMode>(batch.mlRenderMode);
-    for (int i = 0; i < batch.mlObjectCount; ++i) {
-      float* pDest = batch.mpInstanceData + static_cast<size_t>(i) * static_cast<size_t>(batch.mlInstanceSize) * 4;
-      pType->SetupInstancedDrawData(mode, pDest, ObjectOf(batch.mpItems[i]), batch.mpMaterial, batch.mpProgram,
-                                    batch.mlInstanceSize, mpRenderer, false);
-    }
+    if (abWriteInstanceData) WriteInstanceData(static_cast<int>(b), 0, batch.mlObjectCount);
   }
 }
 
-void cRenderListContainer::CompileOpaque() {
+void cRenderListContainer::CompileOpaque(bool abWriteInstanceData) {
   for (const cRenderListRun& typeRun : mvMaterialTypeRuns) {
     SplitRuns(typeRun.mlFirst, typeRun.mlEnd, mvProgramRuns, true);
     // CompileRun reuses the other run vectors, so the program runs are walked by index.
@@ -465,7 +493,7 @@ void cRenderListContainer::CompileOpaque() {
         pPrevious = &batch;
       }
     }
-  WriteBatchData();
+  WriteBatchData(abWriteInstanceData);
 }
 
 void cRenderListContainer::CompileTranslucent() {
@@ -476,22 +504,31 @@ void cRenderListContainer::CompileTranslucent() {
       CompileRun(run.mlFirst, run.mlEnd, true);
     }
   }
-  WriteBatchData();
+  WriteBatchData(true);
 }
 
 //------------------------------------------------------------------------------------------------
 // Jobs
 
 void cRenderListContainerSortJob::Execute(int) {
-  if (mpOpaque) mpOpaque->SortOpaque();
+  if (mpOpaque) {
+    if (mbKeysReady) mpOpaque->SortOpaqueByKeys();
+    else mpOpaque->SortOpaque();
+  }
   if (mpTranslucent) mpTranslucent->SortTranslucent();
   mbDone = true;
 }
 
 void cRenderListContainerCompileJob::Execute(int) {
-  if (mpOpaque) mpOpaque->CompileOpaque();
+  if (mpOpaque) mpOpaque->CompileOpaque(!mbDeferInstanceData);
   if (mpTranslucent) mpTranslucent->CompileTranslucent();
   mbDone = true;
+}
+
+void cRenderListContainerChunkJob::Execute(int) {
+  if (mpContainer == nullptr) return;
+  if (mlBatch < 0) mpContainer->ComputeItemKeys(mlFirst, mlEnd);
+  else mpContainer->WriteInstanceData(mlBatch, mlFirst, mlEnd);
 }
 
 }  // namespace vyke

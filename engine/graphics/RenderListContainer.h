@@ -4,8 +4,10 @@
 // draw-ready batches in three steps: a sort job orders the objects by material type and program
 // variant (translucent ones back to front), the main thread looks the programs up, and a compile
 // job groups them into material batches and instanced object batches and writes their uniform
-// and instance data. The render list owns the containers and their jobs and reuses them from
-// frame to frame; a job touches only its own container.
+// and instance data. In the opaque containers the work of each object (its keys, its instance
+// record) is done apart, in chunk jobs of a few hundred objects that several threads share. The
+// render list owns the containers and their jobs and reuses them from frame to frame; a job
+// touches only its own container, a chunk job only its own items and records.
 
 #include <algorithm>
 #include <cstddef>
@@ -52,6 +54,11 @@ struct cRenderListContainerItem {
   // A renderable, or in the translucent containers a cRenderListTranslucentEntry.
   void* mpObject = nullptr;
   int64_t mlKey = 0;
+  // The opaque sort's and compile's later keys, worked out with the first one (ComputeItemKeys),
+  // so that every call into the object is made in that one pass, which workers share out.
+  int64_t mlVariantKey = 0;
+  int64_t mlMaterialKey = 0;
+  int64_t mlGeometryKey = 0;
 };
 
 // First and end item index of a run of equal keys.
@@ -120,11 +127,18 @@ class cRenderListContainer {
   void Clear();
 
   // The jobs' steps; the sort and compile run on a worker, the program groups on the main thread.
+  // An opaque container's sort is its items' keys (ComputeItemKeys, which chunks of the items may
+  // run on several threads at once) and then the sort by them (SortOpaqueByKeys); its compile
+  // leaves the objects' instance records to WriteInstanceData when told so, which chunks of an
+  // object batch may run on several threads at once.
   void SortOpaque();
+  void ComputeItemKeys(int alFirst, int alEnd);
+  void SortOpaqueByKeys();
   void SortTranslucent();
   void BuildProgramGroups();
-  void CompileOpaque();
+  void CompileOpaque(bool abWriteInstanceData = true);
   void CompileTranslucent();
+  void WriteInstanceData(int alBatch, int alFirst, int alEnd) const;
 
   bool IsEmpty() const { return mvItems.empty(); }
   bool IsTranslucent() const {
@@ -150,12 +164,14 @@ class cRenderListContainer {
   iRenderable* ObjectOf(const cRenderListContainerItem& aItem) const;
   int ModeOf(const cRenderListContainerItem& aItem) const;
   int64_t VariantKey(iRenderable* apObject, int alMode) const;
+  static int64_t MaterialKey(iRenderable* apObject);
+  static int64_t GeometryKey(iRenderable* apObject);
   void StableSort(int alFirst, int alEnd);
   void SplitRuns(int alFirst, int alEnd, std::vector<cRenderListRun>& avRuns, bool abDropZero) const;
   void AddObjectBatch(int alFirst, int alEnd, const cRenderListProgramGroup& aGroup, int alMode);
   void AddMaterialBatch(cMaterial* apMaterial, int alMode, int alFirstObjectBatch);
   void CompileRun(int alFirst, int alEnd, bool abTranslucent);
-  void WriteBatchData();
+  void WriteBatchData(bool abWriteInstanceData);
 
   // Scratch of the merge sort, kept so a frame allocates nothing once it has grown.
   std::vector<cRenderListContainerItem> mvSortScratch;
@@ -168,6 +184,8 @@ class cRenderListContainerSortJob : public iJob {
   void Execute(int alThreadId) override;
   cRenderListContainer* mpOpaque = nullptr;
   cRenderListContainer* mpTranslucent = nullptr;
+  // The opaque container's item keys were worked out by chunk jobs.
+  bool mbKeysReady = false;
   bool mbDone = true;
 };
 
@@ -176,7 +194,22 @@ class cRenderListContainerCompileJob : public iJob {
   void Execute(int alThreadId) override;
   cRenderListContainer* mpOpaque = nullptr;
   cRenderListContainer* mpTranslucent = nullptr;
+  // The opaque container's instance records are left to chunk jobs.
+  bool mbDeferInstanceData = false;
   bool mbDone = true;
+};
+
+// One chunk of an opaque container's items: their keys (ComputeItemKeys), or, with a batch, the
+// instance records of those objects of the batch (WriteInstanceData). Chunks of one container
+// touch only their own items and records, so they run on several threads at once.
+class cRenderListContainerChunkJob : public iJob {
+ public:
+  void Execute(int alThreadId) override;
+  cRenderListContainer* mpContainer = nullptr;
+  // -1 for the keys.
+  int mlBatch = -1;
+  int mlFirst = 0;
+  int mlEnd = 0;
 };
 
 // A stable merge sort that merges through a scratch vector kept by the caller, so a sort done

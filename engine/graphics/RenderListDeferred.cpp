@@ -21,6 +21,9 @@ namespace vyke {
 namespace {
 
 constexpr int kRenderType_SubMesh = 1;
+// Items per chunk job: enough to spread a job's cost over many objects, few enough that the
+// threads share a container of a few thousand objects and none waits long for a late chunk.
+constexpr int kChunkItems = 512;
 
 bool HasCubeMapWithoutRefraction(cMaterial* apMaterial) {
   return apMaterial && apMaterial->GetTexture(eMaterialTexture_CubeMap) != nullptr && !apMaterial->mbRefraction;
@@ -33,8 +36,57 @@ void cRenderList::QueueJob(iJob* apJob, cJobManager* apJobManager) {
   else apJob->Execute(0);
 }
 
+void cRenderList::QueueChunkJob(cRenderListContainer& aContainer, int alBatch, int alFirst, int alEnd,
+                                cJobManager* apJobManager) {
+  if (mlChunkJobsUsed == mvChunkJobs.size()) mvChunkJobs.push_back(std::make_unique<cRenderListContainerChunkJob>());
+  cRenderListContainerChunkJob& job = *mvChunkJobs[mlChunkJobsUsed++];
+  job.mpContainer = &aContainer;
+  job.mlBatch = alBatch;
+  job.mlFirst = alFirst;
+  job.mlEnd = alEnd;
+  QueueJob(&job, apJobManager);
+}
+
+void cRenderList::QueueInstanceDataJobs(cJobManager* apJobManager) {
+  for (int lType = 0; lType < eRenderListContainerType_LastEnum; ++lType) {
+    if ((mlDeferredInstanceMask & (1 << lType)) == 0) continue;
+    cRenderListContainer& container = mvContainers[lType];
+    for (size_t b = 0; b < container.mvObjectBatches.size(); ++b) {
+      const cRenderListObjectBatch& batch = container.mvObjectBatches[b];
+      if (batch.mpInstanceData == nullptr) continue;
+      for (int i = 0; i < batch.mlObjectCount; i += kChunkItems)
+        QueueChunkJob(container, static_cast<int>(b), i, std::min(i + kChunkItems, batch.mlObjectCount), apJobManager);
+    }
+  }
+  mlDeferredInstanceMask = 0;
+}
+
 void cRenderList::WaitForJobs(cJobManager* apJobManager) {
   if (apJobManager) apJobManager->WaitForAllJobs();
+  if (mlKeyedContainerMask != 0) {
+    for (int lType = 0; lType < eRenderListContainerType_LastEnum; ++lType) {
+      if ((mlKeyedContainerMask & (1 << lType)) == 0) continue;
+      cRenderListContainerSortJob& job = mvSortJobs[lType];
+      job.mpOpaque = &mvContainers[lType];
+      job.mpTranslucent = nullptr;
+      job.mbKeysReady = true;
+      job.mbDone = false;
+      QueueJob(&job, apJobManager);
+    }
+    mlKeyedContainerMask = 0;
+    if (apJobManager) {
+      apJobManager->StartJobs();
+      apJobManager->WaitForAllJobs();
+    }
+  }
+  if (mlDeferredInstanceMask != 0) {
+    QueueInstanceDataJobs(apJobManager);
+    if (apJobManager) {
+      apJobManager->StartJobs();
+      apJobManager->WaitForAllJobs();
+    }
+  }
+  mlChunkJobsUsed = 0;
 }
 
 void cRenderList::FillTranslucentSet(int alSet, const tRenderableVec& avSource) {
@@ -101,16 +153,16 @@ void cRenderList::ClassifyLargeSurface() {
 
 void cRenderList::StartSortJobs(int alFlags, cJobManager* apJobManager) {
   cFrustum* pFrustum = mpRenderer && mpRenderer->GetCurrentFrustum() ? mpRenderer->GetCurrentFrustum() : mpFrustum;
+  // The keys in chunk jobs first; the wait for them queues the sort.
   auto start = [&](eRenderListContainerType aType, int alMode, const tRenderableVec& avObjects) {
     if (avObjects.empty()) return;
     cRenderListContainer& container = mvContainers[aType];
     container.Reset(aType, alMode, mpRenderer, pFrustum, false);
     container.Fill(avObjects);
-    cRenderListContainerSortJob& job = mvSortJobs[aType];
-    job.mpOpaque = &container;
-    job.mpTranslucent = nullptr;
-    job.mbDone = false;
-    QueueJob(&job, apJobManager);
+    const int lCount = static_cast<int>(avObjects.size());
+    for (int i = 0; i < lCount; i += kChunkItems)
+      QueueChunkJob(container, -1, i, std::min(i + kChunkItems, lCount), apJobManager);
+    mlKeyedContainerMask |= 1 << aType;
   };
 
   if (alFlags & eRenderListCompileFlag_Diffuse)
@@ -137,6 +189,7 @@ void cRenderList::StartSortJobs(int alFlags, cJobManager* apJobManager) {
       cRenderListContainerSortJob& job = mvSortJobs[type];
       job.mpOpaque = nullptr;
       job.mpTranslucent = &container;
+      job.mbKeysReady = false;
       job.mbDone = false;
       QueueJob(&job, apJobManager);
     }
@@ -177,6 +230,7 @@ int cRenderList::AddShadowCasterContainer(cFrustum* apFrustum, const tRenderable
   cRenderListContainerSortJob& job = *mvShadowSortJobs[static_cast<size_t>(lIdx)];
   job.mpOpaque = &container;
   job.mpTranslucent = nullptr;
+  job.mbKeysReady = false;
   job.mbDone = false;
   if (apJobManager) apJobManager->AddJob(&job, false);
   else job.Execute(0);
@@ -186,6 +240,7 @@ int cRenderList::AddShadowCasterContainer(cFrustum* apFrustum, const tRenderable
 void cRenderList::StartCompileJobs(int alFlags, bool abCompileShadowContainers, cJobManager* apJobManager) {
   WaitForJobs(apJobManager);
   if (abCompileShadowContainers && apJobManager) apJobManager->StartJobs();
+  int lDeferredInstances = 0;
 
   auto queueCompile = [&](eRenderListContainerType aType, bool abTranslucent) {
     cRenderListContainer& container = mvContainers[aType];
@@ -196,6 +251,9 @@ void cRenderList::StartCompileJobs(int alFlags, bool abCompileShadowContainers, 
     cRenderListContainerCompileJob& job = mvCompileJobs[aType];
     job.mpOpaque = abTranslucent ? nullptr : &container;
     job.mpTranslucent = abTranslucent ? &container : nullptr;
+    // The opaque containers' instance records go to chunk jobs once the batches are made.
+    job.mbDeferInstanceData = !abTranslucent;
+    if (!abTranslucent) lDeferredInstances |= 1 << aType;
     job.mbDone = false;
     QueueJob(&job, apJobManager);
   };
@@ -217,10 +275,13 @@ void cRenderList::StartCompileJobs(int alFlags, bool abCompileShadowContainers, 
       cRenderListContainerCompileJob& job = *mvShadowCompileJobs[static_cast<size_t>(i)];
       job.mpOpaque = &container;
       job.mpTranslucent = nullptr;
+      job.mbDeferInstanceData = false;
       job.mbDone = false;
       QueueJob(&job, apJobManager);
     }
   }
+  // Set last: the wait for the shadow containers above must not start the instance records.
+  mlDeferredInstanceMask = lDeferredInstances;
   if (apJobManager) apJobManager->StartJobs();
 }
 

@@ -5,12 +5,14 @@
 // a fog area) is drawn on the
 // real device while the camera goes round it; after the warm-up the same round is drawn again
 // with every heap allocation of the process traced. Any that our code asked for fails the test
-// with its call stack; the GL driver's own are counted apart.
+// with its call stack; the GL driver's own are counted apart. The same scene also shows that a
+// renderer with workers draws the image a renderer alone draws.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
@@ -275,6 +278,83 @@ TEST_P(RendererDeferredAllocationTest, AFrameAfterTheWarmUpAllocatesNothingOfOur
   TearDown();
   pBox.reset();
   renderer.DestroyData();
+}
+
+// The same scene drawn by a renderer alone and by one with three workers, frame for frame: the
+// workers share out the render list's sort and compile (its keys and instance records in chunks
+// of objects), which must leave every texel of the lit image as the renderer alone draws it.
+class RendererDeferredWorkersTest : public RendererDeferredAllocationTest {};
+
+TEST_F(RendererDeferredWorkersTest, FramesDrawnWithThreeWorkersEqualTheFramesDrawnAloneTexelForTexel) {
+  cJobManager jobs(3, 1024);
+  cRendererDeferred alone(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  cRendererDeferred workers(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), &jobs);
+  for (cRendererDeferred* pRenderer : {&alone, &workers}) {
+    ASSERT_TRUE(pRenderer->LoadData());
+    ASSERT_TRUE(pRenderer->LoadRendererData());
+  }
+  std::unique_ptr<iVertexBuffer> pBox(
+      alone.LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false));
+  ASSERT_NE(pBox, nullptr);
+  // A floor, a field of small boxes (the solid containers hold several chunks of objects), some
+  // of them glowing, a point light, a shadowed spot light and the sun. Nothing that keeps state
+  // from one frame to the next on the objects, which both renderers' frames would move on.
+  mpWorld = std::make_unique<cWorld>("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  mbDynamicContainer = true;
+  AddBox(pBox.get(), cVector3f(0, -0.5f, 0), cVector3f(40, 1, 40), false);
+  for (int x = -15; x < 15; ++x)
+    for (int z = -15; z < 15; ++z)
+      AddBox(pBox.get(), cVector3f(x * 0.9f, 0.15f + 0.01f * static_cast<float>(x + z), z * 0.9f), cVector3f(0.3f),
+             (x + z) % 3 == 0, (x * z) % 7 == 0 ? gpGlow : gpMaterial);
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-4, 3, 2));
+  pPoint->SetRadius(8);
+  pPoint->SetDiffuseColor(cColor(1, 0.6f, 0.3f, 0));
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+  pSpot->SetMatrix(LookingDown(cVector3f(0, 6, 0)));
+  pSpot->SetRadius(15);
+  pSpot->SetDiffuseColor(cColor(0.6f, 0.8f, 1, 0));
+  pSpot->SetCastShadows(true);
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.5f, -0.8f, -0.3f));
+  pSun->SetDiffuseColor(cColor(0.5f, 0.5f, 0.45f, 0));
+  pSun->SetCastShadows(true);
+
+  // Query results arrive when the driver is done, so what they decide would differ between the
+  // two renderers by timing alone: no occlusion culling. The SSAO's noise moves on with every
+  // frame of any renderer, so it is off too.
+  cRenderSettings vSettings[2];
+  for (cRenderSettings& settings : vSettings) {
+    settings.mbUseOcclusionCulling = false;
+    settings.mbSSAOActive = false;
+  }
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRendererDeferred* vRenderers[2] = {&alone, &workers};
+  std::vector<float> vImages[2];
+  for (int lFrame = 0; lFrame < kRoundFrames; lFrame += 4) {
+    SetCamera(lFrame);
+    for (int k = 0; k < 2; ++k) {
+      iRenderer::IncRenderFrameCount();
+      vRenderers[k]->Render(0.02f, &mFrustum, mpWorld.get(), &vSettings[k], &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      vImages[k] = test::ReadTextureFloats(vRenderers[k]->GetOutputTexture());
+    }
+    ASSERT_GT(vSettings[1].mpRenderList->mvSolidObjects.size(), 600u) << "frame " << lFrame;
+    size_t lLit = 0, lDiffering = 0;
+    for (size_t i = 0; i < vImages[0].size(); ++i) {
+      if (vImages[0][i] > 0) ++lLit;
+      if (std::memcmp(&vImages[0][i], &vImages[1][i], sizeof(float)) != 0) ++lDiffering;
+    }
+    EXPECT_GT(lLit, vImages[0].size() / 4) << "frame " << lFrame << ": the image is lit";
+    EXPECT_EQ(lDiffering, 0u) << "frame " << lFrame << ": colour values that differ with workers";
+  }
+  TearDown();
+  pBox.reset();
+  alone.DestroyData();
+  workers.DestroyData();
 }
 
 INSTANTIATE_TEST_SUITE_P(
