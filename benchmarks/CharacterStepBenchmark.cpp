@@ -39,7 +39,8 @@ constexpr double kAimSpeedUp = 1.5;
 // Rows of 32, 4 apart across and 3 apart along the walk; the step's edge lies 3 ahead of the
 // first row and every row ends on the step.
 cVector3f StartFeet(int alIdx) {
-  return cVector3f(-62 + 4.0f * static_cast<float>(alIdx % kPerRow), 0.001f, 3.0f * static_cast<float>(alIdx / kPerRow));
+  return cVector3f(-62 + 4.0f * static_cast<float>(alIdx % kPerRow), 0.001f,
+                   3.0f * static_cast<float>(alIdx / kPerRow));
 }
 
 struct cEngineLevel {
