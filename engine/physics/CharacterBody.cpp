@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/physics/CharacterBodyCallbacks.h"
@@ -267,23 +268,7 @@ void iCharacterBody::SetGravityActive(bool abX) {
   mlOnGroundCount = 0;
 }
 
-void iCharacterBody::SetForce(const cVector3f& avX) {
-  std::lock_guard<std::mutex> lock(mForceMutex);
-  mvForce = avX;
-}
-
-void iCharacterBody::AddForce(const cVector3f& avX) {
-  std::lock_guard<std::mutex> lock(mForceMutex);
-  mvForce += avX;
-}
-
-cVector3f iCharacterBody::GetForce() const {
-  std::lock_guard<std::mutex> lock(mForceMutex);
-  return mvForce;
-}
-
 cVector3f iCharacterBody::TakeForce() {
-  std::lock_guard<std::mutex> lock(mForceMutex);
   const cVector3f vForce = mvForce;
   mvForce = cVector3f(0, 0, 0);
   return vForce;
@@ -312,7 +297,11 @@ void iCharacterBody::UpdateGravityAttachment() {
   const cMatrixf& mtxWorld = pBody->GetWorldMatrix();
   if (pBody == mpPrevGravityAttachedBody) {
     if (pBody->GetGravityAttachmentRotation()) {
-      const cMatrixf mtxInverse = cMath::MatrixInverse(m_mtxAttachedBody);
+      if (!mbAttachedBodyInverseValid) {
+        m_mtxAttachedBodyInverse = cMath::MatrixInverse(m_mtxAttachedBody);
+        mbAttachedBodyInverseValid = true;
+      }
+      const cMatrixf& mtxInverse = m_mtxAttachedBodyInverse;
       mvPosition = cMath::MatrixMul(cMath::MatrixMul(mtxWorld, mtxInverse), mvPosition);
       if (mbRotateYawWhenGravityAttached) {
         const cMatrixf mtxTurn = cMath::MatrixMul(mtxWorld.GetRotation(), mtxInverse.GetRotation());
@@ -348,7 +337,11 @@ void iCharacterBody::UpdateGravityAttachment() {
   } else {
     mvPlatformVelocity = cVector3f(0, 0, 0);
   }
-  m_mtxAttachedBody = mtxWorld;
+  // A body standing still keeps its inverse, the same bits as it would be made again.
+  if (std::memcmp(m_mtxAttachedBody.m, mtxWorld.m, sizeof(m_mtxAttachedBody.m)) != 0) {
+    m_mtxAttachedBody = mtxWorld;
+    mbAttachedBodyInverseValid = false;
+  }
 }
 
 // ---- Camera ----
