@@ -43,11 +43,12 @@ constexpr uint64_t kMaxClaim = 16;
 // Ring entries ahead of the write slot whose cache line the queuing thread asks for.
 constexpr uint64_t kPrefetchAhead = 64;
 // How long an idle thread spins before it sleeps: covers the gap between back-to-back
-// batches, so they don't pay for a wake-up, and is short beside a frame.
-constexpr auto kSpinTime = std::chrono::microseconds(50);
-// Spin rounds between looks at the clock, and between giving the processor away.
+// batches and the stepping thread's serial work between the batches of one frame (a physics
+// step's character placing takes tens of microseconds), so they don't pay for a wake-up, and
+// is short beside a frame.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+// Spin rounds between looks at the clock.
 constexpr uint32_t kSpinClockMask = 63;
-constexpr uint32_t kSpinYieldMask = 511;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -74,12 +75,10 @@ bool SpinUntil(const tCondition& afCondition) {
   for (uint32_t i = 1;; ++i) {
     if (afCondition()) return true;
     if ((i & kSpinClockMask) == 0 && std::chrono::steady_clock::now() >= deadline) return false;
-    // The machine may run more threads than it has cores.
-    if ((i & kSpinYieldMask) == 0) {
-      std::this_thread::yield();
-    } else {
-      CpuRelax();
-    }
+    // Never yields: on a machine running more threads than it has cores, a yielding thread
+    // comes back only after another program's time slice, long after the batch it waits for
+    // was published; the spin is short and ends in a sleep anyway.
+    CpuRelax();
   }
 }
 
