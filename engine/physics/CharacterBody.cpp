@@ -1,6 +1,7 @@
 #include "engine/physics/CharacterBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -254,11 +255,18 @@ cVector3f iCharacterBody::GetVelocity(float afFrameTime) const {
 }
 
 void iCharacterBody::UpdateMoveMatrix() {
-  m_mtxMove = cMath::MatrixRotate(cVector3f(mfPitch, mfYaw, 0), eEulerRotationOrder_XYZ);
+  // The turn and the directions hang on the angles alone: made again only when their bits changed.
+  const uint32_t lPitchBits = std::bit_cast<uint32_t>(mfPitch), lYawBits = std::bit_cast<uint32_t>(mfYaw);
+  if (!mbMoveTurnValid || lPitchBits != mlMoveTurnPitchBits || lYawBits != mlMoveTurnYawBits) {
+    m_mtxMove = cMath::MatrixRotate(cVector3f(mfPitch, mfYaw, 0), eEulerRotationOrder_XYZ);
+    mvForward = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 0, -1));
+    mvRight = cMath::MatrixMul3x3(m_mtxMove, cVector3f(1, 0, 0));
+    mvUp = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 1, 0));
+    mlMoveTurnPitchBits = lPitchBits;
+    mlMoveTurnYawBits = lYawBits;
+    mbMoveTurnValid = true;
+  }
   m_mtxMove.SetTranslation(mvPosition);
-  mvForward = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 0, -1));
-  mvRight = cMath::MatrixMul3x3(m_mtxMove, cVector3f(1, 0, 0));
-  mvUp = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 1, 0));
 }
 
 // ---- Gravity, forces and ground ----

@@ -317,6 +317,10 @@ class iCharacterBody : public iScriptableBaseClass {
   float mfYaw = 0;
   float mfRoll = 0;
   cMatrixf m_mtxMove = cMatrixf_Identity;
+  // The pitch and yaw bits the turn of m_mtxMove and the directions were last made from.
+  uint32_t mlMoveTurnPitchBits = 0;
+  uint32_t mlMoveTurnYawBits = 0;
+  bool mbMoveTurnValid = false;
   cVector3f mvForward = cVector3f(0, 0, -1);
   cVector3f mvRight = cVector3f(1, 0, 0);
   cVector3f mvUp = cVector3f(0, 1, 0);
