@@ -29,7 +29,7 @@ using namespace vyke;
 namespace {
 
 constexpr int kSteps = 240;
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr int kWorkers = 3;
 constexpr int kPerRow = 32;
 constexpr float kStep = 1.0f / 60.0f;
