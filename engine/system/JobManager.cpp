@@ -47,8 +47,9 @@ constexpr uint64_t kPrefetchAhead = 64;
 // step's character placing takes tens of microseconds), so they don't pay for a wake-up, and
 // is short beside a frame.
 constexpr auto kSpinTime = std::chrono::microseconds(200);
-// Spin rounds between looks at the clock.
+// Spin rounds between looks at the clock, and between giving the processor away.
 constexpr uint32_t kSpinClockMask = 63;
+constexpr uint32_t kSpinYieldMask = 511;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -75,10 +76,12 @@ bool SpinUntil(const tCondition& afCondition) {
   for (uint32_t i = 1;; ++i) {
     if (afCondition()) return true;
     if ((i & kSpinClockMask) == 0 && std::chrono::steady_clock::now() >= deadline) return false;
-    // Never yields: on a machine running more threads than it has cores, a yielding thread
-    // comes back only after another program's time slice, long after the batch it waits for
-    // was published; the spin is short and ends in a sleep anyway.
-    CpuRelax();
+    // The machine may run more threads than it has cores.
+    if ((i & kSpinYieldMask) == 0) {
+      std::this_thread::yield();
+    } else {
+      CpuRelax();
+    }
   }
 }
 
