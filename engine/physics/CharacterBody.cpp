@@ -1,7 +1,9 @@
 #include "engine/physics/CharacterBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/physics/CharacterBodyCallbacks.h"
@@ -253,11 +255,18 @@ cVector3f iCharacterBody::GetVelocity(float afFrameTime) const {
 }
 
 void iCharacterBody::UpdateMoveMatrix() {
-  m_mtxMove = cMath::MatrixRotate(cVector3f(mfPitch, mfYaw, 0), eEulerRotationOrder_XYZ);
+  // The turn and the directions hang on the angles alone: made again only when their bits changed.
+  const uint32_t lPitchBits = std::bit_cast<uint32_t>(mfPitch), lYawBits = std::bit_cast<uint32_t>(mfYaw);
+  if (!mbMoveTurnValid || lPitchBits != mlMoveTurnPitchBits || lYawBits != mlMoveTurnYawBits) {
+    m_mtxMove = cMath::MatrixRotate(cVector3f(mfPitch, mfYaw, 0), eEulerRotationOrder_XYZ);
+    mvForward = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 0, -1));
+    mvRight = cMath::MatrixMul3x3(m_mtxMove, cVector3f(1, 0, 0));
+    mvUp = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 1, 0));
+    mlMoveTurnPitchBits = lPitchBits;
+    mlMoveTurnYawBits = lYawBits;
+    mbMoveTurnValid = true;
+  }
   m_mtxMove.SetTranslation(mvPosition);
-  mvForward = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 0, -1));
-  mvRight = cMath::MatrixMul3x3(m_mtxMove, cVector3f(1, 0, 0));
-  mvUp = cMath::MatrixMul3x3(m_mtxMove, cVector3f(0, 1, 0));
 }
 
 // ---- Gravity, forces and ground ----
@@ -267,23 +276,7 @@ void iCharacterBody::SetGravityActive(bool abX) {
   mlOnGroundCount = 0;
 }
 
-void iCharacterBody::SetForce(const cVector3f& avX) {
-  std::lock_guard<std::mutex> lock(mForceMutex);
-  mvForce = avX;
-}
-
-void iCharacterBody::AddForce(const cVector3f& avX) {
-  std::lock_guard<std::mutex> lock(mForceMutex);
-  mvForce += avX;
-}
-
-cVector3f iCharacterBody::GetForce() const {
-  std::lock_guard<std::mutex> lock(mForceMutex);
-  return mvForce;
-}
-
 cVector3f iCharacterBody::TakeForce() {
-  std::lock_guard<std::mutex> lock(mForceMutex);
   const cVector3f vForce = mvForce;
   mvForce = cVector3f(0, 0, 0);
   return vForce;
@@ -312,7 +305,11 @@ void iCharacterBody::UpdateGravityAttachment() {
   const cMatrixf& mtxWorld = pBody->GetWorldMatrix();
   if (pBody == mpPrevGravityAttachedBody) {
     if (pBody->GetGravityAttachmentRotation()) {
-      const cMatrixf mtxInverse = cMath::MatrixInverse(m_mtxAttachedBody);
+      if (!mbAttachedBodyInverseValid) {
+        m_mtxAttachedBodyInverse = cMath::MatrixInverse(m_mtxAttachedBody);
+        mbAttachedBodyInverseValid = true;
+      }
+      const cMatrixf& mtxInverse = m_mtxAttachedBodyInverse;
       mvPosition = cMath::MatrixMul(cMath::MatrixMul(mtxWorld, mtxInverse), mvPosition);
       if (mbRotateYawWhenGravityAttached) {
         const cMatrixf mtxTurn = cMath::MatrixMul(mtxWorld.GetRotation(), mtxInverse.GetRotation());
@@ -348,7 +345,11 @@ void iCharacterBody::UpdateGravityAttachment() {
   } else {
     mvPlatformVelocity = cVector3f(0, 0, 0);
   }
-  m_mtxAttachedBody = mtxWorld;
+  // A body standing still keeps its inverse, the same bits as it would be made again.
+  if (std::memcmp(m_mtxAttachedBody.m, mtxWorld.m, sizeof(m_mtxAttachedBody.m)) != 0) {
+    m_mtxAttachedBody = mtxWorld;
+    mbAttachedBodyInverseValid = false;
+  }
 }
 
 // ---- Camera ----

@@ -11,7 +11,6 @@
 
 #include <list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "engine/physics/PhysicsTypes.h"
@@ -156,11 +155,11 @@ class iCharacterBody : public iScriptableBaseClass {
   bool GetCustomGravityActive() const { return mbCustomGravity; }
   void SetCustomGravity(const cVector3f& avX) { mvCustomGravity = avX; }
   const cVector3f& GetCustomGravity() const { return mvCustomGravity; }
-  // The force gathered for the next step. Other characters' steps add to it while this one
-  // runs: every access takes the force lock.
-  void SetForce(const cVector3f& avX);
-  void AddForce(const cVector3f& avX);
-  cVector3f GetForce() const;
+  // The force gathered for the next step. Pushes by other characters are added after the step
+  // that made them, on the stepping thread, never while any character steps.
+  void SetForce(const cVector3f& avX) { mvForce = avX; }
+  void AddForce(const cVector3f& avX) { mvForce += avX; }
+  cVector3f GetForce() const { return mvForce; }
   void SetForceVelocity(const cVector3f& avX) { mvVelocity = avX; }
   void AddForceVelocity(const cVector3f& avX) { mvVelocity += avX; }
   const cVector3f& GetForceVelocity() const { return mvVelocity; }
@@ -291,7 +290,7 @@ class iCharacterBody : public iScriptableBaseClass {
   // Creates the shape and the static solver body of a size; the constructor's sphere rule
   // differs from AddExtraSize's.
   void AddSize(const cVector3f& avSize, bool abSphereWithinTolerance, bool abExtra);
-  // Swaps the force out under the force lock.
+  // The force, which is zeroed.
   cVector3f TakeForce();
   // The snapshot other characters' steps read (see GetStepStartPosition).
   void StoreStepStart();
@@ -318,6 +317,10 @@ class iCharacterBody : public iScriptableBaseClass {
   float mfYaw = 0;
   float mfRoll = 0;
   cMatrixf m_mtxMove = cMatrixf_Identity;
+  // The pitch and yaw bits the turn of m_mtxMove and the directions were last made from.
+  uint32_t mlMoveTurnPitchBits = 0;
+  uint32_t mlMoveTurnYawBits = 0;
+  bool mbMoveTurnValid = false;
   cVector3f mvForward = cVector3f(0, 0, -1);
   cVector3f mvRight = cVector3f(1, 0, 0);
   cVector3f mvUp = cVector3f(0, 1, 0);
@@ -336,6 +339,9 @@ class iCharacterBody : public iScriptableBaseClass {
   iPhysicsBody* mpPrevGravityAttachedBody = nullptr;
   int mlAttachContactCount = 0;
   cMatrixf m_mtxAttachedBody = cMatrixf_Identity;
+  // The inverse of m_mtxAttachedBody, made when it is first needed after the matrix changed.
+  cMatrixf m_mtxAttachedBodyInverse = cMatrixf_Identity;
+  bool mbAttachedBodyInverseValid = false;
   cVector3f mvPlatformVelocity = cVector3f(0, 0, 0);
   cVector3f mvCarriedVelocity = cVector3f(0, 0, 0);
 
@@ -406,8 +412,6 @@ class iCharacterBody : public iScriptableBaseClass {
   std::list<float> mlstEntityYPos;
 
  private:
-  // Guards mvForce: other characters' push callbacks add to it from their job threads.
-  mutable std::mutex mForceMutex;
   cVector3f mvForce = cVector3f(0, 0, 0);
   cVector3f mvStepStartPosition = cVector3f(0, 0, 0);
   float mfStepStartHeight = 0;

@@ -30,10 +30,13 @@ void iCharacterBodyForceRecords::AddRecord(iPhysicsBody* apBody, const cVector3f
 void iCharacterBodyForceRecords::ApplyForces() {
   for (size_t i = 0; i < mvBodies.size(); ++i) {
     iPhysicsBody* pBody = mvBodies[i];
-    if (pBody->IsCharacter() && pBody->GetCharacterBody())
+    if (pBody->IsCharacter() && pBody->GetCharacterBody()) {
+      // A pushed character gets the push twice: once for the contact, once for the record.
       pBody->GetCharacterBody()->AddForce(mvForces[i]);
-    else
+      pBody->GetCharacterBody()->AddForce(mvForces[i]);
+    } else {
       pBody->AddForceAtPosition(mvForces[i], mvPositions[i]);
+    }
   }
   mvBodies.clear();
   mvForces.clear();
@@ -88,9 +91,9 @@ void cCharacterBodyCollidePush::OnCollide(iPhysicsBody* apBody, cCollideData* ap
     cVector3f vDir = vOtherPos - pChar->mvPosition;
     if (pChar->mbCharacterPushIn2D) vDir.y = 0;
     vDir.Normalize();
-    const cVector3f vForce = vDir * pChar->mfCharacterPushForce;
-    pOther->AddForce(vForce);
-    AddRecord(apBody, vForce, cVector3f(0, 0, 0));
+    // Only recorded: the other character may be stepping at the same time, so its force is
+    // changed after the step (twice, see ApplyForces), the same whichever thread ran first.
+    AddRecord(apBody, vDir * pChar->mfCharacterPushForce, cVector3f(0, 0, 0));
     return;
   }
 

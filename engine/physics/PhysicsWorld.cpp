@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/physics/CharacterBodyJob.h"
 #include "engine/physics/CollideData.h"
@@ -15,6 +17,7 @@
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/system/JobManager.h"
 #include "engine/physics/PhysicsRope.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 
@@ -387,6 +390,43 @@ void iPhysicsWorld::EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& 
     if (pBody->GetMass() > 0) pBody->Enable();
 }
 
+namespace {
+
+// The scratch of the shape tests against the world running on this thread, one per nesting level
+// (a callback may test again). Kept for the thread's life: a collide data, its points and a
+// bounding volume are script objects, and each one made registers as a live object under a lock
+// that all threads share, which would serialise the character steps of the job threads.
+struct cShapeTestScratch {
+  cShapeTestScratch() { mData.SetMaxSize(32); }
+  cBoundingVolume mVolume;
+  std::vector<iPhysicsBody*> mvBodies;
+  cCollideData mData;
+};
+
+thread_local std::vector<std::unique_ptr<cShapeTestScratch>> tvShapeTestScratch;
+thread_local size_t tlShapeTestDepth = 0;
+
+// The scratch of one test, emptied, for as long as the test runs.
+class cShapeTestScratchLease {
+ public:
+  cShapeTestScratchLease() {
+    if (tlShapeTestDepth == tvShapeTestScratch.size())
+      tvShapeTestScratch.push_back(std::make_unique<cShapeTestScratch>());
+    mpScratch = tvShapeTestScratch[tlShapeTestDepth++].get();
+    mpScratch->mvBodies.clear();
+    mpScratch->mData.mlNumOfPoints = 0;
+  }
+  ~cShapeTestScratchLease() { --tlShapeTestDepth; }
+  cShapeTestScratchLease(const cShapeTestScratchLease&) = delete;
+  cShapeTestScratchLease& operator=(const cShapeTestScratchLease&) = delete;
+  cShapeTestScratch* operator->() const { return mpScratch; }
+
+ private:
+  cShapeTestScratch* mpScratch;
+};
+
+}  // namespace
+
 bool iPhysicsWorld::CheckShapeWorldCollision(cVector3f* apPushVector, iCollideShape* apShape,
                                              const cMatrixf& a_mtxTransform, iPhysicsBody* apSkipBody,
                                              bool abSkipStatic, bool abIsCharacter,
@@ -394,14 +434,15 @@ bool iPhysicsWorld::CheckShapeWorldCollision(cVector3f* apPushVector, iCollideSh
                                              int alMinPushStrength, int alCollideFlags, int alThreadIdx) {
   if (apShape == nullptr) return false;
   if (apPushVector) *apPushVector = cVector3f(0, 0, 0);
-  cBoundingVolume volume = apShape->GetBoundingVolume();
+  cShapeTestScratchLease scratch;
+  cBoundingVolume& volume = scratch->mVolume;
+  volume = apShape->GetBoundingVolume();
   volume.SetTransform(cMath::MatrixMul(a_mtxTransform, volume.GetTransform()));
-  std::vector<iPhysicsBody*> vBodies;
+  std::vector<iPhysicsBody*>& vBodies = scratch->mvBodies;
   GetBodiesInAABB(volume.GetMin(), volume.GetMax(), vBodies);
 
   bool bCollide = false;
-  cCollideData data;
-  data.SetMaxSize(32);
+  cCollideData& data = scratch->mData;
   for (iPhysicsBody* pBody : vBodies) {
     if (!pBody->IsActive()) continue;
     if (pBody->IsCharacter() && !abCollideCharacter) continue;

@@ -43,8 +43,10 @@ constexpr uint64_t kMaxClaim = 16;
 // Ring entries ahead of the write slot whose cache line the queuing thread asks for.
 constexpr uint64_t kPrefetchAhead = 64;
 // How long an idle thread spins before it sleeps: covers the gap between back-to-back
-// batches, so they don't pay for a wake-up, and is short beside a frame.
-constexpr auto kSpinTime = std::chrono::microseconds(50);
+// batches and the stepping thread's serial work between the batches of one frame (a physics
+// step's character placing takes tens of microseconds), so they don't pay for a wake-up, and
+// is short beside a frame.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
 // Spin rounds between looks at the clock, and between giving the processor away.
 constexpr uint32_t kSpinClockMask = 63;
 constexpr uint32_t kSpinYieldMask = 511;

@@ -4,7 +4,9 @@
 // against. Handles are opaque; matrices are 16 floats with the axes and the position in rows
 // (an engine matrix transposed). cNewtonLibraryBullet runs it on the Bullet library; tests run
 // the back end on a scripted stand-in. Owned by the low-level physics object; a library object
-// is used from one thread at a time, and its steps are single-threaded.
+// is used from one thread at a time, and its steps are single-threaded, except that the world
+// queries (ray cast, box walk, shape collide) may run on several threads at once while nothing
+// changes the world (the scripted stand-in keeps to one thread).
 
 #include <cmath>
 #include <cstdint>

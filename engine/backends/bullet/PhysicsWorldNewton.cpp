@@ -27,7 +27,8 @@ iNewtonLibrary* cPhysicsWorldNewton::spLibrary = nullptr;
 
 namespace {
 
-constexpr int kCollidePointsPerThread = 256;
+// Contacts one shape test can hand back.
+constexpr int kCollidePoints = 256;
 
 cMatrixf LibraryMatrix(const cMatrixf& a_mtx) { return a_mtx.GetTranspose(); }
 const float* F(const cVector3f& av) { return &av.x; }
@@ -51,6 +52,9 @@ struct cBoxState {
   std::vector<iPhysicsBody*>* mpBodies = nullptr;
   iNewtonLibrary* mpLibrary = nullptr;
   cVector3f mvMin, mvMax;
+  // The copy of a visited body's volume that is tested; kept, as each volume made is registered
+  // as a live object under a lock all threads share.
+  cBoundingVolume mVolume;
 };
 thread_local cBoxState gBox;
 
@@ -78,8 +82,9 @@ float RayFilter(const NewtonBody* apBody, const float* apNormal, int alCollision
 int BoxVisit(const NewtonBody* apBody, void*) {
   iPhysicsBody* pBody = BodyOf(gBox.mpLibrary, apBody);
   if (pBody == nullptr) return 1;
-  // Queued box queries visit the same bodies from several job threads: test a copy of the volume.
-  cBoundingVolume volume = *pBody->GetBoundingVolume();
+  // Box queries visit the same bodies from several job threads: test a copy of the volume.
+  cBoundingVolume& volume = gBox.mVolume;
+  volume = *pBody->GetBoundingVolume();
   if (pBody->GetApplyTransformToBV()) volume.SetTransform(pBody->GetWorldMatrix(), false);
   volume.UpdateSize();
   if (cMath::CheckAABBIntersection(volume.GetMin(), volume.GetMax(), gBox.mvMin, gBox.mvMax))
@@ -199,10 +204,6 @@ cPhysicsWorldNewton::cPhysicsWorldNewton(iNewtonLibrary* apLibrary) : mpLibrary(
   auto* pDefault = new cPhysicsMaterialNewton("Default", 0, this, mpLibrary->NewtonMaterialGetDefaultGroupID(mpNewtonWorld));
   AddMaterial(pDefault);
 
-  mlThreadSlots = std::max(cSystem::GetNumberOfProcessors(), 1);
-  mvCollidePositions.assign(static_cast<size_t>(mlThreadSlots) * kCollidePointsPerThread * 3, 0);
-  mvCollideNormals.assign(mvCollidePositions.size(), 0);
-  mvCollideDepths.assign(static_cast<size_t>(mlThreadSlots) * kCollidePointsPerThread, 0);
   mvContacts.reserve(kMaxContacts);
 
   SetAccuracyLevel(ePhysicsAccuracy_High);
@@ -597,7 +598,6 @@ iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asNam
 
 void cPhysicsWorldNewton::GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax,
                                           std::vector<iPhysicsBody*>& avBodies) {
-  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   gBox.mpBodies = &avBodies;
   gBox.mpLibrary = mpLibrary;
   gBox.mvMin = avMin;
@@ -610,7 +610,6 @@ void cPhysicsWorldNewton::CastRay(iPhysicsRayCallback* apCallback, const cVector
                                   int alThreadIndex) {
   (void)alThreadIndex;
   if (apCallback == nullptr) return;
-  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   gRay.mpCallback = apCallback;
   gRay.mpLibrary = mpLibrary;
   gRay.mbCalcDist = abCalcDist;
@@ -650,20 +649,21 @@ bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMa
   auto* pA = dynamic_cast<cCollideShapeNewton*>(apShapeA);
   auto* pB = dynamic_cast<cCollideShapeNewton*>(apShapeB);
   if (pA == nullptr || pB == nullptr) return false;
-  // Beyond its slice or the data's room a test never writes.
-  const int lThread = std::clamp(alThreadIndex, 0, mlThreadSlots - 1);
-  alMaxPoints = std::min({alMaxPoints, kCollidePointsPerThread, static_cast<int>(aCollideData.mvContactPoints.size())});
+  // Beyond the buffers or the data's room a test never writes.
+  alMaxPoints = std::min({alMaxPoints, kCollidePoints, static_cast<int>(aCollideData.mvContactPoints.size())});
   if (alMaxPoints < 1) return false;
-  float* pPositions = &mvCollidePositions[static_cast<size_t>(lThread) * kCollidePointsPerThread * 3];
-  float* pNormals = &mvCollideNormals[static_cast<size_t>(lThread) * kCollidePointsPerThread * 3];
-  float* pDepths = &mvCollideDepths[static_cast<size_t>(lThread) * kCollidePointsPerThread];
+  // The calling thread's own: job threads test shapes at once, whatever index they pass.
+  thread_local float tvPositions[kCollidePoints * 3], tvNormals[kCollidePoints * 3], tvDepths[kCollidePoints];
+  float* pPositions = tvPositions;
+  float* pNormals = tvNormals;
+  float* pDepths = tvDepths;
 
   auto collide = [&](cCollideShapeNewton* apSubA, const cMatrixf& a_mtxSubA, cCollideShapeNewton* apSubB,
                      const cMatrixf& a_mtxSubB, int alBudget, int alFirst) {
     const cMatrixf mtxA = LibraryMatrix(a_mtxSubA), mtxB = LibraryMatrix(a_mtxSubB);
     const int lHits = mpLibrary->NewtonCollisionCollide(mpNewtonWorld, alBudget, apSubA->GetNewtonCollision(),
                                                         &mtxA.m[0][0], apSubB->GetNewtonCollision(), &mtxB.m[0][0],
-                                                        pPositions, pNormals, pDepths, lThread);
+                                                        pPositions, pNormals, pDepths, alThreadIndex);
     const int lCount = std::min(alBudget, lHits);
     for (int i = 0; i < lCount; ++i) {
       cCollidePoint& point = aCollideData.mvContactPoints[static_cast<size_t>(alFirst + i)];
@@ -674,7 +674,6 @@ bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMa
     return std::max(lCount, 0);
   };
 
-  std::lock_guard<std::recursive_mutex> lock(mQueryMutex);
   int lCount = 0;
   bool bTouch = false;
   if (apShapeA->GetType() != eCollideShapeType_Compound && apShapeB->GetType() != eCollideShapeType_Compound) {

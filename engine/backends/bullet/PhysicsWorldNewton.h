@@ -88,6 +88,9 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   void RenderShapeDebugGeometry(iCollideShape* apShape, const cMatrixf& a_mtxTransform,
                                 iLowLevelGraphics* apLowLevel, const cColor& aColor) override;
 
+  // The box query, ray casts and shape tests may run on several job threads at once (the
+  // character step, the queued queries) while nothing changes the world: each keeps its scratch
+  // state on the calling thread and only reads the bodies, so they take no lock.
   void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) override;
   void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool abCalcDist,
                bool abCalcNormal, bool abCalcPoint, bool abUsePrefilter, int alThreadIndex) override;
@@ -146,18 +149,9 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   NewtonWorld* mpNewtonWorld = nullptr;
   bool mbMaterialPairsDirty = true;
   std::vector<cPhysicsMaterialPair> mvMaterialPairs;
-  // Serialises the box queries, ray casts and shape tests that job threads (character steps,
-  // queued queries) make at once: the library's queries share scratch state, and a box query
-  // refreshes the bounding volumes of the bodies it visits. Recursive: a ray callback may query.
-  std::recursive_mutex mQueryMutex;
   // Guards mvContacts against the solver's threads.
   std::mutex mContactMutex;
   std::vector<cPhysicsContactRecord> mvContacts;
-  // Per thread index: 256 contacts of positions, normals and depths.
-  std::vector<float> mvCollidePositions;
-  std::vector<float> mvCollideNormals;
-  std::vector<float> mvCollideDepths;
-  int mlThreadSlots = 1;
   cVector3f mvWorldSizeMin = cVector3f(0, 0, 0);
   cVector3f mvWorldSizeMax = cVector3f(0, 0, 0);
   float mfMaxTimeStep = 1.0f / 60.0f;

@@ -451,9 +451,9 @@ TEST_F(CharacterBodyNewtonTest, AWalkingCharacterPushesAnotherOnlyWhenItMayPushI
   }
 }
 
-// A small level of characters walking into walls and steps and pushing each other, stepped as
-// jobs of a job manager and on the calling thread alone; the walkers apart from each other end
-// in the same places either way.
+// A small level of characters walking up a step, into a wall they slide along and into each
+// other, stepped as jobs of a job manager with 3 workers and on the calling thread alone: every
+// character takes the same path either way, bit for bit, step by step.
 TEST_F(CharacterBodyNewtonTest, CharactersSteppedAsJobsMoveAsOnOneThread) {
   auto build = [&](cPhysicsWorldNewton* apWorld, std::vector<iCharacterBody*>& avOut) {
     apWorld->SetGravity(cVector3f(0, -9.8f, 0));
@@ -461,17 +461,21 @@ TEST_F(CharacterBodyNewtonTest, CharactersSteppedAsJobsMoveAsOnOneThread) {
     pFloor->SetPosition(cVector3f(0, -0.5f, 0));
     iPhysicsBody* pStep = apWorld->CreateBody("step", apWorld->CreateBoxShape(cVector3f(80, 0.3f, 40), nullptr), 0);
     pStep->SetPosition(cVector3f(0, 0.15f, -24));
+    // Across the left half's way, past the step's edge.
+    iPhysicsBody* pWall = apWorld->CreateBody("wall", apWorld->CreateBoxShape(cVector3f(50, 3, 1), nullptr), 0);
+    pWall->SetPosition(cVector3f(-25, 1.5f, -12));
     for (int i = 0; i < 16; ++i) {
       iCharacterBody* pChar = apWorld->CreateCharacterBody("walker", cVector3f(1, 2, 1));
       pChar->SetFeetPosition(cVector3f(-30 + 4.0f * static_cast<float>(i), 0.2f, 0));
       pChar->SetYaw(0.05f * static_cast<float>(i - 8));
+      pChar->SetAccurateClimbing(i % 3 == 0);
       avOut.push_back(pChar);
     }
-    // Two that walk into each other.
-    for (int i = 0; i < 2; ++i) {
+    // Two that walk into each other, and a third that walks into both from the side.
+    for (int i = 0; i < 3; ++i) {
       iCharacterBody* pChar = apWorld->CreateCharacterBody("pusher", cVector3f(1, 2, 1));
-      pChar->SetFeetPosition(cVector3f(35, 0.2f, i == 0 ? 3 : 0));
-      pChar->SetYaw(i == 0 ? 0 : kPi);
+      pChar->SetFeetPosition(i < 2 ? cVector3f(32, 0.2f, i == 0 ? 3 : 0) : cVector3f(37, 0.2f, 1.5f));
+      pChar->SetYaw(i == 0 ? 0 : i == 1 ? kPi : kPi / 2);
       pChar->SetCharacterMaxPushMass(1);
       pChar->SetCharacterPushForce(30);
       avOut.push_back(pChar);
@@ -491,22 +495,32 @@ TEST_F(CharacterBodyNewtonTest, CharactersSteppedAsJobsMoveAsOnOneThread) {
     }
     pThreaded->PostUpdate(kStep);
     mpWorld->PostUpdate(kStep);
-    for (const std::vector<iCharacterBody*>* pList : {&vThreaded, &vAlone}) {
-      cVector3f vGap = (*pList)[16]->GetPosition() - (*pList)[17]->GetPosition();
-      vGap.y = 0;
-      fMinPusherGap = std::min(fMinPusherGap, vGap.Length());
+    for (size_t c = 0; c < vThreaded.size(); ++c) {
+      ASSERT_EQ(vThreaded[c]->GetPosition(), vAlone[c]->GetPosition()) << "character " << c << ", step " << i;
+      ASSERT_EQ(vThreaded[c]->GetForceVelocity(), vAlone[c]->GetForceVelocity()) << "character " << c << ", step " << i;
     }
+    cVector3f vGap = vAlone[16]->GetPosition() - vAlone[17]->GetPosition();
+    vGap.y = 0;
+    fMinPusherGap = std::min(fMinPusherGap, vGap.Length());
   }
   for (size_t c = 0; c < 16; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(vThreaded[c]->GetPosition(), vAlone[c]->GetPosition());
-    // Each walked up the step.
-    EXPECT_NEAR(vThreaded[c]->GetFeetPosition().y, 0.3f, 0.02f);
+    // Each walked up the step; those on the left stopped at the wall (its face at z = -11.5).
+    EXPECT_GE(vThreaded[c]->GetFeetPosition().y, 0.28f);
+    if (c < 8) {
+      EXPECT_GT(vThreaded[c]->GetPosition().z, -11.05f);
+    }
   }
-  // The pushers feel the other's push in this step or the next, by the order of their jobs. Both
-  // walk into where the other stood at the step's start, so they may overlap by up to two walk
-  // moves (2 x 10 / 60), never pass through each other.
+  // Coming at the wall at an angle, the first walker slid along it past where its straight walk
+  // met the wall (x = -30 + 11 tan 0.4, about -25.4).
+  EXPECT_GT(vThreaded[0]->GetPosition().x, -24.5f);
+  // The two pushers met without passing through each other: each walks into where the other
+  // stood at the step's start, so they may overlap by up to two walk moves (2 x 10 / 60). The
+  // third pushed both aside.
   EXPECT_GT(fMinPusherGap, 1 - 2 * 10 * kStep);
+  EXPECT_GT(vAlone[16]->GetPosition().z, vAlone[17]->GetPosition().z);
+  EXPECT_LT(vAlone[16]->GetPosition().x, 31.0f);
+  EXPECT_LT(vAlone[17]->GetPosition().x, 31.0f);
 }
 
 }  // namespace
