@@ -124,8 +124,8 @@ struct tBiquad {
     for (; f + 4 <= alFrames; f += 4) {
       float* p = apStereo + f * 2;
       const tFloat4 vIn01 = Load4(p), vIn23 = Load4(p + 4);
-      const tFloat4 x0 = __builtin_shuffle(vIn01, tInt4{0, 1, 0, 1}), x1 = __builtin_shuffle(vIn01, tInt4{2, 3, 2, 3});
-      const tFloat4 x2 = __builtin_shuffle(vIn23, tInt4{0, 1, 0, 1}), x3 = __builtin_shuffle(vIn23, tInt4{2, 3, 2, 3});
+      const tFloat4 x0 = LowTwice(vIn01), x1 = HighTwice(vIn01);
+      const tFloat4 x2 = LowTwice(vIn23), x3 = HighTwice(vIn23);
       const tFloat4 vFirst = mvFirst[0] * x0 + mvFirst[1] * x1 + (mvFirst[2] * vZ4 + mvFirst[3] * vDz4);
       const tFloat4 vSecond = mvSecond[0] * x0 + mvSecond[1] * x1 + mvSecond[2] * x2 + mvSecond[3] * x3 +
                               (mvSecond[4] * vZ4 + mvSecond[5] * vDz4);
@@ -133,8 +133,8 @@ struct tBiquad {
                             (mvNext[4] * vZ4 + mvNext[5] * vDz4);
       Store4(p, vZ4 + vFirst);
       Store4(p + 4, vZ4 + vSecond);
-      vDz4 = __builtin_shuffle(vNext, tInt4{0, 1, 0, 1});
-      vZ4 = vZ4 + __builtin_shuffle(vNext, tInt4{2, 3, 2, 3});
+      vDz4 = LowTwice(vNext);
+      vZ4 = vZ4 + HighTwice(vNext);
     }
     // The last frames of a block that is no whole number of runs, one at a time.
     for (int c = 0; c < 2; ++c) {

@@ -132,8 +132,8 @@ void ScaleFrames(const float* apIn, int alChannels, int alFrames, float afLeft, 
     for (; i + 4 <= alFrames; i += 4) {
       const tFloat4 vIn = Load4(apIn + i);
       const tFloat4 vL = vIn * vLeft, vR = vIn * vRight;
-      const tFloat4 vFirst = __builtin_shuffle(vL, vR, tInt4{0, 4, 1, 5});
-      const tFloat4 vSecond = __builtin_shuffle(vL, vR, tInt4{2, 6, 3, 7});
+      const tFloat4 vFirst = InterleaveLow(vL, vR);
+      const tFloat4 vSecond = InterleaveHigh(vL, vR);
       Store4(apOut + i * 2, vFirst);
       Store4(apOut + i * 2 + 4, vSecond);
       if (apAlsoInto) {
