@@ -1676,14 +1676,20 @@ void cNewtonLibraryBullet::NewtonMaterialGetContactPositionAndNormal(const Newto
 
 void cNewtonLibraryBullet::NewtonContactJointSumContacts(const NewtonJoint* apJoint, cContactSums& aSums) {
   // The sums of the per-contact calls in one pass, without a call per question of each contact.
+  // Worked out as Known does, without keeping them: no per-contact question follows the sums.
   if (apJoint == nullptr || apJoint->mpManifold == nullptr) return;
-  for (const NewtonMaterial& material : apJoint->mvContacts) {
-    const btManifoldPoint& point = PointOf(&material);
-    const NewtonMaterial& known = Known(&material);
-    const float fNormal = -known.mvRelative.dot(point.m_normalWorldOnB);
+  const btRigidBody* pBody0 = apJoint->mpBody0->mpBody.get();
+  const btRigidBody* pBody1 = apJoint->mpBody1->mpBody.get();
+  for (size_t i = 0; i < apJoint->mvContacts.size(); ++i) {
+    const btManifoldPoint& point = apJoint->mpManifold->getContactPoint(static_cast<int>(i));
+    const btVector3 vRelative =
+        VelocityAt(pBody0, point.getPositionWorldOnA()) - VelocityAt(pBody1, point.getPositionWorldOnB());
+    btVector3 vTangent0, vTangent1;
+    btPlaneSpace1(point.m_normalWorldOnB, vTangent0, vTangent1);
+    const float fNormal = -vRelative.dot(point.m_normalWorldOnB);
     if (fNormal > aSums.mfMaxNormalSpeed) aSums.mfMaxNormalSpeed = fNormal;
-    for (const btVector3* pTangent : {&known.mvTangent0, &known.mvTangent1}) {
-      const float fTangent = known.mvRelative.dot(*pTangent);
+    for (const btVector3* pTangent : {&vTangent0, &vTangent1}) {
+      const float fTangent = vRelative.dot(*pTangent);
       if (std::fabs(fTangent) > std::fabs(aSums.mfMaxTangentSpeed)) aSums.mfMaxTangentSpeed = fTangent;
     }
     const btVector3 vPos = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
