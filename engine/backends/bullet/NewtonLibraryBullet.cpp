@@ -1680,12 +1680,17 @@ void cNewtonLibraryBullet::NewtonContactJointSumContacts(const NewtonJoint* apJo
   if (apJoint == nullptr || apJoint->mpManifold == nullptr) return;
   const btRigidBody* pBody0 = apJoint->mpBody0->mpBody.get();
   const btRigidBody* pBody1 = apJoint->mpBody1->mpBody.get();
+  // A pair's contacts mostly share one normal, and so the tangents drawn from it.
+  btVector3 vTangent0, vTangent1, vTangentsOf;
   for (size_t i = 0; i < apJoint->mvContacts.size(); ++i) {
     const btManifoldPoint& point = apJoint->mpManifold->getContactPoint(static_cast<int>(i));
     const btVector3 vRelative =
         VelocityAt(pBody0, point.getPositionWorldOnA()) - VelocityAt(pBody1, point.getPositionWorldOnB());
-    btVector3 vTangent0, vTangent1;
-    btPlaneSpace1(point.m_normalWorldOnB, vTangent0, vTangent1);
+    const btVector3& vNormal = point.m_normalWorldOnB;
+    if (i == 0 || vNormal.x() != vTangentsOf.x() || vNormal.y() != vTangentsOf.y() || vNormal.z() != vTangentsOf.z()) {
+      btPlaneSpace1(vNormal, vTangent0, vTangent1);
+      vTangentsOf = vNormal;
+    }
     const float fNormal = -vRelative.dot(point.m_normalWorldOnB);
     if (fNormal > aSums.mfMaxNormalSpeed) aSums.mfMaxNormalSpeed = fNormal;
     for (const btVector3* pTangent : {&vTangent0, &vTangent1}) {
