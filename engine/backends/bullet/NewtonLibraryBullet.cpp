@@ -154,27 +154,30 @@ struct cEndInPlace {
 
 struct NewtonBody {
   NewtonWorld* mpWorld = nullptr;
-  NewtonCollision* mpCollision = nullptr;
   // Made in mvRigid below, beside the layer's own fields: the step reads both for every body.
   std::unique_ptr<btRigidBody, cEndInPlace> mpBody;
-  void* mpUserData = nullptr;
-  NewtonSetTransform mTransformCallback = nullptr;
-  NewtonApplyForceAndTorque mForceCallback = nullptr;
-  // The body's own frame; the library body sits at it times the collision's offset.
-  btTransform mMatrix = btTransform::getIdentity();
   float mfMass = 0;
   btVector3 mvInertia = btVector3(0, 0, 0);
   btVector3 mvCentre = btVector3(0, 0, 0);
-  btVector3 mvForce = btVector3(0, 0, 0);
-  btVector3 mvTorque = btVector3(0, 0, 0);
   float mfLinearDamping = 0.1f;
   btVector3 mvAngularDamping = btVector3(0.1f, 0.1f, 0.1f);
-  int mlGroup = 0;
   bool mbAutoSleep = true;
   bool mbFrozen = false;
   unsigned mlContinuous = 0;
-  // The library body's place as last handed to the engine, and the step it was last awake at the start of.
+  // The body's own frame; the library body sits at it times the collision's offset.
+  btTransform mMatrix = btTransform::getIdentity();
+  btVector3 mvForce = btVector3(0, 0, 0);
+  btVector3 mvTorque = btVector3(0, 0, 0);
+  // The library body's place as last handed to the engine.
   btTransform mPlace = btTransform::getIdentity();
+  // What the pair filter, the contact walk and the step's callbacks read of every pair and body,
+  // last before the library body, whose first bytes the library reads as often.
+  NewtonApplyForceAndTorque mForceCallback = nullptr;
+  NewtonSetTransform mTransformCallback = nullptr;
+  NewtonCollision* mpCollision = nullptr;
+  void* mpUserData = nullptr;
+  int mlGroup = 0;
+  // The step the body was last awake at the start of.
   unsigned mlAwakeStep = 0;
   alignas(btRigidBody) unsigned char mvRigid[sizeof(btRigidBody)];
 };
