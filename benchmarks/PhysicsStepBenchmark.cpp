@@ -6,21 +6,25 @@
 // asleep, the two worlds taking turns every 60 steps. Both worlds are built (and for the second
 // phase settled) outside the measured span; after the steps every box of both must rest on the
 // ground, or the case fails.
-// Each case prints its ratio to the bare world ("x_bare" in wall time, "x_bare_cpu" in the
-// thread's processor time, which the verdict uses: on a loaded machine the wall time also holds
-// the waits for a processor) beside its aim ("aim_x_bare"): at most 1.2 awake and 1.5 asleep.
-// After the cases a line gives the awake growth from 500 to 5,000 boxes of both worlds; the
-// engine's may be no steeper than the bare world's. A missed aim makes the program exit with 1.
+// Each iteration is a round: its ratio of the engine's processor time (the thread's; on a loaded
+// machine the wall time also holds the waits for a processor) to the bare world's. Each case
+// prints the rounds' least and median ratio ("x_bare_cpu_min", "x_bare_cpu_median") and the
+// ratio of the wall times summed ("x_bare"); the median is held to its aim: at most 1.2 awake and
+// 1.5 asleep. The awake growth from 500 to 5,000 boxes of the engine over that of the bare world,
+// the 5,000 boxes' median ratio over the 500 boxes', may be at most 1: no steeper. The aims are
+// printed at the end; a missed one makes the program exit with 1.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/BenchmarkTiming.h"
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
@@ -36,12 +40,10 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr double kAimAwake = 1.2, kAimAsleep = 1.5;
 constexpr int kSmallWorld = 500, kLargeWorld = 5000;
 
-bool gbAimMissed = false;
-// The awake phase's processor seconds per iteration of each world, by box count.
-struct cAwakeTimes {
-  double mfEngine = 0, mfBare = 0;
-};
-std::map<int, cAwakeTimes> gmapAwake;
+// A case that could not run (its boxes did not settle) fails the program.
+bool gbFailed = false;
+// The awake phase's median ratio to the bare world, by box count.
+std::map<int, double> gmapAwakeMedian;
 
 int GridSide(int alCount) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(alCount)))); }
 
@@ -142,6 +144,13 @@ struct cEngineWorld {
   }
 };
 
+double Median(std::vector<double> avValues) {
+  if (avValues.empty()) return 0;
+  std::sort(avValues.begin(), avValues.end());
+  const size_t n = avValues.size();
+  return n % 2 ? avValues[n / 2] : (avValues[n / 2 - 1] + avValues[n / 2]) / 2;
+}
+
 // Argument 1: 0 for the phase from the drop, 1 for the phase when all sleep.
 void BM_Step600(benchmark::State& aState) {
   const int lBoxes = static_cast<int>(aState.range(0));
@@ -149,6 +158,7 @@ void BM_Step600(benchmark::State& aState) {
   aState.SetLabel(bAsleep ? "asleep" : "awake");
   cLowLevelPhysicsNewton lowLevel;
   bench::cBeside times;
+  std::vector<double> vRounds;
   for (auto _ : aState) {
     aState.PauseTiming();
     auto pEngine = std::make_unique<cEngineWorld>(lowLevel, lBoxes);
@@ -161,6 +171,7 @@ void BM_Step600(benchmark::State& aState) {
         break;
       }
     }
+    const double fEngineBefore = times.mStep.mfCpu, fBareBefore = times.mReference.mfCpu;
     // The two worlds take turns every tenth of the phase, so a change of the machine's load
     // during the phase falls on both.
     for (int lDone = 0; lDone < kSteps; lDone += kSlice) {
@@ -169,6 +180,8 @@ void BM_Step600(benchmark::State& aState) {
       aState.PauseTiming();
       times.Reference([&] { pBare->Run(kSlice); });
     }
+    const double fBare = times.mReference.mfCpu - fBareBefore;
+    if (fBare > 0) vRounds.push_back((times.mStep.mfCpu - fEngineBefore) / fBare);
     if (!pEngine->AllRest() || !pBare->AllRest()) {
       aState.SkipWithError(pEngine->AllRest() ? "the bare world's boxes did not come to rest"
                                               : "the engine world's boxes did not come to rest");
@@ -178,37 +191,31 @@ void BM_Step600(benchmark::State& aState) {
     pBare.reset();
     aState.ResumeTiming();
   }
+  if (aState.iterations() == 0 || aState.error_occurred() || vRounds.empty()) {
+    gbFailed = true;
+    return;
+  }
+  const double fMedian = Median(vRounds);
   aState.counters["bare_ms"] = benchmark::Counter(times.mReference.mfWall * 1e3 / aState.iterations());
   aState.counters["engine_ms"] = benchmark::Counter(times.mStep.mfWall * 1e3 / aState.iterations());
   aState.counters["x_bare"] = times.Ratio();
-  aState.counters["x_bare_cpu"] = times.CpuRatio();
+  aState.counters["x_bare_cpu_min"] = *std::min_element(vRounds.begin(), vRounds.end());
+  aState.counters["x_bare_cpu_median"] = fMedian;
   const double fAim = bAsleep ? kAimAsleep : kAimAwake;
   aState.counters["aim_x_bare"] = fAim;
-  if (aState.iterations() == 0 || aState.error_occurred()) {
-    gbAimMissed = true;
-    return;
-  }
-  if (!bAsleep)
-    gmapAwake[lBoxes] = {times.mStep.mfCpu / aState.iterations(), times.mReference.mfCpu / aState.iterations()};
-  if (times.CpuRatio() > fAim) {
-    gbAimMissed = true;
-    std::printf("%d boxes %s: %.3f times the bare world's processor time, above the aim of %.1f\n", lBoxes,
-                bAsleep ? "asleep" : "awake", times.CpuRatio(), fAim);
-  }
+  if (!bAsleep) gmapAwakeMedian[lBoxes] = fMedian;
+  bench::CheckAtMost("step " + std::string(bAsleep ? "asleep" : "awake") + " " + std::to_string(lBoxes) +
+                         " boxes, processor time over the bare world's (median of rounds)",
+                     fMedian, fAim);
 }
 
-// The awake phase's cost at 5,000 boxes over that at 500, of each world; the engine's may grow
-// no faster than the bare world's.
-void ReportGrowth() {
-  auto small = gmapAwake.find(kSmallWorld), large = gmapAwake.find(kLargeWorld);
-  if (small == gmapAwake.end() || large == gmapAwake.end()) return;
-  if (small->second.mfEngine <= 0 || small->second.mfBare <= 0) return;
-  const double fEngine = large->second.mfEngine / small->second.mfEngine;
-  const double fBare = large->second.mfBare / small->second.mfBare;
-  const bool bMissed = fEngine > fBare;
-  std::printf("awake growth from %d to %d boxes (processor time): engine %.2f, bare %.2f, ratio %.3f (aim: at most 1)%s\n",
-              kSmallWorld, kLargeWorld, fEngine, fBare, fEngine / fBare, bMissed ? ", missed" : "");
-  if (bMissed) gbAimMissed = true;
+// The awake phase's growth from 500 to 5,000 boxes of the engine over that of the bare world.
+void CheckGrowth() {
+  auto small = gmapAwakeMedian.find(kSmallWorld), large = gmapAwakeMedian.find(kLargeWorld);
+  if (small == gmapAwakeMedian.end() || large == gmapAwakeMedian.end() || small->second <= 0) return;
+  bench::CheckAtMost("step awake growth from " + std::to_string(kSmallWorld) + " to " + std::to_string(kLargeWorld) +
+                         " boxes, engine over bare world",
+                     large->second / small->second, 1.0);
 }
 
 }  // namespace
@@ -216,7 +223,7 @@ void ReportGrowth() {
 BENCHMARK(BM_Step600)
     ->ArgNames({"boxes", "asleep"})
     ->ArgsProduct({{kSmallWorld, kLargeWorld}, {0, 1}})
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -224,6 +231,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  ReportGrowth();
-  return gbAimMissed ? 1 : 0;
+  CheckGrowth();
+  const int lAims = bench::AimsExitStatus();
+  return lAims != 0 || gbFailed ? 1 : 0;
 }

@@ -324,11 +324,12 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
 
   // The joints of the moving bodies, each once; a broken one goes now.
   std::vector<iPhysicsJoint*> vJoints;
-  for (iPhysicsBody* pBody : msetUpdateBodies)
-    for (int i = 0; i < pBody->GetJointNum(); ++i) {
-      iPhysicsJoint* pJoint = pBody->GetJoint(i);
-      if (std::find(vJoints.begin(), vJoints.end(), pJoint) == vJoints.end()) vJoints.push_back(pJoint);
-    }
+  if (!mlstJoints.empty())
+    for (iPhysicsBody* pBody : msetUpdateBodies)
+      for (int i = 0; i < pBody->GetJointNum(); ++i) {
+        iPhysicsJoint* pJoint = pBody->GetJoint(i);
+        if (std::find(vJoints.begin(), vJoints.end(), pJoint) == vJoints.end()) vJoints.push_back(pJoint);
+      }
   for (iPhysicsJoint* pJoint : vJoints) {
     if (!pJoint->UpdateAfterSimulate()) continue;
     if (pJoint->CheckBreakage()) DestroyJoint(pJoint);

@@ -154,27 +154,30 @@ struct cEndInPlace {
 
 struct NewtonBody {
   NewtonWorld* mpWorld = nullptr;
-  NewtonCollision* mpCollision = nullptr;
   // Made in mvRigid below, beside the layer's own fields: the step reads both for every body.
   std::unique_ptr<btRigidBody, cEndInPlace> mpBody;
-  void* mpUserData = nullptr;
-  NewtonSetTransform mTransformCallback = nullptr;
-  NewtonApplyForceAndTorque mForceCallback = nullptr;
-  // The body's own frame; the library body sits at it times the collision's offset.
-  btTransform mMatrix = btTransform::getIdentity();
   float mfMass = 0;
   btVector3 mvInertia = btVector3(0, 0, 0);
   btVector3 mvCentre = btVector3(0, 0, 0);
-  btVector3 mvForce = btVector3(0, 0, 0);
-  btVector3 mvTorque = btVector3(0, 0, 0);
   float mfLinearDamping = 0.1f;
   btVector3 mvAngularDamping = btVector3(0.1f, 0.1f, 0.1f);
-  int mlGroup = 0;
   bool mbAutoSleep = true;
   bool mbFrozen = false;
   unsigned mlContinuous = 0;
-  // The library body's place as last handed to the engine, and the step it was last awake at the start of.
+  // The body's own frame; the library body sits at it times the collision's offset.
+  btTransform mMatrix = btTransform::getIdentity();
+  btVector3 mvForce = btVector3(0, 0, 0);
+  btVector3 mvTorque = btVector3(0, 0, 0);
+  // The library body's place as last handed to the engine.
   btTransform mPlace = btTransform::getIdentity();
+  // What the pair filter, the contact walk and the step's callbacks read of every pair and body,
+  // last before the library body, whose first bytes the library reads as often.
+  NewtonApplyForceAndTorque mForceCallback = nullptr;
+  NewtonSetTransform mTransformCallback = nullptr;
+  NewtonCollision* mpCollision = nullptr;
+  void* mpUserData = nullptr;
+  int mlGroup = 0;
+  // The step the body was last awake at the start of.
   unsigned mlAwakeStep = 0;
   alignas(btRigidBody) unsigned char mvRigid[sizeof(btRigidBody)];
 };
@@ -1676,14 +1679,25 @@ void cNewtonLibraryBullet::NewtonMaterialGetContactPositionAndNormal(const Newto
 
 void cNewtonLibraryBullet::NewtonContactJointSumContacts(const NewtonJoint* apJoint, cContactSums& aSums) {
   // The sums of the per-contact calls in one pass, without a call per question of each contact.
+  // Worked out as Known does, without keeping them: no per-contact question follows the sums.
   if (apJoint == nullptr || apJoint->mpManifold == nullptr) return;
-  for (const NewtonMaterial& material : apJoint->mvContacts) {
-    const btManifoldPoint& point = PointOf(&material);
-    const NewtonMaterial& known = Known(&material);
-    const float fNormal = -known.mvRelative.dot(point.m_normalWorldOnB);
+  const btRigidBody* pBody0 = apJoint->mpBody0->mpBody.get();
+  const btRigidBody* pBody1 = apJoint->mpBody1->mpBody.get();
+  // A pair's contacts mostly share one normal, and so the tangents drawn from it.
+  btVector3 vTangent0, vTangent1, vTangentsOf;
+  for (size_t i = 0; i < apJoint->mvContacts.size(); ++i) {
+    const btManifoldPoint& point = apJoint->mpManifold->getContactPoint(static_cast<int>(i));
+    const btVector3 vRelative =
+        VelocityAt(pBody0, point.getPositionWorldOnA()) - VelocityAt(pBody1, point.getPositionWorldOnB());
+    const btVector3& vNormal = point.m_normalWorldOnB;
+    if (i == 0 || vNormal.x() != vTangentsOf.x() || vNormal.y() != vTangentsOf.y() || vNormal.z() != vTangentsOf.z()) {
+      btPlaneSpace1(vNormal, vTangent0, vTangent1);
+      vTangentsOf = vNormal;
+    }
+    const float fNormal = -vRelative.dot(point.m_normalWorldOnB);
     if (fNormal > aSums.mfMaxNormalSpeed) aSums.mfMaxNormalSpeed = fNormal;
-    for (const btVector3* pTangent : {&known.mvTangent0, &known.mvTangent1}) {
-      const float fTangent = known.mvRelative.dot(*pTangent);
+    for (const btVector3* pTangent : {&vTangent0, &vTangent1}) {
+      const float fTangent = vRelative.dot(*pTangent);
       if (std::fabs(fTangent) > std::fabs(aSums.mfMaxTangentSpeed)) aSums.mfMaxTangentSpeed = fTangent;
     }
     const btVector3 vPos = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;

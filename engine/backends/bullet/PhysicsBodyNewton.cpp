@@ -51,10 +51,13 @@ cPhysicsBodyNewton::cPhysicsBodyNewton(const tString& asName, iPhysicsWorld* apW
 }
 
 cPhysicsBodyNewton::~cPhysicsBodyNewton() {
+  if (mbTransformPending && mpWorld) static_cast<cPhysicsWorldNewton*>(mpWorld)->ForgetMovedBody(this);
   if (mpCallback) RemoveCallback(mpCallback.get());
 }
 
 void cPhysicsBodyNewton::DeleteLowLevel() {
+  if (mbTransformPending && mpWorld) static_cast<cPhysicsWorldNewton*>(mpWorld)->ForgetMovedBody(this);
+  mbTransformPending = false;
   if (mpNewtonBody) mpLibrary->NewtonDestroyBody(mpNewtonWorld, mpNewtonBody);
   mpNewtonBody = nullptr;
   if (mpCallback) RemoveCallback(mpCallback.get());
@@ -312,6 +315,7 @@ void cPhysicsBodyNewton::OnTransform(const NewtonBody* apBody, const float* apMa
     for (int c = 0; c < 4; ++c) mtx.m[c][r] = apMatrix[r * 4 + c];
   pBody->m_mtxLocalTransform = mtx;
   if (cPhysicsWorldNewton::sbSimulating) {
+    if (!pBody->mbTransformPending) static_cast<cPhysicsWorldNewton*>(pBody->mpWorld)->AddMovedBody(pBody);
     pBody->mbTransformPending = true;
   } else {
     cPhysicsWorldNewton::sbEntityCallbackForwarding = false;

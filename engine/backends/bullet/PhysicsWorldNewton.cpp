@@ -118,8 +118,11 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
   auto* pWorld = static_cast<cPhysicsWorldNewton*>(pBodyA->GetPhysicsWorld());
   const bool bFieldA = pLibrary->NewtonCollisionGetUserID(pLibrary->NewtonBodyGetCollision(pNewton0)) == kNewtonHeightFieldID;
   const bool bFieldB = pLibrary->NewtonCollisionGetUserID(pLibrary->NewtonBodyGetCollision(pNewton1)) == kNewtonHeightFieldID;
+  // Once the step's records are full only a height field's contacts have work: their materials.
+  if (!bFieldA && !bFieldB && pWorld->GetContactsFull()) return;
 
-  cPhysicsContactData data;
+  // Plain values, not a contact data object: that one is counted among the live objects.
+  float fMaxNormalSpeed = 0, fMaxTangentSpeed = 0;
   cVector3f vNormalSum(0, 0, 0), vPosSum(0, 0, 0);
   iPhysicsMaterial* pMatA = pBodyA->GetMaterial();
   iPhysicsMaterial* pMatB = pBodyB->GetMaterial();
@@ -127,11 +130,9 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
   if (!bFieldA && !bFieldB) {
     // No contact takes a material of its own: the library sums them in one call.
     iNewtonLibrary::cContactSums sums;
-    sums.mfMaxNormalSpeed = data.mfMaxContactNormalSpeed;
-    sums.mfMaxTangentSpeed = data.mfMaxContactTangentSpeed;
     pLibrary->NewtonContactJointSumContacts(apContact, sums);
-    data.mfMaxContactNormalSpeed = sums.mfMaxNormalSpeed;
-    data.mfMaxContactTangentSpeed = sums.mfMaxTangentSpeed;
+    fMaxNormalSpeed = sums.mfMaxNormalSpeed;
+    fMaxTangentSpeed = sums.mfMaxTangentSpeed;
     vPosSum = Vec(sums.mvPosition);
     vNormalSum = Vec(sums.mvNormal);
     lCount = sums.mlCount;
@@ -156,11 +157,10 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
         }
       }
     }
-    data.mfMaxContactNormalSpeed =
-        std::max(data.mfMaxContactNormalSpeed, pLibrary->NewtonMaterialGetContactNormalSpeed(pMaterial));
+    fMaxNormalSpeed = std::max(fMaxNormalSpeed, pLibrary->NewtonMaterialGetContactNormalSpeed(pMaterial));
     for (int d = 0; d < 2; ++d) {
       const float fTangent = pLibrary->NewtonMaterialGetContactTangentSpeed(pMaterial, d);
-      if (std::fabs(fTangent) > std::fabs(data.mfMaxContactTangentSpeed)) data.mfMaxContactTangentSpeed = fTangent;
+      if (std::fabs(fTangent) > std::fabs(fMaxTangentSpeed)) fMaxTangentSpeed = fTangent;
     }
     float vPos[3], vNormal[3];
     pLibrary->NewtonMaterialGetContactPositionAndNormal(pMaterial, pNewton0, vPos, vNormal);
@@ -169,9 +169,8 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
     ++lCount;
   }
   if (lCount == 0) return;
-  data.mvContactNormal = vNormalSum / static_cast<float>(lCount);
-  data.mvContactPosition = vPosSum / static_cast<float>(lCount);
-  pWorld->AddContact(pBodyA, pBodyB, pMatA, pMatB, data, lCount);
+  pWorld->AddContact(pBodyA, pBodyB, pMatA, pMatB, fMaxNormalSpeed, fMaxTangentSpeed,
+                     vNormalSum / static_cast<float>(lCount), vPosSum / static_cast<float>(lCount), lCount);
 }
 
 // A size a solid can have: above 0 and finite.
@@ -271,7 +270,7 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
             kMaxSubSteps);
     afTimeStep = mfMaxTimeStep * kMaxSubSteps;
   }
-  mvContacts.clear();
+  mlContactsUsed = 0;
   if (mbMaterialPairsDirty) UpdateMaterialPairs();
 
   iNewtonLibrary* pPrevious = spLibrary;
@@ -294,7 +293,8 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
 
 void cPhysicsWorldNewton::ProcessContacts() {
   BeginContactPass();
-  for (cPhysicsContactRecord& record : mvContacts) {
+  for (size_t i = 0; i < mlContactsUsed; ++i) {
+    cPhysicsContactRecord& record = mvContacts[i];
     iPhysicsBody* a = record.mpBodyA;
     iPhysicsBody* b = record.mpBodyB;
     if (IsBodyGone(a) || IsBodyGone(b)) continue;
@@ -326,10 +326,10 @@ void cPhysicsWorldNewton::ProcessContacts() {
 
 void cPhysicsWorldNewton::TestWorldBounds() {
   sbEntityCallbackForwarding = false;
-  const std::vector<iPhysicsBody*> vBodies(GetUpdateSet().begin(), GetUpdateSet().end());
-  for (iPhysicsBody* pBase : vBodies) {
-    auto* pBody = static_cast<cPhysicsBodyNewton*>(pBase);
-    if (!pBody->GetTransformPending()) continue;
+  // By index: an entity's callback may tear down a body, which then leaves a null here.
+  for (size_t i = 0; i < mvMovedBodies.size(); ++i) {
+    cPhysicsBodyNewton* pBody = mvMovedBodies[i];
+    if (pBody == nullptr || !pBody->GetTransformPending()) continue;
     pBody->ApplyPendingTransform();
     if (pBody->IsCharacter() || !mbWorldSizeSet) continue;
     cBoundingVolume* pBV = pBody->UpdateBoundingVolumeTransform();
@@ -345,7 +345,13 @@ void cPhysicsWorldNewton::TestWorldBounds() {
     pBody->SetActive(false);
     sbEntityCallbackForwarding = false;
   }
+  mvMovedBodies.clear();
   sbEntityCallbackForwarding = true;
+}
+
+void cPhysicsWorldNewton::ForgetMovedBody(const cPhysicsBodyNewton* apBody) {
+  std::replace(mvMovedBodies.begin(), mvMovedBodies.end(), const_cast<cPhysicsBodyNewton*>(apBody),
+               static_cast<cPhysicsBodyNewton*>(nullptr));
 }
 
 // ---- Materials and contacts ----
@@ -402,17 +408,22 @@ const cPhysicsMaterialPair* cPhysicsWorldNewton::GetMaterialPair(int alA, int al
 }
 
 void cPhysicsWorldNewton::AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBodyB, iPhysicsMaterial* apMatA,
-                                     iPhysicsMaterial* apMatB, const cPhysicsContactData& aData, int alContactNum) {
+                                     iPhysicsMaterial* apMatB, float afMaxNormalSpeed, float afMaxTangentSpeed,
+                                     const cVector3f& avNormal, const cVector3f& avPosition, int alContactNum) {
   std::lock_guard<std::mutex> lock(mContactMutex);
-  if (mvContacts.size() >= static_cast<size_t>(kMaxContacts)) return;
-  cPhysicsContactRecord record;
-  record.mData = aData;
+  if (mlContactsUsed >= static_cast<size_t>(kMaxContacts)) return;
+  // The records of earlier steps are written over: made anew, each would join the live objects.
+  if (mlContactsUsed == mvContacts.size()) mvContacts.emplace_back();
+  cPhysicsContactRecord& record = mvContacts[mlContactsUsed++];
+  record.mData.mfMaxContactNormalSpeed = afMaxNormalSpeed;
+  record.mData.mfMaxContactTangentSpeed = afMaxTangentSpeed;
+  record.mData.mvContactNormal = avNormal;
+  record.mData.mvContactPosition = avPosition;
   record.mpBodyA = apBodyA;
   record.mpBodyB = apBodyB;
   record.mpMaterialA = apMatA;
   record.mpMaterialB = apMatB;
   record.mlContactNum = alContactNum;
-  mvContacts.push_back(record);
 }
 
 // ---- Shapes ----

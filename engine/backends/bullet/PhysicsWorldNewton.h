@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "engine/physics/PhysicsContact.h"
@@ -16,6 +17,7 @@
 namespace vyke {
 
 class cCollideShapeNewton;
+class cPhysicsBodyNewton;
 class iNewtonLibrary;
 struct NewtonWorld;
 
@@ -108,8 +110,17 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   const cPhysicsMaterialPair* GetMaterialPair(int alA, int alB) const;
   // Called from the contact callback; beyond kMaxContacts in a step records are dropped.
   void AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBodyB, iPhysicsMaterial* apMatA, iPhysicsMaterial* apMatB,
-                  const cPhysicsContactData& aData, int alContactNum);
-  const std::vector<cPhysicsContactRecord>& GetContacts() const { return mvContacts; }
+                  float afMaxNormalSpeed, float afMaxTangentSpeed, const cVector3f& avNormal,
+                  const cVector3f& avPosition, int alContactNum);
+  // True when the running step has kMaxContacts records (read by the thread that steps).
+  bool GetContactsFull() const { return mlContactsUsed >= static_cast<size_t>(kMaxContacts); }
+  // The records of the last step.
+  std::span<const cPhysicsContactRecord> GetContacts() const { return {mvContacts.data(), mlContactsUsed}; }
+
+  // The bodies the running step moved, whose matrices go to their entities after the contacts:
+  // a body is added when its transform falls pending and taken out when it is torn down first.
+  void AddMovedBody(cPhysicsBodyNewton* apBody) { mvMovedBodies.push_back(apBody); }
+  void ForgetMovedBody(const cPhysicsBodyNewton* apBody);
 
   iNewtonLibrary* GetLibrary() const { return mpLibrary; }
   NewtonWorld* GetNewtonWorld() const { return mpNewtonWorld; }
@@ -149,9 +160,13 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   NewtonWorld* mpNewtonWorld = nullptr;
   bool mbMaterialPairsDirty = true;
   std::vector<cPhysicsMaterialPair> mvMaterialPairs;
-  // Guards mvContacts against the solver's threads.
+  // Guards mvContacts and mlContactsUsed against the solver's threads.
   std::mutex mContactMutex;
+  // The records of the step are the first mlContactsUsed; those past them are kept for later steps.
   std::vector<cPhysicsContactRecord> mvContacts;
+  size_t mlContactsUsed = 0;
+  // Cleared, not freed, at the end of each step; a forgotten body leaves a null.
+  std::vector<cPhysicsBodyNewton*> mvMovedBodies;
   cVector3f mvWorldSizeMin = cVector3f(0, 0, 0);
   cVector3f mvWorldSizeMax = cVector3f(0, 0, 0);
   float mfMaxTimeStep = 1.0f / 60.0f;

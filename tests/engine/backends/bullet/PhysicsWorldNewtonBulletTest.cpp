@@ -70,6 +70,25 @@ TEST_F(PhysicsWorldNewtonBulletTest, ARefusedStepMovesNothingAndTheNextStepIsSou
   EXPECT_LT(pBox->GetLocalPosition().y, vBox.y) << "the box falls on";
 }
 
+TEST_F(PhysicsWorldNewtonBulletTest, ABodyWokenDuringAStepHandsItsNewPlaceToItsEntityInThatStep) {
+  Box(mpWorld.get(), cVector3f(0, -0.5f, 0), 0, cVector3f(20, 1, 20));
+  iPhysicsBody* pResting = Box(mpWorld.get(), cVector3f(0, 0.5f, 0), 1);
+  for (int i = 0; i < 600 && pResting->GetEnabled(); ++i) Run(1);
+  ASSERT_FALSE(pResting->GetEnabled()) << "the box fell asleep";
+  // Dropped off its centre onto the sleeping box, which the solver wakes in the step they meet.
+  Box(mpWorld.get(), cVector3f(0.4f, 2.5f, 0), 1);
+  bool bMovedInItsWakingStep = false;
+  for (int i = 0; i < 120; ++i) {
+    const bool bAsleep = !pResting->GetEnabled();
+    const cVector3f vBefore = pResting->GetLocalPosition();
+    Run(1);
+    // Without a parent the entity's world place is the body's own.
+    ASSERT_EQ(pResting->GetWorldPosition(), pResting->GetLocalPosition()) << "step " << i;
+    bMovedInItsWakingStep = bMovedInItsWakingStep || (bAsleep && pResting->GetLocalPosition() != vBefore);
+  }
+  EXPECT_TRUE(bMovedInItsWakingStep);
+}
+
 // Destroys bodies from inside the collide call, as a script's OnCollide may.
 class cDestroyOnCollide : public iPhysicsBodyCollideCallback {
  public:
