@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ class cLiveEditorFixture : public cMapwrightFixture {
     mvSteps.push_back([pLeft] { return --*pLeft <= 0; });
   }
   // Runs the main loop until the script is done, a fatal failure stops it or the frames run out.
+  // A script still running after kGuardSeconds stops too, so a step that never ends is reported
+  // with its number before the test's time-out would end the process without a word.
   void RunScript(int alMaxFrames = 3000) {
     cScriptRunner runner(this, alMaxFrames);
     mpEngine->GetUpdateManager()->AddUpdate("Default", &runner);
@@ -230,12 +233,22 @@ class cLiveEditorFixture : public cMapwrightFixture {
         : iUpdateable("TestScript"), mpTest(apTest), mlFramesLeft(alMaxFrames) {}
     void OnPostBufferSwap() override {
       if (mlStep < mpTest->mvSteps.size() && mpTest->mvSteps[mlStep]()) ++mlStep;
-      if (mlStep == mpTest->mvSteps.size() || ::testing::Test::HasFatalFailure() || --mlFramesLeft <= 0)
+      const bool bOutOfTime = std::chrono::steady_clock::now() - mStart > std::chrono::seconds(kGuardSeconds);
+      if (bOutOfTime && mlStep < mpTest->mvSteps.size())
+        ADD_FAILURE() << "step " << mlStep << " of " << mpTest->mvSteps.size() << " still waits after " << kGuardSeconds
+                      << " s (" << mlFrames << " frames)";
+      ++mlFrames;
+      if (mlStep == mpTest->mvSteps.size() || ::testing::Test::HasFatalFailure() || --mlFramesLeft <= 0 ||
+          bOutOfTime)
         mpTest->mpEngine->Exit();
     }
+    // Well inside the window tests' time-out of 600 s.
+    static constexpr int kGuardSeconds = 500;
     cLiveEditorFixture* mpTest;
     int mlFramesLeft;
+    int mlFrames = 0;
     size_t mlStep = 0;
+    std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
   };
 
   std::vector<tStep> mvSteps;
