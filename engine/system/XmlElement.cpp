@@ -131,6 +131,7 @@ tXmlAttribute* cXmlElement::Find(size_t alPlace, std::string_view asName) {
 
 void cXmlElement::Insert(size_t alPlace, tXmlAttribute&& aAttribute) {
   const size_t lIndex = mvAttributes.size();
+  OwnIndex();
   if (mvByName.empty() && alPlace != lIndex) {
     // The setting order stops being the name order: the index is made now.
     mvByName.reserve(std::max(mvAttributes.capacity(), lIndex + 1));
@@ -357,7 +358,7 @@ namespace {
 // order sorted for one is that of the next ones too.
 struct tSettledOrder {
   std::vector<tString> mvNames;  // in setting order
-  std::vector<uint32_t> mvByName;
+  std::shared_ptr<const std::vector<uint32_t>> mpByName;
 };
 constexpr size_t kSettledOrders = 4;
 thread_local std::array<tSettledOrder, kSettledOrders> gvSettledOrders;
@@ -373,9 +374,17 @@ bool SameNames(const std::vector<tString>& avNames, const std::vector<tXmlAttrib
 
 }  // namespace
 
+void cXmlElement::OwnIndex() {
+  if (mpSharedByName == nullptr) return;
+  mvByName.reserve(mvAttributes.capacity());
+  mvByName.assign(mpSharedByName->begin(), mpSharedByName->end());
+  mpSharedByName.reset();
+}
+
 void cXmlElement::Settle() const {
   mbDeferred = false;
   mvByName.clear();
+  mpSharedByName.reset();
   if (mvAttributes.empty()) return;
   IndexByNameRemembered(0);
 }
@@ -391,8 +400,8 @@ void cXmlElement::IndexByNameRemembered(size_t alSpare) const {
   if (lFirstOut >= lNum) return;
   for (const tSettledOrder& order : gvSettledOrders) {
     if (!SameNames(order.mvNames, mvAttributes)) continue;
-    mvByName.reserve(mvAttributes.capacity());
-    mvByName.assign(order.mvByName.begin(), order.mvByName.end());
+    // Shared until the element's attributes change, so elements of one kind allocate no index.
+    mpSharedByName = order.mpByName;
     return;
   }
   IndexByName(alSpare);
@@ -402,7 +411,7 @@ void cXmlElement::IndexByNameRemembered(size_t alSpare) const {
   glNextSettledOrder = (glNextSettledOrder + 1) % kSettledOrders;
   order.mvNames.clear();
   for (const tXmlAttribute& attribute : mvAttributes) order.mvNames.emplace_back(attribute.msName);
-  order.mvByName = mvByName;
+  order.mpByName = std::make_shared<const std::vector<uint32_t>>(mvByName.begin(), mvByName.end());
 }
 
 void cXmlElement::IndexByName(size_t alSpare) const {
@@ -589,6 +598,7 @@ void cXmlElement::RemoveAttribute(const tString& asName) {
   const size_t lPlace = LowerBound(asName);
   if (Find(lPlace, asName) == nullptr) return;
   const size_t lRemoved = ByName(lPlace);
+  OwnIndex();
   // Without an index the rest stays in name order.
   if (!mvByName.empty()) mvByName.erase(mvByName.begin() + static_cast<std::ptrdiff_t>(lPlace));
   // A string of its value set again goes with it.

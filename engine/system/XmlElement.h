@@ -121,16 +121,18 @@ class cXmlElement : public iXmlNode {
   template <class F>
   void ForEachAttributeByName(F&& aFunc) const {
     if (mbDeferred) Settle();
-    if (mvByName.empty()) {
-      for (const tXmlAttribute& attribute : mvAttributes) aFunc(attribute);
-    } else {
-      for (uint32_t lIndex : mvByName) aFunc(mvAttributes[lIndex]);
-    }
+    for (size_t lPlace = 0; lPlace < mvAttributes.size(); ++lPlace) aFunc(mvAttributes[ByName(lPlace)]);
   }
 
  private:
   // The attribute at a place of the name order.
-  size_t ByName(size_t alPlace) const { return mvByName.empty() ? alPlace : mvByName[alPlace]; }
+  size_t ByName(size_t alPlace) const {
+    if (!mvByName.empty()) return mvByName[alPlace];
+    return mpSharedByName ? (*mpSharedByName)[alPlace] : alPlace;
+  }
+  bool HasIndex() const { return !mvByName.empty() || mpSharedByName != nullptr; }
+  // Makes a shared index the element's own, to be changed.
+  void OwnIndex();
   // The first place of the name order whose name is not below asName.
   size_t LowerBound(std::string_view asName) const;
   // The attribute at that place, or null when its name is another.
@@ -172,6 +174,9 @@ class cXmlElement : public iXmlNode {
   // while it is empty, the setting order is the name order.
   mutable std::vector<tXmlAttribute> mvAttributes;
   mutable std::vector<uint32_t> mvByName;
+  // Or, until the index is changed, that of the elements before with the same names in the
+  // same order, which they share.
+  mutable std::shared_ptr<const std::vector<uint32_t>> mpSharedByName;
   // The arena of the read the element came from, which some of its attributes point into.
   std::shared_ptr<const cXmlTextArena> mpReadText;
   // The texts of the attributes set on the element, and those of overwritten values until the
