@@ -187,6 +187,17 @@ class cStreamReader : private TiXmlElement {
   // entities) is read here, any other by the library's own reader, from the same place.
   const char* ReadAttribute(const char* p, tXmlAttribute& aAttribute);
   tXmlStringView Keep(std::string_view asText) { return tXmlStringView(mpArenaToFill->Add(asText)); }
+  // The name of the attribute at alPlace of its element: that of the same place of the element
+  // before when it is the same, which elements of one kind mostly have, else a new copy.
+  tXmlStringView KeepName(size_t alPlace, std::string_view asName) {
+    if (alPlace < mvLastNames.size() && mvLastNames[alPlace] == asName) {
+      ++mlSameNames;
+      return mvLastNames[alPlace];
+    }
+    if (alPlace >= mvLastNames.size()) mvLastNames.resize(alPlace + 1);
+    mvLastNames[alPlace] = Keep(asName);
+    return mvLastNames[alPlace];
+  }
   // White space skipped as the library skips it: the ASCII spaces here, the rest by the library.
   const char* SkipSpace(const char* p) const {
     if (p == nullptr) return nullptr;
@@ -220,6 +231,12 @@ class cStreamReader : private TiXmlElement {
   TiXmlText mText{""};
   std::string msName;
   std::vector<tXmlAttribute> mvAttributes;
+  // The names of the attributes last read, by place; how many of the element's so far were the
+  // same; the element last given attributes and their number.
+  std::vector<tXmlStringView> mvLastNames;
+  size_t mlSameNames = 0;
+  const cXmlElement* mpLastElement = nullptr;
+  size_t mlLastNum = 0;
   cXmlElement* mpRoot = nullptr;
   std::string msRootName;
   std::vector<tXmlAttribute> mvRootAttributes;
@@ -314,6 +331,7 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
   }
 
   mvAttributes.clear();
+  mlSameNames = 0;
   while (true) {
     p = SkipSpace(p);
     if (p == nullptr || *p == 0) return nullptr;
@@ -333,10 +351,16 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
     // The element is new. Its name order finds a name given twice, merging it: then the list
     // is shorter.
     const size_t lNum = mvAttributes.size();
+    // The names of the element before, in its order: its name index is this one's too.
+    const cXmlElement* pSameNames = lNum == mlLastNum && mlSameNames == lNum ? mpLastElement : nullptr;
     // One spare place: readers stamp an attribute of their own on what they read (the old map
     // format its section on every object), which would otherwise move all the others.
-    apTarget->AdoptAttributes(mvAttributes, mpArena, 1);
+    apTarget->AdoptAttributes(mvAttributes, mpArena, 1, pSameNames);
     if (apTarget->GetAttributes().size() != lNum) return nullptr;
+    if (lNum > 0) {
+      mpLastElement = apTarget;
+      mlLastNum = lNum;
+    }
   }
   mvAttributes.clear();
 
@@ -371,7 +395,7 @@ const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribut
   auto byLibrary = [&]() -> const char* {
     if (!Check()) return nullptr;
     const char* pAfter = mAttribute.Parse(pStart, nullptr, mEncoding);
-    aAttribute.msName = Keep(mAttribute.NameTStr());
+    aAttribute.msName = KeepName(mvAttributes.size() - 1, mAttribute.NameTStr());
     aAttribute.msValue = Keep(mAttribute.ValueStr());
     return pAfter;
   };
@@ -389,7 +413,7 @@ const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribut
   const uint8_t lStop = cQuote == '"' ? kValueStopDouble : kValueStopSingle;
   while (!Is(*p, lStop)) ++p;
   if (*p != cQuote || p[1] == 0) return byLibrary();
-  aAttribute.msName = Keep(std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)));
+  aAttribute.msName = KeepName(mvAttributes.size() - 1, std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)));
   aAttribute.msValue = Keep(std::string_view(pValue, static_cast<size_t>(p - pValue)));
   return p + 1;
 }

@@ -338,7 +338,8 @@ void cXmlElement::TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_
 }
 
 void cXmlElement::AdoptAttributes(std::vector<tXmlAttribute>& avAttributes,
-                                  const std::shared_ptr<const cXmlTextArena>& apText, size_t alSpare) {
+                                  const std::shared_ptr<const cXmlTextArena>& apText, size_t alSpare,
+                                  const cXmlElement* apSameNames) {
   if (avAttributes.empty()) return;
   if (!mvAttributes.empty() || (mpReadText != nullptr && mpReadText != apText)) {
     TakeAttributes(avAttributes, alSpare);
@@ -348,6 +349,12 @@ void cXmlElement::AdoptAttributes(std::vector<tXmlAttribute>& avAttributes,
   mvAttributes.reserve(avAttributes.size() + alSpare);
   mvAttributes.insert(mvAttributes.end(), avAttributes.begin(), avAttributes.end());
   avAttributes.clear();
+  // Its names in order need no index, or it shares that index: then nothing is sorted.
+  if (apSameNames != nullptr && apSameNames != this && apSameNames->mvAttributes.size() == mvAttributes.size() &&
+      !apSameNames->mbDeferred && apSameNames->mvByName.empty()) {
+    mpSharedByName = apSameNames->mpSharedByName;
+    return;
+  }
   IndexByNameRemembered(alSpare);
 }
 
@@ -412,6 +419,9 @@ void cXmlElement::IndexByNameRemembered(size_t alSpare) const {
   order.mvNames.clear();
   for (const tXmlAttribute& attribute : mvAttributes) order.mvNames.emplace_back(attribute.msName);
   order.mpByName = std::make_shared<const std::vector<uint32_t>>(mvByName.begin(), mvByName.end());
+  // The element shares it too, so the elements read after it with its names can share it.
+  mpSharedByName = order.mpByName;
+  mvByName = {};
 }
 
 void cXmlElement::IndexByName(size_t alSpare) const {

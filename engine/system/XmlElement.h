@@ -83,9 +83,10 @@ class cXmlElement : public iXmlNode {
   void TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_t alSpare = 0);
   // TakeAttributes for a list whose views all point into apText, which the element then keeps
   // instead of copying them: how a reader fills the elements it makes. An element with
-  // attributes already, or of another arena, copies them.
+  // attributes already, or of another arena, copies them. apSameNames: an element filled so
+  // before, whose attribute names are those of the list in its order; its name index is shared.
   void AdoptAttributes(std::vector<tXmlAttribute>& avAttributes, const std::shared_ptr<const cXmlTextArena>& apText,
-                       size_t alSpare = 0);
+                       size_t alSpare = 0, const cXmlElement* apSameNames = nullptr);
   // Room for this many attributes in all, so adding them does not grow the list.
   void ReserveAttributes(size_t alNum) { mvAttributes.reserve(alNum); }
   // Writers filling a new element: from here until SettleAttributes, attributes set are appended
