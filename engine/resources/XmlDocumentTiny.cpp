@@ -157,9 +157,8 @@ class cStreamReader : private TiXmlElement {
   // kept in GetRootName and GetRootAttributes.
   bool ReadDocument(const char* apText, cXmlElement* apChildren);
   std::string& GetRootName() { return msRootName; }
-  // Views into GetArena.
+  // Views into the reader's arena, valid while the reader lives.
   std::vector<tXmlAttribute>& GetRootAttributes() { return mvRootAttributes; }
-  const std::shared_ptr<const cXmlTextArena>& GetArena() const { return mpArena; }
   // Whether the nesting check has been run, and where it found the text too deep (or null).
   bool IsChecked() const { return mbChecked; }
   const char* GetTooDeep() const { return mpTooDeep; }
@@ -519,7 +518,8 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
     cStreamReader reader(pText, lTextSize, bChecked);
     if (reader.ReadDocument(pText, &children)) {
       SetValue(std::move(reader.GetRootName()));
-      AdoptAttributes(reader.GetRootAttributes(), reader.GetArena(), 1);
+      // Copied: a document read again would otherwise keep the arena of each earlier read.
+      TakeAttributes(reader.GetRootAttributes(), 1);
       TakeChildrenOf(children);
       return true;
     }

@@ -152,8 +152,8 @@ class cXmlElement : public iXmlNode {
   tOldText ReserveText(size_t alMore);
   // A zero-terminated copy of the text in the room reserved.
   tXmlStringView StoreText(std::string_view asText);
-  // Whether the text is one the element keeps in its buffer or in mvSetAgain; the latter's
-  // place in mvSetAgain, or its size.
+  // Whether the text lies in mpText; the place in mvSetAgain of the string that is the text, or
+  // the size of mvSetAgain.
   bool InBuffer(std::string_view asText) const;
   size_t SetAgainPlace(std::string_view asText) const;
   // A new value of an attribute found, which leaves the texts of the others where they are.
