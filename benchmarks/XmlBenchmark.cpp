@@ -10,7 +10,8 @@
 // here loading the same file ("x_pugixml", at most 2; "x_pugixml_cpu"; a reference of this
 // benchmark only, the engine never links it) and beside the library's parse of the text already
 // in memory ("x_parse_ref"). They are timed in turn within every iteration, so the ratio holds on
-// a busy machine.
+// a busy machine. The load also prints each side's minimum and median time, and the aims use the
+// median of the iterations' ratios, each iteration's sides taken moments apart.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "benchmarks/BenchmarkAim.h"
 #include "benchmarks/BenchmarkTiming.h"
@@ -140,6 +142,26 @@ void SetRatio(benchmark::State& aState, double afMeasured, double afReference, c
   aState.counters[asName] = afReference > 0 ? afMeasured / afReference : 0;
 }
 
+double Median(std::vector<double> avValues) {
+  if (avValues.empty()) return 0;
+  const auto itMiddle = avValues.begin() + static_cast<std::ptrdiff_t>(avValues.size() / 2);
+  std::nth_element(avValues.begin(), itMiddle, avValues.end());
+  return *itMiddle;
+}
+
+double Min(const std::vector<double>& avValues) {
+  return avValues.empty() ? 0 : *std::min_element(avValues.begin(), avValues.end());
+}
+
+// Each iteration's time of one side divided by that of the other.
+std::vector<double> Ratios(const std::vector<double>& avSide, const std::vector<double>& avOther) {
+  std::vector<double> vRatios;
+  for (size_t i = 0; i < avSide.size() && i < avOther.size(); ++i) {
+    if (avOther[i] > 0) vRatios.push_back(avSide[i] / avOther[i]);
+  }
+  return vRatios;
+}
+
 void BM_SafeSave(benchmark::State& aState) {
   cBenchFolder folder;
   cXmlDocumentTiny document;
@@ -212,23 +234,26 @@ void BM_Load(benchmark::State& aState) {
   // them always comes first or last (a warm or a cold cache, a processor just freed).
   double fLoad = 0, fReference = 0, fPugiReference = 0, fParseReference = 0, fLoadCpu = 0, fReferenceCpu = 0,
          fPugiCpu = 0;
+  std::vector<double> vLoad, vReference, vPugi;
   std::array<int, 3> vOrder = {0, 1, 2};
   for (auto _ : aState) {
     for (const int lSide : vOrder) {
       if (lSide == 0) {
         TiXmlDocument library;
-        fReference += Time(
+        vReference.push_back(Time(
             [&] {
               if (!library.LoadFile(path.c_str())) aState.SkipWithError("library load failed");
             },
-            fReferenceCpu);
+            fReferenceCpu));
+        fReference += vReference.back();
       } else if (lSide == 1) {
         pugi::xml_document fast;
-        fPugiReference += Time(
+        vPugi.push_back(Time(
             [&] {
               if (!fast.load_file(path.c_str())) aState.SkipWithError("second library load failed");
             },
-            fPugiCpu);
+            fPugiCpu));
+        fPugiReference += vPugi.back();
       } else {
         cXmlDocumentTiny document;
         const double fThis = Time(
@@ -236,6 +261,7 @@ void BM_Load(benchmark::State& aState) {
               if (!document.ParseFile(sPath)) aState.SkipWithError("load failed");
             },
             fLoadCpu);
+        vLoad.push_back(fThis);
         fLoad += fThis;
         aState.SetIterationTime(fThis);
       }
@@ -254,8 +280,16 @@ void BM_Load(benchmark::State& aState) {
   SetRatio(aState, fLoadCpu, fPugiCpu, "x_pugixml_cpu");
   SetRatio(aState, fLoad, fParseReference, "x_parse_ref");
   const std::string sCase = " (flat " + std::to_string(aState.range(0)) + ")";
-  bench::CheckAtMost("load x_ref" + sCase, fReference > 0 ? fLoad / fReference : 0, 1.3);
-  bench::CheckAtMost("load x_pugixml" + sCase, fPugiReference > 0 ? fLoad / fPugiReference : 0, 2);
+  const double fPugiRatio = Median(Ratios(vLoad, vPugi)), fRatio = Median(Ratios(vLoad, vReference));
+  std::printf("load%s of %.2f MB, %zu iterations, min/median ms: engine %.2f/%.2f, pugixml %.2f/%.2f, "
+              "TinyXML %.2f/%.2f; engine x pugixml %.2f (min/min %.2f, aim at most 2), x TinyXML %.2f (min/min "
+              "%.2f, aim at most 1.3)\n",
+              sCase.c_str(), static_cast<double>(sText.size()) / 1e6, vLoad.size(), Min(vLoad) * 1e3,
+              Median(vLoad) * 1e3, Min(vPugi) * 1e3, Median(vPugi) * 1e3, Min(vReference) * 1e3,
+              Median(vReference) * 1e3, fPugiRatio, Min(vPugi) > 0 ? Min(vLoad) / Min(vPugi) : 0, fRatio,
+              Min(vReference) > 0 ? Min(vLoad) / Min(vReference) : 0);
+  bench::CheckAtMost("load x_ref" + sCase, fRatio, 1.3);
+  bench::CheckAtMost("load x_pugixml" + sCase, fPugiRatio, 2);
 }
 BENCHMARK(BM_Load)->ArgName("flat")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

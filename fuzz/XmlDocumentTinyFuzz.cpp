@@ -23,7 +23,10 @@ void Dump(const iXmlNode* apNode, std::string& asOut) {
   const cXmlElement* pElement = static_cast<const cXmlElement*>(apNode);
   asOut += "<" + pElement->GetValue();
   for (const tXmlAttribute& attribute : pElement->GetAttributes()) {
-    asOut += " " + attribute.msName + "=" + attribute.msValue;
+    asOut += " ";
+    asOut += attribute.msName;
+    asOut += "=";
+    asOut += attribute.msValue;
   }
   asOut += ">";
   for (const iXmlNode* pChild : pElement->GetChildren()) Dump(pChild, asOut);

@@ -1,6 +1,7 @@
 #include "editor/world/EdObjectData.h"
 
 #include <memory>
+#include <string_view>
 
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
@@ -88,7 +89,7 @@ bool iEdObjectData::LoadFromElement(const cXmlElement* apElement) {
   const cEdPropLayout* pLayout = mValues.GetLayout();
   const std::span<iPropVal* const> vValues = mValues.GetAll();
   for (const tXmlAttribute& attribute : apElement->GetAttributes()) {
-    const tString& sName = attribute.msName;
+    const std::string_view sName = attribute.msName;
     const char* sValue = attribute.msValue.c_str();
     if (sName.size() == 2 && sName == "ID") {
       // Read unsigned: IDs of the pools with indices from 128 up lie above the signed range and

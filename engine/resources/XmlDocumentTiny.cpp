@@ -17,6 +17,7 @@
 #include "engine/system/SafeFileWriter.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
+#include "engine/system/XmlTextArena.h"
 #include "engine/system/XmlTextChecks.h"
 
 namespace vyke {
@@ -29,7 +30,8 @@ namespace {
 // remains; then an empty file counts as unreadable. Only the padding is zeroed: the file's bytes
 // overwrite the rest.
 // The reader pauses between pieces of its chunk size, never after the last.
-std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize) {
+// alSize: the length read.
+std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize, size_t& alSize) {
   constexpr size_t kPadding = 1 + kXmlZeroPadding;
   const int64_t lLength = aReader.GetLength();
   if (lLength < 0 || (alPieceSize > 0 && lLength == 0) || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) {
@@ -41,6 +43,7 @@ std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize) {
   if (pText == nullptr) return nullptr;
   std::memset(pText.get() + lSize, 0, kPadding);
   if (lSize > 0 && !aReader.Read(pText.get(), lSize)) return nullptr;
+  alSize = lSize;
   return pText;
 }
 
@@ -58,9 +61,8 @@ void RowAndColumn(const char* apText, const char* apAt, int& alRow, int& alCol) 
   }
 }
 
-// The library's strings are moved rather than copied: its tree is this reader's own and is thrown
-// away afterwards. Its attribute list tells its end by a name and value both empty, so an
-// attribute is emptied only after the step past it.
+// The library's node values are moved rather than copied: its tree is this reader's own and is
+// thrown away afterwards. Attributes are copied from it into the element's own buffer.
 tString&& Take(const std::string& asText) { return std::move(const_cast<std::string&>(asText)); }
 
 // Moves a library node into an engine node and then its children, depth first. A node of the
@@ -132,6 +134,7 @@ constexpr tByteClasses kByteClasses;
 // (white space, the end of a start tag, end tags, which node a '<' opens), and whatever it would
 // read differently, or report as an error, makes it give up: the library's whole parse then
 // reads the text and decides. It derives from the library's element only to reach its readers.
+// The names and values of the attributes are copied into one arena, which the elements made keep.
 //
 // The nesting check of the text (PrepareXmlText) is one more pass over every byte. Markup of plain
 // elements, end tags and texts alone is scanned by that check exactly as read here, so there the
@@ -142,13 +145,19 @@ constexpr tByteClasses kByteClasses;
 class cStreamReader : private TiXmlElement {
  public:
   // abChecked: the check has been run on the text and passed.
-  cStreamReader(char* apText, bool abChecked) : TiXmlElement(""), mpText(apText), mbChecked(abChecked) {}
+  // alSize: the length of the text.
+  cStreamReader(char* apText, size_t alSize, bool abChecked) : TiXmlElement(""), mpText(apText), mbChecked(abChecked) {
+    auto pArena = std::make_shared<cXmlTextArena>(alSize);
+    mpArenaToFill = pArena.get();
+    mpArena = std::move(pArena);
+  }
 
   // The subtree of the text's first element into apChildren, which is left part way filled when
   // this returns false: the whole parse must decide then. That element's name and attributes are
   // kept in GetRootName and GetRootAttributes.
   bool ReadDocument(const char* apText, cXmlElement* apChildren);
   std::string& GetRootName() { return msRootName; }
+  // Views into the reader's arena, valid while the reader lives.
   std::vector<tXmlAttribute>& GetRootAttributes() { return mvRootAttributes; }
   // Whether the nesting check has been run, and where it found the text too deep (or null).
   bool IsChecked() const { return mbChecked; }
@@ -172,10 +181,22 @@ class cStreamReader : private TiXmlElement {
   // The name at p into asName, as the library's reader takes it; read here while it is plain
   // ASCII, by the library otherwise. The text after it, or null when no name starts at p.
   const char* ReadPlainName(const char* p, std::string& asName);
-  // The attribute at p, white space skipped, into the two strings; the text after it, or null.
-  // A plain attribute (ASCII name, '=', a quoted value of ASCII without entities) is read here,
-  // any other by the library's own reader, from the same place.
-  const char* ReadAttribute(const char* p, std::string& asName, std::string& asValue);
+  // The attribute at p, white space skipped, into aAttribute (its texts in the arena); the text
+  // after it, or null. A plain attribute (ASCII name, '=', a quoted value of ASCII without
+  // entities) is read here, any other by the library's own reader, from the same place.
+  const char* ReadAttribute(const char* p, tXmlAttribute& aAttribute);
+  tXmlStringView Keep(std::string_view asText) { return tXmlStringView(mpArenaToFill->Add(asText)); }
+  // The name of the attribute at alPlace of its element: that of the same place of the element
+  // before when it is the same, which elements of one kind mostly have, else a new copy.
+  tXmlStringView KeepName(size_t alPlace, std::string_view asName) {
+    if (alPlace < mvLastNames.size() && mvLastNames[alPlace] == asName) {
+      ++mlSameNames;
+      return mvLastNames[alPlace];
+    }
+    if (alPlace >= mvLastNames.size()) mvLastNames.resize(alPlace + 1);
+    mvLastNames[alPlace] = Keep(asName);
+    return mvLastNames[alPlace];
+  }
   // White space skipped as the library skips it: the ASCII spaces here, the rest by the library.
   const char* SkipSpace(const char* p) const {
     if (p == nullptr) return nullptr;
@@ -199,6 +220,8 @@ class cStreamReader : private TiXmlElement {
 
   char* mpText;
   bool mbChecked;
+  std::shared_ptr<const cXmlTextArena> mpArena;
+  cXmlTextArena* mpArenaToFill = nullptr;
   const char* mpTooDeep = nullptr;
   // Elements open around the one being read.
   int mlDepth = 0;
@@ -207,6 +230,12 @@ class cStreamReader : private TiXmlElement {
   TiXmlText mText{""};
   std::string msName;
   std::vector<tXmlAttribute> mvAttributes;
+  // The names of the attributes last read, by place; how many of the element's so far were the
+  // same; the element last given attributes and their number.
+  std::vector<tXmlStringView> mvLastNames;
+  size_t mlSameNames = 0;
+  const cXmlElement* mpLastElement = nullptr;
+  size_t mlLastNum = 0;
   cXmlElement* mpRoot = nullptr;
   std::string msRootName;
   std::vector<tXmlAttribute> mvRootAttributes;
@@ -301,12 +330,12 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
   }
 
   mvAttributes.clear();
+  mlSameNames = 0;
   while (true) {
     p = SkipSpace(p);
     if (p == nullptr || *p == 0) return nullptr;
     if (*p == '/' || *p == '>') break;
-    tXmlAttribute& attribute = mvAttributes.emplace_back();
-    p = ReadAttribute(p, attribute.msName, attribute.msValue);
+    p = ReadAttribute(p, mvAttributes.emplace_back());
     if (p == nullptr || *p == 0) return nullptr;
   }
   // A name given twice is an error of the library's; the element would merge it.
@@ -321,10 +350,16 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
     // The element is new. Its name order finds a name given twice, merging it: then the list
     // is shorter.
     const size_t lNum = mvAttributes.size();
+    // The names of the element before, in its order: its name index is this one's too.
+    const cXmlElement* pSameNames = lNum == mlLastNum && mlSameNames == lNum ? mpLastElement : nullptr;
     // One spare place: readers stamp an attribute of their own on what they read (the old map
     // format its section on every object), which would otherwise move all the others.
-    apTarget->TakeAttributes(mvAttributes, 1);
+    apTarget->AdoptAttributes(mvAttributes, mpArena, 1, pSameNames);
     if (apTarget->GetAttributes().size() != lNum) return nullptr;
+    if (lNum > 0) {
+      mpLastElement = apTarget;
+      mlLastNum = lNum;
+    }
   }
   mvAttributes.clear();
 
@@ -354,13 +389,13 @@ const char* cStreamReader::ReadPlainName(const char* p, std::string& asName) {
   return p;
 }
 
-const char* cStreamReader::ReadAttribute(const char* p, std::string& asName, std::string& asValue) {
+const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribute) {
   const char* pStart = p;
   auto byLibrary = [&]() -> const char* {
     if (!Check()) return nullptr;
     const char* pAfter = mAttribute.Parse(pStart, nullptr, mEncoding);
-    asName = mAttribute.NameTStr();
-    asValue = mAttribute.ValueStr();
+    aAttribute.msName = KeepName(mvAttributes.size() - 1, mAttribute.NameTStr());
+    aAttribute.msValue = Keep(mAttribute.ValueStr());
     return pAfter;
   };
   if (!IsPlainNameStart(*p)) return byLibrary();
@@ -377,8 +412,8 @@ const char* cStreamReader::ReadAttribute(const char* p, std::string& asName, std
   const uint8_t lStop = cQuote == '"' ? kValueStopDouble : kValueStopSingle;
   while (!Is(*p, lStop)) ++p;
   if (*p != cQuote || p[1] == 0) return byLibrary();
-  asName.assign(pStart, pNameEnd);
-  asValue.assign(pValue, p);
+  aAttribute.msName = KeepName(mvAttributes.size() - 1, std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)));
+  aAttribute.msValue = Keep(std::string_view(pValue, static_cast<size_t>(p - pValue)));
   return p + 1;
 }
 
@@ -426,7 +461,9 @@ void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
   if (cXmlElement* pSourceElement = apSource->ToElement()) {
     TiXmlElement* pTargetElement = apTarget->ToElement();
     pSourceElement->ForEachAttributeByName(
-        [&](const tXmlAttribute& aAttribute) { pTargetElement->SetAttribute(aAttribute.msName, aAttribute.msValue); });
+        [&](const tXmlAttribute& aAttribute) {
+          pTargetElement->SetAttribute(tString(aAttribute.msName), tString(aAttribute.msValue));
+        });
   }
   for (iXmlNode* pChild : apSource->GetChildren()) {
     TiXmlNode* pAdded = nullptr;
@@ -449,9 +486,10 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   SetError("", -1, -1);
 
   std::unique_ptr<char[]> pTextBuffer;
+  size_t lTextSize = 0;
   {
     cFileReader reader(asPath, GetReadPieceSize());
-    if (reader.IsOpen()) pTextBuffer = ReadFile(reader, GetReadPieceSize());
+    if (reader.IsOpen()) pTextBuffer = ReadFile(reader, GetReadPieceSize(), lTextSize);
   }
   if (pTextBuffer == nullptr) {
     SetError("file not found", 0, 0);
@@ -477,12 +515,11 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
 
   if (abStream) {
     cXmlElement children("", nullptr);
-    cStreamReader reader(pText, bChecked);
+    cStreamReader reader(pText, lTextSize, bChecked);
     if (reader.ReadDocument(pText, &children)) {
       SetValue(std::move(reader.GetRootName()));
-      auto& vAttributes = reader.GetRootAttributes();
-      ReserveAttributes(GetAttributes().size() + vAttributes.size() + 1);
-      for (auto& attribute : vAttributes) TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
+      // Copied: a document read again would otherwise keep the arena of each earlier read.
+      TakeAttributes(reader.GetRootAttributes(), 1);
       TakeChildrenOf(children);
       return true;
     }

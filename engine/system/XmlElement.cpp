@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "engine/system/BinaryBuffer.h"
@@ -16,6 +19,7 @@
 #include "engine/system/SafeFileWriter.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlTextArena.h"
 #include "engine/system/XmlWriter.h"
 
 namespace vyke {
@@ -24,7 +28,7 @@ namespace {
 
 // The byte order of names that std::string's operator< gives. Most names part at their first
 // byte, which is told apart here without a call to compare the rest.
-inline bool NameBelow(const tString& asName, const tString& asOther) {
+inline bool NameBelow(std::string_view asName, std::string_view asOther) {
   const size_t lName = asName.size(), lOther = asOther.size();
   if (lName != 0 && lOther != 0 && asName[0] != asOther[0]) {
     return static_cast<unsigned char>(asName[0]) < static_cast<unsigned char>(asOther[0]);
@@ -102,7 +106,7 @@ bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRe
 
 // ---- Attributes ----
 
-size_t cXmlElement::LowerBound(const tString& asName) const {
+size_t cXmlElement::LowerBound(std::string_view asName) const {
   size_t lNum = mvAttributes.size();
   // A name above the last one, as when a tree is read in name order, is placed without a search.
   if (lNum == 0 || NameBelow(mvAttributes[ByName(lNum - 1)].msName, asName)) return lNum;
@@ -119,7 +123,7 @@ size_t cXmlElement::LowerBound(const tString& asName) const {
   return lFirst;
 }
 
-tXmlAttribute* cXmlElement::Find(size_t alPlace, const tString& asName) {
+tXmlAttribute* cXmlElement::Find(size_t alPlace, std::string_view asName) {
   if (alPlace == mvAttributes.size()) return nullptr;
   tXmlAttribute& attribute = mvAttributes[ByName(alPlace)];
   return attribute.msName == asName ? &attribute : nullptr;
@@ -127,6 +131,7 @@ tXmlAttribute* cXmlElement::Find(size_t alPlace, const tString& asName) {
 
 void cXmlElement::Insert(size_t alPlace, tXmlAttribute&& aAttribute) {
   const size_t lIndex = mvAttributes.size();
+  OwnIndex();
   if (mvByName.empty() && alPlace != lIndex) {
     // The setting order stops being the name order: the index is made now.
     mvByName.reserve(std::max(mvAttributes.capacity(), lIndex + 1));
@@ -140,14 +145,14 @@ const char* cXmlElement::GetAttribute(const tString& asName) const {
   if (mbDeferred) {
     // The last value set is the attribute's.
     for (auto it = mvAttributes.rbegin(); it != mvAttributes.rend(); ++it) {
-      if (it->msName == asName) return it->msValue.c_str();
+      if (it->msName == asName) return it->msValue.data();
     }
     return nullptr;
   }
   const size_t lPlace = LowerBound(asName);
   if (lPlace == mvAttributes.size()) return nullptr;
   const tXmlAttribute& attribute = mvAttributes[ByName(lPlace)];
-  return attribute.msName == asName ? attribute.msValue.c_str() : nullptr;
+  return attribute.msName == asName ? attribute.msValue.data() : nullptr;
 }
 
 tStringList cXmlElement::GetAttributeOrder() const {
@@ -201,45 +206,155 @@ tID cXmlElement::GetAttributeID(const tString& asName, const tID& aDefault) cons
   return cString::ToID(GetAttribute(asName), aDefault);
 }
 
-void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
-  const char* pValue = asValue ? asValue : "";
+namespace {
+
+// Whether the view's bytes lie in the buffer.
+bool Within(std::string_view asText, const char* apBuffer, size_t alSize) {
+  const auto lAt = reinterpret_cast<uintptr_t>(asText.data());
+  const auto lBuffer = reinterpret_cast<uintptr_t>(apBuffer);
+  return apBuffer != nullptr && lAt >= lBuffer && lAt < lBuffer + alSize;
+}
+
+// A new element's buffer takes this much at least, room for a few short attributes.
+constexpr size_t kMinText = 64;
+
+}  // namespace
+
+bool cXmlElement::InBuffer(std::string_view asText) const { return Within(asText, mpText.get(), mlTextSize); }
+
+size_t cXmlElement::SetAgainPlace(std::string_view asText) const {
+  size_t lPlace = 0;
+  while (lPlace < mvSetAgain.size() && mvSetAgain[lPlace]->data() != asText.data()) ++lPlace;
+  return lPlace;
+}
+
+cXmlElement::tOldText cXmlElement::ReserveText(size_t alMore) {
+  if (mlTextSize - mlTextUsed >= alMore) return {};
+  auto own = [&](std::string_view asText) { return InBuffer(asText) || SetAgainPlace(asText) < mvSetAgain.size(); };
+  // The texts still used move to a new buffer twice their size and the new ones together, so
+  // values set over and over leave at most as much unused as is used.
+  size_t lUsed = 0;
+  for (const tXmlAttribute& attribute : mvAttributes) {
+    if (own(attribute.msName)) lUsed += attribute.msName.size() + 1;
+    if (own(attribute.msValue)) lUsed += attribute.msValue.size() + 1;
+  }
+  tOldText old;
+  const size_t lSize = std::max(kMinText, 2 * (lUsed + alMore));
+  old.mpBuffer = std::exchange(mpText, std::unique_ptr<char[]>(new char[lSize]));
+  const size_t lOldSize = std::exchange(mlTextSize, lSize);
+  mlTextUsed = 0;
+  auto wasOwn = [&](std::string_view asText) {
+    if (Within(asText, old.mpBuffer.get(), lOldSize)) return true;
+    for (const auto& pText : mvSetAgain) {
+      if (pText->data() == asText.data()) return true;
+    }
+    return false;
+  };
+  for (tXmlAttribute& attribute : mvAttributes) {
+    if (wasOwn(attribute.msName)) attribute.msName = StoreText(attribute.msName);
+    if (wasOwn(attribute.msValue)) attribute.msValue = StoreText(attribute.msValue);
+  }
+  old.mvSetAgain.swap(mvSetAgain);
+  return old;
+}
+
+tXmlStringView cXmlElement::StoreText(std::string_view asText) {
+  char* pOut = mpText.get() + mlTextUsed;
+  // The room reserved lies after every text in use, so it never overlaps the text copied.
+  if (!asText.empty()) std::memcpy(pOut, asText.data(), asText.size());
+  pOut[asText.size()] = 0;
+  mlTextUsed += asText.size() + 1;
+  return tXmlStringView(pOut, asText.size());
+}
+
+void cXmlElement::SetAgain(tXmlAttribute& aAttribute, std::string_view asValue) {
+  const size_t lPlace = SetAgainPlace(aAttribute.msValue);
+  if (lPlace < mvSetAgain.size()) {
+    // The attribute's own string takes the value, whatever it is a copy of.
+    tString& sText = *mvSetAgain[lPlace];
+    sText.assign(asValue.data(), asValue.size());
+    aAttribute.msValue = tXmlStringView(sText.data(), sText.size());
+  } else if (mlTextSize - mlTextUsed > asValue.size()) {
+    aAttribute.msValue = StoreText(asValue);
+  } else {
+    const tString& sText = *mvSetAgain.emplace_back(std::make_unique<tString>(asValue));
+    aAttribute.msValue = tXmlStringView(sText.data(), sText.size());
+  }
+}
+
+void cXmlElement::Put(std::string_view asName, std::string_view asValue, bool abCopy) {
   if (mbDeferred) {
-    mvAttributes.push_back(tXmlAttribute{asName, pValue});
+    if (!abCopy) {
+      mvAttributes.push_back(tXmlAttribute{tXmlStringView(asName), tXmlStringView(asValue)});
+      return;
+    }
+    // The texts may be the element's own, which a grown buffer moves: kept until copied.
+    const tOldText old = ReserveText(asName.size() + asValue.size() + 2);
+    const tXmlStringView sName = StoreText(asName);
+    mvAttributes.push_back(tXmlAttribute{sName, StoreText(asValue)});
     return;
   }
   const size_t lPlace = LowerBound(asName);
   if (tXmlAttribute* pFound = Find(lPlace, asName)) {
     // A set value keeps the attribute's place in the order.
-    pFound->msValue = pValue;
+    if (abCopy) {
+      SetAgain(*pFound, asValue);
+    } else {
+      pFound->msValue = tXmlStringView(asValue);
+    }
     return;
   }
-  Insert(lPlace, tXmlAttribute{asName, pValue});
+  if (!abCopy) {
+    Insert(lPlace, tXmlAttribute{tXmlStringView(asName), tXmlStringView(asValue)});
+    return;
+  }
+  const tOldText old = ReserveText(asName.size() + asValue.size() + 2);
+  const tXmlStringView sName = StoreText(asName);
+  Insert(lPlace, tXmlAttribute{sName, StoreText(asValue)});
 }
 
-void cXmlElement::TakeAttribute(tString&& asName, tString&& asValue) {
-  if (mbDeferred) {
-    mvAttributes.push_back(tXmlAttribute{std::move(asName), std::move(asValue)});
-    return;
-  }
-  const size_t lPlace = LowerBound(asName);
-  if (tXmlAttribute* pFound = Find(lPlace, asName)) {
-    pFound->msValue = std::move(asValue);
-    return;
-  }
-  Insert(lPlace, tXmlAttribute{std::move(asName), std::move(asValue)});
+void cXmlElement::SetAttribute(const tString& asName, const char* asValue) {
+  Put(asName, asValue ? std::string_view(asValue) : std::string_view(), true);
 }
 
 void cXmlElement::TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_t alSpare) {
   mvAttributes.reserve(mvAttributes.size() + avAttributes.size() + alSpare);
   if (!mvAttributes.empty()) {
-    for (tXmlAttribute& attribute : avAttributes) TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
+    for (tXmlAttribute& attribute : avAttributes) Put(attribute.msName, attribute.msValue, true);
     avAttributes.clear();
     return;
   }
-  // Into an element without attributes: appended as they come, and the name order sorted once
-  // instead of searched per attribute.
-  for (tXmlAttribute& attribute : avAttributes) mvAttributes.push_back(std::move(attribute));
+  // Into an element without attributes: copied into one buffer, appended as they come, and the
+  // name order sorted once instead of searched per attribute.
+  size_t lBytes = 0;
+  for (const tXmlAttribute& attribute : avAttributes) lBytes += attribute.msName.size() + attribute.msValue.size() + 2;
+  const tOldText old = ReserveText(lBytes);
+  for (tXmlAttribute& attribute : avAttributes) {
+    const tXmlStringView sName = StoreText(attribute.msName);
+    mvAttributes.push_back(tXmlAttribute{sName, StoreText(attribute.msValue)});
+  }
   avAttributes.clear();
+  IndexByNameRemembered(alSpare);
+}
+
+void cXmlElement::AdoptAttributes(std::vector<tXmlAttribute>& avAttributes,
+                                  const std::shared_ptr<const cXmlTextArena>& apText, size_t alSpare,
+                                  const cXmlElement* apSameNames) {
+  if (avAttributes.empty()) return;
+  if (!mvAttributes.empty() || (mpReadText != nullptr && mpReadText != apText)) {
+    TakeAttributes(avAttributes, alSpare);
+    return;
+  }
+  mpReadText = apText;
+  mvAttributes.reserve(avAttributes.size() + alSpare);
+  mvAttributes.insert(mvAttributes.end(), avAttributes.begin(), avAttributes.end());
+  avAttributes.clear();
+  // Its names in order need no index, or it shares that index: then nothing is sorted.
+  if (apSameNames != nullptr && apSameNames != this && apSameNames->mvAttributes.size() == mvAttributes.size() &&
+      !apSameNames->mbDeferred && apSameNames->mvByName.empty()) {
+    mpSharedByName = apSameNames->mpSharedByName;
+    return;
+  }
   IndexByNameRemembered(alSpare);
 }
 
@@ -250,7 +365,7 @@ namespace {
 // order sorted for one is that of the next ones too.
 struct tSettledOrder {
   std::vector<tString> mvNames;  // in setting order
-  std::vector<uint32_t> mvByName;
+  std::shared_ptr<const std::vector<uint32_t>> mpByName;
 };
 constexpr size_t kSettledOrders = 4;
 thread_local std::array<tSettledOrder, kSettledOrders> gvSettledOrders;
@@ -266,9 +381,17 @@ bool SameNames(const std::vector<tString>& avNames, const std::vector<tXmlAttrib
 
 }  // namespace
 
+void cXmlElement::OwnIndex() {
+  if (mpSharedByName == nullptr) return;
+  mvByName.reserve(mvAttributes.capacity());
+  mvByName.assign(mpSharedByName->begin(), mpSharedByName->end());
+  mpSharedByName.reset();
+}
+
 void cXmlElement::Settle() const {
   mbDeferred = false;
   mvByName.clear();
+  mpSharedByName.reset();
   if (mvAttributes.empty()) return;
   IndexByNameRemembered(0);
 }
@@ -284,8 +407,8 @@ void cXmlElement::IndexByNameRemembered(size_t alSpare) const {
   if (lFirstOut >= lNum) return;
   for (const tSettledOrder& order : gvSettledOrders) {
     if (!SameNames(order.mvNames, mvAttributes)) continue;
-    mvByName.reserve(mvAttributes.capacity());
-    mvByName.assign(order.mvByName.begin(), order.mvByName.end());
+    // Shared until the element's attributes change, so elements of one kind allocate no index.
+    mpSharedByName = order.mpByName;
     return;
   }
   IndexByName(alSpare);
@@ -294,8 +417,11 @@ void cXmlElement::IndexByNameRemembered(size_t alSpare) const {
   tSettledOrder& order = gvSettledOrders[glNextSettledOrder];
   glNextSettledOrder = (glNextSettledOrder + 1) % kSettledOrders;
   order.mvNames.clear();
-  for (const tXmlAttribute& attribute : mvAttributes) order.mvNames.push_back(attribute.msName);
-  order.mvByName = mvByName;
+  for (const tXmlAttribute& attribute : mvAttributes) order.mvNames.emplace_back(attribute.msName);
+  order.mpByName = std::make_shared<const std::vector<uint32_t>>(mvByName.begin(), mvByName.end());
+  // The element shares it too, so the elements read after it with its names can share it.
+  mpSharedByName = order.mpByName;
+  mvByName = {};
 }
 
 void cXmlElement::IndexByName(size_t alSpare) const {
@@ -313,12 +439,13 @@ void cXmlElement::IndexByName(size_t alSpare) const {
   for (size_t i = 1; i < lNum; ++i) {
     if (mvAttributes[mvByName[i - 1]].msName != mvAttributes[mvByName[i]].msName) continue;
     // A name given twice: taken one at a time, the later value replacing the earlier in place.
+    // Their texts are the element's already.
     std::vector<tXmlAttribute> vAgain;
     vAgain.swap(mvAttributes);
     mvByName.clear();
     mvAttributes.reserve(vAgain.size() + alSpare);
     cXmlElement* pThis = const_cast<cXmlElement*>(this);
-    for (tXmlAttribute& attribute : vAgain) pThis->TakeAttribute(std::move(attribute.msName), std::move(attribute.msValue));
+    for (const tXmlAttribute& attribute : vAgain) pThis->Put(attribute.msName, attribute.msValue, false);
     return;
   }
 }
@@ -481,8 +608,12 @@ void cXmlElement::RemoveAttribute(const tString& asName) {
   const size_t lPlace = LowerBound(asName);
   if (Find(lPlace, asName) == nullptr) return;
   const size_t lRemoved = ByName(lPlace);
+  OwnIndex();
   // Without an index the rest stays in name order.
   if (!mvByName.empty()) mvByName.erase(mvByName.begin() + static_cast<std::ptrdiff_t>(lPlace));
+  // A string of its value set again goes with it.
+  const size_t lSetAgain = SetAgainPlace(mvAttributes[lRemoved].msValue);
+  if (lSetAgain < mvSetAgain.size()) mvSetAgain.erase(mvSetAgain.begin() + static_cast<std::ptrdiff_t>(lSetAgain));
   mvAttributes.erase(mvAttributes.begin() + static_cast<std::ptrdiff_t>(lRemoved));
   for (uint32_t& lIndex : mvByName) {
     if (lIndex > lRemoved) --lIndex;

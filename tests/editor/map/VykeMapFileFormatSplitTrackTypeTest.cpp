@@ -705,7 +705,7 @@ TEST_F(VykeMapTypeTracksWithLamps, ApplyingADocumentSetsItsValuesOnLiveObjectsTh
 std::string Describe(const cXmlElement* apElement) {
   std::vector<std::string> vAttributes;
   for (const tXmlAttribute& attribute : apElement->GetAttributes())
-    vAttributes.push_back(attribute.msName + "=" + attribute.msValue);
+    vAttributes.push_back(tString(attribute.msName) + "=" + tString(attribute.msValue));
   std::sort(vAttributes.begin(), vAttributes.end());
   std::string sOut = "<" + apElement->GetValue();
   for (const std::string& sAttribute : vAttributes) sOut += " " + sAttribute;

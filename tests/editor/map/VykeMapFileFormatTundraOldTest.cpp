@@ -34,7 +34,7 @@ std::string ReadText(const tWString& asPath) {
 std::string ElementText(const cXmlElement* apElement) {
   std::string sText = "<" + apElement->GetValue();
   for (const tXmlAttribute& attribute : apElement->GetAttributes()) {
-    sText += " " + attribute.msName + "=\"" + attribute.msValue + "\"";
+    sText += " " + tString(attribute.msName) + "=\"" + tString(attribute.msValue) + "\"";
   }
   sText += ">";
   for (iXmlNode* pNode : apElement->GetChildren()) {

@@ -483,8 +483,8 @@ TEST_F(VykeMapRoundTrip, EveryObjectComesBackFromEachFormatAndEachConversion) {
         // A detail mesh is named as the editor stores paths, from a full path or a stored one.
         const std::string sValue = attribute.msName == "Mesh"
                                        ? cString::To8Char(mpEditor->GetRelativePath(cString::To16Char(attribute.msValue)))
-                                       : attribute.msValue;
-        sText += " " + attribute.msName + "=" + sValue;
+                                       : tString(attribute.msValue);
+        sText += " " + tString(attribute.msName) + "=" + sValue;
       }
       for (cXmlElement* pComponent : Elements(pSaved, "Component")) {
         iEdObject* pPart = mpMap->GetMainObjectContainer()->GetObjectByID(pComponent->GetAttributeUInt("ID", 0));

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/system/System.h"
@@ -532,6 +534,76 @@ TEST_F(XmlDocumentTest, StraightReadSetsEveryParentAndKeepsRootAttributes) {
   EXPECT_EQ(document.GetFirstElement("C")->GetParent(), &document);
   ASSERT_NE(pA->GetFirstElement("B"), nullptr);
   EXPECT_EQ(pA->GetFirstElement("B")->GetParent(), pA);
+}
+
+// A read keeps its attribute texts in one arena its elements share, and texts set afterwards in a
+// buffer of the element's own: edits of one element, of one of the elements sharing its names,
+// and the document's deletion must leave every other text as read.
+TEST_F(XmlDocumentTest, ReadAttributesOutliveEditsAndTheDocument) {
+  cXmlElement kept("Kept", nullptr);
+  {
+    cXmlDocumentTiny document;
+    ASSERT_TRUE(document.ParseFile(Write("edit.xml",
+                                         "<R><E z=\"1\" b=\"two\" a=\"&amp;3\"/><E z=\"4\" b=\"five\" a=\"6\"/>"
+                                         "<E z=\"7\" b=\"eight\" a=\"9\"/></R>")));
+    ASSERT_EQ(document.GetChildren().size(), 3u);
+    cXmlElement* pFirst = document.GetChildren()[0]->ToElement();
+    cXmlElement* pSecond = document.GetChildren()[1]->ToElement();
+    // Set again, a value leaves the others' texts in place, also while the element's buffer grows.
+    const char* pZ = pFirst->GetAttribute("z");
+    pFirst->SetAttributeString("b", std::string(500, 'x'));
+    pFirst->SetAttributeString("b", "short");
+    pFirst->SetAttributeString("b", std::string(200, 'y'));
+    EXPECT_EQ(pZ, pFirst->GetAttribute("z"));
+    EXPECT_STREQ(pZ, "1");
+    // A value taken from another attribute of the element while adding makes its buffer grow.
+    for (int i = 0; i < 20; ++i) pFirst->SetAttribute("c" + std::to_string(i), pFirst->GetAttribute("b"));
+    EXPECT_EQ(pFirst->GetAttributeString("c19"), std::string(200, 'y'));
+    // The second shares the first's names and name order until it changes.
+    pSecond->SetAttributeString("m", "new");
+    pSecond->RemoveAttribute("z");
+    EXPECT_EQ(pSecond->GetAttributeOrder(), (tStringList{"b", "a", "m"}));
+    EXPECT_STREQ(pSecond->GetAttribute("m"), "new");
+    EXPECT_EQ(pSecond->GetAttribute("z"), nullptr);
+    kept.TakeChildrenOf(document);
+  }
+  ASSERT_EQ(kept.GetChildren().size(), 3u);
+  const cXmlElement* pFirst = kept.GetChildren()[0]->ToElement();
+  const cXmlElement* pThird = kept.GetChildren()[2]->ToElement();
+  EXPECT_STREQ(pFirst->GetAttribute("a"), "&3");
+  EXPECT_STREQ(pFirst->GetAttribute("z"), "1");
+  EXPECT_EQ(pFirst->GetAttributeString("b"), std::string(200, 'y'));
+  EXPECT_EQ(pThird->GetAttributeOrder(), (tStringList{"z", "b", "a"}));
+  std::string sByName;
+  pThird->ForEachAttributeByName([&](const tXmlAttribute& aAttribute) {
+    sByName += tString(aAttribute.msName) + "=" + aAttribute.msValue.c_str() + " ";
+  });
+  EXPECT_EQ(sByName, "a=9 b=eight z=7 ");
+}
+
+// Values longer than the arena's blocks and elements of many attributes read whole.
+TEST_F(XmlDocumentTest, LongValuesAndManyAttributesReadWhole) {
+  std::string sText = "<R>";
+  std::vector<std::pair<std::string, std::string>> vExpected;
+  for (int i = 299; i >= 0; --i) {
+    vExpected.emplace_back("n" + std::to_string(i), i % 100 == 0 ? std::string(3 << 20, 'a' + i / 100)
+                                                                  : std::to_string(i));
+  }
+  sText += "<E";
+  for (const auto& [sName, sValue] : vExpected) sText += " " + sName + "=\"" + sValue + "\"";
+  sText += "/></R>";
+  cXmlDocumentTiny document;
+  ASSERT_TRUE(document.ParseFile(Write("long.xml", sText)));
+  const cXmlElement* pElement = document.GetFirstElement("E");
+  ASSERT_NE(pElement, nullptr);
+  const std::vector<tXmlAttribute>& vRead = pElement->GetAttributes();
+  ASSERT_EQ(vRead.size(), vExpected.size());
+  for (size_t i = 0; i < vRead.size(); ++i) {
+    EXPECT_EQ(tString(vRead[i].msName), vExpected[i].first);
+    EXPECT_EQ(vRead[i].msValue.size(), vExpected[i].second.size()) << vExpected[i].first;
+    EXPECT_EQ(std::strlen(vRead[i].msValue.c_str()), vExpected[i].second.size()) << vExpected[i].first;
+    EXPECT_TRUE(pElement->GetAttributeString(vExpected[i].first) == vExpected[i].second) << vExpected[i].first;
+  }
 }
 
 }  // namespace

@@ -335,10 +335,12 @@ TEST(XmlElement, AttributesTakenAsAListAreHeldAsWhenTakenOneByOne) {
       listed.SetAttributeString(sName, "before");
       single.SetAttributeString(sName, "before");
     }
+    // The list views texts of its maker's, which outlive the call only.
     std::vector<tXmlAttribute> vList;
-    int lValue = 0;
+    std::vector<tString> vValues;
+    vValues.reserve(test.lstTaken.size());
     for (const tString& sName : test.lstTaken) {
-      const tString sValue = std::to_string(++lValue);
+      const tString& sValue = vValues.emplace_back(std::to_string(vValues.size() + 1));
       vList.push_back(tXmlAttribute{sName, sValue});
       single.TakeAttribute(tString(sName), tString(sValue));
     }
