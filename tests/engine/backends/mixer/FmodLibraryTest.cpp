@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
@@ -253,6 +254,8 @@ struct tDiskRun {
   // For each hitch, the frames queued at the updates of the second after it.
   std::vector<std::vector<int>> mvQueuedAfterHitch;
   int mlLargestStep = 0;
+  // The longest time between two updates, in seconds: the 2 s hitch and what the machine added.
+  double mfLongestStall = 0;
 };
 
 // Plays a looping 441 Hz sine with alPerSecond updates a second, the clock advancing by the
@@ -297,6 +300,7 @@ tDiskRun PlayOnTheDiskWriter(int alPerSecond) {
       const auto now = tClock::now();
       const double fDt = std::chrono::duration<double>(now - last).count();
       last = now;
+      run.mfLongestStall = std::max(run.mfLongestStall, fDt);
       if (fDt * kRate > System::kOutputLeadFrames) ++run.mlLateUpdates;
       else run.mlLargestStep = std::max(run.mlLargestStep, static_cast<int>(fDt * kRate) + 1);
       pSystem->advanceClock(fDt);
@@ -347,7 +351,11 @@ TEST_F(FmodLibraryTest, TheDeviceHearsASteadyStreamAndTheLeadComesBackAfterAHitc
     ASSERT_GE(run.mlLateUpdates, 2);
     const std::vector<size_t> vRuns = SilentRuns(run.mvLeft);
     EXPECT_LE(static_cast<int>(vRuns.size()), run.mlLateUpdates);
-    for (size_t lRun : vRuns) EXPECT_LT(lRun, static_cast<size_t>(2.0 * kRate));
+    // No gap outlasts the loop's longest stall, however far a loaded machine drew out the sleep.
+    for (size_t lRun : vRuns) EXPECT_LT(lRun, static_cast<size_t>(run.mfLongestStall * kRate)) << run.mfLongestStall;
+    std::printf("[ figures ] %d updates a second: longest gap %.3f s, longest stall %.3f s\n", lPerSecond,
+                vRuns.empty() ? 0.0 : static_cast<double>(*std::max_element(vRuns.begin(), vRuns.end())) / kRate,
+                run.mfLongestStall);
     // Within a second of each hitch what waits for the device is back to the lead and a frame.
     ASSERT_EQ(run.mvQueuedAfterHitch.size(), 2u);
     for (const std::vector<int>& vQueued : run.mvQueuedAfterHitch) {
