@@ -8,7 +8,8 @@
 // them loaded: the open without the mesh, material and texture loads.
 // BM_SaveMap: the map saved whole beside the library's print and write of the same documents,
 // each file written to a temporary, synced, renamed over the old one and its folder synced, as
-// the editor writes them ("x_tinyxml", at most 2).
+// the editor writes them ("x_tinyxml", at most 2; "x_tinyxml_min" and "x_tinyxml_median" are those
+// of the rounds' own ratios, "rounds_over_2" how many rounds missed the aim).
 //
 // Each aim's ratio is printed beside it at the end of the run and a miss exits with 1. On a shared
 // machine the same build reads 2.1 to 3.2 for the old-format open from one run to the next (its
@@ -278,6 +279,13 @@ BENCHMARK(BM_OpenMap)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> avValues) {
+  if (avValues.empty()) return 0;
+  std::sort(avValues.begin(), avValues.end());
+  const size_t lMiddle = avValues.size() / 2;
+  return avValues.size() % 2 ? avValues[lMiddle] : (avValues[lMiddle - 1] + avValues[lMiddle]) / 2;
+}
+
 // The library's print of a document and its write as the editor writes a file: to a temporary
 // beside it, synced, renamed over the target, and the folder synced.
 bool PrintAndWrite(const TiXmlDocument& aDoc, const fs::path& aTarget) {
@@ -362,6 +370,9 @@ void BM_SaveMap(benchmark::State& aState) {
   fs::create_directories(referenceFolder);
 
   bench::cBeside saves;
+  // Each round's save as a multiple of the library's in that round: on a loaded machine one slow
+  // round moves the sums, the rounds' minimum and median show what a save costs.
+  std::vector<double> vRounds;
   bool bWhole = true;
   for (auto _ : aState) {
     aState.PauseTiming();
@@ -369,7 +380,7 @@ void BM_SaveMap(benchmark::State& aState) {
     std::vector<fs::file_time_type> vBefore;
     for (const fs::path& file : vFiles) vBefore.push_back(fs::last_write_time(file));
     aState.ResumeTiming();
-    saves.Reference([&] {
+    const double fReference = saves.Reference([&] {
       for (size_t i = 0; i < vDocs.size(); ++i) {
         if (!PrintAndWrite(*vDocs[i], referenceFolder / vFiles[i].filename())) {
           Fail(aState, "the library's document could not be written");
@@ -380,6 +391,7 @@ void BM_SaveMap(benchmark::State& aState) {
       if (!pMap->Save(sPath)) Fail(aState, "the map was not saved");
     });
     aState.SetIterationTime(fThis);
+    if (fReference > 0) vRounds.push_back(fThis / fReference);
     for (size_t i = 0; i < vFiles.size(); ++i) {
       if (fs::last_write_time(vFiles[i]) == vBefore[i]) bWhole = false;
     }
@@ -394,6 +406,11 @@ void BM_SaveMap(benchmark::State& aState) {
   aState.counters["x_tinyxml"] = saves.Ratio();
   bench::CheckAtMost(std::string(bOld ? "old" : "split") + " save x_tinyxml (" + std::to_string(lObjects) + " objects)", saves.Ratio(), 2);
   aState.counters["x_tinyxml_cpu"] = saves.CpuRatio();
+  aState.counters["x_tinyxml_min"] = vRounds.empty() ? 0 : *std::min_element(vRounds.begin(), vRounds.end());
+  aState.counters["x_tinyxml_median"] = Median(vRounds);
+  aState.counters["rounds"] = static_cast<double>(vRounds.size());
+  aState.counters["rounds_over_2"] =
+      static_cast<double>(std::count_if(vRounds.begin(), vRounds.end(), [](double f) { return f > 2; }));
   aState.counters["save_us_per_object"] = saves.mStep.mfWall * 1e6 / fIterations / lObjects;
   Setup().Editor()->New();
 }
@@ -413,13 +430,6 @@ BENCHMARK(BM_SaveMap)
     ->Repetitions(3)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> avValues) {
-  if (avValues.empty()) return 0;
-  std::sort(avValues.begin(), avValues.end());
-  const size_t lMiddle = avValues.size() / 2;
-  return avValues.size() % 2 ? avValues[lMiddle] : (avValues[lMiddle - 1] + avValues[lMiddle]) / 2;
-}
 
 // The open beside the reference engine's load, instance and add of the same level; 0 when both
 // sides did what they are timed for (or the reference is not installed), 1 otherwise.

@@ -311,6 +311,8 @@ bool cVykeMapFileFormatTundraOld::WriteSections(cXmlElement* apContents) const {
       iEdObjectType* pType = mpMap->GetTypeByName(sType);
       cEdObjectTypeEntry* pEntry = pType && pMain ? pType->GetContainerEntry(pMain) : nullptr;
       if (pEntry == nullptr) continue;
+      // The static objects of a large map print megabytes of elements of one shape.
+      if (lSection == 0) text.ExpectObjects(pEntry->GetObjectNum(true));
       cEdObjectIterator it;
       pEntry->GetObjectIterator(it, true, false);
       while (it.HasNext()) {

@@ -80,8 +80,12 @@ bool cVykeMapSaveCommit::StageDocument(iXmlDocument* apDoc) {
   sFile file;
   file.msFinal = apDoc->GetPath();
   file.msStaged = StagedPath(file.msFinal);
+  uint32_t lCrc = 0;
+  const bool bSaved = apDoc->SafeSaveToFile(file.msStaged, kCrcPoly, kRetries, &file.mlSize, &lCrc);
+  file.mlCrc = lCrc;
+  file.mbDigested = bSaved;
   mvFiles.push_back(file);
-  return apDoc->SafeSaveToFile(file.msStaged, kCrcPoly, kRetries);
+  return bSaved;
 }
 
 void cVykeMapSaveCommit::AddStagedFile(const tWString& asFinal) {
@@ -97,8 +101,10 @@ void cVykeMapSaveCommit::DropStaged() {
 
 bool cVykeMapSaveCommit::Commit(const tString& asSharedID) {
   for (sFile& file : mvFiles) {
-    // The safe write reads its file back; the images a track writes itself are synced here.
-    if (!cSystem::SyncToDisk(file.msStaged) || !DigestFile(file.msStaged, file.mlSize, file.mlCrc)) {
+    // The safe write reads its file back and gives its digest; the images a track writes itself
+    // are synced and read here.
+    if (!cSystem::SyncToDisk(file.msStaged) ||
+        (!file.mbDigested && !DigestFile(file.msStaged, file.mlSize, file.mlCrc))) {
       Error("Could not read back %s\n", Utf8(file.msStaged).c_str());
       return false;
     }

@@ -70,6 +70,8 @@ class cVykeMapSaveCommit {
     tWString msFinal;
     uint64_t mlSize = 0;
     uint64_t mlCrc = 0;
+    // Size and CRC known from the safe write, which read the staged file back.
+    bool mbDigested = false;
     // What the target held when the save committed, so that a later change of it shows.
     enum ePrior : int { ePrior_Unknown = 0, ePrior_None = 1, ePrior_File = 2 } mPrior = ePrior_Unknown;
     uint64_t mlPriorSize = 0;

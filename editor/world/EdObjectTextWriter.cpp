@@ -30,8 +30,15 @@ bool cEdObjectTextWriter::SaveData(iEdObjectData* apData, cXmlElement** apOutEle
 }
 
 void cEdObjectTextWriter::Flush() {
+  if (mHolder.GetChildren().empty()) return;
   for (const iXmlNode* pNode : mHolder.GetChildren()) pNode->WriteXml(mText, mlLevel);
-  if (!mHolder.GetChildren().empty()) mHolder.DestroyChildren();
+  mHolder.DestroyChildren();
+  if (mlExpected > 1) {
+    // Room for the others by the first one's size, and an eighth more for longer names.
+    const size_t lFirst = mText.GetText().size();
+    mText.ReserveTotal(lFirst * mlExpected + lFirst * mlExpected / 8);
+    mlExpected = 0;
+  }
 }
 
 void cEdObjectTextWriter::WriteElement(const cXmlElement* apElement) {

@@ -34,6 +34,9 @@ class cEdObjectTextWriter {
   bool SaveData(iEdObjectData* apData, cXmlElement** apOutElement = nullptr);
   // The elements saved since the last Flush printed, in the order the parent would hold them.
   void Flush();
+  // About how many objects will be saved: once the first is printed, the text makes room for as
+  // many of its size, so it doesn't grow (and copy itself) in steps on the way.
+  void ExpectObjects(size_t alCount) { mlExpected = alCount; }
   // Flushes and prints an element of the caller's as a child of the parent.
   void WriteElement(const cXmlElement* apElement);
 
@@ -51,6 +54,7 @@ class cEdObjectTextWriter {
   // kind writes beside it, until they are printed.
   cXmlElement mHolder;
   cEdObjectDataCopies mCopies;
+  size_t mlExpected = 0;
 };
 
 }  // namespace vyke

@@ -74,7 +74,8 @@ bool cXmlElement::WriteToBuffer(cBinaryBuffer* apBuffer) {
   return true;
 }
 
-bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries) {
+bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries, uint64_t* apSize,
+                                 uint32_t* apCrc) {
   if (alRetries < 0) return false;
   const tString sPath = cSystem::WideToUtf8(asPath);
 
@@ -90,6 +91,8 @@ bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRe
     uint32_t lWrittenCrc = 0;
     if (file.Write(sText.data(), sText.size(), &crc, &lWrittenCrc) && file.Check(sText.size(), crc, lWrittenCrc)) {
       bSaved = file.Commit();
+      if (bSaved && apSize) *apSize = sText.size();
+      if (bSaved && apCrc) *apCrc = lWrittenCrc;
       if (!bSaved) {
         Error(eLogLabel_Resources, "%s\n", file.GetError().c_str());
         Error(eLogLabel_Resources, "Could not save CRC correct file %s - Error in duplication\n", sPath.c_str());

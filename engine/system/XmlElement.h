@@ -54,8 +54,10 @@ class cXmlElement : public iXmlNode {
   // The element and its subtree at level 0; always true.
   bool WriteToBuffer(cBinaryBuffer* apBuffer);
   // Writes through a temporary "_test" file that is read back and checked before it atomically
-  // replaces the target, so the target is never left half written.
-  bool SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries);
+  // replaces the target, so the target is never left half written. The size and CRC of the
+  // bytes written and checked go to apSize and apCrc when given.
+  bool SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRetries, uint64_t* apSize = nullptr,
+                      uint32_t* apCrc = nullptr);
 
   // ---- Attributes ----
   // The stored value, or null; valid until an attribute of this element is added or removed,

@@ -25,7 +25,10 @@ constexpr std::array<const char*, 256> kEntities = [] {
 }  // namespace
 
 void cXmlWriter::Reserve(size_t alWanted) {
-  const size_t lCapacity = std::max({alWanted, 2 * mlCapacity, kFirstCapacity});
+  // Doubled until the text fits: a large piece added at once (a run of printed elements) then
+  // leaves room behind it, and the small additions after it don't copy the whole text again.
+  size_t lCapacity = std::max(2 * mlCapacity, kFirstCapacity);
+  while (lCapacity < alWanted) lCapacity *= 2;
   std::unique_ptr<char[]> pText(new char[lCapacity]);
   if (mlSize > 0) std::memcpy(pText.get(), mpText.get(), mlSize);
   mpText = std::move(pText);

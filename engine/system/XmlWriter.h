@@ -44,6 +44,11 @@ class cXmlWriter {
   void AddAttribute(std::string_view asName, std::string_view asValue);
 
   std::string_view GetText() const { return std::string_view(mpText.get(), mlSize); }
+  // Room for a text of that many characters in all, for a writer that knows about how much it
+  // will write; the text grows past it as it would otherwise.
+  void ReserveTotal(size_t alSize) {
+    if (alSize > mlCapacity) Reserve(alSize);
+  }
 
  private:
   // Copies the text escaped to apOut, which has room for the worst case; the end of the copy.

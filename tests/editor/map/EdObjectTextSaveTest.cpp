@@ -123,14 +123,19 @@ TEST_F(EdObjectTextSave, ObjectsPrintedByTheWriterAreTheBytesOfTheirElementsInTh
   cXmlElement* pTreeObjects = treeRoot.CreateChildElement("Contents")->CreateChildElement("Objects");
   for (iEdObject* pObject : vObjects) ASSERT_TRUE(kept.SaveObject(Main(), pObject, pTreeObjects));
 
-  cXmlElement textRoot("Map", nullptr);
-  cXmlElement* pTextObjects = textRoot.CreateChildElement("Contents")->CreateChildElement("Objects");
-  cEdObjectTextWriter writer(pTextObjects);
-  for (iEdObject* pObject : vObjects) ASSERT_TRUE(kept.SaveObject(Main(), pObject, writer));
-  writer.Attach();
-
   const std::string sTree = Printed(treeRoot);
-  EXPECT_EQ(Printed(textRoot), sTree);
+  // The same text whatever count of objects the writer was told to expect, its room too small,
+  // as large as the text, larger or never reserved.
+  for (const size_t lExpected : {size_t(0), size_t(2), vObjects.size(), size_t(100000)}) {
+    SCOPED_TRACE(lExpected);
+    cXmlElement textRoot("Map", nullptr);
+    cXmlElement* pTextObjects = textRoot.CreateChildElement("Contents")->CreateChildElement("Objects");
+    cEdObjectTextWriter writer(pTextObjects);
+    writer.ExpectObjects(lExpected);
+    for (iEdObject* pObject : vObjects) ASSERT_TRUE(kept.SaveObject(Main(), pObject, writer));
+    writer.Attach();
+    EXPECT_EQ(Printed(textRoot), sTree);
+  }
   // The cases reached the text: the reserved characters escaped, UTF-8 as is, nesting indented.
   EXPECT_NE(sTree.find("Name=\"Quote&quot;Amp&amp;Lt&lt;Gt&gt;\""), std::string::npos);
   EXPECT_NE(sTree.find("Note=\"say &quot;a&quot; &amp; &lt;b&gt; 'c'\""), std::string::npos);

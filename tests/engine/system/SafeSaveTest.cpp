@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/system/Crc32.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "tests/support/FileSizeLimit.h"
@@ -50,6 +51,17 @@ TEST_F(SafeSaveTest, WritesTextAndRemovesTemporaryFile) {
   EXPECT_EQ(Read(mTarget), "<Map Version=\"1.00\">\n    <Track Name=\"A &amp; B\" />\n</Map>\n");
   EXPECT_FALSE(fs::exists(mDir / "level.vkm_test"));
   EXPECT_TRUE(log.Lines().empty());
+}
+
+// A commit record lists the saved file by the size and CRC the save gives.
+TEST_F(SafeSaveTest, GivesTheSizeAndCrcOfTheFileItLeaves) {
+  uint64_t lSize = 0;
+  uint32_t lCrc = 0;
+  ASSERT_TRUE(mRoot.SafeSaveToFile(Wide(mTarget), 100, 4, &lSize, &lCrc));
+  const std::string sSaved = Read(mTarget);
+  EXPECT_EQ(lSize, sSaved.size());
+  EXPECT_EQ(lCrc, cCrc32(100).Update(0, sSaved.data(), sSaved.size()));
+  EXPECT_NE(lCrc, 0u);
 }
 
 TEST_F(SafeSaveTest, FailingCheckRetriesAndLeavesTargetIntact) {
