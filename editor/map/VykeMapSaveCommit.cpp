@@ -1,5 +1,6 @@
 #include "editor/map/VykeMapSaveCommit.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,10 +102,10 @@ void cVykeMapSaveCommit::DropStaged() {
 
 bool cVykeMapSaveCommit::Commit(const tString& asSharedID) {
   for (sFile& file : mvFiles) {
-    // The safe write reads its file back and gives its digest; the images a track writes itself
-    // are synced and read here.
-    if (!cSystem::SyncToDisk(file.msStaged) ||
-        (!file.mbDigested && !DigestFile(file.msStaged, file.mlSize, file.mlCrc))) {
+    // The safe write synced its file and its folder, read the file back and gave its digest; the
+    // images a track writes itself are synced and read here.
+    if (!file.mbDigested &&
+        (!cSystem::SyncToDisk(file.msStaged) || !DigestFile(file.msStaged, file.mlSize, file.mlCrc))) {
       Error("Could not read back %s\n", Utf8(file.msStaged).c_str());
       return false;
     }
@@ -132,8 +133,12 @@ bool cVykeMapSaveCommit::Commit(const tString& asSharedID) {
       pFile->SetAttributeUInt64("PriorCRC", file.mlPriorCrc);
     }
   }
-  // Every staged name is on the disk before the record that lists it.
-  if (!cSystem::SyncToDisk(FolderOf(msMainPath)) || !doc.SafeSaveToFile(sRecord, kCrcPoly, kRetries)) {
+  // Every staged name is on the disk before the record that lists it: a safe write's names are
+  // (it synced their folder after its move), those of files a track wrote itself are synced here.
+  const bool bAllSafelyWritten =
+      std::all_of(mvFiles.begin(), mvFiles.end(), [](const sFile& aFile) { return aFile.mbDigested; });
+  if ((!bAllSafelyWritten && !cSystem::SyncToDisk(FolderOf(msMainPath))) ||
+      !doc.SafeSaveToFile(sRecord, kCrcPoly, kRetries)) {
     Error("Could not commit the save of %s\n", Utf8(msMainPath).c_str());
     cSystem::RemoveFile(sRecord);
     return false;
