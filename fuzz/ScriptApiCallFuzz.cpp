@@ -22,7 +22,7 @@
 //   event of a small event project with its data, parameter and project;
 // - XML: a new document per input with elements, an attribute and a text, and its child iterator;
 // - events: a new event database per input with an event, its owner, trigger and scene;
-// - data: a resource variables object per input;
+// - data: a resource variables object and a container of two path nodes per input;
 // - graphics: a mesh, its sub-mesh, a post-effect composite and a material;
 // - the other types the module makes itself, reset for every input: value types by default
 //   construction, reference types by their factory without arguments.
@@ -76,6 +76,7 @@
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/AINodeContainer.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/Beam.h"
 #include "engine/scene/Billboard.h"
@@ -313,7 +314,9 @@ const struct {
                       {"cEventScene", "gEventScene", eGroup_Always},
                       {"cEventTrigger", "gEventTrigger", eGroup_Always},
                       {"cEvent", "gEvent", eGroup_Always},
-                      {"cResourceVarsObject", "gResourceVars", eGroup_Always}};
+                      {"cResourceVarsObject", "gResourceVars", eGroup_Always},
+                      {"cAINodeContainer", "gNodes", eGroup_Always},
+                      {"cAINode", "gNode", eGroup_Always}};
 
 // An object made in C++ for the input and the global of the calls module that holds it.
 struct cObjectVar {
@@ -1159,7 +1162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   auto pXml = std::make_unique<cXmlFixture>();
   auto pEvents = std::make_unique<cEventFixture>();
   cResourceVarsObject resourceVars;
-  const std::vector<cObjectVar> vDataVars = {{"cResourceVarsObject", "gResourceVars", &resourceVars}};
+  cAINodeContainer nodes("fuzz", "node", cVector3f(0.5f, 1, 0.5f));
+  nodes.AddNode("first", 1, cVector3f(0, 0, 0));
+  nodes.AddNode("second", 2, cVector3f(3, 0, 0));
+  nodes.Compile();
+  const std::vector<cObjectVar> vDataVars = {{"cResourceVarsObject", "gResourceVars", &resourceVars},
+                                             {"cAINodeContainer", "gNodes", &nodes},
+                                             {"cAINode", "gNode", nodes.GetNode(0)}};
   cColor pickedColor(1, 1);
   std::vector<tWString> vPickedFiles;
   std::vector<cObjectVar> vPopUps;
