@@ -2,36 +2,65 @@
 // registered global function, a method of a fixture object's type called on that object, or a
 // walk over one of the scene world's iterators, fill the arguments (numbers, truth values,
 // enumerations, strings, vectors, colours, handles: a fixture object of the type or null, null for
-// a type without a fixture) and run them one by one as script statements through a script context
-// on the same fixtures, so a call may use what an earlier one destroyed. Fixtures:
-// - GUI: a new set per input with one widget of each kind, an immediate-mode GUI and the GUI
-//   descriptions, made by the module's own Setup();
+// a type without a fixture; results of value types and numbers go to globals of their type) and
+// run them one by one as script statements through a script context on the same fixtures, so a
+// call may use what an earlier one destroyed. Fixtures:
+// - GUI: a new set per input with one widget of each kind (the value sliders, which scripts do not
+//   make, made in C++), an immediate-mode GUI and the GUI descriptions, made by the module's own
+//   Setup(); a graphic with an animation, a skin, a skin font, a material, a shortcut and, for an
+//   input that names one, the pop-ups;
 // - scene: a new world per input (no modules) with one object of each world object kind (lens
 //   flare, fog area, force field, beam, exposure area, ropes, environment particles, camera,
-//   viewport) and of each scene entity class (mesh entities, billboards, particles, lights, nodes);
+//   viewport, a cloth entity on the physics cloth, a GUI set entity on the GUI's set, a terrain),
+//   of each scene entity class (mesh entities, billboards, particles, lights, nodes) with a
+//   procedural animation and its track and an actor controller, and an iterator of each of the
+//   world's lists;
 // - physics: a new Bullet world per input and its objects, its own step left out (the engine
 //   steps it);
-// - graphics: a mesh, its sub-mesh, a post-effect composite and a material.
+// - sound: the sound module on the mixer back end without an output device, and per input a
+//   sound entity in a world of its own, a looping wave's entry, its channel and data, and an
+//   event of a small event project with its data, parameter and project;
+// - XML: a new document per input with elements, an attribute and a text, and its child iterator;
+// - events: a new event database per input with an event, its owner, trigger and scene;
+// - data: a resource variables object and a container of two path nodes per input;
+// - graphics: a mesh, its sub-mesh, a post-effect composite and a material;
+// - the other types the module makes itself, reset for every input: value types by default
+//   construction, reference types by their factory without arguments.
 // What is made per input may be destroyed by a call; what only grows a fixture (creators, new
 // children) is left out. Other argument types are left to the modules' own targets. Of the engine
-// modules only the generate module is there, so the noise functions run on real tables.
+// modules only the generate module is there, so the noise functions run on real tables. At start
+// the target prints how many registered methods have a fixture and the types without one.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
 
 #include <angelscript.h>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/LowLevelSoundFmod.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPopUpColorPicker.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
+#include "engine/gui/GuiPopUpMessageBox.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/ImGui.h"
+#include "engine/gui/WidgetCollapsiblePane.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/gui/WidgetValueSliders.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CharacterBody.h"
@@ -47,16 +76,19 @@
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/AINodeContainer.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/Beam.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/BillboardGroup.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/ClothEntity.h"
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/ExposureArea.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightDirectional.h"
@@ -65,18 +97,37 @@
 #include "engine/scene/LightSpot.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProcAnimation.h"
 #include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/RopeEntityBillboard.h"
 #include "engine/scene/SubMeshEntity.h"
+#include "engine/scene/Terrain.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/script/EventDatabase.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptContext.h"
 #include "engine/script/ScriptModule.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/resources/LowLevelResources.h"
+#include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundChannel.h"
+#include "engine/sound/SoundEntity.h"
+#include "engine/sound/SoundEntry.h"
+#include "engine/sound/SoundEvent.h"
+#include "engine/sound/SoundEventData.h"
+#include "engine/sound/SoundEventSystem.h"
+#include "engine/sound/SoundHandler.h"
+#include "engine/sound/LowLevelSound.h"
 #include "engine/system/Generate.h"
 #include "engine/system/String.h"
+#include "engine/system/XmlElement.h"
+#include "engine/system/XmlText.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/SoundFiles.h"
 
 using namespace vyke;
 
@@ -105,6 +156,8 @@ struct cCallable {
   tString msName;    // or, with mbStatement, a whole statement with no arguments to fill
   bool mbStatement = false;
   bool mbScene = false;  // it needs the scene fixture
+  bool mbSound = false;  // it needs the sound fixture
+  bool mbPopUps = false;  // it needs the GUI's pop-ups
   std::vector<eArgKind> mvArgs;
   tStringVec mvEnumNames;  // the enum's name, or the global of the handle's fixture
 };
@@ -142,6 +195,9 @@ const cFixtureObject kFixtureObjects[] = {
     {"cWidgetDummy", "FuzzSet().CreateWidgetDummy(cVector3f(0, 0, 0), g_cWidgetGroup, tString())"},
     {"cWidgetTreeView", "FuzzTreeView()"},
     {"cWidgetTreeItem", "g_cWidgetTreeView.AddItem(tWString())"},
+    {"cWidgetCollapsiblePaneContainer", "FuzzPanes()"},
+    {"cWidgetCollapsiblePane", "g_cWidgetCollapsiblePaneContainer.AddPane(tWString())"},
+    {"cXmlNodeListIterator", "gXmlDocument.GetChildIterator()"},
     {"cImGuiFont", "cImGuiFont()"},
     {"cImGuiGfx", "cImGuiGfx()"},
     {"cImGuiFrameGfx", "cImGuiFrameGfx()"},
@@ -156,11 +212,37 @@ const cFixtureObject kFixtureObjects[] = {
     {"cImGuiGaugeData", "cImGuiGaugeData()"},
 };
 
+// The scene world's iterators, made by the module's SetupScene() when the input has a scene.
+const cFixtureObject kSceneFixtureObjects[] = {
+    {"cBeamIterator", "gSceneWorld.GetBeamIterator()"},
+    {"cBillboardGroupIterator", "gSceneWorld.GetBillboardGroupIterator()"},
+    {"cBillboardIterator", "gSceneWorld.GetBillboardIterator()"},
+    {"cClothEntityIterator", "gSceneWorld.GetClothEntityIterator()"},
+    {"cExposureAreaIterator", "gSceneWorld.GetExposureAreaIterator()"},
+    {"cFogAreaIterator", "gSceneWorld.GetFogAreaIterator()"},
+    {"cForceFieldIterator", "gSceneWorld.GetForceFieldIterator()"},
+    {"cGuiSetEntityIterator", "gSceneWorld.GetGuiSetEntityIterator()"},
+    {"cLensFlareIterator", "gSceneWorld.GetLensFlareIterator()"},
+    {"cLightListIterator", "gSceneWorld.GetLightIterator()"},
+    {"cLightMaskBoxListIterator", "gSceneWorld.GetLightMaskBoxIterator()"},
+    {"cMeshEntityIterator", "gSceneWorld.GetDynamicMeshEntityIterator()"},
+    {"cParticleSystemIterator", "gSceneWorld.GetParticleSystemIterator()"},
+    {"cRopeEntityIterator", "gSceneWorld.GetRopeEntityIterator()"},
+    {"cSoundEntityIterator", "gSceneWorld.GetSoundEntityIterator()"},
+};
+
+bool IsSceneFixtureType(const tString& asType) {
+  for (const cFixtureObject& object : kSceneFixtureObjects) {
+    if (asType == object.mpType) return true;
+  }
+  return false;
+}
+
 bool IsFixtureType(const tString& asType) {
   for (const cFixtureObject& object : kFixtureObjects) {
     if (asType == object.mpType) return true;
   }
-  return false;
+  return IsSceneFixtureType(asType);
 }
 
 // The GUI of the input being run; the module's Setup() reaches it through these.
@@ -168,30 +250,80 @@ cGuiSet* gpSet = nullptr;
 cImGui* gpImGui = nullptr;
 cWidgetTreeView* gpTreeView = nullptr;
 cWidgetItem* gpItem = nullptr;
+cWidgetCollapsiblePaneContainer* gpPanes = nullptr;
 cGuiSet* FuzzSet() { return gpSet; }
+cWidgetCollapsiblePaneContainer* FuzzPanes() { return gpPanes; }
 cWidgetItem* FuzzItem() { return gpItem; }
 cImGui* FuzzImGui() { return gpImGui; }
 cWidgetTreeView* FuzzTreeView() { return gpTreeView; }
 
-// The physics fixture's globals by type, for handle arguments; the objects are made per input.
+// The globals of the objects made in C++ per input, by type, for the calls on them and handle
+// arguments: the physics world's objects, the sound objects, an XML document's nodes and the GUI's
+// objects that scripts do not make.
+// The sound objects and the pop-ups (whole windows of widgets) are made only for an input that
+// names one.
+enum eGroup { eGroup_Always, eGroup_Sound, eGroup_PopUps };
 const struct {
   const char* mpType;
   const char* mpName;
-} kPhysicsGlobals[] = {{"iPhysicsWorld", "gWorld"},
-                       {"iCollideShape", "gShape"},
-                       {"iPhysicsBody", "gBody"},
-                       {"iPhysicsJoint", "gJoint"},
-                       {"iPhysicsJointHinge", "gHinge"},
-                       {"iPhysicsJointSlider", "gSlider"},
-                       {"iPhysicsJointBall", "gBall"},
-                       {"iPhysicsMaterial", "gMaterial"},
-                       {"iVerletParticleContainer", "gContainer"},
-                       {"iPhysicsRope", "gRope"},
-                       {"iPhysicsCloth", "gCloth"},
-                       {"cVerletParticle", "gParticle"},
-                       {"iCharacterBody", "gCharacter"},
-                       {"cSurfaceData", "gSurface"},
-                       {"cCollideData", "gCollideData"}};
+  eGroup mGroup;
+} kObjectGlobals[] = {{"iPhysicsWorld", "gWorld", eGroup_Always},
+                      {"iCollideShape", "gShape", eGroup_Always},
+                      {"iPhysicsBody", "gBody", eGroup_Always},
+                      {"iPhysicsJoint", "gJoint", eGroup_Always},
+                      {"iPhysicsJointHinge", "gHinge", eGroup_Always},
+                      {"iPhysicsJointSlider", "gSlider", eGroup_Always},
+                      {"iPhysicsJointBall", "gBall", eGroup_Always},
+                      {"iPhysicsMaterial", "gMaterial", eGroup_Always},
+                      {"iVerletParticleContainer", "gContainer", eGroup_Always},
+                      {"iPhysicsRope", "gRope", eGroup_Always},
+                      {"iPhysicsCloth", "gCloth", eGroup_Always},
+                      {"cVerletParticle", "gParticle", eGroup_Always},
+                      {"iCharacterBody", "gCharacter", eGroup_Always},
+                      {"cSurfaceData", "gSurface", eGroup_Always},
+                      {"cCollideData", "gCollideData", eGroup_Always},
+                      {"cSoundEntity", "gSoundEntity", eGroup_Sound},
+                      {"cSoundEntityData", "gSoundEntityData", eGroup_Sound},
+                      {"cSoundEntry", "gSoundEntry", eGroup_Sound},
+                      {"iSoundChannel", "gSoundChannel", eGroup_Sound},
+                      {"iSoundData", "gSoundData", eGroup_Sound},
+                      {"iSoundEvent", "gSoundEvent", eGroup_Sound},
+                      {"iSoundEventData", "gSoundEventData", eGroup_Sound},
+                      {"cSoundEventParamInfo", "gSoundParam", eGroup_Sound},
+                      {"iSoundEventProject", "gSoundProject", eGroup_Sound},
+                      {"iXmlDocument", "gXmlDocument", eGroup_Always},
+                      {"iXmlNode", "gXmlNode", eGroup_Always},
+                      {"cXmlElement", "gXmlElement", eGroup_Always},
+                      {"cXmlText", "gXmlText", eGroup_Always},
+                      {"cWidgetSingleValueSlider", "gSingleSlider", eGroup_Always},
+                      {"cWidgetRangeSlider", "gRangeSlider", eGroup_Always},
+                      {"cGuiGfxElement", "gGfx", eGroup_Always},
+                      {"cGuiGfxAnimation", "gGfxAnimation", eGroup_Always},
+                      {"iGuiMaterial", "gGuiMaterial", eGroup_Always},
+                      {"cGuiSkin", "gSkin", eGroup_Always},
+                      {"cGuiSkinFont", "gSkinFont", eGroup_Always},
+                      {"cGuiGlobalShortcut", "gShortcut", eGroup_Always},
+                      {"cGuiPopUpMessageBox", "gMessageBox", eGroup_PopUps},
+                      {"iGuiPopUp", "gPopUp", eGroup_PopUps},
+                      {"cGuiPopUpColorPicker", "gColorPicker", eGroup_PopUps},
+                      {"cGuiPopUpFilePicker", "gFilePicker", eGroup_PopUps},
+                      {"cSurfaceImpactData", "gImpact", eGroup_Always},
+                      {"cEventDatabase", "gEvents", eGroup_Always},
+                      {"cFactStateContainer", "gFacts", eGroup_Always},
+                      {"cEventOwner", "gEventOwner", eGroup_Always},
+                      {"cEventScene", "gEventScene", eGroup_Always},
+                      {"cEventTrigger", "gEventTrigger", eGroup_Always},
+                      {"cEvent", "gEvent", eGroup_Always},
+                      {"cResourceVarsObject", "gResourceVars", eGroup_Always},
+                      {"cAINodeContainer", "gNodes", eGroup_Always},
+                      {"cAINode", "gNode", eGroup_Always}};
+
+// An object made in C++ for the input and the global of the calls module that holds it.
+struct cObjectVar {
+  const char* mpType;
+  const char* mpName;
+  void* mpObject;
+};
 
 // The physics objects the method calls act on, each a global handle of the calls module.
 struct cPhysicsFixture {
@@ -199,12 +331,7 @@ struct cPhysicsFixture {
   std::unique_ptr<iPhysicsWorld> mpWorld;
   cSurfaceData mSurface{"fuzz", nullptr, nullptr};
   std::unique_ptr<cCollideData> mpCollideData = std::make_unique<cCollideData>();
-  struct cVar {
-    const char* mpType;
-    const char* mpName;
-    void* mpObject;
-  };
-  std::vector<cVar> mvVars;
+  std::vector<cObjectVar> mvVars;
 
   cPhysicsFixture() : mpWorld(mLowLevel.CreateWorld(false)) {
     iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
@@ -234,13 +361,118 @@ struct cPhysicsFixture {
               {"cVerletParticle", "gParticle", pCloth->GetParticle(5)},
               {"iCharacterBody", "gCharacter", pCharacter},
               {"cSurfaceData", "gSurface", &mSurface},
-              {"cCollideData", "gCollideData", mpCollideData.get()}};
+              {"cCollideData", "gCollideData", mpCollideData.get()},
+              {"cSurfaceImpactData", "gImpact", &mSurface.mvImpacts[0]}};
   }
-  const cVar* Find(const tString& asType) const {
-    for (const cVar& var : mvVars) {
-      if (asType == var.mpType) return &var;
-    }
-    return nullptr;
+  iPhysicsCloth* Cloth() const { return static_cast<iPhysicsCloth*>(mvVars[11].mpObject); }
+};
+
+// The sound module on the mixer back end over a machine without an output device, with a folder
+// of a looping wave, a sound entity file and an event project. Made once: the back end's
+// machine is process-wide.
+struct cSoundModule {
+  fmod::tMachine mMachine;
+  iLowLevelResources mLowLevel;
+  std::unique_ptr<cLowLevelSoundFmod> mpBackEnd;
+  std::unique_ptr<cSound> mpSound;
+  std::unique_ptr<cResources> mpResources;
+  iSoundEventData* mpEventData = nullptr;
+
+  cSoundModule() {
+    mMachine.mlDrivers = 0;
+    fmod::SetMachine(&mMachine);
+    const std::string sFolder = fuzz::WorkFolder() + "/sounds";
+    std::filesystem::create_directories(sFolder);
+    const std::vector<uint8_t> vWave = test::WavBytes(1, 8000, test::ConstantSamples(1, 0.5f, 800));
+    std::ofstream(sFolder + "/hum.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(vWave.data()), static_cast<std::streamsize>(vWave.size()));
+    std::ofstream(sFolder + "/near.snt") << "<S><SOUNDS><Main><A File=\"hum.wav\" /></Main></SOUNDS>"
+                                            "<PROPERTIES Stream=\"false\" Use3D=\"true\" Loop=\"true\" "
+                                            "MinDistance=\"2\" MaxDistance=\"50\" /></S>";
+    std::ofstream(sFolder + "/music.fev")
+        << "<EventProject><WaveBank Name=\"w\"><Wave Name=\"half\" File=\"hum.wav\"/></WaveBank>"
+           "<Group Name=\"g\"><Event Name=\"Engine\"><Parameter Name=\"rpm\" Min=\"0\" Max=\"2\"/>"
+           "<Layer Wave=\"w/half\" Loop=\"true\" Param=\"rpm\" Min=\"0\" Max=\"2\"/></Event></Group>"
+           "</EventProject>";
+    mpBackEnd = std::make_unique<cLowLevelSoundFmod>();
+    mpSound = std::make_unique<cSound>(mpBackEnd.get());
+    mpResources = std::make_unique<cResources>(&mLowLevel, nullptr);
+    mpResources->AddResourceDir(cString::To16Char(sFolder), false);
+    mpResources->Init(nullptr, nullptr, mpSound.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpSound->Init(mpResources.get(), -1, 32, 32);
+    mpEventData = mpBackEnd->GetEventSystem()->CreateEventData("music/g/engine", 0, false);
+  }
+};
+cSoundModule* gpSoundModule = nullptr;
+
+// The sound objects of one input: an entity of a sound entity file in a world of its own, a
+// looping wave's entry with its channel and data, and an event with its data, parameter and
+// project. What a call stopped is let go here, by the handler's update after the input.
+struct cSoundFixture {
+  std::unique_ptr<cWorld> mpWorld;
+  iSoundEvent* mpEvent = nullptr;
+  std::vector<cObjectVar> mvVars;
+
+  cSoundFixture() {
+    cSoundModule& module = *gpSoundModule;
+    mpWorld = std::make_unique<cWorld>("sound", nullptr, module.mpResources.get(), module.mpSound.get(), nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cSoundEntity* pEntity = mpWorld->CreateSoundEntity("near", "near.snt", false);
+    cSoundEntry* pEntry = module.mpSound->GetSoundHandler()->PlayGui("hum.wav", true, 1);
+    iSoundChannel* pChannel = pEntry ? pEntry->GetChannel() : nullptr;
+    iSoundEventData* pData = module.mpEventData;
+    mpEvent = pData ? module.mpBackEnd->GetEventSystem()->CreateEvent(pData, nullptr) : nullptr;
+    mvVars = {{"cSoundEntity", "gSoundEntity", pEntity},
+              {"cSoundEntityData", "gSoundEntityData", pEntity ? pEntity->GetSoundEntityData() : nullptr},
+              {"cSoundEntry", "gSoundEntry", pEntry},
+              {"iSoundChannel", "gSoundChannel", pChannel},
+              {"iSoundData", "gSoundData", pChannel ? pChannel->GetData() : nullptr},
+              {"iSoundEvent", "gSoundEvent", mpEvent},
+              {"iSoundEventData", "gSoundEventData", pData},
+              {"cSoundEventParamInfo", "gSoundParam",
+               pData ? const_cast<cSoundEventParamInfo*>(pData->GetParam(0)) : nullptr},
+              {"iSoundEventProject", "gSoundProject", pData ? pData->GetProject() : nullptr}};
+  }
+  ~cSoundFixture() {
+    mpWorld.reset();
+    cSoundModule& module = *gpSoundModule;
+    if (mpEvent) module.mpBackEnd->GetEventSystem()->DestroyEvent(mpEvent);
+    module.mpSound->GetSoundHandler()->StopAll(eSoundEntryType_All, false);
+    module.mpSound->PostUpdate(0.01f);
+  }
+};
+
+// An event database with an event of an owner, a trigger and a scene, and its fact memory. The
+// database counts its users: the script globals take their own references.
+struct cEventFixture {
+  cEventDatabase* mpDatabase = new cEventDatabase("fuzz");
+  std::vector<cObjectVar> mvVars;
+
+  cEventFixture() {
+    mvVars = {{"cEventDatabase", "gEvents", mpDatabase},
+              {"cFactStateContainer", "gFacts", mpDatabase->GetDefaultMemory()},
+              {"cEventOwner", "gEventOwner", mpDatabase->GetOwner("owner", true)},
+              {"cEventScene", "gEventScene", mpDatabase->GetScene("scene", true)},
+              {"cEventTrigger", "gEventTrigger", mpDatabase->GetTrigger("trigger", true)},
+              {"cEvent", "gEvent", mpDatabase->AddEvent("event", "owner", "trigger", "scene")}};
+  }
+  ~cEventFixture() { mpDatabase->Release(); }
+};
+
+// A document of two elements, the first with an attribute and a text.
+struct cXmlFixture {
+  cXmlDocumentTiny mDocument{"fuzz"};
+  std::vector<cObjectVar> mvVars;
+
+  cXmlFixture() {
+    cXmlElement* pFirst = mDocument.CreateChildElement("first");
+    pFirst->SetAttributeInt("n", 5);
+    cXmlText* pText = pFirst->CreateChildText("words");
+    mDocument.CreateChildElement("second");
+    mvVars = {{"iXmlDocument", "gXmlDocument", static_cast<iXmlDocument*>(&mDocument)},
+              {"iXmlNode", "gXmlNode", static_cast<iXmlNode*>(pFirst)},
+              {"cXmlElement", "gXmlElement", pFirst},
+              {"cXmlText", "gXmlText", pText}};
   }
 };
 
@@ -279,6 +511,14 @@ const cSceneObject kSceneObjects[] = {
     {"gScene_cLightBox", "cLightBox"},
     {"gScene_cLightDirectional", "cLightDirectional"},
     {"gScene_cLightDirectional_ShadowSlice", "cLightDirectional_ShadowSlice"},
+    {"gClothEntity", "cClothEntity"},
+    {"gScene_iRopeEntity", "iRopeEntity"},
+    {"gBeamEnd", "cBeamEnd"},
+    {"gGuiSetEntity", "cGuiSetEntity"},
+    {"gProcAnimation", "cProcAnimation"},
+    {"gProcTrack", "cProcAnimationTrack"},
+    {"gActorController", "cActorAnimController"},
+    {"gTerrain", "cTerrain"},
 };
 constexpr size_t kSceneObjectNum = sizeof(kSceneObjects) / sizeof(kSceneObjects[0]);
 // What the scene globals point at while an input runs; null between inputs.
@@ -300,7 +540,9 @@ const char* const kIteratorWalks[] = {
 // The scene objects of one input, in a world without modules, made anew for every input so that
 // inputs do not depend on each other.
 struct cSceneFixture {
-  cSceneFixture();
+  // apCloth: the physics fixture's cloth, which the cloth entity draws; apSet: the GUI's set,
+  // which the GUI set entity shows.
+  cSceneFixture(iPhysicsCloth* apCloth, cGuiSet* apSet);
   ~cSceneFixture() {
     for (void*& pHandle : gvSceneHandles) pHandle = nullptr;
   }
@@ -316,12 +558,15 @@ struct cSceneFixture {
   cBoneState mBone{"bone", false};
 };
 
-cSceneFixture::cSceneFixture() {
+cSceneFixture::cSceneFixture(iPhysicsCloth* apCloth, cGuiSet* apSet) {
   mMesh.CreateSubMesh("body");
   mMesh.CreateSubMesh("lid");
   cMeshEntity* pMesh = mWorld.CreateMeshEntity("mesh", &mMesh, false);
   cAnimationState* pState = pMesh ? pMesh->AddAnimation(&mAnimation, "walk", 1) : nullptr;
-  if (pMesh) pMesh->CreateProcAnimation("shake");
+  cProcAnimation* pProc = pMesh ? &pMesh->CreateProcAnimation("shake") : nullptr;
+  cProcAnimationTrack* pTrack = pProc ? &pProc->CreateTrack(0) : nullptr;
+  cBeam* pBeam = mWorld.CreateBeam("beam", false);
+  iRopeEntity* pTube = mWorld.CreateRopeEntity("tube", eRopeType_3D, nullptr, 4);
   cSubMeshEntity* pSub = pMesh ? pMesh->GetSubMeshEntity(0) : nullptr;
   cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
   cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
@@ -336,10 +581,10 @@ cSceneFixture::cSceneFixture() {
       mWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false),
       mWorld.CreateFogArea("fog", false),
       mWorld.CreateForceField("field", false, false),
-      mWorld.CreateBeam("beam", false),
+      pBeam,
       mWorld.CreateExposureArea("exposure"),
       static_cast<cRopeEntityBillboard*>(mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 4)),
-      static_cast<cRopeEntity3D*>(mWorld.CreateRopeEntity("tube", eRopeType_3D, nullptr, 4)),
+      static_cast<cRopeEntity3D*>(pTube),
       mWorld.CreateEnvironmentParticles("snow"),
       &mCamera,
       &mViewport,
@@ -360,6 +605,14 @@ cSceneFixture::cSceneFixture() {
       mWorld.CreateLightBox("box", false),
       &mSun,
       mSun.GetShadowSliceProperties(0),
+      mWorld.CreateClothEntity("cloth", apCloth),
+      pTube,
+      pBeam ? pBeam->GetEnd() : nullptr,
+      mWorld.CreateGuiSetEntity("gui", apSet, false),
+      pProc,
+      pTrack,
+      pMesh ? pMesh->GetActorAnimController() : nullptr,
+      mWorld.CreateTerrain(16, 32),
   };
   for (size_t i = 0; i < kSceneObjectNum; ++i) gvSceneHandles[i] = vObjects[i];
 }
@@ -387,7 +640,24 @@ struct cFixture {
   cSubMesh* mpSubMesh = nullptr;
   std::unique_ptr<cPostEffectComposite> mpComposite;
   std::unique_ptr<cMaterial> mpMaterial;
+  std::unique_ptr<cSoundModule> mpSound;
 };
+
+// The types whose fixture the calls module makes itself, as a global of the module reset for
+// every input: value types by default construction, reference types by their factory without
+// arguments. By type: the global's declaration; the value types also in the set.
+std::map<tString, tString> gmapMadeTypes;
+std::set<tString> gsetMadeValueTypes;
+// The primitive types that have a global of the module to take "&out" and "&inout" arguments.
+const char* const kOutPrimitives[] = {"int",   "uint",  "int8",  "uint8", "int16", "uint16", "int64",
+                                      "uint64", "float", "double", "bool"};
+
+bool IsOutPrimitive(const tString& asType) {
+  for (const char* pType : kOutPrimitives) {
+    if (asType == pType) return true;
+  }
+  return false;
+}
 
 // The graphics fixtures, globals of the script engine.
 const struct {
@@ -400,8 +670,8 @@ const struct {
 
 // The global holding the fixture object of the type, empty when there is none.
 tString FixtureGlobal(const tString& asType) {
-  if (IsFixtureType(asType)) return "g_" + asType;
-  for (const auto& var : kPhysicsGlobals) {
+  if (IsFixtureType(asType) || gmapMadeTypes.count(asType)) return "g_" + asType;
+  for (const auto& var : kObjectGlobals) {
     if (asType == var.mpType) return var.mpName;
   }
   for (const cSceneObject& object : kSceneObjects) {
@@ -420,6 +690,13 @@ tString Trim(const tString& asText) {
 }
 
 // The argument kind of one parameter declaration, or false for a kind this target leaves out.
+eGroup GroupOf(const tString& asGlobal) {
+  for (const auto& var : kObjectGlobals) {
+    if (asGlobal == var.mpName) return var.mGroup;
+  }
+  return eGroup_Always;
+}
+
 bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   const size_t lDefault = asParam.find('=');
   if (lDefault != tString::npos) asParam = asParam.substr(0, lDefault);
@@ -447,7 +724,18 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
     *apKind = apEnum->empty() ? eArgKind_NullHandle : eArgKind_Handle;
     return true;
   }
-  if (bOut) return false;
+  if (bOut) {
+    // A result goes to a global of its type: a primitive's or a value type's fixture.
+    if (IsOutPrimitive(sType)) {
+      *apKind = eArgKind_Object;
+      *apEnum = "g_out_" + sType;
+      return true;
+    }
+    if (!gsetMadeValueTypes.count(sType)) return false;
+    *apKind = eArgKind_Object;
+    *apEnum = FixtureGlobal(sType);
+    return true;
+  }
   if (sType == "tWString") {
     *apKind = eArgKind_WString;
     return true;
@@ -458,11 +746,6 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   }
   if (sType == "cVector2f" || sType == "cVector3f" || sType == "cColor") {
     *apKind = sType == "cVector2f" ? eArgKind_Vector2f : sType == "cVector3f" ? eArgKind_Vector3f : eArgKind_Color;
-    return true;
-  }
-  if (!FixtureGlobal(sType).empty() && asParam.find("&in") != tString::npos) {
-    *apKind = eArgKind_Object;
-    *apEnum = FixtureGlobal(sType);
     return true;
   }
   if (sType == "int" || sType == "uint" || sType == "int8" || sType == "uint8" || sType == "int16" ||
@@ -477,6 +760,11 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   } else if (FindScriptEnum(sType) != nullptr) {
     *apKind = eArgKind_Enum;
     *apEnum = sType;
+  } else if (!FixtureGlobal(sType).empty() &&
+             (asParam.find("&in") != tString::npos || gsetMadeValueTypes.count(sType))) {
+    // A constant reference or a copy of a fixture type: the fixture object.
+    *apKind = eArgKind_Object;
+    *apEnum = FixtureGlobal(sType);
   } else {
     return false;
   }
@@ -494,6 +782,8 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
   cCallable callable;
   callable.msObject = asObject;
   callable.mbScene = abScene;
+  callable.mbSound = GroupOf(asObject) == eGroup_Sound;
+  callable.mbPopUps = GroupOf(asObject) == eGroup_PopUps;
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
   // Operators and casts are no calls by name.
   if (callable.msName.rfind("op", 0) == 0) return;
@@ -519,7 +809,14 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
     callable.mvArgs.push_back(kind);
     callable.mvEnumNames.push_back(sEnum);
     for (const cSceneObject& object : kSceneObjects) {
-      if (kind == eArgKind_Handle && sEnum == object.mpGlobal) callable.mbScene = true;
+      if ((kind == eArgKind_Handle || kind == eArgKind_Object) && sEnum == object.mpGlobal) callable.mbScene = true;
+    }
+    if ((kind == eArgKind_Handle || kind == eArgKind_Object) && sEnum.rfind("g_", 0) == 0 &&
+        IsSceneFixtureType(sEnum.substr(2)))
+      callable.mbScene = true;
+    if (kind == eArgKind_Handle || kind == eArgKind_Object) {
+      callable.mbSound = callable.mbSound || GroupOf(sEnum) == eGroup_Sound;
+      callable.mbPopUps = callable.mbPopUps || GroupOf(sEnum) == eGroup_PopUps;
     }
     lStart = lEnd + 1;
   }
@@ -529,11 +826,78 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
 // The module's globals of the fixture types and the Setup() that makes them.
 tString FixtureScript() {
   tString sGlobals, sSetup;
+  for (const auto& var : kObjectGlobals) sGlobals += tString(var.mpType) + "@ " + var.mpName + ";\n";
+  for (const auto& [sType, sDecl] : gmapMadeTypes) sGlobals += sDecl + "\n";
+  for (const char* pType : kOutPrimitives) sGlobals += tString(pType) + " g_out_" + pType + ";\n";
   for (const cFixtureObject& object : kFixtureObjects) {
     sGlobals += tString(object.mpType) + "@ g_" + object.mpType + ";\n";
     sSetup += tString("  @g_") + object.mpType + " = " + object.mpMake + ";\n";
   }
-  return sGlobals + "void Setup() {\n" + sSetup + "}\nvoid main() {}\n";
+  tString sSceneSetup;
+  for (const cFixtureObject& object : kSceneFixtureObjects) {
+    sGlobals += tString(object.mpType) + "@ g_" + object.mpType + ";\n";
+    sSceneSetup += tString("  @g_") + object.mpType + " = " + object.mpMake + ";\n";
+  }
+  return sGlobals + "void Setup() {\n" + sSetup + "}\nvoid SetupScene() {\n" + sSceneSetup + "}\nvoid main() {}\n";
+}
+
+// Prints how much of the registered API the target reaches: the methods on a type with a fixture
+// object of all registered methods, the calls made of them, and the types left without one.
+void PrintFixtureCoverage(const cFixture& aFixture) {
+  size_t lMethods = 0, lCovered = 0, lMethodCalls = 0;
+  std::map<tString, int> mapLeftOut;
+  for (const tString& sLine : ScriptRegistrationManifest()) {
+    if (sLine.rfind("method ", 0) != 0) continue;
+    const size_t lTypeEnd = sLine.find(' ', 7);
+    if (lTypeEnd == tString::npos) continue;
+    const tString sType = sLine.substr(7, lTypeEnd - 7);
+    ++lMethods;
+    if (FixtureGlobal(sType).empty()) {
+      ++mapLeftOut[sType];
+    } else {
+      ++lCovered;
+    }
+  }
+  for (const cCallable& callable : aFixture.mvCallables) lMethodCalls += callable.msObject.empty() ? 0 : 1;
+  std::fprintf(stderr, "script api calls: %zu of %zu registered methods have a fixture (%zu callable), %zu types without:",
+               lCovered, lMethods, lMethodCalls, mapLeftOut.size());
+  for (const auto& [sType, lNum] : mapLeftOut) std::fprintf(stderr, " %s(%d)", sType.c_str(), lNum);
+  std::fprintf(stderr, "\n");
+}
+
+bool HasDefaultConstructor(AngelScript::asITypeInfo* apType) {
+  for (AngelScript::asUINT i = 0; i < apType->GetBehaviourCount(); ++i) {
+    AngelScript::asEBehaviours eBehaviour;
+    AngelScript::asIScriptFunction* pFunc = apType->GetBehaviourByIndex(i, &eBehaviour);
+    if (eBehaviour == AngelScript::asBEHAVE_CONSTRUCT && pFunc->GetParamCount() == 0) return true;
+  }
+  return false;
+}
+
+bool HasDefaultFactory(AngelScript::asITypeInfo* apType) {
+  for (AngelScript::asUINT i = 0; i < apType->GetFactoryCount(); ++i) {
+    if (apType->GetFactoryByIndex(i)->GetParamCount() == 0) return true;
+  }
+  return false;
+}
+
+// The registered types without a fixture object that the module can make on its own.
+void FindMadeTypes(AngelScript::asIScriptEngine* apEngine) {
+  for (AngelScript::asUINT i = 0; i < apEngine->GetObjectTypeCount(); ++i) {
+    AngelScript::asITypeInfo* pType = apEngine->GetObjectTypeByIndex(i);
+    const char* pNamespace = pType->GetNamespace();
+    if (pType->GetSubTypeCount() > 0 || (pNamespace && *pNamespace)) continue;
+    const tString sType = pType->GetName();
+    if (!FixtureGlobal(sType).empty()) continue;
+    const AngelScript::asQWORD lFlags = pType->GetFlags();
+    if ((lFlags & AngelScript::asOBJ_VALUE) && HasDefaultConstructor(pType)) {
+      gmapMadeTypes[sType] = sType + " g_" + sType + ";";
+      gsetMadeValueTypes.insert(sType);
+    } else if ((lFlags & AngelScript::asOBJ_REF) && !(lFlags & AngelScript::asOBJ_NOHANDLE) && HasDefaultFactory(pType)) {
+      gmapMadeTypes[sType] = (lFlags & AngelScript::asOBJ_SCOPED) ? sType + " g_" + sType + ";"
+                                                                   : sType + "@ g_" + sType + " = " + sType + "();";
+    }
+  }
 }
 
 cFixture* Fixture() {
@@ -569,6 +933,8 @@ cFixture* Fixture() {
                                                  &gvSceneHandles[i]);
     }
     pFixture->mpGenerate = std::make_unique<cGenerate>();
+    pFixture->mpSound = std::make_unique<cSoundModule>();
+    gpSoundModule = pFixture->mpSound.get();
     cEngineScriptModules modules;
     modules.mpGenerate = pFixture->mpGenerate.get();
     SetEngineScriptModules(modules);
@@ -577,17 +943,24 @@ cFixture* Fixture() {
     pEngine->RegisterGlobalFunction("cImGui@ FuzzImGui()", AngelScript::asFUNCTION(FuzzImGui), AngelScript::asCALL_CDECL);
     pEngine->RegisterGlobalFunction("cWidgetTreeView@ FuzzTreeView()", AngelScript::asFUNCTION(FuzzTreeView),
                                     AngelScript::asCALL_CDECL);
+    pEngine->RegisterGlobalFunction("cWidgetCollapsiblePaneContainer@ FuzzPanes()", AngelScript::asFUNCTION(FuzzPanes),
+                                    AngelScript::asCALL_CDECL);
     // Scripts make no list items; the fixture's comes from a list box made here.
     pEngine->RegisterGlobalFunction("cWidgetItem@ FuzzItem()", AngelScript::asFUNCTION(FuzzItem), AngelScript::asCALL_CDECL);
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
     {
       std::ofstream file(sPath);
-      for (const auto& var : kPhysicsGlobals) file << var.mpType << "@ " << var.mpName << ";\n";
+      FindMadeTypes(pEngine);
       file << FixtureScript();
     }
     const tWString sWidePath = cString::To16Char(sPath);
     pFixture->mpModule.reset(pFixture->mpScript->CreateScriptModule("calls", sWidePath));
-    if (pFixture->mpModule) pFixture->mpModule->CreateFromFile(sWidePath, nullptr, nullptr, false);
+    if (pFixture->mpModule && !pFixture->mpModule->CreateFromFile(sWidePath, nullptr, nullptr, false)) {
+      // Every method call stands on the module's globals: a module that does not build is the
+      // target's own fault.
+      std::fprintf(stderr, "the calls module does not build:\n%s\n", pFixture->mpScript->GetMessageBuffer().c_str());
+      std::abort();
+    }
     AngelScript::asIScriptModule* pCompiled =
         pFixture->mpModule ? static_cast<cScriptModuleAS*>(pFixture->mpModule.get())->GetCompiledModule() : nullptr;
     pFixture->mpCompiled = pCompiled;
@@ -599,11 +972,12 @@ cFixture* Fixture() {
       if (lTypeEnd == tString::npos) continue;
       const tString sType = sLine.substr(7, lTypeEnd - 7);
       if (IsFixtureType(sType)) {
-        AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
+        AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType, IsSceneFixtureType(sType));
       } else {
-        for (const auto& var : kPhysicsGlobals) {
+        for (const auto& var : kObjectGlobals) {
           if (pCompiled && sType == var.mpType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), var.mpName);
         }
+        if (pCompiled && gmapMadeTypes.count(sType)) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
       }
       for (const auto& object : kObjects) {
         // The graphics fixtures: a mesh, a sub-mesh, a composite and a material.
@@ -621,6 +995,7 @@ cFixture* Fixture() {
       walk.mbScene = true;
       pFixture->mvCallables.push_back(walk);
     }
+    PrintFixtureCoverage(*pFixture);
     return pFixture;
   }();
   return gpFixture;
@@ -698,16 +1073,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// Points the module's physics globals at the fixture's objects, or at nothing. The handles count
-// nothing: the world owns every object but the collide data, which the fixture keeps.
-void SetPhysicsGlobals(cFixture* apFixture, const cPhysicsFixture* apPhysics) {
+// Points the module's object globals at the input's objects, or at nothing, as a handle
+// assignment does: most of the types count nothing (their worlds, modules and documents own
+// them), the event database's parts count their users.
+void SetObjectGlobals(cFixture* apFixture, std::initializer_list<const std::vector<cObjectVar>*> avVars) {
   if (apFixture->mpCompiled == nullptr) return;
-  for (const auto& var : kPhysicsGlobals) {
-    const cPhysicsFixture::cVar* pVar = apPhysics ? apPhysics->Find(var.mpType) : nullptr;
-    const int lIdx = apFixture->mpCompiled->GetGlobalVarIndexByName(var.mpName);
+  for (const auto& global : kObjectGlobals) {
+    void* pObject = nullptr;
+    for (const std::vector<cObjectVar>* pVars : avVars) {
+      for (const cObjectVar& var : pVars ? *pVars : std::vector<cObjectVar>()) {
+        if (std::strcmp(var.mpName, global.mpName) == 0) pObject = var.mpObject;
+      }
+    }
+    const int lIdx = apFixture->mpCompiled->GetGlobalVarIndexByName(global.mpName);
     if (lIdx < 0) continue;
-    *static_cast<void**>(apFixture->mpCompiled->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(lIdx))) =
-        pVar ? pVar->mpObject : nullptr;
+    const auto lIndex = static_cast<AngelScript::asUINT>(lIdx);
+    int lTypeId = 0;
+    apFixture->mpCompiled->GetGlobalVar(lIndex, nullptr, nullptr, &lTypeId);
+    AngelScript::asIScriptEngine* pEngine = apFixture->mpCompiled->GetEngine();
+    AngelScript::asITypeInfo* pType = pEngine->GetTypeInfoById(lTypeId);
+    void** pHandle = static_cast<void**>(apFixture->mpCompiled->GetAddressOfGlobalVar(lIndex));
+    if (*pHandle) pEngine->ReleaseScriptObject(*pHandle, pType);
+    *pHandle = pObject;
+    if (pObject) pEngine->AddRefScriptObject(pObject, pType);
   }
 }
 
@@ -716,7 +1104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   if (pFixture->mvCallables.empty() || !pFixture->mpContext || !pFixture->mpModule || alSize < 2) return 0;
   cReader reader(apData, alSize);
   tStringVec vCalls;
-  bool bScene = false;
+  bool bScene = false, bSound = false, bPopUps = false;
   while (!reader.AtEnd() && vCalls.size() < static_cast<size_t>(kMaxCalls)) {
     const uint32_t lPick = static_cast<uint32_t>(reader.NextByte()) | (static_cast<uint32_t>(reader.NextByte()) << 8);
     const cCallable& callable = pFixture->mvCallables[lPick % pFixture->mvCallables.size()];
@@ -731,29 +1119,92 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     }
     vCalls.push_back(sCall);
     bScene = bScene || callable.mbScene;
+    bSound = bSound || callable.mbSound;
+    bPopUps = bPopUps || callable.mbPopUps;
   }
-  std::unique_ptr<cSceneFixture> pScene;
-  if (bScene) pScene = std::make_unique<cSceneFixture>();
-  auto pPhysics = std::make_unique<cPhysicsFixture>();
-  SetPhysicsGlobals(pFixture, pPhysics.get());
-
-  // A new GUI for the input: a set of 800 x 600 with its widgets, an immediate-mode GUI and a tree.
+  // The module's own fixtures start anew: value types default-constructed, factories' objects
+  // new, every handle null until set below.
+  if (pFixture->mpCompiled && pFixture->mpCompiled->ResetGlobalVars(nullptr) < 0) {
+    std::fprintf(stderr, "the calls module's globals do not reset\n");
+    std::abort();
+  }
+  // A new GUI for the input: a set of 800 x 600 with its widgets, an immediate-mode GUI and a tree;
+  // the set owns what is added to it, the GUI its graphics.
   cGui gui;
   gpSet = gui.CreateSet("fuzz", nullptr);
   gpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
   gpImGui = gui.CreateImGui("fuzz", gpSet);
   gpTreeView = gpSet->CreateWidgetTreeView(cVector3f(600, 300, 0), cVector2f(150, 150));
   gpItem = gpSet->CreateWidgetListBox(cVector3f(600, 500, 0), cVector2f(100, 80))->AddItem(tString("item"));
+  gpPanes = gpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(600, 10, 0));
+  auto* pSingleSlider = new cWidgetSingleValueSlider(gpSet, nullptr, 0);
+  gpSet->AddWidget(pSingleSlider, nullptr);
+  auto* pRangeSlider = new cWidgetRangeSlider(gpSet, nullptr, 1);
+  gpSet->AddWidget(pRangeSlider, nullptr);
+  cGuiGfxElement* pGfx = gui.CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
+  cGuiSkin skin("fuzz", &gui);
+  cGuiSkinFont skinFont(&gui);
+  const std::vector<cObjectVar> vGuiVars = {
+      {"cWidgetSingleValueSlider", "gSingleSlider", pSingleSlider},
+      {"cWidgetRangeSlider", "gRangeSlider", pRangeSlider},
+      {"cGuiGfxElement", "gGfx", pGfx},
+      {"cGuiGfxAnimation", "gGfxAnimation", pGfx ? pGfx->CreateAnimtion("anim") : nullptr},
+      {"iGuiMaterial", "gGuiMaterial", gui.GetMaterial(eGuiMaterial_Alpha)},
+      {"cGuiSkin", "gSkin", &skin},
+      {"cGuiSkinFont", "gSkinFont", &skinFont},
+      {"cGuiGlobalShortcut", "gShortcut", gpTreeView->AddShortcut(0, eKey_A)}};
+
+  auto pPhysics = std::make_unique<cPhysicsFixture>();
+  std::unique_ptr<cSceneFixture> pScene;
+  if (bScene) pScene = std::make_unique<cSceneFixture>(pPhysics->Cloth(), gpSet);
+  std::unique_ptr<cSoundFixture> pSound;
+  if (bSound) pSound = std::make_unique<cSoundFixture>();
+  auto pXml = std::make_unique<cXmlFixture>();
+  auto pEvents = std::make_unique<cEventFixture>();
+  cResourceVarsObject resourceVars;
+  cAINodeContainer nodes("fuzz", "node", cVector3f(0.5f, 1, 0.5f));
+  nodes.AddNode("first", 1, cVector3f(0, 0, 0));
+  nodes.AddNode("second", 2, cVector3f(3, 0, 0));
+  nodes.Compile();
+  const std::vector<cObjectVar> vDataVars = {{"cResourceVarsObject", "gResourceVars", &resourceVars},
+                                             {"cAINodeContainer", "gNodes", &nodes},
+                                             {"cAINode", "gNode", nodes.GetNode(0)}};
+  cColor pickedColor(1, 1);
+  std::vector<tWString> vPickedFiles;
+  std::vector<cObjectVar> vPopUps;
+  if (bPopUps) {
+    cGuiPopUpMessageBox* pBox = gpSet->CreatePopUpMessageBox(u"label", u"text", u"ok", u"", nullptr, nullptr);
+    vPopUps = {{"cGuiPopUpMessageBox", "gMessageBox", pBox},
+               {"iGuiPopUp", "gPopUp", static_cast<iGuiPopUp*>(pBox)},
+               {"cGuiPopUpColorPicker", "gColorPicker",
+                gpSet->CreatePopUpColorPicker(&pickedColor, nullptr, nullptr, nullptr, nullptr)},
+               {"cGuiPopUpFilePicker", "gFilePicker",
+                gpSet->CreatePopUpLoadFilePicker(vPickedFiles, false, cString::To16Char(fuzz::WorkFolder()), false,
+                                                 nullptr, nullptr)}};
+  }
+  SetObjectGlobals(pFixture, {&vGuiVars, &pPhysics->mvVars, pSound ? &pSound->mvVars : nullptr, &pXml->mvVars,
+                              &pEvents->mvVars, &vDataVars, &vPopUps});
   pFixture->mpContext->RunString(pFixture->mpModule.get(), "Setup();");
-  // One statement each, so a call refused or throwing does not keep the next from running.
-  for (const tString& sCall : vCalls) pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
-  // The widget handles own nothing; the descriptions are released by the next Setup().
+  if (pScene) pFixture->mpContext->RunString(pFixture->mpModule.get(), "SetupScene();");
+  // One statement each, so a call refused or throwing does not keep the next from running. With
+  // VYKE_FUZZ_SHOW_CALLS set, each is printed before it runs, for reading a found input.
+  static const bool gbShowCalls = std::getenv("VYKE_FUZZ_SHOW_CALLS") != nullptr;
+  for (const tString& sCall : vCalls) {
+    if (gbShowCalls) std::fprintf(stderr, "call: %s\n", sCall.c_str());
+    pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
+  }
+  // The widget handles own nothing; the descriptions are released by the next reset.
   pFixture->mpScript->GetMessageBuffer().clear();
+  SetObjectGlobals(pFixture, {});
+  // The scene goes before the physics world its cloth entity draws and the set its GUI set
+  // entity shows; the set before the skin a call may have given it.
+  pScene.reset();
   gui.DestroyImGui(gpImGui);
+  gui.DestroySet(gpSet);
   gpImGui = nullptr;
   gpTreeView = nullptr;
   gpItem = nullptr;
+  gpPanes = nullptr;
   gpSet = nullptr;
-  SetPhysicsGlobals(pFixture, nullptr);
   return 0;
 }

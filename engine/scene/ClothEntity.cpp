@@ -10,6 +10,7 @@
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/LiveObject.h"
 #include "engine/system/Math.h"
 
 namespace vyke {
@@ -83,18 +84,29 @@ bool cClothEntity::IsVisible() {
   return mbIsVisible;
 }
 
+iPhysicsCloth* cClothEntity::GetPhysicsCloth() const {
+  if (mpCloth == nullptr) return nullptr;
+  // Only the address is looked at until a live object is known to lie there; then its type.
+  const iScriptableBaseClass* pPart = mpCloth;
+  const cLiveObject* pLive = pPart;
+  if (!cLiveObject::IsLive(pLive) || dynamic_cast<const iPhysicsCloth*>(pPart) != mpCloth) return nullptr;
+  return mpCloth;
+}
+
 cBoundingVolume* cClothEntity::GetBoundingVolume() {
-  if (mpCloth == nullptr || mpCloth->GetUpdateCount() == mlLastBVUpdateCount || mpCloth->GetParticleNum() == 0)
+  // Once the cloth is gone the box stays where it last was.
+  iPhysicsCloth* pCloth = GetPhysicsCloth();
+  if (pCloth == nullptr || pCloth->GetUpdateCount() == mlLastBVUpdateCount || pCloth->GetParticleNum() == 0)
     return mpBoundingVolume;
   cVector3f vMin(1000000, 1000000, 1000000), vMax(-1000000, -1000000, -1000000);
-  for (int i = 0; i < mpCloth->GetParticleNum(); ++i) {
-    const cVector3f& vPos = mpCloth->GetParticle(i)->GetPosition();
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i) {
+    const cVector3f& vPos = pCloth->GetParticle(i)->GetPosition();
     vMin = cVector3f(std::min(vMin.x, vPos.x), std::min(vMin.y, vPos.y), std::min(vMin.z, vPos.z));
     vMax = cVector3f(std::max(vMax.x, vPos.x), std::max(vMax.y, vPos.y), std::max(vMax.z, vPos.z));
   }
-  const float fR = mpCloth->GetParticleRadius();
+  const float fR = pCloth->GetParticleRadius();
   mpBoundingVolume->SetLocalMinMax(vMin - cVector3f(fR, fR, fR), vMax + cVector3f(fR, fR, fR));
-  mlLastBVUpdateCount = mpCloth->GetUpdateCount();
+  mlLastBVUpdateCount = pCloth->GetUpdateCount();
   return mpBoundingVolume;
 }
 
@@ -112,15 +124,17 @@ void cClothEntity::SetColor(const cColor& aColor) {
 
 void cClothEntity::UpdateGraphicsForFrame(float afFrameTime) {
   (void)afFrameTime;
-  if (mpVtxBuffer == nullptr || mpCloth->GetUpdateCount() == mlLastUpdateCount) return;
-  mlLastUpdateCount = mpCloth->GetUpdateCount();
+  // Once the cloth is gone the mesh stays as it last was.
+  iPhysicsCloth* pCloth = GetPhysicsCloth();
+  if (mpVtxBuffer == nullptr || pCloth == nullptr || pCloth->GetUpdateCount() == mlLastUpdateCount) return;
+  mlLastUpdateCount = pCloth->GetUpdateCount();
   float* pPos = mpVtxBuffer->GetFloatArray(eVertexBufferElement_Position);
   float* pNormal = mpVtxBuffer->GetFloatArray(eVertexBufferElement_Normal);
   float* pTangent = mpVtxBuffer->GetFloatArray(eVertexBufferElement_Tangent);
   if (pPos == nullptr || pNormal == nullptr) return;
 
-  const int lN = mpCloth->GetSize(), lL = lN - 1, lBack = lN * lN;
-  auto P = [&](int a, int b) { return mpCloth->GetGridParticle(a, b)->GetPosition(); };
+  const int lN = pCloth->GetSize(), lL = lN - 1, lBack = lN * lN;
+  auto P = [&](int a, int b) { return pCloth->GetGridParticle(a, b)->GetPosition(); };
   auto cross = [](const cVector3f& avA, const cVector3f& avB) { return cMath::Vector3Cross(avA, avB); };
   for (int a = 0; a < lN; ++a) {
     for (int b = 0; b < lN; ++b) {

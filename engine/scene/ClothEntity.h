@@ -35,7 +35,8 @@ class cClothEntity : public iRenderableEntity {
   // The box of the particles grown by their radius, recomputed only after the cloth moved.
   cBoundingVolume* GetBoundingVolume() override;
 
-  iPhysicsCloth* GetPhysicsCloth() const { return mpCloth; }
+  // The physics cloth drawn, null once it is gone: a script may destroy it before the entity.
+  iPhysicsCloth* GetPhysicsCloth() const;
   // Takes over one user of the material; the previous one is not released.
   void SetMaterial(cMaterial* apMaterial) { mpMaterial = apMaterial; }
   // Writes the colour in linear space to both sides.

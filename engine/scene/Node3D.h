@@ -42,6 +42,8 @@ class cNode3D : public iScriptableBaseClass {
   void RemoveChild(cNode3D* apNode);
   cNode3D* GetParent() const { return mpParent; }
   iEntity3D* GetParentEntity() const { return mpEntityParent; }
+  // Whether the node deletes its children when it goes.
+  bool GetAutoDeleteChildren() const { return mbAutoDeleteChildren; }
   // A new iterator the caller owns.
   cNode3DIterator* GetChildIterator() { return new cNode3DIterator(&mlstNodes); }
   cNode3DIterator GetChildIteratorValue() { return cNode3DIterator(&mlstNodes); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/graphics/Graphics.h"
@@ -249,9 +250,14 @@ void cTerrain::GetStartAndSizeInTextureGrid(const cVector2f& avStart, const cVec
                                             cVector2l& avGridSize) const {
   const float s = static_cast<float>(mlHeightMapSize) * mfUnitSize;
   const float k = s > 0 ? static_cast<float>(mlTextureGridNum) / s : 0.0f;
-  avGridStart = cVector2l(static_cast<int>(k * (avStart.x + s / 2)), static_cast<int>(k * (avStart.y + s / 2)));
-  avGridSize = cVector2l(static_cast<int>(k * (avStart.x + s / 2 + avSize.x)) - avGridStart.x + 1,
-                         static_cast<int>(k * (avStart.y + s / 2 + avSize.y)) - avGridStart.y + 1);
+  // Cells far outside (or not a number) clamp to int's range rather than wrap.
+  auto span = [](int alStart, int alEnd) {
+    const int64_t lSpan = static_cast<int64_t>(alEnd) - alStart + 1;
+    return static_cast<int>(std::clamp<int64_t>(lSpan, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  avGridStart = cVector2l(cMath::TruncateToInt(k * (avStart.x + s / 2)), cMath::TruncateToInt(k * (avStart.y + s / 2)));
+  avGridSize = cVector2l(span(avGridStart.x, cMath::TruncateToInt(k * (avStart.x + s / 2 + avSize.x))),
+                         span(avGridStart.y, cMath::TruncateToInt(k * (avStart.y + s / 2 + avSize.y))));
 }
 
 bool cTerrain::GetRayIntersection(cHeightMap* apMap, const cVector3f& avStart, const cVector3f& avEnd,

@@ -28,6 +28,12 @@ tID BodyID(iPhysicsBody* apThis) { return apThis->GetID(); }
 iPhysicsJoint* BodyJoint(int alIdx, iPhysicsBody* apThis) {
   return alIdx >= 0 && alIdx < apThis->GetJointNum() ? apThis->GetJoint(alIdx) : nullptr;
 }
+// The joint lets go of the body too, so that neither keeps the other past its end.
+void BodyRemoveJoint(iPhysicsJoint* apJoint, iPhysicsBody* apThis) {
+  if (apJoint == nullptr) return;
+  apThis->RemoveJoint(apJoint);
+  apJoint->RemoveBody(apThis);
+}
 cVector3f InertiaVector(iPhysicsBody* apThis) {
   const cMatrixf mtx = apThis->GetInertiaMatrix();
   return cVector3f(mtx.m[0][0], mtx.m[1][1], mtx.m[2][2]);
@@ -94,7 +100,7 @@ void RegisterBodyBlock() {
   PhysicsMethod("iCollideShape@ GetShape()", ScriptMethod(&P::GetShape));
   PhysicsMethodObj("iPhysicsJoint@ GetJoint(int alIndex)", ScriptFunction(&BodyJoint));
   PhysicsMethod("int GetJointNum()", ScriptMethod(&P::GetJointNum));
-  PhysicsMethod("void RemoveJoint(iPhysicsJoint @apJoint)", ScriptMethod(&P::RemoveJoint));
+  PhysicsMethodObj("void RemoveJoint(iPhysicsJoint @apJoint)", ScriptFunction(&BodyRemoveJoint));
 
   PhysicsMethod("void SetLinearVelocity(const cVector3f &in avVel)", ScriptMethod(&P::SetLinearVelocity));
   PhysicsMethod("cVector3f GetLinearVelocity() const", ScriptMethod(&P::GetLinearVelocity));

@@ -10,6 +10,12 @@ namespace vyke {
 namespace {
 
 tID JointID(iPhysicsJoint* apThis) { return apThis->GetID(); }
+// The body lets go of the joint too, so that neither keeps the other past its end.
+void JointRemoveBody(iPhysicsBody* apBody, iPhysicsJoint* apThis) {
+  if (apBody == nullptr || (apThis->GetParentBody() != apBody && apThis->GetChildBody() != apBody)) return;
+  apThis->RemoveBody(apBody);
+  apBody->RemoveJoint(apThis);
+}
 void SetMinLimitSound(const tString& asSound, float afMinSpeed, iPhysicsJoint* apThis) {
   apThis->SetMinLimitSound(asSound, afMinSpeed);
 }
@@ -27,7 +33,7 @@ void RegisterJointBlock() {
                    }));
   PhysicsMethod("iPhysicsBody@ GetParentBody()", ViaDerived<J>(&iPhysicsJoint::GetParentBody));
   PhysicsMethod("iPhysicsBody@ GetChildBody()", ViaDerived<J>(&iPhysicsJoint::GetChildBody));
-  PhysicsMethod("void RemoveBody(iPhysicsBody @apBody)", ViaDerived<J>(&iPhysicsJoint::RemoveBody));
+  PhysicsMethodObj("void RemoveBody(iPhysicsBody @apBody)", ScriptFunction(&JointRemoveBody));
   PhysicsMethod("const cVector3f& GetPivotPoint()", ViaDerived<J>(&iPhysicsJoint::GetPivotPoint));
   PhysicsMethod("const cVector3f& GetPinDir()", ViaDerived<J>(&iPhysicsJoint::GetPinDir));
   PhysicsMethod("ePhysicsJointType GetType()", ViaDerived<J>(&iPhysicsJoint::GetType));

@@ -31,26 +31,55 @@ void RegisterIterator(const char* apName, const char* apElement) {
 }
 
 // ---- Node adapters ----
-void NodeAddChild(cNode3D* apChild, cNode3D* apThis) {
-  // A null child in the list would be walked by every update; the node itself, one of its
-  // parents or a child listed twice would make a loop, or be deleted twice by a node that deletes
-  // its children.
-  if (apChild == nullptr) return;
-  for (cNode3D* pNode = apThis; pNode; pNode = pNode->GetParent()) {
+// A node a script puts under another learns its parent, so that it leaves the parent's list
+// when it goes first. Refused (logged): null; the node itself or one of its parents, which would
+// make a loop; a child listed already, which would be deleted twice; a node an entity holds,
+// which leaves only the entity's list when it goes; and any node under a parent that deletes its
+// children, which would delete a node owned elsewhere.
+bool CanAdopt(cNode3D* apParent, cNode3D* apChild, const char* apCall) {
+  if (apChild == nullptr) return false;
+  for (cNode3D* pNode = apParent; pNode; pNode = pNode->GetParent()) {
     if (pNode == apChild) {
-      Error(eLogLabel_Script, "cNode3D::AddChild: '%s' is the node itself or one of its parents\n",
+      Error(eLogLabel_Script, "cNode3D::%s: '%s' is the node itself or one of its parents\n", apCall,
             apChild->GetName().c_str());
-      return;
+      return false;
     }
   }
-  cNode3DIterator it = apThis->GetChildIteratorValue();
+  cNode3DIterator it = apParent->GetChildIteratorValue();
   while (it.HasNext()) {
     if (it.Next() == apChild) {
-      Error(eLogLabel_Script, "cNode3D::AddChild: '%s' is a child already\n", apChild->GetName().c_str());
-      return;
+      Error(eLogLabel_Script, "cNode3D::%s: '%s' is a child already\n", apCall, apChild->GetName().c_str());
+      return false;
     }
   }
-  apThis->AddChild(apChild);
+  if (apChild->GetParentEntity() != nullptr) {
+    Error(eLogLabel_Script, "cNode3D::%s: '%s' belongs to an entity\n", apCall, apChild->GetName().c_str());
+    return false;
+  }
+  if (apParent->GetAutoDeleteChildren()) {
+    Error(eLogLabel_Script, "cNode3D::%s: '%s' deletes its children and does not own '%s'\n", apCall,
+          apParent->GetName().c_str(), apChild->GetName().c_str());
+    return false;
+  }
+  return true;
+}
+
+void Adopt(cNode3D* apParent, cNode3D* apChild) {
+  if (cNode3D* pOld = apChild->GetParent()) pOld->RemoveChild(apChild);
+  apChild->SetParent(apParent);
+}
+
+void NodeAddChild(cNode3D* apChild, cNode3D* apThis) {
+  if (CanAdopt(apThis, apChild, "AddChild")) Adopt(apThis, apChild);
+}
+
+// Null takes the node out of its parent's list.
+void NodeSetParent(cNode3D* apParent, cNode3D* apThis) {
+  if (apParent == nullptr) {
+    if (cNode3D* pOld = apThis->GetParent()) pOld->RemoveChild(apThis);
+    return;
+  }
+  if (CanAdopt(apParent, apThis, "SetParent")) Adopt(apParent, apThis);
 }
 
 }  // namespace
@@ -72,7 +101,7 @@ void RegisterNodeBlock() {
   RegisterMethod("cNode3D@ CreateChild(const tString &in asName=, bool abAutoDeleteChildren = true)",
                  ScriptMethod(&N::CreateChild));
   RegisterMethod("void RemoveChild(cNode3D@ apNode)", ScriptMethod(&N::RemoveChild));
-  RegisterMethod("void SetParent(cNode3D@ apNode)", ScriptMethod(&N::SetParent));
+  RegisterMethodObj("void SetParent(cNode3D@ apNode)", ScriptFunction(&NodeSetParent), true);
   RegisterMethodObj("void AddChild(cNode3D@ apChild)", ScriptFunction(&NodeAddChild), true);
   RegisterMethod("const tString& GetName()", ScriptMethod(&N::GetName));
   RegisterMethod("void SetActive(bool abX)", ScriptMethod(&N::SetActive));

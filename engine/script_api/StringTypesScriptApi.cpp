@@ -97,6 +97,9 @@ S TextOf(const T& aValue) {
 }
 
 //////////////////////////////////////////////////////////////////////////
+// The longest a script may make a string by resizing it, in code units.
+constexpr uint64_t kMaxScriptStringLength = uint64_t(1) << 26;
+
 // The operations of both string types.
 
 template <class S>
@@ -114,8 +117,14 @@ struct cStringOps {
   }
   static S Add(const S& asOther, const S* apStr) { return *apStr + asOther; }
   static uint64_t Length(const S* apStr) { return apStr->size(); }
-  // A size no string can take stops the script instead of throwing through it.
+  // A size no string can take stops the script instead of throwing through it; so does one past
+  // kMaxScriptStringLength, which a script's text never needs and whose memory the process may
+  // not have to give.
   static void Resize(uint64_t alSize, S* apStr) {
+    if (alSize > kMaxScriptStringLength) {
+      RaiseScriptException("Out of memory");
+      return;
+    }
     try {
       apStr->resize(alSize);
     } catch (const std::exception&) {

@@ -158,6 +158,10 @@ class cMath {
   static float Clamp(float afX, float afMin, float afMax);
   static int Clamp(int alX, int alMin, int alMax);
   static float Round(float afVal);
+  // Toward zero as a cast does, but a value beyond int's range gives the nearest end and one that
+  // is not a number 0.
+  static int TruncateToInt(float afVal);
+  // To the nearest, halves up; beyond int's range the nearest end, not a number 0.
   static int RoundToInt(float afVal);
   static cVector2l RoundToInt(const cVector2f& avVal);
   static cVector3l RoundToInt(const cVector3f& avVal);

@@ -1,5 +1,6 @@
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -109,7 +110,14 @@ int cMath::Clamp(int alX, int alMin, int alMax) {
 
 float cMath::Round(float afVal) { return std::floor(afVal + 0.5f); }
 
-int cMath::RoundToInt(float afVal) { return int(std::floor(afVal + 0.5f)); }
+int cMath::TruncateToInt(float afVal) {
+  if (std::isnan(afVal)) return 0;
+  if (afVal >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (afVal <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(afVal);
+}
+
+int cMath::RoundToInt(float afVal) { return TruncateToInt(std::floor(afVal + 0.5f)); }
 
 cVector2l cMath::RoundToInt(const cVector2f& avVal) { return cVector2l(RoundToInt(avVal.x), RoundToInt(avVal.y)); }
 

@@ -31,6 +31,11 @@ tString Format(const char* asFormat, Args... aArgs) {
   return tString(vBuffer);
 }
 
+// A padding width the cut text can show: a wider one only made snprintf write (and time) past it.
+int PadWidth(int alPaddingZeros) {
+  return std::clamp(alPaddingZeros, -(kFormatBufferSize - 1), kFormatBufferSize - 1);
+}
+
 // The wide forms format narrow and widen: the platform's wide printf is not UTF-16.
 template <class... Args>
 tWString FormatW(const char* asFormat, Args... aArgs) {
@@ -173,10 +178,10 @@ T NumericSuffixT(const T& asStr, int* apStartIdx, bool abAllowDot) {
 // NUMBERS TO TEXT
 //////////////////////////////////////////////////////////////////////////
 
-tString cString::ToString(int alX, int alPaddingZeros) { return Format("%0*d", alPaddingZeros, alX); }
-tString cString::ToString(uint32_t alX, int alPaddingZeros) { return Format("%0*u", alPaddingZeros, alX); }
+tString cString::ToString(int alX, int alPaddingZeros) { return Format("%0*d", PadWidth(alPaddingZeros), alX); }
+tString cString::ToString(uint32_t alX, int alPaddingZeros) { return Format("%0*u", PadWidth(alPaddingZeros), alX); }
 tString cString::ToString(uint64_t alX, int alPaddingZeros) {
-  return Format("%0*llu", alPaddingZeros, static_cast<unsigned long long>(alX));
+  return Format("%0*llu", PadWidth(alPaddingZeros), static_cast<unsigned long long>(alX));
 }
 tString cString::ToString(const tID& aID) { return Format("%u %u %u", aID.mlSpace, aID.mlIndex, aID.mlCheck); }
 
@@ -189,10 +194,10 @@ tString cString::ToString(float afX, int alNumOfDecimals, bool abRemoveZeros) {
   return sText;
 }
 
-tWString cString::ToStringW(int alX, int alPaddingZeros) { return FormatW("%0*d", alPaddingZeros, alX); }
-tWString cString::ToStringW(uint32_t alX, int alPaddingZeros) { return FormatW("%0*u", alPaddingZeros, alX); }
+tWString cString::ToStringW(int alX, int alPaddingZeros) { return FormatW("%0*d", PadWidth(alPaddingZeros), alX); }
+tWString cString::ToStringW(uint32_t alX, int alPaddingZeros) { return FormatW("%0*u", PadWidth(alPaddingZeros), alX); }
 tWString cString::ToStringW(uint64_t alX, int alPaddingZeros) {
-  return FormatW("%0*llu", alPaddingZeros, static_cast<unsigned long long>(alX));
+  return FormatW("%0*llu", PadWidth(alPaddingZeros), static_cast<unsigned long long>(alX));
 }
 tWString cString::ToStringW(const tID& aID) {
   return FormatW("%u %u %u", aID.mlSpace, aID.mlCheck, aID.mlIndex);

@@ -114,12 +114,17 @@ void cFmodSoundChannel::SetVelocity(const cVector3f& avVel) {
   mChannel.set3DAttributes(nullptr, &v);
 }
 
+int ReverbRoomFromAmount(float afAmount) {
+  const float fAmount = std::isnan(afAmount) ? 0.0f : std::clamp(afAmount, 0.0f, 1.0f);
+  return static_cast<int>(-10000.0f + 10000.0f * fAmount);
+}
+
 void cFmodSoundChannel::SendReverbProperties() {
   fmod::REVERB_CHANNELPROPERTIES props;
   props.Direct = 0;
   props.Flags = 0;
   props.ConnectionPoint = nullptr;
-  props.Room = mbReverbActive ? static_cast<int>(-10000.0f + 10000.0f * mfReverbAmount) : -10000;
+  props.Room = mbReverbActive ? ReverbRoomFromAmount(mfReverbAmount) : -10000;
   mChannel.setReverbProperties(&props);
 }
 

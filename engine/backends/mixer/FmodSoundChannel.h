@@ -5,6 +5,10 @@
 
 namespace vyke {
 
+// The room level in millibels that a reverb amount sends: 0 none (-10000) to 1 full (0). An amount
+// outside that range counts as its nearest end, one that is not a number as none.
+int ReverbRoomFromAmount(float afAmount);
+
 // A voice of the sound library. Keeps each setting and passes a change on only when it differs
 // from the stored value; the library's answers to setters are ignored.
 class cFmodSoundChannel : public iSoundChannel {

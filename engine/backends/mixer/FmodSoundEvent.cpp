@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/backends/mixer/FmodEventLibrary.h"
+#include "engine/backends/mixer/FmodSoundChannel.h"
 #include "engine/backends/mixer/FmodSoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
 #include "engine/system/LowLevelSystem.h"
@@ -13,8 +14,6 @@ namespace vyke {
 namespace {
 
 fmod::VECTOR ToFmod(const cVector3f& avX) { return {avX.x, avX.y, avX.z}; }
-
-int FloatToInt(float afX) { return static_cast<int>(afX); }
 
 }  // namespace
 
@@ -164,7 +163,7 @@ void cFmodSoundEvent::SetVelocity(const cVector3f& avVel) {
 
 void cFmodSoundEvent::SendReverb() {
   fmod::REVERB_CHANNELPROPERTIES props;
-  props.Room = mbReverbActive ? FloatToInt(-10000.0f + 10000.0f * mfReverbAmount) : -10000;
+  props.Room = mbReverbActive ? ReverbRoomFromAmount(mfReverbAmount) : -10000;
   mpEvent->setReverbProperties(&props);
 }
 

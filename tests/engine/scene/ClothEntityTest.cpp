@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/graphics/Graphics.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/SavedClassData.h"
@@ -121,6 +123,21 @@ TEST_F(cClothEntityTest, ClothTooSmallForItsCornersIsNotDrawn) {
   entity.UpdateGraphicsForFrame(0);
   entity.SetColor(cColor(1, 0, 0, 1));
   ExpectNear(entity.GetBoundingVolume()->GetMax(), cVector3f(1.1f, 2.1f, 3.1f));
+}
+
+// A script may destroy the physics cloth before its entity: the entity then has none, keeps its last
+// box and mesh, and reads nothing of the freed cloth.
+TEST_F(cClothEntityTest, AClothDestroyedBeforeItsEntityLeavesTheEntityItsLastShape) {
+  auto pCloth = std::make_unique<cTestPhysicsCloth>(2, 0.1f);
+  cClothEntity entity("orphan", nullptr, &mGraphics, pCloth.get());
+  pCloth->Place([](int a, int b) { return cVector3f(static_cast<float>(a), static_cast<float>(b), 0); });
+  entity.UpdateGraphicsForFrame(0);
+  ExpectNear(entity.GetBoundingVolume()->GetMax(), cVector3f(1.1f, 1.1f, 0.1f));
+  EXPECT_EQ(entity.GetPhysicsCloth(), pCloth.get());
+  pCloth.reset();
+  EXPECT_EQ(entity.GetPhysicsCloth(), nullptr);
+  entity.UpdateGraphicsForFrame(0);
+  ExpectNear(entity.GetBoundingVolume()->GetMax(), cVector3f(1.1f, 1.1f, 0.1f));
 }
 
 }  // namespace

@@ -218,6 +218,16 @@ TEST_F(TerrainTest, WorldPositionsGiveHeightAndNormal) {
   EXPECT_FALSE(bare.GetWorldPosHeightAndNormal(cVector3f(0, 0, 0), fHeight, vNormal));
 }
 
+// The cells of an area whose end overflows are found without an undefined conversion.
+TEST_F(TerrainTest, TextureGridCellsOfAnOverflowingAreaAreFound) {
+  cVector2l vStart, vSize;
+  cTerrain bare(16, 16, nullptr, &mGraphics, nullptr);
+  // No map: every position is cell 0; the end overflows to infinity and is no number.
+  bare.GetStartAndSizeInTextureGrid(cVector2f(3e38f, 0), cVector2f(3e38f, 0), vStart, vSize);
+  EXPECT_EQ(vStart, cVector2l(0, 0));
+  EXPECT_EQ(vSize, cVector2l(1, 1));
+}
+
 TEST_F(TerrainTest, GeometryTreeLevelsAndLodDistances) {
   auto pTerrain = MakeTerrain(1024, 64, 64);
   pTerrain->SetMaxHeight(10);

@@ -241,6 +241,33 @@ TEST_F(PhysicsScriptApiTest, MinLimitSoundClearsOnlyItsOwnSetting) {
   EXPECT_EQ(pSlider->GetMaxLimitMinSpeed(), 2);
 }
 
+// A body and a joint a script parts let go of each other, whichever side the call was made on, so
+// the one that goes first leaves the other nothing to reach (a joint kept its body's pointer after
+// the body dropped it, and read the freed body when it went).
+TEST_F(PhysicsScriptApiTest, ABodyAndAJointPartedByAScriptForgetEachOther) {
+  iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  iPhysicsBody* pParent = mpWorld->CreateBody("parent", pBox, 0);
+  iPhysicsBody* pChild = mpWorld->CreateBody("child", pBox, 1);
+  iPhysicsJointHinge* pHinge =
+      mpWorld->CreateJointHinge("h", cVector3f(0, 1, 0), cVector3f(1, 0, 0), pParent, pChild);
+  asIScriptModule* pModule = Build("parting", R"(
+    void FromBody(iPhysicsBody@ b, iPhysicsJointHinge@ j) { b.RemoveJoint(j); }
+    void FromJoint(iPhysicsJointHinge@ j, iPhysicsBody@ b) { j.RemoveBody(b); j.RemoveBody(null); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  Exec(pModule, "void FromBody(iPhysicsBody@, iPhysicsJointHinge@)", {pChild, pHinge});
+  EXPECT_EQ(pChild->GetJointNum(), 0);
+  EXPECT_EQ(pHinge->GetChildBody(), nullptr);
+  EXPECT_EQ(pHinge->GetParentBody(), pParent);
+  Exec(pModule, "void FromJoint(iPhysicsJointHinge@, iPhysicsBody@)", {pHinge, pParent});
+  EXPECT_EQ(pParent->GetJointNum(), 0);
+  EXPECT_EQ(pHinge->GetParentBody(), nullptr);
+  // Either may now go first.
+  mpWorld->DestroyBody(pChild);
+  mpWorld->DestroyJoint(pHinge);
+  mpWorld->DestroyBody(pParent);
+}
+
 // ---- Shapes and bodies ----
 
 TEST_F(PhysicsScriptApiTest, ShapesAnswerTheirPartsAndSizes) {

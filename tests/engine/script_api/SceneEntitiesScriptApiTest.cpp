@@ -236,6 +236,54 @@ TEST_F(SceneEntitiesScriptApiTest, EntityBaseAndNodeDeclarationsActOnTheObject) 
   EXPECT_FALSE(Compiles("void F(cNode3D@ n) { n.CreateChild(); }"));
 }
 
+// A node a script puts under another knows its parent, so one that goes first leaves no dead
+// entry in the parent's list (which the parent walked when it went); a parent that deletes its
+// children takes none it does not own.
+TEST_F(SceneEntitiesScriptApiTest, NodesPutUnderANodeByAScriptLeaveItsListWhenTheyGo) {
+  Build("adopt", R"(
+    void Add(cNode3D@ parent, cNode3D@ child) { parent.AddChild(child); }
+    void Set(cNode3D@ child, cNode3D@ parent) { child.SetParent(parent); }
+    void Clear(cNode3D@ child) { child.SetParent(null); }
+  )");
+  cNode3D parent("parent", false);
+  cNode3D other("other", false);
+  {
+    cNode3D child("child", false);
+    Call<void*>("void Add(cNode3D@, cNode3D@)", {&parent, &child});
+    EXPECT_EQ(child.GetParent(), &parent);
+    EXPECT_EQ(parent.GetChildNum(), 1);
+  }
+  EXPECT_EQ(parent.GetChildNum(), 0);
+  {
+    cNode3D child("child", false);
+    // A new parent takes the node out of the old one's list; null takes it out of any.
+    Call<void*>("void Set(cNode3D@, cNode3D@)", {&child, &parent});
+    Call<void*>("void Set(cNode3D@, cNode3D@)", {&child, &other});
+    EXPECT_EQ(parent.GetChildNum(), 0);
+    EXPECT_EQ(other.GetChildNum(), 1);
+    EXPECT_EQ(child.GetParent(), &other);
+    Call<void*>("void Clear(cNode3D@)", {&child});
+    EXPECT_EQ(other.GetChildNum(), 0);
+    EXPECT_EQ(child.GetParent(), nullptr);
+  }
+  {
+    cNode3D owner("owner", true);
+    cNode3D child("child", false);
+    test::cLogCapture log;
+    Call<void*>("void Add(cNode3D@, cNode3D@)", {&owner, &child});
+    Call<void*>("void Set(cNode3D@, cNode3D@)", {&child, &owner});
+    Call<void*>("void Set(cNode3D@, cNode3D@)", {&child, &child});
+    Call<void*>("void Set(cNode3D@, cNode3D@)", {&parent, &child});
+    Call<void*>("void Set(cNode3D@, cNode3D@)", {&child, &parent});
+    EXPECT_EQ(log.CountContaining("deletes its children"), 2);
+    EXPECT_EQ(log.CountContaining("the node itself or one of its parents"), 2);
+    EXPECT_EQ(owner.GetChildNum(), 0);
+    EXPECT_EQ(child.GetChildNum(), 1);
+    EXPECT_EQ(parent.GetParent(), &child);
+    Call<void*>("void Clear(cNode3D@)", {&parent});
+  }
+}
+
 TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
   Build("animation", R"(
     bool FadeStopped(cAnimationState@ s) {

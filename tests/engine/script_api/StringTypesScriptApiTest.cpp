@@ -104,6 +104,8 @@ TEST_F(StringTypesScriptApiTest, CompareResizeIndexAndLiterals) {
     uint16 WideIndex() { tWString w = tString("ab"); w[1] = 0x4e2d; return w[1]; }
     uint16 WidePastEnd() { tWString w; return w[0]; }
     void HugeResize() { tString s = "ab"; s.resize(0xFFFFFFFFFFFFFFF0); }
+    // Past the longest a script may make, whatever memory there is.
+    void LongResize() { tWString s; s.resize(0x4000001); }
     bool WideEquals() { tWString a = tString("ab"); tWString b; b = tString("a"); b += tString("b"); return a == b && a.opCmp(b) == 0; }
   )");
   ASSERT_NE(pModule, nullptr);
@@ -122,9 +124,11 @@ TEST_F(StringTypesScriptApiTest, CompareResizeIndexAndLiterals) {
     EXPECT_FALSE(Script().Run(pModule, pDecl, &sException)) << pDecl;
     EXPECT_EQ(sException, "Out of range") << pDecl;
   }
-  std::string sException;
-  EXPECT_FALSE(Script().Run(pModule, "void HugeResize()", &sException));
-  EXPECT_EQ(sException, "Out of memory");
+  for (const char* pDecl : {"void HugeResize()", "void LongResize()"}) {
+    std::string sException;
+    EXPECT_FALSE(Script().Run(pModule, pDecl, &sException)) << pDecl;
+    EXPECT_EQ(sException, "Out of memory") << pDecl;
+  }
 }
 
 }  // namespace

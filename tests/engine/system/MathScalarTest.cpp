@@ -100,6 +100,24 @@ TEST(MathScalar, RoundingSendsHalvesUp) {
   EXPECT_EQ(cMath::RoundToInt(cVector3f(0.49f, -1.5f, 7.f)), cVector3l(0, -1, 7));
 }
 
+// Beyond int's range a conversion gives the nearest end and not a number gives 0, where a cast
+// is undefined.
+TEST(MathScalar, ConversionsToIntClampToItsRange) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    float mfIn;
+    int mlTruncated;
+    int mlRounded;
+  } kCases[] = {{2.7f, 2, 3},     {-2.7f, -2, -3},   {3e9f, kMax, kMax}, {-3e9f, kMin, kMin},
+                {kInf, kMax, kMax}, {-kInf, kMin, kMin}, {kNaN, 0, 0},      {2147483520.f, 2147483520, 2147483520}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(cMath::TruncateToInt(c.mfIn), c.mlTruncated) << c.mfIn;
+    EXPECT_EQ(cMath::RoundToInt(c.mfIn), c.mlRounded) << c.mfIn;
+  }
+}
+
 TEST(MathScalar, FractionAndModulusDropSigns) {
   EXPECT_EQ(cMath::GetFraction(-1.25f), 0.75f);
   EXPECT_FLOAT_EQ(cMath::Modulus(-7.f, 3.f), 1.f);

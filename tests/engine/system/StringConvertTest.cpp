@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -35,10 +36,18 @@ TEST(StringToString, IntegersPadWithZerosOrLeftAlignWhenNegative) {
   EXPECT_EQ(cString::ToStringW(uint64_t(1) << 40, 15), u"001099511627776");
 }
 
+// A width past the buffer pads to the buffer and keeps the number; any width, even one a script
+// gives near int's ends, is written at the buffer's size (a width of 2^30 was padded in full).
 TEST(StringToString, OversizedWidthIsCutAtTheBuffer) {
   EXPECT_EQ(cString::ToString(1, 1000).size(), 255u);
   EXPECT_EQ(cString::ToStringW(1, 1000).size(), 255u);
   EXPECT_EQ(cString::ToStringW(1.f, 1000).size(), 255u);
+  const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  EXPECT_EQ(cString::ToString(5, kMax), std::string(254, '0') + "5");
+  EXPECT_EQ(cString::ToString(5, kMin), "5" + std::string(254, ' '));
+  EXPECT_EQ(cString::ToString(5u, kMax).back(), '5');
+  EXPECT_EQ(cString::ToString(uint64_t(5), kMax).back(), '5');
+  EXPECT_EQ(cString::ToStringW(5, kMax).back(), u'5');
 }
 
 TEST(StringToString, NarrowFloatCutsSixDecimalText) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "engine/backends/mixer/FmodSoundData.h"
@@ -75,6 +76,27 @@ TEST_F(FmodSoundChannelTest, SettersReachTheLibraryOnlyWhenTheValueChanges) {
 
   pChannel->SetSpeakerSpread(3.14159265f);
   EXPECT_EQ(mBed.mvCalls.back(), "Channel::set3DSpread 180");
+}
+
+// A reverb amount is a fraction: one beyond either end sends that end's level, one that is not a
+// number none (the level was a conversion of any float to an integer, undefined out of range).
+TEST_F(FmodSoundChannelTest, AReverbAmountOutsideZeroToOneSendsTheNearestEndsLevel) {
+  auto pData = Data("hum.wav", true);
+  auto pChannel = Channel(pData.get());
+  pChannel->SetReverbActive(true);
+  const struct {
+    float mfAmount;
+    const char* mpCall;
+  } kCases[] = {{0.25f, "Channel::setReverbProperties -7500"},
+                {1e25f, "Channel::setReverbProperties 0"},
+                {-5.0f, "Channel::setReverbProperties -10000"},
+                {std::numeric_limits<float>::quiet_NaN(), "Channel::setReverbProperties -10000"},
+                {std::numeric_limits<float>::infinity(), "Channel::setReverbProperties 0"},
+                {-std::numeric_limits<float>::infinity(), "Channel::setReverbProperties -10000"}};
+  for (const auto& test : kCases) {
+    pChannel->SetReverbAmount(test.mfAmount);
+    EXPECT_EQ(mBed.mvCalls.back(), test.mpCall) << test.mfAmount;
+  }
 }
 
 TEST_F(FmodSoundChannelTest, ALoopingChannelTakenByTheLibraryIsPriorityReleasedAFinishedOneShotIsNot) {
