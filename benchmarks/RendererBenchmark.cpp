@@ -801,6 +801,28 @@ class cTimedDeferred : public cRendererDeferred {
   }
 };
 
+// The reference of the same run: alFrames frames that draw the objects the renderer culls, each
+// with one call into the G-buffer and nothing else; their milliseconds (the draws only), and the
+// objects the last one drew.
+double EachObjectFramesMs(cTimedDeferred& aRenderer, cFrustum& aFrustum, cWorld* apWorld, cRenderSettings& aSettings,
+                          cBench& aBench, int alFrames, size_t& alObjects) {
+  double fMs = 0;
+  for (int i = 0; i < alFrames; ++i) {
+    aRenderer.BeginRendering(0.02f, &aFrustum, apWorld, &aSettings, &aBench.mTarget, false, nullptr, true);
+    aRenderer.SetupRenderList();
+    aRenderer.SetupFrameConstants();
+    aRenderer.RenderGBufferSetup();
+    aRenderer.CullObjects();
+    aBench.mpDevice->WaitAndFinishRendering();
+    const tClock::time_point start = tClock::now();
+    alObjects = static_cast<size_t>(aRenderer.DrawEachObject());
+    aRenderer.EndRendering(true);
+    aBench.FinishFrame();
+    fMs += Ms(tClock::now() - start);
+  }
+  return fMs;
+}
+
 void RunDeferred(int alFrames, int alTraces) {
   constexpr int kCubes = 10000;
   constexpr int kWarmUpFrames = 100;
@@ -1155,25 +1177,12 @@ double RunCubeField(bool abPeer, int alTraces, std::initializer_list<int> aWorke
       PrintAllocations("heap allocations per frame", allocations);
       // The references of the same run: the frame with nothing in it, and the objects the
       // frame drew, each with one call into the G-buffer and nothing else.
-      double fEachMs = 0;
       size_t lEachObjects = 0;
       // The frustum's objects: occlusion culling would leave queries of its own behind.
       const bool bOcclusion = settings.mbUseOcclusionCulling;
       settings.mbUseOcclusionCulling = false;
-      for (int i = 0; i < kFrames / 4; ++i) {
-        renderer.BeginRendering(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, nullptr,
-                                true);
-        renderer.SetupRenderList();
-        renderer.SetupFrameConstants();
-        renderer.RenderGBufferSetup();
-        renderer.CullObjects();
-        bench.mpDevice->WaitAndFinishRendering();
-        const tClock::time_point start = tClock::now();
-        lEachObjects = static_cast<size_t>(renderer.DrawEachObject());
-        renderer.EndRendering(true);
-        bench.FinishFrame();
-        fEachMs += Ms(tClock::now() - start);
-      }
+      const double fEachMs =
+          EachObjectFramesMs(renderer, frustum, scene.mpWorld.get(), settings, bench, kFrames / 4, lEachObjects);
       PrintFigures("reference: finished empty frame", {{"fps", 1000.0 / bench.FinishedEmptyFrameMs(kFrames)}});
       settings.mbUseOcclusionCulling = bOcclusion;
       PrintFigures("reference: one call per object in view, unlit",
@@ -1378,21 +1387,9 @@ int RunPeerWorkers(int alRounds, int alTraces) {
     // one call into the G-buffer and nothing else.
     cTimedDeferred& renderer = *vRuns[0]->mpRenderer;
     cRenderSettings& settings = vRuns[0]->mSettings;
-    double fEachMs = 0;
     size_t lEachObjects = 0;
-    for (int i = 0; i < kRoundFrames / 4; ++i) {
-      renderer.BeginRendering(0.02f, &frustum, scene.mpWorld.get(), &settings, &bench.mTarget, false, nullptr, true);
-      renderer.SetupRenderList();
-      renderer.SetupFrameConstants();
-      renderer.RenderGBufferSetup();
-      renderer.CullObjects();
-      bench.mpDevice->WaitAndFinishRendering();
-      const tClock::time_point start = tClock::now();
-      lEachObjects = static_cast<size_t>(renderer.DrawEachObject());
-      renderer.EndRendering(true);
-      bench.FinishFrame();
-      fEachMs += Ms(tClock::now() - start);
-    }
+    const double fEachMs =
+        EachObjectFramesMs(renderer, frustum, scene.mpWorld.get(), settings, bench, kRoundFrames / 4, lEachObjects);
     PrintFigures("reference: finished empty frame", {{"fps", 1000.0 / bench.FinishedEmptyFrameMs(kRoundFrames)}});
     PrintFigures("reference: one call per object in view, unlit",
                  {{"fps", (kRoundFrames / 4) * 1000.0 / fEachMs}, {"objects", static_cast<double>(lEachObjects)}});

@@ -140,6 +140,21 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
     AddToWorld(mpFlare.get());
     if (abContainerManager) mpWorld->CreateRenderableContainerManager();
 
+    AddPointSpotAndSun();
+    cLightBox* pBoxLight = mpWorld->CreateLightBox("box", false);
+    pBoxLight->SetPosition(cVector3f(4, 2, -4));
+    pBoxLight->SetSize(cVector3f(8, 4, 8));
+    pBoxLight->SetDiffuseColor(cColor(0.2f, 0.3f, 0.2f, 0));
+    // The world's fog and a fog area the camera passes in and out of.
+    mpWorld->SetFogActive(true);
+    mpWorld->SetFogStart(5);
+    mpWorld->SetFogEnd(60);
+    cFogArea* pFog = mpWorld->CreateFogArea("fog", false);
+    pFog->SetPosition(cVector3f(0, 1, 12));
+    pFog->SetSize(cVector3f(10, 4, 10));
+  }
+  // A point light, a shadowed spot light looking down and the shadowed sun.
+  void AddPointSpotAndSun() {
     cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
     pPoint->SetPosition(cVector3f(-4, 3, 2));
     pPoint->SetRadius(8);
@@ -154,18 +169,8 @@ class RendererDeferredAllocationTest : public ::testing::TestWithParam<cAllocati
     pSun->SetDirection(cVector3f(0.5f, -0.8f, -0.3f));
     pSun->SetDiffuseColor(cColor(0.5f, 0.5f, 0.45f, 0));
     pSun->SetCastShadows(true);
-    cLightBox* pBoxLight = mpWorld->CreateLightBox("box", false);
-    pBoxLight->SetPosition(cVector3f(4, 2, -4));
-    pBoxLight->SetSize(cVector3f(8, 4, 8));
-    pBoxLight->SetDiffuseColor(cColor(0.2f, 0.3f, 0.2f, 0));
-    // The world's fog and a fog area the camera passes in and out of.
-    mpWorld->SetFogActive(true);
-    mpWorld->SetFogStart(5);
-    mpWorld->SetFogEnd(60);
-    cFogArea* pFog = mpWorld->CreateFogArea("fog", false);
-    pFog->SetPosition(cVector3f(0, 1, 12));
-    pFog->SetSize(cVector3f(10, 4, 10));
   }
+
   void AddBox(iVertexBuffer* apBox, const cVector3f& avPos, const cVector3f& avSize, bool abCaster,
               cMaterial* apMaterial = gpMaterial) {
     auto pBox = std::make_unique<test::cTestRenderable>("box", apMaterial);
@@ -307,20 +312,7 @@ TEST_F(RendererDeferredWorkersTest, FramesDrawnWithThreeWorkersEqualTheFramesDra
     for (int z = -15; z < 15; ++z)
       AddBox(pBox.get(), cVector3f(x * 0.9f, 0.15f + 0.01f * static_cast<float>(x + z), z * 0.9f), cVector3f(0.3f),
              (x + z) % 3 == 0, (x * z) % 7 == 0 ? gpGlow : gpMaterial);
-  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
-  pPoint->SetPosition(cVector3f(-4, 3, 2));
-  pPoint->SetRadius(8);
-  pPoint->SetDiffuseColor(cColor(1, 0.6f, 0.3f, 0));
-  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
-  pSpot->SetMatrix(LookingDown(cVector3f(0, 6, 0)));
-  pSpot->SetRadius(15);
-  pSpot->SetDiffuseColor(cColor(0.6f, 0.8f, 1, 0));
-  pSpot->SetCastShadows(true);
-  mpWorld->SetDirectionalLightActive(true);
-  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
-  pSun->SetDirection(cVector3f(0.5f, -0.8f, -0.3f));
-  pSun->SetDiffuseColor(cColor(0.5f, 0.5f, 0.45f, 0));
-  pSun->SetCastShadows(true);
+  AddPointSpotAndSun();
 
   // Query results arrive when the driver is done, so what they decide would differ between the
   // two renderers by timing alone: no occlusion culling. The SSAO's noise moves on with every
