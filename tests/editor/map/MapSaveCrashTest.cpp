@@ -2,8 +2,9 @@
 // holding either the last version whose save returned or the one whose save was under way.
 // The saves are timed first in the same run (with the moments the commit record is written and
 // removed), and the kills are spread over the span before the commit, the commit itself and
-// the time after it; the run fails unless kills fell in each. VYKE_MAP_CRASH_KILLS sets the
-// number of kills per format (the default keeps the run short).
+// the time after it. Past the planned kills, more aim at a span none fell in yet (at most five
+// times as many in all), and the run fails unless kills fell in each. VYKE_MAP_CRASH_KILLS sets
+// the number of planned kills per format (the default keeps the run short).
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -37,6 +38,8 @@ constexpr int kMaps = 3;
 constexpr int kDefaultKills = 120;
 // Saver runs timed before the kills; the medians of their first saves' spans place the kills.
 constexpr int kTimedSaves = 7;
+// Kills past the planned ones, while a phase has none yet, are bounded by this multiple of them.
+constexpr int kMostKillsFactor = 5;
 constexpr const char* kScript = "void OnStart()\n{\n}\n";
 
 std::string ReadFile(const std::string& asPath) {
@@ -251,18 +254,38 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
 
   int vPhases[ePhase_Num] = {};
   int lSaves = 0;
-  for (int lKill = 0; lKill <= lKills; ++lKill) {
+  // The commit stands a few milliseconds, and on a loaded machine the kills aimed at it can all
+  // land beside it: past the planned kills, more are made until every phase had one, up to a
+  // bound.
+  const auto PhaseMissing = [&] {
+    for (int p = ePhase_Before; p < ePhase_Num; ++p) {
+      if (vPhases[p] == 0) return true;
+    }
+    return false;
+  };
+  const int lMostKills = lKills * kMostKillsFactor;
+  int lKillsMade = 0;
+  for (int lKill = 0; lKill <= lKills || (lKill <= lMostKills && PhaseMissing()); ++lKill) {
     // Kill 0 ends the timing runs: their maps are checked like every other kill's.
     std::string sText = lKill == 0 ? sTimingReports : std::string();
     int lStatus = 0;
     if (lKill > 0) {
       sSaver saver = StartSaver(msFolder, GetParam(), std::to_string(lKill));
       ASSERT_GT(saver.mlPid, 0);
+      ++lKillsMade;
       const tClock::time_point deadline = tClock::now() + std::chrono::seconds(60);
       const bool bReady = WaitForLine(saver, 'R', deadline, sText);
       const bool bBegun = bReady && WaitForLine(saver, 'B', deadline, sText);
       if (bBegun) {
-        const double* pSpan = vSpans[lKill % 3];
+        // Past the planned kills, each aims at the first phase that has none.
+        int lSpan = lKill % 3;
+        for (int p = ePhase_Before; lKill > lKills && p < ePhase_Num; ++p) {
+          if (vPhases[p] == 0) {
+            lSpan = p - ePhase_Before;
+            break;
+          }
+        }
+        const double* pSpan = vSpans[lSpan];
         std::uniform_real_distribution<double> delay(pSpan[0], pSpan[1]);
         usleep(static_cast<useconds_t>(delay(random) * 1000));
       }
@@ -328,7 +351,7 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
     if (HasFailure()) return;
   }
   std::printf("%s format: save %.1f ms, commit from %.1f to %.1f ms; %d kills: ", GetParam(), fReturned, fCommitted,
-              fOver, lKills);
+              fOver, lKillsMade);
   for (int p = 0; p < ePhase_Num; ++p) std::printf("%s%d %s", p ? ", " : "", vPhases[p], kPhaseNames[p]);
   std::printf("; %d saves returned under the kills\n", lSaves);
   // A phase without kills proves nothing about it.
