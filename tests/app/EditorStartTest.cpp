@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -102,6 +103,11 @@ TEST_F(EditorStartTest, WithoutADisplayTheProgramSaysOnceThatVideoFailed) {
   ASSERT_NE(lAt, std::string::npos) << sLog;
   EXPECT_EQ(sLog.find("Could not initialize video!", lAt + sLine.size()), std::string::npos) << sLog;
   EXPECT_EQ(sLog.find("First frame drawn"), std::string::npos);
+  // The log says why, for the one reading it later.
+  const size_t lWhy = sLog.find("Video failed to start: ");
+  ASSERT_NE(lWhy, std::string::npos) << sLog;
+  EXPECT_LT(lWhy, lAt);
+  EXPECT_NE(sLog[lWhy + std::strlen("Video failed to start: ")], '\n') << sLog;
 }
 
 TEST_F(EditorStartTest, TheGlobalSettingsAreReadFromTheProgramsFolder) {

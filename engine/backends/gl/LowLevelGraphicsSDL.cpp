@@ -97,6 +97,8 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int alRefr
   }
 
   if (SDL_VideoInit(pDriverName) != 0) {
+    // Why, in the log only: the fatal line is what the user is shown.
+    Log(" Video failed to start: %s\n", SDL_GetError());
     FatalError("Could not initialize video!\n");
     return false;
   }
