@@ -53,10 +53,6 @@ bool EndsWith(const std::string& asText, const std::string& asEnd) {
   return asText.size() >= asEnd.size() && asText.compare(asText.size() - asEnd.size(), asEnd.size(), asEnd) == 0;
 }
 
-double MsSince(tClock::time_point aStart) {
-  return std::chrono::duration<double, std::milli>(tClock::now() - aStart).count();
-}
-
 // A saver run: its pid and the read end of its report pipe.
 struct sSaver {
   pid_t mlPid = -1;
@@ -158,57 +154,76 @@ class MapSaveCrash : public ::testing::TestWithParam<const char*> {
     const int lWatch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(lWatch, 0);
     ASSERT_GE(inotify_add_watch(lWatch, msFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE), 0);
+    // Reads every folder event queued so far: a loaded machine can queue more than one read
+    // takes. Each event of a commit record is stamped with the time it was read.
+    tClock::time_point committed, over;
+    bool bCommitted = false, bOver = false;
+    const auto DrainWatch = [&](bool abKeep) {
+      alignas(inotify_event) char vEvents[4096];
+      ssize_t lRead;
+      while ((lRead = read(lWatch, vEvents, sizeof(vEvents))) > 0) {
+        for (ssize_t i = 0; i < lRead;) {
+          const auto* pEvent = reinterpret_cast<const inotify_event*>(vEvents + i);
+          i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+          if (!abKeep || pEvent->len == 0 || !EndsWith(pEvent->name, ".commit")) continue;
+          if ((pEvent->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) && !bCommitted) committed = tClock::now(), bCommitted = true;
+          if ((pEvent->mask & IN_DELETE) && bCommitted && !bOver) over = tClock::now(), bOver = true;
+        }
+      }
+    };
     for (int lRun = 0; lRun < kTimedSaves; ++lRun) {
+      // What the last run's saver did after its save returned (it may have begun the next) is
+      // dropped before this one starts: every record event from here on is of this run's save.
+      DrainWatch(false);
+      bCommitted = bOver = false;
       sSaver saver = StartSaver(msFolder, GetParam(), std::to_string(lRun));
       ASSERT_GT(saver.mlPid, 0);
       std::string sLine;
       const tClock::time_point deadline = tClock::now() + std::chrono::seconds(60);
-      tClock::time_point begun;
-      sSaveTimes times;
+      tClock::time_point begun, returned;
       bool bInSave = false, bReturned = false;
-      // Reads every folder event queued so far: a loaded machine can queue more than one read
-      // takes, and the commit record's events come before the save's return report.
-      const auto DrainWatch = [&] {
-        alignas(inotify_event) char vEvents[4096];
-        ssize_t lRead;
-        while ((lRead = read(lWatch, vEvents, sizeof(vEvents))) > 0) {
-          for (ssize_t i = 0; i < lRead;) {
-            const auto* pEvent = reinterpret_cast<const inotify_event*>(vEvents + i);
-            i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
-            if (!bInSave || pEvent->len == 0 || !EndsWith(pEvent->name, ".commit")) continue;
-            if (pEvent->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) times.mfCommitted = MsSince(begun);
-            if (pEvent->mask & IN_DELETE) times.mfCommitOver = MsSince(begun);
-          }
-        }
-      };
       while (!bReturned && tClock::now() < deadline) {
         pollfd vPoll[2] = {{saver.mlReport, POLLIN, 0}, {lWatch, POLLIN, 0}};
         if (poll(vPoll, 2, 1000) <= 0) continue;
-        if (vPoll[1].revents & POLLIN) DrainWatch();
+        // The reports first: on a loaded machine the save's begin report and its record's
+        // events are often both waiting, and the save begins before its record.
         if (vPoll[0].revents & (POLLIN | POLLHUP)) {
-          char c = 0;
-          if (read(saver.mlReport, &c, 1) != 1) break;
-          asText += c;
-          if (c != '\n') {
-            sLine += c;
-            continue;
+          char vBuffer[512];
+          const ssize_t lRead = read(saver.mlReport, vBuffer, sizeof(vBuffer));
+          if (lRead <= 0) break;
+          for (ssize_t i = 0; i < lRead; ++i) {
+            const char c = vBuffer[i];
+            asText += c;
+            if (c != '\n') {
+              sLine += c;
+              continue;
+            }
+            if (!bReturned && sLine[0] == 'B') {
+              begun = tClock::now();
+              bInSave = true;
+            } else if (!bReturned && sLine[0] == 'D' && bInSave) {
+              returned = tClock::now();
+              bReturned = true;
+              // The record came and went before the save returned: its events are queued.
+              DrainWatch(true);
+            }
+            sLine.clear();
           }
-          if (sLine[0] == 'B') {
-            begun = tClock::now();
-            bInSave = true;
-          } else if (sLine[0] == 'D' && bInSave) {
-            times.mfReturned = MsSince(begun);
-            bReturned = true;
-            DrainWatch();
-          }
-          sLine.clear();
         }
+        if (!bReturned && (vPoll[1].revents & POLLIN)) DrainWatch(true);
       }
       kill(saver.mlPid, SIGKILL);
       int lStatus = 0;
       asText += ReadReports(saver, lStatus);
-      ASSERT_TRUE(bReturned && times.mfCommitted >= 0 && times.mfCommitOver >= times.mfCommitted)
-          << asText << SaverLog();
+      ASSERT_TRUE(bReturned && bCommitted && bOver) << asText << SaverLog();
+      // An event read before the begin report counts from the begin.
+      const auto MsAfterBegin = [&](tClock::time_point aAt) {
+        return std::max(0.0, std::chrono::duration<double, std::milli>(aAt - begun).count());
+      };
+      sSaveTimes times;
+      times.mfCommitted = MsAfterBegin(committed);
+      times.mfCommitOver = std::max(MsAfterBegin(over), times.mfCommitted);
+      times.mfReturned = std::max(MsAfterBegin(returned), times.mfCommitOver);
       avTimes.push_back(times);
     }
     close(lWatch);
