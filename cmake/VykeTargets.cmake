@@ -15,6 +15,25 @@ function(vyke_add_library name)
   endif()
 endfunction()
 
+# vyke_set_test_compile_flags(<target>): the level and definitions every test file compiles with.
+function(vyke_set_test_compile_flags name)
+  # Most of the build's time goes into optimising the test files' expanded assertions; the code
+  # under test keeps the build's level, the test bodies compile a third faster at -O1.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
+    VYKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Read from a precompiled header, the standard library's inline string code no longer counts
+  # as a system header's, and the compiler's known false alarm about std::string's small buffer
+  # (a copy "out of the bounds [0, 32]" on a string it has just grown) shows in every test that
+  # appends to a string. The address sanitizer's suite checks the tests' real bounds.
+  if(VYKE_TEST_PRECOMPILED_HEADER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-array-bounds)
+  endif()
+endfunction()
+
 # vyke_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds] [RESOURCE_LOCK name])
 # A GoogleTest executable whose tests run one process each under CTest, each with a timeout.
 # Tests sharing a RESOURCE_LOCK never run at the same time (windows on the one X display take its input focus from each other).
@@ -28,15 +47,12 @@ function(vyke_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Most of the build's time goes into optimising the test files' expanded assertions; the code
-  # under test keeps the build's level, the test bodies compile a third faster at -O1.
-  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
+  vyke_set_test_compile_flags(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vyke_test_support GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
-    VYKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The headers most test files include are parsed once for all of them (tests/CMakeLists.txt).
+  if(VYKE_TEST_PRECOMPILED_HEADER)
+    target_precompile_headers(${name} REUSE_FROM vyke_test_precompiled)
+  endif()
   set(test_properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_RESOURCE_LOCK STREQUAL "x_display")
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:vyke_test_display>)
