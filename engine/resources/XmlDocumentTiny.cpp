@@ -1,6 +1,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <tinyxml.h>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/system/FileReader.h"
 #include "engine/system/SafeFileWriter.h"
@@ -31,8 +35,11 @@ namespace {
 // overwrite the rest.
 // The reader pauses between pieces of its chunk size, never after the last.
 // alSize: the length read.
+// The straight reader reads up to 16 bytes at a time, from no later than the text's end.
+constexpr size_t kReadPadding = kXmlZeroPadding > 16 ? kXmlZeroPadding : 16;
+
 std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize, size_t& alSize) {
-  constexpr size_t kPadding = 1 + kXmlZeroPadding;
+  constexpr size_t kPadding = 1 + kReadPadding;
   const int64_t lLength = aReader.GetLength();
   if (lLength < 0 || (alPieceSize > 0 && lLength == 0) || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) {
     return nullptr;
@@ -188,14 +195,69 @@ class cStreamReader : private TiXmlElement {
   tXmlStringView Keep(std::string_view asText) { return tXmlStringView(mpArenaToFill->Add(asText)); }
   // The name of the attribute at alPlace of its element: that of the same place of the element
   // before when it is the same, which elements of one kind mostly have, else a new copy.
-  tXmlStringView KeepName(size_t alPlace, std::string_view asName) {
-    if (alPlace < mvLastNames.size() && mvLastNames[alPlace] == asName) {
+  // apInText: where the name lies in the text when it was read there as a plain name, or null.
+  tXmlStringView KeepName(size_t alPlace, std::string_view asName, const char* apInText) {
+    if (alPlace < mvLastNames.size() && SameText(mvLastNames[alPlace].msName, asName)) {
       ++mlSameNames;
-      return mvLastNames[alPlace];
+      return mvLastNames[alPlace].msName;
     }
     if (alPlace >= mvLastNames.size()) mvLastNames.resize(alPlace + 1);
-    mvLastNames[alPlace] = Keep(asName);
-    return mvLastNames[alPlace];
+    mvLastNames[alPlace] = tLastName{Keep(asName), apInText};
+    return mvLastNames[alPlace].msName;
+  }
+  // The length of the plain name at p when it is the name at alPlace of the element before,
+  // read as a plain name there too, else 0: the name is then known without a scan of its own.
+  size_t SameNameAt(size_t alPlace, const char* p) const {
+    if (alPlace >= mvLastNames.size() || mvLastNames[alPlace].mpInText == nullptr) return 0;
+    const size_t lSize = mvLastNames[alPlace].msName.size();
+    return SameBytes(p, mvLastNames[alPlace].mpInText, lSize) && !IsPlainNameByte(p[lSize]) ? lSize : 0;
+  }
+  // Whether two short texts hold the same bytes, compared here instead of by a call per name.
+  static bool SameText(std::string_view asText, std::string_view asOther) {
+    if (asText.size() != asOther.size()) return false;
+    for (size_t i = 0; i < asText.size(); ++i) {
+      if (asText[i] != asOther[i]) return false;
+    }
+    return true;
+  }
+  // Whether alSize bytes at apText, in the text, are those at apOther, earlier in the text. They
+  // are compared eight at a time: the bytes read past either lie before the text's end or in its
+  // padding, as a zero of the text stops the comparison at the word holding it (a name holds none).
+  static bool SameBytes(const char* apText, const char* apOther, size_t alSize) {
+    if constexpr (std::endian::native == std::endian::little) {
+      uint64_t lText = 0, lOther = 0;
+      for (; alSize >= 8; alSize -= 8, apText += 8, apOther += 8) {
+        std::memcpy(&lText, apText, 8);
+        std::memcpy(&lOther, apOther, 8);
+        if (lText != lOther) return false;
+      }
+      if (alSize == 0) return true;
+      std::memcpy(&lText, apText, 8);
+      std::memcpy(&lOther, apOther, 8);
+      return ((lText ^ lOther) & ((uint64_t(1) << (8 * alSize)) - 1)) == 0;
+    } else {
+      return std::memcmp(apText, apOther, alSize) == 0;
+    }
+  }
+  // The first byte from p on where a value in the quote stops being plain (see kValueStopDouble),
+  // sixteen bytes at a time where the processor can: the text's padding holds what is read past
+  // its end.
+  static const char* ValueStop(const char* p, char acQuote) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8(acQuote), amp = _mm_set1_epi8('&'), zero = _mm_setzero_si128();
+    for (;; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i stops =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, amp)), _mm_cmpeq_epi8(bytes, zero));
+      // The high bits are the bytes of longer characters.
+      const unsigned lStops = static_cast<unsigned>(_mm_movemask_epi8(stops) | _mm_movemask_epi8(bytes));
+      if (lStops != 0) return p + std::countr_zero(lStops);
+    }
+#else
+    const uint8_t lStop = acQuote == '"' ? kValueStopDouble : kValueStopSingle;
+    while (!Is(*p, lStop)) ++p;
+    return p;
+#endif
   }
   // White space skipped as the library skips it: the ASCII spaces here, the rest by the library.
   const char* SkipSpace(const char* p) const {
@@ -232,7 +294,11 @@ class cStreamReader : private TiXmlElement {
   std::vector<tXmlAttribute> mvAttributes;
   // The names of the attributes last read, by place; how many of the element's so far were the
   // same; the element last given attributes and their number.
-  std::vector<tXmlStringView> mvLastNames;
+  struct tLastName {
+    tXmlStringView msName;
+    const char* mpInText = nullptr;
+  };
+  std::vector<tLastName> mvLastNames;
   size_t mlSameNames = 0;
   const cXmlElement* mpLastElement = nullptr;
   size_t mlLastNum = 0;
@@ -329,7 +395,10 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
     apTarget->SetValue(msName);
   }
 
+  // The list is handed to the element made, which keeps it; room for as many as the element
+  // before had, and the spare place below.
   mvAttributes.clear();
+  mvAttributes.reserve(mlLastNum + 1);
   mlSameNames = 0;
   while (true) {
     p = SkipSpace(p);
@@ -391,15 +460,21 @@ const char* cStreamReader::ReadPlainName(const char* p, std::string& asName) {
 
 const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribute) {
   const char* pStart = p;
+  const size_t lPlace = mvAttributes.size() - 1;
   auto byLibrary = [&]() -> const char* {
     if (!Check()) return nullptr;
     const char* pAfter = mAttribute.Parse(pStart, nullptr, mEncoding);
-    aAttribute.msName = KeepName(mvAttributes.size() - 1, mAttribute.NameTStr());
+    aAttribute.msName = KeepName(lPlace, mAttribute.NameTStr(), nullptr);
     aAttribute.msValue = Keep(mAttribute.ValueStr());
     return pAfter;
   };
   if (!IsPlainNameStart(*p)) return byLibrary();
-  while (IsPlainNameByte(*p)) ++p;
+  const size_t lSameName = SameNameAt(lPlace, p);
+  if (lSameName != 0) {
+    p += lSameName;
+  } else {
+    while (IsPlainNameByte(*p)) ++p;
+  }
   const char* pNameEnd = p;
   while (IsPlainSpace(*p)) ++p;
   if (*p != '=') return byLibrary();
@@ -409,10 +484,14 @@ const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribut
   if (cQuote != '"' && cQuote != '\'') return byLibrary();
   const char* pValue = ++p;
   // An entity, a byte of a longer character or the end of the text: the library decides.
-  const uint8_t lStop = cQuote == '"' ? kValueStopDouble : kValueStopSingle;
-  while (!Is(*p, lStop)) ++p;
+  p = ValueStop(p, cQuote);
   if (*p != cQuote || p[1] == 0) return byLibrary();
-  aAttribute.msName = KeepName(mvAttributes.size() - 1, std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)));
+  if (lSameName != 0) {
+    ++mlSameNames;
+    aAttribute.msName = mvLastNames[lPlace].msName;
+  } else {
+    aAttribute.msName = KeepName(lPlace, std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)), pStart);
+  }
   aAttribute.msValue = Keep(std::string_view(pValue, static_cast<size_t>(p - pValue)));
   return p + 1;
 }
