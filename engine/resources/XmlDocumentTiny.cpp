@@ -141,7 +141,9 @@ constexpr tByteClasses kByteClasses;
 // (white space, the end of a start tag, end tags, which node a '<' opens), and whatever it would
 // read differently, or report as an error, makes it give up: the library's whole parse then
 // reads the text and decides. It derives from the library's element only to reach its readers.
-// The names and values of the attributes are copied into one arena, which the elements made keep.
+// The elements made keep the text in an arena: a plain value stays where it lies, ended by a zero
+// written over its closing quote (put back before anything else reads the text whole: the check
+// and the whole parse), and the names and the other values are copied into the same arena.
 //
 // The nesting check of the text (PrepareXmlText) is one more pass over every byte. Markup of plain
 // elements, end tags and texts alone is scanned by that check exactly as read here, so there the
@@ -151,13 +153,10 @@ constexpr tByteClasses kByteClasses;
 // The text must have no '\r' left: the check, which changes those, is then run first.
 class cStreamReader : private TiXmlElement {
  public:
+  // apArena: the arena holding the text, which the reader fills.
   // abChecked: the check has been run on the text and passed.
-  // alSize: the length of the text.
-  cStreamReader(char* apText, size_t alSize, bool abChecked) : TiXmlElement(""), mpText(apText), mbChecked(abChecked) {
-    auto pArena = std::make_shared<cXmlTextArena>(alSize);
-    mpArenaToFill = pArena.get();
-    mpArena = std::move(pArena);
-  }
+  cStreamReader(const std::shared_ptr<cXmlTextArena>& apArena, bool abChecked)
+      : TiXmlElement(""), mpText(apArena->GetText()), mbChecked(abChecked), mpArena(apArena), mpArenaToFill(apArena.get()) {}
 
   // The subtree of the text's first element into apChildren, which is left part way filled when
   // this returns false: the whole parse must decide then. That element's name and attributes are
@@ -169,15 +168,32 @@ class cStreamReader : private TiXmlElement {
   // Whether the nesting check has been run, and where it found the text too deep (or null).
   bool IsChecked() const { return mbChecked; }
   const char* GetTooDeep() const { return mpTooDeep; }
+  // Puts back the closing quotes of the values read in place, for the whole parse to read the
+  // text as it was after a read that gave up; the tree read so far must be as the read left it.
+  void RestoreText() { EndValues(false); }
 
  private:
-  // Runs the nesting check once; false when it found the text too deep.
+  // Runs the nesting check once, on the text as it was; false when it found the text too deep.
   bool Check() {
     if (!mbChecked) {
       mbChecked = true;
+      EndValues(false);
       mpTooDeep = PrepareXmlText(mpText);
+      // Without a '\r' the check leaves every byte where it was.
+      if (mpTooDeep == nullptr) EndValues(true);
     }
     return mpTooDeep == nullptr;
+  }
+  // Ends each value read in place so far with a zero (abEnd), or with its quote again: those of
+  // the elements made, of the root and of the element being read.
+  void EndValues(bool abEnd);
+  void EndValues(const std::vector<tXmlAttribute>& avAttributes, bool abEnd) const {
+    for (const tXmlAttribute& attribute : avAttributes) {
+      const char* pValue = attribute.msValue.data();
+      if (!mpArena->InText(pValue)) continue;
+      // Right after the opening quote, so the byte before it is that quote.
+      mpText[pValue - mpText + static_cast<std::ptrdiff_t>(attribute.msValue.size())] = abEnd ? 0 : pValue[-1];
+    }
   }
   // The element starting at p (white space first allowed), into apTarget; the text after it,
   // or null. ReadElement counts the depth, ReadElementAt reads.
@@ -272,6 +288,7 @@ class cStreamReader : private TiXmlElement {
   // Reads and forgets the node at p, which the tree keeps nothing of; the text after it, or null.
   const char* SkipNode(TiXmlNode* apNode, const char* p);
   bool OpensElement(const char* p) const;
+  static bool HasNameTwice(const std::vector<tXmlAttribute>& avAttributes);
   // A text of white space only, which the tree leaves out.
   static bool Blank(const std::string& asText) {
     for (char c : asText) {
@@ -283,7 +300,7 @@ class cStreamReader : private TiXmlElement {
   char* mpText;
   bool mbChecked;
   std::shared_ptr<const cXmlTextArena> mpArena;
-  cXmlTextArena* mpArenaToFill = nullptr;
+  cXmlTextArena* mpArenaToFill;
   const char* mpTooDeep = nullptr;
   // Elements open around the one being read.
   int mlDepth = 0;
@@ -306,6 +323,38 @@ class cStreamReader : private TiXmlElement {
   std::string msRootName;
   std::vector<tXmlAttribute> mvRootAttributes;
 };
+
+bool cStreamReader::HasNameTwice(const std::vector<tXmlAttribute>& avAttributes) {
+  const size_t lNum = avAttributes.size();
+  if (lNum <= 16) {
+    for (size_t i = 1; i < lNum; ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (SameText(avAttributes[j].msName, avAttributes[i].msName)) return true;
+      }
+    }
+    return false;
+  }
+  std::vector<std::string_view> vNames;
+  vNames.reserve(lNum);
+  for (const tXmlAttribute& attribute : avAttributes) vNames.push_back(attribute.msName);
+  std::sort(vNames.begin(), vNames.end());
+  return std::adjacent_find(vNames.begin(), vNames.end()) != vNames.end();
+}
+
+void cStreamReader::EndValues(bool abEnd) {
+  EndValues(mvAttributes, abEnd);
+  EndValues(mvRootAttributes, abEnd);
+  if (mpRoot == nullptr) return;
+  // Depth first, without recursion: the tree may be as deep as the check allows.
+  std::vector<const iXmlNode*> vOpen{mpRoot};
+  while (!vOpen.empty()) {
+    const iXmlNode* pNode = vOpen.back();
+    vOpen.pop_back();
+    if (pNode->GetType() != eXmlNodeType_Element) continue;
+    EndValues(static_cast<const cXmlElement*>(pNode)->GetAttributes(), abEnd);
+    vOpen.insert(vOpen.end(), pNode->GetChildren().begin(), pNode->GetChildren().end());
+  }
+}
 
 bool cStreamReader::OpensElement(const char* p) const {
   // The other nodes a '<' opens all start with '!' or '?'; a name starts with a letter or '_'.
@@ -407,20 +456,17 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
     p = ReadAttribute(p, mvAttributes.emplace_back());
     if (p == nullptr || *p == 0) return nullptr;
   }
-  // A name given twice is an error of the library's; the element would merge it.
+  const size_t lNum = mvAttributes.size();
+  // The names of the element before, in its order, which holds none twice.
+  const bool bSameNames = lNum == mlLastNum && mlSameNames == lNum;
+  // A name given twice is an error of the library's, which the element would merge: found
+  // before the list is handed on, so each of its values read in place is still in it.
+  if (!bSameNames && HasNameTwice(mvAttributes)) return nullptr;
   if (bRoot) {
-    for (size_t i = 1; i < mvAttributes.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        if (mvAttributes[j].msName == mvAttributes[i].msName) return nullptr;
-      }
-    }
     mvRootAttributes = std::move(mvAttributes);
   } else {
-    // The element is new. Its name order finds a name given twice, merging it: then the list
-    // is shorter.
-    const size_t lNum = mvAttributes.size();
-    // The names of the element before, in its order: its name index is this one's too.
-    const cXmlElement* pSameNames = lNum == mlLastNum && mlSameNames == lNum ? mpLastElement : nullptr;
+    // The element is new; its name index is that of the element before when their names are.
+    const cXmlElement* pSameNames = bSameNames ? mpLastElement : nullptr;
     // One spare place: readers stamp an attribute of their own on what they read (the old map
     // format its section on every object), which would otherwise move all the others.
     apTarget->AdoptAttributes(mvAttributes, mpArena, 1, pSameNames);
@@ -492,7 +538,9 @@ const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribut
   } else {
     aAttribute.msName = KeepName(lPlace, std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)), pStart);
   }
-  aAttribute.msValue = Keep(std::string_view(pValue, static_cast<size_t>(p - pValue)));
+  // The value is kept where it lies, its closing quote made its end.
+  mpText[p - mpText] = 0;
+  aAttribute.msValue = tXmlStringView(pValue, static_cast<size_t>(p - pValue));
   return p + 1;
 }
 
@@ -592,9 +640,13 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
     bChecked = true;
   }
 
+  // The straight read keeps the text, which its elements point into; it lives to the end here
+  // either way, for the whole parse to read.
+  std::shared_ptr<cXmlTextArena> pArena;
   if (abStream) {
+    pArena = std::make_shared<cXmlTextArena>(std::move(pTextBuffer), lTextSize);
     cXmlElement children("", nullptr);
-    cStreamReader reader(pText, lTextSize, bChecked);
+    cStreamReader reader(pArena, bChecked);
     if (reader.ReadDocument(pText, &children)) {
       SetValue(std::move(reader.GetRootName()));
       // Copied: a document read again would otherwise keep the arena of each earlier read.
@@ -602,6 +654,7 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
       TakeChildrenOf(children);
       return true;
     }
+    reader.RestoreText();
     if (reader.GetTooDeep() != nullptr) return tooDeep(reader.GetTooDeep());
     bChecked = reader.IsChecked();
   }
@@ -612,6 +665,7 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   TiXmlDocument document;
   document.Parse(pText, nullptr, TIXML_DEFAULT_ENCODING);
   pTextBuffer.reset();
+  pArena.reset();
   if (document.Error()) {
     const int lRow = document.ErrorRow(), lCol = document.ErrorCol();
     const tString sDesc = document.ErrorDesc();
