@@ -647,7 +647,13 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
     pArena = std::make_shared<cXmlTextArena>(std::move(pTextBuffer), lTextSize);
     cXmlElement children("", nullptr);
     cStreamReader reader(pArena, bChecked);
-    if (reader.ReadDocument(pText, &children)) {
+    bool bRead = false;
+    {
+      // The nodes read are entered in the registry of live objects together.
+      cLiveObject::cBatch liveNodes;
+      bRead = reader.ReadDocument(pText, &children);
+    }
+    if (bRead) {
       SetValue(std::move(reader.GetRootName()));
       // Copied: a document read again would otherwise keep the arena of each earlier read.
       TakeAttributes(reader.GetRootAttributes(), 1);
