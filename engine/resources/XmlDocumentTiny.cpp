@@ -28,6 +28,9 @@ namespace vyke {
 
 namespace {
 
+// The straight reader reads up to 16 bytes at a time, from no later than the text's end.
+constexpr size_t kReadPadding = kXmlZeroPadding > 16 ? kXmlZeroPadding : 16;
+
 // Reads the open file into a zero-terminated, zero-padded text; null when it cannot be read
 // whole. With a positive piece size it reads that many bytes at a time and pauses between
 // pieces, so a background thread leaves the disk and the CPU to others while more of the file
@@ -35,9 +38,6 @@ namespace {
 // overwrite the rest.
 // The reader pauses between pieces of its chunk size, never after the last.
 // alSize: the length read.
-// The straight reader reads up to 16 bytes at a time, from no later than the text's end.
-constexpr size_t kReadPadding = kXmlZeroPadding > 16 ? kXmlZeroPadding : 16;
-
 std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize, size_t& alSize) {
   constexpr size_t kPadding = 1 + kReadPadding;
   const int64_t lLength = aReader.GetLength();

@@ -170,7 +170,11 @@ cLiveObject::cBatch::cBatch() {
 
 cLiveObject::cBatch::~cBatch() {
   if (!mbOutermost) return;
-  EnterPending();
+  try {
+    EnterPending();
+  } catch (...) {
+    // No room to enter them: they live unknown to the registry, which refuses calls on them.
+  }
   delete gpPending;
   gpPending = nullptr;
 }
