@@ -1,6 +1,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <tinyxml.h>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/system/FileReader.h"
 #include "engine/system/SafeFileWriter.h"
@@ -24,6 +28,9 @@ namespace vyke {
 
 namespace {
 
+// The straight reader reads up to 16 bytes at a time, from no later than the text's end.
+constexpr size_t kReadPadding = kXmlZeroPadding > 16 ? kXmlZeroPadding : 16;
+
 // Reads the open file into a zero-terminated, zero-padded text; null when it cannot be read
 // whole. With a positive piece size it reads that many bytes at a time and pauses between
 // pieces, so a background thread leaves the disk and the CPU to others while more of the file
@@ -32,7 +39,7 @@ namespace {
 // The reader pauses between pieces of its chunk size, never after the last.
 // alSize: the length read.
 std::unique_ptr<char[]> ReadFile(cFileReader& aReader, int alPieceSize, size_t& alSize) {
-  constexpr size_t kPadding = 1 + kXmlZeroPadding;
+  constexpr size_t kPadding = 1 + kReadPadding;
   const int64_t lLength = aReader.GetLength();
   if (lLength < 0 || (alPieceSize > 0 && lLength == 0) || static_cast<uint64_t>(lLength) > SIZE_MAX - kPadding) {
     return nullptr;
@@ -134,7 +141,9 @@ constexpr tByteClasses kByteClasses;
 // (white space, the end of a start tag, end tags, which node a '<' opens), and whatever it would
 // read differently, or report as an error, makes it give up: the library's whole parse then
 // reads the text and decides. It derives from the library's element only to reach its readers.
-// The names and values of the attributes are copied into one arena, which the elements made keep.
+// The elements made keep the text in an arena: a plain value stays where it lies, ended by a zero
+// written over its closing quote (put back before anything else reads the text whole: the check
+// and the whole parse), and the names and the other values are copied into the same arena.
 //
 // The nesting check of the text (PrepareXmlText) is one more pass over every byte. Markup of plain
 // elements, end tags and texts alone is scanned by that check exactly as read here, so there the
@@ -144,13 +153,10 @@ constexpr tByteClasses kByteClasses;
 // The text must have no '\r' left: the check, which changes those, is then run first.
 class cStreamReader : private TiXmlElement {
  public:
+  // apArena: the arena holding the text, which the reader fills.
   // abChecked: the check has been run on the text and passed.
-  // alSize: the length of the text.
-  cStreamReader(char* apText, size_t alSize, bool abChecked) : TiXmlElement(""), mpText(apText), mbChecked(abChecked) {
-    auto pArena = std::make_shared<cXmlTextArena>(alSize);
-    mpArenaToFill = pArena.get();
-    mpArena = std::move(pArena);
-  }
+  cStreamReader(const std::shared_ptr<cXmlTextArena>& apArena, bool abChecked)
+      : TiXmlElement(""), mpText(apArena->GetText()), mbChecked(abChecked), mpArena(apArena), mpArenaToFill(apArena.get()) {}
 
   // The subtree of the text's first element into apChildren, which is left part way filled when
   // this returns false: the whole parse must decide then. That element's name and attributes are
@@ -162,15 +168,32 @@ class cStreamReader : private TiXmlElement {
   // Whether the nesting check has been run, and where it found the text too deep (or null).
   bool IsChecked() const { return mbChecked; }
   const char* GetTooDeep() const { return mpTooDeep; }
+  // Puts back the closing quotes of the values read in place, for the whole parse to read the
+  // text as it was after a read that gave up; the tree read so far must be as the read left it.
+  void RestoreText() { EndValues(false); }
 
  private:
-  // Runs the nesting check once; false when it found the text too deep.
+  // Runs the nesting check once, on the text as it was; false when it found the text too deep.
   bool Check() {
     if (!mbChecked) {
       mbChecked = true;
+      EndValues(false);
       mpTooDeep = PrepareXmlText(mpText);
+      // Without a '\r' the check leaves every byte where it was.
+      if (mpTooDeep == nullptr) EndValues(true);
     }
     return mpTooDeep == nullptr;
+  }
+  // Ends each value read in place so far with a zero (abEnd), or with its quote again: those of
+  // the elements made, of the root and of the element being read.
+  void EndValues(bool abEnd);
+  void EndValues(const std::vector<tXmlAttribute>& avAttributes, bool abEnd) const {
+    for (const tXmlAttribute& attribute : avAttributes) {
+      const char* pValue = attribute.msValue.data();
+      if (!mpArena->InText(pValue)) continue;
+      // Right after the opening quote, so the byte before it is that quote.
+      mpText[pValue - mpText + static_cast<std::ptrdiff_t>(attribute.msValue.size())] = abEnd ? 0 : pValue[-1];
+    }
   }
   // The element starting at p (white space first allowed), into apTarget; the text after it,
   // or null. ReadElement counts the depth, ReadElementAt reads.
@@ -188,14 +211,69 @@ class cStreamReader : private TiXmlElement {
   tXmlStringView Keep(std::string_view asText) { return tXmlStringView(mpArenaToFill->Add(asText)); }
   // The name of the attribute at alPlace of its element: that of the same place of the element
   // before when it is the same, which elements of one kind mostly have, else a new copy.
-  tXmlStringView KeepName(size_t alPlace, std::string_view asName) {
-    if (alPlace < mvLastNames.size() && mvLastNames[alPlace] == asName) {
+  // apInText: where the name lies in the text when it was read there as a plain name, or null.
+  tXmlStringView KeepName(size_t alPlace, std::string_view asName, const char* apInText) {
+    if (alPlace < mvLastNames.size() && SameText(mvLastNames[alPlace].msName, asName)) {
       ++mlSameNames;
-      return mvLastNames[alPlace];
+      return mvLastNames[alPlace].msName;
     }
     if (alPlace >= mvLastNames.size()) mvLastNames.resize(alPlace + 1);
-    mvLastNames[alPlace] = Keep(asName);
-    return mvLastNames[alPlace];
+    mvLastNames[alPlace] = tLastName{Keep(asName), apInText};
+    return mvLastNames[alPlace].msName;
+  }
+  // The length of the plain name at p when it is the name at alPlace of the element before,
+  // read as a plain name there too, else 0: the name is then known without a scan of its own.
+  size_t SameNameAt(size_t alPlace, const char* p) const {
+    if (alPlace >= mvLastNames.size() || mvLastNames[alPlace].mpInText == nullptr) return 0;
+    const size_t lSize = mvLastNames[alPlace].msName.size();
+    return SameBytes(p, mvLastNames[alPlace].mpInText, lSize) && !IsPlainNameByte(p[lSize]) ? lSize : 0;
+  }
+  // Whether two short texts hold the same bytes, compared here instead of by a call per name.
+  static bool SameText(std::string_view asText, std::string_view asOther) {
+    if (asText.size() != asOther.size()) return false;
+    for (size_t i = 0; i < asText.size(); ++i) {
+      if (asText[i] != asOther[i]) return false;
+    }
+    return true;
+  }
+  // Whether alSize bytes at apText, in the text, are those at apOther, earlier in the text. They
+  // are compared eight at a time: the bytes read past either lie before the text's end or in its
+  // padding, as a zero of the text stops the comparison at the word holding it (a name holds none).
+  static bool SameBytes(const char* apText, const char* apOther, size_t alSize) {
+    if constexpr (std::endian::native == std::endian::little) {
+      uint64_t lText = 0, lOther = 0;
+      for (; alSize >= 8; alSize -= 8, apText += 8, apOther += 8) {
+        std::memcpy(&lText, apText, 8);
+        std::memcpy(&lOther, apOther, 8);
+        if (lText != lOther) return false;
+      }
+      if (alSize == 0) return true;
+      std::memcpy(&lText, apText, 8);
+      std::memcpy(&lOther, apOther, 8);
+      return ((lText ^ lOther) & ((uint64_t(1) << (8 * alSize)) - 1)) == 0;
+    } else {
+      return std::memcmp(apText, apOther, alSize) == 0;
+    }
+  }
+  // The first byte from p on where a value in the quote stops being plain (see kValueStopDouble),
+  // sixteen bytes at a time where the processor can: the text's padding holds what is read past
+  // its end.
+  static const char* ValueStop(const char* p, char acQuote) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8(acQuote), amp = _mm_set1_epi8('&'), zero = _mm_setzero_si128();
+    for (;; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i stops =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, amp)), _mm_cmpeq_epi8(bytes, zero));
+      // The high bits are the bytes of longer characters.
+      const unsigned lStops = static_cast<unsigned>(_mm_movemask_epi8(stops) | _mm_movemask_epi8(bytes));
+      if (lStops != 0) return p + std::countr_zero(lStops);
+    }
+#else
+    const uint8_t lStop = acQuote == '"' ? kValueStopDouble : kValueStopSingle;
+    while (!Is(*p, lStop)) ++p;
+    return p;
+#endif
   }
   // White space skipped as the library skips it: the ASCII spaces here, the rest by the library.
   const char* SkipSpace(const char* p) const {
@@ -210,6 +288,7 @@ class cStreamReader : private TiXmlElement {
   // Reads and forgets the node at p, which the tree keeps nothing of; the text after it, or null.
   const char* SkipNode(TiXmlNode* apNode, const char* p);
   bool OpensElement(const char* p) const;
+  static bool HasNameTwice(const std::vector<tXmlAttribute>& avAttributes);
   // A text of white space only, which the tree leaves out.
   static bool Blank(const std::string& asText) {
     for (char c : asText) {
@@ -221,7 +300,7 @@ class cStreamReader : private TiXmlElement {
   char* mpText;
   bool mbChecked;
   std::shared_ptr<const cXmlTextArena> mpArena;
-  cXmlTextArena* mpArenaToFill = nullptr;
+  cXmlTextArena* mpArenaToFill;
   const char* mpTooDeep = nullptr;
   // Elements open around the one being read.
   int mlDepth = 0;
@@ -232,7 +311,11 @@ class cStreamReader : private TiXmlElement {
   std::vector<tXmlAttribute> mvAttributes;
   // The names of the attributes last read, by place; how many of the element's so far were the
   // same; the element last given attributes and their number.
-  std::vector<tXmlStringView> mvLastNames;
+  struct tLastName {
+    tXmlStringView msName;
+    const char* mpInText = nullptr;
+  };
+  std::vector<tLastName> mvLastNames;
   size_t mlSameNames = 0;
   const cXmlElement* mpLastElement = nullptr;
   size_t mlLastNum = 0;
@@ -240,6 +323,38 @@ class cStreamReader : private TiXmlElement {
   std::string msRootName;
   std::vector<tXmlAttribute> mvRootAttributes;
 };
+
+bool cStreamReader::HasNameTwice(const std::vector<tXmlAttribute>& avAttributes) {
+  const size_t lNum = avAttributes.size();
+  if (lNum <= 16) {
+    for (size_t i = 1; i < lNum; ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (SameText(avAttributes[j].msName, avAttributes[i].msName)) return true;
+      }
+    }
+    return false;
+  }
+  std::vector<std::string_view> vNames;
+  vNames.reserve(lNum);
+  for (const tXmlAttribute& attribute : avAttributes) vNames.push_back(attribute.msName);
+  std::sort(vNames.begin(), vNames.end());
+  return std::adjacent_find(vNames.begin(), vNames.end()) != vNames.end();
+}
+
+void cStreamReader::EndValues(bool abEnd) {
+  EndValues(mvAttributes, abEnd);
+  EndValues(mvRootAttributes, abEnd);
+  if (mpRoot == nullptr) return;
+  // Depth first, without recursion: the tree may be as deep as the check allows.
+  std::vector<const iXmlNode*> vOpen{mpRoot};
+  while (!vOpen.empty()) {
+    const iXmlNode* pNode = vOpen.back();
+    vOpen.pop_back();
+    if (pNode->GetType() != eXmlNodeType_Element) continue;
+    EndValues(static_cast<const cXmlElement*>(pNode)->GetAttributes(), abEnd);
+    vOpen.insert(vOpen.end(), pNode->GetChildren().begin(), pNode->GetChildren().end());
+  }
+}
 
 bool cStreamReader::OpensElement(const char* p) const {
   // The other nodes a '<' opens all start with '!' or '?'; a name starts with a letter or '_'.
@@ -329,7 +444,10 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
     apTarget->SetValue(msName);
   }
 
+  // The list is handed to the element made, which keeps it; room for as many as the element
+  // before had, and the spare place below.
   mvAttributes.clear();
+  mvAttributes.reserve(mlLastNum + 1);
   mlSameNames = 0;
   while (true) {
     p = SkipSpace(p);
@@ -338,20 +456,17 @@ const char* cStreamReader::ReadElementAt(const char* p, cXmlElement* apTarget) {
     p = ReadAttribute(p, mvAttributes.emplace_back());
     if (p == nullptr || *p == 0) return nullptr;
   }
-  // A name given twice is an error of the library's; the element would merge it.
+  const size_t lNum = mvAttributes.size();
+  // The names of the element before, in its order, which holds none twice.
+  const bool bSameNames = lNum == mlLastNum && mlSameNames == lNum;
+  // A name given twice is an error of the library's, which the element would merge: found
+  // before the list is handed on, so each of its values read in place is still in it.
+  if (!bSameNames && HasNameTwice(mvAttributes)) return nullptr;
   if (bRoot) {
-    for (size_t i = 1; i < mvAttributes.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        if (mvAttributes[j].msName == mvAttributes[i].msName) return nullptr;
-      }
-    }
     mvRootAttributes = std::move(mvAttributes);
   } else {
-    // The element is new. Its name order finds a name given twice, merging it: then the list
-    // is shorter.
-    const size_t lNum = mvAttributes.size();
-    // The names of the element before, in its order: its name index is this one's too.
-    const cXmlElement* pSameNames = lNum == mlLastNum && mlSameNames == lNum ? mpLastElement : nullptr;
+    // The element is new; its name index is that of the element before when their names are.
+    const cXmlElement* pSameNames = bSameNames ? mpLastElement : nullptr;
     // One spare place: readers stamp an attribute of their own on what they read (the old map
     // format its section on every object), which would otherwise move all the others.
     apTarget->AdoptAttributes(mvAttributes, mpArena, 1, pSameNames);
@@ -391,15 +506,21 @@ const char* cStreamReader::ReadPlainName(const char* p, std::string& asName) {
 
 const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribute) {
   const char* pStart = p;
+  const size_t lPlace = mvAttributes.size() - 1;
   auto byLibrary = [&]() -> const char* {
     if (!Check()) return nullptr;
     const char* pAfter = mAttribute.Parse(pStart, nullptr, mEncoding);
-    aAttribute.msName = KeepName(mvAttributes.size() - 1, mAttribute.NameTStr());
+    aAttribute.msName = KeepName(lPlace, mAttribute.NameTStr(), nullptr);
     aAttribute.msValue = Keep(mAttribute.ValueStr());
     return pAfter;
   };
   if (!IsPlainNameStart(*p)) return byLibrary();
-  while (IsPlainNameByte(*p)) ++p;
+  const size_t lSameName = SameNameAt(lPlace, p);
+  if (lSameName != 0) {
+    p += lSameName;
+  } else {
+    while (IsPlainNameByte(*p)) ++p;
+  }
   const char* pNameEnd = p;
   while (IsPlainSpace(*p)) ++p;
   if (*p != '=') return byLibrary();
@@ -409,11 +530,17 @@ const char* cStreamReader::ReadAttribute(const char* p, tXmlAttribute& aAttribut
   if (cQuote != '"' && cQuote != '\'') return byLibrary();
   const char* pValue = ++p;
   // An entity, a byte of a longer character or the end of the text: the library decides.
-  const uint8_t lStop = cQuote == '"' ? kValueStopDouble : kValueStopSingle;
-  while (!Is(*p, lStop)) ++p;
+  p = ValueStop(p, cQuote);
   if (*p != cQuote || p[1] == 0) return byLibrary();
-  aAttribute.msName = KeepName(mvAttributes.size() - 1, std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)));
-  aAttribute.msValue = Keep(std::string_view(pValue, static_cast<size_t>(p - pValue)));
+  if (lSameName != 0) {
+    ++mlSameNames;
+    aAttribute.msName = mvLastNames[lPlace].msName;
+  } else {
+    aAttribute.msName = KeepName(lPlace, std::string_view(pStart, static_cast<size_t>(pNameEnd - pStart)), pStart);
+  }
+  // The value is kept where it lies, its closing quote made its end.
+  mpText[p - mpText] = 0;
+  aAttribute.msValue = tXmlStringView(pValue, static_cast<size_t>(p - pValue));
   return p + 1;
 }
 
@@ -513,16 +640,27 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
     bChecked = true;
   }
 
+  // The straight read keeps the text, which its elements point into; it lives to the end here
+  // either way, for the whole parse to read.
+  std::shared_ptr<cXmlTextArena> pArena;
   if (abStream) {
+    pArena = std::make_shared<cXmlTextArena>(std::move(pTextBuffer), lTextSize);
     cXmlElement children("", nullptr);
-    cStreamReader reader(pText, lTextSize, bChecked);
-    if (reader.ReadDocument(pText, &children)) {
+    cStreamReader reader(pArena, bChecked);
+    bool bRead = false;
+    {
+      // The nodes read are entered in the registry of live objects together.
+      cLiveObject::cBatch liveNodes;
+      bRead = reader.ReadDocument(pText, &children);
+    }
+    if (bRead) {
       SetValue(std::move(reader.GetRootName()));
       // Copied: a document read again would otherwise keep the arena of each earlier read.
       TakeAttributes(reader.GetRootAttributes(), 1);
       TakeChildrenOf(children);
       return true;
     }
+    reader.RestoreText();
     if (reader.GetTooDeep() != nullptr) return tooDeep(reader.GetTooDeep());
     bChecked = reader.IsChecked();
   }
@@ -533,6 +671,7 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
   TiXmlDocument document;
   document.Parse(pText, nullptr, TIXML_DEFAULT_ENCODING);
   pTextBuffer.reset();
+  pArena.reset();
   if (document.Error()) {
     const int lRow = document.ErrorRow(), lCol = document.ErrorCol();
     const tString sDesc = document.ErrorDesc();

@@ -1,6 +1,8 @@
 #include "engine/system/LiveObject.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -52,6 +54,17 @@ class cAddressSet {
     --mlCount;
   }
 
+  // Insert for each of the addresses, with room made once and the slots of the next few fetched
+  // while one is entered, so that their misses of the cache overlap.
+  void InsertAll(const std::vector<uintptr_t>& avAddresses) {
+    while ((mlCount + avAddresses.size()) * 2 > mvSlots.size()) Grow();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < avAddresses.size(); ++i) {
+      if (i + kAhead < avAddresses.size()) __builtin_prefetch(&mvSlots[Slot(avAddresses[i + kAhead])], 1);
+      Insert(avAddresses[i]);
+    }
+  }
+
   size_t Size() const { return mlCount; }
 
  private:
@@ -86,10 +99,29 @@ cLiveRegistry& Registry() {
   return *gpRegistry;
 }
 
+// The addresses of the objects this thread made under a batch and has not entered yet; null
+// outside a batch.
+thread_local std::vector<uintptr_t>* gpPending = nullptr;
+
 void Add(const void* apAddress) {
+  if (std::vector<uintptr_t>* pPending = gpPending) {
+    pPending->push_back(reinterpret_cast<uintptr_t>(apAddress));
+    return;
+  }
   cLiveRegistry& registry = Registry();
   std::lock_guard<std::mutex> lock(registry.mMutex);
   registry.mAddresses.Insert(reinterpret_cast<uintptr_t>(apAddress));
+}
+
+// Enters the objects this thread's batch holds, so the registry knows them before it is changed
+// or asked by this thread.
+void EnterPending() {
+  std::vector<uintptr_t>* pPending = gpPending;
+  if (pPending == nullptr || pPending->empty()) return;
+  cLiveRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.mMutex);
+  registry.mAddresses.InsertAll(*pPending);
+  pPending->clear();
 }
 
 }  // namespace
@@ -99,6 +131,17 @@ cLiveObject::cLiveObject() { Add(this); }
 cLiveObject::cLiveObject(const cLiveObject&) { Add(this); }
 
 cLiveObject::~cLiveObject() {
+  try {
+    EnterPending();
+  } catch (...) {
+    // No room for them: this one at least leaves the batch, which enters the rest later.
+    std::vector<uintptr_t>& vPending = *gpPending;
+    const auto it = std::find(vPending.rbegin(), vPending.rend(), reinterpret_cast<uintptr_t>(this));
+    if (it != vPending.rend()) {
+      vPending.erase(std::next(it).base());
+      return;
+    }
+  }
   cLiveRegistry& registry = Registry();
   std::lock_guard<std::mutex> lock(registry.mMutex);
   registry.mAddresses.Erase(reinterpret_cast<uintptr_t>(this));
@@ -106,15 +149,34 @@ cLiveObject::~cLiveObject() {
 
 bool cLiveObject::IsLive(const void* apAddress) {
   if (apAddress == nullptr) return false;
+  EnterPending();
   cLiveRegistry& registry = Registry();
   std::lock_guard<std::mutex> lock(registry.mMutex);
   return registry.mAddresses.Contains(reinterpret_cast<uintptr_t>(apAddress));
 }
 
 size_t cLiveObject::LiveCount() {
+  EnterPending();
   cLiveRegistry& registry = Registry();
   std::lock_guard<std::mutex> lock(registry.mMutex);
   return registry.mAddresses.Size();
+}
+
+cLiveObject::cBatch::cBatch() {
+  if (gpPending != nullptr) return;
+  gpPending = new std::vector<uintptr_t>();
+  mbOutermost = true;
+}
+
+cLiveObject::cBatch::~cBatch() {
+  if (!mbOutermost) return;
+  try {
+    EnterPending();
+  } catch (...) {
+    // No room to enter them: they live unknown to the registry, which refuses calls on them.
+  }
+  delete gpPending;
+  gpPending = nullptr;
 }
 
 }  // namespace vyke

@@ -349,9 +349,10 @@ void cXmlElement::AdoptAttributes(std::vector<tXmlAttribute>& avAttributes,
     return;
   }
   mpReadText = apText;
-  mvAttributes.reserve(avAttributes.size() + alSpare);
-  mvAttributes.insert(mvAttributes.end(), avAttributes.begin(), avAttributes.end());
+  // The list itself becomes the element's, so nothing is copied.
+  mvAttributes = std::move(avAttributes);
   avAttributes.clear();
+  if (mvAttributes.capacity() < mvAttributes.size() + alSpare) mvAttributes.reserve(mvAttributes.size() + alSpare);
   // Its names in order need no index, or it shares that index: then nothing is sorted.
   if (apSameNames != nullptr && apSameNames != this && apSameNames->mvAttributes.size() == mvAttributes.size() &&
       !apSameNames->mbDeferred && apSameNames->mvByName.empty()) {

@@ -84,7 +84,8 @@ class cXmlElement : public iXmlNode {
   // for alSpare more.
   void TakeAttributes(std::vector<tXmlAttribute>& avAttributes, size_t alSpare = 0);
   // TakeAttributes for a list whose views all point into apText, which the element then keeps
-  // instead of copying them: how a reader fills the elements it makes. An element with
+  // instead of copying them, and the list itself, which is left empty: how a reader fills the
+  // elements it makes. An element with
   // attributes already, or of another arena, copies them. apSameNames: an element filled so
   // before, whose attribute names are those of the list in its order; its name index is shared.
   void AdoptAttributes(std::vector<tXmlAttribute>& avAttributes, const std::shared_ptr<const cXmlTextArena>& apText,

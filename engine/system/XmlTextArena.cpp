@@ -1,18 +1,19 @@
 #include "engine/system/XmlTextArena.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vyke {
 
 namespace {
-// The names and values of a text take less room than the text, so a small document needs one
-// block of its size; a large one takes blocks of this size, so little is left unused.
-constexpr size_t kMaxBlock = size_t(1) << 20;
+// The names copied are those of a few kinds of element, and the values copied those with
+// entities or longer characters, mostly few: a block is a small part of the text, at most this.
+constexpr size_t kMaxBlock = size_t(1) << 16;
 constexpr size_t kMinBlock = 256;
 }  // namespace
 
-cXmlTextArena::cXmlTextArena(size_t alTextSize)
-    : mlBlockSize(std::clamp(alTextSize + 1, kMinBlock, kMaxBlock)) {}
+cXmlTextArena::cXmlTextArena(std::unique_ptr<char[]> apText, size_t alTextSize)
+    : mpText(std::move(apText)), mlTextSize(alTextSize), mlBlockSize(std::clamp(alTextSize / 8 + 1, kMinBlock, kMaxBlock)) {}
 
 void cXmlTextArena::NewBlock(size_t alNeeded) {
   const size_t lSize = std::max(mlBlockSize, alNeeded);

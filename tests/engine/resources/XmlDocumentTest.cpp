@@ -331,6 +331,8 @@ TEST_F(XmlDocumentTest, StraightReadFindsTheNestingTheCheckFinds) {
       {"<!-- first -->" + Nested(1025), false},
       {"<R a=\"&amp;\">" + Nested(1025) + "</R>", false},
       {Nested(1025), false},
+      // The check reads the values read before it as they were.
+      {"<R a=\"1\"><A b='2'/><!-- c -->" + Nested(1025) + "</R>", false},
       // An element closed in its tag is not counted.
       {sLeaf, true},
   };
@@ -507,6 +509,12 @@ TEST_F(XmlDocumentTest, StraightReadMatchesTheWholeTree) {
       "<R><A a=\"1\" a=\"2\"/></R>",
       "<R><A b=\"1\" a=\"2\" b=\"3\"/></R>",
       "<R><A b=\"1\" a=\"2\"/><A b=\"1\" a=\"2\"/><A b=\"1\" a=\"2\" b=\"3\"/></R>",
+      // Values read where they lie, before the read gives up (at a node the tree has none for,
+      // a wrong end tag, a name given twice) and before a node only the check lets it pass.
+      "<R v=\"0\"><A a=\"1\" b='2' c=\"\"/><A a=\"3\" b='4' c=\"\"/><!DOCTYPE x></R>",
+      "<R v=\"0\"><A a=\"1\" b='2'/><A a=\"3\"></B></R>",
+      "<R v=\"0\"><A a=\"1\" b='2'/><A a=\"3\" b='4' a=\"5\"/></R>",
+      "<R v=\"0\"><A a=\"1\" b='2'/><!-- c --><A a=\"3\" b=\"&amp;\"/><A a='4' b=\"5\"/></R>",
   };
   for (const std::string& sText : vCases) {
     const tWString sPath = Write("case.xml", sText);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace vyke {
@@ -43,6 +44,45 @@ TEST(LiveObjectTest, KnowsExactlyTheObjectsAlive) {
   EXPECT_TRUE(cLiveObject::IsLive(static_cast<const cLiveObject*>(&copy)));
   vObjects.clear();
   EXPECT_EQ(cLiveObject::LiveCount(), lBefore + 1);
+}
+
+// Objects made under a batch are entered together when it ends (an inner one ending leaves that to
+// the outer), and sooner for their own thread when it destroys one or asks: every one is then
+// known on any thread, and none destroyed under the batch is.
+TEST(LiveObjectTest, BatchEntersWhatItMadeWhenItEnds) {
+  const size_t lBefore = cLiveObject::LiveCount();
+  auto seenElsewhere = [](const std::vector<std::unique_ptr<cProbe>>& avObjects) {
+    size_t lSeen = 0;
+    std::thread([&] {
+      for (const auto& pObject : avObjects) lSeen += cLiveObject::IsLive(static_cast<const cLiveObject*>(pObject.get()));
+    }).join();
+    return lSeen;
+  };
+  std::vector<std::unique_ptr<cProbe>> vObjects;
+  const void* pFreed = nullptr;
+  {
+    cLiveObject::cBatch batch;
+    {
+      cLiveObject::cBatch inner;
+      for (int i = 0; i < 3000; ++i) vObjects.push_back(std::make_unique<cProbe>());
+    }
+    EXPECT_EQ(seenElsewhere(vObjects), 0u);
+    pFreed = static_cast<const cLiveObject*>(vObjects[1234].get());
+    vObjects.erase(vObjects.begin() + 1234);
+    EXPECT_EQ(seenElsewhere(vObjects), 2999u);
+    for (int i = 0; i < 1001; ++i) vObjects.push_back(std::make_unique<cProbe>());
+    EXPECT_TRUE(cLiveObject::IsLive(static_cast<const cLiveObject*>(vObjects.back().get())));
+    vObjects.push_back(std::make_unique<cProbe>());
+  }
+  EXPECT_EQ(seenElsewhere(vObjects), 4001u);
+  // Its place may hold one made since.
+  const bool bReused = std::any_of(vObjects.begin(), vObjects.end(), [&](const auto& pObject) {
+    return static_cast<const void*>(static_cast<const cLiveObject*>(pObject.get())) == pFreed;
+  });
+  EXPECT_EQ(cLiveObject::IsLive(pFreed), bReused);
+  EXPECT_EQ(cLiveObject::LiveCount(), lBefore + 4001);
+  vObjects.clear();
+  EXPECT_EQ(cLiveObject::LiveCount(), lBefore);
 }
 
 }  // namespace
