@@ -64,6 +64,14 @@ void CopyTransposed(float* apDest, const cMatrixf& a_mtx) {
   std::memcpy(apDest, &mtxT.m[0][0], 64);
 }
 
+// A GUI set's own UV matrix, or the material's UV animation.
+void WriteUvMatrix(iRenderable* apObject, cMaterial* apMaterial, float* apDest) {
+  cMatrixf mtxUv = cMatrixf_Identity;
+  if (apObject->GetRenderType() == eRenderableType_GuiSet) mtxUv = *static_cast<const cMatrixf*>(apObject->GetRenderUserData());
+  else if (apMaterial && apMaterial->HasUvAnimation()) mtxUv = apMaterial->GetUvMatrix();
+  CopyTransposed(apDest, mtxUv);
+}
+
 }  // namespace
 
 void iMaterialType::WriteStandardFrameData(float* apDest, const cFrustum* apFrustum, const iRenderer* apRenderer) {
@@ -93,12 +101,32 @@ void iMaterialType::WriteInstanceMatrices(iRenderable* apObject, cMaterial* apMa
     std::memcpy(apNormalDest, &mtxNormal.m[0][0], 64);
   }
   CopyTransposed(apModelDest, mtxModel);
-  if (apUvDest) {
-    cMatrixf mtxUv = cMatrixf_Identity;
-    if (apObject->GetRenderType() == eRenderableType_GuiSet) mtxUv = *static_cast<const cMatrixf*>(apObject->GetRenderUserData());
-    else if (apMaterial && apMaterial->HasUvAnimation()) mtxUv = apMaterial->GetUvMatrix();
-    CopyTransposed(apUvDest, mtxUv);
+  if (apUvDest) WriteUvMatrix(apObject, apMaterial, apUvDest);
+}
+
+void iMaterialType::WriteViewInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, const cFrustum* apFrustum,
+                                              float* apModelViewProjDest, float* apUvDest, float* apNormalDest) {
+  const cMatrixf mtxModel = apObject->mpModelMatrix ? *apObject->mpModelMatrix : cMatrixf_Identity;
+  const cMatrixf mtxView = apFrustum ? apFrustum->GetViewMatrix() : cMatrixf_Identity;
+  // The view-projection product the per-view block holds (WriteStandardFrameData).
+  const cMatrixf mtxViewProj =
+      apFrustum ? cMath::MatrixMul(apFrustum->GetProjectionMatrix(), mtxView) : cMatrixf_Identity;
+  CopyTransposed(apModelViewProjDest, cMath::MatrixMul(mtxViewProj, mtxModel));
+  if (apNormalDest) {
+    // Column i of the normal matrix (the inverse transpose) is row i of the inverse; the view's
+    // rotation turns each into view space.
+    const cMatrixf mtxInverse = cMath::MatrixInverse3x3(mtxModel, false);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j)
+        apNormalDest[i * 4 + j] = mtxView.m[j][0] * mtxInverse.m[i][0] + mtxView.m[j][1] * mtxInverse.m[i][1] +
+                                  mtxView.m[j][2] * mtxInverse.m[i][2];
+      apNormalDest[i * 4 + 3] = 0;
+    }
+    for (int c = 0; c < 4; ++c)
+      apNormalDest[12 + c] = mtxView.m[2][0] * mtxModel.m[0][c] + mtxView.m[2][1] * mtxModel.m[1][c] +
+                             mtxView.m[2][2] * mtxModel.m[2][c] + mtxView.m[2][3] * mtxModel.m[3][c];
   }
+  if (apUvDest) WriteUvMatrix(apObject, apMaterial, apUvDest);
 }
 
 bool iMaterialType::FinishInstanceRecord(iRenderable* apObject, cMaterial* apMaterial, float* apRecordStart,

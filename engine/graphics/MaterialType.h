@@ -90,6 +90,14 @@ class iMaterialType : public iScriptableBaseClass {
                                       iRenderer*, bool) {
     return false;
   }
+  // The record of an instance drawn in the view of apFrustum, as the compiled batches write it. A
+  // type whose programs read the view's products from the record (the solid types) puts them in;
+  // the others write the record of SetupInstancedDrawData, which does not depend on the view.
+  virtual bool SetupInstancedDrawDataForView(eMaterialRenderMode aMode, void* apDest, iRenderable* apObject,
+                                             cMaterial* apMaterial, iGpuProgram* apProgram, int alStride,
+                                             iRenderer* apRenderer, const cFrustum*) {
+    return SetupInstancedDrawData(aMode, apDest, apObject, apMaterial, apProgram, alStride, apRenderer, false);
+  }
   virtual int GetFrameSpecificDataSize(eMaterialRenderMode) { return 0; }
   virtual int GetInstanceDataSize(eMaterialRenderMode, iRenderable*, cMaterial*, iGpuProgram*, iRenderer*) {
     return 0;
@@ -111,6 +119,14 @@ class iMaterialType : public iScriptableBaseClass {
   // The model matrix (4 entries), and when asked the UV and normal matrices, of an instance.
   static void WriteInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, iGpuProgram* apProgram,
                                     float* apModelDest, float* apUvDest, float* apNormalDest);
+  // The same entries worked out once per instance for the view of apFrustum, so that the vertex
+  // stage does not work them out again for every vertex: the model-view-projection matrix in
+  // place of the model matrix, and in the normal entries the view-space normal matrix (the first
+  // three, xyz) followed by the row that gives the view-space depth (z) of a model-space
+  // position. A null frustum stands for the identity view and projection: the model matrix, the
+  // world-space normal matrix and the model matrix's z row.
+  static void WriteViewInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, const cFrustum* apFrustum,
+                                        float* apModelViewProjDest, float* apUvDest, float* apNormalDest);
   // The common end of an instance record: the bone data, then the stride check against the
   // entries written from apRecordStart; false, with an error, when they differ.
   static bool FinishInstanceRecord(iRenderable* apObject, cMaterial* apMaterial, float* apRecordStart,

@@ -52,6 +52,7 @@ void iMaterialType_SolidBase::LoadData() {
     defines.Add("UseExtendedArgs");
     defines.Add("MaterialType_SolidDiffuse");
     defines.Add("UseTextureBuffer");
+    defines.Add("UseViewInstanceRecord");
     iRenderer::AddLinearColorSpaceVars(defines);
     mpProgramComboManager->SetupProgramSet(0, "Z", "deferred_base_vtx.vksl", "deferred_base_frag.vksl", gvSolidZFlags,
                                            14, &defines);
@@ -135,7 +136,7 @@ void cMaterialType_SolidDiffuse::LoadSolidData() {
   const char* sParallax = ParallaxMethodDefine();
   cPrepParserVarContainer defines;
   for (const char* sDefine : {"MaterialType_SolidDiffuse", "UseLinearDepth", "UseUv", "UseNormals", "UseColor",
-                              "UseExtendedArgs", "UseColorMul", "UseTextureBuffer"})
+                              "UseExtendedArgs", "UseColorMul", "UseTextureBuffer", "UseViewInstanceRecord"})
     defines.Add(sDefine);
   defines.Add(sParallax);
   iRenderer::AddLinearColorSpaceVars(defines);
@@ -144,7 +145,7 @@ void cMaterialType_SolidDiffuse::LoadSolidData() {
   mpProgramComboManager->AddUniformBlock("cVertexArguments", eRendererUniformBlock_VertexArguments, 2);
   defines.Clear();
   for (const char* sDefine : {"MaterialType_SolidDiffuse", "UseUv", "UseExtendedArgs", "UseColor", "UseColorMul",
-                              "UseFourForceFields", "UseTextureBuffer"})
+                              "UseFourForceFields", "UseTextureBuffer", "UseViewInstanceRecord"})
     defines.Add(sDefine);
   defines.Add(sParallax);
   iRenderer::AddLinearColorSpaceVars(defines);
@@ -504,6 +505,13 @@ bool cMaterialType_SolidDiffuse::SetupInstancedDrawData(eMaterialRenderMode aMod
                                                         iRenderable* apObject, cMaterial* apMaterial,
                                                         iGpuProgram* apProgram, int alStride, iRenderer* apRenderer,
                                                         bool) {
+  return SetupInstancedDrawDataForView(aMode, apDest, apObject, apMaterial, apProgram, alStride, apRenderer, nullptr);
+}
+
+bool cMaterialType_SolidDiffuse::SetupInstancedDrawDataForView(eMaterialRenderMode aMode, void* apDest,
+                                                               iRenderable* apObject, cMaterial* apMaterial,
+                                                               iGpuProgram* apProgram, int alStride,
+                                                               iRenderer* apRenderer, const cFrustum* apFrustum) {
   cMaterialType_SolidDiffuse_Vars* pVars = SolidVars(apMaterial);
   if (apDest == nullptr || apObject == nullptr || pVars == nullptr) return false;
   const uint32_t lFlags = ProgramFlags(apProgram);
@@ -513,7 +521,7 @@ bool cMaterialType_SolidDiffuse::SetupInstancedDrawData(eMaterialRenderMode aMod
   float* p = pStart;
 
   if (bZ) {
-    WriteInstanceMatrices(apObject, apMaterial, apProgram, p, nullptr, nullptr);
+    WriteViewInstanceMatrices(apObject, apMaterial, apFrustum, p, nullptr, nullptr);
     p += 16;
   } else {
     float* pModel = p;
@@ -528,7 +536,7 @@ bool cMaterialType_SolidDiffuse::SetupInstancedDrawData(eMaterialRenderMode aMod
       pNormal = p;
       p += 16;
     }
-    WriteInstanceMatrices(apObject, apMaterial, apProgram, pModel, pUv, pNormal);
+    WriteViewInstanceMatrices(apObject, apMaterial, apFrustum, pModel, pUv, pNormal);
     if (aMode == eMaterialRenderMode_Illumination) {
       const cColor& illum = apObject->GetIlluminationColor();
       const cColor c = LinearScaled(illum, fFade * illum.a);

@@ -93,8 +93,14 @@ class cMaterialType_SolidDiffuse : public iMaterialType_SolidBase {
                               int alOffset, int alSize, iRenderer* apRenderer) override;
   void SetupMaterialSpecificData(eMaterialRenderMode aMode, iGpuBufferObject* apBuffer, int alOffset, int alSize,
                                  cMaterial* apMaterial, iRenderer* apRenderer, int alUnused) override;
+  // The record without a view: that of the identity view and projection.
   bool SetupInstancedDrawData(eMaterialRenderMode aMode, void* apDest, iRenderable* apObject, cMaterial* apMaterial,
                               iGpuProgram* apProgram, int alStride, iRenderer* apRenderer, bool abUnused) override;
+  // The model-view-projection matrix opens the record; the G-buffer's normal entries are in view
+  // space and end with the view-space depth row (WriteViewInstanceMatrices).
+  bool SetupInstancedDrawDataForView(eMaterialRenderMode aMode, void* apDest, iRenderable* apObject,
+                                     cMaterial* apMaterial, iGpuProgram* apProgram, int alStride,
+                                     iRenderer* apRenderer, const cFrustum* apFrustum) override;
   int GetInstanceDataSize(eMaterialRenderMode aMode, iRenderable* apObject, cMaterial* apMaterial,
                           iGpuProgram* apProgram, iRenderer* apRenderer) override;
   int GetFrameSpecificDataSize(eMaterialRenderMode) override { return kFrameSpecificDataSize; }

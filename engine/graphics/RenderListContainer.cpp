@@ -452,8 +452,8 @@ void cRenderListContainer::WriteInstanceData(int alBatch, int alFirst, int alEnd
   const int lEnd = std::min(alEnd, batch.mlObjectCount);
   for (int i = alFirst; i < lEnd; ++i) {
     float* pDest = batch.mpInstanceData + static_cast<size_t>(i) * static_cast<size_t>(batch.mlInstanceSize) * 4;
-    pType->SetupInstancedDrawData(mode, pDest, ObjectOf(batch.mpItems[i]), batch.mpMaterial, batch.mpProgram,
-                                  batch.mlInstanceSize, mpRenderer, false);
+    pType->SetupInstancedDrawDataForView(mode, pDest, ObjectOf(batch.mpItems[i]), batch.mpMaterial, batch.mpProgram,
+                                         batch.mlInstanceSize, mpRenderer, mpFrustum);
   }
 }
 

@@ -458,6 +458,74 @@ TEST_F(cSolidDataTest, InstanceRecordsFollowTheProgramFlagsAndCheckTheirStride) 
             1);
 }
 
+// The records the compiled batches write for a view hold the model matrix multiplied with the
+// view's, so that the vertex stage reads the products instead of working them out per vertex: what
+// it makes of them must be what the model, view and projection give one after the other.
+TEST_F(cSolidDataTest, RecordsForAViewCarryItsProductsWithTheModelMatrix) {
+  const cVector3f vScale(2, 1, 0.5f);
+  const cMatrixf mtxRotate = cMath::MatrixRotateY(0.7f);
+  cTestRenderable object("boulder", mpMaterial.get());
+  object.m_mtxModel =
+      cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(4, 5, 6)), cMath::MatrixMul(mtxRotate, cMath::MatrixScale(vScale)));
+  object.mpModelMatrix = &object.m_mtxModel;
+  object.SetColorMul(cColor(0.25f, 0.5f, 0.75f, 1));
+  cFrustum frustum;
+  const cMatrixf mtxProj = cMath::MatrixPerspectiveProjection(0.5f, 200, cMath::ToRad(60), 1.5f, false);
+  const cMatrixf mtxView = cMath::MatrixMul(cMath::MatrixRotateX(0.3f), cMath::MatrixTranslate(cVector3f(-1, -2, -3)));
+  frustum.SetupPerspectiveProj(mtxProj, mtxView, 200, 0.5f, cMath::ToRad(60), 1.5f, cVector3f(1, 2, 3));
+
+  auto transform = [](const cMatrixf& a_mtx, const float* apV, float* apOut) {
+    for (int r = 0; r < 4; ++r)
+      apOut[r] = a_mtx.m[r][0] * apV[0] + a_mtx.m[r][1] * apV[1] + a_mtx.m[r][2] * apV[2] + a_mtx.m[r][3] * apV[3];
+  };
+  cFakeFlagProgram plain(0);
+  std::vector<float> vRecord(10 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawDataForView(eMaterialRenderMode_Diffuse, vRecord.data(), &object,
+                                                  mpMaterial.get(), &plain, 9, &mRenderer, &frustum));
+  const float vPoints[3][4] = {{0, 0, 0, 1}, {1, -2, 0.5f, 1}, {-0.25f, 0.5f, 3, 1}};
+  for (const float* pPoint : vPoints) {
+    float vWorld[4], vEye[4], vClip[4];
+    transform(object.m_mtxModel, pPoint, vWorld);
+    transform(mtxView, vWorld, vEye);
+    transform(mtxProj, vEye, vClip);
+    // The first four entries are a matrix read column by column.
+    for (int r = 0; r < 4; ++r) {
+      float fClip = 0;
+      for (int c = 0; c < 4; ++c) fClip += vRecord[static_cast<size_t>(c * 4 + r)] * pPoint[c];
+      EXPECT_NEAR(fClip, vClip[r], 1e-4f * (1 + std::fabs(vClip[r]))) << r;
+    }
+    // The eighth entry gives the view-space depth.
+    float fDepth = 0;
+    for (int c = 0; c < 4; ++c) fDepth += vRecord[static_cast<size_t>(28 + c)] * pPoint[c];
+    EXPECT_NEAR(fDepth, vEye[2], 1e-4f * (1 + std::fabs(vEye[2])));
+  }
+  // Entries five to seven turn a model-space normal into view space: the world normal of a scaled
+  // and rotated model is the rotation of the normal divided by the scale.
+  auto at = [](const cVector3f& aV, int alIdx) { return alIdx == 0 ? aV.x : alIdx == 1 ? aV.y : aV.z; };
+  const cVector3f vNormals[2] = {cVector3f(1, 0, 0), cVector3f(0.6f, 0, 0.8f)};
+  for (const cVector3f& vNormal : vNormals) {
+    const cVector3f vWorld = cMath::MatrixMul3x3(mtxRotate, vNormal / vScale);
+    cVector3f vExpected = cMath::MatrixMul3x3(mtxView, vWorld);
+    vExpected.Normalize();
+    cVector3f vGot(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      const float* pColumn = vRecord.data() + 16 + i * 4;
+      vGot += cVector3f(pColumn[0], pColumn[1], pColumn[2]) * at(vNormal, i);
+    }
+    vGot.Normalize();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(at(vGot, i), at(vExpected, i), 1e-5f) << i;
+  }
+  // The colour follows as before, and nothing is written past the record.
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 32, vRecord.begin() + 36), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(vRecord[36], -1.0f);
+
+  // The depth pass's record opens with the same product.
+  std::vector<float> vZ(4 * 4, 0);
+  ASSERT_TRUE(mType.SetupInstancedDrawDataForView(eMaterialRenderMode_Z, vZ.data(), &object, mpMaterial.get(), &plain,
+                                                  4, &mRenderer, &frustum));
+  EXPECT_EQ(vZ, std::vector<float>(vRecord.begin(), vRecord.begin() + 16));
+}
+
 TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve) {
   cTestRenderable object("tree", mpMaterial.get());
   using S = cMaterialType_SolidDiffuse;
