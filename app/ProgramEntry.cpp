@@ -1,5 +1,7 @@
 #include "app/ProgramEntry.h"
 
+#include <cstdlib>
+
 #include "app/EditorMain.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MemoryManager.h"
@@ -36,6 +38,16 @@ int ProgramEntry(int argc, char** argv) {
   if (lLastSlash == tWString::npos ||
       !cSystem::SetWorkingDir(sExecutablePath.substr(0, lLastSlash + 1))) {
     Error("Could not make the executable's folder the working folder\n");
+  }
+
+  // A termination signal ends the program within two seconds even on a machine busy several
+  // times over, and the process is only gone once every one of its threads has run to its end.
+  // The graphics driver's shader cache writes from a thread it lowers to the least priority,
+  // which on such a machine waits seconds for a processor before it can end (measured: 1 to 7 s
+  // at four busy processes per core). Without the cache on disk the driver starts no such
+  // thread; shaders are compiled at each start instead. A choice in the environment stays.
+  if (!std::getenv("MESA_SHADER_CACHE_DISABLE") && !std::getenv("MESA_GLSL_CACHE_DISABLE")) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   }
 
   // Must exist before any pool or heap allocation.

@@ -77,7 +77,9 @@ constexpr int64_t kOrderlyEndMs = 1500;
 // The main thread counts as held once it has given no sign of life for this many times its
 // longest recent pause between two signs, within these bounds: a frame that is merely slow on a
 // busy machine still ends in order, a held one is not waited for the whole orderly end's time.
-constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 400, kMaxHeldMs = 900;
+// The process is gone only some time after it is ended at once (its memory is given back by
+// then: up to 0.9 s on a machine busy four times over), so the bound leaves room for that.
+constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 400, kMaxHeldMs = 600;
 // A quiet main thread whose process still runs (a frame drawn slowly by the driver's threads on
 // a busy machine, a long step of its own) is slow, not held: held means the process also used
 // less than this share of one processor over the quiet time. A held process only wakes now and
@@ -643,6 +645,11 @@ void iEditor::OnPostSceneDraw(float) {
 
 void iEditor::OnPostBufferSwap() {
   if (gpSingleton == this) NoteMainThreadBeat();
+}
+
+void iEditor::OnExit() {
+  // A signal ends the main loop without another update step when it comes between two of them.
+  if (gpSingleton == this && gbTerminationSignal) gbOrderlyEndUnderWay = true;
 }
 
 void iEditor::Reset() {

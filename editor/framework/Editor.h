@@ -84,6 +84,8 @@ class iEditor : public iUpdateable, public iEdModule {
   void OnDraw(float afFrameTime) override;
   void OnPostSceneDraw(float afFrameTime) override;
   void OnPostBufferSwap() override;
+  // The main loop has ended: after a termination signal, the orderly end is under way.
+  void OnExit() override;
   void Reset() override;
   void AppGotInputFocus() override;
   void AppLostInputFocus() override;

@@ -1,11 +1,14 @@
 // Preloaded into the built program by the signal test: a frame that does not finish, as a
 // driver that hangs in a draw makes it. While the file named by VYKE_HELD_SWAP_FILE exists,
 // every buffer swap waits; the file named by VYKE_HELD_SWAP_MARK is made once a swap waits.
+// And a disk that is slow to answer: the first file sync after the file named by
+// VYKE_SLOW_SYNC_FILE was made takes 0.6 s more (the file is taken away then).
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 extern "C" {
@@ -25,6 +28,18 @@ void SDL_GL_SwapWindow(SDL_Window* apWindow) {
     while (access(pHold, F_OK) == 0) usleep(10000);
   }
   if (pNext) pNext(apWindow);
+}
+
+int fsync(int alFd) {
+  using tSync = int (*)(int);
+  static tSync pNext = reinterpret_cast<tSync>(dlsym(RTLD_NEXT, "fsync"));
+  const char* pSlow = std::getenv("VYKE_SLOW_SYNC_FILE");
+  if (pSlow && unlink(pSlow) == 0) usleep(600000);
+  if (!pNext) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pNext(alFd);
 }
 
 }  // extern "C"

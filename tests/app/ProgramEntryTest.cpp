@@ -93,9 +93,11 @@ TEST_F(ProgramEntryTest, TerminationSignals_EndTheProgramInOrder) {
     fs::create_directories(home);
     pid_t lPid = StartProgram(mDir / "elsewhere", home, {}, nullptr);
     ASSERT_GT(lPid, 0);
-    // The signal is sent once the main loop runs.
+    // The signal is sent once the main loop has drawn its first frame: the first one, still
+    // being drawn on a busy machine, may outlast the orderly end's time by itself, and the
+    // program then rightly ends at once instead.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadText(LogPath(home)).find("Game Running\n") == std::string::npos &&
+    while (ReadText(LogPath(home)).find("First frame drawn\n") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
