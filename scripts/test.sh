@@ -27,7 +27,13 @@ CTEST_SELECT=()
 if [ "$MODE" = "asan" ]; then
   BUILD_DIR="build-asan"
   CONFIG_ARGS=(-DVYKE_SANITIZE=ON -DVYKE_BUILD_BENCHMARKS=OFF)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
+  # The leak checker's record of the dynamically loaded libraries' thread-local blocks (the GL
+  # driver's) held a range of garbage in some test processes started by CTest ("DTLS 22 at
+  # 0x21e9-0x18000032eb" in its thread log), and its tracer crashed on it at exit every time,
+  # after the test passed. The project's own libraries are loaded at start, so their
+  # thread-local variables sit in the static block the checker still reads; only those loaded
+  # later go unread.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # The software GL driver's worker threads can still be winding down when the leak check
