@@ -107,10 +107,9 @@ void iMaterialType::WriteInstanceMatrices(iRenderable* apObject, cMaterial* apMa
 void iMaterialType::WriteViewInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, const cFrustum* apFrustum,
                                               float* apModelViewProjDest, float* apUvDest, float* apNormalDest) {
   const cMatrixf mtxModel = apObject->mpModelMatrix ? *apObject->mpModelMatrix : cMatrixf_Identity;
-  const cMatrixf mtxView = apFrustum ? apFrustum->GetViewMatrix() : cMatrixf_Identity;
-  // The view-projection product the per-view block holds (WriteStandardFrameData).
-  const cMatrixf mtxViewProj =
-      apFrustum ? cMath::MatrixMul(apFrustum->GetProjectionMatrix(), mtxView) : cMatrixf_Identity;
+  const cMatrixf& mtxView = apFrustum ? apFrustum->GetViewMatrix() : cMatrixf_Identity;
+  // The view-projection product the frustum keeps, which the per-view block holds too.
+  const cMatrixf& mtxViewProj = apFrustum ? apFrustum->GetViewProjectionMatrix() : cMatrixf_Identity;
   CopyTransposed(apModelViewProjDest, cMath::MatrixMul(mtxViewProj, mtxModel));
   if (apNormalDest) {
     // Column i of the normal matrix (the inverse transpose) is row i of the inverse; the view's
