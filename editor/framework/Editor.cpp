@@ -66,9 +66,10 @@ namespace {
 const char* const kCloseWindowAction = "SystemMessage.CloseWindow";
 
 // A termination signal ends the editor without asking anyone, in whatever state it is: the
-// handler asks the main loop to end, and a watchdog thread ends the program at once when the
-// main thread does not come to the orderly end, as when a frame does not finish. The orderly end
-// itself may take until kOrderlyEndMs after the signal.
+// handler asks the main loop to end and the frame being drawn to leave out what it has not drawn
+// yet (on a busy machine one frame can take longer than the orderly end may), and a watchdog
+// thread ends the program at once when the main thread does not come to the orderly end, as when
+// a frame does not finish. The orderly end itself may take until kOrderlyEndMs after the signal.
 volatile std::sig_atomic_t gbTerminationSignal = 0;
 struct sigaction gPreviousActions[2];
 const int kTerminationSignals[2] = {SIGINT, SIGTERM};
@@ -128,7 +129,7 @@ void NoteMainThreadBeat() {
 void OnTerminationSignal(int alSignal) {
   if (gbTerminationSignal == 0) {
     gbTerminationSignal = alSignal;
-    cEngine::RequestExit();
+    cEngine::RequestExitNow();
     sem_post(&gWatchdogWake);
   }
   for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,7 @@
 #include "engine/graphics/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,14 @@ iRenderer::~iRenderer() {
 //------------------------------------------------------------------------------------------------
 // The frame
 
+namespace {
+std::atomic<bool> gbFrameCutShort{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+}  // namespace
+
+void iRenderer::SetFrameCutShort(bool abX) { gbFrameCutShort.store(abX, std::memory_order_relaxed); }
+bool iRenderer::IsFrameCutShort() { return gbFrameCutShort.load(std::memory_order_relaxed); }
+
 void iRenderer::Render(float afFrameTime, cFrustum* apFrustum, cWorld* apWorld, cRenderSettings* apSettings,
                        const cRenderTarget* apRenderTarget, bool abSendFrameBufferToPostEffects,
                        tRendererCallbackList* apCallbackList) {
@@ -160,7 +169,7 @@ void iRenderer::Render(float afFrameTime, cFrustum* apFrustum, cWorld* apWorld, 
   BeginRendering(afFrameTime, apFrustum, apWorld, apSettings, apRenderTarget, abSendFrameBufferToPostEffects,
                  apCallbackList, true);
   SetupRenderList();
-  RenderObjects();
+  if (!IsFrameCutShort()) RenderObjects();
   EndRendering(true);
 }
 
@@ -436,6 +445,7 @@ void iRenderer::RenderPostPostEffect(cFrustum* apFrustum, const cRenderTarget* a
 
 void iRenderer::RunCallbacks(int alMessage) {
   if (mpCallbackList == nullptr || mpCurrentSettings == nullptr || !mpCurrentSettings->mbUseCallbacks) return;
+  if (IsFrameCutShort()) return;
   cRendererCallbackFunctions* pFunctions = mpCallbackFunctions.get();
   for (iRendererCallback* pCallback : *mpCallbackList) {
     switch (alMessage) {

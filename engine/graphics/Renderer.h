@@ -122,6 +122,12 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
 
   tString GetScriptableClassName() const override { return "iRenderer"; }
 
+  // Set when the frame being drawn will never be seen (the program ends on a termination
+  // signal): every renderer leaves out the passes it has not begun yet, and the callbacks. May be
+  // set from a signal handler.
+  static void SetFrameCutShort(bool abX);
+  static bool IsFrameCutShort();
+
   // False when the renderer cannot draw (its programs or buffers failed). The frame's own steps
   // do nothing in the base, so a stand-in renderer overrides only what it is used for.
   virtual bool LoadData() { return true; }

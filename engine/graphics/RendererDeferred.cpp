@@ -634,18 +634,22 @@ void cRendererDeferred::RenderObjects() {
 
   CullObjects();
   PrepareFrame();
+  if (IsFrameCutShort()) return;
 
   cOcclusionCullingData* pOcclusionData = GetFrameOcclusionData();
   RenderEarlyZ(pOcclusionData == nullptr);
   RenderTerrainCache();
   RenderTerrainGBuffer();
+  if (IsFrameCutShort()) return;
   RenderGBuffer();
+  if (IsFrameCutShort()) return;
   RenderUndergrowthGBuffer();
   RenderDecals();
   // The queries test against the G-buffer's depth, which holds all opaque geometry now.
   RenderOcclusionObjects(false, nullptr, true);
   if (pOcclusionData && pSettings->mbUseDelayedOcclusionQueries)
     RenderDelayedOcclusionQueries(pOcclusionData, false, nullptr, true);
+  if (IsFrameCutShort()) return;
   RenderDepthUnpack();
   RunCallbacks(eRendererMessage_PostGeometryBuffer);
   if (mbDebugRenderGBufferContent) {
@@ -653,18 +657,21 @@ void cRendererDeferred::RenderObjects() {
     return;
   }
 
+  if (IsFrameCutShort()) return;
   RenderSSAO();
   if (mbDebugRenderLightingOnly) {
     SetFrameBuffer(mpFrameBufferColor[0], false, true);
     if (iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender()) pLowLevel->SetClearColor(cColor(1, 1, 1, 0));
     ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
   }
+  if (IsFrameCutShort()) return;
   RenderLights();
   if (mbDebugRenderLightComplexity) {
     RenderLightComplexity();
     return;
   }
 
+  if (IsFrameCutShort()) return;
   RenderIllumination();
   if (pWorld && pWorld->GetFogApplyAfterFogAreas()) {
     RenderFogAreas();
@@ -676,6 +683,7 @@ void cRendererDeferred::RenderObjects() {
   if (!(pWorld && pWorld->GetFogActive() && pWorld->GetFogUseSkybox())) RenderSkyBox();
   RenderLocalReflection();
   RunCallbacks(eRendererMessage_PostSolid);
+  if (IsFrameCutShort()) return;
 
   if (mbDebugRenderOverdraw) {
     RenderOverdraw();
@@ -690,8 +698,10 @@ void cRendererDeferred::RenderObjects() {
   SetAccumulationFrameBuffer();
   RenderEnvironmentParticles(true);
   if (!IsRenderingReflection()) RenderWorldReflection();
+  if (IsFrameCutShort()) return;
   RenderTranslucent();
   RenderEnvironmentParticles(false);
+  if (IsFrameCutShort()) return;
   RenderLensFlaresAndGlare();
   RunCallbacks(eRendererMessage_PostTranslucent);
 }

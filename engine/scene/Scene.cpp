@@ -275,6 +275,8 @@ void cScene::Render(float afFrameTime, uint32_t alFlags) {
 }
 
 void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t alFlags) {
+  // A frame nobody will see (the program ends on a signal) draws nothing more.
+  if (iRenderer::IsFrameCutShort()) return;
   cRenderTarget target;
   target.mpFrameBuffer = apViewport->GetFrameBuffer();
   target.mvPos = apViewport->GetPosition();
@@ -302,7 +304,7 @@ void cScene::RenderViewport(cViewport* apViewport, float afFrameTime, uint32_t a
       for (iGuiSetRenderSource* pSet : apViewport->GetGuiSets())
         if (pSet->Is3D()) pSet->Render(pFrustum);
     }
-    if (bPostEffects) {
+    if (bPostEffects && !iRenderer::IsFrameCutShort()) {
       UpdateViewportExposure(apViewport);
       pComposite->Render(afFrameTime, pFrustum, pRenderer ? pRenderer->GetOutputTexture() : nullptr, &target);
     }

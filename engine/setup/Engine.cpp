@@ -5,6 +5,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/input/LowLevelInput.h"
@@ -192,6 +193,7 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
                           : new cLogicTimer(aVars.mlUpdatesPerSec, nullptr);
 
   gbExitRequested = false;
+  iRenderer::SetFrameCutShort(false);
   mfGameTime = 0;
   mbLimitFPS = true;
   mlSceneRenderFlags = 0xFFFFFFFFu;
@@ -359,7 +361,8 @@ void cEngine::Run() {
     mpFrameTimer->Start();
 
     mpUpdateManager->RunMessage(eUpdateableMessage_OnDraw, mfFrameTime);
-    if (mpScene) mpScene->Render(mfFrameTime, mlSceneRenderFlags);
+    // A frame cut short (the program ends on a signal) draws and shows nothing more.
+    if (mpScene && !IsFrameCutShort()) mpScene->Render(mfFrameTime, mlSceneRenderFlags);
     mpUpdateManager->RunMessage(eUpdateableMessage_OnPostSceneDraw, mfFrameTime);
     if (pLowLevelGraphics) pLowLevelGraphics->BackEndHook52();
 
@@ -370,7 +373,7 @@ void cEngine::Run() {
     mpFrameRateCounter->AddRenderTime(static_cast<float>(cSystem::GetApplicationTimeMicroSecs() - lDrawStartMicro) *
                                       0.001f);
 
-    if (pLowLevelGraphics) pLowLevelGraphics->SwapBuffers();
+    if (pLowLevelGraphics && !IsFrameCutShort()) pLowLevelGraphics->SwapBuffers();
     mpUpdateManager->RunMessage(eUpdateableMessage_OnPostBufferSwap, 0);
     mpFrameRateCounter->Update();
 
@@ -396,6 +399,11 @@ void cEngine::Run() {
 
 void cEngine::Exit() { gbExitRequested = true; }
 void cEngine::RequestExit() { gbExitRequested = true; }
+void cEngine::RequestExitNow() {
+  iRenderer::SetFrameCutShort(true);
+  gbExitRequested = true;
+}
+bool cEngine::IsFrameCutShort() { return iRenderer::IsFrameCutShort(); }
 bool cEngine::IsExitRequested() const { return gbExitRequested; }
 
 void cEngine::ResetLogicTimer() {

@@ -64,6 +64,10 @@ class cEngine {
   void Exit();
   // Exit without an engine at hand: safe from any thread and from a signal handler.
   static void RequestExit();
+  // The same, and the frame being drawn is cut short: what it still has to draw is left out,
+  // since nobody will see it (the program ends on a termination signal). Signal-safe too.
+  static void RequestExitNow();
+  static bool IsFrameCutShort();
   bool IsExitRequested() const;
 
   void ResetLogicTimer();

@@ -300,6 +300,20 @@ TEST(Scene, AViewportIsDrawnByItsRendererWithItsSettingsAndCallbacks) {
   pScene->Render(0.016f, eSceneRenderFlag_Gui);
   EXPECT_EQ(renderer.mvFrames.size(), 1u);
   EXPECT_EQ(callback.mvMessages, (std::vector<std::string>{"post post effect"}));
+
+  // A frame cut short draws nothing more: neither through the scene nor asked of the renderer
+  // itself, and no callback runs.
+  callback.mvMessages.clear();
+  iRenderer::SetFrameCutShort(true);
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  tRendererCallbackList callbacks{&callback};
+  cRenderTarget target;
+  renderer.Render(0.016f, pCamera->GetFrustum(), pWorld, pViewport->GetRenderSettings(), &target, false, &callbacks);
+  iRenderer::SetFrameCutShort(false);
+  EXPECT_EQ(renderer.mvFrames.size(), 1u);
+  EXPECT_TRUE(callback.mvMessages.empty());
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  EXPECT_EQ(renderer.mvFrames.size(), 2u);
 }
 
 TEST(Scene, PostEffectsFadeTheToneMappingToTheHighestExposureAreaAroundTheCamera) {

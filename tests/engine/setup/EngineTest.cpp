@@ -205,6 +205,7 @@ class cJournalUpdate : public iUpdateable {
     mvJournal.push_back("draw");
     // Bounds every test run, whatever goes wrong with the logic steps.
     if (++mlDraws >= 5000 && mpEngine) mpEngine->Exit();
+    if (mOnDraw) mOnDraw(mlDraws);
   }
   void OnPostSceneDraw(float) override { mvJournal.push_back("scenedraw"); }
   void OnPostBufferSwap() override {
@@ -221,6 +222,7 @@ class cJournalUpdate : public iUpdateable {
   tFloatVec mvVariableTimes;
   std::function<void(int)> mOnUpdate;
   std::function<void()> mOnSwap;
+  std::function<void(int)> mOnDraw;
   cEngine* mpEngine = nullptr;
   int mlUpdates = 0;
   int mlDraws = 0;
@@ -412,6 +414,32 @@ TEST_F(EngineTest, ExitDuringUpdate_FinishesThatPassAndSendsExit) {
   const auto lastUpdate = std::find(vJournal.rbegin(), vJournal.rend(), "update").base() - 1;
   EXPECT_EQ((tStringVec{lastUpdate, vJournal.end()}),
             (tStringVec{"update", "post", "variable", "draw", "scenedraw", "swap", "exit"}));
+}
+
+TEST_F(EngineTest, ExitNowDuringADraw_LeavesOutTheRestOfThatFrame) {
+  CreateEngine();
+  const uint32_t lFramesBefore = mpEngine->GetScene()->GetRenderedFrameCount();
+  // As a termination signal's handler asks it, while the third frame is being drawn.
+  mUpdate.mOnDraw = [](int alDraws) {
+    if (alDraws == 3) cEngine::RequestExitNow();
+  };
+  mpEngine->Run();
+
+  // The first two frames are drawn and shown; the third draws no scene and is not shown, and
+  // the loop ends after it.
+  EXPECT_EQ(mUpdate.mlDraws, 3);
+  EXPECT_EQ(mpEngine->GetScene()->GetRenderedFrameCount() - lFramesBefore, 2u);
+  EXPECT_EQ(mpSetup->mGraphics.mlSwaps, 2);
+  EXPECT_EQ(mUpdate.mvJournal.back(), "exit");
+  EXPECT_TRUE(cEngine::IsFrameCutShort());
+
+  // The next engine draws whole frames again.
+  mpEngine.reset();
+  CreateEngine();
+  EXPECT_FALSE(cEngine::IsFrameCutShort());
+  mUpdate.mOnDraw = [this](int) { mpEngine->Exit(); };
+  mpEngine->Run();
+  EXPECT_EQ(mpSetup->mGraphics.mlSwaps, 1);
 }
 
 TEST_F(EngineTest, Destruction_TearsDownInOrderAndEndsWithSuccess) {
