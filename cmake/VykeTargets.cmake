@@ -26,11 +26,12 @@ function(vyke_set_test_compile_flags name)
     VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
     VYKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Read from a precompiled header, the standard library's inline string code no longer counts
-  # as a system header's, and the compiler's known false alarm about std::string's small buffer
-  # (a copy "out of the bounds [0, 32]" on a string it has just grown) shows in every test that
-  # appends to a string. The address sanitizer's suite checks the tests' real bounds.
+  # as a system header's, and the compiler's known false alarms about std::string's small buffer
+  # (a copy "out of the bounds [0, 32]" on a string it has just grown, a literal appended to a
+  # moved string "writing 35 bytes into a region of size 16") show in every test that appends to
+  # a string. The address sanitizer's suite checks the tests' real bounds.
   if(VYKE_TEST_PRECOMPILED_HEADER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -Wno-array-bounds)
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   endif()
 endfunction()
 
