@@ -19,8 +19,15 @@ endfunction()
 function(vyke_set_test_compile_flags name)
   # Most of the build's time goes into optimising the test files' expanded assertions; the code
   # under test keeps the build's level, the test bodies compile a third faster at -O1.
+  # Under the address and undefined-behaviour sanitizers, optimising the instrumented test bodies
+  # took most of that build's time (a GL draw test: 17.5 s of processor at -O1, 10 s at -O0); they
+  # stay instrumented, unoptimised, while the code under test keeps the build's level.
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${name} PRIVATE -O1)
+    if(VYKE_SANITIZE)
+      target_compile_options(${name} PRIVATE -O0)
+    else()
+      target_compile_options(${name} PRIVATE -O1)
+    endif()
   endif()
   target_compile_definitions(${name} PRIVATE
     VYKE_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests"
