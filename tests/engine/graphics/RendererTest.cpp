@@ -501,7 +501,6 @@ TEST_F(cSolidDataTest, RecordsForAViewCarryItsProductsWithTheModelMatrix) {
   }
   // Entries five to seven turn a model-space normal into view space: the world normal of a scaled
   // and rotated model is the rotation of the normal divided by the scale.
-  auto at = [](const cVector3f& aV, int alIdx) { return alIdx == 0 ? aV.x : alIdx == 1 ? aV.y : aV.z; };
   const cVector3f vNormals[2] = {cVector3f(1, 0, 0), cVector3f(0.6f, 0, 0.8f)};
   for (const cVector3f& vNormal : vNormals) {
     const cVector3f vWorld = cMath::MatrixMul3x3(mtxRotate, vNormal / vScale);
@@ -510,10 +509,10 @@ TEST_F(cSolidDataTest, RecordsForAViewCarryItsProductsWithTheModelMatrix) {
     cVector3f vGot(0, 0, 0);
     for (int i = 0; i < 3; ++i) {
       const float* pColumn = vRecord.data() + 16 + i * 4;
-      vGot += cVector3f(pColumn[0], pColumn[1], pColumn[2]) * at(vNormal, i);
+      vGot += cVector3f(pColumn[0], pColumn[1], pColumn[2]) * vNormal[i];
     }
     vGot.Normalize();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(at(vGot, i), at(vExpected, i), 1e-5f) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(vGot[i], vExpected[i], 1e-5f) << i;
   }
   // The colour follows as before, and nothing is written past the record.
   EXPECT_EQ(std::vector<float>(vRecord.begin() + 32, vRecord.begin() + 36), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
