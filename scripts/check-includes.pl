@@ -122,7 +122,7 @@ for my $file (files_under(sub { $_[0] =~ /\.(cpp|h)$/ }, qw(engine editor app te
     my $inc_folder = folder_of($inc);
     next if $inc_folder eq $folder;
     # A test folder's fixture has no library of its own; what it includes was checked above.
-    next if $inc =~ m{^tests/.*\.h$} && $inc !~ m{^tests/support/};
+    next if is_inlined_helper($inc) && $inc !~ m{^tests/support/};
     my $bad = '';
     my $ok = 0;
     for my $target (@$targets) {
