@@ -1,12 +1,15 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/SignalHandler.h"
 #include "engine/system/System.h"
 
 namespace vyke::fuzz {
@@ -39,6 +42,20 @@ void InitProcess() {
   std::atexit(RemoveWorkFolder);
   // Millions of refused inputs would otherwise fill a log file.
   SetLogFile(u"/dev/null");
+}
+
+void RunSignalHandlersOnOwnStack() {
+  static bool sbDone = false;
+  if (sbDone) return;
+  sbDone = true;
+  if (!UseOwnSignalStack()) std::abort();
+  for (int lSignal = 1; lSignal < NSIG; ++lSignal) {
+    struct sigaction action {};
+    if (sigaction(lSignal, nullptr, &action) != 0 || (action.sa_flags & SA_ONSTACK)) continue;
+    if (!(action.sa_flags & SA_SIGINFO) && (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN)) continue;
+    action.sa_flags |= SA_ONSTACK;
+    sigaction(lSignal, &action, nullptr);
+  }
 }
 
 const std::string& WorkFolder() { return gsWorkFolder; }

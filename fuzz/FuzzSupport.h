@@ -14,6 +14,11 @@ namespace vyke::fuzz {
 
 // Called once from LLVMFuzzerInitialize; later calls do nothing.
 void InitProcess();
+// Moves every signal handler installed so far onto a signal stack of the calling thread, as the
+// program's own handlers are: libFuzzer's timer signal would otherwise land in the frame a call
+// from a script into the engine keeps its arguments in. For targets that run scripts, at their
+// first input (libFuzzer installs its handlers after LLVMFuzzerInitialize); later calls do nothing.
+void RunSignalHandlersOnOwnStack();
 // The private folder, absolute, without a closing slash.
 const std::string& WorkFolder();
 

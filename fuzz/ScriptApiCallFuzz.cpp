@@ -1100,6 +1100,7 @@ void SetObjectGlobals(cFixture* apFixture, std::initializer_list<const std::vect
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  fuzz::RunSignalHandlersOnOwnStack();
   cFixture* pFixture = Fixture();
   if (pFixture->mvCallables.empty() || !pFixture->mpContext || !pFixture->mpModule || alSize < 2) return 0;
   cReader reader(apData, alSize);

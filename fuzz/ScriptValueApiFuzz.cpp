@@ -133,6 +133,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  fuzz::RunSignalHandlersOnOwnStack();
   if (alSize < 24) return 0;
   const char* const kFloats[] = {"gA", "gB", "gC"};
   for (int i = 0; i < 3; ++i) SetGlobal(kFloats[i], apData + 4 * i, 4);

@@ -54,6 +54,7 @@
 #include "engine/setup/SDLEngineSetup.h"
 #include "engine/system/ConfigFile.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/SignalHandler.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
@@ -203,10 +204,7 @@ void StartWatchdog() {
 void WatchTerminationSignals() {
   if (gbSignalsWatched) return;
   StartWatchdog();
-  struct sigaction action {};
-  action.sa_handler = OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 2; ++i) sigaction(kTerminationSignals[i], &action, &gPreviousActions[i]);
+  for (int i = 0; i < 2; ++i) InstallSignalHandler(kTerminationSignals[i], OnTerminationSignal, &gPreviousActions[i]);
   gbSignalsWatched = true;
 }
 

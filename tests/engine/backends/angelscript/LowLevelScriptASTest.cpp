@@ -1,11 +1,17 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/EventDatabase.h"
 #include "engine/script/FactStateContainer.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/system/SignalHandler.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -330,6 +336,57 @@ TEST_F(LowLevelScriptASTest, EditorOnlyDeclarationsAreHiddenFromLevelScripts) {
   ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
   EXPECT_EQ(RunInt(pModule, "int Run()"), 1);
   EXPECT_TRUE(gbEditorCalled);
+}
+
+std::atomic<int> glSignalsHandled{0};
+std::atomic<bool> gbScriptRunning{false}, gbSignalsSent{false};
+void CountSignal(int) { glSignalsHandled.fetch_add(1); }
+bool SignalsSent() {
+  gbScriptRunning.store(true);
+  return gbSignalsSent.load();
+}
+
+// Signals that come while a script calls into the engine, through a handler installed the way the
+// program installs its own, change nothing the calls receive.
+TEST_F(LowLevelScriptASTest, NativeCallsKeepTheirArgumentsWhenSignalsArrive) {
+  RegisterApi();
+  ASSERT_GE(mScript.GetScriptEngine()->RegisterGlobalFunction("bool SignalsSent()", asFUNCTION(SignalsSent),
+                                                               asCALL_CDECL),
+            0);
+  asIScriptModule* pModule = Build(R"(
+int CountWrongCalls() {
+  int bad = 0;
+  while (!SignalsSent()) {
+    cMatrixf m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    if (m.GetElement(0, 0) != 1 || m.GetElement(1, 2) != 10 || m.GetElement(3, 3) != 16) ++bad;
+    tString s = "abc";
+    tString t = s;
+    if (t != "abc") ++bad;
+  }
+  return bad;
+})");
+  ASSERT_NE(pModule, nullptr) << mScript.GetMessageBuffer();
+
+  struct sigaction previous {};
+  ASSERT_TRUE(InstallSignalHandler(SIGUSR1, CountSignal, &previous));
+  glSignalsHandled = 0;
+  gbScriptRunning = false;
+  gbSignalsSent = false;
+  // Each signal is handled before the next is sent, so all of them come while the script runs.
+  constexpr int kSignals = 20000;
+  const pthread_t scriptThread = pthread_self();
+  std::thread sender([scriptThread] {
+    while (!gbScriptRunning.load()) std::this_thread::yield();
+    for (int i = 0; i < kSignals; ++i) {
+      pthread_kill(scriptThread, SIGUSR1);
+      while (glSignalsHandled.load() <= i) std::this_thread::yield();
+    }
+    gbSignalsSent.store(true);
+  });
+  EXPECT_EQ(RunInt(pModule, "int CountWrongCalls()"), 0);
+  sender.join();
+  EXPECT_EQ(glSignalsHandled.load(), kSignals);
+  sigaction(SIGUSR1, &previous, nullptr);
 }
 
 }  // namespace
