@@ -11,32 +11,63 @@
 
 namespace vyke {
 
+namespace {
+
+// The signal stack a thread was given here; taken off the thread and freed when the thread ends.
+class cThreadSignalStack {
+ public:
+  cThreadSignalStack() {
+    stack_t current {};
+    if (sigaltstack(nullptr, &current) != 0) {
+      Error("Could not read the signal stack: %s\n", std::strerror(errno));
+      return;
+    }
+    if (!(current.ss_flags & SS_DISABLE)) {
+      mbSet = true;
+      return;
+    }
+    // A handler here calls the one installed before it (the window library's, for one), so it gets
+    // more room than the least the system asks.
+    const long lMin = sysconf(_SC_SIGSTKSZ);
+    const size_t lSize = std::max<size_t>(lMin > 0 ? static_cast<size_t>(lMin) : 0, 64 * 1024);
+    mpStack = ::operator new(lSize, std::nothrow);
+    if (mpStack == nullptr) {
+      Error("Could not allocate a signal stack of %zu bytes\n", lSize);
+      return;
+    }
+    stack_t stack {};
+    stack.ss_sp = mpStack;
+    stack.ss_size = lSize;
+    if (sigaltstack(&stack, nullptr) != 0) {
+      Error("Could not set a signal stack: %s\n", std::strerror(errno));
+      ::operator delete(mpStack);
+      mpStack = nullptr;
+      return;
+    }
+    mbSet = true;
+  }
+  ~cThreadSignalStack() {
+    if (mpStack == nullptr) return;
+    stack_t off {};
+    off.ss_flags = SS_DISABLE;
+    // Still in use by a handler running now: it stays rather than being freed under it.
+    if (sigaltstack(&off, nullptr) == 0) ::operator delete(mpStack);
+  }
+  cThreadSignalStack(const cThreadSignalStack&) = delete;
+  cThreadSignalStack& operator=(const cThreadSignalStack&) = delete;
+
+  bool IsSet() const { return mbSet; }
+
+ private:
+  void* mpStack = nullptr;
+  bool mbSet = false;
+};
+
+}  // namespace
+
 bool UseOwnSignalStack() {
-  stack_t current {};
-  if (sigaltstack(nullptr, &current) != 0) {
-    Error("Could not read the signal stack: %s\n", std::strerror(errno));
-    return false;
-  }
-  if (!(current.ss_flags & SS_DISABLE)) return true;
-  // A handler here calls the one installed before it (the window library's, for one), so it gets
-  // more room than the least the system asks.
-  const long lMin = sysconf(_SC_SIGSTKSZ);
-  const size_t lSize = std::max<size_t>(lMin > 0 ? static_cast<size_t>(lMin) : 0, 64 * 1024);
-  // Kept until the process ends: the thread may take a signal at any time until then.
-  void* pStack = ::operator new(lSize, std::nothrow);
-  if (pStack == nullptr) {
-    Error("Could not allocate a signal stack of %zu bytes\n", lSize);
-    return false;
-  }
-  stack_t stack {};
-  stack.ss_sp = pStack;
-  stack.ss_size = lSize;
-  if (sigaltstack(&stack, nullptr) != 0) {
-    Error("Could not set a signal stack: %s\n", std::strerror(errno));
-    ::operator delete(pStack);
-    return false;
-  }
-  return true;
+  thread_local cThreadSignalStack sStack;
+  return sStack.IsSet();
 }
 
 bool InstallSignalHandler(int alSignal, void (*apHandler)(int), struct sigaction* apPrevious) {

@@ -12,7 +12,9 @@ namespace vyke {
 bool InstallSignalHandler(int alSignal, void (*apHandler)(int), struct sigaction* apPrevious);
 
 // Gives the calling thread a signal stack of its own when it has none, for handlers installed with
-// SA_ONSTACK. The stack lives as long as the process. False (logged) on failure.
+// SA_ONSTACK; the stack is given back when the thread ends. The engine's threads take one when they
+// start, so a signal the system hands to any of them is handled off its stack too. False (logged)
+// on failure.
 bool UseOwnSignalStack();
 
 }  // namespace vyke

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/SignalHandler.h"
 #include "engine/system/ThreadedFunc.h"
 
 namespace vyke {
@@ -98,6 +99,7 @@ void* cThreadPosix::ThreadProc(void* apThread) {
   // creator's name. The name is a debugging aid only; a failure here changes nothing.
   pthread_setname_np(pthread_self(), pThread->msName.substr(0, kMaxNameLength).c_str());
   if (pThread->mbPrioSet.load()) pThread->ApplyPriority();
+  UseOwnSignalStack();
 
   pThread->mbRunning = true;
   int lResult = pThread->mpFunc->RunThreadedFunc(pThread);

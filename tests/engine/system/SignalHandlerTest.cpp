@@ -4,6 +4,10 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <memory>
+
+#include "engine/system/ThreadPosix.h"
+#include "engine/system/ThreadedFunc.h"
 
 namespace vyke {
 namespace {
@@ -50,6 +54,25 @@ TEST(SignalHandlerTest, HandlerRunsOnTheThreadsSignalStack) {
   ASSERT_EQ(sigaltstack(nullptr, &second), 0);
   EXPECT_EQ(second.ss_sp, first.ss_sp);
   sigaction(SIGUSR2, &previous, nullptr);
+}
+
+// An engine thread has a signal stack from its start: a signal the system hands to it is handled
+// off the stack of whatever it runs.
+TEST(SignalHandlerTest, EngineThreadsHaveTheirOwnSignalStack) {
+  class cQuery : public iThreadedFunc {
+   public:
+    int RunThreadedFunc(iThread*) override {
+      stack_t stack {};
+      mbEnabled = sigaltstack(nullptr, &stack) == 0 && !(stack.ss_flags & SS_DISABLE);
+      return 0;
+    }
+    bool mbEnabled = false;
+  };
+  cQuery query;
+  cThreadPosix thread(&query, "signal stack");
+  thread.Start();
+  thread.Join();
+  EXPECT_TRUE(query.mbEnabled);
 }
 
 }  // namespace
