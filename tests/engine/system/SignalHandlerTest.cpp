@@ -35,8 +35,8 @@ TEST(SignalHandlerTest, HandlerRunsOnTheThreadsSignalStack) {
   ASSERT_TRUE(InstallSignalHandler(SIGUSR2, RecordHandlerStack, &previous));
   stack_t first {};
   ASSERT_EQ(sigaltstack(nullptr, &first), 0);
+  // One the thread had already (the address sanitizer's) is kept as it is.
   EXPECT_FALSE(first.ss_flags & SS_DISABLE);
-  EXPECT_GE(first.ss_size, 64u * 1024);
 
   struct sigaction installed {};
   ASSERT_EQ(sigaction(SIGUSR2, nullptr, &installed), 0);
