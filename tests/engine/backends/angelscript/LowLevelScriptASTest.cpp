@@ -1,10 +1,14 @@
+#include <alloca.h>
 #include <angelscript.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <thread>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/EventDatabase.h"
@@ -338,25 +342,33 @@ TEST_F(LowLevelScriptASTest, EditorOnlyDeclarationsAreHiddenFromLevelScripts) {
   EXPECT_TRUE(gbEditorCalled);
 }
 
+// Signals a round of the test below waits for.
+constexpr int kSignalsPerRound = 5000;
 std::atomic<int> glSignalsHandled{0};
-std::atomic<bool> gbScriptRunning{false}, gbSignalsSent{false};
-void CountSignal(int) { glSignalsHandled.fetch_add(1); }
-bool SignalsSent() {
-  gbScriptRunning.store(true);
-  return gbSignalsSent.load();
+void CountSignal(int) { glSignalsHandled.fetch_add(1, std::memory_order_relaxed); }
+bool SignalsHandled() { return glSignalsHandled.load(std::memory_order_relaxed) >= kSignalsPerRound; }
+
+// Runs the function with the stack pointer alAlignment bytes lower, so the script's native calls
+// build their arguments at another offset from the 64-byte boundary the kernel aligns a signal's
+// frame to: whether a handler on the thread's own stack overwrites them depends on it.
+template <class tRun>
+__attribute__((noinline)) int RunBelow(size_t alAlignment, tRun aRun) {
+  volatile char* pGap = static_cast<volatile char*>(alloca(alAlignment + 1));
+  pGap[0] = 0;
+  return aRun();
 }
 
 // Signals that come while a script calls into the engine, through a handler installed the way the
 // program installs its own, change nothing the calls receive.
 TEST_F(LowLevelScriptASTest, NativeCallsKeepTheirArgumentsWhenSignalsArrive) {
   RegisterApi();
-  ASSERT_GE(mScript.GetScriptEngine()->RegisterGlobalFunction("bool SignalsSent()", asFUNCTION(SignalsSent),
+  ASSERT_GE(mScript.GetScriptEngine()->RegisterGlobalFunction("bool SignalsHandled()", asFUNCTION(SignalsHandled),
                                                                asCALL_CDECL),
             0);
   asIScriptModule* pModule = Build(R"(
 int CountWrongCalls() {
   int bad = 0;
-  while (!SignalsSent()) {
+  while (!SignalsHandled()) {
     cMatrixf m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     if (m.GetElement(0, 0) != 1 || m.GetElement(1, 2) != 10 || m.GetElement(3, 3) != 16) ++bad;
     tString s = "abc";
@@ -369,23 +381,31 @@ int CountWrongCalls() {
 
   struct sigaction previous {};
   ASSERT_TRUE(InstallSignalHandler(SIGUSR1, CountSignal, &previous));
-  glSignalsHandled = 0;
-  gbScriptRunning = false;
-  gbSignalsSent = false;
-  // Each signal is handled before the next is sent, so all of them come while the script runs.
-  constexpr int kSignals = 20000;
-  const pthread_t scriptThread = pthread_self();
-  std::thread sender([scriptThread] {
-    while (!gbScriptRunning.load()) std::this_thread::yield();
-    for (int i = 0; i < kSignals; ++i) {
-      pthread_kill(scriptThread, SIGUSR1);
-      while (glSignalsHandled.load() <= i) std::this_thread::yield();
-    }
-    gbSignalsSent.store(true);
-  });
-  EXPECT_EQ(RunInt(pModule, "int CountWrongCalls()"), 0);
-  sender.join();
-  EXPECT_EQ(glSignalsHandled.load(), kSignals);
+  // A timer of the kernel's interrupts this thread every 50 us wherever it is, as a signal from
+  // another thread or process would. Signals that come while the thread waits for a processor
+  // are handled as one when it runs again, so each round runs for kSignalsPerRound of the
+  // thread's own slices however busy the machine is (a quarter of a second on a quiet one).
+  sigevent event {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = SIGUSR1;
+  event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+  timer_t timer {};
+  ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0) << std::strerror(errno);
+  itimerspec period {};
+  period.it_interval.tv_nsec = 50000;
+  period.it_value.tv_nsec = 50000;
+  // The stack's start moves by a random multiple of 16 bytes from run to run; each round takes
+  // one of the four offsets, so every run meets the one a handler on the thread's stack hits.
+  for (size_t lAlignment = 0; lAlignment < 64; lAlignment += 16) {
+    glSignalsHandled = 0;
+    ASSERT_EQ(timer_settime(timer, 0, &period, nullptr), 0) << std::strerror(errno);
+    EXPECT_EQ(RunBelow(lAlignment, [&] { return RunInt(pModule, "int CountWrongCalls()"); }), 0)
+        << "stack " << lAlignment << " bytes lower";
+    itimerspec stop {};
+    timer_settime(timer, 0, &stop, nullptr);
+    EXPECT_GE(glSignalsHandled.load(), kSignalsPerRound);
+  }
+  timer_delete(timer);
   sigaction(SIGUSR1, &previous, nullptr);
 }
 
