@@ -42,7 +42,8 @@ if [ -z "${DISPLAY:-}" ]; then
   # The GL programs need a display; a private one for this run.
   for lDisplay in $(seq 150 199); do
     if [ ! -e "/tmp/.X11-unix/X$lDisplay" ] && [ ! -e "/tmp/.X$lDisplay-lock" ]; then
-      Xvfb ":$lDisplay" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      # -noreset: a server resetting as one benchmark leaves refuses the next one's connection.
+      Xvfb ":$lDisplay" -noreset -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$lDisplay"
       sleep 1

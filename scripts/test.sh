@@ -90,9 +90,14 @@ stop_displays() {
   rm -rf "$DISPLAY_DIR"
 }
 trap stop_displays EXIT
+# -noreset: by default the X server resets when its last client leaves and closes every
+# connection still being set up, so a test opening the display just then failed to start video
+# ("x11 not available"). On a loaded machine with tests coming and going on the shared display that
+# happened about once a run: 15 processes connecting and leaving under 4 busy processes a core saw
+# 2,886 refused connections on a resetting server and none in 24,000 on one started -noreset.
 start_display() {
   local file="$DISPLAY_DIR/display-$1"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >"$DISPLAY_DIR/xvfb-$1.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >"$DISPLAY_DIR/xvfb-$1.log" 2>&1 &
   XVFB_PIDS+=("$!")
 }
 for ((i = 0; i <= JOBS; i++)); do
