@@ -47,10 +47,13 @@ endfunction()
 # Tests sharing a RESOURCE_LOCK never run at the same time (windows on the one X display take its input focus from each other).
 # With VYKE_TEST_DISPLAYS on, the x_display tests instead take one of the virtual displays that
 # scripts/test.sh starts, through CTest's resource allocation, and run side by side.
-# Executables named in VYKE_THREAD_TESTS get the CTest label "threads".
+# Executables named in VYKE_THREAD_TESTS get the CTest label "threads"; those in VYKE_LONG_TESTS
+# a time-out of 600 s.
 function(vyke_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
-  if(NOT ARG_TIMEOUT)
+  if(name IN_LIST VYKE_LONG_TESTS)
+    set(ARG_TIMEOUT 600)
+  elseif(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
