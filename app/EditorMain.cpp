@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/Mapwright.h"
+#include "editor/framework/Editor.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MemoryManager.h"
@@ -91,6 +92,7 @@ int EditorMain(const tString& asCommandLine) {
     delete pEditor;
     delete pEngine;
     cMemoryManager::LogReport();
+    iEditor::NoteProgramEnded();
   }
 
   if (pBlackBox) dlclose(pBlackBox);

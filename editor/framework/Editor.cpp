@@ -97,6 +97,8 @@ std::atomic<int64_t> glLastMainBeatMs{0};
 std::atomic<int64_t> glRecentMainPauseMs{0};
 // Set by the main thread once it has taken up the signal and goes to its orderly end.
 std::atomic<bool> gbOrderlyEndUnderWay{false};
+// Set once the program's own end is complete (iEditor::NoteProgramEnded).
+std::atomic<bool> gbProgramEnded{false};
 
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -155,10 +157,15 @@ void RunWatchdog() {
   };
   std::array<tSample, 512> vSamples;
   size_t lSamples = 0;
+  int64_t lProgramEndedMs = -1;
   for (;;) {
     const int64_t lNow = SteadyMs();
     if (lSamples < vSamples.size()) vSamples[lSamples++] = {lNow, OthersCpuUs()};
     if (lNow - lSignalMs >= kOrderlyEndMs) break;
+    // The runtime's teardown after the program's own end gets as long as a held main thread
+    // would, so that the process is gone as soon as it would be then.
+    if (lProgramEndedMs < 0 && gbProgramEnded.load()) lProgramEndedMs = lNow;
+    if (lProgramEndedMs >= 0 && lNow - lProgramEndedMs >= kMaxHeldMs) break;
     if (!gbOrderlyEndUnderWay.load()) {
       // A main thread that waited idle before the signal (a window without focus) is counted
       // from the signal on.
@@ -178,6 +185,10 @@ void RunWatchdog() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
   }
+  // The program's own end is complete and only the runtime's teardown outlasted the time (on a
+  // busy machine, a sanitizer's leak check): nothing is lost by ending it now, and it ended in
+  // order.
+  if (gbProgramEnded.load()) _exit(0);
   // Still here: the main thread is held (a frame that does not finish, a wait that does not
   // end). Nothing that may hold a lock is called any more.
   static const char kText[] = "The program did not end in time after a termination signal and is ended at once\n";
@@ -645,6 +656,8 @@ void iEditor::OnPostSceneDraw(float) {
 void iEditor::OnPostBufferSwap() {
   if (gpSingleton == this) NoteMainThreadBeat();
 }
+
+void iEditor::NoteProgramEnded() { gbProgramEnded = true; }
 
 void iEditor::OnExit() {
   // A signal ends the main loop without another update step when it comes between two of them.

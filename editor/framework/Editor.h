@@ -58,6 +58,11 @@ class iEditor : public iUpdateable, public iEdModule {
   void CreateModules();
   // Writes the preferences file and the per-user configuration.
   void SaveOnExit();
+  // Called once the program's own end is complete (editor and engine deleted, the log's last line
+  // written): what remains is the runtime's (static objects, a sanitizer's leak check). A
+  // termination signal's time that runs out after this ends the process with status 0, since
+  // nothing of the orderly end is left out.
+  static void NoteProgramEnded();
   void LoadGlobalConfig();
   void LoadLocalConfig();
   // Copies the previous log into the log history under its date stamp, keeps at most four

@@ -2,7 +2,9 @@
 // driver that hangs in a draw makes it. While the file named by VYKE_HELD_SWAP_FILE exists,
 // every buffer swap waits; the file named by VYKE_HELD_SWAP_MARK is made once a swap waits.
 // And a disk that is slow to answer: the first file sync after the file named by
-// VYKE_SLOW_SYNC_FILE was made takes 0.6 s more (the file is taken away then).
+// VYKE_SLOW_SYNC_FILE was made takes 0.6 s more (the file is taken away then). And a slow end of
+// the process after the program's own (static objects, a sanitizer's leak check): while the file
+// named by VYKE_SLOW_TEARDOWN_FILE exists when the process exits, its exit waits 2 s more.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -43,3 +45,12 @@ int fsync(int alFd) {
 }
 
 }  // extern "C"
+
+namespace {
+
+__attribute__((destructor)) void SlowTeardown() {
+  const char* pSlow = std::getenv("VYKE_SLOW_TEARDOWN_FILE");
+  if (pSlow && access(pSlow, F_OK) == 0) usleep(2000000);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // Ending the built program with SIGTERM or SIGINT, as a desktop session or a terminal sends them:
 // within 2 s in every state, with no question asked, also with unsaved changes in the map, while
 // a frame does not finish (its buffer swap held by a preloaded stand-in for the driver) and when
-// the orderly end waits on a slow disk (a file sync held by the same stand-in).
+// the orderly end waits on a slow disk (a file sync held by the same stand-in), and when the
+// process's teardown after the program's own end is slow (a sanitizer's leak check).
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class eState { Idle, Unsaved, HeldFrame, SlowEnd };
+enum class eState { Idle, Unsaved, HeldFrame, SlowEnd, SlowTeardown };
 
 struct cSignalCase {
   int mlSignal;
@@ -48,6 +49,7 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
   fs::path Hold() const { return mDir / "hold"; }
   fs::path Held() const { return mDir / "held"; }
   fs::path SlowSync() const { return mDir / "slow-sync"; }
+  fs::path SlowTeardown() const { return mDir / "slow-teardown"; }
 
   // The program with the stand-in preloaded; the environment is the child's only.
   void StartWithHeldSwaps() {
@@ -55,6 +57,7 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
     setenv("VYKE_HELD_SWAP_FILE", Hold().c_str(), 1);
     setenv("VYKE_HELD_SWAP_MARK", Held().c_str(), 1);
     setenv("VYKE_SLOW_SYNC_FILE", SlowSync().c_str(), 1);
+    setenv("VYKE_SLOW_TEARDOWN_FILE", SlowTeardown().c_str(), 1);
     // A sanitizer's runtime would refuse a preloaded library ahead of it.
     const char* pAsan = std::getenv("ASAN_OPTIONS");
     const std::string sAsan = pAsan ? pAsan : "";
@@ -64,6 +67,7 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
     unsetenv("VYKE_HELD_SWAP_FILE");
     unsetenv("VYKE_HELD_SWAP_MARK");
     unsetenv("VYKE_SLOW_SYNC_FILE");
+    unsetenv("VYKE_SLOW_TEARDOWN_FILE");
     if (pAsan) {
       setenv("ASAN_OPTIONS", sAsan.c_str(), 1);
     } else {
@@ -129,6 +133,11 @@ TEST_P(MapwrightSignalTest, TheSignalEndsTheProgramWithinTwoSeconds) {
     // thread is given, with the process idle meanwhile: the end is still waited for.
     WriteText(SlowSync(), "");
   }
+  if (c.mState == eState::SlowTeardown) {
+    // The process's exit after the program's own end outlasts the orderly end's time: the
+    // program has ended in order all the same.
+    WriteText(SlowTeardown(), "");
+  }
   int lStatus = 0;
   const std::chrono::milliseconds elapsed = SignalAndWait(c.mlSignal, lStatus);
   const std::string sLog = ReadText(EditorLog(mDir / "home"));
@@ -170,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(States, MapwrightSignalTest,
                                            cSignalCase{SIGTERM, eState::Unsaved, "TermUnsaved"},
                                            cSignalCase{SIGTERM, eState::HeldFrame, "TermHeldFrame"},
                                            cSignalCase{SIGINT, eState::HeldFrame, "IntHeldFrame"},
-                                           cSignalCase{SIGTERM, eState::SlowEnd, "TermSlowEnd"}),
+                                           cSignalCase{SIGTERM, eState::SlowEnd, "TermSlowEnd"},
+                                           cSignalCase{SIGINT, eState::SlowTeardown, "IntSlowTeardown"}),
                          [](const ::testing::TestParamInfo<cSignalCase>& aInfo) { return aInfo.param.msName; });
 
 }  // namespace
