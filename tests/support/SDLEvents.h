@@ -79,4 +79,29 @@ inline SDL_Event ControllerAxisEvent(SDL_JoystickID alWhich, Uint8 alAxis, Sint1
 
 inline void Push(SDL_Event aEvent) { SDL_PushEvent(&aEvent); }
 
+// Keeps the mouse events a test pushes (window id 0) and leaves out the display's own, which SDL
+// sends for a window and so with its id.
+inline int KeepPushedMouseEvents(void*, SDL_Event* apEvent) {
+  switch (apEvent->type) {
+    case SDL_MOUSEMOTION:
+      return apEvent->motion.windowID == 0 ? 1 : 0;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return apEvent->button.windowID == 0 ? 1 : 0;
+    case SDL_MOUSEWHEEL:
+      return apEvent->wheel.windowID == 0 ? 1 : 0;
+    default:
+      return 1;
+  }
+}
+
+// Window tests that drive the mouse with pushed events and share a virtual display turn this on
+// once their window is open and off before it closes: the display has one pointer, which the other
+// tests' windows opening, closing and warping it move across this test's window, and the display's
+// report of that moved the test's pointer off its target between a move and the click after it.
+// Setting or clearing SDL's filter also empties its queue; SDL forgets the filter when it quits.
+inline void UsePushedMouseEventsOnly(bool abOnly) {
+  SDL_SetEventFilter(abOnly ? KeepPushedMouseEvents : nullptr, nullptr);
+}
+
 }  // namespace vyke::test

@@ -141,11 +141,9 @@ class cViewportFixture : public ::testing::Test {
     mpFront = mpEditor->mvViewports[0];
     mpPerspective = mpEditor->mvViewports[1];
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
-    // The display's own pointer goes where the tests' first move puts theirs: the window was
-    // mapped under it, and on a busy machine the display's report of where it is can come a few
-    // frames late and take the tests' pointer back there. The warp waits for the display, so
-    // these frames read its reports.
-    if (SDL_Window* pWindow = SDL_GL_GetCurrentWindow()) SDL_WarpMouseInWindow(pWindow, mvWindow.x - 10, mvWindow.y - 10);
+    // The display's pointer is not the tests' (the window was mapped under it, and the other
+    // tests on the display move it): only pushed mouse events count.
+    UsePushedMouseEventsOnly(true);
     for (int i = 0; i < 3; ++i) Frame({});
     // The pointer starts off both images, with the front view focused.
     MoveTo(mvWindow.x - 10, mvWindow.y - 10);
@@ -154,6 +152,7 @@ class cViewportFixture : public ::testing::Test {
   }
   void TearDown() override {
     if (mpInput) mpInput->GetMouse()->SetMouseSetting(true);
+    UsePushedMouseEventsOnly(false);
     delete mpEditor;
     delete mpEngine;
     SetLogFile(u"/dev/null");

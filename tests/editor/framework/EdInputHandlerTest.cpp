@@ -96,6 +96,8 @@ class EdInputHandlerTest : public test::cGLDeviceTest {
     mpWidget->SetPosition(cVector3f(0, 0, 1));
     mpWidget->SetSize(cVector2f(test::cGLTestDevice::kWidth, test::cGLTestDevice::kHeight));
     mHandler.CreateActions(mpInput.get());
+    // The other tests on the display move its one pointer across this window.
+    test::UsePushedMouseEventsOnly(true);
     for (int i = 0; i < 3; ++i) Frame({});
     Frame({MouseMotionEvent(50, 50)});
     Frame({});
@@ -103,6 +105,7 @@ class EdInputHandlerTest : public test::cGLDeviceTest {
   }
   ~EdInputHandlerTest() override {
     mpInput->GetMouse()->SetMouseSetting(true);
+    test::UsePushedMouseEventsOnly(false);
     mpGui.reset();
     mpInput.reset();
     mpLowLevelInput.reset();

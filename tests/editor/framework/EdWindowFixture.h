@@ -136,10 +136,13 @@ class cEdWindowTest : public cStartedEditorFixture<cWindowTestEditor> {
     // No window manager gives the window the mouse focus; let the mouse read its events anyway.
     mpInput->GetMouse()->SetMouseSetting(false);
     mvWindow = mpEngine->GetGraphics()->GetLowLevel()->GetScreenSizeInt();
+    // The other tests on the display move its one pointer across this window.
+    UsePushedMouseEventsOnly(true);
     for (int i = 0; i < 3; ++i) Frame({});
   }
   void TearDown() override {
     if (mpInput) mpInput->GetMouse()->SetMouseSetting(true);
+    UsePushedMouseEventsOnly(false);
     cStartedEditorFixture::TearDown();
   }
 

@@ -32,11 +32,14 @@ class cControlsWindowTest : public cWidgetScreenshotTest {
     mpInput = std::make_unique<cInput>(mpLowLevelInput.get());
     // No window manager gives the window the mouse focus; let the mouse read its events anyway.
     mpInput->GetMouse()->SetMouseSetting(false);
+    // The other tests on the display move its one pointer across this window.
+    UsePushedMouseEventsOnly(true);
     // The window's own start-up events pass first.
     for (int i = 0; i < 3; ++i) Frame({});
   }
   void TearDown() override {
     mpInput->GetMouse()->SetMouseSetting(true);
+    UsePushedMouseEventsOnly(false);
     cWidgetScreenshotTest::TearDown();
     mpInput.reset();
     mpLowLevelInput.reset();

@@ -58,11 +58,14 @@ class GuiSetInputTest : public test::cGLDeviceTest {
     // The virtual screen is the window, so set and window coordinates agree.
     mpSet->SetVirtualSize(cVector2f(test::cGLTestDevice::kWidth, test::cGLTestDevice::kHeight), -1000, 1000);
     mpGui->SetFocus(mpSet);
+    // The other tests on the display move its one pointer across this window.
+    test::UsePushedMouseEventsOnly(true);
     // The window's own start-up events (mapping, the pointer's first place) pass first.
     for (int i = 0; i < 3; ++i) Frame({});
   }
   ~GuiSetInputTest() override {
     mpInput->GetMouse()->SetMouseSetting(true);
+    test::UsePushedMouseEventsOnly(false);
     mpGui.reset();
     mpInput.reset();
     mpLowLevelInput.reset();
