@@ -24,6 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program is gone within two seconds of the signal. A sanitized build is slower at all of it,
+// its own exit too (its shadow memory and freed-memory quarantine are given back, a leak check may
+// be under way): at four busy processes a core its ends took 2.1-3.2 s where the normal build's
+// took 0.9-1.3 s (a held frame). There the test checks how the program ends, in order or at once, with three
+// times the room; the two seconds are the normal build's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kEndBoundMs = 6000;
+#else
+constexpr long kEndBoundMs = 2000;
+#endif
+
 enum class eState { Idle, Unsaved, HeldFrame, SlowEnd, SlowTeardown };
 
 struct cSignalCase {
@@ -157,7 +168,7 @@ TEST_P(MapwrightSignalTest, TheSignalEndsTheProgramWithinTwoSeconds) {
     }
     return;
   }
-  EXPECT_LT(elapsed.count(), 2000) << "the program took " << elapsed.count() << " ms to end";
+  EXPECT_LT(elapsed.count(), kEndBoundMs) << "the program took " << elapsed.count() << " ms to end";
   if (c.mState == eState::HeldFrame) {
     // Ended at once, as a signal's default would end it, without its orderly end.
     ASSERT_TRUE(WIFEXITED(lStatus));

@@ -249,12 +249,14 @@ class cScopedEnv {
 // What a run on SDL's disk writer heard and what the loop that drove it did.
 struct tDiskRun {
   std::vector<float> mvLeft;
-  // Updates that came later than the lead after the one before: the only places a gap may be.
+  // Updates that filled the output later than the lead after the one before: the only places a
+  // gap may be.
   int mlLateUpdates = 0;
   // For each hitch, the frames queued at the updates of the second after it.
   std::vector<std::vector<int>> mvQueuedAfterHitch;
   int mlLargestStep = 0;
-  // The longest time between two updates, in seconds: the 2 s hitch and what the machine added.
+  // The longest time between two updates' ends, in seconds: the 2 s hitch and what the machine
+  // added.
   double mfLongestStall = 0;
 };
 
@@ -288,6 +290,7 @@ tDiskRun PlayOnTheDiskWriter(int alPerSecond) {
   const double vPauses[] = {0, 0.25, 0, 2.0, 0};
   auto last = tClock::now();
   pSystem->update();
+  auto lastFilled = tClock::now();
   for (double fPause : vPauses) {
     const bool bHitch = fPause > 0;
     if (bHitch) {
@@ -300,11 +303,17 @@ tDiskRun PlayOnTheDiskWriter(int alPerSecond) {
       const auto now = tClock::now();
       const double fDt = std::chrono::duration<double>(now - last).count();
       last = now;
-      run.mfLongestStall = std::max(run.mfLongestStall, fDt);
-      if (fDt * kRate > System::kOutputLeadFrames) ++run.mlLateUpdates;
-      else run.mlLargestStep = std::max(run.mlLargestStep, static_cast<int>(fDt * kRate) + 1);
       pSystem->advanceClock(fDt);
       pSystem->update();
+      // The output is filled up to the lead when an update ends, so the device may find it short
+      // anywhere between two updates' ends: a slow update (under the address sanitizer on a
+      // loaded machine) draws that out past the step the loop measured before it.
+      const auto filled = tClock::now();
+      const double fUnfilled = std::chrono::duration<double>(filled - lastFilled).count();
+      lastFilled = filled;
+      run.mfLongestStall = std::max(run.mfLongestStall, fUnfilled);
+      if (fUnfilled * kRate > System::kOutputLeadFrames) ++run.mlLateUpdates;
+      else run.mlLargestStep = std::max(run.mlLargestStep, static_cast<int>(fDt * kRate) + 1);
       if (bHitch && fSinceHitch <= 1.0) run.mvQueuedAfterHitch.back().push_back(pSystem->getQueuedOutputFrames());
       if (i > 0 || !bHitch) fSinceHitch += fDt;
     }
