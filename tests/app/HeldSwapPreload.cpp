@@ -4,8 +4,8 @@
 // And a disk that is slow to answer: the first file sync after the file named by
 // VYKE_SLOW_SYNC_FILE was made takes 0.6 s more (the file is taken away then). And a slow end of
 // the process after the program's own (static objects, a sanitizer's leak check): while the file
-// named by VYKE_SLOW_TEARDOWN_FILE exists when the process exits, its exit waits 8 s more (longer than
-// any bound of the signal test's, so only a cut ends it in time).
+// named by VYKE_SLOW_TEARDOWN_FILE exists when the process exits, its exit waits 8 s more (longer
+// than any bound of the signal test's, so only a cut ends it in time).
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 // The program is gone within two seconds of the signal. A sanitized build is slower at all of it,
 // its own exit too (its shadow memory and freed-memory quarantine are given back, a leak check may
 // be under way): at four busy processes a core its ends took 2.1-3.2 s where the normal build's
-// took 0.9-1.3 s (a held frame). There the test checks how the program ends, in order or at once, with three
-// times the room; the two seconds are the normal build's.
+// took 0.9-1.3 s (a held frame). There the test checks how the program ends, in order or at
+// once, with three times the room; the two seconds are the normal build's.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr long kEndBoundMs = 6000;
 #else
