@@ -62,20 +62,28 @@ TEST_F(EditorStartUpTest, BuildsTheEditorSetOverTheEngineAndWaitsWhileInactive) 
 TEST_F(EditorStartUpTest, EveryLogicStepReachesTheModulesAsAnUpdateWithTheStep) {
   auto* pRecorder = new test::cRecordingModule(mpEditor, u"Recorder", &mvReceived);
   mpEditor->AddModule(pRecorder);
+  // Losing the input focus (another test's window on the shared display takes it) is followed by
+  // an update of no time, which is no logic step.
+  const auto afterFocusLoss = [&](size_t alIdx) {
+    return alIdx > 0 && mvReceived[alIdx - 1].mlMessage == eEdModuleMsg_AppLostInputFocus;
+  };
   int lUpdates = 0;
   pRecorder->mOnMessage = [&](int alMessage) {
-    if (alMessage == eEdModuleMsg_Update && ++lUpdates == 3) mpEngine->Exit();
+    if (alMessage == eEdModuleMsg_Update && !afterFocusLoss(mvReceived.size() - 1) && ++lUpdates == 3) {
+      mpEngine->Exit();
+    }
   };
   // Nothing waits for a focus the virtual display may never give.
   mpEngine->SetWaitIfAppOutOfFocus(false);
   mpEngine->Run();
   ASSERT_EQ(lUpdates, 3);
-  for (const test::cReceived& received : mvReceived) {
-    if (received.mlMessage == eEdModuleMsg_Update) {
-      EXPECT_FLOAT_EQ(received.mfTimeStep, mpEngine->GetStepSize());
-    }
+  float fLastStep = -1;
+  for (size_t i = 0; i < mvReceived.size(); ++i) {
+    if (mvReceived[i].mlMessage != eEdModuleMsg_Update) continue;
+    EXPECT_FLOAT_EQ(mvReceived[i].mfTimeStep, afterFocusLoss(i) ? 0.0f : mpEngine->GetStepSize());
+    fLastStep = mvReceived[i].mfTimeStep;
   }
-  EXPECT_FLOAT_EQ(mpEditor->GetTimeStep(), mpEngine->GetStepSize());
+  EXPECT_FLOAT_EQ(mpEditor->GetTimeStep(), fLastStep);
 }
 
 TEST_F(EditorStartUpTest, BackgroundWorkKeepsTheEngineRunningWhileInactive) {
