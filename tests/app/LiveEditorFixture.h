@@ -242,13 +242,9 @@ class cLiveEditorFixture : public cMapwrightFixture {
           bOutOfTime)
         mpTest->mpEngine->Exit();
     }
-    // Well inside the window tests' time-out (tests/app/CMakeLists.txt): 600 s, 1,200 s under the
-    // address sanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr int kGuardSeconds = 1100;
-#else
-    static constexpr int kGuardSeconds = 500;
-#endif
+    // Well inside the window tests' time-out (tests/app/CMakeLists.txt: 600 s, 1,200 s under the
+    // address sanitizer).
+    static constexpr int kGuardSeconds = VYKE_APP_TEST_TIMEOUT - 100;
     cLiveEditorFixture* mpTest;
     int mlFramesLeft;
     int mlFrames = 0;
