@@ -139,13 +139,19 @@ fi
 run_ctest() {
   ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --resource-spec-file "$SPEC" "$@"
 }
+# A failed run ends with what its failed tests said, beside the summary naming them: a long run's
+# output is often read from its end only.
+failed() {
+  bash scripts/failed-tests.sh "$BUILD_DIR"
+  exit 1
+}
 if [ "$MODE" = "asan" ]; then
   # The leak checker's tracer crash comes with a loaded machine, and the retries above run while the
   # load lasts: what still failed runs again alone, one test at a time. A real fault fails there too.
   if ! run_ctest -j "$JOBS" "${CTEST_SELECT[@]}" "$@"; then
     echo "test.sh: running the failed tests again, one at a time" >&2
-    run_ctest -j 1 --rerun-failed "${CTEST_SELECT[@]}"
+    run_ctest -j 1 --rerun-failed "${CTEST_SELECT[@]}" || failed
   fi
 else
-  run_ctest -j "$JOBS" "${CTEST_SELECT[@]}" "$@"
+  run_ctest -j "$JOBS" "${CTEST_SELECT[@]}" "$@" || failed
 fi

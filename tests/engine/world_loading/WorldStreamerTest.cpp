@@ -898,70 +898,108 @@ TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileT
 // never forced): the static part's vertex buffers are decoded off the main thread, none is larger
 // than a bound, and each is uploaded in parts of bounded size, so the larger map's longest update
 // stays near the smaller one's (reading and uploading the buffer in one update made it ten times
-// as long; making the storage of one buffer of the whole map, three to four times). Each update is
-// measured twice: in the main thread's processor time, which a busy machine taking the processor
-// away does not lengthen, held to 1.5 times the smaller map's with 0.1 ms for the scheduler's
-// noise; and in wall time, so that one that waits for the decoding shows too, held to three times.
-// The two maps stream in turn, three times each, so a busy spell of the machine falls on both, and
-// each keeps its shortest longest update. The streamed world holds what the loaded one holds.
-double ThreadCpuMs() {
+// as long; making the storage of one buffer of the whole map, three to four times).
+// Each update is measured in the main thread's processor time, which a busy machine taking the
+// processor away does not lengthen, held to 1.5 times the smaller map's with 0.1 ms for the
+// noise; and in the time it slept, its wall time less its time on a processor and its time
+// waiting in the run queue for one, so that an update waiting for the decoding shows without the
+// scheduler's delays, held to three times with 0.5 ms. The larger map takes several times the
+// updates, and the longest of more samples is longer by chance alone (an interrupt, a page
+// fault): the smaller map streams again until it has had as many updates as the larger, and its
+// longest is taken over all of them. Five rounds, each map keeping its shortest longest update,
+// so a busy spell of the machine falls on both. The streamed world holds what the loaded one
+// holds.
+struct tUpdateTimes {
+  double mfCpuMs = 0;
+  double mfWallMs = 0;
+  double mfQueuedMs = 0;  // waiting for a processor; negative where the kernel does not tell
+};
+tUpdateTimes ThreadTimesNow() {
+  tUpdateTimes times;
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  times.mfCpuMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  times.mfWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  std::ifstream stat("/proc/thread-self/schedstat");
+  unsigned long long lOnCpuNs = 0, lQueuedNs = 0;
+  times.mfQueuedMs = (stat >> lOnCpuNs >> lQueuedNs) ? static_cast<double>(lQueuedNs) / 1e6 : -1;
+  return times;
 }
 
 TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
-  auto longest = [&](int alObjects) {
-    std::string sStatic;
-    for (int i = 0; i < alObjects; ++i)
-      sStatic += R"(<StaticObject Name="r)" + std::to_string(i) + R"(" ID=")" + std::to_string(1000 + i) +
-                 R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
-                 R"(" />)";
-    WriteMap("", sStatic);
+  struct tLongest {
+    double mfCpuMs = 0;
+    double mfAsleepMs = 0;
+    int mlUpdates = 0;
+    bool mbAsleepKnown = true;
+  };
+  // Streams the map written last; what its longest update took and how many updates it had.
+  auto stream = [&](tLongest& aLongest) {
     cTestListener listener;
     EXPECT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
     EXPECT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
-    std::pair<double, double> longestMs{0, 0};  // processor, wall
     int lStage = 0, lState = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     do {
-      const double fCpuStart = ThreadCpuMs();
-      const auto start = std::chrono::steady_clock::now();
+      const tUpdateTimes start = ThreadTimesNow();
       mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
-      const double fWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      longestMs.first = std::max(longestMs.first, ThreadCpuMs() - fCpuStart);
-      longestMs.second = std::max(longestMs.second, fWall);
+      const tUpdateTimes end = ThreadTimesNow();
+      const double fCpu = end.mfCpuMs - start.mfCpuMs;
+      aLongest.mfCpuMs = std::max(aLongest.mfCpuMs, fCpu);
+      if (start.mfQueuedMs < 0 || end.mfQueuedMs < 0)
+        aLongest.mbAsleepKnown = false;
+      else
+        aLongest.mfAsleepMs = std::max(
+            aLongest.mfAsleepMs, end.mfWallMs - start.mfWallMs - fCpu - (end.mfQueuedMs - start.mfQueuedMs));
+      ++aLongest.mlUpdates;
       lState = mpStreamer->GetStreamState(lStage);
     } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
     EXPECT_EQ(lStage, 27);
     mpStreamer->FinishStreaming();
     EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
     cWorld* pWorld = Keep(listener.mpWorld);
-    EXPECT_NE(pWorld, nullptr);
-    if (pWorld == nullptr) return std::pair<double, double>{1e9, 1e9};
+    ASSERT_NE(pWorld, nullptr);
     EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), mpLoaded->GetStaticMeshEntities().size());
     EXPECT_FALSE(pWorld->GetStaticMeshEntities().empty());
     for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
       for (int i = 0; i < pEntity->GetMesh()->GetSubMeshNum(); ++i)
         EXPECT_TRUE(pEntity->GetMesh()->GetSubMesh(i)->GetVertexBuffer()->IsCompiled());
-    return longestMs;
   };
-  std::pair<double, double> small{1e9, 1e9}, large{1e9, 1e9};
-  for (int lRun = 0; lRun < 3 && !HasFatalFailure(); ++lRun) {
-    const std::pair<double, double> smallRun = longest(2000), largeRun = longest(20000);
-    small = {std::min(small.first, smallRun.first), std::min(small.second, smallRun.second)};
-    large = {std::min(large.first, largeRun.first), std::min(large.second, largeRun.second)};
+  auto writeRocks = [&](int alObjects) {
+    std::string sStatic;
+    for (int i = 0; i < alObjects; ++i)
+      sStatic += R"(<StaticObject Name="r)" + std::to_string(i) + R"(" ID=")" + std::to_string(1000 + i) +
+                 R"(" FileIndex="0" WorldPos=")" + std::to_string(i % 200 * 3) + " 0 " + std::to_string(i / 200 * 3) +
+                 R"(" />)";
+    WriteMap("", sStatic);
+  };
+  tLongest small{1e9, 1e9}, large{1e9, 1e9};
+  for (int lRound = 0; lRound < 5 && !HasFatalFailure(); ++lRound) {
+    tLongest largeRound, smallRound;
+    writeRocks(20000);
+    stream(largeRound);
+    writeRocks(2000);
+    for (int lStreams = 0; lStreams < 20 && smallRound.mlUpdates < largeRound.mlUpdates && !HasFatalFailure(); ++lStreams)
+      stream(smallRound);
+    small = {std::min(small.mfCpuMs, smallRound.mfCpuMs), std::min(small.mfAsleepMs, smallRound.mfAsleepMs),
+             smallRound.mlUpdates, small.mbAsleepKnown && smallRound.mbAsleepKnown};
+    large = {std::min(large.mfCpuMs, largeRound.mfCpuMs), std::min(large.mfAsleepMs, largeRound.mfAsleepMs),
+             largeRound.mlUpdates, large.mbAsleepKnown && largeRound.mbAsleepKnown};
   }
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GE(small.mlUpdates, large.mlUpdates);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // The sanitizers make every allocation and release of a large buffer cost in proportion to its
   // size, which is what the bound is about: here the streamed worlds are checked, not the times.
   GTEST_SKIP() << "step times are not measured under a sanitizer";
 #endif
-  EXPECT_LT(large.first, 1.5 * small.first + 0.1)
-      << "longest update of 20,000 rocks " << large.first << " ms, of 2,000 " << small.first << " ms (processor time)";
-  EXPECT_LT(large.second, 3 * small.second + 0.5)
-      << "longest update of 20,000 rocks " << large.second << " ms, of 2,000 " << small.second << " ms (wall time)";
+  EXPECT_LT(large.mfCpuMs, 1.5 * small.mfCpuMs + 0.1)
+      << "longest update of 20,000 rocks " << large.mfCpuMs << " ms, of 2,000 " << small.mfCpuMs
+      << " ms (processor time)";
+  if (large.mbAsleepKnown && small.mbAsleepKnown) {
+    EXPECT_LT(large.mfAsleepMs, 3 * small.mfAsleepMs + 0.5)
+        << "longest update of 20,000 rocks slept " << large.mfAsleepMs << " ms, of 2,000 " << small.mfAsleepMs << " ms";
+  }
 }
 
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
