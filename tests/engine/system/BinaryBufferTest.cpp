@@ -1,12 +1,15 @@
 #include "engine/system/BinaryBuffer.h"
 
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "engine/system/System.h"
@@ -326,19 +329,29 @@ TEST_F(BinaryBufferFileTest, ThrottledLoadReadsWholeFile) {
 TEST_F(BinaryBufferFileTest, ThrottledLoadPausesBetweenPiecesButNeverAfterTheLast) {
   WriteFile("small.bin", "abcdefghijkl");
   constexpr int kLoads = 100;
-  auto LoadMilliseconds = [&](int alChunkSize) {
+  // Each load's time and how often this thread went to sleep meanwhile (a pause is a sleep,
+  // reading a file that was just written is not).
+  auto Load = [&](int alChunkSize) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kLoads; ++i) {
       cBinaryBuffer buffer;
       EXPECT_TRUE(buffer.LoadFromFile(Path("small.bin"), alChunkSize));
       EXPECT_EQ(buffer.GetSize(), 12u);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double fMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    getrusage(RUSAGE_THREAD, &after);
+    return std::make_pair(fMs, after.ru_nvcsw - before.ru_nvcsw);
   };
   // Three pieces of 4 bytes: two pauses of at least 1 ms per load.
-  EXPECT_GE(LoadMilliseconds(4), 2.0 * kLoads);
-  // One piece: no pause, so the loads stay far below the 1 ms a pause per load would cost.
-  EXPECT_LT(LoadMilliseconds(0x100000), 0.5 * kLoads);
+  const auto [fPiecesMs, lPiecesSleeps] = Load(4);
+  EXPECT_GE(fPiecesMs, 2.0 * kLoads);
+  EXPECT_GE(lPiecesSleeps, 2 * kLoads);
+  // One piece: no pause, where one after the last piece would be a sleep per load. Counted, not
+  // timed: a busy machine lengthens the loads but does not put the thread to sleep.
+  const auto [fOneMs, lOneSleeps] = Load(0x100000);
+  EXPECT_LT(lOneSleeps, kLoads / 4) << "in " << fOneMs << " ms";
 }
 
 TEST_F(BinaryBufferFileTest, FileFailuresLogTheirMessages) {
