@@ -15,6 +15,7 @@
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -273,11 +274,12 @@ TEST(EdModPool, SharedDependenciesOfManyLevelsAreListedOnce) {
     graph.Add(Name("S", i), i < kLevels ? Name("L", i + 1) + " " + Name("R", i + 1) : std::string());
   }
   ASSERT_TRUE(graph.mPool.ResolveDependencies());
-  const auto start = std::chrono::steady_clock::now();
+  // In processor time, which a busy machine does not lengthen: each level visited again by both
+  // of its parents would take 2^20 visits.
+  const test::tThreadTimes start = test::tThreadTimes::Now();
   cEdModPool::tModList lstOut, lstVisiting;
   cEdModPool::CollectDependencies(pW, lstOut, lstVisiting);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(100));
+  EXPECT_LT(test::CpuMs(start, test::tThreadTimes::Now()), 100);
   EXPECT_TRUE(lstVisiting.empty());
   ASSERT_EQ(lstOut.size(), 3u * kLevels);
   lstOut.push_back(pW);

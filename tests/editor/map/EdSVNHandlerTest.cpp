@@ -18,6 +18,7 @@
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -150,15 +151,18 @@ TEST(EdSVNHandler, ATimeOutEndsWhatTheClientStartedToo) {
         delete pStatus;
       } else {
         client.mHandler.RunCommand(pStatus, false, {seen.Listener()}, 1.0f);
-        auto longestUpdate = std::chrono::steady_clock::duration::zero();
+        // What an update held the main thread for: the time it slept (waiting for the program
+        // or its output), which a busy machine taking the processor away does not lengthen.
+        double fLongestAsleepMs = 0;
         const auto limit = start + std::chrono::seconds(30);
         while (client.mHandler.HasPendingCommands() && std::chrono::steady_clock::now() < limit) {
-          const auto updateStart = std::chrono::steady_clock::now();
+          const test::tThreadTimes updateStart = test::tThreadTimes::Now();
           client.mHandler.Update(0.01f);
-          longestUpdate = std::max(longestUpdate, std::chrono::steady_clock::now() - updateStart);
+          const test::tThreadTimes updateEnd = test::tThreadTimes::Now();
+          fLongestAsleepMs = std::max(fLongestAsleepMs, test::AsleepMs(updateStart, updateEnd));
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_LT(longestUpdate, std::chrono::milliseconds(100));
+        EXPECT_LT(fLongestAsleepMs, 100);
       }
       const auto elapsed = std::chrono::steady_clock::now() - start;
       EXPECT_GE(elapsed, std::chrono::seconds(1));

@@ -15,6 +15,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -198,20 +199,27 @@ TEST_F(XmlDocumentTest, ReadInPiecesPausesBetweenPiecesButNeverAfterTheLast) {
   }
 
   const tWString sSmall = Write("small.xml", "<Root><A /></Root>");
-  auto LoadMilliseconds = [&](int alPieceSize, int alLoads) {
-    const auto start = std::chrono::steady_clock::now();
+  // The loads' time and how often this thread went to sleep meanwhile (a pause is a sleep,
+  // reading a file that was just written is not).
+  auto Load = [&](int alPieceSize, int alLoads) {
+    const test::tThreadTimes start = test::tThreadTimes::Now();
     for (int i = 0; i < alLoads; ++i) {
       cXmlDocumentTiny document;
       document.SetReadPieceSize(alPieceSize);
       EXPECT_TRUE(document.ParseFile(sSmall));
       EXPECT_EQ(document.GetChildren().size(), 1u);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const test::tThreadTimes end = test::tThreadTimes::Now();
+    return std::make_pair(end.mfWallMs - start.mfWallMs, end.mlSleeps - start.mlSleeps);
   };
   // 18 pieces of one byte: 17 pauses of at least 1 ms per load.
-  EXPECT_GE(LoadMilliseconds(1, 5), 17.0 * 5);
-  // One piece: no pause, so the loads stay far below the 1 ms a pause per load would cost.
-  EXPECT_LT(LoadMilliseconds(1048576, 100), 0.5 * 100);
+  const auto [fPiecesMs, lPiecesSleeps] = Load(1, 5);
+  EXPECT_GE(fPiecesMs, 17.0 * 5);
+  EXPECT_GE(lPiecesSleeps, 17 * 5);
+  // One piece: no pause, where one after the last piece would be a sleep per load. Counted, not
+  // timed: a busy machine lengthens the loads but does not put the thread to sleep.
+  const auto [fOneMs, lOneSleeps] = Load(1048576, 100);
+  EXPECT_LT(lOneSleeps, 100 / 4) << "in " << fOneMs << " ms";
 }
 
 TEST_F(XmlDocumentTest, EmptyFileFailsAsMissingOnlyWhenReadInPieces) {

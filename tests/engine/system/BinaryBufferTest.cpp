@@ -1,9 +1,7 @@
 #include "engine/system/BinaryBuffer.h"
 
-#include <sys/resource.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -332,17 +331,14 @@ TEST_F(BinaryBufferFileTest, ThrottledLoadPausesBetweenPiecesButNeverAfterTheLas
   // Each load's time and how often this thread went to sleep meanwhile (a pause is a sleep,
   // reading a file that was just written is not).
   auto Load = [&](int alChunkSize) {
-    rusage before{}, after{};
-    getrusage(RUSAGE_THREAD, &before);
-    const auto start = std::chrono::steady_clock::now();
+    const test::tThreadTimes start = test::tThreadTimes::Now();
     for (int i = 0; i < kLoads; ++i) {
       cBinaryBuffer buffer;
       EXPECT_TRUE(buffer.LoadFromFile(Path("small.bin"), alChunkSize));
       EXPECT_EQ(buffer.GetSize(), 12u);
     }
-    const double fMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    getrusage(RUSAGE_THREAD, &after);
-    return std::make_pair(fMs, after.ru_nvcsw - before.ru_nvcsw);
+    const test::tThreadTimes end = test::tThreadTimes::Now();
+    return std::make_pair(end.mfWallMs - start.mfWallMs, end.mlSleeps - start.mlSleeps);
   };
   // Three pieces of 4 bytes: two pauses of at least 1 ms per load.
   const auto [fPiecesMs, lPiecesSleeps] = Load(4);

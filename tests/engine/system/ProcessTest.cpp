@@ -18,6 +18,7 @@
 #include "engine/system/ProcessSetupInfo.h"
 #include "engine/system/System.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/ThreadTimes.h"
 
 extern char** environ;
 
@@ -121,9 +122,10 @@ TEST(Process, WaitWithZeroOnRunningChildReturnsFalseAtOnce) {
   ASSERT_TRUE(child.RunScript(u"read line; echo \"got $line\"; exit 3"));
   EXPECT_EQ(pIn->GetReadHandle(), -1);
 
-  auto start = std::chrono::steady_clock::now();
+  // Not waiting is not sleeping, however busy the machine.
+  const test::tThreadTimes start = test::tThreadTimes::Now();
   EXPECT_FALSE(child.mpProcess->Wait(0));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_LT(test::AsleepMs(start, test::tThreadTimes::Now()), 100);
   EXPECT_FALSE(child.mpProcess->Wait(30));
   EXPECT_EQ(child.mpProcess->GetExitCode(), iProcess::kStillActive);
 
@@ -286,10 +288,10 @@ TEST(ProcessFinish, EndsByTheTimeOutWithTheWholeGroupGoneAndTheOutputKept) {
     if (!c.mbFinished) {
       EXPECT_GE(elapsed, std::chrono::milliseconds(c.mlTimeOutMs));
     }
-    const auto readStart = std::chrono::steady_clock::now();
+    const test::tThreadTimes readStart = test::tThreadTimes::Now();
     EXPECT_EQ(child.mpOut->Read(), c.msOutput);
     EXPECT_EQ(child.mpOut->Read(), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - readStart, std::chrono::milliseconds(200));
+    EXPECT_LT(test::AsleepMs(readStart, test::tThreadTimes::Now()), 200);
     EXPECT_TRUE(test::Eventually([&] { return test::RunningInGroup(lPid) == 0; }));
     EXPECT_EQ(child.mpProcess->GetExitCode(), c.mlExitCode);
   }

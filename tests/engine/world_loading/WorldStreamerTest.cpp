@@ -57,6 +57,7 @@
 #include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ThreadTimes.h"
 #include "tests/support/MainRendererFrame.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -909,29 +910,11 @@ TEST_F(WorldStreamerTest, ProgressAndErrorMessageCanBeReadEveryMillisecondWhileT
 // longest is taken over all of them. Five rounds, each map keeping its shortest longest update,
 // so a busy spell of the machine falls on both. The streamed world holds what the loaded one
 // holds.
-struct tUpdateTimes {
-  double mfCpuMs = 0;
-  double mfWallMs = 0;
-  double mfQueuedMs = 0;  // waiting for a processor; negative where the kernel does not tell
-};
-tUpdateTimes ThreadTimesNow() {
-  tUpdateTimes times;
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  times.mfCpuMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-  times.mfWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  std::ifstream stat("/proc/thread-self/schedstat");
-  unsigned long long lOnCpuNs = 0, lQueuedNs = 0;
-  times.mfQueuedMs = (stat >> lOnCpuNs >> lQueuedNs) ? static_cast<double>(lQueuedNs) / 1e6 : -1;
-  return times;
-}
-
 TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
   struct tLongest {
     double mfCpuMs = 0;
     double mfAsleepMs = 0;
     int mlUpdates = 0;
-    bool mbAsleepKnown = true;
   };
   // Streams the map written last; what its longest update took and how many updates it had.
   auto stream = [&](tLongest& aLongest) {
@@ -941,16 +924,11 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
     int lStage = 0, lState = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     do {
-      const tUpdateTimes start = ThreadTimesNow();
+      const test::tThreadTimes start = test::tThreadTimes::Now();
       mpStreamer->UpdateStreaming(false, eWorldStreamPriority_Normal);
-      const tUpdateTimes end = ThreadTimesNow();
-      const double fCpu = end.mfCpuMs - start.mfCpuMs;
-      aLongest.mfCpuMs = std::max(aLongest.mfCpuMs, fCpu);
-      if (start.mfQueuedMs < 0 || end.mfQueuedMs < 0)
-        aLongest.mbAsleepKnown = false;
-      else
-        aLongest.mfAsleepMs = std::max(
-            aLongest.mfAsleepMs, end.mfWallMs - start.mfWallMs - fCpu - (end.mfQueuedMs - start.mfQueuedMs));
+      const test::tThreadTimes end = test::tThreadTimes::Now();
+      aLongest.mfCpuMs = std::max(aLongest.mfCpuMs, test::CpuMs(start, end));
+      aLongest.mfAsleepMs = std::max(aLongest.mfAsleepMs, test::AsleepMs(start, end));
       ++aLongest.mlUpdates;
       lState = mpStreamer->GetStreamState(lStage);
     } while (lStage < 27 && lState != cWorldStreamerSplit::kState_Failed && std::chrono::steady_clock::now() < until);
@@ -982,9 +960,9 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
     for (int lStreams = 0; lStreams < 20 && smallRound.mlUpdates < largeRound.mlUpdates && !HasFatalFailure(); ++lStreams)
       stream(smallRound);
     small = {std::min(small.mfCpuMs, smallRound.mfCpuMs), std::min(small.mfAsleepMs, smallRound.mfAsleepMs),
-             smallRound.mlUpdates, small.mbAsleepKnown && smallRound.mbAsleepKnown};
+             smallRound.mlUpdates};
     large = {std::min(large.mfCpuMs, largeRound.mfCpuMs), std::min(large.mfAsleepMs, largeRound.mfAsleepMs),
-             largeRound.mlUpdates, large.mbAsleepKnown && largeRound.mbAsleepKnown};
+             largeRound.mlUpdates};
   }
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GE(small.mlUpdates, large.mlUpdates);
@@ -996,10 +974,8 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
   EXPECT_LT(large.mfCpuMs, 1.5 * small.mfCpuMs + 0.1)
       << "longest update of 20,000 rocks " << large.mfCpuMs << " ms, of 2,000 " << small.mfCpuMs
       << " ms (processor time)";
-  if (large.mbAsleepKnown && small.mbAsleepKnown) {
-    EXPECT_LT(large.mfAsleepMs, 3 * small.mfAsleepMs + 0.5)
-        << "longest update of 20,000 rocks slept " << large.mfAsleepMs << " ms, of 2,000 " << small.mfAsleepMs << " ms";
-  }
+  EXPECT_LT(large.mfAsleepMs, 3 * small.mfAsleepMs + 0.5)
+      << "longest update of 20,000 rocks slept " << large.mfAsleepMs << " ms, of 2,000 " << small.mfAsleepMs << " ms";
 }
 
 TEST_F(WorldStreamerTest, TheMainLoopDrawsWhileAMapStreamsAndTheStreamedMapDrawsAsTheLoadedOne) {
