@@ -57,10 +57,10 @@
 #include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ThreadTimes.h"
 #include "tests/support/MainRendererFrame.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
