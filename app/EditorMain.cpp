@@ -89,8 +89,11 @@ int EditorMain(const tString& asCommandLine) {
       // Nothing ran: the caller must not take this for a normal end.
       lResult = 1;
     }
+    iEditor::NoteOrderlyEndStep("deleting the editor");
     delete pEditor;
+    iEditor::NoteOrderlyEndStep("deleting the engine");
     delete pEngine;
+    iEditor::NoteOrderlyEndStep("writing the memory report");
     cMemoryManager::LogReport();
     iEditor::NoteProgramEnded();
   }

@@ -2,7 +2,9 @@
 
 #include "editor/framework/EdLayoutViewport.h"
 
+#include <fcntl.h>
 #include <semaphore.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -68,25 +72,26 @@ const char* const kCloseWindowAction = "SystemMessage.CloseWindow";
 
 // A termination signal ends the editor without asking anyone, in whatever state it is: the
 // handler asks the main loop to end and the frame being drawn to leave out what it has not drawn
-// yet (on a busy machine one frame can take longer than the orderly end may), and a watchdog
-// thread ends the program at once when the main thread does not come to the orderly end, as when
-// a frame does not finish. The orderly end itself may take until kOrderlyEndMs after the signal.
+// yet, and a watchdog thread ends the program at once only when its main thread is held, as when a
+// frame does not finish. An orderly end that is under way is never cut for being slow (a busy
+// machine, a disk that takes seconds to sync): only one that has not finished kOrderlyEndBoundMs
+// after the signal, which no healthy end comes near, is cut, and the watchdog says where it was.
 volatile std::sig_atomic_t gbTerminationSignal = 0;
 struct sigaction gPreviousActions[2];
 const int kTerminationSignals[2] = {SIGINT, SIGTERM};
 bool gbSignalsWatched = false;
-constexpr int64_t kOrderlyEndMs = 1500;
+constexpr int64_t kOrderlyEndBoundMs = 30000;
 // The main thread counts as held once it has given no sign of life for this many times its
 // longest recent pause between two signs, within these bounds: a frame that is merely slow on a
-// busy machine still ends in order, a held one is not waited for the whole orderly end's time.
-// The process is gone only some time after it is ended at once (its memory is given back by
-// then: up to 0.9 s on a machine busy four times over), so the bound leaves room for that.
+// busy machine still ends in order, a held one is not waited for.
 constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 400, kMaxHeldMs = 600;
 // A quiet main thread whose process still runs (a frame drawn slowly by the driver's threads on
 // a busy machine, a long step of its own) is slow, not held: held means the process also used
-// less than this share of one processor over the quiet time. A held process only wakes now and
-// then (a sound thread, a poll); a drawing one uses a large share even at four times as many
-// runnable threads as processors.
+// less than this share of one processor over the quiet time, and the main thread was never seen
+// waiting on the disk then (a page read back in, a write held back while the disk is busy, both
+// progress that takes no processor time). A held process only wakes now and then (a sound
+// thread, a poll); a drawing one uses a large share even at four times as many runnable threads
+// as processors.
 constexpr int64_t kHeldCpuPercent = 5;
 // Posted by the handler (sem_post may be called there); the watchdog waits on it.
 sem_t gWatchdogWake;
@@ -99,6 +104,12 @@ std::atomic<int64_t> glRecentMainPauseMs{0};
 std::atomic<bool> gbOrderlyEndUnderWay{false};
 // Set once the program's own end is complete (iEditor::NoteProgramEnded).
 std::atomic<bool> gbProgramEnded{false};
+// What the orderly end is doing (iEditor::NoteOrderlyEndStep): static texts only, read by the
+// watchdog when it has to cut the end.
+std::atomic<const char*> gpOrderlyEndStep{"ending the main loop"};
+// "/proc/self/task/<main thread>/stat", made on the main thread before any signal: the watchdog
+// reads the main thread's state there without formatting anything.
+char gsMainThreadStat[64] = "";
 
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -113,6 +124,24 @@ int64_t ClockUs(clockid_t aClock) {
 
 // The processor time of the process's other threads, in microseconds (watchdog thread only).
 int64_t OthersCpuUs() { return ClockUs(CLOCK_PROCESS_CPUTIME_ID) - ClockUs(CLOCK_THREAD_CPUTIME_ID); }
+
+// Whether the main thread is in an uninterruptible wait, which is a wait on the disk or on memory
+// being paged in: the state letter that follows the closing bracket of its name in the stat file.
+// Only system calls, no allocation (the watchdog thread only).
+bool MainThreadWaitsOnDisk() {
+  if (gsMainThreadStat[0] == '\0') return false;
+  const int lFd = open(gsMainThreadStat, O_RDONLY | O_CLOEXEC);
+  if (lFd < 0) return false;
+  char vText[512];
+  const ssize_t lRead = read(lFd, vText, sizeof(vText) - 1);
+  close(lFd);
+  if (lRead <= 0) return false;
+  const char* pClose = nullptr;
+  for (ssize_t i = 0; i < lRead; ++i) {
+    if (vText[i] == ')') pClose = vText + i;
+  }
+  return pClose && pClose + 2 < vText + lRead && pClose[2] == 'D';
+}
 
 // Main thread only.
 void NoteMainThreadBeat() {
@@ -144,24 +173,55 @@ void OnTerminationSignal(int alSignal) {
   }
 }
 
+// Writes the texts one after the other to the standard error, then a line end (no allocation).
+void WriteStderrLine(std::initializer_list<const char*> avTexts) {
+  for (const char* pText : avTexts) {
+    size_t lLength = 0;
+    while (pText[lLength] != '\0') ++lLength;
+    ssize_t lWritten = write(STDERR_FILENO, pText, lLength);
+    (void)lWritten;
+  }
+  ssize_t lWritten = write(STDERR_FILENO, "\n", 1);
+  (void)lWritten;
+}
+
+// A whole number as text into the buffer (no allocation); returns the buffer.
+const char* NumberText(int64_t alValue, char (&avBuffer)[24]) {
+  char* pEnd = avBuffer + sizeof(avBuffer) - 1;
+  *pEnd = '\0';
+  char* p = pEnd;
+  const bool bNegative = alValue < 0;
+  uint64_t lValue = bNegative ? uint64_t(0) - uint64_t(alValue) : uint64_t(alValue);
+  do {
+    *--p = char('0' + lValue % 10);
+    lValue /= 10;
+  } while (lValue != 0 && p > avBuffer + 1);
+  if (bNegative) *--p = '-';
+  return p;
+}
+
 void RunWatchdog() {
   while (sem_wait(&gWatchdogWake) != 0) {
     if (errno != EINTR) return;
   }
   const int64_t lSignalMs = SteadyMs();
-  // The process's processor time since the signal, sampled every tick (no allocation here: the
-  // held main thread may hold the allocator's lock).
+  // The process's processor time and whether the main thread waited on the disk, sampled every
+  // tick into a ring that spans more than the longest held time (no allocation here: the held
+  // main thread may hold the allocator's lock).
   constexpr int kTickMs = 10;
   struct tSample {
     int64_t mlMs, mlCpuUs;
   };
-  std::array<tSample, 512> vSamples;
+  std::array<tSample, 256> vSamples;
   size_t lSamples = 0;
+  int64_t lLastDiskWaitMs = -1;
   int64_t lProgramEndedMs = -1;
+  int64_t lHeldAfterMs = -1;
   for (;;) {
     const int64_t lNow = SteadyMs();
-    if (lSamples < vSamples.size()) vSamples[lSamples++] = {lNow, OthersCpuUs()};
-    if (lNow - lSignalMs >= kOrderlyEndMs) break;
+    vSamples[lSamples++ % vSamples.size()] = {lNow, OthersCpuUs()};
+    if (MainThreadWaitsOnDisk()) lLastDiskWaitMs = lNow;
+    if (lNow - lSignalMs >= kOrderlyEndBoundMs) break;
     // The runtime's teardown after the program's own end gets as long as a held main thread
     // would, so that the process is gone as soon as it would be then.
     if (lProgramEndedMs < 0 && gbProgramEnded.load()) lProgramEndedMs = lNow;
@@ -172,15 +232,22 @@ void RunWatchdog() {
       const int64_t lQuietSince = std::max(lSignalMs, glLastMainBeatMs.load(std::memory_order_relaxed));
       const int64_t lHeldMs =
           std::clamp(kHeldPauseFactor * glRecentMainPauseMs.load(std::memory_order_relaxed), kMinHeldMs, kMaxHeldMs);
-      if (lNow - lQuietSince >= lHeldMs) {
+      if (lNow - lQuietSince >= lHeldMs && lLastDiskWaitMs < lNow - lHeldMs) {
         // Over the last lHeldMs (or since the signal, when that is shorter), the process used
-        // under kHeldCpuPercent of a processor.
-        size_t lFrom = 0;
-        while (lFrom + 1 < lSamples && vSamples[lFrom + 1].mlMs <= lNow - lHeldMs) ++lFrom;
-        const tSample& first = vSamples[lFrom];
-        const tSample& last = vSamples[lSamples - 1];
-        const int64_t lSpanMs = last.mlMs - first.mlMs;
-        if (lSpanMs >= lHeldMs / 2 && (last.mlCpuUs - first.mlCpuUs) * 100 < lSpanMs * 1000 * kHeldCpuPercent) break;
+        // under kHeldCpuPercent of a processor: from the newest sample back to the last one at or
+        // before the span's start, or the oldest one kept.
+        const size_t lKept = std::min(lSamples, vSamples.size());
+        const tSample& last = vSamples[(lSamples - 1) % vSamples.size()];
+        const tSample* pFirst = &last;
+        for (size_t i = 1; i < lKept; ++i) {
+          pFirst = &vSamples[(lSamples - 1 - i) % vSamples.size()];
+          if (pFirst->mlMs <= lNow - lHeldMs) break;
+        }
+        const int64_t lSpanMs = last.mlMs - pFirst->mlMs;
+        if (lSpanMs >= lHeldMs / 2 && (last.mlCpuUs - pFirst->mlCpuUs) * 100 < lSpanMs * 1000 * kHeldCpuPercent) {
+          lHeldAfterMs = lNow - lQuietSince;
+          break;
+        }
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
@@ -190,10 +257,17 @@ void RunWatchdog() {
   // order.
   if (gbProgramEnded.load()) _exit(0);
   // Still here: the main thread is held (a frame that does not finish, a wait that does not
-  // end). Nothing that may hold a lock is called any more.
-  static const char kText[] = "The program did not end in time after a termination signal and is ended at once\n";
-  ssize_t lWritten = write(STDERR_FILENO, kText, sizeof(kText) - 1);
-  (void)lWritten;
+  // end), or the orderly end never finished. Nothing that may hold a lock is called any more.
+  char vNumber[24];
+  if (lHeldAfterMs >= 0) {
+    WriteStderrLine({"The program did not end in time after a termination signal and is ended at once: its main "
+                     "thread gave no sign of life for ",
+                     NumberText(lHeldAfterMs, vNumber), " ms and the process ran idle"});
+  } else {
+    WriteStderrLine({"The orderly end did not finish within ", NumberText(kOrderlyEndBoundMs / 1000, vNumber),
+                     " s of a termination signal and is cut short while ",
+                     gbOrderlyEndUnderWay.load() ? gpOrderlyEndStep.load() : "the main loop still ran"});
+  }
   _exit(128 + gbTerminationSignal);
 }
 
@@ -214,6 +288,9 @@ void StartWatchdog() {
 
 void WatchTerminationSignals() {
   if (gbSignalsWatched) return;
+  if (gsMainThreadStat[0] == '\0') {
+    snprintf(gsMainThreadStat, sizeof(gsMainThreadStat), "/proc/self/task/%ld/stat", long(syscall(SYS_gettid)));
+  }
   StartWatchdog();
   for (int i = 0; i < 2; ++i) InstallSignalHandler(kTerminationSignals[i], OnTerminationSignal, &gPreviousActions[i]);
   gbSignalsWatched = true;
@@ -475,6 +552,7 @@ void iEditor::LoadPreferences() {
 }
 
 void iEditor::SaveOnExit() {
+  NoteOrderlyEndStep("saving the preferences and settings");
   if (gbTerminationSignal && mpWorld && mpWorld->HasUnsavedChanges())
     Warning("Ending on a termination signal: the unsaved changes of the map are not saved\n");
   if (msLocalConfigPath.empty()) return;
@@ -658,6 +736,10 @@ void iEditor::OnPostBufferSwap() {
 }
 
 void iEditor::NoteProgramEnded() { gbProgramEnded = true; }
+
+void iEditor::NoteOrderlyEndStep(const char* asStep) {
+  if (asStep) gpOrderlyEndStep.store(asStep);
+}
 
 void iEditor::OnExit() {
   // A signal ends the main loop without another update step when it comes between two of them.

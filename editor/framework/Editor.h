@@ -59,10 +59,13 @@ class iEditor : public iUpdateable, public iEdModule {
   // Writes the preferences file and the per-user configuration.
   void SaveOnExit();
   // Called once the program's own end is complete (editor and engine deleted, the log's last line
-  // written): what remains is the runtime's (static objects, a sanitizer's leak check). A
-  // termination signal's time that runs out after this ends the process with status 0, since
-  // nothing of the orderly end is left out.
+  // written): what remains is the runtime's (static objects, a sanitizer's leak check). After a
+  // termination signal that teardown gets a short time, then the process ends with status 0,
+  // since nothing of the orderly end is left out.
   static void NoteProgramEnded();
+  // Names the step the orderly end after a termination signal is at (a static text), which is
+  // told if that end is ever cut short.
+  static void NoteOrderlyEndStep(const char* asStep);
   void LoadGlobalConfig();
   void LoadLocalConfig();
   // Copies the previous log into the log history under its date stamp, keeps at most four

@@ -4,8 +4,10 @@
 // And a disk that is slow to answer: the first file sync after the file named by
 // VYKE_SLOW_SYNC_FILE was made takes 0.6 s more (the file is taken away then). And a slow end of
 // the process after the program's own (static objects, a sanitizer's leak check): while the file
-// named by VYKE_SLOW_TEARDOWN_FILE exists when the process exits, its exit waits 8 s more (longer
-// than any bound of the signal test's, so only a cut ends it in time).
+// named by VYKE_SLOW_TEARDOWN_FILE exists when the process exits, its exit waits 300 s more (longer
+// than the signal test's hang guard, so only the program's own cut ends it in time). And an
+// orderly end that never finishes: while the file named by VYKE_ENDLESS_SYNC_FILE exists, every
+// file sync waits.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -38,6 +40,8 @@ int fsync(int alFd) {
   static tSync pNext = reinterpret_cast<tSync>(dlsym(RTLD_NEXT, "fsync"));
   const char* pSlow = std::getenv("VYKE_SLOW_SYNC_FILE");
   if (pSlow && unlink(pSlow) == 0) usleep(600000);
+  const char* pEndless = std::getenv("VYKE_ENDLESS_SYNC_FILE");
+  while (pEndless && access(pEndless, F_OK) == 0) usleep(10000);
   if (!pNext) {
     errno = ENOSYS;
     return -1;
@@ -51,7 +55,7 @@ namespace {
 
 __attribute__((destructor)) void SlowTeardown() {
   const char* pSlow = std::getenv("VYKE_SLOW_TEARDOWN_FILE");
-  if (pSlow && access(pSlow, F_OK) == 0) usleep(8000000);
+  if (pSlow && access(pSlow, F_OK) == 0) sleep(300);
 }
 
 }  // namespace

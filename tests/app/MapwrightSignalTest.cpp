@@ -1,8 +1,11 @@
-// Ending the built program with SIGTERM or SIGINT, as a desktop session or a terminal sends them:
-// within 2 s in every state, with no question asked, also with unsaved changes in the map, while
-// a frame does not finish (its buffer swap held by a preloaded stand-in for the driver) and when
-// the orderly end waits on a slow disk (a file sync held by the same stand-in), and when the
-// process's teardown after the program's own end is slow (a sanitizer's leak check).
+// Ending the built program with SIGTERM or SIGINT, as a desktop session or a terminal sends them,
+// with no question asked: in order in every state where the main thread takes the signal up (also
+// with unsaved changes in the map, when the orderly end waits on a slow disk, a file sync held by a
+// preloaded stand-in, and when the process's teardown after the program's own end is slow, a
+// sanitizer's leak check), and at once while a frame does not finish (its buffer swap held by the
+// same stand-in for the driver); an orderly end that never finishes is cut 30 s after the signal, and
+// says where it was. Each verdict is what the program decided, read from its status,
+// its log and its standard error; the time waited for it is only a guard against a hang.
 
 #include <gtest/gtest.h>
 
@@ -24,18 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program is gone within two seconds of the signal. A sanitized build is slower at all of it,
-// its own exit too (its shadow memory and freed-memory quarantine are given back, a leak check may
-// be under way): at four busy processes a core its ends took 2.1-3.2 s where the normal build's
-// took 0.9-1.3 s (a held frame). There the test checks how the program ends, in order or at
-// once, with three times the room; the two seconds are the normal build's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kEndBoundMs = 6000;
-#else
-constexpr long kEndBoundMs = 2000;
-#endif
+// A hang guard, not a bound on how fast the machine is: the program cuts an orderly end that is
+// still under way 30 s after the signal, so every case has ended well before this (the slowest
+// otherwise, an orderly end under the address sanitizer at four busy processes a core, took 3.2 s).
+constexpr long kOrderlyEndBoundMs = 30000;
+constexpr auto kHangGuard = std::chrono::seconds(100);
+// The least time the program waits for a held main thread before it ends the process at once.
+constexpr long kLeastHeldMs = 400;
 
-enum class eState { Idle, Unsaved, HeldFrame, SlowEnd, SlowTeardown };
+enum class eState { Idle, Unsaved, HeldFrame, SlowEnd, SlowTeardown, EndlessEnd };
 
 struct cSignalCase {
   int mlSignal;
@@ -54,6 +54,7 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
   }
   void TearDown() override {
     fs::remove(Hold());
+    fs::remove(EndlessSync());
     EndProgramAndCleanUp(SIGKILL);
   }
 
@@ -61,6 +62,7 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
   fs::path Held() const { return mDir / "held"; }
   fs::path SlowSync() const { return mDir / "slow-sync"; }
   fs::path SlowTeardown() const { return mDir / "slow-teardown"; }
+  fs::path EndlessSync() const { return mDir / "endless-sync"; }
 
   // The program with the stand-in preloaded; the environment is the child's only.
   void StartWithHeldSwaps() {
@@ -69,6 +71,7 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
     setenv("VYKE_HELD_SWAP_MARK", Held().c_str(), 1);
     setenv("VYKE_SLOW_SYNC_FILE", SlowSync().c_str(), 1);
     setenv("VYKE_SLOW_TEARDOWN_FILE", SlowTeardown().c_str(), 1);
+    setenv("VYKE_ENDLESS_SYNC_FILE", EndlessSync().c_str(), 1);
     // A sanitizer's runtime would refuse a preloaded library ahead of it.
     const char* pAsan = std::getenv("ASAN_OPTIONS");
     const std::string sAsan = pAsan ? pAsan : "";
@@ -79,6 +82,7 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
     unsetenv("VYKE_HELD_SWAP_MARK");
     unsetenv("VYKE_SLOW_SYNC_FILE");
     unsetenv("VYKE_SLOW_TEARDOWN_FILE");
+    unsetenv("VYKE_ENDLESS_SYNC_FILE");
     if (pAsan) {
       setenv("ASAN_OPTIONS", sAsan.c_str(), 1);
     } else {
@@ -106,28 +110,31 @@ class MapwrightSignalTest : public cProgramWindowTest, public ::testing::WithPar
     return false;
   }
 
-  // Sends the signal; the time until the program has ended, and its wait status.
-  std::chrono::milliseconds SignalAndWait(int alSignal, int& alStatus) {
-    const auto start = std::chrono::steady_clock::now();
+  // Sends the signal and waits for the program's end, up to the hang guard; its wait status, and
+  // whether it ended before the guard.
+  bool SignalAndWait(int alSignal, int& alStatus) {
     kill(mlPid, alSignal);
-    const auto deadline = start + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    bool bEnded = false;
     for (;;) {
       const pid_t lDone = waitpid(mlPid, &alStatus, WNOHANG);
-      if (lDone == mlPid || lDone < 0) break;
+      if (lDone == mlPid || lDone < 0) {
+        bEnded = lDone == mlPid;
+        break;
+      }
       if (std::chrono::steady_clock::now() > deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (waitpid(mlPid, &alStatus, WNOHANG) == 0) {
+    if (!bEnded) {
       kill(mlPid, SIGKILL);
       waitpid(mlPid, &alStatus, 0);
     }
     mlPid = -1;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
+    return bEnded;
   }
 };
 
-TEST_P(MapwrightSignalTest, TheSignalEndsTheProgramWithinTwoSeconds) {
+TEST_P(MapwrightSignalTest, TheSignalEndsTheProgramInOrderUnlessItsMainThreadIsHeld) {
   const cSignalCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartWithHeldSwaps());
   if (c.mState == eState::Unsaved) {
@@ -145,39 +152,51 @@ TEST_P(MapwrightSignalTest, TheSignalEndsTheProgramWithinTwoSeconds) {
     WriteText(SlowSync(), "");
   }
   if (c.mState == eState::SlowTeardown) {
-    // The process's exit after the program's own end outlasts the orderly end's time: the
-    // program has ended in order all the same.
+    // The process's exit after the program's own end would outlast the hang guard: only the
+    // program's own cut of the teardown ends it, in order all the same.
     WriteText(SlowTeardown(), "");
   }
+  if (c.mState == eState::EndlessEnd) {
+    // The orderly end's first sync never returns, with the process idle meanwhile.
+    WriteText(EndlessSync(), "");
+  }
   int lStatus = 0;
-  const std::chrono::milliseconds elapsed = SignalAndWait(c.mlSignal, lStatus);
+  const bool bEnded = SignalAndWait(c.mlSignal, lStatus);
   const std::string sLog = ReadText(EditorLog(mDir / "home"));
-  const bool bEndedAtOnce = ReadText(mDir / "home" / "stderr.txt").find("is ended at once") != std::string::npos;
-  if (c.mState == eState::SlowEnd) {
-    // The sync itself takes part of the two seconds; what counts is that the orderly end is not
-    // taken for a held main thread (cut off after 0.6 s at most). It ends in order, or, on a
-    // machine so busy that it outlasts the orderly end's 1.5 s, at once after them.
-    ASSERT_TRUE(WIFEXITED(lStatus)) << "ended by signal " << (WIFSIGNALED(lStatus) ? WTERMSIG(lStatus) : 0);
-    if (bEndedAtOnce) {
-      EXPECT_GE(elapsed.count(), 1500) << "the orderly end was cut off as if the main thread were held";
-      EXPECT_EQ(WEXITSTATUS(lStatus), 128 + c.mlSignal);
-    } else {
-      EXPECT_FALSE(fs::exists(SlowSync())) << "the orderly end synced no file";
-      EXPECT_EQ(WEXITSTATUS(lStatus), 0);
-      EXPECT_NE(sLog.find("VYKE Exit was successful!\n"), std::string::npos);
-    }
+  const std::string sStderr = ReadText(mDir / "home" / "stderr.txt");
+  ASSERT_TRUE(bEnded) << "the program had not ended " << kHangGuard.count() << " s after the signal";
+  ASSERT_TRUE(WIFEXITED(lStatus)) << "ended by signal " << (WIFSIGNALED(lStatus) ? WTERMSIG(lStatus) : 0);
+  if (c.mState == eState::EndlessEnd) {
+    // Idle in its orderly end, which is not a held frame: waited for up to the bound, then cut, and
+    // the cut names the step it cut.
+    EXPECT_EQ(WEXITSTATUS(lStatus), 128 + c.mlSignal);
+    EXPECT_EQ(sStderr.find("is ended at once"), std::string::npos) << sStderr;
+    EXPECT_NE(sStderr.find("The orderly end did not finish within " + std::to_string(kOrderlyEndBoundMs / 1000) +
+                           " s of a termination signal and is cut short while saving the preferences and settings"),
+              std::string::npos)
+        << sStderr;
+    EXPECT_EQ(sLog.find("VYKE Exit was successful!\n"), std::string::npos);
     return;
   }
-  EXPECT_LT(elapsed.count(), kEndBoundMs) << "the program took " << elapsed.count() << " ms to end";
+  EXPECT_EQ(sStderr.find("is cut short"), std::string::npos) << sStderr;
   if (c.mState == eState::HeldFrame) {
-    // Ended at once, as a signal's default would end it, without its orderly end.
-    ASSERT_TRUE(WIFEXITED(lStatus));
+    // Ended at once, as a signal's default would end it, without its orderly end, and only after
+    // the main thread had been quiet for the least held time.
     EXPECT_EQ(WEXITSTATUS(lStatus), 128 + c.mlSignal);
-    EXPECT_TRUE(bEndedAtOnce);
-  } else {
-    ASSERT_TRUE(WIFEXITED(lStatus)) << "ended by signal " << (WIFSIGNALED(lStatus) ? WTERMSIG(lStatus) : 0);
-    EXPECT_EQ(WEXITSTATUS(lStatus), 0);
-    EXPECT_NE(sLog.find("VYKE Exit was successful!\n"), std::string::npos);
+    EXPECT_EQ(sLog.find("VYKE Exit was successful!\n"), std::string::npos);
+    const std::string sHeld = "gave no sign of life for ";
+    const size_t lAt = sStderr.find(sHeld);
+    ASSERT_NE(lAt, std::string::npos) << sStderr;
+    EXPECT_NE(sStderr.find("is ended at once"), std::string::npos) << sStderr;
+    EXPECT_GE(std::stol(sStderr.substr(lAt + sHeld.size())), kLeastHeldMs) << sStderr;
+    return;
+  }
+  // An orderly end, whole, however long the machine took for it.
+  EXPECT_EQ(sStderr.find("is ended at once"), std::string::npos) << sStderr;
+  EXPECT_EQ(WEXITSTATUS(lStatus), 0);
+  EXPECT_NE(sLog.find("VYKE Exit was successful!\n"), std::string::npos) << sLog;
+  if (c.mState == eState::SlowEnd) {
+    EXPECT_FALSE(fs::exists(SlowSync())) << "the orderly end synced no file";
   }
   if (c.mState == eState::Unsaved) {
     EXPECT_NE(sLog.find("the unsaved changes of the map are not saved"), std::string::npos) << sLog;
@@ -191,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(States, MapwrightSignalTest,
                                            cSignalCase{SIGTERM, eState::HeldFrame, "TermHeldFrame"},
                                            cSignalCase{SIGINT, eState::HeldFrame, "IntHeldFrame"},
                                            cSignalCase{SIGTERM, eState::SlowEnd, "TermSlowEnd"},
-                                           cSignalCase{SIGINT, eState::SlowTeardown, "IntSlowTeardown"}),
+                                           cSignalCase{SIGINT, eState::SlowTeardown, "IntSlowTeardown"},
+                                           cSignalCase{SIGTERM, eState::EndlessEnd, "TermEndlessEnd"}),
                          [](const ::testing::TestParamInfo<cSignalCase>& aInfo) { return aInfo.param.msName; });
 
 }  // namespace
