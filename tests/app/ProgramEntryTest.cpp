@@ -93,9 +93,8 @@ TEST_F(ProgramEntryTest, TerminationSignals_EndTheProgramInOrder) {
     fs::create_directories(home);
     pid_t lPid = StartProgram(mDir / "elsewhere", home, {}, nullptr);
     ASSERT_GT(lPid, 0);
-    // The signal is sent once the main loop has drawn its first frame: the first one, still
-    // being drawn on a busy machine, may outlast the orderly end's time by itself, and the
-    // program then rightly ends at once instead.
+    // The signal is sent once the main loop has drawn its first frame: before it the program is
+    // still starting, which is not what this checks.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (ReadText(LogPath(home)).find("First frame drawn\n") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
