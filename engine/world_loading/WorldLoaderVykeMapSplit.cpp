@@ -471,6 +471,9 @@ cWorld* cWorldLoaderVykeMapSplit::ReloadMap(cWorld* apWorld, int alFlags, iWorld
   if (mpPhysicsWorld) {
     mpPhysicsWorld->ClearRecordLists();
     SetupPhysicsWorld(mpPhysicsWorld);
+    // The kept world has the materials of the first load: surfaces added or changed since then
+    // make or update theirs, so the reloaded bodies find them by name.
+    if (GetPhysics()) GetPhysics()->AddSurfaceDataToWorld(mpPhysicsWorld);
   }
   if (apListener) {
     apListener->OnWorldCreated(mpWorld);

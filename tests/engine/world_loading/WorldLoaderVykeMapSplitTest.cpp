@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
+#include "engine/physics/SurfaceData.h"
 #include "engine/resources/AreaLoader.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
@@ -620,6 +621,33 @@ TEST_F(WorldLoaderVykeMapSplitTest, AReloadRebuildsTheObjectsInTheSameWorld) {
   EXPECT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), nullptr);
   EXPECT_NE(pWorld->GetLight("spot"), nullptr);
   EXPECT_FALSE(gbLoadingMapResources.load());
+}
+
+// The kept physics world gets the surfaces made or changed after the first load.
+TEST_F(WorldLoaderVykeMapSplitTest, AReloadBringsTheSurfacesUpToDateInTheKeptPhysicsWorld) {
+  cPhysics* pModule = gpEngine->GetPhysics();
+  cSurfaceData* pIce = pModule->CreateSurfaceData("ReloadIce");
+  pIce->mfKineticFriction = 0.3f;
+  WriteMain();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  iPhysicsWorld* pPhysics = pWorld->GetPhysicsWorld();
+  ASSERT_NE(pPhysics, nullptr);
+  ASSERT_NE(pPhysics->GetMaterialFromName("ReloadIce"), nullptr);
+  EXPECT_EQ(pPhysics->GetMaterialFromName("ReloadMud"), nullptr);
+
+  pIce->mfKineticFriction = 0.05f;
+  cSurfaceData* pMud = pModule->CreateSurfaceData("ReloadMud");
+  pMud->mfStaticFriction = 0.9f;
+  ASSERT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  ASSERT_EQ(pWorld->GetPhysicsWorld(), pPhysics);
+  iPhysicsMaterial* pIceMaterial = pPhysics->GetMaterialFromName("ReloadIce");
+  iPhysicsMaterial* pMudMaterial = pPhysics->GetMaterialFromName("ReloadMud");
+  ASSERT_NE(pIceMaterial, nullptr);
+  ASSERT_NE(pMudMaterial, nullptr);
+  EXPECT_FLOAT_EQ(pIceMaterial->GetKineticFriction(), 0.05f);
+  EXPECT_FLOAT_EQ(pMudMaterial->GetStaticFriction(), 0.9f);
+  EXPECT_EQ(pMudMaterial->GetSurfaceData(), pMud);
 }
 
 // All instances of the container, cell by cell.
