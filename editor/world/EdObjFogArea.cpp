@@ -10,18 +10,20 @@
 
 namespace vyke {
 
-void DrawWorldUnitBox(iEdScnObject* apObject, const cEdViewportDrawData* apData, const cColor& aColor) {
-  cEdViewport* pViewport = apData ? apData->mpViewport : nullptr;
-  if (pViewport == nullptr) return;
-  const cMatrixf& mtxWorld = apObject->GetWorldMatrix();
+void DrawWorldLineBox(cEdViewport* apViewport, const cMatrixf& a_mtxBox, const cColor& aColor) {
+  if (apViewport == nullptr) return;
   cVector3f vCorners[8];
   for (int i = 0; i < 8; ++i) {
-    vCorners[i] = cMath::MatrixMul(mtxWorld, cVector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+    vCorners[i] = cMath::MatrixMul(a_mtxBox, cVector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
                                                        (i & 4) ? 0.5f : -0.5f));
   }
   for (int i = 0; i < 8; ++i)
     for (int lBit : {1, 2, 4})
-      if ((i & lBit) == 0) pViewport->DrawLine(vCorners[i], vCorners[i | lBit], aColor);
+      if ((i & lBit) == 0) apViewport->DrawLine(vCorners[i], vCorners[i | lBit], aColor);
+}
+
+void DrawWorldUnitBox(iEdScnObject* apObject, const cEdViewportDrawData* apData, const cColor& aColor) {
+  if (apData) DrawWorldLineBox(apData->mpViewport, apObject->GetWorldMatrix(), aColor);
 }
 
 void DrawSelectedUnitBoxHelper(iEdScnObject* apObject, const cEdViewportDrawData* apData) {

@@ -11,6 +11,7 @@
 
 namespace vyke {
 
+class cEdViewport;
 class cFogArea;
 
 class cTypeFogArea : public iEdScnObjType {
@@ -40,6 +41,8 @@ class cEdObjFogAreaData : public iEdScnObjData {
   iEdObject* CreateTypeSpecificObject() override;
 };
 
+// Queues the twelve edges of the unit box under the matrix as the viewport's helper lines.
+void DrawWorldLineBox(cEdViewport* apViewport, const cMatrixf& a_mtxBox, const cColor& aColor);
 // Draws the unit box under the object's world matrix through the viewport (fog and exposure areas).
 void DrawWorldUnitBox(iEdScnObject* apObject, const cEdViewportDrawData* apData, const cColor& aColor);
 // The unit box under the object's world matrix as a helper, while the object is selected.

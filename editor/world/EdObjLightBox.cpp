@@ -1,6 +1,7 @@
 #include "editor/world/EdObjLightBox.h"
 
 #include "editor/world/EdIrradianceSet.h"
+#include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdManipulator.h"
 #include "editor/world/EdViewport.h"
@@ -8,6 +9,7 @@
 #include "engine/graphics/RendererCallback.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/World.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlText.h"
@@ -263,6 +265,14 @@ void cEdObjBoxLight::GetIrradianceSets(tEdIrradianceMap& amapSets) const {
       amapSets[sName] = vValues;
     }
   }
+}
+
+void cEdObjBoxLight::DrawSelected(const cEdViewportDrawData* apData) {
+  iEdScnObject::DrawSelected(apData);
+  if (apData == nullptr) return;
+  cMatrixf mtxBox = cMath::MatrixMul(GetRotationMatrix(), cMath::MatrixScale(mvSize));
+  mtxBox.SetTranslation(GetTranslation());
+  DrawWorldLineBox(apData->mpViewport, mtxBox, GetDiffuseColor());
 }
 
 void cEdObjBoxLight::DrawLightHelpers(const cEdViewportDrawData* apData) {

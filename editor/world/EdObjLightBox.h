@@ -72,6 +72,8 @@ class cEdObjBoxLight : public iEdObjLight {
   bool GetPropertyFloat(int alId, float& afValue) override;
   bool SetPropertyBool(int alId, bool abValue) override;
   bool GetPropertyBool(int alId, bool& abValue) override;
+  // While selected: the light's box as lines, turned with the object, in the diffuse colour.
+  void DrawSelected(const cEdViewportDrawData* apData) override;
   // The box from position - size / 2 to position + size / 2 in the diffuse colour.
   void DrawLightHelpers(const cEdViewportDrawData* apData) override;
   iTexture* LoadGoboTexture(const tString& asFile, const tString& asAnimMode) override;

@@ -1,11 +1,15 @@
 // The light pane in the level editor: which rows a point, spot and box light show, seen on the
 // window where the first row below the colour rows stands, the spot light's fade range switch and
-// cone in degrees, and the brightness drag that makes one undo step when let go.
+// cone in degrees, the brightness drag that makes one undo step when let go, and a selected box
+// light's box drawn in the front view as its pane turns it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
+#include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
@@ -13,11 +17,15 @@
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightSpot.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetSlider.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "tests/app/ObjectPaneFixture.h"
 
@@ -166,6 +174,61 @@ TEST_F(MapwrightLightPaneTest, ABrightnessDragIsOneUndoStepAndADragBackToTheStar
   pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
   EXPECT_EQ(UndoSteps(), lAfterUndo);
   EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 1, 1e-4f);
+}
+
+TEST_F(MapwrightLightPaneTest, ASelectedBoxLightDrawsItsBoxTurnedByThePaneRotationInItsDiffuseColour) {
+  cEdEditPaneLight* pPane = Show(u"Box", u"Hall");
+  ASSERT_NE(pPane, nullptr);
+  mpLight->SetPropertyColor(cTypeLight::eColorProp_Diffuse, cColor(1, 0, 1, 1));
+  Enter(pPane, u"General", pPane->GetScaleInput(), "4", 0);
+  Enter(pPane, u"General", pPane->GetScaleInput(), "1", 1);
+  Enter(pPane, u"General", pPane->GetScaleInput(), "1", 2);
+  Enter(pPane, u"General", pPane->GetRotationInput(), "30", 2);
+  auto* pBox = dynamic_cast<cEdObjBoxLight*>(mpLight);
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_EQ(pBox->GetBoxSize(), cVector3f(4, 1, 1));
+  ASSERT_NEAR(pBox->GetRotation().z, cMath::ToRad(30), 1e-4f);
+
+  cEdMainEditionViewport* pFront = mpEditor->GetMainViewports()[0];
+  // The window position of a point of the box's front face, turned 30 degrees about z:
+  // x' = x cos - y sin, y' = x sin + y cos, seen by the orthographic front view.
+  auto Turned = [&](float afX, float afY) {
+    const float fC = std::cos(cMath::ToRad(30)), fS = std::sin(cMath::ToRad(30));
+    cCamera* pCamera = pFront->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), cVector3f(afX * fC - afY * fS, afX * fS + afY * fC, 0.5f));
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector2f vSize = pFront->GetGuiSize();
+    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x, vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  };
+  // Magenta over the grid: red and blue well above green in a pixel near the point (the image
+  // resamples one-pixel lines).
+  auto Magenta = [&](const cVector2f& avAt) {
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(avAt.x + x, avAt.y + y);
+        if (std::min(c.r, c.b) - c.g > 0.25f) return true;
+      }
+    return false;
+  };
+  auto ShotWithViewports = [&] {
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  // Points of the turned outline far from the upright helper box (x in -2..2, y in -0.5..0.5),
+  // from the centre lines and from the move handle's arrows, which point to +x and +y.
+  const cVector2f vOnOutline[] = {cVector2f(-2, 0), cVector2f(-1.5f, -0.5f), cVector2f(-1, -0.5f)};
+  ShotWithViewports();
+  for (const cVector2f& v : vOnOutline) EXPECT_TRUE(Magenta(Turned(v.x, v.y))) << v.x << " " << v.y;
+  EXPECT_FALSE(Magenta(Turned(-1.5f, 0))) << "an outline, not a filled box";
+  EXPECT_FALSE(Magenta(Turned(-2.5f, 0))) << "nothing outside the box";
+
+  // Unselected, the box is not drawn.
+  mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({}));
+  for (int i = 0; i < 3; ++i) Frame();
+  ShotWithViewports();
+  for (const cVector2f& v : vOnOutline) EXPECT_FALSE(Magenta(Turned(v.x, v.y))) << v.x << " " << v.y;
 }
 
 }  // namespace
