@@ -264,6 +264,10 @@ class iVykeMapLoader : public iWorldLoader {
   // The file names the static objects of the map being loaded are made of, for the cache's
   // source check.
   virtual std::vector<tString> GetSourceFiles() const = 0;
+  // Whether the map cache at asCachePath is older than the files the map's static part is read
+  // from, dates compared from the year down to the seconds (a missing file has the zero date).
+  // The load itself checks its cache through ReadMapCache.
+  virtual bool IsCacheOutOfDate(const tWString& asMapPath, const tWString& asCachePath) const = 0;
   // The record readers; null on a damaged record (logged).
   iVertexBuffer* LoadCachedVertexBuffer(cBinaryBuffer* apBuffer, int alFlags, bool abCompile);
   cMesh* LoadCachedMesh(cBinaryBuffer* apBuffer, const std::vector<iVertexBuffer*>& avBuffers, int alFlags);

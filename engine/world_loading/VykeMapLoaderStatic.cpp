@@ -898,7 +898,14 @@ iPhysicsBody* iVykeMapLoader::CreateShapeBody(iPhysicsWorld* apWorld, const cSha
   pBody->SetIsStatic(true);
   pBody->SetMatrix(aDesc.m_mtxTransform);
   iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(aDesc.msMaterial);
-  if (pMaterial == nullptr) pMaterial = apWorld->GetMaterialFromName("Default");
+  if (pMaterial == nullptr) {
+    constexpr int lLabel = eLogLabel_Physics | eLogLabel_Resources;
+    if (!aDesc.msMaterial.empty())
+      Error(lLabel, "Could not load physics material '%s' for world shape body! Using 'Default'\n",
+            aDesc.msMaterial.c_str());
+    pMaterial = apWorld->GetMaterialFromName("Default");
+    if (pMaterial == nullptr) Error(lLabel, "Could not load physics material 'Default' for world shape body!\n");
+  }
   if (pMaterial) pBody->SetMaterial(pMaterial);
   return pBody;
 }

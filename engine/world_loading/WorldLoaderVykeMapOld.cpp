@@ -1,5 +1,7 @@
 #include "engine/world_loading/WorldLoaderVykeMapOld.h"
 
+#include <tuple>
+
 #include "engine/graphics/TextureAnimation.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
@@ -32,6 +34,13 @@ void ForEachChild(cXmlElement* apContents, const char* asName, F&& aFunc) {
 cWorldLoaderVykeMapOld::cWorldLoaderVykeMapOld() { AddSupportedExtension("map"); }
 
 cWorldLoaderVykeMapOld::~cWorldLoaderVykeMapOld() = default;
+
+bool cWorldLoaderVykeMapOld::IsCacheOutOfDate(const tWString& asMapPath, const tWString& asCachePath) const {
+  const cDate map = cSystem::FileModifiedDate(asMapPath);
+  const cDate cache = cSystem::FileModifiedDate(asCachePath);
+  return std::tie(map.year, map.month, map.month_day, map.hours, map.minutes, map.seconds) >
+         std::tie(cache.year, cache.month, cache.month_day, cache.hours, cache.minutes, cache.seconds);
+}
 
 cWorld* cWorldLoaderVykeMapOld::ReloadMap(cWorld* apWorld, int alFlags, iWorldStreamerListener* apListener) {
   if (apWorld == nullptr) return nullptr;

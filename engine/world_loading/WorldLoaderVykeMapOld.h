@@ -23,6 +23,8 @@ class cWorldLoaderVykeMapOld : public iVykeMapLoader {
   // A new world of the given world's file; null for a null world.
   cWorld* ReloadMap(cWorld* apWorld, int alFlags, iWorldStreamerListener* apListener) override;
   std::vector<tString> GetSourceFiles() const override { return mvStaticObjectFiles; }
+  // True when the map file is newer than the cache.
+  bool IsCacheOutOfDate(const tWString& asMapPath, const tWString& asCachePath) const override;
 
   // The "MapData" element: the root, or the child of a root "Map" (the editor's layout).
   static cXmlElement* GetMapData(iXmlDocument* apDocument);

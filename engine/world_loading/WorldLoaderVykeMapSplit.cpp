@@ -79,6 +79,13 @@ bool cWorldLoaderVykeMapSplit::IsTrackNewerThanWorld(iXmlDocument* apMainDocumen
   return DateIsLater(cSystem::FileModifiedDate(sPath), apWorld->GetLoadDate());
 }
 
+bool cWorldLoaderVykeMapSplit::IsCacheOutOfDate(const tWString& asMapPath, const tWString& asCachePath) const {
+  const cDate cacheDate = cSystem::FileModifiedDate(asCachePath);
+  for (const char* sTrack : {"StaticObject", "Decal", "Primitive", "StaticComboArea", "StaticObjectBatches"})
+    if (DateIsLater(cSystem::FileModifiedDate(GetTrackPath(asMapPath, sTrack)), cacheDate)) return true;
+  return false;
+}
+
 void cWorldLoaderVykeMapSplit::ClearLoadedData() {
   mmapOpenTracks.clear();
   mvTrackDocuments.clear();
@@ -200,6 +207,15 @@ void cWorldLoaderVykeMapSplit::LoadIrradianceSets(cXmlElement* apElement, cWorld
 
 // ---- Contents ----
 
+void cWorldLoaderVykeMapSplit::ReadMapCacheOfTracks(iXmlDocument* apDocument) {
+  std::vector<tWString> vStaticTracks;
+  for (const char* sTrack : {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"})
+    vStaticTracks.push_back(GetTrackPath(apDocument->GetPath(), sTrack));
+  // The source check of the cache needs this map's file tables, not an earlier load's.
+  ReadStaticObjectFileTables(apDocument);
+  ReadMapCache(apDocument->GetPath(), vStaticTracks);
+}
+
 bool cWorldLoaderVykeMapSplit::LoadMapContents(iXmlDocument* apDocument, bool abLog, uint32_t* apTimerStart,
                                                uint32_t* apTimerResult) {
   ++glMapLoadGeneration;
@@ -209,12 +225,7 @@ bool cWorldLoaderVykeMapSplit::LoadMapContents(iXmlDocument* apDocument, bool ab
 
   LoadTerrainTrack(apDocument, abLog, apTimerStart, apTimerResult);
 
-  std::vector<tWString> vStaticTracks;
-  for (const char* sTrack : {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"})
-    vStaticTracks.push_back(GetTrackPath(apDocument->GetPath(), sTrack));
-  // The source check of the cache needs this map's file tables, not an earlier load's.
-  ReadStaticObjectFileTables(apDocument);
-  ReadMapCache(apDocument->GetPath(), vStaticTracks);
+  ReadMapCacheOfTracks(apDocument);
   if (!mbBodiesFromCache) {
     *apTimerStart = Now();
     LoadStaticGeometry(apDocument);
@@ -241,11 +252,7 @@ void cWorldLoaderVykeMapSplit::LoadStreamedStaticPart(iXmlDocument* apMainDocume
   ResetLoadState(alFlags);
   mpWorld = apWorld;
   mpPhysicsWorld = apPhysicsWorld;
-  std::vector<tWString> vStaticTracks;
-  for (const char* sTrack : {"StaticObject", "Decal", "StaticComboArea", "Primitive", "StaticObjectBatches"})
-    vStaticTracks.push_back(GetTrackPath(apMainDocument->GetPath(), sTrack));
-  ReadStaticObjectFileTables(apMainDocument);
-  ReadMapCache(apMainDocument->GetPath(), vStaticTracks);
+  ReadMapCacheOfTracks(apMainDocument);
   if (!mbBodiesFromCache) {
     LoadStaticGeometry(apMainDocument);
     WriteMapCache(apMainDocument->GetPath());
@@ -526,7 +533,9 @@ bool cWorldLoaderVykeMapSplit::ReloadMapContents(iXmlDocument* apMainDocument) {
     mpWorld->DestroyAllStaticMeshEntities();
     if (mpPhysicsWorld)
       mpPhysicsWorld->DestroyStaticBodies(mpWorld->GetTerrain() ? mpWorld->GetTerrain()->GetPhysicsBody() : nullptr);
-    LoadStaticGeometry(apMainDocument);
+    // A cache written after the change (by another load of the map) still serves.
+    ReadMapCacheOfTracks(apMainDocument);
+    if (!mbBodiesFromCache) LoadStaticGeometry(apMainDocument);
   } else {
     mbBodiesFromCache = true;
   }

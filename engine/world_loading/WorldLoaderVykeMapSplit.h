@@ -48,6 +48,8 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   const std::map<tString, std::vector<tString>>& GetEntityFileTables() const { return mmapEntityFiles; }
   // Every name of the static-object file tables of the map being loaded.
   std::vector<tString> GetSourceFiles() const override;
+  // True when one of the five static tracks is newer than the cache.
+  bool IsCacheOutOfDate(const tWString& asMapPath, const tWString& asCachePath) const override;
 
  protected:
   bool LoadMapContents(iXmlDocument* apDocument, bool abLog, uint32_t* apTimerStart, uint32_t* apTimerResult) override;
@@ -75,6 +77,8 @@ class cWorldLoaderVykeMapSplit : public iVykeMapLoader {
   void LoadDetailMeshesTrack(iXmlDocument* apMainDocument);
   // The static-object file tables of this map's sections, afresh.
   void ReadStaticObjectFileTables(iXmlDocument* apMainDocument);
+  // The map cache over the five static tracks; sets the bodies-from-cache flag when it was read.
+  void ReadMapCacheOfTracks(iXmlDocument* apMainDocument);
   // True when the static geometry was built again (and the map cache wants writing).
   bool ReloadMapContents(iXmlDocument* apMainDocument);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,26 @@ TEST_F(WorldLoaderVykeMapOldTest, TheTerrainsImagesAreNamedAfterTheMap) {
   ASSERT_NE(pWorld->GetTerrain(), nullptr);
   EXPECT_NE(pWorld->GetTerrain()->mpHeightMap, nullptr);
   EXPECT_FLOAT_EQ(pWorld->GetTerrain()->GetUndergrowthFadeStart(), 2);
+}
+
+TEST_F(WorldLoaderVykeMapOldTest, TheCacheIsOutOfDateWhenTheMapIsNewer) {
+  const tWString sMap = mFolder.Write("level.map", "<MapData />");
+  const tWString sCache = mFolder.Write("level.map_cache", "x");
+  const auto base = std::filesystem::file_time_type(std::chrono::hours(24 * 365 * 50));
+  const auto SetTime = [&](const tWString& asPath, int alSeconds) {
+    std::filesystem::last_write_time(std::filesystem::path(cString::To8Char(asPath)),
+                                     base + std::chrono::seconds(alSeconds));
+  };
+  const struct {
+    int mlMap, mlCache;
+    bool mbOutOfDate;
+  } kCases[] = {{12, 10, true}, {10, 10, false}, {8, 10, false}};
+  for (const auto& c : kCases) {
+    SetTime(sMap, c.mlMap);
+    SetTime(sCache, c.mlCache);
+    EXPECT_EQ(mpLoader->IsCacheOutOfDate(sMap, sCache), c.mbOutOfDate) << c.mlMap << " " << c.mlCache;
+  }
+  EXPECT_TRUE(mpLoader->IsCacheOutOfDate(sMap, mFolder.Path("none.map_cache")));
 }
 
 TEST_F(WorldLoaderVykeMapOldTest, AReloadLoadsANewWorld) {

@@ -1087,6 +1087,38 @@ void MarkNewer(const tWString& asPath) {
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(3));
 }
 
+// Sets the file's modification time that many seconds from a fixed moment.
+void SetFileTime(const tWString& asPath, int alSeconds) {
+  const std::filesystem::path path(cString::To8Char(asPath));
+  const auto base = std::filesystem::file_time_type(std::chrono::hours(24 * 365 * 50));
+  std::filesystem::last_write_time(path, base + std::chrono::seconds(alSeconds));
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, TheCacheIsOutOfDateWhenAStaticTrackIsNewer) {
+  const char* const kTracks[] = {"StaticObject", "Decal", "Primitive", "StaticComboArea", "StaticObjectBatches",
+                                 "Light", "Entity", "Terrain"};
+  const tWString sMap = WriteMain();
+  const tWString sCache = mFolder.Write("maps/map.vkm_cache", "x");
+  // Every track but one is older than the cache; that one is two seconds newer.
+  for (const char* sNewer : kTracks) {
+    for (const char* sTrack : kTracks) {
+      WriteTrack(sTrack, "<x />");
+      SetFileTime(mFolder.Path(std::string("maps/map.vkm_") + sTrack), std::string(sTrack) == sNewer ? 12 : 8);
+    }
+    SetFileTime(sMap, 20);
+    SetFileTime(sCache, 10);
+    const std::string sName(sNewer);
+    const bool bStatic = sName != "Light" && sName != "Entity" && sName != "Terrain";
+    EXPECT_EQ(mpLoader->IsCacheOutOfDate(sMap, sCache), bStatic) << sNewer;
+  }
+  // A static track as old as the cache, to the second, leaves it current; a missing cache is
+  // older than any track.
+  SetFileTime(mFolder.Path("maps/map.vkm_Light"), 8);
+  SetFileTime(mFolder.Path("maps/map.vkm_Primitive"), 10);
+  EXPECT_FALSE(mpLoader->IsCacheOutOfDate(sMap, sCache));
+  EXPECT_TRUE(mpLoader->IsCacheOutOfDate(sMap, mFolder.Path("maps/none_cache")));
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, AReloadKeepsTheStaticGeometryUnlessAStaticTrackChanged) {
   WriteMain();
   WriteObjects("StaticObject", R"(<StaticObject Name="a" MeshFilename="rock.msh" />)");
@@ -1112,6 +1144,21 @@ TEST_F(WorldLoaderVykeMapSplitTest, AReloadKeepsTheStaticGeometryUnlessAStaticTr
   log.Clear();
   ASSERT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
   EXPECT_EQ(log.CountContaining("MeshEntity Loading"), 1);
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 6);
+
+  // A static track changed, but the map cache was written after it: the geometry comes from the
+  // cache, which stays as it is.
+  WriteTrack("Decal", "<Decal />");
+  MarkNewer(mFolder.Path("maps/map.vkm_Decal"));
+  const tWString sCache = mFolder.Path("maps/map.map_cache");
+  std::filesystem::last_write_time(std::filesystem::path(cString::To8Char(sCache)),
+                                   std::filesystem::file_time_type::clock::now() + std::chrono::seconds(6));
+  log.Clear();
+  ASSERT_EQ(mpLoader->ReloadMap(pWorld, 0, nullptr), pWorld);
+  EXPECT_TRUE(mpLoader->IsBodiesFromCache());
+  EXPECT_EQ(log.CountContaining("MeshEntity Loading"), 0);
+  EXPECT_EQ(log.CountContaining("Saving cache file"), 0);
   ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
   EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 6);
 }
@@ -1263,6 +1310,32 @@ TEST_F(WorldLoaderVykeMapSplitTest, ShapeBodiesAreStaticBodiesOfTheirShapes) {
   cShapeBodyDesc none;
   none.mvShapes.push_back({0, eCollideShapeType_Null, cVector3f(1, 1, 1), cMatrixf_Identity});
   EXPECT_EQ(iVykeMapLoader::CreateShapeBody(&physics, none, true), nullptr);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, AShapeBodyWithoutItsMaterialTakesTheDefaultAndSaysSo) {
+  cPhysicsWorldRecorder physics;
+  iPhysicsMaterial* pStone = physics.CreateMaterial("Stone");
+  iPhysicsMaterial* pDefault = physics.GetMaterialFromName("Default");
+  ASSERT_NE(pDefault, nullptr);
+  const struct {
+    const char* msMaterial;
+    iPhysicsMaterial* mpExpected;
+    int mlErrors;
+  } kCases[] = {{"Stone", pStone, 0}, {"Marble", pDefault, 1}, {"", pDefault, 0}};
+  for (const auto& c : kCases) {
+    cShapeBodyDesc desc;
+    desc.mvShapes.push_back({0, eCollideShapeType_Box, cVector3f(1, 1, 1), cMatrixf_Identity});
+    desc.msMaterial = c.msMaterial;
+    test::cLogCapture log;
+    iPhysicsBody* pBody = iVykeMapLoader::CreateShapeBody(&physics, desc, false);
+    ASSERT_NE(pBody, nullptr) << c.msMaterial;
+    EXPECT_EQ(pBody->GetMaterial(), c.mpExpected) << c.msMaterial;
+    EXPECT_EQ(log.CountContaining("ERROR: "), c.mlErrors) << c.msMaterial;
+    EXPECT_EQ(log.Count(std::string("ERROR: Could not load physics material '") + c.msMaterial +
+                        "' for world shape body! Using 'Default'\n"),
+              c.mlErrors)
+        << c.msMaterial;
+  }
 }
 
 // The combined bodies of the load, with the index counts of their mesh shapes, sorted.
