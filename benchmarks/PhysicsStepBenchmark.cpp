@@ -10,7 +10,7 @@
 // machine the wall time also holds the waits for a processor) to the bare world's. Each case
 // prints the rounds' least and median ratio ("x_bare_cpu_min", "x_bare_cpu_median") and the
 // ratio of the wall times summed ("x_bare"); the median is held to its aim: at most 1.2 awake and
-// 1.5 asleep. The awake growth from 500 to 5,000 boxes of the engine over that of the bare world,
+// 1.5 asleep, and 1.3 for ten boxes awake, where what a step costs whatever its bodies shows. The awake growth from 500 to 5,000 boxes of the engine over that of the bare world,
 // the 5,000 boxes' median ratio over the 500 boxes', may be at most 1: no steeper. The aims are
 // printed at the end; a missed one makes the program exit with 1.
 
@@ -37,8 +37,8 @@ namespace {
 
 constexpr int kSteps = 600, kSlice = kSteps / 10;
 constexpr float kStep = 1.0f / 60.0f;
-constexpr double kAimAwake = 1.2, kAimAsleep = 1.5;
-constexpr int kSmallWorld = 500, kLargeWorld = 5000;
+constexpr double kAimAwake = 1.2, kAimAsleep = 1.5, kAimTinyAwake = 1.3;
+constexpr int kTinyWorld = 10, kSmallWorld = 500, kLargeWorld = 5000;
 
 // A case that could not run (its boxes did not settle) fails the program.
 bool gbFailed = false;
@@ -201,7 +201,7 @@ void BM_Step600(benchmark::State& aState) {
   aState.counters["x_bare"] = times.Ratio();
   aState.counters["x_bare_cpu_min"] = *std::min_element(vRounds.begin(), vRounds.end());
   aState.counters["x_bare_cpu_median"] = fMedian;
-  const double fAim = bAsleep ? kAimAsleep : kAimAwake;
+  const double fAim = bAsleep ? kAimAsleep : lBoxes <= kTinyWorld ? kAimTinyAwake : kAimAwake;
   aState.counters["aim_x_bare"] = fAim;
   if (!bAsleep) gmapAwakeMedian[lBoxes] = fMedian;
   bench::CheckAtMost("step " + std::string(bAsleep ? "asleep" : "awake") + " " + std::to_string(lBoxes) +
@@ -222,6 +222,7 @@ void CheckGrowth() {
 
 BENCHMARK(BM_Step600)
     ->ArgNames({"boxes", "asleep"})
+    ->Args({kTinyWorld, 0})
     ->ArgsProduct({{kSmallWorld, kLargeWorld}, {0, 1}})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -62,8 +62,11 @@ iCharacterBody::iCharacterBody(const tString& asName, iPhysicsWorld* apWorld, co
 }
 
 iCharacterBody::~iCharacterBody() {
-  for (iPhysicsBody* pBody : mvBodies)
-    if (pBody) mpWorld->DestroyBody(pBody);
+  for (iPhysicsBody* pBody : mvBodies) {
+    if (pBody == nullptr) continue;
+    pBody->SetCharacterBody(nullptr);
+    mpWorld->DestroyBody(pBody);
+  }
 }
 
 void iCharacterBody::AddSize(const cVector3f& avSize, bool abSphereWithinTolerance, bool abExtra) {

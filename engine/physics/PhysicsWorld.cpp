@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/CharacterBody.h"
 #include "engine/physics/CharacterBodyJob.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/CollideShape.h"
@@ -153,6 +154,12 @@ bool iPhysicsWorld::IsBodyGone(const iPhysicsBody* apBody) const {
 void iPhysicsWorld::DestroyBody(iPhysicsBody* apBody) {
   auto it = std::find(mlstBodies.begin(), mlstBodies.end(), apBody);
   if (apBody == nullptr || it == mlstBodies.end()) return;
+  // The character moves by its body's shape every step: it lets go of its bodies only when it goes.
+  if (apBody->GetCharacterBody()) {
+    Error(eLogLabel_Physics, "Body '%s' belongs to character body '%s' and is not destroyed: destroy the character\n",
+          apBody->GetName().c_str(), apBody->GetCharacterBody()->GetName().c_str());
+    return;
+  }
   mlstBodies.erase(it);
   TearDownBody(apBody);
 }
@@ -293,6 +300,12 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
   if (!(afTimeStep >= 0) || !std::isfinite(afTimeStep)) {
     Error(eLogLabel_Physics, "A physics step of %g is refused\n", static_cast<double>(afTimeStep));
     return;
+  }
+  const float fLongest = GetLongestStep();
+  if (fLongest > 0 && afTimeStep > fLongest) {
+    Warning(eLogLabel_Physics, 1, "A physics step of %g is cut to %g\n", static_cast<double>(afTimeStep),
+            static_cast<double>(fLongest));
+    afTimeStep = fLongest;
   }
   for (iPhysicsController* pController : mlstControllers) pController->Update(afTimeStep);
   for (iPhysicsRope* pRope : mlstRopes)

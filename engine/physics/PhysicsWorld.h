@@ -257,6 +257,11 @@ class iPhysicsWorld : public cLiveObject {
   static constexpr int kMaxClothDimension = 512;
   // The longest solver step; ropes and cloth size their impulses by it.
   virtual float GetMaxTimeStep() const { return 1.0f / 60.0f; }
+  // The longest step a world takes at once (its solver steps at most this many max time steps);
+  // a longer one is cut to it for everything that steps, so ropes, cloth and characters never
+  // see a step the bodies do not.
+  static constexpr int kMaxSolverSteps = 600;
+  float GetLongestStep() const { return GetMaxTimeStep() * kMaxSolverSteps; }
 
   // ---- Debug drawing through the graphics' immediate batch; a world without shapes draws nothing ----
   // The shapes of the active bodies near and inside the frustum shaded, the outlines of those

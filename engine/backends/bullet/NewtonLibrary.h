@@ -291,6 +291,12 @@ class iNewtonLibrary {
       ++aSums.mlCount;
     }
   }
+  // Whether a touching pair has a contact made in this update: the bodies have just met, or one
+  // moved into the other. A library that keeps no contacts between updates answers false.
+  virtual bool NewtonContactJointHasNewContact(const NewtonJoint* apContactJoint) {
+    (void)apContactJoint;
+    return false;
+  }
   virtual void NewtonMaterialSetContactElasticity(const NewtonMaterial* apMaterial, float afRestitution) = 0;
   virtual void NewtonMaterialSetContactFrictionCoef(const NewtonMaterial* apMaterial, float afStatic,
                                                     float afKinetic, int alIndex) = 0;

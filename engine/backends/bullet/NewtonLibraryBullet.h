@@ -161,6 +161,7 @@ class cNewtonLibraryBullet : public iNewtonLibrary {
   void NewtonMaterialGetContactPositionAndNormal(const NewtonMaterial* apMaterial, const NewtonBody* apBody,
                                                  float* apPosition, float* apNormal) override;
   void NewtonContactJointSumContacts(const NewtonJoint* apContactJoint, cContactSums& aSums) override;
+  bool NewtonContactJointHasNewContact(const NewtonJoint* apContactJoint) override;
   void NewtonMaterialSetContactElasticity(const NewtonMaterial* apMaterial, float afRestitution) override;
   void NewtonMaterialSetContactFrictionCoef(const NewtonMaterial* apMaterial, float afStatic, float afKinetic,
                                             int alIndex) override;

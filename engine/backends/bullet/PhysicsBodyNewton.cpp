@@ -115,6 +115,12 @@ float cPhysicsBodyNewton::GetAngularDamping() const {
 }
 
 void cPhysicsBodyNewton::SetMass(float afMass) {
+  // The solver divides by the mass: a negative one or NaN would throw the body and all it touches.
+  if (!(afMass >= 0) || !std::isfinite(afMass)) {
+    Error(eLogLabel_Physics, "Body '%s' keeps its mass of %g: a mass of %g is refused\n", GetName().c_str(),
+          static_cast<double>(mfMass), static_cast<double>(afMass));
+    return;
+  }
   auto* pShape = static_cast<cCollideShapeNewton*>(GetShape());
   if (mpNewtonBody && pShape) {
     float vInertia[3], vCentre[3];

@@ -118,8 +118,11 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
   auto* pWorld = static_cast<cPhysicsWorldNewton*>(pBodyA->GetPhysicsWorld());
   const bool bFieldA = pLibrary->NewtonCollisionGetUserID(pLibrary->NewtonBodyGetCollision(pNewton0)) == kNewtonHeightFieldID;
   const bool bFieldB = pLibrary->NewtonCollisionGetUserID(pLibrary->NewtonBodyGetCollision(pNewton1)) == kNewtonHeightFieldID;
-  // Once the step's records are full only a height field's contacts have work: their materials.
-  if (!bFieldA && !bFieldB && pWorld->GetContactsFull()) return;
+  // Once the step's records are full a pair that was touching already has no record (the library
+  // walks its pairs oldest first, so the new ones would be the ones left out); a height field's
+  // contacts still set their materials.
+  const bool bNew = pWorld->GetContactsFull() && pLibrary->NewtonContactJointHasNewContact(apContact);
+  if (!bFieldA && !bFieldB && pWorld->GetContactsFull() && !bNew) return;
 
   // Plain values, not a contact data object: that one is counted among the live objects.
   float fMaxNormalSpeed = 0, fMaxTangentSpeed = 0;
@@ -170,11 +173,28 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
   }
   if (lCount == 0) return;
   pWorld->AddContact(pBodyA, pBodyB, pMatA, pMatB, fMaxNormalSpeed, fMaxTangentSpeed,
-                     vNormalSum / static_cast<float>(lCount), vPosSum / static_cast<float>(lCount), lCount);
+                     vNormalSum / static_cast<float>(lCount), vPosSum / static_cast<float>(lCount), lCount, bNew);
 }
 
 // A size a solid can have: above 0 and finite.
 bool IsSolidSize(float afX) { return afX > 0 && std::isfinite(afX); }
+
+// No offset, or one of finite numbers only; logs the refusal of the other.
+bool IsSoundOffset(const cMatrixf* apOffset, const char* asShape) {
+  if (apOffset == nullptr) return true;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(apOffset->m[r][c])) {
+        Error(eLogLabel_Physics, "A %s shape is refused: its offset matrix is not finite\n", asShape);
+        return false;
+      }
+  return true;
+}
+
+bool HasArea(const float* apA, const float* apB, const float* apC) {
+  const cVector3f vA(apA[0], apA[1], apA[2]), vB(apB[0], apB[1], apB[2]), vC(apC[0], apC[1], apC[2]);
+  return cMath::Vector3Cross(vB - vA, vC - vA).SqrLength() > 0;
+}
 
 float Combine(float afX, float afY, ePhysicsMaterialCombMode aMode) {
   switch (aMode) {
@@ -409,9 +429,10 @@ const cPhysicsMaterialPair* cPhysicsWorldNewton::GetMaterialPair(int alA, int al
 
 void cPhysicsWorldNewton::AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBodyB, iPhysicsMaterial* apMatA,
                                      iPhysicsMaterial* apMatB, float afMaxNormalSpeed, float afMaxTangentSpeed,
-                                     const cVector3f& avNormal, const cVector3f& avPosition, int alContactNum) {
+                                     const cVector3f& avNormal, const cVector3f& avPosition, int alContactNum,
+                                     bool abNew) {
   std::lock_guard<std::mutex> lock(mContactMutex);
-  if (mlContactsUsed >= static_cast<size_t>(kMaxContacts)) return;
+  if (mlContactsUsed >= static_cast<size_t>(kMaxContacts) && !abNew) return;
   // The records of earlier steps are written over: made anew, each would join the live objects.
   if (mlContactsUsed == mvContacts.size()) mvContacts.emplace_back();
   cPhysicsContactRecord& record = mvContacts[mlContactsUsed++];
@@ -434,6 +455,7 @@ iCollideShape* cPhysicsWorldNewton::CreateBoxShape(const cVector3f& avSize, cons
           avSize.y, avSize.z);
     return nullptr;
   }
+  if (!IsSoundOffset(apOffset, "box")) return nullptr;
   return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Box, avSize, apOffset, mpLibrary, mpNewtonWorld, this));
 }
 
@@ -442,6 +464,7 @@ iCollideShape* cPhysicsWorldNewton::CreateSphereShape(float afRadius, const cMat
     Error(eLogLabel_Physics, "A sphere shape of radius %g is refused: it must be above 0\n", afRadius);
     return nullptr;
   }
+  if (!IsSoundOffset(apOffset, "sphere")) return nullptr;
   return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Sphere, cVector3f(afRadius), apOffset, mpLibrary,
                                              mpNewtonWorld, this));
 }
@@ -452,6 +475,7 @@ iCollideShape* cPhysicsWorldNewton::CreateCylinderShape(float afRadius, float af
           afRadius, afHeight);
     return nullptr;
   }
+  if (!IsSoundOffset(apOffset, "cylinder")) return nullptr;
   return AddNewShape(new cCollideShapeNewton(eCollideShapeType_Cylinder, cVector3f(afRadius, afHeight, afRadius),
                                              apOffset, mpLibrary, mpNewtonWorld, this));
 }
@@ -462,6 +486,7 @@ iCollideShape* cPhysicsWorldNewton::CreateCapsuleShape(float afRadius, float afH
     Error(eLogLabel_Physics, "A capsule shape of radius %g and height %g is refused\n", afRadius, afHeight);
     return nullptr;
   }
+  if (!IsSoundOffset(apOffset, "capsule")) return nullptr;
   const cVector3f vSize(afRadius, std::max(afHeight, 2 * afRadius), afRadius);
   return AddNewShape(
       new cCollideShapeNewton(eCollideShapeType_Capsule, vSize, apOffset, mpLibrary, mpNewtonWorld, this));
@@ -472,6 +497,11 @@ iCollideShape* cPhysicsWorldNewton::CreateCompundShape(const std::vector<iCollid
     Error(eLogLabel_Physics, "A compound shape of no shapes is refused\n");
     return nullptr;
   }
+  // A part that could not be made leaves a gap in the body, not the whole body unmade.
+  const auto lMissing = std::count(avShapes.begin(), avShapes.end(), nullptr);
+  if (lMissing > 0)
+    Warning(eLogLabel_Physics, 1, "A compound shape is made without %d of its %d shapes: they are null\n",
+            static_cast<int>(lMissing), static_cast<int>(avShapes.size()));
   auto* pShape = new cCollideShapeNewton(eCollideShapeType_Compound, cVector3f(0, 0, 0), nullptr, mpLibrary,
                                          mpNewtonWorld, this);
   pShape->CreateCompound(avShapes);
@@ -498,9 +528,35 @@ iCollideShape* cPhysicsWorldNewton::CreateMeshShape(const uint32_t* apIndices, i
     Error(eLogLabel_Physics, "A mesh shape is refused: index %u is past its %d vertices\n", *pPast, alVertexNum);
     return nullptr;
   }
+  for (int v = 0; v < alVertexNum; ++v) {
+    const float* p = apPositions + static_cast<size_t>(v) * alStride;
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+      Error(eLogLabel_Physics, "A mesh shape is refused: vertex %d is not finite\n", v);
+      return nullptr;
+    }
+  }
+  if (alIndexNum % 3 != 0)
+    Warning(eLogLabel_Physics, 1, "A mesh shape of %d indices leaves out the last %d: they make no triangle\n",
+            alIndexNum, alIndexNum % 3);
+  // Triangles without an area touch nothing; a mesh of none else is no surface.
+  std::vector<uint32_t> vIndices;
+  vIndices.reserve(static_cast<size_t>(alIndexNum));
+  const int lTriangles = alIndexNum / 3;
+  for (int t = 0; t < lTriangles; ++t) {
+    const uint32_t* pTri = apIndices + 3 * t;
+    auto at = [&](uint32_t alIdx) { return apPositions + static_cast<size_t>(alIdx) * alStride; };
+    if (HasArea(at(pTri[0]), at(pTri[1]), at(pTri[2]))) vIndices.insert(vIndices.end(), pTri, pTri + 3);
+  }
+  if (vIndices.empty()) {
+    Error(eLogLabel_Physics, "A mesh shape is refused: none of its %d triangles has an area\n", lTriangles);
+    return nullptr;
+  }
+  if (static_cast<int>(vIndices.size()) < 3 * lTriangles)
+    Warning(eLogLabel_Physics, 1, "A mesh shape leaves out %d of its %d triangles: they have no area\n",
+            lTriangles - static_cast<int>(vIndices.size()) / 3, lTriangles);
   auto* pShape =
       new cCollideShapeNewton(eCollideShapeType_Mesh, cVector3f(0, 0, 0), nullptr, mpLibrary, mpNewtonWorld, this);
-  pShape->CreateFromMesh(apIndices, alIndexNum, apPositions, alStride, alVertexNum);
+  pShape->CreateFromMesh(vIndices.data(), static_cast<int>(vIndices.size()), apPositions, alStride, alVertexNum);
   return AddNewShape(pShape);
 }
 

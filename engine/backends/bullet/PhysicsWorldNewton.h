@@ -43,7 +43,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   // A step of 0 or less (or not a number) is refused, logged: the solver could never end a step.
   void SetMaxTimeStep(float afTimeStep) override;
   // At most this many solver steps per Simulate; the rest of a longer time is dropped, logged.
-  static constexpr int kMaxSubSteps = 600;
+  static constexpr int kMaxSubSteps = kMaxSolverSteps;
   float GetMaxTimeStep() const override { return mfMaxTimeStep; }
   // Switches the out-of-world test on for good.
   void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) override;
@@ -108,10 +108,11 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   void SetMaterialPairsDirty() { mbMaterialPairsDirty = true; }
   void UpdateMaterialPairs();
   const cPhysicsMaterialPair* GetMaterialPair(int alA, int alB) const;
-  // Called from the contact callback; beyond kMaxContacts in a step records are dropped.
+  // Called from the contact callback; beyond kMaxContacts in a step only the records of pairs with
+  // a contact new in the step (abNew) are kept, so an impact is never the one dropped.
   void AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBodyB, iPhysicsMaterial* apMatA, iPhysicsMaterial* apMatB,
                   float afMaxNormalSpeed, float afMaxTangentSpeed, const cVector3f& avNormal,
-                  const cVector3f& avPosition, int alContactNum);
+                  const cVector3f& avPosition, int alContactNum, bool abNew = false);
   // True when the running step has kMaxContacts records (read by the thread that steps).
   bool GetContactsFull() const { return mlContactsUsed >= static_cast<size_t>(kMaxContacts); }
   // The records of the last step.

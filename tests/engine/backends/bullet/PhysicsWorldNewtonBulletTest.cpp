@@ -15,6 +15,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsController.h"
 #include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/VerletParticle.h"
@@ -133,6 +134,58 @@ TEST_F(PhysicsWorldNewtonBulletTest, ACollideCallbackMayDestroyTheOtherBodyItsel
   }
 }
 
+// Keeps the step and the impact speed of a body's first collide call.
+class cFirstCollide : public iPhysicsBodyCollideCallback {
+ public:
+  void OnCollide(iPhysicsBody*, iPhysicsBody*, cPhysicsContactRecord* apContact) override {
+    if (mlStep >= 0) return;
+    mlStep = mlNow;
+    mfSpeed = apContact->mData.mfMaxContactNormalSpeed;
+  }
+  int mlNow = 0, mlStep = -1;
+  float mfSpeed = 0;
+};
+
+// More touching pairs than a step has records for, all awake (a level's props in its first two
+// seconds): the pair that meets in a step is the one the library lists last.
+TEST_F(PhysicsWorldNewtonBulletTest, ABoxDroppedIntoAnAwakeCrowdIsReportedInTheStepItLands) {
+  struct cLanding {
+    int mlStep = -1;
+    float mfSpeed = 0;
+    bool mbCollidedThisStep = false;
+    size_t mlRecords = 0;
+  };
+  auto drop = [this](int alCrowd) {
+    std::unique_ptr<cPhysicsWorldNewton> pWorld(NewWorld());
+    constexpr int kSide = 34;
+    Box(pWorld.get(), cVector3f(25, -0.5f, 25), 0, cVector3f(60, 1, 60));
+    auto place = [](int i) { return cVector3f((i % kSide) * 1.5f, 0.49f, (i / kSide) * 1.5f); };
+    for (int i = 0; i < alCrowd; ++i) Box(pWorld.get(), place(i), 1);
+    // Onto the last box of the crowd, from 1.75 above it.
+    iPhysicsBody* pDropped =
+        Box(pWorld.get(), place(alCrowd - 1) + cVector3f(0, 2.51f, 0), 1, cVector3f(0.5f, 0.5f, 0.5f));
+    cFirstCollide first;
+    pDropped->AddCollideCallback(&first);
+    cLanding landing;
+    for (int i = 0; i < 90 && first.mlStep < 0; ++i) {
+      first.mlNow = i;
+      pWorld->PostUpdate(1.0f / 60.0f);
+      landing.mbCollidedThisStep = pDropped->GetCollidedThisStep();
+      landing.mlRecords = pWorld->GetContacts().size();
+    }
+    landing.mlStep = first.mlStep;
+    landing.mfSpeed = first.mfSpeed;
+    return landing;
+  };
+  const cLanding few = drop(10), crowd = drop(1100);
+  ASSERT_GT(few.mlStep, 20) << "it fell first";
+  EXPECT_GT(few.mfSpeed, 4.0f);
+  EXPECT_GE(crowd.mlRecords, static_cast<size_t>(cPhysicsWorldNewton::kMaxContacts)) << "the records are full";
+  EXPECT_EQ(crowd.mlStep, few.mlStep);
+  EXPECT_NEAR(crowd.mfSpeed, few.mfSpeed, 0.05f * few.mfSpeed);
+  EXPECT_TRUE(crowd.mbCollidedThisStep);
+}
+
 TEST_F(PhysicsWorldNewtonBulletTest, DegenerateShapesBodiesAndJointsAreRefusedWithAReason) {
   const float kNaN = NAN;
   const uint32_t vTriangle[] = {0, 1, 2}, vPast[] = {0, 1, 3};
@@ -174,6 +227,96 @@ TEST_F(PhysicsWorldNewtonBulletTest, DegenerateShapesBodiesAndJointsAreRefusedWi
   iPhysicsBody* pBody = Box(mpWorld.get(), cVector3f(0, 0, 0), 1);
   EXPECT_EQ(mpWorld->CreateJointHinge("orphan", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pBody, nullptr), nullptr);
   EXPECT_EQ(log.CountContaining("'orphan'"), 1);
+}
+
+TEST_F(PhysicsWorldNewtonBulletTest, DegenerateInputsAreRefusedOrCorrectedWithALine) {
+  const float kNaN = NAN;
+  const uint32_t vTriangle[] = {0, 1, 2, 0}, vTwoTriangles[] = {0, 1, 2, 0, 3, 4};
+  const float vPositions[] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+  const float vNaNVertex[] = {0, 0, 0, 1, kNaN, 0, 0, 0, 1};
+  const float vSamePoints[] = {1, 2, 3, 1, 2, 3, 1, 2, 3};
+  cMatrixf mtxNaN = cMatrixf_Identity;
+  mtxNaN.SetTranslation(cVector3f(0, kNaN, 0));
+  struct cCase {
+    const char* msName;
+    std::function<bool(cPhysicsWorldNewton*)> mMake;  // whether it was made
+    bool mbMade;
+    const char* msLine;
+  };
+  const cCase vCases[] = {
+      {"compound of a box and a null: made of the box",
+       [](auto* w) { return w->CreateCompundShape({w->CreateBoxShape(cVector3f(1, 1, 1), nullptr), nullptr}); },
+       true, "WARNING: A compound shape is made without 1 of its 2 shapes"},
+      {"mesh with a NaN vertex", [&](auto* w) { return w->CreateMeshShape(vTriangle, 3, vNaNVertex, 3, 3); }, false,
+       "ERROR: A mesh shape is refused: vertex 1 is not finite"},
+      {"mesh of three equal points", [&](auto* w) { return w->CreateMeshShape(vTriangle, 3, vSamePoints, 3, 3); },
+       false, "ERROR: A mesh shape is refused: none of its 1 triangles has an area"},
+      {"mesh of 4 indices: the last is left out",
+       [&](auto* w) { return w->CreateMeshShape(vTriangle, 4, vPositions, 3, 3); }, true,
+       "WARNING: A mesh shape of 4 indices leaves out the last 1"},
+      {"mesh of a sound triangle and one of no area: made of the sound one",
+       [&](auto* w) { return w->CreateMeshShape(vTwoTriangles, 6, vPositions, 3, 5); }, true,
+       "WARNING: A mesh shape leaves out 1 of its 2 triangles"},
+      {"box with a NaN offset", [&](auto* w) { return w->CreateBoxShape(cVector3f(1, 1, 1), &mtxNaN); }, false,
+       "ERROR: A box shape is refused: its offset matrix is not finite"},
+      {"cylinder with a NaN offset", [&](auto* w) { return w->CreateCylinderShape(1, 1, &mtxNaN); }, false,
+       "ERROR: A cylinder shape is refused: its offset matrix is not finite"},
+      {"body of mass NaN: static",
+       [&](auto* w) { return Box(w, cVector3f(0, 0, 0), kNaN)->GetMass() == 0; }, true,
+       "ERROR: Body 'box' keeps its mass of 0: a mass of nan is refused"},
+      {"body of mass -1: static", [&](auto* w) { return Box(w, cVector3f(0, 0, 0), -1)->GetMass() == 0; }, true,
+       "ERROR: Body 'box' keeps its mass of 0: a mass of -1 is refused"},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cPhysicsWorldNewton> pWorld(NewWorld());
+    test::cLogCapture log;
+    EXPECT_EQ(c.mMake(pWorld.get()), c.mbMade);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(c.msLine), std::string::npos) << log.Lines()[0];
+    // What was made steps as any other.
+    Box(pWorld.get(), cVector3f(0, 3, 0), 1);
+    for (int i = 0; i < 10; ++i) pWorld->PostUpdate(1.0f / 60.0f);
+    for (iPhysicsBody* pBody : pWorld->GetBodies()) EXPECT_TRUE(std::isfinite(pBody->GetLocalPosition().y));
+  }
+}
+
+// The body a character moves by is the character's until the character goes: a script or a
+// collide callback that destroys it is refused, and the character steps on.
+TEST_F(PhysicsWorldNewtonBulletTest, ACharactersOwnBodyIsNotDestroyedButGoesWithTheCharacter) {
+  for (bool bFromCallback : {false, true}) {
+    SCOPED_TRACE(bFromCallback ? "from a collide callback" : "by a direct call");
+    std::unique_ptr<cPhysicsWorldNewton> pWorld(NewWorld());
+    Box(pWorld.get(), cVector3f(0, -0.5f, 0), 0, cVector3f(20, 1, 20));
+    iCharacterBody* pCharacter = pWorld->CreateCharacterBody("walker", cVector3f(1, 2, 1));
+    pCharacter->SetFeetPosition(cVector3f(0, 0.01f, 0));
+    pCharacter->AddExtraSize(cVector3f(1, 1, 1));
+    cDestroyOnCollide destroyer(pWorld.get(), cDestroyOnCollide::eMode_Other);
+    test::cLogCapture log;
+    if (bFromCallback) {
+      // A box dropped on the character's head destroys what it hits.
+      Box(pWorld.get(), cVector3f(0, 2.6f, 0), 1, cVector3f(0.5f, 0.5f, 0.5f))->AddCollideCallback(&destroyer);
+    } else {
+      pWorld->DestroyBody(pCharacter->GetCurrentBody());
+      pWorld->DestroyBody(pWorld->GetBodies().back());  // its extra size's
+    }
+    // It stands while the box falls, then walks.
+    for (int i = 0; i < 100; ++i) {
+      if (i >= 40) pCharacter->Move(eCharDir_Forward, 1);
+      pWorld->PostUpdate(1.0f / 60.0f);
+    }
+    EXPECT_EQ(destroyer.mlCalls > 0, bFromCallback);
+    EXPECT_GE(log.CountContaining("belongs to character body 'walker' and is not destroyed"), 1);
+    EXPECT_TRUE(pCharacter->GetCurrentBody()->GetPhysicsWorld() == pWorld.get());
+    EXPECT_LT(pCharacter->GetPosition().z, -0.5f) << "the character walked on";
+    // With the character its bodies go, without a line.
+    const size_t lBodies = pWorld->GetBodies().size();
+    log.Clear();
+    pWorld->DestroyCharacterBody(pCharacter);
+    EXPECT_EQ(pWorld->GetBodies().size(), lBodies - 2);
+    EXPECT_EQ(log.Lines().size(), 0u);
+    pWorld->PostUpdate(1.0f / 60.0f);
+  }
 }
 
 // A small level of everything that steps: boxes falling on a floor, a hinge, a rope, a cloth on
@@ -262,6 +405,33 @@ TEST_F(PhysicsWorldNewtonBulletTest, PerformanceTicksTellTheLastUpdatesPhases) {
   EXPECT_GT(vTicks[4], 0) << "and to solve";
   EXPECT_LE(lPhases, vTicks[0]);
   EXPECT_EQ(vTicks[7], 0);
+}
+
+// A step far past the solver's longest is cut for all that steps, not for the bodies alone.
+TEST_F(PhysicsWorldNewtonBulletTest, AHugeStepIsCutForRopesClothCharactersAndControllers) {
+  for (float fStep : {1e10f, 3.4e38f, 10.5f}) {
+    SCOPED_TRACE(fStep);
+    std::unique_ptr<cPhysicsWorldNewton> pWorld(NewWorld());
+    auto pLevel = std::make_unique<cLevel>(pWorld.get());
+    iPhysicsController* pController = pWorld->CreateController("spin");
+    pController->SetBody(pLevel->mvBodies.back());
+    pController->SetType(ePhysicsControllerType_Pid);
+    pController->SetInputType(ePhysicsControllerInput_AngularSpeed, ePhysicsControllerAxis_Z);
+    pController->SetOutputType(ePhysicsControllerOutput_Torque, ePhysicsControllerAxis_Z);
+    pController->SetPidP(1), pController->SetPidI(1), pController->SetPidD(1);
+    pController->SetDestValue(3);
+    pController->SetActive(true);
+    for (int i = 0; i < 5; ++i) pLevel->Step(i);
+    {
+      test::cLogCapture log;
+      pWorld->PostUpdate(fStep);
+      EXPECT_EQ(log.CountContaining("A physics step of"), 1);
+      EXPECT_EQ(log.CountContaining("is cut to 10"), 1);
+    }
+    for (int i = 0; i < 5; ++i) pLevel->Step(i);
+    for (float f : pLevel->State()) ASSERT_TRUE(std::isfinite(f));
+    EXPECT_TRUE(std::isfinite(pLevel->mvBodies.back()->GetAngularVelocity().z));
+  }
 }
 
 }  // namespace
