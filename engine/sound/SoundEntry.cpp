@@ -80,14 +80,14 @@ void cSoundEntry::SetSpeedMul(float afX) { mfSpeedMul = mfSpeedMulTarget = afX; 
 
 void cSoundEntry::FadeVolumeMulTo(float afTarget, float afSpeed) {
   mfVolumeMulTarget = afTarget;
-  mbStopWhenSilent = false;
+  mbStopWhenSilent = mbSilenceMixed = false;
   if (afSpeed > 0) mfVolumeMulSpeed = cMath::GetCorrectSignOfSpeed(mfVolumeMul, afTarget, afSpeed);
   else mfVolumeMul = afTarget;
 }
 
 void cSoundEntry::FadeSpeedMulTo(float afTarget, float afSpeed) {
   mfSpeedMulTarget = afTarget;
-  mbStopWhenSilent = false;
+  if (!mbSilenceMixed) mbStopWhenSilent = false;
   if (afSpeed > 0) mfSpeedMulSpeed = cMath::GetCorrectSignOfSpeed(mfSpeedMul, afTarget, afSpeed);
   else mfSpeedMul = afTarget;
 }
@@ -96,20 +96,28 @@ void cSoundEntry::FadeOut(float afSpeed) {
   mfVolumeMulTarget = 0;
   mfVolumeMulSpeed = cMath::GetCorrectSignOfSpeed(mfVolumeMul, 0, afSpeed);
   mbStopWhenSilent = true;
+  mbSilenceMixed = false;
 }
 
 void cSoundEntry::FadeIn(float afTarget, float afSpeed) {
   mfVolumeMulTarget = afTarget;
   mfVolumeMul = 0;
   mfVolumeMulSpeed = cMath::GetCorrectSignOfSpeed(0, afTarget, afSpeed);
-  mbStopWhenSilent = false;
+  mbStopWhenSilent = mbSilenceMixed = false;
 }
 
 bool cSoundEntry::Update(float afTimeStep) {
   StepFade(mfVolumeMul, mfVolumeMulTarget, mfVolumeMulSpeed, afTimeStep);
   if (mbStopWhenSilent && std::fabs(mfVolumeMul) < kSilent) {
-    Stop(false);
-    mbStopWhenSilent = false;
+    // The mixer glides from the last volume to the one it is given across the frames it mixes
+    // next: the entry stops only after an update's mix at silence, or the fade ends in a cut.
+    mfVolumeMul = 0;
+    if (mbSilenceMixed) {
+      Stop(false);
+      mbStopWhenSilent = mbSilenceMixed = false;
+    } else if (afTimeStep > 0) {
+      mbSilenceMixed = true;
+    }
   }
   StepFade(mfSpeedMul, mfSpeedMulTarget, mfSpeedMulSpeed, afTimeStep);
 

@@ -138,6 +138,8 @@ class cSoundEntry : public iScriptableBaseClass {
   float mfVolume;
   float mfVolumeMul = 1, mfVolumeMulTarget = 1, mfVolumeMulSpeed = 0;
   bool mbStopWhenSilent = false;
+  // A fade-out reached silence at an update with time to mix: the mixer has glided to it since.
+  bool mbSilenceMixed = false;
   float mfSpeed;
   float mfSpeedMul = 1, mfSpeedMulTarget = 1, mfSpeedMulSpeed = 0;
   bool mbFirstTime = true;

@@ -63,26 +63,41 @@ TEST_F(SoundEntryTest, AFadeInRisesLinearlyFromSilenceToItsTarget) {
   EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), -0.5f);
 }
 
-TEST_F(SoundEntryTest, AFadeOutGlidesSampleBySampleWithoutStepsAtTheMixersBlocks) {
-  cSoundEntry* pEntry = Keep(mBed.Handler()->PlayGui("sine.wav", true, 1.0f));
-  ASSERT_NE(pEntry, nullptr);
+TEST_F(SoundEntryTest, AFadeOutGlidesSampleBySampleToSilenceBeforeTheEntryStops) {
   const auto LargestJump = [&](size_t alFrom) {
     const std::vector<float> v = mBed.Left(alFrom);
     float fJump = 0;
     for (size_t i = 1; i < v.size(); ++i) fJump = std::max(fJump, std::fabs(v[i] - v[i - 1]));
     return fJump;
   };
-  mBed.Run(0.25f);
-  // The sine's own largest step, at full volume in the same run.
-  const float fOwn = LargestJump(mBed.Frames() - 4410);
-  EXPECT_NEAR(fOwn, 2 * kLevel * std::sin(std::numbers::pi_v<float> * 441 / test::kMixRate), 1e-4f);
-  // Half a second to silence: a thirtieth of the volume each frame of the game.
-  pEntry->FadeOut(2);
-  const size_t lFrom = mBed.Frames();
-  mBed.Run(0.4f);
-  ASSERT_TRUE(Valid(pEntry));
-  EXPECT_LT(std::fabs(mBed.LastLeft()), kLevel * 0.25f);
-  EXPECT_LE(LargestJump(lFrom), fOwn * 1.01f);
+  // The sine's own largest step at full volume.
+  const float fOwn = 2 * kLevel * std::sin(std::numbers::pi_v<float> * 441 / test::kMixRate);
+  // Fast fades at slow update rates leave the most volume to the last update before silence.
+  for (float fSpeed : {2.0f, 10.0f, 60.0f}) {
+    for (int lPerSecond : {60, 30, 20}) {
+      SCOPED_TRACE(testing::Message() << "FadeOut(" << fSpeed << ") at " << lPerSecond << " updates a second");
+      const float fStep = 1.0f / static_cast<float>(lPerSecond);
+      cSoundEntry* pEntry = Keep(mBed.Handler()->PlayGui("sine.wav", true, 1.0f));
+      ASSERT_NE(pEntry, nullptr);
+      mBed.Run(0.25f, fStep);
+      EXPECT_NEAR(LargestJump(mBed.Frames() - 4410), fOwn, 1e-4f);
+      pEntry->FadeOut(fSpeed);
+      const size_t lFrom = mBed.Frames();
+      // The updates the volume takes to reach 0, the one that mixes the glide to it, and the stop.
+      const int lUpdates = static_cast<int>(std::ceil(static_cast<float>(lPerSecond) / fSpeed)) + 2;
+      int lRan = 0;
+      while (Valid(pEntry) && lRan < lUpdates + 1) {
+        mBed.Step(fStep);
+        ++lRan;
+      }
+      EXPECT_FALSE(Valid(pEntry)) << lRan << " updates";
+      EXPECT_GE(lRan, lUpdates - 1);
+      // An update with nothing playing: the mix after the stop is silence.
+      mBed.Step(fStep);
+      EXPECT_EQ(mBed.LastLeft(), 0);
+      EXPECT_LE(LargestJump(lFrom), fOwn * 1.01f);
+    }
+  }
 }
 
 TEST_F(SoundEntryTest, AFadeOutStopsBelowSilenceUnlessStopIsDisabled) {
