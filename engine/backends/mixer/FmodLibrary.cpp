@@ -612,30 +612,37 @@ RESULT System::update() {
   if (!mbInitialised) return ERR_UNINITIALIZED;
   const uint64_t lTarget = static_cast<uint64_t>(std::llround(mfClock * mlRate));
   const uint64_t lDue = lTarget > mlMixedFrames ? lTarget - mlMixedFrames : 0;
+  if (mlOutputDevice == 0) {
+    MixAndQueue(lDue, 0);
+    return OK;
+  }
+  MixAndQueue(lDue, getOutputSkip(getQueuedOutputFrames(), lDue));
+  // Measured again: the device may have taken a block meanwhile.
+  if (const int lTopUp = getOutputTopUp(getQueuedOutputFrames()); lTopUp > 0) MixAndQueue(static_cast<uint64_t>(lTopUp), 0);
+  return OK;
+}
+
+uint64_t System::getOutputSkip(int alQueued, uint64_t alDue) const {
   // The device plays at its own pace, not the clock's. What a hitch held back is mixed all the
   // same (one-shots end, loops move on), but only the newest part that fits is queued, so the
   // hitch is not heard late for the rest of the run.
-  uint64_t lSkip = 0;
-  if (mlOutputDevice != 0) {
-    const uint64_t lQueued = static_cast<uint64_t>(getQueuedOutputFrames());
-    const uint64_t lMax = static_cast<uint64_t>(getOutputMaxFrames(static_cast<int>(lQueued), lDue));
-    const uint64_t lRoom = lQueued < lMax ? lMax - lQueued : 0;
-    lSkip = lDue > lRoom ? lDue - lRoom : 0;
-  }
-  MixAndQueue(lDue, lSkip);
-  if (mlOutputDevice != 0) {
-    // A frame a little late must not starve the device: the mix runs ahead of the clock by the
-    // lead, and the clock's next advance uses up what was mixed ahead first.
-    const int lQueued = getQueuedOutputFrames();
-    if (lQueued < kOutputLeadFrames) MixAndQueue(static_cast<uint64_t>(kOutputLeadFrames - lQueued), 0);
-  }
-  return OK;
+  const uint64_t lQueued = static_cast<uint64_t>(std::max(alQueued, 0));
+  const uint64_t lMax = static_cast<uint64_t>(getOutputMaxFrames(alQueued, alDue));
+  const uint64_t lRoom = lQueued < lMax ? lMax - lQueued : 0;
+  return alDue > lRoom ? alDue - lRoom : 0;
+}
+
+int System::getOutputTopUp(int alQueued) {
+  // A frame a little late must not starve the device: the mix runs ahead of the clock by the
+  // lead, and the clock's next advance uses up what was mixed ahead first.
+  return alQueued < kOutputLeadFrames ? kOutputLeadFrames - alQueued : 0;
 }
 
 int System::getOutputMaxFrames(int alQueued, uint64_t alDue) const {
   // A device that ran dry was held up longer than the lead: what is late stays unheard and
-  // the output starts again at the lead.
-  if (alQueued < kDeviceBlockFrames) return kOutputLeadFrames + kDeviceBlockFrames;
+  // the output starts again at the lead, not above it, or the updates after would keep the
+  // excess queued for the rest of the run (nothing drains the output faster than it plays).
+  if (alQueued < kDeviceBlockFrames) return kOutputLeadFrames;
   // Else the frame's own time on top of the lead, and two pulls of slack for the device taking
   // whole blocks; a frame rate down to five a second keeps all it mixed.
   return kOutputLeadFrames + 2 * kDeviceBlockFrames + static_cast<int>(std::min<uint64_t>(alDue, mlRate / 5));
@@ -694,6 +701,9 @@ void System::ChooseRealVoices() {
   vAudible.clear();
   for (auto& pVoice : mvVoices) {
     tVoice& v = *pVoice;
+    // Heard in the last block, a voice turned silent glides there in this one before it turns
+    // virtual: skipped at once, it would stop with a click.
+    const bool bWasHeard = v.mbReal && v.mfAudibility > 0;
     v.mbReal = false;
     if (v.mState != tVoice::ePlaying || v.mbPaused) continue;
     float fAttenuation = 1;
@@ -705,7 +715,7 @@ void System::ChooseRealVoices() {
       else if (fDist > v.mfMinDistance) fAttenuation = 1 - (fDist - v.mfMinDistance) / (v.mfMaxDistance - v.mfMinDistance);
     }
     v.mfAudibility = v.mfVolume * fAttenuation * GroupVolume(v.mpGroup);
-    if ((mlInitFlags & INIT_VOL0_BECOMES_VIRTUAL) && v.mfAudibility <= 0) continue;
+    if ((mlInitFlags & INIT_VOL0_BECOMES_VIRTUAL) && v.mfAudibility <= 0 && !bWasHeard) continue;
     vAudible.push_back(&v);
   }
   // Only when there are more voices than software channels does the order choose who is heard.

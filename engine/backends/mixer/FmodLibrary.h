@@ -344,6 +344,10 @@ class System {
   static constexpr int kOutputLeadFrames = 4 * kDeviceBlockFrames;
   // The most the output may hold after an update that found alQueued frames and mixed alDue.
   int getOutputMaxFrames(int alQueued, uint64_t alDue) const;
+  // Of the alDue frames an update mixes on finding alQueued queued, the oldest ones not queued.
+  uint64_t getOutputSkip(int alQueued, uint64_t alDue) const;
+  // What an update mixes ahead of the clock when alQueued are queued after its due frames.
+  static int getOutputTopUp(int alQueued);
   // Stereo frames queued for the device and not yet taken by it (0 without a device).
   int getQueuedOutputFrames() const;
   // Records a call for a test's machine; the line is built only when one listens (VYKE_TRACE).

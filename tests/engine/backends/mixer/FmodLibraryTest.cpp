@@ -376,6 +376,62 @@ TEST_F(FmodLibraryTest, TheDeviceHearsASteadyStreamAndTheLeadComesBackAfterAHitc
   }
 }
 
+// The output's plan counted in frames against a device that takes a block a block's time, from
+// what is queued or as silence when it ran dry: at every update the clock's due frames, of which
+// the oldest may be skipped, then the top-up to the lead.
+TEST_F(FmodLibraryTest, AfterAHitchTheQueueIsBackWithinABlockOfTheLeadAtTheFirstUpdateOnTime) {
+  Init();
+  constexpr int kBlock = System::kDeviceBlockFrames, kLead = System::kOutputLeadFrames;
+  for (int lPerSecond : {60, 30}) {
+    for (int lHitch : {kRate / 4, 2 * kRate}) {
+      for (int lPhase : {0, 300, 700, 1000}) {
+        SCOPED_TRACE(testing::Message() << lPerSecond << " updates a second, a hitch of " << lHitch
+                                        << " frames, the device's pulls " << lPhase << " frames after the updates'");
+        const int lPeriod = kRate / lPerSecond;
+        int64_t lQueued = 0, lMixed = 0, lNextPull = lPhase, lMissed = 0, lMissedInHitch = 0;
+        const auto Update = [&](int64_t alClock) {
+          const int64_t lDue = std::max<int64_t>(alClock - lMixed, 0);
+          const uint64_t lSkip = mpSystem->getOutputSkip(static_cast<int>(lQueued), static_cast<uint64_t>(lDue));
+          EXPECT_LE(lSkip, static_cast<uint64_t>(lDue));
+          lQueued += lDue - static_cast<int64_t>(lSkip);
+          lMixed += lDue;
+          const int lTopUp = System::getOutputTopUp(static_cast<int>(lQueued));
+          lQueued += lTopUp;
+          lMixed += lTopUp;
+        };
+        const auto PullsUntil = [&](int64_t alTime) {
+          for (; lNextPull <= alTime; lNextPull += kBlock) {
+            lMissed += std::max<int64_t>(kBlock - lQueued, 0);
+            lQueued -= std::min<int64_t>(lQueued, kBlock);
+          }
+        };
+        int64_t lTime = 0;
+        Update(lTime);
+        // Two seconds on time, the hitch, then two seconds on time again.
+        for (int lPart = 0; lPart < 2; ++lPart) {
+          if (lPart == 1) lTime += lHitch;
+          for (int i = 0; i < 2 * lPerSecond; ++i) {
+            lTime += lPeriod;
+            PullsUntil(lTime);
+            Update(lTime);
+            // The catch-up: what the device could not play in time was mixed but dropped.
+            if (lPart == 1 && i == 0) {
+              EXPECT_GT(lMissed, 0);
+              EXPECT_LE(lMissed, lHitch);
+              lMissedInHitch = lMissed;
+              continue;
+            }
+            EXPECT_GE(lQueued, kLead) << "update " << i;
+            EXPECT_LE(lQueued, kLead + kBlock) << "update " << i;
+          }
+        }
+        // The device ran dry in the hitch only.
+        EXPECT_EQ(lMissed, lMissedInHitch);
+      }
+    }
+  }
+}
+
 TEST_F(FmodLibraryTest, AFullSystemStealsTheLeastImportantVoiceAndRefusesWhenAllOutrankTheNewSound) {
   Init(2, 1);
   Sound* pLoop = Mono(test::ConstantSamples(1, 0.1f, 500));
