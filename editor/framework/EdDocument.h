@@ -53,6 +53,8 @@ class iEdDocument : public iEdModule {
   virtual void CheckForUnsavedChanges(iEdFunction* apFunction) = 0;
   // The engine world the document's objects live in; none before one exists.
   virtual cWorld* GetEngineWorld() const { return nullptr; }
+  // Writes what the document holds to the log, for the developers' key action "LogContainer".
+  virtual void LogDebugInfo() {}
 };
 
 }  // namespace vyke

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/framework/EdDocument.h"
 #include "editor/framework/Editor.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/graphics/Graphics.h"
@@ -96,6 +97,10 @@ void cEdInputHandler::Step(cGui* apGui, iLowLevelGraphics* apLowLevelGraphics, c
 
   if (iEdLayoutViewport* pViewport = mpEditor ? mpEditor->GetFocusedViewport() : nullptr)
     pViewport->UpdateCameraInput(this);
+
+  // Nothing here makes this action; a developer who binds it gets the world's dump in the log.
+  if (BecameTriggered(mpInput, "LogContainer") && mpEditor && mpEditor->GetWorld())
+    mpEditor->GetWorld()->LogDebugInfo();
 
   if (BecameTriggered(mpInput, "Screenshot") && apLowLevelGraphics && apBitmaps) {
     const tString sName = mpEditor ? mpEditor->GetEditorName() : tString("Editor");

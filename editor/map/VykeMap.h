@@ -192,6 +192,8 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   cTypeDetailMeshEntity* GetDetailMeshType() const;
   // Every detail mesh entity's engine record made again.
   void RebuildDetailMeshInstances();
+  // The engine world's detail meshes and every copy in every cell, to the log.
+  void LogDebugInfo() override;
   void OnObjectAdd(iEdObject* apObject) override;
   void OnObjectRemove(iEdObject* apObject) override;
   // Fills the batch areas once the loaded objects stand.

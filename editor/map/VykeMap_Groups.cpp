@@ -20,6 +20,7 @@
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
@@ -227,6 +228,32 @@ bool cVykeMap::LoadDetailMeshes(cXmlElement* apElement) {
 
 void cVykeMap::RebuildDetailMeshInstances() {
   if (cTypeDetailMeshEntity* pType = GetDetailMeshType()) pType->RebuildAllInstances();
+}
+
+void cVykeMap::LogDebugInfo() {
+  const tString sBar(98, '=');
+  for (int i = 0; i < 3; ++i) Log("%s\n", sBar.c_str());
+  Log("--------------Logging detail mesh entity container!!\n\n");
+  cWorld* pWorld = GetEngineWorld();
+  cDetailMeshContainer* pMeshes = pWorld ? pWorld->GetDetailMeshes() : nullptr;
+  Log("\tDetail Meshes:\n");
+  for (int i = 0; pMeshes && i < pMeshes->GetDetailMeshNum(); ++i)
+    Log("\t\t%s\n", pMeshes->GetDetailMesh(i)->GetName().c_str());
+  Log("\tEntities:\n");
+  for (int lCell = 0; pMeshes && lCell < pMeshes->GetCellNum(); ++lCell) {
+    for (const cDetailMeshInstance& instance : pMeshes->GetCell(lCell)->GetInstances()) {
+      const cVector3f vAngles = cMath::MatrixToEulerAngles(cMath::MatrixQuaternion(instance.mRotation.ToQuaternion()),
+                                                           eEulerRotationOrder_XYZ);
+      Log("\t\tEntity: midx %d cull %d hidden %d Pos:(%s) Rot:(%s) R:%f\n", int(instance.mlDetailMesh),
+          (instance.mlFlags & cDetailMeshInstance::kFlag_Culled) ? 1 : 0,
+          (instance.mlFlags & cDetailMeshInstance::kFlag_Hidden) ? 1 : 0, instance.mvPosition.ToString().c_str(),
+          vAngles.ToString().c_str(), double(instance.mfRadius));
+    }
+  }
+  Log("\n--------------Done logging detail mesh entity container!!\n");
+  Log("\n--------------Logging EdDetailMeshes\n");
+  Log("\n--------------Done logging EdDetailMeshes!!\n");
+  for (int i = 0; i < 3; ++i) Log("%s\n%s", sBar.c_str(), i == 2 ? "\n" : "");
 }
 
 void cVykeMap::OnObjectAdd(iEdObject* apObject) {

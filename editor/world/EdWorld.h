@@ -63,7 +63,6 @@ class iEdWorld : public iEdDocument {
   void OnDraw(const cEdViewportDrawData* apData) override;
 
   // ---- Operations a subclass may change ----
-  virtual void LogDebugInfo() {}
   // The pool of the section a loaded object belongs to; none in the base world.
   virtual cEdObjectIdPool* FindSectionForData(iEdObjectData* apData) {
     (void)apData;

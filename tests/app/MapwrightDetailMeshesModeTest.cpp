@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/MapwrEditModes.h"
 #include "editor/browsers/EdWidgetThumbnailList.h"
@@ -23,11 +26,15 @@
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTreeView.h"
+#include "engine/input/Action.h"
+#include "engine/input/Input.h"
+#include "engine/setup/Engine.h"
 #include "engine/resources/FontData.h"
 #include "tests/app/CreatorModeFixture.h"
 #include "tests/app/DrawnRows.h"
 #include "tests/editor/framework/EditModeStart.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -168,6 +175,72 @@ TEST_F(MapwrightDetailMeshesModeTest, TwoClicksPlaceTwoNumberedCopiesAndThePaneR
   mpEditor->GetActionHandler()->Undo();
   EXPECT_EQ(FindObject(mpMode->GetType(), u"Detail_tuft_0001"), nullptr);
   EXPECT_NE(FindObject(mpMode->GetType(), u"Detail_tuft_0000"), nullptr);
+}
+
+// The developers' dump of the engine's detail-mesh container: nothing binds its action, so the key
+// does nothing until one is made; then one press writes the meshes and every copy, in its frame.
+TEST_F(MapwrightDetailMeshesModeTest, TheLogContainerActionDumpsTheEngineDetailMeshes) {
+  PickThumbnail(u"tuft");
+  ASSERT_NE(Place(cVector3f(1, 1, 0), u"Detail_tuft_0000"), nullptr);
+  ASSERT_NE(Place(cVector3f(-2, 1, 0), u"Detail_tuft_0001"), nullptr);
+  auto PressF9 = [this] {
+    Frame({test::KeyEvent(true, SDLK_F9, SDL_SCANCODE_F9)});
+    Frame({test::KeyEvent(false, SDLK_F9, SDL_SCANCODE_F9)});
+  };
+  test::cLogCapture log;
+  PressF9();
+  EXPECT_EQ(log.CountContaining("Logging detail mesh entity container"), 0);
+
+  cInput* pInput = mpEditor->GetEngine()->GetInput();
+  ASSERT_EQ(pInput->GetAction("LogContainer"), nullptr);
+  cAction* pAction = pInput->CreateAction("LogContainer", 100);
+  ASSERT_NE(pAction, nullptr);
+  pAction->AddKey(eKey_F9);
+  log.Clear();
+  PressF9();
+  const std::string sBar(98, '=');
+  std::vector<std::string> vLines;
+  for (const std::string& sLine : log.Lines()) {
+    if (sLine.find("==") == 0 || sLine.find("--------------") != std::string::npos || sLine.find('\t') == 0)
+      vLines.push_back(sLine);
+  }
+  ASSERT_EQ(vLines.size(), 15u);
+  for (int i : {0, 1, 2, 12, 13}) EXPECT_EQ(vLines[i], sBar + "\n") << i;
+  EXPECT_EQ(vLines[14], sBar + "\n\n");
+  EXPECT_EQ(vLines[3], "--------------Logging detail mesh entity container!!\n\n");
+  EXPECT_EQ(vLines[4], "\tDetail Meshes:\n");
+  EXPECT_NE(vLines[5].find("tuft"), std::string::npos) << vLines[5];
+  EXPECT_EQ(vLines[5].rfind("\t\t", 0), 0u);
+  EXPECT_EQ(vLines[6], "\tEntities:\n");
+  EXPECT_EQ(vLines[9], "\n--------------Done logging detail mesh entity container!!\n");
+  EXPECT_EQ(vLines[10], "\n--------------Logging EdDetailMeshes\n");
+  EXPECT_EQ(vLines[11], "\n--------------Done logging EdDetailMeshes!!\n");
+
+  // Both copies of mesh 0, neither culled by the dump nor hidden, unturned, where they were placed,
+  // with the radius of the unit cube's corner from its origin, sqrt(3).
+  std::vector<float> vX;
+  for (int i : {7, 8}) {
+    int lMesh = -1, lCulled = -1, lHidden = -1;
+    float fX, fY, fZ, fRx, fRy, fRz, fRadius;
+    ASSERT_EQ(std::sscanf(vLines[i].c_str(),
+                          "\t\tEntity: midx %d cull %d hidden %d Pos:(%f : %f : %f) Rot:(%f : %f : %f) R:%f", &lMesh,
+                          &lCulled, &lHidden, &fX, &fY, &fZ, &fRx, &fRy, &fRz, &fRadius),
+              10)
+        << vLines[i];
+    EXPECT_EQ(lMesh, 0);
+    EXPECT_EQ(lHidden, 0);
+    EXPECT_TRUE(lCulled == 0 || lCulled == 1);
+    EXPECT_NEAR(fY, 1, 0.01f);
+    EXPECT_NEAR(fZ, 0, 0.01f);
+    EXPECT_NEAR(fRx, 0, 1e-4f);
+    EXPECT_NEAR(fRy, 0, 1e-4f);
+    EXPECT_NEAR(fRz, 0, 1e-4f);
+    EXPECT_NEAR(fRadius, 1.7320508f, 1e-4f);
+    vX.push_back(fX);
+  }
+  std::sort(vX.begin(), vX.end());
+  EXPECT_NEAR(vX[0], -2, 0.01f);
+  EXPECT_NEAR(vX[1], 1, 0.01f);
 }
 
 }  // namespace
