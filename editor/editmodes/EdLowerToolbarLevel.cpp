@@ -35,7 +35,8 @@ void cEdLowerToolbarLevel::OnCreateLayout() {
   mpUpdateButton = pSet->CreateWidgetButton(vPos, cVector2f(100, 20), u"SVN Update", pBG, false);
   vPos.x += mpUpdateButton->GetSize().x;
   mpCommitButton = pSet->CreateWidgetButton(vPos, cVector2f(100, 20), u"SVN Commit", pBG, false);
-  // This editor has no version-control handler, so the sync buttons stay out of the way.
+  // The sync is run from the File menu's items, made only with a version-control handler (which
+  // lives in the map library, out of this one's sight), so these buttons stay out of the way.
   for (cWidgetButton* pButton : {mpBackupButton, mpUpdateButton, mpCommitButton}) {
     pButton->SetEnabled(false);
     pButton->SetVisible(false);
