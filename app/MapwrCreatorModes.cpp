@@ -364,7 +364,12 @@ void cEdEditModePrimitives::OnViewportMouseUp(const cEdViewportClick* apClick) {
   SetPressed(false);
 }
 
-void cEdEditModePrimitives::OnDraw(const cEdViewportDrawData* apData) { iEdEditModeScnObjCreator::OnDraw(apData); }
+void cEdEditModePrimitives::OnDraw(const cEdViewportDrawData* apData) {
+  iEdEditModeScnObjCreator::OnDraw(apData);
+  iPrimitiveMeshCreator* pCreator = mpSubType ? mpSubType->GetMeshCreator() : nullptr;
+  cVector3f vMouse;
+  if (pCreator && apData && apData->mpFunctions && ReadGridPosition(vMouse)) pCreator->DrawPreview(vMouse, apData->mpFunctions);
+}
 
 // ---- Entities ----
 

@@ -5,8 +5,10 @@
 #include "editor/framework/Editor.h"
 #include "editor/world/EdEngineMesh.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshCreator.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/setup/Engine.h"
@@ -42,6 +44,17 @@ tString Numbers(std::initializer_list<float> avValues) {
 void cPrimitiveMeshCreatorPlane::Begin(const cVector3f& avPoint) {
   mvPoints.clear();
   mvPoints.push_back(avPoint);
+}
+
+void cPrimitiveMeshCreatorPlane::DrawPreview(const cVector3f& avMouse, cRendererCallbackFunctions* apFunctions) {
+  iLowLevelGraphics* pLow = apFunctions ? apFunctions->GetLowLevelGfx() : nullptr;
+  if (pLow == nullptr || mvPoints.size() != 1) return;
+  apFunctions->SetProgram(nullptr);
+  apFunctions->SetTextureRange(nullptr, 0);
+  apFunctions->SetMatrix(nullptr);
+  const cVector3f& vFirst = mvPoints[0];
+  pLow->DrawBoxMinMax(cMath::Vector3Min(vFirst, avMouse), cMath::Vector3Max(vFirst, avMouse), cColor(1, 1, 1, 1));
+  pLow->DrawSphere((vFirst + avMouse) * 0.5f, 0.1f, cColor(1, 0, 0, 1), 32);
 }
 
 bool cPrimitiveMeshCreatorPlane::IsComplete() const {

@@ -16,6 +16,8 @@ class cPrimitiveMeshCreatorPlane : public iPrimitiveMeshCreator {
  public:
   void Begin(const cVector3f& avPoint) override;
   void AddPoint(const cVector3f& avPoint) override { mvPoints.push_back(avPoint); }
+  // With one corner held: the box from it to the mouse in white, its midpoint as a red sphere.
+  void DrawPreview(const cVector3f& avMouse, cRendererCallbackFunctions* apFunctions) override;
   bool IsComplete() const override;
   // Position the minimum corner, "EndCorner" the extent, the scale the extent with 1 for 0.
   void SetUpCreationData(iEdObjectData* apData) override;

@@ -14,6 +14,7 @@
 namespace vyke {
 
 class cMesh;
+class cRendererCallbackFunctions;
 class iEngineMesh;
 
 // Turns the points picked in a viewport into the data of a new primitive.
@@ -24,6 +25,10 @@ class iPrimitiveMeshCreator {
   virtual void Begin(const cVector3f& avPoint) { (void)avPoint; }
   // Any other release.
   virtual void AddPoint(const cVector3f& avPoint) { (void)avPoint; }
+  // What the points held so far make with the mouse's grid point, drawn while placing.
+  virtual void DrawPreview(const cVector3f& avMouse, cRendererCallbackFunctions* apFunctions) {
+    (void)avMouse, (void)apFunctions;
+  }
   virtual bool IsComplete() const { return false; }
   // Fills the new object's data from the points and the creator's material and switches.
   virtual void SetUpCreationData(iEdObjectData* apData);

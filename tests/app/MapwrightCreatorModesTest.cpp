@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -30,6 +31,7 @@
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjPlane.h"
+#include "editor/world/EdWorld.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjectData.h"
 #include "engine/gui/WidgetCheckBox.h"
@@ -278,6 +280,53 @@ TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView)
       EXPECT_NEAR(pObject->GetScale().y, aCase.mvSize.y, 1e-3f);
     }
   }
+}
+
+TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMidpoint) {
+  ASSERT_NE(PickMode<iEdEditModeScnObjCreator>(u"Primitives"), nullptr);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  // The image resamples one-pixel lines, so a line may show at half its strength over the
+  // background: white is each channel at least half-way from the background to 1, red the red
+  // channel that much above the other two.
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  const auto Lit = [&](const cVector3f& avWorld, bool abRed) {
+    const cVector2f v = FrontToSet(avWorld);
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(v.x + x, v.y + y);
+        if (abRed ? c.r - std::max(c.g, c.b) > (1 - bg.r) * 0.5f - 0.05f
+                  : std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
+          return true;
+      }
+    return false;
+  };
+  // The box's left, right and top edges (the bottom one lies on the x axis) and its midpoint.
+  const cVector3f vEdges[] = {cVector3f(1, 1, 0), cVector3f(3, 1, 0), cVector3f(2, 2, 0)};
+  const cVector3f vMid(2, 1, 0);
+
+  MoveToWorld(cVector3f(3, 2, 0));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << "no corner held yet";
+  EXPECT_FALSE(Lit(vMid, true));
+
+  MoveToWorld(cVector3f(1, 0, 0));
+  Press();
+  MoveToWorld(cVector3f(3, 2, 0));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_TRUE(Lit(v, false)) << v.ToString();
+  EXPECT_FALSE(Lit(cVector3f(2, 1.5f, 0), false)) << "an outline, not a filled box";
+  EXPECT_TRUE(Lit(vMid, true));
+  // A right click lets the corner go.
+  Release();
+  Press(SDL_BUTTON_RIGHT);
+  Release(SDL_BUTTON_RIGHT);
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
 }
 
 }  // namespace
