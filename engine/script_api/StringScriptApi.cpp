@@ -1,7 +1,9 @@
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/script_api/ScriptStringLength.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/String.h"
@@ -54,6 +56,23 @@ tString AddSlashAtEnd(const tString& asPath) { return cString::AddSlashAtEnd(asP
 tWString AddSlashAtEndW(const tWString& asPath) { return cString::AddSlashAtEndW(asPath, u'/'); }
 tWString GetFilePathTopFolderW(const tWString& asPath) {
   return cString::UTF8ToS16Bit(cString::GetFilePathTopFolder(cString::S16BitToUTF8(asPath)));
+}
+
+// The replacement's length is counted before it is made, so a text grown by replacing a short
+// pattern with a long one again and again stops at the scripts' longest text.
+template <class S>
+S ReplaceStringTo(const S& asString, const S& asOld, const S& asNew) {
+  if (!asOld.empty() && asNew.size() > asOld.size()) {
+    uint64_t lLength = asString.size();
+    for (size_t lPos = asString.find(asOld); lPos != S::npos; lPos = asString.find(asOld, lPos + asOld.size()))
+      lLength += asNew.size() - asOld.size();
+    if (!ScriptStringLengthFits(lLength)) return S();
+  }
+  if constexpr (std::is_same_v<S, tString>) {
+    return cString::ReplaceStringTo(asString, asOld, asNew);
+  } else {
+    return cString::ReplaceStringToW(asString, asOld, asNew);
+  }
 }
 
 // Script arrays through the back end's array functions; false (logged) without them.
@@ -144,10 +163,10 @@ void RegisterStringScriptApi(iLowLevelScript* apLowLevelScript) {
        ScriptFunction(&cString::ReplaceCharToW)},
       {"tString ReplaceStringTo(const tString&in  aString, const tString&in  asOldString,const tString&in  "
        "asNewString)",
-       ScriptFunction(&cString::ReplaceStringTo)},
+       ScriptFunction(&ReplaceStringTo<tString>)},
       {"tWString ReplaceStringToW(const tWString&in  aString, const tWString&in  asOldString,const tWString&in  "
        "asNewString)",
-       ScriptFunction(&cString::ReplaceStringToW)},
+       ScriptFunction(&ReplaceStringTo<tWString>)},
       {"tString GetLastChar(const tString&in  aString)", ScriptFunction(&cString::GetLastChar)},
       {"tWString GetLastCharW(const tWString&in  aString)", ScriptFunction(&cString::GetLastCharW)},
       {"int GetFirstCharPos(const tString&in aString, int8 alChar)", ScriptFunction(&GetFirstCharPos)},

@@ -5,6 +5,7 @@
 
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/script_api/ScriptStringLength.h"
 #include "engine/system/Date.h"
 #include "engine/system/ID.h"
 #include "engine/system/MathTypes.h"
@@ -97,10 +98,8 @@ S TextOf(const T& aValue) {
 }
 
 //////////////////////////////////////////////////////////////////////////
-// The longest a script may make a string by resizing it, in code units.
-constexpr uint64_t kMaxScriptStringLength = uint64_t(1) << 26;
-
-// The operations of both string types.
+// The operations of both string types. None makes a string longer than kMaxScriptStringLength:
+// doubling a string in a loop would otherwise take all memory.
 
 template <class S>
 struct cStringOps {
@@ -108,23 +107,26 @@ struct cStringOps {
   static void CopyConstruct(const S& asOther, S* apMem) { new (apMem) S(asOther); }
   static void Destruct(S* apStr) { apStr->~S(); }
   static S& Assign(const S& asOther, S* apStr) { return *apStr = asOther; }
-  static S& AddAssign(const S& asOther, S* apStr) { return *apStr += asOther; }
+  static S& AddAssign(const S& asOther, S* apStr) {
+    if (!ScriptStringLengthFits(uint64_t(apStr->size()) + asOther.size())) return *apStr;
+    return *apStr += asOther;
+  }
   static bool Equals(const S& asOther, const S* apStr) { return *apStr == asOther; }
   // Code units compare as unsigned numbers; a prefix sorts first.
   static int Compare(const S& asOther, const S* apStr) {
     const int lResult = apStr->compare(asOther);
     return lResult < 0 ? -1 : (lResult > 0 ? 1 : 0);
   }
-  static S Add(const S& asOther, const S* apStr) { return *apStr + asOther; }
+  static S Add(const S& asOther, const S* apStr) {
+    if (!ScriptStringLengthFits(uint64_t(apStr->size()) + asOther.size())) return S();
+    return *apStr + asOther;
+  }
   static uint64_t Length(const S* apStr) { return apStr->size(); }
   // A size no string can take stops the script instead of throwing through it; so does one past
   // kMaxScriptStringLength, which a script's text never needs and whose memory the process may
   // not have to give.
   static void Resize(uint64_t alSize, S* apStr) {
-    if (alSize > kMaxScriptStringLength) {
-      RaiseScriptException("Out of memory");
-      return;
-    }
+    if (!ScriptStringLengthFits(alSize)) return;
     try {
       apStr->resize(alSize);
     } catch (const std::exception&) {
@@ -145,15 +147,21 @@ struct cStringOps {
   }
   template <class T>
   static S& AddAssignValue(const T& aValue, S* apStr) {
-    return *apStr += TextOf<S>(aValue);
+    const S sText = TextOf<S>(aValue);
+    if (!ScriptStringLengthFits(uint64_t(apStr->size()) + sText.size())) return *apStr;
+    return *apStr += sText;
   }
   template <class T>
   static S AddValue(const T& aValue, const S* apStr) {
-    return *apStr + TextOf<S>(aValue);
+    const S sText = TextOf<S>(aValue);
+    if (!ScriptStringLengthFits(uint64_t(apStr->size()) + sText.size())) return S();
+    return *apStr + sText;
   }
   template <class T>
   static S AddValueRight(const T& aValue, const S* apStr) {
-    return TextOf<S>(aValue) + *apStr;
+    const S sText = TextOf<S>(aValue);
+    if (!ScriptStringLengthFits(uint64_t(apStr->size()) + sText.size())) return S();
+    return sText + *apStr;
   }
 };
 

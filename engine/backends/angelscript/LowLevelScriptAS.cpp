@@ -271,6 +271,8 @@ cLowLevelScriptAS::cLowLevelScriptAS()
     return;
   }
   mpScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), this, asCALL_CDECL);
+  // Endless recursion ends in a script exception ("Stack overflow") instead of taking all memory.
+  mpScriptEngine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, kMaxScriptCallStackSize);
   SetScriptExceptionHandler(&SetActiveContextException);
   cScriptArrayFuncs arrays;
   arrays.mpGetSize = &ArrayGetSize;

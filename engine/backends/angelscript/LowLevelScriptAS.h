@@ -18,6 +18,9 @@ class cStringFactoryAS;
 // every compiler and registration message, and the registration of the engine API.
 class cLowLevelScriptAS : public iLowLevelScript {
  public:
+  // The deepest a script's calls may nest; one call more is a script exception.
+  static constexpr int kMaxScriptCallStackSize = 4096;
+
   cLowLevelScriptAS();
   ~cLowLevelScriptAS() override;
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "engine/script_api/ScriptStringLength.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/String.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
@@ -125,6 +129,36 @@ TEST_F(StringTypesScriptApiTest, CompareResizeIndexAndLiterals) {
     EXPECT_EQ(sException, "Out of range") << pDecl;
   }
   for (const char* pDecl : {"void HugeResize()", "void LongResize()"}) {
+    std::string sException;
+    EXPECT_FALSE(Script().Run(pModule, pDecl, &sException)) << pDecl;
+    EXPECT_EQ(sException, "Out of memory") << pDecl;
+  }
+}
+
+// Growing a string without end stops at the longest a script may make, whichever operation grows
+// it; a string may still reach that length exactly.
+TEST_F(StringTypesScriptApiTest, GrowthPastTheLongestStringIsAScriptException) {
+  const uint64_t kCap = kMaxScriptStringLength;
+  asIScriptModule* pModule = Script().Build("string_growth", "const uint64 kCap = " + std::to_string(kCap) + ";\n" + R"(
+    uint64 ToTheCap() { tString s; s.resize(kCap - 2); s += "ab"; return s.length(); }
+    uint64 ToTheCapByAdd() { tString s; s.resize(kCap - 1); s = s + "a"; return s.length(); }
+    void DoubleInPlace() { tString s = "ab"; while (true) s += s; }
+    void DoubleByAdd() { tString s = "abc"; while (true) s = s + s; }
+    void DoubleWide() { tWString s = tString("ab"); while (true) s += s; }
+    void DoubleWideByAdd() { tWString s = tString("ab"); while (true) s = s + s; }
+    void AppendValue() { tString s; s.resize(kCap); s += 1.5f; }
+    void AddValue() { tString s; s.resize(kCap); s = s + 7; }
+    void AddValueLeft() { tString s; s.resize(kCap); s = cVector3f(1, 2, 3) + s; }
+    void AppendValueWide() { tWString s; s.resize(kCap); s += true; }
+    void Replace() { tString s = "a"; while (true) s = cString_ReplaceStringTo(s, "a", "aaa"); }
+    void ReplaceWide() { tWString s = tString("xy"); while (true) s = cString_ReplaceStringToW(s, tWString(tString("x")), tWString(tString("xx"))); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<uint64_t>(pModule, "uint64 ToTheCap()"), kCap);
+  EXPECT_EQ(Script().Call<uint64_t>(pModule, "uint64 ToTheCapByAdd()"), kCap);
+  for (const char* pDecl : {"void DoubleInPlace()", "void DoubleByAdd()", "void DoubleWide()", "void DoubleWideByAdd()",
+                            "void AppendValue()", "void AddValue()", "void AddValueLeft()", "void AppendValueWide()",
+                            "void Replace()", "void ReplaceWide()"}) {
     std::string sException;
     EXPECT_FALSE(Script().Run(pModule, pDecl, &sException)) << pDecl;
     EXPECT_EQ(sException, "Out of memory") << pDecl;

@@ -32,7 +32,9 @@ class ScriptContextASTest : public ::testing::Test {
                            "int Inner(int d) { return 10 / d; }\n"
                            "int Middle(int d) { return Inner(d) + 1; }\n"
                            "int Outer(int d) { return Middle(d) + 1; }\n"
-                           "class cDoor { int Open(int d) { return Outer(d); } }\n");
+                           "class cDoor { int Open(int d) { return Outer(d); } }\n"
+                           "int Depth(int n) { return n <= 0 ? 0 : Depth(n - 1) + 1; }\n"
+                           "int Endless(int n) { return Endless(n + 1) + 1; }\n");
     mpModule.reset(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("calls", msPath)));
     ASSERT_TRUE(mpModule->CreateFromFile(msPath, nullptr, nullptr, false));
     mpContext.reset(static_cast<cScriptContextAS*>(mScript.CreateScriptContext("0_Base")));
@@ -150,6 +152,33 @@ TEST_F(ScriptContextASTest, AScriptExceptionFailsAndLogsTheCallStackInnermostFir
   }
 
   // The context is usable again afterwards.
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
+  mpContext->SetArgInt(0, 5);
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 4);
+}
+
+TEST_F(ScriptContextASTest, RecursionPastTheCallStackCapIsAScriptException) {
+  const int kCap = cLowLevelScriptAS::kMaxScriptCallStackSize;
+  // Nesting just under the cap runs; endless recursion stops at it with the whole stack logged.
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Depth(int)", -1));
+  mpContext->SetArgInt(0, kCap - 2);
+  EXPECT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), kCap - 2);
+
+  ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Endless(int)", -1));
+  mpContext->SetArgInt(0, 0);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpContext->Execute());
+  EXPECT_STREQ(mpContext->GetContext()->GetExceptionString(), "Stack overflow");
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines()[0], "ERROR: Exception from module 'calls' object: ''\n");
+  // One line per level: the cap's calls, give or take the few frames the library counts itself.
+  EXPECT_GE(log.Lines().size(), size_t(kCap));
+  EXPECT_LE(log.Lines().size(), size_t(kCap) + 16);
+  EXPECT_NE(log.Lines()[1].find("in 'int Endless(int)'"), std::string::npos);
+
+  // The context runs again afterwards.
   ASSERT_TRUE(mpContext->PrepareFunction(mpModule.get(), "int Outer(int)", -1));
   mpContext->SetArgInt(0, 5);
   EXPECT_TRUE(mpContext->Execute());
