@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
@@ -43,7 +44,7 @@ void cWidgetSlider::SetMaxValue(int alMax) {
 
 void cWidgetSlider::SetBarValueSize(int alSize) {
   if (alSize == mlBarValueSize) return;
-  mlBarValueSize = std::min(alSize, mlMaxValue + 1);
+  mlBarValueSize = static_cast<int>(std::min<int64_t>(alSize, int64_t(mlMaxValue) + 1));
   UpdateHandle();
 }
 
@@ -97,7 +98,7 @@ void cWidgetSlider::UpdateHandle() {
   const float fMinHandle = lAxis == 1 ? vLD.y + vLU.y + 2 : vLD.x + vLU.x + 2;
   mfTrackLength = fLength - 2 * mfButtonSize;
   const float fHandleLength = std::max(
-      static_cast<float>(mlBarValueSize) / static_cast<float>(mlMaxValue + 1) * mfTrackLength, fMinHandle);
+      static_cast<float>(mlBarValueSize) / (static_cast<float>(mlMaxValue) + 1.0f) * mfTrackLength, fMinHandle);
   mfPixelsPerValue = mlMaxValue > 0 ? (mfTrackLength - fHandleLength) / static_cast<float>(mlMaxValue) : 0;
   const float fHandlePos = static_cast<float>(mlValue) * mfPixelsPerValue + mfButtonSize;
   if (lAxis == 1) {
@@ -211,7 +212,7 @@ bool cWidgetSlider::ArrowButtonDown(void* apObject, iWidget* apWidget, const cGu
 
 bool cWidgetSlider::OnArrowButtonDown(iWidget* apButton) {
   if (apButton == mpButtons[0]) {
-    const int lValue = std::clamp(mlValue - mlButtonValueAdd, 0, mlMaxValue);
+    const int lValue = static_cast<int>(std::clamp<int64_t>(int64_t(mlValue) - mlButtonValueAdd, 0, mlMaxValue));
     if (lValue != mlValue) {
       mlValue = lValue;
       ProcessMessage(eGuiMessage_SliderMove, cGuiMessageData(mlValue));
@@ -219,7 +220,8 @@ bool cWidgetSlider::OnArrowButtonDown(iWidget* apButton) {
       UpdateHandle();
     }
   } else if (apButton == mpButtons[1]) {
-    SetValue(mlValue + mlButtonValueAdd, true);
+    // A step past the largest int is a step to the maximum.
+    SetValue(static_cast<int>(std::clamp<int64_t>(int64_t(mlValue) + mlButtonValueAdd, 0, mlMaxValue)), true);
   }
   return true;
 }

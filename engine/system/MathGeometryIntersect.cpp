@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
@@ -9,12 +10,13 @@ namespace vyke {
 namespace {
 
 // The pixels a signed integer span covers, lowest first: a negative size reaches back from the start.
-void IntSpan(int alPos, int alSize, int& alLow, int& alHigh) {
+// Worked in 64 bits, so a span reaching past the int range still compares as it lies.
+void IntSpan(int alPos, int alSize, int64_t& alLow, int64_t& alHigh) {
   if (alSize >= 0) {
     alLow = alPos;
-    alHigh = alPos + alSize - 1;
+    alHigh = int64_t(alPos) + alSize - 1;
   } else {
-    alLow = alPos + alSize + 1;
+    alLow = int64_t(alPos) + alSize + 1;
     alHigh = alPos;
   }
 }
@@ -28,7 +30,7 @@ void FloatSpan(float afPos, float afSize, float& afLow, float& afHigh) {
 }  // namespace
 
 bool cMath::CheckRectIntersection(const cRect2l& aRect1, const cRect2l& aRect2) {
-  int lLeft1, lRight1, lTop1, lBottom1, lLeft2, lRight2, lTop2, lBottom2;
+  int64_t lLeft1, lRight1, lTop1, lBottom1, lLeft2, lRight2, lTop2, lBottom2;
   IntSpan(aRect1.x, aRect1.w, lLeft1, lRight1);
   IntSpan(aRect1.y, aRect1.h, lTop1, lBottom1);
   IntSpan(aRect2.x, aRect2.w, lLeft2, lRight2);
@@ -62,17 +64,22 @@ bool cMath::CheckPointInRectIntersection(const cVector2f& avPoint, const cRect2f
 
 namespace {
 
-template <class tRect>
+// tWide holds the sum of a position and a size without overflow.
+template <class tWide, class tRect>
 bool RectFits(const tRect& aSrc, const tRect& aDest) {
   return aSrc.w <= aDest.w && aSrc.h <= aDest.h && aSrc.x >= aDest.x && aSrc.y >= aDest.y &&
-         aSrc.x + aSrc.w <= aDest.x + aDest.w && aSrc.y + aSrc.h <= aDest.y + aDest.h;
+         tWide(aSrc.x) + aSrc.w <= tWide(aDest.x) + aDest.w && tWide(aSrc.y) + aSrc.h <= tWide(aDest.y) + aDest.h;
 }
 
 }  // namespace
 
-bool cMath::CheckRectFit(const cRect2l& aRectSrc, const cRect2l& aRectDest) { return RectFits(aRectSrc, aRectDest); }
+bool cMath::CheckRectFit(const cRect2l& aRectSrc, const cRect2l& aRectDest) {
+  return RectFits<int64_t>(aRectSrc, aRectDest);
+}
 
-bool cMath::CheckRectFit(const cRect2f& aRectSrc, const cRect2f& aRectDest) { return RectFits(aRectSrc, aRectDest); }
+bool cMath::CheckRectFit(const cRect2f& aRectSrc, const cRect2f& aRectDest) {
+  return RectFits<float>(aRectSrc, aRectDest);
+}
 
 cRect2f cMath::GetClipRect(const cRect2f& aRectSrc, const cRect2f& aRectDest) {
   cRect2f r = aRectSrc;

@@ -89,7 +89,11 @@ float cMath::FastInvSqrt(float afX) {
 }
 
 float cMath::Abs(float afX) { return std::fabs(afX); }
-int cMath::Abs(int alX) { return alX < 0 ? -alX : alX; }
+// The smallest int has no positive counterpart: it gives the largest.
+int cMath::Abs(int alX) {
+  if (alX == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
+  return alX < 0 ? -alX : alX;
+}
 float cMath::Sign(float afX) { return afX > 0.f ? 1.f : (afX < 0.f ? -1.f : 0.f); }
 int cMath::Sign(int alX) { return alX > 0 ? 1 : (alX < 0 ? -1 : 0); }
 float cMath::Max(float afX, float afY) { return afX > afY ? afX : afY; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "engine/gui/WidgetButton.h"
@@ -115,6 +116,42 @@ TEST_F(WidgetSliderTest, ArrowButtonsStepByTheButtonValueAdd) {
   EXPECT_EQ(mReleases.mlCount, 2);
   mpSet->DestroyWidget(mpSlider);
   EXPECT_TRUE(mpSet->GetWidgetList().empty());
+}
+
+// Steps and shares near the int range's ends stop at the range instead of wrapping around.
+TEST_F(WidgetSliderTest, ArrowStepsAndHandleShareAtTheEndsOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const struct {
+    const char* msName;
+    int mlMax, mlValue, mlAdd, mlButton, mlExpected;
+  } vCases[] = {
+      {"DownPastTheLargestInt", kMax, kMax - 3, 7, 1, kMax},
+      {"DownByTheLargestInt", kMax, 5, kMax, 1, kMax},
+      {"UpByTheSmallestInt", kMax, 1, kMin, 0, kMax},
+      {"UpByANegativeStep", kMax, 2, -5, 0, 7},
+      {"DownByTheSmallestInt", kMax, 9, kMin, 1, 0},
+      {"UpPastZero", kMax, 3, kMax, 0, 0},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpSlider->SetMaxValue(c.mlMax);
+    mpSlider->SetValue(c.mlValue, false);
+    ASSERT_EQ(mpSlider->GetValue(), c.mlValue);
+    mpSlider->SetButtonValueAdd(c.mlAdd);
+    mpSlider->GetArrowButton(c.mlButton)
+        ->ProcessMessage(eGuiMessage_MouseDown, cGuiMessageData(static_cast<int>(eGuiMouseButton_Left)));
+    EXPECT_EQ(mpSlider->GetValue(), c.mlExpected);
+  }
+  // A handle of every value fills the track; one of ten is its shortest and ends at the track's end.
+  mpSlider->SetMaxValue(kMax);
+  mpSlider->SetBarValueSize(kMax);
+  EXPECT_EQ(mpSlider->GetBarValueSize(), kMax);
+  EXPECT_NEAR(mpSlider->GetHandleSize().y, 200, 1e-3f);
+  mpSlider->SetBarValueSize(10);
+  mpSlider->SetValue(kMax, false);
+  EXPECT_FLOAT_EQ(mpSlider->GetHandleSize().y, 2);
+  EXPECT_NEAR(mpSlider->GetHandlePosition().y + mpSlider->GetHandleSize().y, 200, 1e-3f);
 }
 
 TEST_F(WidgetSliderTest, WithoutRangeEveryPositionGivesZero) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
@@ -48,6 +49,44 @@ TEST(RectTests, IntegerRectsArePixelSpansFloatRectsTouch) {
   }
   EXPECT_TRUE(cMath::CheckRectIntersection(cVector2l(0, 0), cVector2l(5, 5), cVector2l(5, 5), cVector2l(9, 9)));
   EXPECT_FALSE(cMath::CheckRectIntersection(cVector2f(0, 0), cVector2f(5, 5), cVector2f(5.1f, 0), cVector2f(9, 9)));
+}
+
+// Spans and fits that reach past the int range compare as the rectangles lie, without overflow.
+TEST(RectTests, IntegerRectsAtTheEndsOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const struct {
+    const char* msName;
+    cRect2l mA, mB;
+    bool mbIntersect;
+  } vIntersections[] = {
+      {"PastTheEndMissesTheOrigin", {kMax, 0, 10, 10}, {0, 0, 10, 10}, false},
+      {"PastTheEndReachesTheLastPixel", {kMax - 5, 0, 10, 10}, {kMax, 0, 1, 1}, true},
+      {"WholePositiveRangeHoldsItsLastPixels", {0, 0, kMax, kMax}, {kMax - 1, kMax - 1, 1, 1}, true},
+      {"WholePositiveRangeMissesTheVeryLast", {0, 0, kMax, kMax}, {kMax, kMax, 1, 1}, false},
+      {"NegativeWidthBeforeTheStart", {kMin, 0, -10, 5}, {kMin, 0, 1, 5}, true},
+      {"SmallestWidthAtTheSmallestPosition", {kMin, 0, kMin, 5}, {0, 0, 5, 5}, false},
+  };
+  for (const auto& c : vIntersections) {
+    SCOPED_TRACE(c.msName);
+    EXPECT_EQ(cMath::CheckRectIntersection(c.mA, c.mB), c.mbIntersect);
+    EXPECT_EQ(cMath::CheckRectIntersection(c.mB, c.mA), c.mbIntersect);
+  }
+  const struct {
+    const char* msName;
+    cRect2l mSrc, mDest;
+    bool mbFits;
+  } vFits[] = {
+      {"PastTheDestinationsEnd", {kMax, 0, 10, 10}, {0, 0, kMax, 100}, false},
+      {"EndingAtTheLargestInt", {kMax - 10, 0, 10, 10}, {0, 0, kMax, 100}, true},
+      {"OnePastTheLargestInt", {1, 0, kMax, 1}, {0, 0, kMax, 1}, false},
+      {"BothAtTheLargestInt", {kMax, kMax, kMax, kMax}, {kMax, kMax, kMax, kMax}, true},
+      {"TallPastTheEnd", {0, kMax, 1, 2}, {0, 0, 5, kMax}, false},
+  };
+  for (const auto& c : vFits) {
+    SCOPED_TRACE(c.msName);
+    EXPECT_EQ(cMath::CheckRectFit(c.mSrc, c.mDest), c.mbFits);
+  }
 }
 
 TEST(RectTests, PointFitAndClip) {

@@ -174,7 +174,15 @@ TEST(MathScalar, SmallScalarHelpers) {
   EXPECT_FLOAT_EQ(cMath::LogBase(2.f, 8.f), 3.f);
   EXPECT_EQ(cMath::Sign(-3.f), -1.f);
   EXPECT_EQ(cMath::Sign(0), 0);
-  EXPECT_EQ(cMath::Abs(-4), 4);
+  // The smallest int, which has no positive counterpart, gives the largest.
+  const struct {
+    int mlIn, mlOut;
+  } vAbs[] = {{-4, 4},
+              {0, 0},
+              {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+              {std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max()},
+              {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}};
+  for (const auto& c : vAbs) EXPECT_EQ(cMath::Abs(c.mlIn), c.mlOut) << c.mlIn;
   EXPECT_EQ(cMath::Max(1.f, 2.f), 2.f);
   EXPECT_EQ(cMath::Min(1.f, 2.f), 1.f);
   EXPECT_EQ(cMath::GetCorrectSignOfSpeed(5.f, 1.f, 2.f), -2.f);
