@@ -17,6 +17,7 @@
 #include "engine/resources/ImageManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
+#include "engine/scene/Scene.h"
 #include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
@@ -174,6 +175,8 @@ void cGui::DestroySet(cGuiSet* apSet) {
     mlstUnnamedSets.erase(it);
   }
   if (mpFocusedSet == apSet) mpFocusedSet = nullptr;
+  // No viewport or GUI set entity may go on drawing the freed set.
+  if (mpScene) mpScene->DetachGuiSet(apSet);
   delete apSet;
 }
 

@@ -61,6 +61,10 @@ void cPhysics::DestroyWorld(iPhysicsWorld* apWorld) {
   delete apWorld;
 }
 
+bool cPhysics::HasWorld(const iPhysicsWorld* apWorld) const {
+  return apWorld && std::find(mlstWorlds.begin(), mlstWorlds.end(), apWorld) != mlstWorlds.end();
+}
+
 cSurfaceData* cPhysics::CreateSurfaceData(const tString& asName) {
   auto pData = std::make_unique<cSurfaceData>(asName, this, mpResources);
   cSurfaceData* pRaw = pData.get();

@@ -29,6 +29,8 @@ class cPhysics : public iUpdateable {
   void AddWorld(iPhysicsWorld* apWorld);
   // Removes the world from the module's list and deletes it; null does nothing.
   void DestroyWorld(iPhysicsWorld* apWorld);
+  // True when the world is one the module holds (made or added here).
+  bool HasWorld(const iPhysicsWorld* apWorld) const;
   size_t GetWorldNum() const { return mlstWorlds.size(); }
 
   // Reads the surface-data file (beside the program, else found through the resource

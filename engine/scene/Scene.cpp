@@ -12,8 +12,11 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/ExposureArea.h"
+#include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/GuiSetRenderSource.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Viewport.h"
@@ -167,7 +170,24 @@ void cScene::DestroyCamera(cCamera* apCamera) {
       return;
     }
   }
+  // Nothing may go on reading the freed camera.
+  for (cViewport* pViewport : CopyViewports())
+    if (pViewport->GetCamera() == apCamera) pViewport->SetCamera(nullptr);
+  for (cWorld* pWorld : mlstWorlds) {
+    if (iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld()) {
+      for (iCharacterBody* pCharacter : pPhysicsWorld->GetCharacterBodies())
+        if (pCharacter->GetCamera() == apCamera) pCharacter->SetCamera(nullptr);
+    }
+  }
   delete apCamera;
+}
+
+void cScene::DetachGuiSet(iGuiSetRenderSource* apSet) {
+  if (apSet == nullptr) return;
+  for (cViewport* pViewport : CopyViewports()) pViewport->RemoveGuiSet(apSet);
+  for (cWorld* pWorld : mlstWorlds)
+    for (cGuiSetEntity* pEntity : pWorld->GetGuiSetEntities())
+      if (pEntity->GetRenderSource() == apSet) pEntity->SetRenderSource(nullptr);
 }
 
 //------------------------------------------------------------------------------------------------

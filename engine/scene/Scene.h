@@ -23,6 +23,7 @@ class cSound;
 class cSystem;
 class cViewport;
 class cWorld;
+class iGuiSetRenderSource;
 class iTexture;
 class iWorldStreamerListener;
 
@@ -58,12 +59,14 @@ class cScene : public iUpdateable {
   // A world that is not in the list is left alone, with an error.
   void DestroyWorld(cWorld* apWorld);
   bool WorldExists(cWorld* apWorld) const;
+  const tWorldList& GetWorlds() const { return mlstWorlds; }
   // Through the file searcher and the resources' world loaders; null, with an error, on failure.
   cWorld* LoadWorld(const tString& asFile, int alFlags, iWorldStreamerListener* apListener = nullptr);
 
   // ---- Cameras ----
   // The move mode is kept for callers; the new camera has its defaults and the screen's aspect.
   cCamera* CreateCamera(eCameraMoveMode aMoveMode);
+  // The viewports and the worlds' character bodies that follow the camera are left without one.
   void DestroyCamera(cCamera* apCamera);
 
   // ---- Viewports ----
@@ -72,6 +75,9 @@ class cScene : public iUpdateable {
   void DestroyViewport(cViewport* apViewport);
   bool ViewportExists(cViewport* apViewport);
   const tViewportList& GetViewports() const { return mlstViewports; }
+
+  // Takes the set out of every viewport and every world's GUI set entities, before it is freed.
+  void DetachGuiSet(iGuiSetRenderSource* apSet);
 
   // The viewport whose world is heard; null for none.
   void SetCurrentListener(cViewport* apViewport);

@@ -14,7 +14,10 @@
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/sound/SoundHandler.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 
@@ -28,8 +31,25 @@ cPhysics* PhysicsModule() { return GetEngineScriptModules().mpPhysics; }
 iPhysicsWorld* CreateWorld(bool abAddSurfaceData) {
   return PhysicsModule() ? PhysicsModule()->CreateWorld(abAddSurfaceData) : nullptr;
 }
+// Scripts destroy only the module's own worlds; a scene world's bodies, joints and characters live
+// in its physics world, so that one goes only with the scene world.
 void DestroyWorld(iPhysicsWorld* apWorld) {
-  if (PhysicsModule()) PhysicsModule()->DestroyWorld(apWorld);
+  if (PhysicsModule() == nullptr || apWorld == nullptr) return;
+  if (!PhysicsModule()->HasWorld(apWorld)) {
+    Error(eLogLabel_Physics, "Can't destroy physics world %p: it isn't one of the physics module's worlds\n",
+          static_cast<void*>(apWorld));
+    return;
+  }
+  if (cScene* pScene = GetEngineScriptModules().mpScene) {
+    for (cWorld* pWorld : pScene->GetWorlds()) {
+      if (pWorld->GetPhysicsWorld() == apWorld) {
+        Error(eLogLabel_Physics, "Can't destroy physics world %p: world '%s' uses it\n", static_cast<void*>(apWorld),
+              pWorld->GetName().c_str());
+        return;
+      }
+    }
+  }
+  PhysicsModule()->DestroyWorld(apWorld);
 }
 void SetImpactDuration(float afX) {
   if (PhysicsModule()) PhysicsModule()->SetImpactDuration(afX);

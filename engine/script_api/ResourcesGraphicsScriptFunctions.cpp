@@ -36,6 +36,9 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/scene/MeshEntity.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/GpuProgram.h"
@@ -171,7 +174,24 @@ cMesh* CreateMesh(const tString& asName) {
   cMeshManager* pManager = Manager(&cResources::GetMeshManager);
   return pManager ? pManager->CreateMesh(asName, 0) : nullptr;
 }
-void DestroyMesh(cMesh* apMesh) { DestroyWith(&cResources::GetMeshManager, apMesh); }
+// A mesh entity holds one of its mesh's users and frees it with itself: a mesh whose every user
+// is a scene world's mesh entity stays, or the entities would draw freed memory.
+void DestroyMesh(cMesh* apMesh) {
+  if (apMesh == nullptr) return;
+  if (cScene* pScene = GetEngineScriptModules().mpScene) {
+    uint32_t lEntities = 0;
+    for (cWorld* pWorld : pScene->GetWorlds()) {
+      for (const tMeshEntityList* pList : {&pWorld->GetDynamicMeshEntities(), &pWorld->GetStaticMeshEntities()})
+        for (cMeshEntity* pEntity : *pList) lEntities += pEntity->GetMesh() == apMesh ? 1 : 0;
+    }
+    if (lEntities > 0 && apMesh->GetUserCount() <= lEntities) {
+      Error(eLogLabel_Resources, "Can't destroy mesh '%s': %u mesh entities use it\n", apMesh->GetName().c_str(),
+            lEntities);
+      return;
+    }
+  }
+  DestroyWith(&cResources::GetMeshManager, apMesh);
+}
 
 cSoundEntityData* CreateSoundEntityData(const tString& asName) {
   cSoundEntityManager* pManager = Manager(&cResources::GetSoundEntityManager);
