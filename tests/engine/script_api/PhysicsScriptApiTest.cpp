@@ -638,6 +638,19 @@ TEST_F(PhysicsScriptApiTest, PhysicsFunctionsActOnThePhysicsModule) {
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Text(pModule, "tString Run()", {}), "true 0.25 3 1.2");
   EXPECT_EQ(physics.GetWorldNum(), 0u);
+  // A world the module does not hold is its maker's: a script's destroy leaves it alone.
+  std::unique_ptr<iPhysicsWorld> pForeign(lowLevel.CreateWorld(false));
+  asIScriptModule* pForeignModule = Build("foreign", R"(
+    void Run(iPhysicsWorld@ w) { cPhysics_DestroyWorld(w); w.SetGravity(cVector3f(0, -1, 0)); }
+  )");
+  ASSERT_NE(pForeignModule, nullptr);
+  {
+    test::cLogCapture log;
+    EXPECT_NE(Exec(pForeignModule, "void Run(iPhysicsWorld@)", {pForeign.get()}), nullptr);
+    EXPECT_EQ(log.CountContaining("isn't one of the physics module's worlds"), 1);
+  }
+  EXPECT_FLOAT_EQ(pForeign->GetGravity().y, -1);
+  EXPECT_EQ(physics.GetWorldNum(), 0u);
   SetEngineScriptModules(cEngineScriptModules());
 }
 
