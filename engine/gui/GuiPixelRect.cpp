@@ -17,20 +17,23 @@ cGuiPixelRect IntersectGuiPixelRects(const cGuiPixelRect& aA, const cGuiPixelRec
                        std::min(aA.mlY1, aB.mlY1)};
 }
 
+int GuiWholePixels(float afX) {
+  constexpr float kFar = 1.0e6f;
+  // fmax takes the number over a NaN, which a comparison (and std::clamp) would pass on.
+  return static_cast<int>(std::fmin(std::fmax(afX, -kFar), kFar));
+}
+
 cGuiPixelRect GuiPixelsSurelyInside(float afX0, float afY0, float afX1, float afY1) {
   // Pixel i has its centre at i + 0.5: inside when afX0 + margin < i + 0.5 < afX1 - margin.
-  // Edges far outside any target are clamped, so the pixels stay ints.
-  auto whole = [](float afX) { return static_cast<int>(std::clamp(afX, -1.0e6f, 1.0e6f)); };
-  auto first = [&](float afEdge) { return whole(std::floor(afEdge + kEdgeMargin - 0.5f)) + 1; };
-  auto end = [&](float afEdge) { return whole(std::ceil(afEdge - kEdgeMargin - 0.5f)); };
+  auto first = [](float afEdge) { return GuiWholePixels(std::floor(afEdge + kEdgeMargin - 0.5f)) + 1; };
+  auto end = [](float afEdge) { return GuiWholePixels(std::ceil(afEdge - kEdgeMargin - 0.5f)); };
   return cGuiPixelRect{first(afX0), first(afY0), end(afX1), end(afY1)};
 }
 
 cGuiPixelRect GuiPixelsPossiblyInside(float afX0, float afY0, float afX1, float afY1) {
   // Pixel i is kept when afX0 - margin <= i + 0.5 <= afX1 + margin.
-  auto whole = [](float afX) { return static_cast<int>(std::clamp(afX, -1.0e6f, 1.0e6f)); };
-  auto first = [&](float afEdge) { return whole(std::ceil(afEdge - kEdgeMargin - 0.5f)); };
-  auto end = [&](float afEdge) { return whole(std::floor(afEdge + kEdgeMargin - 0.5f)) + 1; };
+  auto first = [](float afEdge) { return GuiWholePixels(std::ceil(afEdge - kEdgeMargin - 0.5f)); };
+  auto end = [](float afEdge) { return GuiWholePixels(std::floor(afEdge + kEdgeMargin - 0.5f)) + 1; };
   return cGuiPixelRect{first(afX0), first(afY0), end(afX1), end(afY1)};
 }
 

@@ -21,6 +21,11 @@ struct cGuiPixelRect {
 
 cGuiPixelRect IntersectGuiPixelRects(const cGuiPixelRect& aA, const cGuiPixelRect& aB);
 
+// A place or length in pixels as a whole number, dropping the fraction: beyond a million pixels
+// either way it stops there, far outside any target, and NaN counts as a million to the left, so
+// that sums of two of them stay ints and a rectangle with a NaN edge holds no pixel of a target.
+int GuiWholePixels(float afX);
+
 // The pixels whose centres lie inside [afX0, afX1) x [afY0, afY1) with a margin of a fraction of a
 // pixel, so that a rasteriser's snapping of the edges cannot leave one of them out.
 cGuiPixelRect GuiPixelsSurelyInside(float afX0, float afY0, float afX1, float afY1);

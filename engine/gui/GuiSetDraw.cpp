@@ -240,16 +240,15 @@ void cGuiSet::Render(cFrustum* apFrustum) {
 
 void cGuiSet::ApplyScissor(cGuiClipArea* apArea) {
   iLowLevelGraphics* pLowLevel = mpGraphics->GetLowLevel();
-  if (apArea == nullptr || apArea->mfWidth <= 0) {
+  // As ListVisibleDraws: an area without a positive width (NaN included) clips nothing.
+  if (apArea == nullptr || !(apArea->mfWidth > 0)) {
     pLowLevel->SetScissorActive(false);
     return;
   }
+  const cGuiPixelRect rect = ScissorPixels(apArea);
   pLowLevel->SetScissorActive(true);
-  pLowLevel->SetScissorRect(
-      cVector2l(static_cast<int>((mvPixelOffset.x + apArea->mfX) * mvPixelRatio.x),
-                static_cast<int>((mvPixelOffset.y + apArea->mfY) * mvPixelRatio.y)),
-      cVector2l(static_cast<int>(mvPixelRatio.x * apArea->mfWidth),
-                static_cast<int>(mvPixelRatio.y * apArea->mfHeight)));
+  pLowLevel->SetScissorRect(cVector2l(rect.mlX0, rect.mlY0),
+                            cVector2l(std::max(rect.mlX1 - rect.mlX0, 0), std::max(rect.mlY1 - rect.mlY0, 0)));
 }
 
 bool cGuiSet::CreateRenderObjects() {
@@ -383,11 +382,18 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
 }
 
 cGuiPixelRect cGuiSet::ScissorPixels(const cGuiClipArea* apArea) const {
-  // As ApplyScissor sets it.
-  const int lX = static_cast<int>((mvPixelOffset.x + apArea->mfX) * mvPixelRatio.x);
-  const int lY = static_cast<int>((mvPixelOffset.y + apArea->mfY) * mvPixelRatio.y);
-  return cGuiPixelRect{lX, lY, lX + static_cast<int>(mvPixelRatio.x * apArea->mfWidth),
-                       lY + static_cast<int>(mvPixelRatio.y * apArea->mfHeight)};
+  // The start's pixel plus the length's whole pixels; far out (infinite and NaN ones too) the end
+  // is the sum's own pixel, so that the edges stay ints where the target is.
+  auto span = [](float afFrom, float afLength, int& alFrom, int& alTo) {
+    constexpr float kFar = 1.0e6f;
+    alFrom = GuiWholePixels(afFrom);
+    alTo = std::fabs(afFrom) <= kFar && std::fabs(afLength) <= kFar ? alFrom + static_cast<int>(afLength)
+                                                                     : GuiWholePixels(afFrom + afLength);
+  };
+  cGuiPixelRect rect;
+  span((mvPixelOffset.x + apArea->mfX) * mvPixelRatio.x, mvPixelRatio.x * apArea->mfWidth, rect.mlX0, rect.mlX1);
+  span((mvPixelOffset.y + apArea->mfY) * mvPixelRatio.y, mvPixelRatio.y * apArea->mfHeight, rect.mlY0, rect.mlY1);
+  return rect;
 }
 
 void cGuiSet::ListVisibleDraws(std::vector<tGuiDraw>& avDraws) const {

@@ -33,6 +33,9 @@ float cImGui::DoSliderBase(const tString& asName, float afDefaultValue, float af
   const float Ve = abHorizontal ? afMax : afMin;
   const float R = Ve - Vs;
   const bool bActive = std::fabs(R) > 0.0001f;
+  // A range without a finite length (an infinite bound) has no place for its values along the
+  // track: its knob stays in the middle and only steps move the value.
+  const bool bPlaced = bActive && std::isfinite(R);
   const float lo = std::min(Vs, Ve), hi = std::max(Vs, Ve);
   const int a = abHorizontal ? 0 : 1;
   const float fStep = afStepSize > 0 ? afStepSize : aData.mfDefaultStepSize;
@@ -57,7 +60,7 @@ float cImGui::DoSliderBase(const tString& asName, float afDefaultValue, float af
   const float T = std::max(vSize[a] - k, 0.01f);
 
   if (bActive) {
-    if (CheckCurrentWidgetIsPressed(asName, false, true)) {
+    if (CheckCurrentWidgetIsPressed(asName, false, true) && bPlaced) {
       LockMouseFocus();
       const float m = mvMousePosition[a];
       fKnob = std::clamp((m - vPos[a] - k * 0.5f) / T * R + Vs, lo, hi);
@@ -90,7 +93,7 @@ float cImGui::DoSliderBase(const tString& asName, float afDefaultValue, float af
   }
 
   const cColor col = aData.mColorBase * mModifiers.mColorMul;
-  const float fOffset = bActive ? (fKnob - Vs) / R * T : 0.5f * T;
+  const float fOffset = bPlaced ? (fKnob - Vs) / R * T : 0.5f * T;
 
   DrawGfx(aData.mGfxBackground, vPos, vSize, col);
   if (mbPrevInFocus) DrawGfx(aData.mGfxBaseInFocus, cVector3f(vPos.x, vPos.y, vPos.z + 0.1f), vSize, OverlayColor());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -195,6 +196,54 @@ TEST_F(GuiSetDrawTest, AWidgetWhollyOutsideItsClippingFrameQueuesNothingAndParts
   EXPECT_EQ(mpSet->GetDrawQueue().size(), 1u);
   mpSet->ClearDrawQueue();
   EXPECT_EQ(mpSet->GetRootClipArea()->GetChildNum(), 0u);
+}
+
+// Places, sizes and clip areas of any float, drawn in one pass with a green square that must land
+// where it should beside them: a list box, tree view or multi-property list box of 2.2e9 or more
+// clips its rows to an area that tall. Under the sanitizers a float converted past an int fails
+// the run.
+TEST_F(GuiSetDrawTest, PlacesSizesAndClipAreasOfAnyFloatDrawWhereTheyCanAndLeaveTheRestOfThePass) {
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  struct tCase {
+    const char* msWhat;
+    bool mbClipped;
+    float mvClip[4];  // x, y, width, height
+    float mvItem[4];
+    // The colour at (15, 15) and at (60, 15): the item covers the first when drawn, not the second.
+    tPixel mInside, mOutside;
+  };
+  const tCase cases[] = {
+      {"a clip area 2.2e9 tall", true, {0, 0, 40, 2.2e9f}, {10, 10, 40, 20}, kRed, kBlue},
+      {"a clip area 1e38 tall and wide", true, {0, 0, 1e38f, 1e38f}, {10, 10, 60, 20}, kRed, kRed},
+      {"a clip area of infinite size", true, {0, 0, fInf, fInf}, {10, 10, 60, 20}, kRed, kRed},
+      {"a clip area from far off on the left", true, {-1e7f, 0, 1e7f + 40, 100}, {10, 10, 60, 20}, kRed, kBlue},
+      {"a clip area at NaN holds nothing", true, {fNaN, 0, 100, 100}, {10, 10, 60, 20}, kBlue, kBlue},
+      {"a clip area at infinity holds nothing", true, {fInf, fInf, 100, 100}, {10, 10, 60, 20}, kBlue, kBlue},
+      {"a clip area NaN tall holds nothing", true, {0, 0, 100, fNaN}, {10, 10, 60, 20}, kBlue, kBlue},
+      {"an item at NaN", false, {}, {fNaN, 10, 60, 20}, kBlue, kBlue},
+      {"an item at infinity", false, {}, {fInf, 10, 60, 20}, kBlue, kBlue},
+      {"an item of NaN size", false, {}, {10, 10, fNaN, fNaN}, kBlue, kBlue},
+      {"an item 2^32 wide from the left", false, {}, {-4294967296.0f, 10, 4294967808.0f, 20}, kRed, kRed},
+  };
+  for (eGuiMaterial material : {eGuiMaterial_Alpha, eGuiMaterial_Diffuse}) {
+    for (const tCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.msWhat << (material == eGuiMaterial_Diffuse ? ", opaque" : ", blended"));
+      Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+      if (c.mbClipped)
+        mpSet->SetCurrentClipArea(mpSet->GetRootClipArea()->CreateChild(c.mvClip[0], c.mvClip[1], c.mvClip[2], c.mvClip[3]));
+      mpSet->DrawGfx(White(), cVector3f(c.mvItem[0], c.mvItem[1], 0), cVector2f(c.mvItem[2], c.mvItem[3]),
+                     cColor(1, 0, 0, 1), material);
+      mpSet->SetCurrentClipArea(mpSet->GetRootClipArea());
+      mpSet->DrawGfx(White(), cVector3f(200, 200, 1), cVector2f(20, 20), cColor(0, 1, 0, 1), material);
+      mpSet->Render(nullptr);
+      EXPECT_EQ(ReadPixel(15, 15), c.mInside);
+      EXPECT_EQ(ReadPixel(60, 15), c.mOutside);
+      EXPECT_EQ(ReadPixel(210, 210), kGreen);
+      EXPECT_EQ(ReadPixel(225, 210), kBlue);
+      mpSet->ClearDrawQueue();
+    }
+  }
 }
 
 TEST_F(GuiSetDrawTest, RightAlignedTextEndsAtXAndMissingCharactersLeaveNoGap) {

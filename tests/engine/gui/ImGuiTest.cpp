@@ -434,6 +434,27 @@ TEST_F(ImGuiTest, NaNInfiniteAndNegativeClocksAndValuesAreRefusedOrReplaced) {
            im.End();
          }
        }},
+      {"a slider over a range of infinite length keeps its knob in the middle and its value", 0,
+       [fInf](cImGui& im) {
+         cImGuiSliderData data;
+         data.mvButtonSize = cVector2f(10, 10);
+         const struct {
+           float mfMin, mfMax;
+         } vRanges[] = {{-fInf, fInf}, {-fInf, 0}, {0, fInf}};
+         int lSlider = 0;
+         for (const auto& range : vRanges) {
+           SCOPED_TRACE(testing::Message() << "(" << range.mfMin << ", " << range.mfMax << ")");
+           const tString sName = "inf" + std::to_string(lSlider++);
+           im.Begin(0.1f);
+           EXPECT_FLOAT_EQ(im.DoSliderHorizontal(sName, -5, range.mfMin, range.mfMax, 1, data, cVector3f(0, 0, 0),
+                                                 cVector2f(100, 10)),
+                           -5 < range.mfMin ? range.mfMin : -5);
+           // The knob is the slider's last gfx: half the track of 100 less the knob's 10.
+           ASSERT_FALSE(im.GetGfxObjects().empty());
+           EXPECT_FLOAT_EQ(im.GetGfxObjects().back().mvPos.x, 45);
+           im.End();
+         }
+       }},
       {"a stored NaN default is replaced by a number, a stored NaN value reads as the default", 0,
        [](cImGui& im) {
          EXPECT_TRUE(std::isnan(im.GetDefaultOrCurrentFloat(1, 2, fNaN)));
