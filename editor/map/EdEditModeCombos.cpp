@@ -51,8 +51,15 @@ void cEdObjectBrowserEntryCombo::BuildThumbnail(cEdThumbnailBuilder* apBuilder, 
       for (iXmlNode* pNode : pThumbnail->GetChildren()) {
         cXmlElement* pElem = pNode->ToElement();
         if (pElem == nullptr) continue;
-        // Meshes that cannot be loaded are left out of the picture.
-        cMesh* pMesh = pMeshes->CreateMesh(pElem->GetAttributeString("File", ""), 0);
+        // Meshes that cannot be loaded are left out of the picture. Older combo files may name
+        // the engine's converted cache ("crate.dae.msh") rather than its source: the source is
+        // read in its place.
+        tString sMeshFile = pElem->GetAttributeString("File", "");
+        if (sMeshFile.size() > 4 && sMeshFile.compare(sMeshFile.size() - 4, 4, ".msh") == 0 &&
+            !cString::GetFileExt(sMeshFile.substr(0, sMeshFile.size() - 4)).empty()) {
+          sMeshFile.resize(sMeshFile.size() - 4);
+        }
+        cMesh* pMesh = pMeshes->CreateMesh(sMeshFile, 0);
         if (pMesh == nullptr) continue;
         cMeshEntity* pEntity = pWorld->CreateMeshEntity("", pMesh, true);
         if (pEntity == nullptr) continue;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectNameRegistry.h"
@@ -83,10 +84,16 @@ void iBaseAggregateObject::RebuildRelativeMatricesIfDirty() {
 void iBaseAggregateObject::MoveComponents() {
   const cMatrixf mtxWorld = GetWorldMatrix();
   mbMovingComponents = true;
-  auto itMatrix = mlstRelMatrices.begin();
-  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itMatrix != mlstRelMatrices.end();
-       ++it, ++itMatrix) {
-    (*it)->SetWorldMatrix(cMath::MatrixMul(mtxWorld, *itMatrix));
+  // Decals are projected onto the surfaces around them when their update runs, and updates run in
+  // the order the objects were moved: they move last, so that they land on the components they
+  // lie on where those are now, not where they were.
+  for (const bool bDecals : {false, true}) {
+    auto itMatrix = mlstRelMatrices.begin();
+    for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itMatrix != mlstRelMatrices.end();
+         ++it, ++itMatrix) {
+      if ((dynamic_cast<cEdObjDecal*>(*it) != nullptr) == bDecals)
+        (*it)->SetWorldMatrix(cMath::MatrixMul(mtxWorld, *itMatrix));
+    }
   }
   mbMovingComponents = false;
 }

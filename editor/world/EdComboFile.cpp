@@ -1,17 +1,22 @@
 #include "editor/world/EdComboFile.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "editor/world/EdEngineObject.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjDecal.h"
+#include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIcon.h"
+#include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
+#include "editor/world/EdTimeStamp.h"
 #include "editor/world/EdTransaction.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/Mesh.h"
@@ -47,10 +52,25 @@ void GrowBox(iEdScnObject* apObject, cVector3f& avMin, cVector3f& avMax) {
   }
 }
 
-void WriteThumbnailMesh(cXmlElement* apThumbnail, cMeshEntity* apEntity) {
+// The file a thumbnail loads the component's mesh from: the source the object was placed from,
+// never the converted cache the engine may have read it through, which is named after the source
+// with an extension of its own and is no file a mesh can be loaded from by name.
+tString ThumbnailMeshFile(iEdScnObject* apObject, cMeshEntity* apEntity) {
+  if (auto* pStatic = dynamic_cast<cEdObjStaticObject*>(apObject)) {
+    if (cEdIndexedFile* pFile = pStatic->GetMeshFile()) return pFile->GetPath();
+  }
+  cMesh* pMesh = apEntity->GetMesh();
+  if (pMesh == nullptr) return tString();
+  // Only the file's name: the thumbnail finds it in the resource folders, and a combo file never
+  // holds a path of this computer.
+  if (!pMesh->GetFullPath().empty()) return cString::GetFileName(cString::To8Char(pMesh->GetFullPath()));
+  return pMesh->GetName();
+}
+
+void WriteThumbnailMesh(cXmlElement* apThumbnail, iEdScnObject* apObject, cMeshEntity* apEntity) {
   const cMatrixf& mtx = apEntity->GetWorldMatrix();
   cXmlElement* pMesh = apThumbnail->CreateChildElement("Mesh");
-  pMesh->SetAttributeString("File", apEntity->GetMesh() ? apEntity->GetMesh()->GetName() : tString());
+  pMesh->SetAttributeString("File", ThumbnailMeshFile(apObject, apEntity));
   pMesh->SetAttributeVector3f("MatrixRight", cVector3f(mtx.m[0][0], mtx.m[0][1], mtx.m[0][2]));
   pMesh->SetAttributeVector3f("MatrixUp", cVector3f(mtx.m[1][0], mtx.m[1][1], mtx.m[1][2]));
   pMesh->SetAttributeVector3f("MatrixForward", cVector3f(mtx.m[2][0], mtx.m[2][1], mtx.m[2][2]));
@@ -82,6 +102,11 @@ bool PlaceElement(iEdWorld* apWorld, cEdObjectContainer* apContainer, cEdTransac
   }
   if (apFileID) *apFileID = pData->GetID();
   pData->SetEntry(pType->GetContainerEntry(apContainer));
+  // A placed copy is a new object: a name and a creation time of its own, so that the map's
+  // objects it was saved from are never taken for the same objects and renamed as a clash.
+  if (cEdObjectNameRegistry* pRegistry = pData->GetEntry() ? pData->GetEntry()->GetNameRegistry() : nullptr)
+    pData->SetName(pRegistry->MakeUniqueName(pData->GetName(), true, u"_", u""));
+  pData->SetCreStamp(cEdTimeStamp::Now());
   const size_t lBefore = apTransaction->GetPendingNum();
   // Not validated by a trial object: a trial made with the file's ID and then destroyed would
   // take that ID from the object that holds it in the map.
@@ -108,12 +133,14 @@ void cEdComboFile::Build(cEdObjCompound* apCompound, cXmlElement* apRoot) {
   lstSorted.sort([](iEdScnObject* a, iEdScnObject* b) { return a->GetID() < b->GetID(); });
 
   cVector3f vMin(99999.9f, 99999.9f, 99999.9f), vMax(-99999.9f, -99999.9f, -99999.9f);
-  std::vector<cMeshEntity*> vMeshes;
+  std::vector<std::pair<iEdScnObject*, cMeshEntity*>> vMeshes;
   cXmlElement* pComponents = apRoot->CreateChildElement("Components");
   for (iEdScnObject* pComponent : lstSorted) {
     GrowBox(pComponent, vMin, vMax);
     iEngineObject* pEngine = pComponent->GetEngineObject();
-    if (cMeshEntity* pEntity = pEngine ? pEngine->GetMeshEntity() : nullptr) vMeshes.push_back(pEntity);
+    // A decal's mesh is built on the surfaces under it and has no file a thumbnail could load.
+    cMeshEntity* pEntity = pEngine ? pEngine->GetMeshEntity() : nullptr;
+    if (pEntity && dynamic_cast<cEdObjDecal*>(pComponent) == nullptr) vMeshes.emplace_back(pComponent, pEntity);
     pComponent->SaveToElement(pComponents);
   }
   cXmlElement* pCompound = nullptr;
@@ -123,7 +150,7 @@ void cEdComboFile::Build(cEdObjCompound* apCompound, cXmlElement* apRoot) {
     pCompound->SetAttributeVector3f("BVMax", vMax);
   }
   cXmlElement* pThumbnail = apRoot->CreateChildElement("Thumbnail");
-  for (cMeshEntity* pEntity : vMeshes) WriteThumbnailMesh(pThumbnail, pEntity);
+  for (const auto& [pObject, pEntity] : vMeshes) WriteThumbnailMesh(pThumbnail, pObject, pEntity);
 
   apCompound->SetWorldMatrix(mtxWorld);
   if (pContainer) pContainer->UpdateModifiedObjects();
