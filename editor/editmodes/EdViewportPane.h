@@ -208,7 +208,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) override;
   void AddBillboardDrawCall(iTexture* apTexture, const cVector3f& avViewPos, const cVector2f& avSize,
                             const cColor& aColor, float afBrightness) override;
-  void QueueDrawHelpers(iEdDrawable* apDrawable);
+  void QueueDrawHelpers(iEdDrawable* apDrawable) override;
   void FlushBillboards(cRendererCallbackFunctions* apFunctions);
   // List 1 over the scene in its own depth, the lines and list 0 depth-tested, list 2 on top.
   void FlushDrawLists(cRendererCallbackFunctions* apFunctions);

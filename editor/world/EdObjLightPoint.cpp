@@ -2,6 +2,7 @@
 
 #include "editor/framework/EdLoader.h"
 #include "editor/world/EdManipulator.h"
+#include "editor/world/EdObjSound.h"
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RendererCallback.h"
@@ -33,6 +34,11 @@ cEdObjPointLightData::cEdObjPointLightData(iEdObjectType* apType) : iEdObjLightD
 }
 
 iEdObject* cEdObjPointLightData::CreateTypeSpecificObject() { return new cEdObjPointLight(this); }
+
+void cEdObjPointLight::DrawSelected(const cEdViewportDrawData* apData) {
+  iEdScnObject::DrawSelected(apData);
+  if (apData) DrawSphereLines(apData->mpViewport, GetTranslation(), GetRadius(), GetDiffuseColor());
+}
 
 void cEdObjPointLight::DrawLightHelpers(const cEdViewportDrawData* apData) {
   iLowLevelGraphics* pGfx = apData && apData->mpFunctions ? apData->mpFunctions->GetLowLevelGfx() : nullptr;

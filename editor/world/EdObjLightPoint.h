@@ -29,6 +29,8 @@ class cEdObjPointLight : public iEdObjLight {
   explicit cEdObjPointLight(iEdObjectData* apData) : iEdObjLight(apData) {}
 
   // The sphere of the radius in the diffuse colour.
+  // While selected: the radius as the viewport's line sphere in the diffuse colour.
+  void DrawSelected(const cEdViewportDrawData* apData) override;
   void DrawLightHelpers(const cEdViewportDrawData* apData) override;
   iTexture* LoadGoboTexture(const tString& asFile, const tString& asAnimMode) override;
   iEngineObject* BuildEngineObject() override;

@@ -97,6 +97,17 @@ void cEdObjSpotLight::SetShadowBlurAmount(float afX) {
   if (cLightSpot* pLight = GetEngineSpotLight()) pLight->SetShadowMapBlurAmount(afX);
 }
 
+void cEdObjSpotLight::DrawSelected(const cEdViewportDrawData* apData) {
+  iEdScnObject::DrawSelected(apData);
+  if (apData && apData->mpViewport) apData->mpViewport->QueueDrawHelpers(this);
+}
+
+void cEdObjSpotLight::DrawHelpers(const cEdViewportDrawData* apData) {
+  // The overlay pass runs after other drawables, which may have left their own model matrix.
+  if (apData && apData->mpFunctions) apData->mpFunctions->SetMatrix(nullptr);
+  DrawLightHelpers(apData);
+}
+
 void cEdObjSpotLight::DrawLightHelpers(const cEdViewportDrawData* apData) {
   iLowLevelGraphics* pGfx = apData && apData->mpFunctions ? apData->mpFunctions->GetLowLevelGfx() : nullptr;
   cLightSpot* pLight = GetEngineSpotLight();

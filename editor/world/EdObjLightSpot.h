@@ -43,6 +43,9 @@ class cEdObjSpotLight : public iEdObjLight {
   bool SetPropertyFloat(int alId, float afValue) override;
   bool GetPropertyFloat(int alId, float& afValue) override;
   // The twelve edges of the light's frustum in white.
+  // While selected the frustum is drawn again in the viewport's overlay pass, over the scene.
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
   void DrawLightHelpers(const cEdViewportDrawData* apData) override;
   iTexture* LoadGoboTexture(const tString& asFile, const tString& asAnimMode) override;
   iEngineObject* BuildEngineObject() override;

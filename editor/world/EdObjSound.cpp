@@ -17,8 +17,6 @@
 
 namespace vyke {
 
-namespace {
-
 // A sphere as three circles of 32 segments through the viewport's lines.
 void DrawSphereLines(cEdViewport* apViewport, const cVector3f& avCentre, float afRadius, const cColor& aColor) {
   constexpr int kSegments = 32;
@@ -37,7 +35,6 @@ void DrawSphereLines(cEdViewport* apViewport, const cVector3f& avCentre, float a
   }
 }
 
-}  // namespace
 
 cTypeSound::cTypeSound() : iEdScnObjType(u"Sound", "Sound") {
   SetRotateManipulator(false);

@@ -10,6 +10,11 @@
 
 namespace vyke {
 
+class cEdViewport;
+
+// A sphere as three circles of 32 segments queued as the viewport's helper lines.
+void DrawSphereLines(cEdViewport* apViewport, const cVector3f& avCentre, float afRadius, const cColor& aColor);
+
 class cTypeSound : public iEdScnObjType {
  public:
   enum eProp : int {

@@ -58,6 +58,8 @@ class cEdViewport {
   virtual void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) {
     (void)avStart, (void)avEnd, (void)aColor;
   }
+  // A drawable whose DrawHelpers runs once in the overlay pass after the helper lists.
+  virtual void QueueDrawHelpers(iEdDrawable* apDrawable) { (void)apDrawable; }
   // A billboard queued at a view-space position with a view-space size.
   virtual void AddBillboardDrawCall(iTexture* apTexture, const cVector3f& avViewPos, const cVector2f& avSize,
                                     const cColor& aColor, float afBrightness) {

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjLightSpot.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdViewport.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
+#include "engine/system/Math.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/world/LightFixture.h"
 
@@ -47,6 +51,85 @@ TEST_F(EdObjLightTest, KindsShareOneNameRegistryAndMakeTheirEngineLights) {
   const size_t lLights = Engine()->GetLights().size();
   mpWorld->GetMainObjectContainer()->DestroyObject(pPoint, true, false);
   EXPECT_EQ(Engine()->GetLights().size(), lLights - 1);
+}
+
+// A viewport that keeps the lines and overlay drawables it is given.
+class cRecordingViewport : public cEdViewport {
+ public:
+  cRecordingViewport() : cEdViewport(nullptr) {}
+  struct cLine {
+    cVector3f mvStart, mvEnd;
+    cColor mColor;
+  };
+  void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) override {
+    mvLines.push_back({avStart, avEnd, aColor});
+  }
+  void QueueDrawHelpers(iEdDrawable* apDrawable) override { mvQueued.push_back(apDrawable); }
+  std::vector<cLine> mvLines;
+  std::vector<iEdDrawable*> mvQueued;
+};
+
+TEST_F(EdObjLightTest, ASelectedLightDrawsItsReachInTheViewport) {
+  const cColor diffuse(1, 0.5f, 0.25f, 1);
+  auto Make = [&](const tString& asElement, int alID, const cVector3f& avRotation) {
+    cXmlElement* pElement = NewElement(asElement, asElement, alID);
+    pElement->SetAttributeFloat("Radius", 2);
+    pElement->SetAttributeColor("DiffuseColor", diffuse);
+    pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+    pElement->SetAttributeVector3f("Rotation", avRotation);
+    pElement->SetAttributeVector3f("Size", cVector3f(4, 2, 1));
+    return Load(pElement);
+  };
+  // Point light: three circles of 32 segments on the sphere of its radius, in its diffuse colour.
+  {
+    iEdObjLight* pPoint = Make("PointLight", 21, cVector3f(0, 0, 0));
+    ASSERT_NE(pPoint, nullptr);
+    cRecordingViewport viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    pPoint->DrawSelected(&data);
+    ASSERT_EQ(viewport.mvLines.size(), 96u);
+    for (const auto& line : viewport.mvLines) {
+      EXPECT_NEAR(cMath::Vector3Dist(line.mvStart, cVector3f(1, 2, 3)), 2, 1e-4f);
+      EXPECT_NEAR(cMath::Vector3Dist(line.mvEnd, cVector3f(1, 2, 3)), 2, 1e-4f);
+      EXPECT_EQ(line.mColor, diffuse);
+    }
+    EXPECT_TRUE(viewport.mvQueued.empty());
+  }
+  // Spot light: its frustum waits for the overlay pass, once per drawing.
+  {
+    iEdObjLight* pSpot = Make("SpotLight", 22, cVector3f(0, 0, 0));
+    ASSERT_NE(pSpot, nullptr);
+    cRecordingViewport viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    pSpot->DrawSelected(&data);
+    EXPECT_EQ(viewport.mvQueued, (std::vector<iEdDrawable*>{pSpot}));
+    EXPECT_TRUE(viewport.mvLines.empty());
+  }
+  // Box light turned a quarter about y: its 4 x 2 x 1 box spans 1 along x and 4 along z.
+  {
+    iEdObjLight* pBox = Make("BoxLight", 23, cVector3f(0, cMath::ToRad(90), 0));
+    ASSERT_NE(pBox, nullptr);
+    cRecordingViewport viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    pBox->DrawSelected(&data);
+    ASSERT_EQ(viewport.mvLines.size(), 12u);
+    cVector3f vMin(1e9f, 1e9f, 1e9f), vMax(-1e9f, -1e9f, -1e9f);
+    for (const auto& line : viewport.mvLines) {
+      EXPECT_EQ(line.mColor, diffuse);
+      for (const cVector3f& v : {line.mvStart, line.mvEnd}) {
+        vMin = cMath::Vector3Min(vMin, v);
+        vMax = cMath::Vector3Max(vMax, v);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      const float fHalf[3] = {0.5f, 1, 2};
+      EXPECT_NEAR(vMin[i], cVector3f(1, 2, 3)[i] - fHalf[i], 1e-4f) << i;
+      EXPECT_NEAR(vMax[i], cVector3f(1, 2, 3)[i] + fHalf[i], 1e-4f) << i;
+    }
+  }
 }
 
 TEST_F(EdObjLightTest, PropertyValuesReadAndWritten) {
