@@ -37,10 +37,14 @@ tWString WorkingDir(iEdWindow* apWindow) {
   return pEditor ? pEditor->GetWorkingDir() : tWString();
 }
 
-// The sibling tools are outside programs the editor only starts; a missing one is logged by
-// RunProgram and the input carries on.
-void RunSiblingTool(const tWString& asProgram, const tWString& asPath) {
-  cSystem::RunProgram(asProgram, asPath, u".", false);
+// The sibling tools are outside programs the editor only starts. One that is not installed beside
+// the editor (none is, on every system) is logged by RunProgram and told to the user in a message
+// box, so that the button is not seen to do nothing; the input carries on.
+void RunSiblingTool(cGuiSet* apSet, const tWString& asTool, const tWString& asProgram, const tWString& asPath) {
+  if (cSystem::RunProgram(asProgram, asPath, u".", false) || apSet == nullptr) return;
+  apSet->CreatePopUpMessageBox(u"Error", u"The " + asTool + u" '" + asProgram +
+                                             u"' is not available: it is not installed beside the editor.",
+                               u"OK", u"", nullptr, nullptr);
 }
 
 }  // namespace
@@ -220,7 +224,8 @@ void cEdInputEntity::OnUpdateLayout() {
 }
 
 bool cEdInputEntity::OnEditButton(void* apObject, iWidget*, const cGuiMessageData&) {
-  RunSiblingTool(u"./Shapewright.exe", static_cast<cEdInputEntity*>(apObject)->GetFullPath());
+  auto* pInput = static_cast<cEdInputEntity*>(apObject);
+  RunSiblingTool(pInput->GetSet(), u"model editor", u"./Shapewright.exe", pInput->GetFullPath());
   return true;
 }
 
@@ -369,7 +374,8 @@ void cEdInputMaterial::OnUpdateLayout() {
 }
 
 bool cEdInputMaterial::OnEditButton(void* apObject, iWidget*, const cGuiMessageData&) {
-  RunSiblingTool(u"./Tintwright.exe", static_cast<cEdInputMaterial*>(apObject)->GetFullPath());
+  auto* pInput = static_cast<cEdInputMaterial*>(apObject);
+  RunSiblingTool(pInput->GetSet(), u"material editor", u"./Tintwright.exe", pInput->GetFullPath());
   return true;
 }
 
