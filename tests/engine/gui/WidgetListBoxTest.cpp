@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -139,6 +140,12 @@ TEST_F(WidgetListBoxTest, AHugeOrNaNHeightIsHeldToTheRowsAListCanShow) {
       pList->SetSize(cVector2f(kListW, c.mfHeight));
       EXPECT_EQ(pList->GetVisibleRows(), c.mlRows) << c.mfHeight;
       EXPECT_EQ(pList->GetSlider()->GetMaxValue(), c.mlRows > 0 ? 0 : 3) << c.mfHeight;
+      // Drawn at that height, a list that shows rows reaches past the window's bottom (an infinite
+      // quad is drawn by no rasteriser).
+      Shot();
+      const int lX = static_cast<int>(pList->GetGlobalPosition().x + kListW / 2);
+      if (c.mlRows > 0 && std::isfinite(c.mfHeight))
+        EXPECT_TRUE(PixelIs(lX, kH - 10, SkinColor(eGuiSkinGfx_ListBoxBackground))) << c.mfHeight;
     }
     pList->SetSize(cVector2f(kListW, 1e12f));
   }
