@@ -75,6 +75,18 @@ iResourceBase* iResourceManager::FindLoadedResource(const tString& asName, tWStr
   return pResource;
 }
 
+iResourceBase* iResourceManager::TakeLoadedResourceByFullPath(const tWString& asFullPath) {
+  const uint32_t lKey = cString::GetHashW(asFullPath);
+  iResourceBase* pFound = nullptr;
+  LockSet();
+  auto range = m_mapResources.equal_range(lKey);
+  for (auto it = range.first; it != range.second && pFound == nullptr; ++it)
+    if (SamePath(it->second->GetFullPath(), asFullPath)) pFound = it->second;
+  if (pFound) pFound->IncUserCount();
+  UnlockSet();
+  return pFound;
+}
+
 iResourceBase* iResourceManager::FindLoadedResourceByFullPath(const tWString& asFullPath) {
   const uint32_t lKey = cString::GetHashW(asFullPath);
   iResourceBase* pFound = nullptr;

@@ -39,6 +39,9 @@ class iResourceManager {
   // when the name is not indexed).
   iResourceBase* FindLoadedResource(const tString& asName, tWString& asFullPath, int* apMatchScore = nullptr);
   iResourceBase* FindLoadedResourceByFullPath(const tWString& asFullPath);
+  // The same, with one user more taken under the set's lock, so that another thread cannot
+  // release it in between; null when none is loaded.
+  iResourceBase* TakeLoadedResourceByFullPath(const tWString& asFullPath);
   // False (nothing added, the caller keeps the resource) when a thread-safe manager already
   // holds a resource of the same full path.
   bool AddResource(iResourceBase* apResource, bool abAddToSet = true);

@@ -22,6 +22,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleEmitterData.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
@@ -649,9 +650,24 @@ void cWorldStreamerSplit::ScanEntityFile(cStreamPreloadEntry& aEntry) {
 
 void cWorldStreamerSplit::ScanParticleSystems() {
   cParticleManager* pManager = mpResources->GetParticleManager();
-  const std::vector<cStreamPreloadEntry>& vSystems = mvPreloadLists[eStreamPreloadList_ParticleSystems];
+  std::vector<cStreamPreloadEntry>& vSystems = mvPreloadLists[eStreamPreloadList_ParticleSystems];
   for (size_t i = 0; i < vSystems.size() && mbKeepRunning; ++i) {
     mlStepIndex = i;
+    // A system the running map already has is taken as it is, with its emitters' materials.
+    if (iResourceBase* pLoaded = pManager ? pManager->TakeLoadedResourceByFullPath(vSystems[i].msPath) : nullptr) {
+      vSystems[i].mpResource = pLoaded;
+      mlBytesDone += vSystems[i].mlSize;
+      if (auto* pData = dynamic_cast<cParticleSystemData*>(pLoaded)) {
+        for (int lEmitter = 0; lEmitter < pData->GetEmitterDataNum(); ++lEmitter) {
+          iParticleEmitterData* pEmitter = pData->GetEmitterData(lEmitter);
+          if (pEmitter == nullptr) continue;
+          for (cMaterial* pMaterial : *pEmitter->GetMaterials())
+            if (pMaterial)
+              AddPreloadEntry(pMaterial->GetName(), pMaterial->GetFullPath(), eStreamPreloadList_Materials, 0, "", 0);
+        }
+      }
+      continue;
+    }
     std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
     if (pDoc == nullptr || !pDoc->CreateFromFile(vSystems[i].msPath)) continue;
     for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();) {
@@ -692,7 +708,7 @@ void cWorldStreamerSplit::ReadAINodeFiles() {
 }
 
 void cWorldStreamerSplit::ScanMaterials() {
-  const std::vector<cStreamPreloadEntry>& vMaterials = mvPreloadLists[eStreamPreloadList_Materials];
+  std::vector<cStreamPreloadEntry>& vMaterials = mvPreloadLists[eStreamPreloadList_Materials];
   for (size_t i = 0; i < vMaterials.size() && mbKeepRunning; ++i) {
     mlStepIndex = i;
     ScanMaterial(vMaterials[i]);
@@ -700,13 +716,34 @@ void cWorldStreamerSplit::ScanMaterials() {
   mlStepIndex = 0;
 }
 
-void cWorldStreamerSplit::ScanMaterial(const cStreamPreloadEntry& aEntry) {
+void cWorldStreamerSplit::ScanMaterial(cStreamPreloadEntry& aEntry) {
   cMaterialManager* pManager = mpResources->GetMaterialManager();
-  std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
-  if (pManager == nullptr || pDoc == nullptr || !pDoc->CreateFromFile(aEntry.msPath)) return;
+  if (pManager == nullptr) return;
   const eStreamPreloadList list = aEntry.mlValue == 1   ? eStreamPreloadList_Textures1
                                   : aEntry.mlValue == 2 ? eStreamPreloadList_Textures2
                                                         : eStreamPreloadList_Textures3;
+  // A material the running map already has is taken as it is; its textures are listed as they
+  // were made, so that the stream holds them too.
+  if (iResourceBase* pLoaded = pManager->TakeLoadedResourceByFullPath(aEntry.msPath)) {
+    aEntry.mpResource = pLoaded;
+    mlBytesDone += aEntry.mlSize;
+    auto* pMaterial = dynamic_cast<cMaterial*>(pLoaded);
+    if (pMaterial == nullptr) return;
+    for (int lUnit = 0; lUnit < eMaterialTexture_LastEnum; ++lUnit) {
+      iTexture* pTexture = pMaterial->GetTexture(static_cast<eMaterialTexture>(lUnit));
+      if (pTexture == nullptr) continue;
+      int lFlags = pTexture->GetType();
+      if (!pTexture->GetUseMipMaps()) lFlags |= 0x800;
+      if (pTexture->IsAnimated()) lFlags |= 0x200;
+      if (!pTexture->GetCreationFlag()) lFlags |= 0x400;
+      if (pMaterial->GetForceFullScaleTextures()) lFlags |= 0x1000;
+      AddPreloadEntry(pTexture->GetName(), pTexture->GetFullPath(), list, pManager->GetTextureSizeDownScaleLevel(), "",
+                      lFlags);
+    }
+    return;
+  }
+  std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+  if (pDoc == nullptr || !pDoc->CreateFromFile(aEntry.msPath)) return;
   cXmlElement* pMain = pDoc->GetFirstElement("Main");
   const bool bFullScale = pMain && pMain->GetAttributeBool("ForceFullScaleTextures", false);
   if (cXmlElement* pUnits = pDoc->GetFirstElement("TextureUnits")) {

@@ -162,7 +162,7 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   void ScanParticleSystems();
   void ReadAINodeFiles();
   void ScanMaterials();
-  void ScanMaterial(const cStreamPreloadEntry& aEntry);
+  void ScanMaterial(cStreamPreloadEntry& aEntry);
   void AddPreloadEntry(const tString& asName, const tWString& asPath, eStreamPreloadList aList, int alShift,
                        const tString& asExt, int alValue);
   void AddPreloadFile(const tString& asName, eStreamPreloadList aList, int alShift, const tString& asExt,

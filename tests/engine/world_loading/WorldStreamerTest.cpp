@@ -25,14 +25,17 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/MaterialManager.h"
+#include "engine/resources/ParticleManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/resources/ResourceBase.h"
@@ -42,6 +45,7 @@
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
@@ -58,6 +62,7 @@
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MainRendererFrame.h"
+#include "tests/support/SolidDdsFile.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThreadTimes.h"
@@ -138,6 +143,12 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
       gpSuiteFiles->Write("ents/many_" + std::to_string(i) + ".ent",
                           R"(<Entity><ModelData><Mesh Filename="rock.msh"><SubMesh Name="body" Material="m)" +
                               std::to_string(i) + R"(" /></Mesh></ModelData></Entity>)");
+    // A material of a real texture, and a particle system of one material, that a case loads
+    // before it streams.
+    test::SaveSolidDds(gpSuiteFiles->Path("ents/held.dds"), 200, 100, 50);
+    gpSuiteFiles->Write("ents/held.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits>)"
+                                    R"(<Diffuse File="held.dds" /></TextureUnits></Material>)");
+    gpSuiteFiles->Write("ents/heldfire.ps", R"(<ParticleSystem><ParticleEmitter Material="m01" /></ParticleSystem>)");
     AddSuiteResourceDir("ents");
     // The files the static objects are made of are older than every map's cache.
     for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpSuiteFiles->Path("ents"))))
@@ -526,6 +537,61 @@ TEST_F(WorldStreamerTest, TheScanListsEveryResourceFileOnceAndTheStreamHandsThem
   ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
   // The stream handed its user back; the particle data keeps the other.
   EXPECT_EQ(pM02->GetUserCount(), 1u);
+}
+
+// What the running map already holds is taken by the scan as it is, one user more, and handed
+// back when the stream ends.
+TEST_F(WorldStreamerTest, TheScanTakesMaterialsAndParticleSystemsAlreadyLoadedAsTheyAre) {
+  cMaterialManager* pMaterials = gpEngine->GetResources()->GetMaterialManager();
+  cParticleManager* pParticles = gpEngine->GetResources()->GetParticleManager();
+  cMaterial* pHeld = pMaterials->CreateMaterial("held.mat");
+  ASSERT_NE(pHeld, nullptr);
+  ASSERT_NE(pHeld->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  cParticleSystemData* pFire = pParticles->Preload("heldfire.ps");
+  ASSERT_NE(pFire, nullptr);
+  pFire->IncUserCount();
+  const uint32_t lHeldUsers = pHeld->GetUserCount(), lFireUsers = pFire->GetUserCount();
+
+  WriteMap("");
+  mFolder.Write("maps/map.preload_cache",
+                R"(<PreloadCache><Materials><Material Path="held.mat" /></Materials>)"
+                R"(<ParticleSystems><ParticleSystem Path="heldfire.ps" /></ParticleSystems></PreloadCache>)");
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  auto entry = [&](eStreamPreloadList aList, const std::string& asName) -> const cStreamPreloadEntry* {
+    for (const cStreamPreloadEntry& e : mpStreamer->GetPreloadList(aList))
+      if (e.msName == asName) return &e;
+    return nullptr;
+  };
+  const cStreamPreloadEntry* pHeldEntry = entry(eStreamPreloadList_Materials, "held.mat");
+  const cStreamPreloadEntry* pFireEntry = entry(eStreamPreloadList_ParticleSystems, "heldfire.ps");
+  ASSERT_NE(pHeldEntry, nullptr);
+  ASSERT_NE(pFireEntry, nullptr);
+  EXPECT_EQ(pHeldEntry->mpResource, pHeld);
+  EXPECT_EQ(pFireEntry->mpResource, pFire);
+  EXPECT_EQ(pHeld->GetUserCount(), lHeldUsers + 1);
+  EXPECT_EQ(pFire->GetUserCount(), lFireUsers + 1);
+  // The material's texture as it was made, by its full path: 2D, with mipmaps (no 0x800), not
+  // animated (no 0x200), in the material's group (3); the emitter's material is listed from the
+  // loaded system.
+  iTexture* pDiffuse = pHeld->GetTexture(eMaterialTexture_Diffuse);
+  const cStreamPreloadEntry* pTexture = entry(eStreamPreloadList_Textures3, pDiffuse->GetName());
+  ASSERT_NE(pTexture, nullptr);
+  EXPECT_EQ(pTexture->msPath, pDiffuse->GetFullPath());
+  EXPECT_EQ(pTexture->mlValue & 0xFF, eTextureType_2D);
+  EXPECT_EQ(pTexture->mlValue & (0x800 | 0x200 | 0x1000), 0);
+  EXPECT_NE(entry(eStreamPreloadList_Materials, "m01.mat"), nullptr);
+
+  mpStreamer->FinishStreaming();
+  Keep(listener.mpWorld);
+  int lStage = 0;
+  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  EXPECT_EQ(pHeld->GetUserCount(), lHeldUsers);
+  EXPECT_EQ(pFire->GetUserCount(), lFireUsers);
+  pMaterials->Destroy(pHeld);
+  pParticles->Destroy(pFire);
 }
 
 TEST_F(WorldStreamerTest, TheTerrainsImagesAndMaterialsAreListedInTheirGroups) {
