@@ -1,8 +1,8 @@
 // The sound library's mixer and its OGG decoder, each beside its plain reference, with the aim
 // for their ratio printed beside it (BenchmarkAim.h):
-// - 1 and 64 looping voices beside a plain loop that sums the same samples of the same voices,
-//   read from the same sound's memory, into a stereo buffer (what the mixer adds: volume and pan,
-//   the spectrum history, the group chain, the choice of the voices heard);
+// - 1 and 64 looping voices beside the best plain loop that sums the same samples of the same
+//   voices, read from the same sound's memory, into a stereo buffer (what the mixer adds: volume
+//   and pan, the spectrum history, the group chain, the choice of the voices heard);
 // - 1, 64 and 512 voices each through a low-pass effect of its own, beside the same sum;
 // - the decoder of a 10 s stereo OGG file beside libvorbis's own decode of the same bytes.
 // A round times each side once, in the thread's processor time so that a loaded machine slows
@@ -41,6 +41,34 @@ std::vector<float> Noise(size_t alCount) {
     f = static_cast<float>(lSeed >> 8) / 16777216.0f - 0.5f;
   }
   return v;
+}
+
+// The best plain loop for one voice's share of the sum: the wrap at the sound's end is hoisted
+// out of the inner loop, whose runs of four frames the compiler vectorises (as fast as the simple
+// run at -O3; a test of the wrap on every frame keeps the compiler from vectorising at all).
+void PlainSum(const float* __restrict apSamples, size_t alStart, float* __restrict apStereo) {
+  size_t lIndex = alStart;
+  for (int f = 0; f < kFrames;) {
+    const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(kFrames - f), kSoundFrames - lIndex));
+    const float* __restrict pIn = apSamples + lIndex;
+    float* __restrict pOut = apStereo + static_cast<size_t>(f) * 2;
+    int i = 0;
+    for (; i + 4 <= lRun; i += 4) {
+      for (int k = 0; k < 4; ++k) {
+        const float fSample = pIn[i + k] * 0.5f;
+        pOut[(i + k) * 2] += fSample;
+        pOut[(i + k) * 2 + 1] += fSample;
+      }
+    }
+    for (; i < lRun; ++i) {
+      const float fSample = pIn[i] * 0.5f;
+      pOut[i * 2] += fSample;
+      pOut[i * 2 + 1] += fSample;
+    }
+    f += lRun;
+    lIndex += static_cast<size_t>(lRun);
+    if (lIndex == kSoundFrames) lIndex = 0;
+  }
 }
 
 // Each round's time of both sides, for the ratios of the fastest and of the median rounds.
@@ -125,15 +153,7 @@ void MixerBesideTheSum(benchmark::State& aState, bool abLowPass, double afAim) {
       } else {
         for (int lCall = 0; lCall < lCalls; ++lCall) {
           std::fill(vSum.begin(), vSum.end(), 0.0f);
-          for (int v = 0; v < lVoices; ++v) {
-            size_t lIndex = (vStarts[v] + lPos) % kSoundFrames;
-            for (int f = 0; f < kFrames; ++f) {
-              const float fSample = vSamples[lIndex] * 0.5f;
-              vSum[f * 2] += fSample;
-              vSum[f * 2 + 1] += fSample;
-              if (++lIndex == kSoundFrames) lIndex = 0;
-            }
-          }
+          for (int v = 0; v < lVoices; ++v) PlainSum(vSamples.data(), (vStarts[v] + lPos) % kSoundFrames, vSum.data());
           benchmark::DoNotOptimize(vSum.data());
           benchmark::ClobberMemory();
           lPos = (lPos + kFrames) % kSoundFrames;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark program with an aim, one after another, and prints one table of the
-# figures beside their aims. Not part of the tests: the figures are only worth reading on a
-# quiet machine. Each program times its figure and that figure's reference in turn within every
+# Runs every benchmark program with an aim, one after another, each in an empty working folder
+# of its own (so no run reads what another left there), and prints one table of the figures
+# beside their aims. Not part of the tests: the figures are only worth reading on a quiet
+# machine. Each program times its figure and that figure's reference in turn within every
 # iteration (or round), so a figure and its reference share the machine's state.
 #   scripts/bench.sh                 the build in build/
 #   BUILD_DIR=other scripts/bench.sh another build folder
@@ -29,6 +30,9 @@ RUNS=(
   "EditingBenchmark"
   "RendererBenchmark --beside-peer 3"
   "RendererBenchmark --peer 6"
+  "PhysicsStepBenchmark"
+  "CharacterStepBenchmark"
+  "SoundMixerBenchmark"
 )
 
 if [ ! -d "$BENCH_DIR" ]; then
@@ -60,7 +64,8 @@ TABLE="$LOG_DIR/table"
 STATUS=0
 echo "load: $(uptime)"
 for lRound in $(seq 1 "$ROUNDS"); do
-  for sRun in "${RUNS[@]}"; do
+  for lRun in "${!RUNS[@]}"; do
+    sRun="${RUNS[$lRun]}"
     read -r -a vArgs <<<"$sRun"
     sProgram="${vArgs[0]}"
     if [ -n "$ONLY" ] && [[ "$sProgram" != *"$ONLY"* ]]; then continue; fi
@@ -69,9 +74,11 @@ for lRound in $(seq 1 "$ROUNDS"); do
       STATUS=1
       continue
     fi
-    sLog="$LOG_DIR/${sProgram}_${lRound}.log"
+    sLog="$LOG_DIR/${sProgram}_${lRound}_${lRun}.log"
     echo "== round $lRound: $sRun"
-    (cd "$BENCH_DIR" && "./$sProgram" "${vArgs[@]:1}") >"$sLog" 2>&1
+    sWork="$LOG_DIR/work/${lRound}_${lRun}"
+    mkdir -p "$sWork"
+    (cd "$sWork" && "$BENCH_DIR/$sProgram" "${vArgs[@]:1}") >"$sLog" 2>&1
     lCode=$?
     # "aim <name>: <figure> (at most|at least <aim>) met|MISSED"
     sed -n 's/^aim \(.*\): \([-0-9.e+]*\) (\(at [a-z]*\) \([-0-9.e+]*\)) \(met\|MISSED\)$/\1|\2|\3 \4|\5/p' "$sLog" |
