@@ -10,19 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <new>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
 
 namespace vyke {
 
@@ -234,46 +228,18 @@ namespace {
 
 class cDynamicsWorld;
 
-// An update times its phases with fourteen reads: the processor's time-stamp counter costs a
-// few cycles a read where the steady clock costs tens of nanoseconds, which a small world's
-// update notices. Counts become nanoseconds when they are read, at the rate the counter kept
-// against the steady clock since the first world was made.
-uint64_t PhaseCount() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __rdtsc();
-#else
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
-#endif
-}
-
-struct cPhaseOrigin {
-  uint64_t mlCount;
-  std::chrono::steady_clock::time_point mTime;
-};
-
-const cPhaseOrigin& PhaseOrigin() {
-  static const cPhaseOrigin origin{PhaseCount(), std::chrono::steady_clock::now()};
-  return origin;
-}
-
-double NanosecondsPerCount() {
-  const cPhaseOrigin& origin = PhaseOrigin();
-  const uint64_t lCounts = PhaseCount() - origin.mlCount;
-  const double fNanoseconds =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - origin.mTime).count();
-  return lCounts > 0 && fNanoseconds > 0 ? fNanoseconds / static_cast<double>(lCounts) : 1.0;
-}
-
-// Times one phase of an update into its performance counter, in counts of PhaseCount.
+// Times one phase of an update into its performance counter, in nanoseconds.
 class cPhaseTimer {
  public:
-  explicit cPhaseTimer(uint64_t& alCounter) : mlCounter(alCounter), mlStart(PhaseCount()) {}
-  ~cPhaseTimer() { mlCounter += PhaseCount() - mlStart; }
+  explicit cPhaseTimer(unsigned& alCounter) : mlCounter(alCounter), mStart(std::chrono::steady_clock::now()) {}
+  ~cPhaseTimer() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mStart);
+    mlCounter += static_cast<unsigned>(ns.count());
+  }
 
  private:
-  uint64_t& mlCounter;
-  uint64_t mlStart;
+  unsigned& mlCounter;
+  std::chrono::steady_clock::time_point mStart;
 };
 
 // Runs the material groups' overlap filter before the narrowphase of every pair.
@@ -335,7 +301,7 @@ struct NewtonWorld {
   size_t mlContactJointsUsed = 0;
   // Numbers the steps, so a body can tell it was awake at the start of the running one.
   unsigned mlSteps = 0;
-  uint64_t mvTicks[ePerformanceCounter_LastEnum] = {};
+  unsigned mvTicks[ePerformanceCounter_LastEnum] = {};
   std::map<std::pair<int, int>, cPairSettings> mmapPairs;
   int mlNextGroup = 1;
   // Constraints, until NewtonDestroyJoint or the world goes; and the step being solved.
@@ -822,7 +788,6 @@ class cReader {
 // ---- Worlds ----
 
 NewtonWorld* cNewtonLibraryBullet::NewtonCreate() {
-  PhaseOrigin();
   auto* pWorld = new NewtonWorld();
   pWorld->mpDispatcher = std::make_unique<cDispatcher>(&pWorld->mConfig, pWorld);
   pWorld->mpDispatcher->setNearCallback(NearCallback);
@@ -844,7 +809,7 @@ void cNewtonLibraryBullet::NewtonDestroy(NewtonWorld* apWorld) {
 
 void cNewtonLibraryBullet::NewtonUpdate(NewtonWorld* apWorld, float afTimeStep) {
   if (apWorld == nullptr) return;
-  std::fill(std::begin(apWorld->mvTicks), std::end(apWorld->mvTicks), uint64_t{0});
+  std::fill(std::begin(apWorld->mvTicks), std::end(apWorld->mvTicks), 0u);
   cPhaseTimer timer(apWorld->mvTicks[ePerformanceCounter_Update]);
   std::optional<cPhaseTimer> phase(std::in_place, apWorld->mvTicks[ePerformanceCounter_Forces]);
   // Static bodies never move by themselves and sleeping ones are not pushed: only bodies awake
@@ -918,9 +883,7 @@ void cNewtonLibraryBullet::NewtonSetPlatformArchitecture(NewtonWorld*, int) {}
 void cNewtonLibraryBullet::NewtonSetThreadsCount(NewtonWorld*, int) {}
 int cNewtonLibraryBullet::NewtonGetMaxThreadsCount(const NewtonWorld*) { return 1; }
 unsigned cNewtonLibraryBullet::NewtonReadPerformanceTicks(const NewtonWorld* apWorld, unsigned alCounter) {
-  if (apWorld == nullptr || alCounter >= ePerformanceCounter_LastEnum) return 0;
-  const double fNanoseconds = static_cast<double>(apWorld->mvTicks[alCounter]) * NanosecondsPerCount();
-  return static_cast<unsigned>(std::min(fNanoseconds, static_cast<double>(std::numeric_limits<unsigned>::max())));
+  return apWorld && alCounter < ePerformanceCounter_LastEnum ? apWorld->mvTicks[alCounter] : 0;
 }
 
 // ---- Queries ----
