@@ -13,6 +13,7 @@
 
 namespace vyke {
 
+class cRendererCallbackFunctions;
 class iEdScnWorld;
 
 class cEdObjectPicker {
@@ -21,7 +22,8 @@ class cEdObjectPicker {
   virtual ~cEdObjectPicker() = default;
 
   virtual void Pick();
-  virtual void Draw() {}
+  // What the picker found, drawn for the one placing with it; nothing here.
+  virtual void Draw(cRendererCallbackFunctions* apFunctions) { (void)apFunctions; }
 
   void SetFilter(cUIPickFilter* apFilter);
   void SetPickMethod(cUIPickMethod* apMethod);

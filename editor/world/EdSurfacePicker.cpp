@@ -8,9 +8,11 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RenderableContainerNode.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
@@ -104,6 +106,23 @@ bool cEdSurfacePicker::AverageNormal(const std::vector<tEdTriangle>& avTriangles
   if (lCount == 0) return false;
   avNormal = vSum / static_cast<float>(lCount);
   return true;
+}
+
+void cEdSurfacePicker::Draw(cRendererCallbackFunctions* apFunctions) {
+  iLowLevelGraphics* pLow = apFunctions ? apFunctions->GetLowLevelGfx() : nullptr;
+  if (pLow == nullptr) return;
+  apFunctions->SetMatrix(nullptr);
+  apFunctions->SetDepthTest(false);
+  if (!HasHit()) return;
+  cMatrixf mtxHit = GetSurfaceMatrix();
+  mtxHit.SetTranslation(mvHitPoint);
+  apFunctions->SetMatrix(&mtxHit);
+  const cVector3f vOrigin(0, 0, 0);
+  pLow->DrawSphere(vOrigin, 0.2f, cColor(0, 0, 1, 1), 32);
+  pLow->DrawLine(vOrigin, cVector3f(1, 0, 0), cColor(1, 0, 0, 1));
+  pLow->DrawLine(vOrigin, cVector3f(0, 1, 0), cColor(0, 1, 0, 1));
+  pLow->DrawLine(vOrigin, cVector3f(0, 0, 1), cColor(0, 0, 1, 1));
+  apFunctions->SetMatrix(nullptr);
 }
 
 cMatrixf cEdSurfacePicker::GetSurfaceMatrix() const {

@@ -27,6 +27,9 @@ class cEdSurfacePicker : public cEdObjectPicker {
   explicit cEdSurfacePicker(iEdScnWorld* apWorld);
 
   void Pick() override;
+  // Over everything: the hit point as a blue sphere with the basis in use as unit axes (side red,
+  // up green, third blue).
+  void Draw(cRendererCallbackFunctions* apFunctions) override;
 
   void AddSurfaceType(iEdObjectType* apType) { mSurfaceFilter.SetTypeFilter(apType, true); }
   const std::map<iEdObjectType*, bool>& GetSurfaceTypes() const { return mSurfaceFilter.GetTypes(); }

@@ -329,6 +329,62 @@ TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMid
   for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
 }
 
+TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurfaceAxes) {
+  AddAssets("wall", {{"cube.dae", test::CubeDocument()},
+                     {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  // The unit cube from (0, 0) to (1, 1) in the front view; its face towards the view looks along +z.
+  ASSERT_NE(test::MakeStaticObject(mpMap, "Wall", 1, cString::To8Char(mHome.Folder().Path("wall/cube.dae")),
+                                   cVector3f(0, 0, 0)),
+            nullptr);
+  auto* pMode = PickMode<iEdEditModeScnObjCreator>(u"Static Objects");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  // A line's channel well above the other two near the point (one-pixel lines are resampled).
+  const auto Dominant = [&](const cVector3f& avWorld, int alChannel) {
+    const cVector2f v = FrontToSet(avWorld);
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(v.x + x, v.y + y);
+        const float f[3] = {c.r, c.g, c.b};
+        if (f[alChannel] - std::max(f[(alChannel + 1) % 3], f[(alChannel + 2) % 3]) > 0.25f) return true;
+      }
+    return false;
+  };
+  // With the normal (0, 0, 1) the basis is side (1, 0, 0) and third (1, 0, 0) x (0, 0, 1) =
+  // (0, -1, 0): from the hit point at (0.5, 0.7) the red side axis runs to x = 1.5, the blue third
+  // axis down to y = -0.3, and the blue sphere of radius 0.2 rings it.
+  const cVector3f vSide(1.25f, 0.7f, 0), vThird(0.5f, 0.35f, 0), vRingLeft(0.3f, 0.7f, 0), vRingTop(0.5f, 0.9f, 0);
+  const auto Expect = [&](bool abShown) {
+    EXPECT_EQ(Dominant(vSide, 0), abShown);
+    EXPECT_EQ(Dominant(vThird, 2), abShown);
+    EXPECT_EQ(Dominant(vRingLeft, 2), abShown);
+    EXPECT_EQ(Dominant(vRingTop, 2), abShown);
+  };
+  ASSERT_FALSE(pMode->GetCreateOnSurface());
+  MoveToWorld(cVector3f(0.5f, 0.7f, 0));
+  Shot();
+  {
+    SCOPED_TRACE("placing on the grid");
+    Expect(false);
+  }
+  ClickWidget(pWindow->GetCreateOnSurfaceInput()->GetInputWidget(0));
+  ASSERT_TRUE(pMode->GetCreateOnSurface());
+  MoveToWorld(cVector3f(0.5f, 0.75f, 0));
+  MoveToWorld(cVector3f(0.5f, 0.7f, 0));
+  Shot();
+  {
+    SCOPED_TRACE("placing on surfaces");
+    Expect(true);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
 
