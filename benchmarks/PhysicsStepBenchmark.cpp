@@ -10,9 +10,10 @@
 // machine the wall time also holds the waits for a processor) to the bare world's. Each case
 // prints the rounds' least and median ratio ("x_bare_cpu_min", "x_bare_cpu_median") and the
 // ratio of the wall times summed ("x_bare"); the median is held to its aim: at most 1.2 awake and
-// 1.5 asleep, and 1.3 for ten boxes awake, where what a step costs whatever its bodies shows. The awake growth from 500 to 5,000 boxes of the engine over that of the bare world,
-// the 5,000 boxes' median ratio over the 500 boxes', may be at most 1: no steeper. The aims are
-// printed at the end; a missed one makes the program exit with 1.
+// 1.5 asleep, and 1.3 for ten boxes awake, where what a step costs whatever its bodies shows most.
+// The awake growth from 500 to 5,000 boxes of the engine over that of the bare world, the 5,000
+// boxes' median ratio over the 500 boxes', may be at most 1: no steeper. The aims are printed at
+// the end; a missed one makes the program exit with 1.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
