@@ -19,12 +19,24 @@ struct cScriptFuncPtr {
   // First member: a live-check thunk reads the bound pointer from the record's address.
   alignas(void*) unsigned char mvBytes[kMaxBytes] = {};
   uint8_t mlKind = eKind_None;
-  // Set when the function's object or a handle argument is an engine object that can be
-  // destroyed: writes the method pointer of the thunk that checks them (see ScriptLiveCheck.h).
+  // True when the function's object or a handle or reference argument is an engine object that
+  // can be destroyed (or it hands out an iterator): it is bound through a checking thunk.
+  bool mbChecks = false;
+  // Set for every function that could be bound checked: writes the method pointer of the thunk,
+  // and the form of the call the library's generic convention makes (see ScriptLiveCheck.h). A
+  // method is bound checked, too, when the type it is registered on has a check of its own.
   void (*mpWriteLiveCheck)(void* apBytes) = nullptr;
+  script_live::tScriptFrameCall mpCallFrame = nullptr;
+  // The check of the objects of the type the function is registered on, filled in by the back
+  // end in the record it binds.
+  tObjectLiveCheck mpObjectIsLive = nullptr;
 
   bool IsNull() const { return mlKind == eKind_None; }
 };
+
+inline tObjectLiveCheck RecordObjectCheck(const void* apRecord) {
+  return static_cast<const cScriptFuncPtr*>(apRecord)->mpObjectIsLive;
+}
 
 template <class tFunc>
 cScriptFuncPtr ScriptFunction(tFunc* apFunc) {
@@ -33,8 +45,11 @@ cScriptFuncPtr ScriptFunction(tFunc* apFunc) {
   if (apFunc == nullptr) return ptr;
   std::memcpy(ptr.mvBytes, &apFunc, sizeof(apFunc));
   ptr.mlKind = cScriptFuncPtr::eKind_Function;
-  if constexpr (script_live::cFunctionThunk<tFunc>::kChecks) {
-    ptr.mpWriteLiveCheck = &script_live::WriteThunk<script_live::cFunctionThunk<tFunc>>;
+  using tThunk = script_live::cFunctionThunk<tFunc>;
+  if constexpr (tThunk::kChecks || tThunk::kMayCheckObject) {
+    ptr.mbChecks = tThunk::kChecks;
+    ptr.mpWriteLiveCheck = &script_live::WriteThunk<tThunk>;
+    ptr.mpCallFrame = &tThunk::CallGeneric;
   }
   return ptr;
 }
@@ -46,8 +61,11 @@ cScriptFuncPtr ScriptMethod(tMethod apMethod) {
   cScriptFuncPtr ptr;
   std::memcpy(ptr.mvBytes, &apMethod, sizeof(apMethod));
   ptr.mlKind = cScriptFuncPtr::eKind_Method;
-  if constexpr (script_live::cMethodThunk<tMethod>::kChecks) {
-    ptr.mpWriteLiveCheck = &script_live::WriteThunk<script_live::cMethodThunk<tMethod>>;
+  using tThunk = script_live::cMethodThunk<tMethod>;
+  if constexpr (tThunk::kChecks || tThunk::kMayCheckObject) {
+    ptr.mbChecks = tThunk::kChecks;
+    ptr.mpWriteLiveCheck = &script_live::WriteThunk<tThunk>;
+    ptr.mpCallFrame = &tThunk::CallGeneric;
   }
   return ptr;
 }

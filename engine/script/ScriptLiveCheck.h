@@ -10,8 +10,10 @@
 // begin with the bound function's pointer.
 
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <tuple>
 #include <utility>
 
 #include "engine/system/LiveObject.h"
@@ -23,6 +25,27 @@ namespace vyke {
 void RaiseDestroyedObjectException();
 // Logs that a destroyed object was passed to a call, which then does nothing.
 void ReportDestroyedObjectArgument();
+
+// Whether the object a script handle of a registered type points to lives.
+using tObjectLiveCheck = bool (*)(const void* apObject);
+// The check the back end recorded in a function record for the type it is registered on; null
+// for none (defined with the record, in ScriptFuncPtr.h).
+inline tObjectLiveCheck RecordObjectCheck(const void* apRecord);
+
+// One call as the back end's generic convention hands it over, for the functions the library
+// calls by paths a thunk cannot sit in (casts, operators, indexers, arguments it cleans up). An
+// argument's slot holds its value, a handle's pointer, or the address of an object or reference.
+class iScriptCallFrame {
+ public:
+  virtual const void* Record() const = 0;
+  virtual void* Object() = 0;
+  virtual void* ArgSlot(unsigned alIdx) = 0;
+  // Where the result is constructed (a handle's or a reference's pointer, or the object).
+  virtual void* ResultSlot() = 0;
+
+ protected:
+  ~iScriptCallFrame() = default;
+};
 
 namespace script_live {
 
@@ -43,10 +66,19 @@ constexpr bool IsTracked() {
   }
 }
 
+// A handle (pointer) or reference argument of an engine object's class. A reference's class
+// need not be complete: one passed by reference is checked only where its header is included.
 template <class A>
 constexpr bool IsTrackedArg() {
   if constexpr (std::is_pointer_v<A>) {
     return IsTracked<std::remove_cv_t<std::remove_pointer_t<A>>>();
+  } else if constexpr (std::is_lvalue_reference_v<A>) {
+    using tClass = std::remove_cvref_t<A>;
+    if constexpr (requires { sizeof(tClass); }) {
+      return std::is_base_of_v<cLiveObject, tClass>;
+    } else {
+      return false;
+    }
   } else {
     return false;
   }
@@ -79,13 +111,59 @@ bool IsLiveAs(const T* apObject) {
   return true;
 }
 
+// The check of a registered type's objects (the address a script handle of the type holds).
+template <class T>
+bool IsLiveObjectOf(const void* apObject) {
+  return IsLiveAs(static_cast<const T*>(apObject));
+}
+
+// A is the parameter's own type: a reference of an engine object's class is checked as well.
 template <class A>
-bool ArgIsLive(const A& aArg) {
-  if constexpr (IsTrackedArg<A>()) {
-    return IsLiveAs(aArg);
-  } else {
+bool ArgIsLive(const std::remove_reference_t<A>& aArg) {
+  if constexpr (!IsTrackedArg<A>()) {
     (void)aArg;
     return true;
+  } else if constexpr (std::is_pointer_v<A>) {
+    return IsLiveAs(aArg);
+  } else {
+    return IsLiveAs(&aArg);
+  }
+}
+
+// The object a method is called on, checked by the check of the type it is registered on when the
+// back end recorded one (its methods may be bound on a base that is no engine object, such as a
+// renderable interface), else as its own class.
+template <class C>
+bool ObjectIsLive(const void* apRecord, const C* apObject) {
+  if (apObject == nullptr) return true;
+  if (tObjectLiveCheck pCheck = RecordObjectCheck(apRecord)) return pCheck(apObject);
+  if constexpr (IsTracked<C>()) {
+    return IsLiveAs(apObject);
+  } else {
+    return true;
+  }
+}
+template <class A>
+bool ObjectArgIsLive(const void* apRecord, const std::remove_reference_t<A>& aArg) {
+  if constexpr (std::is_pointer_v<A>) {
+    return ObjectIsLive(apRecord, aArg);
+  } else if constexpr (std::is_lvalue_reference_v<A>) {
+    return ObjectIsLive(apRecord, &aArg);
+  } else {
+    (void)apRecord;
+    (void)aArg;
+    return true;
+  }
+}
+
+template <class R>
+constexpr bool CanRefuse() {
+  if constexpr (std::is_void_v<R>) {
+    return true;
+  } else if constexpr (std::is_reference_v<R>) {
+    return std::is_default_constructible_v<std::remove_cvref_t<R>>;
+  } else {
+    return std::is_default_constructible_v<R>;
   }
 }
 
@@ -102,78 +180,240 @@ R RefusedResult() {
   }
 }
 
+// An iterator handed to a script walks a copy of its list: the script may destroy the listed
+// objects, or their owner, while it holds the iterator.
+template <class R>
+void PrepareResult(R& aResult) {
+  if constexpr (std::is_pointer_v<R> && requires(R pIt) { pIt->DetachFromList(); }) {
+    if (aResult != nullptr) aResult->DetachFromList();
+  } else {
+    (void)aResult;
+  }
+}
+template <class R>
+constexpr bool PreparesResult() {
+  if constexpr (std::is_pointer_v<R>) {
+    return requires(R pIt) { pIt->DetachFromList(); };
+  } else {
+    return false;
+  }
+}
+
+template <class R, class tCall>
+R CallAndPrepare(tCall&& aCall) {
+  if constexpr (std::is_void_v<R> || std::is_reference_v<R>) {
+    return aCall();
+  } else {
+    R result = aCall();
+    PrepareResult(result);
+    return result;
+  }
+}
+
 // Where a function's record says which argument is the object when it is bound as a method (the
 // bytes after the function pointer are free).
 constexpr size_t kObjectArgByte = 23;
 constexpr unsigned char kObjectFirst = 1;
 constexpr unsigned char kObjectLast = 2;
 
+inline unsigned char ObjectArgOf(const void* apRecord) {
+  return static_cast<const unsigned char*>(apRecord)[kObjectArgByte];
+}
+
+template <class A>
+A FromSlot(void* apSlot) {
+  if constexpr (std::is_lvalue_reference_v<A>) {
+    return **static_cast<std::remove_reference_t<A>**>(apSlot);
+  } else if constexpr (std::is_class_v<A>) {
+    return **static_cast<A**>(apSlot);
+  } else {
+    return *static_cast<A*>(apSlot);
+  }
+}
+
+// A function's argument that is the object it is bound as a method of.
+template <class A>
+A FromObject(void* apObject, void* apSlot) {
+  if constexpr (std::is_pointer_v<A>) {
+    return static_cast<A>(apObject);
+  } else if constexpr (std::is_lvalue_reference_v<A>) {
+    return *static_cast<std::remove_reference_t<A>*>(apObject);
+  } else {
+    return FromSlot<A>(apSlot);
+  }
+}
+
+template <class R>
+void WriteRefused(void* apSlot) {
+  if constexpr (std::is_void_v<R>) {
+    (void)apSlot;
+  } else if constexpr (std::is_reference_v<R>) {
+    static std::remove_cvref_t<R> sEmpty{};
+    new (apSlot) std::remove_reference_t<R>*(&sEmpty);
+  } else {
+    new (apSlot) R{};
+  }
+}
+
+template <class R, class tCall>
+void WriteResult(void* apSlot, tCall&& aCall) {
+  if constexpr (std::is_void_v<R>) {
+    (void)apSlot;
+    aCall();
+  } else if constexpr (std::is_reference_v<R>) {
+    R result = aCall();
+    new (apSlot) std::remove_reference_t<R>*(&result);
+  } else {
+    new (apSlot) R(aCall());
+  }
+}
+
 template <class tFunc>
 struct cFunctionThunk {
   static constexpr bool kChecks = false;
+  static constexpr bool kMayCheckObject = false;
 };
 template <class R, class... A>
 struct cFunctionThunk<R(A...)> {
-  static constexpr bool kChecks = (IsTrackedArg<A>() || ...);
-  R Call(A... aArgs) {
-    const bool vLive[] = {ArgIsLive(aArgs)...};
-    constexpr size_t lNum = sizeof...(A);
-    // A function bound as a method: its object is the first or last argument.
-    const unsigned char lObject = static_cast<const unsigned char*>(static_cast<const void*>(this))[kObjectArgByte];
-    if ((lObject == kObjectFirst && !vLive[0]) || (lObject == kObjectLast && !vLive[lNum - 1])) {
-      RaiseDestroyedObjectException();
-      return RefusedResult<R>();
+  static constexpr size_t kNumArgs = sizeof...(A);
+  static constexpr bool kChecks = CanRefuse<R>() && ((IsTrackedArg<A>() || ...) || PreparesResult<R>());
+  // Functions that may be bound as methods of a type the back end knows a check for.
+  static constexpr bool kMayCheckObject =
+      CanRefuse<R>() && kNumArgs > 0 &&
+      (std::is_pointer_v<std::tuple_element_t<0, std::tuple<A..., void*>>> ||
+       std::is_pointer_v<std::tuple_element_t<(kNumArgs > 0 ? kNumArgs - 1 : 0), std::tuple<A..., void*>>>);
+
+  template <class tArg>
+  static void CheckOne(const void* apRecord, const std::remove_reference_t<tArg>& aArg, size_t alIdx,
+                       unsigned char alObject, bool& abObjectLive, bool& abArgsLive) {
+    if ((alObject == kObjectFirst && alIdx == 0) || (alObject == kObjectLast && alIdx + 1 == kNumArgs)) {
+      abObjectLive = ObjectArgIsLive<tArg>(apRecord, aArg);
+    } else if (!ArgIsLive<tArg>(aArg)) {
+      abArgsLive = false;
     }
-    for (bool bLive : vLive) {
-      if (!bLive) {
-        ReportDestroyedObjectArgument();
-        return RefusedResult<R>();
-      }
-    }
-    R (*pFunc)(A...) = nullptr;
-    std::memcpy(&pFunc, static_cast<const void*>(this), sizeof(pFunc));
-    return pFunc(static_cast<A&&>(aArgs)...);
   }
+  // Which arguments are live: the object (first or last) by its own check, the others as handles.
+  static bool Check(const void* apRecord, const std::remove_reference_t<A>&... aArgs) {
+    const unsigned char lObject = ObjectArgOf(apRecord);
+    bool bObjectLive = true;
+    bool bArgsLive = true;
+    size_t lIdx = 0;
+    (CheckOne<A>(apRecord, aArgs, lIdx++, lObject, bObjectLive, bArgsLive), ...);
+    if (!bObjectLive) {
+      RaiseDestroyedObjectException();
+      return false;
+    }
+    if (!bArgsLive) {
+      ReportDestroyedObjectArgument();
+      return false;
+    }
+    return true;
+  }
+
+  static R Invoke(const void* apRecord, A... aArgs) {
+    R (*pFunc)(A...) = nullptr;
+    std::memcpy(&pFunc, apRecord, sizeof(pFunc));
+    return CallAndPrepare<R>([&]() -> R { return pFunc(static_cast<A&&>(aArgs)...); });
+  }
+
+  R Call(A... aArgs) {
+    if (!Check(this, aArgs...)) return RefusedResult<R>();
+    return Invoke(this, static_cast<A&&>(aArgs)...);
+  }
+
+  template <size_t I>
+  static std::tuple_element_t<I, std::tuple<A...>> ArgAt(iScriptCallFrame& aFrame, unsigned char alObject) {
+    using tArg = std::tuple_element_t<I, std::tuple<A...>>;
+    if ((alObject == kObjectFirst && I == 0) || (alObject == kObjectLast && I + 1 == kNumArgs)) {
+      return FromObject<tArg>(aFrame.Object(), aFrame.ArgSlot(static_cast<unsigned>(I)));
+    }
+    return FromSlot<tArg>(aFrame.ArgSlot(static_cast<unsigned>(alObject == kObjectFirst ? I - 1 : I)));
+  }
+  template <size_t... I>
+  static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
+    const void* pRecord = aFrame.Record();
+    const unsigned char lObject = ObjectArgOf(pRecord);
+    if (!Check(pRecord, ArgAt<I>(aFrame, lObject)...)) {
+      WriteRefused<R>(aFrame.ResultSlot());
+      return;
+    }
+    WriteResult<R>(aFrame.ResultSlot(), [&]() -> R { return Invoke(pRecord, ArgAt<I>(aFrame, lObject)...); });
+  }
+  static void CallGeneric(iScriptCallFrame& aFrame) { CallFrame(aFrame, std::index_sequence_for<A...>{}); }
 };
 
 template <class tMethod>
 struct cMethodThunk {
   static constexpr bool kChecks = false;
+  static constexpr bool kMayCheckObject = false;
 };
 template <class R, class C, class... A>
-struct cMethodThunk<R (C::*)(A...)> {
-  static constexpr bool kChecks = IsTracked<C>() || (IsTrackedArg<A>() || ...);
+struct cMethodThunkOf {
+  static constexpr bool kChecks = CanRefuse<R>() && (IsTracked<C>() || (IsTrackedArg<A>() || ...) || PreparesResult<R>());
+  static constexpr bool kMayCheckObject = CanRefuse<R>();
+
+  static bool Check(const void* apRecord, const C* apThis, const std::remove_reference_t<A>&... aArgs) {
+    if (!ObjectIsLive(apRecord, apThis)) {
+      RaiseDestroyedObjectException();
+      return false;
+    }
+    if (!(ArgIsLive<A>(aArgs) && ...)) {
+      ReportDestroyedObjectArgument();
+      return false;
+    }
+    return true;
+  }
+};
+template <class R, class C, class... A>
+struct cMethodThunk<R (C::*)(A...)> : cMethodThunkOf<R, C, A...> {
+  using tMethod = R (C::*)(A...);
+  static R Invoke(const void* apRecord, C* apThis, A... aArgs) {
+    tMethod pMethod = nullptr;
+    std::memcpy(&pMethod, apRecord, sizeof(pMethod));
+    return CallAndPrepare<R>([&]() -> R { return (apThis->*pMethod)(static_cast<A&&>(aArgs)...); });
+  }
   // The object comes last, as the back end passes it to a thunk.
   R Call(A... aArgs, C* apThis) {
-    if (!ArgIsLive(apThis)) {
-      RaiseDestroyedObjectException();
-      return RefusedResult<R>();
-    }
-    if (!(ArgIsLive(aArgs) && ...)) {
-      ReportDestroyedObjectArgument();
-      return RefusedResult<R>();
-    }
-    R (C::*pMethod)(A...) = nullptr;
-    std::memcpy(&pMethod, static_cast<const void*>(this), sizeof(pMethod));
-    return (apThis->*pMethod)(static_cast<A&&>(aArgs)...);
+    if (!cMethodThunkOf<R, C, A...>::Check(this, apThis, aArgs...)) return RefusedResult<R>();
+    return Invoke(this, apThis, static_cast<A&&>(aArgs)...);
   }
+  template <size_t... I>
+  static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
+    const void* pRecord = aFrame.Record();
+    C* pThis = static_cast<C*>(aFrame.Object());
+    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...)) {
+      WriteRefused<R>(aFrame.ResultSlot());
+      return;
+    }
+    WriteResult<R>(aFrame.ResultSlot(),
+                   [&]() -> R { return Invoke(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...); });
+  }
+  static void CallGeneric(iScriptCallFrame& aFrame) { CallFrame(aFrame, std::index_sequence_for<A...>{}); }
 };
 template <class R, class C, class... A>
-struct cMethodThunk<R (C::*)(A...) const> {
-  static constexpr bool kChecks = IsTracked<C>() || (IsTrackedArg<A>() || ...);
-  R Call(A... aArgs, const C* apThis) {
-    if (!ArgIsLive(apThis)) {
-      RaiseDestroyedObjectException();
-      return RefusedResult<R>();
-    }
-    if (!(ArgIsLive(aArgs) && ...)) {
-      ReportDestroyedObjectArgument();
-      return RefusedResult<R>();
-    }
-    R (C::*pMethod)(A...) const = nullptr;
-    std::memcpy(&pMethod, static_cast<const void*>(this), sizeof(pMethod));
-    return (apThis->*pMethod)(static_cast<A&&>(aArgs)...);
+struct cMethodThunk<R (C::*)(A...) const> : cMethodThunkOf<R, C, A...> {
+  using tMethod = R (C::*)(A...) const;
+  static R Invoke(const void* apRecord, const C* apThis, A... aArgs) {
+    tMethod pMethod = nullptr;
+    std::memcpy(&pMethod, apRecord, sizeof(pMethod));
+    return CallAndPrepare<R>([&]() -> R { return (apThis->*pMethod)(static_cast<A&&>(aArgs)...); });
   }
+  R Call(A... aArgs, const C* apThis) {
+    if (!cMethodThunkOf<R, C, A...>::Check(this, apThis, aArgs...)) return RefusedResult<R>();
+    return Invoke(this, apThis, static_cast<A&&>(aArgs)...);
+  }
+  template <size_t... I>
+  static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
+    const void* pRecord = aFrame.Record();
+    const C* pThis = static_cast<const C*>(aFrame.Object());
+    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...)) {
+      WriteRefused<R>(aFrame.ResultSlot());
+      return;
+    }
+    WriteResult<R>(aFrame.ResultSlot(),
+                   [&]() -> R { return Invoke(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...); });
+  }
+  static void CallGeneric(iScriptCallFrame& aFrame) { CallFrame(aFrame, std::index_sequence_for<A...>{}); }
 };
 
 // Writes the thunk's method pointer (kMaxBytes at most) for the back end.
@@ -183,6 +423,8 @@ void WriteThunk(void* apBytes) {
   static_assert(sizeof(pCall) <= 24);
   std::memcpy(apBytes, &pCall, sizeof(pCall));
 }
+
+using tScriptFrameCall = void (*)(iScriptCallFrame& aFrame);
 
 }  // namespace script_live
 

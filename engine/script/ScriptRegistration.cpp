@@ -124,6 +124,10 @@ void RegisterScriptableBaseGetter(tScriptBaseObjectGetter apFunc) {
   if (State().mpClassInfo != nullptr) State().mpClassInfo->mpBaseObjectGetter = apFunc;
 }
 
+void RegisterLiveObjectCheck(tObjectLiveCheck apCheck) {
+  if (State().mpClassInfo != nullptr) State().mpClassInfo->mpIsLiveObject = apCheck;
+}
+
 void RegisterFactoryDefault(const cScriptFuncPtr& aFunc) {
   RegisterBehaviourOf(eScriptBehaviour::Factory, State().msTypeName + " @f()", aFunc, eScriptCallConv::CDecl,
                       "Could not register factory with declaration '%s' for type '%s'. Error code: '%s'\n",

@@ -5,6 +5,7 @@
 // engine's code name and record what was registered for saving by member name.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/script/ScriptFuncPtr.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -19,6 +20,13 @@ void BeginScriptRegistration(iLowLevelScript* apLowLevelScript);
 // Makes the type current, registering it when no class information of that name exists.
 void RegisterType(const tString& asName, int alSize, uint32_t alFlags, int alSavedVarType);
 void RegisterScriptableBaseGetter(tScriptBaseObjectGetter apFunc);
+// Records how a handle of the current type is checked: every method registered on the type then
+// refuses a destroyed object, whatever class the bound function was written for.
+void RegisterLiveObjectCheck(tObjectLiveCheck apCheck);
+template <class T>
+void RegisterLiveObjectCheckOf() {
+  if constexpr (std::is_base_of_v<cLiveObject, T>) RegisterLiveObjectCheck(&script_live::IsLiveObjectOf<T>);
+}
 void RegisterFactoryDefault(const cScriptFuncPtr& aFunc);
 void RegisterFactory(const tString& asArgs, const cScriptFuncPtr& aFunc);
 void RegisterStringFactory(const cScriptFuncPtr& aFunc);

@@ -1,3 +1,7 @@
+#include <mutex>
+#include <type_traits>
+#include <unordered_set>
+
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/MathTypesScriptParts.h"
@@ -10,16 +14,63 @@ namespace vyke {
 namespace {
 
 iScriptableBaseClass* VolumeBase(void* apObject) { return static_cast<cBoundingVolume*>(apObject); }
+
+// The volumes and frusta scripts made, which their handles count. Every other one a script holds
+// is part of another object (a light's volume, a camera's frustum) and lives and dies with it: its
+// handles count nothing, so one kept past its owner, or released when its module goes, touches
+// nothing, even where a new object took the freed address. Guarded by its mutex.
+struct cScriptMade {
+  std::mutex mMutex;
+  std::unordered_set<const iScriptableReferenceClass*> mSet;
+};
+cScriptMade& ScriptMade() {
+  static cScriptMade* gpMade = new cScriptMade();
+  return *gpMade;
+}
+template <class T>
+T* MadeByScript(T* apObject) {
+  std::lock_guard<std::mutex> lock(ScriptMade().mMutex);
+  ScriptMade().mSet.insert(apObject);
+  return apObject;
+}
+
+// The object whose count a handle of apThis holds: a script-made one, or the script-made frustum
+// a volume is embedded in; null for a part.
+template <class T>
+iScriptableReferenceClass* CountedFor(T* apThis) {
+  if (!script_live::IsLiveAs(apThis)) return nullptr;
+  iScriptableReferenceClass* pCounted = apThis;
+  if constexpr (std::is_same_v<T, cBoundingVolume>) {
+    if (apThis->GetReferenceOwner() != nullptr) pCounted = apThis->GetReferenceOwner();
+  }
+  std::lock_guard<std::mutex> lock(ScriptMade().mMutex);
+  return ScriptMade().mSet.count(pCounted) ? pCounted : nullptr;
+}
+template <class T>
+void HandleAddRef(T* apThis) {
+  if (iScriptableReferenceClass* pCounted = CountedFor(apThis)) pCounted->AddRef();
+}
+template <class T>
+void HandleRelease(T* apThis) {
+  iScriptableReferenceClass* pCounted = CountedFor(apThis);
+  if (pCounted == nullptr) return;
+  if (pCounted->GetRefCount() == 1) {
+    std::lock_guard<std::mutex> lock(ScriptMade().mMutex);
+    ScriptMade().mSet.erase(pCounted);
+  }
+  pCounted->Release();
+}
+
 iScriptableBaseClass* FrustumBase(void* apObject) { return static_cast<cFrustum*>(apObject); }
 
-cBoundingVolume* NewVolume() { return new cBoundingVolume(); }
+cBoundingVolume* NewVolume() { return MadeByScript(new cBoundingVolume()); }
 cBoundingVolume* NewVolumeMinMax(const cVector3f& avMin, const cVector3f& avMax) {
-  cBoundingVolume* pBV = new cBoundingVolume();
+  cBoundingVolume* pBV = MadeByScript(new cBoundingVolume());
   pBV->SetLocalMinMax(avMin, avMax, true);
   return pBV;
 }
 cBoundingVolume* NewVolumeSize(const cVector3f& avSize) {
-  cBoundingVolume* pBV = new cBoundingVolume();
+  cBoundingVolume* pBV = MadeByScript(new cBoundingVolume());
   pBV->SetSize(avSize, true);
   return pBV;
 }
@@ -33,8 +84,8 @@ void RegisterBoundingVolumeScriptType() {
   RegisterFactoryDefault(ScriptFunction(&NewVolume));
   RegisterFactory("const cVector3f &in avMin, const cVector3f &in avMax", ScriptFunction(&NewVolumeMinMax));
   RegisterFactory("const cVector3f &in avSize", ScriptFunction(&NewVolumeSize));
-  RegisterRefCountMethods(ScriptMethod(&iScriptableReferenceClass::AddRef),
-                          ScriptMethod(&iScriptableReferenceClass::Release));
+  RegisterRefCountFunctions(ScriptFunction(&HandleAddRef<cBoundingVolume>),
+                            ScriptFunction(&HandleRelease<cBoundingVolume>));
   RegisterScriptableBaseGetter(&VolumeBase);
   RegisterMethod("cVector3f GetMax()", ScriptMethod(&cBoundingVolume::GetMax));
   RegisterMethod("cVector3f GetMin()", ScriptMethod(&cBoundingVolume::GetMin));
@@ -58,7 +109,7 @@ void RegisterBoundingVolumeScriptType() {
 
 namespace {
 
-cFrustum* NewFrustum() { return new cFrustum(); }
+cFrustum* NewFrustum() { return MadeByScript(new cFrustum()); }
 // Every reference count stays: the frustum's own and those of its embedded volumes.
 cFrustum& FrustumAssign(const cFrustum& aOther, cFrustum* apThis) { return *apThis = aOther; }
 
@@ -106,8 +157,7 @@ cBoundingVolume* GetOriginBV(cFrustum* apThis) { return const_cast<cBoundingVolu
 void RegisterFrustumScriptType() {
   RegisterType("cFrustum", 0, eScriptObj_Ref, 0);
   RegisterFactoryDefault(ScriptFunction(&NewFrustum));
-  RegisterRefCountMethods(ScriptMethod(&iScriptableReferenceClass::AddRef),
-                          ScriptMethod(&iScriptableReferenceClass::Release));
+  RegisterRefCountFunctions(ScriptFunction(&HandleAddRef<cFrustum>), ScriptFunction(&HandleRelease<cFrustum>));
   RegisterScriptableBaseGetter(&FrustumBase);
   RegisterOperatorObj("cFrustum&opAssign(const cFrustum &in)", ScriptFunction(&FrustumAssign), true);
   RegisterMethodObj("void SetupPerspectiveProj(const cMatrixf&in a_mtxProj, const cMatrixf&in a_mtxView, "

@@ -42,12 +42,13 @@ iScriptableBaseClass* ScriptableBaseOf(void* apObject) {
   return apObject ? static_cast<iScriptableBaseClass*>(static_cast<T*>(apObject)) : nullptr;
 }
 
-// Registers (or selects) the type, with no-op counting and its scriptable-base getter.
+// Registers (or selects) the type, with no-op counting, its scriptable-base getter and its check.
 template <class T>
 void OpenHandleType(const char* apName) {
   RegisterType(apName, 0, eScriptObj_Ref, 0);
   RegisterRefCountFunctions(ScriptFunction(&NoRef), ScriptFunction(&NoRef));
   RegisterScriptableBaseGetter(&ScriptableBaseOf<T>);
+  RegisterLiveObjectCheckOf<T>();
 }
 
 // A base handle as the derived class by the run-time type, null for another class.

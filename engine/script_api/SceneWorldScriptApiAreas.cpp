@@ -15,6 +15,7 @@ namespace {
 template <class T>
 void OpenRenderableEntityType(const char* apName) {
   OpenEngineType(apName, &EntityPart<T>);
+  RegisterLiveObjectCheckOf<T>();
   CastWithBase<T, iEntity3D>("iEntity3D");
   CastWithBase<T, iRenderableEntity>("iRenderableEntity");
   scene_script::RegisterEntityBlock<T>();

@@ -16,6 +16,7 @@ namespace {
 template <class T>
 void OpenRopeOrClothType(const char* apName) {
   OpenEngineType(apName, &EntityPart<T>);
+  RegisterLiveObjectCheckOf<T>();
   CastWithBase<T, iEntity3D>("iEntity3D");
   CastWithBase<T, iRenderableEntity>("iRenderableEntity");
   scene_script::RegisterEntityBlock<T>();

@@ -141,6 +141,7 @@ int GetFirstActiveType(cLensFlare* apFlare) { return static_cast<int>(apFlare->G
 void RegisterLensFlare() {
   using L = cLensFlare;
   OpenEngineType("cLensFlare", &EntityPart<L>);
+  RegisterLiveObjectCheckOf<L>();
   CastWithBase<L, iEntity3D>("iEntity3D");
   CastWithBase<L, iRenderableEntity>("iRenderableEntity");
   scene_script::RegisterEntityBlock<L>();
@@ -216,6 +217,7 @@ float GetTransitionTime(float afX, cExposureArea* apArea) {
 void RegisterGuiSetEntityAndExposureArea() {
   // An entity only to scripts: no renderable block, no cast to the renderable base.
   OpenEngineType("cGuiSetEntity", &EntityPart<cGuiSetEntity>);
+  RegisterLiveObjectCheckOf<cGuiSetEntity>();
   CastWithBase<cGuiSetEntity, iEntity3D>("iEntity3D");
   scene_script::RegisterEntityBlock<cGuiSetEntity>();
 

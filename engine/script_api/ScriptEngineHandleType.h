@@ -25,13 +25,15 @@ iScriptableBaseClass* ScriptEngineObjectBase(void* apObject) {
   }
 }
 
-// Registers (or selects) the type as a handle without counting, with its scriptable-base getter.
+// Registers (or selects) the type as a handle without counting, with its scriptable-base getter
+// and the check of its handles.
 // Naming a type again makes it current without registering it twice.
 template <class T>
 void RegisterScriptEngineHandleType(const tString& asName) {
   RegisterType(asName, 0, eScriptObj_Ref, 0);
   RegisterRefCountFunctions(ScriptFunction(&ScriptEngineObjectNoRef<T>), ScriptFunction(&ScriptEngineObjectNoRef<T>));
   RegisterScriptableBaseGetter(&ScriptEngineObjectBase<T>);
+  RegisterLiveObjectCheckOf<T>();
 }
 
 }  // namespace vyke

@@ -27,6 +27,7 @@ class cBoundingVolume : public iScriptableReferenceClass {
   // A volume embedded in another counted object lives as long as that object: its references
   // are the owner's. Null (the default) for a volume counted on its own.
   void SetReferenceOwner(iScriptableReferenceClass* apOwner) { mpReferenceOwner = apOwner; }
+  iScriptableReferenceClass* GetReferenceOwner() const { return mpReferenceOwner; }
   void AddRef() override;
   void Release() override;
 

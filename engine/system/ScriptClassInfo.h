@@ -46,6 +46,8 @@ class cScriptClassInfo {
   tScriptGenericFunc mpFactoryFunc = nullptr;
   tScriptGenericFunc mpDestructFunc = nullptr;
   tScriptBaseObjectGetter mpBaseObjectGetter = nullptr;
+  // Whether a handle of the type points to a live object of it; null for types of no such check.
+  bool (*mpIsLiveObject)(const void* apObject) = nullptr;
   uint64_t mlSize = 0;
   int mlKind = eScriptClassKind_Primitive;
   int mlSavedVarType = 0;

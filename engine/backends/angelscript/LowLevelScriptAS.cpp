@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/backends/angelscript/ScriptBindAS.h"
 #include "engine/backends/angelscript/ScriptContextAS.h"
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/angelscript/ScriptObjectAS.h"
@@ -50,125 +51,10 @@ static_assert(SameFlag(eScriptObj_Ref, asOBJ_REF) &&
 
 namespace {
 
-asSFuncPtr ToFuncPtr(const cScriptFuncPtr& aFunc) {
-  asSFuncPtr ptr(aFunc.mlKind);
-  ptr.CopyMethodPtr(aFunc.mvBytes, cScriptFuncPtr::kMaxBytes);
-  return ptr;
-}
-
-// A function as the library binds it: a live-checked one goes through its thunk, a method called
-// on the function's record, with the object passed after or before the arguments as before.
-struct cBoundFunc {
-  asSFuncPtr mPtr;
-  int mlCallConv;
-  void* mpAuxiliary = nullptr;
-};
-
-// One lasting copy per bound function, however many engines bind it: the thunks read it.
-cScriptFuncPtr* LastingRecord(const cScriptFuncPtr& aFunc) {
-  static std::mutex* gpMutex = new std::mutex();  // guards gpRecords
-  static auto* gpRecords = new std::map<std::string, std::unique_ptr<cScriptFuncPtr>>();
-  std::string sKey(reinterpret_cast<const char*>(aFunc.mvBytes), cScriptFuncPtr::kMaxBytes);
-  sKey.push_back(static_cast<char>(aFunc.mlKind));
-  sKey.append(reinterpret_cast<const char*>(&aFunc.mpWriteLiveCheck), sizeof(aFunc.mpWriteLiveCheck));
-  std::lock_guard<std::mutex> lock(*gpMutex);
-  std::unique_ptr<cScriptFuncPtr>& pRecord = (*gpRecords)[sKey];
-  if (!pRecord) pRecord = std::make_unique<cScriptFuncPtr>(aFunc);
-  return pRecord.get();
-}
-
-// True when a parameter of the declaration is an object passed by value or an auto handle: the
-// library frees or releases those after the call at a place it works out wrongly when the
-// object goes after or before the arguments of a method called on an auxiliary object, so such
-// a function keeps its direct binding.
-bool NeedsArgCleanup(asIScriptEngine* apEngine, const tString& asDecl) {
-  const size_t lOpen = asDecl.find('(');
-  const size_t lClose = asDecl.rfind(')');
-  if (lOpen == tString::npos || lClose == tString::npos || lClose <= lOpen) return false;
-  const tString sParams = asDecl.substr(lOpen + 1, lClose - lOpen - 1);
-  size_t lStart = 0;
-  int lDepth = 0;
-  for (size_t i = 0; i <= sParams.size(); ++i) {
-    const char c = i < sParams.size() ? sParams[i] : ',';
-    if (c == '(' || c == '<') ++lDepth;
-    if (c == ')' || c == '>') --lDepth;
-    if (c != ',' || lDepth > 0) continue;
-    tString sParam = sParams.substr(lStart, i - lStart);
-    lStart = i + 1;
-    const size_t lDefault = sParam.find('=');
-    if (lDefault != tString::npos) sParam.resize(lDefault);
-    if (sParam.find("@+") != tString::npos) return true;
-    if (sParam.find('&') != tString::npos || sParam.find('@') != tString::npos) continue;
-    // The type: the first word that is not "const".
-    size_t lPos = sParam.find_first_not_of(" \t");
-    if (lPos != tString::npos && sParam.compare(lPos, 6, "const ") == 0) {
-      lPos = sParam.find_first_not_of(" \t", lPos + 6);
-    }
-    if (lPos == tString::npos) continue;
-    const size_t lEnd = sParam.find_first_of(" \t", lPos);
-    const tString sType = sParam.substr(lPos, lEnd == tString::npos ? tString::npos : lEnd - lPos);
-    const asITypeInfo* pType = apEngine->GetTypeInfoByDecl(sType.c_str());
-    if (pType && (pType->GetFlags() & asOBJ_ENUM) == 0) return true;
-  }
-  return false;
-}
-
-// True for a method returning a reference with one 32-bit integer or enum argument: the library
-// calls those (indexers and the like) by a short path that passes the object as the method's own
-// object whatever the function was bound with.
-bool IsShortPathMethod(asIScriptEngine* apEngine, const tString& asDecl) {
-  const size_t lOpen = asDecl.find('(');
-  const size_t lClose = asDecl.rfind(')');
-  if (lOpen == tString::npos || lClose == tString::npos || lClose <= lOpen) return false;
-  if (asDecl.substr(0, lOpen).find('&') == tString::npos) return false;
-  tString sParam = asDecl.substr(lOpen + 1, lClose - lOpen - 1);
-  if (sParam.find(',') != tString::npos || sParam.find_first_of("&@") != tString::npos) return false;
-  const size_t lStart = sParam.find_first_not_of(" \t");
-  if (lStart == tString::npos) return false;
-  const size_t lEnd = sParam.find_first_of(" \t", lStart);
-  const tString sType = sParam.substr(lStart, lEnd == tString::npos ? tString::npos : lEnd - lStart);
-  if (sType == "int" || sType == "uint" || sType == "int32" || sType == "uint32") return true;
-  const asITypeInfo* pType = apEngine->GetTypeInfoByDecl(sType.c_str());
-  return pType && (pType->GetFlags() & asOBJ_ENUM) != 0;
-}
-
-cBoundFunc Bind(const cScriptFuncPtr& aFunc, int alCallConv, asIScriptEngine* apEngine, const tString& asDecl) {
-  if (aFunc.mpWriteLiveCheck == nullptr) return {ToFuncPtr(aFunc), alCallConv};
-  if (NeedsArgCleanup(apEngine, asDecl)) return {ToFuncPtr(aFunc), alCallConv};
-  if (alCallConv != asCALL_CDECL && IsShortPathMethod(apEngine, asDecl)) return {ToFuncPtr(aFunc), alCallConv};
-  // Operators, too, may be called by the library's own paths (comparisons, conversions).
-  const size_t lOpen = asDecl.find('(');
-  const size_t lName = lOpen == tString::npos ? tString::npos : asDecl.find_last_of(" \t&@", lOpen);
-  if (lName != tString::npos && asDecl.compare(lName + 1, 2, "op") == 0) return {ToFuncPtr(aFunc), alCallConv};
-  int lThunkConv = 0;
-  switch (alCallConv) {
-    case asCALL_CDECL: lThunkConv = asCALL_THISCALL_ASGLOBAL; break;
-    case asCALL_THISCALL:
-    case asCALL_CDECL_OBJLAST: lThunkConv = asCALL_THISCALL_OBJLAST; break;
-    case asCALL_CDECL_OBJFIRST: lThunkConv = asCALL_THISCALL_OBJFIRST; break;
-    default: return {ToFuncPtr(aFunc), alCallConv};
-  }
-  cScriptFuncPtr thunk;
-  thunk.mlKind = cScriptFuncPtr::eKind_Method;
-  aFunc.mpWriteLiveCheck(thunk.mvBytes);
-  cScriptFuncPtr record = aFunc;
-  if (aFunc.mlKind == cScriptFuncPtr::eKind_Function) {
-    record.mvBytes[script_live::kObjectArgByte] = alCallConv == asCALL_CDECL_OBJFIRST  ? script_live::kObjectFirst
-                                                  : alCallConv == asCALL_CDECL_OBJLAST ? script_live::kObjectLast
-                                                                                       : 0;
-  }
-  return {ToFuncPtr(thunk), lThunkConv, LastingRecord(record)};
-}
-
-int RegisterBoundMethod(asIScriptEngine* apEngine, const tString& asType, const tString& asDecl,
-                        const cBoundFunc& aFunc) {
-  return apEngine->RegisterObjectMethod(asType.c_str(), asDecl.c_str(), aFunc.mPtr, aFunc.mlCallConv,
-                                        aFunc.mpAuxiliary);
-}
-
-int RegisterBoundGlobalFunction(asIScriptEngine* apEngine, const tString& asDecl, const cBoundFunc& aFunc) {
-  return apEngine->RegisterGlobalFunction(asDecl.c_str(), aFunc.mPtr, aFunc.mlCallConv, aFunc.mpAuxiliary);
-}
+using script_bind::Bind;
+using script_bind::RegisterBoundGlobalFunction;
+using script_bind::RegisterBoundMethod;
+using script_bind::ToFuncPtr;
 
 asECallConvTypes ToCallConv(eScriptCallConv aConv) {
   switch (aConv) {
@@ -538,7 +424,7 @@ void cLowLevelScriptAS::GetGarbageCollectStatistics(uint32_t* apCurrentSize, uin
 bool cLowLevelScriptAS::RegisterGlobalFunction(const tString& asDecl, const cScriptFuncPtr& aFunc) {
   const int lResult =
       HasEngine() ? Checked(RegisterBoundGlobalFunction(mpScriptEngine, asDecl,
-                                                        Bind(aFunc, asCALL_CDECL, mpScriptEngine, asDecl)))
+                                                        Bind(aFunc, asCALL_CDECL, mpScriptEngine, "", asDecl)))
                   : asERROR;
   if (lResult < 0) {
     Fail("Could not register global function with declaration '%s'. Error code: '%s'\n", asDecl.c_str(),
@@ -703,7 +589,8 @@ void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& 
   const tString sToType = asType + "@ opCast()";
   int lResult =
       HasEngine() ? Checked(RegisterBoundMethod(mpScriptEngine, asOtherType, sToType,
-                                                {ToFuncPtr(aToType), asCALL_CDECL_OBJLAST}))
+                                                Bind(aToType, asCALL_CDECL_OBJLAST, mpScriptEngine, asOtherType,
+                                                     sToType)))
                   : asERROR;
   if (lResult < 0) {
     Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToType.c_str(),
@@ -712,9 +599,9 @@ void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& 
     AddScriptManifestLine("method " + asOtherType + " " + sToType);
   }
   const tString sToOther = asOtherType + "@ opImplCast()";
-  // Casts keep their direct binding: the library calls them by a path that ignores a thunk's object.
   lResult = HasEngine() ? Checked(RegisterBoundMethod(mpScriptEngine, asType, sToOther,
-                                                     {ToFuncPtr(aToOther), asCALL_CDECL_OBJLAST}))
+                                                     Bind(aToOther, asCALL_CDECL_OBJLAST, mpScriptEngine, asType,
+                                                          sToOther)))
                         : asERROR;
   if (lResult < 0) {
     Fail("Could not register cast function '%s' from class '%s' to '%s'. Error code: '%s'\n", sToOther.c_str(),
@@ -738,7 +625,8 @@ bool cLowLevelScriptAS::RegisterClassToBaseClassFunc(const tString& asType, tScr
 bool cLowLevelScriptAS::RegisterMethodNamed(const tString& asType, const tString& asDecl, const cScriptFuncPtr& aFunc,
                                             int alCallConv) {
   const int lResult = HasEngine() ? Checked(RegisterBoundMethod(mpScriptEngine, asType, asDecl,
-                                                                 Bind(aFunc, alCallConv, mpScriptEngine, asDecl)))
+                                                                 Bind(aFunc, alCallConv, mpScriptEngine, asType,
+                                                                      asDecl)))
                                   : asERROR;
   if (lResult < 0) {
     Fail("Could not register method '%s' in type '%s'. Error code: '%s'\n", asDecl.c_str(), asType.c_str(),
@@ -812,8 +700,8 @@ int cLowLevelScriptAS::CallRegisterBehaviour(const tString& asType, eScriptBehav
 int cLowLevelScriptAS::CallRegisterObjectMethod(const tString& asType, const tString& asDecl,
                                                 const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
   if (!HasEngine()) return asERROR;
-  const int lResult = Checked(
-      RegisterBoundMethod(mpScriptEngine, asType, asDecl, Bind(aFunc, ToCallConv(aCallConv), mpScriptEngine, asDecl)));
+  const int lResult = Checked(RegisterBoundMethod(mpScriptEngine, asType, asDecl,
+                                                  Bind(aFunc, ToCallConv(aCallConv), mpScriptEngine, asType, asDecl)));
   if (lResult >= 0) AddScriptManifestLine("method " + asType + " " + asDecl);
   return lResult;
 }

@@ -1,0 +1,523 @@
+// Handles kept past their objects' destruction, over the whole registered API: the kinds are found
+// from the script engine's own lists (every Create method of the physics world, the scene world
+// and the GUI set whose result a Destroy method of the same owner takes), so a kind registered
+// later is swept as soon as it is. For each kind the script makes one, destroys it, and then calls
+// every method of its type and of each base it converts to, casts it back from each base, and
+// passes it to every function and owner method that takes one; each call must end in a script
+// exception or a logged error. Iterators taken before their elements or their list's owner are
+// destroyed, and bounding volumes and frusta kept past their owner, are swept the same way. The
+// objects are real engine objects, so a read of freed memory shows under the address sanitizer;
+// a crash names the call it was in.
+
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
+#include "tests/engine/gui/GuiModuleFixture.h"
+#include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+using namespace AngelScript;
+
+char gsCurrentCall[2048];
+
+void ReportCrash(int alSignal) {
+  const char* const kPrefix = "\nCrashed in the call: ";
+  [[maybe_unused]] ssize_t lWritten = write(2, kPrefix, std::strlen(kPrefix));
+  lWritten = write(2, gsCurrentCall, std::strlen(gsCurrentCall));
+  lWritten = write(2, "\n", 1);
+  std::signal(alSignal, SIG_DFL);
+  std::raise(alSignal);
+}
+
+bool StartsWith(const char* apText, const char* apPrefix) {
+  return std::strncmp(apText, apPrefix, std::strlen(apPrefix)) == 0;
+}
+
+// A kind: what makes one and what destroys it (the owner's global, or a part's owner kind).
+struct cKind {
+  asITypeInfo* mpType = nullptr;
+  std::string msMake;     // statements declaring "o" (and what it needs)
+  std::string msDestroy;  // the statement destroying what "o" is or is part of
+  std::string msName;
+};
+
+class cDestroyedSweep {
+ public:
+  cDestroyedSweep(asIScriptEngine* apEngine, asIScriptModule* apModule) : mpEngine(apEngine), mpModule(apModule) {}
+
+  void FindKinds() {
+    for (const char* pOwner : {"cWorld", "iPhysicsWorld", "cGuiSet"}) {
+      asITypeInfo* pOwnerType = mpEngine->GetTypeInfoByName(pOwner);
+      ASSERT_NE(pOwnerType, nullptr) << pOwner;
+      mmapOwners[pOwnerType->GetTypeId()] = std::string("g_") + pOwner;
+    }
+    for (const auto& [lOwnerId, sOwner] : mmapOwners) {
+      asITypeInfo* pOwnerType = mpEngine->GetTypeInfoById(lOwnerId);
+      for (asUINT i = 0; i < pOwnerType->GetMethodCount(); ++i) {
+        asIScriptFunction* pCreate = pOwnerType->GetMethodByIndex(i, false);
+        if (!StartsWith(pCreate->GetName(), "Create")) continue;
+        const int lMade = pCreate->GetReturnTypeId();
+        if ((lMade & asTYPEID_OBJHANDLE) == 0) continue;
+        asIScriptFunction* pDestroy = DestroyTaking(pOwnerType, lMade & ~asTYPEID_OBJHANDLE);
+        if (pDestroy == nullptr) continue;
+        mvCreates.push_back({pCreate, pDestroy, sOwner});
+      }
+    }
+    // Two rounds: the second makes the handle arguments of creators (a body's shape) from kinds
+    // found in the first.
+    for (int lRound = 0; lRound < 2; ++lRound) {
+      for (const cCreate& create : mvCreates) {
+        const int lType = create.mpCreate->GetReturnTypeId() & ~asTYPEID_OBJHANDLE;
+        const std::string sName = create.msOwner + "." + create.mpCreate->GetName();
+        if (mapMade.count(sName)) continue;
+        std::string sLocals, sArgs;
+        if (!Arguments(create.mpCreate, -1, sLocals, sArgs)) continue;
+        cKind kind;
+        kind.mpType = mpEngine->GetTypeInfoById(lType);
+        kind.msName = sName;
+        kind.msMake = sLocals + TypeName(lType) + "@ o = " + sName + "(" + sArgs + ");\n";
+        std::string sDestroyLocals, sDestroyArgs;
+        if (!Arguments(create.mpDestroy, 0, sDestroyLocals, sDestroyArgs)) continue;
+        sDestroyArgs.replace(sDestroyArgs.find("$"), 1, "o");
+        kind.msMake += sDestroyLocals;
+        kind.msDestroy = create.msOwner + "." + create.mpDestroy->GetName() + "(" + sDestroyArgs + ");\n";
+        if (!MakesOne(kind)) continue;
+        mapMade[sName] = mvKinds.size();
+        mvKinds.push_back(kind);
+      }
+    }
+    // Parts: the bounding volumes and frusta a kind hands out, which die with it.
+    const size_t lKinds = mvKinds.size();
+    for (size_t k = 0; k < lKinds; ++k) {
+      for (asITypeInfo* pType : TypeAndBases(mvKinds[k].mpType)) {
+        for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
+          asIScriptFunction* pGet = pType->GetMethodByIndex(i, false);
+          const int lPart = pGet->GetReturnTypeId() & ~asTYPEID_OBJHANDLE;
+          if (pGet->GetParamCount() != 0 || !IsPartType(lPart)) continue;
+          cKind part;
+          part.mpType = mpEngine->GetTypeInfoById(lPart);
+          part.msName = mvKinds[k].msName + "()." + pGet->GetName();
+          part.msMake = Rename(mvKinds[k].msMake, "owner") + TypeName(pType->GetTypeId()) + "@ ownerAs = owner;\n" +
+                        TypeName(lPart) + "@ o = ownerAs." + pGet->GetName() + "();\n@g_kept_" +
+                        part.mpType->GetName() + " = o;\n";
+          part.msDestroy = Rename(mvKinds[k].msDestroy, "owner");
+          if (!MakesOne(part)) continue;
+          mvParts.push_back(part);
+        }
+      }
+    }
+  }
+
+  // Every method of the kind's type and bases, casts, and every call taking one.
+  void SweepKind(const cKind& aKind) {
+    std::vector<asITypeInfo*> vTypes = TypeAndBases(aKind.mpType);
+    for (asITypeInfo* pType : vTypes) {
+      const std::string sAs = pType == aKind.mpType ? "o" : "b";
+      const std::string sView =
+          pType == aKind.mpType ? "" : TypeName(pType->GetTypeId()) + "@ b = o;\n";
+      for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
+        asIScriptFunction* pFunc = pType->GetMethodByIndex(i, false);
+        if (StartsWith(pFunc->GetName(), "opImplCast")) continue;
+        std::string sLocals, sArgs;
+        if (!Arguments(pFunc, -1, sLocals, sArgs)) {
+          ++mlLeftOut;
+          continue;
+        }
+        const std::string sName = pFunc->GetName();
+        std::string sCall;
+        if (sName == "opCast") {
+          sCall = "cast<" + TypeName(pFunc->GetReturnTypeId() & ~asTYPEID_OBJHANDLE) + ">(" + sAs + ");";
+        } else if (StartsWith(sName.c_str(), "op")) {
+          // Operators are reached through their own forms of call, which the script cannot name.
+          ++mlLeftOut;
+          continue;
+        } else {
+          sCall = sAs + "." + sName + "(" + sArgs + ");";
+        }
+        Call(aKind, sView + sLocals, sCall, pFunc, false);
+      }
+      if (pType != aKind.mpType) {
+        // The implicit cast of the destroyed object to the base.
+        Call(aKind, "", TypeName(pType->GetTypeId()) + "@ b = o;", nullptr, false);
+      }
+    }
+    // Functions and owner methods that take one.
+    auto takes = [&](asIScriptFunction* apFunc, const std::string& asPrefix) {
+      for (asUINT p = 0; p < apFunc->GetParamCount(); ++p) {
+        int lTypeId = 0;
+        asDWORD lFlags = 0;
+        apFunc->GetParam(p, &lTypeId, &lFlags);
+        if (lFlags & asTM_OUTREF) continue;
+        const int lBare = lTypeId & ~asTYPEID_OBJHANDLE;
+        asITypeInfo* pTaken = nullptr;
+        for (asITypeInfo* pType : vTypes) {
+          if (pType->GetTypeId() == lBare) pTaken = pType;
+        }
+        if (pTaken == nullptr) continue;
+        std::string sLocals, sArgs;
+        if (!Arguments(apFunc, static_cast<int>(p), sLocals, sArgs)) {
+          ++mlLeftOut;
+          continue;
+        }
+        const std::string sView = pTaken == aKind.mpType ? "" : TypeName(lBare) + "@ b = o;\n";
+        sArgs.replace(sArgs.find("$"), 1, pTaken == aKind.mpType ? "o" : "b");
+        Call(aKind, sView + sLocals, asPrefix + apFunc->GetName() + "(" + sArgs + ");", apFunc, true);
+      }
+    };
+    for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) takes(mpEngine->GetGlobalFunctionByIndex(i), "");
+    for (const auto& [lOwnerId, sOwner] : mmapOwners) {
+      asITypeInfo* pOwnerType = mpEngine->GetTypeInfoById(lOwnerId);
+      for (asUINT i = 0; i < pOwnerType->GetMethodCount(); ++i) takes(pOwnerType->GetMethodByIndex(i, false), sOwner + ".");
+    }
+  }
+
+  // Each iterator an owner or a kind hands out, walked after what it lists, or its list's owner,
+  // was destroyed: the walk ends, and nothing the script destroyed comes out of it.
+  void SweepIterators() {
+    auto isIterator = [&](int alTypeId) {
+      asITypeInfo* pType = mpEngine->GetTypeInfoById(alTypeId & ~asTYPEID_OBJHANDLE);
+      return pType && (alTypeId & asTYPEID_OBJHANDLE) && pType->GetMethodByDecl("bool HasNext()") != nullptr &&
+             pType->GetMethodByName("Next") != nullptr;
+    };
+    for (const auto& [lOwnerId, sOwner] : mmapOwners) {
+      asITypeInfo* pOwnerType = mpEngine->GetTypeInfoById(lOwnerId);
+      for (asUINT i = 0; i < pOwnerType->GetMethodCount(); ++i) {
+        asIScriptFunction* pGet = pOwnerType->GetMethodByIndex(i, false);
+        if (pGet->GetParamCount() != 0 || !isIterator(pGet->GetReturnTypeId())) continue;
+        asITypeInfo* pIt = mpEngine->GetTypeInfoById(pGet->GetReturnTypeId() & ~asTYPEID_OBJHANDLE);
+        const int lElement = pIt->GetMethodByName("Next")->GetReturnTypeId() & ~asTYPEID_OBJHANDLE;
+        for (const cKind& kind : mvKinds) {
+          if (kind.msName.compare(0, sOwner.size(), sOwner) != 0 || !ConvertsTo(kind.mpType, lElement)) continue;
+          // Two made, the iterator taken, both destroyed, the rest walked: neither comes out of it.
+          const std::string sType = TypeName(kind.mpType->GetTypeId());
+          const std::string sElement = TypeName(lElement);
+          const std::string sCode =
+              "void call() {\n" + sType + "@ p;\n{\n" + Rename(kind.msMake, "m") + "@p = m;\n}\n" + kind.msMake +
+              sElement + "@ eo = o;\n" + sElement + "@ ep = p;\n" + TypeName(pIt->GetTypeId()) + "@ it = " + sOwner +
+              "." + pGet->GetName() + "();\n" + kind.msDestroy + Rename(kind.msDestroy, "p") +
+              "while (it.HasNext()) { " + sElement + "@ e = it.Next(); if (e is eo || e is ep) g_listed++; }\n}\n";
+          RunIterator(sCode, kind.msName + " listed by " + sOwner + "." + pGet->GetName());
+        }
+      }
+    }
+    for (const cKind& kind : mvKinds) {
+      for (asITypeInfo* pType : TypeAndBases(kind.mpType)) {
+        for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
+          asIScriptFunction* pGet = pType->GetMethodByIndex(i, false);
+          if (pGet->GetParamCount() != 0 || !isIterator(pGet->GetReturnTypeId())) continue;
+          const std::string sCode = "void call() {\n" + kind.msMake + TypeName(pType->GetTypeId()) + "@ b = o;\n" +
+                                    TypeName(pGet->GetReturnTypeId() & ~asTYPEID_OBJHANDLE) + "@ it = b." +
+                                    pGet->GetName() + "();\n" + kind.msDestroy +
+                                    "while (it.HasNext()) { it.PeekNext(); it.Next(); }\n}\n";
+          RunIterator(sCode, kind.msName + "'s " + pGet->GetName());
+        }
+      }
+    }
+  }
+
+  std::vector<cKind> mvKinds;
+  std::vector<cKind> mvParts;
+  int mlCalls = 0;
+  int mlIteratorWalks = 0;
+  int mlLeftOut = 0;
+  std::vector<std::string> mvSilent;        // calls that neither raised nor logged
+  std::vector<std::string> mvNotCompiled;
+  std::vector<std::string> mvIteratorFaults;
+
+ private:
+  struct cCreate {
+    asIScriptFunction* mpCreate;
+    asIScriptFunction* mpDestroy;
+    std::string msOwner;
+  };
+
+  std::string TypeName(int alTypeId) const { return mpEngine->GetTypeDeclaration(alTypeId, true); }
+
+  // The owner method "Destroy..." taking a handle the made type converts to.
+  asIScriptFunction* DestroyTaking(asITypeInfo* apOwner, int alMade) const {
+    asITypeInfo* pMade = mpEngine->GetTypeInfoById(alMade);
+    for (asUINT i = 0; i < apOwner->GetMethodCount(); ++i) {
+      asIScriptFunction* pFunc = apOwner->GetMethodByIndex(i, false);
+      if (!StartsWith(pFunc->GetName(), "Destroy") || pFunc->GetParamCount() == 0) continue;
+      int lTypeId = 0;
+      pFunc->GetParam(0, &lTypeId);
+      if ((lTypeId & asTYPEID_OBJHANDLE) && ConvertsTo(pMade, lTypeId & ~asTYPEID_OBJHANDLE)) {
+        // Extra parameters (a widget's children) must have defaults or be simple.
+        return pFunc;
+      }
+    }
+    return nullptr;
+  }
+
+  // The type and every registered type it converts to implicitly, the nearest first.
+  std::vector<asITypeInfo*> TypeAndBases(asITypeInfo* apType) const {
+    std::vector<asITypeInfo*> vTypes{apType};
+    for (size_t k = 0; k < vTypes.size(); ++k) {
+      for (asUINT i = 0; i < vTypes[k]->GetMethodCount(); ++i) {
+        asIScriptFunction* pFunc = vTypes[k]->GetMethodByIndex(i, false);
+        if (std::strcmp(pFunc->GetName(), "opImplCast") != 0) continue;
+        asITypeInfo* pBase = mpEngine->GetTypeInfoById(pFunc->GetReturnTypeId() & ~asTYPEID_OBJHANDLE);
+        if (pBase == nullptr) continue;
+        bool bSeen = false;
+        for (asITypeInfo* pType : vTypes) bSeen = bSeen || pType == pBase;
+        if (!bSeen) vTypes.push_back(pBase);
+      }
+    }
+    return vTypes;
+  }
+
+  bool ConvertsTo(asITypeInfo* apType, int alTarget) const {
+    for (asITypeInfo* pType : TypeAndBases(apType)) {
+      if (pType->GetTypeId() == alTarget) return true;
+    }
+    return false;
+  }
+
+  // Counted types a script can also make on its own: those a kind hands out are its parts.
+  bool IsPartType(int alTypeId) const {
+    asITypeInfo* pType = mpEngine->GetTypeInfoById(alTypeId);
+    if (pType == nullptr || (pType->GetFlags() & asOBJ_REF) == 0) return false;
+    const std::string sName = pType->GetName();
+    return sName == "cBoundingVolume" || sName == "cFrustum";
+  }
+
+  static std::string Rename(std::string asCode, const std::string& asName) {
+    // "o" is the only name the statements use for the made object ("@ o =", "(o)", "(o, ...").
+    for (const char* pFrom : {"@ o =", "(o)", "(o,"}) {
+      const std::string sTo = pFrom[0] == '@' ? "@ " + asName + " =" : "(" + asName + (pFrom[2] == ')' ? ")" : ",");
+      for (size_t lPos = asCode.find(pFrom); lPos != std::string::npos; lPos = asCode.find(pFrom, lPos + sTo.size())) {
+        asCode.replace(lPos, std::strlen(pFrom), sTo);
+      }
+    }
+    return asCode;
+  }
+
+  // Arguments for every parameter but alSkip (left as "$"); false when one cannot be made.
+  bool Arguments(asIScriptFunction* apFunc, int alSkip, std::string& asLocals, std::string& asArgs) const {
+    for (asUINT k = 0; k < apFunc->GetParamCount(); ++k) {
+      int lTypeId = 0;
+      asDWORD lFlags = 0;
+      const char* pDefault = nullptr;
+      apFunc->GetParam(k, &lTypeId, &lFlags, nullptr, &pDefault);
+      std::string sArg = "$";
+      if (static_cast<int>(k) != alSkip && !Argument(lTypeId, lFlags, k, asLocals, sArg)) return false;
+      if (k > 0) asArgs += ", ";
+      asArgs += sArg;
+    }
+    return true;
+  }
+
+  bool Argument(int alTypeId, asDWORD alFlags, size_t alIndex, std::string& asLocals, std::string& asArg) const {
+    (void)alIndex;
+    const std::string sLocal = "a" + std::to_string(mlNextLocal++);
+    if ((alTypeId & asTYPEID_MASK_OBJECT) == 0) {
+      if (alTypeId == asTYPEID_VOID) return false;
+      if (alTypeId > asTYPEID_DOUBLE) {
+        asITypeInfo* pEnum = mpEngine->GetTypeInfoById(alTypeId);
+        if (pEnum == nullptr || (pEnum->GetFlags() & asOBJ_ENUM) == 0) return false;
+        asArg = TypeName(alTypeId) + "(0)";
+      } else {
+        asArg = alTypeId == asTYPEID_BOOL ? "false" : "1";
+      }
+      if (alFlags & asTM_OUTREF) {
+        asLocals += TypeName(alTypeId) + " " + sLocal + ";\n";
+        asArg = sLocal;
+      }
+      return true;
+    }
+    asITypeInfo* pType = mpEngine->GetTypeInfoById(alTypeId);
+    if (pType == nullptr || (pType->GetFlags() & asOBJ_FUNCDEF)) return false;
+    const int lBare = alTypeId & ~asTYPEID_OBJHANDLE;
+    const std::string sType = TypeName(lBare);
+    if (mmapOwners.count(lBare)) {
+      asArg = mmapOwners.at(lBare);
+      return true;
+    }
+    if (alTypeId & asTYPEID_OBJHANDLE) {
+      if (alFlags & asTM_OUTREF) {
+        asLocals += sType + "@ " + sLocal + ";\n";
+        asArg = sLocal;
+        return true;
+      }
+      // A live object of a kind made before, or null.
+      for (const cKind& kind : mvKinds) {
+        if (!ConvertsTo(kind.mpType, lBare)) continue;
+        asLocals += "{\n" + Rename(kind.msMake, "m") + "@" + sLocal + " = m;\n}\n";
+        asLocals = sType + "@ " + sLocal + ";\n" + asLocals;
+        asArg = sLocal;
+        return true;
+      }
+      asArg = "null";
+      return true;
+    }
+    const bool bValue = (pType->GetFlags() & asOBJ_VALUE) != 0;
+    bool bDefault = false;
+    if (bValue) {
+      for (asUINT i = 0; i < pType->GetBehaviourCount(); ++i) {
+        asEBehaviours eBehaviour;
+        asIScriptFunction* pFunc = pType->GetBehaviourByIndex(i, &eBehaviour);
+        bDefault = bDefault || (eBehaviour == asBEHAVE_CONSTRUCT && pFunc->GetParamCount() == 0);
+      }
+    } else {
+      for (asUINT i = 0; i < pType->GetFactoryCount(); ++i) bDefault = bDefault || pType->GetFactoryByIndex(i)->GetParamCount() == 0;
+    }
+    if (pType->GetSubTypeCount() > 0 && !bValue) {
+      asLocals += sType + " " + sLocal + ";\n";
+      asArg = sLocal;
+      return true;
+    }
+    if (!bDefault) return false;
+    if (!bValue) {
+      asLocals += sType + "@ " + sLocal + " = " + sType + "();\n";
+    } else if (sType == "tString") {
+      asLocals += sType + " " + sLocal + " = \"swept\";\n";
+    } else {
+      asLocals += sType + " " + sLocal + ";\n";
+    }
+    asArg = sLocal;
+    return true;
+  }
+
+  // Whether the kind's statements make an object (and destroy it again without complaint).
+  bool MakesOne(const cKind& aKind) {
+    const std::string sCode = "void call() {\n" + aKind.msMake + "g_made = o !is null;\n" + aKind.msDestroy + "}\n";
+    *static_cast<bool*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_made"))) = false;
+    int lResult = 0;
+    Execute(sCode, "making " + aKind.msName, &lResult);
+    return lResult == asEXECUTION_FINISHED &&
+           *static_cast<bool*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_made")));
+  }
+
+  // Compiles and runs one function "call"; the log lines it wrote.
+  std::vector<std::string> Execute(const std::string& asCode, const std::string& asWhat, int* apResult,
+                                   std::string* apException = nullptr) {
+    const std::string sWhat = asWhat + ":\n" + asCode;
+    std::strncpy(gsCurrentCall, sWhat.c_str(), sizeof(gsCurrentCall) - 1);
+    asIScriptFunction* pCall = nullptr;
+    *apResult = -1;
+    if (mpModule->CompileFunction("call", asCode.c_str(), 0, 0, &pCall) < 0) {
+      mvNotCompiled.push_back(sWhat);
+      return {};
+    }
+    test::cLogCapture log;
+    asIScriptContext* pContext = mpEngine->CreateContext();
+    pContext->Prepare(pCall);
+    *apResult = pContext->Execute();
+    if (*apResult == asEXECUTION_EXCEPTION && apException) *apException = pContext->GetExceptionString();
+    pContext->Release();
+    pCall->Release();
+    // The local handles of the call are gone; a kept part goes with the next one.
+    mpEngine->GarbageCollect();
+    return log.Lines();
+  }
+
+  void Call(const cKind& aKind, const std::string& asBefore, const std::string& asAfter, asIScriptFunction* apFunc,
+            bool abPassed) {
+    const std::string sCode = "void call() {\n" + aKind.msMake + asBefore + aKind.msDestroy + asAfter + "\n}\n";
+    const std::string sWhat = aKind.msName + (apFunc ? std::string(" ") + apFunc->GetDeclaration(true, true, true) : "");
+    int lResult = 0;
+    std::string sException;
+    const std::vector<std::string> vLines = Execute(sCode, sWhat, &lResult, &sException);
+    if (lResult < 0) return;
+    ++mlCalls;
+    bool bLogged = false;
+    for (const std::string& sLine : vLines) bLogged = bLogged || sLine.find("destroyed object") != std::string::npos;
+    const bool bRaised = lResult == asEXECUTION_EXCEPTION && sException.find("destroyed object") != std::string::npos;
+    (void)abPassed;
+    if (!bLogged && !bRaised) mvSilent.push_back(sWhat + "\n" + sCode + (sException.empty() ? "" : "  " + sException));
+  }
+
+  void RunIterator(const std::string& asCode, const std::string& asWhat) {
+    *static_cast<int*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_listed"))) = 0;
+    int lResult = 0;
+    std::string sException;
+    Execute(asCode, asWhat, &lResult, &sException);
+    if (lResult < 0) return;
+    ++mlIteratorWalks;
+    const int lListed = *static_cast<int*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_listed")));
+    if (lResult != asEXECUTION_FINISHED || lListed != 0) {
+      mvIteratorFaults.push_back(asWhat + ": " + std::to_string(lListed) + " destroyed listed " + sException + "\n" +
+                                 asCode);
+    }
+  }
+
+  asIScriptEngine* mpEngine;
+  asIScriptModule* mpModule;
+  std::map<int, std::string> mmapOwners;  // owner type id -> its global
+  std::vector<cCreate> mvCreates;
+  std::map<std::string, size_t> mapMade;
+  mutable int mlNextLocal = 0;  // every local an argument needs has a name of its own
+};
+
+class DestroyedHandleSweepTest : public test::GuiModuleFixture {};
+
+TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
+  test::cScriptApiTestEngine script;
+  cLowLevelPhysicsNewton bullet;
+  std::unique_ptr<iPhysicsWorld> pPhysics{bullet.CreateWorld(true)};
+  cWorld world{"sweep", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  cGuiSet* pSet = mpGui->CreateSet("sweep", nullptr);
+  ASSERT_NE(pSet, nullptr);
+  asIScriptModule* pModule = script.Build(
+      "sweep", "cWorld@ g_cWorld; iPhysicsWorld@ g_iPhysicsWorld; cGuiSet@ g_cGuiSet; bool g_made; int g_listed;\n"
+               "cBoundingVolume@ g_kept_cBoundingVolume; cFrustum@ g_kept_cFrustum;\n");
+  ASSERT_NE(pModule, nullptr);
+  auto set = [&](const char* apName, void* apObject) {
+    *static_cast<void**>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName(apName))) = apObject;
+  };
+  set("g_cWorld", &world);
+  set("g_iPhysicsWorld", pPhysics.get());
+  set("g_cGuiSet", pSet);
+
+  for (int lSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) std::signal(lSignal, ReportCrash);
+  cDestroyedSweep sweep(script.Engine(), pModule);
+  sweep.FindKinds();
+  for (const cKind& kind : sweep.mvKinds) sweep.SweepKind(kind);
+  for (const cKind& part : sweep.mvParts) sweep.SweepKind(part);
+  sweep.SweepIterators();
+  // The module goes with parts still held in its globals.
+  pModule->Discard();
+  script.Engine()->GarbageCollect();
+  for (int lSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) std::signal(lSignal, SIG_DFL);
+
+  std::string sKinds;
+  for (const cKind& kind : sweep.mvKinds) sKinds += " " + std::string(kind.mpType->GetName());
+  std::printf("%zu kinds (%s ), %zu parts, %d calls on destroyed objects, %d iterator walks, %d declarations left "
+              "out\n",
+              sweep.mvKinds.size(), sKinds.c_str(), sweep.mvParts.size(), sweep.mlCalls, sweep.mlIteratorWalks,
+              sweep.mlLeftOut);
+  for (const std::string& sCall : sweep.mvNotCompiled) ADD_FAILURE() << "does not compile: " << sCall;
+  for (const std::string& sCall : sweep.mvSilent) ADD_FAILURE() << "neither refused nor logged: " << sCall;
+  for (const std::string& sWalk : sweep.mvIteratorFaults) ADD_FAILURE() << "iterator: " << sWalk;
+  // The kinds the registration had when this was written are found: a sweep that silently shrank
+  // would pass on nothing.
+  std::set<std::string> setFound;
+  for (const cKind& kind : sweep.mvKinds) setFound.insert(kind.mpType->GetName());
+  for (const char* pKind : {"cLightPoint", "cLightSpot", "cLightBox", "cBeam", "cFogArea", "cLensFlare", "iPhysicsBody",
+                            "iCollideShape", "iPhysicsJointBall", "iCharacterBody", "cWidgetButton"}) {
+    EXPECT_TRUE(setFound.count(pKind) > 0) << pKind << " is no longer swept";
+  }
+  EXPECT_GE(sweep.mvParts.size(), 3u);
+  EXPECT_GT(sweep.mlIteratorWalks, 5);
+}
+
+}  // namespace
+}  // namespace vyke
