@@ -121,6 +121,7 @@ class cRenderableContainer_HashTree : public iRenderableContainer,
   void OnTransformUpdate(iEntity3D* apEntity) override { (void)apEntity; }
 
   void SetLogMissingNodes(bool abX) { mbLogMissingNodes = abX; }
+  bool GetLogMissingNodes() const { return mbLogMissingNodes; }
   static void GetObjectBox(iRenderable* apObject, cVector3f& avMin, cVector3f& avMax);
 
   // ---- Inspection, for the world's tools and tests ----

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/TextureAnimation.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -491,6 +492,9 @@ cWorld* cWorldLoaderVykeMapSplit::ReloadMap(cWorld* apWorld, int alFlags, iWorld
 
   const uint32_t lCompileStart = Now();
   mpWorld->Compile(true);
+  // Removals from cells the reloaded world's grid no longer has are expected after a reload and
+  // are not logged.
+  if (cRenderableContainer_Manager* pManager = mpWorld->GetContainerManager()) pManager->SetLogMissingNodes(false);
   Log("  Compilation: %d ms\n", static_cast<int>(Now() - lCompileStart));
   if (bStaticRebuilt) WriteMapCache(sFile);
   WritePreloadCache(sFile);

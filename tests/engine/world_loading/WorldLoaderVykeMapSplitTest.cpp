@@ -26,6 +26,8 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/Renderable.h"
+#include "engine/graphics/RenderableContainer_HashTree.h"
+#include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/Billboard.h"
@@ -603,6 +605,12 @@ TEST_F(WorldLoaderVykeMapSplitTest, AReloadRebuildsTheObjectsInTheSameWorld) {
   ASSERT_NE(pWorld, nullptr);
   ASSERT_NE(pWorld->GetLight("lamp"), nullptr);
   iPhysicsWorld* pPhysics = pWorld->GetPhysicsWorld();
+  auto logsMissingNodes = [&] {
+    auto* pGrid = dynamic_cast<cRenderableContainer_HashTree*>(pWorld->GetContainerManager()->GetDefaultContainer());
+    return pGrid && pGrid->GetLogMissingNodes();
+  };
+  ASSERT_NE(pWorld->GetContainerManager(), nullptr);
+  EXPECT_TRUE(logsMissingNodes());
 
   WriteObjects("Light", R"(<PointLight Name="lamp2" ID="1" /><SpotLight Name="spot" ID="3" />)");
   test::cLogCapture log;
@@ -613,6 +621,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, AReloadRebuildsTheObjectsInTheSameWorld) {
   EXPECT_NE(pWorld->GetLight("spot"), nullptr);
   EXPECT_EQ(pWorld->GetDynamicMeshEntities().size(), 1u);
   EXPECT_EQ(dynamic_cast<cPhysicsWorldRecorder*>(pPhysics)->GetRecordListClears(), 1);
+  // The reloaded world's grid no longer logs removals from cells it lacks.
+  EXPECT_FALSE(logsMissingNodes());
   EXPECT_EQ(log.Lines().front(), " -------- Reloading map 'map.vkm' ---------\n");
   EXPECT_EQ(log.Lines().back(), " -------- Reloading complete ---------\n");
 
