@@ -992,6 +992,62 @@ void WriteSoundEventAndLipsyncSeeds() {
         "the lipsync cache");
 }
 
+// Speech for the lipsync back end's own readers (16- and 8-bit WAV, OGG, each with and without
+// its text: the first byte), and its model folder's three files as the program installs them.
+void WriteLipsyncReaderSeeds() {
+  std::vector<float> vSpeech = test::SineSamples(1, 16000, 200, 0.5f, 3200);
+  for (int i = 0; i < 1600; ++i) vSpeech.push_back(static_cast<float>(i * 7919 % 1000) / 1000.0f - 0.5f);
+  auto seed = [](char acChoice, const std::vector<uint8_t>& avBytes) {
+    return std::string(1, acChoice) + std::string(avBytes.begin(), avBytes.end());
+  };
+  const std::vector<uint8_t> vWav16 = test::WavBytes(1, 16000, vSpeech);
+  // 8-bit PCM is unsigned: the 16-bit file's header with its samples' high bytes moved up by 128.
+  const std::vector<uint8_t> vStereo16 = test::WavBytes(2, 11025, test::SineSamples(2, 11025, 300, 0.4f, 2000));
+  std::vector<uint8_t> vWav8(vStereo16.begin(), vStereo16.begin() + 44);
+  for (size_t i = 44; i + 1 < vStereo16.size(); i += 2) vWav8.push_back(static_cast<uint8_t>(vStereo16[i + 1] + 128));
+  const auto put32 = [&vWav8](size_t alAt, uint32_t alValue) {
+    for (int i = 0; i < 4; ++i) vWav8[alAt + i] = static_cast<uint8_t>(alValue >> (8 * i));
+  };
+  const uint32_t lData = static_cast<uint32_t>(vWav8.size() - 44);
+  put32(4, 36 + lData);
+  put32(28, 11025 * 2);
+  vWav8[32] = 2;  // bytes per frame
+  vWav8[34] = 8;  // bits
+  put32(40, lData);
+  const std::vector<uint8_t> vOgg = test::OggBytes(1, 16000, vSpeech);
+  WriteBytes(SeedPath("lipsyncaudio", "speech16.wav"), seed(0, vWav16));
+  WriteBytes(SeedPath("lipsyncaudio", "speech16_text.wav"), seed(2, vWav16));
+  WriteBytes(SeedPath("lipsyncaudio", "stereo8.wav"), seed(0, vWav8));
+  WriteBytes(SeedPath("lipsyncaudio", "speech.ogg"), seed(1, vOgg));
+  WriteBytes(SeedPath("lipsyncaudio", "speech_text.ogg"), seed(3, vOgg));
+
+  const std::string sModel = "ANNO-MODEL 1\nsilence 0.02\nfricative 0.3\nwindow 20\n";
+  const std::string sTriggers = "# Trigger set of the default model\n";
+  const std::string sLexicon = "# words\na AH\nhello h EH l OW\nworld w ER l d\nquick k w IH k\n";
+  auto lengths = [](size_t alModel, size_t alTriggers) {
+    return std::string{static_cast<char>(alModel & 0xff), static_cast<char>(alModel >> 8),
+                       static_cast<char>(alTriggers & 0xff), static_cast<char>(alTriggers >> 8)};
+  };
+  WriteBytes(SeedPath("lipsyncmodel", "defaults"), lengths(sModel.size(), sTriggers.size()) + sModel + sTriggers + sLexicon);
+}
+
+// A mod's lookup folders: each category once, one under a sub-folder, one named by a path that
+// leaves the mod and one of a category nobody registered.
+void WriteLookupDirsSeed() {
+  WriteBytes(SeedPath("lookupdirs", "lookupdirs.cfg"),
+             "<LookupDirs><Dir Category=\"StaticObjects\" Path=\"static_objects\" /><Dir Category=\"sounds\" "
+             "Path=\"sounds/wind/\" /><Dir Category=\"Entities\" Path=\"../outside\" /><Dir Category=\"Maps\" "
+             "Path=\"sounds\" /><Dir Category=\"Particles\" Path=\"missing\" /></LookupDirs>");
+}
+
+// The desktop's user folders: under the home folder, absolute (inside the fuzz folder, "$WORK")
+// and the default for a key left out.
+void WriteUserDirsSeed() {
+  WriteBytes(SeedPath("userdirs", "user-dirs.dirs"),
+             "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desk top\"\nXDG_DOCUMENTS_DIR=\"$WORK/Docs\"\n"
+             "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+}
+
 // A saved split map with two users and an object of most types: one seed per file, its first
 // byte naming the file as the target counts them; the session file and the user list beside it.
 void WriteMapSeeds() {
@@ -1215,6 +1271,9 @@ int main(int argc, char** argv) {
   WriteVideoSeeds();
   WriteSoundDecoderSeeds();
   WriteSoundEventAndLipsyncSeeds();
+  WriteLipsyncReaderSeeds();
+  WriteLookupDirsSeed();
+  WriteUserDirsSeed();
   WriteMapSeeds();
   WriteMapTrackSeeds();
   WriteMapTerrainSeed();
