@@ -87,12 +87,15 @@ constexpr int64_t kOrderlyEndBoundMs = 30000;
 constexpr int64_t kHeldPauseFactor = 3, kMinHeldMs = 400, kMaxHeldMs = 600;
 // A quiet main thread whose process still runs (a frame drawn slowly by the driver's threads on
 // a busy machine, a long step of its own) is slow, not held: held means the process also used
-// less than this share of one processor over the quiet time, and the main thread was never seen
-// waiting on the disk then (a page read back in, a write held back while the disk is busy, both
-// progress that takes no processor time). A held process only wakes now and then (a sound
-// thread, a poll); a drawing one uses a large share even at four times as many runnable threads
-// as processors.
+// less than this share of one processor over the quiet time, and the main thread was seen asleep
+// in most of it and never waiting on the disk (a page read back in, a write held back while the
+// disk is busy: progress that takes no processor time), nor mostly waiting for a processor (its
+// turn comes late on a machine wanted many times over). A held process only wakes now and then
+// (a sound thread, a poll); a drawing one uses a large share even at four times as many runnable
+// threads as processors.
 constexpr int64_t kHeldCpuPercent = 5;
+// The held time stretches with the machine's busyness up to this many times.
+constexpr int64_t kMaxBusyFactor = 8;
 // Posted by the handler (sem_post may be called there); the watchdog waits on it.
 sem_t gWatchdogWake;
 std::once_flag gWatchdogStarted;
@@ -110,6 +113,8 @@ std::atomic<const char*> gpOrderlyEndStep{"ending the main loop"};
 // "/proc/self/task/<main thread>/stat", made on the main thread before any signal: the watchdog
 // reads the main thread's state there without formatting anything.
 char gsMainThreadStat[64] = "";
+// "/proc/self/task/<main thread>/wchan": where in the kernel the main thread waits.
+char gsMainThreadWait[64] = "";
 
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -125,22 +130,58 @@ int64_t ClockUs(clockid_t aClock) {
 // The processor time of the process's other threads, in microseconds (watchdog thread only).
 int64_t OthersCpuUs() { return ClockUs(CLOCK_PROCESS_CPUTIME_ID) - ClockUs(CLOCK_THREAD_CPUTIME_ID); }
 
-// Whether the main thread is in an uninterruptible wait, which is a wait on the disk or on memory
-// being paged in: the state letter that follows the closing bracket of its name in the stat file.
-// Only system calls, no allocation (the watchdog thread only).
-bool MainThreadWaitsOnDisk() {
-  if (gsMainThreadStat[0] == '\0') return false;
-  const int lFd = open(gsMainThreadStat, O_RDONLY | O_CLOEXEC);
-  if (lFd < 0) return false;
-  char vText[512];
-  const ssize_t lRead = read(lFd, vText, sizeof(vText) - 1);
+// Reads a small file of /proc into the buffer with system calls only (no allocation); the length
+// read, 0 when it could not be read.
+size_t ReadProcFile(const char* asPath, char* apBuffer, size_t alSize) {
+  if (asPath[0] == '\0' || alSize == 0) return 0;
+  const int lFd = open(asPath, O_RDONLY | O_CLOEXEC);
+  if (lFd < 0) return 0;
+  const ssize_t lRead = read(lFd, apBuffer, alSize - 1);
   close(lFd);
-  if (lRead <= 0) return false;
+  const size_t lLength = lRead > 0 ? size_t(lRead) : 0;
+  apBuffer[lLength] = '\0';
+  return lLength;
+}
+
+// The main thread's scheduling state: the letter that follows the closing bracket of its name in
+// its stat file ('R' running or waiting for a processor, 'S' asleep, 'D' waiting on the disk or on
+// memory being paged in), '?' when unknown. The watchdog thread only.
+char MainThreadState() {
+  char vText[512];
+  const size_t lLength = ReadProcFile(gsMainThreadStat, vText, sizeof(vText));
   const char* pClose = nullptr;
-  for (ssize_t i = 0; i < lRead; ++i) {
+  for (size_t i = 0; i < lLength; ++i) {
     if (vText[i] == ')') pClose = vText + i;
   }
-  return pClose && pClose + 2 < vText + lRead && pClose[2] == 'D';
+  return pClose && pClose + 2 < vText + lLength ? pClose[2] : '?';
+}
+
+// How many times over the processors are wanted right now: the threads running or waiting for a
+// processor (the fourth field of /proc/loadavg, "running/all") per processor, at least 1.
+int64_t MachineBusyFactor(int64_t alProcessors) {
+  char vText[128];
+  const size_t lLength = ReadProcFile("/proc/loadavg", vText, sizeof(vText));
+  int lFields = 0;
+  int64_t lRunnable = 0;
+  for (size_t i = 0; i < lLength; ++i) {
+    if (vText[i] == ' ') {
+      ++lFields;
+    } else if (lFields == 3) {
+      if (vText[i] < '0' || vText[i] > '9') break;
+      lRunnable = lRunnable * 10 + (vText[i] - '0');
+    }
+  }
+  return std::max<int64_t>(1, lRunnable / std::max<int64_t>(1, alProcessors));
+}
+
+// Where in the kernel the main thread waits, into the buffer ("" when unknown, "0" when it does
+// not wait). System calls only.
+const char* MainThreadWaitsIn(char (&avBuffer)[64]) {
+  ReadProcFile(gsMainThreadWait, avBuffer, sizeof(avBuffer));
+  for (char* p = avBuffer; *p; ++p) {
+    if (*p == '\n') *p = '\0';
+  }
+  return avBuffer;
 }
 
 // Main thread only.
@@ -211,16 +252,16 @@ void RunWatchdog() {
   constexpr int kTickMs = 10;
   struct tSample {
     int64_t mlMs, mlCpuUs;
+    char mcMainState;
   };
-  std::array<tSample, 256> vSamples;
+  std::array<tSample, 1024> vSamples;
   size_t lSamples = 0;
-  int64_t lLastDiskWaitMs = -1;
+  const int64_t lProcessors = std::max<long>(1, sysconf(_SC_NPROCESSORS_ONLN));
   int64_t lProgramEndedMs = -1;
   int64_t lHeldAfterMs = -1;
   for (;;) {
     const int64_t lNow = SteadyMs();
-    vSamples[lSamples++ % vSamples.size()] = {lNow, OthersCpuUs()};
-    if (MainThreadWaitsOnDisk()) lLastDiskWaitMs = lNow;
+    vSamples[lSamples++ % vSamples.size()] = {lNow, OthersCpuUs(), MainThreadState()};
     if (lNow - lSignalMs >= kOrderlyEndBoundMs) break;
     // The runtime's teardown after the program's own end gets as long as a held main thread
     // would, so that the process is gone as soon as it would be then.
@@ -228,23 +269,33 @@ void RunWatchdog() {
     if (lProgramEndedMs >= 0 && lNow - lProgramEndedMs >= kMaxHeldMs) break;
     if (!gbOrderlyEndUnderWay.load()) {
       // A main thread that waited idle before the signal (a window without focus) is counted
-      // from the signal on.
+      // from the signal on. On a machine whose processors are wanted several times over every
+      // wait stretches as many times (the main thread's turn, the display server's answer), and so
+      // does the time it is given.
       const int64_t lQuietSince = std::max(lSignalMs, glLastMainBeatMs.load(std::memory_order_relaxed));
       const int64_t lHeldMs =
-          std::clamp(kHeldPauseFactor * glRecentMainPauseMs.load(std::memory_order_relaxed), kMinHeldMs, kMaxHeldMs);
-      if (lNow - lQuietSince >= lHeldMs && lLastDiskWaitMs < lNow - lHeldMs) {
-        // Over the last lHeldMs (or since the signal, when that is shorter), the process used
-        // under kHeldCpuPercent of a processor: from the newest sample back to the last one at or
-        // before the span's start, or the oldest one kept.
+          std::clamp(kHeldPauseFactor * glRecentMainPauseMs.load(std::memory_order_relaxed), kMinHeldMs, kMaxHeldMs) *
+          std::min<int64_t>(kMaxBusyFactor, MachineBusyFactor(lProcessors));
+      if (lNow - lQuietSince >= lHeldMs) {
+        // Over the last lHeldMs (or since the signal, when that is shorter), from the newest sample
+        // back to the last one at or before the span's start, or the oldest one kept: the process
+        // used under kHeldCpuPercent of a processor, the main thread was never seen waiting on the
+        // disk and mostly seen asleep (one that waits for its turn on a processor is not held).
         const size_t lKept = std::min(lSamples, vSamples.size());
         const tSample& last = vSamples[(lSamples - 1) % vSamples.size()];
         const tSample* pFirst = &last;
-        for (size_t i = 1; i < lKept; ++i) {
+        int64_t lSeen = 0, lAsleep = 0;
+        bool bDisk = false;
+        for (size_t i = 0; i < lKept; ++i) {
           pFirst = &vSamples[(lSamples - 1 - i) % vSamples.size()];
+          ++lSeen;
+          if (pFirst->mcMainState == 'S') ++lAsleep;
+          if (pFirst->mcMainState == 'D') bDisk = true;
           if (pFirst->mlMs <= lNow - lHeldMs) break;
         }
         const int64_t lSpanMs = last.mlMs - pFirst->mlMs;
-        if (lSpanMs >= lHeldMs / 2 && (last.mlCpuUs - pFirst->mlCpuUs) * 100 < lSpanMs * 1000 * kHeldCpuPercent) {
+        if (lSpanMs >= lHeldMs / 2 && !bDisk && lAsleep * 4 >= lSeen * 3 &&
+            (last.mlCpuUs - pFirst->mlCpuUs) * 100 < lSpanMs * 1000 * kHeldCpuPercent) {
           lHeldAfterMs = lNow - lQuietSince;
           break;
         }
@@ -260,9 +311,12 @@ void RunWatchdog() {
   // end), or the orderly end never finished. Nothing that may hold a lock is called any more.
   char vNumber[24];
   if (lHeldAfterMs >= 0) {
+    char vWait[64];
+    MainThreadWaitsIn(vWait);
     WriteStderrLine({"The program did not end in time after a termination signal and is ended at once: its main "
                      "thread gave no sign of life for ",
-                     NumberText(lHeldAfterMs, vNumber), " ms and the process ran idle"});
+                     NumberText(lHeldAfterMs, vNumber), " ms and the process ran idle (the main thread waits in '",
+                     vWait, "')"});
   } else {
     WriteStderrLine({"The orderly end did not finish within ", NumberText(kOrderlyEndBoundMs / 1000, vNumber),
                      " s of a termination signal and is cut short while ",
@@ -289,7 +343,9 @@ void StartWatchdog() {
 void WatchTerminationSignals() {
   if (gbSignalsWatched) return;
   if (gsMainThreadStat[0] == '\0') {
-    snprintf(gsMainThreadStat, sizeof(gsMainThreadStat), "/proc/self/task/%ld/stat", long(syscall(SYS_gettid)));
+    const long lMainThread = long(syscall(SYS_gettid));
+    snprintf(gsMainThreadStat, sizeof(gsMainThreadStat), "/proc/self/task/%ld/stat", lMainThread);
+    snprintf(gsMainThreadWait, sizeof(gsMainThreadWait), "/proc/self/task/%ld/wchan", lMainThread);
   }
   StartWatchdog();
   for (int i = 0; i < 2; ++i) InstallSignalHandler(kTerminationSignals[i], OnTerminationSignal, &gPreviousActions[i]);
