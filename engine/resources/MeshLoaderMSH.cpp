@@ -1,6 +1,7 @@
 #include "engine/resources/MeshLoaderMSH.h"
 
 #include <cmath>
+#include <filesystem>
 #include <tuple>
 
 #include "engine/graphics/LowLevelGraphics.h"
@@ -24,14 +25,23 @@ namespace vyke {
 
 namespace {
 
-// Whether a cache of that date may stand in for the source, as IsCacheUsable tells.
-bool IsCacheDateUsable(const tWString& asSource, const cDate& aCache, bool abStrictlyNewer) {
+// Whether a cache of that date may stand in for the source, as IsCacheUsable tells. A cache that
+// is not older than its source is compared again at the file system's own resolution: a source
+// saved again within the second after its conversion is newer than the cache, which no longer
+// holds what it reads, however equal the two dates read in whole seconds.
+bool IsCacheDateUsable(const tWString& asSource, const tWString& asCache, const cDate& aCache, bool abStrictlyNewer) {
   cDate source;
   if (!cSystem::FileExistsWithDate(asSource, source)) return true;
   const auto Key = [](const cDate& d) {
     return std::make_tuple(d.year, d.month, d.month_day, d.hours, d.minutes, d.seconds);
   };
-  return abStrictlyNewer ? Key(aCache) > Key(source) : Key(aCache) >= Key(source);
+  if (abStrictlyNewer) return Key(aCache) > Key(source);
+  if (Key(aCache) < Key(source)) return false;
+  namespace fs = std::filesystem;
+  std::error_code sourceError, cacheError;
+  const fs::file_time_type tSource = fs::last_write_time(fs::path(cSystem::ToSystemPath(asSource)), sourceError);
+  const fs::file_time_type tCache = fs::last_write_time(fs::path(cSystem::ToSystemPath(asCache)), cacheError);
+  return sourceError || cacheError || tCache >= tSource;
 }
 
 constexpr int kMshLog = eLogLabel_Graphics | eLogLabel_Resources;
@@ -286,7 +296,7 @@ bool cMeshLoaderMSH::SetKeepVertexCpuData(bool abX) {
 
 bool cMeshLoaderMSH::IsCacheUsable(const tWString& asSource, const tWString& asCache, bool abStrictlyNewer) {
   cDate cache;
-  return cSystem::FileExistsWithDate(asCache, cache) && IsCacheDateUsable(asSource, cache, abStrictlyNewer);
+  return cSystem::FileExistsWithDate(asCache, cache) && IsCacheDateUsable(asSource, asCache, cache, abStrictlyNewer);
 }
 
 std::unique_ptr<cFileReader> cMeshLoaderMSH::OpenUsableMeshCache(const tWString& asSource, const tWString& asCache,
@@ -294,7 +304,7 @@ std::unique_ptr<cFileReader> cMeshLoaderMSH::OpenUsableMeshCache(const tWString&
   auto pReader = std::make_unique<cFileReader>(asCache, (alFlags & kMeshLoadFlag_StreamData) ? kStreamChunk : 0);
   // Opened as FileExists opens it: a file that does not open, or a folder, is no cache.
   if (!pReader->IsOpen() ||
-      !IsCacheDateUsable(asSource, cSystem::DateFromFileTime(pReader->GetModifiedTime()), false)) {
+      !IsCacheDateUsable(asSource, asCache, cSystem::DateFromFileTime(pReader->GetModifiedTime()), false)) {
     return nullptr;
   }
   return pReader;

@@ -202,6 +202,29 @@ TEST_F(MeshLoaderMSHTest, AnimationsLoadWholeOrIntoShellsAndRefuseOtherVersions)
   EXPECT_EQ(capture.Count("WARNING: File '" + cString::To8Char(sMesh) + "' does not have right MSH version!\n"), 1);
 }
 
+// Within one second, the order of the writes decides: a source saved again after its cache was
+// written makes the cache stale, whose date in whole seconds equals the source's.
+TEST_F(MeshLoaderMSHTest, ACacheWrittenBeforeItsSourceWithinTheSameSecondIsNotUsed) {
+  namespace fs = std::filesystem;
+  const tWString sSource = mFolder.Write("rock.dae", "<COLLADA/>");
+  const tWString sCache = mFolder.Write("rock.dae.msh", "cache");
+  const fs::path source(cString::To8Char(sSource)), cache(cString::To8Char(sCache));
+  const auto tSecond = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(source));
+  struct cCase {
+    int mlSourceMs, mlCacheMs;
+    bool mbUsable;
+  };
+  for (const cCase& aCase : {cCase{200, 700, true}, cCase{700, 200, false}, cCase{400, 400, true}}) {
+    SCOPED_TRACE(std::to_string(aCase.mlSourceMs) + " " + std::to_string(aCase.mlCacheMs));
+    fs::last_write_time(source, tSecond + std::chrono::milliseconds(aCase.mlSourceMs));
+    fs::last_write_time(cache, tSecond + std::chrono::milliseconds(aCase.mlCacheMs));
+    EXPECT_EQ(cMeshLoaderMSH::IsCacheUsable(sSource, sCache), aCase.mbUsable);
+    EXPECT_EQ(cMeshLoaderMSH::OpenUsableMeshCache(sSource, sCache, 0) != nullptr, aCase.mbUsable);
+    // Strictly newer asks for a later second, as before.
+    EXPECT_FALSE(cMeshLoaderMSH::IsCacheUsable(sSource, sCache, true));
+  }
+}
+
 TEST_F(MeshLoaderMSHTest, CacheFilesAreNamedApartAndUsedWhileNotOlder) {
   const tWString sSource = mFolder.Write("tree.dae", "<COLLADA/>");
   const tWString sCache = cMeshLoaderMSH::GetCachePath(sSource, "msh");
