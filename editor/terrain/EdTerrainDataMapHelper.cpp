@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -95,6 +99,39 @@ void cEdTerrainDataMapHelperBitmap::Blit(const tEdTerrainDataMap* apSrc, tEdTerr
   if (apSrc == nullptr || apDest == nullptr) return;
   AsBitmap(apDest)->Blit(AsBitmap(apSrc), cVector3l(avDestPos.x, avDestPos.y, 0), cVector3l(avSize.x, avSize.y, 1),
                          cVector3l(avSrcPos.x, avSrcPos.y, 0));
+}
+
+void cEdTerrainDataMapHelperBitmap::DebugDump(const tEdTerrainDataMap* apMap) {
+  const auto* pBitmap = static_cast<const cBitmap*>(apMap);
+  if (pBitmap == nullptr) return;
+  const int lBpp = pBitmap->GetBytesPerPixel();
+  Log("BPP %d\n", lBpp);
+  std::vector<unsigned char> vPixel(static_cast<size_t>(std::max(lBpp, 4)));
+  for (int lImage = 0; lImage < pBitmap->GetNumOfImages(); ++lImage) {
+    Log("Image %d\n", lImage);
+    for (int lMip = 0; lMip < pBitmap->GetNumOfMipMaps(); ++lMip) {
+      Log("MipMap %d\n", lMip);
+      const cVector3l vSize(std::max(pBitmap->GetWidth() >> lMip, 1), std::max(pBitmap->GetHeight() >> lMip, 1),
+                            std::max(pBitmap->GetDepth() >> lMip, 1));
+      for (int z = 0; z < vSize.z; ++z) {
+        Log("Slice %d\n", z);
+        for (int y = 0; y < vSize.y; ++y) {
+          // The line grows with the row: no fixed buffer to overrun on wide maps.
+          std::string sLine;
+          for (int x = 0; x < vSize.x; ++x) {
+            pBitmap->GetPixel(lImage, lMip, cVector3l(x, y, z), vPixel.data());
+            if (x > 0) sLine += ' ';
+            char sByte[3];
+            for (int i = 0; i < lBpp; ++i) {
+              std::snprintf(sByte, sizeof(sByte), "%02x", vPixel[static_cast<size_t>(i)]);
+              sLine += sByte;
+            }
+          }
+          Log("%s\n", sLine.c_str());
+        }
+      }
+    }
+  }
 }
 
 void cEdTerrainDataMapHelperBitmap::SetValue(tEdTerrainDataMap* apMap, const cVector2l& avPos, float afValue) {

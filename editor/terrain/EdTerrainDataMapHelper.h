@@ -39,6 +39,8 @@ class iEdTerrainDataMapHelper {
   virtual void SetValue(tEdTerrainDataMap* apMap, const cVector2l& avPos, float afValue) = 0;
   // A new map of avSize the caller destroys through this helper; null when the map cannot be resized.
   virtual tEdTerrainDataMap* CreateResizedCopy(const tEdTerrainDataMap* apMap, const cVector2l& avSize) = 0;
+  // Writes the map's bytes to the log, for debugging; nothing for height maps.
+  virtual void DebugDump(const tEdTerrainDataMap* apMap) { (void)apMap; }
 
   cEdTerrain* GetEdTerrain() const { return mpEdTerrain; }
 
@@ -84,6 +86,10 @@ class cEdTerrainDataMapHelperBitmap : public iEdTerrainDataMapHelper {
             const cVector2l& avDestPos, const cVector2l& avSize) override;
   void SetValue(tEdTerrainDataMap* apMap, const cVector2l& avPos, float afValue) override;
   tEdTerrainDataMap* CreateResizedCopy(const tEdTerrainDataMap* apMap, const cVector2l& avSize) override;
+  // "BPP <bytes per texel>", then per image "Image <i>", per mip level "MipMap <m>", per slice
+  // "Slice <z>" and one line per row: each texel's bytes in two hex digits, texels separated by
+  // a blank. Null logs nothing.
+  void DebugDump(const tEdTerrainDataMap* apMap) override;
 
  private:
   cColor mColor;

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "editor/framework/Editor.h"
 #include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainDataMapHelper.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerStroke.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/System.h"
 #include "tests/editor/map/MapFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -220,6 +223,22 @@ TEST_F(EdTerrainLayer, AnExportWritesAlsoWhenTheMapsImageIsUpToDate) {
     EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 7) * 4 + 2], 34);
     EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 8) * 4 + 2], 255);
   }
+}
+
+// The bitmap helper's dump: a header line per image, mip level and slice, then one line per row
+// of each texel's bytes in hex, texels apart by a blank.
+TEST(EdTerrainDataMapHelperBitmap, DebugDumpLogsEveryTexelsBytesRowByRow) {
+  cEdTerrainDataMapHelperBitmap helper(nullptr, cColor(0, 0, 0, 0));
+  tEdTerrainDataMap* pMap = helper.CreateData(cVector2l(2, 2), ePixelFormat_RGBA);
+  ASSERT_NE(pMap, nullptr);
+  unsigned char* pData = helper.GetData(pMap);
+  for (int i = 0; i < 16; ++i) pData[i] = static_cast<unsigned char>(i * 17);
+  test::cLogCapture log;
+  helper.DebugDump(pMap);
+  helper.DebugDump(nullptr);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"BPP 4\n", "Image 0\n", "MipMap 0\n", "Slice 0\n",
+                                                   "00112233 44556677\n", "8899aabb ccddeeff\n"}));
+  helper.DestroyData(pMap);
 }
 
 }  // namespace
