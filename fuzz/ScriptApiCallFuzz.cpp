@@ -4,7 +4,10 @@
 // enumerations, strings, vectors, colours, handles: a fixture object of the type or null, null for
 // a type without a fixture; results of value types and numbers go to globals of their type) and
 // run them one by one as script statements through a script context on the same fixtures, so a
-// call may use what an earlier one destroyed. Fixtures:
+// call may use what an earlier one destroyed. A returned handle is kept in a global of its type
+// ("g_ret_<type>"), on which later calls are made and which they get as handle arguments; casts
+// and conversions of the objects are calls too, and the other operators are called by name.
+// Fixtures:
 // - GUI: a new set per input with one widget of each kind (the value sliders, which scripts do not
 //   make, made in C++), an immediate-mode GUI and the GUI descriptions, made by the module's own
 //   Setup(); a graphic with an animation, a skin, a skin font, a material, a shortcut and, for an
@@ -26,10 +29,14 @@
 // - graphics: a mesh, its sub-mesh, a post-effect composite and a material;
 // - the other types the module makes itself, reset for every input: value types by default
 //   construction, reference types by their factory without arguments.
-// What is made per input may be destroyed by a call; what only grows a fixture (creators, new
-// children) is left out. Other argument types are left to the modules' own targets. Of the engine
-// modules only the generate module is there, so the noise functions run on real tables. At start
-// the target prints how many registered methods have a fixture and the types without one.
+// What is made per input may be destroyed by a call; what only grows a fixture (new children) is
+// left out. Other argument types are left to the modules' own targets. The module functions act on
+// a scene, physics and GUI module new for each input, whose scene takes a logic step after the
+// calls, and on lasting sound, resources, AI and generate modules; the graphics, input and engine
+// objects need a window and are left out. At start the target prints how many declarations it can
+// call, how many registered methods have a fixture and the types without one; at exit, how many
+// declarations the inputs called. With VYKE_FUZZ_DICTIONARY set it writes a dictionary of its calls
+// to that file.
 
 #include <cmath>
 #include <cstddef>
@@ -64,6 +71,7 @@
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CharacterBody.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/CollideData.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsCloth.h"
@@ -76,6 +84,7 @@
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/AI.h"
 #include "engine/scene/AINodeContainer.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/Beam.h"
@@ -100,6 +109,7 @@
 #include "engine/scene/ProcAnimation.h"
 #include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/RopeEntityBillboard.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/Viewport.h"
@@ -160,7 +170,24 @@ struct cCallable {
   bool mbPopUps = false;  // it needs the GUI's pop-ups
   std::vector<eArgKind> mvArgs;
   tStringVec mvEnumNames;  // the enum's name, or the global of the handle's fixture
+  tStringVec mvResultNames;  // per handle argument: the global of its type's kept results, or empty
+  tString msResult;          // the global that keeps the returned handle, empty when it is dropped
+  size_t mlDecl = 0;         // the registered declaration it calls, an index of gvDeclarations
 };
+constexpr size_t kNoDeclaration = ~size_t(0);  // a walk over an iterator, which is no one declaration
+
+// The registered declarations a call can be made of (functions, methods, casts and operators),
+// and which of them the inputs run so far have called.
+tStringVec gvDeclarations;
+std::vector<char> gvDeclarationCalled;
+
+std::map<tString, size_t> gmapDeclarationIndices;
+
+size_t DeclarationIndex(const tString& asDecl) {
+  auto [it, bNew] = gmapDeclarationIndices.emplace(asDecl, gvDeclarations.size());
+  if (bNew) gvDeclarations.push_back(asDecl);
+  return it->second;
+}
 
 // The fixture objects of the GUI types, each a global of the calls module made by its Setup():
 // the type and the expression that makes it. The module holds no string constants: the library
@@ -618,9 +645,9 @@ cSceneFixture::cSceneFixture(iPhysicsCloth* apCloth, cGuiSet* apSet) {
 }
 
 // Scene methods that only grow the fixture without bound (a new child, animation or socket per
-// call) or take apart what the other calls stand on.
-bool LeftOutSceneMethod(const tString& asObject, const tString& asName) {
-  if (asObject == "gSceneWorld" && asName.rfind("Create", 0) == 0) return true;
+// call) or take apart what the other calls stand on. The world's creators stay: what they make is
+// kept for the later calls, which may destroy it and use it again.
+bool LeftOutSceneMethod(const tString& asName) {
   for (const char* pName : {"CreateChild", "CreateProcAnimation", "AddSocket", "ClearEntities", "ClearSockets",
                             "GetChildIterator"}) {
     if (asName == pName) return true;
@@ -641,7 +668,23 @@ struct cFixture {
   std::unique_ptr<cPostEffectComposite> mpComposite;
   std::unique_ptr<cMaterial> mpMaterial;
   std::unique_ptr<cSoundModule> mpSound;
+  std::unique_ptr<cAI> mpAI;
 };
+
+// The modules scripts act on: the lasting ones and the input's scene, physics and GUI modules.
+cEngineScriptModules InputModules(const cFixture& aFixture, cScene* apScene, cPhysics* apPhysics, cGui* apGui) {
+  cEngineScriptModules modules;
+  modules.mpGenerate = aFixture.mpGenerate.get();
+  modules.mpAI = aFixture.mpAI.get();
+  if (aFixture.mpSound) {
+    modules.mpSound = aFixture.mpSound->mpSound.get();
+    modules.mpResources = aFixture.mpSound->mpResources.get();
+  }
+  modules.mpScene = apScene;
+  modules.mpPhysics = apPhysics;
+  modules.mpGui = apGui;
+  return modules;
+}
 
 // The types whose fixture the calls module makes itself, as a global of the module reset for
 // every input: value types by default construction, reference types by their factory without
@@ -689,6 +732,50 @@ tString Trim(const tString& asText) {
   return asText.substr(lStart, asText.find_last_not_of(" \t") - lStart + 1);
 }
 
+// The reference types whose returned handles are kept, each in a global "g_ret_<type>" of the
+// calls module, so that later calls of the input use (and misuse) what earlier ones made or got:
+// iterators, created objects and the results of casts.
+std::set<tString> gsetResultTypes;
+
+tString ResultGlobal(const tString& asType) { return gsetResultTypes.count(asType) ? "g_ret_" + asType : ""; }
+
+// The type of the handle a declaration returns, or empty: "T@ Name(...)", "T @Name(...)"; constant
+// handles and references to handles are left out.
+tString ReturnedHandleType(const tString& asDecl) {
+  const size_t lOpen = asDecl.find('(');
+  if (lOpen == tString::npos) return "";
+  const tString sHead = Trim(asDecl.substr(0, lOpen));
+  const size_t lNameStart = sHead.find_last_of(" \t&@");
+  if (lNameStart == tString::npos) return "";
+  const tString sReturn = Trim(sHead.substr(0, lNameStart + 1));
+  if (sReturn.find('@') == tString::npos || sReturn.find('&') != tString::npos || sReturn.rfind("const", 0) == 0)
+    return "";
+  return sReturn.substr(0, sReturn.find_first_of(" \t@"));
+}
+
+// A registered reference type whose handles a global can hold.
+bool HoldsHandles(AngelScript::asIScriptEngine* apEngine, const tString& asType) {
+  AngelScript::asITypeInfo* pType = apEngine->GetTypeInfoByName(asType.c_str());
+  if (pType == nullptr || pType->GetSubTypeCount() > 0) return false;
+  const char* pNamespace = pType->GetNamespace();
+  if (pNamespace && *pNamespace) return false;
+  const AngelScript::asQWORD lFlags = pType->GetFlags();
+  return (lFlags & AngelScript::asOBJ_REF) && !(lFlags & AngelScript::asOBJ_NOHANDLE) &&
+         !(lFlags & AngelScript::asOBJ_SCOPED);
+}
+
+// The name of a declaration: "opCast" of "cLightPoint@ opCast()".
+tString DeclName(const tString& asDecl) {
+  const size_t lOpen = asDecl.find('(');
+  const tString sHead = Trim(asDecl.substr(0, lOpen == tString::npos ? asDecl.size() : lOpen));
+  const size_t lNameStart = sHead.find_last_of(" \t&@");
+  return lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
+}
+
+bool IsConversion(const tString& asName) {
+  return asName == "opCast" || asName == "opImplCast" || asName == "opConv" || asName == "opImplConv";
+}
+
 // The argument kind of one parameter declaration, or false for a kind this target leaves out.
 eGroup GroupOf(const tString& asGlobal) {
   for (const auto& var : kObjectGlobals) {
@@ -697,7 +784,7 @@ eGroup GroupOf(const tString& asGlobal) {
   return eGroup_Always;
 }
 
-bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
+bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum, tString* apResult) {
   const size_t lDefault = asParam.find('=');
   if (lDefault != tString::npos) asParam = asParam.substr(0, lDefault);
   tStringVec vWords;
@@ -721,7 +808,8 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
     // "T@&out" and the like are results, not arguments to fill.
     if (bOut) return false;
     *apEnum = FixtureGlobal(sType);
-    *apKind = apEnum->empty() ? eArgKind_NullHandle : eArgKind_Handle;
+    *apResult = ResultGlobal(sType);
+    *apKind = apEnum->empty() && apResult->empty() ? eArgKind_NullHandle : eArgKind_Handle;
     return true;
   }
   if (bOut) {
@@ -771,9 +859,17 @@ bool ArgKind(tString asParam, eArgKind* apKind, tString* apEnum) {
   return true;
 }
 
-// asObject: the global through which a method is called, empty for a global function.
-// abScene: the object is one of the scene fixture's.
-void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "", bool abScene = false) {
+bool IsSceneGlobal(const tString& asGlobal) {
+  for (const cSceneObject& object : kSceneObjects) {
+    if (asGlobal == object.mpGlobal) return true;
+  }
+  return asGlobal.rfind("g_", 0) == 0 && IsSceneFixtureType(asGlobal.substr(2));
+}
+
+// asObject: the global through which a method is called, empty for a global function; asType:
+// the method's type. abScene: the object is one of the scene fixture's.
+void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObject = "", bool abScene = false,
+                 const tString& asType = "") {
   const size_t lOpen = asDecl.find('(');
   const size_t lClose = asDecl.rfind(')');
   if (lOpen == tString::npos || lClose == tString::npos || lClose < lOpen) return;
@@ -785,13 +881,14 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
   callable.mbSound = GroupOf(asObject) == eGroup_Sound;
   callable.mbPopUps = GroupOf(asObject) == eGroup_PopUps;
   callable.msName = lNameStart == tString::npos ? sHead : sHead.substr(lNameStart + 1);
-  // Operators and casts are no calls by name.
-  if (callable.msName.rfind("op", 0) == 0) return;
+  // Casts and conversions are written as such (AddConversion); other operators are called by name.
+  if (IsConversion(callable.msName)) return;
+  callable.msResult = ResultGlobal(ReturnedHandleType(asDecl));
   // Ending the process and waiting for as long as asked are those functions' jobs, not faults;
   // the world's step and a character's step take the time of a frame from the engine.
   if (callable.msName == "FatalError" || callable.msName == "cSystem_Sleep") return;
   if (!abScene && !asObject.empty() && (callable.msName == "PostUpdate" || callable.msName == "Update")) return;
-  if (abScene && LeftOutSceneMethod(asObject, callable.msName)) return;
+  if (abScene && LeftOutSceneMethod(callable.msName)) return;
   // The graphics fixtures keep their size: what adds to them is left out.
   if (asObject.rfind("gFuzz", 0) == 0 && callable.msName.rfind("Create", 0) == 0) return;
   const tString sParams = Trim(asDecl.substr(lOpen + 1, lClose - lOpen - 1));
@@ -804,10 +901,11 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
       if (sParams[lEnd] == ')') --lDepth;
     }
     eArgKind kind;
-    tString sEnum;
-    if (!ArgKind(sParams.substr(lStart, lEnd - lStart), &kind, &sEnum)) return;
+    tString sEnum, sResult;
+    if (!ArgKind(sParams.substr(lStart, lEnd - lStart), &kind, &sEnum, &sResult)) return;
     callable.mvArgs.push_back(kind);
     callable.mvEnumNames.push_back(sEnum);
+    callable.mvResultNames.push_back(sResult);
     for (const cSceneObject& object : kSceneObjects) {
       if ((kind == eArgKind_Handle || kind == eArgKind_Object) && sEnum == object.mpGlobal) callable.mbScene = true;
     }
@@ -820,6 +918,33 @@ void AddCallable(cFixture& aFixture, const tString& asDecl, const tString& asObj
     }
     lStart = lEnd + 1;
   }
+  callable.mlDecl = DeclarationIndex(asType.empty() ? asDecl : asType + " " + asDecl);
+  aFixture.mvCallables.push_back(std::move(callable));
+}
+
+// A cast or conversion registered on asType, applied to the object in the global asObject: a
+// handle cast keeps its result, a value conversion drops it.
+void AddConversion(cFixture& aFixture, const tString& asType, const tString& asDecl, const tString& asObject) {
+  if (asObject.empty()) return;
+  cCallable callable;
+  callable.mbStatement = true;
+  callable.mbScene = IsSceneGlobal(asObject);
+  callable.mbSound = GroupOf(asObject) == eGroup_Sound;
+  callable.mbPopUps = GroupOf(asObject) == eGroup_PopUps;
+  const tString sTarget = ReturnedHandleType(asDecl);
+  if (!sTarget.empty()) {
+    if (ResultGlobal(sTarget).empty()) return;
+    callable.msName = "@" + ResultGlobal(sTarget) + " = cast<" + sTarget + ">(" + asObject + ");";
+  } else {
+    const size_t lOpen = asDecl.find('(');
+    const tString sHead = Trim(asDecl.substr(0, lOpen));
+    tString sValue = Trim(sHead.substr(0, sHead.find_last_of(" \t")));
+    if (sValue.rfind("const ", 0) == 0) sValue = Trim(sValue.substr(6));
+    if (sValue.empty() || sValue.find_first_of("&@") != tString::npos) return;
+    const tString sGuard = gsetMadeValueTypes.count(asType) ? "" : "if (" + asObject + " !is null) ";
+    callable.msName = sGuard + "{ " + sValue + " v = " + sValue + "(" + asObject + "); }";
+  }
+  callable.mlDecl = DeclarationIndex(asType + " " + asDecl);
   aFixture.mvCallables.push_back(std::move(callable));
 }
 
@@ -833,12 +958,18 @@ tString FixtureScript() {
     sGlobals += tString(object.mpType) + "@ g_" + object.mpType + ";\n";
     sSetup += tString("  @g_") + object.mpType + " = " + object.mpMake + ";\n";
   }
+  tString sClear;
+  for (const tString& sType : gsetResultTypes) {
+    sGlobals += sType + "@ " + ResultGlobal(sType) + ";\n";
+    sClear += "  @" + ResultGlobal(sType) + " = null;\n";
+  }
   tString sSceneSetup;
   for (const cFixtureObject& object : kSceneFixtureObjects) {
     sGlobals += tString(object.mpType) + "@ g_" + object.mpType + ";\n";
     sSceneSetup += tString("  @g_") + object.mpType + " = " + object.mpMake + ";\n";
   }
-  return sGlobals + "void Setup() {\n" + sSetup + "}\nvoid SetupScene() {\n" + sSceneSetup + "}\nvoid main() {}\n";
+  return sGlobals + "void Setup() {\n" + sSetup + "}\nvoid SetupScene() {\n" + sSceneSetup +
+         "}\nvoid ClearResults() {\n" + sClear + "}\nvoid main() {}\n";
 }
 
 // Prints how much of the registered API the target reaches: the methods on a type with a fixture
@@ -858,7 +989,12 @@ void PrintFixtureCoverage(const cFixture& aFixture) {
       ++lCovered;
     }
   }
+  size_t lDeclarations = 0;
+  for (const tString& sLine : ScriptRegistrationManifest())
+    lDeclarations += sLine.rfind("function ", 0) == 0 || sLine.rfind("method ", 0) == 0 ? 1 : 0;
   for (const cCallable& callable : aFixture.mvCallables) lMethodCalls += callable.msObject.empty() ? 0 : 1;
+  std::fprintf(stderr, "script api calls: %zu of %zu registered declarations can be called (%zu calls, %zu result types kept)\n",
+               gvDeclarations.size(), lDeclarations, aFixture.mvCallables.size(), gsetResultTypes.size());
   std::fprintf(stderr, "script api calls: %zu of %zu registered methods have a fixture (%zu callable), %zu types without:",
                lCovered, lMethods, lMethodCalls, mapLeftOut.size());
   for (const auto& [sType, lNum] : mapLeftOut) std::fprintf(stderr, " %s(%d)", sType.c_str(), lNum);
@@ -935,9 +1071,8 @@ cFixture* Fixture() {
     pFixture->mpGenerate = std::make_unique<cGenerate>();
     pFixture->mpSound = std::make_unique<cSoundModule>();
     gpSoundModule = pFixture->mpSound.get();
-    cEngineScriptModules modules;
-    modules.mpGenerate = pFixture->mpGenerate.get();
-    SetEngineScriptModules(modules);
+    pFixture->mpAI = std::make_unique<cAI>();
+    SetEngineScriptModules(InputModules(*pFixture, nullptr, nullptr, nullptr));
     AngelScript::asIScriptEngine* pEngine = pFixture->mpScript->GetScriptEngine();
     pEngine->RegisterGlobalFunction("cGuiSet@ FuzzSet()", AngelScript::asFUNCTION(FuzzSet), AngelScript::asCALL_CDECL);
     pEngine->RegisterGlobalFunction("cImGui@ FuzzImGui()", AngelScript::asFUNCTION(FuzzImGui), AngelScript::asCALL_CDECL);
@@ -947,6 +1082,14 @@ cFixture* Fixture() {
                                     AngelScript::asCALL_CDECL);
     // Scripts make no list items; the fixture's comes from a list box made here.
     pEngine->RegisterGlobalFunction("cWidgetItem@ FuzzItem()", AngelScript::asFUNCTION(FuzzItem), AngelScript::asCALL_CDECL);
+    // Every handle type a registered function or method returns, or a cast gives, keeps its results.
+    for (const tString& sLine : ScriptRegistrationManifest()) {
+      tString sDecl;
+      if (sLine.rfind("function ", 0) == 0) sDecl = sLine.substr(9);
+      if (sLine.rfind("method ", 0) == 0 && sLine.find(' ', 7) != tString::npos) sDecl = sLine.substr(sLine.find(' ', 7) + 1);
+      const tString sType = ReturnedHandleType(sDecl);
+      if (!sType.empty() && HoldsHandles(pEngine, sType)) gsetResultTypes.insert(sType);
+    }
     const std::string sPath = fuzz::WorkFolder() + "/calls.vks";
     {
       std::ofstream file(sPath);
@@ -971,21 +1114,31 @@ cFixture* Fixture() {
       const size_t lTypeEnd = sLine.find(' ', 7);
       if (lTypeEnd == tString::npos) continue;
       const tString sType = sLine.substr(7, lTypeEnd - 7);
+      const tString sDecl = sLine.substr(lTypeEnd + 1);
+      // The globals holding an object of the type, and whether each is the scene fixture's.
+      std::vector<std::pair<tString, bool>> vObjectsOfType;
       if (IsFixtureType(sType)) {
-        AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType, IsSceneFixtureType(sType));
+        vObjectsOfType.push_back({"g_" + sType, IsSceneFixtureType(sType)});
       } else {
         for (const auto& var : kObjectGlobals) {
-          if (pCompiled && sType == var.mpType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), var.mpName);
+          if (pCompiled && sType == var.mpType) vObjectsOfType.push_back({var.mpName, false});
         }
-        if (pCompiled && gmapMadeTypes.count(sType)) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), "g_" + sType);
+        if (pCompiled && gmapMadeTypes.count(sType)) vObjectsOfType.push_back({"g_" + sType, false});
       }
       for (const auto& object : kObjects) {
         // The graphics fixtures: a mesh, a sub-mesh, a composite and a material.
-        const tString sPrefix = tString("method ") + object.mpType + " ";
-        if (sLine.rfind(sPrefix, 0) == 0) AddCallable(*pFixture, sLine.substr(sPrefix.size()), object.mpGlobal);
+        if (sType == object.mpType) vObjectsOfType.push_back({object.mpGlobal, false});
       }
       for (const cSceneObject& object : kSceneObjects) {
-        if (sType == object.mpType) AddCallable(*pFixture, sLine.substr(lTypeEnd + 1), object.mpGlobal, true);
+        if (sType == object.mpType) vObjectsOfType.push_back({object.mpGlobal, true});
+      }
+      if (pCompiled && !ResultGlobal(sType).empty()) vObjectsOfType.push_back({ResultGlobal(sType), false});
+      for (const auto& [sObject, bScene] : vObjectsOfType) {
+        if (IsConversion(DeclName(sDecl))) {
+          AddConversion(*pFixture, sType, sDecl, sObject);
+        } else {
+          AddCallable(*pFixture, sDecl, sObject, bScene, sType);
+        }
       }
     }
     for (const char* pWalk : kIteratorWalks) {
@@ -993,8 +1146,10 @@ cFixture* Fixture() {
       walk.msName = pWalk;
       walk.mbStatement = true;
       walk.mbScene = true;
+      walk.mlDecl = kNoDeclaration;
       pFixture->mvCallables.push_back(walk);
     }
+    gvDeclarationCalled.assign(gvDeclarations.size(), 0);
     PrintFixtureCoverage(*pFixture);
     return pFixture;
   }();
@@ -1021,7 +1176,7 @@ class cReader {
 
 tString FloatLiteral(cReader& aReader);
 
-tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader) {
+tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader, const tString& asResult = "") {
   switch (aKind) {
     case eArgKind_WString: return "tWString(" + Literal(eArgKind_String, asEnum, aReader) + ")";
     case eArgKind_Vector2f: return "cVector2f(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ")";
@@ -1032,9 +1187,13 @@ tString Literal(eArgKind aKind, const tString& asEnum, cReader& aReader) {
     case eArgKind_Color:
       return "cColor(" + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " + FloatLiteral(aReader) + ", " +
              FloatLiteral(aReader) + ")";
-    case eArgKind_Handle:
-      // A handle argument may be null; a constant reference gets the fixture object.
-      return (aReader.NextByte() & 1) ? asEnum : "null";
+    case eArgKind_Handle: {
+      // An odd byte gives the fixture object (or the kept result without one), an even one the kept
+      // result when its second bit is set, else null.
+      const uint8_t lByte = aReader.NextByte();
+      if (lByte & 1) return asEnum.empty() ? asResult : asEnum;
+      return (lByte & 2) && !asResult.empty() ? asResult : "null";
+    }
     case eArgKind_Object: return asEnum;
     case eArgKind_NullHandle: return "null";
     case eArgKind_Int: return std::to_string(static_cast<int32_t>(aReader.Next32()));
@@ -1067,9 +1226,50 @@ tString FloatLiteral(cReader& aReader) {
 
 }  // namespace
 
+// How many of the declarations the inputs called, printed as the process ends.
+void PrintDeclarationsCalled() {
+  size_t lCalled = 0;
+  for (char bCalled : gvDeclarationCalled) lCalled += bCalled ? 1 : 0;
+  std::fprintf(stderr, "script api calls: %zu of %zu declarations called\n", lCalled, gvDeclarations.size());
+}
+
+// One dictionary word per call the target can make: its pick and the argument bytes the reader
+// takes for it (odd handle bytes, empty strings, zeros), so a mutation adds or swaps whole calls.
+void WriteDictionary(const cFixture& aFixture, const char* apPath) {
+  std::ofstream file(apPath);
+  for (size_t i = 0; i < aFixture.mvCallables.size() && i < 0x10000; ++i) {
+    std::string sWord = {static_cast<char>(i & 0xff), static_cast<char>((i >> 8) & 0xff)};
+    for (eArgKind kind : aFixture.mvCallables[i].mvArgs) {
+      switch (kind) {
+        case eArgKind_Int: case eArgKind_Float: case eArgKind_Enum: sWord.append(4, '\0'); break;
+        case eArgKind_Bool: case eArgKind_String: case eArgKind_WString: sWord.push_back('\0'); break;
+        case eArgKind_Vector2f: case eArgKind_Vector2l: sWord.append(8, '\0'); break;
+        case eArgKind_Vector3f: sWord.append(12, '\0'); break;
+        case eArgKind_Color: sWord.append(16, '\0'); break;
+        case eArgKind_Handle: sWord.push_back('\1'); break;
+        case eArgKind_Object: case eArgKind_NullHandle: break;
+      }
+    }
+    // libFuzzer takes words of up to 64 bytes.
+    if (sWord.size() > 64) continue;
+    const cCallable& callable = aFixture.mvCallables[i];
+    file << "# " << (callable.msObject.empty() ? "" : callable.msObject + ".") << callable.msName << "\n";
+    file << "call" << i << "=\"";
+    for (unsigned char c : sWord) {
+      char vHex[5];
+      std::snprintf(vHex, sizeof(vHex), "\\x%02x", c);
+      file << vHex;
+    }
+    file << "\"\n";
+  }
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InitProcess();
-  Fixture();
+  cFixture* pFixture = Fixture();
+  // VYKE_FUZZ_DICTIONARY names the file the dictionary of calls is written to.
+  if (const char* pPath = std::getenv("VYKE_FUZZ_DICTIONARY")) WriteDictionary(*pFixture, pPath);
+  std::atexit(PrintDeclarationsCalled);
   return 0;
 }
 
@@ -1111,14 +1311,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     const cCallable& callable = pFixture->mvCallables[lPick % pFixture->mvCallables.size()];
     tString sCall = callable.msName;
     if (!callable.mbStatement) {
-      sCall = (callable.msObject.empty() ? "" : callable.msObject + ".") + sCall + "(";
+      // A kept result is null until a call returned one: a method call on null is left out, since the
+      // library then leaks the temporaries of the value arguments it made.
+      const bool bOnResult = callable.msObject.rfind("g_ret_", 0) == 0;
+      sCall = (bOnResult ? "if (" + callable.msObject + " !is null) " : tString()) +
+              (callable.msResult.empty() ? "" : "@" + callable.msResult + " = ") +
+              (callable.msObject.empty() ? "" : callable.msObject + ".") + sCall + "(";
       for (size_t i = 0; i < callable.mvArgs.size(); ++i) {
         if (i > 0) sCall += ", ";
-        sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader);
+        sCall += Literal(callable.mvArgs[i], callable.mvEnumNames[i], reader, callable.mvResultNames[i]);
       }
       sCall += ");";
     }
     vCalls.push_back(sCall);
+    if (callable.mlDecl < gvDeclarationCalled.size()) gvDeclarationCalled[callable.mlDecl] = 1;
     bScene = bScene || callable.mbScene;
     bSound = bSound || callable.mbSound;
     bPopUps = bPopUps || callable.mbPopUps;
@@ -1156,6 +1362,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
       {"cGuiGlobalShortcut", "gShortcut", gpTreeView->AddShortcut(0, eKey_A)}};
 
   auto pPhysics = std::make_unique<cPhysicsFixture>();
+  // The engine modules the module functions act on, new for the input (the sound and resources
+  // modules, the generate module and the AI stay): worlds, cameras, viewports and physics worlds
+  // made by a call go with the input.
+  auto pPhysicsModule = std::make_unique<cPhysics>(&pPhysics->mLowLevel);
+  auto pSceneModule = std::make_unique<cScene>(nullptr, pFixture->mpSound->mpResources.get(),
+                                               pFixture->mpSound->mpSound.get(), pPhysicsModule.get(), nullptr,
+                                               pFixture->mpAI.get(), &gui, nullptr, pFixture->mpGenerate.get(),
+                                               nullptr);
+  SetEngineScriptModules(InputModules(*pFixture, pSceneModule.get(), pPhysicsModule.get(), &gui));
   std::unique_ptr<cSceneFixture> pScene;
   if (bScene) pScene = std::make_unique<cSceneFixture>(pPhysics->Cloth(), gpSet);
   std::unique_ptr<cSoundFixture> pSound;
@@ -1194,11 +1409,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     if (gbShowCalls) std::fprintf(stderr, "call: %s\n", sCall.c_str());
     pFixture->mpContext->RunString(pFixture->mpModule.get(), sCall);
   }
+  // A logic step of the scene after the calls, as the engine's next frame would take, reads what
+  // they left; the kept results are let go while what they point at still stands.
+  pSceneModule->Update(1.0f / 60);
+  pSceneModule->PostUpdate(1.0f / 60);
+  pFixture->mpContext->RunString(pFixture->mpModule.get(), "ClearResults();");
   // The widget handles own nothing; the descriptions are released by the next reset.
   pFixture->mpScript->GetMessageBuffer().clear();
   SetObjectGlobals(pFixture, {});
-  // The scene goes before the physics world its cloth entity draws and the set its GUI set
-  // entity shows; the set before the skin a call may have given it.
+  SetEngineScriptModules(InputModules(*pFixture, nullptr, nullptr, nullptr));
+  // The scene module's worlds and viewports go first, then the scene fixture, before the physics
+  // world its cloth entity draws and the set its GUI set entity shows; the set before the skin a
+  // call may have given it.
+  pSceneModule.reset();
+  pPhysicsModule.reset();
   pScene.reset();
   gui.DestroyImGui(gpImGui);
   gui.DestroySet(gpSet);

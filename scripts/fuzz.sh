@@ -54,9 +54,15 @@ run_target() {
   mkdir -p "$corpus"
   start=$(date +%s)
   local extra=()
-  # libFuzzer keeps inputs to the length of the longest seed unless told: a sequence of calls
-  # needs room for several picks and their arguments.
-  if [ "$name" = "scriptapi" ]; then extra=(-max_len=1024); fi
+  # libFuzzer keeps inputs to the length of the longest seed unless told, and grows them slowly:
+  # a sequence of calls needs room for several picks and their arguments at once. The target
+  # writes a dictionary of its calls (each a pick with its argument bytes) for whole calls to be
+  # inserted.
+  if [ "$name" = "scriptapi" ]; then
+    VYKE_FUZZ_DICTIONARY="$BUILD_DIR/scriptapi.dict" "$target" -runs=0 >/dev/null 2>&1 || true
+    extra=(-max_len=1024 -len_control=0)
+    if [ -s "$BUILD_DIR/scriptapi.dict" ]; then extra+=(-dict="$BUILD_DIR/scriptapi.dict"); fi
+  fi
   if "$target" "${FUZZ_ARGS[@]}" "${extra[@]}" -artifact_prefix="$BUILD_DIR/artifacts/$name-" "$corpus" "$seeds" \
     >"$log" 2>&1; then
     result="ok"
