@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string sHome = fuzz::WorkFolder() + "/home";
   setenv("HOME", sHome.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (sHome + "/.config").c_str(), 1);
-  for (const char* sFolder : {"/home", "/mod", "/mod/editor", "/mod/static_objects", "/mod/sounds", "/mod/sounds/wind",
+  // The program's working folder holds its own "editor" folder, which the handler looks in first.
+  for (const char* sFolder : {"/home", "/editor", "/mod", "/mod/editor", "/mod/static_objects", "/mod/sounds", "/mod/sounds/wind",
                               "/outside"})
     cSystem::CreateFolder(cSystem::Utf8ToWide(fuzz::WorkFolder() + sFolder));
   return 0;

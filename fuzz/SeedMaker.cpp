@@ -1048,6 +1048,16 @@ void WriteUserDirsSeed() {
              "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
 }
 
+// The editor's preferences as the program writes them on exit, with one viewport's modes.
+void WritePreferencesSeed() {
+  WriteBytes(SeedPath("preferences", "Mapwright.prf"),
+             "<Preferences><Performance LightsActive=\"true\" ParticleSystemsActive=\"false\" ShowSSAO=\"true\" "
+             "ShowFog=\"false\" ShowSkybox=\"true\" ToggleDistanceCulling=\"false\" ShowUndergrowth=\"true\" "
+             "CustomUndergrowthFading=\"true\" CustomUndergrowthFadingStart=\"12.5\" CustomUndergrowthFadingEnd=\"40\" "
+             "ContinuousRendering=\"false\" /><CameraControllers><Maya /></CameraControllers><Viewports><Viewport>"
+             "<Mode /><Mode /></Viewport></Viewports></Preferences>");
+}
+
 // A saved split map with two users and an object of most types: one seed per file, its first
 // byte naming the file as the target counts them; the session file and the user list beside it.
 void WriteMapSeeds() {
@@ -1274,6 +1284,7 @@ int main(int argc, char** argv) {
   WriteLipsyncReaderSeeds();
   WriteLookupDirsSeed();
   WriteUserDirsSeed();
+  WritePreferencesSeed();
   WriteMapSeeds();
   WriteMapTrackSeeds();
   WriteMapTerrainSeed();
