@@ -26,6 +26,9 @@
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainUndergrowthArea.h"
 #include "editor/world/EdAggregateObject.h"
+#include "editor/world/EdComboFile.h"
+#include "editor/world/EdObjCompound.h"
+#include "editor/world/EdObjDecal.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjStaticObject.h"
@@ -33,11 +36,15 @@
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdTransaction.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsRayCallback.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/EntityLoader.h"
 #include "engine/resources/FileSearcher.h"
@@ -863,6 +870,116 @@ TEST_F(VykeMapRoundTrip, ALevelMadeThroughTheEditorsActionsComesBackAfterUndoRed
     ASSERT_TRUE(mpMap->SaveAs(mFolder.Path(sPath)));
     ASSERT_TRUE(mpMap->Load(mFolder.Path(sPath)));
     EXPECT_EQ(Level(), vBuilt);
+  }
+}
+
+// A compound of a decal on a cube, the cube, a lamp and an entity, the decal listed first, made
+// a combo and placed at x = 10: the placed decal lies on the placed cube, every placed object
+// has a name of its own and the map's objects keep theirs. Saved in each format and opened
+// again, both decals come back with their meshes, and the engine loads each save without a
+// decal short of geometry.
+TEST_F(VykeMapRoundTrip, APlacedComboKeepsItsDecalAndNamesThroughEachFormat) {
+  cEdObjectContainer* pContainer = mpMap->GetMainObjectContainer();
+  auto Text = [](const cVector3f& avVector) {
+    char sBuffer[96];
+    std::snprintf(sBuffer, sizeof(sBuffer), "%g %g %g", avVector.x, avVector.y, avVector.z);
+    return std::string(sBuffer);
+  };
+  cXmlElement root("Objects", nullptr);
+  auto Make = [&](const std::string& asXml) -> iEdObject* {
+    cXmlDocumentTiny doc;
+    if (!doc.ParseFile(mFolder.Write("made.xml", "<" + asXml + " Section=\"" + User() + "\" />"))) return nullptr;
+    cXmlElement* pElement = root.CreateChildElement(doc.GetValue());
+    cEdKeptElements::CopyElement(&doc, pElement);
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(pContainer, pElement);
+    if (pObject) pObject->FinishCreation(true);
+    pContainer->UpdateModifiedObjects();
+    return pObject;
+  };
+  ASSERT_NE(Make(R"(StaticObject Name="cube" FileIndex="-1" Filename="unit.dae" WorldPos="0 0 0")"), nullptr);
+  auto* pDecal = dynamic_cast<cEdObjDecal*>(Make(
+      R"(Decal Name="soot" MaterialIndex="-1" Material="soot.mat" WorldPos="0.5 1 0.5" Scale="0.5 1 0.5" Offset="0.05")"));
+  ASSERT_NE(pDecal, nullptr);
+  ASSERT_NE(pDecal->GetMesh(), nullptr) << "the decal is not on the cube";
+  ASSERT_NE(Make(R"(PointLight Name="lamp" WorldPos="0.5 3 0.5")"), nullptr);
+  ASSERT_NE(Make(R"(Entity Name="crate" FileIndex="-1" Filename="crate.ent" WorldPos="0 0 3")"), nullptr);
+  auto* pCompound = dynamic_cast<cEdObjCompound*>(Make(R"(Compound Name="group")"));
+  ASSERT_NE(pCompound, nullptr);
+  for (const char16_t* sName : {u"soot", u"cube", u"lamp", u"crate"})
+    pCompound->AddComponent(dynamic_cast<iEdScnObject*>(Object(sName)));
+  pCompound->RebuildRelativeMatricesIfDirty();
+  pContainer->UpdateModifiedObjects();
+
+  cXmlElement combo("Combo", nullptr);
+  cEdComboFile::Build(pCompound, &combo);
+  ASSERT_EQ(Elements(combo.GetFirstElement("Components"), "Decal").size(), 1u);
+  EXPECT_GT(combo.GetFirstElement("Components")->GetFirstElement("Decal")->GetFirstElement("DecalMesh")->GetAttributeInt(
+                "NumVerts", 0),
+            0);
+  cEdTransaction* pPlace =
+      cEdComboFile::CreatePlaceAction(mpMap, pContainer, &combo, cVector3f(10, 0, 0), cVector3f(0, 0, 0));
+  ASSERT_NE(pPlace, nullptr);
+  mpEditor->AddAction(pPlace);
+  pContainer->UpdateModifiedObjects();
+
+  // Each decal: its name, and the x span of its mesh, which lies on its cube's top.
+  auto Decals = [&] {
+    std::vector<std::string> vDecals;
+    std::vector<std::string> vNames;
+    cEdObjectIterator it;
+    pContainer->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetID() == iEdObject::kNoID) continue;
+      vNames.push_back(cString::To8Char(pObject->GetName()));
+      auto* pEach = dynamic_cast<cEdObjDecal*>(pObject);
+      if (pEach == nullptr) continue;
+      std::string sText = vNames.back();
+      if (cMesh* pMesh = pEach->GetMesh()) {
+        iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+        const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+        const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+        float fMin = 1e9f, fMax = -1e9f;
+        for (int i = 0; i < pBuffer->GetVertexNum(); ++i) {
+          fMin = std::min(fMin, pPos[i * lStride]);
+          fMax = std::max(fMax, pPos[i * lStride]);
+        }
+        sText += " x " + Text(cVector3f(std::round(fMin * 100) / 100, std::round(fMax * 100) / 100, 0));
+      } else {
+        sText += " without mesh";
+      }
+      vDecals.push_back(sText);
+    }
+    std::sort(vNames.begin(), vNames.end());
+    EXPECT_EQ(std::adjacent_find(vNames.begin(), vNames.end()), vNames.end()) << "two objects share a name";
+    for (const std::string& sName : vNames) EXPECT_EQ(sName.find("Conflict"), std::string::npos) << sName;
+    std::sort(vDecals.begin(), vDecals.end());
+    return vDecals;
+  };
+  const std::vector<std::string> vPlaced = Decals();
+  ASSERT_EQ(vPlaced.size(), 2u);
+  EXPECT_EQ(vPlaced[0], "soot x " + Text(cVector3f(0.25f, 0.75f, 0)));
+  EXPECT_EQ(vPlaced[1].find("soot_"), 0u) << vPlaced[1];
+  // The compound sits at the middle of its components' positions, x 0.25: placed at 10, all moves
+  // by 9.75.
+  EXPECT_NE(vPlaced[1].find(" x " + Text(cVector3f(10, 10.5f, 0))), std::string::npos) << vPlaced[1];
+  for (const char16_t* sName : {u"cube", u"lamp", u"crate", u"group"}) EXPECT_NE(Object(sName), nullptr);
+
+  mFolder.MakeFolder("out");
+  for (const char* sPath : {"out/combo.map", "out/combo.vkm"}) {
+    SCOPED_TRACE(sPath);
+    ASSERT_TRUE(mpMap->SaveAs(mFolder.Path(sPath)));
+    ASSERT_TRUE(mpMap->Load(mFolder.Path(sPath)));
+    pContainer = mpMap->GetMainObjectContainer();
+    EXPECT_EQ(Decals(), vPlaced);
+    test::cLogCapture log;
+    auto* pLoader = dynamic_cast<iVykeMapLoader*>(mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(
+        cString::To8Char(cString::GetFileNameW(mFolder.Path(sPath)))));
+    ASSERT_NE(pLoader, nullptr);
+    cWorld* pWorld = pLoader->LoadMap(mFolder.Path(sPath), 0, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(log.CountContaining("is missing geometry"), 0);
+    mpEngine->GetScene()->DestroyWorld(pWorld);
   }
 }
 
