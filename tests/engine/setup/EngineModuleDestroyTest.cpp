@@ -1,8 +1,8 @@
 // A level script's module-level destroys of what another engine object still uses, inside a
 // running engine that draws and steps frames after each: a physics world a scene world steps, a
-// camera a viewport draws from, a GUI set a viewport and a GUI set entity draw, a mesh a mesh
-// entity draws. Each is refused with a logged error or first taken from its users; under the
-// address sanitizer a freed object read in the frames after it ends the test.
+// camera a viewport draws from and a character body moves, a GUI set a viewport and a GUI set
+// entity draw, a mesh a mesh entity draws. Each is refused with a logged error or first taken from
+// its users; under the address sanitizer a freed object read in the frames after it ends the test.
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/physics/CharacterBody.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
@@ -55,6 +57,7 @@ const char* const kScript = R"(
     gWorld.CreateMeshEntity("box", gMesh, false);
     @gPhysics = cPhysics_CreateWorld(false);
     gWorld.SetPhysicsWorld(gPhysics, false);
+    gPhysics.CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f)).SetCamera(gCam);
   }
   void DestroyUsedPhysicsWorld() { cPhysics_DestroyWorld(gPhysics); }
   void DestroyFreedPhysicsWorld() { gWorld.SetPhysicsWorld(null, false); cPhysics_DestroyWorld(gPhysics); @gPhysics = null; }
@@ -158,6 +161,16 @@ TEST(EngineModuleDestroyTest, DestroysOfUsedObjectsAreRefusedOrDetachTheirUsers)
 
   cCaseRunner* pCases = nullptr;
   const std::vector<cDestroyCase> vCases = {
+      {"void DestroyViewedCamera()",
+       [&](cEngine* apEngine, const test::cLogCapture& aLog) {
+         EXPECT_EQ(aLog.CountContaining("Can't destroy"), 0);
+         ASSERT_NE(ScriptViewport(apEngine), nullptr);
+         EXPECT_EQ(ScriptViewport(apEngine)->GetCamera(), nullptr);
+         iPhysicsWorld* pPhysicsWorld = ScriptWorld(apEngine)->GetPhysicsWorld();
+         ASSERT_NE(pPhysicsWorld, nullptr);
+         ASSERT_EQ(pPhysicsWorld->GetCharacterBodies().size(), 1u);
+         EXPECT_EQ(pPhysicsWorld->GetCharacterBodies().front()->GetCamera(), nullptr);
+       }},
       {"void DestroyUsedPhysicsWorld()",
        [&](cEngine* apEngine, const test::cLogCapture& aLog) {
          EXPECT_EQ(aLog.CountContaining("Can't destroy physics world"), 1);
@@ -180,12 +193,6 @@ TEST(EngineModuleDestroyTest, DestroysOfUsedObjectsAreRefusedOrDetachTheirUsers)
          const cMesh* pMesh = ScriptWorld(apEngine)->GetDynamicMeshEntities().front()->GetMesh();
          ASSERT_NE(pMesh, nullptr);
          EXPECT_EQ(pMesh->GetUserCount(), 1u);
-       }},
-      {"void DestroyViewedCamera()",
-       [&](cEngine* apEngine, const test::cLogCapture& aLog) {
-         EXPECT_EQ(aLog.CountContaining("Can't destroy"), 0);
-         ASSERT_NE(ScriptViewport(apEngine), nullptr);
-         EXPECT_EQ(ScriptViewport(apEngine)->GetCamera(), nullptr);
        }},
       {"void DestroyShownSet()",
        [&](cEngine* apEngine, const test::cLogCapture& aLog) {
