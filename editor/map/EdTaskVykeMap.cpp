@@ -160,7 +160,7 @@ bool cVykeMap::QueueTrackCheck() {
   cEdTaskHandler* pQueue = mpEditor ? mpEditor->GetTaskHandler() : nullptr;
   auto* pFormat = dynamic_cast<cVykeMapFileFormatSplit*>(FindFileFormatForCurrentFile());
   if (!pQueue || !pFormat || GetFileName().empty()) return false;
-  pQueue->AddTask(new cEdTaskVykeMapCheckForUpdatedTracks(pFormat));
+  pFormat->CheckForExternalChanges();
   return true;
 }
 

@@ -138,6 +138,9 @@ void cVykeMap::OnReset() {
   mlNextIrradianceSetID = 0;
   AddIrradianceSet(cEdIrradianceSet::kDefaultName);
   if (mpCurrentUser) RegisterUser(mpCurrentUser->GetID(), 0);
+  // A new document gets its first check of changed tracks a whole period after it came.
+  mbReloadDialogShown = false;
+  mfTrackCheckCountdown = kTrackCheckPeriod;
 }
 
 // ---- Irradiance sets ----
@@ -361,6 +364,13 @@ tString cVykeMap::MakeSharedID(const tWString& asMainFile) {
 }
 
 void cVykeMap::OnAppGotInputFocus() {
+  // Tracks edited outside while the program was away are looked at now rather than at the next
+  // periodic check, which starts counting again from here.
+  iEdWorldFileFormat* pFormat = GetFileName().empty() ? nullptr : FindFileFormatForCurrentFile();
+  if (pFormat) {
+    pFormat->CheckForExternalChanges();
+    mfTrackCheckCountdown = kTrackCheckPeriod;
+  }
   cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
   cResources* pResources = pEngine ? pEngine->GetResources() : nullptr;
   if (pResources == nullptr) return;

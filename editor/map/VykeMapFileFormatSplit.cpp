@@ -11,6 +11,7 @@
 #include "editor/map/EdSVNWorkingCopy.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdKeptElements.h"
+#include "editor/map/EdTaskVykeMap.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
 #include "editor/map/VykeMapFileFormatSplitTrackKept.h"
@@ -278,6 +279,12 @@ void cVykeMapFileFormatSplit::ResetSharedState() {
 
 void cVykeMapFileFormatSplit::StoreFileDates() {
   for (auto& pTrack : mvTracks) pTrack->StoreFileDate();
+}
+
+void cVykeMapFileFormatSplit::CheckForExternalChanges() {
+  iEditor* pEditor = mpMap ? mpMap->GetEditor() : nullptr;
+  cEdTaskHandler* pQueue = pEditor ? pEditor->GetTaskHandler() : nullptr;
+  if (pQueue) pQueue->AddTask(new cEdTaskVykeMapCheckForUpdatedTracks(this));
 }
 
 void cVykeMapFileFormatSplit::PostSave() {

@@ -147,6 +147,9 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   bool Load(const tWString& asPath) override;
   bool Save(const tWString& asPath) override;
   void StoreFileDates() override;
+  // Queues a check of the track files in the editor's task queue; what it finds changed brings
+  // up the reload warning.
+  void CheckForExternalChanges() override;
   // The containers' and the terrain's saved stamps.
   void PostSave() override;
   void ClearSharedState() override;

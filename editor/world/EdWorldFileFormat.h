@@ -29,6 +29,9 @@ class iEdWorldFileFormat {
   virtual void PostSave();
   // Notes the modification dates of the files just read.
   virtual void StoreFileDates() {}
+  // Looks for files of the open map that were changed on disk outside the editor; a format of
+  // one file has nothing to look at.
+  virtual void CheckForExternalChanges() {}
   // A file saved under a new name starts a new shared identity.
   virtual void ClearSharedState() {}
   iEdWorldFileFormat(const iEdWorldFileFormat&) = delete;

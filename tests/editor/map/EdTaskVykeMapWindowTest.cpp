@@ -143,6 +143,61 @@ TEST_F(EdTaskVykeMapWindowTest, TheMapQueuesACheckEveryFiveSecondsButNotWhileThe
   EXPECT_EQ(Waiting(), lBefore + 2);
 }
 
+TEST_F(EdTaskVykeMapWindowTest, TheInputFocusBackChecksTheTracksAtOnceAndRestartsTheFiveSeconds) {
+  cEdTaskHandler* pEditorQueue = mpEditor->GetTaskHandler();
+  ASSERT_NE(pEditorQueue, nullptr);
+  auto Checks = [&] {
+    int lNum = 0;
+    for (iEdTask* pTask : pEditorQueue->GetWaitingTasks())
+      if (dynamic_cast<cEdTaskVykeMapCheckForUpdatedTracks*>(pTask)) ++lNum;
+    return lNum;
+  };
+  const tWString sNotes = mFolder.Write("hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + mpFormat->GetSharedID() +
+                                                              "\" Version=\"1.00\"><Note /></VYKEMapTrack_Notes>");
+  const time_t lLater = time(nullptr) + 30;
+  utimbuf times{lLater, lLater};
+  ASSERT_EQ(utime(cSystem::WideToUtf8(sNotes).c_str(), &times), 0);
+
+  // Four of the five seconds go by; the focus comes back.
+  float fStep = 4.0f;
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  ASSERT_EQ(Checks(), 0);
+  mpMap->DispatchMessage(eEdModuleMsg_AppGotInputFocus, nullptr);
+  EXPECT_EQ(Checks(), 1) << "a check at once";
+  // The period counts from the focus: one more second brings no check, five do.
+  fStep = 1.0f;
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(Checks(), 1);
+  fStep = 3.5f;
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(Checks(), 1);
+  fStep = 0.5f;
+  mpMap->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(Checks(), 2);
+
+  // The first check brings up the warning with the track edited outside.
+  cEdTaskVykeMapSaveLocalTracksAndReloadMap* pWarning = nullptr;
+  for (int i = 0; i < 10 && pWarning == nullptr; ++i) {
+    Frame({});
+    pEditorQueue->Update(1.0f / 60);
+    pWarning = dynamic_cast<cEdTaskVykeMapSaveLocalTracksAndReloadMap*>(pEditorQueue->GetRunningTask());
+  }
+  ASSERT_NE(pWarning, nullptr);
+  ASSERT_NE(pWarning->GetTrackList(), nullptr);
+  ASSERT_EQ(pWarning->GetTrackList()->GetItemNum(), 1);
+  EXPECT_EQ(pWarning->GetTrackList()->GetItem(0)->GetText(), u"Notes");
+  // After the reload the second check finds nothing more.
+  pWarning->LoadChanges();
+  for (int i = 0; i < 20 && (pEditorQueue->GetRunningTask() || !pEditorQueue->GetWaitingTasks().empty()); ++i) {
+    Frame({});
+    pEditorQueue->Update(1.0f / 60);
+  }
+  // A second warning would still wait for its button.
+  EXPECT_EQ(pEditorQueue->GetRunningTask(), nullptr);
+  EXPECT_EQ(mpNotes->mlRead, 1) << "the outside notes were loaded";
+  EXPECT_FALSE(mpMap->IsReloadDialogShown());
+}
+
 TEST_F(EdTaskVykeMapWindowTest, TheInputFocusBackRefreshesTheBrowsersAndTheirWindows) {
   // Nothing to refresh without a browser.
   EXPECT_FALSE(mpMap->QueueObjectIndexRefresh());
