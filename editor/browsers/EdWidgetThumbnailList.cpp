@@ -210,6 +210,7 @@ void cEdWidgetThumbnailList::SetViewMode(int alMode) {
 
 bool cEdWidgetThumbnailList::ViewSwitchCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
   auto* pList = static_cast<cEdWidgetThumbnailList*>(apObject);
+  // Without Ctrl the press stays unhandled, so a plain wheel still scrolls the frame.
   if (aData.mKeyPress.mlModifier != eKeyModifier_Ctrl) return false;
   if (aData.mlVal == eGuiMouseButton_WheelDown) pList->SetViewMode(kListView);
   else if (aData.mlVal == eGuiMouseButton_WheelUp) pList->SetViewMode(kThumbnailView);

@@ -735,6 +735,8 @@ void cWorldStreamerSplit::ScanMaterial(cStreamPreloadEntry& aEntry) {
       int lFlags = pTexture->GetType();
       if (!pTexture->GetUseMipMaps()) lFlags |= 0x800;
       if (pTexture->IsAnimated()) lFlags |= 0x200;
+      // The texture keeps its colour-space flag only where the back end uses it; elsewhere the
+      // flag reads false, and the texture is found loaded at the creation anyway.
       if (!pTexture->GetCreationFlag()) lFlags |= 0x400;
       if (pMaterial->GetForceFullScaleTextures()) lFlags |= 0x1000;
       AddPreloadEntry(pTexture->GetName(), pTexture->GetFullPath(), list, pManager->GetTextureSizeDownScaleLevel(), "",
