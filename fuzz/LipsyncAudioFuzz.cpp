@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   const bool bOgg = (apData[0] & 1) != 0;
   const bool bText = (apData[0] & 2) != 0;
   const tWString sPath = fuzz::WriteInput(bOgg ? "speech.ogg" : "speech.wav", apData + 1, alSize - 1);
-  std::unique_ptr<iLipsyncResult> pResult(bText ? gpLipsync->CreateResultFromSoundWithText(sPath, "hello there, quiet xylophone")
-                                                : gpLipsync->CreateResultFromSound(sPath));
+  std::unique_ptr<iLipsyncResult> pResult(
+      bText ? gpLipsync->CreateResultFromSoundWithText(sPath, "hello there, quiet xylophone")
+            : gpLipsync->CreateResultFromSound(sPath));
   if (!pResult) return 0;
   pResult->BuildFrames(30);
   const float fLength = pResult->GetTotalLength();

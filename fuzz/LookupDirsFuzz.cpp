@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("HOME", sHome.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (sHome + "/.config").c_str(), 1);
   // The program's working folder holds its own "editor" folder, which the handler looks in first.
-  for (const char* sFolder : {"/home", "/editor", "/mod", "/mod/editor", "/mod/static_objects", "/mod/sounds", "/mod/sounds/wind",
-                              "/outside"})
+  for (const char* sFolder : {"/home", "/editor", "/mod", "/mod/editor", "/mod/static_objects", "/mod/sounds",
+                              "/mod/sounds/wind", "/outside"})
     cSystem::CreateFolder(cSystem::Utf8ToWide(fuzz::WorkFolder() + sFolder));
   return 0;
 }

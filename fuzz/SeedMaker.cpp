@@ -1028,7 +1028,8 @@ void WriteLipsyncReaderSeeds() {
     return std::string{static_cast<char>(alModel & 0xff), static_cast<char>(alModel >> 8),
                        static_cast<char>(alTriggers & 0xff), static_cast<char>(alTriggers >> 8)};
   };
-  WriteBytes(SeedPath("lipsyncmodel", "defaults"), lengths(sModel.size(), sTriggers.size()) + sModel + sTriggers + sLexicon);
+  WriteBytes(SeedPath("lipsyncmodel", "defaults"),
+             lengths(sModel.size(), sTriggers.size()) + sModel + sTriggers + sLexicon);
 }
 
 // A mod's lookup folders: each category once, one under a sub-folder, one named by a path that

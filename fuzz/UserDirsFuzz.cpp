@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   std::error_code error;
   std::filesystem::remove_all(gsHome, error);
   std::filesystem::create_directory(gsHome, error);
-  for (eSystemPath path : {eSystemPath_Desktop, eSystemPath_Personal, eSystemPath_Games}) cSystem::GetSystemSpecialPath(path);
+  for (eSystemPath path : {eSystemPath_Desktop, eSystemPath_Personal, eSystemPath_Games})
+    cSystem::GetSystemSpecialPath(path);
   return 0;
 }

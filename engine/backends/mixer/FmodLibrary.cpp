@@ -618,7 +618,8 @@ RESULT System::update() {
   }
   MixAndQueue(lDue, getOutputSkip(getQueuedOutputFrames(), lDue));
   // Measured again: the device may have taken a block meanwhile.
-  if (const int lTopUp = getOutputTopUp(getQueuedOutputFrames()); lTopUp > 0) MixAndQueue(static_cast<uint64_t>(lTopUp), 0);
+  const int lTopUp = getOutputTopUp(getQueuedOutputFrames());
+  if (lTopUp > 0) MixAndQueue(static_cast<uint64_t>(lTopUp), 0);
   return OK;
 }
 

@@ -230,8 +230,10 @@ TEST_F(GuiSetDrawTest, PlacesSizesAndClipAreasOfAnyFloatDrawWhereTheyCanAndLeave
     for (const tCase& c : cases) {
       SCOPED_TRACE(testing::Message() << c.msWhat << (material == eGuiMaterial_Diffuse ? ", opaque" : ", blended"));
       Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
-      if (c.mbClipped)
-        mpSet->SetCurrentClipArea(mpSet->GetRootClipArea()->CreateChild(c.mvClip[0], c.mvClip[1], c.mvClip[2], c.mvClip[3]));
+      if (c.mbClipped) {
+        mpSet->SetCurrentClipArea(
+            mpSet->GetRootClipArea()->CreateChild(c.mvClip[0], c.mvClip[1], c.mvClip[2], c.mvClip[3]));
+      }
       mpSet->DrawGfx(White(), cVector3f(c.mvItem[0], c.mvItem[1], 0), cVector2f(c.mvItem[2], c.mvItem[3]),
                      cColor(1, 0, 0, 1), material);
       mpSet->SetCurrentClipArea(mpSet->GetRootClipArea());
