@@ -277,5 +277,46 @@ TEST_F(MapwrightReadmeExamplesTest, TheStaticObjectEntityAndSoundEntityArePlaced
   RunScript();
 }
 
+// Entities from the Entities mode land where they are clicked, each drawn there: three clicks in
+// the front view, the last two at the same point, make three entities, two of them together.
+TEST_F(MapwrightReadmeExamplesTest, EntitiesLandAndAreDrawnWhereClicked) {
+  constexpr float kLight = 0.5f;
+  cEdMainEditionViewport* pView = PerspectiveViewport();
+  ASSERT_NE(pView, nullptr);
+  ASSERT_NO_FATAL_FAILURE(LightFromAbove(mpMap, pView, kLight));
+  const cVector3f vLeft(-2, 0, 0), vRight(2, 0, 0);
+  PlaceFromBrowser(u"Entities", u"tile", vLeft);
+  Click([this, vRight] { return FrontToSet(vRight); });
+  Frames(3);
+  Click([this, vRight] { return FrontToSet(vRight); });
+  // The mouse leaves the view, and the placement preview with it.
+  MoveTo([this] { return Centre(SidebarButton(Mode(u"Entities"))); });
+  Frames(8);
+  Do([&] {
+    const std::vector<cEdObjEntity*> vEntities = ObjectsOf<cEdObjEntity>();
+    ASSERT_EQ(vEntities.size(), 3u);
+    int lLeft = 0, lRight = 0;
+    for (cEdObjEntity* pEntity : vEntities) {
+      const cVector3f v = pEntity->GetTranslation();
+      SCOPED_TRACE(cString::To8Char(pEntity->GetName()) + " at " + std::to_string(v.x) + " " + std::to_string(v.y));
+      // Placement snaps to the grid: within a quarter of the point.
+      EXPECT_NEAR(v.y, 0, 0.25f);
+      EXPECT_NEAR(v.z, 0, 0.25f);
+      if (std::fabs(v.x - vLeft.x) < 0.25f) ++lLeft;
+      if (std::fabs(v.x - vRight.x) < 0.25f) ++lRight;
+    }
+    EXPECT_EQ(lLeft, 1);
+    EXPECT_EQ(lRight, 2);
+    Shot();
+    for (const cVector3f& vAt : {vLeft, vRight}) {
+      const cVector2f vIn = InPerspective(pView, vAt);
+      ASSERT_TRUE(vIn.x > 0.05f && vIn.x < 0.95f && vIn.y > 0.05f && vIn.y < 0.95f) << vIn.x << "," << vIn.y;
+      EXPECT_NEAR(Median(pView, vIn.x, vIn.y), ToneMapped(pView, kLight * kLight), 0.03f) << vAt.x;
+      EXPECT_LT(MedianOf(pView, vIn, &test::cRgb::g), 0.03f) << vAt.x;
+    }
+  });
+  RunScript();
+}
+
 }  // namespace
 }  // namespace vyke
