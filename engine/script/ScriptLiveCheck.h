@@ -40,6 +40,8 @@ class iScriptCallFrame {
   virtual const void* Record() const = 0;
   virtual void* Object() = 0;
   virtual void* ArgSlot(unsigned alIdx) = 0;
+  // Whether the slot holds the address of a reference's object.
+  virtual bool ArgIsAddress(unsigned alIdx) = 0;
   // Where the result is constructed (a handle's or a reference's pointer, or the object).
   virtual void* ResultSlot() = 0;
 
@@ -220,26 +222,31 @@ inline unsigned char ObjectArgOf(const void* apRecord) {
   return static_cast<const unsigned char*>(apRecord)[kObjectArgByte];
 }
 
+// An argument from its slot: a reference's object lies behind the address the slot holds; an object
+// passed by value, or a value, lies in the slot.
 template <class A>
-A FromSlot(void* apSlot) {
-  if constexpr (std::is_lvalue_reference_v<A>) {
-    return **static_cast<std::remove_reference_t<A>**>(apSlot);
-  } else if constexpr (std::is_class_v<A>) {
-    return **static_cast<A**>(apSlot);
+A FromSlot(iScriptCallFrame& aFrame, unsigned alIdx) {
+  void* pSlot = aFrame.ArgSlot(alIdx);
+  if constexpr (std::is_lvalue_reference_v<A> || std::is_class_v<A>) {
+    using tValue = std::remove_reference_t<A>;
+    if (aFrame.ArgIsAddress(alIdx)) return **static_cast<tValue**>(pSlot);
+    return *static_cast<tValue*>(pSlot);
   } else {
-    return *static_cast<A*>(apSlot);
+    return *static_cast<A*>(pSlot);
   }
 }
 
 // A function's argument that is the object it is bound as a method of.
 template <class A>
-A FromObject(void* apObject, void* apSlot) {
+A FromObject(iScriptCallFrame& aFrame, unsigned alIdx) {
   if constexpr (std::is_pointer_v<A>) {
-    return static_cast<A>(apObject);
+    (void)alIdx;
+    return static_cast<A>(aFrame.Object());
   } else if constexpr (std::is_lvalue_reference_v<A>) {
-    return *static_cast<std::remove_reference_t<A>*>(apObject);
+    (void)alIdx;
+    return *static_cast<std::remove_reference_t<A>*>(aFrame.Object());
   } else {
-    return FromSlot<A>(apSlot);
+    return FromSlot<A>(aFrame, alIdx);
   }
 }
 
@@ -325,9 +332,9 @@ struct cFunctionThunk<R(A...)> {
   static std::tuple_element_t<I, std::tuple<A...>> ArgAt(iScriptCallFrame& aFrame, unsigned char alObject) {
     using tArg = std::tuple_element_t<I, std::tuple<A...>>;
     if ((alObject == kObjectFirst && I == 0) || (alObject == kObjectLast && I + 1 == kNumArgs)) {
-      return FromObject<tArg>(aFrame.Object(), aFrame.ArgSlot(static_cast<unsigned>(I)));
+      return FromObject<tArg>(aFrame, static_cast<unsigned>(I));
     }
-    return FromSlot<tArg>(aFrame.ArgSlot(static_cast<unsigned>(alObject == kObjectFirst ? I - 1 : I)));
+    return FromSlot<tArg>(aFrame, static_cast<unsigned>(alObject == kObjectFirst ? I - 1 : I));
   }
   template <size_t... I>
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
@@ -381,12 +388,12 @@ struct cMethodThunk<R (C::*)(A...)> : cMethodThunkOf<R, C, A...> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     C* pThis = static_cast<C*>(aFrame.Object());
-    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...)) {
+    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }
     WriteResult<R>(aFrame.ResultSlot(),
-                   [&]() -> R { return Invoke(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...); });
+                   [&]() -> R { return Invoke(pRecord, pThis, FromSlot<A>(aFrame, I)...); });
   }
   static void CallGeneric(iScriptCallFrame& aFrame) { CallFrame(aFrame, std::index_sequence_for<A...>{}); }
 };
@@ -406,12 +413,12 @@ struct cMethodThunk<R (C::*)(A...) const> : cMethodThunkOf<R, C, A...> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     const C* pThis = static_cast<const C*>(aFrame.Object());
-    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...)) {
+    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }
     WriteResult<R>(aFrame.ResultSlot(),
-                   [&]() -> R { return Invoke(pRecord, pThis, FromSlot<A>(aFrame.ArgSlot(I))...); });
+                   [&]() -> R { return Invoke(pRecord, pThis, FromSlot<A>(aFrame, I)...); });
   }
   static void CallGeneric(iScriptCallFrame& aFrame) { CallFrame(aFrame, std::index_sequence_for<A...>{}); }
 };

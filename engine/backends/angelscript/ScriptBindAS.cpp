@@ -92,6 +92,13 @@ class cCallFrameAS final : public iScriptCallFrame {
   const void* Record() const override { return mpGeneric->GetAuxiliary(); }
   void* Object() override { return mpGeneric->GetObject(); }
   void* ArgSlot(unsigned alIdx) override { return mpGeneric->GetAddressOfArg(alIdx); }
+  bool ArgIsAddress(unsigned alIdx) override {
+    int lTypeId = 0;
+    asDWORD lFlags = 0;
+    mpGeneric->GetFunction()->GetParam(alIdx, &lTypeId, &lFlags);
+    // The library hands an object passed by value as its own address.
+    return (lFlags & asTM_INOUTREF) != 0;
+  }
   void* ResultSlot() override { return mpGeneric->GetAddressOfReturnLocation(); }
 
  private:
@@ -130,6 +137,9 @@ cBoundFunc Bind(const cScriptFuncPtr& aFunc, int alCallConv, asIScriptEngine* ap
   // object as the method's own, and calls operators and casts from its own code. Those go through
   // the generic convention, which every path of the library supports; a variable-type argument
   // ("?&", two C++ arguments for one) keeps the direct binding.
+  // An implicit cast to a base only moves the pointer (no class has a virtual base), reading
+  // nothing: a destroyed object passes it and is refused where it is used.
+  if (asDecl.find("opImplCast") != tString::npos) return {ToFuncPtr(aFunc), alCallConv};
   const bool bMethod = alCallConv != asCALL_CDECL;
   if (NeedsArgCleanup(apEngine, asDecl) || (bMethod && IsShortPathMethod(apEngine, asDecl)) || IsOperator(asDecl)) {
     if (asDecl.find('?') != tString::npos) return {ToFuncPtr(aFunc), alCallConv};

@@ -154,10 +154,6 @@ class cDestroyedSweep {
         }
         Call(aKind, sView + sLocals, sCall, pFunc, false);
       }
-      if (pType != aKind.mpType) {
-        // The implicit cast of the destroyed object to the base.
-        Call(aKind, "", TypeName(pType->GetTypeId()) + "@ b = o;", nullptr, false);
-      }
     }
     // Functions and owner methods that take one.
     auto takes = [&](asIScriptFunction* apFunc, const std::string& asPrefix) {
