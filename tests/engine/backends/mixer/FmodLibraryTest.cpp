@@ -369,6 +369,11 @@ TEST_F(FmodLibraryTest, TheDeviceHearsASteadyStreamAndTheLeadComesBackAfterAHitc
     ASSERT_EQ(run.mvQueuedAfterHitch.size(), 2u);
     for (const std::vector<int>& vQueued : run.mvQueuedAfterHitch) {
       ASSERT_FALSE(vQueued.empty());
+      std::vector<int> vSorted = vQueued;
+      std::sort(vSorted.begin(), vSorted.end());
+      std::printf("[ figures ] %d updates a second: queued in the second after a hitch, median %.1f ms "
+                  "(the lead %.1f ms)\n",
+                  lPerSecond, 1000.0 * vSorted[vSorted.size() / 2] / kRate, 1000.0 * System::kOutputLeadFrames / kRate);
       EXPECT_LE(vQueued.back(), System::kOutputLeadFrames + 2 * System::kDeviceBlockFrames + run.mlLargestStep);
       EXPECT_LE(*std::min_element(vQueued.begin(), vQueued.end()),
                 System::kOutputLeadFrames + System::kDeviceBlockFrames);
