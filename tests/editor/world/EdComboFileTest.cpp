@@ -17,6 +17,7 @@
 #include "editor/world/EdObjLight.h"
 #include "editor/world/EdTransaction.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/scene/MeshEntity.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
@@ -207,6 +208,32 @@ TEST_F(EdComboFileTest, APlacedComboNamesItsMeshesThroughItsOwnIndex) {
   // The other map's object keeps its own mesh and number.
   EXPECT_EQ(cString::GetFileName(pOther->GetMeshFile()->GetPath()), "cube.dae");
   EXPECT_EQ(pOther->GetMeshFile()->GetNumber(), 0);
+}
+
+// The engine names a mesh after the path it was converted from on the first load and after its
+// cache file ("unit.dae.msh") when read from the cache on the next: the thumbnail names the file
+// the object was placed from both times, as the map names it, with no path of this computer.
+TEST_F(EdComboFileTest, TheThumbnailNamesTheObjectsSourceFileWhetherConvertedOrReadFromTheCache) {
+  for (const char* sRound : {"converted", "from the cache"}) {
+    SCOPED_TRACE(sRound);
+    cEdObjStaticObject* pCube = MakeCube("cube", 5, cVector3f(0, 0, 0));
+    ASSERT_NE(pCube, nullptr);
+    cEdObjCompound* pCompound = MakeCompound({pCube});
+    ASSERT_NE(pCompound, nullptr);
+    cXmlElement combo("Combo", nullptr);
+    cEdComboFile::Build(pCompound, &combo);
+    const auto vMeshes = ChildElements(combo.GetFirstElement("Thumbnail"));
+    ASSERT_EQ(vMeshes.size(), 1u);
+    const tString sFile = vMeshes[0]->GetAttributeString("File");
+    EXPECT_EQ(sFile, pCube->GetMeshFile()->GetPath());
+    EXPECT_EQ(cString::GetFileName(sFile), "unit.dae");
+    EXPECT_NE(sFile.front(), '/') << sFile;
+    // The next round's load reads the cache this one wrote.
+    mpWorld->GetMainObjectContainer()->DestroyObject(pCompound, true, false);
+    mpWorld->GetMainObjectContainer()->DestroyObject(pCube, true, false);
+    mpWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    Reset();
+  }
 }
 
 // A cube at x = 2 with a decal on its top (0.5 x 0.5 around (2.5, 1, 0.5)) made a compound,
