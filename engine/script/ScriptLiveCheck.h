@@ -5,7 +5,10 @@
 // method whose object or handle arguments are engine objects is bound through a thunk that
 // refuses the call when one of them no longer lives: a method of a destroyed object stops the
 // script with an exception, a destroyed argument gives a logged error and a null or false result
-// (so "is this still valid?" functions answer no).
+// (so "is this still valid?" functions answer no). A method's object is checked by the check of
+// the type it is registered on when the back end has one, so methods written for a base that is
+// no engine object (a renderable interface) are refused too. The library calls some functions by
+// paths a thunk cannot sit in; those get the same checks through the generic form of the call.
 // The thunk's own object (the back end's auxiliary pointer) is the function record, whose bytes
 // begin with the bound function's pointer.
 
