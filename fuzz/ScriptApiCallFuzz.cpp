@@ -52,6 +52,7 @@
 #include <set>
 
 #include <angelscript.h>
+#include <sanitizer/common_interface_defs.h>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/backends/mixer/FmodLibrary.h"
@@ -1269,7 +1270,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   cFixture* pFixture = Fixture();
   // VYKE_FUZZ_DICTIONARY names the file the dictionary of calls is written to.
   if (const char* pPath = std::getenv("VYKE_FUZZ_DICTIONARY")) WriteDictionary(*pFixture, pPath);
+  // At the normal end and at a sanitizer's report of a fault.
   std::atexit(PrintDeclarationsCalled);
+  __sanitizer_set_death_callback(PrintDeclarationsCalled);
   return 0;
 }
 
