@@ -4,6 +4,7 @@
 #include "app/MapwrightEditPaneHost.h"
 #include "app/MapwrEditModes.h"
 #include "app/MapwrightMenu.h"
+#include "app/MapwrightToolbarSync.h"
 #include "editor/browsers/EdPopUpSoundBrowser.h"
 #include "editor/browsers/EdPopUpTextureBrowser.h"
 #include "editor/editmodes/EdCamControllers.h"
@@ -171,7 +172,9 @@ void cMapwright::CreateViewports() {
       pWindows->AddLayoutBlock(3, false, false, cVector3f(vSidePos.x + vSideSize.x, vSidePos.y, vSidePos.z), false,
                                false, cVector2f(fColumnX - vSideSize.x, fToolbarY - vSideSize.y - 22));
   pWindows->AddWindow(new cEdWindowEditModeSidebar(this), 1);
-  pWindows->AddWindow(new cEdLowerToolbarLevel(this), 5);
+  auto* pToolbarPane = new cEdLowerToolbarLevel(this);
+  if (GetSVNHandler()) pToolbarPane->SetSync(std::make_unique<cMapwrightToolbarSync>(this));
+  pWindows->AddWindow(pToolbarPane, 5);
   if (pArea) CreateMainViewports(pArea->mvPos, pArea->mvSize);
   // Hidden until the menu shows it; it follows the world's objects from the start. Made with the
   // viewports, once the edit modes and the editor's GUI set exist.

@@ -1,16 +1,21 @@
 #include "editor/editmodes/EdLowerToolbarLevel.h"
 
+#include <algorithm>
+#include <list>
 #include <string>
 
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdClipPlane.h"
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdWorldFileFormat.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetGroup.h"
 #include "engine/input/InputTypes.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -30,17 +35,93 @@ void cEdLowerToolbarLevel::OnCreateLayout() {
     pGroup->SetPosition(vPos);
     vPos.x += pGroup->GetSize().x;
   }
-  mpBackupButton = pSet->CreateWidgetButton(vPos, cVector2f(20, 20), u"Bck", pBG, true);
-  vPos.x += mpBackupButton->GetSize().x;
-  mpUpdateButton = pSet->CreateWidgetButton(vPos, cVector2f(100, 20), u"SVN Update", pBG, false);
-  vPos.x += mpUpdateButton->GetSize().x;
-  mpCommitButton = pSet->CreateWidgetButton(vPos, cVector2f(100, 20), u"SVN Commit", pBG, false);
-  // The sync is run from the File menu's items, made only with a version-control handler (which
-  // lives in the map library, out of this one's sight), so these buttons stay out of the way.
-  for (cWidgetButton* pButton : {mpBackupButton, mpUpdateButton, mpCommitButton}) {
-    pButton->SetEnabled(false);
-    pButton->SetVisible(false);
+  CreateSyncButtons(vPos);
+}
+
+cEdLowerToolbarLevel::~cEdLowerToolbarLevel() = default;
+
+void cEdLowerToolbarLevel::CreateSyncButtons(cVector3f avPos) {
+  cGuiSet* pSet = GetGuiSet();
+  iWidget* pBG = GetBGWidget();
+  mpBackupButton = pSet->CreateWidgetButton(avPos, cVector2f(20, 20), u"Bck", pBG, true);
+  avPos.x += mpBackupButton->GetSize().x;
+  mpUpdateButton = pSet->CreateWidgetButton(avPos, cVector2f(100, 20), u"SVN Update", pBG, false);
+  avPos.x += mpUpdateButton->GetSize().x;
+  mpCommitButton = pSet->CreateWidgetButton(avPos, cVector2f(100, 20), u"SVN Commit", pBG, false);
+  // Without a version-control handler the sync buttons stay out of the way.
+  if (mpSync == nullptr) {
+    for (cWidgetButton* pButton : {mpBackupButton, mpUpdateButton, mpCommitButton}) {
+      pButton->SetEnabled(false);
+      pButton->SetVisible(false);
+    }
+    return;
   }
+  if (!mpSync->IsInitialised()) {
+    for (cWidgetButton* pButton : {mpBackupButton, mpUpdateButton, mpCommitButton}) {
+      pButton->SetToolTip(u"SVN Handler not initialized (check log for details)");
+      pButton->SetEnabled(false);
+    }
+    return;
+  }
+  mpBackupButton->SetToolTip(u"Save backup when updating");
+  mpUpdateButton->SetToolTip(u"Update map with changes on SVN");
+  mpCommitButton->SetToolTip(u"Commit local changes");
+  for (cWidgetButton* pButton : {mpUpdateButton, mpCommitButton})
+    pButton->AddCallback(eGuiMessage_ButtonPressed, this, &cEdLowerToolbarLevel::SyncButtonCallback);
+  pBG->AddCallback(eGuiMessage_OnUpdate, this, &cEdLowerToolbarLevel::SyncUpdateCallback);
+}
+
+bool cEdLowerToolbarLevel::SyncButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData&) {
+  return static_cast<cEdLowerToolbarLevel*>(apObject)->OnSyncButtonPressed(apWidget);
+}
+
+bool cEdLowerToolbarLevel::SyncUpdateCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  static_cast<cEdLowerToolbarLevel*>(apObject)->UpdateSyncStatus(aData.mfVal);
+  return true;
+}
+
+bool cEdLowerToolbarLevel::OnSyncButtonPressed(iWidget* apButton) {
+  if (mpSync == nullptr || (apButton != mpUpdateButton && apButton != mpCommitButton)) return false;
+  auto* pWorld = mpEditor ? dynamic_cast<iEdWorld*>(mpEditor->GetWorld()) : nullptr;
+  if (pWorld == nullptr) return false;
+  if (pWorld->GetCurrentFile().empty()) {
+    Log("Error: Can't sync unsaved map\n");
+    if (cGuiSet* pSet = GetGuiSet())
+      pSet->CreatePopUpMessageBox(u"Error", u"Can't sync unsaved map", u"OK", u"", nullptr, nullptr);
+    return true;
+  }
+  mpSyncWindow = mpSync->OpenSyncWindow(mpBackupButton->IsPressed(), apButton == mpCommitButton ? 1 : 0);
+  return true;
+}
+
+void cEdLowerToolbarLevel::UpdateSyncStatus(float afTimeStep) {
+  if (mpSync == nullptr || mpEditor == nullptr) return;
+  cEdWindowHandler* pHandler = mpEditor->GetWindowHandler();
+  if (mpSyncWindow) {
+    bool bOpen = false;
+    if (pHandler) {
+      const std::list<iEdPopUp*>& lstPopUps = pHandler->GetPopUps();
+      bOpen = std::find(lstPopUps.begin(), lstPopUps.end(), mpSyncWindow) != lstPopUps.end() &&
+              !pHandler->IsQueuedForDestruction(mpSyncWindow);
+    }
+    if (bOpen) return;
+    mpSyncWindow = nullptr;
+    mfStatusCountdown = 0;
+  }
+  auto* pWorld = dynamic_cast<iEdWorld*>(mpEditor->GetWorld());
+  iEdWorldFileFormat* pFormat = pWorld ? pWorld->FindFileFormatForCurrentFile() : nullptr;
+  if (pFormat == nullptr || pFormat->GetName() != "Split") {
+    mpUpdateButton->SetEnabled(false);
+    mpCommitButton->SetEnabled(false);
+    return;
+  }
+  mfStatusCountdown -= afTimeStep;
+  if (mfStatusCountdown > 0) return;
+  mfStatusCountdown = mfStatusInterval;
+  mpSync->RequestStatus([this](bool abNeedsUpdate, bool abHasFilesToCommit) {
+    mpUpdateButton->SetEnabled(abNeedsUpdate);
+    mpCommitButton->SetEnabled(abHasFilesToCommit);
+  });
 }
 
 iWidget* cEdLowerToolbarLevel::CreateClipPlaneControls() {

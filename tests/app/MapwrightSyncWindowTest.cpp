@@ -358,6 +358,34 @@ TEST_F(MapwrightSyncWindowTest, AnAuthenticationFailureAsksForCredentialsThatThe
   EXPECT_EQ(Log().find(sPassword), std::string::npos);
 }
 
+// With a client configured the lower toolbar shows its sync buttons after the clip-plane group;
+// once the working copy's status is in, "SVN Update" is on (the other user's move waits) and
+// "SVN Commit" off (nothing changed here), and "SVN Update" opens "Map sync".
+TEST_F(MapwrightSyncWindowTest, TheToolbarsSyncButtonsFollowTheStatusAndOpenMapSync) {
+  ASSERT_NO_FATAL_FAILURE(CommitMoveFromOther());
+  Configure(msClient);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenRecentLevel());
+  // The toolbar pane stands right of the 38 wide sidebar, 50 above the bottom; its buttons 5
+  // down, "Bck" at 579 (20 wide), "SVN Update" at 599 and "SVN Commit" at 699 (100 wide), 20 high.
+  const int lX = 38, lTop = mlHeight - 50 + 5;
+  EXPECT_TRUE(Seen({lX + 579 + 3, lTop + 3}, kButtonFace)) << "no \"Bck\"";
+  EXPECT_TRUE(Seen({lX + 599 + 3, lTop + 3}, kButtonFace)) << "no \"SVN Update\"";
+  EXPECT_TRUE(Seen({lX + 699 + 3, lTop + 3}, kButtonFace)) << "no \"SVN Commit\"";
+  // An enabled button's label is light; a disabled one's grey (0.5).
+  auto Lit = [&](int alButtonX) { return Bright({lX + alButtonX + 15, lTop + 3}, {lX + alButtonX + 85, lTop + 17}); };
+  // Both are off until a split map's status is in.
+  EXPECT_TRUE(WaitFor([&] { return Lit(599); }, std::chrono::seconds(60))) << "\"SVN Update\" stays off\n" << Log();
+  EXPECT_FALSE(Lit(699)) << "\"SVN Commit\" is on";
+
+  const cSyncLayout sync(mlWidth, mlHeight);
+  for (int i = 0; i < 3 && !Seen(sync.At(300, 8), kTitleBar); ++i) {
+    mpInput->Click(lX + 599 + 50, lTop + 10);
+    WaitFor([&] { return Seen(sync.At(300, 8), kTitleBar); }, std::chrono::seconds(10));
+  }
+  EXPECT_TRUE(Seen(sync.At(300, 8), kTitleBar)) << "no sync window\n" << Log();
+}
+
 // An unsaved map is not synced: the menu says so and opens no window.
 TEST_F(MapwrightSyncWindowTest, AnUnsavedMapIsRefused) {
   WriteText(EditorHome(mDir / "home") / "Mapwright.cfg",
