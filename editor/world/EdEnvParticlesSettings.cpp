@@ -7,6 +7,7 @@
 #include "editor/world/EdScnWorld.h"
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/World.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -201,9 +202,16 @@ bool cEdEnvParticlesSettings::GetVec3(int alIndex, cVector3f& avX) const {
 }
 
 void cEdEnvParticlesSettings::SetTexture(const tString& asPath) {
-  if (asPath == msTexture) return;
+  if (asPath == msTexture && (asPath.empty() || mbTextureLoaded)) return;
   iTexture* pTexture = mpWorld ? mpWorld->LoadSettingTexture(asPath, eTextureType_2D) : nullptr;
-  msTexture = pTexture ? asPath : tString();
+  // A texture missing on this machine keeps its name, so that opening and saving the map does not
+  // drop it; the particles go without it until it loads.
+  msTexture = asPath;
+  mbTextureLoaded = pTexture != nullptr;
+  if (pTexture == nullptr && !asPath.empty()) {
+    Warning("Environment particle texture '%s' could not be loaded; the particles are drawn without it\n",
+            asPath.c_str());
+  }
   if (mpParticles) mpParticles->SetTexture(pTexture);
 }
 

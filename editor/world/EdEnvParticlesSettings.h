@@ -91,6 +91,7 @@ class cEdEnvParticlesSettings {
   cVector2l mvSubDivUV = cVector2l(0, 0);
   bool mbAffectedByLight = false;
   tString msTexture;
+  bool mbTextureLoaded = false;
   float mfIterationNum = 0;
   cVector3f mvGravityVelocity = cVector3f(0, 0, 0);
   float mfGravitySpeedRandom = 0;

@@ -299,7 +299,15 @@ void iEdScnWorld::SetColorGradingTexture(const tString& asFile) {
     return;
   }
   iTexture* pTexture = LoadSettingTexture(asFile, eTextureType_3D);
-  if (pTexture == nullptr) return;
+  if (pTexture == nullptr) {
+    // Missing on this machine: the name is kept, so that opening and saving the map does not drop
+    // it, and the view goes without grading.
+    Warning("Colour grading texture '%s' could not be loaded; the view is drawn without grading\n", asFile.c_str());
+    msColorGradingFile = asFile;
+    if (cWorld* pWorld = GetEngineWorld()) pWorld->SetDefaultGradingTexture(nullptr);
+    SendParamsChange();
+    return;
+  }
   msColorGradingFile = GetEditor() ? cString::To8Char(GetEditor()->GetRelativePath(pTexture->GetFullPath()))
                                    : asFile;
   if (cWorld* pWorld = GetEngineWorld()) pWorld->SetDefaultGradingTexture(pTexture);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,53 @@ TEST_F(EdScnWorldSettingsTest, AGoboThatDoesNotLoadKeepsItsNameAndIsRetried) {
   cXmlElement out("GlobalSettings", nullptr);
   WriteDirLightElement(mpWorld, &out);
   EXPECT_STREQ(out.GetFirstElement("DirLight")->GetAttribute("Gobo"), "gobos/missing.tga");
+}
+
+// The colour grading and the environment particles' texture, missing on this machine, read from a
+// map and written back: the names stay, the engine goes without, the log says why.
+TEST_F(EdScnWorldSettingsTest, GradingAndParticleTexturesThatDoNotLoadKeepTheirNamesForTheSave) {
+  cEdEnvParticlesSettings particles(mpWorld);
+  struct tCase {
+    const char* msElement;
+    const char* msAttribute;
+    const char* msFile;
+    std::function<void(cXmlElement*)> mRead;
+    std::function<void(cXmlElement*)> mWrite;
+    std::function<bool()> mEngineHasIt;
+  };
+  const std::vector<tCase> vCases = {
+      {"PostEffects", "ColorGradingTexture", "textures/colorgrading/missing.dds",
+       [&](cXmlElement* apSettings) { EXPECT_TRUE(ReadPostEffectsElement(mpWorld, apSettings)); },
+       [&](cXmlElement* apSettings) { WritePostEffectsElement(mpWorld, apSettings); },
+       [&] { return Engine()->GetDefaultGradingTexture() != nullptr; }},
+      {"EnvParticles", "Texture", "particles/missing_flake.tga",
+       [&](cXmlElement* apSettings) { particles.Load(apSettings); },
+       [&](cXmlElement* apSettings) { particles.Save(apSettings); },
+       [&] { return particles.GetEngineParticles()->GetTexture() != nullptr; }},
+  };
+  mpWorld->mbTexturesLoad = false;
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msElement);
+    cXmlElement in("GlobalSettings", nullptr);
+    in.CreateChildElement(c.msElement)->SetAttribute(c.msAttribute, c.msFile);
+    mpWorld->mvTexturesAsked.clear();
+    c.mRead(&in);
+    EXPECT_EQ(mpWorld->mvTexturesAsked, std::vector<tString>{c.msFile});
+    EXPECT_FALSE(c.mEngineHasIt());
+    EXPECT_EQ(mLog.CountContaining(c.msFile), 1) << "one warning naming the file";
+    cXmlElement out("GlobalSettings", nullptr);
+    c.mWrite(&out);
+    ASSERT_NE(out.GetFirstElement(c.msElement), nullptr);
+    EXPECT_STREQ(out.GetFirstElement(c.msElement)->GetAttribute(c.msAttribute), c.msFile);
+    // Read again, as a reopened map is: the name is tried again and still kept.
+    c.mRead(&in);
+    EXPECT_EQ(mpWorld->mvTexturesAsked.size(), 2u);
+    cXmlElement again("GlobalSettings", nullptr);
+    c.mWrite(&again);
+    EXPECT_STREQ(again.GetFirstElement(c.msElement)->GetAttribute(c.msAttribute), c.msFile);
+  }
+  EXPECT_EQ(mpWorld->GetColorGradingTexture(), "textures/colorgrading/missing.dds");
+  EXPECT_EQ(particles.GetTexture(), "particles/missing_flake.tga");
 }
 
 TEST_F(EdScnWorldSettingsTest, ASameValueDirectionalLightActionIsRefusedButASameValueFogActionIsKept) {
