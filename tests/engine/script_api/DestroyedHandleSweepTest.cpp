@@ -5,7 +5,9 @@
 // every method of its type and of each base it converts to, casts it back from each base, and
 // passes it to every function and owner method that takes one; each call must end in a script
 // exception or a logged error. Iterators taken before their elements or their list's owner are
-// destroyed, and bounding volumes and frusta kept past their owner, are swept the same way. The
+// destroyed, and the parts a kind hands out (its bounding volume or frustum, a mesh entity's
+// sub-meshes) kept past it, in locals and in globals the module still holds when it is discarded,
+// are swept the same way. The
 // objects are real engine objects, so a read of freed memory shows under the address sanitizer;
 // a crash names the call it was in.
 
@@ -24,9 +26,11 @@
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
@@ -104,22 +108,36 @@ class cDestroyedSweep {
         mvKinds.push_back(kind);
       }
     }
-    // Parts: the bounding volumes and frusta a kind hands out, which die with it.
+    // Parts: what a kind hands out (through a method of no argument or one index) that dies with
+    // it, such as its bounding volume or frustum or a mesh entity's sub-meshes.
     const size_t lKinds = mvKinds.size();
     for (size_t k = 0; k < lKinds; ++k) {
       for (asITypeInfo* pType : TypeAndBases(mvKinds[k].mpType)) {
         for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
           asIScriptFunction* pGet = pType->GetMethodByIndex(i, false);
           const int lPart = pGet->GetReturnTypeId() & ~asTYPEID_OBJHANDLE;
-          if (pGet->GetParamCount() != 0 || !IsPartType(lPart)) continue;
+          if ((pGet->GetReturnTypeId() & asTYPEID_OBJHANDLE) == 0 || mmapOwners.count(lPart) ||
+              StartsWith(pGet->GetName(), "op")) {
+            continue;
+          }
+          int lParamType = 0;
+          if (pGet->GetParamCount() == 1) pGet->GetParam(0, &lParamType);
+          const bool bIndexed = lParamType == asTYPEID_INT32 || lParamType == asTYPEID_UINT32;
+          if (pGet->GetParamCount() > 1 || (pGet->GetParamCount() == 1 && !bIndexed)) continue;
+          const bool bCounted = IsCountedPartType(lPart);
           cKind part;
           part.mpType = mpEngine->GetTypeInfoById(lPart);
+          if (!bCounted && !HasLiveCheck(part.mpType)) continue;
+          const std::string sKept = KeptGlobal(lPart);
           part.msName = mvKinds[k].msName + "()." + pGet->GetName();
           part.msMake = Rename(mvKinds[k].msMake, "owner") + TypeName(pType->GetTypeId()) + "@ ownerAs = owner;\n" +
-                        TypeName(lPart) + "@ o = ownerAs." + pGet->GetName() + "();\n@g_kept_" +
-                        part.mpType->GetName() + " = o;\n";
+                        TypeName(lPart) + "@ o = ownerAs." + pGet->GetName() + (bIndexed ? "(0)" : "()") +
+                        ";\n@" + sKept + " = o;\n";
           part.msDestroy = Rename(mvKinds[k].msDestroy, "owner");
           if (!MakesOne(part)) continue;
+          // Only what died with its owner is a part (a widget's parent, say, lives on).
+          void* pKept = *static_cast<void**>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName(sKept.c_str())));
+          if (!bCounted && FindScriptClassInfo(part.mpType->GetName())->mpIsLiveObject(pKept)) continue;
           mvParts.push_back(part);
         }
       }
@@ -288,11 +306,25 @@ class cDestroyedSweep {
   }
 
   // Counted types a script can also make on its own: those a kind hands out are its parts.
-  bool IsPartType(int alTypeId) const {
+  bool IsCountedPartType(int alTypeId) const {
     asITypeInfo* pType = mpEngine->GetTypeInfoById(alTypeId);
-    if (pType == nullptr || (pType->GetFlags() & asOBJ_REF) == 0) return false;
+    if (pType == nullptr) return false;
     const std::string sName = pType->GetName();
     return sName == "cBoundingVolume" || sName == "cFrustum";
+  }
+
+  static bool HasLiveCheck(asITypeInfo* apType) {
+    const cScriptClassInfo* pInfo = FindScriptClassInfo(apType->GetName());
+    return pInfo != nullptr && pInfo->mpIsLiveObject != nullptr;
+  }
+
+  // The module's global that keeps a part of the type past its owner (and past the sweep).
+  std::string KeptGlobal(int alTypeId) {
+    const std::string sName = std::string("g_kept_") + mpEngine->GetTypeInfoById(alTypeId)->GetName();
+    if (mpModule->GetGlobalVarIndexByName(sName.c_str()) < 0) {
+      mpModule->CompileGlobalVar("kept", (TypeName(alTypeId) + "@ " + sName + ";").c_str(), 0);
+    }
+    return sName;
   }
 
   static std::string Rename(std::string asCode, const std::string& asName) {
@@ -345,6 +377,10 @@ class cDestroyedSweep {
     const std::string sType = TypeName(lBare);
     if (mmapOwners.count(lBare)) {
       asArg = mmapOwners.at(lBare);
+      return true;
+    }
+    if (sType == "cMesh" && (alTypeId & asTYPEID_OBJHANDLE)) {
+      asArg = "g_cMesh";
       return true;
     }
     if (alTypeId & asTYPEID_OBJHANDLE) {
@@ -469,12 +505,15 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   test::cScriptApiTestEngine script;
   cLowLevelPhysicsNewton bullet;
   std::unique_ptr<iPhysicsWorld> pPhysics{bullet.CreateWorld(true)};
+  // Mesh entities need a mesh, which a script cannot make; it outlives the world's entities.
+  cMesh mesh{"sweep.msh", u"/sweep.msh", nullptr, nullptr};
+  mesh.CreateSubMesh("body");
   cWorld world{"sweep", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   cGuiSet* pSet = mpGui->CreateSet("sweep", nullptr);
   ASSERT_NE(pSet, nullptr);
   asIScriptModule* pModule = script.Build(
       "sweep", "cWorld@ g_cWorld; iPhysicsWorld@ g_iPhysicsWorld; cGuiSet@ g_cGuiSet; bool g_made; int g_listed;\n"
-               "cBoundingVolume@ g_kept_cBoundingVolume; cFrustum@ g_kept_cFrustum;\n");
+               "cMesh@ g_cMesh;\n");
   ASSERT_NE(pModule, nullptr);
   auto set = [&](const char* apName, void* apObject) {
     *static_cast<void**>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName(apName))) = apObject;
@@ -482,6 +521,7 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   set("g_cWorld", &world);
   set("g_iPhysicsWorld", pPhysics.get());
   set("g_cGuiSet", pSet);
+  set("g_cMesh", &mesh);
 
   for (int lSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) std::signal(lSignal, ReportCrash);
   cDestroyedSweep sweep(script.Engine(), pModule);
@@ -496,10 +536,14 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
 
   std::string sKinds;
   for (const cKind& kind : sweep.mvKinds) sKinds += " " + std::string(kind.mpType->GetName());
-  std::printf("%zu kinds (%s ), %zu parts, %d calls on destroyed objects, %d iterator walks, %d declarations left "
-              "out\n",
-              sweep.mvKinds.size(), sKinds.c_str(), sweep.mvParts.size(), sweep.mlCalls, sweep.mlIteratorWalks,
-              sweep.mlLeftOut);
+  std::set<std::string> setPartTypes;
+  for (const cKind& part : sweep.mvParts) setPartTypes.insert(part.mpType->GetName());
+  std::string sParts;
+  for (const std::string& sType : setPartTypes) sParts += " " + sType;
+  std::printf("%zu kinds (%s ), %zu parts (of the types%s ), %d calls on destroyed objects, %d iterator walks, %d "
+              "declarations left out\n",
+              sweep.mvKinds.size(), sKinds.c_str(), sweep.mvParts.size(), sParts.c_str(), sweep.mlCalls,
+              sweep.mlIteratorWalks, sweep.mlLeftOut);
   for (const std::string& sCall : sweep.mvNotCompiled) ADD_FAILURE() << "does not compile: " << sCall;
   for (const std::string& sCall : sweep.mvSilent) ADD_FAILURE() << "neither refused nor logged: " << sCall;
   for (const std::string& sWalk : sweep.mvIteratorFaults) ADD_FAILURE() << "iterator: " << sWalk;
@@ -508,10 +552,12 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   std::set<std::string> setFound;
   for (const cKind& kind : sweep.mvKinds) setFound.insert(kind.mpType->GetName());
   for (const char* pKind : {"cLightPoint", "cLightSpot", "cLightBox", "cBeam", "cFogArea", "cLensFlare", "iPhysicsBody",
-                            "iCollideShape", "iPhysicsJointBall", "iCharacterBody", "cWidgetButton"}) {
+                            "iCollideShape", "iPhysicsJointBall", "iCharacterBody", "cWidgetButton", "cMeshEntity"}) {
     EXPECT_TRUE(setFound.count(pKind) > 0) << pKind << " is no longer swept";
   }
-  EXPECT_GE(sweep.mvParts.size(), 3u);
+  for (const char* pPart : {"cBoundingVolume", "cFrustum", "cSubMeshEntity"}) {
+    EXPECT_TRUE(setPartTypes.count(pPart) > 0) << pPart << " is no longer swept as a part";
+  }
   EXPECT_GT(sweep.mlIteratorWalks, 5);
 }
 
