@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <set>
@@ -11,13 +12,16 @@
 
 #include "editor/framework/Editor.h"
 #include "editor/map/EdDetailMesh.h"
+#include "editor/map/EdKeptElements.h"
 #include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectType.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
+#include "engine/system/XmlText.h"
 
 namespace vyke {
 
@@ -25,6 +29,8 @@ cVykeMapFileFormatSplitTrackDetailMeshes::cVykeMapFileFormatSplitTrackDetailMesh
     : iVykeMapFileFormatSplitTrack(apFormat, u"DetailMeshes", u"DetailMeshes", ""),
       mpEntityType(apFormat->GetMap()->GetTypeByName(u"Detail Mesh Entity")),
       mfRangeOnDisk(cVykeMap::kDefaultDetailMeshMaxRange) {}
+
+cVykeMapFileFormatSplitTrackDetailMeshes::~cVykeMapFileFormatSplitTrackDetailMeshes() = default;
 
 bool cVykeMapFileFormatSplitTrackDetailMeshes::NeedsSave() {
   cVykeMap* pMap = GetFormat()->GetMap();
@@ -59,6 +65,9 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Write(cXmlElement* apRoot) {
       }
     }
   }
+  for (const sKeptMesh& kept : mvKept) {
+    if (std::find(vSections.begin(), vSections.end(), kept.msSection) == vSections.end()) setForeign.insert(kept.msSection);
+  }
   vSections.insert(vSections.end(), setForeign.begin(), setForeign.end());
 
   bool bFailed = false;
@@ -82,6 +91,11 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Write(cXmlElement* apRoot) {
       pElem->SetAttributeStringW("File", pEditor ? pEditor->GetRelativePath(pMesh->GetFile()) : pMesh->GetFile());
       if (!bFailed) bFailed = !pMesh->GetInstanceList(sName)->Save(pElem);
     }
+    for (const sKeptMesh& kept : mvKept) {
+      if (kept.msSection == sName) {
+        cEdKeptElements::CopyElement(kept.mpElement.get(), pSection->CreateChildElement(kept.mpElement->GetValue()));
+      }
+    }
   }
   return !bFailed;
 }
@@ -96,12 +110,39 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::ReadSection(cXmlElement* apSectio
     if (pElem == nullptr) continue;
     if (cEdDetailMesh* pMesh = pMap->CreateDetailMeshFromElement(pElem)) {
       pMesh->GetOrCreateInstanceList(asName)->Load(pElem);
+    } else if (pElem->GetValue() == "DetailMesh" && !pElem->GetAttributeString("File", "").empty()) {
+      Keep(asName, pElem);
     }
   }
 }
 
+void cVykeMapFileFormatSplitTrackDetailMeshes::Keep(const tString& asSection, cXmlElement* apElement) {
+  sKeptMesh kept;
+  kept.msSection = asSection;
+  kept.mpElement = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
+  cEdKeptElements::CopyElement(apElement, kept.mpElement.get());
+  cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
+  tStringVec vIDs;
+  cXmlElement* pIDs = apElement->GetFirstElement("DetailMeshEntityIDs");
+  cXmlText* pText = pIDs ? pIDs->GetFirstText() : nullptr;
+  if (pText) cString::GetStringVec(pText->GetValue(), vIDs, nullptr);
+  for (const tString& sID : vIDs) {
+    const uint32_t lID = static_cast<uint32_t>(std::strtoul(sID.c_str(), nullptr, 10));
+    if (lID == cEdObjectIdPool::kNoID || pMain == nullptr) continue;
+    if (cEdObjectIdPool* pPool = pMain->PoolForID(lID)) {
+      pPool->Reserve(lID);
+    } else {
+      GetFormat()->GetKeptIDs().Hold(lID, this);
+    }
+  }
+  Warning("Detail mesh '%s' could not be loaded here: its copies are kept as read and saved unchanged\n",
+          apElement->GetAttributeString("File", "").c_str());
+  mvKept.push_back(std::move(kept));
+}
+
 bool cVykeMapFileFormatSplitTrackDetailMeshes::Read(cXmlElement* apRoot) {
   cVykeMap* pMap = GetFormat()->GetMap();
+  mvKept.clear();
   cXmlElement* pSections = nullptr;
   if (cXmlElement* pMeshes = apRoot->GetFirstElement("DetailMeshes")) {
     float fRange = pMeshes->GetAttributeFloat("MaxRange", cVykeMap::kDefaultDetailMeshMaxRange);

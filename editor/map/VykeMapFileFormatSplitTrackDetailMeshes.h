@@ -4,15 +4,20 @@
 // range. Per registered user one "Section" holds a "DetailMesh" element per mesh with copies in
 // it, meshes in the order of their lowest copy ID.
 
+#include <memory>
+#include <vector>
+
 #include "editor/map/VykeMapFileFormatSplit.h"
 
 namespace vyke {
 
+class cXmlElement;
 class iEdObjectType;
 
 class cVykeMapFileFormatSplitTrackDetailMeshes : public iVykeMapFileFormatSplitTrack {
  public:
   explicit cVykeMapFileFormatSplitTrackDetailMeshes(cVykeMapFileFormatSplit* apFormat);
+  ~cVykeMapFileFormatSplitTrackDetailMeshes() override;
 
   // When the detail-mesh entities' entry changed, or the range differs from the one on disk.
   bool NeedsSave() override;
@@ -24,15 +29,26 @@ class cVykeMapFileFormatSplitTrackDetailMeshes : public iVykeMapFileFormatSplitT
   // by value when both changed), a new one is added, one the revision dropped is removed.
   void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) override;
   void OnSaved() override;
+  // A new map keeps nothing of the last one.
+  void Reset() override { mvKept.clear(); }
 
   // Null when the map has no such type.
   iEdObjectType* GetEntityType() const { return mpEntityType; }
 
  private:
   void ReadSection(cXmlElement* apSection, const tString& asName);
+  // A "DetailMesh" element whose mesh does not load here, kept as read so that the save writes
+  // it back in its section; the IDs of its copies stay out of new objects' reach.
+  void Keep(const tString& asSection, cXmlElement* apElement);
+
+  struct sKeptMesh {
+    tString msSection;
+    std::unique_ptr<cXmlElement> mpElement;
+  };
 
   iEdObjectType* mpEntityType = nullptr;
   float mfRangeOnDisk;
+  std::vector<sKeptMesh> mvKept;
 };
 
 }  // namespace vyke

@@ -165,6 +165,59 @@ TEST_F(VykeMapDetailMeshTrack, CopiesAndTheRangeComeBackAfterASaveAndALoad) {
   EXPECT_NEAR(EngineRecords()[0].mfRadius, 0.5f * kCubeRadius, 1e-5f);
 }
 
+// A mesh missing on this machine: its "DetailMesh" element, read from the file, comes back in the
+// same section at the next save and again after a reopen, and the ID of its copy is given to no
+// new copy.
+TEST_F(VykeMapDetailMeshTrack, TheCopiesOfAMeshThatDoesNotLoadHereAreSavedUnchanged) {
+  ASSERT_NE(Place("grass/tuft.dae", cVector3f(1, 0, 0)), nullptr);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  // The ID the next new copy would take goes to a copy of a mesh this machine lacks.
+  const uint32_t lKeptID = Main()->GetPoolForNewIDs()->NewID();
+  {
+    auto pDoc = Saved();
+    cXmlElement* pSection = nullptr;
+    for (cXmlElement* pElem : test::ChildElements(pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections")))
+      if (pElem->GetAttributeString("Name") == Me()) pSection = pElem;
+    ASSERT_NE(pSection, nullptr);
+    cXmlElement* pFern = pSection->CreateChildElement("DetailMesh");
+    pFern->SetAttributeString("File", "plants/missing_fern.dae");
+    cEdDetailMeshInstanceList::SaveRecords(pFern, {Record(lKeptID, 7)});
+    ASSERT_TRUE(pDoc->SaveToFile(msMain + u"_DetailMeshes"));
+  }
+  test::cLogCapture capture;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(capture.CountContaining("Detail mesh 'plants/missing_fern.dae' could not be loaded here"), 1);
+  ASSERT_EQ(All().size(), 1u);
+  cEdObjDetailMeshEntity* pNew = Place("grass/tuft.dae", cVector3f(2, 0, 0));
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_NE(pNew->GetID(), lKeptID);
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "saved" : "saved again after a reopen");
+    auto pDoc = Saved();
+    cXmlElement* pSection = nullptr;
+    for (cXmlElement* pElem : test::ChildElements(pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections")))
+      if (pElem->GetAttributeString("Name") == Me()) pSection = pElem;
+    ASSERT_NE(pSection, nullptr);
+    const auto vMeshes = test::ChildElements(pSection);
+    ASSERT_EQ(vMeshes.size(), 2u);
+    EXPECT_EQ(cString::GetFileName(vMeshes[0]->GetAttributeString("File")), "tuft.dae");
+    EXPECT_EQ(vMeshes[0]->GetAttributeInt("NumOfInstances"), 2 + lPass);
+    EXPECT_EQ(vMeshes[1]->GetAttributeString("File"), "plants/missing_fern.dae");
+    EXPECT_EQ(vMeshes[1]->GetAttributeInt("NumOfInstances"), 1);
+    EXPECT_EQ(Text(vMeshes[1], "DetailMeshEntityIDs"), std::to_string(lKeptID));
+    if (lPass == 1) break;
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpMap->Load(msMain));
+    ASSERT_EQ(All().size(), 2u);
+    // One more live copy makes the track written again.
+    ASSERT_NE(Place("grass/tuft.dae", cVector3f(3, 0, 0)), nullptr);
+    ASSERT_TRUE(Track()->NeedsSave());
+    ASSERT_TRUE(mpMap->Save(msMain));
+  }
+}
+
 // A range changed by its action after a save makes the track need saving, and the next save
 // writes it; a missing "MaxRange" reads as the default.
 TEST_F(VykeMapDetailMeshTrack, AChangedRangeIsSavedAndAMissingOneIsTheDefault) {
