@@ -561,5 +561,65 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   EXPECT_GT(sweep.mlIteratorWalks, 5);
 }
 
+// The walks the sweep cannot make from the registration alone: a child destroyed under its
+// parent's iterator, the list's own world destroyed, and live elements that still come out.
+TEST_F(DestroyedHandleSweepTest, IteratorsHeldAcrossDestroysListOnlyWhatLives) {
+  test::cScriptApiTestEngine script;
+  auto pWorld = std::make_unique<cWorld>("walk", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+  asIScriptModule* pModule = script.Build("walk", R"(
+    cWorld@ gWorld;
+    cBeamIterator@ gKept;
+    int Children() {
+      cLightPoint@ p = gWorld.CreateLightPoint("p", "", false);
+      cLightPoint@ a = gWorld.CreateLightPoint("a", "", false);
+      cLightPoint@ b = gWorld.CreateLightPoint("b", "", false);
+      p.AddChild(a);
+      p.AddChild(b);
+      iEntity3D@ ea = a;
+      cEntity3DIterator@ it = p.GetChildIterator();
+      gWorld.DestroyLight(a);
+      int lLive = 0;
+      while (it.HasNext()) {
+        iEntity3D@ e = it.Next();
+        if (e is ea) return -1;
+        lLive++;
+      }
+      return lLive;
+    }
+    int Beams() {
+      cBeam@ a = gWorld.CreateBeam("a", false);
+      cBeam@ b = gWorld.CreateBeam("b", false);
+      cBeam@ c = gWorld.CreateBeam("c", false);
+      cBeamIterator@ it = gWorld.GetBeamIterator();
+      it.Next();
+      gWorld.DestroyBeam(b);
+      gWorld.DestroyBeam(a);
+      int lListed = 0;
+      while (it.HasNext()) {
+        cBeam@ e = it.PeekNext();
+        if (e !is it.Next() || e is a || e is b) return -1;
+        lListed++;
+      }
+      @gKept = gWorld.GetBeamIterator();
+      return lListed;
+    }
+    int KeptPastTheWorld() {
+      int lListed = 0;
+      while (gKept.HasNext()) { if (gKept.Next() !is null) lListed++; }
+      return lListed;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  *static_cast<void**>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName("gWorld"))) = pWorld.get();
+  // The live child comes out, the destroyed one does not.
+  EXPECT_EQ(script.Call<int>(pModule, "int Children()"), 1);
+  // Of three beams, the first walked already and the second destroyed: the third is left.
+  EXPECT_EQ(script.Call<int>(pModule, "int Beams()"), 1);
+  // The world goes with its beams while the script holds an iterator over them.
+  pWorld.reset();
+  EXPECT_EQ(script.Call<int>(pModule, "int KeptPastTheWorld()"), 0);
+}
+
 }  // namespace
 }  // namespace vyke
