@@ -6,9 +6,12 @@
 #include <cstdlib>
 
 #include "editor/map/EdMapActions.h"
+#include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdViewport.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -77,6 +80,11 @@ void cEdStaticObjectCombo::Draw(const cEdViewportDrawData* apData) const {
   }
 }
 
+bool cEdStaticObjectCombo::IsKeptOutsidePools(uint32_t alID) const {
+  auto* pSplit = mpMap ? dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split")) : nullptr;
+  return pSplit && pSplit->GetKeptIDs().IsHeld(alID);
+}
+
 void cEdStaticObjectCombo::Save(cXmlElement* apParent) const {
   if (apParent == nullptr) return;
   cXmlElement* pElem = apParent->CreateChildElement("Combo");
@@ -86,6 +94,10 @@ void cEdStaticObjectCombo::Save(cXmlElement* apParent) const {
   for (iEdScnObject* pObject : mvObjects) {
     if (!sIDs.empty()) sIDs += ' ';
     sIDs += std::to_string(pObject->GetID());
+  }
+  for (uint32_t lID : mvKeptMemberIDs) {
+    if (!sIDs.empty()) sIDs += ' ';
+    sIDs += std::to_string(lID);
   }
   pElem->SetAttributeString("ObjIds", sIDs);
 }
@@ -113,8 +125,19 @@ bool cEdStaticObjectCombo::Load(const cXmlElement* apElement) {
   mColor = apElement->GetAttributeColor("Color", mColor);
   cEdObjectContainer* pMain = mpMap ? mpMap->GetMainObjectContainer() : nullptr;
   if (pMain == nullptr) return true;
+  mvKeptMemberIDs.clear();
   for (uint32_t lObjectID : ParseObjIds(apElement->GetAttributeString("ObjIds", ""))) {
-    AddObject(dynamic_cast<iEdScnObject*>(pMain->GetObjectByID(lObjectID)));
+    auto* pObject = dynamic_cast<iEdScnObject*>(pMain->GetObjectByID(lObjectID));
+    if (pObject) {
+      AddObject(pObject);
+      continue;
+    }
+    // An ID no object has: a member the load kept as read holds it reserved, or it names nothing.
+    cEdObjectIdPool* pPool = pMain->PoolForID(lObjectID);
+    const bool bKept = pPool ? pPool->IsReserved(lObjectID) : IsKeptOutsidePools(lObjectID);
+    if (bKept && std::find(mvKeptMemberIDs.begin(), mvKeptMemberIDs.end(), lObjectID) == mvKeptMemberIDs.end()) {
+      mvKeptMemberIDs.push_back(lObjectID);
+    }
   }
   return true;
 }

@@ -68,10 +68,15 @@ class cEdStaticObjectCombo : public iEdScnObjectSet {
   cVykeMap* GetMap() const { return mpMap; }
 
  private:
+  bool IsKeptOutsidePools(uint32_t alID) const;
+
   cVykeMap* mpMap;
   int mlID;
   cColor mColor;
   std::vector<iEdScnObject*> mvObjects;
+  // Members read whose objects the load kept as read instead of making them (a kind or a mesh
+  // this machine lacks): written back after the live members, so the save keeps them in.
+  std::vector<uint32_t> mvKeptMemberIDs;
 };
 
 }  // namespace vyke

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 #include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
@@ -97,6 +102,55 @@ TEST_F(VykeMapBatchTrack, RefusedCombosTakeNoMembersAndTheRestStillLoad) {
                                     "</StaticObjectBatches>");
   ASSERT_TRUE(mpMap->Load(msMain));
   EXPECT_EQ(Combos(), (std::vector<std::string>{"2:" + sA, "5:" + sC}));
+}
+
+// A member whose element the load keeps as read (a kind this editor has no type for) is no live
+// object, yet it stays in its combo's list at the save and after a reopen; an ID that names
+// nothing at all is dropped.
+TEST_F(VykeMapBatchTrack, AMemberKeptAsReadStaysInItsComboAtTheSave) {
+  const std::string sA = Id(Make(u"a", u"Static Object"));
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const std::string sGhost = std::to_string(mpMap->GetMainObjectContainer()->GetPoolForNewIDs()->NewID());
+  // The element of a kind unknown here goes beside "a" in its track.
+  bool bWritten = false;
+  for (const auto& entry : std::filesystem::directory_iterator(cSystem::WideToUtf8(mFolder.Path("levels")))) {
+    cXmlDocumentTiny doc;
+    if (!doc.ParseFile(cSystem::Utf8ToWide(entry.path().string()))) continue;
+    std::function<cXmlElement*(cXmlElement*)> ParentOfA = [&](cXmlElement* apElem) -> cXmlElement* {
+      for (iXmlNode* pNode : apElem->GetChildren()) {
+        cXmlElement* pChild = pNode->ToElement();
+        if (pChild == nullptr) continue;
+        if (pChild->GetValue() == "StaticObject" && pChild->GetAttributeString("ID", "") == sA) return apElem;
+        if (cXmlElement* pFound = ParentOfA(pChild)) return pFound;
+      }
+      return nullptr;
+    };
+    cXmlElement* pParent = ParentOfA(&doc);
+    if (pParent == nullptr) continue;
+    cXmlElement* pGhost = pParent->CreateChildElement("GhostLamp");
+    pGhost->SetAttributeString("ID", sGhost);
+    pGhost->SetAttributeString("Name", "ghost");
+    ASSERT_TRUE(doc.SaveToFile(cSystem::Utf8ToWide(entry.path().string())));
+    bWritten = true;
+  }
+  ASSERT_TRUE(bWritten);
+  WriteTrack("StaticObjectBatches",
+             "<StaticObjectBatches><Combo ID=\"3\" ObjIds=\"" + sA + " " + sGhost + " 4000000\"/></StaticObjectBatches>");
+
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "opened" : "reopened");
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpMap->Load(msMain));
+    EXPECT_EQ(Combos(), (std::vector<std::string>{"3:" + sA}));
+    ASSERT_TRUE(mpMap->Save(msMain));
+    cXmlDocumentTiny saved;
+    ASSERT_TRUE(saved.ParseFile(msMain + u"_StaticObjectBatches"));
+    cXmlElement* pList = saved.GetFirstElement("StaticObjectBatches");
+    ASSERT_NE(pList, nullptr);
+    cXmlElement* pCombo = pList->GetFirstElement("Combo");
+    ASSERT_NE(pCombo, nullptr);
+    EXPECT_EQ(pCombo->GetAttributeString("ObjIds", ""), sA + " " + sGhost);
+  }
 }
 
 // An object the merge of its track re-creates keeps its combo: the combos are read after the
