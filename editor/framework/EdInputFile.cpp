@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
@@ -133,9 +134,22 @@ bool cEdInputFile::OnFilePicked(void* apObject, iWidget*, const cGuiMessageData&
   const tWString sValue = pEditor ? pEditor->GetRelativePath(pInput->msPickedFile) : pInput->msPickedFile;
   const bool bCheck = pInput->mbCheckFile;
   pInput->mbCheckFile = true;
+  pInput->mbUserEntry = true;
   pInput->SetValueString(sValue, true, true, false);
+  pInput->mbUserEntry = false;
   pInput->mbCheckFile = bCheck;
   return true;
+}
+
+void cEdInputFile::UpdateValueFromWidget() {
+  mbUserEntry = true;
+  cEdInputString::UpdateValueFromWidget();
+  mbUserEntry = false;
+}
+
+void cEdInputFile::LogRefused(const tWString& asValue, const char* asReason) const {
+  if (!mbUserEntry || asValue.empty()) return;
+  Error("File '%s' not taken: %s\n", cSystem::WideToUtf8(asValue).c_str(), asReason);
 }
 
 void cEdInputFile::SetFileValue(const tWString& asValue, bool abGenerateCallback, bool abUpdateWidget,
@@ -147,6 +161,7 @@ void cEdInputFile::SetFileValue(const tWString& asValue, bool abGenerateCallback
     msValue = asValue;
     msFullPath = sFull;
   } else {
+    LogRefused(asValue, sFull.empty() ? "no resource folder holds it" : "it does not load");
     msValue.clear();
     msFullPath.clear();
     abUpdateWidget = true;
@@ -251,12 +266,17 @@ void cEdInputSound::SetValueString(const tWString& asValue, bool abGenerateCallb
     SetFileValue(asValue, abGenerateCallback, abUpdateWidget, abSkipChecks);
     return;
   }
-  if (!sExt.empty()) return;
+  if (!sExt.empty()) {
+    LogRefused(asValue, "only sound entity files (.snt) and sound event names are taken");
+    return;
+  }
   tWString sText;
   if (!GetCheckFile() || CheckFile(asValue)) {
     sText = asValue;
     msPickedFile = asValue;
     abUpdateWidget = true;
+  } else {
+    LogRefused(asValue, "no sound event has that name");
   }
   SetValueText(sText);
   SetFullPath(sText);

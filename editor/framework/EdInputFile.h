@@ -51,6 +51,8 @@ class cEdInputFile : public cEdInputString {
   void SetValueString(const tWString& asValue, bool abGenerateCallback = false, bool abUpdateWidget = true,
                       bool abSkipChecks = false) override;
   void UpdateWidgetFromValue() override;
+  // A typed name: refused, it is logged with the reason.
+  void UpdateValueFromWidget() override;
   float GetDefaultWidgetWidth() override;
   void OnUpdateLayout() override;
 
@@ -76,6 +78,9 @@ class cEdInputFile : public cEdInputString {
   // Shows a browser pop-up made for this input, refused while another of its name is open.
   void ShowBrowser(iEdPopUp* apBrowser);
   void LayoutEditButton(cWidgetButton* apEditButton);
+  // A name the user typed or picked that the input does not take: logged with the reason, so
+  // that the emptied box is explained. Values set by the program (refreshes) are not logged.
+  void LogRefused(const tWString& asValue, const char* asReason) const;
 
   tWStringVec mvPickedFiles;
   tWString msPickedFile;
@@ -91,6 +96,8 @@ class cEdInputFile : public cEdInputString {
   tWString msValue;
   tWString msFullPath;
   bool mbCheckFile = true;
+  // While the value comes from the user: typed, picked or browsed.
+  bool mbUserEntry = false;
 };
 
 class cEdInputModel : public cEdInputFile {

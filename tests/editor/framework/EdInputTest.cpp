@@ -21,6 +21,7 @@
 #include "engine/system/String.h"
 #include "tests/editor/framework/EdResourceTree.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -299,10 +300,17 @@ TEST_F(EdInputTest, FileInputsCheckWhatTheyAreGiven) {
   EXPECT_NE(pModel->GetFullPath().find(u"props/crate.dae"), tWString::npos);
   EXPECT_EQ(ChangesOf(pModel), 2u);
 
-  // Typed names are checked like picked ones.
+  // Typed names are checked like picked ones, and a refused one is logged with the reason; the
+  // program's own refused values above (a refresh showing a stored name) are not.
   Frame({});
-  TypeInto(pModel->GetTextBox(), "nothing.dae");
-  EXPECT_EQ(pModel->GetValueAsString(), "");
+  {
+    test::cLogCapture capture;
+    TypeInto(pModel->GetTextBox(), "nothing.dae");
+    EXPECT_EQ(pModel->GetValueAsString(), "");
+    EXPECT_EQ(capture.CountContaining("File 'nothing.dae' not taken: no resource folder holds it"), 1);
+    pModel->SetValueString(u"broken.dae", true, true, false);
+    EXPECT_EQ(capture.CountContaining("not taken"), 1);
+  }
 
   cEdInputTexture* pTexture = mpPane->CreateInputTexture2D(cVector3f(10, 60, 0), u"Texture");
   pTexture->SetupPreview(cVector3f(0, 30, 0), cVector2f(32, 32));
@@ -333,19 +341,26 @@ TEST_F(EdInputTest, FileInputsCheckWhatTheyAreGiven) {
   pSystem->SetValueString(u"smoke.ps");
   EXPECT_EQ(pSystem->GetValueAsString(), "smoke.ps");
 
-  cEdInputEntity* pEntity = mpPane->CreateInputEntity(cVector3f(10, 220, 0), u"Entity");
-  pEntity->SetValueString(u"crate.ent");
-  EXPECT_EQ(pEntity->GetValueAsString(), "crate.ent");
-  // The sibling tool is not here: the press is logged and the input carries on.
-  ClickOn(pEntity->GetEditButton());
-  EXPECT_EQ(pEntity->GetValueAsString(), "crate.ent");
-
   cEdInputSound* pSound = mpPane->CreateInputSound(cVector3f(10, 270, 0), u"Sound");
   pSound->SetValueString(u"step.wav", true);
   EXPECT_EQ(ChangesOf(pSound), 0u) << "plain sound files are ignored";
   pSound->SetValueString(u"no_such_event", true);
   EXPECT_EQ(pSound->GetValueAsString(), "");
   EXPECT_EQ(ChangesOf(pSound), 1u);
+  // Typed, the same two are logged with their reasons.
+  test::cLogCapture capture;
+  TypeInto(pSound->GetTextBox(), "no_such_event");
+  EXPECT_EQ(capture.CountContaining("File 'no_such_event' not taken: no sound event has that name"), 1);
+  TypeInto(pSound->GetTextBox(), "x.wav");
+  // The click puts the cursor inside the old text: whatever the box holds now has an extension.
+  EXPECT_EQ(capture.CountContaining("' not taken: only sound entity files (.snt) and sound event names are taken"), 1);
+
+  cEdInputEntity* pEntity = mpPane->CreateInputEntity(cVector3f(10, 220, 0), u"Entity");
+  pEntity->SetValueString(u"crate.ent");
+  EXPECT_EQ(pEntity->GetValueAsString(), "crate.ent");
+  // The sibling tool is not here: the press is logged and the input carries on.
+  ClickOn(pEntity->GetEditButton());
+  EXPECT_EQ(pEntity->GetValueAsString(), "crate.ent");
 }
 
 }  // namespace
