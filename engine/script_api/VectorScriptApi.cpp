@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/script/ScriptRegistration.h"
@@ -36,6 +37,33 @@ S Divide(S aX, S aY) {
   return aX / aY;
 }
 
+// Sums, differences and products of integer components wrap around as the script's own int
+// arithmetic does, instead of overflowing.
+template <class S>
+S Plus(S aX, S aY) {
+  if constexpr (std::is_integral_v<S>) {
+    return static_cast<S>(static_cast<std::make_unsigned_t<S>>(aX) + static_cast<std::make_unsigned_t<S>>(aY));
+  } else {
+    return aX + aY;
+  }
+}
+template <class S>
+S Minus(S aX, S aY) {
+  if constexpr (std::is_integral_v<S>) {
+    return static_cast<S>(static_cast<std::make_unsigned_t<S>>(aX) - static_cast<std::make_unsigned_t<S>>(aY));
+  } else {
+    return aX - aY;
+  }
+}
+template <class S>
+S Times(S aX, S aY) {
+  if constexpr (std::is_integral_v<S>) {
+    return static_cast<S>(static_cast<std::make_unsigned_t<S>>(aX) * static_cast<std::make_unsigned_t<S>>(aY));
+  } else {
+    return aX * aY;
+  }
+}
+
 // The script operations of a vector type V of N components of scalar S, stored in order x, y, z, w.
 template <class V, class S, int N>
 struct cVectorOps {
@@ -52,15 +80,15 @@ struct cVectorOps {
 
   static V& Assign(const V& aV, V* apThis) { return *apThis = aV; }
   static V& AddAssign(const V& aV, V* apThis) {
-    for (int i = 0; i < N; ++i) C(apThis)[i] += C(&aV)[i];
+    for (int i = 0; i < N; ++i) C(apThis)[i] = Plus(C(apThis)[i], C(&aV)[i]);
     return *apThis;
   }
   static V& SubAssign(const V& aV, V* apThis) {
-    for (int i = 0; i < N; ++i) C(apThis)[i] -= C(&aV)[i];
+    for (int i = 0; i < N; ++i) C(apThis)[i] = Minus(C(apThis)[i], C(&aV)[i]);
     return *apThis;
   }
   static V& MulAssign(const V& aV, V* apThis) {
-    for (int i = 0; i < N; ++i) C(apThis)[i] *= C(&aV)[i];
+    for (int i = 0; i < N; ++i) C(apThis)[i] = Times(C(apThis)[i], C(&aV)[i]);
     return *apThis;
   }
   static V& DivAssign(const V& aV, V* apThis) {
@@ -78,15 +106,15 @@ struct cVectorOps {
   static V Div(const V& aV, const V* apThis) { V r = *apThis; return DivAssign(aV, &r); }
 
   static V& AddAssignS(S aX, V* apThis) {
-    for (int i = 0; i < N; ++i) C(apThis)[i] += aX;
+    for (int i = 0; i < N; ++i) C(apThis)[i] = Plus(C(apThis)[i], aX);
     return *apThis;
   }
   static V& SubAssignS(S aX, V* apThis) {
-    for (int i = 0; i < N; ++i) C(apThis)[i] -= aX;
+    for (int i = 0; i < N; ++i) C(apThis)[i] = Minus(C(apThis)[i], aX);
     return *apThis;
   }
   static V& MulAssignS(S aX, V* apThis) {
-    for (int i = 0; i < N; ++i) C(apThis)[i] *= aX;
+    for (int i = 0; i < N; ++i) C(apThis)[i] = Times(C(apThis)[i], aX);
     return *apThis;
   }
   // Float vectors divide in place through the reciprocal, integer ones component by component.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -132,6 +133,42 @@ TEST_F(MathTypesScriptApiTest, FaultyVectorOperationsStopTheScriptOnly) {
     EXPECT_EQ(sException, c.mpException) << c.mpDecl;
   }
   EXPECT_EQ(cVector3f_Up, cVector3f(0, 1, 0));
+}
+
+// Integer vectors wrap around past the int range, as the script's ints do, whichever operator.
+TEST_F(MathTypesScriptApiTest, IntegerVectorOperatorsWrapAroundAsScriptIntsDo) {
+  asIScriptModule* pModule = Script().Build("vector_wrap", R"(
+    const int kMax = 2147483647;
+    const int kMin = -2147483647 - 1;
+    cVector2l Mul() { return cVector2l(-1124073198, kMax) * cVector2l(-1308562086, 2); }
+    cVector2l MulAssign() { cVector2l v(kMin, 3); v *= cVector2l(-1, kMax); return v; }
+    cVector2l MulScalar() { return cVector2l(kMax, kMin) * 3; }
+    cVector2l Add() { return cVector2l(kMax, kMin) + cVector2l(1, -1); }
+    cVector2l AddScalar() { cVector2l v(kMax, 0); v += kMax; return v; }
+    cVector2l Sub() { return cVector2l(kMin, kMax) - cVector2l(1, -1); }
+    cVector3l SubScalar() { cVector3l v(kMin, 0, kMax); v -= 1; return v; }
+    cVector2l ScriptInts() { int a = -1124073198; int b = kMax; return cVector2l(a * -1308562086, b * 2); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const auto Wrapped = [](int64_t alX) { return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(alX))); };
+  const int64_t kMax = INT32_MAX, kMin = INT32_MIN;
+  const struct {
+    const char* mpDecl;
+    cVector2l mvExpected;
+  } kCases2[] = {
+      {"cVector2l Mul()", {Wrapped(-1124073198LL * -1308562086LL), Wrapped(kMax * 2)}},
+      {"cVector2l MulAssign()", {Wrapped(-kMin), Wrapped(3 * kMax)}},
+      {"cVector2l MulScalar()", {Wrapped(kMax * 3), Wrapped(kMin * 3)}},
+      {"cVector2l Add()", {Wrapped(kMax + 1), Wrapped(kMin - 1)}},
+      {"cVector2l AddScalar()", {Wrapped(2 * kMax), Wrapped(kMax)}},
+      {"cVector2l Sub()", {Wrapped(kMin - 1), Wrapped(kMax + 1)}},
+  };
+  for (const auto& c : kCases2) EXPECT_EQ(Script().Call<cVector2l>(pModule, c.mpDecl), c.mvExpected) << c.mpDecl;
+  EXPECT_EQ(Script().Call<cVector3l>(pModule, "cVector3l SubScalar()"),
+            cVector3l(Wrapped(kMin - 1), -1, Wrapped(kMax - 1)));
+  // The same as the script's own int arithmetic gives.
+  EXPECT_EQ(Script().Call<cVector2l>(pModule, "cVector2l ScriptInts()"),
+            Script().Call<cVector2l>(pModule, "cVector2l Mul()"));
 }
 
 TEST_F(MathTypesScriptApiTest, MatrixQuaternionRectAndPlane) {
