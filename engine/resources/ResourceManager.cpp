@@ -6,11 +6,15 @@
 
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceBase.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Mutex.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 
 namespace vyke {
+
+std::atomic<bool> gbMapRunning{false};
+std::atomic<bool> gbLoadingMapResources{false};
 
 namespace {
 // The library compares wide strings one unit at a time; equality is a compare of bytes. Asked
@@ -120,6 +124,9 @@ bool iResourceManager::AddResource(iResourceBase* apResource, bool abAddToSet) {
     m_mapResources.emplace(lKey, apResource);
   }
   UnlockSet();
+  // Only what comes from a file is a load; resources made in memory have no path.
+  if (abAddToSet && gbMapRunning.load() && !gbLoadingMapResources.load() && !apResource->GetFullPath().empty())
+    Warning("Loaded resource '%s' while the map was running.\n", apResource->GetName().c_str());
   return true;
 }
 

@@ -3,6 +3,7 @@
 // iResourceManager: the base of every asset manager. Owns the resources in its set, keyed by
 // the hash of their full path, so that one file is loaded once and counted by its users.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +20,15 @@ class iMutex;
 class iResourceBase;
 
 using tResourceBaseMap = std::multimap<uint32_t, iResourceBase*>;
+
+// Process-wide: a map the scene loaded is running. A resource read from its file while it runs
+// is reported with a warning ("Loaded resource '%s' while the map was running."), since it
+// stalls the running map; main thread only.
+extern std::atomic<bool> gbMapRunning;
+// Process-wide: while on, resource loads are part of a map load and not reported as loads made
+// while the map runs. The map loaders raise it around their loads and restore it afterwards; the
+// world streamer's thread switches it too, so any thread may set it.
+extern std::atomic<bool> gbLoadingMapResources;
 
 class iResourceManager {
  public:

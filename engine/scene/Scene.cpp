@@ -11,6 +11,7 @@
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/FileSearcher.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -69,6 +70,8 @@ cScene::~cScene() {
   mvViewportsToFree.clear();
   for (cWorld* pWorld : mlstWorlds) delete pWorld;
   mlstWorlds.clear();
+  if (!mlstMapWorlds.empty()) gbMapRunning = false;
+  mlstMapWorlds.clear();
   for (cCamera* pCamera : mlstCameras) delete pCamera;
   mlstCameras.clear();
   Log("%s\n", kDashes);
@@ -122,6 +125,7 @@ void cScene::DestroyWorld(cWorld* apWorld) {
   if (cSoundHandler* pHandler = mpSound ? mpSound->GetSoundHandler() : nullptr)
     if (pHandler->GetWorld() == apWorld) pHandler->SetWorld(nullptr);
   RemoveFirst(mlstWorlds, apWorld);
+  if (RemoveFirst(mlstMapWorlds, apWorld)) gbMapRunning = !mlstMapWorlds.empty();
   delete apWorld;
 }
 
@@ -142,6 +146,9 @@ cWorld* cScene::LoadWorld(const tString& asFile, int alFlags, iWorldStreamerList
     Error(kLoadWorldLogLabel, "Couldn't load world from '%s'\n", cString::To8Char(sPath).c_str());
     return nullptr;
   }
+  if (std::find(mlstMapWorlds.begin(), mlstMapWorlds.end(), pWorld) == mlstMapWorlds.end())
+    mlstMapWorlds.push_back(pWorld);
+  gbMapRunning = true;
   return pWorld;
 }
 

@@ -118,6 +118,8 @@ class cScene : public iUpdateable {
 
   cViewport* mpCurrentListener = nullptr;
   tWorldList mlstWorlds;
+  // The worlds LoadWorld made from map files that are still alive; a map runs while any is.
+  tWorldList mlstMapWorlds;
   // mlstViewports and mlstCameras are guarded by mMutex; the world list is main-thread only.
   tViewportList mlstViewports;
   tCameraList mlstCameras;

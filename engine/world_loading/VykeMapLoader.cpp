@@ -30,8 +30,6 @@
 
 namespace vyke {
 
-std::atomic<bool> gbLoadingMapResources{false};
-
 namespace {
 
 constexpr int kMapErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160

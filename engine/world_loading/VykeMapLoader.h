@@ -52,9 +52,8 @@ enum eVykeMapLoadFlag : int {
   eVykeMapLoadFlag_OverrideEntityMaterials = 0x40,
 };
 
-// Process-wide: while on, resource loads are part of a map load and not reported as loads made
-// while the map runs. The map loaders raise it around their loads and restore it afterwards; the
-// world streamer's thread switches it too, so any thread may set it.
+// The map-loading resource switch, defined with the resource managers that read it
+// (engine/resources/ResourceManager.h).
 extern std::atomic<bool> gbLoadingMapResources;
 
 // What a map's preload cache lists, in file order.

@@ -10,6 +10,7 @@
 #include "engine/resources/ResourceBase.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -57,6 +58,9 @@ class cTestManager : public iResourceManager {
     }
   }
   void Unload(iResourceBase*) override {}
+  // A resource made in memory joins the set as the loaded ones do.
+  void Adopt(iResourceBase* apResource) { AddResource(apResource); }
+  void Forget(iResourceBase* apResource) { RemoveResource(apResource); }
 
  private:
   std::set<tString>* mpDeleted;
@@ -74,6 +78,38 @@ class ResourceManagerTest : public ::testing::Test {
   cFileSearcher mSearcher;
   std::set<tString> msetDeleted;
 };
+
+// A file read while a map runs stalls it and is reported, unless a map load makes the read; a
+// resource already loaded, or made in memory, is no read.
+TEST_F(ResourceManagerTest, AFileLoadedWhileTheMapRunsIsReportedUnlessAMapLoadMakesIt) {
+  struct cCase {
+    bool mbMapRunning;
+    bool mbLoadingMap;
+    int mlWarnings;
+  };
+  const cCase vCases[] = {{false, false, 0}, {false, true, 0}, {true, true, 0}, {true, false, 1}};
+  const tString sWarning = "WARNING: Loaded resource 'a.msh' while the map was running.\n";
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(testing::Message() << "running " << c.mbMapRunning << ", loading " << c.mbLoadingMap);
+    test::cLogCapture log;
+    cTestManager manager(&mSearcher, true, &msetDeleted);
+    gbMapRunning = c.mbMapRunning;
+    gbLoadingMapResources = c.mbLoadingMap;
+    cTestResource* pFirst = manager.Create("a.msh");
+    cTestResource* pAgain = manager.Create("a.msh");
+    cTestResource inMemory("made", tWString(), nullptr);
+    manager.Adopt(&inMemory);
+    gbMapRunning = false;
+    gbLoadingMapResources = false;
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pAgain, pFirst);
+    EXPECT_EQ(log.Count(sWarning), c.mlWarnings);
+    EXPECT_EQ(log.CountContaining("while the map was running"), c.mlWarnings);
+    manager.Forget(&inMemory);
+    manager.Destroy(pAgain);
+    manager.Destroy(pFirst);
+  }
+}
 
 TEST_F(ResourceManagerTest, TwoNamesOfOneFileGiveOneResourceWithTwoUsers) {
   cTestManager manager(&mSearcher, true, &msetDeleted);

@@ -9,6 +9,7 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/ExposureArea.h"
@@ -240,6 +241,40 @@ TEST(Scene, LoadWorldGoesThroughTheWorldLoadersAndReportsFailures) {
   EXPECT_EQ(log.CountContaining("Couldn't load world from '"), 1);
   EXPECT_EQ(log.CountContaining("broken.vkm'\n"), 1);
   pScene.reset();
+}
+
+// A map runs from the load of its world until the last world loaded from a map is gone; a world
+// made otherwise or a failed load does not make one run.
+TEST(Scene, AMapRunsWhileAWorldLoadedFromAMapLives) {
+  test::cTempFolder folder;
+  folder.Write("maps/cellar.vkm", "x");
+  folder.Write("maps/attic.vkm", "x");
+  folder.Write("maps/broken.vkm", "x");
+  cResources resources(nullptr, nullptr);
+  std::unique_ptr<cScene> pScene(
+      new cScene(nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  resources.Init(nullptr, nullptr, nullptr, pScene.get(), nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(resources.AddResourceDir(folder.Path("maps"), false));
+  resources.GetWorldLoaderHandler()->AddLoader(new cEmptyMapLoader());
+
+  cWorld* pMade = pScene->CreateWorld("made");
+  EXPECT_EQ(pScene->LoadWorld("broken.vkm", 0), nullptr);
+  EXPECT_FALSE(gbMapRunning.load());
+  cWorld* pCellar = pScene->LoadWorld("cellar.vkm", 0);
+  cWorld* pAttic = pScene->LoadWorld("attic.vkm", 0);
+  ASSERT_NE(pCellar, nullptr);
+  ASSERT_NE(pAttic, nullptr);
+  EXPECT_TRUE(gbMapRunning.load());
+  pScene->DestroyWorld(pMade);
+  pScene->DestroyWorld(pCellar);
+  EXPECT_TRUE(gbMapRunning.load());
+  pScene->DestroyWorld(pAttic);
+  EXPECT_FALSE(gbMapRunning.load());
+
+  ASSERT_NE(pScene->LoadWorld("cellar.vkm", 0), nullptr);
+  EXPECT_TRUE(gbMapRunning.load());
+  pScene.reset();
+  EXPECT_FALSE(gbMapRunning.load());
 }
 
 }  // namespace
