@@ -540,9 +540,9 @@ void iEditor::SetUpWorkInProgressMod(cEngineInitVars& aVars) {
   tWStringVec vFolders;
   for (cEdModInfo* pEntry : vMods) {
     vFolders.push_back(pEntry->GetFolderPath());
-    if (!pEntry->GetResourcesConfigPath().empty()) {
-      aVars.mvExtraResourceDirsFiles.push_back(pEntry->GetResourcesConfigPath());
-    }
+    // One entry per mod, in the mods' order: a mod without resource folders adds an empty one,
+    // which the engine passes over.
+    aVars.mvExtraResourceDirsFiles.push_back(pEntry->GetResourcesConfigPath());
   }
   mpDirectoryHandler->SetModFolders(vFolders);
   AppendToCaption(" (Working on Mod)");

@@ -142,7 +142,9 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
   // The module reports unreadable files itself.
   if (mpResources) {
     mpResources->LoadResourceDirsFile(aVars.msResourceDirsFile, false, false);
-    for (const tString& sFile : aVars.mvExtraResourceDirsFiles) mpResources->LoadResourceDirsFile(sFile, true, true);
+    // An empty entry stands for a mod without resource folders: nothing to read.
+    for (const tString& sFile : aVars.mvExtraResourceDirsFiles)
+      if (!sFile.empty()) mpResources->LoadResourceDirsFile(sFile, true, true);
   }
 
   if (mpResources) {

@@ -307,6 +307,27 @@ TEST_F(EngineTest, Creation_MakesEveryModuleInOrderAndRegistersTheUpdates) {
                                       "VYKE_AI", "VYKE_Gui", "VYKE_Resources", "VYKE_Script"}));
 }
 
+// A mod without resource folders of its own stands in the list as an empty entry; the files
+// around it are still read, in list order.
+TEST_F(EngineTest, Creation_PassesOverEmptyExtraResourceDirsFiles) {
+  const tString sStem = testing::TempDir() + "engine_test_extra_" + std::to_string(getpid());
+  const tString sMain = sStem + "_main.cfg", sFirst = sStem + "_first.cfg", sLast = sStem + "_last.cfg";
+  for (const tString& sFile : {sMain, sFirst, sLast}) {
+    std::FILE* pFile = std::fopen(sFile.c_str(), "w");
+    ASSERT_NE(pFile, nullptr);
+    std::fputs("<ResourceDirectories />\n", pFile);
+    std::fclose(pFile);
+  }
+  cEngineInitVars vars;
+  vars.msResourceDirsFile = sMain;
+  vars.mvExtraResourceDirsFiles = {"", sFirst, "", sLast};
+  CreateEngine(vars);
+  for (const tString& sFile : {sMain, sFirst, sLast}) std::remove(sFile.c_str());
+
+  EXPECT_EQ(mpEngine->GetResources()->GetLoadedResourceDirsFiles(), (tStringVec{sMain, sFirst, sLast}));
+  EXPECT_EQ(gsLog.find("Couldn't load XML file"), tString::npos) << gsLog;
+}
+
 TEST_F(EngineTest, GraphicsInit_OpensTheDeviceWithTheInitVarsAfterTheResources) {
   cEngineInitVars vars;
   vars.mlScreenWidth = 800;
