@@ -234,6 +234,26 @@ TEST_F(EditorStartTest, ModDependenciesThatCannotBeResolvedAreFatal) {
   fs::remove_all(Install() / "mods");
 }
 
+// A dependency without a resources file of its own gives the engine nothing to read: no error
+// for it, and the work-in-progress mod's own file, next in the list, is still read (its folder
+// that leaves the mod is reported).
+TEST_F(EditorStartTest, ADependencyWithoutAResourcesFileStillLetsTheModsOwnFileBeRead) {
+  const fs::path wip = mDir / "wip" / "needy";
+  WriteText(Install() / "mods" / "base" / "entry.vkc", "<Mod Type=\"addon\" UID=\"vyke.base\" />");
+  WriteText(wip / "entry.xml", "<Mod Type=\"addon\" UID=\"vyke.needy\" Dependencies=\"vyke.base\" />");
+  WriteText(wip / "resources.cfg", "<Resources><Directory Path=\"../outside\" /></Resources>");
+  WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + (wip / "entry.xml").string() + "\" />");
+  EXPECT_EQ(Run(), 0);
+  fs::remove_all(Install() / "mods");
+  const std::string sLog = Log();
+  EXPECT_TRUE(InOrder(sLog, {"** Resolving mod dependencies...\n", "Done\n",
+                             "Resource folder '../outside' in '" + (wip / "resources.cfg").string() +
+                                 "' leaves the program's folders; skipped!\n",
+                             "Game Running\n"}))
+      << sLog;
+  EXPECT_EQ(sLog.find("Couldn't load XML file"), std::string::npos) << sLog;
+}
+
 TEST_F(EditorStartTest, AModThatDoesNotLoadIsFatal) {
   WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + (mDir / "nowhere.xml").string() + "\" />");
   EXPECT_EQ(Run(), 1);
