@@ -41,6 +41,8 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::NeedsSave() {
   return pEntry && pEntry->HasChangedSinceSave();
 }
 
+void cVykeMapFileFormatSplitTrackDetailMeshes::Reset() { mvKept.clear(); }
+
 void cVykeMapFileFormatSplitTrackDetailMeshes::OnSaved() { mfRangeOnDisk = GetFormat()->GetMap()->GetDetailMeshMaxRange(); }
 
 // ---- Writing ----

@@ -30,7 +30,7 @@ class cVykeMapFileFormatSplitTrackDetailMeshes : public iVykeMapFileFormatSplitT
   void MergeRevisions(cXmlElement* apBase, cXmlElement* apNew, cVykeMapMergeResults& aResults) override;
   void OnSaved() override;
   // A new map keeps nothing of the last one.
-  void Reset() override { mvKept.clear(); }
+  void Reset() override;
 
   // Null when the map has no such type.
   iEdObjectType* GetEntityType() const { return mpEntityType; }
