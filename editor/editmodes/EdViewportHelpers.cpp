@@ -516,8 +516,14 @@ void iEdViewport::DrawDirectionArrow(cRendererCallbackFunctions* apFunctions, co
     for (int j = 0; j < 4; ++j) mvArrowVertices[i][j].mvPos = vCorners[i][j];
   const cMatrixf mtxModel = cMath::MatrixMul(a_mtxModel, cMath::MatrixTranslate(cVector3f(0, fLength, 0)));
   apFunctions->SetMatrix(const_cast<cMatrixf*>(&mtxModel));
+  // The head is filled in the flat colour whatever the caller left bound: the device's plain
+  // program takes the vertex colour alone (a textured one would tint the head with the bound
+  // texture), and its open sides are seen from within as well, so no face is culled.
+  apFunctions->SetProgram(nullptr);
   pLow->DrawLine(cVector3f(0, -fLength, 0), vApex, aColor);
+  const bool bWasCulling = apFunctions->SetCullActive(false);
   for (const tVertexVec& vArrow : mvArrowVertices) pLow->DrawQuadColored(vArrow, aColor);
+  if (bWasCulling) apFunctions->SetCullActive(true);
   apFunctions->SetMatrix(nullptr);
 }
 

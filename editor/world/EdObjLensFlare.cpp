@@ -332,6 +332,20 @@ void cEdObjLensFlare::DrawSelected(const cEdViewportDrawData* apData) {
   for (int i = 0; i < 8; ++i)
     for (int lBit : {1, 2, 4})
       if ((i & lBit) == 0) pViewport->DrawLine(vCorners[i], vCorners[i | lBit], cColor(0, 1, 0, 1));
+  pViewport->QueueDrawHelpers(this);
+}
+
+void cEdObjLensFlare::DrawHelpers(const cEdViewportDrawData* apData) {
+  if (apData == nullptr || apData->mpFunctions == nullptr) return;
+  cRendererCallbackFunctions* pFunctions = apData->mpFunctions;
+  pFunctions->SetDepthTest(true);
+  pFunctions->SetDepthWrite(false);
+  pFunctions->SetProgram(nullptr);
+  // The frame is the flare's own rotation, as in the main pass: its inverse would point the arrow
+  // and cones against the flare's axis as soon as the flare is turned.
+  cMatrixf mtxFrame = cMath::MatrixMul(GetRotationMatrix(), cMath::MatrixRotateX(cMath::ToRad(-90)));
+  mtxFrame.SetTranslation(GetTranslation());
+  DrawArrowAndCones(apData, mtxFrame);
 }
 
 void cEdObjLensFlare::DrawObjectHelpers(const cEdViewportDrawData* apData) {
@@ -345,11 +359,20 @@ void cEdObjLensFlare::DrawObjectHelpers(const cEdViewportDrawData* apData) {
   pFunctions->SetProgram(nullptr);
   // The frame: the object's world matrix turned so that its axis is +y.
   cMatrixf mtxFrame = cMath::MatrixMul(GetWorldMatrix(), cMath::MatrixRotateX(cMath::ToRad(-90)));
-  if (apData->mpViewport)
-    apData->mpViewport->DrawDirectionArrow(pFunctions, mtxFrame, 1, true, cVector2f(0.05f, 0.4f), cColor(1, 1, 1, 1),
-                                           0.1f, 4.0f);
   pFunctions->SetMatrix(&mtxFrame);
   pGfx->DrawBoxMinMax(mvSourceSize * -0.5f, mvSourceSize * 0.5f, cColor(0, 1, 0, 1));
+  DrawArrowAndCones(apData, mtxFrame);
+}
+
+void cEdObjLensFlare::DrawArrowAndCones(const cEdViewportDrawData* apData, const cMatrixf& a_mtxFrame) {
+  cRendererCallbackFunctions* pFunctions = apData->mpFunctions;
+  iLowLevelGraphics* pGfx = pFunctions ? pFunctions->GetLowLevelGfx() : nullptr;
+  if (pGfx == nullptr) return;
+  if (apData->mpViewport)
+    apData->mpViewport->DrawDirectionArrow(pFunctions, a_mtxFrame, 1, true, cVector2f(0.05f, 0.4f), cColor(1, 1, 1, 1),
+                                           0.1f, 4.0f);
+  cMatrixf mtxFrame = a_mtxFrame;
+  pFunctions->SetMatrix(&mtxFrame);
   const cLensFlareCones cones = LensFlareConesToDraw(mfInnerFOV, mfOuterFOV);
   auto drawCone = [&](float afAngle, const cColor& aColor) {
     const float fD1 = std::max(mvRangeMin.x, 0.0f), fD2 = std::max(mvRangeMin.y, 0.0f);

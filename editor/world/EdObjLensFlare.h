@@ -80,6 +80,8 @@ class cEdObjLensFlare : public iEdScnObject {
   // Moves and turns the flare; the matrix's scale is not taken.
   void SetWorldMatrix(const cMatrixf& amtxX) override;
   void DrawSelected(const cEdViewportDrawData* apData) override;
+  // After the scene, while selected: the direction arrow and the view cones again.
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
   void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
   iEngineObject* BuildEngineObject() override;
 
@@ -90,6 +92,9 @@ class cEdObjLensFlare : public iEdScnObject {
  private:
   // The engine sub-type draws while switched on and given a material.
   void UpdateActive(int alSubType);
+  // The arrow along the frame's +y and the inner and outer cones about it; leaves the model
+  // matrix reset.
+  void DrawArrowAndCones(const cEdViewportDrawData* apData, const cMatrixf& a_mtxFrame);
 
   bool mvActive[cTypeLensFlare::kSubTypes] = {};
   cColor mvColor[cTypeLensFlare::kSubTypes] = {cColor(0, 0, 0, 1), cColor(0, 0, 0, 1), cColor(0, 0, 0, 1)};

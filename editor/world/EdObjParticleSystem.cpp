@@ -167,9 +167,11 @@ void cEdObjParticleSystem::DrawObjectHelpers(const cEdViewportDrawData* apData) 
   if (pGfx == nullptr) return;
   pFunctions->SetDepthTest(true);
   pFunctions->SetDepthWrite(false);
+  // The direction the system emits along, the same size on screen at any distance.
+  if (apData->mpViewport)
+    apData->mpViewport->DrawDirectionArrow(pFunctions, GetWorldMatrix(), 1, true, cVector2f(0.05f, 0.4f),
+                                           cColor(1, 1, 1, 1), 0.1f, 4.0f);
   pFunctions->SetMatrix(nullptr);
-  // The direction the system emits along.
-  pGfx->DrawLine(GetTranslation(), cMath::MatrixMul(GetWorldMatrix(), cVector3f(0, 1, 0)), cColor(1, 1, 1, 1));
 }
 
 // ---- The engine object ----

@@ -322,6 +322,32 @@ TEST_F(EdViewportHelpersTest, ImmediateHelpersDrawWhereTheirFormulasPutThem) {
   }
 }
 
+TEST_F(EdViewportHelpersTest, AnArrowsHeadIsFilledInItsColourWhateverTheCallerLeftBound) {
+  mpFront->SetShowGrid(false);
+  mpFront->SetShowAxes(false);
+  const cColor bg = mpEditor->mpScnWorld->GetBackgroundColor();
+  const cColor green(0, 1, 0, 1);
+  auto* pDevice = static_cast<cLowLevelGraphicsSDL*>(mpEngine->GetGraphics()->GetLowLevel());
+  iTexture* pRed = test::CreateColorTexture(pDevice, "red", 255, 0, 0);
+  // As after an icon: the textured billboard program and a red texture still bound, and back
+  // faces culled. The arrow runs along +y from (0, -1): length 2, head from y = 0.5 to the apex at 1.
+  mpFront->mDrawScene = [&](cRendererCallbackFunctions* apFunctions) {
+    apFunctions->SetCullActive(true);
+    apFunctions->SetProgram(mpFront->GetBillboardProgram());
+    apFunctions->SetTexture(0, pRed);
+    mpFront->DrawDirectionArrow(apFunctions, cMath::MatrixTranslate(cVector3f(0, -1, 0)), 2, false,
+                                cVector2f(0.1f, 0.25f), green, 0, 1);
+    apFunctions->SetTexture(0, nullptr);
+  };
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(NearPoint(0, -0.5f, green)) << "the shaft";
+  EXPECT_TRUE(NearPoint(0.1f, 0.6f, green)) << "the head, right of the shaft";
+  EXPECT_TRUE(NearPoint(-0.1f, 0.6f, green)) << "the head, left of the shaft";
+  EXPECT_TRUE(Near(At(0, 1.15f), bg)) << "beyond the apex";
+  delete pRed;
+}
+
 TEST_F(EdViewportHelpersTest, TheShadedViewHidesHelpersBehindTheScene) {
   mpPerspective->SetShowGrid(false);
   mpPerspective->SetShowAxes(false);
