@@ -40,20 +40,33 @@ cGuiSet* GetFocusedSet() { return GuiModule() ? GuiModule()->GetFocusedSet() : n
 void DestroySet(cGuiSet* apSet) {
   if (GuiModule()) GuiModule()->DestroySet(apSet);
 }
+// A script's material or texture type number names one of the kinds, or the graphic is refused:
+// another number is no value of the enumeration.
+bool ValidKind(int alValue, int alCount, const char* apWhat) {
+  if (alValue >= 0 && alValue < alCount) return true;
+  Error(eLogLabel_Gui, "GUI %s %d is not one of 0 to %d!\n", apWhat, alValue, alCount - 1);
+  return false;
+}
+bool ValidMaterial(int alMaterial) { return ValidKind(alMaterial, eGuiMaterial_LastEnum, "material"); }
+
 cGuiGfxElement* CreateGfxFilledRect(const cColor& aColor, int alMaterial) {
-  return GuiModule() ? GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial)) : nullptr;
+  if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
+  return GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial));
 }
 cGuiGfxElement* CreateGfxImageColored(const tString& asFile, int alMaterial, const cColor& aColor) {
-  return GuiModule() ? GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor) : nullptr;
+  if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
+  return GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor);
 }
 cGuiGfxElement* CreateGfxImage(const tString& asFile, int alMaterial) {
   return CreateGfxImageColored(asFile, alMaterial, kWhite);
 }
 cGuiGfxElement* CreateGfxTextureFileFull(const tString& asFile, int alMaterial, int alTextureType, const cColor& aColor,
                                          bool abMipMaps) {
-  return GuiModule() ? GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
-                                                     static_cast<eTextureType>(alTextureType), aColor, abMipMaps)
-                     : nullptr;
+  if (!GuiModule() || !ValidMaterial(alMaterial) ||
+      !ValidKind(alTextureType, eTextureType_LastEnum, "texture type"))
+    return nullptr;
+  return GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
+                                       static_cast<eTextureType>(alTextureType), aColor, abMipMaps);
 }
 cGuiGfxElement* CreateGfxTextureFile(const tString& asFile, int alMaterial, int alTextureType) {
   return CreateGfxTextureFileFull(asFile, alMaterial, alTextureType, kWhite, false);
@@ -64,18 +77,17 @@ cGuiGfxElement* CreateGfxTextureFull(iTexture* apTexture, bool abAutoDestroyText
     Error(eLogLabel_Gui, "cGui_CreateGfxTexture: no texture given!\n");
     return nullptr;
   }
-  return GuiModule() ? GuiModule()->CreateGfxTexture(apTexture, abAutoDestroyTexture,
-                                                     static_cast<eGuiMaterial>(alMaterial), aColor, avStartUV, avEndUV)
-                     : nullptr;
+  if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
+  return GuiModule()->CreateGfxTexture(apTexture, abAutoDestroyTexture, static_cast<eGuiMaterial>(alMaterial), aColor,
+                                       avStartUV, avEndUV);
 }
 cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture, int alMaterial) {
   return CreateGfxTextureFull(apTexture, abAutoDestroyTexture, alMaterial, kWhite, cVector2f(0, 0), cVector2f(1, 1));
 }
 cGuiGfxElement* CreateGfxImageBuffer(const tString& asFile, int alMaterial, bool abCreateAnimation,
                                      const cColor& aColor) {
-  return GuiModule() ? GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial),
-                                                         abCreateAnimation, aColor)
-                     : nullptr;
+  if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
+  return GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial), abCreateAnimation, aColor);
 }
 void DestroyGfx(cGuiGfxElement* apGfx) {
   if (GuiModule()) GuiModule()->DestroyGfx(apGfx);

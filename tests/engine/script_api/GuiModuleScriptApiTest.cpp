@@ -152,6 +152,23 @@ TEST_F(GuiModuleScriptApiTest, GfxElementsGetTheStatedDefaultsAndAreLive) {
   mpEngine->Run(pModule, "void Destroy()");
 }
 
+// A material or texture type number of no kind is refused with a logged error and null.
+TEST_F(GuiModuleScriptApiTest, GfxOfNoMaterialOrTextureTypeIsRefused) {
+  auto* pModule = mpEngine->Build("gfx_kinds", R"(
+    bool Rect() { return cGui_CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial(6)) is null; }
+    bool Image() { return cGui_CreateGfxImage("dot.tga", eGuiMaterial(-1)) is null; }
+    bool Texture() { return cGui_CreateGfxTexture(TestTexture(), false, eGuiMaterial(16711680)) is null; }
+    bool FileType() { return cGui_CreateGfxTexture("dot.tga", eGuiMaterial_Alpha, eTextureType(16711680)) is null; }
+    bool Frames() { return cGui_CreateGfxImageBuffer("frame.tga", eGuiMaterial(99), false, cColor(1, 1, 1, 1)) is null; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  for (const char* pDecl : {"bool Rect()", "bool Image()", "bool Texture()", "bool FileType()", "bool Frames()"}) {
+    cLogCapture log;
+    EXPECT_TRUE(mpEngine->Call<bool>(pModule, pDecl)) << pDecl;
+    EXPECT_EQ(log.CountContaining("is not one of 0 to"), 1) << pDecl;
+  }
+}
+
 TEST_F(GuiModuleScriptApiTest, ImmediateGuisBelongToASet) {
   mpGui->CreateSet("Hud", nullptr);
   auto* pModule = mpEngine->Build("imgui", R"(
