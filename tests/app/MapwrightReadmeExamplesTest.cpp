@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,9 +225,17 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
       ADD_FAILURE() << "no thumbnail " << cString::To8Char(asThumbnail) << " in " << cString::To8Char(asMode);
       return cVector2f(-1, -1);
     });
-    Frames(3);
+    // The pick counts once the browser's index has checked the file, which a worker thread does:
+    // on a busy machine a click in the view before that places nothing.
+    Until([this, asMode] { return Browser(asMode) && Browser(asMode)->GetSelectedIndexEntry() != nullptr; });
+    PlaceAt(avAt);
+  }
+  // A click in the front view that places one object; the next step waits until it is there.
+  void PlaceAt(const cVector3f& avAt) {
+    auto pBefore = std::make_shared<size_t>(0);
+    Do([this, pBefore] { *pBefore = ObjectsOf<iEdScnObject>().size(); });
     Click([this, avAt] { return FrontToSet(avAt); });
-    Frames(3);
+    Until([this, pBefore] { return ObjectsOf<iEdScnObject>().size() > *pBefore; });
   }
 
   std::vector<fs::path> mvFolders;
@@ -286,9 +295,8 @@ TEST_F(MapwrightReadmeExamplesTest, EntitiesLandAndAreDrawnWhereClicked) {
   ASSERT_NO_FATAL_FAILURE(LightFromAbove(mpMap, pView, kLight));
   const cVector3f vLeft(-2, 0, 0), vRight(2, 0, 0);
   PlaceFromBrowser(u"Entities", u"tile", vLeft);
-  Click([this, vRight] { return FrontToSet(vRight); });
-  Frames(3);
-  Click([this, vRight] { return FrontToSet(vRight); });
+  PlaceAt(vRight);
+  PlaceAt(vRight);
   // The mouse leaves the view, and the placement preview with it.
   MoveTo([this] { return Centre(SidebarButton(Mode(u"Entities"))); });
   Frames(8);
