@@ -13,12 +13,14 @@
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerImage.h"
 #include "editor/terrain/EdTerrainMaterial.h"
+#include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
 #include "engine/system/LowLevelSystem.h"
@@ -86,7 +88,21 @@ int64_t ModifiedSeconds(const std::filesystem::path& aPath) {
 cVykeMapFileFormatSplitTrackTerrain::cVykeMapFileFormatSplitTrackTerrain(cVykeMapFileFormatSplit* apFormat)
     : iVykeMapFileFormatSplitTrack(apFormat, u"Terrain", u"Terrain", ""),
       mpDecalType(apFormat->GetMap()->GetTypeByName(u"TerrainDecal")),
-      mpUndergrowthType(apFormat->GetMap()->GetTypeByName(u"Undergrowth Area")) {}
+      mpUndergrowthType(apFormat->GetMap()->GetTypeByName(u"Undergrowth Area")) {
+  mKept.mpIDs = &apFormat->GetKeptIDs();
+  mKept.mpHolder = this;
+}
+
+cVykeMapFileFormatSplitTrackTerrain::~cVykeMapFileFormatSplitTrackTerrain() = default;
+
+void cVykeMapFileFormatSplitTrackTerrain::Reset() { mKept.Clear(); }
+
+void cVykeMapFileFormatSplitTrackTerrain::sKeptElements::Clear() {
+  for (const sKeptElement& kept : mvElements) {
+    if (mpIDs) mpIDs->Release(kept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID), mpHolder);
+  }
+  mvElements.clear();
+}
 
 bool cVykeMapFileFormatSplitTrackTerrain::NeedsSave() {
   cVykeMap* pMap = GetFormat()->GetMap();
@@ -192,12 +208,13 @@ void cVykeMapFileFormatSplitTrackTerrain::StoreFileDate() {
 
 bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
   msetWritten.clear();
-  WriteTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), msetWritten);
+  WriteTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), msetWritten, &mKept);
   return true;
 }
 
 void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElement* apParent,
-                                                       const tWString& asLayerPrefix, std::set<tWString>& asetWritten) {
+                                                       const tWString& asLayerPrefix, std::set<tWString>& asetWritten,
+                                                       const sKeptElements* apKept) {
   cVykeMap* pMap = apMap;
   iEdObjectType* pDecalType = pMap->GetTypeByName(u"TerrainDecal");
   iEdObjectType* pUndergrowthType = pMap->GetTypeByName(u"Undergrowth Area");
@@ -242,6 +259,14 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
 
   cEdFileIndex* pDecalIndex = pTerrain->GetDecalFileIndex();
   cEdFileIndex* pUndergrowthIndex = pTerrain->GetUndergrowthFileIndex();
+  // Each section's part of an index renumbers its files as it is written: a kept element's file
+  // is listed first, so that it is written in the part and the element can take its new number.
+  const std::vector<sKeptElement> vNoKept;
+  const std::vector<sKeptElement>& vKept = apKept ? apKept->mvElements : vNoKept;
+  for (const sKeptElement& kept : vKept) {
+    cEdFileIndex* pIndex = kept.mbDecal ? pDecalIndex : pUndergrowthIndex;
+    if (pIndex && !kept.msIndexPath.empty()) pIndex->ListPath(kept.msIndexPath, kept.msSection);
+  }
   cXmlElement* pSections = pElem->CreateChildElement("Sections");
   std::map<tString, std::pair<cXmlElement*, cXmlElement*>> mapSections;
   auto AddSection = [&](const tString& asName) {
@@ -272,17 +297,29 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
       if (bDecals && pWritten) pWritten->RemoveAttribute("WorldPos");
     }
   }
+  for (const sKeptElement& kept : vKept) {
+    auto it = mapSections.find(kept.msSection);
+    auto elements = it != mapSections.end() ? it->second : AddSection(kept.msSection);
+    cXmlElement* pCopy =
+        (kept.mbDecal ? elements.first : elements.second)->CreateChildElement(kept.mpElement->GetValue());
+    cEdKeptElements::CopyElement(kept.mpElement.get(), pCopy);
+    cEdFileIndex* pIndex = kept.mbDecal ? pDecalIndex : pUndergrowthIndex;
+    const int lNumber =
+        pIndex && !kept.msIndexPath.empty() ? pIndex->GetListedNumber(kept.msIndexPath, kept.msSection) : -1;
+    if (lNumber != -1) pCopy->SetAttributeInt("FileIndex", lNumber);
+  }
 }
 
 // ---- Reading ----
 
 bool cVykeMapFileFormatSplitTrackTerrain::Read(cXmlElement* apRoot) {
-  return ReadTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), tString(), false);
+  mKept.Clear();
+  return ReadTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), tString(), false, &mKept);
 }
 
 bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlElement* apParent,
                                                       const tWString& asLayerPrefix, const tString& asOnlySection,
-                                                      bool abOneSection) {
+                                                      bool abOneSection, sKeptElements* apKept) {
   cVykeMap* pMap = apMap;
   cEdTerrain* pTerrain = pMap->GetTerrain();
   cXmlElement* pElem = apParent->GetFirstElement("Terrain");
@@ -337,7 +374,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
   if (cXmlElement* pSections = pElem->GetFirstElement("Sections")) {
     for (cXmlElement* pSection : ChildElements(pSections)) {
       ReadSection(pMap, pSection, abOneSection ? asOnlySection : pSection->GetAttributeString("Name", ""), fFadeStart,
-                  fFadeEnd, fGridSize);
+                  fFadeEnd, fGridSize, apKept);
     }
   } else {
     cEdRegisteredUser* pFirst = pMap->GetFirstRegisteredUser();
@@ -347,14 +384,15 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
     ReadSection(pMap, pElem, abOneSection ? asOnlySection : sFirst,
                 pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeStart", fFadeStart) : fFadeStart,
                 pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeEnd", fFadeEnd) : fFadeEnd,
-                pUndergrowth ? pUndergrowth->GetAttributeFloat("GridSize", fGridSize) : fGridSize);
+                pUndergrowth ? pUndergrowth->GetAttributeFloat("GridSize", fGridSize) : fGridSize, apKept);
   }
   pTerrain->MarkSaved();
   return true;
 }
 
 void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cVykeMap* apMap, cXmlElement* apSection, const tString& asName,
-                                                      float afFadeStart, float afFadeEnd, float afGridSize) {
+                                                      float afFadeStart, float afFadeEnd, float afGridSize,
+                                                      sKeptElements* apKept) {
   cVykeMap* pMap = apMap;
   iEdObjectType* pDecalType = pMap->GetTypeByName(u"TerrainDecal");
   cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
@@ -363,16 +401,15 @@ void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cVykeMap* apMap, cXmlEleme
     std::vector<iEdObject*> vMade;
     for (cXmlElement* pElem : ChildElements(apList)) {
       iEdObjectType* pType = abDecals ? pDecalType : pMap->GetTypeByXmlElement(pElem);
-      if (pType == nullptr) continue;
-      iEdObjectData* pData = pType->CreateData();
-      if (pData == nullptr) continue;
-      pData->SetString(cEdScnObjRoot::eStrProp_Section, asName);
-      iEdObject* pObject = pData->LoadFromElement(pElem) ? pData->CreateObject(pMain, pPool, false) : nullptr;
+      iEdObjectData* pData = pType ? pType->CreateData() : nullptr;
+      if (pData) pData->SetString(cEdScnObjRoot::eStrProp_Section, asName);
+      iEdObject* pObject = pData && pData->LoadFromElement(pElem) ? pData->CreateObject(pMain, pPool, false) : nullptr;
       if (pObject) {
         vMade.push_back(pObject);
-      } else {
-        delete pData;
+        continue;
       }
+      delete pData;
+      if (apKept) Keep(pMap, asName, abDecals, pElem, *apKept);
     }
     for (iEdObject* pObject : vMade) pObject->FinishCreation(true);
   };
@@ -387,6 +424,34 @@ void cVykeMapFileFormatSplitTrackTerrain::ReadSection(cVykeMap* apMap, cXmlEleme
     pTerrain->SetUndergrowthGridSize(afGridSize);
     ReadObjects(pUndergrowth, false);
   }
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::Keep(cVykeMap* apMap, const tString& asSection, bool abDecal,
+                                               cXmlElement* apElement, sKeptElements& aKept) {
+  sKeptElement kept;
+  kept.msSection = asSection;
+  kept.mbDecal = abDecal;
+  kept.mpElement = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
+  cEdKeptElements::CopyElement(apElement, kept.mpElement.get());
+  // Read right after the section's part of the index, so the number names the file it meant.
+  cEdTerrain* pTerrain = apMap->GetTerrain();
+  cEdFileIndex* pIndex = abDecal ? pTerrain->GetDecalFileIndex() : pTerrain->GetUndergrowthFileIndex();
+  const int lNumber = apElement->GetAttributeInt("FileIndex", -1);
+  if (pIndex && lNumber != -1) kept.msIndexPath = pIndex->GetListedPath(lNumber, asSection);
+  // Its ID stays out of new objects' reach.
+  const uint32_t lID = apElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID);
+  cEdObjectContainer* pMain = apMap->GetMainObjectContainer();
+  if (lID != cEdObjectIdPool::kNoID && pMain) {
+    if (cEdObjectIdPool* pPool = pMain->PoolForID(lID)) {
+      pPool->Reserve(lID);
+    } else if (aKept.mpIDs) {
+      aKept.mpIDs->Hold(lID, aKept.mpHolder);
+    }
+  }
+  Warning("Terrain %s element <%s> with ID %u in section '%s' could not be loaded here: kept as read and saved "
+          "unchanged\n",
+          abDecal ? "decal" : "undergrowth", apElement->GetValue().c_str(), lID, asSection.c_str());
+  aKept.mvElements.push_back(std::move(kept));
 }
 
 // ---- Merging ----

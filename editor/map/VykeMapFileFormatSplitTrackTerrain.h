@@ -7,6 +7,7 @@
 // watched with the track file for changes on disk.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,11 +16,33 @@
 
 namespace vyke {
 
+class cEdKeptIDs;
+class cXmlElement;
 class iEdObjectType;
 
 class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack {
  public:
+  // A terrain decal or undergrowth element the load could make no object of (unreadable, or of
+  // a kind without a type), kept as read so that the save writes it back in its section.
+  struct sKeptElement {
+    tString msSection;
+    bool mbDecal = false;
+    std::unique_ptr<cXmlElement> mpElement;
+    // The path its "FileIndex" named in the section's part of the terrain's index when read;
+    // empty when it names none.
+    tString msIndexPath;
+  };
+  // The kept elements and who holds the IDs outside every pool they carry.
+  struct sKeptElements {
+    std::vector<sKeptElement> mvElements;
+    cEdKeptIDs* mpIDs = nullptr;
+    const void* mpHolder = nullptr;
+    // Forgets every element and lets go of the IDs held outside the pools.
+    void Clear();
+  };
+
   explicit cVykeMapFileFormatSplitTrackTerrain(cVykeMapFileFormatSplit* apFormat);
+  ~cVykeMapFileFormatSplitTrackTerrain() override;
 
   bool NeedsSave() override;
   bool Read(cXmlElement* apRoot) override;
@@ -32,6 +55,9 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
   void OnSaved() override;
   bool IsChangedOnDisk() const override;
   void StoreFileDate() override;
+  // A new map keeps nothing of the last one.
+  void Reset() override;
+  const std::vector<sKeptElement>& GetKeptElements() const { return mKept.mvElements; }
 
   // The track file's path and "_".
   tWString GetSideFilePrefix() const { return GetFilePath() + u"_"; }
@@ -41,11 +67,12 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
   // The terrain's element and its layer images as both map formats keep them. The images are
   // named from the prefix ("<prefix>heightmap.dds" ...); Write notes the files it means to
   // write, StageLayerImages writes each under "<file>.saving" and lists it with its final path.
-  // With abOneSection every decal and undergrowth area belongs to asOnlySection.
+  // With abOneSection every decal and undergrowth area belongs to asOnlySection. With a kept
+  // store, the read fills it with the elements it made no object of and the write puts them back.
   static void WriteTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
-                           std::set<tWString>& asetWritten);
+                           std::set<tWString>& asetWritten, const sKeptElements* apKept = nullptr);
   static bool ReadTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
-                          const tString& asOnlySection, bool abOneSection);
+                          const tString& asOnlySection, bool abOneSection, sKeptElements* apKept = nullptr);
   static bool StageLayerImages(cVykeMap* apMap, const tWString& asLayerPrefix,
                                std::vector<std::pair<tWString, tWString>>& avStaged);
   // The layer images beside the prefix: only names the terrain makes, regular files, no links.
@@ -56,13 +83,16 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
  private:
   void DestroyTerrainObjects();
   static void ReadSection(cVykeMap* apMap, cXmlElement* apSection, const tString& asName, float afFadeStart,
-                          float afFadeEnd, float afGridSize);
+                          float afFadeEnd, float afGridSize, sKeptElements* apKept);
+  static void Keep(cVykeMap* apMap, const tString& asSection, bool abDecal, cXmlElement* apElement,
+                   sKeptElements& aKept);
 
   iEdObjectType* mpDecalType;
   iEdObjectType* mpUndergrowthType;
   std::map<tWString, int64_t> mmapSideFileDates;
   // The side files the last Write is to write, by final path.
   std::set<tWString> msetWritten;
+  sKeptElements mKept;
 };
 
 }  // namespace vyke

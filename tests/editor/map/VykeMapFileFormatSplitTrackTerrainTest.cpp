@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/terrain/EdTerrain.h"
@@ -26,6 +28,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 #include "tests/support/EdObjectFromData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MapTestSupport.h"
@@ -49,13 +52,45 @@ unsigned char FirstByte(const cBitmap* apBitmap) {
   return vPixel[0];
 }
 
+// The decals of these tests: an element marked "Unreadable" does not read, as one whose data
+// this editor cannot take.
+class cMarkData : public test::cMapBoxData {
+ public:
+  using test::cMapBoxData::cMapBoxData;
+  bool LoadSpecificFromElement(const cXmlElement* apElement) override {
+    return apElement->GetAttribute("Unreadable") == nullptr && test::cMapBoxData::LoadSpecificFromElement(apElement);
+  }
+};
+class cMarkType : public test::cMapBoxType {
+ public:
+  cMarkType() : test::cMapBoxType(u"TerrainDecal", "TerrainDecal") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cMarkData(this); }
+};
+
+// The attributes of an element, in order, as name and value.
+std::vector<std::pair<std::string, std::string>> Attributes(const cXmlElement* apElement) {
+  std::vector<std::pair<std::string, std::string>> vAttributes;
+  for (const tXmlAttribute& attribute : apElement->GetAttributes()) vAttributes.emplace_back(attribute.msName, attribute.msValue);
+  return vAttributes;
+}
+
+// The path a section's part of an index lists under the number; empty when none.
+std::string ListedPath(cXmlElement* apSection, const std::string& asIndex, int alNumber) {
+  cXmlElement* pIndex = apSection->GetFirstElement("FileIndex_" + asIndex);
+  for (iXmlNode* pNode : pIndex ? pIndex->GetChildren() : std::vector<iXmlNode*>()) {
+    cXmlElement* pFile = pNode->ToElement();
+    if (pFile && pFile->GetAttributeInt("Id", -1) == alNumber) return pFile->GetAttributeString("Path", "");
+  }
+  return "";
+}
+
 class VykeMapTerrainTrack : public ::testing::Test {
  protected:
   void SetUp() override {
     mHome.Folder().MakeFolder("levels");
     mpMap = new cVykeMap(&mEditor);
     mEditor.AddModule(mpMap);
-    mpMap->AddType(new test::cMapBoxType(u"TerrainDecal", "TerrainDecal"));
+    mpMap->AddType(new cMarkType());
     mpMap->AddType(new test::cMapBoxType(u"Undergrowth Area", "UndergrowthArea"));
     mpMap->OnPreCreateLayoutInit();
     mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
@@ -518,6 +553,111 @@ TEST_F(VykeMapTerrainTrack, AnOldMapSaveCutShortAfterItsCommitIsFinishedByTheNex
     EXPECT_EQ(fs::exists(levels / "old.map.commit.leftover-1"), c.mbUpdateBringsHeightmap);
     EXPECT_EQ(fs::exists(levels / "old.map.saving.leftover-1"), c.mbUpdateBringsHeightmap);
     EXPECT_EQ(log.CountContaining("Warning: The files of " + (levels / "old.map").string()), c.mbUpdateBringsHeightmap ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+TEST_F(VykeMapTerrainTrack, ADecalThatDoesNotReadAndUndergrowthOfAnUnknownKindAreSavedBackAsRead) {
+  Make(u"TerrainDecal", u"mark");
+  ASSERT_TRUE(mpMap->Save(msMain));
+  // Into the saved track: an unreadable decal and an area of a kind without a type, each naming
+  // the second file of its section's index part; the numbers are not the ones a save gives.
+  {
+    auto pDoc = TrackFile();
+    cXmlElement* pSection = pDoc->GetFirstElement("Terrain")->GetFirstElement("Sections")->GetFirstElement("Section");
+    ASSERT_NE(pSection, nullptr);
+    for (const char* sIndex : {"FileIndex_TerrainDecals", "FileIndex_UndergrowthMaterials"}) {
+      cXmlElement* pIndex = pSection->GetFirstElement(sIndex);
+      ASSERT_NE(pIndex, nullptr);
+      for (int lID : {5, 7}) {
+        cXmlElement* pFile = pIndex->CreateChildElement("File");
+        pFile->SetAttributeInt("Id", lID);
+        pFile->SetAttributeString("Path", std::string(sIndex) + (lID == 5 ? "_first.mat" : "_second.mat"));
+      }
+    }
+    cXmlElement* pDecal = pSection->GetFirstElement("Decals")->CreateChildElement("TerrainDecal");
+    pDecal->SetAttributeString("ID", "4000");
+    pDecal->SetAttributeString("Name", "lost_mark");
+    pDecal->SetAttributeString("Unreadable", "yes");
+    pDecal->SetAttributeString("FileIndex", "7");
+    pDecal->SetAttributeString("Color", "0.25 0.5 1 1");
+    cXmlElement* pArea = pSection->GetFirstElement("Undergrowth")->CreateChildElement("UndergrowthMossBed");
+    pArea->SetAttributeString("ID", "4001");
+    pArea->SetAttributeString("Name", "moss");
+    pArea->SetAttributeString("FileIndex", "7");
+    pArea->SetAttributeString("Density", "3.5");
+    pArea->CreateChildElement("Point")->SetAttributeString("Coords", "1 2");
+    ASSERT_TRUE(pDoc->SaveToFile(msMain + u"_Terrain"));
+  }
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 1u);
+  ASSERT_EQ(mpTrack->GetKeptElements().size(), 2u);
+  EXPECT_EQ(log.CountContaining("element <TerrainDecal> with ID 4000 in section"), 1);
+  EXPECT_EQ(log.CountContaining("element <UndergrowthMossBed> with ID 4001 in section"), 1);
+  ASSERT_NE(Make(u"Undergrowth Area", u"grass"), nullptr);
+  Terrain()->MarkChanged();
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  // Read again: the kept elements come back attribute by attribute, each under a file number that
+  // names, in the part written with it, the file it named when read.
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "first save" : "saved again after a reload");
+    auto pDoc = TrackFile();
+    cXmlElement* pSection = pDoc->GetFirstElement("Terrain")->GetFirstElement("Sections")->GetFirstElement("Section");
+    ASSERT_NE(pSection, nullptr);
+    struct tCase {
+      const char* msList;
+      const char* msElement;
+      const char* msIndex;
+      std::vector<std::pair<std::string, std::string>> mvOther;
+    };
+    const tCase vCases[] = {
+        {"Decals", "TerrainDecal", "TerrainDecals",
+         {{"ID", "4000"}, {"Name", "lost_mark"}, {"Unreadable", "yes"}, {"Color", "0.25 0.5 1 1"}}},
+        {"Undergrowth", "UndergrowthMossBed", "UndergrowthMaterials",
+         {{"ID", "4001"}, {"Name", "moss"}, {"Density", "3.5"}}},
+    };
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.msElement);
+      cXmlElement* pKept = nullptr;
+      for (iXmlNode* pNode : pSection->GetFirstElement(c.msList)->GetChildren()) {
+        cXmlElement* pElem = pNode->ToElement();
+        if (pElem && pElem->GetValue() == c.msElement && pElem->GetAttributeString("ID", "") == c.mvOther[0].second) pKept = pElem;
+      }
+      ASSERT_NE(pKept, nullptr);
+      auto vAttributes = Attributes(pKept);
+      const int lNumber = pKept->GetAttributeInt("FileIndex", -1);
+      EXPECT_EQ(ListedPath(pSection, c.msIndex, lNumber), std::string("FileIndex_") + c.msIndex + "_second.mat");
+      vAttributes.erase(std::remove_if(vAttributes.begin(), vAttributes.end(),
+                                       [](const auto& a) { return a.first == "FileIndex"; }),
+                        vAttributes.end());
+      // The order of attributes is the file's, which a read may not keep.
+      auto vExpected = c.mvOther;
+      std::sort(vAttributes.begin(), vAttributes.end());
+      std::sort(vExpected.begin(), vExpected.end());
+      EXPECT_EQ(vAttributes, vExpected);
+    }
+    cXmlElement* pPoint = nullptr;
+    for (iXmlNode* pNode : pSection->GetFirstElement("Undergrowth")->GetChildren()) {
+      if (cXmlElement* pElem = pNode->ToElement(); pElem && pElem->GetValue() == "UndergrowthMossBed") pPoint = pElem->GetFirstElement("Point");
+    }
+    ASSERT_NE(pPoint, nullptr);
+    EXPECT_EQ(pPoint->GetAttributeString("Coords", ""), "1 2");
+    // The area made after the load is written beside the kept one.
+    EXPECT_NE(pSection->GetFirstElement("Undergrowth")->GetFirstElement("UndergrowthArea"), nullptr);
+
+    ASSERT_TRUE(mpMap->Load(msMain));
+    EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 2u);
+    EXPECT_EQ(mpTrack->GetKeptElements().size(), 2u);
+    Terrain()->MarkChanged();
+    ASSERT_TRUE(mpMap->Save(msMain));
   }
 }
 
