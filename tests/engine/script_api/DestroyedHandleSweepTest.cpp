@@ -7,9 +7,9 @@
 // exception or a logged error. Iterators taken before their elements or their list's owner are
 // destroyed, and the parts a kind hands out (its bounding volume or frustum, a mesh entity's
 // sub-meshes) kept past it, in locals and in globals the module still holds when it is discarded,
-// are swept the same way. The
-// objects are real engine objects, so a read of freed memory shows under the address sanitizer;
-// a crash names the call it was in.
+// are swept the same way. Sound entities and particle systems are made from the small ".snt" and
+// ".ps" files the fixture writes into its resource folder. The objects are real engine objects, so
+// a read of freed memory shows under the address sanitizer; a crash names the call it was in.
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -343,18 +343,18 @@ class cDestroyedSweep {
     for (asUINT k = 0; k < apFunc->GetParamCount(); ++k) {
       int lTypeId = 0;
       asDWORD lFlags = 0;
+      const char* pName = nullptr;
       const char* pDefault = nullptr;
-      apFunc->GetParam(k, &lTypeId, &lFlags, nullptr, &pDefault);
+      apFunc->GetParam(k, &lTypeId, &lFlags, &pName, &pDefault);
       std::string sArg = "$";
-      if (static_cast<int>(k) != alSkip && !Argument(lTypeId, lFlags, k, asLocals, sArg)) return false;
+      if (static_cast<int>(k) != alSkip && !Argument(lTypeId, lFlags, pName, asLocals, sArg)) return false;
       if (k > 0) asArgs += ", ";
       asArgs += sArg;
     }
     return true;
   }
 
-  bool Argument(int alTypeId, asDWORD alFlags, size_t alIndex, std::string& asLocals, std::string& asArg) const {
-    (void)alIndex;
+  bool Argument(int alTypeId, asDWORD alFlags, const char* apName, std::string& asLocals, std::string& asArg) const {
     const std::string sLocal = "a" + std::to_string(mlNextLocal++);
     if ((alTypeId & asTYPEID_MASK_OBJECT) == 0) {
       if (alTypeId == asTYPEID_VOID) return false;
@@ -420,12 +420,20 @@ class cDestroyedSweep {
     if (!bValue) {
       asLocals += sType + "@ " + sLocal + " = " + sType + "();\n";
     } else if (sType == "tString") {
-      asLocals += sType + " " + sLocal + " = \"swept\";\n";
+      asLocals += sType + " " + sLocal + " = \"" + StringArgument(apName) + "\";\n";
     } else {
       asLocals += sType + " " + sLocal + ";\n";
     }
     asArg = sLocal;
     return true;
+  }
+
+  // The resource files the fixture wrote, for the parameters naming one; any other text elsewhere.
+  static std::string StringArgument(const char* apName) {
+    const std::string sName = apName ? apName : "";
+    if (sName == "asSoundDataFile") return "swept.snt";
+    if (sName == "asType") return "swept.ps";
+    return "swept";
   }
 
   // Whether the kind's statements make an object (and destroy it again without complaint).
@@ -499,7 +507,18 @@ class cDestroyedSweep {
   mutable int mlNextLocal = 0;  // every local an argument needs has a name of its own
 };
 
-class DestroyedHandleSweepTest : public test::GuiModuleFixture {};
+class DestroyedHandleSweepTest : public test::GuiModuleFixture {
+ protected:
+  // What sound entities and particle systems are made from.
+  void BeforeIndex() override {
+    mFolder.Write("swept.snt",
+                  "<S><SOUNDS><Main><A File=\"swept.wav\" /></Main></SOUNDS>"
+                  "<PROPERTIES Stream=\"false\" Use3D=\"false\" MinDistance=\"2\" MaxDistance=\"50\" /></S>");
+    mFolder.Write("swept.ps",
+                  "<ParticleSystem Version=\"1\"><ParticleEmitter MaxParticleNum=\"2\" MinLifeSpan=\"100\" "
+                  "MaxLifeSpan=\"100\" /></ParticleSystem>");
+  }
+};
 
 TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   test::cScriptApiTestEngine script;
@@ -508,7 +527,11 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   // Mesh entities need a mesh, which a script cannot make; it outlives the world's entities.
   cMesh mesh{"sweep.msh", u"/sweep.msh", nullptr, nullptr};
   mesh.CreateSubMesh("body");
-  cWorld world{"sweep", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  // Each mesh entity gives a use of its mesh back to the resources' mesh manager when it goes, as
+  // it would the use a script took with the mesh: the sweep's many entities never use it all up.
+  for (int i = 0; i < (1 << 20); ++i) mesh.IncUserCount();
+  cWorld world{"sweep", nullptr, mpResources.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr};
   cGuiSet* pSet = mpGui->CreateSet("sweep", nullptr);
   ASSERT_NE(pSet, nullptr);
   asIScriptModule* pModule = script.Build(
@@ -552,7 +575,8 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   std::set<std::string> setFound;
   for (const cKind& kind : sweep.mvKinds) setFound.insert(kind.mpType->GetName());
   for (const char* pKind : {"cLightPoint", "cLightSpot", "cLightBox", "cBeam", "cFogArea", "cLensFlare", "iPhysicsBody",
-                            "iCollideShape", "iPhysicsJointBall", "iCharacterBody", "cWidgetButton", "cMeshEntity"}) {
+                            "iCollideShape", "iPhysicsJointBall", "iCharacterBody", "cWidgetButton", "cMeshEntity",
+                            "cSoundEntity", "cParticleSystem"}) {
     EXPECT_TRUE(setFound.count(pKind) > 0) << pKind << " is no longer swept";
   }
   for (const char* pPart : {"cBoundingVolume", "cFrustum", "cSubMeshEntity"}) {
