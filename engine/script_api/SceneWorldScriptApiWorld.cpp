@@ -44,6 +44,19 @@ void SetPhysicsWorldKeepingOwner(iPhysicsWorld* apPhysicsWorld, bool abAutoDelet
   apThis->SetPhysicsWorld(apPhysicsWorld, false);
 }
 
+// A mesh entity gives one of its mesh's users back when it is destroyed. Made in code, it takes
+// the one its maker got with the mesh; a script may make several from one mesh and still destroy
+// the mesh itself, so each one it makes takes a user of its own, and the mesh stays for the others.
+cMeshEntity* CreateMeshEntityTakingAUser(const tString& asName, cMesh* apMesh, bool abStatic, cWorld* apThis) {
+  cMeshEntity* pEntity = apThis->CreateMeshEntity(asName, apMesh, abStatic);
+  if (pEntity) apMesh->IncUserCount();
+  return pEntity;
+}
+tID CreateMeshEntityIDTakingAUser(const tString& asName, cMesh* apMesh, bool abStatic, cWorld* apThis) {
+  cMeshEntity* pEntity = CreateMeshEntityTakingAUser(asName, apMesh, abStatic, apThis);
+  return pEntity ? pEntity->GetID() : tID_Invalid;
+}
+
 template <class tIterator>
 void RegisterIterator(const char* apName, const char* apElement) {
   RegisterType(apName, sizeof(tIterator), eScriptObj_Ref, 0);
@@ -206,10 +219,10 @@ void RegisterWorldStateAndSettings() {
 
 void RegisterWorldMeshesLightsAndBillboards() {
   using W = cWorld;
-  RegisterMethod("cMeshEntity@ CreateMeshEntity(const tString &in asName,cMesh@ apMesh, bool abStatic)",
-                 ScriptMethod(&W::CreateMeshEntity));
-  RegisterMethod("tID CreateMeshEntityID(const tString &in asName,cMesh@ apMesh, bool abStatic)",
-                 ScriptMethod(&W::CreateMeshEntityID));
+  RegisterMethodObj("cMeshEntity@ CreateMeshEntity(const tString &in asName,cMesh@ apMesh, bool abStatic)",
+                    ScriptFunction(&CreateMeshEntityTakingAUser), true);
+  RegisterMethodObj("tID CreateMeshEntityID(const tString &in asName,cMesh@ apMesh, bool abStatic)",
+                    ScriptFunction(&CreateMeshEntityIDTakingAUser), true);
   RegisterMethod("void DestroyMeshEntity(cMeshEntity@ apMesh)", ScriptMethod(&W::DestroyMeshEntity));
   RegisterMethod("cMeshEntity@ GetDynamicMeshEntity(const tString&in asName)", ScriptMethod(&W::GetDynamicMeshEntity));
   RegisterMethod("cMeshEntityIterator@ GetDynamicMeshEntityIterator()", ScriptMethod(&W::GetDynamicMeshEntityIterator));

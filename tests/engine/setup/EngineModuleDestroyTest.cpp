@@ -61,8 +61,14 @@ const char* const kScript = R"(
   }
   void DestroyUsedPhysicsWorld() { cPhysics_DestroyWorld(gPhysics); }
   void DestroyFreedPhysicsWorld() { gWorld.SetPhysicsWorld(null, false); cPhysics_DestroyWorld(gPhysics); @gPhysics = null; }
-  // A second user of the mesh may go; the entity's may not.
-  void DestroyMeshTwice() { cResources_CreateMesh("core_box.msh"); cResources_DestroyMesh(gMesh); cResources_DestroyMesh(gMesh); }
+  // Each mesh entity a script makes holds a user of its own: one of two made from a mesh goes, and
+  // the other keeps the mesh.
+  void DestroyOneOfTwoEntities() { gWorld.DestroyMeshEntity(gWorld.CreateMeshEntity("box2", gMesh, false)); }
+  // The script's two users of the mesh may go; the entity's may not.
+  void DestroyMeshThrice() {
+    cResources_CreateMesh("core_box.msh");
+    cResources_DestroyMesh(gMesh); cResources_DestroyMesh(gMesh); cResources_DestroyMesh(gMesh);
+  }
   void DestroyViewedCamera() { cScene_DestroyCamera(gCam); @gCam = null; }
   void DestroyShownSet() { cGui_DestroySet(gSet); @gSet = null; }
   void DestroyTheRest() { cScene_DestroyViewport(gView); @gView = null; cScene_DestroyWorld(gWorld); @gWorld = null; }
@@ -184,7 +190,17 @@ TEST(EngineModuleDestroyTest, DestroysOfUsedObjectsAreRefusedOrDetachTheirUsers)
          EXPECT_EQ(aLog.CountContaining("Can't destroy"), 0);
          EXPECT_EQ(apEngine->GetPhysics()->GetWorldNum(), pCases->mlPhysicsWorlds - 1);
        }},
-      {"void DestroyMeshTwice()",
+      {"void DestroyOneOfTwoEntities()",
+       [&](cEngine* apEngine, const test::cLogCapture& aLog) {
+         EXPECT_EQ(aLog.CountContaining("ERROR"), 0);
+         ASSERT_NE(ScriptWorld(apEngine), nullptr);
+         ASSERT_EQ(ScriptWorld(apEngine)->GetDynamicMeshEntities().size(), 1u);
+         const cMesh* pMesh = ScriptWorld(apEngine)->GetDynamicMeshEntities().front()->GetMesh();
+         ASSERT_NE(pMesh, nullptr);
+         // The script's user and the remaining entity's.
+         EXPECT_EQ(pMesh->GetUserCount(), 2u);
+       }},
+      {"void DestroyMeshThrice()",
        [&](cEngine* apEngine, const test::cLogCapture& aLog) {
          EXPECT_EQ(aLog.CountContaining("Can't destroy mesh"), 1);
          EXPECT_EQ(aLog.CountContaining("1 mesh entities use it"), 1);
