@@ -80,30 +80,26 @@ iResourceBase* iResourceManager::FindLoadedResource(const tString& asName, tWStr
 }
 
 iResourceBase* iResourceManager::TakeLoadedResourceByFullPath(const tWString& asFullPath) {
-  const uint32_t lKey = cString::GetHashW(asFullPath);
-  iResourceBase* pFound = nullptr;
   LockSet();
-  auto range = m_mapResources.equal_range(lKey);
-  for (auto it = range.first; it != range.second && pFound == nullptr; ++it)
-    if (SamePath(it->second->GetFullPath(), asFullPath)) pFound = it->second;
+  iResourceBase* pFound = FindInSetByFullPath(asFullPath);
   if (pFound) pFound->IncUserCount();
   UnlockSet();
   return pFound;
 }
 
 iResourceBase* iResourceManager::FindLoadedResourceByFullPath(const tWString& asFullPath) {
-  const uint32_t lKey = cString::GetHashW(asFullPath);
-  iResourceBase* pFound = nullptr;
   LockSet();
-  auto range = m_mapResources.equal_range(lKey);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (SamePath(it->second->GetFullPath(), asFullPath)) {
-      pFound = it->second;
-      break;
-    }
-  }
+  iResourceBase* pFound = FindInSetByFullPath(asFullPath);
   UnlockSet();
   return pFound;
+}
+
+iResourceBase* iResourceManager::FindInSetByFullPath(const tWString& asFullPath) const {
+  auto range = m_mapResources.equal_range(cString::GetHashW(asFullPath));
+  for (auto it = range.first; it != range.second; ++it) {
+    if (SamePath(it->second->GetFullPath(), asFullPath)) return it->second;
+  }
+  return nullptr;
 }
 
 bool iResourceManager::AddResource(iResourceBase* apResource, bool abAddToSet) {

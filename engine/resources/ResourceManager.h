@@ -92,6 +92,9 @@ class iResourceManager {
   };
   std::unordered_map<tString, tFoundByName> m_mapFoundByName;
 
+  // The resource of the set held under the full path, or null; the caller holds the set's lock.
+  iResourceBase* FindInSetByFullPath(const tWString& asFullPath) const;
+
  private:
   std::unique_ptr<iMutex> mpMutex;
 };
