@@ -27,6 +27,7 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Viewport.h"
+#include "engine/system/Math.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
 #include "tests/app/MapwrightFixture.h"
@@ -76,6 +77,18 @@ class cLiveEditorFixture : public cMapwrightFixture {
     mpEngine->GetUpdateManager()->RemoveUpdate("Default", &runner);
     EXPECT_EQ(runner.mlStep, mvSteps.size()) << "the script stopped at step " << runner.mlStep;
     mvSteps.clear();
+  }
+
+  // The set position of a world point in the front (orthographic) view.
+  cVector2f FrontToSet(const cVector3f& avWorld) const {
+    cEdMainEditionViewport* pFront = mpEditor->GetMainViewports().front();
+    cCamera* pCamera = pFront->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = pFront->GetGuiSize();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
   }
 
   // ---- Input through the window, in set units ----

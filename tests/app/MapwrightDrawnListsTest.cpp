@@ -113,17 +113,6 @@ class MapwrightDrawnListsTest : public test::cLiveEditorFixture {
       if (auto* pFound = dynamic_cast<T*>(pWindow); pFound && pFound->IsActive()) return pFound;
     return nullptr;
   }
-  // The set position of a world point in the front (orthographic) view.
-  cVector2f FrontToSet(const cVector3f& avWorld) const {
-    cEdMainEditionViewport* pFront = mpEditor->GetMainViewports().front();
-    cCamera* pCamera = pFront->GetEngineCamera();
-    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
-    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
-    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
-    const cVector2f vSize = pFront->GetGuiSize();
-    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
-                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
-  }
   static void ExpectShows(const test::cRowReading& aReading, const std::string& asWhat) {
     EXPECT_TRUE(aReading.Shows()) << asWhat << ": " << aReading.Describe();
   }

@@ -37,16 +37,6 @@ class MapwrightLightMasksTest : public test::cLiveEditorFixture {
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
   }
-  cVector2f FrontToSet(const cVector3f& avWorld) const {
-    cEdMainEditionViewport* pFront = mpEditor->GetMainViewports().front();
-    cCamera* pCamera = pFront->GetEngineCamera();
-    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
-    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
-    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
-    const cVector2f vSize = pFront->GetGuiSize();
-    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
-                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
-  }
   void ClickWorld(const cVector3f& avWorld) {
     Click([this, avWorld] { return FrontToSet(avWorld); });
   }

@@ -156,15 +156,6 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
     const cVector3f v = apWidget->GetGlobalPosition();
     return cVector2f(v.x, v.y) + apWidget->GetSize() * 0.5f;
   }
-  cVector2f FrontToSet(const cVector3f& avWorld) const {
-    cEdMainEditionViewport* pFront = mpEditor->GetMainViewports().front();
-    cCamera* pCamera = pFront->GetEngineCamera();
-    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
-    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
-    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
-    const cVector2f vSize = pFront->GetGuiSize();
-    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x, vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
-  }
   // Where a world point lands in the perspective view, as fractions of the view's size.
   static cVector2f InPerspective(cEdMainEditionViewport* apView, const cVector3f& avWorld) {
     cCamera* pCamera = apView->GetEngineCamera();
