@@ -505,10 +505,13 @@ bool cEdObjDecal::UpdateEntity(bool abForce) {
 
 void cEdObjDecal::DrawObjectHelpers(const cEdViewportDrawData* apData) {
   // Stage 1 passes draw no decal helpers.
-  if (apData && apData->mlStage == 1) return;
-  iEdScnObject::DrawObjectHelpers(apData);
-  if (apData == nullptr || !IsSelected()) return;
+  if (apData == nullptr || apData->mlStage == 1) return;
   cRendererCallbackFunctions* pFunctions = apData->mpFunctions;
+  // The icon stands in while there is no mesh; a built mesh is outlined faintly when selected.
+  if (GetIcon()) DrawIcon(apData, IsSelected(), cColor(1, 1, 1, 1));
+  if (iEngineObject* pEngine = GetEngineObject())
+    pEngine->DrawOutline(apData, pFunctions, IsSelected(), cColor(0.8f, 0.8f, 0.8f, 0.25f));
+  if (!IsSelected()) return;
   iLowLevelGraphics* pGfx = pFunctions ? pFunctions->GetLowLevelGfx() : nullptr;
   if (pGfx == nullptr) return;
   // The projection box.

@@ -5,11 +5,19 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/Editor.h"
 #include "editor/world/EdFileIndex.h"
+#include "editor/world/EdViewport.h"
 #include "editor/world/EdObjectIcon.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/resources/Bitmap.h"
@@ -156,6 +164,48 @@ TEST_F(EdObjDecalTest, TheBuiltMeshIsStoredAndShownAgainOnLoadUntilTheDecalChang
   EXPECT_EQ(pMeshElement->GetAttributeString("NumVerts"), "0");
   EXPECT_EQ(pMeshElement->GetAttributeString("NumInds"), "0");
   EXPECT_TRUE(ChildNames(pMeshElement).empty());
+}
+
+// Records the flat fills a drawing asks for.
+class cFlatRecorder : public cEdViewport {
+ public:
+  cFlatRecorder() : cEdViewport(nullptr) {}
+  void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions*) override {
+    mvDrawn.emplace_back(apEntity, aColor);
+  }
+  std::vector<std::pair<cMeshEntity*, cColor>> mvDrawn;
+};
+
+TEST_F(EdObjDecalTest, ASelectedBuiltDecalOutlinesItsMeshFaintlyExceptInStageOne) {
+  ASSERT_NE(MakeWall(kWall), nullptr);
+  cEdObjDecal* pDecal = LoadDecal(DecalElement("soot", 1));
+  ASSERT_NE(pDecal, nullptr);
+  ASSERT_NE(pDecal->GetMesh(), nullptr);
+  cMeshEntity* pEntity = pDecal->GetEngineObject()->GetMeshEntity();
+  auto* pMode = new iEdEditMode(mpEditor, u"Select");
+  mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(pMode);
+  cRendererCallbackFunctions functions(mpEngine->GetGraphics()->GetRenderer(eRenderer_Main));
+  using tDrawn = std::vector<std::pair<cMeshEntity*, cColor>>;
+  const tDrawn vOutline = {{pEntity, cColor(0.8f, 0.8f, 0.8f, 0.25f)}};
+  struct cCase {
+    bool mbSelected;
+    int mlStage;
+    bool mbOutlined;
+  };
+  for (const cCase& c : {cCase{false, 3, false}, cCase{true, 3, true}, cCase{true, 0, true}, cCase{true, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.mbSelected << " stage " << c.mlStage);
+    if (c.mbSelected) pDecal->AddSelectingEditMode(pMode);
+    ASSERT_EQ(pDecal->IsSelected(), c.mbSelected);
+    cFlatRecorder viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    data.mpFunctions = &functions;
+    data.mlStage = c.mlStage;
+    pDecal->DrawObjectHelpers(&data);
+    EXPECT_EQ(viewport.mvDrawn, c.mbOutlined ? vOutline : tDrawn());
+    pDecal->RemoveSelectingEditMode(pMode);
+  }
 }
 
 TEST_F(EdObjDecalTest, AnUntrustedStoredMeshIsBuiltAnew) {
