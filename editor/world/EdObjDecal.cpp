@@ -319,6 +319,7 @@ bool cEngineDecalMesh::ReplaceMesh(cMesh* apMesh) {
 cEdObjDecal::cEdObjDecal(iEdObjectData* apData) : iEdScnObject(apData) {}
 
 cEdObjDecal::~cEdObjDecal() {
+  // The file's user is given back, so a material no decal uses any more leaves the index.
   if (mpMaterialFile) mpMaterialFile->Release();
 }
 
