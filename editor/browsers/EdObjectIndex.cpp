@@ -7,7 +7,9 @@
 #include "editor/framework/EdFunction.h"
 #include "editor/framework/EdTaskHandler.h"
 #include "editor/framework/Editor.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
@@ -17,6 +19,14 @@ namespace vyke {
 namespace {
 tString Narrow(const tWString& asText) { return cString::To8Char(asText); }
 tString Utf8(const tWString& asText) { return cSystem::WideToUtf8(asText); }
+
+// An indexed folder becomes a resource directory of its own, so that the resource managers find
+// the files the user picks from it by name.
+void AddToResources(iEdObjectIndex* apIndex, const tWString& asFolder) {
+  iEditor* pEditor = apIndex->GetEditor();
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  if (pEngine && pEngine->GetResources()) pEngine->GetResources()->AddResourceDir(asFolder, false, "*.*");
+}
 }  // namespace
 
 // ---- iEdObjectIndex ----
@@ -183,6 +193,7 @@ bool iEdObjectIndexDir::ScanDisk(iEdObjectIndexDir* apParent, const tWString& as
   msFullPath.clear();
   const tWString sPath = cString::RemoveSlashAtEndW(GetFullPath());
   mlDateModified = iEdObjectIndex::GetFileTime(sPath);
+  AddToResources(mpIndex, sPath);
 
   tWStringList lstFiles;
   mpIndex->ListFiles(lstFiles, sPath);
@@ -219,6 +230,7 @@ bool iEdObjectIndexDir::LoadFromElement(cXmlElement* apElement, int alLevels) {
     bChanged = true;
   }
 
+  AddToResources(mpIndex, sPath);
   tWStringList lstUnaccounted;
   mpIndex->ListFiles(lstUnaccounted, sPath);
   if (cXmlElement* pEntries = apElement->GetFirstElement("Entries")) {

@@ -99,7 +99,8 @@ tWString cEditorObjectIndexEntryTexture::FindFile(const tString& asName) {
 }
 
 tString cEditorObjectIndexEntryTexture::GetMaterialTextureFile() {
-  // The material is read from its own folder: a browsed folder is no resource directory.
+  // The material is read from its own folder by its full path: a file of the same name in another
+  // resource directory does not stand in for it.
   cXmlDocumentTiny doc;
   tString sName;
   if (doc.CreateFromFile(GetFullPath())) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -16,6 +17,10 @@
 #include "engine/gui/WidgetWindow.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/ResourceDirectory.h"
+#include "engine/resources/Resources.h"
+#include "engine/setup/Engine.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
@@ -191,6 +196,28 @@ TEST_F(EditorObjectIndexTexturesTest, TypeNamesReadBackExactly) {
   EXPECT_TRUE(Entry(*pIndex, "wall.dds")->IsComplete());
   EXPECT_EQ(Entry(*pIndex, "wall.dds")->GetTextureType(), eTextureType_LastEnum);
   EXPECT_EQ(Entry(*pIndex, "wall.dds")->GetSize(), cVector3l(16, 8, 1));
+}
+
+// The indexed folder becomes a resource directory, whether the index scanned the disk or read its
+// cache, so the files the user picks from it load by name.
+TEST_F(EditorObjectIndexTexturesTest, IndexedFolderBecomesAResourceDirectory) {
+  cResources* pResources = mpEditor->GetEngine()->GetResources();
+  const tWString sFolder = cString::RemoveSlashAtEndW(mRoot.Path("walls/"));
+  auto Known = [&] { return pResources->GetFileSearcher()->GetFilePath("strip.dds"); };
+  ASSERT_TRUE(Known().empty());
+  {
+    auto pIndex = MakeIndex();
+    pIndex->Rebuild();
+    EXPECT_EQ(Known(), mRoot.Path("walls/strip.dds")) << "scanned from the disk";
+    for (int i = 0; i < 20 && TaskQueued(); ++i) Frame({});
+  }
+  pResources->RemoveResourceDir(sFolder);
+  ASSERT_TRUE(Known().empty());
+  auto pAgain = MakeIndex();
+  pAgain->Rebuild();
+  EXPECT_EQ(Known(), mRoot.Path("walls/strip.dds")) << "read from the cache";
+  const auto& lstDirs = pResources->GetResourceDirs();
+  EXPECT_EQ(std::count_if(lstDirs.begin(), lstDirs.end(), [&](const cResourceDirectory& aDir) { return aDir.msPath == sFolder; }), 1);
 }
 
 // The estimate waits for eleven entries, then counts the seconds per entry times those left.
