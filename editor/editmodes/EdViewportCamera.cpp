@@ -79,6 +79,8 @@ void cEdViewportCamera::Refresh() {
 }
 
 // ---- Setters ----
+// A set value is fresh: its own stale mark goes, else the next get would rebuild it from the
+// other values and drop what was just set.
 
 void cEdViewportCamera::SetCameraPosition(const cVector3f& avX) {
   if (avX == mvPos) return;
