@@ -65,6 +65,7 @@ void cEdObjSound::SetSoundEntityFile(const tString& asName) {
       Warning("Sound '%s' of %s could not be made; its name is kept\n", asName.c_str(),
               cString::To8Char(GetName()).c_str());
     }
+    // The name is kept, not emptied, so that a sound missing on this machine is saved as the map had it.
     msSoundEntityFile = asName;
     return;
   }

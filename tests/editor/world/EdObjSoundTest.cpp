@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "editor/world/EdViewport.h"
+
 #include "engine/resources/Resources.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/editor/world/KindFixture.h"
 #include "tests/support/TempFolder.h"
@@ -56,6 +62,56 @@ TEST_F(EdObjSoundTest, AnEntityFileGivesItsDistancesAndSwitchesAndIsStoredRelati
   // Only translation: no rotate or scale manipulator.
   EXPECT_FALSE(mpSoundType->UsesRotateManipulator());
   EXPECT_EQ(mpSoundType->GetScaleManipulatorMode(), iEdScnObjType::eScaleMode_None);
+}
+
+// Records the lines a drawing asks for, with their colours.
+class cLineRecorder : public cEdViewport {
+ public:
+  cLineRecorder() : cEdViewport(nullptr) {}
+  void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) override {
+    mvLines.push_back({avStart, avEnd, aColor});
+  }
+  struct cLine {
+    cVector3f mvStart, mvEnd;
+    cColor mColor;
+  };
+  std::vector<cLine> mvLines;
+};
+
+TEST_F(EdObjSoundTest, ASelectedSoundShowsTheDistancesThatApplyAsGreySpheres) {
+  // door.snt's own distances are 2 and 20; the custom ones 3 and 7.
+  struct cCase {
+    bool mbCustom;
+    float mfInner, mfOuter;
+  };
+  for (const cCase& c : {cCase{false, 2, 20}, cCase{true, 3, 7}}) {
+    SCOPED_TRACE(c.mbCustom);
+    cEdObjSound* pSound = LoadSound(cString::To8Char(msDoor));
+    ASSERT_NE(pSound, nullptr);
+    pSound->SetTranslation(cVector3f(1, 2, 3));
+    pSound->SetPropertyFloat(cTypeSound::eProp_MinDistance, 3);
+    pSound->SetPropertyFloat(cTypeSound::eProp_MaxDistance, 7);
+    pSound->SetPropertyBool(cTypeSound::eProp_UseCustomProperties, c.mbCustom);
+    cLineRecorder viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    pSound->DrawSelected(&data);
+    int lInner = 0, lOuter = 0;
+    for (const auto& line : viewport.mvLines) {
+      const float fRadius = cMath::Vector3Dist(line.mvStart, cVector3f(1, 2, 3));
+      EXPECT_NEAR(cMath::Vector3Dist(line.mvEnd, cVector3f(1, 2, 3)), fRadius, 1e-3f);
+      if (std::fabs(fRadius - c.mfInner) < 1e-3f) {
+        EXPECT_EQ(line.mColor, cColor(0.6f, 0.6f, 0.6f, 1));
+        ++lInner;
+      } else {
+        EXPECT_NEAR(fRadius, c.mfOuter, 1e-3f);
+        EXPECT_EQ(line.mColor, cColor(0.4f, 0.4f, 0.4f, 1));
+        ++lOuter;
+      }
+    }
+    EXPECT_GT(lInner, 0);
+    EXPECT_EQ(lInner, lOuter);
+  }
 }
 
 TEST_F(EdObjSoundTest, NamesThatMakeNoSoundAreKeptWithAWarning) {
