@@ -299,6 +299,37 @@ TEST_F(EdObjectActionsTest, AggregatesTakeIDsSaveComponentsAndDieWithoutThem) {
   EXPECT_EQ(ByID(lA), nullptr);
 }
 
+TEST_F(EdObjectActionsTest, AnAggregateCarriesItsComponentsRigidlyUnlessTheirMovesAreSuspended) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  cBox* pOutside = MakeBox(u"Outside");
+  pA->SetTranslation(cVector3f(1, 0, 0));
+  pB->SetTranslation(cVector3f(0, 0, 3));
+  cCompound* pCompound = MakeCompound({pA, pB});
+  ASSERT_NE(pCompound, nullptr);
+  // The components joined since the last rebuild: the first move rebuilds their offsets from where
+  // they stand before it moves them.
+  ASSERT_TRUE(pCompound->RelativeMatricesDirty());
+  pCompound->SetTranslation(cVector3f(2, 0, 0));
+  EXPECT_EQ(pA->GetTranslation(), cVector3f(3, 0, 0));
+  EXPECT_EQ(pB->GetTranslation(), cVector3f(2, 0, 3));
+
+  pCompound->SetSuspendComponentMoves(true);
+  pCompound->SetTranslation(cVector3f(5, 0, 0));
+  EXPECT_EQ(pCompound->GetTranslation(), cVector3f(5, 0, 0));
+  EXPECT_EQ(pA->GetTranslation(), cVector3f(3, 0, 0)) << "suspended moves leave the components";
+  pCompound->SetSuspendComponentMoves(false);
+
+  Step();
+  ASSERT_FALSE(pCompound->IsModified());
+  pCompound->RemoveComponent(pOutside);
+  EXPECT_FALSE(pCompound->IsModified()) << "an object that is no component changes nothing";
+  EXPECT_EQ(pCompound->GetComponentNum(), 2);
+  pCompound->RemoveComponent(pB);
+  EXPECT_TRUE(pCompound->IsModified());
+  EXPECT_EQ(pCompound->GetComponentNum(), 1);
+}
+
 TEST_F(EdObjectActionsTest, AttachAndDetachRestoreTheAggregatesTheyEmptied) {
   cBox* pA = MakeBox(u"A");
   cBox* pB = MakeBox(u"B");
