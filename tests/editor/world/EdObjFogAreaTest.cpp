@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "editor/world/EdViewport.h"
 #include "engine/scene/FogArea.h"
+#include "engine/system/Math.h"
 #include "tests/editor/world/KindRenderFixture.h"
 
 namespace vyke::test {
@@ -51,6 +53,39 @@ TEST_F(EdObjFogAreaTest, MissingValuesTakeTheirDefaultsAndValuesAreStoredAsGiven
   // The engine fog area goes with the object.
   Destroy(pArea);
   EXPECT_TRUE(Engine()->GetFogAreas().empty());
+}
+
+// Records the lines a drawing asks for, with their colours.
+class cLineRecorder : public cEdViewport {
+ public:
+  cLineRecorder() : cEdViewport(nullptr) {}
+  void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) override {
+    for (const cVector3f& v : {avStart, avEnd}) {
+      mvMin = cMath::Vector3Min(mvMin, v);
+      mvMax = cMath::Vector3Max(mvMax, v);
+    }
+    EXPECT_EQ(aColor, cColor(1, 1, 1, 1));
+    ++mlLines;
+  }
+  cVector3f mvMin{1e9f, 1e9f, 1e9f}, mvMax{-1e9f, -1e9f, -1e9f};
+  int mlLines = 0;
+};
+
+TEST_F(EdObjFogAreaTest, TheSelectedBoxIsDrawnWhiteAtTheAreasSize) {
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeVector3f("WorldPos", cVector3f(1, 2, 3));
+  pElement->SetAttributeVector3f("Scale", cVector3f(4, 2, 6));
+  cEdObjFogArea* pArea = LoadArea(pElement);
+  ASSERT_NE(pArea, nullptr);
+  cLineRecorder viewport;
+  cEdViewportDrawData data;
+  data.mpViewport = &viewport;
+  pArea->DrawSelected(&data);
+  EXPECT_EQ(viewport.mlLines, 12);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(viewport.mvMin[i], cVector3f(-1, 1, 0)[i], 1e-4f) << i;
+    EXPECT_NEAR(viewport.mvMax[i], cVector3f(3, 3, 6)[i], 1e-4f) << i;
+  }
 }
 
 TEST_F(EdObjFogAreaTest, AScaledAreaFogsItsBoxByTheLengthOfTheRayInside) {
