@@ -1,14 +1,15 @@
 // Maps saved by a process that is killed at random moments: every map opens afterwards, whole,
 // holding either the last version whose save returned or the one whose save was under way.
-// The saves are timed first in the same run (with the moments the commit record is written and
-// removed), and the kills are spread over the span before the commit, the commit itself and
-// the time after it. Past the planned kills, more aim at a span none fell in yet (at most five
-// times as many in all), and the run fails unless kills fell in each. VYKE_MAP_CRASH_KILLS sets
-// the number of planned kills per format (the default keeps the run short).
+// The saves are timed first in the same run by the saver's own moments (its begin, the commit
+// record written and removed, its return), and the kills are spread over the span before the
+// commit, the commit itself and the time after it, counted from the saver's moment of each save's
+// begin. Past the planned kills, while a span has none yet, more are made (at most five times as
+// many in all): the two spans of the commit then get a saver that waits right where its record
+// came or went. The run fails unless kills fell in each. VYKE_MAP_CRASH_KILLS sets the number of
+// planned kills per format (the default keeps the run short).
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -59,8 +61,10 @@ struct sSaver {
   int mlReport = -1;
 };
 
-// asMode: "create", or the number of the saver's first round.
-sSaver StartSaver(const std::string& asFolder, const std::string& asExtension, const std::string& asMode) {
+// asMode: "create", or the number of the saver's first round; asHold, where given, where the
+// first save waits to be killed ("hold-commit" or "hold-over").
+sSaver StartSaver(const std::string& asFolder, const std::string& asExtension, const std::string& asMode,
+                  const char* asHold = nullptr) {
   int vPipe[2];
   if (pipe(vPipe) != 0) return {};
   const pid_t lPid = fork();
@@ -76,7 +80,7 @@ sSaver StartSaver(const std::string& asFolder, const std::string& asExtension, c
     }
     const std::string sMaps = std::to_string(kMaps);
     const char* vArgs[] = {VYKE_MAP_CRASH_SAVER, asFolder.c_str(), asExtension.c_str(), sMaps.c_str(),
-                           asMode.c_str(), nullptr};
+                           asMode.c_str(), asHold, nullptr};
     execv(VYKE_MAP_CRASH_SAVER, const_cast<char* const*>(vArgs));
     _exit(127);
   }
@@ -126,6 +130,21 @@ struct sSaveTimes {
   double mfReturned = -1;
 };
 
+// The last number of a report line: the saver's moment, in microseconds on the monotonic clock.
+long long LastNumber(const std::string& asLine) {
+  const size_t lSpace = asLine.rfind(' ');
+  return lSpace == std::string::npos ? -1 : std::atoll(asLine.c_str() + lSpace + 1);
+}
+
+// Sleeps until the moment alMicroseconds on the monotonic clock (at once when it has passed).
+void SleepUntil(long long alMicroseconds) {
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(alMicroseconds / 1000000);
+  until.tv_nsec = static_cast<long>(alMicroseconds % 1000000) * 1000;
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
 double Median(std::vector<double> avValues) {
   std::sort(avValues.begin(), avValues.end());
   return avValues.empty() ? 0 : avValues[avValues.size() / 2];
@@ -147,86 +166,40 @@ class MapSaveCrash : public ::testing::TestWithParam<const char*> {
   std::string MapFile(int alMap) const { return msFolder + "/map" + std::to_string(alMap) + "." + GetParam(); }
   std::string SaverLog() const { return ReadFile(msFolder + "/saver.out"); }
 
-  // Times the first save of a few saver runs, as the kills meet it, by its reports and by the
-  // commit record's coming and going in the folder; each run is killed once its save returned.
-  // asText receives their reports.
+  // Times the first save of a few saver runs, as the kills meet it, by the moments the saver
+  // reports (its begin, the commit record in place and removed, its return); each run is killed
+  // once its save returned. asText receives their reports.
   void TimeSaves(std::vector<sSaveTimes>& avTimes, std::string& asText) {
-    const int lWatch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(lWatch, 0);
-    ASSERT_GE(inotify_add_watch(lWatch, msFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE), 0);
-    // Reads every folder event queued so far: a loaded machine can queue more than one read
-    // takes. Each event of a commit record is stamped with the time it was read.
-    tClock::time_point committed, over;
-    bool bCommitted = false, bOver = false;
-    const auto DrainWatch = [&](bool abKeep) {
-      alignas(inotify_event) char vEvents[4096];
-      ssize_t lRead;
-      while ((lRead = read(lWatch, vEvents, sizeof(vEvents))) > 0) {
-        for (ssize_t i = 0; i < lRead;) {
-          const auto* pEvent = reinterpret_cast<const inotify_event*>(vEvents + i);
-          i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
-          if (!abKeep || pEvent->len == 0 || !EndsWith(pEvent->name, ".commit")) continue;
-          if ((pEvent->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) && !bCommitted) committed = tClock::now(), bCommitted = true;
-          if ((pEvent->mask & IN_DELETE) && bCommitted && !bOver) over = tClock::now(), bOver = true;
-        }
-      }
-    };
     for (int lRun = 0; lRun < kTimedSaves; ++lRun) {
-      // What the last run's saver did after its save returned (it may have begun the next) is
-      // dropped before this one starts: every record event from here on is of this run's save.
-      DrainWatch(false);
-      bCommitted = bOver = false;
       sSaver saver = StartSaver(msFolder, GetParam(), std::to_string(lRun));
       ASSERT_GT(saver.mlPid, 0);
-      std::string sLine;
       const tClock::time_point deadline = tClock::now() + std::chrono::seconds(60);
-      tClock::time_point begun, returned;
-      bool bInSave = false, bReturned = false;
-      while (!bReturned && tClock::now() < deadline) {
-        pollfd vPoll[2] = {{saver.mlReport, POLLIN, 0}, {lWatch, POLLIN, 0}};
-        if (poll(vPoll, 2, 1000) <= 0) continue;
-        // The reports first: on a loaded machine the save's begin report and its record's
-        // events are often both waiting, and the save begins before its record.
-        if (vPoll[0].revents & (POLLIN | POLLHUP)) {
-          char vBuffer[512];
-          const ssize_t lRead = read(saver.mlReport, vBuffer, sizeof(vBuffer));
-          if (lRead <= 0) break;
-          for (ssize_t i = 0; i < lRead; ++i) {
-            const char c = vBuffer[i];
-            asText += c;
-            if (c != '\n') {
-              sLine += c;
-              continue;
-            }
-            if (!bReturned && sLine[0] == 'B') {
-              begun = tClock::now();
-              bInSave = true;
-            } else if (!bReturned && sLine[0] == 'D' && bInSave) {
-              returned = tClock::now();
-              bReturned = true;
-              // The record came and went before the save returned: its events are queued.
-              DrainWatch(true);
-            }
-            sLine.clear();
-          }
-        }
-        if (!bReturned && (vPoll[1].revents & POLLIN)) DrainWatch(true);
-      }
+      std::string sText;
+      const bool bReturned = WaitForLine(saver, 'B', deadline, sText) && WaitForLine(saver, 'D', deadline, sText);
       kill(saver.mlPid, SIGKILL);
       int lStatus = 0;
-      asText += ReadReports(saver, lStatus);
-      ASSERT_TRUE(bReturned && bCommitted && bOver) << asText << SaverLog();
-      // An event read before the begin report counts from the begin.
-      const auto MsAfterBegin = [&](tClock::time_point aAt) {
-        return std::max(0.0, std::chrono::duration<double, std::milli>(aAt - begun).count());
-      };
+      sText += ReadReports(saver, lStatus);
+      asText += sText;
+      // The first save's moments, from its B to its D.
+      long long lBegun = -1, lCommitted = -1, lOver = -1, lReturned = -1;
+      std::istringstream lines(sText);
+      std::string sLine;
+      while (std::getline(lines, sLine) && lReturned < 0) {
+        if (sLine.empty()) continue;
+        if (sLine[0] == 'B' && lBegun < 0) lBegun = LastNumber(sLine);
+        if (lBegun < 0) continue;
+        if (sLine[0] == 'C' && lCommitted < 0) lCommitted = LastNumber(sLine);
+        if (sLine[0] == 'O' && lCommitted >= 0 && lOver < 0) lOver = LastNumber(sLine);
+        if (sLine[0] == 'D') lReturned = LastNumber(sLine);
+      }
+      ASSERT_TRUE(bReturned && lBegun >= 0 && lCommitted >= 0 && lOver >= 0 && lReturned >= 0)
+          << sText << SaverLog();
       sSaveTimes times;
-      times.mfCommitted = MsAfterBegin(committed);
-      times.mfCommitOver = std::max(MsAfterBegin(over), times.mfCommitted);
-      times.mfReturned = std::max(MsAfterBegin(returned), times.mfCommitOver);
+      times.mfCommitted = (lCommitted - lBegun) / 1000.0;
+      times.mfCommitOver = std::max((lOver - lBegun) / 1000.0, times.mfCommitted);
+      times.mfReturned = std::max((lReturned - lBegun) / 1000.0, times.mfCommitOver);
       avTimes.push_back(times);
     }
-    close(lWatch);
   }
 
   test::cTempFolder mFolder;
@@ -269,44 +242,50 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
 
   int vPhases[ePhase_Num] = {};
   int lSaves = 0;
-  // The commit stands a few milliseconds, and on a loaded machine the kills aimed at it can all
-  // land beside it: past the planned kills, more are made until every phase had one, up to a
-  // bound.
-  const auto PhaseMissing = [&] {
+  // A commit stands a few milliseconds or less, and on a loaded machine the kills aimed at it can
+  // all land beside it: past the planned kills, while a phase has none, more are made, up to a
+  // bound. Each aims at the first such phase: "before" as the planned ones do, the other two by a
+  // saver that waits right where its commit record came or went.
+  const auto MissingPhase = [&] {
     for (int p = ePhase_Before; p < ePhase_Num; ++p) {
-      if (vPhases[p] == 0) return true;
+      if (vPhases[p] == 0) return p;
     }
-    return false;
+    return -1;
   };
   const int lMostKills = lKills * kMostKillsFactor;
-  int lKillsMade = 0;
-  for (int lKill = 0; lKill <= lKills || (lKill <= lMostKills && PhaseMissing()); ++lKill) {
+  int lKillsMade = 0, lHeldKills = 0;
+  for (int lKill = 0; lKill <= lKills || (lKill <= lMostKills && MissingPhase() >= 0); ++lKill) {
     // Kill 0 ends the timing runs: their maps are checked like every other kill's.
     std::string sText = lKill == 0 ? sTimingReports : std::string();
     int lStatus = 0;
     if (lKill > 0) {
-      sSaver saver = StartSaver(msFolder, GetParam(), std::to_string(lKill));
+      int lSpan = lKill % 3;
+      const char* sHold = nullptr;
+      if (lKill > lKills) {
+        lSpan = MissingPhase() - ePhase_Before;
+        sHold = lSpan == 1 ? "hold-commit" : lSpan == 2 ? "hold-over" : nullptr;
+      }
+      sSaver saver = StartSaver(msFolder, GetParam(), std::to_string(lKill), sHold);
       ASSERT_GT(saver.mlPid, 0);
       ++lKillsMade;
       const tClock::time_point deadline = tClock::now() + std::chrono::seconds(60);
       const bool bReady = WaitForLine(saver, 'R', deadline, sText);
       const bool bBegun = bReady && WaitForLine(saver, 'B', deadline, sText);
-      if (bBegun) {
-        // Past the planned kills, each aims at the first phase that has none.
-        int lSpan = lKill % 3;
-        for (int p = ePhase_Before; lKill > lKills && p < ePhase_Num; ++p) {
-          if (vPhases[p] == 0) {
-            lSpan = p - ePhase_Before;
-            break;
-          }
-        }
+      bool bHeld = false;
+      if (bBegun && sHold) {
+        bHeld = WaitForLine(saver, lSpan == 1 ? 'C' : 'O', deadline, sText);
+        ++lHeldKills;
+      } else if (bBegun) {
+        // The delay counts from the saver's own moment of the begin, not from when it was read.
+        const long long lBegun = LastNumber(sText.substr(0, sText.size() - 1));
         const double* pSpan = vSpans[lSpan];
         std::uniform_real_distribution<double> delay(pSpan[0], pSpan[1]);
-        usleep(static_cast<useconds_t>(delay(random) * 1000));
+        SleepUntil(lBegun + static_cast<long long>(delay(random) * 1000));
       }
       kill(saver.mlPid, SIGKILL);
       sText += ReadReports(saver, lStatus);
       ASSERT_TRUE(bBegun) << sText << SaverLog();
+      ASSERT_TRUE(bHeld || !sHold) << "the saver did not reach its " << sHold << ":\n" << sText << SaverLog();
       ASSERT_TRUE(WIFSIGNALED(lStatus)) << "the saver stopped by itself:\n" << sText << SaverLog();
     }
 
@@ -318,7 +297,7 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
     while (std::getline(lines, sLine)) {
       char cKind = 0;
       int lMap = -1, lVersion = -1;
-      if (sLine == "R") continue;
+      if (sLine == "R" || sLine[0] == 'C' || sLine[0] == 'O') continue;
       ASSERT_NE(sLine[0], 'X') << "kill " << lKill << ": the saver opened a broken map: " << sLine << SaverLog();
       ASSERT_EQ(std::sscanf(sLine.c_str(), "%c %d %d", &cKind, &lMap, &lVersion), 3) << sLine;
       ASSERT_TRUE(lMap >= 0 && lMap < kMaps) << sLine;
@@ -365,8 +344,8 @@ TEST_P(MapSaveCrash, EveryMapOpensWholeAsTheLastSaveOrTheOneUnderwayWhateverMome
     }
     if (HasFailure()) return;
   }
-  std::printf("%s format: save %.1f ms, commit from %.1f to %.1f ms; %d kills: ", GetParam(), fReturned, fCommitted,
-              fOver, lKillsMade);
+  std::printf("%s format: save %.1f ms, commit from %.1f to %.1f ms; %d kills (%d of them held): ", GetParam(),
+              fReturned, fCommitted, fOver, lKillsMade, lHeldKills);
   for (int p = 0; p < ePhase_Num; ++p) std::printf("%s%d %s", p ? ", " : "", vPhases[p], kPhaseNames[p]);
   std::printf("; %d saves returned under the kills\n", lSaves);
   // A phase without kills proves nothing about it.
