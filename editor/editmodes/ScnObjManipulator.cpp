@@ -127,7 +127,8 @@ float iScnObjManipulator::GetSnapSeparation() const { return mpOwner ? mpOwner->
 
 float iScnObjManipulator::SnapValue(float afValue, float afStep) const {
   if (!IsSnapActive() || afStep <= 0) return afValue;
-  return std::round(afValue / afStep) * afStep;
+  // Halves go up, as the grid snaps: -0.125 on a step of 0.25 lands on 0, not on -0.25.
+  return std::floor(afValue / afStep + 0.5f) * afStep;
 }
 
 }  // namespace vyke

@@ -54,6 +54,24 @@ TEST_F(ScnObjManipulatorTest, TheHandlesKeepTheirScreenSizeAtAnyDistanceAndZoom)
   }
 }
 
+TEST_F(ScnObjManipulatorTest, SnappingTakesTheNearestStepWithHalvesGoingUp) {
+  Attach(new cTranslateManipulator(), nullptr);
+  struct cCase {
+    bool mbSnap;
+    float mfValue, mfStep, mfExpected;
+  };
+  // The manipulators snap as the grid does: floor(value / step + 0.5) steps.
+  const cCase vCases[] = {
+      {true, 0.125f, 0.25f, 0.25f},   {true, -0.125f, 0.25f, 0.0f}, {true, -0.13f, 0.25f, -0.25f},
+      {true, -0.375f, 0.25f, -0.25f}, {true, 0.3f, 0.25f, 0.25f},   {false, -0.125f, 0.25f, -0.125f},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mfValue);
+    mOwner.mbSnap = c.mbSnap;
+    EXPECT_FLOAT_EQ(mpManipulator->SnapValue(c.mfValue, c.mfStep), c.mfExpected);
+  }
+}
+
 TEST_F(ScnObjManipulatorTest, TheRodIsHitOnlyWhereItStands) {
   const cManipulatorShape rod = cManipulatorShape::Rod(0.1f, 1, 6);
   struct Case {
