@@ -202,6 +202,41 @@ TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
   EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
 }
 
+TEST_F(EdEngineMeshTest, OfTwoSubMeshesHitAtOneFractionTheEarlierGivesTheCorners) {
+  // Both sub-meshes hold the same triangle; the second lists its corners from another one.
+  cMesh* pShared = NewMesh(true, 2);
+  static_cast<cTestVertexBuffer*>(pShared->GetSubMesh(1)->GetVertexBuffer())->mvIndices = {2, 1, 0};
+  cMeshBox* pBox = MakeMeshBox(pShared);
+  ASSERT_NE(pBox, nullptr);
+  cEdViewport viewport(nullptr);
+  viewport.SetMouseRay(cVector3f(-0.3f, -0.3f, 5), cVector3f(-0.3f, -0.3f, -5));
+  cVector3f vPos;
+  float fDistance = -1;
+  std::vector<cVector3f> vCorners = {cVector3f(9, 9, 9), cVector3f(8, 8, 8)};
+  ASSERT_TRUE(pBox->CheckRayIntersect(&viewport, &vPos, &vCorners, &fDistance));
+  // The face z = -0.5 lies 5.5 into the ray of length 10.
+  EXPECT_NEAR(fDistance, 0.55f, 1e-4f);
+  EXPECT_NEAR(vPos.z, -0.5f, 1e-4f);
+  EXPECT_EQ(vCorners, (std::vector<cVector3f>{cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(-0.5f, 0.5f, -0.5f),
+                                              cVector3f(0.5f, -0.5f, -0.5f)}));
+}
+
+TEST_F(EdEngineMeshTest, TheIlluminationIsItsColourTimesItsBrightness) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false));
+  ASSERT_NE(pBox, nullptr);
+  auto* pMesh = dynamic_cast<iEngineMesh*>(pBox->GetEngineObject());
+  ASSERT_NE(pMesh, nullptr);
+  cMeshEntity* pEntity = pMesh->GetMeshEntity();
+  ASSERT_NE(pEntity, nullptr);
+  pMesh->SetIlluminationBrightness(0);
+  EXPECT_EQ(pEntity->GetIlluminationColor(), cColor(0, 0, 0, 0));
+  // A new colour stays dark while the brightness is 0.
+  pMesh->SetIlluminationColor(cColor(1, 0.5f, 0, 1));
+  EXPECT_EQ(pEntity->GetIlluminationColor(), cColor(0, 0, 0, 0));
+  pMesh->SetIlluminationBrightness(2);
+  EXPECT_EQ(pEntity->GetIlluminationColor(), cColor(2, 1, 0, 2));
+}
+
 TEST_F(EdEngineMeshTest, ARectanglePicksAMeshByItsScreenBoxAndNeverBehindTheCamera) {
   cMeshBox* pBox = MakeMeshBox(NewMesh(false));
   ASSERT_NE(pBox, nullptr);
