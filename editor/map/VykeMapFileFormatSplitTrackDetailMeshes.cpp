@@ -124,13 +124,8 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::Keep(const tString& asSection, cX
   kept.mpElement = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
   cEdKeptElements::CopyElement(apElement, kept.mpElement.get());
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
-  tStringVec vIDs;
-  cXmlElement* pIDs = apElement->GetFirstElement("DetailMeshEntityIDs");
-  cXmlText* pText = pIDs ? pIDs->GetFirstText() : nullptr;
-  if (pText) cString::GetStringVec(pText->GetValue(), vIDs, nullptr);
-  for (const tString& sID : vIDs) {
-    const uint32_t lID = static_cast<uint32_t>(std::strtoul(sID.c_str(), nullptr, 10));
-    if (lID == cEdObjectIdPool::kNoID || pMain == nullptr) continue;
+  for (uint32_t lID : KeptCopyIDs(apElement)) {
+    if (pMain == nullptr) continue;
     if (cEdObjectIdPool* pPool = pMain->PoolForID(lID)) {
       pPool->Reserve(lID);
     } else {
@@ -140,6 +135,19 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::Keep(const tString& asSection, cX
   Warning("Detail mesh '%s' could not be loaded here: its copies are kept as read and saved unchanged\n",
           apElement->GetAttributeString("File", "").c_str());
   mvKept.push_back(std::move(kept));
+}
+
+std::vector<uint32_t> cVykeMapFileFormatSplitTrackDetailMeshes::KeptCopyIDs(cXmlElement* apElement) {
+  std::vector<uint32_t> vOut;
+  tStringVec vIDs;
+  cXmlElement* pIDs = apElement->GetFirstElement("DetailMeshEntityIDs");
+  cXmlText* pText = pIDs ? pIDs->GetFirstText() : nullptr;
+  if (pText) cString::GetStringVec(pText->GetValue(), vIDs, nullptr);
+  for (const tString& sID : vIDs) {
+    const uint32_t lID = static_cast<uint32_t>(std::strtoul(sID.c_str(), nullptr, 10));
+    if (lID != cEdObjectIdPool::kNoID) vOut.push_back(lID);
+  }
+  return vOut;
 }
 
 bool cVykeMapFileFormatSplitTrackDetailMeshes::Read(cXmlElement* apRoot) {
@@ -190,8 +198,10 @@ struct tDetailCopy {
 };
 
 // The copies of a detail-mesh document in file order; an element without copies, without IDs
-// or naming a mesh the map cannot have is skipped, and only whole copies are taken.
-std::vector<tDetailCopy> ReadCopies(cVykeMap* apMap, cXmlElement* apRoot) {
+// or naming a mesh the map cannot have is skipped, and only whole copies are taken. The elements
+// of meshes the map cannot have go to the list given, with their sections.
+std::vector<tDetailCopy> ReadCopies(cVykeMap* apMap, cXmlElement* apRoot,
+                                    std::vector<std::pair<tString, cXmlElement*>>* apUnloaded = nullptr) {
   std::vector<tDetailCopy> vCopies;
   cXmlElement* pMeshes = apRoot ? apRoot->GetFirstElement("DetailMeshes") : nullptr;
   cXmlElement* pSections = pMeshes ? pMeshes->GetFirstElement("Sections") : nullptr;
@@ -205,7 +215,12 @@ std::vector<tDetailCopy> ReadCopies(cVykeMap* apMap, cXmlElement* apRoot) {
       if (pElem == nullptr || pElem->GetAttributeUInt("NumOfInstances", 0) == 0) continue;
       if (pElem->GetFirstElement("DetailMeshEntityIDs") == nullptr) continue;
       cEdDetailMesh* pMesh = apMap->GetOrCreateDetailMesh(pElem->GetAttributeStringW("File", u""));
-      if (pMesh == nullptr) continue;
+      if (pMesh == nullptr) {
+        if (apUnloaded && pElem->GetValue() == "DetailMesh" && !pElem->GetAttributeString("File", "").empty()) {
+          apUnloaded->emplace_back(sSection, pElem);
+        }
+        continue;
+      }
       for (const cEdDetailMeshRecord& rec : cEdDetailMeshInstanceList::ReadRecords(pElem)) {
         vCopies.push_back({rec, pMesh, sSection});
       }
@@ -265,7 +280,8 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBas
   bool bChanged = false;
   std::set<uint32_t> setRemove, setAdded;
   std::vector<tDetailCopy> vAdd;
-  for (const tDetailCopy& copy : ReadCopies(pMap, apNew)) {
+  std::vector<std::pair<tString, cXmlElement*>> vUnloaded;
+  for (const tDetailCopy& copy : ReadCopies(pMap, apNew, &vUnloaded)) {
     const uint32_t lID = copy.mRecord.mlID;
     if (setAdded.count(lID)) continue;
     auto itBase = mapBase.find(lID);
@@ -308,6 +324,16 @@ void cVykeMapFileFormatSplitTrackDetailMeshes::MergeRevisions(cXmlElement* apBas
   }
   for (const tDetailCopy& copy : vAdd) copy.mpMesh->GetOrCreateInstanceList(copy.msSection)->CreateObject(copy.mRecord);
   pMap->RebuildDetailMeshInstances();
+  // The copies of meshes that do not load here were never edited here: the new revision's
+  // elements of them are the ones to keep.
+  if (!mvKept.empty() || !vUnloaded.empty()) {
+    for (const sKeptMesh& kept : mvKept) {
+      for (uint32_t lID : KeptCopyIDs(kept.mpElement.get())) GetFormat()->GetKeptIDs().Release(lID, this);
+    }
+    mvKept.clear();
+    for (const auto& [sSection, pElem] : vUnloaded) Keep(sSection, pElem);
+    bChanged = true;
+  }
 
   if (cXmlElement* pMeshes = apNew ? apNew->GetFirstElement("DetailMeshes") : nullptr) {
     const float fRange = pMeshes->GetAttributeFloat("MaxRange", pMap->GetDetailMeshMaxRange());

@@ -4,6 +4,7 @@
 // range. Per registered user one "Section" holds a "DetailMesh" element per mesh with copies in
 // it, meshes in the order of their lowest copy ID.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ class cVykeMapFileFormatSplitTrackDetailMeshes : public iVykeMapFileFormatSplitT
 
   // Null when the map has no such type.
   iEdObjectType* GetEntityType() const { return mpEntityType; }
+  // The copy IDs of a "DetailMesh" element's ID list, which a kept element holds.
+  static std::vector<uint32_t> KeptCopyIDs(cXmlElement* apElement);
 
  private:
   void ReadSection(cXmlElement* apSection, const tString& asName);

@@ -18,6 +18,7 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapFileFormatSplitTrackType.h"
 #include "editor/map/VykeMapLevelScript.h"
@@ -113,8 +114,19 @@ tString SliceAttribute(int alSlice, const char* asWhat) {
 }  // namespace
 
 cVykeMapFileFormatTundraOld::cVykeMapFileFormatTundraOld(cVykeMap* apMap)
-    : iEdWorldFileFormat(apMap, "Tundra old format"), mpMap(apMap) {}
+    : iEdWorldFileFormat(apMap, "Tundra old format"), mpMap(apMap) {
+  mKept.ShareIDs(&mKeptIDs);
+  mKeptTerrain.mpIDs = &mKeptIDs;
+  mKeptTerrain.mpHolder = this;
+}
 cVykeMapFileFormatTundraOld::~cVykeMapFileFormatTundraOld() = default;
+
+void cVykeMapFileFormatTundraOld::ClearKept() {
+  mKept.Clear();
+  mKeptTerrain.Clear();
+  mvKeptDetailMeshes.clear();
+  mKeptIDs.Clear();
+}
 
 
 bool cVykeMapFileFormatTundraOld::CanLoad(const tWString& asPath, bool abDeep) {
@@ -395,7 +407,7 @@ bool cVykeMapFileFormatTundraOld::Save(const tWString& asPath) {
   WriteDetailMeshes(pContents->CreateChildElement("DetailMeshes"));
   const tWString sLayerPrefix = TerrainLayerPrefix(asPath);
   std::set<tWString> setLayers;
-  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers);
+  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers, &mKeptTerrain);
   if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
   // The layer images go in with the file under one commit, so a save cut short anywhere leaves
@@ -430,6 +442,9 @@ void cVykeMapFileFormatTundraOld::WriteDetailMeshes(cXmlElement* apDetailMeshes)
     iEditor* pEditor = mpMap->GetEditor();
     pElem->SetAttributeStringW("File", pEditor ? pEditor->GetRelativePath(pMesh->GetFile()) : pMesh->GetFile());
     cEdDetailMeshInstanceList::SaveRecords(pElem, vAll);
+  }
+  for (const auto& pKept : mvKeptDetailMeshes) {
+    cEdKeptElements::CopyElement(pKept.get(), apDetailMeshes->CreateChildElement(pKept->GetValue()));
   }
 }
 
@@ -536,6 +551,39 @@ void cVykeMapFileFormatTundraOld::ReadSections(cXmlElement* apContents) {
   }
 }
 
+void cVykeMapFileFormatTundraOld::ReadDetailMeshes(cXmlElement* apDetailMeshes) {
+  const tString sUser = mpMap->GetEditor() ? mpMap->GetEditor()->GetUserId() : tString();
+  // One mesh that does not load here stops none of the others.
+  for (iXmlNode* pNode : apDetailMeshes->GetChildren()) {
+    cXmlElement* pElem = pNode->ToElement();
+    if (pElem == nullptr) continue;
+    if (cEdDetailMesh* pMesh = mpMap->CreateDetailMeshFromElement(pElem)) {
+      pMesh->GetOrCreateInstanceList(sUser)->Load(pElem);
+    } else if (pElem->GetValue() == "DetailMesh" && !pElem->GetAttributeString("File", "").empty()) {
+      KeepDetailMesh(pElem);
+    }
+  }
+  mpMap->RebuildDetailMeshInstances();
+}
+
+void cVykeMapFileFormatTundraOld::KeepDetailMesh(const cXmlElement* apElement) {
+  auto pKept = std::make_unique<cXmlElement>(apElement->GetValue(), nullptr);
+  cEdKeptElements::CopyElement(apElement, pKept.get());
+  // The IDs of its copies stay out of new objects' reach.
+  cEdObjectContainer* pMain = mpMap->GetMainObjectContainer();
+  for (uint32_t lID : cVykeMapFileFormatSplitTrackDetailMeshes::KeptCopyIDs(pKept.get())) {
+    if (pMain == nullptr) continue;
+    if (cEdObjectIdPool* pPool = pMain->PoolForID(lID)) {
+      pPool->Reserve(lID);
+    } else {
+      mKeptIDs.Hold(lID, this);
+    }
+  }
+  Warning("Detail mesh '%s' could not be loaded here: its copies are kept as read and saved unchanged\n",
+          apElement->GetAttributeString("File", "").c_str());
+  mvKeptDetailMeshes.push_back(std::move(pKept));
+}
+
 void cVykeMapFileFormatTundraOld::ReadCombos(cXmlElement* apContents) const {
   cXmlElement* pCombos = apContents->GetFirstElement("StaticObjectCombos");
   if (pCombos == nullptr) return;
@@ -563,7 +611,7 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
       bParsed = pDoc->CreateFromFile(asPath);
     }
     cXmlDocumentTiny& doc = *pDoc;
-    mKept.Clear();
+    ClearKept();
     if (bParsed) {
       cXmlElement* pData = doc.GetFirstElement("MapData");
       if (pData) ReadSettings(dynamic_cast<iEdScnWorld*>(GetWorld()), pData);
@@ -578,9 +626,10 @@ bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {
         const std::unique_ptr<cResourceReadAhead> pReadAhead = ReadIndexedMeshesAhead();
         ReadSections(pContents);
         ReadCombos(pContents);
-        if (cXmlElement* pMeshes = pContents->GetFirstElement("DetailMeshes")) mpMap->LoadDetailMeshes(pMeshes);
+        if (cXmlElement* pMeshes = pContents->GetFirstElement("DetailMeshes")) ReadDetailMeshes(pMeshes);
         const tString sUser = mpMap->GetCurrentUser() ? cString::To8Char(mpMap->GetCurrentUser()->GetID()) : tString();
-        cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(mpMap, pContents, TerrainLayerPrefix(asPath), sUser, true);
+        cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(mpMap, pContents, TerrainLayerPrefix(asPath), sUser, true,
+                                                         &mKeptTerrain);
         if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Load(pContents);
         for (size_t i = 0; i < mpMap->GetFileIndexCount(); ++i) mpMap->GetFileIndex(i)->ClearRenumbering();
       }

@@ -5,7 +5,8 @@
 // child and "MapContents" with the file indices, the objects in five sections and the
 // static-object combos, and the environment particles. It keeps no users, groups, irradiance sets or session data. The map asks
 // it after the split format. An object element it can make no object of is kept as read and
-// written back at its place in its section.
+// written back at its place in its section; so are a "DetailMesh" element whose mesh does not
+// load here and a terrain decal or undergrowth element the terrain could make no object of.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "editor/map/EdKeptElements.h"
+#include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdWorldFileFormat.h"
 
@@ -39,10 +41,17 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   bool Save(const tWString& asPath) override;
   bool Load(const tWString& asPath) override;
   // A new map keeps nothing of the last one read.
-  void ResetSharedState() override { mKept.Clear(); }
+  void ResetSharedState() override { ClearKept(); }
   void LogLoadSummary() const;
   // The object elements of the last load that made no object, by the name of their section.
   const cEdKeptElements& GetKeptElements() const { return mKept; }
+  // The "DetailMesh" elements of the last load whose mesh did not load, as read.
+  const std::vector<std::unique_ptr<cXmlElement>>& GetKeptDetailMeshes() const { return mvKeptDetailMeshes; }
+  const std::vector<cVykeMapFileFormatSplitTrackTerrain::sKeptElement>& GetKeptTerrainElements() const {
+    return mKeptTerrain.mvElements;
+  }
+  // The IDs outside every ID pool that the elements kept at the last load hold.
+  const cEdKeptIDs& GetKeptIDs() const { return mKeptIDs; }
   // The type whose split track carries an element of no type that this format read in that
   // section: the section's own type, the first type of "Entities" for that one.
   static tWString TrackTypeOfSection(iEdWorld* apWorld, const tString& asSection);
@@ -64,7 +73,12 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   // The mesh files of the indexed files read so far, read ahead while the objects load them.
   std::unique_ptr<cResourceReadAhead> ReadIndexedMeshesAhead() const;
   void ReadCombos(cXmlElement* apContents) const;
+  // Every copy goes to the opener's list; the element of a mesh that does not load is kept.
+  void ReadDetailMeshes(cXmlElement* apDetailMeshes);
+  void KeepDetailMesh(const cXmlElement* apElement);
   void WriteDetailMeshes(cXmlElement* apDetailMeshes) const;
+  // Forgets every element kept and lets go of the IDs they held.
+  void ClearKept();
   // The terrain's layer images lie beside the map: "<path without extension>_heightmap.dds"...
   static tWString TerrainLayerPrefix(const tWString& asPath);
   // Finishes or drops what a save cut short left beside the map (see cVykeMapSaveCommit).
@@ -77,7 +91,11 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   void ReleaseDocument(std::unique_ptr<cXmlDocumentTiny> apDoc);
 
   cVykeMap* mpMap;
+  // Shared by every store of kept elements below.
+  cEdKeptIDs mKeptIDs;
   cEdKeptElements mKept;
+  std::vector<std::unique_ptr<cXmlElement>> mvKeptDetailMeshes;
+  cVykeMapFileFormatSplitTrackTerrain::sKeptElements mKeptTerrain;
   std::unique_ptr<cXmlDocumentTiny> mpCheckedDoc;
   // Frees the document of the last load, which nothing refers to once the load is over: a large
   // map's tree takes a while to take apart, and the opened map need not wait for it. Joined

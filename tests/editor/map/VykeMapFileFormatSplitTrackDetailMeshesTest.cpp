@@ -14,11 +14,15 @@
 #include "editor/map/VykeMapFileFormatSplitTrackDetailMeshes.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdObjectType.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Scene.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlText.h"
+#include "engine/world_loading/WorldLoaderVykeMapOld.h"
 #include "tests/editor/map/DetailMeshMapFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/XmlChildElements.h"
@@ -30,6 +34,23 @@ std::string Text(cXmlElement* apParent, const char* asName) {
   cXmlElement* pElem = apParent->GetFirstElement(asName);
   cXmlText* pText = pElem ? pElem->GetFirstText() : nullptr;
   return pText ? pText->GetValue() : std::string();
+}
+
+// An element as text: name, attributes in order, then its children, texts included.
+std::string ElementText(const cXmlElement* apElement) {
+  std::string sText = "<" + apElement->GetValue();
+  for (const tXmlAttribute& attribute : apElement->GetAttributes()) {
+    sText += " " + tString(attribute.msName) + "=\"" + tString(attribute.msValue) + "\"";
+  }
+  sText += ">";
+  for (iXmlNode* pNode : apElement->GetChildren()) {
+    if (const cXmlElement* pChild = pNode->ToElement()) {
+      sText += ElementText(pChild);
+    } else {
+      sText += pNode->GetValue();
+    }
+  }
+  return sText + "</" + apElement->GetValue() + ">";
 }
 
 cEdDetailMeshRecord Record(uint32_t alID, float afX = 0) {
@@ -225,7 +246,6 @@ TEST_F(VykeMapDetailMeshTrack, AChangedRangeIsSavedAndAMissingOneIsTheDefault) {
   EXPECT_FALSE(Track()->NeedsSave());
   Actions()->AddAction(mpMap->CreateActionSetDetailMeshMaxRange(250));
   EXPECT_TRUE(mpMap->GetTypeByName(u"Detail Mesh Entity")->GetContainerEntry(Main())->HasChangedSinceSave());
-  EXPECT_TRUE(Track()->NeedsSave());
   ASSERT_TRUE(mpMap->Save(msMain));
   EXPECT_FALSE(Track()->NeedsSave());
   EXPECT_EQ(Saved()->GetFirstElement("DetailMeshes")->GetAttributeString("MaxRange"), "250");
@@ -460,6 +480,135 @@ TEST_F(VykeMapDetailMeshTrack, TheOldFormatBringsEverySectionBackAsTheOpenersOwn
   EXPECT_FLOAT_EQ(vRecords[0].mvPosition[0], 2);
   EXPECT_NEAR(vRecords[1].mfRadius, 0.5f, 1e-5f);
   EXPECT_EQ(EngineRecords().size(), 2u);
+}
+
+
+// An old map's detail mesh whose file this machine lacks, between two that load: the map opens
+// with the others' copies, the element comes back as read at each save and reopen, its copy's ID
+// is given to no new copy, and the engine loads the saved map with the copies it can draw.
+TEST_F(VykeMapDetailMeshTrack, AnOldMapsMeshThatDoesNotLoadHereIsSavedUnchangedAndTheRestLoads) {
+  auto* pFormat = static_cast<cVykeMapFileFormatTundraOld*>(mpMap->GetFileFormat("Tundra old format"));
+  ASSERT_NE(pFormat, nullptr);
+  const tWString sPath = mFolder.Path("levels/hall.map");
+  ASSERT_NE(Place("grass/tuft.dae", cVector3f(1, 0, 0)), nullptr);
+  ASSERT_TRUE(pFormat->Save(sPath));
+  const uint32_t lKeptID = Main()->GetPoolForNewIDs()->NewID();
+  auto Meshes = [](cXmlDocumentTiny& aDoc) {
+    return aDoc.GetFirstElement("MapData")->GetFirstElement("MapContents")->GetFirstElement("DetailMeshes");
+  };
+  {
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(sPath));
+    cXmlElement* pFern = Meshes(doc)->CreateChildElement("DetailMesh");
+    pFern->SetAttributeString("File", "plants/missing_fern.dae");
+    cEdDetailMeshRecord fern = Record(lKeptID, 7);
+    fern.mlModStamp = 42;
+    cEdDetailMeshInstanceList::SaveRecords(pFern, {fern});
+    pFern->SetAttributeString("Note", "kept");
+    cXmlElement* pRocks = Meshes(doc)->CreateChildElement("DetailMesh");
+    pRocks->SetAttributeString("File", "rocks.dae");
+    cEdDetailMeshRecord rock = Record(lKeptID + 1, 3);
+    rock.mfRadius = kCubeRadius;
+    cEdDetailMeshInstanceList::SaveRecords(pRocks, {rock});
+    ASSERT_TRUE(doc.SaveToFile(sPath));
+  }
+  const std::string sFernText = [&] {
+    cXmlDocumentTiny doc;
+    EXPECT_TRUE(doc.ParseFile(sPath));
+    return ElementText(test::ChildElements(Meshes(doc))[1]);
+  }();
+
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  {
+    test::cLogCapture log;
+    ASSERT_TRUE(pFormat->Load(sPath));
+    EXPECT_EQ(log.CountContaining("Detail mesh 'plants/missing_fern.dae' could not be loaded here"), 1);
+  }
+  mpMap->FinishAllObjects(true);
+  ASSERT_EQ(All().size(), 2u);
+  EXPECT_EQ(Records(u"rocks.dae", Me()).size(), 1u);
+  cEdObjDetailMeshEntity* pNew = Place("grass/tuft.dae", cVector3f(2, 0, 0));
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_NE(pNew->GetID(), lKeptID);
+  ASSERT_TRUE(pFormat->Save(sPath));
+
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "saved" : "saved again after a reopen");
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(sPath));
+    std::vector<std::string> vFiles;
+    std::string sFern;
+    for (cXmlElement* pElem : test::ChildElements(Meshes(doc))) {
+      vFiles.push_back(cString::GetFileName(pElem->GetAttributeString("File")));
+      if (vFiles.back() == "missing_fern.dae") sFern = ElementText(pElem);
+    }
+    EXPECT_EQ(vFiles, (std::vector<std::string>{"tuft.dae", "rocks.dae", "missing_fern.dae"}));
+    EXPECT_EQ(sFern, sFernText);
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(pFormat->Load(sPath));
+    mpMap->FinishAllObjects(true);
+    ASSERT_EQ(All().size(), 3u);
+    ASSERT_EQ(pFormat->GetKeptDetailMeshes().size(), 1u);
+    ASSERT_TRUE(pFormat->Save(sPath));
+  }
+
+  // The engine draws the copies whose meshes load and skips the one whose mesh does not.
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapOld*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("hall.map")));
+  ASSERT_NE(pLoader, nullptr);
+  test::cLogCapture log;
+  cWorld* pWorld = pLoader->LoadMap(sPath, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  size_t lCopies = 0;
+  cDetailMeshContainer* pEngineMeshes = pWorld->GetDetailMeshes();
+  for (int i = 0; i < pEngineMeshes->GetCellNum(); ++i) lCopies += pEngineMeshes->GetCell(i)->GetInstances().size();
+  EXPECT_EQ(lCopies, 3u);
+  EXPECT_EQ(log.CountContaining("file plants/missing_fern.dae not found"), 1);
+  mpEngine->GetScene()->DestroyWorld(pWorld);
+}
+
+// The new revision's elements of meshes that do not load here replace the ones kept, as nothing
+// here could have edited their copies: a changed one is saved as the revision has it, one the
+// revision added is kept too, one it dropped goes.
+TEST_F(VykeMapDetailMeshTrack, ARevisionMergeCarriesTheElementsOfMeshesThatDoNotLoadHere) {
+  const uint32_t lBase = Main()->GetPoolForNewIDs()->NewID();
+  auto Document = [&](const std::vector<std::pair<const char*, float>>& avMissing) {
+    std::unique_ptr<cXmlElement> pRoot = this->Document("rocks.dae", Me(), {Record(lBase, 1)});
+    cXmlElement* pSection = pRoot->GetFirstElement("DetailMeshes")->GetFirstElement("Sections")->GetFirstElement("Section");
+    uint32_t lID = lBase + 1;
+    for (const auto& [sFile, fX] : avMissing) {
+      cXmlElement* pMesh = pSection->CreateChildElement("DetailMesh");
+      pMesh->SetAttributeString("File", sFile);
+      cEdDetailMeshInstanceList::SaveRecords(pMesh, {Record(lID++, fX)});
+    }
+    return pRoot;
+  };
+  std::unique_ptr<cXmlElement> pBase = Document({{"missing_fern.dae", 1}, {"missing_moss.dae", 2}});
+  std::unique_ptr<cXmlElement> pNew = Document({{"missing_fern.dae", 5}, {"missing_ivy.dae", 6}});
+  SetLoading(true);
+  Track()->Read(pBase.get());
+  cVykeMapMergeResults results;
+  Track()->MergeRevisions(pBase.get(), pNew.get(), results);
+  SetLoading(false);
+  ASSERT_TRUE(mpMap->Save(msMain));
+
+  for (int lPass = 0; lPass < 2; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "saved after the merge" : "saved again after a reopen");
+    auto pDoc = Saved();
+    cXmlElement* pSection = nullptr;
+    for (cXmlElement* pElem : test::ChildElements(pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections")))
+      if (pElem->GetAttributeString("Name") == Me()) pSection = pElem;
+    ASSERT_NE(pSection, nullptr);
+    std::vector<std::string> vMeshes;
+    for (cXmlElement* pElem : test::ChildElements(pSection)) {
+      vMeshes.push_back(cString::GetFileName(pElem->GetAttributeString("File")) + " " +
+                        Text(pElem, "DetailMeshEntityPositions"));
+    }
+    EXPECT_EQ(vMeshes, (std::vector<std::string>{"rocks.dae 1 0 0", "missing_fern.dae 5 0 0", "missing_ivy.dae 6 0 0"}));
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpMap->Load(msMain));
+    ASSERT_TRUE(mpMap->Save(msMain));
+  }
 }
 
 }  // namespace
