@@ -6,6 +6,7 @@
 #include "editor/editmodes/EdViewportPane.h"
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBrushPane.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerStroke.h"
 #include "editor/world/EdViewport.h"
@@ -34,6 +35,10 @@ iEdTerrainBrush::iEdTerrainBrush(iTerrainEditSubModeLayered* apSubMode, const tW
   mNoiseParams.mbUseAbsResult = true;
   mNoiseParams.mNoiseType = eNoiseType_Perlin;
   mNoiseParams.mfOctaveMul = 1;
+}
+
+iEdTerrainBrush::~iEdTerrainBrush() {
+  for (iEdTerrainBrushPane* pPane : mvPanes) pPane->ForgetBrush();
 }
 
 cEdTerrain* iEdTerrainBrush::GetTerrain() const { return mpSubMode->GetTerrain(); }
@@ -273,9 +278,12 @@ float cEdHeightMapFlattenBrush::CombineValue(float afH, float afW, float afNoise
 bool cEdHeightMapFlattenBrush::TrySample() {
   if (!mbSampleRequested) return false;
   mbSampleRequested = false;
+  for (iEdTerrainBrushPane* pPane : mvPanes)
+    if (auto* pFlattenPane = dynamic_cast<cEdHeightMapFlattenBrushPane*>(pPane)) pFlattenPane->ConsumeSampleRequest();
   cEdTerrain* pTerrain = GetTerrain();
   if (pTerrain && pTerrain->GetMaxHeight() != 0)
     mfHeightValue = mpSubMode->GetBrushPosition().y / pTerrain->GetMaxHeight();
+  for (iEdTerrainBrushPane* pPane : mvPanes) pPane->RequestRefresh();
   return true;
 }
 

@@ -19,6 +19,7 @@ class cEdTerrain;
 class cEdViewportDrawData;
 class cHeightMap;
 class iEdTerrainLayer;
+class iEdTerrainBrushPane;
 class iEdTerrainLayerStroke;
 class iTerrainEditSubModeLayered;
 
@@ -26,7 +27,7 @@ class iEdTerrainBrush {
  public:
   iEdTerrainBrush(iTerrainEditSubModeLayered* apSubMode, const tWString& asName, float afDefaultHardness,
                   float afStrengthFactor);
-  virtual ~iEdTerrainBrush() = default;
+  virtual ~iEdTerrainBrush();
   iEdTerrainBrush(const iEdTerrainBrush&) = delete;
   iEdTerrainBrush& operator=(const iEdTerrainBrush&) = delete;
 
@@ -67,6 +68,11 @@ class iEdTerrainBrush {
   bool IsKernelDirty() const { return mbKernelDirty; }
 
   const tWString& GetName() const { return msName; }
+  // The settings panes showing this brush (one in the program), which add and remove themselves;
+  // a brush that goes first has them forget it.
+  const std::vector<iEdTerrainBrushPane*>& GetPanes() const { return mvPanes; }
+  void AddPane(iEdTerrainBrushPane* apPane) { mvPanes.push_back(apPane); }
+  void RemovePane(iEdTerrainBrushPane* apPane) { std::erase(mvPanes, apPane); }
   float mfHardness = 0;
   bool mbNoiseActive = false;
   float mfNoiseSampleSpacing = 1.0f / 60;
@@ -90,6 +96,7 @@ class iEdTerrainBrush {
 
   iTerrainEditSubModeLayered* mpSubMode;
   iEdTerrainDataMapHelper* mpHelper = nullptr;
+  std::vector<iEdTerrainBrushPane*> mvPanes;
   tWString msName;
   tEdTerrainDataMap* mpKernelImage = nullptr;
   tEdTerrainDataMap* mpWorkImage = nullptr;
@@ -140,7 +147,8 @@ class cEdHeightMapFlattenBrush : public iEdHeightMapBrush {
   explicit cEdHeightMapFlattenBrush(iTerrainEditSubModeLayered* apSubMode)
       : iEdHeightMapBrush(apSubMode, u"Flatten", 0.1f, 0.1f) {}
   float CombineValue(float afH, float afW, float afNoise) override;
-  // With the sample request raised, takes the height under the brush as its target instead of painting.
+  // With the sample request raised, takes the height under the brush as its target instead of
+  // painting, releases the pane's "Sample" toggle and has the pane show the new height.
   bool TrySample() override;
   // Adds, in flat yellow, a line from the brush position to the target height and the inner circle
   // at that height.

@@ -41,9 +41,12 @@ float HandleHeight(iEdInput* apInput) { return apInput && apInput->GetHandle() ?
 }  // namespace
 
 iEdTerrainBrushPane::iEdTerrainBrushPane(iEditor* apEditor, iEdTerrainBrush* apBrush)
-    : iEdPane(apEditor, u"Brush pane"), mpBrush(apBrush) {}
+    : iEdPane(apEditor, u"Brush pane"), mpBrush(apBrush) {
+  if (mpBrush) mpBrush->AddPane(this);
+}
 
 iEdTerrainBrushPane::~iEdTerrainBrushPane() {
+  if (mpBrush) mpBrush->RemovePane(this);
   cEngine* pEngine = GetEditor() ? GetEditor()->GetEngine() : nullptr;
   if (mpPreviewImage) mpPreviewImage->SetImage(nullptr);
   if (mpPreviewGfx && pEngine && pEngine->GetGui()) pEngine->GetGui()->DestroyGfx(mpPreviewGfx);
@@ -250,6 +253,8 @@ void cEdHeightMapFlattenBrushPane::OnCreateLayout() {
   mpSample = pSet->CreateWidgetButton(cVector3f(fX, vHeightPos.y - 3, 0.1f), cVector2f(fWidth, 16), u"Sample", pBG,
                                       true);
   mpSample->AddCallback(eGuiMessage_ButtonPressed, this, SampleCallback);
+  mpSample->AddShortcut(eKeyModifier_None, eKey_H, eGuiMessage_MouseDown, cGuiMessageData(eGuiMouseButton_Left),
+                        false, false);
 }
 
 bool cEdHeightMapFlattenBrushPane::SampleCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {

@@ -38,6 +38,8 @@ class iEdTerrainBrushPane : public iEdPane {
   void DrawFalloffPreview();
 
   iEdTerrainBrush* GetBrush() const { return mpBrush; }
+  // The brush went first (the editor's shutdown): nothing is left to write into.
+  void ForgetBrush() { mpBrush = nullptr; }
   cEdInputNumber* GetInnerRadiusInput() const { return mpInnerRadius; }
   cEdInputNumber* GetOuterRadiusInput() const { return mpOuterRadius; }
   cEdInputNumber* GetFalloffInput() const { return mpFalloff; }
@@ -120,6 +122,7 @@ class cEdHeightMapRaiseBrushPane : public iEdHeightMapBrushPane {
 class cEdHeightMapFlattenBrushPane : public iEdHeightMapBrushPane {
  public:
   using iEdHeightMapBrushPane::iEdHeightMapBrushPane;
+  // "Sample" beside "Height"; the key H presses it as a click would, while it is shown.
   void OnCreateLayout() override;
   // True once for each press of "Sample", which is released again.
   bool ConsumeSampleRequest();

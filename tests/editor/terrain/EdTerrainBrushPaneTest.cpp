@@ -17,7 +17,9 @@
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/input/InputTypes.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
@@ -191,6 +193,46 @@ TEST_F(EdTerrainBrushPaneTest, TheFalloffPreviewDrawsItsCurveAndTheWindowShowsIt
     EXPECT_LT(Grey(lX, lDarkest), 0.85f) << fAt;
     EXPECT_GT(Grey(lX, fAt < 0.5f ? lBottom : lTop), 0.9f) << fAt;
   }
+}
+
+// The key H presses the flatten pane's "Sample" as a click would; the next press on the terrain
+// takes the height under the brush, releases the toggle and shows that height in "Height".
+TEST_F(EdTerrainBrushPaneTest, TheKeyHPressesSampleAndASampleReleasesItAndShowsTheHeight) {
+  mpEditor->mpMap->GetTerrain()->SetMaxHeight(100);
+  auto* pFlatten = static_cast<cEdHeightMapFlattenBrush*>(Brush(0, 1));
+  // The terrain mode's own flatten pane, shown with the height-map sub-mode and its brush.
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(mpEditor->mpMode);
+  auto* pSubMode = static_cast<iTerrainEditSubModeLayered*>(mpEditor->mpMode->GetSubMode(0));
+  mpEditor->mpMode->SetCurrentSubMode(pSubMode);
+  pSubMode->SetCurrentBrush(pFlatten);
+  float fStep = 1.0f / 60;
+  for (int i = 0; i < 3; ++i) mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  ASSERT_EQ(pFlatten->GetPanes().size(), 1u);
+  auto* pPane = dynamic_cast<cEdHeightMapFlattenBrushPane*>(pFlatten->GetPanes().front());
+  ASSERT_NE(pPane, nullptr);
+  pPane->OnRefresh();
+  ASSERT_TRUE(pPane->GetBGWidget() && pPane->GetBGWidget()->IsVisible());
+  cWidgetButton* pSample = pPane->GetSampleButton();
+  ASSERT_NE(pSample, nullptr);
+  auto PressH = [&] { mpSet->SendMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_H, 'h', 0))); };
+
+  PressH();
+  EXPECT_TRUE(pSample->IsPressed());
+  EXPECT_TRUE(pFlatten->mbSampleRequested);
+
+  mpEditor->mpMode->SetMouseHit(true, cVector3f(3, 40, -2), cVector2f(0.5f, 0.5f));
+  EXPECT_FALSE(pFlatten->StartStroke());
+  EXPECT_FALSE(pSample->IsPressed());
+  EXPECT_FALSE(pFlatten->mbSampleRequested);
+  EXPECT_FLOAT_EQ(pFlatten->mfHeightValue, 0.4f);
+  mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_FLOAT_EQ(pPane->GetHeightInput()->GetValue(), 40);
+
+  // A hidden pane's button is not pressed by the key.
+  pPane->SetActive(false);
+  PressH();
+  EXPECT_FALSE(pSample->IsPressed());
+  EXPECT_FALSE(pFlatten->mbSampleRequested);
 }
 
 }  // namespace
