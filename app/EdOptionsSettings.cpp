@@ -45,7 +45,7 @@ float cEdOptionsSettings::GetValue(eEdOption aOption) const {
     case eEdOption_ParticleSystemsActive: {
       const cMapwrPreferences* pPrefs = PreferencesOf(mpEditor);
       if (pPrefs == nullptr) return 1;
-      return (aOption == eEdOption_LightsActive ? pPrefs->mbLightsActive : pPrefs->mbParticleSystemsActive) ? 1 : 0;
+      return (aOption == eEdOption_LightsActive ? pPrefs->GetLightsActive() : pPrefs->GetParticleSystemsActive()) ? 1 : 0;
     }
     default: break;
   }
@@ -141,10 +141,10 @@ bool cEdOptionsSettings::Write(eEdOption aOption, float afValue) {
       if (iEdScnWorld* pScene = SceneWorld()) pScene->SetShowDistanceCulling(bOn);
       break;
     case eEdOption_LightsActive:
-      if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->mbLightsActive = bOn;
+      if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->SetLightsActive(bOn);
       break;
     case eEdOption_ParticleSystemsActive:
-      if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->mbParticleSystemsActive = bOn;
+      if (cMapwrPreferences* pPrefs = PreferencesOf(mpEditor)) pPrefs->SetParticleSystemsActive(bOn);
       break;
     default: break;
   }

@@ -26,6 +26,10 @@
 #include "editor/panes/EdSelectionEditPane.h"
 #include "editor/panes/EdWindowFind.h"
 #include "editor/panes/EdWindowSelect.h"
+#include "editor/world/EdEngineObject.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnObject.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
@@ -47,8 +51,8 @@ void cMapwrPreferences::Load(cXmlElement* apElement) {
   pConfig->mbShowFog = pPerformance->GetAttributeBool("ShowFog", false);
   pConfig->mbShowSkybox = pPerformance->GetAttributeBool("ShowSkybox", false);
   pConfig->mbDistanceCulling = pPerformance->GetAttributeBool("ToggleDistanceCulling", false);
-  mbLightsActive = pPerformance->GetAttributeBool("LightsActive", true);
-  mbParticleSystemsActive = pPerformance->GetAttributeBool("ParticleSystemsActive", true);
+  SetLightsActive(pPerformance->GetAttributeBool("LightsActive", true));
+  SetParticleSystemsActive(pPerformance->GetAttributeBool("ParticleSystemsActive", true));
   pConfig->mbShowUndergrowth = pPerformance->GetAttributeBool("ShowUndergrowth", false);
   pConfig->mbCustomUndergrowthFading = pPerformance->GetAttributeBool("CustomUndergrowthFading", false);
   pConfig->mfUndergrowthFadeStart = pPerformance->GetAttributeFloat("CustomUndergrowthFadingStart", 0);
@@ -64,6 +68,32 @@ void cMapwrPreferences::Load(cXmlElement* apElement) {
 }
 
 namespace {
+// The world's scene object type of that name, or null.
+iEdScnObjType* WorldScnType(iEditor* apEditor, const tWString& asName) {
+  auto* pWorld = dynamic_cast<iEdWorld*>(apEditor ? apEditor->GetWorld() : nullptr);
+  return pWorld ? dynamic_cast<iEdScnObjType*>(pWorld->GetTypeByName(asName)) : nullptr;
+}
+
+// Enables or disables the type; its objects' icons and engine objects show it at once (a disabled
+// type's lights go dark, its meshes fade), not only at their next edit.
+void SetTypeEnabled(iEditor* apEditor, const tWString& asName, bool abX) {
+  iEdScnObjType* pType = WorldScnType(apEditor, asName);
+  if (pType == nullptr) return;
+  pType->SetEnabled(abX);
+  auto* pWorld = dynamic_cast<iEdWorld*>(apEditor->GetWorld());
+  cEdObjectContainer* pContainer = pWorld ? pWorld->GetMainObjectContainer() : nullptr;
+  cEdObjectTypeEntry* pEntry = pContainer ? pType->GetContainerEntry(pContainer) : nullptr;
+  if (pEntry == nullptr) return;
+  cEdObjectIterator it;
+  pEntry->GetObjectIterator(it, true, false);
+  while (it.HasNext()) {
+    auto* pObject = dynamic_cast<iEdScnObject*>(it.Next());
+    if (pObject == nullptr) continue;
+    if (pObject->GetEngineObject()) pObject->GetEngineObject()->UpdateEnabledState();
+    pObject->UpdateVisibility();
+  }
+}
+
 // The element's children of that name, in document order.
 std::vector<cXmlElement*> ChildElements(cXmlElement* apElement, const tString& asName) {
   std::vector<cXmlElement*> vChildren;
@@ -109,8 +139,8 @@ void cMapwrPreferences::Save(cXmlElement* apElement) {
   cEdConfigHandler* pConfig = mpEditor ? mpEditor->GetConfigHandler() : nullptr;
   if (apElement == nullptr || pConfig == nullptr) return;
   cXmlElement* pPerformance = apElement->CreateChildElement("Performance");
-  pPerformance->SetAttributeBool("LightsActive", mbLightsActive);
-  pPerformance->SetAttributeBool("ParticleSystemsActive", mbParticleSystemsActive);
+  pPerformance->SetAttributeBool("LightsActive", GetLightsActive());
+  pPerformance->SetAttributeBool("ParticleSystemsActive", GetParticleSystemsActive());
   pPerformance->SetAttributeBool("ShowSSAO", pConfig->mbShowSSAO);
   pPerformance->SetAttributeBool("ShowFog", pConfig->mbShowFog);
   pPerformance->SetAttributeBool("ShowSkybox", pConfig->mbShowSkybox);
@@ -121,6 +151,26 @@ void cMapwrPreferences::Save(cXmlElement* apElement) {
   pPerformance->SetAttributeFloat("CustomUndergrowthFadingEnd", pConfig->mfUndergrowthFadeEnd);
   pPerformance->SetAttributeBool("ContinuousRendering", mbContinuousRendering);
   SaveViewports(apElement);
+}
+
+void cMapwrPreferences::SetLightsActive(bool abX) {
+  mbLightsActive = abX;
+  SetTypeEnabled(mpEditor, u"Light", abX);
+}
+
+void cMapwrPreferences::SetParticleSystemsActive(bool abX) {
+  mbParticleSystemsActive = abX;
+  SetTypeEnabled(mpEditor, u"Particle System", abX);
+}
+
+bool cMapwrPreferences::GetLightsActive() const {
+  const iEdScnObjType* pType = WorldScnType(mpEditor, u"Light");
+  return pType ? pType->IsEnabled() : mbLightsActive;
+}
+
+bool cMapwrPreferences::GetParticleSystemsActive() const {
+  const iEdScnObjType* pType = WorldScnType(mpEditor, u"Particle System");
+  return pType ? pType->IsEnabled() : mbParticleSystemsActive;
 }
 
 cMapwright* cMapwright::GetInstance(const tWString& asCommandLine) {

@@ -21,14 +21,21 @@ class iEdCameraMode;
 struct cEdRenderModeEntry;
 
 // Reads and writes the "Performance" switches of the preferences document and each main
-// viewport's render mode and controller choices. The object types that also keep switches there
-// join as they are built; until then the switches they own are kept here.
+// viewport's render mode and controller choices. "LightsActive" and "ParticleSystemsActive" are
+// whether the world's object types "Light" and "Particle System" are enabled; the two members
+// keep them for an editor whose world has no such type.
 class cMapwrPreferences : public iEdPreferences {
  public:
   explicit cMapwrPreferences(iEditor* apEditor) : mpEditor(apEditor) {}
   // A document without "Performance" leaves the switches, one without "Viewports" the choices.
   void Load(cXmlElement* apElement) override;
   void Save(cXmlElement* apElement) override;
+
+  // Enable or disable the object type with the switch, and bring its objects' drawing up to date.
+  void SetLightsActive(bool abX);
+  void SetParticleSystemsActive(bool abX);
+  bool GetLightsActive() const;
+  bool GetParticleSystemsActive() const;
 
   bool mbLightsActive = true;
   bool mbParticleSystemsActive = true;

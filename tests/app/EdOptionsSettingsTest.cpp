@@ -16,7 +16,10 @@
 #include "editor/framework/EdFunction.h"
 #include "editor/framework/EdPreferences.h"
 #include "editor/framework/EdUndoContext.h"
+#include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnWorld.h"
+#include "editor/world/EdWorld.h"
+#include "engine/system/XmlElement.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/StandInScnWorld.h"
 
@@ -151,6 +154,49 @@ TEST_F(EdOptionsSettingsTest, OneInputsSeveralRowsAreAnnouncedOnceAndTheTypeSwit
   EXPECT_FALSE(pPrefs->mbLightsActive);
   EXPECT_FALSE(pPrefs->mbParticleSystemsActive);
   EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_ParticleSystemsActive), 0);
+}
+
+// The two switches are the world's object types' enabled flags, both ways: what the window sets
+// disables the type, and a type disabled elsewhere is what the window and the preferences show.
+TEST_F(EdOptionsSettingsTest, LightsAndParticleSystemsActiveAreTheirObjectTypesEnabledFlags) {
+  auto* pWorld = dynamic_cast<iEdWorld*>(mpEditor->GetWorld());
+  ASSERT_NE(pWorld, nullptr);
+  // The map makes its object types before the layout, as the editor's start does.
+  pWorld->DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr);
+  auto* pLights = dynamic_cast<iEdScnObjType*>(pWorld->GetTypeByName(u"Light"));
+  auto* pSystems = dynamic_cast<iEdScnObjType*>(pWorld->GetTypeByName(u"Particle System"));
+  ASSERT_NE(pLights, nullptr);
+  ASSERT_NE(pSystems, nullptr);
+
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_LightsActive, 0));
+  EXPECT_FALSE(pLights->IsEnabled());
+  EXPECT_TRUE(pSystems->IsEnabled());
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_ParticleSystemsActive, 0));
+  EXPECT_FALSE(pSystems->IsEnabled());
+  EXPECT_TRUE(mpSettings->SetValue(eEdOption_LightsActive, 1));
+  EXPECT_TRUE(pLights->IsEnabled());
+
+  pLights->SetEnabled(false);
+  EXPECT_FLOAT_EQ(mpSettings->GetValue(eEdOption_LightsActive), 0);
+  auto* pPrefs = dynamic_cast<cMapwrPreferences*>(mpEditor->GetConfigHandler()->GetPreferences());
+  ASSERT_NE(pPrefs, nullptr);
+  cXmlElement saved("Preferences", nullptr);
+  pPrefs->Save(&saved);
+  cXmlElement* pPerformance = saved.GetFirstElement("Performance");
+  ASSERT_NE(pPerformance, nullptr);
+  EXPECT_EQ(pPerformance->GetAttributeString("LightsActive"), "false");
+  EXPECT_EQ(pPerformance->GetAttributeString("ParticleSystemsActive"), "false");
+
+  // Read back, the file sets the types; an absent attribute enables its type again.
+  pPerformance->SetAttributeBool("LightsActive", true);
+  pPrefs->Load(&saved);
+  EXPECT_TRUE(pLights->IsEnabled());
+  EXPECT_FALSE(pSystems->IsEnabled());
+  cXmlElement partial("Preferences", nullptr);
+  partial.CreateChildElement("Performance")->SetAttributeBool("LightsActive", false);
+  pPrefs->Load(&partial);
+  EXPECT_FALSE(pLights->IsEnabled());
+  EXPECT_TRUE(pSystems->IsEnabled());
 }
 
 // With a scene world the display switches reach it at once; the level's own fog stays active
