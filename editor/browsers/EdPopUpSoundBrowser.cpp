@@ -21,6 +21,7 @@
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/input/InputTypes.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/sound/LowLevelSound.h"
@@ -221,6 +222,16 @@ bool cEdPopUpSoundBrowser::OnInputValueChange(iEdInput* apInput) {
 void cEdPopUpSoundBrowser::PopulateFolderList() {
   if (mpPathBox == nullptr) return;
   ++mlFolderListFills;
+  // The folder on show becomes a resource directory for the files it lists, so that the sound
+  // picked from it is found by name, as the input and the map name it.
+  cEngine* pEngine = GetEditor() ? GetEditor()->GetEngine() : nullptr;
+  const tWString& sFolder = GetCurrentFullPath();
+  if (pEngine && pEngine->GetResources() && !sFolder.empty()) {
+    for (int i = 0; i < GetCategoryNum(); ++i) {
+      for (const tWString& sFilter : GetCategoryFilters(i))
+        pEngine->GetResources()->AddResourceDir(sFolder, false, cString::To8Char(sFilter));
+    }
+  }
   FillFileBrowserPathBox(mpPathBox, *this, mbFillingPathBox, false);
   mpNameBox->SetText(u"");
   FillFileList();

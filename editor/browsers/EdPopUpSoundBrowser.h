@@ -4,8 +4,9 @@
 // the user walks the disk for ".snt" files; in "Sound Event" mode the groups and events of the
 // event projects found under the sounds lookup folder. A selection is previewed by a sound entity
 // in the editor's world (M or the play button plays and stops it); "Load" hands the choice to the
-// input, "Cancel" does not. A sound-entity file is previewed from its own path: the folders
-// browsed never join the engine's resource folders.
+// input, "Cancel" does not. Each folder shown joins the engine's resource folders for its ".snt"
+// files; a sound-entity file is still previewed from its own path, never from a namesake found
+// elsewhere.
 
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdWindow.h"

@@ -254,11 +254,13 @@ TEST_F(EdPopUpSoundBrowserTest, ListsSelectsPreviewsAndLoadsSoundEntityFiles) {
   EXPECT_EQ(pBrowser->GetButtonLoad()->GetLocalPosition().x + 70, 450);
   EXPECT_EQ(pBrowser->GetPropertyList()->GetLocalPosition().x, 15 + 545);
 
-  // Selecting a file previews it from its own path: the folder never becomes a resource folder.
+  // The folder on show is a resource folder for its sound-entity files alone, so a file picked
+  // from it is found by name; selecting a file previews it from its own path.
+  EXPECT_EQ(mpEngine->GetResources()->GetFileSearcher()->GetFilePath("b.snt"), mRoot.Path("snd/b.snt"));
+  EXPECT_TRUE(mpEngine->GetResources()->GetFileSearcher()->GetFilePath("notes.txt").empty());
   SelectRow(pBrowser, u"A.snt");
   SelectRow(pBrowser, u"b.snt");
   ASSERT_NE(pBrowser->GetPreview(), nullptr);
-  EXPECT_TRUE(mpEngine->GetResources()->GetFileSearcher()->GetFilePath("b.snt").empty());
   EXPECT_EQ(Lines(pBrowser->GetPropertyList()),
             (std::vector<tWString>{u"MinDist: 2.5", u"MaxDist: 10", u"Use3D: true", u"Looped: false",
                                    u"Streamed: false"}));
@@ -294,12 +296,14 @@ TEST_F(EdPopUpSoundBrowserTest, ListsSelectsPreviewsAndLoadsSoundEntityFiles) {
   EXPECT_TRUE(Lines(pBrowser->GetPropertyList()).empty());
   PressKey(SDLK_m);
 
-  // Load hands the file's full path to the input.
+  // Load hands the file's full path to the input, which takes it: the resources find it.
+  mpSound->SetCheckFile(true);
   SelectRow(pBrowser, u"A.snt");
   ClickOn(pBrowser->GetButtonLoad());
   Frame({});
   EXPECT_EQ(Browser(), nullptr);
   EXPECT_EQ(*mpSound->GetPickedFileString(), mRoot.Path("snd/A.snt"));
+  EXPECT_EQ(mpSound->GetFullPath(), mRoot.Path("snd/A.snt"));
 }
 
 TEST_F(EdPopUpSoundBrowserTest, DoubleClickingUpGoesToTheParentAndCancelKeepsTheValue) {
