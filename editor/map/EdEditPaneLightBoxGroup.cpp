@@ -5,6 +5,7 @@
 
 #include "editor/editmodes/EdEditPaneHost.h"
 #include "editor/framework/EdAction.h"
+#include "editor/framework/EdInput.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
 #include "editor/map/EdIrradianceSetActions.h"
@@ -23,6 +24,7 @@
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -44,6 +46,7 @@ std::vector<cEdObjBoxLight*> cEdEditPaneLightBoxGroup::GetLights() const {
 cWidgetButton* cEdEditPaneLightBoxGroup::AddButton(iWidget* apPage, cVector3f& avPos, const tWString& asText,
                                                    const tWString& asToolTip, float afGapAfter) {
   cWidgetButton* pButton = GetGuiSet()->CreateWidgetButton(avPos, cVector2f(150, 20), asText, apPage);
+  pButton->SetDefaultFontSize(cVector2f(kEdInputFontSize));
   pButton->AddCallback(eGuiMessage_ButtonPressed, this, &cEdEditPaneLightBoxGroup::ButtonCallback);
   if (!asToolTip.empty()) {
     pButton->SetToolTip(asToolTip);
@@ -55,6 +58,8 @@ cWidgetButton* cEdEditPaneLightBoxGroup::AddButton(iWidget* apPage, cVector3f& a
 
 void cEdEditPaneLightBoxGroup::AddSpecificInputs() {
   iEdEditPaneScnObjGroup::AddSpecificInputs();
+  // Unlike the plain group pane's, this pane's batch name may hold blanks.
+  if (GetNameBox()) GetNameBox()->SetIllegalChars(u"");
   cVykeMap* pMap = GetMap();
   cGuiSet* pSet = GetGuiSet();
   if (pMap == nullptr || pSet == nullptr || GetTabFrame() == nullptr) return;
@@ -85,6 +90,7 @@ void cEdEditPaneLightBoxGroup::AddSpecificInputs() {
   cVector3f vPos(10, 10, 0.1f);
   if (bAllInSets) {
     mpCommonSets = pSet->CreateWidgetListBox(vPos, cVector2f(150, 50), pPage);
+    mpCommonSets->SetDefaultFontSize(cVector2f(kEdInputFontSize));
     mpCommonSets->AddCallback(eGuiMessage_SelectionChange, this, &cEdEditPaneLightBoxGroup::ListCallback);
     // In the map's order.
     for (const auto& pIrr : pMap->GetIrradianceSets()) {
@@ -104,6 +110,7 @@ void cEdEditPaneLightBoxGroup::AddSpecificInputs() {
                       u"Add selected lights as probes to the irradiance set picked in the list below", 5);
   mpAddTo->SetEnabled(false);
   mpOtherSets = pSet->CreateWidgetListBox(vPos, cVector2f(150, 200), pPage);
+  mpOtherSets->SetDefaultFontSize(cVector2f(kEdInputFontSize));
   mpOtherSets->AddCallback(eGuiMessage_SelectionChange, this, &cEdEditPaneLightBoxGroup::ListCallback);
   for (const auto& pIrr : pMap->GetIrradianceSets()) {
     if (setUsed.count(pIrr.get())) continue;

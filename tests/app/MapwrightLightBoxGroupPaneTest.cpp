@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "editor/framework/EdInput.h"
 #include "editor/map/EdEditPaneLightBoxGroup.h"
 #include "editor/map/EdIrradianceSetActions.h"
 #include "editor/world/EdIrradianceSet.h"
@@ -15,6 +16,8 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetListBox.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "tests/app/ObjectPaneFixture.h"
 
 namespace vyke {
@@ -77,6 +80,29 @@ TEST_F(MapwrightLightBoxGroupPaneTest, TheCommonAndOtherSetsAndANewSetOfTheLight
   EXPECT_EQ(mpMap->GetIrradianceSet("NewIrrSet_1"), nullptr);
   EXPECT_EQ(mpA->GetIrradianceSetNames(), setA);
   EXPECT_EQ(mpB->GetIrradianceSetNames(), setB);
+}
+
+TEST_F(MapwrightLightBoxGroupPaneTest, TheBatchNameTakesBlanksAndTheTabUsesTheEditorsFontSize) {
+  mpA = Make<cEdObjBoxLight>(u"Light.Box", u"A");
+  mpB = Make<cEdObjBoxLight>(u"Light.Box", u"B");
+  ASSERT_TRUE(mpA && mpB);
+  cEdEditPaneLightBoxGroup* pPane = SelectBoth();
+  ASSERT_NE(pPane, nullptr);
+  for (iWidget* pWidget : std::vector<iWidget*>{pPane->GetOtherSetList(), pPane->GetAddToNewButton(), pPane->GetAddToSetButton()})
+    EXPECT_EQ(pWidget->GetDefaultFontSize(), cVector2f(kEdInputFontSize));
+
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"General"));
+  Pass();
+  Click(pPane->GetNameBox());
+  TypeOver("Sky probe", 40);
+  Frame();
+  EXPECT_EQ(pPane->GetNameBox()->GetText(), u"Sky probe");
+  const size_t lBefore = UndoSteps();
+  Click(pPane->GetRenameButton());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(UndoSteps(), lBefore + 1);
+  EXPECT_EQ(mpA->GetName(), u"Sky probe_1");
+  EXPECT_EQ(mpB->GetName(), u"Sky probe_2");
 }
 
 }  // namespace
