@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/gui/GuiMessageData.h"
 
 namespace vyke {
 
@@ -51,7 +52,7 @@ void cEdTransaction::OnAdded(cEdUndoContext* apContext) {
 }
 
 void cEdTransaction::Run(void* apObject, tCallback apFunc) {
-  if (apObject && apFunc) apFunc(apObject);
+  if (apObject && apFunc) apFunc(apObject, nullptr, cGuiMessageData());
 }
 
 }  // namespace vyke

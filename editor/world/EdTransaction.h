@@ -10,10 +10,14 @@
 
 namespace vyke {
 
+class cGuiMessageData;
+class iWidget;
+
 class cEdTransaction : public iEdAction {
  public:
-  // Run after a whole do or undo with the object it was set with; no editor code sets one.
-  using tCallback = bool (*)(void* apObject);
+  // Run after a whole do or undo as a GUI callback is, with the object it was set with, no widget
+  // and empty message data; only both set make a call. No editor code sets one.
+  using tCallback = bool (*)(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   explicit cEdTransaction(const tWString& asName) : iEdAction(asName) {}
   ~cEdTransaction() override;

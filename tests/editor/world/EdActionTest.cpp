@@ -8,6 +8,7 @@
 #include "editor/world/EdActionSetObjectProperty.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdTransaction.h"
+#include "engine/gui/GuiMessageData.h"
 #include "tests/editor/world/WorldFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -69,6 +70,38 @@ TEST_F(EdActionTest, ATransactionBuiltWhileDoingOnlyUndoesAfterwards) {
   mvNotes.clear();
   mpHandler->Undo();
   EXPECT_EQ(mvNotes, (std::vector<std::string>{"undo B", "undo A"}));
+}
+
+TEST_F(EdActionTest, ATransactionsCallbacksRunAfterAWholeDoAndUndoWhenBothHalvesAreSet) {
+  struct cCalls {
+    std::vector<std::string>* mpNotes;
+    std::string msWhat;
+  };
+  auto note = [](void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+    auto* pCalls = static_cast<cCalls*>(apObject);
+    pCalls->mpNotes->push_back(pCalls->msWhat + (apWidget == nullptr && aData.mlVal == 0 ? "" : " (not empty)"));
+    return true;
+  };
+  cCalls done{&mvNotes, "done"};
+  cCalls undone{&mvNotes, "undone"};
+  auto* pTransaction = new cEdTransaction(u"Called");
+  pTransaction->AddAction(new cNoteAction("A", &mvNotes));
+  pTransaction->SetDoneCallback(&done, note);
+  pTransaction->SetUndoneCallback(&undone, note);
+  mpHandler->AddAction(pTransaction);
+  mpHandler->Undo();
+  EXPECT_EQ(mvNotes, (std::vector<std::string>{"do A", "done", "added A", "undo A", "undone"}));
+
+  // An object without a function, or the reverse, makes no call.
+  mvNotes.clear();
+  cEdTransaction halves(u"Halves");
+  halves.AddAction(new cNoteAction("B", &mvNotes));
+  halves.SetDoneCallback(&done, nullptr);
+  halves.SetUndoneCallback(nullptr, note);
+  halves.Do();
+  halves.Undo();
+  EXPECT_EQ(mvNotes, (std::vector<std::string>{"do B", "undo B"}));
+  mvNotes.clear();
 }
 
 TEST_F(EdActionTest, RefusedSubActionsAndEmptyTransactionsAreDropped) {
