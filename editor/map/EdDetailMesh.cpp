@@ -174,6 +174,8 @@ std::vector<cEdDetailMeshRecord> cEdDetailMeshInstanceList::ReadRecords(cXmlElem
 
 void cEdDetailMeshInstanceList::AddObject(cEdObjDetailMeshEntity* apObject) {
   if (apObject == nullptr || std::find(mvObjects.begin(), mvObjects.end(), apObject) != mvObjects.end()) return;
+  // Numbered from the count, but a number another copy still holds is skipped: after a removal the
+  // count alone would hand out a name that is already taken.
   int lNumber = static_cast<int>(mlCount);
   while (msetNumbers.count(lNumber)) ++lNumber;
   msetNumbers.insert(lNumber);
