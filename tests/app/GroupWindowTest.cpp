@@ -163,5 +163,23 @@ TEST_F(GroupWindowTest, SelectAndDeselectAGroupsMembersKeepTheRestAndUndoInOneSt
   EXPECT_EQ(Selected(), std::list<iEdScnObject*>{pOther});
 }
 
+TEST_F(GroupWindowTest, DeletingThePickedGroupLeavesNoPickAndNoMembers) {
+  iEdScnObject* pA = MakeCube(1);
+  ASSERT_NE(pA, nullptr);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 1u);
+  mpMap->GetGroups().front()->AddObject(pA);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Pass();
+  ASSERT_EQ(Rows(pWindow->GetMemberList()), std::vector<std::string>{"Crate1"});
+
+  Use(pWindow, u"Delete");
+  EXPECT_EQ(Rows(pWindow->GetGroupList()), std::vector<std::string>{"None"});
+  EXPECT_EQ(pWindow->GetPickedGroup(), nullptr);
+  EXPECT_TRUE(Rows(pWindow->GetMemberList()).empty());
+}
+
 }  // namespace
 }  // namespace vyke
