@@ -661,5 +661,83 @@ TEST_F(VykeMapTerrainTrack, ADecalThatDoesNotReadAndUndergrowthOfAnUnknownKindAr
   }
 }
 
+
+// The same in an old map, whose terrain element sits in the map file: the kept elements come back
+// at each save and reopen, under file numbers that name their files in the index part written.
+TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKindAreSavedBackAsRead) {
+  const tWString sOld = mHome.Folder().Path("levels/old.map");
+  Make(u"TerrainDecal", u"mark");
+  ASSERT_TRUE(mpMap->Save(sOld));
+  auto SectionOf = [](cXmlDocumentTiny& aDoc) {
+    cXmlElement* pTerrain = aDoc.GetFirstElement("MapData")->GetFirstElement("MapContents")->GetFirstElement("Terrain");
+    return pTerrain->GetFirstElement("Sections")->GetFirstElement("Section");
+  };
+  {
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(sOld));
+    cXmlElement* pSection = SectionOf(doc);
+    ASSERT_NE(pSection, nullptr);
+    for (const char* sIndex : {"FileIndex_TerrainDecals", "FileIndex_UndergrowthMaterials"}) {
+      cXmlElement* pIndex = pSection->GetFirstElement(sIndex);
+      ASSERT_NE(pIndex, nullptr);
+      for (int lID : {5, 7}) {
+        cXmlElement* pFile = pIndex->CreateChildElement("File");
+        pFile->SetAttributeInt("Id", lID);
+        pFile->SetAttributeString("Path", std::string(sIndex) + (lID == 5 ? "_first.mat" : "_second.mat"));
+      }
+    }
+    cXmlElement* pDecal = pSection->GetFirstElement("Decals")->CreateChildElement("TerrainDecal");
+    pDecal->SetAttributeString("ID", "4000");
+    pDecal->SetAttributeString("Unreadable", "yes");
+    pDecal->SetAttributeString("FileIndex", "7");
+    cXmlElement* pArea = pSection->GetFirstElement("Undergrowth")->CreateChildElement("UndergrowthMossBed");
+    pArea->SetAttributeString("ID", "4001");
+    pArea->SetAttributeString("FileIndex", "7");
+    pArea->CreateChildElement("Point")->SetAttributeString("Coords", "1 2");
+    ASSERT_TRUE(doc.SaveToFile(sOld));
+  }
+
+  for (int lPass = 0; lPass < 3; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "as edited" : lPass == 1 ? "first save" : "saved again after a reopen");
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(sOld));
+    EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 1u);
+    EXPECT_EQ(log.CountContaining("element <TerrainDecal> with ID 4000 in section"), 1);
+    EXPECT_EQ(log.CountContaining("element <UndergrowthMossBed> with ID 4001 in section"), 1);
+    Terrain()->MarkChanged();
+    ASSERT_TRUE(mpMap->Save(sOld));
+
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(sOld));
+    cXmlElement* pSection = SectionOf(doc);
+    ASSERT_NE(pSection, nullptr);
+    const struct {
+      const char* msList;
+      const char* msElement;
+      const char* msIndex;
+      const char* msID;
+    } vCases[] = {{"Decals", "TerrainDecal", "TerrainDecals", "4000"},
+                  {"Undergrowth", "UndergrowthMossBed", "UndergrowthMaterials", "4001"}};
+    for (const auto& c : vCases) {
+      SCOPED_TRACE(c.msElement);
+      cXmlElement* pKept = nullptr;
+      for (iXmlNode* pNode : pSection->GetFirstElement(c.msList)->GetChildren()) {
+        cXmlElement* pElem = pNode->ToElement();
+        if (pElem && pElem->GetValue() == c.msElement && pElem->GetAttributeString("ID", "") == c.msID) pKept = pElem;
+      }
+      ASSERT_NE(pKept, nullptr);
+      EXPECT_EQ(ListedPath(pSection, c.msIndex, pKept->GetAttributeInt("FileIndex", -1)),
+                std::string("FileIndex_") + c.msIndex + "_second.mat");
+      if (std::string(c.msElement) == "TerrainDecal") {
+        EXPECT_EQ(pKept->GetAttributeString("Unreadable", ""), "yes");
+      } else {
+        ASSERT_NE(pKept->GetFirstElement("Point"), nullptr);
+        EXPECT_EQ(pKept->GetFirstElement("Point")->GetAttributeString("Coords", ""), "1 2");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vyke
