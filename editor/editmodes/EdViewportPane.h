@@ -149,7 +149,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
                                          float afDistance = 0);
   void GetViewPosAndScaledSize(const cVector3f& avWorldPos, const cVector3f& avSize, cVector3f* apViewPos,
                                cVector3f* apScaledSize);
-  void SetNeedsRedraw() { mbNeedsRedraw = true; }
+  void SetNeedsRedraw() override { mbNeedsRedraw = true; }
   bool NeedsRedraw() const { return mbNeedsRedraw; }
   iEdAuxRenderer* GetAuxRenderer() const { return mpAuxRenderer; }
   // The last mouse position, as the GUI message gave it.

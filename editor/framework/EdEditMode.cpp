@@ -2,6 +2,7 @@
 
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdDocument.h"
+#include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
@@ -97,8 +98,10 @@ void iEdEditMode::DispatchMessage(int alMessage, void* apData) {
       // After a reset a mode with sub-modes starts in its first one.
       if (!mvSubModes.empty()) SetCurrentSubMode(mvSubModes.front().get());
       break;
-    case eEdModuleMsg_Update:
     case eEdModuleMsg_ViewportMouseMove:
+      MarkForRedraw(static_cast<const cEdViewportMouseMove*>(apData));
+      [[fallthrough]];
+    case eEdModuleMsg_Update:
     case eEdModuleMsg_ViewportMouseDoubleClick:
       iEdModule::DispatchMessage(alMessage, apData);
       if (mpCurrentSubMode) mpCurrentSubMode->DispatchMessage(alMessage, apData);
@@ -121,6 +124,12 @@ void iEdEditMode::DispatchMessage(int alMessage, void* apData) {
       iEdModule::DispatchMessage(alMessage, apData);
       break;
   }
+}
+
+void iEdEditMode::MarkForRedraw(const cEdViewportMouseMove* apMove) {
+  if (apMove == nullptr || apMove->mpViewport == nullptr || mpEditor == nullptr) return;
+  for (iEdLayoutViewport* pViewport : mpEditor->GetLayoutViewports())
+    if (pViewport->GetMessageViewport() == apMove->mpViewport) pViewport->SetNeedsRedraw();
 }
 
 iEdEditMode* iEdEditMode::Innermost() const {

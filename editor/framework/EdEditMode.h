@@ -124,6 +124,8 @@ class iEdEditMode : public iEdModule, public iEdDrawable {
 
  private:
   iEdEditMode* Innermost() const;
+  // The layout viewport the mouse moved over draws again, with this mode's helpers.
+  void MarkForRedraw(const cEdViewportMouseMove* apMove);
 
   bool mbTemporary;
   bool mbOwnUndoContext;

@@ -17,6 +17,9 @@ class iEdLayoutViewport {
   virtual iEdViewport* GetMessageViewport() = 0;
   // Enables the viewport's shortcuts while it is focused.
   virtual void SetFocused(bool abX) = 0;
+  // Renders the viewport again in the next frame: the edit modes' helpers follow the mouse
+  // also while the viewports render only when something changed.
+  virtual void SetNeedsRedraw() {}
   // Gives or takes the GUI set's attention while the viewport holds the mouse capture.
   virtual void SetInputFocus(bool abX) = 0;
   // Once per frame for the focused viewport: its camera controller reads the devices.

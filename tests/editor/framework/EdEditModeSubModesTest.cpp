@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdLayoutViewport.h"
 #include "engine/system/String.h"
 #include "tests/editor/framework/TestEditor.h"
 
@@ -96,6 +97,40 @@ TEST_F(EdEditModeSubModesTest, MessagesGoThroughTheSubModesByKind) {
   mvLog.clear();
   mpSculpt->DispatchMessage(eEdModuleMsg_Reset, nullptr);
   EXPECT_EQ(mvLog, (std::vector<std::string>{"Sculpt Reset"}));
+}
+
+// A layout viewport that counts the redraws asked of it; its message pointer is only compared.
+class cRedrawViewport : public iEdLayoutViewport {
+ public:
+  iEdViewport* GetMessageViewport() override { return reinterpret_cast<iEdViewport*>(this); }
+  void SetFocused(bool) override {}
+  void SetInputFocus(bool) override {}
+  void UpdateCameraInput(cEdInputHandler*) override {}
+  iEdWindow* GetLayoutWindow() override { return nullptr; }
+  void SetEnlarged(bool) override {}
+  bool HasEnlargedSize() const override { return false; }
+  bool SaveToElement(cXmlElement*, cXmlElement**) override { return false; }
+  bool LoadFromElement(cXmlElement*) override { return false; }
+  void SetNeedsRedraw() override { ++mlRedraws; }
+  int mlRedraws = 0;
+};
+
+TEST_F(EdEditModeSubModesTest, AMouseMoveDrawsTheViewportItCameOverAgain) {
+  cRedrawViewport over, other;
+  mEditor.AddLayoutViewport(&over);
+  mEditor.AddLayoutViewport(&other);
+  cEdViewportMouseMove move;
+  move.mpViewport = over.GetMessageViewport();
+  mpSculpt->DispatchMessage(eEdModuleMsg_ViewportMouseMove, &move);
+  EXPECT_GE(over.mlRedraws, 1);
+  EXPECT_EQ(other.mlRedraws, 0);
+  // Other messages ask no redraw.
+  over.mlRedraws = 0;
+  float fStep = 0.1f;
+  mpSculpt->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(over.mlRedraws, 0);
+  mEditor.RemoveLayoutViewport(&over);
+  mEditor.RemoveLayoutViewport(&other);
 }
 
 TEST(EdEditModeIcon, TheIconNameDropsBlanksAndTurnsColonsAndWideCharactersToUnderscores) {
