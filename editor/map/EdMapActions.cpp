@@ -93,6 +93,7 @@ cEdActionMapRemoveStaticObjectCombo::cEdActionMapRemoveStaticObjectCombo(cVykeMa
   mlID = alID;
   mColor = pCombo->GetColor();
   for (iEdScnObject* pObject : pCombo->GetObjects()) mvObjectIDs.push_back(pObject->GetID());
+  mvKeptIDs = pCombo->GetKeptMemberIDs();
 }
 
 void cEdActionMapRemoveStaticObjectCombo::DoModify() { mpMap->RemoveCombo(mlID); }
@@ -103,6 +104,16 @@ void cEdActionMapRemoveStaticObjectCombo::UndoModify() {
   if (pCombo == nullptr) return;
   pCombo->SetColor(mColor);
   for (uint32_t lID : mvObjectIDs) pCombo->AddObject(FindObject(mpMap, lID));
+  // A kept member made an object since (a merge brought its kind) comes back as that object.
+  std::vector<uint32_t> vKept;
+  for (uint32_t lID : mvKeptIDs) {
+    if (iEdScnObject* pObject = FindObject(mpMap, lID)) {
+      pCombo->AddObject(pObject);
+    } else {
+      vKept.push_back(lID);
+    }
+  }
+  pCombo->SetKeptMemberIDs(vKept);
   if (!mpMap->AddCombo(pCombo)) delete pCombo;
 }
 

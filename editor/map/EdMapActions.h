@@ -105,6 +105,8 @@ class cEdActionMapRemoveStaticObjectCombo : public iEdMapAction {
   int mlID = -1;
   cColor mColor;
   std::vector<uint32_t> mvObjectIDs;
+  // The members the load kept as read, which are no objects to find again.
+  std::vector<uint32_t> mvKeptIDs;
 };
 
 class cEdActionComboAddObject : public iEdMapAction {

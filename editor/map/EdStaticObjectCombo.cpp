@@ -9,6 +9,7 @@
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
@@ -82,7 +83,9 @@ void cEdStaticObjectCombo::Draw(const cEdViewportDrawData* apData) const {
 
 bool cEdStaticObjectCombo::IsKeptOutsidePools(uint32_t alID) const {
   auto* pSplit = mpMap ? dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split")) : nullptr;
-  return pSplit && pSplit->GetKeptIDs().IsHeld(alID);
+  if (pSplit && pSplit->GetKeptIDs().IsHeld(alID)) return true;
+  auto* pOld = mpMap ? dynamic_cast<cVykeMapFileFormatTundraOld*>(mpMap->GetFileFormat("Tundra old format")) : nullptr;
+  return pOld && pOld->GetKeptIDs().IsHeld(alID);
 }
 
 void cEdStaticObjectCombo::Save(cXmlElement* apParent) const {

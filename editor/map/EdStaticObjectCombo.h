@@ -65,6 +65,9 @@ class cEdStaticObjectCombo : public iEdScnObjectSet {
   const cColor& GetColor() const { return mColor; }
   void SetColor(const cColor& aColor);
   const std::vector<iEdScnObject*>& GetObjects() const { return mvObjects; }
+  // The members the load kept as read rather than made (see mvKeptMemberIDs), by ID.
+  const std::vector<uint32_t>& GetKeptMemberIDs() const { return mvKeptMemberIDs; }
+  void SetKeptMemberIDs(const std::vector<uint32_t>& avIDs) { mvKeptMemberIDs = avIDs; }
   cVykeMap* GetMap() const { return mpMap; }
 
  private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdWorldFileFormat.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/System.h"
+#include "engine/system/XmlElement.h"
 #include "tests/editor/map/MapFixture.h"
 
 namespace vyke {
@@ -373,6 +377,83 @@ TEST_F(Combos, TheComboElementRoundTripsAndRefusesWhatWouldClash) {
   EXPECT_EQ(pRead->GetColor(), cColor(0.5f, 0.25f, 1, 1));
   EXPECT_EQ(Members(pRead.get()), (std::vector<iEdScnObject*>{pA, pB}));
   ASSERT_TRUE(mpMap->AddCombo(pRead.release()));
+}
+
+
+// A member the map's load kept as read (its kind unknown here) is no live object: removing its
+// combo and undoing that brings it back into the combo with the live members, in either format,
+// so that the next save and a reopen still name it in "ObjIds".
+TEST_F(Combos, UndoingAComboRemovalBringsBackTheMembersTheLoadKeptAsRead) {
+  mFolder.MakeFolder("levels");
+  namespace fs = std::filesystem;
+  // Every element of the map's files that passes the test, each with its file's document.
+  auto ForEachElement = [&](const std::function<bool(cXmlElement*)>& aVisit) {
+    for (const auto& entry : fs::directory_iterator(cSystem::WideToUtf8(mFolder.Path("levels")))) {
+      cXmlDocumentTiny doc;
+      if (!doc.ParseFile(cSystem::Utf8ToWide(entry.path().string()))) continue;
+      bool bChanged = false;
+      std::function<void(cXmlElement*)> Walk = [&](cXmlElement* apElem) {
+        for (iXmlNode* pNode : apElem->GetChildren()) {
+          if (cXmlElement* pChild = pNode->ToElement()) {
+            bChanged = aVisit(pChild) || bChanged;
+            Walk(pChild);
+          }
+        }
+      };
+      Walk(&doc);
+      if (bChanged) doc.SaveToFile(cSystem::Utf8ToWide(entry.path().string()));
+    }
+  };
+  auto SavedObjIds = [&] {
+    std::string sIDs = "no combo";
+    ForEachElement([&](cXmlElement* apElem) {
+      if (apElem->GetValue() == "Combo") sIDs = apElem->GetAttributeString("ObjIds", "");
+      return false;
+    });
+    return sIDs;
+  };
+  for (const char* sFile : {"levels/hall.vkm", "levels/hall.map"}) {
+    SCOPED_TRACE(sFile);
+    const tWString sPath = mFolder.Path(sFile);
+    for (const auto& entry : fs::directory_iterator(cSystem::WideToUtf8(mFolder.Path("levels")))) fs::remove_all(entry);
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    cMapObject* pLive = Make(u"live", u"Static Object");
+    cMapObject* pGhost = Make(u"ghost", u"Static Object");
+    const std::string sLive = std::to_string(pLive->GetID()), sGhost = std::to_string(pGhost->GetID());
+    cEdStaticObjectCombo* pCombo = mpMap->CreateCombo(3);
+    ASSERT_TRUE(mpMap->AddCombo(pCombo));
+    pCombo->AddObject(pLive);
+    pCombo->AddObject(pGhost);
+    ASSERT_TRUE(mpMap->Save(sPath));
+    // The ghost's element becomes one of a kind this editor has no type for.
+    bool bRenamed = false;
+    ForEachElement([&](cXmlElement* apElem) {
+      if (apElem->GetValue() != "StaticObject" || apElem->GetAttributeString("ID", "") != sGhost) return false;
+      apElem->SetValue("GhostLamp");
+      return bRenamed = true;
+    });
+    ASSERT_TRUE(bRenamed);
+
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpMap->Load(sPath));
+    mpMap->FinishAllObjects(true);
+    ASSERT_NE(mpMap->GetCombo(3), nullptr);
+    ASSERT_EQ(mpMap->GetCombo(3)->GetObjects().size(), 1u);
+    mpHandler->AddAction(mpMap->CreateActionRemoveStaticObjectCombo(3));
+    ASSERT_EQ(mpMap->GetCombo(3), nullptr);
+    mpHandler->Undo();
+    ASSERT_NE(mpMap->GetCombo(3), nullptr);
+    ASSERT_TRUE(mpMap->Save(sPath));
+    EXPECT_EQ(SavedObjIds(), sLive + " " + sGhost);
+
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    ASSERT_TRUE(mpMap->Load(sPath));
+    mpMap->FinishAllObjects(true);
+    ASSERT_NE(mpMap->GetCombo(3), nullptr);
+    EXPECT_EQ(mpMap->GetCombo(3)->GetObjects().size(), 1u);
+    ASSERT_TRUE(mpMap->Save(sPath));
+    EXPECT_EQ(SavedObjIds(), sLive + " " + sGhost);
+  }
 }
 
 }  // namespace
