@@ -372,4 +372,16 @@ tString PoseToString(const std::vector<cMatrixf>& avPose) {
   return s;
 }
 
+bool SamePose(const std::vector<cMatrixf>& avA, const std::vector<cMatrixf>& avB) {
+  if (avA.size() != avB.size()) return false;
+  for (size_t i = 0; i < avA.size(); ++i) {
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        if (avA[i].m[r][c] != avB[i].m[r][c]) return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace vyke

@@ -112,6 +112,8 @@ class cEngineLoadedMesh : public iEngineMesh {
 
 // The text of a pose: per matrix the normalised rotation quaternion w x y z and the translation.
 tString PoseToString(const std::vector<cMatrixf>& avPose);
+// Whether two poses hold the same matrices, bone by bone.
+bool SamePose(const std::vector<cMatrixf>& avA, const std::vector<cMatrixf>& avB);
 // A new undoable edit that gives the mesh the pose; null without a mesh.
 iEdAction* CreateSetPoseAction(iEngineMesh* apMesh, const std::vector<cMatrixf>& avPose);
 

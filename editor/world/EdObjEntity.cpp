@@ -239,6 +239,32 @@ bool cEdObjDataEntity::SaveSpecificToElement(cXmlElement* apElement) {
 
 iEdObject* cEdObjDataEntity::CreateTypeSpecificObject() { return new cEdObjEntity(this); }
 
+void cEdObjDataEntity::MergeChangedValues(iEdObjectData* apOther, iEdObjectData* apBase, bool abThisIsNewer,
+                                          bool& abChanged) {
+  iUserObjData::MergeChangedValues(apOther, apBase, abThisIsNewer, abChanged);
+  auto* pTheirs = dynamic_cast<cEdObjDataEntity*>(apOther);
+  auto* pBase = dynamic_cast<cEdObjDataEntity*>(apBase);
+  if (pTheirs == nullptr || pBase == nullptr || abThisIsNewer) return;
+  if (pTheirs->mlPoseHash == pBase->mlPoseHash) {
+    if (!SamePose(pTheirs->mvPose, pBase->mvPose)) {
+      mvPose = pTheirs->mvPose;
+      abChanged = true;
+    }
+  } else {
+    mlPoseHash = pTheirs->mlPoseHash;
+    mvPose = pTheirs->mvPose;
+    abChanged = true;
+  }
+  const int lTheirs = pTheirs->GetInt(cTypeRootEntity::kPropFile);
+  if (lTheirs == pBase->GetInt(cTypeRootEntity::kPropFile)) return;
+  SetInt(cTypeRootEntity::kPropFile, lTheirs);
+  cTypeRootEntity* pRoot = RootOf(GetType());
+  cEdFileIndex* pIndex = pRoot ? pRoot->GetFileIndex() : nullptr;
+  mpFile = pIndex ? pIndex->GetFile(lTheirs, GetString(cEdScnObjRoot::eStrProp_Section)) : nullptr;
+  if (mpFile) SetString(cTypeRootEntity::kPropFile, mpFile->GetPath());
+  abChanged = true;
+}
+
 // ---- The live object ----
 
 cEdObjEntity::~cEdObjEntity() {

@@ -93,6 +93,9 @@ class cEdObjDataEntity : public iUserObjData {
   bool LoadSpecificFromElement(const cXmlElement* apElement) override;
   bool SaveSpecificToElement(cXmlElement* apElement) override;
   iEdObject* CreateTypeSpecificObject() override;
+  // The other copy's pose and file, when they changed there and this copy is not the newer one.
+  void MergeChangedValues(iEdObjectData* apOther, iEdObjectData* apBase, bool abThisIsNewer,
+                          bool& abChanged) override;
 
   cEdIndexedFile* GetFile() const { return mpFile; }
   uint32_t GetPoseHash() const { return mlPoseHash; }

@@ -73,18 +73,6 @@ std::vector<cMatrixf> ParsePose(const tString& asText) {
   return vPose;
 }
 
-bool SamePose(const std::vector<cMatrixf>& a, const std::vector<cMatrixf>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int r = 0; r < 4; ++r) {
-      for (int c = 0; c < 4; ++c) {
-        if (a[i].m[r][c] != b[i].m[r][c]) return false;
-      }
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- The type ----

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "editor/framework/EdVar.h"
@@ -221,6 +222,35 @@ TEST_F(EdObjEntityTest, AnotherFileRetypesTheObjectAndTheSameFileChangesNothing)
   pEntity->SetEntityFile(pEntity->GetEntityFile()->GetPath());
   pEntity->SetEntityFile("door.ent");
   EXPECT_EQ(pEntity->GetEngineObject(), pDoor);
+}
+
+TEST_F(EdObjEntityTest, AMergeTakesThePoseAndTheFileTheOtherCopyChanged) {
+  iEdObjectType* pType = mpWorld->GetTypeByName(u"Entity.Gadget.Box");
+  ASSERT_NE(pType, nullptr);
+  auto Read = [&](const tString& asFile, bool abPosed) {
+    cXmlElement* pElement = NewElement(asFile, 10);
+    if (abPosed) {
+      cXmlElement* pPose = pElement->CreateChildElement("Pose");
+      pPose->SetAttributeUInt("Hash", 7);
+      pPose->CreateChildText("1 0 0 0 0.5 0 0");
+    }
+    std::unique_ptr<iEdObjectData> pData(pType->CreateData());
+    EXPECT_TRUE(pData->LoadFromElement(pElement));
+    return std::unique_ptr<cEdObjDataEntity>(static_cast<cEdObjDataEntity*>(pData.release()));
+  };
+  // The other copy posed the entity and gave it another file; this one left both alone.
+  auto pBase = Read("crate.ent", false), pMine = Read("crate.ent", false), pOther = Read("door.ent", true);
+  pMine->Merge(pOther.get(), pBase.get());
+  EXPECT_EQ(pMine->GetPoseHash(), 7u);
+  ASSERT_EQ(pMine->GetPose().size(), 1u);
+  EXPECT_FLOAT_EQ(pMine->GetPose()[0].GetTranslation().x, 0.5f);
+  ASSERT_NE(pMine->GetFile(), nullptr);
+  EXPECT_EQ(cString::GetFileName(pMine->GetFile()->GetPath()), "door.ent");
+  // What only this copy changed stays.
+  auto pPosed = Read("crate.ent", true);
+  pPosed->Merge(pBase.get(), pBase.get());
+  EXPECT_EQ(pPosed->GetPoseHash(), 7u);
+  EXPECT_EQ(cString::GetFileName(pPosed->GetFile()->GetPath()), "crate.ent");
 }
 
 }  // namespace
