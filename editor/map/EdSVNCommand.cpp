@@ -183,6 +183,8 @@ cEdSVNCmdInfo::cEdSVNCmdInfo(cEdSVNWorkingCopy* apWorkingCopy) : iEdSVNCommand(a
 }
 
 void cEdSVNCmdInfo::ParseOutput(const tStringVec& avLines) {
+  // Found by their keys on whichever line they stand: the clients here print a "Working Copy
+  // Root Path" line and others before them, so their places vary with the client's version.
   for (const tString& sLine : avLines) {
     tString sKey = cString::ToLowerCase(sLine.substr(0, 15));
     tString sValue = sLine.size() > 17 ? sLine.substr(17) : tString();
@@ -227,6 +229,8 @@ cEdSVNCmdStatus::cEdSVNCmdStatus(cEdSVNWorkingCopy* apWorkingCopy) : iEdSVNComma
 
 void cEdSVNCmdStatus::ParseOutput(const tStringVec& avLines) {
   for (const tString& sLine : avLines) {
+    // The closing summary is known by its text rather than by being the last line: the client's
+    // own messages may follow it.
     if (StartsWith(sLine, "Status against revision:")) {
       size_t lPos = 24;
       while (lPos < sLine.size() && sLine[lPos] == ' ') ++lPos;

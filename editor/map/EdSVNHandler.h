@@ -85,7 +85,9 @@ class cEdSVNHandler {
   // under version control and could not be added.
   cEdSVNWorkingCopy* GetWorkingCopy(const tWString& asFilePath);
   void FreeWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy);
-  // Null for an empty UUID. Repositories are told apart by root and UUID together.
+  // Null for an empty UUID. Repositories are told apart by root and UUID together: a copy of a
+  // repository on another server has the same UUID, and the password typed for one server must
+  // never be sent to the other.
   cEdSVNRepository* GetOrCreateRepository(const tString& asURL, const tString& asUUID);
 
   void LogLine(const tString& asLine);
