@@ -159,12 +159,8 @@ void cEdEditPaneLightBoxGroup::OnAddToNewSet() {
   cVykeMap* pMap = GetMap();
   if (pMap == nullptr) return;
   tString sName;
-  for (int i = 1; sName.empty(); ++i) {
-    const tString sTry = "NewIrrSet_" + std::to_string(i);
-    if (pMap->GetIrradianceSet(sTry) == nullptr) sName = sTry;
-  }
   auto* pTransaction = new cEdTransaction(u"Add lights to new SH Irradiance Set as probes");
-  auto* pAddSet = new cEdActionAddIrradianceSet(pMap, sName);
+  cEdActionAddIrradianceSet* pAddSet = pMap->CreateActionAddIrradianceSet("", &sName);
   pTransaction->AddAction(pAddSet);
   // The set is made at once, so the lights' steps below find it.
   pTransaction->DoNextAction();

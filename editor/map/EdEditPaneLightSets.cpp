@@ -103,12 +103,8 @@ void cEdEditPaneLightSets::OnAddToNewSet() {
   auto* pLight = dynamic_cast<cEdObjBoxLight*>(GetObject());
   if (pMap == nullptr || pLight == nullptr || mpEditor == nullptr) return;
   tString sName;
-  for (int i = 1; sName.empty(); ++i) {
-    const tString sTry = "NewIrrSet_" + std::to_string(i);
-    if (pMap->GetIrradianceSet(sTry) == nullptr) sName = sTry;
-  }
   auto* pTransaction = new cEdTransaction(u"Add light to new Irradiance set");
-  auto* pAddSet = new cEdActionAddIrradianceSet(pMap, sName);
+  cEdActionAddIrradianceSet* pAddSet = pMap->CreateActionAddIrradianceSet("", &sName);
   pTransaction->AddAction(pAddSet);
   // The set is made at once, so the light's steps below find it.
   pTransaction->DoNextAction();

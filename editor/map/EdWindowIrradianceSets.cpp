@@ -29,18 +29,6 @@
 
 namespace vyke {
 
-namespace {
-
-// The first name of the pattern no set has: base + 1, base + 2, ...
-tString FreeSetName(const cVykeMap* apMap, const tString& asBase) {
-  for (int i = 1;; ++i) {
-    const tString sName = asBase + std::to_string(i);
-    if (apMap->GetIrradianceSet(sName) == nullptr) return sName;
-  }
-}
-
-}  // namespace
-
 cEdWindowIrradianceSets::cEdWindowIrradianceSets(iEditor* apEditor, const tString& asSetToSelect)
     : iEdPopUp(apEditor, kName, true, false), msSetToSelect(asSetToSelect) {
   SetDestroyOnClose(true);
@@ -339,7 +327,7 @@ bool cEdWindowIrradianceSets::OnInputValueChange(iEdInput* apInput) {
 void cEdWindowIrradianceSets::OnCreate() {
   cVykeMap* pMap = GetMap();
   if (pMap == nullptr || GetEditor() == nullptr) return;
-  GetEditor()->AddAction(new cEdActionAddIrradianceSet(pMap, FreeSetName(pMap, "NewIrrSet_")));
+  GetEditor()->AddAction(pMap->CreateActionAddIrradianceSet(""));
   RequestRefresh();
 }
 
@@ -347,7 +335,7 @@ void cEdWindowIrradianceSets::OnDelete() {
   cVykeMap* pMap = GetMap();
   cEdIrradianceSet* pSet = GetSelectedSet();
   if (pMap == nullptr || pSet == nullptr || mpSetList->GetSelectedItem() < 1 || GetEditor() == nullptr) return;
-  GetEditor()->AddAction(new cEdActionRemoveIrradianceSet(pMap, pSet));
+  GetEditor()->AddAction(pMap->CreateActionRemoveIrradianceSet(pSet));
   RequestRefresh();
 }
 
@@ -356,8 +344,8 @@ void cEdWindowIrradianceSets::OnClone() {
   cEdIrradianceSet* pSource = GetSelectedSet();
   if (pMap == nullptr || pSource == nullptr || GetEditor() == nullptr) return;
   auto* pTransaction = new cEdTransaction(u"Clone IrrSet");
-  const tString sName = FreeSetName(pMap, pSource->GetName() + "_clone_");
-  pTransaction->AddAction(new cEdActionAddIrradianceSet(pMap, sName));
+  tString sName;
+  pTransaction->AddAction(pMap->CreateActionAddIrradianceSet(pSource->GetName(), &sName));
   pTransaction->DoNextAction();
   cEdIrradianceSet* pClone = pMap->GetIrradianceSet(sName);
   if (pClone) {

@@ -16,6 +16,8 @@
 
 namespace vyke {
 
+class cEdActionAddIrradianceSet;
+class cEdActionRemoveIrradianceSet;
 class cEdDetailMesh;
 class cMesh;
 class cTypeDetailMeshEntity;
@@ -102,6 +104,11 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   // One "Set" element onto the set of its name, which is made when missing; an element without
   // a name is skipped with a warning.
   cEdIrradianceSet* LoadIrradianceSet(const cXmlElement* apElement);
+  // The action that adds a set under a name no set has: for an empty source name "NewIrrSet_" and
+  // the first free number from 1, a source name no set has as it is, else the source name,
+  // "_clone_" and the first free number. The name chosen goes to apName when given.
+  cEdActionAddIrradianceSet* CreateActionAddIrradianceSet(const tString& asSourceName, tString* apName = nullptr);
+  cEdActionRemoveIrradianceSet* CreateActionRemoveIrradianceSet(cEdIrradianceSet* apSet);
   cEdIrradianceSet* FindIrradianceSetByName(const tString& asName) const override { return GetIrradianceSet(asName); }
   cEdIrradianceSet* ObtainIrradianceSet(const tString& asName) override { return AddIrradianceSet(asName); }
   // Stamps the lights' entry, so their track is saved with the sets in it.

@@ -1,10 +1,12 @@
 // The map's preview of its irradiance sets.
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "editor/map/VykeMap.h"
 #include "editor/framework/Editor.h"
+#include "editor/map/EdIrradianceSetActions.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjectContainer.h"
@@ -30,6 +32,23 @@ void cVykeMap::ApplyIrradianceSets() {
   std::stable_sort(vSets.begin(), vSets.end(),
                    [](cEdIrradianceSet* a, cEdIrradianceSet* b) { return a->GetPriority() < b->GetPriority(); });
   for (cEdIrradianceSet* pSet : vSets) pSet->ApplyPreview(GetEngineWorld());
+}
+
+cEdActionAddIrradianceSet* cVykeMap::CreateActionAddIrradianceSet(const tString& asSourceName, tString* apName) {
+  tString sName = asSourceName;
+  if (sName.empty() || GetIrradianceSet(sName) != nullptr) {
+    const tString sStem = asSourceName.empty() ? tString("NewIrrSet_") : asSourceName + "_clone_";
+    for (int i = 1;; ++i) {
+      sName = sStem + std::to_string(i);
+      if (GetIrradianceSet(sName) == nullptr) break;
+    }
+  }
+  if (apName) *apName = sName;
+  return new cEdActionAddIrradianceSet(this, sName);
+}
+
+cEdActionRemoveIrradianceSet* cVykeMap::CreateActionRemoveIrradianceSet(cEdIrradianceSet* apSet) {
+  return apSet ? new cEdActionRemoveIrradianceSet(this, apSet) : nullptr;
 }
 
 cSphericalHarmonicsGenerator* cVykeMap::GetSHGenerator() {

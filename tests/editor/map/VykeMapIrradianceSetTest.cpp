@@ -158,6 +158,38 @@ TEST_F(VykeMapIrradianceSets, ActionsFindTheirSetByIDAfterOthersWereRemovedAndRe
   EXPECT_TRUE(SHOf(pA));
 }
 
+TEST_F(VykeMapIrradianceSets, ANewSetIsAddedUnderTheFirstFreeNameOfItsSource) {
+  mpMap->AddIrradianceSet("NewIrrSet_1");
+  mpMap->AddIrradianceSet("Cave");
+  mpMap->AddIrradianceSet("Cave_clone_1");
+  struct cCase {
+    const char* msSource;
+    const char* msName;
+  };
+  for (const cCase& c : {cCase{"", "NewIrrSet_2"}, cCase{"Attic", "Attic"}, cCase{"Cave", "Cave_clone_2"},
+                         cCase{"Default", "Default_clone_1"}}) {
+    SCOPED_TRACE(c.msSource);
+    tString sName;
+    auto pAdd = Done(mpMap->CreateActionAddIrradianceSet(c.msSource, &sName));
+    ASSERT_NE(pAdd, nullptr);
+    EXPECT_EQ(sName, c.msName);
+    EXPECT_NE(mpMap->GetIrradianceSet(c.msName), nullptr);
+    pAdd->Undo();
+    EXPECT_EQ(mpMap->GetIrradianceSet(c.msName), nullptr) << "undone, the name is free again";
+  }
+  // Without a place for the name the action is made all the same.
+  auto pAdd = Done(mpMap->CreateActionAddIrradianceSet(""));
+  ASSERT_NE(pAdd, nullptr);
+  EXPECT_NE(mpMap->GetIrradianceSet("NewIrrSet_2"), nullptr);
+
+  auto pRemove = Done(mpMap->CreateActionRemoveIrradianceSet(mpMap->GetIrradianceSet("Cave")));
+  ASSERT_NE(pRemove, nullptr);
+  EXPECT_EQ(mpMap->GetIrradianceSet("Cave"), nullptr);
+  pRemove->Undo();
+  EXPECT_NE(mpMap->GetIrradianceSet("Cave"), nullptr);
+  EXPECT_EQ(mpMap->CreateActionRemoveIrradianceSet(nullptr), nullptr);
+}
+
 TEST_F(VykeMapIrradianceSets, ReadingAndSavingTheSets) {
   // The reset map holds one set with every default.
   cXmlElement saved("IrradianceSets", nullptr);
