@@ -50,6 +50,8 @@ bool cHeightMap::LoadFromRawFile(const tWString& asPath, const cVector2l& avSize
     Error(eLogLabel_Graphics, "Could not load height map raw file '%s'\n", sPath.c_str());
     return false;
   }
+  // A short file means a wrong size was given: filling the rest with its last float would load
+  // a terrain that is not the file's, and report it as loaded.
   const uint64_t lNeeded = static_cast<uint64_t>(avSize.x) * static_cast<uint64_t>(avSize.y) * sizeof(float);
   if (buffer.GetSize() < lNeeded) {
     Error(eLogLabel_Graphics, "Height map raw file '%s' holds %llu bytes, fewer than the %llu of %d x %d floats! Map is not loaded!\n",
@@ -81,6 +83,8 @@ bool cHeightMap::LoadFromPackedRGBBitmap(const cBitmap* apBitmap) {
           sName.c_str(), static_cast<int>(format));
     return false;
   }
+  // The terrain takes square maps with a side of 2^n only, and a less tall image would be read
+  // past its data.
   const int lWidth = apBitmap->GetWidth();
   if (!IsPowerOfTwo(lWidth) || lWidth > kMaxLoadedSize || apBitmap->GetHeight() != lWidth) {
     Error(eLogLabel_Graphics, "Cannot load height map from bitmap %s: size %d x %d is not square with a side of 2^n up to %d!\n",
@@ -108,6 +112,8 @@ cBitmap* cHeightMap::CreatePackedRGBBitmap() const {
   if (mvValues.empty()) return nullptr;
   auto* pBitmap = new cBitmap();
   pBitmap->CreateData(cVector3l(mvSize.x, mvSize.y, 1), ePixelFormat_RGB);
+  // Rows are kept in order, not flipped: an exported map imported again must come back as it
+  // was, not upside down.
   unsigned char* pPixel = pBitmap->GetData(0, 0)->mpData;
   for (float fValue : mvValues) {
     // Work in whole steps of 2^-24 so the three bytes are exact; NaN becomes 0.
