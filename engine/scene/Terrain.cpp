@@ -43,8 +43,8 @@ cTerrain::cTerrain(int alGeometryPatchSize, int alTexturePatchSize, cResources* 
     : mpResources(apResources),
       mpGraphics(apGraphics),
       mpGenerate(apGenerate),
-      mpGeometryRoot(std::make_unique<cTerrainGeometryNode>(nullptr)),
-      mpTextureRoot(std::make_unique<cTerrainTextureNode>(nullptr)) {
+      mpGeometryRoot(MakeTerrainHeapObject<cTerrainGeometryNode>(nullptr)),
+      mpTextureRoot(MakeTerrainHeapObject<cTerrainTextureNode>(nullptr)) {
   SetGeometryPatchSize(alGeometryPatchSize);
   if (alTexturePatchSize != -1) SetTexturePatchSize(alTexturePatchSize);
 }
@@ -171,6 +171,8 @@ bool cTerrain::SetTexturePatchSize(int alSize) {
 
 // ---- Height map ----
 
+// Every check comes before the old texture goes: a refused map leaves the terrain drawing the
+// last good one rather than nothing.
 bool cTerrain::SetHeightMap(cHeightMap* apMap, bool abUseMipMaps) {
   if (!apMap || apMap->GetValues() == nullptr) {
     Error(kTerrainLogLabel, "Height map is empty! Map is not loaded!\n");
@@ -303,8 +305,7 @@ void cTerrain::SetUpGeometryNode(cTerrainGeometryNode* apNode, int alLevel) {
   apNode->mlLevel = alLevel;
   const float fLod = mvLodDistances[static_cast<size_t>(alLevel)];
   apNode->mfSqrLodDistance = fLod * fLod;
-  if (alLevel > 0) {
-    apNode->CreateChildren();
+  if (alLevel > 0 && apNode->CreateChildren()) {
     apNode->PlaceChildren();
     float fMinY = std::numeric_limits<float>::max();
     float fMaxY = std::numeric_limits<float>::lowest();
@@ -431,7 +432,11 @@ bool cTerrain::CanDrawNodeAsPatch(const cTerrainGeometryNode* apNode, const cVec
 }
 
 void cTerrain::AddPatch(cTerrainGeometryNode* apNode, eCollision aFrustumState) {
-  if (mlUsedPatchNum == mvPatchPool.size()) mvPatchPool.push_back(std::make_unique<cTerrainPatch>());
+  if (mlUsedPatchNum == mvPatchPool.size()) {
+    auto pNew = MakeTerrainPoolObject<cTerrainPatch, kTerrainPatchSlot>();
+    if (pNew == nullptr) return;
+    mvPatchPool.push_back(std::move(pNew));
+  }
   cTerrainPatch* pPatch = mvPatchPool[mlUsedPatchNum++].get();
 
   const float fH = static_cast<float>(mlHeightMapSize);
@@ -521,8 +526,7 @@ void cTerrain::BuildTextureTree() {
 void cTerrain::SetUpTextureNode(cTerrainTextureNode* apNode, int alLevel) {
   apNode->mlLevel = alLevel;
   apNode->mlLevelCopy = alLevel;
-  if (alLevel <= 0) return;
-  apNode->CreateChildren();
+  if (alLevel <= 0 || !apNode->CreateChildren()) return;
   apNode->PlaceChildren();
   for (int i = 0; i < 4; ++i) SetUpTextureNode(apNode->GetTextureChild(i), alLevel - 1);
 }
@@ -609,7 +613,9 @@ void cTerrain::SetCheapMaterial(const tString& asCheapMaterial, float afCheapMat
 }
 
 cTerrainBlendLayer* cTerrain::CreateBlendLayer() {
-  mvBlendLayers.push_back(std::make_unique<cTerrainBlendLayer>(mpResources));
+  auto pLayer = MakeTerrainHeapObject<cTerrainBlendLayer>(mpResources);
+  if (pLayer == nullptr) return nullptr;
+  mvBlendLayers.push_back(std::move(pLayer));
   mbMaterialsChanged = true;
   return mvBlendLayers.back().get();
 }
@@ -617,12 +623,13 @@ cTerrainBlendLayer* cTerrain::CreateBlendLayer() {
 void cTerrain::DestroyBlendLayer(cTerrainBlendLayer* apLayer) {
   mbMaterialsChanged = true;
   auto it = std::find_if(mvBlendLayers.begin(), mvBlendLayers.end(),
-                         [&](const std::unique_ptr<cTerrainBlendLayer>& p) { return p.get() == apLayer; });
+                         [&](const auto& p) { return p.get() == apLayer; });
   if (apLayer && it != mvBlendLayers.end()) mvBlendLayers.erase(it);
 }
 
 cTerrainDecal* cTerrain::CreateDecal(const tString& asMaterialFile) {
-  auto pDecal = std::make_unique<cTerrainDecal>(this, mpResources);
+  auto pDecal = MakeTerrainHeapObject<cTerrainDecal>(this, mpResources);
+  if (pDecal == nullptr) return nullptr;
   if (!asMaterialFile.empty() && mpResources && mpResources->GetMaterialManager())
     pDecal->SetMaterial(mpResources->GetMaterialManager()->CreateMaterial(asMaterialFile));
   mlstDecals.push_back(std::move(pDecal));
@@ -632,7 +639,7 @@ cTerrainDecal* cTerrain::CreateDecal(const tString& asMaterialFile) {
 
 void cTerrain::DestroyDecal(cTerrainDecal* apDecal) {
   auto it = std::find_if(mlstDecals.begin(), mlstDecals.end(),
-                         [&](const std::unique_ptr<cTerrainDecal>& p) { return p.get() == apDecal; });
+                         [&](const auto& p) { return p.get() == apDecal; });
   if (it == mlstDecals.end()) return;
   RemoveDecalFromGrid(apDecal);
   mlstDecals.erase(it);

@@ -14,6 +14,7 @@
 
 #include "engine/graphics/MaterialEnums.h"
 #include "engine/scene/TerrainBlendLayer.h"
+#include "engine/scene/TerrainMemory.h"
 #include "engine/scene/TerrainPatch.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
@@ -260,8 +261,8 @@ class cTerrain : public iScriptableBaseClass {
   cGraphics* mpGraphics;
   cGenerate* mpGenerate;
 
-  std::unique_ptr<cTerrainGeometryNode> mpGeometryRoot;
-  std::unique_ptr<cTerrainTextureNode> mpTextureRoot;
+  tTerrainHeapPtr<cTerrainGeometryNode> mpGeometryRoot;
+  tTerrainHeapPtr<cTerrainTextureNode> mpTextureRoot;
   std::vector<float> mvLodDistances;
   std::unique_ptr<iVertexBuffer> mpPatchMesh;
   std::vector<cTerrainIndexRange> mvPatchIndexRanges;
@@ -269,7 +270,7 @@ class cTerrain : public iScriptableBaseClass {
   bool mbHeightMapTextureHasMipMaps = false;
 
   size_t mlUsedPatchNum = 0;
-  std::vector<std::unique_ptr<cTerrainPatch>> mvPatchPool;
+  std::vector<tTerrainPoolPtr<cTerrainPatch, kTerrainPatchSlot>> mvPatchPool;
   std::vector<cTerrainPatch*> mvVisiblePatches;
   unsigned char mlCurrentRenderPassFlag = 0;
   cVector3f mvCurrentDistanceCamera = cVector3f(0, 0, 0);
@@ -306,8 +307,8 @@ class cTerrain : public iScriptableBaseClass {
   cTerrainMaterialSettings mCheapMaterialSettings;
   float mfCheapMaterialMul = 0.5f;
   bool mbMaterialsChanged = true;
-  std::vector<std::unique_ptr<cTerrainBlendLayer>> mvBlendLayers;
-  std::list<std::unique_ptr<cTerrainDecal>> mlstDecals;
+  std::vector<tTerrainHeapPtr<cTerrainBlendLayer>> mvBlendLayers;
+  std::list<tTerrainHeapPtr<cTerrainDecal>> mlstDecals;
   std::vector<std::vector<cTerrainDecal*>> mvDecalGrid;
   bool mbDecalGridBuilt = false;
 
@@ -319,7 +320,7 @@ class cTerrain : public iScriptableBaseClass {
   void AddBlendLayerToPhysicsMaterialMap(unsigned char* apMap, unsigned char* apRGBA, const cVector2l& avSize,
                                          cTerrainBlendLayer* apLayer, iPhysicsWorld* apWorld);
   std::list<std::unique_ptr<iUndergrowthArea>> mlstUndergrowthAreas;
-  std::vector<std::unique_ptr<cUndergrowthGridCell>> mvUndergrowthGridCells;
+  std::vector<tTerrainPoolPtr<cUndergrowthGridCell, kUndergrowthGridCellSlot>> mvUndergrowthGridCells;
   std::list<std::unique_ptr<cUndergrowthMaterial>> mlstUndergrowthMaterials;
   std::unique_ptr<iVertexBuffer> mpUndergrowthVertexBuffer;
   float mfUndergrowthGridSize = 3.0f;
@@ -327,7 +328,7 @@ class cTerrain : public iScriptableBaseClass {
   float mfUndergrowthFadeEnd = 8.0f;
   int mlUndergrowthGridNum = 0;
   bool mbUndergrowthCacheDirty = true;
-  std::vector<std::unique_ptr<cUndergrowthCacheEntry>> mvUndergrowthCacheEntries;
+  std::vector<tTerrainPoolPtr<cUndergrowthCacheEntry, kUndergrowthCacheEntrySlot>> mvUndergrowthCacheEntries;
   std::unordered_map<int, cUndergrowthCacheEntry*> mmapUndergrowthCells;
 };
 

@@ -24,9 +24,16 @@ iTerrainQuadTreeNode::iTerrainQuadTreeNode(iTerrainQuadTreeNode* apParent) : mpT
 
 iTerrainQuadTreeNode::~iTerrainQuadTreeNode() = default;
 
-void iTerrainQuadTreeNode::CreateChildren() {
-  if (HasChildren()) return;
+bool iTerrainQuadTreeNode::CreateChildren() {
+  if (HasChildren()) return true;
   for (auto& pChild : mvChildren) pChild = CreateChildNode(this);
+  // All four or none: a node with some children would be walked into the missing ones.
+  for (const auto& pChild : mvChildren)
+    if (pChild == nullptr) {
+      for (auto& pOther : mvChildren) pOther.reset();
+      return false;
+    }
+  return true;
 }
 
 void iTerrainQuadTreeNode::SetBox(const cVector3f& avMin, const cVector3f& avMax) {
@@ -60,16 +67,16 @@ void iTerrainQuadTreeNode::ResetContainerLists(bool abAddChildren) {
     for (auto& pChild : mvChildren) mlstChildNodes.push_back(pChild.get());
 }
 
-std::unique_ptr<iTerrainQuadTreeNode> cTerrainGeometryNode::CreateChildNode(iTerrainQuadTreeNode* apParent) {
-  return std::make_unique<cTerrainGeometryNode>(apParent);
+tTerrainHeapPtr<iTerrainQuadTreeNode> cTerrainGeometryNode::CreateChildNode(iTerrainQuadTreeNode* apParent) {
+  return MakeTerrainHeapObject<cTerrainGeometryNode, iTerrainQuadTreeNode>(apParent);
 }
 
 cTerrainTextureNode::cTerrainTextureNode(iTerrainQuadTreeNode* apParent) : iTerrainQuadTreeNode(apParent) {
   for (int& lKey : mvCacheKeys) lKey = NextCacheKey();
 }
 
-std::unique_ptr<iTerrainQuadTreeNode> cTerrainTextureNode::CreateChildNode(iTerrainQuadTreeNode* apParent) {
-  return std::make_unique<cTerrainTextureNode>(apParent);
+tTerrainHeapPtr<iTerrainQuadTreeNode> cTerrainTextureNode::CreateChildNode(iTerrainQuadTreeNode* apParent) {
+  return MakeTerrainHeapObject<cTerrainTextureNode, iTerrainQuadTreeNode>(apParent);
 }
 
 }  // namespace vyke

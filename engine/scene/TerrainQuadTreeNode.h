@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/graphics/RenderableContainerNode.h"
+#include "engine/scene/TerrainMemory.h"
 
 namespace vyke {
 
@@ -17,15 +18,15 @@ class iTerrainQuadTreeNode : public iRenderableContainerNode {
   explicit iTerrainQuadTreeNode(iTerrainQuadTreeNode* apParent);
   ~iTerrainQuadTreeNode() override;
 
-  // A new node of the own kind under apParent.
-  virtual std::unique_ptr<iTerrainQuadTreeNode> CreateChildNode(iTerrainQuadTreeNode* apParent) = 0;
+  // A new node of the own kind under apParent, on the terrain's heap.
+  virtual tTerrainHeapPtr<iTerrainQuadTreeNode> CreateChildNode(iTerrainQuadTreeNode* apParent) = 0;
 
   iTerrainQuadTreeNode* GetParent() const { return mpTreeParent; }
   // Order: (x low, z low), (x high, z low), (x low, z high), (x high, z high); null without.
   iTerrainQuadTreeNode* GetChild(int alIdx) const { return mvChildren[static_cast<size_t>(alIdx)].get(); }
   bool HasChildren() const { return mvChildren[0] != nullptr; }
-  // Makes the four children unless they exist.
-  void CreateChildren();
+  // Makes the four children unless they exist; false, with none, when memory ran out.
+  bool CreateChildren();
 
   // The box (x-z quadrant of the parent's box, the given y range) with centre, radius, corners
   // and planes refreshed.
@@ -45,13 +46,13 @@ class iTerrainQuadTreeNode : public iRenderableContainerNode {
 
  private:
   iTerrainQuadTreeNode* mpTreeParent;
-  std::array<std::unique_ptr<iTerrainQuadTreeNode>, 4> mvChildren;
+  std::array<tTerrainHeapPtr<iTerrainQuadTreeNode>, 4> mvChildren;
 };
 
 class cTerrainGeometryNode : public iTerrainQuadTreeNode {
  public:
   explicit cTerrainGeometryNode(iTerrainQuadTreeNode* apParent) : iTerrainQuadTreeNode(apParent) {}
-  std::unique_ptr<iTerrainQuadTreeNode> CreateChildNode(iTerrainQuadTreeNode* apParent) override;
+  tTerrainHeapPtr<iTerrainQuadTreeNode> CreateChildNode(iTerrainQuadTreeNode* apParent) override;
 
   cTerrainGeometryNode* GetGeometryChild(int alIdx) const { return static_cast<cTerrainGeometryNode*>(GetChild(alIdx)); }
 
@@ -64,7 +65,7 @@ inline constexpr int kTerrainTextureKindNum = 5;
 class cTerrainTextureNode : public iTerrainQuadTreeNode {
  public:
   explicit cTerrainTextureNode(iTerrainQuadTreeNode* apParent);
-  std::unique_ptr<iTerrainQuadTreeNode> CreateChildNode(iTerrainQuadTreeNode* apParent) override;
+  tTerrainHeapPtr<iTerrainQuadTreeNode> CreateChildNode(iTerrainQuadTreeNode* apParent) override;
 
   cTerrainTextureNode* GetTextureChild(int alIdx) const { return static_cast<cTerrainTextureNode*>(GetChild(alIdx)); }
   int GetCacheKey(int alKind) const { return mvCacheKeys[static_cast<size_t>(alKind)]; }

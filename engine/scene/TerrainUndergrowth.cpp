@@ -177,7 +177,7 @@ void cTerrain::RebuildUndergrowthGrid() {
   for (int y = 0; y < mlUndergrowthGridNum; ++y)
     for (int x = 0; x < mlUndergrowthGridNum; ++x)
       mvUndergrowthGridCells[static_cast<size_t>(x + y * mlUndergrowthGridNum)] =
-          std::make_unique<cUndergrowthGridCell>(x, y);
+          MakeTerrainPoolObject<cUndergrowthGridCell, kUndergrowthGridCellSlot>(x, y);
   for (const auto& pArea : mlstUndergrowthAreas) pArea->AddToCells();
 }
 
@@ -234,8 +234,9 @@ void cTerrain::RebuildUndergrowthCache() {
   const size_t lCount = static_cast<size_t>(fCount);
   mvUndergrowthCacheEntries.reserve(lCount);
   for (size_t i = 0; i < lCount; ++i)
-    mvUndergrowthCacheEntries.push_back(
-        std::make_unique<cUndergrowthCacheEntry>(this, mpResources, mpGraphics, mpGenerate));
+    if (auto pEntry = MakeTerrainPoolObject<cUndergrowthCacheEntry, kUndergrowthCacheEntrySlot>(this, mpResources,
+                                                                                                  mpGraphics, mpGenerate))
+      mvUndergrowthCacheEntries.push_back(std::move(pEntry));
 }
 
 cUndergrowthCacheEntry* cTerrain::GetUndergrowthCacheEntry(const cVector2l& avCell, int alStamp,

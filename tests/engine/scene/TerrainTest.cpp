@@ -15,6 +15,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/Math.h"
+#include "engine/system/MemoryManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TestTexture.h"
@@ -335,6 +336,45 @@ TEST_F(TerrainTest, FrustumCullsWholeSubtrees) {
   // The drawn leaves are filed with their parent, which no longer lists them as child nodes.
   EXPECT_EQ(pRoot->GetChild(0)->mlstObjects.size(), 4u);
   EXPECT_TRUE(pRoot->GetChild(0)->mlstChildNodes.empty());
+}
+
+// The small objects come from the memory manager, so its report at exit counts any left: the
+// two roots, then per rebuild the nodes below them and one pooled patch per drawn node, the
+// layers, decals, undergrowth cells and cache entries; all go back with the terrain.
+TEST_F(TerrainTest, SmallObjectsComeFromTheMemoryManagerAndGoBackToIt) {
+  const uint64_t lBefore = cMemoryManager::GetBlocksInUse();
+  {
+    auto pTerrain = MakeTerrain(256, 64, 64);
+    uint64_t lExpected = lBefore + 2;
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "the two roots";
+
+    // Grids of 4 x 4: 4 + 16 nodes below each root.
+    auto pAll = DownFrustum(cVector3f(0, 2000, 0), 90);
+    pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
+    ASSERT_GT(pTerrain->GetVisiblePatchNum(), 0);
+    lExpected += 2 * 20 + static_cast<uint64_t>(pTerrain->GetVisiblePatchNum());
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "nodes and patches";
+    pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "the next frame reuses the pool";
+
+    ASSERT_NE(pTerrain->CreateBlendLayer(), nullptr);
+    cTerrainDecal* pDecal = pTerrain->CreateDecal("");
+    ASSERT_NE(pDecal, nullptr);
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected + 2) << "a layer and a decal";
+    pTerrain->DestroyDecal(pDecal);
+    lExpected += 1;
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "the decal given back";
+
+    // Cells of 10 over 256: 26 x 26; fade end 20: 2 * (trunc(40 / 10) + 1)^2 = 50 entries.
+    pTerrain->SetUndergrowthGridSize(10);
+    pTerrain->SetUndergrowthFadeEnd(20);
+    ASSERT_EQ(pTerrain->GetUndergrowthGridNum(), 26);
+    lExpected += 26 * 26;
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "undergrowth cells";
+    ASSERT_NE(pTerrain->GetUndergrowthCacheEntry(cVector2l(0, 0), 1, false), nullptr);
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected + 50) << "cache entries";
+  }
+  EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lBefore);
 }
 
 TEST_F(TerrainTest, HalvingThePatchSizeReusesTheNodesAndAddsALevel) {
