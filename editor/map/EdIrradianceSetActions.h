@@ -113,7 +113,8 @@ class cEdActionRemoveIrradianceSet : public iEdMapAction {
 };
 
 // "Build Irradiance set": opens the build window on the set found by ID, on Do or, with
-// abBuildOnUndo, on Undo; the other direction does nothing. A transaction that changes a set
+// abBuildOnUndo, on Undo; the other direction does nothing. By ID rather than name, so a set the
+// "Name new Set" window renames after the action was made is still the one built. A transaction that changes a set
 // holds one building on undo first and one building on do last. It changes nothing in the map.
 class cEdActionBuildIrradianceSet : public iEdAction {
  public:

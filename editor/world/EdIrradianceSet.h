@@ -3,7 +3,9 @@
 // cEdIrradianceSet: a named set of box lights used as spherical-harmonics probes, with the
 // settings a build of it takes. The map owns its sets and addresses them by name or by ID. What a
 // file holds of a set beyond what the editor knows is kept and written back, so that nothing a
-// newer or older editor stored is lost on a save. Main thread only.
+// newer or older editor stored is lost on a save. Main thread only. The undoable changes of a set
+// are made in the map library (editor/map/EdIrradianceSetActions.h), which knows the map they
+// look the set up in; this library lies below it.
 
 #include <memory>
 #include <set>
