@@ -40,7 +40,14 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
+#include "editor/map/VykeMap.h"
+#include "editor/world/EdObjLight.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectType.h"
+#include "editor/world/EdScnObjType.h"
+#include "engine/scene/Light.h"
 #include "tests/app/GuiClickFixture.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -277,6 +284,43 @@ TEST_F(EdWindowOptionsTest, TheCloseButtonDeletesTheWindowAndTheMenuMakesANewOne
   iEdWindowOptions* pAgain = OpenFromMenu();
   ASSERT_NE(pAgain, nullptr);
   EXPECT_TRUE(pAgain->IsActive());
+}
+
+// "Lights Active" switches the map's lights: unticked, the Light type is disabled and a point
+// light already in the map goes dark at once; ticked again, it shines.
+TEST_F(EdWindowOptionsTest, LightsActiveTurnsTheMapsLightsOffAndOn) {
+  auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+  ASSERT_NE(pMap, nullptr);
+  auto* pLights = dynamic_cast<iEdScnObjType*>(pMap->GetTypeByName(u"Light"));
+  iEdObjectType* pPoint = pMap->GetTypeByName(u"Light.Point");
+  ASSERT_NE(pLights, nullptr);
+  ASSERT_NE(pPoint, nullptr);
+  iEdObjectData* pData = pPoint->CreateData();
+  pData->SetName(u"Lamp");
+  pMap->AssignCurrentSection(pData);
+  auto* pLamp = dynamic_cast<iEdObjLight*>(test::CreateFinishedObject(pData, pMap->GetMainObjectContainer()));
+  ASSERT_NE(pLamp, nullptr);
+  for (int i = 0; i < 2; ++i) Pass();
+  iLight* pEngineLight = pLamp->GetEngineLight();
+  ASSERT_NE(pEngineLight, nullptr);
+  ASSERT_TRUE(pEngineLight->IsVisible());
+
+  iEdWindowOptions* pOptions = OpenFromMenu();
+  ASSERT_NE(pOptions, nullptr);
+  pOptions->GetTabFrame()->SetFocusedTabByIndex(1);
+  Pass();
+  ScrollTo(pOptions->GetLightsActive());
+  ASSERT_TRUE(pOptions->GetLightsActive()->GetValue());
+  Click(pOptions->GetLightsActive()->GetInputWidget(0));
+  Pass();
+  EXPECT_FALSE(pOptions->GetLightsActive()->GetValue());
+  EXPECT_FALSE(pLights->IsEnabled());
+  EXPECT_FALSE(pEngineLight->IsVisible());
+
+  Click(pOptions->GetLightsActive()->GetInputWidget(0));
+  Pass();
+  EXPECT_TRUE(pLights->IsEnabled());
+  EXPECT_TRUE(pEngineLight->IsVisible());
 }
 
 }  // namespace
