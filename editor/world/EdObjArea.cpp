@@ -169,7 +169,7 @@ bool cEdObjArea::UpdateEntity(bool abForce) {
   return bDone;
 }
 
-void cEdObjArea::DrawShape(const cEdViewportDrawData* apData, const cColor& aColor) {
+void cEdObjArea::DrawShapeLines(const cEdViewportDrawData* apData, const cColor& aColor) {
   cEdViewport* pViewport = apData ? apData->mpViewport : nullptr;
   cTypeArea* pType = GetAreaType();
   if (pViewport == nullptr || pType == nullptr) return;
@@ -194,6 +194,11 @@ void cEdObjArea::DrawShape(const cEdViewportDrawData* apData, const cColor& aCol
   }
 }
 
+void cEdObjArea::DrawShape(const cEdViewportDrawData* apData, const cColor& aColor) {
+  DrawShapeLines(apData, aColor);
+  if (apData && apData->mpViewport) apData->mpViewport->QueueDrawHelpers(this);
+}
+
 void cEdObjArea::DrawNormal(const cEdViewportDrawData* apData) {
   iUserObject::DrawNormal(apData);
   cTypeArea* pType = GetAreaType();
@@ -208,6 +213,31 @@ void cEdObjArea::DrawHighlighted(const cEdViewportDrawData* apData) {
 void cEdObjArea::DrawSelected(const cEdViewportDrawData* apData) {
   iUserObject::DrawSelected(apData);
   DrawShape(apData, cColor(1, 1, 1, 1));
+}
+
+void cEdObjArea::DrawHelpers(const cEdViewportDrawData* apData) {
+  cTypeArea* pType = GetAreaType();
+  if (apData == nullptr || pType == nullptr) return;
+  cRendererCallbackFunctions* pFunctions = apData->mpFunctions;
+  iLowLevelGraphics* pGfx = pFunctions ? pFunctions->GetLowLevelGfx() : nullptr;
+  cMatrixf mtxModel = GetUnscaledMatrix();
+  if (pFunctions) {
+    pFunctions->SetMatrix(&mtxModel);
+    pFunctions->SetDepthTest(true);
+    pFunctions->SetDepthWrite(false);
+  }
+  if (pGfx && pType->GetShowOrientation()) {
+    const cColor axes[3] = {cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1)};
+    for (int c = 0; c < 3; ++c) {
+      cVector3f vTo(0, 0, 0);
+      vTo[c] = GetScale()[c] * 0.5f - 0.1f;
+      pGfx->DrawLine(cVector3f(0, 0, 0), vTo, axes[c]);
+    }
+  }
+  if (mpGuide && IsSelected() && apData->mpViewport) {
+    apData->mpViewport->DrawMeshEntityFlat(mpGuide, cColor(0, 1, 0, 0.5f), pFunctions);
+  }
+  if (pFunctions) pFunctions->SetMatrix(nullptr);
 }
 
 void cEdObjArea::DrawObjectHelpers(const cEdViewportDrawData* apData) {

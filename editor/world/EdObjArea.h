@@ -70,6 +70,9 @@ class cEdObjArea : public iUserObject {
   void DrawHighlighted(const cEdViewportDrawData* apData) override;
   void DrawSelected(const cEdViewportDrawData* apData) override;
   void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
+  // After the pass: the local axes with ShowOrientation, and the guide mesh of a selected area
+  // in translucent green.
+  void DrawHelpers(const cEdViewportDrawData* apData) override;
 
   // A name that leaves the resource folders (absolute, or with "..") and a mesh that does not
   // load change nothing; an empty name removes the guide mesh.
@@ -81,7 +84,9 @@ class cEdObjArea : public iUserObject {
 
  private:
   cTypeArea* GetAreaType() const;
+  // The shape's lines, then the object queued for its DrawHelpers.
   void DrawShape(const cEdViewportDrawData* apData, const cColor& aColor);
+  void DrawShapeLines(const cEdViewportDrawData* apData, const cColor& aColor);
   cMatrixf GetUnscaledMatrix();
 
   tString msMesh;

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/Editor.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectIcon.h"
@@ -175,6 +179,45 @@ TEST_F(EdObjAreaTest, GuideMeshNamesStayInsideTheResourceFolders) {
   pArea->SetMesh("");
   EXPECT_EQ(pArea->GetMesh(), "");
   EXPECT_EQ(pArea->GetGuideMesh(), nullptr);
+}
+
+// A viewport that keeps what is queued on it and the meshes drawn flat.
+class cHelperViewport : public cEdViewport {
+ public:
+  cHelperViewport() : cEdViewport(nullptr) {}
+  void QueueDrawHelpers(iEdDrawable* apDrawable) override { mvQueued.push_back(apDrawable); }
+  void DrawMeshEntityFlat(cMeshEntity* apEntity, const cColor& aColor, cRendererCallbackFunctions*) override {
+    mvFlat.emplace_back(apEntity, aColor);
+  }
+  std::vector<iEdDrawable*> mvQueued;
+  std::vector<std::pair<cMeshEntity*, cColor>> mvFlat;
+};
+
+TEST_F(EdObjAreaTest, EveryStateQueuesTheHelpersWhichShowASelectedAreasGuideMeshInGreen) {
+  cEdObjArea* pArea = Load(NewElement("Plain", 40));
+  ASSERT_NE(pArea, nullptr);
+  pArea->SetMesh("guide.dae");
+  ASSERT_NE(pArea->GetGuideMesh(), nullptr);
+  auto* pMode = new iEdEditMode(mpEditor, u"Select");
+  mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(pMode);
+  using tFlat = std::vector<std::pair<cMeshEntity*, cColor>>;
+  for (bool bSelected : {false, true}) {
+    SCOPED_TRACE(bSelected);
+    if (bSelected) pArea->AddSelectingEditMode(pMode);
+    ASSERT_EQ(pArea->IsSelected(), bSelected);
+    cHelperViewport viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    pArea->DrawNormal(&data);
+    pArea->DrawHighlighted(&data);
+    pArea->DrawSelected(&data);
+    EXPECT_EQ(viewport.mvQueued, std::vector<iEdDrawable*>(3, pArea));
+    pArea->DrawHelpers(&data);
+    const tFlat vExpected = bSelected ? tFlat{{pArea->GetGuideMesh(), cColor(0, 1, 0, 0.5f)}} : tFlat();
+    EXPECT_EQ(viewport.mvFlat, vExpected);
+    pArea->RemoveSelectingEditMode(pMode);
+  }
 }
 
 }  // namespace
