@@ -32,6 +32,7 @@ class cPhysics : public iUpdateable {
   // True when the world is one the module holds (made or added here).
   bool HasWorld(const iPhysicsWorld* apWorld) const;
   size_t GetWorldNum() const { return mlstWorlds.size(); }
+  const std::list<iPhysicsWorld*>& GetWorlds() const { return mlstWorlds; }
 
   // Reads the surface-data file (beside the program, else found through the resource
   // directories): one "Material" element per surface, replacing every surface of an earlier

@@ -13,6 +13,7 @@
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/WorldLoaderHandler.h"
@@ -180,11 +181,15 @@ void cScene::DestroyCamera(cCamera* apCamera) {
   // Nothing may go on reading the freed camera.
   for (cViewport* pViewport : CopyViewports())
     if (pViewport->GetCamera() == apCamera) pViewport->SetCamera(nullptr);
-  for (cWorld* pWorld : mlstWorlds) {
-    if (iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld()) {
-      for (iCharacterBody* pCharacter : pPhysicsWorld->GetCharacterBodies())
-        if (pCharacter->GetCamera() == apCamera) pCharacter->SetCamera(nullptr);
-    }
+  // A character body follows it from any physics world, one no scene world steps included.
+  auto detachCharacters = [apCamera](iPhysicsWorld* apPhysicsWorld) {
+    if (apPhysicsWorld == nullptr) return;
+    for (iCharacterBody* pCharacter : apPhysicsWorld->GetCharacterBodies())
+      if (pCharacter->GetCamera() == apCamera) pCharacter->SetCamera(nullptr);
+  };
+  for (cWorld* pWorld : mlstWorlds) detachCharacters(pWorld->GetPhysicsWorld());
+  if (mpPhysics) {
+    for (iPhysicsWorld* pPhysicsWorld : mpPhysics->GetWorlds()) detachCharacters(pPhysicsWorld);
   }
   delete apCamera;
 }
