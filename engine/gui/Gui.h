@@ -111,6 +111,7 @@ class cGui : public iUpdateable {
   // ---- Immediate-mode GUIs ----
   cImGui* CreateImGui(const tString& asName, cGuiSet* apSet);
   void DestroyImGui(cImGui* apImGui);
+  const std::list<cImGui*>& GetImGuis() const { return mlstImGuis; }
   // The id a name gives, without the collision check.
   static uint64_t GetImGuiIdFromName(const tString& asName);
   // The suffix of an eImGuiStateVar value; empty for eImGuiStateVar_LastEnum and outside the table.

@@ -37,8 +37,17 @@ void SetFocusByName(const tString& asSetName) {
   if (GuiModule()) (void)GuiModule()->SetFocusByName(asSetName);
 }
 cGuiSet* GetFocusedSet() { return GuiModule() ? GuiModule()->GetFocusedSet() : nullptr; }
+// An immediate-mode GUI draws into its set for as long as it lives, so a set one uses stays.
 void DestroySet(cGuiSet* apSet) {
-  if (GuiModule()) GuiModule()->DestroySet(apSet);
+  if (GuiModule() == nullptr || apSet == nullptr) return;
+  for (cImGui* pImGui : GuiModule()->GetImGuis()) {
+    if (pImGui->GetSet() == apSet) {
+      Error(eLogLabel_Gui, "Can't destroy GUI set '%s': immediate-mode GUI '%s' uses it\n", apSet->GetName().c_str(),
+            pImGui->GetName().c_str());
+      return;
+    }
+  }
+  GuiModule()->DestroySet(apSet);
 }
 // A script's material or texture type number names one of the kinds, or the graphic is refused:
 // another number is no value of the enumeration.
