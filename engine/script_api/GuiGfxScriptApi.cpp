@@ -102,6 +102,7 @@ void RegisterGuiGfxScriptApi() {
 
   using G = cGuiGfxElement;
   RegisterGuiRefType("cGuiGfxElement");
+  RegisterLiveObjectCheckOf<G>();
   GuiMethod("void SetOffset(const cVector3f&in avOffset)", ScriptMethod(&G::SetOffset));
   GuiMethod("const cVector3f& GetOffset()", ScriptMethod(&G::GetOffset));
   GuiMethod("void SetActiveSize(const cVector2f&in avSize)", ScriptMethod(&G::SetActiveSize));
