@@ -14,6 +14,7 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -26,14 +27,23 @@
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/mixer/FmodLibrary.h"
+#include "engine/backends/mixer/LowLevelSoundFmod.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/sound/Sound.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SoundFiles.h"
 
 namespace vyke {
 namespace {
@@ -61,7 +71,16 @@ struct cKind {
   std::string msMake;     // statements declaring "o" (and what it needs)
   std::string msDestroy;  // the statement destroying what "o" is or is part of
   std::string msName;
+  bool mbByModule = false;  // made and destroyed by a module's global functions
+  bool mbShared = false;    // two made are one object (a resource of the same file)
 };
+
+// The frame a destroy statement may need before its object is freed (the GUI frees destroyed
+// graphics at its next update); set by the test.
+std::function<void()> gStepFrame;
+void StepFrame() {
+  if (gStepFrame) gStepFrame();
+}
 
 class cDestroyedSweep {
  public:
@@ -85,25 +104,46 @@ class cDestroyedSweep {
         mvCreates.push_back({pCreate, pDestroy, sOwner});
       }
     }
+    // Kinds a module makes: a global "<module>_Create..." or "_Load..." whose result a "Destroy..."
+    // of the same module takes (scene worlds, cameras, viewports, GUI sets, physics worlds,
+    // resources, ...).
+    for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) {
+      asIScriptFunction* pCreate = mpEngine->GetGlobalFunctionByIndex(i);
+      const std::string sName = pCreate->GetName();
+      const size_t lPrefix = sName.find('_');
+      if (lPrefix == std::string::npos) continue;
+      const char* pVerb = sName.c_str() + lPrefix + 1;
+      if (!StartsWith(pVerb, "Create") && !StartsWith(pVerb, "Load")) continue;
+      const int lMade = pCreate->GetReturnTypeId();
+      if ((lMade & asTYPEID_OBJHANDLE) == 0) continue;
+      asIScriptFunction* pDestroy = GlobalDestroyTaking(sName.substr(0, lPrefix + 1), lMade & ~asTYPEID_OBJHANDLE);
+      if (pDestroy == nullptr) continue;
+      mvCreates.push_back({pCreate, pDestroy, ""});
+    }
     // Two rounds: the second makes the handle arguments of creators (a body's shape) from kinds
     // found in the first.
     for (int lRound = 0; lRound < 2; ++lRound) {
       for (const cCreate& create : mvCreates) {
         const int lType = create.mpCreate->GetReturnTypeId() & ~asTYPEID_OBJHANDLE;
-        const std::string sName = create.msOwner + "." + create.mpCreate->GetName();
+        const std::string sName = Callee(create.msOwner, create.mpCreate);
         if (mapMade.count(sName)) continue;
         std::string sLocals, sArgs;
         if (!Arguments(create.mpCreate, -1, sLocals, sArgs)) continue;
         cKind kind;
         kind.mpType = mpEngine->GetTypeInfoById(lType);
         kind.msName = sName;
+        kind.mbByModule = create.msOwner.empty();
         kind.msMake = sLocals + TypeName(lType) + "@ o = " + sName + "(" + sArgs + ");\n";
         std::string sDestroyLocals, sDestroyArgs;
         if (!Arguments(create.mpDestroy, 0, sDestroyLocals, sDestroyArgs)) continue;
         sDestroyArgs.replace(sDestroyArgs.find("$"), 1, "o");
         kind.msMake += sDestroyLocals;
-        kind.msDestroy = create.msOwner + "." + create.mpDestroy->GetName() + "(" + sDestroyArgs + ");\n";
-        if (!MakesOne(kind)) continue;
+        kind.msDestroy = Callee(create.msOwner, create.mpDestroy) + "(" + sDestroyArgs + ");\n";
+        if (!MakesOne(kind)) {
+          if (lRound == 1 && kind.mbByModule) mvNotMade.push_back(sName);
+          continue;
+        }
+        if (kind.mbByModule && !FreedByItsDestroy(kind)) continue;
         mapMade[sName] = mvKinds.size();
         mvKinds.push_back(kind);
       }
@@ -173,8 +213,8 @@ class cDestroyedSweep {
         Call(aKind, sView + sLocals, sCall, pFunc, false);
       }
     }
-    // Functions and owner methods that take one.
-    auto takes = [&](asIScriptFunction* apFunc, const std::string& asPrefix) {
+    // Functions, owner methods and the methods of a live object of every kind that take one.
+    auto takes = [&](asIScriptFunction* apFunc, const std::string& asPrefix, const std::string& asUser = "") {
       for (asUINT p = 0; p < apFunc->GetParamCount(); ++p) {
         int lTypeId = 0;
         asDWORD lFlags = 0;
@@ -193,13 +233,79 @@ class cDestroyedSweep {
         }
         const std::string sView = pTaken == aKind.mpType ? "" : TypeName(lBare) + "@ b = o;\n";
         sArgs.replace(sArgs.find("$"), 1, pTaken == aKind.mpType ? "o" : "b");
-        Call(aKind, sView + sLocals, asPrefix + apFunc->GetName() + "(" + sArgs + ");", apFunc, true);
+        Call(aKind, asUser + sView + sLocals, asPrefix + apFunc->GetName() + "(" + sArgs + ");", apFunc, true);
       }
     };
     for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) takes(mpEngine->GetGlobalFunctionByIndex(i), "");
     for (const auto& [lOwnerId, sOwner] : mmapOwners) {
       asITypeInfo* pOwnerType = mpEngine->GetTypeInfoById(lOwnerId);
       for (asUINT i = 0; i < pOwnerType->GetMethodCount(); ++i) takes(pOwnerType->GetMethodByIndex(i, false), sOwner + ".");
+    }
+    std::set<int> setUserTypes;
+    for (const cKind& user : mvKinds) {
+      asITypeInfo* pUserType = user.mpType;
+      if (user.mbShared || mmapOwners.count(pUserType->GetTypeId()) ||
+          !setUserTypes.insert(pUserType->GetTypeId()).second) {
+        continue;
+      }
+      for (asUINT i = 0; i < pUserType->GetMethodCount(); ++i) {
+        asIScriptFunction* pFunc = pUserType->GetMethodByIndex(i, false);
+        if (!StartsWith(pFunc->GetName(), "op")) takes(pFunc, "u.", LiveUser(user, "u"));
+      }
+    }
+  }
+
+  // Each kind a module makes, destroyed through its module while another engine object uses it
+  // (whatever is given it by a function, an owner method or a method of a live object): the
+  // destroy is refused with a logged error or the user lets it go first, so the frame stepped
+  // after it and every method of the user read nothing freed. The user is what the function
+  // returned, else the live object it was called on.
+  void SweepInUse(const std::function<void()>& aStepFrame) {
+    for (const cKind& kind : mvKinds) {
+      if (!kind.mbByModule) continue;
+      std::vector<asITypeInfo*> vTypes = TypeAndBases(kind.mpType);
+      auto uses = [&](asIScriptFunction* apFunc, const std::string& asPrefix, const cKind* apUser) {
+        if (StartsWith(apFunc->GetName(), "Destroy") || StartsWith(apFunc->GetName(), "op")) return;
+        for (asUINT p = 0; p < apFunc->GetParamCount(); ++p) {
+          int lTypeId = 0;
+          asDWORD lFlags = 0;
+          apFunc->GetParam(p, &lTypeId, &lFlags);
+          if ((lFlags & asTM_OUTREF) || (lTypeId & asTYPEID_OBJHANDLE) == 0) continue;
+          asITypeInfo* pTaken = nullptr;
+          for (asITypeInfo* pType : vTypes) {
+            if (pType->GetTypeId() == (lTypeId & ~asTYPEID_OBJHANDLE)) pTaken = pType;
+          }
+          if (pTaken == nullptr) continue;
+          std::string sLocals, sArgs;
+          if (!Arguments(apFunc, static_cast<int>(p), sLocals, sArgs)) continue;
+          sArgs.replace(sArgs.find("$"), 1, "o");
+          const int lResult = apFunc->GetReturnTypeId();
+          asITypeInfo* pResult = mpEngine->GetTypeInfoById(lResult & ~asTYPEID_OBJHANDLE);
+          const bool bReturnsUser = (lResult & asTYPEID_OBJHANDLE) && pResult && !mmapOwners.count(pResult->GetTypeId());
+          asITypeInfo* pUserType = bReturnsUser ? pResult : (apUser ? apUser->mpType : nullptr);
+          std::string sCode = "void call() {\n" + kind.msMake + (apUser ? LiveUser(*apUser, "u") : "") + sLocals;
+          std::string sKeep;
+          if (pUserType) sKeep = "@" + KeptGlobal(pUserType->GetTypeId(), "g_user_") + " = ";
+          sCode += (bReturnsUser ? sKeep : "") + asPrefix + apFunc->GetName() + "(" + sArgs + ");\n";
+          if (!bReturnsUser && pUserType) sCode += sKeep + "u;\n";
+          sCode += kind.msDestroy + "}\n";
+          UseAfterDestroy(sCode, kind.msName + " used by " + apFunc->GetDeclaration(true, true, true), pUserType,
+                          aStepFrame);
+        }
+      };
+      for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) uses(mpEngine->GetGlobalFunctionByIndex(i), "", nullptr);
+      for (const auto& [lOwnerId, sOwner] : mmapOwners) {
+        asITypeInfo* pOwnerType = mpEngine->GetTypeInfoById(lOwnerId);
+        for (asUINT i = 0; i < pOwnerType->GetMethodCount(); ++i) uses(pOwnerType->GetMethodByIndex(i, false), sOwner + ".", nullptr);
+      }
+      std::set<int> setUserTypes;
+      for (const cKind& user : mvKinds) {
+        if (user.mbShared || mmapOwners.count(user.mpType->GetTypeId()) ||
+            !setUserTypes.insert(user.mpType->GetTypeId()).second) {
+          continue;
+        }
+        for (asUINT i = 0; i < user.mpType->GetMethodCount(); ++i) uses(user.mpType->GetMethodByIndex(i, false), "u.", &user);
+      }
     }
   }
 
@@ -252,9 +358,14 @@ class cDestroyedSweep {
   int mlCalls = 0;
   int mlIteratorWalks = 0;
   int mlLeftOut = 0;
+  int mlInUse = 0;          // module destroys of a used object
+  int mlInUseRefused = 0;   // of which the module refused with a logged error
+  int mlUserCalls = 0;      // calls on the users after those destroys
   std::vector<std::string> mvSilent;        // calls that neither raised nor logged
   std::vector<std::string> mvNotCompiled;
   std::vector<std::string> mvIteratorFaults;
+  std::vector<std::string> mvKeptByModule;  // module kinds their destroy leaves alive (kept for reuse)
+  std::vector<std::string> mvNotMade;       // module creators that made nothing here
 
  private:
   struct cCreate {
@@ -264,6 +375,64 @@ class cDestroyedSweep {
   };
 
   std::string TypeName(int alTypeId) const { return mpEngine->GetTypeDeclaration(alTypeId, true); }
+
+  static std::string Callee(const std::string& asOwner, asIScriptFunction* apFunc) {
+    return asOwner.empty() ? std::string(apFunc->GetName()) : asOwner + "." + apFunc->GetName();
+  }
+
+  // The module's global "<prefix>Destroy..." taking a handle the made type converts to.
+  asIScriptFunction* GlobalDestroyTaking(const std::string& asPrefix, int alMade) const {
+    asITypeInfo* pMade = mpEngine->GetTypeInfoById(alMade);
+    for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) {
+      asIScriptFunction* pFunc = mpEngine->GetGlobalFunctionByIndex(i);
+      if (!StartsWith(pFunc->GetName(), (asPrefix + "Destroy").c_str()) || pFunc->GetParamCount() != 1) continue;
+      int lTypeId = 0;
+      pFunc->GetParam(0, &lTypeId);
+      if ((lTypeId & asTYPEID_OBJHANDLE) && ConvertsTo(pMade, lTypeId & ~asTYPEID_OBJHANDLE)) return pFunc;
+    }
+    return nullptr;
+  }
+
+  // Statements declaring asName, a live object of the kind.
+  std::string LiveUser(const cKind& aUser, const std::string& asName) const {
+    return TypeName(aUser.mpType->GetTypeId()) + "@ " + asName + ";\n{\n" + Rename(aUser.msMake, "m") + "@" + asName +
+           " = m;\n}\n";
+  }
+
+  // Runs the destroy under use, steps a frame, then calls every method of the kept user.
+  void UseAfterDestroy(const std::string& asCode, const std::string& asWhat, asITypeInfo* apUserType,
+                       const std::function<void()>& aStepFrame) {
+    int lResult = 0;
+    const std::vector<std::string> vLines = Execute(asCode, asWhat, &lResult);
+    if (lResult < 0) return;
+    ++mlInUse;
+    for (const std::string& sLine : vLines) {
+      if (sLine.find("Can't destroy") != std::string::npos) {
+        ++mlInUseRefused;
+        break;
+      }
+    }
+    std::strncpy(gsCurrentCall, ("the frame after " + asWhat + ":\n" + asCode).c_str(), sizeof(gsCurrentCall) - 1);
+    aStepFrame();
+    if (apUserType == nullptr) return;
+    const std::string sUser = KeptGlobal(apUserType->GetTypeId(), "g_user_");
+    for (asITypeInfo* pType : TypeAndBases(apUserType)) {
+      const std::string sView = pType == apUserType ? sUser : "b";
+      const std::string sBefore = pType == apUserType ? "" : TypeName(pType->GetTypeId()) + "@ b = " + sUser + ";\n";
+      for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
+        asIScriptFunction* pFunc = pType->GetMethodByIndex(i, false);
+        if (StartsWith(pFunc->GetName(), "op")) continue;
+        std::string sLocals, sArgs;
+        if (!Arguments(pFunc, -1, sLocals, sArgs)) continue;
+        int lCallResult = 0;
+        Execute("void call() {\n" + sBefore + sLocals + sView + "." + pFunc->GetName() + "(" + sArgs + ");\n}\n",
+                asWhat + ", then " + pFunc->GetDeclaration(true, true, true), &lCallResult);
+        if (lCallResult >= 0) ++mlUserCalls;
+      }
+    }
+    int lClear = 0;
+    Execute("void call() { @" + sUser + " = null; }\n", "letting the user go", &lClear);
+  }
 
   // The owner method "Destroy..." taking a handle the made type converts to.
   asIScriptFunction* DestroyTaking(asITypeInfo* apOwner, int alMade) const {
@@ -319,8 +488,8 @@ class cDestroyedSweep {
   }
 
   // The module's global that keeps a part of the type past its owner (and past the sweep).
-  std::string KeptGlobal(int alTypeId) {
-    const std::string sName = std::string("g_kept_") + mpEngine->GetTypeInfoById(alTypeId)->GetName();
+  std::string KeptGlobal(int alTypeId, const char* apPrefix = "g_kept_") {
+    const std::string sName = std::string(apPrefix) + mpEngine->GetTypeInfoById(alTypeId)->GetName();
     if (mpModule->GetGlobalVarIndexByName(sName.c_str()) < 0) {
       mpModule->CompileGlobalVar("kept", (TypeName(alTypeId) + "@ " + sName + ";").c_str(), 0);
     }
@@ -340,6 +509,7 @@ class cDestroyedSweep {
 
   // Arguments for every parameter but alSkip (left as "$"); false when one cannot be made.
   bool Arguments(asIScriptFunction* apFunc, int alSkip, std::string& asLocals, std::string& asArgs) const {
+    mpArgumentsOf = apFunc;
     for (asUINT k = 0; k < apFunc->GetParamCount(); ++k) {
       int lTypeId = 0;
       asDWORD lFlags = 0;
@@ -348,6 +518,7 @@ class cDestroyedSweep {
       apFunc->GetParam(k, &lTypeId, &lFlags, &pName, &pDefault);
       std::string sArg = "$";
       if (static_cast<int>(k) != alSkip && !Argument(lTypeId, lFlags, pName, asLocals, sArg)) return false;
+      mpArgumentsOf = apFunc;  // a handle argument's kind was made through other functions
       if (k > 0) asArgs += ", ";
       asArgs += sArg;
     }
@@ -391,7 +562,7 @@ class cDestroyedSweep {
       }
       // A live object of a kind made before, or null.
       for (const cKind& kind : mvKinds) {
-        if (!ConvertsTo(kind.mpType, lBare)) continue;
+        if (kind.mbShared || !ConvertsTo(kind.mpType, lBare)) continue;
         asLocals += "{\n" + Rename(kind.msMake, "m") + "@" + sLocal + " = m;\n}\n";
         asLocals = sType + "@ " + sLocal + ";\n" + asLocals;
         asArg = sLocal;
@@ -420,7 +591,7 @@ class cDestroyedSweep {
     if (!bValue) {
       asLocals += sType + "@ " + sLocal + " = " + sType + "();\n";
     } else if (sType == "tString") {
-      asLocals += sType + " " + sLocal + " = \"" + StringArgument(apName) + "\";\n";
+      asLocals += sType + " " + sLocal + " = \"" + StringArgument(apName, mpArgumentsOf) + "\";\n";
     } else {
       asLocals += sType + " " + sLocal + ";\n";
     }
@@ -428,11 +599,22 @@ class cDestroyedSweep {
     return true;
   }
 
-  // The resource files the fixture wrote, for the parameters naming one; any other text elsewhere.
-  static std::string StringArgument(const char* apName) {
+  // The resource files the fixture wrote, for the parameters naming one (a module's functions name
+  // theirs by what they load); any other text elsewhere.
+  static std::string StringArgument(const char* apName, const asIScriptFunction* apFunc) {
     const std::string sName = apName ? apName : "";
     if (sName == "asSoundDataFile") return "swept.snt";
     if (sName == "asType") return "swept.ps";
+    const std::string sFunc = apFunc && apFunc->GetObjectType() == nullptr ? apFunc->GetName() : "";
+    if (sFunc.find('_') != std::string::npos && (sName == "asName" || sName == "asFile" || sName == "asFileName")) {
+      static const std::pair<const char*, const char*> kFiles[] = {
+          {"SoundEntityData", "swept_data.snt"}, {"SoundData", "swept.wav"}, {"Material", "swept.mat"},
+          {"Mesh", "swept.msh"},            {"Xml", "swept.xml"},       {"Texture", "swept.png"},
+          {"Image", "swept.png"},           {"Gfx", "swept.png"},       {"Font", "swept.fnt"}};
+      for (const auto& [pWhat, pFile] : kFiles) {
+        if (sFunc.find(pWhat) != std::string::npos) return pFile;
+      }
+    }
     return "swept";
   }
 
@@ -444,6 +626,36 @@ class cDestroyedSweep {
     Execute(sCode, "making " + aKind.msName, &lResult);
     return lResult == asEXECUTION_FINISHED &&
            *static_cast<bool*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_made")));
+  }
+
+  // Whether a module's kind is freed by its destroy statement, or by the frame after it (then
+  // the statement steps one); and whether two made are one object, which the sweep then never
+  // makes as another call's argument or user, since that one would keep the swept one alive.
+  bool FreedByItsDestroy(cKind& aKind) {
+    if (!HasLiveCheck(aKind.mpType)) return true;
+    const std::string sProbe = KeptGlobal(aKind.mpType->GetTypeId(), "g_probe_");
+    void** ppProbe = static_cast<void**>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName(sProbe.c_str())));
+    const cScriptClassInfo* pInfo = FindScriptClassInfo(aKind.mpType->GetName());
+    for (const char* pFrame : {"", "SweepStepFrame();\n"}) {
+      int lResult = 0;
+      Execute("void call() {\n" + aKind.msMake + "@" + sProbe + " = o;\n" + aKind.msDestroy + pFrame + "}\n",
+              "destroying " + aKind.msName, &lResult);
+      const bool bLive = *ppProbe != nullptr && pInfo->mpIsLiveObject(*ppProbe);
+      *ppProbe = nullptr;  // engine objects whose handles count nothing
+      if (lResult != asEXECUTION_FINISHED) return false;
+      if (bLive) continue;
+      aKind.msDestroy += pFrame;
+      int lShared = 0;
+      Execute("void call() {\n" + aKind.msMake + LiveUser(aKind, "p") + "g_made = o is p;\n" + aKind.msDestroy +
+                  Rename(aKind.msDestroy, "p") + "}\n",
+              "making two of " + aKind.msName, &lShared);
+      aKind.mbShared = *static_cast<bool*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_made")));
+      return true;
+    }
+    if (std::find(mvKeptByModule.begin(), mvKeptByModule.end(), aKind.msName) == mvKeptByModule.end()) {
+      mvKeptByModule.push_back(aKind.msName);
+    }
+    return false;
   }
 
   // Compiles and runs one function "call"; the log lines it wrote.
@@ -505,35 +717,105 @@ class cDestroyedSweep {
   std::vector<cCreate> mvCreates;
   std::map<std::string, size_t> mapMade;
   mutable int mlNextLocal = 0;  // every local an argument needs has a name of its own
+  mutable const asIScriptFunction* mpArgumentsOf = nullptr;  // whose arguments are being made
 };
 
+// Pictures and meshes: meshes are the tests' CPU box, whatever the file holds.
+class cSweptBackEnd : public iLowLevelResources {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDevilMisc()); }
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new test::cCoreBoxStandInLoader()); }
+};
+
+// The GUI fixture's modules, the resources with a sound module on the mixer over a machine
+// without an output device, so the resources' sounds load.
 class DestroyedHandleSweepTest : public test::GuiModuleFixture {
  protected:
-  // What sound entities and particle systems are made from.
-  void BeforeIndex() override {
+  void SetUp() override {
+    // What sound entities, particle systems and the modules' resources are made from.
     mFolder.Write("swept.snt",
                   "<S><SOUNDS><Main><A File=\"swept.wav\" /></Main></SOUNDS>"
                   "<PROPERTIES Stream=\"false\" Use3D=\"false\" MinDistance=\"2\" MaxDistance=\"50\" /></S>");
     mFolder.Write("swept.ps",
                   "<ParticleSystem Version=\"1\"><ParticleEmitter MaxParticleNum=\"2\" MinLifeSpan=\"100\" "
                   "MaxLifeSpan=\"100\" /></ParticleSystem>");
+    // The module's own copy: the world's sound entities hold users of the first.
+    mFolder.Write("swept_data.snt",
+                  "<S><SOUNDS><Main><A File=\"swept.wav\" /></Main></SOUNDS>"
+                  "<PROPERTIES Stream=\"false\" Use3D=\"false\" MinDistance=\"2\" MaxDistance=\"50\" /></S>");
+    const std::vector<uint8_t> vWave = test::WavBytes(1, 8000, test::ConstantSamples(1, 0.5f, 800));
+    mFolder.Write("swept.wav", std::string(vWave.begin(), vWave.end()));
+    WriteImage("swept.png", 4, 4);
+    mFolder.Write("swept.msh", "box");
+    mFolder.Write("swept.mat",
+                  "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits><Diffuse File=\"swept.png\" />"
+                  "</TextureUnits></Material>");
+    mFolder.Write("swept.xml", "<Swept Value=\"1\" />");
+    mMachine.mlDrivers = 0;
+    fmod::SetMachine(&mMachine);
+    mpSoundBackEnd = std::make_unique<cLowLevelSoundFmod>();
+    mpSound = std::make_unique<cSound>(mpSoundBackEnd.get());
+    mpResources = std::make_unique<cResources>(&mSweptBackEnd, &mDevice);
+    mpResources->AddResourceDir(mFolder.Path(""), true);
+    mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+    mpResources->Init(mpGraphics.get(), &mSystem, mpSound.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    mpSound->Init(mpResources.get(), -1, 32, 32);
+    mpGui = std::make_unique<cGui>();
+    mpGui->Init(mpResources.get(), mpGraphics.get(), nullptr, nullptr, nullptr);
   }
+  void TearDown() override {
+    mpGui.reset();
+    mpSound.reset();
+    mpResources.reset();
+    mpSoundBackEnd.reset();
+    mpGraphics.reset();
+    fmod::SetMachine(nullptr);
+  }
+
+  cSweptBackEnd mSweptBackEnd;
+  fmod::tMachine mMachine;
+  std::unique_ptr<cLowLevelSoundFmod> mpSoundBackEnd;
+  std::unique_ptr<cSound> mpSound;
 };
 
 TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   test::cScriptApiTestEngine script;
   cLowLevelPhysicsNewton bullet;
-  std::unique_ptr<iPhysicsWorld> pPhysics{bullet.CreateWorld(true)};
   // Mesh entities need a mesh, which a script cannot make; it outlives the world's entities.
   cMesh mesh{"sweep.msh", u"/sweep.msh", nullptr, nullptr};
   mesh.CreateSubMesh("body");
   // Each mesh entity gives a use of its mesh back to the resources' mesh manager when it goes, as
   // it would the use a script took with the mesh: the sweep's many entities never use it all up.
   for (int i = 0; i < (1 << 20); ++i) mesh.IncUserCount();
-  cWorld world{"sweep", nullptr, mpResources.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-               nullptr};
+  // The modules the scripts' module functions make and destroy through; the scene's worlds, the
+  // swept one among them, go before the physics module's.
+  cPhysics physicsModule{&bullet};
+  cScene scene{nullptr, mpResources.get(), mpSound.get(), &physicsModule, &mSystem, nullptr, mpGui.get(), nullptr,
+               nullptr, nullptr};
+  cWorld& world = *scene.CreateWorld("sweep");
+  iPhysicsWorld* pPhysics = physicsModule.CreateWorld(true);
   cGuiSet* pSet = mpGui->CreateSet("sweep", nullptr);
   ASSERT_NE(pSet, nullptr);
+  cEngineScriptModules modules;
+  modules.mpScene = &scene;
+  modules.mpResources = mpResources.get();
+  modules.mpPhysics = &physicsModule;
+  modules.mpGui = mpGui.get();
+  modules.mpSound = mpSound.get();
+  SetEngineScriptModules(modules);
+  ASSERT_GE(script.Engine()->RegisterGlobalFunction("void SweepStepFrame()", asFUNCTION(StepFrame), asCALL_CDECL), 0);
+  // A frame's logic step of every module, as the engine takes after a script ran.
+  const float kStep = 1.0f / 60;
+  auto stepFrame = [&] {
+    scene.Update(kStep);
+    scene.PostUpdate(kStep);
+    physicsModule.Update(kStep);
+    mpGui->Update(kStep);
+    mpGui->OnPostBufferSwap();
+    mpSound->Update(kStep);
+    mpSound->PostUpdate(kStep);
+  };
+  gStepFrame = stepFrame;
   asIScriptModule* pModule = script.Build(
       "sweep", "cWorld@ g_cWorld; iPhysicsWorld@ g_iPhysicsWorld; cGuiSet@ g_cGuiSet; bool g_made; int g_listed;\n"
                "cMesh@ g_cMesh;\n");
@@ -542,7 +824,7 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
     *static_cast<void**>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName(apName))) = apObject;
   };
   set("g_cWorld", &world);
-  set("g_iPhysicsWorld", pPhysics.get());
+  set("g_iPhysicsWorld", pPhysics);
   set("g_cGuiSet", pSet);
   set("g_cMesh", &mesh);
 
@@ -552,9 +834,13 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   for (const cKind& kind : sweep.mvKinds) sweep.SweepKind(kind);
   for (const cKind& part : sweep.mvParts) sweep.SweepKind(part);
   sweep.SweepIterators();
+  sweep.SweepInUse(stepFrame);
   // The module goes with parts still held in its globals.
   pModule->Discard();
   script.Engine()->GarbageCollect();
+  std::strncpy(gsCurrentCall, "the modules' end", sizeof(gsCurrentCall) - 1);
+  SetEngineScriptModules(cEngineScriptModules());
+  gStepFrame = nullptr;
   for (int lSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT}) std::signal(lSignal, SIG_DFL);
 
   std::string sKinds;
@@ -563,10 +849,21 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   for (const cKind& part : sweep.mvParts) setPartTypes.insert(part.mpType->GetName());
   std::string sParts;
   for (const std::string& sType : setPartTypes) sParts += " " + sType;
+  std::string sModuleKinds;
+  for (const cKind& kind : sweep.mvKinds) sModuleKinds += kind.mbByModule ? " " + kind.msName : "";
   std::printf("%zu kinds (%s ), %zu parts (of the types%s ), %d calls on destroyed objects, %d iterator walks, %d "
               "declarations left out\n",
               sweep.mvKinds.size(), sKinds.c_str(), sweep.mvParts.size(), sParts.c_str(), sweep.mlCalls,
               sweep.mlIteratorWalks, sweep.mlLeftOut);
+  std::printf("made by modules:%s; %d module destroys of a used object (%d refused with a logged error), then %d "
+              "calls on their users\n",
+              sModuleKinds.c_str(), sweep.mlInUse, sweep.mlInUseRefused, sweep.mlUserCalls);
+  std::string sKept;
+  for (const std::string& sName : sweep.mvKeptByModule) sKept += " " + sName;
+  std::printf("kept alive by their module after the destroy (not swept as destroyed):%s\n", sKept.c_str());
+  std::string sNotMade;
+  for (const std::string& sName : sweep.mvNotMade) sNotMade += " " + sName;
+  std::printf("module creators that make nothing here:%s\n", sNotMade.c_str());
   for (const std::string& sCall : sweep.mvNotCompiled) ADD_FAILURE() << "does not compile: " << sCall;
   for (const std::string& sCall : sweep.mvSilent) ADD_FAILURE() << "neither refused nor logged: " << sCall;
   for (const std::string& sWalk : sweep.mvIteratorFaults) ADD_FAILURE() << "iterator: " << sWalk;
