@@ -129,7 +129,7 @@ cObjectIcon* iEdObjBone::BuildIcon() { return new cObjectIcon(this, "Sound"); }
 // ---- cTypePosableBone ----
 
 cTypePosableBone::cTypePosableBone(iEdWorld* apWorld)
-    : iEdScnObjType(u"PosableBone", "", false, u"__default", u"__own"), mpPosedWorld(apWorld) {
+    : iEdScnObjType(u"PosableBone", "", true, u"__default", u"__own"), mpPosedWorld(apWorld) {
   SetWorld(apWorld);
   SetScaleManipulatorMode(eScaleMode_None);
   SetCanRename(false);
