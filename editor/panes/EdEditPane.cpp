@@ -39,12 +39,18 @@ constexpr float kButtonStep = 32.5f;
 constexpr float kFontSize = 12;
 const eKey kButtonKeys[] = {eKey_Q, eKey_W, eKey_E, eKey_R, eKey_T};
 
+// "EditPane: " and the name of the edited object's type.
+tWString EditPaneName(const iEdObject* apObject) {
+  const iEdObjectType* pType = apObject ? apObject->GetType() : nullptr;
+  return u"EditPane: " + (pType ? pType->GetName() : tWString());
+}
+
 }  // namespace
 
 // ---- iEdEditPane ----
 
 iEdEditPane::iEdEditPane(iEditor* apEditor, iEdObject* apObject, iEdEditPaneHost* apHost)
-    : iEdPane(apEditor, u"EditPane"), mpObject(apObject), mpHost(apHost) {}
+    : iEdPane(apEditor, EditPaneName(apObject)), mpObject(apObject), mpHost(apHost) {}
 
 iEdEditPane::~iEdEditPane() {
   cGuiSet* pSet = GetGuiSet();

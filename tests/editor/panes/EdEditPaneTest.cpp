@@ -159,6 +159,12 @@ TEST_F(EdEditPaneTest, TheFirstFiveToolButtonsAnswerQWERTAndWorkAsARadioGroup) {
   EXPECT_EQ(pPane->GetTabFrame()->GetSize(), cVector2f(kPaneSize.x - 6, kPaneSize.y - 70));
 }
 
+TEST_F(EdEditPaneTest, APaneIsNamedAfterItsObjectsType) {
+  cBoxPane* pPane = ShowPane();
+  ASSERT_NE(mpBox->GetType(), nullptr);
+  EXPECT_EQ(pPane->GetName(), u"EditPane: " + mpBox->GetType()->GetName());
+}
+
 TEST_F(EdEditPaneTest, TheButtonOfTheKindCurrentBeforeIsPressedFirst) {
   struct Case {
     int mlPreviousKind;
