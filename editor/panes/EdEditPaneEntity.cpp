@@ -67,9 +67,8 @@ void cEdEditPaneEntity::AddSpecificInputs() {
   const float fPageWidth = pPage ? pPage->GetSize().x : 0;
   cVector3f vPos(5, 5, 0.1f);
   AddCompoundControls(mpGeneralTab, vPos);
-  if (cWidgetButton* pCompound = GetCompoundButton()) {
-    pCompound->SetSize(cVector2f(pCompound->GetSize().x - 10, pCompound->GetSize().y));
-  }
+  // This column sits 5 in from the page's edges, so the button spans the page less 10.
+  if (cWidgetButton* pCompound = GetCompoundButton()) pCompound->SetSize(cVector2f(fPageWidth - 10, pCompound->GetSize().y));
   AddNameInput(mpGeneralTab, vPos);
   const cVector3f vActive = vPos;
   AddActiveInput(mpGeneralTab, vPos);
@@ -189,6 +188,7 @@ void cEdEditPaneEntity::UpdateInputs() {
   if (cWidgetTabFrame* pFrame = GetTabFrame()) {
     pFrame->SetDefaultFontColor(bImportant ? cColor(1, 0, 0, 1) : cColor(0, 0, 0, 1));
   }
+  if (mpPoseButton) mpPoseButton->SetEnabled(cEdEditModeMeshPoser::CanPose(mpEntity));
 }
 
 tWStringVec cEdEditPaneEntity::BuildCustomAppCommand(const tWString& asTemplate, const tWString& asPath) {

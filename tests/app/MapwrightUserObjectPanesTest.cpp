@@ -21,6 +21,8 @@
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/ObjectPaneFixture.h"
@@ -157,6 +159,27 @@ TEST_F(MapwrightUserObjectPanesTest, AnImportantEntityHasRedTabCaptions) {
   pPane = dynamic_cast<cEdEditPaneEntity*>(mpSelect->GetEditPane());
   ASSERT_NE(pPane, nullptr);
   EXPECT_EQ(pPane->GetTabFrame()->GetDefaultFontColor(), cColor(0, 0, 0, 1));
+}
+
+TEST_F(MapwrightUserObjectPanesTest, TheCompoundButtonSpansItsColumn) {
+  // The area's column starts 10 in from the page's left edge, the entity's own column 5 in.
+  auto* pArea = Make<cEdObjArea>(u"Area.Script", u"Trigger");
+  cEdObjEntity* pDoor = MakeEntity("door_3", "door.ent");
+  ASSERT_TRUE(pArea && pDoor);
+  struct cCase {
+    iEdScnObject* mpObject;
+    float mfLeft, mfWidthLess;
+  };
+  for (const cCase& c : {cCase{pArea, 10, 20}, cCase{pDoor, 5, 10}}) {
+    SCOPED_TRACE(cString::To8Char(c.mpObject->GetName()));
+    auto* pPane = Select<iEdScnObjEditPane>(c.mpObject);
+    ASSERT_NE(pPane, nullptr);
+    cWidgetButton* pButton = pPane->GetCompoundButton();
+    ASSERT_NE(pButton, nullptr);
+    const iWidget* pPage = pPane->GetTabFrame()->GetTab(u"General")->GetContentFrame();
+    EXPECT_FLOAT_EQ(pButton->GetLocalPosition().x, c.mfLeft);
+    EXPECT_FLOAT_EQ(pButton->GetSize().x, pPage->GetSize().x - c.mfWidthLess);
+  }
 }
 
 TEST(EdEditPaneEntityCommandTest, TheFileIsOneArgumentWhereverTheTemplateNamesIt) {
