@@ -15,6 +15,7 @@
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
 #include "editor/world/EdObjectType.h"
@@ -43,6 +44,12 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::NeedsSave() {
 
 void cVykeMapFileFormatSplitTrackDetailMeshes::Reset() { mvKept.clear(); }
 
+std::vector<std::pair<tString, const cXmlElement*>> cVykeMapFileFormatSplitTrackDetailMeshes::GetKeptMeshes() const {
+  std::vector<std::pair<tString, const cXmlElement*>> vOut;
+  for (const sKeptMesh& kept : mvKept) vOut.emplace_back(kept.msSection, kept.mpElement.get());
+  return vOut;
+}
+
 void cVykeMapFileFormatSplitTrackDetailMeshes::OnSaved() { mfRangeOnDisk = GetFormat()->GetMap()->GetDetailMeshMaxRange(); }
 
 // ---- Writing ----
@@ -67,8 +74,15 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Write(cXmlElement* apRoot) {
       }
     }
   }
-  for (const sKeptMesh& kept : mvKept) {
-    if (std::find(vSections.begin(), vSections.end(), kept.msSection) == vSections.end()) setForeign.insert(kept.msSection);
+  // What an old map's load kept goes along in the section of the user who opened it.
+  std::vector<std::pair<tString, const cXmlElement*>> vKept = GetKeptMeshes();
+  auto* pOld = dynamic_cast<cVykeMapFileFormatTundraOld*>(pMap->GetFileFormat("Tundra old format"));
+  const tString sOpener = pMap->GetEditor() ? pMap->GetEditor()->GetUserId() : tString();
+  if (pOld) {
+    for (const auto& pElement : pOld->GetKeptDetailMeshes()) vKept.emplace_back(sOpener, pElement.get());
+  }
+  for (const auto& [sSection, pElement] : vKept) {
+    if (std::find(vSections.begin(), vSections.end(), sSection) == vSections.end()) setForeign.insert(sSection);
   }
   vSections.insert(vSections.end(), setForeign.begin(), setForeign.end());
 
@@ -93,10 +107,8 @@ bool cVykeMapFileFormatSplitTrackDetailMeshes::Write(cXmlElement* apRoot) {
       pElem->SetAttributeStringW("File", pEditor ? pEditor->GetRelativePath(pMesh->GetFile()) : pMesh->GetFile());
       if (!bFailed) bFailed = !pMesh->GetInstanceList(sName)->Save(pElem);
     }
-    for (const sKeptMesh& kept : mvKept) {
-      if (kept.msSection == sName) {
-        cEdKeptElements::CopyElement(kept.mpElement.get(), pSection->CreateChildElement(kept.mpElement->GetValue()));
-      }
+    for (const auto& [sSection, pElement] : vKept) {
+      if (sSection == sName) cEdKeptElements::CopyElement(pElement, pSection->CreateChildElement(pElement->GetValue()));
     }
   }
   return !bFailed;

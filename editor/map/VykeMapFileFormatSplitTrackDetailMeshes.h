@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/map/VykeMapFileFormatSplit.h"
@@ -35,6 +36,9 @@ class cVykeMapFileFormatSplitTrackDetailMeshes : public iVykeMapFileFormatSplitT
 
   // Null when the map has no such type.
   iEdObjectType* GetEntityType() const { return mpEntityType; }
+  // The "DetailMesh" elements of meshes that do not load here kept at the last load, each with
+  // its section.
+  std::vector<std::pair<tString, const cXmlElement*>> GetKeptMeshes() const;
   // The copy IDs of a "DetailMesh" element's ID list, which a kept element holds.
   static std::vector<uint32_t> KeptCopyIDs(cXmlElement* apElement);
 

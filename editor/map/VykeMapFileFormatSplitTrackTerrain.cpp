@@ -15,6 +15,7 @@
 #include "editor/terrain/EdTerrainMaterial.h"
 #include "editor/map/EdKeptElements.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/map/VykeMapSaveCommit.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
@@ -102,6 +103,18 @@ void cVykeMapFileFormatSplitTrackTerrain::sKeptElements::Clear() {
     if (mpIDs) mpIDs->Release(kept.mpElement->GetAttributeUInt("ID", cEdObjectIdPool::kNoID), mpHolder);
   }
   mvElements.clear();
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::sKeptElements::AddCopies(const std::vector<sKeptElement>& avElements) {
+  for (const sKeptElement& kept : avElements) {
+    sKeptElement copy;
+    copy.msSection = kept.msSection;
+    copy.mbDecal = kept.mbDecal;
+    copy.msIndexPath = kept.msIndexPath;
+    copy.mpElement = std::make_unique<cXmlElement>(kept.mpElement->GetValue(), nullptr);
+    cEdKeptElements::CopyElement(kept.mpElement.get(), copy.mpElement.get());
+    mvElements.push_back(std::move(copy));
+  }
 }
 
 bool cVykeMapFileFormatSplitTrackTerrain::NeedsSave() {
@@ -208,7 +221,16 @@ void cVykeMapFileFormatSplitTrackTerrain::StoreFileDate() {
 
 bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
   msetWritten.clear();
-  WriteTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), msetWritten, &mKept);
+  // What an old map's load kept of its terrain goes along into the split map it is saved as.
+  auto* pOld = dynamic_cast<cVykeMapFileFormatTundraOld*>(GetFormat()->GetMap()->GetFileFormat("Tundra old format"));
+  if (pOld == nullptr || pOld->GetKeptTerrainElements().empty()) {
+    WriteTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), msetWritten, &mKept);
+    return true;
+  }
+  sKeptElements all;
+  all.AddCopies(mKept.mvElements);
+  all.AddCopies(pOld->GetKeptTerrainElements());
+  WriteTerrain(GetFormat()->GetMap(), apRoot, GetSideFilePrefix(), msetWritten, &all);
   return true;
 }
 

@@ -39,6 +39,8 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
     const void* mpHolder = nullptr;
     // Forgets every element and lets go of the IDs held outside the pools.
     void Clear();
+    // Appends copies of the elements; the copies hold no IDs of their own.
+    void AddCopies(const std::vector<sKeptElement>& avElements);
   };
 
   explicit cVykeMapFileFormatSplitTrackTerrain(cVykeMapFileFormatSplit* apFormat);

@@ -407,7 +407,16 @@ bool cVykeMapFileFormatTundraOld::Save(const tWString& asPath) {
   WriteDetailMeshes(pContents->CreateChildElement("DetailMeshes"));
   const tWString sLayerPrefix = TerrainLayerPrefix(asPath);
   std::set<tWString> setLayers;
-  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers, &mKeptTerrain);
+  // What a split map's terrain track kept goes along, as the type tracks' elements do.
+  cVykeMapFileFormatSplitTrackTerrain::sKeptElements terrainKept;
+  terrainKept.AddCopies(mKeptTerrain.mvElements);
+  if (auto* pSplit = dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"))) {
+    for (const auto& pTrack : pSplit->GetTracks()) {
+      if (auto* pTerrain = dynamic_cast<const cVykeMapFileFormatSplitTrackTerrain*>(pTrack.get()))
+        terrainKept.AddCopies(pTerrain->GetKeptElements());
+    }
+  }
+  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers, &terrainKept);
   if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
   // The layer images go in with the file under one commit, so a save cut short anywhere leaves
@@ -443,8 +452,18 @@ void cVykeMapFileFormatTundraOld::WriteDetailMeshes(cXmlElement* apDetailMeshes)
     pElem->SetAttributeStringW("File", pEditor ? pEditor->GetRelativePath(pMesh->GetFile()) : pMesh->GetFile());
     cEdDetailMeshInstanceList::SaveRecords(pElem, vAll);
   }
-  for (const auto& pKept : mvKeptDetailMeshes) {
-    cEdKeptElements::CopyElement(pKept.get(), apDetailMeshes->CreateChildElement(pKept->GetValue()));
+  std::vector<const cXmlElement*> vKept;
+  for (const auto& pKept : mvKeptDetailMeshes) vKept.push_back(pKept.get());
+  // A split map's kept elements come along from every section: an old map has one.
+  if (auto* pSplit = dynamic_cast<cVykeMapFileFormatSplit*>(mpMap->GetFileFormat("Split"))) {
+    for (const auto& pTrack : pSplit->GetTracks()) {
+      auto* pMeshes = dynamic_cast<const cVykeMapFileFormatSplitTrackDetailMeshes*>(pTrack.get());
+      if (pMeshes == nullptr) continue;
+      for (const auto& [sSection, pElement] : pMeshes->GetKeptMeshes()) vKept.push_back(pElement);
+    }
+  }
+  for (const cXmlElement* pKept : vKept) {
+    cEdKeptElements::CopyElement(pKept, apDetailMeshes->CreateChildElement(pKept->GetValue()));
   }
 }
 

@@ -484,8 +484,9 @@ TEST_F(VykeMapDetailMeshTrack, TheOldFormatBringsEverySectionBackAsTheOpenersOwn
 
 
 // An old map's detail mesh whose file this machine lacks, between two that load: the map opens
-// with the others' copies, the element comes back as read at each save and reopen, its copy's ID
-// is given to no new copy, and the engine loads the saved map with the copies it can draw.
+// with the others' copies, the element comes back as read at each save and reopen and through a
+// conversion each way, its copy's ID is given to no new copy, and the engine loads the saved map
+// with the copies it can draw.
 TEST_F(VykeMapDetailMeshTrack, AnOldMapsMeshThatDoesNotLoadHereIsSavedUnchangedAndTheRestLoads) {
   auto* pFormat = static_cast<cVykeMapFileFormatTundraOld*>(mpMap->GetFileFormat("Tundra old format"));
   ASSERT_NE(pFormat, nullptr);
@@ -550,6 +551,34 @@ TEST_F(VykeMapDetailMeshTrack, AnOldMapsMeshThatDoesNotLoadHereIsSavedUnchangedA
     ASSERT_EQ(All().size(), 3u);
     ASSERT_EQ(pFormat->GetKeptDetailMeshes().size(), 1u);
     ASSERT_TRUE(pFormat->Save(sPath));
+  }
+
+  // Converted each way: the split map keeps the element in the opener's section, and the old map
+  // saved from that has it as read again.
+  ASSERT_TRUE(mpMap->Save(msMain));
+  {
+    auto pDoc = Saved();
+    std::string sFern;
+    for (cXmlElement* pSection : test::ChildElements(pDoc->GetFirstElement("DetailMeshes")->GetFirstElement("Sections"))) {
+      for (cXmlElement* pElem : test::ChildElements(pSection)) {
+        if (pElem->GetAttributeString("File") == "plants/missing_fern.dae" && pSection->GetAttributeString("Name") == Me())
+          sFern = ElementText(pElem);
+      }
+    }
+    EXPECT_EQ(sFern, sFernText);
+  }
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpMap->Load(msMain));
+  ASSERT_EQ(All().size(), 3u);
+  EXPECT_EQ(Track()->GetKeptMeshes().size(), 1u);
+  EXPECT_TRUE(pFormat->GetKeptDetailMeshes().empty());
+  ASSERT_TRUE(pFormat->Save(sPath));
+  {
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(sPath));
+    const auto vMeshes = test::ChildElements(Meshes(doc));
+    ASSERT_EQ(vMeshes.size(), 3u);
+    EXPECT_EQ(ElementText(vMeshes[2]), sFernText);
   }
 
   // The engine draws the copies whose meshes load and skips the one whose mesh does not.

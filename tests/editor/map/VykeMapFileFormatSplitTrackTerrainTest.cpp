@@ -663,7 +663,8 @@ TEST_F(VykeMapTerrainTrack, ADecalThatDoesNotReadAndUndergrowthOfAnUnknownKindAr
 
 
 // The same in an old map, whose terrain element sits in the map file: the kept elements come back
-// at each save and reopen, under file numbers that name their files in the index part written.
+// at each save and reopen and through a conversion each way, under file numbers that name their
+// files in the index part written.
 TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKindAreSavedBackAsRead) {
   const tWString sOld = mHome.Folder().Path("levels/old.map");
   Make(u"TerrainDecal", u"mark");
@@ -697,21 +698,9 @@ TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKin
     ASSERT_TRUE(doc.SaveToFile(sOld));
   }
 
-  for (int lPass = 0; lPass < 3; ++lPass) {
-    SCOPED_TRACE(lPass == 0 ? "as edited" : lPass == 1 ? "first save" : "saved again after a reopen");
-    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
-    test::cLogCapture log;
-    ASSERT_TRUE(mpMap->Load(sOld));
-    EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 1u);
-    EXPECT_EQ(log.CountContaining("element <TerrainDecal> with ID 4000 in section"), 1);
-    EXPECT_EQ(log.CountContaining("element <UndergrowthMossBed> with ID 4001 in section"), 1);
-    Terrain()->MarkChanged();
-    ASSERT_TRUE(mpMap->Save(sOld));
-
-    cXmlDocumentTiny doc;
-    ASSERT_TRUE(doc.ParseFile(sOld));
-    cXmlElement* pSection = SectionOf(doc);
-    ASSERT_NE(pSection, nullptr);
+  // The kept elements of a section as saved, each under a number naming its file when read.
+  auto CheckKept = [](cXmlElement* apSection) {
+    ASSERT_NE(apSection, nullptr);
     const struct {
       const char* msList;
       const char* msElement;
@@ -722,12 +711,12 @@ TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKin
     for (const auto& c : vCases) {
       SCOPED_TRACE(c.msElement);
       cXmlElement* pKept = nullptr;
-      for (iXmlNode* pNode : pSection->GetFirstElement(c.msList)->GetChildren()) {
+      for (iXmlNode* pNode : apSection->GetFirstElement(c.msList)->GetChildren()) {
         cXmlElement* pElem = pNode->ToElement();
         if (pElem && pElem->GetValue() == c.msElement && pElem->GetAttributeString("ID", "") == c.msID) pKept = pElem;
       }
       ASSERT_NE(pKept, nullptr);
-      EXPECT_EQ(ListedPath(pSection, c.msIndex, pKept->GetAttributeInt("FileIndex", -1)),
+      EXPECT_EQ(ListedPath(apSection, c.msIndex, pKept->GetAttributeInt("FileIndex", -1)),
                 std::string("FileIndex_") + c.msIndex + "_second.mat");
       if (std::string(c.msElement) == "TerrainDecal") {
         EXPECT_EQ(pKept->GetAttributeString("Unreadable", ""), "yes");
@@ -736,7 +725,33 @@ TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKin
         EXPECT_EQ(pKept->GetFirstElement("Point")->GetAttributeString("Coords", ""), "1 2");
       }
     }
+  };
+  for (int lPass = 0; lPass < 3; ++lPass) {
+    SCOPED_TRACE(lPass == 0 ? "as edited" : lPass == 1 ? "first save" : "saved again after a reopen");
+    mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(sOld));
+    EXPECT_EQ(mpMap->GetMainObjectContainer()->GetObjectNum(), 1u);
+    EXPECT_EQ(log.CountContaining("element <TerrainDecal> with ID 4000 in section"), 1);
+    EXPECT_EQ(log.CountContaining("element <UndergrowthMossBed> with ID 4001 in section"), 1);
+    Terrain()->MarkChanged();
+    ASSERT_TRUE(mpMap->Save(sOld));
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(sOld));
+    CheckKept(SectionOf(doc));
   }
+
+  // Converted each way: the split map's track has them, and the old map saved from it again.
+  ASSERT_TRUE(mpMap->Save(msMain));
+  CheckKept(TrackFile()->GetFirstElement("Terrain")->GetFirstElement("Sections")->GetFirstElement("Section"));
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(mpTrack->GetKeptElements().size(), 2u);
+  Terrain()->MarkChanged();
+  ASSERT_TRUE(mpMap->Save(sOld));
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(sOld));
+  CheckKept(SectionOf(doc));
 }
 
 }  // namespace
