@@ -53,7 +53,9 @@ void cRendererDeferred::GenerateTerrainTextures() {
   if (!mpTerrainTextureCaches) mpTerrainTextureCaches = std::make_unique<cTerrainTextureCaches>(mpGraphics);
   // Before the tiles: the array the first frame makes takes the setting's anisotropy.
   mpTerrainTextureCaches->SetTileAnisotropy(mpCurrentSettings->mfTerrainTileAnisotropy);
+  LogPassStart("TerrainTextures");
   mpTerrainTextureCaches->ChooseTiles(pTerrain, mpCurrentSettings->mbIsReflection, false, mvPendingTerrainTiles);
+  LogPassEnd();
 }
 
 namespace {
@@ -456,7 +458,7 @@ void cRendererDeferred::DrawTerrainRecords(const cTerrainDrawRecord* apRecords, 
 void cRendererDeferred::RenderTerrainGBuffer() {
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || mvTerrainDrawRecords.empty() || !mpTerrainProgramManager) return;
-  if (mpCurrentSettings->mbLog) Log("TerrainGBuffer_TextureBuffer\n");
+  LogPassStart("TerrainGBuffer_TextureBuffer");
   SetVertexBuffer(nullptr);
   SetTextureRange(nullptr, 0);
   SetChannelMode(eMaterialChannelMode_RGBA, -1);
@@ -487,7 +489,7 @@ void cRendererDeferred::RenderTerrainGBuffer() {
     SetGpuProgram(pProgram);
     DrawTerrainRecords(mvTerrainDrawRecords.data(), static_cast<int>(mvTerrainDrawRecords.size()));
   }
-  if (mpCurrentSettings->mbLog) Log("----------\n");
+  LogPassEnd();
 }
 
 bool cRendererDeferred::RenderTerrainFoggedEarlyZ() {

@@ -256,6 +256,28 @@ TEST_F(RendererDeferredTerrainTest, AFrameQueuesTheMissingTilesAndBatchesThePatc
   EXPECT_TRUE(mpMain->GetPendingTerrainTiles().empty());
 }
 
+// With frame logging on, the tile choice and the G-buffer pass each write the pass header with
+// their name once a frame; an inactive terrain writes neither.
+TEST_F(RendererDeferredTerrainTest, TheFrameLogNamesTheTerrainPasses) {
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mbLog = true;
+  const std::string sTiles = "----------\n -- Start Rendering TerrainTextures:\n----------\n";
+  const std::string sGBuffer = "----------\n -- Start Rendering TerrainGBuffer_TextureBuffer:\n----------\n";
+  {
+    test::cLogCapture log;
+    RenderFrame(settings);
+    EXPECT_EQ(log.Count(sTiles), 1);
+    EXPECT_EQ(log.Count(sGBuffer), 1);
+    EXPECT_EQ(log.Count("TerrainGBuffer_TextureBuffer\n"), 0) << "the bare name is no header";
+  }
+  mpWorld->SetTerrainActive(false);
+  test::cLogCapture log;
+  RenderFrame(settings);
+  EXPECT_EQ(log.CountContaining("TerrainTextures"), 0);
+  EXPECT_EQ(log.CountContaining("TerrainGBuffer"), 0);
+}
+
 // With no blend layer every tile is its kind's flat colour: white diffuse, the flat normal (whose
 // x the normal-map compression also keeps in alpha), black specular and detail amounts. 5:6:5
 // endpoints hold 0.5 as 16/31 and 32/63.
