@@ -138,7 +138,9 @@ void iEdWindow::CreateLayout() {
 void iEdWindow::Update(float afTimeStep) {
   OnUpdate(afTimeStep);
   OnRefresh();
-  // A menu's item update arrives with the same message through the forwarding in DispatchMessage.
+  // The menu's items follow the window's refresh; the update message itself reaches the menu
+  // afterwards through the forwarding in DispatchMessage.
+  if (auto* pMenu = dynamic_cast<iEdMenu*>(mpMenu)) pMenu->UpdateItems();
   for (int i = 0; i < 3; ++i) BringOnPendingChildren(i);
 }
 

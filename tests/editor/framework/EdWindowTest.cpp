@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/framework/EdGenericBG.h"
+#include "editor/framework/EdMenu.h"
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "engine/gui/GuiSet.h"
@@ -204,6 +205,32 @@ TEST_F(EdWindowTest, ChildWindowsCatchUpOnTheirParentsNextUpdate) {
   HandlerPass();
   EXPECT_EQ(lDeleted, 2);
   EXPECT_TRUE(mpHandler->GetLiveWindows().empty());
+}
+
+// A menu whose item updates are counted.
+class cCountingMenu : public iEdMenu {
+ public:
+  explicit cCountingMenu(iEdWindow* apWindow) : iEdMenu(apWindow, u"Counting") {}
+  void UpdateItems() override { ++mlItemUpdates; }
+  int mlItemUpdates = 0;
+};
+
+TEST_F(EdWindowTest, EachRefreshOfAWindowUpdatesItsMenusItems) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  auto* pMenu = new cCountingMenu(pPane);
+  ASSERT_EQ(pPane->GetMenu(), pMenu);
+  mpHandler->AddWindow(pPane, -1, true);
+  HandlerPass();
+  const int lShown = pMenu->mlItemUpdates;
+  EXPECT_EQ(lShown, pPane->mlUpdates) << "showing the window refreshes it and its menu";
+  pPane->RequestRefresh();
+  HandlerPass();
+  EXPECT_EQ(pMenu->mlItemUpdates, lShown + 1);
+  HandlerPass();
+  EXPECT_EQ(pMenu->mlItemUpdates, lShown + 1) << "no refresh asked, no item update";
+  pMenu->RequestRefresh();
+  HandlerPass();
+  EXPECT_EQ(pMenu->mlItemUpdates, lShown + 2) << "the menu's own request refreshes its window";
 }
 
 TEST_F(EdWindowTest, TheHandlerForwardsOtherMessagesToLiveWindows) {
