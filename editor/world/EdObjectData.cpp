@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "editor/world/EdObject.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectDataCopies.h"
 #include "editor/world/EdObjectIdPool.h"
@@ -216,6 +217,12 @@ iEdObject* iEdObjectData::CreateObject(cEdObjectContainer* apContainer, cEdObjec
     }
   }
   return pObject;
+}
+
+cEdActionCreateObject* iEdObjectData::CreateCreateObjectAction(cEdObjectContainer* apContainer, bool abFinish,
+                                                               bool abSkipValidation, cEdObjectIdPool* apPool) {
+  mpEntry = mpType && apContainer ? mpType->GetContainerEntry(apContainer) : nullptr;
+  return new cEdActionCreateObject(this, abFinish, abSkipValidation, apPool);
 }
 
 iEdObject* iEdObjectData::CreateObjectFromElement(cEdObjectContainer* apContainer, iEdObjectType* apType,

@@ -15,6 +15,7 @@
 
 namespace vyke {
 
+class cEdActionCreateObject;
 class cEdObjectContainer;
 class cEdObjectDataCopies;
 class cEdObjectIdPool;
@@ -49,6 +50,10 @@ class iEdObjectData {
   // null, logged, when it cannot be made. Without a container only the object is made.
   virtual iEdObject* CreateObject(cEdObjectContainer* apContainer, cEdObjectIdPool* apPool = nullptr,
                                   bool abForceNewID = false);
+  // Binds the data to its type's entry in the container and makes the undoable creation of the
+  // object from it, which takes the data.
+  cEdActionCreateObject* CreateCreateObjectAction(cEdObjectContainer* apContainer, bool abFinish = true,
+                                                  bool abSkipValidation = false, cEdObjectIdPool* apPool = nullptr);
 
   virtual bool LoadSpecificFromElement(const cXmlElement* apElement) = 0;
   virtual bool SaveSpecificToElement(cXmlElement* apElement) = 0;

@@ -351,11 +351,8 @@ iEdAction* cEdSelection::CreateCompoundAction() {
   const tWString sBase = cString::To16Char(pCompoundType->GetXmlElementName());
   pData->SetName(pRegistry ? pRegistry->MakeUniqueName(sBase, true, u"_", u"") : sBase);
   pWorld->AssignCurrentSection(pData);
-  cEdObjectContainer* pActive = pWorld->GetActiveObjectContainer();
-  pData->SetEntry(pCompoundType->GetContainerEntry(pActive));
-
   auto* pTransaction = new cEdTransaction(u"Create compound object");
-  auto* pCreate = new cEdActionCreateObject(pData, true, false, nullptr);
+  cEdActionCreateObject* pCreate = pData->CreateCreateObjectAction(pWorld->GetActiveObjectContainer());
   pTransaction->AddAction(pCreate);
   if (pTransaction->GetPendingNum() == 1) pTransaction->DoNextAction();
   cEdObjectContainer* pMain = pWorld->GetMainObjectContainer();

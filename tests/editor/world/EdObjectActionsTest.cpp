@@ -111,6 +111,18 @@ class EdObjectActionsTest : public cScnWorldFixture {
   std::unique_ptr<cEdSelection> mpSelection;
 };
 
+TEST_F(EdObjectActionsTest, TheDatasCreateActionBindsItToTheContainersEntry) {
+  iEdObjectData* pData = mpWorld->GetTypeByName(u"Box")->CreateData();
+  pData->SetName(u"Crate");
+  cEdActionCreateObject* pCreate = pData->CreateCreateObjectAction(Main());
+  ASSERT_NE(pCreate, nullptr);
+  EXPECT_EQ(pData->GetEntry(), pData->GetType()->GetContainerEntry(Main()));
+  EXPECT_EQ(pCreate->GetName(), u"Create object: Crate");
+  ASSERT_TRUE(Add(pCreate));
+  ASSERT_NE(ByName(u"Crate"), nullptr);
+  EXPECT_EQ(ByName(u"Crate")->GetEntry(), pData->GetEntry());
+}
+
 TEST_F(EdObjectActionsTest, CreateDeleteAndCloneKeepIDsAcrossUndoAndRedo) {
   iEdObjectData* pData = mpWorld->GetTypeByName(u"Box")->CreateData();
   pData->SetName(u"Box_1");
