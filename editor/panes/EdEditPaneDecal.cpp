@@ -32,10 +32,12 @@ float cEdEditPaneDecal::LayerToOffset(float afLayer) {
 
 int cEdEditPaneDecal::OffsetToLayer(float afOffset) {
   if (!(afOffset >= 0.01f)) return 0;
-  // An exact layer n gives n - 0.5 here, so n + 0.5 is rounded rather than cut: cut, the
-  // smallest rounding error shows layer n as n - 1.
+  // The whole part, as the renderer's draw order takes it, so an offset between two layers shows
+  // the lower one. An exact layer n gives n - 0.5 here; the small slack keeps a rounding error
+  // just below it from showing n - 1.
+  constexpr float kSlack = 1e-3f;
   const float fHalfBelow = std::sqrt((afOffset - 0.01f) / 0.09f) * kMaxLayer;
-  return std::clamp(static_cast<int>(std::lround(fHalfBelow + 0.5f)), 0, kMaxLayer);
+  return std::clamp(static_cast<int>(fHalfBelow + 0.5f + kSlack), 0, kMaxLayer);
 }
 
 void cEdEditPaneDecal::AddSpecificInputs() {

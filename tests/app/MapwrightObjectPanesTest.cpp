@@ -164,6 +164,13 @@ TEST_F(MapwrightObjectPanesTest, DecalLayersMapToOffsetsAndTheSubDivisionsFollow
     EXPECT_LE(UndoSteps(), lBefore + 1) << c.msTyped;
   }
 
+  // An offset between layers, as a stored or newly placed decal has, shows the layer below it:
+  // sqrt(0.04 / 0.09) * 32 + 0.5 = 21.8, the decal's draw order 21.
+  mpEditor->AddAction(pDecal->CreateSetPropertyActionFloat(cTypeDecal::eProp_Offset, 0.05f));
+  pPane = Select<cEdEditPaneDecal>(pDecal);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_FLOAT_EQ(pPane->GetLayerInput()->GetValue(), 21);
+
   // A material that does not load is not taken.
   const size_t lBefore = UndoSteps();
   Enter(pPane, u"Decal", pPane->GetMaterialInput(), "missing.mat");
