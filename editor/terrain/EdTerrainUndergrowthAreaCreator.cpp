@@ -6,6 +6,7 @@
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrainUndergrowthArea.h"
 #include "editor/world/EdViewport.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/system/Math.h"
@@ -19,15 +20,31 @@ const cColor kRed(1, 0, 0, 1);
 const cColor kGreen(0, 1, 0, 1);
 const cColor kWhite(1, 1, 1, 1);
 
-// The low-level device with the fixed helper state, or null when the record has none.
-iLowLevelGraphics* BeginDraw(const cEdViewportDrawData* apData) {
+// The low-level device with the viewport's terrain-following program (its height map bound by the
+// terrain mode) placed at the origin, so that shapes given at height 0 lie on the terrain; null
+// when the record has none.
+iLowLevelGraphics* BeginDraw(const cEdViewportDrawData* apData, iGpuProgram*& apProgram) {
   cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
   if (pFunctions == nullptr) return nullptr;
+  auto* pViewport = dynamic_cast<iEdViewport*>(apData->mpViewport);
+  apProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
   pFunctions->SetMatrix(nullptr);
-  pFunctions->SetProgram(nullptr);
-  pFunctions->SetTextureRange(nullptr, 0, 15);
+  if (apProgram) {
+    pFunctions->SetProgram(apProgram);
+    apProgram->SetMatrixf(4, cMatrixf_Identity);
+  } else {
+    pFunctions->SetProgram(nullptr);
+  }
   return pFunctions->GetLowLevelGfx();
 }
+
+// The colour of the next primitive, which the terrain-following program draws in.
+void SetColor(iGpuProgram* apProgram, const cColor& aColor) {
+  if (apProgram) apProgram->SetVec4f(5, aColor.r, aColor.g, aColor.b, aColor.a);
+}
+
+cVector3f Ground(const cVector2f& avPoint) { return cVector3f(avPoint.x, 0, avPoint.y); }
+cVector3f Ground(const cVector3f& avPoint) { return cVector3f(avPoint.x, 0, avPoint.z); }
 
 int Sign(float afX) { return afX > 0 ? 1 : (afX < 0 ? -1 : 0); }
 
@@ -66,10 +83,12 @@ void cEdTerrainUndergrowthAreaCreatorCircle::Update() {
 
 void cEdTerrainUndergrowthAreaCreatorCircle::Draw(const cEdViewportDrawData* apData) {
   if (!mbDragging) return;
-  iLowLevelGraphics* pGfx = BeginDraw(apData);
+  iGpuProgram* pProgram = nullptr;
+  iLowLevelGraphics* pGfx = BeginDraw(apData, pProgram);
   if (pGfx == nullptr) return;
-  pGfx->DrawSphere(mvCenter, 0.05f, kRed, 32);
-  pGfx->DrawCircleXZ(mvCenter, mfRadius, kRed, 32);
+  SetColor(pProgram, kRed);
+  pGfx->DrawSphere(Ground(mvCenter), 0.05f, kRed, 32);
+  pGfx->DrawCircleXZ(Ground(mvCenter), mfRadius, kRed, 32);
 }
 
 void cEdTerrainUndergrowthAreaCreatorCircle::Reset() {
@@ -124,19 +143,21 @@ void cEdTerrainUndergrowthAreaCreatorPolygon::OnMouseUp(const cEdViewportClick* 
 
 void cEdTerrainUndergrowthAreaCreatorPolygon::Draw(const cEdViewportDrawData* apData) {
   if (mvPoints.empty()) return;
-  iLowLevelGraphics* pGfx = BeginDraw(apData);
+  iGpuProgram* pProgram = nullptr;
+  iLowLevelGraphics* pGfx = BeginDraw(apData, pProgram);
   if (pGfx == nullptr) return;
   const cColor lineColor = mbClosing ? kGreen : kWhite;
-  const auto Ground = [](const cVector2f& v) { return cVector3f(v.x, 0, v.y); };
   for (size_t i = 0; i < mvPoints.size(); ++i) {
+    SetColor(pProgram, kRed);
     pGfx->DrawSphere(Ground(mvPoints[i]), 0.05f, kRed, 32);
-    if (i > 0) iEdViewport::DrawSegmentedLine(pGfx, Ground(mvPoints[i - 1]), Ground(mvPoints[i]), 10, lineColor);
+    if (i == 0) continue;
+    SetColor(pProgram, lineColor);
+    iEdViewport::DrawSegmentedLine(pGfx, Ground(mvPoints[i - 1]), Ground(mvPoints[i]), 10, lineColor);
   }
-  if (mbClosing) {
-    iEdViewport::DrawSegmentedLine(pGfx, Ground(mvPoints.back()), Ground(mvPoints.front()), 10, lineColor);
-  } else {
-    iEdViewport::DrawSegmentedLine(pGfx, Ground(mvPoints.back()), GetBrushPosition(), 10, mbCanAdd ? kGreen : kRed);
-  }
+  const cColor bandColor = mbClosing ? lineColor : (mbCanAdd ? kGreen : kRed);
+  SetColor(pProgram, bandColor);
+  iEdViewport::DrawSegmentedLine(pGfx, Ground(mvPoints.back()),
+                                 mbClosing ? Ground(mvPoints.front()) : Ground(GetBrushPosition()), 10, bandColor);
 }
 
 void cEdTerrainUndergrowthAreaCreatorPolygon::Reset() {

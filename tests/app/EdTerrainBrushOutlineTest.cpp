@@ -13,6 +13,10 @@
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainBrush.h"
+#include "editor/terrain/EdTerrainEditSubModeUndergrowth.h"
+#include "editor/terrain/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrainUndergrowthAreaCreator.h"
+#include "editor/world/EdViewport.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdWorld.h"
 #include "engine/gui/Gui.h"
@@ -149,6 +153,85 @@ TEST_F(EdTerrainBrushOutlineTest, NoOutlineWhileTheMouseIsOffTheTerrainOrTheTerr
       EXPECT_EQ(Yellowest(ToSet(OnCircle(kInner, fAngle))) > kLine, bShown) << i;
       EXPECT_EQ(Greenest(ToSet(OnCircle(kOuter, fAngle))) > kLine, bShown) << i;
     }
+  }
+}
+
+// Outlines are given at height 0 and lifted by the viewport's terrain-following program: on a
+// terrain raised to 0.237 of its maximum height 10, the front view shows the brush's outer circle
+// and an undergrowth polygon's rubber band at 2.37 and nothing of them at 0.
+TEST_F(EdTerrainBrushOutlineTest, OutlinesLieOnTheRaisedTerrainInTheFrontView) {
+  constexpr float kHeight = 0.237f;
+  mpTerrain->SetMaxHeight(10);
+  const float fY = kHeight * 10;
+  iEdTerrainLayer* pLayer = mpTerrain->GetHeightMapLayer();
+  ASSERT_NE(pLayer, nullptr);
+  const int lSize = pLayer->GetSize();
+  iEdTerrainDataMapHelper* pHelper = pLayer->GetHelper();
+  tEdTerrainDataMap* pFlat = pHelper->CreateData(cVector2l(lSize, lSize), pLayer->GetPixelFormat());
+  for (int y = 0; y < lSize; ++y)
+    for (int x = 0; x < lSize; ++x) pHelper->SetValue(pFlat, cVector2l(x, y), kHeight);
+  pLayer->WriteRegion(pFlat, cVector2l(0, 0), true);
+  pHelper->DestroyData(pFlat);
+  mpTerrain->SetActive(true);
+
+  // The orthographic view that shows the world's y axis upright and looks along z.
+  cEdMainEditionViewport* pFront = nullptr;
+  for (cEdMainEditionViewport* pViewport : mpEditor->GetMainViewports()) {
+    cCamera* pView = pViewport->GetEngineCamera();
+    if (pView == nullptr || pView->GetProjectionType() != eProjectionType_Orthographic) continue;
+    const cVector3f vUp = cMath::MatrixMul3x3(pView->GetViewMatrix(), cVector3f(0, 1, 0));
+    const cVector3f vDepth = cMath::MatrixMul3x3(pView->GetViewMatrix(), cVector3f(0, 0, 1));
+    if (vUp.y > 0.99f && std::fabs(vDepth.z) > 0.99f) pFront = pViewport;
+  }
+  ASSERT_NE(pFront, nullptr);
+  cCamera* pCamera = pFront->GetEngineCamera();
+  auto FrontToSet = [&](float afX, float afY) {
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), cVector3f(afX, afY, 0));
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector3f vOrigin = pFront->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = pFront->GetGuiSize();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  };
+
+  // The outer circle (3.5 around x 0.5) seen edge on; x 0 is the y axis, which the view draws green.
+  ASSERT_NO_FATAL_FAILURE(UseBrush(0, 0));
+  mpMode->SetMouseHit(true, cVector3f(0.5f, fY, 0), cVector2f(0.5f, 0.5f));
+  Draw();
+  for (float fX : {-2.5f, 1.5f, 3.5f}) {
+    EXPECT_GT(Greenest(FrontToSet(fX, fY)), kLine) << "brush " << fX;
+    EXPECT_LT(Greenest(FrontToSet(fX, 0)), kLine) << "brush " << fX;
+  }
+
+  auto* pSub = dynamic_cast<cTerrainEditSubModeUndergrowth*>(mpMode->GetSubMode(4));
+  ASSERT_NE(pSub, nullptr);
+  mpMode->SetCurrentSubMode(pSub);
+  pSub->SetSelectedTypeIndex(1);
+  auto* pPolygon = dynamic_cast<cEdTerrainUndergrowthAreaCreatorPolygon*>(pSub->GetCreatorFor(pSub->GetSelectedType()));
+  ASSERT_NE(pPolygon, nullptr);
+  cEdViewportClick left;
+  left.mbLeft = true;
+  auto Brush = [&](float afX, float afZ) {
+    mpMode->SetMouseHit(true, cVector3f(afX, fY, afZ), cVector2f(0.5f, 0.5f));
+    pPolygon->Update();
+  };
+  // The press starts the creation; each release adds the point under the brush. The band then
+  // runs green from the second point (2, 0) to the brush at (-1, 1).
+  Brush(-2, 0);
+  mpMode->DispatchMessage(eEdModuleMsg_ViewportMouseDown, &left);
+  Brush(-2, 0);
+  pPolygon->OnMouseUp(&left);
+  Brush(2, 0);
+  pPolygon->OnMouseUp(&left);
+  Brush(-1, 1);
+  ASSERT_EQ(pPolygon->GetPoints().size(), 2u);
+  ASSERT_TRUE(pPolygon->CanAdd());
+  Draw();
+  for (float fX : {-0.6f, 0.7f, 1.4f}) {
+    EXPECT_GT(Greenest(FrontToSet(fX, fY)), kLine) << "band " << fX;
+    EXPECT_LT(Greenest(FrontToSet(fX, 0)), kLine) << "band " << fX;
+    // Where a band from the point on the terrain to the brush above it would run.
+    EXPECT_LT(Greenest(FrontToSet(fX, fY * (2 - fX) / 3)), kLine) << "band " << fX;
   }
 }
 
