@@ -100,6 +100,8 @@ void cEdWindowObjectBrowser::AddPlacementControls(cVector3f avPos) {
   GetMinColorInput()->SetPosition(avPos);
   GetMaxColorInput()->SetPosition(
       cVector3f(avPos.x + GetMinColorInput()->GetHandle()->GetSize().x + 10, avPos.y, avPos.z));
+  // Both start at white, the colour new objects get until a colour input is touched, so turning the
+  // range on does not turn them black.
   GetMinColorInput()->SetValue(cColor(1, 1, 1, 1));
   GetMaxColorInput()->SetValue(cColor(1, 1, 1, 1));
 }
