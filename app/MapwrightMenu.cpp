@@ -88,7 +88,8 @@ void cMapwrightMenu::OnShowMemUsage() {
   if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
   auto* pWindow = new cEdWindowMemUsage(mpEditor);
   pWindow->SetDestroyOnClose(true);
-  mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, false);
+  // One at a time: asked again while it is open, the open window stays and the new one goes.
+  mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, true);
 }
 
 bool cMapwrightMenu::MemUsageCallback(void* apObject, iWidget*, const cGuiMessageData&) {

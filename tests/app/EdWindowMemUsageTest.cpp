@@ -71,6 +71,12 @@ TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
   EXPECT_EQ(pWindow->GetEntityLine()->GetLocalPosition(), cVector3f(25, 60, 0.1f));
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
   EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: 0 bytes");
+
+  // Asked again while it is open, the menu leaves the one window.
+  EXPECT_EQ(Open(), pWindow);
+  int lWindows = 0;
+  for (iEdWindow* pLive : mpEditor->GetWindowHandler()->GetLiveWindows()) lWindows += pLive->GetName() == u"Memory Usage";
+  EXPECT_EQ(lWindows, 1);
 }
 
 TEST_F(EdWindowMemUsageTest, TenStaticObjectsOfOneMeshCountItTenTimes) {
