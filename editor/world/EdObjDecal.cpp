@@ -160,6 +160,8 @@ cDecalMeshGenerator* cTypeDecal::GetGenerator() {
 
 // ---- Data ----
 
+// The object that shows a stored mesh takes it from the data; one that no object took (a data
+// copy that never made an object, a merge that replaced it) would be lost, so it goes here.
 cEdObjDecalData::~cEdObjDecalData() { delete mpLoadedMesh; }
 
 cMesh* cEdObjDecalData::TakeLoadedMesh() {
