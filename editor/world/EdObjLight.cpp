@@ -528,7 +528,8 @@ void iIconObjectLight::UpdateVisibility() {
   if (mpLight == nullptr) return;
   iEdScnObject* pObject = GetParent();
   iEdScnObjType* pType = pObject->GetScnType();
-  mpLight->SetVisible(pType == nullptr || (pType->IsVisible() && pType->IsEnabled()));
+  // A light a clip plane hides goes dark with its icon.
+  mpLight->SetVisible((pType == nullptr || (pType->IsVisible() && pType->IsEnabled())) && !pObject->IsClipped());
 }
 
 }  // namespace vyke

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/world/EdClipPlane.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjLightSpot.h"
@@ -51,6 +52,27 @@ TEST_F(EdObjLightTest, KindsShareOneNameRegistryAndMakeTheirEngineLights) {
   const size_t lLights = Engine()->GetLights().size();
   mpWorld->GetMainObjectContainer()->DestroyObject(pPoint, true, false);
   EXPECT_EQ(Engine()->GetLights().size(), lLights - 1);
+}
+
+TEST_F(EdObjLightTest, AClipPlaneThatHidesALightPutsItsEngineLightOut) {
+  cXmlElement* pElement = NewElement("PointLight", "Lamp", 11);
+  pElement->SetAttributeVector3f("WorldPos", cVector3f(0, 3, 0));
+  iEdObjLight* pLight = Load(pElement);
+  ASSERT_NE(pLight, nullptr);
+  ASSERT_NE(pLight->GetEngineLight(), nullptr);
+  EXPECT_TRUE(pLight->GetEngineLight()->IsVisible());
+  cEdClipPlane* pPlane = mpWorld->CreateClipPlane(mpWorld->GetNewClipPlaneID());
+  ASSERT_NE(pPlane, nullptr);
+  pPlane->SetAxis(1);
+  pPlane->SetHeights(cVector3f(0, 2, 0));
+  float fStep = 1.0f / 60;
+  for (bool bActive : {true, false}) {
+    SCOPED_TRACE(bActive);
+    pPlane->SetActive(bActive);
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+    EXPECT_EQ(pLight->IsClipped(), bActive);
+    EXPECT_EQ(pLight->GetEngineLight()->IsVisible(), !bActive);
+  }
 }
 
 // A viewport that keeps the lines and overlay drawables it is given.
