@@ -108,5 +108,27 @@ TEST_F(EdViewMenuTest, TheFocusedViewportIsFramedInRed) {
   EXPECT_FALSE(Near(Pixel(static_cast<int>(vPersp.x + pPerspective->GetSize().x) - 1, lMidY), red));
 }
 
+TEST_F(EdViewMenuTest, TheFrameTurnsYellowWhileLeftAltNavigatesOverTheImage) {
+  iWidget* pFront = mpFront->GetBGWidget();
+  const cVector3f vFront = pFront->GetGlobalPosition();
+  const cVector2f vSize = pFront->GetSize();
+  const int lMidY = static_cast<int>(vFront.y + vSize.y / 2);
+  const cVector2l vCentre = ImageCentre(mpFront);
+  MoveTo(vCentre.x, vCentre.y);
+  struct cCase {
+    bool mbAlt;
+    cColor mColor;
+  };
+  // The left edge of the two-pixel frame: yellow while the controller navigates, else red.
+  for (const cCase& c : {cCase{true, cColor(1, 1, 0, 1)}, cCase{false, cColor(1, 0, 0, 1)}}) {
+    SCOPED_TRACE(c.mbAlt);
+    Frame({Key(c.mbAlt, SDLK_LALT)});
+    Frame({});
+    Shot();
+    EXPECT_TRUE(Near(Pixel(static_cast<int>(vFront.x), lMidY), c.mColor));
+    EXPECT_TRUE(Near(Pixel(static_cast<int>(vFront.x + vSize.x) - 1, lMidY), c.mColor));
+  }
+}
+
 }  // namespace
 }  // namespace vyke
