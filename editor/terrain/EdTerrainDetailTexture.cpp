@@ -24,7 +24,7 @@ void cEdTerrainDetailTexture::SetFile(const tString& asFile) {
     return;
   }
   iTexture* pTexture = nullptr;
-  const bool bLoaded = !asFile.empty() && cEdLoader::LoadTexture2D(asFile, &pTexture, true, "none");
+  const bool bLoaded = !asFile.empty() && cEdLoader::LoadTexture2D(asFile, &pTexture, true, "none", true);
   msFile = bLoaded ? asFile : "";
   mpTexture = pTexture;
   PushToEngine();

@@ -149,6 +149,7 @@ bool cEdWindowTerrainHeightmapImport::ImportCallback(void* apObject, iWidget* ap
 void cEdWindowTerrainHeightmapImport::ImportToTerrain() {
   cEdTerrainHeightMapLayer* pLayer = mpTerrain ? mpTerrain->GetHeightMapLayer() : nullptr;
   cEdActionHandler* pHandler = GetEditor() ? GetEditor()->GetActionHandler() : nullptr;
+  // Without an imported map nothing would be written: no undo step that changes nothing.
   if (mpImported && pLayer && pHandler && pLayer->GetSize() > 0) {
     const int lSize = pLayer->GetSize();
     if (iEdTerrainLayerStroke* pStroke = pLayer->CreateStrokeFor(cVector2l(0, 0), cVector2l(lSize, lSize))) {

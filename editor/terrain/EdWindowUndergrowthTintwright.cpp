@@ -497,6 +497,7 @@ cGuiPopUpFilePicker* cEdWindowUndergrowthTintwright::Save() {
 void cEdWindowUndergrowthTintwright::OnOpenResult(int alResult) {
   if (alResult != 1 || mvPickedFiles.empty() || mpDocument == nullptr) return;
   const tWString sPath = mvPickedFiles.front();
+  // A file that does not read is said so in the log, and the material in the window stays.
   if (!mpDocument->Load(sPath)) {
     Error("Could not load undergrowth material %s\n", cSystem::WideToUtf8(sPath).c_str());
     return;
@@ -508,6 +509,7 @@ void cEdWindowUndergrowthTintwright::OnOpenResult(int alResult) {
 
 bool cEdWindowUndergrowthTintwright::SaveToFile(int alResult) {
   if (alResult != 1 || mpDocument == nullptr || msFileName.empty()) return false;
+  // A failed write is told to the designer rather than passed over: the old file is still whole.
   if (!mpDocument->Save(msFileName)) {
     if (cGuiSet* pSet = GetGuiSet())
       pSet->CreatePopUpMessageBox(u"Error", u"Could not save file " + msFileName, u"OK", u"", nullptr, nullptr);
