@@ -57,6 +57,20 @@ tID CreateMeshEntityIDTakingAUser(const tString& asName, cMesh* apMesh, bool abS
   return pEntity ? pEntity->GetID() : tID_Invalid;
 }
 
+// The world gives up a user of its sky box (when told to destroy it) and of its fog sky box when
+// they are replaced or the world goes. The texture a script hands over keeps the script's own
+// user, which the script may still destroy while the world draws it, so the world takes one of
+// its own and always gives that one up.
+void SetSkyBoxTakingAUser(iTexture* apTexture, bool abAutoDestroy, cWorld* apThis) {
+  (void)abAutoDestroy;
+  if (apTexture) apTexture->IncUserCount();
+  apThis->SetSkyBox(apTexture, true);
+}
+void SetFogSkyboxTextureTakingAUser(iTexture* apTexture, cWorld* apThis) {
+  if (apTexture) apTexture->IncUserCount();
+  apThis->SetFogSkyboxTexture(apTexture);
+}
+
 template <class tIterator>
 void RegisterIterator(const char* apName, const char* apElement) {
   RegisterType(apName, sizeof(tIterator), eScriptObj_Ref, 0);
@@ -168,7 +182,8 @@ void RegisterWorldStateAndSettings() {
   RegisterMethod("cTerrain@ GetTerrain()", ScriptMethod(&W::GetTerrain));
   RegisterMethod("void SetTerrainActive(bool abX)", ScriptMethod(&W::SetTerrainActive));
   RegisterMethod("bool GetTerrainActive()", ScriptMethod(&W::GetTerrainActive));
-  RegisterMethod("void SetSkyBox(iTexture @apTexture, bool abAutoDestroy)", ScriptMethod(&W::SetSkyBox));
+  RegisterMethodObj("void SetSkyBox(iTexture @apTexture, bool abAutoDestroy)", ScriptFunction(&SetSkyBoxTakingAUser),
+                    true);
   RegisterMethod("void SetSkyBoxActive(bool abX)", ScriptMethod(&W::SetSkyBoxActive));
   RegisterMethod("void SetSkyBoxColor(const cColor&in aColor)", ScriptMethod(&W::SetSkyBoxColor));
   RegisterMethod("void SetSkyBoxBrightness(float afX)", ScriptMethod(&W::SetSkyBoxBrightness));
@@ -196,7 +211,8 @@ void RegisterWorldStateAndSettings() {
   RegisterMethod("void SetFogCulling(bool abX)", ScriptMethod(&W::SetFogCulling));
   RegisterMethod("void SetFogUnderwater(bool abX)", ScriptMethod(&W::SetFogUnderwater));
   RegisterMethod("void SetFogUseSkybox(bool abX)", ScriptMethod(&W::SetFogUseSkybox));
-  RegisterMethod("void SetFogSkyboxTexture(iTexture@ apTexture)", ScriptMethod(&W::SetFogSkyboxTexture));
+  RegisterMethodObj("void SetFogSkyboxTexture(iTexture@ apTexture)", ScriptFunction(&SetFogSkyboxTextureTakingAUser),
+                    true);
   RegisterMethod("void SetFogApplyAfterFogAreas(bool abX)", ScriptMethod(&W::SetFogApplyAfterFogAreas));
   RegisterMethod("bool GetFogActive()", ScriptMethod(&W::GetFogActive));
   RegisterMethod("float GetFogStart()", ScriptMethod(&W::GetFogStart));
