@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +165,8 @@ class cDestroyedSweep {
           if (pGet->GetParamCount() == 1) pGet->GetParam(0, &lParamType);
           const bool bIndexed = lParamType == asTYPEID_INT32 || lParamType == asTYPEID_UINT32;
           if (pGet->GetParamCount() > 1 || (pGet->GetParamCount() == 1 && !bIndexed)) continue;
+          // A resource shared by its file (a light's gobo texture) is no part of its user.
+          if (IsSharedType(lPart)) continue;
           const bool bCounted = IsCountedPartType(lPart);
           cKind part;
           part.mpType = mpEngine->GetTypeInfoById(lPart);
@@ -366,6 +369,7 @@ class cDestroyedSweep {
   std::vector<std::string> mvIteratorFaults;
   std::vector<std::string> mvKeptByModule;  // module kinds their destroy leaves alive (kept for reuse)
   std::vector<std::string> mvNotMade;       // module creators that made nothing here
+  std::vector<std::string> mvInUseFaults;   // destroys under use whose process crashed
 
  private:
   struct cCreate {
@@ -400,8 +404,43 @@ class cDestroyedSweep {
   }
 
   // Runs the destroy under use, steps a frame, then calls every method of the kept user.
+  // Each case runs in a process of its own, so what it made and destroyed ends with it and a crash
+  // (or the address sanitizer's report) fails that case alone, named.
   void UseAfterDestroy(const std::string& asCode, const std::string& asWhat, asITypeInfo* apUserType,
                        const std::function<void()>& aStepFrame) {
+    int vPipe[2];
+    ASSERT_EQ(pipe(vPipe), 0);
+    std::fflush(nullptr);
+    const pid_t lChild = fork();
+    ASSERT_GE(lChild, 0);
+    if (lChild == 0) {
+      close(vPipe[0]);
+      mlInUse = mlInUseRefused = mlUserCalls = 0;
+      mvNotCompiled.clear();
+      RunUseAfterDestroy(asCode, asWhat, apUserType, aStepFrame);
+      const int vCounts[4] = {mlInUse, mlInUseRefused, mlUserCalls, static_cast<int>(mvNotCompiled.size())};
+      [[maybe_unused]] ssize_t lWritten = write(vPipe[1], vCounts, sizeof(vCounts));
+      _exit(0);
+    }
+    close(vPipe[1]);
+    int vCounts[4] = {0, 0, 0, 0};
+    const bool bRead = read(vPipe[0], vCounts, sizeof(vCounts)) == static_cast<ssize_t>(sizeof(vCounts));
+    close(vPipe[0]);
+    int lStatus = 0;
+    waitpid(lChild, &lStatus, 0);
+    if (!bRead || !WIFEXITED(lStatus) || WEXITSTATUS(lStatus) != 0) {
+      mvInUseFaults.push_back(asWhat + (WIFSIGNALED(lStatus) ? ": crashed with signal " + std::to_string(WTERMSIG(lStatus))
+                                                             : ": ended with status " + std::to_string(WEXITSTATUS(lStatus))) +
+                              "\n" + asCode);
+    }
+    if (vCounts[3] > 0) mvNotCompiled.push_back(asWhat + ":\n" + asCode);
+    mlInUse += vCounts[0];
+    mlInUseRefused += vCounts[1];
+    mlUserCalls += vCounts[2];
+  }
+
+  void RunUseAfterDestroy(const std::string& asCode, const std::string& asWhat, asITypeInfo* apUserType,
+                          const std::function<void()>& aStepFrame) {
     int lResult = 0;
     const std::vector<std::string> vLines = Execute(asCode, asWhat, &lResult);
     if (lResult < 0) return;
@@ -430,8 +469,6 @@ class cDestroyedSweep {
         if (lCallResult >= 0) ++mlUserCalls;
       }
     }
-    int lClear = 0;
-    Execute("void call() { @" + sUser + " = null; }\n", "letting the user go", &lClear);
   }
 
   // The owner method "Destroy..." taking a handle the made type converts to.
@@ -480,6 +517,13 @@ class cDestroyedSweep {
     if (pType == nullptr) return false;
     const std::string sName = pType->GetName();
     return sName == "cBoundingVolume" || sName == "cFrustum";
+  }
+
+  bool IsSharedType(int alTypeId) const {
+    for (const cKind& kind : mvKinds) {
+      if (kind.mbShared && kind.mpType->GetTypeId() == alTypeId) return true;
+    }
+    return false;
   }
 
   static bool HasLiveCheck(asITypeInfo* apType) {
@@ -609,7 +653,7 @@ class cDestroyedSweep {
     if (sFunc.find('_') != std::string::npos && (sName == "asName" || sName == "asFile" || sName == "asFileName")) {
       static const std::pair<const char*, const char*> kFiles[] = {
           {"SoundEntityData", "swept_data.snt"}, {"SoundData", "swept.wav"}, {"Material", "swept.mat"},
-          {"Mesh", "swept.msh"},            {"Xml", "swept.xml"},       {"Texture", "swept.png"},
+          {"Mesh", "swept.msh"},            {"Xml", "swept.xml"},       {"Texture", "swept_texture.png"},
           {"Image", "swept.png"},           {"Gfx", "swept.png"},       {"Font", "swept.fnt"}};
       for (const auto& [pWhat, pFile] : kFiles) {
         if (sFunc.find(pWhat) != std::string::npos) return pFile;
@@ -727,6 +771,16 @@ class cSweptBackEnd : public iLowLevelResources {
   void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new test::cCoreBoxStandInLoader()); }
 };
 
+// The GUI fixture's device, whose textures take the pictures they are loaded from.
+class cSweptDevice : public test::cGuiTestDevice {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    auto* pTexture = new cTestTexture(1, asName, cVector3l(4, 4, 1));
+    pTexture->mbAcceptsData = true;
+    return pTexture;
+  }
+};
+
 // The GUI fixture's modules, the resources with a sound module on the mixer over a machine
 // without an output device, so the resources' sounds load.
 class DestroyedHandleSweepTest : public test::GuiModuleFixture {
@@ -746,6 +800,8 @@ class DestroyedHandleSweepTest : public test::GuiModuleFixture {
     const std::vector<uint8_t> vWave = test::WavBytes(1, 8000, test::ConstantSamples(1, 0.5f, 800));
     mFolder.Write("swept.wav", std::string(vWave.begin(), vWave.end()));
     WriteImage("swept.png", 4, 4);
+    // The module's textures have a file of their own: the world's lights hold the first as gobos.
+    WriteImage("swept_texture.png", 4, 4);
     mFolder.Write("swept.msh", "box");
     mFolder.Write("swept.mat",
                   "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits><Diffuse File=\"swept.png\" />"
@@ -755,9 +811,9 @@ class DestroyedHandleSweepTest : public test::GuiModuleFixture {
     fmod::SetMachine(&mMachine);
     mpSoundBackEnd = std::make_unique<cLowLevelSoundFmod>();
     mpSound = std::make_unique<cSound>(mpSoundBackEnd.get());
-    mpResources = std::make_unique<cResources>(&mSweptBackEnd, &mDevice);
+    mpResources = std::make_unique<cResources>(&mSweptBackEnd, &mSweptDevice);
     mpResources->AddResourceDir(mFolder.Path(""), true);
-    mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
+    mpGraphics = std::make_unique<cGraphics>(&mSweptDevice, nullptr);
     mpResources->Init(mpGraphics.get(), &mSystem, mpSound.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
     mpSound->Init(mpResources.get(), -1, 32, 32);
     mpGui = std::make_unique<cGui>();
@@ -773,6 +829,7 @@ class DestroyedHandleSweepTest : public test::GuiModuleFixture {
   }
 
   cSweptBackEnd mSweptBackEnd;
+  cSweptDevice mSweptDevice;
   fmod::tMachine mMachine;
   std::unique_ptr<cLowLevelSoundFmod> mpSoundBackEnd;
   std::unique_ptr<cSound> mpSound;
@@ -867,6 +924,7 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   for (const std::string& sCall : sweep.mvNotCompiled) ADD_FAILURE() << "does not compile: " << sCall;
   for (const std::string& sCall : sweep.mvSilent) ADD_FAILURE() << "neither refused nor logged: " << sCall;
   for (const std::string& sWalk : sweep.mvIteratorFaults) ADD_FAILURE() << "iterator: " << sWalk;
+  for (const std::string& sCase : sweep.mvInUseFaults) ADD_FAILURE() << "destroyed while used: " << sCase;
   // The kinds the registration had when this was written are found: a sweep that silently shrank
   // would pass on nothing.
   std::set<std::string> setFound;
