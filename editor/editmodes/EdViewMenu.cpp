@@ -26,12 +26,6 @@ void cEdViewMenu::OnCreateLayout() {
   RequestRefresh();
 }
 
-void cEdViewMenu::OnUpdate(float) {
-  if (!mbUpdatePending) return;
-  mbUpdatePending = false;
-  UpdateItems();
-}
-
 void cEdViewMenu::UpdateItems() {
   if (mpShowGridItem) mpShowGridItem->SetChecked(mpViewport->GetShowGrid());
   if (mpShowAxesItem) mpShowAxesItem->SetChecked(mpViewport->GetShowAxes());

@@ -16,9 +16,9 @@ class cEdViewMenu : public iEdMenu {
   explicit cEdViewMenu(cEdMainEditionViewport* apViewport);
 
   void OnCreateLayout() override;
-  // Check marks, and the two sub-menus rebuilt for the current camera mode.
+  // Check marks, and the two sub-menus rebuilt for the current camera mode; run by each refresh
+  // of the viewport, which a RequestRefresh of the menu asks for.
   void UpdateItems() override;
-  void OnUpdate(float afTimeStep) override;
 
   const std::vector<cWidgetMenuItem*>& GetCameraModeItems() const { return mvCameraModeItems; }
   cWidgetMenuItem* GetRenderModeItem() const { return mpRenderModeItem; }
