@@ -20,6 +20,13 @@ namespace {
 void LightSetRadius(float afX, iLight* apThis) { apThis->SetRadius(afX); }
 // Declared with the colour by value.
 void LightSetSpecularColor(cColor aColor, iLight* apThis) { apThis->SetSpecularColor(aColor); }
+// The light takes over a user with its gobo and gives it up when the gobo is replaced or the
+// light goes. A script's texture keeps the script's own user, which the script may still destroy
+// while the light draws it, so the light is given one of its own.
+void LightSetGoboTexture(iTexture* apTexture, iLight* apThis) {
+  if (apTexture) apTexture->IncUserCount();
+  apThis->SetGoboTexture(apTexture);
+}
 
 void SetBlendFunc(eLightBoxBlendFunc aFunc, cLightBox* apThis) { apThis->SetBlendFunc(aFunc); }
 eLightBoxBlendFunc GetBlendFunc(cLightBox* apThis) { return apThis->GetBlendFunc(); }
@@ -31,7 +38,7 @@ void RegisterLightBlocks() {
   RegisterRenderableBlock();
   using L = iLight;
   RegisterMethod("eLightType GetLightType()", ScriptMethod(&L::GetLightType));
-  RegisterMethod("void SetGoboTexture(iTexture @apTexture)", ScriptMethod(&L::SetGoboTexture));
+  RegisterMethodObj("void SetGoboTexture(iTexture @apTexture)", ScriptFunction(&LightSetGoboTexture), true);
   RegisterMethod("iTexture@ GetGoboTexture()", ScriptMethod(&L::GetGoboTexture));
   RegisterMethod("void SetGoboAnimMode(eTextureAnimMode aMode)", ScriptMethod(&L::SetGoboAnimMode));
   RegisterMethod("eTextureAnimMode GetGoboAnimMode()", ScriptMethod(&L::GetGoboAnimMode));
