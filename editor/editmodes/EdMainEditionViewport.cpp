@@ -79,6 +79,8 @@ void cEdMainEditionViewport::OnReset() {
 
 void cEdMainEditionViewport::OnSizeChange(const cVector2f& avSize) {
   (void)avSize;
+  // The image starts below the View menu bar: as tall as the whole pane it would run 22 pixels
+  // past the pane's bottom edge, over the pane below, and take the wrong aspect.
   if (GetBGWidget()) SetGuiSize(GetBGWidget()->GetSize() - cVector2f(0, 22));
 }
 
