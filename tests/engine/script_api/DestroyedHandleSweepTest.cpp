@@ -370,6 +370,7 @@ class cDestroyedSweep {
   std::vector<std::string> mvKeptByModule;  // module kinds their destroy leaves alive (kept for reuse)
   std::vector<std::string> mvNotMade;       // module creators that made nothing here
   std::vector<std::string> mvInUseFaults;   // destroys under use whose process crashed
+  std::map<std::string, int> mmapInUse;     // module kind -> its destroys under use
 
  private:
   struct cCreate {
@@ -434,6 +435,7 @@ class cDestroyedSweep {
                               "\n" + asCode);
     }
     if (vCounts[3] > 0) mvNotCompiled.push_back(asWhat + ":\n" + asCode);
+    mmapInUse[asWhat.substr(0, asWhat.find(' '))] += vCounts[0];
     mlInUse += vCounts[0];
     mlInUseRefused += vCounts[1];
     mlUserCalls += vCounts[2];
@@ -685,7 +687,9 @@ class cDestroyedSweep {
       Execute("void call() {\n" + aKind.msMake + "@" + sProbe + " = o;\n" + aKind.msDestroy + pFrame + "}\n",
               "destroying " + aKind.msName, &lResult);
       const bool bLive = *ppProbe != nullptr && pInfo->mpIsLiveObject(*ppProbe);
-      *ppProbe = nullptr;  // engine objects whose handles count nothing
+      // A live one's handle is given back as the script would; a freed one's is only forgotten.
+      if (bLive) mpEngine->ReleaseScriptObject(*ppProbe, aKind.mpType);
+      *ppProbe = nullptr;
       if (lResult != asEXECUTION_FINISHED) return false;
       if (bLive) continue;
       aKind.msDestroy += pFrame;
@@ -915,6 +919,9 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   std::printf("made by modules:%s; %d module destroys of a used object (%d refused with a logged error), then %d "
               "calls on their users\n",
               sModuleKinds.c_str(), sweep.mlInUse, sweep.mlInUseRefused, sweep.mlUserCalls);
+  std::string sInUse;
+  for (const auto& [sKind, lCount] : sweep.mmapInUse) sInUse += " " + sKind + " " + std::to_string(lCount);
+  std::printf("destroys under use by kind:%s\n", sInUse.c_str());
   std::string sKept;
   for (const std::string& sName : sweep.mvKeptByModule) sKept += " " + sName;
   std::printf("kept alive by their module after the destroy (not swept as destroyed):%s\n", sKept.c_str());
@@ -934,6 +941,13 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
                             "cSoundEntity", "cParticleSystem"}) {
     EXPECT_TRUE(setFound.count(pKind) > 0) << pKind << " is no longer swept";
   }
+  // The same for the kinds the modules make, each destroyed under a user too.
+  for (const char* pKind : {"cScene_CreateWorld", "cScene_CreateCamera", "cScene_CreateViewport", "cGui_CreateSet",
+                            "cGui_CreateImGui", "cPhysics_CreateWorld", "cResources_CreateMesh",
+                            "cResources_CreateTexture2D"}) {
+    EXPECT_GT(sweep.mmapInUse[pKind], 0) << pKind << " is no longer swept";
+  }
+  EXPECT_GE(sweep.mlInUseRefused, 2);
   for (const char* pPart : {"cBoundingVolume", "cFrustum", "cSubMeshEntity"}) {
     EXPECT_TRUE(setPartTypes.count(pPart) > 0) << pPart << " is no longer swept as a part";
   }
