@@ -6,10 +6,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/AnimationManager.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/EntFile.h"
 #include "engine/resources/EntFileManager.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ParticleManager.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Texture.h"
@@ -21,6 +24,7 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleEmitterData.h"
 #include "engine/scene/ParticleSystemData.h"
@@ -441,6 +445,19 @@ void cWorldStreamerSplit::ReadTerrain(cXmlElement* apTerrain) {
   auto listBeside = [&](const tString& asFile, eStreamPreloadList aList, int alFlags) {
     AddPreloadEntry(asFile, cString::To16Char(asFile), aList, 0, "", alFlags);
   };
+  // The height map is decoded here, off the main thread. Its lines are held: a file that does not
+  // read is left to the terrain stage, which loads it again and says so in the log.
+  const tWString sHeightMap = cString::To16Char(sBase + "_heightmap.dds");
+  cBitmapLoaderHandler* pBitmaps = mpResources->GetBitmapLoaderHandler();
+  if (mpHeightMap == nullptr && pBitmaps && cSystem::FileExists(sHeightMap)) {
+    cLogHold hold;
+    std::unique_ptr<cBitmap> pBitmap(pBitmaps->LoadBitmap(sHeightMap, 0, 0));
+    auto pMap = std::make_unique<cHeightMap>();
+    if (pBitmap && pMap->LoadFromPackedRGBBitmap(pBitmap.get()) && !hold.HasLines()) {
+      pMap->SetFilePath(sHeightMap);
+      mpHeightMap = pMap.release();
+    }
+  }
   AddPreloadFile(apTerrain->GetAttributeString("BaseMaterialFile", ""), eStreamPreloadList_Materials, 0, "", 2);
   if (apTerrain->GetAttributeBool("DiffuseColorBlendActive", false)) {
     const tString sBlend = sBase + "_diffusecolorblend";
@@ -1211,7 +1228,12 @@ void cWorldStreamerSplit::RunCreationStep() {
         cTerrain* pTerrain = mpWorld->GetTerrain();
         switch (lIndex) {
           case 0: iVykeMapLoader::LoadTerrainSettings(mpWorld, mpTerrainElement); break;
-          case 1: mpLoader->LoadTerrainHeightMap(mpWorld, mpTerrainElement, sBase, nullptr); break;
+          case 1:
+            // Given the streamed height map, the terrain keeps it; without one it loads the file.
+            if (mpLoader->LoadTerrainHeightMap(mpWorld, mpTerrainElement, sBase, mpHeightMap) && pTerrain &&
+                pTerrain->mpHeightMap == mpHeightMap)
+              mpHeightMap = nullptr;
+            break;
           case 2:
             if (pTerrain && mpWorld->GetTerrainActive() && pTerrain->mpHeightMap &&
                 !pTerrain->SetHeightMap(pTerrain->mpHeightMap, true))
@@ -1379,6 +1401,8 @@ void cWorldStreamerSplit::FinishStreaming() {
     }
   }
   if (mlState != kState_Failed && mpWorld) {
+    // The split loader's warnings, each ending its log line: the particle-system ones too, so
+    // that a missing light does not run into the next line of the log.
     iVykeMapLoader::AttachConnections(mpWorld, mConnections, true);
     iVykeMapLoader::CreateTerrainBody(mpWorld);
     iVykeMapLoader::LoadOcclusionPlanes(mpWorld, mvDocuments[kMainDocument].get());
@@ -1411,6 +1435,13 @@ void cWorldStreamerSplit::EndStream() {
 }
 
 void cWorldStreamerSplit::ReleaseStreamData() {
+  if (mpHeightMap) {
+    if (cGraphics* pGraphics = mpLoader ? mpLoader->GetGraphics() : nullptr)
+      pGraphics->DestroyHeightMap(mpHeightMap);
+    else
+      delete mpHeightMap;
+    mpHeightMap = nullptr;
+  }
   mvOtherObjects.clear();
   mvEntitiesAndAreas.clear();
   mvTerrainDecals.clear();

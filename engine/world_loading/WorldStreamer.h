@@ -21,6 +21,7 @@
 namespace vyke {
 
 class cBinaryBuffer;
+class cHeightMap;
 class cResources;
 class cWorldLoaderVykeMapSplit;
 class cXmlElement;
@@ -133,6 +134,8 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   const std::vector<cStreamPreloadEntry>& GetPreloadList(eStreamPreloadList aList) const {
     return mvPreloadLists[aList];
   }
+  // The height map the thread decoded, until the terrain stage hands it to the terrain.
+  cHeightMap* GetStreamedHeightMap() const { return mpHeightMap; }
 
  private:
   struct cElementEntry {
@@ -242,6 +245,9 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   bool mbEnvParticlesActive = false;
   cXmlElement* mpTerrainElement = nullptr;
   cXmlElement* mpDetailMeshesElement = nullptr;
+  // The terrain's height map, read by the streaming thread; the terrain takes it in the terrain
+  // stage, else it goes with the stream's data.
+  cHeightMap* mpHeightMap = nullptr;
   std::map<tString, std::vector<tString>> mmapEntityFiles;
   std::map<tString, std::vector<tString>> mmapDecalFiles;
   std::map<tString, std::vector<tString>> mmapUndergrowthFiles;

@@ -33,6 +33,7 @@
 #include "engine/graphics/MeshWriterMSH.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
+#include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/ParticleManager.h"
@@ -47,6 +48,7 @@
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
@@ -624,6 +626,63 @@ TEST_F(WorldStreamerTest, TheTerrainsImagesAndMaterialsAreListedInTheirGroups) {
   EXPECT_EQ(list(eStreamPreloadList_Textures1), (tList{{sBase + "_diffusecolorblend.png", eTextureType_2D}}));
   EXPECT_EQ(list(eStreamPreloadList_Textures2),
             (tList{{"stone.png", eTextureType_2D}, {sBase + "_blendlayer_0.dds", eTextureType_2D | 0x400}}));
+  mpStreamer->StopStreaming();
+}
+
+// The terrain's DDS height map is decoded on the streaming thread and the terrain stage hands that
+// very map to the terrain; a file that does not read leaves the stage to load (and report) it.
+TEST_F(WorldStreamerTest, TheHeightMapIsDecodedOnTheThreadAndTheTerrainTakesIt) {
+  WriteMap("");
+  mFolder.Write("maps/map.vkm_Terrain",
+                R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4" MaxHeight="20" />)"
+                R"(</Terrain>)");
+  mFolder.Write("maps/map.preload_cache", "<PreloadCache />");
+  SetFileTime(TrackPath("Terrain"), kBaseTime);
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  const tWString sImage = TrackPath("Terrain") + u"_heightmap.dds";
+
+  // Texels (128, 64, 0): 128/256 + 64/256² high.
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(8, 8, 1), ePixelFormat_RGB);
+  const unsigned char vPixel[3] = {128, 64, 0};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
+  cBitmapLoaderDDS dds;
+  ASSERT_TRUE(dds.SaveBitmap(&bitmap, sImage, 0));
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  cHeightMap* pStreamed = mpStreamer->GetStreamedHeightMap();
+  ASSERT_NE(pStreamed, nullptr);
+  EXPECT_EQ(pStreamed->GetSize(), cVector2l(8, 8));
+  EXPECT_FLOAT_EQ(pStreamed->GetValue(3, 5), 128 / 256.0f + 64 / 65536.0f);
+  int lStage = 0;
+  for (int i = 0; i < 100 && lStage <= 17; ++i) {
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+    mpStreamer->GetStreamState(lStage);
+  }
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_GT(lStage, 17);
+  ASSERT_NE(pWorld->GetTerrain(), nullptr);
+  EXPECT_TRUE(pWorld->GetTerrainActive());
+  EXPECT_EQ(pWorld->GetTerrain()->mpHeightMap, pStreamed);
+  EXPECT_EQ(mpStreamer->GetStreamedHeightMap(), nullptr);
+  mpStreamer->StopStreaming();
+
+  // Not an image: nothing is held, and the stage's own load switches the terrain off.
+  mFolder.Write("maps/map.vkm_Terrain_heightmap.dds", "not an image");
+  cTestListener second;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &second));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  EXPECT_EQ(mpStreamer->GetStreamedHeightMap(), nullptr);
+  lStage = 0;
+  for (int i = 0; i < 100 && lStage <= 17; ++i) {
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+    mpStreamer->GetStreamState(lStage);
+  }
+  cWorld* pSecond = Keep(second.mpWorld);
+  ASSERT_GT(lStage, 17);
+  EXPECT_FALSE(pSecond->GetTerrainActive());
   mpStreamer->StopStreaming();
 }
 
