@@ -34,6 +34,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/FontData.h"
 #include "engine/resources/MeshLoaderHandler.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
@@ -775,7 +776,25 @@ class cSweptBackEnd : public iLowLevelResources {
   void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new test::cCoreBoxStandInLoader()); }
 };
 
-// The GUI fixture's device, whose textures take the pictures they are loaded from.
+// A bitmap font of characters 32 to 126, each one unit square, whatever its file holds.
+class cSweptFont : public iFontData {
+ public:
+  explicit cSweptFont(const tString& asName) : iFontData(asName, u"") {
+    mfHeight = 1;
+    mlFirstChar = 32;
+    mlLastChar = 126;
+    for (int c = mlFirstChar; c <= mlLastChar; ++c)
+      mvGlyphs.emplace_back(CreateGlyph(0, cVector2l(0, 0), cVector2l(0, 0), cVector2l(1, 1), cVector2l(1, 1), 1));
+  }
+  bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
+  bool CreateFromBitmapFile(const tWString&) override { return true; }
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
+};
+
+// The GUI fixture's device, whose textures take the pictures they are loaded from and whose
+// fonts are the unit font.
 class cSweptDevice : public test::cGuiTestDevice {
  public:
   iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
@@ -783,6 +802,7 @@ class cSweptDevice : public test::cGuiTestDevice {
     pTexture->mbAcceptsData = true;
     return pTexture;
   }
+  iFontData* CreateFontData(const tString& asName) override { return new cSweptFont(asName); }
 };
 
 // The GUI fixture's modules, the resources with a sound module on the mixer over a machine
@@ -811,6 +831,7 @@ class DestroyedHandleSweepTest : public test::GuiModuleFixture {
                   "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits><Diffuse File=\"swept.png\" />"
                   "</TextureUnits></Material>");
     mFolder.Write("swept.xml", "<Swept Value=\"1\" />");
+    mFolder.Write("swept.fnt", "font");
     mMachine.mlDrivers = 0;
     fmod::SetMachine(&mMachine);
     mpSoundBackEnd = std::make_unique<cLowLevelSoundFmod>();
