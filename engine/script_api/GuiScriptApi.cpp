@@ -64,6 +64,13 @@ void RegisterMessageData() {
   RegisterScriptableBaseGetter(&GuiIdentity);
 }
 
+// A widget draws with its default font and holds no user of it; a script may destroy the font it
+// made while a widget still draws it, so the font a script gives a widget gets a user that stays.
+void SetDefaultFontTypeKeepingIt(iFontData* apFont, iWidget* apThis) {
+  if (apFont && apFont != apThis->GetDefaultFontType()) apFont->IncUserCount();
+  apThis->SetDefaultFontType(apFont);
+}
+
 }  // namespace
 
 bool GuiDeclTypesKnown(const tString& asDecl) {
@@ -140,7 +147,7 @@ void RegisterWidgetBlock() {
   GuiMethod("void SetText(const tWString&in asText)", ScriptMethod(&W::SetText));
   GuiMethod("const tWString& GetText()const", ScriptMethod(&W::GetText));
   GuiMethod("iFontData@ GetDefaultFontType()const", ScriptMethod(&W::GetDefaultFontType));
-  GuiMethod("void SetDefaultFontType(iFontData@ apFont)", ScriptMethod(&W::SetDefaultFontType));
+  GuiMethodObj("void SetDefaultFontType(iFontData@ apFont)", ScriptFunction(&SetDefaultFontTypeKeepingIt));
   GuiMethod("const cColor& GetDefaultFontColor()const", ScriptMethod(&W::GetDefaultFontColor));
   GuiMethod("void SetDefaultFontColor(const cColor&in aColor)", ScriptMethod(&W::SetDefaultFontColor));
   GuiMethod("const cVector2f& GetDefaultFontSize()const", ScriptMethod(&W::GetDefaultFontSize));
