@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "app/MapwrCreatorModes.h"
+#include "editor/browsers/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdVirtualFileSystem.h"
 #include "editor/browsers/EdWidgetThumbnailList.h"
 #include "editor/browsers/EdWindowObjectBrowser.h"
 #include "editor/editmodes/EdMainEditionViewport.h"
@@ -130,6 +132,7 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
     // in a folder of this run's own, removed afterwards.
     const fs::path bin = fs::path(VYKE_PROGRAM_PATH).parent_path();
     const std::string sOwn = "readme_" + std::to_string(getpid());
+    msOwn = cString::To16Char(sOwn);
     mvFolders = {bin / "static_objects" / sOwn, bin / "entities" / sOwn, bin / "sounds" / sOwn};
     const std::map<std::string, std::string> mapFiles = ReadmeFiles();
     ASSERT_EQ(mapFiles.size(), 4u) << "the README's example files";
@@ -210,8 +213,14 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
     Click([this, asMode, asThumbnail] {
       cEdWindowObjectBrowser* pWindow = Browser(asMode);
       if (pWindow == nullptr) return cVector2f(-1, -1);
+      // The example of this run's own folder: the tests of this file can run side by side, each
+      // with its folder in the installation's, and another's goes when that test ends.
       for (const auto& pItem : pWindow->GetThumbnailList()->GetItems()) {
-        if (pItem->GetName() == asThumbnail) return Centre(pItem->GetImageWidget());
+        auto* pEntry = static_cast<iEdObjectBrowserEntry*>(pItem->GetUserData());
+        const cEdVirtualFile* pFile = pEntry ? pEntry->GetFile() : nullptr;
+        if (pItem->GetName() == asThumbnail && pFile &&
+            cString::GetFirstStringPosW(pFile->GetFullPath(), u"/" + msOwn + u"/") >= 0)
+          return Centre(pItem->GetImageWidget());
       }
       ADD_FAILURE() << "no thumbnail " << cString::To8Char(asThumbnail) << " in " << cString::To8Char(asMode);
       return cVector2f(-1, -1);
@@ -230,6 +239,7 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
   }
 
   std::vector<fs::path> mvFolders;
+  tWString msOwn;
   cVykeMap* mpMap = nullptr;
 };
 
