@@ -45,7 +45,10 @@ void cTerrainEditSubModeDecals::DrawHelpers(const cEdViewportDrawData* apData) {
   auto* pViewport = dynamic_cast<iEdViewport*>(apData->mpViewport);
   iGpuProgram* pProgram = pViewport ? pViewport->GetTerrainMouseProgram() : nullptr;
   if (pProgram == nullptr) return;
-  pProgram->SetMatrixf(4, OutlineMatrix(mpTerrainMode->GetBrushPosition(), pPane->GetSize(), pPane->GetAngle()));
+  // At height 0 under the brush: the program adds the terrain's height, which the brush
+  // position already holds.
+  const cVector3f& vBrush = mpTerrainMode->GetBrushPosition();
+  pProgram->SetMatrixf(4, OutlineMatrix(cVector3f(vBrush.x, 0, vBrush.z), pPane->GetSize(), pPane->GetAngle()));
   const cColor white(1, 1, 1, 1);
   pProgram->SetVec4f(5, white.r, white.g, white.b, white.a);
   const cVector3f vCorners[4] = {cVector3f(-0.5f, 0, -0.5f), cVector3f(0.5f, 0, -0.5f), cVector3f(0.5f, 0, 0.5f),

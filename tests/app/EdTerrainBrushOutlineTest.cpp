@@ -157,8 +157,8 @@ TEST_F(EdTerrainBrushOutlineTest, NoOutlineWhileTheMouseIsOffTheTerrainOrTheTerr
 }
 
 // Outlines are given at height 0 and lifted by the viewport's terrain-following program: on a
-// terrain raised to 0.237 of its maximum height 10, the front view shows the brush's outer circle
-// and an undergrowth polygon's rubber band at 2.37 and nothing of them at 0.
+// terrain raised to 0.237 of its maximum height 10, the front view shows the brush's outer circle,
+// the decal preview and an undergrowth polygon's rubber band at 2.37, not at 0 nor lifted twice.
 TEST_F(EdTerrainBrushOutlineTest, OutlinesLieOnTheRaisedTerrainInTheFrontView) {
   constexpr float kHeight = 0.237f;
   mpTerrain->SetMaxHeight(10);
@@ -201,6 +201,20 @@ TEST_F(EdTerrainBrushOutlineTest, OutlinesLieOnTheRaisedTerrainInTheFrontView) {
   for (float fX : {-2.5f, 1.5f, 3.5f}) {
     EXPECT_GT(Greenest(FrontToSet(fX, fY)), kLine) << "brush " << fX;
     EXPECT_LT(Greenest(FrontToSet(fX, 0)), kLine) << "brush " << fX;
+  }
+
+  // The decal preview's unit square (the pane's size 1 × 1) around the brush at x 0.35, edge on.
+  mpMode->SetCurrentSubMode(mpMode->GetSubMode(3));
+  mpMode->SetMouseHit(true, cVector3f(0.35f, fY, 0), cVector2f(0.5f, 0.5f));
+  Draw();
+  auto Whitest = [&](const cVector2f& avSet) {
+    return Most(avSet, [](const cColor& c) { return std::min({c.r, c.g, c.b}); });
+  };
+  // A white line resamples to about two thirds; the view's grey grid lines stay near a third.
+  constexpr float kWhiteLine = 0.5f;
+  for (float fX : {0.15f, 0.55f}) {
+    EXPECT_GT(Whitest(FrontToSet(fX, fY)), kWhiteLine) << "decal " << fX;
+    EXPECT_LT(Whitest(FrontToSet(fX, 2 * fY)), kWhiteLine) << "decal " << fX;
   }
 
   auto* pSub = dynamic_cast<cTerrainEditSubModeUndergrowth*>(mpMode->GetSubMode(4));
