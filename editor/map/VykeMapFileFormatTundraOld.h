@@ -40,10 +40,11 @@ class cVykeMapFileFormatTundraOld : public iEdWorldFileFormat {
   // False, the file left as it was, when an object cannot be written or the write fails.
   bool Save(const tWString& asPath) override;
   bool Load(const tWString& asPath) override;
-  // No export or import of objects: the world exports and imports through the split format, and
-  // the base's answer false here says that nothing was written or read, rather than success.
   // A new map keeps nothing of the last one read.
   void ResetSharedState() override { ClearKept(); }
+  // No export or import of objects: the world exports and imports through the split format, and
+  // the base's answer false here says that nothing was written or read, rather than success.
+
   void LogLoadSummary() const;
   // The object elements of the last load that made no object, by the name of their section.
   const cEdKeptElements& GetKeptElements() const { return mKept; }
