@@ -180,6 +180,13 @@ void cGui::DestroySet(cGuiSet* apSet) {
   delete apSet;
 }
 
+std::vector<cGuiSet*> cGui::GetSets() const {
+  std::vector<cGuiSet*> vSets;
+  for (const auto& [sName, pSet] : m_mapSets) vSets.push_back(pSet);
+  vSets.insert(vSets.end(), mlstUnnamedSets.begin(), mlstUnnamedSets.end());
+  return vSets;
+}
+
 // ---- Skins and materials ----
 
 cGuiSkin* cGui::CreateSkin(const tString& asFile) {

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/gui/GuiMaterial.h"
@@ -112,6 +113,8 @@ class cGui : public iUpdateable {
   cImGui* CreateImGui(const tString& asName, cGuiSet* apSet);
   void DestroyImGui(cImGui* apImGui);
   const std::list<cImGui*>& GetImGuis() const { return mlstImGuis; }
+  // Every set, named or not.
+  std::vector<cGuiSet*> GetSets() const;
   // The id a name gives, without the collision check.
   static uint64_t GetImGuiIdFromName(const tString& asName);
   // The suffix of an eImGuiStateVar value; empty for eImGuiStateVar_LastEnum and outside the table.

@@ -14,6 +14,8 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/ImGui.h"
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetImage.h"
 #include "engine/graphics/Texture.h"
 
 namespace vyke {
@@ -98,8 +100,22 @@ cGuiGfxElement* CreateGfxImageBuffer(const tString& asFile, int alMaterial, bool
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
   return GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial), abCreateAnimation, aColor);
 }
+// A button or image widget draws its image until it is given another, so a graphic one shows
+// stays.
 void DestroyGfx(cGuiGfxElement* apGfx) {
-  if (GuiModule()) GuiModule()->DestroyGfx(apGfx);
+  if (GuiModule() == nullptr || apGfx == nullptr) return;
+  for (cGuiSet* pSet : GuiModule()->GetSets()) {
+    for (iWidget* pWidget : pSet->GetWidgetList()) {
+      const auto* pButton = dynamic_cast<const cWidgetButton*>(pWidget);
+      const auto* pImage = dynamic_cast<const cWidgetImage*>(pWidget);
+      if ((pButton && pButton->GetImage() == apGfx) || (pImage && pImage->GetImage() == apGfx)) {
+        Error(eLogLabel_Gui, "Can't destroy GUI graphic %p: widget '%s' shows it\n", static_cast<void*>(apGfx),
+              pWidget->GetName().c_str());
+        return;
+      }
+    }
+  }
+  GuiModule()->DestroyGfx(apGfx);
 }
 // An immediate-mode GUI lays itself out in its set, so it is not made without one.
 cImGui* CreateImGui(const tString& asName, cGuiSet* apSet) {
