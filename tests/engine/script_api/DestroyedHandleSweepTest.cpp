@@ -886,13 +886,15 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   modules.mpSound = mpSound.get();
   SetEngineScriptModules(modules);
   ASSERT_GE(script.Engine()->RegisterGlobalFunction("void SweepStepFrame()", asFUNCTION(StepFrame), asCALL_CDECL), 0);
-  // A frame's logic step of every module, as the engine takes after a script ran.
+  // A frame of every module, as the engine takes after a script ran: the logic step, and the GUI
+  // sets' drawing into their queues.
   const float kStep = 1.0f / 60;
   auto stepFrame = [&] {
     scene.Update(kStep);
     scene.PostUpdate(kStep);
     physicsModule.Update(kStep);
     mpGui->Update(kStep);
+    mpGui->OnDraw(kStep);
     mpGui->OnPostBufferSwap();
     mpSound->Update(kStep);
     mpSound->PostUpdate(kStep);
