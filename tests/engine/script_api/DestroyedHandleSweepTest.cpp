@@ -582,6 +582,10 @@ class cDestroyedSweep {
         asArg = TypeName(alTypeId) + "(0)";
       } else {
         asArg = alTypeId == asTYPEID_BOOL ? "false" : "1";
+      // A module's streamed sound data goes with its destroy; kept sound data stays for reuse.
+      const bool bModule = mpArgumentsOf && mpArgumentsOf->GetObjectType() == nullptr &&
+                           std::strchr(mpArgumentsOf->GetName(), '_') != nullptr;
+      if (bModule && apName && std::strcmp(apName, "abStream") == 0) asArg = "true";
       }
       if (alFlags & asTM_OUTREF) {
         asLocals += TypeName(alTypeId) + " " + sLocal + ";\n";
