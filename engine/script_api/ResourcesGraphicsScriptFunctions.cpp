@@ -263,8 +263,16 @@ void DestroyDepthStencilBuffer(iDepthStencilBuffer* apBuffer) {
 iTexture* CreateGraphicsTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) {
   return Graphics() ? Graphics()->CreateTexture(asName, aType, aUsage) : nullptr;
 }
+// The graphics module deletes its texture whatever holds it; one a light or a world took a user
+// of (a gobo, a sky box) stays, or they would draw it freed.
 void DestroyGraphicsTexture(iTexture* apTexture) {
-  if (Graphics()) Graphics()->DestroyTexture(apTexture);
+  if (Graphics() == nullptr || apTexture == nullptr) return;
+  if (apTexture->GetUserCount() > 0) {
+    Error(eLogLabel_Graphics, "Can't destroy texture '%s': %u users hold it\n", apTexture->GetName().c_str(),
+          static_cast<unsigned>(apTexture->GetUserCount()));
+    return;
+  }
+  Graphics()->DestroyTexture(apTexture);
 }
 cPostEffectComposite* CreatePostEffectComposite() {
   return Graphics() ? Graphics()->CreatePostEffectComposite() : nullptr;
