@@ -888,6 +888,7 @@ TEST_F(DestroyedHandleSweepTest, EveryCallReachingADestroyedObjectIsRefused) {
   modules.mpPhysics = &physicsModule;
   modules.mpGui = mpGui.get();
   modules.mpSound = mpSound.get();
+  modules.mpGraphics = mpGraphics.get();
   SetEngineScriptModules(modules);
   ASSERT_GE(script.Engine()->RegisterGlobalFunction("void SweepStepFrame()", asFUNCTION(StepFrame), asCALL_CDECL), 0);
   // A frame of every module, as the engine takes after a script ran: the logic step, and the GUI
