@@ -1,10 +1,13 @@
 // Handles kept past their objects' destruction, over the whole registered API: the kinds are found
 // from the script engine's own lists (every Create method of the physics world, the scene world
-// and the GUI set whose result a Destroy method of the same owner takes), so a kind registered
-// later is swept as soon as it is. For each kind the script makes one, destroys it, and then calls
-// every method of its type and of each base it converts to, casts it back from each base, and
-// passes it to every function and owner method that takes one; each call must end in a script
-// exception or a logged error. Iterators taken before their elements or their list's owner are
+// and the GUI set whose result a Destroy method of the same owner takes, and every module function
+// "<module>_Create..." or "_Load..." whose result a "Destroy..." of the same module takes), so a
+// kind registered later is swept as soon as it is. For each kind the script makes one, destroys it,
+// and then calls every method of its type and of each base it converts to, casts it back from each
+// base, and passes it to every function, owner method and method of a live object that takes one;
+// each call must end in a script exception or a logged error. Each kind a module makes is also
+// destroyed while another object uses it, each such case in a process of its own: a frame is
+// stepped after it and every method of the user called, which must read nothing freed. Iterators taken before their elements or their list's owner are
 // destroyed, and the parts a kind hands out (its bounding volume or frustum, a mesh entity's
 // sub-meshes) kept past it, in locals and in globals the module still holds when it is discarded,
 // are swept the same way. Sound entities and particle systems are made from the small ".snt" and
