@@ -134,8 +134,8 @@ void iResourceManager::DestroyWhenUnused(iResourceBase* apResource) {
   delete apResource;
 }
 
-void iResourceManager::RemoveResource(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
+bool iResourceManager::RemoveResource(iResourceBase* apResource) {
+  if (apResource == nullptr) return false;
   LockSet();
   auto range = m_mapResources.equal_range(cString::GetHashW(apResource->GetFullPath()));
   auto found = std::find_if(range.first, range.second, [&](const auto& aEntry) { return aEntry.second == apResource; });
@@ -145,9 +145,11 @@ void iResourceManager::RemoveResource(iResourceBase* apResource) {
     found = std::find_if(m_mapResources.begin(), m_mapResources.end(),
                          [&](const auto& aEntry) { return aEntry.second == apResource; });
   }
-  if (found != m_mapResources.end()) m_mapResources.erase(found);
+  const bool bHeld = found != m_mapResources.end();
+  if (bHeld) m_mapResources.erase(found);
   m_mapFoundByName.clear();
   UnlockSet();
+  return bHeld;
 }
 
 size_t iResourceManager::GetResourceNum() {

@@ -55,8 +55,8 @@ class iResourceManager {
   // False (nothing added, the caller keeps the resource) when a thread-safe manager already
   // holds a resource of the same full path.
   bool AddResource(iResourceBase* apResource, bool abAddToSet = true);
-  // Forgets the resource without deleting it.
-  void RemoveResource(iResourceBase* apResource);
+  // Forgets the resource without deleting it; false when the set does not hold it.
+  bool RemoveResource(iResourceBase* apResource);
   // Deletes unused resources beyond the alMaxToKeep most used and most recent.
   void DestroyUnused(int alMaxToKeep);
 

@@ -370,9 +370,11 @@ void cTextureManager::Destroy(iResourceBase* apResource) {
   apResource->DecUserCount();
   if (apResource->GetUserCount() > 0) return;
   iTexture* pTexture = AsTexture(apResource);
-  mlTextureMemory -= pTexture->GetMemorySize();
   mlstFadingTextures.remove(pTexture);
-  RemoveResource(pTexture);
+  // A texture this manager did not make (the graphics module's own, handed to a light or a sky
+  // box) is deleted by its maker, which still lists it: its last user given back here leaves it.
+  if (!RemoveResource(pTexture)) return;
+  mlTextureMemory -= pTexture->GetMemorySize();
   delete pTexture;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -98,6 +99,28 @@ TEST_F(TextureManagerErrorTest, ManagerStopsItsThreadBeforeDestroyingItsTextures
   ASSERT_EQ(capture.Lines().size(), 2u);
   EXPECT_EQ(capture.Lines()[0], " Stopped texture stream thread\n");
   EXPECT_EQ(capture.Lines()[1], " Destroyed all textures\n");
+}
+
+// A texture the manager did not make (the graphics module's own, which a script can hand to a
+// light or a sky box) is left to its maker when its last user is given back here: the maker
+// still lists it and deletes it at its end.
+TEST_F(TextureManagerErrorTest, TheLastUserOfATextureItDidNotMakeLeavesItToItsMaker) {
+  class cWatchedTexture : public cTestTexture {
+   public:
+    explicit cWatchedTexture(bool* apDeleted) : mpDeleted(apDeleted) {}
+    ~cWatchedTexture() override { *mpDeleted = true; }
+    bool* mpDeleted;
+  };
+  bool bDeleted = false;
+  auto pTexture = std::make_unique<cWatchedTexture>(&bDeleted);
+  pTexture->IncUserCount();
+  pTexture->IncUserCount();
+  mpManager->Destroy(pTexture.get());
+  mpManager->Destroy(pTexture.get());
+  EXPECT_FALSE(bDeleted);
+  EXPECT_EQ(pTexture->GetUserCount(), 0);
+  pTexture.reset();
+  EXPECT_TRUE(bDeleted);
 }
 
 }  // namespace
