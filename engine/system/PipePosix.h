@@ -28,6 +28,8 @@ class cPipePosix : public iPipe {
   // Moves what can be read at once (up to 256 KiB) into the pending bytes. False once the
   // writing side has closed and everything is read (or the read end is closed or failing).
   bool ReadAvailable();
+  // The bytes read from the pipe and not yet taken by Read.
+  size_t GetPendingSize() const { return mvPending.size(); }
 
   // False once the pipe is deleted: a process keeps pointers to its output pipes, and the
   // caller may delete a pipe before it waits for the process.

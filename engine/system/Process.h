@@ -34,8 +34,11 @@ class iProcess {
   // Ends the child and everything left in its process group at once and waits for the
   // child; false when the child had ended already (the rest of its group is ended all the same).
   virtual bool Kill() = 0;
-  // Waits at most the time for the child to end and for its output pipes to reach their end,
-  // which a program it started may hold open after it ended. True when both happened in time.
+  // Waits for the child to end and for its output pipes to reach their end, which a program it
+  // started may hold open after it ended. True when both happened in time. The time counts
+  // while the child's process group shows no progress (no output, no processor time, none of it
+  // running or waiting for a processor or the disk), so a busy machine does not cut a slow child
+  // short; one that keeps busy is cut after ten times the time all the same.
   // Otherwise the whole process group is killed and reading stops: what was read so far stays
   // in the pipes, whose read ends are closed, so a Read afterwards returns at once.
   virtual bool Finish(uint32_t alMilliseconds) = 0;

@@ -1,5 +1,6 @@
 #include "engine/system/ProcessPosix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -30,6 +32,48 @@ constexpr int kWaitSliceMs = 5;
 // Longest single wait for output once the child has ended; the poll returns earlier when
 // the output comes or ends.
 constexpr int kOutputSliceMs = 100;
+
+// A child that keeps busy past its time-out is cut after this many time-outs.
+constexpr int kMostTimeOutsBusy = 10;
+
+// The processor ticks a process group has used (its members' own and their reaped children's),
+// and whether a member is running or waiting for a processor or the disk.
+struct sGroupActivity {
+  unsigned long long mlTicks = 0;
+  bool mbRunnable = false;
+};
+
+sGroupActivity ReadGroupActivity(pid_t alGroup) {
+  sGroupActivity activity;
+  DIR* pProc = opendir("/proc");
+  if (pProc == nullptr) return activity;
+  while (const dirent* pEntry = readdir(pProc)) {
+    if (pEntry->d_name[0] < '1' || pEntry->d_name[0] > '9') continue;
+    char sPath[300];
+    std::snprintf(sPath, sizeof(sPath), "/proc/%s/stat", pEntry->d_name);
+    const int lFd = open(sPath, O_RDONLY | O_CLOEXEC);
+    if (lFd < 0) continue;
+    char sStat[1024];
+    const ssize_t lRead = read(lFd, sStat, sizeof(sStat) - 1);
+    close(lFd);
+    if (lRead <= 0) continue;
+    sStat[lRead] = '\0';
+    // The command name is in parentheses and may hold anything: the fields follow the last one.
+    const char* pAfterName = std::strrchr(sStat, ')');
+    if (pAfterName == nullptr) continue;
+    char cState = 0;
+    long lGroup = 0;
+    unsigned long long vTicks[4] = {};
+    if (std::sscanf(pAfterName + 1, " %c %*d %ld %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %llu %llu", &cState,
+                    &lGroup, &vTicks[0], &vTicks[1], &vTicks[2], &vTicks[3]) != 6 ||
+        lGroup != alGroup)
+      continue;
+    activity.mlTicks += vTicks[0] + vTicks[1] + vTicks[2] + vTicks[3];
+    if (cState == 'R' || cState == 'D') activity.mbRunnable = true;
+  }
+  closedir(pProc);
+  return activity;
+}
 
 // The parent's environment with the additions in place of same-named parent entries;
 // false (logged) when an addition's name cannot be a variable name.
@@ -206,6 +250,14 @@ bool cProcessPosix::HasEnded() {
   return true;
 }
 
+size_t cProcessPosix::PendingOutputBytes() const {
+  size_t lBytes = 0;
+  for (cPipePosix* pPipe : mvOutputPipes) {
+    if (cPipePosix::IsAlive(pPipe)) lBytes += pPipe->GetPendingSize();
+  }
+  return lBytes;
+}
+
 bool cProcessPosix::DrainOutput(int alMilliseconds) {
   std::vector<pollfd> vPoll;
   std::vector<size_t> vPipeIndex;
@@ -256,7 +308,15 @@ bool cProcessPosix::Finish(uint32_t alMilliseconds) {
   if (mlPid == 0) return false;
   using tClock = std::chrono::steady_clock;
   const bool bInfinite = alMilliseconds == kInfinite;
-  const tClock::time_point deadline = tClock::now() + std::chrono::milliseconds(alMilliseconds);
+  const auto timeOut = std::chrono::milliseconds(bInfinite ? 0 : alMilliseconds);
+  // The group is looked at a few times within the time-out, at most every 100 ms.
+  const auto probeEvery = std::clamp<std::chrono::milliseconds>(timeOut / 4, std::chrono::milliseconds(1),
+                                                                std::chrono::milliseconds(100));
+  const tClock::time_point start = tClock::now();
+  tClock::time_point lastProgress = start;
+  tClock::time_point nextProbe = start + probeEvery;
+  unsigned long long lTicks = bInfinite ? 0 : ReadGroupActivity(mlPid).mlTicks;
+  size_t lPending = PendingOutputBytes();
 
   for (;;) {
     const bool bEnded = HasEnded();
@@ -265,11 +325,30 @@ bool cProcessPosix::Finish(uint32_t alMilliseconds) {
     // that comes or ends.
     int lSliceMs = bEnded ? kOutputSliceMs : kWaitSliceMs;
     if (!bInfinite) {
-      auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - tClock::now()).count();
+      const auto remaining =
+          std::chrono::duration_cast<std::chrono::milliseconds>(lastProgress + timeOut - tClock::now()).count();
       lSliceMs = static_cast<int>(std::clamp<long long>(remaining, 0, lSliceMs));
     }
     if (DrainOutput(lSliceMs) && HasEnded()) return true;
-    if (!bInfinite && tClock::now() >= deadline) break;
+    if (bInfinite) continue;
+
+    // The time-out counts the time the group shows no sign of progress: a slow child on a busy
+    // machine is not cut short while it writes, uses a processor, or runs or waits for a
+    // processor or the disk; a stuck one (asleep, silent) is cut at the time-out. One that keeps
+    // busy without end is cut at kMostTimeOutsBusy time-outs.
+    const tClock::time_point now = tClock::now();
+    const size_t lPendingNow = PendingOutputBytes();
+    if (lPendingNow != lPending) {
+      lPending = lPendingNow;
+      lastProgress = now;
+    }
+    if (now >= nextProbe) {
+      const sGroupActivity activity = ReadGroupActivity(mlPid);
+      if (activity.mlTicks != lTicks || activity.mbRunnable) lastProgress = now;
+      lTicks = activity.mlTicks;
+      nextProbe = now + probeEvery;
+    }
+    if (now - lastProgress >= timeOut || now - start >= timeOut * kMostTimeOutsBusy) break;
   }
 
   Kill();

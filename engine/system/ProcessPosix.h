@@ -41,6 +41,8 @@ class cProcessPosix : public iProcess {
   // Reads what the output pipes hold, waiting at most the time for more; true once every
   // output pipe has reached its end.
   bool DrainOutput(int alMilliseconds);
+  // The bytes the output pipes hold that nobody has taken yet.
+  size_t PendingOutputBytes() const;
 
   pid_t mlPid = 0;
   bool mbEnded = false;

@@ -297,6 +297,37 @@ TEST(ProcessFinish, EndsByTheTimeOutWithTheWholeGroupGoneAndTheOutputKept) {
   }
 }
 
+// The time-out counts only the time without progress: a child that keeps writing, or keeps a
+// processor busy, runs on past it to its end; one that keeps busy without end is cut at ten times
+// the time-out.
+TEST(ProcessFinish, AChildThatMakesProgressIsNotCutAtTheTimeOut) {
+  struct cCase {
+    const char16_t* mpScript;
+    uint32_t mlTimeOutMs;
+    bool mbFinished;
+  };
+  const cCase vCases[] = {
+      {u"for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo $i; sleep 0.1; done", 300, true},
+      {u"end=$(($(date +%s%N) + 900000000)); while [ $(date +%s%N) -lt $end ]; do :; done; echo done", 300, true},
+      {u"echo started; while :; do :; done", 200, false},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(cSystem::WideToUtf8(c.mpScript));
+    cChild child;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(child.RunScript(c.mpScript));
+    EXPECT_EQ(child.mpProcess->Finish(c.mlTimeOutMs), c.mbFinished);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (c.mbFinished) {
+      EXPECT_EQ(child.mpProcess->GetExitCode(), 0);
+      EXPECT_FALSE(child.mpOut->Read().empty());
+    } else {
+      EXPECT_GE(elapsed, std::chrono::milliseconds(c.mlTimeOutMs) * 10);
+      EXPECT_EQ(child.mpOut->Read(), "started\n");
+    }
+  }
+}
+
 // A program that left the group keeps the pipe open past the time-out: the read stops all the
 // same, with what came before.
 TEST(ProcessFinish, AWriterOutsideTheGroupDoesNotHoldTheRead) {
