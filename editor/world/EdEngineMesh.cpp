@@ -384,4 +384,12 @@ bool SamePose(const std::vector<cMatrixf>& avA, const std::vector<cMatrixf>& avB
   return true;
 }
 
+bool MergePose(uint32_t& alMyHash, std::vector<cMatrixf>& avMine, uint32_t alTheirHash,
+               const std::vector<cMatrixf>& avTheirs, uint32_t alBaseHash, const std::vector<cMatrixf>& avBase) {
+  if (alTheirHash == alBaseHash && SamePose(avTheirs, avBase)) return false;
+  if (alTheirHash != alBaseHash) alMyHash = alTheirHash;
+  avMine = avTheirs;
+  return true;
+}
+
 }  // namespace vyke

@@ -114,6 +114,10 @@ class cEngineLoadedMesh : public iEngineMesh {
 tString PoseToString(const std::vector<cMatrixf>& avPose);
 // Whether two poses hold the same matrices, bone by bone.
 bool SamePose(const std::vector<cMatrixf>& avA, const std::vector<cMatrixf>& avB);
+// The three-way merge of a pose and the skeleton hash it was made for: what the other copy
+// changed against the base is taken; true when mine changed.
+bool MergePose(uint32_t& alMyHash, std::vector<cMatrixf>& avMine, uint32_t alTheirHash,
+               const std::vector<cMatrixf>& avTheirs, uint32_t alBaseHash, const std::vector<cMatrixf>& avBase);
 // A new undoable edit that gives the mesh the pose; null without a mesh.
 iEdAction* CreateSetPoseAction(iEngineMesh* apMesh, const std::vector<cMatrixf>& avPose);
 

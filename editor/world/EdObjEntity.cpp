@@ -245,16 +245,8 @@ void cEdObjDataEntity::MergeChangedValues(iEdObjectData* apOther, iEdObjectData*
   auto* pTheirs = dynamic_cast<cEdObjDataEntity*>(apOther);
   auto* pBase = dynamic_cast<cEdObjDataEntity*>(apBase);
   if (pTheirs == nullptr || pBase == nullptr || abThisIsNewer) return;
-  if (pTheirs->mlPoseHash == pBase->mlPoseHash) {
-    if (!SamePose(pTheirs->mvPose, pBase->mvPose)) {
-      mvPose = pTheirs->mvPose;
-      abChanged = true;
-    }
-  } else {
-    mlPoseHash = pTheirs->mlPoseHash;
-    mvPose = pTheirs->mvPose;
+  if (MergePose(mlPoseHash, mvPose, pTheirs->mlPoseHash, pTheirs->mvPose, pBase->mlPoseHash, pBase->mvPose))
     abChanged = true;
-  }
   const int lTheirs = pTheirs->GetInt(cTypeRootEntity::kPropFile);
   if (lTheirs == pBase->GetInt(cTypeRootEntity::kPropFile)) return;
   SetInt(cTypeRootEntity::kPropFile, lTheirs);

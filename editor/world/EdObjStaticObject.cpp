@@ -268,16 +268,8 @@ void cEdObjStaticObjectData::MergeChangedValues(iEdObjectData* apOther, iEdObjec
   auto* pTheirs = dynamic_cast<cEdObjStaticObjectData*>(apOther);
   auto* pBase = dynamic_cast<cEdObjStaticObjectData*>(apBase);
   if (pTheirs == nullptr || pBase == nullptr || abThisIsNewer) return;
-  if (pTheirs->mlPoseHash == pBase->mlPoseHash) {
-    if (!SamePose(pTheirs->mvPose, pBase->mvPose)) {
-      mvPose = pTheirs->mvPose;
-      abChanged = true;
-    }
-  } else {
-    mlPoseHash = pTheirs->mlPoseHash;
-    mvPose = pTheirs->mvPose;
+  if (MergePose(mlPoseHash, mvPose, pTheirs->mlPoseHash, pTheirs->mvPose, pBase->mlPoseHash, pBase->mvPose))
     abChanged = true;
-  }
   const int lTheirs = pTheirs->GetInt(cTypeStaticObject::kPropFileIndex);
   if (lTheirs != pBase->GetInt(cTypeStaticObject::kPropFileIndex)) {
     SetInt(cTypeStaticObject::kPropFileIndex, lTheirs);
