@@ -1,6 +1,5 @@
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -607,19 +606,14 @@ void cVykeMapFileFormatTundraOld::KeepDetailMesh(const cXmlElement* apElement) {
 void cVykeMapFileFormatTundraOld::ReadCombos(cXmlElement* apContents) const {
   cXmlElement* pCombos = apContents->GetFirstElement("StaticObjectCombos");
   if (pCombos == nullptr) return;
-  // The next combo takes the ID one above the highest read (0 when none was).
-  int lHighest = -1;
+  // The counter follows the combos added, by the same rule as the split format's read.
   for (iXmlNode* pNode : pCombos->GetChildren()) {
     cXmlElement* pElem = pNode->ToElement();
     if (pElem == nullptr) continue;
     std::unique_ptr<cEdStaticObjectCombo> pCombo(mpMap->CreateCombo(-1));
     if (pCombo == nullptr || !pCombo->Load(pElem)) continue;
-    const int lID = pCombo->GetID();
-    if (!mpMap->AddCombo(pCombo.get())) continue;
-    pCombo.release();
-    lHighest = std::max(lHighest, lID);
+    if (mpMap->AddCombo(pCombo.get())) pCombo.release();
   }
-  mpMap->SetNextComboID(lHighest + 1);
 }
 
 bool cVykeMapFileFormatTundraOld::Load(const tWString& asPath) {

@@ -196,9 +196,11 @@ TEST_F(VykeMapFileFormatTundraOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsA
   EXPECT_EQ(pBack->GetColor(), cColor(0.5f, 0.25f, 0.125f, 1));
   EXPECT_EQ(pBack->GetObjects(), (std::vector<iEdScnObject*>{pStoneBack, pRockBack}));
   EXPECT_TRUE(mpMap->GetCombo(2)->GetObjects().empty());
-  // The next combo takes the ID one above the highest read.
+  // The counter after the combos read is the split format's: one above the highest ID, and the
+  // next combo takes the one after that.
+  EXPECT_EQ(mpMap->GetComboCounter(), 6);
   mpHandler->AddAction(mpMap->CreateActionAddStaticObjectCombo());
-  EXPECT_EQ(mpMap->GetCombos().back()->GetID(), 6);
+  EXPECT_EQ(mpMap->GetCombos().back()->GetID(), 7);
 
   EXPECT_TRUE(mpMap->GetGroups().empty());
   EXPECT_EQ(Find(u"crate")->GetGroup(), nullptr);
