@@ -606,7 +606,9 @@ void cVykeMapFileFormatTundraOld::KeepDetailMesh(const cXmlElement* apElement) {
 void cVykeMapFileFormatTundraOld::ReadCombos(cXmlElement* apContents) const {
   cXmlElement* pCombos = apContents->GetFirstElement("StaticObjectCombos");
   if (pCombos == nullptr) return;
-  // The counter follows the combos added, by the same rule as the split format's read.
+  // The counter follows the combos added, by the same rule as the split format's read (one above
+  // the highest ID, the next combo the one after), rather than the highest ID + 1 of the old
+  // format's own description: a map then gives the same next combo in either format.
   for (iXmlNode* pNode : pCombos->GetChildren()) {
     cXmlElement* pElem = pNode->ToElement();
     if (pElem == nullptr) continue;
