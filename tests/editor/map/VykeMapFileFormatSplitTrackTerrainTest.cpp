@@ -84,6 +84,30 @@ std::string ListedPath(cXmlElement* apSection, const std::string& asIndex, int a
   return "";
 }
 
+// Into a terrain section: two more files in each index part, numbered 5 and 7 (not the numbers
+// a save gives), an unreadable decal and an undergrowth area of a kind without a type, each naming
+// the second file; the caller adds what else it wants on the two elements.
+void AddUnreadableDecalAndArea(cXmlElement* apSection, cXmlElement*& apDecal, cXmlElement*& apArea) {
+  ASSERT_NE(apSection, nullptr);
+  for (const char* sIndex : {"FileIndex_TerrainDecals", "FileIndex_UndergrowthMaterials"}) {
+    cXmlElement* pIndex = apSection->GetFirstElement(sIndex);
+    ASSERT_NE(pIndex, nullptr);
+    for (int lID : {5, 7}) {
+      cXmlElement* pFile = pIndex->CreateChildElement("File");
+      pFile->SetAttributeInt("Id", lID);
+      pFile->SetAttributeString("Path", std::string(sIndex) + (lID == 5 ? "_first.mat" : "_second.mat"));
+    }
+  }
+  apDecal = apSection->GetFirstElement("Decals")->CreateChildElement("TerrainDecal");
+  apDecal->SetAttributeString("ID", "4000");
+  apDecal->SetAttributeString("Unreadable", "yes");
+  apDecal->SetAttributeString("FileIndex", "7");
+  apArea = apSection->GetFirstElement("Undergrowth")->CreateChildElement("UndergrowthMossBed");
+  apArea->SetAttributeString("ID", "4001");
+  apArea->SetAttributeString("FileIndex", "7");
+  apArea->CreateChildElement("Point")->SetAttributeString("Coords", "1 2");
+}
+
 class VykeMapTerrainTrack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -570,28 +594,13 @@ TEST_F(VykeMapTerrainTrack, ADecalThatDoesNotReadAndUndergrowthOfAnUnknownKindAr
   {
     auto pDoc = TrackFile();
     cXmlElement* pSection = pDoc->GetFirstElement("Terrain")->GetFirstElement("Sections")->GetFirstElement("Section");
-    ASSERT_NE(pSection, nullptr);
-    for (const char* sIndex : {"FileIndex_TerrainDecals", "FileIndex_UndergrowthMaterials"}) {
-      cXmlElement* pIndex = pSection->GetFirstElement(sIndex);
-      ASSERT_NE(pIndex, nullptr);
-      for (int lID : {5, 7}) {
-        cXmlElement* pFile = pIndex->CreateChildElement("File");
-        pFile->SetAttributeInt("Id", lID);
-        pFile->SetAttributeString("Path", std::string(sIndex) + (lID == 5 ? "_first.mat" : "_second.mat"));
-      }
-    }
-    cXmlElement* pDecal = pSection->GetFirstElement("Decals")->CreateChildElement("TerrainDecal");
-    pDecal->SetAttributeString("ID", "4000");
+    cXmlElement* pDecal = nullptr;
+    cXmlElement* pArea = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddUnreadableDecalAndArea(pSection, pDecal, pArea));
     pDecal->SetAttributeString("Name", "lost_mark");
-    pDecal->SetAttributeString("Unreadable", "yes");
-    pDecal->SetAttributeString("FileIndex", "7");
     pDecal->SetAttributeString("Color", "0.25 0.5 1 1");
-    cXmlElement* pArea = pSection->GetFirstElement("Undergrowth")->CreateChildElement("UndergrowthMossBed");
-    pArea->SetAttributeString("ID", "4001");
     pArea->SetAttributeString("Name", "moss");
-    pArea->SetAttributeString("FileIndex", "7");
     pArea->SetAttributeString("Density", "3.5");
-    pArea->CreateChildElement("Point")->SetAttributeString("Coords", "1 2");
     ASSERT_TRUE(pDoc->SaveToFile(msMain + u"_Terrain"));
   }
 
@@ -676,25 +685,9 @@ TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKin
   {
     cXmlDocumentTiny doc;
     ASSERT_TRUE(doc.ParseFile(sOld));
-    cXmlElement* pSection = SectionOf(doc);
-    ASSERT_NE(pSection, nullptr);
-    for (const char* sIndex : {"FileIndex_TerrainDecals", "FileIndex_UndergrowthMaterials"}) {
-      cXmlElement* pIndex = pSection->GetFirstElement(sIndex);
-      ASSERT_NE(pIndex, nullptr);
-      for (int lID : {5, 7}) {
-        cXmlElement* pFile = pIndex->CreateChildElement("File");
-        pFile->SetAttributeInt("Id", lID);
-        pFile->SetAttributeString("Path", std::string(sIndex) + (lID == 5 ? "_first.mat" : "_second.mat"));
-      }
-    }
-    cXmlElement* pDecal = pSection->GetFirstElement("Decals")->CreateChildElement("TerrainDecal");
-    pDecal->SetAttributeString("ID", "4000");
-    pDecal->SetAttributeString("Unreadable", "yes");
-    pDecal->SetAttributeString("FileIndex", "7");
-    cXmlElement* pArea = pSection->GetFirstElement("Undergrowth")->CreateChildElement("UndergrowthMossBed");
-    pArea->SetAttributeString("ID", "4001");
-    pArea->SetAttributeString("FileIndex", "7");
-    pArea->CreateChildElement("Point")->SetAttributeString("Coords", "1 2");
+    cXmlElement* pDecal = nullptr;
+    cXmlElement* pArea = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddUnreadableDecalAndArea(SectionOf(doc), pDecal, pArea));
     ASSERT_TRUE(doc.SaveToFile(sOld));
   }
 
