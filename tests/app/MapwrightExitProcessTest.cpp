@@ -154,6 +154,17 @@ TEST_F(MapwrightExitProcessTest, EscapeOverAViewBarAsksNoKeepsTheProgramAndASign
          mpInput->Click(lViewX, lViewY);
        }},
   };
+  // The interface is drawn before the viewports' first scenes: the column is black until the
+  // viewport shows the new map's background, grey 0.3, and only then is it the closed look.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::vector<cRgb> vNow = MenuColumn();
+        size_t lBackground = 0;
+        for (const cRgb& px : vNow) lBackground += Near(px, cRgb{0.3f, 0.3f, 0.3f}, 0.03f) ? 1 : 0;
+        return !vNow.empty() && lBackground * 2 > vNow.size();
+      },
+      std::chrono::seconds(60)))
+      << "the first viewport did not draw the map's background";
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.msName);
     mpInput->MoveTo(lViewX, lViewY);
