@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshReaderMSH.h"
@@ -326,13 +328,26 @@ TEST(MshFormat, WrongMagicOrVersionIsRefused) {
   EXPECT_FALSE(MakeReader().ReadAnimation(meshAsAnim, &anim));
 }
 
+// Read in pieces, the file reader pauses a millisecond after each piece, which a busy machine
+// stretches to several: the lengths are read by eight threads at once, whose pauses overlap.
 TEST_P(MshSourceTest, FileCutShortAnywhereIsRefusedWithoutCrashing) {
   const auto vBytes = WriteFullMesh();
   test::cLogCapture log;
-  for (size_t lLen = 0; lLen < vBytes.size(); ++lLen) {
-    bool bOk = true;
-    ReadBytes(std::vector<unsigned char>(vBytes.begin(), vBytes.begin() + lLen), &bOk, nullptr, GetParam());
-    EXPECT_FALSE(bOk) << "length " << lLen;
+  constexpr size_t kThreads = 8;
+  std::vector<std::vector<size_t>> vvRead(kThreads);
+  std::vector<std::thread> vThreads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    vThreads.emplace_back([&, t] {
+      for (size_t lLen = t; lLen < vBytes.size(); lLen += kThreads) {
+        bool bOk = true;
+        ReadBytes(std::vector<unsigned char>(vBytes.begin(), vBytes.begin() + lLen), &bOk, nullptr, GetParam());
+        if (bOk) vvRead[t].push_back(lLen);
+      }
+    });
+  }
+  for (std::thread& thread : vThreads) thread.join();
+  for (const std::vector<size_t>& vRead : vvRead) {
+    for (size_t lLen : vRead) ADD_FAILURE() << "a file cut to " << lLen << " of " << vBytes.size() << " bytes was read";
   }
 }
 
