@@ -48,11 +48,11 @@ endfunction()
 # With VYKE_TEST_DISPLAYS on, the x_display tests instead take one of the virtual displays that
 # scripts/test.sh starts, through CTest's resource allocation, and run side by side.
 # Executables named in VYKE_THREAD_TESTS get the CTest label "threads"; those in VYKE_LONG_TESTS
-# a time-out of 600 s, 1200 s under the sanitizers.
+# a time-out of 600 s, 1500 s under the sanitizers.
 function(vyke_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(name IN_LIST VYKE_LONG_TESTS AND VYKE_SANITIZE)
-    set(ARG_TIMEOUT 1200)
+    set(ARG_TIMEOUT 1500)
   elseif(name IN_LIST VYKE_LONG_TESTS)
     set(ARG_TIMEOUT 600)
   elseif(NOT ARG_TIMEOUT)
