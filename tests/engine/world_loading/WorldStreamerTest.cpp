@@ -1076,8 +1076,15 @@ TEST_F(WorldStreamerTest, ALargeMapsLongestUpdateStaysNearASmallMapsLongest) {
                  R"(" />)";
     WriteMap("", sStatic);
   };
+  // The fastest of five rounds is compared; under a sanitizer no times are, and one round checks
+  // the streamed worlds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int kRounds = 1;
+#else
+  constexpr int kRounds = 5;
+#endif
   tLongest small{1e9, 1e9}, large{1e9, 1e9};
-  for (int lRound = 0; lRound < 5 && !HasFatalFailure(); ++lRound) {
+  for (int lRound = 0; lRound < kRounds && !HasFatalFailure(); ++lRound) {
     tLongest largeRound, smallRound;
     writeRocks(20000);
     stream(largeRound);
