@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Mutex.h"
+#include "engine/system/System.h"
 #include "tests/support/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -330,9 +334,12 @@ TEST(MshFormat, WrongMagicOrVersionIsRefused) {
 
 // Read in pieces, the file reader pauses a millisecond after each piece, which a busy machine
 // stretches to several: the lengths are read by eight threads at once, whose pauses overlap.
+// Their refusals are logged under the log lock, as the program's low-level system sets it.
 TEST_P(MshSourceTest, FileCutShortAnywhereIsRefusedWithoutCrashing) {
   const auto vBytes = WriteFullMesh();
   test::cLogCapture log;
+  std::unique_ptr<iMutex> pLogLock(cSystem::CreateMutex());
+  SetLogMutex(pLogLock.get());
   constexpr size_t kThreads = 8;
   std::vector<std::vector<size_t>> vvRead(kThreads);
   std::vector<std::thread> vThreads;
@@ -346,6 +353,7 @@ TEST_P(MshSourceTest, FileCutShortAnywhereIsRefusedWithoutCrashing) {
     });
   }
   for (std::thread& thread : vThreads) thread.join();
+  SetLogMutex(nullptr);
   for (const std::vector<size_t>& vRead : vvRead) {
     for (size_t lLen : vRead) ADD_FAILURE() << "a file cut to " << lLen << " of " << vBytes.size() << " bytes was read";
   }
