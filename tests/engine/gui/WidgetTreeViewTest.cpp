@@ -355,9 +355,10 @@ TEST_F(WidgetTreeViewTest, AHugeOrNaNHeightIsHeldToTheRowsATreeCanShow) {
     // Drawn at that height, a tree that shows rows reaches past the window's bottom (an infinite
     // quad is drawn by no rasteriser).
     Shot();
-    if (c.mlRows > 0 && std::isfinite(c.mfHeight))
+    if (c.mlRows > 0 && std::isfinite(c.mfHeight)) {
       EXPECT_TRUE(PixelIs(static_cast<int>(kTreeX + kTreeW / 2), kH - 10, SkinColor(eGuiSkinGfx_ListBoxBackground)))
           << c.mfHeight;
+    }
   }
   // With every row shown the rows still take clicks.
   mpTree->SetSize(cVector2f(kTreeW, 1e12f));
