@@ -45,6 +45,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/LogCapture.h"
@@ -783,21 +784,11 @@ class cSweptBackEnd : public iLowLevelResources {
   void AddMeshLoaders(cMeshLoaderHandler* apHandler) override { apHandler->AddLoader(new test::cCoreBoxStandInLoader()); }
 };
 
-// A bitmap font of characters 32 to 126, each one unit square, whatever its file holds.
-class cSweptFont : public iFontData {
+// The unit font under the name it is asked for, made whatever its bitmap file holds.
+class cSweptFont : public test::cUnitFont {
  public:
-  explicit cSweptFont(const tString& asName) : iFontData(asName, u"") {
-    mfHeight = 1;
-    mlFirstChar = 32;
-    mlLastChar = 126;
-    for (int c = mlFirstChar; c <= mlLastChar; ++c)
-      mvGlyphs.emplace_back(CreateGlyph(0, cVector2l(0, 0), cVector2l(0, 0), cVector2l(1, 1), cVector2l(1, 1), 1));
-  }
-  bool CreateFromFontFile(const tWString&, int, uint16_t, uint16_t) override { return false; }
+  using test::cUnitFont::cUnitFont;
   bool CreateFromBitmapFile(const tWString&) override { return true; }
-  bool Reload() override { return false; }
-  void Unload() override {}
-  void Destroy() override {}
 };
 
 // The GUI fixture's device, whose textures take the pictures they are loaded from and whose
