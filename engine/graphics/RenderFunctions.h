@@ -110,6 +110,10 @@ class iRenderFunctions {
   const cMatrixf& GetViewMatrixForRender() const { return m_mtxView; }
   iGpuProgram* GetCurrentGpuProgram() const { return mpProgram; }
   iVertexBuffer* GetCurrentVertexBuffer() const { return mpVertexBuffer; }
+  // While a nested frame renders (a world reflection), the outer view's frustum: the terrain
+  // takes its levels of detail from it instead of from the nested frame's own. Null otherwise.
+  void SetMainFrustum(cFrustum* apFrustum) { mpMainFrustum = apFrustum; }
+  cFrustum* GetMainFrustum() const { return mpMainFrustum; }
 
  protected:
   cGraphics* mpGraphics = nullptr;
@@ -122,6 +126,7 @@ class iRenderFunctions {
 
   iLowLevelGraphics* mpLowLevelGraphics = nullptr;
   cFrustum* mpFrustum = nullptr;
+  cFrustum* mpMainFrustum = nullptr;
   const cRenderTarget* mpRenderTarget = nullptr;
   cRenderTarget mDefaultRenderTarget;
   const cMatrixf* mpProjectionMatrix = nullptr;

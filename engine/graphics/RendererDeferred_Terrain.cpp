@@ -38,7 +38,8 @@ cTerrain* cRendererDeferred::GetFrameTerrain() const {
 void cRendererDeferred::CullTerrain(bool abOcclusionCulling) {
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || !mpCurrentFrustum) return;
-  pTerrain->UpdateVisiblePatches(mpCurrentFrustum, mpCurrentFrustum, this, abOcclusionCulling);
+  cFrustum* pLodFrustum = GetMainFrustum() ? GetMainFrustum() : mpCurrentFrustum;
+  pTerrain->UpdateVisiblePatches(mpCurrentFrustum, pLodFrustum, this, abOcclusionCulling);
   // Drawn straight from the list, the patches take their fog flag here; the occlusion culling's
   // depth draw gives it to the patches it reaches.
   if (!abOcclusionCulling)
@@ -519,7 +520,8 @@ int cRendererDeferred::BuildTerrainShadowBatch(cFrustum* apLightFrustum) {
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || !apLightFrustum || !mpCurrentFrustum) return -1;
   // Levels of detail as the camera sees them, so the shadow falls from the ground that is drawn.
-  pTerrain->UpdateVisiblePatchesNoNodeMarks(apLightFrustum, mpCurrentFrustum, this);
+  pTerrain->UpdateVisiblePatchesNoNodeMarks(apLightFrustum, GetMainFrustum() ? GetMainFrustum() : mpCurrentFrustum,
+                                            this);
   if (pTerrain->GetVisiblePatchNum() == 0) return -1;
   pTerrain->SortVisiblePatchesForDrawing();
   const int lBefore = static_cast<int>(mvTerrainShadowDrawRecords.size());

@@ -128,6 +128,7 @@ void cRendererDeferred::RenderReflection(iRenderable* apObject) {
   tRendererCallbackList* pCallbacks = mpCallbackList;
   cWorld* pWorld = mpCurrentWorld;
   const float fFrameTime = mfCurrentFrameTime;
+  SetMainFrustum(pMainFrustum);
   EndRendering(false);
 
   pSettings->CopyToReflectionSettings();
@@ -268,6 +269,7 @@ void cRendererDeferred::RenderReflection(iRenderable* apObject) {
   }
   BeginRendering(fFrameTime, pMainFrustum, pWorld, pSettings, pMainTarget, bToPostEffects, pCallbacks, false);
 
+  SetMainFrustum(nullptr);
   pReflection->mpOcclusionCullingData.reset();
   SetAccumulationFrameBuffer();
   UpdateLensFlareVisibility();

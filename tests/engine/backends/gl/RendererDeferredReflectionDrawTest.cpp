@@ -78,7 +78,7 @@ class cTexels {
 };
 
 // Counts the frames the renderer starts, nested ones included, and notes the occlusion culling
-// a reflection frame runs with.
+// a reflection frame runs with and the outer view's frustum each frame sees.
 class cFrameCounter : public iRendererCallback {
  public:
   void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
@@ -86,14 +86,20 @@ class cFrameCounter : public iRendererCallback {
   void OnFrameStart(cRendererCallbackFunctions* apFunctions) override {
     ++mlFrames;
     cRenderSettings* pSettings = apFunctions->GetRenderer()->GetCurrentSettings();
+    cFrustum* pMainFrustum = apFunctions->GetRenderer()->GetMainFrustum();
     if (pSettings && pSettings->mbIsReflection) {
       mpReflectionOcclusionData = pSettings->mpOcclusionCullingData.get();
       mbReflectionOcclusionCulling = pSettings->mbUseOcclusionCulling;
+      mpReflectionMainFrustum = pMainFrustum;
+    } else if (pMainFrustum) {
+      ++mlOuterFramesWithAMainFrustum;
     }
   }
   int mlFrames = 0;
   cOcclusionCullingData* mpReflectionOcclusionData = nullptr;
   bool mbReflectionOcclusionCulling = false;
+  cFrustum* mpReflectionMainFrustum = nullptr;
+  int mlOuterFramesWithAMainFrustum = 0;
 };
 
 void ExpectColorNear(const cColor& aColor, float afR, float afG, float afB, float afTol, const std::string& asWhat) {
@@ -288,6 +294,11 @@ TEST_F(RendererReflectionDrawTest, WaterShowsTheHalfSizeMirrorImageOfABoxAboveIt
   EXPECT_NE(mCounter.mpReflectionOcclusionData, nullptr);
   EXPECT_EQ(mCounter.mpReflectionOcclusionData, pWater->GetMaterial()->GetRenderableData(pWater));
   EXPECT_EQ(mSettings.mpReflectionSettings->mpOcclusionCullingData, nullptr);
+  // The nested frame sees the outer view's frustum as the main one (the terrain's levels of
+  // detail follow it); an outer frame sees none, and none is left set after the frame.
+  EXPECT_EQ(mCounter.mpReflectionMainFrustum, &mFrustum);
+  EXPECT_EQ(mCounter.mlOuterFramesWithAMainFrustum, 0);
+  EXPECT_EQ(Renderer()->GetMainFrustum(), nullptr);
 
   // The reflection target is half the render size in each direction, and holds the box where
   // the mirrored camera sees it, which is where the main camera sees the mirror image.
