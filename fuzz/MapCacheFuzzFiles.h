@@ -37,7 +37,7 @@ inline std::string MapCacheSeed() {
     for (int i = 0; i < 16; ++i) f32(i % 5 == 0 ? 1.0f : 0.0f);
   };
   i32(static_cast<int32_t>(0xF441451F));
-  i32(20);
+  i32(21);
   for (int32_t lCount : {1, 1, 1, 1, 1, 1}) i32(lCount);
   str("");
   // Body: name, material, blocks light, collide character, collide, shape (its byte length, the
@@ -50,10 +50,11 @@ inline std::string MapCacheSeed() {
   i32(3);
   for (float fValue : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) f32(fValue);
   for (int32_t lIndex : {0, 1, 2}) i32(lIndex);
-  // Shape body of one box.
+  // Shape body of one box: material, matrix, the four flags, the turn flag (clear), the shapes.
   str("");
   identity();
   s += std::string("\x01\x01\x01\x00", 4);
+  s += '\x00';
   i32(1);
   i32(1);
   f32(1), f32(2), f32(3);

@@ -213,6 +213,8 @@ void iEdHeightMapBrushPane::OnCreateLayout() {
   mpOctaves->SetLowerBound(true, 0);
   fY += HandleHeight(mpOctaves) + 2;
   mpFrequency = CreateInputSlider(cVector3f(0, fY, 0.1f), u"Noise Frequency", 0.01f, 50, true, true, pBG);
+  // Each change rebuilds the brush's noise map: a drag reports its value once, on release.
+  mpFrequency->SetLiveMode(true);
   mfNextY = fY + HandleHeight(mpFrequency) + 2;
   UpdateValueRanges();
 }

@@ -8,8 +8,8 @@
 
 #include "engine/physics/CollideShapeType.h"
 #include "engine/system/BoundingVolume.h"
-#include "engine/system/LiveObject.h"
 #include "engine/system/MathTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
 
 namespace vyke {
 
@@ -17,8 +17,9 @@ class iPhysicsBody;
 class iPhysicsWorld;
 struct cPhysicsBuoyancy;
 
-
-class iCollideShape : public cLiveObject {
+// Scripts see every shape, of whatever back end, as "iCollideShape"; a shape is not saved, so
+// its member list, save and load are empty.
+class iCollideShape : public iScriptableBaseClass {
  public:
   iCollideShape() = default;
   // A null offset is the identity.
@@ -27,6 +28,19 @@ class iCollideShape : public cLiveObject {
   virtual ~iCollideShape() = default;
   iCollideShape(const iCollideShape&) = delete;
   iCollideShape& operator=(const iCollideShape&) = delete;
+
+  tString GetScriptableClassName() const override { return "iCollideShape"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override {
+    (void)alstMemberVars, (void)alLevel;
+  }
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override {
+    (void)apData, (void)alstMemberVars, (void)alLevel;
+  }
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override {
+    (void)apData, (void)alstMemberVars, (void)alLevel;
+  }
+  void OnSetScriptableIsSaved() override {}
+  void OnScriptableVarsSavedOrLoaded(bool abLoaded) override { (void)abLoaded; }
 
   // Box: edge lengths; sphere: radii; cylinder and capsule: (radius, length, radius).
   const cVector3f& GetSize() const { return mvSize; }

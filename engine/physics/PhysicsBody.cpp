@@ -193,10 +193,25 @@ void iPhysicsBody::RemoveAttachedContainer(iVerletParticleContainer* apContainer
 
 void iPhysicsBody::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
   iEntity3D::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+  const tString sClass = "iPhysicsBody";
+  auto add = [&](const char* asName, size_t alOffset, size_t alSize, int alType) {
+    alstMemberVars.emplace_back(sClass, asName, alLevel, alOffset, alSize, alType);
+  };
+#define VYKE_SAVED(member, type) add(#member, MemberOffset(member), sizeof(member), type)
+  VYKE_SAVED(mbCollideCharacter, eSavedVarType_Bool);
+  VYKE_SAVED(mbCollideRagDoll, eSavedVarType_Bool);
+  VYKE_SAVED(mbUseSurfaceEffects, eSavedVarType_Bool);
+  VYKE_SAVED(mbForceSave, eSavedVarType_Bool);
+  VYKE_SAVED(mbCollide, eSavedVarType_Bool);
+  VYKE_SAVED(mfMassMulApplied, eSavedVarType_Float);
+  VYKE_SAVED(mbNoGravityWhenUnderwater, eSavedVarType_Bool);
+  VYKE_SAVED(mbIsUnderwater, eSavedVarType_Bool);
+#undef VYKE_SAVED
 }
 
 void iPhysicsBody::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {
   iEntity3D::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
   SaveVarFloat(apData, "Mass", GetMass());
   SaveVarVector3f(apData, "LinearVelocity", GetLinearVelocity());
   SaveVarVector3f(apData, "AngularVelocity", GetAngularVelocity());
@@ -206,11 +221,16 @@ void iPhysicsBody::SaveScriptableVars(cSavedClassData* apData, const tMemberVarI
   SaveVarFloat(apData, "LinearDamping", GetLinearDamping());
   SaveVarFloat(apData, "AngularDamping", GetAngularDamping());
   SaveVarBool(apData, "mBuoyancy.mbActive", mBuoyancy.mbActive);
+  SaveVarFloat(apData, "mBuoyancy.mfAngularViscosity", mBuoyancy.mfAngularViscosity);
+  SaveVarFloat(apData, "mBuoyancy.mfDensity", mBuoyancy.mfDensity);
+  SaveVarFloat(apData, "mBuoyancy.mfLinearViscosity", mBuoyancy.mfLinearViscosity);
+  SaveVarPlanef(apData, "mBuoyancy.mSurface", mBuoyancy.mSurface);
   SaveVarBool(apData, "Frozen", GetFrozen());
 }
 
 void iPhysicsBody::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {
   iEntity3D::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
   SetMass(LoadVarFloat(apData, "Mass"));
   SetLinearVelocity(LoadVarVector3f(apData, "LinearVelocity"));
   SetAngularVelocity(LoadVarVector3f(apData, "AngularVelocity"));
@@ -219,7 +239,12 @@ void iPhysicsBody::LoadScriptableVars(cSavedClassData* apData, const tMemberVarI
   SetMaxAngularSpeed(LoadVarFloat(apData, "MaxAngularVelocity"));
   SetLinearDamping(LoadVarFloat(apData, "LinearDamping"));
   SetAngularDamping(LoadVarFloat(apData, "AngularDamping"));
+  // Straight into the record: the switch of SetBuoyancyActive would wake the body.
   mBuoyancy.mbActive = LoadVarBool(apData, "mBuoyancy.mbActive");
+  mBuoyancy.mfAngularViscosity = LoadVarFloat(apData, "mBuoyancy.mfAngularViscosity");
+  mBuoyancy.mfDensity = LoadVarFloat(apData, "mBuoyancy.mfDensity");
+  mBuoyancy.mfLinearViscosity = LoadVarFloat(apData, "mBuoyancy.mfLinearViscosity");
+  mBuoyancy.mSurface = LoadVarPlanef(apData, "mBuoyancy.mSurface");
   if (LoadVarBool(apData, "Frozen")) Freeze();
 }
 

@@ -51,9 +51,12 @@ class iPhysicsBody : public iEntity3D {
   iPhysicsBody(const tString& asName, iPhysicsWorld* apWorld, iCollideShape* apShape);
   ~iPhysicsBody() override;
 
+  // The entity's members, then the collide and surface-effect flags, the force-save flag, the
+  // applied mass multiplier and the two underwater flags.
   void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
-  // After the entity's values: "Mass", the velocities, "Gravity", the speed limits, the
-  // dampings, the buoyancy values and "Frozen". A save without "Mass" loads as a static body.
+  // After the entity's values and the listed members: "Mass", the velocities, "Gravity", the
+  // speed limits, the dampings, the buoyancy values (active, viscosities, density, surface) and
+  // "Frozen". A save without "Mass" loads as a static body.
   void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
   void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
 

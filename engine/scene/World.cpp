@@ -404,7 +404,8 @@ void cWorld::SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete) {
 }
 
 cTerrain* cWorld::CreateTerrain(int alGeometryPatchSize, int alTexturePatchSize) {
-  DestroyTerrain();
+  // The old terrain goes, but the terrain-active flag stays as it was set.
+  DeleteTerrain();
   const long long lProduct = static_cast<long long>(alGeometryPatchSize) * alTexturePatchSize;
   if (alGeometryPatchSize <= 0 || alTexturePatchSize <= 0 || !cTerrain::IsPowerOfTwo(lProduct)) {
     Error(eLogLabel_Scene, "Terrain geometry patch size and texture patch size must be power of 2\n");
@@ -418,9 +419,13 @@ cTerrain* cWorld::CreateTerrain(int alGeometryPatchSize, int alTexturePatchSize)
   return mpTerrain.get();
 }
 
-void cWorld::DestroyTerrain() {
+void cWorld::DeleteTerrain() {
   if (mpTerrain && mpPhysicsWorld && mpTerrain->GetPhysicsBody()) mpPhysicsWorld->DestroyBody(mpTerrain->GetPhysicsBody());
   mpTerrain.reset();
+}
+
+void cWorld::DestroyTerrain() {
+  DeleteTerrain();
   mbTerrainActive = false;
 }
 

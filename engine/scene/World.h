@@ -517,8 +517,10 @@ class cWorld : public iScriptableBaseClass {
                              bool abRemoveWhenDead = true, bool abStatic = false);
 
   // Replaces the terrain; the product of the sizes must be a power of two and the texture
-  // patches no smaller than the geometry ones, else the world is left without one.
+  // patches no smaller than the geometry ones, else the world is left without one. The
+  // terrain-active flag keeps its value either way.
   cTerrain* CreateTerrain(int alGeometryPatchSize, int alTexturePatchSize);
+  // Deletes the terrain with its body and clears the terrain-active flag.
   void DestroyTerrain();
   cEnvironmentParticles* CreateEnvironmentParticles(const tString& asName);
   void DestroyAllEnvironmentParticles();
@@ -568,6 +570,8 @@ class cWorld : public iScriptableBaseClass {
   void DestroyAllEntities(int alFlags);
 
  private:
+  // The terrain and its body in the physics world go; the flag stays.
+  void DeleteTerrain();
   template <class T, class tObject>
   tObject* CreateStandard(std::list<T*>& alstList, tObject* apObject, bool abStatic);
   template <class T>

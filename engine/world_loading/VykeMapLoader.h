@@ -100,6 +100,10 @@ struct cShapeBodyDesc {
   bool mbBlocksLight = true;
   bool mbBlocksSound = false;
   cMatrixf m_mtxTransform = cMatrixf_Identity;
+  // Whether its cylinders and capsules were turned a quarter about z when its body was made (the
+  // bodies of entity files, not those of mesh colliders); the map cache keeps it so that a
+  // restored body lies as the built one did.
+  bool mbTurnAxis = false;
   // The bone the body follows until the object's pose is applied: its matrix is then relative
   // to that bone. Null for bodies placed at once.
   cNode3D* mpAttachNode = nullptr;
@@ -194,7 +198,8 @@ class iVykeMapLoader : public iWorldLoader {
   // world makes no shapes or the description has none.
   static iPhysicsBody* CreateShapeBody(iPhysicsWorld* apWorld, const cShapeBodyDesc& aDesc, bool abTurnAxis);
   // The shape body of one record of the map cache (material, matrix, the collide and blocking
-  // bytes, the shapes); null, logged, for a record that runs past the buffer.
+  // bytes, the turn flag, the shapes), made as the record's turn flag says; null, logged, for a
+  // record that runs past the buffer.
   static iPhysicsBody* LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld);
   void CombineBodySequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst, size_t alLast);
   const std::vector<iPhysicsBody*>& GetCombinedBodies() const { return mvBodies; }
@@ -280,7 +285,8 @@ class iVykeMapLoader : public iWorldLoader {
   // record or a world that stores no mesh shapes), and the making of the body from it.
   static bool ReadCachedBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld, cCachedBodyRecord& aRecord);
   static iPhysicsBody* CreateCachedBody(iPhysicsWorld* apWorld, const cCachedBodyRecord& aRecord);
-  // The read half of LoadCachedShapeBody; the body is CreateShapeBody's (without the turn).
+  // The read half of LoadCachedShapeBody; the body is CreateShapeBody's, with the description's
+  // turn flag.
   static bool ReadCachedShapeBody(cBinaryBuffer* apBuffer, cShapeBodyDesc& aDesc);
   // Count strings; false when the bytes run out first.
   static bool ReadCacheStrings(cBinaryBuffer* apBuffer, int alCount, std::vector<tString>& avStrings);

@@ -37,12 +37,15 @@ namespace {
 
 constexpr int kMapErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160
 constexpr int32_t kCacheMagic = static_cast<int32_t>(0xF441451F);
-constexpr int32_t kCacheVersion = 20;
+// 21: a shape-body record carries, after its four flag bytes, whether its cylinders and capsules
+// were turned when the body was built, so that a body of a mesh collider and one of an entity
+// file both come back as they were made. A file of an earlier version is refused and rebuilt.
+constexpr int32_t kCacheVersion = 21;
 
 // Smallest bytes of each record, to hold every count against what the file has left.
 constexpr uint64_t kMinString = 1;
 constexpr uint64_t kMinBody = 2 * kMinString + 3;
-constexpr uint64_t kMinShapeBody = kMinString + 64 + 4 + 4;
+constexpr uint64_t kMinShapeBody = kMinString + 64 + 5 + 4;
 constexpr uint64_t kShapeBytes = 4 + 12 + 64;
 constexpr uint64_t kMinVertexBuffer = 12;
 constexpr uint64_t kElementHeader = 2 + 2 + 4 + 4 + 4;
@@ -190,6 +193,7 @@ bool iVykeMapLoader::WriteMapCache(const tWString& asMapPath) {
     buffer.AddBool(pDesc->mbCollideNonCharacter);
     buffer.AddBool(pDesc->mbBlocksLight);
     buffer.AddBool(pDesc->mbBlocksSound);
+    buffer.AddBool(pDesc->mbTurnAxis);
     buffer.AddInt32(static_cast<int32_t>(pDesc->mvShapes.size()));
     for (const cShapeDesc& shape : pDesc->mvShapes) {
       buffer.AddInt32(shape.mType);
@@ -594,15 +598,22 @@ iPhysicsBody* iVykeMapLoader::CreateCachedBody(iPhysicsWorld* apWorld, const cCa
   if (apWorld == nullptr || aRecord.mpShape == nullptr) return nullptr;
   iPhysicsBody* pBody = apWorld->CreateBody(aRecord.msName, aRecord.mpShape, 0);
   if (pBody == nullptr) return nullptr;
+  iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(aRecord.msMaterial);
+  if (pMaterial == nullptr) {
+    constexpr int lLabel = eLogLabel_Physics | eLogLabel_Resources;
+    if (!aRecord.msMaterial.empty())
+      Error(lLabel, "Could not load physics material '%s' for body '%s'! Using 'Default'\n",
+            aRecord.msMaterial.c_str(), aRecord.msName.c_str());
+    pMaterial = apWorld->GetMaterialFromName("Default");
+    if (pMaterial == nullptr)
+      Error(lLabel, "Could not load physics material 'Default' for body '%s's!\n", aRecord.msName.c_str());
+  }
+  // Without "Default" either the body keeps no material.
+  pBody->SetMaterial(pMaterial);
   pBody->SetBlocksLight(aRecord.mbBlocksLight);
   pBody->SetCollideCharacter(aRecord.mbCollideCharacter);
   pBody->SetCollide(aRecord.mbCollide);
   pBody->SetIsStatic(true);
-  if (!aRecord.msMaterial.empty()) {
-    iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(aRecord.msMaterial);
-    if (pMaterial == nullptr) pMaterial = apWorld->GetMaterialFromName("Default");
-    if (pMaterial) pBody->SetMaterial(pMaterial);
-  }
   return pBody;
 }
 
@@ -611,16 +622,17 @@ iPhysicsBody* iVykeMapLoader::LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhys
   cShapeBodyDesc desc;
   if (!ReadCachedShapeBody(apBuffer, desc)) return nullptr;
   abOk = true;
-  return CreateShapeBody(apWorld, desc, false);
+  return CreateShapeBody(apWorld, desc, desc.mbTurnAxis);
 }
 
 bool iVykeMapLoader::ReadCachedShapeBody(cBinaryBuffer* apBuffer, cShapeBodyDesc& aDesc) {
-  if (!ReadString(apBuffer, aDesc.msMaterial) || BytesLeft(apBuffer) < 64 + 4 + 4) return false;
+  if (!ReadString(apBuffer, aDesc.msMaterial) || BytesLeft(apBuffer) < 64 + 5 + 4) return false;
   aDesc.m_mtxTransform = apBuffer->GetMatrixf();
   aDesc.mbCollideCharacter = apBuffer->GetBool();
   aDesc.mbCollideNonCharacter = apBuffer->GetBool();
   aDesc.mbBlocksLight = apBuffer->GetBool();
   aDesc.mbBlocksSound = apBuffer->GetBool();
+  aDesc.mbTurnAxis = apBuffer->GetBool();
   const int32_t lShapes = apBuffer->GetInt32();
   if (!CountFits(apBuffer, lShapes, kShapeBytes)) return false;
   aDesc.mvShapes.resize(static_cast<size_t>(lShapes));

@@ -307,6 +307,7 @@ void ApplyStaticObjectPose(cXmlElement* apElement, cMeshEntity* apEntity) {
 }  // namespace
 
 void iVykeMapLoader::AddShapeBody(std::unique_ptr<cShapeBodyDesc> apDesc, bool abTurnAxis) {
+  apDesc->mbTurnAxis = abTurnAxis;
   if (CreateShapeBody(mpPhysicsWorld, *apDesc, abTurnAxis)) ++mlBodiesCreated;
   mvShapeBodies.push_back(std::move(apDesc));
 }
@@ -895,8 +896,6 @@ iPhysicsBody* iVykeMapLoader::CreateShapeBody(iPhysicsWorld* apWorld, const cSha
   pBody->SetCollideCharacter(aDesc.mbCollideCharacter);
   pBody->SetBlocksSound(aDesc.mbBlocksSound);
   pBody->SetBlocksLight(aDesc.mbBlocksLight);
-  pBody->SetIsStatic(true);
-  pBody->SetMatrix(aDesc.m_mtxTransform);
   iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(aDesc.msMaterial);
   if (pMaterial == nullptr) {
     constexpr int lLabel = eLogLabel_Physics | eLogLabel_Resources;
@@ -906,35 +905,20 @@ iPhysicsBody* iVykeMapLoader::CreateShapeBody(iPhysicsWorld* apWorld, const cSha
     pMaterial = apWorld->GetMaterialFromName("Default");
     if (pMaterial == nullptr) Error(lLabel, "Could not load physics material 'Default' for world shape body!\n");
   }
-  if (pMaterial) pBody->SetMaterial(pMaterial);
+  // Without "Default" either the body keeps no material.
+  pBody->SetMaterial(pMaterial);
+  pBody->SetIsStatic(true);
+  pBody->SetMatrix(aDesc.m_mtxTransform);
   return pBody;
 }
 
 iPhysicsBody* iVykeMapLoader::LoadCachedShapeBody(cBinaryBuffer* apBuffer, iPhysicsWorld* apWorld) {
-  // type, size and matrix of one shape
-  constexpr uint64_t kShapeBytes = 4 + 12 + 64;
   cShapeBodyDesc desc;
-  desc.msMaterial = apBuffer->GetString();
-  desc.m_mtxTransform = apBuffer->GetMatrixf();
-  desc.mbCollideCharacter = apBuffer->GetBool();
-  desc.mbCollideNonCharacter = apBuffer->GetBool();
-  desc.mbBlocksLight = apBuffer->GetBool();
-  desc.mbBlocksSound = apBuffer->GetBool();
-  const uint64_t lStart = apBuffer->GetPos();
-  const int32_t lShapes = apBuffer->GetInt32();
-  // The count comes from a file: it must fit in what the buffer holds.
-  if (apBuffer->GetPos() != lStart + 4 || lShapes < 0 ||
-      static_cast<uint64_t>(lShapes) > (apBuffer->GetSize() - apBuffer->GetPos()) / kShapeBytes) {
-    Error(kMapErrorLabel, "A shape body of the map cache is damaged: %d shapes\n", lShapes);
+  if (!ReadCachedShapeBody(apBuffer, desc)) {
+    Error(kMapErrorLabel, "A shape body of the map cache is damaged\n");
     return nullptr;
   }
-  desc.mvShapes.resize(static_cast<size_t>(lShapes));
-  for (cShapeDesc& shape : desc.mvShapes) {
-    shape.mType = static_cast<eCollideShapeType>(apBuffer->GetInt32());
-    shape.mvSize = apBuffer->GetVector3f();
-    shape.m_mtxOffset = apBuffer->GetMatrixf();
-  }
-  return CreateShapeBody(apWorld, desc, true);
+  return CreateShapeBody(apWorld, desc, desc.mbTurnAxis);
 }
 
 void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avCandidates, size_t alFirst,

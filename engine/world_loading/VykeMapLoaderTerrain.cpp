@@ -60,10 +60,9 @@ void iVykeMapLoader::LoadTerrainSettings(cWorld* apWorld, cXmlElement* apElement
   const bool bActive = apElement->GetAttributeBool("Active", false);
   apWorld->SetTerrainActive(bActive);
   if (!bActive) return;
+  // Sizes the world refuses leave no terrain (logged by the world) and the flag as read.
   apWorld->CreateTerrain(apElement->GetAttributeInt("GeometryPatchSize", 64),
                          apElement->GetAttributeInt("TexturePatchSize", 64));
-  // Making the terrain drops the old one and the flag with it.
-  apWorld->SetTerrainActive(apWorld->GetTerrain() != nullptr);
 }
 
 void iVykeMapLoader::LoadTerrain(cWorld* apWorld, cXmlElement* apElement, const tString& asBasePath) {

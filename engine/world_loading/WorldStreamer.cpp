@@ -49,7 +49,9 @@ namespace {
 constexpr int kStreamErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160
 constexpr int kReadChunkSize = 1048576;
 constexpr uint32_t kMapCacheMagic = 0xF441451F;
-constexpr int32_t kMapCacheVersion = 20;
+// The map cache's version of the map loader's cache writer (the shape-body records carry their
+// turn flag from 21).
+constexpr int32_t kMapCacheVersion = 21;
 
 const char* const kDynamicTracks[] = {"_Terrain",  "_Entity",   "_Area",          "_DetailMeshes",
                                       "_Billboard", "_ExposureArea", "_FogArea",   "_Light",
@@ -1027,7 +1029,8 @@ bool cWorldStreamerSplit::StepCachedRecord(uint64_t alRecord) {
       if (pBody == nullptr) return false;
       record.mpShape = nullptr;
     } else {
-      pBody = iVykeMapLoader::CreateShapeBody(mpPhysicsWorld, mvDecodedShapeBodies[alRecord - lBodies], false);
+      const cShapeBodyDesc& desc = mvDecodedShapeBodies[alRecord - lBodies];
+      pBody = iVykeMapLoader::CreateShapeBody(mpPhysicsWorld, desc, desc.mbTurnAxis);
     }
     if (pBody) mvCachedBodies.push_back(pBody);
     mlStepIndex = mlStepIndex + 1;

@@ -43,6 +43,9 @@ class cCollideShapeNewton : public iCollideShape {
   // The shape blob: magic, version, the bounding box, the byte count of the collision data and
   // the data. Loading refuses another magic or version and a count the buffer doesn't hold,
   // logged, and leaves the buffer after the record when its header was sound.
+  // The framing is ours on purpose: the library's serialised collision carries neither its size
+  // nor a version, so without it a damaged or foreign blob (a map cache is a file anyone can
+  // change) would be read past its end, and the caller's bytes after it with it.
   static constexpr uint32_t kBlobMagic = 0x56434C53;  // "SLCV"
   static constexpr uint32_t kBlobVersion = 1;
   bool SaveToBuffer(cBinaryBuffer* apBuffer);

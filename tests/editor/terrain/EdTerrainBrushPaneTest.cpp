@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "editor/framework/EdEditModeHandler.h"
@@ -19,12 +20,16 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetSlider.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputTypes.h"
+#include "engine/input/Mouse.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
 #include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/GuiSetReadBack.h"
+#include "tests/support/SDLEvents.h"
 
 namespace vyke {
 namespace {
@@ -73,6 +78,44 @@ class EdTerrainBrushPaneTest : public test::cMapDocumentFixture<cBrushPaneEditor
   // Typed into the input: the value is held to the input's bounds and sent to the pane.
   static void Enter(cEdInputNumber* apInput, float afValue) { apInput->SetValue(afValue, true); }
 
+  // Mouse input through the window: the SDL events reach the engine's input module, the GUI hears
+  // them, then the window handler runs its pass. Set coordinates are virtual units.
+  void StartMouse() {
+    // No window manager gives the window the mouse focus, and other tests on the display move its
+    // one pointer: only the events pushed here count.
+    mpEngine->GetInput()->GetMouse()->SetMouseSetting(false);
+    test::UsePushedMouseEventsOnly(true);
+    mbMouse = true;
+  }
+  void TearDown() override {
+    if (mbMouse) {
+      mpEngine->GetInput()->GetMouse()->SetMouseSetting(true);
+      test::UsePushedMouseEventsOnly(false);
+    }
+    test::cMapDocumentFixture<cBrushPaneEditor>::TearDown();
+  }
+  void Frame(std::initializer_list<SDL_Event> alstEvents) {
+    for (const SDL_Event& event : alstEvents) test::Push(event);
+    cInput* pInput = mpEngine->GetInput();
+    cGui* pGui = mpEngine->GetGui();
+    pInput->Update(1.0f / 60);
+    iMouse* pMouse = pInput->GetMouse();
+    const cVector2l vPos = pMouse->GetAbsPosition();
+    pGui->ForwardMouseMove(vPos, vPos - mvLastMouse);
+    mvLastMouse = vPos;
+    while (pMouse->ButtonIsPressed())
+      pGui->ForwardMouseDown(static_cast<eGuiMouseButton>(1 << static_cast<int>(pMouse->GetPressedButton())));
+    while (pMouse->ButtonIsReleased())
+      pGui->ForwardMouseUp(static_cast<eGuiMouseButton>(1 << static_cast<int>(pMouse->GetReleasedButton())));
+    pGui->Update(1.0f / 60);
+    float fStep = 1.0f / 60;
+    mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  }
+  void MoveTo(float afX, float afY) {
+    Frame({test::MouseMotionEvent(static_cast<int>(std::lround(afX * mvWindow.x / kVirtualW)),
+                                  static_cast<int>(std::lround(afY * mvWindow.y / kVirtualH)))});
+  }
+
   void Shot() {
     iLowLevelGraphics* pDevice = mpEngine->GetGraphics()->GetLowLevel();
     mpSet->DrawAll(1.0f / 60);
@@ -86,6 +129,8 @@ class EdTerrainBrushPaneTest : public test::cMapDocumentFixture<cBrushPaneEditor
 
   cGuiSet* mpSet = nullptr;
   cVector2l mvWindow = cVector2l(0, 0);
+  cVector2l mvLastMouse = cVector2l(0, 0);
+  bool mbMouse = false;
   std::vector<unsigned char> mvPixels;
 };
 
@@ -143,6 +188,39 @@ TEST_F(EdTerrainBrushPaneTest, TypedValuesAreHeldToWhatTheBrushTakes) {
   Enter(pRaisePane->GetHeightInput(), 25);
   EXPECT_FLOAT_EQ(pRaise->mfHeightValue, 0.25f);
   EXPECT_FLOAT_EQ(pFlatten->mfHeightValue, 0);
+}
+
+// Each "Noise Frequency" rebuilds the brush's noise map: a drag of its slider by the mouse shows
+// every step in the box but hands the brush only the value it is let go at.
+TEST_F(EdTerrainBrushPaneTest, ANoiseFrequencyDragReachesTheBrushOnlyOnRelease) {
+  auto* pBrush = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pBrush);
+  ASSERT_NE(pPane, nullptr);
+  cEdInputNumber* pInput = pPane->GetFrequencyInput();
+  ASSERT_NE(pInput, nullptr);
+  Enter(pInput, 1);
+  ASSERT_FLOAT_EQ(pBrush->mNoiseParams.mfStartFrequency, 1);
+  StartMouse();
+  for (int i = 0; i < 3; ++i) Frame({});
+  cWidgetSlider* pBar = pInput->GetSlider();
+  ASSERT_NE(pBar, nullptr);
+  const cVector3f vBar = pBar->GetGlobalPosition();
+  const float fX = vBar.x + pBar->GetHandlePosition().x + pBar->GetHandleSize().x * 0.5f;
+  const float fY = vBar.y + pBar->GetHandlePosition().y + pBar->GetHandleSize().y * 0.5f;
+  MoveTo(fX, fY);
+  Frame({test::MouseButtonEvent(true, SDL_BUTTON_LEFT)});
+  std::vector<float> vShown;
+  for (int lStep = 1; lStep <= 4; ++lStep) {
+    MoveTo(fX + 8.0f * lStep, fY);
+    vShown.push_back(pInput->GetValue());
+    EXPECT_FLOAT_EQ(pBrush->mNoiseParams.mfStartFrequency, 1) << "step " << lStep;
+  }
+  // The box followed the drag upwards, a new value at each step.
+  for (size_t i = 1; i < vShown.size(); ++i) EXPECT_GT(vShown[i], vShown[i - 1]);
+  EXPECT_GT(vShown.front(), 1);
+  Frame({test::MouseButtonEvent(false, SDL_BUTTON_LEFT)});
+  EXPECT_FLOAT_EQ(pInput->GetValue(), vShown.back());
+  EXPECT_FLOAT_EQ(pBrush->mNoiseParams.mfStartFrequency, vShown.back());
 }
 
 // Falloff exponent p draws y = (1 − (1 − x/127)^p) × 31 rounded in each column x, with the rows

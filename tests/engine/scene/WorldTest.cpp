@@ -279,9 +279,12 @@ TEST_F(cWorldTest, TerrainPatchSizesAreCheckedAndABadRequestLeavesNoTerrain) {
   };
   for (const cCase& aCase : kCases) {
     mWorld.CreateTerrain(4, 4);  // an old terrain goes in every case
+    mWorld.SetTerrainActive(true);
     test::cLogCapture log;
     cTerrain* pTerrain = mWorld.CreateTerrain(aCase.mlGeometry, aCase.mlTexture);
     EXPECT_EQ(mWorld.GetTerrain(), pTerrain);
+    // Replacing the terrain, or failing to, leaves the flag as it was set.
+    EXPECT_TRUE(mWorld.GetTerrainActive()) << aCase.mlGeometry << " " << aCase.mlTexture;
     if (aCase.msError) {
       EXPECT_EQ(pTerrain, nullptr) << aCase.mlGeometry << " " << aCase.mlTexture;
       EXPECT_EQ(log.Lines(), std::vector<std::string>{aCase.msError});

@@ -23,6 +23,8 @@
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/SoundTestBed.h"
@@ -290,6 +292,28 @@ TEST_F(PhysicsScriptApiTest, ShapesAnswerTheirPartsAndSizes) {
   // The sphere takes the largest of the radii.
   EXPECT_EQ(Text(pModule, "tString Shapes(iPhysicsWorld@)", {mpWorld.get()}),
             "1 true true 1 2 3 1 2 3 true 2 3 true true true 3 true");
+}
+
+// A shape a script holds is a scriptable object of the class "iCollideShape", whatever its back
+// end, and one that is never saved: no members, nothing written.
+TEST_F(PhysicsScriptApiTest, AScriptsShapeIsAScriptableICollideShapeThatSavesNothing) {
+  asIScriptModule* pModule = Build("scriptable_shape", R"(
+    iCollideShape@ Capsule(iPhysicsWorld@ w) { return w.CreateCapsuleShape(0.5f, 2, cMatrixf_Identity); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto* pShape = static_cast<iCollideShape*>(Handle(pModule, "iCollideShape@ Capsule(iPhysicsWorld@)", {mpWorld.get()}));
+  ASSERT_NE(pShape, nullptr);
+  cScriptClassInfo* pInfo = FindScriptClassInfo("iCollideShape");
+  ASSERT_NE(pInfo, nullptr);
+  ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr);
+  iScriptableBaseClass* pBase = pInfo->mpBaseObjectGetter(pShape);
+  ASSERT_EQ(pBase, static_cast<iScriptableBaseClass*>(pShape));
+  EXPECT_EQ(pBase->GetScriptableClassName(), "iCollideShape");
+  EXPECT_TRUE(pInfo->GetMemberVars(pBase).empty());
+  cSavedClassData data("shape", "iCollideShape", 0, "");
+  pInfo->Save(pBase, &data);
+  EXPECT_EQ(data.GetVarNum(), 0);
+  EXPECT_EQ(data.GetSubClassNum(), 0);
 }
 
 TEST_F(PhysicsScriptApiTest, BodyIsAnEntityWhoseEntityOperationsActOnTheBody) {

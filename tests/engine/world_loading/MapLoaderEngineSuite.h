@@ -7,11 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldRecorder.h"
+#include "engine/system/Math.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/Resources.h"
@@ -23,6 +32,7 @@
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 
@@ -48,6 +58,43 @@ inline void WriteHeightMapImage(const tWString& asPath) {
     for (int x = 0; x < 8; ++x) bitmap.SetPixel(0, 0, cVector3l(x, y, 0), vPixel);
   cBitmapLoaderDevilMisc writer;
   ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
+}
+
+// A pillar of two capsules, in the folder: "pillar.msh", one triangle "body" whose mesh collider
+// is a capsule of radius 0.25 and height 1, and "pillar.ent" beside it, whose body is a capsule
+// of radius 0.5 and height 2. The entity file's capsule is turned a quarter about z to lie
+// along y; the collider keeps the shape's own axis, x.
+inline void WriteCapsulePillar(test::cTempFolder& aFolder, const std::string& asFolder) {
+  cMesh mesh("pillar", u"", nullptr, nullptr);
+  auto* pVtx = new test::cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  pVtx->mvIndices = {0, 1, 2};
+  cSubMesh* pSub = mesh.CreateSubMesh("body");
+  pSub->SetVertexBuffer(pVtx);
+  cMeshCollider* pCollider = pSub->CreateCollider(eCollideShapeType_Capsule);
+  pCollider->mvSize = cVector3f(0.25f, 1, 0.25f);
+  pCollider->m_mtxOffset = cMatrixf_Identity;
+  aFolder.Write(asFolder + "/pillar.msh", test::MeshBytes(mesh));
+  aFolder.Write(asFolder + "/pillar.ent", R"(<Entity><ModelData><Mesh Filename="pillar.msh"><SubMesh Name="body" /></Mesh>
+      <Shapes><Shape ID="1" ShapeType="Capsule" Scale="0.5 2 0" /></Shapes>
+      <Bodies><Body Name="b" Material="Default"><Child ID="1" /></Body></Bodies></ModelData></Entity>)");
+}
+
+// The capsules of the world's shape bodies: radius, and the direction the shape's own axis (x)
+// takes in the body, rounded to whole numbers; in order of radius.
+inline std::vector<std::tuple<float, int, int, int>> ShapeBodyCapsules(iPhysicsWorld* apWorld) {
+  std::vector<std::tuple<float, int, int, int>> vCapsules;
+  if (apWorld == nullptr) return vCapsules;
+  for (iPhysicsBody* pBody : apWorld->GetBodies()) {
+    auto* pShape = dynamic_cast<cRecordedShape*>(pBody->GetShape());
+    if (pBody->GetName() != "ShapeBody" || pShape == nullptr || pShape->mKind != cRecordedShape::eKind_Capsule)
+      continue;
+    const cVector3f vAxis = cMath::MatrixMul3x3(pShape->m_mtxOffset, cVector3f(1, 0, 0));
+    vCapsules.emplace_back(pShape->mvSize.x, static_cast<int>(std::lround(vAxis.x)),
+                           static_cast<int>(std::lround(vAxis.y)), static_cast<int>(std::lround(vAxis.z)));
+  }
+  std::sort(vCapsules.begin(), vCapsules.end());
+  return vCapsules;
 }
 
 class cMapLoaderEngineSuite : public ::testing::Test {

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
@@ -33,6 +35,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
+#include "engine/world_loading/VykeMapLoader.h"
 #include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/LogCapture.h"
@@ -102,6 +105,7 @@ class VykeMapLoaderCacheTest : public cMapLoaderEngineSuite {
     gpSuiteFiles->Write("cachemeshes/rock_body.mat",
                         R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Rock" /><TextureUnits /></Material>)");
     gpEngine->GetPhysics()->CreateSurfaceData("Rock");
+    WriteCapsulePillar(*gpSuiteFiles, "cachemeshes");
     AddSuiteResourceDir("cachemeshes");
   }
   void SetUp() override {
@@ -170,7 +174,7 @@ TEST_F(VykeMapLoaderCacheTest, TheFileHoldsTheHeaderCountsAndPackedVertexData) {
   EXPECT_FALSE(std::filesystem::exists(cString::To8Char(mFolder.Path("maps/one.map_cache.tmp"))));
 
   // Magic, version, then bodies 0, shape bodies 0, mesh entities 1, materials 1, buffers 1, meshes 1.
-  const std::string sHeader = std::string("\x1F\x45\x41\xF4\x14\x00\x00\x00", 8) + Int32Bytes(0) + Int32Bytes(0) +
+  const std::string sHeader = std::string("\x1F\x45\x41\xF4\x15\x00\x00\x00", 8) + Int32Bytes(0) + Int32Bytes(0) +
                               Int32Bytes(1) + Int32Bytes(1) + Int32Bytes(1) + Int32Bytes(1);
   ASSERT_GT(sBytes.size(), 120u);
   EXPECT_EQ(sBytes.substr(0, 32), sHeader);
@@ -221,7 +225,7 @@ TEST_F(VykeMapLoaderCacheTest, AnEntityWithNothingVisibleIsOneZeroByteAndStoresN
   loader.AddCombined(OneVertexEntity(mvWorlds.back(), false));
   ASSERT_TRUE(loader.WriteMapCache(sMap));
   const std::string sBytes = ReadBytes(mFolder.Path("maps/hidden.map_cache"));
-  EXPECT_EQ(sBytes, std::string("\x1F\x45\x41\xF4\x14\x00\x00\x00", 8) + Int32Bytes(0) + Int32Bytes(0) +
+  EXPECT_EQ(sBytes, std::string("\x1F\x45\x41\xF4\x15\x00\x00\x00", 8) + Int32Bytes(0) + Int32Bytes(0) +
                         Int32Bytes(1) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0) + std::string(1, '\0'));
 }
 
@@ -234,10 +238,13 @@ TEST_F(VykeMapLoaderCacheTest, AWrongMagicOrVersionIsLoggedAndNothingIsRead) {
     std::string msHeader;
     std::string msError;
   } kCases[] = {
-      {Int32Bytes(static_cast<int32_t>(0xF441451E)) + Int32Bytes(20),
+      {Int32Bytes(static_cast<int32_t>(0xF441451E)) + Int32Bytes(21),
        "ERROR: File '" + sPath + "' does not have right MAP_CACHE magic number (F441451E instead of F441451F)! Invalid header!\n"},
       {Int32Bytes(static_cast<int32_t>(0xF441451F)) + Int32Bytes(19),
-       "ERROR: File '" + sPath + "' does not have right MAP_CACHE version! Is 19, newest is 20\n"},
+       "ERROR: File '" + sPath + "' does not have right MAP_CACHE version! Is 19, newest is 21\n"},
+      // The files of the writer before the shape bodies kept their turn.
+      {Int32Bytes(static_cast<int32_t>(0xF441451F)) + Int32Bytes(20),
+       "ERROR: File '" + sPath + "' does not have right MAP_CACHE version! Is 20, newest is 21\n"},
   };
   for (const auto& c : kCases) {
     WriteBytes(mFolder.Path("maps/bad.map_cache"), c.msHeader + sCounts);
@@ -480,6 +487,97 @@ TEST_F(VykeMapLoaderCacheTest, StaticPartTimesWithAndWithoutTheCache) {
   for (const std::string& sLine : log.Lines())
     if (sLine.rfind("  Static Objects: ", 0) == 0 || sLine.rfind("    Cache Loading: ", 0) == 0)
       printf("[ figures ] %s", sLine.c_str());
+}
+
+// An entity file's capsule lies along y, a mesh collider's along x: a load from the cache gives
+// each body back as the static pass built it. A cache of the version before is refused and the
+// static part built again, never read with the old record layout.
+TEST_F(VykeMapLoaderCacheTest, CachedShapeBodiesLieAsTheBuiltOnesDid) {
+  mFolder.Write("maps/map.vkm", "<VykeMap></VykeMap>");
+  mFolder.Write("maps/map.vkm_StaticObject", R"(<StaticObject><Section Name="main"><Objects>
+      <StaticObject Name="p" MeshFilename="pillar.msh" WorldPos="2 0 0" /></Objects></Section></StaticObject>)");
+  mFolder.Write("maps/map.vkm_StaticComboArea",
+                R"(<StaticComboArea><Objects><StaticComboArea WorldPos="0 0 0" Scale="300000 300000 300000" /></Objects></StaticComboArea>)");
+  using tCapsules = std::vector<std::tuple<float, int, int, int>>;
+  const tCapsules kWanted = {{0.25f, 1, 0, 0}, {0.5f, 0, 1, 0}};
+  cWorld* pBuilt = Load();
+  ASSERT_NE(pBuilt, nullptr);
+  ASSERT_FALSE(mpLoader->IsBodiesFromCache());
+  EXPECT_EQ(ShapeBodyCapsules(pBuilt->GetPhysicsWorld()), kWanted);
+
+  cWorld* pCached = Load();
+  ASSERT_NE(pCached, nullptr);
+  ASSERT_TRUE(mpLoader->IsBodiesFromCache());
+  EXPECT_EQ(ShapeBodyCapsules(pCached->GetPhysicsWorld()), kWanted);
+
+  // The same file stamped with the version before: refused, built again and written anew.
+  const std::string sCache = ReadBytes(CachePath());
+  WriteBytes(CachePath(), sCache.substr(0, 4) + Int32Bytes(20) + sCache.substr(8));
+  SetTrackTimes(time(nullptr) - 100);
+  test::cLogCapture log;
+  cWorld* pRebuilt = Load();
+  ASSERT_NE(pRebuilt, nullptr);
+  EXPECT_FALSE(mpLoader->IsBodiesFromCache());
+  EXPECT_EQ(log.CountContaining("does not have right MAP_CACHE version! Is 20, newest is 21"), 1);
+  EXPECT_EQ(ShapeBodyCapsules(pRebuilt->GetPhysicsWorld()), kWanted);
+  EXPECT_EQ(ReadBytes(CachePath()), sCache);
+}
+
+// A world whose materials the test names, without the "Default" a back end makes first.
+class cNamedMaterialsWorld : public iPhysicsWorld {
+ public:
+  explicit cNamedMaterialsWorld(std::initializer_list<const char*> alstMaterials) {
+    for (const char* sName : alstMaterials) CreateMaterial(sName);
+  }
+  iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override {
+    mvBodies.push_back(std::make_unique<cRecordedBody>(asName, this, apShape, afMass));
+    return mvBodies.back().get();
+  }
+  void SetWorldSize(const cVector3f&, const cVector3f&) override {}
+  std::vector<std::unique_ptr<iPhysicsBody>> mvBodies;
+};
+
+// A body of the cache whose physics material is missing takes "Default" and says so unless its
+// name was empty; without "Default" it says that too and keeps no material. The material with
+// id 0 (what a body starts with) is "Rock" here, so only a body given "Default" shows it.
+TEST(VykeMapLoaderCacheBodies, AMissingPhysicsMaterialFallsBackToDefaultWithItsLines) {
+  cRecordedShape shape;
+  cNamedMaterialsWorld withDefault({"Rock", "Default", "Stone"});
+  cNamedMaterialsWorld withoutDefault({"Rock"});
+  const std::string kUsing = "ERROR: Could not load physics material 'Marble' for body 'slab'! Using 'Default'\n";
+  const std::string kNoDefault = "ERROR: Could not load physics material 'Default' for body 'slab's!\n";
+  const struct {
+    iPhysicsWorld* mpWorld;
+    const char* msMaterial;
+    const char* msGiven;  // null: no material
+    std::vector<std::string> mvLines;
+  } kCases[] = {
+      {&withDefault, "Stone", "Stone", {}},
+      {&withDefault, "Marble", "Default", {kUsing}},
+      {&withDefault, "", "Default", {}},
+      {&withoutDefault, "Marble", nullptr, {kUsing, kNoDefault}},
+      {&withoutDefault, "", nullptr, {kNoDefault}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.msMaterial) + (c.mpWorld == &withDefault ? " with Default" : " without Default"));
+    cCachedBodyRecord record;
+    record.msName = "slab";
+    record.msMaterial = c.msMaterial;
+    record.mbCollide = true;
+    record.mpShape = &shape;
+    test::cLogCapture log;
+    iPhysicsBody* pBody = iVykeMapLoader::CreateCachedBody(c.mpWorld, record);
+    ASSERT_NE(pBody, nullptr);
+    EXPECT_EQ(log.Lines(), c.mvLines);
+    if (c.msGiven) {
+      ASSERT_NE(pBody->GetMaterial(), nullptr);
+      EXPECT_EQ(pBody->GetMaterial()->GetName(), c.msGiven);
+    } else {
+      EXPECT_EQ(pBody->GetMaterial(), nullptr);
+    }
+    EXPECT_TRUE(pBody->IsStatic());
+    EXPECT_TRUE(pBody->GetCollide());
+  }
 }
 
 // A mesh shape's record starts with its length, so a reader knows where it ends.

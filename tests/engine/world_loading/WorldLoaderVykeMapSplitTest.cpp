@@ -1007,6 +1007,44 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   EXPECT_FALSE(pWorld->GetTerrainActive());
 }
 
+// The terrain element's "Active" is the world's flag as read, whether or not the world takes the
+// patch sizes; only sizes it takes make a terrain.
+TEST(WorldLoaderVykeMapSplitTerrain, TheActiveFlagIsKeptAsReadWhenTheWorldRefusesTheSizes) {
+  const struct {
+    const char* msActive;  // null: no attribute
+    int mlGeometry, mlTexture;  // 0: no attribute
+    bool mbTerrain;
+    int mlGeometryMade;
+    const char* msError;
+  } kCases[] = {
+      {nullptr, 16, 16, false, 0, nullptr},
+      {"false", 16, 16, false, 0, nullptr},
+      {"true", 0, 0, true, 64, nullptr},
+      {"true", 16, 32, true, 16, nullptr},
+      {"true", 12, 16, false, 0, "ERROR: Terrain geometry patch size and texture patch size must be power of 2\n"},
+      {"true", 32, 16, false, 0,
+       "ERROR: Cannot create a terrain with texture patch size lower than geometry patch size\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.msActive ? c.msActive : "(none)") + " " + std::to_string(c.mlGeometry) + " " +
+                 std::to_string(c.mlTexture));
+    cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cXmlElement element("Terrain", nullptr);
+    if (c.msActive) element.SetAttributeString("Active", c.msActive);
+    if (c.mlGeometry) element.SetAttributeInt("GeometryPatchSize", c.mlGeometry);
+    if (c.mlTexture) element.SetAttributeInt("TexturePatchSize", c.mlTexture);
+    test::cLogCapture log;
+    iVykeMapLoader::LoadTerrainSettings(&world, &element);
+    EXPECT_EQ(world.GetTerrainActive(), c.msActive && std::string(c.msActive) == "true");
+    ASSERT_EQ(world.GetTerrain() != nullptr, c.mbTerrain);
+    if (c.mbTerrain) {
+      EXPECT_EQ(world.GetTerrain()->GetGeometryPatchSize(), c.mlGeometryMade);
+      EXPECT_EQ(world.GetTerrain()->GetTexturePatchSize(), c.mlGeometry ? c.mlTexture : 64);
+    }
+    EXPECT_EQ(log.Lines(), c.msError ? std::vector<std::string>{c.msError} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, TerrainUndergrowthValuesTakeTheirDefaultsOneByOne) {
   const tWString sMain = mFolder.Write("grass/grass.vkm", "<VykeMap />");
   WriteHeightMapImage(mFolder.Path("grass/grass.vkm_Terrain_heightmap.png"));
@@ -1491,10 +1529,12 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace
 TEST(WorldLoaderVykeMapSplitCache, ACachedShapeBodyRecordGivesItsStaticBody) {
   cPhysicsWorldRecorder world;
   world.CreateMaterial("Stone");
-  auto writeRecord = [](cBinaryBuffer& aBuffer, const tString& asMaterial, int32_t alShapes, int alWritten) {
+  auto writeRecord = [](cBinaryBuffer& aBuffer, const tString& asMaterial, bool abTurn, int32_t alShapes,
+                        int alWritten) {
     aBuffer.AddString(asMaterial);
     aBuffer.AddMatrixf(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
     for (bool b : {true, false, false, true}) aBuffer.AddBool(b);
+    aBuffer.AddBool(abTurn);
     aBuffer.AddInt32(alShapes);
     for (int i = 0; i < alWritten; ++i) {
       aBuffer.AddInt32(i == 0 ? eCollideShapeType_Box : eCollideShapeType_Capsule);
@@ -1503,9 +1543,14 @@ TEST(WorldLoaderVykeMapSplitCache, ACachedShapeBodyRecordGivesItsStaticBody) {
     }
     aBuffer.SetPos(0);
   };
-  for (const tString& sMaterial : {tString("Stone"), tString("Mud")}) {
+  const struct {
+    const char* msMaterial;
+    bool mbTurn;
+  } kCases[] = {{"Stone", true}, {"Mud", true}, {"Stone", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.msMaterial) + (c.mbTurn ? " turned" : " as it is"));
     cBinaryBuffer buffer;
-    writeRecord(buffer, sMaterial, 2, 2);
+    writeRecord(buffer, c.msMaterial, c.mbTurn, 2, 2);
     iPhysicsBody* pBody = iVykeMapLoader::LoadCachedShapeBody(&buffer, &world);
     ASSERT_NE(pBody, nullptr);
     EXPECT_EQ(buffer.GetPos(), buffer.GetSize());
@@ -1517,23 +1562,24 @@ TEST(WorldLoaderVykeMapSplitCache, ACachedShapeBodyRecordGivesItsStaticBody) {
     EXPECT_TRUE(pBody->GetBlocksSound());
     // A material the world lacks falls back to "Default".
     ASSERT_NE(pBody->GetMaterial(), nullptr);
-    EXPECT_EQ(pBody->GetMaterial()->GetName(), sMaterial == "Stone" ? "Stone" : "Default");
+    EXPECT_EQ(pBody->GetMaterial()->GetName(), c.msMaterial == tString("Stone") ? "Stone" : "Default");
     auto* pCompound = dynamic_cast<cRecordedShape*>(pBody->GetShape());
     ASSERT_NE(pCompound, nullptr);
     ASSERT_EQ(pCompound->mvParts.size(), 2u);
-    // The capsule is turned a quarter about z, as bodies of entity files are.
+    // The record says whether the capsule was turned a quarter about z, as the bodies of entity
+    // files are, or kept along x, as those of mesh colliders.
     const cMatrixf& mtxCapsule = static_cast<cRecordedShape*>(pCompound->mvParts[1])->m_mtxOffset;
-    EXPECT_NEAR(cMath::MatrixMul(mtxCapsule, cVector3f(1, 0, 0)).y, 1, 1e-6);
+    EXPECT_NEAR(cMath::MatrixMul(mtxCapsule, cVector3f(1, 0, 0)).y, c.mbTurn ? 1 : 0, 1e-6);
   }
   // Counts that the buffer cannot hold make no body.
   const size_t lBodies = world.GetBodies().size();
   for (const auto& [lCount, lWritten] : {std::pair{3, 2}, std::pair{-1, 0}, std::pair{1 << 30, 1}}) {
     SCOPED_TRACE(lCount);
     cBinaryBuffer buffer;
-    writeRecord(buffer, "Stone", lCount, lWritten);
+    writeRecord(buffer, "Stone", true, lCount, lWritten);
     test::cLogCapture log;
     EXPECT_EQ(iVykeMapLoader::LoadCachedShapeBody(&buffer, &world), nullptr);
-    EXPECT_EQ(log.Count("ERROR: A shape body of the map cache is damaged: " + std::to_string(lCount) + " shapes\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: A shape body of the map cache is damaged\n"), 1);
   }
   EXPECT_EQ(world.GetBodies().size(), lBodies);
 }

@@ -151,6 +151,7 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
     gpSuiteFiles->Write("ents/held.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits>)"
                                     R"(<Diffuse File="held.dds" /></TextureUnits></Material>)");
     gpSuiteFiles->Write("ents/heldfire.ps", R"(<ParticleSystem><ParticleEmitter Material="m01" /></ParticleSystem>)");
+    WriteCapsulePillar(*gpSuiteFiles, "ents");
     AddSuiteResourceDir("ents");
     // The files the static objects are made of are older than every map's cache.
     for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpSuiteFiles->Path("ents"))))
@@ -411,9 +412,12 @@ TEST_F(WorldStreamerTest, ADamagedCacheHeaderFailsTheStreamWithItsMessage) {
     const char* msMessage;
   } kCases[] = {
       {std::string("\x1F\x45\x41\xF4\x13\x00\x00\x00", 8),
-       "File to load map cache. Incorrect MAP_CACHE version (19 instead of 20)! Invalid header!\n"},
+       "File to load map cache. Incorrect MAP_CACHE version (19 instead of 21)! Invalid header!\n"},
+      // A cache of the writer before the shape bodies kept their turn.
+      {std::string("\x1F\x45\x41\xF4\x14\x00\x00\x00", 8),
+       "File to load map cache. Incorrect MAP_CACHE version (20 instead of 21)! Invalid header!\n"},
       // 0xF441451E read as signed; the expected magic 0xF441451F printed unsigned.
-      {std::string("\x1E\x45\x41\xF4\x14\x00\x00\x00", 8),
+      {std::string("\x1E\x45\x41\xF4\x15\x00\x00\x00", 8),
        "File to load map cache. It does not have right MAP_CACHE magic number (-197049058 instead of 4097918239)! "
        "Invalid header!\n"},
   };
@@ -747,6 +751,30 @@ TEST_F(WorldStreamerTest, TheStaticPartComesFromTheMapCacheARecordAStep) {
   // The cache was taken as it was.
   EXPECT_EQ(log.CountContaining("Saving cache file for"), 0);
   EXPECT_EQ(log.CountContaining("is damaged"), 0);
+}
+
+// The shape bodies streamed from the cache lie as the load that wrote it built them: the entity
+// file's capsule turned to y, the mesh collider's along x.
+TEST_F(WorldStreamerTest, StreamedShapeBodiesLieAsTheBuiltOnesDid) {
+  WriteMap("", R"(<StaticObject Name="p" ID="1" FileIndex="0" WorldPos="2 0 0" />)", "pillar.msh");
+  ASSERT_EQ(CacheCounts(CachePath("map_cache"))[1], 2);
+  const std::vector<std::tuple<float, int, int, int>> kWanted = {{0.25f, 1, 0, 0}, {0.5f, 0, 1, 0}};
+  ASSERT_EQ(ShapeBodyCapsules(mpLoaded->GetPhysicsWorld()), kWanted);
+  test::cLogCapture log;
+  cTestListener listener;
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  int lStage = 0;
+  for (int i = 0; i < 400 && lStage < 21; ++i) {
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+    mpStreamer->GetStreamState(lStage);
+  }
+  cWorld* pWorld = Keep(listener.mpWorld);
+  ASSERT_EQ(lStage, 21);
+  EXPECT_EQ(ShapeBodyCapsules(pWorld->GetPhysicsWorld()), kWanted);
+  mpStreamer->FinishStreaming();
+  // Read from the cache, not built again.
+  EXPECT_EQ(log.CountContaining("Saving cache file for"), 0);
 }
 
 TEST_F(WorldStreamerTest, AStaleOrDamagedMapCacheGivesTheStaticPartBuiltAfresh) {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/backends/bullet/CollideShapeNewton.h"
@@ -18,6 +20,7 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
 
@@ -517,6 +520,88 @@ TEST_F(PhysicsWorldNewtonTest, ASaveWithoutMassLoadsAStaticBody) {
   pOther->SaveScriptableVars(&saved, tMemberVarInfoList(), 0);
   pBody->LoadScriptableVars(&saved, tMemberVarInfoList(), 0);
   EXPECT_EQ(pBody->GetMass(), 4);
+}
+
+// The flags, the applied mass multiplier and the water of a body survive its save and load
+// through the class's member list, as the engine saves and loads its objects. The force-save
+// flag has no setter; it is reached, as the load reaches it, through its listed offset.
+TEST_F(PhysicsWorldNewtonTest, ASavedBodyComesBackWithItsFlagsMassMultiplierAndWater) {
+  cScriptClassInfo info("iPhysicsBody");
+  iPhysicsBody* pFresh = Box("fresh", 1);
+  const tMemberVarInfoList& lstVars = info.GetMemberVars(pFresh);
+  std::vector<std::string> vOwn;
+  size_t lForceSave = 0;
+  for (const cMemberVarInfo& var : lstVars) {
+    if (var.mlLevel != 0) continue;
+    vOwn.push_back(var.msName);
+    if (var.msName == "mbForceSave") lForceSave = var.mlOffset;
+  }
+  ASSERT_EQ(vOwn, (std::vector<std::string>{"mbCollideCharacter", "mbCollideRagDoll", "mbUseSurfaceEffects",
+                                            "mbForceSave", "mbCollide", "mfMassMulApplied",
+                                            "mbNoGravityWhenUnderwater", "mbIsUnderwater"}));
+  auto forceSave = [&](iPhysicsBody* apBody) -> bool& {
+    return *reinterpret_cast<bool*>(reinterpret_cast<char*>(static_cast<iScriptableBaseClass*>(apBody)) + lForceSave);
+  };
+
+  iPhysicsBody* pSaved = Box("saved", 2);
+  pSaved->SetCollideCharacter(false);
+  pSaved->SetCollideRagDoll(false);
+  pSaved->SetUseSurfaceEffects(false);
+  forceSave(pSaved) = true;
+  pSaved->SetCollide(false);
+  pSaved->SetMassMulApplied(2.5f);
+  pSaved->SetNoGravityWhenUnderwater(true);
+  pSaved->SetIsUnderwater(true);
+  pSaved->mBuoyancy.mbActive = true;
+  pSaved->mBuoyancy.mfDensity = 3;
+  pSaved->mBuoyancy.mfLinearViscosity = 0.25f;
+  pSaved->mBuoyancy.mfAngularViscosity = 0.5f;
+  pSaved->mBuoyancy.mSurface = cPlanef(0, 1, 0, -4);
+  cSavedClassData data("saved", "iPhysicsBody", 0, "");
+  info.Save(pSaved, &data);
+
+  iPhysicsBody* pLoaded = Box("loaded", 1);
+  test::cLogCapture log;
+  info.Load(pLoaded, &data);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  auto text = [](float afX) { return std::to_string(afX); };
+  const struct {
+    const char* msWhat;
+    std::function<std::string(iPhysicsBody*)> mValue;
+  } kValues[] = {
+      {"collide character", [](iPhysicsBody* b) { return std::to_string(b->GetCollideCharacter()); }},
+      {"collide rag doll", [](iPhysicsBody* b) { return std::to_string(b->GetCollideRagDoll()); }},
+      {"surface effects", [](iPhysicsBody* b) { return std::to_string(b->GetUseSurfaceEffects()); }},
+      {"force save", [&](iPhysicsBody* b) { return std::to_string(forceSave(b)); }},
+      {"collide", [](iPhysicsBody* b) { return std::to_string(b->GetCollide()); }},
+      {"mass multiplier", [&](iPhysicsBody* b) { return text(b->GetMassMulApplied()); }},
+      {"no gravity under water", [](iPhysicsBody* b) { return std::to_string(b->GetNoGravityWhenUnderwater()); }},
+      {"under water", [](iPhysicsBody* b) { return std::to_string(b->GetIsUnderwater()); }},
+      {"buoyancy active", [](iPhysicsBody* b) { return std::to_string(b->GetBuoyancyActive()); }},
+      {"density", [&](iPhysicsBody* b) { return text(b->mBuoyancy.mfDensity); }},
+      {"linear viscosity", [&](iPhysicsBody* b) { return text(b->mBuoyancy.mfLinearViscosity); }},
+      {"angular viscosity", [&](iPhysicsBody* b) { return text(b->mBuoyancy.mfAngularViscosity); }},
+      {"water surface",
+       [&](iPhysicsBody* b) {
+         const cPlanef& p = b->mBuoyancy.mSurface;
+         return text(p.a) + " " + text(p.b) + " " + text(p.c) + " " + text(p.d);
+       }},
+  };
+  for (const auto& v : kValues) {
+    EXPECT_NE(v.mValue(pSaved), v.mValue(pFresh)) << v.msWhat << ": the saved body must differ from a new one";
+    EXPECT_EQ(v.mValue(pLoaded), v.mValue(pSaved)) << v.msWhat;
+  }
+  // The named values follow the members, in their order.
+  std::vector<std::string> vNames;
+  for (const cSavedClassVar& var : data.GetVars()) vNames.push_back(var.msName);
+  ASSERT_GE(vNames.size(), 22u);
+  EXPECT_EQ(std::vector<std::string>(vNames.end() - 22, vNames.end()),
+            (std::vector<std::string>{"mbCollideCharacter", "mbCollideRagDoll", "mbUseSurfaceEffects", "mbForceSave",
+                                      "mbCollide", "mfMassMulApplied", "mbNoGravityWhenUnderwater", "mbIsUnderwater",
+                                      "Mass", "LinearVelocity", "AngularVelocity", "Gravity", "MaxLinearVelocity",
+                                      "MaxAngularVelocity", "LinearDamping", "AngularDamping", "mBuoyancy.mbActive",
+                                      "mBuoyancy.mfAngularViscosity", "mBuoyancy.mfDensity",
+                                      "mBuoyancy.mfLinearViscosity", "mBuoyancy.mSurface", "Frozen"}));
 }
 
 }  // namespace
