@@ -13,6 +13,8 @@
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RendererCallback.h"
@@ -175,6 +177,14 @@ iEdObjectData* cTypeDecal::CreateTypeSpecificData() { return new cEdObjDecalData
 cDecalMeshGenerator* cTypeDecal::GetGenerator() {
   cGraphics* pGraphics = EditorGraphics();
   return pGraphics ? pGraphics->GetDecalMeshGenerator() : nullptr;
+}
+
+tWString cTypeDecal::WhyMaterialDrawsNothing(const cMaterial* apMaterial, const tString& asFile) {
+  const iMaterialType* pType = apMaterial ? apMaterial->GetType() : nullptr;
+  if (apMaterial == nullptr || (pType && pType->IsDecal())) return tWString();
+  const tString sType = pType ? pType->GetName() : tString("unknown");
+  return cString::To16Char("'" + cString::GetFileName(asFile) + "' is a " + sType +
+                           " material; a decal draws only decal materials");
 }
 
 // ---- Data ----

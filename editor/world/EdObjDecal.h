@@ -23,6 +23,7 @@ class cEdFileIndex;
 class cEdIndexedFile;
 class cEdSurfacePicker;
 class cEdObjDecal;
+class cMaterial;
 class cMesh;
 class iVertexBuffer;
 
@@ -67,6 +68,9 @@ class cTypeDecal : public iEdScnObjType {
   cEdFileIndex* GetFileIndex() const { return mpFileIndex; }
   // The graphics module's generator; null without an engine.
   static cDecalMeshGenerator* GetGenerator();
+  // Why a decal with this material (loaded from asFile) draws nothing, or empty when it draws:
+  // the renderer draws decal meshes only with materials of a decal type.
+  static tWString WhyMaterialDrawsNothing(const cMaterial* apMaterial, const tString& asFile);
 
  private:
   cEdFileIndex* mpFileIndex = nullptr;
