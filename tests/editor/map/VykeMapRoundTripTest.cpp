@@ -1168,6 +1168,13 @@ TEST_F(VykeMapRoundTrip, UndoingADeleteGivesEveryDecalBackAsItWasInEitherOrder) 
     pHistory->Undo();
     Step();
     ExpectSame(Decals(), mapBefore);
+    // The action keeps what it gives back: redone and undone again, the same.
+    pHistory->Redo();
+    Step();
+    for (const char16_t* sName : c.mvDeleted) ASSERT_EQ(Object(sName), nullptr);
+    pHistory->Undo();
+    Step();
+    ExpectSame(Decals(), mapBefore);
 
     const tWString sPath = mFolder.Path("out/undone_" + std::to_string(lCase++) + ".map");
     ASSERT_TRUE(mpMap->SaveAs(sPath));
