@@ -12,8 +12,8 @@
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjectData.h"
 #include "engine/graphics/Material.h"
-#include "engine/system/LowLevelSystem.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 
@@ -127,7 +127,8 @@ bool cEdWindowDecals::OnInputValueChange(iEdInput* apInput) {
   } else if (apInput == mpMaterial) {
     // A material the decals could not draw with is refused, as a file that does not load.
     const tString sFile = cString::To8Char(mpMaterial->GetValueText());
-    const tWString sWhy = sFile.empty() ? tWString() : cTypeDecal::WhyMaterialDrawsNothing(mpMaterial->GetMaterial(), sFile);
+    const tWString sWhy =
+        sFile.empty() ? tWString() : cTypeDecal::WhyMaterialDrawsNothing(mpMaterial->GetMaterial(), sFile);
     if (!sWhy.empty()) {
       Error("Decals are not placed with material '%s': %s\n", sFile.c_str(), cString::To8Char(sWhy).c_str());
       mpMaterial->SetValueString(u"", false);
