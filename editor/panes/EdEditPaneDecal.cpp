@@ -8,6 +8,7 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdLoader.h"
+#include "editor/framework/Editor.h"
 #include "editor/panes/EdPanePropertyInputs.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjDecal.h"
@@ -16,8 +17,13 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/setup/Engine.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -88,6 +94,9 @@ void cEdEditPaneDecal::AddSpecificInputs() {
   mpInpMaxTriangles = CreateInputNumber(vPos, u"Max triangles", pPage, -1, 10);
   mpInpMaxTriangles->SetDecimals(0);
   mpInpMaxTriangles->SetLowerBound(true, 1);
+  Below(mpInpMaxTriangles, vPos, 10);
+  mpNote = pSet->CreateWidgetLabel(vPos, cVector2f(std::max(pFrame->GetSize().x - 30, 50.0f), 60), u"", pPage);
+  mpNote->SetWordWrap(true);
   LockTabIfObjectLocked(mpGeneralTab);
 }
 
@@ -110,9 +119,22 @@ bool cEdEditPaneDecal::OnInputValueChange(iEdInput* apInput) {
   if (apInput == mpInpMaterial) {
     const tString sFile = cString::To8Char(mpInpMaterial->GetValueText());
     // A material that does not load is not taken; the box keeps the text until the next refresh.
-    if (sFile.empty() || cEdLoader::LoadMaterial(sFile)) {
-      AddAction(mpDecal->CreateSetPropertyActionString(cTypeDecal::eProp_Material, sFile));
+    cMaterial* pMaterial = nullptr;
+    if (!sFile.empty() && !cEdLoader::LoadMaterial(sFile, &pMaterial)) return true;
+    // Nor is one the decal could not draw with.
+    const tWString sWhy = cTypeDecal::WhyMaterialDrawsNothing(pMaterial, sFile);
+    cEngine* pEngine = mpEditor ? mpEditor->GetEngine() : nullptr;
+    if (pMaterial && pEngine) pEngine->GetResources()->GetMaterialManager()->Destroy(pMaterial);
+    if (!sWhy.empty()) {
+      Error("Decal '%s' does not take material '%s': %s\n", cString::To8Char(mpDecal->GetName()).c_str(),
+            sFile.c_str(), cString::To8Char(sWhy).c_str());
+      msRefused = u"Not taken: " + sWhy;
+      ShowNote();
+      return true;
     }
+    msRefused.clear();
+    AddAction(mpDecal->CreateSetPropertyActionString(cTypeDecal::eProp_Material, sFile));
+    ShowNote();
     return true;
   }
   if (apInput == mpInpColor) {
@@ -135,6 +157,11 @@ bool cEdEditPaneDecal::OnInputValueChange(iEdInput* apInput) {
     return true;
   }
   return iEdScnObjEditPane::OnInputValueChange(apInput);
+}
+
+void cEdEditPaneDecal::ShowNote() {
+  if (mpNote == nullptr) return;
+  mpNote->SetText(msDrawsNothing.empty() ? msRefused : msDrawsNothing);
 }
 
 void cEdEditPaneDecal::RefreshSubDivList() {
@@ -164,6 +191,10 @@ void cEdEditPaneDecal::UpdateInputs() {
     mpInpMaterial->SetCheckFile(true);
     mpInpMaterial->SetValueString(cString::To16Char(sMaterial), false);
     mpInpMaterial->SetCheckFile(false);
+    // A map may name a material of another kind; it is kept, and the pane says what it does.
+    const tWString sWhy = cTypeDecal::WhyMaterialDrawsNothing(mpInpMaterial->GetMaterial(), sMaterial);
+    msDrawsNothing = sWhy.empty() ? tWString() : u"Nothing is drawn: " + sWhy;
+    ShowNote();
   }
   cColor color;
   if (mpInpColor && mpDecal->GetPropertyColor(cTypeDecal::eProp_Color, color)) mpInpColor->SetValue(color, false);

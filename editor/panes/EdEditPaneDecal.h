@@ -16,6 +16,7 @@ class cEdInputEnum;
 class cEdInputMaterial;
 class cEdInputNumber;
 class cEdObjDecal;
+class cWidgetLabel;
 class cWidgetTab;
 
 class cEdEditPaneDecal : public iEdScnObjEditPane {
@@ -36,6 +37,9 @@ class cEdEditPaneDecal : public iEdScnObjEditPane {
   cEdInputEnum* GetSubDivInput() const { return mpInpSubDiv; }
   cEdInputNumber* GetLayerInput() const { return mpInpLayer; }
   cEdInputNumber* GetMaxTrianglesInput() const { return mpInpMaxTriangles; }
+  // The line under the inputs that says why the decal draws nothing, or why a material was not
+  // taken; empty otherwise.
+  cWidgetLabel* GetNoteLabel() const { return mpNote; }
 
  protected:
   void AddSpecificInputs() override;
@@ -45,6 +49,7 @@ class cEdEditPaneDecal : public iEdScnObjEditPane {
   static bool TypeButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   void OnTypeButtonPressed(cWidgetButton* apButton);
   void RefreshSubDivList();
+  void ShowNote();
 
   cEdObjDecal* mpDecal;
   cWidgetTab* mpGeneralTab = nullptr;
@@ -55,6 +60,10 @@ class cEdEditPaneDecal : public iEdScnObjEditPane {
   cEdInputEnum* mpInpSubDiv = nullptr;
   cEdInputNumber* mpInpLayer = nullptr;
   cEdInputNumber* mpInpMaxTriangles = nullptr;
+  cWidgetLabel* mpNote = nullptr;
+  // Why the decal's own material draws nothing, and why the last material picked was not taken.
+  tWString msDrawsNothing;
+  tWString msRefused;
   // Set while the sub-division list is rebuilt, whose messages make no step.
   bool mbRebuildingSubDivs = false;
 };

@@ -13,6 +13,7 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/graphics/Material.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 
@@ -124,6 +125,14 @@ bool cEdWindowDecals::OnInputValueChange(iEdInput* apInput) {
       mpMinSize->SetValue(cVector2f(std::min(vMin.x, vMax.x), std::min(vMin.y, vMax.y)));
     pMode->UpdateCreationScale();
   } else if (apInput == mpMaterial) {
+    // A material the decals could not draw with is refused, as a file that does not load.
+    const tString sFile = cString::To8Char(mpMaterial->GetValueText());
+    const tWString sWhy =
+        sFile.empty() ? tWString() : cTypeDecal::WhyMaterialDrawsNothing(mpMaterial->GetMaterial(), sFile);
+    if (!sWhy.empty()) {
+      Error("Decals are not placed with material '%s': %s\n", sFile.c_str(), cString::To8Char(sWhy).c_str());
+      mpMaterial->SetValueString(u"", false);
+    }
     RefillSubDivs();
   } else if (apInput == mpSubDiv) {
     if (mSubDivChange) mSubDivChange(GetSubDiv());

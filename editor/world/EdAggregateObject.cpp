@@ -184,11 +184,15 @@ void iBaseAggregateObjData::CopyToObject(iEdObject* apObject, int alPass) {
   cEdObjectContainer* pContainer = pAggregate ? pAggregate->GetContainer() : nullptr;
   if (alPass != 2 || pContainer == nullptr) return;
   if (!mvComponentData.empty()) {
+    // Components made again here (they went with the aggregate) are finished like every object
+    // made from data, keeping the data, which is the aggregate's.
+    std::vector<iEdObject*> vMade;
     for (auto& pComponent : mvComponentData) {
       iEdObject* pObject = pContainer->GetObjectByID(pComponent->GetID());
-      if (pObject == nullptr) pObject = pComponent->CreateObject(pContainer);
+      if (pObject == nullptr && (pObject = pComponent->CreateObject(pContainer)) != nullptr) vMade.push_back(pObject);
       pAggregate->AddComponent(dynamic_cast<iEdScnObject*>(pObject));
     }
+    for (iEdObject* pObject : vMade) pObject->FinishCreation(false);
     return;
   }
   for (int lID : mvComponentIDs) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "editor/framework/Editor.h"
 #include "editor/world/EdFileIndex.h"
@@ -11,11 +13,15 @@
 #include "editor/world/EdViewport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/DecalMeshGenerator.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/SubMeshEntity.h"
@@ -58,6 +64,21 @@ tString FloatArray(iVertexBuffer* apBuffer, eVertexBufferElement aElement, int a
     }
   }
   return sText;
+}
+
+// The first alComponents numbers of the element per vertex; a missing number is 0, a missing w 1.
+std::vector<float> ElementCopy(iVertexBuffer* apBuffer, eVertexBufferElement aElement, int alComponents) {
+  std::vector<float> vValues;
+  const float* pValues = apBuffer->GetFloatArray(aElement);
+  const int lStride = apBuffer->GetElementNum(aElement);
+  vValues.reserve(static_cast<size_t>(apBuffer->GetVertexNum() * alComponents));
+  for (int v = 0; v < apBuffer->GetVertexNum(); ++v) {
+    for (int c = 0; c < alComponents; ++c) {
+      const bool bHas = pValues && c < lStride;
+      vValues.push_back(bHas ? pValues[v * lStride + c] : (c == 3 ? 1.0f : 0.0f));
+    }
+  }
+  return vValues;
 }
 
 }  // namespace
@@ -158,6 +179,14 @@ cDecalMeshGenerator* cTypeDecal::GetGenerator() {
   return pGraphics ? pGraphics->GetDecalMeshGenerator() : nullptr;
 }
 
+tWString cTypeDecal::WhyMaterialDrawsNothing(const cMaterial* apMaterial, const tString& asFile) {
+  const iMaterialType* pType = apMaterial ? apMaterial->GetType() : nullptr;
+  if (apMaterial == nullptr || (pType && pType->IsDecal())) return tWString();
+  const tString sType = pType ? pType->GetName() : tString("unknown");
+  return cString::To16Char("'" + cString::GetFileName(asFile) + "' is a " + sType +
+                           " material; a decal draws only decal materials");
+}
+
 // ---- Data ----
 
 // The object that shows a stored mesh takes it from the data; one that no object took (a data
@@ -172,13 +201,71 @@ cMesh* cEdObjDecalData::TakeLoadedMesh() {
 
 void cEdObjDecalData::CopyFromObject(iEdObject* apObject) {
   iEdScnObjData::CopyFromObject(apObject);
+  mpCopiedMesh.reset();
   auto* pDecal = dynamic_cast<cEdObjDecal*>(apObject);
   if (pDecal == nullptr) return;
   mpSourceObject = pDecal;
+  // An object made again from the copy (the undo of a delete, a compound's components) shows
+  // what this one shows: projected again it could land on surfaces not finished yet, or on
+  // surfaces that changed since. A mesh due to be built anew is left to be built.
+  cMesh* pMesh = pDecal->GetMesh();
+  iVertexBuffer* pBuffer = pMesh && pMesh->GetSubMeshNum() > 0 ? pMesh->GetSubMesh(0)->GetVertexBuffer() : nullptr;
+  if (pBuffer && !pDecal->IsMeshDirty() && pBuffer->GetVertexNum() > 0 && pBuffer->GetIndexNum() > 0 &&
+      pBuffer->GetIndices()) {
+    mpCopiedMesh = std::make_unique<sMeshCopy>();
+    mpCopiedMesh->mlVertexNum = pBuffer->GetVertexNum();
+    mpCopiedMesh->mvPositions = ElementCopy(pBuffer, eVertexBufferElement_Position, 4);
+    mpCopiedMesh->mvNormals = ElementCopy(pBuffer, eVertexBufferElement_Normal, 3);
+    mpCopiedMesh->mvTexCoords = ElementCopy(pBuffer, eVertexBufferElement_TexCoord0, 3);
+    mpCopiedMesh->mvTangents = ElementCopy(pBuffer, eVertexBufferElement_Tangent, 4);
+    mpCopiedMesh->mvColors = ElementCopy(pBuffer, eVertexBufferElement_Color0, 4);
+    const uint32_t* pIndices = pBuffer->GetIndices();
+    mpCopiedMesh->mvIndices.assign(pIndices, pIndices + pBuffer->GetIndexNum());
+  }
   mmapTargets = pDecal->GetTargets();
   cEdIndexedFile* pFile = pDecal->GetMaterialFile();
   SetInt(cTypeDecal::eProp_MaterialIndex, pFile ? pFile->GetNumber() : -1);
   SetString(cTypeDecal::eProp_Material, pFile ? pFile->GetPath() : tString());
+}
+
+cMesh* cEdObjDecalData::CreateCopiedMesh() const {
+  if (mpCopiedMesh == nullptr) return nullptr;
+  const sMeshCopy& copy = *mpCopiedMesh;
+  cGraphics* pGraphics = EditorGraphics();
+  cResources* pResources = EditorResources();
+  iLowLevelGraphics* pLowLevel = pGraphics ? pGraphics->GetLowLevel() : nullptr;
+  if (pLowLevel == nullptr || pResources == nullptr) return nullptr;
+  const int lIndexNum = static_cast<int>(copy.mvIndices.size());
+  std::unique_ptr<iVertexBuffer> pBuffer(pLowLevel->CreateVertexBuffer(
+      eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, copy.mlVertexNum,
+      lIndexNum));
+  if (pBuffer == nullptr) return nullptr;
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3);
+  pBuffer->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+  pBuffer->CreateElementArray(eVertexBufferElement_Tangent, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+  for (size_t i = 0; i < static_cast<size_t>(copy.mlVertexNum); ++i) {
+    pBuffer->AddVertexVec3fWithW(eVertexBufferElement_Position, &copy.mvPositions[i * 4], copy.mvPositions[i * 4 + 3]);
+    pBuffer->AddVertexVec3f(eVertexBufferElement_Normal, &copy.mvNormals[i * 3]);
+    pBuffer->AddVertexVec3f(eVertexBufferElement_TexCoord0, &copy.mvTexCoords[i * 3]);
+    pBuffer->AddVertexVec3fWithW(eVertexBufferElement_Tangent, &copy.mvTangents[i * 4], copy.mvTangents[i * 4 + 3]);
+    const float* pColor = &copy.mvColors[i * 4];
+    pBuffer->AddVertexColor(eVertexBufferElement_Color0, cColor(pColor[0], pColor[1], pColor[2], pColor[3]));
+  }
+  for (uint32_t lIndex : copy.mvIndices) pBuffer->AddIndex(lIndex);
+  pBuffer->ComputeAABB();
+  pBuffer->Compile(0);
+
+  cMaterialManager* pMaterials = pResources->GetMaterialManager();
+  const tString& sMaterial = GetString(cTypeDecal::eProp_Material);
+  auto* pMesh = new cMesh(cString::To8Char(GetName()), u"", pMaterials, pResources->GetAnimationManager());
+  cSubMesh* pSub = pMesh->CreateSubMesh("Decal");
+  if (pMaterials && !sMaterial.empty()) pSub->SetMaterial(pMaterials->CreateMaterial(sMaterial));
+  pSub->SetBoundingBox(pBuffer->GetAABBMin(), pBuffer->GetAABBMax());
+  pSub->SetMaterialName(sMaterial);
+  pSub->SetVertexBuffer(pBuffer.release(), 0, lIndexNum);
+  return pMesh;
 }
 
 void cEdObjDecalData::CopyToObject(iEdObject* apObject, int alPass) {
@@ -467,6 +554,7 @@ cMesh* cEdObjDecal::BuildDecalMesh() {
   // The stored mesh of a load is shown once, by the object that finished creation.
   if (auto* pData = dynamic_cast<cEdObjDecalData*>(GetData())) {
     if (cMesh* pMesh = pData->TakeLoadedMesh()) return pMesh;
+    if (cMesh* pMesh = pData->CreateCopiedMesh()) return pMesh;
   }
   cTypeDecal* pType = GetDecalType();
   iEdScnWorld* pWorld = GetScnWorld();

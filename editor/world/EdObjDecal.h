@@ -5,7 +5,10 @@
 // above them; the built mesh is stored with the decal in the map, and a map opened again shows
 // the stored mesh until the decal changes.
 
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdScnObjData.h"
@@ -20,6 +23,7 @@ class cEdFileIndex;
 class cEdIndexedFile;
 class cEdSurfacePicker;
 class cEdObjDecal;
+class cMaterial;
 class cMesh;
 class iVertexBuffer;
 
@@ -64,6 +68,9 @@ class cTypeDecal : public iEdScnObjType {
   cEdFileIndex* GetFileIndex() const { return mpFileIndex; }
   // The graphics module's generator; null without an engine.
   static cDecalMeshGenerator* GetGenerator();
+  // Why a decal with this material (loaded from asFile) draws nothing, or empty when it draws:
+  // the renderer draws decal meshes only with materials of a decal type.
+  static tWString WhyMaterialDrawsNothing(const cMaterial* apMaterial, const tString& asFile);
 
  private:
   cEdFileIndex* mpFileIndex = nullptr;
@@ -89,11 +96,23 @@ class cEdObjDecalData : public iEdScnObjData {
   cMesh* GetLoadedMesh() const { return mpLoadedMesh; }
   // The stored mesh goes to the object that shows it, once; the data no longer holds it.
   cMesh* TakeLoadedMesh();
+  // A new mesh like the one the object the data was last filled from showed, or null when it
+  // showed none or was about to be built anew. The data keeps the geometry for further meshes.
+  cMesh* CreateCopiedMesh() const;
+  bool HasCopiedMesh() const { return mpCopiedMesh != nullptr; }
 
  private:
+  // The geometry of a shown mesh, element by element as the decal's vertex buffer holds it.
+  struct sMeshCopy {
+    int mlVertexNum = 0;
+    std::vector<float> mvPositions, mvNormals, mvTexCoords, mvTangents, mvColors;
+    std::vector<uint32_t> mvIndices;
+  };
+
   tEdDecalTargets mmapTargets;
   cEdObjDecal* mpSourceObject = nullptr;
   cMesh* mpLoadedMesh = nullptr;
+  std::unique_ptr<sMeshCopy> mpCopiedMesh;
 };
 
 // The decal's engine object: a generated mesh, freed with its mesh entity.

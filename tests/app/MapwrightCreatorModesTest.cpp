@@ -42,6 +42,7 @@
 #include "tests/app/CreatorModeFixture.h"
 #include "tests/app/MapEditSupport.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -493,6 +494,22 @@ TEST_F(MapwrightDecalModeTest, TheMaterialsGridGivesTheSubImageChoices) {
     const int lSubDiv = mpWindow->GetSubDiv();
     EXPECT_TRUE(lSubDiv == 0 || lSubDiv == 1) << lSubDiv;
   }
+}
+
+// A material decals cannot draw with is refused where it is typed, with one line in the log;
+// the window keeps no material and offers one sub-image.
+TEST_F(MapwrightDecalModeTest, AMaterialDecalsCannotDrawWithIsRefusedWithALine) {
+  cEdInputMaterial* pInput = mpWindow->GetMaterialInput();
+  TypeInto(pInput->GetInputWidget(0), "atlas.mat");
+  ASSERT_EQ(mpWindow->GetMaterial(), "atlas.mat");
+  test::cLogCapture log;
+  TypeInto(pInput->GetInputWidget(0), "plain.mat");
+  EXPECT_EQ(log.Count("ERROR: Decals are not placed with material 'plain.mat': 'plain.mat' is a soliddiffuse "
+                      "material; a decal draws only decal materials\n"),
+            1);
+  EXPECT_EQ(log.CountContaining("plain.mat"), 1);
+  EXPECT_EQ(mpWindow->GetMaterial(), "");
+  EXPECT_EQ(SubDivItems(), (std::vector<tWString>{u"Random", u"0"}));
 }
 
 TEST_F(MapwrightDecalModeTest, AClickPlacesADecalOnlyWhereItFindsTrianglesAndAlwaysRollsNewValues) {

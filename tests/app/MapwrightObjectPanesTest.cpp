@@ -27,6 +27,7 @@
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjSound.h"
+#include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdSelection.h"
@@ -48,6 +49,7 @@
 #include "tests/app/MapwrightFixture.h"
 #include "tests/app/ObjectPaneFixture.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -306,6 +308,77 @@ TEST_F(MapwrightObjectPanesTest, ACompoundShowsOnlyTheTransformsItsTypeAllowsAnd
   Undo();
   EXPECT_NE(pA->GetAggregate(), nullptr);
   EXPECT_EQ(pA->GetAggregate(), pB->GetAggregate());
+}
+
+// A solid material beside the decal one.
+class DecalMaterialPaneTest : public test::cObjectPaneFixture {
+ protected:
+  void AddFiles() override {
+    mHome.Folder().Write("res/wood.mat", R"(<Material><Main Type="soliddiffuse" /><TextureUnits /></Material>)");
+  }
+};
+
+// A decal draws only with decal materials: one picked of another kind is not taken, with one
+// line in the log and a note in the pane; a map that names one keeps it, and the pane says why
+// the decal draws nothing.
+TEST_F(DecalMaterialPaneTest, AMaterialOfAnotherKindIsRefusedWhenPickedAndExplainedWhenStored) {
+  const tWString sWhy = u"'wood.mat' is a soliddiffuse material; a decal draws only decal materials";
+  auto* pDecal = Make<cEdObjDecal>(u"Decal", u"Stain");
+  ASSERT_NE(pDecal, nullptr);
+  auto* pPane = Select<cEdEditPaneDecal>(pDecal);
+  ASSERT_NE(pPane, nullptr);
+  ASSERT_NE(pPane->GetNoteLabel(), nullptr);
+  Enter(pPane, u"Decal", pPane->GetMaterialInput(), "grid.mat");
+  EXPECT_EQ(pPane->GetNoteLabel()->GetText(), u"");
+  auto Material = [](cEdObjDecal* apDecal) {
+    tString sMaterial;
+    apDecal->GetPropertyString(cTypeDecal::eProp_Material, sMaterial);
+    return cString::GetFileName(sMaterial);
+  };
+  ASSERT_EQ(Material(pDecal), "grid.mat");
+
+  const size_t lBefore = UndoSteps();
+  {
+    test::cLogCapture log;
+    Enter(pPane, u"Decal", pPane->GetMaterialInput(), "wood.mat");
+    EXPECT_EQ(log.CountContaining("wood.mat"), 1);
+    EXPECT_EQ(log.Count("ERROR: Decal 'Stain' does not take material 'wood.mat': " + cString::To8Char(sWhy) + "\n"), 1);
+  }
+  EXPECT_EQ(UndoSteps(), lBefore);
+  EXPECT_EQ(Material(pDecal), "grid.mat");
+  EXPECT_EQ(pPane->GetNoteLabel()->GetText(), u"Not taken: " + sWhy);
+  EXPECT_TRUE(pPane->GetNoteLabel()->IsVisible());
+  // A material it draws with is taken, and the note goes.
+  Enter(pPane, u"Decal", pPane->GetMaterialInput(), "grid.mat");
+  EXPECT_EQ(Material(pDecal), "grid.mat");
+  EXPECT_EQ(pPane->GetNoteLabel()->GetText(), u"");
+
+  // A stored decal that names the solid material keeps it through a save and a reopen.
+  cXmlElement root("Decals", nullptr);
+  cXmlElement* pElement = root.CreateChildElement("Decal");
+  pElement->SetAttributeString("Name", "Plank");
+  pElement->SetAttributeInt("ID", 77);
+  pElement->SetAttributeInt("MaterialIndex", -1);
+  pElement->SetAttributeString("Material", "wood.mat");
+  auto* pStored = Load<cEdObjDecal>(u"Decal", pElement);
+  ASSERT_NE(pStored, nullptr);
+  EXPECT_EQ(Material(pStored), "wood.mat");
+  const tWString sPath = mHome.Folder().Path("plank.map");
+  ASSERT_TRUE(mpMap->SaveAs(sPath));
+  ASSERT_TRUE(mpMap->Load(sPath));
+  for (int i = 0; i < 3; ++i) Frame();
+  cEdObjectIterator it;
+  mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+  pStored = nullptr;
+  while (it.HasNext()) {
+    iEdObject* pObject = it.Next();
+    if (pObject->GetName() == u"Plank") pStored = dynamic_cast<cEdObjDecal*>(pObject);
+  }
+  ASSERT_NE(pStored, nullptr);
+  EXPECT_EQ(Material(pStored), "wood.mat");
+  pPane = Select<cEdEditPaneDecal>(pStored);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(pPane->GetNoteLabel()->GetText(), u"Nothing is drawn: " + sWhy);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMap.h"
 #include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainActions.h"
 #include "editor/terrain/EdTerrainBlendLayer.h"
+#include "editor/terrain/EdTerrainDecal.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainUndergrowthArea.h"
 #include "editor/world/EdAggregateObject.h"
@@ -65,6 +67,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
+#include "engine/scene/TerrainDecal.h"
 #include "engine/scene/UndergrowthArea.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
@@ -1034,6 +1037,168 @@ TEST_F(VykeMapRoundTrip, AnOldFormatSaveListsTheFilesOfEverySection) {
     ASSERT_NE(pObject, nullptr);
     ASSERT_NE(pObject->GetMeshFile(), nullptr);
     EXPECT_EQ(cString::GetFileName(pObject->GetMeshFile()->GetPath()), placed.mpFile);
+  }
+}
+
+// Deleting decals together with what they lie on and undoing gives every decal back as it was,
+// whatever order the objects were picked in: a decal with the cube under it, a compound of a
+// cube and its decal, and a terrain decal with a decal after the terrain's height map was
+// resized. Each undone level is saved, opened again and read by the engine with the same decal
+// meshes.
+TEST_F(VykeMapRoundTrip, UndoingADeleteGivesEveryDecalBackAsItWasInEitherOrder) {
+  cXmlElement root("Objects", nullptr);
+  auto Make = [&](const std::string& asXml) -> iEdObject* {
+    cXmlDocumentTiny doc;
+    if (!doc.ParseFile(mFolder.Write("made.xml", "<" + asXml + " Section=\"" + User() + "\" />"))) return nullptr;
+    cXmlElement* pElement = root.CreateChildElement(doc.GetValue());
+    cEdKeptElements::CopyElement(&doc, pElement);
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+    if (pObject) pObject->FinishCreation(true);
+    mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+    return pObject;
+  };
+  auto Step = [&] {
+    float fStep = 1.0f / 60;
+    mpEditor->BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+    mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+  };
+  // Two cubes, each with a decal on its top; the second pair in a compound; a terrain decal.
+  ASSERT_NE(Make(R"(StaticObject Name="slab" FileIndex="-1" Filename="unit.dae" WorldPos="-3 0 2")"), nullptr);
+  ASSERT_NE(Make(R"(StaticObject Name="block" FileIndex="-1" Filename="unit.dae" WorldPos="5 0 0")"), nullptr);
+  for (const char* sDecal : {R"(Decal Name="soot" MaterialIndex="-1" Material="soot.mat" WorldPos="-2.5 1 2.5" )"
+                             R"(Scale="0.5 1 0.5" Offset="0.05")",
+                             R"(Decal Name="ink" MaterialIndex="-1" Material="soot.mat" WorldPos="5.5 1 0.5" )"
+                             R"(Scale="0.6 1 0.4" Offset="0.02")"}) {
+    auto* pDecal = dynamic_cast<cEdObjDecal*>(Make(sDecal));
+    ASSERT_NE(pDecal, nullptr);
+    ASSERT_NE(pDecal->GetMesh(), nullptr) << "the decal is not on its cube";
+  }
+  mpMap->GetTerrain()->SetActive(true);
+  ASSERT_NE(Make(R"(TDecal Name="mark" FileIndex="-1" Filename="soot.mat" Position="4 6" Size="2 3" Angle="0.5")"), nullptr);
+
+  // Each decal by name: its vertex positions, or none; the terrain decal's place, size and angle
+  // in the engine terrain the editor shows.
+  using tDecals = std::map<std::string, std::vector<float>>;
+  auto Decals = [&] {
+    tDecals mapDecals;
+    cEdObjectIterator it;
+    mpMap->GetMainObjectContainer()->GetObjectIterator(it, false);
+    while (it.HasNext()) {
+      iEdObject* pObject = it.Next();
+      if (pObject->GetID() == iEdObject::kNoID) continue;
+      std::vector<float>& vValues = mapDecals[cString::To8Char(pObject->GetName())];
+      if (auto* pDecal = dynamic_cast<cEdObjDecal*>(pObject)) {
+        if (cMesh* pMesh = pDecal->GetMesh()) {
+          iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+          const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+          const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+          for (int i = 0; i < pBuffer->GetVertexNum(); ++i) vValues.insert(vValues.end(), pPos + i * lStride, pPos + i * lStride + 3);
+        }
+      } else if (auto* pMark = dynamic_cast<cEdTerrainDecal*>(pObject)) {
+        cTerrainDecal* pEngine = pMark->GetEngineDecal();
+        cTerrain* pTerrain = mpMap->GetTerrain()->GetEngineTerrain();
+        if (pEngine && pTerrain && pTerrain->GetDecalNum() == 1)
+          vValues = {pEngine->GetPosition().x, pEngine->GetPosition().y, pEngine->GetSize().x, pEngine->GetSize().y,
+                     pEngine->GetAngle()};
+      } else {
+        mapDecals.erase(cString::To8Char(pObject->GetName()));
+      }
+    }
+    return mapDecals;
+  };
+  // A saved mesh keeps three decimals of each number.
+  auto ExpectSame = [](const tDecals& aNow, const tDecals& aBefore) {
+    ASSERT_EQ(aNow.size(), aBefore.size());
+    for (const auto& [sName, vBefore] : aBefore) {
+      SCOPED_TRACE(sName);
+      ASSERT_EQ(aNow.count(sName), 1u);
+      const std::vector<float>& vNow = aNow.at(sName);
+      ASSERT_EQ(vNow.size(), vBefore.size());
+      for (size_t i = 0; i < vNow.size(); ++i) ASSERT_NEAR(vNow[i], vBefore[i], 0.002f) << i;
+    }
+  };
+
+  struct sCase {
+    const char* mpWhat;
+    std::vector<const char16_t*> mvDeleted;
+    std::vector<const char16_t*> mvCompound;  // made of these, in this order, before the delete
+    bool mbResizeTerrain;
+  };
+  const std::vector<sCase> vCases = {
+      {"decal, then its cube", {u"soot", u"slab"}, {}, false},
+      {"cube, then its decal", {u"slab", u"soot"}, {}, false},
+      {"compound of a decal, then its cube", {u"group"}, {u"ink", u"block"}, false},
+      {"compound of a cube, then its decal", {u"group"}, {u"block", u"ink"}, false},
+      {"terrain decal, then decal and cube, the terrain resized", {u"mark", u"soot", u"slab"}, {}, true},
+      {"cube and decal, then terrain decal, the terrain resized", {u"slab", u"soot", u"mark"}, {}, true},
+  };
+  mFolder.MakeFolder("out");
+  cEdActionHandler* pHistory = mpEditor->GetActionHandler();
+  int lCase = 0;
+  for (const sCase& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    if (!c.mvCompound.empty()) {
+      // The compound of the case before lets its components go first.
+      if (auto* pOld = dynamic_cast<cEdObjCompound*>(Object(u"group"))) {
+        for (const char16_t* sName : c.mvCompound) pOld->RemoveComponent(dynamic_cast<iEdScnObject*>(Object(sName)));
+        mpMap->GetMainObjectContainer()->DestroyObject(pOld, false, true);
+      }
+      Step();
+      auto* pCompound = dynamic_cast<cEdObjCompound*>(Make(R"(Compound Name="group")"));
+      ASSERT_NE(pCompound, nullptr);
+      for (const char16_t* sName : c.mvCompound) pCompound->AddComponent(dynamic_cast<iEdScnObject*>(Object(sName)));
+      pCompound->RebuildRelativeMatricesIfDirty();
+      Step();
+    }
+    if (c.mbResizeTerrain) {
+      cEdTerrain* pTerrain = mpMap->GetTerrain();
+      mpEditor->AddAction(new cEdActionTerrainLayerSetSize(pTerrain->GetHeightMapLayer(), pTerrain->GetHeightMapSize() * 2));
+      Step();
+    }
+    const tDecals mapBefore = Decals();
+    ASSERT_EQ(mapBefore.size(), 3u);
+    for (const auto& [sName, vValues] : mapBefore) ASSERT_FALSE(vValues.empty()) << sName;
+
+    std::vector<iEdObject*> vDeleted;
+    for (const char16_t* sName : c.mvDeleted) vDeleted.push_back(Object(sName));
+    ASSERT_EQ(std::count(vDeleted.begin(), vDeleted.end(), nullptr), 0);
+    mpEditor->AddAction(new cEdActionDeleteObjects(vDeleted));
+    Step();
+    for (const char16_t* sName : c.mvDeleted) ASSERT_EQ(Object(sName), nullptr);
+    pHistory->Undo();
+    Step();
+    ExpectSame(Decals(), mapBefore);
+    // The action keeps what it gives back: redone and undone again, the same.
+    pHistory->Redo();
+    Step();
+    for (const char16_t* sName : c.mvDeleted) ASSERT_EQ(Object(sName), nullptr);
+    pHistory->Undo();
+    Step();
+    ExpectSame(Decals(), mapBefore);
+
+    const tWString sPath = mFolder.Path("out/undone_" + std::to_string(lCase++) + ".map");
+    ASSERT_TRUE(mpMap->SaveAs(sPath));
+    cXmlDocumentTiny saved;
+    ASSERT_TRUE(saved.ParseFile(sPath));
+    int lEmpty = 0;
+    for (cXmlElement* pDecal : Elements(saved.GetFirstElement("MapData")->GetFirstElement("MapContents")->GetFirstElement("Decals"),
+                                        "Decal")) {
+      cXmlElement* pMesh = pDecal->GetFirstElement("DecalMesh");
+      if (pMesh == nullptr || pMesh->GetAttributeInt("NumVerts", 0) == 0) ++lEmpty;
+    }
+    EXPECT_EQ(lEmpty, 0);
+    ASSERT_TRUE(mpMap->Load(sPath));
+    ExpectSame(Decals(), mapBefore);
+
+    test::cLogCapture log;
+    auto* pLoader = dynamic_cast<iVykeMapLoader*>(
+        mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(cString::To8Char(cString::GetFileNameW(sPath))));
+    ASSERT_NE(pLoader, nullptr);
+    cWorld* pWorld = pLoader->LoadMap(sPath, 0, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(log.CountContaining("is missing geometry"), 0);
+    EXPECT_EQ(pWorld->GetTerrain() ? pWorld->GetTerrain()->GetDecalNum() : 0, 1);
+    mpEngine->GetScene()->DestroyWorld(pWorld);
   }
 }
 
