@@ -1,4 +1,6 @@
+
 #include <cstddef>
+#include <cstdio>
 
 #include "engine/gui/Gui.h"
 #include "engine/scene/AI.h"
@@ -17,6 +19,7 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/graphics/Texture.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 
 namespace vyke {
 
@@ -60,13 +63,25 @@ bool ValidKind(int alValue, int alCount, const char* apWhat) {
 }
 bool ValidMaterial(int alMaterial) { return ValidKind(alMaterial, eGuiMaterial_LastEnum, "material"); }
 
+template <class T>
+T* Made(T* apObject) {
+  TakeScriptUser(apObject);
+  return apObject;
+}
+
+tString GfxName(const cGuiGfxElement* apGfx) {
+  char vBuffer[32];
+  std::snprintf(vBuffer, sizeof(vBuffer), "%p", static_cast<const void*>(apGfx));
+  return vBuffer;
+}
+
 cGuiGfxElement* CreateGfxFilledRect(const cColor& aColor, int alMaterial) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial));
+  return Made(GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial)));
 }
 cGuiGfxElement* CreateGfxImageColored(const tString& asFile, int alMaterial, const cColor& aColor) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor);
+  return Made(GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor));
 }
 cGuiGfxElement* CreateGfxImage(const tString& asFile, int alMaterial) {
   return CreateGfxImageColored(asFile, alMaterial, kWhite);
@@ -76,8 +91,8 @@ cGuiGfxElement* CreateGfxTextureFileFull(const tString& asFile, int alMaterial, 
   if (!GuiModule() || !ValidMaterial(alMaterial) ||
       !ValidKind(alTextureType, eTextureType_LastEnum, "texture type"))
     return nullptr;
-  return GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
-                                       static_cast<eTextureType>(alTextureType), aColor, abMipMaps);
+  return Made(GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
+                                            static_cast<eTextureType>(alTextureType), aColor, abMipMaps));
 }
 cGuiGfxElement* CreateGfxTextureFile(const tString& asFile, int alMaterial, int alTextureType) {
   return CreateGfxTextureFileFull(asFile, alMaterial, alTextureType, kWhite, false);
@@ -89,8 +104,14 @@ cGuiGfxElement* CreateGfxTextureFull(iTexture* apTexture, bool abAutoDestroyText
     return nullptr;
   }
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxTexture(apTexture, abAutoDestroyTexture, static_cast<eGuiMaterial>(alMaterial), aColor,
-                                       avStartUV, avEndUV);
+  // The graphic draws the texture until it goes: it takes a user of its own, which it gives back
+  // then, whatever the script asked (the script's own user stays the script's).
+  (void)abAutoDestroyTexture;
+  apTexture->IncUserCount();
+  cGuiGfxElement* pGfx = GuiModule()->CreateGfxTexture(apTexture, true, static_cast<eGuiMaterial>(alMaterial), aColor,
+                                                       avStartUV, avEndUV);
+  if (pGfx == nullptr) apTexture->DecUserCount();
+  return Made(pGfx);
 }
 cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture, int alMaterial) {
   return CreateGfxTextureFull(apTexture, abAutoDestroyTexture, alMaterial, kWhite, cVector2f(0, 0), cVector2f(1, 1));
@@ -98,7 +119,8 @@ cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture,
 cGuiGfxElement* CreateGfxImageBuffer(const tString& asFile, int alMaterial, bool abCreateAnimation,
                                      const cColor& aColor) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial), abCreateAnimation, aColor);
+  return Made(
+      GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial), abCreateAnimation, aColor));
 }
 // A button or image widget draws its image until it is given another, so a graphic one shows
 // stays.
@@ -115,7 +137,7 @@ void DestroyGfx(cGuiGfxElement* apGfx) {
       }
     }
   }
-  GuiModule()->DestroyGfx(apGfx);
+  if (GiveBackScriptUser(apGfx, "cGui_DestroyGfx", "GUI graphic " + GfxName(apGfx))) GuiModule()->DestroyGfx(apGfx);
 }
 // An immediate-mode GUI lays itself out in its set, so it is not made without one.
 cImGui* CreateImGui(const tString& asName, cGuiSet* apSet) {
