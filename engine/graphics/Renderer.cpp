@@ -128,8 +128,8 @@ void iRenderer::LoadBasePrograms() {
   if (mpGraphics == nullptr || mpResources == nullptr) return;
   cPrepParserVarContainer vars;
   AddLinearColorSpaceVars(vars);
-  mpSkyBoxProgram =
-      mpProgramManager->CreateProgramFromShaders("SkyBox", "base_skybox_vtx.vksl", "base_skybox_frag.vksl", &vars, true);
+  mpSkyBoxProgram = mpProgramManager->CreateProgramFromShaders("SkyBox", "base_skybox_vtx.vksl", "base_skybox_frag.vksl",
+                                                               &vars, true);
   if (mpSkyBoxProgram) mpSkyBoxProgram->GetVariableAsId("a_mtxInvViewProjection", 0);
   mpDepthOnlyProgram = mpProgramManager->CreateProgramFromShaders("DepthOnly", "deferred_base_vtx.vksl",
                                                                   "deferred_depthonly_frag.vksl", &vars, true);

@@ -64,7 +64,8 @@ void RegisterToneMapping() {
   using T = cPostEffect_ToneMapping;
   RegisterEffectClass<T>("cPostEffect_ToneMapping");
   RegisterGraphicsDecls({
-      {"void FadeGradingTexture(iTexture @apGrading, float afTime)", ScriptFunction(&ToneMappingFadeGradingTexture), true},
+      {"void FadeGradingTexture(iTexture @apGrading, float afTime)", ScriptFunction(&ToneMappingFadeGradingTexture),
+       true},
       {"void FadeExposure(float afExposure, float afWhiteCut, float afTime)", ScriptMethod(&T::FadeExposure)},
       {"void FadeWindowExposure(float afExposure, float afWhiteCut)", ScriptMethod(&T::FadeWindowExposure)},
       {"float GetTransitionTime()", ScriptMethod(&T::GetTransitionTime)},

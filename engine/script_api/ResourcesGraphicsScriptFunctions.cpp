@@ -135,7 +135,8 @@ iXmlDocument* LoadXmlDocument(const tString& asFile) {
   return Resources() ? Made(Resources()->LoadXmlDocument(asFile)) : nullptr;
 }
 void DestroyXmlDocument(iXmlDocument* apDoc) {
-  if (Resources() && apDoc && GiveBackScriptUser(apDoc, "cResources_DestroyXmlDocument", Described("XML document", apDoc)))
+  if (Resources() == nullptr || apDoc == nullptr) return;
+  if (GiveBackScriptUser(apDoc, "cResources_DestroyXmlDocument", Described("XML document", apDoc)))
     Resources()->DestroyXmlDocument(apDoc);
 }
 
@@ -160,7 +161,9 @@ void DestroyTexture(iTexture* apTexture) {
 
 // ---- Materials ----
 cMaterialManager* Materials() { return Manager(&cResources::GetMaterialManager); }
-cMaterial* CreateMaterial(const tString& asName) { return Materials() ? Made(Materials()->CreateMaterial(asName)) : nullptr; }
+cMaterial* CreateMaterial(const tString& asName) {
+  return Materials() ? Made(Materials()->CreateMaterial(asName)) : nullptr;
+}
 void DestroyMaterial(cMaterial* apMaterial) {
   DestroyWith(&cResources::GetMaterialManager, apMaterial, "cResources_DestroyMaterial", "material");
 }
@@ -302,15 +305,16 @@ void DestroyFrameBuffer(iFrameBuffer* apFrameBuffer) {
     Error("cGraphics_DestroyFrameBuffer: Can't destroy %s: a viewport draws into it\n", sWhat.c_str());
     return;
   }
-  if (GiveBackScriptUser(apFrameBuffer, "cGraphics_DestroyFrameBuffer", sWhat)) Graphics()->DestroyFrameBuffer(apFrameBuffer);
+  if (GiveBackScriptUser(apFrameBuffer, "cGraphics_DestroyFrameBuffer", sWhat))
+    Graphics()->DestroyFrameBuffer(apFrameBuffer);
 }
 iFrameBuffer* GetTempFrameBuffer(const cVector2l& avSize, ePixelFormat aPixelFormat, int alIndex) {
   return Graphics() ? Graphics()->GetTempFrameBuffer(avSize, aPixelFormat, alIndex) : nullptr;
 }
 iDepthStencilBuffer* CreateDepthStencilBuffer(const cVector2l& avSize, int alDepthBits, int alStencilBits,
                                               bool abLookForMatchingFirst) {
-  return Graphics() ? Made(Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst))
-                    : nullptr;
+  if (Graphics() == nullptr) return nullptr;
+  return Made(Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst));
 }
 iDepthStencilBuffer* FindDepthStencilBuffer(const cVector2l& avSize, int alMinDepthBits, int alMinStencilBits) {
   return Graphics() ? Graphics()->FindDepthStencilBuffer(avSize, alMinDepthBits, alMinStencilBits) : nullptr;
@@ -361,10 +365,13 @@ cHeightMap* LoadHeightMapPackedRGB(const tString& asFileName) {
   return Graphics() ? Made(Graphics()->LoadHeightMapPackedRGB(asFileName)) : nullptr;
 }
 void DestroyHeightMap(cHeightMap* apHeightMap) {
-  if (Graphics() && apHeightMap && GiveBackScriptUser(apHeightMap, "cGraphics_DestroyHeightMap", Described("height map", apHeightMap)))
+  if (Graphics() == nullptr || apHeightMap == nullptr) return;
+  if (GiveBackScriptUser(apHeightMap, "cGraphics_DestroyHeightMap", Described("height map", apHeightMap)))
     Graphics()->DestroyHeightMap(apHeightMap);
 }
-iGpuProgram* CreateGpuProgram(const tString& asName) { return Graphics() ? Made(Graphics()->CreateGpuProgram(asName)) : nullptr; }
+iGpuProgram* CreateGpuProgram(const tString& asName) {
+  return Graphics() ? Made(Graphics()->CreateGpuProgram(asName)) : nullptr;
+}
 iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader,
                                          const tString& asFragShader, cPrepParserVarContainer* apVarContainer) {
   return Graphics() ? Made(Graphics()->CreateGpuProgramFromShaders(asName, asVtxShader, asFragShader, apVarContainer))
@@ -401,7 +408,8 @@ void DestroyPostEffect(iPostEffect* apPostEffect) {
       }
     }
   }
-  if (GiveBackScriptUser(apPostEffect, "cGraphics_DestroyPostEffect", sWhat)) Graphics()->DestroyPostEffect(apPostEffect);
+  if (GiveBackScriptUser(apPostEffect, "cGraphics_DestroyPostEffect", sWhat))
+    Graphics()->DestroyPostEffect(apPostEffect);
 }
 
 struct cFunctionDecl {

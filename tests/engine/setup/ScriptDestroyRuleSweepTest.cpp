@@ -47,7 +47,8 @@ constexpr int kFramesAfterEach = 2;
 
 // What a level script has in its map: a world drawn by a viewport of its own, with a light, a
 // billboard, a lens flare, a mesh entity and a beam made from the engine's files, a GUI set with
-// the default skin, and an effect the script made running in the viewport's composite.
+// the default skin showing a button and an image, and an effect the script made running in the
+// viewport's composite.
 const char* const kPrelude = R"(
   cWorld@ g_cWorld;
   cCamera@ g_cCamera;
@@ -65,6 +66,9 @@ const char* const kPrelude = R"(
   cBeam@ g_cBeam;
   cPostEffectComposite@ g_cPostEffectComposite;
   cPostEffect_ImageFadeFX@ g_cPostEffect_ImageFadeFX;
+  cWidgetButton@ g_cWidgetButton;
+  cWidgetImage@ g_cWidgetImage;
+  cGuiSkinFont@ g_cGuiSkinFont;
   bool g_null;
   void Make() {
     @g_cWorld = cScene_CreateWorld("rule");
@@ -75,7 +79,8 @@ const char* const kPrelude = R"(
     g_cViewport.AddGuiSet(g_cGuiSet);
     @g_cLightSpot = g_cWorld.CreateLightSpot("spot", "core_bokeh.tga", false);
     @g_cLightPoint = g_cWorld.CreateLightPoint("point", "", false);
-    @g_cBillboard = g_cWorld.CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "debug_material.mat", false);
+    @g_cBillboard =
+        g_cWorld.CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "debug_material.mat", false);
     @g_cLensFlare = g_cWorld.CreateLensFlare("flare", cVector2f(1, 1), "debug_material.mat", false);
     @g_cMesh = cResources_CreateMesh("core_box.msh");
     @g_cMeshEntity = g_cWorld.CreateMeshEntity("box", g_cMesh, false);
@@ -85,6 +90,11 @@ const char* const kPrelude = R"(
     @g_cPostEffectComposite = g_cViewport.GetPostEffectComposite();
     @g_cPostEffect_ImageFadeFX = cGraphics_CreatePostEffect_ImageFadeFX();
     g_cPostEffectComposite.AddPostEffect(g_cPostEffect_ImageFadeFX, 10);
+    @g_cWidgetButton =
+        g_cGuiSet.CreateWidgetButton(cVector3f(10, 10, 1), cVector2f(60, 20), "button", null, false, "button");
+    @g_cWidgetImage = g_cGuiSet.CreateWidgetImage("gui_buttonupbackground.tga", cVector3f(10, 40, 1), cVector2f(20, 20),
+                                                  eGuiMaterial_Alpha, false, null, "image");
+    @g_cGuiSkinFont = g_cGuiSkin.GetFont(eGuiSkinFont(0));
     g_cCamera.SetPosition(cVector3f(0, 0, 4));
   }
 )";
@@ -222,7 +232,8 @@ class cRuleSweep {
         const std::string sDecl = apFunc->GetDeclaration(true, false, true);
         const std::string sMadeType = TypeName(lMadeType);
         aCase.msWhat = "a made " + sMadeType + " handed to " + asReceiver + sDecl + ", then destroyed";
-        aCase.msCall = sMakeLocals + "@" + sKept + " = " + sMake + ";\ng_null = " + sKept + " is null;\nif (g_null) return;\n" +
+        aCase.msCall = sMakeLocals + "@" + sKept + " = " + sMake + ";\ng_null = " + sKept +
+                       " is null;\nif (g_null) return;\n" +
                        sLocals + asReceiver + sName + "(" + sArgs + ");\n";
         aCase.msDestroy = DestroyOf(lMadeType) + "(" + sKept + ");\n@" + sKept + " = null;\n";
         vCases.push_back(aCase);
@@ -242,7 +253,8 @@ class cRuleSweep {
     for (const auto& [sGlobal, lTypeId] : mvGlobals) {
       for (asITypeInfo* pType : TypeAndBases(mpEngine->GetTypeInfoById(lTypeId))) {
         const std::string sReceiver =
-            pType->GetTypeId() == lTypeId ? sGlobal + "." : "cast<" + TypeName(pType->GetTypeId()) + ">(" + sGlobal + ").";
+            pType->GetTypeId() == lTypeId ? sGlobal + "."
+                                          : "cast<" + TypeName(pType->GetTypeId()) + ">(" + sGlobal + ").";
         for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
           asIScriptFunction* pFunc = pType->GetMethodByIndex(i, false);
           if (setSeen.insert(pFunc).second) aVisit(pFunc, sReceiver);
@@ -324,7 +336,9 @@ class cRuleSweep {
         if (pEnum == nullptr || (pEnum->GetFlags() & asOBJ_ENUM) == 0) return false;
         // The buffers the renderer shares are of its picture's format; textures are flat pictures.
         const std::string sEnum = TypeName(alTypeId);
-        asArg = sEnum == "ePixelFormat" ? "ePixelFormat_RGBA" : sEnum == "eTextureType" ? "eTextureType_2D" : sEnum + "(0)";
+        asArg = sEnum == "ePixelFormat"   ? "ePixelFormat_RGBA"
+                : sEnum == "eTextureType" ? "eTextureType_2D"
+                                          : sEnum + "(0)";
       } else {
         asArg = alTypeId == asTYPEID_BOOL ? "false" : "0";
       }
@@ -367,7 +381,8 @@ class cRuleSweep {
         bDefault = bDefault || (eBehaviour == asBEHAVE_CONSTRUCT && pFunc->GetParamCount() == 0);
       }
     } else {
-      for (asUINT i = 0; i < pType->GetFactoryCount(); ++i) bDefault = bDefault || pType->GetFactoryByIndex(i)->GetParamCount() == 0;
+      for (asUINT i = 0; i < pType->GetFactoryCount(); ++i)
+        bDefault = bDefault || pType->GetFactoryByIndex(i)->GetParamCount() == 0;
     }
     if (!bDefault) return false;
     if (!bValue) {
@@ -496,7 +511,9 @@ class cSweepRunner : public iUpdateable {
     }
   }
 
-  bool* NullFlag() { return static_cast<bool*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_null"))); }
+  bool* NullFlag() {
+    return static_cast<bool*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("g_null")));
+  }
 
   // The object in the global the case's destroy names first.
   const void* KeptObject(const std::string& asDestroy) {
@@ -583,7 +600,8 @@ void ExpectReached(const cTally& aTally, std::initializer_list<const char*> alst
 }
 
 TEST_F(ScriptDestroyRuleSweepTest, WhatEveryGetterHandsOutIsNotDestroyedByTheScript) {
-  const cTally tally = Sweep("destroy what every getter returns", [](cRuleSweep& aSweep) { return aSweep.GetterCases(); });
+  const cTally tally =
+      Sweep("destroy what every getter returns", [](cRuleSweep& aSweep) { return aSweep.GetterCases(); });
   // The getters of the engine's own objects named when this was written are reached: a sweep that
   // silently shrank would pass on nothing.
   ExpectReached(tally, {"GetTempFrameBuffer", "FindDepthStencilBuffer", "cViewport::GetPostEffectComposite",
