@@ -301,7 +301,7 @@ const cViewport* ViewportUsing(const iFrameBuffer* apFrameBuffer, const cPostEff
 void DestroyFrameBuffer(iFrameBuffer* apFrameBuffer) {
   if (Graphics() == nullptr || apFrameBuffer == nullptr) return;
   const tString sWhat = "frame buffer '" + apFrameBuffer->GetName() + "'";
-  if (ScriptUserCount(apFrameBuffer) > 0 && ViewportUsing(apFrameBuffer, nullptr)) {
+  if (RunningScriptHolds(apFrameBuffer) && ViewportUsing(apFrameBuffer, nullptr)) {
     Error("cGraphics_DestroyFrameBuffer: Can't destroy %s: a viewport draws into it\n", sWhat.c_str());
     return;
   }
@@ -332,7 +332,7 @@ iTexture* CreateGraphicsTexture(const tString& asName, eTextureType aType, eText
 // of (a gobo, a sky box) stays, or they would draw it freed.
 void DestroyGraphicsTexture(iTexture* apTexture) {
   if (Graphics() == nullptr || apTexture == nullptr) return;
-  if (ScriptUserCount(apTexture) > 0 && apTexture->GetUserCount() > 0) {
+  if (RunningScriptHolds(apTexture) && apTexture->GetUserCount() > 0) {
     Error(eLogLabel_Graphics, "Can't destroy texture '%s': %u users hold it\n", apTexture->GetName().c_str(),
           static_cast<unsigned>(apTexture->GetUserCount()));
     return;
@@ -347,7 +347,7 @@ cPostEffectComposite* CreatePostEffectComposite() {
 void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
   if (Graphics() == nullptr || apComposite == nullptr) return;
   const tString sWhat = Described("post-effect composite", apComposite);
-  if (ScriptUserCount(apComposite) > 0 && ViewportUsing(nullptr, apComposite)) {
+  if (RunningScriptHolds(apComposite) && ViewportUsing(nullptr, apComposite)) {
     Error("cGraphics_DestroyPostEffectComposite: Can't destroy %s: a viewport draws through it\n", sWhat.c_str());
     return;
   }
@@ -399,7 +399,7 @@ tEffect* CreatePostEffect() {
 void DestroyPostEffect(iPostEffect* apPostEffect) {
   if (Graphics() == nullptr || apPostEffect == nullptr) return;
   const tString sWhat = Described("post effect", apPostEffect);
-  if (ScriptUserCount(apPostEffect) > 0) {
+  if (RunningScriptHolds(apPostEffect)) {
     for (const cPostEffectComposite* pComposite : Graphics()->GetPostEffectComposites()) {
       for (int i = 0; i < pComposite->GetPostEffectNum(); ++i) {
         if (pComposite->GetPostEffect(i) != apPostEffect) continue;

@@ -1,17 +1,23 @@
 #include "engine/script_api/ScriptMadeObjects.h"
 
-#include <unordered_map>
+#include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/resources/ResourceBase.h"
+#include "engine/script/ScriptRegistration.h"
 #include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
 namespace {
 
-std::unordered_map<const void*, uint32_t>& Users() {
-  static std::unordered_map<const void*, uint32_t> sUsers;
+// By object, then by the script (its module) that holds the users; a script's users of one object
+// lie together after the object's own.
+using tUsers = std::map<std::pair<const void*, const void*>, uint32_t>;
+
+tUsers& Users() {
+  static tUsers sUsers;
   return sUsers;
 }
 
@@ -23,12 +29,12 @@ std::unordered_set<const void*>& KeptForHolders() {
 }  // namespace
 
 void TakeScriptUser(const void* apObject) {
-  if (apObject) ++Users()[apObject];
+  if (apObject) ++Users()[{apObject, GetRunningScript()}];
 }
 
 bool GiveBackScriptUser(const void* apObject, const char* apCall, const tString& asObject) {
   if (apObject == nullptr) return false;
-  auto it = Users().find(apObject);
+  auto it = Users().find({apObject, GetRunningScript()});
   if (it == Users().end()) {
     Error("%s: Can't destroy %s: the script did not make it, or gave it back already\n", apCall, asObject.c_str());
     return false;
@@ -37,12 +43,19 @@ bool GiveBackScriptUser(const void* apObject, const char* apCall, const tString&
   return true;
 }
 
+bool RunningScriptHolds(const void* apObject) { return Users().count({apObject, GetRunningScript()}) > 0; }
+
 uint32_t ScriptUserCount(const void* apObject) {
-  auto it = Users().find(apObject);
-  return it == Users().end() ? 0 : it->second;
+  uint32_t lCount = 0;
+  for (auto it = Users().lower_bound({apObject, nullptr}); it != Users().end() && it->first.first == apObject; ++it)
+    lCount += it->second;
+  return lCount;
 }
 
-void ForgetScriptUsers(const void* apObject) { Users().erase(apObject); }
+void ForgetScriptUsers(const void* apObject) {
+  auto it = Users().lower_bound({apObject, nullptr});
+  while (it != Users().end() && it->first.first == apObject) it = Users().erase(it);
+}
 
 void KeepUserForHolders(iResourceBase* apResource) {
   if (apResource && KeptForHolders().insert(apResource).second) apResource->IncUserCount();

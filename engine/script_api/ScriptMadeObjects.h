@@ -2,9 +2,10 @@
 
 // What the scripts made through the modules' functions (a cResources_Create... or Load..., a
 // cGraphics_Create..., a cGui_CreateGfx...): one user for each object each such call handed a
-// script. A script's module destroy gives one of those users back and nothing else, so a second
-// destroy, or a destroy of what a getter handed out or the engine made for itself, is refused
-// with a logged line and the object lives on. The engine's and the editor's own destroys do not
+// script, held by that script (its module). A script's module destroy gives one of its own users
+// back and nothing else, so a second destroy, or a destroy of what a getter handed out, another
+// script made or the engine made for itself, is refused with a logged line and the object lives
+// on. The engine's and the editor's own destroys do not
 // pass through here. Script calls run on the main thread; the table is not locked.
 
 #include <cstdint>
@@ -15,12 +16,15 @@ namespace vyke {
 
 class iResourceBase;
 
-// A script was handed one more user of the object (null is ignored).
+// The running script was handed one more user of the object (null is ignored).
 void TakeScriptUser(const void* apObject);
-// Gives back one user the scripts hold of the object and returns true; when they hold none, logs
-// one line naming the call and the object (asObject: what it is and its name) and returns false.
+// Gives back one user the running script holds of the object and returns true; when it holds
+// none, logs one line naming the call and the object (asObject: what it is and its name) and
+// returns false.
 bool GiveBackScriptUser(const void* apObject, const char* apCall, const tString& asObject);
-// The users the scripts hold of the object (for the checks that come before a destroy).
+// Whether the running script holds a user of the object (for the checks before a destroy).
+bool RunningScriptHolds(const void* apObject);
+// The users all scripts hold of the object.
 uint32_t ScriptUserCount(const void* apObject);
 // The scripts no longer hold the object: it was handed to an owner that destroys it.
 void ForgetScriptUsers(const void* apObject);

@@ -470,20 +470,21 @@ class cSweepRunner : public iUpdateable {
     asIScriptFunction* pDestroy = nullptr;
     const std::string sCall = "void call() {\n" + aCase.msCall + "}\n";
     const std::string sDestroyCode = "void destroy() {\n" + aCase.msDestroy + "}\n";
-    if (mpModule->CompileFunction("call", sCall.c_str(), 0, 0, &pCall) < 0 ||
-        mpModule->CompileFunction("destroy", sDestroyCode.c_str(), 0, 0, &pDestroy) < 0) {
+    // Added to the module, as a level script's functions are, so what they make is the module's.
+    if (mpModule->CompileFunction("call", sCall.c_str(), 0, asCOMP_ADD_TO_MODULE, &pCall) < 0 ||
+        mpModule->CompileFunction("destroy", sDestroyCode.c_str(), 0, asCOMP_ADD_TO_MODULE, &pDestroy) < 0) {
       mTally.mvFaults.push_back("does not compile: " + aCase.msWhat + "\n" + sCode);
-      if (pCall) pCall->Release();
+      Remove(pCall);
       return;
     }
     *NullFlag() = false;
     const int lCallResult = Run(nullptr, pCall);
-    pCall->Release();
+    Remove(pCall);
     if (lCallResult != asEXECUTION_FINISHED || *NullFlag()) {
       // A call that refused its arguments or handed out nothing leaves nothing to destroy.
       std::fprintf(stderr, "  nothing to destroy\n");
       ++mTally.mlNull;
-      pDestroy->Release();
+      Remove(pDestroy);
       return;
     }
     ++mTally.mlCalls;
@@ -494,7 +495,7 @@ class cSweepRunner : public iUpdateable {
     const bool bOwn = aCase.mbRefuseUnlessOwn && lHeld > 0;
     test::cLogCapture log;
     Run(nullptr, pDestroy);
-    pDestroy->Release();
+    Remove(pDestroy);
     const int lRefused = log.CountContaining("Can't destroy") + log.CountContaining("destroyed object");
     mTally.mlRefused += lRefused;
     int lExpected = aCase.mlExpectRefused;
@@ -509,6 +510,13 @@ class cSweepRunner : public iUpdateable {
         mTally.mvFaults.push_back(aCase.msWhat + ": " + std::to_string(lRefused) + " refusals logged, not " +
                                   std::to_string(lExpected) + "\n" + sCode);
     }
+  }
+
+  void Remove(asIScriptFunction* apFunc) {
+    if (apFunc == nullptr) return;
+    // The module keeps a reference of its own until the function is removed from it.
+    apFunc->Release();
+    mpModule->RemoveFunction(apFunc);
   }
 
   bool* NullFlag() {
@@ -547,26 +555,34 @@ class cSweepRunner : public iUpdateable {
 
 class ScriptDestroyRuleSweepTest : public ::testing::Test {
  protected:
-  // Starts an engine, builds the prelude, runs the shape's cases, prints its row of the table.
-  cTally Sweep(const char* apShape, const std::function<std::vector<cCase>(cRuleSweep&)>& aCases) {
-    test::cTempFolder folder;
-    SetLogFile(folder.Path("engine.log"));
-    const tWString sOldWorkingDir = cSystem::GetWorkingDir();
+  // An engine on the program's data, whose log goes to the test's folder.
+  cLowLevelScriptAS* StartEngine() {
+    SetLogFile(mFolder.Path("engine.log"));
+    msOldWorkingDir = cSystem::GetWorkingDir();
     EXPECT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
     cEngineInitVars vars;
     vars.mlScreenWidth = 320;
     vars.mlScreenHeight = 240;
     vars.msWindowCaption = "Script destroy rule sweep";
     vars.msResourceDirsFile = "resources.cfg";
-    cEngine* pEngine = CreateEngine(0, -1, vars);
+    mpEngine = CreateEngine(0, -1, vars);
+    if (mpEngine == nullptr) return nullptr;
+    return dynamic_cast<cLowLevelScriptAS*>(mpEngine->GetScript()->GetLowLevel());
+  }
+  void TearDown() override {
+    if (mpEngine == nullptr) return;
+    delete mpEngine;
+    EXPECT_TRUE(cSystem::SetWorkingDir(msOldWorkingDir));
+    SetLogFile(u"vyke.log");
+  }
+
+  // Starts an engine, builds the prelude, runs the shape's cases, prints its row of the table.
+  cTally Sweep(const char* apShape, const std::function<std::vector<cCase>(cRuleSweep&)>& aCases) {
     cTally tally;
-    if (pEngine == nullptr) {
-      ADD_FAILURE() << "no engine";
-      return tally;
-    }
-    auto* pLowLevel = dynamic_cast<cLowLevelScriptAS*>(pEngine->GetScript()->GetLowLevel());
+    cLowLevelScriptAS* pLowLevel = StartEngine();
     EXPECT_NE(pLowLevel, nullptr);
     if (pLowLevel == nullptr) return tally;
+    cEngine* pEngine = mpEngine;
     asIScriptModule* pModule = pLowLevel->GetScriptEngine()->GetModule("rule", asGM_ALWAYS_CREATE);
     pModule->AddScriptSection("rule", kPrelude);
     EXPECT_GE(pModule->Build(), 0) << pLowLevel->GetMessageBuffer();
@@ -579,15 +595,16 @@ class ScriptDestroyRuleSweepTest : public ::testing::Test {
     tally = pRunner->mTally;
     pRunner.reset();
     pModule->Discard();
-    delete pEngine;
-    EXPECT_TRUE(cSystem::SetWorkingDir(sOldWorkingDir));
-    SetLogFile(u"vyke.log");
     std::printf("%s | %d calls made (%d more handed out nothing) | %d refused with a line | %d of the script's own "
                 "given back | process ended 0\n",
                 apShape, tally.mlCalls, tally.mlNull, tally.mlRefused, tally.mlOwnGivenBack);
     for (const std::string& sFault : tally.mvFaults) ADD_FAILURE() << sFault;
     return tally;
   }
+
+  test::cTempFolder mFolder;
+  tWString msOldWorkingDir;
+  cEngine* mpEngine = nullptr;
 };
 
 // Whether a case whose calls ran names each of the calls.
@@ -629,6 +646,48 @@ TEST_F(ScriptDestroyRuleSweepTest, WhatAHolderWasHandedOutlivesTheScriptsDestroy
                         "cLensFlare::SetMaterial", "cGuiSet::DrawFont", "cLightSpot::SetGoboTexture",
                         "cViewport::SetFrameBuffer", "cViewport::SetPostEffectComposite",
                         "cPostEffectComposite::AddPostEffect", "cWorld::SetSkyBox"});
+}
+
+// Each script holds the users it took: one script's destroy of what another made is refused, and
+// the maker's own destroy still gives its user back.
+TEST_F(ScriptDestroyRuleSweepTest, AScriptDestroysNothingAnotherScriptMade) {
+  cLowLevelScriptAS* pLowLevel = StartEngine();
+  ASSERT_NE(pLowLevel, nullptr);
+  asIScriptEngine* pScripts = pLowLevel->GetScriptEngine();
+  asIScriptModule* pMaker = pScripts->GetModule("maker", asGM_ALWAYS_CREATE);
+  pMaker->AddScriptSection("maker", R"(
+    iTexture@ g_made;
+    void Make() { @g_made = cResources_CreateTexture2D("core_bokeh.tga", false); }
+    void Destroy() { cResources_DestroyTexture(g_made); }
+  )");
+  ASSERT_GE(pMaker->Build(), 0) << pLowLevel->GetMessageBuffer();
+  asIScriptModule* pOther = pScripts->GetModule("other", asGM_ALWAYS_CREATE);
+  pOther->AddScriptSection("other", "void Destroy(iTexture@ apTexture) { cResources_DestroyTexture(apTexture); }");
+  ASSERT_GE(pOther->Build(), 0) << pLowLevel->GetMessageBuffer();
+  asIScriptContext* pContext = pScripts->CreateContext();
+  auto run = [&](asIScriptModule* apModule, const char* apDecl, void* apArg) {
+    pContext->Prepare(apModule->GetFunctionByDecl(apDecl));
+    if (apArg) pContext->SetArgObject(0, apArg);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
+  };
+  run(pMaker, "void Make()", nullptr);
+  void* pMade = *static_cast<void**>(pMaker->GetAddressOfGlobalVar(pMaker->GetGlobalVarIndexByName("g_made")));
+  ASSERT_NE(pMade, nullptr);
+  {
+    test::cLogCapture log;
+    run(pOther, "void Destroy(iTexture@)", pMade);
+    EXPECT_EQ(log.CountContaining("cResources_DestroyTexture: Can't destroy texture 'core_bokeh.tga'"), 1);
+    EXPECT_EQ(ScriptUserCount(pMade), 1u);
+  }
+  {
+    test::cLogCapture log;
+    run(pMaker, "void Destroy()", nullptr);
+    EXPECT_EQ(log.CountContaining("Can't destroy"), 0);
+    EXPECT_EQ(ScriptUserCount(pMade), 0u);
+  }
+  pContext->Release();
+  pOther->Discard();
+  pMaker->Discard();
 }
 
 // The renderer's data made again between two frames of a game, twice: the frames after it draw
