@@ -1,6 +1,5 @@
 
 #include <cstddef>
-#include <cstdio>
 
 #include "engine/gui/Gui.h"
 #include "engine/scene/AI.h"
@@ -63,25 +62,13 @@ bool ValidKind(int alValue, int alCount, const char* apWhat) {
 }
 bool ValidMaterial(int alMaterial) { return ValidKind(alMaterial, eGuiMaterial_LastEnum, "material"); }
 
-template <class T>
-T* Made(T* apObject) {
-  TakeScriptUser(apObject);
-  return apObject;
-}
-
-tString GfxName(const cGuiGfxElement* apGfx) {
-  char vBuffer[32];
-  std::snprintf(vBuffer, sizeof(vBuffer), "%p", static_cast<const void*>(apGfx));
-  return vBuffer;
-}
-
 cGuiGfxElement* CreateGfxFilledRect(const cColor& aColor, int alMaterial) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return Made(GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial)));
+  return MadeForScript(GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial)));
 }
 cGuiGfxElement* CreateGfxImageColored(const tString& asFile, int alMaterial, const cColor& aColor) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return Made(GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor));
+  return MadeForScript(GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor));
 }
 cGuiGfxElement* CreateGfxImage(const tString& asFile, int alMaterial) {
   return CreateGfxImageColored(asFile, alMaterial, kWhite);
@@ -91,7 +78,7 @@ cGuiGfxElement* CreateGfxTextureFileFull(const tString& asFile, int alMaterial, 
   if (!GuiModule() || !ValidMaterial(alMaterial) ||
       !ValidKind(alTextureType, eTextureType_LastEnum, "texture type"))
     return nullptr;
-  return Made(GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
+  return MadeForScript(GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
                                             static_cast<eTextureType>(alTextureType), aColor, abMipMaps));
 }
 cGuiGfxElement* CreateGfxTextureFile(const tString& asFile, int alMaterial, int alTextureType) {
@@ -111,7 +98,7 @@ cGuiGfxElement* CreateGfxTextureFull(iTexture* apTexture, bool abAutoDestroyText
   cGuiGfxElement* pGfx = GuiModule()->CreateGfxTexture(apTexture, true, static_cast<eGuiMaterial>(alMaterial), aColor,
                                                        avStartUV, avEndUV);
   if (pGfx == nullptr) apTexture->DecUserCount();
-  return Made(pGfx);
+  return MadeForScript(pGfx);
 }
 cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture, int alMaterial) {
   return CreateGfxTextureFull(apTexture, abAutoDestroyTexture, alMaterial, kWhite, cVector2f(0, 0), cVector2f(1, 1));
@@ -119,7 +106,7 @@ cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture,
 cGuiGfxElement* CreateGfxImageBuffer(const tString& asFile, int alMaterial, bool abCreateAnimation,
                                      const cColor& aColor) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return Made(
+  return MadeForScript(
       GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial), abCreateAnimation, aColor));
 }
 // A button or image widget draws its image until it is given another, so a graphic one shows
@@ -137,7 +124,8 @@ void DestroyGfx(cGuiGfxElement* apGfx) {
       }
     }
   }
-  if (GiveBackScriptUser(apGfx, "cGui_DestroyGfx", "GUI graphic " + GfxName(apGfx))) GuiModule()->DestroyGfx(apGfx);
+  if (GiveBackScriptUser(apGfx, "cGui_DestroyGfx", DescribedObject("GUI graphic", apGfx)))
+    GuiModule()->DestroyGfx(apGfx);
 }
 // An immediate-mode GUI lays itself out in its set, so it is not made without one.
 cImGui* CreateImGui(const tString& asName, cGuiSet* apSet) {
@@ -241,7 +229,8 @@ void RegisterGuiAiAndNoiseScriptFunctions() {
         ScriptFunction(&CreateGfxImageColored));
     if (FindScriptEnum("eTextureType")) {
       RegisterGlobalFunction(
-          "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType aTextureType)",
+          "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType "
+          "aTextureType)",
           ScriptFunction(&CreateGfxTextureFile));
       RegisterGlobalFunction(
           "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType "

@@ -1,8 +1,6 @@
 // The cResources and cGraphics functions of scripts: loading and freeing resources through the
 // resource managers, and making the graphics module's buffers, textures, programs and effects.
 
-#include <cstdio>
-
 #include "engine/graphics/GpuShader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
@@ -60,13 +58,6 @@ tManager* Manager(tManager* (cResources::*apGetter)() const) {
   return Resources() ? (Resources()->*apGetter)() : nullptr;
 }
 
-// What a module function hands a script it made for it: the script holds one user of it.
-template <class T>
-T* Made(T* apObject) {
-  TakeScriptUser(apObject);
-  return apObject;
-}
-
 // A null resource is the script's error; it reaches no manager. Only a user the script took is
 // given back to the manager, which frees the resource when no one else holds it.
 template <class tManager, class tResource>
@@ -77,13 +68,6 @@ void DestroyWith(tManager* (cResources::*apGetter)() const, tResource* apResourc
   if (pManager == nullptr) return;
   if (!GiveBackScriptUser(apResource, apCall, tString(apWhat) + " '" + apResource->GetName() + "'")) return;
   pManager->Destroy(apResource);
-}
-
-// A graphics object of no name, for the line of a refused destroy.
-tString Described(const char* apWhat, const void* apObject) {
-  char vBuffer[32];
-  std::snprintf(vBuffer, sizeof(vBuffer), "%p", apObject);
-  return tString(apWhat) + " " + vBuffer;
 }
 
 // ---- Resource directories: scripts add only folders below the game's root ----
@@ -132,28 +116,32 @@ bool LoadResourceDirsFile(const tString& asFile) {
   return Resources()->LoadResourceDirsFile(cString::To8Char(sPath), false, false);
 }
 iXmlDocument* LoadXmlDocument(const tString& asFile) {
-  return Resources() ? Made(Resources()->LoadXmlDocument(asFile)) : nullptr;
+  return Resources() ? MadeForScript(Resources()->LoadXmlDocument(asFile)) : nullptr;
 }
 void DestroyXmlDocument(iXmlDocument* apDoc) {
   if (Resources() == nullptr || apDoc == nullptr) return;
-  if (GiveBackScriptUser(apDoc, "cResources_DestroyXmlDocument", Described("XML document", apDoc)))
+  if (GiveBackScriptUser(apDoc, "cResources_DestroyXmlDocument", DescribedObject("XML document", apDoc)))
     Resources()->DestroyXmlDocument(apDoc);
 }
 
 // ---- Textures ----
 cTextureManager* Textures() { return Manager(&cResources::GetTextureManager); }
 iTexture* CreateTexture1D(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Made(Textures()->Create1D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false)) : nullptr;
+  return Textures() ? MadeForScript(Textures()->Create1D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false))
+                    : nullptr;
 }
 iTexture* CreateTexture2D(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Made(Textures()->Create2D(asName, abUseMipMaps, eTextureType_2D, eTextureUsage_Normal, 0, false))
+  return Textures() ? MadeForScript(
+                          Textures()->Create2D(asName, abUseMipMaps, eTextureType_2D, eTextureUsage_Normal, 0, false))
                     : nullptr;
 }
 iTexture* CreateTexture3D(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Made(Textures()->Create3D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false)) : nullptr;
+  return Textures() ? MadeForScript(Textures()->Create3D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false))
+                    : nullptr;
 }
 iTexture* CreateTextureCubeMap(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Made(Textures()->CreateCubeMap(asName, abUseMipMaps, eTextureUsage_Normal, 0, false)) : nullptr;
+  return Textures() ? MadeForScript(Textures()->CreateCubeMap(asName, abUseMipMaps, eTextureUsage_Normal, 0, false))
+                    : nullptr;
 }
 void DestroyTexture(iTexture* apTexture) {
   DestroyWith(&cResources::GetTextureManager, apTexture, "cResources_DestroyTexture", "texture");
@@ -162,7 +150,7 @@ void DestroyTexture(iTexture* apTexture) {
 // ---- Materials ----
 cMaterialManager* Materials() { return Manager(&cResources::GetMaterialManager); }
 cMaterial* CreateMaterial(const tString& asName) {
-  return Materials() ? Made(Materials()->CreateMaterial(asName)) : nullptr;
+  return Materials() ? MadeForScript(Materials()->CreateMaterial(asName)) : nullptr;
 }
 void DestroyMaterial(cMaterial* apMaterial) {
   DestroyWith(&cResources::GetMaterialManager, apMaterial, "cResources_DestroyMaterial", "material");
@@ -196,7 +184,7 @@ iGpuShader* CreateGpuShaderVars(const tString& asName, int alType, cPrepParserVa
     Error("Shader '%s': type %d is not one of 0 to %d!\n", asName.c_str(), alType, eGpuShaderType_LastEnum - 1);
     return nullptr;
   }
-  return Made(pManager->CreateShader(asName, static_cast<eGpuShaderType>(alType), apVarCont));
+  return MadeForScript(pManager->CreateShader(asName, static_cast<eGpuShaderType>(alType), apVarCont));
 }
 iGpuShader* CreateGpuShader(const tString& asName, int alType) { return CreateGpuShaderVars(asName, alType, nullptr); }
 void DestroyGpuShader(iGpuShader* apShader) {
@@ -205,7 +193,7 @@ void DestroyGpuShader(iGpuShader* apShader) {
 
 cMesh* CreateMesh(const tString& asName) {
   cMeshManager* pManager = Manager(&cResources::GetMeshManager);
-  return pManager ? Made(pManager->CreateMesh(asName, 0)) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateMesh(asName, 0)) : nullptr;
 }
 // A mesh entity holds one of its mesh's users and frees it with itself: a mesh whose every user
 // is a scene world's mesh entity stays, or the entities would draw freed memory.
@@ -228,7 +216,7 @@ void DestroyMesh(cMesh* apMesh) {
 
 cSoundEntityData* CreateSoundEntityData(const tString& asName) {
   cSoundEntityManager* pManager = Manager(&cResources::GetSoundEntityManager);
-  return pManager ? Made(pManager->CreateSoundEntity(asName)) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateSoundEntity(asName)) : nullptr;
 }
 void PreloadSoundEntityData(const tString& asName, bool abNonBlockingLoad) {
   if (cSoundEntityManager* pManager = Manager(&cResources::GetSoundEntityManager)) {
@@ -240,7 +228,8 @@ void DestroySoundEntityData(cSoundEntityData* apData) {
 }
 iSoundData* CreateSoundData(const tString& asName, bool abStream, bool abLooping, bool ab3, bool abNonBlockingLoad) {
   cSoundManager* pManager = Manager(&cResources::GetSoundManager);
-  return pManager ? Made(pManager->CreateSoundData(asName, abStream, abLooping, ab3, abNonBlockingLoad)) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateSoundData(asName, abStream, abLooping, ab3, abNonBlockingLoad))
+                  : nullptr;
 }
 void DestroySoundData(iSoundData* apData) {
   DestroyWith(&cResources::GetSoundManager, apData, "cResources_DestroySoundData", "sound data");
@@ -251,21 +240,21 @@ void DestroyUnusedSoundData(int alMaxToKeep) {
 
 iFontData* CreateFontData(const tString& asName) {
   cFontManager* pManager = Manager(&cResources::GetFontManager);
-  return pManager ? Made(pManager->CreateFontData(asName, 16, 32, 255)) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateFontData(asName, 16, 32, 255)) : nullptr;
 }
 void DestroyFontData(iFontData* apData) {
   DestroyWith(&cResources::GetFontManager, apData, "cResources_DestroyFontData", "font");
 }
 cFrameSubImage* CreateImage(const tString& asName) {
   cImageManager* pManager = Manager(&cResources::GetImageManager);
-  return pManager ? Made(pManager->CreateImage(asName, -1)) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateImage(asName, -1)) : nullptr;
 }
 void DestroyImage(cFrameSubImage* apData) {
   DestroyWith(&cResources::GetImageManager, apData, "cResources_DestroyImage", "image");
 }
 iVideoStream* CreateVideo(const tString& asName) {
   cVideoManager* pManager = Manager(&cResources::GetVideoManager);
-  return pManager ? Made(pManager->CreateVideo(asName)) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateVideo(asName)) : nullptr;
 }
 void DestroyVideo(iVideoStream* apVideo) {
   DestroyWith(&cResources::GetVideoManager, apVideo, "cResources_DestroyVideo", "video");
@@ -284,7 +273,7 @@ void ReloadRendererData() {
   if (Graphics()) Graphics()->ReloadRendererData();
 }
 iFrameBuffer* CreateFrameBuffer(const tString& asName) {
-  return Graphics() ? Made(Graphics()->CreateFrameBuffer(asName)) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreateFrameBuffer(asName)) : nullptr;
 }
 // The first viewport that draws into the frame buffer or through the composite, or null.
 const cViewport* ViewportUsing(const iFrameBuffer* apFrameBuffer, const cPostEffectComposite* apComposite) {
@@ -314,7 +303,8 @@ iFrameBuffer* GetTempFrameBuffer(const cVector2l& avSize, ePixelFormat aPixelFor
 iDepthStencilBuffer* CreateDepthStencilBuffer(const cVector2l& avSize, int alDepthBits, int alStencilBits,
                                               bool abLookForMatchingFirst) {
   if (Graphics() == nullptr) return nullptr;
-  return Made(Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst));
+  return MadeForScript(
+      Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst));
 }
 iDepthStencilBuffer* FindDepthStencilBuffer(const cVector2l& avSize, int alMinDepthBits, int alMinStencilBits) {
   return Graphics() ? Graphics()->FindDepthStencilBuffer(avSize, alMinDepthBits, alMinStencilBits) : nullptr;
@@ -322,11 +312,12 @@ iDepthStencilBuffer* FindDepthStencilBuffer(const cVector2l& avSize, int alMinDe
 // The buffer counts its users (one a matching Create shares with the renderer is one more).
 void DestroyDepthStencilBuffer(iDepthStencilBuffer* apBuffer) {
   if (Graphics() == nullptr || apBuffer == nullptr) return;
-  if (GiveBackScriptUser(apBuffer, "cGraphics_DestoroyDepthStencilBuffer", Described("depth-stencil buffer", apBuffer)))
+  if (GiveBackScriptUser(apBuffer, "cGraphics_DestoroyDepthStencilBuffer",
+                         DescribedObject("depth-stencil buffer", apBuffer)))
     Graphics()->DestroyDepthStencilBuffer(apBuffer);
 }
 iTexture* CreateGraphicsTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) {
-  return Graphics() ? Made(Graphics()->CreateTexture(asName, aType, aUsage)) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreateTexture(asName, aType, aUsage)) : nullptr;
 }
 // The graphics module deletes its texture whatever holds it; one a light or a world took a user
 // of (a gobo, a sky box) stays, or they would draw it freed.
@@ -341,12 +332,12 @@ void DestroyGraphicsTexture(iTexture* apTexture) {
     Graphics()->DestroyTexture(apTexture);
 }
 cPostEffectComposite* CreatePostEffectComposite() {
-  return Graphics() ? Made(Graphics()->CreatePostEffectComposite()) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreatePostEffectComposite()) : nullptr;
 }
 // A composite a viewport draws through stays while it does.
 void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
   if (Graphics() == nullptr || apComposite == nullptr) return;
-  const tString sWhat = Described("post-effect composite", apComposite);
+  const tString sWhat = DescribedObject("post-effect composite", apComposite);
   if (RunningScriptHolds(apComposite) && ViewportUsing(nullptr, apComposite)) {
     Error("cGraphics_DestroyPostEffectComposite: Can't destroy %s: a viewport draws through it\n", sWhat.c_str());
     return;
@@ -354,28 +345,29 @@ void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
   if (GiveBackScriptUser(apComposite, "cGraphics_DestroyPostEffectComposite", sWhat))
     Graphics()->DestroyPostEffectComposite(apComposite);
 }
-cHeightMap* CreateHeightMap() { return Graphics() ? Made(Graphics()->CreateHeightMap()) : nullptr; }
+cHeightMap* CreateHeightMap() { return Graphics() ? MadeForScript(Graphics()->CreateHeightMap()) : nullptr; }
 cHeightMap* CreateHeightMapResizedCopy(cHeightMap* apHeightMap, const cVector2l& avSize) {
-  return Graphics() ? Made(Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize)) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize)) : nullptr;
 }
 cHeightMap* LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize) {
-  return Graphics() ? Made(Graphics()->LoadHeightMapRaw(asFileName, avSize)) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->LoadHeightMapRaw(asFileName, avSize)) : nullptr;
 }
 cHeightMap* LoadHeightMapPackedRGB(const tString& asFileName) {
-  return Graphics() ? Made(Graphics()->LoadHeightMapPackedRGB(asFileName)) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->LoadHeightMapPackedRGB(asFileName)) : nullptr;
 }
 void DestroyHeightMap(cHeightMap* apHeightMap) {
   if (Graphics() == nullptr || apHeightMap == nullptr) return;
-  if (GiveBackScriptUser(apHeightMap, "cGraphics_DestroyHeightMap", Described("height map", apHeightMap)))
+  if (GiveBackScriptUser(apHeightMap, "cGraphics_DestroyHeightMap", DescribedObject("height map", apHeightMap)))
     Graphics()->DestroyHeightMap(apHeightMap);
 }
 iGpuProgram* CreateGpuProgram(const tString& asName) {
-  return Graphics() ? Made(Graphics()->CreateGpuProgram(asName)) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreateGpuProgram(asName)) : nullptr;
 }
-iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader,
-                                         const tString& asFragShader, cPrepParserVarContainer* apVarContainer) {
-  return Graphics() ? Made(Graphics()->CreateGpuProgramFromShaders(asName, asVtxShader, asFragShader, apVarContainer))
-                    : nullptr;
+iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader, const tString& asFragShader,
+                                         cPrepParserVarContainer* apVarContainer) {
+  return Graphics()
+             ? MadeForScript(Graphics()->CreateGpuProgramFromShaders(asName, asVtxShader, asFragShader, apVarContainer))
+             : nullptr;
 }
 void DestroyGpuProgram(iGpuProgram* apProgram) {
   if (Graphics() && apProgram &&
@@ -393,12 +385,12 @@ template <class tEffect, class tParams>
 tEffect* CreatePostEffect() {
   if (Graphics() == nullptr) return nullptr;
   tParams params;
-  return Made(dynamic_cast<tEffect*>(Graphics()->CreatePostEffect(&params)));
+  return MadeForScript(dynamic_cast<tEffect*>(Graphics()->CreatePostEffect(&params)));
 }
 // An effect a composite runs stays while it is listed there.
 void DestroyPostEffect(iPostEffect* apPostEffect) {
   if (Graphics() == nullptr || apPostEffect == nullptr) return;
-  const tString sWhat = Described("post effect", apPostEffect);
+  const tString sWhat = DescribedObject("post effect", apPostEffect);
   if (RunningScriptHolds(apPostEffect)) {
     for (const cPostEffectComposite* pComposite : Graphics()->GetPostEffectComposites()) {
       for (int i = 0; i < pComposite->GetPostEffectNum(); ++i) {

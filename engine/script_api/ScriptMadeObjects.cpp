@@ -1,5 +1,6 @@
 #include "engine/script_api/ScriptMadeObjects.h"
 
+#include <cstdio>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -27,6 +28,12 @@ std::unordered_set<const void*>& KeptForHolders() {
 }
 
 }  // namespace
+
+tString DescribedObject(const char* apWhat, const void* apObject) {
+  char vBuffer[32];
+  std::snprintf(vBuffer, sizeof(vBuffer), "%p", apObject);
+  return tString(apWhat) + " " + vBuffer;
+}
 
 void TakeScriptUser(const void* apObject) {
   if (apObject) ++Users()[{apObject, GetRunningScript()}];

@@ -18,6 +18,14 @@ class iResourceBase;
 
 // The running script was handed one more user of the object (null is ignored).
 void TakeScriptUser(const void* apObject);
+// TakeScriptUser for what a module function makes for a script, passed through.
+template <class T>
+T* MadeForScript(T* apObject) {
+  TakeScriptUser(apObject);
+  return apObject;
+}
+// An object of no name for a refused destroy's line: what it is and its address.
+tString DescribedObject(const char* apWhat, const void* apObject);
 // Gives back one user the running script holds of the object and returns true; when it holds
 // none, logs one line naming the call and the object (asObject: what it is and its name) and
 // returns false.
