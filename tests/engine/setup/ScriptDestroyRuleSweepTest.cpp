@@ -596,7 +596,7 @@ class ScriptDestroyRuleSweepTest : public ::testing::Test {
     pRunner.reset();
     pModule->Discard();
     std::printf("%s | %d calls made (%d more handed out nothing) | %d refused with a line | %d of the script's own "
-                "given back | process ended 0\n",
+                "given back\n",
                 apShape, tally.mlCalls, tally.mlNull, tally.mlRefused, tally.mlOwnGivenBack);
     for (const std::string& sFault : tally.mvFaults) ADD_FAILURE() << sFault;
     return tally;
