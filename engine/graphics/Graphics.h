@@ -144,6 +144,7 @@ class cGraphics : public iUpdateable {
   iPostEffect* CreatePostEffectFromType(const tString& asType);
   void DestroyPostEffect(iPostEffect* apPostEffect);
   const std::vector<iPostEffectType*>& GetPostEffectTypes() const { return mvPostEffectTypes; }
+  const std::list<cPostEffectComposite*>& GetPostEffectComposites() const { return mlstPostEffectComposites; }
 
  private:
   void AddMaterialType(iMaterialType* apType, const tString& asName);

@@ -106,19 +106,7 @@ iRenderer::iRenderer(const tString& asName, cGraphics* apGraphics, cResources* a
   mpCallbackFunctions = std::make_unique<cRendererCallbackFunctions>(this);
 
   if (apGraphics && apResources) {
-    cPrepParserVarContainer vars;
-    AddLinearColorSpaceVars(vars);
-    mpSkyBoxProgram =
-        mpProgramManager->CreateProgramFromShaders("SkyBox", "base_skybox_vtx.vksl", "base_skybox_frag.vksl", &vars,
-                                                   true);
-    if (mpSkyBoxProgram) mpSkyBoxProgram->GetVariableAsId("a_mtxInvViewProjection", 0);
-    mpDepthOnlyProgram = mpProgramManager->CreateProgramFromShaders(
-        "DepthOnly", "deferred_base_vtx.vksl", "deferred_depthonly_frag.vksl", &vars, true);
-    if (mpDepthOnlyProgram)
-      mpDepthOnlyProgram->GetUniformBlockAsId("cVertexArguments", eRendererUniformBlock_VertexArguments);
-    mpClearBufferProgram =
-        mpProgramManager->CreateProgramFromShaders("ClearBuffer", "base_vtx.vksl", "base_frag.vksl", &vars, true);
-
+    LoadBasePrograms();
     mpShapeBox = LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, true);
     mpQueryBox = CreateQueryBoxVertexBuffer();
   }
@@ -134,6 +122,27 @@ iRenderer::iRenderer(const tString& asName, cGraphics* apGraphics, cResources* a
   mpInstanceData.reset(static_cast<float*>(std::aligned_alloc(16, kInstanceDataElements * 16)));
   mpFrameMemoryMutex.reset(cSystem::CreateMutex());
   mpUniformCacheMutex.reset(cSystem::CreateMutex());
+}
+
+void iRenderer::LoadBasePrograms() {
+  if (mpGraphics == nullptr || mpResources == nullptr) return;
+  cPrepParserVarContainer vars;
+  AddLinearColorSpaceVars(vars);
+  mpSkyBoxProgram = mpProgramManager->CreateProgramFromShaders("SkyBox", "base_skybox_vtx.vksl", "base_skybox_frag.vksl",
+                                                               &vars, true);
+  if (mpSkyBoxProgram) mpSkyBoxProgram->GetVariableAsId("a_mtxInvViewProjection", 0);
+  mpDepthOnlyProgram = mpProgramManager->CreateProgramFromShaders("DepthOnly", "deferred_base_vtx.vksl",
+                                                                  "deferred_depthonly_frag.vksl", &vars, true);
+  if (mpDepthOnlyProgram)
+    mpDepthOnlyProgram->GetUniformBlockAsId("cVertexArguments", eRendererUniformBlock_VertexArguments);
+  mpClearBufferProgram =
+      mpProgramManager->CreateProgramFromShaders("ClearBuffer", "base_vtx.vksl", "base_frag.vksl", &vars, true);
+}
+
+void iRenderer::ForgetBasePrograms() {
+  mpSkyBoxProgram = nullptr;
+  mpDepthOnlyProgram = nullptr;
+  mpClearBufferProgram = nullptr;
 }
 
 iRenderer::~iRenderer() {

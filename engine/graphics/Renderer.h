@@ -411,6 +411,11 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
                                 size_t alBoxes);
 
  protected:
+  // The sky box, depth-only and buffer-clearing programs every renderer draws with, made through
+  // the program manager; a renderer that empties the manager forgets them and makes them again.
+  void LoadBasePrograms();
+  void ForgetBasePrograms();
+
   static inline int mlDissolveLayerCount = 0;
   static inline int mlRenderFrameCount = 0;
 

@@ -94,6 +94,7 @@ cVector2l cRendererDeferred::GetRenderSize() const {
 bool cRendererDeferred::LoadData() {
   // A failed target is reported by LoadRendererData's callers; the programs load regardless.
   CreateRenderTargets();
+  if (GetClearBufferProgram() == nullptr) LoadBasePrograms();
 
   if (mpGraphics && mpResources) {
     cPrepParserVarContainer fogVars;
@@ -155,7 +156,10 @@ void cRendererDeferred::DestroyData() {
   mpFogProgramManager.reset();
   delete mpFogQuad;
   mpFogQuad = nullptr;
+  // The program manager also made the base's programs: they go with it and come back with the
+  // next LoadData, so nothing is left pointing at a freed one.
   if (mpProgramManager) mpProgramManager->DestroyAll();
+  ForgetBasePrograms();
   mpLightComplexityProgram = nullptr;
   mpHeatMapProgram = nullptr;
   mpCopyProgram = nullptr;

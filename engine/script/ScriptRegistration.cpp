@@ -318,6 +318,16 @@ tScriptExceptionHandler& ExceptionHandler() {
 
 void SetScriptExceptionHandler(tScriptExceptionHandler apHandler) { ExceptionHandler() = apHandler; }
 
+namespace {
+tRunningScriptQuery& RunningScriptQuery() {
+  static tRunningScriptQuery gpQuery = nullptr;
+  return gpQuery;
+}
+}  // namespace
+
+void SetRunningScriptQuery(tRunningScriptQuery apQuery) { RunningScriptQuery() = apQuery; }
+const void* GetRunningScript() { return RunningScriptQuery() ? RunningScriptQuery()() : nullptr; }
+
 void RaiseScriptException(const char* apText) {
   if (ExceptionHandler() != nullptr) {
     ExceptionHandler()(apText);

@@ -54,6 +54,11 @@ using tScriptExceptionHandler = void (*)(const char* apText);
 void SetScriptExceptionHandler(tScriptExceptionHandler apHandler);
 void RaiseScriptException(const char* apText);
 
+// The script whose call is running (its module), null outside one; the back end installs the query.
+using tRunningScriptQuery = const void* (*)();
+void SetRunningScriptQuery(tRunningScriptQuery apQuery);
+const void* GetRunningScript();
+
 // The back end's script arrays, for functions that take "array<T> &in/&inout" as a void pointer.
 struct cScriptArrayFuncs {
   uint32_t (*mpGetSize)(const void* apArray) = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/script_api/ScriptApiModules.h"
 
 namespace vyke {
@@ -73,7 +74,11 @@ void RegisterInputScriptFunctions() {
   SetGlobalFunctionPrefix("");
 }
 
-void SetEngineScriptModules(const cEngineScriptModules& aModules) { gModules = aModules; }
+// What the scripts made belongs to the modules replaced.
+void SetEngineScriptModules(const cEngineScriptModules& aModules) {
+  gModules = aModules;
+  ForgetAllScriptUsers();
+}
 const cEngineScriptModules& GetEngineScriptModules() { return gModules; }
 void SetEngineFunctionsRegistrar(tEngineFunctionsRegistrar apRegistrar) { gpEngineFunctionsRegistrar = apRegistrar; }
 

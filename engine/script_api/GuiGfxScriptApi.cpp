@@ -15,6 +15,7 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/resources/FontData.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/gui/Widget.h"
 
 namespace vyke {
@@ -54,6 +55,13 @@ void RegisterPopUpClass(const tString& asName) {
 
 // A script names a skin file as the resources know it: absolute paths and any ".." are refused,
 // and the name is looked up in the resource directories only.
+// A skin's font keeps the font data it is given with no user of it: the first a script hands over
+// keeps one.
+void SkinFontSetFontData(iFontData* apFont, cGuiSkinFont* apThis) {
+  KeepUserForHolders(apFont);
+  apThis->SetFontData(apFont);
+}
+
 bool SkinLoadFromFile(const tWString& asFile, cGuiSkin* apSkin) {
   const tString sName = cString::To8Char(asFile);
   const tString sSlashed = cString::ReplaceCharTo(sName, "\\", "/");
@@ -122,7 +130,7 @@ void RegisterGuiGfxScriptApi() {
 
   using F = cGuiSkinFont;
   RegisterGuiRefType("cGuiSkinFont");
-  GuiMethod("void SetFontData(iFontData@ apX)", ScriptMethod(&F::SetFontData));
+  GuiMethodObj("void SetFontData(iFontData@ apX)", ScriptFunction(&SkinFontSetFontData));
   GuiMethod("iFontData@ GetFontData()", ScriptMethod(&F::GetFontData));
   GuiMethod("void SetMaterial(iGuiMaterial@ apMaterial)", ScriptMethod(&F::SetMaterial));
   GuiMethod("iGuiMaterial@ GetMaterial()", ScriptMethod(&F::GetMaterial));

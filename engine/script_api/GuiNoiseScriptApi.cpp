@@ -1,3 +1,4 @@
+
 #include <cstddef>
 
 #include "engine/gui/Gui.h"
@@ -17,6 +18,7 @@
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/graphics/Texture.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 
 namespace vyke {
 
@@ -62,11 +64,11 @@ bool ValidMaterial(int alMaterial) { return ValidKind(alMaterial, eGuiMaterial_L
 
 cGuiGfxElement* CreateGfxFilledRect(const cColor& aColor, int alMaterial) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial));
+  return MadeForScript(GuiModule()->CreateGfxFilledRect(aColor, static_cast<eGuiMaterial>(alMaterial)));
 }
 cGuiGfxElement* CreateGfxImageColored(const tString& asFile, int alMaterial, const cColor& aColor) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor);
+  return MadeForScript(GuiModule()->CreateGfxImage(asFile, static_cast<eGuiMaterial>(alMaterial), aColor));
 }
 cGuiGfxElement* CreateGfxImage(const tString& asFile, int alMaterial) {
   return CreateGfxImageColored(asFile, alMaterial, kWhite);
@@ -76,8 +78,8 @@ cGuiGfxElement* CreateGfxTextureFileFull(const tString& asFile, int alMaterial, 
   if (!GuiModule() || !ValidMaterial(alMaterial) ||
       !ValidKind(alTextureType, eTextureType_LastEnum, "texture type"))
     return nullptr;
-  return GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
-                                       static_cast<eTextureType>(alTextureType), aColor, abMipMaps);
+  return MadeForScript(GuiModule()->CreateGfxTexture(asFile, static_cast<eGuiMaterial>(alMaterial),
+                                            static_cast<eTextureType>(alTextureType), aColor, abMipMaps));
 }
 cGuiGfxElement* CreateGfxTextureFile(const tString& asFile, int alMaterial, int alTextureType) {
   return CreateGfxTextureFileFull(asFile, alMaterial, alTextureType, kWhite, false);
@@ -89,8 +91,14 @@ cGuiGfxElement* CreateGfxTextureFull(iTexture* apTexture, bool abAutoDestroyText
     return nullptr;
   }
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxTexture(apTexture, abAutoDestroyTexture, static_cast<eGuiMaterial>(alMaterial), aColor,
-                                       avStartUV, avEndUV);
+  // The graphic draws the texture until it goes: it takes a user of its own, which it gives back
+  // then, whatever the script asked (the script's own user stays the script's).
+  (void)abAutoDestroyTexture;
+  apTexture->IncUserCount();
+  cGuiGfxElement* pGfx = GuiModule()->CreateGfxTexture(apTexture, true, static_cast<eGuiMaterial>(alMaterial), aColor,
+                                                       avStartUV, avEndUV);
+  if (pGfx == nullptr) apTexture->DecUserCount();
+  return MadeForScript(pGfx);
 }
 cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture, int alMaterial) {
   return CreateGfxTextureFull(apTexture, abAutoDestroyTexture, alMaterial, kWhite, cVector2f(0, 0), cVector2f(1, 1));
@@ -98,7 +106,8 @@ cGuiGfxElement* CreateGfxTexture(iTexture* apTexture, bool abAutoDestroyTexture,
 cGuiGfxElement* CreateGfxImageBuffer(const tString& asFile, int alMaterial, bool abCreateAnimation,
                                      const cColor& aColor) {
   if (!GuiModule() || !ValidMaterial(alMaterial)) return nullptr;
-  return GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial), abCreateAnimation, aColor);
+  return MadeForScript(
+      GuiModule()->CreateGfxImageBuffer(asFile, static_cast<eGuiMaterial>(alMaterial), abCreateAnimation, aColor));
 }
 // A button or image widget draws its image until it is given another, so a graphic one shows
 // stays.
@@ -115,7 +124,8 @@ void DestroyGfx(cGuiGfxElement* apGfx) {
       }
     }
   }
-  GuiModule()->DestroyGfx(apGfx);
+  if (GiveBackScriptUser(apGfx, "cGui_DestroyGfx", DescribedObject("GUI graphic", apGfx)))
+    GuiModule()->DestroyGfx(apGfx);
 }
 // An immediate-mode GUI lays itself out in its set, so it is not made without one.
 cImGui* CreateImGui(const tString& asName, cGuiSet* apSet) {
@@ -219,7 +229,8 @@ void RegisterGuiAiAndNoiseScriptFunctions() {
         ScriptFunction(&CreateGfxImageColored));
     if (FindScriptEnum("eTextureType")) {
       RegisterGlobalFunction(
-          "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType aTextureType)",
+          "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType "
+          "aTextureType)",
           ScriptFunction(&CreateGfxTextureFile));
       RegisterGlobalFunction(
           "cGuiGfxElement@ CreateGfxTexture(const tString &in asFile,eGuiMaterial aMaterial, eTextureType "

@@ -25,6 +25,7 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/resources/FontData.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 
 namespace vyke {
 
@@ -55,9 +56,16 @@ void DrawGfxFull(cGuiGfxElement* apGfx, const cVector3f& avPos, const cVector2f&
                  cGuiSet* apSet) {
   apSet->DrawGfx(apGfx, avPos, avSize, aColor, aMaterial, afAngle, abUseCustomPivot, avPivot);
 }
+// A draw is queued until the set draws its frame, with the font's pointer and no user of it: the
+// first font a script draws with keeps one.
+void DrawFontEx(const tWString& asText, iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize,
+                const cColor& aColor, eFontAlign aAlign, eGuiMaterial aMaterial, cGuiSet* apSet) {
+  KeepUserForHolders(apFont);
+  apSet->DrawFont(asText, apFont, avPos, avSize, aColor, aAlign, aMaterial);
+}
 void DrawFontPlain(const tWString& asText, iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize,
                    const cColor& aColor, cGuiSet* apSet) {
-  apSet->DrawFont(asText, apFont, avPos, avSize, aColor, eFontAlign_Left, eGuiMaterial_FontNormal);
+  DrawFontEx(asText, apFont, avPos, avSize, aColor, eFontAlign_Left, eGuiMaterial_FontNormal, apSet);
 }
 void SetAttention(iWidget* apWidget, bool abClearFocus, cGuiSet* apSet) {
   apSet->SetAttentionWidget(apWidget, abClearFocus, false);
@@ -93,8 +101,8 @@ void RegisterGuiSetScriptApi() {
                ScriptFunction(&DrawGfxFull));
   GuiMethodObj("void DrawFont(const tWString &in asText,iFontData @apFont, const cVector3f &in avPos,const cVector2f &in avSize, const cColor&in  aColor)",
                ScriptFunction(&DrawFontPlain));
-  GuiMethod("void DrawFontEx(const tWString &in asText, iFontData @apFont, const cVector3f &in avPos,const cVector2f &in avSize, const cColor&in  aColor, eFontAlign aAlign, eGuiMaterial aMaterial)",
-            ScriptMethod(&T::DrawFont));
+  GuiMethodObj("void DrawFontEx(const tWString &in asText, iFontData @apFont, const cVector3f &in avPos,const cVector2f &in avSize, const cColor&in  aColor, eFontAlign aAlign, eGuiMaterial aMaterial)",
+               ScriptFunction(&DrawFontEx));
   GuiMethod("cWidgetWindow@ CreateWidgetWindow(int alFlags, const cVector3f &in avLocalPos, const cVector2f &in avSize,\tconst tWString &in asText, iWidget @apParent, const tString&in  asName  )",
             ScriptMethod(&T::CreateWidgetWindow));
   GuiMethod("cWidgetFrame@ CreateWidgetFrame( const cVector3f &in avLocalPos, const cVector2f &in avSize, bool abDrawFrame, iWidget @apParent, bool abHScrollBar, bool abVScrollBar, const tString&in  asName  )",

@@ -27,6 +27,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/system/String.h"
 #include "engine/script_api/GuiScriptParts.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/gui/GuiGfxElement.h"
 
 namespace vyke {
@@ -216,10 +217,17 @@ void RegisterFrame() {
   GuiMethod("void ScrollToPosition(const cVector2f&in avPos)", ScriptMethod(&T::ScrollToPosition));
 }
 
+// A button told to destroy its image owns it from then on: the script that made it no longer
+// holds it, so its own destroy is refused rather than left to free what the button frees later.
+void ButtonSetImage(cGuiGfxElement* apImage, bool abDestroyImage, cWidgetButton* apThis) {
+  if (apImage && abDestroyImage) ForgetScriptUsers(apImage);
+  apThis->SetImage(apImage, abDestroyImage);
+}
+
 void RegisterButton() {
   using T = cWidgetButton;
   RegisterWidgetClass<T>("cWidgetButton");
-  GuiMethod("void SetImage(cGuiGfxElement@ apImage, bool abDestroyImage=true)", ScriptMethod(&T::SetImage));
+  GuiMethodObj("void SetImage(cGuiGfxElement@ apImage, bool abDestroyImage=true)", ScriptFunction(&ButtonSetImage));
   GuiMethod("cGuiGfxElement@ GetImage()", ScriptMethod(&T::GetImage));
   GuiMethod("void SetRepeatActive(bool abX)", ScriptMethod(&T::SetRepeatActive));
   GuiMethod("bool GetRepeatActive()", ScriptMethod(&T::GetRepeatActive));

@@ -61,12 +61,20 @@ void MeshAddNode(cNode3D* apNode, cMesh* apThis) {
   if (apNode) apThis->AddNode(apNode);
 }
 
+// The sub-mesh holds one user of its material and gives back the one of the material it replaces:
+// a script's material gets a user of its own for it.
+void SubMeshSetMaterial(cMaterial* apMaterial, cSubMesh* apThis) {
+  if (apMaterial == apThis->GetMaterial()) return;
+  if (apMaterial) apMaterial->IncUserCount();
+  apThis->SetMaterial(apMaterial);
+}
+
 void RegisterSubMesh() {
   RegisterGraphicsHandleType<cSubMesh>("cSubMesh");
   using S = cSubMesh;
   const tString& (S::*getMaterialName)() const = &S::GetMaterialName;
   RegisterGraphicsDecls({
-      {"void SetMaterial(cMaterial@ apMaterial)", ScriptMethod(&S::SetMaterial)},
+      {"void SetMaterial(cMaterial@ apMaterial)", ScriptFunction(&SubMeshSetMaterial), true},
       {"void SetVertexBuffer(iVertexBuffer@ apVtxBuffer)", ScriptFunction(&SubMeshSetVertexBuffer), true},
       {"cMaterial @GetMaterial()", ScriptMethod(&S::GetMaterial)},
       {"iVertexBuffer@ GetVertexBuffer()", ScriptMethod(&S::GetVertexBuffer)},

@@ -11,6 +11,7 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/PostEffect_VideoDistortion.h"
 #include "engine/script_api/GraphicsScriptParts.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/graphics/Texture.h"
 
 namespace vyke {
@@ -19,6 +20,18 @@ namespace {
 
 // An effect counts as active only while it is not disabled.
 bool EffectIsActive(iPostEffect* apThis) { return apThis->IsActive() && !apThis->IsDisabled(); }
+
+// The tone mapping and the image fade keep the textures they are given and give back no user of
+// them: the first a script hands over keeps one for them.
+void ToneMappingFadeGradingTexture(iTexture* apGrading, float afTime, cPostEffect_ToneMapping* apThis) {
+  KeepUserForHolders(apGrading);
+  apThis->FadeGradingTexture(apGrading, afTime);
+}
+void ImageFadeSetParams(float afAmount, iTexture* apFadeTexture, iTexture* apColorTexture, iTexture* apOffsetTexture,
+                        cPostEffect_ImageFadeFX* apThis) {
+  for (iTexture* pTexture : {apFadeTexture, apColorTexture, apOffsetTexture}) KeepUserForHolders(pTexture);
+  apThis->SetParams(afAmount, apFadeTexture, apColorTexture, apOffsetTexture);
+}
 
 template <class T>
 T* EffectFromBase(iPostEffect* apEffect) {
@@ -51,7 +64,8 @@ void RegisterToneMapping() {
   using T = cPostEffect_ToneMapping;
   RegisterEffectClass<T>("cPostEffect_ToneMapping");
   RegisterGraphicsDecls({
-      {"void FadeGradingTexture(iTexture @apGrading, float afTime)", ScriptMethod(&T::FadeGradingTexture)},
+      {"void FadeGradingTexture(iTexture @apGrading, float afTime)", ScriptFunction(&ToneMappingFadeGradingTexture),
+       true},
       {"void FadeExposure(float afExposure, float afWhiteCut, float afTime)", ScriptMethod(&T::FadeExposure)},
       {"void FadeWindowExposure(float afExposure, float afWhiteCut)", ScriptMethod(&T::FadeWindowExposure)},
       {"float GetTransitionTime()", ScriptMethod(&T::GetTransitionTime)},
@@ -106,8 +120,7 @@ void RegisterEffectClasses() {
   RegisterGraphicsDecls({
       {"void GetParams(float &out afAmount)", ScriptMethod(&cPostEffect_ImageFadeFX::GetParams)},
       {"void SetParams(float afAmount, iTexture@ apFadeTexture, iTexture@ apColorTexture, iTexture@ apOffsetTexture)",
-       ScriptMethod(static_cast<void (cPostEffect_ImageFadeFX::*)(float, iTexture*, iTexture*, iTexture*)>(
-           &cPostEffect_ImageFadeFX::SetParams))},
+       ScriptFunction(&ImageFadeSetParams), true},
   });
 
   RegisterEffectClass<cPostEffect_RadialBlur>("cPostEffect_RadialBlur");

@@ -31,6 +31,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/sound/SoundData.h"
 #include "engine/sound/SoundEntityData.h"
 #include "engine/system/LowLevelSystem.h"
@@ -38,6 +39,7 @@
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PrepParserVarContainer.h"
@@ -56,11 +58,16 @@ tManager* Manager(tManager* (cResources::*apGetter)() const) {
   return Resources() ? (Resources()->*apGetter)() : nullptr;
 }
 
-// A null resource is the script's error; it reaches no manager.
+// A null resource is the script's error; it reaches no manager. Only a user the script took is
+// given back to the manager, which frees the resource when no one else holds it.
 template <class tManager, class tResource>
-void DestroyWith(tManager* (cResources::*apGetter)() const, tResource* apResource) {
+void DestroyWith(tManager* (cResources::*apGetter)() const, tResource* apResource, const char* apCall,
+                 const char* apWhat) {
   if (apResource == nullptr) return;
-  if (tManager* pManager = Manager(apGetter)) pManager->Destroy(apResource);
+  tManager* pManager = Manager(apGetter);
+  if (pManager == nullptr) return;
+  if (!GiveBackScriptUser(apResource, apCall, tString(apWhat) + " '" + apResource->GetName() + "'")) return;
+  pManager->Destroy(apResource);
 }
 
 // ---- Resource directories: scripts add only folders below the game's root ----
@@ -109,33 +116,45 @@ bool LoadResourceDirsFile(const tString& asFile) {
   return Resources()->LoadResourceDirsFile(cString::To8Char(sPath), false, false);
 }
 iXmlDocument* LoadXmlDocument(const tString& asFile) {
-  return Resources() ? Resources()->LoadXmlDocument(asFile) : nullptr;
+  return Resources() ? MadeForScript(Resources()->LoadXmlDocument(asFile)) : nullptr;
 }
 void DestroyXmlDocument(iXmlDocument* apDoc) {
-  if (Resources()) Resources()->DestroyXmlDocument(apDoc);
+  if (Resources() == nullptr || apDoc == nullptr) return;
+  if (GiveBackScriptUser(apDoc, "cResources_DestroyXmlDocument", DescribedObject("XML document", apDoc)))
+    Resources()->DestroyXmlDocument(apDoc);
 }
 
 // ---- Textures ----
 cTextureManager* Textures() { return Manager(&cResources::GetTextureManager); }
 iTexture* CreateTexture1D(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Textures()->Create1D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false) : nullptr;
+  return Textures() ? MadeForScript(Textures()->Create1D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false))
+                    : nullptr;
 }
 iTexture* CreateTexture2D(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Textures()->Create2D(asName, abUseMipMaps, eTextureType_2D, eTextureUsage_Normal, 0, false)
+  return Textures() ? MadeForScript(
+                          Textures()->Create2D(asName, abUseMipMaps, eTextureType_2D, eTextureUsage_Normal, 0, false))
                     : nullptr;
 }
 iTexture* CreateTexture3D(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Textures()->Create3D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false) : nullptr;
+  return Textures() ? MadeForScript(Textures()->Create3D(asName, abUseMipMaps, eTextureUsage_Normal, 0, false))
+                    : nullptr;
 }
 iTexture* CreateTextureCubeMap(const tString& asName, bool abUseMipMaps) {
-  return Textures() ? Textures()->CreateCubeMap(asName, abUseMipMaps, eTextureUsage_Normal, 0, false) : nullptr;
+  return Textures() ? MadeForScript(Textures()->CreateCubeMap(asName, abUseMipMaps, eTextureUsage_Normal, 0, false))
+                    : nullptr;
 }
-void DestroyTexture(iTexture* apTexture) { DestroyWith(&cResources::GetTextureManager, apTexture); }
+void DestroyTexture(iTexture* apTexture) {
+  DestroyWith(&cResources::GetTextureManager, apTexture, "cResources_DestroyTexture", "texture");
+}
 
 // ---- Materials ----
 cMaterialManager* Materials() { return Manager(&cResources::GetMaterialManager); }
-cMaterial* CreateMaterial(const tString& asName) { return Materials() ? Materials()->CreateMaterial(asName) : nullptr; }
-void DestroyMaterial(cMaterial* apMaterial) { DestroyWith(&cResources::GetMaterialManager, apMaterial); }
+cMaterial* CreateMaterial(const tString& asName) {
+  return Materials() ? MadeForScript(Materials()->CreateMaterial(asName)) : nullptr;
+}
+void DestroyMaterial(cMaterial* apMaterial) {
+  DestroyWith(&cResources::GetMaterialManager, apMaterial, "cResources_DestroyMaterial", "material");
+}
 void SetMaterialTextureSizeDownScaleLevel(int alLevel) {
   if (Materials()) Materials()->SetTextureSizeDownScaleLevel(alLevel);
 }
@@ -165,14 +184,16 @@ iGpuShader* CreateGpuShaderVars(const tString& asName, int alType, cPrepParserVa
     Error("Shader '%s': type %d is not one of 0 to %d!\n", asName.c_str(), alType, eGpuShaderType_LastEnum - 1);
     return nullptr;
   }
-  return pManager->CreateShader(asName, static_cast<eGpuShaderType>(alType), apVarCont);
+  return MadeForScript(pManager->CreateShader(asName, static_cast<eGpuShaderType>(alType), apVarCont));
 }
 iGpuShader* CreateGpuShader(const tString& asName, int alType) { return CreateGpuShaderVars(asName, alType, nullptr); }
-void DestroyGpuShader(iGpuShader* apShader) { DestroyWith(&cResources::GetGpuShaderManager, apShader); }
+void DestroyGpuShader(iGpuShader* apShader) {
+  DestroyWith(&cResources::GetGpuShaderManager, apShader, "cResources_DestroyGpuShader", "shader");
+}
 
 cMesh* CreateMesh(const tString& asName) {
   cMeshManager* pManager = Manager(&cResources::GetMeshManager);
-  return pManager ? pManager->CreateMesh(asName, 0) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateMesh(asName, 0)) : nullptr;
 }
 // A mesh entity holds one of its mesh's users and frees it with itself: a mesh whose every user
 // is a scene world's mesh entity stays, or the entities would draw freed memory.
@@ -190,43 +211,54 @@ void DestroyMesh(cMesh* apMesh) {
       return;
     }
   }
-  DestroyWith(&cResources::GetMeshManager, apMesh);
+  DestroyWith(&cResources::GetMeshManager, apMesh, "cResources_DestroyMesh", "mesh");
 }
 
 cSoundEntityData* CreateSoundEntityData(const tString& asName) {
   cSoundEntityManager* pManager = Manager(&cResources::GetSoundEntityManager);
-  return pManager ? pManager->CreateSoundEntity(asName) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateSoundEntity(asName)) : nullptr;
 }
 void PreloadSoundEntityData(const tString& asName, bool abNonBlockingLoad) {
   if (cSoundEntityManager* pManager = Manager(&cResources::GetSoundEntityManager)) {
     pManager->Preload(asName, abNonBlockingLoad);
   }
 }
-void DestroySoundEntityData(cSoundEntityData* apData) { DestroyWith(&cResources::GetSoundEntityManager, apData); }
+void DestroySoundEntityData(cSoundEntityData* apData) {
+  DestroyWith(&cResources::GetSoundEntityManager, apData, "cResources_DestroySoundEntityData", "sound entity data");
+}
 iSoundData* CreateSoundData(const tString& asName, bool abStream, bool abLooping, bool ab3, bool abNonBlockingLoad) {
   cSoundManager* pManager = Manager(&cResources::GetSoundManager);
-  return pManager ? pManager->CreateSoundData(asName, abStream, abLooping, ab3, abNonBlockingLoad) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateSoundData(asName, abStream, abLooping, ab3, abNonBlockingLoad))
+                  : nullptr;
 }
-void DestroySoundData(iSoundData* apData) { DestroyWith(&cResources::GetSoundManager, apData); }
+void DestroySoundData(iSoundData* apData) {
+  DestroyWith(&cResources::GetSoundManager, apData, "cResources_DestroySoundData", "sound data");
+}
 void DestroyUnusedSoundData(int alMaxToKeep) {
   if (cSoundManager* pManager = Manager(&cResources::GetSoundManager)) pManager->DestroyUnused(alMaxToKeep);
 }
 
 iFontData* CreateFontData(const tString& asName) {
   cFontManager* pManager = Manager(&cResources::GetFontManager);
-  return pManager ? pManager->CreateFontData(asName, 16, 32, 255) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateFontData(asName, 16, 32, 255)) : nullptr;
 }
-void DestroyFontData(iFontData* apData) { DestroyWith(&cResources::GetFontManager, apData); }
+void DestroyFontData(iFontData* apData) {
+  DestroyWith(&cResources::GetFontManager, apData, "cResources_DestroyFontData", "font");
+}
 cFrameSubImage* CreateImage(const tString& asName) {
   cImageManager* pManager = Manager(&cResources::GetImageManager);
-  return pManager ? pManager->CreateImage(asName, -1) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateImage(asName, -1)) : nullptr;
 }
-void DestroyImage(cFrameSubImage* apData) { DestroyWith(&cResources::GetImageManager, apData); }
+void DestroyImage(cFrameSubImage* apData) {
+  DestroyWith(&cResources::GetImageManager, apData, "cResources_DestroyImage", "image");
+}
 iVideoStream* CreateVideo(const tString& asName) {
   cVideoManager* pManager = Manager(&cResources::GetVideoManager);
-  return pManager ? pManager->CreateVideo(asName) : nullptr;
+  return pManager ? MadeForScript(pManager->CreateVideo(asName)) : nullptr;
 }
-void DestroyVideo(iVideoStream* apVideo) { DestroyWith(&cResources::GetVideoManager, apVideo); }
+void DestroyVideo(iVideoStream* apVideo) {
+  DestroyWith(&cResources::GetVideoManager, apVideo, "cResources_DestroyVideo", "video");
+}
 void PreloadParticleSystem(const tString& asDataName) {
   if (cParticleManager* pManager = Manager(&cResources::GetParticleManager)) pManager->Preload(asDataName);
 }
@@ -241,66 +273,106 @@ void ReloadRendererData() {
   if (Graphics()) Graphics()->ReloadRendererData();
 }
 iFrameBuffer* CreateFrameBuffer(const tString& asName) {
-  return Graphics() ? Graphics()->CreateFrameBuffer(asName) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreateFrameBuffer(asName)) : nullptr;
 }
+// The first viewport that draws into the frame buffer or through the composite, or null.
+const cViewport* ViewportUsing(const iFrameBuffer* apFrameBuffer, const cPostEffectComposite* apComposite) {
+  cScene* pScene = GetEngineScriptModules().mpScene;
+  if (pScene == nullptr) return nullptr;
+  for (const cViewport* pViewport : pScene->GetViewports()) {
+    if ((apFrameBuffer && pViewport->GetFrameBuffer() == apFrameBuffer) ||
+        (apComposite && pViewport->GetPostEffectComposite() == apComposite))
+      return pViewport;
+  }
+  return nullptr;
+}
+// A frame buffer a viewport draws into stays while it does.
 void DestroyFrameBuffer(iFrameBuffer* apFrameBuffer) {
-  if (Graphics()) Graphics()->DestroyFrameBuffer(apFrameBuffer);
+  if (Graphics() == nullptr || apFrameBuffer == nullptr) return;
+  const tString sWhat = "frame buffer '" + apFrameBuffer->GetName() + "'";
+  if (RunningScriptHolds(apFrameBuffer) && ViewportUsing(apFrameBuffer, nullptr)) {
+    Error("cGraphics_DestroyFrameBuffer: Can't destroy %s: a viewport draws into it\n", sWhat.c_str());
+    return;
+  }
+  if (GiveBackScriptUser(apFrameBuffer, "cGraphics_DestroyFrameBuffer", sWhat))
+    Graphics()->DestroyFrameBuffer(apFrameBuffer);
 }
 iFrameBuffer* GetTempFrameBuffer(const cVector2l& avSize, ePixelFormat aPixelFormat, int alIndex) {
   return Graphics() ? Graphics()->GetTempFrameBuffer(avSize, aPixelFormat, alIndex) : nullptr;
 }
 iDepthStencilBuffer* CreateDepthStencilBuffer(const cVector2l& avSize, int alDepthBits, int alStencilBits,
                                               bool abLookForMatchingFirst) {
-  return Graphics() ? Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst)
-                    : nullptr;
+  if (Graphics() == nullptr) return nullptr;
+  return MadeForScript(
+      Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst));
 }
 iDepthStencilBuffer* FindDepthStencilBuffer(const cVector2l& avSize, int alMinDepthBits, int alMinStencilBits) {
   return Graphics() ? Graphics()->FindDepthStencilBuffer(avSize, alMinDepthBits, alMinStencilBits) : nullptr;
 }
+// The buffer counts its users (one a matching Create shares with the renderer is one more).
 void DestroyDepthStencilBuffer(iDepthStencilBuffer* apBuffer) {
-  if (Graphics()) Graphics()->DestroyDepthStencilBuffer(apBuffer);
+  if (Graphics() == nullptr || apBuffer == nullptr) return;
+  if (GiveBackScriptUser(apBuffer, "cGraphics_DestoroyDepthStencilBuffer",
+                         DescribedObject("depth-stencil buffer", apBuffer)))
+    Graphics()->DestroyDepthStencilBuffer(apBuffer);
 }
 iTexture* CreateGraphicsTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) {
-  return Graphics() ? Graphics()->CreateTexture(asName, aType, aUsage) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreateTexture(asName, aType, aUsage)) : nullptr;
 }
 // The graphics module deletes its texture whatever holds it; one a light or a world took a user
 // of (a gobo, a sky box) stays, or they would draw it freed.
 void DestroyGraphicsTexture(iTexture* apTexture) {
   if (Graphics() == nullptr || apTexture == nullptr) return;
-  if (apTexture->GetUserCount() > 0) {
+  if (RunningScriptHolds(apTexture) && apTexture->GetUserCount() > 0) {
     Error(eLogLabel_Graphics, "Can't destroy texture '%s': %u users hold it\n", apTexture->GetName().c_str(),
           static_cast<unsigned>(apTexture->GetUserCount()));
     return;
   }
-  Graphics()->DestroyTexture(apTexture);
+  if (GiveBackScriptUser(apTexture, "cGraphics_DestroyTexture", "texture '" + apTexture->GetName() + "'"))
+    Graphics()->DestroyTexture(apTexture);
 }
 cPostEffectComposite* CreatePostEffectComposite() {
-  return Graphics() ? Graphics()->CreatePostEffectComposite() : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreatePostEffectComposite()) : nullptr;
 }
+// A composite a viewport draws through stays while it does.
 void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
-  if (Graphics()) Graphics()->DestroyPostEffectComposite(apComposite);
+  if (Graphics() == nullptr || apComposite == nullptr) return;
+  const tString sWhat = DescribedObject("post-effect composite", apComposite);
+  if (RunningScriptHolds(apComposite) && ViewportUsing(nullptr, apComposite)) {
+    Error("cGraphics_DestroyPostEffectComposite: Can't destroy %s: a viewport draws through it\n", sWhat.c_str());
+    return;
+  }
+  if (GiveBackScriptUser(apComposite, "cGraphics_DestroyPostEffectComposite", sWhat))
+    Graphics()->DestroyPostEffectComposite(apComposite);
 }
-cHeightMap* CreateHeightMap() { return Graphics() ? Graphics()->CreateHeightMap() : nullptr; }
+cHeightMap* CreateHeightMap() { return Graphics() ? MadeForScript(Graphics()->CreateHeightMap()) : nullptr; }
 cHeightMap* CreateHeightMapResizedCopy(cHeightMap* apHeightMap, const cVector2l& avSize) {
-  return Graphics() ? Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize)) : nullptr;
 }
 cHeightMap* LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize) {
-  return Graphics() ? Graphics()->LoadHeightMapRaw(asFileName, avSize) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->LoadHeightMapRaw(asFileName, avSize)) : nullptr;
 }
 cHeightMap* LoadHeightMapPackedRGB(const tString& asFileName) {
-  return Graphics() ? Graphics()->LoadHeightMapPackedRGB(asFileName) : nullptr;
+  return Graphics() ? MadeForScript(Graphics()->LoadHeightMapPackedRGB(asFileName)) : nullptr;
 }
 void DestroyHeightMap(cHeightMap* apHeightMap) {
-  if (Graphics()) Graphics()->DestroyHeightMap(apHeightMap);
+  if (Graphics() == nullptr || apHeightMap == nullptr) return;
+  if (GiveBackScriptUser(apHeightMap, "cGraphics_DestroyHeightMap", DescribedObject("height map", apHeightMap)))
+    Graphics()->DestroyHeightMap(apHeightMap);
 }
-iGpuProgram* CreateGpuProgram(const tString& asName) { return Graphics() ? Graphics()->CreateGpuProgram(asName) : nullptr; }
-iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader,
-                                         const tString& asFragShader, cPrepParserVarContainer* apVarContainer) {
-  return Graphics() ? Graphics()->CreateGpuProgramFromShaders(asName, asVtxShader, asFragShader, apVarContainer)
-                    : nullptr;
+iGpuProgram* CreateGpuProgram(const tString& asName) {
+  return Graphics() ? MadeForScript(Graphics()->CreateGpuProgram(asName)) : nullptr;
+}
+iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& asVtxShader, const tString& asFragShader,
+                                         cPrepParserVarContainer* apVarContainer) {
+  return Graphics()
+             ? MadeForScript(Graphics()->CreateGpuProgramFromShaders(asName, asVtxShader, asFragShader, apVarContainer))
+             : nullptr;
 }
 void DestroyGpuProgram(iGpuProgram* apProgram) {
-  if (Graphics()) Graphics()->DestroyGpuProgram(apProgram);
+  if (Graphics() && apProgram &&
+      GiveBackScriptUser(apProgram, "cGraphics_DestroyGpuProgram", "GPU program '" + apProgram->GetName() + "'"))
+    Graphics()->DestroyGpuProgram(apProgram);
 }
 iMaterialType* GetMaterialType(const tString& asName) {
   return Graphics() ? Graphics()->GetMaterialType(asName) : nullptr;
@@ -313,10 +385,23 @@ template <class tEffect, class tParams>
 tEffect* CreatePostEffect() {
   if (Graphics() == nullptr) return nullptr;
   tParams params;
-  return dynamic_cast<tEffect*>(Graphics()->CreatePostEffect(&params));
+  return MadeForScript(dynamic_cast<tEffect*>(Graphics()->CreatePostEffect(&params)));
 }
+// An effect a composite runs stays while it is listed there.
 void DestroyPostEffect(iPostEffect* apPostEffect) {
-  if (Graphics()) Graphics()->DestroyPostEffect(apPostEffect);
+  if (Graphics() == nullptr || apPostEffect == nullptr) return;
+  const tString sWhat = DescribedObject("post effect", apPostEffect);
+  if (RunningScriptHolds(apPostEffect)) {
+    for (const cPostEffectComposite* pComposite : Graphics()->GetPostEffectComposites()) {
+      for (int i = 0; i < pComposite->GetPostEffectNum(); ++i) {
+        if (pComposite->GetPostEffect(i) != apPostEffect) continue;
+        Error("cGraphics_DestroyPostEffect: Can't destroy %s: a post-effect composite runs it\n", sWhat.c_str());
+        return;
+      }
+    }
+  }
+  if (GiveBackScriptUser(apPostEffect, "cGraphics_DestroyPostEffect", sWhat))
+    Graphics()->DestroyPostEffect(apPostEffect);
 }
 
 struct cFunctionDecl {

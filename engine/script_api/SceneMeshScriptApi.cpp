@@ -141,6 +141,15 @@ void RegisterBoneState() {
   RegisterMethod("iPhysicsBody@ GetColliderBody()", ScriptMethod(&B::GetColliderBody));
 }
 
+// The entity gives back a user of its custom material when it goes (and of the one replaced, when
+// told to): a script's material gets a user of its own for it. The material already set is left
+// as it is, which the entity would otherwise give back and keep.
+void SetCustomMaterialTakingAUser(cMaterial* apMaterial, bool abDestroyOldCustom, cSubMeshEntity* apThis) {
+  if (apMaterial == apThis->GetCustomMaterial()) return;
+  if (apMaterial) apMaterial->IncUserCount();
+  apThis->SetCustomMaterial(apMaterial, abDestroyOldCustom);
+}
+
 void RegisterSubMeshEntity() {
   OpenHandleType<cSubMeshEntity>("cSubMeshEntity");
   RegisterBaseCast<cSubMeshEntity, iEntity3D>("iEntity3D");
@@ -151,8 +160,8 @@ void RegisterSubMeshEntity() {
   RegisterMethod("cSubMesh@ GetSubMesh() const", ScriptMethod(&S::GetSubMesh));
   RegisterMethodObj("void SetLocalNode(cNode3D @apNode)", ScriptFunction(&SetLocalNode), true);
   RegisterMethod("cNode3D@ GetLocalNode()", ScriptMethod(&S::GetLocalNode));
-  RegisterMethod("void SetCustomMaterial(cMaterial @apMaterial, bool abDestroyOldCustom)",
-                 ScriptMethod(&S::SetCustomMaterial));
+  RegisterMethodObj("void SetCustomMaterial(cMaterial @apMaterial, bool abDestroyOldCustom)",
+                    ScriptFunction(&SetCustomMaterialTakingAUser), true);
   RegisterMethod("cMaterial@ GetCustomMaterial()", ScriptMethod(&S::GetCustomMaterial));
 }
 

@@ -23,6 +23,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/sound/SoundEntity.h"
 
 namespace vyke {
@@ -61,8 +62,11 @@ void DestroyWorld(cWorld* apWorld) {
 void WorldExists(cWorld* apWorld) {
   if (SceneModule()) (void)SceneModule()->WorldExists(apWorld);
 }
+// The world's tone mapping keeps the table and gives back no user of it.
 void FadeGradingTexture(cWorld* apWorld, iTexture* apGrading, float afTime) {
-  if (SceneModule()) SceneModule()->FadeGradingTexture(apWorld, apGrading, afTime);
+  if (SceneModule() == nullptr) return;
+  KeepUserForHolders(apGrading);
+  SceneModule()->FadeGradingTexture(apWorld, apGrading, afTime);
 }
 
 // The same object as the target class when its type matches, else null.

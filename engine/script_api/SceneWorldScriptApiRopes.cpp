@@ -8,6 +8,7 @@
 #include "engine/script_api/SceneWorldScriptParts.h"
 #include "engine/script_api/SceneEntitiesScriptBlocks.h"
 #include "engine/graphics/Material.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 
 namespace vyke::world_script {
 
@@ -23,11 +24,19 @@ void OpenRopeOrClothType(const char* apName) {
   scene_script::RegisterRenderableBlock();
 }
 
+// A rope or a cloth keeps the material it is given with no user of it: the first a script hands
+// over keeps one.
+template <class T>
+void SetMaterialKeepingIt(cMaterial* apMaterial, T* apThis) {
+  KeepUserForHolders(apMaterial);
+  apThis->SetMaterial(apMaterial);
+}
+
 // Rows 1 to 4 of the rope block, bound on the class itself.
 template <class T>
 void RegisterRopeBlockStart() {
   RegisterMethod("iPhysicsRope @GetPhysicsRope()", ScriptMethod(&T::GetPhysicsRope));
-  RegisterMethod("void SetMaterial(cMaterial@ apMaterial)", ScriptMethod(&T::SetMaterial));
+  RegisterMethodObj("void SetMaterial(cMaterial@ apMaterial)", ScriptFunction(&SetMaterialKeepingIt<T>), true);
   RegisterMethod("void SetColor(const cColor &in aColor)", ScriptMethod(&T::SetColor));
   RegisterMethod("const cColor& GetColor()", ScriptMethod(&T::GetColor));
 }
@@ -41,7 +50,8 @@ void RegisterCloth() {
   RegisterType("iPhysicsCloth", 0, eScriptObj_Ref, 0);
   OpenRopeOrClothType<cClothEntity>("cClothEntity");
   RegisterMethod("iPhysicsCloth@ GetPhysicsCloth()", ScriptMethod(&cClothEntity::GetPhysicsCloth));
-  RegisterMethod("void SetMaterial(cMaterial@ apMaterial)", ScriptMethod(&cClothEntity::SetMaterial));
+  RegisterMethodObj("void SetMaterial(cMaterial@ apMaterial)", ScriptFunction(&SetMaterialKeepingIt<cClothEntity>),
+                    true);
   RegisterMethod("void SetColor(const cColor &in aColor)", ScriptMethod(&cClothEntity::SetColor));
   RegisterMethod("const cColor& GetColor()", ScriptMethod(&cClothEntity::GetColor));
   RegisterByValue<&cClothEntity::SetUVScale>("void SetUVScale(cVector2f avX)");

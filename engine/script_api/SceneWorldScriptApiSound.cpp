@@ -9,6 +9,9 @@
 #include "engine/sound/SoundEntity.h"
 #include "engine/scene/LightSpot.h"
 #include "engine/graphics/Material.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/script_api/EngineScriptModules.h"
 
 namespace vyke::world_script {
 
@@ -133,8 +136,17 @@ void SetFlareActive(int alType, bool abX, cLensFlare* apFlare) {
 bool IsFlareActive(int alType, cLensFlare* apFlare) {
   return apFlare->IsFlareActive(static_cast<eLensFlareType>(alType));
 }
+// The flare gives back a user of each material it holds when it goes: it takes one of its own of
+// a script's material, and gives back the one it held of the material replaced.
 void SetFlareMaterial(int alType, cMaterial* apMaterial, cLensFlare* apFlare) {
-  apFlare->SetMaterial(static_cast<eLensFlareType>(alType), apMaterial);
+  if (alType < 0 || alType >= eLensFlareType_LastEnum) return;
+  const eLensFlareType type = static_cast<eLensFlareType>(alType);
+  cMaterial* pOld = apFlare->GetFlareMaterial(type);
+  if (pOld == apMaterial) return;
+  if (apMaterial) apMaterial->IncUserCount();
+  apFlare->SetMaterial(type, apMaterial);
+  cResources* pResources = GetEngineScriptModules().mpResources;
+  if (pOld && pResources && pResources->GetMaterialManager()) pResources->GetMaterialManager()->Destroy(pOld);
 }
 int GetFirstActiveType(cLensFlare* apFlare) { return static_cast<int>(apFlare->GetFirstActiveType()); }
 

@@ -28,6 +28,7 @@
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/graphics/Texture.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 
 namespace vyke::world_script {
 
@@ -69,6 +70,16 @@ void SetSkyBoxTakingAUser(iTexture* apTexture, bool abAutoDestroy, cWorld* apThi
 void SetFogSkyboxTextureTakingAUser(iTexture* apTexture, cWorld* apThis) {
   if (apTexture) apTexture->IncUserCount();
   apThis->SetFogSkyboxTexture(apTexture);
+}
+
+// The world keeps the bokeh and the default grading table it is given, with no user of them.
+void SetBokehTextureKeepingIt(iTexture* apTexture, cWorld* apThis) {
+  KeepUserForHolders(apTexture);
+  apThis->SetDepthOfFieldBokehTexture(apTexture);
+}
+void SetDefaultGradingTextureKeepingIt(iTexture* apGrading, cWorld* apThis) {
+  KeepUserForHolders(apGrading);
+  apThis->SetDefaultGradingTexture(apGrading);
 }
 
 template <class tIterator>
@@ -396,7 +407,8 @@ void RegisterWorldSoundsAndPostEffects() {
   RegisterMethod("float GetDepthOfFieldFocusStart()", ScriptMethod(&W::GetDepthOfFieldFocusStart));
   RegisterMethod("float GetDepthOfFieldFocusEnd()", ScriptMethod(&W::GetDepthOfFieldFocusEnd));
   RegisterMethod("bool IsDepthOfFieldActive()", ScriptMethod(&W::IsDepthOfFieldActive));
-  RegisterMethod("void SetDepthOfFieldBokehTexture(iTexture@ apTexture)", ScriptMethod(&W::SetDepthOfFieldBokehTexture));
+  RegisterMethodObj("void SetDepthOfFieldBokehTexture(iTexture@ apTexture)", ScriptFunction(&SetBokehTextureKeepingIt),
+                    true);
   RegisterMethod("iTexture@ GetDepthOfFieldBokehTexture()", ScriptMethod(&W::GetDepthOfFieldBokehTexture));
   RegisterMethod("void SetDepthOfFieldFalloff(float afX)", ScriptMethod(&W::SetDepthOfFieldFalloff));
   RegisterMethod("float GetDepthOfFieldFalloff()", ScriptMethod(&W::GetDepthOfFieldFalloff));
@@ -409,7 +421,8 @@ void RegisterWorldSoundsAndPostEffects() {
   RegisterMethod("float GetToneMappingFadeTime()", ScriptMethod(&W::GetToneMappingFadeTime));
   RegisterMethod("void FadeGradingTexture(const tString&in asTexture, float afTime)",
                  ScriptMethod(&W::FadeGradingTexture));
-  RegisterMethod("void SetDefaultGradingTexture(iTexture@ apGrading)", ScriptMethod(&W::SetDefaultGradingTexture));
+  RegisterMethodObj("void SetDefaultGradingTexture(iTexture@ apGrading)",
+                    ScriptFunction(&SetDefaultGradingTextureKeepingIt), true);
   RegisterMethod("iTexture@ GetDefaultGradingTexture()", ScriptMethod(&W::GetDefaultGradingTexture));
 
   RegisterMethod("cExposureArea@ CreateExposureArea(const tString&in asName)", ScriptMethod(&W::CreateExposureArea));

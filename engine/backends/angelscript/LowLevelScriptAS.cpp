@@ -87,6 +87,13 @@ void SetActiveContextException(const char* apText) {
   if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(apText);
 }
 
+// The module of the script function that called into the engine.
+const void* ActiveContextModule() {
+  asIScriptContext* pContext = asGetActiveContext();
+  asIScriptFunction* pFunc = pContext ? pContext->GetFunction(0) : nullptr;
+  return pFunc ? pFunc->GetModule() : nullptr;
+}
+
 const char* BehaviourName(int alBehaviour) {
   switch (alBehaviour) {
     case asBEHAVE_FACTORY: return "factory";
@@ -160,6 +167,7 @@ cLowLevelScriptAS::cLowLevelScriptAS()
   // Endless recursion ends in a script exception ("Stack overflow") instead of taking all memory.
   mpScriptEngine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, kMaxScriptCallStackSize);
   SetScriptExceptionHandler(&SetActiveContextException);
+  SetRunningScriptQuery(&ActiveContextModule);
   cScriptArrayFuncs arrays;
   arrays.mpGetSize = &ArrayGetSize;
   arrays.mpResize = &ArrayResize;
