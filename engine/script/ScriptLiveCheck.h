@@ -161,6 +161,50 @@ bool ObjectArgIsLive(const void* apRecord, const std::remove_reference_t<A>& aAr
   }
 }
 
+// A value argument a script may pass as an enumeration: the engine takes those as the enumeration
+// itself or as a 32-bit integer underneath.
+template <class A>
+constexpr bool IsEnumLikeArg() {
+  return !std::is_reference_v<A> && (std::is_enum_v<A> || (std::is_integral_v<A> && sizeof(A) == 4));
+}
+template <class A>
+void EnumValueOf(const std::remove_reference_t<A>& aArg, int& alValue, bool& abIsValue) {
+  if constexpr (IsEnumLikeArg<A>()) {
+    alValue = static_cast<int>(aArg);
+    abIsValue = true;
+  } else {
+    (void)aArg;
+    alValue = 0;
+    abIsValue = false;
+  }
+}
+
+// Where a function's record says which argument is the object when it is bound as a method (the
+// bytes after the function pointer are free).
+constexpr size_t kObjectArgByte = 23;
+constexpr unsigned char kObjectFirst = 1;
+constexpr unsigned char kObjectLast = 2;
+
+// True when every argument the record's declaration takes as an enumeration is one of its values;
+// otherwise logs the first that is not (ScriptEnumCheck.h). The values are the C++ arguments in
+// order, the object among them where alObject says so.
+bool EnumArgsFit(const void* apRecord, unsigned char alObject, const int* apValues, const bool* apIsValue,
+                 size_t alNum);
+template <class... A>
+bool EnumArgsFitOf(const void* apRecord, unsigned char alObject, const std::remove_reference_t<A>&... aArgs) {
+  if constexpr ((IsEnumLikeArg<A>() || ...)) {
+    int vValues[sizeof...(A)];
+    bool vIsValue[sizeof...(A)];
+    size_t lIdx = 0;
+    ((EnumValueOf<A>(aArgs, vValues[lIdx], vIsValue[lIdx]), ++lIdx), ...);
+    return EnumArgsFit(apRecord, alObject, vValues, vIsValue, sizeof...(A));
+  } else {
+    (void)apRecord;
+    (void)alObject;
+    return true;
+  }
+}
+
 template <class R>
 constexpr bool CanRefuse() {
   if constexpr (std::is_void_v<R>) {
@@ -214,12 +258,6 @@ R CallAndPrepare(tCall&& aCall) {
     return result;
   }
 }
-
-// Where a function's record says which argument is the object when it is bound as a method (the
-// bytes after the function pointer are free).
-constexpr size_t kObjectArgByte = 23;
-constexpr unsigned char kObjectFirst = 1;
-constexpr unsigned char kObjectLast = 2;
 
 inline unsigned char ObjectArgOf(const void* apRecord) {
   return static_cast<const unsigned char*>(apRecord)[kObjectArgByte];
@@ -282,11 +320,14 @@ template <class tFunc>
 struct cFunctionThunk {
   static constexpr bool kChecks = false;
   static constexpr bool kMayCheckObject = false;
+  static constexpr bool kMayCheckEnum = false;
 };
 template <class R, class... A>
 struct cFunctionThunk<R(A...)> {
   static constexpr size_t kNumArgs = sizeof...(A);
   static constexpr bool kChecks = CanRefuse<R>() && ((IsTrackedArg<A>() || ...) || PreparesResult<R>());
+  // Functions that may take an enumeration, which the back end checks when the declaration does.
+  static constexpr bool kMayCheckEnum = CanRefuse<R>() && (IsEnumLikeArg<A>() || ...);
   // Functions that may be bound as methods of a type the back end knows a check for.
   static constexpr bool kMayCheckObject =
       CanRefuse<R>() && kNumArgs > 0 &&
@@ -317,7 +358,7 @@ struct cFunctionThunk<R(A...)> {
       ReportDestroyedObjectArgument();
       return false;
     }
-    return true;
+    return EnumArgsFitOf<A...>(apRecord, lObject, aArgs...);
   }
 
   static R Invoke(const void* apRecord, A... aArgs) {
@@ -356,11 +397,13 @@ template <class tMethod>
 struct cMethodThunk {
   static constexpr bool kChecks = false;
   static constexpr bool kMayCheckObject = false;
+  static constexpr bool kMayCheckEnum = false;
 };
 template <class R, class C, class... A>
 struct cMethodThunkOf {
   static constexpr bool kChecks = CanRefuse<R>() && (IsTracked<C>() || (IsTrackedArg<A>() || ...) || PreparesResult<R>());
   static constexpr bool kMayCheckObject = CanRefuse<R>();
+  static constexpr bool kMayCheckEnum = CanRefuse<R>() && (IsEnumLikeArg<A>() || ...);
 
   static bool Check(const void* apRecord, const C* apThis, const std::remove_reference_t<A>&... aArgs) {
     if (!ObjectIsLive(apRecord, apThis)) {
@@ -371,7 +414,7 @@ struct cMethodThunkOf {
       ReportDestroyedObjectArgument();
       return false;
     }
-    return true;
+    return EnumArgsFitOf<A...>(apRecord, 0, aArgs...);
   }
 };
 template <class R, class C, class... A>
