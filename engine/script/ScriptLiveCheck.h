@@ -165,11 +165,18 @@ bool ObjectArgIsLive(const void* apRecord, const std::remove_reference_t<A>& aAr
 // itself or as a 32-bit integer underneath.
 template <class A>
 constexpr bool IsEnumLikeArg() {
-  return !std::is_reference_v<A> && (std::is_enum_v<A> || (std::is_integral_v<A> && sizeof(A) == 4));
+  return !std::is_reference_v<A> && (std::is_enum_v<A> || std::is_integral_v<A>) && sizeof(A) == 4;
 }
+// An enumeration's bytes are read as its underlying integer: the number a script passed may be no
+// value of the enumeration, which must not be read as one.
 template <class A>
 void EnumValueOf(const std::remove_reference_t<A>& aArg, int& alValue, bool& abIsValue) {
-  if constexpr (IsEnumLikeArg<A>()) {
+  if constexpr (std::is_enum_v<A> && IsEnumLikeArg<A>()) {
+    std::underlying_type_t<A> lValue;
+    std::memcpy(&lValue, &aArg, sizeof(lValue));
+    alValue = static_cast<int>(lValue);
+    abIsValue = true;
+  } else if constexpr (IsEnumLikeArg<A>()) {
     alValue = static_cast<int>(aArg);
     abIsValue = true;
   } else {
@@ -199,6 +206,41 @@ bool EnumArgsFitOf(const void* apRecord, unsigned char alObject, const std::remo
     ((EnumValueOf<A>(aArgs, vValues[lIdx], vIsValue[lIdx]), ++lIdx), ...);
     return EnumArgsFit(apRecord, alObject, vValues, vIsValue, sizeof...(A));
   } else {
+    (void)apRecord;
+    (void)alObject;
+    return true;
+  }
+}
+
+// The same from the slots of a generic call, read as the integers they hold before any argument
+// is made from them (the object, first or last, is none of them).
+template <class A>
+void SlotEnumValueOf(iScriptCallFrame& aFrame, unsigned char alObject, size_t alIdx, size_t alNum, int& alValue,
+                     bool& abIsValue) {
+  alValue = 0;
+  abIsValue = false;
+  if constexpr (IsEnumLikeArg<A>()) {
+    if ((alObject == kObjectFirst && alIdx == 0) || (alObject == kObjectLast && alIdx + 1 == alNum)) return;
+    const unsigned lSlot = static_cast<unsigned>(alObject == kObjectFirst ? alIdx - 1 : alIdx);
+    std::memcpy(&alValue, aFrame.ArgSlot(lSlot), sizeof(alValue));
+    abIsValue = true;
+  } else {
+    (void)aFrame;
+    (void)alObject;
+    (void)alIdx;
+    (void)alNum;
+  }
+}
+template <class... A, size_t... I>
+bool SlotEnumArgsFit(iScriptCallFrame& aFrame, const void* apRecord, unsigned char alObject,
+                     std::index_sequence<I...>) {
+  if constexpr ((IsEnumLikeArg<A>() || ...)) {
+    int vValues[sizeof...(A)];
+    bool vIsValue[sizeof...(A)];
+    (SlotEnumValueOf<A>(aFrame, alObject, I, sizeof...(A), vValues[I], vIsValue[I]), ...);
+    return EnumArgsFit(apRecord, alObject, vValues, vIsValue, sizeof...(A));
+  } else {
+    (void)aFrame;
     (void)apRecord;
     (void)alObject;
     return true;
@@ -384,7 +426,8 @@ struct cFunctionThunk<R(A...)> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     const unsigned char lObject = ObjectArgOf(pRecord);
-    if (!Check(pRecord, ArgAt<I>(aFrame, lObject)...)) {
+    if (!SlotEnumArgsFit<A...>(aFrame, pRecord, lObject, std::index_sequence<I...>{}) ||
+        !Check(pRecord, ArgAt<I>(aFrame, lObject)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }
@@ -434,7 +477,8 @@ struct cMethodThunk<R (C::*)(A...)> : cMethodThunkOf<R, C, A...> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     C* pThis = static_cast<C*>(aFrame.Object());
-    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
+    if (!SlotEnumArgsFit<A...>(aFrame, pRecord, 0, std::index_sequence<I...>{}) ||
+        !cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }
@@ -459,7 +503,8 @@ struct cMethodThunk<R (C::*)(A...) const> : cMethodThunkOf<R, C, A...> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     const C* pThis = static_cast<const C*>(aFrame.Object());
-    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
+    if (!SlotEnumArgsFit<A...>(aFrame, pRecord, 0, std::index_sequence<I...>{}) ||
+        !cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }
