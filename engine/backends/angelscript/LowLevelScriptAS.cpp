@@ -728,6 +728,18 @@ int cLowLevelScriptAS::FindScriptTypeId(const tString& asName) {
 int cLowLevelScriptAS::CallRegisterBehaviour(const tString& asType, eScriptBehaviour aBehaviour, const tString& asDecl,
                                              const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
   if (!HasEngine()) return asERROR;
+  // A factory taking an enumeration checks it as a global function does (a refused one gives
+  // null); a constructor must make its object, so it is bound as it is.
+  if (aBehaviour == eScriptBehaviour::Factory && aCallConv == eScriptCallConv::CDecl) {
+    const script_bind::cBoundFunc bound = Bind(aFunc, asCALL_CDECL, mpScriptEngine, asType, asDecl);
+    const auto* pRecord = static_cast<const cScriptFuncPtr*>(bound.mpAuxiliary);
+    if (pRecord != nullptr && pRecord->mpEnumParams != nullptr) {
+      const int lResult = Checked(mpScriptEngine->RegisterObjectBehaviour(
+          asType.c_str(), asBEHAVE_FACTORY, asDecl.c_str(), bound.mPtr, bound.mlCallConv, bound.mpAuxiliary));
+      if (lResult >= 0) RecordBehaviour(asType, asBEHAVE_FACTORY, asDecl);
+      return lResult;
+    }
+  }
   const int lResult = Checked(mpScriptEngine->RegisterObjectBehaviour(
       asType.c_str(), ToBehaviour(aBehaviour), asDecl.c_str(), ToFuncPtr(aFunc), ToCallConv(aCallConv)));
   if (lResult >= 0) RecordBehaviour(asType, ToBehaviour(aBehaviour), asDecl);

@@ -1,11 +1,13 @@
 // Enumeration arguments out of range, over the whole registered API of a running engine: every
-// global function and every method with a parameter of a registered enumeration is called from a
-// script once for each such parameter with a value outside the enumeration (past its last value,
+// global function, method and factory with a parameter of a registered enumeration is called from
+// a script once for each such parameter with a value outside the enumeration (past its last value,
 // before its first; for a set of bits, a bit it lacks), its other arguments plain values, null
 // handles or locals. Each call must be refused with the logged line naming the enumeration, before
 // the engine sees the value; the engine then draws frames. Methods are called on real objects the
-// script made first through the creators of the modules, the world, the physics world and the GUI
-// set. Under the address sanitizer a value that reached the engine and was used as an index shows.
+// script made first through the creators and getters of the modules, the world, the physics world
+// and the GUI set; for the methods of types it makes none of, every binding is also looked at: the
+// record each is bound with must list each of its enumeration parameters. Under the address
+// sanitizer a value that reached the engine and was used as an index shows.
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -139,6 +141,8 @@ class cEnumSweep {
     for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) SweepFunction("", mpEngine->GetGlobalFunctionByIndex(i));
     for (asUINT t = 0; t < mpEngine->GetObjectTypeCount(); ++t) {
       asITypeInfo* pType = mpEngine->GetObjectTypeByIndex(t);
+      // Factories are called by their type's name.
+      for (asUINT i = 0; i < pType->GetFactoryCount(); ++i) SweepFunction("", pType->GetFactoryByIndex(i), pType->GetName());
       for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
         asIScriptFunction* pFunc = pType->GetMethodByIndex(i, false);
         bool bTakesEnum = false;
@@ -168,7 +172,7 @@ class cEnumSweep {
   std::set<std::string> msetUnmakeable;
 
  private:
-  void SweepFunction(const std::string& asObject, asIScriptFunction* apFunc) {
+  void SweepFunction(const std::string& asObject, asIScriptFunction* apFunc, const char* apCallee = nullptr) {
     for (asUINT p = 0; p < apFunc->GetParamCount(); ++p) {
       asITypeInfo* pEnum = EnumOfParam(apFunc, p);
       if (pEnum == nullptr) continue;
@@ -184,7 +188,9 @@ class cEnumSweep {
           }
           continue;
         }
-        std::string sCall = asObject.empty() ? apFunc->GetName() : asObject + "." + apFunc->GetName();
+        std::string sCall = apCallee            ? std::string(apCallee)
+                            : asObject.empty() ? std::string(apFunc->GetName())
+                                               : asObject + "." + apFunc->GetName();
         std::string sBefore;
         if (asObject == "o") sBefore = std::string(apFunc->GetObjectType()->GetName()) + " o;\n";
         const std::string sCode = "void call() {\n" + sBefore + sLocals + sCall + "(" + sArgs + ");\n}\n";
@@ -368,6 +374,7 @@ cBindingCount CountCheckedBindings(asIScriptEngine* apEngine) {
   for (asUINT t = 0; t < apEngine->GetObjectTypeCount(); ++t) {
     asITypeInfo* pType = apEngine->GetObjectTypeByIndex(t);
     for (asUINT i = 0; i < pType->GetMethodCount(); ++i) check(pType->GetMethodByIndex(i, false));
+    for (asUINT i = 0; i < pType->GetFactoryCount(); ++i) check(pType->GetFactoryByIndex(i));
   }
   return count;
 }
