@@ -22,6 +22,8 @@ void cEdConfigHandler::OnLoadLocalConfig(cConfigFile* apConfig) {
   mlTextureQuality = apConfig->GetInt("Screen", "TextureQuality", 0);
   mfTextureAnisotropy = apConfig->GetFloat("Screen", "TextureAnisotropy", 1.0f);
   mlShadowQuality = apConfig->GetInt("Screen", "ShadowQuality", 1);
+  // Read only: a file without it keeps the engine's default.
+  mlScriptMemoryBudgetMiB = apConfig->GetInt("Script", "MemoryBudgetMiB", mlScriptMemoryBudgetMiB);
   msCustomOpenWithApps = apConfig->GetStringW("Entity", "CustomOpenWithApps", tWString());
 }
 

@@ -32,6 +32,8 @@ class cEdConfigHandler : public iEdModule {
   int mlTextureQuality = 0;
   float mfTextureAnisotropy = 1.0f;
   int mlShadowQuality = 1;
+  // The scripts' memory budget, as the engine takes it (cEngineInitVars).
+  int mlScriptMemoryBudgetMiB = 1024;
   // Viewing options: the preferences document fills them; until then they hold the
   // preferences loader's own defaults.
   bool mbShowSSAO = false;

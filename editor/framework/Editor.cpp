@@ -413,6 +413,7 @@ cEngine* iEditor::Init(cEngine* apEngine) {
     vars.mlScreenWidth = mpConfigHandler->mvScreenSize.x;
     vars.mlScreenHeight = mpConfigHandler->mvScreenSize.y;
     vars.mlDisplayMode = mlWindowMode;
+    vars.mlScriptMemoryBudgetMiB = mpConfigHandler->mlScriptMemoryBudgetMiB;
     vars.msWindowCaption = msCaption;
     vars.msResourceDirsFile = "resources.cfg";
 

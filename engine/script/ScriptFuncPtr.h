@@ -11,6 +11,8 @@
 
 namespace vyke {
 
+struct cScriptEnumParams;
+
 // A C++ function or method to bind to a script declaration.
 struct cScriptFuncPtr {
   enum eKind : uint8_t { eKind_None = 0, eKind_Function = 2, eKind_Method = 3 };
@@ -30,6 +32,8 @@ struct cScriptFuncPtr {
   // The check of the objects of the type the function is registered on, filled in by the back
   // end in the record it binds.
   tObjectLiveCheck mpObjectIsLive = nullptr;
+  // The declaration's enumeration parameters, filled in likewise; null for none.
+  const cScriptEnumParams* mpEnumParams = nullptr;
 
   bool IsNull() const { return mlKind == eKind_None; }
 };
@@ -46,7 +50,7 @@ cScriptFuncPtr ScriptFunction(tFunc* apFunc) {
   std::memcpy(ptr.mvBytes, &apFunc, sizeof(apFunc));
   ptr.mlKind = cScriptFuncPtr::eKind_Function;
   using tThunk = script_live::cFunctionThunk<tFunc>;
-  if constexpr (tThunk::kChecks || tThunk::kMayCheckObject) {
+  if constexpr (tThunk::kChecks || tThunk::kMayCheckObject || tThunk::kMayCheckEnum) {
     ptr.mbChecks = tThunk::kChecks;
     ptr.mpWriteLiveCheck = &script_live::WriteThunk<tThunk>;
     ptr.mpCallFrame = &tThunk::CallGeneric;
@@ -62,7 +66,7 @@ cScriptFuncPtr ScriptMethod(tMethod apMethod) {
   std::memcpy(ptr.mvBytes, &apMethod, sizeof(apMethod));
   ptr.mlKind = cScriptFuncPtr::eKind_Method;
   using tThunk = script_live::cMethodThunk<tMethod>;
-  if constexpr (tThunk::kChecks || tThunk::kMayCheckObject) {
+  if constexpr (tThunk::kChecks || tThunk::kMayCheckObject || tThunk::kMayCheckEnum) {
     ptr.mbChecks = tThunk::kChecks;
     ptr.mpWriteLiveCheck = &script_live::WriteThunk<tThunk>;
     ptr.mpCallFrame = &tThunk::CallGeneric;

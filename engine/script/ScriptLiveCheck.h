@@ -161,6 +161,92 @@ bool ObjectArgIsLive(const void* apRecord, const std::remove_reference_t<A>& aAr
   }
 }
 
+// A value argument a script may pass as an enumeration: the engine takes those as the enumeration
+// itself or as a 32-bit integer underneath.
+template <class A>
+constexpr bool IsEnumLikeArg() {
+  return !std::is_reference_v<A> && (std::is_enum_v<A> || std::is_integral_v<A>) && sizeof(A) == 4;
+}
+// An enumeration's bytes are read as its underlying integer: the number a script passed may be no
+// value of the enumeration, which must not be read as one.
+template <class A>
+void EnumValueOf(const std::remove_reference_t<A>& aArg, int& alValue, bool& abIsValue) {
+  if constexpr (std::is_enum_v<A> && IsEnumLikeArg<A>()) {
+    std::underlying_type_t<A> lValue;
+    std::memcpy(&lValue, &aArg, sizeof(lValue));
+    alValue = static_cast<int>(lValue);
+    abIsValue = true;
+  } else if constexpr (IsEnumLikeArg<A>()) {
+    alValue = static_cast<int>(aArg);
+    abIsValue = true;
+  } else {
+    (void)aArg;
+    alValue = 0;
+    abIsValue = false;
+  }
+}
+
+// Where a function's record says which argument is the object when it is bound as a method (the
+// bytes after the function pointer are free).
+constexpr size_t kObjectArgByte = 23;
+constexpr unsigned char kObjectFirst = 1;
+constexpr unsigned char kObjectLast = 2;
+
+// True when every argument the record's declaration takes as an enumeration is one of its values;
+// otherwise logs the first that is not (ScriptEnumCheck.h). The values are the C++ arguments in
+// order, the object among them where alObject says so.
+bool EnumArgsFit(const void* apRecord, unsigned char alObject, const int* apValues, const bool* apIsValue,
+                 size_t alNum);
+template <class... A>
+bool EnumArgsFitOf(const void* apRecord, unsigned char alObject, const std::remove_reference_t<A>&... aArgs) {
+  if constexpr ((IsEnumLikeArg<A>() || ...)) {
+    int vValues[sizeof...(A)];
+    bool vIsValue[sizeof...(A)];
+    size_t lIdx = 0;
+    ((EnumValueOf<A>(aArgs, vValues[lIdx], vIsValue[lIdx]), ++lIdx), ...);
+    return EnumArgsFit(apRecord, alObject, vValues, vIsValue, sizeof...(A));
+  } else {
+    (void)apRecord;
+    (void)alObject;
+    return true;
+  }
+}
+
+// The same from the slots of a generic call, read as the integers they hold before any argument
+// is made from them (the object, first or last, is none of them).
+template <class A>
+void SlotEnumValueOf(iScriptCallFrame& aFrame, unsigned char alObject, size_t alIdx, size_t alNum, int& alValue,
+                     bool& abIsValue) {
+  alValue = 0;
+  abIsValue = false;
+  if constexpr (IsEnumLikeArg<A>()) {
+    if ((alObject == kObjectFirst && alIdx == 0) || (alObject == kObjectLast && alIdx + 1 == alNum)) return;
+    const unsigned lSlot = static_cast<unsigned>(alObject == kObjectFirst ? alIdx - 1 : alIdx);
+    std::memcpy(&alValue, aFrame.ArgSlot(lSlot), sizeof(alValue));
+    abIsValue = true;
+  } else {
+    (void)aFrame;
+    (void)alObject;
+    (void)alIdx;
+    (void)alNum;
+  }
+}
+template <class... A, size_t... I>
+bool SlotEnumArgsFit(iScriptCallFrame& aFrame, const void* apRecord, unsigned char alObject,
+                     std::index_sequence<I...>) {
+  if constexpr ((IsEnumLikeArg<A>() || ...)) {
+    int vValues[sizeof...(A)];
+    bool vIsValue[sizeof...(A)];
+    (SlotEnumValueOf<A>(aFrame, alObject, I, sizeof...(A), vValues[I], vIsValue[I]), ...);
+    return EnumArgsFit(apRecord, alObject, vValues, vIsValue, sizeof...(A));
+  } else {
+    (void)aFrame;
+    (void)apRecord;
+    (void)alObject;
+    return true;
+  }
+}
+
 template <class R>
 constexpr bool CanRefuse() {
   if constexpr (std::is_void_v<R>) {
@@ -214,12 +300,6 @@ R CallAndPrepare(tCall&& aCall) {
     return result;
   }
 }
-
-// Where a function's record says which argument is the object when it is bound as a method (the
-// bytes after the function pointer are free).
-constexpr size_t kObjectArgByte = 23;
-constexpr unsigned char kObjectFirst = 1;
-constexpr unsigned char kObjectLast = 2;
 
 inline unsigned char ObjectArgOf(const void* apRecord) {
   return static_cast<const unsigned char*>(apRecord)[kObjectArgByte];
@@ -282,11 +362,14 @@ template <class tFunc>
 struct cFunctionThunk {
   static constexpr bool kChecks = false;
   static constexpr bool kMayCheckObject = false;
+  static constexpr bool kMayCheckEnum = false;
 };
 template <class R, class... A>
 struct cFunctionThunk<R(A...)> {
   static constexpr size_t kNumArgs = sizeof...(A);
   static constexpr bool kChecks = CanRefuse<R>() && ((IsTrackedArg<A>() || ...) || PreparesResult<R>());
+  // Functions that may take an enumeration, which the back end checks when the declaration does.
+  static constexpr bool kMayCheckEnum = CanRefuse<R>() && (IsEnumLikeArg<A>() || ...);
   // Functions that may be bound as methods of a type the back end knows a check for.
   static constexpr bool kMayCheckObject =
       CanRefuse<R>() && kNumArgs > 0 &&
@@ -317,7 +400,7 @@ struct cFunctionThunk<R(A...)> {
       ReportDestroyedObjectArgument();
       return false;
     }
-    return true;
+    return EnumArgsFitOf<A...>(apRecord, lObject, aArgs...);
   }
 
   static R Invoke(const void* apRecord, A... aArgs) {
@@ -343,7 +426,8 @@ struct cFunctionThunk<R(A...)> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     const unsigned char lObject = ObjectArgOf(pRecord);
-    if (!Check(pRecord, ArgAt<I>(aFrame, lObject)...)) {
+    if (!SlotEnumArgsFit<A...>(aFrame, pRecord, lObject, std::index_sequence<I...>{}) ||
+        !Check(pRecord, ArgAt<I>(aFrame, lObject)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }
@@ -356,11 +440,13 @@ template <class tMethod>
 struct cMethodThunk {
   static constexpr bool kChecks = false;
   static constexpr bool kMayCheckObject = false;
+  static constexpr bool kMayCheckEnum = false;
 };
 template <class R, class C, class... A>
 struct cMethodThunkOf {
   static constexpr bool kChecks = CanRefuse<R>() && (IsTracked<C>() || (IsTrackedArg<A>() || ...) || PreparesResult<R>());
   static constexpr bool kMayCheckObject = CanRefuse<R>();
+  static constexpr bool kMayCheckEnum = CanRefuse<R>() && (IsEnumLikeArg<A>() || ...);
 
   static bool Check(const void* apRecord, const C* apThis, const std::remove_reference_t<A>&... aArgs) {
     if (!ObjectIsLive(apRecord, apThis)) {
@@ -371,7 +457,7 @@ struct cMethodThunkOf {
       ReportDestroyedObjectArgument();
       return false;
     }
-    return true;
+    return EnumArgsFitOf<A...>(apRecord, 0, aArgs...);
   }
 };
 template <class R, class C, class... A>
@@ -391,7 +477,8 @@ struct cMethodThunk<R (C::*)(A...)> : cMethodThunkOf<R, C, A...> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     C* pThis = static_cast<C*>(aFrame.Object());
-    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
+    if (!SlotEnumArgsFit<A...>(aFrame, pRecord, 0, std::index_sequence<I...>{}) ||
+        !cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }
@@ -416,7 +503,8 @@ struct cMethodThunk<R (C::*)(A...) const> : cMethodThunkOf<R, C, A...> {
   static void CallFrame(iScriptCallFrame& aFrame, std::index_sequence<I...>) {
     const void* pRecord = aFrame.Record();
     const C* pThis = static_cast<const C*>(aFrame.Object());
-    if (!cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
+    if (!SlotEnumArgsFit<A...>(aFrame, pRecord, 0, std::index_sequence<I...>{}) ||
+        !cMethodThunkOf<R, C, A...>::Check(pRecord, pThis, FromSlot<A>(aFrame, I)...)) {
       WriteRefused<R>(aFrame.ResultSlot());
       return;
     }

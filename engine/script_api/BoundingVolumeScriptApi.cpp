@@ -105,6 +105,19 @@ void RegisterBoundingVolumeScriptType() {
   RegisterMethod("cVector3f GetLocalCenter()", ScriptMethod(&cBoundingVolume::GetLocalCenter));
   RegisterMethod("cVector3f GetWorldCenter()", ScriptMethod(&cBoundingVolume::GetWorldCenter));
   RegisterMethod("float GetRadius()", ScriptMethod(&cBoundingVolume::GetRadius));
+  // A frustum hands out its volume as a const handle: the read-only methods are callable on one
+  // too, beside the declarations above that scripts already use.
+  using BV = cBoundingVolume;
+  RegisterMethod("cVector3f GetMax() const", ScriptMethod(&BV::GetMax));
+  RegisterMethod("cVector3f GetMin() const", ScriptMethod(&BV::GetMin));
+  RegisterMethod("const cVector3f& GetLocalMax() const", ScriptMethod(&BV::GetLocalMax));
+  RegisterMethod("const cVector3f& GetLocalMin() const", ScriptMethod(&BV::GetLocalMin));
+  RegisterMethod("cVector3f GetPosition() const", ScriptMethod(&BV::GetPosition));
+  RegisterMethod("cVector3f GetSize() const", ScriptMethod(&BV::GetSize));
+  RegisterMethod("const cMatrixf& GetTransform() const", ScriptMethod(&BV::GetTransform));
+  RegisterMethod("cVector3f GetLocalCenter() const", ScriptMethod(&BV::GetLocalCenter));
+  RegisterMethod("cVector3f GetWorldCenter() const", ScriptMethod(&BV::GetWorldCenter));
+  RegisterMethod("float GetRadius() const", ScriptMethod(&BV::GetRadius));
 }
 
 namespace {

@@ -47,6 +47,19 @@ cVector3f VectorCopy(iCharacterBody* apThis) {
   return (apThis->*tGet)();
 }
 
+// A smoothing count is how many past positions the body keeps and averages every frame: games
+// keep a handful; a count past this is refused with a line, as it would grow the list each frame.
+constexpr int kMaxScriptSmoothPositions = 1024;
+template <void (C::*tSet)(int)>
+void SetSmoothCount(int alNum, iCharacterBody* apThis) {
+  if (alNum > kMaxScriptSmoothPositions) {
+    Error(eLogLabel_Script, "iCharacterBody '%s': a smoothing count of %d is past %d; the call is refused\n",
+          apThis->GetName().c_str(), alNum, kMaxScriptSmoothPositions);
+    return;
+  }
+  (apThis->*tSet)(alNum);
+}
+
 }  // namespace
 
 void RegisterCharacterBodyScriptApi() {
@@ -185,7 +198,7 @@ void RegisterCharacterBodyScriptApi() {
   PhysicsMethod("cCamera@ GetCamera()", ScriptMethod(&C::GetCamera));
   PhysicsMethod("void SetCameraPosAdd(const cVector3f &in avAdd)", ScriptMethod(&C::SetCameraPosAdd));
   PhysicsMethodObj("cVector3f GetCameraPosAdd()", ScriptFunction(&VectorCopy<&C::GetCameraPosAdd>));
-  PhysicsMethod("void SetCameraSmoothPosNum(int alNum)", ScriptMethod(&C::SetCameraSmoothPosNum));
+  PhysicsMethodObj("void SetCameraSmoothPosNum(int alNum)", ScriptFunction(&SetSmoothCount<&C::SetCameraSmoothPosNum>));
   PhysicsMethod("int GetCameraSmoothPosNum()", ScriptMethod(&C::GetCameraSmoothPosNum));
   PhysicsMethod("void SetUpdateCameraYaw(bool abX)", ScriptMethod(&C::SetUpdateCameraYaw));
   PhysicsMethod("bool GetUpdateCameraYaw()", ScriptMethod(&C::GetUpdateCameraYaw));
@@ -203,12 +216,12 @@ void RegisterCharacterBodyScriptApi() {
   PhysicsMethod("const cMatrixf & GetEntityOffset()", ScriptMethod(&C::GetEntityOffset));
   PhysicsMethod("void SetEntityPostOffset(const cMatrixf &in a_mtxOffset)", ScriptMethod(&C::SetEntityPostOffset));
   PhysicsMethod("const cMatrixf & GetEntityPostOffset()", ScriptMethod(&C::GetEntityPostOffset));
-  PhysicsMethod("void SetEntitySmoothPosNum(int alNum)", ScriptMethod(&C::SetEntitySmoothPosNum));
+  PhysicsMethodObj("void SetEntitySmoothPosNum(int alNum)", ScriptFunction(&SetSmoothCount<&C::SetEntitySmoothPosNum>));
   PhysicsMethod("int GetEntitySmoothPosNum()", ScriptMethod(&C::GetEntitySmoothPosNum));
   PhysicsMethod("void SetEntityUseSmoothing(bool abX)", ScriptMethod(&C::SetEntityUseSmoothing));
   PhysicsMethod("bool GetEntityUseSmoothing()", ScriptMethod(&C::GetEntityUseSmoothing));
   PhysicsMethod("void SetUseEntitySmoothYPos(bool abX)", ScriptMethod(&C::SetUseEntitySmoothYPos));
-  PhysicsMethod("void SetEntitySmoothYPosNum(int alX)", ScriptMethod(&C::SetEntitySmoothYPosNum));
+  PhysicsMethodObj("void SetEntitySmoothYPosNum(int alX)", ScriptFunction(&SetSmoothCount<&C::SetEntitySmoothYPosNum>));
   PhysicsMethod("bool GetUseEntitySmoothYPos()", ScriptMethod(&C::GetUseEntitySmoothYPos));
   PhysicsMethod("int GetEntitySmoothYPosNum()", ScriptMethod(&C::GetEntitySmoothYPosNum));
 }

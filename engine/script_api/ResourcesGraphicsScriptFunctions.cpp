@@ -297,11 +297,33 @@ void DestroyFrameBuffer(iFrameBuffer* apFrameBuffer) {
   if (GiveBackScriptUser(apFrameBuffer, "cGraphics_DestroyFrameBuffer", sWhat))
     Graphics()->DestroyFrameBuffer(apFrameBuffer);
 }
+// A script's buffers and height maps take memory by their size: a side past the engine's own
+// largest (render targets of an 8K screen; height maps of kMaxLoadedSize, as the loaders and the
+// editor's terrain allow) is refused with a line. The engine's own calls are not bound here.
+constexpr int kMaxScriptBufferSide = 8192;
+// The engine shares a temporary buffer per size, format and index and uses indices 0 and 1; each
+// new index makes a new buffer.
+constexpr int kMaxScriptTempBufferIndex = 15;
+
+bool ScriptSizeFits(const char* apCall, const cVector2l& avSize, int alMin, int alMax) {
+  if (avSize.x >= alMin && avSize.y >= alMin && avSize.x <= alMax && avSize.y <= alMax) return true;
+  Error(eLogLabel_Script, "cGraphics_%s: size %d x %d is outside %d ... %d; the call is refused\n", apCall, avSize.x,
+        avSize.y, alMin, alMax);
+  return false;
+}
+
 iFrameBuffer* GetTempFrameBuffer(const cVector2l& avSize, ePixelFormat aPixelFormat, int alIndex) {
+  if (!ScriptSizeFits("GetTempFrameBuffer", avSize, 1, kMaxScriptBufferSide)) return nullptr;
+  if (alIndex < 0 || alIndex > kMaxScriptTempBufferIndex) {
+    Error(eLogLabel_Script, "cGraphics_GetTempFrameBuffer: index %d is outside 0 ... %d; the call is refused\n", alIndex,
+          kMaxScriptTempBufferIndex);
+    return nullptr;
+  }
   return Graphics() ? Graphics()->GetTempFrameBuffer(avSize, aPixelFormat, alIndex) : nullptr;
 }
 iDepthStencilBuffer* CreateDepthStencilBuffer(const cVector2l& avSize, int alDepthBits, int alStencilBits,
                                               bool abLookForMatchingFirst) {
+  if (!ScriptSizeFits("CreateDepthStencilBuffer", avSize, 1, kMaxScriptBufferSide)) return nullptr;
   if (Graphics() == nullptr) return nullptr;
   return MadeForScript(
       Graphics()->CreateDepthStencilBuffer(avSize, alDepthBits, alStencilBits, abLookForMatchingFirst));
@@ -347,6 +369,7 @@ void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
 }
 cHeightMap* CreateHeightMap() { return Graphics() ? MadeForScript(Graphics()->CreateHeightMap()) : nullptr; }
 cHeightMap* CreateHeightMapResizedCopy(cHeightMap* apHeightMap, const cVector2l& avSize) {
+  if (!ScriptSizeFits("CreateHeightMapResizedCopy", avSize, 0, cHeightMap::kMaxLoadedSize)) return nullptr;
   return Graphics() ? MadeForScript(Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize)) : nullptr;
 }
 cHeightMap* LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize) {

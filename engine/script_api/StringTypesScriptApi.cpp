@@ -1,8 +1,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
+#include "engine/script/ScriptMemoryBudget.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/script_api/ScriptStringLength.h"
@@ -98,18 +101,112 @@ S TextOf(const T& aValue) {
 }
 
 //////////////////////////////////////////////////////////////////////////
+// The text of a script's strings counts against the scripts' memory budget: the heap bytes each
+// string object holds are recorded by its address when an operation of the type sizes it, and
+// given back when it is destroyed. A string the engine returns counts once the script assigns it
+// somewhere (an array's element, a variable assigned to): a temporary goes uncounted. Guarded by
+// its mutex.
+
+struct cTextRecords {
+  std::mutex mMutex;
+  std::unordered_map<const void*, uint64_t> mmapBytes;
+};
+cTextRecords& TextRecords() {
+  static cTextRecords* gpRecords = new cTextRecords();
+  return *gpRecords;
+}
+
+uint64_t RecordedText(const void* apStr) {
+  std::lock_guard<std::mutex> lock(TextRecords().mMutex);
+  auto it = TextRecords().mmapBytes.find(apStr);
+  return it == TextRecords().mmapBytes.end() ? 0 : it->second;
+}
+
+template <class S>
+uint64_t HeapBytes(const S& asStr) {
+  static const size_t kInPlace = S().capacity();
+  return asStr.capacity() > kInPlace ? (uint64_t(asStr.capacity()) + 1) * sizeof(typename S::value_type) : 0;
+}
+
+// True when the string may take a text of alLength code units; otherwise the script stops with
+// an "Out of memory" exception and the caller changes nothing.
+// A new string has nothing recorded and holds nothing yet (apStr null).
+template <class S>
+bool TextFits(const S* apStr, uint64_t alLength) {
+  if (!ScriptStringLengthFits(alLength)) return false;
+  const uint64_t lBytes = (alLength + 1) * sizeof(typename S::value_type);
+  const uint64_t lRecorded = apStr ? RecordedText(apStr) : 0;
+  const uint64_t lHeld = apStr ? HeapBytes(*apStr) : 0;
+  if (lBytes <= lRecorded || lBytes <= lHeld || ScriptMemoryFits(lBytes - lRecorded)) return true;
+  RaiseScriptException("Out of memory");
+  return false;
+}
+
+// Records what the string holds now.
+template <class S>
+void SettleText(const S* apStr) {
+  const uint64_t lBytes = HeapBytes(*apStr);
+  uint64_t lOld = 0;
+  {
+    std::lock_guard<std::mutex> lock(TextRecords().mMutex);
+    auto& mapBytes = TextRecords().mmapBytes;
+    auto it = mapBytes.find(apStr);
+    if (it != mapBytes.end()) lOld = it->second;
+    if (lBytes == 0) {
+      if (it != mapBytes.end()) mapBytes.erase(it);
+    } else if (it != mapBytes.end()) {
+      it->second = lBytes;
+    } else {
+      mapBytes.emplace(apStr, lBytes);
+    }
+  }
+  if (lBytes > lOld) TakeScriptMemory(lBytes - lOld);
+  if (lBytes < lOld) GiveBackScriptMemory(lOld - lBytes);
+}
+
+void ForgetText(const void* apStr) {
+  uint64_t lOld = 0;
+  {
+    std::lock_guard<std::mutex> lock(TextRecords().mMutex);
+    auto it = TextRecords().mmapBytes.find(apStr);
+    if (it == TextRecords().mmapBytes.end()) return;
+    lOld = it->second;
+    TextRecords().mmapBytes.erase(it);
+  }
+  GiveBackScriptMemory(lOld);
+}
+
+//////////////////////////////////////////////////////////////////////////
 // The operations of both string types. None makes a string longer than kMaxScriptStringLength:
 // doubling a string in a loop would otherwise take all memory.
 
 template <class S>
 struct cStringOps {
   static void Construct(S* apMem) { new (apMem) S(); }
-  static void CopyConstruct(const S& asOther, S* apMem) { new (apMem) S(asOther); }
-  static void Destruct(S* apStr) { apStr->~S(); }
-  static S& Assign(const S& asOther, S* apStr) { return *apStr = asOther; }
+  // A copy past the budget is made empty, the script stopped.
+  static void CopyConstruct(const S& asOther, S* apMem) {
+    if (HeapBytes(asOther) == 0 || TextFits(static_cast<const S*>(nullptr), asOther.size())) {
+      new (apMem) S(asOther);
+      SettleText(apMem);
+    } else {
+      new (apMem) S();
+    }
+  }
+  static void Destruct(S* apStr) {
+    if (HeapBytes(*apStr) > 0) ForgetText(apStr);
+    apStr->~S();
+  }
+  static S& Assign(const S& asOther, S* apStr) {
+    if (!TextFits(apStr, asOther.size())) return *apStr;
+    *apStr = asOther;
+    SettleText(apStr);
+    return *apStr;
+  }
   static S& AddAssign(const S& asOther, S* apStr) {
-    if (!ScriptStringLengthFits(uint64_t(apStr->size()) + asOther.size())) return *apStr;
-    return *apStr += asOther;
+    if (!TextFits(apStr, uint64_t(apStr->size()) + asOther.size())) return *apStr;
+    *apStr += asOther;
+    SettleText(apStr);
+    return *apStr;
   }
   static bool Equals(const S& asOther, const S* apStr) { return *apStr == asOther; }
   // Code units compare as unsigned numbers; a prefix sorts first.
@@ -126,12 +223,13 @@ struct cStringOps {
   // kMaxScriptStringLength, which a script's text never needs and whose memory the process may
   // not have to give.
   static void Resize(uint64_t alSize, S* apStr) {
-    if (!ScriptStringLengthFits(alSize)) return;
+    if (!TextFits(apStr, alSize)) return;
     try {
       apStr->resize(alSize);
     } catch (const std::exception&) {
       RaiseScriptException("Out of memory");
     }
+    SettleText(apStr);
   }
   static typename S::value_type* Index(unsigned alIdx, S* apStr) {
     if (alIdx >= apStr->size()) {
@@ -143,13 +241,17 @@ struct cStringOps {
 
   template <class T>
   static S& AssignValue(const T& aValue, S* apStr) {
-    return *apStr = TextOf<S>(aValue);
+    *apStr = TextOf<S>(aValue);
+    SettleText(apStr);
+    return *apStr;
   }
   template <class T>
   static S& AddAssignValue(const T& aValue, S* apStr) {
     const S sText = TextOf<S>(aValue);
-    if (!ScriptStringLengthFits(uint64_t(apStr->size()) + sText.size())) return *apStr;
-    return *apStr += sText;
+    if (!TextFits(apStr, uint64_t(apStr->size()) + sText.size())) return *apStr;
+    *apStr += sText;
+    SettleText(apStr);
+    return *apStr;
   }
   template <class T>
   static S AddValue(const T& aValue, const S* apStr) {

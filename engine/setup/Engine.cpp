@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/script/Script.h"
+#include "engine/script/ScriptMemoryBudget.h"
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/script_api/ScriptFileAccess.h"
 #include "engine/setup/EngineScriptFunctions.h"
@@ -176,6 +177,7 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
     for (const cResourceDirectory& dir : mpResources->GetResourceDirs()) vScriptFolders.push_back(dir.msPath);
     cScriptFileAccess::SetAllowedFolders(vScriptFolders);
   }
+  SetScriptMemoryBudget(uint64_t(std::max(aVars.mlScriptMemoryBudgetMiB, 1)) << 20);
   if (mpScript) mpScript->Init(this);
   // Default objects are GPU objects: without an initialised device there is no context to make them in.
   if (HasGraphicsDevice()) mpGraphics->GetLowLevel()->InitDefaultObjects(mpGraphics);

@@ -48,6 +48,8 @@ class cEngineInitVars {
   tString msResourceDirsFile;
   tStringVec mvExtraResourceDirsFiles;
   bool mbResourcesFlag = false;
+  // What scripts may hold in all (ScriptMemoryBudget.h).
+  int mlScriptMemoryBudgetMiB = 1024;
 };
 
 // Owns every engine module and runs the main loop. Created once by the application with its

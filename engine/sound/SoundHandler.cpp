@@ -259,6 +259,13 @@ bool cSoundHandler::IsValid(cSoundEntry* apEntry, int alId) {
 
 cSoundGlobalMulEntry* cSoundHandler::GetGlobalMulEntry(tGlobalMulTable& avTable, int alId, bool abCreate) {
   if (alId < 0) return nullptr;
+  if (alId >= kMaxGlobalMulIds) {
+    if (abCreate) {
+      Error(eLogLabel_Sound, "Global volume or speed id %d is past the largest id %d; the call is ignored\n", alId,
+            kMaxGlobalMulIds - 1);
+    }
+    return nullptr;
+  }
   if (alId >= static_cast<int>(avTable.size())) {
     if (!abCreate) return nullptr;
     avTable.resize(static_cast<size_t>(alId) + 1);
@@ -273,6 +280,10 @@ int cSoundHandler::AddGlobalMulEntry(tGlobalMulTable& avTable) {
       avTable[i] = std::make_unique<cSoundGlobalMulEntry>();
       return static_cast<int>(i);
     }
+  if (static_cast<int>(avTable.size()) >= kMaxGlobalMulIds) {
+    Error(eLogLabel_Sound, "All %d global volume or speed ids are taken; the call is ignored\n", kMaxGlobalMulIds);
+    return -1;
+  }
   avTable.push_back(std::make_unique<cSoundGlobalMulEntry>());
   return static_cast<int>(avTable.size()) - 1;
 }
@@ -280,6 +291,7 @@ int cSoundHandler::AddGlobalMulEntry(tGlobalMulTable& avTable) {
 int cSoundHandler::SetGlobalMul(tGlobalMulTable& avTable, float afValue, uint32_t alTypes, int alId) {
   if (alId < 0) alId = AddGlobalMulEntry(avTable);
   cSoundGlobalMulEntry* pEntry = GetGlobalMulEntry(avTable, alId, true);
+  if (pEntry == nullptr) return -1;
   pEntry->mlAffectedTypes = alTypes;
   pEntry->mfValue = pEntry->mfTarget = afValue;
   return alId;
@@ -289,6 +301,7 @@ int cSoundHandler::FadeGlobalMul(tGlobalMulTable& avTable, float afTarget, float
                                  bool abDestroy) {
   if (alId < 0) alId = AddGlobalMulEntry(avTable);
   cSoundGlobalMulEntry* pEntry = GetGlobalMulEntry(avTable, alId, true);
+  if (pEntry == nullptr) return -1;
   pEntry->mlAffectedTypes = alTypes;
   pEntry->mfTarget = afTarget;
   pEntry->mfSpeed = cMath::GetCorrectSignOfSpeed(pEntry->mfValue, afTarget, afSpeed);

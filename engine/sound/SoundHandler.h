@@ -82,7 +82,8 @@ class cSoundHandler {
   void SetSilent(bool abX) { mbSilent = abX; }
   bool GetSilent() const { return mbSilent; }
 
-  // ---- Global multipliers; an id below 0 takes a free one ----
+  // ---- Global multipliers; an id below 0 takes a free one. Ids run 0 ... 1023: one past them, or
+  // asking for a free one when all are taken, is logged and gives -1 ----
   int SetGlobalVolume(float afValue, uint32_t alAffectedTypes, int alId);
   int SetGlobalSpeed(float afValue, uint32_t alAffectedTypes, int alId);
   int FadeGlobalVolume(float afTarget, float afSpeed, uint32_t alAffectedTypes, int alId, bool abDestroyAtTarget);
@@ -120,6 +121,9 @@ class cSoundHandler {
 
  private:
   using tGlobalMulTable = std::vector<std::unique_ptr<cSoundGlobalMulEntry>>;
+  // Ids of global volumes and speeds are a game's own small numbers (one per cause: menu, cut
+  // scene, effect) and index the tables, which each frame walks: an id past this is refused.
+  static constexpr int kMaxGlobalMulIds = 1024;
   iSoundChannel* CreateChannelFromFile(const tString& asName, bool abStream, bool abLoop, bool ab3D,
                                        bool abNonBlocking, int& alCode);
   cSoundGlobalMulEntry* GetGlobalMulEntry(tGlobalMulTable& avTable, int alId, bool abCreate);

@@ -4,8 +4,10 @@
 #include <angelscript/scriptarray.h>
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include "engine/backends/angelscript/ScriptModuleAS.h"
 #include "engine/backends/angelscript/ScriptObjectAS.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptMemoryBudget.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script/ScriptStringContainers.h"
 #include "engine/script_api/ScriptApiModules.h"
@@ -82,6 +85,40 @@ void NoRefCount(void*) {}
 uint32_t ArrayGetSize(const void* apArray) { return static_cast<const CScriptArray*>(apArray)->GetSize(); }
 void ArrayResize(void* apArray, uint32_t alSize) { static_cast<CScriptArray*>(apArray)->Resize(alSize); }
 void* ArrayAt(void* apArray, uint32_t alIdx) { return static_cast<CScriptArray*>(apArray)->At(alIdx); }
+
+// The library's memory, counted against the scripts' budget (ScriptMemoryBudget.h): each block
+// carries its size in front. While a script runs, a block past the budget is refused, which the
+// library and its array type answer with an "Out of memory" exception; outside a script nothing
+// is refused. The size is read before the test, which asks the library for the running script
+// and so may allocate itself.
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+thread_local bool gbInScriptAlloc = false;
+
+bool ScriptIsRunning() {
+  if (gbInScriptAlloc) return false;
+  gbInScriptAlloc = true;
+  const bool bRunning = asGetActiveContext() != nullptr;
+  gbInScriptAlloc = false;
+  return bRunning;
+}
+
+void* BudgetAlloc(size_t alSize) {
+  if (!ScriptMemoryFits(alSize) && ScriptIsRunning()) return nullptr;
+  auto* pBlock = static_cast<unsigned char*>(std::malloc(alSize + kBlockHeader));
+  if (pBlock == nullptr) return nullptr;
+  std::memcpy(pBlock, &alSize, sizeof(alSize));
+  TakeScriptMemory(alSize);
+  return pBlock + kBlockHeader;
+}
+
+void BudgetFree(void* apMem) {
+  if (apMem == nullptr) return;
+  unsigned char* pBlock = static_cast<unsigned char*>(apMem) - kBlockHeader;
+  size_t lSize = 0;
+  std::memcpy(&lSize, pBlock, sizeof(lSize));
+  GiveBackScriptMemory(lSize);
+  std::free(pBlock);
+}
 
 void SetActiveContextException(const char* apText) {
   if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(apText);
@@ -157,7 +194,7 @@ class cStringFactoryAS : public asIStringFactory {
 
 cLowLevelScriptAS::cLowLevelScriptAS()
     : mpMessageBuffer(std::make_unique<tString>()), mpStringFactory(std::make_unique<cStringFactoryAS>()) {
-  asSetGlobalMemoryFunctions(std::malloc, std::free);
+  asSetGlobalMemoryFunctions(&BudgetAlloc, &BudgetFree);
   mpScriptEngine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
   if (mpScriptEngine == nullptr) {
     Error(eLogLabel_Script, "Could not create the script engine of library version %s!\n", ANGELSCRIPT_VERSION_STRING);
@@ -699,6 +736,18 @@ int cLowLevelScriptAS::FindScriptTypeId(const tString& asName) {
 int cLowLevelScriptAS::CallRegisterBehaviour(const tString& asType, eScriptBehaviour aBehaviour, const tString& asDecl,
                                              const cScriptFuncPtr& aFunc, eScriptCallConv aCallConv) {
   if (!HasEngine()) return asERROR;
+  // A factory taking an enumeration checks it as a global function does (a refused one gives
+  // null); a constructor must make its object, so it is bound as it is.
+  if (aBehaviour == eScriptBehaviour::Factory && aCallConv == eScriptCallConv::CDecl) {
+    const script_bind::cBoundFunc bound = Bind(aFunc, asCALL_CDECL, mpScriptEngine, asType, asDecl);
+    const auto* pRecord = static_cast<const cScriptFuncPtr*>(bound.mpAuxiliary);
+    if (pRecord != nullptr && pRecord->mpEnumParams != nullptr) {
+      const int lResult = Checked(mpScriptEngine->RegisterObjectBehaviour(
+          asType.c_str(), asBEHAVE_FACTORY, asDecl.c_str(), bound.mPtr, bound.mlCallConv, bound.mpAuxiliary));
+      if (lResult >= 0) RecordBehaviour(asType, asBEHAVE_FACTORY, asDecl);
+      return lResult;
+    }
+  }
   const int lResult = Checked(mpScriptEngine->RegisterObjectBehaviour(
       asType.c_str(), ToBehaviour(aBehaviour), asDecl.c_str(), ToFuncPtr(aFunc), ToCallConv(aCallConv)));
   if (lResult >= 0) RecordBehaviour(asType, ToBehaviour(aBehaviour), asDecl);

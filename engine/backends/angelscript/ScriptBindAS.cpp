@@ -1,10 +1,12 @@
 #include "engine/backends/angelscript/ScriptBindAS.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "engine/script/ScriptEnumCheck.h"
 #include "engine/system/ScriptClassInfo.h"
 
 namespace vyke::script_bind {
@@ -28,6 +30,7 @@ cScriptFuncPtr* LastingRecord(const cScriptFuncPtr& aFunc) {
   sKey.push_back(static_cast<char>(aFunc.mlKind));
   sKey.append(reinterpret_cast<const char*>(&aFunc.mpWriteLiveCheck), sizeof(aFunc.mpWriteLiveCheck));
   sKey.append(reinterpret_cast<const char*>(&aFunc.mpObjectIsLive), sizeof(aFunc.mpObjectIsLive));
+  sKey.append(reinterpret_cast<const char*>(&aFunc.mpEnumParams), sizeof(aFunc.mpEnumParams));
   std::lock_guard<std::mutex> lock(*gpMutex);
   std::unique_ptr<cScriptFuncPtr>& pRecord = (*gpRecords)[sKey];
   if (!pRecord) pRecord = std::make_unique<cScriptFuncPtr>(aFunc);
@@ -65,6 +68,70 @@ bool NeedsArgCleanup(asIScriptEngine* apEngine, const tString& asDecl) {
     if (pType && (pType->GetFlags() & asOBJ_ENUM) == 0) return true;
   }
   return false;
+}
+
+// The declaration's parameters, split at the commas outside brackets, default values cut off.
+tStringVec DeclParams(const tString& asDecl) {
+  tStringVec vParams;
+  const size_t lOpen = asDecl.find('(');
+  const size_t lClose = asDecl.rfind(')');
+  if (lOpen == tString::npos || lClose == tString::npos || lClose <= lOpen) return vParams;
+  const tString sParams = asDecl.substr(lOpen + 1, lClose - lOpen - 1);
+  if (sParams.find_first_not_of(" \t") == tString::npos) return vParams;
+  size_t lStart = 0;
+  int lDepth = 0;
+  for (size_t i = 0; i <= sParams.size(); ++i) {
+    const char c = i < sParams.size() ? sParams[i] : ',';
+    if (c == '(' || c == '<') ++lDepth;
+    if (c == ')' || c == '>') --lDepth;
+    if (c != ',' || lDepth > 0) continue;
+    tString sParam = sParams.substr(lStart, i - lStart);
+    lStart = i + 1;
+    const size_t lDefault = sParam.find('=');
+    if (lDefault != tString::npos) sParam.resize(lDefault);
+    vParams.push_back(sParam);
+  }
+  return vParams;
+}
+
+// The enumerations the declaration takes by value, with their values as the engine registered
+// them; one lasting record per declaration, however many engines bind it. Null for none.
+const cScriptEnumParams* EnumParamsOf(asIScriptEngine* apEngine, const tString& asType, const tString& asDecl) {
+  cScriptEnumParams params;
+  const tStringVec vParams = DeclParams(asDecl);
+  for (size_t i = 0; i < vParams.size(); ++i) {
+    const tString& sParam = vParams[i];
+    if (sParam.find_first_of("&@?") != tString::npos) continue;
+    size_t lPos = sParam.find_first_not_of(" \t");
+    if (lPos != tString::npos && sParam.compare(lPos, 6, "const ") == 0) lPos = sParam.find_first_not_of(" \t", lPos + 6);
+    if (lPos == tString::npos) continue;
+    const size_t lEnd = sParam.find_first_of(" \t", lPos);
+    const tString sTypeName = sParam.substr(lPos, lEnd == tString::npos ? tString::npos : lEnd - lPos);
+    if (sTypeName == "int" || sTypeName == "uint" || sTypeName == "float" || sTypeName == "bool") continue;
+    const asITypeInfo* pType = apEngine->GetTypeInfoByDecl(sTypeName.c_str());
+    if (pType == nullptr || (pType->GetFlags() & asOBJ_ENUM) == 0) continue;
+    cScriptEnumParams::cParam param;
+    param.mlIndex = static_cast<unsigned>(i);
+    param.msEnum = sTypeName;
+    for (asUINT v = 0; v < pType->GetEnumValueCount(); ++v) {
+      int lValue = 0;
+      pType->GetEnumValueByIndex(v, &lValue);
+      param.mvValues.push_back(lValue);
+      param.mlBits |= lValue;
+    }
+    std::sort(param.mvValues.begin(), param.mvValues.end());
+    param.mbBits = IsScriptBitEnum(sTypeName);
+    params.mvParams.push_back(std::move(param));
+  }
+  if (params.mvParams.empty()) return nullptr;
+  params.msDecl = asType.empty() ? asDecl : asType + "::" + asDecl;
+  static std::mutex* gpMutex = new std::mutex();  // guards gpParams
+  static auto* gpParams = new std::map<std::string, std::unique_ptr<cScriptEnumParams>>();
+  std::lock_guard<std::mutex> lock(*gpMutex);
+  std::unique_ptr<cScriptEnumParams>& pParams = (*gpParams)[params.msDecl];
+  // Kept as first made: an engine registers the same enumerations with the same values.
+  if (!pParams) pParams = std::make_unique<cScriptEnumParams>(std::move(params));
+  return pParams.get();
 }
 
 // True for a method returning a reference with one 32-bit integer or enum argument (indexers and
@@ -125,7 +192,10 @@ cBoundFunc Bind(const cScriptFuncPtr& aFunc, int alCallConv, asIScriptEngine* ap
   if (alCallConv != asCALL_CDECL && !asType.empty()) {
     if (const cScriptClassInfo* pInfo = FindScriptClassInfo(asType)) record.mpObjectIsLive = pInfo->mpIsLiveObject;
   }
-  if (!record.mbChecks && record.mpObjectIsLive == nullptr) return {ToFuncPtr(aFunc), alCallConv};
+  record.mpEnumParams = EnumParamsOf(apEngine, asType, asDecl);
+  if (!record.mbChecks && record.mpObjectIsLive == nullptr && record.mpEnumParams == nullptr) {
+    return {ToFuncPtr(aFunc), alCallConv};
+  }
   if (aFunc.mlKind == cScriptFuncPtr::eKind_Function) {
     record.mvBytes[script_live::kObjectArgByte] = alCallConv == asCALL_CDECL_OBJFIRST  ? script_live::kObjectFirst
                                                   : alCallConv == asCALL_CDECL_OBJLAST ? script_live::kObjectLast

@@ -102,6 +102,37 @@ TEST_F(GraphicsScriptApiTest, DrawSphereWithThreeArgumentsUsesThirtyTwoSegments)
   EXPECT_EQ(device.mvSegments, (std::vector<int>{32, 5}));
 }
 
+// Sizes and indices that become allocations: past the largest the engine itself makes, a call is
+// refused with a line before it reaches the graphics module; at the largest it passes on.
+TEST_F(GraphicsScriptApiTest, BufferAndHeightMapSizesPastTheEnginesLargestAreRefused) {
+  struct cCase {
+    const char* mpCall;
+    bool mbRefused;
+  };
+  const cCase vCases[] = {
+      {"cGraphics_CreateHeightMapResizedCopy(null, cVector2l(200000, 200000))", true},
+      {"cGraphics_CreateHeightMapResizedCopy(null, cVector2l(4097, 16))", true},
+      {"cGraphics_CreateHeightMapResizedCopy(null, cVector2l(-1, 16))", true},
+      {"cGraphics_CreateHeightMapResizedCopy(null, cVector2l(4096, 4096))", false},
+      {"cGraphics_GetTempFrameBuffer(cVector2l(100000, 4), ePixelFormat_RGBA, 0)", true},
+      {"cGraphics_GetTempFrameBuffer(cVector2l(0, 4), ePixelFormat_RGBA, 0)", true},
+      {"cGraphics_GetTempFrameBuffer(cVector2l(8192, 8192), ePixelFormat_RGBA, 15)", false},
+      {"cGraphics_GetTempFrameBuffer(cVector2l(64, 64), ePixelFormat_RGBA, 16)", true},
+      {"cGraphics_GetTempFrameBuffer(cVector2l(64, 64), ePixelFormat_RGBA, -1)", true},
+      {"cGraphics_CreateDepthStencilBuffer(cVector2l(8193, 64), 24, 8, false)", true},
+      {"cGraphics_CreateDepthStencilBuffer(cVector2l(8192, 64), 24, 8, false)", false},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(aCase.mpCall);
+    asIScriptModule* pModule = Script().Build("sizes", std::string("bool Call() { return ") + aCase.mpCall + " is null; }");
+    ASSERT_NE(pModule, nullptr);
+    test::cLogCapture log;
+    // No graphics module here: what passes the bound gives null too.
+    EXPECT_TRUE(Script().Call<bool>(pModule, "bool Call()"));
+    EXPECT_EQ(log.CountContaining("; the call is refused"), aCase.mbRefused ? 1 : 0);
+  }
+}
+
 TEST_F(GraphicsScriptApiTest, MeshListsAnswerOutOfRangeWithNullAndIgnoreNull) {
   cMesh mesh("probe", u"", nullptr, nullptr);
   mesh.CreateSubMesh("first")->SetMaterialName("stone.mat");

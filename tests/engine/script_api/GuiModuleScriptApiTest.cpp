@@ -152,7 +152,8 @@ TEST_F(GuiModuleScriptApiTest, GfxElementsGetTheStatedDefaultsAndAreLive) {
   mpEngine->Run(pModule, "void Destroy()");
 }
 
-// A material or texture type number of no kind is refused with a logged error and null.
+// A material or texture type number of no kind is refused with a logged error and null: by the
+// call's own check, or, for a number outside the enumeration, where the call is bound.
 TEST_F(GuiModuleScriptApiTest, GfxOfNoMaterialOrTextureTypeIsRefused) {
   auto* pModule = mpEngine->Build("gfx_kinds", R"(
     bool Rect() { return cGui_CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial(6)) is null; }
@@ -165,7 +166,7 @@ TEST_F(GuiModuleScriptApiTest, GfxOfNoMaterialOrTextureTypeIsRefused) {
   for (const char* pDecl : {"bool Rect()", "bool Image()", "bool Texture()", "bool FileType()", "bool Frames()"}) {
     cLogCapture log;
     EXPECT_TRUE(mpEngine->Call<bool>(pModule, pDecl)) << pDecl;
-    EXPECT_EQ(log.CountContaining("is not one of 0 to"), 1) << pDecl;
+    EXPECT_EQ(log.CountContaining("is not one of 0 to") + log.CountContaining("is no value of e"), 1) << pDecl;
   }
 }
 

@@ -495,6 +495,45 @@ TEST_F(MathTypesScriptApiTest, FrustumsMatchTheEnginesAndKeepTheirVolumesAlive) 
   EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Assigned()"), 20.f);
 }
 
+// The volume a frustum hands out as a const handle answers every read; a setter stays refused on it.
+TEST_F(MathTypesScriptApiTest, AFrustumsConstVolumeAnswersItsReads) {
+  asIScriptModule* pModule = Script().Build("const volume", R"(
+    cFrustum@ gFrustum;
+    cFrustum@ Make() {
+      cFrustum f;
+      f.SetupPerspectiveProj(cMath_MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                             0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+      return f;
+    }
+    float Radius() { @gFrustum = Make(); const cBoundingVolume@ bv = gFrustum.GetBoundingVolume(); return bv.GetRadius(); }
+    cVector3f Max() { const cBoundingVolume@ bv = gFrustum.GetBoundingVolume(); return bv.GetMax(); }
+    cVector3f Min() { const cBoundingVolume@ bv = gFrustum.GetBoundingVolume(); return bv.GetMin(); }
+    cVector3f Size() { const cBoundingVolume@ bv = gFrustum.GetBoundingVolume(); return bv.GetSize(); }
+    cVector3f Center() {
+      const cBoundingVolume@ bv = gFrustum.GetBoundingVolume();
+      return bv.GetWorldCenter() + bv.GetLocalCenter() * 0 + bv.GetPosition() * 0 + bv.GetLocalMax() * 0 +
+             bv.GetLocalMin() * 0 + bv.GetTransform().GetTranslation() * 0;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 20, 1.0f, 1.5f, false), cMatrixf_Identity, 20,
+                               0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+  cBoundingVolume& bv = const_cast<cBoundingVolume&>(frustum.GetBoundingVolume());
+  EXPECT_GT(bv.GetRadius(), 0.f);
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Radius()"), bv.GetRadius());
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Max()"), bv.GetMax());
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Min()"), bv.GetMin());
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Size()"), bv.GetSize());
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Center()"), bv.GetWorldCenter());
+
+  std::string sMessages;
+  EXPECT_EQ(Script().Build("const volume setter", R"(
+    void Set(cFrustum@ f) { const cBoundingVolume@ bv = f.GetBoundingVolume(); bv.SetPosition(cVector3f(1, 2, 3)); }
+  )", &sMessages), nullptr);
+  EXPECT_NE(sMessages.find("SetPosition"), std::string::npos) << sMessages;
+}
+
 // Counting an embedded volume counts its frustum; a copied frustum's volumes count on the copy.
 TEST(FrustumVolumeReferencesTest, EmbeddedVolumesCountOnTheirFrustum) {
   cFrustum* pFrustum = new cFrustum();

@@ -414,6 +414,23 @@ TEST_F(PhysicsScriptApiTest, CharacterUpdateRunsTheStepThenThePostSimulationUpda
   EXPECT_NE(sMessages.find("No matching"), std::string::npos) << sMessages;
 }
 
+// A smoothing count is a list of past positions each frame averages: past 1024 it is refused with
+// a line and the count stays; up to it, it is taken.
+TEST_F(PhysicsScriptApiTest, CharacterSmoothingCountsPastTheBoundAreRefused) {
+  cOrderCharacter character(mpWorld.get());
+  asIScriptModule* pModule = Build("smoothing", R"(
+    tString Counts(iCharacterBody@ c) {
+      c.SetCameraSmoothPosNum(1024); c.SetEntitySmoothPosNum(8); c.SetEntitySmoothYPosNum(3);
+      c.SetCameraSmoothPosNum(2147483647); c.SetEntitySmoothPosNum(1025); c.SetEntitySmoothYPosNum(50000000);
+      return c.GetCameraSmoothPosNum() + " " + c.GetEntitySmoothPosNum() + " " + c.GetEntitySmoothYPosNum();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(Text(pModule, "tString Counts(iCharacterBody@)", {static_cast<iCharacterBody*>(&character)}), "1024 8 3");
+  EXPECT_EQ(log.CountContaining("is past 1024; the call is refused"), 3);
+}
+
 // ---- The world ----
 
 TEST_F(PhysicsScriptApiTest, WorldLooksUpByNameAndIdAndKeepsItsSettings) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -459,12 +460,15 @@ TEST_F(SceneWorldScriptApiTest, TerrainAndCamera) {
   const auto& lstAttached = camera.GetAttachmentNode()->GetEntities();
   ASSERT_EQ(lstAttached.size(), 1u);
   EXPECT_EQ(lstAttached.front(), static_cast<iEntity3D*>(pBeam));
-  for (int lType : {1, 0, 7}) {
+  // A number of no projection type is refused with a line: the camera keeps the type it had.
+  for (auto [lType, lKept] : {std::pair{1, 1}, {0, 0}, {7, 0}}) {
+    test::cLogCapture log;
     asIScriptContext* pRun = Script().Engine()->RequestContext();
     pRun->Prepare(mpModule->GetFunctionByDecl("int Projection(int)"));
     pRun->SetArgDWord(0, static_cast<asDWORD>(lType));
     ASSERT_EQ(pRun->Execute(), asEXECUTION_FINISHED);
-    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), lType);
+    EXPECT_EQ(static_cast<int>(pRun->GetReturnDWord()), lKept);
+    EXPECT_EQ(log.CountContaining("is no value of eProjectionType"), lType == lKept ? 0 : 1);
     Script().Engine()->ReturnContext(pRun);
   }
   camera.SetProjectionType(eProjectionType_Perspective);

@@ -156,6 +156,31 @@ TEST_F(SoundHandlerTest, GlobalMultipliersTakeFreeIdsScaleTheirTypesAndFadeAway)
   EXPECT_FLOAT_EQ(H()->GetGlobalSpeedFromId(5), 1);
 }
 
+// An id is an index of the tables each frame walks: one past the last id, or a free one asked for
+// when all are taken, is refused with a line and changes nothing.
+TEST_F(SoundHandlerTest, GlobalMultiplierIdsPastTheLastAreRefused) {
+  constexpr int kLast = 1023;
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(H()->SetGlobalVolume(0.5f, eSoundEntryType_Gui, 2147483647), -1);
+    EXPECT_EQ(H()->SetGlobalSpeed(0.5f, eSoundEntryType_Gui, kLast + 1), -1);
+    EXPECT_EQ(H()->FadeGlobalVolume(0.5f, 1, eSoundEntryType_Gui, 50000000, false), -1);
+    EXPECT_EQ(H()->FadeGlobalSpeed(0.5f, 1, eSoundEntryType_Gui, kLast + 1, false), -1);
+    EXPECT_EQ(log.CountContaining("is past the largest id 1023"), 4);
+  }
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(H()->GetGlobalVolume(eSoundEntryType_Gui), 1);
+  EXPECT_FLOAT_EQ(H()->GetGlobalSpeed(eSoundEntryType_Gui), 1);
+  // The last id is taken; then every free one up to it, and none after.
+  EXPECT_EQ(H()->SetGlobalVolume(1, eSoundEntryType_Gui, kLast), kLast);
+  for (int i = 0; i < kLast; ++i) ASSERT_EQ(H()->SetGlobalVolume(1, eSoundEntryType_Gui, -1), i);
+  test::cLogCapture log;
+  EXPECT_EQ(H()->SetGlobalVolume(1, eSoundEntryType_Gui, -1), -1);
+  EXPECT_EQ(H()->FadeGlobalVolume(1, 1, eSoundEntryType_Gui, -1, false), -1);
+  EXPECT_EQ(log.CountContaining("All 1024 global volume or speed ids are taken"), 2);
+  EXPECT_EQ(H()->SetGlobalSpeed(0.5f, eSoundEntryType_Gui, -1), 0);
+}
+
 TEST_F(SoundHandlerTest, StopsPausesAndFadesSelectEntriesByTypeAndSpareSafeOnes) {
   cSoundEntry* pSafe = Keep(H()->PlayGui("hum.wav", true, 1.0f, cVector3f(0, 0, 1), eSoundEntryType_Safe));
   cSoundEntry* pGui = Keep(H()->PlayGui("hum.wav", true, 1.0f));
