@@ -51,6 +51,9 @@ class cViewportManipulatorCanvas : public iEdManipulatorCanvas {
     m_mtxModel = *apMatrix;
     mpFunctions->SetMatrix(&m_mtxModel);
   }
+  // The render functions take this as the whole model-view; clearing the model matrix goes back
+  // to the frustum's view.
+  void SetModelViewMatrix(const cMatrixf& a_mtxModelView) override { mpFunctions->SetModelViewMatrix(a_mtxModelView); }
   void DrawVertexBufferFlat(iVertexBuffer* apBuffer, const cMatrixf& a_mtxWorld, const cColor& aColor) override {
     mpViewport->DrawVertexBufferFlat(apBuffer, a_mtxWorld, aColor, mpFunctions, true);
   }

@@ -18,6 +18,9 @@ class iEdManipulatorCanvas {
   virtual void SetDepthWriteActive(bool abX) = 0;
   // Null clears the model matrix.
   virtual void SetModelMatrix(const cMatrixf* apMatrix) = 0;
+  // What follows is placed by this matrix alone, in place of the camera's view and any model
+  // matrix (identity draws in view space); the next SetModelMatrix gives the camera's view back.
+  virtual void SetModelViewMatrix(const cMatrixf& a_mtxModelView) = 0;
   // A vertex buffer in one flat colour under that world matrix; a null buffer draws nothing.
   virtual void DrawVertexBufferFlat(iVertexBuffer* apBuffer, const cMatrixf& a_mtxWorld, const cColor& aColor) = 0;
   virtual void DrawLine(const cVector3f& avStart, const cVector3f& avEnd, const cColor& aColor) = 0;

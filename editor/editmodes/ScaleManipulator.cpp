@@ -92,7 +92,7 @@ void cUniformScaler::Draw(const cEdManipulatorView& aView, iEdManipulatorCanvas*
   auto* pManipulator = static_cast<cScaleManipulator*>(mpManipulator);
   const cColor color = IsCurrent() && !pManipulator->IsActive() ? kHoveredColor : kDraggedColor;
   // The circle is placed in view space, facing the viewer.
-  apCanvas->SetModelMatrix(&cMatrixf_Identity);
+  apCanvas->SetModelViewMatrix(cMatrixf_Identity);
   apCanvas->SetDepthTestActive(false);
   apCanvas->SetDepthWriteActive(false);
   apCanvas->DrawCircle(2, pManipulator->GetViewPosition(), 0.25f * pManipulator->GetDrawSize(), color, 32);

@@ -24,6 +24,11 @@ iEdObject* cEdObjCompoundData::CreateTypeSpecificObject() { return new cEdObjCom
 
 // ---- The object ----
 
+void cEdObjCompound::DrawSelected(const cEdViewportDrawData* apData) {
+  const int lFrame = GetDrawingFrame();
+  for (iEdScnObject* pComponent : GetComponents()) pComponent->DrawAsSelected(apData, lFrame);
+}
+
 bool cEdObjCompound::IsLocked() const {
   return std::any_of(mlstComponents.begin(), mlstComponents.end(),
                      [](const iEdScnObject* pComponent) { return pComponent->IsLocked(); });

@@ -32,6 +32,9 @@ class cEdObjCompound : public iBaseAggregateObject {
  public:
   explicit cEdObjCompound(iEdObjectData* apData) : iBaseAggregateObject(apData) {}
 
+  // Every component in its selected look, each at most once in the frame being drawn.
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+
   // Locked when any component is.
   bool IsLocked() const override;
   iEdAction* CreateAddComponentsAction(const tEdScnObjList& alstObjects) override;

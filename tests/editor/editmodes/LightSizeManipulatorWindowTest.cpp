@@ -1,10 +1,12 @@
 // The radius handle of point lights dragged through the editor's window: the first selected
 // light's radius follows the mouse in the front view's world units, stops at 0.001, and the
-// drag is one undoable step back to the radius it started from.
+// drag is one undoable step back to the radius it started from. The size handle's circle rings
+// the light's centre on screen in every view.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "editor/editmodes/EdEditModeSelect.h"
@@ -20,6 +22,7 @@
 #include "editor/world/EdObjLightMask.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
@@ -43,6 +46,7 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
     mpMode = StartSelectMode(mpEditor, [this] { Frame({}); });
   }
   void TearDown() override {
+    cObjectIcon::SetIconsVisible(true);
     cEdGrid::SetSnapEnabled(mbSnap);
     cEdManipulatorMaker::Uninstall();
     cViewportFixture::TearDown();
@@ -74,6 +78,27 @@ class LightSizeManipulatorWindowTest : public cViewportFixture {
   float ViewWidth() const { return mpFront->GetEngineCamera()->GetOrthoViewSize().x; }
   float UnitsPerPixel() const { return ViewWidth() / mpFront->GetGuiSize().x; }
   size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
+
+  // The window pixel of a point given in a view's camera space, through the camera's projection.
+  static cVector2l ViewSpacePixel(cTestMainViewport* apViewport, const cVector3f& avView) {
+    cCamera* pCamera = apViewport->GetEngineCamera();
+    const cMatrixf& mtxProj = pCamera->GetProjectionMatrix();
+    float vClip[4];
+    for (int r = 0; r < 4; ++r)
+      vClip[r] = mtxProj.m[r][0] * avView.x + mtxProj.m[r][1] * avView.y + mtxProj.m[r][2] * avView.z + mtxProj.m[r][3];
+    const cVector3f vOrigin = apViewport->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = apViewport->GetGuiSize();
+    return cVector2l(static_cast<int>(std::lround(vOrigin.x + (vClip[0] / vClip[3] + 1) * 0.5f * vSize.x)),
+                     static_cast<int>(std::lround(vOrigin.y + (1 - vClip[1] / vClip[3]) * 0.5f * vSize.y)));
+  }
+  // Whether a white pixel lies within two pixels of a point.
+  bool WhiteNear(const cVector2l& avAt) const {
+    for (int y = avAt.y - 2; y <= avAt.y + 2; ++y)
+      for (int x = avAt.x - 2; x <= avAt.x + 2; ++x)
+        if (x >= 0 && y >= 0 && x < mvWindow.x && y < mvWindow.y && Near(Pixel(x, y), cColor(1, 1, 1, 1), 0.1f))
+          return true;
+    return false;
+  }
 
   bool mbSnap = true;
   cEdEditModeSelect* mpMode = nullptr;
@@ -168,6 +193,48 @@ TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAn
     Frame({});
     EXPECT_EQ(Size(), cVector3f(1, 1, 1));
     Select({});
+  }
+}
+
+// The size handle's circle faces the viewer around the light's centre, with a radius of a quarter
+// of the handle's on-screen size: 0.25 x 0.75 x the view width in the orthographic front view,
+// 0.25 x the depth in the perspective view. It is white while the mouse is elsewhere; the light
+// and its box are blue, the grid, axes and icons are off.
+TEST_F(LightSizeManipulatorWindowTest, TheSizeCircleRingsTheLightsCentreInEveryView) {
+  iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(u"Light.Box");
+  ASSERT_NE(pType, nullptr);
+  iEdObjectData* pData = pType->CreateData();
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, cVector3f(0.5f, -0.25f, 0.3f));
+  pData->SetColor(cTypeLight::eColorProp_Diffuse, cColor(0, 0, 1, 1));
+  auto* pLight = dynamic_cast<cEdObjBoxLight*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+  ASSERT_NE(pLight, nullptr);
+  cObjectIcon::SetIconsVisible(false);
+  for (cTestMainViewport* pViewport : {mpFront, mpPerspective}) {
+    pViewport->SetShowGrid(false);
+    pViewport->SetShowAxes(false);
+  }
+  Select({pLight});
+  iEdManipulator* pManipulator = FindManipulator(iEdManipulator::eKind_LightBoxSize);
+  ASSERT_NE(pManipulator, nullptr);
+  mpMode->SetCurrentManipulator(pManipulator);
+  Frame({});
+  for (cTestMainViewport* pViewport : {mpFront, mpPerspective}) pViewport->SetNeedsRedraw();
+  Shot();
+
+  for (cTestMainViewport* pViewport : {mpFront, mpPerspective}) {
+    const bool bOrtho = pViewport == mpFront;
+    SCOPED_TRACE(bOrtho ? "front" : "perspective");
+    cCamera* pCamera = pViewport->GetEngineCamera();
+    const cVector3f vCentre = cMath::MatrixMul(pCamera->GetViewMatrix(), pLight->GetTranslation());
+    const float fSize = bOrtho ? 0.25f * 0.75f * pCamera->GetOrthoViewSize().x : 0.25f * std::fabs(vCentre.z);
+    const float fRadius = 0.25f * fSize;
+    // On the diagonals, clear of the handle's axes.
+    for (int lCorner = 0; lCorner < 4; ++lCorner) {
+      const float fAngle = cMath::ToRad(45.0f + 90.0f * static_cast<float>(lCorner));
+      const cVector2l vAt =
+          ViewSpacePixel(pViewport, vCentre + cVector3f(std::cos(fAngle), std::sin(fAngle), 0) * fRadius);
+      EXPECT_TRUE(WhiteNear(vAt)) << "no circle at " << vAt.x << ", " << vAt.y;
+    }
   }
 }
 

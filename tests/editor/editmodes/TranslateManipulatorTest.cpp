@@ -117,6 +117,7 @@ TEST_F(TranslateManipulatorTest, HoveringASquareLightsItsTwoArrows) {
     void SetDepthTestActive(bool) override {}
     void SetDepthWriteActive(bool) override {}
     void SetModelMatrix(const cMatrixf*) override {}
+    void SetModelViewMatrix(const cMatrixf&) override {}
     void DrawVertexBufferFlat(iVertexBuffer*, const cMatrixf&, const cColor& aColor) override {
       mvColors.push_back(aColor);
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "editor/world/EdClipPlane.h"
+#include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjLightSpot.h"
@@ -151,6 +153,57 @@ TEST_F(EdObjLightTest, ASelectedLightDrawsItsReachInTheViewport) {
       EXPECT_NEAR(vMin[i], cVector3f(1, 2, 3)[i] - fHalf[i], 1e-4f) << i;
       EXPECT_NEAR(vMax[i], cVector3f(1, 2, 3)[i] + fHalf[i], 1e-4f) << i;
     }
+  }
+}
+
+// A selected compound draws its components as selected ones, each once in a frame: a light box
+// already drawn in that frame is left out, and the next frame draws both again.
+TEST_F(EdObjLightTest, ASelectedCompoundDrawsEachComponentSelectedOncePerFrame) {
+  ASSERT_TRUE(mpWorld->AddType(new cTypeCompound()));
+  Reset();
+  auto MakeBox = [&](int alID, const cVector3f& avPos) {
+    cXmlElement* pElement = NewElement("BoxLight", "Box", alID);
+    pElement->SetAttributeVector3f("WorldPos", avPos);
+    pElement->SetAttributeVector3f("Size", cVector3f(2, 2, 2));
+    return Load(pElement);
+  };
+  iEdObjLight* pLeft = MakeBox(31, cVector3f(-5, 0, 0));
+  iEdObjLight* pRight = MakeBox(32, cVector3f(5, 0, 0));
+  ASSERT_NE(pLeft, nullptr);
+  ASSERT_NE(pRight, nullptr);
+  auto* pCompound = dynamic_cast<cEdObjCompound*>(
+      MakeNamedObject(mpWorld->GetTypeByName(u"Compound"), mpWorld->GetMainObjectContainer(), u"Compound"));
+  ASSERT_NE(pCompound, nullptr);
+  pCompound->AddComponent(pLeft);
+  pCompound->AddComponent(pRight);
+  // The lines of each box, told apart by the side of x = 0 they lie on.
+  auto Count = [](const cRecordingViewport& aViewport) {
+    std::pair<int, int> counts(0, 0);
+    for (const auto& line : aViewport.mvLines) {
+      if (line.mvStart.x <= -4 && line.mvEnd.x <= -4) ++counts.first;
+      else if (line.mvStart.x >= 4 && line.mvEnd.x >= 4) ++counts.second;
+    }
+    return counts;
+  };
+  struct cCase {
+    const char* msWhat;
+    int mlFrame;
+    iEdObjLight* mpDrawnBefore;
+    std::pair<int, int> mExpected;
+  } vCases[] = {
+      {"both boxes", 7, nullptr, {12, 12}},
+      {"the left one drawn before in the frame", 8, pLeft, {0, 12}},
+      {"the next frame", 9, nullptr, {12, 12}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    cRecordingViewport viewport;
+    cEdViewportDrawData data;
+    data.mpViewport = &viewport;
+    if (c.mpDrawnBefore) c.mpDrawnBefore->DrawAsSelected(&data, c.mlFrame);
+    viewport.mvLines.clear();
+    pCompound->DrawAsSelected(&data, c.mlFrame);
+    EXPECT_EQ(Count(viewport), c.mExpected);
   }
 }
 
