@@ -202,9 +202,11 @@ bool cEdLoader::FindableWhereStored(const tString& asName) {
   cResources* pResources = EditorResources();
   cFileSearcher* pSearcher = pResources ? pResources->GetFileSearcher() : nullptr;
   if (pSearcher == nullptr || NamesNoFile(asName)) return false;
-  // The common case asks the searcher only: the name already gives the file it is written as.
-  const tWString sWritten = cSystem::Utf8ToWide(asName);
+  // The common cases ask the searcher only: a bare name it knows (the editor's own icons and
+  // defaults), or a name that gives the file it is written as.
   const tWString sIndexed = pSearcher->GetFilePath(asName);
+  if (!sIndexed.empty() && cString::GetFilePath(asName).empty()) return false;
+  const tWString sWritten = cSystem::Utf8ToWide(asName);
   const tWString sFull = cString::ReplaceCharToW(cSystem::GetFullFilePath(sWritten), u"\\", u"/");
   if (!sIndexed.empty() && sIndexed == sFull) return false;
   if (cSystem::FileExists(sWritten)) return MakeFolderFindable(pResources, asName, sWritten);
