@@ -9,6 +9,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/resources/EntFile.h"
 #include "engine/resources/EntFileManager.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/ResourceReadAhead.h"
@@ -19,6 +20,7 @@
 #include "engine/setup/Engine.h"
 #include "engine/sound/SoundEntity.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -59,6 +61,7 @@ bool cEdLoader::LoadTexture(const tString& asFile, int alKind, iTexture** apOut,
   // would take it.
   (void)abDownScale;
   if (asFile.empty() || alKind < 0 || alKind > 3) return false;
+  FindableWhereStored(asFile);
   cResources* pResources = EditorResources();
   cTextureManager* pManager = pResources ? pResources->GetTextureManager() : nullptr;
   if (pManager == nullptr) return false;
@@ -98,6 +101,7 @@ bool cEdLoader::LoadMaterial(const tString& asFile, cMaterial** apOut) {
   cResources* pResources = EditorResources();
   cMaterialManager* pManager = pResources ? pResources->GetMaterialManager() : nullptr;
   if (pManager == nullptr) return false;
+  FindableWhereStored(asFile);
   return Hand<cMaterial>(pManager->CreateMaterial(asFile), apOut, pManager);
 }
 
@@ -182,6 +186,36 @@ bool cEdLoader::LoadEntityMesh(const tString& asFile) {
   }
   pEntFiles->Destroy(pEntFile);
   return bLoaded;
+}
+
+bool cEdLoader::MakeFolderFindable(cResources* apResources, const tString& asName, const tWString& asFound) {
+  cFileSearcher* pSearcher = apResources ? apResources->GetFileSearcher() : nullptr;
+  if (pSearcher == nullptr || asName.empty() || asFound.empty()) return false;
+  // The searcher keeps full paths with forward slashes, built as this one is.
+  const tWString sFull = cString::ReplaceCharToW(cSystem::GetFullFilePath(asFound), u"\\", u"/");
+  if (pSearcher->GetFilePath(asName) == sFull) return false;
+  // Only the file's own folder: its sub-folders stay out, as they did for the browser.
+  return apResources->AddResourceDir(cFileSearcher::GetFolderOfPath(sFull), false, "*.*");
+}
+
+bool cEdLoader::FindableWhereStored(const tString& asName) {
+  cResources* pResources = EditorResources();
+  cFileSearcher* pSearcher = pResources ? pResources->GetFileSearcher() : nullptr;
+  if (pSearcher == nullptr || NamesNoFile(asName)) return false;
+  // The common cases ask the searcher only: a bare name it knows (the editor's own icons and
+  // defaults), or a name that gives the file it is written as.
+  const tWString sIndexed = pSearcher->GetFilePath(asName);
+  if (!sIndexed.empty() && cString::GetFilePath(asName).empty()) return false;
+  const tWString sWritten = cSystem::Utf8ToWide(asName);
+  const tWString sFull = cString::ReplaceCharToW(cSystem::GetFullFilePath(sWritten), u"\\", u"/");
+  if (!sIndexed.empty() && sIndexed == sFull) return false;
+  if (cSystem::FileExists(sWritten)) return MakeFolderFindable(pResources, asName, sWritten);
+  iEditor* pEditor = iEditor::GetSingleton();
+  const tWString sMap = pEditor && pEditor->GetWorld() ? pEditor->GetWorld()->GetFileName() : tWString();
+  const bool bAbsolute = asName[0] == '/' || asName[0] == '\\';
+  if (sMap.empty() || bAbsolute) return false;
+  const tWString sBeside = cString::GetFilePathW(sMap) + sWritten;
+  return cSystem::FileExists(sBeside) && MakeFolderFindable(pResources, asName, sBeside);
 }
 
 }  // namespace vyke

@@ -15,6 +15,7 @@ class cMaterial;
 class cMesh;
 class cParticleSystem;
 class cResourceReadAhead;
+class cResources;
 class cSoundEntity;
 class iTexture;
 
@@ -29,6 +30,8 @@ class cEdLoader {
   static bool LoadCubeMap(const tString& asFile, iTexture** apOut = nullptr, bool abMipMaps = true,
                           const tString& asAnimMode = "none");
   static bool LoadTexture3D(const tString& asFile, iTexture** apOut = nullptr, bool abMipMaps = true);
+  // A material or texture that is on disk where its name points but in no resource folder has its
+  // folder made one first (FindableWhereStored), so what a map names loads in every run.
   static bool LoadMaterial(const tString& asFile, cMaterial** apOut = nullptr);
   static bool LoadMesh(const tString& asFile, cMesh** apOut = nullptr);
   // Starts reading the mesh files of the names ahead on worker threads, for LoadMesh calls of
@@ -41,6 +44,15 @@ class cEdLoader {
   static bool LoadSound(const tString& asFile, cSoundEntity** apOut = nullptr, int* apStatus = nullptr);
   // Loads the mesh the entity file names under ModelData/Mesh "Filename", then releases both.
   static bool LoadEntityMesh(const tString& asFile);
+
+  // Makes the file at asFound the one the resource folders give for asName: unless they already
+  // do, its folder becomes a resource folder of its own (no sub-folders, every file), as browsing
+  // that folder made it in the run that picked the file. The files a material names beside it are
+  // found with it. True when a folder was added.
+  static bool MakeFolderFindable(cResources* apResources, const tString& asName, const tWString& asFound);
+  // The same for a stored name: the file as written (from the working folder) or below the open
+  // map's folder. False when the resource folders already give it or it is on disk at neither.
+  static bool FindableWhereStored(const tString& asName);
 };
 
 }  // namespace vyke

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/framework/EdLoader.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdWorld.h"
 #include "engine/resources/FileSearcher.h"
@@ -74,9 +75,9 @@ cFileSearcher* cEdFileIndex::GetFileSearcher() const {
 }
 
 void cEdFileIndex::MakeFindable(const tString& asPath, const tWString& asFound) const {
-  cFileSearcher* pSearcher = GetFileSearcher();
-  if (pSearcher == nullptr || !pSearcher->GetFilePath(asPath).empty()) return;
-  pSearcher->AddFile(asFound, true, false);
+  iEditor* pEditor = mpWorld ? mpWorld->GetEditor() : nullptr;
+  cEngine* pEngine = pEditor ? pEditor->GetEngine() : nullptr;
+  cEdLoader::MakeFolderFindable(pEngine ? pEngine->GetResources() : nullptr, asPath, asFound);
 }
 
 cEdIndexedFile* cEdFileIndex::FindByNumber(const tString& asGroup, int alNumber) const {
@@ -282,8 +283,9 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
       tString sPath = pElem->GetAttributeString("Path", "");
       cDate foundDate;
       const tWString sFound = FindOnDisk(sPath, &foundDate);
-      // A file found below the map's folder but in no resource folder is made known to them,
-      // so the engine loads it by the name the objects use.
+      // A file found below the map's folder, or in a folder only a browser had made a resource
+      // folder in the run that saved the map, is made known to them with its folder, so the
+      // engine loads it by the name the objects use and finds the files it names beside it.
       if (!sFound.empty()) MakeFindable(sPath, sFound);
       tString sStored = ToStoredPath(sPath);
       if (sStored.empty()) sStored = sPath;

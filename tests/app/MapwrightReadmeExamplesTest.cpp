@@ -3,7 +3,9 @@
 // in their browsers (which open with their folder tree and no thumbnail until a folder is
 // chosen) and placed by clicks in the front view, input sent through the X server to the
 // running editor's window; the perspective view then shows the tile in its texture's colour,
-// lit from above, and the sound entity is placed from its file.
+// lit from above, and the sound entity is placed from its file. The decal's material is picked
+// in the Texture Browser from its own folder, which no lookup folder holds, and the decal placed
+// on the tile draws with it.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 
 #include "app/MapwrCreatorModes.h"
 #include "editor/browsers/EdObjectBrowserIndex.h"
+#include "editor/browsers/EdPopUpTextureBrowser.h"
 #include "editor/browsers/EdVirtualFileSystem.h"
 #include "editor/browsers/EdWidgetThumbnailList.h"
 #include "editor/browsers/EdWindowObjectBrowser.h"
@@ -30,15 +33,25 @@
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/map/VykeMap.h"
+#include "editor/framework/EdWindowHandler.h"
 #include "editor/panes/EdCreatorWindows.h"
+#include "editor/panes/EdWindowDecals.h"
+#include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjEntity.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObject.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
@@ -133,9 +146,10 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
     const fs::path bin = fs::path(VYKE_PROGRAM_PATH).parent_path();
     const std::string sOwn = "readme_" + std::to_string(getpid());
     msOwn = cString::To16Char(sOwn);
-    mvFolders = {bin / "static_objects" / sOwn, bin / "entities" / sOwn, bin / "sounds" / sOwn};
+    mvFolders = {bin / "static_objects" / sOwn, bin / "entities" / sOwn, bin / "sounds" / sOwn,
+                 bin / "decals" / sOwn};
     const std::map<std::string, std::string> mapFiles = ReadmeFiles();
-    ASSERT_EQ(mapFiles.size(), 4u) << "the README's example files";
+    ASSERT_EQ(mapFiles.size(), 5u) << "the README's example files";
     for (const auto& [sPath, sText] : mapFiles) {
       const fs::path path(sPath);
       const fs::path folder = bin / *path.begin() / sOwn;
@@ -145,6 +159,7 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
     WriteFile(mvFolders[0] / "wood.png", SolidPng(16, 255, 0, 0));
     const std::vector<uint8_t> vOgg = test::OggBytes(1, 22050, test::SineSamples(1, 22050, 440, 0.5f, 22050));
     WriteFile(mvFolders[2] / "wind.ogg", std::string(vOgg.begin(), vOgg.end()));
+    WriteFile(mvFolders[3] / "spot.png", SolidPng(16, 0, 255, 0));
     ASSERT_NO_FATAL_FAILURE(cLiveEditorFixture::SetUp());
     mpMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
     ASSERT_NE(mpMap, nullptr);
@@ -180,6 +195,31 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
       for (int dx = -3; dx <= 3; ++dx) vValues.push_back(mpShot->At(v.x + dx, v.y + dy).*apChannel);
     std::nth_element(vValues.begin(), vValues.begin() + vValues.size() / 2, vValues.end());
     return vValues[vValues.size() / 2];
+  }
+  cEdPopUpTextureBrowser* TextureBrowser() const {
+    for (iEdWindow* pWindow : mpEditor->GetWindowHandler()->GetLiveWindows())
+      if (auto* pFound = dynamic_cast<cEdPopUpTextureBrowser*>(pWindow); pFound && pFound->IsActive()) return pFound;
+    return nullptr;
+  }
+  // The Texture Browser's folder row of that name picked by a click and entered with Return.
+  void EnterFolder(const tWString& asName) {
+    Until([this, asName] {
+      cWidgetListBox* pList = TextureBrowser() ? TextureBrowser()->GetFolderList() : nullptr;
+      for (int i = 0; pList && i < pList->GetItemNum(); ++i)
+        if (pList->GetItem(i)->GetText() == asName) return true;
+      return false;
+    });
+    Click([this, asName] {
+      cWidgetListBox* pList = TextureBrowser() ? TextureBrowser()->GetFolderList() : nullptr;
+      for (int i = 0; pList && i < pList->GetItemNum(); ++i) {
+        if (pList->GetItem(i)->GetText() != asName) continue;
+        const cVector3f v = pList->GetGlobalPosition() + pList->GetItemLocalPosition(pList->GetItem(i));
+        return cVector2f(v.x + 20, v.y + pList->RowHeight() * 0.5f + 2);
+      }
+      return cVector2f(-1, -1);
+    });
+    Press(XK_Return);
+    Frames(4);
   }
   // The live objects of a class in the level.
   template <class T>
@@ -246,6 +286,7 @@ class MapwrightReadmeExamplesTest : public test::cLiveEditorFixture {
 // The tile is placed at x = -2 and the entity over the same mesh at x = 2; lit white from above
 // by c = 0.5, a pure red texel gives the red channel c² (the light's colour in linear light) by
 // the view's tone curve, the green and blue channels nothing. An untextured tile would show grey.
+// The decal placed on the tile last lies on it with the README's material and picture.
 TEST_F(MapwrightReadmeExamplesTest, TheStaticObjectEntityAndSoundEntityArePlacedAndTheTileDrawnInItsTexture) {
   constexpr float kLight = 0.5f;
   cEdMainEditionViewport* pView = PerspectiveViewport();
@@ -284,6 +325,45 @@ TEST_F(MapwrightReadmeExamplesTest, TheStaticObjectEntityAndSoundEntityArePlaced
   Click([this] { return FrontToSet(cVector3f(0, 3, 0)); });
   Frames(3);
   Do([&] { EXPECT_EQ(ObjectsOf<cEdObjSound>().size(), 1u); });
+
+  // The decal: its material picked in the Texture Browser, which opens at the installation's
+  // folder, from "decals" and this run's folder in it, then a click on the tile in the
+  // perspective view.
+  ClickWidget(SidebarButton(Mode(u"Decals")));
+  Frames(3);
+  Click([this] {
+    auto* pWindow = dynamic_cast<cEdWindowDecals*>(Mode(u"Decals")->GetWindow());
+    return pWindow ? Centre(pWindow->GetMaterialInput()->GetBrowseButton()) : cVector2f(-1, -1);
+  });
+  Frames(4);
+  EnterFolder(u"decals");
+  EnterFolder(msOwn);
+  Until([this] { return TextureBrowser() && !TextureBrowser()->GetThumbnails().empty(); });
+  Click([this] { return Centre(TextureBrowser()->GetThumbnails()[0]->GetFrame()); });
+  Click([this] { return Centre(TextureBrowser()->GetButtonOK()); });
+  Frames(4);
+  Do([&] {
+    EXPECT_EQ(TextureBrowser(), nullptr);
+    auto* pWindow = dynamic_cast<cEdWindowDecals*>(Mode(u"Decals")->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_NE(pWindow->GetMaterial().find("spot.mat"), tString::npos) << pWindow->GetMaterial();
+  });
+  Click([this, pView] {
+    const cVector2f vIn = InPerspective(pView, cVector3f(-2, 0, 0));
+    return ViewportPoint(pView, vIn.x, vIn.y);
+  });
+  Until([this] { return !ObjectsOf<cEdObjDecal>().empty(); });
+  Do([&] {
+    cEdObjDecal* pDecal = ObjectsOf<cEdObjDecal>()[0];
+    cMesh* pMesh = pDecal->GetMesh();
+    ASSERT_TRUE(pMesh != nullptr && pMesh->GetSubMeshNum() > 0) << "the decal lies on no surface";
+    cMaterial* pMaterial = pMesh->GetSubMesh(0)->GetMaterial();
+    ASSERT_NE(pMaterial, nullptr);
+    EXPECT_EQ(cString::ToLowerCase(pMaterial->GetType()->GetName()), "decal");
+    iTexture* pPicture = pMaterial->GetTexture(eMaterialTexture_Diffuse);
+    ASSERT_NE(pPicture, nullptr);
+    EXPECT_EQ(fs::path(cString::To8Char(pPicture->GetFullPath())), mvFolders[3] / "spot.png");
+  });
   RunScript();
 }
 
