@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/RenderFunctions.h"
 #include "tests/engine/graphics/ContainerTestSupport.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 using vyke::test::cBoxObject;
@@ -87,4 +89,63 @@ TEST(BoxTreeTest, DeletingTheTreeLeavesNoCallbackBehind) {
     EXPECT_EQ(pObject->mpContainerNode, nullptr);
     pObject->SetVisible(false);  // would call into the deleted tree otherwise
   }
+}
+
+namespace {
+
+// Keeps the boxes it is asked to outline.
+class cBoxRecordingDevice : public cRecordingLowLevelGraphics {
+ public:
+  struct tBox {
+    cVector3f mvMin, mvMax;
+    cColor mColor;
+  };
+  std::vector<tBox> mvBoxes;
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aCol) override {
+    mvBoxes.push_back({avMin, avMax, aCol});
+  }
+};
+
+void CollectNodes(iRenderableContainerNode* apNode, int alDepth,
+                  std::vector<std::pair<iRenderableContainerNode*, int>>& avNodes) {
+  avNodes.emplace_back(apNode, alDepth);
+  for (iRenderableContainerNode* pChild : apNode->mlstChildNodes) CollectNodes(pChild, alDepth + 1, avNodes);
+}
+
+}  // namespace
+
+TEST(BoxTreeTest, DebugDrawingOutlinesEachNodeInTheDebugColourOfItsDepth) {
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  cRenderableContainer_BoxTree tree(false);
+  tree.SetMaxNodeObjects(200);
+  tree.SetSortThreshold(400);
+  for (int i = 0; i < 399; ++i) {
+    const float fX = (i % 2 == 0) ? (i % 20) * 0.5f : 40.0f + (i % 20) * 0.5f;
+    vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(fX, 0, 0), cVector3f(fX + 0.5f, 1, 1), true));
+    tree.Add(vObjects.back().get());
+  }
+  tree.Compile();
+
+  cBoxRecordingDevice device;
+  iRenderFunctions functions;
+  functions.SetupRenderFunctions(&device);
+  cRenderTarget target;
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  tree.RenderDebug(&functions, nullptr);
+
+  // The debug palette by distance from the root: white, magenta, yellow, ...
+  const cColor kPalette[3] = {cColor(1, 1, 1, 1), cColor(1, 0, 1, 1), cColor(1, 1, 0, 1)};
+  std::vector<std::pair<iRenderableContainerNode*, int>> vNodes;
+  CollectNodes(tree.GetRoot(), 0, vNodes);
+  ASSERT_EQ(vNodes.size(), 3u);  // the root and its two leaves
+  ASSERT_EQ(device.mvBoxes.size(), vNodes.size());
+  for (size_t i = 0; i < vNodes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(device.mvBoxes[i].mvMin, vNodes[i].first->mvMin);
+    EXPECT_EQ(device.mvBoxes[i].mvMax, vNodes[i].first->mvMax);
+    EXPECT_EQ(device.mvBoxes[i].mColor, kPalette[vNodes[i].second]);
+  }
+  // The root encloses both clusters: x from 0 to 40 + 9.5 + 0.5.
+  EXPECT_NEAR(device.mvBoxes[0].mvMin.x, 0, 1e-4f);
+  EXPECT_NEAR(device.mvBoxes[0].mvMax.x, 50, 1e-4f);
 }

@@ -153,6 +153,41 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BoxesAndLinesDrawAsLineLists) {
   EXPECT_EQ(ReadPixel(10, 120), kRed);
 }
 
+TEST_F(LowLevelGraphicsSDLDrawTest, SphereCirclesTakeTheirAxisColoursAndLinesTheirEndColours) {
+  // Deep enough for the circles that leave the z = 0 plane. Centres on pixel centres.
+  Device()->SetOrthoProjection(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -100, 100);
+  const cColor yellow(1, 1, 0, 1);
+  Device()->DrawSphereAxisColors(cVector3f(100.5f, 100.5f, 0), 40, cColor_Red, cColor_Green, yellow, 32);
+  // Seen along z the YZ circle is the upright line x = 100.5, the XZ circle the level line
+  // y = 100.5, the XY circle the circle itself; each 40 long to either side of the centre.
+  EXPECT_EQ(ReadPixel(100, 120), kRed);
+  EXPECT_EQ(ReadPixel(100, 80), kRed);
+  EXPECT_EQ(ReadPixel(120, 100), (tPixel{0, 255, 0}));
+  EXPECT_EQ(ReadPixel(80, 100), (tPixel{0, 255, 0}));
+  // The XY circle's point at 45 degrees is a vertex of the 32 segments: (100.5 + 40 cos 45°, ...).
+  const int lDiag = static_cast<int>(100.5f + 40 * std::cos(0.785398f));
+  bool bYellow = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) bYellow |= ReadPixel(lDiag + dx, lDiag + dy) == tPixel{255, 255, 0};
+  EXPECT_TRUE(bYellow) << "no XY circle near (" << lDiag << ", " << lDiag << ")";
+  EXPECT_EQ(ReadPixel(120, 120), kBlue);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 3);
+
+  // A line blends from its start colour to its end colour: a quarter of the way is 3/4 red.
+  Device()->DrawLineColored(cVector3f(10.5f, 200.5f, 0), cColor_Red, cVector3f(110.5f, 200.5f, 0), cColor_Green);
+  const tPixel quarter = ReadPixel(35, 200);
+  EXPECT_NEAR(quarter[0], 0.75 * 255, 3);
+  EXPECT_NEAR(quarter[1], 0.25 * 255, 3);
+  EXPECT_EQ(quarter[2], 0);
+
+  // A line quad is a closed outline: its fifth point brings it back along the left side.
+  Device()->DrawLineQuad(cVector3f(200.5f, 200.5f, 0), cVector2f(50, 30), cColor_Red);
+  EXPECT_EQ(ReadPixel(200, 215), kRed);
+  EXPECT_EQ(ReadPixel(250, 215), kRed);
+  EXPECT_EQ(ReadPixel(225, 230), kRed);
+  EXPECT_EQ(ReadPixel(225, 215), kBlue);
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, ClientPointArrayLeavesTheNextQuadDrawable) {
   Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(4, 4), cColor_Green);
   const float vPoints[6] = {50, 50, 0, 60, 60, 0};
