@@ -239,7 +239,18 @@ void iEdViewport::SetGuiPosition(const cVector3f& avPos) {
 void iEdViewport::SetGuiSize(const cVector2f& avSize) {
   if (avSize == mvGuiSize) return;
   mvGuiSize = avSize;
-  if (avSize.y > 0 && mpCamera->GetEngineCamera()) mpCamera->GetEngineCamera()->SetAspect(avSize.x / avSize.y);
+  cCamera* pCamera = mpCamera->GetEngineCamera();
+  if (avSize.y > 0 && pCamera) {
+    const float fAspect = avSize.x / avSize.y;
+    pCamera->SetAspect(fAspect);
+    // An orthographic view's size was fitted to the aspect the image had when its mode was
+    // activated. The image has a new shape now (the first layout, an enlarged view): the view
+    // keeps its width and takes the height of the new shape, or circles would show as ellipses.
+    if (pCamera->GetProjectionType() == eProjectionType_Orthographic && fAspect > 0) {
+      const float fWidth = pCamera->GetOrthoViewSize().x;
+      pCamera->SetOrthoViewSize(cVector2f(fWidth, fWidth / fAspect));
+    }
+  }
   mbDrawablesDirty = true;
   cEdViewport::SetSize(cVector2l(static_cast<int>(avSize.x), static_cast<int>(avSize.y)));
   if (mpImage) {

@@ -47,8 +47,10 @@ cWidgetMenuItem* cEdWindowGroup::GetMenuItem(const tWString& asText) const {
 
 cEdObjectGroup* cEdWindowGroup::GetPickedGroup() const {
   const int lRow = mpGroups ? mpGroups->GetSelectedItem() : -1;
-  cWidgetItem* pItem = lRow >= 0 ? mpGroups->GetItem(lRow) : nullptr;
-  return pItem ? static_cast<cEdObjectGroup*>(pItem->GetUserData()) : nullptr;
+  cVykeMap* pMap = GetMap();
+  if (pMap == nullptr || lRow < 0 || lRow >= static_cast<int>(mvGroupIDs.size())) return nullptr;
+  const int lID = mvGroupIDs[static_cast<size_t>(lRow)];
+  return lID == cVykeMap::kDefaultGroupID ? pMap->GetDefaultGroup() : pMap->GetGroup(lID);
 }
 
 void cEdWindowGroup::OnCreateLayout() {
@@ -116,16 +118,19 @@ void cEdWindowGroup::OnRefresh() {
   mbRefreshing = true;
   if (mbGroupsStale) {
     mbGroupsStale = false;
-    cEdObjectGroup* pPicked = GetPickedGroup();
+    const cEdObjectGroup* pPicked = GetPickedGroup();
     mpGroups->ClearItems();
     mpGroups->ClearSelection();
-    auto Add = [this](cEdObjectGroup* apGroup) {
-      mpGroups->AddItem(cString::To16Char(apGroup->GetName()))->SetUserData(apGroup);
+    mvGroupIDs.clear();
+    int lPickedRow = -1;
+    auto Add = [&](cEdObjectGroup* apGroup) {
+      if (apGroup == pPicked) lPickedRow = mpGroups->GetItemNum();
+      mpGroups->AddItem(cString::To16Char(apGroup->GetName()));
+      mvGroupIDs.push_back(apGroup->GetID());
     };
     Add(pMap->GetDefaultGroup());
     for (const auto& pGroup : pMap->GetGroups()) Add(pGroup.get());
-    for (int i = 0; i < mpGroups->GetItemNum(); ++i)
-      if (mpGroups->GetItem(i)->GetUserData() == pPicked) mpGroups->SetSelectedItem(i, false, false);
+    if (lPickedRow >= 0) mpGroups->SetSelectedItem(lPickedRow, false, false);
   }
   cEdObjectGroup* pGroup = GetPickedGroup();
   auto* pName = static_cast<cEdInputString*>(mpName);

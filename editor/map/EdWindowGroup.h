@@ -56,6 +56,9 @@ class cEdWindowGroup : public iEdPopUp {
   cWidgetListBox* mpMembers = nullptr;
   iEdInput* mpName = nullptr;
   iEdInput* mpVisible = nullptr;
+  // The id of each row's group. A row keeps no pointer to its group: an undo or redo can delete
+  // the group before the map's next update tells the window, and the id then finds none.
+  std::vector<int> mvGroupIDs;
   bool mbGroupsStale = true;
   bool mbMembersStale = false;
   bool mbRefreshing = false;

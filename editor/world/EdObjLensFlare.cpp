@@ -357,10 +357,12 @@ void cEdObjLensFlare::DrawObjectHelpers(const cEdViewportDrawData* apData) {
   pFunctions->SetDepthTest(true);
   pFunctions->SetDepthWrite(false);
   pFunctions->SetProgram(nullptr);
-  // The frame: the object's world matrix turned so that its axis is +y.
-  cMatrixf mtxFrame = cMath::MatrixMul(GetWorldMatrix(), cMath::MatrixRotateX(cMath::ToRad(-90)));
-  pFunctions->SetMatrix(&mtxFrame);
+  // The source box in the object's own frame, as the engine flare measures it.
+  cMatrixf mtxWorld = GetWorldMatrix();
+  pFunctions->SetMatrix(&mtxWorld);
   pGfx->DrawBoxMinMax(mvSourceSize * -0.5f, mvSourceSize * 0.5f, cColor(0, 1, 0, 1));
+  // The arrow and cones: the world matrix turned so that the flare's axis is +y.
+  cMatrixf mtxFrame = cMath::MatrixMul(mtxWorld, cMath::MatrixRotateX(cMath::ToRad(-90)));
   DrawArrowAndCones(apData, mtxFrame);
 }
 

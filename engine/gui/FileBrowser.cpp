@@ -70,12 +70,7 @@ bool iFileBrowser::EnterDir(const tWString& asName, bool abSkipCheck, bool abNoR
   const size_t lCount = mvPath.size();
   if (asName == u".") return false;
   if (asName == u"..") {
-    // A place's own ".." is the folder above it on disk, not the list of places.
-    if (mvPath.size() == 1 && mvPath[0] != kSystemRoot) {
-      const tWString sParent = ParentFolder(sCurrent);
-      if (!sParent.empty() && NormalizePath(sParent) != NormalizePath(sCurrent) && GoToFolder(sParent, abNoRefresh))
-        return true;
-    }
+    // One level up: from a place such as "Home" that is the list of places.
     GoUp(true);
   } else if (sCurrent.empty()) {
     if (IsRootEntry(asName)) mvPath.push_back(asName);

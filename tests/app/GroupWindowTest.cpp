@@ -181,5 +181,31 @@ TEST_F(GroupWindowTest, DeletingThePickedGroupLeavesNoPickAndNoMembers) {
   EXPECT_TRUE(Rows(pWindow->GetMemberList()).empty());
 }
 
+TEST_F(GroupWindowTest, UndoingThePickedGroupsCreationLeavesNoPickBeforeTheMapsNextUpdate) {
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  Use(pWindow, u"New");
+  ASSERT_EQ(Rows(pWindow->GetGroupList()), (std::vector<std::string>{"None", "Group 1"}));
+  pWindow->GetGroupList()->SetSelectedItem(1, false, true);
+  for (int i = 0; i < 3; ++i) Pass();
+  ASSERT_EQ(pWindow->GetPickedGroup(), mpMap->GetGroups().front().get());
+
+  // Edit > Undo takes the group away. The GUI passes that follow, and the window's entries used
+  // in them, come before the map's update announces the change.
+  cWidgetMenuItem* pUndo = MenuItemOf(OpenMainMenu(u"Edit"), u"Undo");
+  ASSERT_NE(pUndo, nullptr);
+  Click(pUndo);
+  ASSERT_TRUE(mpMap->GetGroups().empty());
+  Pass();
+  EXPECT_EQ(pWindow->GetPickedGroup(), nullptr);
+  const size_t lSteps = UndoSteps();
+  Use(pWindow, u"Select objects in group");
+  Use(pWindow, u"Delete");
+  EXPECT_EQ(UndoSteps(), lSteps) << "an entry acted on the group that went";
+  EXPECT_EQ(Rows(pWindow->GetGroupList()), std::vector<std::string>{"None"});
+  EXPECT_EQ(pWindow->GetPickedGroup(), nullptr);
+  EXPECT_TRUE(Rows(pWindow->GetMemberList()).empty());
+}
+
 }  // namespace
 }  // namespace vyke

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "editor/browsers/EditorObjectIndexTextures.h"
 #include "editor/framework/EdInputFile.h"
@@ -27,10 +29,13 @@
 #include "engine/resources/Resources.h"
 #include "engine/system/System.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
+
+namespace fs = std::filesystem;
 
 using test::cRecordingPane;
 
@@ -105,6 +110,27 @@ class EdPopUpTextureBrowserTest : public test::cEdWindowTest {
       if (auto* p = dynamic_cast<cEdPopUpTextureBrowser*>(pPopUp)) pFound = p;
     }
     return pFound;
+  }
+  // A double click on the row of the folder list with the text.
+  void DoubleClickRow(cEdPopUpTextureBrowser* apBrowser, const tWString& asName) {
+    cWidgetListBox* pList = apBrowser->GetFolderList();
+    int lItem = -1;
+    for (int i = 0; i < pList->GetItemNum(); ++i)
+      if (pList->GetItem(i)->GetText() == asName) lItem = i;
+    ASSERT_GE(lItem, 0) << cString::To8Char(asName);
+    const cVector3f vPos = pList->GetGlobalPosition() + pList->GetItemLocalPosition(pList->GetItem(lItem));
+    // The second click of a quick pair, as the editor's input handler reports it to the GUI.
+    Click(vPos.x + 20, vPos.y + pList->RowHeight() / 2);
+    Click(vPos.x + 20, vPos.y + pList->RowHeight() / 2);
+    mpEngine->GetGui()->ForwardMouseDoubleClick(eGuiMouseButton_Left);
+    Frame({});
+    for (int i = 0; i < 40 && TaskQueued(); ++i) Frames(1);
+    Frames(1);
+  }
+  static std::vector<tWString> Rows(iWidgetItemContainer* apList) {
+    std::vector<tWString> vRows;
+    for (int i = 0; i < apList->GetItemNum(); ++i) vRows.push_back(apList->GetItem(i)->GetText());
+    return vRows;
   }
   static tStringVec Shown(cEdPopUpTextureBrowser* apBrowser) {
     tStringVec vNames;
@@ -218,21 +244,7 @@ TEST_F(EdPopUpTextureBrowserTest, CubeMapFilterAndASecondRequestWhileOneIsOpen) 
   EXPECT_EQ(mpCube->GetOpenBrowser(), pBrowser);
 
   // A double click on a folder enters it; ".." goes back, to the folder's index kept meanwhile.
-  auto DoubleClickFolder = [&](const tWString& asName) {
-    cWidgetListBox* pList = pBrowser->GetFolderList();
-    int lItem = -1;
-    for (int i = 0; i < pList->GetItemNum(); ++i)
-      if (pList->GetItem(i)->GetText() == asName) lItem = i;
-    ASSERT_GE(lItem, 0) << cString::To8Char(asName);
-    const cVector3f vPos = pList->GetGlobalPosition() + pList->GetItemLocalPosition(pList->GetItem(lItem));
-    // The second click of a quick pair, as the editor's input handler reports it to the GUI.
-    Click(vPos.x + 20, vPos.y + pList->RowHeight() / 2);
-    Click(vPos.x + 20, vPos.y + pList->RowHeight() / 2);
-    mpEngine->GetGui()->ForwardMouseDoubleClick(eGuiMouseButton_Left);
-    Frame({});
-    for (int i = 0; i < 40 && TaskQueued(); ++i) Frames(1);
-    Frames(1);
-  };
+  auto DoubleClickFolder = [&](const tWString& asName) { DoubleClickRow(pBrowser, asName); };
   DoubleClickFolder(u"old");
   EXPECT_EQ(pBrowser->GetCurrentFullPath(), mRoot.Path("walls/old") + u"/");
   EXPECT_TRUE(pBrowser->GetThumbnails().empty());
@@ -247,6 +259,30 @@ TEST_F(EdPopUpTextureBrowserTest, CubeMapFilterAndASecondRequestWhileOneIsOpen) 
   Frames(1);
   EXPECT_TRUE(pBrowser->IsAtRoot());
   EXPECT_EQ(pBrowser->GetFolderList()->GetItem(0)->GetText(), u"Home");
+  EXPECT_TRUE(pBrowser->GetThumbnails().empty());
+}
+
+TEST_F(EdPopUpTextureBrowserTest, TheUpRowOfAPlaceGoesBackToThePlaces) {
+  test::cHomeEnvironment home;
+  fs::create_directories(home.Documents() / "plates");
+  cEdPopUpTextureBrowser* pBrowser = Open(mpTexture);
+  ASSERT_NE(pBrowser, nullptr);
+  pBrowser->GetPathBox()->SetSelectedItem(0);
+  Frames(1);
+  ASSERT_TRUE(pBrowser->IsAtRoot());
+  const std::vector<tWString> vPlaces = Rows(pBrowser->GetFolderList());
+  ASSERT_EQ(vPlaces, pBrowser->GetRootEntries());
+
+  DoubleClickRow(pBrowser, u"Home");
+  EXPECT_EQ(pBrowser->GetCurrentFullPath(), cSystem::Utf8ToWide(home.Documents().string()) + u"/");
+  EXPECT_EQ(Rows(pBrowser->GetFolderList()), (std::vector<tWString>{u"..", u"plates"}));
+  EXPECT_EQ(Rows(pBrowser->GetPathBox()), (std::vector<tWString>{u"Root", u"Home"}));
+
+  // One level up from the place is the list of places, not the folder above it on disk.
+  DoubleClickRow(pBrowser, u"..");
+  EXPECT_TRUE(pBrowser->IsAtRoot());
+  EXPECT_EQ(Rows(pBrowser->GetFolderList()), vPlaces);
+  EXPECT_EQ(Rows(pBrowser->GetPathBox()), std::vector<tWString>{u"Root"});
   EXPECT_TRUE(pBrowser->GetThumbnails().empty());
 }
 

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/world/EdViewport.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/KindFixture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke::test {
 namespace {
@@ -60,6 +68,89 @@ TEST_F(EdObjLensFlareTest, AMaterialThatDoesNotLoadKeepsItsNameAndLeavesTheSubTy
   EXPECT_EQ(log.CountContaining("Material 'gone.mat' of lens flare sun could not be loaded"), 1);
   EXPECT_FALSE(pFlare->GetEngineFlare()->IsFlareActive(eLensFlareType_Halo));
   EXPECT_EQ(Save(pFlare)->GetAttributeString("MaterialFlare"), "gone.mat");
+}
+
+// Keeps every box it is asked to draw with the model-view matrix set at the time.
+class cBoxDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetMatrix(eMatrix aType, const cMatrixf& aMatrix) override {
+    if (aType == eMatrix_ModelView) m_mtxModelView = aMatrix;
+  }
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aColor) override {
+    mvBoxes.push_back({avMin, avMax, aColor, m_mtxModelView});
+  }
+  struct tBox {
+    cVector3f mvMin, mvMax;
+    cColor mColor;
+    cMatrixf m_mtxModelView;
+  };
+  cMatrixf m_mtxModelView;
+  std::vector<tBox> mvBoxes;
+};
+
+// Render functions over the device, with the identity view so that model-view is the model matrix.
+class cBoxRenderer : public iRenderer {
+ public:
+  explicit cBoxRenderer(iLowLevelGraphics* apDevice) : iRenderer("boxes", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
+  }
+};
+
+TEST_F(EdObjLensFlareTest, TheSelectedFlaresSourceBoxIsDrawnInItsWorldFrame) {
+  auto* pMode = new iEdEditMode(mpEditor, u"Select");
+  mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(pMode);
+  const cVector3f vPos(3, 1, -2);
+  const cVector3f vHalf(1, 0.2f, 2);
+  struct cCase {
+    const char* msName;
+    cVector3f mvRotation;
+    // Half the drawn box's extent along the world axes.
+    cVector3f mvExtent;
+  };
+  // A quarter turn about y takes the box's x to the world's z and its z to the world's x.
+  const cCase vCases[] = {{"unturned", cVector3f(0, 0, 0), vHalf},
+                          {"turned about y", cVector3f(0, cMath::ToRad(90), 0), cVector3f(vHalf.z, vHalf.y, vHalf.x)}};
+  int lId = 1;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cXmlElement* pElement = NewElement("LensFlare", c.msName, lId++);
+    pElement->SetAttributeVector3f("WorldPos", vPos);
+    pElement->SetAttributeVector3f("Rotation", c.mvRotation);
+    pElement->SetAttributeVector3f("SourceSize", vHalf * 2);
+    cEdObjLensFlare* pFlare = Load<cEdObjLensFlare>(pElement);
+    ASSERT_NE(pFlare, nullptr);
+    cBoxDevice device;
+    cBoxRenderer renderer(&device);
+    cRendererCallbackFunctions functions(&renderer);
+    cEdViewportDrawData data;
+    data.mpFunctions = &functions;
+    // Unselected, nothing of the flare's own is drawn.
+    pFlare->DrawObjectHelpers(&data);
+    EXPECT_TRUE(device.mvBoxes.empty());
+
+    pFlare->AddSelectingEditMode(pMode);
+    pFlare->DrawObjectHelpers(&data);
+    ASSERT_EQ(device.mvBoxes.size(), 1u);
+    const cBoxDevice::tBox& box = device.mvBoxes[0];
+    EXPECT_EQ(box.mColor, cColor(0, 1, 0, 1));
+    // The box's corners where they are drawn in the world.
+    cVector3f vLow(1e9f, 1e9f, 1e9f), vHigh(-1e9f, -1e9f, -1e9f);
+    for (int i = 0; i < 8; ++i) {
+      const cVector3f vCorner((i & 1) ? box.mvMax.x : box.mvMin.x, (i & 2) ? box.mvMax.y : box.mvMin.y,
+                              (i & 4) ? box.mvMax.z : box.mvMin.z);
+      const cVector3f vWorld = cMath::MatrixMul(box.m_mtxModelView, vCorner);
+      for (int k = 0; k < 3; ++k) {
+        vLow[k] = std::min(vLow[k], vWorld[k]);
+        vHigh[k] = std::max(vHigh[k], vWorld[k]);
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(vLow[k], vPos[k] - c.mvExtent[k], 1e-4f) << "axis " << k;
+      EXPECT_NEAR(vHigh[k], vPos[k] + c.mvExtent[k], 1e-4f) << "axis " << k;
+    }
+    pFlare->RemoveSelectingEditMode(pMode);
+  }
 }
 
 TEST(LensFlareConesTest, TheConesShownByTheAngles) {

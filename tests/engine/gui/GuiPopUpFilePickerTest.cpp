@@ -458,7 +458,7 @@ TEST_F(GuiPopUpFilePickerTest, ThePressesOwnTimesDecideADoubleClick) {
   }
 }
 
-TEST_F(GuiPopUpFilePickerTest, TheUpRowOfAPlaceGoesToTheFolderAboveIt) {
+TEST_F(GuiPopUpFilePickerTest, TheUpRowOfAPlaceGoesBackToThePlaces) {
   test::cHomeEnvironment home;
   fs::create_directories(home.Documents());
   NewLoadPicker();
@@ -466,9 +466,8 @@ TEST_F(GuiPopUpFilePickerTest, TheUpRowOfAPlaceGoesToTheFolderAboveIt) {
   ASSERT_EQ(mpPicker->GetCurrentFullPath(), cSystem::Utf8ToWide(home.Documents().string()) + u"/");
   ClickRow(u"..");
   PressKey(SDLK_RETURN);
-  EXPECT_EQ(mpPicker->GetCurrentFullPath(), cSystem::Utf8ToWide(home.Documents().parent_path().string()) + u"/");
-  EXPECT_FALSE(mpPicker->IsAtRoot());
-  EXPECT_NE(mpPicker->FindItemByName(u"Documents"), -1);
+  EXPECT_TRUE(mpPicker->IsAtRoot());
+  EXPECT_EQ(Names(), std::vector<tWString>({u"Home", u"Desktop", u"Working Directory", u"/"}));
 }
 
 TEST_F(GuiPopUpFilePickerTest, DeletingALinkRowRemovesTheLinkAndKeepsWhatItPointsAt) {
