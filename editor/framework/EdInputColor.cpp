@@ -31,6 +31,7 @@ cEdInputColor::cEdInputColor(iEdWindow* apWindow, iWidget* apParent) : iEdInput(
   const float fSide = kEdInputFontSize * 1.25f;
   mpSwatch = GetSet()->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(fSide, fSide), true, mpWidgetArea);
   mpSwatch->SetDrawBackground(true);
+  mpSwatch->SetBackgroundShowsColor(true);
   mpSwatch->SetBackgroundZ(0);
   mpSwatch->SetBackGroundColor(mColor);
   mpSwatch->AddCallback(eGuiMessage_MouseUp, this, &cEdInputColor::OnSwatchMouseUp);
@@ -50,11 +51,9 @@ iWidget* cEdInputColor::GetInputWidget(int) { return mpSwatch; }
 void cEdInputColor::UpdateValueFromWidget() { SetValue(mColor, true, true, false); }
 
 void cEdInputColor::UpdateWidgetFromValue() {
-  // Exactly four numbers make a colour; anything else reads as white.
-  const tWString sSeparator = u" ";
-  tWStringVec vParts;
-  cString::GetStringVecW(GetValueText(), vParts, &sSeparator);
-  mColor = vParts.size() == 4 ? cString::ToColor(GetValueAsString().c_str(), cColor(1, 1, 1, 1)) : cColor(1, 1, 1, 1);
+  // Exactly four numbers, apart by blanks, tabs, line breaks or commas, make a colour; anything
+  // else reads as white.
+  mColor = cString::ToColor(GetValueAsString().c_str(), cColor(1, 1, 1, 1));
   if (mpSwatch) mpSwatch->SetBackGroundColor(cColor(mColor.r, mColor.g, mColor.b, 1));
 }
 

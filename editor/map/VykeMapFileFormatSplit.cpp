@@ -41,6 +41,10 @@ namespace {
 
 std::filesystem::path ToFsPath(const tWString& asPath) { return std::filesystem::path(cSystem::ToSystemPath(asPath)); }
 
+// The engine's verified write, as the save's own files take it.
+constexpr int kVerifiedWriteCrcPoly = 100;
+constexpr int kVerifiedWriteRetries = 4;
+
 bool SameDate(const cDate& aA, const cDate& aB) {
   return aA.seconds == aB.seconds && aA.minutes == aB.minutes && aA.hours == aB.hours &&
          aA.month_day == aB.month_day && aA.month == aB.month && aA.year == aB.year;
@@ -345,13 +349,16 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
 
   std::vector<std::unique_ptr<iXmlDocument>> vDocs;
   std::vector<iVykeMapFileFormatSplitTrack*> vWritten;
+  std::vector<iVykeMapFileFormatSplitTrack*> vKeptOutside;
   for (auto& pTrack : mvTracks) {
     if (!bNewID && !bUsersChanged && !pTrack->NeedsSave() && !pTrack->IsMissingOnDisk()) continue;
     pTrack->SetFilePath(pTrack->MakeFilePath(asPath));
     if (pTrack->IsChangedOutside()) {
-      // The file changed on disk is not overwritten, and the save does not count as done.
-      Error("Track %s changed outside the editor, not saved\n", cSystem::WideToUtf8(pTrack->GetName()).c_str());
-      return false;
+      // The file changed on disk is left as it is and the rest of the map is saved; the map's
+      // own edits of the track go into a copy beside it (below), so that the reload that follows
+      // loses neither them nor the outside change.
+      if (pTrack->NeedsSave() || pTrack->IsMissingOnDisk()) vKeptOutside.push_back(pTrack.get());
+      continue;
     }
     auto pDoc = std::make_unique<cXmlDocumentTiny>();
     pTrack->WriteHeader(pDoc.get());
@@ -368,6 +375,12 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   for (iVykeMapFileFormatSplitTrack* pTrack : vWritten) {
     if (!pTrack->StageSideFiles(vSideFiles)) {
       Error("Saving track %s\n", cSystem::WideToUtf8(pTrack->GetName()).c_str());
+      for (const auto& [sStaged, sFinal] : vSideFiles) cSystem::RemoveFile(sStaged);
+      return false;
+    }
+  }
+  for (iVykeMapFileFormatSplitTrack* pTrack : vKeptOutside) {
+    if (!WriteOwnCopy(pTrack)) {
       for (const auto& [sStaged, sFinal] : vSideFiles) cSystem::RemoveFile(sStaged);
       return false;
     }
@@ -393,6 +406,51 @@ bool cVykeMapFileFormatSplit::Save(const tWString& asPath) {
   // Only now are the files there for the working copy to take.
   TakeWorkingCopy(asPath);
   RegisterTracksWithWorkingCopy();
+  return true;
+}
+
+tWString cVykeMapFileFormatSplit::OwnCopyPath(const tWString& asTrackFile) {
+  for (int n = 1; n < 100000; ++n) {
+    const tWString sCopy = asTrackFile + u".mine-" + cString::To16Char(std::to_string(n));
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(sCopy), ec))) return sCopy;
+  }
+  return tWString();
+}
+
+bool cVykeMapFileFormatSplit::WriteOwnCopy(iVykeMapFileFormatSplitTrack* apTrack) {
+  const tWString sTrackFile = apTrack->GetFilePath();
+  const tWString sCopy = OwnCopyPath(sTrackFile);
+  const std::string sName = cSystem::WideToUtf8(apTrack->GetName());
+  if (sCopy.empty()) {
+    Error("Saving track %s: no free name for this map's version of it\n", sName.c_str());
+    return false;
+  }
+  // The copy is a whole track of its own: the files a track keeps beside it are named after it.
+  apTrack->SetFilePath(sCopy);
+  cXmlDocumentTiny doc;
+  apTrack->WriteHeader(&doc);
+  doc.SetPath(sCopy);
+  std::vector<std::pair<tWString, tWString>> vSideFiles;
+  bool bWritten = apTrack->Write(&doc) && apTrack->StageSideFiles(vSideFiles) &&
+                  doc.SafeSaveToFile(sCopy, kVerifiedWriteCrcPoly, kVerifiedWriteRetries);
+  for (const auto& [sStaged, sFinal] : vSideFiles) {
+    std::error_code ec;
+    if (bWritten) std::filesystem::rename(ToFsPath(sStaged), ToFsPath(sFinal), ec);
+    if (!bWritten || ec) {
+      bWritten = false;
+      cSystem::RemoveFile(sStaged);
+    }
+  }
+  apTrack->SetFilePath(sTrackFile);
+  if (!bWritten) {
+    Error("Saving track %s as %s\n", sName.c_str(), cSystem::WideToUtf8(sCopy).c_str());
+    return false;
+  }
+  Warning("Track %s changed outside the editor: kept as changed there, this map's version saved as %s\n",
+          sName.c_str(), cSystem::WideToUtf8(sCopy).c_str());
+  AddLoadNotice(u"The track " + apTrack->GetName() + u" was changed outside the editor and is loaded as changed "
+                u"there; this map's version of it was saved as " + sCopy + u".");
   return true;
 }
 

@@ -202,6 +202,12 @@ class cVykeMapFileFormatSplit : public iEdWorldFileFormat {
   // The names of the files a save of the map writes: the tracks and their side files.
   cVykeMapSaveCommit::tIsMapFile MapFileMatcher(const tWString& asMainPath) const;
 
+  // A track changed outside the editor is not saved over: the map's version of it is written
+  // beside it as "<track file>.mine-<n>" (the first free n from 1), with the files the track
+  // keeps beside it named after the copy. False, with the error logged, when it cannot be.
+  bool WriteOwnCopy(iVykeMapFileFormatSplitTrack* apTrack);
+  static tWString OwnCopyPath(const tWString& asTrackFile);
+
   // The working copy of the path's folder, when the editor has a version-control handler.
   void TakeWorkingCopy(const tWString& asMainPath);
   void RegisterTracksWithWorkingCopy();

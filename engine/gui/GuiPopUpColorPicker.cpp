@@ -360,6 +360,7 @@ cWidgetFrame* cGuiPopUpColorPicker::CreateSwatch(const cVector3f& avPos, const c
                                                  const cColor& aColor) {
   cWidgetFrame* pFrame = mpSet->CreateWidgetFrame(avPos, avSize, true, mpWindow);
   pFrame->SetDrawBackground(true);
+  pFrame->SetBackgroundShowsColor(true);
   pFrame->SetBackgroundZ(0.1f);
   pFrame->SetBackGroundColor(aColor);
   pFrame->AddCallback(eGuiMessage_OnDraw, this, &cGuiPopUpColorPicker::OnSwatchDraw);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
@@ -191,7 +192,9 @@ void cWidgetFrame::OnDrawAfterClip(float afTimeStep, cGuiClipArea* apClipArea) {
   (void)afTimeStep;
   (void)apClipArea;
   if (!mbDrawBackground) return;
-  mpSet->DrawGfx(mpGfxBackground, GetGlobalPosition() + cVector3f(0, 0, mfBackgroundZ), mvSize, mBackgroundColor);
+  cGuiGfxElement* pGfx = mpGfxBackground;
+  if (mbBackgroundShowsColor) pGfx = mpSet->GetGui() ? mpSet->GetGui()->GetWhiteRectGfx() : nullptr;
+  mpSet->DrawGfx(pGfx, GetGlobalPosition() + cVector3f(0, 0, mfBackgroundZ), mvSize, mBackgroundColor);
 }
 
 }  // namespace vyke

@@ -25,6 +25,10 @@ class cWidgetFrame : public iWidget {
   float GetBackgroundZ() const { return mfBackgroundZ; }
   void SetBackGroundColor(const cColor& aColor) { mBackgroundColor = aColor; }
   const cColor& GetBackGroundColor() const { return mBackgroundColor; }
+  // A frame that shows a colour (a swatch) fills its background with the colour itself rather
+  // than the skin's background image tinted by it, which a dark skin would turn almost black.
+  void SetBackgroundShowsColor(bool abX) { mbBackgroundShowsColor = abX; }
+  bool GetBackgroundShowsColor() const { return mbBackgroundShowsColor; }
   // A fraction 0 ... 1 of each bar's range.
   void ScrollToPosition(const cVector2f& avPos);
 
@@ -57,6 +61,7 @@ class cWidgetFrame : public iWidget {
   bool mbVScrollBarWanted;
   bool mbDrawFrame = false;
   bool mbDrawBackground = false;
+  bool mbBackgroundShowsColor = false;
   float mfBackgroundZ = -0.5f;
   cColor mBackgroundColor = cColor(1, 1, 1, 1);
   cGuiGfxElement* mpGfxBackground = nullptr;

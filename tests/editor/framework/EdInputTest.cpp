@@ -7,7 +7,9 @@
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiPopUpColorPicker.h"
 #include "engine/gui/GuiSet.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetComboBox.h"
@@ -184,6 +186,83 @@ TEST_F(EdInputTest, ColoursAreWrittenAsFourShortNumbers) {
   EXPECT_FLOAT_EQ(swatch.a, 1) << "the swatch shows the colour opaque";
   pColor->SetValueString(u"1 2 3");
   EXPECT_FLOAT_EQ(pColor->GetValue().g, 1) << "three numbers read as white";
+}
+
+// A colour's text is four numbers apart by blanks, tabs, line breaks or commas; anything else
+// reads as white. The value text stays as given.
+TEST_F(EdInputTest, ColourTextsTable) {
+  cEdInputColor* pColor = mpPane->CreateInputColor(cVector3f(10, 10, 0), u"Tint");
+  struct tCase {
+    const char16_t* msText;
+    cColor mColor;
+  };
+  const cColor white(1, 1, 1, 1);
+  const std::vector<tCase> vCases = {
+      {u"1,0,0,1", cColor(1, 0, 0, 1)},
+      {u"1 0 0 1", cColor(1, 0, 0, 1)},
+      {u"0.25, 0.5,1 ,0.5", cColor(0.25f, 0.5f, 1, 0.5f)},
+      {u"0\t1\n0\r\n1", cColor(0, 1, 0, 1)},
+      {u"1 0 0", white},
+      {u"1,0,0,1,1", white},
+      {u"", white},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.msText));
+    pColor->SetValue(cColor(0.5f, 0.5f, 0.5f, 0.5f));
+    pColor->SetValueString(c.msText);
+    EXPECT_EQ(pColor->GetValueAsString(), cString::To8Char(c.msText));
+    const cColor& got = pColor->GetValue();
+    EXPECT_FLOAT_EQ(got.r, c.mColor.r);
+    EXPECT_FLOAT_EQ(got.g, c.mColor.g);
+    EXPECT_FLOAT_EQ(got.b, c.mColor.b);
+    EXPECT_FLOAT_EQ(got.a, c.mColor.a);
+    const cColor& swatch = pColor->GetSwatch()->GetBackGroundColor();
+    EXPECT_FLOAT_EQ(swatch.r, c.mColor.r);
+    EXPECT_FLOAT_EQ(swatch.a, 1);
+  }
+}
+
+// The swatch is filled with the colour itself, opaque, inside its frame: a white colour shows
+// white and a picked red shows that red, whatever the skin's frame background looks like.
+TEST_F(EdInputTest, TheSwatchShowsTheColourOpaque) {
+  cEdInputColor* pColor = mpPane->CreateInputColor(cVector3f(40, 40, 0), u"Tint");
+  cWidgetFrame* pSwatch = pColor->GetSwatch();
+  const cColor frameBackground = SkinColor(eGuiSkinGfx_FrameBackground);
+  ASSERT_FALSE(frameBackground.r == 1 && frameBackground.g == 1 && frameBackground.b == 1)
+      << "the test skin's frame background must not be white, or the fill could not be told from it";
+  // Every window pixel whose centre lies inside the swatch's 15 x 15 units, one unit in from its
+  // edge, shows the colour.
+  auto ExpectFilled = [&](const cColor& aShown) {
+    Shot();
+    const cVector3f vPos = pSwatch->GetGlobalPosition();
+    ASSERT_EQ(pSwatch->GetSize(), cVector2f(15, 15));
+    for (int y = ToWindowY(vPos.y + 1); y < ToWindowY(vPos.y + 14); ++y) {
+      for (int x = ToWindowX(vPos.x + 1); x < ToWindowX(vPos.x + 14); ++x) {
+        ASSERT_TRUE(PixelIs(x, y, aShown)) << "at " << x << ", " << y << ": " << Pixel(x, y).r << " "
+                                           << Pixel(x, y).g << " " << Pixel(x, y).b;
+      }
+    }
+  };
+  for (const cColor& shown : {cColor(1, 1, 1, 1), cColor(0.25f, 0.5f, 1, 1)}) {
+    // Half transparent, the swatch still shows the colour opaque.
+    pColor->SetValue(cColor(shown.r, shown.g, shown.b, 0.5f));
+    ExpectFilled(shown);
+  }
+
+  // Picked as the user picks: a click on the swatch opens the picker, the red typed into its hex
+  // box, then "Ok".
+  Frame({});
+  ClickOn(pSwatch);
+  ASSERT_EQ(mpSet->GetPopUps().size(), 1u);
+  auto* pPicker = dynamic_cast<cGuiPopUpColorPicker*>(mpSet->GetPopUps().front());
+  ASSERT_NE(pPicker, nullptr);
+  TypeInto(pPicker->GetHexBox(), "FA0606FF");
+  ClickOn(pPicker->GetOkButton());
+  for (int i = 0; i < 2; ++i) Frame({});
+  EXPECT_TRUE(mpSet->GetPopUps().empty());
+  EXPECT_NEAR(pColor->GetValue().r, 250 / 255.0f, 1e-6f);
+  EXPECT_NEAR(pColor->GetValue().g, 6 / 255.0f, 1e-6f);
+  ExpectFilled(cColor(250 / 255.0f, 6 / 255.0f, 6 / 255.0f, 1));
 }
 
 TEST_F(EdInputTest, NumbersSlidersAndVectors) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
+#include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "tests/editor/map/MapFixture.h"
@@ -56,7 +58,8 @@ class EdTaskVykeMap : public test::cMapFixture {
 
   // A new crate, stamped as an edit is: the crates' track and the map count as changed.
   void AddCrate() {
-    ASSERT_NE(Make(u"Crate_1"), nullptr);
+    mpCrate = Make(u"Crate_1");
+    ASSERT_NE(mpCrate, nullptr);
     mpMap->GetTypeByName(u"Crate")->GetContainerEntry(Main())->UpdateStamp(true, false);
     Main()->MarkUnsaved();
     ASSERT_TRUE(mpMap->IsModified());
@@ -65,6 +68,7 @@ class EdTaskVykeMap : public test::cMapFixture {
   cEdTaskHandler mQueue;
   cVykeMapFileFormatSplit* mpFormat = nullptr;
   cNotesTrack* mpNotes = nullptr;
+  test::cMapObject* mpCrate = nullptr;
   tWString msMain;
 };
 
@@ -98,10 +102,61 @@ TEST_F(EdTaskVykeMap, LoadChangesKeepsTheEditorsEditsAndTakesTheOutsideTrack) {
   EXPECT_FALSE(mpMap->IsModified());
 }
 
+// The main file is written by every save: changed outside (another user registered, say), it
+// is kept as it is while the rest is saved, the editor's version of it goes beside it, and the
+// reload takes it.
+TEST_F(EdTaskVykeMap, LoadChangesKeepsAMainFileChangedOutsideAndTheEditorsVersionBesideIt) {
+  AddCrate();
+  const std::string sID = mpFormat->GetSharedID();
+  const std::string sTheirs = "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\"><RegisteredUsers><User ID=\"amy@box\" " +
+                              "RegistrationTimestamp=\"5\" /><User ID=\"" + mEditor.GetUserId() +
+                              "\" RegistrationTimestamp=\"0\" /></RegisteredUsers></VYKEMap>";
+  const tWString sMain = mFolder.Write("levels/hall.vkm", sTheirs);
+  const time_t lLater = time(nullptr) + 30;
+  utimbuf times{lLater, lLater};
+  ASSERT_EQ(utime(cSystem::WideToUtf8(sMain).c_str(), &times), 0);
+  cEdTaskVykeMapSaveLocalTracksAndReloadMap* pWarning = RunCheck();
+  ASSERT_NE(pWarning, nullptr);
+  EXPECT_EQ(pWarning->GetListedTracks(), (tWStringVec{u"Main/Settings"}));
+
+  pWarning->LoadChanges();
+  mQueue.Update(0.1f);
+  EXPECT_EQ(mQueue.GetRunningTask(), nullptr);
+  EXPECT_EQ(Objects(), 1u) << "the editor's new crate was saved and loaded back";
+  tWStringVec vUsers;
+  for (const auto& pUser : mpMap->GetRegisteredUsers()) vUsers.push_back(pUser->GetName());
+  EXPECT_EQ(std::count(vUsers.begin(), vUsers.end(), u"amy@box"), 1) << "the outside main file was loaded";
+  EXPECT_FALSE(mpMap->IsModified());
+  // The editor's version, with its one user, beside the main file.
+  cXmlDocumentTiny mine;
+  ASSERT_TRUE(mine.ParseFile(msMain + u".mine-1"));
+  EXPECT_EQ(mine.GetValue(), "VYKEMap");
+  EXPECT_EQ(mine.GetAttributeString("ID"), sID);
+  ASSERT_NE(mine.GetFirstElement("RegisteredUsers"), nullptr);
+  EXPECT_EQ(mine.GetFirstElement("RegisteredUsers")->GetChildren().size(), 1u);
+}
+
+TEST_F(EdTaskVykeMap, ATrackChangedHereAndOutsideIsReloadedAsOutsideWithTheEditorsVersionBeside) {
+  AddCrate();
+  mpNotes->mbChanged = true;
+  WriteTheirNotes();
+  cEdTaskVykeMapSaveLocalTracksAndReloadMap* pWarning = RunCheck();
+  ASSERT_NE(pWarning, nullptr);
+  pWarning->LoadChanges();
+  mQueue.Update(0.1f);
+  EXPECT_EQ(Objects(), 1u);
+  EXPECT_EQ(mpNotes->mlRead, 3) << "the outside version of the notes was loaded";
+  cXmlDocumentTiny mine;
+  ASSERT_TRUE(mine.ParseFile(msMain + u"_Notes.mine-1"));
+  EXPECT_EQ(mine.GetValue(), "VYKEMapTrack_Notes");
+  EXPECT_EQ(mine.GetChildren().size(), 1u) << "the editor's one note";
+  EXPECT_FALSE(mpMap->IsModified());
+}
+
 TEST_F(EdTaskVykeMap, AFailedSaveDoesNotReloadAndKeepsTheEdits) {
   AddCrate();
-  // The notes were changed here as well as outside: the save refuses to overwrite them.
-  mpNotes->mbChanged = true;
+  // The crate cannot be written: the save fails, and a reload would lose it.
+  mpCrate->mbFailSave = true;
   WriteTheirNotes();
   cEdTaskVykeMapSaveLocalTracksAndReloadMap* pWarning = RunCheck();
   ASSERT_NE(pWarning, nullptr);

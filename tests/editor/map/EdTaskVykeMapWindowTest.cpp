@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor/browsers/EdObjectBrowserIndex.h"
@@ -79,6 +81,11 @@ class EdTaskVykeMapWindowTest : public test::cEdWindowTest {
     mQueue.Update(1.0f / 60);
   }
 
+  static std::string ReadText(const tWString& asPath) {
+    std::ifstream file(cSystem::ToSystemPath(asPath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
   test::cTempFolder mFolder;
   cEdTaskHandler mQueue;
   cVykeMap* mpMap = nullptr;
@@ -90,9 +97,14 @@ class EdTaskVykeMapWindowTest : public test::cEdWindowTest {
 TEST_F(EdTaskVykeMapWindowTest, TheWarningListsTheTrackAndItsButtonLoadsTheChanges) {
   const tWString sNotes = mFolder.Write("hall.vkm_Notes", "<VYKEMapTrack_Notes ID=\"" + mpFormat->GetSharedID() +
                                                               "\" Version=\"1.00\"><Note /><Note /></VYKEMapTrack_Notes>");
+  // The static-object batches are written by every save: an update outside changed them too.
+  const std::string sTheirBatches = "<VYKEMapTrack_StaticObjectBatches ID=\"" + mpFormat->GetSharedID() +
+                                    "\" Version=\"1.00\" />";
+  const tWString sBatches = mFolder.Write("hall.vkm_StaticObjectBatches", sTheirBatches);
   const time_t lLater = time(nullptr) + 30;
   utimbuf times{lLater, lLater};
   ASSERT_EQ(utime(cSystem::WideToUtf8(sNotes).c_str(), &times), 0);
+  ASSERT_EQ(utime(cSystem::WideToUtf8(sBatches).c_str(), &times), 0);
 
   mQueue.AddTask(new cEdTaskVykeMapCheckForUpdatedTracks(mpFormat));
   for (int i = 0; i < 3; ++i) Step();
@@ -103,8 +115,9 @@ TEST_F(EdTaskVykeMapWindowTest, TheWarningListsTheTrackAndItsButtonLoadsTheChang
   EXPECT_EQ(pWindow->GetText(), u"Warning");
   EXPECT_EQ(pWindow->GetSize(), cVector2f(450, 270));
   ASSERT_NE(pWarning->GetTrackList(), nullptr);
-  ASSERT_EQ(pWarning->GetTrackList()->GetItemNum(), 1);
-  EXPECT_EQ(pWarning->GetTrackList()->GetItem(0)->GetText(), u"Notes");
+  ASSERT_EQ(pWarning->GetTrackList()->GetItemNum(), 2);
+  EXPECT_EQ(pWarning->GetTrackList()->GetItem(0)->GetText(), u"StaticObjectBatches");
+  EXPECT_EQ(pWarning->GetTrackList()->GetItem(1)->GetText(), u"Notes");
   EXPECT_FALSE(mpSet->GetGlobalShortcutsActive());
 
   // "Load changes" spans (110, 230) to (310, 255) of the window, which the pop-up centres.
@@ -118,6 +131,9 @@ TEST_F(EdTaskVykeMapWindowTest, TheWarningListsTheTrackAndItsButtonLoadsTheChang
   for (int i = 0; i < 3; ++i) Step();
   EXPECT_EQ(mQueue.GetRunningTask(), nullptr);
   EXPECT_EQ(mpNotes->mlRead, 2) << "the outside notes were loaded";
+  EXPECT_EQ(ReadText(sBatches), sTheirBatches) << "the outside batches were not written over";
+  EXPECT_TRUE(cSystem::FileExists(sBatches + u".mine-1")) << "the editor's version of them is beside them";
+  EXPECT_FALSE(cSystem::FileExists(sNotes + u".mine-1")) << "the notes had no edits of the editor's";
   EXPECT_FALSE(mpMap->IsReloadDialogShown());
   EXPECT_TRUE(mpSet->GetGlobalShortcutsActive());
 }

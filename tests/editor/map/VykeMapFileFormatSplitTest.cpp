@@ -131,19 +131,79 @@ TEST_F(VykeMapFileFormatSplit, TwoUsersAreWrittenByTimestampAndReadBack) {
   EXPECT_EQ(mpMap->GetCurrentRegisteredUser()->GetTimestamp(), 0u);
 }
 
-TEST_F(VykeMapFileFormatSplit, ATrackChangedOutsideIsNotSavedAndTheMapStaysModified) {
+// A track changed outside the editor stays as the outside wrote it while the rest of the map is
+// saved; the map's own version of it goes beside it as "<track file>.mine-<n>", a new n at each
+// such save. The main file, written by every save, is such a track as any other.
+TEST_F(VykeMapFileFormatSplit, ATrackChangedOutsideIsKeptAndTheMapsVersionGoesBesideIt) {
   ASSERT_TRUE(mpMap->Save(msMain));
+  ASSERT_TRUE(mpMap->Load(msMain));
   const std::string sID = mpFormat->GetSharedID();
-  const std::string sTheirs = "<VYKEMapTrack_Notes ID=\"" + sID + "\" Version=\"1.00\" Mark=\"theirs\" />";
+  const std::string sTheirNotes =
+      "<VYKEMapTrack_Notes ID=\"" + sID + "\" Version=\"1.00\" Mark=\"theirs\"><Note /><Note /><Note /></VYKEMapTrack_Notes>";
+  const std::string sTheirMain = "<VYKEMap ID=\"" + sID + "\" Version=\"1.00\" Mark=\"theirs\"><RegisteredUsers><User ID=\"" +
+                                 Narrow(Me()) + "\" RegistrationTimestamp=\"0\" /></RegisteredUsers></VYKEMap>";
+  struct tCase {
+    const char* msName;
+    iVykeMapFileFormatSplitTrack* mpTrack;
+    std::string msFile;
+    std::string msTheirs;
+    std::string msOtherFile;  // a track the save writes
+  };
+  const std::vector<tCase> vCases = {
+      {"a track of the map's edits", mpNotes, "levels/hall.vkm_Notes", sTheirNotes, "levels/hall.vkm"},
+      {"the main file", mpFormat->GetTracks().front().get(), "levels/hall.vkm", sTheirMain, "levels/hall.vkm_Notes"},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpNotes->mbChanged = true;
+    mpMap->GetMainObjectContainer()->MarkUnsaved();
+    mFolder.Write(c.msFile, c.msTheirs);
+    mFolder.Write(c.msOtherFile, "<Stale />");
+    c.mpTrack->SetChangedOutside(true);
+    const tWString sFile = mFolder.Path(c.msFile);
+    for (const char16_t* sCopy : {u".mine-1", u".mine-2"}) {
+      test::cLogCapture log;
+      ASSERT_TRUE(mpMap->Save(msMain));
+      EXPECT_EQ(ReadBytes(sFile), c.msTheirs) << "the outside change stays as it was written";
+      EXPECT_NE(ReadBytes(mFolder.Path(c.msOtherFile)), "<Stale />") << "the other tracks are written";
+      EXPECT_FALSE(mpMap->IsModified());
+      // The map's version, a track of its own with the map's header.
+      auto pMine = Parse(sFile + sCopy);
+      EXPECT_EQ(pMine->GetValue(), c.mpTrack->GetRootName());
+      EXPECT_EQ(pMine->GetAttributeString("ID"), sID);
+      EXPECT_EQ(pMine->GetAttributeString("Mark", "(ours)"), "(ours)");
+      EXPECT_EQ(log.CountContaining("changed outside the editor: kept as changed there, this map's version saved as " +
+                                    Narrow(sFile + sCopy)),
+                1);
+      // The user may have taken from the first copy already: the next save leaves it alone.
+      if (sCopy == std::u16string(u".mine-1")) mFolder.Write(c.msFile + ".mine-1", "<Taken />");
+    }
+    EXPECT_EQ(ReadBytes(sFile + u".mine-1"), "<Taken />");
+
+    // Reopened, the map takes the outside version; the copies beside it are no tracks of its own.
+    test::cLogCapture log;
+    ASSERT_TRUE(mpMap->Load(msMain));
+    EXPECT_EQ(log.CountContaining("kept as read"), 0);
+    EXPECT_EQ(log.CountContaining("leftover"), 0);
+    EXPECT_FALSE(c.mpTrack->IsChangedOutside()) << "the load clears the flags";
+    if (c.mpTrack == mpNotes) {
+      EXPECT_EQ(mpNotes->mlRead, 3);
+    }
+    EXPECT_TRUE(cSystem::FileExists(sFile + u".mine-1"));
+    EXPECT_TRUE(cSystem::FileExists(sFile + u".mine-2"));
+  }
+}
+
+// Unchanged here, a track changed outside has no version of the map's to keep.
+TEST_F(VykeMapFileFormatSplit, ATrackChangedOnlyOutsideLeavesNoCopy) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  ASSERT_TRUE(mpMap->Load(msMain));
+  const std::string sTheirs = "<VYKEMapTrack_Notes ID=\"" + mpFormat->GetSharedID() + "\" Version=\"1.00\" Mark=\"theirs\" />";
   mFolder.Write("levels/hall.vkm_Notes", sTheirs);
   mpNotes->SetChangedOutside(true);
-  mpNotes->mbChanged = true;
-  mpMap->GetMainObjectContainer()->MarkUnsaved();
-  test::cLogCapture log;
-  EXPECT_FALSE(mpMap->Save(msMain));
-  EXPECT_EQ(log.Count("ERROR: Track Notes changed outside the editor, not saved\n"), 1);
-  EXPECT_EQ(Parse(msMain + u"_Notes")->GetAttributeString("Mark"), "theirs");
-  EXPECT_TRUE(mpMap->IsModified());
+  ASSERT_TRUE(mpMap->Save(msMain));
+  EXPECT_EQ(ReadBytes(msMain + u"_Notes"), sTheirs);
+  EXPECT_FALSE(cSystem::FileExists(msMain + u"_Notes.mine-1"));
 }
 
 // Each case: the main file's "RegisteredUsers", the users after the load (the loading user is

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -249,6 +252,61 @@ TEST_F(VykeMapTerrainTrack, ATouchedSideFileCountsAsAChangeOnDisk) {
   EXPECT_FALSE(mpTrack->IsChangedOnDisk());
   mHome.Folder().Write("levels/hall.vkm_Terrain_blendlayer_4.png", "new");
   EXPECT_TRUE(mpTrack->IsChangedOnDisk());
+}
+
+// A terrain changed outside the editor is left as it is; the map's own terrain goes beside it as
+// a copy of the track whose images are named after the copy, so neither is lost.
+TEST_F(VykeMapTerrainTrack, ATerrainChangedOutsideIsKeptAndTheMapsTerrainGoesBesideItWithItsImages) {
+  SetHeights(40);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  ASSERT_TRUE(mpMap->Load(msMain));
+  // Someone else's update brought another height map.
+  std::unique_ptr<cBitmap> pTheirs(Image(90));
+  ASSERT_TRUE(cEdTerrainLayerImage::LoadFromImage(Terrain()->GetHeightMapLayer(), pTheirs.get()));
+  const fs::path theirs = Side("heightmap.dds");
+  ASSERT_TRUE(cEdTerrainLayerImage::Save(Terrain()->GetHeightMapLayer(), cSystem::Utf8ToWide(theirs.string())));
+  fs::last_write_time(theirs, fs::last_write_time(theirs) + std::chrono::seconds(5));
+  ASSERT_TRUE(mpTrack->IsChangedOnDisk());
+  mpTrack->SetChangedOutside(true);
+  // The editor's own edits of the terrain.
+  SetHeights(120);
+  Terrain()->SetMaxHeight(30);
+  const std::string sTrackBefore = [&] {
+    std::ifstream file(cSystem::ToSystemPath(msMain + u"_Terrain"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }();
+
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const fs::path levels = mHome.Folder().Root() / "levels";
+  const fs::path copy = levels / "hall.vkm_Terrain.mine-1";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_TRUE(fs::exists(levels / "hall.vkm_Terrain.mine-1_heightmap.dds"));
+  cXmlDocumentTiny mine;
+  ASSERT_TRUE(mine.ParseFile(cSystem::Utf8ToWide(copy.string())));
+  EXPECT_EQ(mine.GetValue(), "VYKEMapTrack_Terrain");
+  ASSERT_NE(mine.GetFirstElement("Terrain"), nullptr);
+  EXPECT_EQ(mine.GetFirstElement("Terrain")->GetAttributeString("MaxHeight", ""), "30");
+  cBitmapLoaderDDS dds;
+  std::unique_ptr<cBitmap> pMine(
+      dds.LoadBitmap(cSystem::Utf8ToWide((levels / "hall.vkm_Terrain.mine-1_heightmap.dds").string()), 0, 0));
+  ASSERT_NE(pMine, nullptr);
+  std::unique_ptr<cBitmap> pOurs(Image(120));
+  ASSERT_TRUE(cEdTerrainLayerImage::LoadFromImage(Terrain()->GetHeightMapLayer(), pOurs.get()));
+  std::unique_ptr<cBitmap> pOursSaved(cEdTerrainLayerImage::CreateImage(Terrain()->GetHeightMapLayer()));
+  EXPECT_EQ(FirstByte(pMine.get()), FirstByte(pOursSaved.get())) << "the copy's height map is the editor's";
+  const std::string sTrackAfter = [&] {
+    std::ifstream file(cSystem::ToSystemPath(msMain + u"_Terrain"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }();
+  EXPECT_EQ(sTrackAfter, sTrackBefore) << "the track file itself is not written";
+
+  // Reopened, the map has the outside terrain; the copy's images are none of the track's.
+  ASSERT_TRUE(mpMap->Load(msMain));
+  EXPECT_EQ(HeightByte(), 90);
+  EXPECT_FALSE(mpTrack->IsChangedOnDisk());
+  SetHeights(7);
+  ASSERT_TRUE(mpMap->Save(msMain));
+  EXPECT_TRUE(fs::exists(levels / "hall.vkm_Terrain.mine-1_heightmap.dds")) << "a later save leaves the copy alone";
 }
 
 TEST_F(VykeMapTerrainTrack, ALayerThatCannotBeWrittenFailsTheSaveAndChangesNoFile) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetWindow.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
@@ -51,6 +53,9 @@ class GuiPopUpColorPickerTest : public test::cControlsWindowTest {
     EXPECT_EQ(ColumnRun(alX, lY0, lY1, aColor), std::make_pair(lY0, lY1)) << "box column at x " << alX;
     EXPECT_FALSE(PixelIs(alX - 1, lY0 + 20, aColor)) << PixelText(alX - 1, lY0 + 20);
     EXPECT_FALSE(PixelIs(alX + 1, lY0 + 20, aColor)) << PixelText(alX + 1, lY0 + 20);
+  }
+  static bool SameColor(const cColor& a, const cColor& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
   }
   static cColor Inverse(const cColor& c) { return cColor(1 - c.r, 1 - c.g, 1 - c.b, 1); }
   // A colour of hue 120 (green's sector) from saturation and brightness.
@@ -101,6 +106,52 @@ TEST_F(GuiPopUpColorPickerTest, PickingInTheBoxAndOnTheSliderMovesTheLinesAndThe
   // Between 180 and 240 the rainbow has no red, full blue and green falling from 1 to 0.
   const float fGreen = std::floor((1 - (fHue / 60 - 3)) * 255 + 0.5f) / 255;
   ExpectRow(Y(pSlider) + 100, X(pSlider), X(pSlider) + 20, cColor(1, 1 - fGreen, 0, 1), "hue marker");
+}
+
+// The swatches are filled with their colours themselves, not the skin's frame background tinted
+// by them: the new colour (over the check pattern, whose top-left quarter is white, when it is
+// transparent), the colour at opening, and the recent colours opaque.
+TEST_F(GuiPopUpColorPickerTest, TheSwatchesShowTheirColours) {
+  const cColor red(250 / 255.0f, 6 / 255.0f, 6 / 255.0f, 1);
+  Open(red);
+  // The new swatch (50 x 50) to (20, 20); the old one then spans (45, 45) to (95, 95) under it, and
+  // the first recent colour (12 x 12) stands at (50, 110).
+  auto PlaceSwatches = [&]() {
+    cWidgetWindow* pWindow = mpPicker->GetWindow();
+    const cVector3f vNew = mpPicker->GetNewColorSwatch()->GetGlobalPosition();
+    pWindow->SetPosition(pWindow->GetLocalPosition() + cVector3f(20 - vNew.x, 20 - vNew.y, 0));
+    Frame({});
+    Shot();
+  };
+  PlaceSwatches();
+  ASSERT_EQ(mpPicker->GetOldColorSwatch()->GetGlobalPosition().x, 45);
+  EXPECT_TRUE(PixelIs(30, 30, red)) << "new: " << PixelText(30, 30);
+  EXPECT_TRUE(PixelIs(85, 85, red)) << "old: " << PixelText(85, 85);
+
+  mpPicker->SetColor(cColor(1, 1, 1, 1));
+  PlaceSwatches();
+  EXPECT_TRUE(PixelIs(30, 30, cColor(1, 1, 1, 1))) << "new: " << PixelText(30, 30);
+  EXPECT_TRUE(PixelIs(85, 85, red)) << "old: " << PixelText(85, 85);
+
+  // Half-transparent blue over the pattern's white: (0.5, 0.5, 1).
+  const cColor blue(0, 0, 1, 0.5f);
+  mpPicker->SetColor(blue);
+  PlaceSwatches();
+  EXPECT_TRUE(PixelIs(25, 25, cColor(0.5f, 0.5f, 1, 1))) << "new: " << PixelText(25, 25);
+
+  // "Ok" makes the blue the first recent colour, which the next picker shows opaque.
+  cWidgetButton* pOk = mpPicker->GetOkButton();
+  cWidgetWindow* pWindow = mpPicker->GetWindow();
+  pWindow->SetPosition(pWindow->GetLocalPosition() +
+                       cVector3f(100 - pOk->GetGlobalPosition().x, 100 - pOk->GetGlobalPosition().y, 0));
+  Frame({});
+  Click(110, 110);
+  mpPicker = nullptr;
+  Frame({});
+  ASSERT_TRUE(SameColor(mColor, blue));
+  Open(red);
+  PlaceSwatches();
+  EXPECT_TRUE(PixelIs(56, 116, cColor(0, 0, 1, 1))) << "recent: " << PixelText(56, 116);
 }
 
 }  // namespace
