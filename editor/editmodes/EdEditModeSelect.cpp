@@ -662,6 +662,18 @@ void cEdEditModeSelect::OnObjectModify(iEdObject* apObject) {
   }
 }
 
+void cEdEditModeSelect::OnObjectsModify(const tEdModuleObjectList& avObjects) {
+  // One refresh of the pane for the whole change.
+  for (iEdObject* pObject : avObjects) {
+    if (mpEditPane == nullptr) return;
+    if (pObject == nullptr) continue;
+    if (pObject == mpSelection.get() || mpSelection->HasObject(dynamic_cast<iEdScnObject*>(pObject))) {
+      mpEditPane->RequestRefresh();
+      return;
+    }
+  }
+}
+
 void cEdEditModeSelect::OnViewportMouseMove(const cEdViewportMouseMove* apData) {
   mpPicker->SetStale();
   if (apData == nullptr || apData->mpViewport == nullptr) return;

@@ -225,6 +225,7 @@ class cEdEditModeSelect : public iEdEditMode,
   void OnObjectAdd(iEdObject* apObject) override;
   void OnObjectRemove(iEdObject* apObject) override;
   void OnObjectModify(iEdObject* apObject) override;
+  void OnObjectsModify(const tEdModuleObjectList& avObjects) override;
   void OnViewportMouseMove(const cEdViewportMouseMove* apData) override;
   void OnViewportMouseDown(const cEdViewportClick* apClick) override;
   void OnViewportMouseUp(const cEdViewportClick* apClick) override;

@@ -160,6 +160,14 @@ void iEdViewport::OnObjectChange(iEdObject* apObject) {
   mbDrawablesDirty = true;
 }
 
+void iEdViewport::OnObjectsModify(const tEdModuleObjectList& avObjects) {
+  // Once one object of the shown world changed, the others can add nothing.
+  for (iEdObject* pObject : avObjects) {
+    OnObjectChange(pObject);
+    if (mbNeedsRedraw && mbDrawablesDirty) return;
+  }
+}
+
 void iEdViewport::OnSetActive(bool abX) {
   // Showing the window enables every shortcut; only the focused viewport keeps them.
   SetShortcutsEnabled(abX && IsFocused());

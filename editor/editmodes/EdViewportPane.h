@@ -67,6 +67,7 @@ class iEdViewport : public iEdPane, public cEdViewport, public iEdLayoutViewport
   void OnObjectAdd(iEdObject* apObject) override { OnObjectChange(apObject); }
   void OnObjectRemove(iEdObject* apObject) override { OnObjectChange(apObject); }
   void OnObjectModify(iEdObject* apObject) override { OnObjectChange(apObject); }
+  void OnObjectsModify(const tEdModuleObjectList& avObjects) override;
   bool OnInputValueChange(iEdInput*) override { return false; }
   // The world's background colour is the clear colour, whatever the world's sky box shows.
   void OnWorldParamsChange() override;

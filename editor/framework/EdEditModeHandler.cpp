@@ -111,6 +111,7 @@ void cEdEditModeHandler::DispatchMessage(int alMessage, void* apData) {
     case eEdModuleMsg_ObjectAdd:
     case eEdModuleMsg_ObjectRemove:
     case eEdModuleMsg_ObjectModify:
+    case eEdModuleMsg_ObjectsModify:
     case eEdModuleMsg_SelectionChange:
     case eEdModuleMsg_ViewportMouseMove:
     case eEdModuleMsg_ViewportMouseDown:

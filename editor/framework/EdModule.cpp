@@ -48,6 +48,9 @@ void iEdModule::DispatchMessage(int alMessage, void* apData) {
     case eEdModuleMsg_TerrainLayerChange:
       OnTerrainLayerChange(static_cast<const cEdTerrainLayerChange*>(apData));
       break;
+    case eEdModuleMsg_ObjectsModify:
+      if (apData) OnObjectsModify(*static_cast<const tEdModuleObjectList*>(apData));
+      break;
     default: break;
   }
 }

@@ -2,7 +2,10 @@
 
 // iEdModule: a receiver of the editor's numbered module messages. The editor broadcasts each
 // message to its own module part first, then to its module list; windows, menus and edit modes
-// get them from their owners. Every handler operation is empty here.
+// get them from their owners. Every handler operation is empty here, but that of several
+// objects' change, which hands each object on to that of one object's change.
+
+#include <vector>
 
 #include "engine/system/MathTypes.h"
 #include "engine/system/SystemTypes.h"
@@ -21,7 +24,9 @@ class iEditor;
 class cEdViewportClick;
 class cEdViewportDrawData;
 
-// The numbers are fixed: 10 and 23 carry no message, and none is above 36.
+using tEdModuleObjectList = std::vector<iEdObject*>;
+
+// The numbers are fixed: 10, 23 and 37 carry no message.
 enum eEdModuleMsg : int {
   eEdModuleMsg_PreCreateLayoutInit = 0,
   eEdModuleMsg_CreateLayout = 1,
@@ -58,7 +63,10 @@ enum eEdModuleMsg : int {
   eEdModuleMsg_ViewportMouseUp = 34,
   eEdModuleMsg_ViewportMouseDoubleClick = 35,
   eEdModuleMsg_TerrainLayerChange = 36,
-  eEdModuleMsg_LastEnum = 37,
+  // Several objects changed in one update; the data is the list (tEdModuleObjectList). Its
+  // number stands apart from those above, so that no message of theirs is read as a list.
+  eEdModuleMsg_ObjectsModify = 38,
+  eEdModuleMsg_LastEnum = 39,
 };
 
 // The data of eEdModuleMsg_ViewportMouseMove.
@@ -84,7 +92,7 @@ class iEdModule {
   iEdModule(const iEdModule&) = delete;
   iEdModule& operator=(const iEdModule&) = delete;
 
-  // Calls the handler operation of the message; unknown ids (10, 23, negative, above 36) and
+  // Calls the handler operation of the message; unknown ids (10, 23, 37, negative, above 38) and
   // a missing data record where one is needed end the call.
   virtual void DispatchMessage(int alMessage, void* apData);
 
@@ -118,6 +126,11 @@ class iEdModule {
   virtual void OnObjectAdd(iEdObject* apObject) { (void)apObject; }
   virtual void OnObjectRemove(iEdObject* apObject) { (void)apObject; }
   virtual void OnObjectModify(iEdObject* apObject) { (void)apObject; }
+  // The change of several objects, announced once: each reaches OnObjectModify in turn unless
+  // the module takes the whole list at once.
+  virtual void OnObjectsModify(const tEdModuleObjectList& avObjects) {
+    for (iEdObject* pObject : avObjects) OnObjectModify(pObject);
+  }
   virtual void OnWorldParamsChange() {}
   virtual void OnSelectionChange() {}
   virtual void OnViewportFocusChange(iEdViewport* apViewport) { (void)apViewport; }

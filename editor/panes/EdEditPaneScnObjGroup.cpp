@@ -150,6 +150,18 @@ void iEdEditPaneScnObjGroup::OnObjectModify(iEdObject* apObject) {
   if (pSelection && pScnObject && pSelection->HasObject(pScnObject)) RequestRefresh();
 }
 
+void iEdEditPaneScnObjGroup::OnObjectsModify(const tEdModuleObjectList& avObjects) {
+  cEdSelection* pSelection = GetSelection();
+  if (pSelection == nullptr) return;
+  for (iEdObject* pObject : avObjects) {
+    auto* pScnObject = dynamic_cast<iEdScnObject*>(pObject);
+    if (pScnObject && pSelection->HasObject(pScnObject)) {
+      RequestRefresh();
+      return;
+    }
+  }
+}
+
 bool iEdEditPaneScnObjGroup::ListShows(const tEdScnObjList& alstObjects) {
   // While no name changed since the list last showed them all, the objects alone decide.
   const uint64_t lNames = iEdObject::GetNameGeneration();

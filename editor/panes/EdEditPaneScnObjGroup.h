@@ -29,6 +29,7 @@ class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
 
   bool OnInputValueChange(iEdInput* apInput) override;
   void OnObjectModify(iEdObject* apObject) override;
+  void OnObjectsModify(const tEdModuleObjectList& avObjects) override;
 
   // The first start s at which base_s ... base_(s+n-1) are all free, for the listed objects' name
   // registries (each name tested against its own object's registry).

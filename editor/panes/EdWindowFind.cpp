@@ -185,6 +185,16 @@ void cEdWindowFind::OnObjectModify(iEdObject* apObject) {
   RequestRefresh();
 }
 
+void cEdWindowFind::OnObjectsModify(const tEdModuleObjectList& avObjects) {
+  // The first listed object of the change decides: the others would only ask the same refresh.
+  for (iEdObject* pObject : avObjects) {
+    if (mpSelect && pObject == mpSelect->GetSelectionObject()) continue;
+    if (mvSets.back().count(pObject) == 0) continue;
+    OnObjectModify(pObject);
+    return;
+  }
+}
+
 void cEdWindowFind::OnSelectionChange() {
   mbMarkSelection = true;
   RequestRefresh();

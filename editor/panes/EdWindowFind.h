@@ -46,6 +46,7 @@ class cEdWindowFind : public iEdPopUp {
   void OnObjectAdd(iEdObject* apObject) override;
   void OnObjectRemove(iEdObject* apObject) override;
   void OnObjectModify(iEdObject* apObject) override;
+  void OnObjectsModify(const tEdModuleObjectList& avObjects) override;
   void OnSelectionChange() override;
   void OnRefresh() override;
   void OnReset() override;

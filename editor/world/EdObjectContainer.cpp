@@ -413,14 +413,17 @@ void cEdObjectContainer::UpdateModifiedObjects() {
   std::vector<iEdObject*> vObjects;
   vObjects.swap(mvModified);
   for (iEdObject* pObject : vObjects) pObject->SetModifiedSlot(static_cast<size_t>(-1));
-  // Every changed object is announced on its own, once all of them are applied; the modules only
-  // mark what to refresh, so an edit of many objects still refreshes each window once.
+  // Announced once for all of them, so windows and modes refresh once per edit, not per object.
   std::vector<iEdObject*> vChanged;
   vChanged.reserve(vObjects.size());
   for (iEdObject* pObject : vObjects) {
     if (!pObject->ApplyChangesInto(vChanged)) AddModifiedObject(pObject);
   }
-  for (iEdObject* pObject : vChanged) Broadcast(eEdModuleMsg_ObjectModify, pObject);
+  if (vChanged.size() == 1) {
+    Broadcast(eEdModuleMsg_ObjectModify, vChanged.front());
+  } else if (!vChanged.empty()) {
+    Broadcast(eEdModuleMsg_ObjectsModify, &vChanged);
+  }
 }
 
 void cEdObjectContainer::GetObjectIterator(cEdObjectIterator& aIterator, bool abSorted) {

@@ -65,6 +65,7 @@ class cHandlerProbe : public iEdModule {
   void OnViewportMouseUp(const cEdViewportClick* p) override { Hit("ViewportMouseUp", p); }
   void OnViewportMouseDoubleClick(const cEdViewportClick* p) override { Hit("ViewportMouseDoubleClick", p); }
   void OnTerrainLayerChange(const cEdTerrainLayerChange* p) override { Hit("TerrainLayerChange", p); }
+  void OnObjectsModify(const tEdModuleObjectList& a) override { Hit("ObjectsModify", &a); }
 };
 
 TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
@@ -77,7 +78,7 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
       "WorldLoad", "WorldSave", "WorldModify", "", "ObjectAdd",
       "ObjectRemove", "ObjectModify", "WorldParamsChange", "SelectionChange", "ViewportFocusChange",
       "ViewportGridChange", "Reserved31", "ViewportMouseMove", "ViewportMouseDown", "ViewportMouseUp",
-      "ViewportMouseDoubleClick", "TerrainLayerChange"};
+      "ViewportMouseDoubleClick", "TerrainLayerChange", "", "ObjectsModify"};
   ASSERT_EQ(vExpected.size(), static_cast<size_t>(eEdModuleMsg_LastEnum));
   // Messages without data must not pass the pointer on; those with data must pass it unchanged.
   const std::vector<std::string> vNoData = {"PreCreateLayoutInit", "CreateLayout", "PostCreateLayoutInit",
@@ -88,7 +89,9 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
     SCOPED_TRACE(lId);
     cHandlerProbe probe;
     float fData = 0.5f;
-    void* pData = &fData;
+    // The change of several objects reads its list.
+    tEdModuleObjectList vList;
+    void* pData = lId == eEdModuleMsg_ObjectsModify ? static_cast<void*>(&vList) : &fData;
     probe.DispatchMessage(lId, pData);
     if (vExpected[lId].empty()) {
       EXPECT_TRUE(probe.mvCalls.empty());
@@ -105,8 +108,9 @@ TEST(EdModuleDispatch, EveryIdReachesItsOwnHandlerWithTheDataAsGiven) {
 
 // With data that is no object list, too: an id without a message must not read it as one.
 TEST(EdModuleDispatch, IdsWithoutAMessageReachNothing) {
+  EXPECT_NE(static_cast<int>(eEdModuleMsg_ObjectsModify), 37);
   float fNotAList = 1.0f;
-  for (int lId : {10, 23, 37, 38, static_cast<int>(eEdModuleMsg_LastEnum), 1000, -1}) {
+  for (int lId : {10, 23, 37, static_cast<int>(eEdModuleMsg_LastEnum), 1000, -1}) {
     for (void* pData : {static_cast<void*>(nullptr), static_cast<void*>(&fNotAList)}) {
       SCOPED_TRACE(lId);
       cHandlerProbe probe;
@@ -118,7 +122,7 @@ TEST(EdModuleDispatch, IdsWithoutAMessageReachNothing) {
   cTestEditor editor;
   auto* pProbe = new cHandlerProbe();
   editor.AddModule(pProbe);
-  for (int lId : {10, 23, 37, 38}) editor.BroadcastModuleMsg(lId, &fNotAList);
+  for (int lId : {10, 23, 37}) editor.BroadcastModuleMsg(lId, &fNotAList);
   EXPECT_TRUE(pProbe->mvCalls.empty());
 }
 
@@ -132,6 +136,27 @@ TEST(EdModuleDispatch, UpdateHandsTheStepOverByValue) {
   cHandlerProbe empty;
   empty.DispatchMessage(eEdModuleMsg_Update, nullptr);
   EXPECT_TRUE(empty.mvCalls.empty());
+}
+
+// A module that only knows the change of one object hears a change of several as one message
+// per object, in the list's order; a change without its list reaches nothing.
+TEST(EdModuleDispatch, AChangeOfSeveralObjectsReachesTheSingleObjectHandlerOncePerObject) {
+  class cSingleProbe : public iEdModule {
+   public:
+    cSingleProbe() : iEdModule(nullptr, u"Single") {}
+    void OnObjectModify(iEdObject* apObject) override { mvObjects.push_back(apObject); }
+    std::vector<iEdObject*> mvObjects;
+  };
+  alignas(16) static char vStandIns[3][16];
+  const tEdModuleObjectList vList = {reinterpret_cast<iEdObject*>(vStandIns[2]),
+                                     reinterpret_cast<iEdObject*>(vStandIns[0]),
+                                     reinterpret_cast<iEdObject*>(vStandIns[1])};
+  cSingleProbe probe;
+  probe.DispatchMessage(eEdModuleMsg_ObjectsModify, const_cast<tEdModuleObjectList*>(&vList));
+  EXPECT_EQ(probe.mvObjects, vList);
+  probe.mvObjects.clear();
+  probe.DispatchMessage(eEdModuleMsg_ObjectsModify, nullptr);
+  EXPECT_TRUE(probe.mvObjects.empty());
 }
 
 TEST(EditorBroadcast, OwnPartHearsFirstThenTheListInOrder) {

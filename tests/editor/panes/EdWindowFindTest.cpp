@@ -168,12 +168,11 @@ TEST_F(EdWindowFindTest, AddedRenamedAndRemovedObjectsFollowTheList) {
   mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, pLampC);
   Frame({});
   EXPECT_EQ(Rows(), (std::set<tWString>{u"Lamp A", u"Lamp B", u"torch"})) << "renamed, still listed";
-  // Several objects changed in one update, each announced: an unlisted one first does not hide
-  // the listed one after it.
+  // A change of several objects announced at once: an unlisted one first does not hide the
+  // listed one after it.
   pLampC->SetName(u"lantern");
-  for (iEdObject* pChanged : {static_cast<iEdObject*>(pStone), static_cast<iEdObject*>(pLampC)}) {
-    mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectModify, pChanged);
-  }
+  tEdModuleObjectList vChanged{pStone, pLampC};
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_ObjectsModify, &vChanged);
   Frame({});
   EXPECT_EQ(Rows(), (std::set<tWString>{u"Lamp A", u"Lamp B", u"lantern"})) << "renamed among several";
   mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction({pLampC}));

@@ -179,56 +179,46 @@ TEST_F(EdObjectContainerTest, AFailingEngineUpdateIsRetriedEveryFrameWithoutModi
   EXPECT_TRUE(Main()->GetModifiedObjects().empty());
 }
 
-// Objects changed together are each announced as the change of one object, once every one of
-// them is applied; one whose engine update failed is left out and announced once it works.
-TEST_F(EdObjectContainerTest, ObjectsChangedTogetherAreEachAnnouncedOnceEveryOneIsApplied) {
-  class cRecorder : public iEdModule {
+// Objects changed together are announced in one message with all of them, so windows refresh
+// once per edit; one whose engine update failed is left out and announced alone once it works.
+TEST_F(EdObjectContainerTest, ObjectsChangedTogetherAreAnnouncedOnceWithEveryOneThatWasApplied) {
+  class cListRecorder : public iEdModule {
    public:
-    explicit cRecorder(iEditor* apEditor) : iEdModule(apEditor, u"Singles") {}
-    void OnObjectModify(iEdObject* apObject) override {
-      mvSingles.push_back(apObject);
-      size_t lStillModified = 0;
-      for (cCrate* pCrate : mvWatched) lStillModified += pCrate->IsModified() ? 1 : 0;
-      mvStillModified.push_back(lStillModified);
-    }
+    explicit cListRecorder(iEditor* apEditor) : iEdModule(apEditor, u"Lists") {}
+    void OnObjectsModify(const tEdModuleObjectList& avObjects) override { mvLists.push_back(avObjects); }
+    void OnObjectModify(iEdObject* apObject) override { mvSingles.push_back(apObject); }
+    std::vector<tEdModuleObjectList> mvLists;
     std::vector<iEdObject*> mvSingles;
-    std::vector<size_t> mvStillModified;
-    std::vector<cCrate*> mvWatched;
-    cCrate* mpFailing = nullptr;
   };
-  auto* pRecorder = new cRecorder(&mEditor);
+  auto* pRecorder = new cListRecorder(&mEditor);
   mEditor.AddModule(pRecorder);
   std::vector<cCrate*> vCrates = {MakeCrate(u"A"), MakeCrate(u"B"), MakeCrate(u"C"), MakeCrate(u"D")};
   float fStep = 0.1f;
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
   mpCounter->Clear();
+  pRecorder->mvLists.clear();
   pRecorder->mvSingles.clear();
-  pRecorder->mvStillModified.clear();
 
   mJournal.mlUpdateFailures = 1;
   for (cCrate* pCrate : vCrates) pCrate->SetModified(true);
-  pRecorder->mvWatched = vCrates;
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
-  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 3);
-  std::vector<iEdObject*> vApplied;
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectsModify), 1);
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 0);
+  ASSERT_EQ(pRecorder->mvLists.size(), 1u);
+  const tEdModuleObjectList& vList = pRecorder->mvLists[0];
+  ASSERT_EQ(vList.size(), 3u);
+  iEdObject* pFailed = nullptr;
   for (cCrate* pCrate : vCrates) {
-    if (pCrate->IsModified()) {
-      EXPECT_EQ(pRecorder->mpFailing, nullptr) << "one failed";
-      pRecorder->mpFailing = pCrate;
-    } else {
-      vApplied.push_back(pCrate);
-    }
+    const bool bListed = std::count(vList.begin(), vList.end(), static_cast<iEdObject*>(pCrate)) == 1;
+    EXPECT_EQ(bListed, !pCrate->IsModified()) << pCrate->Name();
+    if (!bListed) pFailed = pCrate;
   }
-  ASSERT_NE(pRecorder->mpFailing, nullptr);
-  EXPECT_EQ(pRecorder->mvSingles, vApplied) << "each applied object once, in the order of the changes";
-  EXPECT_EQ(pRecorder->mvStillModified, (std::vector<size_t>{1, 1, 1}))
-      << "every change but the failed one applied before the first message";
+  ASSERT_NE(pFailed, nullptr);
 
-  // The one left over is retried alone.
-  pRecorder->mvSingles.clear();
+  // The one left over is retried alone: the message of one object, as before.
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
-  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 4);
-  EXPECT_EQ(pRecorder->mvSingles, std::vector<iEdObject*>{pRecorder->mpFailing});
+  EXPECT_EQ(mpCounter->Count(eEdModuleMsg_ObjectModify), 1);
+  EXPECT_EQ(pRecorder->mvSingles, std::vector<iEdObject*>{pFailed});
   EXPECT_TRUE(Main()->GetModifiedObjects().empty());
 }
 
