@@ -172,6 +172,11 @@ void cEdScnEditorMenu::AddDuplicateDeleteItems(cWidgetMenuItem* apParent) {
   UpdateEditItems();
 }
 
+void cEdScnEditorMenu::OnDoAction(iEdAction*) {
+  UpdateUndoRedoItems();
+  RequestRefresh();
+}
+
 void cEdScnEditorMenu::UpdateEditItems() {
   if (mpDuplicateItem == nullptr || mpDeleteItem == nullptr) return;
   mpDuplicateItem->SetEnabled(false);
