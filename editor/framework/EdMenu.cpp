@@ -183,8 +183,10 @@ void cEdScnEditorMenu::UpdateEditItems() {
   mpDeleteItem->SetEnabled(false);
   iEdEditMode* pMode = mpEditor ? mpEditor->GetActiveEditMode() : nullptr;
   if (pMode == nullptr) return;
-  mpDuplicateItem->SetEnabled(pMode->CanDuplicateInnermost());
-  mpDeleteItem->SetEnabled(pMode->CanDeleteInnermost());
+  bool bDuplicate = false, bDelete = false;
+  pMode->GetEditOffersInnermost(bDuplicate, bDelete);
+  mpDuplicateItem->SetEnabled(bDuplicate);
+  mpDeleteItem->SetEnabled(bDelete);
 }
 
 }  // namespace vyke
