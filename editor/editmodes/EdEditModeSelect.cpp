@@ -504,6 +504,14 @@ bool cEdEditModeSelect::CanDelete() const {
          mpSelection->GetSelectionType()->CanDeleteAll();
 }
 
+void cEdEditModeSelect::GetEditOffers(bool& abDuplicate, bool& abDelete) const {
+  // The lock check walks every selected object: asked once for both.
+  cEdSelectionType* pType = mpSelection->GetSelectionType();
+  const bool bFree = mpSelection->GetComponentNum() > 0 && !mpSelection->IsLocked();
+  abDuplicate = bFree && pType->CanClone() && pType->CanCloneAll();
+  abDelete = bFree && pType->CanDelete() && pType->CanDeleteAll();
+}
+
 void cEdEditModeSelect::Duplicate() {
   if (mpEditor) mpEditor->AddAction(mpSelection->CreateCloneObjectsAction(true));
 }

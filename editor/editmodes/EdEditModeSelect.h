@@ -140,6 +140,7 @@ class cEdEditModeSelect : public iEdEditMode,
   bool IsBusy() const override;
   bool CanDuplicate() const override;
   bool CanDelete() const override;
+  void GetEditOffers(bool& abDuplicate, bool& abDelete) const override;
   void Duplicate() override;
   void Delete() override;
   // A "Focus" step that puts every viewport's grid at the selection; the cameras turn to the

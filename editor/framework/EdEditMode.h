@@ -64,6 +64,7 @@ class iEdEditMode : public iEdModule, public iEdDrawable {
 
   bool CanDuplicateInnermost() const { return Innermost()->CanDuplicate(); }
   bool CanDeleteInnermost() const { return Innermost()->CanDelete(); }
+  void GetEditOffersInnermost(bool& abDuplicate, bool& abDelete) const { Innermost()->GetEditOffers(abDuplicate, abDelete); }
   void DuplicateInnermost() { Innermost()->Duplicate(); }
   void DeleteInnermost() { Innermost()->Delete(); }
 
@@ -72,6 +73,12 @@ class iEdEditMode : public iEdModule, public iEdDrawable {
   virtual bool IsBusy() const { return false; }
   virtual bool CanDuplicate() const { return false; }
   virtual bool CanDelete() const { return false; }
+  // Both answers at once, for the menu that shows both: a mode whose answers share a costly
+  // check (a walk of its selection) makes it once.
+  virtual void GetEditOffers(bool& abDuplicate, bool& abDelete) const {
+    abDuplicate = CanDuplicate();
+    abDelete = CanDelete();
+  }
   virtual void Duplicate() {}
   virtual void Delete() {}
   // An undoable action that points the cameras at what the mode works on; none by default.

@@ -172,14 +172,21 @@ void cEdScnEditorMenu::AddDuplicateDeleteItems(cWidgetMenuItem* apParent) {
   UpdateEditItems();
 }
 
+void cEdScnEditorMenu::OnDoAction(iEdAction*) {
+  UpdateUndoRedoItems();
+  RequestRefresh();
+}
+
 void cEdScnEditorMenu::UpdateEditItems() {
   if (mpDuplicateItem == nullptr || mpDeleteItem == nullptr) return;
   mpDuplicateItem->SetEnabled(false);
   mpDeleteItem->SetEnabled(false);
   iEdEditMode* pMode = mpEditor ? mpEditor->GetActiveEditMode() : nullptr;
   if (pMode == nullptr) return;
-  mpDuplicateItem->SetEnabled(pMode->CanDuplicateInnermost());
-  mpDeleteItem->SetEnabled(pMode->CanDeleteInnermost());
+  bool bDuplicate = false, bDelete = false;
+  pMode->GetEditOffersInnermost(bDuplicate, bDelete);
+  mpDuplicateItem->SetEnabled(bDuplicate);
+  mpDeleteItem->SetEnabled(bDelete);
 }
 
 }  // namespace vyke

@@ -105,6 +105,11 @@ class cEdScnEditorMenu : public cEdGenericMenu {
   }
 
   void OnSelectionChange() override { UpdateEditItems(); }
+  // A change of the history brings Undo and Redo up to date at once. Duplicate and Delete ask
+  // the whole selection, which may be a whole large map: they follow at the window's refresh,
+  // asked here, so an edit walks the selection once, not once more for its message.
+  void OnDoAction(iEdAction* apAction) override;
+  void OnUndoAction(iEdAction* apAction) override { OnDoAction(apAction); }
   // A reset empties the history and the selection.
   void OnReset() override { UpdateItems(); }
 

@@ -125,11 +125,20 @@ class iEdModule {
   virtual void OnWorldModify() {}
   virtual void OnObjectAdd(iEdObject* apObject) { (void)apObject; }
   virtual void OnObjectRemove(iEdObject* apObject) { (void)apObject; }
-  virtual void OnObjectModify(iEdObject* apObject) { (void)apObject; }
+  // Overrides don't call this one: reaching it tells the list handler below that the module
+  // does nothing per object.
+  virtual void OnObjectModify(iEdObject* apObject) {
+    (void)apObject;
+    mbObjectModifyIgnored = true;
+  }
   // The change of several objects, announced once: each reaches OnObjectModify in turn unless
-  // the module takes the whole list at once.
+  // the module takes the whole list at once. A module that takes neither stops at the first
+  // object, so an edit of a large map isn't walked once per window, pane and mode.
   virtual void OnObjectsModify(const tEdModuleObjectList& avObjects) {
-    for (iEdObject* pObject : avObjects) OnObjectModify(pObject);
+    for (iEdObject* pObject : avObjects) {
+      OnObjectModify(pObject);
+      if (mbObjectModifyIgnored) return;
+    }
   }
   virtual void OnWorldParamsChange() {}
   virtual void OnSelectionChange() {}
@@ -147,6 +156,7 @@ class iEdModule {
 
  private:
   tWString msName;
+  bool mbObjectModifyIgnored = false;
 };
 
 }  // namespace vyke

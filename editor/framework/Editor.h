@@ -198,6 +198,7 @@ class iEditor : public iUpdateable, public iEdModule {
   void OnWorldModify() override { UpdateTitle(); }
   // A large edit changes thousands of objects at once: the frame's title check shows their mark.
   void OnObjectModify(iEdObject*) override {}
+  void OnObjectsModify(const tEdModuleObjectList&) override {}
   void OnWorldParamsChange() override { UpdateTitle(); }
 
  protected:

@@ -104,7 +104,14 @@ cEdIndexedFile* cEdFileIndex::Append(sGroup& aGroup, std::unique_ptr<cEdIndexedF
 }
 
 cEdIndexedFile* cEdFileIndex::AddFile(const tString& asPath, const tString& asGroup) {
-  tString sStored = ToStoredPath(asPath);
+  // Without a world the path is stored as given, so a file already listed is found without a copy.
+  const tString* pStored = &asPath;
+  tString sRelative;
+  if (mpWorld) {
+    sRelative = ToStoredPath(asPath);
+    pStored = &sRelative;
+  }
+  const tString& sStored = *pStored;
   if (cEdIndexedFile* pFile = FindByPath(asGroup, sStored)) return pFile;
   auto pFile = std::make_unique<cEdIndexedFile>(this, asGroup, sStored);
   // A file listed as missing that is used again keeps the number the elements kept name it by.
@@ -275,6 +282,10 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
   Log("found\n");
 
   sGroup& group = mmapGroups[asGroup];
+  // Room for every listed file at once: a large index is not rehashed as it is read.
+  const size_t lListed = pIndex->GetChildren().size();
+  group.m_mapByPath.reserve(group.m_mapByPath.size() + lListed);
+  group.m_mapByNumber.reserve(group.m_mapByNumber.size() + lListed);
   for (iXmlNode* pNode : pIndex->GetChildren()) {
     cXmlElement* pElem = pNode->ToElement();
     std::unique_ptr<cEdIndexedFile> pFile;

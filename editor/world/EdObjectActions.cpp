@@ -416,11 +416,7 @@ iEdActionSelectionTransform::iEdActionSelectionTransform(cEdSelection* apSelecti
       mpSelection(apSelection),
       mlGlobal(abGlobal ? 1 : 0),
       mvNew(avNew),
-      mlNewStamp(cEdTimeStamp::Now()) {
-  if (mpSelection) {
-    for (iEdScnObject* pObject : mpSelection->GetComponents()) mvOldStamps.push_back(pObject->GetModStamp());
-  }
-}
+      mlNewStamp(cEdTimeStamp::Now()) {}
 
 bool iEdActionSelectionTransform::Create() {
   if (mpSelection == nullptr) return false;
@@ -439,7 +435,15 @@ void iEdActionSelectionTransform::Apply(const cVector3f& avX) {
 void iEdActionSelectionTransform::DoModify() {
   if (mpSelection == nullptr) return;
   Apply(mvNew);
-  for (iEdScnObject* pObject : mpSelection->GetComponents()) pObject->SetModStamp(mlNewStamp);
+  // The stamps the objects had are kept at the first do, in the same walk that stamps them: a
+  // walk of its own when the step is made would visit every object of a large selection twice.
+  const bool bKeep = !mbOldStampsKept;
+  if (bKeep) mvOldStamps.reserve(static_cast<size_t>(mpSelection->GetComponentNum()));
+  for (iEdScnObject* pObject : mpSelection->GetComponents()) {
+    if (bKeep) mvOldStamps.push_back(pObject->GetModStamp());
+    pObject->SetModStamp(mlNewStamp);
+  }
+  mbOldStampsKept = true;
 }
 
 void iEdActionSelectionTransform::UndoModify() {

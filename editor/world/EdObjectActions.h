@@ -248,6 +248,7 @@ class iEdActionSelectionTransform : public iEdActionWorldModifier {
   cVector3f mvNew;
   cVector3f mvOld = cVector3f(0, 0, 0);
   std::vector<uint64_t> mvOldStamps;
+  bool mbOldStampsKept = false;
   uint64_t mlNewStamp;
 };
 

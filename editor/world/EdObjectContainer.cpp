@@ -412,11 +412,15 @@ void cEdObjectContainer::UpdateModifiedObjects() {
   // update failed go back into it for the next update.
   std::vector<iEdObject*> vObjects;
   vObjects.swap(mvModified);
-  for (iEdObject* pObject : vObjects) pObject->SetModifiedSlot(static_cast<size_t>(-1));
   // Announced once for all of them, so windows and modes refresh once per edit, not per object.
   std::vector<iEdObject*> vChanged;
   vChanged.reserve(vObjects.size());
   for (iEdObject* pObject : vObjects) {
+    // Each object leaves the taken list as it is applied, in the same visit: a separate walk
+    // first would fetch every object of a large edit twice. One an earlier object's change
+    // put in the fresh list already keeps its place there.
+    const size_t lSlot = pObject->GetModifiedSlot();
+    if (lSlot >= mvModified.size() || mvModified[lSlot] != pObject) pObject->SetModifiedSlot(static_cast<size_t>(-1));
     if (!pObject->ApplyChangesInto(vChanged)) AddModifiedObject(pObject);
   }
   if (vChanged.size() == 1) {

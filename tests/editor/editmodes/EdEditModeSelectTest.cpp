@@ -336,6 +336,11 @@ TEST_F(EdEditModeSelectTest, DuplicateAndDeleteAreOfferedForAnUnlockedSelectionA
     EXPECT_EQ(mpMode->CanDelete(), c.mbOffered) << c.mpName;
     EXPECT_EQ(mpMode->CanDuplicateInnermost(), c.mbOffered) << c.mpName;
     EXPECT_EQ(mpMode->CanDeleteInnermost(), c.mbOffered) << c.mpName;
+    // Both asked at once, as the Edit menu asks.
+    bool bDuplicate = !c.mbOffered, bDelete = !c.mbOffered;
+    mpMode->GetEditOffersInnermost(bDuplicate, bDelete);
+    EXPECT_EQ(bDuplicate, c.mbOffered) << c.mpName;
+    EXPECT_EQ(bDelete, c.mbOffered) << c.mpName;
   }
   // Nor can the selection build the deletion of a locked object.
   Select({pBox, pLocked});

@@ -37,6 +37,18 @@ class cDeletingMode : public iEdEditMode {
   int mlDeletes = 0;
 };
 
+// A mode whose Delete is offered as the test sets it, counting how often it is asked.
+class cAskedMode : public iEdEditMode {
+ public:
+  explicit cAskedMode(iEditor* apEditor) : iEdEditMode(apEditor, u"Asked") {}
+  bool CanDelete() const override {
+    ++mlAsked;
+    return mbDeletable;
+  }
+  bool mbDeletable = false;
+  mutable int mlAsked = 0;
+};
+
 // A menu with the Edit and File items the tests press.
 class cTestMenu : public cEdScnEditorMenu {
  public:
@@ -103,6 +115,29 @@ TEST_F(EdMenuTest, DeleteAndBackSpaceBothDelete) {
   PressKey(SDLK_DELETE);
   PressKey(SDLK_BACKSPACE);
   EXPECT_EQ(pMode->mlDeletes, 2);
+}
+
+TEST_F(EdMenuTest, DeleteFollowsAnEditByTheNextFrameAskingTheModeOnce) {
+  auto* pMode = new cAskedMode(mpEditor);
+  mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  mpEditor->GetEditModeHandler()->SetActiveEditMode(pMode);
+  Frame({});
+  EXPECT_FALSE(mpMenu->GetDeleteItem()->IsEnabled());
+  // Asking the mode may walk a selection of a whole map: one edit asks it once.
+  pMode->mbDeletable = true;
+  pMode->mlAsked = 0;
+  mpEditor->AddAction(new cNoAction());
+  EXPECT_TRUE(mpMenu->GetUndoItem()->IsEnabled()) << "Undo follows at once";
+  // The editor's window is refreshed after an edit for its other contents too.
+  mpPane->RequestRefresh();
+  Frame({});
+  EXPECT_TRUE(mpMenu->GetDeleteItem()->IsEnabled());
+  EXPECT_EQ(pMode->mlAsked, 1);
+  pMode->mbDeletable = false;
+  mpEditor->GetActionHandler()->Undo();
+  Frame({});
+  EXPECT_FALSE(mpMenu->GetDeleteItem()->IsEnabled());
+  EXPECT_TRUE(mpMenu->GetRedoItem()->IsEnabled());
 }
 
 TEST_F(EdMenuTest, RecentFilesAreRebuiltAfterASave) {

@@ -405,6 +405,27 @@ TEST_F(EdObjectActionsTest, SelectionSitsAtTheCentreAndTurnsInPlaceOrAsOne) {
   EXPECT_NEAR(vBoxes[1]->GetTranslation().x, 2.0f, 1e-4f);
 }
 
+TEST_F(EdObjectActionsTest, AMoveOfTheSelectionGivesEachObjectItsOwnStampBackOnEveryUndo) {
+  cBox* pA = MakeBox(u"A");
+  cBox* pB = MakeBox(u"B");
+  pA->SetModStamp(111);
+  pB->SetModStamp(222);
+  ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({pA, pB})));
+  mpSelection->RebuildRelativeMatricesIfDirty();
+  ASSERT_TRUE(Add(mpSelection->CreateSetPropertyActionVector3f(0, mpSelection->GetTranslation() + cVector3f(1, 0, 0))));
+  const uint64_t lMoved = pA->GetModStamp();
+  EXPECT_NE(lMoved, 111u);
+  EXPECT_EQ(pB->GetModStamp(), lMoved);
+  for (int lRound = 0; lRound < 2; ++lRound) {
+    mpHandler->Undo();
+    EXPECT_EQ(pA->GetModStamp(), 111u) << "round " << lRound;
+    EXPECT_EQ(pB->GetModStamp(), 222u) << "round " << lRound;
+    mpHandler->Redo();
+    EXPECT_EQ(pA->GetModStamp(), lMoved) << "round " << lRound;
+    EXPECT_EQ(pB->GetModStamp(), lMoved) << "round " << lRound;
+  }
+}
+
 TEST_F(EdObjectActionsTest, TheSelectionHoldsEachObjectOnceAndAnnouncesEveryRemoval) {
   cBox* pA = MakeBox(u"A");
   ASSERT_FALSE(mpSelection->GetNotify());
