@@ -47,6 +47,9 @@ void cEdWindowIrradianceSetsBuildStatus::OnCreateLayout() {
 
   mpSetLabel = pSet->CreateWidgetLabel(cVector3f(kBarX, kSetLabelY, 0.1f), cVector2f(-1, -1), u"", pBG);
   mpProgressLabel = pSet->CreateWidgetLabel(cVector3f(kBarX, kProgressLabelY, 0.1f), cVector2f(-1, -1), u"", pBG);
+  // Both follow their texts as the build goes on, not only the empty text they start with.
+  mpSetLabel->SetAutogenerateSize(true);
+  mpProgressLabel->SetAutogenerateSize(true);
   cGuiGfxElement* pFill = pSet->GetGui()->CreateGfxFilledRect(cColor(0, 0, 0.8f, 1), eGuiMaterial_Diffuse);
   auto MakeBar = [&](float afY, cWidgetFrame*& apFrame, cWidgetImage*& apBar) {
     apFrame = pSet->CreateWidgetFrame(cVector3f(kBarX, afY, 0.1f), cVector2f(kBarWidth, kBarHeight), true, pBG);

@@ -57,6 +57,8 @@ void cEdWindowSync::OnCreateLayout() {
   pBG->SetText(GetName());
 
   mpStatus = pSet->CreateWidgetLabel(cVector3f(10, 30, 0.1f), cVector2f(-1, -1), tWString(), pBG, "Status label");
+  // Sized to each step's text as it comes, not once to the empty text it starts with.
+  mpStatus->SetAutogenerateSize(true);
 
   mpUpdateFrame = pSet->CreateWidgetFrame(cVector3f(10, 50, 0.1f), cVector2f(580, 235), true, pBG);
   mpMergedList = pSet->CreateWidgetListBox(cVector3f(5, 30, 1.1f), cVector2f(570, 200), mpUpdateFrame);

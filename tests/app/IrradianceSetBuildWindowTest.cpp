@@ -1,8 +1,8 @@
 // The "Building irradiance sets" window in the level editor: it builds the queued sets of the open
 // map one after the other on the map's generator, one step per frame, labels the set and the
-// progress, moves its two bars by the formulas of its layout, skips a set removed while it waits,
-// and previews and closes when the queue is done. A build action opens it; a second one while it
-// is open is dropped.
+// progress (each label as wide as its text), moves its two bars by the formulas of its layout,
+// skips a set removed while it waits, and previews and closes when the queue is done. A build
+// action opens it; a second one while it is open is dropped.
 
 #include "editor/map/EdWindowIrradianceSetsBuildStatus.h"
 
@@ -21,6 +21,7 @@
 #include "editor/world/EdObjectData.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/resources/FontData.h"
 #include "engine/scene/LightBox.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
@@ -64,11 +65,23 @@ class IrradianceSetBuildWindowTest : public test::cMapwrightFixture {
     return pWindow;
   }
   static std::string Text(cWidgetLabel* apLabel) { return apLabel ? cString::To8Char(apLabel->GetText()) : ""; }
+  // A label that sizes itself to its text: as wide as the text in its font at its font size, and
+  // one font height high.
+  static void ExpectSizedToText(cWidgetLabel* apLabel) {
+    ASSERT_NE(apLabel, nullptr);
+    ASSERT_NE(apLabel->GetDefaultFontType(), nullptr);
+    const cVector2f& vFont = apLabel->GetDefaultFontSize();
+    const float fWidth = apLabel->GetDefaultFontType()->GetLength(vFont, apLabel->GetText());
+    EXPECT_GT(fWidth, 0) << Text(apLabel);
+    EXPECT_NEAR(apLabel->GetSize().x, fWidth, 0.01f) << Text(apLabel);
+    EXPECT_NEAR(apLabel->GetSize().y, vFont.y, 0.01f) << Text(apLabel);
+  }
 
   cVykeMap* mpMap = nullptr;
 };
 
-// Sets without probes take BounceNum steps each (3 by default): the start runs the first.
+// Sets without probes take BounceNum steps each (3 by default): the start runs the first. The two
+// labels size themselves to each text they show.
 TEST_F(IrradianceSetBuildWindowTest, BuildsQueuedSetsInOrderAndMovesBarsByThirds) {
   ASSERT_NE(mpMap->AddIrradianceSet("Cave"), nullptr);
   ASSERT_NE(mpMap->AddIrradianceSet("Attic"), nullptr);
@@ -98,6 +111,9 @@ TEST_F(IrradianceSetBuildWindowTest, BuildsQueuedSetsInOrderAndMovesBarsByThirds
     if (i > 0) Pass();
     EXPECT_EQ(Text(pWindow->GetSetLabel()), vSteps[i].mpSetLabel);
     EXPECT_EQ(Text(pWindow->GetProgressLabel()), vSteps[i].mpProgress);
+    // Both labels follow their texts (the set name changes the set label's width).
+    ExpectSizedToText(pWindow->GetSetLabel());
+    ExpectSizedToText(pWindow->GetProgressLabel());
     EXPECT_NEAR(pWindow->GetSetBar()->GetSize().x, vSteps[i].mfSetBar * cBuildWindow::kBarWidth, 0.01f);
     EXPECT_NEAR(pWindow->GetAllBar()->GetSize().x, vSteps[i].mfAllBar * cBuildWindow::kBarWidth, 0.01f);
   }

@@ -2,7 +2,8 @@
 // by point, box, spot and directional lights, with shadows from boxes between the lights and the
 // floor. The accumulation buffer is read back and compared with values worked out from the
 // lights' parameters: the fall-off (1 - d / r) ^ (2 x falloff power) times the cosine of the
-// incidence, the box light's sky colour, the shadow term.
+// incidence, the box light's sky colour, the shadow term; and, without lights, what a solid
+// material's illumination pass adds.
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "engine/graphics/ShadowMapJob.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/MeshManager.h"
+#include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightDirectional.h"
@@ -230,6 +232,47 @@ TEST_F(RendererDeferredLightsTest, WithoutLightsTheBufferHoldsOnlyItsMinimum) {
     EXPECT_NEAR(col.r, 1e-5f, 1e-5f);
     EXPECT_NEAR(col.g, 1e-5f, 1e-5f);
     EXPECT_GE(col.r, 0.0f);
+  }
+}
+
+// The illumination pass adds a solid material's illumination texture (white here) times the
+// object's illumination colour made linear (squared, times its alpha) and the material's
+// IlluminationBrightness, over the unlit floor.
+TEST_F(RendererDeferredLightsTest, IlluminationAddsItsTextureTimesColourAndBrightness) {
+  iMaterialType* pSolid = gpDevice->mpGraphics->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  const cColor illumination(1, 0.5f, 0.25f, 0.5f);
+  struct cCase {
+    const char* msName;
+    bool mbSet;
+    float mfBrightness;
+  };
+  const cCase vCases[] = {
+      {"a file without the variable", false, 0}, {"half", true, 0.5f}, {"double", true, 2}, {"off", true, 0}};
+  for (const cCase& c : vCases) {
+    cResourceVarsObject vars;
+    if (c.mbSet) vars.AddVarFloat("IlluminationBrightness", c.mfBrightness);
+    cMaterial material("illuminated.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pSolid);
+    material.SetAutoDestroyTextures(false);
+    pSolid->LoadVariables(&material, &vars);
+    material.SetTexture(eMaterialTexture_Diffuse, gpWhiteTexture);
+    material.SetTexture(eMaterialTexture_Illumination, gpWhiteTexture);
+    material.Compile();
+    mpFloor->mpMaterial = &material;
+    mpFloor->SetIlluminationColor(illumination);
+    RenderFrame();
+    mpFloor->mpMaterial = gpWhite;
+
+    const float fBrightness = c.mbSet ? c.mfBrightness : 1.0f;
+    const float vExpected[3] = {illumination.r * illumination.r * illumination.a * fBrightness,
+                                illumination.g * illumination.g * illumination.a * fBrightness,
+                                illumination.b * illumination.b * illumination.a * fBrightness};
+    for (float fX : {-5.0f, 0.0f, 4.0f}) {
+      const cColor col = FloorPixel(fX, 2);
+      EXPECT_NEAR(col.r, vExpected[0], kTol) << c.msName << " at " << fX;
+      EXPECT_NEAR(col.g, vExpected[1], kTol) << c.msName << " at " << fX;
+      EXPECT_NEAR(col.b, vExpected[2], kTol) << c.msName << " at " << fX;
+    }
   }
 }
 
