@@ -73,6 +73,8 @@ void cPostEffect_ImageTrail::DestroyBuffers() {
 }
 
 float cPostEffect_ImageTrail::GetBlendAlpha(float afAmount, float afTimeStep) {
+  // No trail draws each frame whole, whatever the frame time; 0 / 0 would blend with NaN.
+  if (afAmount == 0) return 1;
   return std::exp(-0.015f * afAmount / afTimeStep);
 }
 

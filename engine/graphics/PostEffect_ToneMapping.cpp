@@ -304,7 +304,8 @@ iTexture* cPostEffect_ToneMapping::LoadGradingTexture(const tString& asName) {
 
 bool cPostEffect_ToneMapping::IsValidGradingTexture(iTexture* apTexture, const char* asWhat) const {
   const cVector3l vSize = apTexture->GetSize();
-  if (apTexture->GetType() == eTextureType_3D && vSize.x >= 2 && vSize.x == vSize.y && vSize.x == vSize.z)
+  // A texture of another type has no volume to look up in, whatever its size.
+  if (apTexture->GetType() == eTextureType_3D && vSize.x >= 1 && vSize.x == vSize.y && vSize.x == vSize.z)
     return true;
   Error("Color grading texture '%s' is %dx%dx%d and %s, not a cube-shaped volume; it is not used\n", asWhat,
         vSize.x, vSize.y, vSize.z, apTexture->GetType() == eTextureType_3D ? "3D" : "not 3D");

@@ -340,6 +340,8 @@ class cRendererDeferred : public iRenderer {
   // How much of this frame goes into the SSAO history: the frame time held to 1/60 .. 1/15, more
   // when the camera moved over 0.1, and 2 more on the first frame (which then marks the history).
   static float GetSSAOTemporalBlurAmount(float afFrameTime, float afCameraMotion, int& alHistoryState);
+  // The occlusion program's level-of-detail scale for a mip texture of this size.
+  static float GetSSAOLodScale(const cVector3l& avMipTextureSize);
   // Depth of field: sample counts rounded up to a multiple of 4; Gaussian rows of 4 samples each
   // in two-row texels; the lookup value of a column (blur amount) for a sample.
   static int RoundDOFSampleCount(int alCount);

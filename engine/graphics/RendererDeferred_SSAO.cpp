@@ -82,6 +82,11 @@ int cRendererDeferred::GetSSAOMipLevels(const cVector2l& avMipSize) {
   return std::max(static_cast<int>(std::floor(std::log2(static_cast<double>(std::max(lMax, 1))))) - 4, 1);
 }
 
+float cRendererDeferred::GetSSAOLodScale(const cVector3l& avSize) {
+  const float fLength = std::sqrt(static_cast<float>(avSize.x * avSize.x + avSize.y * avSize.y + avSize.z * avSize.z));
+  return 0.4f * std::floor(fLength);
+}
+
 float cRendererDeferred::GetSSAOTemporalBlurAmount(float afFrameTime, float afCameraMotion, int& alHistoryState) {
   float a = std::clamp(afFrameTime, 1.0f / 60.0f, 1.0f / 15.0f);
   if (afCameraMotion > 0.1f) a += (afCameraMotion - 0.1f) * 0.1f;
@@ -331,10 +336,7 @@ void cRendererDeferred::RenderSSAO() {
   SetGpuProgram(mpSSAORenderProgram);
   BindUnit(this, 0, vInputs[0]);
   BindUnit(this, 1, vInputs[1]);
-  const float fLod = mpSSAOMipTexture ? std::floor(std::sqrt(static_cast<float>(
-                                            mpSSAOMipTexture->GetWidth() * mpSSAOMipTexture->GetWidth() +
-                                            mpSSAOMipTexture->GetHeight() * mpSSAOMipTexture->GetHeight())))
-                                      : 0.0f;
+  const float fLodScale = mpSSAOMipTexture ? GetSSAOLodScale(mpSSAOMipTexture->GetSize()) : 0.0f;
   mpSSAORenderProgram->SetVec3f(kRenderVar_UVToView0, 2 * R, -2 * B, 0);
   mpSSAORenderProgram->SetVec3f(kRenderVar_UVToView1, -R, B, -f);
   mpSSAORenderProgram->SetFloat(kRenderVar_StepSizeMax, 1.0f / (2 * std::tan(mpCurrentFrustum->GetFOV() / 2)));
@@ -342,7 +344,7 @@ void cRendererDeferred::RenderSSAO() {
   mpSSAORenderProgram->SetFloat(kRenderVar_Radius, mfSSAORadius);
   mpSSAORenderProgram->SetFloat(kRenderVar_ScreenSizeDiv, static_cast<float>(mlSSAOBufferSizeDiv));
   mpSSAORenderProgram->SetMatrixf(kRenderVar_InvView, cMath::MatrixInverse(mtxView));
-  mpSSAORenderProgram->SetFloat(kRenderVar_LodScale, 0.4f * fLod);
+  mpSSAORenderProgram->SetFloat(kRenderVar_LodScale, fLodScale);
   mpSSAORenderProgram->SetFloat(kRenderVar_T, mfSSAOTime * std::numbers::pi_v<float> / std::numbers::phi_v<float>);
   mpSSAORenderProgram->SetFloat(kRenderVar_FarPlane, f);
   DrawFullScreenQuad();

@@ -452,13 +452,16 @@ void cRendererDeferred::RenderShadowMaps() {
     if (pJob->mpViewport)
       pLowLevel->SetFrameBufferViewport(cVector2l(pJob->mpViewport[0], pJob->mpViewport[1]),
                                         cVector2l(pJob->mpViewport[2], pJob->mpViewport[3]));
-    SetVertexBuffer(nullptr);
-    if (pJob->mlCasterContainer >= 0) DrawShadowCasterContainer(pJob->mlCasterContainer);
     if (pJob->mbCastTerrainShadow && pJob->mlTerrainShadowIndex >= 0) {
       RenderTerrainShadowBatch(pJob->mlTerrainShadowIndex);
-      SetVertexBuffer(nullptr);
+      // The terrain draws with its own programs and buffers; the casters expect the pass's state.
+      SetCullMode(eCullMode_CounterClockwise);
+      SetTexture(14, mpDissolveArrayTexture);
       SetTexture(15, mpCurrentInstanceBuffer);
+      SetCullActive(bCull);
     }
+    SetVertexBuffer(nullptr);
+    if (pJob->mlCasterContainer >= 0) DrawShadowCasterContainer(pJob->mlCasterContainer);
   }
 
   SetFrustum(pSavedFrustum);

@@ -78,6 +78,10 @@ TEST(ImageEffects, TrailWeightDependsOnTheFrameTime) {
   EXPECT_NEAR(cPostEffect_ImageTrail::GetBlendAlpha(0.3f, 1 / 60.0f), std::exp(-0.27f), 1e-6f);
   EXPECT_NEAR(cPostEffect_ImageTrail::GetBlendAlpha(0.3f, 1 / 60.0f), 0.763f, 0.001f);
   EXPECT_NEAR(cPostEffect_ImageTrail::GetBlendAlpha(0.3f, 1 / 120.0f), 0.583f, 0.001f);
+  // A frame that took no time keeps the trail; with no amount the new frame is drawn whole.
+  EXPECT_EQ(cPostEffect_ImageTrail::GetBlendAlpha(0.3f, 0), 0.0f);
+  EXPECT_EQ(cPostEffect_ImageTrail::GetBlendAlpha(0, 0), 1.0f);
+  EXPECT_EQ(cPostEffect_ImageTrail::GetBlendAlpha(0, 1 / 60.0f), 1.0f);
 }
 
 TEST(ImageEffects, VideoDistortionSavesItsParametersAndFlags) {

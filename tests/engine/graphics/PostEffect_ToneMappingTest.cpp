@@ -118,6 +118,16 @@ TEST_F(ToneMappingTest, GradingFadesQueueAThirdTableAndRefuseFlatOnes) {
   EXPECT_EQ(mTone.GetGradingTexture(), &b);
   EXPECT_EQ(mTone.GetTargetGradingTexture(), &d);
   EXPECT_FLOAT_EQ(mTone.GetGradingTransitionWeight(), 0.75f);
+
+  // A one-texel volume is cube-shaped (it grades every colour to one); a one-texel 2D texture
+  // has the same size but is no volume.
+  cPostEffect_ToneMapping tone{nullptr, nullptr, &mType};
+  cVolume single("single", cVector3l(1, 1, 1)), texel("texel", cVector3l(1, 1, 1), false);
+  tone.FadeGradingTexture(&texel, 1);
+  EXPECT_FALSE(tone.GetGradingTransition());
+  tone.FadeGradingTexture(&single, 1);
+  EXPECT_TRUE(tone.GetGradingTransition());
+  EXPECT_EQ(tone.GetTargetGradingTexture(), &single);
 }
 
 TEST_F(ToneMappingTest, BloomLevelWeightsFollowTheWidth) {

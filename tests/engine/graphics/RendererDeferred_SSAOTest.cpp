@@ -57,5 +57,13 @@ TEST(SSAOTest, TemporalBlurAmountIsHeldToItsRangeAndGrowsWithMotionAndTheFirstFr
   EXPECT_GT(cRendererDeferred::GetSSAOTemporalBlurAmount(0.02f, 1.7e10f, lState), 1.0f);
 }
 
+// 0.4 times the whole part of the length of (width, height, depth): a 1024 x 512 mip texture
+// gives floor(1144.86) = 1144; at 2 x 2 the depth of 1 lifts the length from 2.83 to 3.
+TEST(SSAOTest, LodScaleCountsTheDepthOfTheMipTexture) {
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOLodScale(cVector3l(1024, 512, 1)), 0.4f * 1144);
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOLodScale(cVector3l(2, 2, 1)), 0.4f * 3);
+  EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOLodScale(cVector3l(16, 8, 1)), 0.4f * 17);
+}
+
 }  // namespace
 }  // namespace vyke
