@@ -20,11 +20,14 @@ tEngineFunctionsRegistrar gpEngineFunctionsRegistrar = nullptr;
 cInput* InputModule() { return gModules.mpInput; }
 
 cAction* CreateAction(const tString& asName, int alId) {
-  return InputModule() ? InputModule()->CreateAction(asName, alId) : nullptr;
+  return InputModule() ? MadeForScript(InputModule()->CreateAction(asName, alId)) : nullptr;
 }
 iSubAction* InputToSubAction() { return InputModule() ? InputModule()->InputToSubAction() : nullptr; }
+// A script destroys only the actions it made (ScriptMadeObjects.h), never the program's own.
 void DestroyAction(cAction* apAction) {
-  if (InputModule()) InputModule()->DestroyAction(apAction);
+  if (InputModule() == nullptr || apAction == nullptr) return;
+  if (GiveBackScriptUser(apAction, "cInput_DestroyAction", "action '" + apAction->GetName() + "'"))
+    InputModule()->DestroyAction(apAction);
 }
 void UpdateInput(float afX) {
   if (InputModule()) InputModule()->Update(afX);

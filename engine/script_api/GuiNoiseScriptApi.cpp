@@ -31,7 +31,7 @@ const cColor kWhite(1, 1, 1, 1);
 
 cGuiSkin* CreateSkin(const tString& asFile) { return GuiModule() ? GuiModule()->CreateSkin(asFile) : nullptr; }
 cGuiSet* CreateSet(const tString& asName, cGuiSkin* apSkin) {
-  return GuiModule() ? GuiModule()->CreateSet(asName, apSkin) : nullptr;
+  return GuiModule() ? MadeForScript(GuiModule()->CreateSet(asName, apSkin)) : nullptr;
 }
 cGuiSet* GetSetFromName(const tString& asName) { return GuiModule() ? GuiModule()->GetSetFromName(asName) : nullptr; }
 void SetFocus(cGuiSet* apSet) {
@@ -41,17 +41,20 @@ void SetFocusByName(const tString& asSetName) {
   if (GuiModule()) (void)GuiModule()->SetFocusByName(asSetName);
 }
 cGuiSet* GetFocusedSet() { return GuiModule() ? GuiModule()->GetFocusedSet() : nullptr; }
-// An immediate-mode GUI draws into its set for as long as it lives, so a set one uses stays.
+// A script destroys only the sets it made (ScriptMadeObjects.h); the GUI takes a set from the
+// viewports and GUI set entities that draw it. An immediate-mode GUI draws into its set for as
+// long as it lives, so a set one uses stays.
 void DestroySet(cGuiSet* apSet) {
   if (GuiModule() == nullptr || apSet == nullptr) return;
   for (cImGui* pImGui : GuiModule()->GetImGuis()) {
-    if (pImGui->GetSet() == apSet) {
+    if (RunningScriptHolds(apSet) && pImGui->GetSet() == apSet) {
       Error(eLogLabel_Gui, "Can't destroy GUI set '%s': immediate-mode GUI '%s' uses it\n", apSet->GetName().c_str(),
             pImGui->GetName().c_str());
       return;
     }
   }
-  GuiModule()->DestroySet(apSet);
+  if (GiveBackScriptUser(apSet, "cGui_DestroySet", "GUI set '" + apSet->GetName() + "'"))
+    GuiModule()->DestroySet(apSet);
 }
 // A script's material or texture type number names one of the kinds, or the graphic is refused:
 // another number is no value of the enumeration.
@@ -133,10 +136,12 @@ cImGui* CreateImGui(const tString& asName, cGuiSet* apSet) {
     Error(eLogLabel_Gui, "cGui_CreateImGui: no GUI set given for '%s'!\n", asName.c_str());
     return nullptr;
   }
-  return GuiModule() ? GuiModule()->CreateImGui(asName, apSet) : nullptr;
+  return GuiModule() ? MadeForScript(GuiModule()->CreateImGui(asName, apSet)) : nullptr;
 }
 void DestroyImGui(cImGui* apImGui) {
-  if (GuiModule()) GuiModule()->DestroyImGui(apImGui);
+  if (GuiModule() == nullptr || apImGui == nullptr) return;
+  if (GiveBackScriptUser(apImGui, "cGui_DestroyImGui", "immediate-mode GUI '" + apImGui->GetName() + "'"))
+    GuiModule()->DestroyImGui(apImGui);
 }
 
 // ---- cGui: the immediate-mode GUI helpers are declared without a result, so a script gets
@@ -145,17 +150,20 @@ void GetImGuiStateVarString(int alVar) { (void)cGui::GetImGuiStateVarString(alVa
 void GetImGuiIdFromName(const tString& asName) { (void)cGui::GetImGuiIdFromName(asName); }
 
 // ---- cAI: the AI module owns the databases; the handle a script gets is a reference of its own,
-// so a database destroyed while the script still holds it is retired, not freed ----
+// so a database destroyed while the script still holds it is retired, not freed. A script
+// destroys only the databases it made (ScriptMadeObjects.h). ----
 cEventDatabase* CreateEventDatabase(const tString& asName) {
   cAI* pAI = GetEngineScriptModules().mpAI;
   cEventDatabase* pDB = pAI ? pAI->CreateEventDatabase(asName) : nullptr;
   if (pDB) pDB->AddRef();
-  return pDB;
+  return MadeForScript(pDB);
 }
-// The handle argument brings a reference that is the call's to give back.
+// The handle argument brings a reference that is the call's to give back, refused or not.
 void DestroyEventDatabase(cEventDatabase* apDB) {
   if (apDB == nullptr) return;
-  if (cAI* pAI = GetEngineScriptModules().mpAI) pAI->DestroyEventDatabase(apDB);
+  cAI* pAI = GetEngineScriptModules().mpAI;
+  if (pAI && GiveBackScriptUser(apDB, "cAI_DestroyEventDatabase", "event database '" + apDB->GetName() + "'"))
+    pAI->DestroyEventDatabase(apDB);
   apDB->Release();
 }
 

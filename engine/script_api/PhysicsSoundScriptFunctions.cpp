@@ -10,6 +10,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/EngineModuleGroups.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/sound/MusicPlayer.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundEventSystem.h"
@@ -29,10 +30,11 @@ namespace {
 cPhysics* PhysicsModule() { return GetEngineScriptModules().mpPhysics; }
 
 iPhysicsWorld* CreateWorld(bool abAddSurfaceData) {
-  return PhysicsModule() ? PhysicsModule()->CreateWorld(abAddSurfaceData) : nullptr;
+  return PhysicsModule() ? MadeForScript(PhysicsModule()->CreateWorld(abAddSurfaceData)) : nullptr;
 }
-// Scripts destroy only the module's own worlds; a scene world's bodies, joints and characters live
-// in its physics world, so that one goes only with the scene world.
+// Scripts destroy only the module's own worlds that they made (ScriptMadeObjects.h); a scene
+// world's bodies, joints and characters live in its physics world, so that one goes only with the
+// scene world.
 void DestroyWorld(iPhysicsWorld* apWorld) {
   if (PhysicsModule() == nullptr || apWorld == nullptr) return;
   if (!PhysicsModule()->HasWorld(apWorld)) {
@@ -40,7 +42,8 @@ void DestroyWorld(iPhysicsWorld* apWorld) {
           static_cast<void*>(apWorld));
     return;
   }
-  if (cScene* pScene = GetEngineScriptModules().mpScene) {
+  cScene* pScene = GetEngineScriptModules().mpScene;
+  if (pScene && RunningScriptHolds(apWorld)) {
     for (cWorld* pWorld : pScene->GetWorlds()) {
       if (pWorld->GetPhysicsWorld() == apWorld) {
         Error(eLogLabel_Physics, "Can't destroy physics world %p: world '%s' uses it\n", static_cast<void*>(apWorld),
@@ -49,7 +52,8 @@ void DestroyWorld(iPhysicsWorld* apWorld) {
       }
     }
   }
-  PhysicsModule()->DestroyWorld(apWorld);
+  if (GiveBackScriptUser(apWorld, "cPhysics_DestroyWorld", DescribedObject("physics world", apWorld)))
+    PhysicsModule()->DestroyWorld(apWorld);
 }
 void SetImpactDuration(float afX) {
   if (PhysicsModule()) PhysicsModule()->SetImpactDuration(afX);
@@ -86,10 +90,13 @@ iSoundEventData* GetEventData(const tString& asInternalPath, bool abLoadData, bo
 }
 iSoundEvent* CreateEvent(iSoundEventData* apData, bool abNonBlockingLoad) {
   (void)abNonBlockingLoad;
-  return Events() && apData ? Events()->CreateEvent(apData, nullptr) : nullptr;
+  return Events() && apData ? MadeForScript(Events()->CreateEvent(apData, nullptr)) : nullptr;
 }
+// A script destroys only the events it made: one a sound entry plays is the entry's.
 void DestroyEvent(iSoundEvent* apEvent) {
-  if (Events() && apEvent) Events()->DestroyEvent(apEvent);
+  if (Events() == nullptr || apEvent == nullptr) return;
+  if (GiveBackScriptUser(apEvent, "cSound_DestroyEvent", DescribedObject("sound event", apEvent)))
+    Events()->DestroyEvent(apEvent);
 }
 void PreloadProject(const tString& asName, bool abNonBlockingLoad) {
   if (Events()) Events()->PreloadProject(asName, abNonBlockingLoad);

@@ -35,28 +35,41 @@ cScene* SceneModule() { return GetEngineScriptModules().mpScene; }
 void ResetScene() {
   if (SceneModule()) SceneModule()->Reset();
 }
+// A script destroys only the viewports, cameras and worlds it made (ScriptMadeObjects.h): the
+// engine's main viewport or the world it loaded for the map are refused.
 cViewport* CreateViewport(cCamera* apCamera, cWorld* apWorld, bool abAddLast) {
-  return SceneModule() ? SceneModule()->CreateViewport(apCamera, apWorld, abAddLast) : nullptr;
+  return SceneModule() ? MadeForScript(SceneModule()->CreateViewport(apCamera, apWorld, abAddLast)) : nullptr;
 }
 void DestroyViewport(cViewport* apViewport) {
-  if (SceneModule()) SceneModule()->DestroyViewport(apViewport);
+  if (SceneModule() == nullptr || apViewport == nullptr) return;
+  if (GiveBackScriptUser(apViewport, "cScene_DestroyViewport", DescribedObject("viewport", apViewport)))
+    SceneModule()->DestroyViewport(apViewport);
 }
 bool ViewportExists(cViewport* apViewport) { return SceneModule() && SceneModule()->ViewportExists(apViewport); }
 void SetCurrentListener(cViewport* apViewport) {
   if (SceneModule()) SceneModule()->SetCurrentListener(apViewport);
 }
 cCamera* CreateCamera(eCameraMoveMode aMoveMode) {
-  return SceneModule() ? SceneModule()->CreateCamera(aMoveMode) : nullptr;
+  return SceneModule() ? MadeForScript(SceneModule()->CreateCamera(aMoveMode)) : nullptr;
 }
+// The scene takes the camera from the viewports and character bodies that follow it.
 void DestroyCamera(cCamera* apCamera) {
-  if (SceneModule()) SceneModule()->DestroyCamera(apCamera);
+  if (SceneModule() == nullptr || apCamera == nullptr) return;
+  if (GiveBackScriptUser(apCamera, "cScene_DestroyCamera", DescribedObject("camera", apCamera)))
+    SceneModule()->DestroyCamera(apCamera);
 }
+// Every load makes a new world, so the loaded world is the script's.
 cWorld* LoadWorld(const tString& asFile, int alFlags) {
-  return SceneModule() ? SceneModule()->LoadWorld(asFile, alFlags, nullptr) : nullptr;
+  return SceneModule() ? MadeForScript(SceneModule()->LoadWorld(asFile, alFlags, nullptr)) : nullptr;
 }
-cWorld* CreateWorld(const tString& asName) { return SceneModule() ? SceneModule()->CreateWorld(asName) : nullptr; }
+cWorld* CreateWorld(const tString& asName) {
+  return SceneModule() ? MadeForScript(SceneModule()->CreateWorld(asName)) : nullptr;
+}
+// The scene takes the world from the viewports and the sound handler that show or hear it.
 void DestroyWorld(cWorld* apWorld) {
-  if (SceneModule()) SceneModule()->DestroyWorld(apWorld);
+  if (SceneModule() == nullptr || apWorld == nullptr) return;
+  if (GiveBackScriptUser(apWorld, "cScene_DestroyWorld", "world '" + apWorld->GetName() + "'"))
+    SceneModule()->DestroyWorld(apWorld);
 }
 // Declared without a result: the script receives nothing.
 void WorldExists(cWorld* apWorld) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the scripts made through the modules' functions (a cResources_Create... or Load..., a
-// cGraphics_Create..., a cGui_CreateGfx...): one user for each object each such call handed a
-// script, held by that script (its module). A script's module destroy gives one of its own users
+// cGraphics_Create..., a cGui_CreateGfx..., a cScene_CreateWorld or LoadWorld, a
+// cPhysics_CreateWorld, a cInput_CreateAction...): one user for each object each such call handed
+// a script, held by that script (its module). A script's module destroy gives one of its own users
 // back and nothing else, so a second destroy, or a destroy of what a getter handed out, another
 // script made or the engine made for itself, is refused with a logged line and the object lives
 // on. The engine's and the editor's own destroys do not

@@ -182,7 +182,10 @@ TEST_F(GuiNoiseScriptApiTest, AMisusedEventDatabaseIsRefusedWithALine) {
   {
     test::cLogCapture log;
     ASSERT_TRUE(Script().Run(pModule, "void Twice()"));
-    EXPECT_EQ(log.Count("ERROR: The eventdatabase to destroy was already destroyed or is not the AI module's!\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: cAI_DestroyEventDatabase: Can't destroy event database 'Twice': the script did not "
+                        "make it, or gave it back already\n"),
+              1);
+    EXPECT_EQ(log.CountContaining("ERROR"), 1);
     EXPECT_EQ(mAI.GetEventDatabaseCount(), 0u);
   }
   {

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/script_api/EngineScriptModules.h"
+#include "engine/sound/LowLevelSound.h"
+#include "engine/sound/Sound.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
+#include "engine/sound/SoundEventSystem.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -206,6 +215,67 @@ TEST_F(SoundScriptApiTest, AnEventGivesBackItsVelocity) {
   cMovingEvent event;
   EXPECT_EQ(Script().RunWith(pModule, "tString Move(iSoundEvent@)", &event), "4.000000 -5.000000 0.500000 1.000000");
   EXPECT_EQ(event.mvVelocity, cVector3f(4, -5, 0.5f));
+}
+
+// An event system of one event data that makes moving events and frees each handed back.
+class cMovingEventSystem : public iSoundEventSystem {
+ public:
+  iSoundEventData* CreateEventData(const tString& asName, int, bool) override {
+    return asName == mData.GetName() ? &mData : nullptr;
+  }
+  iSoundEvent* CreateEvent(iSoundEventData*, bool* apRefused) override {
+    if (apRefused) *apRefused = false;
+    mvEvents.push_back(std::make_unique<cMovingEvent>());
+    return mvEvents.back().get();
+  }
+  void DestroyEvent(iSoundEvent* apEvent) override {
+    ++mlDestroyed;
+    std::erase_if(mvEvents, [apEvent](const auto& apOwn) { return apOwn.get() == apEvent; });
+  }
+  cParamEventData mData;
+  std::vector<std::unique_ptr<cMovingEvent>> mvEvents;
+  int mlDestroyed = 0;
+};
+
+class cMovingEventBackEnd : public iLowLevelSound {
+ public:
+  bool Init(cResources*, int, int, int) override { return true; }
+  void UpdateSound(float) override {}
+  iSoundEventSystem* GetEventSystem() override { return &mEvents; }
+  cMovingEventSystem mEvents;
+};
+
+// A script destroys only the events it made: a second destroy, or one of an event the engine made
+// (an entry's), is refused with a line and the engine's event plays on.
+TEST_F(SoundScriptApiTest, AScriptDestroysOnlyTheEventsItMade) {
+  cMovingEventBackEnd backEnd;
+  cSound sound(&backEnd);
+  sound.Init(nullptr, -1, 8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = &sound;
+  SetEngineScriptModules(modules);
+  iSoundEvent* pEngines = backEnd.mEvents.CreateEvent(&backEnd.mEvents.mData, nullptr);
+  asIScriptModule* pModule = Script().Build("eventdestroys", R"(
+    tString Destroy(iSoundEvent@ apEngines) {
+      iSoundEvent@ e = cSound_CreateEvent(cSound_GetEventData("steps", true, false), false);
+      if (e is null) return "none";
+      cSound_DestroyEvent(e);
+      cSound_DestroyEvent(e);
+      cSound_DestroyEvent(apEngines);
+      return "done";
+    })");
+  ASSERT_NE(pModule, nullptr);
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Script().RunWith(pModule, "tString Destroy(iSoundEvent@)", pEngines), "done");
+    EXPECT_EQ(log.CountContaining("A destroyed object was passed to a script call"), 1);
+    EXPECT_EQ(log.CountContaining("cSound_DestroyEvent: Can't destroy sound event"), 1);
+    EXPECT_EQ(log.CountContaining("ERROR"), 2);
+  }
+  EXPECT_EQ(backEnd.mEvents.mlDestroyed, 1);
+  ASSERT_EQ(backEnd.mEvents.mvEvents.size(), 1u);
+  EXPECT_EQ(backEnd.mEvents.mvEvents.front().get(), pEngines);
+  SetEngineScriptModules(cEngineScriptModules());
 }
 
 // An entry without a sound: the multipliers are its own; indexed parameters outside the list

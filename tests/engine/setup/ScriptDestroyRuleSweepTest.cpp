@@ -1,10 +1,14 @@
 // A script destroys only what it made, swept over the whole registered API inside a running engine
-// that draws frames after every case. The destroys swept are the module functions that free
-// resources and graphics objects ("cResources_Destroy...", "cGraphics_Destroy...",
-// "cGui_DestroyGfx"); the calls reaching them are found from the script engine's own lists:
+// that draws frames after every case. The destroys swept are every module function that destroys
+// one object ("cResources_Destroy...", "cGraphics_Destroy...", "cScene_DestroyWorld",
+// "cPhysics_DestroyWorld", "cGui_DestroySet", "cInput_DestroyAction" and the like); the calls
+// reaching them are found from the script engine's own lists:
 //  - every function or method handing out such an object that is no module's Create or Load (a
-//    billboard's material, a light's gobo, a viewport's composite, the renderer's buffers), called
-//    on the objects a level script has, and what it gives destroyed once;
+//    billboard's material, a light's gobo, a viewport's composite, the renderer's buffers, a
+//    viewport's world and camera, a world's physics world, a GUI set found by its name), called
+//    on the objects a level script has, and what it gives destroyed once; and each object the
+//    engine made and handed the script (the world it loaded for the map, its main viewport and
+//    camera, its GUI set, immediate-mode GUI, input action and event database) destroyed once;
 //  - every module Create or Load of one, made once from a file the engine uses too and destroyed
 //    three times;
 //  - every function or method taking one, given what a module made for the script, which then
@@ -20,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +33,19 @@
 #include <vector>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/ImGui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/AI.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
+#include "engine/script/EventDatabase.h"
 #include "engine/script/Script.h"
 #include "engine/script_api/ScriptMadeObjects.h"
 #include "engine/setup/Engine.h"
@@ -44,17 +63,24 @@ namespace {
 using namespace AngelScript;
 
 constexpr int kFramesAfterEach = 2;
+// The map the engine loads, and a script loads once more.
+constexpr const char* kMapFile = "rule.vkm";
 
-// What a level script has in its map: a world drawn by a viewport of its own, with a light, a
-// billboard, a lens flare, a mesh entity and a beam made from the engine's files, a GUI set with
-// the default skin showing a button and an image, and an effect the script made running in the
-// viewport's composite.
+// What a level script has in its map: the world the engine loaded for the map, drawn by the
+// engine's viewport and camera with the engine's GUI set, immediate-mode GUI, input action and
+// event database, all handed to the script (Take); in it the script makes a light, a billboard, a
+// lens flare, a mesh entity and a beam from the engine's files, a character body following the
+// camera, a button and an image in the GUI set, and an effect running in the viewport's composite.
 const char* const kPrelude = R"(
   cWorld@ g_cWorld;
   cCamera@ g_cCamera;
   cViewport@ g_cViewport;
   cGuiSet@ g_cGuiSet;
+  cImGui@ g_cImGui;
+  cAction@ g_cAction;
+  cEventDatabase@ g_cEventDatabase;
   cGuiSkin@ g_cGuiSkin;
+  iCharacterBody@ g_iCharacterBody;
   cLightSpot@ g_cLightSpot;
   cLightPoint@ g_cLightPoint;
   cBillboard@ g_cBillboard;
@@ -70,13 +96,20 @@ const char* const kPrelude = R"(
   cWidgetImage@ g_cWidgetImage;
   cGuiSkinFont@ g_cGuiSkinFont;
   bool g_null;
+  void Take(cWorld@ apWorld, cCamera@ apCamera, cViewport@ apViewport, cGuiSet@ apSet, cImGui@ apImGui,
+            cAction@ apAction, cEventDatabase@ apDatabase) {
+    @g_cWorld = apWorld;
+    @g_cCamera = apCamera;
+    @g_cViewport = apViewport;
+    @g_cGuiSet = apSet;
+    @g_cImGui = apImGui;
+    @g_cAction = apAction;
+    @g_cEventDatabase = apDatabase;
+  }
   void Make() {
-    @g_cWorld = cScene_CreateWorld("rule");
-    @g_cCamera = cScene_CreateCamera(eCameraMoveMode_Walk);
-    @g_cViewport = cScene_CreateViewport(g_cCamera, g_cWorld, true);
     @g_cGuiSkin = cGui_CreateSkin("gui_default.skin");
-    @g_cGuiSet = cGui_CreateSet("rule", g_cGuiSkin);
-    g_cViewport.AddGuiSet(g_cGuiSet);
+    @g_iCharacterBody = g_cWorld.GetPhysicsWorld().CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f));
+    g_iCharacterBody.SetCamera(g_cCamera);
     @g_cLightSpot = g_cWorld.CreateLightSpot("spot", "core_bokeh.tga", false);
     @g_cLightPoint = g_cWorld.CreateLightPoint("point", "", false);
     @g_cBillboard =
@@ -101,11 +134,17 @@ const char* const kPrelude = R"(
 
 bool StartsWith(const std::string& asText, const char* apPrefix) { return asText.rfind(apPrefix, 0) == 0; }
 
-// The destroys the rule covers.
+// The destroys the rule covers: every module function "c<Module>_Destroy..." (a module's
+// destroys of unused data take no object, so none of them is taken for one).
 bool IsCoveredDestroy(const std::string& asName) {
-  return StartsWith(asName, "cResources_Destroy") || StartsWith(asName, "cGraphics_Destroy") ||
-         StartsWith(asName, "cGraphics_Destoroy") || asName == "cGui_DestroyGfx";
+  const size_t lPrefix = asName.find('_');
+  if (asName.empty() || asName[0] != 'c' || lPrefix == std::string::npos) return false;
+  return asName.compare(lPrefix + 1, 7, "Destroy") == 0 || asName.compare(lPrefix + 1, 8, "Destoroy") == 0;
 }
+
+// The prelude's globals that hold what the engine made and handed the script, as Take names them.
+const char* const kEngineGlobals[] = {"g_cWorld",  "g_cCamera", "g_cViewport",      "g_cGuiSet",
+                                      "g_cImGui", "g_cAction", "g_cEventDatabase"};
 
 bool IsModuleMaker(const std::string& asName) {
   const size_t lPrefix = asName.find('_');
@@ -178,6 +217,21 @@ class cRuleSweep {
     };
     for (asUINT i = 0; i < mpEngine->GetGlobalFunctionCount(); ++i) add(mpEngine->GetGlobalFunctionByIndex(i), "");
     ForEachReceiverMethod([&](asIScriptFunction* apFunc, const std::string& asReceiver) { add(apFunc, asReceiver); });
+    // What the engine handed the script, as a level script gets its map's world.
+    for (const auto& [sGlobal, lTypeId] : mvGlobals) {
+      const std::string sDestroy = DestroyOf(lTypeId);
+      if (sDestroy.empty() || std::find(std::begin(kEngineGlobals), std::end(kEngineGlobals), sGlobal) ==
+                                  std::end(kEngineGlobals))
+        continue;
+      const std::string sKept = KeptGlobal(lTypeId);
+      cCase aCase;
+      aCase.msWhat = sDestroy + " of the engine's " + TypeName(lTypeId) + " " + sGlobal;
+      aCase.msCall = "@" + sKept + " = " + sGlobal + ";\ng_null = " + sKept + " is null;\n";
+      aCase.msDestroy = sDestroy + "(" + sKept + ");\n@" + sKept + " = null;\n";
+      aCase.mlExpectRefused = 1;
+      aCase.mbRefuseUnlessOwn = true;
+      vCases.push_back(aCase);
+    }
     return vCases;
   }
 
@@ -339,6 +393,9 @@ class cRuleSweep {
         asArg = sEnum == "ePixelFormat"   ? "ePixelFormat_RGBA"
                 : sEnum == "eTextureType" ? "eTextureType_2D"
                                           : sEnum + "(0)";
+      } else if (asName == "alId" && IsModuleMaker(apFunc->GetName())) {
+        // An id none of the engine's objects has (its action's is 0).
+        asArg = "7";
       } else {
         asArg = alTypeId == asTYPEID_BOOL ? "false" : "0";
       }
@@ -406,8 +463,9 @@ class cRuleSweep {
     if (asName == "asVtxShader") return "base_vtx.vksl";
     if (asName == "asFragShader") return "base_frag.vksl";
     if (apFunc->GetObjectType() != nullptr || sFunc.find('_') == std::string::npos) return "rule";
+    // A script's action is named apart from the engine's, which the getters find by "rule".
     static const std::pair<const char*, const char*> kFiles[] = {
-        {"Material", "debug_material.mat"}, {"Mesh", "core_box.msh"},     {"Texture", "core_bokeh.tga"},
+        {"LoadWorld", kMapFile}, {"CreateAction", "made"}, {"Material", "debug_material.mat"}, {"Mesh", "core_box.msh"},     {"Texture", "core_bokeh.tga"},
         {"Image", "gui_buttonupbackground.tga"}, {"Gfx", "gui_buttonupbackground.tga"},
         {"Font", "gui_sans.fnt"},             {"GpuShader", "base_vtx.vksl"}, {"Xml", "resources.cfg"}};
     for (const auto& [pWhat, pFile] : kFiles)
@@ -435,8 +493,13 @@ struct cTally {
 // after the last case's frames.
 class cSweepRunner : public iUpdateable {
  public:
-  cSweepRunner(cEngine* apEngine, asIScriptModule* apModule, std::vector<cCase> avCases)
-      : iUpdateable("RuleSweep"), mpEngine(apEngine), mpModule(apModule), mvCases(std::move(avCases)) {
+  cSweepRunner(cEngine* apEngine, asIScriptModule* apModule, std::vector<cCase> avCases,
+               std::function<void()> aBeforeCase)
+      : iUpdateable("RuleSweep"),
+        mpEngine(apEngine),
+        mpModule(apModule),
+        mvCases(std::move(avCases)),
+        mBeforeCase(std::move(aBeforeCase)) {
     mpContext = apModule->GetEngine()->CreateContext();
   }
   ~cSweepRunner() override { mpContext->Release(); }
@@ -456,6 +519,7 @@ class cSweepRunner : public iUpdateable {
       mpEngine->Exit();
       return;
     }
+    mBeforeCase();
     RunCase(mvCases[mlNext++]);
   }
 
@@ -548,9 +612,60 @@ class cSweepRunner : public iUpdateable {
   asIScriptModule* mpModule;
   asIScriptContext* mpContext;
   std::vector<cCase> mvCases;
+  std::function<void()> mBeforeCase;
   size_t mlNext = 0;
   int mlSwaps = 0;
   bool mbMade = false;
+};
+
+// What the engine makes for a map and hands its level script: the world it loaded for the map
+// (with the map's physics world), its main viewport and camera, a GUI set shown in the viewport
+// with an immediate-mode GUI in it, an input action and an event database.
+struct cEngineMap {
+  cWorld* mpWorld = nullptr;
+  cCamera* mpCamera = nullptr;
+  cViewport* mpViewport = nullptr;
+  cGuiSet* mpSet = nullptr;
+  cImGui* mpImGui = nullptr;
+  cAction* mpAction = nullptr;
+  cEventDatabase* mpDatabase = nullptr;
+  iPhysicsWorld* mpPhysicsWorld = nullptr;
+
+  bool Make(cEngine* apEngine) {
+    cScene* pScene = apEngine->GetScene();
+    cGui* pGui = apEngine->GetGui();
+    mpWorld = pScene->LoadWorld(kMapFile, 0);
+    mpCamera = pScene->CreateCamera(eCameraMoveMode_Walk);
+    mpCamera->SetPosition(cVector3f(0, 0, 4));
+    mpViewport = pScene->CreateViewport(mpCamera, mpWorld, true);
+    mpSet = pGui->CreateSet("rule", pGui->CreateSkin("gui_default.skin"));
+    mpViewport->AddGuiSet(mpSet);
+    mpImGui = pGui->CreateImGui("rule", mpSet);
+    mpAction = apEngine->GetInput()->CreateAction("rule", 0);
+    mpDatabase = apEngine->GetAI()->CreateEventDatabase("rule");
+    mpPhysicsWorld = mpWorld ? mpWorld->GetPhysicsWorld() : nullptr;
+    return mpPhysicsWorld && mpSet && mpImGui && mpAction && mpDatabase;
+  }
+
+  // Whatever the script asked, each of the engine's objects is still there.
+  void ExpectAllLive(cEngine* apEngine) const {
+    EXPECT_TRUE(apEngine->GetScene()->WorldExists(mpWorld));
+    EXPECT_TRUE(apEngine->GetScene()->ViewportExists(mpViewport));
+    EXPECT_TRUE(cLiveObject::IsLive(mpCamera));
+    EXPECT_TRUE(apEngine->GetPhysics()->HasWorld(mpPhysicsWorld));
+    EXPECT_EQ(apEngine->GetGui()->GetSetFromName("rule"), mpSet);
+    const std::list<cImGui*>& lstImGuis = apEngine->GetGui()->GetImGuis();
+    EXPECT_NE(std::find(lstImGuis.begin(), lstImGuis.end(), mpImGui), lstImGuis.end());
+    EXPECT_EQ(apEngine->GetInput()->GetAction("rule"), mpAction);
+    EXPECT_FALSE(mpDatabase->IsRetired());
+  }
+
+  // A case that handed the viewport a world or camera of the script's and destroyed it left the
+  // viewport without one: the map is shown again for the next case.
+  void ShowAgain() const {
+    if (mpViewport->GetWorld() == nullptr) mpViewport->SetWorld(mpWorld, true);
+    if (mpViewport->GetCamera() == nullptr) mpViewport->SetCamera(mpCamera);
+  }
 };
 
 class ScriptDestroyRuleSweepTest : public ::testing::Test {
@@ -586,11 +701,18 @@ class ScriptDestroyRuleSweepTest : public ::testing::Test {
     asIScriptModule* pModule = pLowLevel->GetScriptEngine()->GetModule("rule", asGM_ALWAYS_CREATE);
     pModule->AddScriptSection("rule", kPrelude);
     EXPECT_GE(pModule->Build(), 0) << pLowLevel->GetMessageBuffer();
+    mFolder.Write(std::string("maps/") + kMapFile, "<VykeMap />");
+    EXPECT_TRUE(pEngine->GetResources()->AddResourceDir(mFolder.Path("maps"), false));
+    cEngineMap map;
+    EXPECT_TRUE(map.Make(pEngine));
+    GiveTheScript(pModule, map);
     cRuleSweep sweep(pLowLevel->GetScriptEngine(), pModule);
-    auto pRunner = std::make_unique<cSweepRunner>(pEngine, pModule, aCases(sweep));
+    auto pRunner =
+        std::make_unique<cSweepRunner>(pEngine, pModule, aCases(sweep), [&map] { map.ShowAgain(); });
     pEngine->GetUpdateManager()->AddUpdate("Default", pRunner.get());
     pEngine->Run();
     EXPECT_TRUE(pRunner->mbFinished) << apShape;
+    map.ExpectAllLive(pEngine);
     pEngine->GetUpdateManager()->RemoveUpdate("Default", pRunner.get());
     tally = pRunner->mTally;
     pRunner.reset();
@@ -600,6 +722,17 @@ class ScriptDestroyRuleSweepTest : public ::testing::Test {
                 apShape, tally.mlCalls, tally.mlNull, tally.mlRefused, tally.mlOwnGivenBack);
     for (const std::string& sFault : tally.mvFaults) ADD_FAILURE() << sFault;
     return tally;
+  }
+
+  // The engine's objects, handed to the script as a level script is handed its map's.
+  static void GiveTheScript(asIScriptModule* apModule, const cEngineMap& aMap) {
+    asIScriptContext* pContext = apModule->GetEngine()->CreateContext();
+    pContext->Prepare(apModule->GetFunctionByName("Take"));
+    const void* vArgs[] = {aMap.mpWorld, aMap.mpCamera, aMap.mpViewport, aMap.mpSet,
+                           aMap.mpImGui, aMap.mpAction, aMap.mpDatabase};
+    for (asUINT i = 0; i < std::size(vArgs); ++i) pContext->SetArgObject(i, const_cast<void*>(vArgs[i]));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    pContext->Release();
   }
 
   test::cTempFolder mFolder;
@@ -623,7 +756,14 @@ TEST_F(ScriptDestroyRuleSweepTest, WhatEveryGetterHandsOutIsNotDestroyedByTheScr
   // silently shrank would pass on nothing.
   ExpectReached(tally, {"GetTempFrameBuffer", "FindDepthStencilBuffer", "cViewport::GetPostEffectComposite",
                         "cViewport::GetToneMappingEffect", "cGuiSkin::GetGfx", "cLightSpot::GetGoboTexture",
-                        "cBillboard::GetMaterial", "cLensFlare::GetMaterial", "cPostEffectComposite::GetPostEffect"});
+                        "cBillboard::GetMaterial", "cLensFlare::GetMaterial", "cPostEffectComposite::GetPostEffect",
+                        "cViewport::GetWorld", "cViewport::GetCamera", "cWorld::GetPhysicsWorld",
+                        "cGui_GetSetFromName", "cImGui::GetSet", "cInput_GetAction", "iCharacterBody::GetCamera"});
+  // And what the engine handed the script, each kind a module destroys.
+  ExpectReached(tally, {"cScene_DestroyWorld of the engine's", "cScene_DestroyViewport of the engine's",
+                        "cScene_DestroyCamera of the engine's", "cGui_DestroySet of the engine's",
+                        "cGui_DestroyImGui of the engine's", "cInput_DestroyAction of the engine's",
+                        "cAI_DestroyEventDatabase of the engine's"});
   // The composite's effect the script added and the map's mesh are the script's own.
   EXPECT_GE(tally.mlOwnGivenBack, 1);
 }
@@ -636,7 +776,9 @@ TEST_F(ScriptDestroyRuleSweepTest, WhatAScriptMadeOnceIsDestroyedOnce) {
   ExpectReached(tally, {"cResources_CreateTexture2D", "cResources_CreateMaterial", "cResources_CreateMesh",
                         "cResources_CreateFontData", "cResources_CreateImage", "cGraphics_CreateFrameBuffer",
                         "cGraphics_CreateDepthStencilBuffer", "cGraphics_CreatePostEffectComposite",
-                        "cGraphics_CreatePostEffect_ToneMapping", "cGui_CreateGfxImage"});
+                        "cGraphics_CreatePostEffect_ToneMapping", "cGui_CreateGfxImage", "cScene_CreateWorld",
+                        "cScene_LoadWorld", "cScene_CreateViewport", "cScene_CreateCamera", "cPhysics_CreateWorld",
+                        "cGui_CreateSet", "cGui_CreateImGui", "cAI_CreateEventDatabase", "cInput_CreateAction"});
 }
 
 TEST_F(ScriptDestroyRuleSweepTest, WhatAHolderWasHandedOutlivesTheScriptsDestroy) {
@@ -645,7 +787,10 @@ TEST_F(ScriptDestroyRuleSweepTest, WhatAHolderWasHandedOutlivesTheScriptsDestroy
   ExpectReached(tally, {"cPostEffect_ImageFadeFX::SetParams", "cGui_CreateGfxTexture(iTexture", "SetCustomMaterial",
                         "cLensFlare::SetMaterial", "cGuiSet::DrawFont", "cLightSpot::SetGoboTexture",
                         "cViewport::SetFrameBuffer", "cViewport::SetPostEffectComposite",
-                        "cPostEffectComposite::AddPostEffect", "cWorld::SetSkyBox"});
+                        "cPostEffectComposite::AddPostEffect", "cWorld::SetSkyBox", "cViewport::SetWorld",
+                        "cViewport::SetCamera", "cViewport::AddGuiSet", "iCharacterBody::SetCamera",
+                        "cWorld::SetPhysicsWorld", "cWorld::CreateGuiSetEntity", "cScene_SetCurrentListener",
+                        "cGui_CreateImGui(const tString&in asName, cGuiSet"});
 }
 
 // Each script holds the users it took: one script's destroy of what another made is refused, and
