@@ -411,6 +411,8 @@ void cGuiPopUpColorPicker::Layout() {
   vRow.y += 35;
   mpHexLabel = mpSet->CreateWidgetLabel(vRow, cVector2f(-1, -1), u"Hex", mpWindow);
   mpHexLabel->SetDefaultFontSize(kFontSize);
+  // Made at the skin's font size, the label is sized again at its own.
+  mpHexLabel->SetAutogenerateSize(true);
   mpHexBox = mpSet->CreateWidgetTextBox(cVector3f(30, -5, 0), cVector2f(fTextBoxWidth, 25), tWString(), mpHexLabel,
                                         eWidgetTextBoxInputType_Normal, 1, false);
   mpHexBox->SetDefaultFontSize(kFontSize);
@@ -425,6 +427,7 @@ void cGuiPopUpColorPicker::Layout() {
   vRow.y += 25;
   mpVecLabel = mpSet->CreateWidgetLabel(vRow, cVector2f(-1, -1), u"Vec", mpWindow);
   mpVecLabel->SetDefaultFontSize(kFontSize);
+  mpVecLabel->SetAutogenerateSize(true);
   mpVecBox = mpSet->CreateWidgetTextBox(cVector3f(30, -5, 0), cVector2f(fTextBoxWidth, 25), tWString(), mpVecLabel,
                                         eWidgetTextBoxInputType_Normal, 1, false);
   mpVecBox->SetDefaultFontSize(kFontSize);

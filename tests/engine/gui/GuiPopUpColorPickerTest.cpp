@@ -10,9 +10,12 @@
 #include <cmath>
 
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetWindow.h"
+#include "engine/resources/FontData.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 
 namespace vyke {
@@ -61,9 +64,39 @@ class GuiPopUpColorPickerTest : public test::cControlsWindowTest {
   // A colour of hue 120 (green's sector) from saturation and brightness.
   static cColor Green(float afS, float afB) { return cColor(afB * (1 - afS), afB, afB * (1 - afS), 1); }
 
+  // The label showing the text among the widget's descendants, or null.
+  static cWidgetLabel* FindLabel(iWidget* apWidget, const tWString& asText) {
+    for (iWidget* pChild : apWidget->GetChildren()) {
+      if (pChild->GetType() == eWidgetType_Label && pChild->GetText() == asText) return static_cast<cWidgetLabel*>(pChild);
+      if (cWidgetLabel* pFound = FindLabel(pChild, asText)) return pFound;
+    }
+    return nullptr;
+  }
+
   cColor mColor;
   cGuiPopUpColorPicker* mpPicker = nullptr;
 };
+
+// "Hex" and "Vec" are labels of automatic size at font 12 x 12: each as wide as its text in that
+// font and as high as the font, whatever font size the skin gives labels.
+TEST_F(GuiPopUpColorPickerTest, TheHexAndVecLabelsAreSizedToTheirTextAtTheirOwnFontSize) {
+  cGuiSkinFont* pSkinFont = mpSet->GetSkin()->GetFont(eGuiSkinFont_Default);
+  ASSERT_NE(pSkinFont, nullptr);
+  const cVector2f vSkinSize = pSkinFont->mvSize;
+  pSkinFont->mvSize = cVector2f(20, 20);
+  Open(cColor(1, 0, 0, 1));
+  pSkinFont->mvSize = vSkinSize;
+  for (const char16_t* pText : {u"Hex", u"Vec"}) {
+    const tWString sText = pText;
+    cWidgetLabel* pLabel = FindLabel(mpPicker->GetWindow(), sText);
+    ASSERT_NE(pLabel, nullptr);
+    ASSERT_NE(pLabel->GetDefaultFontType(), nullptr);
+    const float fWidth = pLabel->GetDefaultFontType()->GetLength(cVector2f(12, 12), sText);
+    EXPECT_GT(fWidth, 0);
+    EXPECT_FLOAT_EQ(pLabel->GetSize().x, fWidth);
+    EXPECT_FLOAT_EQ(pLabel->GetSize().y, 12);
+  }
+}
 
 TEST_F(GuiPopUpColorPickerTest, TheBoxShowsLinesThroughTheColourAndTheSlidersMarkTheirValues) {
   // Hue 120, saturation 0.5, brightness 0.75, alpha 0.25; the H mode is chosen at opening.
