@@ -369,8 +369,11 @@ class System {
   // Mixes alFrames, queueing all but the first alSkip of them on the device.
   void MixAndQueue(uint64_t alFrames, uint64_t alSkip);
   void MixGroup(ChannelGroup* apGroup, int alFrames);
-  // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well.
-  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr);
+  // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well. With
+  // abDeferHistory the voice only adds itself into apAlsoInto (apStereo is scratch) and keeps
+  // what it played for its spectrum history to render when that is read.
+  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr,
+                   bool abDeferHistory = false);
   void SkipVoice(tVoice& aVoice, int alFrames);
   void ForgetDSP(DSP* apDSP);
   void ForgetGroup(ChannelGroup* apGroup);
