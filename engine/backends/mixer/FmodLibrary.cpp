@@ -21,6 +21,8 @@ namespace {
 
 const tMachine* gpMachine = nullptr;
 std::atomic<bool> gbHoldBackgroundOpens{false};
+// A block is an update's chunk: a voice's work a block (its gains, its group, its history) is
+// then paid once a chunk, and a block's buffers (8 KB each) still stay in the core's cache.
 constexpr int kBlockFrames = 1024;
 constexpr int kUpdateChunkFrames = 1024;
 constexpr int kHistoryFrames = 2 * kMaxSpectrumValues;

@@ -474,6 +474,47 @@ TEST_F(FmodLibraryTest, ASineOnABinReadsItsAmplitudeThereAndNothingElsewhere) {
   EXPECT_EQ(channel.getSpectrum(vSpectrum.data(), 1000, 0, DSP_FFT_WINDOW_RECT), ERR_INVALID_PARAM);
 }
 
+TEST_F(FmodLibraryTest, AVoiceWithoutEffectsReadsTheSpectrumOfWhatItPlayed) {
+  Init();
+  // The same sine on two voices, one of them through a low-pass turned off, which leaves its
+  // samples as they are: mixes of odd sizes, glides of volume and pan, a change of frequency
+  // and a seek between them; whenever they are read, both voices' spectra agree on every bin.
+  Sound* pSound = Mono(test::SineSamples(1, kRate, BinFrequency(40), 0.8f, 44100));
+  Channel plain = Play(pSound), filtered = Play(pSound);
+  DSP* pOff = NewDSP(DSP_TYPE_LOWPASS);
+  pOff->setActive(false);
+  filtered.addDSP(pOff, nullptr);
+  struct tStep {
+    int mlFrames;
+    float mfVolume, mfPan, mfFrequency;
+  };
+  std::vector<float> vPlain(kBins), vFiltered(kBins);
+  for (const tStep& step : {tStep{1000, 1, 0, 44100}, tStep{37, 0.5f, -0.5f, 44100}, tStep{3, 0.5f, 0.25f, 44100},
+                            tStep{2100, 0.25f, 0.25f, 30000}, tStep{5, 1, 1, 44100}, tStep{5000, 0.5f, 0, 44100}}) {
+    SCOPED_TRACE(step.mlFrames);
+    for (Channel* p : {&plain, &filtered}) {
+      p->setVolume(step.mfVolume);
+      p->setPan(step.mfPan);
+      p->setFrequency(step.mfFrequency);
+    }
+    Mix(step.mlFrames);
+    for (int lOffset : {0, 1}) {
+      ASSERT_EQ(plain.getSpectrum(vPlain.data(), kBins, lOffset, DSP_FFT_WINDOW_RECT), OK);
+      ASSERT_EQ(filtered.getSpectrum(vFiltered.data(), kBins, lOffset, DSP_FFT_WINDOW_RECT), OK);
+      for (int k = 0; k < kBins; ++k) ASSERT_EQ(vPlain[k], vFiltered[k]) << "offset " << lOffset << " bin " << k;
+    }
+  }
+  // The last 5000 frames at volume 0.5 and the centre: 0.8 x 0.5 on each speaker.
+  EXPECT_NEAR(vPlain[40], 0.4f, 0.01f);
+  // A seek: what was played before it stays in the history.
+  plain.setPosition(100);
+  filtered.setPosition(100);
+  Mix(700);
+  plain.getSpectrum(vPlain.data(), kBins, 0, DSP_FFT_WINDOW_RECT);
+  filtered.getSpectrum(vFiltered.data(), kBins, 0, DSP_FFT_WINDOW_RECT);
+  for (int k = 0; k < kBins; ++k) ASSERT_EQ(vPlain[k], vFiltered[k]) << "bin " << k;
+}
+
 TEST_F(FmodLibraryTest, FiltersKeepTheirBandAndCutTheOther) {
   Init();
   const std::vector<float> vTones = TwoTones(0.4f, 10, 0.4f, 400, 16384);
