@@ -40,6 +40,10 @@ struct tBiquad {
   // plus its weighted sum.
   std::array<tFloat4, 4> mvFirst{};
   std::array<tFloat4, 6> mvSecond{}, mvNext{};
+  // The same weights for one speaker, four frames a vector: of the run's frames 0-3, z and dz
+  // for its outputs, and for its new dz and change of z (lanes 0 and 1). A lane's products and
+  // sums are those of its frame's lane above (a weight of 0 where that lane has no term).
+  std::array<tFloat4, 6> mvMono{}, mvMonoNext{};
 
   void Design(bool abHighPass, float afCutoff, float afResonance, float afRate) {
     const float fCutoff = std::clamp(afCutoff, 10.0f, afRate * 0.49f);
@@ -98,20 +102,67 @@ struct tBiquad {
     }
     // Frames 0-1 do not hear input frames 2-3.
     for (int i : {0, 1, 4, 5}) mvFirst[i < 2 ? i : i - 2] = Pairs(vRuns[i].mvOut[0], vRuns[i].mvOut[1]);
+    for (int i = 0; i < 6; ++i) {
+      tFloat4 v;
+      for (int k = 0; k < 4; ++k) v[k] = static_cast<float>(vRuns[i].mvOut[k]);
+      mvMono[i] = v;
+      mvMonoNext[i] = tFloat4{static_cast<float>(vRuns[i].mfDz), static_cast<float>(vRuns[i].mfZ), 0, 0};
+    }
+  }
+
+  // z and dz of a speaker from its last inputs and outputs, in double.
+  void Response(int alChannel, float& afZ, float& afDz) const {
+    const std::array<float, 4>& s = mvState[alChannel];
+    const double z = static_cast<double>(b1) * s[0] + static_cast<double>(b2) * s[1] -
+                     static_cast<double>(a1) * s[2] - static_cast<double>(a2) * s[3];
+    const double z1 = static_cast<double>(b2) * s[0] - static_cast<double>(a2) * s[2] - static_cast<double>(a1) * z;
+    afZ = static_cast<float>(z);
+    afDz = static_cast<float>(z1 - mfSide * z);
+  }
+
+  // Both speakers in the same state.
+  bool SpeakersAlike() const { return mvState[0] == mvState[1]; }
+
+  // Run for a block whose two speakers are the same samples, given once: what Run gives each.
+  void RunMono(float* apMono, int alFrames) {
+    if (alFrames <= 0) return;
+    float fZ, fDz;
+    Response(0, fZ, fDz);
+    std::array<float, 4> vKept = mvState[0];
+    vKept[1] = alFrames >= 2 ? apMono[alFrames - 2] : mvState[0][0];
+    vKept[0] = apMono[alFrames - 1];
+    const std::array<tFloat4, 6> w = mvMono, n = mvMonoNext;
+    tFloat4 vZ4 = Splat4(fZ), vDz4 = Splat4(fDz);
+    int f = 0;
+    for (; f + 4 <= alFrames; f += 4) {
+      float* p = apMono + f;
+      const tFloat4 vIn = Load4(p);
+      const tFloat4 x0 = Lane4<0>(vIn), x1 = Lane4<1>(vIn), x2 = Lane4<2>(vIn), x3 = Lane4<3>(vIn);
+      const tFloat4 vOut = w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3 + (w[4] * vZ4 + w[5] * vDz4);
+      const tFloat4 vNext = n[4] * vZ4 + (n[5] * vDz4 + (n[0] * x0 + n[1] * x1 + n[2] * x2 + n[3] * x3));
+      Store4(p, vZ4 + vOut);
+      vDz4 = Lane4<0>(vNext);
+      vZ4 = vZ4 + Lane4<1>(vNext);
+    }
+    float z = vZ4[0], dz = vDz4[0];
+    for (int lFrame = f; lFrame < alFrames; ++lFrame) {
+      float& fSample = apMono[lFrame];
+      const float x = fSample;
+      fSample = b0 * x + z;
+      const float fNextZ = mfSide * z + (dz + mfI1 * x);
+      dz = (mfStepX * x - mfStepZ * z) - mfStepDz * dz;
+      z = fNextZ;
+    }
+    vKept[3] = alFrames >= 2 ? apMono[alFrames - 2] : mvState[0][2];
+    vKept[2] = apMono[alFrames - 1];
+    mvState[0] = mvState[1] = vKept;
   }
 
   void Run(float* apStereo, int alFrames) {
     if (alFrames <= 0) return;
     // z and dz from the last inputs and outputs, in double.
     float vZ[2], vDz[2];
-    for (int c = 0; c < 2; ++c) {
-      const std::array<float, 4>& s = mvState[c];
-      const double z = static_cast<double>(b1) * s[0] + static_cast<double>(b2) * s[1] -
-                       static_cast<double>(a1) * s[2] - static_cast<double>(a2) * s[3];
-      const double z1 = static_cast<double>(b2) * s[0] - static_cast<double>(a2) * s[2] - static_cast<double>(a1) * z;
-      vZ[c] = static_cast<float>(z);
-      vDz[c] = static_cast<float>(z1 - mfSide * z);
-    }
+    for (int c = 0; c < 2; ++c) Response(c, vZ[c], vDz[c]);
     // The inputs the filter keeps, read before the block is overwritten.
     std::array<std::array<float, 4>, 2> vKept = mvState;
     for (int c = 0; c < 2; ++c) {
@@ -129,8 +180,9 @@ struct tBiquad {
       const tFloat4 vFirst = mvFirst[0] * x0 + mvFirst[1] * x1 + (mvFirst[2] * vZ4 + mvFirst[3] * vDz4);
       const tFloat4 vSecond = mvSecond[0] * x0 + mvSecond[1] * x1 + mvSecond[2] * x2 + mvSecond[3] * x3 +
                               (mvSecond[4] * vZ4 + mvSecond[5] * vDz4);
-      const tFloat4 vNext = mvNext[0] * x0 + mvNext[1] * x1 + mvNext[2] * x2 + mvNext[3] * x3 +
-                            (mvNext[4] * vZ4 + mvNext[5] * vDz4);
+      // z and dz last, so that the next run waits on this one through one product and two sums.
+      const tFloat4 vNext =
+          mvNext[4] * vZ4 + (mvNext[5] * vDz4 + (mvNext[0] * x0 + mvNext[1] * x1 + mvNext[2] * x2 + mvNext[3] * x3));
       Store4(p, vZ4 + vFirst);
       Store4(p + 4, vZ4 + vSecond);
       vDz4 = LowTwice(vNext);
@@ -298,6 +350,18 @@ void DSP::ResetState() { mpState = std::make_unique<tState>(); }
 void DSP::SetParams(const float* apValues, int alCount) {
   for (int i = 0; i < alCount && i < static_cast<int>(mvParams.size()); ++i) mvParams[i] = apValues[i];
   mpState->mbDirty = true;
+}
+
+bool DSP::MonoCapable() const {
+  return (mType == DSP_TYPE_LOWPASS || mType == DSP_TYPE_HIGHPASS) && (!mbActive || mpState->mFilter.SpeakersAlike());
+}
+
+void DSP::ProcessMono(float* apMono, int alFrames) {
+  if (!mbActive) return;
+  tState& s = *mpState;
+  if (s.mbDirty) s.mFilter.Design(mType == DSP_TYPE_HIGHPASS, mvParams[0], mvParams[1], static_cast<float>(mpSystem->GetOutputRate()));
+  s.mbDirty = false;
+  s.mFilter.RunMono(apMono, alFrames);
 }
 
 void DSP::Process(float* apStereo, int alFrames) {

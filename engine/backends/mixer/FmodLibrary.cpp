@@ -300,6 +300,24 @@ bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool ab
   return bAddedInto;
 }
 
+// Mono frames to both speakers of apStereo, added into apInto as well.
+void SpreadMono(const float* apMono, int alFrames, float* apStereo, float* apInto) {
+  int i = 0;
+  for (; i + 4 <= alFrames; i += 4) {
+    const tFloat4 v = Load4(apMono + i);
+    const tFloat4 vFirst = InterleaveLow(v, v), vSecond = InterleaveHigh(v, v);
+    Store4(apStereo + i * 2, vFirst);
+    Store4(apStereo + i * 2 + 4, vSecond);
+    Store4(apInto + i * 2, Load4(apInto + i * 2) + vFirst);
+    Store4(apInto + i * 2 + 4, Load4(apInto + i * 2 + 4) + vSecond);
+  }
+  for (; i < alFrames; ++i) {
+    apStereo[i * 2] = apStereo[i * 2 + 1] = apMono[i];
+    apInto[i * 2] += apMono[i];
+    apInto[i * 2 + 1] += apMono[i];
+  }
+}
+
 // Renders the voice's pending blocks into its spectrum history.
 void BringHistoryUpToDate(tVoice& aVoice) {
   if (aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) aVoice.mvHistory.assign(kHistoryFrames * 2, 0.0f);
@@ -873,7 +891,7 @@ void System::SkipVoice(tVoice& aVoice, int alFrames) {
   }
 }
 
-void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto, bool abDeferHistory) {
+bool System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto, bool abDeferHistory) {
 
   float fPan = aVoice.mfPan;
   float fAttenuation = 1;
@@ -932,6 +950,7 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* a
   if (bEnded) aVoice.mbEnded = true;
   aVoice.mfPos = fPos;
   if (apAlsoInto && !bAddedInto) AddInto(apAlsoInto, apStereo, static_cast<size_t>(alFrames) * 2);
+  return aVoice.mpSound->GetChannels() == 1 && fFromLeft == fFromRight && fLeft == fRight;
 }
 
 void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
@@ -963,6 +982,7 @@ void System::MixBlock(float* apOut, int alFrames) {
   mpMaster->mvBuffer.assign(lSamples, 0.0f);
   if (mbReverbOn) mvReverbBus.assign(lSamples, 0.0f);
   mvScratch.resize(lSamples);
+  mvMono.resize(static_cast<size_t>(alFrames));
 
   ChooseRealVoices();
   for (size_t lVoice = 0; lVoice < mvVoices.size(); ++lVoice) {
@@ -988,11 +1008,21 @@ void System::MixBlock(float* apOut, int alFrames) {
     const bool bInHistory = v.mlHistoryPos + static_cast<size_t>(alFrames) <= static_cast<size_t>(kHistoryFrames);
     float* pScratch = bInHistory ? v.mvHistory.data() + v.mlHistoryPos * 2 : mvScratch.data();
     // Without effects the voice adds itself to its group as it renders.
-    RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup);
-    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
+    const bool bAlike = RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup);
+    if (bAlike && bEffects &&
+        std::all_of(v.mvDSPs.begin(), v.mvDSPs.end(), [](const DSP* p) { return p->MonoCapable(); })) {
+      // Both speakers the same: the effects run once, on one of them, and the result goes to both
+      // (the samples each speaker would get), added into the group on the way.
+      float* pMono = mvMono.data();
+      for (int f = 0; f < alFrames; ++f) pMono[f] = pScratch[f * 2];
+      for (DSP* pDSP : v.mvDSPs) pDSP->ProcessMono(pMono, alFrames);
+      SpreadMono(pMono, alFrames, pScratch, pGroup);
+    } else {
+      for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
+      if (bEffects) AddInto(pGroup, pScratch, lSamples);
+    }
     if (bInHistory) v.mlHistoryPos = (v.mlHistoryPos + static_cast<size_t>(alFrames)) % kHistoryFrames;
     else Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
-    if (bEffects) AddInto(pGroup, pScratch, lSamples);
     if (bReverb)
       AddInto(mvReverbBus.data(), pScratch, lSamples, MilliBelToGain(v.mReverb.Room));
   }

@@ -220,6 +220,11 @@ class DSP {
 
   // Runs the effect over alFrames stereo frames in place (the mixer's call).
   void Process(float* apStereo, int alFrames);
+  // For a voice whose two speakers carry the same samples: runs the unit on them once, as one
+  // channel, with the result Process gives each speaker; only where MonoCapable (a kind of unit
+  // that can, its two speakers' states alike).
+  bool MonoCapable() const;
+  void ProcessMono(float* apMono, int alFrames);
 
  private:
   friend class System;
@@ -372,7 +377,8 @@ class System {
   // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well. With
   // abDeferHistory the voice only adds itself into apAlsoInto (apStereo is scratch) and keeps
   // what it played for its spectrum history to render when that is read.
-  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr,
+  // Returns whether both speakers got the same samples (a mono sound at the same gains).
+  bool RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr,
                    bool abDeferHistory = false);
   void SkipVoice(tVoice& aVoice, int alFrames);
   void ForgetDSP(DSP* apDSP);
@@ -405,6 +411,7 @@ class System {
   uint64_t mlMixedFrames = 0;
   std::vector<float>* mpCapture = nullptr;
   std::vector<float> mvScratch;
+  std::vector<float> mvMono;  // one speaker of a voice whose two are alike
   std::vector<float> mvBlock;
   std::vector<tVoice*> mvAudible;
   uint32_t mlOutputDevice = 0;
