@@ -41,9 +41,14 @@ struct tBiquad {
   std::array<tFloat4, 4> mvFirst{};
   std::array<tFloat4, 6> mvSecond{}, mvNext{};
   // The same weights for one speaker, four frames a vector: of the run's frames 0-3, z and dz
-  // for its outputs, and for its new dz and change of z (lanes 0 and 1). A lane's products and
-  // sums are those of its frame's lane above (a weight of 0 where that lane has no term).
+  // for its outputs, and for its new dz and change of z (lanes 0 and 1), where a lane has a
+  // weight of 0 for a frame it does not hear. The same sums of z, dz and the inputs as above, so
+  // the same rounding.
   std::array<tFloat4, 6> mvMono{}, mvMonoNext{};
+  // For runs of eight frames of one speaker: the weights of frames 4-7 (of the run's frames 0-7,
+  // z and dz) and of the new dz and change of z after eight frames; frames 0-3 are those above.
+  // A run then waits on the one before once every eight frames.
+  std::array<tFloat4, 10> mvMonoLate{}, mvMonoNext8{};
 
   void Design(bool abHighPass, float afCutoff, float afResonance, float afRate) {
     const float fCutoff = std::clamp(afCutoff, 10.0f, afRate * 0.49f);
@@ -74,12 +79,12 @@ struct tBiquad {
     // Four frames from one input frame or from z or dz alone: the outputs (less z) and the
     // state after.
     struct tRun {
-      double mvOut[4], mfZ, mfDz;
+      double mvOut[8], mfZ, mfDz;
     };
-    auto Run4 = [&](int alFrame, double afZ, double afDz) {
+    auto RunN = [&](int alFrames, int alFrame, double afZ, double afDz) {
       tRun run{};
       double z = afZ, dz = afDz;
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < alFrames; ++k) {
         const double x = k == alFrame ? 1 : 0;
         run.mvOut[k] = i0 * x + z - afZ;
         const double fNextZ = fSide * z + dz + i1 * x;
@@ -90,6 +95,7 @@ struct tBiquad {
       run.mfDz = dz;
       return run;
     };
+    auto Run4 = [&](int alFrame, double afZ, double afDz) { return RunN(4, alFrame, afZ, afDz); };
     // From input frames 0-3, from z and from dz: the order of the weights in mvSecond and mvNext.
     const tRun vRuns[6] = {Run4(0, 0, 0), Run4(1, 0, 0), Run4(2, 0, 0), Run4(3, 0, 0), Run4(-1, 1, 0), Run4(-1, 0, 1)};
     auto Pairs = [](double afFirst, double afSecond) {
@@ -107,6 +113,13 @@ struct tBiquad {
       for (int k = 0; k < 4; ++k) v[k] = static_cast<float>(vRuns[i].mvOut[k]);
       mvMono[i] = v;
       mvMonoNext[i] = tFloat4{static_cast<float>(vRuns[i].mfDz), static_cast<float>(vRuns[i].mfZ), 0, 0};
+    }
+    for (int i = 0; i < 10; ++i) {
+      const tRun run = i < 8 ? RunN(8, i, 0, 0) : RunN(8, -1, i == 8 ? 1 : 0, i == 9 ? 1 : 0);
+      tFloat4 v;
+      for (int k = 0; k < 4; ++k) v[k] = static_cast<float>(run.mvOut[4 + k]);
+      mvMonoLate[i] = v;
+      mvMonoNext8[i] = tFloat4{static_cast<float>(run.mfDz), static_cast<float>(run.mfZ), 0, 0};
     }
   }
 
@@ -134,6 +147,23 @@ struct tBiquad {
     const std::array<tFloat4, 6> w = mvMono, n = mvMonoNext;
     tFloat4 vZ4 = Splat4(fZ), vDz4 = Splat4(fDz);
     int f = 0;
+    const std::array<tFloat4, 10> u = mvMonoLate, n8 = mvMonoNext8;
+    for (; f + 8 <= alFrames; f += 8) {
+      float* p = apMono + f;
+      const tFloat4 vIn = Load4(p), vLate = Load4(p + 4);
+      const tFloat4 x0 = Lane4<0>(vIn), x1 = Lane4<1>(vIn), x2 = Lane4<2>(vIn), x3 = Lane4<3>(vIn);
+      const tFloat4 x4 = Lane4<0>(vLate), x5 = Lane4<1>(vLate), x6 = Lane4<2>(vLate), x7 = Lane4<3>(vLate);
+      const tFloat4 vOut = w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3 + (w[4] * vZ4 + w[5] * vDz4);
+      const tFloat4 vOutLate = (u[0] * x0 + u[1] * x1 + u[2] * x2 + u[3] * x3) +
+                               (u[4] * x4 + u[5] * x5 + u[6] * x6 + u[7] * x7) + (u[8] * vZ4 + u[9] * vDz4);
+      const tFloat4 vNext =
+          n8[8] * vZ4 + (n8[9] * vDz4 + ((n8[0] * x0 + n8[1] * x1 + n8[2] * x2 + n8[3] * x3) +
+                                         (n8[4] * x4 + n8[5] * x5 + n8[6] * x6 + n8[7] * x7)));
+      Store4(p, vZ4 + vOut);
+      Store4(p + 4, vZ4 + vOutLate);
+      vDz4 = Lane4<0>(vNext);
+      vZ4 = vZ4 + Lane4<1>(vNext);
+    }
     for (; f + 4 <= alFrames; f += 4) {
       float* p = apMono + f;
       const tFloat4 vIn = Load4(p);

@@ -234,7 +234,8 @@ void FetchHistoryBlock(const tVoice& aVoice, int alFrames) {
 // apAlsoInto; the fast path stores into apStereo only when abKeep. Returns whether it added into
 // apAlsoInto already, and the position after the block (abEnded when a sound that does not loop
 // ran out).
-bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool abKeep, double& afPos, bool& abEnded) {
+bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool abKeep, double& afPos, bool& abEnded,
+             bool abMono = false) {
   const Sound& sound = *aJob.mpSound;
   const size_t lLength = sound.GetFrameCount();
   const int lChannels = sound.GetChannels();
@@ -249,7 +250,49 @@ bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool ab
   int f = 0;
   const bool bRamp = fStepLeft != 0 || fStepRight != 0;
   bool bAddedInto = false;
-  if (fStep == 1.0 && fPos == std::floor(fPos) && lChannels <= 2 && !bRamp) {
+  if (abMono) {
+    // A mono sound at the same gains on both speakers, one speaker's samples (the left's, as
+    // below): apStereo gets alFrames floats, nothing is added.
+    if (fStep == 1.0 && fPos == std::floor(fPos) && !bRamp) {
+      size_t lIndex = static_cast<size_t>(fPos);
+      const tFloat4 vLeft = Splat4(fLeft);
+      while (f < alFrames) {
+        if (lIndex >= lLength) {
+          if (!bLoop) {
+            abEnded = true;
+            break;
+          }
+          lIndex %= lLength;
+        }
+        const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(alFrames - f), lLength - lIndex));
+        const float* pIn = pSamples + lIndex;
+        float* pOut = apStereo + f;
+        int i = 0;
+        for (; i + 4 <= lRun; i += 4) Store4(pOut + i, Load4(pIn + i) * vLeft);
+        for (; i < lRun; ++i) pOut[i] = pIn[i] * fLeft;
+        f += lRun;
+        lIndex += static_cast<size_t>(lRun);
+      }
+      fPos = static_cast<double>(lIndex);
+    } else {
+      for (; f < alFrames; ++f) {
+        if (fPos >= static_cast<double>(lLength)) {
+          if (!bLoop) {
+            abEnded = true;
+            break;
+          }
+          fPos = std::fmod(fPos, static_cast<double>(lLength));
+        }
+        const size_t i0 = static_cast<size_t>(fPos);
+        const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
+        const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
+        const float fL = pSamples[i0] + (pSamples[i1] - pSamples[i0]) * fFrac;
+        apStereo[f] = fL * (fFromLeft + fStepLeft * static_cast<float>(f + 1));
+        fPos += fStep;
+      }
+    }
+    for (; f < alFrames; ++f) apStereo[f] = 0;
+  } else if (fStep == 1.0 && fPos == std::floor(fPos) && lChannels <= 2 && !bRamp) {
     bAddedInto = true;
     // At the sound's own rate on a whole frame nothing is interpolated: runs of frames up to the
     // sound's end are copied scaled, the most common voice at the least cost.
@@ -891,7 +934,8 @@ void System::SkipVoice(tVoice& aVoice, int alFrames) {
   }
 }
 
-bool System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto, bool abDeferHistory) {
+bool System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto, bool abDeferHistory,
+                         float* apMono) {
 
   float fPan = aVoice.mfPan;
   float fAttenuation = 1;
@@ -944,13 +988,15 @@ bool System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* a
   job.mfStepRight = fStepRight;
   job.mlFrames = alFrames;
   if (abDeferHistory) KeepPending(aVoice, job);
+  const bool bMono = apMono && aVoice.mpSound->GetChannels() == 1 && fFromLeft == fFromRight && fLeft == fRight;
   double fPos = 0;
   bool bEnded = false;
-  const bool bAddedInto = PlayJob(job, apStereo, apAlsoInto, !abDeferHistory, fPos, bEnded);
+  const bool bAddedInto =
+      PlayJob(job, bMono ? apMono : apStereo, bMono ? nullptr : apAlsoInto, !abDeferHistory, fPos, bEnded, bMono);
   if (bEnded) aVoice.mbEnded = true;
   aVoice.mfPos = fPos;
-  if (apAlsoInto && !bAddedInto) AddInto(apAlsoInto, apStereo, static_cast<size_t>(alFrames) * 2);
-  return aVoice.mpSound->GetChannels() == 1 && fFromLeft == fFromRight && fLeft == fRight;
+  if (apAlsoInto && !bAddedInto && !bMono) AddInto(apAlsoInto, apStereo, static_cast<size_t>(alFrames) * 2);
+  return bMono;
 }
 
 void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
@@ -1008,13 +1054,13 @@ void System::MixBlock(float* apOut, int alFrames) {
     const bool bInHistory = v.mlHistoryPos + static_cast<size_t>(alFrames) <= static_cast<size_t>(kHistoryFrames);
     float* pScratch = bInHistory ? v.mvHistory.data() + v.mlHistoryPos * 2 : mvScratch.data();
     // Without effects the voice adds itself to its group as it renders.
-    const bool bAlike = RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup);
-    if (bAlike && bEffects &&
-        std::all_of(v.mvDSPs.begin(), v.mvDSPs.end(), [](const DSP* p) { return p->MonoCapable(); })) {
+    // Effects that can run on one speaker for both, where the voice gives both the same samples.
+    const bool bMonoEffects =
+        std::all_of(v.mvDSPs.begin(), v.mvDSPs.end(), [](const DSP* p) { return p->MonoCapable(); });
+    float* pMono = mvMono.data();
+    if (RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup, false, bMonoEffects ? pMono : nullptr)) {
       // Both speakers the same: the effects run once, on one of them, and the result goes to both
-      // (the samples each speaker would get), added into the group on the way.
-      float* pMono = mvMono.data();
-      for (int f = 0; f < alFrames; ++f) pMono[f] = pScratch[f * 2];
+      // (each speaker's samples within the filter's rounding), added into the group on the way.
       for (DSP* pDSP : v.mvDSPs) pDSP->ProcessMono(pMono, alFrames);
       SpreadMono(pMono, alFrames, pScratch, pGroup);
     } else {

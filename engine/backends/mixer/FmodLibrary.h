@@ -377,9 +377,10 @@ class System {
   // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well. With
   // abDeferHistory the voice only adds itself into apAlsoInto (apStereo is scratch) and keeps
   // what it played for its spectrum history to render when that is read.
-  // Returns whether both speakers got the same samples (a mono sound at the same gains).
+  // Given apMono, a mono sound at the same gains on both speakers renders one speaker's samples
+  // there instead (alFrames floats, nothing added), and the call returns true.
   bool RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr,
-                   bool abDeferHistory = false);
+                   bool abDeferHistory = false, float* apMono = nullptr);
   void SkipVoice(tVoice& aVoice, int alFrames);
   void ForgetDSP(DSP* apDSP);
   void ForgetGroup(ChannelGroup* apGroup);

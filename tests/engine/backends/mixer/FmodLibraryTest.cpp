@@ -489,7 +489,8 @@ TEST_F(FmodLibraryTest, AVoiceWithoutEffectsReadsTheSpectrumOfWhatItPlayed) {
     float mfVolume, mfPan, mfFrequency;
   };
   std::vector<float> vPlain(kBins), vFiltered(kBins);
-  for (const tStep& step : {tStep{1000, 1, 0, 44100}, tStep{37, 0.5f, -0.5f, 44100}, tStep{3, 0.5f, 0.25f, 44100},
+  for (const tStep& step : {tStep{1000, 1, 0, 44100}, tStep{600, 0.75f, 0, 44100}, tStep{700, 0.5f, 0, 30000},
+                            tStep{37, 0.5f, -0.5f, 44100}, tStep{3, 0.5f, 0.25f, 44100},
                             tStep{2100, 0.25f, 0.25f, 30000}, tStep{5, 1, 1, 44100}, tStep{5000, 0.5f, 0, 44100}}) {
     SCOPED_TRACE(step.mlFrames);
     for (Channel* p : {&plain, &filtered}) {
