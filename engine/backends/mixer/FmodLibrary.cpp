@@ -222,7 +222,9 @@ namespace {
 // the voice before it mixes: every voice keeps 16 KB of history, 8 MB for 512 voices, beyond the
 // core's cache, and a block written cold would wait on memory line by line.
 void FetchHistoryBlock(const tVoice& aVoice, int alFrames) {
-  if (!aVoice.mbReal || aVoice.mvDSPs.empty() || aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2 ||
+  // (A mono voice's history is mostly written past the caches, see SpreadMono.)
+  if (!aVoice.mbReal || aVoice.mvDSPs.empty() || aVoice.mpSound->GetChannels() == 1 ||
+      aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2 ||
       aVoice.mlHistoryPos + static_cast<size_t>(alFrames) > static_cast<size_t>(kHistoryFrames))
     return;
   const float* pBlock = aVoice.mvHistory.data() + aVoice.mlHistoryPos * 2;
@@ -343,14 +345,21 @@ bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool ab
   return bAddedInto;
 }
 
-// Mono frames to both speakers of apStereo, added into apInto as well.
-void SpreadMono(const float* apMono, int alFrames, float* apStereo, float* apInto) {
+// Mono frames to both speakers of apStereo, added into apInto as well; with kStreaming apStereo
+// (on 16 bytes) is written past the caches.
+template <bool kStreaming>
+void SpreadMonoFrames(const float* apMono, int alFrames, float* apStereo, float* apInto) {
   int i = 0;
   for (; i + 4 <= alFrames; i += 4) {
     const tFloat4 v = Load4(apMono + i);
     const tFloat4 vFirst = InterleaveLow(v, v), vSecond = InterleaveHigh(v, v);
-    Store4(apStereo + i * 2, vFirst);
-    Store4(apStereo + i * 2 + 4, vSecond);
+    if constexpr (kStreaming) {
+      StoreStreaming4(apStereo + i * 2, vFirst);
+      StoreStreaming4(apStereo + i * 2 + 4, vSecond);
+    } else {
+      Store4(apStereo + i * 2, vFirst);
+      Store4(apStereo + i * 2 + 4, vSecond);
+    }
     Store4(apInto + i * 2, Load4(apInto + i * 2) + vFirst);
     Store4(apInto + i * 2 + 4, Load4(apInto + i * 2 + 4) + vSecond);
   }
@@ -359,6 +368,14 @@ void SpreadMono(const float* apMono, int alFrames, float* apStereo, float* apInt
     apInto[i * 2] += apMono[i];
     apInto[i * 2 + 1] += apMono[i];
   }
+}
+
+// A voice's spectrum history is read seldom and long after it is written, and all voices' together
+// are beyond the core's cache: written past the caches, it leaves them to the mix.
+void SpreadMono(const float* apMono, int alFrames, float* apStereo, float* apInto, bool abHistory) {
+  if (abHistory && reinterpret_cast<uintptr_t>(apStereo) % 16 == 0)
+    SpreadMonoFrames<true>(apMono, alFrames, apStereo, apInto);
+  else SpreadMonoFrames<false>(apMono, alFrames, apStereo, apInto);
 }
 
 // Renders the voice's pending blocks into its spectrum history.
@@ -1062,7 +1079,7 @@ void System::MixBlock(float* apOut, int alFrames) {
       // Both speakers the same: the effects run once, on one of them, and the result goes to both
       // (each speaker's samples within the filter's rounding), added into the group on the way.
       for (DSP* pDSP : v.mvDSPs) pDSP->ProcessMono(pMono, alFrames);
-      SpreadMono(pMono, alFrames, pScratch, pGroup);
+      SpreadMono(pMono, alFrames, pScratch, pGroup, bInHistory);
     } else {
       for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
       if (bEffects) AddInto(pGroup, pScratch, lSamples);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace vyke::fmod {
 
@@ -18,6 +19,10 @@ inline tFloat4 Load4(const float* apFrom) {
 }
 
 inline void Store4(float* apTo, const tFloat4& aV) { std::memcpy(apTo, &aV, sizeof(aV)); }
+
+// A store past the caches, for what is written now and read much later, if ever (apTo on 16
+// bytes).
+inline void StoreStreaming4(float* apTo, const tFloat4& aV) { _mm_stream_ps(apTo, aV); }
 
 inline tFloat4 Splat4(float afValue) { return tFloat4{afValue, afValue, afValue, afValue}; }
 
