@@ -137,20 +137,32 @@ struct tBiquad {
   bool SpeakersAlike() const { return mvState[0] == mvState[1]; }
 
   // Run for a block whose two speakers are the same samples, given once: what Run gives each.
-  void RunMono(float* apMono, int alFrames) {
+  // With kScaled the inputs are apIn's samples times afGain (the same products as the voice's
+  // own), else apIn's; the outputs go to apMono, which may be apIn.
+  template <bool kScaled>
+  void RunMono(const float* apIn, float afGain, float* apMono, int alFrames) {
     if (alFrames <= 0) return;
+    const tFloat4 vGain = Splat4(afGain);
+    auto In4 = [&](int i) {
+      if constexpr (kScaled) return Load4(apIn + i) * vGain;
+      else return Load4(apIn + i);
+    };
+    auto In1 = [&](int i) {
+      if constexpr (kScaled) return apIn[i] * afGain;
+      else return apIn[i];
+    };
     float fZ, fDz;
     Response(0, fZ, fDz);
     std::array<float, 4> vKept = mvState[0];
-    vKept[1] = alFrames >= 2 ? apMono[alFrames - 2] : mvState[0][0];
-    vKept[0] = apMono[alFrames - 1];
+    vKept[1] = alFrames >= 2 ? In1(alFrames - 2) : mvState[0][0];
+    vKept[0] = In1(alFrames - 1);
     const std::array<tFloat4, 6> w = mvMono, n = mvMonoNext;
     tFloat4 vZ4 = Splat4(fZ), vDz4 = Splat4(fDz);
     int f = 0;
     const std::array<tFloat4, 10> u = mvMonoLate, n8 = mvMonoNext8;
     for (; f + 8 <= alFrames; f += 8) {
       float* p = apMono + f;
-      const tFloat4 vIn = Load4(p), vLate = Load4(p + 4);
+      const tFloat4 vIn = In4(f), vLate = In4(f + 4);
       const tFloat4 x0 = Lane4<0>(vIn), x1 = Lane4<1>(vIn), x2 = Lane4<2>(vIn), x3 = Lane4<3>(vIn);
       const tFloat4 x4 = Lane4<0>(vLate), x5 = Lane4<1>(vLate), x6 = Lane4<2>(vLate), x7 = Lane4<3>(vLate);
       const tFloat4 vOut = w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3 + (w[4] * vZ4 + w[5] * vDz4);
@@ -166,7 +178,7 @@ struct tBiquad {
     }
     for (; f + 4 <= alFrames; f += 4) {
       float* p = apMono + f;
-      const tFloat4 vIn = Load4(p);
+      const tFloat4 vIn = In4(f);
       const tFloat4 x0 = Lane4<0>(vIn), x1 = Lane4<1>(vIn), x2 = Lane4<2>(vIn), x3 = Lane4<3>(vIn);
       const tFloat4 vOut = w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3 + (w[4] * vZ4 + w[5] * vDz4);
       const tFloat4 vNext = n[4] * vZ4 + (n[5] * vDz4 + (n[0] * x0 + n[1] * x1 + n[2] * x2 + n[3] * x3));
@@ -176,9 +188,8 @@ struct tBiquad {
     }
     float z = vZ4[0], dz = vDz4[0];
     for (int lFrame = f; lFrame < alFrames; ++lFrame) {
-      float& fSample = apMono[lFrame];
-      const float x = fSample;
-      fSample = b0 * x + z;
+      const float x = In1(lFrame);
+      apMono[lFrame] = b0 * x + z;
       const float fNextZ = mfSide * z + (dz + mfI1 * x);
       dz = (mfStepX * x - mfStepZ * z) - mfStepDz * dz;
       z = fNextZ;
@@ -389,9 +400,20 @@ bool DSP::MonoCapable() const {
 void DSP::ProcessMono(float* apMono, int alFrames) {
   if (!mbActive) return;
   tState& s = *mpState;
-  if (s.mbDirty) s.mFilter.Design(mType == DSP_TYPE_HIGHPASS, mvParams[0], mvParams[1], static_cast<float>(mpSystem->GetOutputRate()));
+  if (s.mbDirty)
+    s.mFilter.Design(mType == DSP_TYPE_HIGHPASS, mvParams[0], mvParams[1], static_cast<float>(mpSystem->GetOutputRate()));
   s.mbDirty = false;
-  s.mFilter.RunMono(apMono, alFrames);
+  s.mFilter.RunMono<false>(apMono, 1, apMono, alFrames);
+}
+
+bool DSP::ProcessMonoScaled(const float* apSamples, float afGain, float* apMono, int alFrames) {
+  if (!mbActive || !MonoCapable()) return false;
+  tState& s = *mpState;
+  if (s.mbDirty)
+    s.mFilter.Design(mType == DSP_TYPE_HIGHPASS, mvParams[0], mvParams[1], static_cast<float>(mpSystem->GetOutputRate()));
+  s.mbDirty = false;
+  s.mFilter.RunMono<true>(apSamples, afGain, apMono, alFrames);
+  return true;
 }
 
 void DSP::Process(float* apStereo, int alFrames) {

@@ -237,7 +237,7 @@ void FetchHistoryBlock(const tVoice& aVoice, int alFrames) {
 // apAlsoInto already, and the position after the block (abEnded when a sound that does not loop
 // ran out).
 bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool abKeep, double& afPos, bool& abEnded,
-             bool abMono = false) {
+             bool abMono = false, DSP* apFirstEffect = nullptr, bool* apFirstDone = nullptr) {
   const Sound& sound = *aJob.mpSound;
   const size_t lLength = sound.GetFrameCount();
   const int lChannels = sound.GetChannels();
@@ -258,6 +258,14 @@ bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool ab
     if (fStep == 1.0 && fPos == std::floor(fPos) && !bRamp) {
       size_t lIndex = static_cast<size_t>(fPos);
       const tFloat4 vLeft = Splat4(fLeft);
+      // A block that does not cross the sound's end goes straight from the sound through the
+      // voice's first effect, which scales it as below.
+      if (apFirstEffect && lIndex + static_cast<size_t>(alFrames) <= lLength &&
+          apFirstEffect->ProcessMonoScaled(pSamples + lIndex, fLeft, apStereo, alFrames)) {
+        *apFirstDone = true;
+        f = alFrames;
+        lIndex += static_cast<size_t>(alFrames);
+      }
       while (f < alFrames) {
         if (lIndex >= lLength) {
           if (!bLoop) {
@@ -952,7 +960,7 @@ void System::SkipVoice(tVoice& aVoice, int alFrames) {
 }
 
 bool System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto, bool abDeferHistory,
-                         float* apMono) {
+                         float* apMono, DSP* apFirstEffect, bool* apFirstDone) {
 
   float fPan = aVoice.mfPan;
   float fAttenuation = 1;
@@ -1009,7 +1017,8 @@ bool System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* a
   double fPos = 0;
   bool bEnded = false;
   const bool bAddedInto =
-      PlayJob(job, bMono ? apMono : apStereo, bMono ? nullptr : apAlsoInto, !abDeferHistory, fPos, bEnded, bMono);
+      PlayJob(job, bMono ? apMono : apStereo, bMono ? nullptr : apAlsoInto, !abDeferHistory, fPos, bEnded, bMono,
+              bMono && apFirstDone ? apFirstEffect : nullptr, apFirstDone);
   if (bEnded) aVoice.mbEnded = true;
   aVoice.mfPos = fPos;
   if (apAlsoInto && !bAddedInto && !bMono) AddInto(apAlsoInto, apStereo, static_cast<size_t>(alFrames) * 2);
@@ -1075,10 +1084,12 @@ void System::MixBlock(float* apOut, int alFrames) {
     const bool bMonoEffects =
         std::all_of(v.mvDSPs.begin(), v.mvDSPs.end(), [](const DSP* p) { return p->MonoCapable(); });
     float* pMono = mvMono.data();
-    if (RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup, false, bMonoEffects ? pMono : nullptr)) {
+    bool bFirstDone = false;
+    if (RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup, false, bMonoEffects ? pMono : nullptr,
+                    bEffects ? v.mvDSPs.front() : nullptr, &bFirstDone)) {
       // Both speakers the same: the effects run once, on one of them, and the result goes to both
       // (each speaker's samples within the filter's rounding), added into the group on the way.
-      for (DSP* pDSP : v.mvDSPs) pDSP->ProcessMono(pMono, alFrames);
+      for (size_t i = bFirstDone ? 1 : 0; i < v.mvDSPs.size(); ++i) v.mvDSPs[i]->ProcessMono(pMono, alFrames);
       SpreadMono(pMono, alFrames, pScratch, pGroup, bInHistory);
     } else {
       for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);

@@ -225,6 +225,9 @@ class DSP {
   // that can, its two speakers' states alike).
   bool MonoCapable() const;
   void ProcessMono(float* apMono, int alFrames);
+  // ProcessMono on apSamples times afGain into apMono, for an active unit that is MonoCapable
+  // (false, with nothing done, for any other).
+  bool ProcessMonoScaled(const float* apSamples, float afGain, float* apMono, int alFrames);
 
  private:
   friend class System;
@@ -378,9 +381,11 @@ class System {
   // abDeferHistory the voice only adds itself into apAlsoInto (apStereo is scratch) and keeps
   // what it played for its spectrum history to render when that is read.
   // Given apMono, a mono sound at the same gains on both speakers renders one speaker's samples
-  // there instead (alFrames floats, nothing added), and the call returns true.
+  // there instead (alFrames floats, nothing added), and the call returns true; where it can, it
+  // runs them through apFirstEffect on the way and sets *apFirstDone.
   bool RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr,
-                   bool abDeferHistory = false, float* apMono = nullptr);
+                   bool abDeferHistory = false, float* apMono = nullptr, DSP* apFirstEffect = nullptr,
+                   bool* apFirstDone = nullptr);
   void SkipVoice(tVoice& aVoice, int alFrames);
   void ForgetDSP(DSP* apDSP);
   void ForgetGroup(ChannelGroup* apGroup);

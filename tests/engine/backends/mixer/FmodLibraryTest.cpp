@@ -544,8 +544,8 @@ TEST_F(FmodLibraryTest, FiltersKeepTheirBandAndCutTheOther) {
 
 TEST_F(FmodLibraryTest, LowAndHighPassAreTheirBiquadFrameByFrameWhateverTheMixSizes) {
   Init();
-  // Stereo noise looping at full volume, so the filter's input is the sound's samples; mixes of
-  // odd sizes end blocks off the filter's runs of frames.
+  // Stereo noise looping at half volume, so the filter's input is the sound's samples halved;
+  // mixes of odd sizes end blocks off the filter's runs of frames.
   constexpr int kLoopFrames = 1500;
   std::vector<float> vNoise(kLoopFrames * 2);
   uint32_t lSeed = 11;
@@ -571,6 +571,7 @@ TEST_F(FmodLibraryTest, LowAndHighPassAreTheirBiquadFrameByFrameWhateverTheMixSi
       SCOPED_TRACE(std::to_string(lChannels) + " channels, " + std::to_string(c.mType) + " at " +
                    std::to_string(c.mfCutoff));
       Channel channel = Play(pSound);
+      channel.setVolume(0.5f);
       DSP* pFilter = NewDSP(c.mType);
       pFilter->setParameter(0, c.mfCutoff);
       pFilter->setParameter(1, c.mfResonance);
@@ -590,7 +591,7 @@ TEST_F(FmodLibraryTest, LowAndHighPassAreTheirBiquadFrameByFrameWhateverTheMixSi
       for (int lSpeaker = 0; lSpeaker < 2; ++lSpeaker) {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
         for (size_t f = 0; f < vOut.size() / 2; ++f) {
-          const double x = vNoise[(f % kLoopFrames) * lChannels + (lChannels == 2 ? lSpeaker : 0)];
+          const double x = 0.5 * vNoise[(f % kLoopFrames) * lChannels + (lChannels == 2 ? lSpeaker : 0)];
           const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
           x2 = x1;
           x1 = x;
