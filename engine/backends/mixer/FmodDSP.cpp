@@ -40,6 +40,15 @@ struct tBiquad {
   // plus its weighted sum.
   std::array<tFloat4, 4> mvFirst{};
   std::array<tFloat4, 6> mvSecond{}, mvNext{};
+  // The same weights for one speaker, four frames a vector: of the run's frames 0-3, z and dz
+  // for its outputs, and for its new dz and change of z (lanes 0 and 1), where a lane has a
+  // weight of 0 for a frame it does not hear. The same sums of z, dz and the inputs as above, so
+  // the same rounding.
+  std::array<tFloat4, 6> mvMono{}, mvMonoNext{};
+  // For runs of eight frames of one speaker: the weights of frames 4-7 (of the run's frames 0-7,
+  // z and dz) and of the new dz and change of z after eight frames; frames 0-3 are those above.
+  // A run then waits on the one before once every eight frames.
+  std::array<tFloat4, 10> mvMonoLate{}, mvMonoNext8{};
 
   void Design(bool abHighPass, float afCutoff, float afResonance, float afRate) {
     const float fCutoff = std::clamp(afCutoff, 10.0f, afRate * 0.49f);
@@ -70,12 +79,12 @@ struct tBiquad {
     // Four frames from one input frame or from z or dz alone: the outputs (less z) and the
     // state after.
     struct tRun {
-      double mvOut[4], mfZ, mfDz;
+      double mvOut[8], mfZ, mfDz;
     };
-    auto Run4 = [&](int alFrame, double afZ, double afDz) {
+    auto RunN = [&](int alFrames, int alFrame, double afZ, double afDz) {
       tRun run{};
       double z = afZ, dz = afDz;
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < alFrames; ++k) {
         const double x = k == alFrame ? 1 : 0;
         run.mvOut[k] = i0 * x + z - afZ;
         const double fNextZ = fSide * z + dz + i1 * x;
@@ -86,6 +95,7 @@ struct tBiquad {
       run.mfDz = dz;
       return run;
     };
+    auto Run4 = [&](int alFrame, double afZ, double afDz) { return RunN(4, alFrame, afZ, afDz); };
     // From input frames 0-3, from z and from dz: the order of the weights in mvSecond and mvNext.
     const tRun vRuns[6] = {Run4(0, 0, 0), Run4(1, 0, 0), Run4(2, 0, 0), Run4(3, 0, 0), Run4(-1, 1, 0), Run4(-1, 0, 1)};
     auto Pairs = [](double afFirst, double afSecond) {
@@ -98,20 +108,102 @@ struct tBiquad {
     }
     // Frames 0-1 do not hear input frames 2-3.
     for (int i : {0, 1, 4, 5}) mvFirst[i < 2 ? i : i - 2] = Pairs(vRuns[i].mvOut[0], vRuns[i].mvOut[1]);
+    for (int i = 0; i < 6; ++i) {
+      tFloat4 v;
+      for (int k = 0; k < 4; ++k) v[k] = static_cast<float>(vRuns[i].mvOut[k]);
+      mvMono[i] = v;
+      mvMonoNext[i] = tFloat4{static_cast<float>(vRuns[i].mfDz), static_cast<float>(vRuns[i].mfZ), 0, 0};
+    }
+    for (int i = 0; i < 10; ++i) {
+      const tRun run = i < 8 ? RunN(8, i, 0, 0) : RunN(8, -1, i == 8 ? 1 : 0, i == 9 ? 1 : 0);
+      tFloat4 v;
+      for (int k = 0; k < 4; ++k) v[k] = static_cast<float>(run.mvOut[4 + k]);
+      mvMonoLate[i] = v;
+      mvMonoNext8[i] = tFloat4{static_cast<float>(run.mfDz), static_cast<float>(run.mfZ), 0, 0};
+    }
+  }
+
+  // z and dz of a speaker from its last inputs and outputs, in double.
+  void Response(int alChannel, float& afZ, float& afDz) const {
+    const std::array<float, 4>& s = mvState[alChannel];
+    const double z = static_cast<double>(b1) * s[0] + static_cast<double>(b2) * s[1] -
+                     static_cast<double>(a1) * s[2] - static_cast<double>(a2) * s[3];
+    const double z1 = static_cast<double>(b2) * s[0] - static_cast<double>(a2) * s[2] - static_cast<double>(a1) * z;
+    afZ = static_cast<float>(z);
+    afDz = static_cast<float>(z1 - mfSide * z);
+  }
+
+  // Both speakers in the same state.
+  bool SpeakersAlike() const { return mvState[0] == mvState[1]; }
+
+  // Run for a block whose two speakers are the same samples, given once: what Run gives each.
+  // With kScaled the inputs are apIn's samples times afGain (the same products as the voice's
+  // own), else apIn's; the outputs go to apMono, which may be apIn.
+  template <bool kScaled>
+  void RunMono(const float* apIn, float afGain, float* apMono, int alFrames) {
+    if (alFrames <= 0) return;
+    const tFloat4 vGain = Splat4(afGain);
+    auto In4 = [&](int i) {
+      if constexpr (kScaled) return Load4(apIn + i) * vGain;
+      else return Load4(apIn + i);
+    };
+    auto In1 = [&](int i) {
+      if constexpr (kScaled) return apIn[i] * afGain;
+      else return apIn[i];
+    };
+    float fZ, fDz;
+    Response(0, fZ, fDz);
+    std::array<float, 4> vKept = mvState[0];
+    vKept[1] = alFrames >= 2 ? In1(alFrames - 2) : mvState[0][0];
+    vKept[0] = In1(alFrames - 1);
+    const std::array<tFloat4, 6> w = mvMono, n = mvMonoNext;
+    tFloat4 vZ4 = Splat4(fZ), vDz4 = Splat4(fDz);
+    int f = 0;
+    const std::array<tFloat4, 10> u = mvMonoLate, n8 = mvMonoNext8;
+    for (; f + 8 <= alFrames; f += 8) {
+      float* p = apMono + f;
+      const tFloat4 vIn = In4(f), vLate = In4(f + 4);
+      const tFloat4 x0 = Lane4<0>(vIn), x1 = Lane4<1>(vIn), x2 = Lane4<2>(vIn), x3 = Lane4<3>(vIn);
+      const tFloat4 x4 = Lane4<0>(vLate), x5 = Lane4<1>(vLate), x6 = Lane4<2>(vLate), x7 = Lane4<3>(vLate);
+      const tFloat4 vOut = w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3 + (w[4] * vZ4 + w[5] * vDz4);
+      const tFloat4 vOutLate = (u[0] * x0 + u[1] * x1 + u[2] * x2 + u[3] * x3) +
+                               (u[4] * x4 + u[5] * x5 + u[6] * x6 + u[7] * x7) + (u[8] * vZ4 + u[9] * vDz4);
+      const tFloat4 vNext =
+          n8[8] * vZ4 + (n8[9] * vDz4 + ((n8[0] * x0 + n8[1] * x1 + n8[2] * x2 + n8[3] * x3) +
+                                         (n8[4] * x4 + n8[5] * x5 + n8[6] * x6 + n8[7] * x7)));
+      Store4(p, vZ4 + vOut);
+      Store4(p + 4, vZ4 + vOutLate);
+      vDz4 = Lane4<0>(vNext);
+      vZ4 = vZ4 + Lane4<1>(vNext);
+    }
+    for (; f + 4 <= alFrames; f += 4) {
+      float* p = apMono + f;
+      const tFloat4 vIn = In4(f);
+      const tFloat4 x0 = Lane4<0>(vIn), x1 = Lane4<1>(vIn), x2 = Lane4<2>(vIn), x3 = Lane4<3>(vIn);
+      const tFloat4 vOut = w[0] * x0 + w[1] * x1 + w[2] * x2 + w[3] * x3 + (w[4] * vZ4 + w[5] * vDz4);
+      const tFloat4 vNext = n[4] * vZ4 + (n[5] * vDz4 + (n[0] * x0 + n[1] * x1 + n[2] * x2 + n[3] * x3));
+      Store4(p, vZ4 + vOut);
+      vDz4 = Lane4<0>(vNext);
+      vZ4 = vZ4 + Lane4<1>(vNext);
+    }
+    float z = vZ4[0], dz = vDz4[0];
+    for (int lFrame = f; lFrame < alFrames; ++lFrame) {
+      const float x = In1(lFrame);
+      apMono[lFrame] = b0 * x + z;
+      const float fNextZ = mfSide * z + (dz + mfI1 * x);
+      dz = (mfStepX * x - mfStepZ * z) - mfStepDz * dz;
+      z = fNextZ;
+    }
+    vKept[3] = alFrames >= 2 ? apMono[alFrames - 2] : mvState[0][2];
+    vKept[2] = apMono[alFrames - 1];
+    mvState[0] = mvState[1] = vKept;
   }
 
   void Run(float* apStereo, int alFrames) {
     if (alFrames <= 0) return;
     // z and dz from the last inputs and outputs, in double.
     float vZ[2], vDz[2];
-    for (int c = 0; c < 2; ++c) {
-      const std::array<float, 4>& s = mvState[c];
-      const double z = static_cast<double>(b1) * s[0] + static_cast<double>(b2) * s[1] -
-                       static_cast<double>(a1) * s[2] - static_cast<double>(a2) * s[3];
-      const double z1 = static_cast<double>(b2) * s[0] - static_cast<double>(a2) * s[2] - static_cast<double>(a1) * z;
-      vZ[c] = static_cast<float>(z);
-      vDz[c] = static_cast<float>(z1 - mfSide * z);
-    }
+    for (int c = 0; c < 2; ++c) Response(c, vZ[c], vDz[c]);
     // The inputs the filter keeps, read before the block is overwritten.
     std::array<std::array<float, 4>, 2> vKept = mvState;
     for (int c = 0; c < 2; ++c) {
@@ -129,8 +221,9 @@ struct tBiquad {
       const tFloat4 vFirst = mvFirst[0] * x0 + mvFirst[1] * x1 + (mvFirst[2] * vZ4 + mvFirst[3] * vDz4);
       const tFloat4 vSecond = mvSecond[0] * x0 + mvSecond[1] * x1 + mvSecond[2] * x2 + mvSecond[3] * x3 +
                               (mvSecond[4] * vZ4 + mvSecond[5] * vDz4);
-      const tFloat4 vNext = mvNext[0] * x0 + mvNext[1] * x1 + mvNext[2] * x2 + mvNext[3] * x3 +
-                            (mvNext[4] * vZ4 + mvNext[5] * vDz4);
+      // z and dz last, so that the next run waits on this one through one product and two sums.
+      const tFloat4 vNext =
+          mvNext[4] * vZ4 + (mvNext[5] * vDz4 + (mvNext[0] * x0 + mvNext[1] * x1 + mvNext[2] * x2 + mvNext[3] * x3));
       Store4(p, vZ4 + vFirst);
       Store4(p + 4, vZ4 + vSecond);
       vDz4 = LowTwice(vNext);
@@ -298,6 +391,29 @@ void DSP::ResetState() { mpState = std::make_unique<tState>(); }
 void DSP::SetParams(const float* apValues, int alCount) {
   for (int i = 0; i < alCount && i < static_cast<int>(mvParams.size()); ++i) mvParams[i] = apValues[i];
   mpState->mbDirty = true;
+}
+
+bool DSP::MonoCapable() const {
+  return (mType == DSP_TYPE_LOWPASS || mType == DSP_TYPE_HIGHPASS) && (!mbActive || mpState->mFilter.SpeakersAlike());
+}
+
+void DSP::ProcessMono(float* apMono, int alFrames) {
+  if (!mbActive) return;
+  tState& s = *mpState;
+  if (s.mbDirty)
+    s.mFilter.Design(mType == DSP_TYPE_HIGHPASS, mvParams[0], mvParams[1], static_cast<float>(mpSystem->GetOutputRate()));
+  s.mbDirty = false;
+  s.mFilter.RunMono<false>(apMono, 1, apMono, alFrames);
+}
+
+bool DSP::ProcessMonoScaled(const float* apSamples, float afGain, float* apMono, int alFrames) {
+  if (!mbActive || !MonoCapable()) return false;
+  tState& s = *mpState;
+  if (s.mbDirty)
+    s.mFilter.Design(mType == DSP_TYPE_HIGHPASS, mvParams[0], mvParams[1], static_cast<float>(mpSystem->GetOutputRate()));
+  s.mbDirty = false;
+  s.mFilter.RunMono<true>(apSamples, afGain, apMono, alFrames);
+  return true;
 }
 
 void DSP::Process(float* apStereo, int alFrames) {

@@ -21,7 +21,9 @@ namespace {
 
 const tMachine* gpMachine = nullptr;
 std::atomic<bool> gbHoldBackgroundOpens{false};
-constexpr int kBlockFrames = 256;
+// A block is an update's chunk: a voice's work a block (its gains, its group, its history) is
+// then paid once a chunk, and a block's buffers (8 KB each) still stay in the core's cache.
+constexpr int kBlockFrames = 1024;
 constexpr int kUpdateChunkFrames = 1024;
 constexpr int kHistoryFrames = 2 * kMaxSpectrumValues;
 constexpr int kDefaultPriority = 128;
@@ -122,8 +124,10 @@ void Capture(std::vector<float>& avHistory, size_t& alPos, const float* apStereo
 }
 
 // Frames of a mono or stereo sound scaled by the speaker gains into stereo frames (a mono frame
-// feeds both speakers), added into apAlsoInto as well unless it is null; four mono or two stereo
-// frames a vector, the same products and sums as one frame at a time.
+// feeds both speakers), stored into apOut when kStore and added into apAlsoInto unless it is
+// null; four mono or two stereo frames a vector, the same products and sums as one frame at a
+// time.
+template <bool kStore>
 void ScaleFrames(const float* apIn, int alChannels, int alFrames, float afLeft, float afRight, float* apOut,
                  float* apAlsoInto) {
   int i = 0;
@@ -134,8 +138,10 @@ void ScaleFrames(const float* apIn, int alChannels, int alFrames, float afLeft, 
       const tFloat4 vL = vIn * vLeft, vR = vIn * vRight;
       const tFloat4 vFirst = InterleaveLow(vL, vR);
       const tFloat4 vSecond = InterleaveHigh(vL, vR);
-      Store4(apOut + i * 2, vFirst);
-      Store4(apOut + i * 2 + 4, vSecond);
+      if constexpr (kStore) {
+        Store4(apOut + i * 2, vFirst);
+        Store4(apOut + i * 2 + 4, vSecond);
+      }
       if (apAlsoInto) {
         Store4(apAlsoInto + i * 2, Load4(apAlsoInto + i * 2) + vFirst);
         Store4(apAlsoInto + i * 2 + 4, Load4(apAlsoInto + i * 2 + 4) + vSecond);
@@ -145,14 +151,16 @@ void ScaleFrames(const float* apIn, int alChannels, int alFrames, float afLeft, 
     const tFloat4 vGains{afLeft, afRight, afLeft, afRight};
     for (; i + 2 <= alFrames; i += 2) {
       const tFloat4 vOut = Load4(apIn + i * 2) * vGains;
-      Store4(apOut + i * 2, vOut);
+      if constexpr (kStore) Store4(apOut + i * 2, vOut);
       if (apAlsoInto) Store4(apAlsoInto + i * 2, Load4(apAlsoInto + i * 2) + vOut);
     }
   }
   for (; i < alFrames; ++i) {
     const float fL = apIn[i * alChannels] * afLeft, fR = apIn[i * alChannels + alChannels - 1] * afRight;
-    apOut[i * 2] = fL;
-    apOut[i * 2 + 1] = fR;
+    if constexpr (kStore) {
+      apOut[i * 2] = fL;
+      apOut[i * 2 + 1] = fR;
+    }
     if (apAlsoInto) {
       apAlsoInto[i * 2] += fL;
       apAlsoInto[i * 2 + 1] += fR;
@@ -161,6 +169,17 @@ void ScaleFrames(const float* apIn, int alChannels, int alFrames, float afLeft, 
 }
 
 }  // namespace
+
+// What a voice plays in one block, from its position and gains at the block's start: enough to
+// play the block again, the same samples from the same sums.
+struct tRenderJob {
+  const Sound* mpSound = nullptr;
+  double mfPos = 0, mfStep = 1;
+  bool mbLoop = false;
+  float mfLeft = 0, mfRight = 0;  // the gains the block ends on
+  float mfFromLeft = 0, mfFromRight = 0, mfStepLeft = 0, mfStepRight = 0;
+  int mlFrames = 0;
+};
 
 struct tVoice {
   enum eState { eFree, ePlaying };
@@ -189,6 +208,12 @@ struct tVoice {
   bool mbGainsSet = false;
   std::vector<float> mvHistory;
   size_t mlHistoryPos = 0;
+  // The blocks played since the history was last brought up to date, oldest first: a voice
+  // without effects adds itself into its group as it plays, and its history is only rendered
+  // when it is read (no more of them than fill the history).
+  std::vector<tRenderJob> mvPending;
+  size_t mlPendingFirst = 0;  // the jobs before it were stepped past
+  size_t mlPendingFrames = 0;
 };
 
 namespace {
@@ -197,12 +222,203 @@ namespace {
 // the voice before it mixes: every voice keeps 16 KB of history, 8 MB for 512 voices, beyond the
 // core's cache, and a block written cold would wait on memory line by line.
 void FetchHistoryBlock(const tVoice& aVoice, int alFrames) {
-  if (!aVoice.mbReal || aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2 ||
+  // (A mono voice's history is mostly written past the caches, see SpreadMono.)
+  if (!aVoice.mbReal || aVoice.mvDSPs.empty() || aVoice.mpSound->GetChannels() == 1 ||
+      aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2 ||
       aVoice.mlHistoryPos + static_cast<size_t>(alFrames) > static_cast<size_t>(kHistoryFrames))
     return;
   const float* pBlock = aVoice.mvHistory.data() + aVoice.mlHistoryPos * 2;
   constexpr size_t kLineFloats = 64 / sizeof(float);
   for (size_t i = 0; i < static_cast<size_t>(alFrames) * 2; i += kLineFloats) __builtin_prefetch(pBlock + i, 1);
+}
+
+// Plays the block of the job into apStereo (alFrames x 2 floats) and, unless null, adds it into
+// apAlsoInto; the fast path stores into apStereo only when abKeep. Returns whether it added into
+// apAlsoInto already, and the position after the block (abEnded when a sound that does not loop
+// ran out).
+bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool abKeep, double& afPos, bool& abEnded,
+             bool abMono = false, DSP* apFirstEffect = nullptr, bool* apFirstDone = nullptr) {
+  const Sound& sound = *aJob.mpSound;
+  const size_t lLength = sound.GetFrameCount();
+  const int lChannels = sound.GetChannels();
+  const float* pSamples = sound.GetSamples().data();
+  const bool bLoop = aJob.mbLoop;
+  const double fStep = aJob.mfStep;
+  const int alFrames = aJob.mlFrames;
+  const float fLeft = aJob.mfLeft, fRight = aJob.mfRight;
+  const float fFromLeft = aJob.mfFromLeft, fFromRight = aJob.mfFromRight;
+  const float fStepLeft = aJob.mfStepLeft, fStepRight = aJob.mfStepRight;
+  double fPos = aJob.mfPos;
+  int f = 0;
+  const bool bRamp = fStepLeft != 0 || fStepRight != 0;
+  bool bAddedInto = false;
+  if (abMono) {
+    // A mono sound at the same gains on both speakers, one speaker's samples (the left's, as
+    // below): apStereo gets alFrames floats, nothing is added.
+    if (fStep == 1.0 && fPos == std::floor(fPos) && !bRamp) {
+      size_t lIndex = static_cast<size_t>(fPos);
+      const tFloat4 vLeft = Splat4(fLeft);
+      // A block that does not cross the sound's end goes straight from the sound through the
+      // voice's first effect, which scales it as below.
+      if (apFirstEffect && lIndex + static_cast<size_t>(alFrames) <= lLength &&
+          apFirstEffect->ProcessMonoScaled(pSamples + lIndex, fLeft, apStereo, alFrames)) {
+        *apFirstDone = true;
+        f = alFrames;
+        lIndex += static_cast<size_t>(alFrames);
+      }
+      while (f < alFrames) {
+        if (lIndex >= lLength) {
+          if (!bLoop) {
+            abEnded = true;
+            break;
+          }
+          lIndex %= lLength;
+        }
+        const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(alFrames - f), lLength - lIndex));
+        const float* pIn = pSamples + lIndex;
+        float* pOut = apStereo + f;
+        int i = 0;
+        for (; i + 4 <= lRun; i += 4) Store4(pOut + i, Load4(pIn + i) * vLeft);
+        for (; i < lRun; ++i) pOut[i] = pIn[i] * fLeft;
+        f += lRun;
+        lIndex += static_cast<size_t>(lRun);
+      }
+      fPos = static_cast<double>(lIndex);
+    } else {
+      for (; f < alFrames; ++f) {
+        if (fPos >= static_cast<double>(lLength)) {
+          if (!bLoop) {
+            abEnded = true;
+            break;
+          }
+          fPos = std::fmod(fPos, static_cast<double>(lLength));
+        }
+        const size_t i0 = static_cast<size_t>(fPos);
+        const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
+        const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
+        const float fL = pSamples[i0] + (pSamples[i1] - pSamples[i0]) * fFrac;
+        apStereo[f] = fL * (fFromLeft + fStepLeft * static_cast<float>(f + 1));
+        fPos += fStep;
+      }
+    }
+    for (; f < alFrames; ++f) apStereo[f] = 0;
+  } else if (fStep == 1.0 && fPos == std::floor(fPos) && lChannels <= 2 && !bRamp) {
+    bAddedInto = true;
+    // At the sound's own rate on a whole frame nothing is interpolated: runs of frames up to the
+    // sound's end are copied scaled, the most common voice at the least cost.
+    size_t lIndex = static_cast<size_t>(fPos);
+    while (f < alFrames) {
+      if (lIndex >= lLength) {
+        if (!bLoop) {
+          abEnded = true;
+          break;
+        }
+        lIndex %= lLength;
+      }
+      const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(alFrames - f), lLength - lIndex));
+      float* pInto = apAlsoInto ? apAlsoInto + static_cast<size_t>(f) * 2 : nullptr;
+      float* pOut = apStereo + static_cast<size_t>(f) * 2;
+      if (abKeep) ScaleFrames<true>(pSamples + lIndex * lChannels, lChannels, lRun, fLeft, fRight, pOut, pInto);
+      else ScaleFrames<false>(pSamples + lIndex * lChannels, lChannels, lRun, fLeft, fRight, pOut, pInto);
+      f += lRun;
+      lIndex += static_cast<size_t>(lRun);
+    }
+    fPos = static_cast<double>(lIndex);
+    // What ran out stays silent; nothing more to add.
+    if (abKeep) for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
+  } else {
+    for (; f < alFrames; ++f) {
+      if (fPos >= static_cast<double>(lLength)) {
+        if (!bLoop) {
+          abEnded = true;
+          break;
+        }
+        fPos = std::fmod(fPos, static_cast<double>(lLength));
+      }
+      const size_t i0 = static_cast<size_t>(fPos);
+      const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
+      const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
+      const float* a = pSamples + i0 * lChannels;
+      const float* b = pSamples + i1 * lChannels;
+      const float fL = a[0] + (b[0] - a[0]) * fFrac;
+      const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
+      const float fRamp = static_cast<float>(f + 1);
+      apStereo[f * 2] = fL * (fFromLeft + fStepLeft * fRamp);
+      apStereo[f * 2 + 1] = fR * (fFromRight + fStepRight * fRamp);
+      fPos += fStep;
+    }
+    for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
+  }
+  afPos = fPos;
+  return bAddedInto;
+}
+
+// Mono frames to both speakers of apStereo, added into apInto as well; with kStreaming apStereo
+// (on 16 bytes) is written past the caches.
+template <bool kStreaming>
+void SpreadMonoFrames(const float* apMono, int alFrames, float* apStereo, float* apInto) {
+  int i = 0;
+  for (; i + 4 <= alFrames; i += 4) {
+    const tFloat4 v = Load4(apMono + i);
+    const tFloat4 vFirst = InterleaveLow(v, v), vSecond = InterleaveHigh(v, v);
+    if constexpr (kStreaming) {
+      StoreStreaming4(apStereo + i * 2, vFirst);
+      StoreStreaming4(apStereo + i * 2 + 4, vSecond);
+    } else {
+      Store4(apStereo + i * 2, vFirst);
+      Store4(apStereo + i * 2 + 4, vSecond);
+    }
+    Store4(apInto + i * 2, Load4(apInto + i * 2) + vFirst);
+    Store4(apInto + i * 2 + 4, Load4(apInto + i * 2 + 4) + vSecond);
+  }
+  for (; i < alFrames; ++i) {
+    apStereo[i * 2] = apStereo[i * 2 + 1] = apMono[i];
+    apInto[i * 2] += apMono[i];
+    apInto[i * 2 + 1] += apMono[i];
+  }
+}
+
+// A voice's spectrum history is read seldom and long after it is written, and all voices' together
+// are beyond the core's cache: written past the caches, it leaves them to the mix.
+void SpreadMono(const float* apMono, int alFrames, float* apStereo, float* apInto, bool abHistory) {
+  if (abHistory && reinterpret_cast<uintptr_t>(apStereo) % 16 == 0)
+    SpreadMonoFrames<true>(apMono, alFrames, apStereo, apInto);
+  else SpreadMonoFrames<false>(apMono, alFrames, apStereo, apInto);
+}
+
+// Renders the voice's pending blocks into its spectrum history.
+void BringHistoryUpToDate(tVoice& aVoice) {
+  if (aVoice.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) aVoice.mvHistory.assign(kHistoryFrames * 2, 0.0f);
+  float vBlock[kBlockFrames * 2];
+  for (size_t i = aVoice.mlPendingFirst; i < aVoice.mvPending.size(); ++i) {
+    const tRenderJob& job = aVoice.mvPending[i];
+    double fPos = 0;
+    bool bEnded = false;
+    PlayJob(job, vBlock, nullptr, true, fPos, bEnded);
+    Capture(aVoice.mvHistory, aVoice.mlHistoryPos, vBlock, job.mlFrames);
+  }
+  aVoice.mvPending.clear();
+  aVoice.mlPendingFirst = 0;
+  aVoice.mlPendingFrames = 0;
+}
+
+// Keeps the job for the history; the oldest ones that later ones cover the whole history over
+// are only stepped past.
+void KeepPending(tVoice& aVoice, const tRenderJob& aJob) {
+  aVoice.mvPending.push_back(aJob);
+  aVoice.mlPendingFrames += static_cast<size_t>(aJob.mlFrames);
+  size_t& lFirst = aVoice.mlPendingFirst;
+  while (lFirst < aVoice.mvPending.size() &&
+         aVoice.mlPendingFrames - static_cast<size_t>(aVoice.mvPending[lFirst].mlFrames) >= static_cast<size_t>(kHistoryFrames)) {
+    aVoice.mlPendingFrames -= static_cast<size_t>(aVoice.mvPending[lFirst].mlFrames);
+    aVoice.mlHistoryPos = (aVoice.mlHistoryPos + static_cast<size_t>(aVoice.mvPending[lFirst].mlFrames)) % kHistoryFrames;
+    ++lFirst;
+  }
+  // Those stepped past go once they are half the list, so that small mixes keep it short.
+  if (lFirst * 2 > aVoice.mvPending.size()) {
+    aVoice.mvPending.erase(aVoice.mvPending.begin(), aVoice.mvPending.begin() + static_cast<std::ptrdiff_t>(lFirst));
+    lFirst = 0;
+  }
 }
 
 }  // namespace
@@ -540,6 +756,10 @@ RESULT System::FindVoice(int alSlot, uint32_t alGeneration, tVoice** apVoice) co
 }
 
 void System::EndVoice(tVoice& aVoice, bool abStolen) {
+  // The history is no longer read once the voice is free, and its sound may go.
+  aVoice.mvPending.clear();
+  aVoice.mlPendingFirst = 0;
+  aVoice.mlPendingFrames = 0;
   for (DSP* pDSP : aVoice.mvDSPs) pDSP->mpChain = nullptr;
   aVoice.mvDSPs.clear();
   if (abStolen) aVoice.mlStolenGeneration = aVoice.mlGeneration;
@@ -739,13 +959,8 @@ void System::SkipVoice(tVoice& aVoice, int alFrames) {
   }
 }
 
-void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto) {
-  const Sound& sound = *aVoice.mpSound;
-  const size_t lLength = sound.GetFrameCount();
-  const int lChannels = sound.mlChannels;
-  const float* pSamples = sound.mvSamples.data();
-  const bool bLoop = (aVoice.mMode & MODE_LOOP_NORMAL) != 0;
-  const double fStep = static_cast<double>(aVoice.mfFrequency) / mlRate;
+bool System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto, bool abDeferHistory,
+                         float* apMono, DSP* apFirstEffect, bool* apFirstDone) {
 
   float fPan = aVoice.mfPan;
   float fAttenuation = 1;
@@ -785,56 +1000,29 @@ void System::RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* a
   aVoice.mfLastLeft = fLeft;
   aVoice.mfLastRight = fRight;
 
-  double fPos = aVoice.mfPos;
-  int f = 0;
-  const bool bRamp = fStepLeft != 0 || fStepRight != 0;
-  bool bAddedInto = false;
-  if (fStep == 1.0 && fPos == std::floor(fPos) && lChannels <= 2 && !bRamp) {
-    bAddedInto = true;
-    // At the sound's own rate on a whole frame nothing is interpolated: runs of frames up to the
-    // sound's end are copied scaled, the most common voice at the least cost.
-    size_t lIndex = static_cast<size_t>(fPos);
-    while (f < alFrames) {
-      if (lIndex >= lLength) {
-        if (!bLoop) {
-          aVoice.mbEnded = true;
-          break;
-        }
-        lIndex %= lLength;
-      }
-      const int lRun = static_cast<int>(std::min<size_t>(static_cast<size_t>(alFrames - f), lLength - lIndex));
-      float* pInto = apAlsoInto ? apAlsoInto + static_cast<size_t>(f) * 2 : nullptr;
-      ScaleFrames(pSamples + lIndex * lChannels, lChannels, lRun, fLeft, fRight, apStereo + static_cast<size_t>(f) * 2,
-                  pInto);
-      f += lRun;
-      lIndex += static_cast<size_t>(lRun);
-    }
-    fPos = static_cast<double>(lIndex);
-  } else {
-    for (; f < alFrames; ++f) {
-      if (fPos >= static_cast<double>(lLength)) {
-        if (!bLoop) {
-          aVoice.mbEnded = true;
-          break;
-        }
-        fPos = std::fmod(fPos, static_cast<double>(lLength));
-      }
-      const size_t i0 = static_cast<size_t>(fPos);
-      const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
-      const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
-      const float* a = pSamples + i0 * lChannels;
-      const float* b = pSamples + i1 * lChannels;
-      const float fL = a[0] + (b[0] - a[0]) * fFrac;
-      const float fR = lChannels > 1 ? a[1] + (b[1] - a[1]) * fFrac : fL;
-      const float fRamp = static_cast<float>(f + 1);
-      apStereo[f * 2] = fL * (fFromLeft + fStepLeft * fRamp);
-      apStereo[f * 2 + 1] = fR * (fFromRight + fStepRight * fRamp);
-      fPos += fStep;
-    }
-  }
-  for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
+  tRenderJob job;
+  job.mpSound = aVoice.mpSound;
+  job.mfPos = aVoice.mfPos;
+  job.mfStep = static_cast<double>(aVoice.mfFrequency) / mlRate;
+  job.mbLoop = (aVoice.mMode & MODE_LOOP_NORMAL) != 0;
+  job.mfLeft = fLeft;
+  job.mfRight = fRight;
+  job.mfFromLeft = fFromLeft;
+  job.mfFromRight = fFromRight;
+  job.mfStepLeft = fStepLeft;
+  job.mfStepRight = fStepRight;
+  job.mlFrames = alFrames;
+  if (abDeferHistory) KeepPending(aVoice, job);
+  const bool bMono = apMono && aVoice.mpSound->GetChannels() == 1 && fFromLeft == fFromRight && fLeft == fRight;
+  double fPos = 0;
+  bool bEnded = false;
+  const bool bAddedInto =
+      PlayJob(job, bMono ? apMono : apStereo, bMono ? nullptr : apAlsoInto, !abDeferHistory, fPos, bEnded, bMono,
+              bMono && apFirstDone ? apFirstEffect : nullptr, apFirstDone);
+  if (bEnded) aVoice.mbEnded = true;
   aVoice.mfPos = fPos;
-  if (apAlsoInto && !bAddedInto) AddInto(apAlsoInto, apStereo, static_cast<size_t>(alFrames) * 2);
+  if (apAlsoInto && !bAddedInto && !bMono) AddInto(apAlsoInto, apStereo, static_cast<size_t>(alFrames) * 2);
+  return bMono;
 }
 
 void System::MixGroup(ChannelGroup* apGroup, int alFrames) {
@@ -866,6 +1054,7 @@ void System::MixBlock(float* apOut, int alFrames) {
   mpMaster->mvBuffer.assign(lSamples, 0.0f);
   if (mbReverbOn) mvReverbBus.assign(lSamples, 0.0f);
   mvScratch.resize(lSamples);
+  mvMono.resize(static_cast<size_t>(alFrames));
 
   ChooseRealVoices();
   for (size_t lVoice = 0; lVoice < mvVoices.size(); ++lVoice) {
@@ -876,20 +1065,39 @@ void System::MixBlock(float* apOut, int alFrames) {
       SkipVoice(v, alFrames);
       continue;
     }
+    float* pGroup = (v.mpGroup ? v.mpGroup : mpMaster.get())->mvBuffer.data();
+    const bool bEffects = !v.mvDSPs.empty();
+    const bool bReverb = mbReverbOn && v.mReverb.Room > -10000;
+    if (!bEffects && !bReverb) {
+      // Heard only through its group: it adds itself there as it plays and keeps the block for
+      // its history, rendered when the spectrum is read.
+      RenderVoice(v, mvScratch.data(), alFrames, pGroup, true);
+      continue;
+    }
+    BringHistoryUpToDate(v);
     // The voice renders straight into its spectrum history where the block fits there unbroken,
     // else into the scratch block, copied into the history after.
-    if (v.mvHistory.size() != static_cast<size_t>(kHistoryFrames) * 2) v.mvHistory.assign(kHistoryFrames * 2, 0.0f);
     const bool bInHistory = v.mlHistoryPos + static_cast<size_t>(alFrames) <= static_cast<size_t>(kHistoryFrames);
     float* pScratch = bInHistory ? v.mvHistory.data() + v.mlHistoryPos * 2 : mvScratch.data();
-    float* pGroup = (v.mpGroup ? v.mpGroup : mpMaster.get())->mvBuffer.data();
     // Without effects the voice adds itself to its group as it renders.
-    const bool bEffects = !v.mvDSPs.empty();
-    RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup);
-    for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
+    // Effects that can run on one speaker for both, where the voice gives both the same samples.
+    const bool bMonoEffects =
+        std::all_of(v.mvDSPs.begin(), v.mvDSPs.end(), [](const DSP* p) { return p->MonoCapable(); });
+    float* pMono = mvMono.data();
+    bool bFirstDone = false;
+    if (RenderVoice(v, pScratch, alFrames, bEffects ? nullptr : pGroup, false, bMonoEffects ? pMono : nullptr,
+                    bEffects ? v.mvDSPs.front() : nullptr, &bFirstDone)) {
+      // Both speakers the same: the effects run once, on one of them, and the result goes to both
+      // (each speaker's samples within the filter's rounding), added into the group on the way.
+      for (size_t i = bFirstDone ? 1 : 0; i < v.mvDSPs.size(); ++i) v.mvDSPs[i]->ProcessMono(pMono, alFrames);
+      SpreadMono(pMono, alFrames, pScratch, pGroup, bInHistory);
+    } else {
+      for (DSP* pDSP : v.mvDSPs) pDSP->Process(pScratch, alFrames);
+      if (bEffects) AddInto(pGroup, pScratch, lSamples);
+    }
     if (bInHistory) v.mlHistoryPos = (v.mlHistoryPos + static_cast<size_t>(alFrames)) % kHistoryFrames;
     else Capture(v.mvHistory, v.mlHistoryPos, pScratch, alFrames);
-    if (bEffects) AddInto(pGroup, pScratch, lSamples);
-    if (mbReverbOn && v.mReverb.Room > -10000)
+    if (bReverb)
       AddInto(mvReverbBus.data(), pScratch, lSamples, MilliBelToGain(v.mReverb.Room));
   }
   MixGroup(mpMaster.get(), alFrames);
@@ -1173,7 +1381,7 @@ RESULT Channel::getSpectrum(float* apSpectrum, int alNumValues, int alChannelOff
   if (apSpectrum == nullptr || !ValidSpectrumSize(alNumValues) || alChannelOffset < 0 || alChannelOffset > 1 ||
       aWindow != DSP_FFT_WINDOW_RECT)
     return ERR_INVALID_PARAM;
-  if (v->mvHistory.empty()) v->mvHistory.assign(kHistoryFrames * 2, 0.0f);
+  BringHistoryUpToDate(*v);
   Spectrum(v->mvHistory, v->mlHistoryPos, alChannelOffset, alNumValues, apSpectrum);
   return OK;
 }

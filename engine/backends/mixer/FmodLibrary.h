@@ -220,6 +220,14 @@ class DSP {
 
   // Runs the effect over alFrames stereo frames in place (the mixer's call).
   void Process(float* apStereo, int alFrames);
+  // For a voice whose two speakers carry the same samples: runs the unit on them once, as one
+  // channel, with the result Process gives each speaker; only where MonoCapable (a kind of unit
+  // that can, its two speakers' states alike).
+  bool MonoCapable() const;
+  void ProcessMono(float* apMono, int alFrames);
+  // ProcessMono on apSamples times afGain into apMono, for an active unit that is MonoCapable
+  // (false, with nothing done, for any other).
+  bool ProcessMonoScaled(const float* apSamples, float afGain, float* apMono, int alFrames);
 
  private:
   friend class System;
@@ -369,8 +377,15 @@ class System {
   // Mixes alFrames, queueing all but the first alSkip of them on the device.
   void MixAndQueue(uint64_t alFrames, uint64_t alSkip);
   void MixGroup(ChannelGroup* apGroup, int alFrames);
-  // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well.
-  void RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr);
+  // Renders the voice into apStereo and, unless null, adds it into apAlsoInto as well. With
+  // abDeferHistory the voice only adds itself into apAlsoInto (apStereo is scratch) and keeps
+  // what it played for its spectrum history to render when that is read.
+  // Given apMono, a mono sound at the same gains on both speakers renders one speaker's samples
+  // there instead (alFrames floats, nothing added), and the call returns true; where it can, it
+  // runs them through apFirstEffect on the way and sets *apFirstDone.
+  bool RenderVoice(tVoice& aVoice, float* apStereo, int alFrames, float* apAlsoInto = nullptr,
+                   bool abDeferHistory = false, float* apMono = nullptr, DSP* apFirstEffect = nullptr,
+                   bool* apFirstDone = nullptr);
   void SkipVoice(tVoice& aVoice, int alFrames);
   void ForgetDSP(DSP* apDSP);
   void ForgetGroup(ChannelGroup* apGroup);
@@ -402,6 +417,7 @@ class System {
   uint64_t mlMixedFrames = 0;
   std::vector<float>* mpCapture = nullptr;
   std::vector<float> mvScratch;
+  std::vector<float> mvMono;  // one speaker of a voice whose two are alike
   std::vector<float> mvBlock;
   std::vector<tVoice*> mvAudible;
   uint32_t mlOutputDevice = 0;

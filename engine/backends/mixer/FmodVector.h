@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace vyke::fmod {
 
@@ -19,16 +20,24 @@ inline tFloat4 Load4(const float* apFrom) {
 
 inline void Store4(float* apTo, const tFloat4& aV) { std::memcpy(apTo, &aV, sizeof(aV)); }
 
+// A store past the caches, for what is written now and read much later, if ever (apTo on 16
+// bytes).
+inline void StoreStreaming4(float* apTo, const tFloat4& aV) { _mm_stream_ps(apTo, aV); }
+
 inline tFloat4 Splat4(float afValue) { return tFloat4{afValue, afValue, afValue, afValue}; }
 
-// Rearranged lanes: the low or the high two floats twice, and the low or the high halves of two
+// Rearranged lanes: one lane four times, the low or the high two floats twice, and the low or the high halves of two
 // vectors interleaved (a0 b0 a1 b1, a2 b2 a3 b3).
 #if defined(__clang__)
+template <int k>
+inline tFloat4 Lane4(tFloat4 aV) { return __builtin_shufflevector(aV, aV, k, k, k, k); }
 inline tFloat4 LowTwice(tFloat4 aV) { return __builtin_shufflevector(aV, aV, 0, 1, 0, 1); }
 inline tFloat4 HighTwice(tFloat4 aV) { return __builtin_shufflevector(aV, aV, 2, 3, 2, 3); }
 inline tFloat4 InterleaveLow(tFloat4 aA, tFloat4 aB) { return __builtin_shufflevector(aA, aB, 0, 4, 1, 5); }
 inline tFloat4 InterleaveHigh(tFloat4 aA, tFloat4 aB) { return __builtin_shufflevector(aA, aB, 2, 6, 3, 7); }
 #else
+template <int k>
+inline tFloat4 Lane4(tFloat4 aV) { return __builtin_shuffle(aV, tInt4{k, k, k, k}); }
 inline tFloat4 LowTwice(tFloat4 aV) { return __builtin_shuffle(aV, tInt4{0, 1, 0, 1}); }
 inline tFloat4 HighTwice(tFloat4 aV) { return __builtin_shuffle(aV, tInt4{2, 3, 2, 3}); }
 inline tFloat4 InterleaveLow(tFloat4 aA, tFloat4 aB) { return __builtin_shuffle(aA, aB, tInt4{0, 4, 1, 5}); }

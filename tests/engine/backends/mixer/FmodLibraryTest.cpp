@@ -474,6 +474,48 @@ TEST_F(FmodLibraryTest, ASineOnABinReadsItsAmplitudeThereAndNothingElsewhere) {
   EXPECT_EQ(channel.getSpectrum(vSpectrum.data(), 1000, 0, DSP_FFT_WINDOW_RECT), ERR_INVALID_PARAM);
 }
 
+TEST_F(FmodLibraryTest, AVoiceWithoutEffectsReadsTheSpectrumOfWhatItPlayed) {
+  Init();
+  // The same sine on two voices, one of them through a low-pass turned off, which leaves its
+  // samples as they are: mixes of odd sizes, glides of volume and pan, a change of frequency
+  // and a seek between them; whenever they are read, both voices' spectra agree on every bin.
+  Sound* pSound = Mono(test::SineSamples(1, kRate, BinFrequency(40), 0.8f, 44100));
+  Channel plain = Play(pSound), filtered = Play(pSound);
+  DSP* pOff = NewDSP(DSP_TYPE_LOWPASS);
+  pOff->setActive(false);
+  filtered.addDSP(pOff, nullptr);
+  struct tStep {
+    int mlFrames;
+    float mfVolume, mfPan, mfFrequency;
+  };
+  std::vector<float> vPlain(kBins), vFiltered(kBins);
+  for (const tStep& step : {tStep{1000, 1, 0, 44100}, tStep{600, 0.75f, 0, 44100}, tStep{700, 0.5f, 0, 30000},
+                            tStep{37, 0.5f, -0.5f, 44100}, tStep{3, 0.5f, 0.25f, 44100},
+                            tStep{2100, 0.25f, 0.25f, 30000}, tStep{5, 1, 1, 44100}, tStep{5000, 0.5f, 0, 44100}}) {
+    SCOPED_TRACE(step.mlFrames);
+    for (Channel* p : {&plain, &filtered}) {
+      p->setVolume(step.mfVolume);
+      p->setPan(step.mfPan);
+      p->setFrequency(step.mfFrequency);
+    }
+    Mix(step.mlFrames);
+    for (int lOffset : {0, 1}) {
+      ASSERT_EQ(plain.getSpectrum(vPlain.data(), kBins, lOffset, DSP_FFT_WINDOW_RECT), OK);
+      ASSERT_EQ(filtered.getSpectrum(vFiltered.data(), kBins, lOffset, DSP_FFT_WINDOW_RECT), OK);
+      for (int k = 0; k < kBins; ++k) ASSERT_EQ(vPlain[k], vFiltered[k]) << "offset " << lOffset << " bin " << k;
+    }
+  }
+  // The last 5000 frames at volume 0.5 and the centre: 0.8 x 0.5 on each speaker.
+  EXPECT_NEAR(vPlain[40], 0.4f, 0.01f);
+  // A seek: what was played before it stays in the history.
+  plain.setPosition(100);
+  filtered.setPosition(100);
+  Mix(700);
+  plain.getSpectrum(vPlain.data(), kBins, 0, DSP_FFT_WINDOW_RECT);
+  filtered.getSpectrum(vFiltered.data(), kBins, 0, DSP_FFT_WINDOW_RECT);
+  for (int k = 0; k < kBins; ++k) ASSERT_EQ(vPlain[k], vFiltered[k]) << "bin " << k;
+}
+
 TEST_F(FmodLibraryTest, FiltersKeepTheirBandAndCutTheOther) {
   Init();
   const std::vector<float> vTones = TwoTones(0.4f, 10, 0.4f, 400, 16384);
@@ -502,8 +544,8 @@ TEST_F(FmodLibraryTest, FiltersKeepTheirBandAndCutTheOther) {
 
 TEST_F(FmodLibraryTest, LowAndHighPassAreTheirBiquadFrameByFrameWhateverTheMixSizes) {
   Init();
-  // Stereo noise looping at full volume, so the filter's input is the sound's samples; mixes of
-  // odd sizes end blocks off the filter's runs of frames.
+  // Stereo noise looping at half volume, so the filter's input is the sound's samples halved;
+  // mixes of odd sizes end blocks off the filter's runs of frames.
   constexpr int kLoopFrames = 1500;
   std::vector<float> vNoise(kLoopFrames * 2);
   uint32_t lSeed = 11;
@@ -511,47 +553,55 @@ TEST_F(FmodLibraryTest, LowAndHighPassAreTheirBiquadFrameByFrameWhateverTheMixSi
     lSeed = lSeed * 1664525u + 1013904223u;
     f = static_cast<float>(lSeed >> 8) / 16777216.0f - 0.5f;
   }
-  Sound* pSound = FromMemory(test::WavBytes(2, kRate, vNoise, 32));
+  // Stereo, and mono (the first half of the noise), whose two speakers the filter gets alike.
+  Sound* pStereo = FromMemory(test::WavBytes(2, kRate, vNoise, 32));
+  const std::vector<float> vFirstHalf(vNoise.begin(), vNoise.begin() + kLoopFrames);
+  Sound* pMono = FromMemory(test::WavBytes(1, kRate, vFirstHalf, 32));
   struct tCase {
     DSP_TYPE mType;
     float mfCutoff, mfResonance;
   };
-  // Poles near 1 (a low cutoff), in the right half-plane and in the left (above a quarter of
-  // the rate), sharp and flat.
-  for (const tCase& c : {tCase{DSP_TYPE_LOWPASS, 2000, 1}, tCase{DSP_TYPE_HIGHPASS, 500, 3},
-                         tCase{DSP_TYPE_HIGHPASS, 30, 1}, tCase{DSP_TYPE_LOWPASS, 15000, 0.5f},
-                         tCase{DSP_TYPE_LOWPASS, 21000, 5}}) {
-    SCOPED_TRACE(std::to_string(c.mType) + " at " + std::to_string(c.mfCutoff));
-    Channel channel = Play(pSound);
-    DSP* pFilter = NewDSP(c.mType);
-    pFilter->setParameter(0, c.mfCutoff);
-    pFilter->setParameter(1, c.mfResonance);
-    channel.addDSP(pFilter, nullptr);
-    std::vector<float> vOut;
-    for (int lFrames : {1000, 37, 3, 517}) {
-      const std::vector<float> v = Mix(lFrames);
-      vOut.insert(vOut.end(), v.begin(), v.end());
-    }
-    // The filter of the cutoff and Q = resonance / sqrt(2), in the direct form in double; the
-    // mixer's float coefficients and sums stay within 1e-4 of it.
-    const double w0 = 2 * std::numbers::pi * c.mfCutoff / kRate, fQ = c.mfResonance / std::numbers::sqrt2;
-    const double fAlpha = std::sin(w0) / (2 * fQ), a0 = 1 + fAlpha;
-    const double fSign = c.mType == DSP_TYPE_LOWPASS ? -1 : 1;
-    const double b0 = (1 + fSign * std::cos(w0)) / 2 / a0, b1 = -fSign * 2 * b0, a1 = -2 * std::cos(w0) / a0,
-                 a2 = (1 - fAlpha) / a0;
-    for (int lSpeaker = 0; lSpeaker < 2; ++lSpeaker) {
-      double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-      for (size_t f = 0; f < vOut.size() / 2; ++f) {
-        const double x = vNoise[(f % kLoopFrames) * 2 + lSpeaker];
-        const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        ASSERT_NEAR(vOut[f * 2 + lSpeaker], y, 1e-4) << "speaker " << lSpeaker << " frame " << f;
+  for (const int lChannels : {2, 1}) {
+    Sound* pSound = lChannels == 2 ? pStereo : pMono;
+    // Poles near 1 (a low cutoff), in the right half-plane and in the left (above a quarter of
+    // the rate), sharp and flat.
+    for (const tCase& c : {tCase{DSP_TYPE_LOWPASS, 2000, 1}, tCase{DSP_TYPE_HIGHPASS, 500, 3},
+                           tCase{DSP_TYPE_HIGHPASS, 30, 1}, tCase{DSP_TYPE_LOWPASS, 15000, 0.5f},
+                           tCase{DSP_TYPE_LOWPASS, 21000, 5}}) {
+      SCOPED_TRACE(std::to_string(lChannels) + " channels, " + std::to_string(c.mType) + " at " +
+                   std::to_string(c.mfCutoff));
+      Channel channel = Play(pSound);
+      channel.setVolume(0.5f);
+      DSP* pFilter = NewDSP(c.mType);
+      pFilter->setParameter(0, c.mfCutoff);
+      pFilter->setParameter(1, c.mfResonance);
+      channel.addDSP(pFilter, nullptr);
+      std::vector<float> vOut;
+      for (int lFrames : {1000, 37, 3, 517}) {
+        const std::vector<float> v = Mix(lFrames);
+        vOut.insert(vOut.end(), v.begin(), v.end());
       }
+      // The filter of the cutoff and Q = resonance / sqrt(2), in the direct form in double; the
+      // mixer's float coefficients and sums stay within 1e-4 of it.
+      const double w0 = 2 * std::numbers::pi * c.mfCutoff / kRate, fQ = c.mfResonance / std::numbers::sqrt2;
+      const double fAlpha = std::sin(w0) / (2 * fQ), a0 = 1 + fAlpha;
+      const double fSign = c.mType == DSP_TYPE_LOWPASS ? -1 : 1;
+      const double b0 = (1 + fSign * std::cos(w0)) / 2 / a0, b1 = -fSign * 2 * b0, a1 = -2 * std::cos(w0) / a0,
+                   a2 = (1 - fAlpha) / a0;
+      for (int lSpeaker = 0; lSpeaker < 2; ++lSpeaker) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (size_t f = 0; f < vOut.size() / 2; ++f) {
+          const double x = 0.5 * vNoise[(f % kLoopFrames) * lChannels + (lChannels == 2 ? lSpeaker : 0)];
+          const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+          x2 = x1;
+          x1 = x;
+          y2 = y1;
+          y1 = y;
+          ASSERT_NEAR(vOut[f * 2 + lSpeaker], y, 1e-4) << "speaker " << lSpeaker << " frame " << f;
+        }
+      }
+      channel.stop();
     }
-    channel.stop();
   }
 }
 
