@@ -573,6 +573,22 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   mRenderer.mpCurrentRenderList = nullptr;
 }
 
+// An object drawn at once outside the compiled lists is drawn depth-only while it is wholly
+// there, and with the dissolve while its coverage leaves it partly there.
+TEST(RendererFrameDataTest, AnObjectDrawnAtOnceDissolvesOnlyWhilePartlyCovered) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cMaterial material("occluder.mat", u"", nullptr, nullptr, nullptr);
+  material.SetAutoDestroyTextures(false);
+  cTestRenderable object("occluder", &material);
+  const std::pair<float, int> vCases[] = {{1.0f, eMaterialRenderMode_Z}, {0.5f, eMaterialRenderMode_Z_Dissolve}};
+  for (const auto& [fCoverage, lMode] : vCases) {
+    object.SetCoverageAmount(fCoverage);
+    renderer.DrawRenderableImmediately(&object, nullptr);
+    EXPECT_EQ(renderer.GetCurrentMaterialMode(), lMode) << fCoverage;
+  }
+}
+
 TEST(RendererFrameDataTest, LightLevelAddsTheLinearLuminanceOfTheLightsThatReachTheVolume) {
   cFrameStateRenderer renderer;
   cRenderList list;
