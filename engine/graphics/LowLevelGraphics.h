@@ -62,6 +62,9 @@ class iLowLevelGraphics : public iScriptableBaseClass {
   virtual void ClearErrors() = 0;
   virtual void BackEndHook33() = 0;
   virtual void BackEndHook34() = 0;
+  // Open and close a named group of draws, for tools that show a frame's steps.
+  virtual void BeginDebugGroup(const tString& asName) = 0;
+  virtual void EndDebugGroup(const tString& asName) = 0;
 
   // ---- Factories; the caller owns what they make ----
   virtual iGpuProgram* CreateGpuProgram(const tString& asName) = 0;

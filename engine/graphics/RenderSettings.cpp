@@ -86,6 +86,7 @@ void cRenderSettings::CopyToReflectionSettings() {
   pDest->mbUseOcclusionCulling = mbUseOcclusionCulling;
   pDest->mfShadowMapBias = mfShadowMapBias;
   pDest->mfShadowMapSlopeScaleBias = mfShadowMapSlopeScaleBias;
+  pDest->mlOcclusionQueryCount = mlOcclusionQueryCount;
   pDest->mbUseClipRect = false;
   pDest->mbRenderShadows = false;
 }

@@ -364,6 +364,12 @@ void iRenderer::ResetStateAfterPass() {
 
 void iRenderer::EndRendering(bool abFrameEnd) {
   if (mpCurrentSettings == nullptr) return;
+  // Only the frame's end closes the occlusion-object frame: a reflection pass ends the outer
+  // frame's rendering half-way, and the objects queried so far must still be read after it.
+  // Closing it first lets the sweep below take back the queries it hands over.
+  if (abFrameEnd)
+    if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
+      pData->EndOcclusionObjectFrame(this, mpCurrentSettings->mbUseDelayedOcclusionQueries);
   for (size_t i = 0; i < mvOcclusionQueriesToRelease.size();) {
     iOcclusionQuery* pQuery = mvOcclusionQueriesToRelease[i];
     if (pQuery->FetchResults() && pQuery->IsResultFetched()) {
@@ -374,11 +380,6 @@ void iRenderer::EndRendering(bool abFrameEnd) {
       ++i;
     }
   }
-  // Only the frame's end closes the occlusion-object frame: a reflection pass ends the outer
-  // frame's rendering half-way, and the objects queried so far must still be read after it.
-  if (abFrameEnd)
-    if (cOcclusionCullingData* pData = mpCurrentSettings->mpOcclusionCullingData.get())
-      pData->EndOcclusionObjectFrame(this, mpCurrentSettings->mbUseDelayedOcclusionQueries);
   if (mpCurrentWorld) {
     const void* pContainer = mpCurrentWorld->GetContainerManager();
     if (pContainer == nullptr) pContainer = mpCurrentWorld->GetRenderableContainer(eWorldContainerType_Static);

@@ -117,7 +117,7 @@ bool cRendererDeferred::LoadData() {
     mpLightComplexityProgram = mpProgramManager->CreateProgramFromShaders(
         "Debug Light Complexity", "deferred_base_vtx.vksl", "debug_overdraw_frag.vksl", &vars, true);
     vars.Add("UseUv");
-    mpHeatMapProgram = mpProgramManager->CreateProgramFromShaders("Debug Heat map", "deferred_posteffect_quad_vtx.vksl",
+    mpHeatMapProgram = mpProgramManager->CreateProgramFromShaders("Debug Heat map", "posteffect_quad_vtx.vksl",
                                                                   "debug_heat_map_frag.vksl", &vars, true);
     cPrepParserVarContainer copyVars;
     copyVars.Add("UseUv");

@@ -55,6 +55,8 @@ void cRendererDeferred::CopyToFrameBuffer() {
 void cRendererDeferred::RenderGBufferContent() {
   LogPassStart("GBufferContent");
   iLowLevelGraphics* pLowLevel = GetLowLevelGraphicsForRender();
+  const tString sGroup = "Show G-buffer content";
+  if (pLowLevel) pLowLevel->BeginDebugGroup(sGroup);
   SetDepthTestActive(false);
   SetDepthWriteActive(false);
   SetBlendMode(eMaterialBlendMode_None);
@@ -72,6 +74,7 @@ void cRendererDeferred::RenderGBufferContent() {
     DrawQuad(vPositions[i], cVector2f(0.5f, 0.5f), cVector2f(0, 0), cVector2f(1, 1), true, cColor(1, 1, 1, 1));
   }
   SetFrustumProjection();
+  if (pLowLevel) pLowLevel->EndDebugGroup(sGroup);
   LogPassEnd();
 }
 
@@ -79,6 +82,8 @@ void cRendererDeferred::RenderLightComplexity() {
   LogPassStart("LightComplexity");
   SetDepthTestActive(false);
   SetModelMatrix(nullptr);
+  // The current kind's frame buffer, like the textures it reads: a reflection render's are half
+  // the size of the normal kind's.
   SetFrameBuffer(mpFrameBufferNormalsAndDepth[GetRenderKind()], false, true);
   SetCullMode(eCullMode_CounterClockwise, true);
   SetBlendMode(eMaterialBlendMode_None);

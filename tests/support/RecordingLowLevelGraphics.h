@@ -3,6 +3,7 @@
 // A graphics device that draws nothing and only records the lines it is asked for, so that code
 // drawing debug shapes can be checked without a window or a GL context.
 
+#include <string>
 #include <vector>
 
 #include "engine/graphics/LowLevelGraphics.h"
@@ -50,6 +51,10 @@ class cRecordingLowLevelGraphics : public iLowLevelGraphics {
   void ClearErrors() override {}
   void BackEndHook33() override {}
   void BackEndHook34() override {}
+  // Debug groups and clears, in the order they come: "begin NAME", "end NAME", "clear FLAGS".
+  std::vector<tString> mvEvents;
+  void BeginDebugGroup(const tString& asName) override { mvEvents.push_back("begin " + asName); }
+  void EndDebugGroup(const tString& asName) override { mvEvents.push_back("end " + asName); }
   iGpuProgram* CreateGpuProgram(const tString&) override { return {}; }
   iGpuShader* CreateGpuShader(const tString&, eGpuShaderType) override { return {}; }
   iGpuShaderParser* CreateGpuShaderParser() override { return {}; }
@@ -58,7 +63,7 @@ class cRecordingLowLevelGraphics : public iLowLevelGraphics {
   iDepthStencilBuffer* CreateDepthStencilBuffer(const cVector2l&, int, int) override { return {}; }
   iGpuBufferObject* CreateBufferObject(const tString&, int, eGpuBufferType) override { return {}; }
   iOcclusionQuery* CreateOcclusionQuery() override { return {}; }
-  void ClearFrameBuffer(int) override {}
+  void ClearFrameBuffer(int alFlags) override { mvEvents.push_back("clear " + std::to_string(alFlags)); }
   void SetClearColor(const cColor&) override {}
   void SetClearDepth(float) override {}
   void SetClearStencil(int) override {}

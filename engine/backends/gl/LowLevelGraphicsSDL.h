@@ -51,6 +51,9 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics, public iSDLWindowSource {
   void ClearErrors() override;
   void BackEndHook33() override {}
   void BackEndHook34() override {}
+  // This back end marks no groups.
+  void BeginDebugGroup(const tString&) override {}
+  void EndDebugGroup(const tString&) override {}
 
   // ---- Factories ----
   iGpuProgram* CreateGpuProgram(const tString& asName) override;

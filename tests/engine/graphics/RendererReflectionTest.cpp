@@ -61,6 +61,7 @@ TEST(ReflectionTest, ReflectionSettingsGetTheViewsOptionsWithoutShadowsOrClipRec
   settings.mbUseOcclusionCulling = false;
   settings.mfShadowMapBias = 9;
   settings.mfShadowMapSlopeScaleBias = 5;
+  settings.mlOcclusionQueryCount = 11;
   cRenderSettings* pReflection = settings.mpReflectionSettings.get();
   ASSERT_NE(pReflection, nullptr);
   pReflection->mbUseClipRect = true;
@@ -73,6 +74,7 @@ TEST(ReflectionTest, ReflectionSettingsGetTheViewsOptionsWithoutShadowsOrClipRec
   EXPECT_FALSE(pReflection->mbUseOcclusionCulling);
   EXPECT_EQ(pReflection->mfShadowMapBias, 9);
   EXPECT_EQ(pReflection->mfShadowMapSlopeScaleBias, 5);
+  EXPECT_EQ(pReflection->mlOcclusionQueryCount, 11);
   EXPECT_FALSE(pReflection->mbUseClipRect);
   EXPECT_FALSE(pReflection->mbRenderShadows);
   // A reflection's own settings have none to copy into.

@@ -573,6 +573,22 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   mRenderer.mpCurrentRenderList = nullptr;
 }
 
+// An object drawn at once outside the compiled lists is drawn depth-only while it is wholly
+// there, and with the dissolve while its coverage leaves it partly there.
+TEST(RendererFrameDataTest, AnObjectDrawnAtOnceDissolvesOnlyWhilePartlyCovered) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cMaterial material("occluder.mat", u"", nullptr, nullptr, nullptr);
+  material.SetAutoDestroyTextures(false);
+  cTestRenderable object("occluder", &material);
+  const std::pair<float, int> vCases[] = {{1.0f, eMaterialRenderMode_Z}, {0.5f, eMaterialRenderMode_Z_Dissolve}};
+  for (const auto& [fCoverage, lMode] : vCases) {
+    object.SetCoverageAmount(fCoverage);
+    renderer.DrawRenderableImmediately(&object, nullptr);
+    EXPECT_EQ(renderer.GetCurrentMaterialMode(), lMode) << fCoverage;
+  }
+}
+
 TEST(RendererFrameDataTest, LightLevelAddsTheLinearLuminanceOfTheLightsThatReachTheVolume) {
   cFrameStateRenderer renderer;
   cRenderList list;
@@ -745,6 +761,49 @@ TEST(RendererFrameTest, AReflectionPassKeepsTheFramesOcclusionObjectsForTheNextF
     }
     settings.ResetHistory(&renderer);
   }
+}
+
+// A query whose result is not there the first time it is asked for, and is the next time.
+class cLateQuery : public iOcclusionQuery {
+ public:
+  bool Begin() override { return true; }
+  void End() override {}
+  bool FetchResults() override { return ++mlAsked > 1; }
+  int GetSampleCount() override { return 0; }
+  bool IsResultFetched() override { return mlAsked > 1; }
+  int mlAsked = 0;
+};
+
+// Queries one occlusion object per frame with a query that is late at first.
+class cLateQueryRenderer : public cDeviceRenderer {
+ public:
+  using cDeviceRenderer::cDeviceRenderer;
+  void RenderObjects() override {
+    ReleaseOcclusionQuery(mpQuery);
+    mpCurrentSettings->mpOcclusionCullingData->AddOcclusionObject(this, &mlSource, 0, nullptr, 0, -1, nullptr, true);
+  }
+  cLateQuery* mpQuery = new cLateQuery();
+  int mlSource = 0;
+};
+
+// The frame's end closes the occlusion-object frame before it takes back finished queries, so
+// a query that the close hands over unfinished, and that is finished when it is asked again, is
+// back in the pool once the frame is over.
+TEST(RendererFrameTest, QueriesTheOcclusionFrameHandsOverAreTakenBackAtTheSameFramesEnd) {
+  cRecordingLowLevelGraphics device;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cRenderSettings settings;
+  settings.mbUseDelayedOcclusionQueries = false;
+  cLateQueryRenderer renderer(&device);
+  cLateQuery* pQuery = renderer.mpQuery;
+  renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+  EXPECT_EQ(pQuery->mlAsked, 2);
+  iOcclusionQuery* pPooled = renderer.GetOcclusionQuery();
+  EXPECT_EQ(pPooled, pQuery);
+  renderer.ReleaseOcclusionQuery(pPooled);
+  settings.ResetHistory(&renderer);
 }
 
 // A settings buffer that reports what the test sets and counts its uploads.

@@ -638,6 +638,44 @@ TEST_F(RendererDeferredDrawTest, AViewOverPartOfTheTargetFillsItsRectangleOnly) 
 }
 
 
+// The fog passes run in the order the world asks for, and the sky box is left out only while the
+// fog is on and stands in for it; a fog area around the camera makes the area pass run. The
+// frame log names every pass as it starts.
+TEST_F(RendererDeferredDrawTest, FogPassesFollowTheWorldsOrderAndFogOverTheSkyBoxHidesIt) {
+  cRendererDeferred* pRenderer = Main();
+  mpWorld->SetSkyBoxActive(true);
+  mpWorld->SetFogEnd(10);
+  cFogArea* pArea = mpWorld->CreateFogArea("around", false);
+  pArea->SetSize(cVector3f(20, 20, 20));
+  struct cOrderCase {
+    bool mbFog, mbAreasFirst, mbFogSkybox;
+    std::vector<std::string> mvPasses;
+  };
+  const cOrderCase vCases[] = {
+      {true, false, false, {"FullScreenFog", "Fog", "BasicSkyBox"}},
+      {true, true, false, {"Fog", "FullScreenFog", "BasicSkyBox"}},
+      {true, false, true, {"FullScreenFog", "Fog"}},
+      {false, false, true, {"Fog", "BasicSkyBox"}},
+  };
+  mSettings.mbLog = true;
+  for (const cOrderCase& c : vCases) {
+    mpWorld->SetFogActive(c.mbFog);
+    mpWorld->SetFogApplyAfterFogAreas(c.mbAreasFirst);
+    mpWorld->SetFogUseSkybox(c.mbFogSkybox);
+    std::vector<std::string> vPasses;
+    {
+      test::cLogCapture log;
+      RenderFrame(pRenderer);
+      for (const std::string& sLine : log.Lines())
+        for (const char* sName : {"FullScreenFog", "Fog", "BasicSkyBox"})
+          if (sLine.find(std::string(" -- Start Rendering ") + sName + ":") != std::string::npos) vPasses.push_back(sName);
+    }
+    EXPECT_EQ(vPasses, c.mvPasses) << c.mbFog << c.mbAreasFirst << c.mbFogSkybox;
+  }
+  mSettings.mbLog = false;
+  mpWorld->DestroyFogArea(pArea);
+}
+
 // The G-buffer content view lays the three colour targets and the linear depth over the lit
 // image in four quarters: colour top left, normals top right, specular bottom left, depth
 // bottom right.
