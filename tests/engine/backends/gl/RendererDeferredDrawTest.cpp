@@ -320,6 +320,65 @@ TEST_F(RendererDeferredDrawTest, ARedCubeOverAGreyFloorFillsTheGBuffer) {
   delete pGrey;
 }
 
+// A solid material's normal and specular maps reach the G-buffer: the normal map's texel, turned
+// by the tangent frame of the cube's front face (tangent +x along u, bitangent N x T = +y, normal
+// +z toward the camera), is the normal target; the specular map's texel is the specular target.
+TEST_F(RendererDeferredDrawTest, NormalAndSpecularMapsFillTheirGBufferTargets) {
+  std::unique_ptr<iVertexBuffer> pBox = test::CreateBox(Device(), true, eVertexCompileFlag_CreateTangents);
+  iTexture* pWhite = CreateColorTexture(Device(), "white", 255, 255, 255);
+  // Tilted toward +x and -y.
+  const unsigned char vNormalTexel[3] = {204, 51, 230};
+  iTexture* pNormalMap = CreateColorTexture(Device(), "nmap", vNormalTexel[0], vNormalTexel[1], vNormalTexel[2]);
+  std::vector<unsigned char> vSpecularTexels;
+  for (int i = 0; i < 16; ++i) vSpecularTexels.insert(vSpecularTexels.end(), {64, 128, 192, 32});
+  iTexture* pSpecularMap = Device()->CreateTexture("spec", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_TRUE(pSpecularMap->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vSpecularTexels.data()));
+
+  cVector3f vMapped(vNormalTexel[0] / 255.0f * 2 - 1, vNormalTexel[1] / 255.0f * 2 - 1,
+                    vNormalTexel[2] / 255.0f * 2 - 1);
+  vMapped.Normalize();
+  struct cCase {
+    const char* msName;
+    bool mbNormalMap, mbSpecularMap;
+    cVector3f mvNormal;
+    float mvSpecular[4];
+  };
+  const cCase vCases[] = {
+      {"normal map", true, false, vMapped, {0, 0, 0, 0}},
+      {"specular map", false, true, cVector3f(0, 0, 1), {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
+      {"both", true, true, vMapped, {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
+  };
+  cRendererDeferred* pRenderer = Main();
+  for (const cCase& c : vCases) {
+    auto pMaterial = std::make_unique<cMaterial>("mapped.mat", u"", Graphics(), Resources(),
+                                                 Graphics()->GetMaterialType("soliddiffuse"));
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, pWhite);
+    if (c.mbNormalMap) pMaterial->SetTexture(eMaterialTexture_NMap, pNormalMap);
+    if (c.mbSpecularMap) pMaterial->SetTexture(eMaterialTexture_Specular, pSpecularMap);
+    pMaterial->Compile();
+    test::cTestRenderable cube("cube", pMaterial.get());
+    cube.mpVertexBuffer = pBox.get();
+    cube.SetPosition(cVector3f(0, 0, -5));
+    AddToWorld(&cube);
+    RenderFrame(pRenderer);
+    RemoveFromWorld(&cube);
+
+    iTexture* pNormal = pRenderer->GetGBufferTextureOfKind(0, 1);
+    iTexture* pSpecular = pRenderer->GetGBufferTextureOfKind(0, 2);
+    const cTexel normal = TexelAt(ReadTexture(pNormal), pNormal, 0, 0);
+    EXPECT_NEAR(normal.v[0], c.mvNormal.x, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[1], c.mvNormal.y, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[2], c.mvNormal.z, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[3], 4.5f / kFar, 0.002f * 4.5f / kFar + 1e-4f) << c.msName;
+    const cTexel specular = TexelAt(ReadTexture(pSpecular), pSpecular, 0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(specular.v[i], c.mvSpecular[i], 2.5f / 255) << c.msName << " " << i;
+  }
+  delete pWhite;
+  delete pNormalMap;
+  delete pSpecularMap;
+}
+
 // A target the device refuses makes the targets fail as a whole, with the kind in the error, and
 // the frame draws nothing until new targets are made.
 TEST_F(RendererDeferredDrawTest, ATargetThatCannotBeMadeFailsLoading) {
