@@ -323,6 +323,8 @@ TEST_F(RendererDeferredDrawTest, ARedCubeOverAGreyFloorFillsTheGBuffer) {
 // A solid material's normal and specular maps reach the G-buffer: the normal map's texel, turned
 // by the tangent frame of the cube's front face (tangent +x along u, bitangent N x T = +y, normal
 // +z toward the camera), is the normal target; the specular map's texel is the specular target.
+// The back face, turned toward the camera, has its texture mirrored: its tangent runs along -x
+// with handedness -1, so the bitangent -(N x T) stays +y and the map's x turns to -x.
 TEST_F(RendererDeferredDrawTest, NormalAndSpecularMapsFillTheirGBufferTargets) {
   std::unique_ptr<iVertexBuffer> pBox = test::CreateBox(Device(), true, eVertexCompileFlag_CreateTangents);
   iTexture* pWhite = CreateColorTexture(Device(), "white", 255, 255, 255);
@@ -339,14 +341,15 @@ TEST_F(RendererDeferredDrawTest, NormalAndSpecularMapsFillTheirGBufferTargets) {
   vMapped.Normalize();
   struct cCase {
     const char* msName;
-    bool mbNormalMap, mbSpecularMap;
+    bool mbNormalMap, mbSpecularMap, mbBackFace;
     cVector3f mvNormal;
     float mvSpecular[4];
   };
   const cCase vCases[] = {
-      {"normal map", true, false, vMapped, {0, 0, 0, 0}},
-      {"specular map", false, true, cVector3f(0, 0, 1), {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
-      {"both", true, true, vMapped, {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
+      {"normal map", true, false, false, vMapped, {0, 0, 0, 0}},
+      {"specular map", false, true, false, cVector3f(0, 0, 1), {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
+      {"both", true, true, false, vMapped, {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
+      {"mirrored back face", true, false, true, cVector3f(-vMapped.x, vMapped.y, vMapped.z), {0, 0, 0, 0}},
   };
   cRendererDeferred* pRenderer = Main();
   for (const cCase& c : vCases) {
@@ -359,6 +362,7 @@ TEST_F(RendererDeferredDrawTest, NormalAndSpecularMapsFillTheirGBufferTargets) {
     pMaterial->Compile();
     test::cTestRenderable cube("cube", pMaterial.get());
     cube.mpVertexBuffer = pBox.get();
+    if (c.mbBackFace) cube.m_mtxModel = cMath::MatrixRotateY(cMath::ToRad(180));
     cube.SetPosition(cVector3f(0, 0, -5));
     AddToWorld(&cube);
     RenderFrame(pRenderer);
