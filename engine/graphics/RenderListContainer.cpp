@@ -69,7 +69,15 @@ iRenderable* cRenderListContainer::ObjectOf(const cRenderListContainerItem& aIte
 
 int cRenderListContainer::ModeOf(const cRenderListContainerItem& aItem) const {
   if (IsTranslucent()) return static_cast<cRenderListTranslucentEntry*>(aItem.mpObject)->mlRenderMode;
+  // A depth container draws what is fading out with the dissolve mode its key was made for: that
+  // mode's program, textures and instance records.
+  if (mlRenderMode == eMaterialRenderMode_Z && IsDissolving(ObjectOf(aItem))) return eMaterialRenderMode_Z_Dissolve;
   return mlRenderMode;
+}
+
+bool cRenderListContainer::IsDissolving(iRenderable* apObject) const {
+  const float fFade = mpRenderer ? mpRenderer->GetDistanceFadeAlpha(apObject) : 1.0f;
+  return fFade * apObject->GetCoverageAmount() < 1.0f;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -83,8 +91,7 @@ int64_t cRenderListContainer::VariantKey(iRenderable* apObject, int alMode) cons
   if (alMode == eMaterialRenderMode_Z) {
     // Outside shadow maps the depth container draws only what the fog hides wholly.
     if (!apObject->GetBeyondFogFlag() && !mbShadow) return 0;
-    const float fFade = mpRenderer ? mpRenderer->GetDistanceFadeAlpha(apObject) : 1.0f;
-    if (fFade * apObject->GetCoverageAmount() < 1.0f) lMode = eMaterialRenderMode_Z_Dissolve;
+    if (IsDissolving(apObject)) lMode = eMaterialRenderMode_Z_Dissolve;
   } else if (apObject->GetBeyondFogFlag() && pType->GetMaterialScalar(pMaterial) == 1.0f) {
     return 0;
   }

@@ -163,6 +163,8 @@ class cRenderListContainer {
  private:
   iRenderable* ObjectOf(const cRenderListContainerItem& aItem) const;
   int ModeOf(const cRenderListContainerItem& aItem) const;
+  // Coverage times distance fade below 1: a depth container draws the object dissolving.
+  bool IsDissolving(iRenderable* apObject) const;
   int64_t VariantKey(iRenderable* apObject, int alMode) const;
   static int64_t MaterialKey(iRenderable* apObject);
   static int64_t GeometryKey(iRenderable* apObject);

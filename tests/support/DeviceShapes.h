@@ -26,8 +26,10 @@ inline iTexture* CreateColorTexture(cLowLevelGraphicsSDL* apDevice, const char* 
 }
 
 // A box of side 1 round the origin with outward normals and texture coordinates, 24 vertices;
-// abComputeAABB also gives the buffer its bounding box.
-inline std::unique_ptr<iVertexBuffer> CreateBox(cLowLevelGraphicsSDL* apDevice, bool abComputeAABB = false) {
+// abComputeAABB also gives the buffer its bounding box, alCompileFlags the elements the compile
+// generates (eVertexCompileFlag_CreateTangents: each face's tangent runs along its u).
+inline std::unique_ptr<iVertexBuffer> CreateBox(cLowLevelGraphicsSDL* apDevice, bool abComputeAABB = false,
+                                                tVertexCompileFlag alCompileFlags = 0) {
   std::unique_ptr<iVertexBuffer> pBuffer(apDevice->CreateVertexBuffer(
       eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 24, 36));
   pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
@@ -57,7 +59,7 @@ inline std::unique_ptr<iVertexBuffer> CreateBox(cLowLevelGraphicsSDL* apDevice, 
       lFirst += 4;
     }
   }
-  pBuffer->Compile(0, false, abComputeAABB);
+  pBuffer->Compile(alCompileFlags, false, abComputeAABB);
   return pBuffer;
 }
 

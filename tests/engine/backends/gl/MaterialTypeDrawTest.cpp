@@ -373,6 +373,8 @@ TEST_F(MaterialTypeDrawTest, RichVariantsCompileAndLinkInEveryDrawnMode) {
       {"translucent", {{"ScrollingNoiseActive", true}}, {eMaterialTexture_Diffuse}, {eMaterialRenderMode_Diffuse}},
       {"projectedUV", {{"DetailTextureActive", true}}, {eMaterialTexture_DiffuseSide, eMaterialTexture_NMapTop, eMaterialTexture_Blend, eMaterialTexture_Diffuse}, {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve, eMaterialRenderMode_Diffuse}},
       {"soliddiffuse", {}, {eMaterialTexture_Diffuse, eMaterialTexture_Alpha, eMaterialTexture_DissolveAlpha}, {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve, eMaterialRenderMode_Diffuse}},
+      {"soliddiffuse", {}, {eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_Specular, eMaterialTexture_Height, eMaterialTexture_Alpha, eMaterialTexture_Illumination}, {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination}},
+      {"soliddiffuse", {{"SwayActive", true}}, {eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_Height, eMaterialTexture_DissolveAlpha}, {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve, eMaterialRenderMode_Diffuse}},
   };
   test::cLogCapture capture;
   for (const cCase& c : vCases) {

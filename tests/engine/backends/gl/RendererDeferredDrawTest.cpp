@@ -320,6 +320,144 @@ TEST_F(RendererDeferredDrawTest, ARedCubeOverAGreyFloorFillsTheGBuffer) {
   delete pGrey;
 }
 
+// A solid material's normal and specular maps reach the G-buffer: the normal map's texel, turned
+// by the tangent frame of the cube's front face (tangent +x along u, bitangent N x T = +y, normal
+// +z toward the camera), is the normal target; the specular map's texel is the specular target.
+// The back face, turned toward the camera, has its texture mirrored: its tangent runs along -x
+// with handedness -1, so the bitangent -(N x T) stays +y and the map's x turns to -x.
+TEST_F(RendererDeferredDrawTest, NormalAndSpecularMapsFillTheirGBufferTargets) {
+  std::unique_ptr<iVertexBuffer> pBox = test::CreateBox(Device(), true, eVertexCompileFlag_CreateTangents);
+  iTexture* pWhite = CreateColorTexture(Device(), "white", 255, 255, 255);
+  // Tilted toward +x and -y.
+  const unsigned char vNormalTexel[3] = {204, 51, 230};
+  iTexture* pNormalMap = CreateColorTexture(Device(), "nmap", vNormalTexel[0], vNormalTexel[1], vNormalTexel[2]);
+  std::vector<unsigned char> vSpecularTexels;
+  for (int i = 0; i < 16; ++i) vSpecularTexels.insert(vSpecularTexels.end(), {64, 128, 192, 32});
+  iTexture* pSpecularMap = Device()->CreateTexture("spec", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_TRUE(pSpecularMap->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vSpecularTexels.data()));
+
+  cVector3f vMapped(vNormalTexel[0] / 255.0f * 2 - 1, vNormalTexel[1] / 255.0f * 2 - 1,
+                    vNormalTexel[2] / 255.0f * 2 - 1);
+  vMapped.Normalize();
+  struct cCase {
+    const char* msName;
+    bool mbNormalMap, mbSpecularMap, mbBackFace;
+    cVector3f mvNormal;
+    float mvSpecular[4];
+  };
+  const cCase vCases[] = {
+      {"normal map", true, false, false, vMapped, {0, 0, 0, 0}},
+      {"specular map", false, true, false, cVector3f(0, 0, 1), {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
+      {"both", true, true, false, vMapped, {StoredColor(64), StoredColor(128), StoredColor(192), 32 / 255.0f}},
+      {"mirrored back face", true, false, true, cVector3f(-vMapped.x, vMapped.y, vMapped.z), {0, 0, 0, 0}},
+  };
+  cRendererDeferred* pRenderer = Main();
+  for (const cCase& c : vCases) {
+    auto pMaterial = std::make_unique<cMaterial>("mapped.mat", u"", Graphics(), Resources(),
+                                                 Graphics()->GetMaterialType("soliddiffuse"));
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, pWhite);
+    if (c.mbNormalMap) pMaterial->SetTexture(eMaterialTexture_NMap, pNormalMap);
+    if (c.mbSpecularMap) pMaterial->SetTexture(eMaterialTexture_Specular, pSpecularMap);
+    pMaterial->Compile();
+    test::cTestRenderable cube("cube", pMaterial.get());
+    cube.mpVertexBuffer = pBox.get();
+    if (c.mbBackFace) cube.m_mtxModel = cMath::MatrixRotateY(cMath::ToRad(180));
+    cube.SetPosition(cVector3f(0, 0, -5));
+    AddToWorld(&cube);
+    RenderFrame(pRenderer);
+    RemoveFromWorld(&cube);
+
+    iTexture* pNormal = pRenderer->GetGBufferTextureOfKind(0, 1);
+    iTexture* pSpecular = pRenderer->GetGBufferTextureOfKind(0, 2);
+    const cTexel normal = TexelAt(ReadTexture(pNormal), pNormal, 0, 0);
+    EXPECT_NEAR(normal.v[0], c.mvNormal.x, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[1], c.mvNormal.y, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[2], c.mvNormal.z, 0.01f) << c.msName;
+    EXPECT_NEAR(normal.v[3], 4.5f / kFar, 0.002f * 4.5f / kFar + 1e-4f) << c.msName;
+    const cTexel specular = TexelAt(ReadTexture(pSpecular), pSpecular, 0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(specular.v[i], c.mvSpecular[i], 2.5f / 255) << c.msName << " " << i;
+  }
+  delete pWhite;
+  delete pNormalMap;
+  delete pSpecularMap;
+}
+
+// The 0-255 texel an 8-bit G-buffer colour read back as.
+int StoredTexel(float afStored) {
+  int lBest = 0;
+  for (int i = 1; i < 256; ++i)
+    if (std::fabs(StoredColor(i) - afStored) < std::fabs(StoredColor(lBest) - afStored)) lBest = i;
+  return lBest;
+}
+
+// A height map moves the texture coordinates of the geometry and the illumination pass along the
+// view ray. The cube's front face (z = -4.5, u = x + 0.5, tangent frame x, y, z) carries a diffuse
+// and an illumination texture whose red is the texel's column (u × 256), and a height map of one
+// height h: the surface lies d = (1 - h) × scale + bias below the face. With the eye vector E (in
+// the tangent frame) relief parallax meets it at u - E.x / E.z × d, simple parallax reads u - E.x × d.
+TEST_F(RendererDeferredDrawTest, HeightMapsMoveTheTextureCoordinatesAlongTheViewRay) {
+  std::unique_ptr<iVertexBuffer> pBox = test::CreateBox(Device(), true, eVertexCompileFlag_CreateTangents);
+  std::vector<unsigned char> vRamp;
+  for (int i = 0; i < 256; ++i) vRamp.insert(vRamp.end(), {static_cast<unsigned char>(i), 0, 0, 255});
+  iTexture* pRamp = Device()->CreateTexture("ramp", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_TRUE(pRamp->CreateFromRawData(cVector3l(256, 1, 1), ePixelFormat_RGBA, vRamp.data()));
+  pRamp->SetFilter(eTextureFilter_Nearest);
+  pRamp->SetWrapSTR(eTextureWrap_Repeat);
+  constexpr int kHeightTexel = 128;
+  std::vector<unsigned char> vHeights;
+  for (int i = 0; i < 16; ++i) vHeights.insert(vHeights.end(), {0, 0, 0, kHeightTexel});
+  iTexture* pHeight = Device()->CreateTexture("height", eTextureType_2D, eTextureUsage_Normal);
+  ASSERT_TRUE(pHeight->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vHeights.data()));
+
+  constexpr float kScale = 1.5f, kBias = 0.2f;
+  iMaterialType* pType = Graphics()->GetMaterialType("soliddiffuse");
+  auto pMaterial = std::make_unique<cMaterial>("relief.mat", u"", Graphics(), Resources(), pType);
+  pMaterial->SetAutoDestroyTextures(false);
+  cResourceVarsObject vars;
+  vars.AddVarFloat("HeightMapScale", kScale);
+  vars.AddVarFloat("HeightMapBias", kBias);
+  pType->LoadVariables(pMaterial.get(), &vars);
+  pMaterial->SetTexture(eMaterialTexture_Diffuse, pRamp);
+  pMaterial->SetTexture(eMaterialTexture_Illumination, pRamp);
+  pMaterial->SetTexture(eMaterialTexture_Height, pHeight);
+  pMaterial->Compile();
+  test::cTestRenderable cube("cube", pMaterial.get());
+  cube.mpVertexBuffer = pBox.get();
+  cube.SetPosition(cVector3f(0, 0, -5));
+  AddToWorld(&cube);
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+  RemoveFromWorld(&cube);
+
+  iTexture* pColor = pRenderer->GetGBufferTextureOfKind(0, 0);
+  iTexture* pAccumulation = pRenderer->GetAccumulationTextureOfKind(0);
+  const std::vector<cTexel> vColor = ReadTexture(pColor), vAccumulation = ReadTexture(pAccumulation);
+  const bool bRelief = Device()->GetCaps(eGraphicCaps_ShaderModel_3) != 0;
+  const float fDepth = (1 - kHeightTexel / 255.0f) * kScale + kBias;
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  // Pixel columns left and right of the middle, on the middle row.
+  for (int lColumn : {74, 85}) {
+    const float fNdcX = (lColumn + 0.5f) / (kWidth * 0.5f) - 1, fNdcY = (kHeight / 2 + 0.5f) / (kHeight * 0.5f) - 1;
+    const cVector3f vOnFace(fNdcX * 4.5f * fTan * fAspect, fNdcY * 4.5f * fTan, -4.5f);
+    cVector3f vEye = vOnFace * -1;
+    vEye.Normalize();
+    const float fU = vOnFace.x + 0.5f - (bRelief ? vEye.x / vEye.z : vEye.x) * fDepth;
+    const int lTexel = static_cast<int>(std::floor(fU * 256));
+    ASSERT_GT(lTexel, 0);
+    ASSERT_LT(lTexel, 255);
+    // The coordinates the face has there without parallax lie at least six texels away.
+    ASSERT_GT(std::abs(lTexel - static_cast<int>((vOnFace.x + 0.5f) * 256)), 6);
+    EXPECT_NEAR(StoredTexel(TexelAt(vColor, pColor, fNdcX, fNdcY).v[0]), lTexel, 1.01f) << "G-buffer, " << lColumn;
+    // With no light the accumulation holds the illumination texel alone.
+    EXPECT_NEAR(TexelAt(vAccumulation, pAccumulation, fNdcX, fNdcY).v[0] * 255, lTexel, 1.5f)
+        << "illumination, " << lColumn;
+  }
+  pMaterial.reset();
+  delete pRamp;
+  delete pHeight;
+}
+
 // A target the device refuses makes the targets fail as a whole, with the kind in the error, and
 // the frame draws nothing until new targets are made.
 TEST_F(RendererDeferredDrawTest, ATargetThatCannotBeMadeFailsLoading) {

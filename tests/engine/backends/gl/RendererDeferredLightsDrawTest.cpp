@@ -420,6 +420,59 @@ TEST_F(RendererDeferredLightsTest, ABoxBetweenASpotLightAndTheFloorCastsItsShado
   }
 }
 
+// A caster fading out (coverage 0.5) with a dissolve alpha map keeps the shadow where the map
+// keeps it in the depth pass: a pixel stays while 1 - its alpha is at most the amount left, so an
+// alpha of 1 casts the whole shadow and an alpha of 0 casts none, where the screen-door noise
+// alone would shadow about half of each shadow-map texel block.
+TEST_F(RendererDeferredLightsTest, ADissolvingCastersAlphaMapDecidesWhereItsShadowStays) {
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+  const float fHeight = 8, fRadius = 20, fTan = std::tan(kFov / 2);
+  pSpot->SetMatrix(LookingDown(cVector3f(0, fHeight, 0)));
+  pSpot->SetFOV(kFov);
+  pSpot->SetRadius(fRadius);
+  pSpot->SetFalloffPow(1);
+  pSpot->SetSpotFalloffPow(1);
+  pSpot->SetTranslucency(0);
+  pSpot->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSpot->SetCastShadows(true);
+  pSpot->SetShadowMapResolution(eShadowMapResolution_High);
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  auto lit = [&](float afX, float afZ) {
+    const cVector3f vToLight = cVector3f(0, fHeight, 0) - cVector3f(afX, 0, afZ);
+    const float fDist = vToLight.Length();
+    const float fCone2 = (afX * afX + afZ * afZ) / (fHeight * fTan * fHeight * fTan);
+    return (fHeight / fDist) * std::pow(1 - fDist / fRadius, 2.0f) * (1 - fCone2);
+  };
+
+  iMaterialType* pSolid = gpDevice->mpGraphics->GetMaterialType("soliddiffuse");
+  for (const unsigned char lAlpha : {0, 255}) {
+    std::vector<unsigned char> vTexels;
+    for (int i = 0; i < 16; ++i) vTexels.insert(vTexels.end(), {255, 255, 255, lAlpha});
+    std::unique_ptr<iTexture> pMap(gpDevice->mpDevice->CreateTexture("dissolve", eTextureType_2D, eTextureUsage_Normal));
+    ASSERT_TRUE(pMap->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vTexels.data()));
+    cMaterial material("dissolving.mat", u"", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), pSolid);
+    material.SetAutoDestroyTextures(false);
+    material.SetTexture(eMaterialTexture_Diffuse, gpWhiteTexture);
+    material.SetTexture(eMaterialTexture_DissolveAlpha, pMap.get());
+    material.Compile();
+    // Top at 4.5: its shadow on the floor reaches 0.5 x 8 / 3.5 = 1.14 from the centre.
+    test::cTestRenderable* pCaster = AddCaster("caster", cVector3f(0, 4, 0), cVector3f(1, 1, 1));
+    pCaster->mpMaterial = &material;
+    pCaster->SetCoverageAmount(0.5f);
+    RenderFrame();
+    // Outside the shadow the light reaches the floor.
+    EXPECT_NEAR(FloorPixel(2.5f, 0).r, lit(2.5f, 0), 0.03f) << "alpha " << int(lAlpha);
+    // Between where the caster hides the floor from the camera (0.65) and the shadow's edge.
+    for (const auto& v : {cVector2f(0.9f, 0), cVector2f(0, -0.9f), cVector2f(0.75f, 0.75f), cVector2f(-0.8f, 1.0f)}) {
+      if (lAlpha == 255)
+        EXPECT_LT(FloorPixel(v.x, v.y).r, 0.05f * lit(v.x, v.y)) << "alpha 1 at " << v.x << ", " << v.y;
+      else
+        EXPECT_NEAR(FloorPixel(v.x, v.y).r, lit(v.x, v.y), 0.03f) << "alpha 0 at " << v.x << ", " << v.y;
+    }
+    RemoveBox(pCaster);
+  }
+}
+
 TEST_F(RendererDeferredLightsTest, DirectionalCascadesCoverTheViewAndEachSliceShadowsTheFloor) {
   // A camera low over the floor looking along -z, so the floor runs through every slice.
   const cMatrixf mtxCamera = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 3, 0)),
