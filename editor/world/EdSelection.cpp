@@ -300,16 +300,22 @@ iEdAction* cEdSelection::CreateDeleteObjectsAction() {
   if (IsLocked()) return nullptr;
   auto* pTransaction = new cEdTransaction(u"Delete objects");
   pTransaction->AddAction(CreateSelectObjectsAction(tEdScnObjList()));
-  pTransaction->AddAction(new cEdActionDeleteObjects(ToObjectVector(mlstComponents)));
+  iEdWorld* pWorld = mpType ? mpType->GetWorld() : nullptr;
+  const std::vector<iEdObject*> vObjects = ToObjectVector(mlstComponents);
+  pTransaction->AddAction(pWorld ? pWorld->CreateDeleteObjectsAction(vObjects) : new cEdActionDeleteObjects(vObjects));
   return pTransaction;
 }
 
 iEdAction* cEdSelection::CreateCloneObjectsAction(bool abSelectClones) {
   auto* pTransaction = new cEdTransaction(u"Clone");
-  auto* pClone = new cEdActionCloneObjects(ToObjectVector(mlstComponents), u"", u"");
-  pTransaction->AddAction(pClone);
+  iEdWorld* pWorld = mpType ? mpType->GetWorld() : nullptr;
+  const std::vector<iEdObject*> vObjects = ToObjectVector(mlstComponents);
+  iEdAction* pAction =
+      pWorld ? pWorld->CreateCloneObjectsAction(vObjects, u"", u"") : new cEdActionCloneObjects(vObjects, u"", u"");
+  auto* pClone = dynamic_cast<cEdActionCloneObjects*>(pAction);
+  pTransaction->AddAction(pAction);
   // A refused clone was deleted by the transaction.
-  if (abSelectClones && pTransaction->GetPendingNum() == 1) {
+  if (abSelectClones && pClone && pTransaction->GetPendingNum() == 1) {
     pTransaction->DoNextAction();
     tEdScnObjList lstClones;
     for (iEdObject* pObject : pClone->GetClones()) {

@@ -8,6 +8,7 @@
 #include "editor/world/EdAuxRenderer.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
+#include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdSessionData.h"
@@ -41,6 +42,8 @@ iEdWorld::~iEdWorld() {
   mpAuxRenderer.reset();
   mpSessionData.reset();
   mpRootType.reset();
+  mmapFileIndices.clear();
+  mvUnregisteredFileIndices.clear();
   mvFileFormats.clear();
 }
 
@@ -55,7 +58,10 @@ void iEdWorld::OnPreCreateLayoutInit() {
   cScene* pScene = pEngine ? pEngine->GetScene() : nullptr;
   if (pScene) {
     mpEngineWorld = pScene->CreateWorld(cString::To8Char(GetName()));
-    if (mpEngineWorld) mpEngineWorld->SetSkyBoxActive(true);
+    if (mpEngineWorld) {
+      mpEngineWorld->SetSkyBoxActive(true);
+      mpEngineWorld->SetOwner(this);
+    }
   }
   mpAuxRenderer.reset(CreateAuxRenderer(true));
 
@@ -106,8 +112,8 @@ void iEdWorld::OnReset() {
   SetBackgroundColor(cColor(0.3f, 0.3f, 0.3f, 1));
   DestroyAllContainers();
   PushObjectContainer(nullptr);
-  for (auto& pFormat : mvFileFormats) pFormat->ResetSharedState();
   for (auto& [sName, pIndex] : mmapFileIndices) pIndex->Clear();
+  for (auto& pFormat : mvFileFormats) pFormat->ResetSharedState();
 }
 
 void iEdWorld::OnUpdate(float afTimeStep) {
@@ -188,6 +194,15 @@ void iEdWorld::FinishAllObjects(bool abDeleteData) {
   cEdObjectIterator it;
   pContainer->GetObjectIterator(it, false);
   while (it.HasNext()) it.Next()->FinishCreation(abDeleteData);
+}
+
+iEdAction* iEdWorld::CreateDeleteObjectsAction(const std::vector<iEdObject*>& avObjects) {
+  return new cEdActionDeleteObjects(avObjects);
+}
+
+iEdAction* iEdWorld::CreateCloneObjectsAction(const std::vector<iEdObject*>& avObjects, const tWString& asPrefix,
+                                              const tWString& asSuffix) {
+  return new cEdActionCloneObjects(avObjects, asPrefix, asSuffix);
 }
 
 iEdAuxRenderer* iEdWorld::CreateAuxRenderer(bool abFlag) {

@@ -26,8 +26,10 @@ class cLightBox;
 class cLightPoint;
 class cWorld;
 class cXmlElement;
+class iEdAction;
 class iEdAuxRenderer;
 class iEdEditMode;
+class iEdObject;
 class iEdObjectData;
 class iEdObjectType;
 class iEdSessionData;
@@ -71,6 +73,11 @@ class iEdWorld : public iEdDocument {
   // Removes the path from the list and appends it as the newest; the oldest go beyond 9.
   virtual void AddRecentFile(const tWString& asPath);
   void RemoveRecentFile(const tWString& asPath) override;
+  // Undoable removal and copying of a list of objects of one container; a clone is named from
+  // the prefix, the source's name and the suffix, numbered until the name is free.
+  virtual iEdAction* CreateDeleteObjectsAction(const std::vector<iEdObject*>& avObjects);
+  virtual iEdAction* CreateCloneObjectsAction(const std::vector<iEdObject*>& avObjects, const tWString& asPrefix,
+                                              const tWString& asSuffix);
   virtual bool CheckObjectFilter(int alRequest, void* apObject, void* apArgument) {
     (void)alRequest, (void)apObject, (void)apArgument;
     return true;

@@ -174,6 +174,10 @@ class cWorld : public iScriptableBaseClass {
   // The file the map's areas came from.
   void SetAreaFilePath(const tWString& asPath) { msAreaFilePath = asPath; }
   const tWString& GetAreaFilePath() const { return msAreaFilePath; }
+  // Whoever made the world for its own use (the editor's document, say) and wants to find itself
+  // from it; the world never reads it and does not own it.
+  void SetOwner(void* apOwner) { mpOwner = apOwner; }
+  void* GetOwner() const { return mpOwner; }
   void SetActive(bool abX) { mbActive = abX; }
   bool IsActive() const { return mbActive; }
   // Set while a listening viewport shows this world; its sounds are heard only then.
@@ -607,6 +611,7 @@ class cWorld : public iScriptableBaseClass {
   cDate mLoadDate;
   bool mbActive = true;
   bool mbAudible = false;
+  void* mpOwner = nullptr;
   iTexture* mpDefaultGradingTexture = nullptr;
   bool mbSkyBoxActive = false;
   iTexture* mpSkyBoxTexture = nullptr;

@@ -42,6 +42,7 @@ TEST_F(EdWorldModuleTest, TheEngineWorldHasItsSkyBoxAndTheTwoDefaultLights) {
   ASSERT_NE(pWorld, nullptr);
   EXPECT_EQ(pWorld->GetName(), "Test Map");
   EXPECT_TRUE(pWorld->GetSkyBoxActive());
+  EXPECT_EQ(pWorld->GetOwner(), static_cast<void*>(mpWorld));
   EXPECT_EQ(pWorld->GetSkyBoxColor(), cColor(0.3f, 0.3f, 0.3f, 1));
 
   cLightBox* pAmbient = mpWorld->GetAmbientLight();

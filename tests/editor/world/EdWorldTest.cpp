@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdUndoContext.h"
+#include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdWorld.h"
@@ -24,6 +27,14 @@ class EdWorldTest : public test::cWorldFixture {
   tWString File(int alIndex) { return mFolder.Write("map" + std::to_string(alIndex) + ".vkm", "<x/>"); }
   std::vector<tWString> Recent() const {
     return std::vector<tWString>(mpWorld->GetRecentFiles().begin(), mpWorld->GetRecentFiles().end());
+  }
+  // The objects of the main container whose names start so.
+  int NamedLike(const tWString& asStart) const {
+    int lCount = 0;
+    cEdObjectIterator it;
+    Main()->GetObjectIterator(it, true);
+    while (it.HasNext()) lCount += it.Next()->GetName().rfind(asStart, 0) == 0 ? 1 : 0;
+    return lCount;
   }
   tWString Key(const cConfigFile& aConfig, int alIndex) const {
     return aConfig.GetStringW("General", "RecentFile" + std::to_string(alIndex), u"<none>");
@@ -101,6 +112,45 @@ TEST_F(EdWorldTest, FileFormatsAreFoundByExactNameAndByPath) {
   const int lResets = pSplit->mlResets;
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
   EXPECT_EQ(pSplit->mlResets, lResets + 1);
+}
+
+TEST_F(EdWorldTest, AResetEmptiesTheFileIndicesBeforeTheFormatsForgetTheirState) {
+  cEdFileIndex* pIndex = mpWorld->CreateFileIndex("Textures", true);
+  pIndex->AddFile("rock.dds")->AddUser();
+  ASSERT_EQ(pIndex->GetListedNumber("rock.dds"), 0);
+  auto* pSplit = static_cast<test::cTestFileFormat*>(mpWorld->GetFileFormat("Split"));
+  int lSeenByFormat = 0;
+  pSplit->mfnOnReset = [&] { lSeenByFormat = pIndex->GetListedNumber("rock.dds"); };
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_EQ(lSeenByFormat, -1);
+  EXPECT_EQ(mpWorld->GetCurrentFile(), u"");
+  EXPECT_EQ(mpWorld->GetObjectContainerNum(), 1u);
+}
+
+TEST_F(EdWorldTest, TheWorldMakesUndoableDeletesAndNamedClonesOfObjectLists) {
+  iEdObject* pCrate = MakeCrate(u"Crate");
+  iEdObject* pBox = MakeCrate(u"Box");
+  const uint32_t lCrateID = pCrate->GetID();
+  mpHandler->AddAction(mpWorld->CreateCloneObjectsAction({pCrate, pBox}, u"Copy_", u"_B"));
+  EXPECT_EQ(NamedLike(u"Copy_Crate_B"), 1);
+  EXPECT_EQ(NamedLike(u"Copy_Box_B"), 1);
+  mpHandler->Undo();
+  float fStep = 0.1f;
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(NamedLike(u"Copy_"), 0);
+
+  mpHandler->AddAction(mpWorld->CreateDeleteObjectsAction({pCrate, pBox}));
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Update, &fStep);
+  EXPECT_EQ(Main()->GetObjectByID(lCrateID), nullptr);
+  EXPECT_EQ(NamedLike(u"Box"), 0);
+  mpHandler->Undo();
+  ASSERT_NE(Main()->GetObjectByID(lCrateID), nullptr);
+  EXPECT_EQ(Main()->GetObjectByID(lCrateID)->GetName(), u"Crate");
+  EXPECT_EQ(NamedLike(u"Box"), 1);
+  // An empty list makes no undo step.
+  const size_t lUndos = mpHandler->GetCurrentContext()->GetUndoNum();
+  mpHandler->AddAction(mpWorld->CreateDeleteObjectsAction({}));
+  EXPECT_EQ(mpHandler->GetCurrentContext()->GetUndoNum(), lUndos);
 }
 
 TEST_F(EdWorldTest, TypesAreFoundThroughTheWorld) {

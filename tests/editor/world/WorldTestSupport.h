@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // A small object kind for the world's tests: the crate, with one property of every kind, a
 // world whose tree holds it beside a light type with a spot child, and an editor named as the
 // map editor, so that the type entries follow the types' name-registry keys. Objects record
@@ -229,9 +231,13 @@ class cTestFileFormat : public iEdWorldFileFormat {
   bool CanLoad(const tWString& asPath, bool) override {
     return asPath.size() >= msExt.size() && asPath.compare(asPath.size() - msExt.size(), msExt.size(), msExt) == 0;
   }
-  void ResetSharedState() override { ++mlResets; }
+  void ResetSharedState() override {
+    ++mlResets;
+    if (mfnOnReset) mfnOnReset();
+  }
   tWString msExt;
   int mlResets = 0;
+  std::function<void()> mfnOnReset;
 };
 
 // Root "Object" with "Crate" and "Light" (child "Spot").
