@@ -28,6 +28,8 @@ constexpr int kCrcPoly = 1;
 constexpr int kRetries = 4;
 }  // namespace
 
+// False when an object cannot write itself or the file cannot be written: the export command
+// tells the user, where a true would have the user trust a file that is not there.
 bool cVykeMapObjectExchange::ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath) {
   cXmlDocumentTiny doc;
   doc.SetValue(kRootName);

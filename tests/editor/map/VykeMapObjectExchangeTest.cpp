@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/map/EdMapUsers.h"
 #include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdSelection.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
@@ -100,6 +103,33 @@ TEST_F(VykeMapObjectExchangeTest, ImportTakesTheUsersSectionAndPoolAndUndoesAsOn
   EXPECT_FALSE(mpUndo->CanUndo());
   mpUndo->Redo();
   EXPECT_EQ(ObjectCount(), lBefore + 2);
+}
+
+// The imported objects become the Select mode's selection in the same step, so one undo takes
+// them away and brings back what was selected before.
+TEST_F(VykeMapObjectExchangeTest, ImportSelectsTheImportedObjectsAndItsUndoRestoresTheSelection) {
+  auto* pMode = new cEdEditModeSelect(&mEditor);
+  mEditor.GetEditModeHandler()->AddEditMode(pMode);
+  cEdSelection* pSelection = pMode->GetSelection();
+  ASSERT_NE(pSelection, nullptr);
+  // This editor has no world of its own for the mode to take the container from.
+  pSelection->SetObjectContainer(Main());
+  test::cMapObject* pKept = Make(u"kept");
+  mEditor.AddAction(pSelection->CreateSelectObjectsAction({pKept}));
+  ASSERT_TRUE(pSelection->HasObject(pKept));
+
+  tWString sPath = mFolder.Path("two.expobj");
+  ASSERT_TRUE(cVykeMapObjectExchange::ExportObjects({Make(u"alpha"), Make(u"beta")}, sPath));
+  std::vector<iEdObject*> vImported;
+  ASSERT_TRUE(cVykeMapObjectExchange::ImportObjects(mpMap, sPath, vImported));
+  ASSERT_EQ(vImported.size(), 2u);
+  for (iEdObject* pObject : vImported) EXPECT_TRUE(pSelection->HasObject(dynamic_cast<iEdScnObject*>(pObject)));
+  EXPECT_FALSE(pSelection->HasObject(pKept));
+
+  const int lWith = ObjectCount();
+  mpUndo->Undo();
+  EXPECT_EQ(ObjectCount(), lWith - 2);
+  EXPECT_TRUE(pSelection->HasObject(pKept));
 }
 
 // A file that is no export, or one that stops at an element no type reads, changes nothing.
