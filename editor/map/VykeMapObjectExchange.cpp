@@ -100,12 +100,16 @@ bool cVykeMapObjectExchange::ImportObjects(cVykeMap* apMap, const tWString& asPa
     return false;
   }
 
-  tEdScnObjList lstSelect;
   for (iEdObjectData* pData : vCreated) {
     iEdObject* pObject = pMain->GetObjectByID(pData->GetID());
     if (pObject == nullptr) continue;
     pObject->FinishCreation(false);
     avObjects.push_back(pObject);
+  }
+  // Once all are finished: an aggregate takes its components as it finishes, which may come
+  // after them in the file.
+  tEdScnObjList lstSelect;
+  for (iEdObject* pObject : avObjects) {
     auto* pScn = dynamic_cast<iEdScnObject*>(pObject);
     if (pScn && pScn->GetAggregate() == nullptr) lstSelect.push_back(pScn);
   }

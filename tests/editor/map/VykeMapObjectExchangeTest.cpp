@@ -13,7 +13,7 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapFixture.h"
+#include "tests/editor/map/CompoundMapFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -21,12 +21,12 @@ namespace {
 
 using test::cLogCapture;
 
-class VykeMapObjectExchangeTest : public test::cMapFixture {
+class VykeMapObjectExchangeTest : public test::cCompoundMapFixture {
  protected:
   // The import hands its step to the editor's own action handler.
   void SetUp() override {
     mEditor.CreateModules();
-    test::cMapFixture::SetUp();
+    test::cCompoundMapFixture::SetUp();
     mpUndo = mEditor.GetActionHandler();
     ASSERT_NE(mpUndo, nullptr);
   }
@@ -125,6 +125,25 @@ TEST_F(VykeMapObjectExchangeTest, ImportSelectsTheImportedObjectsAndItsUndoResto
   ASSERT_EQ(vImported.size(), 2u);
   for (iEdObject* pObject : vImported) EXPECT_TRUE(pSelection->HasObject(dynamic_cast<iEdScnObject*>(pObject)));
   EXPECT_FALSE(pSelection->HasObject(pKept));
+
+  // Of a compound and its parts, all come back, and only the compound is selected.
+  test::cMapObject* pPart = Place(u"part", cVector3f(1, 0, 0));
+  cEdObjCompound* pCompound = MakeCompound({pPart});
+  ASSERT_NE(pCompound, nullptr);
+  tWString sCompoundPath = mFolder.Path("compound.expobj");
+  ASSERT_TRUE(cVykeMapObjectExchange::ExportObjects({pPart, pCompound}, sCompoundPath));
+  std::vector<iEdObject*> vParts;
+  ASSERT_TRUE(cVykeMapObjectExchange::ImportObjects(mpMap, sCompoundPath, vParts));
+  ASSERT_EQ(vParts.size(), 2u);
+  auto* pNewPart = dynamic_cast<iEdScnObject*>(vParts[0]);
+  auto* pNewCompound = dynamic_cast<cEdObjCompound*>(vParts[1]);
+  ASSERT_NE(pNewPart, nullptr);
+  ASSERT_NE(pNewCompound, nullptr);
+  EXPECT_NE(pNewCompound, pCompound);
+  EXPECT_EQ(pNewPart->GetAggregate(), pNewCompound);
+  EXPECT_FALSE(pSelection->HasObject(pNewPart));
+  EXPECT_TRUE(pSelection->HasObject(pNewCompound));
+  mpUndo->Undo();
 
   const int lWith = ObjectCount();
   mpUndo->Undo();
