@@ -307,6 +307,8 @@ cEdRegisteredUser* cVykeMap::RegisterUser(const tWString& asName, uint64_t alTim
 void cVykeMap::BindUserIDPools() {
   cEdObjectContainer* pMain = GetMainObjectContainer();
   if (pMain == nullptr) return;
+  // The first user is bound to the first pool too: a user a merge brings in ahead of the others
+  // would otherwise keep the pool made for him last, which the user at that place also gets.
   for (size_t i = 0; i < mvRegisteredUsers.size() && i < pMain->GetIDPoolNum(); ++i) {
     mvRegisteredUsers[i]->SetIDPool(pMain->GetIDPoolAt(static_cast<int>(i)));
   }

@@ -79,7 +79,8 @@ class iVykeMapFileFormatSplitTrack {
   // The main path, then "_" and the suffix when there is one.
   tWString MakeFilePath(const tWString& asMainPath) const;
   // Tells the working copy of the track's file (its name, without the folder); nothing without
-  // one, or before the file exists.
+  // one, or before the file exists. The version-control commands are built from the names the
+  // working copy holds, so a track has no operation of its own that adds its path to them.
   void RegisterWithWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy) const;
   virtual bool IsChangedOnDisk() const;
   virtual void StoreFileDate();

@@ -249,7 +249,8 @@ void cVykeMapFileFormatSplitTrackType::ReadElement(cXmlElement* apElement, const
   cEdObjectContainer* pMain = GetFormat()->GetMap()->GetMainObjectContainer();
   // The section is set before the type is looked up: an entity finds its file, and so its class,
   // in its section's index part. Should no object come of the element, it is kept as the file
-  // has it: its own section, if any, comes back.
+  // has it (its own section, if any, comes back) rather than skipped with an error, so that the
+  // next save writes back what this one read.
   const char* pFileSection = apElement->GetAttribute(kSectionAttribute);
   const std::optional<tString> sFileSection =
       pFileSection ? std::optional<tString>(pFileSection) : std::optional<tString>();
@@ -427,7 +428,9 @@ bool cVykeMapFileFormatSplitTrackType::MergeSections(cXmlElement* apBase, cXmlEl
   }
 
   // Deleted in the incoming revision; objects made here after the base stay, and so do elements
-  // kept here that the base did not have.
+  // kept here that the base did not have. After a read that failed the rest of the revision was
+  // never looked at, so nothing counts as deleted: a sync would otherwise destroy objects the
+  // revision still has.
   if (!bFailed) {
     for (iEdObject* pObject : setCandidates) {
       if (mapBase.count(pObject->GetID())) aResults.msetRemove.insert(pObject);

@@ -28,6 +28,8 @@ constexpr int kCrcPoly = 1;
 constexpr int kRetries = 4;
 }  // namespace
 
+// False when an object cannot write itself or the file cannot be written: the export command
+// tells the user, where a true would have the user trust a file that is not there.
 bool cVykeMapObjectExchange::ExportObjects(const std::vector<iEdObject*>& avObjects, const tWString& asPath) {
   cXmlDocumentTiny doc;
   doc.SetValue(kRootName);
@@ -98,12 +100,16 @@ bool cVykeMapObjectExchange::ImportObjects(cVykeMap* apMap, const tWString& asPa
     return false;
   }
 
-  tEdScnObjList lstSelect;
   for (iEdObjectData* pData : vCreated) {
     iEdObject* pObject = pMain->GetObjectByID(pData->GetID());
     if (pObject == nullptr) continue;
     pObject->FinishCreation(false);
     avObjects.push_back(pObject);
+  }
+  // Once all are finished: an aggregate takes its components as it finishes, which may come
+  // after them in the file.
+  tEdScnObjList lstSelect;
+  for (iEdObject* pObject : avObjects) {
     auto* pScn = dynamic_cast<iEdScnObject*>(pObject);
     if (pScn && pScn->GetAggregate() == nullptr) lstSelect.push_back(pScn);
   }

@@ -91,6 +91,7 @@ void cEdClipPlane::LoadAll(iEdScnWorld* apWorld, cXmlElement* apSession) {
   if (pPlanes == nullptr) return;
   for (iXmlNode* pNode : pPlanes->GetChildren()) {
     cXmlElement* pElement = pNode->ToElement();
+    // Only what a clip plane writes makes one: another element would add a plane at its defaults.
     if (pElement == nullptr || pElement->GetValue() != "ClipPlane") continue;
     if (cEdClipPlane* pPlane = apWorld->CreateClipPlane(apWorld->GetNewClipPlaneID())) pPlane->LoadFromElement(pElement);
   }

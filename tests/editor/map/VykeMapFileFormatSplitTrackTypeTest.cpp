@@ -677,6 +677,62 @@ TEST_F(VykeMapTypeTracksWithSounds, ATrackOfAKindBuiltSinceLoadsAsObjects) {
   EXPECT_EQ(lSoundTracks, 1u);
 }
 
+// A kind whose data does not read an element marked "Broken".
+class cValveData : public test::cMapBoxData {
+ public:
+  using cMapBoxData::cMapBoxData;
+  bool LoadFromElement(const cXmlElement* apElement) override {
+    return apElement && apElement->GetAttribute("Broken") == nullptr && cMapBoxData::LoadFromElement(apElement);
+  }
+};
+
+class cValveType : public test::cMapBoxType {
+ public:
+  cValveType() : cMapBoxType(u"Valve", "Valve") {}
+  iEdObjectData* CreateTypeSpecificData() override { return new cValveData(this); }
+};
+
+class VykeMapTypeTracksWithValves : public VykeMapTypeTracks {
+ protected:
+  void AddTypes() override { mpMap->AddType(new cValveType()); }
+};
+
+// An incoming element whose data does not read ends the merge there: the conflict merge fails,
+// and neither merge lists for removal the objects it never came to, though the base has them.
+TEST_F(VykeMapTypeTracksWithValves, AMergeStopsAtAnElementThatDoesNotReadAndRemovesNothing) {
+  ASSERT_TRUE(mpMap->Save(msMain));
+  auto Valve = [](unsigned alN, int alStamp, const char* asExtra = "") {
+    return "<Valve ID=\"" + std::to_string(0x10000000u + alN) + "\" Name=\"v" + std::to_string(alN) +
+           "\" ModStamp=\"" + std::to_string(alStamp) + "\"" + asExtra + "/>";
+  };
+  auto Track = [&](const std::string& asObjects) {
+    return "<VYKEMapTrack_Valve><Section Name=\"" + Me() + "\"><Objects>" + asObjects +
+           "</Objects></Section></VYKEMapTrack_Valve>";
+  };
+  WriteTrack("Valve", "<Section Name=\"" + Me() + "\"><Objects>" + Valve(1, 10) + Valve(3, 10) + "</Objects></Section>");
+  ASSERT_TRUE(mpMap->Load(msMain));
+  iVykeMapFileFormatSplitTrack* pTrack = nullptr;
+  for (const auto& p : mpFormat->GetTracks()) {
+    if (p->GetName() == u"Valve") pTrack = p.get();
+  }
+  ASSERT_NE(pTrack, nullptr);
+  cXmlDocumentTiny base, incoming;
+  ASSERT_TRUE(ParseText(base, Track(Valve(1, 5) + Valve(3, 5))));
+  ASSERT_TRUE(ParseText(incoming, Track(Valve(1, 20) + Valve(2, 20, " Broken=\"1\"") + Valve(4, 20))));
+
+  cVykeMapMergeResults merged;
+  EXPECT_FALSE(pTrack->Merge(&incoming, &base, merged));
+  cVykeMapMergeResults revisions;
+  pTrack->MergeRevisions(&base, &incoming, revisions);
+  for (cVykeMapMergeResults* pResults : {&merged, &revisions}) {
+    // Valve 1 came before the broken one; valve 4 after it is not read.
+    ASSERT_EQ(pResults->mvChanged.size(), 1u);
+    EXPECT_EQ(pResults->mvChanged[0]->GetID(), 0x10000001u);
+    EXPECT_TRUE(pResults->mvAdded.empty());
+    EXPECT_TRUE(pResults->msetRemove.empty());
+  }
+}
+
 TEST_F(VykeMapTypeTracksWithLamps, ApplyingADocumentSetsItsValuesOnLiveObjectsThatKeepPlaceAndName) {
   iEdObject* pLamp = Make(u"Lamp", u"desk");
   const uint32_t lID = pLamp->GetID();

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/map/EdMapUsers.h"
 #include "editor/world/EdObjectIdPool.h"
+#include "editor/world/EdSelection.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
-#include "tests/editor/map/MapFixture.h"
+#include "tests/editor/map/CompoundMapFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -18,12 +21,12 @@ namespace {
 
 using test::cLogCapture;
 
-class VykeMapObjectExchangeTest : public test::cMapFixture {
+class VykeMapObjectExchangeTest : public test::cCompoundMapFixture {
  protected:
   // The import hands its step to the editor's own action handler.
   void SetUp() override {
     mEditor.CreateModules();
-    test::cMapFixture::SetUp();
+    test::cCompoundMapFixture::SetUp();
     mpUndo = mEditor.GetActionHandler();
     ASSERT_NE(mpUndo, nullptr);
   }
@@ -100,6 +103,52 @@ TEST_F(VykeMapObjectExchangeTest, ImportTakesTheUsersSectionAndPoolAndUndoesAsOn
   EXPECT_FALSE(mpUndo->CanUndo());
   mpUndo->Redo();
   EXPECT_EQ(ObjectCount(), lBefore + 2);
+}
+
+// The imported objects become the Select mode's selection in the same step, so one undo takes
+// them away and brings back what was selected before.
+TEST_F(VykeMapObjectExchangeTest, ImportSelectsTheImportedObjectsAndItsUndoRestoresTheSelection) {
+  auto* pMode = new cEdEditModeSelect(&mEditor);
+  mEditor.GetEditModeHandler()->AddEditMode(pMode);
+  cEdSelection* pSelection = pMode->GetSelection();
+  ASSERT_NE(pSelection, nullptr);
+  // This editor has no world of its own for the mode to take the container from.
+  pSelection->SetObjectContainer(Main());
+  test::cMapObject* pKept = Make(u"kept");
+  mEditor.AddAction(pSelection->CreateSelectObjectsAction({pKept}));
+  ASSERT_TRUE(pSelection->HasObject(pKept));
+
+  tWString sPath = mFolder.Path("two.expobj");
+  ASSERT_TRUE(cVykeMapObjectExchange::ExportObjects({Make(u"alpha"), Make(u"beta")}, sPath));
+  std::vector<iEdObject*> vImported;
+  ASSERT_TRUE(cVykeMapObjectExchange::ImportObjects(mpMap, sPath, vImported));
+  ASSERT_EQ(vImported.size(), 2u);
+  for (iEdObject* pObject : vImported) EXPECT_TRUE(pSelection->HasObject(dynamic_cast<iEdScnObject*>(pObject)));
+  EXPECT_FALSE(pSelection->HasObject(pKept));
+
+  // Of a compound and its parts, all come back, and only the compound is selected.
+  test::cMapObject* pPart = Place(u"part", cVector3f(1, 0, 0));
+  cEdObjCompound* pCompound = MakeCompound({pPart});
+  ASSERT_NE(pCompound, nullptr);
+  tWString sCompoundPath = mFolder.Path("compound.expobj");
+  ASSERT_TRUE(cVykeMapObjectExchange::ExportObjects({pPart, pCompound}, sCompoundPath));
+  std::vector<iEdObject*> vParts;
+  ASSERT_TRUE(cVykeMapObjectExchange::ImportObjects(mpMap, sCompoundPath, vParts));
+  ASSERT_EQ(vParts.size(), 2u);
+  auto* pNewPart = dynamic_cast<iEdScnObject*>(vParts[0]);
+  auto* pNewCompound = dynamic_cast<cEdObjCompound*>(vParts[1]);
+  ASSERT_NE(pNewPart, nullptr);
+  ASSERT_NE(pNewCompound, nullptr);
+  EXPECT_NE(pNewCompound, pCompound);
+  EXPECT_EQ(pNewPart->GetAggregate(), pNewCompound);
+  EXPECT_FALSE(pSelection->HasObject(pNewPart));
+  EXPECT_TRUE(pSelection->HasObject(pNewCompound));
+  mpUndo->Undo();
+
+  const int lWith = ObjectCount();
+  mpUndo->Undo();
+  EXPECT_EQ(ObjectCount(), lWith - 2);
+  EXPECT_TRUE(pSelection->HasObject(pKept));
 }
 
 // A file that is no export, or one that stops at an element no type reads, changes nothing.
