@@ -184,7 +184,9 @@ void iEdEditPane::OnObjectAdd(iEdObject* apObject) {
 }
 
 void iEdEditPane::OnRefresh() {
-  // An object that left its entry (deleted, or moved to another type) is not read.
+  // An object that left the world is not read. One that moved to another entry is: a class change
+  // moves an area or entity to its new class's entry, and this refresh is what shows the new
+  // class's variables.
   if (mpObject == nullptr || mbObjectRemoved || mpObject->GetEntry() == nullptr) return;
   UpdateInputs();
 }

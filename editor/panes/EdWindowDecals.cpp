@@ -96,6 +96,9 @@ bool cEdWindowDecals::OnInputValueChange(iEdInput* apInput) {
   if (apInput == nullptr) return false;
   iEdEditModeScnObjCreator* pMode = GetCreatorMode();
   if (apInput == mpRandAngle) {
+    // Marked changed so that turning it off goes back to "Min Angle" instead of keeping the
+    // last angle rolled while it was on.
+    mbRotationChanged = true;
     mpMaxAngle->SetEnabled(mpRandAngle->GetValue());
     pMode->UpdateCreationRotation();
   } else if (apInput == mpMinAngle || apInput == mpMaxAngle) {

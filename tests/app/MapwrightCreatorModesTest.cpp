@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,42 @@ TEST_F(MapwrightDecalModeTest, SizeRangesFollowEachOtherAndGiveWidthDepthAndHeig
     TypeVec2(mpWindow->GetMinSizeInput(), aCase.mvMin);
     ExpectNear(mpMode->GetCreationScale(), aCase.mvScale);
   }
+}
+
+TEST_F(MapwrightDecalModeTest, AnglesFollowEachOtherAndRollOnlyWhileRandomized) {
+  const float fDeg = 3.14159265f / 180;
+  // "Max Angle" takes input only with "Randomize angle" on.
+  EXPECT_FALSE(mpWindow->GetMaxAngleInput()->GetInputWidget(0)->IsEnabled());
+  // Off: every decal gets "Min Angle" as its yaw.
+  TypeInto(mpWindow->GetMinAngleInput()->GetInputWidget(0), "30");
+  EXPECT_EQ(mpWindow->GetMaxAngleInput()->GetValue(), 30);  // raised to the min
+  for (int i = 0; i < 3; ++i) {
+    mpMode->UpdateCreationRotation();
+    ExpectNear(mpMode->GetCreationRotation(), cVector3f(0, 30 * fDeg, 0));
+  }
+  ClickWidget(mpWindow->GetRandomAngleInput()->GetCheckBox());
+  EXPECT_TRUE(mpWindow->GetMaxAngleInput()->GetInputWidget(0)->IsEnabled());
+  TypeInto(mpWindow->GetMaxAngleInput()->GetInputWidget(0), "90");
+  // Lowering "Max Angle" below "Min Angle" lowers the min; then the range is set again.
+  TypeInto(mpWindow->GetMaxAngleInput()->GetInputWidget(0), "20");
+  EXPECT_EQ(mpWindow->GetMinAngleInput()->GetValue(), 20);
+  TypeInto(mpWindow->GetMaxAngleInput()->GetInputWidget(0), "90");
+  // On: each placed decal gets a new yaw within the range, never a tilt.
+  std::set<float> setYaws;
+  for (int i = 0; i < 20; ++i) {
+    mpMode->UpdateCreationRotation();
+    const cVector3f vRot = mpMode->GetCreationRotation();
+    EXPECT_EQ(vRot.x, 0);
+    EXPECT_EQ(vRot.z, 0);
+    EXPECT_GE(vRot.y, 20 * fDeg - 1e-4f);
+    EXPECT_LE(vRot.y, 90 * fDeg + 1e-4f);
+    setYaws.insert(vRot.y);
+  }
+  EXPECT_GT(setYaws.size(), 1u);
+  // Off again: back to "Min Angle", not the last angle rolled.
+  ClickWidget(mpWindow->GetRandomAngleInput()->GetCheckBox());
+  mpMode->UpdateCreationRotation();
+  ExpectNear(mpMode->GetCreationRotation(), cVector3f(0, 20 * fDeg, 0));
 }
 
 TEST_F(MapwrightDecalModeTest, TheMaterialsGridGivesTheSubImageChoices) {

@@ -134,6 +134,34 @@ TEST_F(MapwrightObjectPanesTest, TheSecondDistanceBoxChangesOnlyTheMaximumAndThe
   EXPECT_FALSE(Near(Pixel(vPage.x + 20, fTop + 156), kList, 3.0f / 255));
 }
 
+// A sound pane browses from the folder of the file the last sound pane held; after one that
+// held none, from the sounds' lookup folder.
+TEST_F(MapwrightObjectPanesTest, TheSoundFileBrowserStartsWhereTheLastSoundPanesFileWas) {
+  auto* pHum = Make<cEdObjSound>(u"Sound", u"Hum");
+  auto* pBare = Make<cEdObjSound>(u"Sound", u"Bare");
+  auto* pDoor = Make<cEdObjSound>(u"Sound", u"Door");
+  ASSERT_TRUE(pHum && pBare && pDoor);
+  ASSERT_TRUE(pHum->SetPropertyString(cTypeSound::eProp_SoundEntityFile, "hum.snt"));
+  ASSERT_TRUE(pDoor->SetPropertyString(cTypeSound::eProp_SoundEntityFile, "door.snt"));
+  const auto Folder = [](const tWString& asPath) { return fs::weakly_canonical(fs::path(cString::To8Char(asPath))); };
+  // The pane is built before the one it replaces goes, so each step passes through no selection.
+  const auto Show = [&](cEdObjSound* apSound) {
+    mpEditor->AddAction(mpSelect->GetSelection()->CreateSelectObjectsAction({}));
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(mpSelect->GetEditPane(), nullptr);
+    return Select<cEdEditPaneSound>(apSound);
+  };
+  ASSERT_NE(Show(pHum), nullptr);
+  cEdEditPaneSound* pPane = Show(pBare);
+  ASSERT_NE(pPane, nullptr);
+  EXPECT_EQ(Folder(pPane->GetSoundInput()->GetStartFolder()), Folder(mHome.Folder().Path("res")));
+  pPane = Show(pDoor);
+  ASSERT_NE(pPane, nullptr);
+  const tWString sLookup = mpEditor->GetLookupDir(4);
+  EXPECT_EQ(pPane->GetSoundInput()->GetStartFolder(), sLookup);
+  EXPECT_NE(Folder(sLookup), Folder(mHome.Folder().Path("res")));
+}
+
 TEST_F(MapwrightObjectPanesTest, DecalLayersMapToOffsetsAndTheSubDivisionsFollowTheMaterial) {
   auto* pDecal = Make<cEdObjDecal>(u"Decal", u"Stain");
   ASSERT_NE(pDecal, nullptr);
