@@ -408,7 +408,7 @@ bool cEdPopUpSoundBrowser::OnGroupSelected(void* apObject, iWidget*, const cGuiM
   auto* pProject = static_cast<iSoundEventProject*>(pItem->GetRoot()->GetUserData());
   pBrowser->mpEventList->ClearItems();
   if (pProject == nullptr) return true;
-  tStringVec vNames = pProject->GetEventNames(pItem->GetParent() ? GetGroupPath(pItem) : tString());
+  tStringVec vNames = pProject->GetEventNames(GetGroupPath(pItem));
   std::sort(vNames.begin(), vNames.end(), &EventNameLess);
   for (const tString& sName : vNames) pBrowser->mpEventList->AddItem(sName)->SetUserData(pItem);
   return true;
@@ -423,9 +423,8 @@ bool cEdPopUpSoundBrowser::OnEventSelected(void* apObject, iWidget*, const cGuiM
   cWorld* pWorld = EngineWorld(pBrowser->GetEditor());
   if (pItem && pWorld) {
     auto* pGroup = static_cast<cWidgetTreeItem*>(pItem->GetUserData());
-    tString sFull = cString::To8Char(pGroup->GetRoot()->GetText()) + "/";
-    if (pGroup->GetParent()) sFull += GetGroupPath(pGroup) + "/";
-    sFull += cString::To8Char(pItem->GetText());
+    const tString sFull = cString::To8Char(pGroup->GetRoot()->GetText()) + "/" + GetGroupPath(pGroup) + "/" +
+                          cString::To8Char(pItem->GetText());
     pBrowser->mpPreview = pWorld->CreateSoundEntityEx("", sFull, false, true);
     if (pBrowser->mpPreview) {
       pBrowser->mbPreviewIsEvent = true;

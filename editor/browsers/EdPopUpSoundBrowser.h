@@ -48,9 +48,11 @@ class cEdPopUpSoundBrowser : public iEdPopUp, public iFileBrowser, public iEdInp
   static int GetBrowserMode() { return mlBrowserMode; }
   static void SetBrowserMode(int alMode) { mlBrowserMode = alMode; }
 
-  // Case-folded order, then the names as they are.
+  // Case-folded order, then the shorter name, then the names as they are: the last two keep it a
+  // strict order, which the sort needs, for names that fold to one another or start one another.
   static bool EventNameLess(const tString& asA, const tString& asB);
-  // "day/month/year h:mm:ss", the month counted from 1.
+  // "day/month/year h:mm:ss", the month counted from 1: the date keeps January as 0, which would
+  // read as no month at all.
   static tWString DateText(const cDate& aDate);
   // At most three decimals, no trailing zeros or point.
   static tString DistanceText(float afX);

@@ -33,6 +33,8 @@ class iEdVirtualFileAttachment {
 // attaches nothing. Owned by the file system.
 class iEdVirtualFileAttachmentCreator {
  public:
+  // Virtual so that the file system, which deletes its creator through this base, runs the
+  // owner's own destructor.
   virtual ~iEdVirtualFileAttachmentCreator() = default;
   virtual iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) {
     (void)apFile;

@@ -12,9 +12,10 @@
 namespace vyke {
 
 namespace {
-// The captions' colours: on the list's frame, and on a selected cell.
+// The captions' colour. Light, not black: the list's and the selected cell's backgrounds tint the
+// skin's dark frame background (by 0.3 and 0.9), so both show as dark greys on screen, and black
+// text would hardly stand out on either.
 const cColor kCaption(0.92f, 0.92f, 0.92f, 1);
-const cColor kCaptionOnSelected(0, 0, 0, 1);
 }  // namespace
 
 // ---- cEdWidgetThumbnailItem ----
@@ -237,10 +238,8 @@ bool cEdWidgetThumbnailList::CellDrawNameCallback(void* apObject, iWidget* apWid
   const cVector2f vCell = pList->mvThumbnailSize + pList->mvSpacing;
   const cVector3f vPos = apWidget->GetGlobalPosition() +
                          cVector3f(vCell.x * 0.5f, pList->mvSpacing.x * 0.5f + pList->mvThumbnailSize.y + 3, 0.6f);
-  // Light on the list's dark grey, dark on the light background of the selected cell.
-  const bool bSelected = pList->mpSelected == pItem;
   pList->mpSet->DrawFont(pItem->msName, apWidget->GetDefaultFontType(), vPos, pList->mpListBox->GetDefaultFontSize(),
-                         bSelected ? kCaptionOnSelected : kCaption, eFontAlign_Center, eGuiMaterial_FontNormal);
+                         kCaption, eFontAlign_Center, eGuiMaterial_FontNormal);
   return false;
 }
 

@@ -52,7 +52,7 @@ cEdWindowStaticObjects::cEdWindowStaticObjects(iEdEditModeScnObjCreator* apMode,
 
 iEdObjectBrowserIndex* cEdWindowStaticObjects::CreateSpecificIndex(iEditor* apEditor, const tWStringVec& avRootDirs) {
   return new iEdObjectBrowserIndex(apEditor, u"StaticObjects", u"dae", avRootDirs,
-                                   new cEdObjectBrowserEntryStaticObjectCreator());
+                                   new cObjectBrowserEntryStaticObjectCreator());
 }
 
 void cEdWindowStaticObjects::OnCreateLayout() {

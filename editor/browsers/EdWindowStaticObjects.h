@@ -29,7 +29,7 @@ class cEdObjectBrowserEntryStaticObject : public iEdObjectBrowserEntry {
   cEdStaticObjectDefaults::tEntry* mpDefaults = nullptr;
 };
 
-class cEdObjectBrowserEntryStaticObjectCreator : public iEdObjectBrowserEntryCreator {
+class cObjectBrowserEntryStaticObjectCreator : public iEdObjectBrowserEntryCreator {
  public:
   iEdVirtualFileAttachment* CreateAttachment(cEdVirtualFile* apFile) override {
     return new cEdObjectBrowserEntryStaticObject(apFile);

@@ -134,6 +134,42 @@ TEST_F(MapwrightDetailMeshesModeTest, TwoClicksPlaceTwoNumberedCopiesAndThePaneR
     EXPECT_GE(caption.mfContrast, 0.5f);
   }
   PickThumbnail(u"tuft");
+  // The picked cell is highlighted around its picture, and its caption stays readable on it.
+  Shot();
+  Frame({});
+  Shot();
+  {
+    cEdWidgetThumbnailList* pList = mpWindow->GetThumbnailList();
+    cEdWidgetThumbnailItem* pItem = pList->GetItems().front().get();
+    ASSERT_EQ(pList->GetSelected(), pItem);
+    const cVector3f vCell = pItem->GetFrame()->GetGlobalPosition();
+    const cVector2f vCellSize = pList->GetThumbnailSize() + pList->GetSpacing();
+    // Both backgrounds tint the skin's frame background, the cell by 0.9 and the list by 0.3: the
+    // margin beside the picture is three times as bright as the list beside the cell.
+    const cColor highlight = Pixel(vCell.x + 2, vCell.y + vCellSize.y * 0.5f);
+    const cColor list = Pixel(vCell.x + vCellSize.x + 5, vCell.y + vCellSize.y * 0.5f);
+    for (const auto& [fCell, fList] : {std::pair{highlight.r, list.r}, {highlight.g, list.g}, {highlight.b, list.b}}) {
+      ASSERT_GT(fList, 0.0f);
+      EXPECT_NEAR(fCell / fList, 0.9f / 0.3f, 0.45f) << fCell << " against " << fList;
+    }
+    const cVector2f vFontSize = pList->GetListBox()->GetDefaultFontSize();
+    iFontData* pFont = pItem->GetFrame()->GetDefaultFontType();
+    ASSERT_NE(pFont, nullptr);
+    const float fCentre = vCell.x + vCellSize.x * 0.5f;
+    const float fTop = vCell.y + pList->GetSpacing().x * 0.5f + pList->GetThumbnailSize().y + 3;
+    const float fLength = pFont->GetLength(vFontSize, pItem->GetName());
+    const test::cDrawnRows drawn(
+        [this](int x, int y) {
+          const size_t l = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
+          return test::cDrawnRgb{mvPixels[l] / 255.0f, mvPixels[l + 1] / 255.0f, mvPixels[l + 2] / 255.0f};
+        },
+        [this](const cVector2f& v) { return ToWindow(v); });
+    const test::cRowReading caption =
+        drawn.Read(pFont, vFontSize, pItem->GetName(), cVector2f(fCentre - fLength * 0.5f, fTop),
+                   fCentre + fLength * 0.5f + 8, {highlight.r, highlight.g, highlight.b});
+    EXPECT_TRUE(caption.Shows()) << caption.Describe();
+    EXPECT_GE(caption.mfContrast, 0.5f);
+  }
   cEdObjDetailMeshEntity* pFirst = Place(cVector3f(1, 1, 0), u"Detail_tuft_0000");
   cEdObjDetailMeshEntity* pSecond = Place(cVector3f(-2, 1, 0), u"Detail_tuft_0001");
   ASSERT_NE(pFirst, nullptr);

@@ -107,31 +107,38 @@ TEST_F(EdObjectBrowserIndexTest, AFirstScanWritesNeverComputedRecords) {
 TEST_F(EdObjectBrowserIndexTest, CacheOfAnotherVersionIsIgnoredAndDuplicatesKeepTheFirst) {
   const tWString sRock = mRoot.Write("static/rocks/rock01.dae");
   SetModified(sRock, 1000000000);
-  const std::string sEntry = "<Entry Hash=\"10965305517814296271\" PhIdx=\"0\" TStamp=\"1000000000\" Name=\"Boulder\" "
-                             "Status=\"4\" Tris=\"12\" BVMin=\"0 0 0\" BVMax=\"1 2 3\" />";
   const std::string sDuplicate = "<Entry Hash=\"10965305517814296271\" PhIdx=\"0\" TStamp=\"5\" Name=\"Other\" Status=\"2\" />";
   struct tCase {
     const char* msName;
     std::string msVersion;
-    bool mbRead;
+    const char* msRootIndex;
+    eEdObjectBrowserFileStatus mStatus;
   };
-  for (const tCase& c : {tCase{"version 6", "6", true}, tCase{"version 5", "5", false}, tCase{"no version", "", false},
-                         tCase{"version 6.0", "6.0", false}}) {
+  for (const tCase& c : {tCase{"version 6", "6", "0", eEdObjectBrowserFileStatus_Valid},
+                         tCase{"computed from another root", "6", "1", eEdObjectBrowserFileStatus_Outdated},
+                         tCase{"version 5", "5", "0", eEdObjectBrowserFileStatus_New},
+                         tCase{"no version", "", "0", eEdObjectBrowserFileStatus_New},
+                         tCase{"version 6.0", "6.0", "0", eEdObjectBrowserFileStatus_New}}) {
     SCOPED_TRACE(c.msName);
+    const std::string sEntry = "<Entry Hash=\"10965305517814296271\" PhIdx=\"" + std::string(c.msRootIndex) +
+                               "\" TStamp=\"1000000000\" Name=\"Boulder\" Status=\"4\" Tris=\"12\" BVMin=\"0 0 0\" "
+                               "BVMax=\"1 2 3\" />";
     const std::string sVersion = c.msVersion.empty() ? "" : " Version=\"" + c.msVersion + "\"";
     mWork.Write("StaticObjects.index", "<Cache" + sVersion + ">" + sEntry + sDuplicate + "</Cache>");
     auto pIndex = MakeIndex({mRoot.Path()});
     pIndex->Init();
     iEdObjectBrowserEntry* pRock = EntryOf(pIndex.get(), u"static/rocks", u"rock01.dae");
     ASSERT_NE(pRock, nullptr);
-    if (c.mbRead) {
-      // Same stamp and root: the valid record is used as it is.
-      EXPECT_EQ(pRock->GetStatus(), eEdObjectBrowserFileStatus_Valid);
+    // Same stamp and root: the valid record is used as it is; the same stamp from another root
+    // is another file, to be measured again.
+    EXPECT_EQ(pRock->GetStatus(), c.mStatus);
+    if (c.mStatus == eEdObjectBrowserFileStatus_Valid) {
       EXPECT_EQ(pRock->GetEntryName(), u"Boulder");
       EXPECT_EQ(pRock->GetTriangles(), 12);
       EXPECT_EQ(pRock->GetBVMax(), cVector3f(1, 2, 3));
+    } else if (c.mStatus == eEdObjectBrowserFileStatus_Outdated) {
+      EXPECT_EQ(pRock->GetEntryName(), u"Boulder");
     } else {
-      EXPECT_EQ(pRock->GetStatus(), eEdObjectBrowserFileStatus_New);
       EXPECT_EQ(pRock->GetEntryName(), u"rock01");
       // Rewritten right away in version 6.
       EXPECT_EQ(ParseCache()->GetAttributeString("Version"), "6");

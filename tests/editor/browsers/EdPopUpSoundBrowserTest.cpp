@@ -30,6 +30,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/editor/framework/EdWindowFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -96,6 +97,8 @@ class EdPopUpSoundBrowserTest : public test::cEdWindowTest {
     pProject->mmapGroups["Amb"] = {"Wind"};
     pProject->mmapEvents["Fx"] = {"b", "A", "a"};
     pProject->mmapEvents["Amb/Wind"] = {"gust"};
+    // A project item's group path is its own name.
+    pProject->mmapEvents["Proj"] = {"top"};
     mEvents.mmapProjects["Proj"] = std::move(pProject);
 
     mpWorld = mpEngine->GetScene()->CreateWorld("SoundBrowserWorld");
@@ -182,6 +185,17 @@ TEST_F(EdPopUpSoundBrowserTest, FirstOpeningShowsTheEventTreeAndLaterOnesTheLast
   ASSERT_EQ(pProject->GetNumChildren(), 2);
   EXPECT_EQ(pProject->GetChild(0)->GetChild(0)->GetText(), u"Wind");
 
+  // The full name of an event is the project, its group path and the event's name.
+  {
+    test::cLogCapture log;
+    pTree->SelectItem(pProject);
+    EXPECT_EQ(Lines(pBrowser->GetEventList()), (std::vector<tWString>{u"top"}));
+    pBrowser->GetEventList()->SetSelectedItem(0, true, true);
+    pTree->SelectItem(pProject->GetChild(0)->GetChild(0));
+    pBrowser->GetEventList()->SetSelectedItem(0, true, true);
+    EXPECT_EQ(log.CountContaining("Cannot find sound event data 'Proj/Proj/top'"), 1);
+    EXPECT_EQ(log.CountContaining("Cannot find sound event data 'Proj/Amb/Wind/gust'"), 1);
+  }
   // The event names sort case-folded: "A" and "a" (here in that raw order) before "b".
   pTree->SelectItem(pProject->GetChild(1));
   EXPECT_EQ(Lines(pBrowser->GetEventList()), (std::vector<tWString>{u"A", u"a", u"b"}));

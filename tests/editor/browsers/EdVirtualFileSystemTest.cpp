@@ -168,6 +168,23 @@ TEST_F(EdVirtualFileSystemTest, DeletedTreeReportsRemovalsDeepestFirst) {
   EXPECT_TRUE(journal.mvEvents.empty());
 }
 
+TEST_F(EdVirtualFileSystemTest, NameChangedOnlyInLetterCaseIsANewRecord) {
+  test::cTempFolder root;
+  root.Write("static/Rock.dae");
+  cJournal journal;
+  cEdVirtualFileSystem fileSystem(u"StaticObjects", {root.Path()}, u"dae", new cJournalCreator(&journal));
+  ASSERT_TRUE(fileSystem.Refresh());
+  journal.mvEvents.clear();
+  fs::rename(root.Root() / "static/Rock.dae", root.Root() / "static/rock.dae");
+  EXPECT_TRUE(fileSystem.Refresh());
+  // The new spelling is a new record; the old one no longer resolves here, so it hears its removal.
+  EXPECT_EQ(journal.mvEvents, (std::vector<std::string>{"static/rock.dae:added", "static/Rock.dae:removed"}));
+  const cEdVirtualDirectory* pStatic = fileSystem.GetRootDir()->GetSubDirs().at(u"static");
+  ASSERT_EQ(pStatic->GetFiles().size(), 1u);
+  EXPECT_TRUE(pStatic->GetFiles().count(u"rock.dae"));
+  EXPECT_EQ(journal.mlLiveAttachments, 1);
+}
+
 TEST_F(EdVirtualFileSystemTest, ExtensionsAndRootContent) {
   test::cTempFolder first, second;
   first.Write("meshes/ROCK.DAE");
