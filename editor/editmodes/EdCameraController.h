@@ -27,6 +27,17 @@ class iEdCameraController {
 
   const tWString& GetName() const { return msName; }
 
+  // Presses and releases over the viewport. The viewports never send them: a drag starts and
+  // ends in UpdateInput, from the buttons seen down each frame. No controller takes them.
+  virtual bool OnMouseDown(const cEdViewportClick& aClick) {
+    (void)aClick;
+    return false;
+  }
+  virtual bool OnMouseUp(const cEdViewportClick& aClick) {
+    (void)aClick;
+    return false;
+  }
+
   // The camera's back, up and right axes for a position looking at a target, from the orbit
   // angles tilted 0.1 rad towards +Y.
   virtual void ComputeCameraAxes(cEdViewportCamera* apCamera, const cVector3f& avPos, const cVector3f& avTarget,

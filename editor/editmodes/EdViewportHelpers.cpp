@@ -12,6 +12,8 @@
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdAuxRenderer.h"
+#include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdWorld.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -153,6 +155,9 @@ const std::vector<iEdDrawable*>& iEdViewport::GetVisibleDrawables() {
   if (mbDrawablesDirty) {
     mbDrawablesDirty = false;
     ClearCollectedDrawables();
+    if (iEdWorld* pWorld = mpEditor ? dynamic_cast<iEdWorld*>(mpEditor->GetWorld()) : nullptr)
+      if (cEdObjectContainer* pObjects = pWorld->GetMainObjectContainer())
+        ReserveCollectedDrawables(pObjects->GetObjectNum());
     CollectVisibleDrawables();
     NextDrawableCollection();
   }

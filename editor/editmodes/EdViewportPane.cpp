@@ -294,8 +294,7 @@ void iEdViewport::CreateGuiImage(iWidget* apParent) {
   cGuiSet* pSet = GetGuiSet();
   if (pSet == nullptr) return;
   if (mpImage) pSet->DestroyWidget(mpImage);
-  float fMenu = 0;
-  if (auto* pMenu = dynamic_cast<iEdWindow*>(GetMenu())) fMenu = pMenu->GetBGWidget() ? 22.0f : 0;
+  const float fMenu = GetMenuHeight();
   mpImage = pSet->CreateWidgetImage(tString(), mvGuiPos + cVector3f(0, fMenu, 0), mvGuiSize - cVector2f(fMenu),
                                     eGuiMaterial_Alpha, false, apParent);
   const eGuiMessage vMessages[] = {eGuiMessage_OnUpdate,  eGuiMessage_GotFocus,        eGuiMessage_LostFocus,

@@ -123,6 +123,7 @@ class cEdViewport {
   static int GetDrawableCollectionStamp() { return mlCollectionStamp; }
   // Empties the list for a new collection; NextDrawableCollection ends it.
   void ClearCollectedDrawables() { mvVisibleDrawables.clear(); }
+  void ReserveCollectedDrawables(size_t alNum) { mvVisibleDrawables.reserve(alNum); }
   static void NextDrawableCollection() { ++mlCollectionStamp; }
 
  private:

@@ -62,6 +62,19 @@ TEST_F(EdViewportTest, RegionsMapOntoTheImageUpright) {
   EXPECT_FALSE(mpFront->IsGuiImageDirty()) << "an unchanged region touches no image";
 }
 
+TEST_F(EdViewportTest, ARebuiltImageStartsBelowTheMenuBar) {
+  const float fMenu = mpFront->GetMenuHeight();
+  ASSERT_GT(fMenu, 0) << "the view menu's bar is laid out";
+  // The layout placed the image at its GUI position.
+  const cVector3f vPos = mpFront->GetImage()->GetLocalPosition();
+  const cVector2f vSize = mpFront->GetGuiSize();
+  mpFront->CreateGuiImage(mpFront->GetBGWidget());
+  ASSERT_NE(mpFront->GetImage(), nullptr);
+  EXPECT_EQ(mpFront->GetImage()->GetLocalPosition(), vPos + cVector3f(0, fMenu, 0));
+  EXPECT_EQ(mpFront->GetImage()->GetSize(), vSize - cVector2f(fMenu));
+  EXPECT_TRUE(mpFront->IsGuiImageDirty());
+}
+
 TEST_F(EdViewportTest, FocusFollowsTheMouseUnlessAButtonIsHeld) {
   ASSERT_EQ(mpEditor->GetFocusedViewport(), mpFront);
   const cVector2l vRight = ImageCentre(mpPerspective);
