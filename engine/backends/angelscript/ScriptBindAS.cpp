@@ -37,39 +37,6 @@ cScriptFuncPtr* LastingRecord(const cScriptFuncPtr& aFunc) {
   return pRecord.get();
 }
 
-// True when a parameter of the declaration is an object passed by value or an auto handle.
-bool NeedsArgCleanup(asIScriptEngine* apEngine, const tString& asDecl) {
-  const size_t lOpen = asDecl.find('(');
-  const size_t lClose = asDecl.rfind(')');
-  if (lOpen == tString::npos || lClose == tString::npos || lClose <= lOpen) return false;
-  const tString sParams = asDecl.substr(lOpen + 1, lClose - lOpen - 1);
-  size_t lStart = 0;
-  int lDepth = 0;
-  for (size_t i = 0; i <= sParams.size(); ++i) {
-    const char c = i < sParams.size() ? sParams[i] : ',';
-    if (c == '(' || c == '<') ++lDepth;
-    if (c == ')' || c == '>') --lDepth;
-    if (c != ',' || lDepth > 0) continue;
-    tString sParam = sParams.substr(lStart, i - lStart);
-    lStart = i + 1;
-    const size_t lDefault = sParam.find('=');
-    if (lDefault != tString::npos) sParam.resize(lDefault);
-    if (sParam.find("@+") != tString::npos) return true;
-    if (sParam.find('&') != tString::npos || sParam.find('@') != tString::npos) continue;
-    // The type: the first word that is not "const".
-    size_t lPos = sParam.find_first_not_of(" \t");
-    if (lPos != tString::npos && sParam.compare(lPos, 6, "const ") == 0) {
-      lPos = sParam.find_first_not_of(" \t", lPos + 6);
-    }
-    if (lPos == tString::npos) continue;
-    const size_t lEnd = sParam.find_first_of(" \t", lPos);
-    const tString sType = sParam.substr(lPos, lEnd == tString::npos ? tString::npos : lEnd - lPos);
-    const asITypeInfo* pType = apEngine->GetTypeInfoByDecl(sType.c_str());
-    if (pType && (pType->GetFlags() & asOBJ_ENUM) == 0) return true;
-  }
-  return false;
-}
-
 // The declaration's parameters, split at the commas outside brackets, default values cut off.
 tStringVec DeclParams(const tString& asDecl) {
   tStringVec vParams;
@@ -92,6 +59,25 @@ tStringVec DeclParams(const tString& asDecl) {
     vParams.push_back(sParam);
   }
   return vParams;
+}
+
+// True when a parameter of the declaration is an object passed by value or an auto handle.
+bool NeedsArgCleanup(asIScriptEngine* apEngine, const tString& asDecl) {
+  for (const tString& sParam : DeclParams(asDecl)) {
+    if (sParam.find("@+") != tString::npos) return true;
+    if (sParam.find('&') != tString::npos || sParam.find('@') != tString::npos) continue;
+    // The type: the first word that is not "const".
+    size_t lPos = sParam.find_first_not_of(" \t");
+    if (lPos != tString::npos && sParam.compare(lPos, 6, "const ") == 0) {
+      lPos = sParam.find_first_not_of(" \t", lPos + 6);
+    }
+    if (lPos == tString::npos) continue;
+    const size_t lEnd = sParam.find_first_of(" \t", lPos);
+    const tString sType = sParam.substr(lPos, lEnd == tString::npos ? tString::npos : lEnd - lPos);
+    const asITypeInfo* pType = apEngine->GetTypeInfoByDecl(sType.c_str());
+    if (pType && (pType->GetFlags() & asOBJ_ENUM) == 0) return true;
+  }
+  return false;
 }
 
 // The enumerations the declaration takes by value, with their values as the engine registered
