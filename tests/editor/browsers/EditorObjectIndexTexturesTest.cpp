@@ -328,5 +328,31 @@ TEST_F(EditorObjectIndexTexturesTest, MaterialStandsForTheImageOfItsFirstTexture
   for (int i = 0; i < 20 && TaskQueued(); ++i) Frame({});
 }
 
+// The index's notifier hears its completion task start, step and end; the task does not own it,
+// so it outlives the task and goes with the index.
+TEST_F(EditorObjectIndexTexturesTest, CompletionTaskTellsTheIndexNotifierWhichOutlivesIt) {
+  struct cRecorder : public iEdTaskNotifier {
+    cRecorder(std::vector<int>* apEvents, int* apDeleted) : mpEvents(apEvents), mpDeleted(apDeleted) {}
+    ~cRecorder() override { ++*mpDeleted; }
+    void Notify(int alEvent) override { mpEvents->push_back(alEvent); }
+    std::vector<int>* mpEvents;
+    int* mpDeleted;
+  };
+  std::vector<int> vEvents;
+  int lDeleted = 0;
+  auto pIndex = MakeIndex();
+  pIndex->SetTaskNotifier(new cRecorder(&vEvents, &lDeleted));
+  pIndex->Rebuild();
+  ASSERT_EQ(Tasks()->GetWaitingTasks().size(), 1u);
+  EXPECT_EQ(Tasks()->GetWaitingTasks().front()->GetNotifier(), pIndex->GetTaskNotifier());
+  for (int i = 0; i < 20 && TaskQueued(); ++i) Frame({});
+  ASSERT_FALSE(TaskQueued());
+  // Started, one step per entry of the six, ended.
+  EXPECT_EQ(vEvents, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(lDeleted, 0);
+  pIndex.reset();
+  EXPECT_EQ(lDeleted, 1);
+}
+
 }  // namespace
 }  // namespace vyke::test
