@@ -352,6 +352,25 @@ TEST_F(EditorObjectIndexTexturesTest, CompletionTaskTellsTheIndexNotifierWhichOu
   EXPECT_EQ(lDeleted, 0);
   pIndex.reset();
   EXPECT_EQ(lDeleted, 1);
+
+  // A folder with nothing to list still gets its task: it starts, is done before its first step
+  // and ends, its window gone and the input back where it was.
+  mRoot.MakeFolder("bare");
+  vEvents.clear();
+  auto pBare = std::make_unique<cEditorObjectIndexTextures>(mpEditor, mRoot.Path("bare"), "dds");
+  pBare->SetCompletionTaskFactory(&cEdTaskIndexEntryCompletionBlocking::CreateForAllEntries);
+  pBare->SetTaskNotifier(new cRecorder(&vEvents, &lDeleted));
+  Frame({});  // the first task's window goes at the frame after its end
+  iWidget* pAttention = mpSet->GetAttentionWidget();
+  pBare->Rebuild();
+  Frame({});
+  ASSERT_NE(dynamic_cast<cEdTaskIndexEntryCompletionBlocking*>(Tasks()->GetRunningTask()), nullptr);
+  EXPECT_NE(mpSet->GetAttentionWidget(), pAttention) << "the progress window holds the input";
+  for (int i = 0; i < 5 && TaskQueued(); ++i) Frame({});
+  EXPECT_FALSE(TaskQueued());
+  EXPECT_EQ(vEvents, (std::vector<int>{0, 2}));
+  Frame({});
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAttention);
 }
 
 }  // namespace
