@@ -252,8 +252,10 @@ TEST_F(EdObjectIndexTest, UnusableCacheIsReplacedByAScanOfTheDisk) {
 }
 
 // A folder with nothing to list writes no "Entries"; a sub-folder holding nothing is not kept, so
-// no "SubDirs" either.
+// no "SubDirs" either. A file whose name the narrow form cannot hold cannot be found again by it,
+// so it never becomes an entry.
 TEST_F(EdObjectIndexTest, EmptyFoldersWriteNeitherEntriesNorSubDirs) {
+  Put("\xc5\xb5" "all.txt", "wide", 1000);
   std::filesystem::remove(mRoot.Root() / "walls/rock.diffuse.txt");
   std::filesystem::remove(mRoot.Root() / "walls/Brick.dat");
   std::filesystem::remove(mRoot.Root() / "walls/sub/deep.txt");
