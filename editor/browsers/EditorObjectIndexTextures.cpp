@@ -91,6 +91,9 @@ bool cEditorObjectIndexEntryTexture::UpdateIsMaterial() {
   return mbIsMaterial;
 }
 
+// A file beside the material is the one it names, as the engine's material load reads it; the
+// resource folders only answer for names not found there, where any of several same-named files
+// elsewhere could stand in.
 tWString cEditorObjectIndexEntryTexture::FindFile(const tString& asName) {
   const tWString sLocal = cString::AddSlashAtEndW(mpDir->GetFullPath()) + cString::To16Char(asName);
   if (cSystem::FileExists(sLocal)) return sLocal;

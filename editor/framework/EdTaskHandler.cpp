@@ -26,6 +26,13 @@ iEdTask::iEdTask(const tWString& asName, int alFlags, int alPriority)
 
 iEdTask::~iEdTask() {
   if (mbOwnsNotifier) delete mpNotifier;
+  delete mpFollowUpTask;
+}
+
+void iEdTask::SetFollowUpTask(iEdTask* apTask) {
+  if (apTask == mpFollowUpTask) return;
+  delete mpFollowUpTask;
+  mpFollowUpTask = apTask;
 }
 
 void iEdTask::SetNotifier(iEdTaskNotifier* apNotifier, bool abOwns) {
@@ -159,6 +166,7 @@ void cEdTaskHandler::FinishTask(iEdTask* apTask) {
   if (!apTask || apTask != mpRunningTask) return;
   apTask->End();
   iEdTask* pFollowUp = apTask->mpFollowUpTask;
+  apTask->mpFollowUpTask = nullptr;
   mpRunningTask = pFollowUp;
   delete apTask;
   if (pFollowUp) {

@@ -57,8 +57,9 @@ class iEdTask {
   iEdTaskNotifier* GetNotifier() const { return mpNotifier; }
   // Milliseconds at the start; after End the run time in milliseconds.
   unsigned int GetStartTime() const { return mlStartTime; }
-  // Started in place of this task when it finishes; the queue owns it from then on.
-  void SetFollowUpTask(iEdTask* apTask) { mpFollowUpTask = apTask; }
+  // Started in place of this task when it finishes; the queue owns it from then on. Until then the
+  // task owns it: a task deleted without finishing (the editor closing, a cancel) deletes it unstarted.
+  void SetFollowUpTask(iEdTask* apTask);
   iEdTask* GetFollowUpTask() const { return mpFollowUpTask; }
 
  protected:

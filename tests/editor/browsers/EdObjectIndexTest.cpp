@@ -251,6 +251,29 @@ TEST_F(EdObjectIndexTest, UnusableCacheIsReplacedByAScanOfTheDisk) {
   }
 }
 
+// A folder with nothing to list writes no "Entries"; a sub-folder holding nothing is not kept, so
+// no "SubDirs" either. A file whose name the narrow form cannot hold cannot be found again by it,
+// so it never becomes an entry.
+TEST_F(EdObjectIndexTest, EmptyFoldersWriteNeitherEntriesNorSubDirs) {
+  Put("\xc5\xb5" "all.txt", "wide", 1000);
+  std::filesystem::remove(mRoot.Root() / "walls/rock.diffuse.txt");
+  std::filesystem::remove(mRoot.Root() / "walls/Brick.dat");
+  std::filesystem::remove(mRoot.Root() / "walls/sub/deep.txt");
+  Put("sub/skipped.md", "not listed", 1000);
+  for (int lLevels : {0, 1}) {
+    auto pIndex = MakeIndex(lLevels);
+    pIndex->Rebuild();
+    EXPECT_TRUE(pIndex->GetRootDir()->GetEntries().empty()) << lLevels;
+    EXPECT_TRUE(pIndex->GetRootDir()->GetSubDirs().empty()) << lLevels;
+    cXmlDocumentTiny doc;
+    cXmlElement* pRoot = LoadCache(doc);
+    ASSERT_NE(pRoot, nullptr) << lLevels;
+    EXPECT_EQ(pRoot->GetFirstElement("Entries"), nullptr) << lLevels;
+    EXPECT_EQ(pRoot->GetFirstElement("SubDirs"), nullptr) << lLevels;
+    std::filesystem::remove(mRoot.Root() / "walls.tst");
+  }
+}
+
 TEST_F(EdObjectIndexTest, SubFolderLevelsWriteAndReadSubDirs) {
   auto pIndex = MakeIndex(1);
   pIndex->Rebuild();

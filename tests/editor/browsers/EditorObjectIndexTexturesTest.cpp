@@ -17,6 +17,7 @@
 #include "engine/gui/WidgetWindow.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/Resources.h"
@@ -40,6 +41,20 @@ void WriteDds(const tWString& asPath, const cVector3l& avSize, int alImages = 1)
   for (int i = 0; i < alImages; ++i) bitmap.GetData(i, 0)->SetData(vBytes.data(), static_cast<int>(vBytes.size()));
   cBitmapLoaderDDS writer;
   ASSERT_TRUE(writer.SaveBitmap(&bitmap, asPath, 0));
+}
+
+// An uncompressed 24-bit image of the given size.
+void WriteTga(const tWString& asPath, int alWidth, int alHeight) {
+  std::vector<unsigned char> vBytes(18, 0);
+  vBytes[2] = 2;
+  vBytes[12] = static_cast<unsigned char>(alWidth & 0xff);
+  vBytes[13] = static_cast<unsigned char>(alWidth >> 8);
+  vBytes[14] = static_cast<unsigned char>(alHeight & 0xff);
+  vBytes[15] = static_cast<unsigned char>(alHeight >> 8);
+  vBytes[16] = 24;
+  vBytes.resize(vBytes.size() + static_cast<size_t>(alWidth * alHeight * 3), 120);
+  std::ofstream file(cSystem::WideToUtf8(asPath), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(vBytes.data()), static_cast<std::streamsize>(vBytes.size()));
 }
 
 class EditorObjectIndexTexturesTest : public cViewportFixture {
@@ -263,6 +278,99 @@ TEST_F(EditorObjectIndexTexturesTest, EstimateIsFirstShownAfterTheEleventhEntry)
                          tCase{0, u"0 seconds"}}) {
     EXPECT_EQ(cEdTaskIndexEntryCompletionBlocking::FormatEstimate(c.mlSeconds), c.msText) << c.mlSeconds;
   }
+}
+
+// Which image a material stands for: a name without extension takes the last of the loaders'
+// extensions that has a file; a material naming nothing findable, or no texture unit, stands for
+// nothing and stays incomplete; only a lower-case "mat" makes a material.
+TEST_F(EditorObjectIndexTexturesTest, MaterialStandsForTheImageOfItsFirstTextureUnit) {
+  mRoot.MakeFolder("mats");
+  WriteDds(mRoot.Path("mats/brick.dds"), cVector3l(16, 8, 1));
+  WriteTga(mRoot.Path("mats/brick.tga"), 4, 2);
+  auto Material = [&](const char* asFile, const tString& asUnits) {
+    mRoot.Write(tString("mats/") + asFile, "<Material><Main Type=\"soliddiffuse\"/>" + asUnits + "</Material>");
+  };
+  Material("brick.mat", "<TextureUnits><Diffuse File=\"brick\"/><NMap File=\"brick.dds\"/></TextureUnits>");
+  Material("lost.mat", "<TextureUnits><Diffuse File=\"nowhere.dds\"/></TextureUnits>");
+  Material("bare.mat", "");
+  Material("empty.mat", "<TextureUnits></TextureUnits>");
+  Material("PLATE.MAT", "<TextureUnits><Diffuse File=\"brick.dds\"/></TextureUnits>");
+  ASSERT_EQ(mpEditor->GetEngine()->GetResources()->GetBitmapLoaderHandler()->GetSupportedTypes().front(), "dds");
+
+  auto pIndex = std::make_unique<cEditorObjectIndexTextures>(mpEditor, mRoot.Path("mats"), "mat");
+  pIndex->Rebuild();
+  const tString sFolder = cSystem::WideToUtf8(mRoot.Path("mats/"));
+  struct tCase {
+    const char* msName;
+    bool mbMaterial;
+    tString msTextureFile;
+    bool mbComplete;
+    cVector3l mvSize;
+  };
+  cLogCapture log;
+  for (const tCase& c : {tCase{"brick.mat", true, sFolder + "brick.tga", true, cVector3l(4, 2, 1)},
+                         tCase{"lost.mat", true, "", false, cVector3l(0, 0, 0)},
+                         tCase{"bare.mat", true, "", false, cVector3l(0, 0, 0)},
+                         tCase{"empty.mat", true, "", false, cVector3l(0, 0, 0)},
+                         tCase{"PLATE.MAT", false, sFolder + "PLATE.MAT", false, cVector3l(0, 0, 0)}}) {
+    cEditorObjectIndexEntryTexture* pEntry = Entry(*pIndex, c.msName);
+    ASSERT_NE(pEntry, nullptr) << c.msName << " is listed";
+    EXPECT_EQ(pEntry->GetTextureFile(), c.msTextureFile) << c.msName;
+    EXPECT_EQ(pEntry->IsMaterial(), c.mbMaterial) << c.msName;
+    EXPECT_EQ(pEntry->Complete(), c.mbComplete) << c.msName;
+    EXPECT_EQ(pEntry->IsComplete(), c.mbComplete) << c.msName;
+    EXPECT_EQ(pEntry->GetSize(), c.mvSize) << c.msName;
+    EXPECT_EQ(pEntry->GetTextureType(), c.mbComplete ? eTextureType_2D : eTextureType_LastEnum) << c.msName;
+  }
+  EXPECT_EQ(log.CountContaining("Broken entry: "), 4);
+  EXPECT_EQ(Entry(*pIndex, "bare.mat")->GetMaterialTextureFile(), "");
+  EXPECT_EQ(Entry(*pIndex, "brick.mat")->GetMaterialTextureFile(), "brick.tga");
+  for (int i = 0; i < 20 && TaskQueued(); ++i) Frame({});
+}
+
+// The index's notifier hears its completion task start, step and end; the task does not own it,
+// so it outlives the task and goes with the index.
+TEST_F(EditorObjectIndexTexturesTest, CompletionTaskTellsTheIndexNotifierWhichOutlivesIt) {
+  struct cRecorder : public iEdTaskNotifier {
+    cRecorder(std::vector<int>* apEvents, int* apDeleted) : mpEvents(apEvents), mpDeleted(apDeleted) {}
+    ~cRecorder() override { ++*mpDeleted; }
+    void Notify(int alEvent) override { mpEvents->push_back(alEvent); }
+    std::vector<int>* mpEvents;
+    int* mpDeleted;
+  };
+  std::vector<int> vEvents;
+  int lDeleted = 0;
+  auto pIndex = MakeIndex();
+  pIndex->SetTaskNotifier(new cRecorder(&vEvents, &lDeleted));
+  pIndex->Rebuild();
+  ASSERT_EQ(Tasks()->GetWaitingTasks().size(), 1u);
+  EXPECT_EQ(Tasks()->GetWaitingTasks().front()->GetNotifier(), pIndex->GetTaskNotifier());
+  for (int i = 0; i < 20 && TaskQueued(); ++i) Frame({});
+  ASSERT_FALSE(TaskQueued());
+  // Started, one step per entry of the six, ended.
+  EXPECT_EQ(vEvents, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(lDeleted, 0);
+  pIndex.reset();
+  EXPECT_EQ(lDeleted, 1);
+
+  // A folder with nothing to list still gets its task: it starts, is done before its first step
+  // and ends, its window gone and the input back where it was.
+  mRoot.MakeFolder("bare");
+  vEvents.clear();
+  auto pBare = std::make_unique<cEditorObjectIndexTextures>(mpEditor, mRoot.Path("bare"), "dds");
+  pBare->SetCompletionTaskFactory(&cEdTaskIndexEntryCompletionBlocking::CreateForAllEntries);
+  pBare->SetTaskNotifier(new cRecorder(&vEvents, &lDeleted));
+  Frame({});  // the first task's window goes at the frame after its end
+  iWidget* pAttention = mpSet->GetAttentionWidget();
+  pBare->Rebuild();
+  Frame({});
+  ASSERT_NE(dynamic_cast<cEdTaskIndexEntryCompletionBlocking*>(Tasks()->GetRunningTask()), nullptr);
+  EXPECT_NE(mpSet->GetAttentionWidget(), pAttention) << "the progress window holds the input";
+  for (int i = 0; i < 5 && TaskQueued(); ++i) Frame({});
+  EXPECT_FALSE(TaskQueued());
+  EXPECT_EQ(vEvents, (std::vector<int>{0, 2}));
+  Frame({});
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAttention);
 }
 
 }  // namespace

@@ -194,7 +194,10 @@ TEST(EdTaskHandlerTest, ClosingForceEndsRunningAndPausedAndBalancesBackgroundWor
     handler.AddTask(new cJournalTask("paused", 1, &vJournal, eEdTaskFlag_KeepEngineAwake));
     handler.Update(0.01f);
     EXPECT_EQ(editor.GetBackgroundWorkCount(), 1);
-    handler.AddTask(new cJournalTask("running", 2, &vJournal, eEdTaskFlag_KeepEngineAwake));
+    auto* pRunning = new cJournalTask("running", 2, &vJournal, eEdTaskFlag_KeepEngineAwake);
+    // A follow-up of a task that never finishes is never started; it goes with its task.
+    pRunning->SetFollowUpTask(new cJournalTask("next", 2, &vJournal));
+    handler.AddTask(pRunning);
     EXPECT_EQ(editor.GetBackgroundWorkCount(), 1) << "the paused task gave its share back";
     handler.AddTask(new cJournalTask("plain", 3, &vJournal));  // no flag: counter untouched
     EXPECT_EQ(editor.GetBackgroundWorkCount(), 0);
@@ -208,9 +211,11 @@ TEST(EdTaskHandlerTest, ClosingForceEndsRunningAndPausedAndBalancesBackgroundWor
   EXPECT_EQ(log.Count("Task 'paused' force-ended after 0 seconds of uptime\n"), 1);
   EXPECT_EQ(log.Count("Task 'running' force-ended after 0 seconds of uptime\n"), 1);
   EXPECT_EQ(log.CountContaining("'waiting'"), 0) << "waiting tasks are neither started nor ended";
+  EXPECT_EQ(log.CountContaining("'next'"), 0) << "the follow-up of a force-ended task never starts";
   const std::vector<std::string> vExpected = {"plain:end",   "plain:deleted",  "paused:resume",
                                               "paused:end",  "running:resume", "running:end",
-                                              "paused:deleted", "running:deleted", "waiting:deleted"};
+                                              "paused:deleted", "running:deleted", "next:deleted",
+                                              "waiting:deleted"};
   EXPECT_EQ(vJournal, vExpected);
 }
 
