@@ -164,6 +164,8 @@ iEdTerrainBrush* iTerrainEditSubModeLayered::GetBrush(int alIndex) const {
 
 void iTerrainEditSubModeLayered::SetCurrentBrush(iEdTerrainBrush* apBrush) {
   mpCurrentBrush = apBrush;
+  // The pane hides the previous brush's inputs and shows the new one's.
+  if (auto* pPane = dynamic_cast<iTerrainEditSubModeLayeredPane*>(GetWindow())) pPane->ShowCurrentBrushPane();
   if (mpCurrentBrush) mpCurrentBrush->UpdateNoiseMap();
 }
 
