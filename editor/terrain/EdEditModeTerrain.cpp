@@ -48,6 +48,8 @@ void cEdEditModeTerrain::DispatchMessage(int alMessage, void* apData) {
   if (bClickOrDraw || alMessage == eEdModuleMsg_Update) {
     cEdTerrain* pTerrain = GetTerrain();
     if (pTerrain == nullptr || !pTerrain->IsActive()) return;
+    // A release off the terrain still reaches the sub-mode, so that a stroke begun on it ends
+    // there with its one undo step instead of staying open.
     if (bClickOrDraw && alMessage != eEdModuleMsg_ViewportMouseUp && !mbMouseOverTerrain) return;
   }
   iEdEditMode::DispatchMessage(alMessage, apData);
@@ -66,13 +68,14 @@ bool cEdEditModeTerrain::SetUpTerrainProgram(const cEdViewportDrawData* apData, 
   cFrustum* pFrustum = pRenderer ? pRenderer->GetCurrentFrustum() : nullptr;
   pProgram->SetMatrixf(1, pFrustum ? cMath::MatrixMul(pFrustum->GetProjectionMatrix(), pFrustum->GetViewMatrix())
                                    : cMatrixf_Identity);
-  // The terrain is centred on the origin: texel coordinates run from -S/2 to S/2.
+  // The terrain is centred on the origin: world x and z run from -S/2 to S/2, and the program
+  // adds S/2 before scaling by 1/S to reach the height map's 0..1.
   const float fSide = static_cast<float>(pTerrain->GetHeightMapSize()) * pTerrain->GetUnitSize();
-  if (fSide > 0) pProgram->SetVec4f(2, -fSide / 2, -fSide / 2, 1 / fSide, 1 / fSide);
+  if (fSide > 0) pProgram->SetVec4f(2, fSide / 2, fSide / 2, 1 / fSide, 1 / fSide);
   pProgram->SetVec3f(3, pTerrain->GetMaxHeight(), 0, 0);
   pProgram->SetFloat(6, 0);
   cEdTerrainHeightMapLayer* pHeights = pTerrain->GetHeightMapLayer();
-  pFunctions->SetTexture(0, pHeights ? pHeights->GetTexture() : nullptr);
+  pFunctions->SetTexture(1, pHeights ? pHeights->GetTexture() : nullptr);
   pProgram->SetMatrixf(4, a_mtxModel);
   return true;
 }
@@ -161,6 +164,8 @@ iEdTerrainBrush* iTerrainEditSubModeLayered::GetBrush(int alIndex) const {
 
 void iTerrainEditSubModeLayered::SetCurrentBrush(iEdTerrainBrush* apBrush) {
   mpCurrentBrush = apBrush;
+  // The pane hides the previous brush's inputs and shows the new one's.
+  if (auto* pPane = dynamic_cast<iTerrainEditSubModeLayeredPane*>(GetWindow())) pPane->ShowCurrentBrushPane();
   if (mpCurrentBrush) mpCurrentBrush->UpdateNoiseMap();
 }
 

@@ -97,7 +97,12 @@ void iEdTerrainBrush::Reset() {
   UpdateNoiseMap();
   mNoiseParams.mlNumOfOctaves = 8;
   UpdateNoiseMap();
+  UpdatePaneRanges();
   if (mbKernelDirty) UpdateKernel(false);
+}
+
+void iEdTerrainBrush::UpdatePaneRanges() {
+  for (iEdTerrainBrushPane* pPane : mvPanes) pPane->UpdateValueRanges();
 }
 
 // ---- Kernel and noise ----
@@ -112,6 +117,8 @@ void iEdTerrainBrush::CreateWorkImage(const cVector2l& avSize) {
 }
 
 void iEdTerrainBrush::UpdateKernel(bool abForce) {
+  // The pane's bounds follow the terrain's, which may have changed since it last looked.
+  UpdatePaneRanges();
   if (!mbKernelDirty && !abForce) return;
   mbKernelDirty = false;
   iEdTerrainLayer* pLayer = mpSubMode->GetLayer();

@@ -48,6 +48,8 @@ class iEdTerrainBrush {
   virtual void Reset();
   // Rebuilds the kernel when it is dirty (or always with abForce) and its texel size or settings changed.
   void UpdateKernel(bool abForce);
+  // Has every pane of the brush bring its value ranges up to date.
+  void UpdatePaneRanges();
   void UpdateNoiseMap();
   // Frees the kernel and work images through the helper.
   void DestroyImages();

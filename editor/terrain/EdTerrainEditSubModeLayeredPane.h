@@ -41,13 +41,13 @@ class iTerrainEditSubModeLayeredPane : public iEdEditModePane {
   cEdInputEnum* GetBrushTypeInput() const { return mpBrushType; }
   // The pane of the sub-mode's brush at that place of its list.
   iEdTerrainBrushPane* GetBrushPane(int alIndex) const;
+  // Shows the current brush's pane only.
+  void ShowCurrentBrushPane();
 
  protected:
   // "Brush Type" at the position, and under it a holder of the parent's width and 500 high on
   // which each brush's pane hangs.
   void AddBrushTypeInput(iWidget* apParent, const cVector3f& avPos);
-  // Shows the current brush's pane only.
-  void ShowCurrentBrushPane();
   // The map's editor terrain; null without a map.
   cEdTerrain* GetTerrain() const;
 

@@ -247,6 +247,22 @@ TEST_F(EdTerrainBrushOutlineTest, OutlinesLieOnTheRaisedTerrainInTheFrontView) {
     // Where a band from the point on the terrain to the brush above it would run.
     EXPECT_LT(Greenest(FrontToSet(fX, fY * (2 - fX) / 3)), kLine) << "band " << fX;
   }
+
+  // Each point takes the height under it: with only the half of positive x raised (texel x from
+  // half the size on, where world x = (texel + 0.5) * S / size - S / 2 passes 0), the brush's
+  // outer circle around x 0.5 lies on the ground at x -2.5 and on the raised half at x 3.5.
+  tEdTerrainDataMap* pHalf = pHelper->CreateData(cVector2l(lSize, lSize), pLayer->GetPixelFormat());
+  for (int y = 0; y < lSize; ++y)
+    for (int x = 0; x < lSize; ++x) pHelper->SetValue(pHalf, cVector2l(x, y), x >= lSize / 2 ? kHeight : 0);
+  pLayer->WriteRegion(pHalf, cVector2l(0, 0), true);
+  pHelper->DestroyData(pHalf);
+  ASSERT_NO_FATAL_FAILURE(UseBrush(0, 0));
+  mpMode->SetMouseHit(true, cVector3f(0.5f, fY, 0), cVector2f(0.5f, 0.5f));
+  Draw();
+  EXPECT_GT(Greenest(FrontToSet(3.5f, fY)), kLine) << "raised half";
+  EXPECT_LT(Greenest(FrontToSet(3.5f, 0)), kLine) << "raised half";
+  EXPECT_GT(Greenest(FrontToSet(-2.5f, 0)), kLine) << "ground half";
+  EXPECT_LT(Greenest(FrontToSet(-2.5f, fY)), kLine) << "ground half";
 }
 
 }  // namespace

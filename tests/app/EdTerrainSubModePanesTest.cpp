@@ -175,6 +175,13 @@ TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPane
   EXPECT_EQ(pSub->GetCurrentBrush(), pSub->GetBrush(1));
   EXPECT_FALSE(pHeights->GetBrushPane(0)->IsActive());
   EXPECT_TRUE(pHeights->GetBrushPane(1)->IsActive());
+  // Made current by the sub-mode itself, as a reset does, a brush shows its pane at once; none
+  // current shows none.
+  pSub->SetCurrentBrush(pSub->GetBrush(2));
+  for (int i = 0; i < pSub->GetBrushCount(); ++i) EXPECT_EQ(pHeights->GetBrushPane(i)->IsActive(), i == 2) << i;
+  pSub->SetCurrentBrush(nullptr);
+  for (int i = 0; i < pSub->GetBrushCount(); ++i) EXPECT_FALSE(pHeights->GetBrushPane(i)->IsActive()) << i;
+  pSub->SetCurrentBrush(pSub->GetBrush(0));
 
   // The diffuse colour pane: its blend modes in order, and its inputs change nothing.
   ChooseSubMode(2);

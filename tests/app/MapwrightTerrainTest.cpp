@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/framework/EdModule.h"
@@ -12,6 +16,7 @@
 #include "editor/terrain/EdTerrainUndergrowthMaterial.h"
 #include "editor/terrain/EdUndergrowthMaterial.h"
 #include "engine/scene/UndergrowthMaterial.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/TerrainBlendLayer.h"
@@ -22,7 +27,10 @@
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
+#include "engine/resources/Resources.h"
 #include "tests/app/MapwrightFixture.h"
+#include "tests/support/MshTestFiles.h"
+#include "tests/support/SolidDdsFile.h"
 
 namespace vyke {
 namespace {
@@ -197,6 +205,145 @@ TEST_F(MapwrightTerrainTest, TheDefaultUndergrowthMaterialComesFromTheInstalledT
   // A new terrain makes it anew in the new engine terrain.
   Terrain()->CreateNew(32, 32, 64, 1, 10);
   EXPECT_EQ(mpMap->GetEngineWorld()->GetTerrain()->GetUndergrowthMaterials().size(), 1u);
+}
+
+// A folder of plant files that the engine's resources search: a one-quad mesh and a white texture.
+class MapwrightUndergrowthMaterialTest : public MapwrightTerrainTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MapwrightTerrainTest::SetUp());
+    mFiles = mHome.Folder().Path("plants");
+    std::filesystem::create_directories(mFiles);
+    const std::string sMesh = test::QuadMeshBytes(
+        {cVector3f(-1, 0, 1), cVector3f(1, 0, 1), cVector3f(1, 0, -1), cVector3f(-1, 0, -1)});
+    ASSERT_FALSE(sMesh.empty());
+    std::ofstream(mFiles / "square.msh", std::ios::binary) << sMesh;
+    ASSERT_TRUE(test::SaveSolidDds((mFiles / "white.dds").u16string(), 255, 255, 255));
+    mpEngine->GetResources()->AddResourceDir(mFiles.u16string(), false);
+  }
+  // A file of the folder as the editor stores its path.
+  tString Stored(const char* asName) const {
+    return cString::To8Char(mpEditor->GetRelativePath((mFiles / asName).u16string()));
+  }
+  std::filesystem::path mFiles;
+};
+
+// Every value written by the editor comes back both in a reopened document and in the material
+// the engine makes from the file.
+TEST_F(MapwrightUndergrowthMaterialTest, ASavedDocumentReopensAndLoadsInTheEngine) {
+  cEdUndergrowthMaterial doc(Terrain());
+  doc.msBaseMesh = Stored("square.msh");
+  doc.msDiffuseTexture = Stored("white.dds");
+  doc.mfMaxDensity = 2.5f;
+  doc.mvBaseSize = cVector3f(0.5f, 1, 2);
+  doc.mvMinSizeMul = cVector3f(0.5f, 0.75f, 0.25f);
+  doc.mvMaxSizeMul = cVector3f(2, 3, 4);
+  doc.mMinColor = cColor(0.25f, 0.5f, 0.75f, 1);
+  doc.mMaxColor = cColor(1, 0.5f, 0, 0.5f);
+  doc.mvTextureSubDivisions = cVector2l(2, 3);
+  doc.mbWindActive = false;
+  doc.mfWindFreq = 3;
+  doc.mfWindAmplitude = 0.375f;
+  doc.mfWindSpeed = 2;
+  doc.mvWindOctaveMuls = cVector3f(1, 2, 3);
+  doc.mfMaxForceFieldForce = 0.75f;
+  doc.mfForceFieldForceMul = 2;
+  doc.mfForceFieldFreqMul = 4;
+  doc.mfAlignToSlopeAmount = 0.5f;
+  const tWString sPath = (mFiles / "meadow.tum").u16string();
+  ASSERT_TRUE(doc.Save(sPath));
+
+  cEdUndergrowthMaterial read(Terrain());
+  ASSERT_TRUE(read.Load(sPath));
+  EXPECT_EQ(read.msFileName, doc.msFileName);
+  EXPECT_EQ(read.msBaseMesh, Stored("square.msh"));
+  EXPECT_EQ(read.msDiffuseTexture, Stored("white.dds"));
+  EXPECT_EQ(read.msTranslucencyTexture, "");
+  EXPECT_EQ(read.mfMaxDensity, 2.5f);
+  EXPECT_EQ(read.mvBaseSize, doc.mvBaseSize);
+  EXPECT_EQ(read.mvMinSizeMul, doc.mvMinSizeMul);
+  EXPECT_EQ(read.mvMaxSizeMul, doc.mvMaxSizeMul);
+  EXPECT_EQ(read.mMinColor, doc.mMinColor);
+  EXPECT_EQ(read.mMaxColor, doc.mMaxColor);
+  EXPECT_EQ(read.mvTextureSubDivisions, cVector2l(2, 3));
+  EXPECT_FALSE(read.mbWindActive);
+  EXPECT_EQ(read.mfWindFreq, 3);
+  EXPECT_EQ(read.mfWindAmplitude, 0.375f);
+  EXPECT_EQ(read.mfWindSpeed, 2);
+  EXPECT_EQ(read.mvWindOctaveMuls, cVector3f(1, 2, 3));
+  EXPECT_EQ(read.mfMaxForceFieldForce, 0.75f);
+  EXPECT_EQ(read.mfForceFieldForceMul, 2);
+  EXPECT_EQ(read.mfForceFieldFreqMul, 4);
+  EXPECT_EQ(read.mfAlignToSlopeAmount, 0.5f);
+
+  // The game's resources index their folders when they are added, so the new file is added anew.
+  mpEngine->GetResources()->AddResourceDir(mFiles.u16string(), false);
+  cUndergrowthMaterial* pEngine = CreateUndergrowthMaterialFromFile(
+      "meadow.tum", mpMap->GetEngineWorld()->GetTerrain(), mpEngine->GetResources());
+  ASSERT_NE(pEngine, nullptr);
+  EXPECT_NE(pEngine->GetBaseMesh(), nullptr);
+  EXPECT_NE(pEngine->mpDiffuseTexture, nullptr);
+  EXPECT_EQ(pEngine->mpTransparencyTexture, nullptr);
+  EXPECT_EQ(pEngine->mfMaxDensity, 2.5f);
+  EXPECT_EQ(pEngine->mvBaseSize, doc.mvBaseSize);
+  EXPECT_EQ(pEngine->mvMinSizeMul, doc.mvMinSizeMul);
+  EXPECT_EQ(pEngine->mvMaxSizeMul, doc.mvMaxSizeMul);
+  EXPECT_EQ(pEngine->mMinColor, doc.mMinColor);
+  EXPECT_EQ(pEngine->mMaxColor, doc.mMaxColor);
+  EXPECT_EQ(pEngine->GetTextureSubDivisions(), cVector2l(2, 3));
+  EXPECT_FALSE(pEngine->mbWindActive);
+  EXPECT_EQ(pEngine->mfWindFrequency, 3);
+  EXPECT_EQ(pEngine->mfWindAmplitude, 0.375f);
+  EXPECT_EQ(pEngine->mfWindSpeed, 2);
+  EXPECT_EQ(pEngine->mvWindOctaveMuls, cVector3f(1, 2, 3));
+  EXPECT_EQ(pEngine->mfMaxForceFieldForce, 0.75f);
+  EXPECT_EQ(pEngine->mfForceFieldForceMul, 2);
+  EXPECT_EQ(pEngine->mfForceFieldFreqMul, 4);
+  EXPECT_EQ(pEngine->mfAlignToSlopeAmount, 0.5f);
+}
+
+// A record made from a document drives its engine material; applying again reloads the base mesh
+// only when its name changed, and a texture that does not load keeps the name that last loaded.
+TEST_F(MapwrightUndergrowthMaterialTest, ApplyingReloadsOnlyWhatChangedAndKeepsTheTexturesThatLoaded) {
+  cEdUndergrowthMaterial doc(Terrain());
+  doc.msFileName = u"plants/clover";
+  doc.msBaseMesh = "square.msh";
+  doc.msDiffuseTexture = "white.dds";
+  doc.msTranslucencyTexture = "white.dds";
+  doc.mvTextureSubDivisions = cVector2l(2, 2);
+  doc.mfWindSpeed = 5;
+  std::unique_ptr<cEdTerrainUndergrowthMaterial> pRecord(doc.CreateTerrainMaterial());
+  ASSERT_NE(pRecord, nullptr);
+  cUndergrowthMaterial* pEngine = pRecord->GetEngineMaterial();
+  ASSERT_NE(pEngine, nullptr);
+  EXPECT_EQ(pEngine->GetName(), "plants/clover");
+  EXPECT_EQ(pRecord->msFileName, u"plants/clover");
+  EXPECT_EQ(pRecord->msBaseMesh, "square.msh");
+  EXPECT_NE(pEngine->GetBaseMesh(), nullptr);
+  EXPECT_EQ(pRecord->msDiffuseTexture, "white.dds");
+  EXPECT_NE(pEngine->mpDiffuseTexture, nullptr);
+  EXPECT_EQ(pRecord->msTranslucencyTexture, "white.dds");
+  EXPECT_NE(pEngine->mpTransparencyTexture, nullptr);
+  EXPECT_EQ(pEngine->GetSubDivisionNum(), 4);
+  EXPECT_EQ(pEngine->mfWindSpeed, 5);
+
+  // The same mesh name leaves the engine's mesh as it is.
+  pEngine->SetBaseMesh(std::make_unique<cUndergrowthBaseMesh>(0));
+  const cUndergrowthBaseMesh* pKept = pEngine->GetBaseMesh();
+  doc.msDiffuseTexture = "missing.dds";
+  doc.mfWindSpeed = 7;
+  doc.ApplyTo(pRecord.get());
+  EXPECT_EQ(pEngine->GetBaseMesh(), pKept);
+  EXPECT_EQ(pRecord->msDiffuseTexture, "white.dds");
+  EXPECT_EQ(pEngine->mpDiffuseTexture, nullptr);
+  EXPECT_NE(pEngine->mpTransparencyTexture, nullptr);
+  EXPECT_EQ(pEngine->mfWindSpeed, 7);
+
+  // A new mesh name is loaded; one that does not load leaves no mesh, under the new name.
+  doc.msBaseMesh = "missing.msh";
+  doc.ApplyTo(pRecord.get());
+  EXPECT_EQ(pRecord->msBaseMesh, "missing.msh");
+  EXPECT_EQ(pEngine->GetBaseMesh(), nullptr);
 }
 
 }  // namespace

@@ -471,6 +471,32 @@ TEST_F(MapwrightUndergrowthSubModeTest, TheAreaPaneShowsItsKindsRowsAndEachEditI
   mpEditor->GetActionHandler()->Undo();
   EXPECT_EQ(pCircle->GetBlendType(), 0);
 
+  // "Material" picks ".tum" files of its own category, and a file picked is one step.
+  EXPECT_EQ(pPane->GetMaterialInput()->GetFilters(), tWStringVec{u"*.tum"});
+  EXPECT_EQ(pPane->GetMaterialInput()->GetCategory(), u"Undergrowth Materials");
+  AddAssets("plants", {{"meadow.tum", "<UndergrowthMaterial MaxDensity=\"2\" />\n"}});
+  const tWString sMeadow = u"meadow.tum";
+  const tString sMaterialBefore = pCircle->GetMaterialFile();
+  size_t lMaterialSteps = Steps();
+  pPane->GetMaterialInput()->SetValueString(sMeadow, true);
+  ASSERT_EQ(Steps(), lMaterialSteps + 1);
+  const tString sPicked = pCircle->GetMaterialFile();
+  EXPECT_TRUE(sPicked.size() >= 10 && sPicked.compare(sPicked.size() - 10, 10, "meadow.tum") == 0) << sPicked;
+  mpEditor->GetActionHandler()->Undo();
+  EXPECT_EQ(pCircle->GetMaterialFile(), sMaterialBefore);
+
+  // The general tab holds name, position, rotation and scale, from (10, 10) down, 5 apart.
+  pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"General"));
+  Frame({});
+  fY = 10;
+  const iEdInput* vGeneral[] = {pPane->GetNameInput(), pPane->GetPositionInput(), pPane->GetRotationInput(),
+                                pPane->GetScaleInput()};
+  for (const iEdInput* pRow : vGeneral) {
+    ASSERT_NE(pRow, nullptr);
+    EXPECT_EQ(pRow->GetHandle()->GetLocalPosition(), cVector3f(10, fY, pRow->GetHandle()->GetLocalPosition().z)) << fY;
+    fY += pRow->GetHandle()->GetSize().y + 5;
+  }
+
   // A polygon's tab ends with the 200 x 25 "Edit points" button instead.
   mpEditor->GetEditModeHandler()->SetActiveEditMode(mpTerrainMode);
   Frame({});

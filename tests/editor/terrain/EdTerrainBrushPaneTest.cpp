@@ -190,6 +190,26 @@ TEST_F(EdTerrainBrushPaneTest, TypedValuesAreHeldToWhatTheBrushTakes) {
   EXPECT_FLOAT_EQ(pFlatten->mfHeightValue, 0);
 }
 
+// A brush reset takes the pane's height range from the terrain's maximum height as it is now: a
+// height typed afterwards is held to the new bound, and the brush never gets more than its full height.
+TEST_F(EdTerrainBrushPaneTest, AResetBringsTheHeightRangeToTheTerrainsMaximum) {
+  cEdTerrain* pTerrain = mpEditor->mpMap->GetTerrain();
+  pTerrain->SetMaxHeight(100);
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  ASSERT_NE(pPane, nullptr);
+  Enter(pPane->GetHeightInput(), 80);
+  EXPECT_FLOAT_EQ(pRaise->mfHeightValue, 0.8f);
+  pTerrain->SetMaxHeight(50);
+  pRaise->Reset();
+  EXPECT_FLOAT_EQ(pRaise->mfHeightValue, 0.1f);
+  Enter(pPane->GetHeightInput(), 80);
+  EXPECT_FLOAT_EQ(pPane->GetHeightInput()->GetValue(), 50);
+  EXPECT_FLOAT_EQ(pRaise->mfHeightValue, 1);
+  Enter(pPane->GetHeightInput(), -80);
+  EXPECT_FLOAT_EQ(pRaise->mfHeightValue, -1);
+}
+
 // Each "Noise Frequency" rebuilds the brush's noise map: a drag of its slider by the mouse shows
 // every step in the box but hands the brush only the value it is let go at.
 TEST_F(EdTerrainBrushPaneTest, ANoiseFrequencyDragReachesTheBrushOnlyOnRelease) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdPreferences.h"
@@ -289,6 +291,80 @@ TEST_F(EdTerrainDecalTest, ThePaneShowsDegreesAndOneCellPerUVSubDivision) {
   EXPECT_EQ(pDecal->GetUVSubDiv(), 0);
   mpEditor->GetActionHandler()->Undo();
   EXPECT_FLOAT_EQ(pDecal->GetDecalAngle(), 0);
+}
+
+// Both tabs stack their rows from (10, 10), 5 apart and 10 after "Color"; every row of the pane
+// sets its value on the decal as one step that undo takes back.
+TEST_F(EdTerrainDecalTest, ThePaneStacksItsRowsAndEachRowIsOneStep) {
+  cXmlElement* pElem = Element(1);
+  pElem->SetAttributeString("Filename", "tiles.mat");
+  cEdTerrainDecal* pDecal = Load(pElem);
+  ASSERT_NE(pDecal, nullptr);
+  auto* pPane = dynamic_cast<cEdEditPaneTerrainDecal*>(pDecal->CreateEditPane());
+  ASSERT_NE(pPane, nullptr);
+  pPane->SetHost(&mHost);
+  mpEditor->GetWindowHandler()->AddWindow(pPane, -1, true);
+  float fStep = 1.0f / 60;
+  for (int i = 0; i < 3; ++i) mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
+  ASSERT_NE(pPane->GetPositionInput(), nullptr);
+  ASSERT_NE(pPane->GetTabFrame()->GetTab(u"General"), nullptr);
+  ASSERT_NE(pPane->GetTabFrame()->GetTab(u"Terrain Decal"), nullptr);
+
+  struct cRow {
+    const iEdInput* mpInput;
+    float mfGapAfter;
+  };
+  const std::vector<std::vector<cRow>> vTabs = {
+      {{pPane->GetNameInput(), 5}, {pPane->GetPositionInput(), 5}, {pPane->GetSizeInput(), 5},
+       {pPane->GetAngleInput(), 5}},
+      {{pPane->GetMaterialInput(), 5}, {pPane->GetUVSubDivInput(), 5}, {pPane->GetColorInput(), 10},
+       {pPane->GetUseDetailAmountInput(), 5}, {pPane->GetDetailAmountInput(), 5},
+       {pPane->GetHeightMapScaleInput(), 5}}};
+  for (const std::vector<cRow>& vRows : vTabs) {
+    float fY = 10;
+    for (const cRow& row : vRows) {
+      ASSERT_NE(row.mpInput, nullptr);
+      const cVector3f vPos = row.mpInput->GetHandle()->GetLocalPosition();
+      EXPECT_EQ(cVector2f(vPos.x, vPos.y), cVector2f(10, fY));
+      fY += row.mpInput->GetHandle()->GetSize().y + row.mfGapAfter;
+    }
+  }
+
+  // The rows of a tab take input while it is the one shown.
+  struct cCase {
+    const char* msName;
+    int mlTab;
+    std::function<void()> mSet;
+    std::function<bool()> mSetOnDecal;
+  };
+  const cCase vCases[] = {
+      {"Position", 0, [&] { pPane->GetPositionInput()->SetValue(cVector2f(3.25f, -1.5f), true); },
+       [&] { return pDecal->GetDecalPosition() == cVector2f(3.25f, -1.5f); }},
+      {"Size", 0, [&] { pPane->GetSizeInput()->SetValue(cVector2f(2.5f, 0.5f), true); },
+       [&] { return pDecal->GetDecalSize() == cVector2f(2.5f, 0.5f); }},
+      {"Material", 1, [&] { pPane->GetMaterialInput()->SetValueString(u"rock.mat", true); },
+       [&] { return NamesFile(pDecal->GetMaterialName(), "rock.mat"); }},
+      {"Color", 1, [&] { pPane->GetColorInput()->SetValue(cColor(0.25f, 0.5f, 0.75f, 1), true); },
+       [&] { return pDecal->GetDecalColor() == cColor(0.25f, 0.5f, 0.75f, 1); }},
+      {"Use detail amount", 1,
+       [&] { pPane->GetUseDetailAmountInput()->SetValue(pDecal->GetUseDetailAmount() == 0, true); },
+       [&, bWas = pDecal->GetUseDetailAmount()] { return pDecal->GetUseDetailAmount() != bWas; }},
+      {"DetailAmount", 1, [&] { pPane->GetDetailAmountInput()->SetValue(cVector3f(0.5f, 0.25f, 2), true); },
+       [&] { return pDecal->GetDetailAmount() == cVector3f(0.5f, 0.25f, 2); }},
+      {"HeightMap Scale", 1, [&] { pPane->GetHeightMapScaleInput()->SetValue(0.75f, true); },
+       [&] { return pDecal->GetHeightMapScale() == 0.75f; }},
+  };
+  for (const cCase& aCase : vCases) {
+    SCOPED_TRACE(aCase.msName);
+    pPane->GetTabFrame()->SetFocusedTabByIndex(aCase.mlTab);
+    ASSERT_FALSE(aCase.mSetOnDecal());
+    const size_t lSteps = Steps();
+    aCase.mSet();
+    EXPECT_EQ(Steps(), lSteps + 1);
+    EXPECT_TRUE(aCase.mSetOnDecal());
+    mpEditor->GetActionHandler()->Undo();
+    EXPECT_FALSE(aCase.mSetOnDecal());
+  }
 }
 
 TEST_F(EdTerrainDecalTest, TheCreationPaneRollsSizesAngleAndCellsFromItsRanges) {
