@@ -85,6 +85,7 @@ TEST_F(MapwrightUndergrowthAreaTest, ACircleTakesItsRadiusFromItsScale) {
   auto* pCircle = Make<cEdTerrainUndergrowthAreaCircle>(u"Undergrowth Area.Circle");
   ASSERT_NE(pCircle, nullptr);
   ASSERT_NE(pCircle->GetEngineArea(), nullptr);
+  EXPECT_EQ(pCircle->GetEngineArea()->mpUserData, pCircle);
   EXPECT_EQ(mpMap->GetEngineWorld()->GetTerrain()->GetUndergrowthAreas().size(), 1u);
   pCircle->SetScale(cVector3f(3, 1, 2));
   EXPECT_EQ(pCircle->GetRadius(), 3);
@@ -107,6 +108,8 @@ TEST_F(MapwrightUndergrowthAreaTest, ACircleTakesItsRadiusFromItsScale) {
 TEST_F(MapwrightUndergrowthAreaTest, APolygonKeepsItsShapeUnderMovesAndRotation) {
   auto* pPolygon = Make<cEdTerrainUndergrowthAreaPolygon>(u"Undergrowth Area.Polygon");
   ASSERT_NE(pPolygon, nullptr);
+  ASSERT_NE(pPolygon->GetEngineArea(), nullptr);
+  EXPECT_EQ(pPolygon->GetEngineArea()->mpUserData, pPolygon);
   const std::vector<cVector2f> vSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   pPolygon->SetPoints(vSquare);
   EXPECT_EQ(pPolygon->GetTranslation(), cVector3f(1, 0, 1));
