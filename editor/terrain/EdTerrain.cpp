@@ -245,6 +245,9 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
     if (mpEngineTerrain) {
       mpEngineTerrain->SetUnitSize(mfUnitSize);
       mpEngineTerrain->SetMaxHeight(mfMaxHeight);
+      // A new terrain starts from the engine's detail fade, not from the last terrain's.
+      mfDetailFadeStart = mpEngineTerrain->mfDetailFadeStart;
+      mfDetailFadeEnd = mpEngineTerrain->mfDetailFadeEnd;
       PushSettings();
     }
     pWorld->SetTerrainActive(mbActive);
@@ -253,10 +256,6 @@ void cEdTerrain::CreateNew(int alGeometryPatchSize, int alTexturePatchSize, int 
   mpBaseMaterial->ResetToDefault();
   mpBaseMaterial->Apply();
   for (auto& pDetail : mvDetailTextureRecords) pDetail->Reset();
-  if (mpEngineTerrain) {
-    mfDetailFadeStart = mpEngineTerrain->mfDetailFadeStart;
-    mfDetailFadeEnd = mpEngineTerrain->mfDetailFadeEnd;
-  }
   // Each layer gives the engine terrain its data when it is made (the height map its map).
   mpHeightMapLayer->Reset();
   mpDiffuseColorLayer->Reset();

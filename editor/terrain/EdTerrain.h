@@ -209,6 +209,9 @@ class cEdTerrain {
     mbChanged = true;
   }
 
+  // A flag raised by every change rather than the stamp compared with the container's saved
+  // one: a terrain made anew by the set-up pop-up or a load is no undo step and moves no stamp,
+  // yet must be written. Decals and areas are asked through their own type entries.
   bool HasChangedSinceSave() const { return mbChanged; }
   void MarkChanged() { mbChanged = true; }
   void MarkSaved() { mbChanged = false; }

@@ -332,6 +332,9 @@ iTexture* iEdTerrainBitmapLayer::CreateTextureNamed(const tString& asName) {
   if (pGraphics == nullptr || mpCurrentData == nullptr) return nullptr;
   iTexture* pTexture = pGraphics->CreateTexture(asName, eTextureType_2D, eTextureUsage_Normal);
   if (pTexture == nullptr) return nullptr;
+  // Uploaded from the layer's own bitmap, which already holds its clear colour, so a colour
+  // layer starts white rather than black until its first refresh. The creation flag is left
+  // off: it selects sRGB storage, and weights and tints are read back as linear values.
   pTexture->CreateFromBitmap(static_cast<cBitmap*>(mpCurrentData));
   pTexture->SetWrapR(eTextureWrap_ClampToEdge);
   pTexture->SetWrapS(eTextureWrap_ClampToEdge);

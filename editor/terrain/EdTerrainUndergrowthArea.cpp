@@ -181,6 +181,7 @@ bool iEdTerrainUndergrowthArea::Create() {
   pData->CopyToObject(this, 0);
   if (GetEngineTerrain()) mpEngineArea = CreateEngineArea();
   if (mpEngineArea == nullptr) return false;
+  mpEngineArea->mpUserData = this;
   if (!CreateAppearance()) return false;
   pData->CopyToObject(this, 1);
   return true;

@@ -75,6 +75,9 @@ class iUndergrowthArea {
   eUndergrowthBlendType GetBlendType() const { return mBlendType; }
   void SetBlendType(eUndergrowthBlendType aType) { mBlendType = aType; }
 
+  // Whatever made the area, for it to find its own again; the area never reads it.
+  void* mpUserData = nullptr;
+
  protected:
   // Step 1 of UpdateBounds: remembers the cells of the bounds about to change.
   void StoreRegisteredCellRange();

@@ -111,6 +111,11 @@ TEST_F(MapwrightTerrainTest, SettingsReachTheEngineTerrain) {
   EXPECT_EQ(pEngine->mfCliffTextureSize, 3);
   EXPECT_EQ(pEngine->mfMaterialSpecularPower, 0.3f);
   EXPECT_EQ(pEngine->GetUndergrowthGridSize(), 10);
+  // The detail fade is the new engine terrain's own, 10 to 20.
+  EXPECT_EQ(pEngine->mfDetailFadeStart, 10);
+  EXPECT_EQ(pEngine->mfDetailFadeEnd, 20);
+  EXPECT_EQ(Terrain()->GetDetailFadeStart(), 10);
+  EXPECT_EQ(Terrain()->GetDetailFadeEnd(), 20);
 }
 
 TEST_F(MapwrightTerrainTest, TheUndergrowthFadeFollowsTheOptionsEveryFrame) {

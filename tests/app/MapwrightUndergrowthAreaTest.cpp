@@ -14,6 +14,7 @@
 #include "editor/terrain/EdTerrainUndergrowthArea.h"
 #include "editor/terrain/EdTerrainUndergrowthMaterial.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdViewport.h"
@@ -25,9 +26,12 @@
 #include "engine/scene/World.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/EdObjectFromData.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
+
+using test::cLogCapture;
 
 // Keeps what the objects queue for drawing.
 class cRecordingViewport : public cEdViewport {
@@ -85,6 +89,7 @@ TEST_F(MapwrightUndergrowthAreaTest, ACircleTakesItsRadiusFromItsScale) {
   auto* pCircle = Make<cEdTerrainUndergrowthAreaCircle>(u"Undergrowth Area.Circle");
   ASSERT_NE(pCircle, nullptr);
   ASSERT_NE(pCircle->GetEngineArea(), nullptr);
+  EXPECT_EQ(pCircle->GetEngineArea()->mpUserData, pCircle);
   EXPECT_EQ(mpMap->GetEngineWorld()->GetTerrain()->GetUndergrowthAreas().size(), 1u);
   pCircle->SetScale(cVector3f(3, 1, 2));
   EXPECT_EQ(pCircle->GetRadius(), 3);
@@ -107,6 +112,8 @@ TEST_F(MapwrightUndergrowthAreaTest, ACircleTakesItsRadiusFromItsScale) {
 TEST_F(MapwrightUndergrowthAreaTest, APolygonKeepsItsShapeUnderMovesAndRotation) {
   auto* pPolygon = Make<cEdTerrainUndergrowthAreaPolygon>(u"Undergrowth Area.Polygon");
   ASSERT_NE(pPolygon, nullptr);
+  ASSERT_NE(pPolygon->GetEngineArea(), nullptr);
+  EXPECT_EQ(pPolygon->GetEngineArea()->mpUserData, pPolygon);
   const std::vector<cVector2f> vSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
   pPolygon->SetPoints(vSquare);
   EXPECT_EQ(pPolygon->GetTranslation(), cVector3f(1, 0, 1));
@@ -151,6 +158,37 @@ TEST_F(MapwrightUndergrowthAreaTest, TheBlendTypeIsReadAsAWordInAnyCase) {
     cXmlDocumentTiny out("Root");
     ASSERT_TRUE(pData->SaveToElement(&out));
     EXPECT_EQ(out.GetFirstElement()->GetAttributeString("BlendType"), c.msWritten) << c.msWord;
+    delete pData;
+  }
+}
+
+// The material file is found by its number in the section, else by the name an export wrote;
+// an area that names a file neither way finds says so and is still read.
+TEST_F(MapwrightUndergrowthAreaTest, AnAreaFindsItsMaterialByNumberOrByNameAndSaysWhenNeitherWorks) {
+  iEdObjectType* pType = mpMap->GetTypeByName(u"Undergrowth Area.Circle");
+  ASSERT_NE(pType, nullptr);
+  cEdIndexedFile* pGrass = mpMap->GetTerrain()->GetUndergrowthFileIndex()->AddFile("grass.tum", "");
+  ASSERT_NE(pGrass, nullptr);
+  const struct {
+    int mlIndex;
+    const char* msFilename;
+    const char* msMaterial;
+    int mlErrors;
+  } vCases[] = {{pGrass->GetNumber(), nullptr, "grass.tum", 0},
+                {-1, "moss.tum", "moss.tum", 0},
+                {pGrass->GetNumber() + 5, "moss.tum", "moss.tum", 0},
+                {pGrass->GetNumber() + 5, nullptr, "", 1},
+                {-1, nullptr, "", 0}};
+  for (const auto& c : vCases) {
+    cXmlDocumentTiny elem("Circle");
+    elem.SetAttributeString("Name", "patch");
+    elem.SetAttributeInt("FileIndex", c.mlIndex);
+    if (c.msFilename) elem.SetAttributeString("Filename", c.msFilename);
+    iEdObjectData* pData = pType->CreateData();
+    cLogCapture log;
+    ASSERT_TRUE(pData->LoadFromElement(&elem));
+    EXPECT_EQ(pData->GetString(cEdTerrainUndergrowthAreaType::eProp_Material), c.msMaterial) << c.mlIndex;
+    EXPECT_EQ(log.CountContaining("Undergrowth material file not found for object patch"), c.mlErrors) << c.mlIndex;
     delete pData;
   }
 }

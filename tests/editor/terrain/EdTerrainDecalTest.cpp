@@ -25,6 +25,7 @@
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainDecal.h"
 #include "editor/map/VykeMap.h"
+#include "editor/map/VykeMapObjectExchange.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
@@ -32,6 +33,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/TerrainDecal.h"
 #include "engine/setup/Engine.h"
@@ -194,6 +196,52 @@ TEST_F(EdTerrainDecalTest, MaterialFilesShareANumberWithinASectionAndAreNumbered
     ASSERT_NE(pRead, nullptr) << c.lIndex;
     EXPECT_TRUE(NamesFile(pRead->GetMaterialName(), c.sMaterial)) << c.lIndex;
   }
+}
+
+// An exported decal carries its material by name, since the receiving map numbers its files
+// anew; the import reads it back into that map's index.
+TEST_F(EdTerrainDecalTest, AnExportNamesTheMaterialAndTheImportIndexesItAgain) {
+  cXmlElement* pElem = Element(1);
+  pElem->SetAttributeString("Filename", "rock.mat");
+  cEdTerrainDecal* pWith = Load(pElem);
+  cEdTerrainDecal* pWithout = Load(Element(2));
+  ASSERT_TRUE(pWith && pWithout);
+  ASSERT_NE(pWith->GetMaterialFile(), nullptr);
+  EXPECT_EQ(pWithout->GetMaterialFile(), nullptr);
+  const tWString sPath = mFolder.Path("decals.expobj");
+  ASSERT_TRUE(mpMap->ExportObjects({pWith, pWithout}, sPath));
+  EXPECT_FALSE(mpMap->IsExporting());
+
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(sPath));
+  std::vector<cXmlElement*> vDecals;
+  for (iXmlNode* pNode : doc.GetChildren()) {
+    if (pNode->ToElement() && pNode->ToElement()->GetValue() == "TDecal") vDecals.push_back(pNode->ToElement());
+  }
+  ASSERT_EQ(vDecals.size(), 2u);
+  for (cXmlElement* pOut : vDecals) {
+    EXPECT_EQ(pOut->GetAttributeInt("FileIndex", 99), -1);
+    EXPECT_EQ(pOut->GetAttribute("Material"), nullptr);
+  }
+  const tString sName = vDecals[0]->GetAttributeString("Filename", "");
+  EXPECT_TRUE(NamesFile(sName, "rock.mat")) << sName;
+  EXPECT_EQ(vDecals[1]->GetAttribute("Filename"), nullptr);
+
+  // Saved in the map itself, the same decal is written by its number.
+  EXPECT_EQ(Saved(pWith)->GetAttributeInt("FileIndex", -1), pWith->GetMaterialFile()->GetNumber());
+  EXPECT_EQ(Saved(pWith)->GetAttribute("Filename"), nullptr);
+
+  std::vector<iEdObject*> vImported;
+  ASSERT_TRUE(cVykeMapObjectExchange::ImportObjects(mpMap, sPath, vImported));
+  ASSERT_EQ(vImported.size(), 2u);
+  auto* pBack = dynamic_cast<cEdTerrainDecal*>(vImported[0]);
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_TRUE(NamesFile(pBack->GetMaterialName(), "rock.mat")) << pBack->GetMaterialName();
+  ASSERT_NE(pBack->GetEngineDecal(), nullptr);
+  EXPECT_NE(pBack->GetEngineDecal()->GetMaterial(), nullptr);
+  auto* pBackWithout = dynamic_cast<cEdTerrainDecal*>(vImported[1]);
+  ASSERT_NE(pBackWithout, nullptr);
+  EXPECT_EQ(pBackWithout->GetMaterialFile(), nullptr);
 }
 
 TEST_F(EdTerrainDecalTest, PlacementReachesTheEngineDecalAndTheAngleIsWrapped) {
