@@ -637,6 +637,10 @@ void iEditor::CreateLayout() {
   if (cEdWindowHandler* pWindows = GetWindowHandler()) pViewportArea = pWindows->GetLayoutBlock(3);
   CreateRenderTargets(pViewportArea ? pViewportArea->mvSize : cVector2f(800, 600));
   BroadcastModuleMsg(eEdModuleMsg_CreateLayout);
+  if (pViewportArea) {
+    mvViewportAreaPos = pViewportArea->mvPos + cVector3f(0, 0, 1);
+    mvViewportAreaSize = pViewportArea->mvSize;
+  }
   LayOutViewports();
 }
 

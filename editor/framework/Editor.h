@@ -163,6 +163,11 @@ class iEditor : public iUpdateable, public iEdModule {
   bool IsViewportEnlarged() const;
   iFrameBuffer* GetMainRenderTarget() const { return mpMainRenderTarget; }
   iFrameBuffer* GetOverlayRenderTarget() const { return mpOverlayRenderTarget; }
+  // The rectangle of layout block 3, one step nearer than the block, taken in the layout step:
+  // where every layout viewport is shown when enlarged. Zero before the layout step or without
+  // block 3.
+  const cVector3f& GetViewportAreaPosition() const { return mvViewportAreaPos; }
+  const cVector2f& GetViewportAreaSize() const { return mvViewportAreaSize; }
 
   // ---- Members ----
   const tString& GetEditorName() const { return msEditorName; }
@@ -260,6 +265,8 @@ class iEditor : public iUpdateable, public iEdModule {
   iFrameBuffer* mpOverlayRenderTarget = nullptr;
   cViewport* mpEngineViewport = nullptr;
   cGuiSet* mpSet = nullptr;
+  cVector3f mvViewportAreaPos = cVector3f(0, 0, 0);
+  cVector2f mvViewportAreaSize = cVector2f(0, 0);
   bool mbShuttingDown = false;
   tString msUserId;
   uint8_t mlBackgroundWorkCount = 0;
