@@ -857,6 +857,16 @@ iEdEditMode* iEditor::GetActiveEditMode() const {
   return mpEditModeHandler ? mpEditModeHandler->GetActiveEditMode() : nullptr;
 }
 
+bool iEditor::SetActiveEditMode(iEdEditMode* apMode) {
+  if (mpEditModeHandler) mpEditModeHandler->SetActiveEditMode(apMode);
+  return true;
+}
+
+const std::vector<iEdEditMode*>& iEditor::GetEditModes() const {
+  static const std::vector<iEdEditMode*> vNone;
+  return mpEditModeHandler ? mpEditModeHandler->GetEditModes() : vNone;
+}
+
 void iEditor::BeginBackgroundWork() {
   if (mlBackgroundWorkCount == 0 && mpEngine) mpEngine->SetWaitIfAppOutOfFocus(false);
   ++mlBackgroundWorkCount;

@@ -101,6 +101,10 @@ class iEditor : public iUpdateable, public iEdModule {
   // ---- Services ----
   void AddAction(iEdAction* apAction);
   iEdEditMode* GetActiveEditMode() const;
+  // Activates the mode through the edit-mode handler; true once it was handed on.
+  bool SetActiveEditMode(iEdEditMode* apMode);
+  // The registered edit modes, in registration order.
+  const std::vector<iEdEditMode*>& GetEditModes() const;
   // The menu re-reads the history and the active edit mode for its items' enabled state.
   // Nothing while shutting down.
   void UpdateMenuItems();
@@ -142,6 +146,11 @@ class iEditor : public iUpdateable, public iEdModule {
   void AddLayoutViewport(iEdLayoutViewport* apViewport);
   void RemoveLayoutViewport(iEdLayoutViewport* apViewport);
   const std::vector<iEdLayoutViewport*>& GetLayoutViewports() const { return mvLayoutViewports; }
+  int GetViewportNum() const { return static_cast<int>(mvLayoutViewports.size()); }
+  // Null for an index out of range.
+  iEdLayoutViewport* GetViewport(int alIndex) const {
+    return alIndex >= 0 && alIndex < GetViewportNum() ? mvLayoutViewports[static_cast<size_t>(alIndex)] : nullptr;
+  }
   // Nothing while a viewport holds the mouse capture or a viewport button is down; otherwise the
   // old one loses the focus, the new one gains it and message 29 goes out. Null keeps the focused
   // viewport, or, when none is focused, focuses the one that lost the focus last.

@@ -98,6 +98,10 @@ TEST_F(MapwrightViewportsTest, FourViewportsTakeTheQuartersOfTheMainRenderTarget
     EXPECT_EQ(pViewport->GetCamera()->GetCurrentMode()->GetName(), vModes[i]);
   }
   EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[0]);
+  ASSERT_EQ(mpEditor->GetViewportNum(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mpEditor->GetViewport(i), vViewports[i]) << i;
+  EXPECT_EQ(mpEditor->GetViewport(-1), nullptr);
+  EXPECT_EQ(mpEditor->GetViewport(4), nullptr);
 }
 
 TEST_F(MapwrightViewportsTest, TheFrontViewShowsTheBackgroundTheGridAndTheAxesUpright) {
