@@ -63,7 +63,8 @@ int EditorMain(const tString& asCommandLine) {
   // An outside library that is only loaded and freed; nothing in it is called.
   void* pBlackBox = dlopen("BlackBox.dll", RTLD_NOW | RTLD_LOCAL);
 
-  // Data files are found relative to the executable, wherever the program was started from.
+  // Data files are found relative to the executable, wherever the program was started from. Only
+  // '/' separates folders here: a backslash is part of a file or folder name.
   tWString sExecutablePath = cSystem::GetExecutablePath();
   size_t lLastSlash = sExecutablePath.rfind(u'/');
   if (lLastSlash == tWString::npos || !cSystem::SetWorkingDir(sExecutablePath.substr(0, lLastSlash + 1))) {

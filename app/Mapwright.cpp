@@ -286,12 +286,8 @@ void cMapwright::LayOutViewports() {
     const cViewportRect& rect = mvViewportRects[i];
     pViewport->SetRenderTarget(GetMainRenderTarget());
     pViewport->SetNormalLayout(rect.mvPos, rect.mvSize, rect.mvRegionPos, rect.mvRegionSize);
-    if (GetMainRenderTarget()) {
-      const cVector2l vTarget = GetMainRenderTarget()->GetSize();
-      pViewport->SetEnlargedLayout(mvViewportRects[0].mvPos,
-                                   cVector2f(static_cast<float>(vTarget.x), static_cast<float>(vTarget.y)) -
-                                       cVector2f(4, 4));
-    }
+    // Enlarged, a viewport covers the whole viewport area, above the other viewports there.
+    pViewport->SetEnlargedLayout(GetViewportAreaPosition(), GetViewportAreaSize());
     pViewport->OnSetActive(true);
     pViewport->SetEnlarged(false);
   }

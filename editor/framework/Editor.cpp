@@ -637,6 +637,10 @@ void iEditor::CreateLayout() {
   if (cEdWindowHandler* pWindows = GetWindowHandler()) pViewportArea = pWindows->GetLayoutBlock(3);
   CreateRenderTargets(pViewportArea ? pViewportArea->mvSize : cVector2f(800, 600));
   BroadcastModuleMsg(eEdModuleMsg_CreateLayout);
+  if (pViewportArea) {
+    mvViewportAreaPos = pViewportArea->mvPos + cVector3f(0, 0, 1);
+    mvViewportAreaSize = pViewportArea->mvSize;
+  }
   LayOutViewports();
 }
 
@@ -851,6 +855,16 @@ void iEditor::UpdateMenuItems() {
 
 iEdEditMode* iEditor::GetActiveEditMode() const {
   return mpEditModeHandler ? mpEditModeHandler->GetActiveEditMode() : nullptr;
+}
+
+bool iEditor::SetActiveEditMode(iEdEditMode* apMode) {
+  if (mpEditModeHandler) mpEditModeHandler->SetActiveEditMode(apMode);
+  return true;
+}
+
+const std::vector<iEdEditMode*>& iEditor::GetEditModes() const {
+  static const std::vector<iEdEditMode*> vNone;
+  return mpEditModeHandler ? mpEditModeHandler->GetEditModes() : vNone;
 }
 
 void iEditor::BeginBackgroundWork() {

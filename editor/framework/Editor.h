@@ -101,6 +101,10 @@ class iEditor : public iUpdateable, public iEdModule {
   // ---- Services ----
   void AddAction(iEdAction* apAction);
   iEdEditMode* GetActiveEditMode() const;
+  // Activates the mode through the edit-mode handler; true once it was handed on.
+  bool SetActiveEditMode(iEdEditMode* apMode);
+  // The registered edit modes, in registration order.
+  const std::vector<iEdEditMode*>& GetEditModes() const;
   // The menu re-reads the history and the active edit mode for its items' enabled state.
   // Nothing while shutting down.
   void UpdateMenuItems();
@@ -142,6 +146,11 @@ class iEditor : public iUpdateable, public iEdModule {
   void AddLayoutViewport(iEdLayoutViewport* apViewport);
   void RemoveLayoutViewport(iEdLayoutViewport* apViewport);
   const std::vector<iEdLayoutViewport*>& GetLayoutViewports() const { return mvLayoutViewports; }
+  int GetViewportNum() const { return static_cast<int>(mvLayoutViewports.size()); }
+  // Null for an index out of range.
+  iEdLayoutViewport* GetViewport(int alIndex) const {
+    return alIndex >= 0 && alIndex < GetViewportNum() ? mvLayoutViewports[static_cast<size_t>(alIndex)] : nullptr;
+  }
   // Nothing while a viewport holds the mouse capture or a viewport button is down; otherwise the
   // old one loses the focus, the new one gains it and message 29 goes out. Null keeps the focused
   // viewport, or, when none is focused, focuses the one that lost the focus last.
@@ -163,6 +172,11 @@ class iEditor : public iUpdateable, public iEdModule {
   bool IsViewportEnlarged() const;
   iFrameBuffer* GetMainRenderTarget() const { return mpMainRenderTarget; }
   iFrameBuffer* GetOverlayRenderTarget() const { return mpOverlayRenderTarget; }
+  // The rectangle of layout block 3, one step nearer than the block, taken in the layout step:
+  // where every layout viewport is shown when enlarged. Zero before the layout step or without
+  // block 3.
+  const cVector3f& GetViewportAreaPosition() const { return mvViewportAreaPos; }
+  const cVector2f& GetViewportAreaSize() const { return mvViewportAreaSize; }
 
   // ---- Members ----
   const tString& GetEditorName() const { return msEditorName; }
@@ -260,6 +274,8 @@ class iEditor : public iUpdateable, public iEdModule {
   iFrameBuffer* mpOverlayRenderTarget = nullptr;
   cViewport* mpEngineViewport = nullptr;
   cGuiSet* mpSet = nullptr;
+  cVector3f mvViewportAreaPos = cVector3f(0, 0, 0);
+  cVector2f mvViewportAreaSize = cVector2f(0, 0);
   bool mbShuttingDown = false;
   tString msUserId;
   uint8_t mlBackgroundWorkCount = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -97,6 +98,10 @@ TEST_F(MapwrightViewportsTest, FourViewportsTakeTheQuartersOfTheMainRenderTarget
     EXPECT_EQ(pViewport->GetCamera()->GetCurrentMode()->GetName(), vModes[i]);
   }
   EXPECT_EQ(mpEditor->GetFocusedViewport(), vViewports[0]);
+  ASSERT_EQ(mpEditor->GetViewportNum(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mpEditor->GetViewport(i), vViewports[i]) << i;
+  EXPECT_EQ(mpEditor->GetViewport(-1), nullptr);
+  EXPECT_EQ(mpEditor->GetViewport(4), nullptr);
 }
 
 TEST_F(MapwrightViewportsTest, TheFrontViewShowsTheBackgroundTheGridAndTheAxesUpright) {
@@ -165,6 +170,50 @@ TEST_F(MapwrightViewportsTest, TheSessionBringsBackEachViewportTheFocusAndTheEnl
   EXPECT_EQ(vViewports[2]->GetRegionSize(), mpEditor->GetMainRenderTarget()->GetSize());
   EXPECT_EQ(vViewports[1]->GetGrid()->GetHeights(), cVector3f(1, 2, 3));
   EXPECT_FALSE(vViewports[1]->GetShowAxes());
+}
+
+TEST_F(MapwrightViewportsTest, AnEnlargedViewportCoversTheWholeViewportAreaAboveTheOthers) {
+  // The viewport area from the screen's layout: beside the 38-wide side bar, under the 22-high
+  // menu bar, left of the right-hand column (a fifth of the screen, 200 at least) and down to the
+  // lower toolbar, 50 from the bottom.
+  cEdLayoutBlock* pScreen = mpEditor->GetWindowHandler()->GetLayoutBlock(0);
+  cEdLayoutBlock* pArea = mpEditor->GetWindowHandler()->GetLayoutBlock(3);
+  ASSERT_NE(pScreen, nullptr);
+  ASSERT_NE(pArea, nullptr);
+  const float fW = pScreen->mvSize.x, fH = pScreen->mvSize.y;
+  const cVector2f vAreaPos(38, 22);
+  const cVector2f vAreaSize(fW - std::max(fW * 0.2f, 200.0f) - 38, fH - 50 - 22);
+  EXPECT_EQ(mpEditor->GetViewportAreaPosition(), cVector3f(vAreaPos.x, vAreaPos.y, pArea->mvPos.z + 1));
+  EXPECT_EQ(mpEditor->GetViewportAreaSize(), vAreaSize);
+
+  const auto& vViewports = mpEditor->GetMainViewports();
+  ASSERT_EQ(vViewports.size(), 4u);
+  // The perspective view, bottom right: enlarged it starts at the area's top-left corner.
+  cEdMainEditionViewport* pPerspective = vViewports[3];
+  mpEditor->SetFocusedViewport(pPerspective);
+  mpEditor->SetViewportEnlarged(true);
+  EXPECT_TRUE(mpEditor->IsViewportEnlarged());
+  ASSERT_NE(pPerspective->GetBGWidget(), nullptr);
+  EXPECT_EQ(pPerspective->GetBGWidget()->GetLocalPosition(), cVector3f(vAreaPos.x, vAreaPos.y, pArea->mvPos.z + 1));
+  EXPECT_GT(pPerspective->GetBGWidget()->GetGlobalPosition().z, vViewports[0]->GetBGWidget()->GetGlobalPosition().z);
+  EXPECT_EQ(pPerspective->GetBGWidget()->GetSize(), vAreaSize);
+  EXPECT_EQ(pPerspective->GetRegionSize(), mpEditor->GetMainRenderTarget()->GetSize());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(vViewports[i]->IsActive()) << i;
+
+  // On screen the enlarged view reaches the area's far corner: the last pixels inside it show
+  // the same view as the first ones, not what lies under the area.
+  Shot();
+  const cColor first = Pixel(vAreaPos.x + 1.5f, vAreaPos.y + 1.5f);
+  for (const cVector2f& vCorner : {cVector2f(vAreaPos.x + vAreaSize.x - 1.5f, vAreaPos.y + 1.5f),
+                                   cVector2f(vAreaPos.x + 1.5f, vAreaPos.y + vAreaSize.y - 1.5f),
+                                   vAreaPos + vAreaSize - cVector2f(1.5f, 1.5f)}) {
+    EXPECT_TRUE(Near(Pixel(vCorner.x, vCorner.y), first, 0.03f))
+        << vCorner.x << "," << vCorner.y << ": " << Pixel(vCorner.x, vCorner.y).ToString() << " vs " << first.ToString();
+  }
+  // Back in the normal layout it takes its quarter again.
+  mpEditor->SetViewportEnlarged(false);
+  EXPECT_FALSE(mpEditor->IsViewportEnlarged());
+  EXPECT_EQ(pPerspective->GetBGWidget()->GetSize(), vAreaSize * 0.5f - cVector2f(4, 4));
 }
 
 TEST_F(MapwrightViewportsTest, ThePreferencesFileBringsBackEachViewportsRenderModeAndController) {

@@ -113,6 +113,15 @@ TEST_F(EdEditModeHandlerTest, SwitchingPopsThenPushes) {
   EXPECT_TRUE(Stack().empty());
 }
 
+TEST_F(EdEditModeHandlerTest, TheEditorHandsModesToItsHandler) {
+  EXPECT_EQ(mEditor.GetEditModes(), std::vector<iEdEditMode*>({mpSelect, mpLights}));
+  EXPECT_TRUE(mEditor.SetActiveEditMode(mpLights));
+  EXPECT_EQ(Stack(), std::vector<iEdEditMode*>({mpLights}));
+  EXPECT_EQ(mEditor.GetActiveEditMode(), mpLights);
+  EXPECT_TRUE(mEditor.SetActiveEditMode(nullptr));
+  EXPECT_EQ(mEditor.GetActiveEditMode(), nullptr);
+}
+
 TEST_F(EdEditModeHandlerTest, ATemporaryModeIsBuiltOnPushAndDeletedOnPop) {
   mpHandler->ActivateFirstEditMode();
   bool bDeleted = false;
