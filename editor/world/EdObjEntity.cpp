@@ -257,6 +257,13 @@ void cEdObjDataEntity::MergeChangedValues(iEdObjectData* apOther, iEdObjectData*
   abChanged = true;
 }
 
+void cEdObjDataEntity::UpdateTypeFromFile() {
+  cTypeRootEntity* pRoot = RootOf(GetType());
+  if (pRoot == nullptr || mpFile == nullptr) return;
+  iUserTypeNode* pType = pRoot->GetTypeForEntityFile(mpFile->GetPath());
+  if (pType && pType != GetType()) RebindUserType(pType);
+}
+
 // ---- The live object ----
 
 cEdObjEntity::~cEdObjEntity() {

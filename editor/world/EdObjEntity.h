@@ -96,6 +96,8 @@ class cEdObjDataEntity : public iUserObjData {
   // The other copy's pose and file, when they changed there and this copy is not the newer one.
   void MergeChangedValues(iEdObjectData* apOther, iEdObjectData* apBase, bool abThisIsNewer,
                           bool& abChanged) override;
+  // The class node the entity file names; same-named variable values carry over.
+  void UpdateTypeFromFile() override;
 
   cEdIndexedFile* GetFile() const { return mpFile; }
   uint32_t GetPoseHash() const { return mlPoseHash; }

@@ -246,6 +246,28 @@ TEST_F(EdObjEntityTest, AMergeTakesThePoseAndTheFileTheOtherCopyChanged) {
   EXPECT_FLOAT_EQ(pMine->GetPose()[0].GetTranslation().x, 0.5f);
   ASSERT_NE(pMine->GetFile(), nullptr);
   EXPECT_EQ(cString::GetFileName(pMine->GetFile()->GetPath()), "door.ent");
+
+  // The file it took names another class: the data follows it, to that class's entry in the
+  // container it was bound to, keeping the values of the variables both classes have.
+  cEdObjectContainer* pContainer = mpWorld->GetMainObjectContainer();
+  iEdObjectType* pHatch = mpWorld->GetTypeByName(u"Entity.Gadget.Hatch");
+  pMine->SetEntry(pType->GetContainerEntry(pContainer));
+  pMine->GetVariables()->GetVarInstanceByName(u"Tint")->SetValue(u"0.5 0.5 0.5 1");
+  pMine->UpdateTypeFromFile();
+  EXPECT_EQ(pMine->GetType(), pHatch);
+  EXPECT_EQ(pMine->GetEntry(), pHatch->GetContainerEntry(pContainer));
+  ASSERT_NE(pMine->GetVariables()->GetVarInstanceByName(u"Locked"), nullptr);
+  EXPECT_EQ(pMine->GetVariables()->GetVarInstanceByName(u"Tint")->GetValue(), u"0.5 0.5 0.5 1");
+  // Made into an object, it is one of the class its file names.
+  iEdObject* pObject = pMine->CreateObject(pContainer);
+  ASSERT_NE(pObject, nullptr);
+  EXPECT_EQ(pObject->GetType(), pHatch);
+  pObject->AdoptData();
+  pMine.release();
+  // A data already of its file's class stays as it is.
+  auto pCrate = Read("crate.ent", false);
+  pCrate->UpdateTypeFromFile();
+  EXPECT_EQ(pCrate->GetType(), pType);
   // What only this copy changed stays.
   auto pPosed = Read("crate.ent", true);
   pPosed->Merge(pBase.get(), pBase.get());
