@@ -139,6 +139,9 @@ TEST_F(EdObjEntityTest, LoadsTheFileWithItsLightsBillboardsAndParticleSystems) {
   EXPECT_EQ(pMesh->GetLights()[0].second, cColor(0.8f, 0.6f, 0.4f, 1));
   EXPECT_EQ(pMesh->GetBillboards()[0].second, cColor(1, 0.5f, 0.5f, 1));
   EXPECT_EQ(pMesh->GetParticleSystems()[0].second, cColor(0.5f, 1, 1, 1));
+  // The entity is loaded under its object's ID, and what it attaches hangs from that ID.
+  EXPECT_EQ(pMesh->GetMeshEntity()->GetID().mlCheck, pEntity->GetID());
+  EXPECT_TRUE(pMesh->GetLights()[0].first->GetParentID() == pMesh->GetMeshEntity()->GetID());
 
   // Saved by its number in the "Entities" index, which names the same file.
   cXmlElement saved("Objects", nullptr);
