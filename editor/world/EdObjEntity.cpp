@@ -335,6 +335,8 @@ void cEdObjEntity::SetEntityFile(const tString& asPath) {
   cTypeRootEntity* pRoot = GetEntityRoot();
   if (pRoot == nullptr) return;
   iUserTypeNode* pType = pRoot->GetTypeForEntityFile(asPath);
+  // A file that names no class cannot be read: the object keeps its file, mesh and class rather
+  // than lose its mesh for nothing it could show.
   if (pType == nullptr) {
     Error("Entity file '%s' missing\n", asPath.c_str());
     return;
@@ -347,6 +349,15 @@ void cEdObjEntity::SetEntityFile(const tString& asPath) {
   CreateEngineObject();
   if (GetEngineObject()) GetEngineObject()->SetWorldMatrix(GetWorldMatrix());
   SetUserType(pType, false);
+}
+
+void cEdObjEntity::ApplyUserData(iUserObjData* apData) {
+  cEdClassInstance* pValues = apData ? apData->GetVariables() : nullptr;
+  if (pValues == nullptr) return;
+  for (int i = 0; i < pValues->GetVarInstanceNum(); ++i) {
+    cEdVarInstance* pValue = pValues->GetVarInstance(i);
+    SetVar(pValue->GetName(), pValue->GetValue(), false);
+  }
 }
 
 void cEdObjEntity::ApplyVarValueByName(const tWString& asName, const tWString& asValue) {

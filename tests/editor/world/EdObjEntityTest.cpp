@@ -199,6 +199,16 @@ TEST_F(EdObjEntityTest, LinkedVariablesDriveTheAttachedObjects) {
   EXPECT_FALSE(pLight->IsVisible());
   pEntity->SetVar(u"LightsOn", u"TRUE", false);
   EXPECT_TRUE(pLight->IsVisible());
+
+  // A data's user values reach the object through the same links.
+  std::unique_ptr<iEdObjectData> pData(pType->CreateData());
+  auto* pUserData = static_cast<iUserObjData*>(pData.get());
+  pUserData->GetVariables()->GetVarInstanceByName(u"LightsOn")->SetValue(u"false");
+  pUserData->GetVariables()->GetVarInstanceByName(u"Tint")->SetValue(u"0.5 0.5 0.5 0.5");
+  pEntity->ApplyUserData(pUserData);
+  EXPECT_EQ(pEntity->GetVar(u"LightsOn")->GetValue(), u"false");
+  EXPECT_FALSE(pLight->IsVisible());
+  EXPECT_EQ(pLight->GetDiffuseColor(), cColor(0.4f, 0.3f, 0.2f, 0.5f));
 }
 
 TEST_F(EdObjEntityTest, AnotherFileRetypesTheObjectAndTheSameFileChangesNothing) {
