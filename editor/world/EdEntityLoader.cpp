@@ -3,6 +3,8 @@
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/system/ID.h"
+#include "engine/system/IDManager.h"
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/system/XmlElement.h"
@@ -14,7 +16,8 @@ cEdEntityLoader::cEdEntityLoader(cResources* apResources)
 
 iEntity3D* cEdEntityLoader::LoadEntity(const tString& asName, const tString& asFile, cWorld* apWorld,
                                        bool abAnimations, bool abParticleSystems, bool abBillboards, bool abSounds,
-                                       bool abLights, bool abLensFlares, bool abCreate, bool abReadNotes) {
+                                       bool abLights, bool abLensFlares, bool abCreate, bool abReadNotes,
+                                       int alID) {
   if (mpResources == nullptr || mpResources->GetFileSearcher() == nullptr) return nullptr;
   const tWString sFullPath = mpResources->GetFileSearcher()->GetFilePath(asFile);
   iXmlDocument* pDoc = mpResources->LoadXmlDocument(asFile);
@@ -32,7 +35,8 @@ iEntity3D* cEdEntityLoader::LoadEntity(const tString& asName, const tString& asF
     msEntityType.clear();
     cXmlElement noVariables("UserDefinedVariables", nullptr);
     LoadVariables(&noVariables);
-    pEntity = Load(asName, tID_Invalid, true, pDoc, cMatrixf_Identity, cVector3f(1, 1, 1), apWorld, asFile, sFullPath,
+    const tID id = alID < 0 ? tID_Invalid : tID(eIDSpace_Default, static_cast<uint32_t>(alID), 0xFFFFFFFFu);
+    pEntity = Load(asName, id, true, pDoc, cMatrixf_Identity, cVector3f(1, 1, 1), apWorld, asFile, sFullPath,
                    &mInstanceVars, 0, {});
     mbShowMesh = GetVarBool("ShowMesh", GetEntityType() != "StaticCollider");
   }

@@ -21,10 +21,11 @@ class cEdEntityLoader : public cEntityLoader_Object {
 
   // The mesh entity built in the world from the file, with only the asked kinds of objects;
   // null when the file is not found or read, or when abCreate is false. The notes are read when
-  // abReadNotes is set, and cleared otherwise.
+  // abReadNotes is set, and cleared otherwise. The entity takes the ID alID when it is not -1 and
+  // free in the world, so the objects it attaches get IDs derived from it.
   iEntity3D* LoadEntity(const tString& asName, const tString& asFile, cWorld* apWorld, bool abAnimations,
                         bool abParticleSystems, bool abBillboards, bool abSounds, bool abLights, bool abLensFlares,
-                        bool abCreate, bool abReadNotes);
+                        bool abCreate, bool abReadNotes, int alID = -1);
 
   // Of the last file read.
   const tWString& GetNotes() const { return msNotes; }

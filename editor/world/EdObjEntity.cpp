@@ -257,6 +257,13 @@ void cEdObjDataEntity::MergeChangedValues(iEdObjectData* apOther, iEdObjectData*
   abChanged = true;
 }
 
+void cEdObjDataEntity::UpdateTypeFromFile() {
+  cTypeRootEntity* pRoot = RootOf(GetType());
+  if (pRoot == nullptr || mpFile == nullptr) return;
+  iUserTypeNode* pType = pRoot->GetTypeForEntityFile(mpFile->GetPath());
+  if (pType && pType != GetType()) RebindUserType(pType);
+}
+
 // ---- The live object ----
 
 cEdObjEntity::~cEdObjEntity() {
@@ -328,6 +335,8 @@ void cEdObjEntity::SetEntityFile(const tString& asPath) {
   cTypeRootEntity* pRoot = GetEntityRoot();
   if (pRoot == nullptr) return;
   iUserTypeNode* pType = pRoot->GetTypeForEntityFile(asPath);
+  // A file that names no class cannot be read: the object keeps its file, mesh and class rather
+  // than lose its mesh for nothing it could show.
   if (pType == nullptr) {
     Error("Entity file '%s' missing\n", asPath.c_str());
     return;
@@ -340,6 +349,15 @@ void cEdObjEntity::SetEntityFile(const tString& asPath) {
   CreateEngineObject();
   if (GetEngineObject()) GetEngineObject()->SetWorldMatrix(GetWorldMatrix());
   SetUserType(pType, false);
+}
+
+void cEdObjEntity::ApplyUserData(iUserObjData* apData) {
+  cEdClassInstance* pValues = apData ? apData->GetVariables() : nullptr;
+  if (pValues == nullptr) return;
+  for (int i = 0; i < pValues->GetVarInstanceNum(); ++i) {
+    cEdVarInstance* pValue = pValues->GetVarInstance(i);
+    SetVar(pValue->GetName(), pValue->GetValue(), false);
+  }
 }
 
 void cEdObjEntity::ApplyVarValueByName(const tWString& asName, const tWString& asValue) {
@@ -424,7 +442,8 @@ bool cEngineLoadedMeshAggregate::Create(const tString& asName) {
   cEdEntityLoader* pLoader = pRoot ? pRoot->GetLoader() : nullptr;
   if (pWorld == nullptr || pLoader == nullptr) return false;
   auto* pEntity = dynamic_cast<cMeshEntity*>(
-      pLoader->LoadEntity(asName, msFile, pWorld, true, true, true, false, true, true, true, false));
+      pLoader->LoadEntity(asName, msFile, pWorld, true, true, true, false, true, true, true, false,
+                          static_cast<int>(GetParent()->GetID())));
   if (pEntity == nullptr) return false;
   for (iLight* pLight : pLoader->GetLights()) mvLights.emplace_back(pLight, pLight->GetDiffuseColor());
   for (cBillboard* pBillboard : pLoader->GetBillboards()) mvBillboards.emplace_back(pBillboard, pBillboard->GetColor());

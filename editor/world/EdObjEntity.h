@@ -96,6 +96,8 @@ class cEdObjDataEntity : public iUserObjData {
   // The other copy's pose and file, when they changed there and this copy is not the newer one.
   void MergeChangedValues(iEdObjectData* apOther, iEdObjectData* apBase, bool abThisIsNewer,
                           bool& abChanged) override;
+  // The class node the entity file names; same-named variable values carry over.
+  void UpdateTypeFromFile() override;
 
   cEdIndexedFile* GetFile() const { return mpFile; }
   uint32_t GetPoseHash() const { return mlPoseHash; }
@@ -127,6 +129,9 @@ class cEdObjEntity : public iUserObject {
   // The links of the object's class that name the variable take its value.
   void ApplyVarValue(cEdVarInstance* apVar, const tWString& asValue) override;
   void ApplyVarValueByName(const tWString& asName, const tWString& asValue) override;
+  // Every variable value of the data's class instance, set by name as an edit would (a value
+  // equal to the object's changes nothing).
+  void ApplyUserData(iUserObjData* apData);
 
   // The same path again changes nothing; another one takes that file, rebuilds the engine object
   // and retypes the object to the class the file names, keeping same-named variable values.

@@ -83,6 +83,8 @@ cTypeLight::cTypeLight() : iEdScnObjType(u"Light", "", false, u"__own", u"__own"
 
 bool cTypeLight::Init() {
   iEdScnObjType::Init();
+  // The box, sphere and vector shape creators of the three kinds are made by the lights creator
+  // mode in the same order: shape creators belong to the edit modes, which this library is below.
   if (GetChildTypeNum() > 0) return true;
   return AddChildType(new cTypeBoxLight()) && AddChildType(new cTypePointLight()) && AddChildType(new cTypeSpotLight());
 }

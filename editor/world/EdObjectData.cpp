@@ -52,6 +52,13 @@ void iEdObjectData::CopyFromObject(iEdObject* apObject) {
   for (iPropVal* pValue : mValues.GetAll()) pValue->GetFromObject(apObject);
 }
 
+void iEdObjectData::RebindType(iEdObjectType* apType) {
+  if (apType == nullptr || apType == mpType) return;
+  cEdObjectContainer* pContainer = mpEntry ? mpEntry->GetContainer() : nullptr;
+  mpType = apType;
+  if (pContainer) mpEntry = apType->GetContainerEntry(pContainer);
+}
+
 void iEdObjectData::ResetDataForCopy() {
   mpEntry = nullptr;
   mlID = kNoID;

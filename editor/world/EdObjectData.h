@@ -64,6 +64,9 @@ class iEdObjectData {
 
   // Three-way merge with another version of this data and their common base.
   void Merge(iEdObjectData* apOther, iEdObjectData* apBase);
+  // Binds the data to the type its file names, for kinds whose file decides their type (a merge
+  // or a load may have given the data another file); nothing for the others.
+  virtual void UpdateTypeFromFile() {}
 
   // The object of the element, with the given type or the type its tag selects; the object keeps
   // the data. Null, logged, on failure. A reader of many elements passes its spares: the data
@@ -116,6 +119,9 @@ class iEdObjectData {
  protected:
   // ResetForCopy of the members and values kept here.
   void ResetDataForCopy();
+  // Makes the data one of another type with the same values, and moves a binding to a
+  // container's entry over to that type's entry in the same container.
+  void RebindType(iEdObjectType* apType);
   // Whether the last pass sets any value.
   bool HasLastPassValues() const { return !mValues.GetList(iEdObjectType::kPropListNum - 1).empty(); }
 

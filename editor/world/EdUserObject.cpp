@@ -85,6 +85,15 @@ iUserObjData::iUserObjData(iEdObjectType* apType) : iEdScnObjData(apType), mpVar
 
 iUserObjData::~iUserObjData() = default;
 
+void iUserObjData::RebindUserType(iUserTypeNode* apType) {
+  if (apType == nullptr || apType == GetType()) return;
+  tWStringMap mapValues;
+  if (mpVars) mpVars->GetValueMap(mapValues);
+  RebindType(apType);
+  mpVars.reset(NewValues(apType));
+  if (mpVars) mpVars->SetValuesFromMap(mapValues);
+}
+
 void iUserObjData::CopyFromObject(iEdObject* apObject) {
   iEdScnObjData::CopyFromObject(apObject);
   auto* pObject = dynamic_cast<iUserObject*>(apObject);

@@ -60,6 +60,10 @@ class iUserObjData : public iEdScnObjData {
 
   cEdClassInstance* GetVariables() const { return mpVars.get(); }
 
+ protected:
+  // Makes the data one of another class node; variables of the same name keep their values.
+  void RebindUserType(iUserTypeNode* apType);
+
  private:
   std::unique_ptr<cEdClassInstance> mpVars;
 };

@@ -139,6 +139,9 @@ TEST_F(EdObjEntityTest, LoadsTheFileWithItsLightsBillboardsAndParticleSystems) {
   EXPECT_EQ(pMesh->GetLights()[0].second, cColor(0.8f, 0.6f, 0.4f, 1));
   EXPECT_EQ(pMesh->GetBillboards()[0].second, cColor(1, 0.5f, 0.5f, 1));
   EXPECT_EQ(pMesh->GetParticleSystems()[0].second, cColor(0.5f, 1, 1, 1));
+  // The entity is loaded under its object's ID, and what it attaches hangs from that ID.
+  EXPECT_EQ(pMesh->GetMeshEntity()->GetID().mlCheck, pEntity->GetID());
+  EXPECT_TRUE(pMesh->GetLights()[0].first->GetParentID() == pMesh->GetMeshEntity()->GetID());
 
   // Saved by its number in the "Entities" index, which names the same file.
   cXmlElement saved("Objects", nullptr);
@@ -196,6 +199,16 @@ TEST_F(EdObjEntityTest, LinkedVariablesDriveTheAttachedObjects) {
   EXPECT_FALSE(pLight->IsVisible());
   pEntity->SetVar(u"LightsOn", u"TRUE", false);
   EXPECT_TRUE(pLight->IsVisible());
+
+  // A data's user values reach the object through the same links.
+  std::unique_ptr<iEdObjectData> pData(pType->CreateData());
+  auto* pUserData = static_cast<iUserObjData*>(pData.get());
+  pUserData->GetVariables()->GetVarInstanceByName(u"LightsOn")->SetValue(u"false");
+  pUserData->GetVariables()->GetVarInstanceByName(u"Tint")->SetValue(u"0.5 0.5 0.5 0.5");
+  pEntity->ApplyUserData(pUserData);
+  EXPECT_EQ(pEntity->GetVar(u"LightsOn")->GetValue(), u"false");
+  EXPECT_FALSE(pLight->IsVisible());
+  EXPECT_EQ(pLight->GetDiffuseColor(), cColor(0.4f, 0.3f, 0.2f, 0.5f));
 }
 
 TEST_F(EdObjEntityTest, AnotherFileRetypesTheObjectAndTheSameFileChangesNothing) {
@@ -246,6 +259,28 @@ TEST_F(EdObjEntityTest, AMergeTakesThePoseAndTheFileTheOtherCopyChanged) {
   EXPECT_FLOAT_EQ(pMine->GetPose()[0].GetTranslation().x, 0.5f);
   ASSERT_NE(pMine->GetFile(), nullptr);
   EXPECT_EQ(cString::GetFileName(pMine->GetFile()->GetPath()), "door.ent");
+
+  // The file it took names another class: the data follows it, to that class's entry in the
+  // container it was bound to, keeping the values of the variables both classes have.
+  cEdObjectContainer* pContainer = mpWorld->GetMainObjectContainer();
+  iEdObjectType* pHatch = mpWorld->GetTypeByName(u"Entity.Gadget.Hatch");
+  pMine->SetEntry(pType->GetContainerEntry(pContainer));
+  pMine->GetVariables()->GetVarInstanceByName(u"Tint")->SetValue(u"0.5 0.5 0.5 1");
+  pMine->UpdateTypeFromFile();
+  EXPECT_EQ(pMine->GetType(), pHatch);
+  EXPECT_EQ(pMine->GetEntry(), pHatch->GetContainerEntry(pContainer));
+  ASSERT_NE(pMine->GetVariables()->GetVarInstanceByName(u"Locked"), nullptr);
+  EXPECT_EQ(pMine->GetVariables()->GetVarInstanceByName(u"Tint")->GetValue(), u"0.5 0.5 0.5 1");
+  // Made into an object, it is one of the class its file names.
+  iEdObject* pObject = pMine->CreateObject(pContainer);
+  ASSERT_NE(pObject, nullptr);
+  EXPECT_EQ(pObject->GetType(), pHatch);
+  pObject->AdoptData();
+  pMine.release();
+  // A data already of its file's class stays as it is.
+  auto pCrate = Read("crate.ent", false);
+  pCrate->UpdateTypeFromFile();
+  EXPECT_EQ(pCrate->GetType(), pType);
   // What only this copy changed stays.
   auto pPosed = Read("crate.ent", true);
   pPosed->Merge(pBase.get(), pBase.get());

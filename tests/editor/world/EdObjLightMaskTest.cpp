@@ -53,5 +53,27 @@ TEST_F(EdObjLightMaskTest, LightsReadBeforeTheirMaskAreConnectedToIt) {
   EXPECT_EQ(pMask->GetScnType()->GetScaleManipulatorMode(), iEdScnObjType::eScaleMode_None);
 }
 
+TEST_F(EdObjLightMaskTest, ALightIsInTheListOfTheOneMaskItIsConnectedTo) {
+  iEdObjLightMask* pFirst = LoadMask(NewElement("LightMaskBox", "First", 60));
+  iEdObjLightMask* pSecond = LoadMask(NewElement("LightMaskBox", "Second", 61));
+  iEdObjLight* pLight = Load(NewElement("PointLight", "Lamp", 62));
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  ASSERT_NE(pLight, nullptr);
+  pLight->SetPropertyUInt(cTypeLight::eUIntProp_ConnectedLightMaskID, 60);
+  EXPECT_EQ(pFirst->GetLights(), (std::vector<iEdObjLight*>{pLight}));
+  pLight->SetPropertyUInt(cTypeLight::eUIntProp_ConnectedLightMaskID, 61);
+  EXPECT_TRUE(pFirst->GetLights().empty());
+  EXPECT_EQ(pSecond->GetLights(), (std::vector<iEdObjLight*>{pLight}));
+  ASSERT_NE(pLight->GetEngineLight(), nullptr);
+  EXPECT_EQ(pLight->GetEngineLight()->GetMask(), pSecond->GetEngineMask());
+  // Connecting it again to the same mask lists it once.
+  pLight->SetPropertyUInt(cTypeLight::eUIntProp_ConnectedLightMaskID, 61);
+  EXPECT_EQ(pSecond->GetLights().size(), 1u);
+  // A light destroyed for good leaves its mask's list.
+  mpWorld->GetMainObjectContainer()->DestroyObject(pLight, false, false);
+  EXPECT_TRUE(pSecond->GetLights().empty());
+}
+
 }  // namespace
 }  // namespace vyke::test
