@@ -9,6 +9,7 @@
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectActions.h"
+#include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdSessionData.h"
