@@ -232,6 +232,20 @@ void FetchHistoryBlock(const tVoice& aVoice, int alFrames) {
   for (size_t i = 0; i < static_cast<size_t>(alFrames) * 2; i += kLineFloats) __builtin_prefetch(pBlock + i, 1);
 }
 
+// The two frames to interpolate between at afPos and the fraction between them, after a looping
+// sound's position wraps at its end; false when a sound that does not loop ran out there.
+inline bool InterpolationFrames(double& afPos, size_t alLength, bool abLoop, size_t& alI0, size_t& alI1,
+                                float& afFrac) {
+  if (afPos >= static_cast<double>(alLength)) {
+    if (!abLoop) return false;
+    afPos = std::fmod(afPos, static_cast<double>(alLength));
+  }
+  alI0 = static_cast<size_t>(afPos);
+  alI1 = alI0 + 1 < alLength ? alI0 + 1 : (abLoop ? 0 : alI0);
+  afFrac = static_cast<float>(afPos - static_cast<double>(alI0));
+  return true;
+}
+
 // Plays the block of the job into apStereo (alFrames x 2 floats) and, unless null, adds it into
 // apAlsoInto; the fast path stores into apStereo only when abKeep. Returns whether it added into
 // apAlsoInto already, and the position after the block (abEnded when a sound that does not loop
@@ -286,16 +300,12 @@ bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool ab
       fPos = static_cast<double>(lIndex);
     } else {
       for (; f < alFrames; ++f) {
-        if (fPos >= static_cast<double>(lLength)) {
-          if (!bLoop) {
-            abEnded = true;
-            break;
-          }
-          fPos = std::fmod(fPos, static_cast<double>(lLength));
+        size_t i0, i1;
+        float fFrac;
+        if (!InterpolationFrames(fPos, lLength, bLoop, i0, i1, fFrac)) {
+          abEnded = true;
+          break;
         }
-        const size_t i0 = static_cast<size_t>(fPos);
-        const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
-        const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
         const float fL = pSamples[i0] + (pSamples[i1] - pSamples[i0]) * fFrac;
         apStereo[f] = fL * (fFromLeft + fStepLeft * static_cast<float>(f + 1));
         fPos += fStep;
@@ -328,16 +338,12 @@ bool PlayJob(const tRenderJob& aJob, float* apStereo, float* apAlsoInto, bool ab
     if (abKeep) for (; f < alFrames; ++f) apStereo[f * 2] = apStereo[f * 2 + 1] = 0;
   } else {
     for (; f < alFrames; ++f) {
-      if (fPos >= static_cast<double>(lLength)) {
-        if (!bLoop) {
-          abEnded = true;
-          break;
-        }
-        fPos = std::fmod(fPos, static_cast<double>(lLength));
+      size_t i0, i1;
+      float fFrac;
+      if (!InterpolationFrames(fPos, lLength, bLoop, i0, i1, fFrac)) {
+        abEnded = true;
+        break;
       }
-      const size_t i0 = static_cast<size_t>(fPos);
-      const size_t i1 = i0 + 1 < lLength ? i0 + 1 : (bLoop ? 0 : i0);
-      const float fFrac = static_cast<float>(fPos - static_cast<double>(i0));
       const float* a = pSamples + i0 * lChannels;
       const float* b = pSamples + i1 * lChannels;
       const float fL = a[0] + (b[0] - a[0]) * fFrac;
