@@ -1,10 +1,12 @@
 #include "editor/terrain/EdTerrainDetailTexture.h"
 
 #include "editor/framework/EdLoader.h"
+#include "editor/framework/Editor.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainActions.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/Terrain.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -58,7 +60,12 @@ void cEdTerrainDetailTexture::SaveToElement(cXmlElement* apParent) const {
   if (apParent == nullptr) return;
   cXmlElement* pElem = apParent->CreateChildElement("DetailTexture");
   pElem->SetAttributeInt("ID", mlIndex);
-  pElem->SetAttributeString("File", msFile);
+  // Written as the editor stores a found file (relative to its working folder); a name the
+  // resources don't find is written as it is.
+  iEditor* pEditor = mpEdTerrain->GetEditor();
+  pElem->SetAttributeString("File", pEditor && !msFile.empty()
+                                        ? cString::To8Char(pEditor->GetRelativePath(cString::To16Char(msFile)))
+                                        : msFile);
   pElem->SetAttributeFloat("Scale", mfScale);
 }
 

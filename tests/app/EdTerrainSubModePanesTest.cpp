@@ -465,6 +465,9 @@ TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAga
     const char* msName;
     std::function<tString()> mValue;
     tString msWant;
+    // What a reopened map gives, where the save writes the file as the editor stores it.
+    tString msWantReopened = "";
+    const tString& Reopened() const { return msWantReopened.empty() ? msWant : msWantReopened; }
   };
   auto Text = [](float afX) {
     char sBuffer[32];
@@ -490,7 +493,7 @@ TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAga
       {"specular power", [&] { return Text(mpTerrain->GetMaterialSpecularPower()); }, Text(0.625f)},
       {"detail fade", [&] { return Text(mpTerrain->GetDetailFadeStart()) + " " + Text(mpTerrain->GetDetailFadeEnd()); },
        "6 26"},
-      {"detail file", [&] { return pDetail->GetFile(); }, "grain.dds"},
+      {"detail file", [&] { return pDetail->GetFile(); }, "grain.dds", Stored("grain.dds")},
       {"detail scale", [&] { return Text(pDetail->GetScale()); }, "5"},
       {"cliff diffuse", [&] { return mpTerrain->GetCliffTextureDiffuse(); }, Stored("rock.dds")},
       {"cliff normal map", [&] { return mpTerrain->GetCliffTextureNMap(); }, Stored("rock_nrm.dds")},
@@ -511,7 +514,7 @@ TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAga
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     ASSERT_EQ(pMaterial->GetFile(), "");
     ASSERT_TRUE(pMap->Load(sPath));
-    for (const cField& field : vFields) EXPECT_EQ(field.mValue(), field.msWant) << field.msName << ", opened again";
+    for (const cField& field : vFields) EXPECT_EQ(field.mValue(), field.Reopened()) << field.msName << ", opened again";
     // The ground has the material, and the pane shows its name.
     cMaterial* pOnGround = pMap->GetEngineWorld()->GetTerrain()->mpBaseMaterial;
     ASSERT_NE(pOnGround, nullptr);
