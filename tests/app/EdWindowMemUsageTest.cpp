@@ -25,6 +25,7 @@
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "tests/app/MapEditSupport.h"
+#include "tests/app/DrawnRows.h"
 #include "tests/app/GuiClickFixture.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/MshTestFiles.h"
@@ -71,6 +72,23 @@ TEST_F(EdWindowMemUsageTest, AnEmptyLevelShowsZeroBytesInA570By200Window) {
   EXPECT_EQ(pWindow->GetEntityLine()->GetLocalPosition(), cVector3f(25, 60, 0.1f));
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
   EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: 0 bytes");
+
+  // Both lines are on the screen where the window puts them, over its background.
+  Shot();
+  const cVector3f vWindow = pWindow->GetBGWidget()->GetGlobalPosition();
+  const test::cDrawnRows rows([this](int x, int y) {
+    const cColor c = Pixel(static_cast<float>(x) * mpSet->GetVirtualSize().x / static_cast<float>(mvWindow.x),
+                           static_cast<float>(y) * mpSet->GetVirtualSize().y / static_cast<float>(mvWindow.y));
+    return test::cDrawnRgb{c.r, c.g, c.b};
+  }, [this](const cVector2f& av) { return ToWindow(av); });
+  const cColor back = Pixel(vWindow.x + 540, vWindow.y + 48);
+  for (cWidgetLabel* pLine : {pWindow->GetStaticObjectLine(), pWindow->GetEntityLine()}) {
+    SCOPED_TRACE(cString::To8Char(pLine->GetText()));
+    const cVector3f vAt = pLine->GetGlobalPosition();
+    const test::cRowReading row =
+        rows.Read(pLine, pLine->GetText(), cVector2f(vAt.x, vAt.y), vWindow.x + 570, {back.r, back.g, back.b});
+    EXPECT_TRUE(row.Shows()) << row.Describe();
+  }
 
   // Asked again while it is open, the menu leaves the one window.
   EXPECT_EQ(Open(), pWindow);
