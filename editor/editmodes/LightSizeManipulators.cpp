@@ -53,45 +53,45 @@ void cLightRadiusManipulator::RestoreStartTransform() {
 
 // ---- Box sizes ----
 
-template <typename tBoxObject>
-tBoxObject* cBoxSizeManipulator<tBoxObject>::GetBoxObject() const {
-  return dynamic_cast<tBoxObject*>(FirstTarget(GetTargetObject()));
+template <typename tBoxObject, typename tBase>
+tBoxObject* cBoxSizeManipulator<tBoxObject, tBase>::GetBoxObject() const {
+  return dynamic_cast<tBoxObject*>(FirstTarget(this->GetTargetObject()));
 }
 
-template <typename tBoxObject>
-bool cBoxSizeManipulator<tBoxObject>::HasTransformChanged() {
+template <typename tBoxObject, typename tBase>
+bool cBoxSizeManipulator<tBoxObject, tBase>::HasTransformChanged() {
   tBoxObject* pObject = GetBoxObject();
-  return pObject && !(pObject->GetBoxSize() == GetStartScale());
+  return pObject && !(pObject->GetBoxSize() == this->GetStartScale());
 }
 
-template <typename tBoxObject>
-iEdAction* cBoxSizeManipulator<tBoxObject>::CreateTransformAction() {
+template <typename tBoxObject, typename tBase>
+iEdAction* cBoxSizeManipulator<tBoxObject, tBase>::CreateTransformAction() {
   tBoxObject* pObject = GetBoxObject();
-  return pObject ? pObject->CreateSetPropertyActionVector3f(mlSizeProp, GetCurrentScale()) : nullptr;
+  return pObject ? pObject->CreateSetPropertyActionVector3f(mlSizeProp, this->GetCurrentScale()) : nullptr;
 }
 
-template <typename tBoxObject>
-void cBoxSizeManipulator<tBoxObject>::StoreStartTransform() {
-  if (tBoxObject* pObject = GetBoxObject()) SetStartScale(pObject->GetBoxSize());
+template <typename tBoxObject, typename tBase>
+void cBoxSizeManipulator<tBoxObject, tBase>::StoreStartTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) this->SetStartScale(pObject->GetBoxSize());
 }
 
-template <typename tBoxObject>
-void cBoxSizeManipulator<tBoxObject>::StoreEndTransform() {
-  if (tBoxObject* pObject = GetBoxObject()) SetReachedScale(pObject->GetBoxSize());
+template <typename tBoxObject, typename tBase>
+void cBoxSizeManipulator<tBoxObject, tBase>::StoreEndTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) this->SetReachedScale(pObject->GetBoxSize());
 }
 
-template <typename tBoxObject>
-void cBoxSizeManipulator<tBoxObject>::ApplyCurrentTransform() {
-  if (tBoxObject* pObject = GetBoxObject()) pObject->SetBoxSize(GetCurrentScale());
+template <typename tBoxObject, typename tBase>
+void cBoxSizeManipulator<tBoxObject, tBase>::ApplyCurrentTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) pObject->SetBoxSize(this->GetCurrentScale());
 }
 
-template <typename tBoxObject>
-void cBoxSizeManipulator<tBoxObject>::RestoreStartTransform() {
-  if (tBoxObject* pObject = GetBoxObject()) pObject->SetBoxSize(GetStartScale());
+template <typename tBoxObject, typename tBase>
+void cBoxSizeManipulator<tBoxObject, tBase>::RestoreStartTransform() {
+  if (tBoxObject* pObject = GetBoxObject()) pObject->SetBoxSize(this->GetStartScale());
 }
 
-template class cBoxSizeManipulator<cEdObjBoxLight>;
-template class cBoxSizeManipulator<cEdObjLightMaskBox>;
+template class cBoxSizeManipulator<cEdObjBoxLight, iLightSizeManipulator>;
+template class cBoxSizeManipulator<cEdObjLightMaskBox, iLightMaskSizeManipulator>;
 
 cLightBoxSizeManipulator::cLightBoxSizeManipulator(cMeshManager* apMeshManager)
     : cBoxSizeManipulator("LightSize", apMeshManager, eKind_LightBoxSize, cTypeBoxLight::kPropSize) {}

@@ -18,6 +18,13 @@ class iLightSizeManipulator : public cScaleManipulator {
       : cScaleManipulator(asName, apMeshManager, alKind) {}
 };
 
+// The base of the light masks' size handles.
+class iLightMaskSizeManipulator : public cScaleManipulator {
+ public:
+  iLightMaskSizeManipulator(const tString& asName, cMeshManager* apMeshManager, int alKind)
+      : cScaleManipulator(asName, apMeshManager, alKind) {}
+};
+
 class cLightRadiusManipulator : public iLightSizeManipulator {
  public:
   explicit cLightRadiusManipulator(cMeshManager* apMeshManager = nullptr)
@@ -38,12 +45,13 @@ class cLightRadiusManipulator : public iLightSizeManipulator {
   iEdObjLight* GetLight() const;
 };
 
-// The box size of the first selected object of the box kind given, set through its size property.
-template <typename tBoxObject>
-class cBoxSizeManipulator : public iLightSizeManipulator {
+// The box size of the first selected object of the box kind given, set through its size property,
+// on the base of that kind's size handles.
+template <typename tBoxObject, typename tBase>
+class cBoxSizeManipulator : public tBase {
  public:
   cBoxSizeManipulator(const tString& asName, cMeshManager* apMeshManager, int alKind, int alSizeProp)
-      : iLightSizeManipulator(asName, apMeshManager, alKind), mlSizeProp(alSizeProp) {}
+      : tBase(asName, apMeshManager, alKind), mlSizeProp(alSizeProp) {}
 
   bool HasTransformChanged() override;
   iEdAction* CreateTransformAction() override;
@@ -59,15 +67,15 @@ class cBoxSizeManipulator : public iLightSizeManipulator {
   int mlSizeProp;
 };
 
-extern template class cBoxSizeManipulator<cEdObjBoxLight>;
-extern template class cBoxSizeManipulator<cEdObjLightMaskBox>;
+extern template class cBoxSizeManipulator<cEdObjBoxLight, iLightSizeManipulator>;
+extern template class cBoxSizeManipulator<cEdObjLightMaskBox, iLightMaskSizeManipulator>;
 
-class cLightBoxSizeManipulator : public cBoxSizeManipulator<cEdObjBoxLight> {
+class cLightBoxSizeManipulator : public cBoxSizeManipulator<cEdObjBoxLight, iLightSizeManipulator> {
  public:
   explicit cLightBoxSizeManipulator(cMeshManager* apMeshManager = nullptr);
 };
 
-class cLightMaskBoxSizeManipulator : public cBoxSizeManipulator<cEdObjLightMaskBox> {
+class cLightMaskBoxSizeManipulator : public cBoxSizeManipulator<cEdObjLightMaskBox, iLightMaskSizeManipulator> {
  public:
   explicit cLightMaskBoxSizeManipulator(cMeshManager* apMeshManager = nullptr);
 };
