@@ -28,8 +28,8 @@ float Bottom(iEdInput* apInput) {
 
 }  // namespace
 
-cTerrainDecalEditSubModeCreatePane::cTerrainDecalEditSubModeCreatePane(iEditor* apEditor, iEdEditMode* apMode)
-    : iEdEditModePane(apEditor, u"TerrainDecals", apMode) {}
+cTerrainDecalEditSubModeCreatePane::cTerrainDecalEditSubModeCreatePane(iEdEditModeScnObjCreator* apMode)
+    : iEdScnObjCreatorPane(apMode) {}
 
 void cTerrainDecalEditSubModeCreatePane::OnCreateLayout() {
   iWidget* pBG = GetBGWidget();

@@ -4,7 +4,7 @@
 // ranges, the material's UV cell, detail amount and height-map scale. The random values are
 // rolled again after each placement.
 
-#include "editor/framework/EdWindow.h"
+#include "editor/panes/EdScnObjCreatorPane.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -16,9 +16,9 @@ class cEdInputNumber;
 class cEdInputVec2;
 class cEdInputVec3;
 
-class cTerrainDecalEditSubModeCreatePane : public iEdEditModePane {
+class cTerrainDecalEditSubModeCreatePane : public iEdScnObjCreatorPane {
  public:
-  cTerrainDecalEditSubModeCreatePane(iEditor* apEditor, iEdEditMode* apMode);
+  explicit cTerrainDecalEditSubModeCreatePane(iEdEditModeScnObjCreator* apMode);
 
   void OnReset() override;
   void OnCreateLayout() override;

@@ -28,7 +28,7 @@ iEdObjectType* cTerrainEditSubModeDecals::CreateType() {
   return new cTypeTerrainDecal();
 }
 
-iEdWindow* cTerrainEditSubModeDecals::CreateWindow() { return new cTerrainDecalEditSubModeCreatePane(mpEditor, this); }
+iEdWindow* cTerrainEditSubModeDecals::CreateWindow() { return new cTerrainDecalEditSubModeCreatePane(this); }
 
 cTerrainEditSubModeDecals::~cTerrainEditSubModeDecals() { DestroyUnhostedSubModePane(this); }
 

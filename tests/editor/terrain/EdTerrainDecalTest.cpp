@@ -416,11 +416,10 @@ TEST_F(EdTerrainDecalTest, ThePaneStacksItsRowsAndEachRowIsOneStep) {
 }
 
 TEST_F(EdTerrainDecalTest, TheCreationPaneRollsSizesAngleAndCellsFromItsRanges) {
-  auto* pPane = new cTerrainDecalEditSubModeCreatePane(mpEditor, nullptr);
-  mpEditor->GetWindowHandler()->AddWindow(pPane, -1, true);
-  float fStep = 1.0f / 60;
-  for (int i = 0; i < 3; ++i) mpEditor->GetWindowHandler()->DispatchMessage(eEdModuleMsg_Update, &fStep);
-  pPane->OnReset();
+  cTerrainEditSubModeDecals* pMode = MakeDecalMode();
+  ASSERT_NE(pMode, nullptr);
+  cTerrainDecalEditSubModeCreatePane* pPane = pMode->GetPane();
+  ASSERT_NE(pPane, nullptr);
   ASSERT_NE(pPane->GetMinSizeInput(), nullptr);
   EXPECT_FALSE(pPane->GetMaxSizeInput()->GetHandle()->IsEnabled());
   EXPECT_EQ(pPane->GetSize(), cVector2f(1, 1));
