@@ -117,12 +117,12 @@ void iEdCameraModeState::SetActive(bool abActive) {
 
 void iEdCameraModeState::Reset() {
   SetSavedPositions(mpMode->GetDefaultCameraPosition(), mpMode->GetDefaultTargetPosition());
-  OnReset();
   if (IsCurrent()) {
     mpCamera->SetCameraPosition(mvSavedCamPos);
     mpCamera->SetTargetPosition(mvSavedTarget);
     mpCamera->UpdateEngineCamera();
   }
+  OnReset();
 }
 
 void iEdCameraModeState::SaveSpecificToElement(cXmlElement* apElement) {

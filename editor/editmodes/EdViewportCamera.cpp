@@ -208,6 +208,8 @@ void cEdViewportCamera::FocusOnBoundingVolume(cBoundingVolume* apVolume) {
   if (apVolume == nullptr || pMode == nullptr) return;
   float fRadius = apVolume->GetRadius();
   if (fRadius < 0.1f) fRadius = 0.4f;
+  // The middle of the box: the volume's position for a box laid around its middle (the
+  // selection's), and still the middle for one whose box lies off its position.
   pMode->FocusOnPoint(this, apVolume->GetWorldCenter(), fRadius);
   UpdateEngineCamera();
 }

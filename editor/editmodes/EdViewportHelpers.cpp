@@ -58,6 +58,8 @@ void iEdViewport::CreateHelpers() {
   cGraphics* pGraphics = mpEngine ? mpEngine->GetGraphics() : nullptr;
   iLowLevelGraphics* pLow = pGraphics ? pGraphics->GetLowLevel() : nullptr;
   if (pGraphics == nullptr || pLow == nullptr) return;
+  // Written in the engine's shading language like every other shader here, so the files carry
+  // its extension.
   mpComboProgram = MakeProgram(pGraphics, "ComboDrawProg", "flat_color_vtx.vksl", "flat_color_frag.vksl",
                                {{0, "a_mtxModelViewProjection"}, {5, "avColor"}, {8, "gvColor"}});
   mpBillboardProgram =

@@ -17,7 +17,9 @@ class iEdDrawable {
   virtual void DrawHighlighted(const cEdViewportDrawData* apData) = 0;
   virtual void DrawSelected(const cEdViewportDrawData* apData) = 0;
 
-  // Draws in a state (0 normal, 1 highlighted, 2 selected), at most once per frame number.
+  // Draws in a state (0 normal, 1 highlighted, 2 selected), at most once per frame number. The
+  // highlight colour travels in the draw data (its mHighlightColor): the framework only names
+  // that type, which the viewports define.
   void Draw(const cEdViewportDrawData* apData, int alState, int alFrame) {
     if (alFrame == mlLastDrawnFrame) return;
     mlDrawingFrame = alFrame;

@@ -70,7 +70,8 @@ cEdWindowUndergrowthTintwright::cEdWindowUndergrowthTintwright(iEditor* apEditor
   CreatePreviewWorld();
   new cEdUndergrowthTintWrightMenu(this);
   cEdViewportCamera* pCamera = GetCamera();
-  pCamera->AddCameraMode(new cEdCamModeSimple(0, true), true);
+  // No middle-button tracking or zooming: the preview orbits and wheels only.
+  pCamera->AddCameraMode(new cEdCamModeSimple(0, false), true);
   pCamera->SetCurrentMode(0);
   pCamera->SetCameraPosition(cVector3f(0, 3, -3));
   pCamera->SetTargetPosition(cVector3f(0, 0, 0));

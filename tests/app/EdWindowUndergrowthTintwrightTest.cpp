@@ -2,6 +2,7 @@
 // filled-rectangle skin, an input reaching the preview world it renders into its own target, the
 // ".tum" files it saves and opens, a save that fails, and the map's areas of the saved file.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/editmodes/EdCameraController.h"
+#include "editor/editmodes/EdCameraMode.h"
+#include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
@@ -37,6 +41,7 @@
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/input/Input.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
@@ -51,6 +56,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MshTestFiles.h"
+#include "tests/support/SDLEvents.h"
 #include "tests/support/SolidDdsFile.h"
 #include "tests/support/TestVertexBuffer.h"
 
@@ -271,6 +277,38 @@ TEST_F(EdWindowUndergrowthTintwrightTest, TheRightButtonPushesTheForceFieldThrou
   EXPECT_FALSE(pWindow->IsMouseHeld());
   for (int i = 0; i < 90; ++i) Step();
   EXPECT_TRUE(pField->IsFadedOut());
+}
+
+TEST_F(EdWindowUndergrowthTintwrightTest, ThePreviewCameraOrbitsWithTheLeftButtonAndIgnoresTheMiddleOne) {
+  cEdWindowUndergrowthTintwright* pWindow = OpenWindow();
+  ASSERT_NE(pWindow, nullptr);
+  cEdViewportCamera* pCamera = pWindow->GetCamera();
+  ASSERT_NE(pCamera->GetCurrentModeState(), nullptr);
+  EXPECT_EQ(pCamera->GetCurrentMode()->GetName(), u"Simple");
+  iEdCameraController* pController = pCamera->GetCurrentModeState()->GetController();
+  ASSERT_NE(pController, nullptr);
+  const cVector3f vImage = pWindow->GetImage()->GetGlobalPosition();
+  mpEngine->GetGui()->ForwardMouseMove(ToWindow(cVector2f(vImage.x + 150, vImage.y + 150)), cVector2l(0, 0));
+  Pass();
+  ASSERT_TRUE(pWindow->IsMouseOver());
+  test::UsePushedMouseEventsOnly(true);
+  // The devices read the pushed button, then the controller reads the devices.
+  auto Held = [&](Uint8 alButton) {
+    SDL_Event down = test::MouseButtonEvent(true, alButton);
+    SDL_PushEvent(&down);
+    mpEngine->GetInput()->Update(1.0f / 60);
+    pController->UpdateInput(mpEditor->GetInputHandler(), pCamera);
+    const bool bBusy = pController->IsBusy();
+    SDL_Event up = test::MouseButtonEvent(false, alButton);
+    SDL_PushEvent(&up);
+    mpEngine->GetInput()->Update(1.0f / 60);
+    pController->UpdateInput(mpEditor->GetInputHandler(), pCamera);
+    return bBusy;
+  };
+  EXPECT_TRUE(Held(SDL_BUTTON_LEFT)) << "the left button orbits the preview";
+  EXPECT_FALSE(pController->IsBusy());
+  EXPECT_FALSE(Held(SDL_BUTTON_MIDDLE)) << "the middle button neither zooms nor tracks";
+  test::UsePushedMouseEventsOnly(false);
 }
 
 TEST_F(EdWindowUndergrowthTintwrightTest, SaveAsksOnceWritesEveryValueAndOpenReadsThemBack) {

@@ -11,6 +11,7 @@
 #include "editor/editmodes/EdGrid.h"
 #include "editor/framework/EdDrawable.h"
 #include "editor/editmodes/EdViewportCamera.h"
+#include "editor/world/EdClipPlane.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/LowLevelGraphics.h"
@@ -386,6 +387,52 @@ TEST_F(EdViewportHelpersTest, TheShadedViewHidesHelpersBehindTheScene) {
   pWorld->DestroyMeshEntity(pBox);
   pMaterial.reset();
   delete pRed;
+}
+
+// A clip plane seen edge on by the front view: its 40 by 40 square, centred on the world's axis
+// whatever the camera looks at, is a white row at its height, and a white line 5 long stands on
+// it towards the side it hides. An inactive plane draws nothing.
+TEST_F(EdViewportHelpersTest, TheFrontViewShowsAClipPlaneAndTheLineIntoItsCulledSide) {
+  mpFront->SetShowAxes(false);
+  mpFront->SetShowGrid(false);
+  const cColor white(1, 1, 1, 1);
+  cEdClipPlane* pPlane = mpEditor->mpScnWorld->CreateClipPlane(mpEditor->mpScnWorld->GetNewClipPlaneID());
+  ASSERT_NE(pPlane, nullptr);
+  pPlane->SetAxis(1);
+  pPlane->SetHeights(cVector3f(0, -2, 0));
+  struct tCase {
+    const char* msWhat;
+    bool mbActive, mbCullPositive;
+    bool mbRow, mbAbove, mbBelow;
+  };
+  // The row is looked for at (2, -2); the line 2.5 above the plane and 1.5 below it.
+  const tCase vCases[] = {
+      {"culling above", true, true, true, true, false},
+      {"culling below", true, false, true, false, true},
+      {"inactive", false, true, false, false, false},
+  };
+  for (const tCase& c : vCases) {
+    pPlane->SetActive(c.mbActive);
+    pPlane->SetCullingOnPositiveSide(c.mbCullPositive);
+    mpFront->SetNeedsRedraw();
+    Shot();
+    EXPECT_EQ(NearPoint(2, -2, white), c.mbRow) << c.msWhat;
+    EXPECT_EQ(NearPoint(0, 0.5f, white), c.mbAbove) << c.msWhat;
+    EXPECT_EQ(NearPoint(0, -3.5f, white), c.mbBelow) << c.msWhat;
+    // Past the line's end, 5 above the plane.
+    EXPECT_FALSE(NearPoint(0, 3.5f, white)) << c.msWhat;
+  }
+  // Around a target 18 along x the square's row stops at x = 20.
+  pPlane->SetActive(true);
+  cEdViewportCamera* pCamera = mpFront->GetCamera();
+  pCamera->SetTargetPosition(pCamera->GetTargetPosition() + cVector3f(18, 0, 0));
+  pCamera->SetCameraPosition(pCamera->GetCameraPosition() + cVector3f(18, 0, 0));
+  pCamera->UpdateEngineCamera();
+  mpFront->SetNeedsRedraw();
+  Shot();
+  EXPECT_TRUE(NearPoint(19, -2, white));
+  EXPECT_FALSE(NearPoint(21, -2, white));
+  mpEditor->mpScnWorld->DestroyClipPlane(pPlane->GetID());
 }
 
 TEST_F(EdViewportHelpersTest, TheFrontViewShowsTheGridAndAnUnchangedViewIsNotRenderedAgain) {
