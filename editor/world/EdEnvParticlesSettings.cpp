@@ -8,6 +8,7 @@
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -299,7 +300,12 @@ void cEdEnvParticlesSettings::Save(cXmlElement* apParent) {
   pEl->SetAttributeVector2f("ParticleSize", mvParticleSize);
   pEl->SetAttributeVector2l("SubDivUV", mvSubDivUV);
   pEl->SetAttributeBool("AffectedByLight", mbAffectedByLight);
-  pEl->SetAttributeString("Texture", msTexture);
+  // As the editor stores a found file (relative to its working folder); a name the resources
+  // don't find is written as it is.
+  iEditor* pEditor = mpWorld ? mpWorld->GetEditor() : nullptr;
+  pEl->SetAttributeString("Texture", pEditor && !msTexture.empty()
+                                         ? cString::To8Char(pEditor->GetRelativePath(cString::To16Char(msTexture)))
+                                         : msTexture);
   pEl->SetAttributeBool("Active", mbActive);
 }
 

@@ -19,7 +19,11 @@
 #include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
+#include "editor/framework/EdInputFile.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdEnvParticlesSettings.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/EnvironmentParticles.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
@@ -33,6 +37,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/system/String.h"
 #include "tests/app/GuiClickFixture.h"
+#include "tests/support/SolidDdsFile.h"
 
 namespace vyke {
 namespace {
@@ -184,6 +189,40 @@ TEST_F(EdWindowLevelSettingsTest, EditsAreUndoStepsWhereTheSettingsMakeThem) {
   EXPECT_EQ(UndoSteps() - lBefore, 1u);
   Pass();
   EXPECT_FALSE(pNormal->GetValue());
+}
+
+// A texture typed by its name is written as the editor stores a found file, and the map opens with
+// it again; a name this machine does not find (a colleague's texture) is written as the map had it.
+TEST_F(EdWindowLevelSettingsTest, TheParticleTextureIsSavedAsTheEditorStoresItAndOpensAgain) {
+  mHome.Folder().MakeFolder("flakes");
+  ASSERT_TRUE(test::SaveSolidDds(mHome.Folder().Path("flakes/flake.dds"), 200, 200, 220));
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("flakes"), false);
+  const tString sStored = cString::To8Char(mpEditor->GetRelativePath(mHome.Folder().Path("flakes/flake.dds")));
+  ASSERT_NE(sStored, "flake.dds");
+  const fs::path file = mHome.Folder().Root() / "work" / "flakes.map";
+  auto SavedText = [&] {
+    EXPECT_TRUE(Map()->Save(cString::To16Char(file.string())));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+
+  cEdWindowLevelSettings* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  auto* pTexture = Input<cEdInputTexture>(pWindow, u"Env Particles", u"Texture");
+  ASSERT_NE(pTexture, nullptr);
+  Enter(pWindow, u"Env Particles", pTexture, "flake.dds");
+  ASSERT_EQ(Map()->GetEnvParticles()->GetTexture(), "flake.dds");
+  const std::string sText = SavedText();
+  EXPECT_NE(sText.find("Texture=\"" + sStored + "\""), std::string::npos) << sText;
+  ASSERT_TRUE(Map()->Load(cString::To16Char(file.string())));
+  EXPECT_EQ(Map()->GetEnvParticles()->GetTexture(), sStored);
+  EXPECT_NE(Map()->GetEnvParticles()->GetEngineParticles()->GetTexture(), nullptr);
+
+  Map()->GetEnvParticles()->SetTexture("textures/from_a_colleague.dds");
+  const std::string sKept = SavedText();
+  EXPECT_NE(sKept.find("Texture=\"textures/from_a_colleague.dds\""), std::string::npos) << sKept;
 }
 
 TEST_F(EdWindowLevelSettingsTest, TheDecalLimitIsAProgramDefaultWithoutStepAndNotSaved) {
