@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
@@ -139,6 +141,68 @@ TEST_F(EdInputTest, StringsAreTypedAndEnumsFallBackToTheirFirstItem) {
   EXPECT_EQ(pEnum->GetValueAsString(), "");
 }
 
+// Where the label and the widget area stand for each placement of the label, and how wide the
+// area is by default: beside (in the window's label column, or right of the widget with 16),
+// above (the area at the window's indent, 14 down), or neither (both at the origin). A label
+// beside is centred on the area's height; the handle takes the contents' size.
+TEST_F(EdInputTest, TheLabelAndWidgetAreaStandWhereTheFlagsPutThem) {
+  cEdInputLayoutDefaults& defaults = mpPane->GetLayoutDefaults();
+  defaults.mfIndent = 7;
+  defaults.mfStringWidth1 = 120;
+  defaults.mfStringWidth2 = 170;
+  defaults.mfEnumWidth1 = 110;
+  defaults.mfEnumWidth2 = 160;
+  struct tCase {
+    const char* msWhat;
+    iEdInput* mpInput;
+    float mfColumn;  // the window's label column while the input is laid out
+    float mfAreaX, mfAreaY, mfAreaW;
+    float mfLabelX;  // < 0: right of the widget area, 5 apart
+    bool mbCentred;
+  };
+  auto Make = [&](float afColumn, auto aCreate) {
+    defaults.mfLabelColumnWidth = afColumn;
+    return aCreate();
+  };
+  cVector3f vPos(10, 10, 0);
+  auto Next = [&vPos]() { return vPos += cVector3f(0, 40, 0); };
+  cEdInputBool* pBool = Make(-1, [&] { return mpPane->CreateInputBool(Next(), u"Visible"); });
+  const float fBox = pBool->GetInputWidget(0)->GetSize().x;
+  ASSERT_GT(fBox, 0);
+  const std::vector<tCase> vCases = {
+      {"bool, window default 25", pBool, -1, 0, 0, fBox, -1, true},
+      {"bool 9 in an 80 column", Make(80, [&] { return mpPane->CreateInputBool(Next(), u"Visible", nullptr, 9); }), 80,
+       80, 0, fBox, 0, true},
+      {"string 5", Make(-1, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, -1, 5); }), -1, 7, 14,
+       170, 0, false},
+      {"string 9 in a 60 column", Make(60, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, -1, 9); }),
+       60, 60, 0, 120, 0, true},
+      {"string 24", Make(-1, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, -1, 24); }), -1, 0, 0,
+       120, -1, true},
+      {"string 0, 90 wide", Make(-1, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, 90, 0); }), -1,
+       0, 0, 90, 0, false},
+      {"enum 5", Make(-1, [&] { return mpPane->CreateInputEnum(Next(), u"Kind", nullptr, -1, 5); }), -1, 7, 14, 110, 0,
+       false},
+      {"enum 9 in a 50 column", Make(50, [&] { return mpPane->CreateInputEnum(Next(), u"Kind", nullptr, -1, 9); }), 50,
+       50, 0, 160, 0, true},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    iEdInput* pInput = c.mpInput;
+    const cVector3f& vArea = pInput->GetWidgetArea()->GetLocalPosition();
+    const cVector2f& vAreaSize = pInput->GetWidgetArea()->GetSize();
+    EXPECT_FLOAT_EQ(vArea.x, c.mfAreaX);
+    EXPECT_FLOAT_EQ(vArea.y, c.mfAreaY);
+    EXPECT_FLOAT_EQ(vAreaSize.x, c.mfAreaW);
+    EXPECT_FLOAT_EQ(pInput->GetInputWidget(0)->GetSize().x, c.mfAreaW) << "the value widget fills the area";
+    cWidgetLabel* pLabel = pInput->GetLabelWidget();
+    const cVector3f& vLabel = pLabel->GetLocalPosition();
+    EXPECT_FLOAT_EQ(vLabel.x, c.mfLabelX < 0 ? vAreaSize.x + 5 : c.mfLabelX);
+    EXPECT_FLOAT_EQ(vLabel.y, c.mbCentred ? (vAreaSize.y - pLabel->GetSize().y) * 0.5f : 0);
+    EXPECT_EQ(pInput->GetHandle()->GetSize(), pInput->GetContents()->GetSize());
+  }
+}
+
 TEST_F(EdInputTest, ALabelTooWideForItsColumnIsCutAndShownWhole) {
   mpPane->GetLayoutDefaults().mfLabelColumnWidth = 40;
   cEdInputString* pLong = mpPane->CreateInputString(cVector3f(10, 10, 0), u"A very long label text", nullptr, -1, 9);
@@ -263,6 +327,35 @@ TEST_F(EdInputTest, TheSwatchShowsTheColourOpaque) {
   EXPECT_NEAR(pColor->GetValue().r, 250 / 255.0f, 1e-6f);
   EXPECT_NEAR(pColor->GetValue().g, 6 / 255.0f, 1e-6f);
   ExpectFilled(cColor(250 / 255.0f, 6 / 255.0f, 6 / 255.0f, 1));
+}
+
+// The input's transparency option reaches the picker it opens: without it the picker's new-colour
+// swatch shows a half-transparent colour opaque; with it (the default) the alpha shows.
+TEST_F(EdInputTest, TheSwatchOpensAPickerThatShowsTheAlphaOnlyWhenAsked) {
+  for (bool bShowAlpha : {false, true}) {
+    SCOPED_TRACE(bShowAlpha ? "alpha shown" : "alpha not shown");
+    cEdInputColor* pColor = mpPane->CreateInputColor(cVector3f(40, 40, 0), u"Tint", nullptr, bShowAlpha);
+    pColor->SetValue(cColor(1, 0, 0, 0.5f));
+    Frame({});
+    ClickOn(pColor->GetSwatch());
+    ASSERT_EQ(mpSet->GetPopUps().size(), 1u);
+    auto* pPicker = dynamic_cast<cGuiPopUpColorPicker*>(mpSet->GetPopUps().front());
+    ASSERT_NE(pPicker, nullptr);
+    cWidgetFrame* pNew = pPicker->GetNewColorSwatch();
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_FLOAT_EQ(pNew->GetBackGroundColor().a, bShowAlpha ? 0.5f : 1);
+    Frame({});
+    Shot();
+    const cVector3f vPos = pNew->GetGlobalPosition();
+    const int lX = ToWindowX(vPos.x + pNew->GetSize().x * 0.5f);
+    const int lY = ToWindowY(vPos.y + pNew->GetSize().y * 0.5f);
+    EXPECT_EQ(PixelIs(lX, lY, cColor(1, 0, 0, 1)), !bShowAlpha)
+        << Pixel(lX, lY).r << " " << Pixel(lX, lY).g << " " << Pixel(lX, lY).b;
+    ClickOn(pPicker->GetCancelButton());
+    for (int i = 0; i < 2; ++i) Frame({});
+    ASSERT_TRUE(mpSet->GetPopUps().empty());
+    mpPane->DestroyInput(pColor);
+  }
 }
 
 TEST_F(EdInputTest, NumbersSlidersAndVectors) {
