@@ -392,6 +392,70 @@ TEST_F(EdInputTest, NumbersSlidersAndVectors) {
   EXPECT_EQ(pVec->GetValueAsString(), "1 2.5 3 ");
 }
 
+// A number box is the window's number width; its slider follows 3 to its right, 2 down and 4 less
+// high than the box, and ends where the window's slider width ends. The slider's bar is 15 % of
+// its positions and a button step 1 %. A column of boxes stands under each other 4 apart, right
+// of the widest caption.
+TEST_F(EdInputTest, NumberBoxesSlidersAndColumnsAreSizedByTheirFlags) {
+  cEdInputLayoutDefaults& defaults = mpPane->GetLayoutDefaults();
+  defaults.mfNumberWidth2 = 40;
+  defaults.mfLabelColumnWidth = 70;
+  struct tCase {
+    const char* msWhat;
+    cEdInputNumber* mpInput;
+    float mfBox, mfAll;
+    int mlPositions, mlBar, mlButton;
+  };
+  const std::vector<tCase> vCases = {
+      {"label above (window default 5)", mpPane->CreateInputSlider(cVector3f(10, 10, 0), u"A", 0, 1, false, true), 50,
+       150, 100, 15, 1},
+      {"label beside",
+       mpPane->CreateInputSlider(cVector3f(10, 60, 0), u"B", 0, 10, false, true, nullptr, -1, 9), 40, 100, 1000, 150,
+       10},
+      {"label above, 30 wide box",
+       mpPane->CreateInputSlider(cVector3f(10, 110, 0), u"C", 0, 0.5f, false, true, nullptr, 30, 5), 30, 150, 50, 8,
+       1},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    iWidget* pBox = c.mpInput->GetInputWidget(0);
+    cWidgetSlider* pSlider = c.mpInput->GetSlider();
+    ASSERT_NE(pSlider, nullptr);
+    EXPECT_FLOAT_EQ(pBox->GetSize().x, c.mfBox);
+    const cVector3f& vBox = pBox->GetLocalPosition();
+    EXPECT_EQ(pSlider->GetLocalPosition(), cVector3f(vBox.x + c.mfBox + 3, 2, vBox.z));
+    EXPECT_EQ(pSlider->GetSize(), cVector2f(c.mfAll - (c.mfBox + 3), pBox->GetSize().y - 4));
+    EXPECT_EQ(pSlider->GetMaxValue(), c.mlPositions);
+    EXPECT_EQ(pSlider->GetBarValueSize(), c.mlBar);
+    EXPECT_EQ(pSlider->GetBarClickValueAdd(), c.mlBar);
+    EXPECT_EQ(pSlider->GetButtonValueAdd(), c.mlButton);
+  }
+
+  cEdInputVec3* pColumn = mpPane->CreateInputVec3(cVector3f(10, 200, 0), u"Pos", u"X Y Z", nullptr, 200, 0, 2 | 4);
+  cEdInputVec2* pBare = mpPane->CreateInputVec2(cVector3f(250, 200, 0), u"Size", u"", nullptr, 120, 0, 2 | 4);
+  float fCaptions = 0;
+  for (int i = 0; i < 3; ++i) fCaptions = std::max(fCaptions, pColumn->GetCaption(i)->GetSize().x + 2);
+  ASSERT_GT(fCaptions, 2);
+  struct tColumn {
+    cEdInputNumberArray* mpInput;
+    int mlBoxes;
+    float mfLeft, mfWidth;
+  };
+  for (const tColumn& c : {tColumn{pColumn, 3, fCaptions, 200 - fCaptions}, tColumn{pBare, 2, 0, 120}}) {
+    float fY = 0;
+    for (int i = 0; i < c.mlBoxes; ++i) {
+      SCOPED_TRACE(i);
+      iWidget* pBox = c.mpInput->GetInputWidget(i);
+      EXPECT_EQ(pBox->GetLocalPosition(), cVector3f(c.mfLeft, fY, 0));
+      EXPECT_FLOAT_EQ(pBox->GetSize().x, c.mfWidth);
+      if (c.mlBoxes == 3) {
+        EXPECT_EQ(pColumn->GetCaption(i)->GetLocalPosition(), cVector3f(0, fY + (pBox->GetSize().y - 12) * 0.5f, 0));
+      }
+      fY += pBox->GetSize().y + 4;
+    }
+  }
+}
+
 // Records the live callback's values.
 std::vector<float> gvLive;
 bool LiveCallback(void*, iWidget*, const cGuiMessageData& aData) {
