@@ -523,6 +523,54 @@ TEST_F(EdInputTest, AClickOnALiveSlidersHandlePreviewsAndRecordsNothing) {
   EXPECT_EQ(ChangesOf(pSlider), 1u);
 }
 
+// A file input's box leaves room for its 20-wide "..." button at the right end of the area, 5
+// apart; entity and material inputs put "..." and "+" 2 apart at the right, the material's "+"
+// ending 2 before the area's right edge. The area is the window's file width 1 with flag 1 or 4,
+// else its width 2.
+TEST_F(EdInputTest, FileInputsMakeRoomForTheirButtons) {
+  cEdInputLayoutDefaults& defaults = mpPane->GetLayoutDefaults();
+  defaults.mfFileWidth1 = 150;
+  defaults.mfFileWidth2 = 210;
+  defaults.mfLabelColumnWidth = 60;
+  cEdInputFile* pFile = mpPane->CreateInputFile(cVector3f(10, 10, 0), u"Notes", u"Texts");
+  cEdInputModel* pBeside = mpPane->CreateInputModel(cVector3f(10, 60, 0), u"Mesh", nullptr, -1, 8);
+  cEdInputEntity* pEntity = mpPane->CreateInputEntity(cVector3f(10, 110, 0), u"Entity");
+  cEdInputMaterial* pMaterial = mpPane->CreateInputMaterial(cVector3f(10, 160, 0), u"Material");
+  struct tCase {
+    const char* msWhat;
+    cEdInputFile* mpInput;
+    cWidgetButton* mpEdit;
+    float mfArea;
+  };
+  for (const tCase& c : {tCase{"file", pFile, nullptr, 150}, tCase{"model, label beside", pBeside, nullptr, 210},
+                         tCase{"entity", pEntity, pEntity->GetEditButton(), 150},
+                         tCase{"material", pMaterial, pMaterial->GetEditButton(), 150}}) {
+    SCOPED_TRACE(c.msWhat);
+    const float fA = c.mfArea;
+    EXPECT_FLOAT_EQ(c.mpInput->GetWidgetArea()->GetSize().x, fA);
+    cWidgetTextBox* pBox = c.mpInput->GetTextBox();
+    cWidgetButton* pBrowse = c.mpInput->GetBrowseButton();
+    EXPECT_EQ(pBrowse->GetSize(), cVector2f(20, 20));
+    EXPECT_EQ(pBrowse->GetText(), u"...");
+    const cVector3f& vBox = pBox->GetLocalPosition();
+    if (c.mpEdit == nullptr) {
+      EXPECT_FLOAT_EQ(pBox->GetSize().x, fA - 25);
+      EXPECT_EQ(pBrowse->GetLocalPosition(), cVector3f(vBox.x + fA - 20, vBox.y, vBox.z));
+      continue;
+    }
+    // The entity's box first leaves room for "..." alone, the material's does not.
+    const float fRight = vBox.x + (c.mpInput == pMaterial ? fA : fA - 25);
+    const float fX = fRight - 2 * 22;
+    EXPECT_FLOAT_EQ(pBox->GetSize().x, fX - vBox.x - 2);
+    EXPECT_EQ(pBrowse->GetLocalPosition(), cVector3f(fX, vBox.y, vBox.z));
+    EXPECT_EQ(c.mpEdit->GetLocalPosition(), cVector3f(fX + 22, vBox.y, vBox.z));
+    EXPECT_EQ(c.mpEdit->GetSize(), cVector2f(20, 20));
+    EXPECT_EQ(c.mpEdit->GetText(), u"+");
+  }
+  EXPECT_FLOAT_EQ(pMaterial->GetEditButton()->GetLocalPosition().x + 20,
+                  pMaterial->GetTextBox()->GetLocalPosition().x + 148);
+}
+
 TEST_F(EdInputTest, FileInputsCheckWhatTheyAreGiven) {
   cEdInputModel* pModel = mpPane->CreateInputModel(cVector3f(10, 10, 0), u"Mesh");
   pModel->SetValueString(u"broken.dae", true, true, false);
