@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "editor/framework/EdInputColor.h"
@@ -453,6 +454,49 @@ TEST_F(EdInputTest, NumberBoxesSlidersAndColumnsAreSizedByTheirFlags) {
       }
       fY += pBox->GetSize().y + 4;
     }
+  }
+}
+
+// Typed over a number box's text and entered: the value is the box's number at 3 decimals
+// without trailing zeros, held inside the slider's range when the slider sets bounds; the slider then stands at the nearest of its positions. On a logarithmic scale
+// the positions are spaced by the logarithm of the value.
+TEST_F(EdInputTest, TypedNumbersAreReadBoundedAndShownOnTheSlider) {
+  cEdInputNumber* pPlain = mpPane->CreateInputNumber(cVector3f(10, 10, 0), u"Plain", nullptr, -1, 1);
+  cEdInputNumber* pBounded = mpPane->CreateInputSlider(cVector3f(10, 60, 0), u"Bounded", 0, 2, false, true);
+  cEdInputNumber* pLog = mpPane->CreateInputSlider(cVector3f(10, 110, 0), u"Log", 0.01f, 100, true, false);
+  Frame({});
+  struct tCase {
+    cEdInputNumber* mpInput;
+    const char* msTyped;
+    const char* msValue;
+  };
+  for (const tCase& c : {tCase{pPlain, "2.50000", "2.5"}, tCase{pPlain, "1.23456", "1.235"}, tCase{pPlain, "-7", "-7"},
+                         tCase{pPlain, "0", "0"}, tCase{pBounded, "5", "2"}, tCase{pBounded, "-3", "0"},
+                         tCase{pBounded, "0.755", "0.755"}, tCase{pLog, "10", "10"}, tCase{pLog, "0.5", "0.5"}}) {
+    SCOPED_TRACE(std::string(cString::To8Char(c.mpInput->GetLabelWidget()->GetText())) + " typed " + c.msTyped);
+    iWidget* pBox = c.mpInput->GetInputWidget(0);
+    const size_t lBefore = ChangesOf(c.mpInput);
+    ClickOn(pBox);
+    for (int i = 0; i < 10; ++i) PressKey(SDLK_BACKSPACE);
+    for (int i = 0; i < 10; ++i) PressKey(SDLK_DELETE);
+    Type(c.msTyped);
+    PressKey(SDLK_RETURN);
+    EXPECT_EQ(c.mpInput->GetValueAsString(), c.msValue);
+    EXPECT_EQ(cString::To8Char(pBox->GetText()), c.msValue);
+    EXPECT_EQ(ChangesOf(c.mpInput), lBefore + 1);
+    cWidgetSlider* pSlider = c.mpInput->GetSlider();
+    if (pSlider == nullptr) continue;
+    const double fValue = std::atof(c.msValue);
+    double fLow = 0, fHigh = 2, fX = fValue;
+    if (c.mpInput == pLog) {
+      fLow = std::log(0.01), fHigh = std::log(100.0), fX = std::log(fValue);
+    }
+    const int lPositions = static_cast<int>(100 * (fHigh - fLow));
+    ASSERT_EQ(pSlider->GetMaxValue(), lPositions);
+    const double fStep = (fHigh - fLow) / lPositions;
+    EXPECT_EQ(pSlider->GetValue(), static_cast<int>(std::floor((fX - fLow) / fStep + 0.5)));
+    const double fShown = fLow + pSlider->GetValue() * fStep;
+    EXPECT_NEAR(c.mpInput->GetSliderValue(), c.mpInput == pLog ? std::exp(fShown) : fShown, 1e-3);
   }
 }
 
