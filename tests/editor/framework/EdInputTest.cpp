@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
@@ -139,6 +142,68 @@ TEST_F(EdInputTest, StringsAreTypedAndEnumsFallBackToTheirFirstItem) {
   EXPECT_EQ(pEnum->GetValueAsString(), "");
 }
 
+// Where the label and the widget area stand for each placement of the label, and how wide the
+// area is by default: beside (in the window's label column, or right of the widget with 16),
+// above (the area at the window's indent, 14 down), or neither (both at the origin). A label
+// beside is centred on the area's height; the handle takes the contents' size.
+TEST_F(EdInputTest, TheLabelAndWidgetAreaStandWhereTheFlagsPutThem) {
+  cEdInputLayoutDefaults& defaults = mpPane->GetLayoutDefaults();
+  defaults.mfIndent = 7;
+  defaults.mfStringWidth1 = 120;
+  defaults.mfStringWidth2 = 170;
+  defaults.mfEnumWidth1 = 110;
+  defaults.mfEnumWidth2 = 160;
+  struct tCase {
+    const char* msWhat;
+    iEdInput* mpInput;
+    float mfColumn;  // the window's label column while the input is laid out
+    float mfAreaX, mfAreaY, mfAreaW;
+    float mfLabelX;  // < 0: right of the widget area, 5 apart
+    bool mbCentred;
+  };
+  auto Make = [&](float afColumn, auto aCreate) {
+    defaults.mfLabelColumnWidth = afColumn;
+    return aCreate();
+  };
+  cVector3f vPos(10, 10, 0);
+  auto Next = [&vPos]() { return vPos += cVector3f(0, 40, 0); };
+  cEdInputBool* pBool = Make(-1, [&] { return mpPane->CreateInputBool(Next(), u"Visible"); });
+  const float fBox = pBool->GetInputWidget(0)->GetSize().x;
+  ASSERT_GT(fBox, 0);
+  const std::vector<tCase> vCases = {
+      {"bool, window default 25", pBool, -1, 0, 0, fBox, -1, true},
+      {"bool 9 in an 80 column", Make(80, [&] { return mpPane->CreateInputBool(Next(), u"Visible", nullptr, 9); }), 80,
+       80, 0, fBox, 0, true},
+      {"string 5", Make(-1, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, -1, 5); }), -1, 7, 14,
+       170, 0, false},
+      {"string 9 in a 60 column", Make(60, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, -1, 9); }),
+       60, 60, 0, 120, 0, true},
+      {"string 24", Make(-1, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, -1, 24); }), -1, 0, 0,
+       120, -1, true},
+      {"string 0, 90 wide", Make(-1, [&] { return mpPane->CreateInputString(Next(), u"Name", nullptr, 90, 0); }), -1,
+       0, 0, 90, 0, false},
+      {"enum 5", Make(-1, [&] { return mpPane->CreateInputEnum(Next(), u"Kind", nullptr, -1, 5); }), -1, 7, 14, 110, 0,
+       false},
+      {"enum 9 in a 50 column", Make(50, [&] { return mpPane->CreateInputEnum(Next(), u"Kind", nullptr, -1, 9); }), 50,
+       50, 0, 160, 0, true},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    iEdInput* pInput = c.mpInput;
+    const cVector3f& vArea = pInput->GetWidgetArea()->GetLocalPosition();
+    const cVector2f& vAreaSize = pInput->GetWidgetArea()->GetSize();
+    EXPECT_FLOAT_EQ(vArea.x, c.mfAreaX);
+    EXPECT_FLOAT_EQ(vArea.y, c.mfAreaY);
+    EXPECT_FLOAT_EQ(vAreaSize.x, c.mfAreaW);
+    EXPECT_FLOAT_EQ(pInput->GetInputWidget(0)->GetSize().x, c.mfAreaW) << "the value widget fills the area";
+    cWidgetLabel* pLabel = pInput->GetLabelWidget();
+    const cVector3f& vLabel = pLabel->GetLocalPosition();
+    EXPECT_FLOAT_EQ(vLabel.x, c.mfLabelX < 0 ? vAreaSize.x + 5 : c.mfLabelX);
+    EXPECT_FLOAT_EQ(vLabel.y, c.mbCentred ? (vAreaSize.y - pLabel->GetSize().y) * 0.5f : 0);
+    EXPECT_EQ(pInput->GetHandle()->GetSize(), pInput->GetContents()->GetSize());
+  }
+}
+
 TEST_F(EdInputTest, ALabelTooWideForItsColumnIsCutAndShownWhole) {
   mpPane->GetLayoutDefaults().mfLabelColumnWidth = 40;
   cEdInputString* pLong = mpPane->CreateInputString(cVector3f(10, 10, 0), u"A very long label text", nullptr, -1, 9);
@@ -265,6 +330,35 @@ TEST_F(EdInputTest, TheSwatchShowsTheColourOpaque) {
   ExpectFilled(cColor(250 / 255.0f, 6 / 255.0f, 6 / 255.0f, 1));
 }
 
+// The input's transparency option reaches the picker it opens: without it the picker's new-colour
+// swatch shows a half-transparent colour opaque; with it (the default) the alpha shows.
+TEST_F(EdInputTest, TheSwatchOpensAPickerThatShowsTheAlphaOnlyWhenAsked) {
+  for (bool bShowAlpha : {false, true}) {
+    SCOPED_TRACE(bShowAlpha ? "alpha shown" : "alpha not shown");
+    cEdInputColor* pColor = mpPane->CreateInputColor(cVector3f(40, 40, 0), u"Tint", nullptr, bShowAlpha);
+    pColor->SetValue(cColor(1, 0, 0, 0.5f));
+    Frame({});
+    ClickOn(pColor->GetSwatch());
+    ASSERT_EQ(mpSet->GetPopUps().size(), 1u);
+    auto* pPicker = dynamic_cast<cGuiPopUpColorPicker*>(mpSet->GetPopUps().front());
+    ASSERT_NE(pPicker, nullptr);
+    cWidgetFrame* pNew = pPicker->GetNewColorSwatch();
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_FLOAT_EQ(pNew->GetBackGroundColor().a, bShowAlpha ? 0.5f : 1);
+    Frame({});
+    Shot();
+    const cVector3f vPos = pNew->GetGlobalPosition();
+    const int lX = ToWindowX(vPos.x + pNew->GetSize().x * 0.5f);
+    const int lY = ToWindowY(vPos.y + pNew->GetSize().y * 0.5f);
+    EXPECT_EQ(PixelIs(lX, lY, cColor(1, 0, 0, 1)), !bShowAlpha)
+        << Pixel(lX, lY).r << " " << Pixel(lX, lY).g << " " << Pixel(lX, lY).b;
+    ClickOn(pPicker->GetCancelButton());
+    for (int i = 0; i < 2; ++i) Frame({});
+    ASSERT_TRUE(mpSet->GetPopUps().empty());
+    mpPane->DestroyInput(pColor);
+  }
+}
+
 TEST_F(EdInputTest, NumbersSlidersAndVectors) {
   cEdInputNumber* pPlain = mpPane->CreateInputNumber(cVector3f(10, 10, 0), u"Plain", nullptr, -1, 0);
   EXPECT_FALSE(static_cast<cWidgetTextBox*>(pPlain->GetInputWidget(0))->GetShowButtons());
@@ -297,6 +391,113 @@ TEST_F(EdInputTest, NumbersSlidersAndVectors) {
   EXPECT_FLOAT_EQ(pVec->GetValue().y, 4);
   pVec->SetValue(cVector3f(1, 2.5f, 3));
   EXPECT_EQ(pVec->GetValueAsString(), "1 2.5 3 ");
+}
+
+// A number box is the window's number width; its slider follows 3 to its right, 2 down and 4 less
+// high than the box, and ends where the window's slider width ends. The slider's bar is 15 % of
+// its positions and a button step 1 %. A column of boxes stands under each other 4 apart, right
+// of the widest caption.
+TEST_F(EdInputTest, NumberBoxesSlidersAndColumnsAreSizedByTheirFlags) {
+  cEdInputLayoutDefaults& defaults = mpPane->GetLayoutDefaults();
+  defaults.mfNumberWidth2 = 40;
+  defaults.mfLabelColumnWidth = 70;
+  struct tCase {
+    const char* msWhat;
+    cEdInputNumber* mpInput;
+    float mfBox, mfAll;
+    int mlPositions, mlBar, mlButton;
+  };
+  const std::vector<tCase> vCases = {
+      {"label above (window default 5)", mpPane->CreateInputSlider(cVector3f(10, 10, 0), u"A", 0, 1, false, true), 50,
+       150, 100, 15, 1},
+      {"label beside",
+       mpPane->CreateInputSlider(cVector3f(10, 60, 0), u"B", 0, 10, false, true, nullptr, -1, 9), 40, 100, 1000, 150,
+       10},
+      {"label above, 30 wide box",
+       mpPane->CreateInputSlider(cVector3f(10, 110, 0), u"C", 0, 0.5f, false, true, nullptr, 30, 5), 30, 150, 50, 8,
+       1},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    iWidget* pBox = c.mpInput->GetInputWidget(0);
+    cWidgetSlider* pSlider = c.mpInput->GetSlider();
+    ASSERT_NE(pSlider, nullptr);
+    EXPECT_FLOAT_EQ(pBox->GetSize().x, c.mfBox);
+    const cVector3f& vBox = pBox->GetLocalPosition();
+    EXPECT_EQ(pSlider->GetLocalPosition(), cVector3f(vBox.x + c.mfBox + 3, 2, vBox.z));
+    EXPECT_EQ(pSlider->GetSize(), cVector2f(c.mfAll - (c.mfBox + 3), pBox->GetSize().y - 4));
+    EXPECT_EQ(pSlider->GetMaxValue(), c.mlPositions);
+    EXPECT_EQ(pSlider->GetBarValueSize(), c.mlBar);
+    EXPECT_EQ(pSlider->GetBarClickValueAdd(), c.mlBar);
+    EXPECT_EQ(pSlider->GetButtonValueAdd(), c.mlButton);
+  }
+
+  cEdInputVec3* pColumn = mpPane->CreateInputVec3(cVector3f(10, 200, 0), u"Pos", u"X Y Z", nullptr, 200, 0, 2 | 4);
+  cEdInputVec2* pBare = mpPane->CreateInputVec2(cVector3f(250, 200, 0), u"Size", u"", nullptr, 120, 0, 2 | 4);
+  float fCaptions = 0;
+  for (int i = 0; i < 3; ++i) fCaptions = std::max(fCaptions, pColumn->GetCaption(i)->GetSize().x + 2);
+  ASSERT_GT(fCaptions, 2);
+  struct tColumn {
+    cEdInputNumberArray* mpInput;
+    int mlBoxes;
+    float mfLeft, mfWidth;
+  };
+  for (const tColumn& c : {tColumn{pColumn, 3, fCaptions, 200 - fCaptions}, tColumn{pBare, 2, 0, 120}}) {
+    float fY = 0;
+    for (int i = 0; i < c.mlBoxes; ++i) {
+      SCOPED_TRACE(i);
+      iWidget* pBox = c.mpInput->GetInputWidget(i);
+      EXPECT_EQ(pBox->GetLocalPosition(), cVector3f(c.mfLeft, fY, 0));
+      EXPECT_FLOAT_EQ(pBox->GetSize().x, c.mfWidth);
+      if (c.mlBoxes == 3) {
+        EXPECT_EQ(pColumn->GetCaption(i)->GetLocalPosition(), cVector3f(0, fY + (pBox->GetSize().y - 12) * 0.5f, 0));
+      }
+      fY += pBox->GetSize().y + 4;
+    }
+  }
+}
+
+// Typed over a number box's text and entered: the value is the box's number at 3 decimals
+// without trailing zeros, held inside the slider's range when the slider sets bounds; the slider then stands at the nearest of its positions. On a logarithmic scale
+// the positions are spaced by the logarithm of the value.
+TEST_F(EdInputTest, TypedNumbersAreReadBoundedAndShownOnTheSlider) {
+  cEdInputNumber* pPlain = mpPane->CreateInputNumber(cVector3f(10, 10, 0), u"Plain", nullptr, -1, 1);
+  cEdInputNumber* pBounded = mpPane->CreateInputSlider(cVector3f(10, 60, 0), u"Bounded", 0, 2, false, true);
+  cEdInputNumber* pLog = mpPane->CreateInputSlider(cVector3f(10, 110, 0), u"Log", 0.01f, 100, true, false);
+  Frame({});
+  struct tCase {
+    cEdInputNumber* mpInput;
+    const char* msTyped;
+    const char* msValue;
+  };
+  for (const tCase& c : {tCase{pPlain, "2.50000", "2.5"}, tCase{pPlain, "1.23456", "1.235"}, tCase{pPlain, "-7", "-7"},
+                         tCase{pPlain, "0", "0"}, tCase{pBounded, "5", "2"}, tCase{pBounded, "-3", "0"},
+                         tCase{pBounded, "0.755", "0.755"}, tCase{pLog, "10", "10"}, tCase{pLog, "0.5", "0.5"}}) {
+    SCOPED_TRACE(std::string(cString::To8Char(c.mpInput->GetLabelWidget()->GetText())) + " typed " + c.msTyped);
+    iWidget* pBox = c.mpInput->GetInputWidget(0);
+    const size_t lBefore = ChangesOf(c.mpInput);
+    ClickOn(pBox);
+    for (int i = 0; i < 10; ++i) PressKey(SDLK_BACKSPACE);
+    for (int i = 0; i < 10; ++i) PressKey(SDLK_DELETE);
+    Type(c.msTyped);
+    PressKey(SDLK_RETURN);
+    EXPECT_EQ(c.mpInput->GetValueAsString(), c.msValue);
+    EXPECT_EQ(cString::To8Char(pBox->GetText()), c.msValue);
+    EXPECT_EQ(ChangesOf(c.mpInput), lBefore + 1);
+    cWidgetSlider* pSlider = c.mpInput->GetSlider();
+    if (pSlider == nullptr) continue;
+    const double fValue = std::atof(c.msValue);
+    double fLow = 0, fHigh = 2, fX = fValue;
+    if (c.mpInput == pLog) {
+      fLow = std::log(0.01), fHigh = std::log(100.0), fX = std::log(fValue);
+    }
+    const int lPositions = static_cast<int>(100 * (fHigh - fLow));
+    ASSERT_EQ(pSlider->GetMaxValue(), lPositions);
+    const double fStep = (fHigh - fLow) / lPositions;
+    EXPECT_EQ(pSlider->GetValue(), static_cast<int>(std::floor((fX - fLow) / fStep + 0.5)));
+    const double fShown = fLow + pSlider->GetValue() * fStep;
+    EXPECT_NEAR(c.mpInput->GetSliderValue(), c.mpInput == pLog ? std::exp(fShown) : fShown, 1e-3);
+  }
 }
 
 // Records the live callback's values.
@@ -364,6 +565,54 @@ TEST_F(EdInputTest, AClickOnALiveSlidersHandlePreviewsAndRecordsNothing) {
   EXPECT_FLOAT_EQ(gvLive[0], pSlider->GetValue());
   EXPECT_FLOAT_EQ(gvLive[1], 5) << "the value from before the click comes back";
   EXPECT_EQ(ChangesOf(pSlider), 1u);
+}
+
+// A file input's box leaves room for its 20-wide "..." button at the right end of the area, 5
+// apart; entity and material inputs put "..." and "+" 2 apart at the right, the material's "+"
+// ending 2 before the area's right edge. The area is the window's file width 1 with flag 1 or 4,
+// else its width 2.
+TEST_F(EdInputTest, FileInputsMakeRoomForTheirButtons) {
+  cEdInputLayoutDefaults& defaults = mpPane->GetLayoutDefaults();
+  defaults.mfFileWidth1 = 150;
+  defaults.mfFileWidth2 = 210;
+  defaults.mfLabelColumnWidth = 60;
+  cEdInputFile* pFile = mpPane->CreateInputFile(cVector3f(10, 10, 0), u"Notes", u"Texts");
+  cEdInputModel* pBeside = mpPane->CreateInputModel(cVector3f(10, 60, 0), u"Mesh", nullptr, -1, 8);
+  cEdInputEntity* pEntity = mpPane->CreateInputEntity(cVector3f(10, 110, 0), u"Entity");
+  cEdInputMaterial* pMaterial = mpPane->CreateInputMaterial(cVector3f(10, 160, 0), u"Material");
+  struct tCase {
+    const char* msWhat;
+    cEdInputFile* mpInput;
+    cWidgetButton* mpEdit;
+    float mfArea;
+  };
+  for (const tCase& c : {tCase{"file", pFile, nullptr, 150}, tCase{"model, label beside", pBeside, nullptr, 210},
+                         tCase{"entity", pEntity, pEntity->GetEditButton(), 150},
+                         tCase{"material", pMaterial, pMaterial->GetEditButton(), 150}}) {
+    SCOPED_TRACE(c.msWhat);
+    const float fA = c.mfArea;
+    EXPECT_FLOAT_EQ(c.mpInput->GetWidgetArea()->GetSize().x, fA);
+    cWidgetTextBox* pBox = c.mpInput->GetTextBox();
+    cWidgetButton* pBrowse = c.mpInput->GetBrowseButton();
+    EXPECT_EQ(pBrowse->GetSize(), cVector2f(20, 20));
+    EXPECT_EQ(pBrowse->GetText(), u"...");
+    const cVector3f& vBox = pBox->GetLocalPosition();
+    if (c.mpEdit == nullptr) {
+      EXPECT_FLOAT_EQ(pBox->GetSize().x, fA - 25);
+      EXPECT_EQ(pBrowse->GetLocalPosition(), cVector3f(vBox.x + fA - 20, vBox.y, vBox.z));
+      continue;
+    }
+    // The entity's box first leaves room for "..." alone, the material's does not.
+    const float fRight = vBox.x + (c.mpInput == pMaterial ? fA : fA - 25);
+    const float fX = fRight - 2 * 22;
+    EXPECT_FLOAT_EQ(pBox->GetSize().x, fX - vBox.x - 2);
+    EXPECT_EQ(pBrowse->GetLocalPosition(), cVector3f(fX, vBox.y, vBox.z));
+    EXPECT_EQ(c.mpEdit->GetLocalPosition(), cVector3f(fX + 22, vBox.y, vBox.z));
+    EXPECT_EQ(c.mpEdit->GetSize(), cVector2f(20, 20));
+    EXPECT_EQ(c.mpEdit->GetText(), u"+");
+  }
+  EXPECT_FLOAT_EQ(pMaterial->GetEditButton()->GetLocalPosition().x + 20,
+                  pMaterial->GetTextBox()->GetLocalPosition().x + 148);
 }
 
 TEST_F(EdInputTest, FileInputsCheckWhatTheyAreGiven) {

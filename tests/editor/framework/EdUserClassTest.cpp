@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,63 @@ TEST_F(EdUserClassTest, VariableTypesReadTheirOwnAttributes) {
   EXPECT_EQ(pLinks->GetConnectableTypes(), (tWStringVec{u"Area", u" Light Box"}));
   EXPECT_EQ(pLinks->GetMaxConnections(), 3u);
   EXPECT_EQ(get(u"Col")->GetDefaultValue(), u"1 1 1 1");
+}
+
+// An enum type without values is reported and not made. In the globals file it ends the reading
+// of the global enums with two more lines, keeping the types read before it; a missing globals
+// file gives no global enums and one line. An Enum variable left without a type stays in its class.
+TEST_F(EdUserClassTest, EnumTypesWithoutValuesAreReportedAndNotMade) {
+  mFolder.Write("a/editor/userclasses/Globals.def", R"(<Globals><Enums>
+  <Enum Name="Mood"><V Name="Calm" /><V Name="Angry" /></Enum>
+  <Enum Name="Hollow" />
+  <Enum Name="Late"><V Name="Soon" /></Enum>
+</Enums></Globals>)");
+  mFolder.Write("b/Things.def", R"(<Defs><Classes><Class Name="Moody"><InstanceVars>
+  <Var Name="Feeling" Type="Enum" EnumType="Mood" />
+  <Var Name="Late" Type="Enum" EnumType="Late" />
+  <Var Name="Bare" Type="Enum" DefaultValue="x" />
+</InstanceVars></Class></Classes></Defs>)");
+  AddFolders();
+  cEdVarEnum::DestroyGlobalEnums();
+  std::unique_ptr<cEdUserClassDefinition> pDef;
+  {
+    test::cLogCapture log;
+    pDef = Compile();
+    const std::vector<std::string> vLines = log.Lines();
+    const std::vector<std::string> vGlobals = {"ERROR: Could not create Enum type Hollow, no enum values found\n",
+                                               "ERROR: Could not create global Enum type\n",
+                                               "ERROR: Could not create user variable globals"};
+    auto itFirst = std::search(vLines.begin(), vLines.end(), vGlobals.begin(), vGlobals.end(),
+                               [](const std::string& a, const std::string& b) { return a.rfind(b, 0) == 0; });
+    EXPECT_NE(itFirst, vLines.end()) << "the three lines, in this order";
+    // "Late" is no global type now, and the variable has no values of its own; nor has "Bare".
+    EXPECT_EQ(log.CountContaining("Could not create Enum type Late, no enum values found"), 1);
+    EXPECT_EQ(log.CountContaining("Could not create Enum type Bare, no enum values found"), 1);
+  }
+  const tEdEnumTypeList& vGlobal = cEdVarEnum::GetGlobalEnums();
+  ASSERT_EQ(vGlobal.size(), 1u);
+  EXPECT_TRUE(vGlobal[0]->IsGlobal());
+  EXPECT_EQ(vGlobal[0]->GetValues(), (tWStringVec{u"Calm", u"Angry"}));
+  cEdUserClass* pMoody = pDef->FindClass(u"Moody");
+  ASSERT_NE(pMoody, nullptr);
+  auto* pFeeling = static_cast<cEdVarEnum*>(pMoody->GetVariable(2, u"Feeling"));
+  EXPECT_EQ(pFeeling->GetEnumType(), vGlobal[0].get());
+  EXPECT_EQ(pFeeling->GetDefaultValue(), u"Calm");
+  for (const char16_t* sName : {u"Late", u"Bare"}) {
+    auto* pVar = static_cast<cEdVarEnum*>(pMoody->GetVariable(2, sName));
+    ASSERT_NE(pVar, nullptr) << cString::To8Char(sName);
+    EXPECT_EQ(pVar->GetEnumType(), nullptr);
+  }
+  EXPECT_EQ(pMoody->GetVariable(2, u"Bare")->GetDefaultValue(), u"x");
+
+  // Without a globals file.
+  mpEngine->GetResources()->GetFileSearcher()->ClearAll();
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("b"), true);
+  cEdVarEnum::DestroyGlobalEnums();
+  test::cLogCapture log;
+  EXPECT_TRUE(cEdVarEnum::GetGlobalEnums().empty());
+  EXPECT_EQ(log.Count("ERROR: Could not create user variable globals"), 1);
+  EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(EdUserClassTest, ValuesSaveAndLoadByName) {

@@ -14,6 +14,8 @@
 #include "editor/framework/EdVar.h"
 #include "editor/framework/EdVarInput.h"
 #include "editor/framework/EdVarInputPanel.h"
+#include "engine/gui/GuiPopUpColorPicker.h"
+#include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetCollapsiblePane.h"
 #include "engine/gui/WidgetDummy.h"
@@ -353,6 +355,33 @@ TEST_F(EdVarInputTest, SliderAndPickerMovesAreShownLiveWithoutChangingTheValue) 
   pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
   EXPECT_EQ(Value(u"Amount"), u"1.5");
   EXPECT_EQ(owner.mvLive.back(), u"1") << "the value from before the drag is shown back first";
+}
+
+// A Color variable's swatch opens the picker as the designer clicks it: the picker's new-colour
+// swatch shows the colour opaque, and each colour picked is shown to the owner's live-change
+// callback as four short numbers, leaving the value alone until "Ok" takes it.
+TEST_F(EdVarInputTest, AColourVariablesPickerShowsEachPickLiveAndOpaque) {
+  ASSERT_NE(MakePanel(u"AllKinds"), nullptr);
+  cOwner owner;
+  mpPanel->SetLiveChangeCallback(&owner, &cOwner::OnLive);
+  mpInstance->SetVarValue(u"Tint", u"1 0 0 0.5");
+  mpPanel->Update();
+  Frame({});
+  auto* pTint = dynamic_cast<cEdInputColor*>(Input(u"Tint"));
+  ASSERT_NE(pTint, nullptr);
+  ClickOn(pTint->GetSwatch());
+  ASSERT_EQ(mpSet->GetPopUps().size(), 1u);
+  auto* pPicker = dynamic_cast<cGuiPopUpColorPicker*>(mpSet->GetPopUps().front());
+  ASSERT_NE(pPicker, nullptr);
+  EXPECT_FLOAT_EQ(pPicker->GetNewColorSwatch()->GetBackGroundColor().a, 1) << "the variable's colour shows opaque";
+  owner.mvLive.clear();
+  TypeInto(pPicker->GetHexBox(), "00FF00FF");
+  ASSERT_FALSE(owner.mvLive.empty());
+  EXPECT_EQ(owner.mvLive.back(), u"0 1 0 1");
+  EXPECT_EQ(Value(u"Tint"), u"1 0 0 0.5");
+  ClickOn(pPicker->GetOkButton());
+  for (int i = 0; i < 2; ++i) Frame({});
+  EXPECT_EQ(Value(u"Tint"), u"0 1 0 1");
 }
 
 TEST_F(EdVarInputTest, FunctionButtonsCopyTheDeclarationOrMakeANameFromTheObject) {

@@ -17,6 +17,7 @@
 #include "editor/framework/Editor.h"
 #include "editor/map/EdKeptElements.h"
 #include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdVar.h"
 #include "editor/map/EdObjDetailMesh.h"
 #include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/EdStaticObjectCombo.h"
@@ -33,6 +34,7 @@
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjEntity.h"
+#include "editor/world/EdUserObject.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObject.h"
 #include "editor/world/EdObjectActions.h"
@@ -50,6 +52,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/EntityLoader.h"
 #include "engine/resources/FileSearcher.h"
+#include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -74,6 +77,7 @@
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
 #include "engine/system/XmlElement.h"
 #include "engine/world_loading/VykeMapLoader.h"
 #include "tests/editor/map/MapDocumentFixture.h"
@@ -135,6 +139,24 @@ class cNotingEntityLoader : public iEntityLoader {
     cMatrixf mmtxTransform;
   };
   std::vector<sAsked> mvAsked;
+};
+
+// A loader of an entity type that notes the values of the named variables the map hands each
+// entity it is asked for ("-" for a variable it does not get), and makes none.
+class cVarNotingEntityLoader : public iEntityLoader {
+ public:
+  explicit cVarNotingEntityLoader(std::vector<tString> avNames)
+      : iEntityLoader("VarNoting"), mvNames(std::move(avNames)) {}
+  iEntity3D* Load(const tString& asName, int, bool, cXmlElement*, const cMatrixf&, const cVector3f&, cWorld*,
+                  const tString&, const tWString&, cResourceVarsObject* apInstanceVars) override {
+    std::vector<tString> vValues;
+    for (const tString& sVar : mvNames)
+      vValues.push_back(apInstanceVars ? apInstanceVars->GetVarString(sVar, "-") : "-");
+    mmapAsked[asName] = vValues;
+    return nullptr;
+  }
+  std::vector<tString> mvNames;
+  std::map<tString, std::vector<tString>> mmapAsked;
 };
 
 // The height of the first hit of a ray straight down on a body of that name.
@@ -1199,6 +1221,70 @@ TEST_F(VykeMapRoundTrip, UndoingADeleteGivesEveryDecalBackAsItWasInEitherOrder) 
     EXPECT_EQ(log.CountContaining("is missing geometry"), 0);
     EXPECT_EQ(pWorld->GetTerrain() ? pWorld->GetTerrain()->GetDecalNum() : 0, 1);
     mpEngine->GetScene()->DestroyWorld(pWorld);
+  }
+}
+
+// An entity's instance variables as the designer set them come back with the map from each
+// format, and the engine's loader hands them to the entity's loader (its file's type variables
+// are not the map's to write). A value with letters past the first 256
+// (a script function named in another alphabet) keeps every letter, in the map and in the engine.
+TEST_F(VykeMapRoundTrip, AnEntitysVariablesComeBackFromEachFormatAndReachItsLoader) {
+  cXmlElement root("Objects", nullptr);
+  cXmlElement* pElement = root.CreateChildElement("Entity");
+  pElement->SetAttributeString("Name", "crate");
+  pElement->SetAttributeString("Section", User());
+  pElement->SetAttributeInt("FileIndex", -1);
+  pElement->SetAttributeString("Filename", "crate.ent");
+  iEdObject* pPlaced = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+  ASSERT_NE(pPlaced, nullptr);
+  pPlaced->FinishCreation(true);
+  auto* pCrate = dynamic_cast<iUserObject*>(pPlaced);
+  ASSERT_NE(pCrate, nullptr);
+  ASSERT_NE(pCrate->GetVariables(), nullptr);
+  const tWString sCallback = u"Interact_b\u00e4r_\u4e00\u4e8c";
+  const std::vector<std::pair<tWString, tWString>> vSet = {
+      {u"CastShadows", u"false"}, {u"StaticPhysics", u"true"}, {u"PlayerInteractCallback", sCallback}};
+  for (const auto& [sName, sValue] : vSet) {
+    ASSERT_NE(pCrate->GetVar(sName), nullptr) << cString::To8Char(sName);
+    mpEditor->AddAction(pCrate->CreateSetVarAction(sName, sValue));
+  }
+  mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+  // Every variable of the instance, with its value, as the editor holds it.
+  auto Values = [&]() {
+    std::vector<std::pair<tWString, tWString>> vValues;
+    auto* pObject = dynamic_cast<iUserObject*>(Object(u"crate"));
+    cEdClassInstance* pVars = pObject ? pObject->GetVariables() : nullptr;
+    for (int i = 0; pVars && i < pVars->GetVarInstanceNum(); ++i)
+      vValues.emplace_back(pVars->GetVarInstance(i)->GetName(), pVars->GetVarInstance(i)->GetValue());
+    return vValues;
+  };
+  const auto vBefore = Values();
+  for (const auto& [sName, sValue] : vSet) {
+    EXPECT_NE(std::find(vBefore.begin(), vBefore.end(), std::make_pair(sName, sValue)), vBefore.end())
+        << cString::To8Char(sName);
+  }
+
+  auto pLoader = std::make_shared<cVarNotingEntityLoader>(
+      std::vector<tString>{"CastShadows", "StaticPhysics", "PlayerInteractCallback", "IsOccluder", "Mass"});
+  mpEngine->GetResources()->AddEntityLoader("Prop", pLoader);
+  mFolder.MakeFolder("out");
+  for (const char* sPath : {"out/vars.map", "out/vars.vkm", "out/vars_again.map"}) {
+    SCOPED_TRACE(sPath);
+    ASSERT_TRUE(mpMap->SaveAs(mFolder.Path(sPath)));
+    ASSERT_TRUE(mpMap->Load(mFolder.Path(sPath)));
+    EXPECT_EQ(Values(), vBefore);
+
+    pLoader->mmapAsked.clear();
+    auto* pWorldLoader = dynamic_cast<iVykeMapLoader*>(
+        mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(cString::GetFileName(sPath)));
+    ASSERT_NE(pWorldLoader, nullptr);
+    cWorld* pWorld = pWorldLoader->LoadMap(mFolder.Path(sPath), 0, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    mpEngine->GetScene()->DestroyWorld(pWorld);
+    ASSERT_EQ(pLoader->mmapAsked.count("crate"), 1u);
+    EXPECT_EQ(pLoader->mmapAsked["crate"],
+              (std::vector<tString>{"false", "true", cSystem::WideToUtf8(sCallback), "false", "-"}))
+        << "the instance's values, every one of them, and none of the type's";
   }
 }
 
