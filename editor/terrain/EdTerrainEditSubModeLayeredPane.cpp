@@ -189,7 +189,9 @@ void cDiffuseColorBlendSubModePane::OnCreateLayout() {
 }
 
 bool cDiffuseColorBlendSubModePane::OnInputValueChange(iEdInput* apInput) {
-  (void)apInput;
+  // "Brush Type" switches the brush as in the other panes, so each of the two colour brushes can
+  // be painted with; "Enabled" and "Blend mode" act on nothing.
+  if (apInput != nullptr && apInput == GetBrushTypeInput()) iTerrainEditSubModeLayeredPane::OnInputValueChange(apInput);
   return true;
 }
 

@@ -199,6 +199,14 @@ TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPane
   Click(pDiffuse->GetEnabledInput()->GetInputWidget(0));
   EXPECT_EQ(UndoSteps(), lSteps);
   EXPECT_EQ(mpTerrain->GetDiffuseColorBlendMode(), sMode);
+  // Its "Brush Type" picks the brush to paint the colour with, as in the other panes.
+  auto* pDiffuseSub = static_cast<iTerrainEditSubModeLayered*>(mpMode->GetSubMode(2));
+  ASSERT_GE(pDiffuseSub->GetBrushCount(), 2);
+  pDiffuse->GetBrushTypeInput()->SetValue(1, true);
+  Frame({});
+  EXPECT_EQ(pDiffuseSub->GetCurrentBrush(), pDiffuseSub->GetBrush(1));
+  EXPECT_FALSE(pDiffuse->GetBrushPane(0)->IsActive());
+  EXPECT_TRUE(pDiffuse->GetBrushPane(1)->IsActive());
 }
 
 TEST_F(EdTerrainSubModePanesTest, ImportAndGenerateOpenTheirWindowOnce) {
