@@ -257,13 +257,18 @@ void cEdObjBoxLight::GetIrradianceSets(tEdIrradianceMap& amapSets) const {
       amapSets[sName] = std::vector<float>(cTypeBoxLight::kCoefficientNum, 0.0f);
       continue;
     }
+    bool bFound = false;
     for (int i = 0; i < pLight->GetIrradianceSetNum(); ++i) {
       cLightBoxIrradianceSet* pSet = pLight->GetIrradianceSet(i);
       if (pSet == nullptr || pSet->msName != sName) continue;
       std::vector<float> vValues;
       for (const cVector3f& vCoeff : pSet->mvIrradiance) vValues.insert(vValues.end(), {vCoeff.x, vCoeff.y, vCoeff.z});
       amapSets[sName] = vValues;
+      bFound = true;
     }
+    // A set the light joined since its sets were last built has no coefficients on the engine
+    // light yet: it is kept with zeros, or the membership would be lost with the next copy or save.
+    if (!bFound) amapSets[sName] = std::vector<float>(cTypeBoxLight::kCoefficientNum, 0.0f);
   }
 }
 

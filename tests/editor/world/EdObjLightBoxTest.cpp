@@ -88,5 +88,30 @@ TEST_F(EdObjLightBoxTest, SetsForceBlendingAndComeBackFormatted) {
   EXPECT_EQ(SetText(Save(pLight), "Cave"), "<missing>");
 }
 
+// A light that joined a set after another set of its was built keeps both memberships in what it
+// saves, the new one with zeros until its set is built.
+TEST_F(EdObjLightBoxTest, ASetJoinedBeforeItsBuildIsSavedWithZeros) {
+  cXmlElement* pElement = NewElement("BoxLight", "Probe", 22);
+  cXmlElement* pSet = pElement->CreateChildElement("Irradiance")->CreateChildElement("Set");
+  pSet->SetAttributeString("SetName", "Cave");
+  pSet->CreateChildText("1 2 3");
+  auto* pLight = dynamic_cast<cEdObjBoxLight*>(Load(pElement));
+  ASSERT_NE(pLight, nullptr);
+  ASSERT_EQ(pLight->GetEngineBoxLight()->GetIrradianceSetNum(), 1);
+  pLight->AddToIrradianceSet("Hall");
+  EXPECT_EQ(pLight->GetIrradianceSetNames(), (std::set<tString>{"Cave", "Hall"}));
+
+  cXmlElement* pOut = Save(pLight);
+  ASSERT_NE(pOut, nullptr);
+  tString sZeros = "0";
+  for (int i = 1; i < cTypeBoxLight::kCoefficientNum; ++i) sZeros += " 0";
+  EXPECT_EQ(SetText(pOut, "Hall"), sZeros);
+  EXPECT_EQ(SetText(pOut, "Cave").substr(0, 5), "1 2 3");
+  // Read back, the light is in both sets again.
+  auto* pAgain = dynamic_cast<cEdObjBoxLight*>(Load(pOut));
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(pAgain->GetIrradianceSetNames(), (std::set<tString>{"Cave", "Hall"}));
+}
+
 }  // namespace
 }  // namespace vyke::test
