@@ -28,11 +28,12 @@ void cEdActionHandler::AddAction(iEdAction* apAction) {
   cEdUndoContext* pContext = CurrentOrBase();
   pContext->Do(apAction);
   pContext->ClearRedo();
+  // The history is trimmed before the action hears it was added, but never of the action
+  // itself: with a limit of 0 it goes only after that, and nothing may reach it then.
+  pContext->Trim(mlMaxUndoSteps > 0 ? mlMaxUndoSteps : 1);
   apAction->SetContext(pContext);
   apAction->OnAdded(pContext);
-  // Trimmed only after the action heard it was added: with a limit of 0 it is the one to go,
-  // and nothing may reach it after that.
-  pContext->Trim(mlMaxUndoSteps);
+  if (mlMaxUndoSteps == 0) pContext->Trim(0);
 }
 
 void cEdActionHandler::Undo() {

@@ -138,6 +138,33 @@ TEST_F(EdActionHandlerTest, OrderOfAddIsCreateDoBroadcastThenOnAdded) {
   EXPECT_EQ(pAction->GetContext(), mpHandler->GetCurrentContext());
 }
 
+// The redo list is cleared and the oldest actions trimmed before the new action hears it was
+// added: it finds the history as it stays.
+TEST_F(EdActionHandlerTest, AddedActionFindsTheRedoListClearedAndTheHistoryTrimmed) {
+  class cHistoryReader : public cCountingAction {
+   public:
+    using cCountingAction::cCountingAction;
+    void OnAdded(cEdUndoContext* apContext) override {
+      cCountingAction::OnAdded(apContext);
+      mlUndoNum = apContext->GetUndoNum();
+      mlRedoNum = apContext->GetRedoNum();
+    }
+    size_t mlUndoNum = 99, mlRedoNum = 99;
+  };
+  for (int i = 1; i <= 4; ++i) Add(i);
+  mpHandler->Undo();
+  mpHandler->SetMaxUndoSteps(3);
+  ASSERT_EQ(mpHandler->GetCurrentContext()->GetUndoNum(), 3u);
+  ASSERT_EQ(mpHandler->GetCurrentContext()->GetRedoNum(), 1u);
+  mEvents.mvDestroyed.clear();
+  auto* pAction = new cHistoryReader(5, &mEvents);
+  mpHandler->AddAction(pAction);
+  EXPECT_EQ(pAction->mlRedoNum, 0u);
+  EXPECT_EQ(pAction->mlUndoNum, 3u);
+  // The undone 4 and the oldest, 1, went before it was told.
+  EXPECT_EQ(mEvents.mvDestroyed, (std::vector<int>{4, 1}));
+}
+
 TEST_F(EdActionHandlerTest, RefusedActionIsLoggedOnceDestroyedAndNotBroadcast) {
   test::cLogCapture log;
   mvMessages.clear();
