@@ -1,5 +1,6 @@
 #include "app/Mapwright.h"
 
+#include "app/EdWindowLevelSettings.h"
 #include "app/EdWindowOptions.h"
 #include "app/MapwrightEditPaneHost.h"
 #include "app/MapwrEditModes.h"
@@ -15,6 +16,7 @@
 #include "editor/editmodes/EdViewportCamera.h"
 #include "editor/framework/EdConfigHandler.h"
 #include "editor/map/EdSVNHandler.h"
+#include "editor/map/EdWindowGroup.h"
 #include "editor/map/EdWindowSVNRepoAuthInfo.h"
 #include "engine/system/ConfigFile.h"
 #include "editor/framework/EdDirectoryHandler.h"
@@ -30,6 +32,7 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/world/EdWindowMemUsage.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/resources/MaterialManager.h"
@@ -228,8 +231,19 @@ void cMapwright::CreateViewports() {
   if (pArea) CreateMainViewports(pArea->mvPos, pArea->mvSize);
   // Hidden until the menu shows it; it follows the world's objects from the start. Made with the
   // viewports, once the edit modes and the editor's GUI set exist.
-  pWindows->AddPopUp(new cEdWindowFind(this), false, true);
+  mpFindWindow = new cEdWindowFind(this);
+  pWindows->AddPopUp(mpFindWindow, false, true);
 }
+
+void cMapwright::ShowFindWindow() {
+  if (mpFindWindow) mpFindWindow->SetActive(true);
+}
+
+void cMapwright::ShowGroupBrowser() { ShowPopUp(new cEdWindowGroup(this), true); }
+
+void cMapwright::ShowLevelSettings() { ShowPopUp(new cEdWindowLevelSettings(this), true); }
+
+void cMapwright::ShowMemoryUsage() { ShowPopUp(new cEdWindowMemUsage(this), true); }
 
 cMapwright::~cMapwright() = default;
 

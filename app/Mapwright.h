@@ -13,6 +13,7 @@
 
 namespace vyke {
 
+class cEdWindowFind;
 class cMapwrightEditPaneHost;
 
 class cEdMainEditionViewport;
@@ -69,6 +70,13 @@ class cMapwright : public iEditor {
   std::vector<iEdCameraController*> GetCameraControllers() const;
 
 
+  // The windows the menu opens. The find window is made hidden with the viewports and only
+  // shown; the others are made anew, one at a time, and deleted when they close.
+  void ShowFindWindow();
+  void ShowGroupBrowser();
+  void ShowLevelSettings();
+  void ShowMemoryUsage();
+
   // What the options window edits; kept here, as the window is deleted when it closes.
   cEdOptionsSettings& GetOptionsSettings() { return mOptionsSettings; }
 
@@ -99,14 +107,17 @@ class cMapwright : public iEditor {
  private:
   void CreateMainViewports(const cVector3f& avAreaPos, const cVector2f& avAreaSize);
 
+  // Held by the window handler.
+  cEdWindowFind* mpFindWindow = nullptr;
   cEdOptionsSettings mOptionsSettings{this};
   tWString msSVNClientProgram;
   // The Select mode's side of its edit pane, with the pane's place in the window.
   std::unique_ptr<cMapwrightEditPaneHost> mpEditPaneHost;
 
-  // The camera modes, their render modes and controllers, shared by the main viewports.
-  std::vector<std::unique_ptr<cEdRenderModeEntry>> mvRenderModes;
+  // The camera modes, their render modes and controllers, shared by the main viewports; declared
+  // so that the modes go first, then the render modes, then the controllers.
   std::vector<std::unique_ptr<iEdCameraController>> mvControllers;
+  std::vector<std::unique_ptr<cEdRenderModeEntry>> mvRenderModes;
   std::vector<std::unique_ptr<iEdCameraMode>> mvCameraModes;
   std::vector<cEdMainEditionViewport*> mvViewports;
   struct cViewportRect {

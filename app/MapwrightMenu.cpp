@@ -1,14 +1,13 @@
 #include "app/MapwrightMenu.h"
 
+#include "app/Mapwright.h"
+
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
-#include "app/EdWindowLevelSettings.h"
 #include "editor/map/EdSVNHandler.h"
 #include "editor/map/VykeMap.h"
-#include "editor/map/EdWindowGroup.h"
 #include "editor/map/EdWindowIrradianceSets.h"
 #include "editor/world/EdScnWorld.h"
-#include "editor/world/EdWindowMemUsage.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetMenuItem.h"
 #include "engine/system/LowLevelSystem.h"
@@ -64,19 +63,11 @@ void cMapwrightMenu::OnImportObjects() {
 }
 
 void cMapwrightMenu::OnLevelSettings() {
-  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
-  auto* pWindow = new cEdWindowLevelSettings(mpEditor);
-  pWindow->SetDestroyOnClose(true);
-  mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, true);
+  if (auto* pMapwright = dynamic_cast<cMapwright*>(mpEditor)) pMapwright->ShowLevelSettings();
 }
 
 void cMapwrightMenu::OnFindObjects() {
-  cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
-  if (pWindows == nullptr) return;
-  // Made hidden at start-up, so that it follows the world's objects all along.
-  for (iEdPopUp* pPopUp : pWindows->GetPopUps()) {
-    if (pPopUp->GetName() == u"Find Objects") pPopUp->SetActive(true);
-  }
+  if (auto* pMapwright = dynamic_cast<cMapwright*>(mpEditor)) pMapwright->ShowFindWindow();
 }
 
 bool cMapwrightMenu::FindObjectsCallback(void* apObject, iWidget*, const cGuiMessageData&) {
@@ -85,11 +76,8 @@ bool cMapwrightMenu::FindObjectsCallback(void* apObject, iWidget*, const cGuiMes
 }
 
 void cMapwrightMenu::OnShowMemUsage() {
-  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
-  auto* pWindow = new cEdWindowMemUsage(mpEditor);
-  pWindow->SetDestroyOnClose(true);
   // One at a time: asked again while it is open, the open window stays and the new one goes.
-  mpEditor->GetWindowHandler()->AddPopUp(pWindow, true, true);
+  if (auto* pMapwright = dynamic_cast<cMapwright*>(mpEditor)) pMapwright->ShowMemoryUsage();
 }
 
 bool cMapwrightMenu::MemUsageCallback(void* apObject, iWidget*, const cGuiMessageData&) {
@@ -103,8 +91,7 @@ void cMapwrightMenu::OnManageSH() {
 }
 
 void cMapwrightMenu::OnBrowseGroups() {
-  if (mpEditor == nullptr || mpEditor->GetWindowHandler() == nullptr) return;
-  mpEditor->GetWindowHandler()->AddPopUp(new cEdWindowGroup(mpEditor), true, true);
+  if (auto* pMapwright = dynamic_cast<cMapwright*>(mpEditor)) pMapwright->ShowGroupBrowser();
 }
 
 bool cMapwrightMenu::BrowseGroupsCallback(void* apObject, iWidget*, const cGuiMessageData&) {

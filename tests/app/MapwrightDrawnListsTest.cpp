@@ -626,5 +626,44 @@ TEST_F(MapwrightDrawnListsTest, TheUpdateReportDrawsItsRowsInEachTab) {
   RunScript();
 }
 
+// Edit > Find Objects shows the find window made at start-up; Browse Groups, Level Settings and
+// the projected memory usage each open their window, and asked again while it is open, the one
+// open window stays.
+TEST_F(MapwrightDrawnListsTest, TheEditMenuOpensEachWindowOnceAndShowsTheFindWindowMadeAtStart) {
+  auto popUps = [this](const tWString& asName) {
+    std::vector<iEdPopUp*> vFound;
+    for (iEdPopUp* pPopUp : mpEditor->GetWindowHandler()->GetPopUps())
+      if (pPopUp->GetName() == asName) vFound.push_back(pPopUp);
+    return vFound;
+  };
+  iEdPopUp* pFindAtStart = nullptr;
+  Do([&] {
+    ASSERT_EQ(popUps(u"Find Objects").size(), 1u);
+    pFindAtStart = popUps(u"Find Objects").front();
+    EXPECT_FALSE(pFindAtStart->IsActive());
+  });
+  const struct {
+    const char16_t* msItem;
+    const char16_t* msWindow;
+  } kItems[] = {{u"Find Objects", u"Find Objects"},
+                {u"Browse Groups", u"Group Window"},
+                {u"Level Settings", u"LevelSettings"},
+                {u"Show projected memory usage", u"Memory Usage"}};
+  for (const auto& item : kItems) {
+    SCOPED_TRACE(cString::To8Char(item.msItem));
+    for (int lTime = 0; lTime < 2; ++lTime) {
+      ASSERT_NO_FATAL_FAILURE(UseMainMenu(u"Edit", item.msItem));
+      Do([&] {
+        const std::vector<iEdPopUp*> vOpen = popUps(item.msWindow);
+        ASSERT_EQ(vOpen.size(), 1u) << "asked " << lTime + 1 << " times";
+        EXPECT_TRUE(vOpen.front()->IsActive());
+        if (tWString(item.msWindow) == u"Find Objects") {
+          EXPECT_EQ(vOpen.front(), pFindAtStart);
+        }
+      });
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vyke
