@@ -104,6 +104,27 @@ TEST_F(MapwrightViewportsTest, FourViewportsTakeTheQuartersOfTheMainRenderTarget
   EXPECT_EQ(mpEditor->GetViewport(4), nullptr);
 }
 
+// The four widgets of the 2 x 2 grid: each at the viewport area's corner plus its offset of half
+// the area, 4 units smaller than its quarter each way.
+TEST_F(MapwrightViewportsTest, TheFourViewportWidgetsSitInTheirQuartersFourUnitsSmaller) {
+  cEdLayoutBlock* pScreen = mpEditor->GetWindowHandler()->GetLayoutBlock(0);
+  ASSERT_NE(pScreen, nullptr);
+  const float fW = pScreen->mvSize.x, fH = pScreen->mvSize.y;
+  const float fColumn = fW * 0.2f > 200 ? fW * 0.2f : 200;
+  const cVector2f vArea(38, 22), vAreaSize(fW - fColumn - 38, fH - 50 - 22);
+  const cVector2f vHalf = vAreaSize * 0.5f;
+  const cVector2f vOffsets[4] = {cVector2f(0, 0), cVector2f(vHalf.x, 0), cVector2f(0, vHalf.y), vHalf};
+  const auto& vViewports = mpEditor->GetMainViewports();
+  ASSERT_EQ(vViewports.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const cVector3f vPos = vViewports[i]->GetBGWidget()->GetGlobalPosition();
+    EXPECT_FLOAT_EQ(vPos.x, vArea.x + vOffsets[i].x);
+    EXPECT_FLOAT_EQ(vPos.y, vArea.y + vOffsets[i].y);
+    EXPECT_EQ(vViewports[i]->GetBGWidget()->GetSize(), vHalf - cVector2f(4, 4));
+  }
+}
+
 TEST_F(MapwrightViewportsTest, TheFrontViewShowsTheBackgroundTheGridAndTheAxesUpright) {
   cEdMainEditionViewport* pFront = mpEditor->GetMainViewports()[0];
   Shot();
