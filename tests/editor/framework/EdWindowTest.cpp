@@ -4,6 +4,7 @@
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
+#include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetButton.h"
@@ -231,6 +232,63 @@ TEST_F(EdWindowTest, EachRefreshOfAWindowUpdatesItsMenusItems) {
   pMenu->RequestRefresh();
   HandlerPass();
   EXPECT_EQ(pMenu->mlItemUpdates, lShown + 2) << "the menu's own request refreshes its window";
+}
+
+// A menu that counts the stage messages it hears.
+class cStageCountingMenu : public iEdMenu {
+ public:
+  cStageCountingMenu() : iEdMenu(nullptr, u"Stages") {}
+  void OnPreCreateLayoutInit() override { ++mlStage0; }
+  void OnPostCreateLayoutInit() override { ++mlStage2; }
+  int mlStage0 = 0;
+  int mlStage2 = 0;
+};
+
+TEST_F(EdWindowTest, AnAttachedMenuLearnsItsWindowAndHearsEveryMessage) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  auto* pMenu = new cStageCountingMenu();
+  ASSERT_EQ(pMenu->GetWindow(), nullptr);
+  pPane->SetMenu(pMenu);
+  EXPECT_EQ(pMenu->GetWindow(), pPane) << "the window tells the menu it owns it";
+  cRecordingPane other(mpEditor, u"Other");
+  pMenu->SetWindow(&other);
+  EXPECT_EQ(pMenu->GetWindow(), pPane) << "a menu keeps its first window";
+  EXPECT_EQ(pPane->GetMenu(), pMenu);
+  EXPECT_EQ(other.GetMenu(), nullptr);
+
+  mpHandler->AddWindow(pPane, -1, true);
+  HandlerPass();
+  EXPECT_EQ(pMenu->mlStage0, 1);
+  EXPECT_EQ(pMenu->mlStage2, 1);
+  // The window's own stage handlers run once; the repeated messages still reach the menu.
+  pPane->DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr);
+  pPane->DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr);
+  EXPECT_EQ(pPane->mvStages, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(pMenu->mlStage0, 2);
+  EXPECT_EQ(pMenu->mlStage2, 2);
+}
+
+TEST_F(EdWindowTest, ShortcutsAreLiveOnlyWhileTheirWindowIsShown) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  mpHandler->AddWindow(pPane, -1, false);
+  HandlerPass();
+  ASSERT_FALSE(pPane->IsActive());
+  pPane->AddShortcut(nullptr);
+  EXPECT_EQ(pPane->GetShortcutNum(), 0u) << "a null shortcut is ignored";
+  cGuiGlobalShortcut* pHidden =
+      mpSet->AddGlobalShortcut(0, eKey_F5, pPane->GetBGWidget(), eGuiMessage_ButtonPressed, cGuiMessageData(), false, false);
+  ASSERT_NE(pHidden, nullptr);
+  pPane->AddShortcut(pHidden);
+  EXPECT_FALSE(pHidden->IsEnabled()) << "added to a hidden window";
+  pPane->SetActive(true);
+  EXPECT_TRUE(pHidden->IsEnabled());
+  cGuiGlobalShortcut* pShown =
+      mpSet->AddGlobalShortcut(0, eKey_F6, pPane->GetBGWidget(), eGuiMessage_ButtonPressed, cGuiMessageData(), false, false);
+  pPane->AddShortcut(pShown);
+  EXPECT_TRUE(pShown->IsEnabled()) << "added to a shown window";
+  pPane->SetActive(false);
+  EXPECT_FALSE(pHidden->IsEnabled());
+  EXPECT_FALSE(pShown->IsEnabled());
 }
 
 TEST_F(EdWindowTest, TheHandlerForwardsOtherMessagesToLiveWindows) {
