@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/framework/EdGenericBG.h"
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdMenu.h"
+#include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "engine/gui/GuiGlobalShortcut.h"
@@ -289,6 +292,70 @@ TEST_F(EdWindowTest, ShortcutsAreLiveOnlyWhileTheirWindowIsShown) {
   pPane->SetActive(false);
   EXPECT_FALSE(pHidden->IsEnabled());
   EXPECT_FALSE(pShown->IsEnabled());
+}
+
+// An edit mode the test can disable.
+class cSwitchableMode : public iEdEditMode {
+ public:
+  cSwitchableMode(iEditor* apEditor, const tWString& asName) : iEdEditMode(apEditor, asName) {}
+  bool IsDisabled() const override { return mbDisabled; }
+  bool mbDisabled = false;
+};
+
+TEST_F(EdWindowTest, SidebarButtonsFollowTheActiveModeAndADisabledOneIsDead) {
+  auto* pFirst = new cSwitchableMode(mpEditor, u"First");
+  auto* pSecond = new cSwitchableMode(mpEditor, u"Second");
+  auto* pThird = new cSwitchableMode(mpEditor, u"Third");
+  for (iEdEditMode* pMode : {static_cast<iEdEditMode*>(pFirst), static_cast<iEdEditMode*>(pSecond),
+                             static_cast<iEdEditMode*>(pThird)}) {
+    mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  }
+  auto* pSidebar = new cEdWindowEditModeSidebar(mpEditor);
+  mpHandler->AddWindow(pSidebar, -1, true);
+  HandlerPass();
+  ASSERT_EQ(pSidebar->GetButtons().size(), 3u);
+  EXPECT_EQ(pSidebar->GetBGWidget()->GetSize(), cVector2f(38, 5 + 3 * 34));
+  // The button of mode i is 32 x 32 at (3, 5 + 34 i) in the pane.
+  const cVector3f vPane = pSidebar->GetBGWidget()->GetGlobalPosition();
+  auto ButtonCentre = [&](int i) { return cVector2f(vPane.x + 3 + 16, vPane.y + 5 + 34.0f * i + 16); };
+  auto* pHandlerModes = mpEditor->GetEditModeHandler();
+
+  Click(ButtonCentre(1).x, ButtonCentre(1).y);
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pSecond);
+  EXPECT_TRUE(pSidebar->GetButtons()[1]->IsPressed());
+  EXPECT_FALSE(pSidebar->GetButtons()[0]->IsPressed());
+  // A second press of the active mode's toggle leaves it active and pressed.
+  Click(ButtonCentre(1).x, ButtonCentre(1).y);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pSecond);
+  EXPECT_TRUE(pSidebar->GetButtons()[1]->IsPressed());
+
+  // A disabled mode's button is disabled at the next refresh; neither a click nor its key works.
+  pThird->mbDisabled = true;
+  pSidebar->RequestRefresh();
+  Frame({});
+  EXPECT_FALSE(pSidebar->GetButtons()[2]->IsEnabled());
+  EXPECT_TRUE(pSidebar->GetButtons()[0]->IsEnabled());
+  Click(ButtonCentre(2).x, ButtonCentre(2).y);
+  PressKey(SDLK_3);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pSecond);
+  EXPECT_FALSE(pSidebar->GetButtons()[2]->IsPressed());
+
+  // Enabled again, its key (the third, "3") makes it active.
+  pThird->mbDisabled = false;
+  pSidebar->RequestRefresh();
+  Frame({});
+  ASSERT_TRUE(pSidebar->GetButtons()[2]->IsEnabled());
+  PressKey(SDLK_3);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pThird);
+  EXPECT_TRUE(pSidebar->GetButtons()[2]->IsPressed());
+  EXPECT_FALSE(pSidebar->GetButtons()[1]->IsPressed());
+  // The first key's number is the first mode's.
+  PressKey(SDLK_1);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pFirst);
 }
 
 TEST_F(EdWindowTest, TheHandlerForwardsOtherMessagesToLiveWindows) {
