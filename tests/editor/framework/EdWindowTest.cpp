@@ -11,6 +11,7 @@
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetLabel.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 
@@ -148,6 +149,57 @@ TEST_F(EdWindowTest, PopUpsOfOneNameCanBeRefusedAndCloseIntoDeletion) {
   EXPECT_EQ(lDeleted, 2);
   EXPECT_TRUE(mpHandler->GetPopUps().empty());
   EXPECT_TRUE(mpHandler->GetLiveWindows().empty());
+}
+
+TEST_F(EdWindowTest, ANonModalPopUpTakesOnlyTheFocusAndKeepsIt) {
+  iWidget* pAttention = mpSet->GetAttentionWidget();
+  int lDeleted = 0;
+  auto* pTool = new cRecordingPopUp(mpEditor, u"Tool", false, &lDeleted);
+  mpHandler->AddPopUp(pTool, true, false);
+  HandlerPass();
+  ASSERT_TRUE(pTool->IsActive());
+  EXPECT_FALSE(pTool->IsModal());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAttention) << "only a modal pop-up takes the attention";
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pTool->GetBGWidget());
+  pTool->SetActive(false);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pTool->GetBGWidget()) << "nothing is given back";
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAttention);
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 0) << "not made to be destroyed on close";
+}
+
+TEST_F(EdWindowTest, AHostedWindowFillsItsHostAndLeavesItWhenDestroyed) {
+  auto* pParent = new cRecordingPane(mpEditor, u"Parent");
+  mpHandler->AddWindow(pParent, -1, true);
+  HandlerPass();
+  pParent->SetPosition(cVector3f(100, 50, 0));
+  pParent->SetSize(cVector2f(400, 300));
+  EXPECT_EQ(pParent->mlPositionChanges, 1);
+  pParent->SetPosition(cVector3f(100, 50, 0));
+  EXPECT_EQ(pParent->mlPositionChanges, 1) << "the same position is no change";
+  iWidget* pHost = mpSet->CreateWidgetFrame(cVector3f(20, 30, 0.1f), cVector2f(150, 120), false,
+                                            pParent->GetBGWidget(), false, false);
+  ASSERT_NE(pHost, nullptr);
+
+  int lDeleted = 0;
+  auto* pChild = new cRecordingPane(mpEditor, u"Hosted", &lDeleted);
+  pChild->SetHostWidget(pHost);
+  pParent->AddChildWindow(pChild, 1);
+  iWidget* pRoot = pChild->GetBGWidget();
+  ASSERT_NE(pRoot, nullptr);
+  EXPECT_EQ(pRoot->GetParent(), pHost);
+  EXPECT_EQ(pRoot->GetSize(), cVector2f(150, 120));
+  EXPECT_EQ(pRoot->GetGlobalPosition().x, 100 + 20);
+  EXPECT_EQ(pRoot->GetGlobalPosition().y, 50 + 30);
+  HandlerPass();
+  EXPECT_EQ(pChild->mvStages, (std::vector<int>{0, 1, 2}));
+
+  mpHandler->DestroyWindow(pChild);
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 1);
+  EXPECT_TRUE(pParent->GetChildWindows().empty()) << "the child leaves its parent's list";
+  ASSERT_TRUE(mpSet->IsValidWidget(pHost));
+  for (iWidget* pWidget : pHost->GetChildren()) EXPECT_NE(pWidget, pRoot);
 }
 
 TEST_F(EdWindowTest, AWindowDestroyedWhilePendingIsNeverSetUp) {
