@@ -107,8 +107,9 @@ void iEdWindowOptions::OnRefresh() {
   mpFog->SetValue(On(eEdOption_ShowFog));
   mpContinuous->SetValue(On(eEdOption_ContinuousRendering));
   mpDistanceCulling->SetValue(On(eEdOption_DistanceCulling));
-  // This row alone goes through its change, so every refresh announces the undergrowth state.
-  mpUndergrowth->SetValue(On(eEdOption_ShowUndergrowth), true);
+  // This row alone goes through its change, so every refresh announces the undergrowth state;
+  // the checks are skipped, as its page is hidden while the other page is in front.
+  mpUndergrowth->SetValue(On(eEdOption_ShowUndergrowth), true, true, true);
 }
 
 bool iEdWindowOptions::OnInputValueChange(iEdInput* apInput) {

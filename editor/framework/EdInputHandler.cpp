@@ -177,6 +177,10 @@ void cEdInputHandler::ForwardDoubleClickOfPress(cGui* apGui, eMouseButton aMouse
   // two quick presses (both read by one frame, or one on either side of it) nor joins slow ones.
   // The place is the pointer's of the frame that passes the press on: a press somewhere else
   // (a dialog's button, then a menu) is a new click, however quick.
+  // The window is the desktop's interval (500 ms unless set), not a fixed 0.2 s: the presses'
+  // times are stamped when a frame reads them, so on a slow frame rate a fixed 0.2 s misses real
+  // double clicks; the lists' own row double clicks use the same rule, so every double click of
+  // the editor behaves alike.
   bool& bPairs = mvLastPressPairs[aMouseButton];
   if (bPairs && cGuiDoubleClick::Within(mvLastPressTime[aMouseButton], alTime) &&
       cGuiDoubleClick::Near(mvLastPressPos[aMouseButton].x, mvLastPressPos[aMouseButton].y, mvMousePos.x,

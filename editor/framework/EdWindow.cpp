@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdInput.h"
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdWindowHandler.h"
@@ -29,6 +30,11 @@ void RemoveFrom(std::list<T*>& alstList, T* apItem) {
 
 iEdWindow::iEdWindow(iEditor* apEditor, const tWString& asName)
     : iEdModule(apEditor, asName), mpSet(apEditor ? apEditor->GetSet() : nullptr) {}
+
+void iEdWindow::SetMenu(iEdModule* apMenu) {
+  mpMenu = apMenu;
+  if (auto* pMenu = dynamic_cast<iEdMenu*>(apMenu)) pMenu->SetWindow(this);
+}
 
 float iEdWindow::GetMenuHeight() const {
   const auto* pMenu = dynamic_cast<const iEdMenu*>(mpMenu);
@@ -264,6 +270,10 @@ void iEdWindow::RemoveChildWindow(iEdWindow* apChild) {
 }
 
 // ---- Panes and pop-ups ----
+
+iEdEditModePane::iEdEditModePane(iEdEditMode* apEditMode)
+    : iEdPane(apEditMode ? apEditMode->GetEditor() : nullptr, apEditMode ? apEditMode->GetName() : tWString()),
+      mpEditMode(apEditMode) {}
 
 iWidget* iEdPane::CreateBGWidget(const cVector3f& avPos, const cVector2f& avSize, iWidget* apParent) {
   cGuiSet* pSet = GetGuiSet();

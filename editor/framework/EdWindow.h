@@ -80,8 +80,9 @@ class iEdWindow : public iEdModule {
 
   void SetDestroyOnClose(bool abX) { mbDestroyOnClose = abX; }
   bool GetDestroyOnClose() const { return mbDestroyOnClose; }
-  // Owned; the menu learns its window from whoever attaches it.
-  void SetMenu(iEdModule* apMenu) { mpMenu = apMenu; }
+  // Owned. A menu attached here is told this is its window (a menu keeps the first window it is
+  // told, and attaching itself through its constructor ends up here once).
+  void SetMenu(iEdModule* apMenu);
   iEdModule* GetMenu() const { return mpMenu; }
   // The height of the menu's bar; 0 without a menu or before the menu has its bar.
   float GetMenuHeight() const;
@@ -227,6 +228,8 @@ class iEdPopUp : public iEdWindow {
 // Takes the editor and name of its edit mode.
 class iEdEditModePane : public iEdPane {
  public:
+  explicit iEdEditModePane(iEdEditMode* apEditMode);
+  // For modes that show more than one pane, or a pane under a name of its own.
   iEdEditModePane(iEditor* apEditor, const tWString& asName, iEdEditMode* apEditMode)
       : iEdPane(apEditor, asName), mpEditMode(apEditMode) {}
   iEdEditMode* GetEditMode() const { return mpEditMode; }

@@ -33,7 +33,7 @@ cEdSurfacePicker* SurfacePickerOf(iEdEditMode* apMode) {
 }  // namespace
 
 iEdScnObjCreatorPane::iEdScnObjCreatorPane(iEdEditModeScnObjCreator* apMode)
-    : iEdEditModePane(apMode->GetEditor(), apMode->GetName(), apMode), mpCreatorMode(apMode) {}
+    : iEdEditModePane(apMode), mpCreatorMode(apMode) {}
 
 iEdScnObjCreatorPane::~iEdScnObjCreatorPane() = default;
 

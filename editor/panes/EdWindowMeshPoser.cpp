@@ -16,7 +16,7 @@
 namespace vyke {
 
 cEdWindowMeshPoser::cEdWindowMeshPoser(cEdEditModeMeshPoser* apMode)
-    : iEdEditModePane(apMode->GetEditor(), apMode->GetName(), apMode), mpPoser(apMode) {}
+    : iEdEditModePane(apMode), mpPoser(apMode) {}
 
 void cEdWindowMeshPoser::OnCreateLayout() {
   SetHeight(kHeight);

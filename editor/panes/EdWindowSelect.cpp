@@ -26,7 +26,7 @@ constexpr float kButtonStartY = 25;
 }  // namespace
 
 cEdWindowSelect::cEdWindowSelect(cEdEditModeSelect* apMode)
-    : iEdEditModePane(apMode->GetEditor(), apMode->GetName(), apMode), mpSelectMode(apMode) {}
+    : iEdEditModePane(apMode), mpSelectMode(apMode) {}
 
 void cEdWindowSelect::OnCreateLayout() {
   SetHeight(95);

@@ -45,6 +45,7 @@
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
+#include "editor/world/EdScnWorld.h"
 #include "engine/scene/Light.h"
 #include "tests/app/GuiClickFixture.h"
 #include "tests/support/EdObjectFromData.h"
@@ -269,6 +270,59 @@ TEST_F(EdWindowOptionsTest, TheFadeSlidersKeepTheStartAtOrBelowTheEnd) {
   Enter(pOptions->GetFadeEnd(), "10");
   EXPECT_FLOAT_EQ(pConfig->mfUndergrowthFadeEnd, 25);
   EXPECT_FLOAT_EQ(pConfig->mfUndergrowthFadeStart, 25);
+}
+
+// A refresh reads every row back from its setting; of the rows only "Show Undergrowth" passes
+// through its change, so each refresh announces the settings once.
+TEST_F(EdWindowOptionsTest, ARefreshReadsTheRowsBackAndAnnouncesOnce) {
+  iEdWindowOptions* pOptions = OpenFromMenu();
+  ASSERT_NE(pOptions, nullptr);
+  cEdConfigHandler* pConfig = mpEditor->GetConfigHandler();
+  pConfig->mlTextureQuality = 3;
+  pConfig->mbShowSkybox = !pOptions->GetShowSkybox()->GetValue();
+  pConfig->mbDistanceCulling = !pOptions->GetDistanceCulling()->GetValue();
+  pConfig->mbShowUndergrowth = !pOptions->GetShowUndergrowth()->GetValue();
+  pConfig->mbCustomUndergrowthFading = !pOptions->GetCustomUndergrowthFade()->GetValue();
+  const bool bUndergrowth = pConfig->mbShowUndergrowth;
+  const int lBefore = mpCounter->mlChanges;
+  pOptions->RequestRefresh();
+  Pass();
+  EXPECT_EQ(mpCounter->mlChanges, lBefore + 1);
+  EXPECT_EQ(pOptions->GetTextureQuality()->GetValue(), 3);
+  EXPECT_EQ(pOptions->GetTextureQuality()->GetSelectedValueString(), u"Very Low");
+  EXPECT_EQ(pOptions->GetShowSkybox()->GetValue(), pConfig->mbShowSkybox);
+  EXPECT_EQ(pOptions->GetDistanceCulling()->GetValue(), pConfig->mbDistanceCulling);
+  EXPECT_EQ(pOptions->GetCustomUndergrowthFade()->GetValue(), pConfig->mbCustomUndergrowthFading);
+  EXPECT_EQ(pOptions->GetShowUndergrowth()->GetValue(), bUndergrowth);
+  EXPECT_EQ(pConfig->mbShowUndergrowth, bUndergrowth) << "the row's change writes back what it read";
+  const cVector2f vPlanes = pOptions->GetClipPlanes()->GetValue();
+  EXPECT_FLOAT_EQ(vPlanes.x, 0.05f);
+  EXPECT_FLOAT_EQ(vPlanes.y, 1000);
+  EXPECT_FLOAT_EQ(pOptions->GetDisabledMeshCoverage()->GetValue(), 0.5f);
+  EXPECT_TRUE(pOptions->GetContinuousRendering()->GetValue() ==
+              (mpEditor->GetOptionsSettings().GetValue(eEdOption_ContinuousRendering) != 0));
+
+  // Rows of the second page write their settings and reach the world.
+  pOptions->GetTabFrame()->SetFocusedTabByIndex(1);
+  Pass();
+  auto* pScene = dynamic_cast<iEdScnWorld*>(mpEditor->GetWorld());
+  ASSERT_NE(pScene, nullptr);
+  int lChanges = mpCounter->mlChanges;
+  ScrollTo(pOptions->GetShowSkybox());
+  Click(pOptions->GetShowSkybox()->GetInputWidget(0));
+  EXPECT_EQ(mpCounter->mlChanges, lChanges + 1);
+  EXPECT_EQ(pConfig->mbShowSkybox, pOptions->GetShowSkybox()->GetValue());
+  EXPECT_EQ(pScene->GetShowSkyBox(), pConfig->mbShowSkybox);
+  lChanges = mpCounter->mlChanges;
+  ScrollTo(pOptions->GetDistanceCulling());
+  Click(pOptions->GetDistanceCulling()->GetInputWidget(0));
+  EXPECT_EQ(mpCounter->mlChanges, lChanges + 1);
+  EXPECT_EQ(pScene->GetShowDistanceCulling(), pConfig->mbDistanceCulling);
+  lChanges = mpCounter->mlChanges;
+  Enter(pOptions->GetClipPlanes(), "0.5");
+  EXPECT_EQ(mpCounter->mlChanges, lChanges + 1);
+  EXPECT_FLOAT_EQ(mpEditor->GetOptionsSettings().GetValue(eEdOption_ClipPlaneNear), 0.5f);
+  EXPECT_FLOAT_EQ(mpEditor->GetOptionsSettings().GetValue(eEdOption_ClipPlaneFar), 1000);
 }
 
 TEST_F(EdWindowOptionsTest, TheCloseButtonDeletesTheWindowAndTheMenuMakesANewOne) {

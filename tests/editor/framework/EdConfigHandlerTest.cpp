@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor/framework/EdConfigHandler.h"
@@ -61,6 +63,20 @@ TEST(EdConfigHandler, SavesSizeInsteadOfTheOlderKeys) {
   EXPECT_EQ(reread.GetInt("Screen", "TextureQuality", -1), 2);
   EXPECT_EQ(reread.GetInt("Screen", "ShadowQuality", -1), 0);
   EXPECT_EQ(reread.GetString("Entity", "CustomOpenWithApps", ""), "viewer");
+  EXPECT_EQ(reread.GetInt("Screen", "TextureFilter", -1), 1);
+  EXPECT_FLOAT_EQ(reread.GetFloat("Screen", "TextureAnisotropy", -1), 4.0f);
+
+  // The keys are written in their fixed order: the screen's five, then the entity section.
+  std::ifstream file(folder.Root() / "saved.cfg");
+  const std::string sText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  size_t lLast = 0;
+  for (const char* sKey : {"<Screen", "Size=", "TextureFilter=", "TextureQuality=", "TextureAnisotropy=",
+                           "ShadowQuality=", "<Entity", "CustomOpenWithApps="}) {
+    SCOPED_TRACE(sKey);
+    const size_t lAt = sText.find(sKey, lLast);
+    ASSERT_NE(lAt, std::string::npos) << sText;
+    lLast = lAt;
+  }
 }
 
 class cCountingPreferences : public iEdPreferences {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,6 +339,30 @@ TEST_F(EdUserClassTest, TheShippedDefinitionsCompile) {
   EXPECT_EQ(pEffect->GetExtensions(), (tWStringVec{u"ps", u"psys"}));
 }
 
+TEST_F(EdUserClassTest, AMissingComponentIsReportedAndNull) {
+  AddFolders();
+  auto pDef = Compile("Nowhere.def");
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(pDef->GetComponent(u"Ghost"), nullptr);
+    EXPECT_EQ(log.CountContaining("Could not create component Ghost: definition not found in "), 1);
+    EXPECT_EQ(log.CountContaining("Globals.def"), 1);
+  }
+  // Made once, then found in the definition.
+  cEdUserClass* pLit = pDef->GetComponent(u"Lit");
+  ASSERT_NE(pLit, nullptr);
+  EXPECT_EQ(pDef->GetComponent(u"Lit"), pLit);
+  std::filesystem::remove(mFolder.Root() / "a/editor/userclasses/Globals.def");
+  mpEngine->GetResources()->GetFileSearcher()->ClearAll();
+  AddFolders();
+  EXPECT_EQ(pDef->GetComponent(u"Lit"), pLit);
+  test::cLogCapture log;
+  EXPECT_EQ(pDef->GetComponent(u"Tagged"), nullptr);
+  EXPECT_EQ(log.CountContaining(
+                "Could not create component Tagged: globals definition not found (editor/userclasses/Globals.def)"),
+            1);
+}
+
 using EdUserClassDeathTest = EdUserClassTest;
 
 TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
@@ -346,7 +371,20 @@ TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
     const char* mpFile;
     const char* mpMessage;
     const char* mpOtherFile = nullptr;
+    bool mbNoGlobals = false;
+    bool mbNoCategories = false;
   } vCases[] = {
+      {R"(<D><Classes><Class /></Classes></D>)",
+       "Definition \"Things.def\" on creating User Class - unnamed class found!"},
+      {R"(<D><Classes><Class Name="A" InheritsFrom="A" /></Classes></D>)",
+       "on creating User Class \"A\" - inheriting from itself!"},
+      {R"(<D><Things /></D>)", "Definition \"Things.def\" failed compilation.\"Classes\" element not found."},
+      {R"(<D><Classes><Class Name="A"></Classes></D>)", "Definition \"Things.def\" failed compilation. Check log for details."},
+      {R"(<D><Classes><Class Name="A" /></Classes></D>)", "Class Definition Things.def with no registered category names!",
+       nullptr, false, true},
+      // Without the globals file no component can be made.
+      {R"(<D><Classes><Class Name="A" UsesComponents="Lit" /></Classes></D>)",
+       "on creating User Class \"A\" - Component 'Lit' is undefined!", nullptr, true},
       {R"(<D><Classes><Class Name="A" /><Class Name="A" /></Classes></D>)",
        "Definition \"Things.def\" on creating User Class A - class with same name found!"},
       {R"(<D><Classes><Klass Name="A" /></Classes></D>)", "illegal declaration \"Klass\""},
@@ -365,7 +403,12 @@ TEST_F(EdUserClassDeathTest, BrokenDefinitionsEndTheProgram) {
     if (c.mpOtherFile) mFolder.Write("a/Things.def", c.mpOtherFile);
     EXPECT_EXIT(
         {
+          if (c.mbNoGlobals) std::filesystem::remove(mFolder.Root() / "a/editor/userclasses/Globals.def");
           AddFolders();
+          if (c.mbNoCategories) {
+            cEdUserClassDefinition def("Things.def");
+            def.Compile();
+          }
           Compile();
         },
         ::testing::ExitedWithCode(1), c.mpMessage);

@@ -86,6 +86,7 @@ class cRecordingPane : public iEdPane {
   void OnPostCreateLayoutInit() override { mvStages.push_back(2); }
   void OnUpdate(float) override { ++mlUpdates; }
   void OnSizeChange(const cVector2f&) override { ++mlSizeChanges; }
+  void OnPositionChange(const cVector3f&) override { ++mlPositionChanges; }
   bool OnInputValueChange(iEdInput* apInput) override {
     mvChanged.push_back(apInput);
     return true;
@@ -96,6 +97,7 @@ class cRecordingPane : public iEdPane {
   bool mbActiveInCreateLayout = true;
   int mlUpdates = 0;
   int mlSizeChanges = 0;
+  int mlPositionChanges = 0;
   std::vector<iEdInput*> mvChanged;
 
  private:

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "editor/framework/EdGenericBG.h"
+#include "editor/framework/EdEditMode.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdMenu.h"
+#include "editor/framework/EdWindowEditModeSidebar.h"
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
+#include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetLabel.h"
 #include "tests/editor/framework/EdWindowFixture.h"
 
@@ -146,6 +151,57 @@ TEST_F(EdWindowTest, PopUpsOfOneNameCanBeRefusedAndCloseIntoDeletion) {
   EXPECT_TRUE(mpHandler->GetLiveWindows().empty());
 }
 
+TEST_F(EdWindowTest, ANonModalPopUpTakesOnlyTheFocusAndKeepsIt) {
+  iWidget* pAttention = mpSet->GetAttentionWidget();
+  int lDeleted = 0;
+  auto* pTool = new cRecordingPopUp(mpEditor, u"Tool", false, &lDeleted);
+  mpHandler->AddPopUp(pTool, true, false);
+  HandlerPass();
+  ASSERT_TRUE(pTool->IsActive());
+  EXPECT_FALSE(pTool->IsModal());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAttention) << "only a modal pop-up takes the attention";
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pTool->GetBGWidget());
+  pTool->SetActive(false);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pTool->GetBGWidget()) << "nothing is given back";
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pAttention);
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 0) << "not made to be destroyed on close";
+}
+
+TEST_F(EdWindowTest, AHostedWindowFillsItsHostAndLeavesItWhenDestroyed) {
+  auto* pParent = new cRecordingPane(mpEditor, u"Parent");
+  mpHandler->AddWindow(pParent, -1, true);
+  HandlerPass();
+  pParent->SetPosition(cVector3f(100, 50, 0));
+  pParent->SetSize(cVector2f(400, 300));
+  EXPECT_EQ(pParent->mlPositionChanges, 1);
+  pParent->SetPosition(cVector3f(100, 50, 0));
+  EXPECT_EQ(pParent->mlPositionChanges, 1) << "the same position is no change";
+  iWidget* pHost = mpSet->CreateWidgetFrame(cVector3f(20, 30, 0.1f), cVector2f(150, 120), false,
+                                            pParent->GetBGWidget(), false, false);
+  ASSERT_NE(pHost, nullptr);
+
+  int lDeleted = 0;
+  auto* pChild = new cRecordingPane(mpEditor, u"Hosted", &lDeleted);
+  pChild->SetHostWidget(pHost);
+  pParent->AddChildWindow(pChild, 1);
+  iWidget* pRoot = pChild->GetBGWidget();
+  ASSERT_NE(pRoot, nullptr);
+  EXPECT_EQ(pRoot->GetParent(), pHost);
+  EXPECT_EQ(pRoot->GetSize(), cVector2f(150, 120));
+  EXPECT_EQ(pRoot->GetGlobalPosition().x, 100 + 20);
+  EXPECT_EQ(pRoot->GetGlobalPosition().y, 50 + 30);
+  HandlerPass();
+  EXPECT_EQ(pChild->mvStages, (std::vector<int>{0, 1, 2}));
+
+  mpHandler->DestroyWindow(pChild);
+  HandlerPass();
+  EXPECT_EQ(lDeleted, 1);
+  EXPECT_TRUE(pParent->GetChildWindows().empty()) << "the child leaves its parent's list";
+  ASSERT_TRUE(mpSet->IsValidWidget(pHost));
+  for (iWidget* pWidget : pHost->GetChildren()) EXPECT_NE(pWidget, pRoot);
+}
+
 TEST_F(EdWindowTest, AWindowDestroyedWhilePendingIsNeverSetUp) {
   int lDeleted = 0;
   auto* pPane = new cRecordingPane(mpEditor, u"Pane", &lDeleted);
@@ -231,6 +287,127 @@ TEST_F(EdWindowTest, EachRefreshOfAWindowUpdatesItsMenusItems) {
   pMenu->RequestRefresh();
   HandlerPass();
   EXPECT_EQ(pMenu->mlItemUpdates, lShown + 2) << "the menu's own request refreshes its window";
+}
+
+// A menu that counts the stage messages it hears.
+class cStageCountingMenu : public iEdMenu {
+ public:
+  cStageCountingMenu() : iEdMenu(nullptr, u"Stages") {}
+  void OnPreCreateLayoutInit() override { ++mlStage0; }
+  void OnPostCreateLayoutInit() override { ++mlStage2; }
+  int mlStage0 = 0;
+  int mlStage2 = 0;
+};
+
+TEST_F(EdWindowTest, AnAttachedMenuLearnsItsWindowAndHearsEveryMessage) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  auto* pMenu = new cStageCountingMenu();
+  ASSERT_EQ(pMenu->GetWindow(), nullptr);
+  pPane->SetMenu(pMenu);
+  EXPECT_EQ(pMenu->GetWindow(), pPane) << "the window tells the menu it owns it";
+  cRecordingPane other(mpEditor, u"Other");
+  pMenu->SetWindow(&other);
+  EXPECT_EQ(pMenu->GetWindow(), pPane) << "a menu keeps its first window";
+  EXPECT_EQ(pPane->GetMenu(), pMenu);
+  EXPECT_EQ(other.GetMenu(), nullptr);
+
+  mpHandler->AddWindow(pPane, -1, true);
+  HandlerPass();
+  EXPECT_EQ(pMenu->mlStage0, 1);
+  EXPECT_EQ(pMenu->mlStage2, 1);
+  // The window's own stage handlers run once; the repeated messages still reach the menu.
+  pPane->DispatchMessage(eEdModuleMsg_PreCreateLayoutInit, nullptr);
+  pPane->DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr);
+  EXPECT_EQ(pPane->mvStages, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(pMenu->mlStage0, 2);
+  EXPECT_EQ(pMenu->mlStage2, 2);
+}
+
+TEST_F(EdWindowTest, ShortcutsAreLiveOnlyWhileTheirWindowIsShown) {
+  auto* pPane = new cRecordingPane(mpEditor, u"Pane");
+  mpHandler->AddWindow(pPane, -1, false);
+  HandlerPass();
+  ASSERT_FALSE(pPane->IsActive());
+  pPane->AddShortcut(nullptr);
+  EXPECT_EQ(pPane->GetShortcutNum(), 0u) << "a null shortcut is ignored";
+  cGuiGlobalShortcut* pHidden =
+      mpSet->AddGlobalShortcut(0, eKey_F5, pPane->GetBGWidget(), eGuiMessage_ButtonPressed, cGuiMessageData(), false, false);
+  ASSERT_NE(pHidden, nullptr);
+  pPane->AddShortcut(pHidden);
+  EXPECT_FALSE(pHidden->IsEnabled()) << "added to a hidden window";
+  pPane->SetActive(true);
+  EXPECT_TRUE(pHidden->IsEnabled());
+  cGuiGlobalShortcut* pShown =
+      mpSet->AddGlobalShortcut(0, eKey_F6, pPane->GetBGWidget(), eGuiMessage_ButtonPressed, cGuiMessageData(), false, false);
+  pPane->AddShortcut(pShown);
+  EXPECT_TRUE(pShown->IsEnabled()) << "added to a shown window";
+  pPane->SetActive(false);
+  EXPECT_FALSE(pHidden->IsEnabled());
+  EXPECT_FALSE(pShown->IsEnabled());
+}
+
+// An edit mode the test can disable.
+class cSwitchableMode : public iEdEditMode {
+ public:
+  cSwitchableMode(iEditor* apEditor, const tWString& asName) : iEdEditMode(apEditor, asName) {}
+  bool IsDisabled() const override { return mbDisabled; }
+  bool mbDisabled = false;
+};
+
+TEST_F(EdWindowTest, SidebarButtonsFollowTheActiveModeAndADisabledOneIsDead) {
+  auto* pFirst = new cSwitchableMode(mpEditor, u"First");
+  auto* pSecond = new cSwitchableMode(mpEditor, u"Second");
+  auto* pThird = new cSwitchableMode(mpEditor, u"Third");
+  for (iEdEditMode* pMode : {static_cast<iEdEditMode*>(pFirst), static_cast<iEdEditMode*>(pSecond),
+                             static_cast<iEdEditMode*>(pThird)}) {
+    mpEditor->GetEditModeHandler()->AddEditMode(pMode);
+  }
+  auto* pSidebar = new cEdWindowEditModeSidebar(mpEditor);
+  mpHandler->AddWindow(pSidebar, -1, true);
+  HandlerPass();
+  ASSERT_EQ(pSidebar->GetButtons().size(), 3u);
+  EXPECT_EQ(pSidebar->GetBGWidget()->GetSize(), cVector2f(38, 5 + 3 * 34));
+  // The button of mode i is 32 x 32 at (3, 5 + 34 i) in the pane.
+  const cVector3f vPane = pSidebar->GetBGWidget()->GetGlobalPosition();
+  auto ButtonCentre = [&](int i) { return cVector2f(vPane.x + 3 + 16, vPane.y + 5 + 34.0f * i + 16); };
+  auto* pHandlerModes = mpEditor->GetEditModeHandler();
+
+  Click(ButtonCentre(1).x, ButtonCentre(1).y);
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pSecond);
+  EXPECT_TRUE(pSidebar->GetButtons()[1]->IsPressed());
+  EXPECT_FALSE(pSidebar->GetButtons()[0]->IsPressed());
+  // A second press of the active mode's toggle leaves it active and pressed.
+  Click(ButtonCentre(1).x, ButtonCentre(1).y);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pSecond);
+  EXPECT_TRUE(pSidebar->GetButtons()[1]->IsPressed());
+
+  // A disabled mode's button is disabled at the next refresh; neither a click nor its key works.
+  pThird->mbDisabled = true;
+  pSidebar->RequestRefresh();
+  Frame({});
+  EXPECT_FALSE(pSidebar->GetButtons()[2]->IsEnabled());
+  EXPECT_TRUE(pSidebar->GetButtons()[0]->IsEnabled());
+  Click(ButtonCentre(2).x, ButtonCentre(2).y);
+  PressKey(SDLK_3);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pSecond);
+  EXPECT_FALSE(pSidebar->GetButtons()[2]->IsPressed());
+
+  // Enabled again, its key (the third, "3") makes it active.
+  pThird->mbDisabled = false;
+  pSidebar->RequestRefresh();
+  Frame({});
+  ASSERT_TRUE(pSidebar->GetButtons()[2]->IsEnabled());
+  PressKey(SDLK_3);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pThird);
+  EXPECT_TRUE(pSidebar->GetButtons()[2]->IsPressed());
+  EXPECT_FALSE(pSidebar->GetButtons()[1]->IsPressed());
+  // The first key's number is the first mode's.
+  PressKey(SDLK_1);
+  Frame({});
+  EXPECT_EQ(pHandlerModes->GetActiveEditMode(), pFirst);
 }
 
 TEST_F(EdWindowTest, TheHandlerForwardsOtherMessagesToLiveWindows) {
