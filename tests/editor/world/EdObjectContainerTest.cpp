@@ -8,6 +8,7 @@
 
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
+#include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "engine/system/String.h"
@@ -231,6 +232,46 @@ TEST_F(EdObjectContainerTest, ResetDeletesEveryObjectAndStartsAFreshContainer) {
   EXPECT_EQ(Main()->GetObjectByID(9), nullptr);
   EXPECT_EQ(Main()->GetModificationCounter(), 0u);
   EXPECT_EQ(Crates()->GetMainEntry()->GetObjectNum(false), 0u);
+}
+
+// A viewport that only counts how often it is asked to draw again.
+class cRedrawCounter : public iEdLayoutViewport {
+ public:
+  iEdViewport* GetMessageViewport() override { return nullptr; }
+  void SetFocused(bool) override {}
+  void SetNeedsRedraw() override { ++mlRedraws; }
+  void SetInputFocus(bool) override {}
+  void UpdateCameraInput(cEdInputHandler*) override {}
+  iEdWindow* GetLayoutWindow() override { return nullptr; }
+  void SetEnlarged(bool) override {}
+  bool HasEnlargedSize() const override { return false; }
+  bool SaveToElement(cXmlElement*, cXmlElement**) override { return false; }
+  bool LoadFromElement(cXmlElement*) override { return false; }
+  int mlRedraws = 0;
+};
+
+TEST_F(EdObjectContainerTest, DeletingAllOfAContainersObjectsRedrawsEveryViewport) {
+  cRedrawCounter first, second;
+  mEditor.AddLayoutViewport(&first);
+  mEditor.AddLayoutViewport(&second);
+  ASSERT_NE(MakeCrate(u"Crate", 9), nullptr);
+
+  // An edit mode's own container of temporary objects, popped with its objects.
+  cEdObjectContainer* pOwn = mpWorld->PushObjectContainer(nullptr);
+  ASSERT_NE(pOwn, nullptr);
+  first.mlRedraws = second.mlRedraws = 0;
+  mpWorld->PopObjectContainer();
+  EXPECT_GE(first.mlRedraws, 1);
+  EXPECT_GE(second.mlRedraws, 1);
+
+  // The reset deletes the map's objects without a message each.
+  first.mlRedraws = second.mlRedraws = 0;
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_EQ(mJournal.mvEvents.back(), "deleted Crate");
+  EXPECT_GE(first.mlRedraws, 1);
+  EXPECT_GE(second.mlRedraws, 1);
+  mEditor.RemoveLayoutViewport(&first);
+  mEditor.RemoveLayoutViewport(&second);
 }
 
 TEST(EdObjectTypeEntry, AnEntryOfTheSelectionTypeHoldsEveryObject) {
