@@ -56,9 +56,33 @@ TEST_F(EdObjectContainerTest, UndoingBelowTheSavedStampAndAddingLeavesTheWorldMo
   EXPECT_EQ(Main()->GetModificationCounter(), 4u);
   EXPECT_EQ(static_cast<iEdActionWorldModifier*>(mpHandler->GetCurrentContext()->GetLastUndo())->GetStamp(), 4u);
   // The saved state lay in the discarded redo history.
-  EXPECT_EQ(Main()->GetSavedStamp(), 0u);
+  EXPECT_EQ(Main()->GetSavedStamp(), cEdObjectContainer::kNoSavedState);
   EXPECT_TRUE(mpWorld->IsModified());
   EXPECT_TRUE(mpWorld->HasUnsavedChanges());
+}
+
+TEST_F(EdObjectContainerTest, ASavedStateLostWithTheRedoHistoryIsNotFoundAgainAtTheFirstStep) {
+  // Saved after one edit, that edit undone and another made in its place: the saved state is
+  // gone with the redo history, so no count of undos makes the world read as saved again.
+  Modify("first");
+  Main()->MarkSaved();
+  EXPECT_FALSE(mpWorld->IsModified());
+  mpHandler->Undo();
+  EXPECT_EQ(Main()->GetModificationCounter(), 0u);
+  EXPECT_TRUE(mpWorld->IsModified());
+  Modify("other");
+  EXPECT_TRUE(mpWorld->IsModified());
+  mpHandler->Undo();
+  EXPECT_EQ(Main()->GetModificationCounter(), 0u);
+  EXPECT_TRUE(mpWorld->IsModified());
+  EXPECT_TRUE(Main()->GetRootEntry()->HasChangedSinceSave());
+  EXPECT_TRUE(Crates()->GetMainEntry()->HasChangedSinceSave());
+  mpHandler->Redo();
+  EXPECT_TRUE(mpWorld->IsModified());
+  // Only a save makes it saved again.
+  Main()->MarkSaved();
+  EXPECT_FALSE(mpWorld->IsModified());
+  EXPECT_FALSE(Crates()->GetMainEntry()->HasChangedSinceSave());
 }
 
 TEST_F(EdObjectContainerTest, AnEditAfterTheSaveCanBeUndoneBackToUnmodified) {
