@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/EdModule.h"
 #include "editor/framework/Editor.h"
 #include "editor/world/EdActionWorldModifier.h"
@@ -393,6 +394,12 @@ void cEdObjectContainer::DestroyAllObjects() {
   for (auto& pPool : mvExtraPools) pPool->Reset();
   for (auto& pRegistry : mvNameRegistries) pRegistry->Clear();
   mbCountStale = true;
+  // The objects went without a remove message each: every viewport draws again without them.
+  if (iEditor* pEditor = mpWorld ? mpWorld->GetEditor() : nullptr) {
+    for (iEdLayoutViewport* pViewport : pEditor->GetLayoutViewports()) {
+      if (pViewport) pViewport->SetNeedsRedraw();
+    }
+  }
   mbDestroying = false;
 }
 

@@ -200,7 +200,11 @@ class cEdObjectContainer {
   uint32_t DoModify(iEdActionWorldModifier* apAction);
   // Refused (false, nothing changed) unless the action is the one done last.
   bool UndoModify(iEdActionWorldModifier* apAction);
-  void ResetSavedStamp() { mlSavedStamp = 0; }
+  // The saved state lay in a discarded redo history. A stamp no counter reaches stands for it,
+  // not 0: undoing back to the first step must not make the world read as saved, nor its
+  // entries as unchanged, while the file holds the discarded edits.
+  static constexpr uint32_t kNoSavedState = 0xFFFFFFFFu;
+  void ResetSavedStamp() { mlSavedStamp = kNoSavedState; }
   // Content that came in without an action (a merged conflict) still needs saving.
   void MarkUnsaved() { mlSavedStamp = mlModificationCounter - 1; }
   void MarkSaved();

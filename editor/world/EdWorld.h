@@ -25,6 +25,7 @@ class iEdFunction;
 class cLightBox;
 class cLightPoint;
 class cWorld;
+class iXmlDocument;
 class cXmlElement;
 class iEdAction;
 class iEdAuxRenderer;
@@ -139,6 +140,10 @@ class iEdWorld : public iEdDocument {
   void SaveAs(bool abExitAfterSave) override { ShowSaveAsDialog(abExitAfterSave); }
   // The session folder, the SHA-1 of the map path, ".", the map's extension and "_session".
   tWString GetSessionFilePath(const tWString& asPath) const;
+  // Writes the document to its path through a checked "_test" file, up to alRetries + 1 tries;
+  // false, with the reason logged, when no try gave a checked file or it could not replace the
+  // target, which is then untouched.
+  static bool SaveDocumentChecked(iXmlDocument* apDoc, int alCRCPoly, int alRetries);
 
   // ---- File indices (cleared on every reset) ----
   // The registered index of that name, or a new one, registered only when asked; the world owns

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "editor/framework/EdDirectoryHandler.h"
 #include "editor/framework/EdFunction.h"
@@ -21,10 +22,13 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/setup/Engine.h"
+#include "engine/system/Crc32.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/SafeFileWriter.h"
 #include "engine/system/SHA1.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
+#include "engine/system/XmlWriter.h"
 
 namespace vyke {
 
@@ -207,17 +211,43 @@ bool iEdWorld::Save(const tWString& asPath) {
   pFormat->PostSave();
   SetLastFolder(cString::GetFilePathW(asPath));
   if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldSave);
+  // A world that shows something of its parameters beside the saved file hears of the save here.
+  OnWorldParamsChange();
   if (iEdSessionData* pSession = GetSessionData()) {
     cXmlDocumentTiny doc("Session");
     doc.SetAttributeString("File", cSystem::WideToUtf8(asPath));
     doc.SetPath(GetSessionFilePath(asPath));
     pSession->Save(&doc);
-    // The engine's safe write keeps the old session file until a CRC-checked copy replaces it.
-    if (!doc.SafeSave(kSessionCrcPoly, kSessionRetries)) {
-      Error("Could not save session file %s\n", cSystem::WideToUtf8(doc.GetPath()).c_str());
-    }
+    // A session that could not be written costs only the layout; the map itself is saved.
+    SaveDocumentChecked(&doc, kSessionCrcPoly, kSessionRetries);
   }
   return true;
+}
+
+bool iEdWorld::SaveDocumentChecked(iXmlDocument* apDoc, int alCRCPoly, int alRetries) {
+  if (apDoc == nullptr || alRetries < 0) return false;
+  const tString sPath = cSystem::WideToUtf8(apDoc->GetPath());
+  cXmlWriter text;
+  apDoc->WriteXml(text, 0);
+  const std::string_view sText = text.GetText();
+  const cCrc32& crc = cCrc32::ForThread(static_cast<uint32_t>(alCRCPoly));
+
+  // The checked "_test" file is moved over the target in one rename rather than copied onto it,
+  // so a crash mid-way never leaves the session file half written; a writer that did not move
+  // its file removes it, so no stale "_test" file is left beside the sessions.
+  cSafeFileWriter file(apDoc->GetPath());
+  for (int lAttempt = 0; lAttempt <= alRetries; ++lAttempt) {
+    uint32_t lWrittenCrc = 0;
+    if (file.Write(sText.data(), sText.size(), &crc, &lWrittenCrc) && file.Check(sText.size(), crc, lWrittenCrc)) {
+      if (file.Commit()) return true;
+      Log("%s\n", file.GetError().c_str());
+      Error("Could not save file %s - Error in duplication\n", sPath.c_str());
+      return false;
+    }
+    Log("%s\n", file.GetError().c_str());
+    Error("Could not save file %s - CRC failed%s\n", sPath.c_str(), lAttempt < alRetries ? ", retrying" : "");
+  }
+  return false;
 }
 
 tWString iEdWorld::GetSessionFilePath(const tWString& asPath) const {

@@ -509,6 +509,57 @@ TEST_P(MapwrightMapEditFormatTest, TheMapIsOpenedThroughThePickerEditedSavedAndR
   }
 }
 
+// Saved after a rename, the rename undone and another made in its place: the saved state went
+// with the redo history, so undoing that one too leaves the map modified, and a save writes
+// what the window shows.
+TEST_F(MapwrightMapEditTest, UndoingBackToTheFirstStepAfterTheSavedStepWasReplacedStaysModified) {
+  const fs::path level = mLevels.mSplit;
+  const fs::path objectFile = level.string() + "_StaticObject";
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenThroughPicker(level));
+  ASSERT_TRUE(WaitFor([&] { return CubeSeenAt(0); }, std::chrono::seconds(20))) << "the cube is not drawn";
+  const auto [lNameX, lNameY] = ToWindow(mLayout.mvNameBox);
+  const cRgb nameBefore = Shot()->At(lNameX, lNameY);
+  for (int i = 0; i < 3 && Near(Shot()->At(lNameX, lNameY), nameBefore, 0.02f); ++i) {
+    ClickAt(mLayout.FrontToSet(cVector3f(0.5f, 0.5f, 0)));
+    WaitFor([&] { return !Near(Shot()->At(lNameX, lNameY), nameBefore, 0.02f); }, std::chrono::seconds(5));
+  }
+  ASSERT_FALSE(Near(Shot()->At(lNameX, lNameY), nameBefore, 0.02f)) << "the click selected nothing";
+
+  const std::string sModified = level.filename().string() + " (modified) - ";
+  const std::string sSaved = level.filename().string() + " - ";
+  auto Rename = [&](const std::string& asName) {
+    mpInput->Click(lNameX, lNameY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mpInput->Press(XK_a, true);
+    mpInput->Type(asName);
+    mpInput->Press(XK_Return);
+  };
+  auto TitleIs = [&](const std::string& asStart) {
+    return WaitFor([&] { return Title().rfind(asStart, 0) == 0; }, std::chrono::seconds(10));
+  };
+  Rename("Barrel");
+  ASSERT_TRUE(TitleIs(sModified)) << Title();
+  ASSERT_NO_FATAL_FAILURE(SaveThroughMenu(level));
+  ASSERT_EQ(ReadSavedObject(objectFile).msName, "Barrel");
+  ASSERT_TRUE(TitleIs(sSaved)) << Title();
+
+  mpInput->Press(XK_z, true);
+  ASSERT_TRUE(TitleIs(sModified)) << "undoing the saved rename: " << Title();
+  Rename("Chest");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(TitleIs(sModified)) << Title();
+  mpInput->Press(XK_z, true);
+  // Back at the first step, whose state the file does not hold: some frames go by, and the
+  // title still says so.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(TitleIs(sModified)) << "back at the first step: " << Title();
+
+  ASSERT_NO_FATAL_FAILURE(SaveThroughMenu(level));
+  EXPECT_EQ(ReadSavedObject(objectFile).msName, kObjectName);
+  EXPECT_TRUE(TitleIs(sSaved)) << Title();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, MapwrightMapEditFormatTest,
     ::testing::Values(cFormatCase{"Split", [](const cLevelFiles& f) { return f.mSplit; },

@@ -8,6 +8,7 @@
 
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIdPool.h"
+#include "editor/framework/EdLayoutViewport.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/world/EdObjectNameRegistry.h"
 #include "engine/system/String.h"
@@ -55,9 +56,33 @@ TEST_F(EdObjectContainerTest, UndoingBelowTheSavedStampAndAddingLeavesTheWorldMo
   EXPECT_EQ(Main()->GetModificationCounter(), 4u);
   EXPECT_EQ(static_cast<iEdActionWorldModifier*>(mpHandler->GetCurrentContext()->GetLastUndo())->GetStamp(), 4u);
   // The saved state lay in the discarded redo history.
-  EXPECT_EQ(Main()->GetSavedStamp(), 0u);
+  EXPECT_EQ(Main()->GetSavedStamp(), cEdObjectContainer::kNoSavedState);
   EXPECT_TRUE(mpWorld->IsModified());
   EXPECT_TRUE(mpWorld->HasUnsavedChanges());
+}
+
+TEST_F(EdObjectContainerTest, ASavedStateLostWithTheRedoHistoryIsNotFoundAgainAtTheFirstStep) {
+  // Saved after one edit, that edit undone and another made in its place: the saved state is
+  // gone with the redo history, so no count of undos makes the world read as saved again.
+  Modify("first");
+  Main()->MarkSaved();
+  EXPECT_FALSE(mpWorld->IsModified());
+  mpHandler->Undo();
+  EXPECT_EQ(Main()->GetModificationCounter(), 0u);
+  EXPECT_TRUE(mpWorld->IsModified());
+  Modify("other");
+  EXPECT_TRUE(mpWorld->IsModified());
+  mpHandler->Undo();
+  EXPECT_EQ(Main()->GetModificationCounter(), 0u);
+  EXPECT_TRUE(mpWorld->IsModified());
+  EXPECT_TRUE(Main()->GetRootEntry()->HasChangedSinceSave());
+  EXPECT_TRUE(Crates()->GetMainEntry()->HasChangedSinceSave());
+  mpHandler->Redo();
+  EXPECT_TRUE(mpWorld->IsModified());
+  // Only a save makes it saved again.
+  Main()->MarkSaved();
+  EXPECT_FALSE(mpWorld->IsModified());
+  EXPECT_FALSE(Crates()->GetMainEntry()->HasChangedSinceSave());
 }
 
 TEST_F(EdObjectContainerTest, AnEditAfterTheSaveCanBeUndoneBackToUnmodified) {
@@ -231,6 +256,46 @@ TEST_F(EdObjectContainerTest, ResetDeletesEveryObjectAndStartsAFreshContainer) {
   EXPECT_EQ(Main()->GetObjectByID(9), nullptr);
   EXPECT_EQ(Main()->GetModificationCounter(), 0u);
   EXPECT_EQ(Crates()->GetMainEntry()->GetObjectNum(false), 0u);
+}
+
+// A viewport that only counts how often it is asked to draw again.
+class cRedrawCounter : public iEdLayoutViewport {
+ public:
+  iEdViewport* GetMessageViewport() override { return nullptr; }
+  void SetFocused(bool) override {}
+  void SetNeedsRedraw() override { ++mlRedraws; }
+  void SetInputFocus(bool) override {}
+  void UpdateCameraInput(cEdInputHandler*) override {}
+  iEdWindow* GetLayoutWindow() override { return nullptr; }
+  void SetEnlarged(bool) override {}
+  bool HasEnlargedSize() const override { return false; }
+  bool SaveToElement(cXmlElement*, cXmlElement**) override { return false; }
+  bool LoadFromElement(cXmlElement*) override { return false; }
+  int mlRedraws = 0;
+};
+
+TEST_F(EdObjectContainerTest, DeletingAllOfAContainersObjectsRedrawsEveryViewport) {
+  cRedrawCounter first, second;
+  mEditor.AddLayoutViewport(&first);
+  mEditor.AddLayoutViewport(&second);
+  ASSERT_NE(MakeCrate(u"Crate", 9), nullptr);
+
+  // An edit mode's own container of temporary objects, popped with its objects.
+  cEdObjectContainer* pOwn = mpWorld->PushObjectContainer(nullptr);
+  ASSERT_NE(pOwn, nullptr);
+  first.mlRedraws = second.mlRedraws = 0;
+  mpWorld->PopObjectContainer();
+  EXPECT_GE(first.mlRedraws, 1);
+  EXPECT_GE(second.mlRedraws, 1);
+
+  // The reset deletes the map's objects without a message each.
+  first.mlRedraws = second.mlRedraws = 0;
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  EXPECT_EQ(mJournal.mvEvents.back(), "deleted Crate");
+  EXPECT_GE(first.mlRedraws, 1);
+  EXPECT_GE(second.mlRedraws, 1);
+  mEditor.RemoveLayoutViewport(&first);
+  mEditor.RemoveLayoutViewport(&second);
 }
 
 TEST(EdObjectTypeEntry, AnEntryOfTheSelectionTypeHoldsEveryObject) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
-
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,9 @@ class cLoadSaveWorld : public test::cTestWorld {
   iEdSessionData* CreateSessionData() override { return new cLayoutSession(); }
   cLayoutSession* Session() const { return static_cast<cLayoutSession*>(GetSessionData()); }
   using iEdWorld::IsSaveAsExitPending;
+  void OnWorldParamsChange() override { ++mlParamsChanges; }
   cXmlMapFormat* mpFormat;
+  int mlParamsChanges = 0;
 };
 
 class EdWorldLoadSave : public ::testing::Test {
@@ -219,6 +222,61 @@ TEST_F(EdWorldLoadSave, TheSessionIsFoundAgainOnlyAtTheSamePath) {
   ASSERT_TRUE(mpWorld->Load(sPath));
   EXPECT_EQ(mpWorld->Session()->msLayout, "none");
   EXPECT_EQ(log.CountContaining("Failed parsing of XML document " + cSystem::WideToUtf8(sSession) + ": "), 1);
+}
+
+std::string ReadText(const tWString& asPath) {
+  std::ifstream file(cSystem::ToSystemPath(asPath), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(EdWorldLoadSave, ASessionThatCannotBeWrittenIsLoggedAndTheMapStillCountsAsSaved) {
+  const tWString sPath = mFolder.Path("a.xmap");
+  mpWorld->Session()->msLayout = "four views";
+  // The world hears of each save of its own, not through a message.
+  int lParamsChanges = mpWorld->mlParamsChanges;
+  ASSERT_TRUE(mpWorld->Save(sPath));
+  EXPECT_EQ(mpWorld->mlParamsChanges, lParamsChanges + 1);
+  const tWString sSession = mpWorld->GetSessionFilePath(sPath);
+  const std::string sSessionName = cSystem::WideToUtf8(sSession);
+  const std::string sWritten = ReadText(sSession);
+  ASSERT_NE(sWritten.find("four views"), std::string::npos);
+
+  // No try gives a checked file: every one of the 4 + 1 tries says so, all but the last with
+  // ", retrying"; the session file is not touched and the map's save still succeeds.
+  const std::filesystem::path test(cSystem::ToSystemPath(sSession + u"_test"));
+  std::filesystem::create_directory(test);
+  mpWorld->Session()->msLayout = "two views";
+  Modify();
+  lParamsChanges = mpWorld->mlParamsChanges;
+  {
+    test::cLogCapture log;
+    EXPECT_TRUE(mpWorld->Save(sPath));
+    EXPECT_FALSE(mpWorld->IsModified());
+    EXPECT_EQ(log.CountContaining("Could not save file " + sSessionName + " - CRC failed, retrying"), 4);
+    EXPECT_EQ(log.CountContaining("Could not save file " + sSessionName + " - CRC failed"), 5);
+    EXPECT_EQ(log.CountContaining("Error in duplication"), 0);
+  }
+  EXPECT_EQ(ReadText(sSession), sWritten);
+  EXPECT_EQ(mpWorld->mlParamsChanges, lParamsChanges + 1);
+  std::filesystem::remove(test);
+
+  // A checked file that cannot replace the target: one line, no retry, and no "_test" file left.
+  const std::filesystem::path session(cSystem::ToSystemPath(sSession));
+  std::filesystem::remove(session);
+  std::filesystem::create_directory(session);
+  {
+    test::cLogCapture log;
+    EXPECT_TRUE(mpWorld->Save(sPath));
+    EXPECT_EQ(log.CountContaining("Could not save file " + sSessionName + " - Error in duplication"), 1);
+    EXPECT_EQ(log.CountContaining("CRC failed"), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(test));
+  std::filesystem::remove(session);
+
+  // Once writable again the session is written, and the next load finds it.
+  ASSERT_TRUE(mpWorld->Save(sPath));
+  ASSERT_TRUE(mpWorld->Load(sPath));
+  EXPECT_EQ(mpWorld->Session()->msLayout, "two views");
 }
 
 }  // namespace
