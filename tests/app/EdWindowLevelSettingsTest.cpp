@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "app/Mapwright.h"
 #include "editor/editmodes/EdMainEditionViewport.h"
@@ -23,6 +25,9 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetGroup.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"
@@ -138,6 +143,144 @@ TEST_F(EdWindowLevelSettingsTest, TheMenuOpensOneWindowOf700By500WithNineTabsAnd
   Pass();
   EXPECT_FLOAT_EQ(Input<cEdInputNumber>(pWindow, u"Fog", u"Start")->GetValue(), 3);
   EXPECT_EQ(UndoSteps(), 0u);
+}
+
+// Where the inputs of a tab stand: each under the one before with the gap its row gives, in
+// their own column; a row's place comes from the size of the input it follows.
+TEST_F(EdWindowLevelSettingsTest, TheInputsStandWhereTheirGapsAndColumnsPutThem) {
+  cEdWindowLevelSettings* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  auto Pos = [](iEdInput* apInput) { return apInput->GetHandle()->GetLocalPosition(); };
+  auto Size = [](iEdInput* apInput) { return apInput->GetHandle()->GetSize(); };
+  // The inputs beside a given one in the order they were made, whatever their labels.
+  auto InputsBeside = [&](iEdInput* apInput) {
+    std::vector<iEdInput*> vInputs;
+    for (iWidget* pChild : apInput->GetHandle()->GetParent()->GetChildren()) {
+      iEdInput* pInput = dynamic_cast<cWidgetDummy*>(pChild) ? iEdInput::FromHandle(pChild) : nullptr;
+      if (pInput && pInput->GetHandle() == pChild) vInputs.push_back(pInput);
+    }
+    return vInputs;
+  };
+  auto Label = [](iEdInput* apInput) { return cString::To8Char(apInput->GetLabelWidget()->GetText()); };
+  auto ExpectAt = [&](iEdInput* apInput, float afX, float afY) {
+    ASSERT_NE(apInput, nullptr);
+    EXPECT_NEAR(Pos(apInput).x, afX, 1e-3f) << Label(apInput);
+    EXPECT_NEAR(Pos(apInput).y, afY, 1e-3f) << Label(apInput);
+  };
+  auto Below = [&](iEdInput* apAbove, iEdInput* apInput, float afGap) {
+    ASSERT_NE(apAbove, nullptr);
+    ExpectAt(apInput, Pos(apAbove).x, Pos(apAbove).y + Size(apAbove).y + afGap);
+  };
+
+  // Sky box: "Texture" on the row of "Color", 20 to its right and 4 higher.
+  iEdInput* pSkyActive = Input<iEdInput>(pWindow, u"SkyBox", u"Active");
+  iEdInput* pSkyColor = Input<iEdInput>(pWindow, u"SkyBox", u"Color");
+  ExpectAt(pSkyActive, 10, 10);
+  Below(pSkyActive, pSkyColor, 10);
+  ExpectAt(Input<iEdInput>(pWindow, u"SkyBox", u"Texture"), Pos(pSkyColor).x + Size(pSkyColor).x + 20,
+           Pos(pSkyColor).y - 4);
+  Below(pSkyColor, Input<iEdInput>(pWindow, u"SkyBox", u"Brightness"), 10);
+
+  // Both fogs: the second column 50 right of "Active" and 4 higher, "End" 10 right of "Start".
+  for (const char16_t* sTab : {u"Fog", u"SecondaryFog"}) {
+    SCOPED_TRACE(cString::To8Char(sTab));
+    iEdInput* pActive = Input<iEdInput>(pWindow, sTab, u"Active");
+    iEdInput* pStart = Input<iEdInput>(pWindow, sTab, u"Start");
+    iEdInput* pFalloff = Input<iEdInput>(pWindow, sTab, u"Falloff Exp");
+    ExpectAt(pActive, 10, 10);
+    ExpectAt(pStart, 10 + Size(pActive).x + 50, 6);
+    ExpectAt(Input<iEdInput>(pWindow, sTab, u"End"), Pos(pStart).x + Size(pStart).x + 10, 6);
+    Below(pStart, pFalloff, 5);
+    Below(pFalloff, Input<iEdInput>(pWindow, sTab, u"Color"), 5);
+  }
+  iEdInput* pFogBrightness = Input<iEdInput>(pWindow, u"Fog", u"Brightness");
+  Below(Input<iEdInput>(pWindow, u"Fog", u"Color"), pFogBrightness, 5);
+  iEdInput* pStrength = Input<iEdInput>(pWindow, u"Fog", u"(Underwater) Noise strength");
+  Below(pFogBrightness, pStrength, 10);
+  Below(pStrength, Input<iEdInput>(pWindow, u"Fog", u"(Underwater) Noise size"), 5);
+  iEdInput* pPrevious = Input<iEdInput>(pWindow, u"Fog", u"Active");
+  for (const char16_t* sLabel : {u"Culling", u"Underwater", u"Use Skybox"}) {
+    iEdInput* pBox = Input<iEdInput>(pWindow, u"Fog", sLabel);
+    Below(pPrevious, pBox, 10);
+    pPrevious = pBox;
+  }
+
+  // The directional light's button: 100 by 25, on the row of "Direction", 10 to its right.
+  iEdInput* pDirection = Input<iEdInput>(pWindow, u"Directional Light", u"Direction");
+  cWidgetButton* pButton = pWindow->GetFromCameraButton();
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(pButton->GetText(), u"Get from camera");
+  EXPECT_EQ(pButton->GetSize(), cVector2f(100, 25));
+  EXPECT_NEAR(pButton->GetLocalPosition().x, Pos(pDirection).x + Size(pDirection).x + 10, 1e-3f);
+  EXPECT_NEAR(pButton->GetLocalPosition().y, Pos(pDirection).y, 1e-3f);
+
+  // Environment particles: one column; the gap below each row, with "Both Dirs" beside the second
+  // "Random amount".
+  struct cRow {
+    const char* msLabel;
+    float mfGapBelow;
+  };
+  const cRow kRows[] = {{"Active", 10},
+                        {"Color", 10},
+                        {"Brightness", 10},
+                        {"Box Size", 5},
+                        {"Box Distance", 5},
+                        {"Num Particles", 5},
+                        {"Particle Size", 5},
+                        {"SubDivs", 5},
+                        {"Affected by light", 5},
+                        {"Texture", 15},
+                        {"Num of iterations", 15},
+                        {"Gravity Velocity", 5},
+                        {"Random amount", 15},
+                        {"Wind Velocity", 5},
+                        {"Wind Speed Random amount", 5},
+                        {"Wind Direction Random amount", 15},
+                        {"Rotate Velocity", 5},
+                        {"Random amount", 15},
+                        {"Fade In", 5},
+                        {"Fade Out", 0}};
+  std::vector<iEdInput*> vColumn;
+  iEdInput* pBothDirs = nullptr;
+  iEdInput* pFirst = Input<iEdInput>(pWindow, u"Env Particles", u"Active");
+  ASSERT_NE(pFirst, nullptr);
+  for (iEdInput* pInput : InputsBeside(pFirst)) {
+    if (Label(pInput) == "Both Dirs") {
+      pBothDirs = pInput;
+    } else {
+      vColumn.push_back(pInput);
+    }
+  }
+  ASSERT_EQ(vColumn.size(), std::size(kRows));
+  ExpectAt(vColumn[0], 10, 10);
+  for (size_t i = 0; i < vColumn.size(); ++i) {
+    EXPECT_EQ(Label(vColumn[i]), kRows[i].msLabel);
+    if (i > 0) Below(vColumn[i - 1], vColumn[i], kRows[i - 1].mfGapBelow);
+  }
+  iEdInput* pSecondRandom = vColumn[17];
+  ExpectAt(pBothDirs, Pos(pSecondRandom).x + Size(pSecondRandom).x + 10, Pos(pSecondRandom).y);
+
+  // Post effects: three groups as wide as the tab frame less 30 and 70 high, 10 apart, each with
+  // its inputs in one row from (10, 15), 10 apart.
+  const char16_t* kGroups[] = {u"ToneMapping", u"ColorGrading", u"SSAO"};
+  const char16_t* kFirsts[] = {u"MiddleGrey", u"Color Grading texture", u"NormalMap"};
+  const size_t kInputs[] = {3, 1, 7};
+  std::vector<cWidgetGroup*> vGroups;
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cString::To8Char(kGroups[i]));
+    iEdInput* pFirstOfGroup = Input<iEdInput>(pWindow, u"PostEffects", kFirsts[i]);
+    ASSERT_NE(pFirstOfGroup, nullptr);
+    vGroups.push_back(dynamic_cast<cWidgetGroup*>(pFirstOfGroup->GetHandle()->GetParent()));
+    ASSERT_NE(vGroups[i], nullptr);
+    const std::vector<iEdInput*> vRow = InputsBeside(pFirstOfGroup);
+    EXPECT_EQ(vGroups[i]->GetText(), kGroups[i]);
+    EXPECT_EQ(vGroups[i]->GetSize(), cVector2f(680 - 30, 70));
+    EXPECT_EQ(vGroups[i]->GetLocalPosition(), cVector3f(10, 10 + 80 * static_cast<float>(i), 0.1f));
+    ASSERT_EQ(vRow.size(), kInputs[i]);
+    ExpectAt(vRow[0], 10, 15);
+    for (size_t j = 1; j < vRow.size(); ++j)
+      ExpectAt(vRow[j], Pos(vRow[j - 1]).x + Size(vRow[j - 1]).x + 10, 15);
+  }
 }
 
 TEST_F(EdWindowLevelSettingsTest, EditsAreUndoStepsWhereTheSettingsMakeThem) {
