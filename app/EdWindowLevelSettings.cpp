@@ -477,15 +477,16 @@ void cEdWindowLevelSettings::OnRefresh() {
     if (pEntry->mRefresh) pEntry->mRefresh();
 }
 
+// The change is taken whether or not it makes an action: an input of no entry makes none.
 bool cEdWindowLevelSettings::OnInputValueChange(iEdInput* apInput) {
-  if (GetMap() == nullptr || GetEditor() == nullptr) return false;
+  if (GetMap() == nullptr || GetEditor() == nullptr || apInput == nullptr) return true;
   for (const auto& pEntry : mvEntries) {
     if (pEntry->mpInput != apInput) continue;
     iEdAction* pAction = pEntry->mCreate ? pEntry->mCreate() : nullptr;
     if (pAction) GetEditor()->AddAction(pAction);
-    return true;
+    break;
   }
-  return false;
+  return true;
 }
 
 void cEdWindowLevelSettings::SetDirectionFromCamera() {

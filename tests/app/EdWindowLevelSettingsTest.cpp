@@ -327,6 +327,12 @@ TEST_F(EdWindowLevelSettingsTest, EditsAreUndoStepsWhereTheSettingsMakeThem) {
   EXPECT_EQ(UndoSteps() - lBefore, 1u);
   Pass();
   EXPECT_FALSE(pNormal->GetValue());
+
+  // A change of an input that is none of the window's is taken and makes no step.
+  const size_t lSteps = UndoSteps();
+  iEdWindow* pAsWindow = pWindow;
+  EXPECT_TRUE(pAsWindow->OnInputValueChange(nullptr));
+  EXPECT_EQ(UndoSteps(), lSteps);
 }
 
 TEST_F(EdWindowLevelSettingsTest, TheDecalLimitIsAProgramDefaultWithoutStepAndNotSaved) {
