@@ -181,6 +181,7 @@ class iEdScnObject : public iEdObject {
   bool mbClipped = false;
   std::unique_ptr<iEngineObject> mpEngineObject;
   std::unique_ptr<cObjectIcon> mpIcon;
+  // Two further switches that start on have no reader or writer in the editor; they are not kept.
   bool mbActive = true;
   iEdScnObject* mpParent = nullptr;
   tEdScnObjList mlstChildren;
