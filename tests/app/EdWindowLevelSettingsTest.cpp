@@ -283,6 +283,114 @@ TEST_F(EdWindowLevelSettingsTest, TheInputsStandWhereTheirGapsAndColumnsPutThem)
   }
 }
 
+// The amount the up and down buttons of each number box add, and no buttons where it is 0; then
+// the buttons clicked as the user does.
+TEST_F(EdWindowLevelSettingsTest, EachNumberBoxStepsByItsOwnAmount) {
+  cEdWindowLevelSettings* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  struct cStep {
+    const char16_t* msTab;
+    const char16_t* msLabel;
+    float mfStep;
+  };
+  const cStep kSteps[] = {
+      {u"SkyBox", u"Brightness", 0.1f},
+      {u"Fog", u"Start", 1},
+      {u"Fog", u"End", 1},
+      {u"Fog", u"Falloff Exp", 0.1f},
+      {u"Fog", u"Brightness", 0.1f},
+      {u"Fog", u"(Underwater) Noise strength", 0.1f},
+      {u"Fog", u"(Underwater) Noise size", 0.1f},
+      {u"Fog", u"(Underwater) Noise turbulence", 0.1f},
+      {u"SecondaryFog", u"Start", 1},
+      {u"SecondaryFog", u"End", 1},
+      {u"SecondaryFog", u"Falloff Exp", 0.1f},
+      {u"Decals", u"Global Max Triangles per decal", 10},
+      {u"Directional Light", u"Direction", 0},
+      {u"Directional Light", u"Brightness", 0.1f},
+      {u"Directional Light", u"GoboAnimStartTime", 0},
+      {u"Directional Light", u"GoboAnimFrameTime", 0},
+      {u"Directional Light", u"GoboScale", 0},
+      {u"Directional Light", u"Shadow Map Bias Mul", 0.1f},
+      {u"Directional Light", u"Shadow map Slope Scale Bias Mul", 0.1f},
+      {u"Directional Light", u"Shadow Caster Distance", 0},
+      {u"Directional Light", u"Shadow Blur Amount", 0.25f},
+      {u"Env Particles", u"Brightness", 0.1f},
+      {u"Env Particles", u"Box Size", 1},
+      {u"Env Particles", u"Box Distance", 0.5f},
+      {u"Env Particles", u"Num Particles", 5},
+      {u"Env Particles", u"Particle Size", 0.1f},
+      {u"Env Particles", u"SubDivs", 1},
+      {u"Env Particles", u"Num of iterations", 1},
+      {u"Env Particles", u"Gravity Velocity", 0.25f},
+      {u"Env Particles", u"Random amount", 0.1f},
+      {u"Env Particles", u"Wind Velocity", 0.25f},
+      {u"Env Particles", u"Wind Speed Random amount", 0.1f},
+      {u"Env Particles", u"Wind Direction Random amount", 0.1f},
+      {u"Env Particles", u"Rotate Velocity", 0.25f},
+      {u"Env Particles", u"Fade In", 0.1f},
+      {u"Env Particles", u"Fade Out", 0.1f},
+      {u"PostEffects", u"MiddleGrey", 0.1f},
+      {u"PostEffects", u"Exposure", 0.25f},
+      {u"PostEffects", u"WhitePoint", 0.25f},
+      {u"PostEffects", u"NumOfDirections", 1},
+      {u"PostEffects", u"NumOfSteps", 1},
+      {u"PostEffects", u"AngleBias", 0.1f},
+      {u"PostEffects", u"Power", 0.1f},
+      {u"PostEffects", u"Radius", 0.1f},
+      {u"PostEffects", u"BufferSizeDiv", 0.1f},
+      {u"DetailMeshes", u"Max Range", 10},
+  };
+  auto Check = [](cEdInputNumberArray* apInput, float afStep) {
+    ASSERT_NE(apInput, nullptr);
+    ASSERT_GT(apInput->GetBoxNum(), 0);
+    for (int i = 0; i < apInput->GetBoxNum(); ++i) {
+      auto* pBox = dynamic_cast<cWidgetTextBox*>(apInput->GetInputWidget(i));
+      ASSERT_NE(pBox, nullptr);
+      EXPECT_FLOAT_EQ(pBox->GetNumericAdd(), afStep) << "box " << i;
+      EXPECT_EQ(pBox->GetShowButtons(), afStep != 0) << "box " << i;
+    }
+  };
+  for (const cStep& c : kSteps) {
+    SCOPED_TRACE(cString::To8Char(c.msTab) + " / " + cString::To8Char(c.msLabel));
+    Check(Input<cEdInputNumberArray>(pWindow, c.msTab, c.msLabel), c.mfStep);
+  }
+  // The second "Random amount" of the particles, the rotation's, steps by 0.5.
+  std::vector<cEdInputNumberArray*> vRandom;
+  iEdInput* pFadeIn = Input<iEdInput>(pWindow, u"Env Particles", u"Fade In");
+  ASSERT_NE(pFadeIn, nullptr);
+  for (iWidget* pChild : pFadeIn->GetHandle()->GetParent()->GetChildren()) {
+    iEdInput* pInput = dynamic_cast<cWidgetDummy*>(pChild) ? iEdInput::FromHandle(pChild) : nullptr;
+    if (pInput && pInput->GetHandle() == pChild && pInput->GetLabelWidget()->GetText() == u"Random amount")
+      vRandom.push_back(dynamic_cast<cEdInputNumberArray*>(pInput));
+  }
+  ASSERT_EQ(vRandom.size(), 2u);
+  Check(vRandom[1], 0.5f);
+
+  // Clicked: the fog's "Falloff Exp" rises by 0.1 in one undo step, its "Start" falls by 1.
+  struct cClick {
+    const char16_t* msLabel;
+    int mlButton;
+    float mfChange;
+    float (iEdScnWorld::*mGet)() const;
+  };
+  const cClick kClicks[] = {{u"Falloff Exp", 0, 0.1f, &iEdScnWorld::GetFogFalloffExp},
+                            {u"Start", 1, -1, &iEdScnWorld::GetFogStart}};
+  pWindow->GetTabFrame()->SetFocusedTab(pWindow->GetTabFrame()->GetTab(u"Fog"));
+  Pass();
+  for (const cClick& c : kClicks) {
+    SCOPED_TRACE(cString::To8Char(c.msLabel));
+    auto* pBox = dynamic_cast<cWidgetTextBox*>(Input<iEdInput>(pWindow, u"Fog", c.msLabel)->GetInputWidget(0));
+    ASSERT_NE(pBox, nullptr);
+    const float fBefore = (Map()->*c.mGet)();
+    const size_t lBefore = UndoSteps();
+    Click(pBox->GetValueButton(c.mlButton));
+    Pass();
+    EXPECT_NEAR((Map()->*c.mGet)(), fBefore + c.mfChange, 1e-4f);
+    EXPECT_EQ(UndoSteps() - lBefore, 1u);
+  }
+}
+
 TEST_F(EdWindowLevelSettingsTest, EditsAreUndoStepsWhereTheSettingsMakeThem) {
   cEdWindowLevelSettings* pWindow = Open();
   ASSERT_NE(pWindow, nullptr);
