@@ -26,6 +26,7 @@
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetGroup.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetFrame.h"
@@ -87,9 +88,26 @@ class EdWindowLevelSettingsTest : public test::cGuiClickFixture {
              int alBox = 0) {
     apWindow->GetTabFrame()->SetFocusedTab(apWindow->GetTabFrame()->GetTab(asTab));
     Pass();
+    ScrollIntoView(apWindow->GetTabFrame()->GetTab(asTab)->GetContentFrame(), apInput->GetInputWidget(alBox));
     Click(apInput->GetInputWidget(alBox));
     TypeOver(asText, 12);
     Pass();
+  }
+  // The mouse wheel turned over the tab's page until the widget stands wholly inside it.
+  void ScrollIntoView(cWidgetFrame* apPage, iWidget* apWidget) {
+    if (apPage == nullptr) return;
+    for (int i = 0; i < 100; ++i) {
+      const cVector3f vPage = apPage->GetGlobalPosition();
+      const float fBottom = vPage.y + apPage->GetSize().y - cWidgetFrame::kScrollBarThickness;
+      const float fTop = apWidget->GetGlobalPosition().y;
+      const bool bUp = fTop < vPage.y;
+      if (!bUp && fTop + apWidget->GetSize().y <= fBottom) return;
+      MoveTo(cVector2f(vPage.x + apPage->GetSize().x * 0.5f, vPage.y + 10));
+      const eGuiMouseButton wheel = bUp ? eGuiMouseButton_WheelUp : eGuiMouseButton_WheelDown;
+      mpEngine->GetGui()->ForwardMouseDown(wheel);
+      mpEngine->GetGui()->ForwardMouseUp(wheel);
+      Pass();
+    }
   }
   template <class T>
   T* Input(cEdWindowLevelSettings* apWindow, const tWString& asTab, const tWString& asLabel) {
@@ -389,6 +407,58 @@ TEST_F(EdWindowLevelSettingsTest, EachNumberBoxStepsByItsOwnAmount) {
     EXPECT_NEAR((Map()->*c.mGet)(), fBefore + c.mfChange, 1e-4f);
     EXPECT_EQ(UndoSteps() - lBefore, 1u);
   }
+}
+
+// Typed past a bound, a box keeps the bound; a box without one keeps what was typed. Two boxes
+// show whole numbers only.
+TEST_F(EdWindowLevelSettingsTest, TypedValuesStayWithinEachBoxsBounds) {
+  cEdWindowLevelSettings* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  struct cTyped {
+    const char16_t* msTab;
+    const char16_t* msLabel;
+    const char* msTyped;
+    float mfShown;
+  };
+  const cTyped kCases[] = {
+      {u"SkyBox", u"Brightness", "-3", 0},
+      {u"Fog", u"Brightness", "-3", 0},
+      {u"Fog", u"Start", "-3", -3},
+      {u"Directional Light", u"Brightness", "-1", 0},
+      {u"Directional Light", u"Shadow Map Bias Mul", "-1", -1},
+      {u"Directional Light", u"Shadow Blur Amount", "-2", -2},
+      {u"Env Particles", u"Brightness", "-1", 0},
+      {u"Env Particles", u"Box Size", "-1", 0},
+      {u"Env Particles", u"Box Distance", "-1", 0},
+      {u"Env Particles", u"Num Particles", "-5", 0},
+      {u"Env Particles", u"Num of iterations", "-2", 0},
+      {u"Env Particles", u"Random amount", "5", 1},
+      {u"Env Particles", u"Wind Speed Random amount", "-1", 0},
+      {u"Env Particles", u"Wind Direction Random amount", "5", 1},
+      {u"PostEffects", u"MiddleGrey", "5", 2},
+      {u"PostEffects", u"MiddleGrey", "-1", 0},
+      {u"PostEffects", u"Exposure", "-1", -1},
+  };
+  for (const cTyped& c : kCases) {
+    SCOPED_TRACE(cString::To8Char(c.msLabel) + " " + c.msTyped);
+    auto* pInput = Input<cEdInputNumber>(pWindow, c.msTab, c.msLabel);
+    ASSERT_NE(pInput, nullptr);
+    Enter(pWindow, c.msTab, pInput, c.msTyped);
+    Pass();
+    EXPECT_NEAR(pInput->GetValue(), c.mfShown, 1e-4f);
+  }
+  // The vector boxes of the particle size and subdivisions have a lower bound 0 as well.
+  for (const char16_t* sLabel : {u"Particle Size", u"SubDivs"}) {
+    SCOPED_TRACE(cString::To8Char(sLabel));
+    auto* pInput = Input<cEdInputVec2>(pWindow, u"Env Particles", sLabel);
+    ASSERT_NE(pInput, nullptr);
+    Enter(pWindow, u"Env Particles", pInput, "-4", 1);
+    Pass();
+    EXPECT_NEAR(pInput->GetValue().y, 0, 1e-4f);
+  }
+  EXPECT_EQ(Input<cEdInputVec2>(pWindow, u"Env Particles", u"SubDivs")->GetDecimals(), 0);
+  EXPECT_EQ(Input<cEdInputNumber>(pWindow, u"Env Particles", u"Num of iterations")->GetDecimals(), 0);
+  EXPECT_NE(Input<cEdInputVec2>(pWindow, u"Env Particles", u"Particle Size")->GetDecimals(), 0);
 }
 
 TEST_F(EdWindowLevelSettingsTest, EditsAreUndoStepsWhereTheSettingsMakeThem) {
