@@ -36,6 +36,7 @@
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetWindow.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/String.h"
 #include "tests/app/GuiClickFixture.h"
@@ -161,6 +162,19 @@ TEST_F(EdWindowLevelSettingsTest, TheMenuOpensOneWindowOf700By500WithNineTabsAnd
   Pass();
   EXPECT_FLOAT_EQ(Input<cEdInputNumber>(pWindow, u"Fog", u"Start")->GetValue(), 3);
   EXPECT_EQ(UndoSteps(), 0u);
+
+  // Its close button destroys it; the menu then builds a new one, shown with the map's values.
+  auto* pFrame = static_cast<cWidgetWindow*>(pWindow->GetBGWidget());
+  ASSERT_NE(pFrame->GetCloseButton(), nullptr);
+  Click(pFrame->GetCloseButton());
+  for (int i = 0; i < 2; ++i) Pass();
+  EXPECT_EQ(CountOpen(), 0);
+  Map()->SetFogStart(4);
+  cEdWindowLevelSettings* pAgain = Open();
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(CountOpen(), 1);
+  EXPECT_TRUE(pAgain->IsActive());
+  EXPECT_FLOAT_EQ(Input<cEdInputNumber>(pAgain, u"Fog", u"Start")->GetValue(), 4);
 }
 
 // Where the inputs of a tab stand: each under the one before with the gap its row gives, in
