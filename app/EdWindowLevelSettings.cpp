@@ -412,8 +412,8 @@ void cEdWindowLevelSettings::OnCreateLayout() {
     Add(pNormal, sTab).mCreate = [=]() { return World()->CreateSetSSAOBoolAction(0, pNormal->GetValue()); };
     mvEntries.back()->mRefresh = [=]() { pNormal->SetValue(false); };
     Next(pNormal);
-    auto SSAOInt = [&](const tWString& asLabel, int alKind, std::function<int()> aGet) {
-      cEdInputNumber* pInput = CreateInputNumber(vRow, asLabel, vGroups[2], -1, 1);
+    auto SSAOInt = [&](const tWString& asLabel, int alKind, float afStep, std::function<int()> aGet) {
+      cEdInputNumber* pInput = CreateInputNumber(vRow, asLabel, vGroups[2], -1, afStep);
       Add(pInput, sTab).mCreate = [=]() {
         return World()->CreateSetSSAOIntAction(alKind, static_cast<int>(pInput->GetValue()));
       };
@@ -426,12 +426,12 @@ void cEdWindowLevelSettings::OnCreateLayout() {
       mvEntries.back()->mRefresh = [=]() { pInput->SetValue(aGet()); };
       Next(pInput);
     };
-    SSAOInt(u"NumOfDirections", 0, [] { return 0; });
-    SSAOInt(u"NumOfSteps", 1, [] { return 0; });
+    SSAOInt(u"NumOfDirections", 0, 1, [] { return 0; });
+    SSAOInt(u"NumOfSteps", 1, 1, [] { return 0; });
     SSAOFloat(u"AngleBias", 0, [] { return 0.0f; });
     SSAOFloat(u"Power", 1, [=] { return World()->GetSSAOPower(); });
     SSAOFloat(u"Radius", 2, [=] { return World()->GetSSAORadius(); });
-    SSAOInt(u"BufferSizeDiv", 2, [=] { return World()->GetSSAOBufferSizeDiv(); });
+    SSAOInt(u"BufferSizeDiv", 2, 0.1f, [=] { return World()->GetSSAOBufferSizeDiv(); });
   }
 
   // ---- DetailMeshes ----
@@ -477,15 +477,16 @@ void cEdWindowLevelSettings::OnRefresh() {
     if (pEntry->mRefresh) pEntry->mRefresh();
 }
 
+// The change is taken whether or not it makes an action: an input of no entry makes none.
 bool cEdWindowLevelSettings::OnInputValueChange(iEdInput* apInput) {
-  if (GetMap() == nullptr || GetEditor() == nullptr) return false;
+  if (GetMap() == nullptr || GetEditor() == nullptr || apInput == nullptr) return true;
   for (const auto& pEntry : mvEntries) {
     if (pEntry->mpInput != apInput) continue;
     iEdAction* pAction = pEntry->mCreate ? pEntry->mCreate() : nullptr;
     if (pAction) GetEditor()->AddAction(pAction);
-    return true;
+    break;
   }
-  return false;
+  return true;
 }
 
 void cEdWindowLevelSettings::SetDirectionFromCamera() {

@@ -66,7 +66,7 @@ void cEdObjCompound::RebuildRelativeMatrices() {
   mmtxInvWorld = cMath::MatrixInverse(GetWorldMatrix());
   mlstRelMatrices.clear();
   for (iEdScnObject* pComponent : mlstComponents) {
-    mlstRelMatrices.push_back(cMath::MatrixMul(mmtxInvWorld, pComponent->GetWorldMatrix()));
+    mlstRelMatrices.push_back(pComponent->MulWorldMatrix(mmtxInvWorld));
   }
 }
 

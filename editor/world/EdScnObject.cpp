@@ -61,6 +61,8 @@ iEdScnObject::~iEdScnObject() {
   }
 }
 
+// Set again to the set it is in, the object stays in it: leaving first would drop it from a set
+// it still names.
 void iEdScnObject::SetGroup(iEdScnObjectSet* apGroup, bool abLeaveOld) {
   if (abLeaveOld && mpGroup && mpGroup != apGroup) mpGroup->ReleaseObject(this);
   mpGroup = apGroup;
@@ -265,6 +267,16 @@ const cMatrixf& iEdScnObject::GetWorldMatrix(bool abForce) {
   return mmtxWorld;
 }
 
+cMatrixf iEdScnObject::MulTranslationMatrix(const cMatrixf& amtxX) {
+  return cMath::MatrixMul(amtxX, GetTranslationMatrix());
+}
+
+cMatrixf iEdScnObject::MulRotationMatrix(const cMatrixf& amtxX) { return cMath::MatrixMul(amtxX, GetRotationMatrix()); }
+
+cMatrixf iEdScnObject::MulScaleMatrix(const cMatrixf& amtxX) { return cMath::MatrixMul(amtxX, GetScaleMatrix()); }
+
+cMatrixf iEdScnObject::MulWorldMatrix(const cMatrixf& amtxX) { return cMath::MatrixMul(amtxX, GetWorldMatrix()); }
+
 // ---- Properties ----
 
 bool iEdScnObject::SetPropertyVector3f(int alId, const cVector3f& avValue) {
@@ -394,7 +406,8 @@ bool iEdScnObject::UpdateEntity(bool abForce) {
 }
 
 void iEdScnObject::OnBeforeDelete() {
-  // Every mode that selected the object lets go of it before it goes.
+  // Every mode that selected the object lets go of it before it goes, also while the container
+  // is being torn down: a selection that outlives the container must not keep a deleted object.
   const std::list<iEdEditMode*> lstModes = mlstSelectingModes;
   for (iEdEditMode* pMode : lstModes) pMode->OnSelectedObjectDeleted(this);
   mlstSelectingModes.clear();

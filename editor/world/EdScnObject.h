@@ -117,6 +117,12 @@ class iEdScnObject : public iEdObject {
   const cMatrixf& GetRotationMatrix(bool abForce = false);
   const cMatrixf& GetScaleMatrix(bool abForce = false);
   const cMatrixf& GetWorldMatrix(bool abForce = false);
+  // A given matrix times one of the object's matrices, each brought up to date first: what an
+  // aggregate keeps of a component relative to itself.
+  cMatrixf MulTranslationMatrix(const cMatrixf& amtxX);
+  cMatrixf MulRotationMatrix(const cMatrixf& amtxX);
+  cMatrixf MulScaleMatrix(const cMatrixf& amtxX);
+  cMatrixf MulWorldMatrix(const cMatrixf& amtxX);
   const cVector3f& GetTranslation() const { return mvTranslation; }
   const cVector3f& GetRotation() const { return mvRotation; }
   const cVector3f& GetScale() const { return mvScale; }
@@ -175,6 +181,7 @@ class iEdScnObject : public iEdObject {
   bool mbClipped = false;
   std::unique_ptr<iEngineObject> mpEngineObject;
   std::unique_ptr<cObjectIcon> mpIcon;
+  // Two further switches that start on have no reader or writer in the editor; they are not kept.
   bool mbActive = true;
   iEdScnObject* mpParent = nullptr;
   tEdScnObjList mlstChildren;

@@ -270,10 +270,10 @@ void cEdSelection::RebuildRelativeMatrices() {
   mmtxInvScale = cMath::MatrixDeterminant(mtxScale) < 1e-4f ? mtxScale : cMath::MatrixInverse(mtxScale);
   mmtxInvWorld = cMath::MatrixInverse(GetWorldMatrix());
   for (iEdScnObject* pObject : mlstComponents) {
-    mlstRelTranslation.push_back(cMath::MatrixMul(mmtxInvTranslation, pObject->GetTranslationMatrix()));
-    mlstRelRotation.push_back(cMath::MatrixMul(mmtxInvRotation, pObject->GetRotationMatrix()));
-    mlstRelScale.push_back(cMath::MatrixMul(mmtxInvScale, pObject->GetScaleMatrix()));
-    mlstRelMatrices.push_back(cMath::MatrixMul(mmtxInvWorld, pObject->GetWorldMatrix()));
+    mlstRelTranslation.push_back(pObject->MulTranslationMatrix(mmtxInvTranslation));
+    mlstRelRotation.push_back(pObject->MulRotationMatrix(mmtxInvRotation));
+    mlstRelScale.push_back(pObject->MulScaleMatrix(mmtxInvScale));
+    mlstRelMatrices.push_back(pObject->MulWorldMatrix(mmtxInvWorld));
   }
 }
 

@@ -44,6 +44,26 @@ TEST_F(EdScnObjectTest, TransformSettersStoreOnlyChangesAndMarkTheObject) {
   ExpectNear(pBox->GetTranslationMatrix(), mtx);
 }
 
+TEST_F(EdScnObjectTest, MatrixProductsUseTheTransformJustSet) {
+  cBox* pBox = MakeBox(u"Box");
+  ASSERT_NE(pBox, nullptr);
+  const cMatrixf mtxGiven = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(-1, 0.5f, 2)),
+                                             cMath::MatrixRotate(cVector3f(0, 0.7f, 0), eEulerRotationOrder_XYZ));
+  const cVector3f vPos(3, -2, 5), vRot(0.2f, -0.4f, 1.1f), vScale(2, 0.5f, 3);
+  // Each product is read right after a setter left its cache stale.
+  pBox->SetTranslation(vPos);
+  ExpectNear(pBox->MulTranslationMatrix(mtxGiven), cMath::MatrixMul(mtxGiven, cMath::MatrixTranslate(vPos)));
+  pBox->SetRotation(vRot);
+  const cMatrixf mtxRot = cMath::MatrixRotate(vRot, eEulerRotationOrder_XYZ);
+  ExpectNear(pBox->MulRotationMatrix(mtxGiven), cMath::MatrixMul(mtxGiven, mtxRot));
+  pBox->SetScale(vScale);
+  ExpectNear(pBox->MulScaleMatrix(mtxGiven), cMath::MatrixMul(mtxGiven, cMath::MatrixScale(vScale)));
+  pBox->SetTranslation(vPos * 2.0f);
+  const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(vPos * 2.0f),
+                                             cMath::MatrixMul(mtxRot, cMath::MatrixScale(vScale)));
+  ExpectNear(pBox->MulWorldMatrix(mtxGiven), cMath::MatrixMul(mtxGiven, mtxWorld));
+}
+
 TEST_F(EdScnObjectTest, ScaleMatricesGiveTheirScale) {
   struct Case {
     const char* msName;
