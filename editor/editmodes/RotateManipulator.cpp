@@ -8,6 +8,9 @@ namespace vyke {
 
 cRotateManipulator::cRotateManipulator() : iScnObjManipulator(eKind_Rotate, "GenericRotate", "icon_rotate.tga") {}
 
+// The rings are grabbed by the same triangles as the ring mesh "rotation_tool.dae" (radius 1,
+// the same tube, one ring across each axis), built here on the CPU rather than loaded through
+// the mesh manager: hovering needs no device, and there is no mesh to give back.
 void cRotateManipulator::CreateComponents() {
   mfSize = mfDefaultSize;
   for (int i = 0; i < 3; ++i) {

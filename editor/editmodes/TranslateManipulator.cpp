@@ -115,7 +115,9 @@ cTranslatePlane::cTranslatePlane(iScnObjManipulator* apManipulator, cTranslateAx
 }
 
 // The square spans 0 to its size along both axes from the centre, seen from either side; the
-// arrows' hit tests of the same pass have brought their directions up to date.
+// arrows' hit tests of the same pass have brought their directions up to date. It is never
+// drawn, so it is tested as the flat square it is instead of through a two-sided plane mesh:
+// the same hits without a device.
 bool cTranslatePlane::HitTest(const cEdManipulatorView& aView, float* apT) {
   auto* pManipulator = static_cast<cTranslateManipulator*>(mpManipulator);
   iEdScnObject* pTarget = mpManipulator->GetTargetObject();

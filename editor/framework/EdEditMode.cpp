@@ -7,6 +7,8 @@
 #include "editor/framework/EdWindow.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/framework/Editor.h"
+#include "engine/gui/Gui.h"
+#include "engine/setup/Engine.h"
 #include "engine/system/String.h"
 
 namespace vyke {
@@ -15,13 +17,22 @@ iEdDocument* iEdEditMode::GetWorld() const { return mpEditor ? mpEditor->GetWorl
 
 bool iEdEditMode::IsActive() const { return mpEditor && mpEditor->GetActiveEditMode() == this; }
 
+namespace {
+
+cGui* GuiOf(iEditor* apEditor) { return apEditor && apEditor->GetEngine() ? apEditor->GetEngine()->GetGui() : nullptr; }
+
+}  // namespace
+
 iEdEditMode::~iEdEditMode() {
+  if (cGui* pGui = GuiOf(mpEditor); pGui && mpIcon) pGui->DestroyGfx(mpIcon);
+  mpIcon = nullptr;
   mvSubModes.clear();
   cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
   if (mbTemporary && mpWindow && pWindows) pWindows->DestroyWindow(mpWindow);
 }
 
 void iEdEditMode::OnCreateLayout() {
+  if (mpIcon == nullptr) mpIcon = CreateIcon();
   if (mpWindow) return;
   mpWindow = CreateWindow();
   cEdWindowHandler* pWindows = mpEditor ? mpEditor->GetWindowHandler() : nullptr;
@@ -46,6 +57,14 @@ void iEdEditMode::DrawNormal(const cEdViewportDrawData* apData) {
   }
   DrawInactive(apData, lFrame);
   if (mpCurrentSubMode) mpCurrentSubMode->DrawInactive(apData, lFrame);
+}
+
+cGuiGfxElement* iEdEditMode::CreateIcon() {
+  // A temporary mode has no sidebar button either: its icon would never show, and its missing
+  // file would be logged at every push.
+  if (mpParent || mbTemporary) return nullptr;
+  cGui* pGui = GuiOf(mpEditor);
+  return pGui ? pGui->CreateGfxImage(GetIconName() + ".tga", eGuiMaterial_Alpha, cColor(1, 1, 1, 1), true) : nullptr;
 }
 
 tString iEdEditMode::GetIconName() const {

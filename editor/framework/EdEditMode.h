@@ -15,6 +15,7 @@
 namespace vyke {
 
 class cEdObjectContainer;
+class cGuiGfxElement;
 class iEdDocument;
 class iEdObject;
 class iEdWindow;
@@ -25,7 +26,8 @@ class iEdEditMode : public iEdModule, public iEdDrawable {
   // deletes it when it is popped. An own undo context is pushed while the mode is active.
   iEdEditMode(iEditor* apEditor, const tWString& asName, bool abTemporary = false, bool abOwnUndoContext = false)
       : iEdModule(apEditor, asName), mbTemporary(abTemporary), mbOwnUndoContext(abOwnUndoContext) {}
-  // A temporary mode's window goes with it; the others' belong to the window handler.
+  // A temporary mode's window goes with it; the others' belong to the window handler. The icon
+  // is given back to the GUI.
   ~iEdEditMode() override;
 
   // Lifecycle messages reach every sub-mode, updates, moves and draws the current one after the
@@ -54,6 +56,8 @@ class iEdEditMode : public iEdModule, public iEdDrawable {
   iEdWindow* GetWindow() const { return mpWindow; }
   // The sidebar's icon: the image "EditMode_" + name without spaces.
   tString GetIconName() const;
+  // The icon made at layout, which the sidebar's button shows; null for a sub-mode.
+  cGuiGfxElement* GetIcon() const { return mpIcon; }
 
   // Each walks the chain of current sub-modes, outermost first; Deactivate gives back the inner
   // modes' contexts before the outer ones'.
@@ -92,9 +96,13 @@ class iEdEditMode : public iEdModule, public iEdDrawable {
   void ForwardPostCreateLayoutInit() { DispatchMessage(eEdModuleMsg_PostCreateLayoutInit, nullptr); }
   void ForwardReset() { DispatchMessage(eEdModuleMsg_Reset, nullptr); }
 
-  // Makes the side window; a top-level mode's goes to the window handler's layout block 2,
-  // hidden until the mode is activated. A sub-mode's is hosted by its parent's window.
+  // Makes the icon, then the side window; a top-level mode's window goes to the window
+  // handler's layout block 2, hidden until the mode is activated. A sub-mode's is hosted by its
+  // parent's window.
   void OnCreateLayout() override;
+  // The icon file GetIconName() + ".tga" as a GUI image in the GUI's list (alpha material,
+  // white); null for a sub-mode, without a GUI, or when the file is missing (the GUI logs it).
+  virtual cGuiGfxElement* CreateIcon();
   // The mode's side window, or null for none.
   virtual iEdWindow* CreateWindow() { return nullptr; }
 
@@ -140,6 +148,7 @@ class iEdEditMode : public iEdModule, public iEdDrawable {
   std::vector<std::unique_ptr<iEdEditMode>> mvSubModes;
   iEdEditMode* mpCurrentSubMode = nullptr;
   cEdObjectContainer* mpObjectContainer = nullptr;
+  cGuiGfxElement* mpIcon = nullptr;
 };
 
 }  // namespace vyke

@@ -31,11 +31,8 @@ void cEdWindowEditModeSidebar::OnCreateLayout() {
     pButton->AddCallback(eGuiMessage_ButtonPressed, this, &cEdWindowEditModeSidebar::ButtonPressedCallback);
     pButton->SetToolTip(cString::To16Char(place.msToolTip));
     pButton->SetToolTipEnabled(true);
-    if (pSet->GetGui()) {
-      cGuiGfxElement* pIcon =
-          pSet->GetGui()->CreateGfxImage(place.mpMode->GetIconName() + ".tga", eGuiMaterial_Alpha);
-      if (pIcon) pButton->SetImage(pIcon, true);
-    }
+    // The mode owns its icon and gives it back to the GUI.
+    if (cGuiGfxElement* pIcon = place.mpMode->GetIcon()) pButton->SetImage(pIcon, false);
     // Works while the button is hidden, not while it is disabled, and only while the pane is active.
     AddShortcut(pButton->AddShortcut(place.mlModifiers, place.mKey, eGuiMessage_ButtonPressed, cGuiMessageData(),
                                      true, false));

@@ -387,6 +387,38 @@ TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurface
   }
 }
 
+TEST_F(MapwrightCreatorModesTest, ClicksNumberTheBaseNameFromOneAndARightClickLeavesTheLeftPress) {
+  auto* pMode = PickMode<iEdEditModeScnObjCreator>(u"Billboards");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  iEdObjectType* pType = pMode->GetType();
+  TypeInto(pWindow->GetBaseNameInput()->GetInputWidget(), "Lamp");
+
+  // Each click takes the next free number after the base name.
+  const size_t lSteps = Steps();
+  ClickWorld(cVector3f(2, 1, 0));
+  ClickWorld(cVector3f(3, 1, 0));
+  ASSERT_EQ(Steps(), lSteps + 2);
+  iEdScnObject* pFirst = FindObject(pType, u"Lamp_1");
+  iEdScnObject* pSecond = FindObject(pType, u"Lamp_2");
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  ExpectNear(pFirst->GetTranslation(), cVector3f(2, 1, 0));
+  ExpectNear(pSecond->GetTranslation(), cVector3f(3, 1, 0));
+
+  // A right click in the middle of a left one creates nothing and leaves the left press as it
+  // was.
+  MoveToWorld(cVector3f(4, 1, 0));
+  Press();
+  ASSERT_TRUE(pMode->IsBusy());
+  Press(SDL_BUTTON_RIGHT);
+  Release(SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(pMode->IsBusy()) << "the right release leaves the press as it was";
+  EXPECT_EQ(Steps(), lSteps + 2);
+  Release();
+}
+
 }  // namespace
 }  // namespace vyke
 

@@ -21,6 +21,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "tests/app/MapwrightFixture.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -92,6 +93,27 @@ TEST_F(MapwrightWindowTest, TheMainWindowShowsTheMenuBarAndASidebarButtonPerMode
   // The bar across the top differs from the background below it.
   const cColor background = Pixel(600, 300);
   EXPECT_FALSE(Near(Pixel(600, 8), background, 0.02f));
+}
+
+TEST_F(MapwrightWindowTest, EachTopLevelModeOwnsTheIconItsButtonShowsAndSubModesHaveNone) {
+  cEdWindowEditModeSidebar* pSidebar = Sidebar();
+  ASSERT_NE(pSidebar, nullptr);
+  const auto& vModes = mpEditor->GetEditModeHandler()->GetEditModes();
+  ASSERT_EQ(pSidebar->GetButtons().size(), vModes.size());
+  cGui* pGui = mpEngine->GetGui();
+  int lSubModes = 0;
+  for (size_t i = 0; i < vModes.size(); ++i) {
+    SCOPED_TRACE(cString::To8Char(vModes[i]->GetName()));
+    ASSERT_NE(vModes[i]->GetIcon(), nullptr);
+    EXPECT_TRUE(pGui->IsGfxLive(vModes[i]->GetIcon()));
+    EXPECT_EQ(pSidebar->GetButtons()[i]->GetImage(), vModes[i]->GetIcon());
+    for (int j = 0; j < vModes[i]->GetSubModeNum(); ++j) {
+      EXPECT_EQ(vModes[i]->GetSubMode(j)->GetIcon(), nullptr);
+      ++lSubModes;
+    }
+  }
+  // Terrain and the static-object batcher bring sub-modes along.
+  EXPECT_GE(lSubModes, 2);
 }
 
 TEST_F(MapwrightWindowTest, CtrlZeroActivatesTheTenthMode) {

@@ -11,6 +11,7 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/editmodes/EdGrid.h"
 #include "editor/editmodes/EdManipulatorMaker.h"
+#include "editor/editmodes/RotateManipulator.h"
 #include "editor/editmodes/ScnObjManipulator.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
@@ -178,6 +179,22 @@ class EdEditModeSelectWindowTest : public cViewportFixture {
       for (int x = avAt.x - 1; x <= avAt.x + 1; ++x)
         if (Near(Pixel(x, y), cColor(1, 1, 1, 1), 0.05f)) return true;
     return false;
+  }
+  // Whether a pixel of that colour lies within a pixel of the given one.
+  bool ColourNear(const cVector2l& avAt, const cColor& aColor) const {
+    for (int y = avAt.y - 1; y <= avAt.y + 1; ++y)
+      for (int x = avAt.x - 1; x <= avAt.x + 1; ++x)
+        if (Near(Pixel(x, y), aColor, 0.05f)) return true;
+    return false;
+  }
+  // Selects the box with a click and makes the manipulator of that kind current, as the pane's
+  // tool buttons do.
+  void TakeManipulator(cWindowBox* apBox, int alKind) {
+    Click(FrontPixel(apBox->GetTranslation()));
+    ASSERT_EQ(Selected(), (tEdScnObjList{apBox}));
+    ASSERT_EQ(mpMode->GetManipulatorNum(), 3);
+    ASSERT_EQ(mpMode->GetManipulator(alKind)->GetKind(), alKind);
+    mpMode->SetCurrentManipulator(mpMode->GetManipulator(alKind));
   }
   // The window pixel of a pixel inside the front view's image.
   cVector2l FrontImagePixel(const cVector2l& avLocal) const {
@@ -424,6 +441,80 @@ TEST_F(EdEditModeSelectWindowTest, ADragOnTheXArrowMovesTheSelectionAlongXAsOneS
   Frame({Key(false, SDLK_LSHIFT)});
   EXPECT_NEAR(pBox->GetTranslation().x, -1, 1e-4f);
   EXPECT_EQ(Steps(), lSteps);
+}
+
+TEST_F(EdEditModeSelectWindowTest, TheRotateRingsCircleTheSelectionAndOnlyTheGrabbedOneShowsWhileDragging) {
+  cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
+  ASSERT_NO_FATAL_FAILURE(TakeManipulator(pBox, iEdManipulator::eKind_Rotate));
+  // The rings' radius keeps a quarter unit on screen: 0.25 x 0.75 of the view's width. The front
+  // view looks down -z: the Z ring shows as a circle, the X ring as an upright line through the
+  // centre and the Y ring as a level one.
+  const float fR = 0.25f * 0.75f * ViewWidth();
+  ASSERT_GT(fR, 0.8f) << "the rings must lie outside the box's outline";
+  const cVector3f vPos = pBox->GetTranslation();
+  const float fDiag = std::sqrt(0.5f);
+  const cVector2l vZRing = FrontPixel(vPos + cVector3f(fDiag, fDiag, 0) * fR);
+  const cVector2l vZRingLeft = FrontPixel(vPos + cVector3f(-fDiag, fDiag, 0) * fR);
+  const cVector2l vXRing = FrontPixel(vPos + cVector3f(0, -0.6f * fR, 0));
+  const cVector2l vYRing = FrontPixel(vPos + cVector3f(0.6f * fR, 0, 0));
+  MoveTo(FrontPixel(vPos + cVector3f(0, 2 * fR, 0)).x, FrontPixel(vPos + cVector3f(0, 2 * fR, 0)).y);
+  Shot();
+  EXPECT_TRUE(ColourNear(vZRing, cColor(0, 0, 1, 1))) << "the Z ring";
+  EXPECT_TRUE(ColourNear(vXRing, cColor(1, 0, 0, 1))) << "the X ring";
+  EXPECT_TRUE(ColourNear(vYRing, cColor(0, 1, 0, 1))) << "the Y ring";
+
+  // Hovered, the whole ring takes the dim yellow.
+  MoveTo(vZRing.x, vZRing.y);
+  ASSERT_TRUE(dynamic_cast<cRotateManipulator*>(mpMode->GetCurrentManipulator())->IsRingHovered(2));
+  Shot();
+  EXPECT_TRUE(ColourNear(vZRingLeft, cColor(0.5f, 0.5f, 0, 1))) << "the hovered Z ring";
+  EXPECT_TRUE(ColourNear(vXRing, cColor(1, 0, 0, 1)));
+
+  // Grabbed: only that ring, bright yellow, and the red spoke from the centre to the grabbed
+  // point (drawn over the grey line along the same way); the other rings are gone.
+  const size_t lSteps = Steps();
+  Press();
+  ASSERT_TRUE(mpMode->GetCurrentManipulator()->IsActive());
+  Frame({});
+  Shot();
+  EXPECT_TRUE(ColourNear(vZRingLeft, cColor(1, 1, 0, 1))) << "the grabbed Z ring";
+  EXPECT_TRUE(ColourNear(FrontPixel(vPos + cVector3f(fDiag, fDiag, 0) * (0.5f * fR)), cColor(1, 0, 0, 1)))
+      << "the spoke to the grabbed point";
+  EXPECT_FALSE(ColourNear(vXRing, cColor(1, 0, 0, 1))) << "the X ring is not drawn while Z is grabbed";
+  EXPECT_FALSE(ColourNear(vYRing, cColor(0, 1, 0, 1))) << "the Y ring is not drawn while Z is grabbed";
+  // A release without a move leaves the turn where it was, and more than one step is never made.
+  Release();
+  EXPECT_LE(Steps(), lSteps + 1);
+  EXPECT_EQ(pBox->GetRotation(), cVector3f(0, 0, 0));
+}
+
+TEST_F(EdEditModeSelectWindowTest, TheScaleCircleFacesTheViewerAtAQuarterOfTheHandleSizeAndLightsWhenHovered) {
+  cWindowBox* pBox = Make(cVector3f(-1, 0, 0));
+  ASSERT_NO_FATAL_FAILURE(TakeManipulator(pBox, iEdManipulator::eKind_Scale));
+  const float fR = 0.25f * 0.75f * ViewWidth();
+  ASSERT_GT(fR, 0.8f);
+  const cVector3f vPos = pBox->GetTranslation();
+  const float fDiag = std::sqrt(0.5f);
+  // The circle's radius is a quarter of the handle size; its lower left lies clear of the axes
+  // (+x, +y, and +z seen end on at the centre) and inside the box's outline.
+  const float fCircle = 0.25f * fR;
+  const cVector2l vCircle = FrontPixel(vPos + cVector3f(-fDiag, -fDiag, 0) * fCircle);
+  const cVector2l vXEnd = FrontPixel(vPos + cVector3f(0.95f * fR, 0, 0));
+  const cVector2l vYEnd = FrontPixel(vPos + cVector3f(0, 0.95f * fR, 0));
+  const cVector2l vAway = FrontPixel(vPos + cVector3f(-2 * fR, -2 * fR, 0));
+  MoveTo(vAway.x, vAway.y);
+  Shot();
+  EXPECT_TRUE(ColourNear(vCircle, cColor(1, 1, 1, 1))) << "the idle circle is white";
+  EXPECT_TRUE(ColourNear(vXEnd, cColor(1, 0, 0, 1))) << "the X axis's box end";
+  EXPECT_TRUE(ColourNear(vYEnd, cColor(0, 1, 0, 1))) << "the Y axis's box end";
+
+  // Inside the circle the uniform scaler is current: the circle turns yellow.
+  const cVector2l vInside = FrontPixel(vPos + cVector3f(-0.6f, -0.6f, 0) * fCircle);
+  MoveTo(vInside.x, vInside.y);
+  ASSERT_NE(mpMode->GetCurrentManipulator()->GetCurrentComponent(), nullptr);
+  Shot();
+  EXPECT_TRUE(ColourNear(vCircle, cColor(1, 1, 0, 1))) << "the hovered circle";
+  EXPECT_TRUE(ColourNear(vXEnd, cColor(1, 0, 0, 1)));
 }
 
 TEST_F(EdEditModeSelectWindowTest, ADuplicateDragMovesNewClonesAndAStillOneLeavesNothing) {
