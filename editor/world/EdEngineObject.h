@@ -46,11 +46,10 @@ class iEngineObject : public iEdDrawable {
   virtual void SetWorldMatrix(const cMatrixf& amtxX) = 0;
   virtual void UpdateVisibility() {}
   virtual void UpdateEnabledState() {}
+  // The mouse ray against the picking volume's box: the hit point and the hit's fraction of the
+  // ray (0 at its start, 1 at its end). No triangle is named here.
   virtual bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
-                                 float* apDistance) {
-    (void)apViewport, (void)apPos, (void)apTriangle, (void)apDistance;
-    return false;
-  }
+                                 float* apDistance);
   // Whether the picking volume's screen rectangle overlaps the given one; never for a volume
   // wholly behind the camera.
   virtual bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect);
@@ -76,6 +75,8 @@ class iEngineObject : public iEdDrawable {
 
  private:
   iEdScnObject* mpParent;
+  // Both start as a fresh engine entity does (culled), so an object whose property says otherwise
+  // reaches the entity through ChangeCulledBy..., and one that agrees changes nothing.
   bool mbCulledByDistance = true;
   bool mbCulledByFog = true;
 };

@@ -484,18 +484,6 @@ void cEngineLoadedMeshAggregate::SetIllumBrightness(float afX) {
   UpdateEnabledState();
 }
 
-void cEngineLoadedMeshAggregate::SetCastShadows(bool abX) {
-  cMeshEntity* pEntity = GetMeshEntity();
-  if (pEntity == nullptr) return;
-  for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
-    pEntity->GetSubMeshEntity(static_cast<unsigned>(i))->SetRenderFlagBit(eRenderableFlag_ShadowCaster, abX);
-  }
-}
-
-void cEngineLoadedMeshAggregate::SetDiffuseColorMul(const cColor& aX) {
-  if (cMeshEntity* pEntity = GetMeshEntity()) pEntity->SetDiffuseColorMul(aX);
-}
-
 void cEngineLoadedMeshAggregate::SetSubEntityColorMul(const cColor& aX) {
   for (auto& light : mvLights) light.first->SetDiffuseColor(light.second * aX);
   for (auto& billboard : mvBillboards) billboard.first->SetColor(billboard.second * aX);
