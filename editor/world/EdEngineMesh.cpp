@@ -98,6 +98,8 @@ void iEngineMesh::SetUpMesh() {
 
 bool iEngineMesh::SetMesh(cMesh* apMesh) {
   tString sName = mpEntity ? mpEntity->GetName() : tString();
+  // The only custom materials these entities carry are the default ones, one user each, which
+  // the sub-mesh entities give back as they go; clearing them first would keep those users.
   if (mpEntity && GetEngineWorld()) GetEngineWorld()->DestroyMeshEntity(mpEntity);
   mpEntity = nullptr;
   mpDefaultMaterial = nullptr;

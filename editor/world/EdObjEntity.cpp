@@ -442,7 +442,8 @@ bool cEngineLoadedMeshAggregate::Create(const tString& asName) {
   cEdEntityLoader* pLoader = pRoot ? pRoot->GetLoader() : nullptr;
   if (pWorld == nullptr || pLoader == nullptr) return false;
   auto* pEntity = dynamic_cast<cMeshEntity*>(
-      pLoader->LoadEntity(asName, msFile, pWorld, true, true, true, false, true, true, true, false,
+      // Shown still: no animations from other files, and no sounds.
+      pLoader->LoadEntity(asName, msFile, pWorld, false, true, true, false, true, true, true, false,
                           static_cast<int>(GetParent()->GetID())));
   if (pEntity == nullptr) return false;
   for (iLight* pLight : pLoader->GetLights()) mvLights.emplace_back(pLight, pLight->GetDiffuseColor());

@@ -16,7 +16,9 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
+#include "editor/world/EdEntityLoader.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -167,6 +169,32 @@ TEST_F(EdObjEntityTest, LoadsTheFileWithItsLightsBillboardsAndParticleSystems) {
   EXPECT_EQ(log.CountContaining("Entity file 'gone.ent' missing"), 1);
   EXPECT_EQ(log.CountContaining("No .ent file entry found in index for entity"), 1);
   EXPECT_EQ(log.CountContaining("is outside the resource folders"), 3);
+}
+
+TEST_F(EdObjEntityTest, ALevelsEntityIsShownWithoutItsAnimations) {
+  mFolder.Write("res/ents/strip.dae", SkinnedStripDocument());
+  mFolder.Write("res/ents/bending.ent",
+                "<Entity><ModelData><Mesh Filename=\"strip.dae\" /><Animations>"
+                "<Animation Name=\"bend\" File=\"strip.dae\" /></Animations></ModelData>"
+                "<UserDefinedVariables EntityType=\"Gadget\" EntitySubType=\"Box\" /></Entity>");
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res/ents"), false);
+  // The file's animation element adds one state to those the mesh brings, when it is asked for.
+  auto StatesLoaded = [&](bool abAnimations) {
+    auto* pProbe = dynamic_cast<cMeshEntity*>(mpRoot->GetLoader()->LoadEntity(
+        "probe", "bending.ent", Engine(), abAnimations, false, false, false, false, false, true, false));
+    return pProbe ? pProbe->GetAnimationStateNum() : -1;
+  };
+  const int lWithout = StatesLoaded(false);
+  ASSERT_GE(lWithout, 0);
+  EXPECT_EQ(StatesLoaded(true), lWithout + 1);
+
+  cEdObjEntity* pEntity = Load(NewElement("bending.ent", 12));
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_NE(pEntity->GetAggregate(), nullptr);
+  cMeshEntity* pMesh = pEntity->GetAggregate()->GetMeshEntity();
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_GT(pMesh->GetBoneStateNum(), 0);
+  EXPECT_EQ(pMesh->GetAnimationStateNum(), lWithout);
 }
 
 TEST_F(EdObjEntityTest, LinkedVariablesDriveTheAttachedObjects) {
