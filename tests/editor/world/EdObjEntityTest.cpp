@@ -14,6 +14,7 @@
 #include "engine/scene/Light.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 #include "editor/world/EdEntityLoader.h"
@@ -237,6 +238,32 @@ TEST_F(EdObjEntityTest, LinkedVariablesDriveTheAttachedObjects) {
   EXPECT_EQ(pEntity->GetVar(u"LightsOn")->GetValue(), u"false");
   EXPECT_FALSE(pLight->IsVisible());
   EXPECT_EQ(pLight->GetDiffuseColor(), cColor(0.4f, 0.3f, 0.2f, 0.5f));
+}
+
+TEST_F(EdObjEntityTest, ANewEntityFileKeepsTheObjectsCullingAndItReachesTheNewMesh) {
+  cEdObjEntity* pEntity = Load(NewElement("crate.ent", 10));
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_TRUE(pEntity->SetPropertyBool(iEdScnObject::kPropCulledByDistance, false));
+  ASSERT_TRUE(pEntity->SetPropertyBool(iEdScnObject::kPropCulledByFog, false));
+  pEntity->SetEntityFile("door.ent");
+  ASSERT_NE(pEntity->GetAggregate(), nullptr);
+  bool bValue = true;
+  ASSERT_TRUE(pEntity->GetPropertyBool(iEdScnObject::kPropCulledByDistance, bValue));
+  EXPECT_FALSE(bValue);
+  ASSERT_TRUE(pEntity->GetPropertyBool(iEdScnObject::kPropCulledByFog, bValue));
+  EXPECT_FALSE(bValue);
+  cMeshEntity* pMesh = pEntity->GetAggregate()->GetMeshEntity();
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_GT(pMesh->GetSubMeshEntityNum(), 0);
+  EXPECT_FALSE(pMesh->GetSubMeshEntity(0)->GetCulledByDistance());
+  EXPECT_FALSE(pMesh->GetSubMeshEntity(0)->GetCulledByFog());
+  // And what is saved says so.
+  cXmlElement saved("Objects", nullptr);
+  cXmlElement* pOut = nullptr;
+  ASSERT_TRUE(pEntity->SaveToElement(&saved, &pOut));
+  ASSERT_NE(pOut, nullptr);
+  EXPECT_FALSE(pOut->GetAttributeBool("CulledByDistance", true));
+  EXPECT_FALSE(pOut->GetAttributeBool("CulledByFog", true));
 }
 
 TEST_F(EdObjEntityTest, AnotherFileRetypesTheObjectAndTheSameFileChangesNothing) {
