@@ -18,6 +18,7 @@ class cMeshEntity;
 class cRendererCallbackFunctions;
 class iEdScnObject;
 class iGpuProgram;
+class iRenderable;
 
 class iEngineObject : public iEdDrawable {
  public:
@@ -58,8 +59,10 @@ class iEngineObject : public iEdDrawable {
     (void)apViewport;
     return nullptr;
   }
-  virtual void SetCulledByDistance(bool abX) { mbCulledByDistance = abX; }
-  virtual void SetCulledByFog(bool abX) { mbCulledByFog = abX; }
+  // Stored, and set on the engine entity when it is a renderable one (which also shows it
+  // unfaded again).
+  virtual void SetCulledByDistance(bool abX);
+  virtual void SetCulledByFog(bool abX);
   bool GetCulledByDistance() const { return mbCulledByDistance; }
   bool GetCulledByFog() const { return mbCulledByFog; }
   iEdScnObject* GetParent() const { return mpParent; }
@@ -72,6 +75,10 @@ class iEngineObject : public iEdDrawable {
   virtual cBoundingVolume* GetEntityBoundingVolume() { return nullptr; }
   // The engine entity's world matrix; identity, logged, without an entity.
   virtual cMatrixf GetEntityWorldMatrix() const;
+
+ protected:
+  // The engine entity when it is a renderable one; null in the base.
+  virtual iRenderable* GetRenderable() const { return nullptr; }
 
  private:
   iEdScnObject* mpParent;
