@@ -298,6 +298,27 @@ TEST_F(EdEngineMeshTest, ShadowsAndTheColourMultiplierReachEverySubMeshEntity) {
   EXPECT_EQ(pMesh->GetSkeletonHash(), 0u);
 }
 
+TEST_F(EdEngineMeshTest, WithoutAnEntityTheMeshOperationsDoNothingAndSettingUpLogs) {
+  // A wrapper that was never created has no entity.
+  cEngineGeneratedMesh mesh(nullptr, nullptr);
+  ASSERT_EQ(mesh.GetMeshEntity(), nullptr);
+  EXPECT_FALSE(mesh.Create("nothing"));
+  mLog.Clear();
+  mesh.SetUpMesh();
+  EXPECT_EQ(mLog.Count("ERROR: Engine entity had a NULL MeshEntity during SetUpMesh\n"), 1);
+  mesh.SetCastShadows(true);
+  mesh.SetDiffuseColorMul(cColor(1, 0, 0, 1));
+  mesh.SetIlluminationColor(cColor(0, 1, 0, 1));
+  mesh.SetPose({cMatrixf_Identity});
+  EXPECT_EQ(mesh.GetSkeletonHash(), 0u);
+  EXPECT_EQ(mesh.GetMaterial(), nullptr);
+  EXPECT_TRUE(mesh.GetPose().empty());
+  EXPECT_FALSE(mesh.IsPoseDifferent());
+  cEdViewport viewport(nullptr);
+  viewport.SetMouseRay(cVector3f(0, 0, 5), cVector3f(0, 0, -5));
+  EXPECT_FALSE(mesh.CheckRayIntersect(&viewport, nullptr, nullptr, nullptr));
+}
+
 TEST_F(EdEngineMeshTest, TheIlluminationIsItsColourTimesItsBrightness) {
   cMeshBox* pBox = MakeMeshBox(NewMesh(false));
   ASSERT_NE(pBox, nullptr);
