@@ -264,6 +264,17 @@ TEST_F(EdObjEntityTest, ANewEntityFileKeepsTheObjectsCullingAndItReachesTheNewMe
   ASSERT_NE(pOut, nullptr);
   EXPECT_FALSE(pOut->GetAttributeBool("CulledByDistance", true));
   EXPECT_FALSE(pOut->GetAttributeBool("CulledByFog", true));
+  // Reopened, the object is culled as it was saved.
+  pOut->SetAttributeInt("ID", 20);
+  pOut->SetAttributeString("Name", "reopened");
+  cEdObjEntity* pReopened = Load(pOut);
+  ASSERT_NE(pReopened, nullptr);
+  ASSERT_TRUE(pReopened->GetPropertyBool(iEdScnObject::kPropCulledByDistance, bValue));
+  EXPECT_FALSE(bValue);
+  ASSERT_TRUE(pReopened->GetPropertyBool(iEdScnObject::kPropCulledByFog, bValue));
+  EXPECT_FALSE(bValue);
+  ASSERT_NE(pReopened->GetAggregate()->GetMeshEntity(), nullptr);
+  EXPECT_FALSE(pReopened->GetAggregate()->GetMeshEntity()->GetSubMeshEntity(0)->GetCulledByDistance());
 }
 
 TEST_F(EdObjEntityTest, AnotherFileRetypesTheObjectAndTheSameFileChangesNothing) {
