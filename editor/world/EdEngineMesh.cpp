@@ -98,6 +98,8 @@ void iEngineMesh::SetUpMesh() {
 
 bool iEngineMesh::SetMesh(cMesh* apMesh) {
   tString sName = mpEntity ? mpEntity->GetName() : tString();
+  // The only custom materials these entities carry are the default ones, one user each, which
+  // the sub-mesh entities give back as they go; clearing them first would keep those users.
   if (mpEntity && GetEngineWorld()) GetEngineWorld()->DestroyMeshEntity(mpEntity);
   mpEntity = nullptr;
   mpDefaultMaterial = nullptr;
@@ -242,6 +244,18 @@ void iEngineMesh::DrawGeometry(const cEdViewportDrawData* apData, iGpuProgram* a
   pFunctions->SetDepthTest(false);
 }
 
+void iEngineMesh::SetCastShadows(bool abX) {
+  if (mpEntity) mpEntity->SetRenderFlagBit(eRenderableFlag_ShadowCaster, abX);
+}
+
+void iEngineMesh::SetDiffuseColorMul(const cColor& aX) {
+  if (mpEntity) mpEntity->SetDiffuseColorMul(aX);
+}
+
+uint32_t iEngineMesh::GetSkeletonHash() const {
+  return mpEntity && mpEntity->GetMesh() ? mpEntity->GetMesh()->GetSkeletonHash() : 0;
+}
+
 void iEngineMesh::SetIlluminationColor(const cColor& aX) {
   if (aX == mIlluminationColor) return;
   mIlluminationColor = aX;
@@ -263,15 +277,11 @@ cBoundingVolume* iEngineMesh::GetPickingVolume(cEdViewport* apViewport) {
 bool iEngineMesh::CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
                                     float* apDistance) {
   if (mpEntity == nullptr || apViewport == nullptr) return false;
+  // The box first; a miss of every triangle then leaves its point and distance in the outputs.
+  if (!iEngineObject::CheckRayIntersect(apViewport, apPos, apTriangle, apDistance)) return false;
+  if (mpEntity->GetSubMeshEntityNum() == 0) return false;
   const cVector3f& vStart = apViewport->GetMouseRayStart();
   const cVector3f& vEnd = apViewport->GetMouseRayEnd();
-  cBoundingVolume* pBV = mpEntity->GetBoundingVolume();
-  cVector3f vBoxPos;
-  float fBoxT = 0;
-  if (pBV == nullptr || !cMath::CheckAABBLineIntersection(pBV->GetMin(), pBV->GetMax(), vStart, vEnd, &vBoxPos, &fBoxT)) {
-    return false;
-  }
-  if (mpEntity->GetSubMeshEntityNum() == 0) return false;
 
   float fBest = 1000;
   cSubMeshEntity* pBest = nullptr;

@@ -53,6 +53,11 @@ class iEngineMesh : public iEngineObject {
   static constexpr const char* kDefaultMaterialFile = "debug_material.mat";
   // The first sub-mesh's material; null without a mesh.
   cMaterial* GetMaterial() const;
+  // Shadow casting is render flag 1 of every sub-mesh entity.
+  void SetCastShadows(bool abX);
+  void SetDiffuseColorMul(const cColor& aX);
+  // The skeleton hash of the entity's mesh; 0 without an entity.
+  uint32_t GetSkeletonHash() const;
   void SetIlluminationColor(const cColor& aX);
   void SetIlluminationBrightness(float afX);
   // Nothing unless the list holds one matrix per bone state.

@@ -8,6 +8,20 @@
 
 namespace vyke {
 
+bool iEngineObject::CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
+                                      float* apDistance) {
+  (void)apTriangle;
+  if (apViewport == nullptr) return false;
+  cBoundingVolume* pVolume = GetPickingVolume(apViewport);
+  if (pVolume == nullptr) return false;
+  const cVector3f& vStart = apViewport->GetMouseRayStart();
+  const cVector3f& vEnd = apViewport->GetMouseRayEnd();
+  cBoundingVolume rayBV;
+  rayBV.SetLocalMinMax(cMath::Vector3Min(vStart, vEnd), cMath::Vector3Max(vStart, vEnd));
+  if (!cMath::CheckBVIntersection(rayBV, *pVolume)) return false;
+  return cMath::CheckAABBLineIntersection(pVolume->GetMin(), pVolume->GetMax(), vStart, vEnd, apPos, apDistance);
+}
+
 bool iEngineObject::CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect) {
   cBoundingVolume* pVolume = GetPickingVolume(apViewport);
   if (pVolume == nullptr || apViewport == nullptr || apViewport->GetCamera() == nullptr) return false;

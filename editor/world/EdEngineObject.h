@@ -18,6 +18,7 @@ class cMeshEntity;
 class cRendererCallbackFunctions;
 class iEdScnObject;
 class iGpuProgram;
+class iRenderable;
 
 class iEngineObject : public iEdDrawable {
  public:
@@ -46,11 +47,10 @@ class iEngineObject : public iEdDrawable {
   virtual void SetWorldMatrix(const cMatrixf& amtxX) = 0;
   virtual void UpdateVisibility() {}
   virtual void UpdateEnabledState() {}
+  // The mouse ray against the picking volume's box: the hit point and the hit's fraction of the
+  // ray (0 at its start, 1 at its end). No triangle is named here.
   virtual bool CheckRayIntersect(cEdViewport* apViewport, cVector3f* apPos, std::vector<cVector3f>* apTriangle,
-                                 float* apDistance) {
-    (void)apViewport, (void)apPos, (void)apTriangle, (void)apDistance;
-    return false;
-  }
+                                 float* apDistance);
   // Whether the picking volume's screen rectangle overlaps the given one; never for a volume
   // wholly behind the camera.
   virtual bool CheckBoxIntersect(cEdViewport* apViewport, const cRect2l& aRect);
@@ -59,8 +59,10 @@ class iEngineObject : public iEdDrawable {
     (void)apViewport;
     return nullptr;
   }
-  virtual void SetCulledByDistance(bool abX) { mbCulledByDistance = abX; }
-  virtual void SetCulledByFog(bool abX) { mbCulledByFog = abX; }
+  // Stored, and set on the engine entity when it is a renderable one (which also shows it
+  // unfaded again).
+  virtual void SetCulledByDistance(bool abX);
+  virtual void SetCulledByFog(bool abX);
   bool GetCulledByDistance() const { return mbCulledByDistance; }
   bool GetCulledByFog() const { return mbCulledByFog; }
   iEdScnObject* GetParent() const { return mpParent; }
@@ -74,8 +76,14 @@ class iEngineObject : public iEdDrawable {
   // The engine entity's world matrix; identity, logged, without an entity.
   virtual cMatrixf GetEntityWorldMatrix() const;
 
+ protected:
+  // The engine entity when it is a renderable one; null in the base.
+  virtual iRenderable* GetRenderable() const { return nullptr; }
+
  private:
   iEdScnObject* mpParent;
+  // Both start as a fresh engine entity does (culled), so an object whose property says otherwise
+  // reaches the entity through ChangeCulledBy..., and one that agrees changes nothing.
   bool mbCulledByDistance = true;
   bool mbCulledByFog = true;
 };

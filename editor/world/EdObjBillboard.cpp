@@ -376,8 +376,12 @@ bool cIconEntityBB::Recreate(const tString& asTypeName) {
   }
   mpBillboard = pWorld->CreateBillboard(cString::To8Char(GetParent()->GetName()), cVector2f(1, 1),
                                         static_cast<eBillboardType>(BillboardTypeFromName(asTypeName)), "", false);
-  if (mpBillboard) mpBillboard->SetMatrix(GetParent()->GetWorldMatrix());
-  return mpBillboard != nullptr;
+  if (mpBillboard == nullptr) return false;
+  mpBillboard->SetMatrix(GetParent()->GetWorldMatrix());
+  // A billboard of another type is culled as the object says, as the one it replaces was.
+  mpBillboard->SetCulledByDistance(GetCulledByDistance());
+  mpBillboard->SetCulledByFog(GetCulledByFog());
+  return true;
 }
 
 void cIconEntityBB::SetWorldMatrix(const cMatrixf& amtxX) {
@@ -396,6 +400,8 @@ void cIconEntityBB::UpdateVisibility() {
   iEdScnObjType* pType = pObject->GetScnType();
   mpBillboard->SetVisible((pType == nullptr || pType->IsVisible()) && !pObject->IsClipped());
 }
+
+iRenderable* cIconEntityBB::GetRenderable() const { return mpBillboard; }
 
 cBoundingVolume* cIconEntityBB::GetEntityBoundingVolume() {
   return mpBillboard ? mpBillboard->GetBoundingVolume() : nullptr;

@@ -131,6 +131,11 @@ class cIconEntityBB : public iIconObject {
   cBoundingVolume* GetEntityBoundingVolume() override;
 
   cBillboard* GetBillboard() const { return mpBillboard; }
+
+ protected:
+  iRenderable* GetRenderable() const override;
+
+ public:
   // Destroys the current engine billboard and makes one of the type; false when it cannot be made.
   bool Recreate(const tString& asTypeName);
 

@@ -442,7 +442,8 @@ bool cEngineLoadedMeshAggregate::Create(const tString& asName) {
   cEdEntityLoader* pLoader = pRoot ? pRoot->GetLoader() : nullptr;
   if (pWorld == nullptr || pLoader == nullptr) return false;
   auto* pEntity = dynamic_cast<cMeshEntity*>(
-      pLoader->LoadEntity(asName, msFile, pWorld, true, true, true, false, true, true, true, false,
+      // Shown still: no animations from other files, and no sounds.
+      pLoader->LoadEntity(asName, msFile, pWorld, false, true, true, false, true, true, true, false,
                           static_cast<int>(GetParent()->GetID())));
   if (pEntity == nullptr) return false;
   for (iLight* pLight : pLoader->GetLights()) mvLights.emplace_back(pLight, pLight->GetDiffuseColor());
@@ -482,18 +483,6 @@ void cEngineLoadedMeshAggregate::SetIllumColor(const cColor& aX) {
 void cEngineLoadedMeshAggregate::SetIllumBrightness(float afX) {
   mfIllumBrightness = afX;
   UpdateEnabledState();
-}
-
-void cEngineLoadedMeshAggregate::SetCastShadows(bool abX) {
-  cMeshEntity* pEntity = GetMeshEntity();
-  if (pEntity == nullptr) return;
-  for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
-    pEntity->GetSubMeshEntity(static_cast<unsigned>(i))->SetRenderFlagBit(eRenderableFlag_ShadowCaster, abX);
-  }
-}
-
-void cEngineLoadedMeshAggregate::SetDiffuseColorMul(const cColor& aX) {
-  if (cMeshEntity* pEntity = GetMeshEntity()) pEntity->SetDiffuseColorMul(aX);
 }
 
 void cEngineLoadedMeshAggregate::SetSubEntityColorMul(const cColor& aX) {

@@ -162,8 +162,6 @@ class cEngineLoadedMeshAggregate : public iEngineMesh {
   bool Create(const tString& asName) override;
   void UpdateEnabledState() override;
 
-  void SetCastShadows(bool abX);
-  void SetDiffuseColorMul(const cColor& aX);
   void SetSubEntityColorMul(const cColor& aX);
   void SetLightsFollow(bool abX) { mbLightsFollow = abX; }
   void SetParticlesFollow(bool abX) { mbParticlesFollow = abX; }

@@ -409,6 +409,8 @@ cIconEntityLensFlare::~cIconEntityLensFlare() {
   if (cWorld* pWorld = GetEngineWorld()) pWorld->DestroyLensFlare(mpFlare);
 }
 
+iRenderable* cIconEntityLensFlare::GetRenderable() const { return mpFlare; }
+
 cWorld* cIconEntityLensFlare::GetEngineWorld() const {
   iEdScnObject* pObject = GetParent();
   iEdScnWorld* pWorld = pObject ? pObject->GetScnWorld() : nullptr;

@@ -122,6 +122,9 @@ class cIconEntityLensFlare : public iIconObject {
 
   cLensFlare* GetFlare() const { return mpFlare; }
 
+ protected:
+  iRenderable* GetRenderable() const override;
+
  private:
   cWorld* GetEngineWorld() const;
   cLensFlare* mpFlare = nullptr;

@@ -505,6 +505,8 @@ iIconObjectLight::~iIconObjectLight() {
   if (cWorld* pWorld = GetEngineWorld()) pWorld->DestroyLight(mpLight);
 }
 
+iRenderable* iIconObjectLight::GetRenderable() const { return mpLight; }
+
 cWorld* iIconObjectLight::GetEngineWorld() const {
   iEdScnObject* pObject = GetParent();
   iEdScnWorld* pWorld = pObject ? pObject->GetScnWorld() : nullptr;

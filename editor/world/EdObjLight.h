@@ -229,6 +229,7 @@ class iIconObjectLight : public iIconObject {
   iLight* GetLight() const { return mpLight; }
 
  protected:
+  iRenderable* GetRenderable() const override;
   cWorld* GetEngineWorld() const;
   void SetLight(iLight* apLight) { mpLight = apLight; }
 

@@ -69,7 +69,7 @@ bool iEdScnObjPrimitive::SetPropertyColor(int alId, const cColor& aValue) {
   if (alId != cTypePrimitive::eProp_DiffuseColorMul) return false;
   mDiffuseColorMul = aValue;
   iEngineMesh* pMesh = GetEngineMesh();
-  if (pMesh && pMesh->GetMeshEntity()) pMesh->GetMeshEntity()->SetDiffuseColorMul(aValue);
+  if (pMesh) pMesh->SetDiffuseColorMul(aValue);
   return true;
 }
 

@@ -354,7 +354,7 @@ void cEdObjStaticObject::SetMeshFile(const tString& asPath) {
   if (!mbAppearanceMade) return;
   CreateEngineObject();
   if (iEngineMesh* pMesh = GetEngineMesh()) {
-    if (cMeshEntity* pEntity = pMesh->GetMeshEntity()) pEntity->SetDiffuseColorMul(mColorMul);
+    pMesh->SetDiffuseColorMul(mColorMul);
     pMesh->SetIlluminationColor(mIllumColor);
     pMesh->SetIlluminationBrightness(mfIllumBrightness);
     pMesh->SetWorldMatrix(GetWorldMatrix());
@@ -365,8 +365,7 @@ void cEdObjStaticObject::SetMeshFile(const tString& asPath) {
 void cEdObjStaticObject::SetColorMul(const cColor& aX) {
   if (aX == mColorMul) return;
   mColorMul = aX;
-  iEngineMesh* pMesh = GetEngineMesh();
-  if (cMeshEntity* pEntity = pMesh ? pMesh->GetMeshEntity() : nullptr) pEntity->SetDiffuseColorMul(aX);
+  if (iEngineMesh* pMesh = GetEngineMesh()) pMesh->SetDiffuseColorMul(aX);
 }
 
 void cEdObjStaticObject::SetIllumColor(const cColor& aX) {
@@ -376,12 +375,7 @@ void cEdObjStaticObject::SetIllumColor(const cColor& aX) {
 }
 
 void cEdObjStaticObject::ApplyCastShadows() {
-  iEngineMesh* pMesh = GetEngineMesh();
-  cMeshEntity* pEntity = pMesh ? pMesh->GetMeshEntity() : nullptr;
-  if (pEntity == nullptr) return;
-  for (int i = 0; i < pEntity->GetSubMeshEntityNum(); ++i) {
-    pEntity->GetSubMeshEntity(static_cast<unsigned>(i))->SetRenderFlagBit(eRenderableFlag_ShadowCaster, mbCastShadows);
-  }
+  if (iEngineMesh* pMesh = GetEngineMesh()) pMesh->SetCastShadows(mbCastShadows);
 }
 
 bool cEdObjStaticObject::SetPropertyColor(int alId, const cColor& aValue) {

@@ -74,7 +74,9 @@ class cEdActionSetObjectName : public iEdActionWorldModifier {
  public:
   cEdActionSetObjectName(iEdObject* apObject, const tWString& asName);
   // Refused when the name is unchanged, blank or taken in the object's name registry, so a
-  // refused name leaves no undo step.
+  // refused name leaves no undo step. Blank and taken names are refused too, not only unchanged
+  // ones: a renamed object outside its registry could no longer be found by its name, and one
+  // without a name is never registered at all.
   bool Create() override;
   void DoModify() override { Apply(msNewName, mlNewStamp); }
   void UndoModify() override { Apply(msOldName, mlOldStamp); }

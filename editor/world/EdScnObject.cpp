@@ -349,8 +349,17 @@ bool iEdScnObject::GetCulledByFog() const { return mpEngineObject ? mpEngineObje
 // ---- Appearance and updates ----
 
 bool iEdScnObject::CreateEngineObject() {
+  // The culling properties live in the wrapper: a rebuilt one takes them over, so neither the
+  // new entity nor the next save loses what the object was set to.
+  const bool bKeepCulling = mpEngineObject != nullptr;
+  const bool bCulledByDistance = GetCulledByDistance();
+  const bool bCulledByFog = GetCulledByFog();
   mpEngineObject.reset(BuildEngineObject());
   if (mpEngineObject && !mpEngineObject->Create(cString::To8Char(GetName()))) mpEngineObject.reset();
+  if (mpEngineObject && bKeepCulling) {
+    mpEngineObject->ChangeCulledByDistance(bCulledByDistance);
+    mpEngineObject->ChangeCulledByFog(bCulledByFog);
+  }
   if (mpEngineObject && mpEngineObject->HasEntity()) return true;
   iEdScnObjType* pType = GetScnType();
   return pType == nullptr || pType->AllowNullEngineObject();

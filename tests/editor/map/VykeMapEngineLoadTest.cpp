@@ -14,6 +14,7 @@
 #include "editor/map/EdMapUsers.h"
 #include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/VykeMap.h"
+#include "editor/world/EdEngineMesh.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObject.h"
@@ -45,6 +46,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "tests/editor/world/StaticObjectFixture.h"
 #include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/LogCapture.h"
@@ -245,6 +247,36 @@ TEST_F(VykeMapEngineLoad, StaticObjectsTheEditorSavedBecomeCombinedWorldMeshes) 
   EXPECT_NEAR(vMin.y, 0, 1e-4);
   EXPECT_NEAR(vMax.y, 2, 1e-4);
   EXPECT_NEAR(vMax.z - vMin.z, 2, 1e-4);
+}
+
+TEST_F(VykeMapEngineLoad, AStaticObjectGivenAnotherMeshIsLoadedCulledAsItWasSet) {
+  mFolder.Write("res/unit.dae", test::UnitCubeDocument());
+  mFolder.Write("res/other.dae", test::UnitCubeDocument());
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+  ASSERT_NE(mpMap->GetCurrentUser(), nullptr);
+  const std::string sSection = cString::To8Char(mpMap->GetCurrentUser()->GetID());
+  ASSERT_TRUE(Place(R"(StaticObject Name="cube" ID="7" FileIndex="-1" Filename="unit.dae" CulledByDistance="false" CulledByFog="false" Section=")" +
+                    sSection + "\""));
+  auto* pCube = dynamic_cast<cEdObjStaticObject*>(mpMap->GetMainObjectContainer()->GetObjectByID(7));
+  ASSERT_NE(pCube, nullptr);
+  // Another mesh file makes the object's engine mesh again.
+  pCube->SetMeshFile("other.dae");
+  ASSERT_NE(pCube->GetEngineMesh(), nullptr);
+  ASSERT_NE(pCube->GetEngineMesh()->GetMeshEntity(), nullptr);
+  EXPECT_FALSE(pCube->GetEngineMesh()->GetMeshEntity()->GetSubMeshEntity(0)->IsCulledByDistance());
+  const tWString sMain = mFolder.Path("level.vkm");
+  ASSERT_TRUE(mpMap->Save(sMain));
+
+  auto* pLoader = dynamic_cast<cWorldLoaderVykeMapSplit*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(tString("level.vkm")));
+  ASSERT_NE(pLoader, nullptr);
+  mpWorld = pLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(mpWorld, nullptr);
+  ASSERT_EQ(mpWorld->GetStaticMeshEntities().size(), 1u);
+  cMeshEntity* pCombined = mpWorld->GetStaticMeshEntities().front();
+  ASSERT_GT(pCombined->GetSubMeshEntityNum(), 0);
+  EXPECT_FALSE(pCombined->GetSubMeshEntity(0)->IsCulledByDistance());
+  EXPECT_FALSE(pCombined->GetSubMeshEntity(0)->IsCulledByFog());
 }
 
 TEST_F(VykeMapEngineLoad, TheEngineDrawsTheLoadedMapAsTheEditorDrewIt) {

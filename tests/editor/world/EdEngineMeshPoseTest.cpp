@@ -172,6 +172,9 @@ TEST_F(EdEngineMeshPoseTest, TheEntitysVolumePlacementAndCullingFlagsComeThrough
   cMeshEntity* pEntity = mpMesh->GetMeshEntity();
   EXPECT_EQ(mpMesh->GetEntityBoundingVolume(), pEntity->GetBoundingVolume());
   mpMesh->SetWorldMatrix(cMath::MatrixTranslate(cVector3f(3, 4, 5)));
+  // The skeleton's hash, which a stored pose is matched against.
+  EXPECT_NE(mpMesh->GetSkeletonHash(), 0u);
+  EXPECT_EQ(mpMesh->GetSkeletonHash(), mpMesh->GetMesh()->GetSkeletonHash());
   const cMatrixf mtx = mpMesh->GetEntityWorldMatrix();
   EXPECT_EQ(cVector3f(mtx.m[0][3], mtx.m[1][3], mtx.m[2][3]), cVector3f(3, 4, 5));
 

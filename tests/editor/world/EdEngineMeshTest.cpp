@@ -11,6 +11,8 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/SubMeshEntity.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
 #include "tests/support/CoreBoxStandIn.h"
@@ -194,9 +196,17 @@ TEST_F(EdEngineMeshTest, PicksRunAgainstTheTriangles) {
   EXPECT_EQ(vCorners[1], cVector3f(-0.5f, 0.5f, -0.5f));
   EXPECT_EQ(vCorners[2], cVector3f(0.5f, -0.5f, -0.5f));
 
-  // Inside the box, beside the triangle: no hit.
+  // Inside the box, beside the triangle: no hit, and the outputs hold where the ray met the box
+  // (its face z = 0.5, 4.5 into the ray of length 10).
   viewport.SetMouseRay(cVector3f(0.3f, 0.3f, 5), cVector3f(0.3f, 0.3f, -5));
   EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+  EXPECT_NEAR(fDistance, 0.45f, 1e-4f);
+  EXPECT_NEAR(vPos.z, 0.5f, 1e-4f);
+  // Past the box the test stops before anything is written.
+  fDistance = -1;
+  viewport.SetMouseRay(cVector3f(2, 2, 5), cVector3f(2, 2, -5));
+  EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+  EXPECT_EQ(fDistance, -1);
   // From the side the one-sided test skips.
   viewport.SetMouseRay(cVector3f(-0.3f, -0.3f, -5), cVector3f(-0.3f, -0.3f, 5));
   EXPECT_FALSE(pBox->CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
@@ -219,6 +229,94 @@ TEST_F(EdEngineMeshTest, OfTwoSubMeshesHitAtOneFractionTheEarlierGivesTheCorners
   EXPECT_NEAR(vPos.z, -0.5f, 1e-4f);
   EXPECT_EQ(vCorners, (std::vector<cVector3f>{cVector3f(-0.5f, -0.5f, -0.5f), cVector3f(-0.5f, 0.5f, -0.5f),
                                               cVector3f(0.5f, -0.5f, -0.5f)}));
+}
+
+// A wrapper that picks by the base test alone, against a box it keeps.
+class cBoxOnly : public iEngineObject {
+ public:
+  cBoxOnly() : iEngineObject(nullptr) { mBox.SetLocalMinMax(cVector3f(-1, -1, -1), cVector3f(1, 1, 1)); }
+  bool Create(const tString&) override { return true; }
+  bool HasEntity() const override { return false; }
+  void SetWorldMatrix(const cMatrixf&) override {}
+  cBoundingVolume* GetPickingVolume(cEdViewport*) override { return mpPicked; }
+  cBoundingVolume mBox;
+  cBoundingVolume* mpPicked = &mBox;
+};
+
+TEST_F(EdEngineMeshTest, TheBaseRayTestHitsThePickingBoxAtAFractionOfTheRay) {
+  cBoxOnly wrapper;
+  cEdViewport viewport(nullptr);
+  cVector3f vPos;
+  float fDistance = -1;
+  struct {
+    cVector3f mvStart, mvEnd;
+    bool mbHit;
+    float mfFraction;
+  } cases[] = {
+      // The face x = -1 lies 4 into a ray of length 10.
+      {cVector3f(-5, 0, 0), cVector3f(5, 0, 0), true, 0.4f},
+      // From above: the face y = 1, 1 into a ray of length 4.
+      {cVector3f(0.5f, 2, 0), cVector3f(0.5f, -2, 0), true, 0.25f},
+      // Beside the box, and stopping short of it.
+      {cVector3f(-5, 3, 0), cVector3f(5, 3, 0), false, 0},
+      {cVector3f(-5, 0, 0), cVector3f(-2, 0, 0), false, 0},
+  };
+  for (const auto& c : cases) {
+    viewport.SetMouseRay(c.mvStart, c.mvEnd);
+    fDistance = -1;
+    EXPECT_EQ(wrapper.CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance), c.mbHit);
+    if (!c.mbHit) continue;
+    EXPECT_NEAR(fDistance, c.mfFraction, 1e-5f);
+    const cVector3f vExpected = c.mvStart + (c.mvEnd - c.mvStart) * c.mfFraction;
+    EXPECT_NEAR(cMath::Vector3Dist(vPos, vExpected), 0, 1e-4f);
+  }
+  // Without a picking volume or a viewport nothing is hit.
+  viewport.SetMouseRay(cVector3f(-5, 0, 0), cVector3f(5, 0, 0));
+  EXPECT_FALSE(wrapper.CheckRayIntersect(nullptr, &vPos, nullptr, &fDistance));
+  wrapper.mpPicked = nullptr;
+  EXPECT_FALSE(wrapper.CheckRayIntersect(&viewport, &vPos, nullptr, &fDistance));
+}
+
+TEST_F(EdEngineMeshTest, ShadowsAndTheColourMultiplierReachEverySubMeshEntity) {
+  cMeshBox* pBox = MakeMeshBox(NewMesh(false, 2));
+  ASSERT_NE(pBox, nullptr);
+  auto* pMesh = dynamic_cast<iEngineMesh*>(pBox->GetEngineObject());
+  ASSERT_NE(pMesh, nullptr);
+  cMeshEntity* pEntity = pMesh->GetMeshEntity();
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_EQ(pEntity->GetSubMeshEntityNum(), 2);
+  for (bool bCast : {true, false, true}) {
+    pMesh->SetCastShadows(bCast);
+    for (int i = 0; i < 2; ++i) {
+      // Shadow casting is render flag 1.
+      EXPECT_EQ((pEntity->GetSubMeshEntity(static_cast<unsigned>(i))->GetRenderFlags() & 1) != 0, bCast);
+    }
+  }
+  pMesh->SetDiffuseColorMul(cColor(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(pEntity->GetDiffuseColorMul(), cColor(0.5f, 0.25f, 1, 1));
+  // A mesh without a skeleton has hash 0.
+  EXPECT_EQ(pMesh->GetSkeletonHash(), 0u);
+}
+
+TEST_F(EdEngineMeshTest, WithoutAnEntityTheMeshOperationsDoNothingAndSettingUpLogs) {
+  // A wrapper that was never created has no entity.
+  cEngineGeneratedMesh mesh(nullptr, nullptr);
+  ASSERT_EQ(mesh.GetMeshEntity(), nullptr);
+  EXPECT_FALSE(mesh.Create("nothing"));
+  mLog.Clear();
+  mesh.SetUpMesh();
+  EXPECT_EQ(mLog.Count("ERROR: Engine entity had a NULL MeshEntity during SetUpMesh\n"), 1);
+  mesh.SetCastShadows(true);
+  mesh.SetDiffuseColorMul(cColor(1, 0, 0, 1));
+  mesh.SetIlluminationColor(cColor(0, 1, 0, 1));
+  mesh.SetPose({cMatrixf_Identity});
+  EXPECT_EQ(mesh.GetSkeletonHash(), 0u);
+  EXPECT_EQ(mesh.GetMaterial(), nullptr);
+  EXPECT_TRUE(mesh.GetPose().empty());
+  EXPECT_FALSE(mesh.IsPoseDifferent());
+  cEdViewport viewport(nullptr);
+  viewport.SetMouseRay(cVector3f(0, 0, 5), cVector3f(0, 0, -5));
+  EXPECT_FALSE(mesh.CheckRayIntersect(&viewport, nullptr, nullptr, nullptr));
 }
 
 TEST_F(EdEngineMeshTest, TheIlluminationIsItsColourTimesItsBrightness) {

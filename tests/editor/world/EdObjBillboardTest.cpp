@@ -55,6 +55,33 @@ TEST_F(EdObjBillboardTest, TypeNamesAreKeptAsWrittenAndUnknownOnesArePoints) {
   EXPECT_EQ(Engine()->GetBillboard("textured"), pObject->GetEngineBillboard());
 }
 
+TEST_F(EdObjBillboardTest, TheCullingPropertiesReachTheEngineBillboardAndOutliveATypeChange) {
+  cXmlElement* pElement = NewElement("Billboard", "far", 60);
+  pElement->SetAttributeBool("CulledByDistance", false);
+  pElement->SetAttributeBool("CulledByFog", true);
+  cEdObjBillboard* pObject = LoadBillboard(pElement);
+  ASSERT_NE(pObject, nullptr);
+  ASSERT_NE(pObject->GetEngineBillboard(), nullptr);
+  EXPECT_FALSE(pObject->GetEngineBillboard()->IsCulledByDistance());
+  EXPECT_TRUE(pObject->GetEngineBillboard()->IsCulledByFog());
+  ASSERT_TRUE(pObject->SetPropertyBool(iEdScnObject::kPropCulledByFog, false));
+  EXPECT_FALSE(pObject->GetEngineBillboard()->IsCulledByFog());
+  ASSERT_TRUE(pObject->SetPropertyBool(iEdScnObject::kPropCulledByDistance, true));
+  EXPECT_TRUE(pObject->GetEngineBillboard()->IsCulledByDistance());
+  ASSERT_TRUE(pObject->SetPropertyBool(iEdScnObject::kPropCulledByDistance, false));
+
+  // A new engine billboard of another type is culled as the object says.
+  pObject->SetPropertyString(cTypeBillboard::eProp_Type, "Axis");
+  pObject->UpdateEntity(true);
+  ASSERT_NE(pObject->GetEngineBillboard(), nullptr);
+  ASSERT_EQ(pObject->GetEngineBillboard()->GetType(), eBillboardType_Axis);
+  EXPECT_FALSE(pObject->GetEngineBillboard()->IsCulledByDistance());
+  EXPECT_FALSE(pObject->GetEngineBillboard()->IsCulledByFog());
+  cXmlElement* pSaved = Save(pObject);
+  EXPECT_FALSE(pSaved->GetAttributeBool("CulledByDistance", true));
+  EXPECT_FALSE(pSaved->GetAttributeBool("CulledByFog", true));
+}
+
 TEST_F(EdObjBillboardTest, RangesAreFourNumbersMinusOneWhenUnset) {
   cEdObjBillboard* pUnset = LoadBillboard(NewElement("Billboard", "unset", 1));
   ASSERT_NE(pUnset, nullptr);

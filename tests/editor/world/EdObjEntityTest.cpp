@@ -14,9 +14,12 @@
 #include "engine/scene/Light.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
+#include "editor/world/EdEntityLoader.h"
 #include "tests/editor/world/EngineScnWorldFixture.h"
+#include "tests/support/ColladaDocuments.h"
 #include "tests/support/MshTestFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -169,6 +172,32 @@ TEST_F(EdObjEntityTest, LoadsTheFileWithItsLightsBillboardsAndParticleSystems) {
   EXPECT_EQ(log.CountContaining("is outside the resource folders"), 3);
 }
 
+TEST_F(EdObjEntityTest, ALevelsEntityIsShownWithoutItsAnimations) {
+  mFolder.Write("res/ents/strip.dae", SkinnedStripDocument());
+  mFolder.Write("res/ents/bending.ent",
+                "<Entity><ModelData><Mesh Filename=\"strip.dae\" /><Animations>"
+                "<Animation Name=\"bend\" File=\"strip.dae\" /></Animations></ModelData>"
+                "<UserDefinedVariables EntityType=\"Gadget\" EntitySubType=\"Box\" /></Entity>");
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res/ents"), false);
+  // The file's animation element adds one state to those the mesh brings, when it is asked for.
+  auto StatesLoaded = [&](bool abAnimations) {
+    auto* pProbe = dynamic_cast<cMeshEntity*>(mpRoot->GetLoader()->LoadEntity(
+        "probe", "bending.ent", Engine(), abAnimations, false, false, false, false, false, true, false));
+    return pProbe ? pProbe->GetAnimationStateNum() : -1;
+  };
+  const int lWithout = StatesLoaded(false);
+  ASSERT_GE(lWithout, 0);
+  EXPECT_EQ(StatesLoaded(true), lWithout + 1);
+
+  cEdObjEntity* pEntity = Load(NewElement("bending.ent", 12));
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_NE(pEntity->GetAggregate(), nullptr);
+  cMeshEntity* pMesh = pEntity->GetAggregate()->GetMeshEntity();
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_GT(pMesh->GetBoneStateNum(), 0);
+  EXPECT_EQ(pMesh->GetAnimationStateNum(), lWithout);
+}
+
 TEST_F(EdObjEntityTest, LinkedVariablesDriveTheAttachedObjects) {
   cEdObjEntity* pEntity = Load(NewElement("crate.ent", 10));
   ASSERT_NE(pEntity, nullptr);
@@ -209,6 +238,43 @@ TEST_F(EdObjEntityTest, LinkedVariablesDriveTheAttachedObjects) {
   EXPECT_EQ(pEntity->GetVar(u"LightsOn")->GetValue(), u"false");
   EXPECT_FALSE(pLight->IsVisible());
   EXPECT_EQ(pLight->GetDiffuseColor(), cColor(0.4f, 0.3f, 0.2f, 0.5f));
+}
+
+TEST_F(EdObjEntityTest, ANewEntityFileKeepsTheObjectsCullingAndItReachesTheNewMesh) {
+  cEdObjEntity* pEntity = Load(NewElement("crate.ent", 10));
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_TRUE(pEntity->SetPropertyBool(iEdScnObject::kPropCulledByDistance, false));
+  ASSERT_TRUE(pEntity->SetPropertyBool(iEdScnObject::kPropCulledByFog, false));
+  pEntity->SetEntityFile("door.ent");
+  ASSERT_NE(pEntity->GetAggregate(), nullptr);
+  bool bValue = true;
+  ASSERT_TRUE(pEntity->GetPropertyBool(iEdScnObject::kPropCulledByDistance, bValue));
+  EXPECT_FALSE(bValue);
+  ASSERT_TRUE(pEntity->GetPropertyBool(iEdScnObject::kPropCulledByFog, bValue));
+  EXPECT_FALSE(bValue);
+  cMeshEntity* pMesh = pEntity->GetAggregate()->GetMeshEntity();
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_GT(pMesh->GetSubMeshEntityNum(), 0);
+  EXPECT_FALSE(pMesh->GetSubMeshEntity(0)->GetCulledByDistance());
+  EXPECT_FALSE(pMesh->GetSubMeshEntity(0)->GetCulledByFog());
+  // And what is saved says so.
+  cXmlElement saved("Objects", nullptr);
+  cXmlElement* pOut = nullptr;
+  ASSERT_TRUE(pEntity->SaveToElement(&saved, &pOut));
+  ASSERT_NE(pOut, nullptr);
+  EXPECT_FALSE(pOut->GetAttributeBool("CulledByDistance", true));
+  EXPECT_FALSE(pOut->GetAttributeBool("CulledByFog", true));
+  // Reopened, the object is culled as it was saved.
+  pOut->SetAttributeInt("ID", 20);
+  pOut->SetAttributeString("Name", "reopened");
+  cEdObjEntity* pReopened = Load(pOut);
+  ASSERT_NE(pReopened, nullptr);
+  ASSERT_TRUE(pReopened->GetPropertyBool(iEdScnObject::kPropCulledByDistance, bValue));
+  EXPECT_FALSE(bValue);
+  ASSERT_TRUE(pReopened->GetPropertyBool(iEdScnObject::kPropCulledByFog, bValue));
+  EXPECT_FALSE(bValue);
+  ASSERT_NE(pReopened->GetAggregate()->GetMeshEntity(), nullptr);
+  EXPECT_FALSE(pReopened->GetAggregate()->GetMeshEntity()->GetSubMeshEntity(0)->GetCulledByDistance());
 }
 
 TEST_F(EdObjEntityTest, AnotherFileRetypesTheObjectAndTheSameFileChangesNothing) {

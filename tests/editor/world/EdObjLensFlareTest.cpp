@@ -56,6 +56,14 @@ TEST_F(EdObjLensFlareTest, ValuesReachTheEngineFlareAsStored) {
   EXPECT_FALSE(pEngine->IsFlareActive(eLensFlareType_MultiIris));
   // No scale manipulator.
   EXPECT_EQ(mpType->GetScaleManipulatorMode(), iEdScnObjType::eScaleMode_None);
+  // The culling properties reach the engine flare.
+  EXPECT_TRUE(pEngine->IsCulledByFog());
+  ASSERT_TRUE(pFlare->SetPropertyBool(iEdScnObject::kPropCulledByFog, false));
+  EXPECT_FALSE(pEngine->IsCulledByFog());
+  ASSERT_TRUE(pFlare->SetPropertyBool(iEdScnObject::kPropCulledByDistance, true));
+  EXPECT_TRUE(pEngine->IsCulledByDistance());
+  ASSERT_TRUE(pFlare->SetPropertyBool(iEdScnObject::kPropCulledByDistance, false));
+  EXPECT_FALSE(pEngine->IsCulledByDistance());
 }
 
 TEST_F(EdObjLensFlareTest, AMaterialThatDoesNotLoadKeepsItsNameAndLeavesTheSubTypeDark) {

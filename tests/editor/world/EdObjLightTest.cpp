@@ -43,6 +43,11 @@ TEST_F(EdObjLightTest, KindsShareOneNameRegistryAndMakeTheirEngineLights) {
   EXPECT_FLOAT_EQ(pEnginePoint->GetRadius(), 4);
   EXPECT_EQ(pEnginePoint->GetDiffuseColor(), cColor(1, 0.5f, 0.25f, 1));
   EXPECT_EQ(pEnginePoint->GetWorldPosition(), cVector3f(1, 2, 3));
+  // The culling properties reach the engine light.
+  ASSERT_TRUE(pPoint->SetPropertyBool(iEdScnObject::kPropCulledByDistance, false));
+  ASSERT_TRUE(pPoint->SetPropertyBool(iEdScnObject::kPropCulledByFog, false));
+  EXPECT_FALSE(pEnginePoint->IsCulledByDistance());
+  EXPECT_FALSE(pEnginePoint->IsCulledByFog());
 
   // A spot light of the same name gets another one: the kinds share the light names.
   iEdObjLight* pSpot = Load(NewElement("SpotLight", "Lamp", 12));
