@@ -6,6 +6,7 @@
 // every file of one saved map carries. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class cEdTerrain;
 class cEdWindowSync;
+class cFrustum;
 class cUIPickFilter;
 class cXmlElement;
 class iEdAction;
@@ -229,6 +231,13 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   bool QueueObjectIndexRefresh();
 
  private:
+  // Takes the viewport's frustum and where its mouse ray meets the terrain; false without an
+  // active terrain under the mouse.
+  bool PickTerrainUnderMouse(cEdViewport* apViewport, cFrustum*& apFrustum);
+  // The terrain decals and the undergrowth areas whose box is not wholly outside the frustum,
+  // each that has its editor object.
+  void CollectTerrainObjects(cFrustum* apFrustum, bool abDecals, bool abAreas,
+                             const std::function<void(iEdScnObject*)>& aAdd);
   void ResetGroupsAndCombos();
   // The range into both distances of the engine world's detail meshes.
   void ApplyDetailMeshMaxRange();
