@@ -23,6 +23,7 @@
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
@@ -74,6 +75,8 @@ tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 
 cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm", "VYKEMap") {
   mpDefaultGroup = std::make_unique<cEdObjectGroup>(this, kDefaultGroupID, "None");
+  // Made as a group is, so that the first update tells the panels about the groups.
+  mbGroupsChanged = true;
 }
 
 cVykeMap::~cVykeMap() {
@@ -221,6 +224,15 @@ void cVykeMap::AssignCurrentSection(iEdObjectData* apData) {
 }
 
 // ---- Picking ----
+
+bool cVykeMap::CheckObjectFilter(int alRequest, void* apObject, void* apArgument) {
+  if (alRequest != 0) return true;
+  auto* pObject = static_cast<iEdScnObject*>(apObject);
+  if (pObject == nullptr) return false;
+  if (pObject->IsSelectable()) return true;
+  iBaseAggregateObject* pAggregate = pObject->GetAggregate();
+  return pAggregate && CheckObjectFilter(alRequest, pAggregate, apArgument);
+}
 
 void cVykeMap::UpdateCompoundSelection(cEdObjectPicker* apPicker) {
   // A picker that filters by type picks compounds whole only while their type may be selected.

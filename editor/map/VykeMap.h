@@ -65,6 +65,9 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   // The pool of the section the data's "Section" names; new objects belong to the editor's user.
   cEdObjectIdPool* FindSectionForData(iEdObjectData* apData) override;
   void AssignCurrentSection(iEdObjectData* apData) override;
+  // Passes everything for a request with its flag set; otherwise a selectable object, or one whose
+  // aggregate passes the same request.
+  bool CheckObjectFilter(int alRequest, void* apObject, void* apArgument) override;
 
   // ---- Picking (compounds and terrain objects come with their types) ----
   void UpdateCompoundSelection(cEdObjectPicker* apPicker) override;
@@ -210,6 +213,8 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   // A static object or a batch area: adding or removing one refills the batch areas (at the
   // next update).
   bool IsBatchingObject(iEdObject* apObject) const;
+  // Of the detail mesh entities' type or one below it.
+  bool IsDetailMeshObject(iEdObject* apObject) const;
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();
