@@ -271,6 +271,10 @@ TEST_F(VykeMapSyncTest, TheSplitFormatRegistersItsTracksWithTheWorkingCopy) {
   sync.Start();
   EXPECT_EQ(pFresh->GetTrackedFiles(), vWant);
   ASSERT_TRUE(test::DrainQueue(*mpSvn, std::chrono::seconds(60)));
+  // New to the repository, the image is among the files the sync would commit.
+  std::vector<tWString> vCommit;
+  for (int i = 0; i < pFresh->GetCommitFileNum(); ++i) vCommit.push_back(pFresh->GetCommitFile(i));
+  EXPECT_NE(std::find(vCommit.begin(), vCommit.end(), u"level.vkm_Terrain_heightmap.dds"), vCommit.end());
 
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
   mEditor.SetSVNHandler(nullptr);
