@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "editor/framework/Editor.h"
 #include "editor/map/EdEditPaneLightBoxGroup.h"
@@ -22,6 +23,7 @@
 #include "editor/world/EdEnvParticlesSettings.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjCompound.h"
 #include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
@@ -43,6 +45,11 @@
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdViewport.h"
 #include "engine/resources/MaterialManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Terrain.h"
+#include "engine/scene/TerrainDecal.h"
+#include "engine/scene/UndergrowthArea.h"
+#include "engine/system/Frustum.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -68,6 +75,8 @@ tWString UsersFilePath() { return cString::To16Char(cVykeMap::kUsersFile); }
 
 cVykeMap::cVykeMap(iEditor* apEditor) : iEdScnWorld(apEditor, u"VYKE Map", u"vkm", "VYKEMap") {
   mpDefaultGroup = std::make_unique<cEdObjectGroup>(this, kDefaultGroupID, "None");
+  // Made as a group is, so that the first update tells the panels about the groups.
+  mbGroupsChanged = true;
 }
 
 cVykeMap::~cVykeMap() {
@@ -216,6 +225,15 @@ void cVykeMap::AssignCurrentSection(iEdObjectData* apData) {
 
 // ---- Picking ----
 
+bool cVykeMap::CheckObjectFilter(int alRequest, void* apObject, void* apArgument) {
+  if (alRequest != 0) return true;
+  auto* pObject = static_cast<iEdScnObject*>(apObject);
+  if (pObject == nullptr) return false;
+  if (pObject->IsSelectable()) return true;
+  iBaseAggregateObject* pAggregate = pObject->GetAggregate();
+  return pAggregate && CheckObjectFilter(alRequest, pAggregate, apArgument);
+}
+
 void cVykeMap::UpdateCompoundSelection(cEdObjectPicker* apPicker) {
   // A picker that filters by type picks compounds whole only while their type may be selected.
   if (apPicker == nullptr || apPicker->GetFilter() == nullptr) {
@@ -240,26 +258,66 @@ bool cVykeMap::PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter)
   return pType && apFilter->GetTypeFilter(pType->GetMainType());
 }
 
-void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) {
+namespace {
+
+// The box an undergrowth area is picked by: its rectangle on the ground and, in height, all the
+// terrain can reach.
+bool AreaBoxInFrustum(const iUndergrowthArea* apArea, float afMaxHeight, const cFrustum* apFrustum) {
+  const cVector2f vMin = apArea->GetBoundsMin(), vMax = apArea->GetBoundsMax();
+  return apFrustum->CollideAABB(cVector3f(vMin.x, 0, vMin.y), cVector3f(vMax.x, afMaxHeight, vMax.y), 6) !=
+         eCollision_Outside;
+}
+
+bool IsTypeSelectable(iEdWorld* apWorld, const tWString& asType) {
+  iEdObjectType* pType = apWorld->GetTypeByName(asType);
+  cEdObjectTypeEntry* pEntry = pType ? pType->GetContainerEntry(apWorld->GetMainObjectContainer()) : nullptr;
+  return pEntry && pEntry->IsSelectable();
+}
+
+}  // namespace
+
+bool cVykeMap::PickTerrainUnderMouse(cEdViewport* apViewport, cFrustum*& apFrustum) {
   mbTerrainPickHit = false;
-  if (apViewport == nullptr || mpTerrain == nullptr || !mpTerrain->IsActive()) return;
+  apFrustum = nullptr;
+  if (apViewport == nullptr || apViewport->GetCamera() == nullptr) return false;
+  apFrustum = apViewport->GetCamera()->GetFrustum();
+  if (apFrustum == nullptr || mpTerrain == nullptr || !mpTerrain->IsActive() || mpTerrain->GetEngineTerrain() == nullptr)
+    return false;
   cVector2f vRel;
   mbTerrainPickHit = mpTerrain->GetMouseRayIntersection(apViewport->GetMouseRayStart(), apViewport->GetMouseRayEnd(),
                                                         mvTerrainPickPoint, vRel);
-  if (!mbTerrainPickHit) return;
-  iEdObjectType* pType = GetTypeByName(u"TerrainDecal");
-  cEdObjectTypeEntry* pEntry = pType ? pType->GetContainerEntry(GetMainObjectContainer()) : nullptr;
-  if (pEntry == nullptr || !pEntry->IsSelectable()) return;
-  cEdObjectIterator it;
-  pEntry->GetObjectIterator(it, true, false);
-  while (it.HasNext()) {
-    auto* pDecal = dynamic_cast<iEdScnObject*>(it.Next());
-    if (pDecal && pDecal->CheckRayIntersect(apViewport, nullptr, nullptr, nullptr)) apViewport->AddPickCandidate(pDecal);
+  return mbTerrainPickHit;
+}
+
+void cVykeMap::CollectTerrainObjects(cFrustum* apFrustum, bool abDecals, bool abAreas,
+                                     const std::function<void(iEdScnObject*)>& aAdd) {
+  cTerrain* pTerrain = mpTerrain->GetEngineTerrain();
+  if (abDecals) {
+    for (const auto& pDecal : pTerrain->GetDecals()) {
+      if (auto* pObject = static_cast<cEdTerrainDecal*>(pDecal->mpUserData)) aAdd(pObject);
+    }
+  }
+  if (abAreas) {
+    for (const auto& pArea : pTerrain->GetUndergrowthAreas()) {
+      auto* pObject = static_cast<iEdTerrainUndergrowthArea*>(pArea->mpUserData);
+      if (pObject && AreaBoxInFrustum(pArea.get(), mpTerrain->GetMaxHeight(), apFrustum)) aAdd(pObject);
+    }
   }
 }
 
+void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) {
+  cFrustum* pFrustum = nullptr;
+  if (!PickTerrainUnderMouse(apViewport, pFrustum)) return;
+  // The pick method tests each candidate against the terrain point under the mouse.
+  CollectTerrainObjects(pFrustum, true, true, [&](iEdScnObject* apObject) { apViewport->AddPickCandidate(apObject); });
+}
+
 void cVykeMap::PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) {
-  (void)apViewport, (void)alFilterFlag, (void)avList;
+  cFrustum* pFrustum = nullptr;
+  if (!PickTerrainUnderMouse(apViewport, pFrustum)) return;
+  const bool bDecals = alFilterFlag == 0 || IsTypeSelectable(this, u"TerrainDecal");
+  const bool bAreas = alFilterFlag == 0 || IsTypeSelectable(this, u"Undergrowth Area");
+  CollectTerrainObjects(pFrustum, bDecals, bAreas, [&](iEdScnObject* apObject) { avList.push_back(apObject); });
 }
 
 // ---- Users ----

@@ -6,6 +6,7 @@
 // every file of one saved map carries. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ class cEdObjectGroup;
 class cEdStaticObjectCombo;
 class cEdTerrain;
 class cEdWindowSync;
+class cFrustum;
 class cUIPickFilter;
 class cXmlElement;
 class iEdAction;
@@ -63,6 +65,9 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   // The pool of the section the data's "Section" names; new objects belong to the editor's user.
   cEdObjectIdPool* FindSectionForData(iEdObjectData* apData) override;
   void AssignCurrentSection(iEdObjectData* apData) override;
+  // Passes everything for a request with its flag set; otherwise a selectable object, or one whose
+  // aggregate passes the same request.
+  bool CheckObjectFilter(int alRequest, void* apObject, void* apArgument) override;
 
   // ---- Picking (compounds and terrain objects come with their types) ----
   void UpdateCompoundSelection(cEdObjectPicker* apPicker) override;
@@ -208,6 +213,8 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   // A static object or a batch area: adding or removing one refills the batch areas (at the
   // next update).
   bool IsBatchingObject(iEdObject* apObject) const;
+  // Of the detail mesh entities' type or one below it.
+  bool IsDetailMeshObject(iEdObject* apObject) const;
 
   // Actions for the caller to hand to iEditor::AddAction.
   iEdAction* CreateActionAddGroup();
@@ -229,6 +236,13 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   bool QueueObjectIndexRefresh();
 
  private:
+  // Takes the viewport's frustum and where its mouse ray meets the terrain; false without an
+  // active terrain under the mouse.
+  bool PickTerrainUnderMouse(cEdViewport* apViewport, cFrustum*& apFrustum);
+  // The terrain decals and the undergrowth areas whose box is not wholly outside the frustum,
+  // each that has its editor object.
+  void CollectTerrainObjects(cFrustum* apFrustum, bool abDecals, bool abAreas,
+                             const std::function<void(iEdScnObject*)>& aAdd);
   void ResetGroupsAndCombos();
   // The range into both distances of the engine world's detail meshes.
   void ApplyDetailMeshMaxRange();

@@ -81,7 +81,7 @@ class iVykeMapFileFormatSplitTrack {
   // Tells the working copy of the track's file (its name, without the folder); nothing without
   // one, or before the file exists. The version-control commands are built from the names the
   // working copy holds, so a track has no operation of its own that adds its path to them.
-  void RegisterWithWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy) const;
+  virtual void RegisterWithWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy) const;
   virtual bool IsChangedOnDisk() const;
   virtual void StoreFileDate();
   // The date the last StoreFileDate took; year 0 when none.

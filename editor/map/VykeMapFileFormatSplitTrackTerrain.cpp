@@ -14,6 +14,7 @@
 #include "editor/terrain/EdTerrainLayerImage.h"
 #include "editor/terrain/EdTerrainMaterial.h"
 #include "editor/map/EdKeptElements.h"
+#include "editor/map/EdSVNWorkingCopy.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/map/VykeMapSaveCommit.h"
@@ -215,6 +216,12 @@ void cVykeMapFileFormatSplitTrackTerrain::StoreFileDate() {
   for (const tWString& sFile : ListSideFiles()) {
     mmapSideFileDates[sFile] = ModifiedSeconds(cSystem::ToSystemPath(sFile));
   }
+}
+
+void cVykeMapFileFormatSplitTrackTerrain::RegisterWithWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy) const {
+  if (apWorkingCopy == nullptr || GetFilePath().empty()) return;
+  iVykeMapFileFormatSplitTrack::RegisterWithWorkingCopy(apWorkingCopy);
+  for (const tWString& sFile : ListSideFiles()) apWorkingCopy->AddTrackedFile(cString::GetFileNameW(sFile));
 }
 
 // ---- Writing ----

@@ -57,6 +57,9 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
   void OnSaved() override;
   bool IsChangedOnDisk() const override;
   void StoreFileDate() override;
+  // The track file, then every side file: the layer images go to and come from the repository
+  // with the XML that names them.
+  void RegisterWithWorkingCopy(cEdSVNWorkingCopy* apWorkingCopy) const override;
   // A new map keeps nothing of the last one.
   void Reset() override;
   const std::vector<sKeptElement>& GetKeptElements() const { return mKept.mvElements; }

@@ -100,8 +100,11 @@ void cVykeMapSync::Start() {
   mvDeletedRows.clear();
   if (cVykeMapFileFormatSplit* pFormat = SplitFormat(mpMap)) {
     const tWString sMain = mpMap->GetCurrentFile();
-    for (const auto& pTrack : pFormat->GetTracks())
+    for (const auto& pTrack : pFormat->GetTracks()) {
       mpWorkingCopy->AddTrackedFile(cString::GetFileNameW(pTrack->MakeFilePath(sMain)));
+      // With the files a track keeps beside its own (the terrain's layer images).
+      if (pTrack->GetFilePath() == pTrack->MakeFilePath(sMain)) pTrack->RegisterWithWorkingCopy(mpWorkingCopy);
+    }
   }
   mpWorkingCopy->CheckStatus({this, &cVykeMapSync::OnStatusKnown});
 }

@@ -28,20 +28,24 @@ namespace vyke {
 
 void cVykeMap::OnUpdate(float afTimeStep) {
   tMapBase::OnUpdate(afTimeStep);
+  if (mbGroupsChanged) {
+    mbGroupsChanged = false;
+    if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
+  }
   if (mbBatchAreasStale) {
     mbBatchAreasStale = false;
     cTypeStaticObjectBatchArea::UpdateAreaContents(this);
   }
   if (mpTerrain) mpTerrain->Update();
   if (cEdSVNHandler* pSVN = mpEditor ? mpEditor->GetSVNHandler() : nullptr) pSVN->Update(afTimeStep);
+  // The check is queued in the frame the period runs out rather than the one after, and the
+  // period runs on while the reload warning is up: a warning closed without a reload is followed
+  // by a check within the period, not a whole period later.
   mfTrackCheckCountdown -= afTimeStep;
   if (mfTrackCheckCountdown <= 0) {
     mfTrackCheckCountdown = kTrackCheckPeriod;
     if (!mbReloadDialogShown) QueueTrackCheck();
   }
-  if (!mbGroupsChanged) return;
-  mbGroupsChanged = false;
-  if (mpEditor) mpEditor->BroadcastModuleMsg(eEdModuleMsg_WorldParamsChange);
 }
 
 void cVykeMap::ResetGroupsAndCombos() {
@@ -188,7 +192,7 @@ cEdDetailMesh* cVykeMap::CreateDetailMeshFromElement(const cXmlElement* apElemen
   if (pMesh == nullptr) {
     Error("  Could not create DetailMesh!\n");
   } else if (mvDetailMeshes.size() == lBefore) {
-    Log("  DetailMesh was already present. Merging contents...\n");
+    Warning("  DetailMesh was already present. Merging contents...\n");
   }
   return pMesh;
 }
@@ -258,7 +262,7 @@ void cVykeMap::LogDebugInfo() {
 
 void cVykeMap::OnObjectAdd(iEdObject* apObject) {
   iEdScnWorld::OnObjectAdd(apObject);
-  if (apObject && !IsLoading() && !mbClearingDetailMeshes && apObject->GetType() == GetDetailMeshType()) {
+  if (apObject && !IsLoading() && !mbClearingDetailMeshes && IsDetailMeshObject(apObject)) {
     RebuildDetailMeshInstances();
   }
   // Refilled once at the next update, so adding many objects costs one refill.
@@ -275,7 +279,7 @@ void cVykeMap::OnObjectRemove(iEdObject* apObject) {
   iEdScnWorld::OnObjectRemove(apObject);
   cEdObjectContainer* pContainer = apObject ? apObject->GetContainer() : nullptr;
   if (pContainer && !pContainer->IsDestroying() && !IsLoading() && !mbClearingDetailMeshes &&
-      apObject->GetType() == GetDetailMeshType()) {
+      IsDetailMeshObject(apObject)) {
     RebuildDetailMeshInstances();
   }
   // The contents point at sub-meshes of the static objects, so one that goes must leave them now.
@@ -285,6 +289,12 @@ void cVykeMap::OnObjectRemove(iEdObject* apObject) {
     const bool bClearing = pContainer == nullptr || pContainer->IsDestroying() || IsLoading();
     if (!bClearing) mbBatchAreasStale = true;
   }
+}
+
+bool cVykeMap::IsDetailMeshObject(iEdObject* apObject) const {
+  iEdObjectType* pType = apObject ? apObject->GetType() : nullptr;
+  iEdObjectType* pDetail = GetDetailMeshType();
+  return pType && pDetail && pType->IsA(pDetail);
 }
 
 bool cVykeMap::IsBatchingObject(iEdObject* apObject) const {

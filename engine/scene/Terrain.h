@@ -158,6 +158,8 @@ class cTerrain : public iScriptableBaseClass {
   cTerrainDecal* CreateDecal(const tString& asMaterialFile);
   void DestroyDecal(cTerrainDecal* apDecal);
   int GetDecalNum() const { return static_cast<int>(mlstDecals.size()); }
+  // In creation order.
+  const std::list<tTerrainHeapPtr<cTerrainDecal>>& GetDecals() const { return mlstDecals; }
   // The decals whose bounding squares overlap a texture-grid cell; null outside the grid.
   const std::vector<cTerrainDecal*>* GetDecalGridCell(const cVector2l& avCell) const;
   bool IsDecalGridBuilt() const { return mbDecalGridBuilt; }

@@ -8,17 +8,22 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/map/VykeMap.h"
 #include "editor/terrain/EdEditModeTerrain.h"
 #include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainDecal.h"
 #include "editor/terrain/EdTerrainUndergrowthArea.h"
 #include "editor/terrain/EdWindowTerrain.h"
 #include "editor/world/EdObjectContainer.h"
+#include "editor/world/EdObjectData.h"
+#include "editor/world/EdSelection.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
+#include "tests/support/EdObjectFromData.h"
 #include "tests/support/TempFolder.h"
 #include "tests/app/TerrainLiveEditorFixture.h"
 
@@ -136,6 +141,65 @@ TEST_F(MapwrightUndergrowthPerspectiveTest, ADraggedCircleHasTheRadiusOfTheDragA
     EXPECT_NEAR(vCircles[0]->GetRadius(), fRadius, 1e-4f);
     EXPECT_NEAR(vCircles[0]->GetRadius(), fExpected, 2 * fExpected / 100);
   });
+  RunScript();
+}
+
+// The select mode over the terrain: a click on the ground selects the undergrowth area or the
+// terrain decal the ground point lies in; a box dragged over both selects the area (a decal takes
+// no box).
+TEST_F(MapwrightUndergrowthPerspectiveTest, AClickOnTheGroundOrABoxSelectsTheTerrainObjectsThere) {
+  auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  ASSERT_NE(pSelect, nullptr);
+  const cVector2f vAreaAt = ViewportPoint(mpView, 0.35f, 0.7f), vDecalAt = ViewportPoint(mpView, 0.65f, 0.7f);
+  const cVector2f vBare = ViewportPoint(mpView, 0.5f, 0.9f);
+  cEdTerrainUndergrowthAreaCircle* pArea = nullptr;
+  cEdTerrainDecal* pDecal = nullptr;
+  auto Make = [&](const tWString& asType) {
+    iEdObjectType* pType = mpMap->GetTypeByName(asType);
+    return pType ? test::CreateFinishedObject(pType->CreateData(), mpMap->GetMainObjectContainer()) : nullptr;
+  };
+  Do([&] {
+    Terrain()->SetActive(true);
+    mpEditor->GetEditModeHandler()->SetActiveEditMode(pSelect);
+    cVector3f vArea, vDecal, vGround;
+    ASSERT_TRUE(GroundUnder(vAreaAt, vArea));
+    ASSERT_TRUE(GroundUnder(vDecalAt, vDecal));
+    ASSERT_TRUE(GroundUnder(vBare, vGround));
+    // Each a little wider than the ground a pixel spans there, apart from each other and from
+    // the bare point.
+    const float fSize = std::hypot(vDecal.x - vArea.x, vDecal.z - vArea.z) / 6;
+    ASSERT_GT(fSize, 0.0f);
+    ASSERT_GT(std::hypot(vGround.x - vArea.x, vGround.z - vArea.z), 3 * fSize);
+    ASSERT_GT(std::hypot(vGround.x - vDecal.x, vGround.z - vDecal.z), 3 * fSize);
+    pArea = dynamic_cast<cEdTerrainUndergrowthAreaCircle*>(Make(u"Undergrowth Area.Circle"));
+    pDecal = dynamic_cast<cEdTerrainDecal*>(Make(u"TerrainDecal"));
+    ASSERT_NE(pArea, nullptr);
+    ASSERT_NE(pDecal, nullptr);
+    pArea->SetCircleCenter(cVector2f(vArea.x, vArea.z));
+    pArea->SetCircleRadius(fSize);
+    pDecal->SetDecalPosition(cVector2f(vDecal.x, vDecal.z));
+    pDecal->SetDecalSize(cVector2f(2 * fSize, 2 * fSize));
+  });
+  Frames(3);
+  auto Selected = [&](const char* asAfter, bool abArea, bool abDecal) {
+    Do([&, asAfter, abArea, abDecal] {
+      EXPECT_EQ(pSelect->GetSelection()->HasObject(pArea), abArea) << asAfter;
+      EXPECT_EQ(pSelect->GetSelection()->HasObject(pDecal), abDecal) << asAfter;
+    });
+  };
+  Click(vAreaAt);
+  Selected("a click on the area", true, false);
+  Click(vDecalAt);
+  Selected("a click on the decal", false, true);
+  // Bare ground selects nothing.
+  Click(vBare);
+  Selected("a click on bare ground", false, false);
+  // A box from above the area to below the decal, let go over the ground.
+  MoveTo(ViewportPoint(mpView, 0.25f, 0.6f));
+  Button(1, true);
+  MoveTo(ViewportPoint(mpView, 0.75f, 0.8f));
+  Button(1, false);
+  Selected("the box", true, false);
   RunScript();
 }
 

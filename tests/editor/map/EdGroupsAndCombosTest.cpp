@@ -134,8 +134,17 @@ TEST_F(Groups, AChangeOfTheGroupsIsAnnouncedOnceAtTheNextUpdate) {
     int* mpCount;
   };
   mEditor.AddModule(new cCounter(&mEditor, &lCount));
+  // The default group comes with the map as a new group does: the map's first update says so
+  // once more than an update after a reset, which leaves the groups as they are.
   Step();
+  const int lFirst = lCount;
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
   lCount = 0;
+  Step();
+  EXPECT_EQ(lFirst, lCount + 1);
+  lCount = 0;
+  Step();
+  EXPECT_EQ(lCount, 0);
   mpMap->AddGroup(3);
   mpMap->AddGroup(4);
   EXPECT_EQ(lCount, 0);

@@ -18,7 +18,9 @@
 #include "editor/map/EdTaskVykeMap.h"
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
+#include "engine/gui/Widget.h"
 #include "engine/gui/WidgetListBox.h"
+#include "engine/resources/FontData.h"
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/system/System.h"
@@ -119,6 +121,22 @@ TEST_F(EdTaskVykeMapWindowTest, TheWarningListsTheTrackAndItsButtonLoadsTheChang
   EXPECT_EQ(pWarning->GetTrackList()->GetItem(0)->GetText(), u"StaticObjectBatches");
   EXPECT_EQ(pWarning->GetTrackList()->GetItem(1)->GetText(), u"Notes");
   EXPECT_FALSE(mpSet->GetGlobalShortcutsActive());
+  // The label at (15, 30) as wide as its text in its font and as high as the font; the list at
+  // (30, 60), 400 by 150.
+  const tWString sLabel = u"The following tracks were updated outside editor:";
+  int lLabels = 0;
+  for (iWidget* pChild : pWindow->GetChildren()) {
+    if (pChild->GetType() != eWidgetType_Label || pChild->GetText() != sLabel) continue;
+    ++lLabels;
+    EXPECT_EQ(cVector2f(pChild->GetLocalPosition().x, pChild->GetLocalPosition().y), cVector2f(15, 30));
+    ASSERT_NE(pChild->GetDefaultFontType(), nullptr);
+    EXPECT_FLOAT_EQ(pChild->GetSize().x, pChild->GetDefaultFontType()->GetLength(pChild->GetDefaultFontSize(), sLabel));
+    EXPECT_FLOAT_EQ(pChild->GetSize().y, pChild->GetDefaultFontSize().y);
+  }
+  EXPECT_EQ(lLabels, 1);
+  const cVector3f vList = pWarning->GetTrackList()->GetLocalPosition();
+  EXPECT_EQ(cVector2f(vList.x, vList.y), cVector2f(30, 60));
+  EXPECT_EQ(pWarning->GetTrackList()->GetSize(), cVector2f(400, 150));
 
   // "Load changes" spans (110, 230) to (310, 255) of the window, which the pop-up centres.
   const cVector3f vWindow = pWindow->GetGlobalPosition();

@@ -557,5 +557,34 @@ TEST_F(VykeMapCompound, ComponentsArePickedAsTheirCompoundWhileItsTypeIsSelectab
   EXPECT_EQ(pA->GetSelectableObject(), pCompound);
 }
 
+// What the world's walk over the view keeps for a pick: with the request's flag set everything,
+// otherwise an object whose type may be selected or whose compound passes.
+TEST_F(VykeMapCompound, ThePickWalkKeepsSelectableObjectsAndComponentsOfSelectableCompounds) {
+  test::cMapObject* pA = Place(u"a", cVector3f(0, 0, 0));
+  test::cMapObject* pLoose = Place(u"loose", cVector3f(4, 0, 0));
+  MakeCompound({pA});
+  cEdObjectTypeEntry* pCompounds = mpMap->GetTypeByName(u"Compound")->GetMainEntry();
+  cEdObjectTypeEntry* pCrates = pLoose->GetType()->GetMainEntry();
+  ASSERT_NE(pCompounds, nullptr);
+  ASSERT_NE(pCrates, nullptr);
+  ASSERT_EQ(pA->GetType(), pLoose->GetType());
+  const struct {
+    bool mbCrates, mbCompounds;
+    int mlRequest;
+    bool mbLoose, mbComponent;
+  } vCases[] = {
+      {true, true, 0, true, true},   {false, true, 0, false, true}, {false, false, 0, false, false},
+      {true, false, 0, true, true},  {false, false, 1, true, true},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mbCrates << c.mbCompounds << " request " << c.mlRequest);
+    pCrates->SetSelectable(c.mbCrates);
+    pCompounds->SetSelectable(c.mbCompounds);
+    EXPECT_EQ(mpMap->CheckObjectFilter(c.mlRequest, pLoose, nullptr), c.mbLoose);
+    EXPECT_EQ(mpMap->CheckObjectFilter(c.mlRequest, pA, nullptr), c.mbComponent);
+  }
+  EXPECT_FALSE(mpMap->CheckObjectFilter(0, nullptr, nullptr));
+}
+
 }  // namespace
 }  // namespace vyke

@@ -348,7 +348,7 @@ TEST_F(VykeMapDetailMeshTrack, OlderLayoutsAndRepeatedOrNamelessMeshes) {
   const tString sFirst = cString::To8Char(mpMap->GetFirstRegisteredUser()->GetName());
   ASSERT_EQ(mpMap->GetDetailMeshes().size(), 1u);
   EXPECT_EQ(Records(u"alpha.dae", sFirst).size(), 2u);
-  EXPECT_EQ(log.Count("  DetailMesh was already present. Merging contents...\n"), 1);
+  EXPECT_EQ(log.Count("WARNING:   DetailMesh was already present. Merging contents...\n"), 1);
   EXPECT_EQ(log.CountContaining("Could not create DetailMesh!"), 1);
 
   mpMap->ClearDetailMeshes();

@@ -252,6 +252,30 @@ TEST_F(VykeMapSyncTest, TheSplitFormatRegistersItsTracksWithTheWorkingCopy) {
   ASSERT_NE(pFormat->GetWorkingCopy(), nullptr);
   EXPECT_EQ(pFormat->GetWorkingCopy()->GetFolder(), mRepo.WcPath("wc1", ""));
   EXPECT_EQ(pFormat->GetWorkingCopy()->GetTrackedFiles(), TrackNames(msMain));
+
+  // The terrain's layer images beside its track are the track's files too, at the load and when
+  // a sync starts.
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  mRepo.WriteFile("wc1", "level.vkm_Terrain_heightmap.dds", "heights");
+  tWStringVec vWant = TrackNames(msMain);
+  auto itTerrain = std::find(vWant.begin(), vWant.end(), u"level.vkm_Terrain");
+  ASSERT_NE(itTerrain, vWant.end());
+  vWant.insert(itTerrain + 1, u"level.vkm_Terrain_heightmap.dds");
+  ASSERT_TRUE(mpMap->Load(msMain));
+  ASSERT_NE(pFormat->GetWorkingCopy(), nullptr);
+  EXPECT_EQ(pFormat->GetWorkingCopy()->GetTrackedFiles(), vWant);
+  cEdSVNWorkingCopy* pFresh = mpSvn->GetWorkingCopy(msMain);
+  ASSERT_NE(pFresh, nullptr);
+  ASSERT_TRUE(pFresh->GetTrackedFiles().empty());
+  cVykeMapSync sync(mpMap, pFresh, false, false, mFolder.Path("Backup/"));
+  sync.Start();
+  EXPECT_EQ(pFresh->GetTrackedFiles(), vWant);
+  ASSERT_TRUE(test::DrainQueue(*mpSvn, std::chrono::seconds(60)));
+  // New to the repository, the image is among the files the sync would commit.
+  std::vector<tWString> vCommit;
+  for (int i = 0; i < pFresh->GetCommitFileNum(); ++i) vCommit.push_back(pFresh->GetCommitFile(i));
+  EXPECT_NE(std::find(vCommit.begin(), vCommit.end(), u"level.vkm_Terrain_heightmap.dds"), vCommit.end());
+
   mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
   mEditor.SetSVNHandler(nullptr);
 }
