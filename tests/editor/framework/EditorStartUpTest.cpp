@@ -48,7 +48,17 @@ TEST_F(EditorStartUpTest, BuildsTheEditorSetOverTheEngineAndWaitsWhileInactive) 
   EXPECT_EQ(mpEngine->GetPhysics()->GetSurfaceDataNames(), tStringVec{"Default"});
 
   // The start-up's own lines, in its order.
-  std::vector<std::string> vOrder = {"DirectoryHandler init:\n", "Resetting editor...\n"};
+  const std::string sWork = cSystem::WideToUtf8(mpEditor->GetWorkingDir());
+  const std::string sHome = cSystem::WideToUtf8(mpEditor->GetHomeDir());
+  std::vector<std::string> vOrder = {"DirectoryHandler init:\n",
+                                     "\tWorking Dir: " + sWork + "\n",
+                                     "\tHome Dir: " + sHome + "\n",
+                                     "\tTemp Dir: " + sHome + "Temp/\n",
+                                     "\tThumbnail Dir: " + sHome + "Thumbnails/\n",
+                                     "\tLookup Dirs:\n",
+                                     "\tCat -1:\n",
+                                     "\t\t" + sWork + "editor\n",
+                                     "Resetting editor...\n"};
   size_t lAt = 0;
   for (const std::string& sLine : vOrder) {
     auto it = std::find(mLog.Lines().begin() + static_cast<std::ptrdiff_t>(lAt), mLog.Lines().end(), sLine);
