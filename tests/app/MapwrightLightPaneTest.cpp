@@ -1,15 +1,18 @@
 // The light pane in the level editor: which rows a point, spot and box light show, seen on the
 // window where the first row below the colour rows stands, the spot light's fade range switch and
-// cone in degrees, the brightness drag that makes one undo step when let go, and a selected box
-// light's box drawn in the front view as its pane turns it.
+// cone in degrees, the brightness drag that makes one undo step when let go, the Flicker tab's
+// first rows on the window, the lists' values, the rebuild after an irradiance step, and a
+// selected box light's box drawn in the front view as its pane turns it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "editor/editmodes/EdMainEditionViewport.h"
+#include "editor/framework/EdAction.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
@@ -23,10 +26,14 @@
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/app/ObjectPaneFixture.h"
 
 namespace vyke {
@@ -174,6 +181,119 @@ TEST_F(MapwrightLightPaneTest, ABrightnessDragIsOneUndoStepAndADragBackToTheStar
   pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
   EXPECT_EQ(UndoSteps(), lAfterUndo);
   EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 1, 1e-4f);
+}
+
+TEST_F(MapwrightLightPaneTest, TheFlickerTabComesLastAndOpensWithItsSwitchAndTheOnTimesBelowIt) {
+  const cColor kTextBox = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  const cColor kCheckBox = SkinColor(eGuiSkinGfx_CheckBoxEnabledUnchecked);
+  cEdEditPaneLight* pPane = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPane, nullptr);
+  cWidgetTabFrame* pFrame = pPane->GetTabFrame();
+  ASSERT_EQ(pFrame->GetTabNum(), 3);
+  EXPECT_EQ(pFrame->GetTab(0), pFrame->GetTab(u"General"));
+  EXPECT_EQ(pFrame->GetTab(1), pFrame->GetTab(u"Light"));
+  EXPECT_EQ(pFrame->GetTab(2), pFrame->GetTab(u"Flicker"));
+
+  pFrame->SetFocusedTab(pFrame->GetTab(u"Flicker"));
+  for (int i = 0; i < 2; ++i) Frame();
+  iWidget* pPage = pFrame->GetTab(u"Flicker")->GetContentFrame();
+  const cVector3f& vPage = pPage->GetGlobalPosition();
+  auto* pActive = Input<cEdInputBool>(pPane, u"Flicker Active");
+  ASSERT_NE(pActive, nullptr);
+  pActive->SetValue(false);
+  // The switch's row starts at (10, 30) in the page; its unchecked box stands there.
+  iWidget* pCheck = pActive->GetInputWidget(0);
+  const float fCheckX = pCheck->GetGlobalPosition().x - pActive->GetHandle()->GetGlobalPosition().x;
+  Shot();
+  EXPECT_TRUE(Near(Pixel(vPage.x + 10 + fCheckX + 5, vPage.y + 30 + 4), kCheckBox, 3.0f / 255));
+  // The "On" group starts 10 below the switch's row: the bottom of "On Min time"'s box, and of
+  // "On Max time"'s to its right, show the text box background.
+  const float fOnTop = vPage.y + 30 + pActive->GetHandle()->GetSize().y + 10;
+  for (const char16_t* sLabel : {u"On Min time", u"On Max time"}) {
+    SCOPED_TRACE(cString::To8Char(sLabel));
+    std::vector<cEdInputNumber*> vInputs;
+    for (iEdInput* pInput : pPane->GetInputs())
+      if (pInput->GetLabelWidget() && pInput->GetLabelWidget()->GetText() == sLabel)
+        if (auto* pNumber = dynamic_cast<cEdInputNumber*>(pInput)) vInputs.push_back(pNumber);
+    // Two of each: the "On" group's and the "Fade" group's.
+    ASSERT_EQ(vInputs.size(), 2u);
+    cEdInputNumber* pOn = vInputs[0]->GetHandle()->GetGlobalPosition().y < vInputs[1]->GetHandle()->GetGlobalPosition().y
+                              ? vInputs[0]
+                              : vInputs[1];
+    iWidget* pBox = pOn->GetInputWidget(0);
+    EXPECT_TRUE(Near(Pixel(pBox->GetGlobalPosition().x + pBox->GetSize().x * 0.5f, fOnTop + pOn->GetHandle()->GetSize().y - 3),
+                     kTextBox, 3.0f / 255));
+  }
+}
+
+TEST_F(MapwrightLightPaneTest, ListsSendTheirItemsTextOrNumberAndAnUnknownResolutionKeepsTheSelection) {
+  cEdEditPaneLight* pSpot = Show(u"Spot", u"Torch");
+  ASSERT_NE(pSpot, nullptr);
+  auto String = [&](int alId) {
+    tString sValue;
+    mpLight->GetPropertyString(alId, sValue);
+    return sValue;
+  };
+  cEdInputEnum* pResolution = pSpot->GetShadowResolutionInput();
+  ASSERT_NE(pResolution, nullptr);
+  const size_t lBefore = UndoSteps();
+  pResolution->SetValue(1, true);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(String(cTypeLight::eStringProp_ShadowResolution), "Medium");
+  auto* pType = Input<cEdInputEnum>(pSpot, u"Type");
+  auto* pMode = Input<cEdInputEnum>(pSpot, u"Anim Mode");
+  ASSERT_NE(pType, nullptr);
+  ASSERT_NE(pMode, nullptr);
+  pType->SetValue(1, true);
+  pMode->SetValue(2, true);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(String(cTypeLight::eStringProp_GoboType), "Specular");
+  EXPECT_EQ(String(cTypeLight::eStringProp_GoboAnimMode), "Oscillate");
+  EXPECT_EQ(UndoSteps(), lBefore + 3);
+  // A resolution none of the items names leaves "Medium" shown.
+  mpLight->SetPropertyString(cTypeLight::eStringProp_ShadowResolution, "Huge");
+  pSpot->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(pResolution->GetSelectedValueString(), u"Medium");
+  mpLight->SetPropertyString(cTypeLight::eStringProp_ShadowResolution, "Low");
+  pSpot->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(pResolution->GetSelectedValueString(), u"Low");
+
+  cEdEditPaneLight* pBox = Show(u"Box", u"Ambience");
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_NE(pBox->GetBlendFuncInput(), nullptr);
+  pBox->GetBlendFuncInput()->SetValue(2, true);
+  for (int i = 0; i < 2; ++i) Frame();
+  int lBlend = -1;
+  ASSERT_TRUE(mpLight->GetPropertyInt(cTypeBoxLight::kPropBlendFunc, lBlend));
+  EXPECT_EQ(lBlend, 2);
+}
+
+// An edit whose name alone matters here.
+class cNamedAction : public iEdAction {
+ public:
+  explicit cNamedAction(const tWString& asName) : iEdAction(asName) {}
+  bool Create() override { return true; }
+  void Do() override {}
+  void Undo() override {}
+};
+
+TEST_F(MapwrightLightPaneTest, DoingOrUndoingAnIrradianceStepInAnyCaseRebuildsThePane) {
+  cEdEditPaneLight* pPane = Show(u"Box", u"Ambience");
+  ASSERT_NE(pPane, nullptr);
+  mpEditor->AddAction(new cNamedAction(u"Rename light"));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(mpSelect->GetEditPane(), pPane) << "another step leaves the pane";
+  mpEditor->AddAction(new cNamedAction(u"Add IRRADIANCE set"));
+  for (int i = 0; i < 2; ++i) Frame();
+  auto* pRebuilt = dynamic_cast<cEdEditPaneLight*>(mpSelect->GetEditPane());
+  ASSERT_NE(pRebuilt, nullptr);
+  EXPECT_NE(pRebuilt, pPane);
+  Undo();
+  auto* pAgain = dynamic_cast<cEdEditPaneLight*>(mpSelect->GetEditPane());
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_NE(pAgain, pRebuilt);
 }
 
 TEST_F(MapwrightLightPaneTest, ASelectedBoxLightDrawsItsBoxTurnedByThePaneRotationInItsDiffuseColour) {
