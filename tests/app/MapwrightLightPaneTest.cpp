@@ -1,7 +1,7 @@
 // The light pane in the level editor: which rows a point, spot and box light show, seen on the
 // window where the first row below the colour rows stands, the spot light's fade range switch and
 // cone in degrees, the brightness drag that makes one undo step when let go, the Flicker tab's
-// first rows on the window, the lists' values, the rebuild after an irradiance step, and a
+// first rows and the side-by-side rows on the window, the gobo picker of each kind, the lists' values, the rebuild after an irradiance step, and a
 // selected box light's box drawn in the front view as its pane turns it.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "editor/editmodes/EdMainEditionViewport.h"
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdEditPaneLight.h"
@@ -224,6 +225,47 @@ TEST_F(MapwrightLightPaneTest, TheFlickerTabComesLastAndOpensWithItsSwitchAndThe
     EXPECT_TRUE(Near(Pixel(pBox->GetGlobalPosition().x + pBox->GetSize().x * 0.5f, fOnTop + pOn->GetHandle()->GetSize().y - 3),
                      kTextBox, 3.0f / 255));
   }
+}
+
+TEST_F(MapwrightLightPaneTest, SideBySideRowsStandWhereTheirNeighboursEnd) {
+  const cColor kTextBox = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  cEdEditPaneLight* pSpot = Show(u"Spot", u"Torch");
+  ASSERT_NE(pSpot, nullptr);
+  const cVector3f& vPage = pSpot->GetTabFrame()->GetTab(u"Light")->GetContentFrame()->GetGlobalPosition();
+  Shot();
+  // The input's box starts where its row's top left corner at (afX, afY) in the page puts it: the
+  // text box background just inside its left edge, and not just outside it.
+  auto BoxShown = [&](const tWString& asLabel, float afX, float afY) {
+    auto* pInput = Input<cEdInputNumber>(pSpot, asLabel);
+    if (pInput == nullptr) return false;
+    iWidget* pBox = pInput->GetInputWidget(0);
+    const cVector3f vIn = pBox->GetGlobalPosition() - pInput->GetHandle()->GetGlobalPosition();
+    const float fLeft = vPage.x + afX + vIn.x, fMiddle = vPage.y + afY + vIn.y + pBox->GetSize().y * 0.5f;
+    return Near(Pixel(fLeft + 5, fMiddle), kTextBox, 3.0f / 255) && !Near(Pixel(fLeft - 5, fMiddle), kTextBox, 3.0f / 255);
+  };
+  auto Local = [&](iWidget* apWidget) { return apWidget->GetGlobalPosition() - vPage; };
+  // "Near Clip Plane" 20 to the right of the radius group, at its top.
+  cWidgetDummy* pRadius = pSpot->GetRadiusGroup();
+  ASSERT_NE(pRadius, nullptr);
+  EXPECT_TRUE(BoxShown(u"Near Clip Plane", Local(pRadius).x + pRadius->GetSize().x + 20, Local(pRadius).y));
+  // "Aspect" 20 to the right of "FOV".
+  iWidget* pFOV = pSpot->GetFOVInput()->GetHandle();
+  EXPECT_TRUE(BoxShown(u"Aspect", Local(pFOV).x + pFOV->GetSize().x + 20, Local(pFOV).y));
+  // "Start Time" 5 to the right of "Frame Time", inside the gobo group.
+  auto* pFrameTime = Input<cEdInputNumber>(pSpot, u"Frame Time");
+  ASSERT_NE(pFrameTime, nullptr);
+  iWidget* pFrame = pFrameTime->GetHandle();
+  EXPECT_TRUE(BoxShown(u"Start Time", Local(pFrame).x + pFrame->GetSize().x + 5, Local(pFrame).y));
+
+  // The gobo is a 2D texture for a spot light and a cube map for a point light.
+  auto* pSpotGobo = Input<cEdInputTexture>(pSpot, u"Gobo");
+  ASSERT_NE(pSpotGobo, nullptr);
+  EXPECT_EQ(pSpotGobo->GetTextureType(), 1);
+  cEdEditPaneLight* pPoint = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPoint, nullptr);
+  auto* pPointGobo = Input<cEdInputTexture>(pPoint, u"Gobo");
+  ASSERT_NE(pPointGobo, nullptr);
+  EXPECT_EQ(pPointGobo->GetTextureType(), 2);
 }
 
 TEST_F(MapwrightLightPaneTest, ListsSendTheirItemsTextOrNumberAndAnUnknownResolutionKeepsTheSelection) {
