@@ -1,8 +1,9 @@
 // The light pane in the level editor: which rows a point, spot and box light show, seen on the
 // window where the first row below the colour rows stands, the spot light's fade range switch and
 // cone in degrees, the brightness drag that makes one undo step when let go, the Flicker tab's
-// first rows and the side-by-side rows on the window, the gobo picker of each kind, the lists' values, the rebuild after an irradiance step, and a
-// selected box light's box drawn in the front view as its pane turns it.
+// first rows and the side-by-side rows on the window, the gobo picker of each kind, the lists'
+// values, the rebuild after an irradiance step, and a selected box light's box drawn in the front
+// view as its pane turns it.
 
 #include <gtest/gtest.h>
 
