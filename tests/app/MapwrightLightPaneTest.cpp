@@ -1,9 +1,9 @@
 // The light pane in the level editor: which rows a point, spot and box light show, seen on the
 // window where the first row below the colour rows stands, the spot light's fade range switch and
-// cone in degrees, the brightness drag that makes one undo step when let go, the Flicker tab's
-// first rows and the side-by-side rows on the window, the gobo picker of each kind, the lists'
-// values, the rebuild after an irradiance step, and a selected box light's box drawn in the front
-// view as its pane turns it.
+// cone in degrees, the brightness drag and the colour picker that show on the light at once and
+// make one undo step when let go, the Flicker tab's first rows and the side-by-side rows on the
+// window, the gobo picker of each kind, the lists' values, the rebuild after an irradiance step,
+// and a selected box light's box drawn in the front view as its pane turns it.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightSpot.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
@@ -183,6 +184,46 @@ TEST_F(MapwrightLightPaneTest, ABrightnessDragIsOneUndoStepAndADragBackToTheStar
   pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
   EXPECT_EQ(UndoSteps(), lAfterUndo);
   EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 1, 1e-4f);
+}
+
+TEST_F(MapwrightLightPaneTest, TheColourPickerShowsOnTheLightAtOnceAndItsOkIsOneUndoStep) {
+  cEdEditPaneLight* pPane = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPane, nullptr);
+  const cColor kGrey(0.5f, 0.5f, 0.5f, 1), kGreen(0, 1, 0, 1);
+  mpLight->SetPropertyColor(cTypeLight::eColorProp_Diffuse, kGrey);
+  pPane->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  auto Diffuse = [&] {
+    cColor c;
+    mpLight->GetPropertyColor(cTypeLight::eColorProp_Diffuse, c);
+    return c;
+  };
+  const size_t lBefore = UndoSteps();
+  Click(pPane->GetDiffuseInput()->GetSwatch());
+  for (int i = 0; i < 2; ++i) Frame();
+  iWidget* pWindow = mpSet->GetAttentionWidget();
+  ASSERT_NE(pWindow, nullptr) << "no colour picker";
+  cWidgetTextBox* pHex = nullptr;
+  cWidgetButton* pOk = nullptr;
+  for (iWidget* pChild : pWindow->GetChildren()) {
+    for (iWidget* pGrand : pChild->GetChildren())
+      if (auto* pBox = dynamic_cast<cWidgetTextBox*>(pGrand); pBox && pBox->GetMaxTextLength() == 8) pHex = pBox;
+    if (auto* pButton = dynamic_cast<cWidgetButton*>(pChild); pButton && pButton->GetText() == u"Ok") pOk = pButton;
+  }
+  ASSERT_NE(pHex, nullptr);
+  ASSERT_NE(pOk, nullptr);
+  Click(pHex);
+  TypeOver("00FF00FF", 10);
+  for (int i = 0; i < 2; ++i) Frame();
+  // Shown on the light while the picker is open, with no step yet.
+  EXPECT_EQ(Diffuse(), kGreen);
+  EXPECT_EQ(UndoSteps(), lBefore);
+  Click(pOk);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(UndoSteps(), lBefore + 1);
+  EXPECT_EQ(Diffuse(), kGreen);
+  Undo();
+  EXPECT_EQ(Diffuse(), kGrey);
 }
 
 TEST_F(MapwrightLightPaneTest, TheFlickerTabComesLastAndOpensWithItsSwitchAndTheOnTimesBelowIt) {
