@@ -32,6 +32,7 @@
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjPlane.h"
+#include "editor/world/EdObjPrimitive.h"
 #include "editor/world/EdWorld.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjectData.h"
@@ -331,12 +332,17 @@ TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMid
   for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
 }
 
-TEST_F(MapwrightCreatorModesTest, APlanesCornersLieOnTheGridAsItIsWhenPressedAndReleased) {
+TEST_F(MapwrightCreatorModesTest, APlaneNeedsAMaterialAndItsCornersLieOnTheGridAsItIsWhenPressed) {
   AddAssets("assets", {{"glow.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
   auto* pMode = PickMode<iEdEditModeObjectCreator>(u"Primitives");
   ASSERT_NE(pMode, nullptr);
   auto* pWindow = dynamic_cast<cEdWindowPrimitives*>(pMode->GetWindow());
   ASSERT_NE(pWindow, nullptr);
+  // No plane without a material.
+  const size_t lBare = ObjectNum(pMode->GetType()), lBareSteps = Steps();
+  DragWorld(cVector3f(1, 0, 0), cVector3f(3, 2, 0));
+  EXPECT_EQ(ObjectNum(pMode->GetType()), lBare);
+  EXPECT_EQ(Steps(), lBareSteps);
   pWindow->GetMaterialInput()->SetValueString(u"glow.mat", true);
   // The front view's grid raised to z = 2, as the toolbar does, with the mouse over the view
   // there; then Ctrl+Z lowers it back to 0 while the mouse stays still.
@@ -363,6 +369,10 @@ TEST_F(MapwrightCreatorModesTest, APlanesCornersLieOnTheGridAsItIsWhenPressedAnd
   cVector3f vEnd;
   ASSERT_TRUE(pPlane->GetPropertyVector3f(cTypePlane::eProp_EndCorner, vEnd));
   ExpectNear(vEnd, cVector3f(2, 2, 0));
+  // The material in the editor's stored form of its path.
+  tString sMaterial;
+  ASSERT_TRUE(pPlane->GetPropertyString(cTypePrimitive::eProp_Material, sMaterial));
+  EXPECT_EQ(sMaterial, cString::To8Char(mpEditor->GetRelativePath(mHome.Folder().Path("assets/glow.mat"))));
 }
 
 TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurfaceAxes) {
