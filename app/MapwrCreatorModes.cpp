@@ -342,6 +342,8 @@ iEdObjectData* cEdEditModePrimitives::CreateObjectData() {
 void cEdEditModePrimitives::OnViewportMouseDown(const cEdViewportClick* apClick) {
   iPrimitiveMeshCreator* pCreator = mpSubType ? mpSubType->GetMeshCreator() : nullptr;
   if (pCreator == nullptr || apClick == nullptr || !apClick->mbLeft) return;
+  // The viewport's grid point, which every mouse move refreshes on the whole line of the mouse
+  // ray: a point looked for a distance along that ray would be the same one.
   cVector3f vPos;
   if (!ReadGridPosition(vPos)) return;
   pCreator->Begin(vPos);

@@ -413,9 +413,11 @@ bool cEdEditPaneLight::BrightnessLiveCallback(void* apObject, iWidget*, const cG
   return true;
 }
 
-bool cEdEditPaneLight::DiffuseLiveCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+bool cEdEditPaneLight::DiffuseLiveCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
   auto* pPane = static_cast<cEdEditPaneLight*>(apObject);
-  if (pPane->mpLight && pPane->mpInpDiffuse) pPane->mpLight->SetDiffuseColor(pPane->mpInpDiffuse->GetValue());
+  // The picker reports the colour it shows; the input keeps its own until the picker closes.
+  const auto* pColor = static_cast<const cColor*>(aData.mpData);
+  if (pPane->mpLight && pColor) pPane->mpLight->SetDiffuseColor(*pColor);
   return true;
 }
 

@@ -32,6 +32,7 @@
 #include "editor/world/EdObjLightPoint.h"
 #include "editor/world/EdObjParticleSystem.h"
 #include "editor/world/EdObjPlane.h"
+#include "editor/world/EdObjPrimitive.h"
 #include "editor/world/EdWorld.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjectData.h"
@@ -329,6 +330,49 @@ TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMid
   Release(SDL_BUTTON_RIGHT);
   Shot();
   for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
+}
+
+TEST_F(MapwrightCreatorModesTest, APlaneNeedsAMaterialAndItsCornersLieOnTheGridAsItIsWhenPressed) {
+  AddAssets("assets", {{"glow.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  auto* pMode = PickMode<iEdEditModeObjectCreator>(u"Primitives");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<cEdWindowPrimitives*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  // No plane without a material.
+  const size_t lBare = ObjectNum(pMode->GetType()), lBareSteps = Steps();
+  DragWorld(cVector3f(1, 0, 0), cVector3f(3, 2, 0));
+  EXPECT_EQ(ObjectNum(pMode->GetType()), lBare);
+  EXPECT_EQ(Steps(), lBareSteps);
+  pWindow->GetMaterialInput()->SetValueString(u"glow.mat", true);
+  // The front view's grid raised to z = 2, as the toolbar does, with the mouse over the view
+  // there; then Ctrl+Z lowers it back to 0 while the mouse stays still.
+  cEdGrid* pGrid = Front()->GetGrid();
+  mpEditor->AddAction(pGrid->CreateSetHeightsAction(cVector3f(0, 0, 2)));
+  Frame({});
+  ASSERT_FLOAT_EQ(pGrid->GetHeight(), 2);
+  MoveToWorld(cVector3f(1, 0, 0));
+  Frame({test::KeyEvent(true, SDLK_z, SDL_SCANCODE_UNKNOWN, KMOD_LCTRL),
+         test::KeyEvent(false, SDLK_z, SDL_SCANCODE_UNKNOWN, KMOD_LCTRL)});
+  Frame({});
+  ASSERT_FLOAT_EQ(pGrid->GetHeight(), 0);
+  const size_t lObjects = ObjectNum(pMode->GetType());
+  Press();
+  MoveToWorld(cVector3f(3, 2, 0));
+  Release();
+  ASSERT_EQ(ObjectNum(pMode->GetType()), lObjects + 1);
+  const tWString sStep = LastStep();
+  ASSERT_EQ(sStep.rfind(u"Create object: ", 0), 0u) << cString::To8Char(sStep);
+  iEdScnObject* pPlane = FindObject(pMode->GetType(), sStep.substr(15));
+  ASSERT_NE(pPlane, nullptr);
+  // Both corners on the lowered grid: a wall from (1, 0, 0), 2 by 2, with no depth.
+  ExpectNear(pPlane->GetTranslation(), cVector3f(1, 0, 0));
+  cVector3f vEnd;
+  ASSERT_TRUE(pPlane->GetPropertyVector3f(cTypePlane::eProp_EndCorner, vEnd));
+  ExpectNear(vEnd, cVector3f(2, 2, 0));
+  // The material in the editor's stored form of its path.
+  tString sMaterial;
+  ASSERT_TRUE(pPlane->GetPropertyString(cTypePrimitive::eProp_Material, sMaterial));
+  EXPECT_EQ(sMaterial, cString::To8Char(mpEditor->GetRelativePath(mHome.Folder().Path("assets/glow.mat"))));
 }
 
 TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurfaceAxes) {

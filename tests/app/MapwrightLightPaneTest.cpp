@@ -1,16 +1,21 @@
 // The light pane in the level editor: which rows a point, spot and box light show, seen on the
 // window where the first row below the colour rows stands, the spot light's fade range switch and
-// cone in degrees, the brightness drag that makes one undo step when let go, and a selected box
-// light's box drawn in the front view as its pane turns it.
+// cone in degrees, the brightness drag and the colour picker that show on the light at once and
+// make one undo step when let go, the Flicker tab's first rows and the side-by-side rows on the
+// window, the gobo picker of each kind, the lists' values, the rebuild after an irradiance step,
+// and a selected box light's box drawn in the front view as its pane turns it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "editor/editmodes/EdMainEditionViewport.h"
+#include "editor/framework/EdAction.h"
 #include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdEditPaneLight.h"
@@ -18,15 +23,20 @@
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdObjLightSpot.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetTab.h"
+#include "engine/gui/WidgetTabFrame.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/app/ObjectPaneFixture.h"
 
 namespace vyke {
@@ -174,6 +184,200 @@ TEST_F(MapwrightLightPaneTest, ABrightnessDragIsOneUndoStepAndADragBackToTheStar
   pBar->ProcessMessage(eGuiMessage_SliderRelease, cGuiMessageData(), true, true);
   EXPECT_EQ(UndoSteps(), lAfterUndo);
   EXPECT_NEAR(Float(cTypeLight::eFloatProp_Brightness), 1, 1e-4f);
+}
+
+TEST_F(MapwrightLightPaneTest, TheColourPickerShowsOnTheLightAtOnceAndItsOkIsOneUndoStep) {
+  cEdEditPaneLight* pPane = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPane, nullptr);
+  const cColor kGrey(0.5f, 0.5f, 0.5f, 1), kGreen(0, 1, 0, 1);
+  mpLight->SetPropertyColor(cTypeLight::eColorProp_Diffuse, kGrey);
+  pPane->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  auto Diffuse = [&] {
+    cColor c;
+    mpLight->GetPropertyColor(cTypeLight::eColorProp_Diffuse, c);
+    return c;
+  };
+  const size_t lBefore = UndoSteps();
+  Click(pPane->GetDiffuseInput()->GetSwatch());
+  for (int i = 0; i < 2; ++i) Frame();
+  iWidget* pWindow = mpSet->GetAttentionWidget();
+  ASSERT_NE(pWindow, nullptr) << "no colour picker";
+  cWidgetTextBox* pHex = nullptr;
+  cWidgetButton* pOk = nullptr;
+  for (iWidget* pChild : pWindow->GetChildren()) {
+    for (iWidget* pGrand : pChild->GetChildren())
+      if (auto* pBox = dynamic_cast<cWidgetTextBox*>(pGrand); pBox && pBox->GetMaxTextLength() == 8) pHex = pBox;
+    if (auto* pButton = dynamic_cast<cWidgetButton*>(pChild); pButton && pButton->GetText() == u"Ok") pOk = pButton;
+  }
+  ASSERT_NE(pHex, nullptr);
+  ASSERT_NE(pOk, nullptr);
+  Click(pHex);
+  TypeOver("00FF00FF", 10);
+  for (int i = 0; i < 2; ++i) Frame();
+  // Shown on the light while the picker is open, with no step yet.
+  EXPECT_EQ(Diffuse(), kGreen);
+  EXPECT_EQ(UndoSteps(), lBefore);
+  Click(pOk);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(UndoSteps(), lBefore + 1);
+  EXPECT_EQ(Diffuse(), kGreen);
+  Undo();
+  EXPECT_EQ(Diffuse(), kGrey);
+}
+
+TEST_F(MapwrightLightPaneTest, TheFlickerTabComesLastAndOpensWithItsSwitchAndTheOnTimesBelowIt) {
+  const cColor kTextBox = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  const cColor kCheckBox = SkinColor(eGuiSkinGfx_CheckBoxEnabledUnchecked);
+  cEdEditPaneLight* pPane = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPane, nullptr);
+  cWidgetTabFrame* pFrame = pPane->GetTabFrame();
+  ASSERT_EQ(pFrame->GetTabNum(), 3);
+  EXPECT_EQ(pFrame->GetTab(0), pFrame->GetTab(u"General"));
+  EXPECT_EQ(pFrame->GetTab(1), pFrame->GetTab(u"Light"));
+  EXPECT_EQ(pFrame->GetTab(2), pFrame->GetTab(u"Flicker"));
+
+  pFrame->SetFocusedTab(pFrame->GetTab(u"Flicker"));
+  for (int i = 0; i < 2; ++i) Frame();
+  iWidget* pPage = pFrame->GetTab(u"Flicker")->GetContentFrame();
+  const cVector3f& vPage = pPage->GetGlobalPosition();
+  auto* pActive = Input<cEdInputBool>(pPane, u"Flicker Active");
+  ASSERT_NE(pActive, nullptr);
+  pActive->SetValue(false);
+  // The switch's row starts at (10, 30) in the page; its unchecked box stands there.
+  iWidget* pCheck = pActive->GetInputWidget(0);
+  const float fCheckX = pCheck->GetGlobalPosition().x - pActive->GetHandle()->GetGlobalPosition().x;
+  Shot();
+  EXPECT_TRUE(Near(Pixel(vPage.x + 10 + fCheckX + 5, vPage.y + 30 + 4), kCheckBox, 3.0f / 255));
+  // The "On" group starts 10 below the switch's row: the bottom of "On Min time"'s box, and of
+  // "On Max time"'s to its right, show the text box background.
+  const float fOnTop = vPage.y + 30 + pActive->GetHandle()->GetSize().y + 10;
+  for (const char16_t* sLabel : {u"On Min time", u"On Max time"}) {
+    SCOPED_TRACE(cString::To8Char(sLabel));
+    std::vector<cEdInputNumber*> vInputs;
+    for (iEdInput* pInput : pPane->GetInputs())
+      if (pInput->GetLabelWidget() && pInput->GetLabelWidget()->GetText() == sLabel)
+        if (auto* pNumber = dynamic_cast<cEdInputNumber*>(pInput)) vInputs.push_back(pNumber);
+    // Two of each: the "On" group's and the "Fade" group's.
+    ASSERT_EQ(vInputs.size(), 2u);
+    cEdInputNumber* pOn = vInputs[0]->GetHandle()->GetGlobalPosition().y < vInputs[1]->GetHandle()->GetGlobalPosition().y
+                              ? vInputs[0]
+                              : vInputs[1];
+    iWidget* pBox = pOn->GetInputWidget(0);
+    EXPECT_TRUE(Near(Pixel(pBox->GetGlobalPosition().x + pBox->GetSize().x * 0.5f, fOnTop + pOn->GetHandle()->GetSize().y - 3),
+                     kTextBox, 3.0f / 255));
+  }
+}
+
+TEST_F(MapwrightLightPaneTest, SideBySideRowsStandWhereTheirNeighboursEnd) {
+  const cColor kTextBox = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  cEdEditPaneLight* pSpot = Show(u"Spot", u"Torch");
+  ASSERT_NE(pSpot, nullptr);
+  const cVector3f& vPage = pSpot->GetTabFrame()->GetTab(u"Light")->GetContentFrame()->GetGlobalPosition();
+  Shot();
+  // The input's box starts where its row's top left corner at (afX, afY) in the page puts it: the
+  // text box background just inside its left edge, and not just outside it.
+  auto BoxShown = [&](const tWString& asLabel, float afX, float afY) {
+    auto* pInput = Input<cEdInputNumber>(pSpot, asLabel);
+    if (pInput == nullptr) return false;
+    iWidget* pBox = pInput->GetInputWidget(0);
+    const cVector3f vIn = pBox->GetGlobalPosition() - pInput->GetHandle()->GetGlobalPosition();
+    const float fLeft = vPage.x + afX + vIn.x, fMiddle = vPage.y + afY + vIn.y + pBox->GetSize().y * 0.5f;
+    return Near(Pixel(fLeft + 5, fMiddle), kTextBox, 3.0f / 255) && !Near(Pixel(fLeft - 5, fMiddle), kTextBox, 3.0f / 255);
+  };
+  auto Local = [&](iWidget* apWidget) { return apWidget->GetGlobalPosition() - vPage; };
+  // "Near Clip Plane" 20 to the right of the radius group, at its top.
+  cWidgetDummy* pRadius = pSpot->GetRadiusGroup();
+  ASSERT_NE(pRadius, nullptr);
+  EXPECT_TRUE(BoxShown(u"Near Clip Plane", Local(pRadius).x + pRadius->GetSize().x + 20, Local(pRadius).y));
+  // "Aspect" 20 to the right of "FOV".
+  iWidget* pFOV = pSpot->GetFOVInput()->GetHandle();
+  EXPECT_TRUE(BoxShown(u"Aspect", Local(pFOV).x + pFOV->GetSize().x + 20, Local(pFOV).y));
+  // "Start Time" 5 to the right of "Frame Time", inside the gobo group.
+  auto* pFrameTime = Input<cEdInputNumber>(pSpot, u"Frame Time");
+  ASSERT_NE(pFrameTime, nullptr);
+  iWidget* pFrame = pFrameTime->GetHandle();
+  EXPECT_TRUE(BoxShown(u"Start Time", Local(pFrame).x + pFrame->GetSize().x + 5, Local(pFrame).y));
+
+  // The gobo is a 2D texture for a spot light and a cube map for a point light.
+  auto* pSpotGobo = Input<cEdInputTexture>(pSpot, u"Gobo");
+  ASSERT_NE(pSpotGobo, nullptr);
+  EXPECT_EQ(pSpotGobo->GetTextureType(), 1);
+  cEdEditPaneLight* pPoint = Show(u"Point", u"Bulb");
+  ASSERT_NE(pPoint, nullptr);
+  auto* pPointGobo = Input<cEdInputTexture>(pPoint, u"Gobo");
+  ASSERT_NE(pPointGobo, nullptr);
+  EXPECT_EQ(pPointGobo->GetTextureType(), 2);
+}
+
+TEST_F(MapwrightLightPaneTest, ListsSendTheirItemsTextOrNumberAndAnUnknownResolutionKeepsTheSelection) {
+  cEdEditPaneLight* pSpot = Show(u"Spot", u"Torch");
+  ASSERT_NE(pSpot, nullptr);
+  auto String = [&](int alId) {
+    tString sValue;
+    mpLight->GetPropertyString(alId, sValue);
+    return sValue;
+  };
+  cEdInputEnum* pResolution = pSpot->GetShadowResolutionInput();
+  ASSERT_NE(pResolution, nullptr);
+  const size_t lBefore = UndoSteps();
+  pResolution->SetValue(1, true);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(String(cTypeLight::eStringProp_ShadowResolution), "Medium");
+  auto* pType = Input<cEdInputEnum>(pSpot, u"Type");
+  auto* pMode = Input<cEdInputEnum>(pSpot, u"Anim Mode");
+  ASSERT_NE(pType, nullptr);
+  ASSERT_NE(pMode, nullptr);
+  pType->SetValue(1, true);
+  pMode->SetValue(2, true);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(String(cTypeLight::eStringProp_GoboType), "Specular");
+  EXPECT_EQ(String(cTypeLight::eStringProp_GoboAnimMode), "Oscillate");
+  EXPECT_EQ(UndoSteps(), lBefore + 3);
+  // A resolution none of the items names leaves "Medium" shown.
+  mpLight->SetPropertyString(cTypeLight::eStringProp_ShadowResolution, "Huge");
+  pSpot->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(pResolution->GetSelectedValueString(), u"Medium");
+  mpLight->SetPropertyString(cTypeLight::eStringProp_ShadowResolution, "Low");
+  pSpot->RequestRefresh();
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(pResolution->GetSelectedValueString(), u"Low");
+
+  cEdEditPaneLight* pBox = Show(u"Box", u"Ambience");
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_NE(pBox->GetBlendFuncInput(), nullptr);
+  pBox->GetBlendFuncInput()->SetValue(2, true);
+  for (int i = 0; i < 2; ++i) Frame();
+  int lBlend = -1;
+  ASSERT_TRUE(mpLight->GetPropertyInt(cTypeBoxLight::kPropBlendFunc, lBlend));
+  EXPECT_EQ(lBlend, 2);
+}
+
+// An edit whose name alone matters here.
+class cNamedAction : public iEdAction {
+ public:
+  explicit cNamedAction(const tWString& asName) : iEdAction(asName) {}
+  bool Create() override { return true; }
+  void Do() override {}
+  void Undo() override {}
+};
+
+TEST_F(MapwrightLightPaneTest, DoingOrUndoingAnIrradianceStepInAnyCaseRebuildsThePane) {
+  cEdEditPaneLight* pPane = Show(u"Box", u"Ambience");
+  ASSERT_NE(pPane, nullptr);
+  mpEditor->AddAction(new cNamedAction(u"Rename light"));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(mpSelect->GetEditPane(), pPane) << "another step leaves the pane";
+  mpEditor->AddAction(new cNamedAction(u"Add IRRADIANCE set"));
+  for (int i = 0; i < 2; ++i) Frame();
+  auto* pRebuilt = dynamic_cast<cEdEditPaneLight*>(mpSelect->GetEditPane());
+  ASSERT_NE(pRebuilt, nullptr);
+  EXPECT_NE(pRebuilt, pPane);
+  Undo();
+  auto* pAgain = dynamic_cast<cEdEditPaneLight*>(mpSelect->GetEditPane());
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_NE(pAgain, pRebuilt);
 }
 
 TEST_F(MapwrightLightPaneTest, ASelectedBoxLightDrawsItsBoxTurnedByThePaneRotationInItsDiffuseColour) {

@@ -78,6 +78,44 @@ TEST_F(EdObjLensFlareTest, AMaterialThatDoesNotLoadKeepsItsNameAndLeavesTheSubTy
   EXPECT_EQ(Save(pFlare)->GetAttributeString("MaterialFlare"), "gone.mat");
 }
 
+TEST_F(EdObjLensFlareTest, ASubTypeLightsOnlyWithItsSwitchAndMaterialWhicheverComesLast) {
+  cXmlElement* pElement = NewElement("LensFlare", "sun", 1);
+  pElement->SetAttributeFloat("SizeChangeBasedOnDistance", 1.5f);
+  cEdObjLensFlare* pFlare = Load<cEdObjLensFlare>(pElement);
+  ASSERT_NE(pFlare, nullptr);
+  cLensFlare* pEngine = pFlare->GetEngineFlare();
+  ASSERT_NE(pEngine, nullptr);
+  const int lIris = cTypeLensFlare::eProp_SubType + 2;
+  // The material first, with the switch off: loaded, yet dark until switched on.
+  ASSERT_TRUE(pFlare->SetPropertyString(lIris, "debug_material.mat"));
+  EXPECT_NE(pEngine->GetFlareMaterial(eLensFlareType_MultiIris), nullptr);
+  EXPECT_FALSE(pEngine->IsFlareActive(eLensFlareType_MultiIris));
+  ASSERT_TRUE(pFlare->SetPropertyBool(lIris, true));
+  EXPECT_TRUE(pEngine->IsFlareActive(eLensFlareType_MultiIris));
+  // Taking the material away darkens it again with the switch still on.
+  ASSERT_TRUE(pFlare->SetPropertyString(lIris, ""));
+  EXPECT_FALSE(pEngine->IsFlareActive(eLensFlareType_MultiIris));
+  bool bOn = false;
+  ASSERT_TRUE(pFlare->GetPropertyBool(lIris, bOn));
+  EXPECT_TRUE(bOn);
+
+  // The colour stored already is not written to the engine again.
+  const cColor red(1, 0, 0, 1);
+  ASSERT_TRUE(pFlare->SetPropertyColor(lIris, red));
+  EXPECT_EQ(pEngine->GetFlareColor(eLensFlareType_MultiIris), red);
+  pEngine->SetFlareColor(eLensFlareType_MultiIris, cColor(0, 0, 1, 1));
+  ASSERT_TRUE(pFlare->SetPropertyColor(lIris, red));
+  EXPECT_EQ(pEngine->GetFlareColor(eLensFlareType_MultiIris), cColor(0, 0, 1, 1));
+  EXPECT_FALSE(pFlare->SetPropertyColor(cTypeLensFlare::eProp_SubType + 3, red));
+
+  // A size change beyond 1 stays as given in the object and the map; the engine uses 1.
+  float fChange = 0;
+  ASSERT_TRUE(pFlare->GetPropertyFloat(cTypeLensFlare::eProp_SizeChangeBasedOnDistance, fChange));
+  EXPECT_FLOAT_EQ(fChange, 1.5f);
+  EXPECT_FLOAT_EQ(pEngine->GetSizeChangeBasedOnDistance(), 1.0f);
+  EXPECT_FLOAT_EQ(Save(pFlare)->GetAttributeFloat("SizeChangeBasedOnDistance"), 1.5f);
+}
+
 // Keeps every box it is asked to draw with the model-view matrix set at the time.
 class cBoxDevice : public cRecordingLowLevelGraphics {
  public:

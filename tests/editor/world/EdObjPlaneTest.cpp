@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor/world/EdEngineMesh.h"
+#include "engine/system/Math.h"
 #include "tests/editor/world/KindFixture.h"
 
 namespace vyke::test {
@@ -124,6 +127,50 @@ TEST_F(EdObjPlaneTest, WorldAlignedTexturesStayInPlaceWhileThePlaneMoves) {
     for (size_t i = 0; i < 4; ++i) {
       EXPECT_NEAR(vAfter[i].x, vBefore[i].x + (bAligned ? 3 : 0), 1e-5f) << bAligned << " " << i;
       EXPECT_NEAR(vAfter[i].y, vBefore[i].y, 1e-5f) << bAligned << " " << i;
+    }
+  }
+}
+
+TEST_F(EdObjPlaneTest, TextureCoordinatesFollowTheFlatAxisTilingOffsetAndAngle) {
+  // Vertex order over the two other axes a, b: (min a, max b), (min a, min b), (max a, min b),
+  // (max a, max b); the mesh is the unit rectangle times the scale.
+  struct cCase {
+    const char* msName;
+    cVector3f mvEnd, mvTile, mvOffset;
+    float mfAngle;
+    int mlFlatAxis;
+    cVector2f mvUV[4];
+    bool mbUpToSign;
+  };
+  const float fQuarter = cMath::ToRad(90);
+  const cCase vCases[] = {
+      // A wall across x: u from y, v from z.
+      {"wallx", cVector3f(0, 2, 3), cVector3f(1, 2, 0.5f), cVector3f(0, 0.25f, 0.5f), 0, 0,
+       {cVector2f(0.25f, 2), cVector2f(0.25f, 0.5f), cVector2f(4.25f, 0.5f), cVector2f(4.25f, 2)}, false},
+      // A wall across z: u from x, v from y.
+      {"wallz", cVector3f(2, 3, 0), cVector3f(2, 1, 1), cVector3f(0.5f, 0, 0), 0, 2,
+       {cVector2f(0.5f, 3), cVector2f(0.5f, 0), cVector2f(4.5f, 0), cVector2f(4.5f, 3)}, false},
+      // A floor turned a quarter about y: x and z trade places.
+      {"turned", cVector3f(2, 0, 1), cVector3f(1, 1, 1), cVector3f(0, 0, 0), fQuarter, 1,
+       {cVector2f(1, 0), cVector2f(0, 0), cVector2f(0, 2), cVector2f(1, 2)}, true},
+  };
+  int lId = 10;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cXmlElement* pElement = NewElement("Plane", c.msName, lId++);
+    pElement->SetAttributeVector3f("EndCorner", c.mvEnd);
+    pElement->SetAttributeVector3f("TileAmount", c.mvTile);
+    pElement->SetAttributeVector3f("TileOffset", c.mvOffset);
+    pElement->SetAttributeFloat("TextureAngle", c.mfAngle);
+    cEdObjPlane* pPlane = Load<cEdObjPlane>(pElement);
+    ASSERT_NE(pPlane, nullptr);
+    EXPECT_EQ(pPlane->GetFlatAxis(), c.mlFlatAxis);
+    const std::vector<cVector2f>& vUVs = pPlane->GetCornerUVs();
+    ASSERT_EQ(vUVs.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      const cVector2f vSeen = c.mbUpToSign ? cVector2f(std::fabs(vUVs[i].x), std::fabs(vUVs[i].y)) : vUVs[i];
+      EXPECT_NEAR(vSeen.x, c.mvUV[i].x, 1e-4f) << "vertex " << i;
+      EXPECT_NEAR(vSeen.y, c.mvUV[i].y, 1e-4f) << "vertex " << i;
     }
   }
 }
