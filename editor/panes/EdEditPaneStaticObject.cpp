@@ -60,11 +60,11 @@ void cEdEditPaneStaticObject::AddSpecificInputs() {
         vPos, 5);
   mpInpColorMul = mInputs.Bind(CreateInputColor(vPos, u"Diffuse color mul", pPage), K::eKind_Color,
                                cTypeStaticObject::kPropColorMul);
-  mpInpColorMul->SetPickerCallback(this, &cEdEditPaneStaticObject::ColorLiveCallback);
+  mpInpColorMul->SetPickerCallback(this, &cEdEditPaneStaticObject::ColorMulLiveCallback);
   Below(mpInpColorMul, vPos, 5);
   mpInpIllumColor = mInputs.Bind(CreateInputColor(vPos, u"Illum color mul", pPage), K::eKind_Color,
                                  cTypeStaticObject::kPropIllumColor);
-  mpInpIllumColor->SetPickerCallback(this, &cEdEditPaneStaticObject::ColorLiveCallback);
+  mpInpIllumColor->SetPickerCallback(this, &cEdEditPaneStaticObject::IllumColorLiveCallback);
   Below(mpInpIllumColor, vPos, 5);
   Below(mInputs.Bind(CreateInputNumber(vPos, u"Illum brightness", pPage, -1, 0.5f), K::eKind_Float,
                      cTypeStaticObject::kPropIllumBrightness),
@@ -139,11 +139,20 @@ bool cEdEditPaneStaticObject::FetchCallback(void* apObject, iWidget*, const cGui
   return true;
 }
 
-bool cEdEditPaneStaticObject::ColorLiveCallback(void* apObject, iWidget*, const cGuiMessageData&) {
+// The picker reports the colour it shows; the input keeps its own until the picker closes.
+bool cEdEditPaneStaticObject::ColorMulLiveCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
   auto* pPane = static_cast<cEdEditPaneStaticObject*>(apObject);
-  if (pPane->mpStatic == nullptr) return false;
-  if (pPane->mpInpColorMul) pPane->mpStatic->SetColorMul(pPane->mpInpColorMul->GetValue());
-  if (pPane->mpInpIllumColor) pPane->mpStatic->SetIllumColor(pPane->mpInpIllumColor->GetValue());
+  const auto* pColor = static_cast<const cColor*>(aData.mpData);
+  if (pPane->mpStatic == nullptr || pColor == nullptr) return false;
+  pPane->mpStatic->SetColorMul(*pColor);
+  return true;
+}
+
+bool cEdEditPaneStaticObject::IllumColorLiveCallback(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  auto* pPane = static_cast<cEdEditPaneStaticObject*>(apObject);
+  const auto* pColor = static_cast<const cColor*>(aData.mpData);
+  if (pPane->mpStatic == nullptr || pColor == nullptr) return false;
+  pPane->mpStatic->SetIllumColor(*pColor);
   return true;
 }
 

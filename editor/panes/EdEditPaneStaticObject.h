@@ -36,7 +36,8 @@ class cEdEditPaneStaticObject : public iEdScnObjEditPane {
   static bool FetchCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   // Pushes the poser for the object's mesh.
   static bool PoseCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
-  static bool ColorLiveCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool ColorMulLiveCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool IllumColorLiveCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cEdObjStaticObject* mpStatic;
   cWidgetTab* mpGeneralTab = nullptr;

@@ -201,17 +201,9 @@ TEST_F(MapwrightLightPaneTest, TheColourPickerShowsOnTheLightAtOnceAndItsOkIsOne
   const size_t lBefore = UndoSteps();
   Click(pPane->GetDiffuseInput()->GetSwatch());
   for (int i = 0; i < 2; ++i) Frame();
-  iWidget* pWindow = mpSet->GetAttentionWidget();
-  ASSERT_NE(pWindow, nullptr) << "no colour picker";
   cWidgetTextBox* pHex = nullptr;
   cWidgetButton* pOk = nullptr;
-  for (iWidget* pChild : pWindow->GetChildren()) {
-    for (iWidget* pGrand : pChild->GetChildren())
-      if (auto* pBox = dynamic_cast<cWidgetTextBox*>(pGrand); pBox && pBox->GetMaxTextLength() == 8) pHex = pBox;
-    if (auto* pButton = dynamic_cast<cWidgetButton*>(pChild); pButton && pButton->GetText() == u"Ok") pOk = pButton;
-  }
-  ASSERT_NE(pHex, nullptr);
-  ASSERT_NE(pOk, nullptr);
+  ASSERT_TRUE(FindPickerHexAndOk(pHex, pOk)) << "no colour picker";
   Click(pHex);
   TypeOver("00FF00FF", 10);
   for (int i = 0; i < 2; ++i) Frame();

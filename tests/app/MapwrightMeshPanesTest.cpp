@@ -1,7 +1,7 @@
 // The static-object, primitive and particle-system panes in the level editor: a mesh that does
 // not load leaves the object's own, "Fetch defaults" is one step, a plane's texture angle is
 // typed in degrees and its material may be cleared, and each particle-system distance box edits
-// the distance its label names.
+// the distance its label names; the colour pickers show on the static object while open.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
@@ -173,6 +174,54 @@ TEST_F(MapwrightMeshPanesTest, EachFadeDistanceBoxEditsTheDistanceItsLabelNames)
   const cVector3f vRow = pPane->GetConnectedLightInput()->GetHandle()->GetGlobalPosition();
   EXPECT_FLOAT_EQ(vButton.x - vRow.x, pPane->GetConnectedLightInput()->GetTextBox()->GetSize().x + 5);
   EXPECT_FLOAT_EQ(vButton.y - vRow.y, 12);
+}
+
+TEST_F(MapwrightMeshPanesTest, EachColourPickerShowsOnTheObjectAtOnceAndItsOkIsOneUndoStep) {
+  const cColor kGrey(0.5f, 0.5f, 0.5f, 1), kGreen(0, 1, 0, 1);
+  struct cCase {
+    const char16_t* msLabel;
+    int mlProp;
+    int mlOtherProp;
+  };
+  for (const cCase& c : {cCase{u"Diffuse color mul", cTypeStaticObject::kPropColorMul, cTypeStaticObject::kPropIllumColor},
+                         cCase{u"Illum color mul", cTypeStaticObject::kPropIllumColor, cTypeStaticObject::kPropColorMul}}) {
+    SCOPED_TRACE(cString::To8Char(c.msLabel));
+    auto* pCrate = dynamic_cast<cEdObjStaticObject*>(MakeCrate());
+    ASSERT_NE(pCrate, nullptr);
+    pCrate->SetPropertyColor(c.mlProp, kGrey);
+    pCrate->SetPropertyColor(c.mlOtherProp, kGrey);
+    auto* pPane = Select<cEdEditPaneStaticObject>(pCrate);
+    ASSERT_NE(pPane, nullptr);
+    pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"Static Object"));
+    for (int i = 0; i < 2; ++i) Frame();
+    auto* pInput = Input<cEdInputColor>(pPane, c.msLabel);
+    ASSERT_NE(pInput, nullptr);
+    auto Color = [&](int alProp) {
+      cColor col;
+      pCrate->GetPropertyColor(alProp, col);
+      return col;
+    };
+    const size_t lBefore = UndoSteps();
+    Click(pInput->GetSwatch());
+    for (int i = 0; i < 2; ++i) Frame();
+    cWidgetTextBox* pHex = nullptr;
+    cWidgetButton* pOk = nullptr;
+    ASSERT_TRUE(FindPickerHexAndOk(pHex, pOk)) << "no colour picker";
+    Click(pHex);
+    TypeOver("00FF00FF", 10);
+    for (int i = 0; i < 2; ++i) Frame();
+    // Shown on the object while the picker is open, on its own colour only, with no step yet.
+    EXPECT_EQ(Color(c.mlProp), kGreen);
+    EXPECT_EQ(Color(c.mlOtherProp), kGrey);
+    EXPECT_EQ(UndoSteps(), lBefore);
+    Click(pOk);
+    for (int i = 0; i < 2; ++i) Frame();
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+    EXPECT_EQ(Color(c.mlProp), kGreen);
+    Undo();
+    EXPECT_EQ(Color(c.mlProp), kGrey);
+    EXPECT_EQ(Color(c.mlOtherProp), kGrey);
+  }
 }
 
 }  // namespace

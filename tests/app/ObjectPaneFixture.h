@@ -22,11 +22,13 @@
 #include "editor/world/EdSelection.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
@@ -113,6 +115,19 @@ class cObjectPaneFixture : public cGuiClickFixture {
       if (pInput->GetLabelWidget() && pInput->GetLabelWidget()->GetText() == asLabel) return dynamic_cast<T*>(pInput);
     }
     return nullptr;
+  }
+  // In the colour picker in front: its eight-digit hex box and its "Ok" button.
+  bool FindPickerHexAndOk(cWidgetTextBox*& apHex, cWidgetButton*& apOk) const {
+    apHex = nullptr;
+    apOk = nullptr;
+    iWidget* pWindow = mpSet->GetAttentionWidget();
+    if (pWindow == nullptr) return false;
+    for (iWidget* pChild : pWindow->GetChildren()) {
+      for (iWidget* pGrand : pChild->GetChildren())
+        if (auto* pBox = dynamic_cast<cWidgetTextBox*>(pGrand); pBox && pBox->GetMaxTextLength() == 8) apHex = pBox;
+      if (auto* pButton = dynamic_cast<cWidgetButton*>(pChild); pButton && pButton->GetText() == u"Ok") apOk = pButton;
+    }
+    return apHex && apOk;
   }
   static std::vector<std::string> Rows(cWidgetListBox* apList) {
     std::vector<std::string> vRows;
