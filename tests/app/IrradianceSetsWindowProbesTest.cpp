@@ -1,7 +1,8 @@
 // The probes of the "Manage SH" window: the probe list shows a set's box lights in the set's own
 // order with the lights the Select mode has selected marked; picking rows selects those lights;
 // ">" moves them out of "Default" into the destination set and "Remove probes" takes them out of
-// the shown set, each as one undo step after which the selected light's pane lists its new sets.
+// the shown set, each as one undo step after which the selected light's pane lists its new sets;
+// "Clone" copies a set with its probes.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdActionHandler.h"
+#include "editor/framework/EdUndoContext.h"
 #include "editor/map/EdEditPaneLightSets.h"
 #include "editor/map/EdWindowIrradianceSets.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjLightBox.h"
 #include "editor/world/EdSelection.h"
+#include "editor/world/EdTransaction.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetItem.h"
@@ -101,6 +105,68 @@ TEST_F(IrradianceSetsWindowProbesTest, ProbesMoveToTheDestinationAndLeaveTheSetA
   EXPECT_EQ(pProbes->GetItemNum(), 0);
   ASSERT_NE(Pane(), nullptr);
   EXPECT_EQ(Pane()->GetProbeTab(), nullptr);
+}
+
+// "Clone" makes one step "Clone IrrSet": a set of the next free clone name with the source's
+// settings but Priority and Preview, and its probes, which stay in the source as well. Settings
+// equal to a new set's are no actions of it; undo takes the clone away, redo brings it back whole.
+TEST_F(IrradianceSetsWindowProbesTest, CloneIsOneStepWithTheSettingsAndProbesOfItsSource) {
+  cEdIrradianceSet* pCave = mpMap->AddIrradianceSet("Cave");
+  ASSERT_NE(pCave, nullptr);
+  ASSERT_NE(mpMap->AddIrradianceSet("Cave_clone_1"), nullptr);
+  std::vector<cEdObjBoxLight*> vLights;
+  for (const char16_t* sName : {u"North", u"South"}) {
+    vLights.push_back(Make<cEdObjBoxLight>(u"Light.Box", sName));
+    ASSERT_NE(vLights.back(), nullptr);
+    pCave->AddLight(vLights.back());
+  }
+  pCave->SetBounceNum(5);
+  pCave->SetQuality(0);
+  pCave->SetUseFog(false);
+  pCave->SetPriority(4);
+  pCave->SetPreview(false);
+  cEdWindowIrradianceSets* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+
+  struct cCase {
+    int mlRow;
+    const char* msClone;
+    size_t mlActions;  // the add, the changed settings, the probes
+  };
+  const cCase vCases[] = {{1, "Cave_clone_2", 1 + 3 + 2}, {0, "Default_clone_1", 1}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msClone);
+    Pick(pWindow->GetSetList(), c.mlRow);
+    cEdIrradianceSet* pSource = mpMap->GetIrradianceSet(c.mlRow);
+    const size_t lSteps = UndoSteps();
+    Click(pWindow->GetButton(u"Clone"));
+    for (int i = 0; i < 2; ++i) Frame();
+    ASSERT_EQ(UndoSteps(), lSteps + 1);
+    auto* pStep = dynamic_cast<cEdTransaction*>(mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo());
+    ASSERT_NE(pStep, nullptr);
+    EXPECT_EQ(pStep->GetName(), u"Clone IrrSet");
+    EXPECT_EQ(pStep->GetDoneNum(), c.mlActions);
+    EXPECT_EQ(Rows(pWindow->GetSetList()).back(), c.msClone);
+
+    for (int lRound = 0; lRound < 2; ++lRound) {
+      SCOPED_TRACE(lRound);
+      cEdIrradianceSet* pClone = mpMap->GetIrradianceSet(c.msClone);
+      ASSERT_NE(pClone, nullptr);
+      EXPECT_EQ(pClone->GetBounceNum(), pSource->GetBounceNum());
+      EXPECT_EQ(pClone->GetQuality(), pSource->GetQuality());
+      EXPECT_EQ(pClone->GetUseFog(), pSource->GetUseFog());
+      EXPECT_FLOAT_EQ(pClone->GetLightBoost(), 1);
+      EXPECT_EQ(pClone->GetPriority(), 0);
+      EXPECT_TRUE(pClone->GetPreview());
+      EXPECT_EQ(Names(pClone), Names(pSource));
+      for (cEdObjBoxLight* pLight : pSource->GetLights()) EXPECT_TRUE(pSource->HasLight(pLight));
+      Undo();
+      EXPECT_EQ(mpMap->GetIrradianceSet(c.msClone), nullptr);
+      for (cEdObjBoxLight* pLight : vLights) EXPECT_EQ(pLight->GetIrradianceSetNames().count(c.msClone), 0u);
+      mpEditor->GetActionHandler()->Redo();
+      for (int i = 0; i < 2; ++i) Frame();
+    }
+  }
 }
 
 }  // namespace
