@@ -363,6 +363,8 @@ void cMapwright::OnLoadLocalConfig(cConfigFile* apConfig) {
   iEditor::OnLoadLocalConfig(apConfig);
   if (apConfig == nullptr) return;
   msSVNClientProgram = apConfig->GetStringW("VersionControl", "ClientProgram", tWString());
+  // Without a client named in the local settings the editor has no handler and version control
+  // stays off, as it always did; naming one is how a user with a working copy turns it on.
   if (msSVNClientProgram.empty() || GetSVNHandler()) return;
   auto pHandler = std::make_shared<cEdSVNHandler>(msSVNClientProgram);
   // The first authentication failure asks for the repository's credentials.

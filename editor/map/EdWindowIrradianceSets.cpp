@@ -1,9 +1,9 @@
 #include "editor/map/EdWindowIrradianceSets.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "editor/editmodes/EdEditPaneHost.h"
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdEditModeHandler.h"
@@ -240,11 +240,8 @@ void cEdWindowIrradianceSets::FillProbeList() {
   mpProbeList->ClearItems();
   iEdEditMode* pSelect = GetSelectMode();
   if (pSet) {
-    // The set keeps its members by pointer; the list shows them by name.
-    std::vector<cEdObjBoxLight*> vLights(pSet->GetLights().begin(), pSet->GetLights().end());
-    std::sort(vLights.begin(), vLights.end(),
-              [](cEdObjBoxLight* a, cEdObjBoxLight* b) { return a->GetName() < b->GetName(); });
-    for (cEdObjBoxLight* pLight : vLights) {
+    // In the set's own order, the one its build walks.
+    for (cEdObjBoxLight* pLight : pSet->GetLights()) {
       mpProbeList->AddItem(pLight->GetName())->SetUserData(pLight);
       if (pSelect && pLight->IsSelectedBy(pSelect))
         mpProbeList->SetSelectedItem(mpProbeList->GetItemNum() - 1, false, false, 1, false);
@@ -395,6 +392,8 @@ void cEdWindowIrradianceSets::OnAssign() {
   auto* pDestination = pItem ? static_cast<cEdIrradianceSet*>(pItem->GetUserData()) : nullptr;
   if (vLights.empty() || pDestination == nullptr || GetEditor() == nullptr) return;
   if (cEdTransaction* pTransaction = CreateAddLightsAction(pDestination, vLights)) GetEditor()->AddAction(pTransaction);
+  // The selected lights' pane lists their sets: it is made again with the new ones.
+  if (auto* pHost = dynamic_cast<iEdEditPaneHost*>(GetSelectMode())) pHost->RequestEditPaneRebuild();
 }
 
 void cEdWindowIrradianceSets::OnRemoveProbes() {
@@ -404,7 +403,17 @@ void cEdWindowIrradianceSets::OnRemoveProbes() {
   if (pMap == nullptr || pSet == nullptr || vLights.empty() || GetEditor() == nullptr) return;
   auto* pTransaction = new cEdTransaction(u"Remove light from set");
   for (cEdObjBoxLight* pLight : vLights) pTransaction->AddAction(new cEdActionIrradianceSetRemoveLight(pSet, pLight));
+  // A pane of selected box lights lists their sets: it is made again once they left this one.
+  auto* pHolder = dynamic_cast<iEdSelectionHolder*>(GetSelectMode());
+  cEdSelectionType* pSelectionType =
+      pHolder && pHolder->GetSelection() ? pHolder->GetSelection()->GetSelectionType() : nullptr;
+  if (pSelectionType) pSelectionType->UpdateFromSelection();
+  iEdScnObjType* pCommon = pSelectionType ? pSelectionType->GetCommonType() : nullptr;
+  iEdObjectType* pBoxType = pMap->GetTypeByName(u"Light.Box");
+  const bool bRebuildPane = pCommon && pBoxType && pCommon->IsA(pBoxType);
   GetEditor()->AddAction(pTransaction);
+  if (auto* pHost = dynamic_cast<iEdEditPaneHost*>(GetSelectMode()); pHost && bRebuildPane)
+    pHost->RequestEditPaneRebuild();
   RequestRefresh();
 }
 

@@ -126,6 +126,26 @@ TEST_F(IrradianceSetBuildWindowTest, BuildsQueuedSetsInOrderAndMovesBarsByThirds
   EXPECT_TRUE(Near(Pixel(vAll.x + 2, vAll.y + 5), blue, 0.02f));
   EXPECT_TRUE(Near(Pixel(vAll.x + fAllWidth - 3, vAll.y + 5), blue, 0.02f));
   EXPECT_FALSE(Near(Pixel(vAll.x + fAllWidth + 8, vAll.y + 5), blue, 0.1f));
+  // Where the layout puts them in the 400 x 150 window: the upper bar (two thirds of 360 now)
+  // from (20, 70), the lower from (20, 85), each 10 high.
+  ASSERT_EQ(pWindow->GetBGWidget()->GetSize(), cVector2f(400, 150));
+  const cVector3f vCorner = pWindow->GetBGWidget()->GetGlobalPosition();
+  const float fSetWidth = 2 * fThird * 360;
+  struct cProbe {
+    float mfX, mfY;
+    bool mbBlue;
+  };
+  const cProbe vProbes[] = {
+      {22, 72, true},  {20 + fSetWidth - 3, 78, true}, {20 + fSetWidth + 8, 75, false}, {17, 75, false},
+      {22, 67, false}, {22, 82.5f, false},             {22, 87, true},                  {22, 93, true},
+      {22, 98, false},
+  };
+  for (const cProbe& probe : vProbes) {
+    SCOPED_TRACE(testing::Message() << probe.mfX << ", " << probe.mfY);
+    const cColor at = Pixel(vCorner.x + probe.mfX, vCorner.y + probe.mfY);
+    if (probe.mbBlue) EXPECT_TRUE(Near(at, blue, 0.02f));
+    else EXPECT_FALSE(Near(at, blue, 0.1f));
+  }
 
   // The last step, then the empty queue previews and closes the window.
   for (int i = 0; i < 4 && OpenWindow(); ++i) Pass();

@@ -124,7 +124,10 @@ TEST_F(IrradianceSetsWindowTest, TheScreenShowsListsAndButtonsAtTheirLayoutPosit
   Shot();
   const cColor list = mpSkin->GetGfx(eGuiSkinGfx_ListBoxBackground)->GetVertex(0).mCol;
   const cColor button = mpSkin->GetGfx(eGuiSkinGfx_ButtonUpBackground)->GetVertex(0).mCol;
+  const cColor text = mpSkin->GetGfx(eGuiSkinGfx_TextBoxBackground)->GetVertex(0).mCol;
+  const float kComboButton = mpSkin->GetAttribute(eGuiSkinAttribute_ComboBoxButtonWidth).x;
   ASSERT_FALSE(Near(list, button, 3.0f / 255));
+  ASSERT_FALSE(Near(text, button, 3.0f / 255));
   struct cBox {
     const char* msWhat;
     float mfX, mfY, mfW, mfH;
@@ -140,6 +143,9 @@ TEST_F(IrradianceSetsWindowTest, TheScreenShowsListsAndButtonsAtTheirLayoutPosit
       {"probe list", fGroupX + 200, fGroupY, 150, 200, list},
       {">", fGroupX + 200, fGroupY + 210, 20, 20, button},
       {"Remove probes", fGroupX + 200, fGroupY + 235, 150, 20, button},
+      // The destination box's text field from 10 right of ">" to the probe list's right edge,
+      // less the box's own drop-down button.
+      {"destination", fGroupX + 230, fGroupY + 210, 120 - kComboButton, 20, text},
   };
   // The extent of the colour along a line a few units inside the box's top-left corner, looked
   // for from 4 units outside the box on either side; borders take up to 3 units.

@@ -15,6 +15,8 @@
 #include "editor/map/EdWindowIrradianceSetName.h"
 #include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjLightBox.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
@@ -162,6 +164,39 @@ TEST_F(MapwrightLightSetsPaneTest, UndoingTheOpeningStepClosesTheNameWindowWitho
   for (int i = 0; i < 2; ++i) Frame();
   ASSERT_NE(mpMap->GetIrradianceSet("NewIrrSet_1"), nullptr);
   EXPECT_TRUE(mpMap->GetIrradianceSet("NewIrrSet_1")->HasLight(pLight));
+}
+
+// The naming window as drawn: 150 x 70, its text box at (20, 35), 110 x 20 (its text and caret
+// taken away so that the box's background shows whole).
+TEST_F(MapwrightLightSetsPaneTest, TheNameWindowDrawsItsBoxAtItsLayoutPlace) {
+  ASSERT_NE(AddToNewSet(), nullptr);
+  cEdWindowIrradianceSetName* pNaming = NameWindow();
+  ASSERT_NE(pNaming, nullptr);
+  ASSERT_EQ(pNaming->GetBGWidget()->GetSize(), cVector2f(150, 70));
+  mpSet->SetFocusedWidget(nullptr);
+  pNaming->GetTextBox()->SetText(u"");
+  for (int i = 0; i < 2; ++i) Pass();
+  Shot();
+  const cVector3f vCorner = pNaming->GetBGWidget()->GetGlobalPosition();
+  const cColor box = mpSkin->GetGfx(eGuiSkinGfx_TextBoxBackground)->GetVertex(0).mCol;
+  // The first and last place of the box's colour along a line 4 units inside its corner, looked
+  // for from 4 units outside it; borders take up to 3 units.
+  const auto Extent = [&](bool abAcross, float afFrom, float afTo) {
+    float fFirst = -100, fLast = -100;
+    for (float t = afFrom - 4; t < afTo + 4; t += 0.5f) {
+      const cColor at = abAcross ? Pixel(vCorner.x + t, vCorner.y + 35 + 4) : Pixel(vCorner.x + 20 + 4, vCorner.y + t);
+      if (!Near(at, box, 3.0f / 255)) continue;
+      if (fFirst < -99) fFirst = t;
+      fLast = t;
+    }
+    return std::pair<float, float>(fFirst, fLast);
+  };
+  const auto [fLeft, fRight] = Extent(true, 20, 130);
+  EXPECT_NEAR(fLeft, 20, 3.5f);
+  EXPECT_NEAR(fRight, 130, 3.5f);
+  const auto [fTop, fBottom] = Extent(false, 35, 55);
+  EXPECT_NEAR(fTop, 35, 3.5f);
+  EXPECT_NEAR(fBottom, 55, 3.5f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "editor/map/EdObjStaticObjectBatchArea.h"
 #include "editor/map/VykeMap.h"
 #include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdIrradianceSet.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObject.h"
@@ -103,6 +105,11 @@ TEST_F(VykeMapEngineLoad, LightsTheEditorSavedLoadIntoTheEngineWorld) {
   ASSERT_TRUE(Place(R"(PointLight Name="lamp" ID="1" WorldPos="1 2 3" Radius="4" DiffuseColor="1 0.5 0 1")"));
   ASSERT_TRUE(Place(R"(SpotLight Name="spot" ID="2" WorldPos="-2 5 0" Radius="9" FOV="1")"));
   ASSERT_TRUE(Place(R"(BoxLight Name="box" ID="4" WorldPos="0 1 0" Size="6 2 6")"));
+  // The irradiance sets go with the lights' track; the engine takes each one's name and priority.
+  cEdIrradianceSet* pCave = mpMap->AddIrradianceSet("Cave");
+  ASSERT_NE(pCave, nullptr);
+  pCave->SetPriority(3);
+  mpMap->GetIrradianceSet(0)->SetPriority(-2);
   const tWString sMain = mFolder.Path("level.vkm");
   ASSERT_TRUE(mpMap->Save(sMain));
 
@@ -128,6 +135,8 @@ TEST_F(VykeMapEngineLoad, LightsTheEditorSavedLoadIntoTheEngineWorld) {
   ASSERT_NE(pBox, nullptr);
   EXPECT_EQ(pBox->GetSize(), cVector3f(6, 2, 6));
   EXPECT_EQ(mpWorld->GetLights().size(), 3u);
+  const std::list<std::pair<tString, int>> lstSets = {{"Default", -2}, {"Cave", 3}};
+  EXPECT_EQ(mpWorld->GetIrradianceSets(), lstSets);
 }
 
 // The same level saved in both formats gives the engine the same world: the old format as the

@@ -11,6 +11,7 @@
 #include "editor/map/EdStaticObjectCombo.h"
 #include "editor/map/VykeMapFileFormatTundraOld.h"
 #include "editor/world/EdEnvParticlesSettings.h"
+#include "editor/world/EdIrradianceSet.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -178,6 +179,8 @@ TEST_F(VykeMapFileFormatTundraOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsA
   mpMap->AddGroup(1)->AddObject(pCrate);
   mpMap->RegisterUser(u"amy@box", 1600000000);
   ASSERT_EQ(mpMap->GetRegisteredUsers().size(), 2u);
+  ASSERT_NE(mpMap->AddIrradianceSet("Cave"), nullptr);
+  mpMap->GetIrradianceSet(0)->SetPriority(3);
   ASSERT_TRUE(mpFormat->Save(msPath));
 
   test::cLogCapture log;
@@ -206,6 +209,10 @@ TEST_F(VykeMapFileFormatTundraOld, SaveAndLoadKeepObjectsAndCombosAndLoseGroupsA
   EXPECT_EQ(Find(u"crate")->GetGroup(), nullptr);
   ASSERT_EQ(mpMap->GetRegisteredUsers().size(), 1u);
   EXPECT_EQ(mpMap->GetRegisteredUsers()[0]->GetName(), cString::To16Char(mEditor.GetUserId()));
+  // The irradiance sets stay behind too: the map has the reset's "Default" alone.
+  ASSERT_EQ(mpMap->GetIrradianceSetNum(), 1);
+  EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetName(), "Default");
+  EXPECT_EQ(mpMap->GetIrradianceSet(0)->GetPriority(), 0);
 }
 
 TEST_F(VykeMapFileFormatTundraOld, ObjectsOfAnotherUsersSectionBelongToWhoeverOpensTheMap) {

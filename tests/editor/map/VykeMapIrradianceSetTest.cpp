@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/framework/EdPreferences.h"
@@ -201,6 +202,11 @@ TEST_F(VykeMapIrradianceSets, ReadingAndSavingTheSets) {
       {"Name", "Default"}, {"Priority", "0"},   {"LightBoost", "1"},      {"MaxDistance", "200"}, {"BounceNum", "3"},
       {"Quality", "Normal"}, {"UseFog", "true"}, {"UseDepthOfField", "true"}, {"UseSkybox", "true"}, {"Preview", "true"}};
   for (const auto& [sName, sValue] : vExpected) EXPECT_EQ(pSet->GetAttributeString(sName, "?"), sValue) << sName;
+  // In that order, as the element is read by hand as well.
+  std::vector<std::string> vOrder, vWritten;
+  for (const auto& [sName, sValue] : vExpected) vOrder.push_back(sName);
+  for (const tXmlAttribute& attribute : pSet->GetAttributes()) vWritten.push_back(attribute.msName);
+  EXPECT_EQ(vWritten, vOrder);
 
   // A set without a name is skipped, not made a second "Default"; quality reads lower-cased.
   cXmlElement nameless("Set", nullptr);

@@ -138,5 +138,40 @@ TEST_F(VykeMapOldSettings, WhatTheFileDoesNotCarryIsLeftAsItWas) {
   EXPECT_EQ(mpWorld->GetDirLightShadowSliceAffectedCasters(0), 3);
 }
 
+// Other readers of the file take the attributes in their written order: the settings of the
+// level as the format lists them, the shadow slices one after another, and the SSAO child's own.
+TEST_F(VykeMapOldSettings, TheSettingsAreWrittenInTheFormatsOrder) {
+  Reset();
+  cXmlDocumentTiny doc("Map");
+  cXmlElement* pData = doc.CreateChildElement("MapData");
+  cVykeMapFileFormatTundraOld::WriteSettings(mpWorld, pData);
+  std::vector<std::string> vExpected = {
+      "FogActive", "FogCulling", "FogColor", "FogBrightness", "FogStart", "FogEnd", "FogFalloffExp", "FogUnderwater",
+      "FogUseSkybox", "FogNoiseStrength", "FogNoiseSize", "FogNoiseTurbulence", "SkyBoxActive", "SkyBoxColor",
+      "SkyBoxTexture", "SkyBoxBrightness", "DirLightActive", "DirLightShadowCasterDist", "DirLightDiffuseColor",
+      "DirLightBrightness", "DirLightDirection", "DirLightCastShadows", "DirLightSkyCol", "DirLightGroundCol",
+      "DirLightShadowMapBiasMul", "DirLightShadowMapSlopeScaleBiasMul", "DirLightAutoShadowSliceSettings",
+      "DirLightAutoShadowSliceLogTerm"};
+  for (const char* sSlice : {"0", "1", "2", "3"}) {
+    for (const char* sWhat : {"FarPlane", "OffsetBias", "SlopeScaleBias", "AffectedCasters"})
+      vExpected.push_back(std::string("DirLightShadowSlice") + sSlice + sWhat);
+  }
+  for (const char* sName : {"ToneMappingKey", "ToneMappingExposure", "ToneMappingWhiteCut", "ColorGradingTexture",
+                            "DistanceCullingActive", "DistanceCullingMinRange", "DistanceCullingScreenSize",
+                            "DistanceCullingRandomSize"}) {
+    vExpected.push_back(sName);
+  }
+  const auto Names = [](const cXmlElement* apElement) {
+    std::vector<std::string> vNames;
+    for (const tXmlAttribute& attribute : apElement->GetAttributes()) vNames.push_back(attribute.msName);
+    return vNames;
+  };
+  EXPECT_EQ(Names(pData), vExpected);
+  const cXmlElement* pSSAO = pData->GetFirstElement("SSAO");
+  ASSERT_NE(pSSAO, nullptr);
+  EXPECT_EQ(Names(pSSAO), (std::vector<std::string>{"NormalMap", "NumOfDirections", "NumOfSteps", "AngleBias", "Power",
+                                                    "Radius", "BufferSizeDiv"}));
+}
+
 }  // namespace
 }  // namespace vyke

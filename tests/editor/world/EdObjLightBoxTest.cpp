@@ -82,7 +82,7 @@ TEST_F(EdObjLightBoxTest, SetsForceBlendingAndComeBackFormatted) {
   EXPECT_TRUE(pOut->GetAttributeBool("UseSphericalHarmonics", false));
 
   // Leaving a set takes its coefficients off the engine light and keeps the blending.
-  pLight->RemoveFromIrradianceSet("Cave");
+  pLight->LeaveIrradianceSet("Cave");
   EXPECT_EQ(pEngine->GetIrradianceSetNum(), 1);
   EXPECT_EQ(pEngine->GetBlendFunc(), eLightBoxBlendFunc_Blend);
   EXPECT_EQ(SetText(Save(pLight), "Cave"), "<missing>");
