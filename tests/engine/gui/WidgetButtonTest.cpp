@@ -1,11 +1,14 @@
-// Buttons: presses on release inside, cancelling by dragging off, toggling, and auto-repeat.
+// Buttons: presses on release inside, cancelling by dragging off, toggling, auto-repeat, and the
+// image drawn in the middle, faint while disabled.
 
 #include "engine/gui/WidgetButton.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "engine/graphics/Texture.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
@@ -176,6 +179,40 @@ TEST_F(WidgetButtonScreenshotTest, RepeatButtonHeldTwoAndAHalfPeriodsSendsTwoPre
   Shot(0.025f);
   EXPECT_EQ(presses.mlCount, 2);
   EXPECT_TRUE(PixelIs(140, 105, SkinColor(eGuiSkinGfx_ButtonUpBackground)));
+}
+
+// A button of 80 x 30 at (100, 100) with a red image of 20 x 10: the image sits in the middle,
+// at (130, 110)-(150, 120), at its own size; a disabled button draws it at alpha 0.2 over the up
+// background.
+TEST_F(WidgetButtonScreenshotTest, TheImageSitsInTheMiddleAtItsSizeAndIsFaintWhileDisabled) {
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("button_image", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vTexels(20 * 10 * 4);
+  for (size_t i = 0; i < vTexels.size(); i += 4) {
+    vTexels[i] = 255;
+    vTexels[i + 3] = 255;
+  }
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(20, 10, 1), ePixelFormat_RGBA, vTexels.data()));
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  cGuiGfxElement* pImage = mpGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Alpha, false);
+  pImage->SetAutoDestroyTexture(false);
+  pImage->AddTexture(pTexture.get());
+  ASSERT_EQ(pImage->GetImageSize(), cVector2f(20, 10));
+  cWidgetButton* pButton = mpSet->CreateWidgetButton(cVector3f(100, 100, 0), cVector2f(80, 30), u"");
+  pButton->SetImage(pImage, false);
+  const cColor kBack = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  const cColor kRed(1, 0, 0, 1);
+  Shot();
+  EXPECT_TRUE(PixelIs(131, 111, kRed));
+  EXPECT_TRUE(PixelIs(148, 118, kRed));
+  for (auto [x, y] : {std::pair{128, 115}, std::pair{152, 115}, std::pair{140, 108}, std::pair{140, 122}})
+    EXPECT_TRUE(PixelIs(x, y, kBack)) << x << ", " << y;
+
+  pButton->SetEnabled(false);
+  Shot();
+  const cColor kFaint(0.2f + 0.8f * kBack.r, 0.8f * kBack.g, 0.8f * kBack.b, 1);
+  EXPECT_TRUE(PixelIs(140, 115, kFaint));
+  pButton->SetImage(nullptr, false);
+  delete pImage;
 }
 
 class WidgetButtonWindowTest : public test::cControlsWindowTest {};
