@@ -233,5 +233,29 @@ TEST_F(WidgetFrameScreenshotTest, WheelScrollsTheContentThirtyUpButNotWithCtrl) 
   EXPECT_FALSE(PixelIs(65, 82, red));
 }
 
+class WidgetFrameLookTest : public test::cWidgetScreenshotTest {};
+
+// A frame of 100 x 50 at (150, 150): without its background the inside stays black; with it, the
+// background in the chosen colour fills exactly the rectangle. (The test skin's borders are filled
+// rectangles without an image size, so they take no room.)
+TEST_F(WidgetFrameLookTest, TheBackgroundFillsTheRectangleInItsColour) {
+  cWidgetFrame* pFrame = mpSet->CreateWidgetFrame(cVector3f(150, 150, 0), cVector2f(100, 50), true);
+  const cColor black(0, 0, 0, 1);
+  Shot();
+  EXPECT_TRUE(PixelIs(151, 151, black));
+  EXPECT_TRUE(PixelIs(248, 198, black));
+
+  pFrame->SetDrawBackground(true);
+  const cColor tint(0.5f, 1, 1, 1);
+  pFrame->SetBackGroundColor(tint);
+  Shot();
+  const cColor back = SkinColor(eGuiSkinGfx_FrameBackground);
+  const cColor tinted(back.r * tint.r, back.g * tint.g, back.b * tint.b, 1);
+  for (auto [x, y] : {std::pair{150, 150}, std::pair{249, 199}, std::pair{200, 175}})
+    EXPECT_TRUE(PixelIs(x, y, tinted)) << x << ", " << y;
+  for (auto [x, y] : {std::pair{149, 175}, std::pair{250, 175}, std::pair{200, 149}, std::pair{200, 200}})
+    EXPECT_TRUE(PixelIs(x, y, black)) << x << ", " << y;
+}
+
 }  // namespace
 }  // namespace vyke

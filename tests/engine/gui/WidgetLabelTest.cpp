@@ -127,5 +127,21 @@ TEST_F(WidgetLabelScreenshotTest, LengthLimitShowsTheFirstLettersOnly) {
   EXPECT_LE(lInk, 20 + fThree + 1);
 }
 
+// A label of 100 x 20 at (20, 60) with its background: the background reaches 2 past every edge,
+// (18, 58)-(122, 82), in the background colour.
+TEST_F(WidgetLabelScreenshotTest, TheBackgroundReachesTwoPastEveryEdge) {
+  cWidgetLabel* pLabel = mpSet->CreateWidgetLabel(cVector3f(20, 60, 0), cVector2f(100, 20), u"");
+  pLabel->SetDrawBackGround(true);
+  const cColor back = SkinColor(eGuiSkinGfx_FrameBackground);
+  const cColor tint(1, 0.5f, 1, 1);
+  pLabel->SetBackGroundColor(tint);
+  const cColor tinted(back.r * tint.r, back.g * tint.g, back.b * tint.b, 1);
+  Shot();
+  for (auto [x, y] : {std::pair{18, 58}, std::pair{121, 81}, std::pair{70, 70}})
+    EXPECT_TRUE(PixelIs(x, y, tinted)) << x << ", " << y;
+  for (auto [x, y] : {std::pair{17, 70}, std::pair{122, 70}, std::pair{70, 57}, std::pair{70, 82}})
+    EXPECT_TRUE(PixelIs(x, y, cColor(0, 0, 0, 1))) << x << ", " << y;
+}
+
 }  // namespace
 }  // namespace vyke
