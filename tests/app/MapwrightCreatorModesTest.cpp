@@ -24,6 +24,10 @@
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdSurfacePicker.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
+#include "engine/scene/HeightMap.h"
+#include "editor/terrain/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrain.h"
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjLensFlare.h"
@@ -385,6 +389,65 @@ TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurface
     SCOPED_TRACE("placing on surfaces");
     Expect(true);
   }
+}
+
+// With "create on surface" the mouse over the terrain in the top view puts the new object's place
+// on the terrain's surface; with the terrain switched off as a surface the terrain is no hit.
+TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesFindsTheTerrainUnderTheMouse) {
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  pTerrain->SetActive(true);
+  // A level terrain at a quarter of its greatest height.
+  auto* pHeights = static_cast<cHeightMap*>(pTerrain->GetHeightMapLayer()->GetCurrentData());
+  ASSERT_NE(pHeights, nullptr);
+  for (int y = 0; y < pHeights->GetSize().y; ++y)
+    for (int x = 0; x < pHeights->GetSize().x; ++x) pHeights->SetValue(x, y, 0.25f);
+  const float fGround = 0.25f * pTerrain->GetMaxHeight();
+  ASSERT_GT(fGround, 0);
+  Frame({});
+
+  auto* pMode = PickMode<iEdEditModeScnObjCreator>(u"Static Objects");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  ASSERT_NE(pWindow->GetCreateOnSurfaceInput(), nullptr);
+  ClickWidget(pWindow->GetCreateOnSurfaceInput()->GetInputWidget(0));
+  ASSERT_TRUE(pMode->GetCreateOnSurface());
+  ASSERT_TRUE(pWindow->GetTerrainButton()->IsPressed()) << "the terrain starts as a surface";
+
+  cEdMainEditionViewport* pTop = mpEditor->GetMainViewports()[2];
+  const auto TopToSet = [&](const cVector3f& avWorld) {
+    cCamera* pCamera = pTop->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector3f vOrigin = pTop->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = pTop->GetGuiSize();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  };
+  // Where the mouse is, within two of the view's pixels, at the ground's height.
+  const float fPixel = pTop->GetEngineCamera()->GetOrthoViewSize().x / pTop->GetGuiSize().x;
+  const cVector3f vAt(2, 0, -3);
+  MoveToSet(TopToSet(vAt + cVector3f(0.5f, 0, 0)));
+  MoveToSet(TopToSet(vAt));
+  cEdSurfacePicker* pPicker = mpMap->GetSurfacePicker();
+  ASSERT_TRUE(pPicker->HasHit());
+  EXPECT_TRUE(pPicker->IsTerrainHit());
+  EXPECT_EQ(pPicker->GetPickedObject(), nullptr);
+  const cVector3f vPlace = pMode->GetCreationPosition();
+  EXPECT_NEAR(vPlace.x, vAt.x, 2 * fPixel);
+  EXPECT_NEAR(vPlace.z, vAt.z, 2 * fPixel);
+  EXPECT_NEAR(vPlace.y, fGround, 0.05f);
+  // The level ground's normal is up: the placement stands straight.
+  const cMatrixf mtx = pPicker->GetSurfaceMatrix();
+  ExpectNear(cVector3f(mtx.m[0][1], mtx.m[1][1], mtx.m[2][1]), cVector3f(0, 1, 0), 1e-3f);
+
+  // The terrain button off: the same spot is no surface.
+  ClickWidget(pWindow->GetTerrainButton());
+  ASSERT_FALSE(pWindow->GetTerrainButton()->IsPressed());
+  MoveToSet(TopToSet(vAt + cVector3f(0.5f, 0, 0)));
+  MoveToSet(TopToSet(vAt));
+  EXPECT_FALSE(pPicker->HasHit());
 }
 
 }  // namespace
