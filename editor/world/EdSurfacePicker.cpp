@@ -184,6 +184,8 @@ void cEdSurfacePicker::WalkRay(iRenderableContainerNode* apNode) {
   for (iRenderable* pRenderable : apNode->mlstObjects) {
     if (pRenderable->GetRenderType() != eRenderableType_SubMesh) continue;
     auto* pObject = static_cast<iEdScnObject*>(pRenderable->GetUserObject());
+    // Every object answers for itself: the base applies the type and visibility checks, and an
+    // entity adds its own surface flag and shown mesh, which a bare type check would ignore.
     if (pObject == nullptr || !pRenderable->IsVisible() || !pObject->CheckSurfaceIntersect(this)) continue;
     if (TestRenderable(pRenderable)) mpPickedObject = pObject;
   }
@@ -208,6 +210,7 @@ void cEdSurfacePicker::Pick() {
   mpPickedObject = nullptr;
   mpPickedRenderable = nullptr;
   mlHitTriangle = -1;
+  mHitTriangle = {};
   mbTerrainHit = false;
   mfBestT = 9999;
   cEdViewport* pViewport = GetPickViewport();
