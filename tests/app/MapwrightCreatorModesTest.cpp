@@ -21,6 +21,7 @@
 #include "editor/panes/EdWindowDecals.h"
 #include "editor/panes/EdWindowLensFlares.h"
 #include "editor/panes/EdWindowPrimitives.h"
+#include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdSurfacePicker.h"
@@ -286,6 +287,64 @@ TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView)
       EXPECT_NEAR(pObject->GetScale().y, aCase.mvSize.y, 1e-3f);
     }
   }
+}
+
+// A placed area shows in the front view as its box outline in its class's colour, with the small
+// cross at its centre; selected, both turn white.
+TEST_F(MapwrightCreatorModesTest, AnAreaShowsItsBoxAndCentreCrossInItsClassColour) {
+  auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(u"Areas");
+  ASSERT_NE(pMode, nullptr);
+  const size_t lSteps = Steps();
+  DragWorld(cVector3f(-2, 0, 0), cVector3f(0, 1, 0));
+  ClickWorld(cVector3f(0, 1, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  auto* pArea = dynamic_cast<cEdObjArea*>(FindObject(pMode->GetType(), LastStep().substr(15)));
+  ASSERT_NE(pArea, nullptr);
+  auto* pClass = dynamic_cast<cTypeArea*>(pArea->GetType());
+  ASSERT_NE(pClass, nullptr);
+  // Away from the new box, so that nothing of the creator's is drawn over it.
+  MoveToWorld(cVector3f(3, -3, 0));
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  Shot();
+  // A line in the class colour c at its alpha a over a background b shows, for every channel, at
+  // least a of the way from b to c (more where two passes overlap). One-pixel lines are resampled,
+  // so the best pixel within two of the point counts.
+  const cColor c = pClass->GetColor();
+  ASSERT_GT(c.a, 0);
+  ASSERT_LT(c.a, 1);
+  const auto Share = [&](const cVector3f& avWorld, const cColor& aBack) {
+    const cVector2f v = FrontToSet(avWorld);
+    float fBest = -1;
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor p = Pixel(v.x + x, v.y + y);
+        const float f[3] = {(p.r - aBack.r) / (c.r - aBack.r), (p.g - aBack.g) / (c.g - aBack.g),
+                            (p.b - aBack.b) / (c.b - aBack.b)};
+        fBest = std::max(fBest, std::min({f[0], f[1], f[2]}));
+      }
+    return fBest;
+  };
+  // The view's background, read inside the box where nothing is drawn.
+  const cVector2f vInside = FrontToSet(cVector3f(-1.5f, 0.3f, 0));
+  const cColor back = Pixel(vInside.x, vInside.y);
+  ASSERT_GT(std::fabs(c.b - back.b), 0.3f) << "the class colour stands out from the background";
+  // The box from (-2, 0) to (0, 1): its left, right, top and bottom edges.
+  for (const cVector3f& vEdge : {cVector3f(-2, 0.5f, 0), cVector3f(0, 0.5f, 0), cVector3f(-1.3f, 1, 0),
+                                 cVector3f(-1.3f, 0, 0)}) {
+    const float fShare = Share(vEdge, back);
+    EXPECT_GE(fShare, c.a - 0.05f) << vEdge.x << " " << vEdge.y;
+    EXPECT_LE(fShare, 1.1f) << vEdge.x << " " << vEdge.y;
+  }
+  EXPECT_LT(Share(cVector3f(-1.5f, 0.7f, 0), back), 0.1f) << "an outline, not a filled box";
+  // The centre cross, 0.1 across, over the area's icon: the icon's grey beside it is the background.
+  const cVector2f vCentre = FrontToSet(cVector3f(-1, 0.5f, 0));
+  const cColor icon = Pixel(vCentre.x - 2, vCentre.y - 2);
+  EXPECT_GE(Share(cVector3f(-1, 0.5f, 0), icon), c.a - 0.05f);
 }
 
 TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMidpoint) {
