@@ -394,6 +394,57 @@ TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMid
   for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
 }
 
+// While an area's box is dragged the box creator shows the box from the first corner to the mouse
+// in white with a blue sphere of radius 0.1 at its midpoint; nothing before the press.
+TEST_F(MapwrightCreatorModesTest, ABoxBeingDraggedShowsItsOutlineAndABlueMidpoint) {
+  ASSERT_NE(PickMode<iEdEditModeScnShapeObjCreator>(u"Areas"), nullptr);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  // One-pixel lines are resampled: white is each channel at least half-way from the background
+  // to 1, blue the blue channel that much above the other two.
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  const auto Lit = [&](const cVector3f& avWorld, bool abBlue) {
+    const cVector2f v = FrontToSet(avWorld);
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(v.x + x, v.y + y);
+        if (abBlue ? c.b - std::max(c.r, c.g) > (1 - bg.b) * 0.5f - 0.05f
+                   : std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
+          return true;
+      }
+    return false;
+  };
+  // The box from (-3, 0) to (-1, 2): its left, right and top edges, and its midpoint.
+  const cVector3f vEdges[] = {cVector3f(-3, 1, 0), cVector3f(-1, 1, 0), cVector3f(-2, 2, 0)};
+  const cVector3f vMid(-2, 1, 0);
+
+  MoveToWorld(cVector3f(-1, 2, 0));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << "no corner held yet";
+  EXPECT_FALSE(Lit(vMid, true));
+
+  MoveToWorld(cVector3f(-3, 0, 0));
+  Press();
+  MoveToWorld(cVector3f(-1, 2, 0));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_TRUE(Lit(v, false)) << v.ToString();
+  EXPECT_FALSE(Lit(cVector3f(-2.5f, 1.5f, 0), false)) << "an outline, not a filled box";
+  EXPECT_TRUE(Lit(vMid, true));
+  EXPECT_FALSE(Lit(cVector3f(-2, 1.4f, 0), true)) << "a sphere of radius 0.1";
+  // A right press lets the corner go.
+  Release();
+  Press(SDL_BUTTON_RIGHT);
+  Release(SDL_BUTTON_RIGHT);
+  Press(SDL_BUTTON_RIGHT);
+  Release(SDL_BUTTON_RIGHT);
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
+}
+
 TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurfaceAxes) {
   AddAssets("wall", {{"cube.dae", test::CubeDocument()},
                      {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
