@@ -445,6 +445,79 @@ TEST_F(MapwrightCreatorModesTest, ABoxBeingDraggedShowsItsOutlineAndABlueMidpoin
   for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
 }
 
+// A point light's sphere and a spot light's vector being dragged, as their creators draw them in
+// white: the sphere's cross, radius line and ring (its other two circles seen edge-on as lines
+// through the centre); the vector's line with a sphere of radius 0.1 at each end, the one at the
+// mouse shown before any press.
+TEST_F(MapwrightCreatorModesTest, ASphereAndAVectorBeingDraggedShowInWhite) {
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  const auto Lit = [&](const cVector3f& avWorld) {
+    const cVector2f v = FrontToSet(avWorld);
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(v.x + x, v.y + y);
+        if (std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
+          return true;
+      }
+    return false;
+  };
+  struct cCase {
+    const char* msName;
+    int mlKind;
+    std::vector<cVector3f> mvIdle;   // lit before the press, with the mouse at the drag's end
+    std::vector<cVector3f> mvShown;  // lit while dragging
+    std::vector<cVector3f> mvDark;   // never lit
+  };
+  // Both dragged from (-3, 0) to (-1, 2).
+  const float fR = std::sqrt(8.0f);
+  // The vector first: the sphere's release finishes a light, which then stands at (-3, 0).
+  const cCase vCases[] = {
+      {"vector", 2, {cVector3f(-0.9f, 2, 0)},
+       // The line's middle and the sphere rings beside each end.
+       {cVector3f(-2, 1, 0), cVector3f(-3.1f, 0, 0), cVector3f(-0.9f, 2, 0)},
+       {cVector3f(-2.5f, 1.5f, 0), cVector3f(-3.4f, 0, 0)}},
+      {"sphere", 1, {},
+       // The ring of radius sqrt(8) round (-3, 0), the radius line's middle, the cross's end.
+       {cVector3f(-3 + fR * 0.6f, fR * 0.8f, 0), cVector3f(-1, -2, 0), cVector3f(-2, 1, 0), cVector3f(-3, 0.04f, 0)},
+       {cVector3f(-4, 1.5f, 0), cVector3f(-2, 0.5f, 0)}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(u"Lights");
+    ASSERT_NE(pMode, nullptr);
+    auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pWindow->GetSubTypeInput()->SetValue(c.mlKind, true);
+    MoveToWorld(cVector3f(-1, 2, 0));
+    Shot();
+    for (const cVector3f& v : c.mvIdle) EXPECT_TRUE(Lit(v)) << "idle " << v.ToString();
+    for (const cVector3f& v : c.mvShown) {
+      if (std::find(c.mvIdle.begin(), c.mvIdle.end(), v) == c.mvIdle.end()) {
+        EXPECT_FALSE(Lit(v)) << "idle " << v.ToString();
+      }
+    }
+    MoveToWorld(cVector3f(-3, 0, 0));
+    Press();
+    MoveToWorld(cVector3f(-1, 2, 0));
+    Shot();
+    for (const cVector3f& v : c.mvShown) EXPECT_TRUE(Lit(v)) << v.ToString();
+    for (const cVector3f& v : c.mvDark) EXPECT_FALSE(Lit(v)) << v.ToString();
+    // The vector's release fixes its second point and right presses drop both; the sphere's
+    // release finishes it.
+    Release();
+    for (int i = 0; i < 2; ++i) {
+      Press(SDL_BUTTON_RIGHT);
+      Release(SDL_BUTTON_RIGHT);
+    }
+  }
+}
+
 TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurfaceAxes) {
   AddAssets("wall", {{"cube.dae", test::CubeDocument()},
                      {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
