@@ -243,7 +243,7 @@ void iEdEditModeScnObjCreator::OnDraw(const cEdViewportDrawData* apData) {
   pFunctions->GetLowLevelGfx()->DrawSphere(mtxPreview.GetTranslation(), 0.1f,
                                            bPressed ? cColor(0, 1, 0, 1) : cColor(1, 0, 0, 1), 32);
   if (mbCreateOnSurface) {
-    if (cEdSurfacePicker* pPicker = GetSurfacePicker()) pPicker->Draw(pFunctions);
+    if (cEdSurfacePicker* pPicker = GetSurfacePicker()) pPicker->DrawDebug(pFunctions);
     // The picker draws over everything; the preview is depth-tested again.
     pFunctions->SetDepthTest(true);
   }

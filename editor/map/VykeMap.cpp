@@ -312,6 +312,15 @@ void cVykeMap::PickTerrainObjectsRay(cEdViewport* apViewport) {
   CollectTerrainObjects(pFrustum, true, true, [&](iEdScnObject* apObject) { apViewport->AddPickCandidate(apObject); });
 }
 
+bool cVykeMap::GetTerrainSurfaceHit(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avPoint,
+                                    cVector3f& avNormal) const {
+  if (mpTerrain == nullptr || !mpTerrain->IsActive()) return false;
+  cVector2f vRel;
+  if (!mpTerrain->GetMouseRayIntersection(avStart, avEnd, avPoint, vRel)) return false;
+  avNormal = mpTerrain->GetNormalAtPosition(cVector2f(avPoint.x, avPoint.z));
+  return true;
+}
+
 void cVykeMap::PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) {
   cFrustum* pFrustum = nullptr;
   if (!PickTerrainUnderMouse(apViewport, pFrustum)) return;

@@ -77,6 +77,8 @@ class cVykeMap : public iEdScnWorld, public iEdTerrainOwner {
   bool PassesPickFilter(iEdScnObject* apObject, cUIPickFilter* apFilter) const;
   bool CompoundsSelectable() const override { return mbCompoundsPickedWhole; }
   void PickTerrainObjectsRay(cEdViewport* apViewport) override;
+  bool GetTerrainSurfaceHit(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avPoint,
+                            cVector3f& avNormal) const override;
   void PickTerrainObjectsBox(cEdViewport* apViewport, int alFilterFlag, std::vector<iEdScnObject*>& avList) override;
 
   cEdTerrain* GetTerrain() const override { return mpTerrain.get(); }

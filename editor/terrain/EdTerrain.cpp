@@ -168,6 +168,14 @@ float cEdTerrain::GetHeightAtPosition(const cVector2f& avPos) const {
   return pMap->GetHeightInterpolated(vTexel) * mfMaxHeight;
 }
 
+cVector3f cEdTerrain::GetNormalAtPosition(const cVector2f& avPos) const {
+  const auto* pMap = static_cast<const cHeightMap*>(mpHeightMapLayer->GetCurrentData());
+  if (pMap == nullptr || pMap->GetSize().x <= 0) return cVector3f(0, 1, 0);
+  const float fSide = static_cast<float>(pMap->GetSize().x) * mfUnitSize;
+  const cVector3f vNormal = pMap->GetNormalAtWorldPos(avPos, cVector2f(fSide, fSide), mfMaxHeight);
+  return vNormal.SqrLength() > 0 ? vNormal : cVector3f(0, 1, 0);
+}
+
 void cEdTerrain::FitBoundingVolumeToArea(cBoundingVolume* apVolume, const cVector2f& avMin,
                                          const cVector2f& avMax) const {
   if (apVolume == nullptr) return;

@@ -200,6 +200,9 @@ class cEdTerrain {
   // The terrain's height at (x, z); 0 outside it. The terrain is the height map's current size ×
   // unit size, centred on the origin.
   float GetHeightAtPosition(const cVector2f& avPos) const;
+  // The height map's normal at (x, z), over the terrain's size and height; straight up where the
+  // map gives none (outside it, or no map).
+  cVector3f GetNormalAtPosition(const cVector2f& avPos) const;
   // The volume over the axis-aligned area between the corners, from its lowest to its highest
   // height; the texels read are those of the area that lie on the height map.
   void FitBoundingVolumeToArea(cBoundingVolume* apVolume, const cVector2f& avMin, const cVector2f& avMax) const;

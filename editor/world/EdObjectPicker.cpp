@@ -7,6 +7,8 @@
 #include "editor/world/EdScnObject.h"
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
+#include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/RendererCallback.h"
 
 namespace vyke {
 
@@ -39,6 +41,19 @@ cEdViewport* cEdObjectPicker::GetPickViewport() const {
 const cEdPickResult* cEdObjectPicker::GetResult(int alIndex) const {
   if (alIndex < 0 || alIndex >= GetResultNum()) return nullptr;
   return &mvResults[static_cast<size_t>(alIndex)];
+}
+
+void cEdObjectPicker::DrawDebug(cRendererCallbackFunctions* apFunctions) {
+  iLowLevelGraphics* pLow = apFunctions ? apFunctions->GetLowLevelGfx() : nullptr;
+  if (pLow == nullptr) return;
+  apFunctions->SetMatrix(nullptr);
+  const cColor green(0, 1, 0, 1);
+  for (const cEdPickResult& result : mvResults) pLow->DrawSphere(result.mvPosition, 2.0f, green, 32);
+  if (!mvResults.empty() && mvResults.back().mvTriangle.size() >= 3) {
+    const std::vector<cVector3f>& vTriangle = mvResults.back().mvTriangle;
+    for (size_t i = 0; i < 3; ++i) pLow->DrawLine(vTriangle[i], vTriangle[(i + 1) % 3], green);
+  }
+  Draw(apFunctions);
 }
 
 void cEdObjectPicker::Update() {

@@ -25,6 +25,10 @@ class cEdObjectPicker {
   // What the picker found, drawn for the one placing with it; nothing here.
   virtual void Draw(cRendererCallbackFunctions* apFunctions) { (void)apFunctions; }
 
+  // Each result's hit point as a green sphere of radius 2, the last result's triangle in green
+  // lines, then what Draw adds.
+  void DrawDebug(cRendererCallbackFunctions* apFunctions);
+
   void SetFilter(cUIPickFilter* apFilter);
   void SetPickMethod(cUIPickMethod* apMethod);
   // The viewport picked in; without one the editor's focused viewport.

@@ -72,6 +72,13 @@ class iEdScnWorld : public iEdWorld {
                                      std::vector<iEdScnObject*>& avList) = 0;
   // Whether a click selects a whole compound; kept by UpdateCompoundSelection.
   virtual bool CompoundsSelectable() const { return false; }
+  // Where the segment meets the document's terrain, and the terrain's normal there; false when
+  // it misses or there is no active terrain. Objects are placed on it as on their surfaces.
+  virtual bool GetTerrainSurfaceHit(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avPoint,
+                                    cVector3f& avNormal) const {
+    (void)avStart, (void)avEnd, (void)avPoint, (void)avNormal;
+    return false;
+  }
 
   // ---- Irradiance sets, which a document may keep: box lights join them by name ----
   // The set of that name; null when none (or the document keeps no sets).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObjType.h"
@@ -14,6 +15,7 @@
 #include "engine/graphics/RenderableContainerNode.h"
 #include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
@@ -182,6 +184,8 @@ void cEdSurfacePicker::WalkRay(iRenderableContainerNode* apNode) {
   for (iRenderable* pRenderable : apNode->mlstObjects) {
     if (pRenderable->GetRenderType() != eRenderableType_SubMesh) continue;
     auto* pObject = static_cast<iEdScnObject*>(pRenderable->GetUserObject());
+    // Every object answers for itself: the base applies the type and visibility checks, and an
+    // entity adds its own surface flag and shown mesh, which a bare type check would ignore.
     if (pObject == nullptr || !pRenderable->IsVisible() || !pObject->CheckSurfaceIntersect(this)) continue;
     if (TestRenderable(pRenderable)) mpPickedObject = pObject;
   }
@@ -206,6 +210,7 @@ void cEdSurfacePicker::Pick() {
   mpPickedObject = nullptr;
   mpPickedRenderable = nullptr;
   mlHitTriangle = -1;
+  mHitTriangle = {};
   mbTerrainHit = false;
   mfBestT = 9999;
   cEdViewport* pViewport = GetPickViewport();
@@ -223,15 +228,31 @@ void cEdSurfacePicker::Pick() {
     pContainer->UpdateDirtyNodes();
     if (iRenderableContainerNode* pRoot = pContainer->GetRoot()) WalkRay(pRoot);
   }
+  // The terrain counts where it is nearer than the mesh hit, or without one within the camera's
+  // far clip distance (no bound for a viewport without a camera).
+  cVector3f vTerrainPoint, vTerrainNormal;
+  if (mbIncludeTerrain && mpWorld->GetTerrainSurfaceHit(mvRayStart, mvRayEnd, vTerrainPoint, vTerrainNormal)) {
+    cCamera* pCamera = pViewport->GetCamera();
+    const float fMeshDistance = mpPickedRenderable ? cMath::Vector3Dist(mvRayStart, mvHitPoint)
+                                : pCamera          ? pCamera->GetFarClipPlane()
+                                                   : std::numeric_limits<float>::max();
+    if (cMath::Vector3Dist(mvRayStart, vTerrainPoint) < fMeshDistance) {
+      mbTerrainHit = true;
+      mvHitPoint = vTerrainPoint;
+      mvHitNormal = vTerrainNormal;
+    }
+  }
   // Without a hit the previous basis stays: nothing is placed from it.
-  if (mpPickedObject == nullptr) return;
+  if (!HasHit()) return;
 
-  std::vector<tEdTriangle> vPicked;
-  AppendTriangles(mpPickedRenderable, vPicked);
-  const size_t lTriangle = static_cast<size_t>(mlHitTriangle / 3);
-  if (mlHitTriangle >= 0 && lTriangle < vPicked.size()) {
-    mHitTriangle = vPicked[lTriangle];
-    mvHitNormal = cMath::Vector3Normalize(TriangleNormal(mHitTriangle));
+  if (!mbTerrainHit) {
+    std::vector<tEdTriangle> vPicked;
+    AppendTriangles(mpPickedRenderable, vPicked);
+    const size_t lTriangle = static_cast<size_t>(mlHitTriangle / 3);
+    if (mlHitTriangle >= 0 && lTriangle < vPicked.size()) {
+      mHitTriangle = vPicked[lTriangle];
+      mvHitNormal = cMath::Vector3Normalize(TriangleNormal(mHitTriangle));
+    }
   }
   mvHitBasis = MakeBasis(mvHitNormal, false);
   mvAveragedBasis = mvHitBasis;

@@ -1,7 +1,8 @@
 #pragma once
 
 // cEdSurfacePicker: where the mouse ray meets the level's placement surfaces (the mesh triangles of
-// the objects of the surface types, found through the engine world's render containers), with an
+// the objects of the surface types, found through the engine world's render containers, and the
+// terrain where it is nearer), with an
 // orthonormal basis whose up axis is the surface normal, so creators can place and align new
 // objects. In averaged mode the basis follows the mean normal of the triangles around the hit
 // point, so a placement on an edge leans between the faces.
@@ -45,6 +46,8 @@ class cEdSurfacePicker : public cEdObjectPicker {
   bool CheckObject(iEdScnObject* apObject) const { return Qualifies(apObject); }
 
   bool HasHit() const { return mpPickedObject != nullptr || mbTerrainHit; }
+  // The terrain was hit nearer than any mesh; the hit point and normal are then the terrain's.
+  bool IsTerrainHit() const { return mbTerrainHit; }
   iEdScnObject* GetPickedObject() const { return mpPickedObject; }
   // The mesh part whose triangle was hit.
   iRenderable* GetPickedRenderable() const { return mpPickedRenderable; }

@@ -21,9 +21,14 @@
 #include "editor/panes/EdWindowDecals.h"
 #include "editor/panes/EdWindowLensFlares.h"
 #include "editor/panes/EdWindowPrimitives.h"
+#include "editor/world/EdObjArea.h"
 #include "editor/world/EdObjBillboard.h"
 #include "editor/world/EdObjDecal.h"
 #include "editor/world/EdSurfacePicker.h"
+#include "editor/editmodes/EdMainEditionViewport.h"
+#include "engine/scene/HeightMap.h"
+#include "editor/terrain/EdTerrainLayer.h"
+#include "editor/terrain/EdTerrain.h"
 #include "editor/world/EdObjExposureArea.h"
 #include "editor/world/EdObjFogArea.h"
 #include "editor/world/EdObjLensFlare.h"
@@ -285,6 +290,64 @@ TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView)
   }
 }
 
+// A placed area shows in the front view as its box outline in its class's colour, with the small
+// cross at its centre; selected, both turn white.
+TEST_F(MapwrightCreatorModesTest, AnAreaShowsItsBoxAndCentreCrossInItsClassColour) {
+  auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(u"Areas");
+  ASSERT_NE(pMode, nullptr);
+  const size_t lSteps = Steps();
+  DragWorld(cVector3f(-2, 0, 0), cVector3f(0, 1, 0));
+  ClickWorld(cVector3f(0, 1, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  auto* pArea = dynamic_cast<cEdObjArea*>(FindObject(pMode->GetType(), LastStep().substr(15)));
+  ASSERT_NE(pArea, nullptr);
+  auto* pClass = dynamic_cast<cTypeArea*>(pArea->GetType());
+  ASSERT_NE(pClass, nullptr);
+  // Away from the new box, so that nothing of the creator's is drawn over it.
+  MoveToWorld(cVector3f(3, -3, 0));
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  Shot();
+  // A line in the class colour c at its alpha a over a background b shows, for every channel, at
+  // least a of the way from b to c (more where two passes overlap). One-pixel lines are resampled,
+  // so the best pixel within two of the point counts.
+  const cColor c = pClass->GetColor();
+  ASSERT_GT(c.a, 0);
+  ASSERT_LT(c.a, 1);
+  const auto Share = [&](const cVector3f& avWorld, const cColor& aBack) {
+    const cVector2f v = FrontToSet(avWorld);
+    float fBest = -1;
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor p = Pixel(v.x + x, v.y + y);
+        const float f[3] = {(p.r - aBack.r) / (c.r - aBack.r), (p.g - aBack.g) / (c.g - aBack.g),
+                            (p.b - aBack.b) / (c.b - aBack.b)};
+        fBest = std::max(fBest, std::min({f[0], f[1], f[2]}));
+      }
+    return fBest;
+  };
+  // The view's background, read inside the box where nothing is drawn.
+  const cVector2f vInside = FrontToSet(cVector3f(-1.5f, 0.3f, 0));
+  const cColor back = Pixel(vInside.x, vInside.y);
+  ASSERT_GT(std::fabs(c.b - back.b), 0.3f) << "the class colour stands out from the background";
+  // The box from (-2, 0) to (0, 1): its left, right, top and bottom edges.
+  for (const cVector3f& vEdge : {cVector3f(-2, 0.5f, 0), cVector3f(0, 0.5f, 0), cVector3f(-1.3f, 1, 0),
+                                 cVector3f(-1.3f, 0, 0)}) {
+    const float fShare = Share(vEdge, back);
+    EXPECT_GE(fShare, c.a - 0.05f) << vEdge.x << " " << vEdge.y;
+    EXPECT_LE(fShare, 1.1f) << vEdge.x << " " << vEdge.y;
+  }
+  EXPECT_LT(Share(cVector3f(-1.5f, 0.7f, 0), back), 0.1f) << "an outline, not a filled box";
+  // The centre cross, 0.1 across, over the area's icon: the icon's grey beside it is the background.
+  const cVector2f vCentre = FrontToSet(cVector3f(-1, 0.5f, 0));
+  const cColor icon = Pixel(vCentre.x - 2, vCentre.y - 2);
+  EXPECT_GE(Share(cVector3f(-1, 0.5f, 0), icon), c.a - 0.05f);
+}
+
 TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMidpoint) {
   ASSERT_NE(PickMode<iEdEditModeScnObjCreator>(u"Primitives"), nullptr);
   const auto Shot = [&] {
@@ -375,6 +438,130 @@ TEST_F(MapwrightCreatorModesTest, APlaneNeedsAMaterialAndItsCornersLieOnTheGridA
   EXPECT_EQ(sMaterial, cString::To8Char(mpEditor->GetRelativePath(mHome.Folder().Path("assets/glow.mat"))));
 }
 
+// While an area's box is dragged the box creator shows the box from the first corner to the mouse
+// in white with a blue sphere of radius 0.1 at its midpoint; nothing before the press.
+TEST_F(MapwrightCreatorModesTest, ABoxBeingDraggedShowsItsOutlineAndABlueMidpoint) {
+  ASSERT_NE(PickMode<iEdEditModeScnShapeObjCreator>(u"Areas"), nullptr);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  // One-pixel lines are resampled: white is each channel at least half-way from the background
+  // to 1, blue the blue channel that much above the other two.
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  const auto Lit = [&](const cVector3f& avWorld, bool abBlue) {
+    const cVector2f v = FrontToSet(avWorld);
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(v.x + x, v.y + y);
+        if (abBlue ? c.b - std::max(c.r, c.g) > (1 - bg.b) * 0.5f - 0.05f
+                   : std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
+          return true;
+      }
+    return false;
+  };
+  // The box from (-3, 0) to (-1, 2): its left, right and top edges, and its midpoint.
+  const cVector3f vEdges[] = {cVector3f(-3, 1, 0), cVector3f(-1, 1, 0), cVector3f(-2, 2, 0)};
+  const cVector3f vMid(-2, 1, 0);
+
+  MoveToWorld(cVector3f(-1, 2, 0));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << "no corner held yet";
+  EXPECT_FALSE(Lit(vMid, true));
+
+  MoveToWorld(cVector3f(-3, 0, 0));
+  Press();
+  MoveToWorld(cVector3f(-1, 2, 0));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_TRUE(Lit(v, false)) << v.ToString();
+  EXPECT_FALSE(Lit(cVector3f(-2.5f, 1.5f, 0), false)) << "an outline, not a filled box";
+  EXPECT_TRUE(Lit(vMid, true));
+  EXPECT_FALSE(Lit(cVector3f(-2, 1.4f, 0), true)) << "a sphere of radius 0.1";
+  // A right press lets the corner go.
+  Release();
+  Press(SDL_BUTTON_RIGHT);
+  Release(SDL_BUTTON_RIGHT);
+  Press(SDL_BUTTON_RIGHT);
+  Release(SDL_BUTTON_RIGHT);
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_FALSE(Lit(v, false)) << v.ToString();
+}
+
+// A point light's sphere and a spot light's vector being dragged, as their creators draw them in
+// white: the sphere's cross, radius line and ring (its other two circles seen edge-on as lines
+// through the centre); the vector's line with a sphere of radius 0.1 at each end, the one at the
+// mouse shown before any press.
+TEST_F(MapwrightCreatorModesTest, ASphereAndAVectorBeingDraggedShowInWhite) {
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+  const auto Lit = [&](const cVector3f& avWorld) {
+    const cVector2f v = FrontToSet(avWorld);
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(v.x + x, v.y + y);
+        if (std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
+          return true;
+      }
+    return false;
+  };
+  struct cCase {
+    const char* msName;
+    int mlKind;
+    std::vector<cVector3f> mvIdle;   // lit before the press, with the mouse at the drag's end
+    std::vector<cVector3f> mvShown;  // lit while dragging
+    std::vector<cVector3f> mvDark;   // never lit
+  };
+  // Both dragged from (-3, 0) to (-1, 2).
+  const float fR = std::sqrt(8.0f);
+  // The vector first: the sphere's release finishes a light, which then stands at (-3, 0).
+  const cCase vCases[] = {
+      {"vector", 2, {cVector3f(-0.9f, 2, 0)},
+       // The line's middle and the sphere rings beside each end.
+       {cVector3f(-2, 1, 0), cVector3f(-3.1f, 0, 0), cVector3f(-0.9f, 2, 0)},
+       {cVector3f(-2.5f, 1.5f, 0), cVector3f(-3.4f, 0, 0)}},
+      {"sphere", 1, {},
+       // The ring of radius sqrt(8) round (-3, 0), the radius line's middle, the cross's end.
+       {cVector3f(-3 + fR * 0.6f, fR * 0.8f, 0), cVector3f(-1, -2, 0), cVector3f(-2, 1, 0), cVector3f(-3, 0.04f, 0)},
+       {cVector3f(-4, 1.5f, 0), cVector3f(-2, 0.5f, 0)}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(u"Lights");
+    ASSERT_NE(pMode, nullptr);
+    auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    pWindow->GetSubTypeInput()->SetValue(c.mlKind, true);
+    MoveToWorld(cVector3f(-1, 2, 0));
+    Shot();
+    for (const cVector3f& v : c.mvIdle) EXPECT_TRUE(Lit(v)) << "idle " << v.ToString();
+    for (const cVector3f& v : c.mvShown) {
+      if (std::find(c.mvIdle.begin(), c.mvIdle.end(), v) == c.mvIdle.end()) {
+        EXPECT_FALSE(Lit(v)) << "idle " << v.ToString();
+      }
+    }
+    MoveToWorld(cVector3f(-3, 0, 0));
+    Press();
+    MoveToWorld(cVector3f(-1, 2, 0));
+    Shot();
+    for (const cVector3f& v : c.mvShown) EXPECT_TRUE(Lit(v)) << v.ToString();
+    for (const cVector3f& v : c.mvDark) EXPECT_FALSE(Lit(v)) << v.ToString();
+    // The vector's release fixes its second point and right presses drop both; the sphere's
+    // release finishes it.
+    Release();
+    for (int i = 0; i < 2; ++i) {
+      Press(SDL_BUTTON_RIGHT);
+      Release(SDL_BUTTON_RIGHT);
+    }
+  }
+}
+
 TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurfaceAxes) {
   AddAssets("wall", {{"cube.dae", test::CubeDocument()},
                      {"wood.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
@@ -461,6 +648,65 @@ TEST_F(MapwrightCreatorModesTest, ClicksNumberTheBaseNameFromOneAndARightClickLe
   EXPECT_TRUE(pMode->IsBusy()) << "the right release leaves the press as it was";
   EXPECT_EQ(Steps(), lSteps + 2);
   Release();
+}
+
+// With "create on surface" the mouse over the terrain in the top view puts the new object's place
+// on the terrain's surface; with the terrain switched off as a surface the terrain is no hit.
+TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesFindsTheTerrainUnderTheMouse) {
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  pTerrain->SetActive(true);
+  // A level terrain at a quarter of its greatest height.
+  auto* pHeights = static_cast<cHeightMap*>(pTerrain->GetHeightMapLayer()->GetCurrentData());
+  ASSERT_NE(pHeights, nullptr);
+  for (int y = 0; y < pHeights->GetSize().y; ++y)
+    for (int x = 0; x < pHeights->GetSize().x; ++x) pHeights->SetValue(x, y, 0.25f);
+  const float fGround = 0.25f * pTerrain->GetMaxHeight();
+  ASSERT_GT(fGround, 0);
+  Frame({});
+
+  auto* pMode = PickMode<iEdEditModeScnObjCreator>(u"Static Objects");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  ASSERT_NE(pWindow->GetCreateOnSurfaceInput(), nullptr);
+  ClickWidget(pWindow->GetCreateOnSurfaceInput()->GetInputWidget(0));
+  ASSERT_TRUE(pMode->GetCreateOnSurface());
+  ASSERT_TRUE(pWindow->GetTerrainButton()->IsPressed()) << "the terrain starts as a surface";
+
+  cEdMainEditionViewport* pTop = mpEditor->GetMainViewports()[2];
+  const auto TopToSet = [&](const cVector3f& avWorld) {
+    cCamera* pCamera = pTop->GetEngineCamera();
+    const cVector3f vView = cMath::MatrixMul(pCamera->GetViewMatrix(), avWorld);
+    const cVector2f vOrtho = pCamera->GetOrthoViewSize();
+    const cVector3f vOrigin = pTop->GetImage()->GetGlobalPosition();
+    const cVector2f vSize = pTop->GetGuiSize();
+    return cVector2f(vOrigin.x + (vView.x / vOrtho.x + 0.5f) * vSize.x,
+                     vOrigin.y + (0.5f - vView.y / vOrtho.y) * vSize.y);
+  };
+  // Where the mouse is, within two of the view's pixels, at the ground's height.
+  const float fPixel = pTop->GetEngineCamera()->GetOrthoViewSize().x / pTop->GetGuiSize().x;
+  const cVector3f vAt(2, 0, -3);
+  MoveToSet(TopToSet(vAt + cVector3f(0.5f, 0, 0)));
+  MoveToSet(TopToSet(vAt));
+  cEdSurfacePicker* pPicker = mpMap->GetSurfacePicker();
+  ASSERT_TRUE(pPicker->HasHit());
+  EXPECT_TRUE(pPicker->IsTerrainHit());
+  EXPECT_EQ(pPicker->GetPickedObject(), nullptr);
+  const cVector3f vPlace = pMode->GetCreationPosition();
+  EXPECT_NEAR(vPlace.x, vAt.x, 2 * fPixel);
+  EXPECT_NEAR(vPlace.z, vAt.z, 2 * fPixel);
+  EXPECT_NEAR(vPlace.y, fGround, 0.05f);
+  // The level ground's normal is up: the placement stands straight.
+  const cMatrixf mtx = pPicker->GetSurfaceMatrix();
+  ExpectNear(cVector3f(mtx.m[0][1], mtx.m[1][1], mtx.m[2][1]), cVector3f(0, 1, 0), 1e-3f);
+
+  // The terrain button off: the same spot is no surface.
+  ClickWidget(pWindow->GetTerrainButton());
+  ASSERT_FALSE(pWindow->GetTerrainButton()->IsPressed());
+  MoveToSet(TopToSet(vAt + cVector3f(0.5f, 0, 0)));
+  MoveToSet(TopToSet(vAt));
+  EXPECT_FALSE(pPicker->HasHit());
 }
 
 }  // namespace

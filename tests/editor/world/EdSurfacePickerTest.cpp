@@ -8,6 +8,7 @@
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdSurfacePicker.h"
 #include "editor/world/EdViewport.h"
+#include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/StaticObjectFixture.h"
 
@@ -114,6 +115,64 @@ TEST_F(EdSurfacePickerTest, TheRayMeetsTheNearestStaticObjectAndItsFacesGiveTheB
   EXPECT_FALSE(pLow->CheckSurfaceIntersect(pPicker));
   mpStaticType->SetVisible(true);
   pPicker->SetViewport(nullptr);
+}
+
+// The terrain is a surface too where it is nearer than any mesh, or with no mesh hit within the
+// camera's far clip distance; its hit takes the terrain's normal for the basis.
+TEST_F(EdSurfacePickerTest, TheTerrainCountsWhereItIsNearerThanTheMeshesAndWithinTheFarClip) {
+  cEdSurfacePicker* pPicker = mpWorld->GetSurfacePicker();
+  cEdObjStaticObject* pCube = MakeCube("Cube", 1, cVector3f(0, 0, 0));
+  ASSERT_NE(pCube, nullptr);
+  const float fHalf = std::sqrt(0.5f);
+  mpWorld->mbGround = true;
+  mpWorld->mvGroundNormal = cVector3f(fHalf, fHalf, 0);
+  cCamera camera;
+  camera.SetFarClipPlane(20);
+  cEdViewport viewport(&camera);
+  pPicker->SetViewport(&viewport);
+  pPicker->SetAveragedMode(false);
+  // Per case: the ground's height, terrain included or not, the ray, then the object hit, whether
+  // the terrain was, and the hit point.
+  struct {
+    const char* mpWhat;
+    float mfGround;
+    bool mbInclude;
+    cVector3f mvStart, mvEnd;
+    cEdObjStaticObject* mpHit;
+    bool mbTerrain;
+    cVector3f mvPoint;
+  } vCases[] = {
+      {"ground beside the cube", -2, true, cVector3f(5, 9, 5), cVector3f(5, -9, 5), nullptr, true, cVector3f(5, -2, 5)},
+      {"terrain not a surface", -2, false, cVector3f(5, 9, 5), cVector3f(5, -9, 5), nullptr, false, cVector3f()},
+      {"ground under the cube", -2, true, cVector3f(0.5f, 9, 0.5f), cVector3f(0.5f, -9, 0.5f), pCube, false,
+       cVector3f(0.5f, 1, 0.5f)},
+      {"ground over the cube", 3, true, cVector3f(0.5f, 9, 0.5f), cVector3f(0.5f, -9, 0.5f), pCube, true,
+       cVector3f(0.5f, 3, 0.5f)},
+      // 19 from the ray's start is within the far clip, 21 past it.
+      {"ground within the far clip", -10, true, cVector3f(5, 9, 5), cVector3f(5, -29, 5), nullptr, true,
+       cVector3f(5, -10, 5)},
+      {"ground past the far clip", -12, true, cVector3f(5, 9, 5), cVector3f(5, -29, 5), nullptr, false, cVector3f()},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    mpWorld->mfGroundHeight = c.mfGround;
+    pPicker->SetIncludeTerrain(c.mbInclude);
+    viewport.SetMouseRay(c.mvStart, c.mvEnd);
+    pPicker->SetStale();
+    pPicker->Update();
+    EXPECT_EQ(pPicker->HasHit(), c.mpHit != nullptr || c.mbTerrain);
+    EXPECT_EQ(pPicker->IsTerrainHit(), c.mbTerrain);
+    EXPECT_EQ(pPicker->GetPickedObject(), c.mpHit);
+    if (!pPicker->HasHit()) continue;
+    ExpectNear(pPicker->GetHitPoint(), c.mvPoint);
+    const cMatrixf mtx = pPicker->GetSurfaceMatrix();
+    const cVector3f vUp(mtx.m[0][1], mtx.m[1][1], mtx.m[2][1]);
+    ExpectNear(vUp, c.mbTerrain ? cVector3f(fHalf, fHalf, 0) : cVector3f(0, 1, 0));
+  }
+  pPicker->SetIncludeTerrain(true);
+  pPicker->SetAveragedMode(true);
+  pPicker->SetViewport(nullptr);
+  mpWorld->mbGround = false;
 }
 
 }  // namespace

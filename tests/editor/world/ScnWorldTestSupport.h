@@ -4,6 +4,7 @@
 // world whose types are the root "Object", "Box" and "Lamp" (boxes may carry lamps, lamps carry
 // nothing), with a file format that records exports, and an editor named as the map editor.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,19 @@ class cTestScnWorld : public cStandInScnWorld {
     AddType(pBox);
     AddType(new cBoxType(u"Lamp", "Lamp"));
     AddFileFormat(mpFormat = new cRecordingFormat(this));
+  }
+  // A stand-in terrain: a level ground at the height over |x|, |z| up to 50, with the given normal.
+  bool mbGround = false;
+  float mfGroundHeight = 0;
+  cVector3f mvGroundNormal = cVector3f(0, 1, 0);
+  bool GetTerrainSurfaceHit(const cVector3f& avStart, const cVector3f& avEnd, cVector3f& avPoint,
+                            cVector3f& avNormal) const override {
+    const float fStart = avStart.y - mfGroundHeight, fEnd = avEnd.y - mfGroundHeight;
+    if (!mbGround || fStart < 0 || fEnd > 0 || fStart == fEnd) return false;
+    avPoint = avStart + (avEnd - avStart) * (fStart / (fStart - fEnd));
+    if (std::fabs(avPoint.x) > 50 || std::fabs(avPoint.z) > 50) return false;
+    avNormal = mvGroundNormal;
+    return true;
   }
   // A texture loader that finds nothing, so missing files can be tried without an engine.
   std::vector<tString> mvTexturesAsked;
