@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetTab.h"
@@ -88,6 +90,48 @@ TEST_F(WidgetTabFrameTest, TheFirstTabIsFocusedWithIndexZeroAndLaterTabsStayBehi
   EXPECT_TRUE(pFrame->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(8)));
   EXPECT_EQ(pFrame->GetFocusedTab(), pSecond);
   EXPECT_FALSE(pFrame->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(1)));
+}
+
+// The label row and the page from the skin's sizes: each label as wide as its text plus the
+// label's right and left borders and as high as the upper border, the font and the lower border;
+// the first at the first-tab offset, the next one separation after it; the page's content frame
+// inset by the page corners below the label row, filled by the page background on screen.
+TEST_F(WidgetTabFrameTest, TheLabelsAndThePageTakeTheirSizesFromTheSkinAndTheText) {
+  cWidgetTabFrame* pFrame = MakeFrame(300);
+  cWidgetTab* pFirst = pFrame->AddTab(u"First");
+  cWidgetTab* pSecond = pFrame->AddTab(u"Second");
+  iFontData* pFont = pFrame->GetDefaultFontType();
+  ASSERT_NE(pFont, nullptr);
+  const cVector2f vFont = pFrame->GetDefaultFontSize();
+  const cVector2f vRight = ActiveSize(eGuiSkinGfx_TabLabelBorderRight), vLeft = ActiveSize(eGuiSkinGfx_TabLabelBorderLeft);
+  const cVector2f vUp = ActiveSize(eGuiSkinGfx_TabLabelBorderUp), vDown = ActiveSize(eGuiSkinGfx_TabLabelBorderDown);
+  const float fOffset = mpSkin->GetAttribute(eGuiSkinAttribute_FirstTabOffset).x;
+  const float fSeparation = mpSkin->GetAttribute(eGuiSkinAttribute_TabSeparation).x;
+  const float fW1 = pFont->GetLength(vFont, u"First") + vRight.x + vLeft.x;
+  const float fW2 = pFont->GetLength(vFont, u"Second") + vRight.x + vLeft.x;
+  const float fH = vUp.y + vFont.y + vDown.y;
+  EXPECT_FLOAT_EQ(pFirst->GetLabelRect().w, fW1);
+  EXPECT_FLOAT_EQ(pSecond->GetLabelRect().w, fW2);
+  EXPECT_FLOAT_EQ(pFirst->GetLabelRect().h, fH);
+  EXPECT_FLOAT_EQ(pFirst->GetLabelRect().x, fOffset);
+  EXPECT_FLOAT_EQ(pSecond->GetLabelRect().x, fOffset + fW1 + fSeparation);
+  EXPECT_FLOAT_EQ(pFirst->GetLabelRect().y, 0);
+
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_TabCornerLU), vRU = ActiveSize(eGuiSkinGfx_TabCornerRU);
+  const cVector2f vRD = ActiveSize(eGuiSkinGfx_TabCornerRD);
+  cWidgetFrame* pContent = pFirst->GetContentFrame();
+  EXPECT_FLOAT_EQ(pContent->GetLocalPosition().x, vLU.x);
+  EXPECT_FLOAT_EQ(pContent->GetLocalPosition().y, fH - vDown.y + vLU.y);
+  EXPECT_FLOAT_EQ(pContent->GetSize().x, 300 - vRU.x - vLU.x);
+  EXPECT_FLOAT_EQ(pContent->GetSize().y, 150 - vRD.y - vLU.y - fH);
+
+  Shot();
+  const cColor page = SkinColor(eGuiSkinGfx_TabBackground);
+  const float fX0 = 10 + vLU.x, fY0 = 20 + fH - vDown.y + vLU.y;
+  const float fX1 = fX0 + 300 - vRU.x - vLU.x, fY1 = fY0 + 150 - vRD.y - vLU.y - fH;
+  EXPECT_TRUE(PixelIs(static_cast<int>(std::ceil(fX0)), static_cast<int>(std::ceil(fY0)), page));
+  EXPECT_TRUE(PixelIs(static_cast<int>(fX1) - 1, static_cast<int>(fY1) - 1, page));
+  EXPECT_FALSE(PixelIs(static_cast<int>(fX1) - 1, static_cast<int>(fY1) + 1, page));
 }
 
 TEST_F(WidgetTabFrameTest, AClickOnAVisibleLabelFocusesItsTabAndOneOnThePageDoesNot) {
