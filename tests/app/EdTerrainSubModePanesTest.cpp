@@ -427,6 +427,52 @@ TEST_F(EdTerrainSubModePanesTest, TheDefaultDecalMaterialLoadsWithItsCheckerImag
     EXPECT_EQ(Grey(x, y), lWant) << x << "," << y;
 }
 
+// A new terrain's ground carries the editor's default base material, whose image is plain white so
+// that the ground shows its lighting unchanged; a material chosen and then a new map bring the
+// default back, and the map saves no file for it.
+TEST_F(EdTerrainSubModePanesTest, ANewTerrainsGroundHasTheWhiteDefaultMaterial) {
+  cEdTerrainMaterial* pBase = mpTerrain->GetBaseMaterial();
+  auto ExpectDefault = [&](const char* asWhen) {
+    SCOPED_TRACE(asWhen);
+    cMaterial* pShown = pBase->GetMaterial();
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_NE(pShown->GetName().find("tintwright_default"), tString::npos) << pShown->GetName();
+    EXPECT_EQ(pBase->GetFile(), "");
+    ASSERT_NE(mpTerrain->GetEngineTerrain(), nullptr);
+    EXPECT_EQ(mpTerrain->GetEngineTerrain()->mpBaseMaterial, pShown);
+    iTexture* pDiffuse = pShown->GetTexture(eMaterialTexture_Diffuse);
+    ASSERT_NE(pDiffuse, nullptr);
+    EXPECT_NE(pDiffuse->GetName().find("tintwright_default"), tString::npos);
+  };
+  ExpectDefault("at start");
+  // Every texel of the image is opaque white.
+  const tWString sImage = mpEngine->GetResources()->GetFileSearcher()->GetFilePath("tintwright_default.tga");
+  ASSERT_FALSE(sImage.empty());
+  std::unique_ptr<cBitmap> pBitmap(mpEngine->GetResources()->GetBitmapLoaderHandler()->LoadBitmap(sImage, 0, 0));
+  ASSERT_NE(pBitmap, nullptr);
+  ASSERT_GT(pBitmap->GetWidth(), 0);
+  const int lBytes = pBitmap->GetBytesPerPixel();
+  ASSERT_EQ(lBytes, 4);
+  const unsigned char* pData = pBitmap->GetData(0, 0)->mpData;
+  int lNotWhite = 0;
+  for (int i = 0; i < pBitmap->GetWidth() * pBitmap->GetHeight() * lBytes; ++i) lNotWhite += pData[i] != 255;
+  EXPECT_EQ(lNotWhite, 0);
+
+  mHome.Folder().Write("tdefault/ground.mat",
+                       R"(<Material><Main Type="terrain" /><TextureUnits><Diffuse File="ground.dds" /></TextureUnits></Material>)");
+  ASSERT_TRUE(test::SaveSolidDds(mHome.Folder().Path("tdefault/ground.dds"), 90, 120, 60));
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("tdefault"), false);
+  ChooseSubMode(1);
+  auto* pPane = Pane<cTextureSubModePane>(1);
+  ASSERT_NE(pPane, nullptr);
+  pPane->GetTabFrame()->SetFocusedTabByIndex(0);
+  Frame({});
+  TypeInto(pPane->GetBaseMaterialPane()->GetFileInput()->GetInputWidget(), "ground.mat");
+  ASSERT_NE(pBase->GetMaterial()->GetName().find("ground"), tString::npos);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ExpectDefault("after a new map");
+}
+
 // Every field of the texture and undergrowth panes typed through the window, saved in each
 // format, the map emptied and opened again: each value is back in the terrain and its pane, and
 // the base material on the ground.
