@@ -535,7 +535,7 @@ TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAga
   cEdTerrainMaterial* pMaterial = mpTerrain->GetBaseMaterial();
   cEdTerrainDetailTexture* pDetail = mpTerrain->GetDetailTexture(0);
   const std::vector<cField> vFields = {
-      {"base file", [&] { return pMaterial->GetFile(); }, "ground.mat"},
+      {"base file", [&] { return pMaterial->GetFile(); }, "ground.mat", Stored("ground.mat")},
       {"base tile amount", [&] { return Text(pMaterial->GetTileAmount()); }, Text(0.75f)},
       {"base height-map scale", [&] { return Text(pMaterial->GetHeightMapScale()); }, Text(0.125f)},
       {"base detail amount",
