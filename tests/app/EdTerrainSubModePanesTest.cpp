@@ -60,6 +60,8 @@
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "engine/scene/Terrain.h"
@@ -561,10 +563,24 @@ TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAga
   for (const cField& field : vFields) EXPECT_EQ(field.mValue(), field.msWant) << field.msName << ", as typed";
 
   auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+  // The engine reads a terrain's materials only where the terrain is on.
+  mpTerrain->SetActive(true);
   for (const char* sFile : {"fields.map", "fields.vkm"}) {
     SCOPED_TRACE(sFile);
     const tWString sPath = cString::To16Char((mHome.Folder().Root() / "work" / sFile).string());
     ASSERT_TRUE(pMap->Save(sPath));
+    // The engine's load finds the base material from the stored file name (and the terrain's
+    // images beside the map, so the map's folder is one of its resource folders).
+    mpEngine->GetResources()->AddResourceDir(cString::To16Char((mHome.Folder().Root() / "work").string()), false);
+    if (cWorld* pLoaded = mpEngine->GetResources()->GetWorldLoaderHandler()->LoadWorld(sPath, 0, nullptr)) {
+      cTerrain* pLoadedTerrain = pLoaded->GetTerrain();
+      EXPECT_TRUE(pLoadedTerrain && pLoadedTerrain->mpBaseMaterial &&
+                  pLoadedTerrain->mpBaseMaterial->GetName().find("ground") != tString::npos)
+          << (pLoadedTerrain ? (pLoadedTerrain->mpBaseMaterial ? pLoadedTerrain->mpBaseMaterial->GetName() : "no material") : "no terrain");
+      mpEngine->GetScene()->DestroyWorld(pLoaded);
+    } else {
+      ADD_FAILURE() << "the engine did not load the map";
+    }
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     ASSERT_EQ(pMaterial->GetFile(), "");
     ASSERT_TRUE(pMap->Load(sPath));
