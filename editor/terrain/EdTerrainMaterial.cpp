@@ -1,6 +1,7 @@
 #include "editor/terrain/EdTerrainMaterial.h"
 
 #include "editor/framework/EdLoader.h"
+#include "editor/framework/Editor.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainActions.h"
 #include "editor/terrain/EdTerrainBlendLayer.h"
@@ -9,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/TerrainBlendLayer.h"
+#include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
 
 namespace vyke {
@@ -136,7 +138,12 @@ void cEdTerrainMaterial::SaveToElement(cXmlElement* apElement) const {
   if (apElement == nullptr) return;
   cXmlElement* pElem = IsBaseMaterial() ? apElement : apElement->CreateChildElement("Material");
   const tString sPrefix = IsBaseMaterial() ? "BaseMaterial" : "";
-  pElem->SetAttributeString(sPrefix + "File", msFile);
+  // Written as the editor stores a found file (relative to its working folder); a name the
+  // resources don't find is written as it is.
+  iEditor* pEditor = mpEdTerrain->GetEditor();
+  pElem->SetAttributeString(sPrefix + "File", pEditor && !msFile.empty()
+                                                  ? cString::To8Char(pEditor->GetRelativePath(cString::To16Char(msFile)))
+                                                  : msFile);
   pElem->SetAttributeFloat(sPrefix + "TileAmount", mfTileAmount);
   pElem->SetAttributeFloat(sPrefix + "StartFadeValue", mfStartFadeValue);
   pElem->SetAttributeVector3f(sPrefix + "DetailTextureAmount", mvDetailTextureAmount);

@@ -60,6 +60,8 @@
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
 #include "engine/scene/Terrain.h"
@@ -427,6 +429,52 @@ TEST_F(EdTerrainSubModePanesTest, TheDefaultDecalMaterialLoadsWithItsCheckerImag
     EXPECT_EQ(Grey(x, y), lWant) << x << "," << y;
 }
 
+// A new terrain's ground carries the editor's default base material, whose image is plain white so
+// that the ground shows its lighting unchanged; a material chosen and then a new map bring the
+// default back, and the map saves no file for it.
+TEST_F(EdTerrainSubModePanesTest, ANewTerrainsGroundHasTheWhiteDefaultMaterial) {
+  cEdTerrainMaterial* pBase = mpTerrain->GetBaseMaterial();
+  auto ExpectDefault = [&](const char* asWhen) {
+    SCOPED_TRACE(asWhen);
+    cMaterial* pShown = pBase->GetMaterial();
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_NE(pShown->GetName().find("tintwright_default"), tString::npos) << pShown->GetName();
+    EXPECT_EQ(pBase->GetFile(), "");
+    ASSERT_NE(mpTerrain->GetEngineTerrain(), nullptr);
+    EXPECT_EQ(mpTerrain->GetEngineTerrain()->mpBaseMaterial, pShown);
+    iTexture* pDiffuse = pShown->GetTexture(eMaterialTexture_Diffuse);
+    ASSERT_NE(pDiffuse, nullptr);
+    EXPECT_NE(pDiffuse->GetName().find("tintwright_default"), tString::npos);
+  };
+  ExpectDefault("at start");
+  // Every texel of the image is opaque white.
+  const tWString sImage = mpEngine->GetResources()->GetFileSearcher()->GetFilePath("tintwright_default.tga");
+  ASSERT_FALSE(sImage.empty());
+  std::unique_ptr<cBitmap> pBitmap(mpEngine->GetResources()->GetBitmapLoaderHandler()->LoadBitmap(sImage, 0, 0));
+  ASSERT_NE(pBitmap, nullptr);
+  ASSERT_GT(pBitmap->GetWidth(), 0);
+  const int lBytes = pBitmap->GetBytesPerPixel();
+  ASSERT_EQ(lBytes, 4);
+  const unsigned char* pData = pBitmap->GetData(0, 0)->mpData;
+  int lNotWhite = 0;
+  for (int i = 0; i < pBitmap->GetWidth() * pBitmap->GetHeight() * lBytes; ++i) lNotWhite += pData[i] != 255;
+  EXPECT_EQ(lNotWhite, 0);
+
+  mHome.Folder().Write("tdefault/ground.mat",
+                       R"(<Material><Main Type="terrain" /><TextureUnits><Diffuse File="ground.dds" /></TextureUnits></Material>)");
+  ASSERT_TRUE(test::SaveSolidDds(mHome.Folder().Path("tdefault/ground.dds"), 90, 120, 60));
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("tdefault"), false);
+  ChooseSubMode(1);
+  auto* pPane = Pane<cTextureSubModePane>(1);
+  ASSERT_NE(pPane, nullptr);
+  pPane->GetTabFrame()->SetFocusedTabByIndex(0);
+  Frame({});
+  TypeInto(pPane->GetBaseMaterialPane()->GetFileInput()->GetInputWidget(), "ground.mat");
+  ASSERT_NE(pBase->GetMaterial()->GetName().find("ground"), tString::npos);
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ExpectDefault("after a new map");
+}
+
 // Every field of the texture and undergrowth panes typed through the window, saved in each
 // format, the map emptied and opened again: each value is back in the terrain and its pane, and
 // the base material on the ground.
@@ -489,7 +537,7 @@ TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAga
   cEdTerrainMaterial* pMaterial = mpTerrain->GetBaseMaterial();
   cEdTerrainDetailTexture* pDetail = mpTerrain->GetDetailTexture(0);
   const std::vector<cField> vFields = {
-      {"base file", [&] { return pMaterial->GetFile(); }, "ground.mat"},
+      {"base file", [&] { return pMaterial->GetFile(); }, "ground.mat", Stored("ground.mat")},
       {"base tile amount", [&] { return Text(pMaterial->GetTileAmount()); }, Text(0.75f)},
       {"base height-map scale", [&] { return Text(pMaterial->GetHeightMapScale()); }, Text(0.125f)},
       {"base detail amount",
@@ -515,10 +563,24 @@ TEST_F(EdTerrainSubModePanesTest, EveryTypedFieldIsSavedInBothFormatsAndOpensAga
   for (const cField& field : vFields) EXPECT_EQ(field.mValue(), field.msWant) << field.msName << ", as typed";
 
   auto* pMap = dynamic_cast<cVykeMap*>(mpEditor->GetWorld());
+  // The engine reads a terrain's materials only where the terrain is on.
+  mpTerrain->SetActive(true);
   for (const char* sFile : {"fields.map", "fields.vkm"}) {
     SCOPED_TRACE(sFile);
     const tWString sPath = cString::To16Char((mHome.Folder().Root() / "work" / sFile).string());
     ASSERT_TRUE(pMap->Save(sPath));
+    // The engine's load finds the base material from the stored file name (and the terrain's
+    // images beside the map, so the map's folder is one of its resource folders).
+    mpEngine->GetResources()->AddResourceDir(cString::To16Char((mHome.Folder().Root() / "work").string()), false);
+    if (cWorld* pLoaded = mpEngine->GetResources()->GetWorldLoaderHandler()->LoadWorld(sPath, 0, nullptr)) {
+      cTerrain* pLoadedTerrain = pLoaded->GetTerrain();
+      EXPECT_TRUE(pLoadedTerrain && pLoadedTerrain->mpBaseMaterial &&
+                  pLoadedTerrain->mpBaseMaterial->GetName().find("ground") != tString::npos)
+          << (pLoadedTerrain ? (pLoadedTerrain->mpBaseMaterial ? pLoadedTerrain->mpBaseMaterial->GetName() : "no material") : "no terrain");
+      mpEngine->GetScene()->DestroyWorld(pLoaded);
+    } else {
+      ADD_FAILURE() << "the engine did not load the map";
+    }
     mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
     ASSERT_EQ(pMaterial->GetFile(), "");
     ASSERT_TRUE(pMap->Load(sPath));

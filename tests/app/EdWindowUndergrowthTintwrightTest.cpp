@@ -151,6 +151,10 @@ TEST_F(EdWindowUndergrowthTintwrightTest, TheWindowLaysOutItsGroupsAndRendersIts
   ASSERT_NE(pTerrain, nullptr);
   EXPECT_EQ(pTerrain->GetHeightMapSize(), 8);
   EXPECT_EQ(pTerrain->GetUnitSize(), 2);
+  // The ground under the plants is the map terrain's default material.
+  ASSERT_NE(pTerrain->mpBaseMaterial, nullptr);
+  EXPECT_NE(pTerrain->mpBaseMaterial->GetName().find("tintwright_default"), tString::npos)
+      << pTerrain->mpBaseMaterial->GetName();
   ASSERT_NE(pWindow->GetPreviewArea(), nullptr);
   EXPECT_EQ(pWindow->GetPreviewArea()->GetRadius(), 4);
   EXPECT_EQ(pWindow->GetPreviewMaterial()->GetName(), "Preview");

@@ -71,6 +71,8 @@ TEST_F(MapwrightStartLogTest, EveryImageLoadsAndTheGeneratorSaysItExitsOnlyAtThe
     const std::string sLog = Log();
     ASSERT_NE(sLog.find("Game Running"), std::string::npos) << sLog;
     EXPECT_EQ(LinesWith(sLog, "Couldn't load"), "");
+    // Nothing the start-up loads or builds fails, the new terrain's default ground included.
+    EXPECT_EQ(LinesWith(sLog, "ERROR"), "");
     EXPECT_EQ(Count(sLog, "Exiting Generate Module"), 0u) << "while nothing exits";
   });
   // Each kind placed as its user places it: the mode from the sidebar, a sub-type picked in its

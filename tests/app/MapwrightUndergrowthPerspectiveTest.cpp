@@ -1,6 +1,7 @@
 // An undergrowth circle dragged in the perspective view of the running editor, input sent through
 // the X server to its window: its radius is the ground distance the drag spans, worked out from
-// the view's camera, it comes back so from the saved level, and its outline shows in the view.
+// the view's camera, it comes back so from the saved level, and its outline shows in the view; a
+// selected terrain decal shows its square as white lines.
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,69 @@ TEST_F(MapwrightUndergrowthPerspectiveTest, AClickOnTheGroundOrABoxSelectsTheTer
   MoveTo(ViewportPoint(mpView, 0.75f, 0.8f));
   Button(1, false);
   Selected("the box", true, false);
+  RunScript();
+}
+
+// A terrain decal selected with a click shows its square on the ground as white lines: the unit
+// square through the decal's matrix (turned by minus its angle about y, scaled by its size, at its
+// position); unselected it has none.
+TEST_F(MapwrightUndergrowthPerspectiveTest, ASelectedDecalShowsItsSquareAsWhiteLines) {
+  auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  ASSERT_NE(pSelect, nullptr);
+  const cVector2f vAt = ViewportPoint(mpView, 0.5f, 0.7f);
+  cEdTerrainDecal* pDecal = nullptr;
+  cVector3f vCentre;
+  cVector2f vSize;
+  const float fAngle = 0.5f;
+  Do([&] {
+    Terrain()->SetActive(true);
+    mpEditor->GetEditModeHandler()->SetActiveEditMode(pSelect);
+    cVector3f vSide;
+    ASSERT_TRUE(GroundUnder(vAt, vCentre));
+    ASSERT_TRUE(GroundUnder(ViewportPoint(mpView, 0.62f, 0.7f), vSide));
+    const float fWidth = std::hypot(vSide.x - vCentre.x, vSide.z - vCentre.z);
+    ASSERT_GT(fWidth, 0.0f);
+    vSize = cVector2f(2 * fWidth, 1.5f * fWidth);
+    iEdObjectType* pType = mpMap->GetTypeByName(u"TerrainDecal");
+    ASSERT_NE(pType, nullptr);
+    pDecal = dynamic_cast<cEdTerrainDecal*>(test::CreateFinishedObject(pType->CreateData(), mpMap->GetMainObjectContainer()));
+    ASSERT_NE(pDecal, nullptr);
+    // A material that does not load leaves the decal undrawn: only its lines show on the ground.
+    pDecal->SetMaterial("no_such_decal.mat");
+    pDecal->SetDecalPosition(cVector2f(vCentre.x, vCentre.z));
+    pDecal->SetDecalSize(vSize);
+    pDecal->SetDecalAngle(fAngle);
+  });
+  Frames(3);
+  // Points of the square's edges and its middle, from the local square (-0.5 to 0.5).
+  auto OnGround = [&](float afU, float afV) {
+    const float c = std::cos(-fAngle), s = std::sin(-fAngle);
+    const float x = afU * vSize.x, z = afV * vSize.y;
+    return cVector3f(vCentre.x + c * x + s * z, 0.05f, vCentre.z - s * x + c * z);
+  };
+  auto Check = [&](bool abSelected) {
+    Do([&, abSelected] {
+      std::vector<cVector3f> vEdges;
+      for (float t : {-0.3f, 0.0f, 0.3f})
+        for (const cVector2f& v : {cVector2f(t, -0.5f), cVector2f(0.5f, t), cVector2f(t, 0.5f), cVector2f(-0.5f, t)})
+          vEdges.push_back(OnGround(v.x, v.y));
+      ASSERT_EQ(pSelect->GetSelection()->HasObject(pDecal), abSelected);
+      Shot();
+      const float fGround = Brightest(SetPosOf(OnGround(0.2f, 0.15f)), 1);
+      for (const cVector3f& vPoint : vEdges) {
+        const float fLine = Brightest(SetPosOf(vPoint), 3);
+        if (abSelected) {
+          EXPECT_GT(fLine, fGround + 0.1f) << "no white line at " << vPoint.x << "," << vPoint.z;
+        } else {
+          EXPECT_LT(fLine, fGround + 0.05f) << "a line while unselected at " << vPoint.x << "," << vPoint.z;
+        }
+      }
+    });
+  };
+  Check(false);
+  Click(vAt);
+  Frames(3);
+  Check(true);
   RunScript();
 }
 

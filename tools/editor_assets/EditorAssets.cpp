@@ -175,6 +175,13 @@ cBitmap* cEditorAssets::CreateDefaultTerrainDecalImage() {
   return pBitmap;
 }
 
+cBitmap* cEditorAssets::CreateDefaultTerrainImage() {
+  auto* pBitmap = new cBitmap();
+  pBitmap->CreateData(cVector3l(kTerrainImageSize, kTerrainImageSize, 1), ePixelFormat_RGBA);
+  pBitmap->Clear(cColor(1, 1, 1, 1), 0, 0);
+  return pBitmap;
+}
+
 const tStringVec& cEditorAssets::ObjectIconNames() {
   static const tStringVec kNames = {"Area",      "BatchArea", "BB",         "Decal",     "ExposureArea",
                                     "Flare",     "FogArea",   "Light",      "LightBox",  "LightMask",
@@ -296,6 +303,12 @@ bool cEditorAssets::WriteAll(const tWString& asFolder) {
   std::unique_ptr<cBitmap> pDecal(CreateDefaultTerrainDecalImage());
   if (!writer.SaveBitmap(pDecal.get(), sDecal, 0)) {
     Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sDecal).c_str());
+    bOk = false;
+  }
+  const tWString sTerrain = asFolder + u"/tintwright_default.tga";
+  std::unique_ptr<cBitmap> pTerrain(CreateDefaultTerrainImage());
+  if (!writer.SaveBitmap(pTerrain.get(), sTerrain, 0)) {
+    Error("Could not write the editor image '%s'\n", cSystem::WideToUtf8(sTerrain).c_str());
     bOk = false;
   }
   return cGizmoMeshes::WriteAll(asFolder) && bOk;

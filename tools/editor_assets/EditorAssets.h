@@ -40,6 +40,11 @@ class cEditorAssets {
   // squares in light (0.75) and dark (0.4) grey inside a white frame 2 texels wide.
   static constexpr int kDecalImageSize = 64;
   static cBitmap* CreateDefaultTerrainDecalImage();
+  // "tintwright_default.tga", the image of the terrain's default base material
+  // "editor/textures/tintwright_default.mat": 16 x 16, opaque white, so a new terrain's ground
+  // shows its lighting and the painted colours unchanged.
+  static constexpr int kTerrainImageSize = 16;
+  static cBitmap* CreateDefaultTerrainImage();
   // The icon names the object kinds ask for.
   static const tStringVec& ObjectIconNames();
   // White on transparent, so that the colour an icon is drawn in tints it; the selected image is
