@@ -208,10 +208,17 @@ bool cEdModPool::ResolveDependencies() {
 
 bool cEdModPool::FindAvailableMods() {
   tWStringVec vFolders;
-  if (mpHelper) {
+  iEdModHelper* pHelper = mpHelper;
+  std::unique_ptr<cEdModHelperProgram> pProgram;
+  if (pHelper == nullptr && cSystem::FileExists(kItemFetchProgram)) {
+    // Started in the working folder, which is the editor's own; waited for until it ends.
+    pProgram = std::make_unique<cEdModHelperProgram>(kItemFetchProgram, u".", cEdModHelperProgram::kNoTimeOut);
+    pHelper = pProgram.get();
+  }
+  if (pHelper) {
     Log("Fetching Steam Workshop items...");
     tWStringVec vItems;
-    mpHelper->ListItemFolders(msItemFetchLogPath, vItems);
+    pHelper->ListItemFolders(msItemFetchLogPath, vItems);
     Log("%d items found\n", static_cast<int>(vItems.size()));
     vFolders.insert(vFolders.end(), vItems.begin(), vItems.end());
   }
