@@ -244,7 +244,10 @@ bool cEdModPool::FindAvailableMods() {
 namespace {
 
 // One step of the walk: the mod's dependencies that are not listed yet, each after its own.
-// A finished mod has no cycle below it, so skipping it loses no cycle error.
+// A dependency reached along a second path is not walked and listed again: repeating it per
+// path doubled the list (and the walk) with each level of shared dependencies, and reading a
+// resource-directory file again after a mod that needs it let it override that mod. A finished mod has no cycle below
+// it, so skipping it loses no cycle error.
 bool WalkDependencies(cEdModInfo* apMod, cEdModPool::tModList& alstOut, cEdModPool::tModList& alstVisiting,
                       std::unordered_set<const cEdModInfo*>& asetListed, tString& asError) {
   alstVisiting.push_back(apMod);
