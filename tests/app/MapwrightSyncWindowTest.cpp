@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -240,6 +242,19 @@ TEST_F(MapwrightSyncWindowTest, CommitModeUpdatesMergesReportsAndCommitsTheTyped
   EXPECT_TRUE(Seen(sync.At(495, 293), kButtonFace));
   // The client's output is in "SVN output", in its light grey.
   EXPECT_TRUE(Bright(sync.At(15, 330), sync.At(580, 470)));
+  // Its text is drawn in (0.8, 0.8, 0.8): the brightest grey pixel of the list (the selected last
+  // line is drawn in other colours), 2 below the label at 310 (13 high), left of its scroll bar.
+  {
+    auto pShot = Shot();
+    float fBrightest = 0;
+    for (int y = 310 + 13 + 2 + 2; y < 310 + 13 + 2 + 150 - 2; ++y)
+      for (int x = 12; x < 10 + 580 - 20; ++x) {
+        const auto at = sync.At(x, y);
+        const cRgb c = pShot->At(at.first, at.second);
+        if (std::fabs(c.r - c.b) < 0.03f && std::fabs(c.r - c.g) < 0.03f) fBrightest = std::max(fBrightest, c.r);
+      }
+    EXPECT_NEAR(fBrightest, 0.8f, 0.04f);
+  }
   // The crate moved by the other user is in the map and its file.
   EXPECT_NE(ReadText(Mine() / "level.vkm_StaticObject").find("WorldPos=\"5 0 0\""), std::string::npos);
 
