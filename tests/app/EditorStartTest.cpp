@@ -237,7 +237,8 @@ TEST_F(EditorStartTest, ModDependenciesThatCannotBeResolvedAreFatal) {
 // The installed items of the distribution service come from the listing program beside the
 // editor, when it is there: started in the editor's folder with the home folder's log path as
 // its argument, its folders (backslashes and CR LF line ends too) found before the local mods,
-// which replace an item of their UID. Without the program only the local mods are searched.
+// which replace an item of their UID. Without the program only the local mods are searched; one
+// that prints nothing finds no item.
 TEST_F(EditorStartTest, TheItemListingProgramBesideTheEditorNamesInstalledMods) {
   const fs::path item = mDir / "workshop" / "item one";
   const fs::path shared = mDir / "workshop" / "shared";
@@ -257,6 +258,12 @@ TEST_F(EditorStartTest, TheItemListingProgramBesideTheEditorNamesInstalledMods) 
   EXPECT_NE(Log().find("Could not find mod with UID 'vyke.item' in pool"), std::string::npos) << Log();
 
   const fs::path program = Install() / "Brackwell.exe";
+  // A program that prints nothing: the count follows the first part of the line directly.
+  WriteText(program, "#!/bin/sh\n");
+  fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(Log().find("Fetching Steam Workshop items...0 items found\n"), std::string::npos) << Log();
+
   WriteText(program, "#!/bin/sh\npwd > '" + (mDir / "cwd.txt").string() + "'\necho \"$#:$1\" > '" +
                          (mDir / "args.txt").string() + "'\ncat '" + (mDir / "items.txt").string() + "'\n");
   fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
