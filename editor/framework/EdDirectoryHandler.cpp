@@ -118,7 +118,7 @@ void cEdDirectoryHandler::ApplyPendingLookupDirs() {
 }
 
 void cEdDirectoryHandler::LoadLookupDirFiles() {
-  for (const tWString& sEntry : mvModFolders) {
+  for (const tWString& sEntry : mvModEntryPaths) {
     tWString sBase = cString::AddSlashAtEndW(cString::GetFilePathW(sEntry), u'/');
     tWString sFile = sBase + u"editor/lookupdirs.cfg";
     if (!cSystem::FileExists(sFile)) continue;
@@ -146,9 +146,9 @@ void cEdDirectoryHandler::LoadLookupDirFiles() {
   ApplyPendingLookupDirs();
 }
 
-void cEdDirectoryHandler::SetModFolders(const tWStringVec& avFolders) {
-  mvModFolders = avFolders;
-  for (const tWString& sEntry : mvModFolders) {
+void cEdDirectoryHandler::SetModEntryPaths(const tWStringVec& avEntryPaths) {
+  mvModEntryPaths = avEntryPaths;
+  for (const tWString& sEntry : mvModEntryPaths) {
     tWString sBase = cString::AddSlashAtEndW(cString::GetFilePathW(sEntry), u'/');
     if (cSystem::FolderExists(sBase + u"editor")) AddLookupDir(kResourceOnlyCategory, sBase + u"editor", true, false);
   }

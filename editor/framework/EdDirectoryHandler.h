@@ -38,9 +38,12 @@ class cEdDirectoryHandler : public iEdModule {
   void ApplyPendingLookupDirs();
   // Reads "editor/lookupdirs.cfg" of every mod folder.
   void LoadLookupDirFiles();
-  // The work-in-progress mod's entries; each one's "editor" folder becomes a resource folder.
-  void SetModFolders(const tWStringVec& avFolders);
-  const tWStringVec& GetModFolders() const { return mvModFolders; }
+  // The entry files of the work-in-progress mod and the mods it needs, dependencies first; each
+  // mod folder's "editor" folder becomes a resource folder.
+  void SetModEntryPaths(const tWStringVec& avEntryPaths);
+  const tWStringVec& GetModEntryPaths() const { return mvModEntryPaths; }
+  void SetWIPModEntryPath(const tWString& asEntryPath) { msWIPModEntryPath = asEntryPath; }
+  const tWString& GetWIPModEntryPath() const { return msWIPModEntryPath; }
 
   // The first folder of the category, an empty string when it has none.
   const tWString& GetLookupDir(int alCategory) const;
@@ -70,7 +73,8 @@ class cEdDirectoryHandler : public iEdModule {
   tWString msWorkingDir;
   tWStringVec mvWorkingDirParts;
   std::map<int, tString> m_mapCategoryNames;
-  tWStringVec mvModFolders;
+  tWStringVec mvModEntryPaths;
+  tWString msWIPModEntryPath;
   // HomeDir, SessionDir, TempDir, ThumbnailsDir and LogHistoryDir as configured.
   tWString msHomeDirName, msSessionDirName, msTempDirName, msThumbnailDirName, msLogHistoryDirName;
   tWString msDocumentsDir;

@@ -24,7 +24,7 @@ bool cEdModHelperProgram::ListItemFolders(const tWString& asLogPath, tWStringVec
   }
   // The wait reads the pipe as the helper writes; at the time-out the helper and whatever it
   // started are killed.
-  if (!pProcess->Finish(static_cast<uint32_t>(mlTimeOutMs < 0 ? 0 : mlTimeOutMs))) {
+  if (!pProcess->Finish(mlTimeOutMs < 0 ? iProcess::kInfinite : static_cast<uint32_t>(mlTimeOutMs))) {
     Error("The mod helper '%s' did not end within %d ms and was stopped\n", cSystem::WideToUtf8(msProgram).c_str(),
           mlTimeOutMs);
   }

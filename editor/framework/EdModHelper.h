@@ -2,7 +2,8 @@
 
 // iEdModHelper: what lists the folders of the mod items installed through the game's
 // distribution service. The mod pool asks it during start-up; there is none unless one is
-// configured. cEdModHelperProgram asks an outside program, which prints one folder per line.
+// configured, or the listing program of the editor's own folder when it is there.
+// cEdModHelperProgram asks an outside program, which prints one folder per line.
 
 #include "engine/system/SystemTypes.h"
 
@@ -17,8 +18,11 @@ class iEdModHelper {
 
 class cEdModHelperProgram : public iEdModHelper {
  public:
+  // Waits for the program however long it takes.
+  static constexpr int kNoTimeOut = -1;
+
   // The program gets the log path as its one argument and runs in the working folder given;
-  // one still running after the time-out is killed.
+  // one still running after the time-out is killed (never with kNoTimeOut).
   cEdModHelperProgram(const tWString& asProgram, const tWString& asWorkingFolder, int alTimeOutMs = 30000)
       : msProgram(asProgram), msWorkingFolder(asWorkingFolder), mlTimeOutMs(alTimeOutMs) {}
 

@@ -208,10 +208,17 @@ bool cEdModPool::ResolveDependencies() {
 
 bool cEdModPool::FindAvailableMods() {
   tWStringVec vFolders;
-  if (mpHelper) {
+  iEdModHelper* pHelper = mpHelper;
+  std::unique_ptr<cEdModHelperProgram> pProgram;
+  if (pHelper == nullptr && cSystem::FileExists(kItemFetchProgram)) {
+    // Started in the working folder, which is the editor's own; waited for until it ends.
+    pProgram = std::make_unique<cEdModHelperProgram>(kItemFetchProgram, u".", cEdModHelperProgram::kNoTimeOut);
+    pHelper = pProgram.get();
+  }
+  if (pHelper) {
     Log("Fetching Steam Workshop items...");
     tWStringVec vItems;
-    mpHelper->ListItemFolders(msItemFetchLogPath, vItems);
+    pHelper->ListItemFolders(msItemFetchLogPath, vItems);
     Log("%d items found\n", static_cast<int>(vItems.size()));
     vFolders.insert(vFolders.end(), vItems.begin(), vItems.end());
   }
@@ -237,7 +244,10 @@ bool cEdModPool::FindAvailableMods() {
 namespace {
 
 // One step of the walk: the mod's dependencies that are not listed yet, each after its own.
-// A finished mod has no cycle below it, so skipping it loses no cycle error.
+// A dependency reached along a second path is not walked and listed again: repeating it per
+// path doubled the list (and the walk) with each level of shared dependencies, and reading a
+// resource-directory file again after a mod that needs it let it override that mod. A finished mod has no cycle below
+// it, so skipping it loses no cycle error.
 bool WalkDependencies(cEdModInfo* apMod, cEdModPool::tModList& alstOut, cEdModPool::tModList& alstVisiting,
                       std::unordered_set<const cEdModInfo*>& asetListed, tString& asError) {
   alstVisiting.push_back(apMod);

@@ -77,9 +77,13 @@ class cEdModPool {
   cEdModPool(const cEdModPool&) = delete;
   cEdModPool& operator=(const cEdModPool&) = delete;
 
+  // The program of the working folder that lists the installed items, asked when no helper is
+  // set and the file is there.
+  static constexpr const char16_t* kItemFetchProgram = u"Brackwell.exe";
+
   // Registers every installed mod with a valid entry file and a UID: the helper's item folders
-  // first, then the sub-folders of the "mods" folder of the working folder; then resolves
-  // the whole pool.
+  // first (without a helper, those kItemFetchProgram prints), then the sub-folders of the
+  // "mods" folder of the working folder; then resolves the whole pool.
   bool FindAvailableMods();
   // The former name of FindAvailableMods.
   bool AddAllAvailableMods() { return FindAvailableMods(); }
@@ -103,7 +107,7 @@ class cEdModPool {
   const tWString& GetErrorText() const { return msErrorText; }
   void SetItemFetchLogPath(const tWString& asPath) { msItemFetchLogPath = asPath; }
   const tWString& GetItemFetchLogPath() const { return msItemFetchLogPath; }
-  // The helper that lists installed items; none by default. Not owned.
+  // The helper that lists installed items, in place of kItemFetchProgram. Not owned.
   void SetModHelper(iEdModHelper* apHelper) { mpHelper = apHelper; }
   // The folder whose sub-folders are the local mods; the working folder's "mods/" by default.
   void SetLocalModsFolder(const tWString& asFolder) { msLocalModsFolder = asFolder; }

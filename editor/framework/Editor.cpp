@@ -538,14 +538,15 @@ void iEditor::SetUpWorkInProgressMod(cEngineInitVars& aVars) {
 
   vMods.push_back(pMod);
   vMods.erase(std::unique(vMods.begin(), vMods.end()), vMods.end());
-  tWStringVec vFolders;
+  tWStringVec vEntryPaths;
   for (cEdModInfo* pEntry : vMods) {
-    vFolders.push_back(pEntry->GetFolderPath());
+    vEntryPaths.push_back(pEntry->GetEntryFilePath());
     // One entry per mod, in the mods' order: a mod without resource folders adds an empty one,
     // which the engine passes over.
     aVars.mvExtraResourceDirsFiles.push_back(pEntry->GetResourcesConfigPath());
   }
-  mpDirectoryHandler->SetModFolders(vFolders);
+  mpDirectoryHandler->SetWIPModEntryPath(pMod->GetEntryFilePath());
+  mpDirectoryHandler->SetModEntryPaths(vEntryPaths);
   AppendToCaption(" (Working on Mod)");
 }
 

@@ -86,7 +86,7 @@ void cEdWindowSync::OnCreateLayout() {
   cWidgetLabel* pOutputLabel =
       pSet->CreateWidgetLabel(cVector3f(10, 310, 0.1f), cVector2f(-1, -1), u"SVN output", pBG);
   mpOutput = pSet->CreateWidgetListBox(
-      cVector3f(10, pOutputLabel->GetLocalPosition().y + pOutputLabel->GetSize().y + 2, 1.1f), cVector2f(580, 150),
+      cVector3f(10, pOutputLabel->GetLocalPosition().y + pOutputLabel->GetSize().y + 2, 0.1f), cVector2f(580, 150),
       pBG, "SVN output");
   mpOutput->SetDefaultFontColor(cColor(0.8f, 0.8f, 0.8f, 1));
 }

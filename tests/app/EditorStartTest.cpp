@@ -234,6 +234,52 @@ TEST_F(EditorStartTest, ModDependenciesThatCannotBeResolvedAreFatal) {
   fs::remove_all(Install() / "mods");
 }
 
+// The installed items of the distribution service come from the listing program beside the
+// editor, when it is there: started in the editor's folder with the home folder's log path as
+// its argument, its folders (backslashes and CR LF line ends too) found before the local mods,
+// which replace an item of their UID. Without the program only the local mods are searched; one
+// that prints nothing finds no item.
+TEST_F(EditorStartTest, TheItemListingProgramBesideTheEditorNamesInstalledMods) {
+  const fs::path item = mDir / "workshop" / "item one";
+  const fs::path shared = mDir / "workshop" / "shared";
+  WriteText(item / "entry.vkc", "<Mod Type=\"addon\" UID=\"vyke.item\" Dependencies=\"vyke.shared\" />");
+  WriteText(shared / "entry.vkc", "<Mod Type=\"addon\" UID=\"vyke.shared\" />");
+  WriteText(Install() / "mods" / "shared" / "entry.vkc", "<Mod Type=\"addon\" UID=\"vyke.shared\" />");
+  std::string sItemWin = item.string();
+  for (char& c : sItemWin) c = c == '/' ? '\\' : c;
+  WriteText(mDir / "items.txt", sItemWin + "\r\n" + shared.string() + "\n");
+  const fs::path wip = mDir / "wip" / "needy" / "entry.xml";
+  WriteText(wip, "<Mod Type=\"addon\" UID=\"vyke.needy\" Dependencies=\"vyke.item\" />");
+  WriteText(EditorHome(Home()) / "WIPmod.cfg", "<WIPmod Path=\"" + wip.string() + "\" />");
+
+  // No program: the item is not found, so the work-in-progress mod cannot be resolved.
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Log().find("Fetching Steam Workshop items"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Could not find mod with UID 'vyke.item' in pool"), std::string::npos) << Log();
+
+  const fs::path program = Install() / "Brackwell.exe";
+  // A program that prints nothing: the count follows the first part of the line directly.
+  WriteText(program, "#!/bin/sh\n");
+  fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(Log().find("Fetching Steam Workshop items...0 items found\n"), std::string::npos) << Log();
+
+  WriteText(program, "#!/bin/sh\npwd > '" + (mDir / "cwd.txt").string() + "'\necho \"$#:$1\" > '" +
+                         (mDir / "args.txt").string() + "'\ncat '" + (mDir / "items.txt").string() + "'\n");
+  fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+  ASSERT_EQ(Run(), 0) << Log();
+  const std::string sLog = Log();
+  EXPECT_TRUE(InOrder(sLog, {"** Resolving mod dependencies...\n", "Fetching Steam Workshop items...2 items found\n",
+                             "Adding mod with UID 'vyke.item' - Path: '" + (item / "entry.vkc").string() + "'\n",
+                             "Replacing mod with UID 'vyke.shared' - Path: '" +
+                                 (fs::canonical(Install()) / "mods" / "shared" / "entry.vkc").string() + "'\n",
+                             "Done\n", "Game Running\n"}))
+      << sLog;
+  EXPECT_EQ(ReadText(mDir / "cwd.txt"), fs::canonical(Install()).string() + "\n");
+  EXPECT_EQ(ReadText(mDir / "args.txt"), "1:" + (EditorHome(Home()) / "Brackwell.log").string() + "\n");
+  fs::remove_all(Install() / "mods");
+}
+
 // A dependency without a resources file of its own gives the engine nothing to read: no error
 // for it, and the work-in-progress mod's own file, next in the list, is still read (its folder
 // that leaves the mod is reported).

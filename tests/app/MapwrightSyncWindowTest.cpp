@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -240,6 +242,19 @@ TEST_F(MapwrightSyncWindowTest, CommitModeUpdatesMergesReportsAndCommitsTheTyped
   EXPECT_TRUE(Seen(sync.At(495, 293), kButtonFace));
   // The client's output is in "SVN output", in its light grey.
   EXPECT_TRUE(Bright(sync.At(15, 330), sync.At(580, 470)));
+  // Its text is drawn in (0.8, 0.8, 0.8): the brightest grey pixel of the list (the selected last
+  // line is drawn in other colours), 2 below the label at 310 (13 high), left of its scroll bar.
+  {
+    auto pShot = Shot();
+    float fBrightest = 0;
+    for (int y = 310 + 13 + 2 + 2; y < 310 + 13 + 2 + 150 - 2; ++y)
+      for (int x = 12; x < 10 + 580 - 20; ++x) {
+        const auto at = sync.At(x, y);
+        const cRgb c = pShot->At(at.first, at.second);
+        if (std::fabs(c.r - c.b) < 0.03f && std::fabs(c.r - c.g) < 0.03f) fBrightest = std::max(fBrightest, c.r);
+      }
+    EXPECT_NEAR(fBrightest, 0.8f, 0.04f);
+  }
   // The crate moved by the other user is in the map and its file.
   EXPECT_NE(ReadText(Mine() / "level.vkm_StaticObject").find("WorldPos=\"5 0 0\""), std::string::npos);
 
@@ -384,6 +399,36 @@ TEST_F(MapwrightSyncWindowTest, TheToolbarsSyncButtonsFollowTheStatusAndOpenMapS
     WaitFor([&] { return Seen(sync.At(300, 8), kTitleBar); }, std::chrono::seconds(10));
   }
   EXPECT_TRUE(Seen(sync.At(300, 8), kTitleBar)) << "no sync window\n" << Log();
+}
+
+// File > SVN Update syncs without offering the commit, though a file here waits to be committed:
+// once the update is through, the update frame stays with the merged track in its list, and
+// neither the commit frame's log box nor "Commit" shows; "Show update details" and "Close" do.
+TEST_F(MapwrightSyncWindowTest, UpdateModeKeepsTheMergedTracksAndNeverOffersTheCommit) {
+  ASSERT_NO_FATAL_FAILURE(CommitMoveFromOther());
+  ASSERT_NO_FATAL_FAILURE(AddLocalTrack());
+  Configure(msClient);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenRecentLevel());
+  const cSyncLayout sync(mlWidth, mlHeight);
+  for (int i = 0; i < 3 && !Seen(sync.At(300, 8), kTitleBar); ++i) {
+    ChooseFileItem(kUpdateItemY);
+    WaitFor([&] { return Seen(sync.At(300, 8), kTitleBar); }, std::chrono::seconds(10));
+  }
+  ASSERT_TRUE(Seen(sync.At(300, 8), kTitleBar)) << "no sync window";
+  // "Show update details" (200 wide at x 10, in the row at 290) shows once the update is through.
+  ASSERT_TRUE(WaitFor([&] { return Seen(sync.At(14, 293), kButtonFace); }, std::chrono::seconds(60)))
+      << "no update finished\n" << Log();
+  EXPECT_NE(ReadText(Mine() / "level.vkm_StaticObject").find("WorldPos=\"5 0 0\""), std::string::npos);
+  // The update frame at (10, 50) holds the merged-track list at (5, 30), 570 x 200, its first
+  // row the merged track's name.
+  EXPECT_TRUE(Seen(sync.At(10 + 5 + 400, 50 + 30 + 150), kListBack));
+  EXPECT_TRUE(Bright(sync.At(10 + 5 + 3, 50 + 30 + 2), sync.At(10 + 5 + 200, 50 + 30 + 14)));
+  EXPECT_FALSE(Seen(sync.LogBox(), kListBack)) << "the commit frame shows";
+  EXPECT_FALSE(Seen(sync.At(390, 293), kButtonFace)) << "\"Commit\" shows";
+  EXPECT_TRUE(Seen(sync.At(495, 293), kButtonFace));
+  // The local file stays uncommitted.
+  EXPECT_FALSE(Shell("svn log -q -r HEAD " + ShellQuote(msURL) + " | grep -q 'r3 '"));
 }
 
 // An unsaved map is not synced: the menu says so and opens no window.

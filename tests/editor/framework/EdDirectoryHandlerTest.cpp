@@ -168,7 +168,7 @@ TEST_F(EdDirectoryHandlerTest, ModLookupFileRegistersKnownCategoriesAndRefusesFo
   cEdDirectoryHandler handler(nullptr);
   handler.RegisterCategory(6, "StaticObjects");
   handler.RegisterCategory(5, "Particles");
-  handler.SetModFolders({sMod});
+  handler.SetModEntryPaths({sMod + u"/entry.vkc"});
   EXPECT_EQ(handler.GetLookupDirs(cEdDirectoryHandler::kResourceOnlyCategory).back(), sMod + u"/editor");
 
   test::cLogCapture log;

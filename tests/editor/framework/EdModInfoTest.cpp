@@ -93,6 +93,16 @@ TEST(EdModInfo, AddonAndStandalonePathsStayInsideTheModFolder) {
     EXPECT_EQ(log.CountContaining("lies outside the mod folder"), 1);
   }
 
+  {
+    // The narrow paths keep one byte per character: one past 255 becomes "_".
+    temp.Write("mod\xd0\xb6/resources.cfg", "<Resources />");
+    temp.MakeFolder("mod\xd0\xb6/lang");
+    cEdModInfo wide(WriteEntry(temp, "mod\xd0\xb6", "Type=\"addon\" UID=\"w\" LanguageFolder=\"lang\""));
+    ASSERT_TRUE(wide.Load());
+    EXPECT_EQ(wide.GetResourcesConfigPath(), Narrow(temp.Path("mod_/resources.cfg")));
+    EXPECT_EQ(wide.GetLanguageFolder(), Narrow(temp.Path("mod_/lang/")));
+  }
+
   temp.Write("solo/init.cfg", "<ConfigFiles Resources=\"res.cfg\" />\n<Directories GameLanguageFolder=\"texts\" />");
   temp.Write("solo/res.cfg", "<Resources />");
   temp.MakeFolder("solo/texts");

@@ -228,6 +228,52 @@ TEST(EdSVNHandler, QueueOrderDelaysAndCredentials) {
   EXPECT_EQ(lAsked, 1);
 }
 
+// One working copy per folder, the key being the map's folder; a folder outside version control
+// is scheduled for addition ("add" with no file) and asked again, and one whose set-up fails
+// gets none, the next call trying again. A freed working copy is set up anew.
+TEST(EdSVNHandler, OneWorkingCopyPerFolderAndAFailedSetUpIsTriedAgain) {
+  cScriptedClient client;
+  ASSERT_NE(client.mpWorkingCopy, nullptr);
+  EXPECT_EQ(client.mHandler.GetWorkingCopy(client.mTemp.Path("map/other.map")), client.mpWorkingCopy);
+  EXPECT_EQ(client.mpWorkingCopy->GetFolder(), client.mTemp.Path("map/"));
+  ASSERT_NE(client.mpWorkingCopy->GetRepository(), nullptr);
+  EXPECT_EQ(client.mpWorkingCopy->GetRepository()->GetUUID(), "0123-abcd");
+  EXPECT_EQ(client.mpWorkingCopy->GetRepository()->GetURL(), "svn://host/r");
+
+  // Not under version control, and the add fails: no working copy.
+  cTempFolder temp;
+  const tWString sClient = test::WriteScript(
+      temp, "svnfake",
+      "dir=$(dirname \"$0\")\n"
+      "echo \"$1 $#\" >> \"$dir/calls.txt\"\n"
+      "if [ \"$1\" = info ] && [ ! -e \"$dir/versioned\" ]; then\n"
+      "  echo \"svn: warning: W155010: The node '$PWD' was not found.\" >&2; exit 1\n"
+      "fi\n"
+      "if [ \"$1\" = info ]; then\n"
+      "  printf 'Repository Root: svn://host/r\\nRepository UUID: 0123-abcd\\n'; exit 0\n"
+      "fi\n"
+      "[ -e \"$dir/versioned\" ] || exit 1\n");
+  temp.MakeFolder("map");
+  cEdSVNHandler handler(sClient);
+  cLogCapture log;
+  EXPECT_EQ(handler.GetWorkingCopy(temp.Path("map/level.map")), nullptr);
+  const std::string sCalls = test::ReadFile(temp.Root() / "calls.txt");
+  ASSERT_EQ(std::count(sCalls.begin(), sCalls.end(), '\n'), 2) << sCalls;
+  EXPECT_EQ(sCalls.rfind("info ", 0), 0u) << sCalls;
+  EXPECT_NE(sCalls.find("\nadd "), std::string::npos) << sCalls;
+
+  // Once the folder is versioned the next call sets it up.
+  temp.Write("versioned", "");
+  cEdSVNWorkingCopy* pWorkingCopy = handler.GetWorkingCopy(temp.Path("map/level.map"));
+  ASSERT_NE(pWorkingCopy, nullptr);
+  EXPECT_EQ(pWorkingCopy->GetStatusRevision(), -1);
+  EXPECT_TRUE(pWorkingCopy->GetTrackedFiles().empty());
+  handler.FreeWorkingCopy(pWorkingCopy);
+  std::filesystem::remove(temp.Root() / "calls.txt");
+  EXPECT_NE(handler.GetWorkingCopy(temp.Path("map/level.map")), nullptr);
+  EXPECT_EQ(test::ReadFile(temp.Root() / "calls.txt").rfind("info ", 0), 0u);
+}
+
 TEST(EdSVNHandler, RepositoriesAreKeyedByRootAndUUID) {
   cTempFolder temp;
   cEdSVNHandler handler(temp.Path("svn"));
