@@ -180,6 +180,19 @@ TEST_F(GuiPopUpTest, CustomPopUpKeepsTheLayoutAndTakesTheNextPopUpZ) {
   EXPECT_EQ(mpSet->CreatePopUpCustom(nullptr), nullptr);
 }
 
+// Each pop-up is placed 5 above the last from 20 up; the one placed at 495 sends the next back to 20.
+TEST_F(GuiPopUpTest, PopUpsClimbFromTwentyInStepsOfFiveAndStartAgainPast495) {
+  for (int i = 0; i <= 96; ++i) {
+    cWidgetWindow* pWindow = mpSet->CreateWidgetWindow(0, cVector3f(0, 0, 0), cVector2f(50, 50));
+    cGuiPopUpCustom* pPopUp = mpSet->CreatePopUpCustom(pWindow);
+    ASSERT_NE(pPopUp, nullptr);
+    EXPECT_FLOAT_EQ(pWindow->GetLocalPosition().z, i < 96 ? 20.0f + 5.0f * static_cast<float>(i) : 20.0f) << i;
+    pPopUp->Destroy();
+    mpSet->Update(0.01f);
+  }
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+}
+
 struct cFocusMover {
   static bool Move(void* apObject, iWidget*, const cGuiMessageData&) {
     auto* pMover = static_cast<cFocusMover*>(apObject);
