@@ -430,6 +430,50 @@ TEST_F(MapwrightMeshPoserTest, AnExportedPoseIsImportedBackAsOneStepAndADamagedF
   ClickWidget(pWindow->GetCancelButton());
 }
 
+TEST_F(MapwrightMeshPoserTest, EachBoneShowsItsMarkerAndNoIcon) {
+  ASSERT_TRUE(cEdEditModeMeshPoser::Open(mpEditor, mpDoor));
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  for (int i = 0; i < 3; ++i) Frame({});
+  // Window pixels: the root's joint at the entity, the tip's one unit above it.
+  const cVector2l vRoot = ToWindow(FrontToSet(kvEntityPos));
+  const cVector2l vTip = ToWindow(FrontToSet(kvEntityPos + cVector3f(0, 1, 0)));
+  ASSERT_GT(vRoot.y - vTip.y, 30) << "the front view shows a unit in too few pixels";
+  auto At = [this](int x, int y) {
+    const size_t l = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
+    return cColor(mvPixels[l] / 255.0f, mvPixels[l + 1] / 255.0f, mvPixels[l + 2] / 255.0f, 1);
+  };
+  // Pixels of the colour within two columns of the line between the joints, halfway up.
+  auto OnLink = [&](const cColor& aColor) {
+    int lNum = 0;
+    const int y = (vRoot.y + vTip.y) / 2;
+    for (int x = vRoot.x - 2; x <= vRoot.x + 2; ++x) lNum += Near(At(x, y), aColor, 0.15f) ? 1 : 0;
+    return lNum;
+  };
+  // Near-white pixels in a box left of and below each joint, clear of the marker, the link and the
+  // axis lines of the grid: where an icon centred on the joint would show.
+  auto WhiteBesideJoints = [&]() {
+    int lNum = 0;
+    for (const cVector2l& v : {vRoot, vTip})
+      for (int y = v.y + 9; y <= v.y + 15; ++y)
+        for (int x = v.x - 15; x <= v.x - 9; ++x) lNum += Near(At(x, y), cColor(1, 1, 1, 1), 0.2f) ? 1 : 0;
+    return lNum;
+  };
+  Shot();
+  // The tip's link to the unselected root is magenta.
+  EXPECT_GT(OnLink(cColor(1, 0, 1, 1)), 0);
+  EXPECT_EQ(WhiteBesideJoints(), 0);
+  // With the root selected, white.
+  ClickRow(pPoser->GetPoserWindow()->GetBoneList(), 1);
+  for (int i = 0; i < 2; ++i) Frame({});
+  ASSERT_EQ(pPoser->GetSelection()->GetComponentNum(), 1);
+  Shot();
+  EXPECT_EQ(OnLink(cColor(1, 0, 1, 1)), 0);
+  EXPECT_GT(OnLink(cColor(1, 1, 1, 1)), 0);
+  EXPECT_EQ(WhiteBesideJoints(), 0);
+  ClickWidget(pPoser->GetPoserWindow()->GetCancelButton());
+}
+
 TEST_F(MapwrightMeshPoserTest, AStaticObjectWithASkeletonIsPosedFromItsPane) {
   iEdScnObject* pStrip = test::MakeStaticObject(mpMap, "Strip", 201,
                                                 cString::To8Char(mHome.Folder().Path("poser/strip.dae")),
