@@ -297,6 +297,32 @@ TEST_F(MapwrightMeshPoserTest, ClearPoseTheRootRowAndThePoseFile) {
   ASSERT_NE(pPoser, nullptr);
   Frame({});
   cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
+  // The window's widgets from (10, 10) down, 5 apart, the buttons 10 below the list and "Export"
+  // 82 right of "Import".
+  {
+    const cVector3f vBG = pWindow->GetBGWidget()->GetGlobalPosition();
+    EXPECT_FLOAT_EQ(pWindow->GetBGWidget()->GetSize().y, 300);
+    const struct {
+      iWidget* mpWidget;
+      float mfX, mfY, mfW, mfH;
+      const char16_t* msText;
+    } vLayout[] = {
+        {pWindow->GetBoneList(), 10, 10, 160, 180, nullptr},
+        {pWindow->GetClearButton(), 10, 200, 160, 20, u"Clear pose"},
+        {pWindow->GetSaveButton(), 10, 225, 160, 20, u"Save"},
+        {pWindow->GetCancelButton(), 10, 250, 160, 20, u"Cancel posing"},
+        {pWindow->GetImportButton(), 10, 275, 78, 20, u"Import"},
+        {pWindow->GetExportButton(), 92, 275, 78, 20, u"Export"},
+    };
+    for (const auto& c : vLayout) {
+      const cVector3f v = c.mpWidget->GetGlobalPosition();
+      EXPECT_NEAR(v.x - vBG.x, c.mfX, 0.01f);
+      EXPECT_NEAR(v.y - vBG.y, c.mfY, 0.01f);
+      EXPECT_NEAR(c.mpWidget->GetSize().x, c.mfW, 0.01f);
+      EXPECT_NEAR(c.mpWidget->GetSize().y, c.mfH, 0.01f);
+      if (c.msText) EXPECT_EQ(c.mpWidget->GetText(), c.msText);
+    }
+  }
   ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(1, 3, 0)));
   EXPECT_EQ(pPoser->GetSelection()->GetComponentNum(), 1);
   EXPECT_TRUE(pWindow->GetBoneList()->GetItem(2)->IsSelected());
