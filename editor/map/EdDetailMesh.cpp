@@ -159,8 +159,8 @@ bool cEdDetailMeshInstanceList::SaveRecords(cXmlElement* apElement, const std::v
 
 std::vector<cEdDetailMeshRecord> cEdDetailMeshInstanceList::ReadRecords(cXmlElement* apElement) {
   std::vector<cEdDetailMeshRecord> vRecords;
-  // An element without a count holds no instances, as the map's readers and the engine take it.
-  if (apElement == nullptr || apElement->GetAttributeUInt("NumOfInstances", 0) == 0) return vRecords;
+  // Older layouts wrote no count: their lists are read by their IDs.
+  if (apElement == nullptr || apElement->GetAttributeUInt("NumOfInstances", 1) == 0) return vRecords;
   bool bFound = false;
   const std::vector<uint32_t> vIDs = ReadNumbers<uint32_t>(apElement, kIDs, bFound);
   if (!bFound) return vRecords;

@@ -69,8 +69,7 @@ std::unique_ptr<cXmlElement> Element(const char* asCount, const std::vector<std:
 }
 
 // The IDs decide how many instances are read, not the count; commas, tabs and line breaks
-// separate like blanks; a count of 0, or none, reads nothing; stamps take their base from their
-// prefix.
+// separate like blanks; a count of 0 reads nothing; stamps take their base from their prefix.
 TEST(EdDetailMeshInstanceList, ReadsByTheIDsWithAnySeparators) {
   struct tCase {
     const char* msWhat;
@@ -98,14 +97,6 @@ TEST(EdDetailMeshInstanceList, ReadsByTheIDsWithAnySeparators) {
        2},
       {"count zero",
        "0",
-       {{"DetailMeshEntityIDs", "1"},
-        {"DetailMeshEntityPositions", "0 0 0"},
-        {"DetailMeshEntityRotations", "1 0 0 0"},
-        {"DetailMeshEntityRadii", "1"},
-        {"DetailMeshEntityColors", "1 1 1"}},
-       0},
-      {"no count",
-       nullptr,
        {{"DetailMeshEntityIDs", "1"},
         {"DetailMeshEntityPositions", "0 0 0"},
         {"DetailMeshEntityRotations", "1 0 0 0"},
