@@ -1,9 +1,12 @@
 #include "editor/map/EdDetailMesh.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include <cmath>
 
@@ -59,8 +62,22 @@ std::vector<T> ReadNumbers(cXmlElement* apParent, const char* asName, bool& abFo
     while (pCur < pEnd && IsBlank(*pCur)) ++pCur;
     if (pCur == pEnd) break;
     T value{};
-    auto [pNext, ec] = std::from_chars(pCur, pEnd, value);
-    if (ec != std::errc() || (pNext < pEnd && !IsBlank(*pNext))) break;
+    const char* pNext = pCur;
+    if constexpr (std::is_same_v<T, uint64_t>) {
+      // Modification stamps take their base from their prefix: 0x for hexadecimal, 0 for octal.
+      const char* pPieceEnd = pCur;
+      while (pPieceEnd < pEnd && !IsBlank(*pPieceEnd)) ++pPieceEnd;
+      const std::string sPiece(pCur, pPieceEnd);
+      char* pParsed = nullptr;
+      errno = 0;
+      value = std::strtoull(sPiece.c_str(), &pParsed, 0);
+      if (pParsed != sPiece.c_str() + sPiece.size() || sPiece[0] == '-' || errno == ERANGE) break;
+      pNext = pPieceEnd;
+    } else {
+      auto [pParsed, ec] = std::from_chars(pCur, pEnd, value);
+      if (ec != std::errc() || (pParsed < pEnd && !IsBlank(*pParsed))) break;
+      pNext = pParsed;
+    }
     vOut.push_back(value);
     pCur = pNext;
   }
@@ -142,7 +159,7 @@ bool cEdDetailMeshInstanceList::SaveRecords(cXmlElement* apElement, const std::v
 
 std::vector<cEdDetailMeshRecord> cEdDetailMeshInstanceList::ReadRecords(cXmlElement* apElement) {
   std::vector<cEdDetailMeshRecord> vRecords;
-  // Lists written without a count are read by their IDs.
+  // Older layouts wrote no count: their lists are read by their IDs.
   if (apElement == nullptr || apElement->GetAttributeUInt("NumOfInstances", 1) == 0) return vRecords;
   bool bFound = false;
   const std::vector<uint32_t> vIDs = ReadNumbers<uint32_t>(apElement, kIDs, bFound);

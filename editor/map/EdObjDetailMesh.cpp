@@ -41,6 +41,8 @@ cTypeDetailMeshEntity::cTypeDetailMeshEntity() : iEdScnObjType(u"Detail Mesh Ent
   AddColorProperty(kPropColor, "Color", cColor(1, 1, 1, 1), 1, true);
   AddStringProperty(kPropMesh, "Mesh", "", 0, true);
   SetScaleManipulatorMode(eScaleMode_UniformOnly);
+  // The names are made from the mesh file and the copy's number in its list.
+  SetCanRename(false);
 }
 
 iEdObjectData* cTypeDetailMeshEntity::CreateTypeSpecificData() { return new cEdObjDetailMeshEntityData(this); }

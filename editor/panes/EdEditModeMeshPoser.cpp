@@ -1,6 +1,7 @@
 #include "editor/panes/EdEditModeMeshPoser.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "editor/editmodes/EdViewportPane.h"
 #include "editor/framework/EdActionHandler.h"
@@ -24,11 +25,15 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/BoneState.h"
+#include "engine/scene/Entity3D.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Node3D.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Math.h"
+#include "engine/system/Quaternion.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
+#include "engine/system/XmlText.h"
 
 namespace vyke {
 
@@ -43,6 +48,34 @@ bool LocalMatricesDiffer(const cMatrixf& a, const cMatrixf& b, float afTolerance
     for (int c = 0; c < 4; ++c)
       if (std::fabs(a.m[r][c] - b.m[r][c]) > afTolerance) return true;
   return false;
+}
+
+// The text of a pose file: seven numbers a bone, the rotation w x y z then the translation. False
+// at anything but a finite number, at a count that is no multiple of seven, or at a rotation of
+// no length.
+bool ReadPoseNumbers(const tString& asText, std::vector<cMatrixf>& avPose) {
+  tStringVec vWords;
+  cString::GetStringVec(asText, vWords);
+  if (vWords.empty() || vWords.size() % 7 != 0) return false;
+  std::vector<float> vNumbers;
+  for (const tString& sWord : vWords) {
+    char* pEnd = nullptr;
+    const float f = std::strtof(sWord.c_str(), &pEnd);
+    if (pEnd == sWord.c_str() || *pEnd != '\0' || !std::isfinite(f)) return false;
+    vNumbers.push_back(f);
+  }
+  avPose.clear();
+  for (size_t i = 0; i < vNumbers.size(); i += 7) {
+    cQuaternion qRotation(vNumbers[i], vNumbers[i + 1], vNumbers[i + 2], vNumbers[i + 3]);
+    const float fLength = std::sqrt(qRotation.w * qRotation.w + qRotation.v.x * qRotation.v.x +
+                                    qRotation.v.y * qRotation.v.y + qRotation.v.z * qRotation.v.z);
+    if (fLength < 1e-6f) return false;
+    qRotation.Normalize();
+    cMatrixf mtx = cMath::MatrixQuaternion(qRotation);
+    mtx.SetTranslation(cVector3f(vNumbers[i + 4], vNumbers[i + 5], vNumbers[i + 6]));
+    avPose.push_back(mtx);
+  }
+  return true;
 }
 
 }  // namespace
@@ -234,6 +267,46 @@ bool cEdEditModeMeshPoser::ExportPose(const tWString& asPath) const {
     Error("Could not save pose file '%s'\n", cString::To8Char(asPath).c_str());
     return false;
   }
+  return true;
+}
+
+bool cEdEditModeMeshPoser::ImportPose(const tWString& asPath) {
+  const tString sPath = cString::To8Char(asPath);
+  cMeshEntity* pEntity = mpMesh ? mpMesh->GetMeshEntity() : nullptr;
+  if (mpEditor == nullptr || pEntity == nullptr) return false;
+  cXmlDocumentTiny doc;
+  if (!doc.CreateFromFile(asPath) || doc.GetValue() != "Pose") {
+    Error("Pose file '%s' does not read as a pose\n", sPath.c_str());
+    return false;
+  }
+  std::vector<cMatrixf> vPose;
+  cXmlText* pText = doc.GetFirstText();
+  if (pText == nullptr || !ReadPoseNumbers(pText->GetValue(), vPose)) {
+    Error("Pose file '%s' holds no pose of seven numbers a bone\n", sPath.c_str());
+    return false;
+  }
+  if (static_cast<int>(vPose.size()) != pEntity->GetBoneStateNum()) {
+    Error("Pose file '%s' holds %d bones; the mesh has %d\n", sPath.c_str(), static_cast<int>(vPose.size()),
+          pEntity->GetBoneStateNum());
+    return false;
+  }
+  // As "Clear pose" does: each bone set in the world where its parent, already placed, puts the
+  // file's local matrix, all in one step of the poser's history.
+  auto* pImport = new cEdTransaction(u"Import pose");
+  for (cEdObjPosableBone* pBone : mvAllBones) {
+    cNode3D* pNode = pBone->GetNode();
+    if (pBone->GetParentBone() == nullptr || pNode == nullptr) continue;
+    const int lIdx = pEntity->GetBoneStateIndexFromPtr(dynamic_cast<cBoneState*>(pNode));
+    if (lIdx < 0) continue;
+    cMatrixf mtxParent = cMatrixf_Identity;
+    if (pNode->GetParent())
+      mtxParent = pNode->GetParent()->GetWorldMatrix();
+    else if (pNode->GetParentEntity())
+      mtxParent = pNode->GetParentEntity()->GetWorldMatrix();
+    pImport->AddAction(pBone->CreateSetWorldMatrixAction(cMath::MatrixMul(mtxParent, vPose[static_cast<size_t>(lIdx)])));
+    pImport->DoNextAction();
+  }
+  mpEditor->AddAction(pImport);
   return true;
 }
 

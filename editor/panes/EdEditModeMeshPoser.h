@@ -43,6 +43,9 @@ class cEdEditModeMeshPoser : public cEdEditModeSelect {
   // The pose file: "Pose" with the mesh's "File" and seven numbers a bone. False, logged, when
   // it cannot be written.
   bool ExportPose(const tWString& asPath) const;
+  // The pose file that ExportPose writes, put on the bones as one step of the poser's history.
+  // False, logged, and nothing changed when the file does not read or holds another bone count.
+  bool ImportPose(const tWString& asPath);
 
   iEngineMesh* GetMesh() const { return mpMesh; }
   cTypePosableBone* GetBoneType() const { return mpBoneType.get(); }

@@ -35,10 +35,8 @@ void cEdWindowMeshPoser::OnCreateLayout() {
   mpCancelButton = pSet->CreateWidgetButton(vPos, vButton, u"Cancel posing", pBG);
   vPos.y += 20 + 5;
   mpImportButton = pSet->CreateWidgetButton(vPos, cVector2f(78, 20), u"Import", pBG);
-  // Nothing reads a pose file back yet: a button that would only open a picker stays off.
-  mpImportButton->SetEnabled(false);
   mpExportButton = pSet->CreateWidgetButton(vPos + cVector3f(82, 0, 0), cVector2f(78, 20), u"Export", pBG);
-  for (cWidgetButton* pButton : {mpClearButton, mpSaveButton, mpCancelButton, mpExportButton}) {
+  for (cWidgetButton* pButton : {mpClearButton, mpSaveButton, mpCancelButton, mpImportButton, mpExportButton}) {
     pButton->AddCallback(eGuiMessage_ButtonPressed, this, &cEdWindowMeshPoser::ButtonCallback);
   }
 }
@@ -89,6 +87,12 @@ void cEdWindowMeshPoser::OnButton(iWidget* apWidget) {
     mpPoser->CheckPoseChanged();
   } else if (apWidget == mpCancelButton) {
     mpPoser->Cancel();
+  } else if (apWidget == mpImportButton) {
+    mvImportPaths.clear();
+    if (cEdWindowHandler* pWindows = GetEditor()->GetWindowHandler()) {
+      pWindows->CreateLoadFilePicker(mvImportPaths, u"", this, &cEdWindowMeshPoser::ImportCallback, u"Poses",
+                                     {u"*.entpos"});
+    }
   } else if (apWidget == mpExportButton) {
     msExportPath.clear();
     if (cEdWindowHandler* pWindows = GetEditor()->GetWindowHandler()) {
@@ -107,6 +111,13 @@ bool cEdWindowMeshPoser::ListCallback(void* apObject, iWidget* apWidget, const c
 bool cEdWindowMeshPoser::ButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
   (void)aData;
   static_cast<cEdWindowMeshPoser*>(apObject)->OnButton(apWidget);
+  return true;
+}
+
+bool cEdWindowMeshPoser::ImportCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  auto* pWindow = static_cast<cEdWindowMeshPoser*>(apObject);
+  if (aData.mlVal == 1 && !pWindow->mvImportPaths.empty()) pWindow->mpPoser->ImportPose(pWindow->mvImportPaths.front());
   return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // cEdWindowMeshPoser: the poser's side window. A list of the bones, depth first and indented two
-// blanks a level, whose rows select their bones; "Clear pose", "Save", "Cancel posing", and
-// "Export", which writes the pose file chosen in a save file picker. "Import" has no reader yet
-// and stays disabled.
+// blanks a level, whose rows select their bones; "Clear pose", "Save", "Cancel posing", "Import",
+// which puts the pose of the file chosen in a load file picker on the bones, and "Export", which
+// writes the pose file chosen in a save file picker.
 
 #include "editor/framework/EdWindow.h"
 
@@ -43,6 +43,7 @@ class cEdWindowMeshPoser : public iEdEditModePane {
   void OnButton(iWidget* apWidget);
   static bool ListCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ButtonCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool ImportCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool ExportCallback(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
 
   cEdEditModeMeshPoser* mpPoser;
@@ -54,6 +55,7 @@ class cEdWindowMeshPoser : public iEdEditModePane {
   cWidgetButton* mpExportButton = nullptr;
   bool mbUpdatingList = false;
   tWString msExportPath;
+  tWStringVec mvImportPaths;
 };
 
 }  // namespace vyke

@@ -193,7 +193,20 @@ void cEdObjPosableBone::FollowNode() {
   mbFollowing = mbNoWriteBack = false;
 }
 
+void cEdObjPosableBone::DrawNormal(const cEdViewportDrawData* apData) {
+  if (apData && apData->mpViewport) apData->mpViewport->QueueDrawHelpers(this);
+}
+
+void cEdObjPosableBone::DrawSelected(const cEdViewportDrawData* apData) {
+  if (apData && apData->mpViewport) apData->mpViewport->QueueDrawHelpers(this);
+}
+
 void cEdObjPosableBone::DrawObjectHelpers(const cEdViewportDrawData* apData) {
+  DrawMarker(apData);
+  for (iEdObjBone* pChild : GetChildBones()) pChild->DrawObjectHelpers(apData);
+}
+
+void cEdObjPosableBone::DrawMarker(const cEdViewportDrawData* apData) {
   cRendererCallbackFunctions* pFunctions = apData ? apData->mpFunctions : nullptr;
   iLowLevelGraphics* pLow = pFunctions ? pFunctions->GetLowLevelGfx() : nullptr;
   if (pLow == nullptr) return;

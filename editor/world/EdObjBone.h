@@ -89,10 +89,13 @@ class cEdObjPosableBone : public iEdObjBone {
   // Only while the bone is being placed; scaling a bone afterwards is ignored.
   void SetScale(const cVector3f& avX) override;
 
-  // The marker: a line to the parent (white while the parent is selected, magenta otherwise), a
-  // sphere at the joint (white selected, red otherwise) and the bone's axes in red, green, blue.
+  // A bone shows only its marker, drawn after the scene: neither its icon nor anything else is
+  // drawn in the object passes.
+  void DrawNormal(const cEdViewportDrawData* apData) override;
+  void DrawSelected(const cEdViewportDrawData* apData) override;
+  void DrawHelpers(const cEdViewportDrawData* apData) override { DrawMarker(apData); }
+  // The marker of this bone, then those of its children, recursively.
   void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
-  void DrawHelpers(const cEdViewportDrawData* apData) override { DrawObjectHelpers(apData); }
 
   // The skeleton bone's world place within the entity, or the identity for a node the skeleton
   // does not know; and the node's local matrix when posing began.
@@ -103,6 +106,9 @@ class cEdObjPosableBone : public iEdObjBone {
  private:
   void AfterMove();
   void FollowNode();
+  // A line to the parent (white while the parent is selected, magenta otherwise), a sphere at the
+  // joint (white selected, red otherwise) and the bone's axes in red, green, blue.
+  void DrawMarker(const cEdViewportDrawData* apData);
 
   iEngineMesh* mpMesh;
   bool mbFollowing = false;

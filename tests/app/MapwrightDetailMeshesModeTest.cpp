@@ -15,6 +15,8 @@
 #include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
+#include "editor/framework/EdInputValues.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "editor/map/EdDetailMesh.h"
 #include "editor/world/EdSelection.h"
 #include "editor/panes/EdEditPane.h"
@@ -189,6 +191,16 @@ TEST_F(MapwrightDetailMeshesModeTest, TwoClicksPlaceTwoNumberedCopiesAndThePaneR
   auto* pPane = dynamic_cast<cEdEditPaneDetailMeshEntity*>(pSelect->GetEditPane());
   ASSERT_NE(pPane, nullptr) << (pSelect->GetEditPane() ? typeid(*pSelect->GetEditPane()).name() : "no pane");
   EXPECT_NE(pPane->GetMeshInput()->GetValueText().find(u"tuft.dae"), tWString::npos);
+  // The name is the generated one and cannot be typed over.
+  {
+    pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"General"));
+    Frame({});
+    const size_t lBefore = Steps();
+    TypeInto(pPane->GetNameInput()->GetTextBox(), "Renamed");
+    Frame({});
+    EXPECT_EQ(pFirst->GetName(), u"Detail_tuft_0000");
+    EXPECT_EQ(Steps(), lBefore);
+  }
   pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(u"DetailMesh"));
   Frame({});
   const size_t lSteps = Steps();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdSelection.h"
 #include "editor/world/EdTimeStamp.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
+#include "engine/gui/GuiSet.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/system/XmlText.h"
@@ -35,9 +41,12 @@
 #include "tests/app/DrawnRows.h"
 #include "tests/app/MapEditSupport.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The strip stands a little off the grid lines, so its edges are not drawn over them.
 const cVector3f kvEntityPos(0.1f, 0.1f, 0);
@@ -116,6 +125,26 @@ class MapwrightMeshPoserTest : public test::cCreatorModeFixture {
       if (!Near(Pixel(v.x, v.y + 0.5f * i), bg, 0.08f)) return true;
     return false;
   }
+  cGuiPopUpFilePicker* OpenPicker() const {
+    for (iGuiPopUp* pPopUp : mpEditor->GetSet()->GetPopUps())
+      if (auto* pPicker = dynamic_cast<cGuiPopUpFilePicker*>(pPopUp)) return pPicker;
+    return nullptr;
+  }
+  // The button pressed, then the file's full path typed into the picker it opens and Return.
+  void PickThrough(cWidgetButton* apButton, const tWString& asPath) {
+    ClickWidget(apButton);
+    for (int i = 0; i < 3; ++i) Frame({});
+    cGuiPopUpFilePicker* pPicker = OpenPicker();
+    ASSERT_NE(pPicker, nullptr);
+    // One text event carries at most 31 bytes: the path goes in as the folder, then the name.
+    const std::string sFolder = cString::To8Char(cString::GetFilePathW(asPath));
+    ASSERT_LT(sFolder.size(), 32u) << sFolder;
+    TypeInto(pPicker->GetNameBox(), sFolder);
+    ASSERT_EQ(OpenPicker(), pPicker);
+    TypeInto(pPicker->GetNameBox(), cString::To8Char(cString::GetFileNameW(asPath)));
+    for (int i = 0; i < 3; ++i) Frame({});
+    ASSERT_EQ(OpenPicker(), nullptr);
+  }
   static void ExpectMatrixNear(const cMatrixf& a, const cMatrixf& b, float afTol) {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], afTol) << r << "," << c;
@@ -141,7 +170,7 @@ TEST_F(MapwrightMeshPoserTest, PosedBonesBecomeOneMapStepThatUndoTakesBackAndThe
   EXPECT_EQ(pPoser->GetName(), u"Entity Poser");
   cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
   ASSERT_NE(pWindow, nullptr);
-  EXPECT_FALSE(pWindow->GetImportButton()->IsEnabled());
+  EXPECT_TRUE(pWindow->GetImportButton()->IsEnabled());
   std::vector<std::string> vRows;
   for (int i = 0; i < pWindow->GetBoneList()->GetItemNum(); ++i)
     vRows.push_back(cString::To8Char(pWindow->GetBoneList()->GetItem(i)->GetText()));
@@ -268,6 +297,32 @@ TEST_F(MapwrightMeshPoserTest, ClearPoseTheRootRowAndThePoseFile) {
   ASSERT_NE(pPoser, nullptr);
   Frame({});
   cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
+  // The window's widgets from (10, 10) down, 5 apart, the buttons 10 below the list and "Export"
+  // 82 right of "Import".
+  {
+    const cVector3f vBG = pWindow->GetBGWidget()->GetGlobalPosition();
+    EXPECT_FLOAT_EQ(pWindow->GetBGWidget()->GetSize().y, 300);
+    const struct {
+      iWidget* mpWidget;
+      float mfX, mfY, mfW, mfH;
+      const char16_t* msText;
+    } vLayout[] = {
+        {pWindow->GetBoneList(), 10, 10, 160, 180, nullptr},
+        {pWindow->GetClearButton(), 10, 200, 160, 20, u"Clear pose"},
+        {pWindow->GetSaveButton(), 10, 225, 160, 20, u"Save"},
+        {pWindow->GetCancelButton(), 10, 250, 160, 20, u"Cancel posing"},
+        {pWindow->GetImportButton(), 10, 275, 78, 20, u"Import"},
+        {pWindow->GetExportButton(), 92, 275, 78, 20, u"Export"},
+    };
+    for (const auto& c : vLayout) {
+      const cVector3f v = c.mpWidget->GetGlobalPosition();
+      EXPECT_NEAR(v.x - vBG.x, c.mfX, 0.01f);
+      EXPECT_NEAR(v.y - vBG.y, c.mfY, 0.01f);
+      EXPECT_NEAR(c.mpWidget->GetSize().x, c.mfW, 0.01f);
+      EXPECT_NEAR(c.mpWidget->GetSize().y, c.mfH, 0.01f);
+      if (c.msText) EXPECT_EQ(c.mpWidget->GetText(), c.msText);
+    }
+  }
   ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(1, 3, 0)));
   EXPECT_EQ(pPoser->GetSelection()->GetComponentNum(), 1);
   EXPECT_TRUE(pWindow->GetBoneList()->GetItem(2)->IsSelected());
@@ -303,6 +358,146 @@ TEST_F(MapwrightMeshPoserTest, ClearPoseTheRootRowAndThePoseFile) {
   EXPECT_EQ(sText.find("  "), tString::npos);
   EXPECT_NE(sText.back(), ' ');
   ClickWidget(pWindow->GetCancelButton());
+}
+
+TEST_F(MapwrightMeshPoserTest, AnExportedPoseIsImportedBackAsOneStepAndADamagedFileChangesNothing) {
+  ASSERT_TRUE(cEdEditModeMeshPoser::Open(mpEditor, mpDoor));
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  Frame({});
+  cEdWindowMeshPoser* pWindow = pPoser->GetPoserWindow();
+  auto* pRoot = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[0]);
+  auto* pTip = dynamic_cast<cEdObjPosableBone*>(pPoser->GetBones()[1]);
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_NE(pTip, nullptr);
+  // The root one unit along x, the tip turned off the root's line: (2, 1, 0) from the entity.
+  ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 1, kvEntityPos + cVector3f(1, 0, 0)));
+  ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(2, 1, 0)));
+  const tWString sPath = mHome.Folder().Path("posed.entpos");
+  ASSERT_NO_FATAL_FAILURE(PickThrough(pWindow->GetExportButton(), sPath));
+  ASSERT_TRUE(fs::exists(fs::path(cString::To8Char(sPath))));
+
+  ClickWidget(pWindow->GetClearButton());
+  test::cCreatorModeFixture::ExpectNear(pRoot->GetTranslation(), kvEntityPos);
+  test::cCreatorModeFixture::ExpectNear(pTip->GetTranslation(), kvEntityPos + cVector3f(0, 1, 0));
+  const std::vector<cMatrixf> vCleared = Mesh(mpDoor)->GetPose();
+
+  // "Import" with the file: the bones stand where they were when it was written, one step of the
+  // poser's history that undo takes back to the cleared pose.
+  const size_t lSteps = Steps();
+  ASSERT_NO_FATAL_FAILURE(PickThrough(pWindow->GetImportButton(), sPath));
+  EXPECT_EQ(Steps(), lSteps + 1);
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetContextNum(), 2u);
+  test::cCreatorModeFixture::ExpectNear(pRoot->GetTranslation(), kvEntityPos + cVector3f(1, 0, 0));
+  test::cCreatorModeFixture::ExpectNear(pTip->GetTranslation(), kvEntityPos + cVector3f(2, 1, 0));
+  ExpectMatrixNear(BoneLocal("root"), cMath::MatrixTranslate(cVector3f(1, 0, 0)), 1e-4f);
+  ExpectMatrixNear(BoneLocal("tip"), cMath::MatrixTranslate(cVector3f(1, 1, 0)), 1e-4f);
+  const std::vector<cMatrixf> vImported = Mesh(mpDoor)->GetPose();
+  mpEditor->GetActionHandler()->Undo();
+  {
+    const std::vector<cMatrixf> vNow = Mesh(mpDoor)->GetPose();
+    ASSERT_EQ(vNow.size(), vCleared.size());
+    for (size_t i = 0; i < vNow.size(); ++i) ExpectMatrixNear(vNow[i], vCleared[i], 1e-4f);
+  }
+  mpEditor->GetActionHandler()->Redo();
+
+  // Files that do not read as the pose of this mesh: an error each, the bones stay, no step.
+  std::string sGood;
+  {
+    std::ifstream in(cString::To8Char(sPath));
+    std::stringstream text;
+    text << in.rdbuf();
+    sGood = text.str();
+  }
+  const size_t lText = sGood.find("\">") + 2;
+  const size_t lEnd = sGood.find("</Pose>");
+  ASSERT_LT(lText, lEnd);
+  const std::string sHead = sGood.substr(0, lText);
+  tStringVec vWords;
+  cString::GetStringVec(sGood.substr(lText, lEnd - lText), vWords);
+  ASSERT_EQ(vWords.size(), 7u * static_cast<size_t>(Mesh(mpDoor)->GetMeshEntity()->GetBoneStateNum()));
+  // The file's numbers with the first n words replaced by the given ones and the last bone's
+  // seven left out when asked.
+  auto Numbers = [&](const std::vector<std::string>& avFirst, bool abDropLastBone) {
+    std::string sText;
+    const size_t lNum = vWords.size() - (abDropLastBone ? 7 : 0);
+    for (size_t i = 0; i < lNum; ++i) sText += (i ? " " : "") + (i < avFirst.size() ? avFirst[i] : vWords[i]);
+    return sText;
+  };
+  const struct {
+    const char* msWhat;
+    std::string msText;
+  } vDamaged[] = {
+      {"cut short", sGood.substr(0, sGood.size() / 2)},
+      {"another root", "<Poses File=\"x\">" + Numbers({}, false) + "</Poses>"},
+      {"a word for a number", sHead + Numbers({"1", "0", "0", "0", "1", "zero"}, false) + "</Pose>"},
+      {"one bone short", sHead + Numbers({}, true) + "</Pose>"},
+      {"one bone too many", sHead + Numbers({}, false) + " 1 0 0 0 0 0 0</Pose>"},
+      {"a rotation of no length", sHead + Numbers({"0", "0", "0", "0"}, false) + "</Pose>"},
+      {"no numbers", sHead + "</Pose>"},
+  };
+  for (const auto& c : vDamaged) {
+    SCOPED_TRACE(c.msWhat);
+    const tWString sBad = mHome.Folder().Path("damaged.entpos");
+    {
+      std::ofstream out(cString::To8Char(sBad), std::ios::trunc);
+      out << c.msText;
+    }
+    const size_t lBefore = Steps();
+    test::cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(PickThrough(pWindow->GetImportButton(), sBad));
+    EXPECT_EQ(log.CountContaining("Pose file '" + cString::To8Char(sBad) + "'"), 1);
+    EXPECT_EQ(Steps(), lBefore);
+    const std::vector<cMatrixf> vNow = Mesh(mpDoor)->GetPose();
+    ASSERT_EQ(vNow.size(), vImported.size());
+    for (size_t i = 0; i < vNow.size(); ++i) ExpectMatrixNear(vNow[i], vImported[i], 0);
+    test::cCreatorModeFixture::ExpectNear(pTip->GetTranslation(), kvEntityPos + cVector3f(2, 1, 0));
+  }
+  ClickWidget(pWindow->GetCancelButton());
+}
+
+TEST_F(MapwrightMeshPoserTest, EachBoneShowsItsMarkerAndNoIcon) {
+  ASSERT_TRUE(cEdEditModeMeshPoser::Open(mpEditor, mpDoor));
+  auto* pPoser = dynamic_cast<cEdEditModeMeshPoser*>(mpEditor->GetActiveEditMode());
+  ASSERT_NE(pPoser, nullptr);
+  for (int i = 0; i < 3; ++i) Frame({});
+  // Window pixels: the root's joint at the entity, the tip's one unit above it.
+  const cVector2l vRoot = ToWindow(FrontToSet(kvEntityPos));
+  const cVector2l vTip = ToWindow(FrontToSet(kvEntityPos + cVector3f(0, 1, 0)));
+  ASSERT_GT(vRoot.y - vTip.y, 30) << "the front view shows a unit in too few pixels";
+  auto At = [this](int x, int y) {
+    const size_t l = (static_cast<size_t>(mvWindow.y - 1 - y) * mvWindow.x + static_cast<size_t>(x)) * 4;
+    return cColor(mvPixels[l] / 255.0f, mvPixels[l + 1] / 255.0f, mvPixels[l + 2] / 255.0f, 1);
+  };
+  // Pixels of the colour within two columns of the line between the joints, halfway up.
+  auto OnLink = [&](const cColor& aColor) {
+    int lNum = 0;
+    const int y = (vRoot.y + vTip.y) / 2;
+    for (int x = vRoot.x - 2; x <= vRoot.x + 2; ++x) lNum += Near(At(x, y), aColor, 0.15f) ? 1 : 0;
+    return lNum;
+  };
+  // Near-white pixels in a box left of and below each joint, clear of the marker, the link and the
+  // axis lines of the grid: where an icon centred on the joint would show.
+  auto WhiteBesideJoints = [&]() {
+    int lNum = 0;
+    for (const cVector2l& v : {vRoot, vTip})
+      for (int y = v.y + 9; y <= v.y + 15; ++y)
+        for (int x = v.x - 15; x <= v.x - 9; ++x) lNum += Near(At(x, y), cColor(1, 1, 1, 1), 0.2f) ? 1 : 0;
+    return lNum;
+  };
+  Shot();
+  // The tip's link to the unselected root is magenta.
+  EXPECT_GT(OnLink(cColor(1, 0, 1, 1)), 0);
+  EXPECT_EQ(WhiteBesideJoints(), 0);
+  // With the root selected, white.
+  ClickRow(pPoser->GetPoserWindow()->GetBoneList(), 1);
+  for (int i = 0; i < 2; ++i) Frame({});
+  ASSERT_EQ(pPoser->GetSelection()->GetComponentNum(), 1);
+  Shot();
+  EXPECT_EQ(OnLink(cColor(1, 0, 1, 1)), 0);
+  EXPECT_GT(OnLink(cColor(1, 1, 1, 1)), 0);
+  EXPECT_EQ(WhiteBesideJoints(), 0);
+  ClickWidget(pPoser->GetPoserWindow()->GetCancelButton());
 }
 
 TEST_F(MapwrightMeshPoserTest, AStaticObjectWithASkeletonIsPosedFromItsPane) {

@@ -69,7 +69,7 @@ std::unique_ptr<cXmlElement> Element(const char* asCount, const std::vector<std:
 }
 
 // The IDs decide how many instances are read, not the count; commas, tabs and line breaks
-// separate like blanks; a count of 0 reads nothing.
+// separate like blanks; a count of 0 reads nothing; stamps take their base from their prefix.
 TEST(EdDetailMeshInstanceList, ReadsByTheIDsWithAnySeparators) {
   struct tCase {
     const char* msWhat;
@@ -120,6 +120,15 @@ TEST(EdDetailMeshInstanceList, ReadsByTheIDsWithAnySeparators) {
   EXPECT_EQ(second.mfRadius, 0.25f);
   EXPECT_EQ(second.mvColor[1], 0.5f);
   EXPECT_EQ(second.mlModStamp, 9u);
+
+  std::vector<std::pair<const char*, const char*>> vPrefixed = vCases[0].mvLists;
+  vPrefixed.push_back({"DetailMeshEntityModStamps", "0x1F 010 18446744073709551615"});
+  pElem = Element("3", vPrefixed);
+  const std::vector<cEdDetailMeshRecord> vStamped = cEdDetailMeshInstanceList::ReadRecords(pElem.get());
+  ASSERT_EQ(vStamped.size(), 3u);
+  EXPECT_EQ(vStamped[0].mlModStamp, 31u);
+  EXPECT_EQ(vStamped[1].mlModStamp, 8u);
+  EXPECT_EQ(vStamped[2].mlModStamp, 18446744073709551615u);
 }
 
 // A written list reads back the same; a position of 1234.5678 comes back as 1234.57.
