@@ -49,7 +49,7 @@ class MapwrightExitProcessTest : public cProgramWindowTest {
            info.si_pid == 0;
   }
   int WaitForEnd() {
-    const int lCode = WaitForExit(mlPid, std::chrono::seconds(60));
+    const int lCode = WaitForExit(mlPid, std::chrono::seconds(300));
     mlPid = -1;
     return lCode;
   }

@@ -36,7 +36,7 @@ class MapwrightProcessTest : public ::testing::Test {
   void TearDown() override {
     if (mlPid > 0) {
       kill(mlPid, SIGTERM);
-      vyke::test::WaitForExit(mlPid, std::chrono::seconds(30));
+      vyke::test::WaitForExit(mlPid, std::chrono::seconds(300));
     }
     if (mpDisplay) XCloseDisplay(mpDisplay);
     fs::remove_all(mDir);

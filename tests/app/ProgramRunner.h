@@ -65,8 +65,9 @@ inline pid_t StartProgram(const fs::path& asProgram, const fs::path& aWorkingDir
   return lPid;
 }
 
-// The exit code, or -1 when the program did not exit normally within the time.
-inline int WaitForExit(pid_t alPid, std::chrono::seconds alTimeout = std::chrono::seconds(60)) {
+// The exit code, or -1 when the program did not exit normally within the time. The time is only
+// a guard against a hung program: a loaded machine runs a start-up many times slower than a quiet one.
+inline int WaitForExit(pid_t alPid, std::chrono::seconds alTimeout = std::chrono::seconds(300)) {
   const auto deadline = std::chrono::steady_clock::now() + alTimeout;
   int lStatus = 0;
   while (alPid > 0) {

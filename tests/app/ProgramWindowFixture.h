@@ -31,7 +31,7 @@ class cProgramWindowTest : public ::testing::Test {
   void EndProgramAndCleanUp(int alSignal) {
     if (mlPid > 0) {
       kill(mlPid, alSignal);
-      WaitForExit(mlPid, std::chrono::seconds(30));
+      WaitForExit(mlPid, std::chrono::seconds(300));
     }
     if (mpDisplay) XCloseDisplay(mpDisplay);
     if (!HasFailure()) std::filesystem::remove_all(mDir);
