@@ -14,6 +14,7 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/scene/Billboard.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/Light.h"
 #include "engine/scene/LightDirectional.h"
@@ -137,6 +138,28 @@ TEST_F(WorldLoaderVykeMapOldTest, TheContentsGiveStaticGeometryAndObjects) {
   ASSERT_NE(pWorld, nullptr);
   EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
   EXPECT_EQ(pWorld->GetLight("lamp"), nullptr);
+}
+
+// The old format connects billboards and masks to their lights too; its two billboard warnings
+// end without a line break, the mask's with one.
+TEST_F(WorldLoaderVykeMapOldTest, BillboardsAndMasksConnectAndTheBillboardWarningsHaveNoLineBreak) {
+  test::cLogCapture log;
+  cWorld* pWorld = Load(R"(<MapData><MapContents><Entities>
+      <Billboard Name="glow" ID="10" BillboardSize="1 1" ConnectLight="lamp" />
+      <Billboard Name="stray" ID="11" BillboardSize="1 1" ConnectLight="nolamp" />
+      <PointLight Name="lamp" ID="20" ConnectedLightMaskID="30" />
+      <PointLight Name="lone" ID="21" ConnectedLightMaskID="31" />
+      <LightMaskBox Name="mask" ID="30" />
+    </Entities></MapContents></MapData>)");
+  ASSERT_NE(pWorld, nullptr);
+  iLight* pLamp = pWorld->GetLight("lamp");
+  ASSERT_NE(pLamp, nullptr);
+  EXPECT_EQ(pLamp->GetAttachedBillboards().size(), 1u);
+  EXPECT_NE(pLamp->GetMask(), nullptr);
+  EXPECT_NE(pWorld->GetBillboard("stray"), nullptr);
+  EXPECT_EQ(log.Count("WARNING: Light with name 'nolamp' does not exist!"), 1);
+  EXPECT_EQ(log.Count("WARNING: Light with name 'nolamp' does not exist!\n"), 0);
+  EXPECT_EQ(log.Count("WARNING: LightMask with id '31' does not exist!\n"), 1);
 }
 
 TEST_F(WorldLoaderVykeMapOldTest, TheTerrainsImagesAreNamedAfterTheMap) {
