@@ -98,7 +98,7 @@ TEST_F(EdObjLightBoxTest, ASetJoinedBeforeItsBuildIsSavedWithZeros) {
   auto* pLight = dynamic_cast<cEdObjBoxLight*>(Load(pElement));
   ASSERT_NE(pLight, nullptr);
   ASSERT_EQ(pLight->GetEngineBoxLight()->GetIrradianceSetNum(), 1);
-  pLight->AddToIrradianceSet("Hall");
+  pLight->JoinIrradianceSet("Hall");
   EXPECT_EQ(pLight->GetIrradianceSetNames(), (std::set<tString>{"Cave", "Hall"}));
 
   cXmlElement* pOut = Save(pLight);
