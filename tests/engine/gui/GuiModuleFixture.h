@@ -33,7 +33,14 @@ class cGuiTestDevice : public cRecordingLowLevelGraphics {
   cVector2f GetScreenSizeFloat() override { return mvScreenSizeF; }
   // Fonts come from the test's factory when it sets one.
   iFontData* CreateFontData(const tString& asName) override { return mFontFactory ? mFontFactory(asName) : nullptr; }
-  void SetBlendActive(bool abX) override { mbBlend = abX; }
+  void SetBlendActive(bool abX) override {
+    mbBlend = abX;
+    mvEvents.push_back(abX ? "blend on" : "blend off");
+  }
+  void SetScissorActive(bool abX) override { mvEvents.push_back(abX ? "scissor on" : "scissor off"); }
+  void DrawBatchRange(eVertexBufferDrawType, int alFirst, int alLast) override {
+    mvEvents.push_back("draw " + std::to_string(alFirst) + ".." + std::to_string(alLast));
+  }
   void SetBlendFunc(eBlendFunc aSrc, eBlendFunc aDest, eBlendOp aOp) override {
     mSrc = aSrc;
     mDest = aDest;
