@@ -26,9 +26,16 @@ namespace vyke::test {
 
 class cGuiTestDevice : public cRecordingLowLevelGraphics {
  public:
-  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+  // A texture of the usage asked for, so that render targets answer as such.
+  class cUsageTexture : public cTestTexture {
+   public:
+    cUsageTexture(const tString& asName, eTextureUsage aUsage) : cTestTexture(1, asName, cVector3l(1024, 1024, 1)) {
+      mUsage = aUsage;
+    }
+  };
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage aUsage) override {
     ++mlTexturesMade;
-    return new cTestTexture(1, asName, cVector3l(1024, 1024, 1));
+    return new cUsageTexture(asName, aUsage);
   }
   cVector2f GetScreenSizeFloat() override { return mvScreenSizeF; }
   // Fonts come from the test's factory when it sets one.

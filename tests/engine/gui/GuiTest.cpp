@@ -149,6 +149,74 @@ TEST_F(GuiTest, DestroyedGfxStaysValidUntilTheBufferSwap) {
   delete pOwn;
 }
 
+// Deleted after the buffer swap, an element gives back what it shows once: its image, each image of
+// its buffer (the one also shown in the first slot included, once), and a render target only while
+// it destroys its textures, which then loses one user and goes with the last.
+TEST_F(GuiTest, DeletedElementsGiveBackTheirImagesAndTexturesOnce) {
+  cImageManager* pImages = mpResources->GetImageManager();
+  cFrameSubImage* pPic = pImages->CreateImage("pic.tga");
+  cFrameSubImage* pFrame1 = pImages->CreateImage("anim01.tga");
+  cFrameSubImage* pFrame2 = pImages->CreateImage("anim02.tga");
+  ASSERT_TRUE(pPic && pFrame1 && pFrame2);
+  cGuiGfxElement* pImage = mpGui->CreateGfxImage("pic.tga", eGuiMaterial_Alpha);
+  cGuiGfxElement* pAnim = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true);
+  ASSERT_TRUE(pImage && pAnim);
+  EXPECT_EQ(pPic->GetUserCount(), 2);
+  EXPECT_EQ(pFrame1->GetUserCount(), 2);
+  EXPECT_EQ(pFrame2->GetUserCount(), 2);
+
+  iTexture* pTarget = mpGraphics->CreateTexture("target", eTextureType_2D, eTextureUsage_RenderTarget);
+  ASSERT_NE(pTarget, nullptr);
+  pTarget->IncUserCount();
+  pTarget->IncUserCount();
+  const size_t lTextures = mpGraphics->GetTextureNum();
+  cGuiGfxElement* pFirst = mpGui->CreateGfxTexture(pTarget, true, eGuiMaterial_Diffuse);
+  cGuiGfxElement* pSecond = mpGui->CreateGfxTexture(pTarget, true, eGuiMaterial_Diffuse);
+  cGuiGfxElement* pKeeper = mpGui->CreateGfxTexture(pTarget, false, eGuiMaterial_Diffuse);
+
+  for (cGuiGfxElement* pGfx : {pImage, pAnim, pFirst, pKeeper}) mpGui->DestroyGfx(pGfx);
+  // Queued, not yet deleted.
+  EXPECT_EQ(pPic->GetUserCount(), 2);
+  mpGui->OnPostBufferSwap();
+  EXPECT_EQ(pPic->GetUserCount(), 1);
+  EXPECT_EQ(pFrame1->GetUserCount(), 1);
+  EXPECT_EQ(pFrame2->GetUserCount(), 1);
+  EXPECT_EQ(pTarget->GetUserCount(), 1);
+  EXPECT_EQ(mpGraphics->GetTextureNum(), lTextures);
+
+  mpGui->DestroyGfx(pSecond);
+  mpGui->OnPostBufferSwap();
+  EXPECT_EQ(mpGraphics->GetTextureNum(), lTextures - 1);
+
+  for (cFrameSubImage* pHeld : {pPic, pFrame1, pFrame2}) pImages->Destroy(pHeld);
+}
+
+// The module's update runs the active sets it keeps by name and steps the animations of the
+// elements in its live list; a set made under a name in use, an inactive set and an element the
+// caller owns are left as they are.
+TEST_F(GuiTest, AnUpdateRunsTheActiveNamedSetsAndStepsTheLiveElements) {
+  cGuiSet* pActive = mpGui->CreateSet("Active", nullptr);
+  cGuiSet* pInactive = mpGui->CreateSet("Inactive", nullptr);
+  pInactive->SetActive(false);
+  cGuiSet* pShadowed = mpGui->CreateSet("Active", nullptr);
+  test::cTestWidget* pInActive = test::cTestWidget::Create(pActive, cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cTestWidget* pInInactive = test::cTestWidget::Create(pInactive, cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cTestWidget* pInShadowed = test::cTestWidget::Create(pShadowed, cVector3f(0, 0, 0), cVector2f(10, 10));
+
+  cGuiGfxElement* pLive = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true);
+  cGuiGfxElement* pOwn = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true, cColor(1, 1, 1, 1), false);
+  ASSERT_TRUE(pLive && pOwn);
+
+  mpGui->Update(1.0f);
+  EXPECT_EQ(pInActive->mlUpdates, 1);
+  EXPECT_EQ(pInInactive->mlUpdates, 0);
+  EXPECT_EQ(pInShadowed->mlUpdates, 0);
+  // One frame length a step: the live element shows its second frame.
+  EXPECT_EQ(pLive->GetCurrentFrame(), 1);
+  EXPECT_EQ(pOwn->GetCurrentFrame(), 0);
+  delete pOwn;
+}
+
 TEST_F(GuiTest, ImageBuffersCollectTheNumberedFramesFrom00Or01) {
   cGuiGfxElement* pAnim = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true);
   ASSERT_NE(pAnim, nullptr);
