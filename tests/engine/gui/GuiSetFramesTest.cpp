@@ -1,4 +1,4 @@
-// The nine-part frames widgets draw their borders with, and the set's pointer, drawn by the
+// The nine-tile frames widgets draw their borders with, and the set's pointer, drawn by the
 // engine's device into the real window and read back at the places the layout rules give.
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 
 using test::cGLTestDevice;
 
-// Draws a nine-part frame of the given pieces at its own place and size.
+// Draws a nine-tile frame of the given tiles at its own place and size.
 class cFrameWidget : public iWidget {
  public:
   cFrameWidget(cGuiSet* apSet, bool abOutside) : iWidget(eWidgetType_User, apSet, nullptr), mbOutside(abOutside) {}
@@ -43,7 +43,7 @@ class cFrameWidget : public iWidget {
   bool mbOutside;
 };
 
-struct tPiece {
+struct tTile {
   const char* msName;
   cVector2l mvImage;
   cColor mColor;
@@ -54,9 +54,9 @@ class GuiSetFramesTest : public test::cGuiSetScreenTest {
   GuiSetFramesTest() : cGuiSetScreenTest("FramesSet") {}
 
   // A plain white picture of the size, shown tinted by the colour.
-  cGuiGfxElement* Piece(const cVector2l& avSize, const cColor& aColor) {
+  cGuiGfxElement* Tile(const cVector2l& avSize, const cColor& aColor) {
     std::vector<unsigned char> vWhite(static_cast<size_t>(avSize.x * avSize.y * 4), 255);
-    iTexture* pTexture = Device()->CreateTexture("piece", eTextureType_2D, eTextureUsage_Normal);
+    iTexture* pTexture = Device()->CreateTexture("tile", eTextureType_2D, eTextureUsage_Normal);
     pTexture->CreateFromRawData(cVector3l(avSize.x, avSize.y, 1), ePixelFormat_RGBA, vWhite.data());
     mvTextures.emplace_back(pTexture);
     // The texture is the test's; the element goes with the module.
@@ -89,14 +89,14 @@ class GuiSetFramesTest : public test::cGuiSetScreenTest {
 
 const cColor kScreen(0, 0, 1, 1);
 
-// Pieces of different sizes so that each rule's own term shows: the corners LU 6 x 5, RU 7 x 4,
+// Tiles of different sizes so that each rule's own term shows: the corners LU 6 x 5, RU 7 x 4,
 // RD 8 x 6, LD 5 x 7; the borders right 3 wide, left 4 wide, up 2 high, down 3 high.
-const tPiece kBackground{"background", cVector2l(2, 2), cColor(1, 1, 1, 1)};
-const tPiece kBorders[4] = {{"right border", cVector2l(3, 2), cColor(1, 0, 0, 1)},
+const tTile kBackground{"background", cVector2l(2, 2), cColor(1, 1, 1, 1)};
+const tTile kBorders[4] = {{"right border", cVector2l(3, 2), cColor(1, 0, 0, 1)},
                             {"left border", cVector2l(4, 2), cColor(0, 1, 0, 1)},
                             {"up border", cVector2l(2, 2), cColor(1, 1, 0, 1)},
                             {"down border", cVector2l(2, 3), cColor(1, 0, 1, 1)}};
-const tPiece kCorners[4] = {{"left-up corner", cVector2l(6, 5), cColor(0, 1, 1, 1)},
+const tTile kCorners[4] = {{"left-up corner", cVector2l(6, 5), cColor(0, 1, 1, 1)},
                             {"right-up corner", cVector2l(7, 4), cColor(0, 0, 0, 1)},
                             {"right-down corner", cVector2l(8, 6), cColor(1, 0.5f, 0, 1)},
                             {"left-down corner", cVector2l(5, 7), cColor(0.5f, 0, 1, 1)}};
@@ -115,10 +115,10 @@ class GuiSetFramesModeTest : public GuiSetFramesTest {
     mpSet->AddWidget(pFrame, nullptr);
     pFrame->SetPosition(avPos);
     pFrame->SetSize(avSize);
-    pFrame->mpBackground = Piece(kBackground.mvImage, kBackground.mColor);
+    pFrame->mpBackground = Tile(kBackground.mvImage, kBackground.mColor);
     for (int i = 0; i < 4; ++i) {
-      pFrame->mvBorders[i] = Piece(kBorders[i].mvImage, kBorders[i].mColor);
-      pFrame->mvCorners[i] = Piece(kCorners[i].mvImage, kCorners[i].mColor);
+      pFrame->mvBorders[i] = Tile(kBorders[i].mvImage, kBorders[i].mColor);
+      pFrame->mvCorners[i] = Tile(kCorners[i].mvImage, kCorners[i].mColor);
     }
     return pFrame;
   }
@@ -138,11 +138,11 @@ class GuiSetFramesModeTest : public GuiSetFramesTest {
   }
 };
 
-// Inside: a frame at (40, 40) of 60 x 40 keeps every piece within its rectangle. The background
+// Inside: a frame at (40, 40) of 60 x 40 keeps every tile within its rectangle. The background
 // is inset by the left-up and right-down corners; the right border stands its active width in from
 // the right edge, from under the right-up corner down to the right-down one; the left border runs
 // between the left corners; the up and down borders between their corners.
-TEST_F(GuiSetFramesModeTest, InsideTheFrameEveryPieceKeepsToItsCornersAndBorders) {
+TEST_F(GuiSetFramesModeTest, InsideTheFrameEveryTileKeepsToItsCornersAndBorders) {
   cFrameWidget* pFrame = MakeFrame(false, cVector3f(40, 40, 0), cVector2f(60, 40));
   RenderFrame();
   const float x = 40, y = 40, w = 60, h = 40;
@@ -166,11 +166,11 @@ TEST_F(GuiSetFramesModeTest, InsideTheFrameEveryPieceKeepsToItsCornersAndBorders
   EXPECT_EQ(pFrame->mvOffsetAfter, cVector3f(0, 0, 0));
 }
 
-// Outside: the background fills the rectangle at (180, 60) of 60 x 40 and the pieces lie around
+// Outside: the background fills the rectangle at (180, 60) of 60 x 40 and the tiles lie around
 // it. The left border and the left-up corner stand the corner's active width out; the left border
 // keeps its own width of 4, so 2 pixels of screen show between it and the background, as between
 // the up border (2 high, placed the corner's 5 up) and the background.
-TEST_F(GuiSetFramesModeTest, OutsideTheFrameThePiecesSurroundTheBackground) {
+TEST_F(GuiSetFramesModeTest, OutsideTheFrameTheTilesSurroundTheBackground) {
   cFrameWidget* pFrame = MakeFrame(true, cVector3f(180, 60, 0), cVector2f(60, 40));
   RenderFrame();
   const float x = 180, y = 60, w = 60, h = 40;
@@ -203,7 +203,7 @@ TEST_F(GuiSetFramesModeTest, AFrameWithoutBackgroundLeavesItsMiddleUntouched) {
 // mouse.
 TEST_F(GuiSetFramesTest, ThePointerIsDrawnAtTheMouseOnlyInTheFocusedSetThatDrawsIt) {
   const cColor kRed(1, 0, 0, 1);
-  mpSet->SetCurrentPointer(Piece(cVector2l(5, 7), kRed));
+  mpSet->SetCurrentPointer(Tile(cVector2l(5, 7), kRed));
   mpSet->SetMouseZ(500);
   cGuiMessageData move;
   move.mvPos = cVector2f(200, 150);
