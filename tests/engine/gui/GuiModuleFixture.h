@@ -26,16 +26,19 @@ namespace vyke::test {
 
 class cGuiTestDevice : public cRecordingLowLevelGraphics {
  public:
-  // A texture of the usage asked for, so that render targets answer as such.
+  // A texture of the usage asked for, so that render targets answer as such; it takes the pictures
+  // it is loaded with (an animation gets a frame for each) only when the test says so.
   class cUsageTexture : public cTestTexture {
    public:
-    cUsageTexture(const tString& asName, eTextureUsage aUsage) : cTestTexture(1, asName, cVector3l(1024, 1024, 1)) {
+    cUsageTexture(const tString& asName, eTextureUsage aUsage, bool abTakesData)
+        : cTestTexture(1, asName, cVector3l(1024, 1024, 1)) {
       mUsage = aUsage;
+      mbAcceptsData = abTakesData;
     }
   };
   iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage aUsage) override {
     ++mlTexturesMade;
-    return new cUsageTexture(asName, aUsage);
+    return new cUsageTexture(asName, aUsage, mbTexturesTakeData);
   }
   cVector2f GetScreenSizeFloat() override { return mvScreenSizeF; }
   // Fonts come from the test's factory when it sets one.
@@ -57,6 +60,7 @@ class cGuiTestDevice : public cRecordingLowLevelGraphics {
 
   cVector2f mvScreenSizeF = cVector2f(1280, 720);
   int mlTexturesMade = 0;
+  bool mbTexturesTakeData = false;
   bool mbBlend = false;
   eBlendFunc mSrc = eBlendFunc_LastEnum, mDest = eBlendFunc_LastEnum;
   eBlendOp mOp = eBlendOp_LastEnum;

@@ -256,6 +256,42 @@ TEST_F(GuiTest, GfxCreatorsReportFailuresAndReturnNull) {
   EXPECT_EQ(pImage->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_Additive));
 }
 
+// A texture file is shown whole and clamped at its edges; an animated one is found from its first
+// frame "01", whether or not the name holds it, and gets an animation over all its frames.
+TEST_F(GuiTest, TextureFilesAreShownClampedAndAnimatedOnesStartAtFrame01) {
+  mDevice.mbTexturesTakeData = true;
+  cGuiGfxElement* pPic = mpGui->CreateGfxTexture("pic.tga", eGuiMaterial_Alpha, eTextureType_2D);
+  ASSERT_NE(pPic, nullptr);
+  ASSERT_NE(pPic->GetTexture(0), nullptr);
+  EXPECT_EQ(pPic->GetTexture(0)->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pPic->GetTexture(0)->GetWrapT(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pPic->GetVertex(0).mvTex, cVector3f(0, 0, 0));
+  EXPECT_EQ(pPic->GetVertex(2).mvTex, cVector3f(1, 1, 0));
+  EXPECT_TRUE(mpGui->IsGfxLive(pPic));
+
+  for (const char* sName : {"anim.tga", "anim01.tga"}) {
+    SCOPED_TRACE(sName);
+    cGuiGfxElement* pAnim = mpGui->CreateGfxAnimatedTexture(sName, eGuiMaterial_Alpha, true, eTextureType_2D);
+    ASSERT_NE(pAnim, nullptr);
+    ASSERT_NE(pAnim->GetTexture(0), nullptr);
+    EXPECT_EQ(pAnim->GetTexture(0)->GetWrapS(), eTextureWrap_ClampToEdge);
+    ASSERT_EQ(pAnim->GetAnimationNum(), 1);
+    EXPECT_EQ(pAnim->GetAnimation(0)->GetName(), "Default");
+    EXPECT_EQ(pAnim->GetAnimation(0)->GetFrames(), (std::vector<int>{0, 1}));
+    // Its frames are the texture's: a step of one frame length shows the second.
+    pAnim->UpdateAnimation(1);
+    EXPECT_EQ(pAnim->GetTextureFrame(), 1);
+  }
+  cGuiGfxElement* pStill = mpGui->CreateGfxAnimatedTexture("anim.tga", eGuiMaterial_Alpha, false, eTextureType_2D);
+  ASSERT_NE(pStill, nullptr);
+  EXPECT_EQ(pStill->GetAnimationNum(), 0);
+
+  test::cLogCapture log;
+  EXPECT_EQ(mpGui->CreateGfxTexture("none.tga", eGuiMaterial_Alpha, eTextureType_2D), nullptr);
+  EXPECT_EQ(mpGui->CreateGfxAnimatedTexture("none.tga", eGuiMaterial_Alpha, true, eTextureType_2D), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not load texture 'none.tga'!\n"), 2);
+}
+
 TEST_F(GuiTest, ARenderTargetTextureIsShownWithItsRowsFlipped) {
   class cTargetTexture : public cTestTexture {
    public:
