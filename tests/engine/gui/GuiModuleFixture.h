@@ -48,6 +48,19 @@ class cGuiTestDevice : public cRecordingLowLevelGraphics {
     mvEvents.push_back(abX ? "blend on" : "blend off");
   }
   void SetScissorActive(bool abX) override { mvEvents.push_back(abX ? "scissor on" : "scissor off"); }
+  void SetDepthTestActive(bool abX) override { mvEvents.push_back(abX ? "depth test on" : "depth test off"); }
+  void SetDepthWriteActive(bool abX) override { mvEvents.push_back(abX ? "depth write on" : "depth write off"); }
+  void SetCullActive(bool abX) override { mvEvents.push_back(abX ? "cull on" : "cull off"); }
+  void SetIdentityMatrix(eMatrix aType) override {
+    if (aType == eMatrix_ModelView) mmtxModelView = cMatrixf_Identity;
+  }
+  void SetMatrix(eMatrix aType, const cMatrixf& aMtx) override {
+    if (aType == eMatrix_ModelView) mmtxModelView = aMtx;
+  }
+  void SetOrthoProjectionMinMax(const cVector3f& avMin, const cVector3f& avMax) override {
+    mvOrthoMin = avMin;
+    mvOrthoMax = avMax;
+  }
   void DrawBatchRange(eVertexBufferDrawType, int alFirst, int alLast) override {
     mvEvents.push_back("draw " + std::to_string(alFirst) + ".." + std::to_string(alLast));
   }
@@ -61,6 +74,8 @@ class cGuiTestDevice : public cRecordingLowLevelGraphics {
   cVector2f mvScreenSizeF = cVector2f(1280, 720);
   int mlTexturesMade = 0;
   bool mbTexturesTakeData = false;
+  cMatrixf mmtxModelView = cMatrixf_Identity;
+  cVector3f mvOrthoMin = cVector3f(0, 0, 0), mvOrthoMax = cVector3f(0, 0, 0);
   bool mbBlend = false;
   eBlendFunc mSrc = eBlendFunc_LastEnum, mDest = eBlendFunc_LastEnum;
   eBlendOp mOp = eBlendOp_LastEnum;
