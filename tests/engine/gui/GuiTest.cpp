@@ -60,6 +60,26 @@ TEST_F(GuiTest, MouseMovesAreMappedOntoTheFocusedSetsVirtualSize) {
   mpGui->ForwardMouseMove(cVector2l(640, 360), cVector2l(128, -72));
   EXPECT_FLOAT_EQ(pSet->GetMousePos().x, 512);
   EXPECT_FLOAT_EQ(pSet->GetMousePos().y, 384);
+
+  // The movement is scaled as the position is, and the virtual offset is taken off the position
+  // only: 1280 x 720 onto 1024 x 768 less (100, 50).
+  pSet->SetVirtualSize(cVector2f(1024, 768), -1000, 1000, cVector2f(100, 50));
+  test::cTestWidget* pWidget = test::cTestWidget::Create(pSet, cVector3f(-100, -50, 0), cVector2f(1024, 768));
+  std::vector<cGuiMessageData> vMoves;
+  pWidget->AddCallback(eGuiMessage_MouseMove, &vMoves, [](void* apObject, iWidget*, const cGuiMessageData& aData) {
+    static_cast<std::vector<cGuiMessageData>*>(apObject)->push_back(aData);
+    return true;
+  });
+  mpGui->ForwardMouseMove(cVector2l(640, 360), cVector2l(128, -72));
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().x, 412);
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().y, 334);
+  ASSERT_FALSE(vMoves.empty());
+  EXPECT_FLOAT_EQ(vMoves.back().mvRel.x, 102.4f);
+  EXPECT_FLOAT_EQ(vMoves.back().mvRel.y, -76.8f);
+  // Nothing is clamped: a place past the screen's edge maps past the virtual screen's.
+  mpGui->ForwardMouseMove(cVector2l(1600, -36), cVector2l(0, 0));
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().x, 1180);
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().y, -88.4f);
 }
 
 TEST_F(GuiTest, ButtonsAndKeysReachTheFocusedSetWithTheirModifiers) {
@@ -89,6 +109,9 @@ TEST_F(GuiTest, SetsAreFoundByNameAndDestroyingTheFocusedSetClearsTheFocus) {
   EXPECT_EQ(mpGui->SetFocusByName("Other"), nullptr);
   EXPECT_EQ(mpGui->GetFocusedSet(), nullptr);
   EXPECT_EQ(mpGui->SetFocusByName("Main"), pSet);
+  EXPECT_EQ(mpGui->GetFocusedSet(), pSet);
+  // A name no set has leaves the focus where it is.
+  EXPECT_EQ(mpGui->SetFocusByName("Other"), nullptr);
   EXPECT_EQ(mpGui->GetFocusedSet(), pSet);
 
   mpGui->DestroySet(pSet);
