@@ -229,6 +229,40 @@ TEST_F(GuiSkinTest, UnreadableFilesAreRefusedWithOneError) {
   EXPECT_EQ(log.CountContaining("Could not find gui skin 'empty' gfx "), 121);
 }
 
+// Loading a second file into a skin sets what that file holds and keeps the rest; each load reports
+// the attributes it did not find itself and the fonts and gfx still missing after it.
+TEST_F(GuiSkinTest, ASecondFileOverwritesWhatItHoldsAndKeepsTheRest) {
+  const tWString sFirst = mFolder.Write(
+      "first.skin",
+      "<Skin><Attributes><A type=\"TabSeparation\" value=\"3\"/><A type=\"FirstTabOffset\" value=\"1 1\"/>"
+      "</Attributes><Fonts/><GfxElements><G type=\"TabBackground\" color=\"0 1 0 1\"/>"
+      "<G type=\"GroupBackground\" color=\"0 0 1 1\"/></GfxElements></Skin>");
+  const tWString sSecond = mFolder.Write(
+      "second.skin",
+      "<Skin><Attributes><A type=\"FirstTabOffset\" value=\"7 8 9\"/></Attributes><Fonts/><GfxElements>"
+      "<G type=\"GroupBackground\" color=\"1 0 0 1\"/></GfxElements></Skin>");
+  mpSkin = std::make_unique<cGuiSkin>("twice", mpGui.get());
+  ASSERT_TRUE(mpSkin->LoadFromFile(sFirst));
+  cGuiGfxElement* pTab = mpSkin->GetGfx(eGuiSkinGfx_TabBackground);
+  cGuiGfxElement* pOldGroup = mpSkin->GetGfx(eGuiSkinGfx_GroupBackground);
+  ASSERT_TRUE(pTab && pOldGroup);
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mpSkin->LoadFromFile(sSecond));
+  EXPECT_EQ(mpSkin->GetAttribute(eGuiSkinAttribute_FirstTabOffset), cVector3f(7, 8, 9));
+  EXPECT_EQ(mpSkin->GetAttribute(eGuiSkinAttribute_TabSeparation), cVector3f(3, 0, 0));
+  EXPECT_EQ(mpSkin->GetGfx(eGuiSkinGfx_TabBackground), pTab);
+  cGuiGfxElement* pGroup = mpSkin->GetGfx(eGuiSkinGfx_GroupBackground);
+  ASSERT_NE(pGroup, nullptr);
+  EXPECT_EQ(pGroup->GetVertex(0).mCol, cColor(1, 0, 0, 1));
+  // The replaced element goes back to the module.
+  EXPECT_TRUE(mpGui->IsGfxPending(pOldGroup));
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' attribute "), 33);
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' attribute TabSeparation!"), 1);
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' font "), 3);
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' gfx "), 119);
+}
+
 TEST_F(GuiSkinTest, DestroyingTheSkinHandsItsElementsBackToTheModule) {
   cGuiSkin* pSkin = Load("", "", "<G type=\"TabBackground\" color=\"0 1 0 1\"/>");
   cGuiGfxElement* pGfx = pSkin->GetGfx(eGuiSkinGfx_TabBackground);
