@@ -170,6 +170,8 @@ void cGui::DestroySet(cGuiSet* apSet) {
     }
   }
   if (!bOwned) {
+    // A set made under a name in use is kept apart rather than dropped, so that it can still be
+    // destroyed here and is not leaked.
     auto it = std::find(mlstUnnamedSets.begin(), mlstUnnamedSets.end(), apSet);
     if (it == mlstUnnamedSets.end()) return;
     mlstUnnamedSets.erase(it);

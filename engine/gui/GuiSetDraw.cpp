@@ -333,6 +333,7 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
   }
   if (vRuns.empty()) return;
 
+  pLowLevel->BeginDebugGroup("Gui");
   pLowLevel->UpdateBatchBuffer(BatchElements());
   const bool bProgram = CreateRenderObjects();
   if (bProgram) {
@@ -379,6 +380,7 @@ void cGuiSet::RenderQueue(const cMatrixf& a_mtxModelViewProjection) {
   pLowLevel->SetTexture(0, nullptr);
   pLowLevel->SetScissorActive(false);
   pLowLevel->SetBlendActive(false);
+  pLowLevel->EndDebugGroup("Gui");
 }
 
 cGuiPixelRect cGuiSet::ScissorPixels(const cGuiClipArea* apArea) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/resources/FrameBitmap.h"
 #include "engine/resources/FrameSubImage.h"
 #include "tests/support/TestTexture.h"
 
@@ -153,6 +154,60 @@ TEST_F(GuiGfxElementTest, ImageLayersTakeTheImagesPixelSizeAndTextureCoordinates
   // The image branch copies again before flipping: a second call keeps it flipped once.
   gfx.SetFlipUvYAxis(true);
   EXPECT_FLOAT_EQ(gfx.GetVertex(0).mvTex.y, image.GetVertexVec()[3].mvTex.y);
+}
+
+// An image the atlas placed again shows its new place the next time the element is queued: the
+// coordinates are copied from it again and flipped again when the element flips them, once.
+TEST_F(GuiGfxElementTest, AnImagePlacedElsewhereIsShownFromItsNewPlaceWhenRefreshed) {
+  cFrameRect rect;
+  rect.x = 16;
+  rect.y = 32;
+  rect.w = 8;
+  rect.h = 4;
+  cFrameSubImage image("img", u"", nullptr, nullptr, cRect2l(16, 32, 8, 4), cVector2l(64, 64), 0, &rect);
+  rect.mpSubImage = &image;
+  cGuiGfxElement gfx(nullptr);
+  gfx.AddImage(&image);
+  gfx.SetFlipUvYAxis(true);
+  // Nothing moved: refreshing keeps the flipped coordinates.
+  gfx.RefreshImages();
+  EXPECT_FLOAT_EQ(gfx.GetVertex(0).mvTex.y, image.GetVertexVec()[3].mvTex.y);
+
+  rect.x = 0;
+  rect.y = 0;
+  image.SetUVsDirty();
+  gfx.RefreshImages();
+  // Now at u 0..8/64 and v 0..4/64, less the 0.001 inset, with top and bottom swapped.
+  EXPECT_NEAR(gfx.GetVertex(0).mvTex.x, 0.001f, 1e-5f);
+  EXPECT_NEAR(gfx.GetVertex(2).mvTex.x, 8.0f / 64 - 0.001f, 1e-5f);
+  EXPECT_NEAR(gfx.GetVertex(0).mvTex.y, 4.0f / 64 - 0.001f, 1e-5f);
+  EXPECT_NEAR(gfx.GetVertex(3).mvTex.y, 0.001f, 1e-5f);
+  // A second refresh with no new place leaves them as they are.
+  gfx.RefreshImages();
+  EXPECT_NEAR(gfx.GetVertex(0).mvTex.y, 4.0f / 64 - 0.001f, 1e-5f);
+  rect.mpSubImage = nullptr;
+}
+
+// A layer given four corners takes one per vertex; its size is the span from the first to the
+// third corner in the texture's pixels. Layers past the fourth are not taken.
+TEST_F(GuiGfxElementTest, ACornerLayerTakesItsFourCoordinatesAndAtMostFourLayersAreKept) {
+  cTestTexture texture(1, "tex", cVector3l(200, 100, 1));
+  cGuiGfxElement gfx(nullptr);
+  gfx.SetAutoDestroyTexture(false);
+  gfx.AddTextureWithCorners(&texture, cVector2f(0.1f, 0.2f), cVector2f(0.6f, 0.1f), cVector2f(0.5f, 0.7f),
+                            cVector2f(0.0f, 0.8f));
+  EXPECT_NEAR(gfx.GetImageSize().x, 80, 1e-3f);
+  EXPECT_NEAR(gfx.GetImageSize().y, 50, 1e-3f);
+  EXPECT_EQ(gfx.GetActiveSize(), gfx.GetImageSize());
+  EXPECT_EQ(gfx.GetVertex(1).mvTex, cVector3f(0.6f, 0.1f, 0));
+  EXPECT_EQ(gfx.GetVertex(3).mvTex, cVector3f(0.0f, 0.8f, 0));
+  cTestTexture other(1, "other", cVector3l(8, 8, 1));
+  for (int i = 0; i < 5; ++i) gfx.AddTexture(&other);
+  EXPECT_EQ(gfx.GetLayerNum(), 4);
+  EXPECT_EQ(gfx.GetTexture(0), &texture);
+  EXPECT_EQ(gfx.GetTexture(3), &other);
+  // Later layers leave the first layer's picture and size alone.
+  EXPECT_NEAR(gfx.GetImageSize().x, 80, 1e-3f);
 }
 
 }  // namespace

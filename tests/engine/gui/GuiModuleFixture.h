@@ -26,14 +26,44 @@ namespace vyke::test {
 
 class cGuiTestDevice : public cRecordingLowLevelGraphics {
  public:
-  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+  // A texture of the usage asked for, so that render targets answer as such; it takes the pictures
+  // it is loaded with (an animation gets a frame for each) only when the test says so.
+  class cUsageTexture : public cTestTexture {
+   public:
+    cUsageTexture(const tString& asName, eTextureUsage aUsage, bool abTakesData)
+        : cTestTexture(1, asName, cVector3l(1024, 1024, 1)) {
+      mUsage = aUsage;
+      mbAcceptsData = abTakesData;
+    }
+  };
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage aUsage) override {
     ++mlTexturesMade;
-    return new cTestTexture(1, asName, cVector3l(1024, 1024, 1));
+    return new cUsageTexture(asName, aUsage, mbTexturesTakeData);
   }
   cVector2f GetScreenSizeFloat() override { return mvScreenSizeF; }
   // Fonts come from the test's factory when it sets one.
   iFontData* CreateFontData(const tString& asName) override { return mFontFactory ? mFontFactory(asName) : nullptr; }
-  void SetBlendActive(bool abX) override { mbBlend = abX; }
+  void SetBlendActive(bool abX) override {
+    mbBlend = abX;
+    mvEvents.push_back(abX ? "blend on" : "blend off");
+  }
+  void SetScissorActive(bool abX) override { mvEvents.push_back(abX ? "scissor on" : "scissor off"); }
+  void SetDepthTestActive(bool abX) override { mvEvents.push_back(abX ? "depth test on" : "depth test off"); }
+  void SetDepthWriteActive(bool abX) override { mvEvents.push_back(abX ? "depth write on" : "depth write off"); }
+  void SetCullActive(bool abX) override { mvEvents.push_back(abX ? "cull on" : "cull off"); }
+  void SetIdentityMatrix(eMatrix aType) override {
+    if (aType == eMatrix_ModelView) mmtxModelView = cMatrixf_Identity;
+  }
+  void SetMatrix(eMatrix aType, const cMatrixf& aMtx) override {
+    if (aType == eMatrix_ModelView) mmtxModelView = aMtx;
+  }
+  void SetOrthoProjectionMinMax(const cVector3f& avMin, const cVector3f& avMax) override {
+    mvOrthoMin = avMin;
+    mvOrthoMax = avMax;
+  }
+  void DrawBatchRange(eVertexBufferDrawType, int alFirst, int alLast) override {
+    mvEvents.push_back("draw " + std::to_string(alFirst) + ".." + std::to_string(alLast));
+  }
   void SetBlendFunc(eBlendFunc aSrc, eBlendFunc aDest, eBlendOp aOp) override {
     mSrc = aSrc;
     mDest = aDest;
@@ -43,6 +73,9 @@ class cGuiTestDevice : public cRecordingLowLevelGraphics {
 
   cVector2f mvScreenSizeF = cVector2f(1280, 720);
   int mlTexturesMade = 0;
+  bool mbTexturesTakeData = false;
+  cMatrixf mmtxModelView = cMatrixf_Identity;
+  cVector3f mvOrthoMin = cVector3f(0, 0, 0), mvOrthoMax = cVector3f(0, 0, 0);
   bool mbBlend = false;
   eBlendFunc mSrc = eBlendFunc_LastEnum, mDest = eBlendFunc_LastEnum;
   eBlendOp mOp = eBlendOp_LastEnum;

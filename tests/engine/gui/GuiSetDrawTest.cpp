@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <utility>
 #include <vector>
@@ -329,6 +330,58 @@ TEST_F(GuiSetDrawTest, TexturedQuadsSampleTheirPictureAndItsAlphaTimesTheColour)
   EXPECT_EQ(ReadPixel(45, 160), kRed);
   EXPECT_EQ(ReadPixel(75, 160), kBlue);
   mpSet->ClearDrawQueue();
+}
+
+// A 40 x 10 quad at (100, 100) turned a quarter about its centre (20, 5) stands 10 x 40 around
+// (120, 105); turned about its top-left corner, the point (x, y) goes to (-y, x), so it covers
+// x 90..100, y 100..140.
+TEST_F(GuiSetDrawTest, ARotatedQuadTurnsAboutItsCentreOrItsCustomPivot) {
+  const float kQuarter = std::numbers::pi_v<float> * 0.5f;
+  struct tCase {
+    const char* msWhat;
+    bool mbCustomPivot;
+    std::vector<std::pair<int, int>> mvRed, mvBlue;
+  };
+  const tCase vCases[] = {
+      {"about the centre", false, {{116, 86}, {123, 123}, {120, 90}}, {{105, 105}, {135, 105}, {127, 105}}},
+      {"about the corner", true, {{91, 101}, {98, 138}, {95, 130}}, {{120, 105}, {102, 105}, {88, 120}}},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    mpSet->DrawGfx(White(), cVector3f(100, 100, 0), cVector2f(40, 10), cColor(1, 0, 0, 1), eGuiMaterial_Alpha,
+                   kQuarter, c.mbCustomPivot, cVector3f(0, 0, 0));
+    mpSet->Render(nullptr);
+    mpSet->ClearDrawQueue();
+    for (const auto& [lX, lY] : c.mvRed) EXPECT_EQ(ReadPixel(lX, lY), kRed) << lX << ", " << lY;
+    for (const auto& [lX, lY] : c.mvBlue) EXPECT_EQ(ReadPixel(lX, lY), kBlue) << lX << ", " << lY;
+  }
+}
+
+// Custom texture coordinates are taken within the element's own part of its texture: of four
+// texels (red, green, yellow, white) an element showing the right half (u 0.5..1) drawn with u
+// 0..0.5 shows u 0.5..0.75, the yellow texel, and with u 0.5..1 the white one.
+TEST_F(GuiSetDrawTest, CustomTextureCoordinatesAreTakenWithinTheElementsOwnPart) {
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("gui_four_texels", eTextureType_2D, eTextureUsage_Normal));
+  const unsigned char vTexels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 0, 255, 255, 255, 255, 255};
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(4, 1, 1), ePixelFormat_RGBA, vTexels));
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  std::unique_ptr<cGuiGfxElement> pGfx(mpGui->CreateGfxTexture(pTexture.get(), false, eGuiMaterial_Alpha,
+                                                                cColor(1, 1, 1, 1), cVector2f(0.5f, 0),
+                                                                cVector2f(1, 1), false));
+  ASSERT_NE(pGfx, nullptr);
+  const cVector3f vNoPivot(0, 0, 0);
+  mpSet->DrawGfx(pGfx.get(), cVector3f(40, 40, 0), cVector2f(40, 20), cColor(1, 1, 1, 1), eGuiMaterial_Alpha, 0,
+                 false, vNoPivot, true, cVector2f(0, 0), cVector2f(0.5f, 1));
+  mpSet->DrawGfx(pGfx.get(), cVector3f(40, 80, 0), cVector2f(40, 20), cColor(1, 1, 1, 1), eGuiMaterial_Alpha, 0,
+                 false, vNoPivot, true, cVector2f(0.5f, 0), cVector2f(1, 1));
+  mpSet->Render(nullptr);
+  mpSet->ClearDrawQueue();
+  const tPixel kYellow = {255, 255, 0}, kWhite = {255, 255, 255};
+  for (int lX : {41, 60, 78}) {
+    EXPECT_EQ(ReadPixel(lX, 50), kYellow) << lX;
+    EXPECT_EQ(ReadPixel(lX, 90), kWhite) << lX;
+  }
 }
 
 // A 3D set of 2 x 2 world units seen through an orthographic camera spanning -2..2 with an

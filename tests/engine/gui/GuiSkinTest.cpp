@@ -6,11 +6,29 @@
 
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/resources/FontData.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
+
+// A font that keeps the size and glyph range it was made with.
+class cRangeFont : public iFontData {
+ public:
+  explicit cRangeFont(const tString& asName) : iFontData(asName, u"") {}
+  bool CreateFromFontFile(const tWString&, int alSize, uint16_t alFirst, uint16_t alLast) override {
+    mlSize = alSize;
+    mlFirstChar = alFirst;
+    mlLastChar = alLast;
+    return true;
+  }
+  bool CreateFromBitmapFile(const tWString&) override { return false; }
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
+  int mlSize = 0;
+};
 
 class GuiSkinTest : public test::GuiModuleFixture {
  protected:
@@ -18,6 +36,7 @@ class GuiSkinTest : public test::GuiModuleFixture {
     WriteImage("img/icon.tga", 12, 10);
     WriteImage("img/spin00.tga", 2, 2);
     WriteImage("img/spin01.tga", 2, 2);
+    mFolder.Write("fonts/skinfont.ttf", "");
   }
 
   // The skin hands its elements back to the module, so it goes first.
@@ -105,6 +124,24 @@ TEST_F(GuiSkinTest, FontEntriesReadSizeAndColourWithDefaults) {
   }
 }
 
+// The font file is made at size 16 with the glyphs 32 to 255; a later entry of the same type takes
+// the slot.
+TEST_F(GuiSkinTest, FontFilesAreMadeAtSixteenWithTheGlyphsFrom32To255AndALaterEntryWins) {
+  mDevice.mFontFactory = [](const tString& asName) { return new cRangeFont(asName); };
+  cGuiSkin* pSkin = Load("",
+                         "<F type=\"WindowLabel\" file=\"none.fnt\" size=\"3 3\"/>"
+                         "<F type=\"WindowLabel\" file=\"skinfont.ttf\" size=\"9 10\"/>",
+                         "");
+  cGuiSkinFont* pFont = pSkin->GetFont(eGuiSkinFont_WindowLabel);
+  ASSERT_NE(pFont, nullptr);
+  EXPECT_EQ(pFont->mvSize, cVector2f(9, 10));
+  auto* pData = dynamic_cast<cRangeFont*>(pFont->GetFontData());
+  ASSERT_NE(pData, nullptr);
+  EXPECT_EQ(pData->mlSize, 16);
+  EXPECT_EQ(pData->GetFirstChar(), 32);
+  EXPECT_EQ(pData->GetLastChar(), 255);
+}
+
 TEST_F(GuiSkinTest, GfxEntriesReadMaterialAnimationFlagAndSizes) {
   struct tCase {
     const char* msAttributes;
@@ -160,6 +197,7 @@ TEST_F(GuiSkinTest, AnimatedIsTrueOnlyForTheWordTrue) {
 }
 
 TEST_F(GuiSkinTest, ActiveSizeAndOffsetApplyToImages) {
+  test::cLogCapture log;
   cGuiSkin* pSkin = Load("", "",
                          "<G type=\"FrameCornerLU\" file=\"icon.tga\" offset=\"-2 3\" active_size=\"4 5\"/>"
                          "<G type=\"FrameCornerRU\" file=\"icon.tga\" active_size=\"-1 7\" anim_mode=\"wobble\"/>");
@@ -171,6 +209,8 @@ TEST_F(GuiSkinTest, ActiveSizeAndOffsetApplyToImages) {
   cGuiGfxElement* pPlain = pSkin->GetGfx(eGuiSkinGfx_FrameCornerRU);
   ASSERT_NE(pPlain, nullptr);
   EXPECT_EQ(pPlain->GetActiveSize(), cVector2f(12, 10));
+  // The animation mode is read, and a wrong one reported, on an entry that is not animated too.
+  EXPECT_EQ(log.CountContaining("Animation type 'wobble' does not exist!\n"), 1);
 }
 
 TEST_F(GuiSkinTest, UnreadableFilesAreRefusedWithOneError) {
@@ -187,6 +227,40 @@ TEST_F(GuiSkinTest, UnreadableFilesAreRefusedWithOneError) {
   cGuiSkin skin("empty", mpGui.get());
   EXPECT_TRUE(skin.LoadFromFile(mFolder.Write("rootless.skin", "<Other/>")));
   EXPECT_EQ(log.CountContaining("Could not find gui skin 'empty' gfx "), 121);
+}
+
+// Loading a second file into a skin sets what that file holds and keeps the rest; each load reports
+// the attributes it did not find itself and the fonts and gfx still missing after it.
+TEST_F(GuiSkinTest, ASecondFileOverwritesWhatItHoldsAndKeepsTheRest) {
+  const tWString sFirst = mFolder.Write(
+      "first.skin",
+      "<Skin><Attributes><A type=\"TabSeparation\" value=\"3\"/><A type=\"FirstTabOffset\" value=\"1 1\"/>"
+      "</Attributes><Fonts/><GfxElements><G type=\"TabBackground\" color=\"0 1 0 1\"/>"
+      "<G type=\"GroupBackground\" color=\"0 0 1 1\"/></GfxElements></Skin>");
+  const tWString sSecond = mFolder.Write(
+      "second.skin",
+      "<Skin><Attributes><A type=\"FirstTabOffset\" value=\"7 8 9\"/></Attributes><Fonts/><GfxElements>"
+      "<G type=\"GroupBackground\" color=\"1 0 0 1\"/></GfxElements></Skin>");
+  mpSkin = std::make_unique<cGuiSkin>("twice", mpGui.get());
+  ASSERT_TRUE(mpSkin->LoadFromFile(sFirst));
+  cGuiGfxElement* pTab = mpSkin->GetGfx(eGuiSkinGfx_TabBackground);
+  cGuiGfxElement* pOldGroup = mpSkin->GetGfx(eGuiSkinGfx_GroupBackground);
+  ASSERT_TRUE(pTab && pOldGroup);
+
+  test::cLogCapture log;
+  ASSERT_TRUE(mpSkin->LoadFromFile(sSecond));
+  EXPECT_EQ(mpSkin->GetAttribute(eGuiSkinAttribute_FirstTabOffset), cVector3f(7, 8, 9));
+  EXPECT_EQ(mpSkin->GetAttribute(eGuiSkinAttribute_TabSeparation), cVector3f(3, 0, 0));
+  EXPECT_EQ(mpSkin->GetGfx(eGuiSkinGfx_TabBackground), pTab);
+  cGuiGfxElement* pGroup = mpSkin->GetGfx(eGuiSkinGfx_GroupBackground);
+  ASSERT_NE(pGroup, nullptr);
+  EXPECT_EQ(pGroup->GetVertex(0).mCol, cColor(1, 0, 0, 1));
+  // The replaced element goes back to the module.
+  EXPECT_TRUE(mpGui->IsGfxPending(pOldGroup));
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' attribute "), 33);
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' attribute TabSeparation!"), 1);
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' font "), 3);
+  EXPECT_EQ(log.CountContaining("Could not find gui skin 'twice' gfx "), 119);
 }
 
 TEST_F(GuiSkinTest, DestroyingTheSkinHandsItsElementsBackToTheModule) {

@@ -60,6 +60,26 @@ TEST_F(GuiTest, MouseMovesAreMappedOntoTheFocusedSetsVirtualSize) {
   mpGui->ForwardMouseMove(cVector2l(640, 360), cVector2l(128, -72));
   EXPECT_FLOAT_EQ(pSet->GetMousePos().x, 512);
   EXPECT_FLOAT_EQ(pSet->GetMousePos().y, 384);
+
+  // The movement is scaled as the position is, and the virtual offset is taken off the position
+  // only: 1280 x 720 onto 1024 x 768 less (100, 50).
+  pSet->SetVirtualSize(cVector2f(1024, 768), -1000, 1000, cVector2f(100, 50));
+  test::cTestWidget* pWidget = test::cTestWidget::Create(pSet, cVector3f(-100, -50, 0), cVector2f(1024, 768));
+  std::vector<cGuiMessageData> vMoves;
+  pWidget->AddCallback(eGuiMessage_MouseMove, &vMoves, [](void* apObject, iWidget*, const cGuiMessageData& aData) {
+    static_cast<std::vector<cGuiMessageData>*>(apObject)->push_back(aData);
+    return true;
+  });
+  mpGui->ForwardMouseMove(cVector2l(640, 360), cVector2l(128, -72));
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().x, 412);
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().y, 334);
+  ASSERT_FALSE(vMoves.empty());
+  EXPECT_FLOAT_EQ(vMoves.back().mvRel.x, 102.4f);
+  EXPECT_FLOAT_EQ(vMoves.back().mvRel.y, -76.8f);
+  // Nothing is clamped: a place past the screen's edge maps past the virtual screen's.
+  mpGui->ForwardMouseMove(cVector2l(1600, -36), cVector2l(0, 0));
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().x, 1180);
+  EXPECT_FLOAT_EQ(pSet->GetMousePos().y, -88.4f);
 }
 
 TEST_F(GuiTest, ButtonsAndKeysReachTheFocusedSetWithTheirModifiers) {
@@ -89,6 +109,9 @@ TEST_F(GuiTest, SetsAreFoundByNameAndDestroyingTheFocusedSetClearsTheFocus) {
   EXPECT_EQ(mpGui->SetFocusByName("Other"), nullptr);
   EXPECT_EQ(mpGui->GetFocusedSet(), nullptr);
   EXPECT_EQ(mpGui->SetFocusByName("Main"), pSet);
+  EXPECT_EQ(mpGui->GetFocusedSet(), pSet);
+  // A name no set has leaves the focus where it is.
+  EXPECT_EQ(mpGui->SetFocusByName("Other"), nullptr);
   EXPECT_EQ(mpGui->GetFocusedSet(), pSet);
 
   mpGui->DestroySet(pSet);
@@ -149,6 +172,74 @@ TEST_F(GuiTest, DestroyedGfxStaysValidUntilTheBufferSwap) {
   delete pOwn;
 }
 
+// Deleted after the buffer swap, an element gives back what it shows once: its image, each image of
+// its buffer (the one also shown in the first slot included, once), and a render target only while
+// it destroys its textures, which then loses one user and goes with the last.
+TEST_F(GuiTest, DeletedElementsGiveBackTheirImagesAndTexturesOnce) {
+  cImageManager* pImages = mpResources->GetImageManager();
+  cFrameSubImage* pPic = pImages->CreateImage("pic.tga");
+  cFrameSubImage* pFrame1 = pImages->CreateImage("anim01.tga");
+  cFrameSubImage* pFrame2 = pImages->CreateImage("anim02.tga");
+  ASSERT_TRUE(pPic && pFrame1 && pFrame2);
+  cGuiGfxElement* pImage = mpGui->CreateGfxImage("pic.tga", eGuiMaterial_Alpha);
+  cGuiGfxElement* pAnim = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true);
+  ASSERT_TRUE(pImage && pAnim);
+  EXPECT_EQ(pPic->GetUserCount(), 2);
+  EXPECT_EQ(pFrame1->GetUserCount(), 2);
+  EXPECT_EQ(pFrame2->GetUserCount(), 2);
+
+  iTexture* pTarget = mpGraphics->CreateTexture("target", eTextureType_2D, eTextureUsage_RenderTarget);
+  ASSERT_NE(pTarget, nullptr);
+  pTarget->IncUserCount();
+  pTarget->IncUserCount();
+  const size_t lTextures = mpGraphics->GetTextureNum();
+  cGuiGfxElement* pFirst = mpGui->CreateGfxTexture(pTarget, true, eGuiMaterial_Diffuse);
+  cGuiGfxElement* pSecond = mpGui->CreateGfxTexture(pTarget, true, eGuiMaterial_Diffuse);
+  cGuiGfxElement* pKeeper = mpGui->CreateGfxTexture(pTarget, false, eGuiMaterial_Diffuse);
+
+  for (cGuiGfxElement* pGfx : {pImage, pAnim, pFirst, pKeeper}) mpGui->DestroyGfx(pGfx);
+  // Queued, not yet deleted.
+  EXPECT_EQ(pPic->GetUserCount(), 2);
+  mpGui->OnPostBufferSwap();
+  EXPECT_EQ(pPic->GetUserCount(), 1);
+  EXPECT_EQ(pFrame1->GetUserCount(), 1);
+  EXPECT_EQ(pFrame2->GetUserCount(), 1);
+  EXPECT_EQ(pTarget->GetUserCount(), 1);
+  EXPECT_EQ(mpGraphics->GetTextureNum(), lTextures);
+
+  mpGui->DestroyGfx(pSecond);
+  mpGui->OnPostBufferSwap();
+  EXPECT_EQ(mpGraphics->GetTextureNum(), lTextures - 1);
+
+  for (cFrameSubImage* pHeld : {pPic, pFrame1, pFrame2}) pImages->Destroy(pHeld);
+}
+
+// The module's update runs the active sets it keeps by name and steps the animations of the
+// elements in its live list; a set made under a name in use, an inactive set and an element the
+// caller owns are left as they are.
+TEST_F(GuiTest, AnUpdateRunsTheActiveNamedSetsAndStepsTheLiveElements) {
+  cGuiSet* pActive = mpGui->CreateSet("Active", nullptr);
+  cGuiSet* pInactive = mpGui->CreateSet("Inactive", nullptr);
+  pInactive->SetActive(false);
+  cGuiSet* pShadowed = mpGui->CreateSet("Active", nullptr);
+  test::cTestWidget* pInActive = test::cTestWidget::Create(pActive, cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cTestWidget* pInInactive = test::cTestWidget::Create(pInactive, cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cTestWidget* pInShadowed = test::cTestWidget::Create(pShadowed, cVector3f(0, 0, 0), cVector2f(10, 10));
+
+  cGuiGfxElement* pLive = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true);
+  cGuiGfxElement* pOwn = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true, cColor(1, 1, 1, 1), false);
+  ASSERT_TRUE(pLive && pOwn);
+
+  mpGui->Update(1.0f);
+  EXPECT_EQ(pInActive->mlUpdates, 1);
+  EXPECT_EQ(pInInactive->mlUpdates, 0);
+  EXPECT_EQ(pInShadowed->mlUpdates, 0);
+  // One frame length a step: the live element shows its second frame.
+  EXPECT_EQ(pLive->GetCurrentFrame(), 1);
+  EXPECT_EQ(pOwn->GetCurrentFrame(), 0);
+  delete pOwn;
+}
+
 TEST_F(GuiTest, ImageBuffersCollectTheNumberedFramesFrom00Or01) {
   cGuiGfxElement* pAnim = mpGui->CreateGfxImageBuffer("anim.tga", eGuiMaterial_Alpha, true);
   ASSERT_NE(pAnim, nullptr);
@@ -186,6 +277,42 @@ TEST_F(GuiTest, GfxCreatorsReportFailuresAndReturnNull) {
   EXPECT_EQ(pImage->GetImageSize(), cVector2f(8, 6));
   EXPECT_EQ(pImage->GetActiveSize(), cVector2f(8, 6));
   EXPECT_EQ(pImage->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_Additive));
+}
+
+// A texture file is shown whole and clamped at its edges; an animated one is found from its first
+// frame "01", whether or not the name holds it, and gets an animation over all its frames.
+TEST_F(GuiTest, TextureFilesAreShownClampedAndAnimatedOnesStartAtFrame01) {
+  mDevice.mbTexturesTakeData = true;
+  cGuiGfxElement* pPic = mpGui->CreateGfxTexture("pic.tga", eGuiMaterial_Alpha, eTextureType_2D);
+  ASSERT_NE(pPic, nullptr);
+  ASSERT_NE(pPic->GetTexture(0), nullptr);
+  EXPECT_EQ(pPic->GetTexture(0)->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pPic->GetTexture(0)->GetWrapT(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pPic->GetVertex(0).mvTex, cVector3f(0, 0, 0));
+  EXPECT_EQ(pPic->GetVertex(2).mvTex, cVector3f(1, 1, 0));
+  EXPECT_TRUE(mpGui->IsGfxLive(pPic));
+
+  for (const char* sName : {"anim.tga", "anim01.tga"}) {
+    SCOPED_TRACE(sName);
+    cGuiGfxElement* pAnim = mpGui->CreateGfxAnimatedTexture(sName, eGuiMaterial_Alpha, true, eTextureType_2D);
+    ASSERT_NE(pAnim, nullptr);
+    ASSERT_NE(pAnim->GetTexture(0), nullptr);
+    EXPECT_EQ(pAnim->GetTexture(0)->GetWrapS(), eTextureWrap_ClampToEdge);
+    ASSERT_EQ(pAnim->GetAnimationNum(), 1);
+    EXPECT_EQ(pAnim->GetAnimation(0)->GetName(), "Default");
+    EXPECT_EQ(pAnim->GetAnimation(0)->GetFrames(), (std::vector<int>{0, 1}));
+    // Its frames are the texture's: a step of one frame length shows the second.
+    pAnim->UpdateAnimation(1);
+    EXPECT_EQ(pAnim->GetTextureFrame(), 1);
+  }
+  cGuiGfxElement* pStill = mpGui->CreateGfxAnimatedTexture("anim.tga", eGuiMaterial_Alpha, false, eTextureType_2D);
+  ASSERT_NE(pStill, nullptr);
+  EXPECT_EQ(pStill->GetAnimationNum(), 0);
+
+  test::cLogCapture log;
+  EXPECT_EQ(mpGui->CreateGfxTexture("none.tga", eGuiMaterial_Alpha, eTextureType_2D), nullptr);
+  EXPECT_EQ(mpGui->CreateGfxAnimatedTexture("none.tga", eGuiMaterial_Alpha, true, eTextureType_2D), nullptr);
+  EXPECT_EQ(log.CountContaining("Could not load texture 'none.tga'!\n"), 2);
 }
 
 TEST_F(GuiTest, ARenderTargetTextureIsShownWithItsRowsFlipped) {
