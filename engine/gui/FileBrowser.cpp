@@ -92,6 +92,8 @@ bool iFileBrowser::SetCurrentDir(const tWString& asPath) {
   if (!sPath.empty() && sPath[0] == u'/' && IsRootEntry(kSystemRoot))
     vComponents.insert(vComponents.begin(), kSystemRoot);
   bool bValid = false;
+  // A root entry followed by a slash ("Home/", "C:\\") names the same place as the entry alone;
+  // a start folder written that way must not fall back to the working folder.
   if (vComponents.size() == 1)
     bValid = IsRootEntry(vComponents[0]) || IsRootEntry(sPath);
   else if (vComponents.size() > 1)
