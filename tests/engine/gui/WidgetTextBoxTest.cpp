@@ -383,6 +383,13 @@ TEST_F(WidgetTextBoxTest, TextIsDrawnInTheFontColourTheSelectionHighlightedAndDi
   EXPECT_EQ(CountText(lX0, lY0, lPlainEnd, lY1, cBack, cHighlight), 0);
   EXPECT_GT(CountText(lSelStart, lY0, lSelEnd, lY1, cSelBack, cHighlight), 4);
   EXPECT_EQ(CountText(lSelStart, lY0, lSelEnd, lY1, cSelBack, cDefault), 0);
+  // The background fills the box inside its corners (2 each in the test skin).
+  const int lH = static_cast<int>(pBox->GetSize().y);
+  EXPECT_EQ(RowRun(lY1 + 1, static_cast<int>(kBoxX) - 4, static_cast<int>(kBoxX + kBoxW) + 4, cBack),
+            std::make_pair(static_cast<int>(kBoxX) + 2, static_cast<int>(kBoxX + kBoxW) - 2));
+  EXPECT_EQ(ColumnRun(static_cast<int>(kBoxX + kBoxW) - 5, static_cast<int>(kBoxY) - 4, static_cast<int>(kBoxY) + lH + 4,
+                      cBack),
+            std::make_pair(static_cast<int>(kBoxY) + 2, static_cast<int>(kBoxY) + lH - 2));
   // Nothing of the text left of its origin or above it.
   EXPECT_EQ(CountText(static_cast<int>(kBoxX), lY0, lX0 - 1, lY1, cBack, cDefault), 0);
   EXPECT_EQ(CountText(lX0, static_cast<int>(kBoxY), lPlainEnd, lY0 - 1, cBack, cDefault), 0);
