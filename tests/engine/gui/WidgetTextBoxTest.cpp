@@ -242,6 +242,11 @@ TEST_F(WidgetTextBoxTest, LongTextScrollsSoTheCaretStaysInView) {
   // From the first shown character the rest of the text fits in the text area.
   const float fVisible = kBoxW - 2 - 2 - 6;
   EXPECT_LE(TextWidth(sText.substr(static_cast<size_t>(pBox->GetFirstVisibleChar()) + 1)), fVisible);
+  // It is the first such character: one more to the left would not fit.
+  const size_t lFirst = static_cast<size_t>(pBox->GetFirstVisibleChar());
+  EXPECT_LT(TextWidth(sText.substr(lFirst)), fVisible);
+  EXPECT_GE(TextWidth(sText.substr(lFirst - 1)), fVisible);
+  EXPECT_EQ(pBox->GetVisibleCharNum(), static_cast<int>(sText.size() - lFirst));
   PressKey(SDLK_HOME);
   EXPECT_EQ(pBox->GetFirstVisibleChar(), 0);
 }
