@@ -290,5 +290,26 @@ TEST_F(WidgetComboBoxTest, APadOpensMovesPicksAndClosesTheList) {
   EXPECT_EQ(mChanges.mlCount, 1);
 }
 
+// The drop button stands at the right end of the text box's background: its width is the skin's
+// button width + 2, its height the background's + 2, its right edge the background's minus the
+// button width (the text box's corners are 2, the skin's button width 16).
+TEST_F(WidgetComboBoxTest, TheDropButtonStandsAtTheRightOfTheTextBoxBackground) {
+  cWidgetComboBox* pCombo = NewCombo(30, 3);
+  const float fW = kComboW, fH = pCombo->GetSize().y;
+  const float fButton = mpSkin->GetAttribute(eGuiSkinAttribute_ComboBoxButtonWidth).x;
+  const cVector2f vBg(fW - 2 - 2, fH - 2 - 2);
+  const float fX = kComboX + fW - (fW - vBg.x) * 0.5f - fButton, fY = 30 + (fH - vBg.y) * 0.5f;
+  EXPECT_EQ(pCombo->GetButton()->GetSize(), cVector2f(fButton + 2, vBg.y + 2));
+  Shot();
+  // The button's own background lies inside its corners (2).
+  const cColor cButton = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  EXPECT_EQ(RowRun(static_cast<int>(fY + 8), static_cast<int>(kComboX), static_cast<int>(kComboX + fW) + 4, cButton),
+            std::make_pair(static_cast<int>(fX) + 2, static_cast<int>(fX + fButton + 2) - 2));
+  EXPECT_EQ(ColumnRun(static_cast<int>(fX) + 6, 20, 60, cButton),
+            std::make_pair(static_cast<int>(fY) + 2, static_cast<int>(fY + vBg.y + 2) - 2));
+  // Left of it the text box's background.
+  EXPECT_TRUE(PixelIs(static_cast<int>(fX) - 3, static_cast<int>(fY + 8), SkinColor(eGuiSkinGfx_TextBoxBackground)));
+}
+
 }  // namespace
 }  // namespace vyke
