@@ -406,5 +406,24 @@ TEST_F(WidgetTextBoxTest, TextIsDrawnInTheFontColourTheSelectionHighlightedAndDi
   EXPECT_EQ(CountText(lX0, lY0, lSelEnd, lY1, cBack, cDefault), 0);
 }
 
+// With the legal code limit on, only characters inside the added ranges are typed or pasted.
+TEST_F(WidgetTextBoxTest, TheLegalCodeLimitKeepsOnlyCharactersOfItsRanges) {
+  cWidgetTextBox* pBox = NewBox(u"");
+  pBox->AddLegalCharCodeRange(u'a', u'f');
+  pBox->AddLegalCharCodeRange(u'0', u'0');
+  FocusAtEnd();
+  Type("aZ0g9f");
+  EXPECT_EQ(pBox->GetText(), u"aZ0g9f");
+  pBox->SetText(u"");
+  pBox->SetLegalCharCodeLimitEnabled(true);
+  PressKey(SDLK_END);
+  Type("aZ0g9f");
+  EXPECT_EQ(pBox->GetText(), u"a0f");
+  ASSERT_EQ(SDL_SetClipboardText("Bbx0e"), 0);
+  PressKey(SDLK_v, KMOD_LCTRL);
+  EXPECT_EQ(pBox->GetText(), u"a0fb0e");
+  EXPECT_EQ(pBox->GetMarkerPos(), 6);
+}
+
 }  // namespace
 }  // namespace vyke
