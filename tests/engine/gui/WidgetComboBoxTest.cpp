@@ -311,5 +311,38 @@ TEST_F(WidgetComboBoxTest, TheDropButtonStandsAtTheRightOfTheTextBoxBackground) 
   EXPECT_TRUE(PixelIs(static_cast<int>(fX) - 3, static_cast<int>(fY + 8), SkinColor(eGuiSkinGfx_TextBoxBackground)));
 }
 
+// An editable box passes its text box's text changes and Enter on; a read-only one neither takes
+// the typing nor sends Enter; a picked item's text reaches the text box without a forwarded change.
+TEST_F(WidgetComboBoxTest, AnEditableBoxForwardsItsTextBoxChangesAndEnter) {
+  cWidgetComboBox* pCombo = NewCombo(20, 3);
+  test::cMessageCounter changes, enters;
+  changes.Watch(pCombo, eGuiMessage_TextChange);
+  enters.Watch(pCombo, eGuiMessage_TextBoxEnter);
+  EXPECT_FALSE(pCombo->GetCanEdit());
+  Click(kComboX + 20, 28);
+  ASSERT_EQ(mpSet->GetFocusedWidget(), pCombo->GetTextBox());
+  PressKey(SDLK_END);
+  Type("q");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(pCombo->GetTextBox()->GetText(), u"");
+  EXPECT_EQ(changes.mlCount, 0);
+  EXPECT_EQ(enters.mlCount, 0);
+
+  pCombo->SetCanEdit(true);
+  EXPECT_TRUE(pCombo->GetCanEdit());
+  Type("ab");
+  EXPECT_EQ(pCombo->GetTextBox()->GetText(), u"ab");
+  EXPECT_EQ(changes.mlCount, 2);
+  // The text box always reports Enter, changed or not.
+  PressKey(SDLK_RETURN);
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(enters.mlCount, 2);
+
+  // The box's own text change is reported once, by the box; the text box's copy is not passed on.
+  pCombo->SetSelectedItem(1);
+  EXPECT_EQ(pCombo->GetTextBox()->GetText(), u"Row 1");
+  EXPECT_EQ(changes.mlCount, 3);
+}
+
 }  // namespace
 }  // namespace vyke
