@@ -189,6 +189,11 @@ TEST_F(FileBrowserTest, ListingSortsByCodeUnitsKeepsDoublesAndHidesDotFiles) {
   browser.ListCurrentDir(lNone, vFolders, vFiles);
   EXPECT_TRUE(vFiles.empty());
   EXPECT_EQ(vFolders.size(), 3u);
+  // A wildcard inside the extension matches as the system's listing does.
+  const int lWild = browser.AddCategory(u"Wild", u"*.t*");
+  browser.AddCategoryFilter(lWild, u"*.v*");
+  browser.ListCurrentDir(lWild, vFolders, vFiles);
+  EXPECT_EQ(vFiles, std::vector<tWString>({u"A.txt", u"b.txt", u"map.vkm", u"notes.TXT"}));
   // Out of range leaves the lists as they are.
   browser.ListCurrentDir(7, vFolders, vFiles);
   EXPECT_EQ(vFolders.size(), 3u);
