@@ -425,5 +425,33 @@ TEST_F(WidgetTextBoxTest, TheLegalCodeLimitKeepsOnlyCharactersOfItsRanges) {
   EXPECT_EQ(pBox->GetMarkerPos(), 6);
 }
 
+// The value-up and value-down messages (here from key shortcuts) step a numeric box by its add and
+// accept the value; a disabled box or an add of 0 leaves it as it is.
+TEST_F(WidgetTextBoxTest, ValueUpAndDownMessagesStepByTheAddAndAccept) {
+  cWidgetTextBox* pBox = NewBox(u"", eWidgetTextBoxInputType_Numeric);
+  pBox->SetNumericAdd(0.25f);
+  pBox->SetUpperBound(true, 0.6f);
+  pBox->AddShortcut(0, eKey_F2, eGuiMessage_TextBoxValueUp);
+  pBox->AddShortcut(0, eKey_F3, eGuiMessage_TextBoxValueDown);
+  PressKey(SDLK_F2);
+  EXPECT_EQ(pBox->GetText(), u"0.25");
+  EXPECT_EQ(mEnters.mlCount, 1);
+  PressKey(SDLK_F2);
+  PressKey(SDLK_F2);
+  EXPECT_EQ(pBox->GetText(), u"0.6");
+  EXPECT_EQ(mEnters.mlCount, 3);
+  PressKey(SDLK_F3);
+  EXPECT_FLOAT_EQ(pBox->GetNumericValue(), 0.35f);
+  EXPECT_EQ(mEnters.mlCount, 4);
+
+  pBox->SetEnabled(false);
+  PressKey(SDLK_F3);
+  pBox->SetEnabled(true);
+  pBox->SetNumericAdd(0);
+  PressKey(SDLK_F3);
+  EXPECT_FLOAT_EQ(pBox->GetNumericValue(), 0.35f);
+  EXPECT_EQ(mEnters.mlCount, 4);
+}
+
 }  // namespace
 }  // namespace vyke
