@@ -92,6 +92,8 @@ bool iFileBrowser::SetCurrentDir(const tWString& asPath) {
   if (!sPath.empty() && sPath[0] == u'/' && IsRootEntry(kSystemRoot))
     vComponents.insert(vComponents.begin(), kSystemRoot);
   bool bValid = false;
+  // A root entry followed by a slash ("Home/", "C:\\") names the same place as the entry alone;
+  // a start folder written that way must not fall back to the working folder.
   if (vComponents.size() == 1)
     bValid = IsRootEntry(vComponents[0]) || IsRootEntry(sPath);
   else if (vComponents.size() > 1)
@@ -219,19 +221,29 @@ void iFileBrowser::ListCurrentDir(int alCategory, std::vector<tWString>& avFolde
   std::sort(avFolders.begin(), avFolders.end());
   const std::vector<tWString>& vFilters = mvCategories[static_cast<size_t>(alCategory)].mvFilters;
   if (vFilters.empty()) return;
-  // The folder is read once, whatever the number of filters; a file that two filters take is
-  // listed for each, as a listing per filter would list it.
-  tWStringList lstAll;
-  cSystem::FindFilesInDir(lstAll, sPath, u"*.*", mbShowHidden);
-  // Every filter is "*." and an extension; "*.*" takes every file.
+  // A folder is read once for all the filters of plain extensions (a file that two of them take
+  // is listed for each, as a listing per filter would list it); a filter whose extension holds a
+  // wildcard of its own ("*.t*") is matched by the system's own listing.
   std::vector<tWString> vExtensions;
-  for (const tWString& sFilter : vFilters)
-    vExtensions.push_back(cString::ToLowerCaseW(cString::GetFileExtW(sFilter)));
-  avFiles.reserve(lstAll.size());
-  for (const tWString& sFile : lstAll) {
-    const tWString sExt = cString::ToLowerCaseW(cString::GetFileExtW(sFile));
-    for (const tWString& sFilterExt : vExtensions) {
-      if (sFilterExt == u"*" || sFilterExt == sExt) avFiles.push_back(sFile);
+  for (const tWString& sFilter : vFilters) {
+    const tWString sExt = cString::ToLowerCaseW(cString::GetFileExtW(sFilter));
+    if (sExt == u"*" || sExt.find_first_of(u"*?") == tWString::npos) {
+      vExtensions.push_back(sExt);
+      continue;
+    }
+    tWStringList lstMatched;
+    cSystem::FindFilesInDir(lstMatched, sPath, sFilter, mbShowHidden);
+    avFiles.insert(avFiles.end(), lstMatched.begin(), lstMatched.end());
+  }
+  if (!vExtensions.empty()) {
+    tWStringList lstAll;
+    cSystem::FindFilesInDir(lstAll, sPath, u"*.*", mbShowHidden);
+    // Every such filter is "*." and an extension; "*.*" takes every file.
+    for (const tWString& sFile : lstAll) {
+      const tWString sExt = cString::ToLowerCaseW(cString::GetFileExtW(sFile));
+      for (const tWString& sFilterExt : vExtensions) {
+        if (sFilterExt == u"*" || sFilterExt == sExt) avFiles.push_back(sFile);
+      }
     }
   }
   std::sort(avFiles.begin(), avFiles.end());

@@ -636,6 +636,8 @@ bool cWidgetTextBox::OnKeyPress(const cGuiMessageData& aData) {
         mlAnchor = -1;
         const int lPos = std::clamp(mlCaret, 0, lLength);
         tWString sText = msText;
+        // Where nothing is removed the text is not marked changed either, so a following Enter
+        // does not report an edit that never happened.
         if (key == eKey_Delete) {
           // With the caret at the end there is no character to remove.
           if (lPos >= lLength) return true;

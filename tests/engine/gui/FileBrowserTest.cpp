@@ -115,6 +115,34 @@ TEST_F(FileBrowserTest, StartFoldersWithADotOrGivenRelativeAreFound) {
   EXPECT_EQ(relative.GetCurrentFullPath(), Wide(fs::current_path() / "v1.2" / "maps") + u"/");
 }
 
+// A place written with a trailing slash is the place; a drive entry as the only component gives
+// the drive, a colon and a slash.
+TEST_F(FileBrowserTest, RootEntriesWithATrailingSlashAndDrivesAreWholeFolders) {
+  fs::current_path(mDir);
+  cTestBrowser browser(u"", false);
+  ASSERT_TRUE(browser.SetCurrentDir(u"Working Directory/"));
+  EXPECT_EQ(browser.GetPathComponents(), std::vector<tWString>({u"Working Directory"}));
+  EXPECT_EQ(browser.GetCurrentFullPath(), Wide(mDir) + u"/");
+  // More than one component is a folder on disk: a place's name is no folder there.
+  EXPECT_FALSE(browser.SetCurrentDir(u"Working Directory\\levels"));
+  EXPECT_EQ(browser.GetCurrentFullPath(), Wide(mDir) + u"/");
+  EXPECT_EQ(browser.mlDirChanges, 1);
+
+  class cDriveBrowser : public cTestBrowser {
+   public:
+    cDriveBrowser() : cTestBrowser(u"", false) {}
+    bool IsRootEntry(const tWString& asName) const override {
+      return asName == u"C:" || iFileBrowser::IsRootEntry(asName);
+    }
+  } drives;
+  ASSERT_TRUE(drives.SetCurrentDir(u"C:"));
+  EXPECT_EQ(drives.GetCurrentFullPath(), u"C:/");
+  ASSERT_TRUE(drives.SetCurrentDir(u"C:\\"));
+  EXPECT_EQ(drives.GetCurrentFullPath(), u"C:/");
+  EXPECT_FALSE(drives.SetCurrentDir(u"D:"));
+  EXPECT_EQ(drives.GetCurrentFullPath(), u"C:/");
+}
+
 TEST(FileBrowserPaths, NormalizePathResolvesDotsAndSlashes) {
   struct cCase {
     const char16_t* msIn;
@@ -161,6 +189,11 @@ TEST_F(FileBrowserTest, ListingSortsByCodeUnitsKeepsDoublesAndHidesDotFiles) {
   browser.ListCurrentDir(lNone, vFolders, vFiles);
   EXPECT_TRUE(vFiles.empty());
   EXPECT_EQ(vFolders.size(), 3u);
+  // A wildcard inside the extension matches as the system's listing does.
+  const int lWild = browser.AddCategory(u"Wild", u"*.t*");
+  browser.AddCategoryFilter(lWild, u"*.v*");
+  browser.ListCurrentDir(lWild, vFolders, vFiles);
+  EXPECT_EQ(vFiles, std::vector<tWString>({u"A.txt", u"b.txt", u"map.vkm", u"notes.TXT"}));
   // Out of range leaves the lists as they are.
   browser.ListCurrentDir(7, vFolders, vFiles);
   EXPECT_EQ(vFolders.size(), 3u);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/gui/WidgetButton.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
@@ -34,8 +36,32 @@ class WidgetTextBoxTest : public test::cControlsWindowTest {
       if (fX <= TextWidth(asText.substr(0, i + 1)) + 3) return static_cast<int>(i);
     return static_cast<int>(asText.size());
   }
+  // Glyph pixels of one text colour inside [x0, x1) x [y0, y1) of the last shot: the font's edges
+  // are smoothed, so a glyph pixel is the colour laid over the background by its coverage. Counted
+  // are the pixels covered at least half whose colour lies on that blend.
+  int CountText(int alX0, int alY0, int alX1, int alY1, const cColor& aBack, const cColor& aText) const {
+    const float vD[3] = {aText.r - aBack.r, aText.g - aBack.g, aText.b - aBack.b};
+    const float fLength2 = vD[0] * vD[0] + vD[1] * vD[1] + vD[2] * vD[2];
+    int lCount = 0;
+    for (int y = alY0; y < alY1; ++y)
+      for (int x = alX0; x < alX1; ++x) {
+        const cColor c = Pixel(x, y);
+        const float vP[3] = {c.r - aBack.r, c.g - aBack.g, c.b - aBack.b};
+        const float fCover = (vP[0] * vD[0] + vP[1] * vD[1] + vP[2] * vD[2]) / fLength2;
+        if (fCover < 0.5f || fCover > 1.02f) continue;
+        bool bOnBlend = true;
+        for (int i = 0; i < 3; ++i) bOnBlend = bOnBlend && std::fabs(vP[i] - fCover * vD[i]) <= 4.0f / 255;
+        if (bOnBlend) ++lCount;
+      }
+    return lCount;
+  }
   test::cMessageCounter mEnters;
 };
+
+// Validate callbacks of the tests: the counter's result is the answer.
+bool Validate(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  return test::cMessageCounter::Count(apObject, apWidget, aData);
+}
 
 TEST_F(WidgetTextBoxTest, FirstClickSelectsAllAndTheNextPlacesTheCaret) {
   const tWString sText = u"ab  cd";
@@ -216,6 +242,11 @@ TEST_F(WidgetTextBoxTest, LongTextScrollsSoTheCaretStaysInView) {
   // From the first shown character the rest of the text fits in the text area.
   const float fVisible = kBoxW - 2 - 2 - 6;
   EXPECT_LE(TextWidth(sText.substr(static_cast<size_t>(pBox->GetFirstVisibleChar()) + 1)), fVisible);
+  // It is the first such character: one more to the left would not fit.
+  const size_t lFirst = static_cast<size_t>(pBox->GetFirstVisibleChar());
+  EXPECT_LT(TextWidth(sText.substr(lFirst)), fVisible);
+  EXPECT_GE(TextWidth(sText.substr(lFirst - 1)), fVisible);
+  EXPECT_EQ(pBox->GetVisibleCharNum(), static_cast<int>(sText.size() - lFirst));
   PressKey(SDLK_HOME);
   EXPECT_EQ(pBox->GetFirstVisibleChar(), 0);
 }
@@ -245,6 +276,181 @@ TEST_F(WidgetTextBoxTest, MaskedBoxKeepsTheTextAndShowsOnlyStars) {
   char* pText = SDL_GetClipboardText();
   EXPECT_STREQ(pText, "kept");
   SDL_free(pText);
+}
+
+// Tab gives the next box the whole text selected; the box left behind accepts its change.
+TEST_F(WidgetTextBoxTest, TabSelectsTheWholeTextAndLeavingABoxAcceptsItsChange) {
+  cWidgetTextBox* pFirst = NewBox(u"one");
+  cWidgetTextBox* pSecond = mpSet->CreateWidgetTextBox(cVector3f(kBoxX, 80, 1), cVector2f(kBoxW, 30), u"two words",
+                                                       nullptr, eWidgetTextBoxInputType_Normal, 0.5f, false);
+  mpSet->AddToTabOrder(pFirst);
+  mpSet->AddToTabOrder(pSecond);
+  FocusAtEnd();
+  Type("s");
+  EXPECT_EQ(mEnters.mlCount, 0);
+  PressKey(SDLK_TAB);
+  ASSERT_EQ(mpSet->GetFocusedWidget(), pSecond);
+  EXPECT_EQ(mEnters.mlCount, 1);
+  EXPECT_EQ(mEnters.mpLastSender, pFirst);
+  EXPECT_EQ(pFirst->GetMarkerPos(), -1);
+  EXPECT_EQ(pSecond->GetSelectionAnchor(), 0);
+  EXPECT_EQ(pSecond->GetMarkerPos(), 9);
+  Type("x");
+  EXPECT_EQ(pSecond->GetText(), u"x");
+  // Back to the first box, unchanged since it was accepted: leaving it sends nothing more.
+  PressKey(SDLK_TAB, KMOD_LSHIFT);
+  PressKey(SDLK_TAB);
+  EXPECT_EQ(mEnters.mlCount, 1);
+}
+
+// A refusing validate keeps the text, marked changed, and calls the failed callback; a record
+// without object counts as a refusal; once it accepts, Enter sends the message.
+TEST_F(WidgetTextBoxTest, ARefusedTextStaysChangedUntilTheValidateAccepts) {
+  cWidgetTextBox* pBox = NewBox(u"name");
+  test::cMessageCounter validate, failed;
+  validate.mbResult = false;
+  pBox->SetValidateCallback({&validate, Validate});
+  pBox->SetValidateFailedCallback({&failed, test::cMessageCounter::Count});
+  FocusAtEnd();
+  Type("2");
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(validate.mlCount, 1);
+  EXPECT_EQ(failed.mlCount, 1);
+  EXPECT_EQ(mEnters.mlCount, 0);
+  EXPECT_EQ(pBox->GetText(), u"name2");
+  EXPECT_TRUE(pBox->IsChanged());
+
+  pBox->SetValidateCallback({nullptr, Validate});
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(validate.mlCount, 1);
+  EXPECT_EQ(failed.mlCount, 2);
+  EXPECT_EQ(mEnters.mlCount, 0);
+
+  validate.mbResult = true;
+  pBox->SetValidateCallback({&validate, Validate});
+  PressKey(SDLK_RETURN);
+  EXPECT_EQ(validate.mlCount, 2);
+  EXPECT_EQ(failed.mlCount, 2);
+  EXPECT_EQ(mEnters.mlCount, 1);
+  EXPECT_FALSE(pBox->IsChanged());
+}
+
+// Words are separated by blanks only: a double click selects the word under the mouse, and
+// Ctrl+Left/Right stop where a word begins (Shift keeps the anchor).
+TEST_F(WidgetTextBoxTest, DoubleClickSelectsAWordAndCtrlArrowsJumpToWordStarts) {
+  const tWString sText = u"alpha be-ta  gamma";
+  cWidgetTextBox* pBox = NewBox(sText);
+  FocusAtEnd();
+  const float fLocalX = 2 + 3 + TextWidth(u"alpha be") + 1;
+  DoubleClick(kBoxX + fLocalX, kBoxY + 8);
+  EXPECT_EQ(pBox->GetSelectionAnchor(), 6);
+  EXPECT_EQ(pBox->GetMarkerPos(), 11);
+
+  PressKey(SDLK_HOME);
+  const int vRight[] = {6, 13, 18, 18};
+  for (int lExpected : vRight) {
+    PressKey(SDLK_RIGHT, KMOD_LCTRL);
+    EXPECT_EQ(pBox->GetMarkerPos(), lExpected);
+  }
+  EXPECT_EQ(pBox->GetSelectionAnchor(), -1);
+  PressKey(SDLK_LEFT, KMOD_LCTRL | KMOD_LSHIFT);
+  EXPECT_EQ(pBox->GetMarkerPos(), 13);
+  EXPECT_EQ(pBox->GetSelectionAnchor(), 18);
+  PressKey(SDLK_LEFT, KMOD_LCTRL | KMOD_LSHIFT);
+  EXPECT_EQ(pBox->GetMarkerPos(), 6);
+  EXPECT_EQ(pBox->GetSelectionAnchor(), 18);
+  Type("X");
+  EXPECT_EQ(pBox->GetText(), u"alpha X");
+}
+
+// The text is drawn at the corner + (3, 2) in the default font colour, a selected part in the
+// highlight colour over the selection back, and a disabled box's text in the disabled font colour.
+TEST_F(WidgetTextBoxTest, TextIsDrawnInTheFontColourTheSelectionHighlightedAndDisabledGrey) {
+  const tWString sText = u"HHH MMM";
+  cWidgetTextBox* pBox = NewBox(sText);
+  FocusAtEnd();
+  PressKey(SDLK_LEFT, KMOD_LSHIFT);
+  PressKey(SDLK_LEFT, KMOD_LSHIFT);
+  PressKey(SDLK_LEFT, KMOD_LSHIFT);
+  Shot();
+  const cColor cBack = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  const cColor cSelBack = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor cDefault = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  const cColor cDisabled = mpSkin->GetFont(eGuiSkinFont_Disabled)->mColor;
+  const cVector3f vAttr = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  const cColor cHighlight(vAttr.x, vAttr.y, vAttr.z, 1);
+  const int lX0 = static_cast<int>(kBoxX + 2 + 3), lY0 = static_cast<int>(kBoxY + 2 + 2);
+  const int lY1 = lY0 + static_cast<int>(DefaultFontHeight());
+  const int lPlainEnd = lX0 + static_cast<int>(TextWidth(u"HHH"));
+  const int lSelStart = lX0 + static_cast<int>(TextWidth(u"HHH ") + 0.5f) + 2;
+  const int lSelEnd = lX0 + static_cast<int>(TextWidth(sText));
+  EXPECT_GT(CountText(lX0, lY0, lPlainEnd, lY1, cBack, cDefault), 4);
+  EXPECT_EQ(CountText(lX0, lY0, lPlainEnd, lY1, cBack, cHighlight), 0);
+  EXPECT_GT(CountText(lSelStart, lY0, lSelEnd, lY1, cSelBack, cHighlight), 4);
+  EXPECT_EQ(CountText(lSelStart, lY0, lSelEnd, lY1, cSelBack, cDefault), 0);
+  // The background fills the box inside its corners (2 each in the test skin).
+  const int lH = static_cast<int>(pBox->GetSize().y);
+  EXPECT_EQ(RowRun(lY1 + 1, static_cast<int>(kBoxX) - 4, static_cast<int>(kBoxX + kBoxW) + 4, cBack),
+            std::make_pair(static_cast<int>(kBoxX) + 2, static_cast<int>(kBoxX + kBoxW) - 2));
+  EXPECT_EQ(ColumnRun(static_cast<int>(kBoxX + kBoxW) - 5, static_cast<int>(kBoxY) - 4, static_cast<int>(kBoxY) + lH + 4,
+                      cBack),
+            std::make_pair(static_cast<int>(kBoxY) + 2, static_cast<int>(kBoxY) + lH - 2));
+  // Nothing of the text left of its origin or above it.
+  EXPECT_EQ(CountText(static_cast<int>(kBoxX), lY0, lX0 - 1, lY1, cBack, cDefault), 0);
+  EXPECT_EQ(CountText(lX0, static_cast<int>(kBoxY), lPlainEnd, lY0 - 1, cBack, cDefault), 0);
+
+  mpSet->SetFocusedWidget(nullptr);
+  pBox->SetEnabled(false);
+  Shot();
+  EXPECT_GT(CountText(lX0, lY0, lSelEnd, lY1, cBack, cDisabled), 8);
+  EXPECT_EQ(CountText(lX0, lY0, lSelEnd, lY1, cBack, cDefault), 0);
+}
+
+// With the legal code limit on, only characters inside the added ranges are typed or pasted.
+TEST_F(WidgetTextBoxTest, TheLegalCodeLimitKeepsOnlyCharactersOfItsRanges) {
+  cWidgetTextBox* pBox = NewBox(u"");
+  pBox->AddLegalCharCodeRange(u'a', u'f');
+  pBox->AddLegalCharCodeRange(u'0', u'0');
+  FocusAtEnd();
+  Type("aZ0g9f");
+  EXPECT_EQ(pBox->GetText(), u"aZ0g9f");
+  pBox->SetText(u"");
+  pBox->SetLegalCharCodeLimitEnabled(true);
+  PressKey(SDLK_END);
+  Type("aZ0g9f");
+  EXPECT_EQ(pBox->GetText(), u"a0f");
+  ASSERT_EQ(SDL_SetClipboardText("Bbx0e"), 0);
+  PressKey(SDLK_v, KMOD_LCTRL);
+  EXPECT_EQ(pBox->GetText(), u"a0fb0e");
+  EXPECT_EQ(pBox->GetMarkerPos(), 6);
+}
+
+// The value-up and value-down messages (here from key shortcuts) step a numeric box by its add and
+// accept the value; a disabled box or an add of 0 leaves it as it is.
+TEST_F(WidgetTextBoxTest, ValueUpAndDownMessagesStepByTheAddAndAccept) {
+  cWidgetTextBox* pBox = NewBox(u"", eWidgetTextBoxInputType_Numeric);
+  pBox->SetNumericAdd(0.25f);
+  pBox->SetUpperBound(true, 0.6f);
+  pBox->AddShortcut(0, eKey_F2, eGuiMessage_TextBoxValueUp);
+  pBox->AddShortcut(0, eKey_F3, eGuiMessage_TextBoxValueDown);
+  PressKey(SDLK_F2);
+  EXPECT_EQ(pBox->GetText(), u"0.25");
+  EXPECT_EQ(mEnters.mlCount, 1);
+  PressKey(SDLK_F2);
+  PressKey(SDLK_F2);
+  EXPECT_EQ(pBox->GetText(), u"0.6");
+  EXPECT_EQ(mEnters.mlCount, 3);
+  PressKey(SDLK_F3);
+  EXPECT_FLOAT_EQ(pBox->GetNumericValue(), 0.35f);
+  EXPECT_EQ(mEnters.mlCount, 4);
+
+  pBox->SetEnabled(false);
+  PressKey(SDLK_F3);
+  pBox->SetEnabled(true);
+  pBox->SetNumericAdd(0);
+  PressKey(SDLK_F3);
+  EXPECT_FLOAT_EQ(pBox->GetNumericValue(), 0.35f);
+  EXPECT_EQ(mEnters.mlCount, 4);
 }
 
 }  // namespace
