@@ -222,6 +222,44 @@ TEST(GuiSetTest, DestroyedWidgetsLeaveNoReferenceBehind) {
   }
 }
 
+// A mouse that does not move is looked at again only after a widget was shown, hidden, enabled,
+// disabled, resized or got a tool tip; a widget that only moved under it is noticed at the next move.
+TEST(GuiSetTest, AStillMouseNoticesAWidgetUnderItOnlyAfterAWidgetChanged) {
+  struct tCase {
+    const char* msName;
+    std::function<void(iWidget*)> mChange;
+  };
+  const tCase cases[] = {
+      {"disabled", [](iWidget* apW) { apW->SetEnabled(false); }},
+      {"hidden and shown", [](iWidget* apW) { apW->SetVisible(false); apW->SetVisible(true); }},
+      {"resized", [](iWidget* apW) { apW->SetSize(cVector2f(30, 30)); }},
+      {"given a tool tip", [](iWidget* apW) { apW->SetToolTip(u"tip"); }},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+    cTestWidget* pWidget = cTestWidget::Create(pSet.get(), cVector3f(100, 100, 0), cVector2f(20, 20));
+    pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(10, 10), cVector2f(1, 1)));
+    ASSERT_FALSE(pWidget->GetMouseIsOver());
+    pWidget->SetPosition(cVector3f(0, 0, 0));
+    const cGuiMessageData still(cVector2f(10, 10), cVector2f(0, 0));
+    EXPECT_FALSE(pSet->SendMessage(eGuiMessage_MouseMove, still));
+    EXPECT_FALSE(pWidget->GetMouseIsOver());
+    EXPECT_EQ(pSet->GetWidgetUnderMouse(), nullptr);
+    c.mChange(pWidget);
+    pSet->SendMessage(eGuiMessage_MouseMove, still);
+    EXPECT_TRUE(pWidget->GetMouseIsOver());
+    EXPECT_EQ(pSet->GetWidgetUnderMouse(), pWidget);
+    // The look clears the mark: the next still move is ignored again.
+    pWidget->SetPosition(cVector3f(100, 100, 0));
+    pSet->SendMessage(eGuiMessage_MouseMove, still);
+    EXPECT_TRUE(pWidget->GetMouseIsOver());
+    // A real move is always looked at.
+    pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(10, 10), cVector2f(1, 0)));
+    EXPECT_FALSE(pWidget->GetMouseIsOver());
+  }
+}
+
 TEST(GuiSetTest, PressDataThatIsNotOneButtonFlagMarksNoButton) {
   std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
   for (int lVal : {0, 3, 512, 1024, -1, eGuiMouseButton_Left | eGuiMouseButton_Right}) {
