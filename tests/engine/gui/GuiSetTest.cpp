@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/GuiPopUp.h"
 #include "engine/gui/WidgetWindow.h"
 #include "tests/engine/gui/GuiTestWidget.h"
@@ -258,6 +259,42 @@ TEST(GuiSetTest, AStillMouseNoticesAWidgetUnderItOnlyAfterAWidgetChanged) {
     pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(10, 10), cVector2f(1, 0)));
     EXPECT_FALSE(pWidget->GetMouseIsOver());
   }
+}
+
+TEST(GuiSetTest, AShortcutDestroyedThroughTheSetIsTakenOffItsWidget) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pWidget = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cCallbackCounter pressed;
+  pressed.mbResult = true;
+  pWidget->AddCallback(eGuiMessage_ButtonPressed, &pressed, &test::cCallbackCounter::Call);
+  cGuiGlobalShortcut* pGone = pWidget->AddShortcut(eKeyModifier_Ctrl, eKey_S);
+  cGuiGlobalShortcut* pKept = pWidget->AddShortcut(eKeyModifier_Ctrl, eKey_D);
+  const cGuiMessageData ctrlS(cKeyPress(eKey_S, 0, eKeyModifier_Ctrl));
+  const cGuiMessageData ctrlD(cKeyPress(eKey_D, 0, eKeyModifier_Ctrl));
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlS));
+  EXPECT_EQ(pressed.mlCalls, 1);
+
+  pSet->DestroyGlobalShortcut(pGone);
+  EXPECT_EQ(pWidget->GetShortcuts(), (std::vector<cGuiGlobalShortcut*>{pKept}));
+  EXPECT_FALSE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlS));
+  EXPECT_EQ(pressed.mlCalls, 1);
+  // Null and unknown shortcuts are ignored.
+  pSet->DestroyGlobalShortcut(nullptr);
+  pSet->DestroyGlobalShortcut(pGone);
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlD));
+  EXPECT_EQ(pressed.mlCalls, 2);
+
+  // A shortcut made for another widget afterwards outlives the first widget.
+  cTestWidget* pOther = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cCallbackCounter otherPressed;
+  otherPressed.mbResult = true;
+  pOther->AddCallback(eGuiMessage_ButtonPressed, &otherPressed, &test::cCallbackCounter::Call);
+  pOther->AddShortcut(eKeyModifier_Ctrl, eKey_S);
+  pSet->DestroyWidget(pWidget);
+  EXPECT_FALSE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlD));
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlS));
+  EXPECT_EQ(otherPressed.mlCalls, 1);
+  EXPECT_EQ(pOther->GetShortcuts().size(), 1u);
 }
 
 TEST(GuiSetTest, PressDataThatIsNotOneButtonFlagMarksNoButton) {
