@@ -161,6 +161,26 @@ TEST_F(WidgetTest, HitTestCountsBothEdgesAndEveryClippingAncestor) {
   }
 }
 
+// For widgets with a hit shape of their own: only the clipping ancestors' rectangles count.
+TEST_F(WidgetTest, TheParentClipTestLooksOnlyAtClippingAncestors) {
+  cTestWidget* pGrandParent = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(100, 100));
+  cTestWidget* pParent = cTestWidget::Create(mpSet.get(), cVector3f(10, 10, 0), cVector2f(20, 20), pGrandParent);
+  cTestWidget* pChild = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(5, 5), pParent);
+  // Nothing clips: every point passes, even far outside.
+  EXPECT_TRUE(pChild->PointIsInsideParentClip(cVector2f(500, 500)));
+  // The grandparent clips: a point must lie in its rectangle, not in the parent's.
+  pGrandParent->SetClipActive(true);
+  EXPECT_TRUE(pChild->PointIsInsideParentClip(cVector2f(80, 80)));
+  EXPECT_FALSE(pChild->PointIsInsideParentClip(cVector2f(150, 50)));
+  // The parent clips too: now its rectangle counts as well.
+  pParent->SetClipActive(true);
+  EXPECT_FALSE(pChild->PointIsInsideParentClip(cVector2f(80, 80)));
+  EXPECT_TRUE(pChild->PointIsInsideParentClip(cVector2f(30, 30)));
+  // A parentless widget passes.
+  mpSet->GetRootWidget()->RemoveChild(pGrandParent);
+  EXPECT_TRUE(pGrandParent->PointIsInsideParentClip(cVector2f(500, 500)));
+}
+
 TEST_F(WidgetTest, DisablingOrHidingAParentReachesEveryDescendantButTheirOwnFlags) {
   cTestWidget* pParent = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
   cTestWidget* pChild = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10), pParent);
