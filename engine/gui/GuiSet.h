@@ -277,7 +277,9 @@ class cGuiSet : public iGuiSetRenderSource, public iScriptableBaseClass {
   bool GetGlobalShortcutsActive() const { return mbGlobalShortcutsActive; }
   // Places a context menu at the position, inside the virtual screen's right and bottom edges, and
   // gives its top-most menu the attention and it the focus. A sub-menu of a context menu stands at
-  // its parent menu's z; any other menu on top of every earlier menu, one z step higher.
+  // its parent menu's z; any other menu on top of every earlier menu, one z step higher. Any widget
+  // is taken, not only a menu: one that is no menu is placed and shown like a top menu, with no
+  // highlight to clear, instead of being refused.
   void ShowContextMenu(iWidget* apMenu, const cVector3f& avPosition);
   // The z the next menu on top opens at.
   float GetContextMenuZ() const { return mfContextMenuZ; }

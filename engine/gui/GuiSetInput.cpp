@@ -378,6 +378,9 @@ void cGuiSet::DestroyGlobalShortcut(cGuiGlobalShortcut* apShortcut) {
   auto it = std::find(mlstShortcuts.begin(), mlstShortcuts.end(), apShortcut);
   if (apShortcut == nullptr || it == mlstShortcuts.end()) return;
   mlstShortcuts.erase(it);
+  // The widget it was made through must not keep it: it would destroy it again with itself, or
+  // a shortcut made later at the same address.
+  if (iWidget* pWidget = apShortcut->GetWidget()) std::erase(pWidget->mvShortcuts, apShortcut);
   delete apShortcut;
 }
 

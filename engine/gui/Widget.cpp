@@ -21,7 +21,10 @@ iWidget::iWidget(eWidgetType aType, cGuiSet* apSet, cGuiSkin* apSkin)
 iWidget::~iWidget() {
   if (mpSet) {
     mpSet->ClearToolTipSource(this);
-    for (cGuiGlobalShortcut* pShortcut : mvShortcuts) mpSet->DestroyGlobalShortcut(pShortcut);
+    // Taken out first: destroying a shortcut takes it off its widget's list.
+    std::vector<cGuiGlobalShortcut*> vShortcuts;
+    vShortcuts.swap(mvShortcuts);
+    for (cGuiGlobalShortcut* pShortcut : vShortcuts) mpSet->DestroyGlobalShortcut(pShortcut);
   }
   mvShortcuts.clear();
   // Children stay in the set, parentless, at their global positions.

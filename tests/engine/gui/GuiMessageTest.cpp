@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/GuiSet.h"
@@ -14,6 +15,31 @@ namespace {
 
 using test::cCallbackCounter;
 using test::cTestWidget;
+
+// Notes every widget a tab-focus chain passes through it, then passes it on as the base does.
+class cTabChainWidget : public cTestWidget {
+ public:
+  using cTestWidget::cTestWidget;
+  void ChildGotTabFocus(iWidget* apChild, const cGuiMessageData& aData) override {
+    mvChildren.push_back(apChild);
+    cTestWidget::ChildGotTabFocus(apChild, aData);
+  }
+  std::vector<iWidget*> mvChildren;
+};
+
+// Keeps the time value and the message of each post-scene-draw message it gets.
+struct cPostSceneDrawLog {
+  static bool Note(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+    auto* pLog = static_cast<cPostSceneDrawLog*>(apObject);
+    pLog->mvWidgets.push_back(apWidget);
+    pLog->mvTimes.push_back(aData.mfVal);
+    pLog->mvMessages.push_back(aData.mMessage);
+    return false;
+  }
+  std::vector<iWidget*> mvWidgets;
+  std::vector<float> mvTimes;
+  std::vector<eGuiMessage> mvMessages;
+};
 
 class GuiMessageTest : public ::testing::Test {
  protected:
@@ -137,6 +163,62 @@ TEST_F(GuiMessageTest, TheRecordCarriesTheMessageBeingDelivered) {
   std::vector<tString> vNames;
   for (const cMemberVarInfo& info : lstVars) vNames.push_back(info.msName);
   EXPECT_EQ(vNames, (std::vector<tString>{"mvPos", "mvRel", "mlVal", "mKeyPress", "mMessage", "mGamepadInputData"}));
+}
+
+TEST_F(GuiMessageTest, AnAcceptedTabFocusClimbsToTheRootThroughEveryAncestor) {
+  auto Make = [&](iWidget* apParent) {
+    auto* pWidget = new cTabChainWidget(mpSet.get());
+    mpSet->AddWidget(pWidget, apParent);
+    return pWidget;
+  };
+  cTabChainWidget* pGrandParent = Make(nullptr);
+  cTabChainWidget* pParent = Make(pGrandParent);
+  cTabChainWidget* pChild = Make(pParent);
+  cCallbackCounter gotTab;
+  pChild->AddCallback(eGuiMessage_GotTabFocus, &gotTab, &cCallbackCounter::Call);
+
+  EXPECT_TRUE(pChild->GotTabFocus(cGuiMessageData()));
+  EXPECT_EQ(pChild->mlTabFocus, 1);
+  EXPECT_EQ(gotTab.mlCalls, 1);
+  // The widget's own ChildGotTabFocus starts the climb, each ancestor is told which widget it was.
+  for (cTabChainWidget* pWidget : {pChild, pParent, pGrandParent}) {
+    ASSERT_EQ(pWidget->mvChildren.size(), 1u);
+    EXPECT_EQ(pWidget->mvChildren[0], pChild);
+  }
+
+  // A disabled widget does not accept it, and nobody above hears of it.
+  pChild->SetEnabled(false);
+  EXPECT_FALSE(pChild->GotTabFocus(cGuiMessageData()));
+  EXPECT_EQ(pChild->mlTabFocus, 1);
+  EXPECT_EQ(pGrandParent->mvChildren.size(), 1u);
+}
+
+// The pass goes down from the root in child order; a hidden widget's whole subtree is skipped,
+// while a widget that takes no messages still lets the pass reach its children.
+TEST_F(GuiMessageTest, ThePostSceneDrawPassSkipsHiddenSubtreesAndCarriesTheTimeValue) {
+  cTestWidget* pFirst = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  cTestWidget* pFirstChild = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10), pFirst);
+  cTestWidget* pHidden = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  cTestWidget* pHiddenChild = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10), pHidden);
+  cTestWidget* pSilent = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  cTestWidget* pSilentChild = cTestWidget::Create(mpSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10), pSilent);
+  cPostSceneDrawLog log;
+  for (iWidget* pWidget : {static_cast<iWidget*>(pFirst), static_cast<iWidget*>(pFirstChild),
+                           static_cast<iWidget*>(pHidden), static_cast<iWidget*>(pHiddenChild),
+                           static_cast<iWidget*>(pSilent), static_cast<iWidget*>(pSilentChild)})
+    pWidget->AddCallback(eGuiMessage_OnPostSceneDraw, &log, &cPostSceneDrawLog::Note);
+  pHidden->SetVisible(false);
+  pSilent->SetCallbacksDisabled(true);
+
+  mpSet->PostSceneDrawAll(2.5f);
+  EXPECT_EQ(log.mvWidgets, (std::vector<iWidget*>{pFirst, pFirstChild, pSilentChild}));
+  for (float fTime : log.mvTimes) EXPECT_FLOAT_EQ(fTime, 2.5f);
+  for (eGuiMessage message : log.mvMessages) EXPECT_EQ(message, eGuiMessage_OnPostSceneDraw);
+
+  // An inactive set runs no pass at all.
+  mpSet->SetActive(false);
+  mpSet->PostSceneDrawAll(3.0f);
+  EXPECT_EQ(log.mvWidgets.size(), 3u);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/GuiPopUp.h"
 #include "engine/gui/WidgetWindow.h"
 #include "tests/engine/gui/GuiTestWidget.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
 namespace {
@@ -220,6 +222,240 @@ TEST(GuiSetTest, DestroyedWidgetsLeaveNoReferenceBehind) {
     pSet->SendMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Tab, 0, 0)));
     pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(20, 20), cVector2f(1, 1)));
   }
+}
+
+// A mouse that does not move is looked at again only after a widget was shown, hidden, enabled,
+// disabled, resized or got a tool tip; a widget that only moved under it is noticed at the next move.
+TEST(GuiSetTest, AStillMouseNoticesAWidgetUnderItOnlyAfterAWidgetChanged) {
+  struct tCase {
+    const char* msName;
+    std::function<void(iWidget*)> mChange;
+  };
+  const tCase cases[] = {
+      {"disabled", [](iWidget* apW) { apW->SetEnabled(false); }},
+      {"hidden and shown", [](iWidget* apW) { apW->SetVisible(false); apW->SetVisible(true); }},
+      {"resized", [](iWidget* apW) { apW->SetSize(cVector2f(30, 30)); }},
+      {"given a tool tip", [](iWidget* apW) { apW->SetToolTip(u"tip"); }},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+    cTestWidget* pWidget = cTestWidget::Create(pSet.get(), cVector3f(100, 100, 0), cVector2f(20, 20));
+    pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(10, 10), cVector2f(1, 1)));
+    ASSERT_FALSE(pWidget->GetMouseIsOver());
+    pWidget->SetPosition(cVector3f(0, 0, 0));
+    const cGuiMessageData still(cVector2f(10, 10), cVector2f(0, 0));
+    EXPECT_FALSE(pSet->SendMessage(eGuiMessage_MouseMove, still));
+    EXPECT_FALSE(pWidget->GetMouseIsOver());
+    EXPECT_EQ(pSet->GetWidgetUnderMouse(), nullptr);
+    c.mChange(pWidget);
+    pSet->SendMessage(eGuiMessage_MouseMove, still);
+    EXPECT_TRUE(pWidget->GetMouseIsOver());
+    EXPECT_EQ(pSet->GetWidgetUnderMouse(), pWidget);
+    // The look clears the mark: the next still move is ignored again.
+    pWidget->SetPosition(cVector3f(100, 100, 0));
+    pSet->SendMessage(eGuiMessage_MouseMove, still);
+    EXPECT_TRUE(pWidget->GetMouseIsOver());
+    // A real move is always looked at.
+    pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(10, 10), cVector2f(1, 0)));
+    EXPECT_FALSE(pWidget->GetMouseIsOver());
+  }
+}
+
+TEST(GuiSetTest, AShortcutDestroyedThroughTheSetIsTakenOffItsWidget) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+  cTestWidget* pWidget = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cCallbackCounter pressed;
+  pressed.mbResult = true;
+  pWidget->AddCallback(eGuiMessage_ButtonPressed, &pressed, &test::cCallbackCounter::Call);
+  cGuiGlobalShortcut* pGone = pWidget->AddShortcut(eKeyModifier_Ctrl, eKey_S);
+  cGuiGlobalShortcut* pKept = pWidget->AddShortcut(eKeyModifier_Ctrl, eKey_D);
+  const cGuiMessageData ctrlS(cKeyPress(eKey_S, 0, eKeyModifier_Ctrl));
+  const cGuiMessageData ctrlD(cKeyPress(eKey_D, 0, eKeyModifier_Ctrl));
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlS));
+  EXPECT_EQ(pressed.mlCalls, 1);
+
+  pSet->DestroyGlobalShortcut(pGone);
+  EXPECT_EQ(pWidget->GetShortcuts(), (std::vector<cGuiGlobalShortcut*>{pKept}));
+  EXPECT_FALSE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlS));
+  EXPECT_EQ(pressed.mlCalls, 1);
+  // Null and unknown shortcuts are ignored.
+  pSet->DestroyGlobalShortcut(nullptr);
+  pSet->DestroyGlobalShortcut(pGone);
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlD));
+  EXPECT_EQ(pressed.mlCalls, 2);
+
+  // A shortcut made for another widget afterwards outlives the first widget.
+  cTestWidget* pOther = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 0), cVector2f(10, 10));
+  test::cCallbackCounter otherPressed;
+  otherPressed.mbResult = true;
+  pOther->AddCallback(eGuiMessage_ButtonPressed, &otherPressed, &test::cCallbackCounter::Call);
+  pOther->AddShortcut(eKeyModifier_Ctrl, eKey_S);
+  pSet->DestroyWidget(pWidget);
+  EXPECT_FALSE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlD));
+  EXPECT_TRUE(pSet->SendMessage(eGuiMessage_KeyPress, ctrlS));
+  EXPECT_EQ(otherPressed.mlCalls, 1);
+  EXPECT_EQ(pOther->GetShortcuts().size(), 1u);
+}
+
+// Who gets the messages other than the press: the focused widget first or not at all, the widgets
+// under the mouse topmost first, and the listeners that need not be under it.
+TEST(GuiSetTest, ReleasesDoubleClicksKeysAndPadInputReachTheWidgetsTheirRulesName) {
+  using test::cMessageCounter;
+  struct tWidgets {
+    cTestWidget* mpFocused;  // away from the mouse
+    cTestWidget* mpHigh;     // under the mouse, on top
+    cTestWidget* mpLow;      // under the mouse, below
+    cTestWidget* mpAway;     // neither focused nor under the mouse
+  };
+  struct tCase {
+    const char* msName;
+    std::function<void(cGuiSet&, tWidgets&)> mCheck;
+  };
+  const tCase cases[] = {
+      {"a release goes to the focused widget first, then topmost first under the mouse",
+       [](cGuiSet& set, tWidgets& w) {
+         cMessageCounter focused, high, low;
+         focused.mbResult = false;
+         high.mbResult = false;
+         focused.Watch(w.mpFocused, eGuiMessage_MouseUp);
+         high.Watch(w.mpHigh, eGuiMessage_MouseUp);
+         low.Watch(w.mpLow, eGuiMessage_MouseUp);
+         EXPECT_TRUE(set.SendMessage(eGuiMessage_MouseUp, cGuiMessageData(1)));
+         EXPECT_EQ(focused.mlCount, 1);
+         EXPECT_EQ(high.mlCount, 1);
+         EXPECT_EQ(low.mlCount, 1);
+         // The release carries the set's mouse position.
+         EXPECT_FLOAT_EQ(focused.mLastData.mvPos.x, 20);
+         focused.mbResult = true;
+         EXPECT_TRUE(set.SendMessage(eGuiMessage_MouseUp, cGuiMessageData(1)));
+         EXPECT_EQ(high.mlCount, 1);
+       }},
+      {"a double click goes only to widgets under the mouse",
+       [](cGuiSet& set, tWidgets& w) {
+         cMessageCounter focused, high, low;
+         focused.Watch(w.mpFocused, eGuiMessage_MouseDoubleClick);
+         high.Watch(w.mpHigh, eGuiMessage_MouseDoubleClick);
+         low.Watch(w.mpLow, eGuiMessage_MouseDoubleClick);
+         EXPECT_TRUE(set.SendMessage(eGuiMessage_MouseDoubleClick, cGuiMessageData(1)));
+         EXPECT_EQ(focused.mlCount, 0);
+         EXPECT_EQ(high.mlCount, 1);
+         EXPECT_EQ(low.mlCount, 0);
+       }},
+      {"a key reaches a global key-press listener away from the mouse",
+       [](cGuiSet& set, tWidgets& w) {
+         set.SetFocusedWidget(nullptr);
+         cMessageCounter away;
+         away.Watch(w.mpAway, eGuiMessage_KeyPress);
+         EXPECT_FALSE(test::KeyPress(&set, eKey_A));
+         EXPECT_EQ(away.mlCount, 0);
+         w.mpAway->SetGlobalKeyPressListener(true);
+         EXPECT_TRUE(test::KeyPress(&set, eKey_A));
+         EXPECT_EQ(away.mlCount, 1);
+       }},
+      {"an arrow key released and not used becomes an arrow release for the focused widget",
+       [](cGuiSet& set, tWidgets& w) {
+         cMessageCounter arrow, high;
+         arrow.Watch(w.mpFocused, eGuiMessage_UIArrowRelease);
+         high.Watch(w.mpHigh, eGuiMessage_KeyRelease);
+         EXPECT_TRUE(set.SendMessage(eGuiMessage_KeyRelease, cGuiMessageData(cKeyPress(eKey_Left, 0, 0))));
+         EXPECT_EQ(arrow.mlCount, 1);
+         EXPECT_EQ(arrow.mLastData.mlVal, eUIArrow_Left);
+         EXPECT_EQ(high.mlCount, 0);
+         // Another key goes on to the widgets under the mouse.
+         EXPECT_TRUE(set.SendMessage(eGuiMessage_KeyRelease, cGuiMessageData(cKeyPress(eKey_A, 0, 0))));
+         EXPECT_EQ(arrow.mlCount, 1);
+         EXPECT_EQ(high.mlCount, 1);
+       }},
+      {"a UI button goes to the focused widget, then to visible UI-input listeners",
+       [](cGuiSet& set, tWidgets& w) {
+         cMessageCounter focused, away, low;
+         focused.mbResult = false;
+         focused.Watch(w.mpFocused, eGuiMessage_UIButtonPress);
+         away.Watch(w.mpAway, eGuiMessage_UIButtonPress);
+         low.Watch(w.mpLow, eGuiMessage_UIButtonPress);
+         EXPECT_FALSE(set.SendMessage(eGuiMessage_UIButtonPress, cGuiMessageData(0)));
+         EXPECT_EQ(focused.mlCount, 1);
+         EXPECT_EQ(low.mlCount, 0);  // under the mouse counts for nothing here
+         w.mpAway->SetGlobalUIInputListener(true);
+         w.mpAway->SetVisible(false);
+         EXPECT_FALSE(set.SendMessage(eGuiMessage_UIButtonPress, cGuiMessageData(0)));
+         EXPECT_EQ(away.mlCount, 0);
+         w.mpAway->SetVisible(true);
+         EXPECT_TRUE(set.SendMessage(eGuiMessage_UIButtonPress, cGuiMessageData(0)));
+         EXPECT_EQ(away.mlCount, 1);
+         EXPECT_EQ(focused.mlCount, 3);
+       }},
+      {"pad input goes to the focused widget, then under the mouse",
+       [](cGuiSet& set, tWidgets& w) {
+         cMessageCounter focused, high;
+         focused.mbResult = false;
+         focused.Watch(w.mpFocused, eGuiMessage_GamepadInput);
+         high.Watch(w.mpHigh, eGuiMessage_GamepadInput);
+         EXPECT_TRUE(set.SendMessage(eGuiMessage_GamepadInput, cGuiMessageData()));
+         EXPECT_EQ(focused.mlCount, 1);
+         EXPECT_EQ(high.mlCount, 1);
+       }},
+      {"with mouse movement off a move reaches nobody",
+       [](cGuiSet& set, tWidgets& w) {
+         set.SetMouseMovementEnabled(false);
+         EXPECT_FALSE(set.SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(300, 300), cVector2f(5, 5))));
+         EXPECT_TRUE(w.mpHigh->GetMouseIsOver());
+         EXPECT_FLOAT_EQ(set.GetMousePos().x, 20);
+       }},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.msName);
+    std::unique_ptr<cGuiSet> pSet(test::NewTestSet());
+    tWidgets w;
+    w.mpFocused = cTestWidget::Create(pSet.get(), cVector3f(500, 500, 0), cVector2f(10, 10));
+    w.mpLow = cTestWidget::Create(pSet.get(), cVector3f(0, 0, 1), cVector2f(50, 50));
+    w.mpHigh = cTestWidget::Create(pSet.get(), cVector3f(10, 10, 2), cVector2f(50, 50));
+    w.mpAway = cTestWidget::Create(pSet.get(), cVector3f(300, 500, 0), cVector2f(10, 10));
+    pSet->SendMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(20, 20), cVector2f(1, 1)));
+    pSet->SetFocusedWidget(w.mpFocused);
+    ASSERT_TRUE(w.mpHigh->GetMouseIsOver());
+    ASSERT_TRUE(w.mpLow->GetMouseIsOver());
+    c.mCheck(*pSet, w);
+  }
+}
+
+TEST(GuiSetTest, ClampingAndTheRootsClipKeepWidgetsToTheVirtualScreen) {
+  std::unique_ptr<cGuiSet> pSet(test::NewTestSet(cVector2f(800, 600)));
+  struct tCase {
+    cVector3f mvPos;
+    cVector2f mvSize;
+    cVector3f mvWant;
+  };
+  // x = max(x, 0), then pulled back left when it passes the right edge; y likewise; z stays.
+  const tCase cases[] = {
+      {cVector3f(-10, 590, 3), cVector2f(50, 50), cVector3f(0, 550, 3)},
+      {cVector3f(780, -5, 1), cVector2f(50, 50), cVector3f(750, 0, 1)},
+      {cVector3f(100, 100, 0), cVector2f(50, 50), cVector3f(100, 100, 0)},
+      {cVector3f(10, 10, 0), cVector2f(900, 50), cVector3f(-100, 10, 0)},
+  };
+  for (const tCase& c : cases) {
+    cTestWidget* pWidget = cTestWidget::Create(pSet.get(), c.mvPos, c.mvSize);
+    pSet->ClampWidgetToSet(pWidget);
+    EXPECT_FLOAT_EQ(pWidget->GetGlobalPosition().x, c.mvWant.x);
+    EXPECT_FLOAT_EQ(pWidget->GetGlobalPosition().y, c.mvWant.y);
+    EXPECT_FLOAT_EQ(pWidget->GetGlobalPosition().z, c.mvWant.z);
+    pSet->DestroyWidget(pWidget);
+  }
+  pSet->ClampWidgetToSet(nullptr);
+
+  // With the root clipping, a point off the virtual screen is inside no widget.
+  cTestWidget* pWide = cTestWidget::Create(pSet.get(), cVector3f(700, 0, 0), cVector2f(300, 50));
+  EXPECT_TRUE(pWide->PointIsInside(cVector2f(900, 10), false));
+  pSet->SetRootWidgetClips(true);
+  EXPECT_TRUE(pSet->GetRootWidgetClips());
+  EXPECT_FLOAT_EQ(pSet->GetRootWidget()->GetSize().x, 800);
+  EXPECT_FLOAT_EQ(pSet->GetRootWidget()->GetSize().y, 600);
+  EXPECT_FALSE(pWide->PointIsInside(cVector2f(900, 10), false));
+  EXPECT_TRUE(pWide->PointIsInside(cVector2f(790, 10), false));
+  pSet->SetRootWidgetClips(false);
+  EXPECT_FLOAT_EQ(pSet->GetRootWidget()->GetSize().x, 0);
+  EXPECT_TRUE(pWide->PointIsInside(cVector2f(900, 10), false));
 }
 
 TEST(GuiSetTest, PressDataThatIsNotOneButtonFlagMarksNoButton) {
