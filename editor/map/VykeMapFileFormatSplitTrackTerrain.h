@@ -74,8 +74,12 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
   // write, StageLayerImages writes each under "<file>.saving" and lists it with its final path.
   // With abOneSection every decal and undergrowth area belongs to asOnlySection. With a kept
   // store, the read fills it with the elements it made no object of and the write puts them back.
+  // With apOneGroup the element has no sections: one file index of each kind (that group's files
+  // numbered first), one "Decals" and one "Undergrowth" list with the undergrowth settings, as
+  // the single-file map keeps them.
   static void WriteTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
-                           std::set<tWString>& asetWritten, const sKeptElements* apKept = nullptr);
+                           std::set<tWString>& asetWritten, const sKeptElements* apKept = nullptr,
+                           const tString* apOneGroup = nullptr);
   static bool ReadTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
                           const tString& asOnlySection, bool abOneSection, sKeptElements* apKept = nullptr);
   static bool StageLayerImages(cVykeMap* apMap, const tWString& asLayerPrefix,

@@ -736,9 +736,11 @@ TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKin
   const tWString sOld = mHome.Folder().Path("levels/old.map");
   Make(u"TerrainDecal", u"mark");
   ASSERT_TRUE(mpMap->Save(sOld));
+  // An old map has no sections: the indices and lists are the terrain element's own children.
   auto SectionOf = [](cXmlDocumentTiny& aDoc) {
     cXmlElement* pTerrain = aDoc.GetFirstElement("MapData")->GetFirstElement("MapContents")->GetFirstElement("Terrain");
-    return pTerrain->GetFirstElement("Sections")->GetFirstElement("Section");
+    EXPECT_EQ(pTerrain->GetFirstElement("Sections"), nullptr);
+    return pTerrain;
   };
   {
     cXmlDocumentTiny doc;
