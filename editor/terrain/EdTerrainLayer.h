@@ -133,7 +133,8 @@ class iEdTerrainLayer {
   iTexture* mpTexture = nullptr;
   bool mbOwnsTexture;
   tWString msExportPath;
-  int mlModifiedStamp = 0;
+  // -1 until a change stamps it: no saved stamp equals it, so a layer never stamped is written.
+  int mlModifiedStamp = -1;
 
  private:
   static bool OnExportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);

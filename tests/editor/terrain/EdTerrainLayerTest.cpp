@@ -10,6 +10,7 @@
 #include "editor/terrain/EdTerrainLayerStroke.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/editor/map/MapFixture.h"
 #include "tests/support/LogCapture.h"
@@ -223,6 +224,28 @@ TEST_F(EdTerrainLayer, AnExportWritesAlsoWhenTheMapsImageIsUpToDate) {
     EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 7) * 4 + 2], 34);
     EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 8) * 4 + 2], 255);
   }
+}
+
+// A layer no change has stamped yet counts as changed: the map's save writes its image, for a
+// new map whose container has no saved state yet and after a save as well.
+TEST_F(EdTerrainLayer, ALayerNeverStampedIsWrittenByTheSave) {
+  for (bool bSaved : {false, true}) {
+    SCOPED_TRACE(bSaved ? "after a save" : "new map");
+    if (bSaved) Main()->MarkSaved();
+    for (iEdTerrainLayer* pLayer : {static_cast<iEdTerrainLayer*>(Terrain()->GetHeightMapLayer()),
+                                    static_cast<iEdTerrainLayer*>(Terrain()->GetDiffuseColorBlendLayer())}) {
+      const tWString sPath = mFolder.Path(cString::To8Char(pLayer->GetName()) + (bSaved ? "_saved.dds" : ".dds"));
+      EXPECT_EQ(pLayer->GetModifiedStamp(), -1);
+      EXPECT_TRUE(pLayer->SaveToFile(sPath));
+      EXPECT_TRUE(cSystem::FileExists(sPath)) << cString::To8Char(pLayer->GetName());
+    }
+  }
+  // Stamped with the saved state, it is up to date and not written again.
+  Terrain()->StampAllLayers();
+  Main()->MarkSaved();
+  const tWString sAgain = mFolder.Path("again.dds");
+  EXPECT_TRUE(Terrain()->GetHeightMapLayer()->SaveToFile(sAgain));
+  EXPECT_FALSE(cSystem::FileExists(sAgain));
 }
 
 // The bitmap helper's dump: a header line per image, mip level and slice, then one line per row
