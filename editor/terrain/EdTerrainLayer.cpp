@@ -224,6 +224,8 @@ bool iEdTerrainLayer::ShowExportDialog() {
 bool iEdTerrainLayer::OnExportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
   (void)apWidget;
   auto* pLayer = static_cast<iEdTerrainLayer*>(apObject);
+  // Written whatever the layer's stamp says: the stamp tells whether the map's own image is up
+  // to date, and skipping it here would leave the chosen file unwritten while the export looks done.
   if (aData.mlVal == 1) pLayer->ExportToFile(pLayer->msExportPath);
   return true;
 }

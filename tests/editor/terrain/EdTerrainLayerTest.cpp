@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/framework/Editor.h"
 #include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBlendLayer.h"
 #include "editor/terrain/EdTerrainDataMapHelper.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerStroke.h"
@@ -246,6 +248,26 @@ TEST_F(EdTerrainLayer, ALayerNeverStampedIsWrittenByTheSave) {
   const tWString sAgain = mFolder.Path("again.dds");
   EXPECT_TRUE(Terrain()->GetHeightMapLayer()->SaveToFile(sAgain));
   EXPECT_FALSE(cSystem::FileExists(sAgain));
+}
+
+// Only the height map has import and generate windows; the painted layers have none.
+TEST_F(EdTerrainLayer, OnlyTheHeightMapMakesImportAndGenerateWindows) {
+  ASSERT_NE(Terrain()->AddBlendLayerFromData(std::unique_ptr<cEdTerrainBlendLayerData>(Terrain()->CreateBlendLayerData()).get()),
+            nullptr);
+  const struct {
+    iEdTerrainLayer* mpLayer;
+    bool mbWindows;
+  } vCases[] = {{Terrain()->GetHeightMapLayer(), true},
+                {Terrain()->GetDiffuseColorBlendLayer(), false},
+                {Terrain()->GetBlendLayer(0), false}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.mpLayer->GetName()));
+    std::unique_ptr<iEdPopUp> pImport(c.mpLayer->CreateImportWindow());
+    std::unique_ptr<iEdPopUp> pGenerate(c.mpLayer->CreateGenerateWindow());
+    EXPECT_EQ(dynamic_cast<cEdWindowTerrainHeightmapImport*>(pImport.get()) != nullptr, c.mbWindows);
+    EXPECT_EQ(dynamic_cast<cEdWindowTerrainHeightmapGenerate*>(pGenerate.get()) != nullptr, c.mbWindows);
+    EXPECT_EQ(pImport == nullptr, !c.mbWindows);
+  }
 }
 
 // The bitmap helper's dump: a header line per image, mip level and slice, then one line per row
