@@ -449,6 +449,10 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
                 pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeEnd", fFadeEnd) : fFadeEnd,
                 pUndergrowth ? pUndergrowth->GetAttributeFloat("GridSize", fGridSize) : fGridSize, apKept);
   }
+  // The numbers read map to the files' new numbers only while the objects read look them up;
+  // an object made later names its file by the number the file has now.
+  pTerrain->GetDecalFileIndex()->ClearRenumbering();
+  pTerrain->GetUndergrowthFileIndex()->ClearRenumbering();
   pTerrain->MarkSaved();
   return true;
 }
