@@ -11,6 +11,7 @@
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerStroke.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -248,6 +249,34 @@ TEST_F(EdTerrainLayer, ALayerNeverStampedIsWrittenByTheSave) {
   const tWString sAgain = mFolder.Path("again.dds");
   EXPECT_TRUE(Terrain()->GetHeightMapLayer()->SaveToFile(sAgain));
   EXPECT_FALSE(cSystem::FileExists(sAgain));
+}
+
+// An image whose width is no power of two leaves a painted layer at its size: the image is
+// copied in from the corner, clipped to the layer, and the rest keeps the layer's clear colour.
+TEST_F(EdTerrainLayer, AnImageOfAnotherWidthIsCopiedIntoAPaintedLayerClipped) {
+  cBitmap image;
+  image.CreateData(cVector3l(200, 40, 1), ePixelFormat_RGBA);
+  image.Clear(cColor(0.2f, 0.4f, 0.6f, 0.8f), 0, 0);
+  const tWString sPath = mFolder.Path("wide.png");
+  cBitmapLoaderDevilMisc png;
+  ASSERT_TRUE(png.SaveBitmap(&image, sPath, 0));
+  iEdTerrainLayer* pColor = Terrain()->GetDiffuseColorBlendLayer();
+  ASSERT_EQ(pColor->GetSize(), 128);
+  ASSERT_TRUE(pColor->LoadFromFile(sPath));
+  EXPECT_EQ(pColor->GetSize(), 128);
+  // The bytes of 0.2, 0.4, 0.6, 0.8 and of the clear colour (1, 1, 1, 1).
+  const std::vector<unsigned char> vImage = {51, 102, 153, 204}, vClear = {255, 255, 255, 255};
+  const struct {
+    int x, y;
+    bool mbImage;
+  } vTexels[] = {{0, 0, true}, {127, 39, true}, {127, 40, false}, {0, 127, false}};
+  for (tEdTerrainDataMap* pMap : {pColor->GetCurrentData(), pColor->GetBaseData()}) {
+    const unsigned char* pBytes = pColor->GetHelper()->GetData(pMap);
+    for (const auto& t : vTexels) {
+      const unsigned char* pTexel = pBytes + (t.y * 128 + t.x) * 4;
+      EXPECT_EQ(std::vector<unsigned char>(pTexel, pTexel + 4), t.mbImage ? vImage : vClear) << t.x << "," << t.y;
+    }
+  }
 }
 
 // Only the height map has import and generate windows; the painted layers have none.
