@@ -173,7 +173,8 @@ class iEdTerrainBitmapLayer : public iEdTerrainLayer {
   void OnRegionChanged(const cVector2l& avPos, const cVector2l& avSize, tEdTerrainDataMap* apMap) override;
   const cColor& GetClearColor() const { return mClearColor; }
   cBitmap* CreateBitmapForSaving() override;
-  // An image of another size is copied clipped; one that is not RGBA is refused (logged).
+  // An image of another size is copied clipped; one of other uncompressed channels is taken as
+  // RGBA, others are refused (logged).
   void ImportBitmap(const cBitmap* apBitmap) override;
   // Painted only with the brushes.
   iEdPopUp* CreateImportWindow() override { return nullptr; }

@@ -270,13 +270,27 @@ TEST_F(EdTerrainLayer, AnImageOfAnotherWidthIsCopiedIntoAPaintedLayerClipped) {
     int x, y;
     bool mbImage;
   } vTexels[] = {{0, 0, true}, {127, 39, true}, {127, 40, false}, {0, 127, false}};
-  for (tEdTerrainDataMap* pMap : {pColor->GetCurrentData(), pColor->GetBaseData()}) {
-    const unsigned char* pBytes = pColor->GetHelper()->GetData(pMap);
-    for (const auto& t : vTexels) {
-      const unsigned char* pTexel = pBytes + (t.y * 128 + t.x) * 4;
-      EXPECT_EQ(std::vector<unsigned char>(pTexel, pTexel + 4), t.mbImage ? vImage : vClear) << t.x << "," << t.y;
+  auto Check = [&](const std::vector<unsigned char>& avImage) {
+    for (tEdTerrainDataMap* pMap : {pColor->GetCurrentData(), pColor->GetBaseData()}) {
+      const unsigned char* pBytes = pColor->GetHelper()->GetData(pMap);
+      for (const auto& t : vTexels) {
+        const unsigned char* pTexel = pBytes + (t.y * 128 + t.x) * 4;
+        EXPECT_EQ(std::vector<unsigned char>(pTexel, pTexel + 4), t.mbImage ? avImage : vClear) << t.x << "," << t.y;
+      }
     }
-  }
+  };
+  Check(vImage);
+
+  // An image without alpha gives its colour bytes and an opaque alpha.
+  cBitmap rgb;
+  rgb.CreateData(cVector3l(200, 40, 1), ePixelFormat_RGB);
+  rgb.Clear(cColor(0.2f, 0.4f, 0.6f, 1), 0, 0);
+  const tWString sRgb = mFolder.Path("wide_rgb.png");
+  ASSERT_TRUE(png.SaveBitmap(&rgb, sRgb, 0));
+  pColor->Reset();
+  ASSERT_TRUE(pColor->LoadFromFile(sRgb));
+  EXPECT_EQ(pColor->GetSize(), 128);
+  Check({51, 102, 153, 255});
 }
 
 // Only the height map has import and generate windows; the painted layers have none.
