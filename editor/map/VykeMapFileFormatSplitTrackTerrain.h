@@ -69,7 +69,10 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
   // The side files present, full paths: only names the track makes, regular files, no links.
   std::vector<tWString> ListSideFiles() const;
 
-  // The terrain's element and its layer images as both map formats keep them. The images are
+  // The terrain's element and its layer images as both map formats keep them. They are read and
+  // written here rather than by the terrain itself: the images are staged and committed with the
+  // map's own files, and the decals and areas are made in the map's sections, which the terrain
+  // library never sees. The images are
   // named from the prefix ("<prefix>heightmap.dds" ...); Write notes the files it means to
   // write, StageLayerImages writes each under "<file>.saving" and lists it with its final path.
   // With abOneSection every decal and undergrowth area belongs to asOnlySection. With a kept
