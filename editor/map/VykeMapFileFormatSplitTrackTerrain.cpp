@@ -243,7 +243,7 @@ bool cVykeMapFileFormatSplitTrackTerrain::Write(cXmlElement* apRoot) {
 
 void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElement* apParent,
                                                        const tWString& asLayerPrefix, std::set<tWString>& asetWritten,
-                                                       const sKeptElements* apKept) {
+                                                       const sKeptElements* apKept, const tString* apOneGroup) {
   cVykeMap* pMap = apMap;
   iEdObjectType* pDecalType = pMap->GetTypeByName(u"TerrainDecal");
   iEdObjectType* pUndergrowthType = pMap->GetTypeByName(u"Undergrowth Area");
@@ -258,9 +258,12 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   pElem->SetAttributeInt("HeightMapSize", pTerrain->GetHeightMapLayer()->GetSize());
   pElem->SetAttributeFloat("MaxHeight", pTerrain->GetMaxHeight());
   pElem->SetAttributeFloat("UnitSize", pTerrain->GetUnitSize());
-  pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
-  pElem->SetAttributeFloat("UndergrowthFadeStart", pTerrain->GetUndergrowthFadeStart());
-  pElem->SetAttributeFloat("UndergrowthFadeEnd", pTerrain->GetUndergrowthFadeEnd());
+  // The single-group layout keeps these on its "Undergrowth" child.
+  if (apOneGroup == nullptr) {
+    pElem->SetAttributeFloat("UndergrowthGridSize", pTerrain->GetUndergrowthGridSize());
+    pElem->SetAttributeFloat("UndergrowthFadeStart", pTerrain->GetUndergrowthFadeStart());
+    pElem->SetAttributeFloat("UndergrowthFadeEnd", pTerrain->GetUndergrowthFadeEnd());
+  }
   // The records the panes edit, which the ground shows.
   pTerrain->GetBaseMaterial()->SaveToElement(pElem);
   pElem->SetAttributeFloat("MaterialSpecularPower", pTerrain->GetMaterialSpecularPower());
@@ -296,6 +299,38 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
     cEdFileIndex* pIndex = kept.mbDecal ? pDecalIndex : pUndergrowthIndex;
     if (pIndex && !kept.msIndexPath.empty()) pIndex->ListPath(kept.msIndexPath, kept.msSection);
   }
+  cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
+  if (apOneGroup) {
+    // One index of each kind and one list of each kind of object, for every section at once:
+    // the merged index gives every file the number its objects then write.
+    pDecalIndex->SaveMerged(pElem, *apOneGroup);
+    cXmlElement* pDecals = pDecalType ? pElem->CreateChildElement("Decals") : nullptr;
+    pUndergrowthIndex->SaveMerged(pElem, *apOneGroup);
+    cXmlElement* pUndergrowth = pUndergrowthType ? pElem->CreateChildElement("Undergrowth") : nullptr;
+    if (pUndergrowth) {
+      pUndergrowth->SetAttributeFloat("GridSize", pTerrain->GetUndergrowthGridSize());
+      pUndergrowth->SetAttributeFloat("FadeStart", pTerrain->GetUndergrowthFadeStart());
+      pUndergrowth->SetAttributeFloat("FadeEnd", pTerrain->GetUndergrowthFadeEnd());
+    }
+    for (bool bDecals : {true, false}) {
+      cXmlElement* pList = bDecals ? pDecals : pUndergrowth;
+      if (pList == nullptr) continue;
+      // An object that fails has logged why; the terrain is still saved.
+      for (iEdObject* pObject : SortedObjects(bDecals ? pDecalType : pUndergrowthType, pMain))
+        pObject->SaveToElement(pList);
+    }
+    for (const sKeptElement& kept : vKept) {
+      cXmlElement* pList = kept.mbDecal ? pDecals : pUndergrowth;
+      if (pList == nullptr) continue;
+      cXmlElement* pCopy = pList->CreateChildElement(kept.mpElement->GetValue());
+      cEdKeptElements::CopyElement(kept.mpElement.get(), pCopy);
+      cEdFileIndex* pIndex = kept.mbDecal ? pDecalIndex : pUndergrowthIndex;
+      const int lNumber =
+          pIndex && !kept.msIndexPath.empty() ? pIndex->GetListedNumber(kept.msIndexPath, kept.msSection) : -1;
+      if (lNumber != -1) pCopy->SetAttributeInt("FileIndex", lNumber);
+    }
+    return;
+  }
   cXmlElement* pSections = pElem->CreateChildElement("Sections");
   std::map<tString, std::pair<cXmlElement*, cXmlElement*>> mapSections;
   auto AddSection = [&](const tString& asName) {
@@ -311,7 +346,6 @@ void cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(cVykeMap* apMap, cXmlElem
   cEdRegisteredUser* pFirst = pMap->GetFirstRegisteredUser();
   const tString sFirst = pFirst ? cString::To8Char(pFirst->GetName()) : tString();
 
-  cEdObjectContainer* pMain = pMap->GetMainObjectContainer();
   for (bool bDecals : {true, false}) {
     for (iEdObject* pObject : SortedObjects(bDecals ? pDecalType : pUndergrowthType, pMain)) {
       tString sSection;
@@ -415,6 +449,10 @@ bool cVykeMapFileFormatSplitTrackTerrain::ReadTerrain(cVykeMap* apMap, cXmlEleme
                 pUndergrowth ? pUndergrowth->GetAttributeFloat("FadeEnd", fFadeEnd) : fFadeEnd,
                 pUndergrowth ? pUndergrowth->GetAttributeFloat("GridSize", fGridSize) : fGridSize, apKept);
   }
+  // The numbers read map to the files' new numbers only while the objects read look them up;
+  // an object made later names its file by the number the file has now.
+  pTerrain->GetDecalFileIndex()->ClearRenumbering();
+  pTerrain->GetUndergrowthFileIndex()->ClearRenumbering();
   pTerrain->MarkSaved();
   return true;
 }

@@ -69,13 +69,20 @@ class cVykeMapFileFormatSplitTrackTerrain : public iVykeMapFileFormatSplitTrack 
   // The side files present, full paths: only names the track makes, regular files, no links.
   std::vector<tWString> ListSideFiles() const;
 
-  // The terrain's element and its layer images as both map formats keep them. The images are
+  // The terrain's element and its layer images as both map formats keep them. They are read and
+  // written here rather than by the terrain itself: the images are staged and committed with the
+  // map's own files, and the decals and areas are made in the map's sections, which the terrain
+  // library never sees. The images are
   // named from the prefix ("<prefix>heightmap.dds" ...); Write notes the files it means to
   // write, StageLayerImages writes each under "<file>.saving" and lists it with its final path.
   // With abOneSection every decal and undergrowth area belongs to asOnlySection. With a kept
   // store, the read fills it with the elements it made no object of and the write puts them back.
+  // With apOneGroup the element has no sections: one file index of each kind (that group's files
+  // numbered first), one "Decals" and one "Undergrowth" list with the undergrowth settings, as
+  // the single-file map keeps them.
   static void WriteTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
-                           std::set<tWString>& asetWritten, const sKeptElements* apKept = nullptr);
+                           std::set<tWString>& asetWritten, const sKeptElements* apKept = nullptr,
+                           const tString* apOneGroup = nullptr);
   static bool ReadTerrain(cVykeMap* apMap, cXmlElement* apParent, const tWString& asLayerPrefix,
                           const tString& asOnlySection, bool abOneSection, sKeptElements* apKept = nullptr);
   static bool StageLayerImages(cVykeMap* apMap, const tWString& asLayerPrefix,

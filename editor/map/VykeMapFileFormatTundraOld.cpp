@@ -416,7 +416,7 @@ bool cVykeMapFileFormatTundraOld::Save(const tWString& asPath) {
         terrainKept.AddCopies(pTerrain->GetKeptElements());
     }
   }
-  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers, &terrainKept);
+  cVykeMapFileFormatSplitTrackTerrain::WriteTerrain(mpMap, pContents, sLayerPrefix, setLayers, &terrainKept, &sGroup);
   if (cEdEnvParticlesSettings* pParticles = mpMap->GetEnvParticles()) pParticles->Save(pContents);
 
   // The layer images go in with the file under one commit, so a save cut short anywhere leaves

@@ -25,7 +25,8 @@ class iEdActionTerrainModifier : public iEdActionWorldModifier {
 
  protected:
   // The settings changes stamp the terrain as the layer changes stamp their layer: Do with the
-  // action's stamp, Undo with the terrain's stamp from before.
+  // action's stamp, Undo with the terrain's stamp from before. Without it a change of a setting
+  // alone would leave the terrain looking unchanged, and the split map's save would skip it.
   void StampTerrain();
   void RestoreTerrainStamp();
 

@@ -224,6 +224,8 @@ bool iEdTerrainLayer::ShowExportDialog() {
 bool iEdTerrainLayer::OnExportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
   (void)apWidget;
   auto* pLayer = static_cast<iEdTerrainLayer*>(apObject);
+  // Written whatever the layer's stamp says: the stamp tells whether the map's own image is up
+  // to date, and skipping it here would leave the chosen file unwritten while the export looks done.
   if (aData.mlVal == 1) pLayer->ExportToFile(pLayer->msExportPath);
   return true;
 }
@@ -317,9 +319,17 @@ cBitmap* iEdTerrainBitmapLayer::CreateBitmapForSaving() {
 
 void iEdTerrainBitmapLayer::ImportBitmap(const cBitmap* apBitmap) {
   if (apBitmap == nullptr || mpCurrentData == nullptr) return;
+  // An image of other channels (a PNG without alpha, a BGR image) is taken as RGBA texels: the
+  // byte blit below would read it with the wrong stride.
+  std::unique_ptr<cBitmap> pConverted;
   if (apBitmap->GetPixelFormat() != ePixelFormat_RGBA) {
-    Error("Terrain layer images must be RGBA, the image is left out\n");
-    return;
+    pConverted.reset(apBitmap->CreateResizedCopy(cVector3l(apBitmap->GetWidth(), apBitmap->GetHeight(), 1),
+                                                 eBitmapResizeMode_Nearest, ePixelFormat_RGBA));
+    if (pConverted == nullptr) {
+      Error("Terrain layer image cannot be read as RGBA, the image is left out\n");
+      return;
+    }
+    apBitmap = pConverted.get();
   }
   const cVector2l vSize(apBitmap->GetWidth(), apBitmap->GetHeight());
   mpHelper->Blit(apBitmap, mpBaseData, cVector2l(0, 0), cVector2l(0, 0), vSize);

@@ -14,13 +14,14 @@
 #include "engine/system/SystemTypes.h"
 
 #include "editor/terrain/EdTerrainDataMapHelper.h"
+#include "editor/terrain/EdWindowTerrainHeightmapGenerate.h"
+#include "editor/terrain/EdWindowTerrainHeightmapImport.h"
 
 namespace vyke {
 
 class cBitmap;
 class cEdTerrain;
-class cEdWindowTerrainHeightmapGenerate;
-class cEdWindowTerrainHeightmapImport;
+class iEdPopUp;
 class cHeightMap;
 class iEdAction;
 class iEdTerrainLayerStroke;
@@ -85,6 +86,10 @@ class iEdTerrainLayer {
   // whether or not the layer changed since the last save. False without the editor's GUI.
   bool ShowExportDialog();
   const tWString& GetExportPath() const { return msExportPath; }
+  // The pop-ups that write a loaded or a generated map into the layer as one stroke; the caller
+  // shows them. Null for a layer that has none.
+  virtual iEdPopUp* CreateImportWindow() = 0;
+  virtual iEdPopUp* CreateGenerateWindow() = 0;
   // A new image of the current state the caller deletes.
   virtual cBitmap* CreateBitmapForSaving() = 0;
   virtual void ImportBitmap(const cBitmap* apBitmap) = 0;
@@ -133,7 +138,8 @@ class iEdTerrainLayer {
   iTexture* mpTexture = nullptr;
   bool mbOwnsTexture;
   tWString msExportPath;
-  int mlModifiedStamp = 0;
+  // -1 until a change stamps it: no saved stamp equals it, so a layer never stamped is written.
+  int mlModifiedStamp = -1;
 
  private:
   static bool OnExportFileChosen(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
@@ -153,9 +159,8 @@ class cEdTerrainHeightMapLayer : public iEdTerrainLayer {
   // Packed RGB heights.
   cBitmap* CreateBitmapForSaving() override;
   void ImportBitmap(const cBitmap* apBitmap) override;
-  // The pop-ups that write a generated or a loaded height map as one stroke; shown by the caller.
-  cEdWindowTerrainHeightmapGenerate* CreateGenerateWindow();
-  cEdWindowTerrainHeightmapImport* CreateImportWindow();
+  cEdWindowTerrainHeightmapGenerate* CreateGenerateWindow() override;
+  cEdWindowTerrainHeightmapImport* CreateImportWindow() override;
 };
 
 // A layer of RGBA bitmaps cleared to its own colour.
@@ -168,8 +173,12 @@ class iEdTerrainBitmapLayer : public iEdTerrainLayer {
   void OnRegionChanged(const cVector2l& avPos, const cVector2l& avSize, tEdTerrainDataMap* apMap) override;
   const cColor& GetClearColor() const { return mClearColor; }
   cBitmap* CreateBitmapForSaving() override;
-  // An image of another size is copied clipped; one that is not RGBA is refused (logged).
+  // An image of another size is copied clipped; one of other uncompressed channels is taken as
+  // RGBA, others are refused (logged).
   void ImportBitmap(const cBitmap* apBitmap) override;
+  // Painted only with the brushes.
+  iEdPopUp* CreateImportWindow() override { return nullptr; }
+  iEdPopUp* CreateGenerateWindow() override { return nullptr; }
 
  protected:
   // A texture of the whole current state named asName, or null without a graphics module.

@@ -43,14 +43,18 @@
 #include "editor/terrain/EdWindowTerrainHeightmapImport.h"
 #include "editor/map/VykeMap.h"
 #include "editor/framework/EdLoader.h"
+#include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdWorld.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetTabFrame.h"
@@ -64,9 +68,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
+#include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/World.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
 #include "editor/framework/EdModule.h"
 #include "editor/terrain/EdTerrainEditSubModeUndergrowth.h"
 #include "editor/terrain/EdUndergrowthSubModeCreatePane.h"
@@ -222,6 +228,47 @@ TEST_F(EdTerrainSubModePanesTest, ImportAndGenerateOpenTheirWindowOnce) {
   EXPECT_EQ(OpenPopUps<cEdWindowTerrainHeightmapImport>(), 0);
   Click(pPane->GetImportButton());
   EXPECT_EQ(OpenPopUps<cEdWindowTerrainHeightmapImport>(), 1);
+}
+
+// "Export" opens a save picker with the one category "Images" of "*.dds" and no name filled in;
+// the file chosen there holds the height map, written though the layer is stamped as saved.
+TEST_F(EdTerrainSubModePanesTest, ExportWritesTheHeightMapToTheImageChosenInItsPicker) {
+  ChooseSubMode(0);
+  auto* pPane = Pane<cHeightMapSubModePane>(0);
+  ASSERT_NE(pPane, nullptr);
+  iEdTerrainLayer* pHeight = mpTerrain->GetHeightMapLayer();
+  static_cast<cHeightMap*>(pHeight->GetCurrentData())->SetValue(3, 5, 0.5f);
+  pHeight->SetModifiedStamp(static_cast<int>(mpTerrain->GetMainObjectContainer()->GetSavedStamp()));
+  Click(pPane->GetExportButton());
+  for (int i = 0; i < 3; ++i) Frame({});
+  cGuiPopUpFilePicker* pPicker = nullptr;
+  for (iGuiPopUp* pPopUp : mpEditor->GetSet()->GetPopUps())
+    if (auto* pFound = dynamic_cast<cGuiPopUpFilePicker*>(pPopUp)) pPicker = pFound;
+  ASSERT_NE(pPicker, nullptr);
+  ASSERT_NE(pPicker->GetTypeCombo(), nullptr);
+  EXPECT_EQ(pPicker->GetTypeCombo()->GetItemNum(), 1);
+  EXPECT_EQ(pPicker->GetTypeCombo()->GetTextBox()->GetText(), u"Images (*.dds)");
+  ASSERT_NE(pPicker->GetNameBox(), nullptr);
+  EXPECT_EQ(pPicker->GetNameBox()->GetText(), u"");
+
+  // The name typed is of a file in the folder the picker shows.
+  const tWString sPath = pPicker->GetCurrentFullPath() + u"exported_heights.dds";
+  cSystem::RemoveFile(sPath);
+  Click(pPicker->GetNameBox());
+  Frame({test::TextEvent("exported_heights.dds")});
+  Frame({});
+  ASSERT_EQ(pPicker->GetNameBox()->GetText(), u"exported_heights.dds");
+  Click(pPicker->GetOkButton());
+  for (int i = 0; i < 3; ++i) Frame({});
+  EXPECT_EQ(pHeight->GetExportPath(), sPath);
+  ASSERT_TRUE(cSystem::FileExists(sPath));
+  // Read back into a terrain made anew: 0.5 packs exactly.
+  mpTerrain->CreateNew(32, 32, 64, 1, 10);
+  ASSERT_TRUE(pHeight->LoadFromFile(sPath));
+  auto* pBack = static_cast<cHeightMap*>(pHeight->GetCurrentData());
+  EXPECT_EQ(pBack->GetValue(3, 5), 0.5f);
+  EXPECT_EQ(pBack->GetValue(4, 5), 0.0f);
+  cSystem::RemoveFile(sPath);
 }
 
 TEST_F(EdTerrainSubModePanesTest, PlusAndMinusAddAndRemoveABlendLayerAsOneStepEach) {

@@ -20,6 +20,7 @@
 #include "editor/map/VykeMap.h"
 #include "editor/map/VykeMapFileFormatSplit.h"
 #include "editor/map/VykeMapFileFormatSplitTrackTerrain.h"
+#include "editor/world/EdFileIndex.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
 #include "editor/world/EdScnObjType.h"
@@ -736,9 +737,11 @@ TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKin
   const tWString sOld = mHome.Folder().Path("levels/old.map");
   Make(u"TerrainDecal", u"mark");
   ASSERT_TRUE(mpMap->Save(sOld));
+  // An old map has no sections: the indices and lists are the terrain element's own children.
   auto SectionOf = [](cXmlDocumentTiny& aDoc) {
     cXmlElement* pTerrain = aDoc.GetFirstElement("MapData")->GetFirstElement("MapContents")->GetFirstElement("Terrain");
-    return pTerrain->GetFirstElement("Sections")->GetFirstElement("Section");
+    EXPECT_EQ(pTerrain->GetFirstElement("Sections"), nullptr);
+    return pTerrain;
   };
   {
     cXmlDocumentTiny doc;
@@ -803,6 +806,43 @@ TEST_F(VykeMapTerrainTrack, AnOldMapsUnreadableDecalAndUndergrowthOfAnUnknownKin
   cXmlDocumentTiny doc;
   ASSERT_TRUE(doc.ParseFile(sOld));
   CheckKept(SectionOf(doc));
+}
+
+// Two files listed under one number in a section's index: the second takes the next free number
+// for the objects read, and once the track is read every file's number names that file again, so
+// an object made afterwards from a saved element gets the file it names.
+TEST_F(VykeMapTerrainTrack, AfterTheReadEveryNumberOfAnIndexNamesItsOwnFile) {
+  Make(u"TerrainDecal", u"mark");
+  ASSERT_TRUE(mpMap->Save(msMain));
+  const std::string sFirst = cSystem::WideToUtf8(mHome.Folder().Write("levels/first.mat", "<Material/>"));
+  const std::string sSecond = cSystem::WideToUtf8(mHome.Folder().Write("levels/second.mat", "<Material/>"));
+  tString sSection;
+  {
+    std::unique_ptr<cXmlDocumentTiny> pDoc = TrackFile();
+    cXmlElement* pSection = pDoc->GetFirstElement("Terrain")->GetFirstElement("Sections")->GetFirstElement("Section");
+    ASSERT_NE(pSection, nullptr);
+    sSection = pSection->GetAttributeString("Name", "");
+    for (const char* sIndex : {"FileIndex_TerrainDecals", "FileIndex_UndergrowthMaterials"}) {
+      cXmlElement* pIndex = pSection->GetFirstElement(sIndex);
+      ASSERT_NE(pIndex, nullptr);
+      for (const std::string& sPath : {sFirst, sSecond}) {
+        cXmlElement* pFile = pIndex->CreateChildElement("File");
+        pFile->SetAttributeInt("Id", 0);
+        pFile->SetAttributeString("Path", sPath);
+      }
+      pIndex->SetAttributeInt("NumOfFiles", 2);
+    }
+    ASSERT_TRUE(pDoc->SaveToFile(msMain + u"_Terrain"));
+  }
+  mEditor.BroadcastModuleMsg(eEdModuleMsg_Reset);
+  ASSERT_TRUE(mpMap->Load(msMain));
+  for (cEdFileIndex* pIndex : {Terrain()->GetDecalFileIndex(), Terrain()->GetUndergrowthFileIndex()}) {
+    SCOPED_TRACE(pIndex->GetName());
+    const cEdFileIndex::tFileList* pFiles = pIndex->GetFiles(sSection);
+    ASSERT_NE(pFiles, nullptr);
+    ASSERT_EQ(pFiles->size(), 2u);
+    for (const auto& pFile : *pFiles) EXPECT_EQ(pIndex->GetFile(pFile->GetNumber(), sSection), pFile.get()) << pFile->GetPath();
+  }
 }
 
 }  // namespace

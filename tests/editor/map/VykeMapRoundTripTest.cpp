@@ -1288,5 +1288,117 @@ TEST_F(VykeMapRoundTrip, AnEntitysVariablesComeBackFromEachFormatAndReachItsLoad
   }
 }
 
+// The old single-file map keeps the terrain's decals and undergrowth areas without sections:
+// one material index of each kind beside one list of each kind, the undergrowth settings on the
+// list. Objects of every section are written, each naming its own file in the merged index;
+// opened again and loaded by the engine, every decal and area has its file and the settings.
+TEST_F(VykeMapRoundTrip, AnOldFormatTerrainListsDecalsAndUndergrowthWithoutSections) {
+  mFolder.Write("res/ash.mat", R"(<Material><Main Type="decal" BlendMode="Mul" /><TextureUnits /></Material>)");
+  mFolder.Write("res/moss.tum", "<UndergrowthMaterial BaseMesh=\"unit.dae\" MaxDensity=\"2\"/>");
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), false);
+  cEdTerrain* pTerrain = mpMap->GetTerrain();
+  pTerrain->SetActive(true);
+  pTerrain->SetUndergrowthGridSize(8);
+  pTerrain->SetUndergrowthFadeStart(12);
+  pTerrain->SetUndergrowthFadeEnd(16);
+  cXmlElement root("Objects", nullptr);
+  struct sPlaced {
+    const char* mpName;
+    const char* mpXml;
+    bool mbMine;
+    const char* mpFile;
+  };
+  const std::vector<sPlaced> vPlaced = {
+      {"mark", R"(TDecal Name="mark" FileIndex="-1" Filename="soot.mat" Position="4 6" Size="2 3" Angle="0.5")", true, "soot.mat"},
+      {"smear", R"(TDecal Name="smear" FileIndex="-1" Filename="ash.mat" Position="-4 2" Size="1 1" Angle="0")", false, "ash.mat"},
+      {"grass", R"(Circle Name="grass" FileIndex="-1" Filename="grass.tum" Center="6 -6" Radius="3")", true, "grass.tum"},
+      {"moss", R"(Circle Name="moss" FileIndex="-1" Filename="moss.tum" Center="-6 6" Radius="2")", false, "moss.tum"},
+  };
+  for (const sPlaced& placed : vPlaced) {
+    const std::string sXml = "<" + std::string(placed.mpXml) + " Section=\"" + (placed.mbMine ? User() : "colleague") + "\" />";
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(mFolder.Write("placed.xml", sXml))) << sXml;
+    cXmlElement* pElement = root.CreateChildElement(doc.GetValue());
+    cEdKeptElements::CopyElement(&doc, pElement);
+    iEdObject* pObject = iEdObjectData::CreateObjectFromElement(mpMap->GetMainObjectContainer(), pElement);
+    ASSERT_NE(pObject, nullptr) << sXml;
+    pObject->FinishCreation(true);
+  }
+  mpMap->GetMainObjectContainer()->UpdateModifiedObjects();
+  mFolder.MakeFolder("out");
+  const tWString sPath = mFolder.Path("out/ground.map");
+  ASSERT_TRUE(mpMap->SaveAs(sPath));
+
+  {
+    cXmlDocumentTiny doc;
+    ASSERT_TRUE(doc.ParseFile(sPath));
+    cXmlElement* pElem = doc.GetFirstElement("MapData")->GetFirstElement("MapContents")->GetFirstElement("Terrain");
+    ASSERT_NE(pElem, nullptr);
+    auto Children = [](cXmlElement* apParent) {
+      std::vector<cXmlElement*> vChildren;
+      for (iXmlNode* pNode : apParent->GetChildren())
+        if (cXmlElement* pChild = pNode->ToElement()) vChildren.push_back(pChild);
+      return vChildren;
+    };
+    std::vector<std::string> vNames;
+    for (cXmlElement* pChild : Children(pElem)) vNames.push_back(pChild->GetValue());
+    EXPECT_EQ(vNames, (std::vector<std::string>{"DetailTextures", "BlendLayers", "FileIndex_TerrainDecals", "Decals",
+                                                "FileIndex_UndergrowthMaterials", "Undergrowth"}));
+    for (const char* sAttribute : {"UndergrowthGridSize", "UndergrowthFadeStart", "UndergrowthFadeEnd"})
+      EXPECT_EQ(pElem->GetAttributeFloat(sAttribute, -1), -1) << sAttribute;
+    cXmlElement* pUndergrowth = pElem->GetFirstElement("Undergrowth");
+    ASSERT_NE(pUndergrowth, nullptr);
+    EXPECT_EQ(pUndergrowth->GetAttributeFloat("GridSize", 0), 8);
+    EXPECT_EQ(pUndergrowth->GetAttributeFloat("FadeStart", 0), 12);
+    EXPECT_EQ(pUndergrowth->GetAttributeFloat("FadeEnd", 0), 16);
+    EXPECT_EQ(pElem->GetFirstElement("FileIndex_TerrainDecals")->GetAttributeInt("NumOfFiles", 0), 2);
+    EXPECT_EQ(pElem->GetFirstElement("FileIndex_UndergrowthMaterials")->GetAttributeInt("NumOfFiles", 0), 2);
+    std::map<std::string, std::string> mapFiles;
+    for (const auto& [sList, sIndex] : {std::pair<const char*, const char*>{"Decals", "TerrainDecals"},
+                                        {"Undergrowth", "UndergrowthMaterials"}}) {
+      for (cXmlElement* pObject : Children(pElem->GetFirstElement(sList)))
+        mapFiles[pObject->GetAttributeString("Name", "")] =
+            cString::GetFileName(ListedPath(pElem, sIndex, pObject->GetAttributeInt("FileIndex", -1)));
+    }
+    for (const sPlaced& placed : vPlaced) EXPECT_EQ(mapFiles[placed.mpName], placed.mpFile) << placed.mpName;
+  }
+
+  // Opened again in the editor.
+  ASSERT_TRUE(mpMap->Load(sPath));
+  pTerrain = mpMap->GetTerrain();
+  EXPECT_EQ(pTerrain->GetUndergrowthGridSize(), 8);
+  EXPECT_EQ(pTerrain->GetUndergrowthFadeStart(), 12);
+  EXPECT_EQ(pTerrain->GetUndergrowthFadeEnd(), 16);
+  for (const sPlaced& placed : vPlaced) {
+    SCOPED_TRACE(placed.mpName);
+    iEdObject* pObject = Object(cString::To16Char(placed.mpName));
+    ASSERT_NE(pObject, nullptr);
+    std::string sFile;
+    if (auto* pDecal = dynamic_cast<cEdTerrainDecal*>(pObject)) {
+      if (pDecal->GetMaterialFile()) sFile = pDecal->GetMaterialFile()->GetPath();
+    } else if (auto* pArea = dynamic_cast<iEdTerrainUndergrowthArea*>(pObject)) {
+      sFile = pArea->GetMaterialFile();
+    }
+    EXPECT_EQ(cString::GetFileName(sFile), placed.mpFile);
+  }
+
+  // Loaded by the engine.
+  auto* pLoader = dynamic_cast<iVykeMapLoader*>(
+      mpEngine->GetResources()->GetWorldLoaderHandler()->GetLoaderForFile(cString::To8Char(cString::GetFileNameW(sPath))));
+  ASSERT_NE(pLoader, nullptr);
+  cWorld* pWorld = pLoader->LoadMap(sPath, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  cTerrain* pEngineTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pEngineTerrain, nullptr);
+  EXPECT_EQ(pEngineTerrain->GetUndergrowthGridSize(), 8);
+  EXPECT_EQ(pEngineTerrain->GetUndergrowthFadeStart(), 12);
+  EXPECT_EQ(pEngineTerrain->GetUndergrowthFadeEnd(), 16);
+  ASSERT_EQ(pEngineTerrain->GetDecalNum(), 2);
+  for (const auto& pDecal : pEngineTerrain->GetDecals()) EXPECT_NE(pDecal->GetMaterial(), nullptr);
+  ASSERT_EQ(pEngineTerrain->GetUndergrowthAreas().size(), 2u);
+  for (const auto& pArea : pEngineTerrain->GetUndergrowthAreas()) EXPECT_NE(pArea->GetMaterial(), nullptr);
+  mpEngine->GetScene()->DestroyWorld(pWorld);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
@@ -145,6 +147,38 @@ TEST_F(EdTerrainActions, LayerActionsShareTheStrokeLabel) {
   iEdAction* pDestroy = Terrain()->CreateDestroyBlendLayerAction(0);
   EXPECT_EQ(pDestroy->GetName(), u"Destroy blend layer");
   delete pDestroy;
+}
+
+// A created blend layer keeps the ID its first Do gave it: undone it is destroyed by that ID,
+// leaving a layer made before it alone, and redone it comes back under the same ID. Its first Do
+// stamps it -1 (the action has no stamp yet), the redo with the stamp of that first Do.
+TEST_F(EdTerrainActions, ARedoneBlendLayerComesBackUnderItsFirstID) {
+  {
+    std::unique_ptr<cEdTerrainBlendLayerData> pData(Terrain()->CreateBlendLayerData());
+    pData->SetID(0);
+    ASSERT_NE(Terrain()->AddBlendLayerFromData(pData.get()), nullptr);
+  }
+  auto IDs = [&] {
+    std::vector<int> vIDs;
+    for (int i = 0; i < Terrain()->GetBlendLayerNum(); ++i) vIDs.push_back(Terrain()->GetBlendLayer(i)->GetID());
+    return vIDs;
+  };
+  mpHandler->AddAction(Terrain()->CreateCreateBlendLayerAction());
+  const int lFirst = Stamp();
+  mpHandler->AddAction(Terrain()->CreateCreateBlendLayerAction());
+  const int lSecond = Stamp();
+  ASSERT_EQ(IDs(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Terrain()->GetLayerByID(1)->GetModifiedStamp(), -1);
+  EXPECT_EQ(Terrain()->GetLayerByID(2)->GetModifiedStamp(), -1);
+  mpHandler->Undo();
+  mpHandler->Undo();
+  EXPECT_EQ(IDs(), (std::vector<int>{0}));
+  mpHandler->Redo();
+  EXPECT_EQ(IDs(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(Terrain()->GetLayerByID(1)->GetModifiedStamp(), lFirst);
+  mpHandler->Redo();
+  EXPECT_EQ(IDs(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Terrain()->GetLayerByID(2)->GetModifiedStamp(), lSecond);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/framework/Editor.h"
 #include "editor/terrain/EdTerrain.h"
+#include "editor/terrain/EdTerrainBlendLayer.h"
 #include "editor/terrain/EdTerrainDataMapHelper.h"
 #include "editor/terrain/EdTerrainLayer.h"
 #include "editor/terrain/EdTerrainLayerStroke.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/scene/HeightMap.h"
+#include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/editor/map/MapFixture.h"
 #include "tests/support/LogCapture.h"
@@ -222,6 +226,90 @@ TEST_F(EdTerrainLayer, AnExportWritesAlsoWhenTheMapsImageIsUpToDate) {
     EXPECT_EQ(pBack->GetData(0, 0)->mpData[0], 12);
     EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 7) * 4 + 2], 34);
     EXPECT_EQ(pBack->GetData(0, 0)->mpData[(5 * 128 + 8) * 4 + 2], 255);
+  }
+}
+
+// A layer no change has stamped yet counts as changed: the map's save writes its image, for a
+// new map whose container has no saved state yet and after a save as well.
+TEST_F(EdTerrainLayer, ALayerNeverStampedIsWrittenByTheSave) {
+  for (bool bSaved : {false, true}) {
+    SCOPED_TRACE(bSaved ? "after a save" : "new map");
+    if (bSaved) Main()->MarkSaved();
+    for (iEdTerrainLayer* pLayer : {static_cast<iEdTerrainLayer*>(Terrain()->GetHeightMapLayer()),
+                                    static_cast<iEdTerrainLayer*>(Terrain()->GetDiffuseColorBlendLayer())}) {
+      const tWString sPath = mFolder.Path(cString::To8Char(pLayer->GetName()) + (bSaved ? "_saved.dds" : ".dds"));
+      EXPECT_EQ(pLayer->GetModifiedStamp(), -1);
+      EXPECT_TRUE(pLayer->SaveToFile(sPath));
+      EXPECT_TRUE(cSystem::FileExists(sPath)) << cString::To8Char(pLayer->GetName());
+    }
+  }
+  // Stamped with the saved state, it is up to date and not written again.
+  Terrain()->StampAllLayers();
+  Main()->MarkSaved();
+  const tWString sAgain = mFolder.Path("again.dds");
+  EXPECT_TRUE(Terrain()->GetHeightMapLayer()->SaveToFile(sAgain));
+  EXPECT_FALSE(cSystem::FileExists(sAgain));
+}
+
+// An image whose width is no power of two leaves a painted layer at its size: the image is
+// copied in from the corner, clipped to the layer, and the rest keeps the layer's clear colour.
+TEST_F(EdTerrainLayer, AnImageOfAnotherWidthIsCopiedIntoAPaintedLayerClipped) {
+  cBitmap image;
+  image.CreateData(cVector3l(200, 40, 1), ePixelFormat_RGBA);
+  image.Clear(cColor(0.2f, 0.4f, 0.6f, 0.8f), 0, 0);
+  const tWString sPath = mFolder.Path("wide.png");
+  cBitmapLoaderDevilMisc png;
+  ASSERT_TRUE(png.SaveBitmap(&image, sPath, 0));
+  iEdTerrainLayer* pColor = Terrain()->GetDiffuseColorBlendLayer();
+  ASSERT_EQ(pColor->GetSize(), 128);
+  ASSERT_TRUE(pColor->LoadFromFile(sPath));
+  EXPECT_EQ(pColor->GetSize(), 128);
+  // The bytes of 0.2, 0.4, 0.6, 0.8 and of the clear colour (1, 1, 1, 1).
+  const std::vector<unsigned char> vImage = {51, 102, 153, 204}, vClear = {255, 255, 255, 255};
+  const struct {
+    int x, y;
+    bool mbImage;
+  } vTexels[] = {{0, 0, true}, {127, 39, true}, {127, 40, false}, {0, 127, false}};
+  auto Check = [&](const std::vector<unsigned char>& avImage) {
+    for (tEdTerrainDataMap* pMap : {pColor->GetCurrentData(), pColor->GetBaseData()}) {
+      const unsigned char* pBytes = pColor->GetHelper()->GetData(pMap);
+      for (const auto& t : vTexels) {
+        const unsigned char* pTexel = pBytes + (t.y * 128 + t.x) * 4;
+        EXPECT_EQ(std::vector<unsigned char>(pTexel, pTexel + 4), t.mbImage ? avImage : vClear) << t.x << "," << t.y;
+      }
+    }
+  };
+  Check(vImage);
+
+  // An image without alpha gives its colour bytes and an opaque alpha.
+  cBitmap rgb;
+  rgb.CreateData(cVector3l(200, 40, 1), ePixelFormat_RGB);
+  rgb.Clear(cColor(0.2f, 0.4f, 0.6f, 1), 0, 0);
+  const tWString sRgb = mFolder.Path("wide_rgb.png");
+  ASSERT_TRUE(png.SaveBitmap(&rgb, sRgb, 0));
+  pColor->Reset();
+  ASSERT_TRUE(pColor->LoadFromFile(sRgb));
+  EXPECT_EQ(pColor->GetSize(), 128);
+  Check({51, 102, 153, 255});
+}
+
+// Only the height map has import and generate windows; the painted layers have none.
+TEST_F(EdTerrainLayer, OnlyTheHeightMapMakesImportAndGenerateWindows) {
+  ASSERT_NE(Terrain()->AddBlendLayerFromData(std::unique_ptr<cEdTerrainBlendLayerData>(Terrain()->CreateBlendLayerData()).get()),
+            nullptr);
+  const struct {
+    iEdTerrainLayer* mpLayer;
+    bool mbWindows;
+  } vCases[] = {{Terrain()->GetHeightMapLayer(), true},
+                {Terrain()->GetDiffuseColorBlendLayer(), false},
+                {Terrain()->GetBlendLayer(0), false}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.mpLayer->GetName()));
+    std::unique_ptr<iEdPopUp> pImport(c.mpLayer->CreateImportWindow());
+    std::unique_ptr<iEdPopUp> pGenerate(c.mpLayer->CreateGenerateWindow());
+    EXPECT_EQ(dynamic_cast<cEdWindowTerrainHeightmapImport*>(pImport.get()) != nullptr, c.mbWindows);
+    EXPECT_EQ(dynamic_cast<cEdWindowTerrainHeightmapGenerate*>(pGenerate.get()) != nullptr, c.mbWindows);
+    EXPECT_EQ(pImport == nullptr, !c.mbWindows);
   }
 }
 
