@@ -11,12 +11,14 @@
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/EdObjectFromData.h"
 
@@ -355,6 +357,68 @@ TEST_F(EdObjectDrawTest, TheStatesQueueBillboardsEdgeLinesAndLinks) {
   EXPECT_EQ(vLines[1].mvStart, cVector3f(1, 2, 0));
   EXPECT_EQ(vLines[1].mvEnd, cVector3f(0, 0, 0));
   EXPECT_TRUE(Near(vLines[1].mColor, cColor(1, 0, 0, 1)));
+}
+
+// A selected decal draws its projection box, the unit cube under its world matrix, in white; a
+// decal on nothing has no mesh and shows its icon instead. Stage 1 draws none of it.
+TEST_F(EdObjectDrawTest, ASelectedDecalDrawsItsProjectionBoxInWhite) {
+  ASSERT_TRUE(mpEditor->mpScnWorld->AddType(new cTypeDecal()));
+  iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(u"Decal");
+  ASSERT_NE(pType, nullptr);
+  // Scale (4, 2, 1) turned a quarter about z: 2 wide along x, 4 high along y, around (0.5, -1).
+  const cVector3f vCentre(0.5f, -1, 0);
+  iEdObjectData* pData = pType->CreateData();
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, vCentre);
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Rotation, cVector3f(0, 0, cMath::ToRad(90)));
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Scale, cVector3f(4, 2, 1));
+  auto* pDecal = dynamic_cast<cEdObjDecal*>(test::CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+  ASSERT_NE(pDecal, nullptr);
+  mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  ASSERT_EQ(pDecal->GetMesh(), nullptr);
+  ASSERT_NE(pDecal->GetIcon(), nullptr);
+  EXPECT_TRUE(pDecal->GetIcon()->IsVisible());
+
+  const cVector3f vSides[] = {vCentre + cVector3f(-1, 0, 0), vCentre + cVector3f(1, 0, 0),
+                              vCentre + cVector3f(0, -2, 0), vCentre + cVector3f(0, 2, 0)};
+  // Inside the turned box, beyond where the unturned one would reach, and off the icon.
+  const cVector3f vInside = vCentre + cVector3f(-0.5f, -1.5f, 0);
+  // Where the sides of the unturned box (4 along x) would be.
+  const cVector3f vUnturned[] = {vCentre + cVector3f(-2, 0.5f, 0), vCentre + cVector3f(2, 0.5f, 0)};
+  auto WhiteNear = [this](const cVector3f& avWorld) {
+    const cVector2l vAt = FrontPixel(avWorld);
+    for (int y = vAt.y - 2; y <= vAt.y + 2; ++y)
+      for (int x = vAt.x - 2; x <= vAt.x + 2; ++x)
+        if (x >= 0 && y >= 0 && x < mvWindow.x && y < mvWindow.y && Near(Pixel(x, y), cColor(1, 1, 1, 1), 0.1f))
+          return true;
+    return false;
+  };
+  cEdEditModeHandler* pHandler = mpEditor->GetEditModeHandler();
+  auto* pMode = new cPlainMode(mpEditor, u"Picking");
+  pHandler->AddEditMode(pMode);
+  pHandler->SetActiveEditMode(pMode);
+  struct cCase {
+    bool mbSelected;
+    int mlStage;
+  };
+  for (const cCase& c : {cCase{false, 3}, cCase{true, 3}, cCase{true, 1}}) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.mbSelected << " stage " << c.mlStage);
+    if (c.mbSelected) pDecal->AddSelectingEditMode(pMode);
+    ASSERT_EQ(pDecal->IsSelected(), c.mbSelected);
+    mpFront->mDrawScene = [this, pDecal, c](cRendererCallbackFunctions* apFunctions) {
+      cEdViewportDrawData data;
+      data.mpViewport = mpFront;
+      data.mpFunctions = apFunctions;
+      data.mlStage = c.mlStage;
+      pDecal->DrawObjectHelpers(&data);
+    };
+    mpFront->SetNeedsRedraw();
+    Shot();
+    const bool bBox = c.mbSelected && c.mlStage != 1;
+    for (const cVector3f& v : vSides) EXPECT_EQ(WhiteNear(v), bBox) << "side at " << v.x << ", " << v.y;
+    EXPECT_FALSE(WhiteNear(vInside));
+    for (const cVector3f& v : vUnturned) EXPECT_FALSE(WhiteNear(v)) << "unturned side at " << v.x << ", " << v.y;
+    pDecal->RemoveSelectingEditMode(pMode);
+  }
 }
 
 }  // namespace
