@@ -376,8 +376,11 @@ bool cIconEntityBB::Recreate(const tString& asTypeName) {
   }
   mpBillboard = pWorld->CreateBillboard(cString::To8Char(GetParent()->GetName()), cVector2f(1, 1),
                                         static_cast<eBillboardType>(BillboardTypeFromName(asTypeName)), "", false);
-  if (mpBillboard) mpBillboard->SetMatrix(GetParent()->GetWorldMatrix());
-  return mpBillboard != nullptr;
+  if (mpBillboard == nullptr) return false;
+  // The renderable leads back to the object, as a mesh's sub-meshes do.
+  mpBillboard->SetUserObject(GetParent());
+  mpBillboard->SetMatrix(GetParent()->GetWorldMatrix());
+  return true;
 }
 
 void cIconEntityBB::SetWorldMatrix(const cMatrixf& amtxX) {

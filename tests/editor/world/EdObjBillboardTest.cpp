@@ -37,6 +37,7 @@ TEST_F(EdObjBillboardTest, TypeNamesAreKeptAsWrittenAndUnknownOnesArePoints) {
     ASSERT_NE(pObject, nullptr) << c.msName;
     ASSERT_NE(pObject->GetEngineBillboard(), nullptr) << c.msName;
     EXPECT_EQ(pObject->GetEngineBillboard()->GetType(), c.mType) << c.msName;
+    EXPECT_EQ(pObject->GetEngineBillboard()->GetUserObject(), static_cast<iEdScnObject*>(pObject)) << c.msName;
     EXPECT_EQ(Save(pObject)->GetAttributeString("BillboardType"), c.msName);
     ++lID;
   }
@@ -53,6 +54,8 @@ TEST_F(EdObjBillboardTest, TypeNamesAreKeptAsWrittenAndUnknownOnesArePoints) {
   EXPECT_EQ(pObject->GetEngineBillboard()->GetType(), eBillboardType_FixedAxis);
   EXPECT_NE(pObject->GetEngineBillboard()->GetMaterial(), nullptr);
   EXPECT_EQ(Engine()->GetBillboard("textured"), pObject->GetEngineBillboard());
+  // The new engine billboard leads back to the object too.
+  EXPECT_EQ(pObject->GetEngineBillboard()->GetUserObject(), static_cast<iEdScnObject*>(pObject));
 }
 
 TEST_F(EdObjBillboardTest, RangesAreFourNumbersMinusOneWhenUnset) {
