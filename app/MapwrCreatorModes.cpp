@@ -149,6 +149,8 @@ bool cEdEditModeFogAreas::SetUpCreationData(iEdObjectData* apData) {
 
 // ---- Light masks ----
 
+// The mode owns the box creator and applies the box itself, as the other shape modes do, rather
+// than the box kind keeping one: with a single kind there is no creator to switch between.
 cEdEditModeLightMasks::cEdEditModeLightMasks(iEditor* apEditor) : iEdEditModeScnShapeObjCreator(apEditor, u"LightMasks") {
   AddShapeCreator(mpBox = new cBoxCreator(apEditor));
 }

@@ -377,6 +377,8 @@ bool cIconEntityBB::Recreate(const tString& asTypeName) {
   mpBillboard = pWorld->CreateBillboard(cString::To8Char(GetParent()->GetName()), cVector2f(1, 1),
                                         static_cast<eBillboardType>(BillboardTypeFromName(asTypeName)), "", false);
   if (mpBillboard == nullptr) return false;
+  // The renderable leads back to the object, as a mesh's sub-meshes do.
+  mpBillboard->SetUserObject(GetParent());
   mpBillboard->SetMatrix(GetParent()->GetWorldMatrix());
   // A billboard of another type is culled as the object says, as the one it replaces was.
   mpBillboard->SetCulledByDistance(GetCulledByDistance());

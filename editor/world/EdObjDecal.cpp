@@ -126,6 +126,10 @@ iVertexBuffer* SetUpDecalMeshGenerator(cWorld* apWorld, cDecalMeshGenerator* apG
   // A negative cap is the program-wide default the Level Settings window sets.
   apGenerator->SetMaxTriangles(alMaxTriangles < 0 ? iEdScnWorld::GetDefaultDecalMaxTriangles() : alMaxTriangles);
 
+  // The targets are gathered and compiled every time, even when no setter above changed the
+  // generator: the decal's target types and the surfaces under it are inputs its own change marks
+  // do not see, so a decal whose target types alone changed would keep a stale mesh. Each object
+  // of a container is offered; the generator keeps only those whose bounds meet the decal's box.
   apGenerator->ClearTargets();
   tEdDecalTargets mapSaved;
   if (apPicker) {

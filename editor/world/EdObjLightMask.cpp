@@ -8,6 +8,7 @@
 #include "editor/world/EdScnWorld.h"
 #include "editor/world/EdViewport.h"
 #include "editor/world/EdWorld.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/World.h"
 #include "engine/system/Math.h"
@@ -102,6 +103,17 @@ iEdObjLightMask::~iEdObjLightMask() {
 void iEdObjLightMask::DrawSelected(const cEdViewportDrawData* apData) {
   iEdScnObject::DrawSelected(apData);
   DrawShape(apData);
+}
+
+void iEdObjLightMask::DrawObjectHelpers(const cEdViewportDrawData* apData) {
+  iEdScnObject::DrawObjectHelpers(apData);
+  if (apData == nullptr || !IsSelected()) return;
+  if (cRendererCallbackFunctions* pFunctions = apData->mpFunctions) {
+    pFunctions->SetDepthTest(true);
+    pFunctions->SetDepthWrite(false);
+    pFunctions->SetMatrix(nullptr);
+  }
+  DrawShapeHelpers(apData);
 }
 
 void iEdObjLightMask::AddLight(iEdObjLight* apLight) {

@@ -72,7 +72,11 @@ class iEdObjLightMask : public iEdScnObject {
   ~iEdObjLightMask() override;
 
   void DrawSelected(const cEdViewportDrawData* apData) override;
+  // The base's helpers; a selected mask then its shape's own, depth-tested, unwritten, in world space.
+  void DrawObjectHelpers(const cEdViewportDrawData* apData) override;
   virtual void DrawShape(const cEdViewportDrawData* apData) = 0;
+  // Extra helpers of the mask's shape; the box has none.
+  virtual void DrawShapeHelpers(const cEdViewportDrawData* apData) { (void)apData; }
 
   // Only the lights call these, as their connection changes; a light is listed once.
   void AddLight(iEdObjLight* apLight);

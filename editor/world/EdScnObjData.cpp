@@ -1,5 +1,7 @@
 #include "editor/world/EdScnObjData.h"
 
+#include <algorithm>
+
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdProp.h"
@@ -30,6 +32,9 @@ void iEdScnObjData::CopyFromObject(iEdObject* apObject) {
   if (pObject->GetParent()) mlParentID = static_cast<int>(pObject->GetParent()->GetID());
   mvChildrenIDs.clear();
   for (iEdScnObject* pChild : pObject->GetChildren()) mvChildrenIDs.push_back(static_cast<int>(pChild->GetID()));
+  for (int lID : pObject->GetUnlinkedChildIDs()) {
+    if (std::find(mvChildrenIDs.begin(), mvChildrenIDs.end(), lID) == mvChildrenIDs.end()) mvChildrenIDs.push_back(lID);
+  }
   if (auto* pCompound = dynamic_cast<iEdScnObject*>(pObject->GetAggregate())) {
     mlCompoundID = static_cast<int>(pCompound->GetID());
   }
@@ -56,10 +61,14 @@ void iEdScnObjData::CopyToObject(iEdObject* apObject, int alPass) {
                         ? nullptr
                         : dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(mlParentID)));
     if (pParent && pObject->GetParent() != pParent) pParent->AttachChild(pObject);
+    std::vector<int> vUnlinked;
     for (int lID : mvChildrenIDs) {
       auto* pChild = dynamic_cast<iEdScnObject*>(pContainer->GetObjectByID(static_cast<uint32_t>(lID)));
-      if (pChild) pObject->AttachChild(pChild);
+      if (pChild == nullptr) continue;
+      pObject->AttachChild(pChild);
+      if (pChild->GetParent() != pObject) vUnlinked.push_back(lID);
     }
+    pObject->SetUnlinkedChildIDs(std::move(vUnlinked));
   }
   iEdWorld* pWorld = pObject->GetWorld();
   cEdObjectContainer* pMain = pWorld ? pWorld->GetMainObjectContainer() : nullptr;

@@ -131,6 +131,10 @@ class iEdScnObject : public iEdObject {
   void DetachChild(iEdScnObject* apChild);
   iEdScnObject* GetParent() const { return mpParent; }
   const tEdScnObjList& GetChildren() const { return mlstChildren; }
+  // Children a read element named that are objects of a type this one does not take: not
+  // linked, but written back, so a save keeps what the load read.
+  void SetUnlinkedChildIDs(std::vector<int> avIDs) { mvUnlinkedChildIDs = std::move(avIDs); }
+  const std::vector<int>& GetUnlinkedChildIDs() const { return mvUnlinkedChildIDs; }
 
   void SetAggregate(iBaseAggregateObject* apCompound, bool abRemoveFromOld);
   iBaseAggregateObject* GetAggregate() const { return mpCompound; }
@@ -185,6 +189,7 @@ class iEdScnObject : public iEdObject {
   bool mbActive = true;
   iEdScnObject* mpParent = nullptr;
   tEdScnObjList mlstChildren;
+  std::vector<int> mvUnlinkedChildIDs;
   std::list<iEdEditMode*> mlstSelectingModes;
   int mlLocation = -1;
   tString msSection;

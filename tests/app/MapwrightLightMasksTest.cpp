@@ -20,6 +20,9 @@
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdSelection.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetDummy.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/scene/Camera.h"
 #include "engine/system/Math.h"
@@ -170,6 +173,57 @@ TEST_F(MapwrightLightMasksTest, AMaskIsDraggedOutAndALightClickedIntoIt) {
     EXPECT_FALSE(pPane->GetConnector() && pPane->GetConnector()->IsConnecting());
     mpEditor->GetActionHandler()->Undo();
     EXPECT_EQ(pLight->GetConnectedLightMask(), nullptr);
+  });
+  RunScript();
+}
+
+// The Light Masks window as it opens: 70 high, nothing but the kind input labelled "LightMask" at
+// (10, 10), whose list, opened by its arrow, draws the one kind "Box".
+TEST_F(MapwrightLightMasksTest, TheLightMasksWindowHoldsOnlyTheBoxKind) {
+  iEdEditMode* pMasks = mpEditor->GetEditModeHandler()->GetEditMode(u"LightMasks");
+  ASSERT_NE(pMasks, nullptr);
+  ClickWidget(SidebarButton(pMasks));
+  Frames(2);
+  cWidgetComboBox* pCombo = nullptr;
+  Do([&] {
+    auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMasks->GetWindow());
+    ASSERT_NE(pWindow, nullptr);
+    ASSERT_NE(pWindow->GetBGWidget(), nullptr);
+    EXPECT_FLOAT_EQ(pWindow->GetBGWidget()->GetSize().y, 70);
+    ASSERT_EQ(pWindow->GetInputs().size(), 1u);
+    cEdInputEnum* pKind = pWindow->GetSubTypeInput();
+    ASSERT_NE(pKind, nullptr);
+    EXPECT_EQ(pWindow->GetInputs().front(), pKind);
+    ASSERT_NE(pKind->GetLabelWidget(), nullptr);
+    EXPECT_EQ(pKind->GetLabelWidget()->GetText(), u"LightMask");
+    const cVector3f vAt = pKind->GetHandle()->GetGlobalPosition() - pWindow->GetBGWidget()->GetGlobalPosition();
+    EXPECT_FLOAT_EQ(vAt.x, 10);
+    EXPECT_FLOAT_EQ(vAt.y, 10);
+    ASSERT_EQ(pKind->GetNumValues(), 1);
+    EXPECT_EQ(pKind->GetValueString(0), u"Box");
+    pCombo = dynamic_cast<cWidgetComboBox*>(pKind->GetInputWidget());
+    ASSERT_NE(pCombo, nullptr);
+    EXPECT_EQ(pCombo->GetItemNum(), 1);
+  });
+  Click([&] {
+    const cVector3f v = pCombo->GetGlobalPosition();
+    return cVector2f(v.x + pCombo->GetSize().x - 8, v.y + pCombo->GetSize().y / 2);
+  });
+  Frames(2);
+  Do([&] {
+    Shot();
+    // The only row is the highlighted one; its bar's colour beside the text.
+    const cVector3f vList = pCombo->GetGlobalPosition() + pCombo->GetListPosition();
+    const test::cRgb bar =
+        ShotAt(cVector2f(vList.x + pCombo->GetSize().x - 16, vList.y + 2 + (pCombo->GetDefaultFontSize().y + 2) * 0.5f));
+    const test::cDrawnRows rows(
+        [this](int x, int y) {
+          const test::cRgb c = mpShot->At(x, y);
+          return test::cDrawnRgb{c.r, c.g, c.b};
+        },
+        [this](const cVector2f& av) { return WindowPos(av); });
+    const test::cRowReading row = rows.ReadListRow(pCombo, 0, u"Box", {bar.r, bar.g, bar.b});
+    EXPECT_TRUE(row.Shows()) << row.Describe();
   });
   RunScript();
 }

@@ -19,6 +19,7 @@
 #include "editor/world/EdObjectActions.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Light.h"
 #include "engine/system/XmlElement.h"
@@ -74,6 +75,18 @@ class EdLightMaskConnectorWindowTest : public cViewportFixture {
     cXmlElement* pElement = nullptr;
     if (!apLight->SaveToElement(&parent, &pElement) || pElement == nullptr) return "(not saved)";
     return pElement->GetAttributeString("ConnectedLightMaskID", "(none)");
+  }
+  void Select(const tEdScnObjList& avObjects) {
+    mpEditor->AddAction(mpMode->GetSelection()->CreateSelectObjectsAction(avObjects));
+    Frame({});
+  }
+  // Whether a white pixel lies within two pixels of a window point.
+  bool WhiteNear(const cVector2l& avAt) const {
+    for (int y = avAt.y - 2; y <= avAt.y + 2; ++y)
+      for (int x = avAt.x - 2; x <= avAt.x + 2; ++x)
+        if (x >= 0 && y >= 0 && x < mvWindow.x && y < mvWindow.y && Near(Pixel(x, y), cColor(1, 1, 1, 1), 0.1f))
+          return true;
+    return false;
   }
   size_t Steps() const { return mpEditor->GetActionHandler()->GetCurrentContext()->GetUndoNum(); }
   void Undo() {
@@ -177,6 +190,39 @@ TEST_F(EdLightMaskConnectorWindowTest, WithoutLightsAClickedObjectIsIgnored) {
   EXPECT_TRUE(mpConnector->IsConnecting());
   EXPECT_EQ(Steps(), lSteps);
   EXPECT_TRUE(pMask->GetLights().empty());
+}
+
+TEST_F(EdLightMaskConnectorWindowTest, ASelectedMaskShowsItsBoxInWhiteAndConnectingStartsFromItsLights) {
+  const cVector3f vCentre(0.5f, -1, 0), vSize(3, 2, 1);
+  iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(u"LightMask.Box");
+  ASSERT_NE(pType, nullptr);
+  iEdObjectData* pData = pType->CreateData();
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, vCentre);
+  pData->SetVec3f(cTypeLightMaskBox::kPropSize, vSize);
+  auto* pMask = dynamic_cast<cEdObjLightMaskBox*>(CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+  ASSERT_NE(pMask, nullptr);
+  auto* pLight = Make<iEdObjLight>(u"Light.Point", cVector3f(4, 2, 0));
+  ASSERT_NE(pLight, nullptr);
+  pLight->SetConnectedLightMaskID(pMask->GetID());
+
+  // The middles of the box's four sides as the front view sees it, from centre and size.
+  const cVector3f vHalf = vSize * 0.5f;
+  const cVector3f vSides[] = {vCentre + cVector3f(-vHalf.x, 0, 0), vCentre + cVector3f(vHalf.x, 0, 0),
+                              vCentre + cVector3f(0, -vHalf.y, 0), vCentre + cVector3f(0, vHalf.y, 0)};
+  Shot();
+  for (const cVector3f& v : vSides) EXPECT_FALSE(WhiteNear(FrontPixel(v))) << "unselected, at " << v.x << " " << v.y;
+  Select({pMask});
+  Shot();
+  for (const cVector3f& v : vSides) EXPECT_TRUE(WhiteNear(FrontPixel(v))) << "selected, at " << v.x << " " << v.y;
+  // Halfway between the centre and a side is inside the box, not on its lines.
+  EXPECT_FALSE(WhiteNear(FrontPixel(vCentre + cVector3f(-vHalf.x * 0.5f, vHalf.y * 0.5f, 0))));
+
+  // Connecting begins with the lights the mask already has highlighted.
+  mpConnector = std::make_unique<cEdLightMaskConnector>(mpMode, pMask);
+  mpConnector->Start();
+  ASSERT_NE(mpConnector->GetHighlighter(), nullptr);
+  EXPECT_EQ(mpConnector->GetHighlighter()->GetHighlightedObjects(), (tEdScnObjList{pLight}));
+  Select({});
 }
 
 }  // namespace

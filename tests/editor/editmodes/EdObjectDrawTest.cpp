@@ -11,12 +11,16 @@
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/world/EdAggregateObject.h"
 #include "editor/world/EdEngineMesh.h"
+#include "editor/world/EdObjBillboard.h"
+#include "editor/world/EdObjDecal.h"
 #include "editor/world/EdObjectContainer.h"
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdScnObjData.h"
 #include "editor/world/EdScnObjType.h"
 #include "editor/world/EdScnObject.h"
+#include "engine/scene/Billboard.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/EdObjectFromData.h"
 
@@ -96,6 +100,9 @@ class EdObjectDrawTest : public cViewportFixture {
       mpEditor->mpScnWorld->GetRootType()->AddChildType(pType);
       pType->SetWorld(mpEditor->mpScnWorld);
     }
+    // Two of the map's own kinds, for their helpers.
+    ASSERT_TRUE(mpEditor->mpScnWorld->AddType(new cTypeDecal()));
+    ASSERT_TRUE(mpEditor->mpScnWorld->AddType(new cTypeBillboard()));
     // The box's attachable types are looked up by name once the tree is built.
     ASSERT_TRUE(mpBoxType->PostBuild());
     // The reset lists the types with the world's containers.
@@ -355,6 +362,148 @@ TEST_F(EdObjectDrawTest, TheStatesQueueBillboardsEdgeLinesAndLinks) {
   EXPECT_EQ(vLines[1].mvStart, cVector3f(1, 2, 0));
   EXPECT_EQ(vLines[1].mvEnd, cVector3f(0, 0, 0));
   EXPECT_TRUE(Near(vLines[1].mColor, cColor(1, 0, 0, 1)));
+}
+
+// A selected decal draws its projection box, the unit cube under its world matrix, in white; a
+// decal on nothing has no mesh and shows its icon instead. Stage 1 draws none of it.
+TEST_F(EdObjectDrawTest, ASelectedDecalDrawsItsProjectionBoxInWhite) {
+  iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(u"Decal");
+  ASSERT_NE(pType, nullptr);
+  // Scale (4, 2, 1) turned a quarter about z: 2 wide along x, 4 high along y, around (0.5, -1).
+  const cVector3f vCentre(0.5f, -1, 0);
+  iEdObjectData* pData = pType->CreateData();
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, vCentre);
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Rotation, cVector3f(0, 0, cMath::ToRad(90)));
+  pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Scale, cVector3f(4, 2, 1));
+  auto* pDecal = dynamic_cast<cEdObjDecal*>(test::CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+  ASSERT_NE(pDecal, nullptr);
+  mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+  ASSERT_EQ(pDecal->GetMesh(), nullptr);
+  ASSERT_NE(pDecal->GetIcon(), nullptr);
+  EXPECT_TRUE(pDecal->GetIcon()->IsVisible());
+
+  const cVector3f vSides[] = {vCentre + cVector3f(-1, 0, 0), vCentre + cVector3f(1, 0, 0),
+                              vCentre + cVector3f(0, -2, 0), vCentre + cVector3f(0, 2, 0)};
+  // Inside the turned box, beyond where the unturned one would reach, and off the icon.
+  const cVector3f vInside = vCentre + cVector3f(-0.5f, -1.5f, 0);
+  // Where the sides of the unturned box (4 along x) would be.
+  const cVector3f vUnturned[] = {vCentre + cVector3f(-2, 0.5f, 0), vCentre + cVector3f(2, 0.5f, 0)};
+  auto WhiteNear = [this](const cVector3f& avWorld) {
+    const cVector2l vAt = FrontPixel(avWorld);
+    for (int y = vAt.y - 2; y <= vAt.y + 2; ++y)
+      for (int x = vAt.x - 2; x <= vAt.x + 2; ++x)
+        if (x >= 0 && y >= 0 && x < mvWindow.x && y < mvWindow.y && Near(Pixel(x, y), cColor(1, 1, 1, 1), 0.1f))
+          return true;
+    return false;
+  };
+  cEdEditModeHandler* pHandler = mpEditor->GetEditModeHandler();
+  auto* pMode = new cPlainMode(mpEditor, u"Picking");
+  pHandler->AddEditMode(pMode);
+  pHandler->SetActiveEditMode(pMode);
+  struct cCase {
+    bool mbSelected;
+    int mlStage;
+  };
+  for (const cCase& c : {cCase{false, 3}, cCase{true, 3}, cCase{true, 1}}) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.mbSelected << " stage " << c.mlStage);
+    if (c.mbSelected) pDecal->AddSelectingEditMode(pMode);
+    ASSERT_EQ(pDecal->IsSelected(), c.mbSelected);
+    mpFront->mDrawScene = [this, pDecal, c](cRendererCallbackFunctions* apFunctions) {
+      cEdViewportDrawData data;
+      data.mpViewport = mpFront;
+      data.mpFunctions = apFunctions;
+      data.mlStage = c.mlStage;
+      pDecal->DrawObjectHelpers(&data);
+    };
+    mpFront->SetNeedsRedraw();
+    Shot();
+    const bool bBox = c.mbSelected && c.mlStage != 1;
+    for (const cVector3f& v : vSides) EXPECT_EQ(WhiteNear(v), bBox) << "side at " << v.x << ", " << v.y;
+    EXPECT_FALSE(WhiteNear(vInside));
+    for (const cVector3f& v : vUnturned) EXPECT_FALSE(WhiteNear(v)) << "unturned side at " << v.x << ", " << v.y;
+    pDecal->RemoveSelectingEditMode(pMode);
+  }
+}
+
+// A selected billboard's helpers in the front view: its engine billboard's bounds in white, a
+// halo's source box in green under the billboard's world matrix, and for the types whose name
+// begins with "A" or "F" a white arrow along the billboard's y axis, 0.1 of the view's width long.
+TEST_F(EdObjectDrawTest, ASelectedBillboardDrawsItsBoundsItsHaloBoxAndItsAxisArrow) {
+  iEdObjectType* pType = mpEditor->mpScnWorld->GetTypeByName(u"Billboard");
+  ASSERT_NE(pType, nullptr);
+  auto MakeBillboard = [&](const tString& asType, const cVector3f& avPos, bool abHalo) {
+    iEdObjectData* pData = pType->CreateData();
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Translation, avPos);
+    pData->SetVec3f(cEdScnObjRoot::eVec3fProp_Rotation, cVector3f(0, 0, abHalo ? cMath::ToRad(90) : 0));
+    pData->SetString(cTypeBillboard::eProp_Type, asType);
+    pData->SetVec2f(cTypeBillboard::eProp_Size, cVector2f(4, 4));
+    pData->SetBool(cTypeBillboard::eProp_IsHalo, abHalo);
+    pData->SetVec3f(cTypeBillboard::eProp_HaloSourceSize, cVector3f(3, 1, 1));
+    auto* pObject = dynamic_cast<cEdObjBillboard*>(
+        test::CreateFinishedObject(pData, mpEditor->mpScnWorld->GetMainObjectContainer()));
+    mpEditor->mpScnWorld->GetMainObjectContainer()->UpdateModifiedObjects();
+    if (pObject) pObject->UpdateEntity(true);
+    return pObject;
+  };
+  auto ColourNear = [this](const cVector3f& avWorld, const cColor& aColor) {
+    const cVector2l vAt = FrontPixel(avWorld);
+    for (int y = vAt.y - 2; y <= vAt.y + 2; ++y)
+      for (int x = vAt.x - 2; x <= vAt.x + 2; ++x)
+        if (x >= 0 && y >= 0 && x < mvWindow.x && y < mvWindow.y && Near(Pixel(x, y), aColor, 0.1f)) return true;
+    return false;
+  };
+  cEdEditModeHandler* pHandler = mpEditor->GetEditModeHandler();
+  auto* pMode = new cPlainMode(mpEditor, u"Picking");
+  pHandler->AddEditMode(pMode);
+  pHandler->SetActiveEditMode(pMode);
+  auto Draw = [&](cEdObjBillboard* apObject, bool abSelected) {
+    if (abSelected) apObject->AddSelectingEditMode(pMode);
+    DrawIn(mpFront, [apObject](const cEdViewportDrawData& aData) { apObject->DrawObjectHelpers(&aData); });
+    apObject->RemoveSelectingEditMode(pMode);
+  };
+  const cColor white(1, 1, 1, 1), green(0, 1, 0, 1);
+
+  // A halo turned a quarter about z: its source box (3, 1, 1) shows 1 wide and 3 high.
+  const cVector3f vHaloPos(-2, -1, 0);
+  cEdObjBillboard* pHalo = MakeBillboard("Point", vHaloPos, true);
+  ASSERT_NE(pHalo, nullptr);
+  ASSERT_NE(pHalo->GetEngineBillboard(), nullptr);
+  const cVector3f vHaloSides[] = {vHaloPos + cVector3f(-0.5f, 0, 0), vHaloPos + cVector3f(0.5f, 0, 0),
+                                  vHaloPos + cVector3f(0, -1.5f, 0), vHaloPos + cVector3f(0, 1.5f, 0)};
+  cBoundingVolume* pBV = pHalo->GetEngineBillboard()->GetBoundingVolume();
+  ASSERT_NE(pBV, nullptr);
+  const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
+  ASSERT_GT(vMax.x - vMin.x, 3.5f) << "bounds beyond the halo box";
+  const cVector3f vBoundsSides[] = {cVector3f(vMin.x, vHaloPos.y, 0), cVector3f(vMax.x, vHaloPos.y, 0)};
+  for (bool bSelected : {false, true}) {
+    SCOPED_TRACE(bSelected ? "selected" : "unselected");
+    Draw(pHalo, bSelected);
+    for (const cVector3f& v : vHaloSides) EXPECT_EQ(ColourNear(v, green), bSelected) << v.x << ", " << v.y;
+    for (const cVector3f& v : vBoundsSides) EXPECT_EQ(ColourNear(v, white), bSelected) << v.x << ", " << v.y;
+    // Where the unturned box's sides would be, no green.
+    EXPECT_FALSE(ColourNear(vHaloPos + cVector3f(-1.5f, 0.25f, 0), green));
+  }
+  mpEditor->mpScnWorld->GetMainObjectContainer()->DestroyObject(pHalo, true, false);
+
+  // The arrow's head spans 0.6 to 1 of its length above the billboard; names are compared as
+  // written, so "axis" draws none.
+  const cVector3f vAxisPos(1, -1, 0);
+  const float fLength = 0.1f * mpFront->GetEngineCamera()->GetOrthoViewSize().x;
+  const cVector3f vHead = vAxisPos + cVector3f(0, 0.8f * fLength, 0);
+  const cVector3f vBelow = vAxisPos + cVector3f(0, -0.8f * fLength, 0);
+  struct cCase {
+    const char* msType;
+    bool mbArrow;
+  };
+  for (const cCase& c : {cCase{"Axis", true}, cCase{"FixedAxis", true}, cCase{"axis", false}, cCase{"Point", false}}) {
+    SCOPED_TRACE(c.msType);
+    cEdObjBillboard* pObject = MakeBillboard(c.msType, vAxisPos, false);
+    ASSERT_NE(pObject, nullptr);
+    Draw(pObject, true);
+    EXPECT_EQ(ColourNear(vHead, white), c.mbArrow);
+    EXPECT_FALSE(ColourNear(vBelow, white));
+    mpEditor->mpScnWorld->GetMainObjectContainer()->DestroyObject(pObject, true, false);
+  }
 }
 
 }  // namespace

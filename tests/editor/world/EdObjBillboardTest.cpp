@@ -7,6 +7,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Light.h"
+#include "engine/system/ID.h"
 #include "engine/system/Math.h"
 #include "tests/editor/world/KindFixture.h"
 
@@ -37,6 +38,7 @@ TEST_F(EdObjBillboardTest, TypeNamesAreKeptAsWrittenAndUnknownOnesArePoints) {
     ASSERT_NE(pObject, nullptr) << c.msName;
     ASSERT_NE(pObject->GetEngineBillboard(), nullptr) << c.msName;
     EXPECT_EQ(pObject->GetEngineBillboard()->GetType(), c.mType) << c.msName;
+    EXPECT_EQ(pObject->GetEngineBillboard()->GetUserObject(), static_cast<iEdScnObject*>(pObject)) << c.msName;
     EXPECT_EQ(Save(pObject)->GetAttributeString("BillboardType"), c.msName);
     ++lID;
   }
@@ -53,6 +55,8 @@ TEST_F(EdObjBillboardTest, TypeNamesAreKeptAsWrittenAndUnknownOnesArePoints) {
   EXPECT_EQ(pObject->GetEngineBillboard()->GetType(), eBillboardType_FixedAxis);
   EXPECT_NE(pObject->GetEngineBillboard()->GetMaterial(), nullptr);
   EXPECT_EQ(Engine()->GetBillboard("textured"), pObject->GetEngineBillboard());
+  // The new engine billboard leads back to the object too.
+  EXPECT_EQ(pObject->GetEngineBillboard()->GetUserObject(), static_cast<iEdScnObject*>(pObject));
 }
 
 TEST_F(EdObjBillboardTest, TheCullingPropertiesReachTheEngineBillboardAndOutliveATypeChange) {
@@ -107,6 +111,39 @@ TEST_F(EdObjBillboardTest, RangesAreFourNumbersMinusOneWhenUnset) {
   pSaved = Save(pSet);
   EXPECT_EQ(pSaved->GetAttributeString("RangeMinStart"), "1.5");
   EXPECT_EQ(pSaved->GetAttributeString("RangeMaxEnd"), "-1");
+}
+
+// A billboard's children and its unique ID come back with it: saved, read again and saved once more.
+TEST_F(EdObjBillboardTest, ChildrenAndUIDAreKeptThroughASaveAndALoad) {
+  cEdObjBillboard* pChildObject = LoadBillboard(NewElement("Billboard", "child", 7));
+  ASSERT_NE(pChildObject, nullptr);
+  cXmlElement* pElement = NewElement("Billboard", "parent", 8);
+  pElement->CreateChildElement("Children")->CreateChildElement("Child")->SetAttributeUInt("ID", 7);
+  pElement->SetAttributeID("UID", tID(0, 8, 3));
+  const tString sUID = pElement->GetAttributeString("UID");
+  ASSERT_FALSE(sUID.empty());
+  auto Check = [&](cXmlElement* apSaved, const char* asWhen) {
+    SCOPED_TRACE(asWhen);
+    ASSERT_NE(apSaved, nullptr);
+    EXPECT_EQ(apSaved->GetAttributeString("UID"), sUID);
+    cXmlElement* pChildren = apSaved->GetFirstElement("Children");
+    ASSERT_NE(pChildren, nullptr);
+    cXmlElement* pChild = pChildren->GetFirstElement("Child");
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_EQ(pChild->GetAttributeUInt("ID", 0), 7u);
+  };
+  cEdObjBillboard* pParent = LoadBillboard(pElement);
+  ASSERT_NE(pParent, nullptr);
+  // A billboard takes no children: the one named stays unlinked, and is still written back.
+  EXPECT_EQ(pChildObject->GetParent(), nullptr);
+  EXPECT_TRUE(pParent->GetChildren().empty());
+  cXmlElement* pSaved = Save(pParent);
+  Check(pSaved, "first save");
+  Destroy(pParent);
+  Refresh();
+  cEdObjBillboard* pAgain = LoadBillboard(pSaved);
+  ASSERT_NE(pAgain, nullptr);
+  Check(Save(pAgain), "saved again after reading the save");
 }
 
 TEST_F(EdObjBillboardTest, AWorldMatrixMovesAndTurnsButNeverScales) {

@@ -310,6 +310,12 @@ TEST_F(EdObjDecalTest, ValuesAsStoredAndTheMaterialAsAFileOfTheIndex) {
   ASSERT_NE(pExported, nullptr);
   EXPECT_EQ(pExported->GetAttributeString("Material"), pSoot->GetPath());
   EXPECT_EQ(pExported->GetAttributeString("MaterialIndex"), "-1");
+  // The exported element loads to the same material file.
+  pExported->SetAttributeInt("ID", 5);
+  cEdObjDecal* pFromExport = LoadDecal(pExported);
+  ASSERT_NE(pFromExport, nullptr);
+  EXPECT_EQ(pFromExport->GetMaterialFile(), pSoot);
+  Destroy(pFromExport);
 
   // A new material rebuilds the mesh and releases the old file; a destroyed decal releases its own.
   pDecal->UpdateEntity(true);
@@ -330,6 +336,36 @@ TEST_F(EdObjDecalTest, ValuesAsStoredAndTheMaterialAsAFileOfTheIndex) {
   pLost->SetAttributeInt("MaterialIndex", 7);
   cLogCapture log;
   EXPECT_EQ(LoadDecal(pLost), nullptr);
+}
+
+// The surface picker's own flags neither fill a decal's missing target attributes nor limit the
+// decal, and every build, on a surface or on nothing, leaves the picker's flags as they were.
+TEST_F(EdObjDecalTest, AMissingTargetAttributeIsOnWhateverThePickerSays) {
+  ASSERT_NE(MakeWall(kWall), nullptr);
+  cEdSurfacePicker* pPicker = mpWorld->GetSurfacePicker();
+  const tEdDecalTargets mapOff = {{mpWallType, false}};
+  pPicker->SetSurfaceTypes(mapOff);
+  cXmlElement* pElement = DecalElement("soot", 1);
+  ASSERT_EQ(pElement->GetAttribute("OnWall"), nullptr);
+  cEdObjDecal* pDecal = LoadDecal(pElement);
+  ASSERT_NE(pDecal, nullptr);
+  EXPECT_EQ(pDecal->GetTargets(), (tEdDecalTargets{{mpWallType, true}}));
+  EXPECT_NE(pDecal->GetMesh(), nullptr) << "the wall, on for the decal, receives it";
+  EXPECT_EQ(pPicker->GetSurfaceTypes(), mapOff);
+  // Moved off the wall it is built on nothing; the picker's flags are still its own.
+  pDecal->SetTranslation(cVector3f(0, 0, -kWall - 3));
+  pDecal->UpdateEntity(true);
+  EXPECT_EQ(pDecal->GetMesh(), nullptr);
+  EXPECT_EQ(pPicker->GetSurfaceTypes(), mapOff);
+  // A target switched off in the element keeps the decal off the wall.
+  cXmlElement* pOff = DecalElement("off", 2);
+  pOff->SetAttributeBool("OnWall", false);
+  pPicker->SetSurfaceTypes({{mpWallType, true}});
+  cEdObjDecal* pNotOnWall = LoadDecal(pOff);
+  ASSERT_NE(pNotOnWall, nullptr);
+  EXPECT_EQ(pNotOnWall->GetTargets(), (tEdDecalTargets{{mpWallType, false}}));
+  EXPECT_EQ(pNotOnWall->GetMesh(), nullptr);
+  EXPECT_TRUE(pPicker->GetSurfaceTypes().at(mpWallType));
 }
 
 TEST(DecalArrayNumberTest, ThreeDecimalsCutWithoutTrailingZeros) {
