@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kBoxSize = 256;
 constexpr int kRecentLimit = 10;
+constexpr const char* kPatternFile = "gui_def_colorpicker_bgpattern.tga";
 const cVector2f kFontSize(12, 12);
 
 unsigned char ToByte(float afX) { return static_cast<unsigned char>(std::clamp(afX, 0.0f, 1.0f) * 255 + 0.5f); }
@@ -293,27 +294,20 @@ cGuiPopUpColorPicker::cGuiPopUpColorPicker(cGuiSet* apSet, cColor* apDestColor, 
     mpBoxTexture = pGraphics->CreateTexture("ColorBox", eTextureType_2D, eTextureUsage_Normal);
     mpSliderTexture = pGraphics->CreateTexture("ColorSlider", eTextureType_2D, eTextureUsage_Normal);
     mpAlphaTexture = pGraphics->CreateTexture("AlphaSlider", eTextureType_2D, eTextureUsage_Normal);
-    mpPatternTexture = pGraphics->CreateTexture("ColorPickerPattern", eTextureType_2D, eTextureUsage_Normal);
   }
   cBitmap ramp;
   ramp.CreateData(cVector3l(1, kBoxSize, 1), ePixelFormat_RGBA);
   for (int i = 0; i < kBoxSize; ++i) PutPixel(&ramp, 0, kBoxSize - 1 - i, cColor(i / 255.0f, i / 255.0f, i / 255.0f, 1));
   if (mpAlphaTexture) mpAlphaTexture->CreateFromBitmap(&ramp);
-  // A small check pattern behind the swatches shows through transparent colours.
-  cBitmap pattern;
-  pattern.CreateData(cVector3l(2, 2, 1), ePixelFormat_RGBA);
-  for (int i = 0; i < 4; ++i) PutPixel(&pattern, i % 2, i / 2, (i % 2) == (i / 2) ? cColor(1, 1, 1, 1) : cColor(0.6f, 0.6f, 0.6f, 1));
-  if (mpPatternTexture) {
-    mpPatternTexture->CreateFromBitmap(&pattern);
-    mpPatternTexture->SetFilter(eTextureFilter_Nearest);
-  }
   UploadBox();
   UploadSlider();
   if (pGui) {
     if (mpBoxTexture) mpBoxGfx = pGui->CreateGfxTexture(mpBoxTexture, false, eGuiMaterial_Diffuse);
     if (mpSliderTexture) mpSliderGfx = pGui->CreateGfxTexture(mpSliderTexture, false, eGuiMaterial_Diffuse);
     if (mpAlphaTexture) mpAlphaGfx = pGui->CreateGfxTexture(mpAlphaTexture, false, eGuiMaterial_Diffuse);
-    if (mpPatternTexture) mpPatternGfx = pGui->CreateGfxTexture(mpPatternTexture, false, eGuiMaterial_Diffuse);
+    // The check pattern behind the swatches shows through transparent colours. The graphic owns
+    // its texture: destroying it gives the texture back to the texture manager.
+    mpPatternGfx = pGui->CreateGfxImage(kPatternFile, eGuiMaterial_Diffuse);
     mpMarkerGfx = pGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Diffuse, true);
   }
   Layout();
@@ -328,9 +322,9 @@ cGuiPopUpColorPicker::~cGuiPopUpColorPicker() {
     }
   }
   cGraphics* pGraphics = pGui ? pGui->GetGraphics() : nullptr;
-  // The alpha ramp and the pattern belong to the picker as much as the box and slider do.
+  // The alpha ramp belongs to the picker as much as the box and slider do.
   if (pGraphics) {
-    for (iTexture* pTexture : {mpBoxTexture, mpSliderTexture, mpAlphaTexture, mpPatternTexture}) {
+    for (iTexture* pTexture : {mpBoxTexture, mpSliderTexture, mpAlphaTexture}) {
       if (pTexture) pGraphics->DestroyTexture(pTexture);
     }
   }

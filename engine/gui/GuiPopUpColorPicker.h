@@ -125,7 +125,6 @@ class cGuiPopUpColorPicker : public iGuiPopUp {
   iTexture* mpBoxTexture = nullptr;
   iTexture* mpSliderTexture = nullptr;
   iTexture* mpAlphaTexture = nullptr;
-  iTexture* mpPatternTexture = nullptr;
   cGuiGfxElement* mpBoxGfx = nullptr;
   cGuiGfxElement* mpSliderGfx = nullptr;
   cGuiGfxElement* mpAlphaGfx = nullptr;

@@ -166,11 +166,13 @@ TEST_F(GuiPopUpColorPickerTest, TheSwatchesShowTheirColours) {
   EXPECT_TRUE(PixelIs(30, 30, cColor(1, 1, 1, 1))) << "new: " << PixelText(30, 30);
   EXPECT_TRUE(PixelIs(85, 85, red)) << "old: " << PixelText(85, 85);
 
-  // Half-transparent blue over the pattern's white: (0.5, 0.5, 1).
+  // Half-transparent blue over the pattern's white: (0.5, 0.5, 1); over its grey (0.6) in the
+  // upper right quarter: (0.3, 0.3, 0.8).
   const cColor blue(0, 0, 1, 0.5f);
   mpPicker->SetColor(blue);
   PlaceSwatches();
   EXPECT_TRUE(PixelIs(25, 25, cColor(0.5f, 0.5f, 1, 1))) << "new: " << PixelText(25, 25);
+  EXPECT_TRUE(PixelIs(62, 28, cColor(0.3f, 0.3f, 0.8f, 1))) << "new: " << PixelText(62, 28);
 
   // "Ok" makes the blue the first recent colour, which the next picker shows opaque.
   cWidgetButton* pOk = mpPicker->GetOkButton();
