@@ -14,9 +14,11 @@
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/resources/FontData.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
 namespace {
@@ -187,6 +189,129 @@ TEST_F(GuiPopUpColorPickerTest, TheSwatchesShowTheirColours) {
   Open(red);
   PlaceSwatches();
   EXPECT_TRUE(PixelIs(56, 116, cColor(0, 0, 1, 1))) << "recent: " << PixelText(56, 116);
+}
+
+// What the user does with the mouse and keys on the whole picker (the set at 2.5 units a pixel,
+// so all 600 x 350 of it shows): drags past the edges of the box and the alpha slider stop at
+// their borders; the hex box, "Ok" and the recent colour that keeps its alpha; the old-colour
+// swatch; and Escape, which hands the old colour back and writes nothing.
+class GuiPopUpColorPickerUseTest : public GuiPopUpColorPickerTest {
+ protected:
+  void SetUp() override {
+    GuiPopUpColorPickerTest::SetUp();
+    SetVirtualScale(2.5f);
+  }
+  static bool Changed(void* apObject, iWidget*, const cGuiMessageData& aData) {
+    auto* pTest = static_cast<GuiPopUpColorPickerUseTest*>(apObject);
+    ++pTest->mlChanges;
+    pTest->mLastChange = *static_cast<const cColor*>(aData.mpData);
+    return true;
+  }
+  void OpenWatched(const cColor& aColor) {
+    mColor = aColor;
+    mlChanges = 0;
+    mResults.mlCount = 0;
+    mpPicker = mpSet->CreatePopUpColorPicker(&mColor, &mResults, test::cMessageCounter::Count, this, Changed);
+    Frame({});
+  }
+  void At(iWidget* apWidget, float afDx, float afDy) {
+    const cVector3f& vPos = apWidget->GetGlobalPosition();
+    MoveTo(vPos.x + afDx, vPos.y + afDy);
+  }
+  void ClickCentre(iWidget* apWidget) {
+    At(apWidget, apWidget->GetSize().x / 2, apWidget->GetSize().y / 2);
+    Press();
+    Release();
+  }
+  static void ExpectColor(const cColor& aIs, const cColor& aWanted, const char* asWhat) {
+    EXPECT_NEAR(aIs.r, aWanted.r, 1e-4f) << asWhat;
+    EXPECT_NEAR(aIs.g, aWanted.g, 1e-4f) << asWhat;
+    EXPECT_NEAR(aIs.b, aWanted.b, 1e-4f) << asWhat;
+    EXPECT_NEAR(aIs.a, aWanted.a, 1e-4f) << asWhat;
+  }
+
+  int mlChanges = 0;
+  cColor mLastChange;
+  test::cMessageCounter mResults;
+};
+
+TEST_F(GuiPopUpColorPickerUseTest, DragsPastTheEdgesStopAtTheBorders) {
+  // Hue 210 (0.2, 0.4, 0.6); the H mode: saturation right, brightness up in the box.
+  OpenWatched(cColor(0.2f, 0.4f, 0.6f, 1));
+  cWidgetImage* pBox = mpPicker->GetColorBox();
+  At(pBox, 100, 100);
+  Press();
+  At(pBox, 256 + 40, -30);
+  EXPECT_NEAR(mpPicker->GetHSB().y, 1, 1e-5f);
+  EXPECT_NEAR(mpPicker->GetHSB().z, 1, 1e-5f);
+  ExpectColor(mpPicker->GetColor(), cColor(0, 0.5f, 1, 1), "right of and above the box");
+  At(pBox, -40, 256 + 30);
+  Release();
+  EXPECT_NEAR(mpPicker->GetHSB().x, 210, 1e-3f);
+  EXPECT_NEAR(mpPicker->GetHSB().y, 0, 1e-5f);
+  EXPECT_NEAR(mpPicker->GetHSB().z, 0, 1e-5f);
+  ExpectColor(mLastChange, cColor(0, 0, 0, 1), "the change callback, left of and below the box");
+
+  // The alpha slider: above its top is 1, below its bottom 0.
+  cWidgetImage* pAlpha = mpPicker->GetAlphaSlider();
+  At(pAlpha, 10, 128);
+  Press();
+  At(pAlpha, 10, -50);
+  EXPECT_NEAR(mpPicker->GetColor().a, 1, 1e-5f);
+  At(pAlpha, 10, 256 + 50);
+  Release();
+  EXPECT_NEAR(mpPicker->GetColor().a, 0, 1e-5f);
+  EXPECT_EQ(mpPicker->GetAlphaBox()->GetText(), u"0");
+  EXPECT_EQ(mpPicker->GetHexBox()->GetText(), u"00000000");
+  EXPECT_EQ(mResults.mlCount, 0);
+}
+
+TEST_F(GuiPopUpColorPickerUseTest, TheRecentColourKeepsItsAlphaTheOldSwatchRestoresAndEscapeWritesNothing) {
+  // Hex 0000ff80 typed over white, then "Ok": half-transparent blue goes to the front of the
+  // recent colours and into the caller's colour.
+  OpenWatched(cColor(1, 1, 1, 1));
+  ClickCentre(mpPicker->GetHexBox());
+  mpPicker->GetHexBox()->SetSelectedText(0, -1);
+  Type("0000ff80");
+  EXPECT_EQ(mpPicker->GetHexBox()->GetText(), u"0000FF80");
+  PressKey(SDLK_RETURN);
+  const cColor blue(0, 0, 1, 128 / 255.0f);
+  ExpectColor(mpPicker->GetColor(), blue, "typed");
+  ClickCentre(mpPicker->GetOkButton());
+  mpPicker = nullptr;
+  Frame({});
+  ExpectColor(mColor, blue, "the caller's colour after Ok");
+  EXPECT_EQ(mResults.mlCount, 1);
+  ExpectColor(cGuiPopUpColorPicker::GetRecentColors().front(), blue, "the first recent colour");
+
+  // A new picker on red: the first recent swatch (at (40, 140)) sets blue with its alpha, the
+  // old-colour swatch red again.
+  OpenWatched(cColor(1, 0, 0, 1));
+  const cVector3f vWin = mpPicker->GetWindow()->GetGlobalPosition();
+  MoveTo(vWin.x + 40 + 6, vWin.y + 140 + 6);
+  Press();
+  Release();
+  ExpectColor(mpPicker->GetColor(), blue, "the recent swatch");
+  EXPECT_EQ(mpPicker->GetAlphaBox()->GetText(), u"128");
+  // The new-colour swatch covers the old one's upper left quarter.
+  At(mpPicker->GetOldColorSwatch(), 40, 40);
+  Press();
+  Release();
+  ExpectColor(mpPicker->GetColor(), cColor(1, 0, 0, 1), "the old-colour swatch");
+
+  // Escape after a change: the change callback gets red back, the result callback nothing, and
+  // the caller's colour stays red.
+  ClickCentre(mpPicker->GetColorBox());
+  ASSERT_GT(mpPicker->GetColor().g, 0.1f);
+  const int lChanges = mlChanges;
+  PressKey(SDLK_ESCAPE);
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  mpPicker = nullptr;
+  EXPECT_EQ(mlChanges, lChanges + 1);
+  ExpectColor(mLastChange, cColor(1, 0, 0, 1), "Escape hands the old colour back");
+  ExpectColor(mColor, cColor(1, 0, 0, 1), "the caller's colour after Escape");
+  EXPECT_EQ(mResults.mlCount, 0);
 }
 
 }  // namespace
