@@ -120,7 +120,8 @@ class iGraphicPickerMode {
   }
   void UpdateMarkerColor() {
     const cBitmap* pSlider = mpPicker->mpSliderBitmap;
-    // The slider column holds texel i at row 255 - i, so texel 0 shows at the bottom.
+    // The slider column holds texel i at row 255 - i, so texel 0 shows at the bottom. A position
+    // of 1 rounds to 256, one past the last texel, and reads the last one.
     const int lTexel = std::clamp(static_cast<int>(std::lround(kBoxSize * mfSliderPos)), 0, kBoxSize - 1);
     cColor c = GetPixelColor(pSlider, 0, kBoxSize - 1 - lTexel);
     mMarkerColor = cColor(1 - c.r, 1 - c.g, 1 - c.b, 1);
@@ -425,7 +426,8 @@ void cGuiPopUpColorPicker::Layout() {
   mpVecBox = mpSet->CreateWidgetTextBox(cVector3f(30, -5, 0), cVector2f(fTextBoxWidth, 25), tWString(), mpVecLabel,
                                         eWidgetTextBoxInputType_Normal, 1, false);
   mpVecBox->SetDefaultFontSize(kFontSize);
-  // The limit on with no legal character: the box only shows text.
+  // The limit on with no legal character: the box only shows text. It keeps no eight-character
+  // cap as the hex box does: four channels with their commas are longer than that.
   mpVecBox->SetLegalCharCodeLimitEnabled(true);
 
   mpNewSwatch = CreateSwatch(cVector3f(10, 50, 0.7f), cVector2f(50, 50), mColor);
