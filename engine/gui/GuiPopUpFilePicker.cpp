@@ -101,6 +101,7 @@ void cGuiPopUpFilePicker::Init() {
   mpNameBox->SetForceCallBackOnEnter(true);
   mpNameBox->SetCallbackOnLostFocus(false);
   mpNameBox->AddCallback(eGuiMessage_TextBoxEnter, this, OkPressed);
+  mpNameBox->AddCallback(eGuiMessage_KeyPress, this, NameBoxKeyPress);
   mpSet->SetFocusedWidget(mpNameBox);
   mpNameBox->SetSelectedText(0, -1);
 
@@ -551,6 +552,14 @@ bool cGuiPopUpFilePicker::WindowUpdate(void* apObject, iWidget* apWidget, const 
     pPicker->mbRenameFinished = false;
   }
   return false;
+}
+
+bool cGuiPopUpFilePicker::NameBoxKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  // A text box takes every key as typing, so Escape would never reach the window that closes on
+  // it while the name box has the focus, which it has from the start.
+  if (aData.mKeyPress.GetKey() != eKey_Escape || aData.mKeyPress.GetModifier() != eKeyModifier_None) return false;
+  return static_cast<cGuiPopUpFilePicker*>(apObject)->mpWindow->ProcessMessage(eGuiMessage_KeyPress, aData);
 }
 
 bool cGuiPopUpFilePicker::RenameLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {

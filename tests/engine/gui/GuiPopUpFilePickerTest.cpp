@@ -11,6 +11,7 @@
 #include <utime.h>
 
 #include <chrono>
+#include <cmath>
 #include <clocale>
 #include <ctime>
 #include <thread>
@@ -150,6 +151,68 @@ TEST_F(GuiPopUpFilePickerTest, SaveWithTheFilterStoresTheFolderAndNameWithItsExt
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
 }
 
+// Where the picker's widgets stand on the screen, from their places in the window: each
+// rectangle's fill in the test skin's colours, read back along a row and a column through it (2.5
+// units a pixel; the skin's two-unit borders lie within the 1.5-pixel room). A combo box's button
+// stands at its right end, and the focused name box's caret at its left.
+TEST_F(GuiPopUpFilePickerTest, TheWidgetsStandWhereTheWindowPlacesThem) {
+  NewSavePicker();
+  Shot();
+  const cVector3f vWin = mpPicker->GetWindow()->GetGlobalPosition();
+  const float fH = mpPicker->GetWindow()->GetDefaultFontSize().y + 2;
+  const std::vector<eGuiSkinGfx> vButton = {eGuiSkinGfx_ButtonUpBackground};
+  const std::vector<eGuiSkinGfx> vCombo = {eGuiSkinGfx_TextBoxBackground, eGuiSkinGfx_ButtonUpBackground,
+                                           eGuiSkinGfx_ComboBoxButtonIcon};
+  struct cRect {
+    const char* msName;
+    std::vector<eGuiSkinGfx> mvGfx;
+    float mfX, mfY, mfW, mfH;
+    float mfRowAt;  // how far down the rectangle the row is read
+  };
+  const cRect kRects[] = {
+      {"path combo", vCombo, 30, 60, 400, fH, fH / 2},
+      {"up button", vButton, 435, 59, 22, 22, 11},
+      {"new folder button", vButton, 460, 59, 22, 22, 11},
+      {"file list below its rows", {eGuiSkinGfx_ListBoxBackground}, 30, 90, 540, 300, 290},
+      {"OK", vButton, 500, 425, 70, 20, 10},
+      {"Cancel", vButton, 500, 450, 70, 20, 10},
+      {"name box", {eGuiSkinGfx_TextBoxBackground, eGuiSkinGfx_TextBoxMarker}, 30, 425, 400, fH, fH / 2},
+      {"type combo", vCombo, 30, 450, 300, fH, fH / 2},
+  };
+  constexpr float kScale = 2.5f;
+  auto Px = [](float afUnits) { return static_cast<int>(std::floor(afUnits / kScale)); };
+  for (const cRect& r : kRects) {
+    SCOPED_TRACE(r.msName);
+    auto Ours = [&](int alX, int alY) {
+      for (eGuiSkinGfx gfx : r.mvGfx)
+        if (PixelIs(alX, alY, SkinColor(gfx))) return true;
+      return false;
+    };
+    const float fX0 = vWin.x + r.mfX, fX1 = fX0 + r.mfW;
+    const float fY0 = vWin.y + r.mfY, fY1 = fY0 + r.mfH;
+    // The first and one-past-last pixel of ours along the row and the column, two pixels of
+    // room around the rectangle.
+    int lRowFirst = -1, lRowEnd = -1, lColFirst = -1, lColEnd = -1;
+    for (int x = Px(fX0) - 2; x < Px(fX1) + 2; ++x) {
+      if (!Ours(x, Px(fY0 + r.mfRowAt))) continue;
+      if (lRowFirst < 0) lRowFirst = x;
+      lRowEnd = x + 1;
+    }
+    // The column a little inside the left edge; the file list's runs from below its header.
+    for (int y = Px(fY0) - 2; y < Px(fY1) + 2; ++y) {
+      if (!Ours(Px(fX0 + 4), y)) continue;
+      if (lColFirst < 0) lColFirst = y;
+      lColEnd = y + 1;
+    }
+    EXPECT_NEAR(lRowFirst, fX0 / kScale, 1.5f);
+    EXPECT_NEAR(lRowEnd, fX1 / kScale, 1.5f);
+    if (r.mvGfx[0] != eGuiSkinGfx_ListBoxBackground) {
+      EXPECT_NEAR(lColFirst, fY0 / kScale, 1.5f);
+    }
+    EXPECT_NEAR(lColEnd, fY1 / kScale, 1.5f);
+  }
+}
+
 // With a second file type in the category, a name typed with either type's extension keeps it
 // (the user names the type); any other name gets the first type's.
 TEST_F(GuiPopUpFilePickerTest, ANameTypedWithTheExtensionOfOneOfTheFiltersKeepsIt) {
@@ -230,6 +293,35 @@ TEST_F(GuiPopUpFilePickerTest, CancelGivesZeroAndLeavesTheTargetAlone) {
   ASSERT_EQ(mResults.mlCount, 1);
   EXPECT_EQ(mResults.mLastData.mlVal, 0);
   EXPECT_EQ(mvLoadDest, std::vector<tWString>({u"kept.vkm"}));
+}
+
+// Escape closes the picker with a name typed, the name box holding the focus as it does from the
+// start, or after a click on a row gave it to the list: no result at all, nothing written.
+TEST_F(GuiPopUpFilePickerTest, EscapeClosesWithoutAResult) {
+  for (const bool bFromList : {false, true}) {
+    SCOPED_TRACE(bFromList ? "the list has the focus" : "the name box has the focus");
+    msSaveDest = u"kept.vkm";
+    mResults.mlCount = 0;
+    NewSavePicker();
+    Type("level");
+    if (bFromList) {
+      ClickRow(u"crate.vkm");
+      ASSERT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetFileList());
+    } else {
+      ASSERT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetNameBox());
+    }
+    PressKey(SDLK_ESCAPE);
+    Frame({});
+    EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+    EXPECT_EQ(mpPicker, nullptr);
+    EXPECT_EQ(mResults.mlCount, 0);
+    EXPECT_EQ(msSaveDest, u"kept.vkm");
+    EXPECT_FALSE(fs::exists(mDir / "level.vkm"));
+    if (mpPicker) {
+      mpPicker->SelfDestruct();
+      Frame({});
+    }
+  }
 }
 
 TEST_F(GuiPopUpFilePickerTest, LoadGivesExactlyOnePath) {
