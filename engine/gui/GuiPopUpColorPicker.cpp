@@ -446,6 +446,9 @@ void cGuiPopUpColorPicker::Layout() {
     vRecent.y += 17;
   }
 
+  for (cWidgetTextBox* pBox : {mpAlphaBox, mpHexBox, mpVecBox})
+    pBox->AddCallback(eGuiMessage_KeyPress, this, &cGuiPopUpColorPicker::OnTextBoxKeyPress);
+
   mpOkButton = mpSet->CreateWidgetButton(cVector3f(130, 320, 0.1f), cVector2f(70, 20), u"Ok", mpWindow);
   mpOkButton->AddCallback(eGuiMessage_ButtonPressed, this, &cGuiPopUpColorPicker::OnOk);
   mpCancelButton = mpSet->CreateWidgetButton(cVector3f(220, 320, 0.1f), cVector2f(70, 20), u"Cancel", mpWindow);
@@ -478,6 +481,7 @@ void cGuiPopUpColorPicker::CreateModeRow(iGraphicPickerMode* apMode, int alRow, 
   pBox->SetUpperBound(true, fUpper);
   pBox->SetUserValue(lComponent);
   pBox->AddCallback(eGuiMessage_TextBoxEnter, this, &cGuiPopUpColorPicker::OnModeBoxEnter);
+  pBox->AddCallback(eGuiMessage_KeyPress, this, &cGuiPopUpColorPicker::OnTextBoxKeyPress);
   (bHSB ? mvHSBBoxes : mvRGBBoxes).push_back(pBox);
 }
 
@@ -740,6 +744,13 @@ bool cGuiPopUpColorPicker::OnSwatchPress(void* apObject, iWidget* apWidget, cons
   auto* pPicker = static_cast<cGuiPopUpColorPicker*>(apObject);
   if (apWidget->mpUserData) pPicker->SetColor(*static_cast<cColor*>(apWidget->mpUserData));
   return true;
+}
+
+bool cGuiPopUpColorPicker::OnTextBoxKeyPress(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  // A text box takes every key as typing, so Escape would never reach the window that closes on
+  // it while one of the picker's boxes has the focus.
+  if (aData.mKeyPress.GetKey() != eKey_Escape || aData.mKeyPress.GetModifier() != eKeyModifier_None) return false;
+  return static_cast<cGuiPopUpColorPicker*>(apObject)->mpWindow->ProcessMessage(eGuiMessage_KeyPress, aData);
 }
 
 bool cGuiPopUpColorPicker::OnOk(void* apObject, iWidget*, const cGuiMessageData&) {

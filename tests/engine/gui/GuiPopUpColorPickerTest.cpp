@@ -314,5 +314,33 @@ TEST_F(GuiPopUpColorPickerUseTest, TheRecentColourKeepsItsAlphaTheOldSwatchResto
   EXPECT_EQ(mResults.mlCount, 0);
 }
 
+// Escape while a number box or the hex box has the focus still closes the picker, as from
+// anywhere else in it: the old colour goes back to the change callback, nothing is written.
+TEST_F(GuiPopUpColorPickerUseTest, EscapeInATextBoxClosesThePicker) {
+  for (int lBox = 0; lBox < 2; ++lBox) {
+    SCOPED_TRACE(lBox == 0 ? "the S box" : "the hex box");
+    OpenWatched(cColor(1, 0, 0, 1));
+    cWidgetTextBox* pBox = lBox == 0 ? mpPicker->GetHSBBox(1) : mpPicker->GetHexBox();
+    ClickCentre(pBox);
+    ASSERT_EQ(mpSet->GetFocusedWidget(), pBox);
+    pBox->SetSelectedText(0, -1);
+    Type(lBox == 0 ? "50" : "00FF00");
+    PressKey(SDLK_RETURN);
+    ASSERT_FALSE(SameColor(mpPicker->GetColor(), cColor(1, 0, 0, 1)));
+    ASSERT_EQ(mpSet->GetFocusedWidget(), pBox);
+    PressKey(SDLK_ESCAPE);
+    Frame({});
+    EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+    if (mpSet->GetPopUpCount() != 0) {
+      mpPicker->SelfDestruct();
+      Frame({});
+    }
+    mpPicker = nullptr;
+    ExpectColor(mLastChange, cColor(1, 0, 0, 1), "Escape hands the old colour back");
+    ExpectColor(mColor, cColor(1, 0, 0, 1), "the caller's colour");
+    EXPECT_EQ(mResults.mlCount, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
