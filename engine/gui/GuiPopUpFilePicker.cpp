@@ -228,6 +228,8 @@ bool cGuiPopUpFilePicker::IsProtectedRow(const tWString& asName) const {
 }
 
 void cGuiPopUpFilePicker::NewFolder() {
+  // The root lists places, not a folder: its empty path would put the new folder at the top of
+  // the file system. One rename box at a time.
   if (IsAtRoot() || mpRenameBox) return;
   const tWString sPath = GetCurrentFullPath();
   const tWString sName = CreateUniqueFolder(sPath, u"New Folder");
@@ -287,6 +289,8 @@ void cGuiPopUpFilePicker::DeleteEntry(const tWString& asName, bool abConfirmedNo
     // A link goes as a link, whatever its target holds; the target is never entered.
     cSystem::RemoveFolder(sFull, false, false);
   } else if (cSystem::FolderExists(sFull)) {
+    // One question about "this entry" is too little for taking a whole tree of files with it:
+    // a folder that holds anything is asked about again, by its name.
     if (!abConfirmedNonEmpty && !FolderIsEmpty(sFull)) {
       msPendingDelete = asName;
       mpSet->CreatePopUpMessageBox(u"Warning",
