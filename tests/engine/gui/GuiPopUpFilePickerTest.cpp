@@ -251,8 +251,14 @@ TEST_F(GuiPopUpFilePickerTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
 
 TEST_F(GuiPopUpFilePickerTest, TheRootListsHomeDesktopWorkingDirectoryAndTheSystemRootBare) {
   NewLoadPicker();
-  // The first item of the path combo goes back to the root in one step.
+  // The path combo lists "Root" and then each folder of the path, the last one chosen; its first
+  // item goes back to the root in one step.
   cWidgetComboBox* pPath = mpPicker->GetPathCombo();
+  const std::vector<tWString> vComponents = mpPicker->GetPathComponents();
+  ASSERT_EQ(pPath->GetItemNum(), static_cast<int>(vComponents.size()) + 1);
+  EXPECT_EQ(pPath->GetItemText(0), u"Root");
+  EXPECT_EQ(pPath->GetItemText(pPath->GetItemNum() - 1), vComponents.back());
+  EXPECT_EQ(pPath->GetSelectedItem(), pPath->GetItemNum() - 1);
   ClickWidget(pPath->GetButton());
   ASSERT_TRUE(pPath->IsListOpen());
   const float fListY = pPath->GetGlobalPosition().y + pPath->GetListPosition().y;
@@ -278,6 +284,8 @@ TEST_F(GuiPopUpFilePickerTest, TheRootListsHomeDesktopWorkingDirectoryAndTheSyst
   const cVector3f& vList = pList->GetGlobalPosition();
   DoubleClick(vList.x + vRow.x + 10, vList.y + vRow.y + 9);
   EXPECT_EQ(mpPicker->GetPathComponents(), std::vector<tWString>({u"Working Directory"}));
+  ASSERT_EQ(pPath->GetItemNum(), 2);
+  EXPECT_EQ(pPath->GetItemText(1), u"Working Directory");
 }
 
 TEST_F(GuiPopUpFilePickerTest, CancelGivesZeroAndLeavesTheTargetAlone) {
