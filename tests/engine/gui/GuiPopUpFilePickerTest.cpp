@@ -26,6 +26,8 @@
 #include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetWindow.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
@@ -332,13 +334,18 @@ TEST_F(GuiPopUpFilePickerTest, EscapeClosesWithoutAResult) {
   }
 }
 
+// After OK the chosen file's folder is a resource folder: the file is found by its name alone.
 TEST_F(GuiPopUpFilePickerTest, LoadGivesExactlyOnePath) {
+  std::ofstream(mDir / "picked_by_the_picker.vkm") << "map";
+  cFileSearcher* pSearcher = mpGui->GetResources()->GetFileSearcher();
+  ASSERT_TRUE(pSearcher->GetFilePath("picked_by_the_picker.vkm").empty());
   mvLoadDest = {u"a", u"b"};
   NewLoadPicker();
-  ClickRow(u"crate.vkm");
+  ClickRow(u"picked_by_the_picker.vkm");
   ClickWidget(mpPicker->GetOkButton());
-  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"crate.vkm"}));
+  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"picked_by_the_picker.vkm"}));
   EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  EXPECT_EQ(pSearcher->GetFilePath("picked_by_the_picker.vkm"), Dir() + u"picked_by_the_picker.vkm");
 }
 
 TEST_F(GuiPopUpFilePickerTest, DatesReadDayMonthYearAndTimeWithoutLeadingZeros) {
