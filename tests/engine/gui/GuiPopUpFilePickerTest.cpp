@@ -215,6 +215,38 @@ TEST_F(GuiPopUpFilePickerTest, TheWidgetsStandWhereTheWindowPlacesThem) {
   }
 }
 
+// The name box starts with the file name given, else the name of a start path that is a file,
+// else empty; a save target set afterwards puts its own file name there. A category's item names
+// all its filters.
+TEST_F(GuiPopUpFilePickerTest, TheNameBoxStartsWithTheGivenFileNameAndTheTypeComboNamesTheFilters) {
+  struct cCase {
+    const char* msName;
+    tWString msStartPath;
+    tWString msFileName;
+    const char16_t* msShown;
+  };
+  const cCase kCases[] = {{"a file name with a folder", Dir(), u"some/folder/start.vkm", u"start.vkm"},
+                          {"no file name, a file to start at", Dir() + u"crate.vkm", u"", u"crate.vkm"},
+                          {"no file name, a folder to start at", Dir(), u"", u""}};
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    auto* pPicker = new cGuiPopUpFilePicker(mpSet, eFilePickerType_Save, c.msStartPath, false, &mResults,
+                                            test::cMessageCounter::Count, c.msFileName);
+    Watch(pPicker);
+    pPicker->Init();
+    Frame({});
+    EXPECT_EQ(pPicker->GetNameBox()->GetText(), c.msShown);
+    pPicker->SelfDestruct();
+    Frame({});
+    EXPECT_EQ(mpPicker, nullptr);
+  }
+  msSaveDest = u"/elsewhere/old.vkm";
+  NewSavePicker();
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"old.vkm");
+  mpPicker->AddCategoryFilter(0, u"*.map");
+  EXPECT_EQ(mpPicker->GetTypeCombo()->GetItemText(0), u"Maps (*.vkm, *.map)");
+}
+
 // With a second file type in the category, a name typed with either type's extension keeps it
 // (the user names the type); any other name gets the first type's.
 TEST_F(GuiPopUpFilePickerTest, ANameTypedWithTheExtensionOfOneOfTheFiltersKeepsIt) {
