@@ -480,6 +480,48 @@ TEST_F(GuiPopUpFilePickerTest, ANewFolderIsRenamedInPlaceAndATakenNameGetsACount
   EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"full", u"levels", u"levels (2)", u"maps", u"crate.vkm"}));
 }
 
+// The rename box stands on the new row's name cell, as wide as the "Name" column; it refuses the
+// characters a name may not hold, a click elsewhere renames as Return does and hands the focus to
+// the name box, and an emptied box keeps the folder's name.
+TEST_F(GuiPopUpFilePickerTest, TheRenameBoxCoversTheNameCellAndAClickElsewhereRenames) {
+  NewLoadPicker();
+  ClickWidget(mpPicker->GetNewFolderButton());
+  cWidgetTextBox* pRename = mpPicker->GetRenameBox();
+  ASSERT_NE(pRename, nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pRename);
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  EXPECT_EQ(pRename->GetParent(), pList);
+  Shot();
+  constexpr float kScale = 2.5f;
+  const cVector3f vList = pList->GetGlobalPosition();
+  const cVector3f vRow = pList->GetItemPosOnList(pList->GetItem(mpPicker->FindItemByName(u"New Folder")), 1);
+  const float fX0 = vList.x + 24, fX1 = fX0 + 300;
+  const int lY = static_cast<int>((vList.y + vRow.y + pList->GetDefaultFontSize().y / 2) / kScale);
+  const cColor back = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  const std::pair<int, int> run = RowRun(lY, static_cast<int>(fX0 / kScale) - 3, static_cast<int>(fX1 / kScale) + 3, back);
+  EXPECT_NEAR(run.first, fX0 / kScale, 2.5f) << "the rename box's left, under its selected text";
+  EXPECT_NEAR(run.second, fX1 / kScale, 1.5f);
+
+  Type("a/b:c");
+  EXPECT_EQ(pRename->GetText(), u"abc");
+  // A click on the list below its rows.
+  ClickWidget(pList, 100, 280);
+  Frame({});
+  EXPECT_EQ(mpPicker->GetRenameBox(), nullptr);
+  EXPECT_TRUE(fs::is_directory(mDir / "abc"));
+  EXPECT_FALSE(fs::exists(mDir / "New Folder"));
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetNameBox());
+
+  ClickWidget(mpPicker->GetNewFolderButton());
+  ASSERT_NE(mpPicker->GetRenameBox(), nullptr);
+  PressKey(SDLK_BACKSPACE);
+  EXPECT_EQ(mpPicker->GetRenameBox()->GetText(), u"");
+  PressKey(SDLK_RETURN);
+  Frame({});
+  EXPECT_EQ(mpPicker->GetRenameBox(), nullptr);
+  EXPECT_TRUE(fs::is_directory(mDir / "New Folder"));
+}
+
 TEST_F(GuiPopUpFilePickerTest, TypedPathsOpenTheirFolderOrFile) {
   NewLoadPicker();
   // A relative path to a folder opens it, the name box emptied for the file.
