@@ -522,6 +522,53 @@ TEST_F(GuiPopUpFilePickerTest, TheRenameBoxCoversTheNameCellAndAClickElsewhereRe
   EXPECT_TRUE(fs::is_directory(mDir / "New Folder"));
 }
 
+// Each row shows its group's icon from the skin in the first column: folders the folder icon,
+// files by their extension's group whatever its case; the root's places show none.
+TEST_F(GuiPopUpFilePickerTest, RowsShowTheIconOfTheirGroupAndTheRootNone) {
+  std::ofstream(mDir / "photo.JPG") << "jpg";
+  std::ofstream(mDir / "notes.txt") << "text";
+  NewLoadPicker();
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  constexpr float kScale = 2.5f;
+  // The middle of the first column's cell, a little right of its start.
+  auto IconPixel = [&](const tWString& asName, int& alX, int& alY) {
+    const int lRow = mpPicker->FindItemByName(asName);
+    const cVector3f vCell = pList->GetItemPosOnList(pList->GetItem(lRow), 0);
+    const cVector3f& vList = pList->GetGlobalPosition();
+    alX = static_cast<int>((vList.x + vCell.x + 5) / kScale);
+    alY = static_cast<int>((vList.y + vCell.y + 5) / kScale);
+  };
+  struct cRow {
+    const char16_t* msName;
+    eGuiSkinGfx mIcon;
+  };
+  const cRow kRows[] = {{u"..", eGuiSkinGfx_FilePickerIconFolder},   {u"full", eGuiSkinGfx_FilePickerIconFolder},
+                        {u"levels", eGuiSkinGfx_FilePickerIconFolder}, {u"photo.JPG", eGuiSkinGfx_FilePickerIconGraphics},
+                        {u"notes.txt", eGuiSkinGfx_FilePickerIconText}, {u"crate.vkm", eGuiSkinGfx_FilePickerIconOther}};
+  Shot();
+  for (const cRow& row : kRows) {
+    SCOPED_TRACE(cString::To8Char(row.msName));
+    int lX = 0, lY = 0;
+    IconPixel(row.msName, lX, lY);
+    EXPECT_TRUE(PixelIs(lX, lY, SkinColor(row.mIcon))) << PixelText(lX, lY);
+  }
+
+  // The first item of the path combo: the root.
+  cWidgetComboBox* pPath = mpPicker->GetPathCombo();
+  ClickWidget(pPath->GetButton());
+  ASSERT_TRUE(pPath->IsListOpen());
+  Click(pPath->GetGlobalPosition().x + 40, pPath->GetGlobalPosition().y + pPath->GetListPosition().y + 2 + 2 + 7);
+  ASSERT_TRUE(mpPicker->IsAtRoot());
+  Shot();
+  for (const tWString& sPlace : mpPicker->GetRootEntries()) {
+    SCOPED_TRACE(cString::To8Char(sPlace));
+    int lX = 0, lY = 0;
+    IconPixel(sPlace, lX, lY);
+    for (int i = eGuiSkinGfx_FilePickerIconGraphics; i <= eGuiSkinGfx_FilePickerIconFolder; ++i)
+      EXPECT_FALSE(PixelIs(lX, lY, SkinColor(static_cast<eGuiSkinGfx>(i)))) << PixelText(lX, lY);
+  }
+}
+
 TEST_F(GuiPopUpFilePickerTest, TypedPathsOpenTheirFolderOrFile) {
   NewLoadPicker();
   // A relative path to a folder opens it, the name box emptied for the file.
