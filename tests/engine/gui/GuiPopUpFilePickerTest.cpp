@@ -686,6 +686,26 @@ TEST_F(GuiPopUpFilePickerTest, ThePressesOwnTimesDecideADoubleClick) {
   }
 }
 
+// A double click on a file row chooses it as OK does; the presses carry their own times, 200 ms
+// apart.
+TEST_F(GuiPopUpFilePickerTest, ADoubleClickOnAFileChoosesIt) {
+  NewLoadPicker();
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  const cVector3f vRow = pList->GetItemPosOnList(pList->GetItem(mpPicker->FindItemByName(u"crate.vkm")), 1);
+  const cVector3f& vList = pList->GetGlobalPosition();
+  MoveTo(vList.x + vRow.x + 10, vList.y + vRow.y + 9);
+  for (uint32_t lTime : {50000u, 50200u}) {
+    mpGui->ForwardMouseDown(eGuiMouseButton_Left, 0, lTime);
+    mpGui->ForwardMouseUp(eGuiMouseButton_Left, 0);
+    mpSet->Update(1.0f / 60);
+  }
+  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"crate.vkm"}));
+  ASSERT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+}
+
 TEST_F(GuiPopUpFilePickerTest, TheUpRowOfAPlaceGoesBackToThePlaces) {
   test::cHomeEnvironment home;
   fs::create_directories(home.Documents());
