@@ -273,6 +273,7 @@ TEST_F(GuiPopUpFilePickerTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   NewSavePicker();
   Type("crate");
   PressKey(SDLK_RETURN);
+  EXPECT_EQ(TopWindow()->GetText(), u"Warning");
   EXPECT_EQ(TopMessage(), u"File already exists. Overwrite?");
   Answer(u"No");
   EXPECT_EQ(mResults.mlCount, 0);
@@ -281,6 +282,48 @@ TEST_F(GuiPopUpFilePickerTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   Answer(u"Yes");
   EXPECT_EQ(msSaveDest, Dir() + u"crate.vkm");
   EXPECT_EQ(mResults.mLastData.mlVal, 1);
+}
+
+// An empty name and a missing file to load are told in message boxes with the one button "OK";
+// the picker stays open and nothing is chosen.
+TEST_F(GuiPopUpFilePickerTest, AnEmptyNameAndAMissingFileAreErrorsAndThePickerStays) {
+  struct cCase {
+    const char* msName;
+    bool mbLoad;
+    const char* msTyped;
+    const char16_t* msMessage;
+  };
+  const cCase kCases[] = {{"an empty name", false, "", u"File name must not be empty"},
+                          {"a missing file", true, "missing.vkm", u"File does not exist. Please choose a valid file."}};
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    mResults.mlCount = 0;
+    mvLoadDest = {u"kept.vkm"};
+    if (c.mbLoad) {
+      NewLoadPicker();
+    } else {
+      NewSavePicker();
+    }
+    mpPicker->GetNameBox()->SetText(u"");
+    Type(c.msTyped);
+    const size_t lWindows = mpSet->GetWindows().size();
+    ClickWidget(mpPicker->GetOkButton());
+    ASSERT_EQ(mpSet->GetWindows().size(), lWindows + 1);
+    EXPECT_EQ(TopWindow()->GetText(), u"Error");
+    EXPECT_EQ(TopMessage(), c.msMessage);
+    int lButtons = 0;
+    for (iWidget* pChild : TopWindow()->GetChildren())
+      if (pChild->GetType() == eWidgetType_Button && pChild->GetText() == u"OK") ++lButtons;
+    EXPECT_EQ(lButtons, 1);
+    Answer(u"OK");
+    EXPECT_EQ(mpSet->GetWindows().size(), lWindows);
+    EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+    EXPECT_EQ(mResults.mlCount, 0);
+    EXPECT_TRUE(msSaveDest.empty());
+    EXPECT_EQ(mvLoadDest, std::vector<tWString>({u"kept.vkm"}));
+    mpPicker->SelfDestruct();
+    Frame({});
+  }
 }
 
 TEST_F(GuiPopUpFilePickerTest, TheRootListsHomeDesktopWorkingDirectoryAndTheSystemRootBare) {
