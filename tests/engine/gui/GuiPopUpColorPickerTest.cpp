@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/GuiSkin.h"
@@ -312,6 +314,70 @@ TEST_F(GuiPopUpColorPickerUseTest, TheRecentColourKeepsItsAlphaTheOldSwatchResto
   ExpectColor(mLastChange, cColor(1, 0, 0, 1), "Escape hands the old colour back");
   ExpectColor(mColor, cColor(1, 0, 0, 1), "the caller's colour after Escape");
   EXPECT_EQ(mResults.mlCount, 0);
+}
+
+// Where the picker's parts stand on the screen, from their places in the window (2.5 units a
+// pixel, 1.5 pixels of room): the colour box and the two sliders (read as wherever the window's
+// background gives way), the check and number boxes of the six model rows 25 apart and of the
+// alpha row 10 below them, the hex and vector boxes, "Ok" and "Cancel".
+TEST_F(GuiPopUpColorPickerUseTest, ThePartsStandWhereTheWindowPlacesThem) {
+  OpenWatched(cColor(1, 0, 0, 1));
+  Shot();
+  const cVector3f vWin = mpPicker->GetWindow()->GetGlobalPosition();
+  const cColor background = SkinColor(eGuiSkinGfx_WindowBackground);
+  const std::vector<eGuiSkinGfx> vNumberBox = {eGuiSkinGfx_TextBoxBackground, eGuiSkinGfx_ButtonUpBackground};
+  struct cRect {
+    std::string msName;
+    std::vector<eGuiSkinGfx> mvGfx;  // empty: anything but the window's background
+    float mfX, mfY, mfW, mfH;
+  };
+  std::vector<cRect> vRects = {
+      {"colour box", {}, 95, 50, 256, 256},
+      {"colour slider", {}, 375, 50, 20, 256},
+      {"alpha slider", {}, 420, 50, 20, 256},
+      {"Ok", {eGuiSkinGfx_ButtonUpBackground}, 130, 320, 70, 20},
+      {"Cancel", {eGuiSkinGfx_ButtonUpBackground}, 220, 320, 70, 20},
+  };
+  // A text box is as high as its font makes it, whatever height it was made with.
+  const float fBoxH = mpPicker->GetHexBox()->GetSize().y;
+  const float fAlphaRowY = 50 + 6 * 25 + 10, fHexRowY = fAlphaRowY + 35;
+  vRects.push_back({"hex box", {eGuiSkinGfx_TextBoxBackground}, 465 + 30, fHexRowY - 5, 55 + 55 * 0.333f, fBoxH});
+  vRects.push_back({"vector box", {eGuiSkinGfx_TextBoxBackground}, 465 + 30, fHexRowY + 25 - 5, 55 + 55 * 0.333f, fBoxH});
+  // Each row's check box shows its 12 x 12 box at the row's place: H and A checked.
+  const std::vector<eGuiSkinGfx> vChecks = {eGuiSkinGfx_CheckBoxEnabledChecked, eGuiSkinGfx_CheckBoxEnabledUnchecked};
+  for (int i = 0; i < 7; ++i) {
+    const float fRowY = i < 6 ? 50 + 25.0f * i : fAlphaRowY;
+    vRects.push_back({"number box of row " + std::to_string(i), vNumberBox, 465 + 30, fRowY - 5, 55, fBoxH});
+    vRects.push_back({"check box of row " + std::to_string(i), vChecks, 465, fRowY, 12, 12});
+  }
+  constexpr float kScale = 2.5f;
+  auto Px = [](float afUnits) { return static_cast<int>(std::floor(afUnits / kScale)); };
+  for (const cRect& r : vRects) {
+    SCOPED_TRACE(r.msName);
+    auto Ours = [&](int alX, int alY) {
+      if (r.mvGfx.empty()) return !PixelIs(alX, alY, background);
+      for (eGuiSkinGfx gfx : r.mvGfx)
+        if (PixelIs(alX, alY, SkinColor(gfx))) return true;
+      return false;
+    };
+    const float fX0 = vWin.x + r.mfX, fX1 = fX0 + r.mfW;
+    const float fY0 = vWin.y + r.mfY, fY1 = fY0 + r.mfH;
+    int lRowFirst = -1, lRowEnd = -1, lColFirst = -1, lColEnd = -1;
+    for (int x = Px(fX0) - 2; x < Px(fX1) + 2; ++x) {
+      if (!Ours(x, Px((fY0 + fY1) / 2))) continue;
+      if (lRowFirst < 0) lRowFirst = x;
+      lRowEnd = x + 1;
+    }
+    for (int y = Px(fY0) - 2; y < Px(fY1) + 2; ++y) {
+      if (!Ours(Px(fX0 + 4), y)) continue;
+      if (lColFirst < 0) lColFirst = y;
+      lColEnd = y + 1;
+    }
+    EXPECT_NEAR(lRowFirst, fX0 / kScale, 1.5f);
+    EXPECT_NEAR(lRowEnd, fX1 / kScale, 1.5f);
+    EXPECT_NEAR(lColFirst, fY0 / kScale, 1.5f);
+    EXPECT_NEAR(lColEnd, fY1 / kScale, 1.5f);
+  }
 }
 
 // Escape while a number box or the hex box has the focus still closes the picker, as from
