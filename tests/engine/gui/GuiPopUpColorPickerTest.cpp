@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetImage.h"
@@ -120,6 +121,61 @@ TEST_F(GuiPopUpColorPickerTest, TheBoxShowsLinesThroughTheColourAndTheSlidersMar
   Place(-50);
   cWidgetImage* pAlpha = mpPicker->GetAlphaSlider();
   ExpectRow(Y(pAlpha) + 192, X(pAlpha), X(pAlpha) + 20, cColor(0.75f, 0.75f, 0.75f, 1), "alpha marker");
+}
+
+// What the box and the sliders show, texel for texel at one unit a pixel, from the image rules:
+// in the H mode on red (hue 0) the box holds saturation i / 255 across and brightness up, the
+// colour slider the rainbow with hue 0 at the bottom, the alpha slider grey i at texel i, black
+// at the bottom; in the R mode the slider ramps red and the box holds green and blue. Each
+// channel is the 8-bit trunc(c x 255 + 0.5).
+TEST_F(GuiPopUpColorPickerTest, TheBoxAndTheSlidersShowTheirImages) {
+  Open(cColor(1, 0, 0, 1));
+  auto Byte = [](float afC) { return std::floor(afC * 255 + 0.5f) / 255; };
+  Place(10);
+  cWidgetImage* pBox = mpPicker->GetColorBox();
+  struct cTexel {
+    int mlI, mlN;  // column from the left, row from the top
+  };
+  for (const cTexel& t : {cTexel{5, 20}, cTexel{250, 20}, cTexel{128, 128}, cTexel{60, 230}}) {
+    const float fS = t.mlI / 255.0f, fB = (255 - t.mlN) / 255.0f;
+    const cColor wanted(Byte(fB), Byte(fB * (1 - fS)), Byte(fB * (1 - fS)), 1);
+    const int lX = X(pBox) + t.mlI, lY = Y(pBox) + t.mlN;
+    EXPECT_TRUE(PixelIs(lX, lY, wanted)) << "box texel " << t.mlI << ", " << t.mlN << ": " << PixelText(lX, lY);
+  }
+  // The slider's row k from the top shows texel 255 - k: hue (255 - k) x 360 / 255 (row 8, the
+  // first on the screen: hue 348.7, blue (360 - hue) / 60 = 48 / 255).
+  cWidgetImage* pSlider = mpPicker->GetColorSlider();
+  struct cHue {
+    int mlRow;
+    cColor mColor;
+  };
+  for (const cHue& h : {cHue{8, cColor(1, 0, 8 * 6 / 255.0f, 1)}, cHue{85, cColor(0, 0, 1, 1)},
+                        cHue{170, cColor(0, 1, 0, 1)}}) {
+    const int lX = X(pSlider) + 10, lY = Y(pSlider) + h.mlRow;
+    EXPECT_TRUE(PixelIs(lX, lY, h.mColor)) << "slider row " << h.mlRow << ": " << PixelText(lX, lY);
+  }
+  Place(-50);
+  cWidgetImage* pAlpha = mpPicker->GetAlphaSlider();
+  for (int lRow : {10, 128, 200, 240}) {
+    const float fGrey = (255 - lRow) / 255.0f;
+    const int lX = X(pAlpha) + 10, lY = Y(pAlpha) + lRow;
+    EXPECT_TRUE(PixelIs(lX, lY, cColor(fGrey, fGrey, fGrey, 1))) << "alpha row " << lRow << ": " << PixelText(lX, lY);
+  }
+
+  // The R mode, chosen with its check box: the slider ramps red alone, the box holds red fixed at
+  // 1 with green across and blue up.
+  Place(-150);
+  cWidgetCheckBox* pR = mpPicker->GetModeCheckBox(3);
+  Click(static_cast<float>(X(pR) + 6), static_cast<float>(Y(pR) + 6));
+  ASSERT_EQ(mpPicker->GetCurrentModeIndex(), 3);
+  Shot();
+  for (int lRow : {20, 128, 230}) {
+    const int lX = X(pSlider) + 10, lY = Y(pSlider) + lRow;
+    EXPECT_TRUE(PixelIs(lX, lY, cColor(Byte((255 - lRow) / 255.0f), 0, 0, 1))) << "R slider row " << lRow << ": "
+                                                                                << PixelText(lX, lY);
+  }
+  const int lX = X(pBox) + 200, lY = Y(pBox) + 100;
+  EXPECT_TRUE(PixelIs(lX, lY, cColor(1, 200 / 255.0f, 155 / 255.0f, 1))) << "R box: " << PixelText(lX, lY);
 }
 
 TEST_F(GuiPopUpColorPickerTest, PickingInTheBoxAndOnTheSliderMovesTheLinesAndTheMarker) {
