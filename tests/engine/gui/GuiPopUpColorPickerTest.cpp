@@ -335,6 +335,11 @@ TEST_F(GuiPopUpColorPickerUseTest, TheRecentColourKeepsItsAlphaTheOldSwatchResto
   PressKey(SDLK_RETURN);
   const cColor blue(0, 0, 1, 128 / 255.0f);
   ExpectColor(mpPicker->GetColor(), blue, "typed");
+  // The vector box only shows the colour: typing there changes nothing.
+  EXPECT_EQ(mpPicker->GetVectorBox()->GetText(), u"0,0,1,0.502");
+  ClickCentre(mpPicker->GetVectorBox());
+  Type("7,");
+  EXPECT_EQ(mpPicker->GetVectorBox()->GetText(), u"0,0,1,0.502");
   ClickCentre(mpPicker->GetOkButton());
   mpPicker = nullptr;
   Frame({});
