@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kBoxSize = 256;
 constexpr int kRecentLimit = 10;
+constexpr const char* kPatternFile = "gui_def_colorpicker_bgpattern.tga";
 const cVector2f kFontSize(12, 12);
 
 unsigned char ToByte(float afX) { return static_cast<unsigned char>(std::clamp(afX, 0.0f, 1.0f) * 255 + 0.5f); }
@@ -119,7 +120,8 @@ class iGraphicPickerMode {
   }
   void UpdateMarkerColor() {
     const cBitmap* pSlider = mpPicker->mpSliderBitmap;
-    // The slider column holds texel i at row 255 - i, so texel 0 shows at the bottom.
+    // The slider column holds texel i at row 255 - i, so texel 0 shows at the bottom. A position
+    // of 1 rounds to 256, one past the last texel, and reads the last one.
     const int lTexel = std::clamp(static_cast<int>(std::lround(kBoxSize * mfSliderPos)), 0, kBoxSize - 1);
     cColor c = GetPixelColor(pSlider, 0, kBoxSize - 1 - lTexel);
     mMarkerColor = cColor(1 - c.r, 1 - c.g, 1 - c.b, 1);
@@ -293,27 +295,20 @@ cGuiPopUpColorPicker::cGuiPopUpColorPicker(cGuiSet* apSet, cColor* apDestColor, 
     mpBoxTexture = pGraphics->CreateTexture("ColorBox", eTextureType_2D, eTextureUsage_Normal);
     mpSliderTexture = pGraphics->CreateTexture("ColorSlider", eTextureType_2D, eTextureUsage_Normal);
     mpAlphaTexture = pGraphics->CreateTexture("AlphaSlider", eTextureType_2D, eTextureUsage_Normal);
-    mpPatternTexture = pGraphics->CreateTexture("ColorPickerPattern", eTextureType_2D, eTextureUsage_Normal);
   }
   cBitmap ramp;
   ramp.CreateData(cVector3l(1, kBoxSize, 1), ePixelFormat_RGBA);
   for (int i = 0; i < kBoxSize; ++i) PutPixel(&ramp, 0, kBoxSize - 1 - i, cColor(i / 255.0f, i / 255.0f, i / 255.0f, 1));
   if (mpAlphaTexture) mpAlphaTexture->CreateFromBitmap(&ramp);
-  // A small check pattern behind the swatches shows through transparent colours.
-  cBitmap pattern;
-  pattern.CreateData(cVector3l(2, 2, 1), ePixelFormat_RGBA);
-  for (int i = 0; i < 4; ++i) PutPixel(&pattern, i % 2, i / 2, (i % 2) == (i / 2) ? cColor(1, 1, 1, 1) : cColor(0.6f, 0.6f, 0.6f, 1));
-  if (mpPatternTexture) {
-    mpPatternTexture->CreateFromBitmap(&pattern);
-    mpPatternTexture->SetFilter(eTextureFilter_Nearest);
-  }
   UploadBox();
   UploadSlider();
   if (pGui) {
     if (mpBoxTexture) mpBoxGfx = pGui->CreateGfxTexture(mpBoxTexture, false, eGuiMaterial_Diffuse);
     if (mpSliderTexture) mpSliderGfx = pGui->CreateGfxTexture(mpSliderTexture, false, eGuiMaterial_Diffuse);
     if (mpAlphaTexture) mpAlphaGfx = pGui->CreateGfxTexture(mpAlphaTexture, false, eGuiMaterial_Diffuse);
-    if (mpPatternTexture) mpPatternGfx = pGui->CreateGfxTexture(mpPatternTexture, false, eGuiMaterial_Diffuse);
+    // The check pattern behind the swatches shows through transparent colours. The graphic owns
+    // its texture: destroying it gives the texture back to the texture manager.
+    mpPatternGfx = pGui->CreateGfxImage(kPatternFile, eGuiMaterial_Diffuse);
     mpMarkerGfx = pGui->CreateGfxFilledRect(cColor(1, 1, 1, 1), eGuiMaterial_Diffuse, true);
   }
   Layout();
@@ -328,9 +323,9 @@ cGuiPopUpColorPicker::~cGuiPopUpColorPicker() {
     }
   }
   cGraphics* pGraphics = pGui ? pGui->GetGraphics() : nullptr;
-  // The alpha ramp and the pattern belong to the picker as much as the box and slider do.
+  // The alpha ramp belongs to the picker as much as the box and slider do.
   if (pGraphics) {
-    for (iTexture* pTexture : {mpBoxTexture, mpSliderTexture, mpAlphaTexture, mpPatternTexture}) {
+    for (iTexture* pTexture : {mpBoxTexture, mpSliderTexture, mpAlphaTexture}) {
       if (pTexture) pGraphics->DestroyTexture(pTexture);
     }
   }
@@ -431,7 +426,8 @@ void cGuiPopUpColorPicker::Layout() {
   mpVecBox = mpSet->CreateWidgetTextBox(cVector3f(30, -5, 0), cVector2f(fTextBoxWidth, 25), tWString(), mpVecLabel,
                                         eWidgetTextBoxInputType_Normal, 1, false);
   mpVecBox->SetDefaultFontSize(kFontSize);
-  // The limit on with no legal character: the box only shows text.
+  // The limit on with no legal character: the box only shows text. It keeps no eight-character
+  // cap as the hex box does: four channels with their commas are longer than that.
   mpVecBox->SetLegalCharCodeLimitEnabled(true);
 
   mpNewSwatch = CreateSwatch(cVector3f(10, 50, 0.7f), cVector2f(50, 50), mColor);
@@ -449,6 +445,9 @@ void cGuiPopUpColorPicker::Layout() {
     mvRecentSwatches.push_back(pSwatch);
     vRecent.y += 17;
   }
+
+  for (cWidgetTextBox* pBox : {mpAlphaBox, mpHexBox, mpVecBox})
+    pBox->AddCallback(eGuiMessage_KeyPress, this, &cGuiPopUpColorPicker::OnTextBoxKeyPress);
 
   mpOkButton = mpSet->CreateWidgetButton(cVector3f(130, 320, 0.1f), cVector2f(70, 20), u"Ok", mpWindow);
   mpOkButton->AddCallback(eGuiMessage_ButtonPressed, this, &cGuiPopUpColorPicker::OnOk);
@@ -482,6 +481,7 @@ void cGuiPopUpColorPicker::CreateModeRow(iGraphicPickerMode* apMode, int alRow, 
   pBox->SetUpperBound(true, fUpper);
   pBox->SetUserValue(lComponent);
   pBox->AddCallback(eGuiMessage_TextBoxEnter, this, &cGuiPopUpColorPicker::OnModeBoxEnter);
+  pBox->AddCallback(eGuiMessage_KeyPress, this, &cGuiPopUpColorPicker::OnTextBoxKeyPress);
   (bHSB ? mvHSBBoxes : mvRGBBoxes).push_back(pBox);
 }
 
@@ -744,6 +744,13 @@ bool cGuiPopUpColorPicker::OnSwatchPress(void* apObject, iWidget* apWidget, cons
   auto* pPicker = static_cast<cGuiPopUpColorPicker*>(apObject);
   if (apWidget->mpUserData) pPicker->SetColor(*static_cast<cColor*>(apWidget->mpUserData));
   return true;
+}
+
+bool cGuiPopUpColorPicker::OnTextBoxKeyPress(void* apObject, iWidget*, const cGuiMessageData& aData) {
+  // A text box takes every key as typing, so Escape would never reach the window that closes on
+  // it while one of the picker's boxes has the focus.
+  if (aData.mKeyPress.GetKey() != eKey_Escape || aData.mKeyPress.GetModifier() != eKeyModifier_None) return false;
+  return static_cast<cGuiPopUpColorPicker*>(apObject)->mpWindow->ProcessMessage(eGuiMessage_KeyPress, aData);
 }
 
 bool cGuiPopUpColorPicker::OnOk(void* apObject, iWidget*, const cGuiMessageData&) {

@@ -101,6 +101,7 @@ class cGuiPopUpColorPicker : public iGuiPopUp {
   static bool OnPickDraw(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnSwatchDraw(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnSwatchPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool OnTextBoxKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnOk(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool OnCancel(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   void Pick(iWidget* apWidget, const cGuiMessageData& aData);
@@ -125,7 +126,6 @@ class cGuiPopUpColorPicker : public iGuiPopUp {
   iTexture* mpBoxTexture = nullptr;
   iTexture* mpSliderTexture = nullptr;
   iTexture* mpAlphaTexture = nullptr;
-  iTexture* mpPatternTexture = nullptr;
   cGuiGfxElement* mpBoxGfx = nullptr;
   cGuiGfxElement* mpSliderGfx = nullptr;
   cGuiGfxElement* mpAlphaGfx = nullptr;

@@ -101,6 +101,7 @@ void cGuiPopUpFilePicker::Init() {
   mpNameBox->SetForceCallBackOnEnter(true);
   mpNameBox->SetCallbackOnLostFocus(false);
   mpNameBox->AddCallback(eGuiMessage_TextBoxEnter, this, OkPressed);
+  mpNameBox->AddCallback(eGuiMessage_KeyPress, this, NameBoxKeyPress);
   mpSet->SetFocusedWidget(mpNameBox);
   mpNameBox->SetSelectedText(0, -1);
 
@@ -227,6 +228,8 @@ bool cGuiPopUpFilePicker::IsProtectedRow(const tWString& asName) const {
 }
 
 void cGuiPopUpFilePicker::NewFolder() {
+  // The root lists places, not a folder: its empty path would put the new folder at the top of
+  // the file system. One rename box at a time.
   if (IsAtRoot() || mpRenameBox) return;
   const tWString sPath = GetCurrentFullPath();
   const tWString sName = CreateUniqueFolder(sPath, u"New Folder");
@@ -286,6 +289,8 @@ void cGuiPopUpFilePicker::DeleteEntry(const tWString& asName, bool abConfirmedNo
     // A link goes as a link, whatever its target holds; the target is never entered.
     cSystem::RemoveFolder(sFull, false, false);
   } else if (cSystem::FolderExists(sFull)) {
+    // One question about "this entry" is too little for taking a whole tree of files with it:
+    // a folder that holds anything is asked about again, by its name.
     if (!abConfirmedNonEmpty && !FolderIsEmpty(sFull)) {
       msPendingDelete = asName;
       mpSet->CreatePopUpMessageBox(u"Warning",
@@ -551,6 +556,14 @@ bool cGuiPopUpFilePicker::WindowUpdate(void* apObject, iWidget* apWidget, const 
     pPicker->mbRenameFinished = false;
   }
   return false;
+}
+
+bool cGuiPopUpFilePicker::NameBoxKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {
+  (void)apWidget;
+  // A text box takes every key as typing, so Escape would never reach the window that closes on
+  // it while the name box has the focus, which it has from the start.
+  if (aData.mKeyPress.GetKey() != eKey_Escape || aData.mKeyPress.GetModifier() != eKeyModifier_None) return false;
+  return static_cast<cGuiPopUpFilePicker*>(apObject)->mpWindow->ProcessMessage(eGuiMessage_KeyPress, aData);
 }
 
 bool cGuiPopUpFilePicker::RenameLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData) {

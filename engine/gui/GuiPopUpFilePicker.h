@@ -93,6 +93,7 @@ class cGuiPopUpFilePicker : public iGuiPopUp, public iFileBrowser {
   static bool FileListLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool FileListKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool WindowUpdate(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
+  static bool NameBoxKeyPress(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool RenameLostFocus(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool RenameEnter(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);
   static bool DeleteAnswer(void* apObject, iWidget* apWidget, const cGuiMessageData& aData);

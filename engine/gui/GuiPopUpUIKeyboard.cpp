@@ -132,7 +132,8 @@ void cGuiPopUpUIKeyboard::SetShift(bool abX) {
   mbShift = abX;
   for (cWidgetButton* pButton : mvKeyButtons) {
     const auto* pRecord = static_cast<const cKeyRecord*>(pButton->mpUserData);
-    // Only keys with two cases change their label; "Space" keeps its name.
+    // Only keys with two cases change their label: "Space" keeps its name, which a one-character
+    // label of its character would blank out.
     if (pRecord == nullptr || pRecord->mChar == pRecord->mShiftedChar) continue;
     pButton->SetText(tWString(1, mbShift ? pRecord->mShiftedChar : pRecord->mChar));
   }

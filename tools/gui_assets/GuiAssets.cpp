@@ -355,6 +355,15 @@ cBitmap* cGuiAssets::CreateMousePointer() {
   return c.Take();
 }
 
+cBitmap* cGuiAssets::CreateColorPickerPattern() {
+  const int lHalf = kColorPickerPatternSize / 2;
+  cCanvas c(kColorPickerPatternSize, kColorPickerPatternSize);
+  c.Fill(0, 0, kColorPickerPatternSize, kColorPickerPatternSize, cColor(0.6f, 0.6f, 0.6f, 1));
+  c.Fill(0, 0, lHalf, lHalf, cColor(1, 1, 1, 1));
+  c.Fill(lHalf, lHalf, lHalf, lHalf, cColor(1, 1, 1, 1));
+  return c.Take();
+}
+
 bool cGuiAssets::WriteAll(const tWString& asFolder, const tString& asSansFont, const tString& asBoldFont) {
   if (!MakeFolder(asFolder)) return false;
   bool bOk = true;
@@ -373,6 +382,11 @@ bool cGuiAssets::WriteAll(const tWString& asFolder, const tString& asSansFont, c
   {
     const tWString sPath = asFolder + u"/" + cSystem::Utf8ToWide(kMousePointerFile);
     std::unique_ptr<cBitmap> pBitmap(CreateMousePointer());
+    Report(writer.SaveBitmap(pBitmap.get(), sPath, 0), sPath);
+  }
+  {
+    const tWString sPath = asFolder + u"/" + cSystem::Utf8ToWide(kColorPickerPatternFile);
+    std::unique_ptr<cBitmap> pBitmap(CreateColorPickerPattern());
     Report(writer.SaveBitmap(pBitmap.get(), sPath, 0), sPath);
   }
   for (bool bTest : {false, true}) {

@@ -3,7 +3,8 @@
 // cGuiAssets: the GUI's look, built in code: the default skin "gui_default.skin" with one image
 // per graphics element, the filled-rectangle test skin "gui_test_rects.skin" (every element a
 // plain colour, for tests that read pixels back) and the bitmap fonts both skins name, rendered
-// from outline fonts, and the immediate-mode GUI's default mouse pointer. The build runs vyke_gui_assets into the installation's core/gui folder.
+// from outline fonts, the immediate-mode GUI's default mouse pointer and the colour picker's check
+// pattern. The build runs vyke_gui_assets into the installation's core/gui folder.
 
 #include "engine/gui/GuiSkinTypes.h"
 #include "engine/system/MathTypes.h"
@@ -35,6 +36,13 @@ class cGuiAssets {
   static constexpr const char* kMousePointerFile = "core_gui_mouse_pointer.tga";
   static constexpr cVector2l kMousePointerSize = cVector2l(16, 22);
   static cBitmap* CreateMousePointer();
+
+  // The check pattern the colour picker draws behind its swatches, so that a transparent colour
+  // shows as such: 16 x 16, four 8 x 8 squares, white at the upper left and lower right, grey
+  // (0.6) at the other two; the caller owns it.
+  static constexpr const char* kColorPickerPatternFile = "gui_def_colorpicker_bgpattern.tga";
+  static constexpr int kColorPickerPatternSize = 16;
+  static cBitmap* CreateColorPickerPattern();
 };
 
 }  // namespace vyke

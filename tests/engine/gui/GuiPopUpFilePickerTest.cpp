@@ -11,6 +11,7 @@
 #include <utime.h>
 
 #include <chrono>
+#include <cmath>
 #include <clocale>
 #include <ctime>
 #include <thread>
@@ -25,6 +26,8 @@
 #include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetWindow.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
@@ -150,6 +153,100 @@ TEST_F(GuiPopUpFilePickerTest, SaveWithTheFilterStoresTheFolderAndNameWithItsExt
   EXPECT_EQ(mpSet->GetPopUpCount(), 0);
 }
 
+// Where the picker's widgets stand on the screen, from their places in the window: each
+// rectangle's fill in the test skin's colours, read back along a row and a column through it (2.5
+// units a pixel; the skin's two-unit borders lie within the 1.5-pixel room). A combo box's button
+// stands at its right end, and the focused name box's caret at its left.
+TEST_F(GuiPopUpFilePickerTest, TheWidgetsStandWhereTheWindowPlacesThem) {
+  NewSavePicker();
+  Shot();
+  const cVector3f vWin = mpPicker->GetWindow()->GetGlobalPosition();
+  const float fH = mpPicker->GetWindow()->GetDefaultFontSize().y + 2;
+  const std::vector<eGuiSkinGfx> vButton = {eGuiSkinGfx_ButtonUpBackground};
+  const std::vector<eGuiSkinGfx> vCombo = {eGuiSkinGfx_TextBoxBackground, eGuiSkinGfx_ButtonUpBackground,
+                                           eGuiSkinGfx_ComboBoxButtonIcon};
+  struct cRect {
+    const char* msName;
+    std::vector<eGuiSkinGfx> mvGfx;
+    float mfX, mfY, mfW, mfH;
+    float mfRowAt;  // how far down the rectangle the row is read
+  };
+  const cRect kRects[] = {
+      {"path combo", vCombo, 30, 60, 400, fH, fH / 2},
+      {"up button", vButton, 435, 59, 22, 22, 11},
+      {"new folder button", vButton, 460, 59, 22, 22, 11},
+      {"file list below its rows", {eGuiSkinGfx_ListBoxBackground}, 30, 90, 540, 300, 290},
+      {"OK", vButton, 500, 425, 70, 20, 10},
+      {"Cancel", vButton, 500, 450, 70, 20, 10},
+      {"name box", {eGuiSkinGfx_TextBoxBackground, eGuiSkinGfx_TextBoxMarker}, 30, 425, 400, fH, fH / 2},
+      {"type combo", vCombo, 30, 450, 300, fH, fH / 2},
+  };
+  constexpr float kScale = 2.5f;
+  auto Px = [](float afUnits) { return static_cast<int>(std::floor(afUnits / kScale)); };
+  for (const cRect& r : kRects) {
+    SCOPED_TRACE(r.msName);
+    auto Ours = [&](int alX, int alY) {
+      for (eGuiSkinGfx gfx : r.mvGfx)
+        if (PixelIs(alX, alY, SkinColor(gfx))) return true;
+      return false;
+    };
+    const float fX0 = vWin.x + r.mfX, fX1 = fX0 + r.mfW;
+    const float fY0 = vWin.y + r.mfY, fY1 = fY0 + r.mfH;
+    // The first and one-past-last pixel of ours along the row and the column, two pixels of
+    // room around the rectangle.
+    int lRowFirst = -1, lRowEnd = -1, lColFirst = -1, lColEnd = -1;
+    for (int x = Px(fX0) - 2; x < Px(fX1) + 2; ++x) {
+      if (!Ours(x, Px(fY0 + r.mfRowAt))) continue;
+      if (lRowFirst < 0) lRowFirst = x;
+      lRowEnd = x + 1;
+    }
+    // The column a little inside the left edge; the file list's runs from below its header.
+    for (int y = Px(fY0) - 2; y < Px(fY1) + 2; ++y) {
+      if (!Ours(Px(fX0 + 4), y)) continue;
+      if (lColFirst < 0) lColFirst = y;
+      lColEnd = y + 1;
+    }
+    EXPECT_NEAR(lRowFirst, fX0 / kScale, 1.5f);
+    EXPECT_NEAR(lRowEnd, fX1 / kScale, 1.5f);
+    if (r.mvGfx[0] != eGuiSkinGfx_ListBoxBackground) {
+      EXPECT_NEAR(lColFirst, fY0 / kScale, 1.5f);
+    }
+    EXPECT_NEAR(lColEnd, fY1 / kScale, 1.5f);
+  }
+}
+
+// The name box starts with the file name given, else the name of a start path that is a file,
+// else empty; a save target set afterwards puts its own file name there. A category's item names
+// all its filters.
+TEST_F(GuiPopUpFilePickerTest, TheNameBoxStartsWithTheGivenFileNameAndTheTypeComboNamesTheFilters) {
+  struct cCase {
+    const char* msName;
+    tWString msStartPath;
+    tWString msFileName;
+    const char16_t* msShown;
+  };
+  const cCase kCases[] = {{"a file name with a folder", Dir(), u"some/folder/start.vkm", u"start.vkm"},
+                          {"no file name, a file to start at", Dir() + u"crate.vkm", u"", u"crate.vkm"},
+                          {"no file name, a folder to start at", Dir(), u"", u""}};
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    auto* pPicker = new cGuiPopUpFilePicker(mpSet, eFilePickerType_Save, c.msStartPath, false, &mResults,
+                                            test::cMessageCounter::Count, c.msFileName);
+    Watch(pPicker);
+    pPicker->Init();
+    Frame({});
+    EXPECT_EQ(pPicker->GetNameBox()->GetText(), c.msShown);
+    pPicker->SelfDestruct();
+    Frame({});
+    EXPECT_EQ(mpPicker, nullptr);
+  }
+  msSaveDest = u"/elsewhere/old.vkm";
+  NewSavePicker();
+  EXPECT_EQ(mpPicker->GetNameBox()->GetText(), u"old.vkm");
+  mpPicker->AddCategoryFilter(0, u"*.map");
+  EXPECT_EQ(mpPicker->GetTypeCombo()->GetItemText(0), u"Maps (*.vkm, *.map)");
+}
+
 // With a second file type in the category, a name typed with either type's extension keeps it
 // (the user names the type); any other name gets the first type's.
 TEST_F(GuiPopUpFilePickerTest, ANameTypedWithTheExtensionOfOneOfTheFiltersKeepsIt) {
@@ -176,6 +273,7 @@ TEST_F(GuiPopUpFilePickerTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   NewSavePicker();
   Type("crate");
   PressKey(SDLK_RETURN);
+  EXPECT_EQ(TopWindow()->GetText(), u"Warning");
   EXPECT_EQ(TopMessage(), u"File already exists. Overwrite?");
   Answer(u"No");
   EXPECT_EQ(mResults.mlCount, 0);
@@ -186,10 +284,58 @@ TEST_F(GuiPopUpFilePickerTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   EXPECT_EQ(mResults.mLastData.mlVal, 1);
 }
 
+// An empty name and a missing file to load are told in message boxes with the one button "OK";
+// the picker stays open and nothing is chosen.
+TEST_F(GuiPopUpFilePickerTest, AnEmptyNameAndAMissingFileAreErrorsAndThePickerStays) {
+  struct cCase {
+    const char* msName;
+    bool mbLoad;
+    const char* msTyped;
+    const char16_t* msMessage;
+  };
+  const cCase kCases[] = {{"an empty name", false, "", u"File name must not be empty"},
+                          {"a missing file", true, "missing.vkm", u"File does not exist. Please choose a valid file."}};
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    mResults.mlCount = 0;
+    mvLoadDest = {u"kept.vkm"};
+    if (c.mbLoad) {
+      NewLoadPicker();
+    } else {
+      NewSavePicker();
+    }
+    mpPicker->GetNameBox()->SetText(u"");
+    Type(c.msTyped);
+    const size_t lWindows = mpSet->GetWindows().size();
+    ClickWidget(mpPicker->GetOkButton());
+    ASSERT_EQ(mpSet->GetWindows().size(), lWindows + 1);
+    EXPECT_EQ(TopWindow()->GetText(), u"Error");
+    EXPECT_EQ(TopMessage(), c.msMessage);
+    int lButtons = 0;
+    for (iWidget* pChild : TopWindow()->GetChildren())
+      if (pChild->GetType() == eWidgetType_Button && pChild->GetText() == u"OK") ++lButtons;
+    EXPECT_EQ(lButtons, 1);
+    Answer(u"OK");
+    EXPECT_EQ(mpSet->GetWindows().size(), lWindows);
+    EXPECT_EQ(mpSet->GetPopUpCount(), 1);
+    EXPECT_EQ(mResults.mlCount, 0);
+    EXPECT_TRUE(msSaveDest.empty());
+    EXPECT_EQ(mvLoadDest, std::vector<tWString>({u"kept.vkm"}));
+    mpPicker->SelfDestruct();
+    Frame({});
+  }
+}
+
 TEST_F(GuiPopUpFilePickerTest, TheRootListsHomeDesktopWorkingDirectoryAndTheSystemRootBare) {
   NewLoadPicker();
-  // The first item of the path combo goes back to the root in one step.
+  // The path combo lists "Root" and then each folder of the path, the last one chosen; its first
+  // item goes back to the root in one step.
   cWidgetComboBox* pPath = mpPicker->GetPathCombo();
+  const std::vector<tWString> vComponents = mpPicker->GetPathComponents();
+  ASSERT_EQ(pPath->GetItemNum(), static_cast<int>(vComponents.size()) + 1);
+  EXPECT_EQ(pPath->GetItemText(0), u"Root");
+  EXPECT_EQ(pPath->GetItemText(pPath->GetItemNum() - 1), vComponents.back());
+  EXPECT_EQ(pPath->GetSelectedItem(), pPath->GetItemNum() - 1);
   ClickWidget(pPath->GetButton());
   ASSERT_TRUE(pPath->IsListOpen());
   const float fListY = pPath->GetGlobalPosition().y + pPath->GetListPosition().y;
@@ -215,6 +361,8 @@ TEST_F(GuiPopUpFilePickerTest, TheRootListsHomeDesktopWorkingDirectoryAndTheSyst
   const cVector3f& vList = pList->GetGlobalPosition();
   DoubleClick(vList.x + vRow.x + 10, vList.y + vRow.y + 9);
   EXPECT_EQ(mpPicker->GetPathComponents(), std::vector<tWString>({u"Working Directory"}));
+  ASSERT_EQ(pPath->GetItemNum(), 2);
+  EXPECT_EQ(pPath->GetItemText(1), u"Working Directory");
 }
 
 TEST_F(GuiPopUpFilePickerTest, CancelGivesZeroAndLeavesTheTargetAlone) {
@@ -232,13 +380,47 @@ TEST_F(GuiPopUpFilePickerTest, CancelGivesZeroAndLeavesTheTargetAlone) {
   EXPECT_EQ(mvLoadDest, std::vector<tWString>({u"kept.vkm"}));
 }
 
+// Escape closes the picker with a name typed, the name box holding the focus as it does from the
+// start, or after a click on a row gave it to the list: no result at all, nothing written.
+TEST_F(GuiPopUpFilePickerTest, EscapeClosesWithoutAResult) {
+  for (const bool bFromList : {false, true}) {
+    SCOPED_TRACE(bFromList ? "the list has the focus" : "the name box has the focus");
+    msSaveDest = u"kept.vkm";
+    mResults.mlCount = 0;
+    NewSavePicker();
+    Type("level");
+    if (bFromList) {
+      ClickRow(u"crate.vkm");
+      ASSERT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetFileList());
+    } else {
+      ASSERT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetNameBox());
+    }
+    PressKey(SDLK_ESCAPE);
+    Frame({});
+    EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+    EXPECT_EQ(mpPicker, nullptr);
+    EXPECT_EQ(mResults.mlCount, 0);
+    EXPECT_EQ(msSaveDest, u"kept.vkm");
+    EXPECT_FALSE(fs::exists(mDir / "level.vkm"));
+    if (mpPicker) {
+      mpPicker->SelfDestruct();
+      Frame({});
+    }
+  }
+}
+
+// After OK the chosen file's folder is a resource folder: the file is found by its name alone.
 TEST_F(GuiPopUpFilePickerTest, LoadGivesExactlyOnePath) {
+  std::ofstream(mDir / "picked_by_the_picker.vkm") << "map";
+  cFileSearcher* pSearcher = mpGui->GetResources()->GetFileSearcher();
+  ASSERT_TRUE(pSearcher->GetFilePath("picked_by_the_picker.vkm").empty());
   mvLoadDest = {u"a", u"b"};
   NewLoadPicker();
-  ClickRow(u"crate.vkm");
+  ClickRow(u"picked_by_the_picker.vkm");
   ClickWidget(mpPicker->GetOkButton());
-  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"crate.vkm"}));
+  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"picked_by_the_picker.vkm"}));
   EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  EXPECT_EQ(pSearcher->GetFilePath("picked_by_the_picker.vkm"), Dir() + u"picked_by_the_picker.vkm");
 }
 
 TEST_F(GuiPopUpFilePickerTest, DatesReadDayMonthYearAndTimeWithoutLeadingZeros) {
@@ -339,6 +521,95 @@ TEST_F(GuiPopUpFilePickerTest, ANewFolderIsRenamedInPlaceAndATakenNameGetsACount
   EXPECT_TRUE(fs::is_directory(mDir / "levels (2)"));
   EXPECT_EQ(mpPicker->CreateUniqueFolder(Dir(), u"levels"), u"levels (3)");
   EXPECT_EQ(Names(), std::vector<tWString>({u"..", u"full", u"levels", u"levels (2)", u"maps", u"crate.vkm"}));
+}
+
+// The rename box stands on the new row's name cell, as wide as the "Name" column; it refuses the
+// characters a name may not hold, a click elsewhere renames as Return does and hands the focus to
+// the name box, and an emptied box keeps the folder's name.
+TEST_F(GuiPopUpFilePickerTest, TheRenameBoxCoversTheNameCellAndAClickElsewhereRenames) {
+  NewLoadPicker();
+  ClickWidget(mpPicker->GetNewFolderButton());
+  cWidgetTextBox* pRename = mpPicker->GetRenameBox();
+  ASSERT_NE(pRename, nullptr);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pRename);
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  EXPECT_EQ(pRename->GetParent(), pList);
+  Shot();
+  constexpr float kScale = 2.5f;
+  const cVector3f vList = pList->GetGlobalPosition();
+  const cVector3f vRow = pList->GetItemPosOnList(pList->GetItem(mpPicker->FindItemByName(u"New Folder")), 1);
+  const float fX0 = vList.x + 24, fX1 = fX0 + 300;
+  const int lY = static_cast<int>((vList.y + vRow.y + pList->GetDefaultFontSize().y / 2) / kScale);
+  const cColor back = SkinColor(eGuiSkinGfx_TextBoxBackground);
+  const std::pair<int, int> run = RowRun(lY, static_cast<int>(fX0 / kScale) - 3, static_cast<int>(fX1 / kScale) + 3, back);
+  EXPECT_NEAR(run.first, fX0 / kScale, 2.5f) << "the rename box's left, under its selected text";
+  EXPECT_NEAR(run.second, fX1 / kScale, 1.5f);
+
+  Type("a/b:c");
+  EXPECT_EQ(pRename->GetText(), u"abc");
+  // A click on the list below its rows.
+  ClickWidget(pList, 100, 280);
+  Frame({});
+  EXPECT_EQ(mpPicker->GetRenameBox(), nullptr);
+  EXPECT_TRUE(fs::is_directory(mDir / "abc"));
+  EXPECT_FALSE(fs::exists(mDir / "New Folder"));
+  EXPECT_EQ(mpSet->GetFocusedWidget(), mpPicker->GetNameBox());
+
+  ClickWidget(mpPicker->GetNewFolderButton());
+  ASSERT_NE(mpPicker->GetRenameBox(), nullptr);
+  PressKey(SDLK_BACKSPACE);
+  EXPECT_EQ(mpPicker->GetRenameBox()->GetText(), u"");
+  PressKey(SDLK_RETURN);
+  Frame({});
+  EXPECT_EQ(mpPicker->GetRenameBox(), nullptr);
+  EXPECT_TRUE(fs::is_directory(mDir / "New Folder"));
+}
+
+// Each row shows its group's icon from the skin in the first column: folders the folder icon,
+// files by their extension's group whatever its case; the root's places show none.
+TEST_F(GuiPopUpFilePickerTest, RowsShowTheIconOfTheirGroupAndTheRootNone) {
+  std::ofstream(mDir / "photo.JPG") << "jpg";
+  std::ofstream(mDir / "notes.txt") << "text";
+  NewLoadPicker();
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  constexpr float kScale = 2.5f;
+  // The middle of the first column's cell, a little right of its start.
+  auto IconPixel = [&](const tWString& asName, int& alX, int& alY) {
+    const int lRow = mpPicker->FindItemByName(asName);
+    const cVector3f vCell = pList->GetItemPosOnList(pList->GetItem(lRow), 0);
+    const cVector3f& vList = pList->GetGlobalPosition();
+    alX = static_cast<int>((vList.x + vCell.x + 5) / kScale);
+    alY = static_cast<int>((vList.y + vCell.y + 5) / kScale);
+  };
+  struct cRow {
+    const char16_t* msName;
+    eGuiSkinGfx mIcon;
+  };
+  const cRow kRows[] = {{u"..", eGuiSkinGfx_FilePickerIconFolder},   {u"full", eGuiSkinGfx_FilePickerIconFolder},
+                        {u"levels", eGuiSkinGfx_FilePickerIconFolder}, {u"photo.JPG", eGuiSkinGfx_FilePickerIconGraphics},
+                        {u"notes.txt", eGuiSkinGfx_FilePickerIconText}, {u"crate.vkm", eGuiSkinGfx_FilePickerIconOther}};
+  Shot();
+  for (const cRow& row : kRows) {
+    SCOPED_TRACE(cString::To8Char(row.msName));
+    int lX = 0, lY = 0;
+    IconPixel(row.msName, lX, lY);
+    EXPECT_TRUE(PixelIs(lX, lY, SkinColor(row.mIcon))) << PixelText(lX, lY);
+  }
+
+  // The first item of the path combo: the root.
+  cWidgetComboBox* pPath = mpPicker->GetPathCombo();
+  ClickWidget(pPath->GetButton());
+  ASSERT_TRUE(pPath->IsListOpen());
+  Click(pPath->GetGlobalPosition().x + 40, pPath->GetGlobalPosition().y + pPath->GetListPosition().y + 2 + 2 + 7);
+  ASSERT_TRUE(mpPicker->IsAtRoot());
+  Shot();
+  for (const tWString& sPlace : mpPicker->GetRootEntries()) {
+    SCOPED_TRACE(cString::To8Char(sPlace));
+    int lX = 0, lY = 0;
+    IconPixel(sPlace, lX, lY);
+    for (int i = eGuiSkinGfx_FilePickerIconGraphics; i <= eGuiSkinGfx_FilePickerIconFolder; ++i)
+      EXPECT_FALSE(PixelIs(lX, lY, SkinColor(static_cast<eGuiSkinGfx>(i)))) << PixelText(lX, lY);
+  }
 }
 
 TEST_F(GuiPopUpFilePickerTest, TypedPathsOpenTheirFolderOrFile) {
@@ -456,6 +727,26 @@ TEST_F(GuiPopUpFilePickerTest, ThePressesOwnTimesDecideADoubleClick) {
     EXPECT_EQ(mpPicker->GetCurrentFullPath(), c.mbOpens ? Dir() + u"full/" : Dir()) << c.mlFirst;
     if (c.mbOpens) ClickWidget(mpPicker->GetUpButton());
   }
+}
+
+// A double click on a file row chooses it as OK does; the presses carry their own times, 200 ms
+// apart.
+TEST_F(GuiPopUpFilePickerTest, ADoubleClickOnAFileChoosesIt) {
+  NewLoadPicker();
+  cWidgetMultiPropertyListBox* pList = mpPicker->GetFileList();
+  const cVector3f vRow = pList->GetItemPosOnList(pList->GetItem(mpPicker->FindItemByName(u"crate.vkm")), 1);
+  const cVector3f& vList = pList->GetGlobalPosition();
+  MoveTo(vList.x + vRow.x + 10, vList.y + vRow.y + 9);
+  for (uint32_t lTime : {50000u, 50200u}) {
+    mpGui->ForwardMouseDown(eGuiMouseButton_Left, 0, lTime);
+    mpGui->ForwardMouseUp(eGuiMouseButton_Left, 0);
+    mpSet->Update(1.0f / 60);
+  }
+  EXPECT_EQ(mvLoadDest, std::vector<tWString>({Dir() + u"crate.vkm"}));
+  ASSERT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 1);
+  Frame({});
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
 }
 
 TEST_F(GuiPopUpFilePickerTest, TheUpRowOfAPlaceGoesBackToThePlaces) {

@@ -213,6 +213,33 @@ TEST_F(GuiPopUpUIKeyboardTest, PadButtonsDeleteEmptyAndCancelAndCancelRestoresTh
   }
 }
 
+// Escape and the window's close button end the keyboard as "Enter" does: what was typed stays.
+TEST_F(GuiPopUpUIKeyboardTest, EscapeAndTheCloseButtonKeepTheTypedText) {
+  for (const bool bEscape : {true, false}) {
+    SCOPED_TRACE(bEscape ? "Escape" : "close button");
+    cWidgetTextBox* pBox = NewBox(u"start");
+    cGuiPopUpUIKeyboard* pKeyboard = Open(pBox);
+    ASSERT_NE(pKeyboard, nullptr);
+    GoToLetter(u'a');
+    PressFocusedKey();
+    Arrow(eUIArrow_Right);
+    PressFocusedKey();
+    ASSERT_EQ(pBox->GetText(), u"ab");
+    if (bEscape) {
+      PressKey(SDLK_ESCAPE);
+    } else {
+      cWidgetButton* pClose = pKeyboard->GetWindow()->GetCloseButton();
+      ASSERT_NE(pClose, nullptr);
+      const cVector3f vPos = pClose->GetGlobalPosition();
+      Click(vPos.x + pClose->GetSize().x / 2, vPos.y + pClose->GetSize().y / 2);
+    }
+    Frame({});
+    EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+    EXPECT_EQ(pBox->GetText(), u"ab");
+    mpSet->DestroyWidget(pBox);
+  }
+}
+
 TEST_F(GuiPopUpUIKeyboardTest, ABoxNamingAWidgetInItsUserDataHandsItTheFocusOnClose) {
   cWidgetTextBox* pBox = NewBox(u"name");
   cWidgetButton* pNext = mpSet->CreateWidgetButton(cVector3f(10, 10, 1), cVector2f(40, 20), u"Next");
