@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/gui/WidgetButton.h"
@@ -271,6 +273,46 @@ TEST_F(WidgetWindowScreenshotTest, FrameCaptionBarAndCloseButtonStandWhereTheLay
   row = RowRun(50 + 5 + static_cast<int>(fButton / 2), 60 + 100, kW, SkinColor(eGuiSkinGfx_ButtonUpBackground));
   EXPECT_NEAR(row.first, 60 + 200 - fButton - 5 + vBLU.x, 1.01f);
   EXPECT_NEAR(row.second, 60 + 200 - 5 - vBRD.x, 1.01f);
+}
+
+// The caption text stands at the corner plus the skin's text offset, in the caption font, as wide
+// as the font measures it; it is drawn also when the caption bar is not.
+TEST_F(WidgetWindowScreenshotTest, CaptionTextStandsAtTheTextOffsetWithOrWithoutTheBar) {
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_WindowLabel);
+  ASSERT_NE(pFont, nullptr);
+  ASSERT_NE(pFont->mpFont, nullptr);
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU);
+  const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+  const float fX = 60 + vLU.x + vOffset.x, fY = 50 + vLU.y + vOffset.y;
+  const float fFull = pFont->mpFont->GetLength(pFont->mvSize, u"Caption");
+  const float fShort = pFont->mpFont->GetLength(pFont->mvSize, u"Captio");
+  // Left of the close button.
+  const int lRight = static_cast<int>(60 + 200 - mpSkin->GetAttribute(eGuiSkinAttribute_WindowButtonSize).x - 5) - 1;
+  for (bool bBar : {true, false}) {
+    SCOPED_TRACE(bBar ? "with the bar" : "without the bar");
+    mpWindow->SetDrawLabel(bBar);
+    mpSet->SetFocusedWidget(mpWindow);
+    Shot();
+    const cColor under = bBar ? Lit() : SkinColor(eGuiSkinGfx_WindowBackground);
+    EXPECT_TRUE(Near(CaptionPixel(), under)) << CaptionPixel().r << " " << CaptionPixel().g << " " << CaptionPixel().b;
+    int lInkLeft = kW, lInkRight = -1, lInkTop = kH, lInkBottom = -1;
+    // Inside the frame, down to well below the caption bar.
+    for (int y = 50 + static_cast<int>(vLU.y); y < 50 + 60; ++y)
+      for (int x = 60 + static_cast<int>(vLU.x); x < lRight; ++x) {
+        if (PixelIs(x, y, under) || (bBar && PixelIs(x, y, SkinColor(eGuiSkinGfx_WindowBackground)))) continue;
+        lInkLeft = std::min(lInkLeft, x);
+        lInkRight = std::max(lInkRight, x);
+        lInkTop = std::min(lInkTop, y);
+        lInkBottom = std::max(lInkBottom, y);
+      }
+    ASSERT_GE(lInkRight, 0) << "no caption text on the screen";
+    EXPECT_GE(lInkLeft, static_cast<int>(std::floor(fX)) - 1);
+    EXPECT_LE(lInkLeft, fX + 3);
+    EXPECT_GT(lInkRight, fX + fShort - 1);
+    EXPECT_LE(lInkRight, fX + fFull + 1);
+    EXPECT_GE(lInkTop, static_cast<int>(std::floor(fY)) - 1);
+    EXPECT_LE(lInkBottom, fY + pFont->mvSize.y + 1);
+  }
 }
 
 TEST_F(WidgetWindowScreenshotTest, ModalCaptionBlinksFourTimesAtTwentiethsOfASecondAndEndsLit) {
