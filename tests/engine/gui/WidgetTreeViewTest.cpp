@@ -187,6 +187,12 @@ TEST_F(WidgetTreeViewRowsTest, ClicksOnTheExpanderToggleOnTheTextSelectAndLeftOf
   ClickAt(At(1, 0, 3));
   EXPECT_EQ(mChanges.mlCount, 0);
   EXPECT_FALSE(pChild->IsExpanded());
+  // The row is (local y - 2) / (H + 2) rounded toward zero: the view's top unit lies on row 0.
+  ClickAt(cVector2f(TextAt(0, 0).x, kViewY + 1));
+  EXPECT_EQ(mpView->GetSelectedItem(), pTop);
+  EXPECT_EQ(mChanges.mlCount, 1);
+  mpView->SelectItem(nullptr);
+  mChanges.mlCount = 0;
   // On its expander: it opens, nothing is selected.
   ClickAt(ExpanderAt(1, 1));
   EXPECT_TRUE(pChild->IsExpanded());
