@@ -96,6 +96,43 @@ TEST_F(WidgetListBoxTest, SelectedRowShowsTheSelectionBarOverTheBackground) {
       << PixelText(lX, lY + static_cast<int>(RowHeight()));
 }
 
+// The focused list outlines the cursor row in 40 % grey over what lies beneath (the left line falls outside
+// the rows' clip); a row that cannot be selected lies on the background tinted (0.82, 0.81, 0.79).
+TEST_F(WidgetListBoxTest, CursorOutlineAndUnselectableBarOnScreen) {
+  Fill(5);
+  mpList->GetItem(3)->SetSelectable(false);
+  Click(kListX + 30, RowY(1));
+  ASSERT_EQ(mpList->GetCurrentItem(), 1);
+  mpSet->SetFocusedWidget(mpList);
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground), sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  auto Grey = [](const cColor& aUnder) {
+    return cColor(0.4f * 0.3f + 0.6f * aUnder.r, 0.4f * 0.3f + 0.6f * aUnder.g, 0.4f * 0.3f + 0.6f * aUnder.b, 1);
+  };
+  const float fH = DefaultFontHeight();
+  const int lTop = static_cast<int>(kListY + 2 + RowHeight());
+  const int lRightX = static_cast<int>(kListX - 1 + kListW - mpList->GetSliderWidth());
+  const int lTextFree = lRightX - 5;  // right of the text
+  EXPECT_TRUE(Near(Pixel(lTextFree, lTop), Grey(sel), 3.0f / 255)) << PixelText(lTextFree, lTop);
+  EXPECT_TRUE(PixelIs(lTextFree, lTop + 1, sel)) << PixelText(lTextFree, lTop + 1);
+  EXPECT_TRUE(PixelIs(lTextFree, lTop - 1, bg)) << PixelText(lTextFree, lTop - 1);
+  const int lBottom = lTop + static_cast<int>(fH);
+  EXPECT_TRUE(Near(Pixel(lTextFree, lBottom), Grey(bg), 3.0f / 255)) << PixelText(lTextFree, lBottom);
+  EXPECT_TRUE(Near(Pixel(lRightX, lTop + 5), Grey(sel), 3.0f / 255)) << PixelText(lRightX, lTop + 5);
+  EXPECT_TRUE(PixelIs(lRightX - 1, lTop + 5, sel)) << PixelText(lRightX - 1, lTop + 5);
+
+  const int lGreyRow = static_cast<int>(kListY + 2 + RowHeight() * 3 + fH / 2);
+  const cColor tinted(bg.r * 0.82f, bg.g * 0.81f, bg.b * 0.79f, 1);
+  EXPECT_TRUE(Near(Pixel(lTextFree, lGreyRow), tinted, 3.0f / 255)) << PixelText(lTextFree, lGreyRow);
+  EXPECT_TRUE(PixelIs(lTextFree, static_cast<int>(kListY + 2 + RowHeight() * 2 + fH / 2), bg));
+
+  // Without the focus there is no outline.
+  mpSet->SetFocusedWidget(nullptr);
+  Shot();
+  EXPECT_TRUE(PixelIs(lTextFree, lTop, sel)) << PixelText(lTextFree, lTop);
+  EXPECT_TRUE(PixelIs(lTextFree, lBottom, bg)) << PixelText(lTextFree, lBottom);
+}
+
 TEST_F(WidgetListBoxTest, WheelScrollsFiveRowsANotchAndLeavesTheSelection) {
   Fill(30);
   // 100 high in rows of 14: 7 rows, one kept back.
