@@ -244,5 +244,70 @@ TEST_F(WidgetListBoxTest, DoubleClickNeedsTwoClicksOnOneRowAndNotTheSliderColumn
   EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_MouseDoubleClick, onSlider));
 }
 
+// UI navigation: button 1 picks the first row and starts it, the arrows walk and select, Down on
+// the last row reports a check change and ends it; button 2 ends it; a double press of button 1
+// reports a double click. Nothing is handled without the focus.
+TEST_F(WidgetListBoxTest, UINavigationWalksTheRowsAndEndsOnTheLastOrOnButtonTwo) {
+  Fill(3);
+  test::cMessageCounter checks, doubles;
+  checks.Watch(mpList, eGuiMessage_CheckChange);
+  doubles.Watch(mpList, eGuiMessage_SelectionDoubleClick);
+  auto Button = [&](int alButton) { return mpList->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(alButton)); };
+  auto Arrow = [&](eUIArrow aArrow) {
+    return mpList->ProcessMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(aArrow)));
+  };
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(Button(1));
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_UIButtonDoublePress, cGuiMessageData(1)));
+  EXPECT_EQ(mpList->GetSelectedItem(), -1);
+
+  mpSet->SetFocusedWidget(mpList);
+  EXPECT_FALSE(Arrow(eUIArrow_Down));  // not started yet
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(mpList->GetSelectedItem(), 0);
+  EXPECT_EQ(mpList->GetCurrentItem(), 0);
+  EXPECT_EQ(mChanges.mlCount, 1);
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  EXPECT_EQ(mpList->GetSelectedItem(), 2);
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 1);
+  EXPECT_EQ(checks.mlCount, 0);
+  EXPECT_TRUE(Arrow(eUIArrow_Up));
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  EXPECT_FALSE(Arrow(eUIArrow_Left));
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  // Down on the last row: a check change, and navigation is over.
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  EXPECT_EQ(checks.mlCount, 1);
+  EXPECT_EQ(mpList->GetSelectedItem(), 2);
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  EXPECT_FALSE(Button(2));
+
+  // Button 1 again keeps the selection and starts; button 2 ends.
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(mpList->GetSelectedItem(), 2);
+  EXPECT_TRUE(Button(2));
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  // Started, button 1 again ends it when the check change is handled, not when it is not.
+  EXPECT_TRUE(Button(1));
+  checks.mbResult = false;
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(checks.mlCount, 2);
+  EXPECT_TRUE(Arrow(eUIArrow_Up));
+  checks.mbResult = true;
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(checks.mlCount, 3);
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  // A double press of button 1 reports a double click and ends navigation; other buttons only
+  // say they were handled.
+  EXPECT_TRUE(Button(1));
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonDoublePress, cGuiMessageData(2)));
+  EXPECT_EQ(doubles.mlCount, 0);
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonDoublePress, cGuiMessageData(1)));
+  EXPECT_EQ(doubles.mlCount, 1);
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+}
+
 }  // namespace
 }  // namespace vyke
