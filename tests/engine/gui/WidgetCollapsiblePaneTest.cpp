@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,36 @@ TEST_F(WidgetCollapsiblePaneTest, APaneExpandsOnItsHeaderToItsContentsPlusTwelve
   EXPECT_FLOAT_EQ(pPane->GetSize().y, fHeaderH);
   Shot();
   EXPECT_FALSE(ShowsButton(pButton));
+}
+
+// The caption is plain text in the default font at the caption position: right of the arrow and
+// the padding twice, the padding down, as long as the font measures it; open or closed.
+TEST_F(WidgetCollapsiblePaneTest, ThePaneDrawsItsCaptionAtTheCaptionPosition) {
+  cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
+  const float fX = 10 + CaptionX(), fY = 10 + 4;
+  const float fFull = CaptionWidth(u"Caption"), fShort = CaptionWidth(u"Captio");
+  for (bool bExpanded : {false, true}) {
+    SCOPED_TRACE(bExpanded ? "open" : "closed");
+    pPane->SetExpanded(bExpanded);
+    Shot();
+    int lLeft = kW, lRight = -1, lTop = kH, lBottom = -1;
+    // Right of the arrow, over the header and a little below it.
+    for (int y = 10; y < 10 + static_cast<int>(FontHeight()) + 8 + 6; ++y)
+      for (int x = 10 + 4 + static_cast<int>(ActiveSize(eGuiSkinGfx_CollapsiblePaneCollapsed).x); x < kW; ++x) {
+        if (PixelIs(x, y, cColor(0, 0, 0, 1))) continue;
+        lLeft = std::min(lLeft, x);
+        lRight = std::max(lRight, x);
+        lTop = std::min(lTop, y);
+        lBottom = std::max(lBottom, y);
+      }
+    ASSERT_GE(lRight, 0) << "no caption on the screen";
+    EXPECT_GE(lLeft, static_cast<int>(fX) - 1);
+    EXPECT_LE(lLeft, fX + 3);
+    EXPECT_GT(lRight, fX + fShort - 1);
+    EXPECT_LE(lRight, fX + fFull + 1);
+    EXPECT_GE(lTop, static_cast<int>(fY) - 1);
+    EXPECT_LE(lBottom, fY + FontHeight() + 1);
+  }
 }
 
 TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
