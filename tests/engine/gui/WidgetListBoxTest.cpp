@@ -94,6 +94,35 @@ TEST_F(WidgetListBoxTest, SelectedRowShowsTheSelectionBarOverTheBackground) {
   EXPECT_TRUE(PixelIs(lX, lY, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack))) << PixelText(lX, lY);
   EXPECT_TRUE(PixelIs(lX, lY + static_cast<int>(RowHeight()), SkinColor(eGuiSkinGfx_ListBoxBackground)))
       << PixelText(lX, lY + static_cast<int>(RowHeight()));
+  // The selected row's text in the highlight colour, the others' in the default font's colour.
+  // A glyph pixel is the text colour T over the row's colour B at some coverage a, c = B + a (T - B),
+  // so the most covered pixel's (c - B) has the direction of T - B: its blue-to-green ratio tells
+  // the two colours apart on either ground.
+  const cVector3f vHighlight = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  const cColor highlight(vHighlight.x, vHighlight.y, vHighlight.z, 1);
+  const cColor normal = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  auto InkRatio = [&](int alRow, const cColor& aGround) {
+    const int lY0 = static_cast<int>(kListY + 2 + RowHeight() * static_cast<float>(alRow));
+    float fBest = 0, fRatio = -100;
+    for (int y = lY0; y < lY0 + static_cast<int>(DefaultFontHeight()); ++y)
+      for (int x = static_cast<int>(kListX); x < lX; ++x) {
+        const cColor c = Pixel(x, y);
+        const float fG = c.g - aGround.g;
+        if (std::fabs(fG) > fBest) {
+          fBest = std::fabs(fG);
+          fRatio = (c.b - aGround.b) / fG;
+        }
+      }
+    return fRatio;
+  };
+  auto Ratio = [](const cColor& aText, const cColor& aGround) {
+    return (aText.b - aGround.b) / (aText.g - aGround.g);
+  };
+  const cColor sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack), bg = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  ASSERT_GT(std::fabs(Ratio(highlight, sel) - Ratio(normal, sel)), 0.3f);
+  ASSERT_GT(std::fabs(Ratio(highlight, bg) - Ratio(normal, bg)), 0.3f);
+  EXPECT_NEAR(InkRatio(2, sel), Ratio(highlight, sel), 0.1f);
+  EXPECT_NEAR(InkRatio(1, bg), Ratio(normal, bg), 0.1f);
 }
 
 // The focused list outlines the cursor row in 40 % grey over what lies beneath (the left line falls outside
