@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <vector>
 
@@ -339,6 +340,45 @@ TEST_F(WidgetTreeViewRowsTest, RowsExpandersConnectorsAndTheSelectionBarOnScreen
     const cVector2f vHidden = ExpanderAt(lVisible + 1, 0);
     EXPECT_FALSE(PixelIs(Px(vHidden.x), Px(vHidden.y), expand));
   }
+}
+
+// An item's icon stands at its pen plus (expander width + 5, 0) in its own size; one partial row
+// below the visible rows is drawn; rows above the first shown row are skipped, so scrolling by
+// one brings every row up by one.
+TEST_F(WidgetTreeViewRowsTest, IconsStandRightOfTheExpanderPlaceAndScrollWithTheirRows) {
+  std::unique_ptr<cGuiGfxElement> pIcon(mpGui->CreateGfxFilledRect(cColor(1, 0, 1, 1), eGuiMaterial_Alpha, false));
+  pIcon->SetActiveSize(cVector2f(8, 8));
+  mpView->AddItem(u"Plain");
+  mpView->AddItem(u"With icon")->SetIcon(pIcon.get());
+  for (int i = 0; i < 20; ++i) mpView->AddItem(u"More");
+  const cColor icon(1, 0, 1, 1), background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lX = static_cast<int>(kViewX + 5 + Expander().x + 5);
+  auto IconOnRow = [&](int alRow) {
+    const int lY = static_cast<int>(kViewY + Row() * static_cast<float>(alRow));
+    return PixelIs(lX, lY, icon) && PixelIs(lX + 7, lY + 7, icon) && PixelIs(lX - 1, lY + 4, background) &&
+           PixelIs(lX + 8, lY + 4, background) && !PixelIs(lX + 4, lY + 8, icon) && !PixelIs(lX + 4, lY - 1, icon);
+  };
+  auto AnyIconOnRow = [&](int alRow) {
+    return PixelIs(lX + 2, static_cast<int>(kViewY + Row() * static_cast<float>(alRow)) + 2, icon);
+  };
+  // The partial row below the visible ones is drawn, the one after it not, though it lies inside
+  // the view.
+  const int lVisible = VisibleRows();
+  ASSERT_LT(kViewY + Row() * static_cast<float>(lVisible + 1) + 3, kViewY + kViewH);
+  mpView->GetItem(lVisible)->SetIcon(pIcon.get());
+  mpView->GetItem(lVisible + 1)->SetIcon(pIcon.get());
+  Shot();
+  EXPECT_FALSE(AnyIconOnRow(0));
+  EXPECT_TRUE(IconOnRow(1));
+  EXPECT_TRUE(IconOnRow(lVisible));
+  EXPECT_FALSE(AnyIconOnRow(lVisible + 1));
+  mpView->GetItem(lVisible)->SetIcon(nullptr);
+  mpView->GetItem(lVisible + 1)->SetIcon(nullptr);
+  mpView->GetSlider()->SetValue(1);
+  ASSERT_EQ(mpView->GetFirstVisibleRow(), 1);
+  Shot();
+  EXPECT_TRUE(IconOnRow(0));
+  EXPECT_FALSE(AnyIconOnRow(1));
 }
 
 // A height is any float: the rows that fit, less the last one, are held where a row index plus
