@@ -238,6 +238,28 @@ TEST_F(WidgetListBoxTest, FewerItemsThanRowsGiveTheSliderNoRange) {
   EXPECT_EQ(mpList->GetCurrentItem(), -1);
 }
 
+// A box lower than two rows shows no whole row, only the partial one, and the cursor's moves
+// scroll the item under the cursor into it.
+TEST_F(WidgetListBoxTest, ABoxWithoutWholeRowsScrollsTheCursorIntoItsPartialRow) {
+  mpList->SetSize(cVector2f(kListW, RowHeight() * 1.5f));
+  Fill(4);
+  ASSERT_EQ(mpList->GetVisibleRows(), 0);
+  mpSet->SetFocusedWidget(mpList);
+  ASSERT_EQ(mpList->GetCurrentItem(), -1);
+  for (int i = 0; i < 3; ++i) PressKey(SDLK_DOWN);
+  EXPECT_EQ(mpList->GetCurrentItem(), 2);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 2);
+  PressKey(SDLK_UP);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 1);
+  // What the row shows is what a click on it takes.
+  Click(kListX + 30, RowY(0));
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  Shot();
+  const int lX = static_cast<int>(kListX + kListW - mpList->GetSliderWidth() - 6);
+  EXPECT_TRUE(PixelIs(lX, static_cast<int>(kListY + 4), SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)))
+      << PixelText(lX, static_cast<int>(kListY + 4));
+}
+
 TEST_F(WidgetListBoxTest, KeysMoveTheCursorAndShiftExtendsTheRange) {
   Fill(10);
   mpList->SetAllowMultiSelection(true);
