@@ -73,6 +73,38 @@ TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
   EXPECT_EQ(mpList->GetCurrentItem(), 4);
 }
 
+// The selection keeps the order of selecting: the last entry is the selected item, and when it
+// goes the one before it takes over. A range steps toward its last index, past missing items.
+TEST_F(WidgetListBoxTest, TheSelectionKeepsItsOrderAndTheLastEntryIsTheSelectedItem) {
+  Fill(10);
+  mpList->SetAllowMultiSelection(true);
+  for (int lRow : {4, 1, 3}) Click(kListX + 30, RowY(lRow), eKeyModifier_Ctrl);
+  auto Order = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < mpList->GetMultiSelectedItemNum(); ++i) v.push_back(mpList->GetMultiSelectedItem(i));
+    return v;
+  };
+  EXPECT_EQ(Order(), (std::vector<int>{4, 1, 3}));
+  EXPECT_EQ(mpList->GetSelectedItem(), 3);
+  EXPECT_EQ(mpList->GetMultiSelectedItem(-1), -1);
+  EXPECT_EQ(mpList->GetMultiSelectedItem(3), -1);
+  Click(kListX + 30, RowY(3), eKeyModifier_Ctrl);
+  EXPECT_EQ(Order(), (std::vector<int>{4, 1}));
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  EXPECT_FALSE(mpList->GetItem(3)->IsSelected());
+
+  mpList->ClearSelection();
+  EXPECT_EQ(mpList->GetSelectedItem(), -1);
+  EXPECT_FALSE(mpList->GetItem(4)->IsSelected());
+  mpList->SelectRange(8, 12);
+  mpList->SelectRange(2, 0);
+  EXPECT_EQ(Order(), (std::vector<int>{8, 9, 2, 1, 0}));
+  // Gone with its items.
+  mpList->ClearItems();
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 0);
+  EXPECT_EQ(mpList->GetSelectedItem(), -1);
+}
+
 TEST_F(WidgetListBoxTest, PlainClickBelowTheLastRowClearsAndReportsMinusOne) {
   Fill(3);
   Click(kListX + 30, RowY(1));
