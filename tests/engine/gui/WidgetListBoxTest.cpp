@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/gui/WidgetMultiPropertyListBox.h"
+#include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetSlider.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
@@ -192,6 +194,47 @@ TEST_F(WidgetListBoxTest, CursorOutlineAndUnselectableBarOnScreen) {
   Shot();
   EXPECT_TRUE(PixelIs(lTextFree, lTop, sel)) << PixelText(lTextFree, lTop);
   EXPECT_TRUE(PixelIs(lTextFree, lBottom, bg)) << PixelText(lTextFree, lBottom);
+}
+
+// With frame elements that have an image size, the frame of a list box, and of a tree view drawn
+// the same way, stands outside the box: corners at the box's corners less (or plus) their size,
+// borders as thick as their image along each side, the box's background inside.
+TEST_F(WidgetListBoxTest, TheFrameOfAListOrTreeStandsOutsideTheBox) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"FrameBorderRight", "FrameBorderLeft", "FrameBorderUp", "FrameBorderDown", "FrameCornerLU", "FrameCornerRU",
+       "FrameCornerRD", "FrameCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  ASSERT_EQ(pFramed->GetGfx(eGuiSkinGfx_FrameCornerLU)->GetImageSize(), cVector2f(2, 2));
+  mpSet->SetSkin(pFramed);
+  mpList->SetVisible(false);
+  constexpr int kX = 200, kY = 130, kBoxW = 100, kBoxH = 80;
+  iWidget* vBoxes[] = {mpSet->CreateWidgetListBox(cVector3f(kX, kY, 1), cVector2f(kBoxW, kBoxH)),
+                       mpSet->CreateWidgetTreeView(cVector3f(kX, kY, 1), cVector2f(kBoxW, kBoxH))};
+  for (iWidget* pBox : vBoxes) pBox->SetVisible(false);
+  for (iWidget* pBox : vBoxes) {
+    SCOPED_TRACE(pBox->GetScriptableClassName());
+    pBox->SetVisible(true);
+    Shot();
+    // Corners: 2 x 2, outside each corner of the box.
+    EXPECT_TRUE(PixelIs(kX - 2, kY - 2, SkinColor(eGuiSkinGfx_FrameCornerLU))) << PixelText(kX - 2, kY - 2);
+    EXPECT_TRUE(PixelIs(kX + kBoxW + 1, kY - 1, SkinColor(eGuiSkinGfx_FrameCornerRU)));
+    EXPECT_TRUE(PixelIs(kX + kBoxW + 1, kY + kBoxH + 1, SkinColor(eGuiSkinGfx_FrameCornerRD)));
+    EXPECT_TRUE(PixelIs(kX - 1, kY + kBoxH, SkinColor(eGuiSkinGfx_FrameCornerLD)));
+    // Borders: 2 thick, along the sides between the corners.
+    EXPECT_EQ(ColumnRun(kX + 40, 0, kH, SkinColor(eGuiSkinGfx_FrameBorderUp)), std::make_pair(kY - 2, kY));
+    EXPECT_EQ(ColumnRun(kX + 40, 0, kH, SkinColor(eGuiSkinGfx_FrameBorderDown)),
+              std::make_pair(kY + kBoxH, kY + kBoxH + 2));
+    EXPECT_EQ(RowRun(kY + 40, 0, kW, SkinColor(eGuiSkinGfx_FrameBorderLeft)), std::make_pair(kX - 2, kX));
+    EXPECT_EQ(RowRun(kY + 40, 0, kW, SkinColor(eGuiSkinGfx_FrameBorderRight)),
+              std::make_pair(kX + kBoxW, kX + kBoxW + 2));
+    EXPECT_EQ(RowRun(kY + 40, kX + 40, kW, SkinColor(eGuiSkinGfx_FrameBorderUp)), std::make_pair(-1, -1));
+    EXPECT_EQ(ColumnRun(kX + 40, kY, kY + kBoxH, SkinColor(eGuiSkinGfx_ListBoxBackground)),
+              std::make_pair(kY, kY + kBoxH));
+    pBox->SetVisible(false);
+  }
+  mpSet->SetSkin(mpSkin);
 }
 
 TEST_F(WidgetListBoxTest, WheelScrollsFiveRowsANotchAndLeavesTheSelection) {
