@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -273,6 +275,46 @@ TEST_F(WidgetWindowScreenshotTest, FrameCaptionBarAndCloseButtonStandWhereTheLay
   row = RowRun(50 + 5 + static_cast<int>(fButton / 2), 60 + 100, kW, SkinColor(eGuiSkinGfx_ButtonUpBackground));
   EXPECT_NEAR(row.first, 60 + 200 - fButton - 5 + vBLU.x, 1.01f);
   EXPECT_NEAR(row.second, 60 + 200 - 5 - vBRD.x, 1.01f);
+}
+
+// With frame elements that have an image size the window's frame shows: inside the window's
+// rectangle by default, around it when the skin puts the borders outside, where the background
+// then fills the whole rectangle.
+TEST_F(WidgetWindowScreenshotTest, TheFrameStandsInsideOrOutsideAsTheSkinSays) {
+  struct cCase {
+    const char* msOutside;
+    std::pair<int, int> mUp, mDown, mLeft, mRight;  // runs across each border
+    int mlCornerX, mlCornerY;                       // the left-up corner's first pixel
+    int mlBackgroundEnd;                            // where the background ends going down
+  };
+  // A window of 200 x 120 at (60, 50); every frame element 2 x 2.
+  const cCase vCases[] = {
+      {"0", {50, 52}, {168, 170}, {60, 62}, {258, 260}, 60, 50, 168},
+      {"1", {48, 50}, {170, 172}, {58, 60}, {260, 262}, 58, 48, 170},
+  };
+  mpWindow->SetVisible(false);
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(std::string("borders outside ") + c.msOutside);
+    test::cTempFolder folder;
+    cGuiSkin* pFramed = test::CreateImageFrameSkin(
+        mpGui.get(), Resources(), folder,
+        {"WindowBorderRight", "WindowBorderLeft", "WindowBorderUp", "WindowBorderDown", "WindowCornerLU",
+         "WindowCornerRU", "WindowCornerRD", "WindowCornerLD"},
+        {{"WindowBordersOutside", c.msOutside}});
+    ASSERT_NE(pFramed, nullptr);
+    mpSet->SetSkin(pFramed);
+    cWidgetWindow* pWindow = mpSet->CreateWidgetWindow(0, cVector3f(60, 50, 0), cVector2f(200, 120), u"");
+    Shot();
+    EXPECT_EQ(ColumnRun(160, 0, kH, SkinColor(eGuiSkinGfx_WindowBorderUp)), c.mUp);
+    EXPECT_EQ(ColumnRun(160, 0, kH, SkinColor(eGuiSkinGfx_WindowBorderDown)), c.mDown);
+    EXPECT_EQ(RowRun(110, 0, kW, SkinColor(eGuiSkinGfx_WindowBorderLeft)), c.mLeft);
+    EXPECT_EQ(RowRun(110, 0, kW, SkinColor(eGuiSkinGfx_WindowBorderRight)), c.mRight);
+    EXPECT_TRUE(PixelIs(c.mlCornerX, c.mlCornerY, SkinColor(eGuiSkinGfx_WindowCornerLU)));
+    EXPECT_TRUE(PixelIs(c.mlCornerX + 1, c.mlCornerY + 1, SkinColor(eGuiSkinGfx_WindowCornerLU)));
+    EXPECT_EQ(ColumnRun(160, 0, kH, SkinColor(eGuiSkinGfx_WindowBackground)).second, c.mlBackgroundEnd);
+    mpSet->DestroyWidget(pWindow);
+    mpSet->SetSkin(mpSkin);
+  }
 }
 
 // The caption text stands at the corner plus the skin's text offset, in the caption font, as wide
