@@ -13,6 +13,7 @@
 #include "engine/gui/WidgetGroup.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/resources/FontData.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -112,6 +113,54 @@ TEST_F(WidgetCollapsiblePaneTest, ThePaneDrawsItsCaptionAtTheCaptionPosition) {
     EXPECT_GE(lTop, static_cast<int>(fY) - 1);
     EXPECT_LE(lBottom, fY + FontHeight() + 1);
   }
+}
+
+// With frame and arrow elements that have an image size: the header's frame (no background)
+// stands around the header size, open or closed, and the arrow for the expanded flag stands at
+// the padding, centred on the header by the closed arrow's active height, in its own size.
+TEST_F(WidgetCollapsiblePaneTest, TheHeaderFrameAndTheArrowShowTheHeaderAndTheState) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"ButtonUpBorderRight", "ButtonUpBorderLeft", "ButtonUpBorderUp", "ButtonUpBorderDown", "ButtonUpCornerLU",
+       "ButtonUpCornerRU", "ButtonUpCornerRD", "ButtonUpCornerLD", "CollapsiblePaneCollapsed",
+       "CollapsiblePaneExpanded"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
+  FillPane(pPane);
+  const cVector2f vHeader = pPane->GetHeaderSize();
+  const int lHeaderW = static_cast<int>(vHeader.x), lHeaderH = static_cast<int>(vHeader.y);
+  ASSERT_FLOAT_EQ(vHeader.y, FontHeight() + 8);
+  const float fArrowH = pFramed->GetGfx(eGuiSkinGfx_CollapsiblePaneCollapsed)->GetActiveSize().y;
+  const int lArrowX = 10 + 4, lArrowY = 10 + static_cast<int>((vHeader.y - fArrowH) * 0.5f);
+  for (bool bExpanded : {false, true}) {
+    SCOPED_TRACE(bExpanded ? "open" : "closed");
+    pPane->SetExpanded(bExpanded);
+    Shot();
+    // Across the header only: the contents' button has the same frame colours.
+    const int lBelow = 10 + lHeaderH + 2;
+    EXPECT_EQ(ColumnRun(30, 0, lBelow, SkinColor(eGuiSkinGfx_ButtonUpBorderUp)), std::make_pair(10, 12));
+    EXPECT_EQ(ColumnRun(30, 0, lBelow, SkinColor(eGuiSkinGfx_ButtonUpBorderDown)),
+              std::make_pair(10 + lHeaderH - 2, 10 + lHeaderH));
+    EXPECT_EQ(RowRun(10 + lHeaderH / 2, 0, kW, SkinColor(eGuiSkinGfx_ButtonUpBorderLeft)), std::make_pair(10, 12));
+    // The header is as wide as the caption measures, not a whole number of pixels; read below the
+    // caption, whose last letter reaches the border.
+    const std::pair<int, int> right = RowRun(10 + lHeaderH - 3, 0, kW, SkinColor(eGuiSkinGfx_ButtonUpBorderRight));
+    EXPECT_NEAR(right.first, 10 + vHeader.x - 2, 1.01f);
+    EXPECT_NEAR(right.second, 10 + vHeader.x, 1.01f);
+    EXPECT_TRUE(PixelIs(10, 10, SkinColor(eGuiSkinGfx_ButtonUpCornerLU)));
+    EXPECT_TRUE(PixelIs(static_cast<int>(10 + vHeader.x) - 1, 10 + lHeaderH - 1, SkinColor(eGuiSkinGfx_ButtonUpCornerRD)));
+    // No background inside the header.
+    EXPECT_TRUE(PixelIs(10 + lHeaderW - 4, 10 + lHeaderH - 4, cColor(0, 0, 0, 1)));
+    const cColor arrow = SkinColor(bExpanded ? eGuiSkinGfx_CollapsiblePaneExpanded : eGuiSkinGfx_CollapsiblePaneCollapsed);
+    EXPECT_TRUE(PixelIs(lArrowX, lArrowY, arrow));
+    EXPECT_TRUE(PixelIs(lArrowX + 1, lArrowY + 1, arrow));
+    EXPECT_TRUE(PixelIs(lArrowX + 2, lArrowY + 1, cColor(0, 0, 0, 1)));
+    EXPECT_TRUE(PixelIs(lArrowX - 1, lArrowY + 1, cColor(0, 0, 0, 1)));
+  }
+  mpSet->DestroyWidget(pPane);
+  mpSet->SetSkin(mpSkin);
 }
 
 TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
