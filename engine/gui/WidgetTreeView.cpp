@@ -96,6 +96,8 @@ void cWidgetTreeItem::Draw(cVector3f& avPen, int& alRow, int& alDrawn) {
   const cVector3f vA = avPen + cVector3f(pView->mvExpanderOffset.x, pView->mvExpanderOffset.y, 0);
   const int lMyRow = alRow;
   if (alRow >= pView->mlFirstVisibleRow) {
+    // The expander and the icon are drawn at their active size, which is their image size unless
+    // the skin or the caller sets another; a filled rectangle has only the active size.
     if (HasChildren() && pExpander) pSet->DrawGfx(pExpander, vA, vX);
     if (mpParent && pView->mpGfxLine) {
       pSet->DrawGfx(pView->mpGfxLine, cVector3f(vA.x + vX.x * 0.5f - fIndent, vA.y + vX.y * 0.5f, avPen.z),
