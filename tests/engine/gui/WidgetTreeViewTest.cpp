@@ -115,6 +115,45 @@ TEST_F(WidgetTreeViewTest, RemovingABranchThatHoldsTheSelectionClearsItFirst) {
   EXPECT_EQ(mpAll->FindChild(u"c"), mpAll->GetChild(3));
 }
 
+// The items' family links; an item's own selected flag leaves the view's selection alone, and an
+// item that cannot be selected shows no selection bar even when the view selects it.
+TEST_F(WidgetTreeViewTest, ItemsKnowTheirFamilyAndUnselectableItemsShowNoBar) {
+  EXPECT_EQ(mpBig->GetRoot(), mpAll);
+  EXPECT_EQ(mpAll->GetRoot(), mpAll);
+  EXPECT_EQ(mpBig->GetParent(), mpRocks);
+  EXPECT_EQ(mpAll->GetParent(), nullptr);
+  EXPECT_TRUE(mpBig->IsDescendantOf(mpAll));
+  EXPECT_FALSE(mpAll->IsDescendantOf(mpAll));
+  EXPECT_FALSE(mpTrees->IsDescendantOf(mpRocks));
+  EXPECT_EQ(mpRocks->GetIndex(), 0);
+  EXPECT_EQ(mpTrees->GetIndex(), 1);
+
+  mpTrees->SetSelected(true);
+  EXPECT_EQ(mpTree->GetSelectedItem(), nullptr);
+  EXPECT_EQ(mChanges.mlCount, 0);
+  mpTrees->SetSelected(false);
+  // An item of another view is not removed.
+  cWidgetTreeView* pOther = mpSet->CreateWidgetTreeView(cVector3f(250, 20, 1), cVector2f(60, 60));
+  cWidgetTreeItem* pForeign = pOther->AddItem(u"Foreign");
+  mpTree->RemoveItem(pForeign);
+  EXPECT_EQ(pOther->GetItemNum(), 1);
+  EXPECT_EQ(pOther->GetItem(0), pForeign);
+  mpSet->DestroyWidget(pOther);
+
+  mpAll->SetExpanded(true);
+  mpTrees->SetSelectable(false);
+  mpTree->SelectItem(mpTrees);
+  EXPECT_EQ(mpTree->GetSelectedItem(), mpTrees);
+  EXPECT_FALSE(mpTrees->IsSelected());
+  Shot();
+  const float fBarX = kTreeX + 5 + 10 + ExpanderSize().x + 22 - 2;
+  EXPECT_FALSE(PixelIs(static_cast<int>(fBarX), static_cast<int>(RowY(2)), SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)));
+  EXPECT_TRUE(PixelIs(static_cast<int>(fBarX), static_cast<int>(RowY(2)), SkinColor(eGuiSkinGfx_ListBoxBackground)));
+  mpTrees->SetSelectable(true);
+  Shot();
+  EXPECT_TRUE(PixelIs(static_cast<int>(fBarX), static_cast<int>(RowY(2)), SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)));
+}
+
 // The rows, slider, clicks, removals and drawing measured against the row and indent formulas.
 constexpr float kViewX = 20, kViewY = 20, kViewW = 200, kViewH = 120;
 
