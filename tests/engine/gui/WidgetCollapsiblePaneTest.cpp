@@ -203,6 +203,33 @@ TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
   EXPECT_FLOAT_EQ(pC->GetLocalPosition().y, pA->GetSize().y);
 }
 
+// A pane added to a container takes the container's font size and measures its caption with it;
+// the header's height stays two paddings and the font height the pane had when initialised.
+TEST_F(WidgetCollapsiblePaneTest, APaneTakesItsContainersFontSize) {
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(10, 10, 0));
+  pContainer->SetSize(cVector2f(150, 0));
+  pContainer->SetDefaultFontSize(cVector2f(20, 20));
+  cWidgetCollapsiblePane* pPane = pContainer->AddPane(u"Wide caption");
+  EXPECT_EQ(pPane->GetDefaultFontSize(), cVector2f(20, 20));
+  EXPECT_FLOAT_EQ(pPane->GetHeaderSize().x, 150);
+  EXPECT_FLOAT_EQ(pPane->GetHeaderSize().y, 2 * 4 + FontHeight());
+  EXPECT_FLOAT_EQ(pContainer->GetSize().y, 2 * 4 + FontHeight());
+  // Renamed, its header is measured again at that size, now as wide as the caption.
+  pPane->SetText(u"Short");
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+  EXPECT_NEAR(pPane->GetHeaderSize().x, pFont->mpFont->GetLength(cVector2f(20, 20), u"Short") + CaptionX(), 1e-3f);
+}
+
+// A group passes its font size on to its caption.
+TEST_F(WidgetCollapsiblePaneTest, AGroupPassesItsFontSizeToItsCaption) {
+  cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(20, 100, 0), cVector2f(120, 60), u"Group");
+  pGroup->SetDefaultFontSize(cVector2f(18, 18));
+  EXPECT_EQ(pGroup->GetDefaultFontSize(), cVector2f(18, 18));
+  EXPECT_EQ(pGroup->GetLabel()->GetDefaultFontSize(), cVector2f(18, 18));
+  EXPECT_EQ(pGroup->GetScriptableClassName(), "cWidgetGroup");
+  EXPECT_EQ(pGroup->GetType(), eWidgetType_Group);
+}
+
 TEST_F(WidgetCollapsiblePaneTest, AGroupShowsItsCaptionOverAnUnbrokenFrameWhenTheSkinSaysSo) {
   ASSERT_NE(mpSkin->GetAttribute(eGuiSkinAttribute_GroupHeaderOverUpperBorder).x, 0);
   cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(20, 100, 0), cVector2f(120, 60), u"Group");
