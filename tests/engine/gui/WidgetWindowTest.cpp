@@ -71,6 +71,11 @@ TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
     EXPECT_EQ(pClose->GetParent(), pWindow);
     EXPECT_FLOAT_EQ(pClose->GetLocalPosition().x, 200 - pClose->GetSize().x - 5);
     EXPECT_FLOAT_EQ(pClose->GetLocalPosition().y, 5);
+    EXPECT_FLOAT_EQ(pClose->GetLocalPosition().z, 0.2f);
+    // It follows the window's right edge.
+    pWindow->SetSize(cVector2f(260, 150));
+    EXPECT_FLOAT_EQ(pClose->GetLocalPosition().x, 260 - pClose->GetSize().x - 5);
+    pWindow->SetSize(cVector2f(200, 150));
 
     const cVector3f& vPos = pClose->GetGlobalPosition();
     test::MoveMouse(mpSet.get(), cVector2f(vPos.x, vPos.y));
