@@ -285,8 +285,9 @@ TEST_F(WidgetListBoxTest, AHugeOrNaNHeightIsHeldToTheRowsAListCanShow) {
       // quad is drawn by no rasteriser).
       Shot();
       const int lX = static_cast<int>(pList->GetGlobalPosition().x + kListW / 2);
-      if (c.mlRows > 0 && std::isfinite(c.mfHeight))
+      if (c.mlRows > 0 && std::isfinite(c.mfHeight)) {
         EXPECT_TRUE(PixelIs(lX, kH - 10, SkinColor(eGuiSkinGfx_ListBoxBackground))) << c.mfHeight;
+      }
     }
     pList->SetSize(cVector2f(kListW, 1e12f));
   }
