@@ -97,7 +97,7 @@ void iWidgetListBoxBase::MoveCursor(int alIndex, bool abClamp, bool abScroll) {
   mlPrevCurrentItem = mlCurrentItem;
   mlCurrentItem = lIdx;
   if (!abScroll) return;
-  while (mlCurrentItem >= mlFirstItem + mlMaxItems && mlMaxItems > 0) {
+  while (mlCurrentItem >= mlFirstItem + mlMaxItems) {
     ++mlFirstItem;
     if (mpSlider) mpSlider->SetValue(mlFirstItem);
   }

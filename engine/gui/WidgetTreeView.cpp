@@ -96,6 +96,8 @@ void cWidgetTreeItem::Draw(cVector3f& avPen, int& alRow, int& alDrawn) {
   const cVector3f vA = avPen + cVector3f(pView->mvExpanderOffset.x, pView->mvExpanderOffset.y, 0);
   const int lMyRow = alRow;
   if (alRow >= pView->mlFirstVisibleRow) {
+    // The expander and the icon are drawn at their active size, which is their image size unless
+    // the skin or the caller sets another; a filled rectangle has only the active size.
     if (HasChildren() && pExpander) pSet->DrawGfx(pExpander, vA, vX);
     if (mpParent && pView->mpGfxLine) {
       pSet->DrawGfx(pView->mpGfxLine, cVector3f(vA.x + vX.x * 0.5f - fIndent, vA.y + vX.y * 0.5f, avPen.z),
@@ -304,6 +306,9 @@ void cWidgetTreeView::OnDrawAfterClip(float afTimeStep, cGuiClipArea* apClipArea
   cVector3f vPen(vPos.x + 5, vPos.y, vPos.z + mfZOffset + 0.1f);
   int lRow = 0, lDrawn = 0;
   for (const auto& pItem : mvItems) {
+    // A top-level item may stand in the partial row below the visible ones too, as a child does
+    // (an item stops only once drawn passes the visible rows); otherwise that row would show or
+    // stay empty depending on the level of the item that falls there.
     if (lDrawn >= mlVisibleRows + 1) break;
     pItem->Draw(vPen, lRow, lDrawn);
   }
@@ -318,8 +323,9 @@ bool cWidgetTreeView::OnMouseDown(const cGuiMessageData& aData) {
   const cVector3f& vPos = GetGlobalPosition();
   const cVector2f vLocal(aData.mvPos.x - vPos.x, aData.mvPos.y - vPos.y);
   const float fRow = GetRowHeight();
+  // Rounded toward zero: the two units above the first row still reach it.
   const int lRow = GuiWholeRows(vLocal.y - 2, fRow);
-  if (vLocal.y - 2 < 0 || lRow < 0) return false;
+  if (lRow < 0) return false;
   cWidgetTreeItem* pItem = GetItemAtRow(lRow + mlFirstVisibleRow);
   if (pItem == nullptr) return true;
   const cVector2f vClick(vLocal.x - (static_cast<float>(pItem->GetLevel()) * mfIndent + 5),

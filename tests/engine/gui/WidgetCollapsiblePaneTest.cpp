@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "engine/gui/WidgetGroup.h"
 #include "engine/gui/WidgetLabel.h"
 #include "engine/resources/FontData.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -83,6 +85,84 @@ TEST_F(WidgetCollapsiblePaneTest, APaneExpandsOnItsHeaderToItsContentsPlusTwelve
   EXPECT_FALSE(ShowsButton(pButton));
 }
 
+// The caption is plain text in the default font at the caption position: right of the arrow and
+// the padding twice, the padding down, as long as the font measures it; open or closed.
+TEST_F(WidgetCollapsiblePaneTest, ThePaneDrawsItsCaptionAtTheCaptionPosition) {
+  cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
+  const float fX = 10 + CaptionX(), fY = 10 + 4;
+  const float fFull = CaptionWidth(u"Caption"), fShort = CaptionWidth(u"Captio");
+  for (bool bExpanded : {false, true}) {
+    SCOPED_TRACE(bExpanded ? "open" : "closed");
+    pPane->SetExpanded(bExpanded);
+    Shot();
+    int lLeft = kW, lRight = -1, lTop = kH, lBottom = -1;
+    // Right of the arrow, over the header and a little below it.
+    for (int y = 10; y < 10 + static_cast<int>(FontHeight()) + 8 + 6; ++y)
+      for (int x = 10 + 4 + static_cast<int>(ActiveSize(eGuiSkinGfx_CollapsiblePaneCollapsed).x); x < kW; ++x) {
+        if (PixelIs(x, y, cColor(0, 0, 0, 1))) continue;
+        lLeft = std::min(lLeft, x);
+        lRight = std::max(lRight, x);
+        lTop = std::min(lTop, y);
+        lBottom = std::max(lBottom, y);
+      }
+    ASSERT_GE(lRight, 0) << "no caption on the screen";
+    EXPECT_GE(lLeft, static_cast<int>(fX) - 1);
+    EXPECT_LE(lLeft, fX + 3);
+    EXPECT_GT(lRight, fX + fShort - 1);
+    EXPECT_LE(lRight, fX + fFull + 1);
+    EXPECT_GE(lTop, static_cast<int>(fY) - 1);
+    EXPECT_LE(lBottom, fY + FontHeight() + 1);
+  }
+}
+
+// With frame and arrow elements that have an image size: the header's frame (no background)
+// stands around the header size, open or closed, and the arrow for the expanded flag stands at
+// the padding, centred on the header by the closed arrow's active height, in its own size.
+TEST_F(WidgetCollapsiblePaneTest, TheHeaderFrameAndTheArrowShowTheHeaderAndTheState) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"ButtonUpBorderRight", "ButtonUpBorderLeft", "ButtonUpBorderUp", "ButtonUpBorderDown", "ButtonUpCornerLU",
+       "ButtonUpCornerRU", "ButtonUpCornerRD", "ButtonUpCornerLD", "CollapsiblePaneCollapsed",
+       "CollapsiblePaneExpanded"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
+  FillPane(pPane);
+  const cVector2f vHeader = pPane->GetHeaderSize();
+  const int lHeaderW = static_cast<int>(vHeader.x), lHeaderH = static_cast<int>(vHeader.y);
+  ASSERT_FLOAT_EQ(vHeader.y, FontHeight() + 8);
+  const float fArrowH = pFramed->GetGfx(eGuiSkinGfx_CollapsiblePaneCollapsed)->GetActiveSize().y;
+  const int lArrowX = 10 + 4, lArrowY = 10 + static_cast<int>((vHeader.y - fArrowH) * 0.5f);
+  for (bool bExpanded : {false, true}) {
+    SCOPED_TRACE(bExpanded ? "open" : "closed");
+    pPane->SetExpanded(bExpanded);
+    Shot();
+    // Across the header only: the contents' button has the same frame colours.
+    const int lBelow = 10 + lHeaderH + 2;
+    EXPECT_EQ(ColumnRun(30, 0, lBelow, SkinColor(eGuiSkinGfx_ButtonUpBorderUp)), std::make_pair(10, 12));
+    EXPECT_EQ(ColumnRun(30, 0, lBelow, SkinColor(eGuiSkinGfx_ButtonUpBorderDown)),
+              std::make_pair(10 + lHeaderH - 2, 10 + lHeaderH));
+    EXPECT_EQ(RowRun(10 + lHeaderH / 2, 0, kW, SkinColor(eGuiSkinGfx_ButtonUpBorderLeft)), std::make_pair(10, 12));
+    // The header is as wide as the caption measures, not a whole number of pixels; read below the
+    // caption, whose last letter reaches the border.
+    const std::pair<int, int> right = RowRun(10 + lHeaderH - 3, 0, kW, SkinColor(eGuiSkinGfx_ButtonUpBorderRight));
+    EXPECT_NEAR(right.first, 10 + vHeader.x - 2, 1.01f);
+    EXPECT_NEAR(right.second, 10 + vHeader.x, 1.01f);
+    EXPECT_TRUE(PixelIs(10, 10, SkinColor(eGuiSkinGfx_ButtonUpCornerLU)));
+    EXPECT_TRUE(PixelIs(static_cast<int>(10 + vHeader.x) - 1, 10 + lHeaderH - 1, SkinColor(eGuiSkinGfx_ButtonUpCornerRD)));
+    // No background inside the header.
+    EXPECT_TRUE(PixelIs(10 + lHeaderW - 4, 10 + lHeaderH - 4, cColor(0, 0, 0, 1)));
+    const cColor arrow = SkinColor(bExpanded ? eGuiSkinGfx_CollapsiblePaneExpanded : eGuiSkinGfx_CollapsiblePaneCollapsed);
+    EXPECT_TRUE(PixelIs(lArrowX, lArrowY, arrow));
+    EXPECT_TRUE(PixelIs(lArrowX + 1, lArrowY + 1, arrow));
+    EXPECT_TRUE(PixelIs(lArrowX + 2, lArrowY + 1, cColor(0, 0, 0, 1)));
+    EXPECT_TRUE(PixelIs(lArrowX - 1, lArrowY + 1, cColor(0, 0, 0, 1)));
+  }
+  mpSet->DestroyWidget(pPane);
+  mpSet->SetSkin(mpSkin);
+}
+
 TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
   cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(100, 10, 0));
   pContainer->SetSize(cVector2f(150, 0));
@@ -121,6 +201,33 @@ TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
   ASSERT_EQ(pContainer->GetPanes().size(), 2u);
   ClickHeader(pA);
   EXPECT_FLOAT_EQ(pC->GetLocalPosition().y, pA->GetSize().y);
+}
+
+// A pane added to a container takes the container's font size and measures its caption with it;
+// the header's height stays two paddings and the font height the pane had when initialised.
+TEST_F(WidgetCollapsiblePaneTest, APaneTakesItsContainersFontSize) {
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(10, 10, 0));
+  pContainer->SetSize(cVector2f(150, 0));
+  pContainer->SetDefaultFontSize(cVector2f(20, 20));
+  cWidgetCollapsiblePane* pPane = pContainer->AddPane(u"Wide caption");
+  EXPECT_EQ(pPane->GetDefaultFontSize(), cVector2f(20, 20));
+  EXPECT_FLOAT_EQ(pPane->GetHeaderSize().x, 150);
+  EXPECT_FLOAT_EQ(pPane->GetHeaderSize().y, 2 * 4 + FontHeight());
+  EXPECT_FLOAT_EQ(pContainer->GetSize().y, 2 * 4 + FontHeight());
+  // Renamed, its header is measured again at that size, now as wide as the caption.
+  pPane->SetText(u"Short");
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_Default);
+  EXPECT_NEAR(pPane->GetHeaderSize().x, pFont->mpFont->GetLength(cVector2f(20, 20), u"Short") + CaptionX(), 1e-3f);
+}
+
+// A group passes its font size on to its caption.
+TEST_F(WidgetCollapsiblePaneTest, AGroupPassesItsFontSizeToItsCaption) {
+  cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(20, 100, 0), cVector2f(120, 60), u"Group");
+  pGroup->SetDefaultFontSize(cVector2f(18, 18));
+  EXPECT_EQ(pGroup->GetDefaultFontSize(), cVector2f(18, 18));
+  EXPECT_EQ(pGroup->GetLabel()->GetDefaultFontSize(), cVector2f(18, 18));
+  EXPECT_EQ(pGroup->GetScriptableClassName(), "cWidgetGroup");
+  EXPECT_EQ(pGroup->GetType(), eWidgetType_Group);
 }
 
 TEST_F(WidgetCollapsiblePaneTest, AGroupShowsItsCaptionOverAnUnbrokenFrameWhenTheSkinSaysSo) {

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/gui/WidgetMultiPropertyListBox.h"
+#include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetSlider.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
 namespace vyke {
@@ -73,6 +75,38 @@ TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
   EXPECT_EQ(mpList->GetCurrentItem(), 4);
 }
 
+// The selection keeps the order of selecting: the last entry is the selected item, and when it
+// goes the one before it takes over. A range steps toward its last index, past missing items.
+TEST_F(WidgetListBoxTest, TheSelectionKeepsItsOrderAndTheLastEntryIsTheSelectedItem) {
+  Fill(10);
+  mpList->SetAllowMultiSelection(true);
+  for (int lRow : {4, 1, 3}) Click(kListX + 30, RowY(lRow), eKeyModifier_Ctrl);
+  auto Order = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < mpList->GetMultiSelectedItemNum(); ++i) v.push_back(mpList->GetMultiSelectedItem(i));
+    return v;
+  };
+  EXPECT_EQ(Order(), (std::vector<int>{4, 1, 3}));
+  EXPECT_EQ(mpList->GetSelectedItem(), 3);
+  EXPECT_EQ(mpList->GetMultiSelectedItem(-1), -1);
+  EXPECT_EQ(mpList->GetMultiSelectedItem(3), -1);
+  Click(kListX + 30, RowY(3), eKeyModifier_Ctrl);
+  EXPECT_EQ(Order(), (std::vector<int>{4, 1}));
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  EXPECT_FALSE(mpList->GetItem(3)->IsSelected());
+
+  mpList->ClearSelection();
+  EXPECT_EQ(mpList->GetSelectedItem(), -1);
+  EXPECT_FALSE(mpList->GetItem(4)->IsSelected());
+  mpList->SelectRange(8, 12);
+  mpList->SelectRange(2, 0);
+  EXPECT_EQ(Order(), (std::vector<int>{8, 9, 2, 1, 0}));
+  // Gone with its items.
+  mpList->ClearItems();
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 0);
+  EXPECT_EQ(mpList->GetSelectedItem(), -1);
+}
+
 TEST_F(WidgetListBoxTest, PlainClickBelowTheLastRowClearsAndReportsMinusOne) {
   Fill(3);
   Click(kListX + 30, RowY(1));
@@ -94,6 +128,113 @@ TEST_F(WidgetListBoxTest, SelectedRowShowsTheSelectionBarOverTheBackground) {
   EXPECT_TRUE(PixelIs(lX, lY, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack))) << PixelText(lX, lY);
   EXPECT_TRUE(PixelIs(lX, lY + static_cast<int>(RowHeight()), SkinColor(eGuiSkinGfx_ListBoxBackground)))
       << PixelText(lX, lY + static_cast<int>(RowHeight()));
+  // The selected row's text in the highlight colour, the others' in the default font's colour.
+  // A glyph pixel is the text colour T over the row's colour B at some coverage a, c = B + a (T - B),
+  // so the most covered pixel's (c - B) has the direction of T - B: its blue-to-green ratio tells
+  // the two colours apart on either ground.
+  const cVector3f vHighlight = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  const cColor highlight(vHighlight.x, vHighlight.y, vHighlight.z, 1);
+  const cColor normal = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  auto InkRatio = [&](int alRow, const cColor& aGround) {
+    const int lY0 = static_cast<int>(kListY + 2 + RowHeight() * static_cast<float>(alRow));
+    float fBest = 0, fRatio = -100;
+    for (int y = lY0; y < lY0 + static_cast<int>(DefaultFontHeight()); ++y)
+      for (int x = static_cast<int>(kListX); x < lX; ++x) {
+        const cColor c = Pixel(x, y);
+        const float fG = c.g - aGround.g;
+        if (std::fabs(fG) > fBest) {
+          fBest = std::fabs(fG);
+          fRatio = (c.b - aGround.b) / fG;
+        }
+      }
+    return fRatio;
+  };
+  auto Ratio = [](const cColor& aText, const cColor& aGround) {
+    return (aText.b - aGround.b) / (aText.g - aGround.g);
+  };
+  const cColor sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack), bg = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  ASSERT_GT(std::fabs(Ratio(highlight, sel) - Ratio(normal, sel)), 0.3f);
+  ASSERT_GT(std::fabs(Ratio(highlight, bg) - Ratio(normal, bg)), 0.3f);
+  EXPECT_NEAR(InkRatio(2, sel), Ratio(highlight, sel), 0.1f);
+  EXPECT_NEAR(InkRatio(1, bg), Ratio(normal, bg), 0.1f);
+}
+
+// The focused list outlines the cursor row in 40 % grey over what lies beneath (the left line falls outside
+// the rows' clip); a row that cannot be selected lies on the background tinted (0.82, 0.81, 0.79).
+TEST_F(WidgetListBoxTest, CursorOutlineAndUnselectableBarOnScreen) {
+  Fill(5);
+  mpList->GetItem(3)->SetSelectable(false);
+  Click(kListX + 30, RowY(1));
+  ASSERT_EQ(mpList->GetCurrentItem(), 1);
+  mpSet->SetFocusedWidget(mpList);
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground), sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  auto Grey = [](const cColor& aUnder) {
+    return cColor(0.4f * 0.3f + 0.6f * aUnder.r, 0.4f * 0.3f + 0.6f * aUnder.g, 0.4f * 0.3f + 0.6f * aUnder.b, 1);
+  };
+  const float fH = DefaultFontHeight();
+  const int lTop = static_cast<int>(kListY + 2 + RowHeight());
+  const int lRightX = static_cast<int>(kListX - 1 + kListW - mpList->GetSliderWidth());
+  const int lTextFree = lRightX - 5;  // right of the text
+  EXPECT_TRUE(Near(Pixel(lTextFree, lTop), Grey(sel), 3.0f / 255)) << PixelText(lTextFree, lTop);
+  EXPECT_TRUE(PixelIs(lTextFree, lTop + 1, sel)) << PixelText(lTextFree, lTop + 1);
+  EXPECT_TRUE(PixelIs(lTextFree, lTop - 1, bg)) << PixelText(lTextFree, lTop - 1);
+  const int lBottom = lTop + static_cast<int>(fH);
+  EXPECT_TRUE(Near(Pixel(lTextFree, lBottom), Grey(bg), 3.0f / 255)) << PixelText(lTextFree, lBottom);
+  EXPECT_TRUE(Near(Pixel(lRightX, lTop + 5), Grey(sel), 3.0f / 255)) << PixelText(lRightX, lTop + 5);
+  EXPECT_TRUE(PixelIs(lRightX - 1, lTop + 5, sel)) << PixelText(lRightX - 1, lTop + 5);
+
+  const int lGreyRow = static_cast<int>(kListY + 2 + RowHeight() * 3 + fH / 2);
+  const cColor tinted(bg.r * 0.82f, bg.g * 0.81f, bg.b * 0.79f, 1);
+  EXPECT_TRUE(Near(Pixel(lTextFree, lGreyRow), tinted, 3.0f / 255)) << PixelText(lTextFree, lGreyRow);
+  EXPECT_TRUE(PixelIs(lTextFree, static_cast<int>(kListY + 2 + RowHeight() * 2 + fH / 2), bg));
+
+  // Without the focus there is no outline.
+  mpSet->SetFocusedWidget(nullptr);
+  Shot();
+  EXPECT_TRUE(PixelIs(lTextFree, lTop, sel)) << PixelText(lTextFree, lTop);
+  EXPECT_TRUE(PixelIs(lTextFree, lBottom, bg)) << PixelText(lTextFree, lBottom);
+}
+
+// With frame elements that have an image size, the frame of a list box, and of a tree view drawn
+// the same way, stands outside the box: corners at the box's corners less (or plus) their size,
+// borders as thick as their image along each side, the box's background inside.
+TEST_F(WidgetListBoxTest, TheFrameOfAListOrTreeStandsOutsideTheBox) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"FrameBorderRight", "FrameBorderLeft", "FrameBorderUp", "FrameBorderDown", "FrameCornerLU", "FrameCornerRU",
+       "FrameCornerRD", "FrameCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  ASSERT_EQ(pFramed->GetGfx(eGuiSkinGfx_FrameCornerLU)->GetImageSize(), cVector2f(2, 2));
+  mpSet->SetSkin(pFramed);
+  mpList->SetVisible(false);
+  constexpr int kX = 200, kY = 130, kBoxW = 100, kBoxH = 80;
+  iWidget* vBoxes[] = {mpSet->CreateWidgetListBox(cVector3f(kX, kY, 1), cVector2f(kBoxW, kBoxH)),
+                       mpSet->CreateWidgetTreeView(cVector3f(kX, kY, 1), cVector2f(kBoxW, kBoxH))};
+  for (iWidget* pBox : vBoxes) pBox->SetVisible(false);
+  for (iWidget* pBox : vBoxes) {
+    SCOPED_TRACE(pBox->GetScriptableClassName());
+    pBox->SetVisible(true);
+    Shot();
+    // Corners: 2 x 2, outside each corner of the box.
+    EXPECT_TRUE(PixelIs(kX - 2, kY - 2, SkinColor(eGuiSkinGfx_FrameCornerLU))) << PixelText(kX - 2, kY - 2);
+    EXPECT_TRUE(PixelIs(kX + kBoxW + 1, kY - 1, SkinColor(eGuiSkinGfx_FrameCornerRU)));
+    EXPECT_TRUE(PixelIs(kX + kBoxW + 1, kY + kBoxH + 1, SkinColor(eGuiSkinGfx_FrameCornerRD)));
+    EXPECT_TRUE(PixelIs(kX - 1, kY + kBoxH, SkinColor(eGuiSkinGfx_FrameCornerLD)));
+    // Borders: 2 thick, along the sides between the corners.
+    EXPECT_EQ(ColumnRun(kX + 40, 0, kH, SkinColor(eGuiSkinGfx_FrameBorderUp)), std::make_pair(kY - 2, kY));
+    EXPECT_EQ(ColumnRun(kX + 40, 0, kH, SkinColor(eGuiSkinGfx_FrameBorderDown)),
+              std::make_pair(kY + kBoxH, kY + kBoxH + 2));
+    EXPECT_EQ(RowRun(kY + 40, 0, kW, SkinColor(eGuiSkinGfx_FrameBorderLeft)), std::make_pair(kX - 2, kX));
+    EXPECT_EQ(RowRun(kY + 40, 0, kW, SkinColor(eGuiSkinGfx_FrameBorderRight)),
+              std::make_pair(kX + kBoxW, kX + kBoxW + 2));
+    EXPECT_EQ(RowRun(kY + 40, kX + 40, kW, SkinColor(eGuiSkinGfx_FrameBorderUp)), std::make_pair(-1, -1));
+    EXPECT_EQ(ColumnRun(kX + 40, kY, kY + kBoxH, SkinColor(eGuiSkinGfx_ListBoxBackground)),
+              std::make_pair(kY, kY + kBoxH));
+    pBox->SetVisible(false);
+  }
+  mpSet->SetSkin(mpSkin);
 }
 
 TEST_F(WidgetListBoxTest, WheelScrollsFiveRowsANotchAndLeavesTheSelection) {
@@ -144,8 +285,9 @@ TEST_F(WidgetListBoxTest, AHugeOrNaNHeightIsHeldToTheRowsAListCanShow) {
       // quad is drawn by no rasteriser).
       Shot();
       const int lX = static_cast<int>(pList->GetGlobalPosition().x + kListW / 2);
-      if (c.mlRows > 0 && std::isfinite(c.mfHeight))
+      if (c.mlRows > 0 && std::isfinite(c.mfHeight)) {
         EXPECT_TRUE(PixelIs(lX, kH - 10, SkinColor(eGuiSkinGfx_ListBoxBackground))) << c.mfHeight;
+      }
     }
     pList->SetSize(cVector2f(kListW, 1e12f));
   }
@@ -170,6 +312,28 @@ TEST_F(WidgetListBoxTest, FewerItemsThanRowsGiveTheSliderNoRange) {
   EXPECT_EQ(mpList->GetCurrentItem(), -1);
   PressKey(SDLK_DOWN);
   EXPECT_EQ(mpList->GetCurrentItem(), -1);
+}
+
+// A box lower than two rows shows no whole row, only the partial one, and the cursor's moves
+// scroll the item under the cursor into it.
+TEST_F(WidgetListBoxTest, ABoxWithoutWholeRowsScrollsTheCursorIntoItsPartialRow) {
+  mpList->SetSize(cVector2f(kListW, RowHeight() * 1.5f));
+  Fill(4);
+  ASSERT_EQ(mpList->GetVisibleRows(), 0);
+  mpSet->SetFocusedWidget(mpList);
+  ASSERT_EQ(mpList->GetCurrentItem(), -1);
+  for (int i = 0; i < 3; ++i) PressKey(SDLK_DOWN);
+  EXPECT_EQ(mpList->GetCurrentItem(), 2);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 2);
+  PressKey(SDLK_UP);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 1);
+  // What the row shows is what a click on it takes.
+  Click(kListX + 30, RowY(0));
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  Shot();
+  const int lX = static_cast<int>(kListX + kListW - mpList->GetSliderWidth() - 6);
+  EXPECT_TRUE(PixelIs(lX, static_cast<int>(kListY + 4), SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)))
+      << PixelText(lX, static_cast<int>(kListY + 4));
 }
 
 TEST_F(WidgetListBoxTest, KeysMoveTheCursorAndShiftExtendsTheRange) {
@@ -205,6 +369,71 @@ TEST_F(WidgetListBoxTest, DoubleClickNeedsTwoClicksOnOneRowAndNotTheSliderColumn
   // The slider column takes no double click.
   const cGuiMessageData onSlider(cVector2f(kListX + kListW - 2, RowY(3)), cVector2f(0, 0), eGuiMouseButton_Left);
   EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_MouseDoubleClick, onSlider));
+}
+
+// UI navigation: button 1 picks the first row and starts it, the arrows walk and select, Down on
+// the last row reports a check change and ends it; button 2 ends it; a double press of button 1
+// reports a double click. Nothing is handled without the focus.
+TEST_F(WidgetListBoxTest, UINavigationWalksTheRowsAndEndsOnTheLastOrOnButtonTwo) {
+  Fill(3);
+  test::cMessageCounter checks, doubles;
+  checks.Watch(mpList, eGuiMessage_CheckChange);
+  doubles.Watch(mpList, eGuiMessage_SelectionDoubleClick);
+  auto Button = [&](int alButton) { return mpList->ProcessMessage(eGuiMessage_UIButtonPress, cGuiMessageData(alButton)); };
+  auto Arrow = [&](eUIArrow aArrow) {
+    return mpList->ProcessMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(aArrow)));
+  };
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(Button(1));
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_UIButtonDoublePress, cGuiMessageData(1)));
+  EXPECT_EQ(mpList->GetSelectedItem(), -1);
+
+  mpSet->SetFocusedWidget(mpList);
+  EXPECT_FALSE(Arrow(eUIArrow_Down));  // not started yet
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(mpList->GetSelectedItem(), 0);
+  EXPECT_EQ(mpList->GetCurrentItem(), 0);
+  EXPECT_EQ(mChanges.mlCount, 1);
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  EXPECT_EQ(mpList->GetSelectedItem(), 2);
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 1);
+  EXPECT_EQ(checks.mlCount, 0);
+  EXPECT_TRUE(Arrow(eUIArrow_Up));
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  EXPECT_FALSE(Arrow(eUIArrow_Left));
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  // Down on the last row: a check change, and navigation is over.
+  EXPECT_TRUE(Arrow(eUIArrow_Down));
+  EXPECT_EQ(checks.mlCount, 1);
+  EXPECT_EQ(mpList->GetSelectedItem(), 2);
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  EXPECT_FALSE(Button(2));
+
+  // Button 1 again keeps the selection and starts; button 2 ends.
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(mpList->GetSelectedItem(), 2);
+  EXPECT_TRUE(Button(2));
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  // Started, button 1 again ends it when the check change is handled, not when it is not.
+  EXPECT_TRUE(Button(1));
+  checks.mbResult = false;
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(checks.mlCount, 2);
+  EXPECT_TRUE(Arrow(eUIArrow_Up));
+  checks.mbResult = true;
+  EXPECT_TRUE(Button(1));
+  EXPECT_EQ(checks.mlCount, 3);
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  // A double press of button 1 reports a double click and ends navigation; other buttons only
+  // say they were handled.
+  EXPECT_TRUE(Button(1));
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonDoublePress, cGuiMessageData(2)));
+  EXPECT_EQ(doubles.mlCount, 0);
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonDoublePress, cGuiMessageData(1)));
+  EXPECT_EQ(doubles.mlCount, 1);
+  EXPECT_FALSE(Arrow(eUIArrow_Up));
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
 }
 
 }  // namespace

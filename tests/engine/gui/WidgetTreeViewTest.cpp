@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <vector>
 
@@ -114,6 +115,45 @@ TEST_F(WidgetTreeViewTest, RemovingABranchThatHoldsTheSelectionClearsItFirst) {
   EXPECT_EQ(mpAll->FindChild(u"c"), mpAll->GetChild(3));
 }
 
+// The items' family links; an item's own selected flag leaves the view's selection alone, and an
+// item that cannot be selected shows no selection bar even when the view selects it.
+TEST_F(WidgetTreeViewTest, ItemsKnowTheirFamilyAndUnselectableItemsShowNoBar) {
+  EXPECT_EQ(mpBig->GetRoot(), mpAll);
+  EXPECT_EQ(mpAll->GetRoot(), mpAll);
+  EXPECT_EQ(mpBig->GetParent(), mpRocks);
+  EXPECT_EQ(mpAll->GetParent(), nullptr);
+  EXPECT_TRUE(mpBig->IsDescendantOf(mpAll));
+  EXPECT_FALSE(mpAll->IsDescendantOf(mpAll));
+  EXPECT_FALSE(mpTrees->IsDescendantOf(mpRocks));
+  EXPECT_EQ(mpRocks->GetIndex(), 0);
+  EXPECT_EQ(mpTrees->GetIndex(), 1);
+
+  mpTrees->SetSelected(true);
+  EXPECT_EQ(mpTree->GetSelectedItem(), nullptr);
+  EXPECT_EQ(mChanges.mlCount, 0);
+  mpTrees->SetSelected(false);
+  // An item of another view is not removed.
+  cWidgetTreeView* pOther = mpSet->CreateWidgetTreeView(cVector3f(250, 20, 1), cVector2f(60, 60));
+  cWidgetTreeItem* pForeign = pOther->AddItem(u"Foreign");
+  mpTree->RemoveItem(pForeign);
+  EXPECT_EQ(pOther->GetItemNum(), 1);
+  EXPECT_EQ(pOther->GetItem(0), pForeign);
+  mpSet->DestroyWidget(pOther);
+
+  mpAll->SetExpanded(true);
+  mpTrees->SetSelectable(false);
+  mpTree->SelectItem(mpTrees);
+  EXPECT_EQ(mpTree->GetSelectedItem(), mpTrees);
+  EXPECT_FALSE(mpTrees->IsSelected());
+  Shot();
+  const float fBarX = kTreeX + 5 + 10 + ExpanderSize().x + 22 - 2;
+  EXPECT_FALSE(PixelIs(static_cast<int>(fBarX), static_cast<int>(RowY(2)), SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)));
+  EXPECT_TRUE(PixelIs(static_cast<int>(fBarX), static_cast<int>(RowY(2)), SkinColor(eGuiSkinGfx_ListBoxBackground)));
+  mpTrees->SetSelectable(true);
+  Shot();
+  EXPECT_TRUE(PixelIs(static_cast<int>(fBarX), static_cast<int>(RowY(2)), SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)));
+}
+
 // The rows, slider, clicks, removals and drawing measured against the row and indent formulas.
 constexpr float kViewX = 20, kViewY = 20, kViewW = 200, kViewH = 120;
 
@@ -187,6 +227,12 @@ TEST_F(WidgetTreeViewRowsTest, ClicksOnTheExpanderToggleOnTheTextSelectAndLeftOf
   ClickAt(At(1, 0, 3));
   EXPECT_EQ(mChanges.mlCount, 0);
   EXPECT_FALSE(pChild->IsExpanded());
+  // The row is (local y - 2) / (H + 2) rounded toward zero: the view's top unit lies on row 0.
+  ClickAt(cVector2f(TextAt(0, 0).x, kViewY + 1));
+  EXPECT_EQ(mpView->GetSelectedItem(), pTop);
+  EXPECT_EQ(mChanges.mlCount, 1);
+  mpView->SelectItem(nullptr);
+  mChanges.mlCount = 0;
   // On its expander: it opens, nothing is selected.
   ClickAt(ExpanderAt(1, 1));
   EXPECT_TRUE(pChild->IsExpanded());
@@ -333,6 +379,45 @@ TEST_F(WidgetTreeViewRowsTest, RowsExpandersConnectorsAndTheSelectionBarOnScreen
     const cVector2f vHidden = ExpanderAt(lVisible + 1, 0);
     EXPECT_FALSE(PixelIs(Px(vHidden.x), Px(vHidden.y), expand));
   }
+}
+
+// An item's icon stands at its pen plus (expander width + 5, 0) in its own size; one partial row
+// below the visible rows is drawn; rows above the first shown row are skipped, so scrolling by
+// one brings every row up by one.
+TEST_F(WidgetTreeViewRowsTest, IconsStandRightOfTheExpanderPlaceAndScrollWithTheirRows) {
+  std::unique_ptr<cGuiGfxElement> pIcon(mpGui->CreateGfxFilledRect(cColor(1, 0, 1, 1), eGuiMaterial_Alpha, false));
+  pIcon->SetActiveSize(cVector2f(8, 8));
+  mpView->AddItem(u"Plain");
+  mpView->AddItem(u"With icon")->SetIcon(pIcon.get());
+  for (int i = 0; i < 20; ++i) mpView->AddItem(u"More");
+  const cColor icon(1, 0, 1, 1), background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lX = static_cast<int>(kViewX + 5 + Expander().x + 5);
+  auto IconOnRow = [&](int alRow) {
+    const int lY = static_cast<int>(kViewY + Row() * static_cast<float>(alRow));
+    return PixelIs(lX, lY, icon) && PixelIs(lX + 7, lY + 7, icon) && PixelIs(lX - 1, lY + 4, background) &&
+           PixelIs(lX + 8, lY + 4, background) && !PixelIs(lX + 4, lY + 8, icon) && !PixelIs(lX + 4, lY - 1, icon);
+  };
+  auto AnyIconOnRow = [&](int alRow) {
+    return PixelIs(lX + 2, static_cast<int>(kViewY + Row() * static_cast<float>(alRow)) + 2, icon);
+  };
+  // The partial row below the visible ones is drawn, the one after it not, though it lies inside
+  // the view.
+  const int lVisible = VisibleRows();
+  ASSERT_LT(kViewY + Row() * static_cast<float>(lVisible + 1) + 3, kViewY + kViewH);
+  mpView->GetItem(lVisible)->SetIcon(pIcon.get());
+  mpView->GetItem(lVisible + 1)->SetIcon(pIcon.get());
+  Shot();
+  EXPECT_FALSE(AnyIconOnRow(0));
+  EXPECT_TRUE(IconOnRow(1));
+  EXPECT_TRUE(IconOnRow(lVisible));
+  EXPECT_FALSE(AnyIconOnRow(lVisible + 1));
+  mpView->GetItem(lVisible)->SetIcon(nullptr);
+  mpView->GetItem(lVisible + 1)->SetIcon(nullptr);
+  mpView->GetSlider()->SetValue(1);
+  ASSERT_EQ(mpView->GetFirstVisibleRow(), 1);
+  Shot();
+  EXPECT_TRUE(IconOnRow(0));
+  EXPECT_FALSE(AnyIconOnRow(1));
 }
 
 // A height is any float: the rows that fit, less the last one, are held where a row index plus

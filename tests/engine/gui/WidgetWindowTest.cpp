@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
+#include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -67,6 +71,11 @@ TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
     EXPECT_EQ(pClose->GetParent(), pWindow);
     EXPECT_FLOAT_EQ(pClose->GetLocalPosition().x, 200 - pClose->GetSize().x - 5);
     EXPECT_FLOAT_EQ(pClose->GetLocalPosition().y, 5);
+    EXPECT_FLOAT_EQ(pClose->GetLocalPosition().z, 0.2f);
+    // It follows the window's right edge.
+    pWindow->SetSize(cVector2f(260, 150));
+    EXPECT_FLOAT_EQ(pClose->GetLocalPosition().x, 260 - pClose->GetSize().x - 5);
+    pWindow->SetSize(cVector2f(200, 150));
 
     const cVector3f& vPos = pClose->GetGlobalPosition();
     test::MoveMouse(mpSet.get(), cVector2f(vPos.x, vPos.y));
@@ -271,6 +280,86 @@ TEST_F(WidgetWindowScreenshotTest, FrameCaptionBarAndCloseButtonStandWhereTheLay
   row = RowRun(50 + 5 + static_cast<int>(fButton / 2), 60 + 100, kW, SkinColor(eGuiSkinGfx_ButtonUpBackground));
   EXPECT_NEAR(row.first, 60 + 200 - fButton - 5 + vBLU.x, 1.01f);
   EXPECT_NEAR(row.second, 60 + 200 - 5 - vBRD.x, 1.01f);
+}
+
+// With frame elements that have an image size the window's frame shows: inside the window's
+// rectangle by default, around it when the skin puts the borders outside, where the background
+// then fills the whole rectangle.
+TEST_F(WidgetWindowScreenshotTest, TheFrameStandsInsideOrOutsideAsTheSkinSays) {
+  struct cCase {
+    const char* msOutside;
+    std::pair<int, int> mUp, mDown, mLeft, mRight;  // runs across each border
+    int mlCornerX, mlCornerY;                       // the left-up corner's first pixel
+    int mlBackgroundEnd;                            // where the background ends going down
+  };
+  // A window of 200 x 120 at (60, 50); every frame element 2 x 2.
+  const cCase vCases[] = {
+      {"0", {50, 52}, {168, 170}, {60, 62}, {258, 260}, 60, 50, 168},
+      {"1", {48, 50}, {170, 172}, {58, 60}, {260, 262}, 58, 48, 170},
+  };
+  mpWindow->SetVisible(false);
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(std::string("borders outside ") + c.msOutside);
+    test::cTempFolder folder;
+    cGuiSkin* pFramed = test::CreateImageFrameSkin(
+        mpGui.get(), Resources(), folder,
+        {"WindowBorderRight", "WindowBorderLeft", "WindowBorderUp", "WindowBorderDown", "WindowCornerLU",
+         "WindowCornerRU", "WindowCornerRD", "WindowCornerLD"},
+        {{"WindowBordersOutside", c.msOutside}});
+    ASSERT_NE(pFramed, nullptr);
+    mpSet->SetSkin(pFramed);
+    cWidgetWindow* pWindow = mpSet->CreateWidgetWindow(0, cVector3f(60, 50, 0), cVector2f(200, 120), u"");
+    Shot();
+    EXPECT_EQ(ColumnRun(160, 0, kH, SkinColor(eGuiSkinGfx_WindowBorderUp)), c.mUp);
+    EXPECT_EQ(ColumnRun(160, 0, kH, SkinColor(eGuiSkinGfx_WindowBorderDown)), c.mDown);
+    EXPECT_EQ(RowRun(110, 0, kW, SkinColor(eGuiSkinGfx_WindowBorderLeft)), c.mLeft);
+    EXPECT_EQ(RowRun(110, 0, kW, SkinColor(eGuiSkinGfx_WindowBorderRight)), c.mRight);
+    EXPECT_TRUE(PixelIs(c.mlCornerX, c.mlCornerY, SkinColor(eGuiSkinGfx_WindowCornerLU)));
+    EXPECT_TRUE(PixelIs(c.mlCornerX + 1, c.mlCornerY + 1, SkinColor(eGuiSkinGfx_WindowCornerLU)));
+    EXPECT_EQ(ColumnRun(160, 0, kH, SkinColor(eGuiSkinGfx_WindowBackground)).second, c.mlBackgroundEnd);
+    mpSet->DestroyWidget(pWindow);
+    mpSet->SetSkin(mpSkin);
+  }
+}
+
+// The caption text stands at the corner plus the skin's text offset, in the caption font, as wide
+// as the font measures it; it is drawn also when the caption bar is not.
+TEST_F(WidgetWindowScreenshotTest, CaptionTextStandsAtTheTextOffsetWithOrWithoutTheBar) {
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_WindowLabel);
+  ASSERT_NE(pFont, nullptr);
+  ASSERT_NE(pFont->mpFont, nullptr);
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU);
+  const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+  const float fX = 60 + vLU.x + vOffset.x, fY = 50 + vLU.y + vOffset.y;
+  const float fFull = pFont->mpFont->GetLength(pFont->mvSize, u"Caption");
+  const float fShort = pFont->mpFont->GetLength(pFont->mvSize, u"Captio");
+  // Left of the close button.
+  const int lRight = static_cast<int>(60 + 200 - mpSkin->GetAttribute(eGuiSkinAttribute_WindowButtonSize).x - 5) - 1;
+  for (bool bBar : {true, false}) {
+    SCOPED_TRACE(bBar ? "with the bar" : "without the bar");
+    mpWindow->SetDrawLabel(bBar);
+    mpSet->SetFocusedWidget(mpWindow);
+    Shot();
+    const cColor under = bBar ? Lit() : SkinColor(eGuiSkinGfx_WindowBackground);
+    EXPECT_TRUE(Near(CaptionPixel(), under)) << CaptionPixel().r << " " << CaptionPixel().g << " " << CaptionPixel().b;
+    int lInkLeft = kW, lInkRight = -1, lInkTop = kH, lInkBottom = -1;
+    // Inside the frame, down to well below the caption bar.
+    for (int y = 50 + static_cast<int>(vLU.y); y < 50 + 60; ++y)
+      for (int x = 60 + static_cast<int>(vLU.x); x < lRight; ++x) {
+        if (PixelIs(x, y, under) || (bBar && PixelIs(x, y, SkinColor(eGuiSkinGfx_WindowBackground)))) continue;
+        lInkLeft = std::min(lInkLeft, x);
+        lInkRight = std::max(lInkRight, x);
+        lInkTop = std::min(lInkTop, y);
+        lInkBottom = std::max(lInkBottom, y);
+      }
+    ASSERT_GE(lInkRight, 0) << "no caption text on the screen";
+    EXPECT_GE(lInkLeft, static_cast<int>(std::floor(fX)) - 1);
+    EXPECT_LE(lInkLeft, fX + 3);
+    EXPECT_GT(lInkRight, fX + fShort - 1);
+    EXPECT_LE(lInkRight, fX + fFull + 1);
+    EXPECT_GE(lInkTop, static_cast<int>(std::floor(fY)) - 1);
+    EXPECT_LE(lInkBottom, fY + pFont->mvSize.y + 1);
+  }
 }
 
 TEST_F(WidgetWindowScreenshotTest, ModalCaptionBlinksFourTimesAtTwentiethsOfASecondAndEndsLit) {
