@@ -320,7 +320,9 @@ TEST_F(MapwrightMeshPoserTest, ClearPoseTheRootRowAndThePoseFile) {
       EXPECT_NEAR(v.y - vBG.y, c.mfY, 0.01f);
       EXPECT_NEAR(c.mpWidget->GetSize().x, c.mfW, 0.01f);
       EXPECT_NEAR(c.mpWidget->GetSize().y, c.mfH, 0.01f);
-      if (c.msText) EXPECT_EQ(c.mpWidget->GetText(), c.msText);
+      if (c.msText) {
+        EXPECT_EQ(c.mpWidget->GetText(), c.msText);
+      }
     }
   }
   ASSERT_NO_FATAL_FAILURE(MoveBone(pPoser, 2, kvEntityPos + cVector3f(1, 3, 0)));
