@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -521,6 +522,30 @@ TEST_F(WidgetMenuTest, ItemsDrawTheirArrowCheckMarkAndSeparatorLineWhereTheMenuP
   EXPECT_TRUE(Near(CheckPixel(pLocked), checkOff));
   EXPECT_TRUE(Near(CheckPixel(pQuit), bg));
 
+  // The texts: the skin's default font colour, its disabled font colour on the item that is not
+  // enabled, and the highlight colour on the item under the mouse. The glyph pixel farthest from
+  // the background behind it shows the colour the text is drawn in.
+  const auto TextColour = [&](cWidgetMenuItem* apItem, const cColor& aBack) {
+    const cVector3f v = apItem->GetGlobalPosition() + pMenu->GetTextOffset();
+    cColor best = aBack;
+    float fBest = 0;
+    for (int y = static_cast<int>(v.y); y < static_cast<int>(v.y + iWidgetMenu::kFontSize); ++y)
+      for (int x = static_cast<int>(v.x); x < static_cast<int>(v.x + TextLength(apItem->GetText())); ++x) {
+        const cColor p = Pixel(x, y);
+        const float f = std::fabs(p.r - aBack.r) + std::fabs(p.g - aBack.g) + std::fabs(p.b - aBack.b);
+        if (f > fBest) {
+          fBest = f;
+          best = p;
+        }
+      }
+    return best;
+  };
+  const cColor normal = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  const cColor disabled = mpSkin->GetFont(eGuiSkinFont_Disabled)->mColor;
+  ASSERT_FALSE(Near(normal, disabled, 0.1f));
+  EXPECT_TRUE(Near(TextColour(pGrid, bg), normal, 0.06f));
+  EXPECT_TRUE(Near(TextColour(pLocked, bg), disabled, 0.06f));
+
   // The separator's line.
   const float fSepPad = Attr(eGuiSkinAttribute_MenuSeparatorPadding);
   const cVector3f vSep = pSep->GetGlobalPosition();
@@ -535,6 +560,11 @@ TEST_F(WidgetMenuTest, ItemsDrawTheirArrowCheckMarkAndSeparatorLineWhereTheMenuP
                    static_cast<int>(vSep.x + pSep->GetSize().x), line)
                 .first,
             0);
+
+  MoveOnto(pQuit);
+  Shot();
+  const cVector3f& vHighlight = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  EXPECT_TRUE(Near(TextColour(pQuit, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)), cColor(vHighlight.x, vHighlight.y, vHighlight.z, 1), 0.06f));
 }
 
 // A main menu spans the set at the root, a window's inside less two pixels on each side, and any
