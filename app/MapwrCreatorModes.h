@@ -51,7 +51,10 @@ class cEdEditModeFogAreas : public iEdEditModeScnShapeObjCreator {
 };
 
 // A box for box lights, a sphere for point lights, a vector for spot lights, in the order of
-// the light kinds.
+// the light kinds. The mode makes the three shapes itself rather than each light kind adding its
+// own, so that the light type and its kinds need no mode (maps are loaded with them alone) and
+// the shapes live as long as the mode; the kind picked in the window still chooses the shape and
+// fills the data from it.
 class cEdEditModeLights : public iEdEditModeScnShapeObjCreator {
  public:
   explicit cEdEditModeLights(iEditor* apEditor);

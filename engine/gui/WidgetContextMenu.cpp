@@ -46,6 +46,9 @@ void cWidgetContextMenu::PositionMenuItem(cWidgetMenuItem* apItem) {
   const float fUp = ImageSize(mvGfxBorders[2]).y;
   const float fDown = ImageSize(mvGfxBorders[3]).y;
   // The gap goes between the two items it belongs to: below the last item, above the new one.
+  // The last item ends at the height less the lower border, which the first item's height counted;
+  // taking the upper border there instead would shift every later item when the two differ, and
+  // putting the gap below the new item would move a separation next to a separator.
   const float fY = lIndex > 0 ? mvSize.y - fDown + GapBefore(mvMenuItems, lIndex, mfItemSeparation) : mvSize.y + fUp;
   apItem->SetPosition(cVector3f(ImageSize(mvGfxBorders[0]).x, fY, 0.1f));
 }

@@ -124,11 +124,15 @@ void cWidgetMenuItem::OnDraw(float afTimeStep, cGuiClipArea* apClipArea) {
   const cVector3f& vText = mpParentMenu->GetTextOffset();
   const cVector3f& vArrow = mpParentMenu->GetArrowOffset();
   if (mlParentMenuType == eWidgetType_ContextMenu) {
-    if (mpChildMenu)
-      mpSet->DrawGfx(mpGfxArrow, vPos + vArrow);
-    else
+    // The arrow and the check mark in their own size, the size the skin gives them, as a check
+    // box draws its box.
+    if (mpChildMenu) {
+      if (mpGfxArrow) mpSet->DrawGfx(mpGfxArrow, vPos + vArrow, mpGfxArrow->GetActiveSize());
+    } else {
       DrawDefaultText(msShortcutText, vPos + cVector3f(vArrow.x, vText.y, vText.z), eFontAlign_Right, color);
-    if (mbChecked) mpSet->DrawGfx(mvGfxChecked[mbEnabled ? 1 : 0], vPos + mpParentMenu->GetCheckOffset());
+    }
+    cGuiGfxElement* pCheck = mvGfxChecked[mbEnabled ? 1 : 0];
+    if (mbChecked && pCheck) mpSet->DrawGfx(pCheck, vPos + mpParentMenu->GetCheckOffset(), pCheck->GetActiveSize());
   }
   if (bHighlighted) mpSet->DrawGfx(mpGfxHighlight, cVector3f(vPos.x, vPos.y, vPos.z + 0.1f), mvSize);
   DrawDefaultText(msText, vPos + vText, eFontAlign_Left, color);

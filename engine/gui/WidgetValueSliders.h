@@ -12,6 +12,7 @@
 
 namespace vyke {
 
+class cGuiGfxElement;
 class iWidgetValueSlider;
 
 // One draggable handle of a value slider.
@@ -24,6 +25,8 @@ struct cWidgetValueSliderHandle {
 
   iWidgetValueSlider* mpOwner;
   int mlValue = 0;
+  // Not owned; the middle bar of a range slider sizes it to the span between the other two.
+  cGuiGfxElement* mpGfx = nullptr;
   cVector3f mvPosition = cVector3f(0, 0, 0);
   eGuiMessage mMoveMessage;
   eGuiMessage mReleaseMessage;
@@ -36,9 +39,11 @@ class iWidgetValueSlider : public iWidget {
 
   tString GetScriptableClassName() const override { return "iWidgetValueSlider"; }
 
-  void SetMinValue(int alValue) { mlMinValue = alValue; }
+  // Kept not above the maximum; the handles are placed again.
+  void SetMinValue(int alValue);
   int GetMinValue() const { return mlMinValue; }
-  void SetMaxValue(int alValue) { mlMaxValue = alValue; }
+  // Kept not below the minimum; the handles are placed again.
+  void SetMaxValue(int alValue);
   int GetMaxValue() const { return mlMaxValue; }
 
   // 0 along x, 1 along y.
@@ -51,7 +56,13 @@ class iWidgetValueSlider : public iWidget {
   void SetDraggedHandle(cWidgetValueSliderHandle* apHandle) { mpDraggedHandle = apHandle; }
   cWidgetValueSliderHandle* GetDraggedHandle() const { return mpDraggedHandle; }
 
+  // Run when a handle takes a new value with callbacks asked for, before its messages go.
+  virtual void OnValueChanged(cWidgetValueSliderHandle* apHandle) { (void)apHandle; }
+
  protected:
+  // Places the handles at their values along the axis.
+  virtual void LayoutHandles() {}
+
   int mlAxis;
   int mlMinValue = 0;
   int mlMaxValue = 0;
@@ -70,6 +81,9 @@ class cWidgetSingleValueSlider : public iWidgetValueSlider {
   void SetValue(int alValue, bool abGenCallback = true);
   int GetValue() const { return mHandle.mlValue; }
   const cWidgetValueSliderHandle& GetHandle() const { return mHandle; }
+
+ protected:
+  void LayoutHandles() override;
 
  private:
   cWidgetValueSliderHandle mHandle;
@@ -94,6 +108,11 @@ class cWidgetRangeSlider : public iWidgetValueSlider {
   const cWidgetValueSliderHandle& GetEndHandle() const { return mEnd; }
   // The bar between the two handles: its position along the axis is their middle.
   const cWidgetValueSliderHandle& GetMiddleHandle() const { return mMiddle; }
+  // The bar's graphic, which takes the span between the handles as its size along the axis.
+  void SetMiddleGfx(cGuiGfxElement* apGfx);
+
+ protected:
+  void LayoutHandles() override;
 
  private:
   void PlaceMiddle();

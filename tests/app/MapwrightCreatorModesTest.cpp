@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -288,6 +289,121 @@ TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView)
       EXPECT_NEAR(pObject->GetScale().y, aCase.mvSize.y, 1e-3f);
     }
   }
+}
+
+// The editor started with a work-in-progress mod whose area definitions add a sphere class and
+// a box class, each with a default size of its own.
+class MapwrightAreaClassesTest : public test::cCreatorModeFixture {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path mod = mHome.Folder().Root() / "mods" / "areas";
+    mHome.Folder().Write("mods/areas/entry.xml", "<Mod Type=\"Addon\" UID=\"vyke.areas\" />");
+    mHome.Folder().Write("mods/areas/resources.cfg",
+                         "<Resources><Directory Path=\"classes\" AddSubDirs=\"false\" /></Resources>");
+    mHome.Folder().Write("mods/areas/classes/AreaClasses.def", R"(<AreaClasses><Classes>
+  <Class Name="Ball">
+    <EditorSetupVars>
+      <Var Name="Color" Type="Color" DefaultValue="1 0.1 0.1 1" />
+      <Var Name="Sphere" Type="Bool" DefaultValue="TRUE" />
+      <Var Name="DefaultSize" Type="Vector3" DefaultValue="4 4 4" />
+    </EditorSetupVars>
+  </Class>
+  <Class Name="Crate">
+    <EditorSetupVars>
+      <Var Name="DefaultSize" Type="Vector3" DefaultValue="0.5 0.5 0.5" />
+    </EditorSetupVars>
+  </Class>
+</Classes></AreaClasses>
+)");
+    mHome.Folder().Write("home/Documents/VYKE3/WIPmod.cfg",
+                         "<WIPmod Path=\"" + (mod / "entry.xml").string() + "\" />");
+    cCreatorModeFixture::SetUp();
+  }
+  // The class picked from the Areas window's list: the arrow clicked, then the class's row.
+  void PickClass(iEdScnObjCreatorPane* apWindow, const tWString& asClass) {
+    auto* pCombo = dynamic_cast<cWidgetComboBox*>(apWindow->GetSubTypeInput()->GetInputWidget());
+    ASSERT_NE(pCombo, nullptr);
+    int lItem = -1;
+    for (int i = 0; i < pCombo->GetItemNum(); ++i)
+      if (pCombo->GetItemText(i) == asClass) lItem = i;
+    ASSERT_GE(lItem, 0) << cString::To8Char(asClass) << " is in the class list";
+    const cVector3f vPos = pCombo->GetGlobalPosition();
+    MoveToSet(cVector2f(vPos.x + pCombo->GetSize().x - 8, vPos.y + pCombo->GetSize().y / 2));
+    Press();
+    Release();
+    const int lRow = lItem - pCombo->GetFirstShownItem();
+    ASSERT_GE(lRow, 0);
+    ASSERT_LT(lRow, pCombo->GetMaxShownItems());
+    const cVector3f vList = pCombo->GetGlobalPosition() + pCombo->GetListPosition();
+    MoveToSet(cVector2f(vList.x + pCombo->GetSize().x / 2, vList.y + 2 + (pCombo->GetDefaultFontSize().y + 2) * (lRow + 0.5f)));
+    Press();
+    Release();
+    ASSERT_EQ(pCombo->GetSelectedItem(), lItem);
+  }
+};
+
+// A sphere class cannot be dragged out: one click places an area of the class's default size at
+// the release point, drawn as circles of radius a quarter of its size, and a drag gives the same
+// area where the mouse is released. A box class takes its default size from a click too.
+TEST_F(MapwrightAreaClassesTest, ASphereClassIsPlacedByOneClickAtItsDefaultSize) {
+  auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(u"Areas");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  const size_t lSteps = Steps();
+  const auto Placed = [&]() -> cEdObjArea* {
+    if (LastStep().rfind(u"Create object: ", 0) != 0) return nullptr;
+    return dynamic_cast<cEdObjArea*>(FindObject(pMode->GetType(), LastStep().substr(15)));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(PickClass(pWindow, u"Crate"));
+  ClickWorld(cVector3f(-3, -2, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  ASSERT_NE(Placed(), nullptr);
+  EXPECT_EQ(Placed()->GetType()->GetName(), u"Crate");
+  ExpectNear(Placed()->GetTranslation(), cVector3f(-3, -2, 0));
+  ExpectNear(Placed()->GetScale(), cVector3f(0.5f, 0.5f, 0.5f));
+
+  ASSERT_NO_FATAL_FAILURE(PickClass(pWindow, u"Ball"));
+  auto* pClass = dynamic_cast<cTypeArea*>(pMode->GetSelectedType());
+  ASSERT_NE(pClass, nullptr);
+  ASSERT_EQ(pClass->GetName(), u"Ball");
+  DragWorld(cVector3f(-3, 2, 0), cVector3f(-1, 2.5f, 0));
+  ASSERT_EQ(Steps(), lSteps + 2) << "a drag is one placement, no box to give a height to";
+  ASSERT_NE(Placed(), nullptr);
+  ExpectNear(Placed()->GetTranslation(), cVector3f(-1, 2.5f, 0));
+  ExpectNear(Placed()->GetScale(), cVector3f(4, 4, 4));
+
+  ClickWorld(cVector3f(1.5f, 0.75f, 0));
+  ASSERT_EQ(Steps(), lSteps + 3);
+  cEdObjArea* pArea = Placed();
+  ASSERT_NE(pArea, nullptr);
+  EXPECT_EQ(pArea->GetType(), pClass);
+  ExpectNear(pArea->GetTranslation(), cVector3f(1.5f, 0.75f, 0));
+  ExpectNear(pArea->GetScale(), cVector3f(4, 4, 4));
+
+  // On screen: the circle in the view's plane has radius 4 x 0.25 = 1 around (1.5, 0.75), in the
+  // class's red; halfway to the centre nothing of it is drawn.
+  MoveToWorld(cVector3f(-4, -3, 0));
+  Front()->SetNeedsRedraw();
+  mpSet->DrawAll(1.0f / 60);
+  mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+  ReadBack();
+  const auto Reddest = [&](const cVector3f& avWorld) {
+    const cVector2f v = FrontToSet(avWorld);
+    float fBest = -1;
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor p = Pixel(v.x + x, v.y + y);
+        fBest = std::max(fBest, p.r - std::max(p.g, p.b));
+      }
+    return fBest;
+  };
+  for (const cVector3f& vOn : {cVector3f(2.5f, 0.75f, 0), cVector3f(0.5f, 0.75f, 0), cVector3f(1.5f, 1.75f, 0),
+                               cVector3f(1.5f, -0.25f, 0)})
+    EXPECT_GT(Reddest(vOn), 0.5f) << vOn.x << " " << vOn.y;
+  for (const cVector3f& vOff : {cVector3f(2.0f, 1.25f, 0), cVector3f(3.0f, 0.75f, 0)})
+    EXPECT_LT(Reddest(vOff), 0.2f) << vOff.x << " " << vOff.y;
 }
 
 // A placed area shows in the front view as its box outline in its class's colour, with the small

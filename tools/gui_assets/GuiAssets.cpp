@@ -235,6 +235,9 @@ tString TestActiveSize(const tString& asName) {
   if (asName == "TextBoxMarker") return "2 16";
   if (asName == "MenuSeparatorLine") return "8 2";
   if (Contains(asName, "CheckBox")) return "12 12";
+  // A menu item's arrow and check mark fill the room the menu's arrow and check sizes give them.
+  if (asName == "MenuItemArrow") return "8 8";
+  if (asName == "MenuEnabledChecked" || asName == "MenuDisabledChecked") return "10 10";
   return "16 16";
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/gui/WidgetLabel.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
@@ -78,6 +80,30 @@ TEST_F(WidgetCheckBoxTest, DisabledBoxShowsTheDisabledImageAndIgnoresItsLabel) {
   Click(50 + 15 + 4, 56);
   EXPECT_TRUE(mpBox->IsChecked());
   EXPECT_EQ(mChanges.mlCount, 0);
+}
+
+// The pad's first button works the box that has the focus as a left click does; another button,
+// or a box without the focus, does nothing.
+TEST_F(WidgetCheckBoxTest, ThePadsFirstButtonTogglesTheFocusedBox) {
+  struct tCase {
+    bool mbFocused;
+    int mlButton;
+    bool mbToggles;
+  };
+  const tCase cases[] = {{true, 1, true}, {true, 2, false}, {false, 1, false}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mbFocused) + " " + std::to_string(c.mlButton));
+    mpSet->SetFocusedWidget(c.mbFocused ? static_cast<iWidget*>(mpBox) : nullptr);
+    const bool bBefore = mpBox->IsChecked();
+    const int lChanges = mChanges.mlCount;
+    mpSet->SendMessage(eGuiMessage_UIButtonPress, cGuiMessageData(c.mlButton));
+    EXPECT_EQ(mpBox->IsChecked(), bBefore) << "the press alone changes nothing";
+    mpSet->SendMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(c.mlButton));
+    EXPECT_EQ(mpBox->IsChecked(), c.mbToggles ? !bBefore : bBefore);
+    EXPECT_EQ(mChanges.mlCount, lChanges + (c.mbToggles ? 1 : 0));
+  }
+  Shot();
+  EXPECT_TRUE(PixelIs(56, 56, SkinColor(eGuiSkinGfx_CheckBoxEnabledChecked))) << PixelText(56, 56);
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/backends/sdl/LowLevelInputSDL.h"
 #include "engine/gui/GuiGlobalShortcut.h"
 #include "engine/gui/WidgetContextMenu.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetWindow.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
 #include "engine/resources/FontData.h"
@@ -451,6 +455,140 @@ TEST_F(WidgetMenuTest, AMenuOpenedAfterTheFirstOfTwoClosedGoesAboveTheOneLeft) {
   EXPECT_FLOAT_EQ(mpSet->GetContextMenuZ(), cGuiSet::kFirstContextMenuZ + 3 * fStep);
   pNextContext->Hide();
   EXPECT_FLOAT_EQ(mpSet->GetContextMenuZ(), cGuiSet::kFirstContextMenuZ);
+}
+
+// A context-menu item shows, at the menu's positions, the arrow of its sub-menu in the arrow's own
+// size, the check mark of its own enabled state when checked, and a separator draws its line across
+// the item less the separator padding on both sides, two pixels above its middle.
+TEST_F(WidgetMenuTest, ItemsDrawTheirArrowCheckMarkAndSeparatorLineWhereTheMenuPlacesThem) {
+  cWidgetContextMenu* pMenu = mpSet->CreateWidgetContextMenu();
+  cWidgetMenuItem* pRecent = pMenu->AddMenuItem(u"Recent");
+  pRecent->AddMenuItem(u"level.map");
+  cWidgetMenuItem* pGrid = pMenu->AddMenuItem(u"Grid");
+  pGrid->SetChecked(true);
+  cWidgetMenuItem* pLocked = pMenu->AddMenuItem(u"Locked");
+  pLocked->SetChecked(true);
+  pLocked->SetEnabled(false);
+  pMenu->AddSeparator();
+  cWidgetMenuItem* pSep = pMenu->GetMenuItems().back();
+  cWidgetMenuItem* pQuit = pMenu->AddMenuItem(u"Quit");
+  mpSet->ShowContextMenu(pMenu, cVector3f(20, 20, 0));
+  // The mouse away from the menu: no highlight over the items.
+  Move(cVector2f(300, 230));
+  Shot();
+
+  const cColor arrow = SkinColor(eGuiSkinGfx_MenuItemArrow);
+  const cColor checkOn = SkinColor(eGuiSkinGfx_MenuEnabledChecked);
+  const cColor checkOff = SkinColor(eGuiSkinGfx_MenuDisabledChecked);
+  const cColor line = SkinColor(eGuiSkinGfx_MenuSeparatorLine);
+  const cColor bg = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  for (const cColor& c : {arrow, checkOn, checkOff, line}) ASSERT_FALSE(Near(c, bg));
+  ASSERT_FALSE(Near(checkOn, checkOff));
+
+  // The positions the layout gives: arrow at (item width - (arrow size + h padding), arrow size / 2),
+  // check at (h padding, v padding).
+  const float fHPad = Attr(eGuiSkinAttribute_ContextMenuItemHPadding);
+  const float fVPad = Attr(eGuiSkinAttribute_ContextMenuItemVPadding);
+  const float fArrowSize = Attr(eGuiSkinAttribute_ContextMenuItemArrowSize);
+  const float fItemW = pRecent->GetSize().x;
+  ASSERT_FLOAT_EQ(pMenu->GetArrowOffset().x, fItemW - (fArrowSize + fHPad));
+  ASSERT_FLOAT_EQ(pMenu->GetArrowOffset().y, fArrowSize * 0.5f);
+  ASSERT_FLOAT_EQ(pMenu->GetCheckOffset().x, fHPad);
+  ASSERT_FLOAT_EQ(pMenu->GetCheckOffset().y, fVPad);
+
+  // The arrow, in its own size, only on the item with a sub-menu.
+  const cVector2f vArrow = ActiveSize(eGuiSkinGfx_MenuItemArrow);
+  for (cWidgetMenuItem* pItem : {pRecent, pGrid, pQuit}) {
+    const cVector3f v = pItem->GetGlobalPosition() + pMenu->GetArrowOffset();
+    const auto run = RowRun(static_cast<int>(v.y + vArrow.y * 0.5f), static_cast<int>(pItem->GetGlobalPosition().x),
+                            static_cast<int>(pItem->GetGlobalPosition().x + fItemW), arrow);
+    if (pItem == pRecent) {
+      EXPECT_EQ(run.first, static_cast<int>(v.x));
+      // Read up to the item's right edge, which the test skin's wide arrow passes.
+      EXPECT_EQ(run.second, static_cast<int>(std::min(v.x + vArrow.x, pItem->GetGlobalPosition().x + fItemW)));
+    } else {
+      EXPECT_LT(run.first, 0) << cString::To8Char(pItem->GetText());
+    }
+  }
+
+  // The check marks: the enabled one on "Grid", the disabled one on "Locked", none on "Quit".
+  const cVector2f vCheck = ActiveSize(eGuiSkinGfx_MenuEnabledChecked);
+  const auto CheckPixel = [&](cWidgetMenuItem* apItem) {
+    const cVector3f v = apItem->GetGlobalPosition() + pMenu->GetCheckOffset();
+    return Pixel(static_cast<int>(v.x + vCheck.x * 0.5f), static_cast<int>(v.y + vCheck.y * 0.5f));
+  };
+  ASSERT_TRUE(pMenu->IsVisible());
+  EXPECT_TRUE(Near(CheckPixel(pGrid), checkOn));
+  EXPECT_TRUE(Near(CheckPixel(pLocked), checkOff));
+  EXPECT_TRUE(Near(CheckPixel(pQuit), bg));
+
+  // The texts: the skin's default font colour, its disabled font colour on the item that is not
+  // enabled, and the highlight colour on the item under the mouse. The glyph pixel farthest from
+  // the background behind it shows the colour the text is drawn in.
+  const auto TextColour = [&](cWidgetMenuItem* apItem, const cColor& aBack) {
+    const cVector3f v = apItem->GetGlobalPosition() + pMenu->GetTextOffset();
+    cColor best = aBack;
+    float fBest = 0;
+    for (int y = static_cast<int>(v.y); y < static_cast<int>(v.y + iWidgetMenu::kFontSize); ++y)
+      for (int x = static_cast<int>(v.x); x < static_cast<int>(v.x + TextLength(apItem->GetText())); ++x) {
+        const cColor p = Pixel(x, y);
+        const float f = std::fabs(p.r - aBack.r) + std::fabs(p.g - aBack.g) + std::fabs(p.b - aBack.b);
+        if (f > fBest) {
+          fBest = f;
+          best = p;
+        }
+      }
+    return best;
+  };
+  const cColor normal = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  const cColor disabled = mpSkin->GetFont(eGuiSkinFont_Disabled)->mColor;
+  ASSERT_FALSE(Near(normal, disabled, 0.1f));
+  EXPECT_TRUE(Near(TextColour(pGrid, bg), normal, 0.06f));
+  EXPECT_TRUE(Near(TextColour(pLocked, bg), disabled, 0.06f));
+
+  // The separator's line.
+  const float fSepPad = Attr(eGuiSkinAttribute_MenuSeparatorPadding);
+  const cVector3f vSep = pSep->GetGlobalPosition();
+  // Read across the middle of the line, which may start between two pixel rows.
+  const float fLineY = vSep.y + pSep->GetSize().y * 0.5f - 1;
+  const float fLineH = Attr(eGuiSkinAttribute_MenuSeparatorHeight);
+  const auto lineRun = RowRun(static_cast<int>(fLineY + fLineH * 0.5f), static_cast<int>(vSep.x),
+                              static_cast<int>(vSep.x + pSep->GetSize().x), line);
+  EXPECT_EQ(lineRun.first, static_cast<int>(vSep.x + fSepPad));
+  EXPECT_EQ(lineRun.second, static_cast<int>(vSep.x + pSep->GetSize().x - fSepPad));
+  EXPECT_LT(RowRun(static_cast<int>(fLineY - 1), static_cast<int>(vSep.x),
+                   static_cast<int>(vSep.x + pSep->GetSize().x), line)
+                .first,
+            0);
+
+  MoveOnto(pQuit);
+  Shot();
+  const cVector3f& vHighlight = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  EXPECT_TRUE(Near(TextColour(pQuit, SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack)), cColor(vHighlight.x, vHighlight.y, vHighlight.z, 1), 0.06f));
+}
+
+// A main menu spans the set at the root, a window's inside less two pixels on each side, and any
+// other parent's width; its background stops one pixel above its bottom.
+TEST_F(WidgetMenuTest, AMainMenuSpansItsParentAndDrawsItsBarOnePixelShort) {
+  const float fHeight = mpSkin->GetFont(eGuiSkinFont_Default)->mvSize.y + 4 + 4;
+  cWidgetWindow* pWindow = mpSet->CreateWidgetWindow(0, cVector3f(40, 120, 0), cVector2f(200, 100), u"Tools");
+  cWidgetMainMenu* pInWindow = mpSet->CreateWidgetMainMenu(pWindow);
+  cWidgetFrame* pFrame = mpSet->CreateWidgetFrame(cVector3f(250, 120, 0), cVector2f(60, 50));
+  cWidgetMainMenu* pInFrame = mpSet->CreateWidgetMainMenu(pFrame);
+  cWidgetMainMenu* pTop = mpSet->CreateWidgetMainMenu();
+  EXPECT_FLOAT_EQ(pTop->GetSize().x, kW);
+  EXPECT_FLOAT_EQ(pInWindow->GetSize().x, 200 - 2 - 2);
+  EXPECT_FLOAT_EQ(pInWindow->GetLocalPosition().x, 2);
+  EXPECT_FLOAT_EQ(pInFrame->GetSize().x, 60);
+  EXPECT_FLOAT_EQ(pInFrame->GetLocalPosition().x, 0);
+  for (iWidgetMenu* pMenu : {pTop, pInWindow, pInFrame}) EXPECT_FLOAT_EQ(pMenu->GetSize().y, fHeight);
+
+  Shot();
+  const cColor bar = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  const int lX = kW / 2;
+  const auto run = ColumnRun(lX, 0, static_cast<int>(fHeight) + 4, bar);
+  EXPECT_EQ(run.first, static_cast<int>(pTop->GetGlobalPosition().y));
+  EXPECT_EQ(run.second, static_cast<int>(pTop->GetGlobalPosition().y + fHeight - 1));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/gui/WidgetSlider.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
@@ -123,6 +125,66 @@ TEST_F(WidgetSliderWindowTest, OnlyAPressThatChangedTheValueReportsItsRelease) {
       EXPECT_EQ(releases.mLastData.mlVal, c.mlValue);
     }
     EXPECT_EQ(mMoves.mlCount > 0, lReleases == 1);
+  }
+}
+
+// A horizontal slider lays out along x: its track drawn between the two square arrow buttons, the
+// handle over its share of the track at value x pixels per value past the left button, the right
+// button one step up and the left one step down. The pad's arrows step it as the buttons do: left
+// and right for a horizontal slider, up and down for a vertical one, and no other arrow.
+TEST_F(WidgetSliderWindowTest, AHorizontalSliderRunsAlongXAndThePadArrowsStepItLikeItsButtons) {
+  // Below the fixture's vertical slider, inside the 320 x 240 window.
+  constexpr float kX = 20, kY = 222, kW = 280;
+  cWidgetSlider* pSlider =
+      mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Horizontal, cVector3f(kX, kY, 1), cVector2f(kW, 14), 90);
+  pSlider->SetBarValueSize(10);
+  pSlider->SetValue(50, false);
+  test::cMessageCounter moves;
+  moves.Watch(pSlider, eGuiMessage_SliderMove);
+  const cColor track = SkinColor(eGuiSkinGfx_SliderHoriBackground);
+  const cColor handle = SkinColor(eGuiSkinGfx_SliderHandleBackground);
+  ASSERT_FALSE(Near(track, handle));
+  const float fTrack = kW - 2 * 14;
+  const float fHandle = 10.0f / 91 * fTrack;
+  const auto HandleLeft = [&](int alValue) { return kX + 14 + static_cast<float>(alValue) * (fTrack - fHandle) / 90; };
+  const int lRow = static_cast<int>(kY + 7);
+
+  Shot();
+  const auto trackRun = RowRun(lRow, static_cast<int>(kX) - 5, static_cast<int>(kX + kW) + 5, track);
+  EXPECT_EQ(trackRun.first, kX + 14);
+  EXPECT_EQ(trackRun.second, kX + kW - 14);
+  auto run = RowRun(lRow, static_cast<int>(kX), static_cast<int>(kX + kW), handle);
+  EXPECT_NEAR(run.first, HandleLeft(50) + 2, 1.5f);
+  EXPECT_NEAR(run.second, HandleLeft(50) + fHandle - 2, 1.5f);
+
+  Click(kX + kW - 7, kY + 7);
+  EXPECT_EQ(pSlider->GetValue(), 51);
+  Shot();
+  run = RowRun(lRow, static_cast<int>(kX), static_cast<int>(kX + kW), handle);
+  EXPECT_NEAR(run.first, HandleLeft(51) + 2, 1.5f);
+  Click(kX + 7, kY + 7);
+  EXPECT_EQ(pSlider->GetValue(), 50);
+  EXPECT_EQ(moves.mlCount, 2);
+
+  struct tCase {
+    cWidgetSlider* mpSlider;
+    eUIArrow mArrow;
+    int mlStep;  // 0: not handled
+  };
+  const tCase cases[] = {
+      {pSlider, eUIArrow_Right, 1}, {pSlider, eUIArrow_Left, -1}, {pSlider, eUIArrow_Up, 0},
+      {pSlider, eUIArrow_Down, 0},  {mpSlider, eUIArrow_Down, 1}, {mpSlider, eUIArrow_Up, -1},
+      {mpSlider, eUIArrow_Left, 0}, {mpSlider, eUIArrow_Right, 0},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mpSlider == pSlider) + " " + std::to_string(c.mArrow));
+    // Arrows reach the focused widget when it takes part in focus navigation.
+    mpSet->SetFocusedWidget(c.mpSlider);
+    mpSet->SetDefaultFocusNavWidget(c.mpSlider);
+    const int lBefore = c.mpSlider->GetValue();
+    mpSet->SendMessage(eGuiMessage_UIArrowPress, cGuiMessageData(static_cast<int>(c.mArrow)));
+    mpSet->SendMessage(eGuiMessage_UIArrowRelease, cGuiMessageData(static_cast<int>(c.mArrow)));
+    EXPECT_EQ(c.mpSlider->GetValue(), lBefore + c.mlStep);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -23,8 +24,9 @@ class WidgetValueSlidersTest : public ::testing::Test {
   T* Add(int alAxis) {
     T* pSlider = new T(mpSet.get(), nullptr, alAxis);
     mpSet->AddWidget(pSlider, nullptr);
-    pSlider->SetMinValue(10);
+    // The maximum first: a minimum is kept not above the maximum (0 at construction).
     pSlider->SetMaxValue(50);
+    pSlider->SetMinValue(10);
     pSlider->SetPixelsPerValue(2);
     pSlider->SetValueOffset(5);
     return pSlider;
@@ -107,6 +109,53 @@ TEST_F(WidgetValueSlidersTest, ARangeKeepsItsStartBeforeItsEndByStoppingOrPushin
   EXPECT_EQ(endMoves.mlCount, 4);
   EXPECT_EQ(pSlider->GetMinValue(), 10);
   EXPECT_EQ(pSlider->GetMaxValue(), 50);
+}
+
+// Each limit keeps the other side of the other one, and a changed limit places the handles again
+// at value x pixels per value + offset; the bar between a range's handles takes their span as the
+// length of its graphic along the axis.
+TEST_F(WidgetValueSlidersTest, LimitsStayInOrderAndTheRangeBarSpansItsHandles) {
+  auto* pSingle = Add<cWidgetSingleValueSlider>(1);
+  const struct {
+    bool mbMin;
+    int mlSet;
+    int mlMin, mlMax;
+  } kCases[] = {
+      {true, 60, 50, 50},   // a minimum above the maximum stops at it
+      {false, 5, 50, 50},   // a maximum below the minimum stops at it
+      {true, -20, -20, 50},
+      {false, 80, -20, 80},
+  };
+  for (const auto& c : kCases) {
+    if (c.mbMin) {
+      pSingle->SetMinValue(c.mlSet);
+    } else {
+      pSingle->SetMaxValue(c.mlSet);
+    }
+    EXPECT_EQ(pSingle->GetMinValue(), c.mlMin) << c.mlSet;
+    EXPECT_EQ(pSingle->GetMaxValue(), c.mlMax) << c.mlSet;
+  }
+  pSingle->SetValue(30, false);
+  EXPECT_FLOAT_EQ(pSingle->GetHandle().mvPosition.y, 30 * 2.0f + 5.0f);
+  pSingle->SetValueOffset(7);
+  pSingle->SetMaxValue(90);
+  EXPECT_FLOAT_EQ(pSingle->GetHandle().mvPosition.y, 30 * 2.0f + 7.0f);
+
+  auto* pRange = Add<cWidgetRangeSlider>(0);
+  cGuiGfxElement bar(nullptr);
+  bar.SetActiveSize(cVector2f(3, 12));
+  pRange->SetMiddleGfx(&bar);
+  pRange->SetRangeEnd(40);
+  pRange->SetRangeStart(20);
+  // Start at 45, end at 85 along x: the bar is 40 long and keeps its height.
+  EXPECT_FLOAT_EQ(bar.GetActiveSize().x, 40.0f);
+  EXPECT_FLOAT_EQ(bar.GetActiveSize().y, 12.0f);
+  pRange->SetPixelsPerValue(3);
+  pRange->SetMinValue(0);
+  EXPECT_FLOAT_EQ(pRange->GetStartHandle().mvPosition.x, 20 * 3.0f + 5.0f);
+  EXPECT_FLOAT_EQ(pRange->GetEndHandle().mvPosition.x, 40 * 3.0f + 5.0f);
+  EXPECT_FLOAT_EQ(pRange->GetMiddleHandle().mvPosition.x, 30 * 3.0f + 5.0f);
+  EXPECT_FLOAT_EQ(bar.GetActiveSize().x, 60.0f);
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ TEST_F(GuiScriptApiTest, CastsFollowTheEngineClassAndNullStaysNull) {
 }
 
 // The value sliders reach a script through an iWidget handle cast to their class; the limits are
-// shared, each kind's own declarations act on its own handles, and a script's range moves send
-// their messages.
+// shared (the maximum set first, as a minimum stays not above it), each kind's own declarations
+// act on its own handles, and a script's range moves send their messages.
 TEST_F(GuiScriptApiTest, ValueSlidersAnswerTheirDeclarationsThroughACast) {
   auto* pSingle = new cWidgetSingleValueSlider(mpSet, nullptr, 0);
   pSingle->SetName("single");
@@ -157,8 +157,8 @@ TEST_F(GuiScriptApiTest, ValueSlidersAnswerTheirDeclarationsThroughACast) {
       cWidgetRangeSlider@ r = cast<cWidgetRangeSlider>(TestSet().GetWidgetFromName("range"));
       iWidget@ w = r;
       if (s is null || r is null || cast<cWidgetSingleValueSlider>(w) !is null) return "cast";
-      s.SetMinValue(5); s.SetMaxValue(20); s.SetValue(30); s.SetValue(1, false);
-      r.SetMinValue(0); r.SetMaxValue(100); r.SetAllowLimitPushing(true);
+      s.SetMaxValue(20); s.SetMinValue(5); s.SetValue(30); s.SetValue(1, false);
+      r.SetMaxValue(100); r.SetMinValue(0); r.SetAllowLimitPushing(true);
       r.SetRangeEnd(60); r.SetRangeStart(80);
       return s.GetMinValue() + " " + s.GetMaxValue() + " " + s.GetValue() + " " + r.GetRangeStart() + " " +
              r.GetRangeEnd() + " " + r.GetAllowLimitPushing() + " " + r.GetMaxValue();
