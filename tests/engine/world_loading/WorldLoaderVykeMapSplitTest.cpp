@@ -180,7 +180,10 @@ class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
       <Var Name="SwayActive" Value="true" /></SpecificVariables></Material>)");
     gpSuiteFiles->Write("ents/windsway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
       <Var Name="SwayActive" Value="true" /><Var Name="SwayForceFieldAffected" Value="false" /></SpecificVariables></Material>)");
-    for (const char* sMaterial : {"still", "sway", "windsway"})
+    // A water material with a reflection and no cube map: it mirrors the world, so a flat piece
+    // of it starts a mesh of its own.
+    gpSuiteFiles->Write("ents/mirror.mat", R"(<Material><Main Type="Water" /><TextureUnits /></Material>)");
+    for (const char* sMaterial : {"still", "sway", "windsway", "mirror"})
       gpSuiteFiles->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
     // A fence whose one sub-mesh carries two mesh colliders: a box for everything, 1 along x, and
     // a capsule for characters only. Its material names the physics material "Rock".
@@ -892,6 +895,29 @@ TEST_F(WorldLoaderVykeMapSplitTest, OnlyNeighboursOfEqualRenderStateJoin) {
   }
 }
 
+TEST_F(WorldLoaderVykeMapSplitTest, FlatMirroringPiecesJoinNoRun) {
+  const struct {
+    const char* msMesh;
+    size_t mlMeshes;
+  } kCases[] = {{"stillrock.msh", 1}, {"mirrorrock.msh", 3}};
+  WriteComboAreaAroundAll();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msMesh);
+    WriteMain();
+    std::string sObjects;
+    for (int i = 0; i < 3; ++i)
+      sObjects += "<StaticObject Name=\"o" + std::to_string(i) + "\" MeshFilename=\"" + c.msMesh + "\" WorldPos=\"" +
+                  std::to_string(2 * i) + " 0 0\" />";
+    WriteObjects("StaticObject", sObjects);
+    ForgetCache();
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    ASSERT_FALSE(pWorld->GetStaticMeshEntities().empty());
+    ASSERT_NE(CombinedSubMesh(pWorld->GetStaticMeshEntities().front())->GetMaterial(), nullptr);
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), c.mlMeshes);
+  }
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, CombinedMeshesShareMergedBuffersAndTheCacheKeepsThem) {
   WriteMain();
   // Four materials (none, still, sway, wind sway) make four meshes, one triangle each, at x 0 to 6.
@@ -1552,6 +1578,11 @@ TEST_F(WorldLoaderVykeMapSplitTest, MeshCollidersBecomeShapeBodiesOfTheObjectSca
     }
     // Both take the physics material of the sub-mesh's material, which this world lacks.
     EXPECT_EQ(log.Count("ERROR: Could not load physics material 'Rock' for world shape body! Using 'Default'\n"), 2);
+    // So does the combined body of the drawn triangle, which says so once.
+    EXPECT_EQ(log.CountContaining("ERROR: Could not load physics material 'Rock' for world mesh body '"), 1);
+    ASSERT_EQ(mpLoader->GetCombinedBodies().size(), 1u);
+    ASSERT_NE(mpLoader->GetCombinedBodies().front()->GetMaterial(), nullptr);
+    EXPECT_EQ(mpLoader->GetCombinedBodies().front()->GetMaterial()->GetName(), "Default");
     auto* pBox = dynamic_cast<cRecordedShape*>(pBoxBody->GetShape());
     auto* pCapsule = dynamic_cast<cRecordedShape*>(pCapsuleBody->GetShape());
     ASSERT_NE(pBox, nullptr);
