@@ -1648,6 +1648,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace
     float mfTipBodyY, mfRootBodyY;
   } kCases[] = {
       {"<Pose Hash=\"" + std::to_string(lHash) + "\">" + sPose + "</Pose>", 4.5f, 10},
+      // Floats short of a whole bone more are left over and ignored.
+      {"<Pose Hash=\"" + std::to_string(lHash) + "\">" + sPose + " 9 9 9 9 9 9</Pose>", 4.5f, 10},
       {"<Pose Hash=\"" + std::to_string(lHash + 1) + "\">" + sPose + "</Pose>", 1.5f, 7},
       {"<Pose Hash=\"" + std::to_string(lHash) + "\">1 0 0 0 0 3 0</Pose>", 1.5f, 7},
       {"", 1.5f, 7},
