@@ -448,6 +448,9 @@ iVertexBuffer* iVykeMapLoader::LoadCachedVertexBuffer(cBinaryBuffer* apBuffer, i
       return nullptr;
     if (lFormat < 0 || lFormat > eVertexBufferElementFormat_Byte) {
       Error(kMapErrorLabel, "Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n");
+      // Values of no known size cannot be stepped over, so the record is refused here instead of
+      // read on; the reading step's line is still given.
+      Error(kMapErrorLabel, "Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n");
       return nullptr;
     }
     if (lPacking != 0 && lFormat != eVertexBufferElementFormat_Float) return nullptr;

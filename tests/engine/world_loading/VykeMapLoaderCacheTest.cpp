@@ -274,22 +274,25 @@ TEST_F(VykeMapLoaderCacheTest, AnUnloadableFileOrAnUnknownElementFormatIsLoggedA
   const std::string sMapPath = cString::To8Char(sMap);
   const struct {
     std::string msBytes;
-    std::string msError;
+    std::vector<std::string> mvErrors;
   } kCases[] = {
-      {"", "ERROR: Could not map cache file '" + sMapPath + "'.\n"},
-      {sFormat3, "ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"},
+      {"", {"ERROR: Could not map cache file '" + sMapPath + "'.\n"}},
+      {sFormat3,
+       {"ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n",
+        "ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n"}},
   };
   for (const auto& c : kCases) {
+    const std::string& sError = c.mvErrors.front();
     WriteBytes(sCache, c.msBytes);
     cCacheLoader reader;
     cWorld* pWorld = NewWorld();
     reader.Begin(mpLoader, pWorld);
     test::cLogCapture log;
-    EXPECT_FALSE(reader.ReadMapCache(sMap, {})) << c.msError;
-    EXPECT_FALSE(reader.IsBodiesFromCache()) << c.msError;
-    EXPECT_EQ(log.Count(c.msError), 1) << c.msError;
-    EXPECT_EQ(log.CountContaining("Cache Loading"), 0) << c.msError;
-    EXPECT_TRUE(pWorld->GetStaticMeshEntities().empty()) << c.msError;
+    EXPECT_FALSE(reader.ReadMapCache(sMap, {})) << sError;
+    EXPECT_FALSE(reader.IsBodiesFromCache()) << sError;
+    for (const std::string& sLine : c.mvErrors) EXPECT_EQ(log.Count(sLine), 1) << sLine;
+    EXPECT_EQ(log.CountContaining("Cache Loading"), 0) << sError;
+    EXPECT_TRUE(pWorld->GetStaticMeshEntities().empty()) << sError;
   }
 }
 
