@@ -1327,10 +1327,11 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
 
 TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   WriteMain();
-  // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch.
+  // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch. c's
+  // "UID" gives it the number 3 and its "ID" is not read.
   WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
                                   <StaticObject Name="b" ID="2" MeshFilename="rock.msh" WorldPos="0 0 20" />
-                                  <StaticObject Name="c" ID="3" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+                                  <StaticObject Name="c" UID="0 11 3" ID="4" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
   WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="5" ObjIds="1 3 9 1" />
                                        <Combo ID="6" ObjIds="8" /></StaticObjectBatches>)");
   test::cLogCapture log;
