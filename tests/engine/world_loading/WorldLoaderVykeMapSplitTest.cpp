@@ -1540,6 +1540,25 @@ TEST_F(WorldLoaderVykeMapSplitTest, EntityFileBodiesOfStaticObjectsTakeOverTheir
   EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
 }
 
+TEST_F(WorldLoaderVykeMapSplitTest, AnObjectThatDoesNotCollideLeavesItsColliderSubMeshesOut) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("StaticObject", R"(<StaticObject Name="p" MeshFilename="pillar.msh" Collides="false" />)");
+  ForgetCache();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  // Neither the drawn sub-mesh nor the character collider makes a combined body, and the
+  // collider is not drawn.
+  EXPECT_TRUE(mpLoader->GetCombinedBodies().empty());
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
+  // The entity file's own body does not depend on the object's flag.
+  int lShapeBodies = 0;
+  for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+    if (pBody->GetName() == "ShapeBody") ++lShapeBodies;
+  EXPECT_EQ(lShapeBodies, 1);
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, MeshCollidersBecomeShapeBodiesOfTheObjectScaledAndPlaced) {
   // A quarter turn about z, moved to (10, 0, 0), twice the size, casting no shadow.
   const char* sFence =
