@@ -226,6 +226,8 @@ bool iVykeMapLoader::WriteMapCache(const tWString& asMapPath) {
         const float* pValues = pBuffer->GetFloatArray(type);
         for (size_t i = 0; i < lValues; ++i) {
           const float fValue = pValues ? pValues[i] : 0.0f;
+          // A value beyond the unit range is held at the byte's end: turning it into a byte
+          // unclamped would wrap it (or be undefined) and store another value.
           if (lPacking == 1)
             buffer.AddInt8(static_cast<uint8_t>(std::clamp(std::nearbyint(fValue * 255.0f), 0.0f, 255.0f)));
           else if (lPacking == 2)
@@ -446,6 +448,9 @@ iVertexBuffer* iVykeMapLoader::LoadCachedVertexBuffer(cBinaryBuffer* apBuffer, i
       return nullptr;
     if (lFormat < 0 || lFormat > eVertexBufferElementFormat_Byte) {
       Error(kMapErrorLabel, "Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n");
+      // Values of no known size cannot be stepped over, so the record is refused here instead of
+      // read on; the reading step's line is still given.
+      Error(kMapErrorLabel, "Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n");
       return nullptr;
     }
     if (lPacking != 0 && lFormat != eVertexBufferElementFormat_Float) return nullptr;

@@ -934,6 +934,8 @@ void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avC
     const cStaticCombineInfo* pInfo = GetCombineInfo(pEntity);
     iVertexBuffer* pSource = pEntity->GetVertexBuffer();
     if (pInfo == nullptr || !pInfo->mbRenderMesh || pSource == nullptr) continue;
+    // The copy reads a source that let its CPU data go back from the GPU, so the loaded mesh's
+    // buffer keeps its release setting instead of holding its CPU copy for the rest of the run.
     std::unique_ptr<iVertexBuffer> pCopy(pSource->CreateCopy(eVertexBufferType_Array, eVertexBufferUsage_Static,
                                                              false, -1, pEntity->GetIndexStart(),
                                                              pEntity->GetIndexCount()));

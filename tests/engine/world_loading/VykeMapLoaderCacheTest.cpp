@@ -258,6 +258,112 @@ TEST_F(VykeMapLoaderCacheTest, AWrongMagicOrVersionIsLoggedAndNothingIsRead) {
   }
 }
 
+// A cache file that cannot be loaded and one whose element format is none of float, int and
+// byte are logged and give nothing.
+TEST_F(VykeMapLoaderCacheTest, AnUnloadableFileOrAnUnknownElementFormatIsLoggedAndNothingIsRead) {
+  const tWString sMap = mFolder.Write("maps/odd.vkm", "<VykeMap/>");
+  const tWString sCache = mFolder.Path("maps/odd.map_cache");
+  cCacheLoader writer;
+  writer.Begin(mpLoader, NewWorld());
+  writer.AddCombined(OneVertexEntity(mvWorlds.back(), true));
+  ASSERT_TRUE(writer.WriteMapCache(sMap));
+  std::string sFormat3 = ReadBytes(sCache);
+  // The normal's entry starts at 49: its type, then its format (0, float) at 51.
+  ASSERT_EQ(sFormat3.substr(49, 4), std::string("\0\0\0\0", 4));
+  sFormat3[51] = 3;
+  const std::string sMapPath = cString::To8Char(sMap);
+  const struct {
+    std::string msBytes;
+    std::vector<std::string> mvErrors;
+  } kCases[] = {
+      {"", {"ERROR: Could not map cache file '" + sMapPath + "'.\n"}},
+      {sFormat3,
+       {"ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n",
+        "ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n"}},
+  };
+  for (const auto& c : kCases) {
+    const std::string& sError = c.mvErrors.front();
+    WriteBytes(sCache, c.msBytes);
+    cCacheLoader reader;
+    cWorld* pWorld = NewWorld();
+    reader.Begin(mpLoader, pWorld);
+    test::cLogCapture log;
+    EXPECT_FALSE(reader.ReadMapCache(sMap, {})) << sError;
+    EXPECT_FALSE(reader.IsBodiesFromCache()) << sError;
+    for (const std::string& sLine : c.mvErrors) EXPECT_EQ(log.Count(sLine), 1) << sLine;
+    EXPECT_EQ(log.CountContaining("Cache Loading"), 0) << sError;
+    EXPECT_TRUE(pWorld->GetStaticMeshEntities().empty()) << sError;
+  }
+}
+
+// Every value of a sub-mesh entity record and the entity's place come back as written; the
+// material names are stored once each, in byte order (upper case first).
+TEST_F(VykeMapLoaderCacheTest, TheEntityRecordsKeepEveryRenderValueAndTheMaterialsAreSorted) {
+  const tWString sMap = mFolder.Write("maps/values.vkm", "<VykeMap/>");
+  cCacheLoader writer;
+  cWorld* pSource = NewWorld();
+  writer.Begin(mpLoader, pSource);
+  cMeshEntity* pPlain = OneVertexEntity(pSource, true);
+  cMeshEntity* pSet = OneVertexEntity(pSource, true);
+  pSet->GetMesh()->GetSubMesh(0)->SetMaterialName("Ash.mat");
+  cMatrixf mtxEntity = cMath::MatrixRotateY(0.5f);
+  mtxEntity.SetTranslation(cVector3f(4, 5, 6));
+  pSet->SetMatrix(mtxEntity);
+  // The plain one's flags are all on, the other's all off.
+  cSubMeshEntity* pPlainSub = pPlain->GetSubMeshEntity(0);
+  pPlainSub->SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+  pPlainSub->SetIsOccluder(true);
+  pPlainSub->SetCulledByDistance(true);
+  pPlainSub->SetCulledByFog(true);
+  cSubMeshEntity* pSub = pSet->GetSubMeshEntity(0);
+  pSub->SetRenderFlagBit(eRenderableFlag_ShadowCaster, false);
+  pSub->SetIsOccluder(false);
+  pSub->SetCulledByDistance(false);
+  pSub->SetCulledByFog(false);
+  pSub->mlDecalOrder = 37;
+  pSub->SetDiffuseColorMul(cColor(0.25f, 0.5f, 0.75f, 1));
+  pSub->SetIlluminationColor(cColor(2, 0, 1, 0.5f));
+  pSub->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 1, 0)));
+  writer.AddCombined(pPlain);
+  writer.AddCombined(pSet);
+  ASSERT_TRUE(writer.WriteMapCache(sMap));
+  const std::string sBytes = ReadBytes(mFolder.Path("maps/values.map_cache"));
+  ASSERT_GT(sBytes.size(), 50u);
+  // Two entities, two materials, two buffers and two meshes; "Ash.mat" before "rock.mat".
+  EXPECT_EQ(sBytes.substr(16, 16), Int32Bytes(2) + Int32Bytes(2) + Int32Bytes(2) + Int32Bytes(2));
+  EXPECT_EQ(sBytes.substr(32, 17), std::string("Ash.mat\0rock.mat\0", 17));
+
+  cCacheLoader reader;
+  cWorld* pWorld = NewWorld();
+  reader.Begin(mpLoader, pWorld);
+  ASSERT_TRUE(reader.ReadMapCache(sMap, {}));
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 2u);
+  cMeshEntity* pRead = nullptr;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities())
+    if (pEntity->GetMesh()->GetSubMesh(0)->GetMaterialName() == "Ash.mat") pRead = pEntity;
+  ASSERT_NE(pRead, nullptr);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(pRead->GetLocalMatrix().m[i / 4][i % 4], mtxEntity.m[i / 4][i % 4]) << i;
+  cSubMeshEntity* pReadSub = pRead->GetSubMeshEntity(0);
+  EXPECT_FALSE(pReadSub->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  EXPECT_FALSE(pReadSub->IsOccluder());
+  EXPECT_FALSE(pReadSub->IsCulledByDistance());
+  EXPECT_FALSE(pReadSub->IsCulledByFog());
+  EXPECT_TRUE(pReadSub->GetVisibleVar());
+  EXPECT_EQ(pReadSub->mlDecalOrder, 37);
+  const cColor mul = pReadSub->GetDiffuseColorMul();
+  EXPECT_EQ(std::make_tuple(mul.r, mul.g, mul.b, mul.a), std::make_tuple(0.25f, 0.5f, 0.75f, 1.0f));
+  const cColor illum = pReadSub->GetIlluminationColor();
+  EXPECT_EQ(std::make_tuple(illum.r, illum.g, illum.b, illum.a), std::make_tuple(2.0f, 0.0f, 1.0f, 0.5f));
+  EXPECT_EQ(pReadSub->GetLocalMatrix().GetTranslation(), cVector3f(0, 1, 0));
+  cMeshEntity* pReadPlain = pWorld->GetStaticMeshEntities().front() == pRead ? pWorld->GetStaticMeshEntities().back()
+                                                                             : pWorld->GetStaticMeshEntities().front();
+  cSubMeshEntity* pReadPlainSub = pReadPlain->GetSubMeshEntity(0);
+  EXPECT_TRUE(pReadPlainSub->GetRenderFlagBit(eRenderableFlag_ShadowCaster));
+  EXPECT_TRUE(pReadPlainSub->IsOccluder());
+  EXPECT_TRUE(pReadPlainSub->IsCulledByDistance());
+  EXPECT_TRUE(pReadPlainSub->IsCulledByFog());
+}
+
 TEST_F(VykeMapLoaderCacheTest, ALoadWritesTheCacheAndTheNextLoadRestoresTheSameGeometry) {
   WriteMap(3);
   test::cLogCapture log;

@@ -118,6 +118,25 @@ std::string MaterialTriangleBytes(const tString& asMaterial) {
   return test::MeshBytes(mesh);
 }
 
+// One triangle "body" drawn with "rockphys.mat", with a box collider of size (1, 2, 3) at (1, 0, 0)
+// and a character capsule collider of radius 0.5 and height 1.
+std::string FenceMeshBytes() {
+  cMesh mesh("fence", u"", nullptr, nullptr);
+  auto* pVtx = new test::cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  pVtx->mvIndices = {0, 1, 2};
+  cSubMesh* pSub = mesh.CreateSubMesh("body");
+  pSub->SetVertexBuffer(pVtx);
+  pSub->SetMaterialName("rockphys.mat");
+  cMeshCollider* pBox = pSub->CreateCollider(eCollideShapeType_Box);
+  pBox->mvSize = cVector3f(1, 2, 3);
+  pBox->m_mtxOffset = cMath::MatrixTranslate(cVector3f(1, 0, 0));
+  cMeshCollider* pCapsule = pSub->CreateCollider(eCollideShapeType_Capsule);
+  pCapsule->mvSize = cVector3f(0.5f, 1, 0.5f);
+  pCapsule->mbCharCollider = true;
+  return test::MeshBytes(mesh);
+}
+
 // One engine on the virtual display for all cases; every case writes its own map.
 class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
  protected:
@@ -161,8 +180,23 @@ class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
       <Var Name="SwayActive" Value="true" /></SpecificVariables></Material>)");
     gpSuiteFiles->Write("ents/windsway.mat", R"(<Material><Main Type="SolidDiffuse" /><TextureUnits /><SpecificVariables>
       <Var Name="SwayActive" Value="true" /><Var Name="SwayForceFieldAffected" Value="false" /></SpecificVariables></Material>)");
-    for (const char* sMaterial : {"still", "sway", "windsway"})
+    // A water material with a reflection and no cube map: it mirrors the world, so a flat piece
+    // of it starts a mesh of its own.
+    gpSuiteFiles->Write("ents/mirror.mat", R"(<Material><Main Type="Water" /><TextureUnits /></Material>)");
+    for (const char* sMaterial : {"still", "sway", "windsway", "mirror"})
       gpSuiteFiles->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
+    // A fence whose one sub-mesh carries two mesh colliders: a box for everything, 1 along x, and
+    // a capsule for characters only. Its material names the physics material "Rock".
+    gpSuiteFiles->Write("ents/rockphys.mat",
+                        R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Rock" /><TextureUnits /></Material>)");
+    gpSuiteFiles->Write("ents/fence.msh", FenceMeshBytes());
+    // Static objects whose files cannot be read: a mesh file of no mesh, an entity file of no
+    // XML, one without "ModelData", one without "Mesh" and one whose mesh is missing.
+    gpSuiteFiles->Write("ents/junk.msh", "not a mesh");
+    gpSuiteFiles->Write("ents/broken.ent", "<Entity><ModelData>");
+    gpSuiteFiles->Write("ents/nomodel.ent", "<Entity />");
+    gpSuiteFiles->Write("ents/nomesh.ent", "<Entity><ModelData /></Entity>");
+    gpSuiteFiles->Write("ents/lostmesh.ent", R"(<Entity><ModelData><Mesh Filename="lost.msh" /></ModelData></Entity>)");
     AddSuiteResourceDir("ents");
   }
   static void TearDownTestSuite() {
@@ -861,6 +895,29 @@ TEST_F(WorldLoaderVykeMapSplitTest, OnlyNeighboursOfEqualRenderStateJoin) {
   }
 }
 
+TEST_F(WorldLoaderVykeMapSplitTest, FlatMirroringPiecesJoinNoRun) {
+  const struct {
+    const char* msMesh;
+    size_t mlMeshes;
+  } kCases[] = {{"stillrock.msh", 1}, {"mirrorrock.msh", 3}};
+  WriteComboAreaAroundAll();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msMesh);
+    WriteMain();
+    std::string sObjects;
+    for (int i = 0; i < 3; ++i)
+      sObjects += "<StaticObject Name=\"o" + std::to_string(i) + "\" MeshFilename=\"" + c.msMesh + "\" WorldPos=\"" +
+                  std::to_string(2 * i) + " 0 0\" />";
+    WriteObjects("StaticObject", sObjects);
+    ForgetCache();
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    ASSERT_FALSE(pWorld->GetStaticMeshEntities().empty());
+    ASSERT_NE(CombinedSubMesh(pWorld->GetStaticMeshEntities().front())->GetMaterial(), nullptr);
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().size(), c.mlMeshes);
+  }
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, CombinedMeshesShareMergedBuffersAndTheCacheKeepsThem) {
   WriteMain();
   // Four materials (none, still, sway, wind sway) make four meshes, one triangle each, at x 0 to 6.
@@ -1270,10 +1327,11 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
 
 TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   WriteMain();
-  // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch.
+  // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch. c's
+  // "UID" gives it the number 3 and its "ID" is not read.
   WriteObjects("StaticObject", R"(<StaticObject Name="a" ID="1" MeshFilename="rock.msh" />
                                   <StaticObject Name="b" ID="2" MeshFilename="rock.msh" WorldPos="0 0 20" />
-                                  <StaticObject Name="c" ID="3" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
+                                  <StaticObject Name="c" UID="0 11 3" ID="4" MeshFilename="rock.msh" WorldPos="50 0 0" />)");
   WriteTrack("StaticObjectBatches", R"(<StaticObjectBatches><Combo ID="5" ObjIds="1 3 9 1" />
                                        <Combo ID="6" ObjIds="8" /></StaticObjectBatches>)");
   test::cLogCapture log;
@@ -1482,6 +1540,120 @@ TEST_F(WorldLoaderVykeMapSplitTest, EntityFileBodiesOfStaticObjectsTakeOverTheir
   EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
 }
 
+TEST_F(WorldLoaderVykeMapSplitTest, AnObjectThatDoesNotCollideLeavesItsColliderSubMeshesOut) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("StaticObject", R"(<StaticObject Name="p" MeshFilename="pillar.msh" Collides="false" />)");
+  ForgetCache();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  // Neither the drawn sub-mesh nor the character collider makes a combined body, and the
+  // collider is not drawn.
+  EXPECT_TRUE(mpLoader->GetCombinedBodies().empty());
+  ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+  EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
+  // The entity file's own body does not depend on the object's flag.
+  int lShapeBodies = 0;
+  for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+    if (pBody->GetName() == "ShapeBody") ++lShapeBodies;
+  EXPECT_EQ(lShapeBodies, 1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, MeshCollidersBecomeShapeBodiesOfTheObjectScaledAndPlaced) {
+  // A quarter turn about z, moved to (10, 0, 0), twice the size, casting no shadow.
+  const char* sFence =
+      R"(<StaticObject Name="f" MeshFilename="fence.msh" WorldPos="10 0 0" Rotation="0 0 1.5707964" Scale="2 2 2" CastShadows="false")";
+  for (bool bCollides : {true, false}) {
+    SCOPED_TRACE(bCollides);
+    WriteMain();
+    WriteObjects("StaticObject", std::string(sFence) + (bCollides ? " />" : R"( Collides="false" />)"));
+    ForgetCache();
+    test::cLogCapture log;
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    std::vector<iPhysicsBody*> vBodies;
+    for (iPhysicsBody* pBody : pWorld->GetPhysicsWorld()->GetBodies())
+      if (pBody->GetName() == "ShapeBody") vBodies.push_back(pBody);
+    if (!bCollides) {
+      EXPECT_TRUE(vBodies.empty());
+      continue;
+    }
+    // One body of the ordinary colliders, made first, and one of the character colliders.
+    ASSERT_EQ(vBodies.size(), 2u);
+    iPhysicsBody* pBoxBody = vBodies[0];
+    iPhysicsBody* pCapsuleBody = vBodies[1];
+    EXPECT_FALSE(pBoxBody->GetCollideCharacter());
+    EXPECT_TRUE(pBoxBody->GetCollide());
+    EXPECT_TRUE(pCapsuleBody->GetCollideCharacter());
+    EXPECT_FALSE(pCapsuleBody->GetCollide());
+    for (iPhysicsBody* pBody : vBodies) {
+      EXPECT_TRUE(pBody->IsStatic());
+      EXPECT_FLOAT_EQ(pBody->GetMass(), 0);
+      // Light follows the sub-mesh's shadow flag; sound is always blocked.
+      EXPECT_FALSE(pBody->GetBlocksLight());
+      EXPECT_TRUE(pBody->GetBlocksSound());
+      // The object's turn and place, without its scale.
+      ExpectVector(pBody->GetWorldMatrix().GetTranslation(), cVector3f(10, 0, 0), "body place");
+      ExpectVector(cMath::MatrixMul3x3(pBody->GetWorldMatrix(), cVector3f(1, 0, 0)), cVector3f(0, 1, 0), "body x");
+    }
+    // Both take the physics material of the sub-mesh's material, which this world lacks.
+    EXPECT_EQ(log.Count("ERROR: Could not load physics material 'Rock' for world shape body! Using 'Default'\n"), 2);
+    // So does the combined body of the drawn triangle, which says so once.
+    EXPECT_EQ(log.CountContaining("ERROR: Could not load physics material 'Rock' for world mesh body '"), 1);
+    ASSERT_EQ(mpLoader->GetCombinedBodies().size(), 1u);
+    ASSERT_NE(mpLoader->GetCombinedBodies().front()->GetMaterial(), nullptr);
+    EXPECT_EQ(mpLoader->GetCombinedBodies().front()->GetMaterial()->GetName(), "Default");
+    auto* pBox = dynamic_cast<cRecordedShape*>(pBoxBody->GetShape());
+    auto* pCapsule = dynamic_cast<cRecordedShape*>(pCapsuleBody->GetShape());
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_NE(pCapsule, nullptr);
+    EXPECT_EQ(pBox->mKind, cRecordedShape::eKind_Box);
+    EXPECT_EQ(pCapsule->mKind, cRecordedShape::eKind_Capsule);
+    // Sizes and offsets take the object's scale.
+    ExpectVector(pBox->mvSize, cVector3f(2, 4, 6), "box size");
+    ExpectVector(pBox->m_mtxOffset.GetTranslation(), cVector3f(2, 0, 0), "box offset");
+    EXPECT_FLOAT_EQ(pCapsule->mvSize.x, 1);
+    EXPECT_FLOAT_EQ(pCapsule->mvSize.y, 2);
+    // A collider's capsule keeps its own axis, x.
+    ExpectVector(cMath::MatrixMul3x3(pCapsule->m_mtxOffset, cVector3f(1, 0, 0)), cVector3f(1, 0, 0), "capsule axis");
+  }
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectFilesThatCannotBeReadSkipTheObjectWithTheirLine) {
+  const struct {
+    const char* msAttributes;
+    std::string msLine;
+  } kCases[] = {
+      {R"(MeshFilename="junk.msh")", "ERROR: Could not load static object mesh 'junk.msh'\n"},
+      {R"(Filename="broken.ent")", "ERROR: Could not load static object ent file broken.ent\n"},
+      {R"(Filename="nomodel.ent")", "ERROR: Couldn't load element ModelData in static object ent file nomodel.ent\n"},
+      {R"(Filename="nomesh.ent")", "ERROR: Couldn't load element Mesh in static object ent file nomesh.ent\n"},
+      {R"(Filename="missing.msh")", "ERROR: Static object missing.msh does not exist!\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msAttributes);
+    WriteMain();
+    // The rock beside the bad object is still read.
+    WriteObjects("StaticObject", std::string(R"(<StaticObject Name="bad" )") + c.msAttributes +
+                                     R"( /><StaticObject Name="rock" MeshFilename="rock.msh" />)");
+    ForgetCache();
+    test::cLogCapture log;
+    cWorld* pWorld = Load();
+    ASSERT_NE(pWorld, nullptr);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+    ASSERT_EQ(pWorld->GetStaticMeshEntities().size(), 1u);
+    EXPECT_EQ(pWorld->GetStaticMeshEntities().front()->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), 3);
+  }
+  // The entity file's mesh is looked for in the entity file's folder.
+  WriteMain();
+  WriteObjects("StaticObject", R"(<StaticObject Name="bad" Filename="lostmesh.ent" />)");
+  ForgetCache();
+  test::cLogCapture log;
+  ASSERT_NE(Load(), nullptr);
+  const std::string sFolder = cString::To8Char(cString::GetFilePathW(gpSuiteFiles->Path("ents/lostmesh.ent")));
+  EXPECT_EQ(log.Count("ERROR: Couldn't load Mesh " + sFolder + "lost.msh for static object ent file lostmesh.ent\n"), 1);
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace) {
   cMesh* pMesh = gpEngine->GetResources()->GetMeshManager()->CreateMesh("doll.dae", 0);
   ASSERT_NE(pMesh, nullptr);
@@ -1496,6 +1668,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticBodiesThatFollowABoneTakeThePosedPlace
     float mfTipBodyY, mfRootBodyY;
   } kCases[] = {
       {"<Pose Hash=\"" + std::to_string(lHash) + "\">" + sPose + "</Pose>", 4.5f, 10},
+      // Floats short of a whole bone more are left over and ignored.
+      {"<Pose Hash=\"" + std::to_string(lHash) + "\">" + sPose + " 9 9 9 9 9 9</Pose>", 4.5f, 10},
       {"<Pose Hash=\"" + std::to_string(lHash + 1) + "\">" + sPose + "</Pose>", 1.5f, 7},
       {"<Pose Hash=\"" + std::to_string(lHash) + "\">1 0 0 0 0 3 0</Pose>", 1.5f, 7},
       {"", 1.5f, 7},
