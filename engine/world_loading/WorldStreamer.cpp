@@ -1,6 +1,7 @@
 #include "engine/world_loading/WorldStreamer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/Physics.h"
@@ -1383,14 +1384,30 @@ void cWorldStreamerSplit::FreeDocumentsUsedUntil(int alStage) {
 void cWorldStreamerSplit::FinishStreaming() {
   if (!mbStreaming) return;
   // The managers' streams only move on when pumped, and a thread that never hands over must not
-  // hang the caller: wait within a limit.
-  const uint64_t lStart = cSystem::GetApplicationTime();
+  // hang the caller: the wait gives up only once nothing has moved for the limit, so a slow stream
+  // that keeps making progress is always seen through.
+  cMeshManager* pMeshes = mpResources->GetMeshManager();
+  cAnimationManager* pAnimations = mpResources->GetAnimationManager();
+  auto progressMark = [&]() {
+    return std::array<uint64_t, 6>{static_cast<uint64_t>(mlState.load()),
+                                   static_cast<uint64_t>(mlStage.load(std::memory_order_acquire)),
+                                   mlStepIndex.load(),
+                                   mlBytesDone.load(),
+                                   pMeshes ? pMeshes->GetStreamRequestsFinished() : 0,
+                                   pAnimations ? pAnimations->GetStreamRequestsFinished() : 0};
+  };
+  std::array<uint64_t, 6> lastMark = progressMark();
+  uint64_t lStart = cSystem::GetApplicationTime();
   while (mlState != kState_Failed && mlState != kState_AllCreated && mlStage.load(std::memory_order_acquire) < 27) {
-    if (cSystem::GetApplicationTime() - lStart > mlFinishTimeLimit) {
+    const std::array<uint64_t, 6> mark = progressMark();
+    if (mark != lastMark) {
+      lastMark = mark;
+      lStart = cSystem::GetApplicationTime();
+    } else if (cSystem::GetApplicationTime() - lStart > mlFinishTimeLimit) {
       // The thread may still be writing its message: this one goes to the log.
       mbKeepRunning = false;
       mlState = kState_Failed;
-      Error(kStreamErrorLabel, "Gave up finishing the stream of map %s after %u ms\n",
+      Error(kStreamErrorLabel, "Gave up finishing the stream of map %s: nothing moved for %u ms\n",
             cString::To8Char(msMapPath).c_str(), mlFinishTimeLimit);
       break;
     }
@@ -1399,8 +1416,8 @@ void cWorldStreamerSplit::FinishStreaming() {
     if (lStage < 5) {
       cSystem::Sleep(1);
     } else if (lStage >= 23) {
-      if (cMeshManager* pMeshes = mpResources->GetMeshManager()) pMeshes->UpdateStreaming(0);
-      if (cAnimationManager* pAnimations = mpResources->GetAnimationManager()) pAnimations->UpdateStreaming(0);
+      if (pMeshes) pMeshes->UpdateStreaming(0);
+      if (pAnimations) pAnimations->UpdateStreaming(0);
     }
   }
   if (mlState != kState_Failed && mpWorld) {

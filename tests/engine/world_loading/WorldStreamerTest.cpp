@@ -466,6 +466,26 @@ TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
   EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
   EXPECT_EQ(log.CountContaining("Gave up finishing the stream of map "), 1);
   EXPECT_EQ(listener.mpWorld, nullptr);
+
+  // A stream that keeps moving is seen through however long it takes in all: twelve jobs of
+  // 30 ms each hold the thread for at least 360 ms, well past the limit of 150 ms, and each ends
+  // well within it.
+  job.mbHold = false;
+  std::vector<std::unique_ptr<cTestJob>> vSlow;
+  for (int i = 0; i < 12; ++i) {
+    vSlow.push_back(std::make_unique<cTestJob>());
+    vSlow.back()->mbHold = true;
+    vSlow.back()->mlHoldMs = 30;
+    mpStreamer->AddStreamJob(vSlow.back().get());
+  }
+  mpStreamer->SetFinishTimeLimit(150);
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  test::cLogCapture slowLog;
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  EXPECT_EQ(slowLog.CountContaining("Gave up finishing the stream of map "), 0);
+  for (const auto& pSlow : vSlow) EXPECT_EQ(pSlow->mlStreamRuns, 1);
+  EXPECT_NE(listener.mpWorld, nullptr);
 }
 
 TEST_F(WorldStreamerTest, TheScanListsEveryResourceFileOnceAndTheStreamHandsThemBack) {
