@@ -225,7 +225,10 @@ bool cWorldStreamerSplit::LoadStreamFiles() {
   const tString sMap = cString::To8Char(msMapPath);
   auto parse = [&](const tWString& asPath) -> std::unique_ptr<iXmlDocument> {
     std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
-    if (pDoc == nullptr || !pDoc->CreateFromFile(asPath)) return nullptr;
+    if (pDoc == nullptr) return nullptr;
+    // Read in pieces with a pause after each, as the map cache is, to leave the disk to the game.
+    pDoc->SetReadPieceSize(kReadChunkSize);
+    if (!pDoc->CreateFromFile(asPath)) return nullptr;
     mlBytesDone += cSystem::GetFileSize(asPath);
     return pDoc;
   };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +84,9 @@ class cTestJob : public iWorldStreamerJob {
     msThreadName = sName;
     mStreamThread = std::this_thread::get_id();
     ++mlStreamRuns;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    mlStreamThreadSleeps = usage.ru_nvcsw;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(mlHoldMs);
     while (mbHold.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   }
@@ -98,6 +103,8 @@ class cTestJob : public iWorldStreamerJob {
   std::thread::id mMainThread;
   int mlStreamRuns = 0;
   int mlMainRuns = 0;
+  // Times the streaming thread had gone to sleep by the time the job ran.
+  long mlStreamThreadSleeps = -1;
 };
 
 class cTestListener : public iWorldStreamerListener {
@@ -439,6 +446,37 @@ TEST_F(WorldStreamerTest, ADamagedCacheHeaderFailsTheStreamWithItsMessage) {
     EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
     EXPECT_TRUE(mpStreamer->GetErrorMessage().empty());
   }
+}
+
+TEST_F(WorldStreamerTest, TheMapsFilesAreReadInPiecesWithAPauseAfterEach) {
+  WriteMap("");
+  // The main file, a track and the preload cache of 4 MiB each: four pieces of 1 MiB, so three
+  // pauses in each, whatever else the thread waits for.
+  const size_t kSize = 4 * 1048576;
+  const auto padded = [&](const std::string& asHead, const std::string& asTail) {
+    return asHead + std::string(kSize - asHead.size() - asTail.size(), ' ') + asTail;
+  };
+  mFolder.Write("maps/map.vkm", padded("<VykeMap>", "</VykeMap>"));
+  mFolder.Write("maps/map.vkm_Sound", padded("<Track>", "</Track>"));
+  std::string sPreload;
+  {
+    std::ifstream file(std::filesystem::path(cString::To8Char(CachePath("preload_cache"))), std::ios::binary);
+    sPreload.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_LT(sPreload.size(), kSize);
+  mFolder.Write("maps/map.preload_cache", sPreload + std::string(kSize - sPreload.size(), '\n'));
+  SetFileTime(MapPath(), kBaseTime);
+  SetFileTime(TrackPath("Sound"), kBaseTime);
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+
+  cTestJob job;
+  mpStreamer->AddStreamJob(&job);
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  mpStreamer->FinishStreaming();
+  int lStage = 0;
+  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  ASSERT_EQ(job.mlStreamRuns, 1);
+  EXPECT_GE(job.mlStreamThreadSleeps, 9);
 }
 
 TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
