@@ -1360,6 +1360,20 @@ TEST_F(WorldLoaderVykeMapSplitTest, ShapeBodiesAreStaticBodiesOfTheirShapes) {
   EXPECT_EQ(iVykeMapLoader::CreateShapeBody(&physics, none, true), nullptr);
 }
 
+// A world with no physics material at all, not even the "Default" a back end makes first; its
+// shapes and bodies are a recorder's.
+class cNoDefaultWorld : public iPhysicsWorld {
+ public:
+  iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override {
+    return mRecorder.CreateBoxShape(avSize, apOffset);
+  }
+  iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override {
+    return mRecorder.CreateBody(asName, apShape, afMass);
+  }
+  void SetWorldSize(const cVector3f&, const cVector3f&) override {}
+  cPhysicsWorldRecorder mRecorder;
+};
+
 TEST_F(WorldLoaderVykeMapSplitTest, AShapeBodyWithoutItsMaterialTakesTheDefaultAndSaysSo) {
   cPhysicsWorldRecorder physics;
   iPhysicsMaterial* pStone = physics.CreateMaterial("Stone");
@@ -1383,6 +1397,29 @@ TEST_F(WorldLoaderVykeMapSplitTest, AShapeBodyWithoutItsMaterialTakesTheDefaultA
                         "' for world shape body! Using 'Default'\n"),
               c.mlErrors)
         << c.msMaterial;
+  }
+
+  // A world without "Default" either: both lines for a named material, the second alone for an
+  // empty name, and a body with no material.
+  cNoDefaultWorld bare;
+  const std::string kNoDefault = "ERROR: Could not load physics material 'Default' for world shape body!\n";
+  const struct {
+    const char* msMaterial;
+    std::vector<std::string> mvLines;
+  } kBareCases[] = {
+      {"Marble", {"ERROR: Could not load physics material 'Marble' for world shape body! Using 'Default'\n", kNoDefault}},
+      {"", {kNoDefault}},
+  };
+  for (const auto& c : kBareCases) {
+    cShapeBodyDesc desc;
+    desc.mvShapes.push_back({0, eCollideShapeType_Box, cVector3f(1, 1, 1), cMatrixf_Identity});
+    desc.msMaterial = c.msMaterial;
+    test::cLogCapture log;
+    iPhysicsBody* pBody = iVykeMapLoader::CreateShapeBody(&bare, desc, false);
+    ASSERT_NE(pBody, nullptr) << c.msMaterial;
+    EXPECT_EQ(pBody->GetMaterial(), nullptr) << c.msMaterial;
+    EXPECT_TRUE(pBody->IsStatic()) << c.msMaterial;
+    EXPECT_EQ(log.Lines(), c.mvLines) << c.msMaterial;
   }
 }
 
