@@ -51,6 +51,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/world_loading/EntityLoader_Object.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/MeshManager.h"
 #include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/ColladaDocuments.h"
@@ -163,6 +164,8 @@ class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
       <Var Name="SwayActive" Value="true" /><Var Name="SwayForceFieldAffected" Value="false" /></SpecificVariables></Material>)");
     for (const char* sMaterial : {"still", "sway", "windsway"})
       gpSuiteFiles->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
+    // A mesh no other case loads, for a detail mesh met while it is still streaming in.
+    gpSuiteFiles->Write("ents/streamedrock.msh", test::TriangleMeshBytes({"body"}));
     AddSuiteResourceDir("ents");
   }
   static void TearDownTestSuite() {
@@ -713,6 +716,44 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
   EXPECT_EQ(log.CountContaining("missing.msh"), 0);
   EXPECT_EQ(log.Count("ERROR: Detail mesh crate.msh has fewer instance values than its 3 instances, skipping...\n"), 1);
   EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file gone.msh not found or invalid, skipping...\n"), 1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ADetailMeshStillStreamingInIsSkippedAndHandedBack) {
+  WriteMain();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  const tWString sElement = mFolder.Write("maps/detail.xml", R"(<DetailMesh File="streamedrock.msh" NumOfInstances="1">
+      <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>
+      <DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+      <DetailMeshEntityRadii>1</DetailMeshEntityRadii>
+      <DetailMeshEntityColors>1 1 1</DetailMeshEntityColors></DetailMesh>)");
+  cResources* pResources = gpEngine->GetResources();
+  std::unique_ptr<iXmlDocument> pElement(pResources->CreateXmlDocument(""));
+  ASSERT_TRUE(pElement->CreateFromFile(sElement));
+  cMeshManager* pMeshes = pResources->GetMeshManager();
+  const uint64_t lQueued = pMeshes->GetStreamRequestsQueued();
+
+  // The mesh is asked for while meshes stream, so it comes back as an empty shell.
+  test::cLogCapture log;
+  gbStreamMeshLoads = true;
+  mpLoader->LoadDetailMesh(pElement.get(), pWorld->GetDetailMeshes(), pMeshes);
+  gbStreamMeshLoads = false;
+  ASSERT_EQ(pMeshes->GetStreamRequestsQueued(), lQueued + 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file streamedrock.msh is currently being streamed, "
+                      "skipping...\n"),
+            1);
+  EXPECT_EQ(pWorld->GetDetailMeshes()->GetDetailMeshNum(), 0);
+  // Handed back: only the stream's own user is left on it.
+  auto* pMesh = dynamic_cast<cMesh*>(
+      pMeshes->FindLoadedResourceByFullPath(pResources->GetFileSearcher()->GetFilePath("streamedrock.msh")));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetUserCount(), 1u);
+  // Let the stream end before the next case: a bounded number of pumps.
+  for (int i = 0; i < 20000 && pMeshes->GetStreamRequestsFinished() < lQueued + 1; ++i) {
+    pMeshes->UpdateStreaming(0);
+    cSystem::Sleep(1);
+  }
+  EXPECT_EQ(pMeshes->GetStreamRequestsFinished(), lQueued + 1);
 }
 
 // A sort plane at height y with the given priority, turned upside down on request.
