@@ -11,6 +11,7 @@
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/EntFile.h"
 #include "engine/resources/EntFileManager.h"
+#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ParticleManager.h"
 #include "engine/graphics/Graphics.h"
@@ -938,13 +939,16 @@ void cWorldStreamerSplit::LoadPreloadedTexture(cStreamPreloadEntry& aEntry, bool
 void cWorldStreamerSplit::LoadPreloadedResource(eStreamPreloadList aList, cStreamPreloadEntry& aEntry) {
   if (aEntry.mpResource) return;
   if (aList == eStreamPreloadList_Animations) {
-    // Only an animation compiled after its source's last change is loaded ahead.
+    // Only an animation compiled after its source's last change is loaded ahead. The compiled
+    // file is the one the converting loaders write and read ("walk.dae.anm" beside "walk.dae"),
+    // not the source's name with its extension replaced, which may be a hand-made file of its own.
     cAnimationManager* pAnimations = mpResources->GetAnimationManager();
-    const tWString sCompiled = cString::SetFileExtW(aEntry.msPath, u"anm");
+    const tWString sCompiled = cMeshLoaderMSH::GetCachePath(aEntry.msPath, "anm");
     if (pAnimations == nullptr || !cSystem::FileExists(sCompiled) ||
         !IsLaterDate(cSystem::FileModifiedDate(sCompiled), cSystem::FileModifiedDate(aEntry.msPath)))
       return;
     gbStreamAnimationLoads = true;
+    // The user CreateAnimation gives is the stream's, handed back when the stream ends.
     aEntry.mpResource = pAnimations->CreateAnimation(aEntry.msName);
     gbStreamAnimationLoads = false;
     mvRecordedCounters[eCounter_Animations] = pAnimations->GetStreamRequestsQueued();
@@ -1385,6 +1389,8 @@ void cWorldStreamerSplit::FreeDocumentsUsedUntil(int alStage) {
 }
 
 void cWorldStreamerSplit::FinishStreaming() {
+  // The world is made on this thread once the streaming thread hands over, so a finish asked for
+  // before then waits for the hand-over instead of returning with nothing done.
   if (!mbStreaming) return;
   // The managers' streams only move on when pumped, and a thread that never hands over must not
   // hang the caller: the wait gives up only once nothing has moved for the limit, so a slow stream

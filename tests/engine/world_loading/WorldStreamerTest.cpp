@@ -22,6 +22,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/resources/MeshLoaderMSH.h"
+#include "engine/scene/Animation.h"
+#include "tests/support/SkinnedMeshFixture.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Bitmap.h"
@@ -159,6 +162,19 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
                                     R"(<Diffuse File="held.dds" /></TextureUnits></Material>)");
     gpSuiteFiles->Write("ents/heldfire.ps", R"(<ParticleSystem><ParticleEmitter Material="m01" /></ParticleSystem>)");
     WriteCapsulePillar(*gpSuiteFiles, "ents");
+    // An entity file of two animations, each with its compiled file where the converting loader
+    // keeps it; the case dates them.
+    gpSuiteFiles->Write("ents/walker.ent", R"(<Entity><ModelData><Animations>)"
+                                          R"(<Animation Name="a" File="walk_fresh.dae" />)"
+                                          R"(<Animation Name="b" File="walk_stale.dae" />)"
+                                          R"(</Animations></ModelData></Entity>)");
+    for (const char* sName : {"walk_fresh", "walk_stale"}) {
+      gpSuiteFiles->Write("ents/" + std::string(sName) + ".dae", test::UnitCubeDocument());
+      std::unique_ptr<cAnimation> pAnim(test::MakePoseAnimation(sName, cVector3f(0, 0, 0), 0));
+      cMeshLoaderMSH writer(nullptr);
+      writer.SaveAnimation(pAnim.get(), cMeshLoaderMSH::GetCachePath(
+                                            gpSuiteFiles->Path("ents/" + std::string(sName) + ".dae"), "anm"));
+    }
     AddSuiteResourceDir("ents");
     // The files the static objects are made of are older than every map's cache.
     for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpSuiteFiles->Path("ents"))))
@@ -477,6 +493,38 @@ TEST_F(WorldStreamerTest, TheMapsFilesAreReadInPiecesWithAPauseAfterEach) {
   ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
   ASSERT_EQ(job.mlStreamRuns, 1);
   EXPECT_GE(job.mlStreamThreadSleeps, 9);
+}
+
+TEST_F(WorldStreamerTest, OnlyAnAnimationCompiledAfterItsSourceIsLoadedAhead) {
+  WriteMap("");
+  mFolder.Write("maps/map.preload_cache", R"(<PreloadCache><EntFiles><File Path="walker.ent" /></EntFiles></PreloadCache>)");
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  const auto source = [&](const char* asName) { return gpSuiteFiles->Path("ents/" + std::string(asName) + ".dae"); };
+  // Compiled a second after its source, and a second before it.
+  SetFileTime(source("walk_fresh"), kBaseTime - 10);
+  SetFileTime(cMeshLoaderMSH::GetCachePath(source("walk_fresh"), "anm"), kBaseTime - 9);
+  SetFileTime(source("walk_stale"), kBaseTime - 9);
+  SetFileTime(cMeshLoaderMSH::GetCachePath(source("walk_stale"), "anm"), kBaseTime - 10);
+
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  const std::vector<cStreamPreloadEntry>& vAnimations = mpStreamer->GetPreloadList(eStreamPreloadList_Animations);
+  ASSERT_EQ(vAnimations.size(), 2u);
+  EXPECT_EQ(vAnimations[0].msName, "walk_fresh.dae");
+  EXPECT_EQ(vAnimations[1].msName, "walk_stale.dae");
+  // Through the animation stage, a bounded number of single steps.
+  int lStage = 0;
+  for (int i = 0; i < 1000; ++i) {
+    mpStreamer->GetStreamState(lStage);
+    if (lStage > 10) break;
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+  }
+  ASSERT_GT(lStage, 10);
+  ASSERT_NE(vAnimations[0].mpResource, nullptr);
+  EXPECT_EQ(vAnimations[0].mpResource->GetFullPath(), source("walk_fresh"));
+  EXPECT_EQ(vAnimations[1].mpResource, nullptr);
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
 }
 
 TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
