@@ -521,6 +521,7 @@ void iVykeMapLoader::LoadDetailMesh(cXmlElement* apElement, cDetailMeshContainer
         cQuaternion(vRotations[4 * i], vRotations[4 * i + 1], vRotations[4 * i + 2], vRotations[4 * i + 3]), false);
     instance.mfRadius = vRadii[i];
     for (int c = 0; c < 3; ++c) {
+      // Held to 0..1 first: a value from the file outside it has no byte to truncate to.
       const float fValue = std::clamp(vColors[3 * i + c], 0.0f, 1.0f) * 255.0f;
       instance.mvColor[c] = static_cast<uint8_t>(fValue);
     }

@@ -1,6 +1,7 @@
 #include "engine/world_loading/WorldStreamer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/Physics.h"
@@ -10,6 +11,7 @@
 #include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/EntFile.h"
 #include "engine/resources/EntFileManager.h"
+#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ParticleManager.h"
 #include "engine/graphics/Graphics.h"
@@ -224,7 +226,10 @@ bool cWorldStreamerSplit::LoadStreamFiles() {
   const tString sMap = cString::To8Char(msMapPath);
   auto parse = [&](const tWString& asPath) -> std::unique_ptr<iXmlDocument> {
     std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
-    if (pDoc == nullptr || !pDoc->CreateFromFile(asPath)) return nullptr;
+    if (pDoc == nullptr) return nullptr;
+    // Read in pieces with a pause after each, as the map cache is, to leave the disk to the game.
+    pDoc->SetReadPieceSize(kReadChunkSize);
+    if (!pDoc->CreateFromFile(asPath)) return nullptr;
     mlBytesDone += cSystem::GetFileSize(asPath);
     return pDoc;
   };
@@ -934,13 +939,16 @@ void cWorldStreamerSplit::LoadPreloadedTexture(cStreamPreloadEntry& aEntry, bool
 void cWorldStreamerSplit::LoadPreloadedResource(eStreamPreloadList aList, cStreamPreloadEntry& aEntry) {
   if (aEntry.mpResource) return;
   if (aList == eStreamPreloadList_Animations) {
-    // Only an animation compiled after its source's last change is loaded ahead.
+    // Only an animation compiled after its source's last change is loaded ahead. The compiled
+    // file is the one the converting loaders write and read ("walk.dae.anm" beside "walk.dae"),
+    // not the source's name with its extension replaced, which may be a hand-made file of its own.
     cAnimationManager* pAnimations = mpResources->GetAnimationManager();
-    const tWString sCompiled = cString::SetFileExtW(aEntry.msPath, u"anm");
+    const tWString sCompiled = cMeshLoaderMSH::GetCachePath(aEntry.msPath, "anm");
     if (pAnimations == nullptr || !cSystem::FileExists(sCompiled) ||
         !IsLaterDate(cSystem::FileModifiedDate(sCompiled), cSystem::FileModifiedDate(aEntry.msPath)))
       return;
     gbStreamAnimationLoads = true;
+    // The user CreateAnimation gives is the stream's, handed back when the stream ends.
     aEntry.mpResource = pAnimations->CreateAnimation(aEntry.msName);
     gbStreamAnimationLoads = false;
     mvRecordedCounters[eCounter_Animations] = pAnimations->GetStreamRequestsQueued();
@@ -1381,16 +1389,34 @@ void cWorldStreamerSplit::FreeDocumentsUsedUntil(int alStage) {
 }
 
 void cWorldStreamerSplit::FinishStreaming() {
+  // The world is made on this thread once the streaming thread hands over, so a finish asked for
+  // before then waits for the hand-over instead of returning with nothing done.
   if (!mbStreaming) return;
   // The managers' streams only move on when pumped, and a thread that never hands over must not
-  // hang the caller: wait within a limit.
-  const uint64_t lStart = cSystem::GetApplicationTime();
+  // hang the caller: the wait gives up only once nothing has moved for the limit, so a slow stream
+  // that keeps making progress is always seen through.
+  cMeshManager* pMeshes = mpResources->GetMeshManager();
+  cAnimationManager* pAnimations = mpResources->GetAnimationManager();
+  auto progressMark = [&]() {
+    return std::array<uint64_t, 6>{static_cast<uint64_t>(mlState.load()),
+                                   static_cast<uint64_t>(mlStage.load(std::memory_order_acquire)),
+                                   mlStepIndex.load(),
+                                   mlBytesDone.load(),
+                                   pMeshes ? pMeshes->GetStreamRequestsFinished() : 0,
+                                   pAnimations ? pAnimations->GetStreamRequestsFinished() : 0};
+  };
+  std::array<uint64_t, 6> lastMark = progressMark();
+  uint64_t lStart = cSystem::GetApplicationTime();
   while (mlState != kState_Failed && mlState != kState_AllCreated && mlStage.load(std::memory_order_acquire) < 27) {
-    if (cSystem::GetApplicationTime() - lStart > mlFinishTimeLimit) {
+    const std::array<uint64_t, 6> mark = progressMark();
+    if (mark != lastMark) {
+      lastMark = mark;
+      lStart = cSystem::GetApplicationTime();
+    } else if (cSystem::GetApplicationTime() - lStart > mlFinishTimeLimit) {
       // The thread may still be writing its message: this one goes to the log.
       mbKeepRunning = false;
       mlState = kState_Failed;
-      Error(kStreamErrorLabel, "Gave up finishing the stream of map %s after %u ms\n",
+      Error(kStreamErrorLabel, "Gave up finishing the stream of map %s: nothing moved for %u ms\n",
             cString::To8Char(msMapPath).c_str(), mlFinishTimeLimit);
       break;
     }
@@ -1399,8 +1425,8 @@ void cWorldStreamerSplit::FinishStreaming() {
     if (lStage < 5) {
       cSystem::Sleep(1);
     } else if (lStage >= 23) {
-      if (cMeshManager* pMeshes = mpResources->GetMeshManager()) pMeshes->UpdateStreaming(0);
-      if (cAnimationManager* pAnimations = mpResources->GetAnimationManager()) pAnimations->UpdateStreaming(0);
+      if (pMeshes) pMeshes->UpdateStreaming(0);
+      if (pAnimations) pAnimations->UpdateStreaming(0);
     }
   }
   if (mlState != kState_Failed && mpWorld) {

@@ -128,7 +128,8 @@ class cWorldStreamerSplit : public iWorldStreamer, public iThreadedFunc {
   static int GetStepBudget(bool abForceStep, eWorldStreamPriority aPriority, int alStage);
   // The world being built (null before the main thread made it), kept until the stream ends.
   cWorld* GetStreamWorld() const { return mpWorld; }
-  // The longest FinishStreaming waits for the streaming thread and the resource streams.
+  // The longest FinishStreaming waits while neither the streaming thread nor the resource
+  // streams move on; a stream that keeps moving is never given up.
   void SetFinishTimeLimit(uint32_t alMilliseconds) { mlFinishTimeLimit = alMilliseconds; }
   // What the scan listed; read it once the thread has handed over (stage 5 or later).
   const std::vector<cStreamPreloadEntry>& GetPreloadList(eStreamPreloadList aList) const {

@@ -51,6 +51,7 @@
 #include "engine/system/System.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/world_loading/EntityLoader_Object.h"
+#include "engine/resources/FileSearcher.h"
 #include "engine/resources/MeshManager.h"
 #include "tests/engine/world_loading/MapLoaderEngineSuite.h"
 #include "tests/support/ColladaDocuments.h"
@@ -197,6 +198,8 @@ class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
     gpSuiteFiles->Write("ents/nomodel.ent", "<Entity />");
     gpSuiteFiles->Write("ents/nomesh.ent", "<Entity><ModelData /></Entity>");
     gpSuiteFiles->Write("ents/lostmesh.ent", R"(<Entity><ModelData><Mesh Filename="lost.msh" /></ModelData></Entity>)");
+    // A mesh no other case loads, for a detail mesh met while it is still streaming in.
+    gpSuiteFiles->Write("ents/streamedrock.msh", test::TriangleMeshBytes({"body"}));
     AddSuiteResourceDir("ents");
   }
   static void TearDownTestSuite() {
@@ -747,6 +750,44 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
   EXPECT_EQ(log.CountContaining("missing.msh"), 0);
   EXPECT_EQ(log.Count("ERROR: Detail mesh crate.msh has fewer instance values than its 3 instances, skipping...\n"), 1);
   EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file gone.msh not found or invalid, skipping...\n"), 1);
+}
+
+TEST_F(WorldLoaderVykeMapSplitTest, ADetailMeshStillStreamingInIsSkippedAndHandedBack) {
+  WriteMain();
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  const tWString sElement = mFolder.Write("maps/detail.xml", R"(<DetailMesh File="streamedrock.msh" NumOfInstances="1">
+      <DetailMeshEntityPositions>1 2 3</DetailMeshEntityPositions>
+      <DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>
+      <DetailMeshEntityRadii>1</DetailMeshEntityRadii>
+      <DetailMeshEntityColors>1 1 1</DetailMeshEntityColors></DetailMesh>)");
+  cResources* pResources = gpEngine->GetResources();
+  std::unique_ptr<iXmlDocument> pElement(pResources->CreateXmlDocument(""));
+  ASSERT_TRUE(pElement->CreateFromFile(sElement));
+  cMeshManager* pMeshes = pResources->GetMeshManager();
+  const uint64_t lQueued = pMeshes->GetStreamRequestsQueued();
+
+  // The mesh is asked for while meshes stream, so it comes back as an empty shell.
+  test::cLogCapture log;
+  gbStreamMeshLoads = true;
+  mpLoader->LoadDetailMesh(pElement.get(), pWorld->GetDetailMeshes(), pMeshes);
+  gbStreamMeshLoads = false;
+  ASSERT_EQ(pMeshes->GetStreamRequestsQueued(), lQueued + 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file streamedrock.msh is currently being streamed, "
+                      "skipping...\n"),
+            1);
+  EXPECT_EQ(pWorld->GetDetailMeshes()->GetDetailMeshNum(), 0);
+  // Handed back: only the stream's own user is left on it.
+  auto* pMesh = dynamic_cast<cMesh*>(
+      pMeshes->FindLoadedResourceByFullPath(pResources->GetFileSearcher()->GetFilePath("streamedrock.msh")));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetUserCount(), 1u);
+  // Let the stream end before the next case: a bounded number of pumps.
+  for (int i = 0; i < 20000 && pMeshes->GetStreamRequestsFinished() < lQueued + 1; ++i) {
+    pMeshes->UpdateStreaming(0);
+    cSystem::Sleep(1);
+  }
+  EXPECT_EQ(pMeshes->GetStreamRequestsFinished(), lQueued + 1);
 }
 
 // A sort plane at height y with the given priority, turned upside down on request.
@@ -1418,6 +1459,20 @@ TEST_F(WorldLoaderVykeMapSplitTest, ShapeBodiesAreStaticBodiesOfTheirShapes) {
   EXPECT_EQ(iVykeMapLoader::CreateShapeBody(&physics, none, true), nullptr);
 }
 
+// A world with no physics material at all, not even the "Default" a back end makes first; its
+// shapes and bodies are a recorder's.
+class cNoDefaultWorld : public iPhysicsWorld {
+ public:
+  iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override {
+    return mRecorder.CreateBoxShape(avSize, apOffset);
+  }
+  iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape, float afMass) override {
+    return mRecorder.CreateBody(asName, apShape, afMass);
+  }
+  void SetWorldSize(const cVector3f&, const cVector3f&) override {}
+  cPhysicsWorldRecorder mRecorder;
+};
+
 TEST_F(WorldLoaderVykeMapSplitTest, AShapeBodyWithoutItsMaterialTakesTheDefaultAndSaysSo) {
   cPhysicsWorldRecorder physics;
   iPhysicsMaterial* pStone = physics.CreateMaterial("Stone");
@@ -1441,6 +1496,29 @@ TEST_F(WorldLoaderVykeMapSplitTest, AShapeBodyWithoutItsMaterialTakesTheDefaultA
                         "' for world shape body! Using 'Default'\n"),
               c.mlErrors)
         << c.msMaterial;
+  }
+
+  // A world without "Default" either: both lines for a named material, the second alone for an
+  // empty name, and a body with no material.
+  cNoDefaultWorld bare;
+  const std::string kNoDefault = "ERROR: Could not load physics material 'Default' for world shape body!\n";
+  const struct {
+    const char* msMaterial;
+    std::vector<std::string> mvLines;
+  } kBareCases[] = {
+      {"Marble", {"ERROR: Could not load physics material 'Marble' for world shape body! Using 'Default'\n", kNoDefault}},
+      {"", {kNoDefault}},
+  };
+  for (const auto& c : kBareCases) {
+    cShapeBodyDesc desc;
+    desc.mvShapes.push_back({0, eCollideShapeType_Box, cVector3f(1, 1, 1), cMatrixf_Identity});
+    desc.msMaterial = c.msMaterial;
+    test::cLogCapture log;
+    iPhysicsBody* pBody = iVykeMapLoader::CreateShapeBody(&bare, desc, false);
+    ASSERT_NE(pBody, nullptr) << c.msMaterial;
+    EXPECT_EQ(pBody->GetMaterial(), nullptr) << c.msMaterial;
+    EXPECT_TRUE(pBody->IsStatic()) << c.msMaterial;
+    EXPECT_EQ(log.Lines(), c.mvLines) << c.msMaterial;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +22,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/resources/MeshLoaderMSH.h"
+#include "engine/scene/Animation.h"
+#include "tests/support/SkinnedMeshFixture.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Bitmap.h"
@@ -82,6 +87,9 @@ class cTestJob : public iWorldStreamerJob {
     msThreadName = sName;
     mStreamThread = std::this_thread::get_id();
     ++mlStreamRuns;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    mlStreamThreadSleeps = usage.ru_nvcsw;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(mlHoldMs);
     while (mbHold.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   }
@@ -98,6 +106,8 @@ class cTestJob : public iWorldStreamerJob {
   std::thread::id mMainThread;
   int mlStreamRuns = 0;
   int mlMainRuns = 0;
+  // Times the streaming thread had gone to sleep by the time the job ran.
+  long mlStreamThreadSleeps = -1;
 };
 
 class cTestListener : public iWorldStreamerListener {
@@ -152,6 +162,19 @@ class WorldStreamerTest : public cMapLoaderEngineSuite {
                                     R"(<Diffuse File="held.dds" /></TextureUnits></Material>)");
     gpSuiteFiles->Write("ents/heldfire.ps", R"(<ParticleSystem><ParticleEmitter Material="m01" /></ParticleSystem>)");
     WriteCapsulePillar(*gpSuiteFiles, "ents");
+    // An entity file of two animations, each with its compiled file where the converting loader
+    // keeps it; the case dates them.
+    gpSuiteFiles->Write("ents/walker.ent", R"(<Entity><ModelData><Animations>)"
+                                          R"(<Animation Name="a" File="walk_fresh.dae" />)"
+                                          R"(<Animation Name="b" File="walk_stale.dae" />)"
+                                          R"(</Animations></ModelData></Entity>)");
+    for (const char* sName : {"walk_fresh", "walk_stale"}) {
+      gpSuiteFiles->Write("ents/" + std::string(sName) + ".dae", test::UnitCubeDocument());
+      std::unique_ptr<cAnimation> pAnim(test::MakePoseAnimation(sName, cVector3f(0, 0, 0), 0));
+      cMeshLoaderMSH writer(nullptr);
+      writer.SaveAnimation(pAnim.get(), cMeshLoaderMSH::GetCachePath(
+                                            gpSuiteFiles->Path("ents/" + std::string(sName) + ".dae"), "anm"));
+    }
     AddSuiteResourceDir("ents");
     // The files the static objects are made of are older than every map's cache.
     for (const auto& file : std::filesystem::directory_iterator(cString::To8Char(gpSuiteFiles->Path("ents"))))
@@ -441,6 +464,69 @@ TEST_F(WorldStreamerTest, ADamagedCacheHeaderFailsTheStreamWithItsMessage) {
   }
 }
 
+TEST_F(WorldStreamerTest, TheMapsFilesAreReadInPiecesWithAPauseAfterEach) {
+  WriteMap("");
+  // The main file, a track and the preload cache of 4 MiB each: four pieces of 1 MiB, so three
+  // pauses in each, whatever else the thread waits for.
+  const size_t kSize = 4 * 1048576;
+  const auto padded = [&](const std::string& asHead, const std::string& asTail) {
+    return asHead + std::string(kSize - asHead.size() - asTail.size(), ' ') + asTail;
+  };
+  mFolder.Write("maps/map.vkm", padded("<VykeMap>", "</VykeMap>"));
+  mFolder.Write("maps/map.vkm_Sound", padded("<Track>", "</Track>"));
+  std::string sPreload;
+  {
+    std::ifstream file(std::filesystem::path(cString::To8Char(CachePath("preload_cache"))), std::ios::binary);
+    sPreload.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_LT(sPreload.size(), kSize);
+  mFolder.Write("maps/map.preload_cache", sPreload + std::string(kSize - sPreload.size(), '\n'));
+  SetFileTime(MapPath(), kBaseTime);
+  SetFileTime(TrackPath("Sound"), kBaseTime);
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+
+  cTestJob job;
+  mpStreamer->AddStreamJob(&job);
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  mpStreamer->FinishStreaming();
+  int lStage = 0;
+  ASSERT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  ASSERT_EQ(job.mlStreamRuns, 1);
+  EXPECT_GE(job.mlStreamThreadSleeps, 9);
+}
+
+TEST_F(WorldStreamerTest, OnlyAnAnimationCompiledAfterItsSourceIsLoadedAhead) {
+  WriteMap("");
+  mFolder.Write("maps/map.preload_cache", R"(<PreloadCache><EntFiles><File Path="walker.ent" /></EntFiles></PreloadCache>)");
+  SetFileTime(CachePath("preload_cache"), kBaseTime + 1);
+  const auto source = [&](const char* asName) { return gpSuiteFiles->Path("ents/" + std::string(asName) + ".dae"); };
+  // Compiled a second after its source, and a second before it.
+  SetFileTime(source("walk_fresh"), kBaseTime - 10);
+  SetFileTime(cMeshLoaderMSH::GetCachePath(source("walk_fresh"), "anm"), kBaseTime - 9);
+  SetFileTime(source("walk_stale"), kBaseTime - 9);
+  SetFileTime(cMeshLoaderMSH::GetCachePath(source("walk_stale"), "anm"), kBaseTime - 10);
+
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, nullptr));
+  ASSERT_EQ(WaitForThread(), cWorldStreamerSplit::kState_ThreadDone);
+  const std::vector<cStreamPreloadEntry>& vAnimations = mpStreamer->GetPreloadList(eStreamPreloadList_Animations);
+  ASSERT_EQ(vAnimations.size(), 2u);
+  EXPECT_EQ(vAnimations[0].msName, "walk_fresh.dae");
+  EXPECT_EQ(vAnimations[1].msName, "walk_stale.dae");
+  // Through the animation stage, a bounded number of single steps.
+  int lStage = 0;
+  for (int i = 0; i < 1000; ++i) {
+    mpStreamer->GetStreamState(lStage);
+    if (lStage > 10) break;
+    mpStreamer->UpdateStreaming(true, eWorldStreamPriority_Paused);
+  }
+  ASSERT_GT(lStage, 10);
+  ASSERT_NE(vAnimations[0].mpResource, nullptr);
+  EXPECT_EQ(vAnimations[0].mpResource->GetFullPath(), source("walk_fresh"));
+  EXPECT_EQ(vAnimations[1].mpResource, nullptr);
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+}
+
 TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
   WriteMap("");
   cTestJob job;
@@ -466,6 +552,26 @@ TEST_F(WorldStreamerTest, StopAndTheFinishLimitEndAStreamWhoseThreadIsBusy) {
   EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Failed);
   EXPECT_EQ(log.CountContaining("Gave up finishing the stream of map "), 1);
   EXPECT_EQ(listener.mpWorld, nullptr);
+
+  // A stream that keeps moving is seen through however long it takes in all: twelve jobs of
+  // 30 ms each hold the thread for at least 360 ms, well past the limit of 150 ms, and each ends
+  // well within it.
+  job.mbHold = false;
+  std::vector<std::unique_ptr<cTestJob>> vSlow;
+  for (int i = 0; i < 12; ++i) {
+    vSlow.push_back(std::make_unique<cTestJob>());
+    vSlow.back()->mbHold = true;
+    vSlow.back()->mlHoldMs = 30;
+    mpStreamer->AddStreamJob(vSlow.back().get());
+  }
+  mpStreamer->SetFinishTimeLimit(150);
+  ASSERT_TRUE(mpStreamer->StartStreaming(MapPath(), 0, &listener));
+  test::cLogCapture slowLog;
+  mpStreamer->FinishStreaming();
+  EXPECT_EQ(mpStreamer->GetStreamState(lStage), cWorldStreamerSplit::kState_Finished);
+  EXPECT_EQ(slowLog.CountContaining("Gave up finishing the stream of map "), 0);
+  for (const auto& pSlow : vSlow) EXPECT_EQ(pSlow->mlStreamRuns, 1);
+  EXPECT_NE(listener.mpWorld, nullptr);
 }
 
 TEST_F(WorldStreamerTest, TheScanListsEveryResourceFileOnceAndTheStreamHandsThemBack) {
