@@ -55,6 +55,23 @@ void CollectUndergrowthCells(cTerrain* apTerrain, const cVector3f& avCamera, std
   }
 }
 
+bool IsUndergrowthBatchVisible(const cUndergrowthBatch& aBatch, const cFrustum* apFrustum, float afFadeStart,
+                               float afFadeEnd, float afGridSize) {
+  if (apFrustum->CollideAABB(aBatch.mvBoundsMin, aBatch.mvBoundsMax, 6) == eCollision_Outside) return false;
+  const cVector3f vCamera = apFrustum->GetOrigin();
+  const float fReach = std::fabs(afGridSize / 2) + afFadeEnd;
+  const float fDistSqr = (aBatch.mvCenter - vCamera).SqrLength();
+  if (fDistSqr > fReach * fReach) return false;
+  // Wholly within the fade start: no sphere test.
+  const float fInner = afFadeStart - aBatch.mfRadius;
+  if (fInner * fInner >= fDistSqr) return true;
+  if (cMath::CheckAABBSphereCollision(aBatch.mvBoundsMin, aBatch.mvBoundsMax, vCamera, afFadeStart) !=
+      eCollision_Outside)
+    return true;
+  return cMath::CheckAABBSphereCollision(aBatch.mvBoundsMin, aBatch.mvBoundsMax, vCamera, afFadeEnd) !=
+         eCollision_Outside;
+}
+
 void CollectVisibleUndergrowthBatches(cTerrain* apTerrain, const std::vector<cVector2l>& avCells,
                                       const cFrustum* apFrustum, int alStamp,
                                       std::vector<cUndergrowthBatch*>& avBatches) {
@@ -62,8 +79,6 @@ void CollectVisibleUndergrowthBatches(cTerrain* apTerrain, const std::vector<cVe
   const float E = apTerrain->GetUndergrowthFadeEnd();
   const float S = apTerrain->GetUndergrowthFadeStart();
   const float G = apTerrain->GetUndergrowthGridSize();
-  const float L = (std::fabs(G / 2) + E) * (std::fabs(G / 2) + E);
-  const cVector3f vCamera = apFrustum->GetOrigin();
   for (const cVector2l& vCell : avCells) {
     cUndergrowthCacheEntry* pEntry = apTerrain->GetUndergrowthCacheEntry(vCell, alStamp, true);
     if (pEntry == nullptr) {
@@ -71,15 +86,7 @@ void CollectVisibleUndergrowthBatches(cTerrain* apTerrain, const std::vector<cVe
       continue;
     }
     for (const auto& pBatch : pEntry->GetBatches()) {
-      if (pBatch->mvInstances.empty()) continue;
-      if (apFrustum->CollideAABB(pBatch->mvBoundsMin, pBatch->mvBoundsMax, 6) == eCollision_Outside) continue;
-      const float fDistSqr = (pBatch->mvCenter - vCamera).SqrLength();
-      if (fDistSqr > L) continue;
-      const float fInner = S - pBatch->mfRadius;
-      if (fInner * fInner < fDistSqr &&
-          cMath::CheckAABBSphereCollision(pBatch->mvBoundsMin, pBatch->mvBoundsMax, vCamera, S) == eCollision_Outside &&
-          cMath::CheckAABBSphereCollision(pBatch->mvBoundsMin, pBatch->mvBoundsMax, vCamera, E) == eCollision_Outside)
-        continue;
+      if (pBatch->mvInstances.empty() || !IsUndergrowthBatchVisible(*pBatch, apFrustum, S, E, G)) continue;
       avBatches.push_back(pBatch.get());
     }
   }

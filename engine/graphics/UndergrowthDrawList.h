@@ -57,6 +57,11 @@ struct cUndergrowthBatchRun {
 // square of half side fade end * sqrt 2 whose centre is at most |grid / 2| + fade end away.
 void CollectUndergrowthCells(cTerrain* apTerrain, const cVector3f& avCamera, std::vector<cVector2l>& avCells);
 
+// Whether a batch is drawn: inside the frustum, its centre at most |grid / 2| + fade end from the
+// camera, and not wholly beyond both the fade start and the fade end.
+bool IsUndergrowthBatchVisible(const cUndergrowthBatch& aBatch, const cFrustum* apFrustum, float afFadeStart,
+                               float afFadeEnd, float afGridSize);
+
 // The visible batches of the cells' entries (frustum, distance, fade spheres), in cell order.
 // Batches without instances are left out. Cells without an entry are warned about.
 void CollectVisibleUndergrowthBatches(cTerrain* apTerrain, const std::vector<cVector2l>& avCells,

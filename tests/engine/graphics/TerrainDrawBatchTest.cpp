@@ -182,6 +182,38 @@ TEST_F(TerrainDrawBatchTest, UniformBlockCarriesTheViewAndTheTerrainSettings) {
   EXPECT_EQ(vTail[3], 16.0f);
   for (int lFree : {400, 415, 432, 447, 600, 607}) EXPECT_EQ(vBlock[static_cast<size_t>(lFree)], 0xAB) << lFree;
 
+  // The other matrices, column by column: projection x view at 0, projection at 64, and the
+  // inverses at 192, 256 and 320, each undoing its matrix.
+  auto Matrix = [&](int alOffset) {
+    const std::vector<float> v = Floats(alOffset, 16);
+    cMatrixf mtx;
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) mtx.m[r][c] = v[static_cast<size_t>(c * 4 + r)];
+    return mtx;
+  };
+  const cMatrixf mtxProj = frustum.GetProjectionMatrix();
+  const cMatrixf mtxPV = cMath::MatrixMul(mtxProj, mtxView);
+  auto ExpectMatrixNear = [](const cMatrixf& a, const cMatrixf& b, float afTolerance, const char* asWhat) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], afTolerance) << asWhat << " " << r << c;
+  };
+  ExpectMatrixNear(Matrix(0), mtxPV, 1e-5f, "projection x view");
+  ExpectMatrixNear(Matrix(64), mtxProj, 1e-6f, "projection");
+  // Float rounding of a far plane of 400 and an eye 120 away leaves about 5e-4.
+  ExpectMatrixNear(cMath::MatrixMul(Matrix(192), mtxPV), cMatrixf_Identity, 2e-3f, "inverse projection x view");
+  ExpectMatrixNear(cMath::MatrixMul(Matrix(256), mtxProj), cMatrixf_Identity, 1e-4f, "inverse projection");
+  // The inverse view puts the camera back at the eye.
+  EXPECT_EQ(Floats(320 + 48, 3), (std::vector<float>{-120, 50, -30}));
+  ExpectMatrixNear(cMath::MatrixMul(Matrix(320), mtxView), cMatrixf_Identity, 1e-4f, "inverse view");
+
+  // A camera below the terrain's lowest point (0) is measured from it; a displacement bound of
+  // 1 / 0.25 = 4 is written as the bound itself.
+  mpTerrain->mfInvDisplacementBound = 0.25f;
+  FillTerrainUniformBlock(vBlock.data(), mpTerrain.get(), &frustum, cVector3f(5, -7, 6), frame);
+  EXPECT_EQ(Floats(416, 3), (std::vector<float>{5, -7, 6}));
+  EXPECT_EQ(Floats(588, 1)[0], 4.0f);
+  mpTerrain->mfInvDisplacementBound = 0;
+
   mpTerrain->SetDetailTexture(1, nullptr, 1);
   mpTerrain->SetCliffTextureNMap(nullptr);
 }

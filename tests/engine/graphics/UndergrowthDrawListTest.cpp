@@ -10,7 +10,9 @@
 #include "engine/scene/UndergrowthCacheEntry.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 #include "tests/engine/scene/UndergrowthTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -121,6 +123,142 @@ TEST(UndergrowthDrawListTest, BatchesOfOneMaterialBecomeOneRun) {
   // A's batches keep their cell order within the run.
   EXPECT_EQ(vBatches[static_cast<size_t>(runA.mlFirst)], &batchA1);
   EXPECT_EQ(vBatches[static_cast<size_t>(runA.mlFirst + 1)], &batchA2);
+}
+
+// Camera at the origin looking down -z; fade start 10, fade end 20, cells of 10: a batch's
+// centre counts up to 5 + 20 = 25 away.
+TEST(UndergrowthDrawListTest, BatchesAreKeptByFrustumDistanceAndFadeSpheres) {
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 1000, 2.5f, 1, false), cMatrixf_Identity,
+                               1000, 0.1f, 2.5f, 1, cVector3f(0, 0, 0));
+  struct tCase {
+    const char* msWhat;
+    cVector3f mvCenter;
+    float mfHalf;
+    bool mbVisible;
+  };
+  const tCase vCases[] = {
+      {"near, wholly within the fade start", cVector3f(0, 0, -5), 1, true},
+      {"wholly beyond the fade start, within the fade end", cVector3f(0, 0, -15), 1, true},
+      {"wholly beyond the fade end, centre at 23", cVector3f(0, 0, -23), 1, false},
+      // The box reaches to 19, inside the fade end, but its centre is 26 away.
+      {"centre beyond 25", cVector3f(0, 0, -26), 7, false},
+      {"centre at 24.9, box reaching into the fade end", cVector3f(0, 0, -24.9f), 5, true},
+      {"behind the camera", cVector3f(0, 0, 5), 1, false},
+  };
+  cUndergrowthMaterial material("grass", nullptr, nullptr);
+  for (const tCase& c : vCases) {
+    cUndergrowthBatch batch(&material);
+    batch.mvBoundsMin = c.mvCenter - cVector3f(c.mfHalf, c.mfHalf, c.mfHalf);
+    batch.mvBoundsMax = c.mvCenter + cVector3f(c.mfHalf, c.mfHalf, c.mfHalf);
+    batch.mvCenter = c.mvCenter;
+    batch.mfRadius = c.mfHalf * 1.7320508f;
+    EXPECT_EQ(IsUndergrowthBatchVisible(batch, &frustum, 10, 20, 10), c.mbVisible) << c.msWhat;
+  }
+}
+
+TEST(UndergrowthDrawListTest, CellsLeftWithoutACacheEntryAreWarnedAboutAndSkipped) {
+  test::cUndergrowthTestTerrain terrain(64, 1, 4);
+  terrain->SetUndergrowthFadeStart(2);
+  terrain->SetUndergrowthFadeEnd(4);
+  std::vector<cVector2l> vCells;
+  for (int y = 0; y < terrain->GetUndergrowthGridNum(); ++y)
+    for (int x = 0; x < terrain->GetUndergrowthGridNum(); ++x) vCells.emplace_back(x, y);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 1000, 2.5f, 1, false), cMatrixf_Identity,
+                               1000, 0.1f, 2.5f, 1, cVector3f(0, 0, 0));
+  std::vector<cUndergrowthBatch*> vBatches;
+  test::cLogCapture log;
+  CollectVisibleUndergrowthBatches(terrain.Get(), vCells, &frustum, 1, vBatches);
+  // Fade end 4 over cells of 4: (trunc(2 * 4 / 4) + 1)^2 * 2 = 18 entries for all the cells.
+  ASSERT_EQ(terrain->GetUndergrowthCacheEntryNum(), 18);
+  EXPECT_EQ(log.Count("WARNING: NULL Cache found!!\n"), static_cast<int>(vCells.size()) - 18);
+}
+
+TEST(UndergrowthDrawListTest, TheBlockCarriesCameraFadeWindAndFourFields) {
+  test::cUndergrowthTestTerrain terrain(64, 1, 4);
+  terrain->SetUndergrowthFadeStart(6);
+  terrain->SetUndergrowthFadeEnd(16);
+  terrain->mvUndergrowthDrawScale = cVector3f(2, 3, 4);
+  const cMatrixf mtxProj = cMath::MatrixPerspectiveProjection(0.5f, 250, 1.2f, 1.5f, false);
+  const cMatrixf mtxView = cMath::MatrixInverse(cMath::MatrixTranslate(cVector3f(3, 4, 5)));
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(mtxProj, mtxView, 250, 0.5f, 1.2f, 1.5f, cVector3f(3, 4, 5));
+
+  std::vector<std::unique_ptr<cForceField>> vOwned;
+  cForceField* vFields[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    vOwned.push_back(std::make_unique<cForceField>("f"));
+    vOwned.back()->SetRadius(4.0f - i);
+    vOwned.back()->SetFalloffStartRadius(1.0f);
+    vOwned.back()->SetForce(10.0f * (i + 1));
+    vOwned.back()->SetPosition(cVector3f(static_cast<float>(i), 1, 2));
+    vFields[i] = vOwned.back().get();
+  }
+  unsigned char vBlock[kUndergrowthUniformBlockSize];
+  std::memset(vBlock, 0xAB, sizeof(vBlock));
+  const cVector4f vForce = FillUndergrowthFrameBlock(vBlock, &frustum, terrain.Get(), 42, vFields, 4);
+  EXPECT_EQ(vForce, cVector4f(10, 20, 30, 40));
+
+  // Matrices column by column: projection x view, view, view.
+  const cMatrixf mtxPV = cMath::MatrixMul(mtxProj, mtxView);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      EXPECT_FLOAT_EQ(FloatAt(vBlock, (c * 4 + r) * 4), mtxPV.m[r][c]) << r << c;
+      EXPECT_FLOAT_EQ(FloatAt(vBlock, 64 + (c * 4 + r) * 4), mtxView.m[r][c]) << r << c;
+      EXPECT_FLOAT_EQ(FloatAt(vBlock, 128 + (c * 4 + r) * 4), mtxView.m[r][c]) << r << c;
+    }
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 192), 1.0f / 250);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 196), 42);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 200), 6);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 204), 10);
+  // Four fields: positions with a zero fourth float, falloff starts, radius differences, T.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(FloatAt(vBlock, 272 + 16 * i), static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(FloatAt(vBlock, 276 + 16 * i), 1) << i;
+    EXPECT_FLOAT_EQ(FloatAt(vBlock, 280 + 16 * i), 2) << i;
+    EXPECT_FLOAT_EQ(FloatAt(vBlock, 284 + 16 * i), 0) << i;
+    EXPECT_FLOAT_EQ(FloatAt(vBlock, 336 + 4 * i), 1) << i;
+    EXPECT_FLOAT_EQ(FloatAt(vBlock, 352 + 4 * i), 3.0f - i) << i;
+    EXPECT_FLOAT_EQ(FloatAt(vBlock, 384 + 4 * i), vFields[i]->GetT()) << i;
+  }
+  // No single field, no wind yet.
+  for (int lOffset = 208; lOffset < 256; lOffset += 4) EXPECT_EQ(FloatAt(vBlock, lOffset), 0.0f) << lOffset;
+
+  cUndergrowthMaterial windy("windy", nullptr, nullptr);
+  windy.mbWindActive = true;
+  windy.mfWindFrequency = 0.5f;
+  windy.mfWindAmplitude = 0.25f;
+  windy.mfWindSpeed = 1.5f;
+  windy.mvWindOctaveMuls = cVector3f(0.125f, 0.25f, 1.0f);
+  windy.mfForceFieldForceMul = 0.5f;
+  FillUndergrowthMaterialBlock(vBlock, &windy, terrain.Get(), vForce, 4, 0);
+  // Each wind value times its component of the draw scale.
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 208), 1.0f);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 212), 0.75f);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 216), 6.0f);
+  EXPECT_EQ(FloatAt(vBlock, 220), 0.0f);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 224), 0.125f);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 228), 0.25f);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 232), 1.0f);
+  EXPECT_EQ(FloatAt(vBlock, 236), 0.0f);
+  // F at 256 with only its last two parts scaled; m x F at 368.
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 256), 10);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 260), 20);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 264), 15);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 268), 20);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(FloatAt(vBlock, 368 + 4 * i), 5.0f * (i + 1)) << i;
+
+  // The block is shared: a calm material after the windy one leaves the wind entries alone.
+  cUndergrowthMaterial calm("calm", nullptr, nullptr);
+  calm.mbWindActive = false;
+  FillUndergrowthMaterialBlock(vBlock, &calm, terrain.Get(), vForce, 4, 35);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 208), 1.0f);
+  EXPECT_FLOAT_EQ(FloatAt(vBlock, 232), 1.0f);
+  EXPECT_EQ(FloatAt(vBlock, 404), 0.0f);
+  int32_t lFirst;
+  std::memcpy(&lFirst, vBlock + 416, sizeof(lFirst));
+  EXPECT_EQ(lFirst, 35);
 }
 
 TEST(UndergrowthDrawListTest, SimplifiedPicturesKeepTheLongerSideAt512) {

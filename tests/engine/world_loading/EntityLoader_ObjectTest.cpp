@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
@@ -17,7 +19,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/Light.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/MeshEntity.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProcAnimation.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubMeshEntity.h"
@@ -365,6 +369,159 @@ TEST_F(EntityLoader_ObjectTest, ASkinnedColladaEntityGetsItsAnimationsSocketsAnd
     EXPECT_NEAR(vPos.x, 0.5f * l, 1e-5) << l;
     EXPECT_NEAR(vPos.y, 2, 1e-5) << l;
   }
+}
+
+// A sub-mesh's place is its rotation times its scale, then its position; procedural tracks
+// take every attribute of their element.
+TEST_F(EntityLoader_ObjectTest, SubMeshesTakeTheirPlacementAndTracksTheirAttributes) {
+  const char* const kTurned = R"(<Entity><ModelData>
+    <Mesh Filename="crate.msh">
+      <SubMesh Name="body" ID="3" WorldPos="0 1 0" Rotation="0 0 1.5707964" Scale="2 3 1" />
+      <SubMesh Name="lid" ID="4" WorldPos="4 0 0" Rotation="0 0 0" Scale="1 1 1" />
+    </Mesh>
+    <ProcAnimations>
+      <ProcAnimation Name="wobble" Active="true" Loop="false" Amount="0.25" AnimLength="4">
+        <Track SubMesh="body" Type="Rotate" Axes="x" OffsetMin="-45" OffsetMax="180" Cycles="3" Easing="QuadInOut"
+               ReverseMotion="true" NoiseAmount="0.5" NoiseFreq="7" ApplyNoiseBefore="true" />
+        <Track SubMesh="lid" Type="Translate" Axes="y" OffsetMin="-2" OffsetMax="3" />
+      </ProcAnimation>
+    </ProcAnimations>
+  </ModelData></Entity>)";
+  cMeshEntity* pEntity = LoadText(kTurned, "turned", tID_Invalid);
+  ASSERT_NE(pEntity, nullptr);
+  // A quarter turn about z after a scale of (2, 3, 1): the local x axis, scaled to 2, lies
+  // along y; the local y axis, scaled to 3, lies along x; z stays 1.
+  const cMatrixf& mtxBody = pEntity->GetSubMeshEntityName("body")->GetWorldMatrix();
+  ExpectNear(cMath::MatrixMul(mtxBody, cVector3f(0, 0, 0)), cVector3f(0, 1, 0), "the body's position");
+  const cVector3f vX = cMath::MatrixMul3x3(mtxBody, cVector3f(1, 0, 0));
+  const cVector3f vY = cMath::MatrixMul3x3(mtxBody, cVector3f(0, 1, 0));
+  const cVector3f vZ = cMath::MatrixMul3x3(mtxBody, cVector3f(0, 0, 1));
+  EXPECT_NEAR(vX.x, 0, 1e-4);
+  EXPECT_NEAR(std::fabs(vX.y), 2, 1e-4);
+  EXPECT_NEAR(std::fabs(vY.x), 3, 1e-4);
+  EXPECT_NEAR(vY.y, 0, 1e-4);
+  ExpectNear(vZ, cVector3f(0, 0, 1), "the body's z axis");
+  ExpectNear(pEntity->GetSubMeshEntityName("lid")->GetWorldPosition(), cVector3f(4, 0, 0), "the lid");
+
+  ASSERT_EQ(pEntity->GetProcAnimationNum(), 1);
+  cProcAnimation* pWobble = pEntity->GetProcAnimation(0);
+  EXPECT_TRUE(pWobble->IsActive());
+  EXPECT_FALSE(pWobble->GetLooping());
+  EXPECT_FLOAT_EQ(pWobble->GetAmount(), 0.25f);
+  EXPECT_FLOAT_EQ(pWobble->GetSpeed(), 0.25f);
+  EXPECT_FLOAT_EQ(pWobble->GetTime(), 0);
+  ASSERT_EQ(pWobble->GetTrackNum(), 2);
+  const cProcAnimationTrack& turn = pWobble->GetTrack(0);
+  EXPECT_EQ(turn.GetEntityIndex(), pEntity->GetSubMeshEntityIndex("turned_body"));
+  EXPECT_EQ(turn.GetType(), eProcAnimType_Rotate);
+  EXPECT_EQ(turn.GetAxes(), 1u);
+  // Rotations are written in degrees: -45 and 180 become -pi/4 and pi.
+  EXPECT_NEAR(turn.GetOffsetMin(), -0.78539816f, 1e-6);
+  EXPECT_NEAR(turn.GetOffsetMax(), 3.14159265f, 1e-6);
+  EXPECT_EQ(turn.GetCycles(), 3);
+  EXPECT_EQ(turn.GetEasing(), eEasing_QuadInOut);
+  EXPECT_TRUE(turn.GetReverseMotion());
+  EXPECT_FLOAT_EQ(turn.GetNoiseAmount(), 0.5f);
+  EXPECT_EQ(turn.GetNoiseFreq(), 7);
+  EXPECT_TRUE(turn.GetApplyNoiseBefore());
+  // Other kinds keep their offsets as written, and the rest at their defaults.
+  const cProcAnimationTrack& slide = pWobble->GetTrack(1);
+  EXPECT_EQ(slide.GetEntityIndex(), pEntity->GetSubMeshEntityIndex("turned_lid"));
+  EXPECT_EQ(slide.GetType(), eProcAnimType_Translate);
+  EXPECT_EQ(slide.GetAxes(), 2u);
+  EXPECT_FLOAT_EQ(slide.GetOffsetMin(), -2);
+  EXPECT_FLOAT_EQ(slide.GetOffsetMax(), 3);
+  EXPECT_EQ(slide.GetCycles(), 0);
+  EXPECT_FALSE(slide.GetReverseMotion());
+  EXPECT_FLOAT_EQ(slide.GetNoiseAmount(), 0);
+  EXPECT_EQ(slide.GetNoiseFreq(), 0);
+  EXPECT_FALSE(slide.GetApplyNoiseBefore());
+}
+
+// The map's culling variables reach every drawn object the entity brings, and without
+// instance variables each keeps what its element says.
+TEST_F(EntityLoader_ObjectTest, InstanceCullingReachesEveryWorldEntity) {
+  mFolder.Write("ents/lamps/sparks.ps",
+                R"(<ParticleSystem Version="1"><ParticleEmitter MaxParticleNum="2" MinLifeSpan="100" )"
+                R"(MaxLifeSpan="100" /></ParticleSystem>)");
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents/lamps"), false);
+  const char* const kLamps = R"(<Entity><ModelData>
+    <Mesh Filename="crate.msh" />
+    <Entities>
+      <PointLight Name="lamp" ID="20" WorldPos="1 2 3" Radius="2" CulledByFog="false" />
+      <Billboard Name="glow" ID="21" BillboardSize="1 1" />
+      <LensFlare Name="flare" ID="22" />
+      <ParticleSystem Name="smoke" ID="23" File="sparks.ps" CulledByDistance="false" />
+    </Entities>
+  </ModelData></Entity>)";
+  cResourceVarsObject instance;
+  instance.AddVarBool("CulledByDistance", false);
+  instance.AddVarBool("CulledByFog", false);
+  ASSERT_NE(LoadText(kLamps, "lamps", tID_Invalid, cMatrixf_Identity, "crate/lamps.ent", &instance), nullptr);
+  ASSERT_EQ(mLoader.GetLights().size(), 1u);
+  ASSERT_EQ(mLoader.GetBillboards().size(), 1u);
+  ASSERT_EQ(mLoader.GetLensFlares().size(), 1u);
+  ASSERT_EQ(mLoader.GetParticleSystems().size(), 1u);
+  const std::vector<std::pair<iRenderable*, const char*>> vDrawn = {
+      {mLoader.GetLights()[0], "light"}, {mLoader.GetBillboards()[0], "billboard"},
+      {mLoader.GetLensFlares()[0], "lens flare"}};
+  for (const auto& [pDrawn, sWhat] : vDrawn) {
+    EXPECT_FALSE(pDrawn->IsCulledByDistance()) << sWhat;
+    EXPECT_FALSE(pDrawn->IsCulledByFog()) << sWhat;
+  }
+  EXPECT_FALSE(mLoader.GetParticleSystems()[0]->GetCulledByDistance());
+  EXPECT_FALSE(mLoader.GetParticleSystems()[0]->GetCulledByFog());
+
+  // Instance variables that say true switch the element's false back on.
+  instance.AddVarBool("CulledByDistance", true);
+  instance.AddVarBool("CulledByFog", true);
+  ASSERT_NE(LoadText(kLamps, "lamps2", tID_Invalid, cMatrixf_Identity, "crate/lamps.ent", &instance), nullptr);
+  EXPECT_TRUE(mLoader.GetLights()[0]->IsCulledByFog());
+  EXPECT_TRUE(mLoader.GetParticleSystems()[0]->GetCulledByDistance());
+
+  // No instance variables: the elements' own values stand.
+  ASSERT_NE(LoadText(kLamps, "lamps3", tID_Invalid, cMatrixf_Identity, "crate/lamps.ent"), nullptr);
+  EXPECT_FALSE(mLoader.GetLights()[0]->IsCulledByFog());
+  EXPECT_TRUE(mLoader.GetLights()[0]->IsCulledByDistance());
+  EXPECT_FALSE(mLoader.GetParticleSystems()[0]->GetCulledByDistance());
+  EXPECT_TRUE(mLoader.GetParticleSystems()[0]->GetCulledByFog());
+  EXPECT_TRUE(mLoader.GetBillboards()[0]->IsCulledByFog());
+}
+
+// A socket sits where the file puts it in the entity's scaled space, whatever the bone's
+// own place: bone world x socket local = scale x (rotation, position).
+TEST_F(EntityLoader_ObjectTest, SocketsLieInTheScaledEntitySpace) {
+  mFolder.Write("ents/strip/strip.dae", test::SkinnedStripDocument());
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("ents/strip"), false);
+  const char* const kSockets = R"(<Entity><ModelData>
+    <Mesh Filename="strip.dae" />
+    <Bones>
+      <Bone ID="0" Name="tip"><Sockets>
+        <Socket Name="hand" Rotation="0 0 1.5707964" WorldPos="0 1 0" />
+        <Socket Name="plain" />
+      </Sockets></Bone>
+    </Bones>
+  </ModelData></Entity>)";
+  cMeshEntity* pEntity =
+      LoadScaled(kSockets, "strip", tID_Invalid, cMatrixf_Identity, cVector3f(2, 2, 2), "strip/sockets.ent");
+  ASSERT_NE(pEntity, nullptr);
+  cBoneState* pTip = pEntity->GetBoneStateFromName("tip");
+  ASSERT_NE(pTip, nullptr);
+  cNode3D* pHand = pEntity->GetSocket("hand");
+  cNode3D* pPlain = pEntity->GetSocket("plain");
+  ASSERT_NE(pHand, nullptr);
+  ASSERT_NE(pPlain, nullptr);
+  const cMatrixf mtxHand = cMath::MatrixMul(pTip->GetWorldMatrix(), pHand->GetLocalMatrix());
+  // Position (0, 1, 0) at scale 2; the local x axis turned a quarter onto y, scaled to 2.
+  ExpectNear(mtxHand.GetTranslation(), cVector3f(0, 2, 0), "the hand's position");
+  const cVector3f vX = cMath::MatrixMul3x3(mtxHand, cVector3f(1, 0, 0));
+  EXPECT_NEAR(vX.x, 0, 1e-4);
+  EXPECT_NEAR(std::fabs(vX.y), 2, 1e-4);
+  ExpectNear(cMath::MatrixMul3x3(mtxHand, cVector3f(0, 0, 1)), cVector3f(0, 0, 2), "the hand's z axis");
+  // No attributes: the entity's origin, only scaled.
+  const cMatrixf mtxPlain = cMath::MatrixMul(pTip->GetWorldMatrix(), pPlain->GetLocalMatrix());
+  ExpectNear(mtxPlain.GetTranslation(), cVector3f(0, 0, 0), "the plain socket's position");
+  ExpectNear(cMath::MatrixMul3x3(mtxPlain, cVector3f(1, 0, 0)), cVector3f(2, 0, 0), "the plain socket's x axis");
 }
 
 // A crate of two bodies under a hinge, loaded at scale 2 and moved 10 along x.

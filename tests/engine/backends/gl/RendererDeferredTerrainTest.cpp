@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ struct cTerrainProgramAccess : cRendererDeferred {
   }
   static iFrameBuffer* GBuffer(cRendererDeferred* apRenderer) {
     return (apRenderer->*(&cTerrainProgramAccess::mpFrameBufferGBuffer))[0];
+  }
+  static int ShadowBatch(cRendererDeferred* apRenderer, cFrustum* apLightFrustum) {
+    return (apRenderer->*(&cTerrainProgramAccess::BuildTerrainShadowBatch))(apLightFrustum);
   }
   static void ForgetFailures(cRendererDeferred* apRenderer) {
     (apRenderer->*(&cTerrainProgramAccess::mvTerrainFailedPrograms)).clear();
@@ -827,6 +831,52 @@ TEST_F(RendererDeferredTerrainTest, PatchesWhollyInFogGoToTheEarlyZOnly) {
     EXPECT_NEAR(fDepth, fWant, 1e-5) << test.mfFogEnd;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A light frustum that sees no ground gets no batch; one that sees it gets a batch of two
+// entries a patch, fogged patches included, after the batches before it.
+TEST_F(RendererDeferredTerrainTest, ALightThatSeesNoGroundGetsNoShadowBatch) {
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogStart(10);
+  mpWorld->SetFogEnd(85);
+  mpWorld->SetFogCulling(false);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);
+  // Wholly in fog from the camera: only the fogged list holds the patches.
+  ASSERT_TRUE(mpMain->GetTerrainDrawRecords().empty());
+  ASSERT_EQ(mpMain->GetTerrainFoggedDrawRecords().size(), 1u);
+  const size_t lBatchesBefore = mpMain->GetTerrainShadowBatches().size();
+  const size_t lRecordsBefore = mpMain->GetTerrainShadowDrawRecords().size();
+
+  cFrustum up;
+  const cMatrixf mtxUp =
+      cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 100, 0)), cMath::MatrixRotateX(std::numbers::pi_v<float> / 2));
+  up.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 200, kFov, 1, false), cMath::MatrixInverse(mtxUp),
+                          200, 0.1f, kFov, 1, cVector3f(0, 100, 0));
+  EXPECT_EQ(cTerrainProgramAccess::ShadowBatch(mpMain, &up), -1);
+  EXPECT_EQ(mpMain->GetTerrainShadowBatches().size(), lBatchesBefore);
+  EXPECT_EQ(mpMain->GetTerrainShadowDrawRecords().size(), lRecordsBefore);
+
+  cFrustum down;
+  test::LookStraightDown(down, cVector3f(0, 100, 0), 200, kFov, 1);
+  const int lIndex = cTerrainProgramAccess::ShadowBatch(mpMain, &down);
+  ASSERT_EQ(lIndex, static_cast<int>(lBatchesBefore));
+  const std::pair<int, int> batch = mpMain->GetTerrainShadowBatches()[static_cast<size_t>(lIndex)];
+  EXPECT_EQ(batch.first, static_cast<int>(lRecordsBefore));
+  ASSERT_GT(batch.second, batch.first);
+  int lPatches = 0;
+  for (int i = batch.first; i < batch.second; ++i) {
+    const cTerrainDrawRecord& record = mpMain->GetTerrainShadowDrawRecords()[static_cast<size_t>(i)];
+    EXPECT_EQ(record.mlUniformSize, 608);
+    EXPECT_NE(record.mpUniformBuffer, nullptr);
+    if (i > batch.first) {
+      const cTerrainDrawRecord& previous = mpMain->GetTerrainShadowDrawRecords()[static_cast<size_t>(i - 1)];
+      EXPECT_EQ(record.mlFirstEntry, previous.mlFirstEntry + 2 * previous.mlInstanceNum);
+    }
+    lPatches += record.mlInstanceNum;
+  }
+  EXPECT_EQ(lPatches, mpTerrain->GetVisiblePatchNum());
 }
 
 // A plateau 8 m high over |x|, |z| ≤ 16 under a sun shining along (1, −1, 0): its top edge at

@@ -234,6 +234,64 @@ TEST_F(RendererDeferredUndergrowthTest, UndergrowthCoversTheGBufferWhereItWasPla
   EXPECT_GT(lInside, 300);
 }
 
+// Batches of materials A, B, A in cell order become one record per material; each record's
+// instances follow the previous record's in the instance array, five entries apiece.
+TEST_F(RendererDeferredUndergrowthTest, BatchesOfOneMaterialShareOneRecord) {
+  cUndergrowthMaterial* pGrass = ReadGrass();
+  ASSERT_NE(pGrass, nullptr);
+  cUndergrowthMaterial* pClover = mpTerrain->CreateUndergrowthMaterial("clover");
+  auto pMesh = std::make_unique<cUndergrowthBaseMesh>(3);
+  pMesh->mvPositions = {cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 0)};
+  pMesh->mvTexCoords = {cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 0)};
+  pMesh->mvIndices = {0, 1, 2};
+  pClover->SetBaseMesh(std::move(pMesh));
+  pClover->mfMaxDensity = pGrass->mfMaxDensity;
+  // One circle in each of the cells (16, 16), (17, 16) and (18, 16).
+  for (const auto& [pMaterial, fX] : {std::pair{pGrass, 4.0f}, {pClover, 12.0f}, {pGrass, 20.0f}}) {
+    cUndergrowthArea_Circle* pCircle = mpTerrain->CreateUndergrowthAreaCircle(pMaterial);
+    pCircle->SetCenter(cVector2f(fX, 4));
+    pCircle->SetRadius(2);
+  }
+  test::LookStraightDown(mFrustum, cVector3f(12, 40, 4), 200, kFov, static_cast<float>(kWidth) / kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);
+
+  int lGrassInstances = 0, lCloverInstances = 0, lGrassBatches = 0;
+  for (const cUndergrowthBatch* pBatch : mpMain->GetVisibleUndergrowthBatches()) {
+    if (pBatch->mpMaterial == pGrass) {
+      lGrassInstances += static_cast<int>(pBatch->mvInstances.size());
+      ++lGrassBatches;
+    } else if (pBatch->mpMaterial == pClover) {
+      lCloverInstances += static_cast<int>(pBatch->mvInstances.size());
+    }
+  }
+  ASSERT_EQ(lGrassBatches, 2);
+  ASSERT_GT(lGrassInstances, 0);
+  ASSERT_GT(lCloverInstances, 0);
+  const auto& vRecords = mpMain->GetUndergrowthDrawRecords();
+  ASSERT_EQ(vRecords.size(), 2u);
+  const cUndergrowthDrawRecord& grass = vRecords[0].mpMaterial == pGrass ? vRecords[0] : vRecords[1];
+  const cUndergrowthDrawRecord& clover = vRecords[0].mpMaterial == pGrass ? vRecords[1] : vRecords[0];
+  EXPECT_EQ(grass.mlInstanceCount, lGrassInstances);
+  EXPECT_EQ(clover.mlInstanceCount, lCloverInstances);
+  EXPECT_EQ(vRecords[1].mlFirstEntry, vRecords[0].mlFirstEntry + 5 * vRecords[0].mlInstanceCount);
+  // Each material's own range of the merged buffer and its own texture.
+  EXPECT_EQ(grass.mlFirstIndex, pGrass->mlFirstIndex);
+  EXPECT_EQ(grass.mlIndexCount, pGrass->mlIndexCount);
+  EXPECT_EQ(clover.mlFirstIndex, pClover->mlFirstIndex);
+  EXPECT_EQ(clover.mlIndexCount, 3);
+  EXPECT_NE(grass.mlFirstIndex, clover.mlFirstIndex);
+  EXPECT_EQ(grass.mpDiffuseTexture, pGrass->mpDiffuseTexture);
+  // A block of 420 bytes each, uploaded apart.
+  for (const cUndergrowthDrawRecord& record : vRecords) {
+    EXPECT_EQ(record.mlUniformSize, 420);
+    EXPECT_NE(record.mpUniformBuffer, nullptr);
+    EXPECT_NE(record.mpProgram, nullptr);
+  }
+  EXPECT_NE(vRecords[0].mlUniformOffset, vRecords[1].mlUniformOffset);
+}
+
 // The wind and force-field variants of the program build and draw.
 TEST_F(RendererDeferredUndergrowthTest, WindAndForceFieldVariantsDraw) {
   cUndergrowthMaterial* pGrass = ReadGrass();
