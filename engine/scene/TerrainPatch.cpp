@@ -1,7 +1,28 @@
 #include "engine/scene/TerrainPatch.h"
 
+#include <new>
+
+#include "engine/system/MemoryManager.h"
+
 namespace vyke {
 
-cTerrainPatch::cTerrainPatch() { mBoundingVolume.SetLocalMinMax(cVector3f(0, 0, 0), cVector3f(1, 1, 1)); }
+namespace {
+
+constexpr uint32_t kBoundingVolumeMemoryType = 0;
+constexpr uint32_t kBoundingVolumeSlot = 1;
+
+}  // namespace
+
+void cTerrainPatch::cBoundingVolumeDeleter::operator()(cBoundingVolume* apVolume) const {
+  cMemoryManager::PoolFree(apVolume, kBoundingVolumeMemoryType, kBoundingVolumeSlot);
+}
+
+cTerrainPatch::cTerrainPatch() {
+  void* pMemory = cMemoryManager::PoolAllocate(kBoundingVolumeMemoryType, kBoundingVolumeSlot,
+                                               sizeof(cBoundingVolume), alignof(cBoundingVolume));
+  if (pMemory == nullptr) return;
+  mpBoundingVolume.reset(new (pMemory) cBoundingVolume());
+  mpBoundingVolume->SetLocalMinMax(cVector3f(0, 0, 0), cVector3f(1, 1, 1));
+}
 
 }  // namespace vyke

@@ -348,14 +348,20 @@ TEST_F(TerrainTest, SmallObjectsComeFromTheMemoryManagerAndGoBackToIt) {
     uint64_t lExpected = lBefore + 2;
     EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "the two roots";
 
-    // Grids of 4 x 4: 4 + 16 nodes below each root.
+    // Grids of 4 x 4: 4 + 16 nodes below each root, 16 decal-grid cell lists, and per drawn
+    // node a patch and its bounding volume.
     auto pAll = DownFrustum(cVector3f(0, 2000, 0), 90);
     pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
     ASSERT_GT(pTerrain->GetVisiblePatchNum(), 0);
-    lExpected += 2 * 20 + static_cast<uint64_t>(pTerrain->GetVisiblePatchNum());
-    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "nodes and patches";
+    lExpected += 2 * 20 + 16 + 2 * static_cast<uint64_t>(pTerrain->GetVisiblePatchNum());
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "nodes, decal grid and patches";
     pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
     EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "the next frame reuses the pool";
+    // A rebuild gives the old decal-grid cells back before it takes new ones.
+    pTerrain->SetMaxHeight(pTerrain->GetMaxHeight());
+    ASSERT_TRUE(pTerrain->GetTreesDirty());
+    pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "a rebuild of the trees and the decal grid";
 
     ASSERT_NE(pTerrain->CreateBlendLayer(), nullptr);
     cTerrainDecal* pDecal = pTerrain->CreateDecal("");
