@@ -111,6 +111,10 @@ void iVykeMapLoader::LoadTerrainProperties(cWorld* apWorld, cXmlElement* apEleme
       if (pTerrain->mpBaseMaterial) pMaterials->Destroy(pTerrain->mpBaseMaterial);
       pTerrain->mpBaseMaterial = pMaterial;
       ReadMaterialSettings(apElement, "BaseMaterial", pTerrain->mBaseMaterialSettings);
+      // The editor saves the base material's displacement with the prefix, as its other values;
+      // an element that gives it unprefixed is read too.
+      if (apElement->GetAttribute("BaseMaterialHeightMapScale") == nullptr)
+        pTerrain->mBaseMaterialSettings.mfHeightMapScale = apElement->GetAttributeFloat("HeightMapScale", 0);
       pTerrain->SetMaterialsChanged();
     }
   }

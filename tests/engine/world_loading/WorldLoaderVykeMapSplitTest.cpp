@@ -1080,6 +1080,45 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainUndergrowthValuesTakeTheirDefaultsOne
   }
 }
 
+// The base material's values carry its prefix as the editor saves them; its displacement is also
+// read unprefixed, the prefixed one winning; without a base material none is read.
+TEST_F(WorldLoaderVykeMapSplitTest, TheBaseMaterialSettingsComeWithTheBaseMaterial) {
+  const tWString sMain = mFolder.Write("base/base.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("base/base.vkm_Terrain_heightmap.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("base"), false);
+  const struct {
+    const char* msAttributes;
+    bool mbMaterial;
+    float mfTile, mfFade, mfHeightScale;
+    cVector3f mvDetail;
+  } kCases[] = {
+      {"BaseMaterialFile=\"still.mat\" BaseMaterialTileAmount=\"0.5\" BaseMaterialStartFadeValue=\"3\" "
+       "BaseMaterialDetailTextureAmount=\"0 1 0.5\" BaseMaterialHeightMapScale=\"0.3\"",
+       true, 0.5f, 3, 0.3f, cVector3f(0, 1, 0.5f)},
+      {"BaseMaterialFile=\"still.mat\" HeightMapScale=\"0.2\"", true, 0.25f, 0, 0.2f, cVector3f(1, 0, 0)},
+      {"BaseMaterialFile=\"still.mat\" HeightMapScale=\"0.2\" BaseMaterialHeightMapScale=\"0.4\"", true, 0.25f, 0,
+       0.4f, cVector3f(1, 0, 0)},
+      {"BaseMaterialTileAmount=\"0.5\" HeightMapScale=\"0.2\"", false, 0.25f, 0, 0, cVector3f(1, 0, 0)},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("base/base.vkm_Terrain", std::string("<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
+                                                       "TexturePatchSize=\"4\" ") +
+                                               c.msAttributes + " /></Terrain>");
+    test::cLogCapture log;
+    cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    mvWorlds.push_back(pWorld);
+    cTerrain* pTerrain = pWorld->GetTerrain();
+    ASSERT_NE(pTerrain, nullptr) << c.msAttributes;
+    EXPECT_EQ(pTerrain->mpBaseMaterial != nullptr, c.mbMaterial) << c.msAttributes;
+    const cTerrainMaterialSettings& settings = pTerrain->mBaseMaterialSettings;
+    EXPECT_FLOAT_EQ(settings.mfTileAmount, c.mfTile) << c.msAttributes;
+    EXPECT_FLOAT_EQ(settings.mfStartFadeValue, c.mfFade) << c.msAttributes;
+    EXPECT_FLOAT_EQ(settings.mfHeightMapScale, c.mfHeightScale) << c.msAttributes;
+    EXPECT_EQ(settings.mvDetailTextureAmount, c.mvDetail) << c.msAttributes;
+  }
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirstMet) {
   WriteMain();
   // The still rock's triangle has its centre at (0.5, 0.5, 0): placed at (0.5, 1.5, 3) it is (1, 2, 3).
