@@ -460,6 +460,7 @@ void cTerrain::AddPatch(cTerrainGeometryNode* apNode, eCollision aFrustumState) 
   pPatch->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(apNode->mvMin.x, 0, apNode->mvMin.z)),
                                         cMath::MatrixScale(cVector3f(w, 1, w)));
   pPatch->mvPositionAndSize = cVector4f(apNode->mvMin.x, 0, apNode->mvMin.z, w);
+  pPatch->mpModelMatrix = pPatch->GetModelMatrix(nullptr);
   pPatch->GetRenderBV()->SetLocalMinMax(cVector3f(0, 0, 0), apNode->mvMax - apNode->mvMin);
   pPatch->GetRenderBV()->SetPosition(apNode->mvMin);
 

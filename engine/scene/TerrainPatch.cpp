@@ -18,6 +18,8 @@ void cTerrainPatch::cBoundingVolumeDeleter::operator()(cBoundingVolume* apVolume
 }
 
 cTerrainPatch::cTerrainPatch() {
+  // The terrain chooses its patches by level of detail; none is left out by distance.
+  SetCulledByDistance(false);
   void* pMemory = cMemoryManager::PoolAllocate(kBoundingVolumeMemoryType, kBoundingVolumeSlot,
                                                sizeof(cBoundingVolume), alignof(cBoundingVolume));
   if (pMemory == nullptr) return;

@@ -40,6 +40,8 @@ class cTerrainPatch : public iRenderable {
   void SetBeyondFogFlag(bool abX) override { mbInFog = abX; }
   bool GetBeyondFogFlag() override { return mbInFog; }
   int GetMatrixUpdateCount() override { return 0; }
+  // A patch has no bones.
+  int GetBoneTransformCount() override { return -1; }
 
   iVertexBuffer* mpVertexBuffer = nullptr;
   cMatrixf m_mtxModel = cMatrixf_Identity;

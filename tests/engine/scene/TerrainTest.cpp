@@ -268,6 +268,38 @@ TEST_F(TerrainTest, OnePatchTerrainDrawsItsLeafRoot) {
   EXPECT_EQ(pTerrain->GetVisiblePatch(0)->mpTextureNode, pTerrain->GetTextureRoot());
 }
 
+// What a renderer reads of a patch: drawn as it is placed, never left out by distance, no bones,
+// and its current model matrix is its own from the moment it is chosen.
+TEST_F(TerrainTest, PatchesAreRenderablesOfTheirOwnKind) {
+  auto pTerrain = MakeTerrain(256, 64, 64);
+  auto pView = DownFrustum(cVector3f(0, 100, 0), 90);
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  ASSERT_GT(pTerrain->GetVisiblePatchNum(), 1);
+  for (int i = 0; i < pTerrain->GetVisiblePatchNum(); ++i) {
+    cTerrainPatch* pPatch = pTerrain->GetVisiblePatch(i);
+    EXPECT_EQ(pPatch->GetRenderName(), "TerrainPatch");
+    EXPECT_EQ(pPatch->GetRenderType(), eRenderableType_TerrainPatch);
+    EXPECT_EQ(pPatch->GetMaterial(), nullptr);
+    EXPECT_EQ(pPatch->GetVertexBuffer(), pTerrain->GetPatchMesh());
+    EXPECT_EQ(pPatch->GetIndexStart(), 0);
+    EXPECT_EQ(pPatch->GetIndexCount(), -1);
+    EXPECT_FALSE(pPatch->GetCulledByDistance());
+    EXPECT_FALSE(pPatch->GetBeyondFogFlag());
+    EXPECT_EQ(pPatch->GetBoneTransformData(), nullptr);
+    EXPECT_EQ(pPatch->GetBoneTransformCount(), -1);
+    EXPECT_FALSE(pPatch->IsSkinnedAndAnimated());
+    EXPECT_TRUE(pPatch->IsStatic());
+    EXPECT_TRUE(pPatch->IsOccluder());
+    EXPECT_EQ(pPatch->GetWorldCenterPosition(), cVector3f(0, 0, 0));
+    EXPECT_EQ(pPatch->mpModelMatrix, pPatch->GetModelMatrix(nullptr));
+    // The bounding volume spans the node's box from its low corner.
+    const cTerrainGeometryNode* pNode = pPatch->mpGeometryNode;
+    ASSERT_NE(pPatch->GetRenderBV(), nullptr);
+    EXPECT_EQ(pPatch->GetRenderBV()->GetMin(), pNode->mvMin);
+    EXPECT_EQ(pPatch->GetRenderBV()->GetMax(), pNode->mvMax);
+  }
+}
+
 // Grid 4 × 4 (map 256, patch 64, root level 2), max height 10: a camera low over one corner
 // refines that quarter into four leaves and draws the other three quarters at level 1.
 TEST_F(TerrainTest, LeavesStitchToCoarserNeighbours) {
