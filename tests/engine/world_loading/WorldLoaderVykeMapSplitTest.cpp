@@ -971,20 +971,26 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   // Two decals have a material; the third's index is past the table, the last names none.
   ASSERT_EQ(pTerrain->GetDecalNum(), 2);
   EXPECT_EQ(log.Count("ERROR: Could not load terrain decal, file index 3 is out of bounds!\n"), 1);
-  // The colour is read whole; a decal without one is white.
+  // The colour is read whole; a decal without one is white, and one without a size or a detail
+  // amount keeps the decal's own (1, 1) and (1, 0, 0).
   std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
   ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("hills/decals.xml", R"(<Decals>
-      <Decal Material="mud.mat" Color="0.5 0.25 1 0.75" Angle="1" /><Decal Material="moss.mat" /></Decals>)")));
+      <Decal Material="mud.mat" Color="0.5 0.25 1 0.75" Angle="1" Size="3 2" DetailAmount="0 0.5 1" />
+      <Decal Material="moss.mat" /></Decals>)")));
   const std::vector<tString> vNoFiles;
-  std::vector<cColor> vColours;
+  std::vector<const cTerrainDecal*> vRead;
   for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();) {
     const cTerrainDecal* pDecal = mpLoader->LoadTerrainDecal(it.Next()->ToElement(), pTerrain, vNoFiles);
     ASSERT_NE(pDecal, nullptr);
-    vColours.push_back(pDecal->mColor);
+    vRead.push_back(pDecal);
   }
-  ASSERT_EQ(vColours.size(), 2u);
-  EXPECT_EQ(vColours[0], cColor(0.5f, 0.25f, 1, 0.75f));
-  EXPECT_EQ(vColours[1], cColor(1, 1, 1, 1));
+  ASSERT_EQ(vRead.size(), 2u);
+  EXPECT_EQ(vRead[0]->mColor, cColor(0.5f, 0.25f, 1, 0.75f));
+  EXPECT_EQ(vRead[0]->GetSize(), cVector2f(3, 2));
+  EXPECT_EQ(vRead[0]->mvDetailAmount, cVector3f(0, 0.5f, 1));
+  EXPECT_EQ(vRead[1]->mColor, cColor(1, 1, 1, 1));
+  EXPECT_EQ(vRead[1]->GetSize(), cVector2f(1, 1));
+  EXPECT_EQ(vRead[1]->mvDetailAmount, cVector3f(1, 0, 0));
   // The body of the height field, one physics material per texel.
   iPhysicsBody* pBody = pTerrain->GetPhysicsBody();
   ASSERT_NE(pBody, nullptr);
