@@ -574,8 +574,24 @@ TEST_F(TerrainTest, DecalQuadIsRotatedAboutItsCentre) {
   EXPECT_NEAR(mDevice.mvBatchColors[0].r, 0.5f, 1e-6f);
   EXPECT_NEAR(mDevice.mvBatchColors[0].g, 1.0f, 1e-6f);
   EXPECT_EQ(mDevice.mvBatchColors[0].a, 0.6f);
-  pDecal->AddQuadToBatch(&mDevice, 0, 0);
-  EXPECT_EQ(mDevice.mvBatchColors[4], pDecal->mColor);
+  // The other colour modes: white with the alpha; the displacement 2.5 · 0.2 as grey; black.
+  terrain.mfInvDisplacementBound = 2.5f;
+  pDecal->mfHeightMapScale = 0.2f;
+  const struct {
+    int lMode;
+    cColor color;
+  } kModes[] = {{0, pDecal->mColor}, {2, cColor(1, 1, 1, 0.6f)}, {4, cColor(0.5f, 0.5f, 0.5f, 1)}, {3, cColor(0, 0, 0, 1)}};
+  for (const auto& c : kModes) {
+    mDevice.mvBatchColors.clear();
+    EXPECT_EQ(pDecal->AddQuadToBatch(&mDevice, 0, c.lMode), 4);
+    ASSERT_EQ(mDevice.mvBatchColors.size(), 4u) << c.lMode;
+    for (const cColor& color : mDevice.mvBatchColors) {
+      EXPECT_NEAR(color.r, c.color.r, 1e-6f) << c.lMode;
+      EXPECT_NEAR(color.g, c.color.g, 1e-6f) << c.lMode;
+      EXPECT_NEAR(color.b, c.color.b, 1e-6f) << c.lMode;
+      EXPECT_NEAR(color.a, c.color.a, 1e-6f) << c.lMode;
+    }
+  }
 }
 
 TEST_F(TerrainTest, DecalGridFollowsTheDecals) {
