@@ -82,6 +82,7 @@ void cTerrain::ReleaseTexture(iTexture* apTexture) const {
 void cTerrain::SetDetailTexture(int alIdx, iTexture* apTexture, float afScale) {
   if (alIdx < 0 || alIdx >= static_cast<int>(mvDetailTextures.size())) return;
   cDetailTexture& detail = mvDetailTextures[static_cast<size_t>(alIdx)];
+  // Setting the slot's own texture again (a new scale) must not release the texture it keeps.
   if (detail.mpTexture != apTexture) ReleaseTexture(detail.mpTexture);
   detail.mpTexture = apTexture;
   detail.mfScale = afScale;

@@ -29,6 +29,7 @@
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/DetailMeshContainer.h"
@@ -1123,6 +1124,65 @@ TEST_F(WorldLoaderVykeMapSplitTest, TheBaseMaterialSettingsComeWithTheBaseMateri
     EXPECT_FLOAT_EQ(settings.mfHeightMapScale, c.mfHeightScale) << c.msAttributes;
     EXPECT_EQ(settings.mvDetailTextureAmount, c.mvDetail) << c.msAttributes;
   }
+}
+
+// Detail textures go to slots 0..2 by "ID"; the cliff's normal map only with its diffuse
+// texture. A slot set again with its own texture keeps it; another texture releases it.
+TEST_F(WorldLoaderVykeMapSplitTest, DetailAndCliffTexturesFillTheirSlots) {
+  const tWString sMain = mFolder.Write("detail/detail.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("detail/detail.vkm_Terrain_heightmap.png"));
+  WriteHeightMapImage(mFolder.Path("detail/rock.png"));
+  WriteHeightMapImage(mFolder.Path("detail/moss.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("detail"), false);
+  auto Load = [&](const std::string& asAttributes, const std::string& asChildren) {
+    mFolder.Write("detail/detail.vkm_Terrain", "<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
+                                               "TexturePatchSize=\"4\" " + asAttributes + ">" + asChildren +
+                                                   "</Terrain></Terrain>");
+    cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+    EXPECT_NE(pWorld, nullptr);
+    if (pWorld) mvWorlds.push_back(pWorld);
+    return pWorld ? pWorld->GetTerrain() : nullptr;
+  };
+
+  cTerrain* pTerrain = Load("CliffTextureDiffuse=\"rock.png\" CliffTextureNMap=\"moss.png\"",
+                            R"(<DetailTextures DetailFadeStart="4" DetailFadeEnd="6">
+      <Detail ID="0" File="rock.png" Scale="2" /><Detail ID="2" File="moss.png" />
+      <Detail ID="3" File="rock.png" Scale="7" /><Detail File="moss.png" /></DetailTextures>)");
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeStart, 4);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeEnd, 6);
+  iTexture* pRock = pTerrain->GetDetailTexture(0);
+  ASSERT_NE(pRock, nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(0), 2);
+  EXPECT_EQ(pTerrain->GetDetailTexture(1), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(1), 1);
+  ASSERT_NE(pTerrain->GetDetailTexture(2), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(2), 1);
+  for (int lIdx : {-1, 3}) {
+    EXPECT_EQ(pTerrain->GetDetailTexture(lIdx), nullptr) << lIdx;
+    EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(lIdx), 1) << lIdx;
+  }
+  ASSERT_NE(pTerrain->GetCliffTextureDiffuse(), nullptr);
+  EXPECT_NE(pTerrain->GetCliffTextureNMap(), nullptr);
+
+  // The rock is held by slot 0 and the cliff's diffuse texture.
+  const uint32_t lUsers = pRock->GetUserCount();
+  pTerrain->SetDetailTexture(0, pRock, 5);
+  EXPECT_EQ(pRock->GetUserCount(), lUsers);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(0), 5);
+  pTerrain->SetDetailTexture(7, nullptr, 3);  // no such slot: nothing happens
+  EXPECT_EQ(pTerrain->GetDetailTexture(0), pRock);
+  pTerrain->SetDetailTexture(0, nullptr, 1);
+  EXPECT_EQ(pRock->GetUserCount(), lUsers - 1);
+  EXPECT_EQ(pTerrain->GetDetailTexture(0), nullptr);
+
+  // A normal map without a diffuse texture is not read.
+  pTerrain = Load("CliffTextureNMap=\"moss.png\"", "");
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_EQ(pTerrain->GetCliffTextureDiffuse(), nullptr);
+  EXPECT_EQ(pTerrain->GetCliffTextureNMap(), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeStart, 10);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeEnd, 20);
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirstMet) {
