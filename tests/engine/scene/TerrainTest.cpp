@@ -220,6 +220,29 @@ TEST_F(TerrainTest, WorldPositionsGiveHeightAndNormal) {
 }
 
 // The cells of an area whose end overflows are found without an undefined conversion.
+// The terrain hands its world size (map side × unit size) and max height to the map's ray test.
+TEST_F(TerrainTest, RaysHitTheTerrainAtItsWorldScale) {
+  auto pTerrain = MakeTerrain(64, 16, 16);
+  pTerrain->SetUnitSize(2);
+  pTerrain->SetMaxHeight(10);
+  // World side 128: x 10 is texel (10 + 64) / 2 = 37, z −20 is texel 22; the flat 0.5 lies at 5.
+  cVector3f vHit;
+  cVector2l vTexel;
+  ASSERT_TRUE(pTerrain->GetRayIntersection(pTerrain->mpHeightMap, cVector3f(10, 100, -20), cVector3f(10, -100, -20), 1,
+                                           &vHit, &vTexel));
+  EXPECT_NEAR(vHit.x, 10, 1e-3f);
+  EXPECT_NEAR(vHit.y, 5, 0.05f);
+  EXPECT_NEAR(vHit.z, -20, 1e-3f);
+  EXPECT_EQ(vTexel, cVector2l(37, 22));
+  // Above the surface all the way, beside the terrain, or without a map: no hit.
+  EXPECT_FALSE(pTerrain->GetRayIntersection(pTerrain->mpHeightMap, cVector3f(-60, 6, 0), cVector3f(60, 6, 0), 1,
+                                            nullptr, nullptr));
+  EXPECT_FALSE(pTerrain->GetRayIntersection(pTerrain->mpHeightMap, cVector3f(70, 100, 0), cVector3f(70, -100, 0), 1,
+                                            nullptr, nullptr));
+  EXPECT_FALSE(pTerrain->GetRayIntersection(nullptr, cVector3f(10, 100, -20), cVector3f(10, -100, -20), 1, nullptr,
+                                            nullptr));
+}
+
 TEST_F(TerrainTest, TextureGridCellsOfAnOverflowingAreaAreFound) {
   cVector2l vStart, vSize;
   cTerrain bare(16, 16, nullptr, &mGraphics, nullptr);

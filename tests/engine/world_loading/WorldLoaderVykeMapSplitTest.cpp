@@ -1133,6 +1133,7 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailAndCliffTexturesFillTheirSlots) {
   WriteHeightMapImage(mFolder.Path("detail/detail.vkm_Terrain_heightmap.png"));
   WriteHeightMapImage(mFolder.Path("detail/rock.png"));
   WriteHeightMapImage(mFolder.Path("detail/moss.png"));
+  WriteHeightMapImage(mFolder.Path("detail/detail.vkm_Terrain_diffusecolorblend.png"));
   gpEngine->GetResources()->AddResourceDir(mFolder.Path("detail"), false);
   auto Load = [&](const std::string& asAttributes, const std::string& asChildren) {
     mFolder.Write("detail/detail.vkm_Terrain", "<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
@@ -1176,13 +1177,24 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailAndCliffTexturesFillTheirSlots) {
   EXPECT_EQ(pRock->GetUserCount(), lUsers - 1);
   EXPECT_EQ(pTerrain->GetDetailTexture(0), nullptr);
 
-  // A normal map without a diffuse texture is not read.
-  pTerrain = Load("CliffTextureNMap=\"moss.png\"", "");
+  // A normal map without a diffuse texture is not read; a colour blend named but not active is
+  // not loaded either.
+  pTerrain = Load("CliffTextureNMap=\"moss.png\" DiffuseColorBlendMode=\"Add\"", "");
   ASSERT_NE(pTerrain, nullptr);
   EXPECT_EQ(pTerrain->GetCliffTextureDiffuse(), nullptr);
   EXPECT_EQ(pTerrain->GetCliffTextureNMap(), nullptr);
   EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeStart, 10);
   EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeEnd, 20);
+  EXPECT_EQ(pTerrain->mpColorBlendTexture, nullptr);
+  EXPECT_EQ(pTerrain->mColorBlendMode, eMaterialBlendMode_Mul);
+
+  // Active: the image named after the track (the ".dds" is missing, the ".png" is read) and the
+  // mode by its name.
+  pTerrain = Load("DiffuseColorBlendActive=\"true\" DiffuseColorBlendMode=\"Add\"", "");
+  ASSERT_NE(pTerrain, nullptr);
+  ASSERT_NE(pTerrain->mpColorBlendTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pTerrain->mpColorBlendTexture->GetFullPath()), u"detail.vkm_Terrain_diffusecolorblend.png");
+  EXPECT_EQ(pTerrain->mColorBlendMode, eMaterialBlendMode_Add);
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirstMet) {
