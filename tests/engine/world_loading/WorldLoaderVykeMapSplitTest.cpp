@@ -28,11 +28,13 @@
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/TerrainBlendLayer.h"
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Light.h"
@@ -1195,6 +1197,60 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailAndCliffTexturesFillTheirSlots) {
   ASSERT_NE(pTerrain->mpColorBlendTexture, nullptr);
   EXPECT_EQ(cString::GetFileNameW(pTerrain->mpColorBlendTexture->GetFullPath()), u"detail.vkm_Terrain_diffusecolorblend.png");
   EXPECT_EQ(pTerrain->mColorBlendMode, eMaterialBlendMode_Add);
+}
+
+// Blend layers in the order of the element, each with the weight image named after the track and
+// its ID (the ".dds" missing, the ".png" is read) and up to four material slots; a layer without
+// an ID is left out.
+TEST_F(WorldLoaderVykeMapSplitTest, BlendLayersComeInTheirOrderWithWeightsAndSlots) {
+  const tWString sMain = mFolder.Write("blend/blend.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("blend/blend.vkm_Terrain_heightmap.png"));
+  WriteHeightMapImage(mFolder.Path("blend/blend.vkm_Terrain_blendlayer_3.png"));
+  WriteHeightMapImage(mFolder.Path("blend/blend.vkm_Terrain_blendlayer_1.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("blend"), false);
+  mFolder.Write("blend/blend.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4"
+      TexturePatchSize="4" MaterialSpecularPower="0.7"><BlendLayers>
+    <Layer ID="3"><Material File="still.mat" TileAmount="0.5" StartFadeValue="2" DetailTextureAmount="0 1 0"
+        HeightMapScale="0.1" /><Material File="" /><Material File="still.mat" /><Material File="sway.mat" />
+      <Material File="windsway.mat" /></Layer>
+    <Layer><Material File="still.mat" /></Layer>
+    <Layer ID="1"><Material File="sway.mat" /></Layer></BlendLayers></Terrain></Terrain>)");
+  cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetMaterialSpecularPower(), 0.7f);
+  EXPECT_TRUE(pTerrain->mbLoadedFromMap);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  ASSERT_EQ(pTerrain->GetBlendLayerNum(), 2);
+
+  const cTerrainBlendLayer* pFirst = pTerrain->GetBlendLayer(0);
+  ASSERT_NE(pFirst->mpWeightTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pFirst->mpWeightTexture->GetFullPath()), u"blend.vkm_Terrain_blendlayer_3.png");
+  ASSERT_NE(pFirst->mvMaterials[0], nullptr);
+  EXPECT_EQ(pFirst->mvMaterials[1], nullptr);
+  ASSERT_NE(pFirst->mvMaterials[2], nullptr);
+  ASSERT_NE(pFirst->mvMaterials[3], nullptr);
+  EXPECT_EQ(cString::GetFileName(pFirst->mvMaterials[3]->GetName()), "sway.mat");
+  EXPECT_FLOAT_EQ(pFirst->mvSettings[0].mfTileAmount, 0.5f);
+  EXPECT_FLOAT_EQ(pFirst->mvSettings[0].mfStartFadeValue, 2);
+  EXPECT_EQ(pFirst->mvSettings[0].mvDetailTextureAmount, cVector3f(0, 1, 0));
+  EXPECT_FLOAT_EQ(pFirst->mvSettings[0].mfHeightMapScale, 0.1f);
+  // The others keep the defaults.
+  for (int i = 1; i < cTerrainBlendLayer::kSlotNum; ++i) {
+    const cTerrainMaterialSettings& settings = pFirst->mvSettings[static_cast<size_t>(i)];
+    EXPECT_FLOAT_EQ(settings.mfTileAmount, 0.25f) << i;
+    EXPECT_FLOAT_EQ(settings.mfStartFadeValue, 0) << i;
+    EXPECT_EQ(settings.mvDetailTextureAmount, cVector3f(1, 0, 0)) << i;
+    EXPECT_FLOAT_EQ(settings.mfHeightMapScale, 0) << i;
+  }
+
+  const cTerrainBlendLayer* pSecond = pTerrain->GetBlendLayer(1);
+  ASSERT_NE(pSecond->mpWeightTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pSecond->mpWeightTexture->GetFullPath()), u"blend.vkm_Terrain_blendlayer_1.png");
+  ASSERT_NE(pSecond->mvMaterials[0], nullptr);
+  EXPECT_EQ(cString::GetFileName(pSecond->mvMaterials[0]->GetName()), "sway.mat");
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirstMet) {
