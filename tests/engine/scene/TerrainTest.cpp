@@ -677,6 +677,38 @@ TEST_F(TerrainTest, DisplacementBoundRaisesTheGeometryBoxes) {
   EXPECT_FLOAT_EQ(pTerrain->mfInvDisplacementBound, 2.5f);
   EXPECT_FLOAT_EQ(pTerrain->GetGeometryRoot()->mvMax.y, 10.4f);
 
+  // A height-tile decal adds half its scale, or gives its whole scale when that is larger:
+  // c = max(c + b/2, b). Only decals with the flag and a "Height" texture count.
+  cTerrainDecal* pDecal = pTerrain->CreateDecal("");
+  pDecal->SetMaterial(pLayerMat.get());
+  pDecal->mfHeightMapScale = 0.6f;
+  cTerrainDecal* pPlain = pTerrain->CreateDecal("");
+  pPlain->SetMaterial(pLayerMat.get());
+  pPlain->mfHeightMapScale = 5;
+  const struct {
+    bool bHeightTile;
+    float fDecalScale, fBaseScale, fInvBound;
+  } kCases[] = {
+      {false, 0.6f, 0.4f, 2.5f},      // the decal does not displace
+      {true, 0.6f, 0.4f, 1 / 0.7f},  // 0.4 + 0.3
+      {true, 2.0f, 0.4f, 0.5f},       // the decal's own 2 is larger than 0.4 + 1
+      {false, 0.6f, -1.0f, 4.0f},     // a negative base counts as 0: the layer's 0.25
+  };
+  for (const auto& c : kCases) {
+    pDecal->mbHeightTile = c.bHeightTile;
+    pDecal->mfHeightMapScale = c.fDecalScale;
+    pTerrain->mBaseMaterialSettings.mfHeightMapScale = c.fBaseScale;
+    pTerrain->SetMaterialsChanged();
+    pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+    EXPECT_FLOAT_EQ(pTerrain->mfInvDisplacementBound, c.fInvBound) << c.fDecalScale << " " << c.fBaseScale;
+  }
+  // Without materials changed raised the bound is not worked out again.
+  pTerrain->mBaseMaterialSettings.mfHeightMapScale = 3;
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  EXPECT_FLOAT_EQ(pTerrain->mfInvDisplacementBound, 4.0f);
+
+  pDecal->SetMaterial(nullptr);
+  pPlain->SetMaterial(nullptr);
   pTerrain->mpBaseMaterial = nullptr;
   for (cMaterial*& pMaterial : pLayer->mvMaterials) pMaterial = nullptr;
 }
