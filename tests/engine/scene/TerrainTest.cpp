@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -509,6 +510,58 @@ TEST_F(TerrainTest, HeightBoundsTightenTheGeometryBoxes) {
   pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
   EXPECT_EQ(pRoot->GetChild(1)->mvMin.y, 0.0f);
   EXPECT_EQ(pRoot->GetChild(1)->mvMax.y, 10.0f);
+}
+
+// Every texture node starts unused and clean with five keys of its own, taken one after another
+// from the shared counter; a rebuild marks nothing, and nodes it adds get keys never seen before.
+TEST_F(TerrainTest, TextureNodesStartCleanWithFreshCacheKeys) {
+  auto pTerrain = MakeTerrain(256, 32, 64);
+  auto pView = DownFrustum(cVector3f(0, 5000, 0), 90);
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  auto Nodes = [&] {
+    std::vector<cTerrainTextureNode*> vNodes, vStack = {pTerrain->GetTextureRoot()};
+    while (!vStack.empty()) {
+      cTerrainTextureNode* pNode = vStack.back();
+      vStack.pop_back();
+      vNodes.push_back(pNode);
+      if (pNode->mlLevel > 0)
+        for (int i = 0; i < 4; ++i) vStack.push_back(pNode->GetTextureChild(i));
+    }
+    return vNodes;
+  };
+  std::vector<int> vKeys;
+  auto CheckNodes = [&](size_t alCount) {
+    const std::vector<cTerrainTextureNode*> vNodes = Nodes();
+    ASSERT_EQ(vNodes.size(), alCount);
+    for (const cTerrainTextureNode* pNode : vNodes) {
+      EXPECT_EQ(pNode->mlLastFrame, -1);
+      EXPECT_EQ(pNode->mlLevelCopy, pNode->mlLevel);
+      EXPECT_FALSE(pNode->mbDirty);
+      EXPECT_FALSE(pNode->mbReflection);
+      for (int k = 1; k < kTerrainTextureKindNum; ++k) EXPECT_EQ(pNode->GetCacheKey(k), pNode->GetCacheKey(0) + k);
+    }
+    vKeys.clear();
+    for (const cTerrainTextureNode* pNode : vNodes)
+      for (int k = 0; k < kTerrainTextureKindNum; ++k) vKeys.push_back(pNode->GetCacheKey(k));
+    std::sort(vKeys.begin(), vKeys.end());
+    EXPECT_EQ(std::adjacent_find(vKeys.begin(), vKeys.end()), vKeys.end()) << "keys are distinct";
+  };
+  // Texture grid 4: 1 + 4 + 16 nodes.
+  CheckNodes(21);
+  const std::vector<int> vOldKeys = vKeys;
+
+  pTerrain->SetMaxHeight(pTerrain->GetMaxHeight());
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  CheckNodes(21);
+  EXPECT_EQ(vKeys, vOldKeys) << "the same nodes";
+
+  // Texture grid 8: the 64 new leaves bring 320 keys of their own.
+  ASSERT_TRUE(pTerrain->SetTexturePatchSize(32));
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  CheckNodes(85);
+  std::vector<int> vNew;
+  std::set_difference(vKeys.begin(), vKeys.end(), vOldKeys.begin(), vOldKeys.end(), std::back_inserter(vNew));
+  EXPECT_EQ(vNew.size(), 320u);
 }
 
 TEST_F(TerrainTest, TextureTreeLookupAndInvalidation) {
