@@ -706,6 +706,62 @@ TEST_F(TerrainTest, DecalGridFollowsTheDecals) {
   EXPECT_EQ(pTerrain->GetDecalNum(), 1);
 }
 
+// Creating or destroying a layer or a decal raises materials changed, which the next frame clears;
+// destroying a null layer only raises it. A decal turned on a built grid marks the tiles under its
+// unrotated rectangle, not those only its corners reach.
+TEST_F(TerrainTest, LayersAndDecalsRaiseMaterialsChangedAndMarkTheirTiles) {
+  // Texture grid 8 over 256 world units: cells of 32.
+  auto pTerrain = MakeTerrain(256, 32, 32);
+  auto pView = DownFrustum(cVector3f(0, 5000, 0), 90);
+  auto Frame = [&] {
+    pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+    EXPECT_FALSE(pTerrain->GetMaterialsChanged());
+  };
+  Frame();
+  cTerrainBlendLayer* pLayer = pTerrain->CreateBlendLayer();
+  ASSERT_NE(pLayer, nullptr);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  for (int i = 0; i < cTerrainBlendLayer::kSlotNum; ++i) EXPECT_EQ(pLayer->mvMaterials[static_cast<size_t>(i)], nullptr);
+  Frame();
+  pTerrain->DestroyBlendLayer(nullptr);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pTerrain->GetBlendLayerNum(), 1);
+  Frame();
+  pTerrain->DestroyBlendLayer(pLayer);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pTerrain->GetBlendLayerNum(), 0);
+  Frame();
+
+  cTerrainDecal* pDecal = pTerrain->CreateDecal("");
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pDecal->GetMaterial(), nullptr);
+  Frame();
+  // In cell (5, 5) (x and z 32..64): x 33..63, z 39..41. Turned an eighth, its corners reach
+  // z 40 ± 11.3, into cell (5, 4), which stays clean.
+  pDecal->SetPosition(cVector2f(48, 40));
+  pDecal->SetSize(cVector2f(30, 2));
+  auto Leaf = [&](int alX, int alY) {
+    return const_cast<cTerrainTextureNode*>(pTerrain->GetTextureNodeForGeometryNode(cVector2l(alX, alY), 0));
+  };
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) Leaf(x, y)->mbDirty = false;
+  pDecal->SetAngle(static_cast<float>(M_PI / 4));
+  EXPECT_FLOAT_EQ(pDecal->GetAngle(), static_cast<float>(M_PI / 4));
+  EXPECT_TRUE(Leaf(5, 5)->mbDirty);
+  EXPECT_FALSE(Leaf(5, 4)->mbDirty);
+  EXPECT_FALSE(Leaf(4, 5)->mbDirty);
+  EXPECT_FALSE(Leaf(6, 5)->mbDirty);
+  pTerrain->DestroyDecal(pDecal);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pTerrain->GetDecalNum(), 0);
+
+  // Every node, root to leaves.
+  pTerrain->InvalidateAllTextures();
+  EXPECT_TRUE(pTerrain->GetTextureRoot()->mbDirty);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_TRUE(Leaf(x, y)->mbDirty) << x << " " << y;
+}
+
 TEST_F(TerrainTest, DisplacementBoundRaisesTheGeometryBoxes) {
   auto pTerrain = MakeTerrain(128, 64, 64);
   pTerrain->SetMaxHeight(10);
