@@ -50,14 +50,15 @@ cTerrain::cTerrain(int alGeometryPatchSize, int alTexturePatchSize, cResources* 
 }
 
 cTerrain::~cTerrain() {
-  DestroyUndergrowth();
   mvVisiblePatches.clear();
   mvPatchPool.clear();
   mvBlendLayers.clear();
   mvDecalGrid.clear();
   mlstDecals.clear();
+  DestroyUndergrowth();
   mpGeometryRoot.reset();
   mpTextureRoot.reset();
+  for (cDetailTexture& detail : mvDetailTextures) ReleaseTexture(detail.mpTexture);
   mpPatchMesh.reset();
   if (mpGraphics) {
     if (mpHeightMapTexture) mpGraphics->DestroyTexture(mpHeightMapTexture);
@@ -67,9 +68,9 @@ cTerrain::~cTerrain() {
   }
   if (mpBaseMaterial && mpResources && mpResources->GetMaterialManager())
     mpResources->GetMaterialManager()->Destroy(mpBaseMaterial);
-  for (cDetailTexture& detail : mvDetailTextures) ReleaseTexture(detail.mpTexture);
   ReleaseTexture(mpCliffDiffuse);
   ReleaseTexture(mpCliffNMap);
+  mpUndergrowthVertexBuffer.reset();
 }
 
 // ---- Detail and cliff textures ----
@@ -81,6 +82,7 @@ void cTerrain::ReleaseTexture(iTexture* apTexture) const {
 void cTerrain::SetDetailTexture(int alIdx, iTexture* apTexture, float afScale) {
   if (alIdx < 0 || alIdx >= static_cast<int>(mvDetailTextures.size())) return;
   cDetailTexture& detail = mvDetailTextures[static_cast<size_t>(alIdx)];
+  // Setting the slot's own texture again (a new scale) must not release the texture it keeps.
   if (detail.mpTexture != apTexture) ReleaseTexture(detail.mpTexture);
   detail.mpTexture = apTexture;
   detail.mfScale = afScale;
@@ -434,7 +436,7 @@ bool cTerrain::CanDrawNodeAsPatch(const cTerrainGeometryNode* apNode, const cVec
 void cTerrain::AddPatch(cTerrainGeometryNode* apNode, eCollision aFrustumState) {
   if (mlUsedPatchNum == mvPatchPool.size()) {
     auto pNew = MakeTerrainPoolObject<cTerrainPatch, kTerrainPatchSlot>();
-    if (pNew == nullptr) return;
+    if (pNew == nullptr || pNew->GetRenderBV() == nullptr) return;
     mvPatchPool.push_back(std::move(pNew));
   }
   cTerrainPatch* pPatch = mvPatchPool[mlUsedPatchNum++].get();
@@ -459,6 +461,7 @@ void cTerrain::AddPatch(cTerrainGeometryNode* apNode, eCollision aFrustumState) 
   pPatch->m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(apNode->mvMin.x, 0, apNode->mvMin.z)),
                                         cMath::MatrixScale(cVector3f(w, 1, w)));
   pPatch->mvPositionAndSize = cVector4f(apNode->mvMin.x, 0, apNode->mvMin.z, w);
+  pPatch->mpModelMatrix = pPatch->GetModelMatrix(nullptr);
   pPatch->GetRenderBV()->SetLocalMinMax(cVector3f(0, 0, 0), apNode->mvMax - apNode->mvMin);
   pPatch->GetRenderBV()->SetPosition(apNode->mvMin);
 
@@ -649,7 +652,7 @@ void cTerrain::DestroyDecal(cTerrainDecal* apDecal) {
 const std::vector<cTerrainDecal*>* cTerrain::GetDecalGridCell(const cVector2l& avCell) const {
   if (avCell.x < 0 || avCell.y < 0 || avCell.x >= mlTextureGridNum || avCell.y >= mlTextureGridNum) return nullptr;
   const size_t lCell = static_cast<size_t>(avCell.y * mlTextureGridNum + avCell.x);
-  return lCell < mvDecalGrid.size() ? &mvDecalGrid[lCell] : nullptr;
+  return lCell < mvDecalGrid.size() ? mvDecalGrid[lCell].get() : nullptr;
 }
 
 template <class F>
@@ -669,7 +672,7 @@ void cTerrain::ForEachDecalCell(const cTerrainDecal* apDecal, F&& aFunc) {
   const int lY0 = Cell(vMin.y), lY1 = Cell(vMin.y + b);
   for (int y = std::max(lY0, 0); y <= std::min(lY1, mlTextureGridNum - 1); ++y)
     for (int x = std::max(lX0, 0); x <= std::min(lX1, mlTextureGridNum - 1); ++x)
-      aFunc(mvDecalGrid[static_cast<size_t>(y * mlTextureGridNum + x)]);
+      aFunc(*mvDecalGrid[static_cast<size_t>(y * mlTextureGridNum + x)]);
 }
 
 void cTerrain::AddDecalToGrid(cTerrainDecal* apDecal) {
@@ -684,7 +687,18 @@ void cTerrain::RemoveDecalFromGrid(cTerrainDecal* apDecal) {
 }
 
 void cTerrain::BuildDecalGrid() {
-  mvDecalGrid.assign(static_cast<size_t>(mlTextureGridNum) * static_cast<size_t>(mlTextureGridNum), {});
+  mvDecalGrid.clear();
+  const size_t lCellNum = static_cast<size_t>(mlTextureGridNum) * static_cast<size_t>(mlTextureGridNum);
+  mvDecalGrid.reserve(lCellNum);
+  for (size_t i = 0; i < lCellNum; ++i) {
+    auto pCell = MakeTerrainPoolObject<tDecalGridCell, kDecalGridCellSlot>();
+    // Out of memory (logged by the memory manager): no grid, so decals are entered nowhere.
+    if (pCell == nullptr) {
+      mvDecalGrid.clear();
+      return;
+    }
+    mvDecalGrid.push_back(std::move(pCell));
+  }
   mbDecalGridBuilt = true;
   for (const auto& pDecal : mlstDecals) AddDecalToGrid(pDecal.get());
 }

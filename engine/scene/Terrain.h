@@ -311,7 +311,8 @@ class cTerrain : public iScriptableBaseClass {
   bool mbMaterialsChanged = true;
   std::vector<tTerrainHeapPtr<cTerrainBlendLayer>> mvBlendLayers;
   std::list<tTerrainHeapPtr<cTerrainDecal>> mlstDecals;
-  std::vector<std::vector<cTerrainDecal*>> mvDecalGrid;
+  using tDecalGridCell = std::vector<cTerrainDecal*>;
+  std::vector<tTerrainPoolPtr<tDecalGridCell, kDecalGridCellSlot>> mvDecalGrid;
   bool mbDecalGridBuilt = false;
 
   iPhysicsBody* mpPhysicsBody = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where the terrain's small objects live: quad-tree nodes, decals and blend layers on the memory
-// manager's heap, patches and undergrowth cells and cache entries in its pools, all under the
+// manager's heap, patches, decal-grid cell lists and undergrowth cells and cache entries in its pools, all under the
 // terrain's memory type, so the memory report at exit counts any the terrain failed to give back.
 // The owning pointers hand each object back to the allocator it came from.
 
@@ -17,6 +17,7 @@ namespace vyke {
 inline constexpr uint32_t kTerrainMemoryType = 4;
 // The pool slots; a pool serves one (type, size, slot) key, so equal slots of two kinds do not
 // share a pool.
+inline constexpr uint32_t kDecalGridCellSlot = 2;
 inline constexpr uint32_t kUndergrowthGridCellSlot = 3;
 inline constexpr uint32_t kUndergrowthCacheEntrySlot = 4;
 inline constexpr uint32_t kTerrainPatchSlot = 4;

@@ -5,6 +5,8 @@
 // neighbours, and the texture tile it samples. Pooled and owned by the terrain.
 
 #include <array>
+#include <cstdint>
+#include <memory>
 
 #include "engine/graphics/Renderable.h"
 #include "engine/scene/TerrainQuadTreeNode.h"
@@ -28,7 +30,8 @@ class cTerrainPatch : public iRenderable {
   const tString& GetRenderName() const override { return msName; }
   cMaterial* GetMaterial() override { return nullptr; }
   iVertexBuffer* GetVertexBuffer() override { return mpVertexBuffer; }
-  cBoundingVolume* GetRenderBV() override { return &mBoundingVolume; }
+  // Null only when the memory manager had no memory for it (the terrain then drops the patch).
+  cBoundingVolume* GetRenderBV() override { return mpBoundingVolume.get(); }
   cMatrixf* GetModelMatrix(cFrustum*) override { return &m_mtxModel; }
   cVector3f GetWorldCenterPosition() override { return cVector3f(0, 0, 0); }
   eRenderableType GetRenderType() override { return eRenderableType_TerrainPatch; }
@@ -37,6 +40,8 @@ class cTerrainPatch : public iRenderable {
   void SetBeyondFogFlag(bool abX) override { mbInFog = abX; }
   bool GetBeyondFogFlag() override { return mbInFog; }
   int GetMatrixUpdateCount() override { return 0; }
+  // A patch has no bones.
+  int GetBoneTransformCount() override { return -1; }
 
   iVertexBuffer* mpVertexBuffer = nullptr;
   cMatrixf m_mtxModel = cMatrixf_Identity;
@@ -61,8 +66,13 @@ class cTerrainPatch : public iRenderable {
   cTerrainIndexRange mIndexRange;
 
  private:
+  // The bounding volume comes from the memory manager's general pool (type 0, slot 1), apart
+  // from the patch's own pool.
+  struct cBoundingVolumeDeleter {
+    void operator()(cBoundingVolume* apVolume) const;
+  };
   tString msName = "TerrainPatch";
-  cBoundingVolume mBoundingVolume;
+  std::unique_ptr<cBoundingVolume, cBoundingVolumeDeleter> mpBoundingVolume;
   bool mbInFog = false;
 };
 

@@ -270,14 +270,14 @@ cUndergrowthCacheEntry* cTerrain::GetUndergrowthCacheEntry(const cVector2l& avCe
   return pOldest;
 }
 
+// The cells, then the areas (they refer to their materials), the materials, and the cache
+// entries, whose batches only hold material pointers and never touch them on the way out.
 void cTerrain::DestroyUndergrowth() {
-  mmapUndergrowthCells.clear();
-  mvUndergrowthCacheEntries.clear();
   mvUndergrowthGridCells.clear();
-  // Areas refer to their materials, so they go first.
   mlstUndergrowthAreas.clear();
   mlstUndergrowthMaterials.clear();
-  mpUndergrowthVertexBuffer.reset();
+  mmapUndergrowthCells.clear();
+  mvUndergrowthCacheEntries.clear();
 }
 
 }  // namespace vyke

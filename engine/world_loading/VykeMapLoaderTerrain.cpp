@@ -111,6 +111,10 @@ void iVykeMapLoader::LoadTerrainProperties(cWorld* apWorld, cXmlElement* apEleme
       if (pTerrain->mpBaseMaterial) pMaterials->Destroy(pTerrain->mpBaseMaterial);
       pTerrain->mpBaseMaterial = pMaterial;
       ReadMaterialSettings(apElement, "BaseMaterial", pTerrain->mBaseMaterialSettings);
+      // The editor saves the base material's displacement with the prefix, as its other values;
+      // an element that gives it unprefixed is read too.
+      if (apElement->GetAttribute("BaseMaterialHeightMapScale") == nullptr)
+        pTerrain->mBaseMaterialSettings.mfHeightMapScale = apElement->GetAttributeFloat("HeightMapScale", 0);
       pTerrain->SetMaterialsChanged();
     }
   }
@@ -217,14 +221,15 @@ cTerrainDecal* iVykeMapLoader::LoadTerrainDecal(cXmlElement* apElement, cTerrain
   if (sMaterial.empty()) return nullptr;
   cTerrainDecal* pDecal = apTerrain->CreateDecal(sMaterial);
   if (pDecal == nullptr) return nullptr;
-  pDecal->SetPosition(apElement->GetAttributeVector2f("Position", cVector2f(0, 0)));
-  pDecal->SetSize(apElement->GetAttributeVector2f("Size", cVector2f(0, 0)));
+  // A value the element leaves out keeps the decal's own default.
+  pDecal->SetPosition(apElement->GetAttributeVector2f("Position", pDecal->GetPosition()));
+  pDecal->SetSize(apElement->GetAttributeVector2f("Size", pDecal->GetSize()));
   pDecal->SetAngle(apElement->GetAttributeFloat("Angle", 0));
   // The editor writes the whole colour.
   pDecal->mColor = apElement->GetAttributeColor("Color", cColor(1, 1, 1, 1));
   pDecal->SetCurrentUVSubDiv(apElement->GetAttributeInt("CurrentUVSubDiv", 0));
   pDecal->mbUseDetailAmount = apElement->GetAttributeBool("UseDetailAmount", false);
-  pDecal->mvDetailAmount = apElement->GetAttributeVector3f("DetailAmount", cVector3f(0, 0, 0));
+  pDecal->mvDetailAmount = apElement->GetAttributeVector3f("DetailAmount", pDecal->mvDetailAmount);
   pDecal->mfHeightMapScale = apElement->GetAttributeFloat("HeightMapScale", 0);
   return pDecal;
 }

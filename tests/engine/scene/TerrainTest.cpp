@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -220,6 +221,29 @@ TEST_F(TerrainTest, WorldPositionsGiveHeightAndNormal) {
 }
 
 // The cells of an area whose end overflows are found without an undefined conversion.
+// The terrain hands its world size (map side × unit size) and max height to the map's ray test.
+TEST_F(TerrainTest, RaysHitTheTerrainAtItsWorldScale) {
+  auto pTerrain = MakeTerrain(64, 16, 16);
+  pTerrain->SetUnitSize(2);
+  pTerrain->SetMaxHeight(10);
+  // World side 128: x 10 is texel (10 + 64) / 2 = 37, z −20 is texel 22; the flat 0.5 lies at 5.
+  cVector3f vHit;
+  cVector2l vTexel;
+  ASSERT_TRUE(pTerrain->GetRayIntersection(pTerrain->mpHeightMap, cVector3f(10, 100, -20), cVector3f(10, -100, -20), 1,
+                                           &vHit, &vTexel));
+  EXPECT_NEAR(vHit.x, 10, 1e-3f);
+  EXPECT_NEAR(vHit.y, 5, 0.05f);
+  EXPECT_NEAR(vHit.z, -20, 1e-3f);
+  EXPECT_EQ(vTexel, cVector2l(37, 22));
+  // Above the surface all the way, beside the terrain, or without a map: no hit.
+  EXPECT_FALSE(pTerrain->GetRayIntersection(pTerrain->mpHeightMap, cVector3f(-60, 6, 0), cVector3f(60, 6, 0), 1,
+                                            nullptr, nullptr));
+  EXPECT_FALSE(pTerrain->GetRayIntersection(pTerrain->mpHeightMap, cVector3f(70, 100, 0), cVector3f(70, -100, 0), 1,
+                                            nullptr, nullptr));
+  EXPECT_FALSE(pTerrain->GetRayIntersection(nullptr, cVector3f(10, 100, -20), cVector3f(10, -100, -20), 1, nullptr,
+                                            nullptr));
+}
+
 TEST_F(TerrainTest, TextureGridCellsOfAnOverflowingAreaAreFound) {
   cVector2l vStart, vSize;
   cTerrain bare(16, 16, nullptr, &mGraphics, nullptr);
@@ -266,6 +290,38 @@ TEST_F(TerrainTest, OnePatchTerrainDrawsItsLeafRoot) {
   ASSERT_EQ(pTerrain->GetVisiblePatchNum(), 1);
   EXPECT_EQ(pTerrain->GetVisiblePatch(0)->mIndexRange.mlIndexCount, pTerrain->GetPatchIndexRanges()[0].mlIndexCount);
   EXPECT_EQ(pTerrain->GetVisiblePatch(0)->mpTextureNode, pTerrain->GetTextureRoot());
+}
+
+// What a renderer reads of a patch: drawn as it is placed, never left out by distance, no bones,
+// and its current model matrix is its own from the moment it is chosen.
+TEST_F(TerrainTest, PatchesAreRenderablesOfTheirOwnKind) {
+  auto pTerrain = MakeTerrain(256, 64, 64);
+  auto pView = DownFrustum(cVector3f(0, 100, 0), 90);
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  ASSERT_GT(pTerrain->GetVisiblePatchNum(), 1);
+  for (int i = 0; i < pTerrain->GetVisiblePatchNum(); ++i) {
+    cTerrainPatch* pPatch = pTerrain->GetVisiblePatch(i);
+    EXPECT_EQ(pPatch->GetRenderName(), "TerrainPatch");
+    EXPECT_EQ(pPatch->GetRenderType(), eRenderableType_TerrainPatch);
+    EXPECT_EQ(pPatch->GetMaterial(), nullptr);
+    EXPECT_EQ(pPatch->GetVertexBuffer(), pTerrain->GetPatchMesh());
+    EXPECT_EQ(pPatch->GetIndexStart(), 0);
+    EXPECT_EQ(pPatch->GetIndexCount(), -1);
+    EXPECT_FALSE(pPatch->GetCulledByDistance());
+    EXPECT_FALSE(pPatch->GetBeyondFogFlag());
+    EXPECT_EQ(pPatch->GetBoneTransformData(), nullptr);
+    EXPECT_EQ(pPatch->GetBoneTransformCount(), -1);
+    EXPECT_FALSE(pPatch->IsSkinnedAndAnimated());
+    EXPECT_TRUE(pPatch->IsStatic());
+    EXPECT_TRUE(pPatch->IsOccluder());
+    EXPECT_EQ(pPatch->GetWorldCenterPosition(), cVector3f(0, 0, 0));
+    EXPECT_EQ(pPatch->mpModelMatrix, pPatch->GetModelMatrix(nullptr));
+    // The bounding volume spans the node's box from its low corner.
+    const cTerrainGeometryNode* pNode = pPatch->mpGeometryNode;
+    ASSERT_NE(pPatch->GetRenderBV(), nullptr);
+    EXPECT_EQ(pPatch->GetRenderBV()->GetMin(), pNode->mvMin);
+    EXPECT_EQ(pPatch->GetRenderBV()->GetMax(), pNode->mvMax);
+  }
 }
 
 // Grid 4 × 4 (map 256, patch 64, root level 2), max height 10: a camera low over one corner
@@ -348,14 +404,20 @@ TEST_F(TerrainTest, SmallObjectsComeFromTheMemoryManagerAndGoBackToIt) {
     uint64_t lExpected = lBefore + 2;
     EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "the two roots";
 
-    // Grids of 4 x 4: 4 + 16 nodes below each root.
+    // Grids of 4 x 4: 4 + 16 nodes below each root, 16 decal-grid cell lists, and per drawn
+    // node a patch and its bounding volume.
     auto pAll = DownFrustum(cVector3f(0, 2000, 0), 90);
     pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
     ASSERT_GT(pTerrain->GetVisiblePatchNum(), 0);
-    lExpected += 2 * 20 + static_cast<uint64_t>(pTerrain->GetVisiblePatchNum());
-    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "nodes and patches";
+    lExpected += 2 * 20 + 16 + 2 * static_cast<uint64_t>(pTerrain->GetVisiblePatchNum());
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "nodes, decal grid and patches";
     pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
     EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "the next frame reuses the pool";
+    // A rebuild gives the old decal-grid cells back before it takes new ones.
+    pTerrain->SetMaxHeight(pTerrain->GetMaxHeight());
+    ASSERT_TRUE(pTerrain->GetTreesDirty());
+    pTerrain->UpdateVisiblePatches(pAll.get(), pAll.get(), nullptr, false);
+    EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lExpected) << "a rebuild of the trees and the decal grid";
 
     ASSERT_NE(pTerrain->CreateBlendLayer(), nullptr);
     cTerrainDecal* pDecal = pTerrain->CreateDecal("");
@@ -450,6 +512,58 @@ TEST_F(TerrainTest, HeightBoundsTightenTheGeometryBoxes) {
   EXPECT_EQ(pRoot->GetChild(1)->mvMax.y, 10.0f);
 }
 
+// Every texture node starts unused and clean with five keys of its own, taken one after another
+// from the shared counter; a rebuild marks nothing, and nodes it adds get keys never seen before.
+TEST_F(TerrainTest, TextureNodesStartCleanWithFreshCacheKeys) {
+  auto pTerrain = MakeTerrain(256, 32, 64);
+  auto pView = DownFrustum(cVector3f(0, 5000, 0), 90);
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  auto Nodes = [&] {
+    std::vector<cTerrainTextureNode*> vNodes, vStack = {pTerrain->GetTextureRoot()};
+    while (!vStack.empty()) {
+      cTerrainTextureNode* pNode = vStack.back();
+      vStack.pop_back();
+      vNodes.push_back(pNode);
+      if (pNode->mlLevel > 0)
+        for (int i = 0; i < 4; ++i) vStack.push_back(pNode->GetTextureChild(i));
+    }
+    return vNodes;
+  };
+  std::vector<int> vKeys;
+  auto CheckNodes = [&](size_t alCount) {
+    const std::vector<cTerrainTextureNode*> vNodes = Nodes();
+    ASSERT_EQ(vNodes.size(), alCount);
+    for (const cTerrainTextureNode* pNode : vNodes) {
+      EXPECT_EQ(pNode->mlLastFrame, -1);
+      EXPECT_EQ(pNode->mlLevelCopy, pNode->mlLevel);
+      EXPECT_FALSE(pNode->mbDirty);
+      EXPECT_FALSE(pNode->mbReflection);
+      for (int k = 1; k < kTerrainTextureKindNum; ++k) EXPECT_EQ(pNode->GetCacheKey(k), pNode->GetCacheKey(0) + k);
+    }
+    vKeys.clear();
+    for (const cTerrainTextureNode* pNode : vNodes)
+      for (int k = 0; k < kTerrainTextureKindNum; ++k) vKeys.push_back(pNode->GetCacheKey(k));
+    std::sort(vKeys.begin(), vKeys.end());
+    EXPECT_EQ(std::adjacent_find(vKeys.begin(), vKeys.end()), vKeys.end()) << "keys are distinct";
+  };
+  // Texture grid 4: 1 + 4 + 16 nodes.
+  CheckNodes(21);
+  const std::vector<int> vOldKeys = vKeys;
+
+  pTerrain->SetMaxHeight(pTerrain->GetMaxHeight());
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  CheckNodes(21);
+  EXPECT_EQ(vKeys, vOldKeys) << "the same nodes";
+
+  // Texture grid 8: the 64 new leaves bring 320 keys of their own.
+  ASSERT_TRUE(pTerrain->SetTexturePatchSize(32));
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  CheckNodes(85);
+  std::vector<int> vNew;
+  std::set_difference(vKeys.begin(), vKeys.end(), vOldKeys.begin(), vOldKeys.end(), std::back_inserter(vNew));
+  EXPECT_EQ(vNew.size(), 320u);
+}
+
 TEST_F(TerrainTest, TextureTreeLookupAndInvalidation) {
   // Geometry grid 32 (patch 8), texture grid 8 (patch 32): r = 4.
   auto pTerrain = MakeTerrain(256, 8, 32);
@@ -536,8 +650,24 @@ TEST_F(TerrainTest, DecalQuadIsRotatedAboutItsCentre) {
   EXPECT_NEAR(mDevice.mvBatchColors[0].r, 0.5f, 1e-6f);
   EXPECT_NEAR(mDevice.mvBatchColors[0].g, 1.0f, 1e-6f);
   EXPECT_EQ(mDevice.mvBatchColors[0].a, 0.6f);
-  pDecal->AddQuadToBatch(&mDevice, 0, 0);
-  EXPECT_EQ(mDevice.mvBatchColors[4], pDecal->mColor);
+  // The other colour modes: white with the alpha; the displacement 2.5 · 0.2 as grey; black.
+  terrain.mfInvDisplacementBound = 2.5f;
+  pDecal->mfHeightMapScale = 0.2f;
+  const struct {
+    int lMode;
+    cColor color;
+  } kModes[] = {{0, pDecal->mColor}, {2, cColor(1, 1, 1, 0.6f)}, {4, cColor(0.5f, 0.5f, 0.5f, 1)}, {3, cColor(0, 0, 0, 1)}};
+  for (const auto& c : kModes) {
+    mDevice.mvBatchColors.clear();
+    EXPECT_EQ(pDecal->AddQuadToBatch(&mDevice, 0, c.lMode), 4);
+    ASSERT_EQ(mDevice.mvBatchColors.size(), 4u) << c.lMode;
+    for (const cColor& color : mDevice.mvBatchColors) {
+      EXPECT_NEAR(color.r, c.color.r, 1e-6f) << c.lMode;
+      EXPECT_NEAR(color.g, c.color.g, 1e-6f) << c.lMode;
+      EXPECT_NEAR(color.b, c.color.b, 1e-6f) << c.lMode;
+      EXPECT_NEAR(color.a, c.color.a, 1e-6f) << c.lMode;
+    }
+  }
 }
 
 TEST_F(TerrainTest, DecalGridFollowsTheDecals) {
@@ -576,6 +706,62 @@ TEST_F(TerrainTest, DecalGridFollowsTheDecals) {
   EXPECT_EQ(pTerrain->GetDecalNum(), 1);
 }
 
+// Creating or destroying a layer or a decal raises materials changed, which the next frame clears;
+// destroying a null layer only raises it. A decal turned on a built grid marks the tiles under its
+// unrotated rectangle, not those only its corners reach.
+TEST_F(TerrainTest, LayersAndDecalsRaiseMaterialsChangedAndMarkTheirTiles) {
+  // Texture grid 8 over 256 world units: cells of 32.
+  auto pTerrain = MakeTerrain(256, 32, 32);
+  auto pView = DownFrustum(cVector3f(0, 5000, 0), 90);
+  auto Frame = [&] {
+    pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+    EXPECT_FALSE(pTerrain->GetMaterialsChanged());
+  };
+  Frame();
+  cTerrainBlendLayer* pLayer = pTerrain->CreateBlendLayer();
+  ASSERT_NE(pLayer, nullptr);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  for (int i = 0; i < cTerrainBlendLayer::kSlotNum; ++i) EXPECT_EQ(pLayer->mvMaterials[static_cast<size_t>(i)], nullptr);
+  Frame();
+  pTerrain->DestroyBlendLayer(nullptr);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pTerrain->GetBlendLayerNum(), 1);
+  Frame();
+  pTerrain->DestroyBlendLayer(pLayer);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pTerrain->GetBlendLayerNum(), 0);
+  Frame();
+
+  cTerrainDecal* pDecal = pTerrain->CreateDecal("");
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pDecal->GetMaterial(), nullptr);
+  Frame();
+  // In cell (5, 5) (x and z 32..64): x 33..63, z 39..41. Turned an eighth, its corners reach
+  // z 40 ± 11.3, into cell (5, 4), which stays clean.
+  pDecal->SetPosition(cVector2f(48, 40));
+  pDecal->SetSize(cVector2f(30, 2));
+  auto Leaf = [&](int alX, int alY) {
+    return const_cast<cTerrainTextureNode*>(pTerrain->GetTextureNodeForGeometryNode(cVector2l(alX, alY), 0));
+  };
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) Leaf(x, y)->mbDirty = false;
+  pDecal->SetAngle(static_cast<float>(M_PI / 4));
+  EXPECT_FLOAT_EQ(pDecal->GetAngle(), static_cast<float>(M_PI / 4));
+  EXPECT_TRUE(Leaf(5, 5)->mbDirty);
+  EXPECT_FALSE(Leaf(5, 4)->mbDirty);
+  EXPECT_FALSE(Leaf(4, 5)->mbDirty);
+  EXPECT_FALSE(Leaf(6, 5)->mbDirty);
+  pTerrain->DestroyDecal(pDecal);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  EXPECT_EQ(pTerrain->GetDecalNum(), 0);
+
+  // Every node, root to leaves.
+  pTerrain->InvalidateAllTextures();
+  EXPECT_TRUE(pTerrain->GetTextureRoot()->mbDirty);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_TRUE(Leaf(x, y)->mbDirty) << x << " " << y;
+}
+
 TEST_F(TerrainTest, DisplacementBoundRaisesTheGeometryBoxes) {
   auto pTerrain = MakeTerrain(128, 64, 64);
   pTerrain->SetMaxHeight(10);
@@ -600,6 +786,38 @@ TEST_F(TerrainTest, DisplacementBoundRaisesTheGeometryBoxes) {
   EXPECT_FLOAT_EQ(pTerrain->mfInvDisplacementBound, 2.5f);
   EXPECT_FLOAT_EQ(pTerrain->GetGeometryRoot()->mvMax.y, 10.4f);
 
+  // A height-tile decal adds half its scale, or gives its whole scale when that is larger:
+  // c = max(c + b/2, b). Only decals with the flag and a "Height" texture count.
+  cTerrainDecal* pDecal = pTerrain->CreateDecal("");
+  pDecal->SetMaterial(pLayerMat.get());
+  pDecal->mfHeightMapScale = 0.6f;
+  cTerrainDecal* pPlain = pTerrain->CreateDecal("");
+  pPlain->SetMaterial(pLayerMat.get());
+  pPlain->mfHeightMapScale = 5;
+  const struct {
+    bool bHeightTile;
+    float fDecalScale, fBaseScale, fInvBound;
+  } kCases[] = {
+      {false, 0.6f, 0.4f, 2.5f},      // the decal does not displace
+      {true, 0.6f, 0.4f, 1 / 0.7f},  // 0.4 + 0.3
+      {true, 2.0f, 0.4f, 0.5f},       // the decal's own 2 is larger than 0.4 + 1
+      {false, 0.6f, -1.0f, 4.0f},     // a negative base counts as 0: the layer's 0.25
+  };
+  for (const auto& c : kCases) {
+    pDecal->mbHeightTile = c.bHeightTile;
+    pDecal->mfHeightMapScale = c.fDecalScale;
+    pTerrain->mBaseMaterialSettings.mfHeightMapScale = c.fBaseScale;
+    pTerrain->SetMaterialsChanged();
+    pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+    EXPECT_FLOAT_EQ(pTerrain->mfInvDisplacementBound, c.fInvBound) << c.fDecalScale << " " << c.fBaseScale;
+  }
+  // Without materials changed raised the bound is not worked out again.
+  pTerrain->mBaseMaterialSettings.mfHeightMapScale = 3;
+  pTerrain->UpdateVisiblePatches(pView.get(), pView.get(), nullptr, false);
+  EXPECT_FLOAT_EQ(pTerrain->mfInvDisplacementBound, 4.0f);
+
+  pDecal->SetMaterial(nullptr);
+  pPlain->SetMaterial(nullptr);
   pTerrain->mpBaseMaterial = nullptr;
   for (cMaterial*& pMaterial : pLayer->mvMaterials) pMaterial = nullptr;
 }

@@ -28,10 +28,13 @@
 #include "engine/graphics/Renderable.h"
 #include "engine/graphics/RenderableContainer_HashTree.h"
 #include "engine/graphics/RenderableContainer_Manager.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/DetailMeshContainer.h"
+#include "engine/scene/TerrainBlendLayer.h"
 #include "engine/scene/EnvironmentParticles.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Light.h"
@@ -1069,20 +1072,26 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   // Two decals have a material; the third's index is past the table, the last names none.
   ASSERT_EQ(pTerrain->GetDecalNum(), 2);
   EXPECT_EQ(log.Count("ERROR: Could not load terrain decal, file index 3 is out of bounds!\n"), 1);
-  // The colour is read whole; a decal without one is white.
+  // The colour is read whole; a decal without one is white, and one without a size or a detail
+  // amount keeps the decal's own (1, 1) and (1, 0, 0).
   std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
   ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("hills/decals.xml", R"(<Decals>
-      <Decal Material="mud.mat" Color="0.5 0.25 1 0.75" Angle="1" /><Decal Material="moss.mat" /></Decals>)")));
+      <Decal Material="mud.mat" Color="0.5 0.25 1 0.75" Angle="1" Size="3 2" DetailAmount="0 0.5 1" />
+      <Decal Material="moss.mat" /></Decals>)")));
   const std::vector<tString> vNoFiles;
-  std::vector<cColor> vColours;
+  std::vector<const cTerrainDecal*> vRead;
   for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();) {
     const cTerrainDecal* pDecal = mpLoader->LoadTerrainDecal(it.Next()->ToElement(), pTerrain, vNoFiles);
     ASSERT_NE(pDecal, nullptr);
-    vColours.push_back(pDecal->mColor);
+    vRead.push_back(pDecal);
   }
-  ASSERT_EQ(vColours.size(), 2u);
-  EXPECT_EQ(vColours[0], cColor(0.5f, 0.25f, 1, 0.75f));
-  EXPECT_EQ(vColours[1], cColor(1, 1, 1, 1));
+  ASSERT_EQ(vRead.size(), 2u);
+  EXPECT_EQ(vRead[0]->mColor, cColor(0.5f, 0.25f, 1, 0.75f));
+  EXPECT_EQ(vRead[0]->GetSize(), cVector2f(3, 2));
+  EXPECT_EQ(vRead[0]->mvDetailAmount, cVector3f(0, 0.5f, 1));
+  EXPECT_EQ(vRead[1]->mColor, cColor(1, 1, 1, 1));
+  EXPECT_EQ(vRead[1]->GetSize(), cVector2f(1, 1));
+  EXPECT_EQ(vRead[1]->mvDetailAmount, cVector3f(1, 0, 0));
   // The body of the height field, one physics material per texel.
   iPhysicsBody* pBody = pTerrain->GetPhysicsBody();
   ASSERT_NE(pBody, nullptr);
@@ -1176,6 +1185,170 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainUndergrowthValuesTakeTheirDefaultsOne
     EXPECT_EQ(log.CountContaining("Undergrowth grid size"), c.mfGrid == 10 && c.msAttributes[0] ? 1 : 0)
         << c.msAttributes;
   }
+}
+
+// The base material's values carry its prefix as the editor saves them; its displacement is also
+// read unprefixed, the prefixed one winning; without a base material none is read.
+TEST_F(WorldLoaderVykeMapSplitTest, TheBaseMaterialSettingsComeWithTheBaseMaterial) {
+  const tWString sMain = mFolder.Write("base/base.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("base/base.vkm_Terrain_heightmap.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("base"), false);
+  const struct {
+    const char* msAttributes;
+    bool mbMaterial;
+    float mfTile, mfFade, mfHeightScale;
+    cVector3f mvDetail;
+  } kCases[] = {
+      {"BaseMaterialFile=\"still.mat\" BaseMaterialTileAmount=\"0.5\" BaseMaterialStartFadeValue=\"3\" "
+       "BaseMaterialDetailTextureAmount=\"0 1 0.5\" BaseMaterialHeightMapScale=\"0.3\"",
+       true, 0.5f, 3, 0.3f, cVector3f(0, 1, 0.5f)},
+      {"BaseMaterialFile=\"still.mat\" HeightMapScale=\"0.2\"", true, 0.25f, 0, 0.2f, cVector3f(1, 0, 0)},
+      {"BaseMaterialFile=\"still.mat\" HeightMapScale=\"0.2\" BaseMaterialHeightMapScale=\"0.4\"", true, 0.25f, 0,
+       0.4f, cVector3f(1, 0, 0)},
+      {"BaseMaterialTileAmount=\"0.5\" HeightMapScale=\"0.2\"", false, 0.25f, 0, 0, cVector3f(1, 0, 0)},
+  };
+  for (const auto& c : kCases) {
+    mFolder.Write("base/base.vkm_Terrain", std::string("<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
+                                                       "TexturePatchSize=\"4\" ") +
+                                               c.msAttributes + " /></Terrain>");
+    test::cLogCapture log;
+    cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+    ASSERT_NE(pWorld, nullptr);
+    mvWorlds.push_back(pWorld);
+    cTerrain* pTerrain = pWorld->GetTerrain();
+    ASSERT_NE(pTerrain, nullptr) << c.msAttributes;
+    EXPECT_EQ(pTerrain->mpBaseMaterial != nullptr, c.mbMaterial) << c.msAttributes;
+    const cTerrainMaterialSettings& settings = pTerrain->mBaseMaterialSettings;
+    EXPECT_FLOAT_EQ(settings.mfTileAmount, c.mfTile) << c.msAttributes;
+    EXPECT_FLOAT_EQ(settings.mfStartFadeValue, c.mfFade) << c.msAttributes;
+    EXPECT_FLOAT_EQ(settings.mfHeightMapScale, c.mfHeightScale) << c.msAttributes;
+    EXPECT_EQ(settings.mvDetailTextureAmount, c.mvDetail) << c.msAttributes;
+  }
+}
+
+// Detail textures go to slots 0..2 by "ID"; the cliff's normal map only with its diffuse
+// texture. A slot set again with its own texture keeps it; another texture releases it.
+TEST_F(WorldLoaderVykeMapSplitTest, DetailAndCliffTexturesFillTheirSlots) {
+  const tWString sMain = mFolder.Write("detail/detail.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("detail/detail.vkm_Terrain_heightmap.png"));
+  WriteHeightMapImage(mFolder.Path("detail/rock.png"));
+  WriteHeightMapImage(mFolder.Path("detail/moss.png"));
+  WriteHeightMapImage(mFolder.Path("detail/detail.vkm_Terrain_diffusecolorblend.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("detail"), false);
+  auto Load = [&](const std::string& asAttributes, const std::string& asChildren) {
+    mFolder.Write("detail/detail.vkm_Terrain", "<Terrain><Terrain Active=\"true\" GeometryPatchSize=\"4\" "
+                                               "TexturePatchSize=\"4\" " + asAttributes + ">" + asChildren +
+                                                   "</Terrain></Terrain>");
+    cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+    EXPECT_NE(pWorld, nullptr);
+    if (pWorld) mvWorlds.push_back(pWorld);
+    return pWorld ? pWorld->GetTerrain() : nullptr;
+  };
+
+  cTerrain* pTerrain = Load("CliffTextureDiffuse=\"rock.png\" CliffTextureNMap=\"moss.png\"",
+                            R"(<DetailTextures DetailFadeStart="4" DetailFadeEnd="6">
+      <Detail ID="0" File="rock.png" Scale="2" /><Detail ID="2" File="moss.png" />
+      <Detail ID="3" File="rock.png" Scale="7" /><Detail File="moss.png" /></DetailTextures>)");
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeStart, 4);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeEnd, 6);
+  iTexture* pRock = pTerrain->GetDetailTexture(0);
+  ASSERT_NE(pRock, nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(0), 2);
+  EXPECT_EQ(pTerrain->GetDetailTexture(1), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(1), 1);
+  ASSERT_NE(pTerrain->GetDetailTexture(2), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(2), 1);
+  for (int lIdx : {-1, 3}) {
+    EXPECT_EQ(pTerrain->GetDetailTexture(lIdx), nullptr) << lIdx;
+    EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(lIdx), 1) << lIdx;
+  }
+  ASSERT_NE(pTerrain->GetCliffTextureDiffuse(), nullptr);
+  EXPECT_NE(pTerrain->GetCliffTextureNMap(), nullptr);
+
+  // The rock is held by slot 0 and the cliff's diffuse texture.
+  const uint32_t lUsers = pRock->GetUserCount();
+  pTerrain->SetDetailTexture(0, pRock, 5);
+  EXPECT_EQ(pRock->GetUserCount(), lUsers);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(0), 5);
+  pTerrain->SetDetailTexture(7, nullptr, 3);  // no such slot: nothing happens
+  EXPECT_EQ(pTerrain->GetDetailTexture(0), pRock);
+  pTerrain->SetDetailTexture(0, nullptr, 1);
+  EXPECT_EQ(pRock->GetUserCount(), lUsers - 1);
+  EXPECT_EQ(pTerrain->GetDetailTexture(0), nullptr);
+
+  // A normal map without a diffuse texture is not read; a colour blend named but not active is
+  // not loaded either.
+  pTerrain = Load("CliffTextureNMap=\"moss.png\" DiffuseColorBlendMode=\"Add\"", "");
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_EQ(pTerrain->GetCliffTextureDiffuse(), nullptr);
+  EXPECT_EQ(pTerrain->GetCliffTextureNMap(), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeStart, 10);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeEnd, 20);
+  EXPECT_EQ(pTerrain->mpColorBlendTexture, nullptr);
+  EXPECT_EQ(pTerrain->mColorBlendMode, eMaterialBlendMode_Mul);
+
+  // Active: the image named after the track (the ".dds" is missing, the ".png" is read) and the
+  // mode by its name.
+  pTerrain = Load("DiffuseColorBlendActive=\"true\" DiffuseColorBlendMode=\"Add\"", "");
+  ASSERT_NE(pTerrain, nullptr);
+  ASSERT_NE(pTerrain->mpColorBlendTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pTerrain->mpColorBlendTexture->GetFullPath()), u"detail.vkm_Terrain_diffusecolorblend.png");
+  EXPECT_EQ(pTerrain->mColorBlendMode, eMaterialBlendMode_Add);
+}
+
+// Blend layers in the order of the element, each with the weight image named after the track and
+// its ID (the ".dds" missing, the ".png" is read) and up to four material slots; a layer without
+// an ID is left out.
+TEST_F(WorldLoaderVykeMapSplitTest, BlendLayersComeInTheirOrderWithWeightsAndSlots) {
+  const tWString sMain = mFolder.Write("blend/blend.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("blend/blend.vkm_Terrain_heightmap.png"));
+  WriteHeightMapImage(mFolder.Path("blend/blend.vkm_Terrain_blendlayer_3.png"));
+  WriteHeightMapImage(mFolder.Path("blend/blend.vkm_Terrain_blendlayer_1.png"));
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("blend"), false);
+  mFolder.Write("blend/blend.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4"
+      TexturePatchSize="4" MaterialSpecularPower="0.7"><BlendLayers>
+    <Layer ID="3"><Material File="still.mat" TileAmount="0.5" StartFadeValue="2" DetailTextureAmount="0 1 0"
+        HeightMapScale="0.1" /><Material File="" /><Material File="still.mat" /><Material File="sway.mat" />
+      <Material File="windsway.mat" /></Layer>
+    <Layer><Material File="still.mat" /></Layer>
+    <Layer ID="1"><Material File="sway.mat" /></Layer></BlendLayers></Terrain></Terrain>)");
+  cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetMaterialSpecularPower(), 0.7f);
+  EXPECT_TRUE(pTerrain->mbLoadedFromMap);
+  EXPECT_TRUE(pTerrain->GetMaterialsChanged());
+  ASSERT_EQ(pTerrain->GetBlendLayerNum(), 2);
+
+  const cTerrainBlendLayer* pFirst = pTerrain->GetBlendLayer(0);
+  ASSERT_NE(pFirst->mpWeightTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pFirst->mpWeightTexture->GetFullPath()), u"blend.vkm_Terrain_blendlayer_3.png");
+  ASSERT_NE(pFirst->mvMaterials[0], nullptr);
+  EXPECT_EQ(pFirst->mvMaterials[1], nullptr);
+  ASSERT_NE(pFirst->mvMaterials[2], nullptr);
+  ASSERT_NE(pFirst->mvMaterials[3], nullptr);
+  EXPECT_EQ(cString::GetFileName(pFirst->mvMaterials[3]->GetName()), "sway.mat");
+  EXPECT_FLOAT_EQ(pFirst->mvSettings[0].mfTileAmount, 0.5f);
+  EXPECT_FLOAT_EQ(pFirst->mvSettings[0].mfStartFadeValue, 2);
+  EXPECT_EQ(pFirst->mvSettings[0].mvDetailTextureAmount, cVector3f(0, 1, 0));
+  EXPECT_FLOAT_EQ(pFirst->mvSettings[0].mfHeightMapScale, 0.1f);
+  // The others keep the defaults.
+  for (int i = 1; i < cTerrainBlendLayer::kSlotNum; ++i) {
+    const cTerrainMaterialSettings& settings = pFirst->mvSettings[static_cast<size_t>(i)];
+    EXPECT_FLOAT_EQ(settings.mfTileAmount, 0.25f) << i;
+    EXPECT_FLOAT_EQ(settings.mfStartFadeValue, 0) << i;
+    EXPECT_EQ(settings.mvDetailTextureAmount, cVector3f(1, 0, 0)) << i;
+    EXPECT_FLOAT_EQ(settings.mfHeightMapScale, 0) << i;
+  }
+
+  const cTerrainBlendLayer* pSecond = pTerrain->GetBlendLayer(1);
+  ASSERT_NE(pSecond->mpWeightTexture, nullptr);
+  EXPECT_EQ(cString::GetFileNameW(pSecond->mpWeightTexture->GetFullPath()), u"blend.vkm_Terrain_blendlayer_1.png");
+  ASSERT_NE(pSecond->mvMaterials[0], nullptr);
+  EXPECT_EQ(cString::GetFileName(pSecond->mvMaterials[0]->GetName()), "sway.mat");
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirstMet) {
