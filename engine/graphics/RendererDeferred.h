@@ -258,10 +258,11 @@ class cRendererDeferred : public iRenderer {
   cTerrain* GetFrameTerrain() const;
   // Fills the terrain's visible patches for the camera, sorted for drawing.
   void CullTerrain(bool abOcclusionCulling);
-  void UpdateTerrainTextures() { GenerateTerrainTextures(); }
+  void UpdateTerrainTextures() { GenerateTerrainTextures(false); }
   void SetupTerrainPatches() { BuildTerrainDrawBatches(); }
-  // Queues the tiles the visible patches miss.
-  void GenerateTerrainTextures();
+  // Queues the tiles the visible patches miss, or with abDrawNow draws them at once (and leaves
+  // the queue empty).
+  void GenerateTerrainTextures(bool abDrawNow);
   void BuildTerrainDrawBatches();
   void DestroyTerrainTextureCaches();
   void SetupUndergrowth() { UpdateUndergrowthDrawList(); }

@@ -47,7 +47,7 @@ void cRendererDeferred::CullTerrain(bool abOcclusionCulling) {
   pTerrain->SortVisiblePatchesForDrawing();
 }
 
-void cRendererDeferred::GenerateTerrainTextures() {
+void cRendererDeferred::GenerateTerrainTextures(bool abDrawNow) {
   mvPendingTerrainTiles.clear();
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || pTerrain->GetVisiblePatchNum() == 0) return;
@@ -56,6 +56,12 @@ void cRendererDeferred::GenerateTerrainTextures() {
   mpTerrainTextureCaches->SetTileAnisotropy(mpCurrentSettings->mfTerrainTileAnisotropy);
   LogPassStart("TerrainTextures");
   mpTerrainTextureCaches->ChooseTiles(pTerrain, mpCurrentSettings->mbIsReflection, false, mvPendingTerrainTiles);
+  // Drawing a tile reads neither the slots nor the nodes' flags the choice keeps, so drawing the
+  // chosen tiles right after it, in the order chosen, is drawing each as it is chosen.
+  if (abDrawNow) {
+    DrawPendingTerrainCacheTiles();
+    mvPendingTerrainTiles.clear();
+  }
   LogPassEnd();
 }
 

@@ -97,6 +97,13 @@ struct cTileCompressionAccess : cRendererDeferred {
   }
 };
 
+// Gives the test the renderer's tile choice, queueing or drawing at once.
+struct cTileChoiceAccess : cRendererDeferred {
+  static void Generate(cRendererDeferred* apRenderer, bool abDrawNow) {
+    (apRenderer->*(&cTileChoiceAccess::GenerateTerrainTextures))(abDrawNow);
+  }
+};
+
 // Gives the test the renderer's terrain programs and its camera batching.
 struct cTerrainProgramAccess : cRendererDeferred {
   static void BuildBatches(cRendererDeferred* apRenderer) {
@@ -317,6 +324,47 @@ TEST_F(RendererDeferredTerrainTest, TilesWithoutBlendLayersHoldTheirKindsFlatCol
     }
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The tile choice asked to draw at once draws every stale tile itself and queues none, then
+// leaves the G-buffer current: after a frame of white tiles, a base material under a layer of
+// zero weight turns the diffuse tiles into the material's colour without another frame.
+TEST_F(RendererDeferredTerrainTest, TilesChosenToBeDrawnAtOnceAreDrawnAndNotQueued) {
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);
+  ASSERT_EQ(mpMain->GetPendingTerrainTiles().size(), 16u);
+  cTerrainTextureCaches* pCaches = mpMain->GetTerrainTextureCaches();
+  ASSERT_NE(pCaches, nullptr);
+  ASSERT_TRUE(pCaches->GetTextureArrayMode());
+
+  auto pTexture = OneColourTexture("base", {51, 153, 102, 255});
+  auto pBase = Material("base.mat", pTexture.get());
+  UseBaseMaterial(pBase.get());
+  mpTerrain->InvalidateAllTextures();
+  {
+    test::cLogCapture log;
+    cTileChoiceAccess::Generate(mpMain, true);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+  }
+  EXPECT_TRUE(mpMain->GetPendingTerrainTiles().empty());
+  EXPECT_EQ(gpDevice->mpDevice->GetCurrentFrameBuffer(), cTerrainProgramAccess::GBuffer(mpMain));
+  const tRgba vBase = {51 / 255.0f, 153 / 255.0f, 102 / 255.0f, 1};
+  for (int lPatch = 0; lPatch < mpTerrain->GetVisiblePatchNum(); ++lPatch) {
+    const cTerrainPatch* pPatch = mpTerrain->GetVisiblePatch(lPatch);
+    const std::vector<tRgba> vPixels =
+        ReadArrayTile(pCaches->GetTextureArray(), pPatch->mvCachePositions[0], pPatch->mvCacheSizes[0].x);
+    float fWorst = 0;
+    for (const tRgba& vPixel : vPixels)
+      for (int c = 0; c < 3; ++c) fWorst = std::max(fWorst, std::fabs(vPixel[c] - vBase[c]));
+    // One colour per block: only the 5:6:5 rounding of the endpoints.
+    EXPECT_LT(fWorst, 1 / 62.0f + 2 / 255.0f) << "patch " << lPatch;
+  }
+  // The tiles drawn at once are current: the next choice queues none.
+  cTileChoiceAccess::Generate(mpMain, false);
+  EXPECT_TRUE(mpMain->GetPendingTerrainTiles().empty());
+  DropBaseMaterial();
 }
 
 // The GPU compression of a tile whose blocks use every palette entry (red on the four colour
