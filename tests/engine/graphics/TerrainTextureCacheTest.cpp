@@ -37,6 +37,22 @@ class cCacheTexture : public cTestTexture {
   ePixelFormat mCreatedFormat = ePixelFormat_Unknown;
 };
 
+// A frame buffer that takes its attachments and never validates.
+class cUnfitFrameBuffer : public iFrameBuffer {
+ public:
+  using iFrameBuffer::iFrameBuffer;
+  void SetTexture2D(int, iTexture*, int) override {}
+  void SetTexture3D(int, iTexture*, int, int) override {}
+  void SetTextureCube(int, iTexture*, int, int) override {}
+  void SetDepthTexture2D(iTexture*, int) override {}
+  void SetDepthTextureCube(iTexture*, int, int) override {}
+  void SetDepthStencilBuffer(iDepthStencilBuffer*) override {}
+  void SetFrameBufferValue(bool) override {}
+  bool GetFrameBufferValue() const override { return false; }
+  bool CompileAndValidate() override { return false; }
+  void PostBindUpdate() override {}
+};
+
 class cCacheDevice : public cRecordingLowLevelGraphics {
  public:
   bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
@@ -49,7 +65,11 @@ class cCacheDevice : public cRecordingLowLevelGraphics {
     return new cVertexBufferCpu(aDrawType);
   }
   tString GetGraphicsInfo() override { return msInfo; }
+  iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
+    return mbUnfitFrameBuffers ? new cUnfitFrameBuffer(asName, this) : nullptr;
+  }
   int mlArrayLayers = 2048;
+  bool mbUnfitFrameBuffers = false;
   tString msInfo = "Vendor: Some Vendor;Renderer: Some GPU/PCIe;Version: 4.5;GLSL: 4.50;VRAM: 0 mb;";
 };
 
@@ -164,6 +184,28 @@ TEST_F(TerrainTextureCacheTest, FewArrayLayersGiveEachSlotItsOwnTexture) {
   EXPECT_EQ(pSlot->mpTexture->GetSize(), cVector3l(1024, 1024, 1));
   EXPECT_EQ(static_cast<cCacheTexture*>(pSlot->mpTexture)->mCreatedFormat, ePixelFormat_DXT5);
   EXPECT_EQ(mGraphics.GetTextureNum(), 204u + 5 + 5);
+}
+
+// Frame buffers that do not validate: one line each, for the five tile targets and the five
+// compression levels, and the caches still hand out their slots.
+TEST_F(TerrainTextureCacheTest, TargetsThatDoNotValidateAreLoggedAndTheCachesStayInUse) {
+  mDevice.mbUnfitFrameBuffers = true;
+  cTerrainTextureCaches caches(&mGraphics);
+  test::cLogCapture log;
+  caches.Init();
+  for (int lSize : {2048, 1024, 512, 256, 128})
+    EXPECT_EQ(log.Count("Could not compile framebuffer TerrainFramebuffer_" + std::to_string(lSize) + "\n"), 1) << lSize;
+  for (int lLevel = 0; lLevel < 5; ++lLevel)
+    EXPECT_EQ(log.Count("Could not compile framebuffer for compression texture (Mip: " + std::to_string(lLevel) + ")\n"), 1)
+        << lLevel;
+  EXPECT_EQ(log.CountContaining("Could not compile framebuffer"), 10);
+  ASSERT_EQ(caches.GetCompressionBuffers().size(), 5u);
+  EXPECT_EQ(caches.GetCompressionBuffers()[3]->GetName(), "TerrainCompressionBuffer_256");
+  EXPECT_EQ(caches.GetCaches()[4]->mpFrameBuffer->GetName(), "TerrainFramebuffer_128");
+  bool bGenerate = false;
+  EXPECT_EQ(caches.GetSlot(512, ePixelFormat_RGBA, 3, &bGenerate), caches.GetCaches()[2]->mvSlots[0].get());
+  EXPECT_TRUE(bGenerate);
+  caches.Destroy();
 }
 
 TEST_F(TerrainTextureCacheTest, SlotsAreHandedOutByKeyAndEvictedLeastRecentlyUsed) {
