@@ -73,9 +73,14 @@ std::map<std::string, std::string> FixtureFiles() {
   // the quad's fourth corner repeats the apex, so the second triangle is empty.
   const std::string sTent =
       test::QuadMeshBytes({cVector3f(-a, 0, 0), cVector3f(a, 0, 0), cVector3f(1, 1, 0), cVector3f(1, 1, 0)});
+  // A sliver: as wide as the reed and a thousandth of a metre high, too flat for a picture
+  // (512 / 2^11 rows), yet not flat.
+  const std::string sSliver =
+      test::QuadMeshBytes({cVector3f(-a, 0, 0), cVector3f(a, 0, 0), cVector3f(a, 0.001f, 0), cVector3f(-a, 0.001f, 0)});
   EXPECT_FALSE(sGrass.empty());
   EXPECT_FALSE(sReed.empty());
   EXPECT_FALSE(sTent.empty());
+  EXPECT_FALSE(sSliver.empty());
   return {
       {"grass_square.msh", sGrass},
       {"reed_blade.msh", sReed},
@@ -83,6 +88,8 @@ std::map<std::string, std::string> FixtureFiles() {
       {"grass.tum", "<UndergrowthMaterial BaseMesh=\"grass_square.msh\" DiffuseTex=\"red.dds\" MaxDensity=\"0.5\" />\n"},
       {"reed.tum", "<UndergrowthMaterial BaseMesh=\"reed_blade.msh\" DiffuseTex=\"red.dds\" />\n"},
       {"tent_blade.msh", sTent},
+      {"sliver_blade.msh", sSliver},
+      {"sliver.tum", "<UndergrowthMaterial BaseMesh=\"sliver_blade.msh\" DiffuseTex=\"red.dds\" />\n"},
       {"tent.tum", "<UndergrowthMaterial BaseMesh=\"tent_blade.msh\" DiffuseTex=\"red.dds\" />\n"},
   };
 }
@@ -358,6 +365,30 @@ TEST_F(RendererDeferredUndergrowthTest, SimplifiedCopiesArePicturesOfTheMeshAndF
   EXPECT_NEAR(vCorner.x, 2 * std::cos(kPi / 12), 1e-4f);
   EXPECT_NEAR(vCorner.y, 1, 1e-6f);
   EXPECT_NEAR(vCorner.z, 2 * std::sin(kPi / 12), 1e-4f);
+}
+
+// A picture that cannot be made (no row to draw into): logged with the material's name, the
+// texture made for it destroyed again, no copy; the failure is remembered, so the next frames
+// neither log again nor make another texture.
+TEST_F(RendererDeferredUndergrowthTest, APictureThatCannotBeMadeLeavesTheMaterialWithoutACopy) {
+  cUndergrowthMaterial* pSliver = CreateUndergrowthMaterialFromFile("sliver.tum", mpTerrain, gpDevice->mpResources.get());
+  ASSERT_NE(pSliver, nullptr);
+  ASSERT_NE(pSliver->mpDiffuseTexture, nullptr);
+  gbUseSimplifiedUndergrowth = true;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);  // the frame's own textures and targets are made
+  const size_t lTextures = gpDevice->mpGraphics->GetTextureNum();
+  EXPECT_EQ(pSliver->GetSimplifiedMaterial(), nullptr);
+  EXPECT_TRUE(pSliver->mbSimplifiedCopyFailed);
+  pSliver->mbSimplifiedCopyFailed = false;  // ask once more, as the first frame did
+  test::cLogCapture log;
+  RenderFrame(settings);
+  RenderFrame(settings);
+  EXPECT_EQ(log.Count("ERROR: Could not create the projected undergrowth texture for mesh sliver\n"), 1);
+  EXPECT_EQ(log.CountContaining("flat base mesh"), 0);
+  EXPECT_EQ(pSliver->GetSimplifiedMaterial(), nullptr);
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTextures);
 }
 
 TEST_F(RendererDeferredUndergrowthTest, TheProjectedPictureShowsTheMeshFromTheFirstQuadsFront) {
