@@ -297,6 +297,32 @@ TEST_F(TerrainTileChoiceTest, TileSizesFollowTheNodeLevel) {
   EXPECT_TRUE(vPending.empty());
 }
 
+// A node first handled by a reflection render (which keeps the cache frame) has its tiles drawn
+// again by the next main render, though the cache still holds them; after that they stay.
+TEST_F(TerrainTileChoiceTest, TilesFirstDrawnForAReflectionAreDrawnAgainForTheMainRender) {
+  cTerrainTextureCaches caches(&mGraphics);
+  std::vector<cTerrainCacheTileRequest> vPending;
+  View(cVector3f(0, 20000, 0));
+  ASSERT_EQ(mpTerrain->GetVisiblePatchNum(), 1);
+  const cTerrainTextureNode* pNode = mpTerrain->GetVisiblePatch(0)->mpTextureNode;
+  caches.ChooseTiles(mpTerrain.get(), true, false, vPending);
+  EXPECT_EQ(caches.GetFrame(), 0);
+  EXPECT_EQ(vPending.size(), 4u);
+  EXPECT_TRUE(pNode->mbReflection);
+  const struct {
+    bool mbReflection;
+    size_t mlDrawn;
+    int mlFrame;
+  } kFrames[] = {{false, 4, 1}, {true, 0, 1}, {false, 0, 2}};
+  for (const auto& frame : kFrames) {
+    caches.ChooseTiles(mpTerrain.get(), frame.mbReflection, false, vPending);
+    EXPECT_EQ(caches.GetFrame(), frame.mlFrame);
+    EXPECT_EQ(vPending.size(), frame.mlDrawn) << "frame " << frame.mlFrame << " reflection " << frame.mbReflection;
+    EXPECT_FALSE(pNode->mbReflection);
+    EXPECT_EQ(pNode->mlLastFrame, frame.mlFrame);
+  }
+}
+
 TEST_F(TerrainTileChoiceTest, MoreTilesThanSlotsWarnsWithBothCounts) {
   // A huge change-level distance refines every node: 8 × 8 leaves want 4 tiles each, 256.
   mpTerrain->SetChangePatchLevelDist(1e6f);
