@@ -147,6 +147,14 @@ class cRendererDeferred : public iRenderer {
   const std::vector<cFogDrawRecord>& GetFogDrawRecords() const { return mvFogDrawRecords; }
 
   // ---- Terrain (RendererDeferred_Terrain.cpp) ----
+  // Builds the tile caches once (the tile choice does it every frame it runs).
+  void InitTerrainTextureCaches();
+  // One more cache of the size and format, its slots placed from avPacker; logged and nothing
+  // made when one exists or the caches are not built.
+  void CreateTerrainTextureCache(int alSize, int alFormat, int alCompressedFormat, int alSlotCount,
+                                 cVector3l& avPacker);
+  // The slot for alKey in the cache of the size and format, or null; see cTerrainTextureCaches::GetSlot.
+  cTerrainTextureCacheSlot* GetTerrainTextureCacheSlot(int alSize, int alFormat, int alKey, bool* apNeedsGeneration);
   // Empties every tile slot so every tile is drawn again; the irradiance renders call it.
   void ResetTerrainTextureCacheSlots();
   // Null until a frame has generated terrain textures.
@@ -258,10 +266,11 @@ class cRendererDeferred : public iRenderer {
   cTerrain* GetFrameTerrain() const;
   // Fills the terrain's visible patches for the camera, sorted for drawing.
   void CullTerrain(bool abOcclusionCulling);
-  void UpdateTerrainTextures() { GenerateTerrainTextures(); }
+  void UpdateTerrainTextures() { GenerateTerrainTextures(false); }
   void SetupTerrainPatches() { BuildTerrainDrawBatches(); }
-  // Queues the tiles the visible patches miss.
-  void GenerateTerrainTextures();
+  // Queues the tiles the visible patches miss, or with abDrawNow draws them at once (and leaves
+  // the queue empty).
+  void GenerateTerrainTextures(bool abDrawNow);
   void BuildTerrainDrawBatches();
   void DestroyTerrainTextureCaches();
   void SetupUndergrowth() { UpdateUndergrowthDrawList(); }

@@ -47,15 +47,22 @@ void cRendererDeferred::CullTerrain(bool abOcclusionCulling) {
   pTerrain->SortVisiblePatchesForDrawing();
 }
 
-void cRendererDeferred::GenerateTerrainTextures() {
+void cRendererDeferred::GenerateTerrainTextures(bool abDrawNow) {
   mvPendingTerrainTiles.clear();
   cTerrain* pTerrain = GetFrameTerrain();
   if (!pTerrain || pTerrain->GetVisiblePatchNum() == 0) return;
   if (!mpTerrainTextureCaches) mpTerrainTextureCaches = std::make_unique<cTerrainTextureCaches>(mpGraphics);
-  // Before the tiles: the array the first frame makes takes the setting's anisotropy.
+  // Before the caches are built: the array the first frame makes takes the setting's anisotropy.
   mpTerrainTextureCaches->SetTileAnisotropy(mpCurrentSettings->mfTerrainTileAnisotropy);
+  InitTerrainTextureCaches();
   LogPassStart("TerrainTextures");
   mpTerrainTextureCaches->ChooseTiles(pTerrain, mpCurrentSettings->mbIsReflection, false, mvPendingTerrainTiles);
+  // Drawing a tile reads neither the slots nor the nodes' flags the choice keeps, so drawing the
+  // chosen tiles right after it, in the order chosen, is drawing each as it is chosen.
+  if (abDrawNow) {
+    DrawPendingTerrainCacheTiles();
+    mvPendingTerrainTiles.clear();
+  }
   LogPassEnd();
 }
 
@@ -585,6 +592,32 @@ bool cRendererDeferred::DrawTerrainPatchDepth(cTerrainPatch* apPatch) {
   SetVertexBuffer(apPatch->GetVertexBuffer());
   DrawCurrent(eVertexBufferDrawType_LastEnum, apPatch->mIndexRange.mlFirstIndex, apPatch->mIndexRange.mlIndexCount);
   return true;
+}
+
+void cRendererDeferred::InitTerrainTextureCaches() {
+  if (!mpTerrainTextureCaches) mpTerrainTextureCaches = std::make_unique<cTerrainTextureCaches>(mpGraphics);
+  mpTerrainTextureCaches->Init();
+}
+
+void cRendererDeferred::CreateTerrainTextureCache(int alSize, int alFormat, int alCompressedFormat, int alSlotCount,
+                                                  cVector3l& avPacker) {
+  if (!mpTerrainTextureCaches || !mpTerrainTextureCaches->IsInitialized()) {
+    Error(eLogLabel_Graphics, "Cannot create terrain texture cache of size %d format: %d before the caches are built\n",
+          alSize, alFormat);
+    return;
+  }
+  mpTerrainTextureCaches->CreateCache(alSize, static_cast<ePixelFormat>(alFormat),
+                                      static_cast<ePixelFormat>(alCompressedFormat), alSlotCount, avPacker);
+}
+
+cTerrainTextureCacheSlot* cRendererDeferred::GetTerrainTextureCacheSlot(int alSize, int alFormat, int alKey,
+                                                                        bool* apNeedsGeneration) {
+  if (apNeedsGeneration) *apNeedsGeneration = false;
+  if (!mpTerrainTextureCaches) {
+    Error(eLogLabel_Graphics, "Could not find terrain texture cache of size %d and format %d!\n", alSize, alFormat);
+    return nullptr;
+  }
+  return mpTerrainTextureCaches->GetSlot(alSize, static_cast<ePixelFormat>(alFormat), alKey, apNeedsGeneration);
 }
 
 void cRendererDeferred::ResetTerrainTextureCacheSlots() {

@@ -246,7 +246,8 @@ void cRendererDeferred::CreateSimplifiedUndergrowthMaterial(cUndergrowthMaterial
       Error("Could not create the projected undergrowth texture for mesh %s\n", apMaterial->GetName().c_str());
       if (pTexture) mpGraphics->DestroyTexture(pTexture);
       if (pFrameBuffer) mpGraphics->DestroyFrameBuffer(pFrameBuffer);
-      // Remembered, so the copy is not tried again every frame.
+      // Remembered: a picture that cannot be made would otherwise be tried, logged and allocated
+      // again every frame.
       apMaterial->mbSimplifiedCopyFailed = true;
       return;
     }

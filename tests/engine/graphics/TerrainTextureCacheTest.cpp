@@ -37,6 +37,22 @@ class cCacheTexture : public cTestTexture {
   ePixelFormat mCreatedFormat = ePixelFormat_Unknown;
 };
 
+// A frame buffer that takes its attachments and never validates.
+class cUnfitFrameBuffer : public iFrameBuffer {
+ public:
+  using iFrameBuffer::iFrameBuffer;
+  void SetTexture2D(int, iTexture*, int) override {}
+  void SetTexture3D(int, iTexture*, int, int) override {}
+  void SetTextureCube(int, iTexture*, int, int) override {}
+  void SetDepthTexture2D(iTexture*, int) override {}
+  void SetDepthTextureCube(iTexture*, int, int) override {}
+  void SetDepthStencilBuffer(iDepthStencilBuffer*) override {}
+  void SetFrameBufferValue(bool) override {}
+  bool GetFrameBufferValue() const override { return false; }
+  bool CompileAndValidate() override { return false; }
+  void PostBindUpdate() override {}
+};
+
 class cCacheDevice : public cRecordingLowLevelGraphics {
  public:
   bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
@@ -49,7 +65,11 @@ class cCacheDevice : public cRecordingLowLevelGraphics {
     return new cVertexBufferCpu(aDrawType);
   }
   tString GetGraphicsInfo() override { return msInfo; }
+  iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
+    return mbUnfitFrameBuffers ? new cUnfitFrameBuffer(asName, this) : nullptr;
+  }
   int mlArrayLayers = 2048;
+  bool mbUnfitFrameBuffers = false;
   tString msInfo = "Vendor: Some Vendor;Renderer: Some GPU/PCIe;Version: 4.5;GLSL: 4.50;VRAM: 0 mb;";
 };
 
@@ -166,6 +186,28 @@ TEST_F(TerrainTextureCacheTest, FewArrayLayersGiveEachSlotItsOwnTexture) {
   EXPECT_EQ(mGraphics.GetTextureNum(), 204u + 5 + 5);
 }
 
+// Frame buffers that do not validate: one line each, for the five tile targets and the five
+// compression levels, and the caches still hand out their slots.
+TEST_F(TerrainTextureCacheTest, TargetsThatDoNotValidateAreLoggedAndTheCachesStayInUse) {
+  mDevice.mbUnfitFrameBuffers = true;
+  cTerrainTextureCaches caches(&mGraphics);
+  test::cLogCapture log;
+  caches.Init();
+  for (int lSize : {2048, 1024, 512, 256, 128})
+    EXPECT_EQ(log.Count("Could not compile framebuffer TerrainFramebuffer_" + std::to_string(lSize) + "\n"), 1) << lSize;
+  for (int lLevel = 0; lLevel < 5; ++lLevel)
+    EXPECT_EQ(log.Count("Could not compile framebuffer for compression texture (Mip: " + std::to_string(lLevel) + ")\n"), 1)
+        << lLevel;
+  EXPECT_EQ(log.CountContaining("Could not compile framebuffer"), 10);
+  ASSERT_EQ(caches.GetCompressionBuffers().size(), 5u);
+  EXPECT_EQ(caches.GetCompressionBuffers()[3]->GetName(), "TerrainCompressionBuffer_256");
+  EXPECT_EQ(caches.GetCaches()[4]->mpFrameBuffer->GetName(), "TerrainFramebuffer_128");
+  bool bGenerate = false;
+  EXPECT_EQ(caches.GetSlot(512, ePixelFormat_RGBA, 3, &bGenerate), caches.GetCaches()[2]->mvSlots[0].get());
+  EXPECT_TRUE(bGenerate);
+  caches.Destroy();
+}
+
 TEST_F(TerrainTextureCacheTest, SlotsAreHandedOutByKeyAndEvictedLeastRecentlyUsed) {
   cTerrainTextureCaches caches(&mGraphics);
   caches.Init();
@@ -253,6 +295,32 @@ TEST_F(TerrainTileChoiceTest, TileSizesFollowTheNodeLevel) {
   // In the same frame's reflection render the handled nodes are left alone.
   caches.ChooseTiles(mpTerrain.get(), true, false, vPending);
   EXPECT_TRUE(vPending.empty());
+}
+
+// A node first handled by a reflection render (which keeps the cache frame) has its tiles drawn
+// again by the next main render, though the cache still holds them; after that they stay.
+TEST_F(TerrainTileChoiceTest, TilesFirstDrawnForAReflectionAreDrawnAgainForTheMainRender) {
+  cTerrainTextureCaches caches(&mGraphics);
+  std::vector<cTerrainCacheTileRequest> vPending;
+  View(cVector3f(0, 20000, 0));
+  ASSERT_EQ(mpTerrain->GetVisiblePatchNum(), 1);
+  const cTerrainTextureNode* pNode = mpTerrain->GetVisiblePatch(0)->mpTextureNode;
+  caches.ChooseTiles(mpTerrain.get(), true, false, vPending);
+  EXPECT_EQ(caches.GetFrame(), 0);
+  EXPECT_EQ(vPending.size(), 4u);
+  EXPECT_TRUE(pNode->mbReflection);
+  const struct {
+    bool mbReflection;
+    size_t mlDrawn;
+    int mlFrame;
+  } kFrames[] = {{false, 4, 1}, {true, 0, 1}, {false, 0, 2}};
+  for (const auto& frame : kFrames) {
+    caches.ChooseTiles(mpTerrain.get(), frame.mbReflection, false, vPending);
+    EXPECT_EQ(caches.GetFrame(), frame.mlFrame);
+    EXPECT_EQ(vPending.size(), frame.mlDrawn) << "frame " << frame.mlFrame << " reflection " << frame.mbReflection;
+    EXPECT_FALSE(pNode->mbReflection);
+    EXPECT_EQ(pNode->mlLastFrame, frame.mlFrame);
+  }
 }
 
 TEST_F(TerrainTileChoiceTest, MoreTilesThanSlotsWarnsWithBothCounts) {

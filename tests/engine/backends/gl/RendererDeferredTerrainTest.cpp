@@ -98,6 +98,13 @@ struct cTileCompressionAccess : cRendererDeferred {
   }
 };
 
+// Gives the test the renderer's tile choice, queueing or drawing at once.
+struct cTileChoiceAccess : cRendererDeferred {
+  static void Generate(cRendererDeferred* apRenderer, bool abDrawNow) {
+    (apRenderer->*(&cTileChoiceAccess::GenerateTerrainTextures))(abDrawNow);
+  }
+};
+
 // Gives the test the renderer's terrain programs and its camera batching.
 struct cTerrainProgramAccess : cRendererDeferred {
   static void BuildBatches(cRendererDeferred* apRenderer) {
@@ -321,6 +328,85 @@ TEST_F(RendererDeferredTerrainTest, TilesWithoutBlendLayersHoldTheirKindsFlatCol
     }
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The renderer's own cache operations on a renderer of its own: a lookup or a cache made before
+// the caches are built is refused with a logged error; built once, the lookup hands out the
+// largest cache's first slot for a new key and the same slot again without generation, and a
+// second cache of a size that exists is refused as a duplicate.
+TEST_F(RendererDeferredTerrainTest, TheRendererBuildsItsTileCachesOnceAndHandsOutTheirSlots) {
+  cRendererDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  cVector3l vPacker(0, 0, 0);
+  bool bGenerate = true;
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(renderer.GetTerrainTextureCacheSlot(2048, ePixelFormat_RGBA, 7, &bGenerate), nullptr);
+    EXPECT_FALSE(bGenerate);
+    EXPECT_EQ(log.Count("ERROR: Could not find terrain texture cache of size 2048 and format 5!\n"), 1);
+    renderer.CreateTerrainTextureCache(64, ePixelFormat_RGBA, ePixelFormat_DXT5, 2, vPacker);
+    EXPECT_EQ(log.CountContaining("Cannot create terrain texture cache of size 64"), 1);
+    EXPECT_EQ(renderer.GetTerrainTextureCaches(), nullptr);
+  }
+  test::cLogCapture log;
+  renderer.InitTerrainTextureCaches();
+  cTerrainTextureCaches* pCaches = renderer.GetTerrainTextureCaches();
+  ASSERT_NE(pCaches, nullptr);
+  ASSERT_TRUE(pCaches->IsInitialized());
+  EXPECT_EQ(pCaches->GetSlotNum(), pCaches->GetTextureArrayMode() ? 386 : 204);
+  const cTerrainTextureCacheSlot* pFirst = pCaches->GetCaches()[0]->mvSlots[0].get();
+  EXPECT_EQ(renderer.GetTerrainTextureCacheSlot(2048, ePixelFormat_RGBA, 7, &bGenerate), pFirst);
+  EXPECT_TRUE(bGenerate);
+  EXPECT_EQ(renderer.GetTerrainTextureCacheSlot(2048, ePixelFormat_RGBA, 7, &bGenerate), pFirst);
+  EXPECT_FALSE(bGenerate);
+  renderer.CreateTerrainTextureCache(2048, ePixelFormat_RGBA, ePixelFormat_DXT5, 3, vPacker);
+  EXPECT_EQ(log.Count("ERROR: Cannot create terrain texture cache of size 2048 format: 5, it already exists!\n"), 1);
+  // Built already: a second call keeps the caches and what their slots hold.
+  renderer.InitTerrainTextureCaches();
+  EXPECT_EQ(renderer.GetTerrainTextureCaches(), pCaches);
+  EXPECT_EQ(pFirst->mlKey, 7);
+  EXPECT_EQ(pCaches->GetCaches().size(), 5u);
+  EXPECT_EQ(log.CountContaining("ERROR"), 1);
+}
+
+// The tile choice asked to draw at once draws every stale tile itself and queues none, then
+// leaves the G-buffer current: after a frame of white tiles, a base material under a layer of
+// zero weight turns the diffuse tiles into the material's colour without another frame.
+TEST_F(RendererDeferredTerrainTest, TilesChosenToBeDrawnAtOnceAreDrawnAndNotQueued) {
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);
+  ASSERT_EQ(mpMain->GetPendingTerrainTiles().size(), 16u);
+  cTerrainTextureCaches* pCaches = mpMain->GetTerrainTextureCaches();
+  ASSERT_NE(pCaches, nullptr);
+  ASSERT_TRUE(pCaches->GetTextureArrayMode());
+
+  auto pTexture = OneColourTexture("base", {51, 153, 102, 255});
+  auto pBase = Material("base.mat", pTexture.get());
+  UseBaseMaterial(pBase.get());
+  mpTerrain->InvalidateAllTextures();
+  {
+    test::cLogCapture log;
+    cTileChoiceAccess::Generate(mpMain, true);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(log.CountContaining("ERROR"), 0) << ::testing::PrintToString(log.Lines());
+  }
+  EXPECT_TRUE(mpMain->GetPendingTerrainTiles().empty());
+  EXPECT_EQ(gpDevice->mpDevice->GetCurrentFrameBuffer(), cTerrainProgramAccess::GBuffer(mpMain));
+  const tRgba vBase = {51 / 255.0f, 153 / 255.0f, 102 / 255.0f, 1};
+  for (int lPatch = 0; lPatch < mpTerrain->GetVisiblePatchNum(); ++lPatch) {
+    const cTerrainPatch* pPatch = mpTerrain->GetVisiblePatch(lPatch);
+    const std::vector<tRgba> vPixels =
+        ReadArrayTile(pCaches->GetTextureArray(), pPatch->mvCachePositions[0], pPatch->mvCacheSizes[0].x);
+    float fWorst = 0;
+    for (const tRgba& vPixel : vPixels)
+      for (int c = 0; c < 3; ++c) fWorst = std::max(fWorst, std::fabs(vPixel[c] - vBase[c]));
+    // One colour per block: only the 5:6:5 rounding of the endpoints.
+    EXPECT_LT(fWorst, 1 / 62.0f + 2 / 255.0f) << "patch " << lPatch;
+  }
+  // The tiles drawn at once are current: the next choice queues none.
+  cTileChoiceAccess::Generate(mpMain, false);
+  EXPECT_TRUE(mpMain->GetPendingTerrainTiles().empty());
+  DropBaseMaterial();
 }
 
 // The GPU compression of a tile whose blocks use every palette entry (red on the four colour

@@ -69,14 +69,28 @@ std::map<std::string, std::string> FixtureFiles() {
       test::QuadMeshBytes({cVector3f(-s, y, s), cVector3f(s, y, s), cVector3f(s, y, -s), cVector3f(-s, y, -s)});
   const std::string sReed =
       test::QuadMeshBytes({cVector3f(-a, 0, 0), cVector3f(a, 0, 0), cVector3f(a, 1, 0), cVector3f(-a, 1, 0)});
+  // A tent: a triangle in the plane z = 0 as wide at its foot as the reed, its apex at (1, 1, 0);
+  // the quad's fourth corner repeats the apex, so the second triangle is empty.
+  const std::string sTent =
+      test::QuadMeshBytes({cVector3f(-a, 0, 0), cVector3f(a, 0, 0), cVector3f(1, 1, 0), cVector3f(1, 1, 0)});
+  // A sliver: as wide as the reed and a thousandth of a metre high, too flat for a picture
+  // (512 / 2^11 rows), yet not flat.
+  const std::string sSliver =
+      test::QuadMeshBytes({cVector3f(-a, 0, 0), cVector3f(a, 0, 0), cVector3f(a, 0.001f, 0), cVector3f(-a, 0.001f, 0)});
   EXPECT_FALSE(sGrass.empty());
   EXPECT_FALSE(sReed.empty());
+  EXPECT_FALSE(sTent.empty());
+  EXPECT_FALSE(sSliver.empty());
   return {
       {"grass_square.msh", sGrass},
       {"reed_blade.msh", sReed},
       {"red.dds", SolidDdsBytes(255, 0, 0)},
       {"grass.tum", "<UndergrowthMaterial BaseMesh=\"grass_square.msh\" DiffuseTex=\"red.dds\" MaxDensity=\"0.5\" />\n"},
       {"reed.tum", "<UndergrowthMaterial BaseMesh=\"reed_blade.msh\" DiffuseTex=\"red.dds\" />\n"},
+      {"tent_blade.msh", sTent},
+      {"sliver_blade.msh", sSliver},
+      {"sliver.tum", "<UndergrowthMaterial BaseMesh=\"sliver_blade.msh\" DiffuseTex=\"red.dds\" />\n"},
+      {"tent.tum", "<UndergrowthMaterial BaseMesh=\"tent_blade.msh\" DiffuseTex=\"red.dds\" />\n"},
   };
 }
 
@@ -409,6 +423,85 @@ TEST_F(RendererDeferredUndergrowthTest, SimplifiedCopiesArePicturesOfTheMeshAndF
   EXPECT_NEAR(vCorner.x, 2 * std::cos(kPi / 12), 1e-4f);
   EXPECT_NEAR(vCorner.y, 1, 1e-6f);
   EXPECT_NEAR(vCorner.z, 2 * std::sin(kPi / 12), 1e-4f);
+}
+
+// A picture that cannot be made (no row to draw into): logged with the material's name, the
+// texture made for it destroyed again, no copy; the failure is remembered, so the next frames
+// neither log again nor make another texture.
+TEST_F(RendererDeferredUndergrowthTest, APictureThatCannotBeMadeLeavesTheMaterialWithoutACopy) {
+  cUndergrowthMaterial* pSliver = CreateUndergrowthMaterialFromFile("sliver.tum", mpTerrain, gpDevice->mpResources.get());
+  ASSERT_NE(pSliver, nullptr);
+  ASSERT_NE(pSliver->mpDiffuseTexture, nullptr);
+  gbUseSimplifiedUndergrowth = true;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  RenderFrame(settings);  // the frame's own textures and targets are made
+  const size_t lTextures = gpDevice->mpGraphics->GetTextureNum();
+  EXPECT_EQ(pSliver->GetSimplifiedMaterial(), nullptr);
+  EXPECT_TRUE(pSliver->mbSimplifiedCopyFailed);
+  pSliver->mbSimplifiedCopyFailed = false;  // ask once more, as the first frame did
+  test::cLogCapture log;
+  RenderFrame(settings);
+  RenderFrame(settings);
+  EXPECT_EQ(log.Count("ERROR: Could not create the projected undergrowth texture for mesh sliver\n"), 1);
+  EXPECT_EQ(log.CountContaining("flat base mesh"), 0);
+  EXPECT_EQ(pSliver->GetSimplifiedMaterial(), nullptr);
+  EXPECT_EQ(gpDevice->mpGraphics->GetTextureNum(), lTextures);
+}
+
+TEST_F(RendererDeferredUndergrowthTest, TheProjectedPictureShowsTheMeshFromTheFirstQuadsFront) {
+  cUndergrowthMaterial* pTent = CreateUndergrowthMaterialFromFile("tent.tum", mpTerrain, gpDevice->mpResources.get());
+  ASSERT_NE(pTent, nullptr);
+  gbUseSimplifiedUndergrowth = true;
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  {
+    test::cLogCapture log;
+    RenderFrame(settings);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+  }
+  const cUndergrowthMaterial* pCopy = pTent->GetSimplifiedMaterial();
+  ASSERT_NE(pCopy, nullptr);
+  ASSERT_NE(pCopy->mpDiffuseTexture, nullptr);
+  // l = 2.4494898 / 1.2247449 = 2 and h = 1: 512 x 256.
+  ASSERT_EQ(pCopy->mpDiffuseTexture->GetSize(), cVector3l(512, 256, 1));
+  constexpr int kW = 512, kH = 256;
+  std::vector<float> vPixels(static_cast<size_t>(kW * kH * 4));
+  glGetTextureImage(static_cast<cSDLTexture*>(pCopy->mpDiffuseTexture)->GetCurrentHandle(), 0, GL_RGBA, GL_FLOAT,
+                    static_cast<GLsizei>(vPixels.size() * sizeof(float)), vPixels.data());
+
+  // The foot's points carry nearly all the weight and lie at radius l·√1.5, so the bottom angle
+  // equals the top angle (15 degrees): the first quad is upright, facing +z. Its normal N = +z
+  // gives R = N × up = -x and U = +y, and the picture spans view x from -l to l over the columns
+  // and y from y_max (row 0, v = 0) down to y_min. So column c shows the mesh's
+  // x = l - 2l (c + 0.5) / 512 and row r its y = 1 - (r + 0.5) / 256.
+  const float a = 2.4494898f, l = 2;
+  int lWrong = 0, lInside = 0, lOutside = 0;
+  for (int r = 0; r < kH; ++r) {
+    const float y = 1 - (r + 0.5f) / kH;
+    const float fLeft = -a + y * (1 + a), fRight = a + y * (1 - a);
+    for (int c = 0; c < kW; ++c) {
+      const float x = l - 2 * l * (c + 0.5f) / kW;
+      const float fMargin = std::min(x - fLeft, fRight - x);  // positive inside the tent
+      if (std::abs(fMargin) < 0.03f) continue;                // two texels either side of an edge
+      const float* p = &vPixels[static_cast<size_t>((r * kW + c) * 4)];
+      const bool bInside = fMargin > 0;
+      const float vWant[4] = {bInside ? 1.0f : 0.0f, 0, 0, bInside ? 1.0f : 0.0f};
+      bool bOk = true;
+      for (int k = 0; k < 4; ++k) bOk = bOk && std::abs(p[k] - vWant[k]) < 0.02f;
+      if (!bOk) ++lWrong;
+      ++(bInside ? lInside : lOutside);
+    }
+  }
+  EXPECT_EQ(lWrong, 0);
+  // The tent covers about half the picture, the rest stays cleared.
+  EXPECT_GT(lInside, kW * kH / 3);
+  EXPECT_GT(lOutside, kW * kH / 3);
+  // The apex is on the left: mesh x = 1 lands at column 128 of the top rows.
+  const float* pApexSide = &vPixels[static_cast<size_t>((10 * kW + 128) * 4)];
+  const float* pOtherSide = &vPixels[static_cast<size_t>((10 * kW + 383) * 4)];
+  EXPECT_GT(pApexSide[3], 0.98f);
+  EXPECT_LT(pOtherSide[3], 0.02f);
 }
 
 }  // namespace
