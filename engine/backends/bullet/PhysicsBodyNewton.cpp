@@ -68,6 +68,9 @@ void cPhysicsBodyNewton::OnSetActive(bool abActive) {
   (void)abActive;
   mvTotalForce = cVector3f(0, 0, 0);
   mvTotalTorque = cVector3f(0, 0, 0);
+  // A sleeping body is pushed by its last buoyancy; a body switched on or off starts without it.
+  mvBuoyancyForce = cVector3f(0, 0, 0);
+  mvBuoyancyTorque = cVector3f(0, 0, 0);
 }
 
 void cPhysicsBodyNewton::SetMaterial(iPhysicsMaterial* apMaterial) {

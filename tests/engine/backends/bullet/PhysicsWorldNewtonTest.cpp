@@ -498,6 +498,46 @@ TEST_F(PhysicsWorldNewtonTest, FreezeSkipsGravityForThreeSolverUpdates) {
   EXPECT_FALSE(pBody->GetFrozen());
 }
 
+TEST_F(PhysicsWorldNewtonTest, ASleepingBodyKeepsItsLastBuoyancyUntilItIsSwitchedOff) {
+  // The world's gravity drives the water's push; the body's own weight is left out.
+  auto* pBody = static_cast<cPhysicsBodyNewton*>(Box("float", 1));
+  pBody->SetGravity(false);
+  pBody->SetPosition(cVector3f(0, -10, 0));
+  pBody->mBuoyancy.mSurface = cPlanef(0, 1, 0, 0);
+  pBody->mBuoyancy.mfDensity = 2;
+  pBody->SetBuoyancyActive(true);
+  mpWorld->Simulate(1.0f / 60);
+  const cVector3f vPush = pBody->GetBuoyancyForce();
+  ASSERT_GT(vPush.y, 0);
+  EXPECT_NEAR(Body(pBody)->mvForce[1], vPush.y, 1e-4f);
+
+  // The layer skips sleeping bodies; call the body's solver callback as a solver that does not
+  // would, with the body asleep and the world's library in place as during a step.
+  FakeBody* pFake = Body(pBody);
+  auto solverUpdate = [&] {
+    std::memset(pFake->mvForce, 0, sizeof(pFake->mvForce));
+    iNewtonLibrary* pPrevious = cPhysicsWorldNewton::spLibrary;
+    cPhysicsWorldNewton::spLibrary = &mLibrary;
+    pFake->mForce(N(pFake), 1.0f / 60, 0);
+    cPhysicsWorldNewton::spLibrary = pPrevious;
+  };
+  pFake->mlSleep = 1;
+  pBody->mBuoyancy.mfDensity = 100;
+  solverUpdate();
+  EXPECT_NEAR(pFake->mvForce[1], vPush.y, 1e-4f) << "the stored push, not worked out anew";
+
+  // Switched off and on: the forces added so far and the stored push are gone.
+  pBody->AddForce(cVector3f(0, 3, 0));
+  pFake->mlSleep = 1;
+  pBody->SetActive(false);
+  pBody->SetActive(true);
+  EXPECT_EQ(pBody->GetBuoyancyForce(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pBody->GetTotalForce(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pBody->GetTotalTorque(), cVector3f(0, 0, 0));
+  solverUpdate();
+  EXPECT_FLOAT_EQ(pFake->mvForce[1], 0) << "asleep, with no push kept";
+}
+
 TEST_F(PhysicsWorldNewtonTest, ABodyPushedOutOfStaticGeometryInItsFirstStepIsReportedOnce) {
   iPhysicsBody* pBody = Box("stuck", 1);
   mpWorld->SetGravity(cVector3f(0, 0, 0));
