@@ -64,6 +64,10 @@ void cPhysicsBodyNewton::DeleteLowLevel() {
   mpCallback.reset();
 }
 
+void cPhysicsBodyNewton::RenderDebugGeometry(iLowLevelGraphics* apLowLevel, const cColor& aColor) {
+  if (mpWorld) mpWorld->RenderShapeDebugGeometry(GetShape(), GetLocalMatrix(), apLowLevel, aColor);
+}
+
 void cPhysicsBodyNewton::OnSetActive(bool abActive) {
   (void)abActive;
   mvTotalForce = cVector3f(0, 0, 0);
