@@ -152,6 +152,48 @@ TEST_F(PhysicsWorldNewtonTest, ShapesReportTheirSizeVolumeAndBox) {
   }
 }
 
+TEST_F(PhysicsWorldNewtonTest, CompoundsAndStaticScenesKeepTheirPartsAndGoWithThem) {
+  // A box moved by 2 along x: the library gets its offset with the position in the last row,
+  // and its box sits around the offset.
+  const cMatrixf mtxOffset = cMath::MatrixTranslate(cVector3f(2, 0, 0));
+  iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 2, 3), &mtxOffset);
+  ASSERT_EQ(Collision(pBox)->mvOffset.size(), 16u);
+  EXPECT_FLOAT_EQ(Collision(pBox)->mvOffset[12], 2);
+  EXPECT_FLOAT_EQ(Collision(pBox)->mvOffset[3], 0);
+  EXPECT_EQ(pBox->GetOffset(), mtxOffset);
+  EXPECT_EQ(pBox->GetBoundingVolume().GetMin(), cVector3f(1.5f, -1, -1.5f));
+  EXPECT_EQ(pBox->GetBoundingVolume().GetMax(), cVector3f(2.5f, 1, 1.5f));
+  EXPECT_TRUE(Collision(mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr))->mvOffset.empty());
+
+  iCollideShape* pSphere = mpWorld->CreateSphereShape(0.5f, nullptr);
+  iCollideShape* pCompound = mpWorld->CreateCompundShape({pBox, pSphere});
+  EXPECT_EQ(pCompound->GetType(), eCollideShapeType_Compound);
+  EXPECT_EQ(Collision(pCompound)->mlID, 0);
+  EXPECT_EQ(Collision(pCompound)->mlParts, 2);
+  EXPECT_NEAR(pCompound->GetVolume(), 6 + 0.5236f, 1e-4f);
+  EXPECT_EQ(pCompound->GetSubShapeNum(), 2);
+  EXPECT_EQ(pCompound->GetSubShape(0), pBox);
+  EXPECT_EQ(pCompound->GetSubShape(1), pSphere);
+  EXPECT_EQ(pCompound->GetBoundingVolume().GetLocalMin(), cVector3f(-0.5f, -1, -1.5f));
+  EXPECT_EQ(pCompound->GetBoundingVolume().GetLocalMax(), cVector3f(2.5f, 1, 1.5f));
+
+  iCollideShape* pScene = mpWorld->CreateStaticSceneShape({pSphere});
+  EXPECT_EQ(Collision(pScene)->mlKind, 6);
+  EXPECT_EQ(Collision(pScene)->mlID, 0);
+  EXPECT_EQ(pScene->GetSubShapeNum(), 1) << "only a compound counts its parts";
+  EXPECT_EQ(pScene->GetSubShape(3), pScene);
+  EXPECT_EQ(pScene->GetBoundingVolume().GetLocalMin(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pScene->GetBoundingVolume().GetLocalMax(), cVector3f(0, 0, 0));
+
+  // The compound's end takes its box, which nothing else uses, and leaves the sphere to the scene.
+  const int lReleases = mLibrary.mlReleases;
+  mpWorld->DestroyShape(pCompound);
+  EXPECT_EQ(mLibrary.mlReleases, lReleases + 2);
+  EXPECT_EQ(pSphere->GetUserCount(), 1);
+  mpWorld->DestroyShape(pScene);
+  EXPECT_EQ(mLibrary.mlReleases, lReleases + 4);
+}
+
 TEST_F(PhysicsWorldNewtonTest, AHeightMapBecomesAFieldOfOneMoreSampleEachWayWithItsOwnDepth) {
   struct cCase {
     cVector2l mvSize;
