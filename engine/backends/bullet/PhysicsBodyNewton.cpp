@@ -205,6 +205,8 @@ void cPhysicsBodyNewton::Enable() {
       mpLibrary->NewtonDestroyJoint(mpNewtonWorld, pJoint);
       pJoint = pNext;
     }
+    // A body asleep without contacts (frozen, or resting on nothing) has none to drop; this
+    // wakes it all the same.
     mpLibrary->NewtonBodySetFreezeState(mpNewtonBody, 0);
   }
   mlFreezeCountdown = 0;
