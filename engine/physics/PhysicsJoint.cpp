@@ -50,6 +50,13 @@ iPhysicsJoint::iPhysicsJoint(ePhysicsJointType aType, const tString& asName, con
 
 iPhysicsJoint::~iPhysicsJoint() {
   if (mbAutoDeleteCallback) delete mpCallback;
+  // The joint's controllers drive this joint only; they go with it. The world takes each out of
+  // every joint's map as it destroys it, this one's included, hence the copy.
+  if (mpWorld) {
+    const std::map<tString, iPhysicsController*> mapControllers = mmapControllers;
+    for (const auto& entry : mapControllers) mpWorld->DestroyController(entry.second);
+  }
+  mmapControllers.clear();
   if (mpChild) mpChild->RemoveJoint(this);
   if (mpParent) mpParent->RemoveJoint(this);
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
@@ -92,13 +99,13 @@ bool iPhysicsJoint::UpdateAfterSimulate() {
 
   if (mbMinLimitHit) {
     if (!mbLimitLatch && mpCallback) mpCallback->OnMinLimit(this);
-    OnLimitControllers(ePhysicsControllerEnd_OnMin);
+    if (!mbLimitLatch) OnLimitControllers(ePhysicsControllerEnd_OnMin);
     PlayLimitSound(msMinLimitSound, mfMinLimitMinSpeed);
     mbMinLimitHit = false;
   }
   if (mbMaxLimitHit) {
     if (!mbLimitLatch && mpCallback) mpCallback->OnMaxLimit(this);
-    OnLimitControllers(ePhysicsControllerEnd_OnMax);
+    if (!mbLimitLatch) OnLimitControllers(ePhysicsControllerEnd_OnMax);
     PlayLimitSound(msMaxLimitSound, mfMaxLimitMinSpeed);
     mbMaxLimitHit = false;
   }

@@ -47,8 +47,9 @@ class cTestPhysicsBody : public iPhysicsBody {
 // A joint with no solver side, between no bodies unless given.
 class cTestPhysicsJoint : public iPhysicsJoint {
  public:
-  cTestPhysicsJoint(iPhysicsBody* apParent = nullptr, iPhysicsBody* apChild = nullptr)
-      : iPhysicsJoint(ePhysicsJointType_Ball, "joint", cVector3f(0, 0, 0), cVector3f(0, 1, 0), apParent, apChild) {}
+  cTestPhysicsJoint(iPhysicsBody* apParent = nullptr, iPhysicsBody* apChild = nullptr, iPhysicsWorld* apWorld = nullptr)
+      : iPhysicsJoint(ePhysicsJointType_Ball, "joint", cVector3f(0, 0, 0), cVector3f(0, 1, 0), apParent, apChild,
+                      apWorld) {}
   void SetCollideBodies(bool) override {}
   bool GetCollideBodies() const override { return true; }
   void SetStiffness(float) override {}
@@ -63,6 +64,7 @@ class cTestPhysicsJoint : public iPhysicsJoint {
 class cTestPhysicsWorld : public iPhysicsWorld {
  public:
   explicit cTestPhysicsWorld(int* apDeleted = nullptr) : mpDeleted(apDeleted) { CreateMaterial("Default"); }
+  using iPhysicsWorld::AddController;
   ~cTestPhysicsWorld() override {
     if (mpDeleted) ++*mpDeleted;
   }

@@ -64,10 +64,17 @@ void cPhysicsBodyNewton::DeleteLowLevel() {
   mpCallback.reset();
 }
 
+void cPhysicsBodyNewton::RenderDebugGeometry(iLowLevelGraphics* apLowLevel, const cColor& aColor) {
+  if (mpWorld) mpWorld->RenderShapeDebugGeometry(GetShape(), GetLocalMatrix(), apLowLevel, aColor);
+}
+
 void cPhysicsBodyNewton::OnSetActive(bool abActive) {
   (void)abActive;
   mvTotalForce = cVector3f(0, 0, 0);
   mvTotalTorque = cVector3f(0, 0, 0);
+  // A sleeping body is pushed by its last buoyancy; a body switched on or off starts without it.
+  mvBuoyancyForce = cVector3f(0, 0, 0);
+  mvBuoyancyTorque = cVector3f(0, 0, 0);
 }
 
 void cPhysicsBodyNewton::SetMaterial(iPhysicsMaterial* apMaterial) {
@@ -198,6 +205,8 @@ void cPhysicsBodyNewton::Enable() {
       mpLibrary->NewtonDestroyJoint(mpNewtonWorld, pJoint);
       pJoint = pNext;
     }
+    // A body asleep without contacts (frozen, or resting on nothing) has none to drop; this
+    // wakes it all the same.
     mpLibrary->NewtonBodySetFreezeState(mpNewtonBody, 0);
   }
   mlFreezeCountdown = 0;

@@ -11,6 +11,8 @@
 
 namespace vyke {
 
+class cColor;
+class iLowLevelGraphics;
 class iNewtonLibrary;
 class cPhysicsBodyNewtonCallback;
 struct NewtonBody;
@@ -58,6 +60,8 @@ class cPhysicsBodyNewton : public iPhysicsBody {
   void SetContinuousCollision(bool abX) override;
   void SetGravity(bool abX) override;
   void DeleteLowLevel() override;
+  // Draws the body's shape at its matrix in the colour, through its world's shape drawing.
+  void RenderDebugGeometry(iLowLevelGraphics* apLowLevel, const cColor& aColor);
 
   // ---- For the world ----
   bool GetTransformPending() const { return mbTransformPending; }

@@ -11,6 +11,7 @@
 
 #include "engine/backends/bullet/CollideShapeNewton.h"
 #include "engine/backends/bullet/NewtonLibrary.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -156,7 +157,7 @@ void cPhysicsWorldNewton::RenderBodyDebugGeometry(iPhysicsBody* apBody) {
   gDebug.mvPositions.clear();
   gDebug.mvColors.clear();
   gDebug.mbCacheRequest = false;
-  RenderShapeDebugGeometry(apBody->GetShape(), apBody->GetLocalMatrix(), gDebug.mpLowLevel, color);
+  static_cast<cPhysicsBodyNewton*>(apBody)->RenderDebugGeometry(gDebug.mpLowLevel, color);
   if (gDebug.mvPositions.empty()) return;
 
   // Only static bodies are drawn from the cache; a moving mesh body is drawn as a batch.

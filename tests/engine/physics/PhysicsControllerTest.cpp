@@ -176,6 +176,52 @@ TEST(PhysicsControllerTest, AJointAtALimitHandsItsEndingControllersOver) {
   EXPECT_EQ(log.Count("WARNING: Controller 'missing' does not exist in joint 'joint'\n"), 1);
 }
 
+TEST(PhysicsControllerTest, AJointHandsItsControllersOverOnlyOncePerRunIntoALimit) {
+  cRecordingBody child(1);
+  child.mbEnabled = true;
+  test::cTestPhysicsJoint joint(nullptr, &child);
+  cController open("open"), hold("hold");
+  joint.AddController(&open);
+  joint.AddController(&hold);
+  open.SetEndType(ePhysicsControllerEnd_OnMax);
+  open.SetNextController("hold");
+  hold.SetEndType(ePhysicsControllerEnd_OnMax);
+  hold.SetNextController("open");
+  open.SetActive(true);
+  joint.SetMaxLimitHit();
+  joint.UpdateAfterSimulate();
+  ASSERT_TRUE(hold.IsActive());
+  // Still against the limit: the latch holds, so "hold" does not hand back to "open".
+  for (int i = 0; i < 3; ++i) {
+    joint.SetMaxLimitHit();
+    joint.UpdateAfterSimulate();
+  }
+  EXPECT_TRUE(hold.IsActive());
+  EXPECT_FALSE(open.IsActive());
+  // Inside the limits for a step, then at the limit again: the next hand-over happens.
+  joint.LeaveLimits();
+  joint.SetMaxLimitHit();
+  joint.UpdateAfterSimulate();
+  EXPECT_FALSE(hold.IsActive());
+  EXPECT_TRUE(open.IsActive());
+}
+
+TEST(PhysicsControllerTest, DestroyingAJointDestroysItsControllersAndLeavesTheOthers) {
+  test::cTestPhysicsWorld world;
+  cRecordingBody child(1);
+  auto* pJoint = new test::cTestPhysicsJoint(nullptr, &child, &world);
+  auto* pMine = new cController("mine");
+  auto* pAlso = new cController("also");
+  auto* pOther = new cController("other");
+  for (cController* p : {pMine, pAlso, pOther}) world.AddController(p);
+  pJoint->AddController(pMine);
+  pJoint->AddController(pAlso);
+  ASSERT_EQ(world.GetControllers().size(), 3u);
+  delete pJoint;
+  ASSERT_EQ(world.GetControllers().size(), 1u);
+  EXPECT_EQ(world.GetControllers().front(), pOther);
+}
+
 TEST(PhysicsControllerTest, SwitchingOnAgainKeepsThePidHistorySwitchingOffClearsIt) {
   cRecordingBody body(1);
   cController ctrl;

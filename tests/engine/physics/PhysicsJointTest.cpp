@@ -1,14 +1,18 @@
 // The joint's sounds, started as real sound entities of the scene world whose mix is read back:
 // the limit sound once per run into a limit and only fast enough, the move sound that starts in
-// the fourth fast step, holds a little below and ends with its end sound, and the break sound.
+// the fourth fast step, holds a little below and ends with its end sound, and the break sound;
+// and the joint's frame in its parent and its bodies.
 
 #include "engine/physics/PhysicsJoint.h"
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <vector>
 
 #include "engine/sound/SoundHandler.h"
+#include "engine/system/Math.h"
+#include "tests/support/TestPhysics.h"
 #include "tests/support/PhysicsSoundWorld.h"
 
 namespace vyke {
@@ -127,6 +131,64 @@ TEST_F(PhysicsJointTest, EventMoveAndLimitSoundsGetTheSpeedInTheirFirstParameter
   cSoundEntity* pLimit = mSounds.mpWorld->GetSoundEntity("LimitSound");
   ASSERT_NE(pLimit, nullptr);
   EXPECT_FLOAT_EQ(pLimit->GetParam("speed"), 3);
+}
+
+// The joint's frame: pivot and pin kept in the parent's frame from creation and carried with
+// the parent after a step in which a body is awake; the joint is in both bodies' lists.
+TEST(PhysicsJointFrameTest, PivotAndPinFollowTheParentOnlyWhileABodyIsAwake) {
+  test::cTestPhysicsBody parent(1, "parent"), child(1, "child");
+  // Half a turn about y, then up by 2: (x, y, z) -> (-x, y + 2, -z).
+  cMatrixf mtxParent = cMath::MatrixRotateY(std::numbers::pi_v<float>);
+  mtxParent.SetTranslation(cVector3f(0, 2, 0));
+  parent.SetMatrix(mtxParent);
+  child.SetPosition(cVector3f(1, 2, 0));
+  auto* pJoint = new test::cTestPhysicsJoint(&parent, &child);
+  ASSERT_EQ(parent.GetJointNum(), 1);
+  ASSERT_EQ(child.GetJointNum(), 1);
+  // cTestPhysicsJoint puts its pivot at the origin and its pin along y.
+  const cVector3f vLocalPivot = pJoint->GetLocalPivot();
+  EXPECT_NEAR(vLocalPivot.x, 0, 1e-5f);
+  EXPECT_NEAR(vLocalPivot.y, -2, 1e-5f);
+  EXPECT_NEAR(vLocalPivot.z, 0, 1e-5f);
+  EXPECT_NEAR(pJoint->GetLocalPinDir().y, 1, 1e-5f) << "the pin turns, it does not move";
+  EXPECT_EQ(pJoint->GetStartPivotPoint(), cVector3f(0, 0, 0));
+
+  // Both asleep and no move sound: no work, and the pivot stays.
+  parent.SetMatrix(cMath::MatrixTranslate(cVector3f(5, 0, 0)));
+  EXPECT_FALSE(pJoint->UpdateAfterSimulate());
+  EXPECT_EQ(pJoint->GetPivotPoint(), cVector3f(0, 0, 0));
+  // The parent awake: the pivot is the parent's matrix times the local pivot.
+  parent.mbEnabled = true;
+  EXPECT_TRUE(pJoint->UpdateAfterSimulate());
+  EXPECT_NEAR(pJoint->GetPivotPoint().x, 5, 1e-5f);
+  EXPECT_NEAR(pJoint->GetPivotPoint().y, -2, 1e-5f);
+  EXPECT_NEAR(pJoint->GetPinDir().y, 1, 1e-5f);
+
+  delete pJoint;
+  EXPECT_EQ(parent.GetJointNum(), 0);
+  EXPECT_EQ(child.GetJointNum(), 0);
+}
+
+TEST(PhysicsJointFrameTest, ABodyThatIsParentAndChildIsRemovedFromBothEnds) {
+  test::cTestPhysicsBody body(1), other(1, "other");
+  struct cCase {
+    iPhysicsBody *mpParent, *mpChild, *mpRemoved, *mpParentAfter, *mpChildAfter;
+  };
+  const cCase vCases[] = {
+      {&body, &body, &body, nullptr, nullptr},
+      {&other, &body, &body, &other, nullptr},
+      {&body, &other, &body, nullptr, &other},
+      {&body, &other, nullptr, &body, &other},
+  };
+  for (const cCase& c : vCases) {
+    test::cTestPhysicsJoint joint(c.mpParent, c.mpChild);
+    joint.RemoveBody(c.mpRemoved);
+    EXPECT_EQ(joint.GetParentBody(), c.mpParentAfter);
+    EXPECT_EQ(joint.GetChildBody(), c.mpChildAfter);
+    // Gone from the joint, the bodies are no longer the joint's to leave on destruction.
+    for (iPhysicsBody* pBody : {c.mpParent, c.mpChild})
+      if (pBody == c.mpRemoved) pBody->RemoveJoint(&joint);
+  }
 }
 
 TEST_F(PhysicsJointTest, BreakingAnUnbreakableJointBreaksItWithItsBreakSound) {

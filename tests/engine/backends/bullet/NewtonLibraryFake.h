@@ -30,6 +30,8 @@ struct FakeCollision {
   float mfHorizontalScale = 0, mfVerticalScale = 0;
   std::vector<uint16_t> mvElevations;
   std::vector<int8_t> mvAttributes;
+  std::vector<float> mvOffset;  // the offset matrix as the library got it; empty without one
+  int mlParts = 0;              // compound: the collisions it was made of
 };
 
 struct FakeBody {
@@ -358,11 +360,19 @@ class cNewtonLibraryFake : public iNewtonLibrary {
     return p;
   }
   NewtonCollision* NewtonCreateNull(NewtonWorld*) override { return N(Make(0, 0)); }
-  NewtonCollision* NewtonCreateBox(NewtonWorld*, float x, float y, float z, int id, const float*) override { return N(Make(1, id, x, y, z)); }
+  NewtonCollision* NewtonCreateBox(NewtonWorld*, float x, float y, float z, int id, const float* o) override {
+    FakeCollision* p = Make(1, id, x, y, z);
+    if (o) p->mvOffset.assign(o, o + 16);
+    return N(p);
+  }
   NewtonCollision* NewtonCreateSphere(NewtonWorld*, float x, float y, float z, int id, const float*) override { return N(Make(2, id, x, y, z)); }
   NewtonCollision* NewtonCreateCylinder(NewtonWorld*, float r, float h, int id, const float*) override { return N(Make(3, id, r, h)); }
   NewtonCollision* NewtonCreateCapsule(NewtonWorld*, float r, float h, int id, const float*) override { return N(Make(4, id, r, h)); }
-  NewtonCollision* NewtonCreateCompoundCollision(NewtonWorld*, int, NewtonCollision* const*, int id) override { return N(Make(5, id)); }
+  NewtonCollision* NewtonCreateCompoundCollision(NewtonWorld*, int n, NewtonCollision* const*, int id) override {
+    FakeCollision* p = Make(5, id);
+    p->mlParts = n;
+    return N(p);
+  }
   NewtonCollision* NewtonCreateSceneCollision(NewtonWorld*, int id) override { return N(Make(6, id)); }
   NewtonCollision* NewtonCreateTreeCollision(NewtonWorld*, int id) override { return N(Make(7, id)); }
   void NewtonTreeCollisionBeginBuild(NewtonCollision*) override {}

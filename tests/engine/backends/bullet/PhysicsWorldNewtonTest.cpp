@@ -152,6 +152,48 @@ TEST_F(PhysicsWorldNewtonTest, ShapesReportTheirSizeVolumeAndBox) {
   }
 }
 
+TEST_F(PhysicsWorldNewtonTest, CompoundsAndStaticScenesKeepTheirPartsAndGoWithThem) {
+  // A box moved by 2 along x: the library gets its offset with the position in the last row,
+  // and its box sits around the offset.
+  const cMatrixf mtxOffset = cMath::MatrixTranslate(cVector3f(2, 0, 0));
+  iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 2, 3), &mtxOffset);
+  ASSERT_EQ(Collision(pBox)->mvOffset.size(), 16u);
+  EXPECT_FLOAT_EQ(Collision(pBox)->mvOffset[12], 2);
+  EXPECT_FLOAT_EQ(Collision(pBox)->mvOffset[3], 0);
+  EXPECT_EQ(pBox->GetOffset(), mtxOffset);
+  EXPECT_EQ(pBox->GetBoundingVolume().GetMin(), cVector3f(1.5f, -1, -1.5f));
+  EXPECT_EQ(pBox->GetBoundingVolume().GetMax(), cVector3f(2.5f, 1, 1.5f));
+  EXPECT_TRUE(Collision(mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr))->mvOffset.empty());
+
+  iCollideShape* pSphere = mpWorld->CreateSphereShape(0.5f, nullptr);
+  iCollideShape* pCompound = mpWorld->CreateCompundShape({pBox, pSphere});
+  EXPECT_EQ(pCompound->GetType(), eCollideShapeType_Compound);
+  EXPECT_EQ(Collision(pCompound)->mlID, 0);
+  EXPECT_EQ(Collision(pCompound)->mlParts, 2);
+  EXPECT_NEAR(pCompound->GetVolume(), 6 + 0.5236f, 1e-4f);
+  EXPECT_EQ(pCompound->GetSubShapeNum(), 2);
+  EXPECT_EQ(pCompound->GetSubShape(0), pBox);
+  EXPECT_EQ(pCompound->GetSubShape(1), pSphere);
+  EXPECT_EQ(pCompound->GetBoundingVolume().GetLocalMin(), cVector3f(-0.5f, -1, -1.5f));
+  EXPECT_EQ(pCompound->GetBoundingVolume().GetLocalMax(), cVector3f(2.5f, 1, 1.5f));
+
+  iCollideShape* pScene = mpWorld->CreateStaticSceneShape({pSphere});
+  EXPECT_EQ(Collision(pScene)->mlKind, 6);
+  EXPECT_EQ(Collision(pScene)->mlID, 0);
+  EXPECT_EQ(pScene->GetSubShapeNum(), 1) << "only a compound counts its parts";
+  EXPECT_EQ(pScene->GetSubShape(3), pScene);
+  EXPECT_EQ(pScene->GetBoundingVolume().GetLocalMin(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pScene->GetBoundingVolume().GetLocalMax(), cVector3f(0, 0, 0));
+
+  // The compound's end takes its box, which nothing else uses, and leaves the sphere to the scene.
+  const int lReleases = mLibrary.mlReleases;
+  mpWorld->DestroyShape(pCompound);
+  EXPECT_EQ(mLibrary.mlReleases, lReleases + 2);
+  EXPECT_EQ(pSphere->GetUserCount(), 1);
+  mpWorld->DestroyShape(pScene);
+  EXPECT_EQ(mLibrary.mlReleases, lReleases + 4);
+}
+
 TEST_F(PhysicsWorldNewtonTest, AHeightMapBecomesAFieldOfOneMoreSampleEachWayWithItsOwnDepth) {
   struct cCase {
     cVector2l mvSize;
@@ -496,6 +538,46 @@ TEST_F(PhysicsWorldNewtonTest, FreezeSkipsGravityForThreeSolverUpdates) {
   pBody->Freeze();
   pBody->Enable();
   EXPECT_FALSE(pBody->GetFrozen());
+}
+
+TEST_F(PhysicsWorldNewtonTest, ASleepingBodyKeepsItsLastBuoyancyUntilItIsSwitchedOff) {
+  // The world's gravity drives the water's push; the body's own weight is left out.
+  auto* pBody = static_cast<cPhysicsBodyNewton*>(Box("float", 1));
+  pBody->SetGravity(false);
+  pBody->SetPosition(cVector3f(0, -10, 0));
+  pBody->mBuoyancy.mSurface = cPlanef(0, 1, 0, 0);
+  pBody->mBuoyancy.mfDensity = 2;
+  pBody->SetBuoyancyActive(true);
+  mpWorld->Simulate(1.0f / 60);
+  const cVector3f vPush = pBody->GetBuoyancyForce();
+  ASSERT_GT(vPush.y, 0);
+  EXPECT_NEAR(Body(pBody)->mvForce[1], vPush.y, 1e-4f);
+
+  // The layer skips sleeping bodies; call the body's solver callback as a solver that does not
+  // would, with the body asleep and the world's library in place as during a step.
+  FakeBody* pFake = Body(pBody);
+  auto solverUpdate = [&] {
+    std::memset(pFake->mvForce, 0, sizeof(pFake->mvForce));
+    iNewtonLibrary* pPrevious = cPhysicsWorldNewton::spLibrary;
+    cPhysicsWorldNewton::spLibrary = &mLibrary;
+    pFake->mForce(N(pFake), 1.0f / 60, 0);
+    cPhysicsWorldNewton::spLibrary = pPrevious;
+  };
+  pFake->mlSleep = 1;
+  pBody->mBuoyancy.mfDensity = 100;
+  solverUpdate();
+  EXPECT_NEAR(pFake->mvForce[1], vPush.y, 1e-4f) << "the stored push, not worked out anew";
+
+  // Switched off and on: the forces added so far and the stored push are gone.
+  pBody->AddForce(cVector3f(0, 3, 0));
+  pFake->mlSleep = 1;
+  pBody->SetActive(false);
+  pBody->SetActive(true);
+  EXPECT_EQ(pBody->GetBuoyancyForce(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pBody->GetTotalForce(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pBody->GetTotalTorque(), cVector3f(0, 0, 0));
+  solverUpdate();
+  EXPECT_FLOAT_EQ(pFake->mvForce[1], 0) << "asleep, with no push kept";
 }
 
 TEST_F(PhysicsWorldNewtonTest, ABodyPushedOutOfStaticGeometryInItsFirstStepIsReportedOnce) {
