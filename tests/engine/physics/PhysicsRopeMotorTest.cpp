@@ -61,6 +61,23 @@ TEST_F(PhysicsRopeMotorTest, AMovingMotorStartsItsSoundAtTheRopeStartAndFadesItN
   EXPECT_TRUE(!mpWorld->SoundEntityExists(pSound, pSound->GetCreationID()) || pSound->IsFadingOut());
 }
 
+TEST_F(PhysicsRopeMotorTest, ASoundTheWorldNoLongerHasIsForgottenAndAnotherStarted) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pSound, nullptr);
+  EXPECT_TRUE(pSound->GetRemoveWhenOver());
+  const int lFirstID = pSound->GetCreationID();
+  mpWorld->DestroySoundEntity(pSound);
+  // Still well above the start speed: the rope lets the gone entity go and makes a new one.
+  Steps(1);
+  cSoundEntity* pAgain = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_NE(pAgain->GetCreationID(), lFirstID);
+  EXPECT_TRUE(mpWorld->SoundEntityExists(pAgain, pAgain->GetCreationID()));
+  EXPECT_EQ(mpWorld->GetSoundEntity("winch_MotorSound"), pAgain);
+}
+
 TEST_F(PhysicsRopeMotorTest, NoSoundWithoutAFileOrAtTheStartSpeedItself) {
   struct cCase {
     const char* msName;
