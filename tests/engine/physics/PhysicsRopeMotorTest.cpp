@@ -78,6 +78,24 @@ TEST_F(PhysicsRopeMotorTest, ASoundTheWorldNoLongerHasIsForgottenAndAnotherStart
   EXPECT_EQ(mpWorld->GetSoundEntity("winch_MotorSound"), pAgain);
 }
 
+TEST_F(PhysicsRopeMotorTest, TheSoundStaysWhereItStartedAndOutlivesItsRope) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pSound, nullptr);
+  const int lID = pSound->GetCreationID();
+  // The rope's start moves on; the sound does not follow it.
+  mpRope->GetStartParticle()->SetPosition(cVector3f(4, 4, 4), true);
+  Steps(5);
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), pSound);
+  EXPECT_EQ(pSound->GetWorldPosition(), cVector3f(1, 2, 3));
+  // Destroying the rope leaves the playing sound to the world.
+  mpPhysics->DestroyRope(mpRope);
+  mpRope = nullptr;
+  EXPECT_TRUE(mpWorld->SoundEntityExists(pSound, lID));
+  EXPECT_FALSE(pSound->IsFadingOut());
+}
+
 TEST_F(PhysicsRopeMotorTest, NoSoundWithoutAFileOrAtTheStartSpeedItself) {
   struct cCase {
     const char* msName;
