@@ -96,6 +96,27 @@ TEST_F(PhysicsRopeMotorTest, TheSoundStaysWhereItStartedAndOutlivesItsRope) {
   EXPECT_FALSE(pSound->IsFadingOut());
 }
 
+TEST_F(PhysicsRopeMotorTest, TheSoundFadesInAtFiveAndOutAtTenPerSecond) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pSound, nullptr);
+  pSound->UpdateLogic(0);
+  cSoundEntry* pEntry = pSound->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_EQ(pEntry->GetVolumeMul(), 0);
+  mBed.Step(0.1f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  mBed.Step(0.2f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 1);
+  // Motor off: speed 0, below the stop speed.
+  mpRope->SetMotorActive(false);
+  Steps(1);
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), nullptr);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+}
+
 TEST_F(PhysicsRopeMotorTest, NoSoundWithoutAFileOrAtTheStartSpeedItself) {
   struct cCase {
     const char* msName;
