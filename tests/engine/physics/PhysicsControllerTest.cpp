@@ -239,6 +239,60 @@ TEST(PhysicsControllerTest, SwitchingOnAgainKeepsThePidHistorySwitchingOffClears
   EXPECT_EQ(ctrl.GetPidController().GetLastError(), 0);
 }
 
+TEST(PhysicsControllerTest, StartsInactiveWithATenErrorHistoryAndTakesUnknownKindsAsNoInputOrNoOutput) {
+  cController fresh("fresh");
+  EXPECT_EQ(fresh.GetScriptableClassName(), "iPhysicsController");
+  EXPECT_FALSE(fresh.IsActive());
+  EXPECT_FALSE(fresh.GetPaused());
+  EXPECT_FALSE(fresh.GetLogInfo());
+  EXPECT_FALSE(fresh.GetMulMassWithOutput());
+  EXPECT_EQ(fresh.GetMaxOutput(), 0);
+  EXPECT_TRUE(fresh.GetNextController().empty());
+  EXPECT_EQ(fresh.GetBody(), nullptr);
+  EXPECT_EQ(fresh.GetJoint(), nullptr);
+  EXPECT_EQ(fresh.GetPidController().GetErrorNum(), 10);
+
+  // Each case: type, input kind and axis, output kind and axis; the force and torque expected from
+  // a body moving at (0.5, 0, 0) with P 2, I 0.5 and destination 1.
+  struct cCase {
+    const char* msName;
+    int mlType, mlInput, mlInputAxis, mlOutput, mlOutputAxis;
+    cVector3f mvForce, mvTorque;
+  };
+  const cVector3f vZero(0, 0, 0);
+  const cCase vCases[] = {
+      // Any type but 0 is the spring: 2 * 0.5 - 0.5 * 0.5.
+      {"type 7 springs", 7, ePhysicsControllerInput_LinearSpeed, 0, 0, 0, cVector3f(0.75f, 0, 0), vZero},
+      // An unknown input measures 0: 2 * 1 - 0.
+      {"unknown input", 1, 9, 0, 0, 1, cVector3f(0, 2, 0), vZero},
+      {"unknown input axis", 1, ePhysicsControllerInput_LinearSpeed, 5, 1, 2, vZero, cVector3f(0, 0, 2)},
+      // An unknown output axis pushes with the zero vector; an unknown output kind not at all.
+      {"unknown output axis", 1, ePhysicsControllerInput_LinearSpeed, 0, 0, 4, vZero, vZero},
+      {"unknown output kind", 1, ePhysicsControllerInput_LinearSpeed, 0, 6, 0, vZero, vZero},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cRecordingBody body(1);
+    body.mvVelocity = cVector3f(0.5f, 0, 0);
+    cController ctrl;
+    ctrl.SetBody(&body);
+    ctrl.SetType(static_cast<ePhysicsControllerType>(c.mlType));
+    ctrl.SetPidP(2);
+    ctrl.SetPidI(0.5f);
+    ctrl.SetDestValue(1);
+    ctrl.SetInputType(static_cast<ePhysicsControllerInput>(c.mlInput),
+                      static_cast<ePhysicsControllerAxis>(c.mlInputAxis));
+    ctrl.SetOutputType(static_cast<ePhysicsControllerOutput>(c.mlOutput),
+                       static_cast<ePhysicsControllerAxis>(c.mlOutputAxis));
+    ctrl.SetActive(true);
+    ctrl.Update(kStep);
+    const bool bKnownKind = c.mlOutput == ePhysicsControllerOutput_Force || c.mlOutput == ePhysicsControllerOutput_Torque;
+    EXPECT_EQ(body.mvForces.size() + body.mvTorques.size(), bKnownKind ? 1u : 0u);
+    for (const cVector3f& v : body.mvForces) EXPECT_EQ(v, c.mvForce);
+    for (const cVector3f& v : body.mvTorques) EXPECT_EQ(v, c.mvTorque);
+  }
+}
+
 TEST(PhysicsControllerBulletTest, APidControllerDrivesABodyToItsDestinationSpeed) {
   cLowLevelPhysicsNewton lowLevel;
   std::unique_ptr<cPhysicsWorldNewton> pWorld(static_cast<cPhysicsWorldNewton*>(lowLevel.CreateWorld(false)));

@@ -61,6 +61,62 @@ TEST_F(PhysicsRopeMotorTest, AMovingMotorStartsItsSoundAtTheRopeStartAndFadesItN
   EXPECT_TRUE(!mpWorld->SoundEntityExists(pSound, pSound->GetCreationID()) || pSound->IsFadingOut());
 }
 
+TEST_F(PhysicsRopeMotorTest, ASoundTheWorldNoLongerHasIsForgottenAndAnotherStarted) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pSound, nullptr);
+  EXPECT_TRUE(pSound->GetRemoveWhenOver());
+  const int lFirstID = pSound->GetCreationID();
+  mpWorld->DestroySoundEntity(pSound);
+  // Still well above the start speed: the rope lets the gone entity go and makes a new one.
+  Steps(1);
+  cSoundEntity* pAgain = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_NE(pAgain->GetCreationID(), lFirstID);
+  EXPECT_TRUE(mpWorld->SoundEntityExists(pAgain, pAgain->GetCreationID()));
+  EXPECT_EQ(mpWorld->GetSoundEntity("winch_MotorSound"), pAgain);
+}
+
+TEST_F(PhysicsRopeMotorTest, TheSoundStaysWhereItStartedAndOutlivesItsRope) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pSound, nullptr);
+  const int lID = pSound->GetCreationID();
+  // The rope's start moves on; the sound does not follow it.
+  mpRope->GetStartParticle()->SetPosition(cVector3f(4, 4, 4), true);
+  Steps(5);
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), pSound);
+  EXPECT_EQ(pSound->GetWorldPosition(), cVector3f(1, 2, 3));
+  // Destroying the rope leaves the playing sound to the world.
+  mpPhysics->DestroyRope(mpRope);
+  mpRope = nullptr;
+  EXPECT_TRUE(mpWorld->SoundEntityExists(pSound, lID));
+  EXPECT_FALSE(pSound->IsFadingOut());
+}
+
+TEST_F(PhysicsRopeMotorTest, TheSoundFadesInAtFiveAndOutAtTenPerSecond) {
+  mpRope->SetMotorActive(true);
+  Steps(1);
+  cSoundEntity* pSound = mpRope->GetMotorSoundEntity();
+  ASSERT_NE(pSound, nullptr);
+  pSound->UpdateLogic(0);
+  cSoundEntry* pEntry = pSound->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_EQ(pEntry->GetVolumeMul(), 0);
+  mBed.Step(0.1f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  mBed.Step(0.2f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 1);
+  // Motor off: speed 0, below the stop speed.
+  mpRope->SetMotorActive(false);
+  Steps(1);
+  EXPECT_EQ(mpRope->GetMotorSoundEntity(), nullptr);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+}
+
 TEST_F(PhysicsRopeMotorTest, NoSoundWithoutAFileOrAtTheStartSpeedItself) {
   struct cCase {
     const char* msName;

@@ -174,6 +174,73 @@ TEST(PhysicsRopeTest, TheMotorDrivesTheLengthAtItsSpeedAndStopsAtItsGoal) {
   for (size_t i = 26; i < vSpeeds.size(); ++i) EXPECT_EQ(vSpeeds[i], 0) << i;
 }
 
+TEST(PhysicsRopeTest, MotorSwitchesWakeTheRopeTheMotorWinsOverTheAutoMoveAndOnlyTheAutoMoveIsSaved) {
+  // A new rope's motor aims at the rope's own length, with the default limits and sound speeds.
+  cRope rope(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
+  EXPECT_FALSE(rope.GetMotorActive());
+  EXPECT_EQ(rope.GetMotorWantedLength(), 10);
+  EXPECT_EQ(rope.GetMotorSpeedMul(), 1);
+  EXPECT_EQ(rope.GetMotorMinSpeed(), -1);
+  EXPECT_EQ(rope.GetMotorMaxSpeed(), 1);
+  EXPECT_EQ(rope.GetMotorSound(), "");
+  EXPECT_EQ(rope.GetMotorSoundStartSpeed(), 0.1f);
+  EXPECT_EQ(rope.GetMotorSoundStopSpeed(), 0.05f);
+  EXPECT_EQ(rope.GetMotorSoundEntity(), nullptr);
+  EXPECT_FALSE(rope.GetAutoMoveActive());
+  EXPECT_EQ(rope.GetAutoMoveAcc(), 1);
+  EXPECT_EQ(rope.GetAutoMoveMaxSpeed(), 1);
+  EXPECT_EQ(rope.GetAutoMoveSpeed(), 0);
+
+  // A negative acceleration reels in to the minimum, where the speed starts again from 0.
+  rope.SetMinTotalLength(9.9f);
+  rope.SetAutoMoveAcc(-1);
+  rope.SetSleeping(true);
+  rope.SetAutoMoveActive(true);
+  EXPECT_FALSE(rope.GetSleeping());
+  for (int i = 0; i < 40; ++i) rope.UpdateMotor(kStep);
+  EXPECT_EQ(rope.GetTotalLength(), 9.9f);
+  EXPECT_EQ(rope.GetAutoMoveSpeed(), 0);
+  // Switching the automatic move off leaves a sleeping rope asleep.
+  rope.SetSleeping(true);
+  rope.SetAutoMoveActive(false);
+  EXPECT_TRUE(rope.GetSleeping());
+
+  // Switching the motor on zeroes the automatic move's speed and wakes the rope; switching it on
+  // again changes nothing; while both run, only the motor moves the length.
+  rope.SetAutoMoveActive(true);
+  rope.SetAutoMoveSpeed(0.5f);
+  rope.SetSleeping(true);
+  rope.SetMotorWantedLength(20);
+  rope.SetMotorActive(true);
+  EXPECT_FALSE(rope.GetSleeping());
+  EXPECT_EQ(rope.GetAutoMoveSpeed(), 0);
+  rope.SetAutoMoveSpeed(0.5f);
+  rope.SetMotorActive(true);
+  EXPECT_EQ(rope.GetAutoMoveSpeed(), 0.5f);
+  const float fBefore = rope.GetTotalLength();
+  for (int i = 0; i < 30; ++i) rope.UpdateMotor(kStep);
+  EXPECT_NEAR(rope.GetTotalLength(), fBefore + 0.5f, 1e-3f) << "the motor's clamped speed 1, not the auto move's";
+  EXPECT_EQ(rope.GetAutoMoveSpeed(), 0.5f);
+
+  // Saved: the four automatic-move fields; the motor comes back as a new rope has it.
+  RegisterScriptClassInfo("cVerletParticle");
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("iPhysicsRope");
+  rope.SetAutoMoveMaxSpeed(3);
+  rope.SetMotorSpeedMul(4);
+  rope.SetMotorSound("winch.wav");
+  cSavedClassData data("rope", "iPhysicsRope", 0, "");
+  pInfo->Save(&rope, &data);
+  cRope loaded(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
+  pInfo->Load(&loaded, &data);
+  EXPECT_TRUE(loaded.GetAutoMoveActive());
+  EXPECT_EQ(loaded.GetAutoMoveAcc(), -1);
+  EXPECT_EQ(loaded.GetAutoMoveMaxSpeed(), 3);
+  EXPECT_EQ(loaded.GetAutoMoveSpeed(), 0.5f);
+  EXPECT_FALSE(loaded.GetMotorActive());
+  EXPECT_EQ(loaded.GetMotorSpeedMul(), 1);
+  EXPECT_EQ(loaded.GetMotorSound(), "");
+}
+
 TEST(PhysicsRopeTest, ARopeWithAnActiveMotorNeverSleeps) {
   cRope rope(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 10));
   rope.SetGravityForce(cVector3f(0, 0, 0));
