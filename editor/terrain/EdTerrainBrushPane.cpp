@@ -180,7 +180,8 @@ void iEdTerrainBrushPane::OnRefresh() {
 void iEdDiffuseColorBlendBrushPane::OnCreateLayout() {
   iEdTerrainBrushPane::OnCreateLayout();
   if (GetBGWidget() == nullptr) return;
-  mpColor = CreateInputColor(cVector3f(0, mfNextY + 10, 0.1f), u"Color", GetBGWidget(), false);
+  const float fHardnessBottom = mpHardness->GetHandle()->GetLocalPosition().y + HandleHeight(mpHardness);
+  mpColor = CreateInputColor(cVector3f(0, fHardnessBottom + 10, 0.1f), u"Color", GetBGWidget(), false);
 }
 
 bool iEdDiffuseColorBlendBrushPane::OnInputValueChange(iEdInput* apInput) {

@@ -49,6 +49,7 @@ class iEdTerrainBrushPane : public iEdPane {
   cEdInputNumber* GetFrequencyInput() const { return mpFrequency; }
   const cBitmap* GetPreviewBitmap() const { return mpPreviewBitmap; }
   cWidgetImage* GetPreviewImage() const { return mpPreviewImage; }
+  const iTexture* GetPreviewTexture() const { return mpPreviewTexture; }
 
  protected:
   // The editor terrain whose maximum height the height panes use; null without a map.

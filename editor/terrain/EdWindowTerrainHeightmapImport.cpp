@@ -41,6 +41,11 @@ void ClampHeights(cHeightMap* apMap) {
   for (size_t i = 0; i < lNum; ++i) pValues[i] = std::isnan(pValues[i]) ? 0.0f : std::clamp(pValues[i], 0.0f, 1.0f);
 }
 
+// The file found for the input, or the name as given when none was: the loader then reports it.
+tString LoaderFileName(const cEdInputFile* apInput) {
+  return cString::To8Char(apInput->GetFullPath().empty() ? apInput->GetValueText() : apInput->GetFullPath());
+}
+
 }  // namespace
 
 cEdWindowTerrainHeightmapImport::cEdWindowTerrainHeightmapImport(iEditor* apEditor, cEdTerrain* apTerrain)
@@ -85,6 +90,9 @@ void cEdWindowTerrainHeightmapImport::OnCreateLayout() {
   iWidget* pRaw = NewGroup(u"Raw data");
   mpRawFile = CreateInputFile(cVector3f(0, 0, 0.1f), u"File", u"Raw file", pRaw, -1, -1, tWString());
   mpRawFile->AddExtension(u"raw");
+  // The height-map loaders report a file that is not found or does not load, each with its own line.
+  mpPackedFile->SetCheckFile(false);
+  mpRawFile->SetCheckFile(false);
   const float fSizeX = mpRawFile->GetHandle()->GetSize().x + 10;
   mpSize = CreateInputEnum(cVector3f(fSizeX, 0, 0.1f), u"Size", pRaw);
   FillSizeEnum(mpSize, 8, 4096);
@@ -123,11 +131,11 @@ bool cEdWindowTerrainHeightmapImport::OnInputValueChange(iEdInput* apInput) {
   if (pGraphics) {
     if (apInput == mpPackedFile) {
       // The loader takes square images with a power-of-two side up to 4096 only.
-      if (!mpPackedFile->GetFullPath().empty())
-        mpImported = pGraphics->LoadHeightMapPackedRGB(cString::To8Char(mpPackedFile->GetFullPath()));
-    } else if (!mpRawFile->GetFullPath().empty() && mpSize->GetValue() >= 0) {
+      const tString sFile = LoaderFileName(mpPackedFile);
+      if (!sFile.empty()) mpImported = pGraphics->LoadHeightMapPackedRGB(sFile);
+    } else if (const tString sFile = LoaderFileName(mpRawFile); !sFile.empty() && mpSize->GetValue() >= 0) {
       const int lSize = mpSize->GetSelectedUserValue();
-      mpImported = pGraphics->LoadHeightMapRaw(cString::To8Char(mpRawFile->GetFullPath()), cVector2l(lSize, lSize));
+      mpImported = pGraphics->LoadHeightMapRaw(sFile, cVector2l(lSize, lSize));
       ClampHeights(mpImported);
     }
   }

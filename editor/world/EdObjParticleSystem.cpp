@@ -99,6 +99,7 @@ bool cEdObjParticleSystem::SetPropertyBool(int alId, bool abValue) {
     mbFadeAtDistance = abValue;
     mbValuesChanged = true;
     iEdScnObject::SetPropertyBool(alId, abValue);
+    // The base knows no such id: its false would call a value that was taken refused.
     return true;
   }
   return iEdScnObject::SetPropertyBool(alId, abValue);

@@ -183,6 +183,29 @@ TEST_F(EdTerrainSubModePanesTest, EachSubModeShowsItsPaneAndTheCurrentBrushsPane
   EXPECT_EQ(pSub->GetCurrentBrush(), pSub->GetBrush(1));
   EXPECT_FALSE(pHeights->GetBrushPane(0)->IsActive());
   EXPECT_TRUE(pHeights->GetBrushPane(1)->IsActive());
+  // The flatten pane's "Sample": 16 high, 3 above "Height" and right of it, reaching to 40 from
+  // the pane's right edge; seen on the window.
+  {
+    auto* pFlatten = dynamic_cast<cEdHeightMapFlattenBrushPane*>(pHeights->GetBrushPane(1));
+    ASSERT_NE(pFlatten, nullptr);
+    cWidgetButton* pSample = pFlatten->GetSampleButton();
+    ASSERT_NE(pSample, nullptr);
+    iWidget* pHeight = pFlatten->GetHeightInput()->GetHandle();
+    EXPECT_EQ(pSample->GetSize().y, 16);
+    EXPECT_EQ(pSample->GetGlobalPosition().y, pHeight->GetGlobalPosition().y - 3);
+    EXPECT_GE(pSample->GetLocalPosition().x, pHeight->GetLocalPosition().x + pHeight->GetSize().x);
+    const float fRight = pFlatten->GetBGWidget()->GetGlobalPosition().x + fW - 40;
+    EXPECT_EQ(pSample->GetGlobalPosition().x + pSample->GetSize().x, fRight);
+    Pass();
+    Shot();
+    const float fMid = pSample->GetGlobalPosition().y + 8;
+    // Right of the button and below it the pane is bare; inside its right end it is not.
+    const cColor paneBare = Pixel(fRight + 20, fMid);
+    EXPECT_TRUE(Near(Pixel(fRight + 2, fMid), paneBare, 3.0f / 255));
+    EXPECT_TRUE(Near(Pixel(fRight - 3, pSample->GetGlobalPosition().y + 16 + 1), paneBare, 3.0f / 255));
+    EXPECT_FALSE(Near(Pixel(fRight - 3, fMid), paneBare, 3.0f / 255));
+    EXPECT_FALSE(Near(Pixel(fRight - 3, pSample->GetGlobalPosition().y + 2), paneBare, 3.0f / 255));
+  }
   // Made current by the sub-mode itself, as a reset does, a brush shows its pane at once; none
   // current shows none.
   pSub->SetCurrentBrush(pSub->GetBrush(2));

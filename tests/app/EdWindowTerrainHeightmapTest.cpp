@@ -26,6 +26,7 @@
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderHandler.h"
@@ -36,6 +37,7 @@
 #include "engine/system/Generate.h"
 #include "engine/system/String.h"
 #include "tests/app/MapwrightFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -350,6 +352,67 @@ TEST_F(EdWindowTerrainHeightmapTest, AMissingFileImportsNothing) {
   pWindow->ImportToTerrain();
   EXPECT_EQ(Undo()->GetUndoNum(), lSteps);
   EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+}
+
+// The preview sits 20 right of "Import Type" and 20 below it, seen on the screen with a grey image
+// loaded; a file that is then not found is logged, empties the preview, and the window's own
+// "Import" button, clicked, adds no step and closes the window.
+TEST_F(EdWindowTerrainHeightmapTest, AFileNotFoundAfterAGoodOneEmptiesThePreviewAndIsLogged) {
+  Ramp();
+  const std::vector<float> vBefore = HeightValues();
+  WriteImage("half.png", 64, 64, [](int, int, unsigned char* p) { p[0] = 128, p[1] = 0, p[2] = 0; });
+  IndexFiles();
+  cEdWindowTerrainHeightmapImport* pWindow = OpenImport();
+  pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+  ASSERT_NE(pWindow->GetImportedHeightMap(), nullptr);
+  Pass();
+  Shot();
+  const cVector3f vBG = pWindow->GetBGWidget()->GetGlobalPosition();
+  const cVector2f vType = pWindow->GetTypeInput()->GetHandle()->GetSize();
+  const cVector2f vPreview(vBG.x + 10 + vType.x + 20, vBG.y + 30 + vType.y + 20);
+  const cColor kGrey(0.5f, 0.5f, 0.5f, 1);
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 2, vPreview.y + 2), kGrey, 3.0f / 255));
+  EXPECT_TRUE(Near(Pixel(vPreview.x + 247, vPreview.y + 247), kGrey, 3.0f / 255));
+  EXPECT_FALSE(Near(Pixel(vPreview.x - 3, vPreview.y + 125), kGrey, 3.0f / 255));
+  EXPECT_FALSE(Near(Pixel(vPreview.x + 125, vPreview.y - 3), kGrey, 3.0f / 255));
+
+  struct {
+    const char* mpName;
+    int mlType;
+    const char* mpLine;
+  } vCases[] = {{"packed", 0, "Could not find height map packed rgb file 'nowhere.png'\n"},
+                {"raw", 1, "Could not find height map raw file 'nowhere.raw'\n"}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    pWindow->GetPackedFileInput()->SetValueString(u"half.png", true);
+    ASSERT_NE(pWindow->GetImportedHeightMap(), nullptr);
+    pWindow->GetTypeInput()->SetValue(c.mlType, true);
+    test::cLogCapture log;
+    if (c.mlType == 0)
+      pWindow->GetPackedFileInput()->SetValueString(u"nowhere.png", true);
+    else
+      pWindow->GetRawFileInput()->SetValueString(u"nowhere.raw", true);
+    EXPECT_EQ(pWindow->GetImportedHeightMap(), nullptr);
+    EXPECT_EQ(log.CountContaining(c.mpLine), 1) << "log lines: " << log.Lines().size();
+    Pass();
+    Shot();
+    EXPECT_FALSE(Near(Pixel(vPreview.x + 125, vPreview.y + 125), kGrey, 3.0f / 255));
+  }
+
+  // The button, pressed with the mouse in the window.
+  const size_t lSteps = Undo()->GetUndoNum();
+  const cVector3f vButton = pWindow->GetImportButton()->GetGlobalPosition();
+  const cVector2l vAt = ToWindow(cVector2f(vButton.x + 125, vButton.y + 12));
+  mpEngine->GetGui()->ForwardMouseMove(vAt, cVector2l(0, 0));
+  Pass();
+  mpEngine->GetGui()->ForwardMouseDown(eGuiMouseButton_Left);
+  Pass();
+  mpEngine->GetGui()->ForwardMouseUp(eGuiMouseButton_Left);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_EQ(Undo()->GetUndoNum(), lSteps);
+  EXPECT_TRUE(SameBits(HeightValues(), vBefore));
+  const auto& lstPopUps = mpEditor->GetWindowHandler()->GetPopUps();
+  EXPECT_EQ(std::find(lstPopUps.begin(), lstPopUps.end(), pWindow), lstPopUps.end());
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 
 #include "app/Mapwright.h"
 #include "editor/editmodes/EdEditModeSelect.h"
+#include "editor/framework/EdAction.h"
 #include "editor/framework/EdActionHandler.h"
 #include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInput.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdMenu.h"
 #include "editor/framework/EdUndoContext.h"
 #include "editor/framework/EdWindowHandler.h"
@@ -29,6 +31,7 @@
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"
 #include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetTextBox.h"
 #include "engine/resources/Resources.h"
 #include "engine/system/String.h"
 #include "tests/app/MapEditSupport.h"
@@ -205,6 +208,49 @@ TEST_F(GroupWindowTest, UndoingThePickedGroupsCreationLeavesNoPickBeforeTheMapsN
   EXPECT_EQ(Rows(pWindow->GetGroupList()), std::vector<std::string>{"None"});
   EXPECT_EQ(pWindow->GetPickedGroup(), nullptr);
   EXPECT_TRUE(Rows(pWindow->GetMemberList()).empty());
+}
+
+// A group picked with the mouse in the groups list shows its name and visibility below, the
+// members' select step carries its label, and typing into the shown name changes nothing.
+TEST_F(GroupWindowTest, APickedGroupShowsItsNameAndVisibilityWhichCannotBeTypedOver) {
+  iEdScnObject* pA = MakeCube(1);
+  ASSERT_NE(pA, nullptr);
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  mpEditor->AddAction(mpMap->CreateActionAddGroup());
+  ASSERT_EQ(mpMap->GetGroups().size(), 2u);
+  cEdObjectGroup* pSecond = mpMap->GetGroups().back().get();
+  pSecond->AddObject(pA);
+  pSecond->SetVisible(false);
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  auto* pName = static_cast<cEdInputString*>(pWindow->GetNameInput());
+  auto* pVisible = static_cast<cEdInputBool*>(pWindow->GetVisibleInput());
+  EXPECT_EQ(pName->GetTextBox()->GetText(), u"");
+
+  // The third row, clicked.
+  cWidgetListBox* pList = pWindow->GetGroupList();
+  const cVector3f vStart = pList->GetItemStartPos();
+  ClickAt(pList, vStart.x - pList->GetGlobalPosition().x + 20,
+          vStart.y - pList->GetGlobalPosition().y + 2.5f * pList->RowHeight());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(pWindow->GetPickedGroup(), pSecond);
+  EXPECT_EQ(pName->GetTextBox()->GetText(), cString::To16Char(pSecond->GetName()));
+  EXPECT_FALSE(pVisible->GetValue());
+  EXPECT_EQ(Rows(pWindow->GetMemberList()), std::vector<std::string>{"Crate1"});
+
+  // A click into the name box and typing leave the group's name as it was.
+  const std::string sName = pSecond->GetName();
+  const size_t lSteps = UndoSteps();
+  Click(pName->GetTextBox());
+  TypeOver("Renamed", 20);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(pSecond->GetName(), sName);
+  EXPECT_EQ(pName->GetTextBox()->GetText(), cString::To16Char(sName));
+  EXPECT_EQ(UndoSteps(), lSteps);
+
+  Use(pWindow, u"Select objects in group");
+  ASSERT_EQ(UndoSteps(), lSteps + 1);
+  EXPECT_EQ(mpEditor->GetActionHandler()->GetCurrentContext()->GetLastUndo()->GetName(), u"Select objects");
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 
+#include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/panes/EdEditPaneLensFlare.h"
 #include "editor/world/EdObjLensFlare.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/system/String.h"
 #include "tests/app/ObjectPaneFixture.h"
 
 namespace vyke {
@@ -78,6 +82,102 @@ TEST_F(MapwrightLensFlarePaneTest, ANewSeedIsOneStepThatUndoRestores) {
   EXPECT_EQ(Int(cTypeLensFlare::eProp_MultiIrisSeed), lDrawn);
   Undo();
   EXPECT_EQ(Int(cTypeLensFlare::eProp_MultiIrisSeed), 4242);
+}
+
+// Each box of the two flare tabs, typed into in the window, sets its own property of the flare,
+// one undo step each; values set on the flare show in the boxes after a refresh.
+TEST_F(MapwrightLensFlarePaneTest, EveryFlareBoxSetsItsOwnPropertyAndShowsItBack) {
+  mpFlare = Make<cEdObjLensFlare>(u"LensFlare", u"Sun");
+  ASSERT_NE(mpFlare, nullptr);
+  auto* pPane = Select<cEdEditPaneLensFlare>(mpFlare);
+  ASSERT_NE(pPane, nullptr);
+  const float kPi = std::numbers::pi_v<float>;
+  enum eKind { eFloat, eVec2, eVec3 };
+  struct {
+    const char16_t* msTab;
+    const char16_t* msLabel;
+    eKind mKind;
+    int mlBox;
+    const char* mpText;
+    int mlId;
+    float mfWant;
+  } vCases[] = {
+      {u"Flare Params", u"Brightness", eFloat, 0, "2.5", cTypeLensFlare::eProp_Brightness, 2.5f},
+      {u"Flare Params", u"Glare brightness", eFloat, 0, "0.75", cTypeLensFlare::eProp_GlareBrightness, 0.75f},
+      {u"Flare Params", u"Glare StareAt", eFloat, 0, "-0.25", cTypeLensFlare::eProp_GlareStareAt, -0.25f},
+      {u"Flare Params", u"Size change based on distance(%)", eFloat, 0, "0.5",
+       cTypeLensFlare::eProp_SizeChangeBasedOnDistance, 0.5f},
+      {u"Flare Params", u"Glare FOV", eFloat, 0, "45", cTypeLensFlare::eProp_GlareFOV, kPi / 4},
+      {u"Flare Params", u"MultiIris texture atlas grid", eVec2, 1, "3", cTypeLensFlare::eProp_MultiIrisTextureAtlasGrid,
+       3},
+      {u"Flare Params", u"Max Range", eVec2, 1, "7.5", cTypeLensFlare::eProp_RangeMax, 7.5f},
+      {u"Flare Params", u"Min Range", eVec2, 0, "1.5", cTypeLensFlare::eProp_RangeMin, 1.5f},
+      {u"Flare Params", u"Glare Range", eVec2, 1, "-2", cTypeLensFlare::eProp_GlareRange, -2},
+      {u"Flare Params", u"Source size", eVec3, 2, "4", cTypeLensFlare::eProp_SourceSize, 4},
+      {u"Flare Types", u"Anamorphic size", eVec2, 0, "0.5", cTypeLensFlare::eProp_SubType + 0, 0.5f},
+      {u"Flare Types", u"Halo size", eVec2, 1, "0.75", cTypeLensFlare::eProp_SubType + 1, 0.75f},
+      {u"Flare Types", u"MultiIris size", eVec2, 0, "1.25", cTypeLensFlare::eProp_SubType + 2, 1.25f},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.msLabel));
+    iEdInput* pInput = Input<iEdInput>(pPane, c.msLabel);
+    ASSERT_NE(pInput, nullptr);
+    const size_t lBefore = UndoSteps();
+    Enter(pPane, c.msTab, pInput, c.mpText, c.mlBox);
+    EXPECT_EQ(UndoSteps(), lBefore + 1);
+    float fGot = -99;
+    if (c.mKind == eFloat) {
+      mpFlare->GetPropertyFloat(c.mlId, fGot);
+    } else if (c.mKind == eVec2) {
+      cVector2f v(-99, -99);
+      mpFlare->GetPropertyVector2f(c.mlId, v);
+      fGot = v[c.mlBox];
+    } else {
+      cVector3f v(-99, -99, -99);
+      mpFlare->GetPropertyVector3f(c.mlId, v);
+      fGot = v[c.mlBox];
+    }
+    EXPECT_NEAR(fGot, c.mfWant, 1e-5f);
+  }
+
+  // The three switches of one id each, clicked.
+  struct {
+    const char16_t* msTab;
+    const char16_t* msLabel;
+    int mlId;
+  } vSwitches[] = {{u"Flare Types", u"Halo active", cTypeLensFlare::eProp_SubType + 1},
+                   {u"Flare Types", u"MultiIris active", cTypeLensFlare::eProp_SubType + 2},
+                   {u"Flare Params", u"Shrink when occluded", cTypeLensFlare::eProp_ShrinkWhenOccluded},
+                   {u"Flare Params", u"Use parent mesh for occlusion", cTypeLensFlare::eProp_UseParentMeshForOcclusion}};
+  for (const auto& c : vSwitches) {
+    SCOPED_TRACE(cString::To8Char(c.msLabel));
+    auto* pBox = Input<cEdInputBool>(pPane, c.msLabel);
+    ASSERT_NE(pBox, nullptr);
+    bool bBefore = false;
+    ASSERT_TRUE(mpFlare->GetPropertyBool(c.mlId, bBefore));
+    pPane->GetTabFrame()->SetFocusedTab(pPane->GetTabFrame()->GetTab(c.msTab));
+    Pass();
+    Click(pBox->GetInputWidget(0));
+    for (int i = 0; i < 2; ++i) Frame();
+    bool bAfter = bBefore;
+    mpFlare->GetPropertyBool(c.mlId, bAfter);
+    EXPECT_NE(bAfter, bBefore);
+  }
+
+  // Set on the flare: the boxes show it, the cone in degrees and the grid whole.
+  mpFlare->SetPropertyFloat(cTypeLensFlare::eProp_GlareFOV, kPi / 3);
+  mpFlare->SetPropertyVector2f(cTypeLensFlare::eProp_MultiIrisTextureAtlasGrid, cVector2f(4, 2));
+  mpFlare->SetPropertyColor(cTypeLensFlare::eProp_SubType + 1, cColor(0.25f, 0.5f, 0.75f, 1));
+  pPane->RequestRefresh();
+  Frame();
+  EXPECT_NEAR(pPane->GetGlareFOVInput()->GetValue(), 60, 1e-3f);
+  auto* pGrid = Input<cEdInputVec2>(pPane, u"MultiIris texture atlas grid");
+  ASSERT_NE(pGrid, nullptr);
+  EXPECT_EQ(pGrid->GetInputWidget(0)->GetText(), u"4");
+  EXPECT_EQ(pGrid->GetInputWidget(1)->GetText(), u"2");
+  auto* pHaloColor = Input<cEdInputColor>(pPane, u"Halo color");
+  ASSERT_NE(pHaloColor, nullptr);
+  EXPECT_EQ(pHaloColor->GetValue(), cColor(0.25f, 0.5f, 0.75f, 1));
 }
 
 }  // namespace

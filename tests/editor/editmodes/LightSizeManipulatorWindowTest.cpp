@@ -25,6 +25,7 @@
 #include "editor/world/EdObjectIcon.h"
 #include "editor/world/EdSelection.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Light.h"
 #include "engine/system/String.h"
 #include "tests/editor/editmodes/SelectModeStart.h"
 #include "tests/editor/editmodes/ViewportFixture.h"
@@ -129,10 +130,15 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     const size_t lSteps = Steps();
     Frame({MouseButton(true, SDL_BUTTON_LEFT)});
     for (int i = 1; i <= 10; ++i) Frame({MouseMotion(vGrab.x + c.mlDx * i / 10, vGrab.y)});
+    const float fExpected = std::max(1 + c.mlDx * UnitsPerPixel(), 0.001f);
+    // While the button is still down the light and its engine light already have the reached radius.
+    EXPECT_NEAR(pFirst->GetRadius(), fExpected, 1e-3f);
+    ASSERT_NE(pFirst->GetEngineLight(), nullptr);
+    EXPECT_NEAR(pFirst->GetEngineLight()->GetRadius(), fExpected, 1e-3f);
+    EXPECT_EQ(Steps(), lSteps) << "no step before the button is let go";
     Frame({MouseButton(false, SDL_BUTTON_LEFT)});
     Frame({});
 
-    const float fExpected = std::max(1 + c.mlDx * UnitsPerPixel(), 0.001f);
     EXPECT_NEAR(pFirst->GetRadius(), fExpected, 1e-3f);
     EXPECT_FLOAT_EQ(pSecond->GetRadius(), 1);
     EXPECT_EQ(Steps(), lSteps + 1) << "one step per drag";
@@ -143,11 +149,20 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
   }
 }
 
-TEST_F(LightSizeManipulatorWindowTest, ABoxLightIsMovedAndSizedOnly) {
-  auto* pBox = Make<cEdObjBoxLight>(u"Light.Box", cVector3f(0, 0, 0));
-  ASSERT_NE(pBox, nullptr);
-  Select({pBox});
-  EXPECT_EQ(Kinds(), (std::vector<int>{iEdManipulator::eKind_Translate, iEdManipulator::eKind_LightBoxSize}));
+TEST_F(LightSizeManipulatorWindowTest, BoxLightsAndLightMasksAreMovedAndSizedOnly) {
+  struct {
+    const char16_t* msType;
+    int mlKind;
+  } vCases[] = {{u"Light.Box", iEdManipulator::eKind_LightBoxSize},
+                {u"LightMask.Box", iEdManipulator::eKind_LightMaskBoxSize}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(cString::To8Char(c.msType));
+    auto* pBox = Make<iEdScnObject>(c.msType, cVector3f(0, 0, 0));
+    ASSERT_NE(pBox, nullptr);
+    Select({pBox});
+    EXPECT_EQ(Kinds(), (std::vector<int>{iEdManipulator::eKind_Translate, c.mlKind}));
+    Select({});
+  }
 }
 
 TEST_F(LightSizeManipulatorWindowTest, TheBoxSizeXHandleDragsTheBoxOfBoxLightsAndLightMasks) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "editor/framework/EdEditModeHandler.h"
+#include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/terrain/EdEditModeTerrain.h"
@@ -16,9 +18,11 @@
 #include "editor/terrain/EdTerrainBrushPane.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowLevelGraphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/WidgetButton.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetImage.h"
 #include "engine/gui/WidgetSlider.h"
 #include "engine/input/Input.h"
@@ -27,6 +31,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/setup/Engine.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/String.h"
 #include "tests/editor/map/MapDocumentFixture.h"
 #include "tests/support/GuiSetReadBack.h"
 #include "tests/support/SDLEvents.h"
@@ -331,6 +336,51 @@ TEST_F(EdTerrainBrushPaneTest, TheKeyHPressesSampleAndASampleReleasesItAndShowsT
   PressH();
   EXPECT_FALSE(pSample->IsPressed());
   EXPECT_FALSE(pFlatten->mbSampleRequested);
+}
+
+// The colour brushes' pane: "Color" 10 below "Hardness", written into the brush and shown back;
+// the noise switch of a height pane likewise; the preview's texture and size.
+TEST_F(EdTerrainBrushPaneTest, ColourAndNoiseReachTheBrushAndTheRowsSitWhereTheyBelong) {
+  auto* pColourBrush = dynamic_cast<iEdDiffuseColorBlendBrush*>(Brush(2, 0));
+  ASSERT_NE(pColourBrush, nullptr);
+  auto* pColourPane = Pane<iEdDiffuseColorBlendBrushPane>(pColourBrush);
+  ASSERT_NE(pColourPane, nullptr);
+  cEdInputColor* pColor = pColourPane->GetColorInput();
+  ASSERT_NE(pColor, nullptr);
+  EXPECT_EQ(pColourPane->GetNoiseInput(), nullptr);
+  iWidget* pHardness = pColourPane->GetHardnessInput()->GetHandle();
+  EXPECT_FLOAT_EQ(pColor->GetHandle()->GetLocalPosition().y,
+                  pHardness->GetLocalPosition().y + pHardness->GetSize().y + 10);
+  pColor->SetValue(cColor(0.25f, 0.5f, 0.75f, 1), true);
+  EXPECT_EQ(pColourBrush->mPaintColor, cColor(0.25f, 0.5f, 0.75f, 1));
+  pColourBrush->mPaintColor = cColor(1, 0, 0, 1);
+  pColourPane->OnRefresh();
+  EXPECT_EQ(pColor->GetValue(), cColor(1, 0, 0, 1));
+
+  auto* pRaise = static_cast<iEdHeightMapBrush*>(Brush(0, 0));
+  auto* pPane = Pane<cEdHeightMapRaiseBrushPane>(pRaise);
+  ASSERT_NE(pPane, nullptr);
+  cEdInputBool* pNoise = pPane->GetNoiseInput();
+  ASSERT_NE(pNoise, nullptr);
+  pNoise->SetValue(!pRaise->mbNoiseActive, true);
+  EXPECT_EQ(pRaise->mbNoiseActive, pNoise->GetValue());
+  pRaise->mbNoiseActive = !pRaise->mbNoiseActive;
+  pPane->OnRefresh();
+  EXPECT_EQ(pNoise->GetValue(), pRaise->mbNoiseActive);
+  iWidget* pHeight = pPane->GetHeightInput()->GetHandle();
+  EXPECT_FLOAT_EQ(pNoise->GetHandle()->GetLocalPosition().y, pHeight->GetLocalPosition().y + pHeight->GetSize().y + 3);
+
+  // The preview: as wide as "Falloff Exp", 20 high, its texture named after the brush.
+  EXPECT_FLOAT_EQ(pPane->GetPreviewImage()->GetSize().x, pPane->GetFalloffInput()->GetHandle()->GetSize().x);
+  EXPECT_FLOAT_EQ(pPane->GetPreviewImage()->GetSize().y, 20);
+  const iTexture* pTexture = pPane->GetPreviewTexture();
+  ASSERT_NE(pTexture, nullptr);
+  EXPECT_EQ(pTexture->GetName(), cString::To8Char(pRaise->GetName()) + "_FalloffPreview");
+  EXPECT_EQ(pTexture->GetWrapS(), eTextureWrap_Clamp);
+  EXPECT_EQ(pTexture->GetWrapT(), eTextureWrap_Clamp);
+  EXPECT_EQ(pTexture->GetWrapR(), eTextureWrap_Clamp);
+  EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Trilinear);
+  EXPECT_FLOAT_EQ(pTexture->GetAnisotropyDegree(), 4);
 }
 
 }  // namespace

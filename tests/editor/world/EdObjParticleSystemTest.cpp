@@ -117,5 +117,45 @@ TEST_F(EdObjParticleSystemTest, AConnectedSystemLeavesItsLightsListWhenDestroyed
   EXPECT_TRUE(pLight->GetConnectedParticleSystems().empty());
 }
 
+// The engine system is named after the object and sized by its scale when made; a new scale keeps
+// it. A file that does not load takes the old system away and is tried again on every update, and a
+// light name that names no light is kept with the system unconnected.
+TEST_F(EdObjParticleSystemTest, AFileThatDoesNotLoadIsTriedAgainAndAScaleChangeKeepsTheSystem) {
+  cXmlElement* pElement = NewElement("ParticleSystem", "vent", 3);
+  pElement->SetAttributeString("File", "puff.ps");
+  pElement->SetAttributeVector3f("Scale", cVector3f(2, 3, 4));
+  pElement->SetAttributeString("ConnectLight", "NoSuchLamp");
+  cEdObjParticleSystem* pObject = LoadSystem(pElement);
+  ASSERT_NE(pObject, nullptr);
+  cParticleSystem* pSystem = pObject->GetEngineParticleSystem();
+  ASSERT_NE(pSystem, nullptr);
+  EXPECT_EQ(pSystem->GetName(), "vent");
+  EXPECT_EQ(pSystem->GetDataSize(), cVector3f(2, 3, 4));
+  EXPECT_EQ(pObject->GetConnectedLight(), nullptr);
+  tString sLight;
+  ASSERT_TRUE(pObject->GetPropertyString(cTypeParticleSystem::eProp_ConnectLight, sLight));
+  EXPECT_EQ(sLight, "NoSuchLamp");
+  EXPECT_EQ(Save(pObject)->GetAttributeString("ConnectLight"), "NoSuchLamp");
+
+  pObject->SetScale(cVector3f(5, 5, 5));
+  pObject->UpdateEntity(true);
+  EXPECT_EQ(pObject->GetEngineParticleSystem(), pSystem);
+  EXPECT_EQ(pSystem->GetDataSize(), cVector3f(2, 3, 4));
+
+  pObject->SetPropertyString(cTypeParticleSystem::eProp_File, "later.ps");
+  pObject->UpdateEntity(true);
+  EXPECT_EQ(pObject->GetEngineParticleSystem(), nullptr);
+  EXPECT_FALSE(Engine()->ParticleSystemExists(pSystem));
+  pObject->UpdateEntity(true);
+  EXPECT_EQ(pObject->GetEngineParticleSystem(), nullptr);
+  // The file comes: the next update makes the system, at the scale the object has now.
+  mFolder.Write("res/particles/later.ps",
+                R"(<ParticleSystem Version="1"><ParticleEmitter MaxParticleNum="1" /></ParticleSystem>)");
+  mpEngine->GetResources()->AddResourceDir(mFolder.Path("res"), true);
+  pObject->UpdateEntity(true);
+  ASSERT_NE(pObject->GetEngineParticleSystem(), nullptr);
+  EXPECT_EQ(pObject->GetEngineParticleSystem()->GetDataSize(), cVector3f(5, 5, 5));
+}
+
 }  // namespace
 }  // namespace vyke::test
