@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/PhysicsBody.h"
@@ -202,6 +204,15 @@ TEST_F(BuoyancyTest, TheDragBrakesWithTheSpeedAndDampsTheChangeAndKeepsItsState)
 
 TEST_F(BuoyancyTest, SwitchingBuoyancyOrTheMultiplierMarksTheLastVelocitiesInvalid) {
   iPhysicsBody* pBody = mpWorld->CreateBody("box", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+  const cPhysicsBuoyancy& record = pBody->mBuoyancy;
+  EXPECT_FALSE(record.mbActive);
+  EXPECT_EQ(std::vector<float>({record.mfDensity, record.mfLinearViscosity, record.mfAngularViscosity,
+                                record.mfSmoothDensityMul, pBody->GetBuoyancyDensityMul()}),
+            std::vector<float>({1, 1, 1, 1, 1}));
+  EXPECT_EQ(record.mSurface.GetNormal(), cVector3f(0, 0, 0));
+  EXPECT_EQ(record.mSurface.d, 0);
+  EXPECT_EQ(record.mvLastLinearVelocity, cVector3f(0, 0, 0));
+  EXPECT_EQ(record.mvLastAngularVelocity, cVector3f(0, 0, 0));
   EXPECT_FALSE(pBody->mBuoyancy.mbNoPreviousVelocities);
   pBody->SetBuoyancyActive(false);  // no change of state
   EXPECT_FALSE(pBody->mBuoyancy.mbNoPreviousVelocities);
@@ -214,6 +225,52 @@ TEST_F(BuoyancyTest, SwitchingBuoyancyOrTheMultiplierMarksTheLastVelocitiesInval
   EXPECT_FALSE(pBody->mBuoyancy.mbNoPreviousVelocities);
   pBody->SetBuoyancyDensityMul(1);
   EXPECT_TRUE(pBody->mBuoyancy.mbNoPreviousVelocities);
+}
+
+TEST_F(BuoyancyTest, TheSolverPushesAnAwakeBodyKeepsASleepingOnesPushAndSkipsAFrozenOne) {
+  mpWorld->SetGravity(cVector3f(0, -10, 0));
+  auto* pBody = static_cast<cPhysicsBodyNewton*>(
+      mpWorld->CreateBody("box", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1));
+  pBody->SetGravity(false);
+  pBody->SetPosition(cVector3f(0, -10, 0));
+  pBody->mBuoyancy.mSurface = cPlanef(0, 1, 0, 0);
+  FakeBody* pFake = F(pBody->GetNewtonBody());
+  ASSERT_NE(pFake->mForce, nullptr);
+  // The solver's force callback, run as the world's step runs it; called directly since the fake
+  // layer skips sleeping bodies.
+  auto Update = [&] {
+    std::memset(pFake->mvForce, 0, sizeof(pFake->mvForce));
+    iNewtonLibrary* pPrevious = cPhysicsWorldNewton::spLibrary;
+    cPhysicsWorldNewton::spLibrary = &mLibrary;
+    pFake->mForce(N(pFake), 0.5f, 0);
+    cPhysicsWorldNewton::spLibrary = pPrevious;
+    return pFake->mvForce[1];
+  };
+  EXPECT_FLOAT_EQ(Update(), 0) << "buoyancy is off";
+  pFake->mlSleep = 1;
+  pBody->SetBuoyancyActive(true);
+  EXPECT_TRUE(pBody->GetEnabled()) << "switching buoyancy wakes the body";
+  EXPECT_FLOAT_EQ(Update(), 10);  // |g| · density 1 · volume 1, fully under
+  EXPECT_EQ(pBody->GetBuoyancyForce(), cVector3f(0, 10, 0));
+
+  // Asleep out of the water it keeps its last push; awake out of the water it gets none.
+  pBody->SetPosition(cVector3f(0, 10, 0));
+  pFake->mlSleep = 1;
+  EXPECT_FLOAT_EQ(Update(), 10);
+  pFake->mlSleep = 0;
+  EXPECT_FLOAT_EQ(Update(), 0);
+
+  // A frozen body rests for the countdown's updates.
+  pBody->SetPosition(cVector3f(0, -10, 0));
+  pBody->Freeze();
+  EXPECT_FLOAT_EQ(Update(), 0);
+  EXPECT_FLOAT_EQ(Update(), 0);
+  EXPECT_FLOAT_EQ(Update(), 10);
+
+  pFake->mlSleep = 1;
+  pBody->SetBuoyancyActive(false);
+  EXPECT_TRUE(pBody->GetEnabled());
+  EXPECT_FLOAT_EQ(Update(), 0);
 }
 
 TEST(BuoyancyBulletTest, ALightBoxFloatsHalfUnderAndAHeavyOneSinks) {
