@@ -16,7 +16,8 @@ constexpr float kCapVolumeFactor = 1.0471976f;     // π/3
 constexpr int kMaxBoxSpheresPerAxis = 8;
 constexpr int kMaxLineSpheres = 10;
 
-// n centres spread over [-size/2 + r, size/2 - r]; a single one sits at the middle.
+// n centres spread over [-size/2 + r, size/2 - r]. A single one sits at the middle: the step
+// divides by n - 1, and the side is then at most a thousandth longer than 2r anyway.
 void Spread(float afSize, float afRadius, int alCount, std::vector<float>& avOut) {
   avOut.clear();
   if (alCount <= 1) {
@@ -147,6 +148,7 @@ bool iCollideShape::CalculateBuoyancy(cPhysicsBuoyancy& aBuoyancy, iPhysicsBody*
     for (int i = 0; i < GetSubShapeNum(); ++i) {
       iCollideShape* pPart = GetSubShape(i);
       if (pPart == nullptr || pPart == this) continue;
+      // Also for a static scene, whose own volume is 0: the drag fraction needs its parts' volume.
       fShapeVolume += pPart->GetVolume();
       float fVolume = 0;
       if (pPart->CalculateShapeBuoyancy(aBuoyancy, apBody, avGravity, avForce, avTorque, fVolume))

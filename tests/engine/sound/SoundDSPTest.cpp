@@ -50,6 +50,35 @@ TEST(SoundDSPTest, SettingsHoldTheDefaultsOfTheirKindAndTakeOnlyWholeArrays) {
   EXPECT_EQ(lowPass.GetResonance(), 2);
 }
 
+TEST(SoundDSPTest, EveryKindHoldsItsWholeListOfDefaultsInEffectOrder) {
+  const struct {
+    int mlType;
+    tFloatVec mvDefaults;
+  } vCases[] = {
+      {eSoundDSPType_LowPass, {5000, 1}},
+      {eSoundDSPType_HighPass, {5000, 1}},
+      {eSoundDSPType_PitchShift, {1}},
+      {eSoundDSPType_Chorus, {0.5f, 0.5f, 0.5f, 0.5f, 40, 0.8f, 0.03f}},
+      {eSoundDSPType_Reverb, {0, -10000, 0, 1, 0.5f, -10000, 0.02f, 0, 0.04f, 100, 100, 5000, 0, 250}},
+      {eSoundDSPType_Delay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mlType);
+    auto pSettings = CreateSoundDSPSettings(c.mlType);
+    ASSERT_NE(pSettings, nullptr);
+    ASSERT_EQ(pSettings->GetParamNum(), static_cast<int>(c.mvDefaults.size()));
+    EXPECT_EQ(tFloatVec(pSettings->GetParams(), pSettings->GetParams() + pSettings->GetParamNum()), c.mvDefaults);
+  }
+  // A new effect is on, still, detached and scriptable by its base name.
+  cRecordingDSP dsp(eSoundDSPType_Chorus);
+  EXPECT_EQ(dsp.GetName(), "rec");
+  EXPECT_EQ(dsp.GetType(), eSoundDSPType_Chorus);
+  EXPECT_TRUE(dsp.IsActive());
+  EXPECT_FALSE(dsp.IsFading());
+  EXPECT_FALSE(dsp.IsAttached());
+  EXPECT_EQ(dsp.GetScriptableClassName(), "iSoundDSP");
+}
+
 TEST(SoundDSPTest, AFadeMovesLinearlyToTheTargetAndEndsExactlyThere) {
   cRecordingDSP dsp(eSoundDSPType_LowPass);
   cSoundDSPSettings_LowPass target;

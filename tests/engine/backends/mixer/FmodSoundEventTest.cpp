@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "engine/backends/mixer/FmodEventLibrary.h"
 #include "engine/backends/mixer/FmodSoundEventData.h"
 #include "engine/backends/mixer/FmodSoundEventProject.h"
 #include "engine/backends/mixer/FmodSoundEventSystem.h"
+#include "engine/sound/SoundDSP.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/system/String.h"
 #include "tests/support/FileTimes.h"
@@ -219,6 +221,22 @@ TEST_F(FmodSoundEventTest, CategoriesClampVolumeAndTakePitchAsASpeedFactor) {
   // The path of an event's category leaves out the top one.
   EXPECT_EQ(Data("music/level1/theme")->GetCategoryPath(), "world/ambience");
   EXPECT_EQ(Data("music/level1/plain")->GetCategoryPath(), "");
+}
+
+TEST_F(FmodSoundEventTest, AnEffectAddedToACategoryIsAttachedUntilRemovedAndAMissingOneTakesNone) {
+  ASSERT_NE(mpEvents->LoadProject("music"), nullptr);
+  std::unique_ptr<iSoundDSP> pDSP(mBed.BackEnd()->CreateSoundDSP("lp", eSoundDSPType_LowPass));
+  ASSERT_NE(pDSP, nullptr);
+  EXPECT_FALSE(mpEvents->AddCategoryDSP("water", pDSP.get()));
+  EXPECT_FALSE(pDSP->IsAttached());
+  EXPECT_TRUE(mpEvents->AddCategoryDSP("world", pDSP.get()));
+  EXPECT_TRUE(pDSP->IsAttached());
+  // Moving it to another category keeps it attached; Remove detaches it and leaves the object.
+  EXPECT_TRUE(mpEvents->AddCategoryDSP("gui", pDSP.get()));
+  EXPECT_TRUE(pDSP->IsAttached());
+  pDSP->Remove();
+  EXPECT_FALSE(pDSP->IsAttached());
+  EXPECT_EQ(pDSP->GetName(), "lp");
 }
 
 TEST_F(FmodSoundEventTest, EventsMixWithTheirVolumeCategoryAndSpeed) {
