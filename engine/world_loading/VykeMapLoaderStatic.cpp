@@ -991,6 +991,7 @@ void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avC
   cSubMeshEntity* pModel = avCandidates[alFirst];
   cResources* pResources = GetResources();
   auto* pMesh = new cMesh(sName, u"", pResources->GetMaterialManager(), pResources->GetAnimationManager());
+  pMesh->SetBuiltInCode(true);
   pMesh->IncUserCount();
   cSubMesh* pSubMesh = pMesh->CreateSubMesh("SubMesh");
   pSubMesh->SetVertexBuffer(pBuffer, 0, -1);

@@ -882,6 +882,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectsCombineIntoWorldMeshesPerRender
     cMeshEntity* pEntity = StaticEntity(pWorld, sName);
     ASSERT_NE(pEntity, nullptr) << sName;
     EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetName(), "SubMesh");
+    EXPECT_TRUE(pEntity->GetMesh()->IsBuiltInCode()) << sName;
+    EXPECT_TRUE(pEntity->GetMesh()->GetFullPath().empty()) << sName;
     const cVector3f vMin = CombinedSubMesh(pEntity)->GetBoundingMin();
     (vMin.x > 10 ? pStatue : vMin.y > 4 ? pRed : pPair) = pEntity;
   }
