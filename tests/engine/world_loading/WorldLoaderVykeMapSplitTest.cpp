@@ -187,7 +187,10 @@ class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
     // A water material with a reflection and no cube map: it mirrors the world, so a flat piece
     // of it starts a mesh of its own.
     gpSuiteFiles->Write("ents/mirror.mat", R"(<Material><Main Type="Water" /><TextureUnits /></Material>)");
-    for (const char* sMaterial : {"still", "sway", "windsway", "mirror"})
+    // A material that names "Default" as its physics material in so many words.
+    gpSuiteFiles->Write("ents/defaultphys.mat",
+                        R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Default" /><TextureUnits /></Material>)");
+    for (const char* sMaterial : {"still", "sway", "windsway", "mirror", "defaultphys"})
       gpSuiteFiles->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
     // A fence whose one sub-mesh carries two mesh colliders: a box for everything, 1 along x, and
     // a capsule for characters only. Its material names the physics material "Rock".
@@ -1661,6 +1664,13 @@ TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) 
       {R"(<StaticObject Name="a" MeshFilename="tris11.msh" /><StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 1" />)",
        0x10, {3}},
       {R"(<StaticObject Name="a" MeshFilename="tris11.msh" />)", 0x10, {}},
+      // A piece without a material has no physics material (its body keeps the world's first,
+      // "Default"), so it is not joined with pieces whose material names "Default"...
+      {R"(<StaticObject Name="a" MeshFilename="stillrock.msh" /><StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 1" />)",
+       0, {3, 3}},
+      // ...while a material file that names none names "Default", as one that says so does.
+      {R"(<StaticObject Name="a" MeshFilename="stillrock.msh" /><StaticObject Name="b" MeshFilename="defaultphysrock.msh" WorldPos="0 0 1" />)",
+       0, {6}},
   };
   for (const auto& c : kCases) {
     WriteMain();
