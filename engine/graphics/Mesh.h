@@ -68,6 +68,10 @@ class cMesh : public iResourceBase, public iScriptableBaseClass {
 
   void SetCreatedForStreaming(bool abX) { mbCreatedForStreaming = abX; }
   bool IsCreatedForStreaming() const { return mbCreatedForStreaming; }
+  // Set on meshes made by code (combined, restored from a cache or generated) rather than read
+  // from a mesh file.
+  void SetBuiltInCode(bool abX) { mbBuiltInCode = abX; }
+  bool IsBuiltInCode() const { return mbBuiltInCode; }
 
   cMaterialManager* GetMaterialManager() const { return mpMaterialManager; }
   cAnimationManager* GetAnimationManager() const { return mpAnimationManager; }
@@ -84,6 +88,7 @@ class cMesh : public iResourceBase, public iScriptableBaseClass {
   cNode3D* mpRootNode;
   std::vector<cNode3D*> mvNodes;
   bool mbCreatedForStreaming = false;
+  bool mbBuiltInCode = false;
 };
 
 }  // namespace vyke

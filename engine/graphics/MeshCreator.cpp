@@ -146,6 +146,7 @@ iVertexBuffer* cMeshCreator::NewBuffer(eVertexBufferUsage aUsage, bool abFlag, i
 cMesh* cMeshCreator::MeshWithBuffer(const tString& asName, iVertexBuffer* apVtx, const tString& asMaterial) {
   cMaterialManager* pMaterials = mpResources ? mpResources->GetMaterialManager() : nullptr;
   auto* pMesh = new cMesh(asName, u"", pMaterials, mpResources ? mpResources->GetAnimationManager() : nullptr);
+  pMesh->SetBuiltInCode(true);
   cSubMesh* pSub = pMesh->CreateSubMesh("Main");
   pSub->SetMaterialName(asMaterial);
   if (pMaterials && !asMaterial.empty()) pSub->SetMaterial(pMaterials->CreateMaterial(asMaterial));
@@ -360,6 +361,7 @@ cMesh* cMeshCreator::CreateGridPlane(const tString& asName, bool abTwoSided, con
   }
 
   auto* pMesh = new cMesh(asName, u"", pMaterials, mpResources ? mpResources->GetAnimationManager() : nullptr);
+  pMesh->SetBuiltInCode(true);
   const char* vSubMeshNames[2] = {"Upper", "Lower"};
   for (int lSide = 0; lSide < lSides; ++lSide) {
     if (vMaterials[lSide] == nullptr) continue;

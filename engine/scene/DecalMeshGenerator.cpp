@@ -337,6 +337,7 @@ cMesh* cDecalMeshGenerator::CreateMesh() {
     return nullptr;
   }
   auto* pMesh = new cMesh("", u"", pManager, mpResources->GetAnimationManager());
+  pMesh->SetBuiltInCode(true);
   cSubMesh* pSub = pMesh->CreateSubMesh("Decal");
   pSub->SetVertexBuffer(pCopy, 0, -1);
   pSub->SetBoundingBox(pCopy->GetAABBMin(), pCopy->GetAABBMax());

@@ -30,18 +30,17 @@ constexpr int kPhysicsLogLabel = eLogLabel_Physics | eLogLabel_Resources;
 // The physics material id of a visual material: its own, else "Default" (logged), else 0.
 int PhysicsMaterialId(iPhysicsWorld* apWorld, const cMaterial* apMaterial, int alSlot) {
   const tString sName = apMaterial ? apMaterial->GetPhysicsMaterial() : tString();
-  if (apWorld) {
-    if (iPhysicsMaterial* pMaterial = apWorld->GetMaterialFromName(sName)) return pMaterial->GetId();
-    if (!sName.empty()) {
-      if (alSlot < 0)
-        Error(kPhysicsLogLabel, "Could not load physics material '%s' for terrain base material! Using 'Default'\n",
-              sName.c_str());
-      else
-        Error(kPhysicsLogLabel, "Could not load physics material '%s' for terrain layer %d material! Using 'Default'\n",
-              sName.c_str(), alSlot);
-    }
-    if (iPhysicsMaterial* pDefault = apWorld->GetMaterialFromName("Default")) return pDefault->GetId();
+  // Without a world no name is found, and each miss is reported as with a world that lacks it.
+  if (iPhysicsMaterial* pMaterial = apWorld ? apWorld->GetMaterialFromName(sName) : nullptr) return pMaterial->GetId();
+  if (!sName.empty()) {
+    if (alSlot < 0)
+      Error(kPhysicsLogLabel, "Could not load physics material '%s' for terrain base material! Using 'Default'\n",
+            sName.c_str());
+    else
+      Error(kPhysicsLogLabel, "Could not load physics material '%s' for terrain layer %d material! Using 'Default'\n",
+            sName.c_str(), alSlot);
   }
+  if (iPhysicsMaterial* pDefault = apWorld ? apWorld->GetMaterialFromName("Default") : nullptr) return pDefault->GetId();
   if (alSlot < 0)
     Error(kPhysicsLogLabel, "Could not load physics material 'Default' for terrain base material!\n");
   else
@@ -74,6 +73,8 @@ void cTerrain::GeneratePhysicsMaterialMap(unsigned char* apMap, const cVector2l&
   const int lBase = mpBaseMaterial ? PhysicsMaterialId(apWorld, mpBaseMaterial, -1) : 0;
   std::memset(apMap, lBase & 0xFF, lTexels);
   iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+  // Without layers nothing would be drawn into the target: the map is the base material's
+  // already, so no target is made for it.
   if (!pLowLevel || mvBlendLayers.empty()) return;
 
   iTexture* pTexture = mpGraphics->CreateTexture("TerrainPhysicsGen", eTextureType_2D, eTextureUsage_RenderTarget);

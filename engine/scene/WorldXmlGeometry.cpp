@@ -152,6 +152,7 @@ cMesh* CreateDecalMeshFromElement(cXmlElement* apElement, cGraphics* apGraphics,
 
   cMaterialManager* pMaterials = apResources ? apResources->GetMaterialManager() : nullptr;
   auto* pMesh = new cMesh(asName, u"", pMaterials, apResources ? apResources->GetAnimationManager() : nullptr);
+  pMesh->SetBuiltInCode(true);
   cSubMesh* pSubMesh = pMesh->CreateSubMesh("Main");
   if (pMaterials && !asMaterialFile.empty()) pSubMesh->SetMaterial(pMaterials->CreateMaterial(asMaterialFile));
   pSubMesh->SetBoundingBox(pBuffer->GetAABBMin(), pBuffer->GetAABBMax());

@@ -511,6 +511,7 @@ cMesh* iVykeMapLoader::LoadCachedMesh(cBinaryBuffer* apBuffer, const std::vector
   if (pResources == nullptr) return nullptr;
   auto pMesh = std::make_unique<cMesh>(sName, apBuffer->GetFilePath(), pResources->GetMaterialManager(),
                                        pResources->GetAnimationManager());
+  pMesh->SetBuiltInCode(true);
   for (int i = 0; i < lSubMeshNum; ++i) {
     tString sMaterial;
     if (!ReadString(apBuffer, sMaterial) || BytesLeft(apBuffer) < 36) return nullptr;

@@ -64,18 +64,18 @@ namespace {
 constexpr int kMapErrorLabel = eLogLabel_Scene | eLogLabel_Resources;  // 160
 constexpr int kStaticMeshLoadFlags = 0x40;
 
-// The physics material a combined body of the entity takes: its material's, else "Default";
-// null when the world has neither. With abLog a missing one is reported.
+// The physics material a combined body of the entity takes: null without a material or when
+// its material names none (the body keeps the world's first material); else the named one, or "Default" when the world
+// lacks it, or null when it has neither. With abLog a missing one is reported.
 iPhysicsMaterial* FindBodyMaterial(iPhysicsWorld* apWorld, cSubMeshEntity* apEntity, bool abLog) {
   if (apWorld == nullptr) return nullptr;
   const cMaterial* pMaterial = apEntity->GetMaterial();
   const tString sName = pMaterial ? pMaterial->GetPhysicsMaterial() : tString();
-  if (!sName.empty()) {
-    if (iPhysicsMaterial* pFound = apWorld->GetMaterialFromName(sName)) return pFound;
-    if (abLog)
-      Error(0x22, "Could not load physics material '%s' for world mesh body '%s'! Using 'Default'\n", sName.c_str(),
-            apEntity->GetName().c_str());
-  }
+  if (sName.empty()) return nullptr;
+  if (iPhysicsMaterial* pFound = apWorld->GetMaterialFromName(sName)) return pFound;
+  if (abLog)
+    Error(0x22, "Could not load physics material '%s' for world mesh body '%s'! Using 'Default'\n", sName.c_str(),
+          apEntity->GetName().c_str());
   iPhysicsMaterial* pDefault = apWorld->GetMaterialFromName("Default");
   if (pDefault == nullptr && abLog)
     Error(0x22, "Could not load physics material 'Default' for in world mesh body '%s'!\n",
@@ -991,6 +991,7 @@ void iVykeMapLoader::CombineMeshSequence(const std::vector<cSubMeshEntity*>& avC
   cSubMeshEntity* pModel = avCandidates[alFirst];
   cResources* pResources = GetResources();
   auto* pMesh = new cMesh(sName, u"", pResources->GetMaterialManager(), pResources->GetAnimationManager());
+  pMesh->SetBuiltInCode(true);
   pMesh->IncUserCount();
   cSubMesh* pSubMesh = pMesh->CreateSubMesh("SubMesh");
   pSubMesh->SetVertexBuffer(pBuffer, 0, -1);

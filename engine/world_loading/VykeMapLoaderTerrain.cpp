@@ -124,8 +124,10 @@ void iVykeMapLoader::LoadTerrainProperties(cWorld* apWorld, cXmlElement* apEleme
   pTerrain->mfMaterialSpecularPower = apElement->GetAttributeFloat("MaterialSpecularPower", 0.3f);
   pTerrain->mbLoadedFromMap = true;
 
-  // Each undergrowth value the element leaves out takes its default; the child element gives
-  // them only when the element names none.
+  // The child element gives the values only when the element names none of the three. A value
+  // the element leaves out takes its default rather than staying -1: a -1 would reach the
+  // terrain as a fade distance behind the camera, and as a grid size that the terrain refuses
+  // with an error on every load of a map that simply left the value out.
   float fFadeStart = apElement->GetAttributeFloat("UndergrowthFadeStart", -1);
   float fFadeEnd = apElement->GetAttributeFloat("UndergrowthFadeEnd", -1);
   float fGridSize = apElement->GetAttributeFloat("UndergrowthGridSize", -1);

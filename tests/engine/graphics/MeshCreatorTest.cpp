@@ -71,6 +71,7 @@ TEST_F(MeshCreatorTest, CylindersAndConesHaveTheirVertexAndIndexCounts) {
   std::unique_ptr<cMesh> pCylinder(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 6, "", false));
   ASSERT_NE(pCylinder, nullptr);
   EXPECT_EQ(pCylinder->GetSubMesh(0)->GetName(), "Main");
+  EXPECT_TRUE(pCylinder->IsBuiltInCode());
   EXPECT_EQ(Buffer(pCylinder.get())->GetVertexNum(), 14);
   EXPECT_EQ(Buffer(pCylinder.get())->GetIndexNum(), 72);
   std::unique_ptr<cMesh> pCone(mCreator.CreateCone("cone", cVector2f(1, 2), 4, "", false));
@@ -102,6 +103,7 @@ TEST_F(MeshCreatorTest, PlanesLieOnACoordinatePlaneOrAreRefused) {
   std::unique_ptr<cMesh> pFloor(mCreator.CreatePlane("floor", cVector3f(0, 0, 0), cVector3f(2, 0, 3), cVector2f(0, 0),
                                                      cVector2f(1, 0), cVector2f(1, 1), cVector2f(0, 1), "", false));
   ASSERT_NE(pFloor, nullptr);
+  EXPECT_TRUE(pFloor->IsBuiltInCode());
   iVertexBuffer* pVtx = Buffer(pFloor.get());
   ASSERT_EQ(pVtx->GetVertexNum(), 4);
   const float* pPos = pVtx->GetFloatArray(eVertexBufferElement_Position);

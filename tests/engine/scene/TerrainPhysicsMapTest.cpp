@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/Material.h"
@@ -68,6 +70,16 @@ TEST(TerrainPhysicsMapTest, WithoutLayersTheMapHoldsTheBaseMaterial) {
     test::cLogCapture log;
     terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), &world);
     EXPECT_EQ(log.Count("ERROR: Could not load physics material 'Lava' for terrain base material! Using 'Default'\n"), 1);
+  }
+  EXPECT_EQ(vMap, std::vector<unsigned char>(16, 0));
+  // Without "Default" either (here without a world) both messages come and the id is 0.
+  std::fill(vMap.begin(), vMap.end(), 77);
+  {
+    test::cLogCapture log;
+    terrain.GeneratePhysicsMaterialMap(vMap.data(), cVector2l(4, 4), nullptr);
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"ERROR: Could not load physics material 'Lava' for terrain base material! Using 'Default'\n",
+                                        "ERROR: Could not load physics material 'Default' for terrain base material!\n"}));
   }
   EXPECT_EQ(vMap, std::vector<unsigned char>(16, 0));
   terrain.mpBaseMaterial = nullptr;

@@ -397,6 +397,8 @@ TEST_F(VykeMapLoaderCacheTest, ALoadWritesTheCacheAndTheNextLoadRestoresTheSameG
   EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetVertexBuffer()->GetVertexNum(), lFirstVertices);
   EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetMaterialName(),
             pFirstEntity->GetMesh()->GetSubMesh(0)->GetMaterialName());
+  EXPECT_TRUE(pEntity->GetMesh()->IsBuiltInCode());
+  EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetName(), pEntity->GetMesh()->GetName() + "_SubMesh");
   // The body came back as a static mesh body of the same triangles.
   auto* pPhysics = pSecond->GetPhysicsWorld();
   ASSERT_NE(pPhysics, nullptr);

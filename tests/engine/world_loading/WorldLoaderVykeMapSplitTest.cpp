@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Texture.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
@@ -45,6 +47,7 @@
 #include "engine/scene/SubMeshEntity.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/TerrainDecal.h"
+#include "engine/scene/TerrainBlendLayer.h"
 #include "engine/scene/World.h"
 #include "engine/setup/Engine.h"
 #include "engine/setup/SDLEngineSetup.h"
@@ -187,7 +190,10 @@ class WorldLoaderVykeMapSplitTest : public cMapLoaderEngineSuite {
     // A water material with a reflection and no cube map: it mirrors the world, so a flat piece
     // of it starts a mesh of its own.
     gpSuiteFiles->Write("ents/mirror.mat", R"(<Material><Main Type="Water" /><TextureUnits /></Material>)");
-    for (const char* sMaterial : {"still", "sway", "windsway", "mirror"})
+    // A material that names "Default" as its physics material in so many words.
+    gpSuiteFiles->Write("ents/defaultphys.mat",
+                        R"(<Material><Main Type="SolidDiffuse" PhysicsMaterial="Default" /><TextureUnits /></Material>)");
+    for (const char* sMaterial : {"still", "sway", "windsway", "mirror", "defaultphys"})
       gpSuiteFiles->Write(std::string("ents/") + sMaterial + "rock.msh", MaterialTriangleBytes(std::string(sMaterial) + ".mat"));
     // A fence whose one sub-mesh carries two mesh colliders: a box for everything, 1 along x, and
     // a capsule for characters only. Its material names the physics material "Rock".
@@ -885,6 +891,8 @@ TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectsCombineIntoWorldMeshesPerRender
     cMeshEntity* pEntity = StaticEntity(pWorld, sName);
     ASSERT_NE(pEntity, nullptr) << sName;
     EXPECT_EQ(pEntity->GetMesh()->GetSubMesh(0)->GetName(), "SubMesh");
+    EXPECT_TRUE(pEntity->GetMesh()->IsBuiltInCode()) << sName;
+    EXPECT_TRUE(pEntity->GetMesh()->GetFullPath().empty()) << sName;
     const cVector3f vMin = CombinedSubMesh(pEntity)->GetBoundingMin();
     (vMin.x > 10 ? pStatue : vMin.y > 4 ? pRed : pPair) = pEntity;
   }
@@ -1112,6 +1120,110 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainsReadTheirHeightMapSettingsDecalsAndB
   ASSERT_NE(pWorld, nullptr);
   mvWorlds.push_back(pWorld);
   EXPECT_FALSE(pWorld->GetTerrainActive());
+}
+
+// The terrain's materials, textures and layers, each with the values its attributes give and the
+// defaults of those it leaves out.
+TEST_F(WorldLoaderVykeMapSplitTest, TerrainPropertiesGiveItsMaterialsTexturesAndBlendLayers) {
+  const tWString sMain = mFolder.Write("terra/terra.vkm", "<VykeMap />");
+  WriteHeightMapImage(mFolder.Path("terra/terra.vkm_Terrain_heightmap.png"));
+  for (const char* sImage : {"detail.png", "cliff.png", "cliffn.png", "terra.vkm_Terrain_diffusecolorblend.png",
+                             "terra.vkm_Terrain_blendlayer_4.png"})
+    WriteHeightMapImage(mFolder.Path(std::string("terra/") + sImage));
+  mFolder.Write("terra/terra.vkm_Terrain", R"(<Terrain><Terrain Active="true" GeometryPatchSize="4" TexturePatchSize="4"
+      BaseMaterialFile="still.mat" BaseMaterialTileAmount="2" MaterialSpecularPower="0.7"
+      CliffTextureDiffuse="cliff.png" CliffTextureNMap="cliffn.png" CliffTextureSize="3"
+      DiffuseColorBlendActive="true" DiffuseColorBlendMode="add">
+    <DetailTextures DetailFadeStart="4"><Detail ID="3" File="detail.png" /><Detail ID="1" File="detail.png" Scale="2" />
+      <Detail ID="2" Scale="5" /></DetailTextures>
+    <BlendLayers><Layer ID="4"><Channel File="still.mat" TileAmount="3" StartFadeValue="0.5" /><Channel />
+      <Channel File="missing.mat" /><Channel File="sway.mat" /><Channel File="windsway.mat" /><Channel File="windsway.mat" />
+      </Layer><Layer><Channel File="still.mat" /></Layer></BlendLayers>
+  </Terrain></Terrain>)");
+  gpEngine->GetResources()->AddResourceDir(mFolder.Path("terra"), false);
+  test::cLogCapture log;
+  cWorld* pWorld = mpLoader->LoadMap(sMain, 0, nullptr);
+  ASSERT_NE(pWorld, nullptr);
+  mvWorlds.push_back(pWorld);
+  ASSERT_TRUE(pWorld->GetTerrainActive());
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+
+  ASSERT_NE(pTerrain->mpBaseMaterial, nullptr);
+  EXPECT_EQ(pTerrain->mpBaseMaterial->GetName(), "still.mat");
+  EXPECT_FLOAT_EQ(pTerrain->mBaseMaterialSettings.mfTileAmount, 2);
+  EXPECT_FLOAT_EQ(pTerrain->mBaseMaterialSettings.mfStartFadeValue, 0);
+  EXPECT_EQ(pTerrain->mBaseMaterialSettings.mvDetailTextureAmount, cVector3f(1, 0, 0));
+  EXPECT_FLOAT_EQ(pTerrain->mBaseMaterialSettings.mfHeightMapScale, 0);
+  EXPECT_FLOAT_EQ(pTerrain->GetMaterialSpecularPower(), 0.7f);
+  EXPECT_FLOAT_EQ(pTerrain->GetMaxHeight(), 10);
+  EXPECT_FLOAT_EQ(pTerrain->GetUnitSize(), 1);
+  EXPECT_TRUE(pTerrain->mbLoadedFromMap);
+
+  // Detail textures: ID 3 is dropped, ID 2 names no file and keeps its scale of 1.
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeStart, 4);
+  EXPECT_FLOAT_EQ(pTerrain->mfDetailFadeEnd, 20);
+  EXPECT_EQ(pTerrain->GetDetailTexture(0), nullptr);
+  ASSERT_NE(pTerrain->GetDetailTexture(1), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(1), 2);
+  EXPECT_EQ(pTerrain->GetDetailTexture(2), nullptr);
+  EXPECT_FLOAT_EQ(pTerrain->GetDetailTextureScale(2), 1);
+  // Which textures have mipmaps.
+  const struct {
+    const char* msWhat;
+    iTexture* mpTexture;
+    bool mbMipMaps;
+  } kTextures[] = {{"detail", pTerrain->GetDetailTexture(1), true},
+                   {"cliff", pTerrain->GetCliffTextureDiffuse(), true},
+                   {"cliff normal map", pTerrain->GetCliffTextureNMap(), true},
+                   {"colour blend", pTerrain->mpColorBlendTexture, false}};
+  for (const auto& t : kTextures) {
+    ASSERT_NE(t.mpTexture, nullptr) << t.msWhat;
+    EXPECT_EQ(t.mpTexture->GetUseMipMaps(), t.mbMipMaps) << t.msWhat;
+  }
+  EXPECT_FLOAT_EQ(pTerrain->mfCliffTextureSize, 3);
+  EXPECT_FLOAT_EQ(pTerrain->mfCliffFadeAngleMul, 1);
+  EXPECT_EQ(pTerrain->mColorBlendMode, eMaterialBlendMode_Add);
+
+  // One layer (the one without an ID makes none); its first four children take the slots, an
+  // empty or missing file leaving its slot empty.
+  ASSERT_EQ(pTerrain->GetBlendLayerNum(), 1);
+  const cTerrainBlendLayer* pLayer = pTerrain->GetBlendLayer(0);
+  ASSERT_NE(pLayer->mpWeightTexture, nullptr);
+  EXPECT_FALSE(pLayer->mpWeightTexture->GetUseMipMaps());
+  ASSERT_NE(pLayer->mvMaterials[0], nullptr);
+  EXPECT_EQ(pLayer->mvMaterials[0]->GetName(), "still.mat");
+  EXPECT_FLOAT_EQ(pLayer->mvSettings[0].mfTileAmount, 3);
+  EXPECT_FLOAT_EQ(pLayer->mvSettings[0].mfStartFadeValue, 0.5f);
+  EXPECT_EQ(pLayer->mvMaterials[1], nullptr);
+  EXPECT_EQ(pLayer->mvMaterials[2], nullptr);
+  ASSERT_NE(pLayer->mvMaterials[3], nullptr);
+  EXPECT_EQ(pLayer->mvMaterials[3]->GetName(), "sway.mat");
+  EXPECT_FLOAT_EQ(pLayer->mvSettings[3].mfTileAmount, 0.25f);
+  EXPECT_EQ(pLayer->mvSettings[3].mvDetailTextureAmount, cVector3f(1, 0, 0));
+
+  // A decal's values as its attributes give them.
+  std::unique_ptr<iXmlDocument> pDoc(gpEngine->GetResources()->CreateXmlDocument(""));
+  ASSERT_TRUE(pDoc->CreateFromFile(mFolder.Write("terra/decal.xml", R"(<Decals><Decal Material="still.mat"
+      Position="3 4" Size="2 5" Angle="1.5" UseDetailAmount="true" DetailAmount="0 1 0.5" HeightMapScale="0.25" />
+      <Decal Material="still.mat" /></Decals>)")));
+  std::vector<const cTerrainDecal*> vDecals;
+  for (cXmlNodeListIterator it = pDoc->GetChildIterator(); it.HasNext();)
+    vDecals.push_back(mpLoader->LoadTerrainDecal(it.Next()->ToElement(), pTerrain, {}));
+  ASSERT_EQ(vDecals.size(), 2u);
+  ASSERT_NE(vDecals[0], nullptr);
+  ASSERT_NE(vDecals[1], nullptr);
+  EXPECT_EQ(vDecals[0]->GetPosition(), cVector2f(3, 4));
+  EXPECT_EQ(vDecals[0]->GetSize(), cVector2f(2, 5));
+  EXPECT_FLOAT_EQ(vDecals[0]->GetAngle(), 1.5f);
+  EXPECT_TRUE(vDecals[0]->mbUseDetailAmount);
+  EXPECT_EQ(vDecals[0]->mvDetailAmount, cVector3f(0, 1, 0.5f));
+  EXPECT_FLOAT_EQ(vDecals[0]->mfHeightMapScale, 0.25f);
+  EXPECT_EQ(vDecals[1]->GetPosition(), cVector2f(0, 0));
+  EXPECT_EQ(vDecals[1]->GetSize(), cVector2f(0, 0));
+  EXPECT_FALSE(vDecals[1]->mbUseDetailAmount);
+  EXPECT_EQ(vDecals[1]->mvDetailAmount, cVector3f(0, 0, 0));
+  EXPECT_FLOAT_EQ(vDecals[1]->mfHeightMapScale, 0);
 }
 
 // The terrain element's "Active" is the world's flag as read, whether or not the world takes the
@@ -1725,6 +1837,13 @@ TEST_F(WorldLoaderVykeMapSplitTest, CollidingStaticObjectsBecomeCombinedBodies) 
       {R"(<StaticObject Name="a" MeshFilename="tris11.msh" /><StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 1" />)",
        0x10, {3}},
       {R"(<StaticObject Name="a" MeshFilename="tris11.msh" />)", 0x10, {}},
+      // A piece without a material has no physics material (its body keeps the world's first,
+      // "Default"), so it is not joined with pieces whose material names "Default"...
+      {R"(<StaticObject Name="a" MeshFilename="stillrock.msh" /><StaticObject Name="b" MeshFilename="rock.msh" WorldPos="0 0 1" />)",
+       0, {3, 3}},
+      // ...while a material file that names none names "Default", as one that says so does.
+      {R"(<StaticObject Name="a" MeshFilename="stillrock.msh" /><StaticObject Name="b" MeshFilename="defaultphysrock.msh" WorldPos="0 0 1" />)",
+       0, {6}},
   };
   for (const auto& c : kCases) {
     WriteMain();
