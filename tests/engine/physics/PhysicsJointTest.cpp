@@ -112,6 +112,34 @@ TEST_F(PhysicsJointTest, TheMoveSoundStartsInTheFourthFastStepAndPlaysOnALittleB
   EXPECT_EQ(mSounds.Count("MoveSound"), lBefore);
 }
 
+TEST_F(PhysicsJointTest, AJointKeepsItsStepUpdatesUntilItsMoveSoundEndsAfterTheBodiesRest) {
+  mJoint.SetMoveSound("move.wav");
+  mJoint.SetMinMoveSpeed(1);
+  for (int i = 0; i < 4; ++i) Step(2);
+  ASSERT_NE(mJoint.GetMoveSoundEntity(), nullptr);
+  iPhysicsWorld& world = mSounds.mPhysicsWorld;
+  const float fStep = 1.0f / 60.0f;
+
+  // A step of the moving body: its joint joins the joint set and plays on.
+  world.AddBodyToUpdateSet(&mChild);
+  mChild.SetPosition(mChild.GetLocalPosition() + cVector3f(2 * fStep, 0, 0));
+  world.iPhysicsWorld::PostUpdate(fStep);
+  EXPECT_EQ(world.GetJointUpdateSet().count(&mJoint), 1u);
+  EXPECT_NE(mJoint.GetMoveSoundEntity(), nullptr);
+
+  // The body comes to rest and leaves the update set; the joint is still updated, so its move
+  // sound ends instead of playing on.
+  mChild.mbEnabled = false;
+  mChild.mvLinearVelocity = cVector3f(0, 0, 0);
+  world.iPhysicsWorld::PostUpdate(fStep);
+  EXPECT_TRUE(world.GetUpdateSet().empty());
+  EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
+
+  // With nothing left to do it leaves the joint set.
+  world.iPhysicsWorld::PostUpdate(fStep);
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+}
+
 TEST_F(PhysicsJointTest, EventMoveAndLimitSoundsGetTheSpeedInTheirFirstParameter) {
   mJoint.SetMoveSound("joints/door/creak");
   mJoint.SetMinMoveSpeed(1);
