@@ -103,6 +103,9 @@ class iPhysicsWorld : public iScriptableBaseClass {
   virtual void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) {
     (void)avMin, (void)avMax, (void)avBodies;
   }
+  // Fades out, at that speed, the roll and scrape sounds of every body and the move sound of every
+  // joint that still play, and lets go of all of them.
+  void FadeoutAllLoopSounds(float afFadeSpeed);
   // Wakes (abEnabled) the bodies with mass in the box; with false it leaves them as they are.
   void EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled);
   // Tests the shape at the transform against the world's bodies; true when it touches one. The
@@ -313,8 +316,9 @@ class iPhysicsWorld : public iScriptableBaseClass {
     if (apOutNormal) *apOutNormal = cVector3f(0, 0, 0);
     return 2;
   }
-  // Frees the records of the internal request lists (before a map is reloaded into the world).
-  virtual void ClearRecordLists() {}
+  // Frees the records of the internal request lists (before a map is reloaded into the world):
+  // the queued queries, whose callbacks belong to the map being replaced.
+  virtual void ClearRecordLists() { ClearQueuedQueries(); }
   // Destroys every static body but apKeep (the terrain's, which the terrain keeps) and those of
   // height fields.
   virtual void DestroyStaticBodies(iPhysicsBody* apKeep);
