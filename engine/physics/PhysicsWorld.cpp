@@ -19,6 +19,8 @@
 #include "engine/physics/SurfaceData.h"
 #include "engine/system/JobManager.h"
 #include "engine/physics/PhysicsRope.h"
+#include "engine/scene/World.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -411,6 +413,22 @@ void iPhysicsWorld::SetNumberOfThreads(int alThreads) {
   if (alThreads <= 0) return;
   alThreads = std::min(alThreads, GetMaxNumberOfThreads());
   if (alThreads != GetNumberOfThreads()) SetLowLevelNumberOfThreads(alThreads);
+}
+
+void iPhysicsWorld::FadeoutAllLoopSounds(float afFadeSpeed) {
+  auto fade = [&](cSoundEntity* apEntity, int alID) {
+    if (apEntity && mpWorld && mpWorld->SoundEntityExists(apEntity, alID)) apEntity->FadeOut(afFadeSpeed);
+  };
+  for (iPhysicsBody* pBody : mlstBodies) {
+    fade(pBody->GetRollSoundEntity(), pBody->GetRollSoundEntityID());
+    pBody->SetRollSoundEntity(nullptr);
+    fade(pBody->GetScrapeSoundEntity(), pBody->GetScrapeSoundEntityID());
+    pBody->SetScrapeSoundEntity(nullptr);
+  }
+  for (iPhysicsJoint* pJoint : mlstJoints) {
+    fade(pJoint->GetMoveSoundEntity(), pJoint->GetMoveSoundEntityID());
+    pJoint->SetMoveSoundEntity(nullptr);
+  }
 }
 
 void iPhysicsWorld::EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled) {

@@ -140,6 +140,39 @@ TEST_F(PhysicsJointTest, AJointKeepsItsStepUpdatesUntilItsMoveSoundEndsAfterTheB
   EXPECT_TRUE(world.GetJointUpdateSet().empty());
 }
 
+TEST_F(PhysicsJointTest, FadingOutAllLoopSoundsFadesRollScrapeAndMoveSoundsAndLetsGoOfThem) {
+  mJoint.SetMoveSound("move.wav");
+  mJoint.SetMinMoveSpeed(1);
+  for (int i = 0; i < 4; ++i) Step(2);
+  cSoundEntity* pMove = mJoint.GetMoveSoundEntity();
+  ASSERT_NE(pMove, nullptr);
+  cSoundEntity* pRoll = mSounds.mpWorld->CreateSoundEntity("Roll", "move.wav", true);
+  cSoundEntity* pScrape = mSounds.mpWorld->CreateSoundEntity("Scrape", "move.wav", true);
+  ASSERT_NE(pRoll, nullptr);
+  ASSERT_NE(pScrape, nullptr);
+  mChild.SetRollSoundEntity(pRoll);
+  mChild.SetScrapeSoundEntity(pScrape);
+  // A body whose scrape sound the scene world already destroyed: only its reference goes.
+  test::cEffectBody stale(&mSounds.mPhysicsWorld, 1, "stale");
+  cSoundEntity* pGone = mSounds.mpWorld->CreateSoundEntity("Gone", "move.wav", true);
+  stale.SetScrapeSoundEntity(pGone);
+  mSounds.mpWorld->DestroySoundEntity(pGone);
+
+  test::cTestPhysicsWorld& world = mSounds.mPhysicsWorld;
+  world.AddBody(&mChild);
+  world.AddBody(&stale);
+  world.AddJoint(&mJoint);
+  world.FadeoutAllLoopSounds(2);
+  EXPECT_TRUE(pRoll->IsFadingOut());
+  EXPECT_TRUE(pScrape->IsFadingOut());
+  EXPECT_TRUE(pMove->IsFadingOut());
+  EXPECT_EQ(mChild.GetRollSoundEntity(), nullptr);
+  EXPECT_EQ(mChild.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(stale.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
+  EXPECT_EQ(mJoint.GetMoveSoundEntityID(), -1);
+}
+
 TEST_F(PhysicsJointTest, EventMoveAndLimitSoundsGetTheSpeedInTheirFirstParameter) {
   mJoint.SetMoveSound("joints/door/creak");
   mJoint.SetMinMoveSpeed(1);
