@@ -189,6 +189,7 @@ void iPhysicsBody::Destroy() {
   DeleteLowLevel();
 }
 
+// Kept once: a rope attached twice is detached by one removal all the same.
 void iPhysicsBody::AddAttachedContainer(iVerletParticleContainer* apContainer) {
   if (apContainer == nullptr) return;
   if (std::find(mvAttachedContainers.begin(), mvAttachedContainers.end(), apContainer) == mvAttachedContainers.end())

@@ -432,7 +432,8 @@ void iPhysicsWorld::FadeoutAllLoopSounds(float afFadeSpeed) {
 }
 
 void iPhysicsWorld::EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled) {
-  // false asks for nothing to be woken.
+  // The flag is read: a call with false asks for nothing to be woken, and waking the bodies all
+  // the same would start what the caller meant to leave at rest.
   if (!abEnabled) return;
   std::vector<iPhysicsBody*> vBodies;
   GetBodiesInAABB(avMin, avMax, vBodies);
