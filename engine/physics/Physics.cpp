@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "engine/physics/LowLevelPhysics.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldRecorder.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/Haptic.h"
+#include "engine/system/LowLevelHaptic.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -123,21 +126,71 @@ void ReadImpacts(cXmlElement* apMaterial, const char* apChild, std::vector<cSurf
   }
 }
 
+// The haptic values and the order in which each kind of surface takes them.
+iHapticSurface* CreateHapticSurface(iLowLevelHaptic* apHaptic, const cXmlElement* apElem, const tString& asName) {
+  const tString sType = apElem->GetAttributeString("HapticType", "simple");
+  const tString sLower = cString::ToLowerCase(sType);
+  const float fDeadHeight = apElem->GetAttributeFloat("HapticDeadHeight", 0.004f);
+  const float fStickyStiffness = apElem->GetAttributeFloat("HapticStickyStiffness", 0.6f);
+  const float fMean = apElem->GetAttributeFloat("HapticMean", 0.5f);
+  const float fDamping = apElem->GetAttributeFloat("HapticDamping", 0);
+  const float fStiffness = apElem->GetAttributeFloat("HapticStiffness", 0.9f);
+  const float fDynamicFriction = apElem->GetAttributeFloat("HapticDynamicFriction", 0.2f);
+  const float fStartingFriction = apElem->GetAttributeFloat("HapticStartingFriction", 0.3f);
+  const float fTangentStiffness = apElem->GetAttributeFloat("HapticTangentStiffness", 0.7f);
+  const float fStoppingFriction = apElem->GetAttributeFloat("HapticStoppingFriction", 0.1f);
+  if (sLower == "moorcroft")
+    return apHaptic->CreateMoorcroftSurface(asName, fDamping, fStiffness, fDynamicFriction, fStartingFriction,
+                                            fTangentStiffness, fStoppingFriction);
+  if (sLower == "rough")
+    return apHaptic->CreateRoughSurface(asName, fStickyStiffness, fMean, fDamping, fStiffness, fDynamicFriction,
+                                        fStartingFriction, fTangentStiffness, fStoppingFriction);
+  if (sLower == "sticky")
+    return apHaptic->CreateStickySurface(asName, fDeadHeight, fStickyStiffness, fDamping, fStiffness,
+                                         fDynamicFriction, fStartingFriction, fTangentStiffness, fStoppingFriction);
+  if (sLower != "simple") Warning("Could not find haptic surface type '%s'\n", sType.c_str());
+  return apHaptic->CreateSimpleSurface(asName, fDamping, fStiffness);
+}
+
 }  // namespace
 
-bool cPhysics::LoadSurfaceData(const tString& asFile) {
+bool cPhysics::LoadSurfaceData(const tString& asFile, cHaptic* apHaptic) {
   // Beside the program first, like the resource-directory file, then among the resources.
   tWString sPath = cString::To16Char(asFile);
   cFileSearcher* pSearcher = mpResources ? mpResources->GetFileSearcher() : nullptr;
   if (!cSystem::FileExists(sPath)) sPath = pSearcher ? pSearcher->GetFilePath(asFile) : tWString();
-  if (sPath.empty() || mpResources == nullptr) {
+  if (sPath.empty()) {
     Error(eLogLabel_Physics, "Couldn't find file '%s'!\n", asFile.c_str());
     return false;
   }
-  std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
-  if (pDoc == nullptr || !pDoc->CreateFromFile(sPath)) {
-    Error(eLogLabel_Physics, "Couldn't load XML file '%s'!\n", asFile.c_str());
+  return LoadSurfaceData(sPath, apHaptic);
+}
+
+bool cPhysics::LoadSurfaceData(const tWString& asPath, cHaptic* apHaptic) {
+  const tString sNarrowPath = cString::To8Char(asPath);
+  if (mpResources == nullptr || !cSystem::FileExists(asPath)) {
+    Error(eLogLabel_Physics, "Couldn't find file '%s'!\n", sNarrowPath.c_str());
     return false;
+  }
+  std::unique_ptr<iXmlDocument> pDoc(mpResources->CreateXmlDocument(""));
+  if (pDoc == nullptr || !pDoc->CreateFromFile(asPath)) {
+    Error(eLogLabel_Physics, "Couldn't load XML file '%s'!\n", sNarrowPath.c_str());
+    return false;
+  }
+  iLowLevelHaptic* pHaptic = apHaptic ? apHaptic->GetLowLevel() : nullptr;
+  // The materials of worlds made with surface data point to the surfaces about to be freed: they
+  // let go of them now and take the new file's values after the load (a material whose name the
+  // new file lacks keeps its values without surface data).
+  std::vector<iPhysicsWorld*> vRefresh;
+  for (iPhysicsWorld* pWorld : mlstWorlds) {
+    bool bHadSurfaces = false;
+    for (int i = 0; i < pWorld->GetMaterialNum(); ++i) {
+      iPhysicsMaterial* pMaterial = pWorld->GetMaterialFromId(i);
+      if (pMaterial == nullptr || pMaterial->GetSurfaceData() == nullptr) continue;
+      pMaterial->SetSurfaceData(nullptr);
+      bHadSurfaces = true;
+    }
+    if (bHadSurfaces) vRefresh.push_back(pWorld);
   }
   mmapSurfaceData.clear();
   mvHiddenSurfaceData.clear();
@@ -174,7 +227,9 @@ bool cPhysics::LoadSurfaceData(const tString& asFile) {
     }
     ReadImpacts(pElem, "Impact", pData->mvImpacts);
     ReadImpacts(pElem, "Hit", pData->mvHits);
+    if (pHaptic) pData->mpHapticSurface = CreateHapticSurface(pHaptic, pElem, sName);
   }
+  for (iPhysicsWorld* pWorld : vRefresh) AddSurfaceDataToWorld(pWorld);
   return true;
 }
 

@@ -13,6 +13,7 @@ class cResources;
 class iLowLevelPhysics;
 class iPhysicsWorld;
 class cSurfaceData;
+class cHaptic;
 
 // The physics module on the physics back end. Made by the set-up object, owned by the engine.
 class cPhysics : public iUpdateable {
@@ -37,8 +38,11 @@ class cPhysics : public iUpdateable {
   // Reads the surface-data file (beside the program, else found through the resource
   // directories): one "Material" element per surface, replacing every surface of an earlier
   // load. False, logged, when it is missing or not XML; the earlier surfaces then stay. Effect
-  // names that would reach outside the resource folders are refused.
-  bool LoadSurfaceData(const tString& asFile);
+  // names that would reach outside the resource folders are refused. With a haptic module that
+  // has a back end, each surface also gets its haptic feel from the back end.
+  bool LoadSurfaceData(const tString& asFile, cHaptic* apHaptic = nullptr);
+  // The same for the file at exactly that path.
+  bool LoadSurfaceData(const tWString& asPath, cHaptic* apHaptic = nullptr);
   // The surfaces' names in file order.
   const tStringVec& GetSurfaceDataNames() const { return mvSurfaceDataNames; }
   // A new surface; a name already there keeps its first surface for lookups.

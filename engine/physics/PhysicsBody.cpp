@@ -44,16 +44,26 @@ void iPhysicsBody::SetRollSoundEntity(cSoundEntity* apEntity) {
 
 void iPhysicsBody::SetBuoyancyActive(bool abX) {
   if (mBuoyancy.mbActive == abX) return;
-  mBuoyancy.mbActive = abX;
-  mBuoyancy.mbNoPreviousVelocities = true;
   Enable();
+  mBuoyancy.mbActive = abX;
+  mBuoyancy.mvLastAngularVelocity = cVector3f(0, 0, 0);
+  mBuoyancy.mbNoPreviousVelocities = true;
 }
 
-cVector3f iPhysicsBody::GetVelocityAtPosition(const cVector3f& avPos) const {
+// From the mass centre to the position, in world space.
+cVector3f iPhysicsBody::ArmTo(const cVector3f& avPos) const {
   cVector3f vArm = avPos - GetLocalPosition();
   const cVector3f vCentre = GetMassCenter();
   if (vCentre != cVector3f(0, 0, 0)) vArm -= cMath::MatrixMul3x3(GetLocalMatrix(), vCentre);
-  return GetLinearVelocity() + cMath::Vector3Cross(GetAngularVelocity(), vArm);
+  return vArm;
+}
+
+cVector3f iPhysicsBody::GetVelocityAtPosition(const cVector3f& avPos) const {
+  return GetLinearVelocity() + cMath::Vector3Cross(GetAngularVelocity(), ArmTo(avPos));
+}
+
+cVector3f iPhysicsBody::GetTorqueFromForceAtPosition(const cVector3f& avForce, const cVector3f& avPos) const {
+  return cMath::Vector3Cross(ArmTo(avPos), avForce);
 }
 
 void iPhysicsBody::RemoveJoint(iPhysicsJoint* apJoint) {
@@ -157,6 +167,9 @@ void iPhysicsBody::OnCollide(iPhysicsBody* apOther, cPhysicsContactRecord* apCon
 void iPhysicsBody::Destroy() {
   if (mpWorld && mpShape) mpWorld->DestroyShape(mpShape);
   mpShape = nullptr;
+  const std::vector<iVerletParticleContainer*> vContainers = mvAttachedContainers;
+  mvAttachedContainers.clear();
+  for (iVerletParticleContainer* pContainer : vContainers) pContainer->RemoveAttachedBody(this, false);
   const std::vector<iPhysicsJoint*> vJoints = mvJoints;
   for (iPhysicsJoint* pJoint : vJoints) {
     pJoint->RemoveBody(this);
@@ -164,9 +177,6 @@ void iPhysicsBody::Destroy() {
       mpWorld->DestroyJoint(pJoint);
   }
   mvJoints.clear();
-  const std::vector<iVerletParticleContainer*> vContainers = mvAttachedContainers;
-  mvAttachedContainers.clear();
-  for (iVerletParticleContainer* pContainer : vContainers) pContainer->RemoveAttachedBody(this, false);
   cWorld* pWorld = mpWorld ? mpWorld->GetWorld() : nullptr;
   if (pWorld && !mpWorld->IsBeingDestroyed()) {
     if (mpScrapeSoundEntity && pWorld->SoundEntityExists(mpScrapeSoundEntity, mlScrapeSoundEntityID))
@@ -179,6 +189,7 @@ void iPhysicsBody::Destroy() {
   DeleteLowLevel();
 }
 
+// Kept once: a rope attached twice is detached by one removal all the same.
 void iPhysicsBody::AddAttachedContainer(iVerletParticleContainer* apContainer) {
   if (apContainer == nullptr) return;
   if (std::find(mvAttachedContainers.begin(), mvAttachedContainers.end(), apContainer) == mvAttachedContainers.end())

@@ -141,11 +141,17 @@ class iPhysicsBody : public iEntity3D {
 
   // Two bodies collide only when their flags share a bit.
   uint32_t GetCollideFlags() const { return mlCollideFlags; }
-  void SetCollideFlags(uint32_t alFlags) { mlCollideFlags = alFlags; }
+  void SetCollideFlags(uint32_t alFlags) {
+    mlCollideFlags = alFlags;
+    OnCollideFlagsChanged();
+  }
   // Told after the collide flags or the collide switches changed; the back end may refilter.
   virtual void OnCollideFlagsChanged() {}
   bool GetCollideRagDoll() const { return mbCollideRagDoll; }
-  void SetCollideRagDoll(bool abX) { mbCollideRagDoll = abX; }
+  void SetCollideRagDoll(bool abX) {
+    mbCollideRagDoll = abX;
+    OnCollideFlagsChanged();
+  }
   int GetPushStrength() const { return mlPushStrength; }
   void SetPushStrength(int alX) { mlPushStrength = alX; }
   bool GetBuoyancyActive() const { return mBuoyancy.mbActive; }
@@ -172,9 +178,15 @@ class iPhysicsBody : public iEntity3D {
   iCollideShape* GetShape() const { return mpShape; }
   // Collides with bodies that are not characters.
   bool GetCollide() const { return mbCollide; }
-  void SetCollide(bool abX) { mbCollide = abX; }
+  void SetCollide(bool abX) {
+    mbCollide = abX;
+    OnCollideFlagsChanged();
+  }
   bool GetCollideCharacter() const { return mbCollideCharacter; }
-  void SetCollideCharacter(bool abX) { mbCollideCharacter = abX; }
+  void SetCollideCharacter(bool abX) {
+    mbCollideCharacter = abX;
+    OnCollideFlagsChanged();
+  }
   bool GetBlocksLight() const { return mbBlocksLight; }
   void SetBlocksLight(bool abX) { mbBlocksLight = abX; }
   bool GetBlocksSound() const { return mbBlocksSound; }
@@ -186,6 +198,8 @@ class iPhysicsBody : public iEntity3D {
   void SetCharacterBody(iCharacterBody* apCharacter) { mpCharacterBody = apCharacter; }
   // The velocity of the body's material at a world point, spin included.
   cVector3f GetVelocityAtPosition(const cVector3f& avPos) const;
+  // The torque a force at that world position gives about the mass centre.
+  cVector3f GetTorqueFromForceAtPosition(const cVector3f& avForce, const cVector3f& avPos) const;
 
   // ---- Simulation settings the loaders give; the back end reads them ----
   virtual float GetAngularDamping() const { return mfAngularDamping; }
@@ -243,6 +257,7 @@ class iPhysicsBody : public iEntity3D {
 
  private:
   void ApplyStaticMove(float afTimeStep);
+  cVector3f ArmTo(const cVector3f& avPos) const;
 
   bool mbStaticMovePending = false;
   cVector3f mvStaticLinearMove = cVector3f(0, 0, 0);

@@ -16,8 +16,11 @@
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsQueuedQueries.h"
 #include "engine/physics/PhysicsRayCallback.h"
+#include "engine/physics/SurfaceData.h"
 #include "engine/system/JobManager.h"
 #include "engine/physics/PhysicsRope.h"
+#include "engine/scene/World.h"
+#include "engine/sound/SoundEntity.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
@@ -31,6 +34,12 @@ iPhysicsWorld::iPhysicsWorld()
       mCharacterBodyIDs(2, nullptr) {}
 
 iPhysicsWorld::~iPhysicsWorld() = default;
+
+void iPhysicsWorld::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) {
+  iScriptableBaseClass::AddScriptableMemberVars(alstMemberVars, alLevel + 1);
+  alstMemberVars.emplace_back("iPhysicsWorld", "mvGravity", alLevel, MemberOffset(mvGravity), sizeof(mvGravity),
+                              eSavedVarType_Vector3f);
+}
 
 // ---- Materials ----
 
@@ -52,7 +61,14 @@ void iPhysicsWorld::AddMaterial(iPhysicsMaterial* apMaterial) {
 
 iPhysicsMaterial* iPhysicsWorld::GetMaterialFromName(const tString& asName) const {
   auto it = mmapMaterials.find(asName);
-  return it == mmapMaterials.end() ? nullptr : it->second;
+  if (it == mmapMaterials.end()) return nullptr;
+  iPhysicsMaterial* pMaterial = it->second;
+  // The first lookup of a material with surface data lets the surface load what it plays.
+  if (!pMaterial->GetPreloaded() && pMaterial->GetSurfaceData()) {
+    pMaterial->GetSurfaceData()->PreloadData();
+    pMaterial->SetPreloaded(true);
+  }
+  return pMaterial;
 }
 
 iPhysicsMaterial* iPhysicsWorld::GetMaterialFromId(int alId) const {
@@ -168,6 +184,7 @@ void iPhysicsWorld::DestroyJoint(iPhysicsJoint* apJoint) {
   auto it = std::find(mlstJoints.begin(), mlstJoints.end(), apJoint);
   if (apJoint == nullptr || it == mlstJoints.end()) return;
   RemoveJointID(apJoint);
+  msetUpdateJoints.erase(apJoint);
   mlstJoints.erase(it);
   for (iPhysicsBody* pBody : {apJoint->GetParentBody(), apJoint->GetChildBody()})
     if (pBody) pBody->RemoveJoint(apJoint);
@@ -241,6 +258,7 @@ void iPhysicsWorld::DestroyAll() {
   }
   for (iPhysicsJoint* pJoint : mlstJoints) delete pJoint;
   mlstJoints.clear();
+  msetUpdateJoints.clear();
   mmapMaterials.clear();
   mvMaterials.clear();
   mBodyIDs.Clear();
@@ -335,16 +353,18 @@ void iPhysicsWorld::PostUpdate(float afTimeStep) {
 
   Simulate(afTimeStep);
 
-  // The joints of the moving bodies, each once; a broken one goes now.
-  std::vector<iPhysicsJoint*> vJoints;
-  if (!mlstJoints.empty())
-    for (iPhysicsBody* pBody : msetUpdateBodies)
-      for (int i = 0; i < pBody->GetJointNum(); ++i) {
-        iPhysicsJoint* pJoint = pBody->GetJoint(i);
-        if (std::find(vJoints.begin(), vJoints.end(), pJoint) == vJoints.end()) vJoints.push_back(pJoint);
-      }
+  // The joints of the moving bodies join the joint set and stay in it while their update asks
+  // for more (a move sound still fading after the bodies came to rest); a broken one goes now.
+  for (iPhysicsBody* pBody : msetUpdateBodies)
+    for (int i = 0; i < pBody->GetJointNum(); ++i) msetUpdateJoints.insert(pBody->GetJoint(i));
+  const std::vector<iPhysicsJoint*> vJoints(msetUpdateJoints.begin(), msetUpdateJoints.end());
   for (iPhysicsJoint* pJoint : vJoints) {
-    if (!pJoint->UpdateAfterSimulate()) continue;
+    // A callback of an earlier joint may have destroyed this one.
+    if (msetUpdateJoints.count(pJoint) == 0) continue;
+    if (!pJoint->UpdateAfterSimulate()) {
+      msetUpdateJoints.erase(pJoint);
+      continue;
+    }
     if (pJoint->CheckBreakage()) DestroyJoint(pJoint);
   }
 
@@ -395,8 +415,25 @@ void iPhysicsWorld::SetNumberOfThreads(int alThreads) {
   if (alThreads != GetNumberOfThreads()) SetLowLevelNumberOfThreads(alThreads);
 }
 
+void iPhysicsWorld::FadeoutAllLoopSounds(float afFadeSpeed) {
+  auto fade = [&](cSoundEntity* apEntity, int alID) {
+    if (apEntity && mpWorld && mpWorld->SoundEntityExists(apEntity, alID)) apEntity->FadeOut(afFadeSpeed);
+  };
+  for (iPhysicsBody* pBody : mlstBodies) {
+    fade(pBody->GetRollSoundEntity(), pBody->GetRollSoundEntityID());
+    pBody->SetRollSoundEntity(nullptr);
+    fade(pBody->GetScrapeSoundEntity(), pBody->GetScrapeSoundEntityID());
+    pBody->SetScrapeSoundEntity(nullptr);
+  }
+  for (iPhysicsJoint* pJoint : mlstJoints) {
+    fade(pJoint->GetMoveSoundEntity(), pJoint->GetMoveSoundEntityID());
+    pJoint->SetMoveSoundEntity(nullptr);
+  }
+}
+
 void iPhysicsWorld::EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled) {
-  // false asks for nothing to be woken.
+  // The flag is read: a call with false asks for nothing to be woken, and waking the bodies all
+  // the same would start what the caller meant to leave at rest.
   if (!abEnabled) return;
   std::vector<iPhysicsBody*> vBodies;
   GetBodiesInAABB(avMin, avMax, vBodies);

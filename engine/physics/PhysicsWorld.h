@@ -14,7 +14,7 @@
 
 #include "engine/system/IDManager.h"
 #include "engine/system/ID.h"
-#include "engine/system/LiveObject.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/STLIterator.h"
 #include "engine/system/SystemTypes.h"
@@ -57,13 +57,17 @@ using tCharacterBodyList = std::list<iCharacterBody*>;
 using cPhysicsBodyIterator = cSTLIterator<iPhysicsBody*, tPhysicsBodyList>;
 using cPhysicsJointIterator = cSTLIterator<iPhysicsJoint*, tPhysicsJointList>;
 
-class iPhysicsWorld : public cLiveObject {
+class iPhysicsWorld : public iScriptableBaseClass {
  public:
   // The back end makes the material "Default", id 0.
   iPhysicsWorld();
   virtual ~iPhysicsWorld();
   iPhysicsWorld(const iPhysicsWorld&) = delete;
   iPhysicsWorld& operator=(const iPhysicsWorld&) = delete;
+
+  tString GetScriptableClassName() const override { return "iPhysicsWorld"; }
+  // The gravity is the one member saved by name.
+  void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
   // At most this many materials, ids 0 to 254.
   static constexpr int kMaxMaterials = 255;
@@ -85,6 +89,9 @@ class iPhysicsWorld : public cLiveObject {
   // May be called from the solver's threads: the set has its own lock.
   void AddBodyToUpdateSet(iPhysicsBody* apBody);
   const std::set<iPhysicsBody*>& GetUpdateSet() const { return msetUpdateBodies; }
+  // Joints updated after each step: those of a moving body, until their update needs no more
+  // (their bodies rest and their move sound is over) or they break.
+  const std::set<iPhysicsJoint*>& GetJointUpdateSet() const { return msetUpdateJoints; }
   // True for a body destroyed during the running contact pass (see BeginContactPass).
   bool IsBodyGone(const iPhysicsBody* apBody) const;
   bool IsBeingDestroyed() const { return mbBeingDestroyed; }
@@ -96,6 +103,9 @@ class iPhysicsWorld : public cLiveObject {
   virtual void GetBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, std::vector<iPhysicsBody*>& avBodies) {
     (void)avMin, (void)avMax, (void)avBodies;
   }
+  // Fades out, at that speed, the roll and scrape sounds of every body and the move sound of every
+  // joint that still play, and lets go of all of them.
+  void FadeoutAllLoopSounds(float afFadeSpeed);
   // Wakes (abEnabled) the bodies with mass in the box; with false it leaves them as they are.
   void EnableBodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, bool abEnabled);
   // Tests the shape at the transform against the world's bodies; true when it touches one. The
@@ -306,8 +316,9 @@ class iPhysicsWorld : public cLiveObject {
     if (apOutNormal) *apOutNormal = cVector3f(0, 0, 0);
     return 2;
   }
-  // Frees the records of the internal request lists (before a map is reloaded into the world).
-  virtual void ClearRecordLists() {}
+  // Frees the records of the internal request lists (before a map is reloaded into the world):
+  // the queued queries, whose callbacks belong to the map being replaced.
+  virtual void ClearRecordLists() { ClearQueuedQueries(); }
   // Destroys every static body but apKeep (the terrain's, which the terrain keeps) and those of
   // height fields.
   virtual void DestroyStaticBodies(iPhysicsBody* apKeep);
@@ -363,6 +374,8 @@ class iPhysicsWorld : public cLiveObject {
   tPhysicsRopeList mlstRopes;
   tPhysicsClothList mlstCloths;
   tPhysicsControllerList mlstControllers;
+  // Emptied by whatever deletes joints without DestroyJoint.
+  std::set<iPhysicsJoint*> msetUpdateJoints;
   cVector3f mvGravity = cVector3f(0, -9.81f, 0);
 
   // Frees the object's id; logged when it has none here.

@@ -51,6 +51,7 @@ void cPhysicsWorldRecorder::DestroyDynamicObjects() {
     delete pJoint;
   }
   mlstJoints.clear();
+  msetUpdateJoints.clear();
   for (auto it = mlstBodies.begin(); it != mlstBodies.end();) {
     if (!(*it)->IsStatic()) {
       RemoveBodyID(*it);

@@ -57,7 +57,10 @@ class cPhysicsWorldRecorder : public iPhysicsWorld {
   void SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) override;
   void SetAccuracyLevel(int alLevel) override { mlAccuracyLevel = alLevel; }
   void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
-  void ClearRecordLists() override { ++mlRecordListClears; }
+  void ClearRecordLists() override {
+    ++mlRecordListClears;
+    iPhysicsWorld::ClearRecordLists();
+  }
   void DestroyStaticBodies(iPhysicsBody* apKeep) override;
   void DestroyDynamicObjects() override;
   iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override;

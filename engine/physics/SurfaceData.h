@@ -16,6 +16,7 @@
 namespace vyke {
 
 class cPhysics;
+class iHapticSurface;
 class cResources;
 class iPhysicsBody;
 class iPhysicsWorld;
@@ -86,6 +87,8 @@ class cSurfaceData {
   int mlRollAxisFlags = 0;
   std::vector<cSurfaceImpactData> mvImpacts;
   std::vector<cSurfaceImpactData> mvHits;
+  // The haptic back end's feel of this surface; null without one. Not owned.
+  iHapticSurface* mpHapticSurface = nullptr;
 
  private:
   tString msName;

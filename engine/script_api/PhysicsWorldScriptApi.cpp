@@ -140,19 +140,7 @@ void BodiesInAABB(const cVector3f& avMin, const cVector3f& avMax, void* apBodies
   }
 }
 
-// Fades the looping scrape, roll and move sounds of the bodies and joints that still play.
-void FadeoutAllLoopSounds(float afFadeSpeed, iPhysicsWorld* apThis) {
-  cWorld* pWorld = apThis->GetWorld();
-  if (pWorld == nullptr) return;
-  auto fade = [&](cSoundEntity* apEntity, int alID) {
-    if (apEntity && pWorld->SoundEntityExists(apEntity, alID)) apEntity->FadeOut(afFadeSpeed);
-  };
-  for (iPhysicsBody* pBody : apThis->GetBodies()) {
-    fade(pBody->GetScrapeSoundEntity(), pBody->GetScrapeSoundEntityID());
-    fade(pBody->GetRollSoundEntity(), pBody->GetRollSoundEntityID());
-  }
-  for (iPhysicsJoint* pJoint : apThis->GetJoints()) fade(pJoint->GetMoveSoundEntity(), pJoint->GetMoveSoundEntityID());
-}
+void FadeoutAllLoopSounds(float afFadeSpeed, iPhysicsWorld* apThis) { apThis->FadeoutAllLoopSounds(afFadeSpeed); }
 
 bool CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,
                          const cMatrixf& a_mtxB, cCollideData& aCollideData, int alMaxPoints,

@@ -116,6 +116,67 @@ TEST_F(PhysicsJointTest, TheMoveSoundStartsInTheFourthFastStepAndPlaysOnALittleB
   EXPECT_EQ(mSounds.Count("MoveSound"), lBefore);
 }
 
+TEST_F(PhysicsJointTest, AJointKeepsItsStepUpdatesUntilItsMoveSoundEndsAfterTheBodiesRest) {
+  mJoint.SetMoveSound("move.wav");
+  mJoint.SetMinMoveSpeed(1);
+  for (int i = 0; i < 4; ++i) Step(2);
+  ASSERT_NE(mJoint.GetMoveSoundEntity(), nullptr);
+  iPhysicsWorld& world = mSounds.mPhysicsWorld;
+  const float fStep = 1.0f / 60.0f;
+
+  // A step of the moving body: its joint joins the joint set and plays on.
+  world.AddBodyToUpdateSet(&mChild);
+  mChild.SetPosition(mChild.GetLocalPosition() + cVector3f(2 * fStep, 0, 0));
+  world.iPhysicsWorld::PostUpdate(fStep);
+  EXPECT_EQ(world.GetJointUpdateSet().count(&mJoint), 1u);
+  EXPECT_NE(mJoint.GetMoveSoundEntity(), nullptr);
+
+  // The body comes to rest and leaves the update set; the joint is still updated, so its move
+  // sound ends instead of playing on.
+  mChild.mbEnabled = false;
+  mChild.mvLinearVelocity = cVector3f(0, 0, 0);
+  world.iPhysicsWorld::PostUpdate(fStep);
+  EXPECT_TRUE(world.GetUpdateSet().empty());
+  EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
+
+  // With nothing left to do it leaves the joint set.
+  world.iPhysicsWorld::PostUpdate(fStep);
+  EXPECT_TRUE(world.GetJointUpdateSet().empty());
+}
+
+TEST_F(PhysicsJointTest, FadingOutAllLoopSoundsFadesRollScrapeAndMoveSoundsAndLetsGoOfThem) {
+  mJoint.SetMoveSound("move.wav");
+  mJoint.SetMinMoveSpeed(1);
+  for (int i = 0; i < 4; ++i) Step(2);
+  cSoundEntity* pMove = mJoint.GetMoveSoundEntity();
+  ASSERT_NE(pMove, nullptr);
+  cSoundEntity* pRoll = mSounds.mpWorld->CreateSoundEntity("Roll", "move.wav", true);
+  cSoundEntity* pScrape = mSounds.mpWorld->CreateSoundEntity("Scrape", "move.wav", true);
+  ASSERT_NE(pRoll, nullptr);
+  ASSERT_NE(pScrape, nullptr);
+  mChild.SetRollSoundEntity(pRoll);
+  mChild.SetScrapeSoundEntity(pScrape);
+  // A body whose scrape sound the scene world already destroyed: only its reference goes.
+  test::cEffectBody stale(&mSounds.mPhysicsWorld, 1, "stale");
+  cSoundEntity* pGone = mSounds.mpWorld->CreateSoundEntity("Gone", "move.wav", true);
+  stale.SetScrapeSoundEntity(pGone);
+  mSounds.mpWorld->DestroySoundEntity(pGone);
+
+  test::cTestPhysicsWorld& world = mSounds.mPhysicsWorld;
+  world.AddBody(&mChild);
+  world.AddBody(&stale);
+  world.AddJoint(&mJoint);
+  world.FadeoutAllLoopSounds(2);
+  EXPECT_TRUE(pRoll->IsFadingOut());
+  EXPECT_TRUE(pScrape->IsFadingOut());
+  EXPECT_TRUE(pMove->IsFadingOut());
+  EXPECT_EQ(mChild.GetRollSoundEntity(), nullptr);
+  EXPECT_EQ(mChild.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(stale.GetScrapeSoundEntity(), nullptr);
+  EXPECT_EQ(mJoint.GetMoveSoundEntity(), nullptr);
+  EXPECT_EQ(mJoint.GetMoveSoundEntityID(), -1);
+}
+
 TEST_F(PhysicsJointTest, EventMoveAndLimitSoundsGetTheSpeedInTheirFirstParameter) {
   mJoint.SetMoveSound("joints/door/creak");
   mJoint.SetMinMoveSpeed(1);

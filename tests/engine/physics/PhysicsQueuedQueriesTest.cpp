@@ -244,6 +244,11 @@ TEST_F(PhysicsQueuedQueriesTest, AQueryQueuedByACallbackRunsInTheNextRunAndClear
   mWorld.ClearQueuedQueries();
   mWorld.RunQueuedQueries();
   EXPECT_EQ(receiver.mvUserValues, (std::vector<int>{1, 99}));
+  // A map reloaded into the world clears its record lists: the queued queries go with them.
+  mWorld.QueueAABBQuery(Box(&receiver, cVector3f(4, 0, 0), cVector3f(5, 0, 0), 3));
+  mWorld.ClearRecordLists();
+  mWorld.RunQueuedQueries();
+  EXPECT_EQ(receiver.mvUserValues, (std::vector<int>{1, 99}));
 }
 
 TEST_F(PhysicsQueuedQueriesTest, BadRecordsAreRefusedAndAWorldWithoutJobManagerRunsNothing) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -10,12 +12,50 @@
 #include "engine/physics/SurfaceData.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/Haptic.h"
+#include "engine/system/LowLevelHaptic.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
+
+// Records each surface asked for: its kind, name and values in the order they were passed.
+class cRecordingHaptic : public iLowLevelHaptic {
+ public:
+  struct cSurface : iHapticSurface {
+    eHapticSurfaceType mType;
+    tString msName;
+    std::vector<float> mvValues;
+    eHapticSurfaceType GetType() const override { return mType; }
+  };
+  std::vector<std::unique_ptr<cSurface>> mvSurfaces;
+
+  iHapticSurface* Make(eHapticSurfaceType aType, const tString& asName, std::vector<float> avValues) {
+    auto pSurface = std::make_unique<cSurface>();
+    pSurface->mType = aType;
+    pSurface->msName = asName;
+    pSurface->mvValues = std::move(avValues);
+    mvSurfaces.push_back(std::move(pSurface));
+    return mvSurfaces.back().get();
+  }
+  iHapticSurface* CreateSimpleSurface(const tString& asName, float a, float b) override {
+    return Make(eHapticSurfaceType_Simple, asName, {a, b});
+  }
+  iHapticSurface* CreateMoorcroftSurface(const tString& asName, float a, float b, float c, float d, float e,
+                                         float f) override {
+    return Make(eHapticSurfaceType_Moorcroft, asName, {a, b, c, d, e, f});
+  }
+  iHapticSurface* CreateRoughSurface(const tString& asName, float a, float b, float c, float d, float e, float f,
+                                     float g, float h) override {
+    return Make(eHapticSurfaceType_Rough, asName, {a, b, c, d, e, f, g, h});
+  }
+  iHapticSurface* CreateStickySurface(const tString& asName, float a, float b, float c, float d, float e, float f,
+                                      float g, float h) override {
+    return Make(eHapticSurfaceType_Sticky, asName, {a, b, c, d, e, f, g, h});
+  }
+};
 
 class PhysicsTest : public ::testing::Test {
  protected:
@@ -25,9 +65,9 @@ class PhysicsTest : public ::testing::Test {
   test::cTempFolder mFolder;
 
   void SetUp() override { mPhysics.Init(&mResources); }
-  bool Load(const std::string& asMaterials) {
+  bool Load(const std::string& asMaterials, cHaptic* apHaptic = nullptr) {
     const tWString sPath = mFolder.Write("materials.cfg", "<Materials>" + asMaterials + "</Materials>");
-    return mPhysics.LoadSurfaceData(cString::To8Char(sPath));
+    return mPhysics.LoadSurfaceData(sPath, apHaptic);
   }
 };
 
@@ -83,6 +123,9 @@ TEST_F(PhysicsTest, ALoadReplacesTheLastAndTheFirstOfANameIsFound) {
   test::cLogCapture log;
   EXPECT_FALSE(mPhysics.LoadSurfaceData("missing.cfg"));
   EXPECT_EQ(log.Count("ERROR: Couldn't find file 'missing.cfg'!\n"), 1);
+  const tWString sGone = mFolder.Path("gone.cfg");
+  EXPECT_FALSE(mPhysics.LoadSurfaceData(sGone));
+  EXPECT_EQ(log.Count("ERROR: Couldn't find file '" + cString::To8Char(sGone) + "'!\n"), 1);
   const tWString sBad = mFolder.Write("bad.cfg", "<Materials><Material");
   EXPECT_FALSE(mPhysics.LoadSurfaceData(cString::To8Char(sBad)));
   EXPECT_EQ(log.CountContaining("Couldn't load XML file"), 1);
@@ -112,6 +155,70 @@ TEST_F(PhysicsTest, WorldsWithSurfaceDataGetAMaterialPerSurface) {
   EXPECT_EQ(mPhysics.GetWorldNum(), 2u);
   mPhysics.DestroyWorld(pWith);
   EXPECT_EQ(mPhysics.GetWorldNum(), 1u);
+}
+
+TEST_F(PhysicsTest, UnreadableNumbersReadAsZero) {
+  ASSERT_TRUE(Load(R"(<Material Name="Odd" Softness="soft" Priority="high" MinScrapeContacts="12abc"/>)"));
+  cSurfaceData* pOdd = mPhysics.GetSurfaceData("Odd");
+  EXPECT_FLOAT_EQ(pOdd->mfSoftness, 0);
+  EXPECT_EQ(pOdd->mlPriority, 0);
+  EXPECT_EQ(pOdd->mlMinScrapeContacts, 12);
+  EXPECT_FLOAT_EQ(pOdd->mfElasticity, 0.5f) << "a missing attribute keeps its default";
+}
+
+TEST_F(PhysicsTest, HapticSurfacesTakeTheirValuesInTheOrderOfTheirKind) {
+  cRecordingHaptic backEnd;
+  cHaptic haptic(&backEnd);
+  test::cLogCapture log;
+  ASSERT_TRUE(Load(R"(<Material Name="Plain"/>
+                     <Material Name="Felt" HapticType="MoorCroft" HapticDamping="0.25" HapticStoppingFriction="0.5"/>
+                     <Material Name="Sand" HapticType="rough" HapticMean="0.75"/>
+                     <Material Name="Tar" HapticType="sticky" HapticDeadHeight="0.01"/>
+                     <Material Name="Silk" HapticType="Bumpy" HapticStiffness="0.5"/>)",
+                   &haptic));
+  ASSERT_EQ(backEnd.mvSurfaces.size(), 5u);
+  struct cCase {
+    const char* mpName;
+    eHapticSurfaceType mType;
+    std::vector<float> mvValues;
+  };
+  // Defaults: dead height 0.004, sticky stiffness 0.6, mean 0.5, damping 0, stiffness 0.9,
+  // dynamic friction 0.2, starting friction 0.3, tangent stiffness 0.7, stopping friction 0.1.
+  const cCase vCases[] = {
+      {"Plain", eHapticSurfaceType_Simple, {0, 0.9f}},
+      {"Felt", eHapticSurfaceType_Moorcroft, {0.25f, 0.9f, 0.2f, 0.3f, 0.7f, 0.5f}},
+      {"Sand", eHapticSurfaceType_Rough, {0.6f, 0.75f, 0, 0.9f, 0.2f, 0.3f, 0.7f, 0.1f}},
+      {"Tar", eHapticSurfaceType_Sticky, {0.01f, 0.6f, 0, 0.9f, 0.2f, 0.3f, 0.7f, 0.1f}},
+      {"Silk", eHapticSurfaceType_Simple, {0, 0.5f}},
+  };
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    SCOPED_TRACE(vCases[i].mpName);
+    const cRecordingHaptic::cSurface* pSurface = backEnd.mvSurfaces[i].get();
+    EXPECT_EQ(pSurface->msName, vCases[i].mpName);
+    EXPECT_EQ(pSurface->mType, vCases[i].mType);
+    ASSERT_EQ(pSurface->mvValues.size(), vCases[i].mvValues.size());
+    for (size_t v = 0; v < pSurface->mvValues.size(); ++v) EXPECT_FLOAT_EQ(pSurface->mvValues[v], vCases[i].mvValues[v]);
+    EXPECT_EQ(mPhysics.GetSurfaceData(vCases[i].mpName)->mpHapticSurface, pSurface);
+  }
+  EXPECT_EQ(log.Count("WARNING: Could not find haptic surface type 'Bumpy'\n"), 1);
+
+  // Without a back end, or without a haptic module, no surface is asked for.
+  cHaptic noBackEnd(nullptr);
+  ASSERT_TRUE(Load(R"(<Material Name="Plain"/>)", &noBackEnd));
+  ASSERT_TRUE(Load(R"(<Material Name="Plain"/>)"));
+  EXPECT_EQ(backEnd.mvSurfaces.size(), 5u);
+  EXPECT_EQ(mPhysics.GetSurfaceData("Plain")->mpHapticSurface, nullptr);
+}
+
+TEST_F(PhysicsTest, ALoadWhileWorldsExistRefreshesTheirMaterials) {
+  ASSERT_TRUE(Load(R"(<Material Name="Rock" StaticFriction="0.9"/><Material Name="Mud"/>)"));
+  iPhysicsWorld* pWorld = mPhysics.CreateWorld(true);
+  ASSERT_TRUE(Load(R"(<Material Name="Rock" StaticFriction="0.4"/>)"));
+  iPhysicsMaterial* pRock = pWorld->GetMaterialFromName("Rock");
+  EXPECT_EQ(pRock->GetSurfaceData(), mPhysics.GetSurfaceData("Rock"));
+  EXPECT_FLOAT_EQ(pRock->GetStaticFriction(), 0.4f);
+  EXPECT_EQ(pWorld->GetMaterialFromName("Mud")->GetSurfaceData(), nullptr)
+      << "a surface the new file lacks is not left pointing at the freed one";
 }
 
 }  // namespace

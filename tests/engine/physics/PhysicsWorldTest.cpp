@@ -1,0 +1,116 @@
+// The physics world's own state: the gravity it saves by name and the first lookup of a material
+// that comes from a surface.
+
+#include "engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/SurfaceData.h"
+#include "engine/system/SavedClassData.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
+
+namespace vyke {
+namespace {
+
+TEST(PhysicsWorldTest, TheGravityIsTheOneSavedMemberAndComesBackOnALoad) {
+  test::cTestPhysicsWorld saved;
+  EXPECT_EQ(saved.GetScriptableClassName(), "iPhysicsWorld");
+  saved.SetGravity(cVector3f(1, -3.5f, 2));
+  tMemberVarInfoList lstVars;
+  saved.AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.size(), 1u);
+  EXPECT_EQ(lstVars.front().msName, "mvGravity");
+  EXPECT_EQ(lstVars.front().mlType, eSavedVarType_Vector3f);
+  cSavedClassData data("world", "iPhysicsWorld", 0, "");
+  saved.SaveScriptableVars(&data, lstVars, 0);
+
+  test::cTestPhysicsWorld loaded;
+  ASSERT_EQ(loaded.GetGravity(), cVector3f(0, -9.81f, 0));
+  loaded.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(loaded.GetGravity(), cVector3f(1, -3.5f, 2));
+}
+
+TEST(PhysicsWorldTest, AMaterialOfASurfaceIsMarkedPreloadedByItsFirstLookup) {
+  cPhysics physics(nullptr);
+  test::cTestPhysicsWorld world;
+  cSurfaceData* pRock = physics.CreateSurfaceData("Rock");
+  iPhysicsMaterial* pMaterial = pRock->ToMaterial(&world);
+  ASSERT_NE(pMaterial, nullptr);
+  pMaterial->SetPreloaded(false);
+  EXPECT_EQ(world.GetMaterialFromName("Rock"), pMaterial);
+  EXPECT_TRUE(pMaterial->GetPreloaded());
+  iPhysicsMaterial* pDefault = world.GetMaterialFromName("Default");
+  ASSERT_NE(pDefault, nullptr);
+  EXPECT_FALSE(pDefault->GetPreloaded()) << "a material without surface data has nothing to preload";
+}
+
+// Opens the id bookkeeping and the solver's thread count to the test.
+class cIdWorld : public test::cTestPhysicsWorld {
+ public:
+  using iPhysicsWorld::AssignBodyID;
+  using iPhysicsWorld::RemoveBodyID;
+  using iPhysicsWorld::RemoveJointID;
+  int GetNumberOfThreads() const override { return mlThreads; }
+  int GetMaxNumberOfThreads() const override { return 4; }
+  void SetLowLevelNumberOfThreads(int alThreads) override {
+    mlThreads = alThreads;
+    ++mlThreadCalls;
+  }
+  int mlThreads = 1;
+  int mlThreadCalls = 0;
+};
+
+TEST(PhysicsWorldTest, RemovingAnIdThatIsNotThereIsLoggedWithTheId) {
+  cIdWorld world;
+  test::cTestPhysicsBody body(1, "crate");
+  test::cTestPhysicsJoint joint;
+  test::cLogCapture log;
+  world.RemoveBodyID(&body);
+  world.RemoveJointID(&joint);
+  EXPECT_EQ(log.Count("ERROR: Could not remove body crate from ID container, it has already been deleted or has never "
+                      "been added to it\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Could not remove joint joint from ID container, it has already been deleted or has "
+                      "never been added to it\n"),
+            1);
+  body.SetID(tID(1, 70000, 3));
+  joint.SetID(tID(1, 70000, 3));
+  world.RemoveBodyID(&body);
+  world.RemoveJointID(&joint);
+  EXPECT_EQ(log.Count("ERROR: Could not remove body crate from ID container with id (space, unique, location) "
+                      "(1, 70000, 3)\n"),
+            1);
+  EXPECT_EQ(log.Count("ERROR: Could not remove joint joint from ID container with id (space, unique, location) "
+                      "(1, 70000, 3)\n"),
+            1);
+  EXPECT_EQ(body.GetID(), tID(1, 70000, 3)) << "a failed removal keeps the id";
+
+  // A body given an id here loses it cleanly.
+  body.SetID(tID_Invalid);
+  world.AssignBodyID(&body);
+  EXPECT_EQ(world.GetPhysicsBodyFromID(body.GetID()), &body);
+  world.RemoveBodyID(&body);
+  EXPECT_EQ(body.GetID(), tID_Invalid);
+  EXPECT_EQ(log.CountContaining("Could not remove"), 4);
+}
+
+TEST(PhysicsWorldTest, TheSolverThreadCountIsClampedAndHandedOnOnlyWhenItChanges) {
+  cIdWorld world;
+  struct cCase {
+    int mlAsked, mlThreads, mlCalls;
+  };
+  // Starting at 1 thread of at most 4.
+  const cCase vCases[] = {{0, 1, 0}, {-3, 1, 0}, {1, 1, 0}, {3, 3, 1}, {9, 4, 2}, {4, 4, 2}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mlAsked);
+    world.SetNumberOfThreads(c.mlAsked);
+    EXPECT_EQ(world.mlThreads, c.mlThreads);
+    EXPECT_EQ(world.mlThreadCalls, c.mlCalls);
+  }
+}
+
+}  // namespace
+}  // namespace vyke
