@@ -223,7 +223,8 @@ cTerrainDecal* iVykeMapLoader::LoadTerrainDecal(cXmlElement* apElement, cTerrain
   if (sMaterial.empty()) return nullptr;
   cTerrainDecal* pDecal = apTerrain->CreateDecal(sMaterial);
   if (pDecal == nullptr) return nullptr;
-  // A value the element leaves out keeps the decal's own default.
+  // A value the element leaves out keeps the decal's own default: a decal read without "Size"
+  // would otherwise be of no size and draw nothing (the editor always writes it).
   pDecal->SetPosition(apElement->GetAttributeVector2f("Position", pDecal->GetPosition()));
   pDecal->SetSize(apElement->GetAttributeVector2f("Size", pDecal->GetSize()));
   pDecal->SetAngle(apElement->GetAttributeFloat("Angle", 0));

@@ -1220,9 +1220,10 @@ TEST_F(WorldLoaderVykeMapSplitTest, TerrainPropertiesGiveItsMaterialsTexturesAnd
   EXPECT_EQ(vDecals[0]->mvDetailAmount, cVector3f(0, 1, 0.5f));
   EXPECT_FLOAT_EQ(vDecals[0]->mfHeightMapScale, 0.25f);
   EXPECT_EQ(vDecals[1]->GetPosition(), cVector2f(0, 0));
-  EXPECT_EQ(vDecals[1]->GetSize(), cVector2f(0, 0));
+  // Left out, the size and detail amount keep the decal's own (1, 1) and (1, 0, 0).
+  EXPECT_EQ(vDecals[1]->GetSize(), cVector2f(1, 1));
   EXPECT_FALSE(vDecals[1]->mbUseDetailAmount);
-  EXPECT_EQ(vDecals[1]->mvDetailAmount, cVector3f(0, 0, 0));
+  EXPECT_EQ(vDecals[1]->mvDetailAmount, cVector3f(1, 0, 0));
   EXPECT_FLOAT_EQ(vDecals[1]->mfHeightMapScale, 0);
 }
 
