@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/MapwrCreatorModes.h"
+#include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/editmodes/EdShapeCreator.h"
+#include "editor/framework/EdEditModeHandler.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
@@ -41,6 +43,7 @@
 #include "editor/world/EdWorld.h"
 #include "editor/world/EdObjSound.h"
 #include "editor/world/EdObjectData.h"
+#include "editor/world/EdSelection.h"
 #include "engine/gui/WidgetCheckBox.h"
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetDummy.h"
@@ -288,6 +291,54 @@ TEST_F(MapwrightCreatorModesTest, LightsAndAreasTakeTheShapeDrawnInTheFrontView)
       EXPECT_NEAR(pObject->GetScale().y, aCase.mvSize.y, 1e-3f);
     }
   }
+}
+
+// A box light drawn in the front view from (1, 1) to (3, 2): while selected, its box shows as lines
+// in the light's diffuse colour, red here, with nothing red inside it; not selected, no red lines.
+TEST_F(MapwrightCreatorModesTest, ASelectedBoxLightShowsItsBoxInItsDiffuseColour) {
+  auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(u"Lights");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetSubTypeInput()->SetValue(0, true);
+  const size_t lSteps = Steps();
+  DragWorld(cVector3f(1, 1, 0), cVector3f(3, 2, 0));
+  ClickWorld(cVector3f(3, 2, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  auto* pLight = dynamic_cast<cEdObjBoxLight*>(FindObject(pMode->GetType(), LastStep().substr(15)));
+  ASSERT_NE(pLight, nullptr);
+  ASSERT_TRUE(pLight->SetPropertyColor(cTypeLight::eColorProp_Diffuse, cColor(1, 0, 0, 1)));
+  MoveToWorld(cVector3f(-3, -3, 0));
+  auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  ASSERT_NE(pSelect, nullptr);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  // How far red stands above green and blue at the best pixel within two of the point: one-pixel
+  // lines are resampled.
+  const auto Red = [&](const cVector3f& avWorld) {
+    const cVector2f v = FrontToSet(avWorld);
+    float fBest = -1;
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor p = Pixel(v.x + x, v.y + y);
+        fBest = std::max(fBest, p.r - std::max(p.g, p.b));
+      }
+    return fBest;
+  };
+  const cVector3f vEdges[] = {cVector3f(1, 1.3f, 0), cVector3f(3, 1.3f, 0), cVector3f(2.6f, 2, 0),
+                              cVector3f(2.6f, 1, 0)};
+  mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction({}));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_LT(Red(v), 0.2f) << "not selected " << v.ToString();
+  mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction({pLight}));
+  ASSERT_TRUE(pLight->IsSelected());
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_GT(Red(v), 0.4f) << v.ToString();
+  EXPECT_LT(Red(cVector3f(2.6f, 1.3f, 0)), 0.2f) << "lines, not a filled box";
 }
 
 // A placed area shows in the front view as its box outline in its class's colour, with the small
