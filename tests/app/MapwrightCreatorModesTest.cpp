@@ -979,6 +979,84 @@ TEST_F(MapwrightDecalModeTest, AClickPlacesADecalOnlyWhereItFindsTrianglesAndAlw
 namespace vyke {
 namespace {
 
+// The Primitives window, 600 high: from (10, 10) the sub-type list and its rows 15 apart, each at
+// its reset value; what the user sets reaches the plane drawn next (the angle in radians); a reset
+// puts every input back.
+TEST_F(MapwrightCreatorModesTest, ThePrimitivesWindowPassesEveryRowToTheNextPlaneAndResets) {
+  AddAssets("assets", {{"glow.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  auto* pMode = PickMode<iEdEditModeObjectCreator>(u"Primitives");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<cEdWindowPrimitives*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pWindow->GetBGWidget()->GetSize().y, 600);
+  const std::vector<iEdInput*> vRows = {pWindow->GetSubTypeInput(),    pWindow->GetMaterialInput(),
+                                        pWindow->GetTileAmountInput(), pWindow->GetTileOffsetInput(),
+                                        pWindow->GetTextureAngleInput(), pWindow->GetAlignToWorldInput(),
+                                        pWindow->GetCastShadowsInput(),  pWindow->GetCollidesInput()};
+  const char16_t* vLabels[] = {nullptr, u"Material", u"Tile Amount", u"Tile Offset", u"Texture Angle",
+                               u"Align to World Coordinates", u"Cast Shadows", u"Collides"};
+  float fY = 10;
+  for (size_t i = 0; i < vRows.size(); ++i) {
+    ASSERT_NE(vRows[i], nullptr) << i;
+    if (vLabels[i]) {
+      ASSERT_NE(vRows[i]->GetLabelWidget(), nullptr) << i;
+      EXPECT_EQ(vRows[i]->GetLabelWidget()->GetText(), vLabels[i]);
+    }
+    EXPECT_EQ(vRows[i]->GetHandle()->GetLocalPosition().x, 10) << i;
+    EXPECT_EQ(vRows[i]->GetHandle()->GetLocalPosition().y, fY) << i;
+    fY += vRows[i]->GetHandle()->GetSize().y + 15;
+  }
+  const auto expectReset = [&] {
+    EXPECT_EQ(pWindow->GetSubTypeInput()->GetValue(), 0);
+    EXPECT_EQ(pWindow->GetMaterialInput()->GetValueText(), u"");
+    EXPECT_EQ(pWindow->GetTileAmountInput()->GetValue(), cVector3f(1, 1, 1));
+    EXPECT_EQ(pWindow->GetTileOffsetInput()->GetValue(), cVector3f(0, 0, 0));
+    EXPECT_EQ(pWindow->GetTextureAngleInput()->GetValue(), 0);
+    EXPECT_FALSE(pWindow->GetAlignToWorldInput()->GetValue());
+    EXPECT_FALSE(pWindow->GetCastShadowsInput()->GetValue());
+    EXPECT_TRUE(pWindow->GetCollidesInput()->GetValue());
+  };
+  expectReset();
+
+  pWindow->GetMaterialInput()->SetValueString(u"glow.mat", true);
+  pWindow->GetTileAmountInput()->SetValue(cVector3f(2, 3, 1), true);
+  pWindow->GetTileOffsetInput()->SetValue(cVector3f(0.5f, 0.25f, 0), true);
+  ClickWidget(pWindow->GetAlignToWorldInput()->GetCheckBox());
+  ClickWidget(pWindow->GetCastShadowsInput()->GetCheckBox());
+  ClickWidget(pWindow->GetCollidesInput()->GetCheckBox());
+  ASSERT_TRUE(pWindow->GetCastShadowsInput()->GetValue());
+  ASSERT_FALSE(pWindow->GetCollidesInput()->GetValue());
+  EXPECT_TRUE(pWindow->GetCastShadows());
+  EXPECT_FALSE(pWindow->GetCollides());
+  EXPECT_EQ(cString::GetFileName(pWindow->GetMaterial()), "glow.mat");
+  const size_t lSteps = Steps();
+  DragWorld(cVector3f(1, 0, 0), cVector3f(3, 2, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  iEdScnObject* pPlane = FindObject(pMode->GetType(), LastStep().substr(15));
+  ASSERT_NE(pPlane, nullptr);
+  cVector3f v;
+  ASSERT_TRUE(pPlane->GetPropertyVector3f(cTypePlane::eProp_TileAmount, v));
+  EXPECT_EQ(v, cVector3f(2, 3, 1));
+  ASSERT_TRUE(pPlane->GetPropertyVector3f(cTypePlane::eProp_TileOffset, v));
+  EXPECT_EQ(v, cVector3f(0.5f, 0.25f, 0));
+  bool b = false;
+  ASSERT_TRUE(pPlane->GetPropertyBool(cTypePlane::eProp_AlignToWorldCoords, b));
+  EXPECT_TRUE(b);
+  ASSERT_TRUE(pPlane->GetPropertyBool(cTypePrimitive::eProp_CastShadows, b));
+  EXPECT_TRUE(b);
+  ASSERT_TRUE(pPlane->GetPropertyBool(cTypePrimitive::eProp_Collides, b));
+  EXPECT_FALSE(b);
+  tString sMaterial;
+  ASSERT_TRUE(pPlane->GetPropertyString(cTypePrimitive::eProp_Material, sMaterial));
+  EXPECT_EQ(cString::GetFileName(sMaterial), "glow.mat");
+
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  Frame({});
+  pWindow = dynamic_cast<cEdWindowPrimitives*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  expectReset();
+}
+
 TEST_F(MapwrightCreatorModesTest, EveryCreatorWindowKeepsItsInputsInsideTheColumn) {
   for (const char16_t* sMode : {u"Areas", u"Billboards", u"Decals", u"Entities", u"FogAreas", u"LensFlares",
                                 u"Lights", u"Particle Systems", u"Primitives", u"Sounds", u"Static Objects", u"ExposureAreas"}) {
