@@ -40,8 +40,10 @@
 #include "engine/gui/WidgetComboBox.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetGroup.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
@@ -280,6 +282,71 @@ TEST_F(EdWindowUndergrowthTintwrightTest, ThePreviewWorldMenuAndPickersHoldTheir
   EXPECT_EQ(pSave->GetType(), eFilePickerType_Save);
   ASSERT_GE(pSave->GetTypeCombo()->GetItemNum(), 1);
   EXPECT_EQ(pSave->GetTypeCombo()->GetItem(0)->GetText(), u"Terrain Undergrowth Material (*.tum)");
+}
+
+// Each input under its label in its group, the number rows with their captions; "Max Density"
+// stops at 0.001; cancelled pickers change neither the file name nor the material.
+TEST_F(EdWindowUndergrowthTintwrightTest, TheInputsStandInTheirGroupsAndCancelledPickersChangeNothing) {
+  cEdWindowUndergrowthTintwright* pWindow = OpenWindow();
+  ASSERT_NE(pWindow, nullptr);
+  const struct {
+    iEdInput* mpInput;
+    const char16_t* msLabel;
+    int mlGroup;
+    const char16_t* msCaptions;  // joined by blanks; null for a single value
+  } kInputs[] = {
+      {pWindow->mpInpBaseMesh, u"Base Mesh", 0, nullptr},
+      {pWindow->mpInpMaxDensity, u"Max Density", 0, nullptr},
+      {pWindow->mpInpAlignToSlope, u"Align to slope amount", 0, nullptr},
+      {pWindow->mpInpDiffuse, u"Diffuse", 1, nullptr},
+      {pWindow->mpInpTransparency, u"Transparency", 1, nullptr},
+      {pWindow->mpInpSubDivisions, u"Subdivisions", 1, u"U V"},
+      {pWindow->mpInpMinColor, u"Min Color", 1, nullptr},
+      {pWindow->mpInpMaxColor, u"Max Color", 1, nullptr},
+      {pWindow->mpInpBaseSize, u"Base Size", 2, u"X Y Z"},
+      {pWindow->mpInpMinMul, u"Min Mul", 2, u"X Y Z"},
+      {pWindow->mpInpMaxMul, u"Max Mul", 2, u"X Y Z"},
+      {pWindow->mpInpWindActive, u"Wind active", 3, nullptr},
+      {pWindow->mpInpWindFreq, u"Wind frequency", 3, nullptr},
+      {pWindow->mpInpWindAmplitude, u"Wind amplitude", 3, nullptr},
+      {pWindow->mpInpWindSpeed, u"Wind speed", 3, nullptr},
+      {pWindow->mpInpWindOctaveMuls, u"Wind octave muls", 3, u""},
+      {pWindow->mpInpMaxForce, u"Max force", 4, nullptr},
+      {pWindow->mpInpForceMul, u"Force mul", 4, nullptr},
+      {pWindow->mpInpFreqMul, u"Frequency mul", 4, nullptr},
+  };
+  const char16_t* vGroups[] = {u"Main", u"Texture", u"Size", u"Wind", u"ForceField"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pWindow->GetGroup(i)->GetText(), vGroups[i]);
+  for (const auto& in : kInputs) {
+    ASSERT_NE(in.mpInput, nullptr);
+    SCOPED_TRACE(cString::To8Char(in.msLabel));
+    ASSERT_NE(in.mpInput->GetLabelWidget(), nullptr);
+    EXPECT_EQ(in.mpInput->GetLabelWidget()->GetText(), in.msLabel);
+    EXPECT_EQ(in.mpInput->GetHandle()->GetParent(), pWindow->GetGroup(in.mlGroup));
+    if (in.msCaptions == nullptr) continue;
+    auto* pArray = dynamic_cast<cEdInputNumberArray*>(in.mpInput);
+    ASSERT_NE(pArray, nullptr);
+    tWString sCaptions;
+    for (int c = 0; c < pArray->GetCaptionNum(); ++c)
+      if (pArray->GetCaption(c)) sCaptions += (sCaptions.empty() ? u"" : u" ") + pArray->GetCaption(c)->GetText();
+    EXPECT_EQ(sCaptions, in.msCaptions);
+  }
+  EXPECT_EQ(pWindow->mpInpSubDivisions->GetDecimals(), 0);
+
+  pWindow->mpInpMaxDensity->SetValue(0, true);
+  EXPECT_FLOAT_EQ(pWindow->GetDocument()->mfMaxDensity, 0.001f);
+
+  const fs::path file = mFiles / "cancelled.tum";
+  ASSERT_NE(pWindow->ShowSaveAsDialog(), nullptr);
+  pWindow->GetPickedPath() = file.u16string();
+  pWindow->OnSaveAsResult(0);
+  EXPECT_TRUE(pWindow->GetFileName().empty());
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_NE(pWindow->ShowOpenDialog(), nullptr);
+  pWindow->GetPickedFiles() = {(mFiles / "field.tum").u16string()};
+  pWindow->OnOpenResult(0);
+  EXPECT_TRUE(pWindow->GetFileName().empty());
+  EXPECT_TRUE(pWindow->GetDocument()->msBaseMesh.empty());
 }
 
 TEST_F(EdWindowUndergrowthTintwrightTest, TheColourInputsTintThePlantsOfThePreview) {
