@@ -520,7 +520,7 @@ void cEdEditModeSelect::Delete() {
   if (mpEditor) mpEditor->AddAction(mpSelection->CreateDeleteObjectsAction());
 }
 
-iEdAction* cEdEditModeSelect::Focus() {
+iEdAction* cEdEditModeSelect::CreateFocusAction() {
   if (mpEditor == nullptr || mpSelection->GetComponentNum() == 0) return nullptr;
   mpSelection->RebuildRelativeMatricesIfDirty();
   const cVector3f vPos = mpSelection->GetTranslation();

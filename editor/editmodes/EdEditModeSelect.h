@@ -145,7 +145,9 @@ class cEdEditModeSelect : public iEdEditMode,
   void Delete() override;
   // A "Focus" step that puts every viewport's grid at the selection; the cameras turn to the
   // selection at once, outside the step. Null for an empty selection.
-  iEdAction* Focus() override;
+  iEdAction* CreateFocusAction();
+  // The mode's focus command: the focus step above.
+  iEdAction* Focus() override { return CreateFocusAction(); }
   void OnSelectedObjectDeleted(iEdObject* apObject) override;
 
   // Null gives the mouse back to the main selector.

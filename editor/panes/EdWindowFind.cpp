@@ -244,7 +244,7 @@ void cEdWindowFind::OnListOrButton(iWidget* apWidget) {
   if (apWidget == mpResultList) {
     pAction = mpSelect->GetSelection()->CreateSelectObjectsAction(lstObjects);
   } else if (apWidget == mpButtonFocus) {
-    pAction = mpSelect->Focus();
+    pAction = mpSelect->CreateFocusAction();
   } else if (apWidget == mpButtonDelete) {
     pAction = mpSelect->GetSelection()->CreateDeleteObjectsAction();
   }

@@ -71,23 +71,23 @@ void cEdIrradianceSet::ApplyPreview(cWorld* apWorld) const {
 cEdIrradianceSet::~cEdIrradianceSet() {
   const std::set<cEdObjBoxLight*> setLights = msetLights;
   msetLights.clear();
-  for (cEdObjBoxLight* pLight : setLights) pLight->LeaveIrradianceSet(msName);
+  for (cEdObjBoxLight* pLight : setLights) pLight->RemoveFromIrradianceSet(msName);
 }
 
 void cEdIrradianceSet::AddLight(cEdObjBoxLight* apLight) {
   if (apLight == nullptr || !msetLights.insert(apLight).second) return;
-  apLight->JoinIrradianceSet(msName);
+  apLight->AddToIrradianceSet(msName);
 }
 
 void cEdIrradianceSet::RemoveLight(cEdObjBoxLight* apLight) {
   if (apLight == nullptr || msetLights.erase(apLight) == 0) return;
-  apLight->LeaveIrradianceSet(msName);
+  apLight->RemoveFromIrradianceSet(msName);
 }
 
 void cEdIrradianceSet::SetName(const tString& asName) {
-  for (cEdObjBoxLight* pLight : msetLights) pLight->LeaveIrradianceSet(msName);
+  for (cEdObjBoxLight* pLight : msetLights) pLight->RemoveFromIrradianceSet(msName);
   msName = asName;
-  for (cEdObjBoxLight* pLight : msetLights) pLight->JoinIrradianceSet(msName);
+  for (cEdObjBoxLight* pLight : msetLights) pLight->AddToIrradianceSet(msName);
 }
 
 tString cEdIrradianceSet::GetPropertyText(int alIndex) const {

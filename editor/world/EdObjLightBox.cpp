@@ -212,13 +212,13 @@ void cEdObjBoxLight::SetBoxSize(const cVector3f& avSize) {
   if (cLightBox* pLight = GetEngineBoxLight()) pLight->SetSize(avSize);
 }
 
-void cEdObjBoxLight::JoinIrradianceSet(const tString& asSetName) {
+void cEdObjBoxLight::AddToIrradianceSet(const tString& asSetName) {
   msetIrradianceSets.insert(asSetName);
   SetUseSphericalHarmonics(true);
   SetBlendFunc(eLightBoxBlendFunc_Blend);
 }
 
-void cEdObjBoxLight::LeaveIrradianceSet(const tString& asSetName) {
+void cEdObjBoxLight::RemoveFromIrradianceSet(const tString& asSetName) {
   if (cLightBox* pLight = GetEngineBoxLight()) pLight->RemoveIrradianceSet(asSetName);
   msetIrradianceSets.erase(asSetName);
 }
@@ -229,13 +229,13 @@ void cEdObjBoxLight::SetIrradianceSets(const tEdIrradianceMap& amapSets) {
   for (const tString& sName : setOld) {
     cEdIrradianceSet* pSet = pWorld ? pWorld->FindIrradianceSetByName(sName) : nullptr;
     if (pSet && pSet->HasLight(this)) pSet->RemoveLight(this);
-    else LeaveIrradianceSet(sName);
+    else RemoveFromIrradianceSet(sName);
   }
   cLightBox* pLight = GetEngineBoxLight();
   for (const auto& [sName, vValues] : amapSets) {
     // Without a document that keeps sets the light still records the name.
     if (cEdIrradianceSet* pSet = pWorld ? pWorld->ObtainIrradianceSet(sName) : nullptr) pSet->AddLight(this);
-    else JoinIrradianceSet(sName);
+    else AddToIrradianceSet(sName);
     // A text of any length gives nine whole coefficients: missing numbers are zeros, extra
     // ones are dropped.
     cVector3f vCoeffs[cLightBox::kIrradianceCoefficientNum];

@@ -89,8 +89,8 @@ class cEdObjBoxLight : public iEdObjLight {
   const std::set<tString>& GetIrradianceSetNames() const { return msetIrradianceSets; }
   // The light's side of joining and leaving, called by the sets: joining forces spherical
   // harmonics on and blend function 2; leaving keeps both.
-  void JoinIrradianceSet(const tString& asSetName);
-  void LeaveIrradianceSet(const tString& asSetName);
+  void AddToIrradianceSet(const tString& asSetName);
+  void RemoveFromIrradianceSet(const tString& asSetName);
   // Leaves every set, then joins each of the map with its coefficients, padded with zeros to 27;
   // a set the document does not have yet is made.
   void SetIrradianceSets(const tEdIrradianceMap& amapSets);

@@ -19,6 +19,7 @@
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputNumber.h"
 #include "editor/framework/EdInputValues.h"
+#include "editor/framework/EdMenu.h"
 #include "editor/framework/EdWindowHandler.h"
 #include "editor/terrain/EdTerrain.h"
 #include "editor/terrain/EdTerrainUndergrowthMaterial.h"
@@ -34,15 +35,22 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPopUpFilePicker.h"
 #include "engine/gui/GuiSkin.h"
+#include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetDummy.h"
 #include "engine/gui/WidgetGroup.h"
 #include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/Light.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Terrain.h"
 #include "engine/scene/TerrainBlendLayer.h"
@@ -203,6 +211,142 @@ TEST_F(EdWindowUndergrowthTintwrightTest, TheWindowLaysOutItsGroupsAndRendersIts
   EXPECT_EQ(std::find(lstLive.begin(), lstLive.end(), pWindow), lstLive.end());
   EXPECT_NE(mpEditor->GetFocusedViewport(), nullptr);
   EXPECT_NE(cEdWindowUndergrowthTintwright::Open(mpEditor), nullptr);
+}
+
+// The preview world as the window builds it: a pink sky, tone mapping on, a 4 x 4-patch terrain
+// with one empty 64 x 64 blend layer and undergrowth cells of 10 fading from 18 to 20, a pulsating
+// force field "Force01" faded out, one white point light of brightness 3; the camera of a new
+// material at (0, 1, 3). One "File" menu with its five items, and the two pickers' file types.
+TEST_F(EdWindowUndergrowthTintwrightTest, ThePreviewWorldMenuAndPickersHoldTheirSettings) {
+  cEdWindowUndergrowthTintwright* pWindow = OpenWindow();
+  ASSERT_NE(pWindow, nullptr);
+  cWorld* pWorld = pWindow->GetPreviewWorld();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_TRUE(pWorld->GetSkyBoxActive());
+  EXPECT_EQ(pWorld->GetSkyBoxColor(), cColor(1, 0.5f, 1, 1));
+  ASSERT_NE(pWindow->GetEngineViewport()->GetToneMappingEffect(), nullptr);
+  EXPECT_TRUE(pWindow->GetEngineViewport()->GetToneMappingEffect()->IsActive());
+
+  cTerrain* pTerrain = pWorld->GetTerrain();
+  ASSERT_NE(pTerrain, nullptr);
+  EXPECT_EQ(pTerrain->GetGeometryPatchSize(), 4);
+  EXPECT_EQ(pTerrain->GetTexturePatchSize(), 4);
+  EXPECT_EQ(pTerrain->GetUndergrowthGridSize(), 10);
+  EXPECT_EQ(pTerrain->GetUndergrowthFadeStart(), 18);
+  EXPECT_EQ(pTerrain->GetUndergrowthFadeEnd(), 20);
+  ASSERT_EQ(pTerrain->GetBlendLayerNum(), 1);
+  iTexture* pWeights = pTerrain->GetBlendLayer(0)->mpWeightTexture;
+  ASSERT_NE(pWeights, nullptr);
+  EXPECT_EQ(pWeights->GetSize(), cVector3l(64, 64, 1));
+
+  cForceField* pField = pWindow->GetForceField();
+  ASSERT_NE(pField, nullptr);
+  EXPECT_EQ(pField->GetName(), "Force01");
+  EXPECT_FALSE(pField->GetAutoRemove());
+  EXPECT_EQ(pField->GetRadius(), 0.75f);
+  EXPECT_EQ(pField->GetForce(), 2);
+  EXPECT_EQ(pField->GetFreq(), 2);
+  EXPECT_TRUE(pField->GetPulsateActive());
+  EXPECT_EQ(pField->GetPulsateForceMulMin(), cVector2f(0.8f, 0.9f));
+  EXPECT_EQ(pField->GetPulsateForceMulMax(), cVector2f(0.95f, 1));
+  Step();
+  EXPECT_TRUE(pField->IsFadedOut());
+
+  ASSERT_EQ(pWorld->GetLights().size(), 1u);
+  iLight* pLight = pWorld->GetLights().front();
+  EXPECT_EQ(pLight->GetLightType(), eLightType_Point);
+  EXPECT_EQ(pLight->GetRadius(), 10);
+  EXPECT_EQ(pLight->GetDiffuseColor(), cColor(1, 1, 1, 1));
+  EXPECT_EQ(pLight->GetBrightness(), 3);
+  EXPECT_EQ(pLight->GetGoboTexture(), nullptr);
+  EXPECT_EQ(pLight->GetWorldPosition(), cVector3f(0, 3, 2.5f));
+  EXPECT_EQ(pWindow->GetCamera()->GetCameraPosition(), cVector3f(0, 1, 3));
+
+  auto* pMenu = dynamic_cast<iEdMenu*>(pWindow->GetMenu());
+  ASSERT_TRUE(pMenu && pMenu->GetMainMenu());
+  const auto& vTop = pMenu->GetMainMenu()->GetMenuItems();
+  ASSERT_EQ(vTop.size(), 1u);
+  EXPECT_EQ(vTop[0]->GetText(), u"File");
+  ASSERT_NE(vTop[0]->GetChildMenu(), nullptr);
+  std::vector<tWString> vItems;
+  for (cWidgetMenuItem* pItem : vTop[0]->GetChildMenu()->GetMenuItems()) vItems.push_back(pItem->GetText());
+  EXPECT_EQ(vItems, (std::vector<tWString>{u"New", u"", u"Open", u"Save", u"Save As", u"", u"Quit"}));
+
+  cGuiPopUpFilePicker* pOpen = pWindow->ShowOpenDialog();
+  ASSERT_NE(pOpen, nullptr);
+  EXPECT_EQ(pOpen->GetType(), eFilePickerType_Load);
+  ASSERT_GE(pOpen->GetTypeCombo()->GetItemNum(), 1);
+  EXPECT_EQ(pOpen->GetTypeCombo()->GetItem(0)->GetText(), u"Undergrowth Materials (*.tum)");
+  cGuiPopUpFilePicker* pSave = pWindow->ShowSaveAsDialog();
+  ASSERT_NE(pSave, nullptr);
+  EXPECT_EQ(pSave->GetType(), eFilePickerType_Save);
+  ASSERT_GE(pSave->GetTypeCombo()->GetItemNum(), 1);
+  EXPECT_EQ(pSave->GetTypeCombo()->GetItem(0)->GetText(), u"Terrain Undergrowth Material (*.tum)");
+}
+
+// Each input under its label in its group, the number rows with their captions; "Max Density"
+// stops at 0.001; cancelled pickers change neither the file name nor the material.
+TEST_F(EdWindowUndergrowthTintwrightTest, TheInputsStandInTheirGroupsAndCancelledPickersChangeNothing) {
+  cEdWindowUndergrowthTintwright* pWindow = OpenWindow();
+  ASSERT_NE(pWindow, nullptr);
+  const struct {
+    iEdInput* mpInput;
+    const char16_t* msLabel;
+    int mlGroup;
+    const char16_t* msCaptions;  // joined by blanks; null for a single value
+  } kInputs[] = {
+      {pWindow->mpInpBaseMesh, u"Base Mesh", 0, nullptr},
+      {pWindow->mpInpMaxDensity, u"Max Density", 0, nullptr},
+      {pWindow->mpInpAlignToSlope, u"Align to slope amount", 0, nullptr},
+      {pWindow->mpInpDiffuse, u"Diffuse", 1, nullptr},
+      {pWindow->mpInpTransparency, u"Transparency", 1, nullptr},
+      {pWindow->mpInpSubDivisions, u"Subdivisions", 1, u"U V"},
+      {pWindow->mpInpMinColor, u"Min Color", 1, nullptr},
+      {pWindow->mpInpMaxColor, u"Max Color", 1, nullptr},
+      {pWindow->mpInpBaseSize, u"Base Size", 2, u"X Y Z"},
+      {pWindow->mpInpMinMul, u"Min Mul", 2, u"X Y Z"},
+      {pWindow->mpInpMaxMul, u"Max Mul", 2, u"X Y Z"},
+      {pWindow->mpInpWindActive, u"Wind active", 3, nullptr},
+      {pWindow->mpInpWindFreq, u"Wind frequency", 3, nullptr},
+      {pWindow->mpInpWindAmplitude, u"Wind amplitude", 3, nullptr},
+      {pWindow->mpInpWindSpeed, u"Wind speed", 3, nullptr},
+      {pWindow->mpInpWindOctaveMuls, u"Wind octave muls", 3, u""},
+      {pWindow->mpInpMaxForce, u"Max force", 4, nullptr},
+      {pWindow->mpInpForceMul, u"Force mul", 4, nullptr},
+      {pWindow->mpInpFreqMul, u"Frequency mul", 4, nullptr},
+  };
+  const char16_t* vGroups[] = {u"Main", u"Texture", u"Size", u"Wind", u"ForceField"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pWindow->GetGroup(i)->GetText(), vGroups[i]);
+  for (const auto& in : kInputs) {
+    ASSERT_NE(in.mpInput, nullptr);
+    SCOPED_TRACE(cString::To8Char(in.msLabel));
+    ASSERT_NE(in.mpInput->GetLabelWidget(), nullptr);
+    EXPECT_EQ(in.mpInput->GetLabelWidget()->GetText(), in.msLabel);
+    EXPECT_EQ(in.mpInput->GetHandle()->GetParent(), pWindow->GetGroup(in.mlGroup));
+    if (in.msCaptions == nullptr) continue;
+    auto* pArray = dynamic_cast<cEdInputNumberArray*>(in.mpInput);
+    ASSERT_NE(pArray, nullptr);
+    tWString sCaptions;
+    for (int c = 0; c < pArray->GetCaptionNum(); ++c)
+      if (pArray->GetCaption(c)) sCaptions += (sCaptions.empty() ? u"" : u" ") + pArray->GetCaption(c)->GetText();
+    EXPECT_EQ(sCaptions, in.msCaptions);
+  }
+  EXPECT_EQ(pWindow->mpInpSubDivisions->GetDecimals(), 0);
+
+  pWindow->mpInpMaxDensity->SetValue(0, true);
+  EXPECT_FLOAT_EQ(pWindow->GetDocument()->mfMaxDensity, 0.001f);
+
+  const fs::path file = mFiles / "cancelled.tum";
+  ASSERT_NE(pWindow->ShowSaveAsDialog(), nullptr);
+  pWindow->GetPickedPath() = file.u16string();
+  pWindow->OnSaveAsResult(0);
+  EXPECT_TRUE(pWindow->GetFileName().empty());
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_NE(pWindow->ShowOpenDialog(), nullptr);
+  pWindow->GetPickedFiles() = {(mFiles / "field.tum").u16string()};
+  pWindow->OnOpenResult(0);
+  EXPECT_TRUE(pWindow->GetFileName().empty());
+  EXPECT_TRUE(pWindow->GetDocument()->msBaseMesh.empty());
 }
 
 TEST_F(EdWindowUndergrowthTintwrightTest, TheColourInputsTintThePlantsOfThePreview) {

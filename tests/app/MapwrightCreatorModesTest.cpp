@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/MapwrCreatorModes.h"
+#include "editor/world/EdSelection.h"
+#include "editor/framework/EdEditModeHandler.h"
+#include "editor/editmodes/EdEditModeSelect.h"
 #include "editor/editmodes/EdShapeCreator.h"
 #include "editor/framework/EdInputColor.h"
 #include "editor/framework/EdInputFile.h"
@@ -404,6 +407,54 @@ TEST_F(MapwrightAreaClassesTest, ASphereClassIsPlacedByOneClickAtItsDefaultSize)
     EXPECT_GT(Reddest(vOn), 0.5f) << vOn.x << " " << vOn.y;
   for (const cVector3f& vOff : {cVector3f(2.0f, 1.25f, 0), cVector3f(3.0f, 0.75f, 0)})
     EXPECT_LT(Reddest(vOff), 0.2f) << vOff.x << " " << vOff.y;
+}
+
+// A box light drawn in the front view from (1, 1) to (3, 2): while selected, its box shows as lines
+// in the light's diffuse colour, red here, with nothing red inside it; not selected, no red lines.
+TEST_F(MapwrightCreatorModesTest, ASelectedBoxLightShowsItsBoxInItsDiffuseColour) {
+  auto* pMode = PickMode<iEdEditModeScnShapeObjCreator>(u"Lights");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  pWindow->GetSubTypeInput()->SetValue(0, true);
+  const size_t lSteps = Steps();
+  DragWorld(cVector3f(1, 1, 0), cVector3f(3, 2, 0));
+  ClickWorld(cVector3f(3, 2, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  auto* pLight = dynamic_cast<cEdObjBoxLight*>(FindObject(pMode->GetType(), LastStep().substr(15)));
+  ASSERT_NE(pLight, nullptr);
+  ASSERT_TRUE(pLight->SetPropertyColor(cTypeLight::eColorProp_Diffuse, cColor(1, 0, 0, 1)));
+  MoveToWorld(cVector3f(-3, -3, 0));
+  auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
+  ASSERT_NE(pSelect, nullptr);
+  const auto Shot = [&] {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  };
+  // How far red stands above green and blue at the best pixel within two of the point: one-pixel
+  // lines are resampled.
+  const auto Red = [&](const cVector3f& avWorld) {
+    const cVector2f v = FrontToSet(avWorld);
+    float fBest = -1;
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor p = Pixel(v.x + x, v.y + y);
+        fBest = std::max(fBest, p.r - std::max(p.g, p.b));
+      }
+    return fBest;
+  };
+  const cVector3f vEdges[] = {cVector3f(1, 1.3f, 0), cVector3f(3, 1.3f, 0), cVector3f(2.6f, 2, 0),
+                              cVector3f(2.6f, 1, 0)};
+  mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction({}));
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_LT(Red(v), 0.2f) << "not selected " << v.ToString();
+  mpEditor->AddAction(pSelect->GetSelection()->CreateSelectObjectsAction({pLight}));
+  ASSERT_TRUE(pLight->IsSelected());
+  Shot();
+  for (const cVector3f& v : vEdges) EXPECT_GT(Red(v), 0.4f) << v.ToString();
+  EXPECT_LT(Red(cVector3f(2.6f, 1.3f, 0)), 0.2f) << "lines, not a filled box";
 }
 
 // A placed area shows in the front view as its box outline in its class's colour, with the small
@@ -1043,6 +1094,84 @@ TEST_F(MapwrightDecalModeTest, AClickPlacesADecalOnlyWhereItFindsTrianglesAndAlw
 
 namespace vyke {
 namespace {
+
+// The Primitives window, 600 high: from (10, 10) the sub-type list and its rows 15 apart, each at
+// its reset value; what the user sets reaches the plane drawn next (the angle in radians); a reset
+// puts every input back.
+TEST_F(MapwrightCreatorModesTest, ThePrimitivesWindowPassesEveryRowToTheNextPlaneAndResets) {
+  AddAssets("assets", {{"glow.mat", "<Material><Main Type=\"SolidDiffuse\" /><TextureUnits /></Material>"}});
+  auto* pMode = PickMode<iEdEditModeObjectCreator>(u"Primitives");
+  ASSERT_NE(pMode, nullptr);
+  auto* pWindow = dynamic_cast<cEdWindowPrimitives*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pWindow->GetBGWidget()->GetSize().y, 600);
+  const std::vector<iEdInput*> vRows = {pWindow->GetSubTypeInput(),    pWindow->GetMaterialInput(),
+                                        pWindow->GetTileAmountInput(), pWindow->GetTileOffsetInput(),
+                                        pWindow->GetTextureAngleInput(), pWindow->GetAlignToWorldInput(),
+                                        pWindow->GetCastShadowsInput(),  pWindow->GetCollidesInput()};
+  const char16_t* vLabels[] = {nullptr, u"Material", u"Tile Amount", u"Tile Offset", u"Texture Angle",
+                               u"Align to World Coordinates", u"Cast Shadows", u"Collides"};
+  float fY = 10;
+  for (size_t i = 0; i < vRows.size(); ++i) {
+    ASSERT_NE(vRows[i], nullptr) << i;
+    if (vLabels[i]) {
+      ASSERT_NE(vRows[i]->GetLabelWidget(), nullptr) << i;
+      EXPECT_EQ(vRows[i]->GetLabelWidget()->GetText(), vLabels[i]);
+    }
+    EXPECT_EQ(vRows[i]->GetHandle()->GetLocalPosition().x, 10) << i;
+    EXPECT_EQ(vRows[i]->GetHandle()->GetLocalPosition().y, fY) << i;
+    fY += vRows[i]->GetHandle()->GetSize().y + 15;
+  }
+  const auto expectReset = [&] {
+    EXPECT_EQ(pWindow->GetSubTypeInput()->GetValue(), 0);
+    EXPECT_EQ(pWindow->GetMaterialInput()->GetValueText(), u"");
+    EXPECT_EQ(pWindow->GetTileAmountInput()->GetValue(), cVector3f(1, 1, 1));
+    EXPECT_EQ(pWindow->GetTileOffsetInput()->GetValue(), cVector3f(0, 0, 0));
+    EXPECT_EQ(pWindow->GetTextureAngleInput()->GetValue(), 0);
+    EXPECT_FALSE(pWindow->GetAlignToWorldInput()->GetValue());
+    EXPECT_FALSE(pWindow->GetCastShadowsInput()->GetValue());
+    EXPECT_TRUE(pWindow->GetCollidesInput()->GetValue());
+  };
+  expectReset();
+
+  pWindow->GetMaterialInput()->SetValueString(u"glow.mat", true);
+  pWindow->GetTileAmountInput()->SetValue(cVector3f(2, 3, 1), true);
+  pWindow->GetTileOffsetInput()->SetValue(cVector3f(0.5f, 0.25f, 0), true);
+  ClickWidget(pWindow->GetAlignToWorldInput()->GetCheckBox());
+  ClickWidget(pWindow->GetCastShadowsInput()->GetCheckBox());
+  ClickWidget(pWindow->GetCollidesInput()->GetCheckBox());
+  ASSERT_TRUE(pWindow->GetCastShadowsInput()->GetValue());
+  ASSERT_FALSE(pWindow->GetCollidesInput()->GetValue());
+  EXPECT_TRUE(pWindow->GetCastShadows());
+  EXPECT_FALSE(pWindow->GetCollides());
+  EXPECT_EQ(cString::GetFileName(pWindow->GetMaterial()), "glow.mat");
+  const size_t lSteps = Steps();
+  DragWorld(cVector3f(1, 0, 0), cVector3f(3, 2, 0));
+  ASSERT_EQ(Steps(), lSteps + 1);
+  iEdScnObject* pPlane = FindObject(pMode->GetType(), LastStep().substr(15));
+  ASSERT_NE(pPlane, nullptr);
+  cVector3f v;
+  ASSERT_TRUE(pPlane->GetPropertyVector3f(cTypePlane::eProp_TileAmount, v));
+  EXPECT_EQ(v, cVector3f(2, 3, 1));
+  ASSERT_TRUE(pPlane->GetPropertyVector3f(cTypePlane::eProp_TileOffset, v));
+  EXPECT_EQ(v, cVector3f(0.5f, 0.25f, 0));
+  bool b = false;
+  ASSERT_TRUE(pPlane->GetPropertyBool(cTypePlane::eProp_AlignToWorldCoords, b));
+  EXPECT_TRUE(b);
+  ASSERT_TRUE(pPlane->GetPropertyBool(cTypePrimitive::eProp_CastShadows, b));
+  EXPECT_TRUE(b);
+  ASSERT_TRUE(pPlane->GetPropertyBool(cTypePrimitive::eProp_Collides, b));
+  EXPECT_FALSE(b);
+  tString sMaterial;
+  ASSERT_TRUE(pPlane->GetPropertyString(cTypePrimitive::eProp_Material, sMaterial));
+  EXPECT_EQ(cString::GetFileName(sMaterial), "glow.mat");
+
+  mpEditor->BroadcastModuleMsg(eEdModuleMsg_Reset);
+  Frame({});
+  pWindow = dynamic_cast<cEdWindowPrimitives*>(pMode->GetWindow());
+  ASSERT_NE(pWindow, nullptr);
+  expectReset();
+}
 
 TEST_F(MapwrightCreatorModesTest, EveryCreatorWindowKeepsItsInputsInsideTheColumn) {
   for (const char16_t* sMode : {u"Areas", u"Billboards", u"Decals", u"Entities", u"FogAreas", u"LensFlares",

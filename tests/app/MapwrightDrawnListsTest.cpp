@@ -46,6 +46,7 @@
 #include "editor/framework/EdInputFile.h"
 #include "editor/framework/EdInputValues.h"
 #include "engine/gui/WidgetComboBox.h"
+#include "engine/gui/WidgetLabel.h"
 #include "engine/gui/WidgetItem.h"
 #include "engine/gui/WidgetListBox.h"
 #include "engine/gui/WidgetMainMenu.h"
@@ -194,6 +195,76 @@ TEST_F(MapwrightDrawnListsTest, TheFindWindowDrawsThePlacedObjectsNameAndType) {
     EXPECT_FALSE(Rows().ReadCell(pList, 0, 0, sName + u"WWW", false, background).Shows());
     EXPECT_EQ(Rows().ReadCell(pList, 1, 0, u"x", false, background).mlGlyphsWithInk, 0);
     ExpectHeadersShow(pList);
+  });
+  RunScript();
+}
+
+// Edit > Find Objects opens a 640 x 410 window captioned "Find Objects": "Search Text" at
+// (20, 35) with its 200-wide box 5 to its right and 3 higher, "In" 15 past the box with its
+// 100-wide list 5 to its right and 3 higher, "Name" chosen; the 600 x 300 result list 10 below
+// that list with its columns 350 and 250 wide; "Focus" at x 500 and "Delete" 10 to its right,
+// both 50 x 20, 10 below the list. Both labels are drawn where they stand, in font size 11.
+TEST_F(MapwrightDrawnListsTest, TheFindWindowIsLaidOutByItsNumbers) {
+  UseMainMenu(u"Edit", u"Find Objects");
+  Do([&] {
+    auto* pFind = LiveWindow<cEdWindowFind>();
+    ASSERT_NE(pFind, nullptr);
+    iWidget* pBG = pFind->GetBGWidget();
+    ASSERT_NE(pBG, nullptr);
+    EXPECT_EQ(pBG->GetSize(), cVector2f(640, 410));
+    EXPECT_EQ(pBG->GetText(), u"Find Objects");
+    cWidgetLabel *pSearchLabel = nullptr, *pInLabel = nullptr;
+    for (iWidget* pChild : pBG->GetChildren()) {
+      auto* pLabel = dynamic_cast<cWidgetLabel*>(pChild);
+      if (pLabel && pLabel->GetText() == u"Search Text") pSearchLabel = pLabel;
+      if (pLabel && pLabel->GetText() == u"In") pInLabel = pLabel;
+    }
+    ASSERT_NE(pSearchLabel, nullptr);
+    ASSERT_NE(pInLabel, nullptr);
+    auto local = [](iWidget* apWidget) {
+      const cVector3f v = apWidget->GetLocalPosition();
+      return cVector2f(v.x, v.y);
+    };
+    EXPECT_EQ(local(pSearchLabel), cVector2f(20, 35));
+    EXPECT_EQ(pSearchLabel->GetDefaultFontSize(), cVector2f(11, 11));
+    cWidgetTextBox* pBox = pFind->GetSearchBox();
+    EXPECT_EQ(local(pBox), cVector2f(20 + pSearchLabel->GetSize().x + 5, 32));
+    EXPECT_EQ(pBox->GetSize().x, 200);
+    EXPECT_EQ(pBox->GetDefaultFontSize(), cVector2f(11, 11));
+    EXPECT_EQ(local(pInLabel).x, local(pBox).x + 200 + 15);
+    cWidgetComboBox* pIn = pFind->GetInList();
+    EXPECT_EQ(local(pIn), cVector2f(local(pInLabel).x + pInLabel->GetSize().x + 5, local(pInLabel).y - 3));
+    EXPECT_EQ(pIn->GetSize().x, 100);
+    ASSERT_EQ(pIn->GetItemNum(), 2);
+    EXPECT_EQ(pIn->GetItem(0)->GetText(), u"Name");
+    EXPECT_EQ(pIn->GetItem(1)->GetText(), u"Type");
+    EXPECT_EQ(pIn->GetSelectedItem(), 0);
+    cWidgetMultiPropertyListBox* pList = pFind->GetResultList();
+    EXPECT_EQ(local(pList), cVector2f(20, local(pIn).y + pIn->GetSize().y + 10));
+    EXPECT_EQ(pList->GetSize(), cVector2f(600, 300));
+    EXPECT_EQ(pList->GetDefaultFontSize(), cVector2f(11, 11));
+    EXPECT_TRUE(pList->GetAllowMultiSelection());
+    ASSERT_EQ(pList->GetColumnNum(), 2);
+    EXPECT_EQ(pList->GetColumnLabel(0)->GetText(), u"Name");
+    EXPECT_EQ(pList->GetColumnWidth(0), 350);
+    EXPECT_EQ(pList->GetColumnLabel(1)->GetText(), u"Type");
+    EXPECT_EQ(pList->GetColumnWidth(1), 250);
+    const float fButtons = local(pList).y + 300 + 10;
+    EXPECT_EQ(local(pFind->GetButtonFocus()), cVector2f(500, fButtons));
+    EXPECT_EQ(pFind->GetButtonFocus()->GetSize(), cVector2f(50, 20));
+    EXPECT_EQ(pFind->GetButtonFocus()->GetText(), u"Focus");
+    EXPECT_EQ(local(pFind->GetButtonDelete()), cVector2f(560, fButtons));
+    EXPECT_EQ(pFind->GetButtonDelete()->GetSize(), cVector2f(50, 20));
+    EXPECT_EQ(pFind->GetButtonDelete()->GetText(), u"Delete");
+    Shot();
+    for (cWidgetLabel* pLabel : {pSearchLabel, pInLabel}) {
+      const cVector3f v = pLabel->GetGlobalPosition();
+      // The window's own colour, read left of the label where nothing else is drawn.
+      const test::cRgb window = ShotAt(cVector2f(v.x - 6, v.y + pLabel->GetSize().y * 0.5f));
+      ExpectShows(Rows().Read(pLabel, pLabel->GetText(), cVector2f(v.x, v.y), v.x + pLabel->GetSize().x + 4,
+                              test::cDrawnRgb{window.r, window.g, window.b}),
+                  cString::To8Char(pLabel->GetText()));
+    }
   });
   RunScript();
 }

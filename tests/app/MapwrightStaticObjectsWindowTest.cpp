@@ -10,6 +10,9 @@
 #include "app/MapwrCreatorModes.h"
 #include "editor/browsers/EdWidgetThumbnailList.h"
 #include "editor/browsers/EdWindowStaticObjects.h"
+#include "editor/framework/EdInputColor.h"
+#include "editor/framework/EdInputNumber.h"
+#include "editor/framework/EdInputValues.h"
 #include "editor/world/EdObjStaticObject.h"
 #include "editor/world/EdStaticObjectDefaults.h"
 #include "engine/gui/WidgetButton.h"
@@ -129,6 +132,50 @@ TEST_F(MapwrightStaticObjectsWindowTest, AnObjectIsNamedAfterItsFoldersAndFile) 
       EXPECT_TRUE(Flag(pObject, lId)) << lId;
     ExpectNear(pObject->GetTranslation(), cVector3f(1.5f, 0.5f, 0));
   }
+}
+
+// Under the thumbnail list, 5 below it, the row of five 22 x 16 toggle buttons 4 apart with their
+// captions and tool tips; 5 below the row the surface controls, then the random scale, random
+// rotation and colour range blocks in that order; the colour range's "Min" 3 below its check box
+// and "Max" 10 to the right of "Min".
+TEST_F(MapwrightStaticObjectsWindowTest, TheFlagRowAndThePlacementBlocksStandBelowTheList) {
+  const cVector3f vList = mpWindow->GetThumbnailList()->GetPosition();
+  const float fListBottom = vList.y + mpWindow->GetThumbnailList()->GetSize().y;
+  const cVector3f vRow = mpWindow->GetFlagRow()->GetLocalPosition();
+  EXPECT_EQ(vRow.x, vList.x);
+  EXPECT_EQ(vRow.y, fListBottom + 5);
+  const struct {
+    const char16_t* msCaption;
+    const char16_t* msToolTip;
+  } kButtons[] = {{u"CS", u"Cast shadows"},        {u"Co", u"Collides"},     {u"Oc", u"Occludes"},
+                  {u"CbD", u"Culled by distance"}, {u"CbF", u"Culled by Fog"}};
+  ASSERT_EQ(cEdWindowStaticObjects::eFlag_Num, 5);
+  for (int i = 0; i < 5; ++i) {
+    cWidgetButton* pButton = mpWindow->GetFlagButton(i);
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_EQ(pButton->GetText(), kButtons[i].msCaption) << i;
+    EXPECT_EQ(pButton->GetToolTip(), kButtons[i].msToolTip) << i;
+    EXPECT_EQ(pButton->GetLocalPosition().x, static_cast<float>(i) * (22 + 4)) << i;
+    EXPECT_EQ(pButton->GetLocalPosition().y, 0) << i;
+    EXPECT_EQ(pButton->GetSize(), cVector2f(22, 16)) << i;
+  }
+  EXPECT_EQ(mpWindow->GetSurfaceBlock()->GetLocalPosition().y, vRow.y + 16 + 5);
+  // Each block 10 below the last input of the block above it.
+  const auto bottom = [](iWidget* apBlock, iEdInput* apLast) {
+    return apBlock->GetLocalPosition().y + apLast->GetHandle()->GetLocalPosition().y + apLast->GetHandle()->GetSize().y;
+  };
+  EXPECT_EQ(mpWindow->GetRandomScaleBlock()->GetLocalPosition().y,
+            bottom(mpWindow->GetSurfaceBlock(), mpWindow->GetCreateOnSurfaceInput()) + 10);
+  EXPECT_EQ(mpWindow->GetRandomRotationBlock()->GetLocalPosition().y,
+            bottom(mpWindow->GetRandomScaleBlock(), mpWindow->GetMaxScaleInput()) + 10);
+  EXPECT_EQ(mpWindow->GetColorRangeInput()->GetHandle()->GetLocalPosition().y,
+            bottom(mpWindow->GetRandomRotationBlock(), mpWindow->GetMaxRotationInput()) + 10);
+  iWidget* pRange = mpWindow->GetColorRangeInput()->GetHandle();
+  iWidget* pMin = mpWindow->GetMinColorInput()->GetHandle();
+  iWidget* pMax = mpWindow->GetMaxColorInput()->GetHandle();
+  EXPECT_EQ(pMin->GetLocalPosition().y, pRange->GetLocalPosition().y + pRange->GetSize().y + 3);
+  EXPECT_EQ(pMax->GetLocalPosition().y, pMin->GetLocalPosition().y);
+  EXPECT_EQ(pMax->GetLocalPosition().x, pMin->GetLocalPosition().x + pMin->GetSize().x + 10);
 }
 
 TEST_F(MapwrightStaticObjectsWindowTest, AFlagButtonChangesTheNextObjectAndIsStoredForTheNextStart) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/WidgetLabel.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 
@@ -65,6 +69,52 @@ TEST_F(WidgetMultiPropertyListBoxTest, RightAlignedTextEndsTenLeftOfTheColumnEdg
   // The second row's "Size" cell is empty.
   for (int x = static_cast<int>(kListX + 40); x < static_cast<int>(kListX + 120); ++x)
     EXPECT_TRUE(Near(Pixel(x, lRowTop + static_cast<int>(RowHeight()) + 6), background, 0.1f)) << x;
+}
+
+// A selected row lies on the selection bar, which stops at the slider; an image property is a
+// square of 15 in its column; a text longer than its column is cut at the column's edge.
+TEST_F(WidgetMultiPropertyListBoxTest, SelectedBarImageCellsAndClippedColumns) {
+  mpList->AddColumn("", 0);
+  mpList->AddColumn("", 1);
+  mpList->SetColumnWidth(0, 60);
+  mpList->SetColumnWidth(1, 40);
+  cGuiGfxElement* pImage = mpSkin->GetGfx(eGuiSkinGfx_ButtonUpBackground);
+  ASSERT_NE(pImage, nullptr);
+  cWidgetItem* pFirst = mpList->AddItem();
+  pFirst->AddProperty(u"a");
+  pFirst->AddProperty(pImage);
+  mpList->AddItem()->AddProperty(u"WWWWWWWWWWWWWWWWWWWW");
+  ASSERT_GT(TextWidth(u"WWWWWWWWWWWWWWWWWWWW"), 100);
+  mpList->SetSelectedItem(0);
+  Shot();
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor image = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  ASSERT_FALSE(Near(bar, background, 0.1f));
+  ASSERT_FALSE(Near(image, bar, 0.1f));
+  const int lRow0 = static_cast<int>(kListY + RowHeight());
+  const int lRow1 = static_cast<int>(kListY + 2 * RowHeight());
+  // The bar, beside the image and short of the slider; none over the slider's strip.
+  const int lBarEnd = static_cast<int>(kListX + 280 - mpList->GetSliderWidth());
+  EXPECT_TRUE(PixelIs(lBarEnd - 3, lRow0 + 8, bar)) << PixelText(lBarEnd - 3, lRow0 + 8);
+  EXPECT_TRUE(PixelIs(static_cast<int>(kListX + 60 + 20), lRow0 + 8, bar));
+  EXPECT_FALSE(PixelIs(lBarEnd + 2, lRow0 + 8, bar)) << PixelText(lBarEnd + 2, lRow0 + 8);
+  // The image: 15 by 15 from the column's left edge at the row's top.
+  const int lImageX = static_cast<int>(kListX + 60);
+  EXPECT_EQ(RowRun(lRow0 + 7, lImageX - 2, lImageX + 30, image), std::make_pair(lImageX, lImageX + 15));
+  EXPECT_EQ(ColumnRun(lImageX + 7, lRow0 - 2, lRow0 + 30, image), std::make_pair(lRow0, lRow0 + 15));
+  // The long text: ink in its own column, none past its edge in the next one.
+  bool bInk = false;
+  for (int x = static_cast<int>(kListX); x < static_cast<int>(kListX + 60); ++x)
+    for (int y = lRow1; y < lRow1 + static_cast<int>(RowHeight()); ++y) bInk = bInk || !Near(Pixel(x, y), background, 0.1f);
+  EXPECT_TRUE(bInk);
+  // The row above's image, 15 high, reaches into the top of this row when a row is shorter.
+  const int lBelowImage = std::max(lRow1, lRow0 + 15);
+  int lStray = 0;
+  for (int x = static_cast<int>(kListX + 60 + 1); x < static_cast<int>(kListX + 160); ++x)
+    for (int y = lBelowImage; y < lRow1 + static_cast<int>(RowHeight()); ++y)
+      if (!Near(Pixel(x, y), background, 0.1f)) ++lStray;
+  EXPECT_EQ(lStray, 0) << "ink past the column's edge";
 }
 
 TEST_F(WidgetMultiPropertyListBoxTest, HeaderStaysWhileTheRowsScroll) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,29 @@ TEST(FontDataTest, LengthSumsTheAdvancesOfTheCharactersTheFontHas) {
   EXPECT_FLOAT_EQ(font.GetLength(cVector2f(1, 1), tWString(u"ab\0cd", 5)), 2);
 }
 
+// A font whose loader set the baseline ratio 30 / 36 (x) and size scale 1 (y): a glyph's pixel
+// metrics are divided by the reference size (30, 36) and multiplied by those factors; the GUI
+// graphic is not made here.
+TEST(FontDataTest, GlyphMetricsAreInUnitsOfTheReferenceSizeTimesTheScale) {
+  class cScaledFont : public cMonoFont {
+   public:
+    cScaledFont() { mfBaselineRatio = 30.0f / 36.0f; }
+  } font;
+  std::unique_ptr<cGlyph> pGlyph(
+      font.CreateGlyph(0, cVector2l(4, 8), cVector2l(6, 9), cVector2l(12, 18), cVector2l(30, 36), 15));
+  ASSERT_NE(pGlyph, nullptr);
+  const float fX = 30.0f / 36.0f;
+  EXPECT_FLOAT_EQ(pGlyph->mvOffset.x, 6.0f / 30 * fX);
+  EXPECT_FLOAT_EQ(pGlyph->mvOffset.y, 9.0f / 36);
+  EXPECT_FLOAT_EQ(pGlyph->mvSize.x, 12.0f / 30 * fX);
+  EXPECT_FLOAT_EQ(pGlyph->mvSize.y, 18.0f / 36);
+  EXPECT_FLOAT_EQ(pGlyph->mfAdvance, 15.0f / 30 * fX);
+  EXPECT_EQ(pGlyph->mvImagePos, cVector2l(4, 8));
+  EXPECT_EQ(pGlyph->mvImageSize, cVector2l(12, 18));
+  EXPECT_EQ(pGlyph->mpGuiGfx, nullptr);
+  EXPECT_EQ(font.GetScriptableClassName(), "iFontData");
+}
+
 struct tWrapCase {
   const char* msName;
   std::u16string msText;
@@ -59,6 +83,7 @@ TEST(FontDataTest, WordWrapping) {
       {"an over-wide word gets its own row", u"ab WWWW cd", 5, {u"ab", u"WWWW", u"cd"}, {false, false, true}},
       {"spaces inside rows stay", u"a  b c", 4, {u"a  b", u"c"}, {false, true}},
       {"a row may end with a space before a new line", u"ab \ncd", 10, {u"ab ", u"cd"}, {true, true}},
+      {"a wrap and a new line at the same step", u"aa bb\ncc", 4, {u"aa", u"bb", u"cc"}, {false, true, true}},
       {"empty", u"", 5, {u""}, {true}},
   };
   cMonoFont font;
