@@ -106,6 +106,13 @@ class cCreatorModeFixture : public cQueuedEventsFixture {
   }
 
   cEdMainEditionViewport* Front() const { return mpEditor->GetMainViewports().front(); }
+  // The front view drawn again, with the scene's post-draw pass, and the window read back.
+  void FrontShot() {
+    Front()->SetNeedsRedraw();
+    mpSet->DrawAll(1.0f / 60);
+    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
+    ReadBack();
+  }
   // The set position of a world point in the front (orthographic) view.
   cVector2f FrontToSet(const cVector3f& avWorld) const {
     cCamera* pCamera = Front()->GetEngineCamera();

@@ -427,12 +427,7 @@ TEST_F(MapwrightCreatorModesTest, ASelectedBoxLightShowsItsBoxInItsDiffuseColour
   MoveToWorld(cVector3f(-3, -3, 0));
   auto* pSelect = dynamic_cast<cEdEditModeSelect*>(mpEditor->GetEditModeHandler()->GetEditMode(u"Select"));
   ASSERT_NE(pSelect, nullptr);
-  const auto Shot = [&] {
-    Front()->SetNeedsRedraw();
-    mpSet->DrawAll(1.0f / 60);
-    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    ReadBack();
-  };
+  const auto Shot = [&] { FrontShot(); };
   // How far red stands above green and blue at the best pixel within two of the point: one-pixel
   // lines are resampled.
   const auto Red = [&](const cVector3f& avWorld) {
@@ -472,12 +467,7 @@ TEST_F(MapwrightCreatorModesTest, AnAreaShowsItsBoxAndCentreCrossInItsClassColou
   ASSERT_NE(pClass, nullptr);
   // Away from the new box, so that nothing of the creator's is drawn over it.
   MoveToWorld(cVector3f(3, -3, 0));
-  const auto Shot = [&] {
-    Front()->SetNeedsRedraw();
-    mpSet->DrawAll(1.0f / 60);
-    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    ReadBack();
-  };
+  const auto Shot = [&] { FrontShot(); };
   Shot();
   // A line in the class colour c at its alpha a over a background b shows, for every channel, at
   // least a of the way from b to c (more where two passes overlap). One-pixel lines are resampled,
@@ -517,12 +507,7 @@ TEST_F(MapwrightCreatorModesTest, AnAreaShowsItsBoxAndCentreCrossInItsClassColou
 
 TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMidpoint) {
   ASSERT_NE(PickMode<iEdEditModeScnObjCreator>(u"Primitives"), nullptr);
-  const auto Shot = [&] {
-    Front()->SetNeedsRedraw();
-    mpSet->DrawAll(1.0f / 60);
-    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    ReadBack();
-  };
+  const auto Shot = [&] { FrontShot(); };
   // The image resamples one-pixel lines, so a line may show at half its strength over the
   // background: white is each channel at least half-way from the background to 1, red the red
   // channel that much above the other two.
@@ -609,12 +594,7 @@ TEST_F(MapwrightCreatorModesTest, APlaneNeedsAMaterialAndItsCornersLieOnTheGridA
 // in white with a blue sphere of radius 0.1 at its midpoint; nothing before the press.
 TEST_F(MapwrightCreatorModesTest, ABoxBeingDraggedShowsItsOutlineAndABlueMidpoint) {
   ASSERT_NE(PickMode<iEdEditModeScnShapeObjCreator>(u"Areas"), nullptr);
-  const auto Shot = [&] {
-    Front()->SetNeedsRedraw();
-    mpSet->DrawAll(1.0f / 60);
-    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    ReadBack();
-  };
+  const auto Shot = [&] { FrontShot(); };
   // One-pixel lines are resampled: white is each channel at least half-way from the background
   // to 1, blue the blue channel that much above the other two.
   const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
@@ -661,12 +641,7 @@ TEST_F(MapwrightCreatorModesTest, ABoxBeingDraggedShowsItsOutlineAndABlueMidpoin
 // through the centre); the vector's line with a sphere of radius 0.1 at each end, the one at the
 // mouse shown before any press.
 TEST_F(MapwrightCreatorModesTest, ASphereAndAVectorBeingDraggedShowInWhite) {
-  const auto Shot = [&] {
-    Front()->SetNeedsRedraw();
-    mpSet->DrawAll(1.0f / 60);
-    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    ReadBack();
-  };
+  const auto Shot = [&] { FrontShot(); };
   const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
   const auto Lit = [&](const cVector3f& avWorld) {
     const cVector2f v = FrontToSet(avWorld);
@@ -740,12 +715,7 @@ TEST_F(MapwrightCreatorModesTest, PlacingOnSurfacesShowsTheHitPointAndTheSurface
   ASSERT_NE(pMode, nullptr);
   auto* pWindow = dynamic_cast<iEdScnObjCreatorPane*>(pMode->GetWindow());
   ASSERT_NE(pWindow, nullptr);
-  const auto Shot = [&] {
-    Front()->SetNeedsRedraw();
-    mpSet->DrawAll(1.0f / 60);
-    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    ReadBack();
-  };
+  const auto Shot = [&] { FrontShot(); };
   // A line's channel well above the other two near the point (one-pixel lines are resampled).
   const auto Dominant = [&](const cVector3f& avWorld, int alChannel) {
     const cVector2f v = FrontToSet(avWorld);
@@ -1211,12 +1181,7 @@ TEST_F(MapwrightDecalModeTest, ThePreviewShowsTheDecalInItsColourOnlyOnTheSurfac
             nullptr);
   mpWindow->GetMaterialInput()->SetValueString(u"paint.mat", true);
   mpWindow->GetColorInput()->SetValue(cColor(0, 1, 0, 1), true);
-  const auto Shot = [&] {
-    Front()->SetNeedsRedraw();
-    mpSet->DrawAll(1.0f / 60);
-    mpEngine->GetGui()->OnPostSceneDraw(1.0f / 60);
-    ReadBack();
-  };
+  const auto Shot = [&] { FrontShot(); };
   const auto GreenAt = [&](const cVector3f& avWorld) {
     const cVector2f v = FrontToSet(avWorld);
     return Near(Pixel(v.x, v.y), cColor(0, 1, 0, 1), 0.1f);
