@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -28,6 +29,7 @@
 #include "editor/world/EdObjectNameRegistry.h"
 #include "editor/world/EdObjectType.h"
 #include "editor/world/EdScnObject.h"
+#include "editor/world/EdWorld.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetImage.h"
@@ -106,6 +108,26 @@ class cCreatorModeFixture : public cQueuedEventsFixture {
   }
 
   cEdMainEditionViewport* Front() const { return mpEditor->GetMainViewports().front(); }
+  // Whether a one-pixel line shows within two pixels of the world point in the front view (the
+  // image resamples such lines, so one may show at half its strength over the background): white
+  // (alChannel -1) is each channel at least half-way from the background to 1; a colour (0 red,
+  // 1 green, 2 blue) is that channel that much above the other two.
+  bool LineLit(const cVector3f& avWorld, int alChannel = -1) const {
+    const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
+    const cVector2f v = FrontToSet(avWorld);
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) {
+        const cColor c = Pixel(v.x + x, v.y + y);
+        const float vC[3] = {c.r, c.g, c.b}, vBg[3] = {bg.r, bg.g, bg.b};
+        const bool bLit =
+            alChannel < 0
+                ? std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f
+                : vC[alChannel] - std::max(vC[(alChannel + 1) % 3], vC[(alChannel + 2) % 3]) >
+                      (1 - vBg[alChannel]) * 0.5f - 0.05f;
+        if (bLit) return true;
+      }
+    return false;
+  }
   // The front view drawn again, with the scene's post-draw pass, and the window read back.
   void FrontShot() {
     Front()->SetNeedsRedraw();

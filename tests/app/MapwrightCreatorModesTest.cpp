@@ -508,21 +508,8 @@ TEST_F(MapwrightCreatorModesTest, AnAreaShowsItsBoxAndCentreCrossInItsClassColou
 TEST_F(MapwrightCreatorModesTest, APlaneBeingDrawnShowsTheBoxToTheMouseAndItsMidpoint) {
   ASSERT_NE(PickMode<iEdEditModeScnObjCreator>(u"Primitives"), nullptr);
   const auto Shot = [&] { FrontShot(); };
-  // The image resamples one-pixel lines, so a line may show at half its strength over the
-  // background: white is each channel at least half-way from the background to 1, red the red
-  // channel that much above the other two.
-  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
-  const auto Lit = [&](const cVector3f& avWorld, bool abRed) {
-    const cVector2f v = FrontToSet(avWorld);
-    for (int y = -2; y <= 2; ++y)
-      for (int x = -2; x <= 2; ++x) {
-        const cColor c = Pixel(v.x + x, v.y + y);
-        if (abRed ? c.r - std::max(c.g, c.b) > (1 - bg.r) * 0.5f - 0.05f
-                  : std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
-          return true;
-      }
-    return false;
-  };
+  // White, or red where asked.
+  const auto Lit = [&](const cVector3f& avWorld, bool abRed) { return LineLit(avWorld, abRed ? 0 : -1); };
   // The box's left, right and top edges (the bottom one lies on the x axis) and its midpoint.
   const cVector3f vEdges[] = {cVector3f(1, 1, 0), cVector3f(3, 1, 0), cVector3f(2, 2, 0)};
   const cVector3f vMid(2, 1, 0);
@@ -595,20 +582,8 @@ TEST_F(MapwrightCreatorModesTest, APlaneNeedsAMaterialAndItsCornersLieOnTheGridA
 TEST_F(MapwrightCreatorModesTest, ABoxBeingDraggedShowsItsOutlineAndABlueMidpoint) {
   ASSERT_NE(PickMode<iEdEditModeScnShapeObjCreator>(u"Areas"), nullptr);
   const auto Shot = [&] { FrontShot(); };
-  // One-pixel lines are resampled: white is each channel at least half-way from the background
-  // to 1, blue the blue channel that much above the other two.
-  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
-  const auto Lit = [&](const cVector3f& avWorld, bool abBlue) {
-    const cVector2f v = FrontToSet(avWorld);
-    for (int y = -2; y <= 2; ++y)
-      for (int x = -2; x <= 2; ++x) {
-        const cColor c = Pixel(v.x + x, v.y + y);
-        if (abBlue ? c.b - std::max(c.r, c.g) > (1 - bg.b) * 0.5f - 0.05f
-                   : std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
-          return true;
-      }
-    return false;
-  };
+  // White, or blue where asked.
+  const auto Lit = [&](const cVector3f& avWorld, bool abBlue) { return LineLit(avWorld, abBlue ? 2 : -1); };
   // The box from (-3, 0) to (-1, 2): its left, right and top edges, and its midpoint.
   const cVector3f vEdges[] = {cVector3f(-3, 1, 0), cVector3f(-1, 1, 0), cVector3f(-2, 2, 0)};
   const cVector3f vMid(-2, 1, 0);
@@ -642,17 +617,7 @@ TEST_F(MapwrightCreatorModesTest, ABoxBeingDraggedShowsItsOutlineAndABlueMidpoin
 // mouse shown before any press.
 TEST_F(MapwrightCreatorModesTest, ASphereAndAVectorBeingDraggedShowInWhite) {
   const auto Shot = [&] { FrontShot(); };
-  const cColor bg = static_cast<iEdWorld*>(mpEditor->GetWorld())->GetBackgroundColor();
-  const auto Lit = [&](const cVector3f& avWorld) {
-    const cVector2f v = FrontToSet(avWorld);
-    for (int y = -2; y <= 2; ++y)
-      for (int x = -2; x <= 2; ++x) {
-        const cColor c = Pixel(v.x + x, v.y + y);
-        if (std::min({c.r - bg.r, c.g - bg.g, c.b - bg.b}) > (1 - std::max({bg.r, bg.g, bg.b})) * 0.5f - 0.05f)
-          return true;
-      }
-    return false;
-  };
+  const auto Lit = [&](const cVector3f& avWorld) { return LineLit(avWorld); };
   struct cCase {
     const char* msName;
     int mlKind;
