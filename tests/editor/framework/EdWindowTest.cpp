@@ -153,7 +153,9 @@ TEST_F(EdWindowTest, PopUpsOfOneNameCanBeRefusedAndCloseIntoDeletion) {
 
 TEST_F(EdWindowTest, ANonModalPopUpTakesOnlyTheFocusAndKeepsIt) {
   iWidget* pAttention = mpSet->GetAttentionWidget();
-  int lDeleted = 0;
+  // The pop-up outlives this body (the editor destroys it at tear-down), so its counter must too.
+  static int lDeleted;
+  lDeleted = 0;
   auto* pTool = new cRecordingPopUp(mpEditor, u"Tool", false, &lDeleted);
   mpHandler->AddPopUp(pTool, true, false);
   HandlerPass();
