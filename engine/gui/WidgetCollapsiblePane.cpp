@@ -99,7 +99,10 @@ void cWidgetCollapsiblePane::OnDraw(float afTimeStep, cGuiClipArea* apClipArea) 
   const cVector3f vPos = GetGlobalPosition();
   DrawBordersAndCorners(nullptr, mvGfxBorders, mvGfxCorners, vPos, mvHeaderSize, false);
   mpSet->DrawGfx(mvGfxArrow[mbExpanded ? 1 : 0], vPos + cVector3f(mvArrowPos.x, mvArrowPos.y, 0));
-  DrawDefaultText(msText, cVector3f(vPos.x + mvCaptionPos.x, vPos.y + mvCaptionPos.y, vPos.z), eFontAlign_Left);
+  // Plain text: the widget's colour multiplier does not tint the caption.
+  if (mpDefaultFontType)
+    mpSet->DrawFont(msText, mpDefaultFontType, cVector3f(vPos.x + mvCaptionPos.x, vPos.y + mvCaptionPos.y, vPos.z),
+                    mvDefaultFontSize, mDefaultFontColor, eFontAlign_Left);
 }
 
 //////////////////////////////////////////////////////////////////////////

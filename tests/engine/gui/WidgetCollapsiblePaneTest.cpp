@@ -86,9 +86,11 @@ TEST_F(WidgetCollapsiblePaneTest, APaneExpandsOnItsHeaderToItsContentsPlusTwelve
 }
 
 // The caption is plain text in the default font at the caption position: right of the arrow and
-// the padding twice, the padding down, as long as the font measures it; open or closed.
+// the padding twice, the padding down, as long as the font measures it; open or closed. Plain
+// text: a colour multiplier that would blank the default text leaves it as it is.
 TEST_F(WidgetCollapsiblePaneTest, ThePaneDrawsItsCaptionAtTheCaptionPosition) {
   cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
+  pPane->SetColorMul(cColor(0, 0, 0, 0));
   const float fX = 10 + CaptionX(), fY = 10 + 4;
   const float fFull = CaptionWidth(u"Caption"), fShort = CaptionWidth(u"Captio");
   for (bool bExpanded : {false, true}) {
