@@ -95,6 +95,10 @@ class iPhysicsWorld : public iScriptableBaseClass {
   // True for a body destroyed during the running contact pass (see BeginContactPass).
   bool IsBodyGone(const iPhysicsBody* apBody) const;
   bool IsBeingDestroyed() const { return mbBeingDestroyed; }
+  // When set, the back end keeps the position of every single contact of a step for its debug
+  // drawing; nothing in the program sets it.
+  void SetSaveContactPoints(bool abX) { mbSaveContactPoints = abX; }
+  bool GetSaveContactPoints() const { return mbSaveContactPoints; }
   void SetGravity(const cVector3f& avGravity) { mvGravity = avGravity; }
   const cVector3f& GetGravity() const { return mvGravity; }
 
@@ -398,6 +402,7 @@ class iPhysicsWorld : public iScriptableBaseClass {
   std::unique_ptr<cPhysicsQueuedQueries> mpQueuedQueries;
   bool mbCompiled = false;
   bool mbBeingDestroyed = false;
+  bool mbSaveContactPoints = false;
   std::map<tString, iPhysicsMaterial*> mmapMaterials;
   std::vector<std::unique_ptr<iPhysicsMaterial>> mvMaterials;
   cIDManager mBodyIDs;

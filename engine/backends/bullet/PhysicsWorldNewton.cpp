@@ -139,6 +139,15 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
     vPosSum = Vec(sums.mvPosition);
     vNormalSum = Vec(sums.mvNormal);
     lCount = sums.mlCount;
+    if (pWorld->GetSaveContactPoints()) {
+      for (void* pContact = pLibrary->NewtonContactJointGetFirstContact(apContact); pContact;
+           pContact = pLibrary->NewtonContactJointGetNextContact(apContact, pContact)) {
+        float vPos[3], vNormal[3];
+        pLibrary->NewtonMaterialGetContactPositionAndNormal(pLibrary->NewtonContactGetMaterial(pContact), pNewton0,
+                                                            vPos, vNormal);
+        pWorld->AddContactPoint(Vec(vPos));
+      }
+    }
   }
   // A contact on a height field sets its pair's material before its speeds are read.
   for (void* pContact = bFieldA || bFieldB ? pLibrary->NewtonContactJointGetFirstContact(apContact) : nullptr; pContact;
@@ -169,6 +178,7 @@ void ContactCallback(const NewtonJoint* apContact, float, int) {
     pLibrary->NewtonMaterialGetContactPositionAndNormal(pMaterial, pNewton0, vPos, vNormal);
     vPosSum += Vec(vPos);
     vNormalSum += Vec(vNormal);
+    if (pWorld->GetSaveContactPoints()) pWorld->AddContactPoint(Vec(vPos));
     ++lCount;
   }
   if (lCount == 0) return;
@@ -291,6 +301,7 @@ void cPhysicsWorldNewton::Simulate(float afTimeStep) {
     afTimeStep = mfMaxTimeStep * kMaxSubSteps;
   }
   mlContactsUsed = 0;
+  mvContactPoints.clear();
   if (mbMaterialPairsDirty) UpdateMaterialPairs();
 
   iNewtonLibrary* pPrevious = spLibrary;
@@ -445,6 +456,11 @@ void cPhysicsWorldNewton::AddContact(iPhysicsBody* apBodyA, iPhysicsBody* apBody
   record.mpMaterialA = apMatA;
   record.mpMaterialB = apMatB;
   record.mlContactNum = alContactNum;
+}
+
+void cPhysicsWorldNewton::AddContactPoint(const cVector3f& avPoint) {
+  std::lock_guard<std::mutex> lock(mContactMutex);
+  if (mvContactPoints.size() < static_cast<size_t>(kMaxContacts)) mvContactPoints.push_back(avPoint);
 }
 
 // ---- Shapes ----

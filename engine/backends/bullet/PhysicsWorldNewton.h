@@ -117,6 +117,11 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   bool GetContactsFull() const { return mlContactsUsed >= static_cast<size_t>(kMaxContacts); }
   // The records of the last step.
   std::span<const cPhysicsContactRecord> GetContacts() const { return {mvContacts.data(), mlContactsUsed}; }
+  // Called from the contact callback while the contact points are saved; beyond kMaxContacts in a
+  // step the points are dropped.
+  void AddContactPoint(const cVector3f& avPoint);
+  // The single contacts of the last step, kept only while the contact points are saved.
+  const std::vector<cVector3f>& GetContactPoints() const { return mvContactPoints; }
 
   // The bodies the running step moved, whose matrices go to their entities after the contacts:
   // a body is added when its transform falls pending and taken out when it is torn down first.
@@ -161,11 +166,12 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   NewtonWorld* mpNewtonWorld = nullptr;
   bool mbMaterialPairsDirty = true;
   std::vector<cPhysicsMaterialPair> mvMaterialPairs;
-  // Guards mvContacts and mlContactsUsed against the solver's threads.
+  // Guards mvContacts, mlContactsUsed and mvContactPoints against the solver's threads.
   std::mutex mContactMutex;
   // The records of the step are the first mlContactsUsed; those past them are kept for later steps.
   std::vector<cPhysicsContactRecord> mvContacts;
   size_t mlContactsUsed = 0;
+  std::vector<cVector3f> mvContactPoints;
   // Cleared, not freed, at the end of each step; a forgotten body leaves a null.
   std::vector<cPhysicsBodyNewton*> mvMovedBodies;
   cVector3f mvWorldSizeMin = cVector3f(0, 0, 0);

@@ -255,10 +255,10 @@ void cPhysicsWorldNewton::RenderDebugGeometry(iLowLevelGraphics* apLowLevel, cFr
   }
   Flush();
 
-  // The contact points of the last step.
+  // The single contact points of the last step, kept only while the world saves them.
   gDebug.mDrawMode = eVertexBufferDrawType_Line;
-  for (const cPhysicsContactRecord& contact : GetContacts())
-    for (int lPlane = 0; lPlane < 3; ++lPlane) DrawCircle(contact.mData.mvContactPosition, lPlane);
+  for (const cVector3f& vPoint : GetContactPoints())
+    for (int lPlane = 0; lPlane < 3; ++lPlane) DrawCircle(vPoint, lPlane);
   Flush();
   apLowLevel->SetDepthWriteActive(true);
   apLowLevel->SetDepthTestActive(true);

@@ -191,17 +191,29 @@ TEST_F(PhysicsWorldNewtonDebugTest, MeshesAreNeverOutlinedAndATriangleShadesByTh
   EXPECT_EQ(mDevice.Of(eVertexBufferDrawType_Tri).size(), 3u) << "a mesh body that is not static is batched";
 }
 
+// The single contacts are kept, and drawn, only while the world saves them; a box resting on the
+// ground touches it at several points, each one a marker.
 TEST_F(PhysicsWorldNewtonDebugTest, ContactPointsAreThreeBlackCirclesOfNineSteps) {
   iPhysicsBody* pGround = mpWorld->CreateBody("ground", mpWorld->CreateBoxShape(cVector3f(10, 1, 10), nullptr), 0);
   pGround->SetPosition(cVector3f(0, -0.5f, -6));
   iPhysicsBody* pBox = Box("box", 1, cVector3f(0, 0.45f, -6));
   pBox->SetAutoDisable(false);
+  EXPECT_FALSE(mpWorld->GetSaveContactPoints());
   mpWorld->PostUpdate(1.0f / 60.0f);
   ASSERT_FALSE(mpWorld->GetContacts().empty());
+  EXPECT_TRUE(mpWorld->GetContactPoints().empty()) << "nothing is saved while the flag is off";
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+  EXPECT_TRUE(mDevice.Of(eVertexBufferDrawType_Line).empty());
+
+  mpWorld->SetSaveContactPoints(true);
+  mpWorld->PostUpdate(1.0f / 60.0f);
+  ASSERT_FALSE(mpWorld->GetContacts().empty());
+  ASSERT_GT(mpWorld->GetContactPoints().size(), mpWorld->GetContacts().size()) << "one point per single contact";
+  mDevice.mvDraws.clear();
   mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
   const std::vector<cBatchRecorder::tVertex> vLines = mDevice.Of(eVertexBufferDrawType_Line);
-  ASSERT_EQ(vLines.size(), mpWorld->GetContacts().size() * 3 * 9 * 2);
-  const cVector3f vCentre = mpWorld->GetContacts()[0].mData.mvContactPosition;
+  ASSERT_EQ(vLines.size(), mpWorld->GetContactPoints().size() * 3 * 9 * 2);
+  const cVector3f vCentre = mpWorld->GetContactPoints()[0];
   for (size_t i = 0; i < 54; ++i) {
     EXPECT_EQ(vLines[i].mColor, cColor(0, 0, 0, 1));
     EXPECT_NEAR((vLines[i].mvPos - vCentre).Length(), 0.01f, 1e-5f);
