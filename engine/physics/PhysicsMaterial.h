@@ -4,6 +4,7 @@
 // 0 to 254, its contact values and how each combines with another material's. The world owns
 // its materials; every world has "Default" (id 0). The back end tells its solver of changes.
 
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -18,12 +19,15 @@ enum ePhysicsMaterialCombMode {
   ePhysicsMaterialCombMode_LastEnum,
 };
 
-class iPhysicsMaterial {
+// Scriptable for its class name only: a material declares and saves no members.
+class iPhysicsMaterial : public iScriptableBaseClass {
  public:
   iPhysicsMaterial(const tString& asName, int alId) : msName(asName), mlId(alId), mpReferences{this, nullptr} {}
-  virtual ~iPhysicsMaterial() = default;
+  ~iPhysicsMaterial() override = default;
   iPhysicsMaterial(const iPhysicsMaterial&) = delete;
   iPhysicsMaterial& operator=(const iPhysicsMaterial&) = delete;
+
+  tString GetScriptableClassName() const override { return "iPhysicsMaterial"; }
 
   const tString& GetName() const { return msName; }
   int GetId() const { return mlId; }

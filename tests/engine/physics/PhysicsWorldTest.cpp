@@ -45,6 +45,11 @@ TEST(PhysicsWorldTest, AMaterialOfASurfaceIsMarkedPreloadedByItsFirstLookup) {
   iPhysicsMaterial* pDefault = world.GetMaterialFromName("Default");
   ASSERT_NE(pDefault, nullptr);
   EXPECT_FALSE(pDefault->GetPreloaded()) << "a material without surface data has nothing to preload";
+  // Scriptable by its class name only: nothing of a material is saved.
+  EXPECT_EQ(pMaterial->GetScriptableClassName(), "iPhysicsMaterial");
+  tMemberVarInfoList lstVars;
+  pMaterial->AddScriptableMemberVars(lstVars, 0);
+  EXPECT_TRUE(lstVars.empty());
 }
 
 // Opens the id bookkeeping and the solver's thread count to the test.
