@@ -384,6 +384,10 @@ TEST(XmlNode, ChildLookupAndConversion) {
   EXPECT_EQ(pText->ToElement(), nullptr);
   EXPECT_EQ(pFirst->ToText(), nullptr);
   EXPECT_EQ(pText->ToText(), pText);
+  // Scripts see each kind of node by its class name.
+  EXPECT_EQ(pText->GetScriptableClassName(), "cXmlText");
+  EXPECT_EQ(pFirst->GetScriptableClassName(), "cXmlElement");
+  EXPECT_EQ(pFirst->iXmlNode::GetScriptableClassName(), "iXmlNode");
 
   cXmlNodeListIterator it = root.GetChildIterator();
   EXPECT_EQ(it.GetScriptableClassName(), "tIteratorClass");
