@@ -44,7 +44,7 @@ void cXmlElement::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) {
   if (apBuffer == nullptr) return;
   cXmlWriter writer;
   WriteXml(writer, alLevel);
-  apBuffer->AddCharArray(writer.GetText().data(), writer.GetText().size());
+  writer.AppendTo(apBuffer);
 }
 
 void cXmlElement::WriteXml(cXmlWriter& aWriter, int alLevel) const {

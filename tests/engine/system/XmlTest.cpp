@@ -473,6 +473,25 @@ TEST(XmlWriter, IndentsByLevelAndDocumentAlwaysWritesAtRoot) {
   EXPECT_EQ(buffer.GetSize(), 6u);
 }
 
+TEST(XmlWriter, NodesAppendAfterWhatTheBufferHoldsWhereverItsPositionIs) {
+  cBinaryBuffer buffer;
+  buffer.AddCharArray("head|", 5);
+  buffer.SetPos(0);
+  cXmlElement root("E", nullptr);
+  cXmlText* pText = root.CreateChildText("t");
+  root.SaveToBuffer(&buffer, 1);
+  buffer.SetPos(2);
+  pText->SaveToBuffer(&buffer, 3);
+  buffer.SetPos(1);
+  cFailingDocument document;
+  document.SaveToBuffer(&buffer, 2);
+
+  std::string sText(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sText.data(), sText.size());
+  EXPECT_EQ(sText, "head|    <E>t</E>\nt<Root />\n");
+}
+
 TEST(XmlDocument, FailedReadLogsAndKeepsThePathForSave) {
   cFailingDocument document;
   EXPECT_EQ(document.GetErrorRow(), -1);
