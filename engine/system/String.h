@@ -153,7 +153,8 @@ class cString {
   static void ParseIntArray(int* apArray, const char* asData, int alCount);
   static void ParseFloatArray(float* apArray, const char* asData, int alCount);
 
-  // "1536" -> "1 KB": whole units, rounded down.
+  // "1536" -> "1 KB": whole units, rounded down. The count is 64-bit because file sizes and the
+  // sums of a level's meshes pass 4 GB, which a 32-bit count would wrap into a wrong size.
   static tWString GetByteSizeStringW(uint64_t alBytes);
 };
 

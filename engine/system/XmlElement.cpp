@@ -44,7 +44,7 @@ void cXmlElement::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) {
   if (apBuffer == nullptr) return;
   cXmlWriter writer;
   WriteXml(writer, alLevel);
-  apBuffer->AddCharArray(writer.GetText().data(), writer.GetText().size());
+  writer.AppendTo(apBuffer);
 }
 
 void cXmlElement::WriteXml(cXmlWriter& aWriter, int alLevel) const {
@@ -103,7 +103,10 @@ bool cXmlElement::SafeSaveToFile(const tWString& asPath, int alCRCPoly, int alRe
     Error(eLogLabel_Resources, "Could not save CRC correct file %s - CRC failed%s\n", sPath.c_str(),
           lAttempt < alRetries ? ", retrying" : "");
   }
-  // The temporary file goes with the writer when it was not moved into place.
+  // The temporary file goes with the writer when it was not moved into place: after a failed
+  // check it holds bytes that did not read back as written, and left beside the target it would
+  // look like a usable copy of the level. The target itself is replaced by an atomic rename rather
+  // than a copy, so a crash during the last step cannot leave it half written either.
   return bSaved;
 }
 

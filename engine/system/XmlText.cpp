@@ -9,7 +9,7 @@ void cXmlText::SaveToBuffer(cBinaryBuffer* apBuffer, int alLevel) {
   if (apBuffer == nullptr) return;
   cXmlWriter writer;
   WriteXml(writer, alLevel);
-  apBuffer->AddCharArray(writer.GetText().data(), writer.GetText().size());
+  writer.AppendTo(apBuffer);
 }
 
 void cXmlText::WriteXml(cXmlWriter& aWriter, int) const { aWriter.AddEscaped(msValue); }

@@ -3,7 +3,21 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/system/BinaryBuffer.h"
+
 namespace vyke {
+
+void cXmlWriter::AppendTo(cBinaryBuffer* apBuffer) const {
+  if (apBuffer == nullptr) return;
+  // Buffer writes go to the position, and the position cannot be set to the size itself; a read
+  // of one byte more than remains moves it there without copying anything. A buffer that was
+  // read part of the way, or rewound, so gets the text after its data instead of over it.
+  if (apBuffer->GetPos() < apBuffer->GetSize()) {
+    unsigned char lUnused = 0;
+    apBuffer->GetData(&lUnused, apBuffer->GetSize() - apBuffer->GetPos() + 1);
+  }
+  apBuffer->AddCharArray(GetText().data(), GetText().size());
+}
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 namespace vyke {
 
+class cBinaryBuffer;
+
 class cXmlWriter {
  public:
   cXmlWriter() = default;
@@ -44,6 +46,8 @@ class cXmlWriter {
   void AddAttribute(std::string_view asName, std::string_view asValue);
 
   std::string_view GetText() const { return std::string_view(mpText.get(), mlSize); }
+  // Adds the text after the last byte the buffer holds, whatever its read position.
+  void AppendTo(cBinaryBuffer* apBuffer) const;
   // Room for a text of that many characters in all, for a writer that knows about how much it
   // will write; the text grows past it as it would otherwise.
   void ReserveTotal(size_t alSize) {

@@ -247,5 +247,11 @@ TEST(SphereTests, SegmentAgainstSphereReportsEntryAndExit) {
     } else {
       EXPECT_EQ(vP2, cVector3f(7));
     }
+    // Every output may be left out; the answer stays the same.
+    EXPECT_EQ(cMath::CheckSphereLineIntersection(cVector3f(0), 1, c.mvStart, c.mvEnd, nullptr, nullptr, nullptr,
+                                                 nullptr),
+              c.mbHit);
+    EXPECT_EQ(cMath::CheckAABBLineIntersection(cVector3f(-1), cVector3f(1), c.mvStart, c.mvEnd, nullptr, nullptr),
+              c.mbHit && (c.mfT1 >= 0 || c.mfT2 >= 0));
   }
 }

@@ -118,6 +118,45 @@ TEST(MathRandom, GeometricPointsLieWhereAsked) {
   }
 }
 
+// The points are worked out from the unit draws (RandRectf(0, 1)) that the same seed gives, in
+// the order each function takes them: the angle before the radius, the sector's y angle before
+// its x angle, and no radius draw for a shell of no size.
+TEST(MathRandom, GeometricPointsTakeTheirDrawsInOrder) {
+  cMath::Randomize(321);
+  float vUnit[4];
+  for (float& fUnit : vUnit) fUnit = cMath::RandRectf(0.f, 1.f);
+
+  cMath::Randomize(321);
+  const cVector2f vEdge = cMath::RandomCircleEdgePoint(2.f);
+  EXPECT_NEAR(vEdge.x, 2.f * std::cos(vUnit[0] * 2.f * kPi), 1e-5f);
+  EXPECT_NEAR(vEdge.y, 2.f * std::sin(vUnit[0] * 2.f * kPi), 1e-5f);
+
+  // Ring from -1 to 3: the signed squares -1 and 9.
+  cMath::Randomize(321);
+  const cVector2f vRing = cMath::RandomRingPoint2D(-1.f, 3.f);
+  const float fS = vUnit[1] * (9.f - -1.f) + -1.f;
+  const float fRingRadius = (fS < 0.f ? -1.f : 1.f) * std::sqrt(std::fabs(fS));
+  EXPECT_NEAR(vRing.x, fRingRadius * std::cos(vUnit[0] * 2.f * kPi), 1e-4f);
+  EXPECT_NEAR(vRing.y, fRingRadius * std::sin(vUnit[0] * 2.f * kPi), 1e-4f);
+
+  // Sector: +Y turned about X by ax, then about Y by ay, scaled by the radius.
+  cMath::Randomize(321);
+  const cVector2f vMin(0.2f, -1.f), vMax(1.2f, 2.f);
+  const cVector3f vSector = cMath::RandomSphereSectorPoint(vMin, vMax, 1.f, 2.f);
+  const float fAy = vUnit[0] * (vMax.y - vMin.y) + vMin.y;
+  const float fAx = vUnit[1] * (vMax.x - vMin.x) + vMin.x;
+  const float fA = 0.5f, fB = 1.f;
+  const float fRadius = std::cbrt(vUnit[2] * (fB * fB * fB - fA * fA * fA) + fA * fA * fA) * 2.f;
+  EXPECT_NEAR(vSector.x, fRadius * std::sin(fAx) * std::sin(fAy), 1e-4f);
+  EXPECT_NEAR(vSector.y, fRadius * std::cos(fAx), 1e-4f);
+  EXPECT_NEAR(vSector.z, fRadius * std::sin(fAx) * std::cos(fAy), 1e-4f);
+  EXPECT_EQ(cMath::RandRectf(0.f, 1.f), vUnit[3]);
+
+  cMath::Randomize(321);
+  EXPECT_NEAR(cMath::RandomSphereSectorPoint(vMin, vMax, 0.f, 5e-5f).Length(), 5e-5f, 1e-9f);
+  EXPECT_EQ(cMath::RandRectf(0.f, 1.f), vUnit[2]);
+}
+
 TEST(MathRandom, SphereSectorWithZeroAnglesPointsAlongPlusY) {
   cVector3f v = cMath::RandomSphereSectorPoint(cVector2f(0), cVector2f(0), 3.f, 3.f);
   EXPECT_NEAR(v.x, 0.f, 1e-5f);

@@ -67,6 +67,8 @@ TEST(XmlElement, TypedSettersStoreTheirTextForms) {
       {"c", [&] { element.SetAttributeColor("c", cColor(1, 0.5f, 0, 1)); }, "1 0.5 0 1"},
       {"id", [&] { element.SetAttributeID("id", tID(2, 99, 7)); }, "2 7 99"},
       {"w", [&] { element.SetAttributeStringW("w", u"wide"); }, "wide"},
+      // Wide text is narrowed unit by unit: a unit above 255 becomes '_', one below stays a byte.
+      {"w8", [&] { element.SetAttributeStringW("w8", u"\u20AC\u00E9x"); }, "_\xE9x"},
   };
   for (auto& c : vCases) {
     c.mSet();
@@ -76,6 +78,8 @@ TEST(XmlElement, TypedSettersStoreTheirTextForms) {
   EXPECT_EQ(element.GetAttributeID("id"), tID(2, 99, 7));
   EXPECT_EQ(element.GetAttributeVector3f("v3"), cVector3f(1, 2, 3));
   EXPECT_EQ(element.GetAttributeStringW("w"), u"wide");
+  EXPECT_EQ(element.GetAttributeStringW("w8"), u"_\u00E9x");
+  EXPECT_EQ(element.GetAttributeStringW("missing", u"def"), u"def");
 }
 
 // The numbers' text is what "%g" prints: six significant digits, the shorter of fixed and
@@ -384,6 +388,10 @@ TEST(XmlNode, ChildLookupAndConversion) {
   EXPECT_EQ(pText->ToElement(), nullptr);
   EXPECT_EQ(pFirst->ToText(), nullptr);
   EXPECT_EQ(pText->ToText(), pText);
+  // Scripts see each kind of node by its class name.
+  EXPECT_EQ(pText->GetScriptableClassName(), "cXmlText");
+  EXPECT_EQ(pFirst->GetScriptableClassName(), "cXmlElement");
+  EXPECT_EQ(pFirst->iXmlNode::GetScriptableClassName(), "iXmlNode");
 
   cXmlNodeListIterator it = root.GetChildIterator();
   EXPECT_EQ(it.GetScriptableClassName(), "tIteratorClass");
@@ -467,6 +475,25 @@ TEST(XmlWriter, IndentsByLevelAndDocumentAlwaysWritesAtRoot) {
   cBinaryBuffer buffer;
   EXPECT_TRUE(element.WriteToBuffer(&buffer));
   EXPECT_EQ(buffer.GetSize(), 6u);
+}
+
+TEST(XmlWriter, NodesAppendAfterWhatTheBufferHoldsWhereverItsPositionIs) {
+  cBinaryBuffer buffer;
+  buffer.AddCharArray("head|", 5);
+  buffer.SetPos(0);
+  cXmlElement root("E", nullptr);
+  cXmlText* pText = root.CreateChildText("t");
+  root.SaveToBuffer(&buffer, 1);
+  buffer.SetPos(2);
+  pText->SaveToBuffer(&buffer, 3);
+  buffer.SetPos(1);
+  cFailingDocument document;
+  document.SaveToBuffer(&buffer, 2);
+
+  std::string sText(buffer.GetSize(), '\0');
+  buffer.SetPos(0);
+  buffer.GetData(sText.data(), sText.size());
+  EXPECT_EQ(sText, "head|    <E>t</E>\nt<Root />\n");
 }
 
 TEST(XmlDocument, FailedReadLogsAndKeepsThePathForSave) {
