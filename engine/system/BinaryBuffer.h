@@ -94,7 +94,8 @@ class cBinaryBuffer : public iScriptableReferenceClass {
   // ---- Files ----
   // With abSyncToDisk the data is flushed to the disk before the call returns.
   bool SaveToFile(const tWString& asFile, bool abSyncToDisk = false);
-  // A chunk size of 1 or more reads in pieces with a 1 ms pause after each.
+  // A chunk size of 1 or more reads in pieces with a 1 ms pause between them; none follows the
+  // last piece, since nothing is left to give way to and the caller would only wait.
   bool LoadFromFile(const tWString& asFile, int alChunkSize = 0);
   bool Save();
   bool Load(int alChunkSize = 0);

@@ -107,7 +107,14 @@ bool cConfigFile::WriteDocument(const TiXmlDocument& aDocument, const tWString& 
   const size_t lSize = printer.Size();
   const bool bOk = file.Write(printer.CStr(), lSize, &crc, &lWrittenCrc) && file.Check(lSize, crc, lWrittenCrc) &&
                    file.Commit();
-  if (!bOk) {
+  if (!bOk && !file.IsOpen()) {
+    Error(eLogLabel_Resources, "Unable to save config file '%s'! Invalid filepointer returned!\n",
+          cString::To8Char(asFile).c_str());
+    // The system's reason on a line of its own, so the user learns what to mend.
+    Log(eLogLabel_Resources, "  %s\n", file.GetError().c_str());
+  } else if (!bOk) {
+    // The file opened but the text did not reach it whole (a full disk, a failed read-back or
+    // move): the line says which step failed, as no file pointer was at fault.
     Error(eLogLabel_Resources, "Unable to save config file '%s'! %s\n", cString::To8Char(asFile).c_str(),
           file.GetError().c_str());
   }

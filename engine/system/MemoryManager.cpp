@@ -184,6 +184,8 @@ void cMemoryManager::LogReport() {
 
   Log("\n|--Memory Manager Report-------------------------------|\n");
   Log("|\n");
+  // Blocks still held at the end are counted and reported: a fixed all-clear line would hide
+  // a leak of pooled or heap objects.
   if (lBlocksLeft == 0) {
     Log("| No memory leaks detected. Memory left: %d\n", 0);
   } else {

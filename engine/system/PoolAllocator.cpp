@@ -27,6 +27,8 @@ cPoolAllocator::cPoolAllocator(iAllocator* apSource, uint64_t alSize, uint64_t a
 }
 
 cPoolAllocator::~cPoolAllocator() {
+  // Every page is examined, not only those from the search index on: an empty page below it
+  // would otherwise stay with the page allocator until the end of the run.
   mlSearchIdx = 0;
   Compact();
   mvChunks.clear();

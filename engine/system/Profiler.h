@@ -48,7 +48,9 @@ class cProfiler {
 };
 
 // The profiler slot of the low-level system: empty unless a profiler is installed, and the
-// hooks below do nothing while it is empty. The slot does not own the profiler.
+// hooks below do nothing while it is empty. The low-level system deletes an installed profiler
+// and empties the slot when it is destroyed; a caller that keeps its profiler empties the slot
+// itself before then.
 void SetProfiler(cProfiler* apProfiler);
 cProfiler* GetProfiler();
 

@@ -40,6 +40,8 @@ class cSafeFileWriter {
 
   // What made the last step fail, with the system's reason.
   const tString& GetError() const { return msError; }
+  // False until the temporary file was opened (and when it could not be).
+  bool IsOpen() const { return mlFd >= 0; }
 
  private:
   bool Open();

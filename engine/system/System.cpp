@@ -124,6 +124,8 @@ uint32_t cSystem::GetFileSizeFromStat(const tWString& asFilePath) {
 bool cSystem::ReadFileData(const tWString& asFilePath, unsigned char* apBuffer, size_t alLength) {
   FILE* pFile = OpenFile(asFilePath, "rb");
   if (pFile == nullptr) return false;
+  // A file shorter than asked (it shrank since its size was taken) is a failed read: the
+  // callers would otherwise use the buffer's unread end as the file's text.
   bool bRead = true;
   if (apBuffer && alLength > 0) bRead = std::fread(apBuffer, 1, alLength, pFile) == alLength;
   std::fclose(pFile);

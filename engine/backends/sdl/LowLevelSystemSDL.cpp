@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/LowLevelSystemSDL.h"
 
 #include "engine/system/Mutex.h"
+#include "engine/system/Profiler.h"
 #include "engine/system/System.h"
 
 namespace vyke {
@@ -12,6 +13,10 @@ cLowLevelSystemSDL::cLowLevelSystemSDL() {
 }
 
 cLowLevelSystemSDL::~cLowLevelSystemSDL() {
+  // An installed profiler goes with the system that holds its slot.
+  delete GetProfiler();
+  SetProfiler(nullptr);
+
   iMutex* pLock = GetLogMutex();
   SetLogMutex(nullptr);
   delete pLock;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/system/SavedClassData.h"
 #include "engine/system/System.h"
@@ -169,11 +171,11 @@ TEST_F(ConfigFileTest, FailedSaveNeverTruncatesThePreviousFile) {
   config.SetInt("A", "x", 2);
   test::cLogCapture log;
   EXPECT_FALSE(config.Save());
-  // The log names the real cause.
-  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Could not create '" +
-                      mPath.string() + "_test': Is a directory\n"),
-            1)
-      << (log.Lines().empty() ? "" : log.Lines()[0]);
+  // A file that cannot be opened gets the invalid-pointer line, and the real cause after it.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "ERROR: Unable to save config file '" + mPath.string() +
+                                 "'! Invalid filepointer returned!\n",
+                             "  Could not create '" + mPath.string() + "_test': Is a directory\n"}));
   EXPECT_EQ(Read(), "<A x=\"1\" />\n");
 
   // A write that fails, as on a full disk, names its cause too and leaves no temporary file.
@@ -190,9 +192,14 @@ TEST_F(ConfigFileTest, FailedSaveNeverTruncatesThePreviousFile) {
   EXPECT_FALSE(fs::exists(mDir / "settings.cfg_test"));
   EXPECT_EQ(Read(), "<A x=\"1\" />\n");
 
-  cConfigFile unwritable(Wide(mDir / "no" / "such" / "folder.cfg"));
+  const fs::path missingFolder = mDir / "no" / "such" / "folder.cfg";
+  cConfigFile unwritable(Wide(missingFolder));
   unwritable.SetInt("A", "x", 1);
+  log.Clear();
   EXPECT_FALSE(unwritable.Save());
+  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + missingFolder.string() +
+                      "'! Invalid filepointer returned!\n"),
+            1);
 }
 
 TEST_F(ConfigFileTest, BackgroundSavesRunInOrderAndLoadUsesTheSnapshot) {
@@ -218,9 +225,9 @@ TEST_F(ConfigFileTest, BackgroundSaveKeepsItsResultAndLogsTheCause) {
   test::cLogCapture log;
   EXPECT_TRUE(config.Save());
   EXPECT_FALSE(config.WaitForSave());
-  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Could not create '" +
-                      mPath.string() + "_test': Is a directory\n"),
+  EXPECT_EQ(log.Count("ERROR: Unable to save config file '" + mPath.string() + "'! Invalid filepointer returned!\n"),
             1);
+  EXPECT_EQ(log.Count("  Could not create '" + mPath.string() + "_test': Is a directory\n"), 1);
   EXPECT_FALSE(fs::exists(mPath));
 
   fs::remove(mDir / "settings.cfg_test");

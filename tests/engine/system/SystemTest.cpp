@@ -132,6 +132,24 @@ TEST_F(SystemTest, ReadWholeFile_AddsTerminatorAndRejectsEmptyFile) {
   delete[] pData;
 }
 
+TEST_F(SystemTest, ReadFileData_IsTrueOnlyWhenTheFileHoldsWhatWasAsked) {
+  WriteText(mDir / "ten", "0123456789");
+  struct cCase {
+    size_t mlLength;
+    bool mbExpected;
+  };
+  for (const cCase& test : {cCase{4, true}, cCase{10, true}, cCase{11, false}, cCase{0, true}}) {
+    SCOPED_TRACE(test.mlLength);
+    std::vector<unsigned char> vBuffer(16, 'x');
+    EXPECT_EQ(cSystem::ReadFileData(Wide(mDir / "ten"), vBuffer.data(), test.mlLength), test.mbExpected);
+    const size_t lCopied = std::min<size_t>(test.mlLength, 10);
+    EXPECT_EQ(std::string(vBuffer.begin(), vBuffer.begin() + lCopied), std::string("0123456789").substr(0, lCopied));
+  }
+  unsigned char cByte = 0;
+  EXPECT_FALSE(cSystem::ReadFileData(Wide(mDir / "missing"), &cByte, 1));
+  EXPECT_FALSE(cSystem::ReadFileData(Wide(mDir), &cByte, 1));
+}
+
 TEST_F(SystemTest, ReadOpenFile_ReadsFromStartWithPaddingAndRefusesNonFiles) {
   WriteText(mDir / "ten", "0123456789");
   FILE* pFile = cSystem::FileOpen(Wide(mDir / "ten"), u"rb");

@@ -145,6 +145,54 @@ TEST_F(UpdateManagerTest, FlagChangeDuringSend_TakesEffectAfterTheSend) {
   EXPECT_EQ(mvJournal, (tStringVec{"P:4"}));
 }
 
+TEST_F(UpdateManagerTest, RequestsQueuedDuringNestedSends_WaitForTheOutermostAndRunInTheirOrder) {
+  cRecordingUpdate changer("C", &mvJournal), target("T", &mvJournal), boxed("B", &mvJournal);
+  mManager.AddGlobalUpdate(&changer);
+  mManager.AddGlobalUpdate(&target);
+  mManager.AddContainer("Box");
+  mManager.AddUpdate("Box", &boxed);
+  bool bNestedSent = false;
+  changer.mOnUpdate = [&] {
+    if (bNestedSent) return;
+    // The last of two requests for one flag wins, as they run in the order queued.
+    mManager.SetGlobalUpdaterPaused("T", true);
+    mManager.SetAllGlobalUpdatersPaused(false);
+    mManager.SetAllUpdatersDrawPaused("Box", true);
+    mManager.SetGlobalUpdaterActive("T", false);
+    mManager.SetGlobalUpdaterActive("T", true);
+    // A nested send ends before the outer one: nothing may change yet.
+    mManager.RunMessageToAll(eUpdateableMessage_OnStart, 0);
+    bNestedSent = true;
+    EXPECT_FALSE(boxed.IsDrawPaused());
+    EXPECT_FALSE(target.IsUpdatePaused());
+  };
+
+  mManager.RunMessage(eUpdateableMessage_Update, 0);
+  EXPECT_TRUE(bNestedSent);
+  EXPECT_EQ(mvJournal, (tStringVec{"C:4", "C:1", "T:1", "B:1", "T:4"}));
+  EXPECT_FALSE(target.IsUpdatePaused());
+  EXPECT_TRUE(target.IsActive());
+  EXPECT_TRUE(boxed.IsDrawPaused());
+
+  // The queue was emptied: a later send changes nothing again.
+  target.SetUpdatePaused(true);
+  mManager.RunMessage(eUpdateableMessage_Update, 0);
+  EXPECT_TRUE(target.IsUpdatePaused());
+}
+
+TEST_F(UpdateManagerTest, RunMessageToAll_VisitsContainersInNameOrderNotInTheOrderAdded) {
+  cRecordingUpdate inZeta("Z", &mvJournal), inAlpha("A", &mvJournal), inLower("l", &mvJournal);
+  // Byte-wise order puts upper case before lower case.
+  mManager.AddContainer("zeta");
+  mManager.AddContainer("Zeta");
+  mManager.AddContainer("Alpha");
+  mManager.AddUpdate("zeta", &inLower);
+  mManager.AddUpdate("Zeta", &inZeta);
+  mManager.AddUpdate("Alpha", &inAlpha);
+  mManager.RunMessageToAll(eUpdateableMessage_OnExit, 0);
+  EXPECT_EQ(mvJournal, (tStringVec{"A:7", "Z:7", "l:7"}));
+}
+
 TEST_F(UpdateManagerTest, ContainerSwitchDuringSend_StopsDeliveryToBothContainers) {
   cRecordingUpdate switcher("S", &mvJournal), rest("R", &mvJournal), other("O", &mvJournal);
   mManager.AddContainer("First");

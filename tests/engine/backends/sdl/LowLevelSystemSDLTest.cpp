@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/system/Mutex.h"
+#include "engine/system/Profiler.h"
 #include "engine/system/System.h"
 
 namespace vyke {
@@ -33,6 +34,26 @@ TEST(LowLevelSystemSDLTest, WritesBannerFirstAndOwnsTheLogLockWhileAlive) {
   text << file.rdbuf();
   EXPECT_EQ(text.str(), "-------- THE VYKE ENGINE LOG ------------\nafter\nunlocked\n");
   fs::remove(logPath);
+}
+
+TEST(LowLevelSystemSDLTest, DestructionDeletesTheInstalledProfilerAndEmptiesItsSlot) {
+  // The hooks reach the installed profiler while the system lives; the sanitizer build reports
+  // the profiler as leaked if the destructor does not delete it.
+  {
+    cLowLevelSystemSDL lowLevelSystem;
+    cProfiler* pProfiler = new cProfiler();
+    SetProfiler(pProfiler);
+    ProfileStart("Frame", "file.cpp", 3);
+    EXPECT_EQ(pProfiler->GetCurrentNode()->msName, "Frame");
+  }
+  EXPECT_EQ(GetProfiler(), nullptr);
+  // With the slot empty the hooks do nothing.
+  ProfileStart("Frame", "file.cpp", 3);
+  ProfileEnd("Frame", "file.cpp", 3);
+
+  // A system destroyed with an empty slot leaves it empty.
+  { cLowLevelSystemSDL lowLevelSystem; }
+  EXPECT_EQ(GetProfiler(), nullptr);
 }
 
 }  // namespace
