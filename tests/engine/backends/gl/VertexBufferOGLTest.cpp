@@ -161,6 +161,11 @@ TEST_F(VertexBufferOGLTest, ReleasedCopiesComeBackFromTheGpuInEitherLayout) {
       buffer.AddVertexColor(eVertexBufferElement_Color0, cColor(i / 255.0f, 1, 0, 1));
       buffer.AddIndex(2 - i);
     }
+    buffer.CreateElementArray(eVertexBufferElement_BoneIndices, eVertexBufferElementFormat_Int, 4, 0);
+    buffer.ResizeArray(eVertexBufferElement_BoneIndices, 12);
+    int* pBones = buffer.GetIntArray(eVertexBufferElement_BoneIndices);
+    ASSERT_NE(pBones, nullptr);
+    for (int i = 0; i < 12; ++i) pBones[i] = 100 + i;
     ASSERT_TRUE(buffer.Compile(0));
     EXPECT_TRUE(buffer.IsCpuDataReleased());
     EXPECT_EQ(buffer.GetVertexNum(), 3);
@@ -171,6 +176,8 @@ TEST_F(VertexBufferOGLTest, ReleasedCopiesComeBackFromTheGpuInEitherLayout) {
       EXPECT_EQ(buffer.GetByteArray(eVertexBufferElement_Color0), nullptr);
       EXPECT_EQ(capture.CountContaining("Getting float data from destroyed array in vertexbuffer.\n"), 1);
       EXPECT_EQ(capture.CountContaining("Getting byte data from destroyed array in vertexbuffer.\n"), 1);
+      EXPECT_EQ(buffer.GetIntArray(eVertexBufferElement_BoneIndices), nullptr);
+      EXPECT_EQ(capture.CountContaining("Getting int data from destroyed array in vertexbuffer.\n"), 1);
     }
 
     buffer.EnsureCpuData();
@@ -183,6 +190,10 @@ TEST_F(VertexBufferOGLTest, ReleasedCopiesComeBackFromTheGpuInEitherLayout) {
         << "usage " << usage;
     EXPECT_EQ(std::vector<int>(pCol + 4, pCol + 8), (std::vector<int>{1, 255, 0, 255}));
     EXPECT_EQ(std::vector<uint32_t>(buffer.GetIndices(), buffer.GetIndices() + 3), (std::vector<uint32_t>{2, 1, 0}));
+    const int* pBack = buffer.GetIntArray(eVertexBufferElement_BoneIndices);
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_EQ(std::vector<int>(pBack, pBack + 12), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                                                                      110, 111}));
     buffer.DestroyCpuDataIfEnabled();
     EXPECT_TRUE(buffer.IsCpuDataReleased());
   }
