@@ -44,6 +44,8 @@ void cAction::AddSubAction(iSubAction* apSubAction) {
 }
 
 void cAction::ClearSubActions() {
+  // Released rather than deleted outright: a sub-action handed out by GetSubAction or shared
+  // through AddSubAction stays alive for its other holders.
   for (iSubAction* pSubAction : mvSubActions) pSubAction->Release();
   mvSubActions.clear();
 }

@@ -225,6 +225,8 @@ bool cBufferObjectGL::CopyTexturesThroughBuffer(iTexture** apSrcTextures, int al
     int w = vSize.x >> i, h = vSize.y >> i, d = b3D ? vSize.z >> i : vSize.z;
     if (bCompressed) {
       GLenum lInternal = GetGLCompressedFormatEnum(destFormat, apDestTexture->GetCreationFlag());
+      // The region's size in whole blocks of the destination: the same bytes as the source's
+      // bytes per pixel x pixels / 16 for a block-sized source, and never 0 for mips under 4 x 4.
       const int lImageSize = static_cast<int>(GetPixelDataSize(destFormat, cVector3l(w, h, d)));
       if (destType == eTextureType_1D)
         glCompressedTexSubImage1D(lDestTarget, i, x, w, lInternal, lImageSize, nullptr);

@@ -134,6 +134,8 @@ bool cSDLFontData::CreateFromBitmapFile(const tWString& asFileName) {
       mvGlyphs.clear();
       return false;
     }
+    // The font keeps its page textures (this folder cannot reach the GUI); the GUI cuts each glyph's
+    // graphic from its page when it first draws with the font, and a failed load frees the pages.
     mvPages.push_back(pTexture);
   }
 

@@ -175,6 +175,9 @@ bool cSDLTexture::UploadImage(unsigned int alHandle, const std::vector<cLevelDat
   mlMipMapCount = lNumLevels;
   int lBpp = GetBytesPerPixel(aFormat);
 
+  // Rows go to GL tightly packed, as the bitmap holds them, so every level uploads whatever its
+  // row length; a level whose rows are not a multiple of 4 bytes is not dropped, which would leave
+  // such an image with no level at all.
   cTightPixelStore pixelStore;
 
   int lSkip = 0;
@@ -374,7 +377,11 @@ void cSDLTexture::UploadLevel(int alLevel, const unsigned char* apData, int alBy
       glBindBuffer(GL_TEXTURE_BUFFER, mlTextureBufferObject);
       glBufferData(GL_TEXTURE_BUFFER, alByteSize, apData, GL_DYNAMIC_DRAW);
       glBindBuffer(GL_TEXTURE_BUFFER, 0);
-      if (bNew) glTexBuffer(GL_TEXTURE_BUFFER, static_cast<GLenum>(lInternal), mlTextureBufferObject);
+      // A buffer's texels are read by sized formats only: the plain 8-bit RGBA of the table
+      // above would be refused and leave the texture without texels.
+      GLenum lBufferFormat = static_cast<GLenum>(lInternal);
+      if (lBufferFormat == GL_RGBA || lBufferFormat == GL_SRGB8_ALPHA8) lBufferFormat = GL_RGBA8;
+      if (bNew) glTexBuffer(GL_TEXTURE_BUFFER, lBufferFormat, mlTextureBufferObject);
       break;
     }
     default: break;

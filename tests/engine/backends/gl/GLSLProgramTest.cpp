@@ -3,7 +3,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/backends/gl/GLSLShader.h"
 #include "engine/backends/gl/GLSLShaderParser.h"
@@ -117,6 +120,22 @@ TEST_F(GLSLProgramTest, FailedLink_LogsAndRestoresTheCurrentProgram) {
   EXPECT_FALSE(pProgram->Link());
   EXPECT_EQ(capture.Count("ERROR: Failed to link GLSL program broken\n"), 1);
   EXPECT_EQ(CurrentGLProgram(), lBefore);
+  // The dump: a header per stage, the filled stages' numbered code, then the link log.
+  for (const char* sHeader :
+       {"Vertex shader code:\n-------------------\n", "Fragment shader code:\n-------------------\n",
+        "Geometry shader code:\n-------------------\n", "Tesselation control shader code:\n-------------------\n",
+        "Tesselation eval shader code:\n-------------------\n"})
+    EXPECT_EQ(capture.Count(sHeader), 1) << sHeader;
+  EXPECT_EQ(capture.Count("---------------------\n"), 5);
+  EXPECT_EQ(capture.Count("[0002] out vec4 vOut;\n"), 1);
+  EXPECT_EQ(capture.Count("[0004] void main() { c = Helper(); }\n"), 1);
+  EXPECT_EQ(capture.Count("-------------\n"), 2);
+  const std::vector<std::string> vLines = capture.Lines();
+  auto itFirstRule = std::find(vLines.begin(), vLines.end(), "-------------\n");
+  ASSERT_NE(itFirstRule, vLines.end());
+  ASSERT_LT(itFirstRule + 2, vLines.end());
+  EXPECT_EQ(*(itFirstRule + 2), "-------------\n");
+  EXPECT_GT((itFirstRule + 1)->size(), 1u);  // the link log itself
 }
 
 TEST_F(GLSLProgramTest, GetVariableId_CachesFoundNamesOnly) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "tests/support/RecordingLowLevelGraphics.h"
+
 namespace vyke {
 namespace {
 
@@ -131,6 +136,95 @@ TEST_F(GLSLShaderParserTest, MalformedBindings_NeverReadOutsideTheText) {
   for (const char* sSource : vSources) {
     tString sOut = Final(eGpuShaderType_Fragment, sSource);
     EXPECT_FALSE(sOut.empty()) << sSource;
+  }
+}
+
+TEST_F(GLSLShaderParserTest, EngineWordsAndIntrinsics_BecomeTheirGLSLText) {
+  const std::pair<const char*, const char*> vWords[] = {
+      {"uniform", "uniform"}, {"cVector2f", "vec2"}, {"cVector3f", "vec3"}, {"cVector4f", "vec4"},
+      {"cVector2l", "ivec2"}, {"cVector3l", "ivec3"}, {"cVector4l", "ivec4"}, {"cVector2u", "uvec2"},
+      {"cVector3u", "uvec3"}, {"cVector4u", "uvec4"}, {"cVector2b", "bvec2"}, {"cVector3b", "bvec3"},
+      {"cVector4b", "bvec4"}, {"cMatrixf", "mat4"}, {"cMatrix2f", "mat2"}, {"cMatrix3f", "mat3"},
+      {"cMatrix4f", "mat4"}, {"cMatrix2x2f", "mat2"}, {"cMatrix2x3f", "mat2x3"}, {"cMatrix2x4f", "mat2x4"},
+      {"cMatrix3x2f", "mat3x2"}, {"cMatrix3x3f", "mat3"}, {"cMatrix3x4f", "mat3x4"}, {"cMatrix4x2f", "mat4x2"},
+      {"cMatrix4x3f", "mat4x3"}, {"cMatrix4x4f", "mat4"}, {"cTexture1D", "sampler1D"}, {"cTexture2D", "sampler2D"},
+      {"cTexture3D", "sampler3D"}, {"cTextureCube", "samplerCube"}, {"cTexture1DArray", "sampler1DArray"},
+      {"cTexture2DArray", "sampler2DArray"}, {"cTextureCubeArray", "samplerCubeArray"},
+      {"cTextureBuffer", "samplerBuffer"}, {"cTexture2DMS", "sampler2DMS"}, {"cTexture2DMSArray", "sampler2DMSArray"},
+      {"cTexture1DCmp", "sampler1DShadow"}, {"cTexture2DCmp", "sampler2DShadow"},
+      {"cTextureCubeCmp", "samplerCubeShadow"}, {"cTexture1DArrayCmp", "sampler1DArrayShadow"},
+      {"cTexture2DArrayCmp", "sampler2DArrayShadow"}, {"cTextureCubeArrayCmp", "samplerCubeArrayShadow"}};
+  for (const auto& [sWord, sGLSL] : vWords) {
+    tString sOut = Parse(eGpuShaderType_Fragment, tString(sWord) + " x;\nvoid main()\n{\n}\n");
+    EXPECT_TRUE(Contains(sOut, "\n" + tString(sGLSL) + " x;\n")) << sWord << "\n" << sOut;
+  }
+  EXPECT_TRUE(Contains(Parse(eGpuShaderType_Fragment, "cBuffer B\n{\n};\nvoid main()\n{\n}\n"),
+                       "\nlayout(std140) uniform B\n"));
+
+  const std::pair<const char*, const char*> vCalls[] = {
+      {"sample(a, b)", "texture(a, b)"},
+      {"sample(a, b, c)", "textureOffset(a, b, c)"},
+      {"sampleGather(a, b)", "textureGather(a, b)"},
+      {"sampleGather(a, b, c)", "textureGatherOffset(a, b, c)"},
+      {"sampleGrad(a, b, c, d)", "textureGrad(a, b, c, d)"},
+      {"sampleGrad(a, b, c, d, e)", "textureGradOffset(a, b, c, d, e)"},
+      {"sampleLod(a, b, c)", "textureLod(a, b, c)"},
+      {"sampleLod(a, b, c, d)", "textureLodOffset(a, b, c, d)"},
+      {"sampleCmp(a, b, c)", "texture(a, vec3((b).xy, c))"},
+      {"sampleCmp(a, b, c, d)", "texture(a, vec3((b).xy, c), d)"},
+      {"load(a, b)", "texelFetch(a, b)"},
+      {"load(a, b, c)", "texelFetch(a, b, c)"},
+      {"getTextureSize(a, b)", "textureSize(a, b)"},
+      {"getTextureLod(a, b)", "textureQueryLod(a, b)"},
+      {"getTextureLevelCount(a)", "textureQueryLevels(a)"},
+      {"lerp(a, b, c)", "mix(a, b, c)"},
+      {"mix(a, b, c)", "mix(a, b, c)"},
+      {"mul(a, b)", "((a) * (b))"},
+      {"fract(a)", "fract(a)"},
+      {"frac(a)", "fract(a)"},
+      {"rsqrt(a)", "inversesqrt(a)"},
+      {"inversesqrt(a)", "inversesqrt(a)"},
+      {"mod(a, b)", "mod(a, b)"},
+      {"fmod(a, b)", "mod(a, b)"},
+      {"ddx(a)", "dFdx(a)"},
+      {"ddy(a)", "dFdy(a)"},
+      {"dFdx(a)", "dFdx(a)"},
+      {"dFdy(a)", "dFdy(a)"}};
+  for (const auto& [sCall, sGLSL] : vCalls) {
+    tString sOut = Parse(eGpuShaderType_Fragment, "void main()\n{\n\tx = " + tString(sCall) + ";\n}\n");
+    EXPECT_TRUE(Contains(sOut, "\tx = " + tString(sGLSL) + ";")) << sCall << "\n" << sOut;
+  }
+}
+
+TEST_F(GLSLShaderParserTest, FinalPass_RewritesEveryBindingOfALine) {
+  tString sOut = Final(eGpuShaderType_Fragment,
+                       "uniform sampler2D a : 0; uniform sampler2D b : 1;\nvoid main()\n{\n} uniform sampler2D c : 2;\n");
+  EXPECT_TRUE(Contains(sOut, "layout(binding = 0) uniform sampler2D a; layout(binding = 1) uniform sampler2D b;\n"))
+      << sOut;
+  EXPECT_TRUE(Contains(sOut, "} layout(binding = 2) uniform sampler2D c;\n")) << sOut;
+}
+
+// Each shader model the device reports becomes a variable for the sources' conditionals.
+TEST(GLSLShaderParserEnvironmentTest, ShaderModelVariablesFollowTheDeviceCaps) {
+  class cCapsDevice : public cRecordingLowLevelGraphics {
+   public:
+    explicit cCapsDevice(int alHighest) : mlHighest(alHighest) {}
+    int GetCaps(eGraphicCaps aType) override {
+      if (aType == eGraphicCaps_ShaderModel_2) return mlHighest >= 2;
+      if (aType == eGraphicCaps_ShaderModel_3) return mlHighest >= 3;
+      if (aType == eGraphicCaps_ShaderModel_4) return mlHighest >= 4;
+      return 0;
+    }
+    int mlHighest;
+  };
+  for (int lHighest : {0, 2, 3, 4}) {
+    cCapsDevice device(lHighest);
+    cGLSLShaderParser parser(&device);
+    parser.SetupEnvironmentVars();
+    for (int lModel : {2, 3, 4})
+      EXPECT_EQ(parser.GetEnvironmentVars()->Exists("ShaderModel_" + std::to_string(lModel)), lModel <= lHighest)
+          << lHighest << " " << lModel;
+    EXPECT_TRUE(parser.GetEnvironmentVars()->Exists("Lang_GLSL")) << lHighest;
   }
 }
 

@@ -590,6 +590,98 @@ TEST_F(SDLTextureTest, RawCompressedDataIsSizedByBlocksAndRefusalsFail) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Block-compressed bitmaps: a supplied chain uploads level for level, down to the levels smaller
+// than one block, which still take a whole block; a single level cannot get a chain.
+TEST_F(SDLTextureTest, CompressedBitmapsUploadTheirChainAndGetNoneOfTheirOwn) {
+  const unsigned char vRedBlock[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+  auto MakeDXT1 = [&](int alSide, int alMips) {
+    auto pBmp = std::make_unique<cBitmap>();
+    pBmp->SetUpData(1, alMips);
+    pBmp->SetSize(cVector3l(alSide, alSide, 1));
+    pBmp->SetPixelFormat(ePixelFormat_DXT1);
+    for (int lMip = 0, lSide = alSide; lMip < alMips; ++lMip, lSide = std::max(lSide / 2, 1)) {
+      const int lBlocks = std::max(lSide / 4, 1) * std::max(lSide / 4, 1);
+      std::vector<unsigned char> vData;
+      for (int i = 0; i < lBlocks; ++i) vData.insert(vData.end(), vRedBlock, vRedBlock + 8);
+      pBmp->GetData(0, lMip)->SetData(vData.data(), static_cast<int>(vData.size()));
+    }
+    return pBmp;
+  };
+
+  auto pChain = MakeDXT1(16, 5);
+  auto pTex = Make();
+  pTex->SetUseMipMaps(true);
+  ASSERT_TRUE(pTex->CreateFromBitmap(pChain.get()));
+  EXPECT_TRUE(pTex->IsCompressed());
+  EXPECT_EQ(pTex->GetMipMapCount(), 5);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MAX_LEVEL), 4);
+  EXPECT_EQ(TexParam(pTex.get(), GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
+  // 16 x 16 is 16 blocks, 8 x 8 four, and 4 x 4, 2 x 2 and 1 x 1 one each.
+  const int vBlocks[] = {16, 4, 1, 1, 1};
+  for (int lLevel = 0; lLevel < 5; ++lLevel) {
+    EXPECT_EQ(LevelParam(pTex.get(), lLevel, GL_TEXTURE_WIDTH), 16 >> lLevel) << lLevel;
+    EXPECT_EQ(LevelParam(pTex.get(), lLevel, GL_TEXTURE_COMPRESSED_IMAGE_SIZE), vBlocks[lLevel] * 8) << lLevel;
+  }
+  EXPECT_EQ(pTex->GetMemorySize(), (16 + 4 + 1 + 1 + 1) * 8);
+  std::vector<unsigned char> vOut = ReadLevel(pTex.get(), 3, GL_RGBA, 2 * 2 * 4);
+  for (size_t i = 0; i < vOut.size(); i += 4) EXPECT_EQ(vOut[i], 255) << i;
+
+  auto pSingle = MakeDXT1(8, 1);
+  auto pNoChain = Make();
+  pNoChain->SetUseMipMaps(true);
+  ASSERT_TRUE(pNoChain->CreateFromBitmap(pSingle.get()));
+  EXPECT_FALSE(pNoChain->GetUseMipMaps());
+  EXPECT_EQ(pNoChain->GetMipMapCount(), 1);
+  EXPECT_EQ(TexParam(pNoChain.get(), GL_TEXTURE_MAX_LEVEL), 0);
+  EXPECT_EQ(TexParam(pNoChain.get(), GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+  EXPECT_EQ(pNoChain->GetMemorySize(), 4 * 8);
+}
+
+// A buffer texture keeps its texels in a GL buffer: made at creation, updated in place by pixel
+// offsets, deleted with the texture's names.
+TEST_F(SDLTextureTest, BufferTextureHoldsItsTexelsInABuffer) {
+  auto BoundBuffer = [](cSDLTexture* apTex) {
+    glBindTexture(GL_TEXTURE_BUFFER, apTex->GetCurrentHandle());
+    GLint lBuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BUFFER_DATA_STORE_BINDING, &lBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    return static_cast<GLuint>(lBuffer);
+  };
+  auto ReadBuffer = [](GLuint alBuffer, int alBytes) {
+    std::vector<unsigned char> vOut(static_cast<size_t>(alBytes), 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, alBuffer);
+    glGetBufferSubData(GL_TEXTURE_BUFFER, 0, alBytes, vOut.data());
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    return vOut;
+  };
+
+  std::vector<unsigned char> vTexels(16 * 4);
+  for (size_t i = 0; i < vTexels.size(); ++i) vTexels[i] = static_cast<unsigned char>(i);
+  auto pTex = Make(eTextureType_Buffer);
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(16, 1, 1), ePixelFormat_RGBA, vTexels.data()));
+  EXPECT_EQ(pTex->GetMemorySize(), 64);
+  const GLuint lBuffer = BoundBuffer(pTex.get());
+  ASSERT_NE(lBuffer, 0u);
+  EXPECT_EQ(ReadBuffer(lBuffer, 64), vTexels);
+
+  // Texels 4 and 5: bytes 16 to 23.
+  const unsigned char vTwo[8] = {200, 201, 202, 203, 204, 205, 206, 207};
+  pTex->SetRawData(0, cVector3l(4, 0, 0), cVector3l(2, 1, 1), ePixelFormat_RGBA, vTwo);
+  std::copy(vTwo, vTwo + 8, vTexels.begin() + 16);
+  EXPECT_EQ(ReadBuffer(lBuffer, 64), vTexels);
+
+  // Created again, the same buffer takes the new texels.
+  std::vector<unsigned char> vNew(64, 9);
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(16, 1, 1), ePixelFormat_RGBA, vNew.data()));
+  EXPECT_EQ(BoundBuffer(pTex.get()), lBuffer);
+  EXPECT_EQ(ReadBuffer(lBuffer, 64), vNew);
+
+  pTex->DestroyHandles();
+  EXPECT_FALSE(glIsBuffer(lBuffer));
+  EXPECT_EQ(pTex->GetMemorySize(), 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SDLTextureTest, SubImage_ReadsTightRowsAndRefusesCompressedPixels) {
   // Rows of 3 RGB pixels are 9 bytes: 4-byte alignment would shift the second row and read past.
   auto pTex = Make();

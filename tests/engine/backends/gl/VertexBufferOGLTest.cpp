@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/gl/VertexBufferOGL_Array.h"
@@ -161,6 +162,11 @@ TEST_F(VertexBufferOGLTest, ReleasedCopiesComeBackFromTheGpuInEitherLayout) {
       buffer.AddVertexColor(eVertexBufferElement_Color0, cColor(i / 255.0f, 1, 0, 1));
       buffer.AddIndex(2 - i);
     }
+    buffer.CreateElementArray(eVertexBufferElement_BoneIndices, eVertexBufferElementFormat_Int, 4, 0);
+    buffer.ResizeArray(eVertexBufferElement_BoneIndices, 12);
+    int* pBones = buffer.GetIntArray(eVertexBufferElement_BoneIndices);
+    ASSERT_NE(pBones, nullptr);
+    for (int i = 0; i < 12; ++i) pBones[i] = 100 + i;
     ASSERT_TRUE(buffer.Compile(0));
     EXPECT_TRUE(buffer.IsCpuDataReleased());
     EXPECT_EQ(buffer.GetVertexNum(), 3);
@@ -171,6 +177,8 @@ TEST_F(VertexBufferOGLTest, ReleasedCopiesComeBackFromTheGpuInEitherLayout) {
       EXPECT_EQ(buffer.GetByteArray(eVertexBufferElement_Color0), nullptr);
       EXPECT_EQ(capture.CountContaining("Getting float data from destroyed array in vertexbuffer.\n"), 1);
       EXPECT_EQ(capture.CountContaining("Getting byte data from destroyed array in vertexbuffer.\n"), 1);
+      EXPECT_EQ(buffer.GetIntArray(eVertexBufferElement_BoneIndices), nullptr);
+      EXPECT_EQ(capture.CountContaining("Getting int data from destroyed array in vertexbuffer.\n"), 1);
     }
 
     buffer.EnsureCpuData();
@@ -183,6 +191,10 @@ TEST_F(VertexBufferOGLTest, ReleasedCopiesComeBackFromTheGpuInEitherLayout) {
         << "usage " << usage;
     EXPECT_EQ(std::vector<int>(pCol + 4, pCol + 8), (std::vector<int>{1, 255, 0, 255}));
     EXPECT_EQ(std::vector<uint32_t>(buffer.GetIndices(), buffer.GetIndices() + 3), (std::vector<uint32_t>{2, 1, 0}));
+    const int* pBack = buffer.GetIntArray(eVertexBufferElement_BoneIndices);
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_EQ(std::vector<int>(pBack, pBack + 12), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                                                                      110, 111}));
     buffer.DestroyCpuDataIfEnabled();
     EXPECT_TRUE(buffer.IsCpuDataReleased());
   }
@@ -213,6 +225,39 @@ TEST_F(VertexBufferOGLTest, BufferObjectsAndClientArraysDrawTheSamePixels) {
     }
   }
   for (size_t i = 1; i < vScreens.size(); ++i) EXPECT_TRUE(vScreens[i] == vScreens[0]) << "screen " << i;
+}
+
+// The usage asked for is the hint GL gets for both buffers, and a draw type given to a draw
+// replaces the buffer's own: lines along the square's edges and diagonal leave its inside bare.
+TEST_F(VertexBufferOGLTest, BuffersTellGLTheirUsageAndDrawTheTypeAskedFor) {
+  const std::pair<eVertexBufferUsage, GLint> vUsages[] = {{eVertexBufferUsage_Static, GL_STATIC_DRAW},
+                                                          {eVertexBufferUsage_Dynamic, GL_DYNAMIC_DRAW},
+                                                          {eVertexBufferUsage_Stream, GL_STREAM_DRAW}};
+  for (const auto& [usage, lGLUsage] : vUsages) {
+    auto pBuffer = MakeSquare(eVertexBufferType_BufferObject, usage, 20, 30, 40, cColor_Red);
+    auto* pVbo = static_cast<cVertexBufferOGL_VBO*>(pBuffer.get());
+    GLint lArrayUsage = 0, lIndexUsage = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, pVbo->GetArrayBufferHandle());
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &lArrayUsage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pBuffer->Bind();
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_USAGE, &lIndexUsage);
+    pBuffer->UnBindArrays();
+    EXPECT_EQ(lArrayUsage, lGLUsage) << "usage " << usage;
+    EXPECT_EQ(lIndexUsage, lGLUsage) << "usage " << usage;
+  }
+
+  for (eVertexBufferType type : {eVertexBufferType_BufferObject, eVertexBufferType_Array}) {
+    auto pBuffer = MakeSquare(type, eVertexBufferUsage_Static, 20, 30, 40, cColor_Red);
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    pBuffer->Draw(eVertexBufferDrawType_Line);
+    // Inside the upper right triangle, away from every line drawn.
+    EXPECT_EQ(ReadPixel(50, 40), kBlue) << "kind " << type;
+    Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    pBuffer->Draw(eVertexBufferDrawType_LastEnum);
+    EXPECT_EQ(ReadPixel(50, 40), (tPixel{255, 0, 0})) << "kind " << type;
+    pBuffer->UnBindArrays();
+  }
 }
 
 TEST_F(VertexBufferOGLTest, DrawsNeverUseAnotherBuffersVertexArray) {

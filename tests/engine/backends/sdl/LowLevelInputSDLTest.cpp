@@ -369,6 +369,36 @@ TEST_F(LowLevelInputSDLTest, PausedPlaybackPassesLiveMouseAndHoldsTheQueue) {
   EXPECT_EQ(Input().GetQueuedFrameNum(), 0u);
 }
 
+// A pause hands the mouse to the user; on resume the buttons the playback held come back and
+// the user's presses made meanwhile are gone.
+TEST_F(LowLevelInputSDLTest, ResumedPlaybackGivesTheMouseBackItsPlayedButtons) {
+  tBytes vFile = Header(0, 0);
+  AppendFrame(vFile, {MouseButtonEvent(true, SDL_BUTTON_LEFT)}, 1);
+  AppendFrame(vFile, {}, 0);
+  AppendFrame(vFile, {}, 0);
+  WriteFile(vFile);
+  Input().StartInputPlayback(Path());
+  ASSERT_TRUE(Input().IsPlayingBackInput());
+
+  Frame({});
+  EXPECT_TRUE(mMouse.ButtonIsDown(eMouseButton_Left));
+  EXPECT_EQ(mMouse.GetAbsPosition(), cVector2l(30, 40));
+
+  Input().SetInputPlaybackPaused(true);
+  Frame({MouseButtonEvent(true, SDL_BUTTON_RIGHT), test::MouseMotionEvent(5, 6)});
+  EXPECT_TRUE(mMouse.ButtonIsDown(eMouseButton_Right));
+  EXPECT_TRUE(mMouse.ButtonIsDown(eMouseButton_Left));
+  EXPECT_EQ(mMouse.GetAbsPosition(), cVector2l(5, 6));
+  Frame({MouseButtonEvent(false, SDL_BUTTON_LEFT)});
+  EXPECT_FALSE(mMouse.ButtonIsDown(eMouseButton_Left));
+
+  Input().SetInputPlaybackPaused(false);
+  Frame({});
+  EXPECT_TRUE(mMouse.ButtonIsDown(eMouseButton_Left));
+  EXPECT_FALSE(mMouse.ButtonIsDown(eMouseButton_Right));
+  EXPECT_EQ(mMouse.GetAbsPosition(), cVector2l(30, 40));
+}
+
 TEST_F(LowLevelInputSDLTest, RandomInputHoldsFocusAndNeverPressesBlockedKeys) {
   mBed.Input().SetRandomInputActive(true);
   EXPECT_TRUE(Input().HasInputFocus());
