@@ -168,6 +168,10 @@ TEST_F(MeshLoaderMSHTest, FilesThatAreNotMeshesGiveNullWithTheirMessage) {
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("missing.msh"), 0), nullptr);
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("empty.msh"), 0), nullptr);
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("text.msh"), 0), nullptr);
+  // The line as it stands, without a line break.
+  EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cString::To8Char(mFolder.Path("missing.msh")) +
+                          "' in MSH loader."),
+            1);
   EXPECT_EQ(capture.CountContaining("in MSH loader."), 3);
   EXPECT_EQ(capture.CountContaining("does not have right MSH magic number"), 1);
   EXPECT_FALSE(mLoader.SaveMesh(MakeMesh(cMeshSpec()).get(), mFolder.Path("no/such/folder/x.msh")));
@@ -200,6 +204,14 @@ TEST_F(MeshLoaderMSHTest, AnimationsLoadWholeOrIntoShellsAndRefuseOtherVersions)
   cAnimation target("t", u"", "t");
   EXPECT_FALSE(mLoader.LoadAnimationData(sMesh, &target, 0));
   EXPECT_EQ(capture.Count("WARNING: File '" + cString::To8Char(sMesh) + "' does not have right MSH version!\n"), 1);
+
+  EXPECT_EQ(mLoader.LoadAnimation(mFolder.Path("missing.anm"), nullptr), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cString::To8Char(mFolder.Path("missing.anm")) +
+                          "' in MSH loader."),
+            1);
+  const tWString sNoFolder = mFolder.Path("no/such/folder/walk.anm");
+  EXPECT_FALSE(mLoader.SaveAnimation(&anim, sNoFolder));
+  EXPECT_EQ(capture.Count("ERROR: Couldn't save animation to '" + cString::To8Char(sNoFolder) + "'"), 1);
 }
 
 // Within one second, the order of the writes decides: a source saved again after its cache was
