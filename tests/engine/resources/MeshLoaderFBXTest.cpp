@@ -11,7 +11,9 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBufferCpu.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshLoaderMSH.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationTrack.h"
 #include "engine/scene/Bone.h"
@@ -437,6 +439,39 @@ TEST_F(MeshLoaderFBXTest, IndicesOutsideTheirArraysRefuseTheFile) {
   std::unique_ptr<cMesh> pMesh(Load(scene));
   ASSERT_NE(pMesh, nullptr);
   EXPECT_EQ(Buffer(pMesh.get())->GetIndexNum(), 3);
+}
+
+// A material that cannot be made leaves its sub-mesh without one, with a line naming both.
+TEST_F(MeshLoaderFBXTest, MaterialThatCannotBeMadeIsReportedWithItsObject) {
+  cFbxScene scene = MeshScene(CubeMesh(), "crate");
+  scene.mvMaterials.push_back({"wood", eFbxTexture::File, "textures/wood.dds"});
+  scene.mvNodes[1].mvMaterials = {0};
+  auto pImporter = std::make_unique<cFbxMemoryImporter>();
+  pImporter->Add("box.fbx", scene);
+  cMeshLoaderFBX loader(&mDevice, nullptr, false, std::move(pImporter));
+  // No resource folders: no material file is found.
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  loader.SetManagers(&materials, nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(u"box.fbx", 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'crate'\n"), 1);
+}
+
+// The loader reads both of its extensions and never writes a file of its own.
+TEST_F(MeshLoaderFBXTest, TakesBothExtensionsAndWritesNothing) {
+  cMeshLoaderFBX loader(&mDevice, nullptr, false, std::make_unique<cFbxMemoryImporter>());
+  EXPECT_EQ(loader.GetSupportedExtensions(), (tStringVec{"fbx", "fbx_anim"}));
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cAnimation anim("a", u"", "a");
+  test::cTempFolder folder;
+  EXPECT_FALSE(loader.SaveMesh(&mesh, folder.Path("m.fbx")));
+  EXPECT_FALSE(loader.SaveAnimation(&anim, folder.Path("a.fbx")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() / "m.fbx"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() / "a.fbx"));
 }
 
 TEST_F(MeshLoaderFBXTest, SceneWithoutNodesGivesMeshWithoutSkeletonAndMissingFileGivesNull) {
