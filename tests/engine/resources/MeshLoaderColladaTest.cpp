@@ -451,6 +451,128 @@ TEST_F(MeshLoaderColladaTest, AVertexNoTriangleUsesIsReportedAsFreeFloatingAndTh
   EXPECT_TRUE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
 }
 
+// 35 triangles whose corners each have their own position: 105 vertices and 105 indices. With
+// every triangle over the same three points the weld leaves three; spread along x it leaves all.
+std::string UnweldedDocument(bool abSamePlace, const std::string& asNormals = "0 0 1", int alNormals = 1,
+                             int alBadNormalCorner = -1) {
+  std::string sPos, sP;
+  for (int t = 0; t < 35; ++t) {
+    const int x = abSamePlace ? 0 : 2 * t;
+    sPos += std::to_string(x) + " 0 0 " + std::to_string(x + 1) + " 0 0 " + std::to_string(x) + " 1 0 ";
+    for (int c = 0; c < 3; ++c) {
+      const int lCorner = 3 * t + c;
+      sP += std::to_string(lCorner) + (lCorner == alBadNormalCorner ? " 1 " : " 0 ") + std::to_string(c) + " ";
+    }
+  }
+  const std::string sGeom =
+      DaeGeometry("g", sPos, 105, asNormals, alNormals, "0 0 1 0 0 1", 3, DaeTriangles("g", sP));
+  return DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                     DaeScene("<node id=\"n\"><instance_geometry url=\"#g\"/></node>"));
+}
+
+// The checks of a loaded document's geometry: what each problem logs, what the weld repairs, and
+// which meshes are kept out of the mesh cache and shown in the broken colour.
+TEST_F(MeshLoaderColladaTest, GeometryChecksReportRepairOrKeepBrokenMeshesOutOfTheCache) {
+  struct tCase {
+    const char* msName;
+    std::string msDocument;
+    std::vector<std::string> mvLines;  // each followed by the document path where %s stands
+    int mlVertices;
+    bool mbSound;
+  };
+  const tCase vCases[] = {
+      {"welded", UnweldedDocument(true),
+       {"ERROR: Mesh %s has as many indices as vertices and does not seem to be correctly UV-mapped!\n",
+        "Optimized Mesh %s and removed 7 kb vertex data\n"},
+       3, true},
+      {"spread", UnweldedDocument(false),
+       {"ERROR: Mesh %s has as many indices as vertices and does not seem to be correctly UV-mapped!\n",
+        "ERROR: Could not optimize Mesh %s, the uv-mappin has to be fixed maunally\n",
+        "ERROR: Mesh '%s' is broken and needs to be fixed manually. A '.msh' file will not be saved\n"},
+       105, false},
+      // Corner 4 takes a zero normal: the weld mends the index problem, the normal keeps the mesh
+      // broken, and the corner stays a vertex of its own.
+      {"badnormal", UnweldedDocument(true, "0 0 1 0 0 0", 2, 4),
+       {"ERROR: 1 Bad normals in mesh %s!\n",
+        "ERROR: Mesh '%s' is broken and needs to be fixed manually. A '.msh' file will not be saved\n"},
+       4, false},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    const tWString sDae = mFolder.Write(std::string(c.msName) + ".dae", c.msDocument);
+    SetAge(sDae, 100);
+    test::cLogCapture log;
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+    ASSERT_NE(pMesh, nullptr);
+    const std::string sPath = cString::To8Char(sDae);
+    for (std::string sLine : c.mvLines) {
+      sLine.replace(sLine.find("%s"), 2, sPath);
+      EXPECT_EQ(log.Count(sLine), 1) << sLine;
+    }
+    EXPECT_EQ(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")), c.mbSound);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+    ASSERT_EQ(pBuffer->GetVertexNum(), c.mlVertices);
+    // A mesh that stays broken shows its faulty geometry in the broken colour.
+    const float* pColour = pBuffer->GetFloatArray(eVertexBufferElement_Color0);
+    ASSERT_NE(pColour, nullptr);
+    const cColor expected = c.mbSound ? cColor(1, 1, 1, 1) : cColor(0, 2, 2, 1);
+    for (int v = 0; v < c.mlVertices; ++v) {
+      ASSERT_EQ(cColor(pColour[v * 4], pColour[v * 4 + 1], pColour[v * 4 + 2], pColour[v * 4 + 3]), expected) << v;
+    }
+  }
+}
+
+// The mesh cache is taken when it is not older than the document, to the second; a corrupt one is
+// reported and the document loaded instead.
+TEST_F(MeshLoaderColladaTest, MshCacheOfTheSameSecondIsTakenAndACorruptOneIsReported) {
+  const tWString sDae = mFolder.Write("strip.dae", SkinnedStripDocument());
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(sDae, "msh");
+  mFolder.Write(fs::path(cString::To8Char(sMsh)).filename().string(), "corrupt");
+  SetAge(sDae, 100);
+  SetAge(sMsh, 10);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("ERROR: MSH file for " + cString::To8Char(sDae) +
+                      " seems to be corrupt or broken, loading .dae instead!\n"),
+            1);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+
+  // The conversion wrote a sound cache. With the document unreadable, only the cache can give a mesh.
+  mFolder.Write("strip.dae", "not xml");
+  const auto Time = fs::last_write_time(cString::To8Char(sDae));
+  fs::last_write_time(cString::To8Char(sMsh), Time);
+  pMesh.reset(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetFullPath(), sDae);
+  fs::last_write_time(cString::To8Char(sMsh), Time - std::chrono::seconds(1));
+  EXPECT_EQ(mLoader.LoadMesh(sDae, 0), nullptr);
+}
+
+// Load flags leave out the geometries or the animations; the loader writes no files of its own.
+TEST_F(MeshLoaderColladaTest, FlagsLeaveOutGeometriesOrAnimations) {
+  cMeshLoaderCollada loader{&mDevice, &mMsh, false};
+  EXPECT_EQ(loader.GetSupportedExtensions(), (tStringVec{"dae", "dae_anim"}));
+  const tWString sDae = mFolder.Write("strip.dae", SkinnedStripDocument());
+  std::unique_ptr<cMesh> pWhole(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pWhole, nullptr);
+  EXPECT_EQ(pWhole->GetSubMeshNum(), 1);
+  EXPECT_EQ(pWhole->GetAnimationNum(), 1);
+  std::unique_ptr<cMesh> pNoGeometry(loader.LoadMesh(sDae, 0x1));
+  ASSERT_NE(pNoGeometry, nullptr);
+  EXPECT_EQ(pNoGeometry->GetSubMeshNum(), 0);
+  std::unique_ptr<cMesh> pNoAnimation(loader.LoadMesh(sDae, 0x4));
+  ASSERT_NE(pNoAnimation, nullptr);
+  EXPECT_EQ(pNoAnimation->GetSubMeshNum(), 1);
+  EXPECT_EQ(pNoAnimation->GetAnimationNum(), 0);
+  EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+
+  EXPECT_FALSE(loader.SaveMesh(pWhole.get(), mFolder.Path("out.dae")));
+  EXPECT_FALSE(loader.SaveAnimation(pWhole->GetAnimation(0), mFolder.Path("out.dae_anim")));
+  EXPECT_FALSE(cSystem::FileExists(mFolder.Path("out.dae")));
+}
+
 // A node named as an event, whose visibility is keyed 0 then 1, beside a node moved along x by
 // 2, in documents of either up axis and two units. The move is turned and scaled into the
 // engine's frame; the event's values, carried in x, stay 0 and 1, in the mesh's animation, in an
