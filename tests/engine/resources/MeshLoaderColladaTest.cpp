@@ -562,6 +562,9 @@ TEST_F(MeshLoaderColladaTest, FlagsLeaveOutGeometriesOrAnimations) {
   std::unique_ptr<cMesh> pNoGeometry(loader.LoadMesh(sDae, 0x1));
   ASSERT_NE(pNoGeometry, nullptr);
   EXPECT_EQ(pNoGeometry->GetSubMeshNum(), 0);
+  // The document's skins are read with its geometries, so without them there is no skeleton.
+  EXPECT_NE(pWhole->GetSkeleton(), nullptr);
+  EXPECT_EQ(pNoGeometry->GetSkeleton(), nullptr);
   std::unique_ptr<cMesh> pNoAnimation(loader.LoadMesh(sDae, 0x4));
   ASSERT_NE(pNoAnimation, nullptr);
   EXPECT_EQ(pNoAnimation->GetSubMeshNum(), 1);
