@@ -8,6 +8,8 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/EngineConstants.h"
@@ -146,6 +148,25 @@ TEST_F(MeshLoaderMSHTest, StreamedDataLoadSkipsChecksMaterialsAndCompile) {
   EXPECT_EQ(pShell->GetSubMesh(0)->GetMaterialName(), "stone.mat");
   EXPECT_EQ(pShell->GetSubMesh(0)->GetMaterial(), nullptr);
   EXPECT_FALSE(pShell->GetSubMesh(0)->GetVertexBuffer()->IsCompiled());
+}
+
+// A whole load asks the material manager for each sub-mesh's material; a streamed data load
+// does not. Without resource folders the manager finds no file, which it reports.
+TEST_F(MeshLoaderMSHTest, MaterialsAreAskedForOnlyByWholeLoads) {
+  const tWString sPath = Save("stone.msh", cMeshSpec());
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  mLoader.SetManagers(&materials, nullptr, nullptr);
+  test::cLogCapture capture;
+  cMesh shell("s", sPath, nullptr, nullptr);
+  ASSERT_TRUE(mLoader.LoadMeshData(sPath, &shell, kMeshLoadFlag_StreamData));
+  EXPECT_EQ(capture.CountContaining("Couldn't create material"), 0);
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Couldn't create material 'stone.mat'\n"), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "stone.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 
 TEST_F(MeshLoaderMSHTest, BoneDataIsKeptInEditorModeOrWhenAsked) {
