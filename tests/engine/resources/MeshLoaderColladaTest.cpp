@@ -565,6 +565,22 @@ TEST_F(MeshLoaderColladaTest, FlagsLeaveOutGeometriesOrAnimations) {
   // The document's skins are read with its geometries, so without them there is no skeleton.
   EXPECT_NE(pWhole->GetSkeleton(), nullptr);
   EXPECT_EQ(pNoGeometry->GetSkeleton(), nullptr);
+  // A dae_cache carries its skins on their own: read from one, the same load has a skeleton.
+  const tWString sCache = mFolder.Write(
+      "strip.dae_cache",
+      "<Cache><ImageRoot Size=\"0\"/><TextureRoot Size=\"0\"/><MaterialRoot Size=\"0\"/><LightRoot Size=\"0\"/>"
+      "<AnimationRoot Size=\"0\"/><ControllerRoot Size=\"1\"><Controller Id=\"skin\" Target=\"strip\">"
+      "<Joints Size=\"1\">root</Joints><Weights Size=\"1\">1</Weights>"
+      "<Matrices Size=\"1\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</Matrices>"
+      "<PairVec Size=\"0\"><PairNum/><Pairs Size=\"0\"/></PairVec></Controller></ControllerRoot>"
+      "<Scene><Root><Node Id=\"root\" Type=\"JOINT\" Source=\"\"><TransformRoot/></Node></Root></Scene></Cache>");
+  SetAge(sDae, 100);
+  SetAge(sCache, 10);
+  std::unique_ptr<cMesh> pFromCache(loader.LoadMesh(sDae, 0x1));
+  ASSERT_NE(pFromCache, nullptr);
+  EXPECT_EQ(pFromCache->GetSubMeshNum(), 0);
+  ASSERT_NE(pFromCache->GetSkeleton(), nullptr);
+  EXPECT_NE(pFromCache->GetSkeleton()->GetBoneByName("root"), nullptr);
   std::unique_ptr<cMesh> pNoAnimation(loader.LoadMesh(sDae, 0x4));
   ASSERT_NE(pNoAnimation, nullptr);
   EXPECT_EQ(pNoAnimation->GetSubMeshNum(), 1);
