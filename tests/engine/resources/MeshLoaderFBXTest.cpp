@@ -534,13 +534,19 @@ TEST_F(MeshLoaderFBXTest, StackBecomesAnimationWithKeysRelativeToTheBindPose) {
 TEST_F(MeshLoaderFBXTest, LateStartShiftsBoneKeysAndSkipsEarlierEventKeys) {
   cFbxScene scene = AnimatedScene(1000, 3000);
   const int lEvent = AddNode(scene, "Door_Event_Open");
+  // An event node without a visibility curve, and a visibility curve on a node that is no event.
+  AddNode(scene, "Lamp_Event_Off");
+  const int lPlain = AddNode(scene, "Door_Open");
   cFbxNodeCurves hip;
   hip.mlNode = 1;
   hip.mvTranslation = {{Ms(400), {0, 1, 0}}, {Ms(1000), {0, 2, 0}}, {Ms(3000), {0, 4, 0}}};
   cFbxNodeCurves event;
   event.mlNode = lEvent;
   event.mvVisibility = {{Ms(400), 1}, {Ms(1500), 0}, {Ms(2000), 1}};
-  scene.mvStacks[0].mvCurves = {hip, event};
+  cFbxNodeCurves plain;
+  plain.mlNode = lPlain;
+  plain.mvVisibility = {{Ms(1500), 1}};
+  scene.mvStacks[0].mvCurves = {hip, event, plain};
   std::unique_ptr<cAnimation> pAnim(LoadAnim(scene));
   ASSERT_NE(pAnim, nullptr);
   EXPECT_FLOAT_EQ(pAnim->GetLength(), 2.0f);
@@ -555,6 +561,9 @@ TEST_F(MeshLoaderFBXTest, LateStartShiftsBoneKeysAndSkipsEarlierEventKeys) {
   EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(0)->mfTime, 0.5f);
   EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(0)->mvTrans.x, 0.0f);
   EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(1)->mvTrans.x, 1.0f);
+  EXPECT_EQ(pEvent->GetKeyFrame(0)->GetRotation(), cQuaternion_Identity);
+  EXPECT_EQ(pAnim->GetTrackByName("Lamp_Event_Off"), nullptr);
+  EXPECT_EQ(pAnim->GetTrackByName("Door_Open"), nullptr);
 }
 
 TEST_F(MeshLoaderFBXTest, TracksWithoutEnoughKeysAreCompletedBetweenTheLastKeyTimes) {
