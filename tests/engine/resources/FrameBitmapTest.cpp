@@ -158,6 +158,9 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   ASSERT_TRUE(pSmall && pGone && pWide && pTall);
   EXPECT_TRUE(mpAtlas->Update());
   EXPECT_EQ(mpTexture->mlUploads, 1);
+  // The texture is made again from the whole atlas bitmap.
+  EXPECT_EQ(mpTexture->mlHandleDestroys, 1);
+  EXPECT_EQ(mpTexture->mpLastBitmap, mpAtlas->GetBitmap());
   EXPECT_EQ(mpTexture->GetWrapS(), eTextureWrap_ClampToEdge);
   EXPECT_EQ(mpTexture->GetWrapT(), eTextureWrap_ClampToEdge);
   EXPECT_FALSE(mpAtlas->Update());
