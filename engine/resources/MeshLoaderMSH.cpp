@@ -95,7 +95,7 @@ bool cMeshLoaderMSH::DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t 
   const bool bRead = apReader ? reader.ReadMeshFile(*apReader, asFile, apMesh, &abBrokenAnimations)
                               : reader.ReadMeshFile(asFile, apMesh, bStream ? kStreamChunk : 0, &abBrokenAnimations);
   if (!bRead) {
-    Error(kMshLog, "Could not load file '%s' in MSH loader.\n", cString::To8Char(asFile).c_str());
+    Error(kMshLog, "Could not load file '%s' in MSH loader.", cString::To8Char(asFile).c_str());
     return false;
   }
   return true;
@@ -229,7 +229,7 @@ bool cMeshLoaderMSH::ReadAnimation(const tWString& asFile, cAnimation* apAnimati
   const tString sPath8 = cString::To8Char(asFile);
   const int lChunk = (alFlags & kMeshLoadFlag_StreamData) ? kStreamChunk : 0;
   if (!buffer.LoadFromFile(asFile, lChunk)) {
-    Error(kMshLog, "Could not load file '%s' in MSH loader.\n", sPath8.c_str());
+    Error(kMshLog, "Could not load file '%s' in MSH loader.", sPath8.c_str());
     return false;
   }
   if (buffer.GetInt32() != kMshMagic) {

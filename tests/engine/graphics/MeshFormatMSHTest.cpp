@@ -190,6 +190,58 @@ TEST(MshWriter, BoneStreamsAreLeftOutAndElementsGoInTypeOrder) {
   EXPECT_TRUE(pVtx->Has(eVertexBufferElement_TexCoord0));
 }
 
+// Element records follow in type order with the bone streams left out; an element whose format
+// the file cannot hold is written as its header alone, with the two lines that say so.
+TEST(MshWriter, ElementRecordsGoInTypeOrderAndAnUnwritableFormatKeepsOnlyItsHeader) {
+  cMesh mesh("e", u"", nullptr, nullptr);
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_TexCoord0, 2, {1, 2, 3, 4});
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3, 4, 5, 6});
+  pVtx->SetFloats(eVertexBufferElement_Normal, 3, {0, 0, 1, 0, 1, 0});
+  pVtx->SetFloats(eVertexBufferElement_BoneWeight, 4, {1, 0, 0, 0, 1, 0, 0, 0});
+  pVtx->CreateElementArray(eVertexBufferElement_BoneIndices, eVertexBufferElementFormat_Byte, 4);
+  pVtx->mvElements[eVertexBufferElement_BoneIndices].mvBytes.assign(8, 0);
+  pVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_LastEnum, 4, 9);
+  mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
+  test::cLogCapture log;
+  cBinaryBuffer buffer;
+  cMeshWriterMSH::WriteMesh(&mesh, buffer);
+  EXPECT_EQ(log.CountContaining(
+                "Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"),
+            1);
+  EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when adding binary data during loading of MSH file!\n"),
+            1);
+
+  const auto vBytes = Bytes(buffer);
+  // 25 header bytes; the sub-mesh "s" without material: name, material, matrix, scale, flag,
+  // collider count and pair count come before the vertex count.
+  const size_t lVertexCount = 25 + 2 + 1 + 64 + 12 + 1 + 4 + 4;
+  ASSERT_GT(vBytes.size(), lVertexCount + 8);
+  EXPECT_EQ(IntAt(vBytes, lVertexCount), 2);
+  ASSERT_EQ(IntAt(vBytes, lVertexCount + 4), 4);
+  struct tRecord {
+    int mlType, mlFormat, mlProgramVar, mlComponents;
+  };
+  const tRecord vExpected[] = {{eVertexBufferElement_Normal, 0, 0, 3},
+                               {eVertexBufferElement_Position, 0, 0, 3},
+                               {eVertexBufferElement_Color0, eVertexBufferElementFormat_LastEnum, 9, 4},
+                               {eVertexBufferElement_TexCoord0, 0, 0, 2}};
+  size_t lPos = lVertexCount + 8;
+  for (const tRecord& r : vExpected) {
+    ASSERT_LE(lPos + 12, vBytes.size());
+    EXPECT_EQ(vBytes[lPos] | (vBytes[lPos + 1] << 8), r.mlType);
+    EXPECT_EQ(vBytes[lPos + 2] | (vBytes[lPos + 3] << 8), r.mlFormat);
+    EXPECT_EQ(IntAt(vBytes, lPos + 4), r.mlProgramVar);
+    EXPECT_EQ(IntAt(vBytes, lPos + 8), r.mlComponents);
+    lPos += 12 + (r.mlFormat == 0 ? 2 * r.mlComponents * 4 : 0);
+  }
+  // Then the one index set, empty, and no animations.
+  ASSERT_EQ(vBytes.size(), lPos + 12 + 4);
+  EXPECT_EQ(IntAt(vBytes, lPos), 1);
+  EXPECT_EQ(IntAt(vBytes, lPos + 4), 0);
+  EXPECT_EQ(IntAt(vBytes, lPos + 12), 0);
+}
+
 TEST(MshWriter, TinyValuesAndNaNsBecomeZeroAndNaNsAreClearedInTheMesh) {
   EXPECT_EQ(cMeshWriterMSH::CleanFloat(1e-8f), 0.0f);
   EXPECT_EQ(cMeshWriterMSH::CleanFloat(1e-6f), 1e-6f);
@@ -494,6 +546,7 @@ TEST(MshFormat, UnknownElementFormatLogsAndReadsNoData) {
   test::cLogCapture log;
   bool bOk = true;
   ReadBytes(SmallFile(0, 0, 7), &bOk);
+  EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting vertexbuffer data"), 1);
   EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting binary data"), 1);
   EXPECT_FALSE(bOk);  // the unread data makes the rest of the file unreadable
 }

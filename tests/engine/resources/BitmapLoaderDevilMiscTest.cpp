@@ -413,5 +413,27 @@ std::string PalettedPng(bool abTransparency) {
   return sFile + PngChunk("IDAT", sZlib) + PngChunk("IEND", "");
 }
 
+
+// A 2 x 1 grey-and-alpha PNG, a format of the library that is none of the five the bitmap knows:
+// it loads with the unknown format and its bytes as they are, two per pixel.
+TEST_F(BitmapLoaderDevilMiscTest, GreyAndAlphaImage_LoadsWithTheUnknownFormat) {
+  const std::string sIhdr = U32BE(2) + U32BE(1) + std::string("\x08\x04\x00\x00\x00", 5);
+  const std::string sRaw("\x00\x10\x20\x30\x40", 5);
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : sRaw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::string sZlib = std::string("\x78\x01\x01\x05\x00\xFA\xFF", 7) + sRaw + U32BE((b << 16) | a);
+  const std::string sFile = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", sIhdr) + PngChunk("IDAT", sZlib) +
+                            PngChunk("IEND", "");
+  auto pLoaded = Load(mFolder.Write("grey_alpha.png", sFile));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Unknown);
+  EXPECT_EQ(pLoaded->GetBytesPerPixel(), 2);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 1, 1));
+  EXPECT_EQ(Bytes(*pLoaded), (tBytes{0x10, 0x20, 0x30, 0x40}));
+}
+
 }  // namespace
 }  // namespace vyke

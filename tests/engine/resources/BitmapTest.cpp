@@ -114,6 +114,35 @@ TEST(BitmapTest, ChannelCounts_FollowTheFormatTable) {
   for (const auto& [format, lChannels] : vCases) EXPECT_EQ(GetPixelFormatChannelCount(format), lChannels) << format;
 }
 
+// Every value of the enumeration, with its bytes per pixel and whether it is block-compressed
+// or a depth format; values past the last one answer 0 and false.
+TEST(BitmapTest, FormatProperties_FollowTheFormatTable) {
+  struct tCase {
+    int mlFormat;
+    int mlBytes;
+    bool mbCompressed;
+    bool mbDepth;
+  };
+  const tCase vCases[] = {
+      {0, 0, false, false},  {1, 1, false, false},  {2, 1, false, false},  {3, 2, false, false},
+      {4, 3, false, false},  {5, 4, false, false},  {6, 3, false, false},  {7, 4, false, false},
+      {8, 1, true, false},   {9, 1, true, false},   {10, 1, true, false},  {11, 1, true, false},
+      {12, 1, true, false},  {13, 1, true, false},  {14, 2, false, true},  {15, 3, false, true},
+      {16, 4, false, true},  {17, 2, false, false}, {18, 2, false, false}, {19, 4, false, false},
+      {20, 2, false, false}, {21, 4, false, false}, {22, 6, false, false}, {23, 8, false, false},
+      {24, 4, false, false}, {25, 4, false, false}, {26, 8, false, false}, {27, 12, false, false},
+      {28, 16, false, false}, {29, 16, false, false}, {30, 4, false, true}, {31, 0, false, false},
+      {32, 0, false, false}, {-1, 0, false, false}};
+  for (const tCase& c : vCases) {
+    const ePixelFormat format = static_cast<ePixelFormat>(c.mlFormat);
+    EXPECT_EQ(GetBytesPerPixel(format), c.mlBytes) << c.mlFormat;
+    EXPECT_EQ(IsCompressedPixelFormat(format), c.mbCompressed) << c.mlFormat;
+    EXPECT_EQ(IsDepthPixelFormat(format), c.mbDepth) << c.mlFormat;
+  }
+  EXPECT_EQ(GetPixelFormatChannelCount(static_cast<ePixelFormat>(32)), 0);
+  EXPECT_EQ(GetPixelFormatChannelCount(static_cast<ePixelFormat>(-1)), 0);
+}
+
 TEST(BitmapTest, PixelConversion_ExpandsAndReducesThroughRGBA) {
   struct tCase {
     ePixelFormat mSrc;

@@ -158,6 +158,9 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   ASSERT_TRUE(pSmall && pGone && pWide && pTall);
   EXPECT_TRUE(mpAtlas->Update());
   EXPECT_EQ(mpTexture->mlUploads, 1);
+  // The texture is made again from the whole atlas bitmap.
+  EXPECT_EQ(mpTexture->mlHandleDestroys, 1);
+  EXPECT_EQ(mpTexture->mpLastBitmap, mpAtlas->GetBitmap());
   EXPECT_EQ(mpTexture->GetWrapS(), eTextureWrap_ClampToEdge);
   EXPECT_EQ(mpTexture->GetWrapT(), eTextureWrap_ClampToEdge);
   EXPECT_FALSE(mpAtlas->Update());
@@ -185,6 +188,65 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   // The others' coordinates follow at their own next update.
   pWide->Update();
   EXPECT_NEAR(pWide->GetVertexVec()[0].mvTex.x, 1.0f / 1024 + 0.001f, 1e-6f);
+}
+
+// Small atlases where the largest-first packing of what is left fails: the images go back in
+// their earlier order, and one that fits even so no longer is shown.
+TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder) {
+  struct tCase {
+    int mlAtlasSize;
+    std::vector<std::array<int, 2>> mvImages;  // the first is destroyed
+    std::vector<std::array<int, 2>> mvPositions;  // of the others after the repack; -1: not placed
+    int mlLogLines;
+  };
+  const tCase vCases[] = {
+      // Largest first puts 12 x 9 at the top left, and 2 x 10 no longer fits beside or below it.
+      {20, {{10, 1}, {2, 10}, {12, 9}}, {{1, 1}, {5, 1}}, 0},
+      // 10 x 10 takes the whole atlas (3 x 1 was right of the destroyed image); in either order 3 x 1 is left out.
+      {16, {{3, 2}, {10, 10}, {3, 1}}, {{1, 1}, {-1, -1}}, 1},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mlAtlasSize);
+    auto* pAtlasBitmap = new cBitmap();
+    pAtlasBitmap->CreateData(cVector3l(c.mlAtlasSize, c.mlAtlasSize, 1), ePixelFormat_RGBA);
+    cFrameTexture frame(new cAtlasTexture(), 1, nullptr, false);
+    cFrameBitmap atlas(pAtlasBitmap, &frame, 1);
+    std::vector<std::unique_ptr<cFrameSubImage>> vSubs;
+    for (size_t i = 0; i < c.mvImages.size(); ++i) {
+      auto pImage = MakeImage(c.mvImages[i][0], c.mvImages[i][1], static_cast<int>(i) + 1);
+      bool bPlaced = false;
+      vSubs.emplace_back(atlas.AddBitmap(pImage.get(), u"", nullptr, &bPlaced));
+      ASSERT_TRUE(bPlaced);
+    }
+    std::vector<int> vVersions;
+    for (const auto& pSub : vSubs) vVersions.push_back(pSub->GetUVVersion());
+    vSubs.erase(vSubs.begin());
+    test::cLogCapture log;
+    vSubs[0]->Update();
+    EXPECT_EQ(log.CountContaining("When reorganizing images according to previous order an image still does not fit!!!"),
+              c.mlLogLines);
+    for (size_t i = 0; i < vSubs.size(); ++i) {
+      cFrameSubImage* pSub = vSubs[i].get();
+      pSub->Update();
+      if (c.mvPositions[i][0] < 0) {
+        // Not shown any more: no record, and its coordinates are not recomputed.
+        EXPECT_EQ(pSub->GetRect(), nullptr) << i;
+        EXPECT_EQ(pSub->GetUVVersion(), vVersions[i + 1]) << i;
+        continue;
+      }
+      ASSERT_NE(pSub->GetRect(), nullptr) << i;
+      EXPECT_EQ(pSub->GetRect()->x, c.mvPositions[i][0]) << i;
+      EXPECT_EQ(pSub->GetRect()->y, c.mvPositions[i][1]) << i;
+      EXPECT_EQ(pSub->GetUVVersion(), vVersions[i + 1] + 1) << i;
+      for (int y = 0; y < c.mvImages[i + 1][1]; ++y)
+        for (int x = 0; x < c.mvImages[i + 1][0]; ++x)
+          ASSERT_EQ(AtlasPixel(atlas, pSub->GetRect()->x + x, pSub->GetRect()->y + y),
+                    Pixel(static_cast<int>(i) + 2, x, y));
+    }
+    EXPECT_EQ(atlas.GetAddedSinceReorganize(), 0);
+    EXPECT_EQ(atlas.GetRects().size(), static_cast<size_t>(c.mlLogLines == 0 ? 2 : 1));
+    vSubs.clear();
+  }
 }
 
 TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {

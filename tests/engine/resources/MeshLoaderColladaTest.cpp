@@ -159,6 +159,166 @@ TEST_F(MeshLoaderColladaTest, DaeCacheIsTrustedOnlyWhenNewerAndAnUnreadableOneFa
   }
 }
 
+// A cache holding every kind of record reads back field by field as it is written; what the cache
+// does not carry keeps its defaults.
+TEST_F(MeshLoaderColladaTest, DaeCacheReadsEveryKindOfRecord) {
+  const tWString sCache = mFolder.Write(
+      "full.dae_cache",
+      "<Cache>"
+      "<ImageRoot Size=\"1\"><Image Id=\"img\" Name=\"\" Source=\"maps/a.png\"/></ImageRoot>"
+      "<TextureRoot Size=\"1\"><Texture Id=\"fx\" Name=\"\" Image=\"#img\"/></TextureRoot>"
+      "<MaterialRoot Size=\"2\"><Material Id=\"m\" Name=\"mat\" Texture=\"#fx\" Color=\"0.5 0.25 1 1\"/>"
+      "<Material Id=\"m2\" Name=\"\" Texture=\"\"/></MaterialRoot>"
+      "<LightRoot Size=\"1\"><Light Id=\"l\" Name=\"lamp\" Type=\"spot\" Angle=\"45\" Color=\"1 0.5 0 1\"/></LightRoot>"
+      "<AnimationRoot Size=\"1\"><Animation Id=\"an\" TargetNode=\"a\">"
+      "<ChannelVec Size=\"1\"><Channel Id=\"c\" Target=\"a/rz.ANGLE\" Source=\"s\"/></ChannelVec>"
+      "<SamplerVec Size=\"1\"><Sampler Id=\"s\" Target=\"a/rz.ANGLE\" TimeArray=\"t\" ValueArray=\"v\"/></SamplerVec>"
+      "<SourceVec Size=\"2\"><Source Id=\"t\" Values=\"0 0.5 1\"/><Source Id=\"v\" Values=\"0 90 180\"/></SourceVec>"
+      "</Animation></AnimationRoot>"
+      "<ControllerRoot Size=\"1\"><Controller Id=\"skin\" Target=\"geo\" "
+      "BindShapeMatrix=\"1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1\">"
+      "<Joints Size=\"2\">root  tip</Joints><Weights Size=\"2\">0.25 0.75</Weights>"
+      "<Matrices Size=\"2\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1</Matrices>"
+      "<PairVec Size=\"3\"><PairNum>1 0 2</PairNum><Pairs Size=\"3\">0 0 0 1 1 1</Pairs></PairVec>"
+      "</Controller></ControllerRoot>"
+      "<GeometryRoot Size=\"2\"><Geometry Id=\"geo\" Name=\"\" Material=\"wood\">"
+      "<IndexVec Size=\"3\"><Indices>0 2 1</Indices></IndexVec>"
+      "<VertexVec Size=\"3\"><Positions>0 0 0 1 0 0 0 1 0</Positions><Normals>0 0 1 0 0 1 0 1 0</Normals>"
+      "<UV>0 1 0 1 1 0 0 0 0</UV><Tangents>1 0 0 1 1 0 0 1 1 0 0 -1</Tangents></VertexVec>"
+      "<ExtraVertexVec Size=\"3\"><ExtraNum>1 0 2</ExtraNum>"
+      "<ExtraVertex Size=\"3\">0 0 0 0 2 2 2 1 2 0 0 2</ExtraVertex></ExtraVertexVec></Geometry>"
+      "<Geometry Id=\"empty\" Name=\"e\" Material=\"\"><IndexVec Size=\"0\"/><VertexVec Size=\"0\"/>"
+      "<ExtraVertexVec Size=\"0\"/></Geometry></GeometryRoot>"
+      "<Scene StartTime=\"0.5\" EndTime=\"2\" DeltaTime=\"1.5\"><Root>"
+      "<Node Id=\"a\" Type=\"JOINT\" Source=\"\" Transform=\"1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1\">"
+      "<TransformRoot><Transform Sid=\"t\" Type=\"translate\" Values=\"1 2 3\"/></TransformRoot>"
+      "<Node Id=\"b\" Sid=\"bs\" Name=\"bee\" Type=\"\" Source=\"geo\" SourceIsFile=\"true\" Scale=\"2 2 2\" "
+      "Count=\"4\" InstanceMaterial=\"wood\" WorldTransform=\"1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1\"><TransformRoot/></Node>"
+      "</Node></Root></Scene></Cache>");
+  cColladaRecordSet set;
+  test::cLogCapture log;
+  ASSERT_TRUE(mLoader.ReadCache(sCache, &set.mvImages, &set.mvTextures, &set.mvMaterials, &set.mvLights,
+                                &set.mvGeometries, &set.mvControllers, &set.mvAnimations, &set.mScene));
+
+  ASSERT_EQ(set.mvImages.size(), 1u);
+  EXPECT_EQ(set.mvImages[0].msSource, "maps/a.png");
+  ASSERT_EQ(set.mvTextures.size(), 1u);
+  EXPECT_EQ(set.mvTextures[0].msImage, "#img");
+  ASSERT_EQ(set.mvMaterials.size(), 2u);
+  EXPECT_EQ(set.mvMaterials[0].msTexture, "#fx");
+  EXPECT_EQ(set.mvMaterials[0].mColor, cColor(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(set.mvMaterials[1].mColor, cColor(0, 0, 0, 0));
+  ASSERT_EQ(set.mvLights.size(), 1u);
+  EXPECT_EQ(set.mvLights[0].msType, "spot");
+  EXPECT_FLOAT_EQ(set.mvLights[0].mfAngle, 45);
+  EXPECT_EQ(set.mvLights[0].mDiffuseColor, cColor(1, 0.5f, 0, 1));
+
+  ASSERT_EQ(set.mvAnimations.size(), 1u);
+  const cColladaAnimation& anim = set.mvAnimations[0];
+  EXPECT_EQ(anim.msTargetNode, "a");
+  ASSERT_EQ(anim.mvChannels.size(), 1u);
+  EXPECT_EQ(anim.mvChannels[0].msSource, "s");
+  ASSERT_EQ(anim.mvSamplers.size(), 1u);
+  EXPECT_EQ(anim.mvSamplers[0].msTimeArray, "t");
+  EXPECT_EQ(anim.mvSamplers[0].msValueArray, "v");
+  ASSERT_NE(anim.GetSource("v"), nullptr);
+  EXPECT_EQ(*anim.GetSource("v"), (tFloatVec{0, 90, 180}));
+
+  ASSERT_EQ(set.mvControllers.size(), 1u);
+  const cColladaController& skin = set.mvControllers[0];
+  EXPECT_EQ(skin.msTarget, "geo");
+  EXPECT_EQ(skin.m_mtxBindShape.GetTranslation(), cVector3f(5, 6, 7));
+  EXPECT_EQ(skin.mlJointPairIdx, 0);
+  EXPECT_EQ(skin.mlWeightPairIdx, 0);
+  EXPECT_EQ(skin.mvJoints, (tStringVec{"root", "tip"}));
+  EXPECT_EQ(skin.mvWeights, (tFloatVec{0.25f, 0.75f}));
+  ASSERT_EQ(skin.mvMatrices.size(), 2u);
+  EXPECT_EQ(skin.mvMatrices[1].GetTranslation(), cVector3f(0, -1, 0));
+  ASSERT_EQ(skin.mvPairs.size(), 3u);
+  EXPECT_EQ(skin.mvPairs[0].size(), 1u);
+  EXPECT_TRUE(skin.mvPairs[1].empty());
+  ASSERT_EQ(skin.mvPairs[2].size(), 2u);
+  EXPECT_EQ(skin.mvPairs[2][0].mlJoint, 0);
+  EXPECT_EQ(skin.mvPairs[2][0].mlWeight, 1);
+  EXPECT_EQ(skin.mvPairs[2][1].mlJoint, 1);
+  EXPECT_EQ(skin.mvPairs[2][1].mlWeight, 1);
+
+  ASSERT_EQ(set.mvGeometries.size(), 2u);
+  const cColladaGeometry& geo = set.mvGeometries[0];
+  EXPECT_EQ(geo.msName, "geo");
+  EXPECT_EQ(log.Count("WARNING: ColladaGeometry object with id 'geo' has empty name! Setting id as name\n"), 1);
+  EXPECT_EQ(geo.msMaterial, "wood");
+  EXPECT_EQ(geo.mvIndexVec, (tUIntVec{0, 2, 1}));
+  ASSERT_EQ(geo.mvVertexVec.size(), 3u);
+  EXPECT_EQ(geo.mvVertexVec[1].pos, cVector3f(1, 0, 0));
+  EXPECT_EQ(geo.mvVertexVec[2].norm, cVector3f(0, 1, 0));
+  EXPECT_EQ(geo.mvVertexVec[1].tex, cVector3f(1, 1, 0));
+  for (const cColladaVertex& v : geo.mvVertexVec) EXPECT_EQ(v.col, cColor(0, 0, 0, 1));
+  EXPECT_EQ(geo.mvTangents, (tFloatVec{1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, -1}));
+  ASSERT_EQ(geo.mvExtraVertexVec.size(), 3u);
+  EXPECT_EQ(geo.mvExtraVertexVec[0].size(), 1u);
+  EXPECT_TRUE(geo.mvExtraVertexVec[1].empty());
+  ASSERT_EQ(geo.mvExtraVertexVec[2].size(), 2u);
+  EXPECT_EQ(geo.mvExtraVertexVec[2][0].mlNewVtx, 1);
+  EXPECT_EQ(geo.mvExtraVertexVec[2][1].mlVtx, 2);
+  EXPECT_EQ(geo.mvExtraVertexVec[2][1].mlNewVtx, 2);
+  EXPECT_TRUE(geo.mvArrays.empty());
+  EXPECT_EQ(geo.mlPosOffset, -1);
+  EXPECT_TRUE(set.mvGeometries[1].mvIndexVec.empty());
+  EXPECT_TRUE(set.mvGeometries[1].mvVertexVec.empty());
+
+  EXPECT_FLOAT_EQ(set.mScene.mfStartTime, 0.5f);
+  EXPECT_FLOAT_EQ(set.mScene.mfEndTime, 2);
+  EXPECT_FLOAT_EQ(set.mScene.mfDeltaTime, 1.5f);
+  ASSERT_EQ(set.mScene.mlstNodes.size(), 2u);
+  const cColladaNode* pA = set.mScene.mlstNodes.front();
+  const cColladaNode* pB = set.mScene.mlstNodes.back();
+  EXPECT_EQ(pA->mpParent, &set.mScene.mRoot);
+  EXPECT_EQ(set.mScene.mRoot.mlstChildren.size(), 1u);
+  EXPECT_EQ(pA->msSid, "a");
+  EXPECT_EQ(pA->msName, "a");
+  EXPECT_EQ(pA->msType, "JOINT");
+  EXPECT_EQ(pA->m_mtxTransform.GetTranslation(), cVector3f(1, 2, 3));
+  EXPECT_EQ(pA->m_mtxWorldTransform.GetTranslation(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pA->mvScale, cVector3f(1, 1, 1));
+  EXPECT_EQ(pA->mlCount, 1);
+  ASSERT_EQ(pA->mlstTransforms.size(), 1u);
+  EXPECT_EQ(pA->mlstTransforms.front().msType, "translate");
+  EXPECT_EQ(pA->mlstTransforms.front().mvValues, (tFloatVec{1, 2, 3}));
+  EXPECT_EQ(pB->mpParent, pA);
+  EXPECT_EQ(pB->msSid, "bs");
+  EXPECT_EQ(pB->msName, "bee");
+  EXPECT_EQ(pB->msSource, "geo");
+  EXPECT_TRUE(pB->mbSourceIsFile);
+  EXPECT_FALSE(pB->mbHasGeometry);
+  EXPECT_EQ(pB->msInstanceMaterial, "wood");
+  EXPECT_EQ(pB->mvScale, cVector3f(2, 2, 2));
+  EXPECT_EQ(pB->mlCount, 4);
+  EXPECT_EQ(pB->m_mtxWorldTransform.GetTranslation(), cVector3f(1, 2, 3));
+}
+
+// A cache that is no XML is reported; a missing one just fails. A kind that is not asked for is
+// not read, however it is written.
+TEST_F(MeshLoaderColladaTest, DaeCacheFailuresAndKindsNotAskedFor) {
+  const tWString sBad = mFolder.Write("bad.dae_cache", "not xml");
+  test::cLogCapture log;
+  std::vector<cColladaImage> vImages;
+  EXPECT_FALSE(mLoader.ReadCache(sBad, &vImages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(log.Count("WARNING: Couldn't open XML file " + cString::To8Char(sBad) + "\n"), 1);
+  log.Clear();
+  EXPECT_FALSE(mLoader.ReadCache(mFolder.Path("none.dae_cache"), &vImages, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr));
+  EXPECT_TRUE(log.Lines().empty());
+
+  const tWString sOnlyImages = mFolder.Write(
+      "images.dae_cache",
+      "<Cache><ImageRoot Size=\"1\"><Image Id=\"i\" Name=\"n\" Source=\"s.png\"/></ImageRoot>"
+      "<GeometryRoot Size=\"5\"><G/></GeometryRoot></Cache>");
+  EXPECT_TRUE(mLoader.ReadCache(sOnlyImages, &vImages, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_EQ(vImages.size(), 1u);
+  EXPECT_EQ(vImages[0].msSource, "s.png");
+}
+
 TEST_F(MeshLoaderColladaTest, SkinnedStripGetsBonesWeightsAndItsAnimation) {
   const tWString sDae = mFolder.Write("strip.dae", SkinnedStripDocument());
   std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
@@ -289,6 +449,147 @@ TEST_F(MeshLoaderColladaTest, AVertexNoTriangleUsesIsReportedAsFreeFloatingAndTh
   EXPECT_EQ(log.CountContaining("Bad tangents"), 0);
   // Nothing else is wrong, so the mesh counts as sound and goes to its cache.
   EXPECT_TRUE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+}
+
+// 35 triangles whose corners each have their own position: 105 vertices and 105 indices. With
+// every triangle over the same three points the weld leaves three; spread along x it leaves all.
+std::string UnweldedDocument(bool abSamePlace, const std::string& asNormals = "0 0 1", int alNormals = 1,
+                             int alBadNormalCorner = -1) {
+  std::string sPos, sP;
+  for (int t = 0; t < 35; ++t) {
+    const int x = abSamePlace ? 0 : 2 * t;
+    sPos += std::to_string(x) + " 0 0 " + std::to_string(x + 1) + " 0 0 " + std::to_string(x) + " 1 0 ";
+    for (int c = 0; c < 3; ++c) {
+      const int lCorner = 3 * t + c;
+      sP += std::to_string(lCorner) + (lCorner == alBadNormalCorner ? " 1 " : " 0 ") + std::to_string(c) + " ";
+    }
+  }
+  const std::string sGeom =
+      DaeGeometry("g", sPos, 105, asNormals, alNormals, "0 0 1 0 0 1", 3, DaeTriangles("g", sP));
+  return DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                     DaeScene("<node id=\"n\"><instance_geometry url=\"#g\"/></node>"));
+}
+
+// The checks of a loaded document's geometry: what each problem logs, what the weld repairs, and
+// which meshes are kept out of the mesh cache and shown in the broken colour.
+TEST_F(MeshLoaderColladaTest, GeometryChecksReportRepairOrKeepBrokenMeshesOutOfTheCache) {
+  struct tCase {
+    const char* msName;
+    std::string msDocument;
+    std::vector<std::string> mvLines;  // each followed by the document path where %s stands
+    int mlVertices;
+    bool mbSound;
+  };
+  const tCase vCases[] = {
+      {"welded", UnweldedDocument(true),
+       {"ERROR: Mesh %s has as many indices as vertices and does not seem to be correctly UV-mapped!\n",
+        "Optimized Mesh %s and removed 7 kb vertex data\n"},
+       3, true},
+      {"spread", UnweldedDocument(false),
+       {"ERROR: Mesh %s has as many indices as vertices and does not seem to be correctly UV-mapped!\n",
+        "ERROR: Could not optimize Mesh %s, the uv-mappin has to be fixed maunally\n",
+        "ERROR: Mesh '%s' is broken and needs to be fixed manually. A '.msh' file will not be saved\n"},
+       105, false},
+      // Corner 4 takes a zero normal: the weld mends the index problem, the normal keeps the mesh
+      // broken, and the corner stays a vertex of its own.
+      {"badnormal", UnweldedDocument(true, "0 0 1 0 0 0", 2, 4),
+       {"ERROR: 1 Bad normals in mesh %s!\n",
+        "ERROR: Mesh '%s' is broken and needs to be fixed manually. A '.msh' file will not be saved\n"},
+       4, false},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    const tWString sDae = mFolder.Write(std::string(c.msName) + ".dae", c.msDocument);
+    SetAge(sDae, 100);
+    test::cLogCapture log;
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+    ASSERT_NE(pMesh, nullptr);
+    const std::string sPath = cString::To8Char(sDae);
+    for (std::string sLine : c.mvLines) {
+      sLine.replace(sLine.find("%s"), 2, sPath);
+      EXPECT_EQ(log.Count(sLine), 1) << sLine;
+    }
+    EXPECT_EQ(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")), c.mbSound);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+    ASSERT_EQ(pBuffer->GetVertexNum(), c.mlVertices);
+    // A mesh that stays broken shows its faulty geometry in the broken colour.
+    const float* pColour = pBuffer->GetFloatArray(eVertexBufferElement_Color0);
+    ASSERT_NE(pColour, nullptr);
+    const cColor expected = c.mbSound ? cColor(1, 1, 1, 1) : cColor(0, 2, 2, 1);
+    for (int v = 0; v < c.mlVertices; ++v) {
+      ASSERT_EQ(cColor(pColour[v * 4], pColour[v * 4 + 1], pColour[v * 4 + 2], pColour[v * 4 + 3]), expected) << v;
+    }
+  }
+}
+
+// The mesh cache is taken when it is not older than the document, to the second; a corrupt one is
+// reported and the document loaded instead.
+TEST_F(MeshLoaderColladaTest, MshCacheOfTheSameSecondIsTakenAndACorruptOneIsReported) {
+  const tWString sDae = mFolder.Write("strip.dae", SkinnedStripDocument());
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(sDae, "msh");
+  mFolder.Write(fs::path(cString::To8Char(sMsh)).filename().string(), "corrupt");
+  SetAge(sDae, 100);
+  SetAge(sMsh, 10);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("ERROR: MSH file for " + cString::To8Char(sDae) +
+                      " seems to be corrupt or broken, loading .dae instead!\n"),
+            1);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+
+  // The conversion wrote a sound cache. With the document unreadable, only the cache can give a mesh.
+  mFolder.Write("strip.dae", "not xml");
+  const auto Time = fs::last_write_time(cString::To8Char(sDae));
+  fs::last_write_time(cString::To8Char(sMsh), Time);
+  pMesh.reset(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetFullPath(), sDae);
+  fs::last_write_time(cString::To8Char(sMsh), Time - std::chrono::seconds(1));
+  EXPECT_EQ(mLoader.LoadMesh(sDae, 0), nullptr);
+}
+
+// Load flags leave out the geometries or the animations; the loader writes no files of its own.
+TEST_F(MeshLoaderColladaTest, FlagsLeaveOutGeometriesOrAnimations) {
+  cMeshLoaderCollada loader{&mDevice, &mMsh, false};
+  EXPECT_EQ(loader.GetSupportedExtensions(), (tStringVec{"dae", "dae_anim"}));
+  const tWString sDae = mFolder.Write("strip.dae", SkinnedStripDocument());
+  std::unique_ptr<cMesh> pWhole(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pWhole, nullptr);
+  EXPECT_EQ(pWhole->GetSubMeshNum(), 1);
+  EXPECT_EQ(pWhole->GetAnimationNum(), 1);
+  std::unique_ptr<cMesh> pNoGeometry(loader.LoadMesh(sDae, 0x1));
+  ASSERT_NE(pNoGeometry, nullptr);
+  EXPECT_EQ(pNoGeometry->GetSubMeshNum(), 0);
+  // The document's skins are read with its geometries, so without them there is no skeleton.
+  EXPECT_NE(pWhole->GetSkeleton(), nullptr);
+  EXPECT_EQ(pNoGeometry->GetSkeleton(), nullptr);
+  // A dae_cache carries its skins on their own: read from one, the same load has a skeleton.
+  const tWString sCache = mFolder.Write(
+      "strip.dae_cache",
+      "<Cache><ImageRoot Size=\"0\"/><TextureRoot Size=\"0\"/><MaterialRoot Size=\"0\"/><LightRoot Size=\"0\"/>"
+      "<AnimationRoot Size=\"0\"/><ControllerRoot Size=\"1\"><Controller Id=\"skin\" Target=\"strip\">"
+      "<Joints Size=\"1\">root</Joints><Weights Size=\"1\">1</Weights>"
+      "<Matrices Size=\"1\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</Matrices>"
+      "<PairVec Size=\"0\"><PairNum/><Pairs Size=\"0\"/></PairVec></Controller></ControllerRoot>"
+      "<Scene><Root><Node Id=\"root\" Type=\"JOINT\" Source=\"\"><TransformRoot/></Node></Root></Scene></Cache>");
+  SetAge(sDae, 100);
+  SetAge(sCache, 10);
+  std::unique_ptr<cMesh> pFromCache(loader.LoadMesh(sDae, 0x1));
+  ASSERT_NE(pFromCache, nullptr);
+  EXPECT_EQ(pFromCache->GetSubMeshNum(), 0);
+  ASSERT_NE(pFromCache->GetSkeleton(), nullptr);
+  EXPECT_NE(pFromCache->GetSkeleton()->GetBoneByName("root"), nullptr);
+  std::unique_ptr<cMesh> pNoAnimation(loader.LoadMesh(sDae, 0x4));
+  ASSERT_NE(pNoAnimation, nullptr);
+  EXPECT_EQ(pNoAnimation->GetSubMeshNum(), 1);
+  EXPECT_EQ(pNoAnimation->GetAnimationNum(), 0);
+  EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+
+  EXPECT_FALSE(loader.SaveMesh(pWhole.get(), mFolder.Path("out.dae")));
+  EXPECT_FALSE(loader.SaveAnimation(pWhole->GetAnimation(0), mFolder.Path("out.dae_anim")));
+  EXPECT_FALSE(cSystem::FileExists(mFolder.Path("out.dae")));
 }
 
 // A node named as an event, whose visibility is keyed 0 then 1, beside a node moved along x by

@@ -11,7 +11,9 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBufferCpu.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshLoaderMSH.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationTrack.h"
 #include "engine/scene/Bone.h"
@@ -439,6 +441,39 @@ TEST_F(MeshLoaderFBXTest, IndicesOutsideTheirArraysRefuseTheFile) {
   EXPECT_EQ(Buffer(pMesh.get())->GetIndexNum(), 3);
 }
 
+// A material that cannot be made leaves its sub-mesh without one, with a line naming both.
+TEST_F(MeshLoaderFBXTest, MaterialThatCannotBeMadeIsReportedWithItsObject) {
+  cFbxScene scene = MeshScene(CubeMesh(), "crate");
+  scene.mvMaterials.push_back({"wood", eFbxTexture::File, "textures/wood.dds"});
+  scene.mvNodes[1].mvMaterials = {0};
+  auto pImporter = std::make_unique<cFbxMemoryImporter>();
+  pImporter->Add("box.fbx", scene);
+  cMeshLoaderFBX loader(&mDevice, nullptr, false, std::move(pImporter));
+  // No resource folders: no material file is found.
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  loader.SetManagers(&materials, nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(u"box.fbx", 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'crate'\n"), 1);
+}
+
+// The loader reads both of its extensions and never writes a file of its own.
+TEST_F(MeshLoaderFBXTest, TakesBothExtensionsAndWritesNothing) {
+  cMeshLoaderFBX loader(&mDevice, nullptr, false, std::make_unique<cFbxMemoryImporter>());
+  EXPECT_EQ(loader.GetSupportedExtensions(), (tStringVec{"fbx", "fbx_anim"}));
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cAnimation anim("a", u"", "a");
+  test::cTempFolder folder;
+  EXPECT_FALSE(loader.SaveMesh(&mesh, folder.Path("m.fbx")));
+  EXPECT_FALSE(loader.SaveAnimation(&anim, folder.Path("a.fbx")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() / "m.fbx"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() / "a.fbx"));
+}
+
 TEST_F(MeshLoaderFBXTest, SceneWithoutNodesGivesMeshWithoutSkeletonAndMissingFileGivesNull) {
   cFbxScene scene;
   std::unique_ptr<cMesh> pMesh(Load(scene));
@@ -499,13 +534,19 @@ TEST_F(MeshLoaderFBXTest, StackBecomesAnimationWithKeysRelativeToTheBindPose) {
 TEST_F(MeshLoaderFBXTest, LateStartShiftsBoneKeysAndSkipsEarlierEventKeys) {
   cFbxScene scene = AnimatedScene(1000, 3000);
   const int lEvent = AddNode(scene, "Door_Event_Open");
+  // An event node without a visibility curve, and a visibility curve on a node that is no event.
+  AddNode(scene, "Lamp_Event_Off");
+  const int lPlain = AddNode(scene, "Door_Open");
   cFbxNodeCurves hip;
   hip.mlNode = 1;
   hip.mvTranslation = {{Ms(400), {0, 1, 0}}, {Ms(1000), {0, 2, 0}}, {Ms(3000), {0, 4, 0}}};
   cFbxNodeCurves event;
   event.mlNode = lEvent;
   event.mvVisibility = {{Ms(400), 1}, {Ms(1500), 0}, {Ms(2000), 1}};
-  scene.mvStacks[0].mvCurves = {hip, event};
+  cFbxNodeCurves plain;
+  plain.mlNode = lPlain;
+  plain.mvVisibility = {{Ms(1500), 1}};
+  scene.mvStacks[0].mvCurves = {hip, event, plain};
   std::unique_ptr<cAnimation> pAnim(LoadAnim(scene));
   ASSERT_NE(pAnim, nullptr);
   EXPECT_FLOAT_EQ(pAnim->GetLength(), 2.0f);
@@ -520,6 +561,9 @@ TEST_F(MeshLoaderFBXTest, LateStartShiftsBoneKeysAndSkipsEarlierEventKeys) {
   EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(0)->mfTime, 0.5f);
   EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(0)->mvTrans.x, 0.0f);
   EXPECT_FLOAT_EQ(pEvent->GetKeyFrame(1)->mvTrans.x, 1.0f);
+  EXPECT_EQ(pEvent->GetKeyFrame(0)->GetRotation(), cQuaternion_Identity);
+  EXPECT_EQ(pAnim->GetTrackByName("Lamp_Event_Off"), nullptr);
+  EXPECT_EQ(pAnim->GetTrackByName("Door_Open"), nullptr);
 }
 
 TEST_F(MeshLoaderFBXTest, TracksWithoutEnoughKeysAreCompletedBetweenTheLastKeyTimes) {

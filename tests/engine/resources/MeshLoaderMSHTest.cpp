@@ -8,6 +8,8 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/MaterialManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/EngineConstants.h"
@@ -148,6 +150,25 @@ TEST_F(MeshLoaderMSHTest, StreamedDataLoadSkipsChecksMaterialsAndCompile) {
   EXPECT_FALSE(pShell->GetSubMesh(0)->GetVertexBuffer()->IsCompiled());
 }
 
+// A whole load asks the material manager for each sub-mesh's material; a streamed data load
+// does not. Without resource folders the manager finds no file, which it reports.
+TEST_F(MeshLoaderMSHTest, MaterialsAreAskedForOnlyByWholeLoads) {
+  const tWString sPath = Save("stone.msh", cMeshSpec());
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  mLoader.SetManagers(&materials, nullptr, nullptr);
+  test::cLogCapture capture;
+  cMesh shell("s", sPath, nullptr, nullptr);
+  ASSERT_TRUE(mLoader.LoadMeshData(sPath, &shell, kMeshLoadFlag_StreamData));
+  EXPECT_EQ(capture.CountContaining("Couldn't create material"), 0);
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Couldn't create material 'stone.mat'\n"), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "stone.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  mLoader.SetManagers(nullptr, nullptr, nullptr);
+}
+
 TEST_F(MeshLoaderMSHTest, BoneDataIsKeptInEditorModeOrWhenAsked) {
   const tWString sPath = Save("bones.msh", cMeshSpec());
   std::unique_ptr<cMesh> pReleased(mLoader.LoadMesh(sPath, 0));
@@ -168,6 +189,10 @@ TEST_F(MeshLoaderMSHTest, FilesThatAreNotMeshesGiveNullWithTheirMessage) {
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("missing.msh"), 0), nullptr);
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("empty.msh"), 0), nullptr);
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("text.msh"), 0), nullptr);
+  // The line as it stands, without a line break.
+  EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cString::To8Char(mFolder.Path("missing.msh")) +
+                          "' in MSH loader."),
+            1);
   EXPECT_EQ(capture.CountContaining("in MSH loader."), 3);
   EXPECT_EQ(capture.CountContaining("does not have right MSH magic number"), 1);
   EXPECT_FALSE(mLoader.SaveMesh(MakeMesh(cMeshSpec()).get(), mFolder.Path("no/such/folder/x.msh")));
@@ -200,6 +225,14 @@ TEST_F(MeshLoaderMSHTest, AnimationsLoadWholeOrIntoShellsAndRefuseOtherVersions)
   cAnimation target("t", u"", "t");
   EXPECT_FALSE(mLoader.LoadAnimationData(sMesh, &target, 0));
   EXPECT_EQ(capture.Count("WARNING: File '" + cString::To8Char(sMesh) + "' does not have right MSH version!\n"), 1);
+
+  EXPECT_EQ(mLoader.LoadAnimation(mFolder.Path("missing.anm"), nullptr), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cString::To8Char(mFolder.Path("missing.anm")) +
+                          "' in MSH loader."),
+            1);
+  const tWString sNoFolder = mFolder.Path("no/such/folder/walk.anm");
+  EXPECT_FALSE(mLoader.SaveAnimation(&anim, sNoFolder));
+  EXPECT_EQ(capture.Count("ERROR: Couldn't save animation to '" + cString::To8Char(sNoFolder) + "'"), 1);
 }
 
 // Within one second, the order of the writes decides: a source saved again after its cache was

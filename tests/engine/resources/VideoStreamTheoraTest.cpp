@@ -145,6 +145,47 @@ TEST_F(VideoStreamTheoraTest, ALargeStepDecodesUpToThePlayTimeAndLeavesOnlyTheLa
   EXPECT_EQ(mTexture.mvWrites.size(), 1u);
 }
 
+// A coloured picture of odd size: every 2 x 2 block takes its colour from the chroma through
+// the BT.601 tables; the last column and row, which no whole block covers, keep only their luma.
+TEST_F(VideoStreamTheoraTest, ChromaTurnsIntoColourAndAnOddEdgeKeepsOnlyItsLuma) {
+  static constexpr int kW = 33, kH = 17, kLuma = 100, kU = 90, kV = 200;
+  const tWString sPath = mFolder.Path("colour.ogv");
+  ASSERT_TRUE(test::WriteTheoraVideo(cSystem::WideToUtf8(sPath), kW, kH, 1, kFps,
+                                     [](int, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb,
+                                        std::vector<unsigned char>& avCr, int, int) {
+                                       std::fill(avY.begin(), avY.end(), kLuma);
+                                       std::fill(avCb.begin(), avCb.end(), kU);
+                                       std::fill(avCr.begin(), avCr.end(), kV);
+                                     }));
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  ASSERT_EQ(pStream->GetSize(), cVector2l(kW, kH));
+  pStream->Play();
+  pStream->Update(0.05f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.mvWrites.size(), 1u);
+  const auto& write = mTexture.mvWrites.back();
+  ASSERT_EQ(write.mvSize, cVector3l(kW, kH, 1));
+
+  const double fY = 1.164 * (kLuma - 16);
+  const int lR = static_cast<int>(fY + 1.596 * (kV - 128));                          // 212
+  const int lG = static_cast<int>(fY - 0.813 * (kV - 128) - 0.391 * (kU - 128));     // 54
+  const int lB = static_cast<int>(fY + 2.018 * (kU - 128));                          // 21
+  // The encoder is lossy: a few steps of room, far less than any swap of the channels would move.
+  auto Near = [](int alA, int alB) { return std::abs(alA - alB) <= 4; };
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const unsigned char* pPixel = &write.mvBytes[(static_cast<size_t>(y) * kW + x) * 3];
+      if (x == kW - 1 || y == kH - 1) {
+        ASSERT_TRUE(Near(pPixel[0], kLuma)) << x << "," << y << ": " << int(pPixel[0]);
+        continue;
+      }
+      ASSERT_TRUE(Near(pPixel[0], lR) && Near(pPixel[1], lG) && Near(pPixel[2], lB))
+          << x << "," << y << ": " << int(pPixel[0]) << " " << int(pPixel[1]) << " " << int(pPixel[2]);
+    }
+  }
+}
+
 TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
   auto pStream = Load(msClip);
   ASSERT_NE(pStream, nullptr);

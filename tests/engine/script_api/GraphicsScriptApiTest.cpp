@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -68,6 +70,28 @@ TEST_F(GraphicsScriptApiTest, ModuleRegistersWithoutRefusalsAndNamesTheLaterModu
   EXPECT_EQ(GetCurrentScriptTypeName(), "cMesh");
   EXPECT_TRUE(log.Lines().empty());
   BeginScriptRegistration(nullptr);
+}
+
+// Scripts see every pixel format but the red-only, unsigned-integer and depth-stencil ones.
+TEST_F(GraphicsScriptApiTest, PixelFormatEnumLeavesOutThreeFormats) {
+  asITypeInfo* pType = Script().Engine()->GetTypeInfoByName("ePixelFormat");
+  ASSERT_NE(pType, nullptr);
+  std::vector<int> vValues;
+  for (asUINT i = 0; i < pType->GetEnumValueCount(); ++i) {
+    int lValue = 0;
+    pType->GetEnumValueByIndex(i, &lValue);
+    vValues.push_back(lValue);
+  }
+  std::sort(vValues.begin(), vValues.end());
+  std::vector<int> vExpected;
+  for (int lValue = 0; lValue <= 31; ++lValue) {
+    if (lValue != 20 && lValue != 29 && lValue != 30) vExpected.push_back(lValue);
+  }
+  EXPECT_EQ(vValues, vExpected);
+  // Names go with their values.
+  asIScriptModule* pModule = Script().Build("formats", "int Call() { return int(ePixelFormat_RG16) * 100 + int(ePixelFormat_LastEnum); }");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<int>(pModule, "int Call()"), 2131);
 }
 
 // Saved data can leave a class information behind for a class that was never registered; the

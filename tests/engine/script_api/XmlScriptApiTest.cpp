@@ -86,5 +86,31 @@ TEST_F(XmlScriptApiTest, DocumentFilesStayInsideTheGameFolders) {
   EXPECT_FALSE(std::filesystem::exists(elsewhere.Root() / "out.xml"));
 }
 
+// Scripts read where a read failed, and Save writes back to the path of the last read.
+TEST_F(XmlScriptApiTest, ErrorPositionAndSaveToTheReadPath) {
+  test::cTempFolder game;
+  game.Write("good.xml", "<Root A=\"1\"/>");
+  game.Write("bad.xml", "<Root>\n<A/>\n<!DOCTYPE thing>\n</Root>\n");
+  cScriptFileAccess::SetAllowedFolders({game.Path()});
+  const tString sGame = cString::To8Char(game.Path());
+  asIScriptModule* pModule = Script().Build("xmlerrors", (R"(
+    tString Errors(iXmlDocument@ doc) {
+      tString s = "" + doc.CreateFromFile(cString_To16Char(")" + sGame + R"(/good.xml")) + " " + doc.GetErrorRow() + " " +
+                  doc.GetErrorCol();
+      doc.SetAttributeInt("A", 2);
+      s += " " + doc.Save();
+      s += " " + doc.CreateFromFile(cString_To16Char(")" + sGame + R"(/bad.xml")) + " " + doc.GetErrorRow() + " " +
+           doc.GetErrorCol();
+      return s;
+    }
+  )").c_str());
+  ASSERT_NE(pModule, nullptr);
+  cXmlDocumentTiny doc;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Errors(iXmlDocument@)", &doc), "true -1 -1 true false 3 1");
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.CreateFromFile(game.Path() + u"/good.xml"));
+  EXPECT_EQ(reread.GetAttributeInt("A", 0), 2);
+}
+
 }  // namespace
 }  // namespace vyke

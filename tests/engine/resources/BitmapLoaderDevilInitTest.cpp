@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/system/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+// Its own executable: the library is set up once per process, and this test must see the first time.
+
+namespace vyke {
+namespace {
+
+class cExposedLoader : public cBitmapLoaderDevilMisc {
+ public:
+  using iBitmapLoaderDevil::GetImageType;
+};
+
+// The first save sets the library up and logs its version; a build other than the expected one
+// adds the warning block, and the save goes on. Later loads and saves log none of it again.
+TEST(BitmapLoaderDevilInitTest, TheFirstUseLogsTheLibraryOnceAndWarnsAboutAnUnexpectedVersion) {
+  test::cTempFolder folder;
+  cBitmapLoaderDevilMisc loader;
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(2, 2, 1), ePixelFormat_RGB);
+  for (int i = 0; i < bitmap.GetData(0, 0)->mlSize; ++i) bitmap.GetData(0, 0)->mpData[i] = static_cast<unsigned char>(i);
+
+  test::cLogCapture log;
+  ASSERT_TRUE(loader.SaveBitmap(&bitmap, folder.Path("a.png"), 0));
+  const std::vector<std::string> vLines = log.Lines();
+  ASSERT_GE(vLines.size(), 4u);
+  EXPECT_EQ(vLines[0], " Initializing DevIL\n");
+  EXPECT_EQ(vLines[1].rfind("  Vendor String: ", 0), 0u) << vLines[1];
+  EXPECT_EQ(vLines[2].rfind("  Version String: ", 0), 0u) << vLines[2];
+  ASSERT_EQ(vLines[3].rfind("  Version Number: ", 0), 0u) << vLines[3];
+  const int lVersion = std::stoi(vLines[3].substr(18));
+  std::vector<std::string> vExpected(vLines.begin(), vLines.begin() + 4);
+  if (lVersion != 178) {
+    for (const std::string& sLine :
+         {std::string("  ***** WARNING *****\n"),
+          "  Expecting IL version 178 and found version " + std::to_string(lVersion) + "\n",
+          std::string("  Cube Maps may not load correctly in this version and will not render correctly in game\n"),
+          std::string("  Please use the included version of libIL and not a custom build if you have issues\n"),
+          std::string("  ***** WARNING *****\n")})
+      vExpected.push_back(sLine);
+  }
+  EXPECT_EQ(vLines, vExpected);
+
+  log.Clear();
+  std::unique_ptr<cBitmap> pLoaded(loader.LoadBitmap(folder.Path("a.png"), 0, 0));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 1));
+  ASSERT_TRUE(loader.SaveBitmap(&bitmap, folder.Path("b.png"), 0));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// Extensions are matched without regard to case; the library knows more of them than the
+// loader registers.
+TEST(BitmapLoaderDevilInitTest, ExtensionsMapToTheLibrarysImageTypes) {
+  const std::vector<std::pair<const char16_t*, const char16_t*>> vSame = {
+      {u"a.jpeg", u"a.jpg"}, {u"a.JPG", u"a.jpg"}, {u"dir.png/a.Png", u"a.png"}};
+  for (const auto& [pA, pB] : vSame) {
+    EXPECT_EQ(cExposedLoader::GetImageType(pA), cExposedLoader::GetImageType(pB));
+    EXPECT_NE(cExposedLoader::GetImageType(pA), 0u);
+  }
+  std::vector<unsigned int> vTypes;
+  for (const char16_t* pFile : {u"a.bmp", u"a.jpg", u"a.pcx", u"a.png", u"a.tga", u"a.tif", u"a.dds", u"a.psd", u"a.sgi"}) {
+    const unsigned int lType = cExposedLoader::GetImageType(pFile);
+    EXPECT_NE(lType, 0u) << cString::To8Char(pFile);
+    for (unsigned int lOther : vTypes) EXPECT_NE(lType, lOther) << cString::To8Char(pFile);
+    vTypes.push_back(lType);
+  }
+  for (const char16_t* pFile : {u"a.tiff", u"a.gif", u"a", u"a.png.txt"})
+    EXPECT_EQ(cExposedLoader::GetImageType(pFile), 0u) << cString::To8Char(pFile);
+}
+
+}  // namespace
+}  // namespace vyke
