@@ -92,6 +92,7 @@ TEST_F(ResourcesTest, Init_LogsTheStartUpSteps) {
 }
 
 TEST_F(ResourcesTest, Init_CreatesTheManagersInTheirUpdateOrder) {
+  EXPECT_EQ(mpResources->GetName(), "Resources");
   EXPECT_TRUE(mpResources->GetManagers().empty());
   Init();
 
