@@ -68,7 +68,8 @@ class cGpuShaderManager : public iResourceManager {
   bool LoadIncludeSource(const tWString& asPath, tString& asText);
 
   // Reads the cache files of the folder. Their shaders are compiled on first request, and only
-  // when the entry's date is exactly that of the requested source file.
+  // when the entry's date is exactly that of the requested source file: compiling them all here
+  // would spend the start-up on entries whose source has changed since, or that no one asks for.
   void LoadShaderCache(const tWString& asFolder);
 
   iGpuShaderParser* GetParser() const { return mpShaderParser.get(); }

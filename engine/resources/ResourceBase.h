@@ -1,7 +1,7 @@
 #pragma once
 
-// iResourceBase: the named, file-backed part of every loaded asset. Owned by the manager
-// that keeps it (or by whoever made it in memory); users are counted, not owners.
+// iResourceBase: the named, file-backed part of every loaded asset, owned by the manager that keeps it (or by whoever
+// made it in memory); users are counted, not owners. Resources scripts see as objects add iScriptableBaseClass.
 
 #include <atomic>
 #include <cstdint>

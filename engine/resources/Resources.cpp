@@ -52,7 +52,7 @@ tLoader* FindLoader(const std::map<tString, std::shared_ptr<tLoader>>& amapLoade
 
 cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphics* apLowLevelGraphics,
                        bool abResourcesFlag)
-    : iUpdateable("VYKE_Resources"),
+    : iUpdateable("Resources"),
       mpLowLevelResources(apLowLevelResources),
       mpLowLevelGraphics(apLowLevelGraphics),
       mbResourcesFlag(abResourcesFlag),
@@ -147,7 +147,8 @@ void cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
     mpLowLevelResources->AddVideoLoaders(mpVideoLoaderHandler.get());
     mpLowLevelResources->AddOtherLoaders(mpTextureLoaderHandler.get());
   }
-  // The map loaders of both formats are added to the world loader handler here once they exist.
+  // The map loaders of both formats live above this library: the engine adds them to the world
+  // loader handler right after this call.
 
   mpGpuShaderManager->QueueSourceFolder(u"core/shaders");
 

@@ -152,8 +152,8 @@ void cEngine::Init(iLowLevelEngineSetup* apSetup, int alSetupFlags, const cEngin
     mpResources->Init(mpGraphics, mpSystem, mpSound, mpScene, mpGui, mpPhysics, mpScript, mpLipsync);
     // The map loaders live above the resources, so the engine hands them to its world handler.
     if (cWorldLoaderHandler* pWorldLoaders = mpResources->GetWorldLoaderHandler()) {
-      pWorldLoaders->AddLoader(new cWorldLoaderVykeMapSplit());
       pWorldLoaders->AddLoader(new cWorldLoaderVykeMapOld());
+      pWorldLoaders->AddLoader(new cWorldLoaderVykeMapSplit());
     }
   }
   // The result is not needed: a device that cannot open its window ends the program itself.

@@ -11,6 +11,7 @@
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
+#include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -90,6 +91,39 @@ TEST_F(AnimationManagerTest, StreamedAnimationsAreFilledOnTheStreamThreadAndHand
   EXPECT_FLOAT_EQ(pRun->GetLength(), 1.5f);
   EXPECT_EQ(mpManager->GetResourceNum(), 1u);
   mpManager->Destroy(pRun);
+}
+
+// An animation whose data the thread cannot read is reported when finished and stays, empty,
+// with its caller's user; one released and asked for again before finishing is kept and filled.
+TEST_F(AnimationManagerTest, StreamedAnimationThatFailsIsReportedAndOneAskedForAgainIsKept) {
+  mFolder.Write("anims/broken.anm", "not an animation");
+  mpResources->AddResourceDir(mFolder.Path("anims"), false);
+  gbStreamAnimationLoads = true;
+  cAnimation* pBroken = mpManager->CreateAnimation("broken.anm");
+  cAnimation* pRun = mpManager->CreateAnimation("run.anm");
+  ASSERT_TRUE(pBroken && pRun);
+  mpManager->Destroy(pRun);
+  EXPECT_EQ(mpManager->CreateAnimation("run.anm"), pRun);
+
+  test::cLogCapture capture;
+  for (int i = 0; i < 10000 && mpManager->GetStreamRequestsFinished() < mpManager->GetStreamRequestsQueued(); ++i) {
+    mpManager->UpdateStreaming(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(mpManager->GetStreamRequestsFinished(), mpManager->GetStreamRequestsQueued());
+  EXPECT_EQ(capture.Count("ERROR: Failed to stream in data for anim '" +
+                          cString::To8Char(mFolder.Path("anims/broken.anm")) + "'\n"),
+            1);
+  EXPECT_FALSE(pBroken->IsStreamingPending());
+  EXPECT_EQ(pBroken->GetUserCount(), 1u);
+  EXPECT_EQ(pBroken->GetTrackNum(), 0);
+  EXPECT_FALSE(pRun->IsStreamingPending());
+  EXPECT_EQ(pRun->GetUserCount(), 1u);
+  EXPECT_FLOAT_EQ(pRun->GetLength(), 1.5f);
+  EXPECT_EQ(mpManager->GetResourceNum(), 2u);
+  mpManager->Destroy(pBroken);
+  mpManager->Destroy(pRun);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
 
 }  // namespace

@@ -66,8 +66,21 @@ TEST_F(FileSearcherTest, FileSearcher_PrefersCandidateWithMatchingFolders) {
     EXPECT_EQ(Find(c.msRequest, &lScore), Abs(c.msExpected)) << c.msRequest;
     EXPECT_EQ(lScore, c.mlScore) << c.msRequest;
   }
-  // Without folders the first indexed file wins.
-  EXPECT_EQ(Find("x.dds"), Abs("a/x.dds"));
+  // Without folders the first indexed file wins, and the score is left as it was.
+  int lScore = 7;
+  EXPECT_EQ(Find("x.dds", &lScore), Abs("a/x.dds"));
+  EXPECT_EQ(lScore, 7);
+}
+
+// The key is the narrow file name: characters past 255 turn into '_' and only ASCII letters
+// are lower-cased; the full path keeps the real name.
+TEST_F(FileSearcherTest, FileSearcher_KeysAreNarrowLowerCasedNames) {
+  const std::string sOmega = "\xCE\xA9mega.DDS";  // U+03A9 in UTF-8
+  mFolder.Write("d/" + sOmega);
+  Add("d");
+  EXPECT_EQ(Find("_MEGA.dds"), Abs("d/" + sOmega));
+  EXPECT_EQ(FindAll("_mega.dds"), std::vector<std::string>{Abs("d/" + sOmega)});
+  EXPECT_EQ(Find("omega.dds"), "");
 }
 
 TEST_F(FileSearcherTest, FileSearcher_DeeperFolderMatchScoresHigher) {

@@ -42,6 +42,27 @@ TEST_F(LanguageFileTest, LanguageFile_NamesMatchWithoutCase) {
   EXPECT_EQ(mLang.Translate("Menu", "Empty"), u"");
 }
 
+// Element names compare exactly; anything but a CATEGORY of the root and an Entry of a
+// category is passed over. An entry's text is its first text child.
+TEST_F(LanguageFileTest, LanguageFile_OnlyCategoryAndEntryElementsCarryTexts) {
+  WriteLang("a.lang",
+            "<category Name=\"Low\"><Entry Name=\"A\">low</Entry></category>\n"
+            "<CATEGORY Name=\"Menu\">\n"
+            "  <entry Name=\"B\">low entry</entry>\n"
+            "  <Note Name=\"C\">note</Note>\n"
+            "  <Group><Entry Name=\"D\">nested</Entry></Group>\n"
+            "  <Entry Name=\"E\"><b/>after<b/>more</Entry>\n"
+            "</CATEGORY>\n");
+  ASSERT_TRUE(mLang.LoadFile("a.lang", false));
+
+  test::cLogCapture log;
+  EXPECT_EQ(mLang.Translate("low", "a"), u"");
+  for (const char* sName : {"b", "c", "d"}) EXPECT_EQ(mLang.Translate("menu", sName), u"") << sName;
+  EXPECT_EQ(log.Count("ERROR: Could not find language file category 'low'\n"), 1);
+  EXPECT_EQ(log.CountContaining("Could not find language file entry"), 3);
+  EXPECT_EQ(mLang.Translate("menu", "e"), u"after");
+}
+
 TEST_F(LanguageFileTest, LanguageFile_FirstTextOfAnEntryStaysAcrossFiles) {
   WriteLang("a.lang",
             "<CATEGORY Name=\"Menu\"><Entry Name=\"Quit\">Quit</Entry><Entry Name=\"quit\">Twice</Entry></CATEGORY>\n");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "engine/resources/FileSearcher.h"
 #include "engine/resources/ResourceBase.h"
@@ -243,6 +244,31 @@ TEST_F(ResourceManagerTest, DestroyAllDeletesResourcesWhateverTheirUsers) {
     manager.Create("b.msh");
   }
   EXPECT_EQ(msetDeleted, (std::set<tString>{"a.msh", "b.msh"}));
+}
+
+// A manager whose Destroy keeps what it is given: DestroyAll forgets those resources instead
+// of asking again for ever.
+class cKeepingManager : public cTestManager {
+ public:
+  using cTestManager::cTestManager;
+  void Destroy(iResourceBase* apResource) override { mvAsked.push_back(apResource); }
+  std::vector<iResourceBase*> mvAsked;
+};
+
+TEST_F(ResourceManagerTest, DestroyAllForgetsResourcesTheManagerKeeps) {
+  cKeepingManager manager(&mSearcher, true, &msetDeleted);
+  cTestResource* pA = manager.Create("a.msh");
+  manager.Create("a.msh");
+  cTestResource* pB = manager.Create("b.msh");
+  manager.DestroyAll();
+
+  EXPECT_EQ(manager.GetResourceNum(), 0u);
+  EXPECT_EQ(manager.mvAsked.size(), 2u);
+  EXPECT_TRUE(msetDeleted.empty());
+  EXPECT_EQ(pA->GetUserCount(), 0u);
+  EXPECT_EQ(pB->GetUserCount(), 0u);
+  delete pA;
+  delete pB;
 }
 
 TEST_F(ResourceManagerTest, ResourceWhosePathChangedIsStillRemovedFromTheSet) {

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
 #include <typeinfo>
 
 #include "engine/resources/AnimationManager.h"
@@ -92,6 +101,7 @@ TEST_F(ResourcesTest, Init_LogsTheStartUpSteps) {
 }
 
 TEST_F(ResourcesTest, Init_CreatesTheManagersInTheirUpdateOrder) {
+  EXPECT_EQ(mpResources->GetName(), "Resources");
   EXPECT_TRUE(mpResources->GetManagers().empty());
   Init();
 
@@ -115,6 +125,51 @@ TEST_F(ResourcesTest, Init_CreatesTheManagersInTheirUpdateOrder) {
   mpResources->Update(1.0f / 60.0f);
   mpResources->VariableUpdate(1.0f / 60.0f);
   for (iResourceManager* pManager : vManagers) EXPECT_EQ(pManager->GetResourceNum(), 0u);
+}
+
+// The nice value of every thread of this process by its name, read from the system's
+// process table.
+std::map<std::string, std::vector<int>> NiceByThreadName() {
+  std::map<std::string, std::vector<int>> mapNice;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string sName, sStat;
+    std::getline(std::ifstream(task.path() / "comm"), sName);
+    std::getline(std::ifstream(task.path() / "stat"), sStat);
+    // The fields after the name, which stands in brackets: state is field 3, nice field 19.
+    const size_t lClose = sStat.rfind(')');
+    if (lClose == std::string::npos) continue;
+    std::istringstream fields(sStat.substr(lClose + 2));
+    std::string sField;
+    for (int i = 3; i < 19 && fields >> sField; ++i) {
+    }
+    int lNice = 0;
+    if (fields >> lNice) mapNice[sName].push_back(lNice);
+  }
+  return mapNice;
+}
+
+// The managers that stream each start their thread under its name, below the others' priority.
+TEST_F(ResourcesTest, Init_StartsTheStreamingThreadsByNameAtLowPriority) {
+  const int lBaseNice = getpriority(PRIO_PROCESS, 0);
+  const int lLowNice = std::min(lBaseNice + 2, 19);
+  Init();
+
+  const std::vector<std::string> vNames = {"MeshStream", "TextureStream", "AnimStream"};
+  auto AllLow = [&](const std::map<std::string, std::vector<int>>& amapNice) {
+    return std::all_of(vNames.begin(), vNames.end(), [&](const std::string& asName) {
+      auto it = amapNice.find(asName);
+      return it != amapNice.end() && it->second == std::vector<int>{lLowNice};
+    });
+  };
+  // Each thread names itself and lowers its priority as it starts.
+  std::map<std::string, std::vector<int>> mapNice = NiceByThreadName();
+  for (int i = 0; i < 1000 && !AllLow(mapNice); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    mapNice = NiceByThreadName();
+  }
+  for (const std::string& sName : vNames) {
+    EXPECT_EQ(mapNice[sName], std::vector<int>{lLowNice}) << sName;
+  }
 }
 
 TEST_F(ResourcesTest, FrameCalls_BeforeInitDoNothing) {

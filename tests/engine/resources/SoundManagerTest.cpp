@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
@@ -93,9 +95,15 @@ TEST_F(SoundManagerTest, EveryStreamedRequestOpensItsOwnDataWhichGoesWithItsLast
   EXPECT_EQ(mpManager->GetStreamNum(), 1u);
   EXPECT_EQ(mLowLevel.mlDeleted, 1);
 
+  // A stream still open at exit is named by its address and file as it goes.
+  char vDestroying[64];
+  std::snprintf(vDestroying, sizeof(vDestroying), "  destroying %p\n", static_cast<void*>(pB));
+  const std::string sFileLine = "   file '" + cString::To8Char(mFolder.Path("sounds/step.ogg")) + "'\n";
   test::cLogCapture log;
   mpResources.reset();
   EXPECT_EQ(mLowLevel.mlDeleted, 2);
+  EXPECT_EQ(log.Count(vDestroying), 1);
+  EXPECT_EQ(log.Count(sFileLine), 1);
   EXPECT_EQ(log.CountContaining("   file '"), 1);
   EXPECT_EQ(log.Count(" Done with sounds\n"), 1);
 }

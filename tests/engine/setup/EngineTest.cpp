@@ -22,6 +22,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/AI.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LowLevelScript.h"
@@ -38,6 +39,8 @@
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
+#include "engine/world_loading/WorldLoaderVykeMapOld.h"
+#include "engine/world_loading/WorldLoaderVykeMapSplit.h"
 #include "tests/support/NullLowLevelScript.h"
 #include "tests/support/CoreBoxStandIn.h"
 
@@ -304,7 +307,13 @@ TEST_F(EngineTest, Creation_MakesEveryModuleInOrderAndRegistersTheUpdates) {
   }
   EXPECT_EQ(gsLog.find("ERROR: The engine set-up made no"), tString::npos);
   EXPECT_EQ(vGlobalNames, (tStringVec{"VYKE_Input", "VYKE_Physics", "VYKE_Scene", "VYKE_Graphics", "VYKE_Sound",
-                                      "VYKE_AI", "VYKE_Gui", "VYKE_Resources", "VYKE_Script"}));
+                                      "VYKE_AI", "VYKE_Gui", "Resources", "VYKE_Script"}));
+  // The map loaders: the old single-file format first, then the split format.
+  cWorldLoaderHandler* pWorldLoaders = mpEngine->GetResources()->GetWorldLoaderHandler();
+  ASSERT_NE(pWorldLoaders, nullptr);
+  EXPECT_EQ(pWorldLoaders->GetSupportedTypes(), (tStringVec{"map", "vkm"}));
+  EXPECT_NE(dynamic_cast<cWorldLoaderVykeMapOld*>(pWorldLoaders->GetLoaderForFile(tString("maps/a.map"))), nullptr);
+  EXPECT_NE(dynamic_cast<cWorldLoaderVykeMapSplit*>(pWorldLoaders->GetLoaderForFile(tString("maps/a.vkm"))), nullptr);
 }
 
 // A mod without resource folders of its own stands in the list as an empty entry; the files

@@ -49,6 +49,24 @@ TEST_F(GamepadSDLTest, OpensControllerWithButtonsAxesAndNoHats) {
   EXPECT_NEAR(mpPad->GetAxisDeadZoneRadiusValue(), 0.15259f, 1e-5f);
   EXPECT_FALSE(mpPad->HatIsInState(eGamepadHat_0, eGamepadHatState_Up));
   mpPad->SetRumble(1.0f, 100);  // no haptic device: nothing happens
+  mpPad->SetRumble(0.0f, 0);
+}
+
+TEST_F(GamepadSDLTest, HatsBallsAndColourLightAreNotSupported) {
+  Frame({ControllerButtonEvent(mlWhich, 11, true)});  // the pad's up button is no hat
+  EXPECT_EQ(mpPad->GetNumBalls(), 0);
+  EXPECT_EQ(mpPad->GetHatCurrentState(eGamepadHat_0), eGamepadHatState_Centered);
+  EXPECT_FALSE(mpPad->HatIsInState(eGamepadHat_0, eGamepadHatState_LeftDown));
+  EXPECT_FALSE(mpPad->HatsChanged());
+  EXPECT_EQ(mpPad->GetHatState(), cGamepadInputData(0, eGamepadInputType_LastEnum, 0, 0));
+  EXPECT_EQ(mpPad->GetBallAbsPos(eGamepadBall_0), cVector2l(0, 0));
+  EXPECT_EQ(mpPad->GetBallRelPos(eGamepadBall_0), cVector2l(0, 0));
+  mpPad->SetColorLED(cColor(1, 0.5f, 0.25f, 1));
+  const cColor led = mpPad->GetColorLED();
+  EXPECT_EQ(led.r, 0);
+  EXPECT_EQ(led.g, 0);
+  EXPECT_EQ(led.b, 0);
+  EXPECT_EQ(led.a, 0);
 }
 
 TEST_F(GamepadSDLTest, JoystickThatIsNoControllerGivesPadWithoutName) {
@@ -89,6 +107,14 @@ TEST_F(GamepadSDLTest, EventsOfOtherPadsAndUnknownButtonsAreIgnored) {
   Frame({ControllerButtonEvent(mlWhich + 100, 1, true), ControllerButtonEvent(mlWhich, 20, true)});
   EXPECT_FALSE(mpPad->ButtonIsDown(eGamepadButton_1));
   EXPECT_FALSE(mpPad->HasInputUpdates());
+
+  // Another pad's removal leaves this one as it is.
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = mlWhich + 100;
+  Frame({ControllerButtonEvent(mlWhich, 2, true), removed});
+  EXPECT_TRUE(mpPad->ButtonIsDown(eGamepadButton_2));
+  EXPECT_TRUE(mpPad->ButtonIsPressed());
 }
 
 TEST_F(GamepadSDLTest, AxisReadsScaledValueOutsideDeadZone) {
@@ -107,6 +133,20 @@ TEST_F(GamepadSDLTest, StickInsideDeadZoneReadsZeroWhileQueueKeepsRawPositions) 
   EXPECT_EQ(mpPad->GetAxisValue(eGamepadAxis_1), 0);
   EXPECT_NEAR(mpPad->GetUpdatedAxis().GetInputValue(), 3000 * cGamepadSDL::kAxisScale, 1e-6f);
   EXPECT_NEAR(mpPad->GetUpdatedAxis().GetInputValue(), 3000 * cGamepadSDL::kAxisScale, 1e-6f);
+
+  // The next frame compares the same raw value with the dead-zoned 0 it stored, so the move
+  // is queued again.
+  Frame({ControllerAxisEvent(mlWhich, 0, 3000)});
+  ASSERT_TRUE(mpPad->AxesUpdated());
+  EXPECT_EQ(mpPad->GetUpdatedAxis(),
+            cGamepadInputData(mlDeviceIndex, eGamepadInputType_Axis, 0, 3000 * cGamepadSDL::kAxisScale));
+  EXPECT_EQ(mpPad->GetAxisValue(eGamepadAxis_0), 0);
+  // A position outside the dead zone is stored as it is, and the same value again is no move.
+  Frame({ControllerAxisEvent(mlWhich, 0, 32767)});
+  EXPECT_TRUE(mpPad->AxesUpdated());
+  Frame({ControllerAxisEvent(mlWhich, 0, 32767)});
+  EXPECT_FALSE(mpPad->AxesUpdated());
+  EXPECT_FLOAT_EQ(mpPad->GetAxisValue(eGamepadAxis_0), 32767 * cGamepadSDL::kAxisScale);
 }
 
 TEST_F(GamepadSDLTest, TriggerDeadZoneIsPerAxisAndSharedByAllPads) {

@@ -7,6 +7,10 @@
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/MeshLoaderCollada.h"
+#include "engine/resources/MeshLoaderFBX.h"
+#include "engine/resources/MeshLoaderHandler.h"
+#include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/TextureLoaderHandler.h"
 #include "engine/resources/VideoLoaderHandler.h"
 #include "engine/resources/VideoStreamTheora.h"
@@ -24,6 +28,20 @@ TEST(LowLevelResourcesSDLTest, BitmapLoaders_DdsFirstThenTheImageLibrary) {
   EXPECT_NE(dynamic_cast<cBitmapLoaderDDS*>(handler.GetLoaderForFile(tString("textures/Wall.DDS"))), nullptr);
   EXPECT_NE(dynamic_cast<cBitmapLoaderDevilMisc*>(handler.GetLoaderForFile(tString("gui/Icon.Png"))), nullptr);
   EXPECT_EQ(handler.GetLoaderForFile(tString("sounds/step.ogg")), nullptr);
+}
+
+// The converting loaders come after the MSH loader whose files they cache to.
+TEST(LowLevelResourcesSDLTest, MeshLoaders_MshFirstThenColladaThenFbx) {
+  cLowLevelResourcesSDL lowLevel(nullptr);
+  cMeshLoaderHandler handler(nullptr, nullptr);
+  lowLevel.AddMeshLoaders(&handler);
+
+  EXPECT_EQ(handler.GetSupportedTypes(), (tStringVec{"msh", "anm", "dae", "dae_anim", "fbx", "fbx_anim"}));
+  EXPECT_NE(dynamic_cast<cMeshLoaderMSH*>(handler.GetLoaderForFile(tString("models/Chair.MSH"))), nullptr);
+  EXPECT_NE(dynamic_cast<cMeshLoaderMSH*>(handler.GetLoaderForFile(tString("models/walk.anm"))), nullptr);
+  EXPECT_NE(dynamic_cast<cMeshLoaderCollada*>(handler.GetLoaderForFile(tString("models/Chair.dae"))), nullptr);
+  EXPECT_NE(dynamic_cast<cMeshLoaderFBX*>(handler.GetLoaderForFile(tString("models/Chair.Fbx"))), nullptr);
+  EXPECT_EQ(handler.GetLoaderForFile(tString("textures/Wall.dds")), nullptr);
 }
 
 // Ogg videos go to the Theora loader; the texture extension stays the bitmap loaders' alone.
