@@ -69,7 +69,8 @@ void cLowLevelGraphicsSDL::SetupGL() {
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vWhite);
 }
 
-// The stored scissor rectangle, flipped to GL's bottom-left origin over the screen.
+// The stored scissor rectangle, flipped to GL's bottom-left origin over the screen. The initial
+// and reset boxes are flipped the same way: a box at -1 - y would cut off the screen's top row.
 void cLowLevelGraphicsSDL::ApplyScissorRect() {
   glScissor(mvScissorPos.x, mvScreenSize.y - mvScissorPos.y - mvScissorSize.y, mvScissorSize.x, mvScissorSize.y);
 }

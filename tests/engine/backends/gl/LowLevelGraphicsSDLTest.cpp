@@ -67,6 +67,39 @@ TEST_F(LowLevelGraphicsSDLTest, Init_LogsDriversGlewAndCapabilitiesInOrder) {
   EXPECT_TRUE(HasLine(vLog, sDrawBuffers));
 }
 
+TEST_F(LowLevelGraphicsSDLTest, Init_LogsTheDisplayModeThenEveryCapabilityInItsPlace) {
+  const std::vector<std::string>& vLog = gpDevice->InitLog();
+  // The requested rate (0) is logged, not the desktop's that replaced it.
+  EXPECT_TRUE(HasLine(vLog, " Setting display mode: 320 x 240 - 32 bpp 0 hz\n"));
+
+  const bool bAniso = Device()->GetCaps(eGraphicCaps_AnisotropicFiltering) != 0;
+  std::vector<std::string> vOrder = {"  Vendor: ", "  Renderer: ", "  Version: ", "  Max texture image units: ",
+                                     "  Max texture coord units: ", "  Max texture buffer size: ",
+                                     "  Max texture array slices: ", "  Max user clip planes: ", "  Two sided stencil: ",
+                                     "  Vertex Buffer Object: ", "  Anisotropic filtering: "};
+  if (bAniso) vOrder.push_back("  Max Anisotropic degree: ");
+  for (const char* sStart :
+       {"  Multisampling: ", "  Texture compression: ", "  Texture compression S3TC: ", "  Texture compression 3DC: ",
+        "  Texture sRGB: ", "  Geometry Instancing: ", "  Auto generate MipMaps: ", "  Render to texture: ",
+        "  Max draw buffers: ", "  Max color render targets: ", "  Packed depth-stencil: ", "  Texture float: ",
+        "  GLSL Version: ", "  ShaderModel 2: ", "  ShaderModel 3: ", "  ShaderModel 4: ", "  Max vertex uniforms: ",
+        "  Max fragment uniforms: ", "  OGL ATIFragmentShader: ", "  Tesselation: ", "  MultiBindTex: "})
+    vOrder.push_back(sStart);
+
+  // The capability lines follow " Setting up OpenGL" one after the other, in this order.
+  auto it = std::find(vLog.begin(), vLog.end(), " Setting up OpenGL\n");
+  ASSERT_NE(it, vLog.end());
+  for (const std::string& sStart : vOrder) {
+    ++it;
+    ASSERT_NE(it, vLog.end()) << sStart;
+    EXPECT_EQ(it->rfind(sStart, 0), 0u) << "expected " << sStart << " got " << *it;
+  }
+  EXPECT_EQ(std::count_if(vLog.begin(), vLog.end(),
+                          [](const std::string& s) { return s.rfind("  Max Anisotropic degree: ", 0) == 0; }),
+            bAniso ? 1 : 0);
+  EXPECT_TRUE(HasLine(vLog, "  ShaderModel 3: 1\n"));
+}
+
 TEST_F(LowLevelGraphicsSDLTest, Init_OpensWindowedWindowOfRequestedSizeWithDesktopRate) {
   int w = 0, h = 0;
   SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
@@ -499,6 +532,56 @@ TEST_F(LowLevelGraphicsSDLTest, ClearAndQuad_ReadBackWithExpectedColours) {
   glDeleteVertexArrays(1, &lVao);
   Device()->SetDepthTestActive(true);
   Device()->SetCullActive(true);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetScreenSize_ResizesTheWindowAndResetsTheScissorToTheScreen) {
+  Device()->SetScissorActive(true);
+  Device()->SetScissorRect(cVector2l(10, 10), cVector2l(50, 40));
+  Device()->SetScreenSize(cVector2l(200, 150));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 150);
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(200, 150));
+  EXPECT_EQ(Device()->GetScreenSizeFloat(), cVector2f(200, 150));
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  cViewport box = ReadBox(GL_SCISSOR_BOX);
+  EXPECT_EQ(box.x, 0);
+  EXPECT_EQ(box.y, 0);
+  EXPECT_EQ(box.w, 200);
+  EXPECT_EQ(box.h, 150);
+
+  // The reset rectangle is the one later flips use: a scissor of the top 50 rows lands at GL y 100.
+  Device()->SetScissorRect(cVector2l(0, 0), cVector2l(200, 50));
+  EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).y, 100);
+
+  Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).h, cGLTestDevice::kHeight);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetVsyncMode_SetsTheSwapIntervalAndStoresAnyMode) {
+  // What this driver keeps of the two plain intervals, asked directly (a virtual display may
+  // refuse to sync and keep 0).
+  SDL_GL_SetSwapInterval(1);
+  const int lOnInterval = SDL_GL_GetSwapInterval();
+  SDL_GL_SetSwapInterval(0);
+  const int lOffInterval = SDL_GL_GetSwapInterval();
+
+  Device()->SetVsyncMode(eVSyncMode_On);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_On);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), lOnInterval);
+  Device()->SetVsyncMode(eVSyncMode_Off);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_Off);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), lOffInterval);
+  Device()->SetVsyncMode(eVSyncMode_Adaptive);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_Adaptive);
+  // A value past the table is stored only: the interval stays as it was.
+  SDL_GL_SetSwapInterval(0);
+  Device()->SetVsyncMode(static_cast<eVSyncMode>(7));
+  EXPECT_EQ(static_cast<int>(Device()->GetVsyncMode()), 7);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), lOffInterval);
+  Device()->SetVsyncMode(eVSyncMode_On);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, SetDisplayMode_ShrinksWindowThenRestoresOnThirdSwap) {
