@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/system/Math.h"
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/backends/gl/BufferObjectGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
@@ -379,9 +381,11 @@ TEST_F(LowLevelGraphicsSDLTest, SetTextures_NullEntriesFollowTheOneTextureRules)
   };
   const cCase vCases[] = {
       {"nulls among textures", true, 0, {nullptr, pA.get(), nullptr, pB.get()}, {lWhite, lA, vRaw[2], lB}},
-      {"no array from unit 0", false, 0, {nullptr, nullptr, nullptr, nullptr}, {lWhite, vRaw[1], vRaw[2], vRaw[3]}},
+      // No array unbinds the run; unit 0 then takes the white texture.
+      {"no array from unit 0", false, 0, {nullptr, nullptr, nullptr, nullptr}, {lWhite, 0, 0, 0}},
       {"null first above unit 0", true, 2, {nullptr, pA.get()}, {vRaw[0], vRaw[1], vRaw[2], lA}},
-      {"no array above unit 0", false, 1, {nullptr, nullptr, nullptr}, {vRaw[0], vRaw[1], vRaw[2], vRaw[3]}},
+      {"no array above unit 0", false, 1, {nullptr, nullptr, nullptr}, {vRaw[0], 0, 0, 0}},
+      {"no array for the middle units", false, 1, {nullptr, nullptr}, {vRaw[0], 0, 0, vRaw[3]}},
   };
   for (const cCase& c : vCases) {
     for (unsigned int i = 0; i < kUnits; ++i) {
@@ -476,6 +480,40 @@ TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_BindsWholeBufferRangeOrNot
   EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), static_cast<GLint64>(lHandle));
   Device()->SetUniformBuffer(nullptr, nullptr, nullptr, 2, 1);
   EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), 0);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, BindCounters_CountEachBindAndNothingForTheIgnoredNulls) {
+  std::unique_ptr<iTexture> pA(Device()->CreateTexture("A", eTextureType_2D, eTextureUsage_Normal));
+  std::unique_ptr<iTexture> pB(Device()->CreateTexture("B", eTextureType_2D, eTextureUsage_Normal));
+  unsigned char vPixel[4] = {1, 2, 3, 4};
+  pA->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
+  pB->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
+  iTexture* vPair[2] = {pA.get(), pB.get()};
+  std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("Ubo", 0, eGpuBufferType_Uniform));
+
+  struct cCase {
+    const char* msName;
+    std::function<void()> mAction;
+    int mlTextureBinds, mlBufferBinds;
+  };
+  const cCase vCases[] = {
+      {"a texture", [&] { Device()->SetTexture(2, pA.get()); }, 1, 0},
+      {"null above unit 0", [&] { Device()->SetTexture(3, nullptr); }, 0, 0},
+      {"null on unit 0", [&] { Device()->SetTexture(0, nullptr); }, 1, 0},
+      {"a run in one call", [&] { Device()->SetTextures(vPair, 0, 2); }, 1, 0},
+      // One call unbinds, then unit 0 takes the white texture.
+      {"no array from unit 0", [&] { Device()->SetTextures(nullptr, 0, 4); }, 2, 0},
+      {"a whole buffer", [&] { Device()->SetUniformBufferRange(1, pBuffer.get(), 0, 0); }, 0, 1},
+      {"no buffer", [&] { Device()->SetUniformBufferRange(1, nullptr, 0, 0); }, 0, 0},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cRenderCounters::Reset();
+    c.mAction();
+    EXPECT_EQ(cRenderCounters::mlTextureBinds, c.mlTextureBinds);
+    EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, c.mlBufferBinds);
+  }
+  Device()->SetTextures(nullptr, 0, 4);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, NullProgram_IsBoundForNullAndIgnoredWhenGivenItself) {
