@@ -225,6 +225,126 @@ TEST_F(LowLevelGraphicsSDLTest, CachedSetters_CallGLOnlyWhenTheValueChanges) {
   EXPECT_EQ(lFunc, GL_LEQUAL);
 }
 
+TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
+  auto integer = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  auto real = [](GLenum aName) {
+    GLfloat fValue = 0;
+    glGetFloatv(aName, &fValue);
+    return fValue;
+  };
+
+  // Clockwise culling turns the front face to GL's counter-clockwise; the culled face stays the back.
+  Device()->SetCullMode(eCullMode_Clockwise);
+  EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW);
+  EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
+  Device()->SetCullMode(eCullMode_CounterClockwise);
+  EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+
+  // Bias, then slope scale: GL takes them the other way round.
+  Device()->SetPolygonOffsetActive(true);
+  Device()->SetPolygonOffset(2, 3);
+  EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+  EXPECT_EQ(real(GL_POLYGON_OFFSET_UNITS), 2.0f);
+  EXPECT_EQ(real(GL_POLYGON_OFFSET_FACTOR), 3.0f);
+  Device()->SetPolygonOffsetActive(false);
+  EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+
+  Device()->SetRasterizerActive(false);
+  EXPECT_TRUE(glIsEnabled(GL_RASTERIZER_DISCARD));
+  Device()->SetRasterizerActive(true);
+  EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD));
+
+  // Index -1 masks every draw buffer; another index only that one.
+  GLboolean vMask[4] = {};
+  Device()->SetColorWriteActive(true, false, true, false, -1);
+  glGetBooleanv(GL_COLOR_WRITEMASK, vMask);
+  EXPECT_EQ(vMask[0], GL_TRUE);
+  EXPECT_EQ(vMask[1], GL_FALSE);
+  EXPECT_EQ(vMask[3], GL_FALSE);
+  Device()->SetColorWriteActive(true, true, true, true, -1);
+  Device()->SetColorWriteActive(false, true, true, true, 1);
+  glGetBooleani_v(GL_COLOR_WRITEMASK, 1, vMask);
+  EXPECT_EQ(vMask[0], GL_FALSE);
+  glGetBooleani_v(GL_COLOR_WRITEMASK, 0, vMask);
+  EXPECT_EQ(vMask[0], GL_TRUE);
+  Device()->SetColorWriteActive(true, true, true, true, -1);
+
+  // Without multisampling asked for, the switch leaves GL as it is.
+  const GLboolean bMultisample = glIsEnabled(GL_MULTISAMPLE);
+  Device()->SetMultisamplingActive(!bMultisample);
+  EXPECT_EQ(glIsEnabled(GL_MULTISAMPLE), bMultisample);
+
+  Device()->SetStencilWriteMask(0x0F);
+  EXPECT_EQ(integer(GL_STENCIL_WRITEMASK), 0x0F);
+  Device()->SetStencilWriteMask(0xFFFFFFFFu);
+  Device()->SetLineWidth(1.0f);
+  EXPECT_EQ(real(GL_LINE_WIDTH), 1.0f);
+  Device()->SetPatchVertices(4);
+  EXPECT_EQ(integer(GL_PATCH_VERTICES), 4);
+  Device()->SetPatchVertices(3);
+  Device()->SetActiveTextureUnit(5);
+  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE5);
+  Device()->SetActiveTextureUnit(0);
+
+  // Separate factors for colour and alpha; the equation is left alone while the op stays Add.
+  Device()->SetBlendFuncSeparate(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendFunc_One, eBlendFunc_Zero,
+                                 eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_ONE);
+  EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
+  glBlendEquation(GL_MAX);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_MAX);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendOp_Sub);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTables) {
+  auto env = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, aName, &lValue);
+    return lValue;
+  };
+  struct cCase {
+    eTextureEnvParam mParam;
+    int mlValue;
+    GLenum mName;
+    GLint mlExpected;
+  };
+  const cCase vCases[] = {
+      {eTextureEnvParam_ColorFunc, eTextureEnvFunc_Add, GL_COMBINE_RGB, GL_ADD},
+      {eTextureEnvParam_AlphaFunc, eTextureEnvFunc_Interpolate, GL_COMBINE_ALPHA, GL_INTERPOLATE},
+      {eTextureEnvParam_ColorSource1, eTextureEnvSource_Constant, GL_SOURCE1_RGB, GL_CONSTANT},
+      {eTextureEnvParam_AlphaSource2, eTextureEnvSource_Previous, GL_SOURCE2_ALPHA, GL_PREVIOUS},
+      {eTextureEnvParam_ColorOperand0, eTextureEnvOperand_OneMinusColor, GL_OPERAND0_RGB, GL_ONE_MINUS_SRC_COLOR},
+      {eTextureEnvParam_AlphaOperand2, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND2_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {eTextureEnvParam_ColorScale, 2, GL_RGB_SCALE, 2},
+      {eTextureEnvParam_AlphaScale, 4, GL_ALPHA_SCALE, 4},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mParam);
+    Device()->SetTextureEnv(c.mParam, c.mlValue);
+    EXPECT_EQ(env(GL_TEXTURE_ENV_MODE), GL_COMBINE);
+    EXPECT_EQ(env(c.mName), c.mlExpected);
+  }
+  Device()->SetTextureConstantColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  GLfloat vColor[4] = {};
+  glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vColor);
+  EXPECT_FLOAT_EQ(vColor[1], 0.5f);
+  EXPECT_FLOAT_EQ(vColor[2], 0.75f);
+  Device()->SetTextureEnv(eTextureEnvParam_ColorScale, 1);
+  Device()->SetTextureEnv(eTextureEnvParam_AlphaScale, 1);
+  Device()->SetTextureConstantColor(cColor(1, 1, 1, 1));
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, ScissorRect_IsFlippedToGLOriginOverTheScreen) {
   // The initial box covers the screen exactly.
   cViewport initial = ReadBox(GL_SCISSOR_BOX);
