@@ -736,8 +736,8 @@ TEST_F(LowLevelGraphicsSDLTest, SetVsyncMode_SetsTheSwapIntervalAndStoresAnyMode
   EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_Adaptive);
   // A value past the table is stored only: the interval stays as it was.
   SDL_GL_SetSwapInterval(0);
-  Device()->SetVsyncMode(static_cast<eVSyncMode>(7));
-  EXPECT_EQ(static_cast<int>(Device()->GetVsyncMode()), 7);
+  Device()->SetVsyncMode(eVSyncMode_LastEnum);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_LastEnum);
   EXPECT_EQ(SDL_GL_GetSwapInterval(), lOffInterval);
   Device()->SetVsyncMode(eVSyncMode_On);
 }
