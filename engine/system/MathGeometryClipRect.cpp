@@ -180,7 +180,8 @@ void cMath::GetFrustumBoundingSphere(float afNear, float afFar, float afFOV, flo
   const float fHalfDepth = (afFar - afNear) * 0.5f;
   avCenter = avOrigin - avBackAxis * (afNear + fHalfDepth);
   // Seen from the centre the far corners are the farthest: half the depth back and the far
-  // rectangle's half diagonal across.
+  // rectangle's half diagonal across. The depth term is that half depth: near - half depth, the
+  // other form in use, gives a sphere that misses the far corners and culls what is in view.
   const float fFarHalfHeight = afFar * std::tan(afFOV * 0.5f);
   const float fFarHalfWidth = fFarHalfHeight * afAspect;
   afRadius = std::sqrt(fFarHalfHeight * fFarHalfHeight + fFarHalfWidth * fFarHalfWidth + fHalfDepth * fHalfDepth);

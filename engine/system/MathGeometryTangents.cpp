@@ -35,6 +35,7 @@ cVector3f AnyPerpendicular(const cVector3f& avNormal) {
 bool cMath::GenerateTangents(float* apDestArray, const unsigned int* apIndexArray, int alIndexNum,
                              const float* apVertexArray, int alVertexStride, const float* apTexArray,
                              int alTexStride, const float* apNormalArray, int alVertexNum) {
+  // The destination is checked with the inputs: a null one would only be written through.
   if (apIndexArray == nullptr || apVertexArray == nullptr || apTexArray == nullptr || apNormalArray == nullptr ||
       apDestArray == nullptr) {
     Error("GenerateTangents: missing destination, index, position, texture coordinate or normal array!\n");

@@ -79,6 +79,8 @@ cMemberVarInfo::cMemberVarInfo(const tString& asClassName, const tString& asName
                asClassName.c_str(), asName.c_str());
   } else if (alType < 0 || alType >= eSavedVarType_LastEnum ||
              (alType == eSavedVarType_Memory && (alSize < 1 || alSize > 4))) {
+    // Refused like a wrong plain size: an unknown code has no way to travel, and raw memory
+    // travels as one uint32, so more than 4 bytes would be cut short on every save.
     FatalError("Variable '%s::%s' set type does not have same size as the data! Wrong type is set!\n",
                asClassName.c_str(), asName.c_str());
   }

@@ -97,7 +97,7 @@ class iScriptableBaseClass : public cLiveObject {
                                   int alLevel);
   virtual void OnSetScriptableIsSaved() {}
   virtual void OnScriptableVarsSavedOrLoaded(bool abLoaded) { (void)abLoaded; }
-  // Copies the listed members of the level into apOther, an object of the same class.
+  // Copies listed members of the level into apOther (same class); here, as class members are reached as this base.
   virtual void CopyScriptableVarsTo(iScriptableBaseClass* apOther, const tMemberVarInfoList& alstMemberVars,
                                     int alLevel);
 

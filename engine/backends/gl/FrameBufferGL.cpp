@@ -41,7 +41,8 @@ void cFrameBufferGL::AttachTexture(unsigned int alAttachment, iFrameBufferAttach
   if (apTexture == nullptr) {
     cBindScope bind(this);
     glFramebufferTexture2D(GL_FRAMEBUFFER, alAttachment, GL_TEXTURE_2D, 0, 0);
-    // The record follows GL: nothing is attached there any more.
+    // The record follows GL: nothing is attached there any more. A kept pointer would still be
+    // listed as a draw buffer and reach a texture its owner may since have deleted.
     *apSlot = nullptr;
     return;
   }

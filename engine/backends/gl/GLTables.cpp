@@ -121,6 +121,8 @@ unsigned int GetGLPixelFormatEnum(ePixelFormat aFormat) {
     case ePixelFormat_Depth16:
     case ePixelFormat_Depth24:
     case ePixelFormat_Depth32: return GL_DEPTH_COMPONENT;
+    // Packed depth and stencil travel only as GL_DEPTH_STENCIL: GL refuses their 24_8 type with
+    // the depth-only format.
     case ePixelFormat_Depth24Stencil8: return GL_DEPTH_STENCIL;
     case ePixelFormat_R16: return GL_RED;
     case ePixelFormat_RG16: return GL_RG;

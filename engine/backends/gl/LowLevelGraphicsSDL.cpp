@@ -14,6 +14,7 @@
 #include "engine/backends/gl/GLSLShaderParser.h"
 #include "engine/backends/gl/OcclusionQueryOGL.h"
 #include "engine/backends/gl/SDLTexture.h"
+#include "engine/backends/gl/VideoMemoryGLX.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GpuShaderParser.h"
 #include "engine/system/LowLevelSystem.h"
@@ -442,10 +443,15 @@ tString cLowLevelGraphicsSDL::GetGraphicsInfo() {
   ClearErrors();
   tString sVendor = GetGLString(GL_VENDOR);
   int lVideoMemory = 0;
+  bool bHaveMemory = false;
   if (GLEW_NVX_gpu_memory_info) {
     lVideoMemory = GetGLInteger(GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX) / 1024;
-    if (glGetError() != GL_NO_ERROR) lVideoMemory = 0;
+    bHaveMemory = glGetError() == GL_NO_ERROR;
+    if (!bHaveMemory) lVideoMemory = 0;
   }
+  // AMD boards answer through the window system's GPU association; on this platform that is GLX.
+  if (!bHaveMemory && (sVendor.find("ATI") != tString::npos || sVendor.find("AMD") != tString::npos))
+    lVideoMemory = QueryAmdVideoMemoryMb();
   ClearErrors();
   return "Vendor: " + sVendor + ";Renderer: " + GetGLString(GL_RENDERER) + ";Version: " + GetGLString(GL_VERSION) +
          ";GLSL: " + GetGLString(GL_SHADING_LANGUAGE_VERSION) + ";VRAM: " + std::to_string(lVideoMemory) + " mb;";
@@ -511,6 +517,8 @@ iOcclusionQuery* cLowLevelGraphicsSDL::CreateOcclusionQuery() { return new cOccl
 // ---- Default objects ----
 
 void cLowLevelGraphicsSDL::InitDefaultObjects(cGraphics* apGraphics) {
+  CreateDrawBuffers();
+
   cPrepParserVarContainer vars;
   mpNullProgram =
       apGraphics ? apGraphics->CreateGpuProgramFromShaders("nullProgram", "null_vtx.vksl", "null_frag.vksl", &vars)
@@ -527,8 +535,6 @@ void cLowLevelGraphicsSDL::InitDefaultObjects(cGraphics* apGraphics) {
   unsigned char vWhite[64];
   for (unsigned char& c : vWhite) c = 255;
   mpWhiteTexture->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vWhite);
-
-  CreateDrawBuffers();
 }
 
 void cLowLevelGraphicsSDL::DestroyDefaultObjects(cGraphics* apGraphics) {

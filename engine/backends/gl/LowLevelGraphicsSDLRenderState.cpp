@@ -69,7 +69,8 @@ void cLowLevelGraphicsSDL::SetupGL() {
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vWhite);
 }
 
-// The stored scissor rectangle, flipped to GL's bottom-left origin over the screen.
+// The stored scissor rectangle, flipped to GL's bottom-left origin over the screen. The initial
+// and reset boxes are flipped the same way: a box at -1 - y would cut off the screen's top row.
 void cLowLevelGraphicsSDL::ApplyScissorRect() {
   glScissor(mvScissorPos.x, mvScreenSize.y - mvScissorPos.y - mvScissorSize.y, mvScissorSize.x, mvScissorSize.y);
 }
@@ -395,9 +396,18 @@ void cLowLevelGraphicsSDL::SetTextures(iTexture** apTextures, unsigned int alFir
     for (unsigned int i = 0; i < alCount; ++i) SetTexture(alFirstUnit + i, apTextures ? apTextures[i] : nullptr);
     return;
   }
-  // Null entries follow SetTexture: unit 0 takes the white texture and any other unit keeps what
-  // it has, so a run of names is cut at such a unit. The scratch holds 16 names, so longer runs
-  // are bound 16 at a time.
+  // No array unbinds the whole run with one call (callers clear the units so before drawing into
+  // a target that may still be bound); unit 0 then gets the white texture.
+  if (apTextures == nullptr) {
+    if (alCount == 0) return;
+    glBindTextures(alFirstUnit, alCount, nullptr);
+    ++cRenderCounters::mlTextureBinds;
+    if (alFirstUnit == 0) SetTexture(0, nullptr);
+    return;
+  }
+  // Null entries of an array follow SetTexture: unit 0 takes the white texture and any other unit
+  // keeps what it has, so a run of names is cut at such a unit. The scratch holds 16 names, so
+  // longer runs are bound 16 at a time.
   unsigned int lRunStart = alFirstUnit;
   unsigned int lRunLength = 0;
   auto bindRun = [&]() {
@@ -408,7 +418,7 @@ void cLowLevelGraphicsSDL::SetTextures(iTexture** apTextures, unsigned int alFir
   };
   for (unsigned int i = 0; i < alCount; ++i) {
     unsigned int lUnit = alFirstUnit + i;
-    iTexture* pTex = apTextures ? apTextures[i] : nullptr;
+    iTexture* pTex = apTextures[i];
     if (pTex == nullptr && lUnit == 0) pTex = mpWhiteTexture;
     if (pTex == nullptr || lRunLength == kMaxMultiBindTextures) bindRun();
     if (pTex == nullptr) continue;

@@ -149,3 +149,20 @@ TEST(BoxTreeTest, DebugDrawingOutlinesEachNodeInTheDebugColourOfItsDepth) {
   EXPECT_NEAR(device.mvBoxes[0].mvMin.x, 0, 1e-4f);
   EXPECT_NEAR(device.mvBoxes[0].mvMax.x, 50, 1e-4f);
 }
+
+// Reaches the containers' shared palette lookup; never made.
+struct cDebugColors : iRenderableContainer {
+  using iRenderableContainer::GetDebugColor;
+};
+
+TEST(BoxTreeTest, DebugColoursRepeatEveryTenLevels) {
+  const struct {
+    int mlDepth;
+    cColor mColor;
+  } kCases[] = {{0, cColor(1, 1, 1, 1)},  {6, cColor(1, 0, 0, 1)},  {9, cColor(1, 0.5f, 0.5f, 1)},
+                {10, cColor(1, 1, 1, 1)}, {12, cColor(1, 1, 0, 1)}, {27, cColor(1, 0.5f, 1, 1)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mlDepth);
+    EXPECT_EQ(cDebugColors::GetDebugColor(c.mlDepth, false), c.mColor);
+  }
+}

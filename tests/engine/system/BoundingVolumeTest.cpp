@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 
 using namespace vyke;
 
@@ -207,4 +209,41 @@ TEST(BoundingVolume, SavedMembersAreListedInOrderAtTheCallersLevel) {
   std::memcpy(&fRadius, reinterpret_cast<const char*>(static_cast<iScriptableBaseClass*>(&bv)) + radius.mlOffset,
               sizeof(float));
   EXPECT_EQ(fRadius, bv.GetRadius());
+}
+
+TEST(BoundingVolume, SavesLoadsAndCopiesItsMembersByName) {
+  RegisterScriptClassInfo("cBoundingVolume");
+  cBoundingVolume source;
+  source.SetSize(cVector3f(2, 4, 6), false);
+  source.SetTransform(RotationZ(kHalfPi));
+  source.SetPosition(cVector3f(10, 0, 0));
+
+  cSavedClassData data("bv", "", 0, "");
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cBoundingVolume");
+  ASSERT_NE(pInfo, nullptr);
+  pInfo->Save(&source, &data);
+  std::vector<tString> vNames;
+  for (const cSavedClassVar& var : data.GetVars()) vNames.push_back(var.msName);
+  EXPECT_EQ(vNames, (std::vector<tString>{"m_mtxTransform", "mvLocalMax", "mvLocalMin", "mvMax", "mvMin", "mfRadius"}));
+  cVector3f vSavedMax;
+  ASSERT_TRUE(data.GetVar("mvMax", eSavedVarType_Vector3f, &vSavedMax));
+  ExpectVecNear(vSavedMax, cVector3f(2, 1, 3));
+  float fSavedRadius = 0;
+  ASSERT_TRUE(data.GetVar("mfRadius", eSavedVarType_Float, &fSavedRadius));
+  EXPECT_NEAR(fSavedRadius, std::sqrt(14.0f), 1e-4f);
+
+  // Loaded and copied volumes answer like the source without an UpdateSize of their own.
+  cBoundingVolume loaded, copied;
+  pInfo->Load(&loaded, &data);
+  pInfo->Copy(&copied, &source);
+  for (const cBoundingVolume* pBV : {&loaded, &copied}) {
+    EXPECT_EQ(pBV->GetTransform(), source.GetTransform());
+    EXPECT_EQ(pBV->GetLocalMin(), cVector3f(-1, -2, -3));
+    EXPECT_EQ(pBV->GetLocalMax(), cVector3f(1, 2, 3));
+    ExpectVecNear(pBV->GetMin(), cVector3f(8, -1, -3));
+    ExpectVecNear(pBV->GetMax(), cVector3f(12, 1, 3));
+    EXPECT_EQ(pBV->GetRadius(), source.GetRadius());
+    EXPECT_EQ(pBV->GetRefCount(), 1);
+  }
+  ClearScriptClassInfos();
 }

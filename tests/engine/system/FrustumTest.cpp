@@ -8,6 +8,8 @@
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 
 using namespace vyke;
 
@@ -230,6 +232,14 @@ TEST_F(FrustumTest, SilhouetteAlongTheViewIsTheFarRectangle) {
   mFrustum.GetSilhouetteEdges(cVector3f(0, 0, -1), vPoints);
   ASSERT_EQ(vPoints.size(), 8u);
   for (const cVector3f& v : vPoints) EXPECT_NEAR(v.z, -100, 1e-2f);
+  // Edges in table order (far-top, far-bottom, far-right, far-left), each turned by the sign of
+  // (corner 2 - corner 1) x dir against the sum of its two face normals.
+  const cVector3f vExpected[8] = {{100, 100, -100},  {-100, 100, -100}, {-100, -100, -100}, {100, -100, -100},
+                                  {100, -100, -100}, {100, 100, -100},  {-100, 100, -100},  {-100, -100, -100}};
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    ExpectVecNear(vPoints[i], vExpected[i], 1e-2f);
+  }
   // One winding: every edge ends where another starts.
   for (size_t i = 0; i < vPoints.size(); i += 2) {
     int lStarts = 0;
@@ -302,6 +312,56 @@ TEST_F(FrustumTest, SetBoundingVolumeTightensTheSphere) {
   EXPECT_EQ(mFrustum.CollideBoundingVolume(&bv), eCollision_Inside);
   mFrustum.SetBoundingVolume(nullptr);
   ExpectVecNear(mFrustum.GetBoundingVolume().GetMin(), cVector3f(-1, -1, -11));
+
+  // A volume larger than the sphere becomes the box but leaves the sphere as it was.
+  cFrustum other;
+  SetupCamera(other, 1, 10, kPi / 2, 1);
+  const float fRadius = other.GetBoundingSphereRadius();
+  const cVector3f vCenter = other.GetBoundingSphereCenter();
+  cBoundingVolume big;
+  big.SetSize(cVector3f(100));
+  other.SetBoundingVolume(&big);
+  EXPECT_EQ(other.GetBoundingSphereRadius(), fRadius);
+  EXPECT_EQ(other.GetBoundingSphereCenter(), vCenter);
+  EXPECT_EQ(other.GetBoundingVolume().GetMax(), cVector3f(50));
+}
+
+TEST(Frustum, NewFrustumHasZeroPlanesAndDoesNotInvertCulling) {
+  cFrustum frustum;
+  for (int i = 0; i < eFrustumPlane_LastEnum; ++i) {
+    EXPECT_TRUE(frustum.GetPlane(eFrustumPlane(i)) == cPlanef(0, 0, 0, 0));
+  }
+  EXPECT_FALSE(frustum.GetInvertsCullMode());
+  frustum.SetInvertsCullMode(true);
+  EXPECT_TRUE(frustum.GetInvertsCullMode());
+  EXPECT_EQ(frustum.GetRefCount(), 1);
+  EXPECT_EQ(frustum.GetBoundingVolume().GetRadius(), 0.0f);
+}
+
+TEST(Frustum, SavesAndLoadsItsProjectionSettingsByName) {
+  RegisterScriptClassInfo("cFrustum");
+  cFrustum ortho;
+  ortho.SetupOrthoProj(cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2)), cMatrixf(), 11, 1,
+                       cVector2f(4, 2), cVector3f(0));
+  cSavedClassData data("frustum", "", 0, "");
+  FindScriptClassInfo("cFrustum")->Save(&ortho, &data);
+  // The projection type travels as a 32-bit unsigned value.
+  uint32_t lType = 7;
+  ASSERT_TRUE(data.GetVar("mProjectionType", eSavedVarType_UInt32, &lType));
+  EXPECT_EQ(lType, 1u);
+  cVector2f vSize;
+  ASSERT_TRUE(data.GetVar("mvViewSize", eSavedVarType_Vector2f, &vSize));
+  EXPECT_EQ(vSize, cVector2f(4, 2));
+  EXPECT_EQ(data.GetVarNum(), 5);
+
+  cFrustum loaded;
+  SetupCamera(loaded, 1, 100, kPi / 2, 1);
+  FindScriptClassInfo("cFrustum")->Load(&loaded, &data);
+  EXPECT_EQ(loaded.GetProjectionType(), eProjectionType_Orthographic);
+  EXPECT_EQ(loaded.GetOrthoViewSize(), cVector2f(4, 2));
+  EXPECT_EQ(loaded.GetFOV(), ortho.GetFOV());
+  EXPECT_FALSE(loaded.GetObliqueNearPlane());
+  ClearScriptClassInfos();
 }
 
 TEST_F(FrustumTest, OutOfRangeIndicesGiveAZeroValue) {

@@ -147,6 +147,31 @@ TEST_F(ClipRectTest, SphereRectFollowsTheSphere) {
   ExpectRectEq(world, rect);
 }
 
+TEST_F(ClipRectTest, SphereRectIsBoundedByTheTangentPlanes) {
+  // Expected pixels from the tangent lines through the eye, worked per axis: a centre at distance d
+  // and angle c off the view axis touches at angles c ± asin(r / d), which land on the near plane
+  // (n = 1, half size 1) at tan(c ± asin(r / d)).
+  struct Case {
+    cVector3f mvCenter;
+    cRect2l mRect;
+  };
+  const Case vCases[] = {
+      // Straight ahead: ±0.1005 on both axes; x 359.8 and 440.2, y 269.85 and 330.15.
+      {{0, 0, -10}, {359, 269, 82, 62}},
+      // Partly off the left edge: the left tangent lands at -1.207, off screen, so the left bound
+      // stays 0; the right one at -0.9145 gives pixel 34.
+      {{-10.5f, 0, -10}, {0, 269, 35, 62}},
+      // Partly off the bottom edge: the bottom stays at the last row.
+      {{0, -10.5f, -10}, {359, 574, 82, 26}},
+      // Up and to the right: x 0.3926 to 0.6175, y 0.1981 to 0.4080.
+      {{5, 3, -10}, {557, 177, 91, 64}},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.mvCenter.x + c.mvCenter.y);
+    ExpectRectEq(cMath::GetClipRectFromSphere(c.mvCenter, 1, mFrustum, kScreen, true, 0), c.mRect);
+  }
+}
+
 TEST_F(ClipRectTest, SphereHoldingTheEyeKeepsTheWholeScreen) {
   ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -0.5f), 2, mFrustum, kScreen, false, 0),
                cRect2l(0, 0, 800, 600));

@@ -81,6 +81,60 @@ TEST_F(NoiseTest, Tables_AreAPermutationWithUnitGradients) {
   }
 }
 
+TEST_F(NoiseTest, Tables_HoldEvenlySpacedGradientsInPermutedOrder) {
+  const cNoiseTables& t = gen().GetNoiseTables();
+  const float fA = 0.5f / 255;
+  const float fTwoPi = 6.28318530718f;
+  for (int m = 0; m < 256; ++m) {
+    SCOPED_TRACE(m);
+    const int lSlot = t.mvPermutation[m];
+    // Evenly spaced from -1 + a to 1 - a, each moved by at most a.
+    const float fEven = (static_cast<float>(m) / 255) * (2 - 2 * fA) - (1 - fA);
+    ASSERT_LE(std::fabs(t.mvGradients1D[lSlot] - fEven), fA * 1.001f);
+    // (0, 1) turned by m/255 of a full circle.
+    const float fAngle = (static_cast<float>(m) / 255) * fTwoPi;
+    ASSERT_NEAR(t.mvGradients2D[lSlot].x, -std::sin(fAngle), 1e-5f);
+    ASSERT_NEAR(t.mvGradients2D[lSlot].y, std::cos(fAngle), 1e-5f);
+  }
+}
+
+TEST_F(NoiseTest, GradientNoise_BlendsTheCornerGradientsWithTheSmoothStep) {
+  const cNoiseTables& t = gen().GetNoiseTables();
+  const auto& P = t.mvPermutation;
+  auto s = [](float afT) { return afT * afT * (3 - 2 * afT); };
+  auto lerp = [](float afA, float afB, float afT) { return (1 - afT) * afA + afT * afB; };
+
+  // 1D at 7.25: the gradients of cells 7 and 8.
+  const float f = 0.25f;
+  EXPECT_NEAR(gen().GetNoisePerlin1D(7.25f), lerp(f * t.mvGradients1D[7], (f - 1) * t.mvGradients1D[8], s(f)), 1e-6f);
+  // Cell 255 wraps to gradient 0 for its right end.
+  EXPECT_NEAR(gen().GetNoisePerlin1D(255.5f), lerp(0.5f * t.mvGradients1D[255], -0.5f * t.mvGradients1D[0], 0.5f),
+              1e-6f);
+
+  // 2D at (3.25, 5.75): a = 3 + P[5], b = 3 + P[6], gradients G[a], G[a + 1], G[b], G[b + 1].
+  const float fx = 0.25f, fy = 0.75f;
+  const int a = 3 + P[5], b = 3 + P[6];
+  auto dot2 = [&](int alIdx, float afX, float afY) {
+    const cVector2f& g = t.mvGradients2D[alIdx % 256];
+    return g.x * afX + g.y * afY;
+  };
+  const float fExpected2D = lerp(lerp(dot2(a, fx, fy), dot2(a + 1, fx - 1, fy), s(fx)),
+                                 lerp(dot2(b, fx, fy - 1), dot2(b + 1, fx - 1, fy - 1), s(fx)), s(fy));
+  EXPECT_NEAR(gen().GetNoisePerlin2D(cVector2f(3.25f, 5.75f)), fExpected2D, 1e-6f);
+
+  // 3D at (1.5, 2.25, 4.75): the four x edges hashed through P[j + P[k]] and its neighbours.
+  const float gx = 0.5f, gy = 0.25f, gz = 0.75f;
+  auto edge = [&](int alHash, float afY, float afZ) {
+    const cVector3f& g0 = t.mvGradients3D[alHash % 256];
+    const cVector3f& g1 = t.mvGradients3D[(alHash + 1) % 256];
+    return lerp(g0.x * gx + g0.y * afY + g0.z * afZ, g1.x * (gx - 1) + g1.y * afY + g1.z * afZ, s(gx));
+  };
+  const float v000 = edge(1 + P[2 + P[4]], gy, gz), v010 = edge(1 + P[3 + P[4]], gy - 1, gz);
+  const float v001 = edge(1 + P[2 + P[5]], gy, gz - 1), v011 = edge(1 + P[3 + P[5]], gy - 1, gz - 1);
+  EXPECT_NEAR(gen().GetNoisePerlin3D(cVector3f(1.5f, 2.25f, 4.75f)),
+              lerp(lerp(v000, v010, s(gy)), lerp(v001, v011, s(gy)), s(gz)), 1e-6f);
+}
+
 TEST_F(NoiseTest, TwoGenerateModules_BuildIdenticalTables) {
   cGenerate second;
   const cNoiseTables& a = gen().GetNoiseTables();

@@ -293,6 +293,26 @@ TEST_F(ScriptableTest, ClassWithoutInfoIsSkippedWithOneErrorAndLaterMembersStill
   EXPECT_EQ(lAfter, 9);
 }
 
+TEST_F(ScriptableTest, CopyAndClassInfoWithoutInfoReportTheClass) {
+  ClearScriptClassInfos();
+  RegisterScriptClassInfo("cDerived");
+  cDerived source, dest;
+  source.mInner.mlBase = 6;
+  source.mpPointed = &source.mInner;
+  dest.mpPointed = &dest.mInner;
+  test::cLogCapture log;
+  FindScriptClassInfo("cDerived")->Copy(&dest, &source);
+  // Both class members are of the unknown cBase: each is skipped with the error, the rest copied.
+  EXPECT_EQ(log.Count("ERROR: Script class 'cBase' does not have info data!\n"), 2);
+  EXPECT_EQ(dest.mInner.mlBase, 0);
+  EXPECT_EQ(dest.mpPointed, &dest.mInner);
+
+  EXPECT_EQ(iScriptableBaseClass::GetClassInfo(&source.mInner), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Script class 'cBase' does not have info data!\n"), 3);
+  EXPECT_EQ(iScriptableBaseClass::GetClassInfo(nullptr), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Script class 'cBase' does not have info data!\n"), 3);
+}
+
 TEST_F(ScriptableTest, MissingRawMemoryLoadsAsZerosAndWrongTypeKeepsValue) {
   cSavedClassData data("d", "", 0, "");
   int32_t lAsInt = 7;
@@ -429,6 +449,59 @@ TEST_F(ScriptableTest, SubClassLookupReportsWrongTypeAndFlags) {
   EXPECT_EQ(log.Count("ERROR: Saved sub-class 'mNone' in class 'root' was not found!\n"), 1);
 }
 
+TEST_F(ScriptableTest, ArrayTypeNamesFollowTheElementTypeNames) {
+  const struct {
+    int mlType;
+    const char* msTypeName;
+  } kCases[] = {
+      {eSavedVarType_Bool, "boolArray"},       {eSavedVarType_UInt16, "uint16Array"},
+      {eSavedVarType_Double, "doubleArray"},   {eSavedVarType_Vector3f, "cVector3fArray"},
+      {eSavedVarType_Matrixf, "cMatrixfArray"}, {eSavedVarType_Color, "cColorArray"},
+      {eSavedVarType_String, "tStringArray"},  {eSavedVarType_WString, "tWStringArray"},
+      {eSavedVarType_ID, "tIDArray"},          {eSavedVarType_Memory, "Array"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msTypeName);
+    const tString sName = "mv" + tString(c.msTypeName);
+    iScriptableBaseClass::SaveArrayHeader(&mData, sName, c.mlType, 0);
+    cSavedClassData* pArray = mData.FindSubClass(sName);
+    ASSERT_NE(pArray, nullptr);
+    EXPECT_EQ(pArray->GetTypeName(), c.msTypeName);
+    EXPECT_EQ(pArray->GetClassFlags(), 0);
+  }
+}
+
+TEST(ScriptableBase, FlagsStartSavedAndSettingTheFlagCallsTheHook) {
+  struct cHooked : iScriptableBaseClass {
+    void OnSetScriptableIsSaved() override { mvSeen.push_back(GetScriptableIsSaved()); }
+    std::vector<bool> mvSeen;
+  };
+  cHooked object;
+  EXPECT_TRUE(object.GetScriptableIsSaved());
+  object.SetScriptableIsSaved(false);
+  object.SetScriptableIsSaved(false);
+  object.SetScriptableIsSaved(true);
+  // The hook runs after the flag is stored, on every call.
+  EXPECT_EQ(object.mvSeen, (std::vector<bool>{false, false, true}));
+}
+
+TEST(ScriptableManagedHandle, CountsLikeAReferenceClass) {
+  static int lDeleted = 0;
+  struct cHandle : iScriptableManagedHandleClass {
+    ~cHandle() override { ++lDeleted; }
+  };
+  cHandle* pObject = new cHandle();
+  EXPECT_EQ(pObject->GetRefCount(), 1);
+  pObject->AddRef();
+  cHandle other;
+  other = *pObject;
+  EXPECT_EQ(other.GetRefCount(), 1);
+  pObject->Release();
+  EXPECT_EQ(lDeleted, 0);
+  pObject->Release();
+  EXPECT_EQ(lDeleted, 1);
+}
+
 TEST(ScriptableReference, CountStartsAtOneAndLastReleaseDeletes) {
   static int lDeleted = 0;
   struct cCounted : iScriptableReferenceClass {
@@ -461,6 +534,11 @@ TEST(MemberVarInfoDeathTest, WrongSizeStopsTheProgram) {
   EXPECT_DEATH(cMemberVarInfo("cX", "mfBad", 0, 0, 8, eSavedVarType_Float),
                "");
   EXPECT_DEATH(cMemberVarInfo("cX", "mClass", 0, 0, 4, eSavedVarType_Class), "");
+  // The fatal line names the class and the member.
+  EXPECT_EXIT(cMemberVarInfo("cX", "mClass", 0, 0, 4, eSavedVarType_Class), ::testing::ExitedWithCode(1),
+              "Adding variable 'cX::mClass' as class in the wrong way!! size: 4");
+  EXPECT_EXIT(cMemberVarInfo("cX", "mfBad", 0, 0, 8, eSavedVarType_Float), ::testing::ExitedWithCode(1),
+              "Variable 'cX::mfBad' set type does not have same size as the data! Wrong type is set!");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backends/gl/DepthStencilBufferGL.h"
 #include "engine/graphics/Texture.h"
@@ -80,6 +81,85 @@ TEST_F(FrameBufferGLTest, WrongTextureTypeAttachesNothingSilently) {
   EXPECT_TRUE(capture.Lines().empty());
   pFrameBuffer->SetTextureCube(0, pCube.get(), 2);
   EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), pCube.get());
+}
+
+TEST_F(FrameBufferGLTest, LayersAndFacesAreAttachedAtTheirIndex) {
+  auto attached = [](GLenum aAttachment, GLenum aParam) {
+    GLint lValue = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, aAttachment, aParam, &lValue);
+    return lValue;
+  };
+  // The volume starts black throughout, so the layer a clear reaches is told from the others.
+  std::unique_ptr<iTexture> pVolume(Device()->CreateTexture("volume", eTextureType_3D, eTextureUsage_RenderTarget));
+  const std::vector<unsigned char> vBlack(8 * 8 * 4 * 4, 0);
+  ASSERT_TRUE(pVolume->CreateFromRawData(cVector3l(8, 8, 4), ePixelFormat_RGBA, vBlack.data()));
+  auto pCube = MakeTarget(eTextureType_CubeMap, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pDepthCube = MakeTarget(eTextureType_CubeMap, cVector3l(8, 8, 1), ePixelFormat_Depth24);
+  auto pFlat = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("layers");
+  const GLuint lHandle = static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle();
+
+  cLogCapture capture;
+  // A 2D texture is no layer of a volume, nor a cube face.
+  pFrameBuffer->SetTexture3D(0, pFlat.get(), 1, 0);
+  pFrameBuffer->SetDepthTextureCube(pFlat.get(), 1, 0);
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), nullptr);
+
+  pFrameBuffer->SetTexture3D(0, pVolume.get(), 2, 0);
+  pFrameBuffer->SetTextureCube(1, pCube.get(), 4, 0);
+  pFrameBuffer->SetDepthTextureCube(pDepthCube.get(), 3, 0);
+  EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), pVolume.get());
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(1), pCube.get());
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pDepthCube.get());
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, lHandle);
+  EXPECT_EQ(attached(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+            static_cast<GLint>(pVolume->GetCurrentLowLevelHandle()));
+  EXPECT_EQ(attached(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER), 2);
+  EXPECT_EQ(attached(GL_COLOR_ATTACHMENT1, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE),
+            GL_TEXTURE_CUBE_MAP_POSITIVE_X + 4);
+  EXPECT_EQ(attached(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE),
+            GL_TEXTURE_CUBE_MAP_POSITIVE_X + 3);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  // A clear through the frame buffer lands in layer 2 of the volume alone.
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetClearColor(cColor(1, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  std::vector<unsigned char> vTexels(8 * 8 * 4 * 4, 7);
+  Device()->CopyTextureToMemory(pVolume.get(), vTexels.data(), static_cast<int>(vTexels.size()));
+  const size_t lLayerBytes = 8 * 8 * 4;
+  EXPECT_EQ(vTexels[2 * lLayerBytes], 255);
+  EXPECT_EQ(vTexels[2 * lLayerBytes + 2], 0);
+  EXPECT_EQ(vTexels[1 * lLayerBytes], 0);
+  EXPECT_EQ(vTexels[3 * lLayerBytes], 0);
+  Device()->SetClearColor(cColor(0, 0, 1, 1));
+}
+
+TEST_F(FrameBufferGLTest, NewObjectsStartEmptyWithTheirNamesAndKinds) {
+  auto pFrameBuffer = MakeFrameBuffer("fresh");
+  EXPECT_EQ(pFrameBuffer->GetScriptableClassName(), "iFrameBuffer");
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(-1, -1));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pFrameBuffer->GetColorAttachment(i), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), nullptr);
+  EXPECT_NE(static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle(), 0u);
+  // The flag that turns sRGB writes off starts off and keeps what it is given.
+  EXPECT_FALSE(pFrameBuffer->GetFrameBufferValue());
+  pFrameBuffer->SetFrameBufferValue(true);
+  EXPECT_TRUE(pFrameBuffer->GetFrameBufferValue());
+
+  std::unique_ptr<iDepthStencilBuffer> pBuffer(Device()->CreateDepthStencilBuffer(cVector2l(16, 8), 24, 8));
+  EXPECT_EQ(pBuffer->GetScriptableClassName(), "iDepthStencilBuffer");
+  EXPECT_EQ(pBuffer->GetFrameBufferAttachmentType(), 0);
+  EXPECT_EQ(pBuffer->GetUserCount(), 0);
+  EXPECT_EQ(pBuffer->GetSize(), cVector2l(16, 8));
+  auto pTexture = MakeTarget(eTextureType_2D, cVector3l(4, 4, 1), ePixelFormat_RGBA);
+  EXPECT_EQ(static_cast<iFrameBufferAttachment*>(pTexture.get())->GetFrameBufferAttachmentType(), 1);
 }
 
 TEST_F(FrameBufferGLTest, DetachingClearsTheRecordAndIncompleteBufferIsReported) {

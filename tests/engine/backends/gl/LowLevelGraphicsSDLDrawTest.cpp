@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/RenderCounters.h"
@@ -54,6 +56,54 @@ class LowLevelGraphicsSDLDrawTest : public cGLDeviceTest {
     return Device()->GetQuadBuffer()->GetFloatArray(aElement);
   }
 };
+
+TEST_F(LowLevelGraphicsSDLDrawTest, TheTwoDrawBuffersHaveTheirElementsSizesAndIndices) {
+  struct cLayout {
+    const char* msName;
+    iVertexBuffer* mpBuffer;
+    int mlVertices, mlIndices;
+    std::vector<std::pair<eVertexBufferElement, int>> mvElements;
+  };
+  const cLayout vLayouts[] = {
+      {"quad", Device()->GetQuadBuffer(), 256, 256,
+       {{eVertexBufferElement_Position, 3}, {eVertexBufferElement_TexCoord0, 3}, {eVertexBufferElement_TexCoord1, 3},
+        {eVertexBufferElement_TexCoord2, 3}, {eVertexBufferElement_TexCoord3, 3}, {eVertexBufferElement_TexCoord4, 3},
+        {eVertexBufferElement_Normal, 3}, {eVertexBufferElement_Color0, 4}, {eVertexBufferElement_Color1, 0},
+        {eVertexBufferElement_Tangent, 0}}},
+      {"batch", Device()->GetBatchBuffer(), 4096, 4096,
+       {{eVertexBufferElement_Position, 3}, {eVertexBufferElement_TexCoord0, 3}, {eVertexBufferElement_Normal, 3},
+        {eVertexBufferElement_Color0, 4}, {eVertexBufferElement_TexCoord1, 0}, {eVertexBufferElement_Color1, 0}}},
+  };
+  for (const cLayout& layout : vLayouts) {
+    SCOPED_TRACE(layout.msName);
+    iVertexBuffer* pBuffer = layout.mpBuffer;
+    ASSERT_NE(pBuffer, nullptr);
+    EXPECT_EQ(pBuffer->GetVertexBufferType(), eVertexBufferType_BufferObject);
+    EXPECT_EQ(pBuffer->GetDrawType(), eVertexBufferDrawType_Quad);
+    EXPECT_EQ(pBuffer->GetUsage(), eVertexBufferUsage_Stream);
+    EXPECT_GE(pBuffer->GetVertexNum(), layout.mlVertices);
+    // At least: the batch grows by half when full and keeps what it grew to.
+    EXPECT_GE(pBuffer->GetIndexNum(), layout.mlIndices);
+    for (const auto& [element, lComponents] : layout.mvElements) {
+      EXPECT_EQ(pBuffer->GetElementNum(element), lComponents) << element;
+      EXPECT_EQ(pBuffer->GetFloatArray(element) != nullptr, lComponents > 0) << element;
+    }
+  }
+  // The quad buffer counts its indices up from 0 once, for every draw.
+  const uint32_t* pIndices = Device()->GetQuadBuffer()->GetIndices();
+  for (uint32_t i = 0; i < 256; ++i) ASSERT_EQ(pIndices[i], i);
+  EXPECT_EQ(Device()->GetQuadBuffer()->GetVertexNum(), 256);
+  EXPECT_EQ(Device()->GetQuadBuffer()->GetIndexNum(), 256);
+
+  // The vertex adds put the normal of the vertex beside the position they compute.
+  cVertex vtx(cVector3f(1, 2, 3), cVector3f(0, 0, 0), cColor_Red);
+  vtx.mvNorm = cVector3f(0, 0, -1);
+  Device()->AddVertexToBatchOffset(vtx, cVector3f(10, 0, 0));
+  const float* pNormal = Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Normal);
+  EXPECT_EQ(pNormal[2], -1.0f);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Position)[0], 11.0f);
+  Device()->ClearBatch();
+}
 
 TEST_F(LowLevelGraphicsSDLDrawTest, QuadsAndTrianglesDrawTheirPixels) {
   Device()->DrawQuadRect(cVector3f(10, 10, 0), cVector2f(40, 30), cColor_Red);
@@ -299,6 +349,61 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   std::vector<unsigned char> vSmall(16, 7);
   Device()->CopyTextureToMemory(pTex.get(), vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, BlitCopiesATopLeftRectangleUnscaledAndLeavesTheBindings) {
+  // A 64 x 64 frame buffer, blue with a red 16 x 16 block at its top left.
+  std::unique_ptr<iTexture> pTarget(Device()->CreateTexture("blit", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTarget->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("blit"));
+  pFrameBuffer->SetTexture2D(0, pTarget.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetOrthoProjection(cVector2f(64, 64), -1, 1);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(16, 16), cColor_Red);
+  StartFlatBlueFrame();
+  // The screen turns green, so what the blit brings is told from what was there.
+  Device()->SetClearColor(cColor(0, 1, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  const tPixel kGreen = {0, 255, 0};
+
+  // The source's top-left 24 x 20 to screen position (100, 50), top-left based over the screen.
+  Device()->BlitFrameBuffer(pFrameBuffer.get(), eClearFrameBufferFlag_Color, nullptr, cVector2l(0, 0),
+                            cVector2l(24, 20), cVector2l(100, 50), cVector2l(0, 0));
+  GLint lRead = -1, lDraw = -1;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lRead);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &lDraw);
+  EXPECT_EQ(static_cast<GLuint>(lRead), static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle());
+  EXPECT_EQ(lDraw, 0);
+  EXPECT_EQ(Device()->GetCurrentFrameBuffer(), nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  struct cCase {
+    int mlX, mlY;
+    tPixel mColor;
+  };
+  const cCase vCases[] = {
+      {100, 50, kRed},   {115, 65, kRed},   // the red block, one pixel for one
+      {116, 50, kBlue},  {123, 69, kBlue},  // the rest of the rectangle: the source's blue
+      {124, 50, kGreen}, {100, 70, kGreen}, {99, 50, kGreen}, {100, 49, kGreen},  // nothing past it
+  };
+  for (const cCase& c : vCases) EXPECT_EQ(ReadPixel(c.mlX, c.mlY), c.mColor) << c.mlX << ", " << c.mlY;
+
+  // No source size: the whole source frame buffer.
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->BlitFrameBuffer(pFrameBuffer.get(), eClearFrameBufferFlag_Color, nullptr, cVector2l(0, 0),
+                            cVector2l(0, 0), cVector2l(0, 0), cVector2l(0, 0));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  EXPECT_EQ(ReadPixel(0, 0), kRed);
+  EXPECT_EQ(ReadPixel(63, 63), kBlue);
+  EXPECT_EQ(ReadPixel(64, 63), kGreen);
+  EXPECT_EQ(ReadPixel(63, 64), kGreen);
+
+  // No source at all is refused.
+  cLogCapture capture;
+  Device()->BlitFrameBuffer(nullptr, eClearFrameBufferFlag_Color, nullptr, cVector2l(0, 0), cVector2l(0, 0),
+                            cVector2l(0, 0), cVector2l(0, 0));
+  EXPECT_EQ(capture.Count("ERROR: Cannot blit from no frame buffer!\n"), 1);
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, DepthReadsFillThreeOrFourBytesAPixelAsTheFormatIsSized) {

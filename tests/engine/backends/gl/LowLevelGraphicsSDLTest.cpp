@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/system/Math.h"
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/backends/gl/BufferObjectGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
@@ -65,6 +67,39 @@ TEST_F(LowLevelGraphicsSDLTest, Init_LogsDriversGlewAndCapabilitiesInOrder) {
   char sDrawBuffers[64];
   std::snprintf(sDrawBuffers, sizeof(sDrawBuffers), "  Max draw buffers: %d\n", Device()->GetCaps(eGraphicCaps_MaxDrawBuffers));
   EXPECT_TRUE(HasLine(vLog, sDrawBuffers));
+}
+
+TEST_F(LowLevelGraphicsSDLTest, Init_LogsTheDisplayModeThenEveryCapabilityInItsPlace) {
+  const std::vector<std::string>& vLog = gpDevice->InitLog();
+  // The requested rate (0) is logged, not the desktop's that replaced it.
+  EXPECT_TRUE(HasLine(vLog, " Setting display mode: 320 x 240 - 32 bpp 0 hz\n"));
+
+  const bool bAniso = Device()->GetCaps(eGraphicCaps_AnisotropicFiltering) != 0;
+  std::vector<std::string> vOrder = {"  Vendor: ", "  Renderer: ", "  Version: ", "  Max texture image units: ",
+                                     "  Max texture coord units: ", "  Max texture buffer size: ",
+                                     "  Max texture array slices: ", "  Max user clip planes: ", "  Two sided stencil: ",
+                                     "  Vertex Buffer Object: ", "  Anisotropic filtering: "};
+  if (bAniso) vOrder.push_back("  Max Anisotropic degree: ");
+  for (const char* sStart :
+       {"  Multisampling: ", "  Texture compression: ", "  Texture compression S3TC: ", "  Texture compression 3DC: ",
+        "  Texture sRGB: ", "  Geometry Instancing: ", "  Auto generate MipMaps: ", "  Render to texture: ",
+        "  Max draw buffers: ", "  Max color render targets: ", "  Packed depth-stencil: ", "  Texture float: ",
+        "  GLSL Version: ", "  ShaderModel 2: ", "  ShaderModel 3: ", "  ShaderModel 4: ", "  Max vertex uniforms: ",
+        "  Max fragment uniforms: ", "  OGL ATIFragmentShader: ", "  Tesselation: ", "  MultiBindTex: "})
+    vOrder.push_back(sStart);
+
+  // The capability lines follow " Setting up OpenGL" one after the other, in this order.
+  auto it = std::find(vLog.begin(), vLog.end(), " Setting up OpenGL\n");
+  ASSERT_NE(it, vLog.end());
+  for (const std::string& sStart : vOrder) {
+    ++it;
+    ASSERT_NE(it, vLog.end()) << sStart;
+    EXPECT_EQ(it->rfind(sStart, 0), 0u) << "expected " << sStart << " got " << *it;
+  }
+  EXPECT_EQ(std::count_if(vLog.begin(), vLog.end(),
+                          [](const std::string& s) { return s.rfind("  Max Anisotropic degree: ", 0) == 0; }),
+            bAniso ? 1 : 0);
+  EXPECT_TRUE(HasLine(vLog, "  ShaderModel 3: 1\n"));
 }
 
 TEST_F(LowLevelGraphicsSDLTest, Init_OpensWindowedWindowOfRequestedSizeWithDesktopRate) {
@@ -188,6 +223,126 @@ TEST_F(LowLevelGraphicsSDLTest, CachedSetters_CallGLOnlyWhenTheValueChanges) {
   Device()->SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
   glGetIntegerv(GL_DEPTH_FUNC, &lFunc);
   EXPECT_EQ(lFunc, GL_LEQUAL);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
+  auto integer = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  auto real = [](GLenum aName) {
+    GLfloat fValue = 0;
+    glGetFloatv(aName, &fValue);
+    return fValue;
+  };
+
+  // Clockwise culling turns the front face to GL's counter-clockwise; the culled face stays the back.
+  Device()->SetCullMode(eCullMode_Clockwise);
+  EXPECT_EQ(integer(GL_FRONT_FACE), GL_CCW);
+  EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
+  Device()->SetCullMode(eCullMode_CounterClockwise);
+  EXPECT_EQ(integer(GL_FRONT_FACE), GL_CW);
+
+  // Bias, then slope scale: GL takes them the other way round.
+  Device()->SetPolygonOffsetActive(true);
+  Device()->SetPolygonOffset(2, 3);
+  EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+  EXPECT_EQ(real(GL_POLYGON_OFFSET_UNITS), 2.0f);
+  EXPECT_EQ(real(GL_POLYGON_OFFSET_FACTOR), 3.0f);
+  Device()->SetPolygonOffsetActive(false);
+  EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+
+  Device()->SetRasterizerActive(false);
+  EXPECT_TRUE(glIsEnabled(GL_RASTERIZER_DISCARD));
+  Device()->SetRasterizerActive(true);
+  EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD));
+
+  // Index -1 masks every draw buffer; another index only that one.
+  GLboolean vMask[4] = {};
+  Device()->SetColorWriteActive(true, false, true, false, -1);
+  glGetBooleanv(GL_COLOR_WRITEMASK, vMask);
+  EXPECT_EQ(vMask[0], GL_TRUE);
+  EXPECT_EQ(vMask[1], GL_FALSE);
+  EXPECT_EQ(vMask[3], GL_FALSE);
+  Device()->SetColorWriteActive(true, true, true, true, -1);
+  Device()->SetColorWriteActive(false, true, true, true, 1);
+  glGetBooleani_v(GL_COLOR_WRITEMASK, 1, vMask);
+  EXPECT_EQ(vMask[0], GL_FALSE);
+  glGetBooleani_v(GL_COLOR_WRITEMASK, 0, vMask);
+  EXPECT_EQ(vMask[0], GL_TRUE);
+  Device()->SetColorWriteActive(true, true, true, true, -1);
+
+  // Without multisampling asked for, the switch leaves GL as it is.
+  const GLboolean bMultisample = glIsEnabled(GL_MULTISAMPLE);
+  Device()->SetMultisamplingActive(!bMultisample);
+  EXPECT_EQ(glIsEnabled(GL_MULTISAMPLE), bMultisample);
+
+  Device()->SetStencilWriteMask(0x0F);
+  EXPECT_EQ(integer(GL_STENCIL_WRITEMASK), 0x0F);
+  Device()->SetStencilWriteMask(0xFFFFFFFFu);
+  Device()->SetLineWidth(1.0f);
+  EXPECT_EQ(real(GL_LINE_WIDTH), 1.0f);
+  Device()->SetPatchVertices(4);
+  EXPECT_EQ(integer(GL_PATCH_VERTICES), 4);
+  Device()->SetPatchVertices(3);
+  Device()->SetActiveTextureUnit(5);
+  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE5);
+  Device()->SetActiveTextureUnit(0);
+
+  // Separate factors for colour and alpha; the equation is left alone while the op stays Add.
+  Device()->SetBlendFuncSeparate(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendFunc_One, eBlendFunc_Zero,
+                                 eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_ONE);
+  EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
+  glBlendEquation(GL_MAX);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_MAX);
+  Device()->SetBlendFuncSeparate(eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendFunc_One, eBlendOp_Sub);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+  EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTables) {
+  auto env = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, aName, &lValue);
+    return lValue;
+  };
+  struct cCase {
+    eTextureEnvParam mParam;
+    int mlValue;
+    GLenum mName;
+    GLint mlExpected;
+  };
+  const cCase vCases[] = {
+      {eTextureEnvParam_ColorFunc, eTextureEnvFunc_Add, GL_COMBINE_RGB, GL_ADD},
+      {eTextureEnvParam_AlphaFunc, eTextureEnvFunc_Interpolate, GL_COMBINE_ALPHA, GL_INTERPOLATE},
+      {eTextureEnvParam_ColorSource1, eTextureEnvSource_Constant, GL_SOURCE1_RGB, GL_CONSTANT},
+      {eTextureEnvParam_AlphaSource2, eTextureEnvSource_Previous, GL_SOURCE2_ALPHA, GL_PREVIOUS},
+      {eTextureEnvParam_ColorOperand0, eTextureEnvOperand_OneMinusColor, GL_OPERAND0_RGB, GL_ONE_MINUS_SRC_COLOR},
+      {eTextureEnvParam_AlphaOperand2, eTextureEnvOperand_OneMinusAlpha, GL_OPERAND2_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {eTextureEnvParam_ColorScale, 2, GL_RGB_SCALE, 2},
+      {eTextureEnvParam_AlphaScale, 4, GL_ALPHA_SCALE, 4},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mParam);
+    Device()->SetTextureEnv(c.mParam, c.mlValue);
+    EXPECT_EQ(env(GL_TEXTURE_ENV_MODE), GL_COMBINE);
+    EXPECT_EQ(env(c.mName), c.mlExpected);
+  }
+  Device()->SetTextureConstantColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  GLfloat vColor[4] = {};
+  glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, vColor);
+  EXPECT_FLOAT_EQ(vColor[1], 0.5f);
+  EXPECT_FLOAT_EQ(vColor[2], 0.75f);
+  Device()->SetTextureEnv(eTextureEnvParam_ColorScale, 1);
+  Device()->SetTextureEnv(eTextureEnvParam_AlphaScale, 1);
+  Device()->SetTextureConstantColor(cColor(1, 1, 1, 1));
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, ScissorRect_IsFlippedToGLOriginOverTheScreen) {
@@ -346,9 +501,11 @@ TEST_F(LowLevelGraphicsSDLTest, SetTextures_NullEntriesFollowTheOneTextureRules)
   };
   const cCase vCases[] = {
       {"nulls among textures", true, 0, {nullptr, pA.get(), nullptr, pB.get()}, {lWhite, lA, vRaw[2], lB}},
-      {"no array from unit 0", false, 0, {nullptr, nullptr, nullptr, nullptr}, {lWhite, vRaw[1], vRaw[2], vRaw[3]}},
+      // No array unbinds the run; unit 0 then takes the white texture.
+      {"no array from unit 0", false, 0, {nullptr, nullptr, nullptr, nullptr}, {lWhite, 0, 0, 0}},
       {"null first above unit 0", true, 2, {nullptr, pA.get()}, {vRaw[0], vRaw[1], vRaw[2], lA}},
-      {"no array above unit 0", false, 1, {nullptr, nullptr, nullptr}, {vRaw[0], vRaw[1], vRaw[2], vRaw[3]}},
+      {"no array above unit 0", false, 1, {nullptr, nullptr, nullptr}, {vRaw[0], 0, 0, 0}},
+      {"no array for the middle units", false, 1, {nullptr, nullptr}, {vRaw[0], 0, 0, vRaw[3]}},
   };
   for (const cCase& c : vCases) {
     for (unsigned int i = 0; i < kUnits; ++i) {
@@ -445,6 +602,40 @@ TEST_F(LowLevelGraphicsSDLTest, SetUniformBufferRange_BindsWholeBufferRangeOrNot
   EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING), 0);
 }
 
+TEST_F(LowLevelGraphicsSDLTest, BindCounters_CountEachBindAndNothingForTheIgnoredNulls) {
+  std::unique_ptr<iTexture> pA(Device()->CreateTexture("A", eTextureType_2D, eTextureUsage_Normal));
+  std::unique_ptr<iTexture> pB(Device()->CreateTexture("B", eTextureType_2D, eTextureUsage_Normal));
+  unsigned char vPixel[4] = {1, 2, 3, 4};
+  pA->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
+  pB->CreateFromRawData(cVector3l(1, 1, 1), ePixelFormat_RGBA, vPixel);
+  iTexture* vPair[2] = {pA.get(), pB.get()};
+  std::unique_ptr<iGpuBufferObject> pBuffer(Device()->CreateBufferObject("Ubo", 0, eGpuBufferType_Uniform));
+
+  struct cCase {
+    const char* msName;
+    std::function<void()> mAction;
+    int mlTextureBinds, mlBufferBinds;
+  };
+  const cCase vCases[] = {
+      {"a texture", [&] { Device()->SetTexture(2, pA.get()); }, 1, 0},
+      {"null above unit 0", [&] { Device()->SetTexture(3, nullptr); }, 0, 0},
+      {"null on unit 0", [&] { Device()->SetTexture(0, nullptr); }, 1, 0},
+      {"a run in one call", [&] { Device()->SetTextures(vPair, 0, 2); }, 1, 0},
+      // One call unbinds, then unit 0 takes the white texture.
+      {"no array from unit 0", [&] { Device()->SetTextures(nullptr, 0, 4); }, 2, 0},
+      {"a whole buffer", [&] { Device()->SetUniformBufferRange(1, pBuffer.get(), 0, 0); }, 0, 1},
+      {"no buffer", [&] { Device()->SetUniformBufferRange(1, nullptr, 0, 0); }, 0, 0},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cRenderCounters::Reset();
+    c.mAction();
+    EXPECT_EQ(cRenderCounters::mlTextureBinds, c.mlTextureBinds);
+    EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, c.mlBufferBinds);
+  }
+  Device()->SetTextures(nullptr, 0, 4);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, NullProgram_IsBoundForNullAndIgnoredWhenGivenItself) {
   ASSERT_NE(Device()->GetNullProgram(), nullptr);
   Device()->SetCurrentGpuProgram(nullptr);
@@ -499,6 +690,56 @@ TEST_F(LowLevelGraphicsSDLTest, ClearAndQuad_ReadBackWithExpectedColours) {
   glDeleteVertexArrays(1, &lVao);
   Device()->SetDepthTestActive(true);
   Device()->SetCullActive(true);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetScreenSize_ResizesTheWindowAndResetsTheScissorToTheScreen) {
+  Device()->SetScissorActive(true);
+  Device()->SetScissorRect(cVector2l(10, 10), cVector2l(50, 40));
+  Device()->SetScreenSize(cVector2l(200, 150));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 150);
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(200, 150));
+  EXPECT_EQ(Device()->GetScreenSizeFloat(), cVector2f(200, 150));
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  cViewport box = ReadBox(GL_SCISSOR_BOX);
+  EXPECT_EQ(box.x, 0);
+  EXPECT_EQ(box.y, 0);
+  EXPECT_EQ(box.w, 200);
+  EXPECT_EQ(box.h, 150);
+
+  // The reset rectangle is the one later flips use: a scissor of the top 50 rows lands at GL y 100.
+  Device()->SetScissorRect(cVector2l(0, 0), cVector2l(200, 50));
+  EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).y, 100);
+
+  Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).h, cGLTestDevice::kHeight);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, SetVsyncMode_SetsTheSwapIntervalAndStoresAnyMode) {
+  // What this driver keeps of the two plain intervals, asked directly (a virtual display may
+  // refuse to sync and keep 0).
+  SDL_GL_SetSwapInterval(1);
+  const int lOnInterval = SDL_GL_GetSwapInterval();
+  SDL_GL_SetSwapInterval(0);
+  const int lOffInterval = SDL_GL_GetSwapInterval();
+
+  Device()->SetVsyncMode(eVSyncMode_On);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_On);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), lOnInterval);
+  Device()->SetVsyncMode(eVSyncMode_Off);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_Off);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), lOffInterval);
+  Device()->SetVsyncMode(eVSyncMode_Adaptive);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_Adaptive);
+  // A value past the table is stored only: the interval stays as it was.
+  SDL_GL_SetSwapInterval(0);
+  Device()->SetVsyncMode(eVSyncMode_LastEnum);
+  EXPECT_EQ(Device()->GetVsyncMode(), eVSyncMode_LastEnum);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), lOffInterval);
+  Device()->SetVsyncMode(eVSyncMode_On);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, SetDisplayMode_ShrinksWindowThenRestoresOnThirdSwap) {
