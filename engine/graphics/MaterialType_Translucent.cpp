@@ -241,7 +241,8 @@ iTexture* cMaterialType_Translucent::GetRendererTextureForUnit(cMaterial* apMate
   if (p == nullptr || aMode == eMaterialRenderMode_Z) return nullptr;
   iRenderer* pMain = mpGraphics ? mpGraphics->GetRenderer(eRenderer_Main) : nullptr;
   if (pMain == nullptr) return nullptr;
-  // The copy of the image behind the object, which the drawing renderer makes before the draw.
+  // The copy of the image behind the object, which the drawing renderer makes before the draw:
+  // the renderers keep no other image of what lies behind, so refraction samples this one.
   if (alUnit == 2) {
     if (!apMaterial->mbRefraction) return nullptr;
     return (apRenderer ? apRenderer : pMain)->GetRefractionTexture();
