@@ -482,11 +482,13 @@ bool cMaterialType_Translucent::SetupInstancedDrawData(eMaterialRenderMode aMode
     }
     if (lFlags & kT_Lit) {
       // The light probe the renderer's jobs computed this frame, one row per colour channel,
-      // stored transposed like every matrix the programs read; an object the renderer holds no
-      // probe for gets none.
+      // transposed for a program that reads by columns; an object the renderer holds no probe
+      // for gets none.
       const float* pProbe = apRenderer ? apRenderer->FindLitTranslucentData(apObject) : nullptr;
+      const bool bTransposed = MatrixLayout(apProgram) == 1;
       for (int lRow = 0; lRow < 4; ++lRow)
-        for (int lCol = 0; lCol < 4; ++lCol) p[lCol * 4 + lRow] = pProbe ? pProbe[lRow * 4 + lCol] : 0.0f;
+        for (int lCol = 0; lCol < 4; ++lCol)
+          p[bTransposed ? lCol * 4 + lRow : lRow * 4 + lCol] = pProbe ? pProbe[lRow * 4 + lCol] : 0.0f;
       p += 16;
     }
   }

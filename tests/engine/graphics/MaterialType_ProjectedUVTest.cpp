@@ -226,22 +226,35 @@ TEST_F(ProjectedUVTest, TheRecordCarriesTheFrameAndTheNormalToFrameMatrix) {
   pMat->Compile();
   test::cTestRenderable object("rock", pMat.get());
   object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixScale(cVector3f(2, 1, 4)));
-  test::cFlagProgram program(0);
-  float vRecord[4 * 13] = {};
-  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 13,
-                                           nullptr, false));
   const cMatrixf mtxFrame = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0.25f, 0)),
                                              cMath::MatrixRotate(cVector3f(0, 0, cMath::ToRad(90)), eEulerRotationOrder_XYZ));
   const cMatrixf mtxNormal =
       cMath::MatrixMul(cMath::MatrixInverse(mtxFrame), cMath::MatrixInverse3x3(object.m_mtxModel, false));
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) {
-      EXPECT_NEAR(vRecord[c * 4 + r], object.m_mtxModel.m[r][c], 1e-5f) << "model " << r << c;
-      EXPECT_NEAR(vRecord[16 + r * 4 + c], mtxFrame.m[r][c], 1e-5f) << "frame " << r << c;
-      EXPECT_NEAR(vRecord[32 + r * 4 + c], mtxNormal.m[r][c], 1e-5f) << "normal " << r << c;
-    }
-  // The colour multiplier follows.
-  EXPECT_FLOAT_EQ(vRecord[51], 1.0f);
+  // A program reading by columns takes the model transposed and the two frame matrices as they
+  // are; one reading by rows the other way round.
+  test::cFlagProgram program(0);
+  for (int lLayout : {1, 0}) {
+    program.mlMatrixLayout = lLayout;
+    float vRecord[4 * 13] = {};
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 13,
+                                             nullptr, false));
+    auto At = [&](int alMatrix, int r, int c, bool abTransposed) {
+      return vRecord[alMatrix * 16 + (abTransposed ? c * 4 + r : r * 4 + c)];
+    };
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(At(0, r, c, lLayout == 1), object.m_mtxModel.m[r][c], 1e-5f) << lLayout << " model " << r << c;
+        EXPECT_NEAR(At(1, r, c, lLayout == 0), mtxFrame.m[r][c], 1e-5f) << lLayout << " frame " << r << c;
+        EXPECT_NEAR(At(2, r, c, lLayout == 0), mtxNormal.m[r][c], 1e-5f) << lLayout << " normal " << r << c;
+      }
+    // The colour multiplier follows.
+    EXPECT_FLOAT_EQ(vRecord[51], 1.0f);
+    // The depth record is the model matrix in the program's layout.
+    float vDepth[16] = {};
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vDepth, &object, pMat.get(), &program, 4, nullptr,
+                                             false));
+    EXPECT_FLOAT_EQ(vDepth[lLayout == 1 ? 12 : 3], 1) << lLayout;
+  }
 }
 
 TEST(ProjectedUVDataTest, TheDepthAndSurfaceSetsTakeTheirDefines) {

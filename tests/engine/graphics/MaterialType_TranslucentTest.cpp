@@ -185,6 +185,12 @@ TEST_F(TranslucentTest, LitObjectsCarryTheLightProbeOfTheirFrame) {
       EXPECT_EQ(pProbe[(i % 4) * 4 + i / 4], pObject == &object ? static_cast<float>(i + 1) : 0.0f)
           << pObject->msName << " " << i;
   }
+  // A program that reads by rows takes the probe as it is.
+  program.mlMatrixLayout = 0;
+  std::vector<float> vRecord(static_cast<size_t>(lVectors) * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                           lVectors, &renderer, false));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(vRecord[vRecord.size() - 16 + static_cast<size_t>(i)], static_cast<float>(i + 1));
 }
 
 TEST_F(TranslucentTest, MaterialBlockStretchesTheFogByTheWeightAndTakesTheSendersDepthOfField) {
