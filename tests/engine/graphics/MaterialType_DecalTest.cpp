@@ -208,7 +208,7 @@ TEST_F(DecalTest, DistanceFadingThinsTheColourEntrysAlphaAlone) {
   EXPECT_FALSE(mType.SupportsUVAnimation());
 }
 
-TEST(DecalDataTest, TheOneSetTakesItsDefinesInOrderWithoutTheColourSpace) {
+TEST(DecalDataTest, TheOneSetTakesItsDefinesWithoutTheColourSpace) {
   test::cFakeShaderDevice device;
   test::cCoreBoxBackEnd backEnd;
   cResources resources(&backEnd, &device);

@@ -308,6 +308,9 @@ TEST_F(TranslucentDrawTest, NoiseVolumeRefractionImageAndManagersGoWhereTheMater
   refracting.AddVarBool("Refraction", true);
   cMaterial* pGlass = Pane(eMaterialBlendMode_Alpha, refracting);
   ASSERT_TRUE(pGlass->mbRefraction);
+  // The renderer answers for the frame it draws: one is drawn first.
+  AddPane(pPlain, 5);
+  RenderCentre();
   ASSERT_NE(Main()->GetRefractionTexture(), nullptr);
   EXPECT_EQ(pType->GetRendererTextureForUnit(pGlass, eMaterialRenderMode_Diffuse, Main(), 2),
             Main()->GetRefractionTexture());
