@@ -54,7 +54,9 @@ class iGpuProgram : public iScriptableBaseClass {
   virtual int GetUniformBlockId(const tString& asName) = 0;
   virtual bool GetUniformBlockAsId(const tString& asName, int alId) = 0;
   virtual bool SetUniformBlock(int alId, iGpuBufferObject* apBuffer) = 0;
-  virtual int QueryBackEndValue() = 0;
+  // 1 when the material types write the matrices of instance records transposed for this
+  // program (it reads them by columns), 0 when they write them as they are.
+  virtual int GetMatrixLayout() = 0;
 
   const tString& GetName() const { return msName; }
   void SetShader(eGpuShaderType aType, iGpuShader* apShader) {

@@ -64,12 +64,19 @@ void CopyTransposed(float* apDest, const cMatrixf& a_mtx) {
   std::memcpy(apDest, &mtxT.m[0][0], 64);
 }
 
+void CopyInLayout(float* apDest, const cMatrixf& a_mtx, bool abTransposed) {
+  if (abTransposed)
+    CopyTransposed(apDest, a_mtx);
+  else
+    std::memcpy(apDest, &a_mtx.m[0][0], 64);
+}
+
 // A GUI set's own UV matrix, or the material's UV animation.
-void WriteUvMatrix(iRenderable* apObject, cMaterial* apMaterial, float* apDest) {
+void WriteUvMatrix(iRenderable* apObject, cMaterial* apMaterial, float* apDest, bool abTransposed) {
   cMatrixf mtxUv = cMatrixf_Identity;
   if (apObject->GetRenderType() == eRenderableType_GuiSet) mtxUv = *static_cast<const cMatrixf*>(apObject->GetRenderUserData());
   else if (apMaterial && apMaterial->HasUvAnimation()) mtxUv = apMaterial->GetUvMatrix();
-  CopyTransposed(apDest, mtxUv);
+  CopyInLayout(apDest, mtxUv, abTransposed);
 }
 
 }  // namespace
@@ -92,16 +99,17 @@ void iMaterialType::WriteStandardFrameData(float* apDest, const cFrustum* apFrus
   apDest[100] = apRenderer ? apRenderer->GetTimeCount() : 0.0f;
 }
 
-void iMaterialType::WriteInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, iGpuProgram*,
+int iMaterialType::MatrixLayout(iGpuProgram* apProgram) { return apProgram ? apProgram->GetMatrixLayout() : 1; }
+
+void iMaterialType::WriteInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, iGpuProgram* apProgram,
                                           float* apModelDest, float* apUvDest, float* apNormalDest) {
-  // The GL programs read every matrix in column order, so all of them go transposed.
+  // A program that reads by columns takes the model and UV matrices transposed; the normal
+  // matrix (the inverse, not the inverse transpose) is then already in the order it reads.
+  const bool bTransposed = MatrixLayout(apProgram) == 1;
   const cMatrixf mtxModel = apObject->mpModelMatrix ? *apObject->mpModelMatrix : cMatrixf_Identity;
-  if (apNormalDest) {
-    const cMatrixf mtxNormal = cMath::MatrixInverse3x3(mtxModel, false);
-    std::memcpy(apNormalDest, &mtxNormal.m[0][0], 64);
-  }
-  CopyTransposed(apModelDest, mtxModel);
-  if (apUvDest) WriteUvMatrix(apObject, apMaterial, apUvDest);
+  if (apNormalDest) CopyInLayout(apNormalDest, cMath::MatrixInverse3x3(mtxModel, false), !bTransposed);
+  CopyInLayout(apModelDest, mtxModel, bTransposed);
+  if (apUvDest) WriteUvMatrix(apObject, apMaterial, apUvDest, bTransposed);
 }
 
 void iMaterialType::WriteViewInstanceMatrices(iRenderable* apObject, cMaterial* apMaterial, const cFrustum* apFrustum,
@@ -125,7 +133,8 @@ void iMaterialType::WriteViewInstanceMatrices(iRenderable* apObject, cMaterial* 
       apNormalDest[12 + c] = mtxView.m[2][0] * mtxModel.m[0][c] + mtxView.m[2][1] * mtxModel.m[1][c] +
                              mtxView.m[2][2] * mtxModel.m[2][c] + mtxView.m[2][3] * mtxModel.m[3][c];
   }
-  if (apUvDest) WriteUvMatrix(apObject, apMaterial, apUvDest);
+  // The products with the view are made for the column-reading programs alone.
+  if (apUvDest) WriteUvMatrix(apObject, apMaterial, apUvDest, true);
 }
 
 bool iMaterialType::FinishInstanceRecord(iRenderable* apObject, cMaterial* apMaterial, float* apRecordStart,

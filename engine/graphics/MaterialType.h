@@ -136,6 +136,8 @@ class iMaterialType : public iScriptableBaseClass {
                                   const float* apWritePos, int alStride);
   // The variant mask a generated program was built for (0 for none).
   static uint32_t ProgramFlags(const iGpuProgram* apProgram);
+  // The program's iGpuProgram::GetMatrixLayout; without a program, that of the GL programs (1).
+  static int MatrixLayout(iGpuProgram* apProgram);
   // One 16-byte entry; answers the place after it.
   static float* WriteEntry(float* apDest, float afX, float afY, float afZ, float afW);
   // The liquid-trickle entry of the solid and translucent types: where the renderable's liquid

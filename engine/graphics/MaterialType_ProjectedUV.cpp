@@ -242,17 +242,23 @@ bool cMaterialType_ProjectedUV::SetupInstancedDrawData(eMaterialRenderMode aMode
   const cMatrixf mtxModel = pModel ? *pModel : cMatrixf_Identity;
   CopyMatrix(p, mtxModel);
   p += 16;
-  // The GL programs read matrices by columns: the model goes transposed. The projection frame and
-  // the normal-to-frame matrix go as they are, so the shader multiplies with them from the left.
-  TransposeInPlace(pStart);
+  const bool bByColumns = MatrixLayout(apProgram) == 1;
   if (aMode != eMaterialRenderMode_Z && aMode != eMaterialRenderMode_Z_Dissolve) {
+    // A program that reads by columns takes the model transposed and the projection frame and
+    // the normal-to-frame matrix as they are, so it multiplies with them from the left; one that
+    // reads by rows takes each of the three the other way.
+    TransposeInPlace(pStart);
     const cMatrixf mtxNormal = cMath::MatrixInverse3x3(mtxModel, false);
     CopyMatrix(p, pVars->m_mtxProjection);
     p += 16;
     CopyMatrix(p, cMath::MatrixMul(pVars->m_mtxInvProjection, mtxNormal));
     p += 16;
+    if (!bByColumns)
+      for (float* pMatrix : {pStart, pStart + 16, pStart + 32}) TransposeInPlace(pMatrix);
     const cColor& c = apObject->GetColorMul();
     p = WriteEntry(p, c.r, c.g, c.b, c.a);
+  } else if (bByColumns) {
+    TransposeInPlace(pStart);
   }
   if ((lFlags & kP_UseDissolve) || aMode == eMaterialRenderMode_Z_Dissolve) {
     const float fFade = apRenderer ? apRenderer->GetDistanceFadeAlpha(apObject) : 1.0f;

@@ -52,6 +52,8 @@ void iMaterialType_SolidBase::LoadData() {
     defines.Add("UseExtendedArgs");
     defines.Add("MaterialType_SolidDiffuse");
     defines.Add("UseTextureBuffer");
+    // The records carry the products with the view (SetupInstancedDrawDataForView), so every set
+    // tells its vertex stage to read them so.
     defines.Add("UseViewInstanceRecord");
     iRenderer::AddLinearColorSpaceVars(defines);
     mpProgramComboManager->SetupProgramSet(0, "Z", "deferred_base_vtx.vksl", "deferred_base_frag.vksl", gvSolidZFlags,
@@ -437,12 +439,6 @@ namespace {
 
 bool IsDetailMeshObject(iRenderable* apObject) { return apObject->GetRenderType() == eRenderableType_DetailMesh; }
 
-// The colour made linear (power 2) and its red, green and blue scaled; alpha kept.
-cColor LinearScaled(const cColor& aColor, float afFactor) {
-  return cColor(aColor.r * aColor.r * afFactor, aColor.g * aColor.g * afFactor, aColor.b * aColor.b * afFactor,
-                aColor.a);
-}
-
 }  // namespace
 
 uint32_t cMaterialType_SolidDiffuse::GetObjectVariantFlags(eMaterialRenderMode aMode, iRenderable* apObject,
@@ -539,7 +535,7 @@ bool cMaterialType_SolidDiffuse::SetupInstancedDrawDataForView(eMaterialRenderMo
     WriteViewInstanceMatrices(apObject, apMaterial, apFrustum, pModel, pUv, pNormal);
     if (aMode == eMaterialRenderMode_Illumination) {
       const cColor& illum = apObject->GetIlluminationColor();
-      const cColor c = LinearScaled(illum, fFade * illum.a);
+      const cColor c = illum.ToLinearSpaceScaled(fFade * illum.a, 2, false);
       p = WriteEntry(p, c.r, c.g, c.b, c.a);
     } else {
       const cColor& c = apObject->GetColorMul();

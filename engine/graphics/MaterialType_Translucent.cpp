@@ -241,7 +241,8 @@ iTexture* cMaterialType_Translucent::GetRendererTextureForUnit(cMaterial* apMate
   if (p == nullptr || aMode == eMaterialRenderMode_Z) return nullptr;
   iRenderer* pMain = mpGraphics ? mpGraphics->GetRenderer(eRenderer_Main) : nullptr;
   if (pMain == nullptr) return nullptr;
-  // The copy of the image behind the object, which the drawing renderer makes before the draw.
+  // The copy of the image behind the object, which the drawing renderer makes before the draw:
+  // the renderers keep no other image of what lies behind, so refraction samples this one.
   if (alUnit == 2) {
     if (!apMaterial->mbRefraction) return nullptr;
     return (apRenderer ? apRenderer : pMain)->GetRefractionTexture();
@@ -481,11 +482,13 @@ bool cMaterialType_Translucent::SetupInstancedDrawData(eMaterialRenderMode aMode
     }
     if (lFlags & kT_Lit) {
       // The light probe the renderer's jobs computed this frame, one row per colour channel,
-      // stored transposed like every matrix the programs read; an object the renderer holds no
-      // probe for gets none.
+      // transposed for a program that reads by columns; an object the renderer holds no probe
+      // for gets none.
       const float* pProbe = apRenderer ? apRenderer->FindLitTranslucentData(apObject) : nullptr;
+      const bool bTransposed = MatrixLayout(apProgram) == 1;
       for (int lRow = 0; lRow < 4; ++lRow)
-        for (int lCol = 0; lCol < 4; ++lCol) p[lCol * 4 + lRow] = pProbe ? pProbe[lRow * 4 + lCol] : 0.0f;
+        for (int lCol = 0; lCol < 4; ++lCol)
+          p[bTransposed ? lCol * 4 + lRow : lRow * 4 + lCol] = pProbe ? pProbe[lRow * 4 + lCol] : 0.0f;
       p += 16;
     }
   }

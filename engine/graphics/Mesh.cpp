@@ -4,6 +4,7 @@
 
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
@@ -147,8 +148,12 @@ void cMesh::CompileBonesAndSubMeshes() {
 }
 
 void cMesh::Compile(bool abReleaseBoneData) {
-  // Materials named but not loaded are created once the material manager exists.
-  for (cSubMesh* pSubMesh : mvSubMeshes) pSubMesh->Compile();
+  // A mesh filled without its materials (a streamed one, say) loads them here by name.
+  for (cSubMesh* pSubMesh : mvSubMeshes) {
+    pSubMesh->Compile();
+    if (pSubMesh->GetMaterial() == nullptr && !pSubMesh->GetMaterialName().empty() && mpMaterialManager)
+      pSubMesh->SetMaterial(mpMaterialManager->CreateMaterial(pSubMesh->GetMaterialName()));
+  }
 
   CompileBonesAndSubMeshes();
 

@@ -64,7 +64,9 @@ struct cPrepParser::cPass {
   std::vector<cSegment> mvInputSegments;
   // Recorded by the first pass so the second knows where its input came from.
   std::vector<cSegment>* mpOutputSegments = nullptr;
-  // The second pass runs the directives of included files; the first inserts their text.
+  // The second pass runs the directives of included files; the first inserts their text. A
+  // file that an included file includes is processed too, when the second pass meets it: left
+  // as it is, its directives would reach the shader compiler as text.
   bool mbRunIncludes = false;
   std::vector<std::unique_ptr<iPrepParserSymbol>> mvSymbols;
   size_t mlCursor = 0;

@@ -3,6 +3,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/MaterialManager.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/scene/WorldCompileCount.h"
@@ -52,6 +53,31 @@ cMeshCollider* cSubMesh::GetCollider(int alIdx) {
     return nullptr;
   }
   return mvColliders[alIdx].get();
+}
+
+iCollideShape* cSubMesh::CreateCollideShape(iPhysicsWorld* apWorld) {
+  if (apWorld == nullptr) {
+    Error("Sub mesh '%s': no physics world to create its collide shape in!\n", msName.c_str());
+    return nullptr;
+  }
+  std::vector<iCollideShape*> vShapes;
+  for (const auto& pCollider : mvColliders) {
+    const cMatrixf* pOffset = &pCollider->m_mtxOffset;
+    const cVector3f& vSize = pCollider->mvSize;
+    iCollideShape* pShape = nullptr;
+    switch (pCollider->mType) {
+      case eCollideShapeType_Box: pShape = apWorld->CreateBoxShape(vSize, pOffset); break;
+      case eCollideShapeType_Sphere: pShape = apWorld->CreateSphereShape(vSize.x, pOffset); break;
+      case eCollideShapeType_Cylinder: pShape = apWorld->CreateCylinderShape(vSize.x, vSize.y, pOffset); break;
+      case eCollideShapeType_Capsule: pShape = apWorld->CreateCapsuleShape(vSize.x, vSize.y, pOffset); break;
+      default: break;
+    }
+    if (mvColliders.size() == 1) return pShape;
+    if (pShape) vShapes.push_back(pShape);
+  }
+  // Several colliders of which none makes a shape: no empty compound.
+  if (vShapes.empty()) return nullptr;
+  return apWorld->CreateCompundShape(vShapes);
 }
 
 void cSubMesh::ResizeVertexBonePairs(int alSize) {

@@ -16,6 +16,8 @@ namespace vyke {
 
 class cMaterial;
 class cMaterialManager;
+class iCollideShape;
+class iPhysicsWorld;
 class cMesh;
 class iVertexBuffer;
 
@@ -70,6 +72,9 @@ class cSubMesh : public iScriptableBaseClass {
   cMeshCollider* CreateCollider(eCollideShapeType aType);
   cMeshCollider* GetCollider(int alIdx);
   int GetColliderNum() const { return static_cast<int>(mvColliders.size()); }
+  // The world's shape of the one collider, or its compound of one shape per collider of a known
+  // type; null without colliders (or without a world, logged).
+  iCollideShape* CreateCollideShape(iPhysicsWorld* apWorld);
 
   void SetIsCollideShape(bool abX) { mbCollideShape = abX; }
   bool IsCollideShape() const { return mbCollideShape; }

@@ -27,32 +27,6 @@ void SubMeshGetMaterialNameUnused(const tString& asName, cSubMesh* apThis) {
   (void)apThis->GetMaterialName();
 }
 
-// One shape per collider of a known type, joined into a compound when there are several; null
-// without a world or a collider.
-iCollideShape* SubMeshCreateCollideShape(iPhysicsWorld* apWorld, cSubMesh* apThis) {
-  if (apWorld == nullptr) {
-    Error("Sub mesh '%s': no physics world to create its collide shape in!\n", apThis->GetName().c_str());
-    return nullptr;
-  }
-  std::vector<iCollideShape*> vShapes;
-  for (int i = 0; i < apThis->GetColliderNum(); ++i) {
-    const cMeshCollider* pCollider = apThis->GetCollider(i);
-    const cMatrixf* pOffset = &pCollider->m_mtxOffset;
-    const cVector3f& vSize = pCollider->mvSize;
-    iCollideShape* pShape = nullptr;
-    switch (pCollider->mType) {
-      case eCollideShapeType_Box: pShape = apWorld->CreateBoxShape(vSize, pOffset); break;
-      case eCollideShapeType_Sphere: pShape = apWorld->CreateSphereShape(vSize.x, pOffset); break;
-      case eCollideShapeType_Cylinder: pShape = apWorld->CreateCylinderShape(vSize.x, vSize.y, pOffset); break;
-      case eCollideShapeType_Capsule: pShape = apWorld->CreateCapsuleShape(vSize.x, vSize.y, pOffset); break;
-      default: break;
-    }
-    if (pShape) vShapes.push_back(pShape);
-  }
-  if (vShapes.empty()) return nullptr;
-  return vShapes.size() == 1 ? vShapes.front() : apWorld->CreateCompundShape(vShapes);
-}
-
 // ---- cMesh: a null handle is not stored ----
 void MeshAddAnimation(cAnimation* apAnimation, cMesh* apThis) {
   if (apAnimation) apThis->AddAnimation(apAnimation);
@@ -83,7 +57,7 @@ void RegisterSubMesh() {
        "eCollideShapeType"},
       {"cMeshCollider@ GetCollider(int alIdx)", ScriptMethod(&S::GetCollider)},
       {"int GetColliderNum()", ScriptMethod(&S::GetColliderNum)},
-      {"iCollideShape@ CreateCollideShape(iPhysicsWorld @apWorld)", ScriptFunction(&SubMeshCreateCollideShape), true},
+      {"iCollideShape@ CreateCollideShape(iPhysicsWorld @apWorld)", ScriptMethod(&S::CreateCollideShape)},
       {"void SetIsCollideShape(bool abX)", ScriptMethod(&S::SetIsCollideShape)},
       {"bool IsCollideShape()", ScriptMethod(&S::IsCollideShape)},
       {"cVector3f GetModelScale()", ScriptMethod(&S::GetModelScale)},

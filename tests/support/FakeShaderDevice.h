@@ -100,7 +100,9 @@ class cFakeProgram : public iGpuProgram {
     return true;
   }
   bool SetUniformBlock(int, iGpuBufferObject*) override { return true; }
-  int QueryBackEndValue() override { return 0; }
+  // Like the GL programs it stands in for, unless a test asks for the other layout.
+  int GetMatrixLayout() override { return mlMatrixLayout; }
+  int mlMatrixLayout = 1;
 
   std::vector<std::pair<tString, int>> mvVariables;
   std::vector<std::pair<tString, int>> mvBlocks;

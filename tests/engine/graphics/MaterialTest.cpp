@@ -10,6 +10,7 @@
 #include "engine/graphics/MaterialType.h"
 #include "engine/system/Math.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -132,6 +133,49 @@ TEST(Material, UvAnimationsMultiplyInOrderAtTheGivenTime) {
   plain.AddUvAnimation(eMaterialUvAnimation_Sin, 2.0f, 0.25f, eMaterialAnimationAxis_Y);
   plain.UpdateUvAnimation(1.0f);
   EXPECT_NEAR(cMath::MatrixMul(plain.GetUvMatrix(), cVector3f(0, 0, 0)).y, std::sin(2.0f) * 0.25f, 1e-5f);
+}
+
+// The matrices that open an instance record, for a program that reads them by columns (as the
+// GL programs do) and for one that reads them by rows; a renderable without a matrix of its own
+// and a material without UV animation give the identity.
+TEST(Material, InstanceMatricesFollowTheProgramsMatrixLayout) {
+  cCountingMaterialType type(false);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+  pMat->UpdateUvAnimation(2.0f);
+  test::cTestRenderable object("crate", pMat.get());
+  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(4, 5, 6)), cMath::MatrixScale(cVector3f(2, 1, 1)));
+  object.mpModelMatrix = &object.m_mtxModel;
+  const cMatrixf mtxNormal = cMath::MatrixInverse3x3(object.m_mtxModel, false);
+  const cMatrixf& mtxUv = pMat->GetUvMatrix();
+  int lLive = 0;
+  test::cFakeProgram program("p", &lLive);
+  for (int lLayout : {1, 0}) {
+    program.mlMatrixLayout = lLayout;
+    float vModel[16], vUv[16], vNormal[16];
+    iMaterialType::WriteInstanceMatrices(&object, pMat.get(), &program, vModel, vUv, vNormal);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        const int lTransposed = c * 4 + r, lAsIs = r * 4 + c;
+        EXPECT_FLOAT_EQ(vModel[lLayout == 1 ? lTransposed : lAsIs], object.m_mtxModel.m[r][c]) << lLayout << r << c;
+        EXPECT_FLOAT_EQ(vUv[lLayout == 1 ? lTransposed : lAsIs], mtxUv.m[r][c]) << lLayout << r << c;
+        EXPECT_FLOAT_EQ(vNormal[lLayout == 0 ? lTransposed : lAsIs], mtxNormal.m[r][c]) << lLayout << r << c;
+      }
+  }
+  // Without a program, the layout of the GL programs.
+  float vModel[16];
+  iMaterialType::WriteInstanceMatrices(&object, pMat.get(), nullptr, vModel, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(vModel[12], 4);
+  EXPECT_EQ(iMaterialType::MatrixLayout(nullptr), 1);
+
+  std::unique_ptr<cMaterial> pStill(NewMaterial(&type));
+  test::cTestRenderable bare("bare", pStill.get());
+  float vUv[16];
+  iMaterialType::WriteInstanceMatrices(&bare, pStill.get(), &program, vModel, vUv, nullptr);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(vModel[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    EXPECT_EQ(vUv[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  }
 }
 
 TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/CoreBoxStandIn.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/TestRenderable.h"
@@ -164,6 +171,66 @@ TEST_F(DecalTest, DeclaresItsTexturesAndVariablesAndKeepsThemThroughSaving) {
   EXPECT_FLOAT_EQ(saved.GetVarFloat("FrenselBias", 0), 0.7f);
   EXPECT_FLOAT_EQ(saved.GetVarFloat("DetailWeight", 0), 0.3f);
   EXPECT_FLOAT_EQ(saved.GetVarFloat("HeightMapScale", 0), 0.1f);
+}
+
+// A renderer whose distance fading the test sets.
+class cFadingRenderer : public test::cMaterialTestRenderer {
+ public:
+  void FadeOver(float afSeconds, float afNow) {
+    mbDistanceCullActive = true;
+    mfInvDistanceCullFadeSpeed = 1.0f / afSeconds;
+    mfRenderTime = afNow;
+  }
+};
+
+TEST_F(DecalTest, DistanceFadingThinsTheColourEntrysAlphaAlone) {
+  auto pMat = Make();
+  pMat->Compile();
+  cFadingRenderer renderer;
+  renderer.FadeOver(2, 11);
+  test::cTestRenderable object("decal", pMat.get());
+  object.SetColorMul(cColor(0.2f, 0.4f, 0.6f, 0.8f));
+  object.mfDistanceFade = 10;  // fading in since 10: (11 - 10) / 2 of the way
+  ASSERT_FLOAT_EQ(renderer.GetDistanceFadeAlpha(&object), 0.5f);
+  test::cFlagProgram program(0);
+  float vRecord[4 * 5] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 5,
+                                           &renderer, false));
+  EXPECT_FLOAT_EQ(vRecord[16], 0.2f);
+  EXPECT_FLOAT_EQ(vRecord[17], 0.4f);
+  EXPECT_FLOAT_EQ(vRecord[18], 0.6f);
+  EXPECT_FLOAT_EQ(vRecord[19], 0.8f * 0.5f);
+  // Nothing for the other modes and no per-object programs.
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &renderer), 0u);
+  EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 1, &renderer), nullptr);
+  EXPECT_EQ(mType.GetRendererTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, &renderer, 0), nullptr);
+  EXPECT_EQ(mType.GetGpuProgram(pMat.get(), eMaterialRenderMode_Z), nullptr);
+  EXPECT_FALSE(mType.SupportsUVAnimation());
+}
+
+TEST(DecalDataTest, TheOneSetTakesItsDefinesWithoutTheColourSpace) {
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics(&device, nullptr);
+  const int lSavedMode = gRendererColorSpaceMode;
+  gRendererColorSpaceMode = 1;
+  T type(&graphics, &resources);
+  type.LoadData();
+  gRendererColorSpaceMode = lSavedMode;
+  const cProgramComboSet* pSet = type.GetProgramComboManager()->GetProgramSet(2);
+  EXPECT_EQ(pSet->msName, "Diffuse");
+  EXPECT_EQ(pSet->msVtxShader, "deferred_base_vtx.vksl");
+  EXPECT_EQ(pSet->msFragShader, "deferred_gbuffer_decal_frag.vksl");
+  EXPECT_EQ(pSet->mvFlags.size(), 11u);
+  std::set<tString> names;
+  for (const auto& define : pSet->mvDefines) names.insert(define.first);
+  // The device reports no shader model 3, so the simple parallax.
+  EXPECT_EQ(names, (std::set<tString>{"UseUv", "UseColor", "UseExtendedArgs", "MaterialType_Decal", "UseTextureBuffer",
+                                      "UseColorMul", "ParallaxMethod_Simple"}));
+  EXPECT_TRUE(type.GetProgramComboManager()->GetProgramSet(0)->msName.empty());
+  type.DestroyData();
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/Math.h"
+#include "tests/support/CoreBoxStandIn.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
@@ -181,6 +187,103 @@ TEST_F(ProjectedUVTest, ReadsTheLoadDefaultsAndWritesThemBack) {
   ASSERT_EQ(mType.GetUsedTextures().size(), 13u);
   EXPECT_EQ(mType.GetUsedTextures()[9], eMaterialTexture_Blend);
   EXPECT_FALSE(mType.IsTranslucent());
+}
+
+TEST_F(ProjectedUVTest, TheBlendTextureMixesInTheOrdinaryTextures) {
+  cTestTexture blend, diffuse, normals, specular;
+  cResourceVarsObject vars;
+  vars.AddVarFloat("NormalMapBlendImpact", 0.25f);
+  auto pMat = Make(vars);
+  pMat->SetTexture(eMaterialTexture_Blend, &blend);
+  pMat->SetTexture(eMaterialTexture_Diffuse, &diffuse);
+  pMat->SetTexture(eMaterialTexture_NMap, &normals);
+  pMat->SetTexture(eMaterialTexture_Specular, &specular);
+  pMat->Compile();
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse),
+            uint32_t(T::kP_UseBlend | T::kP_UseBlendDiffuse | T::kP_UseBlendNormal | T::kP_UseBlendSpecular |
+                     T::kP_UseNormalMapBlendWeight));
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 9), &blend);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 10), &diffuse);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 11), &specular);
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 12), &normals);
+  for (int lUnit = 0; lUnit < 9; ++lUnit) EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, lUnit), nullptr);
+  // Without the blend texture the ordinary ones add no flag.
+  pMat->SetTexture(eMaterialTexture_Blend, nullptr);
+  pMat->Compile();
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), uint32_t(T::kP_UseNormalMapBlendWeight));
+  EXPECT_TRUE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z]);
+  EXPECT_FALSE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse]);
+  EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Illumination], 32);
+}
+
+// The record's third matrix turns a model-space normal into the projection frame: the frame's
+// inverse times the model's inverse upper 3x3.
+TEST_F(ProjectedUVTest, TheRecordCarriesTheFrameAndTheNormalToFrameMatrix) {
+  cResourceVarsObject vars;
+  vars.AddVarVector3f("PlanarUVRotation", cVector3f(0, 0, 90));
+  vars.AddVarVector3f("TextureUVOffset", cVector3f(0, 0.25f, 0));
+  auto pMat = Make(vars);
+  pMat->Compile();
+  test::cTestRenderable object("rock", pMat.get());
+  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixScale(cVector3f(2, 1, 4)));
+  const cMatrixf mtxFrame = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0.25f, 0)),
+                                             cMath::MatrixRotate(cVector3f(0, 0, cMath::ToRad(90)), eEulerRotationOrder_XYZ));
+  const cMatrixf mtxNormal =
+      cMath::MatrixMul(cMath::MatrixInverse(mtxFrame), cMath::MatrixInverse3x3(object.m_mtxModel, false));
+  // A program reading by columns takes the model transposed and the two frame matrices as they
+  // are; one reading by rows the other way round.
+  test::cFlagProgram program(0);
+  for (int lLayout : {1, 0}) {
+    program.mlMatrixLayout = lLayout;
+    float vRecord[4 * 13] = {};
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &object, pMat.get(), &program, 13,
+                                             nullptr, false));
+    auto At = [&](int alMatrix, int r, int c, bool abTransposed) {
+      return vRecord[alMatrix * 16 + (abTransposed ? c * 4 + r : r * 4 + c)];
+    };
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(At(0, r, c, lLayout == 1), object.m_mtxModel.m[r][c], 1e-5f) << lLayout << " model " << r << c;
+        EXPECT_NEAR(At(1, r, c, lLayout == 0), mtxFrame.m[r][c], 1e-5f) << lLayout << " frame " << r << c;
+        EXPECT_NEAR(At(2, r, c, lLayout == 0), mtxNormal.m[r][c], 1e-5f) << lLayout << " normal " << r << c;
+      }
+    // The colour multiplier follows.
+    EXPECT_FLOAT_EQ(vRecord[51], 1.0f);
+    // The depth record is the model matrix in the program's layout.
+    float vDepth[16] = {};
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vDepth, &object, pMat.get(), &program, 4, nullptr,
+                                             false));
+    EXPECT_FLOAT_EQ(vDepth[lLayout == 1 ? 12 : 3], 1) << lLayout;
+  }
+}
+
+TEST(ProjectedUVDataTest, TheDepthAndSurfaceSetsTakeTheirDefines) {
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  auto Names = [](const cProgramComboSet* apSet) {
+    std::set<tString> names;
+    for (const auto& define : apSet->mvDefines) names.insert(define.first);
+    return names;
+  };
+  const cProgramComboSet* pZ = type.GetProgramComboManager()->GetProgramSet(0);
+  EXPECT_EQ(pZ->msName, "Z");
+  EXPECT_EQ(pZ->msVtxShader, "deferred_projected_uv_vtx.vksl");
+  EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
+  EXPECT_EQ(pZ->mvFlags.size(), 5u);
+  EXPECT_EQ(Names(pZ), (std::set<tString>{"MaterialType_ProjectedUV", "UseTextureBuffer"}));
+  const cProgramComboSet* pSurface = type.GetProgramComboManager()->GetProgramSet(2);
+  EXPECT_EQ(pSurface->msName, "Diffuse");
+  EXPECT_EQ(pSurface->msFragShader, "deferred_projected_uv_frag.vksl");
+  EXPECT_EQ(pSurface->mvFlags.size(), 18u);
+  EXPECT_EQ(Names(pSurface), (std::set<tString>{"UseLinearDepth", "UseUv", "UseColor", "UseColorMul", "UseNormals",
+                                                "UseTextureBuffer", "MaterialType_ProjectedUV",
+                                                "ParallaxMethod_Simple"}));
+  type.DestroyData();
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/String.h"
+#include "tests/support/CoreBoxStandIn.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -153,6 +159,239 @@ TEST_F(SolidDiffuseTest, DeclaresItsTexturesAndVariablesInOrder) {
   EXPECT_EQ(vDecls[31].mlType, eMaterialVarType_Enum);
   EXPECT_EQ(vDecls[31].mvEnumValues, (tStringVec{"Mul", "Alpha"}));
   EXPECT_TRUE(mType.HasTypeSpecificProgramVars(eMaterialRenderMode_Diffuse));
+}
+
+TEST_F(SolidDiffuseTest, TexturesGoToTheirUnitsPerMode) {
+  cTestTexture vTex[13];
+  auto pMat = Make();
+  const eMaterialTexture vSlots[] = {
+      eMaterialTexture_Diffuse,      eMaterialTexture_NMap,          eMaterialTexture_Alpha,
+      eMaterialTexture_Specular,     eMaterialTexture_Height,        eMaterialTexture_Illumination,
+      eMaterialTexture_DissolveAlpha, eMaterialTexture_CubeMap,      eMaterialTexture_CubeMapAlpha,
+      eMaterialTexture_DetailDiffuse, eMaterialTexture_DetailNMap,   eMaterialTexture_Translucency,
+      eMaterialTexture_Liquid};
+  for (int i = 0; i < 13; ++i) pMat->SetTexture(vSlots[i], &vTex[i]);
+  pMat->Compile();
+  auto Tex = [&](eMaterialTexture aSlot) { return pMat->GetTexture(aSlot); };
+  const struct {
+    eMaterialRenderMode mMode;
+    std::vector<iTexture*> mvUnits;
+  } vCases[] = {
+      {eMaterialRenderMode_Z, {Tex(eMaterialTexture_Alpha), nullptr, nullptr, nullptr}},
+      {eMaterialRenderMode_Z_Dissolve, {Tex(eMaterialTexture_Alpha), nullptr, Tex(eMaterialTexture_DissolveAlpha)}},
+      {eMaterialRenderMode_Diffuse,
+       {Tex(eMaterialTexture_Diffuse), Tex(eMaterialTexture_NMap), Tex(eMaterialTexture_Specular),
+        Tex(eMaterialTexture_Height), nullptr, Tex(eMaterialTexture_CubeMap), Tex(eMaterialTexture_CubeMapAlpha),
+        Tex(eMaterialTexture_Alpha), Tex(eMaterialTexture_DetailDiffuse), Tex(eMaterialTexture_DetailNMap),
+        Tex(eMaterialTexture_Translucency), Tex(eMaterialTexture_Liquid), nullptr}},
+      {static_cast<eMaterialRenderMode>(3), {nullptr, nullptr, nullptr}},
+      {eMaterialRenderMode_Illumination,
+       {Tex(eMaterialTexture_Illumination), Tex(eMaterialTexture_Alpha), Tex(eMaterialTexture_Height), nullptr}},
+  };
+  for (const auto& c : vCases)
+    for (size_t lUnit = 0; lUnit < c.mvUnits.size(); ++lUnit)
+      EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), c.mMode, static_cast<int>(lUnit)), c.mvUnits[lUnit])
+          << c.mMode << " unit " << lUnit;
+  EXPECT_EQ(mType.GetRendererTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, nullptr, 0), nullptr);
+  EXPECT_TRUE(mType.SupportsUVAnimation());
+}
+
+// The liquid entry of a G-buffer record and the illumination record's colour, worked out from
+// the renderable's liquid amount, the renderer's time and the illumination colour.
+TEST_F(SolidDiffuseTest, LiquidAndIlluminationEntriesFollowTheObjectAndTheClock) {
+  test::cMaterialTestRenderer renderer;
+  renderer.IncreaseTimeCount(5);
+  test::cTestRenderable object("drip", nullptr);
+  object.UseAutomaticLiquidAmount(2);  // -3: automatic, started at 2
+  ASSERT_EQ(object.GetLiquidAmount(), -3.0f);
+  const struct {
+    const char* msName;
+    bool mbLoop;
+    cVector2f mvFade;
+    float mvExpected[4];
+  } vCases[] = {
+      // t = -3 + 1 + 5 = 3
+      {"plain", false, cVector2f(0.5f, 0.5f), {3 / 0.5f - 1, (0.5f - 3) / 0.5f, 1 / 0.51f, 1}},
+      // t = 3 mod ((0.5 + 0.5) * 1.1) = 0.8
+      {"looping", true, cVector2f(0.5f, 0.5f), {0.8f / 0.5f - 1, (0.5f - 0.8f) / 0.5f, 1 / 0.51f, 1}},
+      // no fade-out: the stay lasts a million seconds past t
+      {"no fade-out", false, cVector2f(0.5f, 0), {3 / 0.5f - 1, 1000000 / 0.5f, 1 / 0.51f, 1}},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    vars.AddVarBool("LiquidTrickleLoopFade", c.mbLoop);
+    vars.AddVarVector2f("LiquidTrickleFadeSpeed", c.mvFade);
+    auto pMat = Make(vars);
+    pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+    pMat->Compile();
+    object.mpMaterial = pMat.get();
+    test::cFlagProgram program(T::kS_UseLiquid);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, &renderer), 10);
+    std::vector<float> vRecord(10 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(),
+                                             &program, 10, &renderer, false))
+        << c.msName;
+    // Model and normal matrices, the colour multiplier, then the liquid entry.
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vRecord[36 + k], c.mvExpected[k], 1e-3f) << c.msName << " " << k;
+  }
+
+  // The illumination colour squared, red, green and blue times coverage, fade and its own alpha.
+  auto pMat = Make();
+  pMat->Compile();
+  object.mpMaterial = pMat.get();
+  object.SetIlluminationColor(cColor(0.5f, 0.25f, 1, 0.5f));
+  object.SetCoverageAmount(0.5f);
+  test::cFlagProgram plain(0);
+  std::vector<float> vRecord(5 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vRecord.data(), &object, pMat.get(),
+                                           &plain, 5, &renderer, false));
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.end()),
+            (std::vector<float>{0.25f * 0.25f, 0.0625f * 0.25f, 0.25f, 0.5f}));
+}
+
+TEST_F(SolidDiffuseTest, VariablesWrittenBackReadAsTheyWere) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("HeightMapScale", 0.3f);
+  vars.AddVarFloat("DissolveLayer", 3);
+  vars.AddVarVector2f("DetailUvMul", cVector2f(2, 6));
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarBool("SwayForceFieldAffected", false);
+  vars.AddVarVector3f("SwaySingleSampleVector", cVector3f(0, 0, 2));
+  vars.AddVarColor("LiquidTrickleSpecular", cColor(0.5f, 0.25f, 0, 4));
+  vars.AddVarVector2f("LiquidTrickleFadeSpeed", cVector2f(1, 3));
+  vars.AddVarFloat("LiquidTrickleDryness", 0.75f);
+  vars.AddVarString("LiquidTrickleBlendMode", "Mul");
+  auto pMat = Make(vars);
+  cResourceVarsObject written;
+  mType.GetVariableValues(pMat.get(), &written);
+  // Every declared variable is written, and a material read from them holds the same values.
+  for (const cMaterialVarDecl& decl : mType.GetVarDecls())
+    EXPECT_NE(written.GetVarString(decl.msName, "?"), "?") << decl.msName;
+  EXPECT_EQ(written.GetVarFloat("HeightMapScale", 0), 0.3f);
+  EXPECT_EQ(written.GetVarVector3f("SwaySingleSampleVector", cVector3f(0, 0, 0)), cVector3f(0, 0, 1));
+  EXPECT_EQ(written.GetVarString("LiquidTrickleBlendMode", ""), "Mul");
+  auto pReread = Make(written);
+  const auto* a = static_cast<cMaterialType_SolidDiffuse_Vars*>(pMat->GetVars());
+  const auto* b = static_cast<cMaterialType_SolidDiffuse_Vars*>(pReread->GetVars());
+  EXPECT_EQ(b->mfHeightMapScale, a->mfHeightMapScale);
+  EXPECT_EQ(b->mfDissolveLayer, 3.0f);
+  EXPECT_EQ(b->mvDetailUvMul, cVector2f(2, 6));
+  EXPECT_TRUE(b->mbSwayActive);
+  EXPECT_FALSE(b->mbSwayForceFieldAffected);
+  EXPECT_EQ(b->mvSwaySingleDirVector, cVector3f(0, 0, 1));
+  EXPECT_EQ(b->mLiquidTrickleSpecular, cColor(0.5f, 0.25f, 0, 4));
+  EXPECT_EQ(b->mvLiquidTrickleFadeSpeed, cVector2f(1, 3));
+  EXPECT_EQ(b->mfLiquidTrickleDryness, 0.75f);
+  EXPECT_EQ(b->msLiquidTrickleBlendMode, "Mul");
+  EXPECT_EQ(b->mfFrenselPow, 8.0f);
+
+  // A vector too short to have a direction stays as read, with no division by its length.
+  cResourceVarsObject zero;
+  zero.AddVarVector3f("SwaySingleDirVector", cVector3f(0, 0, 0));
+  auto pZero = Make(zero);
+  EXPECT_EQ(static_cast<cMaterialType_SolidDiffuse_Vars*>(pZero->GetVars())->mvSwaySingleDirVector,
+            cVector3f(0, 0, 0));
+  // Nothing to write without a material, and no crash.
+  cResourceVarsObject none;
+  mType.GetVariableValues(nullptr, &none);
+  EXPECT_EQ(none.GetVarString("HeightMapScale", "?"), "?");
+}
+
+TEST_F(SolidDiffuseTest, DiffuseColorForModeIsBlackWithTheFlagAndTheConstantsWithout) {
+  auto pMat = Make();
+  EXPECT_EQ(mType.GetDiffuseColorForMode(pMat.get(), static_cast<eMaterialRenderMode>(1)), cColor(0, 0, 0, 1));
+  const cColor c = mType.GetDiffuseColorForMode(pMat.get(), static_cast<eMaterialRenderMode>(0));
+  EXPECT_FLOAT_EQ(c.r, 0.01f);
+  EXPECT_FLOAT_EQ(c.g, 8.0f);
+  EXPECT_FLOAT_EQ(c.b, 0.01f);
+  EXPECT_FLOAT_EQ(c.a, 1.0f);
+}
+
+// A device that reports the shader model the relief parallax needs.
+class cShaderModel3Device : public test::cFakeShaderDevice {
+ public:
+  int GetCaps(eGraphicCaps aType) override { return aType == eGraphicCaps_ShaderModel_3 ? 1 : 0; }
+};
+
+bool HasDefine(const cProgramComboSet* apSet, const tString& asName) {
+  for (const auto& define : apSet->mvDefines)
+    if (define.first == asName) return true;
+  return false;
+}
+
+// The depth-only set is defined once, by the first solid type that loads, and defined again on
+// a reload only when that type gave it up.
+TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  {
+    cShaderModel3Device device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    T first(&graphics, &resources), second(&graphics, &resources);
+    ProgramComboManager* pFirst = first.GetProgramComboManager();
+    ProgramComboManager* pSecond = second.GetProgramComboManager();
+    ASSERT_NE(pFirst, nullptr);
+
+    first.LoadData();
+    second.LoadData();
+    EXPECT_TRUE(gbSolidZProgramSetCreated);
+    EXPECT_EQ(gpSolidProgramComboManager, pFirst);
+    const cProgramComboSet* pZ = pFirst->GetProgramSet(0);
+    EXPECT_EQ(pZ->msName, "Z");
+    EXPECT_EQ(pZ->msVtxShader, "deferred_base_vtx.vksl");
+    EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
+    EXPECT_EQ(pZ->mvFlags.size(), 14u);
+    for (const char* sDefine : {"UseExtendedArgs", "MaterialType_SolidDiffuse", "UseTextureBuffer"})
+      EXPECT_TRUE(HasDefine(pZ, sDefine)) << sDefine;
+    EXPECT_TRUE(pSecond->GetProgramSet(0)->msName.empty());
+    for (ProgramComboManager* pManager : {pFirst, pSecond}) {
+      const cProgramComboSet* pGBuffer = pManager->GetProgramSet(2);
+      const cProgramComboSet* pIllum = pManager->GetProgramSet(4);
+      EXPECT_EQ(pGBuffer->msName, "Diffuse");
+      EXPECT_EQ(pGBuffer->msFragShader, "deferred_gbuffer_solid_frag.vksl");
+      EXPECT_EQ(pIllum->msFragShader, "deferred_illumination_solid_frag.vksl");
+      EXPECT_EQ(pGBuffer->mvFlags.size(), 23u);
+      for (const char* sDefine : {"UseLinearDepth", "UseNormals", "UseColorMul", "ParallaxMethod_Relief"})
+        EXPECT_TRUE(HasDefine(pGBuffer, sDefine)) << sDefine;
+      EXPECT_FALSE(HasDefine(pGBuffer, "UseFourForceFields"));
+      EXPECT_FALSE(HasDefine(pGBuffer, "ParallaxMethod_Simple"));
+      for (const char* sDefine : {"UseFourForceFields", "UseColor", "ParallaxMethod_Relief"})
+        EXPECT_TRUE(HasDefine(pIllum, sDefine)) << sDefine;
+      EXPECT_FALSE(HasDefine(pIllum, "UseLinearDepth"));
+    }
+
+    // The type that did not define it gives nothing up; its owner does, and defines it again.
+    second.DestroyData();
+    EXPECT_TRUE(gbSolidZProgramSetCreated);
+    first.DestroyData();
+    EXPECT_FALSE(gbSolidZProgramSetCreated);
+    second.LoadData();
+    EXPECT_TRUE(gbSolidZProgramSetCreated);
+    EXPECT_EQ(gpSolidProgramComboManager, pSecond);
+    EXPECT_EQ(pSecond->GetProgramSet(0)->msName, "Z");
+    second.DestroyData();
+    first.DestroyData();
+  }
+  {
+    // Without the shader model the simple parallax is used.
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    EXPECT_TRUE(HasDefine(type.GetProgramComboManager()->GetProgramSet(2), "ParallaxMethod_Simple"));
+    EXPECT_TRUE(HasDefine(type.GetProgramComboManager()->GetProgramSet(4), "ParallaxMethod_Simple"));
+    type.DestroyData();
+  }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
 }
 
 }  // namespace

@@ -5,14 +5,19 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
+#include "tests/support/CoreBoxStandIn.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
@@ -180,6 +185,12 @@ TEST_F(TranslucentTest, LitObjectsCarryTheLightProbeOfTheirFrame) {
       EXPECT_EQ(pProbe[(i % 4) * 4 + i / 4], pObject == &object ? static_cast<float>(i + 1) : 0.0f)
           << pObject->msName << " " << i;
   }
+  // A program that reads by rows takes the probe as it is.
+  program.mlMatrixLayout = 0;
+  std::vector<float> vRecord(static_cast<size_t>(lVectors) * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                           lVectors, &renderer, false));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(vRecord[vRecord.size() - 16 + static_cast<size_t>(i)], static_cast<float>(i + 1));
 }
 
 TEST_F(TranslucentTest, MaterialBlockStretchesTheFogByTheWeightAndTakesTheSendersDepthOfField) {
@@ -247,6 +258,52 @@ TEST_F(TranslucentTest, EachBlendModeHasItsManagerAndOthersHaveNone) {
   pMat->SetBlendMode(eMaterialBlendMode_Max);
   pMat->Compile();
   EXPECT_EQ(mType.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse), nullptr);
+}
+
+bool HasDefine(const cProgramComboSet* apSet, const tString& asName) {
+  for (const auto& define : apSet->mvDefines)
+    if (define.first == asName) return true;
+  return false;
+}
+
+// Each blend mode's manager holds a depth set and a blend set of its own, told its blend mode;
+// the last manager, that of the illumination pass, adds its light to the image.
+TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  const char* const vBlendDefines[T::kBlendManagerNum] = {"BlendMode_Add",   "BlendMode_Mul",
+                                                          "BlendMode_MulX2", "BlendMode_Alpha",
+                                                          "BlendMode_PremulAlpha", "BlendMode_Add"};
+  for (int k = 0; k < T::kBlendManagerNum; ++k) {
+    ProgramComboManager* pManager = type.GetBlendManager(k);
+    ASSERT_NE(pManager, nullptr) << k;
+    EXPECT_EQ(pManager->GetName(), "Blend" + cString::ToString(k));
+    const cProgramComboSet* pZ = pManager->GetProgramSet(0);
+    EXPECT_EQ(pZ->msName, "Z");
+    EXPECT_EQ(pZ->msVtxShader, "deferred_base_vtx.vksl");
+    EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
+    EXPECT_EQ(pZ->mvFlags.size(), 7u);
+    EXPECT_TRUE(HasDefine(pZ, "MaterialType_Translucent"));
+    EXPECT_FALSE(HasDefine(pZ, "UseTextureBuffer"));
+    const cProgramComboSet* pBlend = pManager->GetProgramSet(2);
+    EXPECT_EQ(pBlend->msName, "Diffuse");
+    EXPECT_EQ(pBlend->msFragShader, "deferred_transparent_frag.vksl");
+    EXPECT_EQ(pBlend->mvFlags.size(), 33u);
+    for (const char* sDefine : {"MaterialType_Translucent", "UseTextureBuffer", "UseColor", "UseColorMul",
+                                "IsTransperantMaterial", "UseExtendedArgs"})
+      EXPECT_TRUE(HasDefine(pBlend, sDefine)) << k << " " << sDefine;
+    EXPECT_EQ(HasDefine(pBlend, "UseUv"), k != T::kIlluminationManager) << k;
+    for (int j = 0; j < T::kBlendManagerNum; ++j)
+      EXPECT_EQ(HasDefine(pBlend, vBlendDefines[j]), tString(vBlendDefines[j]) == vBlendDefines[k]) << k << " " << j;
+  }
+  EXPECT_EQ(type.GetBlendManager(T::kBlendManagerNum), nullptr);
+
+  type.DestroyData();
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 
 #include <memory>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/CoreBoxStandIn.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
@@ -239,6 +244,110 @@ TEST_F(WaterTest, WithoutWorldFogASubMeshTakesTheFogOfTheFogAreaItLiesIn) {
     EXPECT_FLOAT_EQ(vRecord[22], 0.5f) << c.msWhat;
     EXPECT_FLOAT_EQ(vRecord[23], 0.75f) << c.msWhat;
   }
+}
+
+TEST_F(WaterTest, SavedVariablesComeBackWithThoseTheMaterialHolds) {
+  cResourceVarsObject vars;
+  vars.AddVarBool("HasReflection", false);
+  vars.AddVarBool("LargeSurface", true);
+  vars.AddVarBool("ReflectTerrain", true);
+  vars.AddVarBool("OcclusionCullWorldReflection", false);
+  vars.AddVarBool("HasVertexWaves", true);
+  vars.AddVarFloat("ReflectionFadeEnd", 25);
+  vars.AddVarFloat("WaveFreq", 3);
+  vars.AddVarFloat("FadeWhenShallowPow", 2.5f);
+  auto pMat = Make(vars);
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  for (const cMaterialVarDecl& decl : mType.GetVarDecls())
+    EXPECT_NE(saved.GetVarString(decl.msName, "?"), "?") << decl.msName;
+  auto pReread = Make(saved);
+  EXPECT_TRUE(pReread->mbLargeSurface);
+  EXPECT_TRUE(pReread->mbReflectTerrain);
+  EXPECT_FALSE(pReread->mbOcclusionCullWorldReflection);
+  EXPECT_FLOAT_EQ(pReread->mfReflectionFadeEnd, 25);
+  const auto* b = static_cast<cMaterialType_Water_Vars*>(pReread->GetVars());
+  EXPECT_FALSE(b->mbHasReflection);
+  EXPECT_TRUE(b->mbHasVertexWaves);
+  EXPECT_FLOAT_EQ(b->mfWaveFreq, 3);
+  EXPECT_FLOAT_EQ(b->mfFadeWhenShallowPow, 2.5f);
+  EXPECT_FLOAT_EQ(b->mfRefractionScale, 0.1f);
+}
+
+TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
+  cTestTexture diffuse, normals;
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_Diffuse, &diffuse);
+  pMat->SetTexture(eMaterialTexture_NMap, &normals);
+  pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+  pMat->Compile();
+  for (int lUnit = 0; lUnit < 4; ++lUnit) {
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit),
+              lUnit == 0 ? &diffuse : lUnit == 1 ? static_cast<iTexture*>(&normals) : nullptr)
+        << lUnit;
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Z, lUnit), nullptr) << lUnit;
+  }
+
+  // The depth passes: the model matrix, and in the dissolving one fade times coverage.
+  test::cTestRenderable object("pond", pMat.get());
+  object.SetPosition(cVector3f(1, 2, 3));
+  object.mpModelMatrix = &object.m_mtxModel;
+  object.SetCoverageAmount(0.25f);
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(64, 64), 0);
+  test::cFlagProgram plain(0);
+  EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Z, &object, pMat.get(), &plain, &mRenderer), 4);
+  EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Z_Dissolve, &object, pMat.get(), &plain, &mRenderer), 5);
+  std::vector<float> vRecord(6 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vRecord.data(), &object, pMat.get(),
+                                           &plain, 5, &mRenderer, false));
+  EXPECT_FLOAT_EQ(vRecord[12], 1);  // the translation, transposed
+  EXPECT_FLOAT_EQ(vRecord[14], 3);
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.begin() + 20), (std::vector<float>{0.25f, 0, 0, 0}));
+  EXPECT_EQ(vRecord[20], -1.0f);
+  // A stride that does not match is refused.
+  EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vRecord.data(), &object, pMat.get(), &plain, 5,
+                                            &mRenderer, false));
+
+  // Depth of field follows the world; a reflection frame does not reflect itself.
+  mWorld.SetDepthOfFieldActive(true);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+            uint32_t(T::kW_UseReflection | T::kW_UseDepthOfField));
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &mRenderer), 0u);
+  mSettings.mbRenderWorldReflection = false;
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+            uint32_t(T::kW_UseDepthOfField));
+  mWorld.SetDepthOfFieldActive(false);
+}
+
+bool HasDefine(const cProgramComboSet* apSet, const tString& asName) {
+  for (const auto& define : apSet->mvDefines)
+    if (define.first == asName) return true;
+  return false;
+}
+
+TEST(WaterDataTest, TheDepthSetHasNoDefinesAndTheSurfaceSetItsThree) {
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  const cProgramComboSet* pZ = type.GetProgramComboManager()->GetProgramSet(0);
+  EXPECT_EQ(pZ->msName, "Z");
+  EXPECT_EQ(pZ->msVtxShader, "water_surface_vtx.vksl");
+  EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
+  EXPECT_EQ(pZ->mvFlags.size(), 2u);
+  EXPECT_TRUE(pZ->mvDefines.empty());
+  const cProgramComboSet* pSurface = type.GetProgramComboManager()->GetProgramSet(2);
+  EXPECT_EQ(pSurface->msName, "Diffuse");
+  EXPECT_EQ(pSurface->msVtxShader, "water_surface_vtx.vksl");
+  EXPECT_EQ(pSurface->msFragShader, "water_surface_frag.vksl");
+  EXPECT_EQ(pSurface->mvFlags.size(), 10u);
+  for (const char* sDefine : {"UseTextureBuffer", "UseUv", "UseVertexPosition"})
+    EXPECT_TRUE(HasDefine(pSurface, sDefine)) << sDefine;
+  type.DestroyData();
+  EXPECT_FALSE(type.IsDataLoaded());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -97,6 +99,26 @@ TEST_F(MeshCreatorTest, FanAndBandIndicesCloseTheirRings) {
   EXPECT_EQ(band.mvIndices, (std::vector<uint32_t>{1, 4, 2, 2, 4, 5, 2, 5, 3, 3, 5, 6, 3, 6, 1, 1, 6, 4}));
   cMeshCreator::AddFanIndices(&fan, 0, 1, 3);
   EXPECT_EQ(fan.mvIndices, (std::vector<uint32_t>{0, 2, 1, 0, 3, 2, 0, 1, 3}));
+}
+
+// Points at k × step round the circle, each coordinate rounded to six decimals; a step past a
+// whole turn gives none.
+TEST_F(MeshCreatorTest, CirclePointsAreRoundedToSixDecimals) {
+  tVector3fVec vPoints;
+  const float fStep = 6.28318530717958647692f / 4;
+  cMeshCreator::GetCirclePoints(2, fStep, 0.1234567f, vPoints);
+  ASSERT_EQ(vPoints.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    const float fAngle = static_cast<float>(k) * fStep;
+    EXPECT_FLOAT_EQ(vPoints[k].x, std::round(std::cos(fAngle) * 2 * 1e6f) / 1e6f) << k;
+    EXPECT_FLOAT_EQ(vPoints[k].y, 0.123457f) << k;
+    EXPECT_FLOAT_EQ(vPoints[k].z, std::round(std::sin(fAngle) * 2 * 1e6f) / 1e6f) << k;
+  }
+  // cos(pi / 2) is not exactly 0 in float; rounded it is.
+  EXPECT_EQ(vPoints[1].x, 0.0f);
+  vPoints.clear();
+  cMeshCreator::GetCirclePoints(1, 7, 0, vPoints);
+  EXPECT_TRUE(vPoints.empty());
 }
 
 TEST_F(MeshCreatorTest, PlanesLieOnACoordinatePlaneOrAreRefused) {

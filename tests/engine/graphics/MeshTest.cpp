@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/SubMesh.h"
+#include "engine/physics/CollideShape.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/String.h"
 #include "tests/support/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
 
 namespace vyke {
 namespace {
@@ -222,6 +224,74 @@ TEST(MeshSkeleton, HashJoinsTheBoneNamesInBoneOrder) {
   ba.GetSkeleton()->GetRootBone()->CreateChildBone("neck", "")->CreateChildBone("spine", "");
   EXPECT_EQ(ab.GetSkeletonHash(), cString::GetHash("spineneck"));
   EXPECT_NE(ab.GetSkeletonHash(), ba.GetSkeletonHash());
+}
+
+// A world that keeps the shapes it is asked for, so the test reads their kinds and sizes.
+class cShapeRecordingWorld : public test::cTestPhysicsWorld {
+ public:
+  iCollideShape* CreateBoxShape(const cVector3f& avSize, const cMatrixf* apOffset) override {
+    return Keep(eCollideShapeType_Box, avSize, apOffset);
+  }
+  iCollideShape* CreateSphereShape(float afRadius, const cMatrixf* apOffset) override {
+    return Keep(eCollideShapeType_Sphere, cVector3f(afRadius, 0, 0), apOffset);
+  }
+  iCollideShape* CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) override {
+    return Keep(eCollideShapeType_Cylinder, cVector3f(afRadius, afHeight, 0), apOffset);
+  }
+  iCollideShape* CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) override {
+    return Keep(eCollideShapeType_Capsule, cVector3f(afRadius, afHeight, 0), apOffset);
+  }
+  iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) override {
+    mvCompoundParts.push_back(avShapes);
+    return Keep(eCollideShapeType_Compound, cVector3f(0, 0, 0), nullptr);
+  }
+  iCollideShape* Keep(eCollideShapeType aType, const cVector3f& avSize, const cMatrixf* apOffset) {
+    mvShapes.push_back(std::make_unique<iCollideShape>(aType, avSize, apOffset, this));
+    return mvShapes.back().get();
+  }
+  std::vector<std::unique_ptr<iCollideShape>> mvShapes;
+  std::vector<std::vector<iCollideShape*>> mvCompoundParts;
+};
+
+TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = AddSubMesh(mesh, "body", 3);
+  cShapeRecordingWorld world;
+  EXPECT_EQ(pSub->CreateCollideShape(&world), nullptr);
+  EXPECT_TRUE(world.mvShapes.empty());
+
+  cMeshCollider* pBox = pSub->CreateCollider(eCollideShapeType_Box);
+  pBox->mvSize = cVector3f(1, 2, 3);
+  pBox->m_mtxOffset = cMath::MatrixTranslate(cVector3f(0, 5, 0));
+  iCollideShape* pShape = pSub->CreateCollideShape(&world);
+  ASSERT_NE(pShape, nullptr);
+  EXPECT_EQ(pShape->GetType(), eCollideShapeType_Box);
+  EXPECT_EQ(pShape->GetSize(), cVector3f(1, 2, 3));
+  EXPECT_EQ(pShape->GetOffset().GetTranslation(), cVector3f(0, 5, 0));
+  EXPECT_TRUE(world.mvCompoundParts.empty());
+
+  cMeshCollider* pSphere = pSub->CreateCollider(eCollideShapeType_Sphere);
+  pSphere->mvSize = cVector3f(0.5f, 9, 9);
+  pSub->CreateCollider(eCollideShapeType_Compound);  // of no kind a collider makes: contributes nothing
+  cMeshCollider* pCapsule = pSub->CreateCollider(eCollideShapeType_Capsule);
+  pCapsule->mvSize = cVector3f(0.25f, 2, 0);
+  world.mvShapes.clear();
+  pShape = pSub->CreateCollideShape(&world);
+  ASSERT_NE(pShape, nullptr);
+  EXPECT_EQ(pShape->GetType(), eCollideShapeType_Compound);
+  ASSERT_EQ(world.mvCompoundParts.size(), 1u);
+  const std::vector<iCollideShape*>& vParts = world.mvCompoundParts[0];
+  ASSERT_EQ(vParts.size(), 3u);
+  EXPECT_EQ(vParts[0]->GetType(), eCollideShapeType_Box);
+  EXPECT_EQ(vParts[1]->GetType(), eCollideShapeType_Sphere);
+  EXPECT_EQ(vParts[1]->GetSize().x, 0.5f);
+  EXPECT_EQ(vParts[2]->GetType(), eCollideShapeType_Capsule);
+  EXPECT_EQ(vParts[2]->GetSize(), cVector3f(0.25f, 2, 0));
+
+  // Without a world: logged, null.
+  test::cLogCapture capture;
+  EXPECT_EQ(pSub->CreateCollideShape(nullptr), nullptr);
+  EXPECT_EQ(capture.CountContaining("no physics world"), 1);
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
       {"@ifdef zz\n@ifdef a\nA\n@else\nB\n@endif\n@define q 1\n$nope\n@else\nE\n@ifdef q\nQ\n@endif\n@endif\n", "E\n"},
       {"@ifdef a\nopen $b", "open 2"},
       {"@ifdef a\n@define q 5\n@endif\n$q", "5"},
+      // An operator is a word of its own; a second define replaces the value.
+      {"@ifdef a&&b\nY\n@endif\nN", "N"},
+      {"@define q 1\n@define q 2\n$q", "2"},
   };
   for (const cCase& c : vCases) {
     test::cLogCapture capture;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
@@ -22,6 +24,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTexture.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -290,6 +293,42 @@ TEST_F(MaterialManagerTest, ProgramsAreGeneratedOnePerUpdateAndReloadKeepsTheMat
   mpManager->Destroy(pMat);
   mpManager->Destroy(pMat);
   EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+// A mesh filled without its materials, as the streaming thread fills one, loads them by name
+// when it is compiled; a material already set or a name that loads nothing is left as it is.
+TEST_F(MaterialManagerTest, CompilingAMeshLoadsTheMaterialsItOnlyNames) {
+  WriteMaterial("stone.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pKept = mpManager->CreateMaterial("stone.mat");
+  ASSERT_NE(pKept, nullptr);
+  ASSERT_EQ(pKept->GetUserCount(), 1u);
+  {
+    cMesh mesh("rock.msh", u"", mpManager, nullptr);
+    cSubMesh* pNamed = mesh.CreateSubMesh("named");
+    cSubMesh* pMissing = mesh.CreateSubMesh("missing");
+    cSubMesh* pBare = mesh.CreateSubMesh("bare");
+    cSubMesh* pSet = mesh.CreateSubMesh("set");
+    pNamed->SetMaterialName("stone.mat");
+    pMissing->SetMaterialName("nowhere.mat");
+    pSet->SetMaterialName("nowhere.mat");
+    pKept->IncUserCount();
+    pSet->SetMaterial(pKept);
+    for (cSubMesh* pSub : {pNamed, pMissing, pBare, pSet}) pSub->SetVertexBuffer(new test::cTestVertexBuffer());
+    test::cLogCapture capture;
+    mesh.Compile(true);
+    EXPECT_EQ(pNamed->GetMaterial(), pKept);
+    EXPECT_EQ(pMissing->GetMaterial(), nullptr);
+    EXPECT_EQ(pBare->GetMaterial(), nullptr);
+    EXPECT_EQ(pSet->GetMaterial(), pKept);
+    EXPECT_EQ(pKept->GetUserCount(), 3u);
+    EXPECT_EQ(capture.CountContaining("nowhere.mat"), 1);
+    // Compiled again, nothing more is loaded.
+    mesh.Compile(true);
+    EXPECT_EQ(pKept->GetUserCount(), 3u);
+  }
+  // The mesh gave its users back.
+  EXPECT_EQ(pKept->GetUserCount(), 1u);
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/MaterialType_Translucent.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -280,6 +282,53 @@ TEST_F(TranslucentDrawTest, EveryBlendModeBuildsItsProgramsWithAllTheObjectData)
       pMaterial->SetTexture(eMaterialTexture_CubeMap, nullptr);
     }
   }
+}
+
+// What the type hands the renderer beside the material's own textures: the noise volume it
+// loaded, the copy of the image behind a refracting object, and for the illumination pass of any
+// blend mode the programs of the last manager.
+TEST_F(TranslucentDrawTest, NoiseVolumeRefractionImageAndManagersGoWhereTheMaterialNeedsThem) {
+  using T = cMaterialType_Translucent;
+  auto* pType = static_cast<T*>(Graphics()->GetMaterialType("translucent"));
+  iTexture* pNoise = pType->GetScrollingNoiseTexture();
+  ASSERT_NE(pNoise, nullptr);
+  EXPECT_EQ(pNoise->GetType(), eTextureType_3D);
+  EXPECT_EQ(pNoise->GetName(), "core_value_noise.dds");
+
+  cResourceVarsObject noisy;
+  noisy.AddVarBool("ScrollingNoiseActive", true);
+  cMaterial* pNoisy = Pane(eMaterialBlendMode_Add, noisy);
+  cMaterial* pPlain = Pane(eMaterialBlendMode_Add);
+  for (eMaterialRenderMode mode : {eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination}) {
+    EXPECT_EQ(pType->GetTextureForUnit(pNoisy, mode, 6), pNoise) << mode;
+    EXPECT_EQ(pType->GetTextureForUnit(pPlain, mode, 6), nullptr) << mode;
+  }
+
+  cResourceVarsObject refracting;
+  refracting.AddVarBool("Refraction", true);
+  cMaterial* pGlass = Pane(eMaterialBlendMode_Alpha, refracting);
+  ASSERT_TRUE(pGlass->mbRefraction);
+  // The renderer answers for the frame it draws: one is drawn first.
+  AddPane(pPlain, 5);
+  RenderCentre();
+  ASSERT_NE(Main()->GetRefractionTexture(), nullptr);
+  EXPECT_EQ(pType->GetRendererTextureForUnit(pGlass, eMaterialRenderMode_Diffuse, Main(), 2),
+            Main()->GetRefractionTexture());
+  EXPECT_EQ(pType->GetRendererTextureForUnit(pGlass, eMaterialRenderMode_Z, Main(), 2), nullptr);
+  EXPECT_EQ(pType->GetRendererTextureForUnit(pPlain, eMaterialRenderMode_Diffuse, Main(), 2), nullptr);
+
+  pPlain->SetBlendMode(eMaterialBlendMode_Mul);
+  pPlain->Compile();
+  const uint32_t lFlags = T::kT_UseEnvMap | T::kT_UseNormals;
+  iGpuProgram* pIllum = pType->GetGpuProgramForFlags(eMaterialRenderMode_Illumination, pPlain, lFlags, Main());
+  iGpuProgram* pGeometry = pType->GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pPlain, lFlags, Main());
+  ASSERT_NE(pIllum, nullptr);
+  ASSERT_NE(pGeometry, nullptr);
+  EXPECT_EQ(pIllum->GetName(), pType->GetBlendManager(5)->GetGeneratedProgramName(2, lFlags));
+  EXPECT_EQ(pGeometry->GetName(), pType->GetBlendManager(1)->GetGeneratedProgramName(2, lFlags));
+  EXPECT_EQ(pType->GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pPlain, 0, Main()), nullptr);
+  pType->DestroyProgram(pPlain, eMaterialRenderMode_Illumination, pIllum);
+  pType->DestroyProgram(pPlain, eMaterialRenderMode_Diffuse, pGeometry);
 }
 
 }  // namespace
