@@ -694,5 +694,121 @@ TEST_F(MeshLoaderColladaTest, UnderTheResourcesModuleCachesGoOnlyIntoItsResource
   }
 }
 
+TEST_F(MeshLoaderColladaTest, APassedSkeletonsUnanimatedBonesGetOneRestKeyAndABoneWithoutANodeIsReported) {
+  // "box" is keyed at 1 and 2 within a scene running from 1 to 3; "still" is at its bind pose;
+  // "offset" sits at (1, 2, 3) unturned while its bone is at (0, 2, 0) turned 90 degrees about z.
+  const std::string sAnim =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">1 2</float_array>"
+      "</source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans\"/></animation></library_animations>";
+  const std::string sScene = DaeScene(
+      "<node id=\"box\"><translate sid=\"trans\">0 0 0</translate></node>"
+      "<node id=\"still\"><translate>0 3 0</translate></node>"
+      "<node id=\"offset\"><translate>1 2 3</translate></node>",
+      "<extra><technique profile=\"MAYA\"><param name=\"start_time\">1</param><param name=\"end_time\">3</param>"
+      "</technique></extra>");
+  const tWString sDae = mFolder.Write("rest.dae", DaeDocument(DaeAsset(), sAnim + sScene));
+  cSkeleton skeleton;
+  const auto AddBone = [&](const tString& asName, const cMatrixf& amtx) {
+    skeleton.GetRootBone()->CreateChildBone(asName, asName)->SetTransform(amtx);
+  };
+  AddBone("box", cMatrixf_Identity);
+  AddBone("still", cMath::MatrixTranslate(cVector3f(0, 3, 0)));
+  cMatrixf mtxTurned = cMath::MatrixRotateZ(cMath::ToRad(90));
+  mtxTurned.SetTranslation(cVector3f(0, 2, 0));
+  AddBone("offset", mtxTurned);
+  AddBone("ghost", cMath::MatrixTranslate(cVector3f(4, 0, 0)));
+
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cAnimation> pAnim(loader.LoadAnimation(sDae, &skeleton));
+  ASSERT_NE(pAnim, nullptr);
+  // The scene's span, not the keys' (which end 1 after the start).
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 2);
+  EXPECT_EQ(log.Count("WARNING: Couldn't find node for bone 'ghost'\n"), 1);
+  EXPECT_EQ(pAnim->GetTrackByName("ghost"), nullptr);
+
+  struct cRestCase {
+    tString msBone;
+    cVector3f mvTrans;
+    cQuaternion mqRot;
+  };
+  const float fHalf = std::sqrt(0.5f);
+  const cRestCase vCases[] = {
+      {"still", {0, 0, 0}, cQuaternion_Identity},
+      // N.t - B.t, and rot(N) x rot(B)^-1: a turn of -90 degrees about z.
+      {"offset", {1, 0, 3}, cQuaternion(fHalf, 0, 0, -fHalf)},
+  };
+  for (const cRestCase& c : vCases) {
+    SCOPED_TRACE(c.msBone);
+    cAnimationTrack* pTrack = pAnim->GetTrackByName(c.msBone);
+    ASSERT_NE(pTrack, nullptr);
+    ASSERT_EQ(pTrack->GetKeyFrameNum(), 1);
+    const cKeyFrame* pKey = pTrack->GetKeyFrame(0);
+    EXPECT_FLOAT_EQ(pKey->mfTime, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pKey->mvTrans[i], c.mvTrans[i], 1e-5f);
+    const cQuaternion q = pKey->GetRotation();
+    // q and -q are the same turn.
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(q, c.mqRot)), 1, 1e-4f);
+  }
+}
+
+TEST_F(MeshLoaderColladaTest, AControllerJointWithoutANodeIsReportedByTheMeshAndByTheAnimationLoad) {
+  std::string sDoc = SkinnedStripDocument();
+  const std::string sJoints = "<Name_array count=\"2\">root tip</Name_array>";
+  ASSERT_NE(sDoc.find(sJoints), std::string::npos);
+  sDoc.replace(sDoc.find(sJoints), sJoints.size(), "<Name_array count=\"3\">root tip elbow</Name_array>");
+  const tWString sDae = mFolder.Write("strip.dae", sDoc);
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("Bone 'elbow' does not exist\n"), 1);
+  log.Clear();
+  std::unique_ptr<cAnimation> pAnim(loader.LoadAnimation(sDae, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_EQ(log.Count("Bone 'elbow' does not exist.\n"), 1);
+  EXPECT_NE(pAnim->GetTrackByName("tip"), nullptr);
+}
+
+TEST_F(MeshLoaderColladaTest, StreamingAsksTheMeshCacheOnlyWhenItIsNotOlderThanTheDocumentAndNeverWithoutTheCache) {
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  SetAge(sDae, 100);
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(sDae, "msh");
+  ASSERT_TRUE(cSystem::FileExists(sMsh));
+  EXPECT_TRUE(mLoader.CanStreamMesh(sDae));
+  std::unique_ptr<cMesh> pShell(mLoader.CreateMeshForStreaming(sDae));
+  ASSERT_NE(pShell, nullptr);
+  EXPECT_EQ(pShell->GetFullPath(), sDae);
+
+  cMeshLoaderCollada noCache(&mDevice, &mMsh, false);
+  EXPECT_FALSE(noCache.CanStreamMesh(sDae));
+  EXPECT_FALSE(noCache.LoadMeshData(sDae, pShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(pShell->GetSubMeshNum(), 0);
+
+  // A cache older than the document is not streamed; the fill itself compares no dates.
+  SetAge(sMsh, 200);
+  EXPECT_FALSE(mLoader.CanStreamMesh(sDae));
+  EXPECT_TRUE(mLoader.LoadMeshData(sDae, pShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(pShell->GetSubMeshNum(), 1);
+  // Without the document its cache is the answer.
+  fs::remove(cString::To8Char(sDae));
+  EXPECT_TRUE(mLoader.CanStreamMesh(sDae));
+
+  const tWString sWalk = mFolder.Write("walk.dae", AnimatedNodeDocument(DaeAsset()));
+  SetAge(sWalk, 100);
+  std::unique_ptr<cAnimation> pAnim(mLoader.LoadAnimation(sWalk, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  std::unique_ptr<cAnimation> pAnimShell(mLoader.CreateAnimationForStreaming(sWalk));
+  ASSERT_NE(pAnimShell, nullptr);
+  EXPECT_FALSE(noCache.LoadAnimationData(sWalk, pAnimShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(pAnimShell->GetTrackNum(), 0);
+  SetAge(cMeshLoaderMSH::GetCachePath(sWalk, "anm"), 200);
+  EXPECT_FALSE(mLoader.CanStreamAnimation(sWalk));
+}
+
 }  // namespace
 }  // namespace vyke
