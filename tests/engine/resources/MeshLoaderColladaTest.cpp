@@ -772,6 +772,112 @@ TEST_F(MeshLoaderColladaTest, AControllerJointWithoutANodeIsReportedByTheMeshAnd
   EXPECT_NE(pAnim->GetTrackByName("tip"), nullptr);
 }
 
+TEST_F(MeshLoaderColladaTest, NodeNamesMakeCollidersOrCollideShapesByTheirPrefixAndShapeWord) {
+  struct cCase {
+    std::string msNode, msPositions;
+    bool mbSubMesh, mbCollideShape;  // a sub-mesh, and whether it is a collide shape
+    eCollideShapeType mType;         // else the collider's shape and size
+    cVector3f mvSize, mvCentre;
+    bool mbChar;
+  };
+  const std::string s246 = "0 0 0 2 0 0 0 4 6", s222 = "0 0 0 2 0 0 0 2 2", s242 = "0 0 0 2 0 0 0 4 2";
+  const std::vector<cCase> vCases = {
+      {"Body", s246, true, false, eCollideShapeType_Box, {}, {}, false},
+      {"_collider_mesh", s246, true, true, eCollideShapeType_Box, {}, {}, false},
+      {"_", s246, true, false, eCollideShapeType_Box, {}, {}, false},
+      {"_wall", s246, true, true, eCollideShapeType_Box, {}, {}, false},
+      {"_collider", s246, true, true, eCollideShapeType_Box, {}, {}, false},
+      {"_collider_Mesh", s246, false, false, eCollideShapeType_Box, {2, 4, 6}, {1, 2, 3}, false},
+      {"_Collider_BOX", s246, false, false, eCollideShapeType_Box, {2, 4, 6}, {1, 2, 3}, false},
+      {"_charcollider_sphere", s222, false, false, eCollideShapeType_Sphere, {1, 1, 1}, {1, 1, 1}, true},
+      {"_collider_cylinder", s242, false, false, eCollideShapeType_Cylinder, {1, 4, 2}, {1, 2, 1}, false},
+  };
+  std::string sGeometries, sNodes;
+  for (size_t i = 0; i < vCases.size(); ++i) {
+    const std::string sId = "g" + std::to_string(i);
+    sGeometries += DaeGeometry(sId, vCases[i].msPositions, 3, "0 0 1", 1, "0 0", 1, DaeTriangles(sId, "0 0 0 1 0 0 2 0 0"));
+    sNodes += "<node id=\"n" + std::to_string(i) + "\" name=\"" + vCases[i].msNode + "\"><instance_geometry url=\"#" +
+              sId + "\"/></node>";
+  }
+  const tWString sDae = mFolder.Write(
+      "names.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeometries + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  // Colliders of top-level nodes belong to the first sub-mesh, in document order.
+  cSubMesh* pFirst = pMesh->GetSubMesh(0);
+  ASSERT_NE(pFirst, nullptr);
+  int lSubMeshes = 0, lColliders = 0;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msNode);
+    cSubMesh* pSub = pMesh->GetSubMeshName(c.msNode);
+    EXPECT_EQ(pSub != nullptr, c.mbSubMesh);
+    if (c.mbSubMesh) {
+      ++lSubMeshes;
+      if (pSub) {
+        EXPECT_EQ(pSub->IsCollideShape(), c.mbCollideShape);
+      }
+      continue;
+    }
+    ASSERT_LT(lColliders, pFirst->GetColliderNum());
+    const cMeshCollider* pCollider = pFirst->GetCollider(lColliders++);
+    EXPECT_EQ(pCollider->mType, c.mType);
+    EXPECT_EQ(pCollider->mbCharCollider, c.mbChar);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pCollider->mvSize[k], c.mvSize[k], 1e-5f);
+    // Placed at the centre of the geometry's box; a cylinder is also turned 90 degrees about z.
+    const cVector3f vAt = pCollider->m_mtxOffset.GetTranslation();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(vAt[k], c.mvCentre[k], 1e-5f);
+    const cMatrixf mtxTurn = c.mType == eCollideShapeType_Cylinder ? cMath::MatrixRotateZ(cMath::ToRad(90)) : cMatrixf_Identity;
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pCollider->m_mtxOffset.m[r][k], mtxTurn.m[r][k], 1e-5f);
+    }
+  }
+  EXPECT_EQ(pMesh->GetSubMeshNum(), lSubMeshes);
+  EXPECT_EQ(pFirst->GetColliderNum(), lColliders);
+}
+
+TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshesAreDroppedWithTheirLines) {
+  const auto Tri = [](const std::string& asId) {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0"));
+  };
+  // "lost" has no node and there is no controller; "orphan" no node, and the only controller
+  // (no target) has no node either; the collider's parent "Nowhere" makes no sub-mesh (its
+  // geometry does not exist), so nothing takes the collider.
+  const std::string sCtrl =
+      "<library_controllers><controller id=\"loose\"><skin><source id=\"j\"><Name_array count=\"1\">Body"
+      "</Name_array></source></skin></controller></library_controllers>";
+  const std::string sNodes =
+      "<node id=\"b\" name=\"Body\"><instance_geometry url=\"#body\"/></node>"
+      "<node id=\"p\" name=\"Nowhere\"><instance_geometry url=\"#missing\"/>"
+      "<node id=\"c\" name=\"_collider_box\"><instance_geometry url=\"#box\"/></node></node>";
+  const std::string sLibrary = "<library_geometries>" + Tri("body") + Tri("orphan") + Tri("box") + "</library_geometries>";
+  struct cCase {
+    std::string msLabel, msDocument;
+    std::vector<std::string> mvLines;
+  };
+  const std::vector<cCase> vCases = {
+      {"no controller", DaeDocument(DaeAsset(), sLibrary + DaeScene(sNodes)),
+       {"WARNING: No controller refered to the geometry!\n", "No node with geometry id 'orphan'\n",
+        "Sub mesh 'Nowhere' for collider was not found!\n", "Cannot find submesh 'Nowhere' in node!\n"}},
+      {"guessed controller", DaeDocument(DaeAsset(), sLibrary + sCtrl + DaeScene(sNodes)),
+       {"WARNING: No controller for for geometry orphan, guessing on loose target = ''\n",
+        "WARNING: No node for controller 'loose'\n", "No node with geometry id 'orphan'\n",
+        "WARNING: Guessing controller as target=''!\n", "Sub mesh 'Nowhere' for collider was not found!\n"}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    const tWString sDae = mFolder.Write("lost.dae", c.msDocument);
+    cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+    test::cLogCapture log;
+    std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    for (const std::string& sLine : c.mvLines) EXPECT_EQ(log.CountContaining(sLine), 1) << sLine;
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Body");
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 0);
+  }
+}
+
 TEST_F(MeshLoaderColladaTest, StreamingAsksTheMeshCacheOnlyWhenItIsNotOlderThanTheDocumentAndNeverWithoutTheCache) {
   const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
   SetAge(sDae, 100);
