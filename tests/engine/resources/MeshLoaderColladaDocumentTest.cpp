@@ -453,5 +453,90 @@ TEST_F(ColladaDocumentTest, AnimationsMergePerNodeAndTracksKeyEveryTime) {
   EXPECT_EQ(anim.GetTrackNum(), 1);
 }
 
+TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheArrayAsItWas) {
+  cXmlDocumentTiny doc;
+  const struct {
+    std::string msSource, msLine;
+  } vCases[] = {
+      {"<source id=\"s\"><float_array>1 2 3</float_array></source>", "WARNING: No technique or technique_common element found!\n"},
+      {"<source id=\"s\"><float_array>1 2 3</float_array><technique_common/></source>",
+       "WARNING: No accessor element for source data found!\n"},
+      {"<source id=\"s\"><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
+       "WARNING: No data found!\n"},
+      {"<source id=\"s\"><float_array/><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
+       "WARNING: No text found!\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLine);
+    ASSERT_TRUE(doc.ParseFile(mFolder.Write("src.xml", c.msSource)));
+    std::vector<cVector3f> vArray = {cVector3f(7, 8, 9)};
+    test::cLogCapture log;
+    mLoader.LoadVertexArray(&doc, vArray);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+    ASSERT_EQ(vArray.size(), 1u);
+    ExpectVec(vArray[0], 7, 8, 9);
+  }
+  // The older layout's "technique" and "array" are read as well.
+  ASSERT_TRUE(doc.ParseFile(mFolder.Write(
+      "src.xml", "<source id=\"s\"><array>1 2 3</array><technique><accessor count=\"1\" stride=\"3\"/></technique></source>")));
+  std::vector<cVector3f> vArray;
+  mLoader.LoadVertexArray(&doc, vArray);
+  ASSERT_EQ(vArray.size(), 1u);
+  ExpectVec(vArray[0], 1, 2, 3);
+}
+
+TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneElementAndLibrariesOnlyWhenAsked) {
+  const std::string sNode = "<node id=\"n\"/>";
+  const struct {
+    std::string msBody, msWarning, msNode;
+  } vCases[] = {
+      {"<library_visual_scenes><visual_scene id=\"a\"><node id=\"first\"/></visual_scene>"
+       "<visual_scene id=\"b\"><node id=\"second\"/></visual_scene></library_visual_scenes>",
+       "", "first"},
+      {"<library_visual_scenes/><scene><node id=\"old\"/></scene>", "WARNING: No visual scene element found!\n", "old"},
+      {"<scene><node id=\"old\"/></scene>", "", "old"},
+      {"<library_visual_scenes/>", "WARNING: No scene element found!\n", ""},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msBody);
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), c.msBody)));
+    if (!c.msWarning.empty()) {
+      EXPECT_EQ(log.Count(c.msWarning), 1);
+    }
+    // An empty library and no older scene either: both lines.
+    EXPECT_EQ(log.CountContaining("WARNING"), c.msWarning.empty() ? 0 : (c.msNode.empty() ? 2 : 1));
+    EXPECT_EQ(mSet->mScene.mlstNodes.size(), c.msNode.empty() ? 0u : 1u);
+    if (!c.msNode.empty()) {
+      EXPECT_NE(Node(c.msNode), nullptr);
+    }
+  }
+  // A scene without times: start and end 0, no span.
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNode))));
+  EXPECT_FLOAT_EQ(mSet->mScene.mfStartTime, 0);
+  EXPECT_FLOAT_EQ(mSet->mScene.mfEndTime, 0);
+  EXPECT_FLOAT_EQ(mSet->mScene.mfDeltaTime, -1);
+
+  // Older-layout lights, the extra scaling mark, and controllers left alone without geometries.
+  const std::string sDoc = DaeDocument(
+      "<asset><vyke2scaling/></asset>",
+      "<library type=\"LIGHT\"><light id=\"sun\" type=\"POINT\"/></library>" +
+          test::SkinnedStripDocument().substr(test::SkinnedStripDocument().find("<library_controllers>")));
+  const tWString sPath = mFolder.Write("ctrl.dae", sDoc);
+  std::vector<cColladaLight> vLights;
+  std::vector<cColladaController> vControllers;
+  std::vector<cColladaGeometry> vGeometries;
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, &vLights, nullptr, &vControllers, nullptr, nullptr));
+  EXPECT_TRUE(mLoader.HasExtraScaling());
+  ASSERT_EQ(vLights.size(), 1u);
+  EXPECT_EQ(vLights[0].msId, "sun");
+  EXPECT_TRUE(vControllers.empty());
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, nullptr, &vGeometries, &vControllers, nullptr, nullptr));
+  EXPECT_EQ(vControllers.size(), 1u);
+  // Every read starts from the defaults again.
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "")));
+  EXPECT_FALSE(mLoader.HasExtraScaling());
+}
+
 }  // namespace
 }  // namespace vyke
