@@ -538,5 +538,62 @@ TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneE
   EXPECT_FALSE(mLoader.HasExtraScaling());
 }
 
+TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollowTheirRules) {
+  const auto Tri = [](const std::string& asId, const std::string& asPrimitive = "") {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0.25 0.75", 1,
+                       asPrimitive.empty() ? DaeTriangles(asId, "0 0 0 1 0 0 2 0 0", "m1") : asPrimitive);
+  };
+  const auto Named = [&](const std::string& asId, const std::string& asName) {
+    std::string sGeom = Tri(asId);
+    sGeom.insert(sGeom.find('>'), " name=\"" + asName + "\"");
+    return sGeom;
+  };
+  const std::string sTwoTriangles =
+      DaeTriangles("twice", "0 0 0 1 0 0 2 0 0", "m1") + DaeTriangles("twice", "2 0 0 1 0 0 0 0 0 2 0 0 1 0 0 0 0 0", "m2");
+  const std::string sTrianglesAndPolylist =
+      DaeTriangles("mixed", "0 0 0 1 0 0 2 0 0", "m1") + "<polylist material=\"m2\">" + test::DaeInputs("mixed") +
+      "<vcount>3</vcount><p>2 0 0 1 0 0 0 0 0</p></polylist>";
+  // "nonorm" has no normal input; "lines" holds no primitive element the reader takes.
+  const std::string sNoNormal = DaeGeometry(
+      "nonorm", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+      "<triangles><input semantic=\"VERTEX\" source=\"#nonorm-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>");
+  const std::string sLines =
+      DaeGeometry("lines", "0 0 0 1 0 0", 2, "0 0 1", 1, "0 0", 1, "<lines><p>0 1</p></lines>");
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(
+      DaeAsset(), "<library_geometries>" + Tri("Rock-lib-mesh") + Tri("-abc") + Named("r1", "_ref_door") +
+                      Named("r2", "_bb") + Named("r3", "_ps_fire") + Named("r4", "_sound1") +
+                      Tri("twice", sTwoTriangles) + Tri("mixed", sTrianglesAndPolylist) + sNoNormal + sLines +
+                      "</library_geometries>")));
+  std::map<tString, const cColladaGeometry*> mapById;
+  for (const cColladaGeometry& geom : mSet->mvGeometries) mapById[geom.msId] = &geom;
+  ASSERT_EQ(mapById.count("Rock-lib-mesh"), 1u);
+  EXPECT_EQ(mapById["Rock-lib-mesh"]->msName, "Rock-lib");
+  // A texture coordinate (0.25, 0.75) is stored with y turned: (0.25, 0.25, 0).
+  ExpectVec(mapById["Rock-lib-mesh"]->mvVertexVec[0].tex, 0.25f, 0.25f, 0);
+  ASSERT_EQ(mapById.count("-abc"), 1u);
+  EXPECT_EQ(mapById["-abc"]->msName, "-abc");
+  for (const char* sId : {"r1", "r2", "r3", "r4"}) {
+    SCOPED_TRACE(sId);
+    ASSERT_EQ(mapById.count(sId), 1u);
+    EXPECT_TRUE(mapById[sId]->mvVertexVec.empty());
+    EXPECT_TRUE(mapById[sId]->mvIndexVec.empty());
+    EXPECT_TRUE(mapById[sId]->mvArrays.empty());
+  }
+  // Only the first primitive element is read; the warning only for two of the same kind.
+  ASSERT_EQ(mapById.count("twice"), 1u);
+  EXPECT_EQ(mapById["twice"]->mvIndexVec.size(), 3u);
+  EXPECT_EQ(mapById["twice"]->msMaterial, "m1");
+  EXPECT_EQ(log.Count("WARNING: Geometry 'twice' seem to have multitexturing!\n"), 1);
+  ASSERT_EQ(mapById.count("mixed"), 1u);
+  EXPECT_EQ(mapById["mixed"]->mvIndexVec.size(), 3u);
+  EXPECT_EQ(mapById["mixed"]->msMaterial, "m1");
+  EXPECT_EQ(log.CountContaining("multitexturing"), 1);
+  EXPECT_EQ(log.Count("WARNING: No normals for geometry 'nonorm'\n"), 1);
+  ASSERT_EQ(mapById.count("nonorm"), 1u);
+  EXPECT_TRUE(mapById["nonorm"]->mvVertexVec.empty());
+  EXPECT_EQ(log.CountContaining("No Polygons found!\n"), 1);
+}
+
 }  // namespace
 }  // namespace vyke
