@@ -593,6 +593,22 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ASSERT_EQ(mapById.count("nonorm"), 1u);
   EXPECT_TRUE(mapById["nonorm"]->mvVertexVec.empty());
   EXPECT_EQ(log.CountContaining("No Polygons found!\n"), 1);
+
+  // Twenty integers at three per corner make two triangles, the two left over are ignored.
+  // Position 0 meets two normals: the first keeps slot 0, the second comes after the three
+  // position slots.
+  const std::string sCorners = DaeGeometry("corners", "0 0 0 1 0 0 0 1 0", 3, "0 0 1 0 1 0", 2, "0 0", 1,
+                                           DaeTriangles("corners", "0 0 0 1 0 0 2 0 0 0 1 0 2 0 0 1 0 0 7 7"));
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sCorners + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& corners = mSet->mvGeometries[0];
+  EXPECT_EQ(corners.mvIndexVec, (tUIntVec{0, 1, 2, 3, 2, 1}));
+  ASSERT_EQ(corners.mvVertexVec.size(), 4u);
+  ExpectVec(corners.mvVertexVec[0].norm, 0, 0, 1);
+  ExpectVec(corners.mvVertexVec[3].norm, 0, 1, 0);
+  ExpectVec(corners.mvVertexVec[3].pos, 0, 0, 0);
+  ASSERT_EQ(corners.mvExtraVertexVec[0].size(), 2u);
+  EXPECT_EQ(corners.mvExtraVertexVec[0][1].mlNewVtx, 3);
 }
 
 }  // namespace
