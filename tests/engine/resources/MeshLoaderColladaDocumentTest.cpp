@@ -611,5 +611,83 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   EXPECT_EQ(corners.mvExtraVertexVec[0][1].mlNewVtx, 3);
 }
 
+TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWasRead) {
+  const std::string sNames = "<source id=\"j\"><Name_array count=\"7\">Rig Pelvis Rig Spine Rig L Thigh</Name_array></source>";
+  const std::string sWeights = "<source id=\"w\"><float_array count=\"3\">0.25 0.75 1</float_array></source>";
+  const std::string sJoints = "<joints><input semantic=\"JOINT\" source=\"#j\"/></joints>";
+  const std::string sInputs = "<input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>";
+  const std::string sBind = "<bind_shape_matrix>1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16</bind_shape_matrix>";
+  const auto Skin = [&](const std::string& asInside) {
+    return "<library_controllers><controller id=\"ctrl\"><skin source=\"#geom\">" + asInside +
+           "</skin></controller></library_controllers>";
+  };
+  const struct {
+    std::string msLabel, msLibrary, msLine;
+    size_t mlJoints, mlPairs;
+  } vCases[] = {
+      {"whole", Skin(sBind + sNames + sWeights + sJoints + "<vertex_weights>" + sInputs +
+                     "<vcount>2 1</vcount><v>0 0 1 1 2 2</v></vertex_weights>"),
+       "", 7, 2},
+      {"morph", "<library_controllers><controller id=\"ctrl\"><morph/></controller></library_controllers>",
+       "ERROR: No Skin found in controller!\n", 0, 0},
+      {"no joints", Skin(sBind + sNames + "<vertex_weights/>"), "WARNING: Couldn't find joint element for controller!\n", 0, 0},
+      {"no weights", Skin(sBind + sNames + sJoints), "WARNING: Couldn't find vertex_weights element for controller!\n", 0, 0},
+      {"no name array", Skin(sBind + "<source id=\"j\"/>" + sWeights + sJoints + "<vertex_weights>" + sInputs +
+                             "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
+       "WARNING: Couldn't find name array!\n", 0, 1},
+      {"no names", Skin(sBind + "<source id=\"j\"><Name_array count=\"1\"/></source>" + sJoints + "<vertex_weights>" +
+                        sInputs + "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
+       "ERROR: No joint name data found!\n", 0, 1},
+      {"no vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<v>0 0</v></vertex_weights>"),
+       "WARNING: Couldn't find vertex_weights vcount element for controller!\n", 7, 0},
+      {"empty vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount/><v>0 0</v></vertex_weights>"),
+       "ERROR: No value data found!\n", 7, 0},
+      {"no v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount></vertex_weights>"),
+       "WARNING: Couldn't find vertex_weights v element for controller!\n", 7, 0},
+      {"empty v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount><v/></vertex_weights>"),
+       "ERROR: No value data found!\n", 7, 0},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), c.msLibrary)));
+    if (c.msLine.empty()) {
+      // The document has no scene; that is its one line.
+      EXPECT_EQ(log.CountContaining("WARNING"), log.Count("WARNING: No scene element found!\n"));
+      EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    } else {
+      EXPECT_EQ(log.Count(c.msLine), 1);
+    }
+    ASSERT_EQ(mSet->mvControllers.size(), 1u);
+    const cColladaController& ctrl = mSet->mvControllers[0];
+    EXPECT_EQ(ctrl.msId, "ctrl");
+    EXPECT_EQ(ctrl.mvJoints.size(), c.mlJoints);
+    EXPECT_EQ(ctrl.mvPairs.size(), c.mlPairs);
+    EXPECT_EQ(ctrl.mlJointPairIdx, -1);
+    EXPECT_EQ(ctrl.mlWeightPairIdx, -1);
+    if (c.msLabel == "morph") {
+      EXPECT_TRUE(ctrl.msTarget.empty());
+    } else {
+      EXPECT_EQ(ctrl.msTarget, "geom");
+      // Row by row as written: the second row starts with 5, the fourth column of the first holds 4.
+      EXPECT_FLOAT_EQ(ctrl.m_mtxBindShape.m[1][0], 5);
+      EXPECT_FLOAT_EQ(ctrl.m_mtxBindShape.m[0][3], 4);
+    }
+  }
+  // With the count equal to the words, each word is a name; influences are dealt by vcount.
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), vCases[0].msLibrary)));
+  const cColladaController& whole = mSet->mvControllers[0];
+  EXPECT_EQ(whole.mvJoints, (tStringVec{"Rig", "Pelvis", "Rig", "Spine", "Rig", "L", "Thigh"}));
+  EXPECT_EQ(whole.mvWeights, (tFloatVec{0.25f, 0.75f, 1}));
+  ASSERT_EQ(whole.mvPairs[0].size(), 2u);
+  ASSERT_EQ(whole.mvPairs[1].size(), 1u);
+  const int vExpected[3][2] = {{0, 0}, {1, 1}, {2, 2}};
+  const cColladaJointPair* vGot[3] = {&whole.mvPairs[0][0], &whole.mvPairs[0][1], &whole.mvPairs[1][0]};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(vGot[i]->mlJoint, vExpected[i][0]);
+    EXPECT_EQ(vGot[i]->mlWeight, vExpected[i][1]);
+  }
+}
+
 }  // namespace
 }  // namespace vyke
