@@ -689,5 +689,47 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
   }
 }
 
+TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThroughTheLightCollection) {
+  const std::string sNodes =
+      "<node id=\"area\" name=\"_Area_trigger\"><scale>2 3 4</scale></node>"
+      "<node id=\"any\" name=\"Xcollider\"><scale>2 3 4</scale></node>"
+      "<node id=\"m\"><matrix>1 0 0 4 0 1 0 5 0 0 1 6 0 0 0 1</matrix><scale>2 2 2</scale></node>"
+      "<node id=\"skinned\"><instance_controller url=\"#ctrl\"><bind_material><technique_common>"
+      "<instance_material target=\"#first\"/><instance_material target=\"#second\"/></technique_common>"
+      "</bind_material></instance_controller></node>"
+      "<node id=\"old\"><instance url=\"#g\"/></node>"
+      "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>";
+  const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
+                              "</light></library_lights>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+  // Scale is kept out of the matrix of an area and of a name whose second character starts "collider".
+  for (const char* sId : {"area", "any"}) {
+    SCOPED_TRACE(sId);
+    ExpectVec(Node(sId)->mvScale, 2, 3, 4);
+    for (int r = 0; r < 3; ++r) EXPECT_FLOAT_EQ(Node(sId)->m_mtxTransform.m[r][r], 1);
+  }
+  // A matrix as written, translation in the fourth column; the scale after it on the right.
+  const cMatrixf& mtx = Node("m")->m_mtxTransform;
+  ExpectVec(mtx.GetTranslation(), 4, 5, 6);
+  EXPECT_FLOAT_EQ(mtx.m[0][0], 2);
+  EXPECT_EQ(Node("skinned")->msSource, "ctrl");
+  EXPECT_FALSE(Node("skinned")->mbSourceIsFile);
+  EXPECT_FALSE(Node("skinned")->mbHasGeometry);
+  EXPECT_EQ(Node("skinned")->msInstanceMaterial, "first");
+  EXPECT_EQ(Node("old")->msSource, "g");
+  EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+
+  // Without a light collection no node instances a light: the lamp's scale is in its matrix.
+  const tWString sPath = mFolder.Write("nolights.dae", DaeDocument(DaeAsset(), sLights + DaeScene(sNodes)));
+  cColladaScene scene;
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &scene));
+  const cColladaNode* pLamp = nullptr;
+  for (const cColladaNode* pNode : scene.mlstNodes) {
+    if (pNode->msId == "lamp") pLamp = pNode;
+  }
+  ASSERT_NE(pLamp, nullptr);
+  EXPECT_FLOAT_EQ(pLamp->m_mtxTransform.m[0][0], 3);
+}
+
 }  // namespace
 }  // namespace vyke
