@@ -8,6 +8,8 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationTrack.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/Skeleton.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/ColladaDocuments.h"
@@ -729,6 +731,91 @@ TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThro
   }
   ASSERT_NE(pLamp, nullptr);
   EXPECT_FLOAT_EQ(pLamp->m_mtxTransform.m[0][0], 3);
+}
+
+TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChannelsFollowTheirRules) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
+    return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
+           "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues,
+                          const std::string& asTarget) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler><channel source=\"#" + asId +
+           "\" target=\"" + asTarget + "\"/>";
+  };
+  std::string sMatrix = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 -1 0 1 1 0 0 2 0 0 1 3 0 0 0 1";
+  const std::string sLib =
+      "<library_animations>"
+      "<animation id=\"a-ghost\">" + Source("gt", "0 1", 2) + Source("gv", "0 1", 2) + Sampler("gs", "gt", "gv", "ghost/r.ANGLE") +
+      "</animation>"
+      "<animation id=\"a-notime\">" + Source("nt", "", 0) + Source("nv", "0 1", 2) + Sampler("ns", "nt", "nv", "spin/r.ANGLE") +
+      "</animation>"
+      "<animation id=\"a-novalue\">" + Source("vt", "0 1", 2) + Sampler("vs", "vt", "missing", "still/r.ANGLE") +
+      "</animation>"
+      "<animation id=\"a-mat\">" + Source("mt", "0 1", 2) + Source("mv", sMatrix, 32) + Sampler("ms", "mt", "mv", "mat/m") +
+      "</animation>"
+      "<animation id=\"a-rev\">" + Source("rt", "0 2", 2) + Source("rv", "0 90", 2) + Sampler("rs", "rt", "rv", "rev/r.ANGLE") +
+      Source("tt", "0 1 2", 3) + Source("tv", "0 0 0 1 0 0 2 0 0", 9) + Sampler("ts", "tt", "tv", "rev/t") +
+      "</animation>"
+      "<animation id=\"a-post\">" + Source("pt", "0 1", 2) + Source("pv", "0 90", 2) + Sampler("ps", "pt", "pv", "post/r.ANGLE") +
+      "</animation>"
+      "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"spin\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"still\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"mat\"><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
+      "<node id=\"rev\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 0 -1 0</rotate></node>"
+      "<node id=\"post\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  std::map<tString, const cColladaAnimation*> mapAnim;
+  for (const cColladaAnimation& anim : mSet->mvAnimations) mapAnim[anim.msTargetNode] = &anim;
+  ASSERT_EQ(mapAnim.size(), 6u);
+
+  cAnimation anim("a", u"", "a");
+  const struct {
+    tString msNode, msLine;
+    bool mbBone;
+  } vFailures[] = {
+      {"ghost", "ERROR: Couldn't find node 'ghost' for animation id 'a-ghost'\n", false},
+      {"spin", "ERROR: Time array not found in sampler 'ns'!\n", false},
+      {"still", "ERROR: Value array not found!\n", false},
+      {"mat", "ERROR: Couldn't find bone 'mat'\n", true},
+  };
+  cSkeleton skeleton;
+  skeleton.GetRootBone()->CreateChildBone("other", "other");
+  for (const auto& c : vFailures) {
+    SCOPED_TRACE(c.msNode);
+    test::cLogCapture log;
+    EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, c.mbBone ? &skeleton : nullptr, *mapAnim[c.msNode], mSet->mScene),
+              nullptr);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+  }
+  EXPECT_EQ(anim.GetTrackNum(), 0);
+
+  // A matrix key: its translation and its turn of 90 degrees about z.
+  cAnimationTrack* pMat = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["mat"], mSet->mScene);
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(pMat->GetKeyFrameNum(), 2);
+  ExpectVec(pMat->GetKeyFrame(1)->mvTrans, 1, 2, 3);
+  const cQuaternion qMat = pMat->GetKeyFrame(1)->GetRotation();
+  EXPECT_NEAR(std::fabs(cMath::QuaternionDot(qMat, cQuaternion(std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)))), 1, 1e-4f);
+
+  // Axis (0, 0, -1): no component is above 0.001, so the gap at 1 is filled in the x angle and
+  // the z angle there stays 0; the translation at 1 is its own key.
+  cAnimationTrack* pRev = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["rev"], mSet->mScene);
+  ASSERT_NE(pRev, nullptr);
+  ASSERT_EQ(pRev->GetKeyFrameNum(), 3);
+  EXPECT_NEAR(std::fabs(pRev->GetKeyFrame(1)->GetRotation().w), 1, 1e-5f);
+  ExpectVec(pRev->GetKeyFrame(1)->mvTrans, 1, 0, 0);
+  // At 2 the angle is -90 about z.
+  EXPECT_NEAR(std::fabs(pRev->GetKeyFrame(2)->GetRotation().v.z), std::sqrt(0.5f), 1e-4f);
+
+  // Only the rotation is animated: every key stands at the node's static translation.
+  cAnimationTrack* pPost = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["post"], mSet->mScene);
+  ASSERT_NE(pPost, nullptr);
+  ASSERT_EQ(pPost->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) ExpectVec(pPost->GetKeyFrame(k)->mvTrans, 0, 5, 0);
 }
 
 }  // namespace
