@@ -818,5 +818,77 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
   for (int k = 0; k < 2; ++k) ExpectVec(pPost->GetKeyFrame(k)->mvTrans, 0, 5, 0);
 }
 
+TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReportedAndTheOlderLayoutIsRead) {
+  const std::string sLibs =
+      "<library_images><image id=\"old_img\" source=\"maps/old.tga\"/></library_images>"
+      "<library_effects>"
+      "<effect id=\"nodata\"><profile_COMMON><newparam sid=\"s\"><surface/></newparam>"
+      "<technique><phong><diffuse><texture texture=\"s\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"notech\"><profile_COMMON/></effect>"
+      "<effect id=\"notype\"><profile_COMMON><technique><extra/></technique></profile_COMMON></effect>"
+      "<effect id=\"nodiffuse\"><profile_COMMON><technique><phong/></technique></profile_COMMON></effect>"
+      "<effect id=\"oldfx\"><technique><input semantic=\"IMAGE\" source=\"#old_img\"/></technique></effect>"
+      "<effect id=\"lostimg\"><profile_COMMON><technique><phong><diffuse><texture texture=\"nowhere\"/></diffuse>"
+      "</phong></technique></profile_COMMON></effect>"
+      "</library_effects><library_materials>"
+      "<material id=\"old\"><shader><technique><pass><input semantic=\"TEXTURE\" source=\"#first\"/>"
+      "<input semantic=\"TEXTURE\" source=\"#oldfx\"/></pass></technique></shader></material>"
+      "<material id=\"notechnique\"><shader/></material>"
+      "<material id=\"nopass\"><shader><technique/></shader></material>"
+      "<material id=\"plain\"><instance_effect url=\"#nodiffuse\"/></material>"
+      "<material id=\"lost\"><instance_effect url=\"#lostimg\"/></material>"
+      "<material id=\"nofx\"><instance_effect url=\"#none\"/></material>"
+      "</library_materials><library_lights><light id=\"dark\" type=\"SPOT\"/></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  for (const char* sLine : {"WARNING: Data element 'init_from' missing from newparam 's'\n",
+                            "WARNING: No effect technique element found!\n", "WARNING: No effect type element found!\n",
+                            "WARNING: No diffuse effect element!\n", "WARNING: No technique found!\n",
+                            "WARNING: No pass found!\n"}) {
+    EXPECT_EQ(log.Count(sLine), 1) << sLine;
+  }
+  std::map<tString, tString> mapImage;
+  for (const cColladaTexture& texture : mSet->mvTextures) mapImage[texture.msId] = texture.msImage;
+  EXPECT_EQ(mapImage.count("notech"), 0u);
+  EXPECT_EQ(mapImage.count("notype"), 0u);
+  ASSERT_EQ(mapImage.count("nodiffuse"), 1u);
+  EXPECT_EQ(mapImage["nodiffuse"], "");
+  // The surface's value stays empty; the sampler's name resolves to it.
+  ASSERT_EQ(mapImage.count("nodata"), 1u);
+  EXPECT_EQ(mapImage["nodata"], "");
+  EXPECT_EQ(mapImage["oldfx"], "#old_img");
+  std::map<tString, tString> mapTexture;
+  for (const cColladaMaterial& material : mSet->mvMaterials) mapTexture[material.msId] = material.msTexture;
+  EXPECT_EQ(mapTexture.count("notechnique"), 0u);
+  EXPECT_EQ(mapTexture.count("nopass"), 0u);
+  EXPECT_EQ(mapTexture["old"], "#oldfx");
+
+  const struct {
+    tString msMaterial, msFile, msLine;
+  } vLookups[] = {
+      {"", "", ""},
+      {"old", "old.tga", ""},
+      {"plain", "", "WARNING: Texture 'nodiffuse' was not found!\n"},
+      {"nofx", "", "WARNING: Texture 'none' was not found!\n"},
+      {"lost", "", "WARNING: Couldn't file image file id 'nowhere'\n"},
+  };
+  for (const auto& c : vLookups) {
+    SCOPED_TRACE(c.msMaterial);
+    log.Clear();
+    EXPECT_EQ(cMeshLoaderCollada::GetTextureFile(c.msMaterial, mSet->mvMaterials, mSet->mvTextures, mSet->mvImages),
+              c.msFile);
+    EXPECT_EQ(log.Lines().size(), c.msLine.empty() ? 0u : 1u);
+    if (!c.msLine.empty()) {
+      EXPECT_EQ(log.Count(c.msLine), 1);
+    }
+  }
+  // An older-layout light without params: black, no angle.
+  ASSERT_EQ(mSet->mvLights.size(), 1u);
+  EXPECT_EQ(mSet->mvLights[0].msType, "spot");
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.r, 0);
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.a, 1);
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 0);
+}
+
 }  // namespace
 }  // namespace vyke
