@@ -19,7 +19,7 @@ class iGpuBufferObject;
 class iGpuProgram : public iScriptableBaseClass {
  public:
   iGpuProgram(const tString& asName, int alKind) : msName(asName), mlKind(alKind) {}
-  // With shader ownership on and a resources module given, the shaders go back to its shader
+  // With mbAutoDestroyShaders on and a resources module given, the shaders go back to its shader
   // manager after the back end has let go of the program.
   ~iGpuProgram() override;
 
@@ -54,7 +54,8 @@ class iGpuProgram : public iScriptableBaseClass {
   virtual int GetUniformBlockId(const tString& asName) = 0;
   virtual bool GetUniformBlockAsId(const tString& asName, int alId) = 0;
   virtual bool SetUniformBlock(int alId, iGpuBufferObject* apBuffer) = 0;
-  virtual int QueryBackEndValue() = 0;
+  // 1 when the material types write the matrices of instance records transposed for it.
+  virtual int GetMatrixLayout() = 0;
 
   const tString& GetName() const { return msName; }
   void SetShader(eGpuShaderType aType, iGpuShader* apShader) {
@@ -64,8 +65,8 @@ class iGpuProgram : public iScriptableBaseClass {
     return aType >= 0 && aType < eGpuShaderType_LastEnum ? mpShader[aType] : nullptr;
   }
 
-  void SetManageShaders(bool abX) { mbManageShaders = abX; }
-  bool GetManageShaders() const { return mbManageShaders; }
+  void SetAutoDestroyShaders(bool abX) { mbAutoDestroyShaders = abX; }
+  bool GetAutoDestroyShaders() const { return mbAutoDestroyShaders; }
   void SetResources(cResources* apResources) { mpResources = apResources; }
   cResources* GetResources() const { return mpResources; }
   // The flag mask a program variant was generated for.
@@ -76,7 +77,7 @@ class iGpuProgram : public iScriptableBaseClass {
   tString msName;
   int mlKind;
   iGpuShader* mpShader[eGpuShaderType_LastEnum] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-  bool mbManageShaders = true;
+  bool mbAutoDestroyShaders = true;
   cResources* mpResources = nullptr;
   uint32_t mlUserValue = 0;
 };

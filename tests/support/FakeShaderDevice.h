@@ -100,7 +100,7 @@ class cFakeProgram : public iGpuProgram {
     return true;
   }
   bool SetUniformBlock(int, iGpuBufferObject*) override { return true; }
-  int QueryBackEndValue() override { return 0; }
+  int GetMatrixLayout() override { return 0; }
 
   std::vector<std::pair<tString, int>> mvVariables;
   std::vector<std::pair<tString, int>> mvBlocks;

@@ -42,7 +42,7 @@ class cGLSLProgram : public iGpuProgram {
   int GetUniformBlockId(const tString& asName) override;
   bool GetUniformBlockAsId(const tString& asName, int alId) override;
   bool SetUniformBlock(int alId, iGpuBufferObject* apBuffer) override;
-  int QueryBackEndValue() override { return 1; }
+  int GetMatrixLayout() override { return 1; }
 
   unsigned int GetHandle() const { return mlHandle; }
   int GetUniformTableSize() const { return static_cast<int>(mvUniforms.size()); }
