@@ -180,6 +180,22 @@ TEST_F(GraphicsInitTest, ADeviceWithSrgbTexturesGetsHardwareColourCorrection) {
   gMaterialTypesAlive = true;
 }
 
+TEST_F(GraphicsInitTest, PostEffectTypesGiveTheirProgramsBackOnceAndMakeThemAgainOnRequest) {
+  test::cLogCapture quiet;
+  cGraphics graphics(&mDevice, nullptr);
+  graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+  ASSERT_FALSE(graphics.GetPostEffectTypes().empty());
+  for (iPostEffectType* pType : graphics.GetPostEffectTypes()) {
+    SCOPED_TRACE(pType->GetName());
+    pType->DestroyGpuPrograms();
+    EXPECT_FALSE(pType->GetProgramsCreated());
+    pType->DestroyGpuPrograms();
+    pType->CreateGpuPrograms();
+    EXPECT_TRUE(pType->GetProgramsCreated());
+  }
+  gMaterialTypesAlive = true;
+}
+
 // ---- Post effects through the module ----
 
 class cCountingParams : public iPostEffectParams {
