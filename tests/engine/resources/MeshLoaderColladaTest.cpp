@@ -25,6 +25,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -876,6 +877,29 @@ TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshes
     EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Body");
     EXPECT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 0);
   }
+}
+
+TEST_F(MeshLoaderColladaTest, AMaterialThatCannotBeMadeLeavesTheSubMeshWithItsNameOnly) {
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &mDevice);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(resources.GetMaterialManager(), nullptr);
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(resources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'cube'\n"), 1);
+  // Load flag 0x2 asks for no material at all.
+  log.Clear();
+  std::unique_ptr<cMesh> pBare(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(pBare->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(log.CountContaining("Couldn't create material"), 0);
 }
 
 TEST_F(MeshLoaderColladaTest, StreamingAsksTheMeshCacheOnlyWhenItIsNotOlderThanTheDocumentAndNeverWithoutTheCache) {
