@@ -7,7 +7,7 @@
 namespace vyke {
 
 iGpuProgram::~iGpuProgram() {
-  if (!mbManageShaders || mpResources == nullptr) return;
+  if (!mbAutoDestroyShaders || mpResources == nullptr) return;
   cGpuShaderManager* pManager = mpResources->GetGpuShaderManager();
   if (pManager == nullptr) return;
   for (iGpuShader*& pShader : mpShader) {

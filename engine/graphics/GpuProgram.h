@@ -19,7 +19,7 @@ class iGpuBufferObject;
 class iGpuProgram : public iScriptableBaseClass {
  public:
   iGpuProgram(const tString& asName, int alKind) : msName(asName), mlKind(alKind) {}
-  // With shader ownership on and a resources module given, the shaders go back to its shader
+  // With mbAutoDestroyShaders on and a resources module given, the shaders go back to its shader
   // manager after the back end has let go of the program.
   ~iGpuProgram() override;
 
@@ -66,8 +66,8 @@ class iGpuProgram : public iScriptableBaseClass {
     return aType >= 0 && aType < eGpuShaderType_LastEnum ? mpShader[aType] : nullptr;
   }
 
-  void SetManageShaders(bool abX) { mbManageShaders = abX; }
-  bool GetManageShaders() const { return mbManageShaders; }
+  void SetAutoDestroyShaders(bool abX) { mbAutoDestroyShaders = abX; }
+  bool GetAutoDestroyShaders() const { return mbAutoDestroyShaders; }
   void SetResources(cResources* apResources) { mpResources = apResources; }
   cResources* GetResources() const { return mpResources; }
   // The flag mask a program variant was generated for.
@@ -78,7 +78,7 @@ class iGpuProgram : public iScriptableBaseClass {
   tString msName;
   int mlKind;
   iGpuShader* mpShader[eGpuShaderType_LastEnum] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-  bool mbManageShaders = true;
+  bool mbAutoDestroyShaders = true;
   cResources* mpResources = nullptr;
   uint32_t mlUserValue = 0;
 };

@@ -173,7 +173,7 @@ iGpuProgram* ProgramComboManager::GenerateProgram(int alSetIdx, uint32_t alFlags
   } else if (pVtx && pFrag && pLowLevel) {
     pProgram = pLowLevel->CreateGpuProgram(sName);
     if (pProgram) {
-      pProgram->SetManageShaders(false);
+      pProgram->SetAutoDestroyShaders(false);
       pProgram->SetShader(eGpuShaderType_Vertex, pVtx);
       pProgram->SetShader(eGpuShaderType_Fragment, pFrag);
       if (!pProgram->Link()) {
@@ -256,7 +256,7 @@ iGpuProgram* ProgramComboManager::CreateProgram(const tString& asName, bool abMa
   iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
   iGpuProgram* pProgram = pLowLevel ? pLowLevel->CreateGpuProgram(asName) : nullptr;
   if (pProgram == nullptr) return nullptr;
-  pProgram->SetManageShaders(false);
+  pProgram->SetAutoDestroyShaders(false);
   if (abManaged) mlstPrograms.push_back(pProgram);
   return pProgram;
 }
@@ -284,7 +284,7 @@ iGpuProgram* ProgramComboManager::CreateProgramFromShaders(const tString& asName
   }
   if (pProgram && pProgram->Link()) {
     if (!abManaged) {
-      pProgram->SetManageShaders(true);
+      pProgram->SetAutoDestroyShaders(true);
       pProgram->SetResources(mpResources);
     }
     return pProgram;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/GpuShaderManager.h"
+#include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/DecalMeshGenerator.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -122,6 +125,75 @@ TEST_F(GraphicsInitTest, WithoutTheGraphicsFlag_StillLoadsTheShaderCacheButMakes
   EXPECT_EQ(graphics.GetMaterialType("soliddiffuse"), nullptr);
   EXPECT_TRUE(graphics.GetPostEffectTypes().empty());
   EXPECT_EQ(capture.Count(" Adding engine materials\n"), 0);
+}
+
+TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreReportedAndNotKept) {
+  cGraphics graphics(&mDevice, nullptr);
+  {
+    test::cLogCapture quiet;
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, 0);
+  }
+  std::vector<cResourceDirectory> vCore;
+  for (const cResourceDirectory& dir : mResources.GetResourceDirs()) {
+    if (dir.msPath.rfind(u"core/", 0) == 0) vCore.push_back(dir);
+  }
+  EXPECT_EQ(vCore, (std::vector<cResourceDirectory>{{u"core/shaders", true, "*.*", false},
+                                                    {u"core/textures", false, "*.*", false},
+                                                    {u"core/models", false, "*.*", false}}));
+  // The decal generator starts with no material, no buffer and a budget of 250 triangles.
+  ASSERT_NE(graphics.GetDecalMeshGenerator(), nullptr);
+  EXPECT_EQ(graphics.GetDecalMeshGenerator()->GetMaxTriangles(), 250);
+  EXPECT_EQ(graphics.GetDecalMeshGenerator()->GetVertexBuffer(), nullptr);
+  EXPECT_TRUE(graphics.GetDecalMeshGenerator()->GetMaterialFile().empty());
+
+  // The device makes no frame buffers, depth-stencil buffers or textures.
+  test::cLogCapture log;
+  EXPECT_EQ(graphics.CreateFrameBuffer("fb"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not create a frame buffer!\n"), 1);
+  EXPECT_EQ(graphics.CreateDepthStencilBuffer(cVector2l(512, 256), 24, 8, true), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not create a depth stencil buffer size 512x256, depthbits: 24 stencilbits: 8\n"), 1);
+  EXPECT_EQ(graphics.FindDepthStencilBuffer(cVector2l(512, 256), 0, 0), nullptr);
+  EXPECT_EQ(graphics.GetTempFrameBuffer(cVector2l(64, 64), ePixelFormat_RGBA, 0), nullptr);
+  EXPECT_TRUE(graphics.GetTempFrameBuffers().empty());
+
+  // A program is bound to the module's resources.
+  iGpuProgram* pProgram = graphics.CreateGpuProgram("bare");
+  ASSERT_NE(pProgram, nullptr);
+  EXPECT_EQ(pProgram->GetResources(), &mResources);
+  graphics.DestroyGpuProgram(pProgram);
+}
+
+class cSrgbDevice : public cOpeningDevice {
+ public:
+  int GetCaps(eGraphicCaps aType) override { return aType == eGraphicCaps_TextureSRGB ? 1 : 0; }
+};
+
+TEST_F(GraphicsInitTest, ADeviceWithSrgbTexturesGetsHardwareColourCorrection) {
+  cSrgbDevice device;
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&device, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    EXPECT_EQ(gRendererColorSpaceMode, 3);
+  }
+  gRendererColorSpaceMode = 1;
+  gMaterialTypesAlive = true;
+}
+
+TEST_F(GraphicsInitTest, PostEffectTypesGiveTheirProgramsBackOnceAndMakeThemAgainOnRequest) {
+  test::cLogCapture quiet;
+  cGraphics graphics(&mDevice, nullptr);
+  graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+  ASSERT_FALSE(graphics.GetPostEffectTypes().empty());
+  for (iPostEffectType* pType : graphics.GetPostEffectTypes()) {
+    SCOPED_TRACE(pType->GetName());
+    pType->DestroyGpuPrograms();
+    EXPECT_FALSE(pType->GetProgramsCreated());
+    pType->DestroyGpuPrograms();
+    pType->CreateGpuPrograms();
+    EXPECT_TRUE(pType->GetProgramsCreated());
+  }
+  gMaterialTypesAlive = true;
 }
 
 // ---- Post effects through the module ----

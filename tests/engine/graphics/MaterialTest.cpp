@@ -9,6 +9,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
@@ -208,6 +209,128 @@ TEST(Material, DestroyedAfterTheTypesAreGoneDoesNotCallTheType) {
   delete pMat;
   gMaterialTypesAlive = true;
   EXPECT_EQ(type.mlDestroyCalls, 0);
+}
+
+// Declares one variable of each kind, answers object flags by a table and records its calls.
+class cDeclaringMaterialType : public iMaterialType {
+ public:
+  cDeclaringMaterialType() : iMaterialType(nullptr, nullptr) {
+    AddVarFloat("F", 0.5f, "a float");
+    AddVarVec2("V2", cVector2f(1, 2.5f), "");
+    AddVarVec3("V3", cVector3f(1, 2, 3), "");
+    AddVarColor("C", cColor(0.25f, 0.5f, 0.75f, 1), "");
+    AddVarEnum("E", "Two", {"One", "Two"}, "");
+    AddVarBool("B", true, "");
+    AddVarBool("NotB", false, "");
+  }
+  uint32_t GetObjectVariantFlags(eMaterialRenderMode, iRenderable*, iRenderer*) override { return mlObjectFlags; }
+  iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode, cMaterial* apMaterial, uint32_t alFlags, iRenderer*) override {
+    mpAskedMaterial = apMaterial;
+    mlAskedFlags = alFlags;
+    return &mProgram;
+  }
+  uint32_t GetVariantFlags(cMaterial*, eMaterialRenderMode aMode) override { return aMode == eMaterialRenderMode_Diffuse ? 0x10 : 0; }
+  iMaterialVars* CreateSpecificVariables() override { return new cMaterialManagerBlankMaterialType_Vars(); }
+  void LoadData() override { mvCalls.push_back("load"); }
+  void DestroyData() override { mvCalls.push_back("destroy"); }
+
+  uint32_t mlObjectFlags = 0;
+  cMaterial* mpAskedMaterial = nullptr;
+  uint32_t mlAskedFlags = 0;
+  int mlLive = 0;
+  test::cFakeProgram mProgram{"object", &mlLive};
+  std::vector<tString> mvCalls;
+};
+
+TEST(MaterialType, DeclarationsObjectProgramsAndReloadFollowTheBase) {
+  cDeclaringMaterialType type;
+  const struct {
+    int32_t mlType;
+    tString msDefault;
+  } vExpected[] = {
+      {2, cString::ToString(0.5f)},
+      {3, cString::ToString(1.0f) + " " + cString::ToString(2.5f)},
+      {4, cString::ToString(1.0f) + " " + cString::ToString(2.0f) + " " + cString::ToString(3.0f)},
+      {5, cString::ToString(0.25f) + " " + cString::ToString(0.5f) + " " + cString::ToString(0.75f) + " " +
+              cString::ToString(1.0f)},
+      {7, "Two"},
+      {8, "true"},
+      {8, "false"},
+  };
+  ASSERT_EQ(type.GetVarDecls().size(), std::size(vExpected));
+  for (size_t i = 0; i < std::size(vExpected); ++i) {
+    SCOPED_TRACE(type.GetVarDecls()[i].msName);
+    EXPECT_EQ(type.GetVarDecls()[i].mlType, vExpected[i].mlType);
+    EXPECT_EQ(type.GetVarDecls()[i].msDefaultValue, vExpected[i].msDefault);
+  }
+  EXPECT_EQ(type.GetVarDecls()[0].msDescription, "a float");
+  EXPECT_EQ(type.GetVarDecls()[4].mvEnumValues, (tStringVec{"One", "Two"}));
+  // Constructed without graphics module and resources: no program sets.
+  EXPECT_EQ(type.GetProgramComboManager(), nullptr);
+
+  // An object the mode does not apply to gets no program; otherwise its flags join the material's.
+  std::unique_ptr<cMaterial> pMaterial(NewMaterial(&type));
+  pMaterial->Compile();
+  test::cTestRenderable object("obj", pMaterial.get());
+  EXPECT_EQ(type.GetGpuProgramForObject(eMaterialRenderMode_Diffuse, &object, nullptr), nullptr);
+  type.mlObjectFlags = 0x3;
+  EXPECT_EQ(type.GetGpuProgramForObject(eMaterialRenderMode_Diffuse, &object, nullptr), &type.mProgram);
+  EXPECT_EQ(type.mpAskedMaterial, pMaterial.get());
+  EXPECT_EQ(type.mlAskedFlags, 0x13u);
+
+  type.Reload();
+  EXPECT_EQ(type.mvCalls, (std::vector<tString>{"destroy", "load"}));
+}
+
+TEST(MaterialType, TheBlankTypeAnswersWithTheBaseValuesAndEmptyVariables) {
+  cMaterialManagerBlankMaterialType* pBlank = cMaterialManagerBlankMaterialType::GetInstance();
+  ASSERT_NE(pBlank, nullptr);
+  EXPECT_EQ(cMaterialManagerBlankMaterialType::GetInstance(), pBlank);
+  EXPECT_EQ(pBlank->GetProgramComboManager(), nullptr);
+  EXPECT_EQ(pBlank->GetScriptableClassName(), "iMaterialType");
+  std::unique_ptr<cMaterial> pMaterial(NewMaterial(pBlank));
+  EXPECT_NE(dynamic_cast<cMaterialManagerBlankMaterialType_Vars*>(pMaterial->GetVars()), nullptr);
+  EXPECT_TRUE(pBlank->SetupInstancedDrawData(eMaterialRenderMode_Diffuse, nullptr, nullptr, pMaterial.get(), nullptr, 0,
+                                             nullptr, false));
+  EXPECT_EQ(pBlank->GetGpuProgram(pMaterial.get(), eMaterialRenderMode_Diffuse), nullptr);
+  EXPECT_EQ(pBlank->GetFrameSpecificDataSize(eMaterialRenderMode_Diffuse), 0);
+  const cColor color = pBlank->GetDiffuseColorForMode(pMaterial.get(), eMaterialRenderMode_Diffuse);
+  EXPECT_EQ(color, cColor(0, 0, 0, 1));
+  EXPECT_FLOAT_EQ(pBlank->GetMaterialScalar(pMaterial.get()), 1);
+  EXPECT_EQ(pBlank->GetExtraScalarVector(pMaterial.get()), cVector4f(0, 0, 0, 0));
+}
+
+TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {
+  cCountingMaterialType solid(false);
+  cDeclaringMaterialType other;
+  std::unique_ptr<cMaterial> pMaterial(NewMaterial(&solid));
+  EXPECT_EQ(pMaterial->GetScriptableClassName(), "cMaterial");
+  EXPECT_TRUE(pMaterial->GetDepthTest());
+  EXPECT_FALSE(pMaterial->GetForceFullScaleTextures());
+  EXPECT_EQ(pMaterial->GetUvSubDivs(), cVector2l(1, 1));
+  EXPECT_FLOAT_EQ(pMaterial->mfRefractionAmount, 0.1f);
+  EXPECT_TRUE(pMaterial->mbOcclusionCullWorldReflection);
+  EXPECT_TRUE(pMaterial->mbAffectedByFog);
+  EXPECT_TRUE(pMaterial->mbAffectedByDepthOfField);
+  EXPECT_FALSE(pMaterial->mbRefraction);
+  EXPECT_FALSE(pMaterial->mbUseObjectVariantFlags);
+  for (int i = 0; i < kMaxMaterialTextures; ++i) EXPECT_EQ(pMaterial->GetTexture(static_cast<eMaterialTexture>(i)), nullptr);
+  EXPECT_TRUE(pMaterial->GetUvMatrix() == cMatrixf_Identity);
+
+  pMaterial->SetType(&other);
+  EXPECT_EQ(pMaterial->GetType(), &other);
+  iMaterialVars* pVars = pMaterial->GetVars();
+  EXPECT_NE(pVars, nullptr);
+  // The same type again keeps the variables.
+  pMaterial->SetType(&other);
+  EXPECT_EQ(pMaterial->GetVars(), pVars);
+
+  // Per-renderable data is made once and forgotten on request.
+  test::cTestRenderable object("obj", nullptr);
+  cOcclusionCullingData* pData = pMaterial->GetRenderableData(&object);
+  ASSERT_NE(pData, nullptr);
+  EXPECT_EQ(pMaterial->GetRenderableData(&object), pData);
+  pMaterial->RemoveRenderableData(&object);
 }
 
 }  // namespace

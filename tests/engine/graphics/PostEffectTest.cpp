@@ -22,6 +22,14 @@ class cQuadDevice : public cRecordingLowLevelGraphics {
     mvMinUV = avMinUV;
     mvMaxUV = avMaxUV;
   }
+  void SetScissorActive(bool abX) override { mvCalls.push_back(abX ? "Scissor 1" : "Scissor 0"); }
+  void SetScissorRect(const cVector2l& avPos, const cVector2l& avSize) override {
+    mvCalls.push_back("ScissorRect " + std::to_string(avPos.x) + "," + std::to_string(avPos.y) + " " +
+                      std::to_string(avSize.x) + "x" + std::to_string(avSize.y));
+  }
+  const cVector2l& GetScreenSizeInt() override { return mvScreen; }
+  std::vector<tString> mvCalls;
+  cVector2l mvScreen = cVector2l(640, 480);
   iTexture* mpUnit0 = nullptr;
   iTexture* mpQuadTexture = nullptr;
   int mlQuads = 0;
@@ -79,6 +87,68 @@ TEST(PostEffectTest, TheLastEffectOfAChainEndsWithItsImageInTheFinalTarget) {
   cOwnBufferEffect direct(&graphics, pOwn, true);
   direct.Render(&composite, nullptr, nullptr, true);
   EXPECT_EQ(device.mlQuads, 1);
+}
+
+// Asks for the chain's output and draws one quad into it.
+class cOutputEffect : public iPostEffect {
+ public:
+  cOutputEffect(cGraphics* apGraphics, iPostEffectType* apType) : iPostEffect(apGraphics, nullptr, apType) {}
+  tString GetScriptableClassName() const override { return "cOutputEffect"; }
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void OnSetParams() override {}
+  iPostEffectParams* GetTypeSpecificParams() override { return nullptr; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override {
+    SetOutputFrameBuffer(nullptr);
+    DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), 0, false);
+    return apInput;
+  }
+};
+
+TEST(PostEffectTest, TheLastEffectDrawsStraightIntoTheFinalTargetUnderItsScissor) {
+  cQuadDevice device;
+  cGraphics graphics(&device, nullptr);
+  cPostEffectComposite composite(&graphics);
+  composite.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  cRenderTarget target;
+  target.mvPos = cVector2l(10, 20);
+  target.mvSize = cVector2l(100, 50);
+  composite.SetFinalTarget(target);
+
+  cOutputEffect effect(&graphics, nullptr);
+  EXPECT_TRUE(effect.IsActive());
+  EXPECT_FALSE(effect.IsDisabled());
+  effect.Render(&composite, nullptr, nullptr, true);
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Scissor 1", "ScissorRect 10,20 100x50"}));
+  // The quad spans the composite's UV scale for its target, V not inverted.
+  const cVector2f vScale = composite.GetFinalTargetUVScale();
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 1 - vScale.y));
+  EXPECT_EQ(device.mvMaxUV, cVector2f(vScale.x, 1));
+
+  // A target of the whole screen takes the screen's size; an effect in the middle of the chain
+  // draws with UV scale 1 and touches no scissor.
+  target.mvPos = cVector2l(0, 0);
+  target.mvSize = cVector2l(-1, -1);
+  composite.SetFinalTarget(target);
+  composite.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  device.mvCalls.clear();
+  effect.Render(&composite, nullptr, nullptr, true);
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Scissor 1", "ScissorRect 0,0 640x480"}));
+  composite.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  device.mvCalls.clear();
+  effect.Render(&composite, nullptr, nullptr, false);
+  EXPECT_TRUE(device.mvCalls.empty());
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 0));
+  EXPECT_EQ(device.mvMaxUV, cVector2f(1, 1));
+
+  // The saved members: mbDisabled, then mbActive, a byte each, under the effect's class name.
+  tMemberVarInfoList lstVars;
+  effect.AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.size(), 2u);
+  EXPECT_EQ(lstVars.front().msName, "mbDisabled");
+  EXPECT_EQ(lstVars.back().msName, "mbActive");
+  EXPECT_EQ(lstVars.front().mlSize, 1u);
+  EXPECT_EQ(lstVars.back().mlSize, 1u);
 }
 
 class cNamedType : public iPostEffectType {

@@ -19,6 +19,7 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/String.h"
+#include "engine/system/XmlDocument.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
@@ -42,8 +43,17 @@ class cDDSBackEnd : public iLowLevelResources {
 class cTextureDevice : public test::cFakeShaderDevice {
  public:
   bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
+  // A texture named with "flat" is one the device keeps without mipmaps.
+  class cFlatTexture : public cTestTexture {
+   public:
+    using cTestTexture::cTestTexture;
+    bool CreateFromBitmap(cBitmap* apBitmap) override {
+      SetUseMipMaps(false);
+      return cTestTexture::CreateFromBitmap(apBitmap);
+    }
+  };
   iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage) override {
-    auto* pTexture = new cTestTexture(1, asName);
+    auto* pTexture = asName.find("flat") != tString::npos ? new cFlatTexture(1, asName) : new cTestTexture(1, asName);
     pTexture->mbAcceptsData = true;
     mvTypes.push_back(aType);
     return pTexture;
@@ -329,6 +339,109 @@ TEST_F(MaterialManagerTest, CompilingAMeshLoadsTheMaterialsItOnlyNames) {
   }
   // The mesh gave its users back.
   EXPECT_EQ(pKept->GetUserCount(), 1u);
+}
+
+TEST_F(MaterialManagerTest, PhysicsNamesAreReadFromTheFileWithoutLoadingTheMaterial) {
+  WriteMaterial("oak.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Oak")", "");
+  WriteMaterial("plain.mat", R"(Type="SolidDiffuse")", "");
+  mFolder.Write("data/materials/headless.mat", R"(<M><TextureUnits /></M>)");
+  Start();
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("oak.dds"), "Oak");
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("plain"), "Default");
+  test::cLogCapture log;
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("headless"), "");
+  EXPECT_EQ(log.Count("ERROR: Main child not found in '" + cString::To8Char(mFolder.Path("data/materials/headless.mat")) +
+                      "'\n"),
+            1);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+TEST_F(MaterialManagerTest, TexturesWithoutMipmapsAreReportedUnlessTheUnitSaysSo) {
+  WriteDDS(mFolder.Path("data/materials/flat.dds"));
+  WriteMaterial("flat.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="flat.dds" />)");
+  WriteMaterial("flat_ok.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="flat.dds" MipMaps="false" />)");
+  Start();
+  test::cLogCapture log;
+  cMaterial* pFlat = mpManager->CreateMaterial("flat");
+  ASSERT_NE(pFlat, nullptr);
+  iTexture* pTexture = pFlat->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pTexture, nullptr);
+  ASSERT_FALSE(pTexture->GetUseMipMaps());
+  EXPECT_EQ(log.Count("ERROR: Texture '" + cString::To8Char(pTexture->GetFullPath()) +
+                      "' for material 'flat.mat' lacks MipMaps\n"),
+            1);
+  log.Clear();
+  cMaterial* pOk = mpManager->CreateMaterial("flat_ok");
+  ASSERT_NE(pOk, nullptr);
+  EXPECT_EQ(pOk->GetTexture(eMaterialTexture_Diffuse), pTexture);
+  EXPECT_EQ(log.CountContaining("lacks MipMaps"), 0);
+  mpManager->Destroy(pFlat);
+  mpManager->Destroy(pOk);
+}
+
+TEST_F(MaterialManagerTest, ReloadsOnlyChangedFilesUnlessForcedAndTeardownSaysItIsDone) {
+  WriteMaterial("r.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("r");
+  ASSERT_NE(pMat, nullptr);
+  test::cLogCapture log;
+  // An unchanged file counts as reloaded, with nothing read.
+  EXPECT_TRUE(mpManager->ReloadMaterial(pMat, false));
+  EXPECT_TRUE(mpManager->ReloadChangedMaterials(false));
+  EXPECT_EQ(log.CountContaining("reloading material"), 0);
+  EXPECT_TRUE(mpManager->ReloadChangedMaterials(true));
+  EXPECT_EQ(log.Count("reloading material '" + cString::To8Char(pMat->GetFullPath()) + "'\n"), 1);
+  mpManager->Destroy(pMat);
+  log.Clear();
+  mpGraphics.reset();
+  mpResources.reset();
+  EXPECT_EQ(log.Count(" Done with materials\n"), 1);
+}
+
+TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocumentsChangeWhatALoadReads) {
+  WriteDDS(mFolder.Path("data/textures/core_nmap.dds"));
+  WriteMaterial("wall.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Brick")",
+                R"(<Diffuse File="stone.dds" /><NMap File="textures/stone_nrm.dds" />)");
+  WriteMaterial("disk.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Disk")", "");
+  Start();
+  // Blank types: the material keeps its physics name, no textures, nothing pending.
+  mpManager->SetUseBlankMaterialTypes(true);
+  cMaterial* pBlank = mpManager->CreateMaterial("wall");
+  ASSERT_NE(pBlank, nullptr);
+  EXPECT_EQ(pBlank->GetType(), cMaterialManagerBlankMaterialType::GetInstance());
+  EXPECT_EQ(pBlank->GetPhysicsMaterial(), "Brick");
+  EXPECT_EQ(pBlank->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(mpManager->GetPendingMaterialNum(), 0u);
+  mpManager->Destroy(pBlank);
+  mpManager->SetUseBlankMaterialTypes(false);
+
+  // Normal maps switched off: the normal-map slot holds the flat core map.
+  mpManager->SetDisableNormalMaps(true);
+  cMaterial* pWall = mpManager->CreateMaterial("wall");
+  ASSERT_NE(pWall, nullptr);
+  ASSERT_NE(pWall->GetTexture(eMaterialTexture_NMap), nullptr);
+  EXPECT_EQ(cString::GetFileName(cString::To8Char(pWall->GetTexture(eMaterialTexture_NMap)->GetFullPath())),
+            "core_nmap.dds");
+  EXPECT_NE(cString::GetFileName(cString::To8Char(pWall->GetTexture(eMaterialTexture_Diffuse)->GetFullPath())),
+            "core_nmap.dds");
+  mpManager->Destroy(pWall);
+  mpManager->SetDisableNormalMaps(false);
+
+  // A document handed over ahead of time is read instead of the file.
+  const tWString sDisk = mFolder.Path("data/materials/disk.mat");
+  iXmlDocument* pDoc = mpResources->CreateXmlDocument("");
+  ASSERT_NE(pDoc, nullptr);
+  const tWString sAhead = mFolder.Write("ahead.mat", R"(<M><Main Type="SolidDiffuse" PhysicsMaterial="Ahead" /><TextureUnits /></M>)");
+  ASSERT_TRUE(pDoc->CreateFromFile(sAhead));
+  pDoc->SetPath(sDisk);
+  mpManager->AddPreloadedDocument(pDoc);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(sDisk), pDoc);
+  cMaterial* pDisk = mpManager->CreateMaterial("disk");
+  ASSERT_NE(pDisk, nullptr);
+  EXPECT_EQ(pDisk->GetPhysicsMaterial(), "Ahead");
+  mpManager->ClearPreloadedDocuments();
+  EXPECT_EQ(mpManager->FindPreloadedDocument(sDisk), nullptr);
+  mpManager->Destroy(pDisk);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationTrack.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/Skeleton.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/ColladaDocuments.h"
@@ -451,6 +453,441 @@ TEST_F(ColladaDocumentTest, AnimationsMergePerNodeAndTracksKeyEveryTime) {
 
   EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[1], mSet->mScene), nullptr);
   EXPECT_EQ(anim.GetTrackNum(), 1);
+}
+
+TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheArrayAsItWas) {
+  cXmlDocumentTiny doc;
+  const struct {
+    std::string msSource, msLine;
+  } vCases[] = {
+      {"<source id=\"s\"><float_array>1 2 3</float_array></source>", "WARNING: No technique or technique_common element found!\n"},
+      {"<source id=\"s\"><float_array>1 2 3</float_array><technique_common/></source>",
+       "WARNING: No accessor element for source data found!\n"},
+      {"<source id=\"s\"><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
+       "WARNING: No data found!\n"},
+      {"<source id=\"s\"><float_array/><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
+       "WARNING: No text found!\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLine);
+    ASSERT_TRUE(doc.ParseFile(mFolder.Write("src.xml", c.msSource)));
+    std::vector<cVector3f> vArray = {cVector3f(7, 8, 9)};
+    test::cLogCapture log;
+    mLoader.LoadVertexArray(&doc, vArray);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+    ASSERT_EQ(vArray.size(), 1u);
+    ExpectVec(vArray[0], 7, 8, 9);
+  }
+  // The older layout's "technique" and "array" are read as well.
+  ASSERT_TRUE(doc.ParseFile(mFolder.Write(
+      "src.xml", "<source id=\"s\"><array>1 2 3</array><technique><accessor count=\"1\" stride=\"3\"/></technique></source>")));
+  std::vector<cVector3f> vArray;
+  mLoader.LoadVertexArray(&doc, vArray);
+  ASSERT_EQ(vArray.size(), 1u);
+  ExpectVec(vArray[0], 1, 2, 3);
+}
+
+TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneElementAndLibrariesOnlyWhenAsked) {
+  const std::string sNode = "<node id=\"n\"/>";
+  const struct {
+    std::string msBody, msWarning, msNode;
+  } vCases[] = {
+      {"<library_visual_scenes><visual_scene id=\"a\"><node id=\"first\"/></visual_scene>"
+       "<visual_scene id=\"b\"><node id=\"second\"/></visual_scene></library_visual_scenes>",
+       "", "first"},
+      {"<library_visual_scenes/><scene><node id=\"old\"/></scene>", "WARNING: No visual scene element found!\n", "old"},
+      {"<scene><node id=\"old\"/></scene>", "", "old"},
+      {"<library_visual_scenes/>", "WARNING: No scene element found!\n", ""},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msBody);
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), c.msBody)));
+    if (!c.msWarning.empty()) {
+      EXPECT_EQ(log.Count(c.msWarning), 1);
+    }
+    // An empty library and no older scene either: both lines.
+    EXPECT_EQ(log.CountContaining("WARNING"), c.msWarning.empty() ? 0 : (c.msNode.empty() ? 2 : 1));
+    EXPECT_EQ(mSet->mScene.mlstNodes.size(), c.msNode.empty() ? 0u : 1u);
+    if (!c.msNode.empty()) {
+      EXPECT_NE(Node(c.msNode), nullptr);
+    }
+  }
+  // A scene without times: start and end 0, no span.
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNode))));
+  EXPECT_FLOAT_EQ(mSet->mScene.mfStartTime, 0);
+  EXPECT_FLOAT_EQ(mSet->mScene.mfEndTime, 0);
+  EXPECT_FLOAT_EQ(mSet->mScene.mfDeltaTime, -1);
+
+  // Older-layout lights, the extra scaling mark, and controllers left alone without geometries.
+  const std::string sDoc = DaeDocument(
+      "<asset><vyke2scaling/></asset>",
+      "<library type=\"LIGHT\"><light id=\"sun\" type=\"POINT\"/></library>" +
+          test::SkinnedStripDocument().substr(test::SkinnedStripDocument().find("<library_controllers>")));
+  const tWString sPath = mFolder.Write("ctrl.dae", sDoc);
+  std::vector<cColladaLight> vLights;
+  std::vector<cColladaController> vControllers;
+  std::vector<cColladaGeometry> vGeometries;
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, &vLights, nullptr, &vControllers, nullptr, nullptr));
+  EXPECT_TRUE(mLoader.HasExtraScaling());
+  ASSERT_EQ(vLights.size(), 1u);
+  EXPECT_EQ(vLights[0].msId, "sun");
+  EXPECT_TRUE(vControllers.empty());
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, nullptr, &vGeometries, &vControllers, nullptr, nullptr));
+  EXPECT_EQ(vControllers.size(), 1u);
+  // Every read starts from the defaults again.
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "")));
+  EXPECT_FALSE(mLoader.HasExtraScaling());
+}
+
+TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollowTheirRules) {
+  const auto Tri = [](const std::string& asId, const std::string& asPrimitive = "") {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0.25 0.75", 1,
+                       asPrimitive.empty() ? DaeTriangles(asId, "0 0 0 1 0 0 2 0 0", "m1") : asPrimitive);
+  };
+  const auto Named = [&](const std::string& asId, const std::string& asName) {
+    std::string sGeom = Tri(asId);
+    sGeom.insert(sGeom.find('>'), " name=\"" + asName + "\"");
+    return sGeom;
+  };
+  const std::string sTwoTriangles =
+      DaeTriangles("twice", "0 0 0 1 0 0 2 0 0", "m1") + DaeTriangles("twice", "2 0 0 1 0 0 0 0 0 2 0 0 1 0 0 0 0 0", "m2");
+  const std::string sTrianglesAndPolylist =
+      DaeTriangles("mixed", "0 0 0 1 0 0 2 0 0", "m1") + "<polylist material=\"m2\">" + test::DaeInputs("mixed") +
+      "<vcount>3</vcount><p>2 0 0 1 0 0 0 0 0</p></polylist>";
+  // "nonorm" has no normal input; "lines" holds no primitive element the reader takes.
+  const std::string sNoNormal = DaeGeometry(
+      "nonorm", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+      "<triangles><input semantic=\"VERTEX\" source=\"#nonorm-vtx\" offset=\"0\"/><p>0 1 2</p></triangles>");
+  const std::string sLines =
+      DaeGeometry("lines", "0 0 0 1 0 0", 2, "0 0 1", 1, "0 0", 1, "<lines><p>0 1</p></lines>");
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(
+      DaeAsset(), "<library_geometries>" + Tri("Rock-lib-mesh") + Tri("-abc") + Named("r1", "_ref_door") +
+                      Named("r2", "_bb") + Named("r3", "_ps_fire") + Named("r4", "_sound1") +
+                      Tri("twice", sTwoTriangles) + Tri("mixed", sTrianglesAndPolylist) + sNoNormal + sLines +
+                      "</library_geometries>")));
+  std::map<tString, const cColladaGeometry*> mapById;
+  for (const cColladaGeometry& geom : mSet->mvGeometries) mapById[geom.msId] = &geom;
+  ASSERT_EQ(mapById.count("Rock-lib-mesh"), 1u);
+  EXPECT_EQ(mapById["Rock-lib-mesh"]->msName, "Rock-lib");
+  // A texture coordinate (0.25, 0.75) is stored with y turned: (0.25, 0.25, 0).
+  ExpectVec(mapById["Rock-lib-mesh"]->mvVertexVec[0].tex, 0.25f, 0.25f, 0);
+  ASSERT_EQ(mapById.count("-abc"), 1u);
+  EXPECT_EQ(mapById["-abc"]->msName, "-abc");
+  for (const char* sId : {"r1", "r2", "r3", "r4"}) {
+    SCOPED_TRACE(sId);
+    ASSERT_EQ(mapById.count(sId), 1u);
+    EXPECT_TRUE(mapById[sId]->mvVertexVec.empty());
+    EXPECT_TRUE(mapById[sId]->mvIndexVec.empty());
+    EXPECT_TRUE(mapById[sId]->mvArrays.empty());
+  }
+  // Only the first primitive element is read; the warning only for two of the same kind.
+  ASSERT_EQ(mapById.count("twice"), 1u);
+  EXPECT_EQ(mapById["twice"]->mvIndexVec.size(), 3u);
+  EXPECT_EQ(mapById["twice"]->msMaterial, "m1");
+  EXPECT_EQ(log.Count("WARNING: Geometry 'twice' seem to have multitexturing!\n"), 1);
+  ASSERT_EQ(mapById.count("mixed"), 1u);
+  EXPECT_EQ(mapById["mixed"]->mvIndexVec.size(), 3u);
+  EXPECT_EQ(mapById["mixed"]->msMaterial, "m1");
+  EXPECT_EQ(log.CountContaining("multitexturing"), 1);
+  EXPECT_EQ(log.Count("WARNING: No normals for geometry 'nonorm'\n"), 1);
+  ASSERT_EQ(mapById.count("nonorm"), 1u);
+  EXPECT_TRUE(mapById["nonorm"]->mvVertexVec.empty());
+  EXPECT_EQ(log.CountContaining("No Polygons found!\n"), 1);
+
+  // Twenty integers at three per corner make two triangles, the two left over are ignored.
+  // Position 0 meets two normals: the first keeps slot 0, the second comes after the three
+  // position slots.
+  const std::string sCorners = DaeGeometry("corners", "0 0 0 1 0 0 0 1 0", 3, "0 0 1 0 1 0", 2, "0 0", 1,
+                                           DaeTriangles("corners", "0 0 0 1 0 0 2 0 0 0 1 0 2 0 0 1 0 0 7 7"));
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sCorners + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& corners = mSet->mvGeometries[0];
+  EXPECT_EQ(corners.mvIndexVec, (tUIntVec{0, 1, 2, 3, 2, 1}));
+  ASSERT_EQ(corners.mvVertexVec.size(), 4u);
+  ExpectVec(corners.mvVertexVec[0].norm, 0, 0, 1);
+  ExpectVec(corners.mvVertexVec[3].norm, 0, 1, 0);
+  ExpectVec(corners.mvVertexVec[3].pos, 0, 0, 0);
+  ASSERT_EQ(corners.mvExtraVertexVec[0].size(), 2u);
+  EXPECT_EQ(corners.mvExtraVertexVec[0][1].mlNewVtx, 3);
+}
+
+TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWasRead) {
+  const std::string sNames = "<source id=\"j\"><Name_array count=\"7\">Rig Pelvis Rig Spine Rig L Thigh</Name_array></source>";
+  const std::string sWeights = "<source id=\"w\"><float_array count=\"3\">0.25 0.75 1</float_array></source>";
+  const std::string sJoints = "<joints><input semantic=\"JOINT\" source=\"#j\"/></joints>";
+  const std::string sInputs = "<input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>";
+  const std::string sBind = "<bind_shape_matrix>1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16</bind_shape_matrix>";
+  const auto Skin = [&](const std::string& asInside) {
+    return "<library_controllers><controller id=\"ctrl\"><skin source=\"#geom\">" + asInside +
+           "</skin></controller></library_controllers>";
+  };
+  const struct {
+    std::string msLabel, msLibrary, msLine;
+    size_t mlJoints, mlPairs;
+  } vCases[] = {
+      {"whole", Skin(sBind + sNames + sWeights + sJoints + "<vertex_weights>" + sInputs +
+                     "<vcount>2 1</vcount><v>0 0 1 1 2 2</v></vertex_weights>"),
+       "", 7, 2},
+      {"morph", "<library_controllers><controller id=\"ctrl\"><morph/></controller></library_controllers>",
+       "ERROR: No Skin found in controller!\n", 0, 0},
+      {"no joints", Skin(sBind + sNames + "<vertex_weights/>"), "WARNING: Couldn't find joint element for controller!\n", 0, 0},
+      {"no weights", Skin(sBind + sNames + sJoints), "WARNING: Couldn't find vertex_weights element for controller!\n", 0, 0},
+      {"no name array", Skin(sBind + "<source id=\"j\"/>" + sWeights + sJoints + "<vertex_weights>" + sInputs +
+                             "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
+       "WARNING: Couldn't find name array!\n", 0, 1},
+      {"no names", Skin(sBind + "<source id=\"j\"><Name_array count=\"1\"/></source>" + sJoints + "<vertex_weights>" +
+                        sInputs + "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
+       "ERROR: No joint name data found!\n", 0, 1},
+      {"no vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<v>0 0</v></vertex_weights>"),
+       "WARNING: Couldn't find vertex_weights vcount element for controller!\n", 7, 0},
+      {"empty vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount/><v>0 0</v></vertex_weights>"),
+       "ERROR: No value data found!\n", 7, 0},
+      {"no v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount></vertex_weights>"),
+       "WARNING: Couldn't find vertex_weights v element for controller!\n", 7, 0},
+      {"empty v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount><v/></vertex_weights>"),
+       "ERROR: No value data found!\n", 7, 0},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), c.msLibrary)));
+    if (c.msLine.empty()) {
+      // The document has no scene; that is its one line.
+      EXPECT_EQ(log.CountContaining("WARNING"), log.Count("WARNING: No scene element found!\n"));
+      EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    } else {
+      EXPECT_EQ(log.Count(c.msLine), 1);
+    }
+    ASSERT_EQ(mSet->mvControllers.size(), 1u);
+    const cColladaController& ctrl = mSet->mvControllers[0];
+    EXPECT_EQ(ctrl.msId, "ctrl");
+    EXPECT_EQ(ctrl.mvJoints.size(), c.mlJoints);
+    EXPECT_EQ(ctrl.mvPairs.size(), c.mlPairs);
+    EXPECT_EQ(ctrl.mlJointPairIdx, -1);
+    EXPECT_EQ(ctrl.mlWeightPairIdx, -1);
+    if (c.msLabel == "morph") {
+      EXPECT_TRUE(ctrl.msTarget.empty());
+    } else {
+      EXPECT_EQ(ctrl.msTarget, "geom");
+      // Row by row as written: the second row starts with 5, the fourth column of the first holds 4.
+      EXPECT_FLOAT_EQ(ctrl.m_mtxBindShape.m[1][0], 5);
+      EXPECT_FLOAT_EQ(ctrl.m_mtxBindShape.m[0][3], 4);
+    }
+  }
+  // With the count equal to the words, each word is a name; influences are dealt by vcount.
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), vCases[0].msLibrary)));
+  const cColladaController& whole = mSet->mvControllers[0];
+  EXPECT_EQ(whole.mvJoints, (tStringVec{"Rig", "Pelvis", "Rig", "Spine", "Rig", "L", "Thigh"}));
+  EXPECT_EQ(whole.mvWeights, (tFloatVec{0.25f, 0.75f, 1}));
+  ASSERT_EQ(whole.mvPairs[0].size(), 2u);
+  ASSERT_EQ(whole.mvPairs[1].size(), 1u);
+  const int vExpected[3][2] = {{0, 0}, {1, 1}, {2, 2}};
+  const cColladaJointPair* vGot[3] = {&whole.mvPairs[0][0], &whole.mvPairs[0][1], &whole.mvPairs[1][0]};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(vGot[i]->mlJoint, vExpected[i][0]);
+    EXPECT_EQ(vGot[i]->mlWeight, vExpected[i][1]);
+  }
+}
+
+TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThroughTheLightCollection) {
+  const std::string sNodes =
+      "<node id=\"area\" name=\"_Area_trigger\"><scale>2 3 4</scale></node>"
+      "<node id=\"any\" name=\"Xcollider\"><scale>2 3 4</scale></node>"
+      "<node id=\"m\"><matrix>1 0 0 4 0 1 0 5 0 0 1 6 0 0 0 1</matrix><scale>2 2 2</scale></node>"
+      "<node id=\"skinned\"><instance_controller url=\"#ctrl\"><bind_material><technique_common>"
+      "<instance_material target=\"#first\"/><instance_material target=\"#second\"/></technique_common>"
+      "</bind_material></instance_controller></node>"
+      "<node id=\"old\"><instance url=\"#g\"/></node>"
+      "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>";
+  const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
+                              "</light></library_lights>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+  // Scale is kept out of the matrix of an area and of a name whose second character starts "collider".
+  for (const char* sId : {"area", "any"}) {
+    SCOPED_TRACE(sId);
+    ExpectVec(Node(sId)->mvScale, 2, 3, 4);
+    for (int r = 0; r < 3; ++r) EXPECT_FLOAT_EQ(Node(sId)->m_mtxTransform.m[r][r], 1);
+  }
+  // A matrix as written, translation in the fourth column; the scale after it on the right.
+  const cMatrixf& mtx = Node("m")->m_mtxTransform;
+  ExpectVec(mtx.GetTranslation(), 4, 5, 6);
+  EXPECT_FLOAT_EQ(mtx.m[0][0], 2);
+  EXPECT_EQ(Node("skinned")->msSource, "ctrl");
+  EXPECT_FALSE(Node("skinned")->mbSourceIsFile);
+  EXPECT_FALSE(Node("skinned")->mbHasGeometry);
+  EXPECT_EQ(Node("skinned")->msInstanceMaterial, "first");
+  EXPECT_EQ(Node("old")->msSource, "g");
+  EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+
+  // Without a light collection no node instances a light: the lamp's scale is in its matrix.
+  const tWString sPath = mFolder.Write("nolights.dae", DaeDocument(DaeAsset(), sLights + DaeScene(sNodes)));
+  cColladaScene scene;
+  ASSERT_TRUE(mLoader.ParseDocument(sPath, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &scene));
+  const cColladaNode* pLamp = nullptr;
+  for (const cColladaNode* pNode : scene.mlstNodes) {
+    if (pNode->msId == "lamp") pLamp = pNode;
+  }
+  ASSERT_NE(pLamp, nullptr);
+  EXPECT_FLOAT_EQ(pLamp->m_mtxTransform.m[0][0], 3);
+}
+
+TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChannelsFollowTheirRules) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
+    return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
+           "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues,
+                          const std::string& asTarget) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler><channel source=\"#" + asId +
+           "\" target=\"" + asTarget + "\"/>";
+  };
+  std::string sMatrix = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 -1 0 1 1 0 0 2 0 0 1 3 0 0 0 1";
+  const std::string sLib =
+      "<library_animations>"
+      "<animation id=\"a-ghost\">" + Source("gt", "0 1", 2) + Source("gv", "0 1", 2) + Sampler("gs", "gt", "gv", "ghost/r.ANGLE") +
+      "</animation>"
+      "<animation id=\"a-notime\">" + Source("nt", "", 0) + Source("nv", "0 1", 2) + Sampler("ns", "nt", "nv", "spin/r.ANGLE") +
+      "</animation>"
+      "<animation id=\"a-novalue\">" + Source("vt", "0 1", 2) + Sampler("vs", "vt", "missing", "still/r.ANGLE") +
+      "</animation>"
+      "<animation id=\"a-mat\">" + Source("mt", "0 1", 2) + Source("mv", sMatrix, 32) + Sampler("ms", "mt", "mv", "mat/m") +
+      "</animation>"
+      "<animation id=\"a-rev\">" + Source("rt", "0 2", 2) + Source("rv", "0 90", 2) + Sampler("rs", "rt", "rv", "rev/r.ANGLE") +
+      Source("tt", "0 1 2", 3) + Source("tv", "0 0 0 1 0 0 2 0 0", 9) + Sampler("ts", "tt", "tv", "rev/t") +
+      "</animation>"
+      "<animation id=\"a-post\">" + Source("pt", "0 1", 2) + Source("pv", "0 90", 2) + Sampler("ps", "pt", "pv", "post/r.ANGLE") +
+      "</animation>"
+      "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"spin\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"still\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"mat\"><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
+      "<node id=\"rev\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 0 -1 0</rotate></node>"
+      "<node id=\"post\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  std::map<tString, const cColladaAnimation*> mapAnim;
+  for (const cColladaAnimation& anim : mSet->mvAnimations) mapAnim[anim.msTargetNode] = &anim;
+  ASSERT_EQ(mapAnim.size(), 6u);
+
+  cAnimation anim("a", u"", "a");
+  const struct {
+    tString msNode, msLine;
+    bool mbBone;
+  } vFailures[] = {
+      {"ghost", "ERROR: Couldn't find node 'ghost' for animation id 'a-ghost'\n", false},
+      {"spin", "ERROR: Time array not found in sampler 'ns'!\n", false},
+      {"still", "ERROR: Value array not found!\n", false},
+      {"mat", "ERROR: Couldn't find bone 'mat'\n", true},
+  };
+  cSkeleton skeleton;
+  skeleton.GetRootBone()->CreateChildBone("other", "other");
+  for (const auto& c : vFailures) {
+    SCOPED_TRACE(c.msNode);
+    test::cLogCapture log;
+    EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, c.mbBone ? &skeleton : nullptr, *mapAnim[c.msNode], mSet->mScene),
+              nullptr);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+  }
+  EXPECT_EQ(anim.GetTrackNum(), 0);
+
+  // A matrix key: its translation and its turn of 90 degrees about z.
+  cAnimationTrack* pMat = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["mat"], mSet->mScene);
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(pMat->GetKeyFrameNum(), 2);
+  ExpectVec(pMat->GetKeyFrame(1)->mvTrans, 1, 2, 3);
+  const cQuaternion qMat = pMat->GetKeyFrame(1)->GetRotation();
+  EXPECT_NEAR(std::fabs(cMath::QuaternionDot(qMat, cQuaternion(std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)))), 1, 1e-4f);
+
+  // Axis (0, 0, -1): no component is above 0.001, so the gap at 1 is filled in the x angle and
+  // the z angle there stays 0; the translation at 1 is its own key.
+  cAnimationTrack* pRev = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["rev"], mSet->mScene);
+  ASSERT_NE(pRev, nullptr);
+  ASSERT_EQ(pRev->GetKeyFrameNum(), 3);
+  EXPECT_NEAR(std::fabs(pRev->GetKeyFrame(1)->GetRotation().w), 1, 1e-5f);
+  ExpectVec(pRev->GetKeyFrame(1)->mvTrans, 1, 0, 0);
+  // At 2 the angle is -90 about z.
+  EXPECT_NEAR(std::fabs(pRev->GetKeyFrame(2)->GetRotation().v.z), std::sqrt(0.5f), 1e-4f);
+
+  // Only the rotation is animated: every key stands at the node's static translation.
+  cAnimationTrack* pPost = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["post"], mSet->mScene);
+  ASSERT_NE(pPost, nullptr);
+  ASSERT_EQ(pPost->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) ExpectVec(pPost->GetKeyFrame(k)->mvTrans, 0, 5, 0);
+}
+
+TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReportedAndTheOlderLayoutIsRead) {
+  const std::string sLibs =
+      "<library_images><image id=\"old_img\" source=\"maps/old.tga\"/></library_images>"
+      "<library_effects>"
+      "<effect id=\"nodata\"><profile_COMMON><newparam sid=\"s\"><surface/></newparam>"
+      "<technique><phong><diffuse><texture texture=\"s\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"notech\"><profile_COMMON/></effect>"
+      "<effect id=\"notype\"><profile_COMMON><technique><extra/></technique></profile_COMMON></effect>"
+      "<effect id=\"nodiffuse\"><profile_COMMON><technique><phong/></technique></profile_COMMON></effect>"
+      "<effect id=\"oldfx\"><technique><input semantic=\"IMAGE\" source=\"#old_img\"/></technique></effect>"
+      "<effect id=\"lostimg\"><profile_COMMON><technique><phong><diffuse><texture texture=\"nowhere\"/></diffuse>"
+      "</phong></technique></profile_COMMON></effect>"
+      "</library_effects><library_materials>"
+      "<material id=\"old\"><shader><technique><pass><input semantic=\"TEXTURE\" source=\"#first\"/>"
+      "<input semantic=\"TEXTURE\" source=\"#oldfx\"/></pass></technique></shader></material>"
+      "<material id=\"notechnique\"><shader/></material>"
+      "<material id=\"nopass\"><shader><technique/></shader></material>"
+      "<material id=\"plain\"><instance_effect url=\"#nodiffuse\"/></material>"
+      "<material id=\"lost\"><instance_effect url=\"#lostimg\"/></material>"
+      "<material id=\"nofx\"><instance_effect url=\"#none\"/></material>"
+      "</library_materials><library_lights><light id=\"dark\" type=\"SPOT\"/></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  for (const char* sLine : {"WARNING: Data element 'init_from' missing from newparam 's'\n",
+                            "WARNING: No effect technique element found!\n", "WARNING: No effect type element found!\n",
+                            "WARNING: No diffuse effect element!\n", "WARNING: No technique found!\n",
+                            "WARNING: No pass found!\n"}) {
+    EXPECT_EQ(log.Count(sLine), 1) << sLine;
+  }
+  std::map<tString, tString> mapImage;
+  for (const cColladaTexture& texture : mSet->mvTextures) mapImage[texture.msId] = texture.msImage;
+  EXPECT_EQ(mapImage.count("notech"), 0u);
+  EXPECT_EQ(mapImage.count("notype"), 0u);
+  ASSERT_EQ(mapImage.count("nodiffuse"), 1u);
+  EXPECT_EQ(mapImage["nodiffuse"], "");
+  // The surface's value stays empty; the sampler's name resolves to it.
+  ASSERT_EQ(mapImage.count("nodata"), 1u);
+  EXPECT_EQ(mapImage["nodata"], "");
+  EXPECT_EQ(mapImage["oldfx"], "#old_img");
+  std::map<tString, tString> mapTexture;
+  for (const cColladaMaterial& material : mSet->mvMaterials) mapTexture[material.msId] = material.msTexture;
+  EXPECT_EQ(mapTexture.count("notechnique"), 0u);
+  EXPECT_EQ(mapTexture.count("nopass"), 0u);
+  EXPECT_EQ(mapTexture["old"], "#oldfx");
+
+  const struct {
+    tString msMaterial, msFile, msLine;
+  } vLookups[] = {
+      {"", "", ""},
+      {"old", "old.tga", ""},
+      {"plain", "", "WARNING: Texture 'nodiffuse' was not found!\n"},
+      {"nofx", "", "WARNING: Texture 'none' was not found!\n"},
+      {"lost", "", "WARNING: Couldn't file image file id 'nowhere'\n"},
+  };
+  for (const auto& c : vLookups) {
+    SCOPED_TRACE(c.msMaterial);
+    log.Clear();
+    EXPECT_EQ(cMeshLoaderCollada::GetTextureFile(c.msMaterial, mSet->mvMaterials, mSet->mvTextures, mSet->mvImages),
+              c.msFile);
+    EXPECT_EQ(log.Lines().size(), c.msLine.empty() ? 0u : 1u);
+    if (!c.msLine.empty()) {
+      EXPECT_EQ(log.Count(c.msLine), 1);
+    }
+  }
+  // An older-layout light without params: black, no angle.
+  ASSERT_EQ(mSet->mvLights.size(), 1u);
+  EXPECT_EQ(mSet->mvLights[0].msType, "spot");
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.r, 0);
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.a, 1);
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/support/ColladaDocuments.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestVertexBuffer.h"
@@ -993,6 +994,251 @@ TEST_F(MeshLoaderColladaTest, UnderTheResourcesModuleCachesGoOnlyIntoItsResource
     ASSERT_NE(pMesh, nullptr);
     EXPECT_EQ(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")), bWritten);
   }
+}
+
+TEST_F(MeshLoaderColladaTest, APassedSkeletonsUnanimatedBonesGetOneRestKeyAndABoneWithoutANodeIsReported) {
+  // "box" is keyed at 1 and 2 within a scene running from 1 to 3; "still" is at its bind pose;
+  // "offset" sits at (1, 2, 3) unturned while its bone is at (0, 2, 0) turned 90 degrees about z.
+  const std::string sAnim =
+      "<library_animations><animation id=\"move\"><source id=\"t\"><float_array count=\"2\">1 2</float_array>"
+      "</source><source id=\"v\"><float_array count=\"6\">0 0 0 2 0 0</float_array></source><sampler id=\"s\">"
+      "<input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#v\"/></sampler>"
+      "<channel source=\"#s\" target=\"box/trans\"/></animation></library_animations>";
+  const std::string sScene = DaeScene(
+      "<node id=\"box\"><translate sid=\"trans\">0 0 0</translate></node>"
+      "<node id=\"still\"><translate>0 3 0</translate></node>"
+      "<node id=\"offset\"><translate>1 2 3</translate></node>",
+      "<extra><technique profile=\"MAYA\"><param name=\"start_time\">1</param><param name=\"end_time\">3</param>"
+      "</technique></extra>");
+  const tWString sDae = mFolder.Write("rest.dae", DaeDocument(DaeAsset(), sAnim + sScene));
+  cSkeleton skeleton;
+  const auto AddBone = [&](const tString& asName, const cMatrixf& amtx) {
+    skeleton.GetRootBone()->CreateChildBone(asName, asName)->SetTransform(amtx);
+  };
+  AddBone("box", cMatrixf_Identity);
+  AddBone("still", cMath::MatrixTranslate(cVector3f(0, 3, 0)));
+  cMatrixf mtxTurned = cMath::MatrixRotateZ(cMath::ToRad(90));
+  mtxTurned.SetTranslation(cVector3f(0, 2, 0));
+  AddBone("offset", mtxTurned);
+  AddBone("ghost", cMath::MatrixTranslate(cVector3f(4, 0, 0)));
+
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cAnimation> pAnim(loader.LoadAnimation(sDae, &skeleton));
+  ASSERT_NE(pAnim, nullptr);
+  // The scene's span, not the keys' (which end 1 after the start).
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 2);
+  EXPECT_EQ(log.Count("WARNING: Couldn't find node for bone 'ghost'\n"), 1);
+  EXPECT_EQ(pAnim->GetTrackByName("ghost"), nullptr);
+
+  struct cRestCase {
+    tString msBone;
+    cVector3f mvTrans;
+    cQuaternion mqRot;
+  };
+  const float fHalf = std::sqrt(0.5f);
+  const cRestCase vCases[] = {
+      {"still", {0, 0, 0}, cQuaternion_Identity},
+      // N.t - B.t, and rot(N) x rot(B)^-1: a turn of -90 degrees about z.
+      {"offset", {1, 0, 3}, cQuaternion(fHalf, 0, 0, -fHalf)},
+  };
+  for (const cRestCase& c : vCases) {
+    SCOPED_TRACE(c.msBone);
+    cAnimationTrack* pTrack = pAnim->GetTrackByName(c.msBone);
+    ASSERT_NE(pTrack, nullptr);
+    ASSERT_EQ(pTrack->GetKeyFrameNum(), 1);
+    const cKeyFrame* pKey = pTrack->GetKeyFrame(0);
+    EXPECT_FLOAT_EQ(pKey->mfTime, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pKey->mvTrans[i], c.mvTrans[i], 1e-5f);
+    const cQuaternion q = pKey->GetRotation();
+    // q and -q are the same turn.
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(q, c.mqRot)), 1, 1e-4f);
+  }
+}
+
+TEST_F(MeshLoaderColladaTest, AControllerJointWithoutANodeIsReportedByTheMeshAndByTheAnimationLoad) {
+  std::string sDoc = SkinnedStripDocument();
+  const std::string sJoints = "<Name_array count=\"2\">root tip</Name_array>";
+  ASSERT_NE(sDoc.find(sJoints), std::string::npos);
+  sDoc.replace(sDoc.find(sJoints), sJoints.size(), "<Name_array count=\"3\">root tip elbow</Name_array>");
+  const tWString sDae = mFolder.Write("strip.dae", sDoc);
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("Bone 'elbow' does not exist\n"), 1);
+  log.Clear();
+  std::unique_ptr<cAnimation> pAnim(loader.LoadAnimation(sDae, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_EQ(log.Count("Bone 'elbow' does not exist.\n"), 1);
+  EXPECT_NE(pAnim->GetTrackByName("tip"), nullptr);
+}
+
+TEST_F(MeshLoaderColladaTest, NodeNamesMakeCollidersOrCollideShapesByTheirPrefixAndShapeWord) {
+  struct cCase {
+    std::string msNode, msPositions;
+    bool mbSubMesh, mbCollideShape;  // a sub-mesh, and whether it is a collide shape
+    eCollideShapeType mType;         // else the collider's shape and size
+    cVector3f mvSize, mvCentre;
+    bool mbChar;
+  };
+  const std::string s246 = "0 0 0 2 0 0 0 4 6", s222 = "0 0 0 2 0 0 0 2 2", s242 = "0 0 0 2 0 0 0 4 2";
+  const std::vector<cCase> vCases = {
+      {"Body", s246, true, false, eCollideShapeType_Box, {}, {}, false},
+      {"_collider_mesh", s246, true, true, eCollideShapeType_Box, {}, {}, false},
+      {"_", s246, true, false, eCollideShapeType_Box, {}, {}, false},
+      {"_wall", s246, true, true, eCollideShapeType_Box, {}, {}, false},
+      {"_collider", s246, true, true, eCollideShapeType_Box, {}, {}, false},
+      {"_collider_Mesh", s246, false, false, eCollideShapeType_Box, {2, 4, 6}, {1, 2, 3}, false},
+      {"_Collider_BOX", s246, false, false, eCollideShapeType_Box, {2, 4, 6}, {1, 2, 3}, false},
+      {"_charcollider_sphere", s222, false, false, eCollideShapeType_Sphere, {1, 1, 1}, {1, 1, 1}, true},
+      {"_collider_cylinder", s242, false, false, eCollideShapeType_Cylinder, {1, 4, 2}, {1, 2, 1}, false},
+  };
+  std::string sGeometries, sNodes;
+  for (size_t i = 0; i < vCases.size(); ++i) {
+    const std::string sId = "g" + std::to_string(i);
+    sGeometries += DaeGeometry(sId, vCases[i].msPositions, 3, "0 0 1", 1, "0 0", 1, DaeTriangles(sId, "0 0 0 1 0 0 2 0 0"));
+    sNodes += "<node id=\"n" + std::to_string(i) + "\" name=\"" + vCases[i].msNode + "\"><instance_geometry url=\"#" +
+              sId + "\"/></node>";
+  }
+  const tWString sDae = mFolder.Write(
+      "names.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeometries + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  // Colliders of top-level nodes belong to the first sub-mesh, in document order.
+  cSubMesh* pFirst = pMesh->GetSubMesh(0);
+  ASSERT_NE(pFirst, nullptr);
+  int lSubMeshes = 0, lColliders = 0;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msNode);
+    cSubMesh* pSub = pMesh->GetSubMeshName(c.msNode);
+    EXPECT_EQ(pSub != nullptr, c.mbSubMesh);
+    if (c.mbSubMesh) {
+      ++lSubMeshes;
+      if (pSub) {
+        EXPECT_EQ(pSub->IsCollideShape(), c.mbCollideShape);
+      }
+      continue;
+    }
+    ASSERT_LT(lColliders, pFirst->GetColliderNum());
+    const cMeshCollider* pCollider = pFirst->GetCollider(lColliders++);
+    EXPECT_EQ(pCollider->mType, c.mType);
+    EXPECT_EQ(pCollider->mbCharCollider, c.mbChar);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pCollider->mvSize[k], c.mvSize[k], 1e-5f);
+    // Placed at the centre of the geometry's box; a cylinder is also turned 90 degrees about z.
+    const cVector3f vAt = pCollider->m_mtxOffset.GetTranslation();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(vAt[k], c.mvCentre[k], 1e-5f);
+    const cMatrixf mtxTurn = c.mType == eCollideShapeType_Cylinder ? cMath::MatrixRotateZ(cMath::ToRad(90)) : cMatrixf_Identity;
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pCollider->m_mtxOffset.m[r][k], mtxTurn.m[r][k], 1e-5f);
+    }
+  }
+  EXPECT_EQ(pMesh->GetSubMeshNum(), lSubMeshes);
+  EXPECT_EQ(pFirst->GetColliderNum(), lColliders);
+}
+
+TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshesAreDroppedWithTheirLines) {
+  const auto Tri = [](const std::string& asId) {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0"));
+  };
+  // "lost" has no node and there is no controller; "orphan" no node, and the only controller
+  // (no target) has no node either; the collider's parent "Nowhere" makes no sub-mesh (its
+  // geometry does not exist), so nothing takes the collider.
+  const std::string sCtrl =
+      "<library_controllers><controller id=\"loose\"><skin><source id=\"j\"><Name_array count=\"1\">Body"
+      "</Name_array></source></skin></controller></library_controllers>";
+  const std::string sNodes =
+      "<node id=\"b\" name=\"Body\"><instance_geometry url=\"#body\"/></node>"
+      "<node id=\"p\" name=\"Nowhere\"><instance_geometry url=\"#missing\"/>"
+      "<node id=\"c\" name=\"_collider_box\"><instance_geometry url=\"#box\"/></node></node>";
+  const std::string sLibrary = "<library_geometries>" + Tri("body") + Tri("orphan") + Tri("box") + "</library_geometries>";
+  struct cCase {
+    std::string msLabel, msDocument;
+    std::vector<std::string> mvLines;
+  };
+  const std::vector<cCase> vCases = {
+      {"no controller", DaeDocument(DaeAsset(), sLibrary + DaeScene(sNodes)),
+       {"WARNING: No controller refered to the geometry!\n", "No node with geometry id 'orphan'\n",
+        "Sub mesh 'Nowhere' for collider was not found!\n", "Cannot find submesh 'Nowhere' in node!\n"}},
+      {"guessed controller", DaeDocument(DaeAsset(), sLibrary + sCtrl + DaeScene(sNodes)),
+       {"WARNING: No controller for for geometry orphan, guessing on loose target = ''\n",
+        "WARNING: No node for controller 'loose'\n", "No node with geometry id 'orphan'\n",
+        "WARNING: Guessing controller as target=''!\n", "Sub mesh 'Nowhere' for collider was not found!\n"}},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    const tWString sDae = mFolder.Write("lost.dae", c.msDocument);
+    cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+    test::cLogCapture log;
+    std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    for (const std::string& sLine : c.mvLines) EXPECT_EQ(log.CountContaining(sLine), 1) << sLine;
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Body");
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 0);
+  }
+}
+
+TEST_F(MeshLoaderColladaTest, AMaterialThatCannotBeMadeLeavesTheSubMeshWithItsNameOnly) {
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &mDevice);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(resources.GetMaterialManager(), nullptr);
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(resources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'cube'\n"), 1);
+  // Load flag 0x2 asks for no material at all.
+  log.Clear();
+  std::unique_ptr<cMesh> pBare(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(pBare->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(log.CountContaining("Couldn't create material"), 0);
+}
+
+TEST_F(MeshLoaderColladaTest, StreamingAsksTheMeshCacheOnlyWhenItIsNotOlderThanTheDocumentAndNeverWithoutTheCache) {
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  SetAge(sDae, 100);
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(sDae, "msh");
+  ASSERT_TRUE(cSystem::FileExists(sMsh));
+  EXPECT_TRUE(mLoader.CanStreamMesh(sDae));
+  std::unique_ptr<cMesh> pShell(mLoader.CreateMeshForStreaming(sDae));
+  ASSERT_NE(pShell, nullptr);
+  EXPECT_EQ(pShell->GetFullPath(), sDae);
+
+  cMeshLoaderCollada noCache(&mDevice, &mMsh, false);
+  EXPECT_FALSE(noCache.CanStreamMesh(sDae));
+  EXPECT_FALSE(noCache.LoadMeshData(sDae, pShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(pShell->GetSubMeshNum(), 0);
+
+  // A cache older than the document is not streamed; the fill itself compares no dates.
+  SetAge(sMsh, 200);
+  EXPECT_FALSE(mLoader.CanStreamMesh(sDae));
+  EXPECT_TRUE(mLoader.LoadMeshData(sDae, pShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(pShell->GetSubMeshNum(), 1);
+  // Without the document its cache is the answer.
+  fs::remove(cString::To8Char(sDae));
+  EXPECT_TRUE(mLoader.CanStreamMesh(sDae));
+
+  const tWString sWalk = mFolder.Write("walk.dae", AnimatedNodeDocument(DaeAsset()));
+  SetAge(sWalk, 100);
+  std::unique_ptr<cAnimation> pAnim(mLoader.LoadAnimation(sWalk, nullptr));
+  ASSERT_NE(pAnim, nullptr);
+  std::unique_ptr<cAnimation> pAnimShell(mLoader.CreateAnimationForStreaming(sWalk));
+  ASSERT_NE(pAnimShell, nullptr);
+  EXPECT_FALSE(noCache.LoadAnimationData(sWalk, pAnimShell.get(), kMeshLoadFlag_StreamData));
+  EXPECT_EQ(pAnimShell->GetTrackNum(), 0);
+  SetAge(cMeshLoaderMSH::GetCachePath(sWalk, "anm"), 200);
+  EXPECT_FALSE(mLoader.CanStreamAnimation(sWalk));
 }
 
 }  // namespace
