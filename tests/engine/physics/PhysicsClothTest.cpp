@@ -287,6 +287,28 @@ TEST_F(PhysicsClothBulletTest, AFallingSheetLandsOnABoxAndRunsMoreIterationsWhil
   EXPECT_LT(pCloth->GetParticle(0)->GetPosition().y, -1);
 }
 
+TEST_F(PhysicsClothBulletTest, ASheetPutToSleepWakesAtItsNextUpdateWhichRunsInFull) {
+  mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("sheet", cVector3f(0, 1, 0), cVector2f(2, 2), 2);
+  ASSERT_NE(pCloth, nullptr);
+  pCloth->SetActive(true);
+  pCloth->SetSleeping(true);
+  const float fY = pCloth->GetParticle(0)->GetPosition().y;
+  const int lUpdates = pCloth->GetUpdateCount();
+  pCloth->Update(kStep);
+  EXPECT_FALSE(pCloth->GetSleeping());
+  EXPECT_EQ(pCloth->GetUpdateCount(), lUpdates + 1);
+  // Integrated from rest: one step of gravity, g dt^2, with nothing else acting on it.
+  EXPECT_NEAR(pCloth->GetParticle(0)->GetPosition().y, fY - 9.8f * kStep * kStep, 1e-5f);
+  // A cloth never falls asleep by itself, however still it is.
+  mpWorld->SetGravity(cVector3f(0, 0, 0));
+  pCloth->SetGravityForce(cVector3f(0, 0, 0));
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i)
+    pCloth->GetParticle(i)->SetPosition(pCloth->GetParticle(i)->GetPosition(), true);
+  for (int i = 0; i < 60; ++i) pCloth->Update(kStep);
+  EXPECT_FALSE(pCloth->GetSleeping());
+}
+
 TEST_F(PhysicsClothBulletTest, ASheetHangsFromItsLineWithItsConstraintsHeld) {
   iPhysicsCloth* pCloth = mpWorld->CreateCloth("curtain", cVector3f(0, 2, 0), cVector2f(2, 2), 9);
   ASSERT_NE(pCloth, nullptr);
