@@ -55,7 +55,14 @@ bool cVerletParticleRayCallback::OnIntersect(iPhysicsBody* apBody, cPhysicsRayPa
     mvHitNormal = apParams->mvNormal;
     mfMinDist = apParams->mfDist;
     mvHitPos = apParams->mvPoint;
-    mvHitBodyVelocity = apBody ? apBody->GetVelocityAtPosition(mvHitPos) : cVector3f(0, 0, 0);
+    // The body's velocity at the hit point: its linear velocity plus the turn about its mass centre.
+    mvHitBodyVelocity = cVector3f(0, 0, 0);
+    if (apBody) {
+      const cMatrixf& mtxBody = apBody->GetLocalMatrix();
+      const cVector3f vCentre = cMath::MatrixMul(mtxBody, apBody->GetMassCenter());
+      mvHitBodyVelocity =
+          apBody->GetLinearVelocity() + cMath::Vector3Cross(apBody->GetAngularVelocity(), mvHitPos - vCentre);
+    }
   }
   return true;
 }
@@ -248,9 +255,9 @@ bool iVerletParticleContainer::UpdateSleeping(float afTimeStep) {
     mlSleepCount = 0;
     mfSleepTimeCount = 0;
     OnSleepingChanged(true);
+    // The update that put it to sleep still ran its checks; the rest of it is skipped.
+    return false;
   }
-  // Only a container asleep when the update began skips it: the update that puts it to sleep
-  // still runs in full.
   return true;
 }
 

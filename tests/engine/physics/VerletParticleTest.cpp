@@ -167,16 +167,13 @@ TEST_F(VerletParticleTest, AContainerSleepsAfterAThirdOfASecondAndThreeStillUpda
   auto moving = [&] { pPart->SetPosition(cVector3f(0.0016f, 0, 0)); };
   const float kStep = 0.125f;
   // Updates 1 and 2 are within the first third of a second; 3, 4 and 5 are the still ones.
-  // The fifth puts it to sleep but still runs in full; the sixth is skipped.
-  // (Moving the particle would wake it, so the sixth leaves it where it is.)
-  std::vector<bool> vRuns, vAsleep;
-  for (int i = 0; i < 6; ++i) {
-    if (i < 5) still();
-    vRuns.push_back(mContainer.UpdateSleeping(kStep));
-    vAsleep.push_back(mContainer.GetSleeping());
+  std::vector<bool> vAwake;
+  for (int i = 0; i < 5; ++i) {
+    still();
+    vAwake.push_back(mContainer.UpdateSleeping(kStep));
   }
-  EXPECT_EQ(vRuns, (std::vector<bool>{true, true, true, true, true, false}));
-  EXPECT_EQ(vAsleep, (std::vector<bool>{false, false, false, false, true, true}));
+  EXPECT_EQ(vAwake, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_TRUE(mContainer.GetSleeping());
   EXPECT_EQ(mContainer.mvSleepChanges, (std::vector<bool>{true}));
   EXPECT_EQ(mContainer.GetUpdateCount(), 5);
 
@@ -194,8 +191,7 @@ TEST_F(VerletParticleTest, AContainerSleepsAfterAThirdOfASecondAndThreeStillUpda
     EXPECT_TRUE(mContainer.UpdateSleeping(kStep));
   }
   still();
-  EXPECT_TRUE(mContainer.UpdateSleeping(kStep));
-  EXPECT_TRUE(mContainer.GetSleeping());
+  EXPECT_FALSE(mContainer.UpdateSleeping(kStep));
   // A container whose own test fails never sleeps.
   mContainer.SetSleeping(false);
   mContainer.mbCanSleep = false;
