@@ -225,6 +225,31 @@ TEST(PhysicsClothTest, ACollisionHitWithoutAUnitNormalStoresNone) {
   EXPECT_EQ(contact.mvPos, cVector3f(1, 2.6f, 3));
 }
 
+TEST(PhysicsClothTest, ASavedClothReopensWithItsWindRowAndParticlesButNotHangingFromItsLine) {
+  RegisterScriptClassInfo("cVerletParticle");
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("iPhysicsCloth");
+  cCloth saved(nullptr, 3);
+  ASSERT_TRUE(saved.AttachToLine(cVector3f(0, 0, 0), cVector3f(1, 0, 0), 2, 1));
+  saved.SetWindForce(cVector3f(0, 0, 4));
+  saved.SetDamping(0.1f);
+  for (int i = 0; i < saved.GetParticleNum(); ++i)
+    saved.GetParticle(i)->SetPosition(cVector3f(static_cast<float>(i), -1, 0.5f), true);
+  cSavedClassData data("cloth", "iPhysicsCloth", 0, "");
+  pInfo->Save(&saved, &data);
+
+  cCloth loaded(nullptr, 3);
+  test::cLogCapture log;
+  pInfo->Load(&loaded, &data);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 0);
+  EXPECT_EQ(loaded.GetWindForce(), cVector3f(0, 0, 4));
+  EXPECT_EQ(loaded.GetAttachedRow(), 2);
+  EXPECT_FLOAT_EQ(loaded.GetDamping(), 0.1f);
+  EXPECT_FLOAT_EQ(loaded.GetDampingMul(), 0.9f);
+  EXPECT_FALSE(loaded.GetAttachedToLine()) << "the attachment flags are not saved";
+  ASSERT_EQ(loaded.GetParticleNum(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(loaded.GetParticle(i)->GetPosition(), cVector3f(static_cast<float>(i), -1, 0.5f));
+}
+
 TEST(PhysicsClothTest, SavedAttachedRowOutsideTheGridIsRefused) {
   RegisterScriptClassInfo("cVerletParticle");
   cScriptClassInfo* pInfo = RegisterScriptClassInfo("iPhysicsCloth");
