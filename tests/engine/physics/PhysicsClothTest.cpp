@@ -33,6 +33,28 @@ class cCloth : public iPhysicsCloth {
 
 float Dist(cVerletParticle* apA, cVerletParticle* apB) { return (apA->GetPosition() - apB->GetPosition()).Length(); }
 
+// A world whose rays hit the plane y = 0 from above with the given normal, and which keeps the
+// rays it was asked for.
+class cPlaneWorld : public test::cTestPhysicsWorld {
+ public:
+  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool, bool, bool,
+               bool, int) override {
+    mvCasts.push_back({avOrigin, avEnd});
+    if (avOrigin.y <= 0 || avEnd.y > 0) return;
+    const float fT = avOrigin.y / (avOrigin.y - avEnd.y);
+    cPhysicsRayParams params;
+    params.mfT = fT;
+    params.mfDist = (avEnd - avOrigin).Length() * fT;
+    params.mvNormal = mvNormal;
+    params.mvPoint = avOrigin + (avEnd - avOrigin) * fT;
+    apCallback->OnIntersect(nullptr, &params);
+  }
+  cVector3f mvNormal = cVector3f(0, 1, 0);
+  std::vector<std::pair<cVector3f, cVector3f>> mvCasts;
+};
+
+void ExpectNear(const cVector3f& avA, const cVector3f& avB) { EXPECT_NEAR((avA - avB).Length(), 0, 1e-5f); }
+
 TEST(PhysicsClothTest, AGridIsLaidOutFlatAQuarterOffItsStartWithTheMassOfItsArea) {
   cCloth cloth(nullptr, 3);
   EXPECT_EQ(cloth.GetParticleNum(), 9);
@@ -204,6 +226,66 @@ TEST(PhysicsClothTest, RowsFoldedAgainstEachOtherAcrossTheHeldRowArePushedApart)
   top.GetGridParticle(1, 1)->SetPosition(cVector3f(1, -1, 0.001f), true);
   top.UpdateFoldSeparation();
   EXPECT_EQ(top.GetGridParticle(1, 1)->GetPosition(), cVector3f(1, -1, 0.001f));
+}
+
+TEST(PhysicsClothTest, ACollidingParticleIsPutOneRadiusOffTheContactAndRemembersItForItsNextRay) {
+  cPlaneWorld world;
+  // A 2 x 2 sheet high above the plane; only grid (0, 0) is moved down through it.
+  cCloth cloth(&world, 2, cVector2f(2, 2), cVector3f(0, 5, 0));
+  cloth.SetGravityForce(cVector3f(0, 0, 0));
+  cloth.SetCollide(true);
+  cVerletParticle* p = cloth.GetGridParticle(0, 0);
+  p->SetPosition(cVector3f(0, -0.5f, 0), true);
+  p->SetPrevPosition(cVector3f(0, 0.5f, 0));
+
+  // Fresh memory: from the previous position to one radius (0.05) past the position, along the
+  // coming movement.
+  cloth.UpdateCollisions(kStep);
+  ASSERT_EQ(world.mvCasts.size(), 4u);
+  ExpectNear(world.mvCasts[0].first, cVector3f(0, 0.5f, 0));
+  ExpectNear(world.mvCasts[0].second, cVector3f(0, -0.55f, 0));
+  EXPECT_EQ(cloth.GetCollidedParticleCount(), 1);
+  EXPECT_EQ(cloth.GetContact(0).mlPass, 1);
+  ExpectNear(cloth.GetContact(0).mvNormal, cVector3f(0, 1, 0));
+  // On the plane through the contact, one radius along its normal; the previous position is the
+  // ray's start one radius along the normal.
+  ExpectNear(p->GetPosition(), cVector3f(0, 0.05f, 0));
+  ExpectNear(p->GetPrevPosition(), cVector3f(0, 0.55f, 0));
+
+  // Recent memory: the ray ends at the position shifted one radius against the stored normal.
+  // (It starts at the previous position itself, so that a resting particle's ray does not begin
+  // on the surface.)
+  world.mvCasts.clear();
+  cloth.UpdateCollisions(kStep);
+  ASSERT_EQ(world.mvCasts.size(), 4u);
+  ExpectNear(world.mvCasts[0].first, cVector3f(0, 0.55f, 0));
+  ExpectNear(world.mvCasts[0].second, cVector3f(0, 0, 0));
+  ExpectNear(p->GetPosition(), cVector3f(0, 0.05f, 0));
+  ExpectNear(p->GetPrevPosition(), cVector3f(0, 0.55f, 0));
+  EXPECT_EQ(cloth.GetContact(0).mlPass, 2);
+
+  // Collisions off: no ray, and the memory stays as it was.
+  world.mvCasts.clear();
+  cloth.SetCollide(false);
+  cloth.UpdateCollisions(kStep);
+  EXPECT_TRUE(world.mvCasts.empty());
+  EXPECT_EQ(cloth.GetContact(0).mlPass, 2);
+}
+
+TEST(PhysicsClothTest, AHitWithoutAUnitNormalPutsTheParticleAtTheContactWithTheRaysStartBehind) {
+  cPlaneWorld world;
+  world.mvNormal = cVector3f(0, 2, 0);
+  cCloth cloth(&world, 2, cVector2f(2, 2), cVector3f(0, 5, 0));
+  cloth.SetGravityForce(cVector3f(0, 0, 0));
+  cloth.SetCollide(true);
+  cVerletParticle* p = cloth.GetGridParticle(1, 1);
+  p->SetPosition(cVector3f(1, -0.5f, 0), true);
+  p->SetPrevPosition(cVector3f(1, 0.5f, 0));
+  cloth.UpdateCollisions(kStep);
+  EXPECT_EQ(cloth.GetContact(3).mvNormal, cVector3f(0, 0, 0));
+  ExpectNear(p->GetPosition(), cVector3f(1, 0, 0));
+  ExpectNear(p->GetPrevPosition(), cVector3f(1, 0.5f, 0));
+  EXPECT_EQ(cloth.GetCollidedParticleCount(), 1);
 }
 
 TEST(PhysicsClothTest, ACollisionHitWithoutAUnitNormalStoresNone) {
