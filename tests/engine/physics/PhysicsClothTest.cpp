@@ -197,6 +197,42 @@ TEST(PhysicsClothTest, ARowAttachedToALineSitsAlongItAndGivesItsOldRowMassBack) 
   EXPECT_EQ(cloth.GetAttachedRow(), 2);
 }
 
+TEST(PhysicsClothTest, ASlidingRowStaysInAWindowAroundItsPlaceAndIsPutBackInOrder) {
+  // Line from (0, 3, 0) along (8, 0, 0): q = 64, window e = W / 4 / sqrt(q) = 0.125 of the line.
+  const cVector3f vS(0, 3, 0), vE(8, 3, 0);
+  auto place = [](iPhysicsCloth& aCloth, const float (&afX)[5]) {
+    for (int i = 0; i < 5; ++i) {
+      aCloth.GetGridParticle(i, 2)->SetPosition(cVector3f(afX[i], 2, 0.5f), true);
+      aCloth.GetGridParticle(i, 2)->SetPrevPosition(cVector3f(afX[i], 3, 0.25f));
+    }
+  };
+  {
+    cCloth cloth(nullptr, 5, cVector2f(4, 4));
+    ASSERT_TRUE(cloth.AttachToLine(vS, vE, 2, 1, false));
+    // All pressed toward the end: each is held at (F - 1) e + 1 at most, F = i / 4.
+    place(cloth, {7.6f, 7.7f, 7.8f, 7.9f, 8.0f});
+    cloth.UpdateLineAttachment();
+    const float vExpected[5] = {0.875f, 0.90625f, 0.9375f, 0.96875f, 1.0f};
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      ExpectNear(cloth.GetGridParticle(i, 2)->GetPosition(), vS + (vE - vS) * vExpected[i]);
+      // Sliding keeps the previous position.
+      ExpectNear(cloth.GetGridParticle(i, 2)->GetPrevPosition(), cVector3f(7.6f + 0.1f * i, 3, 0.25f));
+    }
+  }
+  {
+    cCloth cloth(nullptr, 5, cVector2f(4, 4));
+    ASSERT_TRUE(cloth.AttachToLine(vS, vE, 2, 1, false));
+    // Columns 1 and 2 crossed: they swap places, the one moved back stopping where it lands.
+    place(cloth, {1, 3, 2, 5, 7});
+    cloth.UpdateLineAttachment();
+    const float vX[5] = {1, 2, 3, 5, 7};
+    for (int i = 0; i < 5; ++i) ExpectNear(cloth.GetGridParticle(i, 2)->GetPosition(), cVector3f(vX[i], 3, 0));
+    ExpectNear(cloth.GetGridParticle(1, 2)->GetPrevPosition(), cVector3f(2, 3, 0));
+    ExpectNear(cloth.GetGridParticle(2, 2)->GetPrevPosition(), cVector3f(3, 3, 0.25f));
+  }
+}
+
 TEST(PhysicsClothTest, RowsFoldedAgainstEachOtherAcrossTheHeldRowArePushedApart) {
   cCloth cloth(nullptr, 5, cVector2f(4, 4));
   ASSERT_TRUE(cloth.AttachToLine(cVector3f(0, 0, 0), cVector3f(4, 0, 0), 2, 1, true));
