@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CollideShape.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 #include "engine/sound/LowLevelSound.h"
+#include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventSystem.h"
@@ -136,6 +138,21 @@ TEST_F(SoundHandlerTest, IdsRiseAndAreNeverReusedAndEndedEntriesAreRemoved) {
   mBed.Step(0.05f);
   EXPECT_FALSE(Valid(pSilent));
   EXPECT_EQ(mBed.LastLeft(), 0);
+}
+
+TEST_F(SoundHandlerTest, EachEntryTypeHasItsNamedChannelGroupAndAnyOtherTypeTheGuiOne) {
+  const std::pair<uint32_t, const char*> vCases[] = {
+      {eSoundEntryType_World, "WorldChannels"},
+      {eSoundEntryType_WorldClean, "WorldCleanChannels"},
+      {eSoundEntryType_Gui, "GuiChannels"},
+      {eSoundEntryType_GuiWorld, "GuiWorldChannels"},
+      {eSoundEntryType_Safe, "GuiChannels"},
+      {eSoundEntryType_WorldAll, "GuiChannels"},
+  };
+  for (const auto& [lType, sName] : vCases) {
+    ASSERT_NE(H()->GetChannelGroup(lType), nullptr) << lType;
+    EXPECT_EQ(H()->GetChannelGroup(lType)->GetName(), sName) << lType;
+  }
 }
 
 TEST_F(SoundHandlerTest, ASoundEntityDataPlaysOneOfItsMainSoundsAtItsVolumeTimesTheGiven) {
