@@ -6,7 +6,6 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/system/LowLevelSystem.h"
-#include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 
@@ -55,14 +54,7 @@ bool cVerletParticleRayCallback::OnIntersect(iPhysicsBody* apBody, cPhysicsRayPa
     mvHitNormal = apParams->mvNormal;
     mfMinDist = apParams->mfDist;
     mvHitPos = apParams->mvPoint;
-    // The body's velocity at the hit point: its linear velocity plus the turn about its mass centre.
-    mvHitBodyVelocity = cVector3f(0, 0, 0);
-    if (apBody) {
-      const cMatrixf& mtxBody = apBody->GetLocalMatrix();
-      const cVector3f vCentre = cMath::MatrixMul(mtxBody, apBody->GetMassCenter());
-      mvHitBodyVelocity =
-          apBody->GetLinearVelocity() + cMath::Vector3Cross(apBody->GetAngularVelocity(), mvHitPos - vCentre);
-    }
+    mvHitBodyVelocity = apBody ? apBody->GetVelocityAtPosition(mvHitPos) : cVector3f(0, 0, 0);
   }
   return true;
 }
@@ -255,7 +247,8 @@ bool iVerletParticleContainer::UpdateSleeping(float afTimeStep) {
     mlSleepCount = 0;
     mfSleepTimeCount = 0;
     OnSleepingChanged(true);
-    // The update that put it to sleep still ran its checks; the rest of it is skipped.
+    // The callers go by the state after this call: the update that puts the container to sleep
+    // runs its checks here, and the rest of it is skipped.
     return false;
   }
   return true;

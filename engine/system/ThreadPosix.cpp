@@ -30,6 +30,8 @@ void cThreadPosix::Start() {
   mbPrioSet = false;
   int lErr = pthread_create(&mHandle, nullptr, &cThreadPosix::ThreadProc, this);
   mbHandleValid = lErr == 0;
+  // Said in the log, though the thread still counts as started: a body that never runs would
+  // otherwise leave its owner waiting with no trace of why.
   if (!mbHandleValid) {
     Error("Could not create thread '%s': %s\n", msName.c_str(), strerror(lErr));
     return;

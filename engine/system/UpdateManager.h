@@ -61,6 +61,8 @@ class cUpdateManager {
     bool mbValue;
     eFlag mFlag;
     bool mbGlobal;
+    // Kept apart from the name: a queued single-name request with an empty name must still
+    // change only an updateable of that name, as it would outside a send, not every one.
     bool mbAll;
   };
 

@@ -33,6 +33,28 @@ class cCloth : public iPhysicsCloth {
 
 float Dist(cVerletParticle* apA, cVerletParticle* apB) { return (apA->GetPosition() - apB->GetPosition()).Length(); }
 
+// A world whose rays hit the plane y = 0 from above with the given normal, and which keeps the
+// rays it was asked for.
+class cPlaneWorld : public test::cTestPhysicsWorld {
+ public:
+  void CastRay(iPhysicsRayCallback* apCallback, const cVector3f& avOrigin, const cVector3f& avEnd, bool, bool, bool,
+               bool, int) override {
+    mvCasts.push_back({avOrigin, avEnd});
+    if (avOrigin.y <= 0 || avEnd.y > 0) return;
+    const float fT = avOrigin.y / (avOrigin.y - avEnd.y);
+    cPhysicsRayParams params;
+    params.mfT = fT;
+    params.mfDist = (avEnd - avOrigin).Length() * fT;
+    params.mvNormal = mvNormal;
+    params.mvPoint = avOrigin + (avEnd - avOrigin) * fT;
+    apCallback->OnIntersect(nullptr, &params);
+  }
+  cVector3f mvNormal = cVector3f(0, 1, 0);
+  std::vector<std::pair<cVector3f, cVector3f>> mvCasts;
+};
+
+void ExpectNear(const cVector3f& avA, const cVector3f& avB) { EXPECT_NEAR((avA - avB).Length(), 0, 1e-5f); }
+
 TEST(PhysicsClothTest, AGridIsLaidOutFlatAQuarterOffItsStartWithTheMassOfItsArea) {
   cCloth cloth(nullptr, 3);
   EXPECT_EQ(cloth.GetParticleNum(), 9);
@@ -175,6 +197,42 @@ TEST(PhysicsClothTest, ARowAttachedToALineSitsAlongItAndGivesItsOldRowMassBack) 
   EXPECT_EQ(cloth.GetAttachedRow(), 2);
 }
 
+TEST(PhysicsClothTest, ASlidingRowStaysInAWindowAroundItsPlaceAndIsPutBackInOrder) {
+  // Line from (0, 3, 0) along (8, 0, 0): q = 64, window e = W / 4 / sqrt(q) = 0.125 of the line.
+  const cVector3f vS(0, 3, 0), vE(8, 3, 0);
+  auto place = [](iPhysicsCloth& aCloth, const float (&afX)[5]) {
+    for (int i = 0; i < 5; ++i) {
+      aCloth.GetGridParticle(i, 2)->SetPosition(cVector3f(afX[i], 2, 0.5f), true);
+      aCloth.GetGridParticle(i, 2)->SetPrevPosition(cVector3f(afX[i], 3, 0.25f));
+    }
+  };
+  {
+    cCloth cloth(nullptr, 5, cVector2f(4, 4));
+    ASSERT_TRUE(cloth.AttachToLine(vS, vE, 2, 1, false));
+    // All pressed toward the end: each is held at (F - 1) e + 1 at most, F = i / 4.
+    place(cloth, {7.6f, 7.7f, 7.8f, 7.9f, 8.0f});
+    cloth.UpdateLineAttachment();
+    const float vExpected[5] = {0.875f, 0.90625f, 0.9375f, 0.96875f, 1.0f};
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      ExpectNear(cloth.GetGridParticle(i, 2)->GetPosition(), vS + (vE - vS) * vExpected[i]);
+      // Sliding keeps the previous position.
+      ExpectNear(cloth.GetGridParticle(i, 2)->GetPrevPosition(), cVector3f(7.6f + 0.1f * i, 3, 0.25f));
+    }
+  }
+  {
+    cCloth cloth(nullptr, 5, cVector2f(4, 4));
+    ASSERT_TRUE(cloth.AttachToLine(vS, vE, 2, 1, false));
+    // Columns 1 and 2 crossed: they swap places, the one moved back stopping where it lands.
+    place(cloth, {1, 3, 2, 5, 7});
+    cloth.UpdateLineAttachment();
+    const float vX[5] = {1, 2, 3, 5, 7};
+    for (int i = 0; i < 5; ++i) ExpectNear(cloth.GetGridParticle(i, 2)->GetPosition(), cVector3f(vX[i], 3, 0));
+    ExpectNear(cloth.GetGridParticle(1, 2)->GetPrevPosition(), cVector3f(2, 3, 0));
+    ExpectNear(cloth.GetGridParticle(2, 2)->GetPrevPosition(), cVector3f(3, 3, 0.25f));
+  }
+}
+
 TEST(PhysicsClothTest, RowsFoldedAgainstEachOtherAcrossTheHeldRowArePushedApart) {
   cCloth cloth(nullptr, 5, cVector2f(4, 4));
   ASSERT_TRUE(cloth.AttachToLine(cVector3f(0, 0, 0), cVector3f(4, 0, 0), 2, 1, true));
@@ -206,6 +264,66 @@ TEST(PhysicsClothTest, RowsFoldedAgainstEachOtherAcrossTheHeldRowArePushedApart)
   EXPECT_EQ(top.GetGridParticle(1, 1)->GetPosition(), cVector3f(1, -1, 0.001f));
 }
 
+TEST(PhysicsClothTest, ACollidingParticleIsPutOneRadiusOffTheContactAndRemembersItForItsNextRay) {
+  cPlaneWorld world;
+  // A 2 x 2 sheet high above the plane; only grid (0, 0) is moved down through it.
+  cCloth cloth(&world, 2, cVector2f(2, 2), cVector3f(0, 5, 0));
+  cloth.SetGravityForce(cVector3f(0, 0, 0));
+  cloth.SetCollide(true);
+  cVerletParticle* p = cloth.GetGridParticle(0, 0);
+  p->SetPosition(cVector3f(0, -0.5f, 0), true);
+  p->SetPrevPosition(cVector3f(0, 0.5f, 0));
+
+  // Fresh memory: from the previous position to one radius (0.05) past the position, along the
+  // coming movement.
+  cloth.UpdateCollisions(kStep);
+  ASSERT_EQ(world.mvCasts.size(), 4u);
+  ExpectNear(world.mvCasts[0].first, cVector3f(0, 0.5f, 0));
+  ExpectNear(world.mvCasts[0].second, cVector3f(0, -0.55f, 0));
+  EXPECT_EQ(cloth.GetCollidedParticleCount(), 1);
+  EXPECT_EQ(cloth.GetContact(0).mlPass, 1);
+  ExpectNear(cloth.GetContact(0).mvNormal, cVector3f(0, 1, 0));
+  // On the plane through the contact, one radius along its normal; the previous position is the
+  // ray's start one radius along the normal.
+  ExpectNear(p->GetPosition(), cVector3f(0, 0.05f, 0));
+  ExpectNear(p->GetPrevPosition(), cVector3f(0, 0.55f, 0));
+
+  // Recent memory: the ray ends at the position shifted one radius against the stored normal.
+  // (It starts at the previous position itself, so that a resting particle's ray does not begin
+  // on the surface.)
+  world.mvCasts.clear();
+  cloth.UpdateCollisions(kStep);
+  ASSERT_EQ(world.mvCasts.size(), 4u);
+  ExpectNear(world.mvCasts[0].first, cVector3f(0, 0.55f, 0));
+  ExpectNear(world.mvCasts[0].second, cVector3f(0, 0, 0));
+  ExpectNear(p->GetPosition(), cVector3f(0, 0.05f, 0));
+  ExpectNear(p->GetPrevPosition(), cVector3f(0, 0.55f, 0));
+  EXPECT_EQ(cloth.GetContact(0).mlPass, 2);
+
+  // Collisions off: no ray, and the memory stays as it was.
+  world.mvCasts.clear();
+  cloth.SetCollide(false);
+  cloth.UpdateCollisions(kStep);
+  EXPECT_TRUE(world.mvCasts.empty());
+  EXPECT_EQ(cloth.GetContact(0).mlPass, 2);
+}
+
+TEST(PhysicsClothTest, AHitWithoutAUnitNormalPutsTheParticleAtTheContactWithTheRaysStartBehind) {
+  cPlaneWorld world;
+  world.mvNormal = cVector3f(0, 2, 0);
+  cCloth cloth(&world, 2, cVector2f(2, 2), cVector3f(0, 5, 0));
+  cloth.SetGravityForce(cVector3f(0, 0, 0));
+  cloth.SetCollide(true);
+  cVerletParticle* p = cloth.GetGridParticle(1, 1);
+  p->SetPosition(cVector3f(1, -0.5f, 0), true);
+  p->SetPrevPosition(cVector3f(1, 0.5f, 0));
+  cloth.UpdateCollisions(kStep);
+  EXPECT_EQ(cloth.GetContact(3).mvNormal, cVector3f(0, 0, 0));
+  ExpectNear(p->GetPosition(), cVector3f(1, 0, 0));
+  ExpectNear(p->GetPrevPosition(), cVector3f(1, 0.5f, 0));
+  EXPECT_EQ(cloth.GetCollidedParticleCount(), 1);
+}
+
 TEST(PhysicsClothTest, ACollisionHitWithoutAUnitNormalStoresNone) {
   cVerletParticleRayCallback callback(nullptr);
   cClothParticleContact contact;
@@ -223,6 +341,31 @@ TEST(PhysicsClothTest, ACollisionHitWithoutAUnitNormalStoresNone) {
   callback.mvHitPos = cVector3f(1, 2.6f, 3);
   contact.Update(&callback, 9);
   EXPECT_EQ(contact.mvPos, cVector3f(1, 2.6f, 3));
+}
+
+TEST(PhysicsClothTest, ASavedClothReopensWithItsWindRowAndParticlesButNotHangingFromItsLine) {
+  RegisterScriptClassInfo("cVerletParticle");
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("iPhysicsCloth");
+  cCloth saved(nullptr, 3);
+  ASSERT_TRUE(saved.AttachToLine(cVector3f(0, 0, 0), cVector3f(1, 0, 0), 2, 1));
+  saved.SetWindForce(cVector3f(0, 0, 4));
+  saved.SetDamping(0.1f);
+  for (int i = 0; i < saved.GetParticleNum(); ++i)
+    saved.GetParticle(i)->SetPosition(cVector3f(static_cast<float>(i), -1, 0.5f), true);
+  cSavedClassData data("cloth", "iPhysicsCloth", 0, "");
+  pInfo->Save(&saved, &data);
+
+  cCloth loaded(nullptr, 3);
+  test::cLogCapture log;
+  pInfo->Load(&loaded, &data);
+  EXPECT_EQ(log.CountContaining("ERROR: "), 0);
+  EXPECT_EQ(loaded.GetWindForce(), cVector3f(0, 0, 4));
+  EXPECT_EQ(loaded.GetAttachedRow(), 2);
+  EXPECT_FLOAT_EQ(loaded.GetDamping(), 0.1f);
+  EXPECT_FLOAT_EQ(loaded.GetDampingMul(), 0.9f);
+  EXPECT_FALSE(loaded.GetAttachedToLine()) << "the attachment flags are not saved";
+  ASSERT_EQ(loaded.GetParticleNum(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(loaded.GetParticle(i)->GetPosition(), cVector3f(static_cast<float>(i), -1, 0.5f));
 }
 
 TEST(PhysicsClothTest, SavedAttachedRowOutsideTheGridIsRefused) {
@@ -285,6 +428,28 @@ TEST_F(PhysicsClothBulletTest, AFallingSheetLandsOnABoxAndRunsMoreIterationsWhil
   pCloth->SetCollide(false);
   Run(60);
   EXPECT_LT(pCloth->GetParticle(0)->GetPosition().y, -1);
+}
+
+TEST_F(PhysicsClothBulletTest, ASheetPutToSleepWakesAtItsNextUpdateWhichRunsInFull) {
+  mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("sheet", cVector3f(0, 1, 0), cVector2f(2, 2), 2);
+  ASSERT_NE(pCloth, nullptr);
+  pCloth->SetActive(true);
+  pCloth->SetSleeping(true);
+  const float fY = pCloth->GetParticle(0)->GetPosition().y;
+  const int lUpdates = pCloth->GetUpdateCount();
+  pCloth->Update(kStep);
+  EXPECT_FALSE(pCloth->GetSleeping());
+  EXPECT_EQ(pCloth->GetUpdateCount(), lUpdates + 1);
+  // Integrated from rest: one step of gravity, g dt^2, with nothing else acting on it.
+  EXPECT_NEAR(pCloth->GetParticle(0)->GetPosition().y, fY - 9.8f * kStep * kStep, 1e-5f);
+  // A cloth never falls asleep by itself, however still it is.
+  mpWorld->SetGravity(cVector3f(0, 0, 0));
+  pCloth->SetGravityForce(cVector3f(0, 0, 0));
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i)
+    pCloth->GetParticle(i)->SetPosition(pCloth->GetParticle(i)->GetPosition(), true);
+  for (int i = 0; i < 60; ++i) pCloth->Update(kStep);
+  EXPECT_FALSE(pCloth->GetSleeping());
 }
 
 TEST_F(PhysicsClothBulletTest, ASheetHangsFromItsLineWithItsConstraintsHeld) {

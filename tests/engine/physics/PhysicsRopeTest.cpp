@@ -386,6 +386,39 @@ TEST_F(PhysicsRopeBulletTest, ABodyAtTheEndIsHeldByTheRopeAndDetachesWhenDestroy
   EXPECT_TRUE(mpWorld->GetRopes().empty());
 }
 
+TEST_F(PhysicsRopeBulletTest, SmoothPositionsFadeEachEndsBodyCorrectionLinearlyAlongTheRope) {
+  iPhysicsBody* pStart = mpWorld->CreateBody("s", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+  iPhysicsBody* pEnd = mpWorld->CreateBody("e", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+  pStart->SetPosition(cVector3f(0, 0, 0));
+  pEnd->SetPosition(cVector3f(0, 0, 4));
+  iPhysicsRope* pRope = mpWorld->CreateRope("r", cVector3f(0, 0, 0), cVector3f(0, 0, 4));
+  pRope->SetSegmentLength(1);
+  ASSERT_EQ(pRope->GetParticleNum(), 5);
+  pRope->SetAttachedStartBody(pStart);
+  pRope->SetAttachedEndBody(pEnd);
+  // The bodies move after the rope's step: the start corrects by (0, 1, 0), the end by (0, 0, 2).
+  pStart->SetPosition(cVector3f(0, 1, 0));
+  pEnd->SetPosition(cVector3f(0, 0, 6));
+  pRope->UpdateSmoothPositions();
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    const float fT = static_cast<float>(k) / 4;
+    const cVector3f vExpected = cVector3f(0, 0, static_cast<float>(k)) + cVector3f(0, 1, 0) * (1 - fT) +
+                                cVector3f(0, 0, 2) * fT;
+    const cVector3f vSmooth = pRope->GetParticle(k)->GetSmoothPosition();
+    EXPECT_NEAR((vSmooth - vExpected).Length(), 0, 1e-5f);
+  }
+  // With one body left only its end is corrected; with none the smooth positions are the positions.
+  pRope->RemoveAttachedBody(pEnd, true);
+  pRope->UpdateSmoothPositions();
+  EXPECT_NEAR((pRope->GetParticle(2)->GetSmoothPosition() - cVector3f(0, 0.5f, 2)).Length(), 0, 1e-5f);
+  EXPECT_NEAR((pRope->GetEndParticle()->GetSmoothPosition() - cVector3f(0, 0, 4)).Length(), 0, 1e-5f);
+  pRope->RemoveAttachedBody(pStart, true);
+  pRope->UpdateSmoothPositions();
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(pRope->GetParticle(k)->GetSmoothPosition(), pRope->GetParticle(k)->GetPosition()) << k;
+}
+
 TEST_F(PhysicsRopeBulletTest, RemovingTheEndBodyLeavesTheBodysListAsAsked) {
   iPhysicsBody* pBody = mpWorld->CreateBody("b", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
   iPhysicsRope* pRope = mpWorld->CreateRope("r", cVector3f(0, 5, 0), cVector3f(0, 0, 0));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/physics/CollideShape.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 #include "engine/sound/LowLevelSound.h"
+#include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventSystem.h"
@@ -31,7 +33,15 @@ class SoundHandlerTest : public ::testing::Test {
     vTruncated.resize(vTruncated.size() - 7);
     mBed.WriteSound("truncated.wav", vTruncated);
     mBed.WriteSound("noise.ogg", {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8});
+    WriteText("hum.snt",
+              "<SOUNDENTITY><SOUNDS><Main><Sound File=\"hum.wav\" /></Main></SOUNDS>"
+              "<PROPERTIES Volume=\"0.5\" Stream=\"false\" /></SOUNDENTITY>");
+    WriteText("silent.snt",
+              "<SOUNDENTITY><SOUNDS><Main /></SOUNDS><PROPERTIES Volume=\"1\" /></SOUNDENTITY>");
     mBed.Start(4, 4);
+  }
+  void WriteText(const std::string& asName, const std::string& asText) {
+    mBed.WriteSound(asName, std::vector<uint8_t>(asText.begin(), asText.end()));
   }
   cSoundHandler* H() { return mBed.Handler(); }
   cSoundEntry* Play(const tString& asName, int* apCode, int alPriority = 0, bool abNonBlocking = false) {
@@ -128,6 +138,41 @@ TEST_F(SoundHandlerTest, IdsRiseAndAreNeverReusedAndEndedEntriesAreRemoved) {
   mBed.Step(0.05f);
   EXPECT_FALSE(Valid(pSilent));
   EXPECT_EQ(mBed.LastLeft(), 0);
+}
+
+TEST_F(SoundHandlerTest, EachEntryTypeHasItsNamedChannelGroupAndAnyOtherTypeTheGuiOne) {
+  const std::pair<uint32_t, const char*> vCases[] = {
+      {eSoundEntryType_World, "WorldChannels"},
+      {eSoundEntryType_WorldClean, "WorldCleanChannels"},
+      {eSoundEntryType_Gui, "GuiChannels"},
+      {eSoundEntryType_GuiWorld, "GuiWorldChannels"},
+      {eSoundEntryType_Safe, "GuiChannels"},
+      {eSoundEntryType_WorldAll, "GuiChannels"},
+  };
+  for (const auto& [lType, sName] : vCases) {
+    ASSERT_NE(H()->GetChannelGroup(lType), nullptr) << lType;
+    EXPECT_EQ(H()->GetChannelGroup(lType)->GetName(), sName) << lType;
+  }
+}
+
+TEST_F(SoundHandlerTest, ASoundEntityDataPlaysOneOfItsMainSoundsAtItsVolumeTimesTheGiven) {
+  int lCode = 0;
+  cSoundEntry* pEntry = Keep(H()->PlaySoundEntityGui("hum.snt", true, 0.8f, eSoundEntryType_Gui,
+                                                     cVector3f(0, 0, 0), &lCode));
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_EQ(pEntry->GetName(), "hum.wav");
+  EXPECT_EQ(pEntry->GetType(), static_cast<uint32_t>(eSoundEntryType_Gui));
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel * 0.8f * 0.5f);
+
+  // No such data, or data without a main sound: nothing plays and the code is left alone.
+  lCode = 7;
+  EXPECT_EQ(H()->PlaySoundEntityGui("missing.snt", false, 1, eSoundEntryType_Gui, cVector3f(0, 0, 0), &lCode),
+            nullptr);
+  EXPECT_EQ(H()->PlaySoundEntityGui("silent.snt", false, 1, eSoundEntryType_Gui, cVector3f(0, 0, 0), &lCode),
+            nullptr);
+  EXPECT_EQ(lCode, 7);
+  EXPECT_EQ(H()->GetEntries().size(), 1u);
 }
 
 TEST_F(SoundHandlerTest, GlobalMultipliersTakeFreeIdsScaleTheirTypesAndFadeAway) {

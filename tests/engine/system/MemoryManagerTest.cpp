@@ -22,6 +22,21 @@ uint64_t HeaderWord(void* apData) {
 
 uintptr_t Addr(void* apData) { return reinterpret_cast<uintptr_t>(apData); }
 
+// A page source that has no memory to give, as when the system is out of memory.
+class cEmptySource : public iAllocator {
+ public:
+  void* Allocate(uint64_t& alSize, uint64_t) override {
+    ++mlRequests;
+    alSize = 0;
+    return nullptr;
+  }
+  bool Free(void*) override { return false; }
+  uint64_t GetSize(void*) override { return 0; }
+  bool Holds(void*) const override { return false; }
+  uint64_t GetBlocksInUse() const override { return 0; }
+  int mlRequests = 0;
+};
+
 // ---- Pool allocator ----
 
 struct PoolPageCase {
@@ -91,6 +106,21 @@ TEST(PoolAllocator, PoolOfUnusableBlockSizeRefusesRequestsAndDestroysCleanly) {
     }
     EXPECT_EQ(pages.GetBlocksInUse(), 0u);
   }
+}
+
+TEST(PoolAllocator, SourceWithoutPagesGivesNullAndTheNoDataError) {
+  cEmptySource source;
+  cPoolAllocator pool(&source, 16, 4, 65536);
+  test::cLogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    uint64_t lSize = 16;
+    EXPECT_EQ(pool.Allocate(lSize, 4), nullptr);
+  }
+  EXPECT_EQ(log.Count("ERROR: Failed to allocate 16 bytes using pool allocator, no data found this should not "
+                      "happen 0\n"),
+            2);
+  EXPECT_EQ(source.mlRequests, 2);
+  EXPECT_EQ(pool.GetBlocksInUse(), 0u);
 }
 
 TEST(PoolAllocator, FreeingTwiceOrForeignPointerFails) {
@@ -249,6 +279,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeapAlignment,
                                            AlignCase{7, 128}));
 
 // Requests whose length or data offset cannot be stored in the header word.
+TEST(HeapAllocator, SourceWithoutPagesGivesNullAndTheOutOfMemoryError) {
+  cEmptySource source;
+  cHeapAllocator heap(&source, 4, 4, 1048576);
+  test::cLogCapture log;
+  uint64_t lSize = 1008;
+  EXPECT_EQ(heap.Allocate(lSize, 4), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Failed to allocate 1008 bytes using heap allocator, out of memory\n"), 1);
+  EXPECT_EQ(source.mlRequests, 1);
+  int lOnStack = 0;
+  EXPECT_FALSE(heap.Free(&lOnStack));
+}
+
 TEST(HeapAllocator, RequestBeyondTheHeaderWordFailsInsteadOfWrapping) {
   const struct {
     uint64_t mlSize;

@@ -277,5 +277,17 @@ TEST_F(UpdateManagerTest, AddUpdate_RefusesNullAndUnknownContainer) {
   EXPECT_NE(gsLogText.find("Couldn't add NULL updatable!"), tString::npos);
 }
 
+TEST_F(UpdateManagerTest, QueuedSingleNameRequestWithEmptyNameChangesOnlyThatName) {
+  cRecordingUpdate trigger("T", &mvJournal), named("N", &mvJournal), unnamed("", &mvJournal);
+  mManager.AddGlobalUpdate(&trigger);
+  mManager.AddGlobalUpdate(&named);
+  mManager.AddGlobalUpdate(&unnamed);
+  trigger.mOnUpdate = [this] { mManager.SetGlobalUpdaterPaused("", true); };
+  mManager.RunMessage(eUpdateableMessage_Update, 0);
+  EXPECT_FALSE(trigger.IsUpdatePaused());
+  EXPECT_FALSE(named.IsUpdatePaused());
+  EXPECT_TRUE(unnamed.IsUpdatePaused());
+}
+
 }  // namespace
 }  // namespace vyke

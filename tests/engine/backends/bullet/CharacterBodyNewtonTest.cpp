@@ -422,6 +422,44 @@ TEST_F(CharacterBodyNewtonTest, ACharacterPressesABodyBelowWithItsWeight) {
   EXPECT_EQ(pBox->GetTotalForce(), vBefore2);
 }
 
+TEST_F(CharacterBodyNewtonTest, AWalkIntoABodyPushesItByTheImpulseTimesItsMassUpToTheMaxForce) {
+  struct cCase {
+    const char* mpName;
+    float mfMaxPushMass, mfMaxPushForce, mfPushImpulse;
+    float mfExpectedZ;  // -min(max push force, impulse x mass): the force's length, along -z
+  };
+  const cCase vCases[] = {
+      {"force limited", 20, 5, 1, -5},
+      {"impulse times mass", 20, 5, 0.2f, -2},
+      {"heavier than the max push mass", 5, 5, 1, 0},
+      {"max push mass 0", 0, 5, 1, 0},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mpName);
+    mpWorld = std::unique_ptr<cPhysicsWorldNewton>(static_cast<cPhysicsWorldNewton*>(mLowLevel.CreateWorld(false)));
+    mpWorld->SetGravity(cVector3f(0, -9.8f, 0));
+    Floor();
+    // A box of mass 10 whose near face touches the character's front.
+    auto* pBox =
+        static_cast<cPhysicsBodyNewton*>(Box(cVector3f(1, 1, 1), cVector3f(0, 0.5f, -1.0f), cMatrixf_Identity, 10));
+    pBox->SetPushedByCharacterGravity(false);
+    iCharacterBody* pCharacter = Character(cVector3f(0, 0, 0));
+    pCharacter->SetMaxPushMass(c.mfMaxPushMass);
+    pCharacter->SetMaxPushForce(c.mfMaxPushForce);
+    pCharacter->SetPushImpulse(c.mfPushImpulse);
+    pCharacter->SetPushIn2D(true);
+    pCharacter->SetMoveSpeed(eCharDir_Forward, 3);
+
+    const cVector3f vBefore = pBox->GetTotalForce();
+    pCharacter->Update(kStep);
+    const cVector3f vAdded = pBox->GetTotalForce() - vBefore;
+    // Toward the contacts' average, which lies ahead but not exactly on the walk line.
+    EXPECT_NEAR(vAdded.Length(), std::fabs(c.mfExpectedZ), 1e-3f);
+    EXPECT_NEAR(vAdded.y, 0, 1e-5f);
+    EXPECT_LE(vAdded.z, 0.99f * c.mfExpectedZ);
+  }
+}
+
 TEST_F(CharacterBodyNewtonTest, AWalkingCharacterPushesAnotherOnlyWhenItMayPushItsMass) {
   struct cCase {
     float mfMaxPushMass;
