@@ -202,5 +202,49 @@ TEST(ScriptModuleTest, GlobalArgumentsGrowByDoublingAndRefuseBadIndexes) {
   EXPECT_EQ(script.GetGlobalReturn(), "done");
 }
 
+TEST(ScriptModuleTest, UpdateLoadsTwoQueuedFilesPerStepIntoTheFileCache) {
+  ClearScriptApiRegistries();
+  test::cTempFolder folder;
+  cLowLevelScriptAS lowLevel;
+  cScript script(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+  for (const char* pName : {"a.vks", "b.vks", "c.vks"}) script.QueueScriptFilePreload(folder.Write(pName, "void F() {}\n"));
+
+  const struct {
+    size_t mlQueued;
+    int mlCached;
+  } kSteps[] = {{1, 2}, {0, 3}, {0, 3}};
+  for (const auto& step : kSteps) {
+    script.Update(1.0f / 60.0f);
+    EXPECT_EQ(script.GetPreloadQueueSize(), step.mlQueued);
+    EXPECT_EQ(lowLevel.GetScriptFileNum(), step.mlCached);
+  }
+  // The preloads keep their reference: giving back a user's one leaves the file cached.
+  const tWString sPath = folder.Path("a.vks");
+  ASSERT_NE(lowLevel.LoadScriptFile(sPath), nullptr);
+  lowLevel.UnloadScriptFile(sPath);
+  EXPECT_EQ(lowLevel.GetScriptFileNum(), 3);
+}
+
+TEST(ScriptModuleTest, ShutDownLogsItsLinesAndEmptiesTheScriptApiRegistries) {
+  ClearScriptApiRegistries();
+  cLowLevelScriptAS lowLevel;
+  auto pScript = std::make_unique<cScript>(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, 1);
+  ScriptGlobalFunctionList().push_back({"void F()", ""});
+  ScriptGlobalPropertyList().push_back({"int giX", ""});
+  ScriptEnumList().push_back({"eThing", {"eThing_A"}, {0}});
+  FindScriptInterfaceInfo("iThing", true);
+
+  test::cLogCapture log;
+  pScript.reset();
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Exiting Script Module\n",
+                                                     "--------------------------------------------------------\n",
+                                                     "--------------------------------------------------------\n\n"}));
+  EXPECT_TRUE(ScriptGlobalFunctionList().empty());
+  EXPECT_TRUE(ScriptGlobalPropertyList().empty());
+  EXPECT_TRUE(ScriptEnumList().empty());
+  EXPECT_EQ(GetScriptInterfaceNum(), 0);
+}
+
 }  // namespace
 }  // namespace vyke
