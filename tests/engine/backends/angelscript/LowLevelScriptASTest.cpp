@@ -156,6 +156,25 @@ TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
   EXPECT_EQ(log.Lines()[0], sBuffer);
 }
 
+TEST(LowLevelScriptASLongText, LongTextIsLoggedInPiecesOfFiveHundred) {
+  const struct {
+    size_t mlLength;
+    std::vector<size_t> mvPieces;
+  } kCases[] = {{0, {}}, {500, {500}}, {501, {500, 1}}, {1234, {500, 500, 234}}};
+  for (const auto& c : kCases) {
+    tString sText;
+    for (size_t i = 0; i < c.mlLength; ++i) sText.push_back(static_cast<char>('a' + i % 26));
+    test::cLogCapture log;
+    cLowLevelScriptAS::LogLongText(sText);
+    ASSERT_EQ(log.Lines().size(), c.mvPieces.size()) << c.mlLength;
+    size_t lPos = 0;
+    for (size_t i = 0; i < c.mvPieces.size(); ++i) {
+      EXPECT_EQ(log.Lines()[i], sText.substr(lPos, c.mvPieces[i])) << c.mlLength << " piece " << i;
+      lPos += c.mvPieces[i];
+    }
+  }
+}
+
 void Nothing() {}
 int gProperty = 0;
 

@@ -25,7 +25,8 @@ const char* const kClasses =
     "class cDoor : cProp, iOpenable, iLockable {\n"
     "  int Open() { return mlValue += 10; }\n"
     "  void Lock() {}\n"
-    "}\n";
+    "}\n"
+    "class cNeedsArg { cNeedsArg(int a) {} }\n";
 
 class ScriptObjectASTest : public ::testing::Test {
  protected:
@@ -131,6 +132,11 @@ TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
   test::cLogCapture log;
   EXPECT_EQ(Create("x", "cNowhere"), nullptr);
   EXPECT_EQ(log.CountContaining("Could not find class 'cNowhere' in module 'objects'"), 1);
+  // A class that exists but has no factory without arguments.
+  EXPECT_EQ(Create("y", "cNeedsArg"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find factory 'cNeedsArg @cNeedsArg()' in class 'cNeedsArg in module "
+                      "'objects'.\n"),
+            1);
 }
 
 // A constructor that throws gives no object, and the line says which class, why and where.
