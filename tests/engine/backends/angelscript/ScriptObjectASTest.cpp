@@ -139,6 +139,19 @@ TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
             1);
 }
 
+TEST_F(ScriptObjectASTest, AnInstanceOfAnotherModuleHasNoClassEntryHere) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  EXPECT_NE(mpModule->GetClassForObject(pDoor->GetInstance()), nullptr);
+  const tWString sPath = mFolder.Write("others.vks", kClasses);
+  std::unique_ptr<cScriptModuleAS> pOthers(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("others", sPath)));
+  ASSERT_TRUE(pOthers->CreateFromFile(sPath, nullptr, nullptr, false));
+
+  test::cLogCapture log;
+  EXPECT_EQ(pOthers->GetClassForObject(pDoor->GetInstance()), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find class type for 'cDoor' in module 'others'!\n"), 1);
+}
+
 // A constructor that throws gives no object, and the line says which class, why and where.
 TEST_F(ScriptObjectASTest, AConstructorThatThrowsGivesNoObjectAndALine) {
   const tWString sPath = mFolder.Write("traps.vks",
