@@ -88,6 +88,31 @@ TEST_F(ScriptObjectASTest, MethodsRunOnTheInstanceAndLookUpsAreCachedPerClass) {
   EXPECT_EQ(log.Count("ERROR: Could not find method 'void Missing()' in object 'door1'\n"), 1);
 }
 
+TEST_F(ScriptObjectASTest, APreparedMethodTakesTheObjectsModuleAndContextIdAndCachesByIndex) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  pDoor->SetContextId(4);
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "  int Open()", 5));
+  EXPECT_EQ(mpContext->GetObject(), pDoor.get());
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 4);
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 11);
+
+  // With an index the cache is addressed by the index alone: the method stored there runs.
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "void Lock()", 5));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 21);
+  EXPECT_EQ(pDoor->GetModuleClass()->FindCachedEntry("int Open()"), nullptr);
+  // An object without an instance prepares nothing and says nothing.
+  test::cLogCapture log;
+  pDoor->GetInstance()->Release();
+  pDoor->SetInstance(nullptr);
+  EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(ScriptObjectASTest, InstancesAreCountedAndRemadeAfterARebuild) {
   std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
   ASSERT_NE(pDoor, nullptr);
