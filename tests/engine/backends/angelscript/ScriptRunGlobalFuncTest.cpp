@@ -25,7 +25,8 @@ const char* const kObjects =
     "class cThing { tString msId; void Open() { gCalls += msId + \";\"; } }\n"
     "class cDoor : cThing, iUsable { }\n"
     "class cSpecialDoor : cDoor { }\n"
-    "class cLamp : cThing { }\n";
+    "class cLamp : cThing { }\n"
+    "class cCaller : cThing { void Open() { gCalls += msId + \";\"; cScript_RunGlobalFunc(\"target\", \"\", \"Open\"); } }\n";
 
 class ScriptRunGlobalFuncTest : public ::testing::Test {
  protected:
@@ -172,6 +173,36 @@ TEST_F(ScriptRunGlobalFuncTest, BusyContextsAndHiddenContextIdsStopTheCall) {
   for (const auto& c : kVisibility) {
     EXPECT_EQ(mpScript->IsContextIdVisible(c.mlCaller, c.mlObject), c.mbVisible) << c.mlCaller << " " << c.mlObject;
   }
+}
+
+// A call made from inside a running script sees the objects of that script's context id.
+TEST_F(ScriptRunGlobalFuncTest, ACallFromARunningScriptSeesItsOwnContextsObjects) {
+  cScriptObjectAS* pCaller = Add("caller", "cCaller");
+  pCaller->SetContextId(5);
+  // Both active: from outside any script both objects are seen, from inside only the caller's own.
+  mpScript->AddActiveContextId(5);
+  mpScript->AddActiveContextId(3);
+  cScriptObjectAS* pTarget = Add("target", "cDoor");
+  const struct {
+    int mlTargetContext;
+    const char* mpCalls;
+  } kCases[] = {{3, "caller;"}, {5, "caller;target;"}, {-1, "caller;target;"}};
+  for (const auto& c : kCases) {
+    pTarget->SetContextId(c.mlTargetContext);
+    test::cLogCapture log;
+    EXPECT_TRUE(mpScript->RunGlobalFunc("caller", "", "Open")) << c.mlTargetContext;
+    EXPECT_EQ(TakeCalls(), c.mpCalls) << c.mlTargetContext;
+    EXPECT_EQ(log.Count("ERROR: Could not find script object 'target' for calling global func 'Open'\n"),
+              c.mlTargetContext == 3 ? 1 : 0);
+  }
+  // From outside any script the target of context 3 is seen only while 3 is active.
+  pTarget->SetContextId(3);
+  mpScript->RemoveActiveContextId(3);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpScript->RunGlobalFunc("target", "", "Open"));
+  mpScript->AddActiveContextId(3);
+  EXPECT_TRUE(mpScript->RunGlobalFunc("target", "", "Open"));
+  EXPECT_EQ(TakeCalls(), "target;");
 }
 
 TEST(ScriptModuleTest, GlobalArgumentsGrowByDoublingAndRefuseBadIndexes) {
