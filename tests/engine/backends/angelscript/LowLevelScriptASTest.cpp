@@ -306,6 +306,42 @@ TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
             1);
 }
 
+TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  const struct {
+    const char* mpDecl;
+    const char* mpName;
+    int mlSize;
+    uint32_t mlFlags;
+    int mlKind;
+    uint64_t mlRecordedSize;
+  } kCases[] = {
+      {"cProbeKindRef", "cProbeKindRef", 0, eScriptObj_Ref, eScriptClassKind_Reference, 0},
+      {"cProbeKindValue", "cProbeKindValue", 12, eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass,
+       eScriptClassKind_Value, 12},
+      {"probeKind<class T>", "probeKind<class T>", 0, eScriptObj_Ref | eScriptObj_Template, eScriptClassKind_Array, 8},
+  };
+  for (const auto& c : kCases) {
+    test::cLogCapture log;
+    RegisterType(c.mpDecl, c.mlSize, c.mlFlags, 7);
+    EXPECT_TRUE(log.Lines().empty()) << c.mpDecl;
+    cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpName);
+    ASSERT_NE(pInfo, nullptr) << c.mpName;
+    EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo) << c.mpName;
+    EXPECT_EQ(pInfo->mlKind, c.mlKind) << c.mpName;
+    EXPECT_EQ(pInfo->mlSize, c.mlRecordedSize) << c.mpName;
+    EXPECT_EQ(pInfo->mlSavedVarType, 7) << c.mpName;
+    EXPECT_GE(pInfo->mlTypeId, 0) << c.mpName;
+  }
+  // A refused type leaves the class information of the one before it current.
+  cScriptClassInfo* pBefore = GetCurrentScriptClassInfo();
+  test::cLogCapture log;
+  RegisterType("bad name", 0, eScriptObj_Ref, 0);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pBefore);
+  EXPECT_EQ(FindScriptClassInfo("bad name"), nullptr);
+}
+
 TEST_F(LowLevelScriptASTest, MisusedRegistrationsAreRefusedBeforeTheEngine) {
   RegisterApi();
   BeginScriptRegistration(&mScript);
