@@ -263,6 +263,8 @@ bool cScript::RunGlobalFuncLocked(const tString& asObjectName, const tString& as
           asObjectName.c_str(), asClassName.c_str(), asFuncName.c_str());
     return false;
   }
+  // Every failed call is logged; the result says whether any of them ran, so a pattern whose
+  // calls all failed is not reported as a success.
   bool bAnyRan = false;
   for (iScriptObject* pObject : vMatches) {
     // An earlier call of the list removed it.

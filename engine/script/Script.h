@@ -100,7 +100,8 @@ class cScript : public iUpdateable {
   int mlThreadCount;
 
   std::vector<std::vector<std::unique_ptr<iScriptContext>>> mvContextPools;
-  // In registry order, each with the hash of its name.
+  // In the order the objects were added, each with the hash of its name: a pattern call reaches
+  // its objects in that order rather than in the arbitrary order of the hashes.
   std::vector<std::pair<uint32_t, std::unique_ptr<iScriptObject>>> mvObjects;
   // RunGlobalFunc calls running on this module, and the objects their scripts removed, deleted
   // when the outermost call ends; both guarded by the registry mutex, as mvObjects is.

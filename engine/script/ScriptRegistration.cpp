@@ -214,7 +214,8 @@ void RegisterRefCountFunctions(const cScriptFuncPtr& aAddRef, const cScriptFuncP
 void RegisterCast(const tString& asOtherType, const cScriptFuncPtr& aToCurrent, const cScriptFuncPtr& aToOther) {
   if (!HasBackEnd()) return;
   const tString sCurrent = State().msTypeName;
-  // Casts are methods of the scripting engine: explicit from the other type, implicit to it.
+  // The library in use takes casts as methods (opCast, opImplCast), no longer as cast behaviours
+  // of a "T@ f()" declaration: explicit from the other type, implicit to it.
   const tString sToCurrent = sCurrent + "@ opCast()";
   int lResult =
       State().mpLowLevel->CallRegisterObjectMethod(asOtherType, sToCurrent, aToCurrent, eScriptCallConv::CDeclObjLast);

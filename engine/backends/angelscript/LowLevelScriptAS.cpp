@@ -631,6 +631,7 @@ bool cLowLevelScriptAS::RegisterClassRefCountFunctionsGlobal(const tString& asTy
 
 void cLowLevelScriptAS::RegisterClassCast(const tString& asType, const tString& asOtherType,
                                           const cScriptFuncPtr& aToType, const cScriptFuncPtr& aToOther) {
+  // The library in use takes casts as opCast and opImplCast methods, not as cast behaviours.
   const tString sToType = asType + "@ opCast()";
   int lResult =
       HasEngine() ? Checked(RegisterBoundMethod(mpScriptEngine, asOtherType, sToType,

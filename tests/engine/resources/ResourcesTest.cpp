@@ -379,9 +379,15 @@ TEST_F(ResourcesTest, LanguageFile_IsMadeOnFirstUseAndDroppedByClear) {
   EXPECT_EQ(mpResources->Translate("menu", "quit"), u"Quit game");
   EXPECT_FALSE(mpResources->GetFileSearcher()->GetFilePath("icon.png").empty());
 
+  // The module's lookups report what is missing.
+  EXPECT_EQ(mpResources->Translate("menu", "nope"), u"");
+  EXPECT_EQ(mLog.Count("ERROR: Could not find language file entry 'nope'\n"), 1);
+
   mpResources->ClearTranslations();
   EXPECT_EQ(mpResources->GetLanguageFile(), nullptr);
   EXPECT_EQ(mpResources->Translate("menu", "quit"), u"");
+  // Without a language file there is nothing to report.
+  EXPECT_EQ(mLog.CountContaining("Could not find language file"), 1);
   EXPECT_EQ(mBackEnd.mlDocumentsDeleted, 1);
 }
 

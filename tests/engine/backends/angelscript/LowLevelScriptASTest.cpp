@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/EventDatabase.h"
@@ -156,6 +157,25 @@ TEST_F(LowLevelScriptASTest, EngineMessagesAreCollectedAsLines) {
   EXPECT_EQ(log.Lines()[0], sBuffer);
 }
 
+TEST(LowLevelScriptASLongText, LongTextIsLoggedInPiecesOfFiveHundred) {
+  const struct {
+    size_t mlLength;
+    std::vector<size_t> mvPieces;
+  } kCases[] = {{0, {}}, {500, {500}}, {501, {500, 1}}, {1234, {500, 500, 234}}};
+  for (const auto& c : kCases) {
+    tString sText;
+    for (size_t i = 0; i < c.mlLength; ++i) sText.push_back(static_cast<char>('a' + i % 26));
+    test::cLogCapture log;
+    cLowLevelScriptAS::LogLongText(sText);
+    ASSERT_EQ(log.Lines().size(), c.mvPieces.size()) << c.mlLength;
+    size_t lPos = 0;
+    for (size_t i = 0; i < c.mvPieces.size(); ++i) {
+      EXPECT_EQ(log.Lines()[i], sText.substr(lPos, c.mvPieces[i])) << c.mlLength << " piece " << i;
+      lPos += c.mvPieces[i];
+    }
+  }
+}
+
 void Nothing() {}
 int gProperty = 0;
 
@@ -188,6 +208,138 @@ TEST_F(LowLevelScriptASTest, LeftoverMessageTurnsSuccessIntoErrorAndRecordsNothi
   EXPECT_FALSE(mScript.RegisterGlobalProperty("int gProperty", &gProperty));
   EXPECT_EQ(log.Count("ERROR: Could not register global property 'int gProperty'. Error code: 'NAME_TAKEN'\n"), 1);
   EXPECT_EQ(ScriptGlobalPropertyList().size(), lProperties + 1);
+}
+
+struct cProbe {
+  int Get() { return 1; }
+  bool Equals(const cProbe&) const { return true; }
+  void AddRef() {}
+  void Release() {}
+};
+cProbe* ProbeFactory() { return nullptr; }
+cProbe* ProbeFactoryInt(int) { return nullptr; }
+void ProbeOnObject(void*) {}
+void ProbeOnObjectInt(int, void*) {}
+void* ProbeCast(void*) { return nullptr; }
+
+// A note left in the message buffer fails every registration that follows it with the code
+// "ERROR"; each operation names what failed and then hands the note on to the log.
+TEST_F(LowLevelScriptASTest, EveryRegistrationNamesWhatFailed) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  ASSERT_TRUE(mScript.RegisterUserType("cProbeUser"));
+  const tString sNote = "probe (0, 0) : INFO : note\n";
+  const struct {
+    const char* mpWhat;
+    std::function<void()> mCall;
+    const char* mpLine;
+  } kCases[] = {
+      {"factory", [] { RegisterType("cProbeRef", 0, eScriptObj_Ref, 0); RegisterFactoryDefault(ScriptFunction(&ProbeFactory)); },
+       "Could not register factory with declaration 'cProbeRef @f()' for type 'cProbeRef'. Error code: 'ERROR'\n"},
+      {"factory with arguments", [] { RegisterFactory("int", ScriptFunction(&ProbeFactoryInt)); },
+       "Could not register factory with declaration 'cProbeRef @f(int)' for type 'cProbeRef'. Error code: 'ERROR'\n"},
+      {"property", [] { RegisterProperty("int mlX", 0); },
+       "Could not register property 'int mlX' with offset 0 in type 'cProbeRef'. Error code: 'ERROR'\n"},
+      {"operator", [] { RegisterOperator("bool opEquals(const cProbeRef &in) const", ScriptMethod(&cProbe::Equals)); },
+       "Could not register operator overload 'bool opEquals(const cProbeRef &in) const' in type 'cProbeRef'. Error "
+       "code: 'ERROR'\n"},
+      {"add-ref method", [] { RegisterRefCountMethods(ScriptMethod(&cProbe::AddRef), ScriptMethod(&cProbe::Release)); },
+       "Could not register AddRef for type 'cProbeRef'. Error code: 'ERROR'\n"},
+      {"cast", [] { RegisterCast("cEvent", ScriptFunction(&ProbeCast), ScriptFunction(&ProbeCast)); },
+       "Could not register cast function 'cProbeRef@ opCast()' from class 'cEvent' to 'cProbeRef'. Error code: "
+       "'ERROR'\n"},
+      {"add-ref function", [] { RegisterType("cProbeRef2", 0, eScriptObj_Ref, 0);
+                                RegisterRefCountFunctions(ScriptFunction(&ProbeOnObject), ScriptFunction(&ProbeOnObject)); },
+       "Could not register AddRef function for type 'cProbeRef2'. Error code: 'ERROR'\n"},
+      {"constructor", [] { RegisterType("cProbeValue", 4, eScriptObj_Value | eScriptObj_AppClass, 0);
+                           RegisterConstructDefault(ScriptFunction(&ProbeOnObject)); },
+       "Could not register constructor with declaration 'void f()' for type 'cProbeValue'. Error code: 'ERROR'\n"},
+      {"constructor with arguments", [] { RegisterConstruct("int", ScriptFunction(&ProbeOnObjectInt)); },
+       "Could not register constructor with declaration 'void f(int)' for type 'cProbeValue'. Error code: "
+       "'ERROR'\n"},
+      {"destructor", [] { RegisterDestruct(ScriptFunction(&ProbeOnObject)); },
+       "Could not register destructor for type 'cProbeValue'. Error code: 'ERROR'\n"},
+      {"interface", [this] { EXPECT_FALSE(mScript.RegisterInterface("iProbe")); },
+       "Could not register interface 'iProbe'. Error code: 'ERROR'\n"},
+      {"interface method", [this] { EXPECT_FALSE(mScript.RegisterInterfaceMethod("iProbe", "void Poke()")); },
+       "Could not register method 'void Poke()' in interface property 'iProbe'. Error code: 'ERROR'\n"},
+      {"class factory", [this] { EXPECT_FALSE(mScript.RegisterClassFactoryDefault("cProbeUser", ScriptFunction(&ProbeFactory))); },
+       "Could not register factory with declaration 'cProbeUser @f()' for type 'cProbeUser'. Error code: 'ERROR'\n"},
+      {"class add-ref", [this] { EXPECT_FALSE(mScript.RegisterClassRefCountFunctions("cProbeUser", ScriptMethod(&cProbe::AddRef), ScriptMethod(&cProbe::Release))); },
+       "Could not register AddRef function for type 'cProbeUser'. Error code: 'ERROR'\n"},
+      {"class method", [this] { EXPECT_FALSE(mScript.RegisterClassMethod("cProbeUser", "int Get()", ScriptMethod(&cProbe::Get))); },
+       "Could not register method 'int Get()' in type 'cProbeUser'. Error code: 'ERROR'\n"},
+      {"class property", [this] { EXPECT_FALSE(mScript.RegisterClassProperty("cProbeUser", "int mlX", 0)); },
+       "Could not register property 'int mlX' with offset 0 in type 'cProbeUser'. Error code: 'ERROR'\n"},
+  };
+  for (const auto& c : kCases) {
+    mScript.GetMessageBuffer() = sNote;
+    test::cLogCapture log;
+    c.mCall();
+    EXPECT_EQ(log.Count(std::string("ERROR: ") + c.mpLine), 1) << c.mpWhat;
+    EXPECT_EQ(log.Count(sNote), 1) << c.mpWhat;
+    EXPECT_TRUE(mScript.GetMessageBuffer().empty()) << c.mpWhat;
+  }
+
+  // A new type fails only on a negative result: a note alone neither fails it nor is flushed.
+  {
+    mScript.GetMessageBuffer() = sNote;
+    test::cLogCapture log;
+    RegisterType("cProbeQuiet", 0, eScriptObj_Ref, 0);
+    EXPECT_TRUE(mScript.RegisterUserType("cProbeQuietUser"));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_NE(FindScriptClassInfo("cProbeQuiet"), nullptr);
+    EXPECT_NE(FindScriptClassInfo("cProbeQuietUser"), nullptr);
+    EXPECT_EQ(mScript.GetMessageBuffer(), sNote);
+    mScript.GetMessageBuffer().clear();
+  }
+  test::cLogCapture log;
+  RegisterType("bad name", 0, eScriptObj_Ref, 0);
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register type 'bad name' with size 0 and internal flags 1. Error "
+                                "code: '"),
+            1);
+  EXPECT_FALSE(mScript.RegisterUserType("bad name"));
+  EXPECT_EQ(log.CountContaining("ERROR: Could not register user type 'bad name! Error code: '"), 1);
+  EXPECT_FALSE(mScript.RegisterClassFactory("cProbeUser", "", ScriptFunction(&ProbeFactory)));
+  EXPECT_EQ(log.Count("ERROR: Trying to register default constructor for class cProbeUser incorrectly. Use "
+                      "RegisterClassFactoryDefault() instead\n"),
+            1);
+}
+
+TEST_F(LowLevelScriptASTest, NewTypesAreRecordedWithTheirKindAndSize) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  const struct {
+    const char* mpDecl;
+    const char* mpName;
+    int mlSize;
+    uint32_t mlFlags;
+    int mlKind;
+    uint64_t mlRecordedSize;
+  } kCases[] = {
+      {"cProbeKindRef", "cProbeKindRef", 0, eScriptObj_Ref, eScriptClassKind_Reference, 0},
+      {"cProbeKindValue", "cProbeKindValue", 12, eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass,
+       eScriptClassKind_Value, 12},
+      {"probeKind<class T>", "probeKind<class T>", 0, eScriptObj_Ref | eScriptObj_Template, eScriptClassKind_Array, 8},
+  };
+  for (const auto& c : kCases) {
+    test::cLogCapture log;
+    RegisterType(c.mpDecl, c.mlSize, c.mlFlags, 7);
+    EXPECT_TRUE(log.Lines().empty()) << c.mpDecl;
+    cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpName);
+    ASSERT_NE(pInfo, nullptr) << c.mpName;
+    EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo) << c.mpName;
+    EXPECT_EQ(pInfo->mlKind, c.mlKind) << c.mpName;
+    EXPECT_EQ(pInfo->mlSize, c.mlRecordedSize) << c.mpName;
+    EXPECT_EQ(pInfo->mlSavedVarType, 7) << c.mpName;
+    EXPECT_GE(pInfo->mlTypeId, 0) << c.mpName;
+  }
+  // A refused type leaves the class information of the one before it current.
+  cScriptClassInfo* pBefore = GetCurrentScriptClassInfo();
+  test::cLogCapture log;
+  RegisterType("bad name", 0, eScriptObj_Ref, 0);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pBefore);
+  EXPECT_EQ(FindScriptClassInfo("bad name"), nullptr);
 }
 
 TEST_F(LowLevelScriptASTest, MisusedRegistrationsAreRefusedBeforeTheEngine) {

@@ -100,6 +100,45 @@ TEST_F(ScriptModuleASTest, BuildsAFileWithItsIncludesAndRemembersEverySource) {
   EXPECT_EQ(mScript.GetScriptFileNum(), 0);
 }
 
+// The look-up cache the module and its classes share: by declaration, or by index.
+TEST_F(ScriptModuleASTest, MethodCacheKeepsFunctionsByDeclarationOrByIndex) {
+  auto pModule = Build("cache", mFolder.Write("cache.vks", "int A() { return 1; }\nint B() { return 2; }\n"));
+  ASSERT_NE(pModule, nullptr);
+  asIScriptFunction* pA = pModule->GetCompiledModule()->GetFunctionByDecl("int A()");
+  asIScriptFunction* pB = pModule->GetCompiledModule()->GetFunctionByDecl("int B()");
+  ASSERT_TRUE(pA && pB);
+  cScriptMethodCache& cache = *pModule;
+  cache.ClearFunctionCache();
+
+  cache.AddFunction("int A()", -1, pA);
+  cache.AddFunction("void Gone()", -1, nullptr);
+  cache.AddFunction("ignored", 4, pB);
+  const struct {
+    const char* mpDecl;
+    int mlIndex;
+    asIScriptFunction* mpExpected;
+  } kCases[] = {
+      {"int A()", -1, pA},     {"void Gone()", -1, nullptr}, {"int B()", -1, nullptr},
+      {"int A()", 4, pB},      {"int A()", 2, nullptr},      {"int A()", 5, nullptr},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(cache.GetCachedFunction(c.mpDecl, c.mlIndex), c.mpExpected) << c.mpDecl << c.mlIndex;
+  // An absent function is remembered as an entry, an unknown one has none.
+  ASSERT_NE(cache.FindCachedEntry("void Gone()"), nullptr);
+  EXPECT_EQ(cache.FindCachedEntry("void Gone()")->mpFunction, nullptr);
+  EXPECT_EQ(cache.FindCachedEntry("int B()"), nullptr);
+
+  cache.SetFunctionExists(3, true);
+  cache.SetFunctionExists(1, false);
+  const int kExists[] = {-1, 0, -1, 1, -1};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(cache.GetFunctionExists(i), kExists[i]) << i;
+  EXPECT_EQ(cache.GetFunctionExists(-1), -1);
+
+  cache.ClearFunctionCache();
+  EXPECT_EQ(cache.GetCachedFunction("int A()", -1), nullptr);
+  EXPECT_EQ(cache.GetCachedFunction("int A()", 4), nullptr);
+  EXPECT_EQ(cache.GetFunctionExists(3), -1);
+}
+
 TEST_F(ScriptModuleASTest, IncludesResolveOnlyInsideTheIncludingScriptsFolders) {
   mFolder.Write("res/common/shared.vks", "int Shared() { return 7; }\n");
   mFolder.Write("outside.vks", "int Shared() { return 666; }\n");

@@ -25,7 +25,8 @@ const char* const kClasses =
     "class cDoor : cProp, iOpenable, iLockable {\n"
     "  int Open() { return mlValue += 10; }\n"
     "  void Lock() {}\n"
-    "}\n";
+    "}\n"
+    "class cNeedsArg { cNeedsArg(int a) {} }\n";
 
 class ScriptObjectASTest : public ::testing::Test {
  protected:
@@ -87,6 +88,31 @@ TEST_F(ScriptObjectASTest, MethodsRunOnTheInstanceAndLookUpsAreCachedPerClass) {
   EXPECT_EQ(log.Count("ERROR: Could not find method 'void Missing()' in object 'door1'\n"), 1);
 }
 
+TEST_F(ScriptObjectASTest, APreparedMethodTakesTheObjectsModuleAndContextIdAndCachesByIndex) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  pDoor->SetContextId(4);
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "  int Open()", 5));
+  EXPECT_EQ(mpContext->GetObject(), pDoor.get());
+  EXPECT_EQ(mpContext->GetModule(), mpModule.get());
+  EXPECT_EQ(mpContext->GetPreparedContextId(), 4);
+  EXPECT_EQ(mpContext->GetReturnTypeName(), "int");
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 11);
+
+  // With an index the cache is addressed by the index alone: the method stored there runs.
+  ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "void Lock()", 5));
+  ASSERT_TRUE(mpContext->Execute());
+  EXPECT_EQ(mpContext->GetReturnInt(), 21);
+  EXPECT_EQ(pDoor->GetModuleClass()->FindCachedEntry("int Open()"), nullptr);
+  // An object without an instance prepares nothing and says nothing.
+  test::cLogCapture log;
+  pDoor->GetInstance()->Release();
+  pDoor->SetInstance(nullptr);
+  EXPECT_FALSE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(ScriptObjectASTest, InstancesAreCountedAndRemadeAfterARebuild) {
   std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
   ASSERT_NE(pDoor, nullptr);
@@ -131,6 +157,24 @@ TEST_F(ScriptObjectASTest, MissingClassesGiveNoObject) {
   test::cLogCapture log;
   EXPECT_EQ(Create("x", "cNowhere"), nullptr);
   EXPECT_EQ(log.CountContaining("Could not find class 'cNowhere' in module 'objects'"), 1);
+  // A class that exists but has no factory without arguments.
+  EXPECT_EQ(Create("y", "cNeedsArg"), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find factory 'cNeedsArg @cNeedsArg()' in class 'cNeedsArg in module "
+                      "'objects'.\n"),
+            1);
+}
+
+TEST_F(ScriptObjectASTest, AnInstanceOfAnotherModuleHasNoClassEntryHere) {
+  std::unique_ptr<cScriptObjectAS> pDoor(Create("door1", "cDoor"));
+  ASSERT_NE(pDoor, nullptr);
+  EXPECT_NE(mpModule->GetClassForObject(pDoor->GetInstance()), nullptr);
+  const tWString sPath = mFolder.Write("others.vks", kClasses);
+  std::unique_ptr<cScriptModuleAS> pOthers(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("others", sPath)));
+  ASSERT_TRUE(pOthers->CreateFromFile(sPath, nullptr, nullptr, false));
+
+  test::cLogCapture log;
+  EXPECT_EQ(pOthers->GetClassForObject(pDoor->GetInstance()), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not find class type for 'cDoor' in module 'others'!\n"), 1);
 }
 
 // A constructor that throws gives no object, and the line says which class, why and where.

@@ -25,7 +25,8 @@ const char* const kObjects =
     "class cThing { tString msId; void Open() { gCalls += msId + \";\"; } }\n"
     "class cDoor : cThing, iUsable { }\n"
     "class cSpecialDoor : cDoor { }\n"
-    "class cLamp : cThing { }\n";
+    "class cLamp : cThing { }\n"
+    "class cCaller : cThing { void Open() { gCalls += msId + \";\"; cScript_RunGlobalFunc(\"target\", \"\", \"Open\"); } }\n";
 
 class ScriptRunGlobalFuncTest : public ::testing::Test {
  protected:
@@ -174,6 +175,36 @@ TEST_F(ScriptRunGlobalFuncTest, BusyContextsAndHiddenContextIdsStopTheCall) {
   }
 }
 
+// A call made from inside a running script sees the objects of that script's context id.
+TEST_F(ScriptRunGlobalFuncTest, ACallFromARunningScriptSeesItsOwnContextsObjects) {
+  cScriptObjectAS* pCaller = Add("caller", "cCaller");
+  pCaller->SetContextId(5);
+  // Both active: from outside any script both objects are seen, from inside only the caller's own.
+  mpScript->AddActiveContextId(5);
+  mpScript->AddActiveContextId(3);
+  cScriptObjectAS* pTarget = Add("target", "cDoor");
+  const struct {
+    int mlTargetContext;
+    const char* mpCalls;
+  } kCases[] = {{3, "caller;"}, {5, "caller;target;"}, {-1, "caller;target;"}};
+  for (const auto& c : kCases) {
+    pTarget->SetContextId(c.mlTargetContext);
+    test::cLogCapture log;
+    EXPECT_TRUE(mpScript->RunGlobalFunc("caller", "", "Open")) << c.mlTargetContext;
+    EXPECT_EQ(TakeCalls(), c.mpCalls) << c.mlTargetContext;
+    EXPECT_EQ(log.Count("ERROR: Could not find script object 'target' for calling global func 'Open'\n"),
+              c.mlTargetContext == 3 ? 1 : 0);
+  }
+  // From outside any script the target of context 3 is seen only while 3 is active.
+  pTarget->SetContextId(3);
+  mpScript->RemoveActiveContextId(3);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpScript->RunGlobalFunc("target", "", "Open"));
+  mpScript->AddActiveContextId(3);
+  EXPECT_TRUE(mpScript->RunGlobalFunc("target", "", "Open"));
+  EXPECT_EQ(TakeCalls(), "target;");
+}
+
 TEST(ScriptModuleTest, GlobalArgumentsGrowByDoublingAndRefuseBadIndexes) {
   ClearScriptApiRegistries();
   cLowLevelScriptAS lowLevel;
@@ -200,6 +231,50 @@ TEST(ScriptModuleTest, GlobalArgumentsGrowByDoublingAndRefuseBadIndexes) {
   EXPECT_EQ(script.GetGlobalVar("other"), nullptr);
   script.SetGlobalReturn("done");
   EXPECT_EQ(script.GetGlobalReturn(), "done");
+}
+
+TEST(ScriptModuleTest, UpdateLoadsTwoQueuedFilesPerStepIntoTheFileCache) {
+  ClearScriptApiRegistries();
+  test::cTempFolder folder;
+  cLowLevelScriptAS lowLevel;
+  cScript script(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+  for (const char* pName : {"a.vks", "b.vks", "c.vks"}) script.QueueScriptFilePreload(folder.Write(pName, "void F() {}\n"));
+
+  const struct {
+    size_t mlQueued;
+    int mlCached;
+  } kSteps[] = {{1, 2}, {0, 3}, {0, 3}};
+  for (const auto& step : kSteps) {
+    script.Update(1.0f / 60.0f);
+    EXPECT_EQ(script.GetPreloadQueueSize(), step.mlQueued);
+    EXPECT_EQ(lowLevel.GetScriptFileNum(), step.mlCached);
+  }
+  // The preloads keep their reference: giving back a user's one leaves the file cached.
+  const tWString sPath = folder.Path("a.vks");
+  ASSERT_NE(lowLevel.LoadScriptFile(sPath), nullptr);
+  lowLevel.UnloadScriptFile(sPath);
+  EXPECT_EQ(lowLevel.GetScriptFileNum(), 3);
+}
+
+TEST(ScriptModuleTest, ShutDownLogsItsLinesAndEmptiesTheScriptApiRegistries) {
+  ClearScriptApiRegistries();
+  cLowLevelScriptAS lowLevel;
+  auto pScript = std::make_unique<cScript>(&lowLevel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, 1);
+  ScriptGlobalFunctionList().push_back({"void F()", ""});
+  ScriptGlobalPropertyList().push_back({"int giX", ""});
+  ScriptEnumList().push_back({"eThing", {"eThing_A"}, {0}});
+  FindScriptInterfaceInfo("iThing", true);
+
+  test::cLogCapture log;
+  pScript.reset();
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Exiting Script Module\n",
+                                                     "--------------------------------------------------------\n",
+                                                     "--------------------------------------------------------\n\n"}));
+  EXPECT_TRUE(ScriptGlobalFunctionList().empty());
+  EXPECT_TRUE(ScriptGlobalPropertyList().empty());
+  EXPECT_TRUE(ScriptEnumList().empty());
+  EXPECT_EQ(GetScriptInterfaceNum(), 0);
 }
 
 }  // namespace

@@ -370,6 +370,38 @@ TEST_F(TextureManagerTest, TextureWithoutMipMapsGetsNoPreview) {
   EXPECT_FLOAT_EQ(pTexture->GetMinLod(), 0.0f);
 }
 
+// Full-stage bitmaps that wait for the main thread hold back further full reads, while
+// previews go on. A 4096 x 4096 RGBA image is exactly the most that may wait.
+TEST_F(TextureManagerTest, FullReadsWaitWhileTheMostReadBytesWaitForUpload) {
+  WriteDDS("huge.gdds", *MakeBitmap(cVector3l(4096, 4096, 1), 1));
+  WriteDDS("next.gdds", *MakeBitmap(cVector3l(128, 128, 1), 8));
+  ASSERT_EQ(int64_t{4096} * 4096 * 4, glTextureStreamMaxPendingBytes);
+  Start();
+  gbStreamTextureLoads = true;
+  iTexture* pHuge = Create2D("huge.gdds", false);
+  iTexture* pNext = Create2D("next.gdds");
+  ASSERT_TRUE(WaitUntil([&] {
+    return mpManager->GetStreamFullLoaded() >= 1 && mpManager->GetStreamPreviewsLoaded() >= 2;
+  }));
+  // The thread has nothing else to do; give it many chances to read the next full stage anyway.
+  for (int i = 0; i < 200 && mpManager->GetStreamFullLoaded() < 2; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(mpManager->GetStreamFullLoaded(), 1u);
+  const auto vReads = mBackEnd.mpGated->Reads();
+  EXPECT_EQ(std::count_if(vReads.begin(), vReads.end(),
+                          [&](const auto& aRead) { return aRead.msFile == Path("next.gdds") && aRead.mlMaxSize == 0; }),
+            0);
+
+  // Uploading the waiting bitmap lets the next full read start.
+  mpManager->UpdateStreaming(1);
+  EXPECT_EQ(pHuge->GetWidth(), 4096);
+  EXPECT_EQ(pNext->GetWidth(), 64);
+  ASSERT_TRUE(WaitForFullLoads(2));
+  mpManager->UpdateStreaming(1);
+  EXPECT_EQ(pNext->GetWidth(), 128);
+  EXPECT_TRUE(pNext->mbDataReady);
+  EXPECT_EQ(mpManager->GetTextureMemory(), glTextureStreamMaxPendingBytes + ChainBytes(128));
+}
+
 TEST_F(TextureManagerTest, StreamedAnimationIsAnimatedWithItsFrameCountFromTheMomentItIsQueued) {
   for (const char* sFrame : {"flame01.gdds", "flame02.gdds", "flame03.gdds"})
     WriteDDS(sFrame, *MakeBitmap(cVector3l(128, 128, 1), 8));
