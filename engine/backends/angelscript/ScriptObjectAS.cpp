@@ -33,6 +33,16 @@ cScriptObjectAS::cScriptObjectAS(const tString& asName, const tString& asClassNa
   }
 }
 
+const tString& cScriptObjectAS::GetTypeName(int alIndex) const {
+  static const tString ksNone;
+  if (alIndex < 0 || alIndex >= GetTypeNameNum()) {
+    Error(eLogLabel_Script, "Script object '%s' has no type name %d (it has %d)\n", GetName().c_str(), alIndex,
+          GetTypeNameNum());
+    return ksNone;
+  }
+  return mvTypeNames[static_cast<size_t>(alIndex)];
+}
+
 cScriptObjectAS::~cScriptObjectAS() {
   if (mpInstance) mpInstance->Release();
 }
