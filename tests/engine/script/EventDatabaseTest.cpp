@@ -89,6 +89,87 @@ TEST(EventDatabaseTest, RefusedCriteriaLogAndAddNothing) {
   }
 }
 
+TEST(EventDatabaseTest, AddersRecordTheirValuesAndOnlyCriteriaUndoTheSetUp) {
+  cEventDatabase db("Rules");
+  cEvent* pEvent = db.AddEvent("talk", "guard", "see", "hall");
+  EXPECT_EQ(pEvent->GetScriptableClassName(), "cEvent");
+  EXPECT_EQ(db.GetOwner("guard", false)->GetScriptableClassName(), "cEventOwner");
+  EXPECT_EQ(db.GetScene("hall", false)->GetScriptableClassName(), "cEventScene");
+  EXPECT_EQ(db.GetTrigger("see", false)->GetScriptableClassName(), "cEventTrigger");
+  EXPECT_EQ(db.GetScriptableClassName(), "cEventDatabase");
+  EXPECT_EQ(db.GetDefaultMemory()->GetScriptableClassName(), "cFactStateContainer");
+  EXPECT_EQ(pEvent->GetOutput(), "");
+  EXPECT_EQ(pEvent->GetOutputId(), 0);
+  pEvent->SetOutput("line_7");
+  pEvent->SetOutputId(7);
+  EXPECT_EQ(pEvent->GetOutput(), "line_7");
+  EXPECT_EQ(pEvent->GetOutputId(), 7);
+  cEventOwner* pGuard = db.GetOwner("guard", false);
+  pGuard->SetGroupFlags(0x5);
+  EXPECT_EQ(pGuard->GetGroupFlags(), 0x5);
+
+  // Actions leave a set-up database set up.
+  db.SetupData();
+  pEvent->AddActionFactSet("greeted");
+  pEvent->AddActionStringSet("mood", "happy");
+  pEvent->AddActionFloatOp("gold", 2.5f, eEventOpType_Mul);
+  pEvent->AddActionIntOp("visits", 3, eEventOpType_Add);
+  EXPECT_TRUE(db.IsSetUp());
+  const int lHappy = db.FindStringValue("happy");
+  ASSERT_GE(lHappy, 1);
+  EXPECT_EQ(db.GetStringValueRefCount(lHappy), 1);
+  struct cActionRow {
+    const char* mpFact;
+    float mfValue;
+    int mlOp;
+    uint8_t mbString;
+  };
+  const cActionRow vActions[] = {{"greeted", 1.0f, eEventOpType_Set, 0},
+                                 {"mood", static_cast<float>(lHappy), eEventOpType_Set, 1},
+                                 {"gold", 2.5f, eEventOpType_Mul, 0},
+                                 {"visits", 3.0f, eEventOpType_Add, 0}};
+  ASSERT_EQ(pEvent->GetActionNum(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(vActions[i].mpFact);
+    const cEventAction& a = pEvent->GetActions()[static_cast<size_t>(i)];
+    EXPECT_EQ(a.mlFactId, db.FindFactId(vActions[i].mpFact));
+    EXPECT_EQ(a.mfValue, vActions[i].mfValue);
+    EXPECT_EQ(a.mlOp, vActions[i].mlOp);
+    EXPECT_EQ(a.mbString, vActions[i].mbString);
+  }
+
+  // Each accepted criterion clears the flag; the stored records follow the adders.
+  struct cCriterionRow {
+    std::function<void()> mAdd;
+    const char* mpFact;
+    float mfValue, mfMax;
+    int mlType;
+  };
+  const cCriterionRow vCriteria[] = {
+      {[&] { pEvent->AddCriteria("alive"); }, "alive", 1.0f, 0.0f, eEventCompareType_Equal},
+      {[&] { pEvent->AddCriteriaIntCompare("level", 4, eEventCompareType_GreaterOrEqual); }, "level", 4.0f, 0.0f,
+       eEventCompareType_GreaterOrEqual},
+      {[&] { pEvent->AddCriteriaFloatCompare("heat", 0.5f, 1.5f, eEventCompareType_InsideOrEqualInterval); }, "heat",
+       0.5f, 1.5f, eEventCompareType_InsideOrEqualInterval},
+      {[&] { pEvent->AddCriteriaStringCompare("mood", "happy", eEventCompareType_NotEqual); }, "mood",
+       static_cast<float>(lHappy), 0.0f, eEventCompareType_NotEqual},
+  };
+  for (size_t i = 0; i < std::size(vCriteria); ++i) {
+    SCOPED_TRACE(vCriteria[i].mpFact);
+    db.SetupData();
+    vCriteria[i].mAdd();
+    EXPECT_FALSE(db.IsSetUp());
+    ASSERT_EQ(pEvent->GetCriterionNum(), static_cast<int>(i + 1));
+    const cEventCriterion& c = pEvent->GetCriteria()[i];
+    EXPECT_EQ(c.mlFactId, db.FindFactId(vCriteria[i].mpFact));
+    EXPECT_EQ(c.mfValue, vCriteria[i].mfValue);
+    EXPECT_EQ(c.mfMax, vCriteria[i].mfMax);
+    EXPECT_EQ(c.mlCompareType, vCriteria[i].mlType);
+  }
+  // The string criterion took a reference of its own.
+  EXPECT_EQ(db.GetStringValueRefCount(lHappy), 2);
+}
+
 TEST(EventDatabaseTest, ClearEmptiesTablesAndEveryContainerButKeepsHeldObjectsValid) {
   cEventDatabase db("Quest");
   cFactStateContainer* pOther = db.CreateFactStateContainer();
