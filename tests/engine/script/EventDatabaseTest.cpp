@@ -380,6 +380,63 @@ TEST(EventQueryTest, MostSpecificHoldingEventIsChosen) {
   }
 }
 
+TEST(EventQueryTest, EveryCompareTypeHoldsByItsTable) {
+  struct cCompareCase {
+    int mlType;
+    float mfFact, mfValue, mfMax;
+    bool mbHolds;
+  };
+  const cCompareCase vCases[] = {
+      {eEventCompareType_Equal, 2, 2, 0, true},          {eEventCompareType_Equal, 2, 3, 0, false},
+      {eEventCompareType_NotEqual, 2, 3, 0, true},       {eEventCompareType_NotEqual, 2, 2, 0, false},
+      {eEventCompareType_Greater, 3, 2, 0, true},        {eEventCompareType_Greater, 2, 2, 0, false},
+      {eEventCompareType_GreaterOrEqual, 2, 2, 0, true}, {eEventCompareType_GreaterOrEqual, 1.5f, 2, 0, false},
+      {eEventCompareType_Lesser, 1, 2, 0, true},         {eEventCompareType_Lesser, 2, 2, 0, false},
+      {eEventCompareType_LesserOrEqual, 2, 2, 0, true},  {eEventCompareType_LesserOrEqual, 2.5f, 2, 0, false},
+      {eEventCompareType_InsideInterval, 1.5f, 1, 2, true}, {eEventCompareType_InsideInterval, 1, 1, 2, false},
+      {eEventCompareType_InsideInterval, 2, 1, 2, false},   {eEventCompareType_InsideOrEqualInterval, 1, 1, 2, true},
+      {eEventCompareType_InsideOrEqualInterval, 2, 1, 2, true},
+      {eEventCompareType_InsideOrEqualInterval, 2.5f, 1, 2, false},
+      // A single-value adder keeps a type past the table; such a criterion never holds.
+      {9, 2, 2, 0, false},
+  };
+  for (const cCompareCase& c : vCases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.mlType << " fact " << c.mfFact << " value " << c.mfValue);
+    cEventDatabase db("Compare");
+    cEvent* pEvent = db.AddEvent("E", "npc", "talk", "");
+    if (c.mlType == eEventCompareType_InsideInterval || c.mlType == eEventCompareType_InsideOrEqualInterval)
+      pEvent->AddCriteriaFloatCompare("x", c.mfValue, c.mfMax, c.mlType);
+    else
+      pEvent->AddCriteriaFloatCompare("x", c.mfValue, c.mlType);
+    ASSERT_EQ(pEvent->GetCriterionNum(), 1);
+    db.GetDefaultMemory()->SetFactFloat("x", c.mfFact);
+    db.QueryBegin(nullptr);
+    EXPECT_EQ(db.QueryExecute("npc", "talk", "", false) == pEvent, c.mbHolds);
+  }
+}
+
+TEST(EventQueryTest, AMinimumEqualToTheSceneEventsCountLetsAnEqualFreeEventWin) {
+  // Owner one sets the minimum to 2; owner two's scene event then has 2 criteria, which leaves
+  // the minimum at 2, so its scene-independent event of 2 criteria still wins over it.
+  cEventDatabase db("Minimum");
+  db.AddEvent("One", "one", "talk", "")->AddCriteria("a");
+  cEvent* pScene = db.AddEvent("TwoScene", "two", "talk", "hall");
+  pScene->AddCriteria("a");
+  pScene->AddCriteria("b");
+  cEvent* pFree = db.AddEvent("TwoFree", "two", "talk", "");
+  pFree->AddCriteria("a");
+  pFree->AddCriteria("b");
+  db.GetDefaultMemory()->SetFact("a");
+  db.GetDefaultMemory()->SetFact("b");
+  db.QueryBegin(nullptr);
+  EXPECT_EQ(db.QueryExecuteMultiOwner(0, "talk", "hall", false), pFree);
+  // From the minimum -1 of a plain query, the scene event raises it past the free event's count.
+  EXPECT_EQ(db.QueryExecute("two", "talk", "hall", false), pScene);
+  // Without the perform flag nothing was written, and a null event performs nothing.
+  db.PerformEventActions(nullptr);
+  EXPECT_EQ(db.GetDefaultMemory()->GetSize(), 2);
+}
+
 TEST(EventQueryTest, ActionsWriteOnlyTheQueryMemory) {
   cEventDatabase db("Actions");
   cEvent* pEvent = db.AddEvent("Act", "npc", "talk", "");
