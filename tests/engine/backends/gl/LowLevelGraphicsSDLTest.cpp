@@ -196,6 +196,35 @@ TEST_F(LowLevelGraphicsSDLTest, GetGraphicsInfo_SummarisesDriverWithoutMemoryQue
   }
 }
 
+TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTextureAndGoAndComeBack) {
+  iGpuProgram* pNull = Device()->GetNullProgram();
+  ASSERT_NE(pNull, nullptr);
+  EXPECT_EQ(pNull->GetName(), "nullProgram");
+  iTexture* pWhite = Device()->GetDefaultWhiteTexture();
+  ASSERT_NE(pWhite, nullptr);
+  EXPECT_EQ(pWhite->GetName(), "DefaultTexture_White");
+  EXPECT_EQ(pWhite->GetType(), eTextureType_2D);
+  EXPECT_EQ(pWhite->GetUsage(), eTextureUsage_Normal);
+  EXPECT_EQ(pWhite->GetPixelFormat(), ePixelFormat_RGBA);
+  EXPECT_EQ(pWhite->GetWidth(), 4);
+  EXPECT_EQ(pWhite->GetHeight(), 4);
+  std::vector<unsigned char> vTexels(64, 0);
+  Device()->CopyTextureToMemory(pWhite, vTexels.data(), static_cast<int>(vTexels.size()));
+  for (unsigned char c : vTexels) ASSERT_EQ(c, 255);
+
+  // Destroyed, both are gone; made again, both are back and the null program is current.
+  Device()->DestroyDefaultObjects(Graphics());
+  EXPECT_EQ(Device()->GetNullProgram(), nullptr);
+  EXPECT_EQ(Device()->GetDefaultWhiteTexture(), nullptr);
+  Device()->InitDefaultObjects(Graphics());
+  ASSERT_NE(Device()->GetNullProgram(), nullptr);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), Device()->GetNullProgram());
+  ASSERT_NE(Device()->GetDefaultWhiteTexture(), nullptr);
+  GLint lProgram = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
+  EXPECT_NE(lProgram, 0);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, Window_CursorCaptionPositionAndBrightnessReachSDL) {
   // Init hides the cursor and starts at full brightness.
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
