@@ -64,7 +64,7 @@ void cScriptStringSet::SaveScriptableVars(cSavedClassData* apData, const tMember
 
 void cScriptStringSet::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList&, int) {
   Clear();
-  for (const cSavedClassVar& var : apData->GetVars()) {
+  for (const cSavedVarData& var : apData->GetVars()) {
     if (var.mlType == eSavedVarType_String) Add(var.msString);
   }
 }
@@ -138,7 +138,7 @@ void cScriptStringIntMap::SaveScriptableVars(cSavedClassData* apData, const tMem
 
 void cScriptStringIntMap::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList&, int) {
   Clear();
-  for (const cSavedClassVar& var : apData->GetVars()) {
+  for (const cSavedVarData& var : apData->GetVars()) {
     if (var.mlType != eSavedVarType_Int32 || var.mvData.size() < sizeof(int32_t)) continue;
     int32_t lValue = 0;
     std::memcpy(&lValue, var.mvData.data(), sizeof(lValue));

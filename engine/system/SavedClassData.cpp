@@ -13,14 +13,14 @@ namespace {
 // Variable records given back by Clear, kept with their storage so saving many objects reuses
 // them. Guarded by gPoolMutex, since saves of different objects may run on different threads.
 std::mutex gPoolMutex;
-std::list<cSavedClassVar>& VarPool() {
-  static std::list<cSavedClassVar> glstPool;
+std::list<cSavedVarData>& VarPool() {
+  static std::list<cSavedVarData> glstPool;
   return glstPool;
 }
 }  // namespace
 
 void ReleaseSavedVarPools() {
-  std::list<cSavedClassVar> lstFreed;
+  std::list<cSavedVarData> lstFreed;
   {
     std::lock_guard<std::mutex> lock(gPoolMutex);
     lstFreed.swap(VarPool());
@@ -32,6 +32,8 @@ size_t GetSavedVarPoolSize() {
   return VarPool().size();
 }
 
+const char* cSavedVarData::GetTypeName() const { return GetSavedVarTypeName(mlType); }
+
 cSavedClassData::cSavedClassData(const tString& asName, const tString& asTypeName, int alClassFlags,
                                  const tString& asOwnerName)
     : msName(asName), msTypeName(asTypeName), mlClassFlags(alClassFlags), msOwnerName(asOwnerName) {}
@@ -41,7 +43,7 @@ cSavedClassData::~cSavedClassData() { Clear(); }
 void cSavedClassData::Clear() {
   mmapVarIndex.clear();
   mmapSubClassIndex.clear();
-  for (cSavedClassVar& var : mlstVars) {
+  for (cSavedVarData& var : mlstVars) {
     var.msName.clear();
     var.mvData.clear();
     var.msString.clear();
@@ -71,7 +73,7 @@ void cSavedClassData::AddVar(const tString& asName, int alType, const void* apVa
       mlstVars.splice(mlstVars.end(), VarPool(), VarPool().begin());
     }
   }
-  cSavedClassVar& var = mlstVars.back();
+  cSavedVarData& var = mlstVars.back();
   var.msName = asName;
   var.mlType = alType;
   if (apValue != nullptr) {
@@ -88,7 +90,7 @@ void cSavedClassData::AddVar(const tString& asName, int alType, const void* apVa
   mmapVarIndex.insert({cString::GetHash(asName), &var});
 }
 
-const cSavedClassVar* cSavedClassData::FindVar(const tString& asName) const {
+const cSavedVarData* cSavedClassData::FindVar(const tString& asName) const {
   // Names that share a hash are told apart by comparing them, also when only one has it.
   auto range = mmapVarIndex.equal_range(cString::GetHash(asName));
   for (auto it = range.first; it != range.second; ++it) {
@@ -125,7 +127,7 @@ cSavedClassData* cSavedClassData::GetSubClass(const tString& asName, const tStri
 }
 
 bool cSavedClassData::GetVar(const tString& asName, int alType, void* apDest) {
-  const cSavedClassVar* pVar = FindVar(asName);
+  const cSavedVarData* pVar = FindVar(asName);
   if (pVar == nullptr) {
     Error(eLogLabel_Script, "Saved variable '%s' in class '%s' was not found!\n", asName.c_str(), msName.c_str());
     return false;

@@ -15,14 +15,21 @@
 namespace vyke {
 
 // One saved variable: its type code (eSavedVarType) and a copy of its value.
-class cSavedClassVar {
+class cSavedVarData {
  public:
+  // The name of the value's type code ("int32", "tString", ...); empty for raw memory and for
+  // codes past the table.
+  const char* GetTypeName() const;
+
   tString msName;
   int mlType = 0;
   std::vector<uint8_t> mvData;
   tString msString;
   tWString msWString;
 };
+
+// The record's earlier name, for callers written against it.
+using cSavedClassVar = cSavedVarData;
 
 class cSavedClassData {
  public:
@@ -50,10 +57,10 @@ class cSavedClassData {
   bool GetVar(const tString& asName, int alType, void* apDest);
 
   // Lookups that report nothing, for callers that handle a missing entry themselves.
-  const cSavedClassVar* FindVar(const tString& asName) const;
+  const cSavedVarData* FindVar(const tString& asName) const;
   cSavedClassData* FindSubClass(const tString& asName) const;
 
-  const std::list<cSavedClassVar>& GetVars() const { return mlstVars; }
+  const std::list<cSavedVarData>& GetVars() const { return mlstVars; }
   int GetVarNum() const { return static_cast<int>(mlstVars.size()); }
   int GetSubClassNum() const { return static_cast<int>(mlstSubClasses.size()); }
   const std::list<std::unique_ptr<cSavedClassData>>& GetSubClasses() const { return mlstSubClasses; }
@@ -66,10 +73,10 @@ class cSavedClassData {
   tString msTypeName;
   int mlClassFlags;
   tString msOwnerName;
-  std::list<cSavedClassVar> mlstVars;
+  std::list<cSavedVarData> mlstVars;
   std::list<std::unique_ptr<cSavedClassData>> mlstSubClasses;
   // Name hash to entry; names that share a hash keep the order they were added in.
-  std::multimap<uint32_t, const cSavedClassVar*> mmapVarIndex;
+  std::multimap<uint32_t, const cSavedVarData*> mmapVarIndex;
   std::multimap<uint32_t, cSavedClassData*> mmapSubClassIndex;
 };
 

@@ -33,6 +33,16 @@ cScriptObjectAS::cScriptObjectAS(const tString& asName, const tString& asClassNa
   }
 }
 
+const tString& cScriptObjectAS::GetTypeName(int alIndex) const {
+  static const tString ksNone;
+  if (alIndex < 0 || alIndex >= GetTypeNameNum()) {
+    Error(eLogLabel_Script, "Script object '%s' has no type name %d (it has %d)\n", GetName().c_str(), alIndex,
+          GetTypeNameNum());
+    return ksNone;
+  }
+  return mvTypeNames[static_cast<size_t>(alIndex)];
+}
+
 cScriptObjectAS::~cScriptObjectAS() {
   if (mpInstance) mpInstance->Release();
 }
@@ -237,7 +247,12 @@ void cScriptObjectAS::LoadProperties(asIScriptObject* apInstance, cScriptObjectS
   cScriptModuleAS* pModule = GetModuleAS();
   for (asUINT i = 0; i < apInstance->GetPropertyCount(); ++i) {
     const int lFlags = pModule ? pModule->GetPropertyFlags(GetInstanceTypeId(apInstance), static_cast<int>(i)) : 0;
-    if (Skipped(lFlags, mbIncludeNoSave, mbSkipNoDataSave)) continue;
+    // Before the record is looked up, only a save that honoured the "nosave" flags is assumed to
+    // have passed the property over; with them included a missing record is reported, and the
+    // full test follows below.
+    const bool bNoSaveKind = (lFlags & eScriptPropertyFlag_NoSave) ||
+                             ((lFlags & eScriptPropertyFlag_NoDataSave) && mbSkipNoDataSave);
+    if ((lFlags & eScriptPropertyFlag_Volatile) || (!mbIncludeNoSave && bNoSaveKind)) continue;
     const char* pName = apInstance->GetPropertyName(i);
     cScriptPropertySaveData* pRecord = apData->Find(pName);
     if (pRecord == nullptr) {
@@ -249,6 +264,7 @@ void cScriptObjectAS::LoadProperties(asIScriptObject* apInstance, cScriptObjectS
     int lHandle = 0;
     cScriptClassInfo* pInfo = ResolveScriptPropertyType(mpEngine, lTypeId, &lHandle);
     if (pInfo == nullptr) continue;
+    if (Skipped(lFlags, mbIncludeNoSave, mbSkipNoDataSave)) continue;
     if (pInfo != pRecord->mpClass || lHandle != pRecord->mlHandle) {
       Warning("Script property '%s' with class '%s' (%d) was saved with class '%s' (%d)! Skipping!\n", pName,
               pInfo->GetClassName().c_str(), lHandle, pRecord->mpClass ? pRecord->mpClass->GetClassName().c_str() : "NULL",

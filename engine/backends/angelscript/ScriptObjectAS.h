@@ -26,7 +26,8 @@ class cScriptObjectAS : public iScriptObject {
   ~cScriptObjectAS() override;
 
   int GetTypeNameNum() const override { return static_cast<int>(mvTypeNames.size()); }
-  const tString& GetTypeName(int alIndex) const override { return mvTypeNames[static_cast<size_t>(alIndex)]; }
+  // An index past the list logs an error and gives an empty name.
+  const tString& GetTypeName(int alIndex) const override;
   bool HasMethod(const tString& asDecl, int alIndex) override;
   void* GetScriptInstance() override;
 

@@ -53,6 +53,18 @@ void cFrameBufferGL::AttachTexture(unsigned int alAttachment, iFrameBufferAttach
     return;
   }
 
+  // GL refuses a face or layer the texture does not have, and the slot would then record a
+  // texture that is not attached.
+  if (aRequiredType == eTextureType_CubeMap && (alFaceOrLayer < 0 || alFaceOrLayer > 5)) {
+    Error(eLogLabel_Graphics, "Frame buffer '%s' cannot attach cube face %d\n", msName.c_str(), alFaceOrLayer);
+    return;
+  }
+  if (aRequiredType == eTextureType_3D && (alFaceOrLayer < 0 || alFaceOrLayer >= apTexture->GetDepth())) {
+    Error(eLogLabel_Graphics, "Frame buffer '%s' cannot attach layer %d of %d\n", msName.c_str(), alFaceOrLayer,
+          apTexture->GetDepth());
+    return;
+  }
+
   GLuint lHandle = static_cast<cSDLTexture*>(apTexture)->GetCurrentHandle();
   {
     cBindScope bind(this);
@@ -109,6 +121,7 @@ void cFrameBufferGL::SetDepthStencilBuffer(iDepthStencilBuffer* apBuffer) {
   if (apBuffer == nullptr) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    // As with a null texture, the record follows GL, so no pointer to a detached buffer is kept.
     mpDepthAttachment = nullptr;
     mpStencilAttachment = nullptr;
     return;

@@ -212,7 +212,7 @@ TEST(RenderableEntity, SaveWritesTheEntityAndTheFiveRenderableMembers) {
   cSavedClassData data("d", "cDummyRenderable", 0, "");
   dummy.SaveScriptableVars(&data, lstVars, 0);
   std::vector<std::string> vNames;
-  for (const cSavedClassVar& var : data.GetVars()) vNames.push_back(var.msName);
+  for (const cSavedVarData& var : data.GetVars()) vNames.push_back(var.msName);
   EXPECT_EQ(vNames, (std::vector<std::string>{"msName", "mID", "mParentID", "mbIsActive", "m_mtxLocalTransform",
                                               "mbApplyTransformToBV", "mvCustomRotatePivot", "mlRenderFlags",
                                               "mbIsVisible", "mIlluminationColor", "mfCoverageAmount",

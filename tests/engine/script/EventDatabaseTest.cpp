@@ -89,6 +89,87 @@ TEST(EventDatabaseTest, RefusedCriteriaLogAndAddNothing) {
   }
 }
 
+TEST(EventDatabaseTest, AddersRecordTheirValuesAndOnlyCriteriaUndoTheSetUp) {
+  cEventDatabase db("Rules");
+  cEvent* pEvent = db.AddEvent("talk", "guard", "see", "hall");
+  EXPECT_EQ(pEvent->GetScriptableClassName(), "cEvent");
+  EXPECT_EQ(db.GetOwner("guard", false)->GetScriptableClassName(), "cEventOwner");
+  EXPECT_EQ(db.GetScene("hall", false)->GetScriptableClassName(), "cEventScene");
+  EXPECT_EQ(db.GetTrigger("see", false)->GetScriptableClassName(), "cEventTrigger");
+  EXPECT_EQ(db.GetScriptableClassName(), "cEventDatabase");
+  EXPECT_EQ(db.GetDefaultMemory()->GetScriptableClassName(), "cFactStateContainer");
+  EXPECT_EQ(pEvent->GetOutput(), "");
+  EXPECT_EQ(pEvent->GetOutputId(), 0);
+  pEvent->SetOutput("line_7");
+  pEvent->SetOutputId(7);
+  EXPECT_EQ(pEvent->GetOutput(), "line_7");
+  EXPECT_EQ(pEvent->GetOutputId(), 7);
+  cEventOwner* pGuard = db.GetOwner("guard", false);
+  pGuard->SetGroupFlags(0x5);
+  EXPECT_EQ(pGuard->GetGroupFlags(), 0x5);
+
+  // Actions leave a set-up database set up.
+  db.SetupData();
+  pEvent->AddActionFactSet("greeted");
+  pEvent->AddActionStringSet("mood", "happy");
+  pEvent->AddActionFloatOp("gold", 2.5f, eEventOpType_Mul);
+  pEvent->AddActionIntOp("visits", 3, eEventOpType_Add);
+  EXPECT_TRUE(db.IsSetUp());
+  const int lHappy = db.FindStringValue("happy");
+  ASSERT_GE(lHappy, 1);
+  EXPECT_EQ(db.GetStringValueRefCount(lHappy), 1);
+  struct cActionRow {
+    const char* mpFact;
+    float mfValue;
+    int mlOp;
+    uint8_t mbString;
+  };
+  const cActionRow vActions[] = {{"greeted", 1.0f, eEventOpType_Set, 0},
+                                 {"mood", static_cast<float>(lHappy), eEventOpType_Set, 1},
+                                 {"gold", 2.5f, eEventOpType_Mul, 0},
+                                 {"visits", 3.0f, eEventOpType_Add, 0}};
+  ASSERT_EQ(pEvent->GetActionNum(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(vActions[i].mpFact);
+    const cEventAction& a = pEvent->GetActions()[static_cast<size_t>(i)];
+    EXPECT_EQ(a.mlFactId, db.FindFactId(vActions[i].mpFact));
+    EXPECT_EQ(a.mfValue, vActions[i].mfValue);
+    EXPECT_EQ(a.mlOp, vActions[i].mlOp);
+    EXPECT_EQ(a.mbString, vActions[i].mbString);
+  }
+
+  // Each accepted criterion clears the flag; the stored records follow the adders.
+  struct cCriterionRow {
+    std::function<void()> mAdd;
+    const char* mpFact;
+    float mfValue, mfMax;
+    int mlType;
+  };
+  const cCriterionRow vCriteria[] = {
+      {[&] { pEvent->AddCriteria("alive"); }, "alive", 1.0f, 0.0f, eEventCompareType_Equal},
+      {[&] { pEvent->AddCriteriaIntCompare("level", 4, eEventCompareType_GreaterOrEqual); }, "level", 4.0f, 0.0f,
+       eEventCompareType_GreaterOrEqual},
+      {[&] { pEvent->AddCriteriaFloatCompare("heat", 0.5f, 1.5f, eEventCompareType_InsideOrEqualInterval); }, "heat",
+       0.5f, 1.5f, eEventCompareType_InsideOrEqualInterval},
+      {[&] { pEvent->AddCriteriaStringCompare("mood", "happy", eEventCompareType_NotEqual); }, "mood",
+       static_cast<float>(lHappy), 0.0f, eEventCompareType_NotEqual},
+  };
+  for (size_t i = 0; i < std::size(vCriteria); ++i) {
+    SCOPED_TRACE(vCriteria[i].mpFact);
+    db.SetupData();
+    vCriteria[i].mAdd();
+    EXPECT_FALSE(db.IsSetUp());
+    ASSERT_EQ(pEvent->GetCriterionNum(), static_cast<int>(i + 1));
+    const cEventCriterion& c = pEvent->GetCriteria()[i];
+    EXPECT_EQ(c.mlFactId, db.FindFactId(vCriteria[i].mpFact));
+    EXPECT_EQ(c.mfValue, vCriteria[i].mfValue);
+    EXPECT_EQ(c.mfMax, vCriteria[i].mfMax);
+    EXPECT_EQ(c.mlCompareType, vCriteria[i].mlType);
+  }
+  // The string criterion took a reference of its own.
+  EXPECT_EQ(db.GetStringValueRefCount(lHappy), 2);
+}
+
 TEST(EventDatabaseTest, ClearEmptiesTablesAndEveryContainerButKeepsHeldObjectsValid) {
   cEventDatabase db("Quest");
   cFactStateContainer* pOther = db.CreateFactStateContainer();
@@ -297,6 +378,63 @@ TEST(EventQueryTest, MostSpecificHoldingEventIsChosen) {
     cEvent* pResult = c.mRun(db);
     EXPECT_EQ(pResult ? pResult->GetName() : tString(), c.mpExpected) << c.mpName;
   }
+}
+
+TEST(EventQueryTest, EveryCompareTypeHoldsByItsTable) {
+  struct cCompareCase {
+    int mlType;
+    float mfFact, mfValue, mfMax;
+    bool mbHolds;
+  };
+  const cCompareCase vCases[] = {
+      {eEventCompareType_Equal, 2, 2, 0, true},          {eEventCompareType_Equal, 2, 3, 0, false},
+      {eEventCompareType_NotEqual, 2, 3, 0, true},       {eEventCompareType_NotEqual, 2, 2, 0, false},
+      {eEventCompareType_Greater, 3, 2, 0, true},        {eEventCompareType_Greater, 2, 2, 0, false},
+      {eEventCompareType_GreaterOrEqual, 2, 2, 0, true}, {eEventCompareType_GreaterOrEqual, 1.5f, 2, 0, false},
+      {eEventCompareType_Lesser, 1, 2, 0, true},         {eEventCompareType_Lesser, 2, 2, 0, false},
+      {eEventCompareType_LesserOrEqual, 2, 2, 0, true},  {eEventCompareType_LesserOrEqual, 2.5f, 2, 0, false},
+      {eEventCompareType_InsideInterval, 1.5f, 1, 2, true}, {eEventCompareType_InsideInterval, 1, 1, 2, false},
+      {eEventCompareType_InsideInterval, 2, 1, 2, false},   {eEventCompareType_InsideOrEqualInterval, 1, 1, 2, true},
+      {eEventCompareType_InsideOrEqualInterval, 2, 1, 2, true},
+      {eEventCompareType_InsideOrEqualInterval, 2.5f, 1, 2, false},
+      // A single-value adder keeps a type past the table; such a criterion never holds.
+      {9, 2, 2, 0, false},
+  };
+  for (const cCompareCase& c : vCases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.mlType << " fact " << c.mfFact << " value " << c.mfValue);
+    cEventDatabase db("Compare");
+    cEvent* pEvent = db.AddEvent("E", "npc", "talk", "");
+    if (c.mlType == eEventCompareType_InsideInterval || c.mlType == eEventCompareType_InsideOrEqualInterval)
+      pEvent->AddCriteriaFloatCompare("x", c.mfValue, c.mfMax, c.mlType);
+    else
+      pEvent->AddCriteriaFloatCompare("x", c.mfValue, c.mlType);
+    ASSERT_EQ(pEvent->GetCriterionNum(), 1);
+    db.GetDefaultMemory()->SetFactFloat("x", c.mfFact);
+    db.QueryBegin(nullptr);
+    EXPECT_EQ(db.QueryExecute("npc", "talk", "", false) == pEvent, c.mbHolds);
+  }
+}
+
+TEST(EventQueryTest, AMinimumEqualToTheSceneEventsCountLetsAnEqualFreeEventWin) {
+  // Owner one sets the minimum to 2; owner two's scene event then has 2 criteria, which leaves
+  // the minimum at 2, so its scene-independent event of 2 criteria still wins over it.
+  cEventDatabase db("Minimum");
+  db.AddEvent("One", "one", "talk", "")->AddCriteria("a");
+  cEvent* pScene = db.AddEvent("TwoScene", "two", "talk", "hall");
+  pScene->AddCriteria("a");
+  pScene->AddCriteria("b");
+  cEvent* pFree = db.AddEvent("TwoFree", "two", "talk", "");
+  pFree->AddCriteria("a");
+  pFree->AddCriteria("b");
+  db.GetDefaultMemory()->SetFact("a");
+  db.GetDefaultMemory()->SetFact("b");
+  db.QueryBegin(nullptr);
+  EXPECT_EQ(db.QueryExecuteMultiOwner(0, "talk", "hall", false), pFree);
+  // From the minimum -1 of a plain query, the scene event raises it past the free event's count.
+  EXPECT_EQ(db.QueryExecute("two", "talk", "hall", false), pScene);
+  // Without the perform flag nothing was written, and a null event performs nothing.
+  db.PerformEventActions(nullptr);
+  EXPECT_EQ(db.GetDefaultMemory()->GetSize(), 2);
 }
 
 TEST(EventQueryTest, ActionsWriteOnlyTheQueryMemory) {

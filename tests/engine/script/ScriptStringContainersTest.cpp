@@ -54,7 +54,7 @@ TEST(ScriptStringSetTest, SavesByPositionAndLoadingReplacesTheElements) {
   ASSERT_EQ(data.GetVarNum(), 3);
   const tStringVec vElements = set.GetElements();
   int i = 0;
-  for (const cSavedClassVar& var : data.GetVars()) {
+  for (const cSavedVarData& var : data.GetVars()) {
     EXPECT_EQ(var.msName, std::to_string(i));
     EXPECT_EQ(var.mlType, eSavedVarType_String);
     EXPECT_EQ(var.msString, vElements[static_cast<size_t>(i)]);

@@ -223,7 +223,7 @@ TEST(BoundingVolume, SavesLoadsAndCopiesItsMembersByName) {
   ASSERT_NE(pInfo, nullptr);
   pInfo->Save(&source, &data);
   std::vector<tString> vNames;
-  for (const cSavedClassVar& var : data.GetVars()) vNames.push_back(var.msName);
+  for (const cSavedVarData& var : data.GetVars()) vNames.push_back(var.msName);
   EXPECT_EQ(vNames, (std::vector<tString>{"m_mtxTransform", "mvLocalMax", "mvLocalMin", "mvMax", "mvMin", "mfRadius"}));
   cVector3f vSavedMax;
   ASSERT_TRUE(data.GetVar("mvMax", eSavedVarType_Vector3f, &vSavedMax));

@@ -42,6 +42,38 @@ TEST_F(NoiseTest, ValueNoise_MeetsTheLatticeValues) {
   EXPECT_NEAR(gen().GetNoiseCubic2D(cVector2f(4, 9)), R(4 + 57 * 9), 1e-6f);
 }
 
+TEST_F(NoiseTest, ValueNoise2D_BlendsItsLatticeValuesInsideTheCell) {
+  const float fPi = 3.14159265358979f;
+  auto cosw = [&](float afT) { return (1 - std::cos(afT * fPi)) / 2; };
+  auto lerp = [](float afA, float afB, float afT) { return (1 - afT) * afA + afT * afB; };
+  // The cubic through four lattice values, from the second at t = 0 to the third at t = 1.
+  auto cubic = [](float p0, float p1, float p2, float p3, float t) {
+    const float a = p3 - p2 - p0 + p1;
+    return a * t * t * t + (p0 - p1 - a) * t * t + (p2 - p0) * t + p1;
+  };
+  struct Case {
+    float x, y;
+  };
+  for (const Case c : {Case{2.5f, 3.25f}, Case{-1.75f, 0.5f}, Case{40.125f, -6.625f}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    const int i = static_cast<int>(std::floor(c.x)), j = static_cast<int>(std::floor(c.y));
+    const float fx = c.x - std::floor(c.x), fy = c.y - std::floor(c.y);
+    const int n = i + 57 * j;
+    const float fCosine =
+        lerp(lerp(R(n), R(n + 1), cosw(fx)), lerp(R(n + 57), R(n + 58), cosw(fx)), cosw(fy));
+    EXPECT_NEAR(gen().GetNoiseCosine2D(cVector2f(c.x, c.y)), fCosine, 1e-5f);
+
+    float vRows[4];
+    for (int k = 0; k < 4; ++k) {
+      const int b = (i - 1) + 57 * (j - 1 + k);
+      vRows[k] = cubic(R(b), R(b + 1), R(b + 2), R(b + 3), fx);
+    }
+    EXPECT_NEAR(gen().GetNoiseCubic2D(cVector2f(c.x, c.y)), cubic(vRows[0], vRows[1], vRows[2], vRows[3], fy),
+                1e-4f);
+    EXPECT_NEAR(gen().GetNoiseCubic1D(c.x), cubic(R(i), R(i + 1), R(i + 2), R(i + 3), fx), 1e-5f);
+  }
+}
+
 TEST_F(NoiseTest, CosineNoise_StaysWithinUnitRange) {
   for (int i = 0; i < 2000; ++i) {
     const float fX = static_cast<float>(i) * 0.37f - 300.0f;

@@ -23,10 +23,20 @@ TEST(SavedClassDataTest, TypeCodesHaveTheirNamesAndSizes) {
       {26, "cGamepadInputData", 16}, {27, "tID", 12}, {28, "", 0}, {29, "Class", 0}, {30, "ClassPtr", 0},
       {31, "", 0},          {-1, "", 0},
   };
+  cSavedClassData data("a", "cA", 0, "");
   for (const cCase& c : vCases) {
     EXPECT_STREQ(GetSavedVarTypeName(c.mlCode), c.mpName) << c.mlCode;
     EXPECT_EQ(GetSavedVarTypeSize(c.mlCode), c.mlSize) << c.mlCode;
   }
+  // A saved variable names the type of its own code.
+  const int32_t lValue = 3;
+  const tString sValue = "text";
+  data.AddVar("count", eSavedVarType_Int32, &lValue);
+  data.AddVar("label", eSavedVarType_String, &sValue);
+  data.AddVar("raw", eSavedVarType_Memory, nullptr);
+  EXPECT_STREQ(data.FindVar("count")->GetTypeName(), "int32");
+  EXPECT_STREQ(data.FindVar("label")->GetTypeName(), "tString");
+  EXPECT_STREQ(data.FindVar("raw")->GetTypeName(), "");
 }
 
 TEST(SavedClassDataTest, LookupsFindTheFirstOfANameAndReportMismatches) {

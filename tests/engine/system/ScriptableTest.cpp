@@ -247,7 +247,7 @@ TEST_F(ScriptableTest, DerivedClassSavesBaseMembersFirstAndNestedObjects) {
   FindScriptClassInfo("cDerived")->Save(&source, &mData);
   // The base's member is saved before the derived class's own.
   std::vector<tString> vNames;
-  for (const cSavedClassVar& var : mData.GetVars()) vNames.push_back(var.msName);
+  for (const cSavedVarData& var : mData.GetVars()) vNames.push_back(var.msName);
   EXPECT_EQ(vNames, (std::vector<tString>{"mlBase", "mfOwn", "mlFlags", "mlAfter"}));
   uint32_t lFlags = 0;
   EXPECT_TRUE(mData.GetVar("mlFlags", eSavedVarType_UInt32, &lFlags));
@@ -435,6 +435,35 @@ TEST_F(ScriptableTest, TypedShortcutsGiveDefaultsWhenMissing) {
   EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&mData, "lInt"), 0.f);
   EXPECT_FALSE(iScriptableBaseClass::LoadVarBool(&mData, "missing"));
   EXPECT_EQ(iScriptableBaseClass::LoadVarString(&mData, "missing"), "");
+}
+
+// Counts how often its member list is asked for.
+class cCountedMembers : public iScriptableReferenceClass {
+ public:
+  tString GetScriptableClassName() const override { return "cCountedMembers"; }
+  void AddScriptableMemberVars(tMemberVarInfoList& alstVars, int alLevel) override {
+    ++slBuilds;
+    alstVars.emplace_back(GetScriptableClassName(), "mlValue", alLevel, MemberOffset(mlValue), sizeof(mlValue),
+                          eSavedVarType_Int32);
+  }
+  static int slBuilds;
+  int32_t mlValue = 0;
+};
+int cCountedMembers::slBuilds = 0;
+
+TEST_F(ScriptableTest, ClassInfoBuildsItsMemberListOnceForEveryUse) {
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cCountedMembers");
+  cCountedMembers first, second, third;
+  first.mlValue = 41;
+  cCountedMembers::slBuilds = 0;
+  pInfo->Save(&first, &mData);
+  pInfo->Save(&first, &mData);
+  pInfo->Load(&second, &mData);
+  pInfo->Copy(&third, &first);
+  EXPECT_EQ(cCountedMembers::slBuilds, 1);
+  EXPECT_EQ(pInfo->GetMemberVars(&first).size(), 1u);
+  EXPECT_EQ(second.mlValue, 41);
+  EXPECT_EQ(third.mlValue, 41);
 }
 
 TEST_F(ScriptableTest, SubClassLookupReportsWrongTypeAndFlags) {

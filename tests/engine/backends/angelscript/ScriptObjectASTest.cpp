@@ -63,6 +63,13 @@ TEST_F(ScriptObjectASTest, TypeNamesListInterfacesThenBasesUpward) {
   ASSERT_EQ(pDoor->GetTypeNameNum(), 4);
   const char* const kExpected[] = {"iOpenable", "iLockable", "cProp", "cThing"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(pDoor->GetTypeName(i), kExpected[i]) << i;
+
+  // Past either end: an error and an empty name.
+  test::cLogCapture log;
+  EXPECT_EQ(pDoor->GetTypeName(4), "");
+  EXPECT_EQ(pDoor->GetTypeName(-1), "");
+  EXPECT_EQ(log.Count("ERROR: Script object 'door1' has no type name 4 (it has 4)\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Script object 'door1' has no type name -1 (it has 4)\n"), 1);
 }
 
 TEST_F(ScriptObjectASTest, MethodsRunOnTheInstanceAndLookUpsAreCachedPerClass) {
@@ -138,6 +145,12 @@ TEST_F(ScriptObjectASTest, InstancesAreCountedAndRemadeAfterARebuild) {
   EXPECT_TRUE(mScript.RecreateScriptObject(pDoor.get(), mpContext.get(), true));
   ASSERT_NE(pDoor->GetInstance(), nullptr);
   EXPECT_EQ(pDoor->GetModuleClass()->GetType(), pDoor->GetInstance()->GetObjectType());
+  // The remade object carries the module's new date, and its type id is asked of the new instance.
+  EXPECT_EQ(pDoor->GetModuleDate().year, 2021);
+  EXPECT_EQ(pDoor->GetModuleDate().year, mpModule->GetModifiedDate().year);
+  EXPECT_EQ(pDoor->GetModuleDate().seconds, mpModule->GetModifiedDate().seconds);
+  EXPECT_EQ(pDoor->GetInstanceTypeId(pDoor->GetInstance()),
+            mpModule->GetCompiledModule()->GetTypeIdByDecl("cDoor"));
   ASSERT_TRUE(mpContext->PrepareMethod(pDoor.get(), "int Open()", -1));
   ASSERT_TRUE(mpContext->Execute());
   EXPECT_EQ(mpContext->GetReturnInt(), 11);

@@ -348,5 +348,95 @@ TEST_F(ScriptObjectSaveTest, RegisteringHandleTargetsTakesTheTopLevelHandlesWith
   EXPECT_EQ(registry.Size(), 0u);
 }
 
+TEST_F(ScriptObjectSaveTest, AMissingRecordIsReportedOnlyWhereTheSaveKeptIt) {
+  auto pSource = Make();
+  Run(pSource.get(), "void Fill()");
+  // Saved with "nodatasave" skipped: mlNoData has no record, and mlNoSave none either.
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, true);
+  ASSERT_EQ(data.Find("mlNoData"), nullptr);
+  const struct {
+    bool mbIncludeNoSave;
+    int mlNoDataWarnings;
+    int mlNoSaveWarnings;
+  } kCases[] = {{false, 0, 0}, {true, 1, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mbIncludeNoSave);
+    auto pTarget = Make();
+    Run(pTarget.get(), "void Fill()");
+    test::cLogCapture log;
+    pTarget->LoadFromSaveData(&data, c.mbIncludeNoSave, true);
+    EXPECT_EQ(log.Count("WARNING: Script object 'saved1' does not have saved data for property 'mlNoData'\n"),
+              c.mlNoDataWarnings);
+    EXPECT_EQ(log.Count("WARNING: Script object 'saved1' does not have saved data for property 'mlNoSave'\n"),
+              c.mlNoSaveWarnings);
+    EXPECT_EQ(log.CountContaining("'mlVolatile'"), 0);
+    // Whatever is reported, the properties keep their values.
+    EXPECT_EQ(Describe(pTarget.get()), "7,2.500000,hello,1,1,2,3,9,3:4:5:6,2");
+  }
+}
+
+TEST_F(ScriptObjectSaveTest, UnknownTypesMissingFunctionsAndOtherArraysAreReported) {
+  // Type ids that name nothing, by the bits they carry.
+  const struct {
+    int mlTypeId;
+    const char* mpKind;
+  } kTypes[] = {{0x03FFFFF0, "UNKNOWN"},
+                {0x03FFFFF0 | 0x40000000, "OBJHANDLE"},
+                {0x03FFFFF0 | 0x20000000, "HANDLETOCONST"},
+                {0x03FFFFF0 | 0x10000000, "MASK_OBJECT"}};
+  for (const auto& t : kTypes) {
+    test::cLogCapture log;
+    int lHandle = 7;
+    EXPECT_EQ(cScriptObjectAS::ResolveScriptPropertyType(mScript.GetScriptEngine(), t.mlTypeId, &lHandle), nullptr);
+    EXPECT_EQ(lHandle, 0);
+    EXPECT_EQ(log.Count("ERROR: Script type 'NULL' with type id " + std::to_string(t.mlTypeId) + " of type: '" +
+                        t.mpKind + "' does not exist!\n"),
+              1)
+        << t.mpKind;
+  }
+
+  // A reference class whose record can make no instance.
+  cScriptClassInfo* pBare = RegisterScriptClassInfo("cBareReference");
+  pBare->mlKind = eScriptClassKind_Reference;
+  {
+    test::cLogCapture log;
+    cScriptObjectSaveData data;
+    cScriptPropertySaveData* pRecord = data.Add("mBare", pBare, 0);
+    EXPECT_EQ(log.Count("ERROR: Class 'cBareReference' for data 'mBare' is missing a constructor or conversion "
+                        "function!\n"),
+              1);
+    EXPECT_EQ(pRecord->mpObject, nullptr);
+  }
+
+  // A reference class without its base-object getter saves nothing of its properties.
+  auto pSource = Make();
+  Run(pSource.get(), "void Fill()");
+  cScriptClassInfo* pSet = FindScriptClassInfo("cScriptStringSet");
+  ASSERT_NE(pSet, nullptr);
+  const tScriptBaseObjectGetter pGetter = pSet->mpBaseObjectGetter;
+  pSet->mpBaseObjectGetter = nullptr;
+  {
+    test::cLogCapture log;
+    cScriptObjectSaveData data;
+    pSource->SaveToSaveData(&data, true, false, false);
+    EXPECT_EQ(log.Count("ERROR: Reference class 'cScriptStringSet' (member var 'mSet') does not contain scriptable "
+                        "base get function!\n"),
+              1);
+    EXPECT_NE(data.Find("mlCount"), nullptr);
+  }
+  pSet->mpBaseObjectGetter = pGetter;
+
+  // An array saved with other elements than the property's is not loaded.
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, false);
+  data.Find("mvValues")->mpArray->mpElementClass = FindScriptClassInfo("float");
+  auto pTarget = Make();
+  test::cLogCapture log;
+  pTarget->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(log.Count("ERROR: Could not load Array mvValues as it does not have same save class type!\n"), 1);
+  EXPECT_EQ(Describe(pTarget.get()), "7,2.500000,hello,1,0,0,3,9,0,2");
+}
+
 }  // namespace
 }  // namespace vyke

@@ -675,7 +675,7 @@ TEST_F(PhysicsWorldNewtonTest, ASavedBodyComesBackWithItsFlagsMassMultiplierAndW
   }
   // The named values follow the members, in their order.
   std::vector<std::string> vNames;
-  for (const cSavedClassVar& var : data.GetVars()) vNames.push_back(var.msName);
+  for (const cSavedVarData& var : data.GetVars()) vNames.push_back(var.msName);
   ASSERT_GE(vNames.size(), 22u);
   EXPECT_EQ(std::vector<std::string>(vNames.end() - 22, vNames.end()),
             (std::vector<std::string>{"mbCollideCharacter", "mbCollideRagDoll", "mbUseSurfaceEffects", "mbForceSave",

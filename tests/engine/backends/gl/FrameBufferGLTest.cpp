@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,11 @@ TEST_F(FrameBufferGLTest, DetachingClearsTheRecordAndIncompleteBufferIsReported)
   cLogCapture capture;
   EXPECT_FALSE(pFrameBuffer->CompileAndValidate());
   EXPECT_EQ(capture.Count("ERROR: Frame buffer 'detached' is not complete! Missing attachments!\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 1u);
+  // The refused frame buffer takes further attachments and then validates.
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  EXPECT_TRUE(pFrameBuffer->CompileAndValidate());
+  pFrameBuffer->SetTexture2D(0, nullptr);
 
   // Once the texture is gone, binding the frame buffer no longer reaches it.
   pColor.reset();
@@ -206,8 +212,71 @@ TEST_F(FrameBufferGLTest, AttachmentCallsRebindTheDevicesCurrentFrameBuffer) {
   auto pSecond = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
   pOther->SetTexture2D(0, pSecond.get());
   pOther->CompileAndValidate();
-  EXPECT_EQ(static_cast<GLuint>(BoundFrameBuffer()), static_cast<cFrameBufferGL*>(pCurrent.get())->GetHandle());
+  const GLuint lCurrent = static_cast<cFrameBufferGL*>(pCurrent.get())->GetHandle();
+  EXPECT_EQ(static_cast<GLuint>(BoundFrameBuffer()), lCurrent);
+
+  // Every other setter, attaching and detaching, leaves the device's frame buffer bound too.
+  auto pVolume = MakeTarget(eTextureType_3D, cVector3l(16, 16, 2), ePixelFormat_RGBA);
+  auto pCube = MakeTarget(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pDepth = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  auto pDepthCube = MakeTarget(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  std::unique_ptr<iDepthStencilBuffer> pBuffer(Device()->CreateDepthStencilBuffer(cVector2l(16, 16), 24, 8));
+  const struct {
+    const char* msName;
+    std::function<void()> mCall;
+  } vCalls[] = {
+      {"SetTexture3D", [&] { pOther->SetTexture3D(1, pVolume.get(), 1); }},
+      {"SetTextureCube", [&] { pOther->SetTextureCube(2, pCube.get(), 5); }},
+      {"SetDepthTexture2D", [&] { pOther->SetDepthTexture2D(pDepth.get()); }},
+      {"SetDepthTextureCube", [&] { pOther->SetDepthTextureCube(pDepthCube.get(), 0); }},
+      {"SetDepthStencilBuffer", [&] { pOther->SetDepthStencilBuffer(pBuffer.get()); }},
+      {"DetachDepthStencil", [&] { pOther->SetDepthStencilBuffer(nullptr); }},
+      {"DetachColour", [&] { pOther->SetTexture2D(0, nullptr); }},
+      {"DetachDepth", [&] { pOther->SetDepthTexture2D(nullptr); }},
+  };
+  for (const auto& call : vCalls) {
+    SCOPED_TRACE(call.msName);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    call.mCall();
+    // GL's binding is made what the device records, whatever was bound before the call.
+    EXPECT_EQ(static_cast<GLuint>(BoundFrameBuffer()), lCurrent);
+  }
+  EXPECT_EQ(Device()->GetCurrentFrameBuffer(), pCurrent.get());
   Device()->SetCurrentFrameBuffer(nullptr);
+}
+
+TEST_F(FrameBufferGLTest, FacesAndLayersTheTextureLacksAreRefusedWithAnError) {
+  auto pVolume = MakeTarget(eTextureType_3D, cVector3l(8, 8, 4), ePixelFormat_RGBA);
+  auto pCube = MakeTarget(eTextureType_CubeMap, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("range");
+  const struct {
+    std::function<void()> mCall;
+    const char* msError;
+  } vCases[] = {
+      {[&] { pFrameBuffer->SetTextureCube(0, pCube.get(), 6); }, "ERROR: Frame buffer 'range' cannot attach cube face 6\n"},
+      {[&] { pFrameBuffer->SetTextureCube(0, pCube.get(), -1); },
+       "ERROR: Frame buffer 'range' cannot attach cube face -1\n"},
+      {[&] { pFrameBuffer->SetDepthTextureCube(pCube.get(), 6); },
+       "ERROR: Frame buffer 'range' cannot attach cube face 6\n"},
+      {[&] { pFrameBuffer->SetTexture3D(0, pVolume.get(), 4); },
+       "ERROR: Frame buffer 'range' cannot attach layer 4 of 4\n"},
+      {[&] { pFrameBuffer->SetTexture3D(0, pVolume.get(), -1); },
+       "ERROR: Frame buffer 'range' cannot attach layer -1 of 4\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msError);
+    cLogCapture capture;
+    c.mCall();
+    EXPECT_EQ(capture.Count(c.msError), 1);
+    EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), nullptr);
+    EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), nullptr);
+    EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(-1, -1));
+  }
+  // The last face and layer are still in range.
+  pFrameBuffer->SetTextureCube(0, pCube.get(), 5);
+  pFrameBuffer->SetTexture3D(1, pVolume.get(), 3);
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), pCube.get());
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(1), pVolume.get());
 }
 
 TEST_F(FrameBufferGLTest, DepthStencilFormatsAreChosenOrRefused) {
@@ -246,6 +315,20 @@ TEST_F(FrameBufferGLTest, DepthStencilFormatsAreChosenOrRefused) {
   EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
   pFrameBuffer->SetDepthStencilBuffer(nullptr);
   EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), nullptr);
+
+  // A refused buffer has no storage: attaching it attaches render buffer 0, which GL reports as
+  // nothing attached, and the frame buffer still validates with its colour alone.
+  std::unique_ptr<iDepthStencilBuffer> pRefused(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 20, 0));
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  pFrameBuffer->SetDepthStencilBuffer(pRefused.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle());
+  GLint lType = -1;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                        &lType);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  EXPECT_EQ(lType, GL_NONE);
+  EXPECT_TRUE(pFrameBuffer->CompileAndValidate());
 }
 
 TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {

@@ -162,6 +162,11 @@ TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChang
   }
   Device()->SetCurrentContext(0);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
+  // A negative id releases the thread's context, and a stored id makes it current again.
+  Device()->SetCurrentContext(-1);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  Device()->SetCurrentContext(0);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, Contexts_ARefusedContextIsLoggedAndLeavesTheSlotFree) {
@@ -184,7 +189,69 @@ TEST_F(LowLevelGraphicsSDLTest, GetGraphicsInfo_SummarisesDriverWithoutMemoryQue
   EXPECT_NE(sInfo.find(";GLSL: "), tString::npos);
   if (!GLEW_NVX_gpu_memory_info) {
     EXPECT_NE(sInfo.find(";VRAM: 0 mb;"), tString::npos);
+    // The whole line, field by field, from the driver's own strings.
+    auto gl = [](GLenum aName) { return tString(reinterpret_cast<const char*>(glGetString(aName))); };
+    EXPECT_EQ(sInfo, "Vendor: " + gl(GL_VENDOR) + ";Renderer: " + gl(GL_RENDERER) + ";Version: " + gl(GL_VERSION) +
+                         ";GLSL: " + gl(GL_SHADING_LANGUAGE_VERSION) + ";VRAM: 0 mb;");
   }
+}
+
+TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTextureAndGoAndComeBack) {
+  iGpuProgram* pNull = Device()->GetNullProgram();
+  ASSERT_NE(pNull, nullptr);
+  EXPECT_EQ(pNull->GetName(), "nullProgram");
+  iTexture* pWhite = Device()->GetDefaultWhiteTexture();
+  ASSERT_NE(pWhite, nullptr);
+  EXPECT_EQ(pWhite->GetName(), "DefaultTexture_White");
+  EXPECT_EQ(pWhite->GetType(), eTextureType_2D);
+  EXPECT_EQ(pWhite->GetUsage(), eTextureUsage_Normal);
+  EXPECT_EQ(pWhite->GetPixelFormat(), ePixelFormat_RGBA);
+  EXPECT_EQ(pWhite->GetWidth(), 4);
+  EXPECT_EQ(pWhite->GetHeight(), 4);
+  std::vector<unsigned char> vTexels(64, 0);
+  Device()->CopyTextureToMemory(pWhite, vTexels.data(), static_cast<int>(vTexels.size()));
+  for (unsigned char c : vTexels) ASSERT_EQ(c, 255);
+
+  // Destroyed, both are gone; made again, both are back and the null program is current.
+  Device()->DestroyDefaultObjects(Graphics());
+  EXPECT_EQ(Device()->GetNullProgram(), nullptr);
+  EXPECT_EQ(Device()->GetDefaultWhiteTexture(), nullptr);
+  Device()->InitDefaultObjects(Graphics());
+  ASSERT_NE(Device()->GetNullProgram(), nullptr);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), Device()->GetNullProgram());
+  ASSERT_NE(Device()->GetDefaultWhiteTexture(), nullptr);
+  GLint lProgram = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
+  EXPECT_NE(lProgram, 0);
+}
+
+TEST_F(LowLevelGraphicsSDLTest, Window_CursorCaptionPositionAndBrightnessReachSDL) {
+  // Init hides the cursor and starts at full brightness.
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_FLOAT_EQ(Device()->GetBrightness(), 1.0f);
+  Device()->ShowCursor(true);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  Device()->ShowCursor(false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+  // 1 is the text beam; every other value the one arrow.
+  Device()->SetCursorType(1);
+  SDL_Cursor* pBeam = SDL_GetCursor();
+  Device()->SetCursorType(0);
+  SDL_Cursor* pArrow = SDL_GetCursor();
+  Device()->SetCursorType(7);
+  EXPECT_NE(pBeam, pArrow);
+  EXPECT_EQ(SDL_GetCursor(), pArrow);
+  Device()->SetCursorType(1);
+  EXPECT_EQ(SDL_GetCursor(), pBeam);
+
+  Device()->SetWindowCaption("Second caption");
+  EXPECT_STREQ(SDL_GetWindowTitle(Device()->GetWindow()), "Second caption");
+  Device()->SetWindowPosition(cVector2l(30, 40));
+  int x = -1, y = -1;
+  SDL_GetWindowPosition(Device()->GetWindow(), &x, &y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, CachedSetters_CallGLOnlyWhenTheValueChanges) {
@@ -743,8 +810,17 @@ TEST_F(LowLevelGraphicsSDLTest, SetVsyncMode_SetsTheSwapIntervalAndStoresAnyMode
 }
 
 TEST_F(LowLevelGraphicsSDLTest, SetDisplayMode_ShrinksWindowThenRestoresOnThirdSwap) {
-  Device()->SetDisplayMode(eDisplayMode_Borderless);
+  SDL_Window* pWindow = Device()->GetWindow();
+  // The mode the device is in already changes nothing: no shrink, no countdown.
+  Device()->SetDisplayMode(eDisplayMode_Windowed);
   int w = 0, h = 0;
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth);
+  EXPECT_EQ(h, cGLTestDevice::kHeight);
+
+  Device()->SetDisplayMode(eDisplayMode_Borderless);
+  EXPECT_NE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_BORDERLESS, 0u);
+  EXPECT_FALSE(Device()->GetFullscreen());
   SDL_GetWindowSize(Device()->GetWindow(), &w, &h);
   EXPECT_EQ(w, cGLTestDevice::kWidth - 8);
   EXPECT_EQ(h, cGLTestDevice::kHeight - 8);
@@ -757,9 +833,22 @@ TEST_F(LowLevelGraphicsSDLTest, SetDisplayMode_ShrinksWindowThenRestoresOnThirdS
   EXPECT_EQ(w, cGLTestDevice::kWidth);
   EXPECT_EQ(h, cGLTestDevice::kHeight);
   EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  // Restored, the window is centred on the display.
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(pWindow), &bounds), 0);
+  int x = -1, y = -1;
+  SDL_GetWindowPosition(pWindow, &x, &y);
+  EXPECT_EQ(x, bounds.x + (bounds.w - cGLTestDevice::kWidth) / 2);
+  EXPECT_EQ(y, bounds.y + (bounds.h - cGLTestDevice::kHeight) / 2);
 
+  // Back to windowed: the border returns, through the same shrink and restore.
   Device()->SetDisplayMode(eDisplayMode_Windowed);
+  EXPECT_EQ(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_BORDERLESS, 0u);
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth - 8);
   for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth);
 }
 
 }  // namespace
