@@ -239,6 +239,21 @@ TEST_F(FmodSoundEventTest, AnEffectAddedToACategoryIsAttachedUntilRemovedAndAMis
   EXPECT_EQ(pDSP->GetName(), "lp");
 }
 
+// A lasting effect asked for before its category exists is attached once a project that has the
+// category is loaded; asking for it says nothing while the category is missing.
+TEST_F(FmodSoundEventTest, ALastingEffectIsAttachedWhenAProjectBringsItsCategory) {
+  std::unique_ptr<iSoundDSP> pDSP(mBed.BackEnd()->CreateSoundDSP("lp", eSoundDSPType_LowPass));
+  ASSERT_NE(pDSP, nullptr);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpEvents->CategoryExists("world"));
+  mpEvents->AddCategoryDSPPersistent("world", pDSP.get());
+  EXPECT_FALSE(pDSP->IsAttached());
+  EXPECT_TRUE(log.Lines().empty());
+  ASSERT_NE(mpEvents->LoadProject("music"), nullptr);
+  EXPECT_TRUE(mpEvents->CategoryExists("world"));
+  EXPECT_TRUE(pDSP->IsAttached());
+}
+
 TEST_F(FmodSoundEventTest, EventsMixWithTheirVolumeCategoryAndSpeed) {
   cFmodSoundEvent* pEvent = Event("music/level1/theme");
   ASSERT_NE(pEvent, nullptr);
