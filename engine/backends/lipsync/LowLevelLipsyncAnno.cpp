@@ -25,6 +25,7 @@ tBinaryBufferKey CacheKey() {
 constexpr int kFrameHeaderBytes = 12;
 constexpr int kPhonemeBytes = 7;
 
+// Paths are narrowed whole (UTF-8), so a sound in a folder of any name is found and named.
 tString Narrow(const tWString& asPath) { return cString::S16BitToUTF8(asPath); }
 
 }  // namespace
