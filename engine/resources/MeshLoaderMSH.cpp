@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "engine/graphics/LowLevelGraphics.h"
@@ -92,13 +93,15 @@ bool cMeshLoaderMSH::DecodeFile(const tWString& asFile, cMesh* apMesh, uint32_t 
   });
   const bool bStream = (alFlags & kMeshLoadFlag_StreamData) != 0;
   abBrokenAnimations = false;
-  const bool bRead = apReader ? reader.ReadMeshFile(*apReader, asFile, apMesh, &abBrokenAnimations)
-                              : reader.ReadMeshFile(asFile, apMesh, bStream ? kStreamChunk : 0, &abBrokenAnimations);
-  if (!bRead) {
+  std::optional<cFileReader> fileReader;
+  if (apReader == nullptr) fileReader.emplace(asFile, bStream ? kStreamChunk : 0);
+  cFileReader& source = apReader ? *apReader : *fileReader;
+  if (reader.ReadMeshFile(source, asFile, apMesh, &abBrokenAnimations)) return true;
+  // A file that was read but holds no mesh has said why (header or body); this line is for a
+  // file that could not be read at all.
+  if (source.GetLength() <= 0)
     Error(kMshLog, "Could not load file '%s' in MSH loader.", cString::To8Char(asFile).c_str());
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool cMeshLoaderMSH::ReportBrokenBuffer(const tString& asPath, cSubMesh* apSubMesh) {

@@ -5,6 +5,7 @@
 // through the manager that handed it out; made by the lipsync back end.
 
 #include "engine/resources/ResourceBase.h"
+#include "engine/system/ScriptableBaseClass.h"
 
 namespace vyke {
 
@@ -27,11 +28,11 @@ class iArticulation {
   }
 };
 
-class iLipsyncResult : public iResourceBase {
+class iLipsyncResult : public iResourceBase, public iScriptableBaseClass {
  public:
   iLipsyncResult(const tString& asName, const tWString& asFullPath) : iResourceBase(asName, asFullPath, false) {}
 
-  virtual tString GetScriptableClassName() const { return "iLipsyncResult"; }
+  tString GetScriptableClassName() const override { return "iLipsyncResult"; }
   virtual void Clear() = 0;
   // Seconds.
   virtual float GetTotalLength() const = 0;

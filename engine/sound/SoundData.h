@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/resources/ResourceBase.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -14,9 +15,12 @@ namespace vyke {
 class cSoundManager;
 class iSoundChannel;
 
-class iSoundData : public iResourceBase {
+// Files with sub-sounds are opened as one sound, so a data owns no data objects of its own.
+class iSoundData : public iResourceBase, public iScriptableBaseClass {
  public:
   explicit iSoundData(const tString& asName) : iResourceBase(asName, u"", false) {}
+
+  tString GetScriptableClassName() const override { return "iSoundData"; }
 
   bool Reload() override { return false; }
   void Unload() override {}
@@ -34,7 +38,7 @@ class iSoundData : public iResourceBase {
   // True when the sound can play now.
   virtual bool IsLoaded() { return true; }
   // A new paused channel the caller owns, or null. With abWait a sound still opening in the
-  // background is waited for (a bounded time); without it null comes back with *apStillLoading set.
+  // background is waited for until its open ends; without it null comes back with *apStillLoading set.
   virtual iSoundChannel* CreateChannel(bool abWait, bool* apStillLoading) {
     (void)abWait;
     if (apStillLoading) *apStillLoading = false;

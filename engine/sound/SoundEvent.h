@@ -3,17 +3,19 @@
 // iSoundEvent: one playing instance of a sound event, made by the event system for its event
 // data and handed back to it (iSoundEventSystem::DestroyEvent) when its entry ends.
 
-#include "engine/system/LiveObject.h"
 #include "engine/system/MathTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
 class iSoundEventData;
 
-class iSoundEvent : public cLiveObject {
+class iSoundEvent : public iScriptableBaseClass {
  public:
-  virtual ~iSoundEvent() = default;
+  ~iSoundEvent() override = default;
+
+  tString GetScriptableClassName() const override { return "iSoundEvent"; }
 
   virtual iSoundEventData* GetData() = 0;
   // The event data's internal path.

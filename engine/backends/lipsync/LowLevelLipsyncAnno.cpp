@@ -25,6 +25,7 @@ tBinaryBufferKey CacheKey() {
 constexpr int kFrameHeaderBytes = 12;
 constexpr int kPhonemeBytes = 7;
 
+// Paths are narrowed whole (UTF-8), so a sound in a folder of any name is found and named.
 tString Narrow(const tWString& asPath) { return cString::S16BitToUTF8(asPath); }
 
 }  // namespace
@@ -95,7 +96,7 @@ void cLowLevelLipsyncAnno::GenerateResultFile(const tWString& asSoundPath, const
   std::unique_ptr<cAnnoLipsyncResult> pResult(
       static_cast<cAnnoLipsyncResult*>(CreateResultFromSoundWithText(asSoundPath, asText)));
   if (!pResult) {
-    Log("Unable to generate lipsync for file %s\n", Narrow(asSoundPath).c_str());
+    Log("Unable to generate lipsync for file %s", Narrow(asSoundPath).c_str());
     return;
   }
   pResult->BuildFrames(30);
@@ -130,7 +131,7 @@ iLipsyncResult* cLowLevelLipsyncAnno::LoadResult(const tWString& asPath) {
   buffer.SetPos(0);
   const uint64_t lSize = buffer.GetSize();
   auto corrupt = [&]() -> iLipsyncResult* {
-    Log("Failed to read lipsync file %s , file corrupt or wrong type\n", Narrow(asPath).c_str());
+    Log("Failed to read lipsync file %s , file corrupt or wrong type", Narrow(asPath).c_str());
     return nullptr;
   };
   // A file too short for its header, or not a whole number of cipher blocks, is no cache.

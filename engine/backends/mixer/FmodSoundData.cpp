@@ -1,6 +1,5 @@
 #include "engine/backends/mixer/FmodSoundData.h"
 
-#include <atomic>
 
 #include "engine/backends/mixer/FmodLibrary.h"
 #include "engine/backends/mixer/FmodSoundChannel.h"
@@ -12,11 +11,9 @@
 namespace vyke {
 
 namespace {
-std::atomic<float> gfOpenWaitLimit{10.0f};
 constexpr uint32_t kOpenPollMs = 2;
 }  // namespace
 
-void cFmodSoundData::SetOpenWaitLimit(float afSeconds) { gfOpenWaitLimit = afSeconds; }
 
 cFmodSoundData::cFmodSoundData(const tString& asName, fmod::System* apSystem)
     : iSoundData(asName), mpSystem(apSystem) {}
@@ -66,7 +63,7 @@ bool cFmodSoundData::CreateFromMemory(const void* apData, size_t alSize, bool ab
   fmod::CREATESOUNDEXINFO info;
   info.cbsize = sizeof(info);
   info.length = static_cast<unsigned>(alSize);
-  const unsigned lMode = (Mode(abStream, abLoop, ab3D, abNonBlocking) & ~fmod::MODE_UNICODE) | fmod::MODE_OPENMEMORY;
+  const unsigned lMode = Mode(abStream, abLoop, ab3D, abNonBlocking) | fmod::MODE_OPENMEMORY;
   if (mpSystem == nullptr || apData == nullptr || mpSystem->createSound(apData, lMode, &info, &mpSound) != fmod::OK) {
     mpSound = nullptr;
     Error(eLogLabel_Sound, "Could not create fmod sound %s from memory\n", GetName().c_str());
@@ -103,16 +100,10 @@ iSoundChannel* cFmodSoundData::CreateChannel(bool abWait, bool* apStillLoading) 
       if (apStillLoading) *apStillLoading = true;
       return nullptr;
     }
-    // A sound that never finishes opening must not hold the main thread for ever.
-    const uint32_t lPolls = static_cast<uint32_t>(gfOpenWaitLimit.load() * 1000.0f / kOpenPollMs);
-    for (uint32_t i = 0; i <= lPolls && !IsLoaded() && !HasFailedToOpen(); ++i) cSystem::Sleep(kOpenPollMs);
+    // The open always ends, ready or failed; it is waited for however long it takes.
+    while (!IsLoaded() && !HasFailedToOpen()) cSystem::Sleep(kOpenPollMs);
     if (HasFailedToOpen()) {
       Error(eLogLabel_Sound, "Could not create fmod sound %s\n", cString::To8Char(GetFullPath()).c_str());
-      return nullptr;
-    }
-    if (!IsLoaded()) {
-      Error(eLogLabel_Sound, "Sound %s did not open in time\n", GetName().c_str());
-      if (apStillLoading) *apStillLoading = true;
       return nullptr;
     }
   }

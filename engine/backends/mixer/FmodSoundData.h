@@ -26,9 +26,6 @@ class cFmodSoundData : public iSoundData {
 
   fmod::Sound* GetFmodSound() const { return mpSound; }
 
-  // How long a waiting CreateChannel waits for a background open before it gives up.
-  static void SetOpenWaitLimit(float afSeconds);
-
  private:
   unsigned Mode(bool abStream, bool abLoop, bool ab3D, bool abNonBlocking) const;
   void ReadChannelCount();

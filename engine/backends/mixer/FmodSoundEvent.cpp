@@ -77,20 +77,19 @@ bool cFmodSoundEvent::Reload() {
     mpEvent->setCallback(nullptr, nullptr);
     mpEvent->release(false, true);
   }
-  const bool bPaused = mbPaused, bHeadRelative = mbHeadRelative, bReverbActive = mbReverbActive;
-  const float fSpeed = mfSpeed, fVolume = mfVolume, fMax = mfMaxDistance, fMin = mfMinDistance,
-              fReverb = mfReverbAmount;
+  // What the instance was given is kept; its speed, volume, distances and position mode are
+  // those of the reloaded event, read by the set-up.
+  const bool bPaused = mbPaused, bReverbActive = mbReverbActive;
+  const float fReverb = mfReverbAmount;
   const cVector3f vVelocity = mvVelocity, vPosition = mvPosition;
   SetUp(pEvent);
   if (mbPlaying) Start();
   SetPaused(bPaused);
-  SetSpeed(fSpeed);
-  SetVolume(fVolume);
-  SetMaxDistance(fMax);
-  mfMaxDistance = fMax;
-  SetMinDistance(fMin);
-  mfMinDistance = fMin;
-  SetPostionIsHeadRelative(bHeadRelative);
+  SetSpeed(mfSpeed);
+  SetVolume(mfVolume);
+  SetMaxDistance(mfMaxDistance);
+  SetMinDistance(mfMinDistance);
+  SetPostionIsHeadRelative(mbHeadRelative);
   SetReverbActive(bReverbActive);
   SetReverbAmount(fReverb);
   SetVelocity(vVelocity);

@@ -433,6 +433,68 @@ TEST_F(MeshLoaderColladaTest, UvRepairLeavesTheGlobalRandomSequenceAlone) {
   EXPECT_EQ(cMath::RandRectl(0, 1000000), lExpected);
 }
 
+// A normal that is not a number is left as it is and counted as a bad normal; the bad tangents it
+// gives move every texture coordinate of the geometry by a little in both directions, and the
+// mesh stays broken: shown in the broken colour with the debug material only while the switch
+// for showing broken meshes is on, and never cached.
+TEST_F(MeshLoaderColladaTest, NanNormalIsABadNormalWhoseTangentsGetTheUvNudgeAndStaysBroken) {
+  const auto Document = [](const std::string& asNormal) {
+    const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, asNormal, 1, "0 0 1 0 0 1", 3,
+                                          DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+    return DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                       DaeScene("<node id=\"n\"><instance_geometry url=\"#g\"/></node>"));
+  };
+  const auto Floats = [](cMesh* apMesh, eVertexBufferElement aElement, int alCount) {
+    iVertexBuffer* pBuffer = apMesh->GetSubMesh(0)->GetVertexBuffer();
+    const float* pData = pBuffer->GetFloatArray(aElement);
+    const int lComponents = pBuffer->GetElementNum(aElement);
+    std::vector<std::vector<float>> vValues;
+    for (int v = 0; pData && v < pBuffer->GetVertexNum(); ++v)
+      vValues.emplace_back(pData + v * lComponents, pData + v * lComponents + alCount);
+    return vValues;
+  };
+  const tWString sGood = mFolder.Write("good.dae", Document("0 0 1"));
+  std::unique_ptr<cMesh> pGood(mLoader.LoadMesh(sGood, 0));
+  ASSERT_NE(pGood, nullptr);
+  const auto vGoodTex = Floats(pGood.get(), eVertexBufferElement_TexCoord0, 2);
+  ASSERT_EQ(vGoodTex.size(), 3u);
+
+  for (const bool bShow : {true, false}) {
+    SCOPED_TRACE(bShow);
+    cMeshLoaderCollada::SetShowBrokenMeshes(bShow);
+    const tWString sDae = mFolder.Write(bShow ? "shown.dae" : "hidden.dae", Document("nan 0 1"));
+    SetAge(sDae, 100);
+    test::cLogCapture log;
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+    cMeshLoaderCollada::SetShowBrokenMeshes(true);
+    ASSERT_NE(pMesh, nullptr);
+    const std::string sPath = cString::To8Char(sDae);
+    EXPECT_EQ(log.Count("ERROR: 3 Bad normals in mesh " + sPath + "!\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: 3 Bad tangents in mesh " + sPath + "!(this means that the UV mapping is broken) \n"),
+              1);
+    EXPECT_EQ(log.Count("ERROR: Mesh '" + sPath +
+                        "' is broken and needs to be fixed manually. A '.msh' file will not be saved\n"),
+              1);
+    EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "msh")));
+
+    for (const auto& vNormal : Floats(pMesh.get(), eVertexBufferElement_Normal, 3)) EXPECT_TRUE(std::isnan(vNormal[0]));
+    const auto vTex = Floats(pMesh.get(), eVertexBufferElement_TexCoord0, 2);
+    ASSERT_EQ(vTex.size(), 3u);
+    for (size_t v = 0; v < 3; ++v) {
+      for (int c = 0; c < 2; ++c) {
+        const float fNudge = std::fabs(vTex[v][c] - vGoodTex[v][c]);
+        EXPECT_GE(fNudge, 1e-5f * 0.99f) << v << " " << c;
+        EXPECT_LE(fNudge, 1e-4f * 1.01f) << v << " " << c;
+      }
+    }
+    const cColor expected = bShow ? cColor(0, 2, 2, 1) : cColor(1, 1, 1, 1);
+    for (const auto& vColour : Floats(pMesh.get(), eVertexBufferElement_Color0, 4))
+      EXPECT_EQ(cColor(vColour[0], vColour[1], vColour[2], vColour[3]), expected);
+    EXPECT_EQ(cString::GetFileName(pMesh->GetSubMesh(0)->GetMaterialName()) == "debug_material.mat", bShow)
+        << pMesh->GetSubMesh(0)->GetMaterialName();
+  }
+}
+
 TEST_F(MeshLoaderColladaTest, AVertexNoTriangleUsesIsReportedAsFreeFloatingAndTheMeshIsStillCached) {
   // Four positions, one triangle over the first three: the fourth belongs to no triangle.
   const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0 5 5 5", 4, "0 0 1", 1, "0 0 1 0 0 1", 3,

@@ -654,6 +654,36 @@ TEST_F(MeshLoaderFBXCacheTest, ConversionWritesTheMshCacheBesideTheFileAndLaterL
   EXPECT_EQ(pShell->GetFullPath(), msFile);
 }
 
+// Caches dated in the same second as the file are taken for loading and the mesh cache for
+// streaming too; the animation cache streams only once it is a second later than the file.
+TEST_F(MeshLoaderFBXCacheTest, AnimationCacheOfTheFilesOwnSecondLoadsButDoesNotStream) {
+  std::unique_ptr<cMesh> pMesh(mpLoader->LoadMesh(msFile, 0));
+  std::unique_ptr<cAnimation> pAnim(mpLoader->LoadAnimation(msFile, nullptr));
+  ASSERT_TRUE(pMesh && pAnim);
+  const fs::path source = cString::To8Char(msFile);
+  const fs::path cache = cString::To8Char(msFile) + ".msh";
+  const fs::path anm = cString::To8Char(msFile) + ".anm";
+  // Later loads that reach the importer get a scene without stacks, so no animation.
+  mpImporter->Add(cString::To8Char(msFile), cFbxScene());
+  const auto tSecond = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(source));
+  fs::last_write_time(source, tSecond + std::chrono::milliseconds(100));
+  fs::last_write_time(cache, tSecond + std::chrono::milliseconds(100));
+  fs::last_write_time(anm, tSecond + std::chrono::milliseconds(100));
+  EXPECT_TRUE(mpLoader->CanStreamMesh(msFile));
+  pMesh.reset(mpLoader->LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1) << "from the cache";
+  pAnim.reset(mpLoader->LoadAnimation(msFile, nullptr));
+  ASSERT_NE(pAnim, nullptr) << "from the cache";
+  EXPECT_FLOAT_EQ(pAnim->GetLength(), 1.0f);
+  EXPECT_FALSE(mpLoader->CanStreamAnimation(msFile));
+
+  fs::last_write_time(anm, tSecond + std::chrono::seconds(1));
+  EXPECT_TRUE(mpLoader->CanStreamAnimation(msFile));
+  fs::last_write_time(anm, tSecond - std::chrono::seconds(1));
+  EXPECT_FALSE(mpLoader->CanStreamAnimation(msFile));
+}
+
 TEST_F(MeshLoaderFBXCacheTest, FailedImportWritesNothingAndALinkedCacheIsNeverWrittenThrough) {
   const tWString sOther = mFolder.Write("models/broken.fbx", "no scene for this one");
   test::cLogCapture log;

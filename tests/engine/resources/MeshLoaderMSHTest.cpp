@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/graphics/Mesh.h"
@@ -15,6 +16,7 @@
 #include "engine/system/EngineConstants.h"
 #include "engine/system/FileReader.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
 #include "tests/support/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
@@ -185,16 +187,31 @@ TEST_F(MeshLoaderMSHTest, BoneDataIsKeptInEditorModeOrWhenAsked) {
 TEST_F(MeshLoaderMSHTest, FilesThatAreNotMeshesGiveNullWithTheirMessage) {
   mFolder.Write("empty.msh", "");
   mFolder.Write("text.msh", "not a mesh at all");
+  // A sound mesh file whose version word (after the magic) says 9.
+  const tWString sVersion9 = Save("version9.msh", cMeshSpec());
+  {
+    std::fstream file(cSystem::ToSystemPath(sVersion9), std::ios::in | std::ios::out | std::ios::binary);
+    const int32_t lVersion = 9;
+    file.seekp(4);
+    file.write(reinterpret_cast<const char*>(&lVersion), sizeof(lVersion));
+  }
   test::cLogCapture capture;
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("missing.msh"), 0), nullptr);
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("empty.msh"), 0), nullptr);
   EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("text.msh"), 0), nullptr);
-  // The line as it stands, without a line break.
+  EXPECT_EQ(mLoader.LoadMesh(sVersion9, 0), nullptr);
+  cMesh shell("s", sVersion9, nullptr, nullptr);
+  EXPECT_FALSE(mLoader.LoadMeshData(sVersion9, &shell, kMeshLoadFlag_StreamData));
+  // The line as it stands, without a line break, for the files that could not be read; the
+  // files that were read say what is wrong with their header instead.
   EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cString::To8Char(mFolder.Path("missing.msh")) +
                           "' in MSH loader."),
             1);
-  EXPECT_EQ(capture.CountContaining("in MSH loader."), 3);
-  EXPECT_EQ(capture.CountContaining("does not have right MSH magic number"), 1);
+  EXPECT_EQ(capture.CountContaining("in MSH loader."), 2);
+  EXPECT_EQ(capture.Count("ERROR: File '" + cString::To8Char(mFolder.Path("text.msh")) +
+                          "' does not have right MSH magic number! Invalid header!\n"),
+            1);
+  EXPECT_EQ(capture.Count("ERROR: File '" + cString::To8Char(sVersion9) + "' does not have right MSH version!\n"), 2);
   EXPECT_FALSE(mLoader.SaveMesh(MakeMesh(cMeshSpec()).get(), mFolder.Path("no/such/folder/x.msh")));
   EXPECT_EQ(capture.Count("ERROR: Couldn't save mesh to '" + cString::To8Char(mFolder.Path("no/such/folder/x.msh")) +
                           "'"),

@@ -41,6 +41,17 @@ TEST(AnnoLipsyncResultTest, MouthShapesAreFoundByTimeWithTheirBlendFactor) {
   }
 }
 
+// Scripts see a result through its scriptable base, by the name they know it by; a result is
+// never reloaded from a file.
+TEST(AnnoLipsyncResultTest, AResultIsAScriptableResourceThatDoesNotReload) {
+  cAnnoLipsyncResult result("x.anno", u"x.anno", {Frame(0, 100)});
+  iLipsyncResult* pResult = &result;
+  iScriptableBaseClass* pScriptable = pResult;
+  EXPECT_EQ(pScriptable->GetScriptableClassName(), "iLipsyncResult");
+  EXPECT_FALSE(pResult->Reload());
+  EXPECT_EQ(pResult->GetName(), "x.anno");
+}
+
 TEST(AnnoLipsyncResultTest, EmptyAndZeroLengthResultsAnswerWithoutDividingByZero) {
   cAnnoLipsyncResult empty("e.anno", u"e.anno", {});
   iArticulation* pCurrent = reinterpret_cast<iArticulation*>(1);

@@ -111,8 +111,9 @@ TEST_F(LowLevelLipsyncAnnoTest, WithoutAModelAnalysesFailWithTheToolkitsStatus) 
   EXPECT_EQ(missing.CreateResultFromSound(mFolder.Path("voices/voice.wav")), nullptr);
   EXPECT_EQ(log.Count(std::string(anno::StatusText(anno::eStatus_NoModel)) + "\n"), 1);
   missing.GenerateResultFile(mFolder.Path("voices/voice.wav"), "");
-  EXPECT_EQ(log.CountContaining("Unable to generate lipsync for file "), 1);
-  EXPECT_EQ(log.CountContaining("voice.wav\n"), 1);
+  // The line as it stands, without a line break.
+  EXPECT_EQ(log.Count("Unable to generate lipsync for file " + cString::S16BitToUTF8(mFolder.Path("voices/voice.wav"))),
+            1);
 }
 
 TEST_F(LowLevelLipsyncAnnoTest, OggDecodingFollowsItsChunksAndRoundsSamples) {
@@ -243,7 +244,7 @@ TEST_F(LowLevelLipsyncAnnoTest, CacheFilesAreCheckedBeforeTheirFramesAreTrusted)
     test::cLogCapture log;
     EXPECT_EQ(mpLipsync->LoadResult(mFolder.Path(sName)), nullptr) << sName;
     EXPECT_EQ(log.Count("Failed to read lipsync file " + cString::S16BitToUTF8(mFolder.Path(sName)) +
-                        " , file corrupt or wrong type\n"),
+                        " , file corrupt or wrong type"),
               1)
         << sName;
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <limits>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "engine/backends/mixer/FmodSoundDSP.h"
 #include "engine/sound/SoundDSP.h"
 #include "engine/system/String.h"
+#include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
 
@@ -175,27 +178,59 @@ TEST_F(FmodSoundChannelTest, EffectsApplyWholeSettingsAndMoveBetweenChains) {
   EXPECT_FALSE(pDSP->IsAttached());
 }
 
-TEST_F(FmodSoundChannelTest, ABackgroundOpenIsWaitedForABoundedTimeOrReportedStillLoading) {
+// A sound still opening in the background: without waiting there is no channel yet, only the
+// still-loading flag; a waiting call polls until the open is done, however long that takes.
+TEST_F(FmodSoundChannelTest, ABackgroundOpenIsWaitedForUntilItEndsOrReportedStillLoading) {
   fmod::System::setHoldBackgroundOpens(true);
-  cFmodSoundData::SetOpenWaitLimit(0.05f);
   auto pData = Data("hum.wav", false, true);
   EXPECT_FALSE(pData->IsLoaded());
   bool bLoading = false;
   EXPECT_EQ(pData->CreateChannel(false, &bLoading), nullptr);
   EXPECT_TRUE(bLoading);
-  bLoading = false;
-  {
-    test::cLogCapture log;
-    EXPECT_EQ(pData->CreateChannel(true, &bLoading), nullptr);
-    EXPECT_TRUE(bLoading);
-    EXPECT_EQ(log.CountContaining("did not open in time"), 1);
-  }
-  fmod::System::setHoldBackgroundOpens(false);
-  cFmodSoundData::SetOpenWaitLimit(10);
+  EXPECT_FALSE(pData->IsLoaded());
+  // The open is let go only after the waiting call has polled the unfinished open a few times.
+  std::atomic<int> lPolls{0};
+  std::thread release([&] {
+    while (lPolls.load() < 3) {
+      EXPECT_FALSE(pData->IsLoaded());
+      ++lPolls;
+      cSystem::Sleep(5);
+    }
+    fmod::System::setHoldBackgroundOpens(false);
+  });
+  test::cLogCapture log;
   std::unique_ptr<iSoundChannel> pChannel(pData->CreateChannel(true, &bLoading));
+  release.join();
   EXPECT_NE(pChannel, nullptr);
   EXPECT_FALSE(bLoading);
   EXPECT_TRUE(pData->IsLoaded());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// Opened from memory, a sound takes the same mode bits as from a file, with the memory bit.
+TEST_F(FmodSoundChannelTest, SoundDataIsScriptableAndOpensFromMemoryWithTheFileModeBits) {
+  cFmodSoundData data("mem", mBed.System());
+  EXPECT_EQ(data.GetScriptableClassName(), "iSoundData");
+  EXPECT_NE(dynamic_cast<iScriptableBaseClass*>(static_cast<iSoundData*>(&data)), nullptr);
+  const std::vector<uint8_t> vWav = test::WavBytes(1, test::kMixRate, std::vector<float>(441, 0.25f), 16);
+  mBed.mvCalls.clear();
+  ASSERT_TRUE(data.CreateFromMemory(vWav.data(), vWav.size(), true, true, true, false));
+  EXPECT_TRUE(data.IsLoaded());
+  EXPECT_EQ(data.GetChannelNum(), 1);
+  // Unicode, linear roll-off, software, stream, loop, 3D and memory.
+  const unsigned lMode = 0x01000000 | 0x00200000 | 0x40 | 0x80 | 0x2 | 0x10 | 0x800;
+  EXPECT_EQ(Calls("System::createSound memory " + std::to_string(lMode)), 1u);
+  cFmodSoundData file("file", mBed.System());
+  mBed.mvCalls.clear();
+  ASSERT_TRUE(file.CreateFromFile(mBed.mFolder.Path("sounds/hum.wav"), true, true, true, false));
+  EXPECT_EQ(Calls("System::createSound " + cString::To8Char(mBed.mFolder.Path("sounds/hum.wav")) + " " +
+                  std::to_string(lMode & ~0x800u)),
+            1u);
+
+  test::cLogCapture log;
+  cFmodSoundData none("none", mBed.System());
+  EXPECT_FALSE(none.CreateFromMemory(vWav.data(), 10, false, false, false, false));
+  EXPECT_EQ(log.Count("ERROR: Could not create fmod sound none from memory\n"), 1);
 }
 
 TEST_F(FmodSoundChannelTest, AFileThatIsNoSoundFailsToOpenWithItsMessage) {

@@ -239,6 +239,21 @@ TEST_F(FmodSoundEventTest, AnEffectAddedToACategoryIsAttachedUntilRemovedAndAMis
   EXPECT_EQ(pDSP->GetName(), "lp");
 }
 
+// A lasting effect asked for before its category exists is attached once a project that has the
+// category is loaded; asking for it says nothing while the category is missing.
+TEST_F(FmodSoundEventTest, ALastingEffectIsAttachedWhenAProjectBringsItsCategory) {
+  std::unique_ptr<iSoundDSP> pDSP(mBed.BackEnd()->CreateSoundDSP("lp", eSoundDSPType_LowPass));
+  ASSERT_NE(pDSP, nullptr);
+  test::cLogCapture log;
+  EXPECT_FALSE(mpEvents->CategoryExists("world"));
+  mpEvents->AddCategoryDSPPersistent("world", pDSP.get());
+  EXPECT_FALSE(pDSP->IsAttached());
+  EXPECT_TRUE(log.Lines().empty());
+  ASSERT_NE(mpEvents->LoadProject("music"), nullptr);
+  EXPECT_TRUE(mpEvents->CategoryExists("world"));
+  EXPECT_TRUE(pDSP->IsAttached());
+}
+
 TEST_F(FmodSoundEventTest, EventsMixWithTheirVolumeCategoryAndSpeed) {
   cFmodSoundEvent* pEvent = Event("music/level1/theme");
   ASSERT_NE(pEvent, nullptr);
@@ -382,9 +397,12 @@ TEST_F(FmodSoundEventTest, ParametersClampAndDriveLayersAndTheKeyOffEndsTheLoop)
 
 TEST_F(FmodSoundEventTest, AReloadedProjectGivesItsEventsNewInstancesWithTheirSettings) {
   cFmodSoundEvent* pEvent = Event("music/level1/theme");
+  EXPECT_EQ(static_cast<iScriptableBaseClass*>(pEvent)->GetScriptableClassName(), "iSoundEvent");
   pEvent->Start();
   pEvent->SetPaused(true);
   pEvent->SetReverbActive(false);
+  pEvent->SetVolume(0.3f);
+  pEvent->SetSpeed(2);
   pEvent->SetPosition(cVector3f(1, 2, 3));
   pEvent->SetVelocity(cVector3f(4, 5, 6));
   iSoundEventProject* pProject = mpEvents->LoadProject("music");
@@ -418,6 +436,12 @@ TEST_F(FmodSoundEventTest, AReloadedProjectGivesItsEventsNewInstancesWithTheirSe
   EXPECT_EQ(pEvent->GetPosition(), cVector3f(1, 2, 3));
   EXPECT_EQ(pEvent->GetVelocity(), cVector3f(4, 5, 6));
   EXPECT_TRUE(pEvent->IsPlaying());
+  // Volume and speed are the reloaded event's own: the project's 0.8 and no pitch.
+  EXPECT_FLOAT_EQ(pEvent->GetVolume(), 0.8f);
+  EXPECT_FLOAT_EQ(pEvent->GetSpeed(), 1);
+  float fVolume = 0;
+  pEvent->GetFmodEvent()->getVolume(&fVolume);
+  EXPECT_FLOAT_EQ(fVolume, 0.8f);
   mpEvents->DestroyEvent(pEvent);
 }
 
