@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
@@ -22,6 +24,7 @@
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PhysicsSoundWorld.h"
 
@@ -468,6 +471,64 @@ TEST(SurfaceDataBulletTest, ABoxDroppedAmongElevenHundredRestingBoxesLandsAsAmon
   EXPECT_EQ(many.mlStep, few.mlStep);
   EXPECT_EQ(many.mlCalls, few.mlCalls);
   EXPECT_EQ(many.mlImpacts, few.mlImpacts);
+}
+
+
+// Which surface of a touching pair plays its impact, with the contact scripted on the library
+// layer: only a surface that has an impact entry makes a sound, so the count tells which played.
+TEST(SurfaceDataContactTest, TheSurfaceOfHigherPriorityPlaysBothOnATieAndOneForOneMaterial) {
+  struct cCase {
+    const char* msName;
+    int mlPrioA, mlPrioB;
+    bool mbSameMaterial, mbEntryA, mbEntryB, mbEffectsB, mbBuoyantA;
+    int mlImpacts;
+  };
+  const cCase kCases[] = {
+      {"A higher", 2, 1, false, true, true, true, false, 1},
+      {"A higher, only B could play", 2, 1, false, false, true, true, false, 0},
+      {"B higher, only B could play", 1, 2, false, false, true, true, false, 1},
+      {"B higher, only A could play", 1, 2, false, true, false, true, false, 0},
+      {"tie", 1, 1, false, true, true, true, false, 2},
+      {"tie of one material", 1, 1, true, true, true, true, false, 1},
+      {"B without surface effects", 1, 1, false, true, true, false, false, 0},
+      {"A floating", 1, 1, false, true, true, true, true, 0},
+  };
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    test::cPhysicsSoundWorld sounds;
+    sounds.mBed.WriteConstant("impact.wav", 0.5f, 44100);
+    sounds.Start();
+    cNewtonLibraryFake library;
+    cPhysicsWorldNewton world(&library);
+    sounds.mpWorld->SetPhysicsWorld(&world, false);
+    cPhysics physics(nullptr);
+    cSurfaceData surfaceA("a", &physics, nullptr), surfaceB("b", &physics, nullptr);
+    surfaceA.mlPriority = c.mlPrioA;
+    surfaceB.mlPriority = c.mlPrioB;
+    if (c.mbEntryA) surfaceA.mvImpacts.push_back({1.0f, "impact.wav", "", 10});
+    if (c.mbEntryB) surfaceB.mvImpacts.push_back({1.0f, "impact.wav", "", 10});
+    iPhysicsMaterial* pMatA = surfaceA.ToMaterial(&world);
+    iPhysicsMaterial* pMatB = c.mbSameMaterial ? pMatA : surfaceB.ToMaterial(&world);
+
+    iPhysicsBody* pA = world.CreateBody("a", world.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    iPhysicsBody* pB = world.CreateBody("b", world.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    pA->SetMaterial(pMatA);
+    pB->SetMaterial(pMatB);
+    pB->SetUseSurfaceEffects(c.mbEffectsB);
+    if (c.mbBuoyantA) pA->SetBuoyancyActive(true);
+
+    FakeJoint pair;
+    pair.mpBody0 = F(static_cast<cPhysicsBodyNewton*>(pA)->GetNewtonBody());
+    pair.mpBody1 = F(static_cast<cPhysicsBodyNewton*>(pB)->GetNewtonBody());
+    pair.mvContacts.resize(1);
+    pair.mvContacts[0].mfNormalSpeed = 5;
+    library.mvScriptedPairs.push_back(pair);
+    world.Simulate(0);
+
+    EXPECT_EQ(sounds.Count("Impact"), c.mlImpacts);
+    EXPECT_TRUE(pA->GetCollidedThisStep() && pB->GetCollidedThisStep()) << "OnCollide runs in every case";
+    sounds.mpWorld->SetPhysicsWorld(nullptr, false);
+  }
 }
 
 }  // namespace
