@@ -581,10 +581,15 @@ iCollideShape* cPhysicsWorldNewton::CreateMeshShape(iVertexBuffer* apVtxBuffer) 
     Error(eLogLabel_Physics, "A mesh shape needs a vertex buffer\n");
     return nullptr;
   }
+  // A compiled buffer may have let its CPU copies go: they are read back for the triangles and
+  // let go again after.
+  apVtxBuffer->EnsureCpuData();
   const float* pPositions = apVtxBuffer->GetFloatArray(eVertexBufferElement_Position);
   const int lStride = pPositions ? apVtxBuffer->GetElementNum(eVertexBufferElement_Position) : 0;
-  return CreateMeshShape(apVtxBuffer->GetIndices(), apVtxBuffer->GetIndexNum(), pPositions, lStride,
-                         apVtxBuffer->GetVertexNum());
+  iCollideShape* pShape = CreateMeshShape(apVtxBuffer->GetIndices(), apVtxBuffer->GetIndexNum(), pPositions, lStride,
+                                          apVtxBuffer->GetVertexNum());
+  apVtxBuffer->DestroyCpuDataIfEnabled();
+  return pShape;
 }
 
 iCollideShape* cPhysicsWorldNewton::CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize, float afMaxHeight,

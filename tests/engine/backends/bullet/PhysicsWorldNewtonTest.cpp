@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -270,6 +272,43 @@ TEST_F(PhysicsWorldNewtonTest, MeshTrianglesReachTheLibraryWithTheirWindingRever
   EXPECT_EQ(Collision(pMesh)->mvFaceAttributes, std::vector<int>{1});
   EXPECT_EQ(pMesh->GetBoundingVolume().GetLocalMax(), cVector3f(5, 5, 5)) << "every vertex, used or not";
   EXPECT_FLOAT_EQ(pMesh->GetVolume(), 0);
+}
+
+// A compiled buffer that lets its CPU copies go, and reads them back from its "device".
+class cReleasingBuffer : public test::cTestVertexBuffer {
+ public:
+  cReleasingBuffer() { mbReleaseCpuData = true; }
+  void DestroyCpuData() override {
+    ++mlDestroyCalls;
+    if (mvIndices.empty()) return;
+    mvKeptElements = mvElements;
+    mvKeptIndices = mvIndices;
+    for (Element& e : mvElements) e.mvFloats.clear();
+    mvIndices.clear();
+  }
+  void ReadBackGpuData(int, bool) override {
+    if (!mvIndices.empty() || mvKeptIndices.empty()) return;
+    mvElements = mvKeptElements;
+    mvIndices = mvKeptIndices;
+  }
+  std::array<Element, eVertexBufferElement_LastEnum> mvKeptElements;
+  std::vector<uint32_t> mvKeptIndices;
+  int mlDestroyCalls = 0;
+};
+
+TEST_F(PhysicsWorldNewtonTest, AMeshShapeReadsAReleasedBufferBackAndLetsItGoAgain) {
+  cReleasingBuffer buffer;
+  buffer.SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1});
+  buffer.mvIndices = {0, 1, 2};
+  buffer.DestroyCpuData();
+  ASSERT_EQ(buffer.GetIndexNum(), 0);
+
+  iCollideShape* pMesh = mpWorld->CreateMeshShape(&buffer);
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetType(), eCollideShapeType_Mesh);
+  EXPECT_EQ(Collision(pMesh)->mvFaces, (std::vector<float>{0, 0, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(buffer.mlDestroyCalls, 2);
+  EXPECT_EQ(buffer.GetIndexNum(), 0) << "the copies go again";
 }
 
 TEST_F(PhysicsWorldNewtonTest, TheShapeBlobKeepsTheBoxAndRefusesDamagedRecords) {
