@@ -113,16 +113,15 @@ tString ResourceName(const cXmlElement* apElem, const char* apName) {
   return "";
 }
 
-void ReadImpacts(cXmlElement* apMaterial, const char* apChild, std::vector<cSurfaceImpactData>& avOut) {
+void ReadImpacts(cXmlElement* apMaterial, const char* apChild, cSurfaceData* apData, bool abHits) {
   for (cXmlNodeListIterator it = apMaterial->GetChildIterator(); it.HasNext();) {
     cXmlElement* pElem = it.Next()->ToElement();
     if (pElem == nullptr || pElem->GetValue() != apChild) continue;
-    cSurfaceImpactData impact;
-    impact.mfMinSpeed = pElem->GetAttributeFloat("MinSpeed", 1);
-    impact.msSoundName = ResourceName(pElem, "SoundName");
-    impact.msPSName = ResourceName(pElem, "PSName");
-    impact.mlPSPrio = pElem->GetAttributeInt("PSPrio", 10);
-    avOut.push_back(impact);
+    const float fMinSpeed = pElem->GetAttributeFloat("MinSpeed", 1);
+    cSurfaceImpactData* pImpact = abHits ? apData->CreateHitData(fMinSpeed) : apData->CreateImpactData(fMinSpeed);
+    pImpact->msSoundName = ResourceName(pElem, "SoundName");
+    pImpact->msPSName = ResourceName(pElem, "PSName");
+    pImpact->mlPSPrio = pElem->GetAttributeInt("PSPrio", 10);
   }
 }
 
@@ -202,14 +201,14 @@ bool cPhysics::LoadSurfaceData(const tWString& asPath, cHaptic* apHaptic) {
     if (sName.empty()) continue;
     mvSurfaceDataNames.push_back(sName);
     cSurfaceData* pData = CreateSurfaceData(sName);
-    pData->mfSoftness = pElem->GetAttributeFloat("Softness", 0.1f);
-    pData->mfElasticity = pElem->GetAttributeFloat("Elasticity", 0.5f);
-    pData->mfKineticFriction = pElem->GetAttributeFloat("KineticFriction", 0.3f);
-    pData->mfStaticFriction = pElem->GetAttributeFloat("StaticFriction", 0.3f);
-    pData->mlPriority = pElem->GetAttributeInt("Priority", 0);
-    pData->mSoftnessMode = CombMode(pElem, "SoftnessMode");
-    pData->mElasticityMode = CombMode(pElem, "ElasticityMode");
-    pData->mFrictionMode = CombMode(pElem, "FrictionMode");
+    pData->SetSoftness(pElem->GetAttributeFloat("Softness", 0.1f));
+    pData->SetElasticity(pElem->GetAttributeFloat("Elasticity", 0.5f));
+    pData->SetKineticFriction(pElem->GetAttributeFloat("KineticFriction", 0.3f));
+    pData->SetStaticFriction(pElem->GetAttributeFloat("StaticFriction", 0.3f));
+    pData->SetPriority(pElem->GetAttributeInt("Priority", 0));
+    pData->SetSoftnessMode(CombMode(pElem, "SoftnessMode"));
+    pData->SetElasticityMode(CombMode(pElem, "ElasticityMode"));
+    pData->SetFrictionMode(CombMode(pElem, "FrictionMode"));
     pData->msStepType = pElem->GetAttributeString("StepType", "");
     pData->mfMinScrapeSpeed = pElem->GetAttributeFloat("MinScrapeSpeed", 0.7f);
     pData->mlMinScrapeContacts = pElem->GetAttributeInt("MinScrapeContacts", 4);
@@ -225,8 +224,8 @@ bool cPhysics::LoadSurfaceData(const tWString& asPath, cHaptic* apHaptic) {
       else if (sLower == "y") pData->mlRollAxisFlags |= 2;
       else if (sLower == "z") pData->mlRollAxisFlags |= 4;
     }
-    ReadImpacts(pElem, "Impact", pData->mvImpacts);
-    ReadImpacts(pElem, "Hit", pData->mvHits);
+    ReadImpacts(pElem, "Impact", pData, false);
+    ReadImpacts(pElem, "Hit", pData, true);
     if (pHaptic) pData->mpHapticSurface = CreateHapticSurface(pHaptic, pElem, sName);
   }
   for (iPhysicsWorld* pWorld : vRefresh) AddSurfaceDataToWorld(pWorld);

@@ -412,7 +412,7 @@ const cVector3f& iPhysicsWorld::GetWorldSizeMax() const { return kNoWorldSize; }
 void iPhysicsWorld::SetNumberOfThreads(int alThreads) {
   if (alThreads <= 0) return;
   alThreads = std::min(alThreads, GetMaxNumberOfThreads());
-  if (alThreads != GetNumberOfThreads()) SetLowLevelNumberOfThreads(alThreads);
+  if (alThreads != GetNumberOfThreads()) SetSolverThreads(alThreads);
 }
 
 void iPhysicsWorld::FadeoutAllLoopSounds(float afFadeSpeed) {

@@ -184,6 +184,11 @@ class iPhysicsWorld : public iScriptableBaseClass {
     (void)avShapes;
     return nullptr;
   }
+  // A static scene holding the shapes as its parts; it collides with nothing itself.
+  virtual iCollideShape* CreateStaticSceneShape(const std::vector<iCollideShape*>& avShapes) {
+    (void)avShapes;
+    return nullptr;
+  }
   // The triangles of the buffer's positions and indices.
   virtual iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) {
     (void)apVtxBuffer;
@@ -348,7 +353,7 @@ class iPhysicsWorld : public iScriptableBaseClass {
 
  protected:
   // Hands a new thread count to the solver.
-  virtual void SetLowLevelNumberOfThreads(int alThreads) { (void)alThreads; }
+  virtual void SetSolverThreads(int alThreads) { (void)alThreads; }
   // A new id for a new body or joint: space 1 once compiled, else 0.
   void AssignBodyID(iPhysicsBody* apBody);
   void AssignJointID(iPhysicsJoint* apJoint);

@@ -18,9 +18,10 @@ namespace vyke {
 
 namespace {
 
-const cSurfaceImpactData* FirstFromSpeed(const std::vector<cSurfaceImpactData>& avEntries, float afSpeed) {
-  for (const cSurfaceImpactData& entry : avEntries)
-    if (entry.mfMinSpeed <= afSpeed) return &entry;
+const cSurfaceImpactData* FirstFromSpeed(const std::vector<std::unique_ptr<cSurfaceImpactData>>& avEntries,
+                                         float afSpeed) {
+  for (const auto& pEntry : avEntries)
+    if (pEntry->mfMinSpeed <= afSpeed) return pEntry.get();
   return nullptr;
 }
 
@@ -39,6 +40,16 @@ void ReportFailedSound(const tString& asSound, iPhysicsBody* apBody) {
 }
 
 }  // namespace
+
+cSurfaceImpactData* cSurfaceData::CreateImpactData(float afMinSpeed) {
+  mvImpacts.push_back(std::make_unique<cSurfaceImpactData>(afMinSpeed));
+  return mvImpacts.back().get();
+}
+
+cSurfaceImpactData* cSurfaceData::CreateHitData(float afMinSpeed) {
+  mvHits.push_back(std::make_unique<cSurfaceImpactData>(afMinSpeed));
+  return mvHits.back().get();
+}
 
 const cSurfaceImpactData* cSurfaceData::GetImpactDataFromSpeed(float afSpeed) const {
   return FirstFromSpeed(mvImpacts, afSpeed);

@@ -7,10 +7,12 @@
 // back to it. The effects run on the thread that steps the physics world, after the solver; the
 // sound entities they start belong to the body's scene world and are never saved.
 
+#include <memory>
 #include <vector>
 
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/system/MathTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -21,23 +23,32 @@ class cResources;
 class iPhysicsBody;
 class iPhysicsWorld;
 
-// A sound and particle system started by an impact or hit of at least mfMinSpeed.
-struct cSurfaceImpactData {
+// A sound and particle system started by an impact or hit of at least mfMinSpeed. Saved with
+// nothing: it is read from the surface-data file.
+class cSurfaceImpactData : public iScriptableBaseClass {
+ public:
+  explicit cSurfaceImpactData(float afMinSpeed) : mfMinSpeed(afMinSpeed) {}
+  tString GetScriptableClassName() const override { return "cSurfaceImpactData"; }
+
   float GetMinSpeed() const { return mfMinSpeed; }
   const tString& GetSoundName() const { return msSoundName; }
   const tString& GetPSName() const { return msPSName; }
   int GetPSPrio() const { return mlPSPrio; }
 
-  float mfMinSpeed = 1;
+  float mfMinSpeed;
   tString msSoundName;
   tString msPSName;
   int mlPSPrio = 10;
 };
 
-class cSurfaceData {
+// Saved with nothing: it is read from the surface-data file.
+class cSurfaceData : public iScriptableBaseClass {
  public:
   cSurfaceData(const tString& asName, cPhysics* apPhysics, cResources* apResources)
       : msName(asName), mpPhysics(apPhysics), mpResources(apResources) {}
+  cSurfaceData(const cSurfaceData&) = delete;
+  cSurfaceData& operator=(const cSurfaceData&) = delete;
+  tString GetScriptableClassName() const override { return "cSurfaceData"; }
 
   const tString& GetName() const { return msName; }
   // Makes the world's material of this name, or updates it, with these values.
@@ -48,10 +59,13 @@ class cSurfaceData {
   const tString& GetStepType() const { return msStepType; }
 
   // ---- Impact and hit entries, in file order (highest minimum speed first) ----
+  // A new entry at the end, owned by this surface, for the reader to fill.
+  cSurfaceImpactData* CreateImpactData(float afMinSpeed);
+  cSurfaceImpactData* CreateHitData(float afMinSpeed);
   // The index must lie within the entries.
-  const cSurfaceImpactData* GetImpactData(int alIdx) const { return &mvImpacts[static_cast<size_t>(alIdx)]; }
+  const cSurfaceImpactData* GetImpactData(int alIdx) const { return mvImpacts[static_cast<size_t>(alIdx)].get(); }
   int GetImpactDataNum() const { return static_cast<int>(mvImpacts.size()); }
-  const cSurfaceImpactData* GetHitData(int alIdx) const { return &mvHits[static_cast<size_t>(alIdx)]; }
+  const cSurfaceImpactData* GetHitData(int alIdx) const { return mvHits[static_cast<size_t>(alIdx)].get(); }
   int GetHitDataNum() const { return static_cast<int>(mvHits.size()); }
   // The first entry, in file order, whose minimum speed is at most afSpeed; null when none.
   const cSurfaceImpactData* GetImpactDataFromSpeed(float afSpeed) const;
@@ -69,6 +83,16 @@ class cSurfaceData {
   // Starts, feeds or stops the body's roll sound from its spin about the roll axes.
   void UpdateRollEffect(iPhysicsBody* apBody);
 
+  // ---- The values the reader sets ----
+  void SetSoftness(float afX) { mfSoftness = afX; }
+  void SetElasticity(float afX) { mfElasticity = afX; }
+  void SetStaticFriction(float afX) { mfStaticFriction = afX; }
+  void SetKineticFriction(float afX) { mfKineticFriction = afX; }
+  void SetPriority(int alX) { mlPriority = alX; }
+  void SetFrictionMode(ePhysicsMaterialCombMode aMode) { mFrictionMode = aMode; }
+  void SetElasticityMode(ePhysicsMaterialCombMode aMode) { mElasticityMode = aMode; }
+  void SetSoftnessMode(ePhysicsMaterialCombMode aMode) { mSoftnessMode = aMode; }
+
   float mfSoftness = 0.1f;
   float mfElasticity = 0.5f;
   float mfKineticFriction = 0.3f;
@@ -78,15 +102,15 @@ class cSurfaceData {
   ePhysicsMaterialCombMode mElasticityMode = ePhysicsMaterialCombMode_Average;
   ePhysicsMaterialCombMode mFrictionMode = ePhysicsMaterialCombMode_Average;
   tString msStepType;
-  float mfMinScrapeSpeed = 0.7f;
+  float mfMinScrapeSpeed = 0.6f;
   int mlMinScrapeContacts = 4;
   tString msScrapeSoundName;
   float mfMinRollSpeed = 0.7f;
   tString msRollSoundName;
   // Bits: x 1, y 2, z 4.
   int mlRollAxisFlags = 0;
-  std::vector<cSurfaceImpactData> mvImpacts;
-  std::vector<cSurfaceImpactData> mvHits;
+  std::vector<std::unique_ptr<cSurfaceImpactData>> mvImpacts;
+  std::vector<std::unique_ptr<cSurfaceImpactData>> mvHits;
   // The haptic back end's feel of this surface; null without one. Not owned.
   iHapticSurface* mpHapticSurface = nullptr;
 

@@ -307,6 +307,7 @@ void cPhysicsJointHingeNewton::SubmitConstraints(float afTimeStep, int alThreadI
     Error("----------- IMPORTANT END -----------\n");
     SetResetPending();
   } else if (bDrifted && !mbDriftLogged) {
+    // Said once, so that a child left off its pivot with the reset off is not a silent fault.
     mbDriftLogged = true;
     Warning(eLogLabel_Physics, 1, "Hinge '%s': body %s is %g units off its pivot and position reset is off\n",
             GetName().c_str(), pChild->GetName().c_str(), std::sqrt(fDistSqr));

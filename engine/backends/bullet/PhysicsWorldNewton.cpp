@@ -237,8 +237,8 @@ cPhysicsWorldNewton::cPhysicsWorldNewton(iNewtonLibrary* apLibrary) : mpLibrary(
 
   SetAccuracyLevel(ePhysicsAccuracy_High);
   mpLibrary->NewtonSetPlatformArchitecture(mpNewtonWorld, 1);
-  mlNumberOfThreads = GetMaxNumberOfThreads();
-  mpLibrary->NewtonSetThreadsCount(mpNewtonWorld, mlNumberOfThreads);
+  // The count is still -1 here, so this always reaches SetSolverThreads.
+  SetNumberOfThreads(GetMaxNumberOfThreads());
 }
 
 cPhysicsWorldNewton::~cPhysicsWorldNewton() {
@@ -260,7 +260,7 @@ void cPhysicsWorldNewton::GetPerformanceTicks(int& alTicks0, int& alTicks1, int&
   for (unsigned i = 0; i < 8; ++i) *vTicks[i] = static_cast<int>(mpLibrary->NewtonReadPerformanceTicks(mpNewtonWorld, i));
 }
 
-void cPhysicsWorldNewton::SetLowLevelNumberOfThreads(int alThreads) {
+void cPhysicsWorldNewton::SetSolverThreads(int alThreads) {
   mlNumberOfThreads = alThreads;
   mpLibrary->NewtonSetThreadsCount(mpNewtonWorld, mlNumberOfThreads);
 }
@@ -581,16 +581,24 @@ iCollideShape* cPhysicsWorldNewton::CreateMeshShape(iVertexBuffer* apVtxBuffer) 
     Error(eLogLabel_Physics, "A mesh shape needs a vertex buffer\n");
     return nullptr;
   }
+  // A compiled buffer may have let its CPU copies go: they are read back for the triangles and
+  // let go again after.
+  apVtxBuffer->EnsureCpuData();
   const float* pPositions = apVtxBuffer->GetFloatArray(eVertexBufferElement_Position);
   const int lStride = pPositions ? apVtxBuffer->GetElementNum(eVertexBufferElement_Position) : 0;
-  return CreateMeshShape(apVtxBuffer->GetIndices(), apVtxBuffer->GetIndexNum(), pPositions, lStride,
-                         apVtxBuffer->GetVertexNum());
+  iCollideShape* pShape = CreateMeshShape(apVtxBuffer->GetIndices(), apVtxBuffer->GetIndexNum(), pPositions, lStride,
+                                          apVtxBuffer->GetVertexNum());
+  apVtxBuffer->DestroyCpuDataIfEnabled();
+  return pShape;
 }
 
 iCollideShape* cPhysicsWorldNewton::CreateHeightMapShape(cHeightMap* apHeightMap, float afUnitSize, float afMaxHeight,
                                                          const std::vector<unsigned char>& avMaterials,
                                                          cVector3f& avOffset) {
-  if (apHeightMap == nullptr) return nullptr;
+  if (apHeightMap == nullptr) {
+    Error(eLogLabel_Physics, "A height map shape needs a height map\n");
+    return nullptr;
+  }
   auto* pShape = new cCollideShapeNewton(eCollideShapeType_HeightMap, cVector3f(0, 0, 0), nullptr, mpLibrary,
                                          mpNewtonWorld, this);
   pShape->CreateHeightMap(apHeightMap, afUnitSize, afMaxHeight, avMaterials.empty() ? nullptr : &avMaterials);
@@ -692,7 +700,10 @@ void cPhysicsWorldNewton::CastRay(iPhysicsRayCallback* apCallback, const cVector
                                   bool abCalcDist, bool abCalcNormal, bool abCalcPoint, bool abUsePrefilter,
                                   int alThreadIndex) {
   (void)alThreadIndex;
-  if (apCallback == nullptr) return;
+  if (apCallback == nullptr) {
+    Error(eLogLabel_Physics, "A ray cast needs a callback\n");
+    return;
+  }
   gRay.mpCallback = apCallback;
   gRay.mpLibrary = mpLibrary;
   gRay.mbCalcDist = abCalcDist;
@@ -710,7 +721,10 @@ float cPhysicsWorldNewton::CastRayOnShape(iCollideShape* apShape, const cMatrixf
                                           const cVector3f& avOrigin, const cVector3f& avEnd, cVector3f* apOutNormal,
                                           bool abLocalRayPositions) {
   auto* pShape = dynamic_cast<cCollideShapeNewton*>(apShape);
-  if (pShape == nullptr) return 1.2f;
+  if (pShape == nullptr) {
+    Error(eLogLabel_Physics, "A ray cast on a shape needs a shape\n");
+    return 1.2f;
+  }
   cVector3f vOrigin = avOrigin, vEnd = avEnd;
   if (!abLocalRayPositions) {
     const cMatrixf mtxInverse = cMath::MatrixInverse(a_mtxTransform);
@@ -731,7 +745,10 @@ bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMa
                                               bool abCorrectNormalDirection, int alThreadIndex) {
   auto* pA = dynamic_cast<cCollideShapeNewton*>(apShapeA);
   auto* pB = dynamic_cast<cCollideShapeNewton*>(apShapeB);
-  if (pA == nullptr || pB == nullptr) return false;
+  if (pA == nullptr || pB == nullptr) {
+    Error(eLogLabel_Physics, "A shape test needs two shapes\n");
+    return false;
+  }
   // Beyond the buffers or the data's room a test never writes.
   alMaxPoints = std::min({alMaxPoints, kCollidePoints, static_cast<int>(aCollideData.mvContactPoints.size())});
   if (alMaxPoints < 1) return false;

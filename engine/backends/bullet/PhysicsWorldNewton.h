@@ -62,7 +62,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   iCollideShape* CreateCylinderShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
   iCollideShape* CreateCapsuleShape(float afRadius, float afHeight, const cMatrixf* apOffset) override;
   iCollideShape* CreateCompundShape(const std::vector<iCollideShape*>& avShapes) override;
-  iCollideShape* CreateStaticSceneShape(const std::vector<iCollideShape*>& avShapes);
+  iCollideShape* CreateStaticSceneShape(const std::vector<iCollideShape*>& avShapes) override;
   iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) override;
   // The triangles of raw arrays (what CreateMeshShape reads from a vertex buffer).
   iCollideShape* CreateMeshShape(const uint32_t* apIndices, int alIndexNum, const float* apPositions, int alStride,
@@ -140,7 +140,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   static iNewtonLibrary* spLibrary;
 
  protected:
-  void SetLowLevelNumberOfThreads(int alThreads) override;
+  void SetSolverThreads(int alThreads) override;
 
  private:
   // The vertex buffers of the static mesh bodies drawn so far, kept until the world goes.

@@ -106,12 +106,12 @@ TEST_F(PhysicsTest, SurfaceDataReadsItsValuesAndKeywordsAsWritten) {
   EXPECT_EQ(mPhysics.GetSurfaceData("Wood")->mlRollAxisFlags, 0);
   EXPECT_EQ(pRock->msRollSoundName, "rock/roll");
   ASSERT_EQ(pRock->mvImpacts.size(), 2u);
-  EXPECT_FLOAT_EQ(pRock->mvImpacts[0].mfMinSpeed, 2);
-  EXPECT_EQ(pRock->mvImpacts[0].msPSName, "dust");
-  EXPECT_FLOAT_EQ(pRock->mvImpacts[1].mfMinSpeed, 1);
-  EXPECT_EQ(pRock->mvImpacts[1].mlPSPrio, 10);
+  EXPECT_FLOAT_EQ(pRock->mvImpacts[0]->mfMinSpeed, 2);
+  EXPECT_EQ(pRock->mvImpacts[0]->msPSName, "dust");
+  EXPECT_FLOAT_EQ(pRock->mvImpacts[1]->mfMinSpeed, 1);
+  EXPECT_EQ(pRock->mvImpacts[1]->mlPSPrio, 10);
   ASSERT_EQ(pRock->mvHits.size(), 1u);
-  EXPECT_EQ(pRock->mvHits[0].mlPSPrio, 4);
+  EXPECT_EQ(pRock->mvHits[0]->mlPSPrio, 4);
 }
 
 TEST_F(PhysicsTest, ALoadReplacesTheLastAndTheFirstOfANameIsFound) {
@@ -139,8 +139,8 @@ TEST_F(PhysicsTest, EffectNamesOutsideTheResourceFoldersAreRefused) {
   cSurfaceData* pData = mPhysics.GetSurfaceData("Evil");
   EXPECT_EQ(pData->msScrapeSoundName, "");
   EXPECT_EQ(pData->msRollSoundName, "");
-  EXPECT_EQ(pData->mvImpacts[0].msSoundName, "");
-  EXPECT_EQ(pData->mvImpacts[0].msPSName, "ok/dust");
+  EXPECT_EQ(pData->mvImpacts[0]->msSoundName, "");
+  EXPECT_EQ(pData->mvImpacts[0]->msPSName, "ok/dust");
   EXPECT_EQ(log.CountContaining("points outside the resource folders"), 3);
 }
 

@@ -60,7 +60,7 @@ class cIdWorld : public test::cTestPhysicsWorld {
   using iPhysicsWorld::RemoveJointID;
   int GetNumberOfThreads() const override { return mlThreads; }
   int GetMaxNumberOfThreads() const override { return 4; }
-  void SetLowLevelNumberOfThreads(int alThreads) override {
+  void SetSolverThreads(int alThreads) override {
     mlThreads = alThreads;
     ++mlThreadCalls;
   }

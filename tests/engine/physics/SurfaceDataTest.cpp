@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
+#include "engine/backends/bullet/PhysicsBodyNewton.h"
+#include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
@@ -22,6 +24,7 @@
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/system/Math.h"
+#include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PhysicsSoundWorld.h"
 
@@ -29,6 +32,14 @@ namespace vyke {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
+
+// An impact entry at the end of the surface's list.
+void Entry(cSurfaceData& aSurface, float afMinSpeed, const tString& asSound, const tString& asPS, int alPSPrio) {
+  cSurfaceImpactData* pEntry = aSurface.CreateImpactData(afMinSpeed);
+  pEntry->msSoundName = asSound;
+  pEntry->msPSName = asPS;
+  pEntry->mlPSPrio = alPSPrio;
+}
 
 // Event sounds whose parameters the effects drive.
 const char* kEffectEvents = R"(<EventProject>
@@ -58,11 +69,9 @@ class SurfaceDataTest : public ::testing::Test {
   }
   static void AddImpacts(cSurfaceData& aSurface, const std::vector<float>& avSpeeds) {
     for (float fSpeed : avSpeeds) {
-      cSurfaceImpactData entry;
-      entry.mfMinSpeed = fSpeed;
-      entry.msSoundName = "impact.wav";
-      entry.msPSName = "ps" + std::to_string(static_cast<int>(fSpeed * 10));
-      aSurface.mvImpacts.push_back(entry);
+      cSurfaceImpactData* pEntry = aSurface.CreateImpactData(fSpeed);
+      pEntry->msSoundName = "impact.wav";
+      pEntry->msPSName = "ps" + std::to_string(static_cast<int>(fSpeed * 10));
     }
   }
   // A scrape test after the body slid a little (a body that did not move reports speed 0).
@@ -78,6 +87,64 @@ class SurfaceDataTest : public ::testing::Test {
   test::cEffectBody mFloor{&mSounds.mPhysicsWorld, 0, "floor"};
   test::cEffectBody mWall{&mSounds.mPhysicsWorld, 0, "wall"};
 };
+
+TEST(SurfaceDataMembersTest, ANewSurfaceHasItsDefaultsAndTheReaderSetsAndAppendsEntries) {
+  cPhysics physics(nullptr);
+  cSurfaceData surface("wood", &physics, nullptr);
+  EXPECT_EQ(surface.GetScriptableClassName(), "cSurfaceData");
+  EXPECT_TRUE(surface.GetScriptableIsSaved());
+  EXPECT_EQ(surface.GetName(), "wood");
+  EXPECT_FLOAT_EQ(surface.mfSoftness, 0.1f);
+  EXPECT_FLOAT_EQ(surface.mfElasticity, 0.5f);
+  EXPECT_FLOAT_EQ(surface.mfStaticFriction, 0.3f);
+  EXPECT_FLOAT_EQ(surface.mfKineticFriction, 0.3f);
+  EXPECT_EQ(surface.GetPriority(), 0);
+  EXPECT_FLOAT_EQ(surface.mfMinScrapeSpeed, 0.6f);
+  EXPECT_EQ(surface.mFrictionMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(surface.mElasticityMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(surface.mSoftnessMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(surface.msScrapeSoundName, "");
+  EXPECT_EQ(surface.msRollSoundName, "");
+  EXPECT_EQ(surface.GetStepType(), "");
+  EXPECT_EQ(surface.GetImpactDataNum(), 0);
+  EXPECT_EQ(surface.GetHitDataNum(), 0);
+
+  surface.SetSoftness(0.2f);
+  surface.SetElasticity(0.6f);
+  surface.SetStaticFriction(0.7f);
+  surface.SetKineticFriction(0.4f);
+  surface.SetPriority(3);
+  surface.SetFrictionMode(ePhysicsMaterialCombMode_Max);
+  surface.SetElasticityMode(ePhysicsMaterialCombMode_Min);
+  surface.SetSoftnessMode(ePhysicsMaterialCombMode_Multiply);
+  EXPECT_FLOAT_EQ(surface.mfSoftness, 0.2f);
+  EXPECT_FLOAT_EQ(surface.mfElasticity, 0.6f);
+  EXPECT_FLOAT_EQ(surface.mfStaticFriction, 0.7f);
+  EXPECT_FLOAT_EQ(surface.mfKineticFriction, 0.4f);
+  EXPECT_EQ(surface.GetPriority(), 3);
+  EXPECT_EQ(surface.mFrictionMode, ePhysicsMaterialCombMode_Max);
+  EXPECT_EQ(surface.mElasticityMode, ePhysicsMaterialCombMode_Min);
+  EXPECT_EQ(surface.mSoftnessMode, ePhysicsMaterialCombMode_Multiply);
+
+  // Entries are appended in the order made, each with its minimum speed and the defaults.
+  cSurfaceImpactData* pFast = surface.CreateImpactData(5);
+  cSurfaceImpactData* pSlow = surface.CreateImpactData(0.5f);
+  cSurfaceImpactData* pHit = surface.CreateHitData(2);
+  ASSERT_EQ(surface.GetImpactDataNum(), 2);
+  EXPECT_EQ(surface.GetImpactData(0), pFast);
+  EXPECT_EQ(surface.GetImpactData(1), pSlow);
+  ASSERT_EQ(surface.GetHitDataNum(), 1);
+  EXPECT_EQ(surface.GetHitData(0), pHit);
+  EXPECT_FLOAT_EQ(pSlow->GetMinSpeed(), 0.5f);
+  EXPECT_EQ(pSlow->GetSoundName(), "");
+  EXPECT_EQ(pSlow->GetPSName(), "");
+  EXPECT_EQ(pSlow->GetPSPrio(), 10);
+  EXPECT_EQ(pHit->GetScriptableClassName(), "cSurfaceImpactData");
+  EXPECT_TRUE(pHit->GetScriptableIsSaved());
+  EXPECT_EQ(surface.GetImpactDataFromSpeed(3), pSlow);
+  EXPECT_EQ(surface.GetHitDataFromSpeed(3), pHit);
+  EXPECT_EQ(surface.GetHitDataFromSpeed(1), nullptr);
+}
 
 TEST_F(SurfaceDataTest, TheFirstImpactEntryAtOrBelowTheSpeedIsChosenInFileOrder) {
   struct cCase {
@@ -123,10 +190,7 @@ TEST_F(SurfaceDataTest, ImpactSoundsPlayUpToTheModulesLimitWithinItsDuration) {
 }
 
 TEST_F(SurfaceDataTest, EventSoundsGetTheSpeedAndMassOfTheImpactAndTheSpeedOfScrapeAndRoll) {
-  cSurfaceImpactData entry;
-  entry.mfMinSpeed = 1;
-  entry.msSoundName = "physics/wood/hit";
-  mSurface.mvImpacts.push_back(entry);
+  mSurface.CreateImpactData(1)->msSoundName = "physics/wood/hit";
   test::cEffectBody heavy{&mSounds.mPhysicsWorld, 2.5f, "barrel"};
   mSurface.CreateImpactEffect(3.5f, cVector3f(1, 0, 0), 1, &heavy);
   ASSERT_EQ(mSounds.Count("Impact"), 1);
@@ -288,9 +352,8 @@ TEST_F(SurfaceDataTest, TheImpactParticleSystemIsTheHigherPriorityOneAndThisSurf
   for (const cCase& c : vCases) {
     SCOPED_TRACE(c.msName);
     cSurfaceData own("own", &mPhysics, nullptr), other("other", &mPhysics, nullptr);
-    own.mvImpacts.push_back({c.mfOwnMin, "", "own" + std::to_string(static_cast<int>(c.mfOwnMin * 10)), c.mlOwnPrio});
-    other.mvImpacts.push_back(
-        {c.mfOtherMin, "", "other" + std::to_string(static_cast<int>(c.mfOtherMin * 10)), c.mlOtherPrio});
+    Entry(own, c.mfOwnMin, "", "own" + std::to_string(static_cast<int>(c.mfOwnMin * 10)), c.mlOwnPrio);
+    Entry(other, c.mfOtherMin, "", "other" + std::to_string(static_cast<int>(c.mfOtherMin * 10)), c.mlOtherPrio);
     test::cLogCapture log;
     own.CreateImpactParticleSystem(c.mfSpeed, cVector3f(0, 0, 0), 1, &other, &mSounds.mPhysicsWorld);
     // No particle files here: the world reports the type it was asked for.
@@ -365,7 +428,7 @@ TEST(SurfaceDataBulletTest, ABoxDroppedOnAFloorInARealStepPlaysTheImpactSoundOfI
   sounds.mpWorld->SetPhysicsWorld(pWorld.get(), false);
   cPhysics physics(nullptr);
   cSurfaceData surface("stone", &physics, nullptr);
-  surface.mvImpacts.push_back({1.0f, "impact.wav", "", 10});
+  Entry(surface, 1.0f, "impact.wav", "", 10);
   iPhysicsMaterial* pMaterial = surface.ToMaterial(pWorld.get());
   ASSERT_NE(pMaterial, nullptr);
 
@@ -414,7 +477,7 @@ cLanding DropAmongRestingBoxes(int alResting) {
   sounds.mpWorld->SetPhysicsWorld(pWorld.get(), false);
   cPhysics physics(nullptr);
   cSurfaceData surface("stone", &physics, nullptr);
-  surface.mvImpacts.push_back({1.0f, "impact.wav", "", 10});
+  Entry(surface, 1.0f, "impact.wav", "", 10);
   iPhysicsMaterial* pMaterial = surface.ToMaterial(pWorld.get());
 
   iPhysicsBody* pFloor = pWorld->CreateBody("floor", pWorld->CreateBoxShape(cVector3f(120, 1, 120), nullptr), 0);
@@ -468,6 +531,65 @@ TEST(SurfaceDataBulletTest, ABoxDroppedAmongElevenHundredRestingBoxesLandsAsAmon
   EXPECT_EQ(many.mlStep, few.mlStep);
   EXPECT_EQ(many.mlCalls, few.mlCalls);
   EXPECT_EQ(many.mlImpacts, few.mlImpacts);
+}
+
+
+// Which surface of a touching pair plays its impact, with the contact scripted on the library
+// layer: only a surface that has an impact entry makes a sound, so the count tells which played.
+TEST(SurfaceDataContactTest, TheSurfaceOfHigherPriorityPlaysBothOnATieAndOneForOneMaterial) {
+  struct cCase {
+    const char* msName;
+    int mlPrioA, mlPrioB;
+    bool mbSameMaterial, mbEntryA, mbEntryB, mbEffectsB, mbBuoyantA;
+    int mlImpacts;
+  };
+  const cCase kCases[] = {
+      {"A higher", 2, 1, false, true, true, true, false, 1},
+      {"A higher, only B could play", 2, 1, false, false, true, true, false, 0},
+      {"B higher, only B could play", 1, 2, false, false, true, true, false, 1},
+      {"B higher, only A could play", 1, 2, false, true, false, true, false, 0},
+      {"tie", 1, 1, false, true, true, true, false, 2},
+      {"tie of one material", 1, 1, true, true, true, true, false, 1},
+      {"B without surface effects", 1, 1, false, true, true, false, false, 0},
+      {"A floating", 1, 1, false, true, true, true, true, 0},
+  };
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    test::cPhysicsSoundWorld sounds;
+    sounds.mBed.WriteConstant("impact.wav", 0.5f, 44100);
+    sounds.Start();
+    // The surfaces outlive the world whose materials point at them.
+    cPhysics physics(nullptr);
+    cSurfaceData surfaceA("a", &physics, nullptr), surfaceB("b", &physics, nullptr);
+    cNewtonLibraryFake library;
+    cPhysicsWorldNewton world(&library);
+    sounds.mpWorld->SetPhysicsWorld(&world, false);
+    surfaceA.mlPriority = c.mlPrioA;
+    surfaceB.mlPriority = c.mlPrioB;
+    if (c.mbEntryA) Entry(surfaceA, 1.0f, "impact.wav", "", 10);
+    if (c.mbEntryB) Entry(surfaceB, 1.0f, "impact.wav", "", 10);
+    iPhysicsMaterial* pMatA = surfaceA.ToMaterial(&world);
+    iPhysicsMaterial* pMatB = c.mbSameMaterial ? pMatA : surfaceB.ToMaterial(&world);
+
+    iPhysicsBody* pA = world.CreateBody("a", world.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    iPhysicsBody* pB = world.CreateBody("b", world.CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
+    pA->SetMaterial(pMatA);
+    pB->SetMaterial(pMatB);
+    pB->SetUseSurfaceEffects(c.mbEffectsB);
+    if (c.mbBuoyantA) pA->SetBuoyancyActive(true);
+
+    FakeJoint pair;
+    pair.mpBody0 = F(static_cast<cPhysicsBodyNewton*>(pA)->GetNewtonBody());
+    pair.mpBody1 = F(static_cast<cPhysicsBodyNewton*>(pB)->GetNewtonBody());
+    pair.mvContacts.resize(1);
+    pair.mvContacts[0].mfNormalSpeed = 5;
+    library.mvScriptedPairs.push_back(pair);
+    world.Simulate(0);
+
+    EXPECT_EQ(sounds.Count("Impact"), c.mlImpacts);
+    EXPECT_TRUE(pA->GetCollidedThisStep() && pB->GetCollidedThisStep()) << "OnCollide runs in every case";
+    sounds.mpWorld->SetPhysicsWorld(nullptr, false);
+  }
 }
 
 }  // namespace

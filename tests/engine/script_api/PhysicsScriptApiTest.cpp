@@ -123,16 +123,9 @@ TEST_F(PhysicsScriptApiTest, RegistersWithoutComplaint) {
 
 TEST_F(PhysicsScriptApiTest, SurfaceEntriesAreCountedAndIndexedSafely) {
   cSurfaceData surface("stone", nullptr, nullptr);
-  for (float fSpeed : {6.0f, 3.0f, 1.0f}) {
-    cSurfaceImpactData hit;
-    hit.mfMinSpeed = fSpeed;
-    hit.msSoundName = "hit" + std::to_string(static_cast<int>(fSpeed));
-    surface.mvHits.push_back(hit);
-  }
-  cSurfaceImpactData impact;
-  impact.mfMinSpeed = 2;
-  impact.msPSName = "dust";
-  surface.mvImpacts.push_back(impact);
+  for (float fSpeed : {6.0f, 3.0f, 1.0f})
+    surface.CreateHitData(fSpeed)->msSoundName = "hit" + std::to_string(static_cast<int>(fSpeed));
+  surface.CreateImpactData(2)->msPSName = "dust";
   surface.msStepType = "rock";
 
   asIScriptModule* pModule = Build("surface", R"(

@@ -178,6 +178,57 @@ TEST_F(NewtonLibraryBulletTest, RaysReportEveryBodyAlongThemAndHeightFieldCellsA
   }
 }
 
+// A callback that may stop the cast at its first hit and refuses one body beforehand.
+class cStoppingHits : public cHits {
+ public:
+  bool BeforeIntersect(iPhysicsBody* apBody) override { return apBody != mpRefused; }
+  bool OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams* apParams) override {
+    cHits::OnIntersect(apBody, apParams);
+    return !mbStopAtFirst;
+  }
+  iPhysicsBody* mpRefused = nullptr;
+  bool mbStopAtFirst = false;
+};
+
+TEST_F(NewtonLibraryBulletTest, ARayEndsWhenTheCallbackSaysSoSkipsWhatThePrefilterRefusesAndMeetsOneShapeAlone) {
+  std::vector<iPhysicsBody*> vBoxes;
+  for (int i = 1; i <= 3; ++i) {
+    vBoxes.push_back(mpWorld->CreateBody("box", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0));
+    vBoxes.back()->SetPosition(cVector3f(0, 0, 5.0f * i));
+  }
+  cStoppingHits all;
+  mpWorld->CastRay(&all, cVector3f(0, 0, 0), cVector3f(0, 0, 20), true, false, false, true, 0);
+  EXPECT_EQ(all.mvBodies.size(), 3u);
+
+  cStoppingHits first;
+  first.mbStopAtFirst = true;
+  mpWorld->CastRay(&first, cVector3f(0, 0, 0), cVector3f(0, 0, 20), true, false, false, true, 0);
+  EXPECT_EQ(first.mvBodies.size(), 1u) << "a false from the callback ends the cast";
+
+  cStoppingHits refused;
+  refused.mpRefused = vBoxes[1];
+  mpWorld->CastRay(&refused, cVector3f(0, 0, 0), cVector3f(0, 0, 20), true, false, false, true, 0);
+  EXPECT_EQ(refused.mvBodies.size(), 2u);
+  EXPECT_EQ(std::count(refused.mvBodies.begin(), refused.mvBodies.end(), vBoxes[1]), 0);
+  // Without the prefilter the refusal is never asked.
+  cStoppingHits unfiltered;
+  unfiltered.mpRefused = vBoxes[1];
+  mpWorld->CastRay(&unfiltered, cVector3f(0, 0, 0), cVector3f(0, 0, 20), true, false, false, false, 0);
+  EXPECT_EQ(unfiltered.mvBodies.size(), 3u);
+
+  // One shape at a transform: the hit parameter along the segment and the face's normal, from
+  // world points or from points already in the shape's space; a miss is above 1.
+  iCollideShape* pShape = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  const cMatrixf mtxAt = cMath::MatrixTranslate(cVector3f(0, 0, 5));
+  cVector3f vNormal;
+  EXPECT_NEAR(mpWorld->CastRayOnShape(pShape, mtxAt, cVector3f(0, 0, 0), cVector3f(0, 0, 10), &vNormal, false), 0.45f,
+              1e-3f);
+  EXPECT_NEAR(vNormal.z, -1, 1e-3f);
+  EXPECT_NEAR(mpWorld->CastRayOnShape(pShape, mtxAt, cVector3f(0, 0, -5), cVector3f(0, 0, 5), &vNormal, true), 0.45f,
+              1e-3f);
+  EXPECT_GT(mpWorld->CastRayOnShape(pShape, mtxAt, cVector3f(3, 0, 0), cVector3f(3, 0, 10), &vNormal, false), 1.0f);
+}
+
 // A ray that starts a hair above a surface, or ends exactly on it, still meets it: the layer's
 // collision margins must not swallow it. One surface of each kind, each far from the others, its
 // surface point P and normal N worked out from how it was placed.

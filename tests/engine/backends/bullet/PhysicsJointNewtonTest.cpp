@@ -217,6 +217,110 @@ TEST_F(PhysicsJointNewtonTest, TheSliderCallbackStopsAtTheNearerLimitAndLeavesAF
   }
 }
 
+TEST_F(PhysicsJointNewtonTest, EveryKindHandsItsSettingsToTheLibraryAndReadsItsMotionBack) {
+  iPhysicsBody* pParent = Box("parent", cVector3f(0, 0, 0));
+  iPhysicsBody* pChild = Box("child", cVector3f(1, 0, 0));
+  iPhysicsJoint* vJoints[] = {
+      mpWorld->CreateJointBall("ball", cVector3f(0.5f, 0, 0), cVector3f(0, 1, 0), pParent, pChild),
+      mpWorld->CreateJointHinge("hinge", cVector3f(0.5f, 0, 0), cVector3f(0, 1, 0), pParent, pChild),
+      mpWorld->CreateJointSlider("slider", cVector3f(0.5f, 0, 0), cVector3f(0, 1, 0), pParent, pChild)};
+  for (int i = 0; i < 3; ++i) {
+    iPhysicsJoint* pJoint = vJoints[i];
+    SCOPED_TRACE(pJoint->GetName());
+    EXPECT_EQ(pJoint->GetType(), i);
+    pJoint->SetCollideBodies(false);
+    EXPECT_EQ(Fake(pJoint)->mlCollision, 0);
+    EXPECT_FALSE(pJoint->GetCollideBodies());
+    pJoint->SetCollideBodies(true);
+    EXPECT_EQ(Fake(pJoint)->mlCollision, 1);
+    EXPECT_TRUE(pJoint->GetCollideBodies());
+    pJoint->SetStiffness(0.4f);
+    EXPECT_FLOAT_EQ(Fake(pJoint)->mfStiffness, 0.4f);
+    EXPECT_FLOAT_EQ(pJoint->GetStiffness(), 0.4f);
+  }
+  iPhysicsJoint* pBall = vJoints[0];
+  iPhysicsJoint* pHinge = vJoints[1];
+  iPhysicsJoint* pSlider = vJoints[2];
+
+  // The slider moves along its pin at the library's speed and reads its position; the others
+  // have neither.
+  Fake(pSlider)->mfSliderVeloc = 2;
+  Fake(pSlider)->mfSliderPosit = 0.75f;
+  EXPECT_EQ(pSlider->GetVelocity(), cVector3f(0, 2, 0));
+  EXPECT_FLOAT_EQ(pSlider->GetDistance(), 0.75f);
+  EXPECT_EQ(pBall->GetVelocity(), cVector3f(0, 0, 0));
+  EXPECT_EQ(pHinge->GetVelocity(), cVector3f(0, 0, 0));
+  EXPECT_FLOAT_EQ(pBall->GetDistance(), 0);
+  EXPECT_FLOAT_EQ(pHinge->GetDistance(), 0);
+  EXPECT_FLOAT_EQ(pBall->GetAngle(), 0);
+  EXPECT_FLOAT_EQ(pSlider->GetAngle(), 0);
+
+  // The hinge turns at the child's spin less the parent's, along the pin; it pushes with the sum
+  // of its row forces' sizes.
+  pChild->SetAngularVelocity(cVector3f(1, 2, 3));
+  pParent->SetAngularVelocity(cVector3f(0, 0.5f, 0));
+  EXPECT_EQ(pHinge->GetAngularVelocity(), cVector3f(0, 1.5f, 0));
+  EXPECT_EQ(pSlider->GetAngularVelocity(), cVector3f(0, 0, 0));
+  const float vForces[6] = {1, -2, 3, 0, 0, 0};
+  std::copy(vForces, vForces + 6, Fake(pHinge)->mvRowForces);
+  EXPECT_FLOAT_EQ(pHinge->GetForceSize(), 6);
+
+  // A joint gone while its bodies stay takes its library joint with it.
+  FakeJoint* pFakeBall = Fake(pBall);
+  mpWorld->DestroyJoint(pBall);
+  EXPECT_TRUE(pFakeBall->mbDestroyed);
+}
+
+TEST_F(PhysicsJointNewtonTest, AStickyLimitStopsTheChildOnItsFirstUpdateBackInsideOnlyAgainstAStaticParent) {
+  struct cCase {
+    const char* msName;
+    bool mbDynamicParent, mbStickyMax;
+    bool mbStopped;
+  };
+  for (const cCase& c : {cCase{"sticky, no moving parent", false, true, true},
+                         cCase{"sticky, moving parent", true, true, false},
+                         cCase{"not sticky", false, false, false}}) {
+    SCOPED_TRACE(c.msName);
+    iPhysicsBody* pParent = c.mbDynamicParent ? Box("parent", cVector3f(0, 0, 0)) : nullptr;
+    // The slider: beyond its max of 2 in one update, back inside in the next.
+    iPhysicsBody* pChild = Box("child", cVector3f(0, 1, 0));
+    auto* pSlider = static_cast<cPhysicsJointSliderNewton*>(
+        mpWorld->CreateJointSlider("slider", cVector3f(0, 0, 0), cVector3f(0, 1, 0), pParent, pChild));
+    pSlider->SetMinDistance(-1);
+    pSlider->SetMaxDistance(2);
+    pSlider->SetStickyMaxLimit(c.mbStickyMax);
+    NewtonHingeSliderUpdateDesc desc;
+    Fake(pSlider)->mfSliderPosit = 2.5f;
+    pSlider->OnSliderUpdate(&desc);
+    pChild->SetLinearVelocity(cVector3f(0, -3, 0));
+    pChild->SetAngularVelocity(cVector3f(1, 0, 0));
+    Fake(pSlider)->mfSliderPosit = 1.5f;
+    EXPECT_EQ(pSlider->OnSliderUpdate(&desc), 0u);
+    EXPECT_EQ(pChild->GetLinearVelocity() == cVector3f(0, 0, 0), c.mbStopped) << "slider";
+    EXPECT_EQ(pChild->GetAngularVelocity() == cVector3f(0, 0, 0), c.mbStopped) << "slider";
+    mpWorld->DestroyJoint(pSlider);
+
+    // The hinge: past its max of 1 rad in one update, back at 0.5 rad in the next.
+    auto* pHinge = static_cast<cPhysicsJointHingeNewton*>(
+        mpWorld->CreateJointHinge("hinge", cVector3f(0, 1, 0), cVector3f(0, 1, 0), pParent, pChild));
+    pHinge->SetMinAngle(-1);
+    pHinge->SetMaxAngle(1);
+    pHinge->SetStickyMaxLimit(c.mbStickyMax);
+    TurnTo(pHinge, 1.2f);
+    mLibrary.Submit(Fake(pHinge), 1.0f / 60.0f);
+    TurnTo(pHinge, 0.5f);
+    pChild->SetLinearVelocity(cVector3f(0, -3, 0));
+    pChild->SetAngularVelocity(cVector3f(0, 1, 0));
+    mLibrary.Submit(Fake(pHinge), 1.0f / 60.0f);
+    EXPECT_EQ(Fake(pHinge)->mvRows.size(), 5u) << "no limit row inside the range";
+    EXPECT_EQ(pChild->GetLinearVelocity() == cVector3f(0, 0, 0), c.mbStopped) << "hinge";
+    EXPECT_EQ(pChild->GetAngularVelocity() == cVector3f(0, 0, 0), c.mbStopped) << "hinge";
+    mpWorld->DestroyJoint(pHinge);
+    mpWorld->DestroyBody(pChild);
+    if (pParent) mpWorld->DestroyBody(pParent);
+  }
+}
+
 TEST_F(PhysicsJointNewtonTest, ConeLimitsTakeThePinAtCreationAfterTheParentTurned) {
   iPhysicsBody* pParent = Box("parent", cVector3f(0, 0, 0));
   iPhysicsBody* pChild = Box("child", cVector3f(0, -1, 0));

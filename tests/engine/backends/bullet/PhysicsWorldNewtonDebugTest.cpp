@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -41,6 +43,31 @@ class cBatchRecorder : public cRecordingLowLevelGraphics {
     mvDraws.push_back({aType, mvPending});
   }
   void ClearBatch() override { mvPending.clear(); }
+  // The static meshes' buffers; the world's cache owns them.
+  class cMeshBuffer : public test::cTestVertexBuffer {
+   public:
+    void AddVertexColor(eVertexBufferElement, const cColor& aColor) override { mvColors.push_back(aColor); }
+    void AddVertexVec3f(eVertexBufferElement aType, const float* apVec) override {
+      for (int i = 0; i < 3; ++i) mvElements[aType].mvFloats.push_back(apVec[i]);
+    }
+    bool Compile(tVertexCompileFlag, bool, bool) override { return ++mlCompileCalls, true; }
+    void Bind() override { ++mlBinds; }
+    void UnBindArrays() override { ++mlUnbinds; }
+    void Draw(eVertexBufferDrawType aType, int alFirst, int alCount) override {
+      mvDrawCalls.push_back({static_cast<int>(aType), alFirst, alCount});
+    }
+    std::vector<cColor> mvColors;
+    std::vector<std::array<int, 3>> mvDrawCalls;
+    int mlBinds = 0, mlUnbinds = 0;
+  };
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType aDrawType, eVertexBufferUsage, bool,
+                                    int alVertices, int alIndices) override {
+    mvBufferRequests.push_back({static_cast<int>(aDrawType), alVertices, alIndices});
+    mvBuffers.push_back(new cMeshBuffer());
+    return mvBuffers.back();
+  }
+  std::vector<cMeshBuffer*> mvBuffers;
+  std::vector<std::array<int, 3>> mvBufferRequests;
   std::vector<tVertex> Of(eVertexBufferDrawType aType) const {
     std::vector<tVertex> v;
     for (const tDraw& d : mvDraws)
@@ -189,6 +216,76 @@ TEST_F(PhysicsWorldNewtonDebugTest, MeshesAreNeverOutlinedAndATriangleShadesByTh
   mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
   EXPECT_TRUE(mDevice.Of(eVertexBufferDrawType_Line).empty());
   EXPECT_EQ(mDevice.Of(eVertexBufferDrawType_Tri).size(), 3u) << "a mesh body that is not static is batched";
+}
+
+TEST_F(PhysicsWorldNewtonDebugTest, AStaticMeshBodyBecomesAVertexBufferOnceAndIsDrawnFromItAfter) {
+  // The one polygon (0, 0, -6), (1, 0, -6), (0, 0, -7) as the library hands it over.
+  const float vPositions[] = {0, 0, -6, 1, 0, -6, 0, 0, -7};
+  const uint32_t vReversed[] = {2, 1, 0};
+  iPhysicsBody* pBody = mpWorld->CreateBody("level", mpWorld->CreateMeshShape(vReversed, 3, vPositions, 3, 3), 0);
+  ASSERT_NE(pBody, nullptr);
+  pBody->SetCollideFlags(1);
+  pBody->SetIsStatic(true);
+  const bool bUpdated = mpWorld->GetUpdateSet().count(pBody) > 0;
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+
+  ASSERT_EQ(mDevice.mvBuffers.size(), 1u);
+  EXPECT_EQ(mDevice.mvBufferRequests[0], (std::array<int, 3>{eVertexBufferDrawType_Tri, 3, 3}));
+  const cBatchRecorder::cMeshBuffer& buffer = *mDevice.mvBuffers[0];
+  EXPECT_EQ(buffer.mvElements[eVertexBufferElement_Position].mlNum, 4);
+  EXPECT_EQ(buffer.mvElements[eVertexBufferElement_Color0].mlNum, 4);
+  EXPECT_EQ(buffer.mvElements[eVertexBufferElement_TexCoord0].mlNum, 3);
+  EXPECT_EQ(buffer.mvIndices, (std::vector<uint32_t>{0, 1, 2}));
+  // The fan order (P1, P0, P2) with w = 1, and texture coordinates of zeros.
+  EXPECT_EQ(buffer.mvElements[eVertexBufferElement_Position].mvFloats,
+            (std::vector<float>{1, 0, -6, 1, 0, 0, -6, 1, 0, 0, -7, 1}));
+  EXPECT_EQ(buffer.mvElements[eVertexBufferElement_TexCoord0].mvFloats, std::vector<float>(9, 0.0f));
+  const cColor body = BodyColor(1, true, bUpdated, true);
+  const float fShade = Shade(cVector3f(0, 0, -6), cVector3f(1, 0, -6), cVector3f(0, 0, -7));
+  ASSERT_EQ(buffer.mvColors.size(), 3u);
+  for (const cColor& c : buffer.mvColors)
+    ExpectColor(c, cColor(fShade * body.r * body.r, fShade * body.g * body.g, fShade * body.b * body.b, 1), "mesh");
+  EXPECT_EQ(buffer.mlCompileCalls, 1);
+  const std::array<int, 3> kWhole = {eVertexBufferDrawType_LastEnum, 0, -1};
+  EXPECT_EQ(buffer.mvDrawCalls, (std::vector<std::array<int, 3>>{kWhole}));
+  EXPECT_EQ(buffer.mlBinds, 1);
+  EXPECT_EQ(buffer.mlUnbinds, 1);
+  EXPECT_TRUE(mDevice.Of(eVertexBufferDrawType_Tri).empty()) << "not through the batch";
+
+  // The next frame draws the kept buffer and makes no other; clearing clears all three buffers.
+  mDevice.mvEvents.clear();
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, true);
+  EXPECT_EQ(mDevice.mvBuffers.size(), 1u);
+  EXPECT_EQ(buffer.mlCompileCalls, 1);
+  EXPECT_EQ(buffer.mvDrawCalls, (std::vector<std::array<int, 3>>{kWhole, kWhole}));
+  EXPECT_EQ(buffer.mlBinds, 2);
+  EXPECT_TRUE(mDevice.Of(eVertexBufferDrawType_Tri).empty());
+  EXPECT_EQ(std::count(mDevice.mvEvents.begin(), mDevice.mvEvents.end(), "clear 7"), 1);
+}
+
+TEST_F(PhysicsWorldNewtonDebugTest, TheBatchIsDrawnOnceABodyTakesItPast65536Vertices) {
+  // A mesh body of 105 x 105 squares in front of the eye: 22050 triangles, 66150 vertices.
+  const int kSide = 105;
+  std::vector<float> vPositions;
+  for (int j = 0; j <= kSide; ++j)
+    for (int i = 0; i <= kSide; ++i)
+      vPositions.insert(vPositions.end(), {i / float(kSide), j / float(kSide), -6.0f});
+  std::vector<uint32_t> vIndices;
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i) {
+      const uint32_t a = j * (kSide + 1) + i, b = a + 1, c = a + kSide + 1, d = c + 1;
+      vIndices.insert(vIndices.end(), {a, b, c, b, d, c});
+    }
+  iCollideShape* pGrid = mpWorld->CreateMeshShape(vIndices.data(), static_cast<int>(vIndices.size()), vPositions.data(),
+                                                  3, static_cast<int>(vPositions.size() / 3));
+  ASSERT_NE(mpWorld->CreateBody("grid", pGrid, 0), nullptr);
+  Box("box", 1, cVector3f(2, 0, -6));
+  mpWorld->RenderDebugGeometry(&mDevice, &mFrustum, false);
+
+  std::vector<size_t> vTriDraws;
+  for (const auto& d : mDevice.mvDraws)
+    if (d.mType == eVertexBufferDrawType_Tri) vTriDraws.push_back(d.mvVertices.size());
+  EXPECT_EQ(vTriDraws, (std::vector<size_t>{66150, 36}));
 }
 
 // The single contacts are kept, and drawn, only while the world saves them; a box resting on the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -20,9 +22,11 @@
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
+#include "engine/system/System.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -90,6 +94,38 @@ TEST_F(PhysicsWorldNewtonTest, BodiesOutsideTheWorldBoxAreDisabledOnlyOnceAWorld
   EXPECT_EQ(log.CountContaining(") is outside of the world bounds and has been disabled"), 1);
   EXPECT_EQ(pBody->GetLocalPosition(), cVector3f(-266, -266, -266));
   EXPECT_EQ(Body(pBody)->mlFreeze, 1);
+}
+
+TEST_F(PhysicsWorldNewtonTest, ANewWorldSetsUpTheLibraryAndTheAccuracyPicksItsModels) {
+  EXPECT_EQ(World()->mlSolver, 0);
+  EXPECT_EQ(World()->mlFriction, 0);
+  EXPECT_EQ(mpWorld->GetAccuracyLevel(), ePhysicsAccuracy_High);
+  const int lThreads = std::min(mLibrary.mlMaxThreads, std::max(cSystem::GetNumberOfProcessors(), 1));
+  EXPECT_EQ(World()->mlThreads, lThreads);
+  EXPECT_EQ(mpWorld->GetNumberOfThreads(), lThreads);
+  ASSERT_EQ(mpWorld->GetMaterialNum(), 1);
+  EXPECT_EQ(mpWorld->GetMaterialFromId(0)->GetName(), "Default");
+  EXPECT_EQ(mpWorld->GetMaterialFromName("Default"), mpWorld->GetMaterialFromId(0));
+  EXPECT_EQ(mpWorld->GetGravity(), cVector3f(0, -9.81f, 0));
+  EXPECT_FLOAT_EQ(mpWorld->GetMaxTimeStep(), 1.0f / 60);
+  EXPECT_EQ(mpWorld->GetWorldSizeMin(), cVector3f(0, 0, 0));
+  EXPECT_EQ(mpWorld->GetWorldSizeMax(), cVector3f(0, 0, 0));
+
+  // Accuracy level: solver model and friction model; another value is kept but changes neither.
+  const struct {
+    int mlLevel, mlSolver, mlFriction;
+  } kCases[] = {{ePhysicsAccuracy_Low, 1, 1}, {ePhysicsAccuracy_Medium, 2, 1}, {ePhysicsAccuracy_High, 0, 0},
+                {ePhysicsAccuracy_Low, 1, 1}, {7, 1, 1}, {-1, 1, 1}};
+  for (const auto& c : kCases) {
+    mpWorld->SetAccuracyLevel(c.mlLevel);
+    EXPECT_EQ(mpWorld->GetAccuracyLevel(), c.mlLevel);
+    EXPECT_EQ(World()->mlSolver, c.mlSolver) << c.mlLevel;
+    EXPECT_EQ(World()->mlFriction, c.mlFriction) << c.mlLevel;
+  }
+
+  mpWorld->SetNumberOfThreads(1);
+  EXPECT_EQ(World()->mlThreads, 1);
+  EXPECT_EQ(mpWorld->GetNumberOfThreads(), 1);
 }
 
 // ---- Ids ----
@@ -236,6 +272,43 @@ TEST_F(PhysicsWorldNewtonTest, MeshTrianglesReachTheLibraryWithTheirWindingRever
   EXPECT_EQ(Collision(pMesh)->mvFaceAttributes, std::vector<int>{1});
   EXPECT_EQ(pMesh->GetBoundingVolume().GetLocalMax(), cVector3f(5, 5, 5)) << "every vertex, used or not";
   EXPECT_FLOAT_EQ(pMesh->GetVolume(), 0);
+}
+
+// A compiled buffer that lets its CPU copies go, and reads them back from its "device".
+class cReleasingBuffer : public test::cTestVertexBuffer {
+ public:
+  cReleasingBuffer() { mbReleaseCpuData = true; }
+  void DestroyCpuData() override {
+    ++mlDestroyCalls;
+    if (mvIndices.empty()) return;
+    mvKeptElements = mvElements;
+    mvKeptIndices = mvIndices;
+    for (Element& e : mvElements) e.mvFloats.clear();
+    mvIndices.clear();
+  }
+  void ReadBackGpuData(int, bool) override {
+    if (!mvIndices.empty() || mvKeptIndices.empty()) return;
+    mvElements = mvKeptElements;
+    mvIndices = mvKeptIndices;
+  }
+  std::array<Element, eVertexBufferElement_LastEnum> mvKeptElements;
+  std::vector<uint32_t> mvKeptIndices;
+  int mlDestroyCalls = 0;
+};
+
+TEST_F(PhysicsWorldNewtonTest, AMeshShapeReadsAReleasedBufferBackAndLetsItGoAgain) {
+  cReleasingBuffer buffer;
+  buffer.SetFloats(eVertexBufferElement_Position, 4, {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1});
+  buffer.mvIndices = {0, 1, 2};
+  buffer.DestroyCpuData();
+  ASSERT_EQ(buffer.GetIndexNum(), 0);
+
+  iCollideShape* pMesh = mpWorld->CreateMeshShape(&buffer);
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetType(), eCollideShapeType_Mesh);
+  EXPECT_EQ(Collision(pMesh)->mvFaces, (std::vector<float>{0, 0, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(buffer.mlDestroyCalls, 2);
+  EXPECT_EQ(buffer.GetIndexNum(), 0) << "the copies go again";
 }
 
 TEST_F(PhysicsWorldNewtonTest, TheShapeBlobKeepsTheBoxAndRefusesDamagedRecords) {
@@ -460,6 +533,93 @@ TEST_F(PhysicsWorldNewtonTest, AShapeTestKeepsTheLargestPushPerAxisOfAllBodies) 
   EXPECT_FALSE(mpWorld->CheckShapeWorldCollision(&vPush, pProbe, mtxProbe, nullptr, false, false, nullptr, true, 0, 0, 0))
       << "collide flags 0 share no bit";
   EXPECT_EQ(mLibrary.mlCollideCalls, 0);
+}
+
+TEST_F(PhysicsWorldNewtonTest, ShapeTestsCopyTheirPointsTurnNormalsToShapeAAndWalkCompoundPairs) {
+  iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  iCollideShape* pOther = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  cCollideData data;
+  data.SetMaxSize(8);
+  const cMatrixf mtxA = cMath::MatrixTranslate(cVector3f(-1, 0, 0));
+
+  // No contact: false, and the data keeps what it held.
+  data.mlNumOfPoints = 5;
+  mLibrary.mvCollideScript = {{0}};
+  EXPECT_FALSE(mpWorld->CheckShapeCollision(pBox, mtxA, pOther, cMatrixf_Identity, data, 4, true, 0));
+  EXPECT_EQ(data.mlNumOfPoints, 5);
+
+  // Contacts lie at the world origin: a normal pointing away from A's origin is turned round,
+  // unless no correction is asked for or shape A is a mesh.
+  const uint32_t vIndices[] = {0, 1, 2};
+  const float vPositions[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+  iCollideShape* pMesh = mpWorld->CreateMeshShape(vIndices, 3, vPositions, 3, 3);
+  ASSERT_NE(pMesh, nullptr);
+  const struct {
+    iCollideShape* mpA;
+    bool mbCorrect;
+    float mfNormalX;
+  } kCases[] = {{pBox, true, -1}, {pBox, false, 1}, {pMesh, true, 1}};
+  for (const auto& c : kCases) {
+    mLibrary.mvCollideScript = {{0.25f, 1, 0, 0}};
+    ASSERT_TRUE(mpWorld->CheckShapeCollision(c.mpA, mtxA, pOther, cMatrixf_Identity, data, 4, c.mbCorrect, 0));
+    ASSERT_EQ(data.mlNumOfPoints, 1);
+    EXPECT_EQ(data.mvContactPoints[0].mvNormal, cVector3f(c.mfNormalX, 0, 0)) << c.mbCorrect;
+    EXPECT_FLOAT_EQ(data.mvContactPoints[0].mfDepth, 0.25f);
+  }
+
+  // Compounds: every part of A against every part of B, points appended; with a budget of one
+  // point the test ends at the first touching pair.
+  iCollideShape* pCompoundA = mpWorld->CreateCompundShape({mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr),
+                                                           mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr)});
+  iCollideShape* pCompoundB = mpWorld->CreateCompundShape({mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr),
+                                                           mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr)});
+  mLibrary.mvCollideScript = {{0}, {0.1f, 0, 1, 0}, {0.2f, 0, 0, 1}, {0}};
+  mLibrary.mlCollideCalls = 0;
+  ASSERT_TRUE(mpWorld->CheckShapeCollision(pCompoundA, cMatrixf_Identity, pCompoundB, cMatrixf_Identity, data, 4,
+                                           false, 0));
+  EXPECT_EQ(mLibrary.mlCollideCalls, 4);
+  ASSERT_EQ(data.mlNumOfPoints, 2);
+  EXPECT_FLOAT_EQ(data.mvContactPoints[0].mfDepth, 0.1f);
+  EXPECT_FLOAT_EQ(data.mvContactPoints[1].mfDepth, 0.2f);
+
+  mLibrary.mvCollideScript = {{0}, {0.1f, 0, 1, 0}, {0.2f, 0, 0, 1}, {0}};
+  mLibrary.mlCollideCalls = 0;
+  ASSERT_TRUE(mpWorld->CheckShapeCollision(pCompoundA, cMatrixf_Identity, pCompoundB, cMatrixf_Identity, data, 1,
+                                           false, 0));
+  EXPECT_EQ(mLibrary.mlCollideCalls, 2);
+  EXPECT_EQ(data.mlNumOfPoints, 1);
+  EXPECT_FLOAT_EQ(data.mvContactPoints[0].mfDepth, 0.1f);
+
+  mLibrary.mvCollideScript = {{0}, {0}, {0}, {0}};
+  EXPECT_FALSE(mpWorld->CheckShapeCollision(pCompoundA, cMatrixf_Identity, pCompoundB, cMatrixf_Identity, data, 4,
+                                            false, 0));
+  EXPECT_EQ(data.mlNumOfPoints, 0);
+}
+
+TEST_F(PhysicsWorldNewtonTest, ABoxQueryAppendsTheBodiesWhoseVolumeTouchesItInactiveOnesToo) {
+  iPhysicsBody* pNear = Box("near", 0);
+  iPhysicsBody* pFar = Box("far", 0);
+  pFar->SetPosition(cVector3f(50, 0, 0));
+  pNear->SetActive(false);
+  std::vector<iPhysicsBody*> vBodies = {pFar};
+  mpWorld->GetBodiesInAABB(cVector3f(-2, -2, -2), cVector3f(2, 2, 2), vBodies);
+  EXPECT_EQ(vBodies, (std::vector<iPhysicsBody*>{pFar, pNear}));
+}
+
+TEST_F(PhysicsWorldNewtonTest, QueriesAndShapesWithoutTheirInputAreRefusedWithALine) {
+  test::cLogCapture log;
+  cVector3f vOffset;
+  EXPECT_EQ(mpWorld->CreateHeightMapShape(nullptr, 1, 1, {}, vOffset), nullptr);
+  EXPECT_EQ(log.Count("ERROR: A height map shape needs a height map\n"), 1);
+  mpWorld->CastRay(nullptr, cVector3f(0, 0, 0), cVector3f(0, 0, 1), true, true, true, false, 0);
+  EXPECT_EQ(log.Count("ERROR: A ray cast needs a callback\n"), 1);
+  EXPECT_GT(mpWorld->CastRayOnShape(nullptr, cMatrixf_Identity, cVector3f(0, 0, 0), cVector3f(0, 0, 1), nullptr, false),
+            1.f);
+  EXPECT_EQ(log.Count("ERROR: A ray cast on a shape needs a shape\n"), 1);
+  cCollideData data;
+  data.SetMaxSize(4);
+  EXPECT_FALSE(mpWorld->CheckShapeCollision(nullptr, cMatrixf_Identity, nullptr, cMatrixf_Identity, data, 4, false, 0));
+  EXPECT_EQ(log.Count("ERROR: A shape test needs two shapes\n"), 1);
 }
 
 TEST_F(PhysicsWorldNewtonTest, EnableBodiesInAABBWakesOnlyWhenAskedTo) {
