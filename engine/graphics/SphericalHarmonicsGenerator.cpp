@@ -387,6 +387,7 @@ void cSphericalHarmonicsGenerator::Reset() {
     mlstFinishedJobs.clear();
     for (cSHProbeJob* pJob : mlstThreadJobs) delete pJob;
     mlstThreadJobs.clear();
+    // A build started after this one counts its own steps against its own total.
     mlProgressDone = 0;
   }
   for (cSHProbeJob* pJob : mlstRenderJobs) delete pJob;

@@ -28,7 +28,8 @@ cSubMesh::~cSubMesh() {
 tString cSubMesh::GetParentName() const { return mpParent ? mpParent->GetName() : tString(); }
 
 void cSubMesh::SetMaterial(cMaterial* apMaterial) {
-  // The sub-mesh is one user of its material; the manager takes that user back.
+  // The sub-mesh is one user of its material; the manager takes that user back. Setting the
+  // material it already holds keeps it: handing it back first could free what is then stored.
   if (mpMaterial && mpMaterial != apMaterial && mpMaterialManager) mpMaterialManager->Destroy(mpMaterial);
   mpMaterial = apMaterial;
 }

@@ -115,6 +115,8 @@ cWorld* cScene::CreateWorld(const tString& asName) {
 
 void cScene::DestroyWorld(cWorld* apWorld) {
   if (apWorld == nullptr) return;
+  // A pointer the scene does not hold is not deleted: scripts keep stale ones, and freeing one
+  // twice would corrupt the heap. Cameras and viewports are refused the same way.
   if (!WorldExists(apWorld)) {
     Error(eLogLabel_Scene, "Can't destroy world %p: it isn't one of the scene's worlds\n",
           static_cast<void*>(apWorld));

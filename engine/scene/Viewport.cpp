@@ -30,6 +30,7 @@ void cViewport::SetWorld(cWorld* apWorld, bool abResetEffects) {
   // A world the scene has already destroyed must not be touched.
   if (mpWorld && mpScene && mpScene->WorldExists(mpWorld)) mpWorld->SetAudible(false);
   mpWorld = apWorld;
+  // The listener's sounds are those of the world it now shows.
   if (mbIsListener && mpScene) mpScene->SetHeardWorld(mpWorld);
   if (mpWorld) {
     mpWorld->SetAudible(true);

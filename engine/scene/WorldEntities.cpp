@@ -453,6 +453,8 @@ void cWorld::DestroyLight(iLight* apObject) {
 }
 
 void cWorld::DestroyLightMaskBox(cLightMaskBox* apObject, bool abDetachFromLights) {
+  // Lights are detached whatever the caller asks: a light keeping the freed box would draw
+  // through a dangling mask.
   (void)abDetachFromLights;
   if (apObject == nullptr || !IsInList(mlstLightMaskBoxes, apObject, "light mask box")) return;
   for (iLight* pLight : mlstLights)

@@ -17,6 +17,7 @@ cParticleSystem* cWorld::CreateParticleSystem(const tString& asName, const tStri
   cParticleManager* pManager = mpResources ? mpResources->GetParticleManager() : nullptr;
   cParticleSystem* pSystem = pManager ? pManager->CreateParticleSystem(asName, asType, avSize) : nullptr;
   if (pSystem == nullptr) {
+    // Emitters that make death systems ask again every step; one line per type is enough.
     if (msetFailedParticleTypes.insert(asType).second)
       Error(eLogLabel_Scene, "Couldn't create particle system '%s' of type '%s'\n", asName.c_str(), asType.c_str());
     return nullptr;

@@ -12,6 +12,7 @@
 
 namespace vyke {
 
+// Setting the texture already held keeps it: releasing it first could unload what is then stored.
 void cWorld::SetSkyBox(iTexture* apTexture, bool abAutoDestroy) {
   if (mpSkyBoxTexture && mbAutoDestroySkyBox && mpSkyBoxTexture != apTexture) {
     cTextureManager* pTextures = mpResources ? mpResources->GetTextureManager() : nullptr;
@@ -22,6 +23,7 @@ void cWorld::SetSkyBox(iTexture* apTexture, bool abAutoDestroy) {
   if (mpSkyBoxTexture) mpSkyBoxTexture->SetWrapSTR(eTextureWrap_ClampToEdge);
 }
 
+// As for the sky box, the texture already held is kept.
 void cWorld::SetFogSkyboxTexture(iTexture* apTexture) {
   if (mpFogSkyboxTexture && mpFogSkyboxTexture != apTexture) {
     cTextureManager* pTextures = mpResources ? mpResources->GetTextureManager() : nullptr;

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
+
 namespace vyke {
 namespace {
 
 // A back end that marks every word and call, so the front's matching shows in the text.
 class cMarkingParser : public iGpuShaderParser {
  public:
-  cMarkingParser() : iGpuShaderParser(nullptr, 0) {
+  explicit cMarkingParser(iLowLevelGraphics* apDevice = nullptr) : iGpuShaderParser(apDevice, 0) {
     for (int i = 0; i < 44; ++i) mvTypeNames.push_back("T" + std::to_string(i));
     for (int i = 0; i < 28; ++i) mvFunctionTemplates.push_back("F" + std::to_string(i) + "[#a#|#b#|#c#]");
   }
@@ -68,6 +74,7 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
       {"mul(-x, lerp(a, b, c));", "F17[-x|F15[a|b|c]|];"},
       {"sample;", ";"},
       {"getTextureLevelCount( );", "F14[||];"},
+      {"getTextureLevelCount();", "();"},
       // An argument is a text of its own: a keyword ending it while longer ones are still possible
       // is a name, not a call.
       {"lerp(a, b, frac)", "F15[a|b|frac]"},
@@ -87,6 +94,42 @@ TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
   EXPECT_EQ(Translate("x;\n[domain quad]\n[spacing=integer]\nvoid main()", eGpuShaderType_TessControl),
             "x;\nMAIN3[domain=quad][spacing=integer]");
   EXPECT_EQ(Translate("[domain quad]\n\nvoid main()", eGpuShaderType_TessEvaluation), "[domain quad]\n\nMAIN4");
+}
+
+// A device whose screen has a size of its own.
+class cSizedScreenDevice : public cRecordingLowLevelGraphics {
+ public:
+  const cVector2l& GetScreenSizeInt() override { return mvSize; }
+  cVector2l mvSize{640, 480};
+};
+
+TEST(GpuShaderParserTest, Parse_SeesTheScreenAndSystemAndBindsTheSamplersItDefined) {
+  cSizedScreenDevice device;
+  cMarkingParser parser(&device);
+  const tString sSource =
+      "$ScreenWidth;$ScreenHeigth;\n@ifdef OS_Windows\nW\n@endif\n"
+      "@define sampler_diffuseMap 0\n@define sampler__normalMap_x 3\n@define sampler 5\n"
+      "@define samplers_a 2\n@define Sampler_b 4\n";
+  tString sOut;
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+  EXPECT_EQ(sOut, "640;480;\nW\n");
+
+  int lLive = 0;
+  test::cFakeShader shader("s", eGpuShaderType_Fragment, &lLive);
+  parser.AddSamplerUnits(&shader);
+  std::set<std::pair<tString, int>> setSamplers;
+  for (const cGpuShaderSampler& sampler : shader.GetSamplerList()) setSamplers.insert({sampler.msName, sampler.mlUnit});
+  EXPECT_EQ(setSamplers, (std::set<std::pair<tString, int>>{{"diffuseMap", 0}, {"normalMap", 3}}));
+
+  // The defines belong to the run that made them: the next parse starts without them.
+  const tString sPlain = "x";
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sPlain, &sOut, nullptr, tWString()));
+  test::cFakeShader second("t", eGpuShaderType_Fragment, &lLive);
+  parser.AddSamplerUnits(&second);
+  EXPECT_TRUE(second.GetSamplerList().empty());
+
+  EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, nullptr, &sOut, nullptr, tWString()));
+  EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, &sPlain, nullptr, nullptr, tWString()));
 }
 
 }  // namespace

@@ -173,6 +173,10 @@ TEST_F(SphericalHarmonicsBuildTest, TwoFacesRenderPerUpdateAtQualityOneAndAllSix
   mGenerator.SetQuality(0);
   mGenerator.Start({pProbe}, "Default");
   EXPECT_GE(mGenerator.GetProgressDone(), 1);
+  // The second build counts from nothing: its steps end at its own total.
+  RunToEnd();
+  EXPECT_EQ(mGenerator.GetProgressTotal(), 3);
+  EXPECT_EQ(mGenerator.GetProgressDone(), 3);
 }
 
 TEST_F(SphericalHarmonicsBuildTest, AProbeDeletedDuringTheBuildIsSkippedAndWithoutAWorldNothingStarts) {

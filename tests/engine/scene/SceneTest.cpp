@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderSettings.h"
@@ -429,6 +430,51 @@ TEST(Scene, ViewportGuiSetsDrawIn3DWithTheFrustumAnd2DByPriority) {
   pNoCamera->AddGuiSet(&b2D);
   pScene->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&b2D}));
+}
+
+// Remembers every render target made current.
+class cTargetRecordingDevice : public cRecordingLowLevelGraphics {
+ public:
+  struct tTarget {
+    iFrameBuffer* mpFrameBuffer;
+    cVector2l mvPos, mvSize;
+  };
+  void SetCurrentFrameBuffer(iFrameBuffer* apFrameBuffer, const cVector2l& avPos, const cVector2l& avSize) override {
+    mvTargets.push_back({apFrameBuffer, avPos, avSize});
+  }
+  std::vector<tTarget> mvTargets;
+};
+
+TEST(Scene, AViewportWithoutACameraMakesItsTargetCurrentAndDrawsOnlyItsFlatGuiSets) {
+  // Made before the scene, so they outlive the viewport that draws them.
+  std::vector<const iGuiSetRenderSource*> vOrder;
+  test::cTestGuiSource flat, solid;
+  flat.mpOrder = solid.mpOrder = &vOrder;
+  cTargetRecordingDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cLogCapture log;  // a graphics module that was never started has no post effect types
+  cScene scene(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld* pWorld = scene.CreateWorld("w");
+  cViewport* pViewport = scene.CreateViewport(nullptr, pWorld, true);
+  pViewport->SetPosition(cVector2l(10, 20));
+  pViewport->SetSize(cVector2l(30, 40));
+  solid.mbIs3D = true;
+  pViewport->AddGuiSet(&solid);
+  pViewport->AddGuiSet(&flat);
+
+  scene.Render(0.016f, eSceneRenderFlag_All);
+  ASSERT_EQ(device.mvTargets.size(), 1u);
+  EXPECT_EQ(device.mvTargets[0].mpFrameBuffer, nullptr);
+  EXPECT_EQ(device.mvTargets[0].mvPos, cVector2l(10, 20));
+  EXPECT_EQ(device.mvTargets[0].mvSize, cVector2l(30, 40));
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&flat}));
+  EXPECT_EQ(flat.mpLastFrustum, nullptr);
+
+  // Without the world flag the target is left alone; the flat sets are still drawn.
+  vOrder.clear();
+  scene.Render(0.016f, eSceneRenderFlag_Gui);
+  EXPECT_EQ(device.mvTargets.size(), 1u);
+  EXPECT_EQ(vOrder, (std::vector<const iGuiSetRenderSource*>{&flat}));
 }
 
 }  // namespace

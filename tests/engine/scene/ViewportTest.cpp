@@ -10,6 +10,8 @@
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -197,6 +199,40 @@ TEST(Viewport, GuiSetsAndCallbacksAreListsWithDuplicates) {
   viewport.RunViewportCallbacks(eViewportMessage_OnPostWorldDraw);
   viewport.RunViewportCallbacks(static_cast<eViewportMessage>(7));
   EXPECT_EQ(vLog, (std::vector<std::string>{"a:pre", "b:pre", "a:pre", "b:post"}));
+}
+
+TEST(Viewport, StartsVisibleActiveAndWholeAndSavesItsThreeFlags) {
+  cViewport viewport(nullptr);
+  EXPECT_EQ(viewport.GetScriptableClassName(), "cViewport");
+  EXPECT_TRUE(viewport.IsActive());
+  EXPECT_TRUE(viewport.IsVisible());
+  EXPECT_FALSE(viewport.IsListener());
+  EXPECT_EQ(viewport.GetPosition(), cVector2l(0, 0));
+  EXPECT_EQ(viewport.GetSize(), cVector2l(-1, -1));
+  EXPECT_EQ(viewport.GetFrameBuffer(), nullptr);
+  EXPECT_EQ(viewport.GetToneMappingEffect(), nullptr);
+
+  tMemberVarInfoList lstMembers;
+  viewport.AddScriptableMemberVars(lstMembers, 2);
+  std::vector<std::string> vNames;
+  for (const cMemberVarInfo& member : lstMembers) {
+    vNames.push_back(member.msName);
+    EXPECT_EQ(member.mlType, 0) << member.msName;
+    EXPECT_EQ(member.mlLevel, 2) << member.msName;
+  }
+  EXPECT_EQ(vNames, (std::vector<std::string>{"mbActive", "mbVisible", "mbIsListener"}));
+
+  // Saved, then read back into a fresh viewport.
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cViewport");
+  viewport.SetActive(false);
+  viewport.SetIsListener(true);
+  cSavedClassData data("v", "cViewport", 0, "");
+  pInfo->Save(&viewport, &data);
+  cViewport loaded(nullptr);
+  pInfo->Load(&loaded, &data);
+  EXPECT_FALSE(loaded.IsActive());
+  EXPECT_TRUE(loaded.IsVisible());
+  EXPECT_TRUE(loaded.IsListener());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "engine/scene/EnvironmentParticles.h"
@@ -79,6 +80,41 @@ TEST_F(cWorldSaveTest, SettingsAndParticleStateReturnByName) {
   EXPECT_FALSE(pLoadedB->GetClipAreas().front().mbSubtractive);
   EXPECT_FLOAT_EQ(pC->GetSpotLightMul(), 1);
   EXPECT_EQ(pLoaded->GetEnvironmentParticleNum(), 2);
+}
+
+TEST_F(cWorldSaveTest, SavedMembersAreListedInTheirFileOrderWithTheirTypeCodes) {
+  // Type codes of the saves: bool 0, float 9, cVector3f 13, cColor 21.
+  struct tMember {
+    const char* msName;
+    int mlType;
+  };
+  const tMember vExpected[] = {
+      {"mbActive", 0},                  {"mbSkyBoxActive", 0},           {"mSkyBoxColor", 21},
+      {"mfSkyBoxBrightness", 9},        {"mbFogActive", 0},              {"mbFogCulling", 0},
+      {"mbFogUnderwater", 0},           {"mfFogStart", 9},               {"mfFogEnd", 9},
+      {"mfFogFalloffExp", 9},           {"mFogColor", 21},               {"mfFogBrightness", 9},
+      {"mfFogNoise", 9},                {"mfFogNoiseCameraMovement", 9}, {"mvFogTurbulence", 13},
+      {"mfFogNoiseSize", 9},            {"mbFogSkybox", 0},              {"mbFogApplyAfterFogAreas", 0},
+      {"mbSecondFogActive", 0},         {"mfSecondFogStart", 9},         {"mfSecondFogEnd", 9},
+      {"mfSecondFogFalloffExp", 9},     {"mSecondFogColor", 21},         {"mfSecondFogBrightness", 9},
+      {"mfDOFFocusStart", 9},           {"mfDOFFocusEnd", 9},            {"mfDOFFalloff", 9},
+      {"mbDOFActive", 0},               {"mbDistanceCullActive", 0},     {"mfDistanceCullMinRange", 9},
+      {"mfDistanceCullScreenSize", 9},  {"mfDistanceCullRandom", 9},     {"mfDistanceCullMaxRange", 9},
+      {"mfDistanceCullFadeSpeed", 9},   {"mfToneMapExposure", 9},        {"mfToneMapKey", 9},
+      {"mfToneMapWhiteCut", 9},         {"mfToneMapFadeTime", 9},        {"mvWorldSize", 13},
+      {"mbDirectionalLightActive", 0},  {"mbTerrainActive", 0},          {"mbEnvParticlesActive", 0},
+  };
+  auto pWorld = NewWorld();
+  tMemberVarInfoList lstMembers;
+  pWorld->AddScriptableMemberVars(lstMembers, 3);
+  ASSERT_EQ(lstMembers.size(), std::size(vExpected));
+  auto it = lstMembers.begin();
+  for (const tMember& member : vExpected) {
+    EXPECT_EQ(it->msName, member.msName);
+    EXPECT_EQ(it->mlType, member.mlType) << member.msName;
+    EXPECT_EQ(it->mlLevel, 3) << member.msName;
+    ++it;
+  }
 }
 
 TEST_F(cWorldSaveTest, WorldWithoutParticlesSavesEmptyArrays) {
