@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/sound/LowLevelSound.h"
 #include "engine/sound/SoundEntry.h"
+#include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/sound/SoundHandler.h"
@@ -51,6 +53,54 @@ class cAnyEventData : public iSoundEventData {
   float mfVolume = 0;
 };
 
+// An event that keeps the stops it is given and plays at 1.5 times its speed.
+class cRecordingEvent : public iSoundEvent {
+ public:
+  explicit cRecordingEvent(iSoundEventData* apData) : mpData(apData) {}
+  iSoundEventData* GetData() override { return mpData; }
+  void Start() override { mbPlaying = true; }
+  void Stop(bool abPlayEnd) override {
+    mbPlaying = false;
+    mvStops.push_back(abPlayEnd);
+  }
+  void SetPaused(bool) override {}
+  bool GetPaused() override { return false; }
+  void SetVolume(float) override {}
+  float GetVolume() override { return 1; }
+  void SetSpeed(float) override {}
+  float GetSpeed() override { return 1.5f; }
+  void SetPosition(const cVector3f&) override {}
+  cVector3f GetPosition() override { return {0, 0, 0}; }
+  void SetVelocity(const cVector3f&) override {}
+  void SetPostionIsHeadRelative(bool) override {}
+  bool GetPostionIsHeadRelative() override { return false; }
+  void SetMinDistance(float) override {}
+  void SetMaxDistance(float) override {}
+  float GetMinDistance() override { return 1; }
+  float GetMaxDistance() override { return 10; }
+  void SetReverbActive(bool abX) override { mbReverb = abX; }
+  bool GetReverbActive() override { return mbReverb; }
+  void SetReverbAmount(float) override {}
+  float GetReverbAmount() override { return 1; }
+  void SetSpeakerSpread(float) override {}
+  float GetSpeakerSpread() override { return 0; }
+  bool IsPlaying() override { return mbPlaying; }
+  bool IsPriorityReleased() override { return false; }
+  bool Is3D() override { return true; }
+  bool IsOneShot() override { return true; }
+  float GetElapsedTime() override { return 0; }
+  float GetTotalTime() override { return 0; }
+  float GetAudibility() override { return 1; }
+  void GetAverageSpectrum(tFloatVec&, int) override {}
+  void SetParam(const tString&, float) override {}
+  void SetParam(int, float) override {}
+  float GetParam(int) override { return 0; }
+  iSoundEventData* mpData;
+  bool mbPlaying = false;
+  bool mbReverb = false;
+  std::vector<bool> mvStops;
+};
+
 class cNoEventsSystem : public iSoundEventSystem {
  public:
   void Update() override {}
@@ -58,7 +108,16 @@ class cNoEventsSystem : public iSoundEventSystem {
     mpData = std::make_unique<cAnyEventData>(asName);
     return mpData.get();
   }
+  iSoundEvent* CreateEvent(iSoundEventData* apData, bool* apRefused) override {
+    if (apRefused) *apRefused = false;
+    if (!mbMakeEvents) return nullptr;
+    mvEvents.push_back(std::make_unique<cRecordingEvent>(apData));
+    return mvEvents.back().get();
+  }
+  void DestroyEvent(iSoundEvent*) override {}
   std::unique_ptr<cAnyEventData> mpData;
+  bool mbMakeEvents = false;
+  std::vector<std::unique_ptr<cRecordingEvent>> mvEvents;
 };
 
 class cNoEventsBackEnd : public iLowLevelSound {
@@ -83,6 +142,22 @@ TEST(SoundHandlerMessagesTest, AnEventThatCannotBeMadeGivesCodeOneAndItsLine) {
   EXPECT_EQ(backEnd.mEvents.mpData->mvPosition, cVector3f(1, 2, 3));
   EXPECT_FLOAT_EQ(backEnd.mEvents.mpData->mfVolume, 0.7f);
   EXPECT_EQ(backEnd.mEvents.mpData->mvOrientation, cVector3f(0, 0, 1));
+}
+
+TEST(SoundHandlerMessagesTest, AnEventEntryTakesTheEventsSpeedAndASilentHandlerStopsItAtOnce) {
+  cNoEventsBackEnd backEnd;
+  backEnd.mEvents.mbMakeEvents = true;
+  cSoundHandler handler(&backEnd, nullptr);
+  cSoundEntry* pLoud = handler.PlaySoundEvent("world/bird", 1, {0, 0, 0}, {0, 0, 0}, false);
+  ASSERT_NE(pLoud, nullptr);
+  EXPECT_FLOAT_EQ(pLoud->GetSpeed(), 1.5f);
+  EXPECT_TRUE(backEnd.mEvents.mvEvents.back()->mvStops.empty());
+
+  handler.SetSilent(true);
+  cSoundEntry* pQuiet = handler.PlaySoundEvent("world/bird", 1, {0, 0, 0}, {0, 0, 0}, false);
+  ASSERT_NE(pQuiet, nullptr);
+  EXPECT_EQ(pQuiet->GetId(), pLoud->GetId() + 1);
+  EXPECT_EQ(backEnd.mEvents.mvEvents.back()->mvStops, std::vector<bool>{false});
 }
 
 TEST(SoundHandlerMessagesTest, EntriesHearTheCombinedVolumeFromBeforeTheUpdatesFadeStep) {
