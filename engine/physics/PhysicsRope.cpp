@@ -235,6 +235,8 @@ void iPhysicsRope::SetMaxIterations(int alX) {
 
 void iPhysicsRope::SetTotalLength(float afX) {
   if (afX == mfTotalLength) return;
+  // A negative or non-finite length is a caller's mistake, not a rope of no length, and one that
+  // would need more particles than a rope holds would exhaust memory: both are refused with a line.
   if (!(afX >= 0) || !std::isfinite(afX) || WantedParticleNum(afX, mfSegmentLength) > kMaxParticles) {
     Error(eLogLabel_Physics, "Rope '%s' can't have a total length of %f with segments of %f\n", msName.c_str(), afX,
           mfSegmentLength);

@@ -95,6 +95,9 @@ class cDecalMeshGeneratorTest : public ::testing::Test {
     mFolder.MakeFolder("data/materials");
     mFolder.Write("data/materials/decal.mat",
                   R"(<Material><Main Type="Decal" UVSubDivs="2 1" /><TextureUnits /></Material>)");
+    mFolder.Write("data/materials/plain.mat", R"(<Material><Main Type="Decal" /><TextureUnits /></Material>)");
+    mFolder.Write("data/materials/grid.mat",
+                  R"(<Material><Main Type="Decal" UVSubDivs="4 2" /><TextureUnits /></Material>)");
     mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
     mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
     mpResources->AddResourceDir(mFolder.Path("data"), true);
@@ -228,6 +231,97 @@ TEST_F(cDecalMeshGeneratorTest, DebugDrawingShowsTheWireframeAndTheBoxOnItsAxes)
   gen.RenderDebug(&functions, false, false);
   EXPECT_TRUE(mDevice.mvLines.empty());
   EXPECT_EQ(mDevice.mvBoxes.size(), 1u);
+}
+
+// A unit box on the middle of the cube's top face (y = 6), looking down along -up.
+TEST_F(cDecalMeshGeneratorTest, AFloorDecalIsAUnitSquareOnTheSurfaceWithItsTextureRunningBackwards) {
+  cDecalMeshGenerator gen(&mDevice, mpResources.get());
+  gen.SetPosition(cVector3f(0, 6, 0));
+  gen.SetOffset(0.05f);
+  gen.SetMaterial("plain.mat");
+  ASSERT_TRUE(gen.AddTarget(mpCube->GetSubMeshEntity(0)));
+  ASSERT_TRUE(gen.Compile());
+  auto* pBuffer = static_cast<test::cCopyableTestVertexBuffer*>(gen.GetVertexBuffer());
+  const uint32_t* pIdx = pBuffer->GetIndices();
+  float fArea = 0;
+  for (int t = 0; t < gen.GetTriangleNum(); ++t) {
+    const cVector3f vA = pBuffer->Position(pIdx[t * 3]), vB = pBuffer->Position(pIdx[t * 3 + 1]);
+    const cVector3f vC = pBuffer->Position(pIdx[t * 3 + 2]);
+    fArea += cMath::Vector3Cross(vB - vA, vC - vA).Length() * 0.5f;
+  }
+  EXPECT_NEAR(fArea, 1, 1e-4f);
+  // Every vertex on the top, pushed up by the offset, inside the square; u = 0.5 - x, v = 0.5 - z.
+  const float* pUV = pBuffer->GetFloatArray(eVertexBufferElement_TexCoord0);
+  for (int i = 0; i < gen.GetVertexNum(); ++i) {
+    const cVector3f vPos = pBuffer->Position(i);
+    EXPECT_NEAR(vPos.y, 6.05f, 1e-4f);
+    EXPECT_LE(std::fabs(vPos.x), 0.5f + 1e-4f);
+    EXPECT_LE(std::fabs(vPos.z), 0.5f + 1e-4f);
+    EXPECT_NEAR(pUV[i * 3], 0.5f - vPos.x, 1e-4f);
+    EXPECT_NEAR(pUV[i * 3 + 1], 0.5f - vPos.z, 1e-4f);
+  }
+
+  // Cell 5 of a 4 x 2 grid is column 1, row 1.
+  gen.SetMaterial("grid.mat");
+  gen.SetSubDiv(5);
+  ASSERT_TRUE(gen.Compile());
+  pBuffer = static_cast<test::cCopyableTestVertexBuffer*>(gen.GetVertexBuffer());
+  pUV = pBuffer->GetFloatArray(eVertexBufferElement_TexCoord0);
+  ASSERT_GT(gen.GetVertexNum(), 0);
+  for (int i = 0; i < gen.GetVertexNum(); ++i) {
+    const cVector3f vPos = pBuffer->Position(i);
+    EXPECT_NEAR(pUV[i * 3], 1 - (vPos.x + 1.5f) / 4, 1e-4f);
+    EXPECT_NEAR(pUV[i * 3 + 1], 1 - (vPos.z + 1.5f) / 2, 1e-4f);
+  }
+
+  // Turned to look upwards the box sees the top face from behind: nothing is decaled.
+  gen.SetUp(cVector3f(0, -1, 0), false);
+  gen.Compile();
+  EXPECT_EQ(gen.GetTriangleNum(), 0);
+  EXPECT_EQ(gen.GetVertexNum(), 0);
+}
+
+TEST_F(cDecalMeshGeneratorTest, OnlyAChangeRebuildsAFailedBuildKeepsTheOldGeometryAndAHugeDecalIsInvalid) {
+  cDecalMeshGenerator gen(&mDevice, mpResources.get());
+  gen.SetPosition(cVector3f(0, 6, 0));
+  gen.SetMaterial("plain.mat");
+  ASSERT_TRUE(gen.AddTarget(mpCube->GetSubMeshEntity(0)));
+  ASSERT_TRUE(gen.Compile());
+  const iVertexBuffer* pFirst = gen.GetVertexBuffer();
+  // The same values again rebuild nothing.
+  gen.SetPosition(cVector3f(0, 6, 0));
+  gen.SetSize(cVector3f(1, 1, 1));
+  gen.SetOffset(0);
+  gen.SetColor(cColor(1, 1, 1, 1));
+  gen.SetSubDiv(0);
+  gen.SetMaterial("plain.mat");
+  ASSERT_TRUE(gen.Compile());
+  EXPECT_EQ(gen.GetVertexBuffer(), pFirst);
+
+  // A new size reaches the bounding volume.
+  gen.SetSize(cVector3f(0.5f, 1, 2));
+  const cVector3f vBoxSize = gen.GetBoundingVolume()->GetSize();
+  EXPECT_NEAR(vBoxSize.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(vBoxSize.y, 1, 1e-5f);
+  EXPECT_NEAR(vBoxSize.z, 2, 1e-5f);
+  // A flat box fails and leaves the geometry as it was; the next build tries again.
+  gen.SetSize(cVector3f(1, 0, 1));
+  EXPECT_FALSE(gen.Compile());
+  EXPECT_EQ(gen.GetVertexBuffer(), pFirst);
+  gen.SetSize(cVector3f(1, 1, 1));
+  EXPECT_TRUE(gen.Compile());
+  EXPECT_NE(gen.GetVertexBuffer(), nullptr);
+
+  // The cube grown a millionfold under a box as large: geometry whose diagonal passes 1048576.
+  mpCube->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 5, 0)),
+                                     cMath::MatrixScale(cVector3f(1e6f, 1e6f, 1e6f))));
+  mpCube->GetSubMeshEntity(0)->GetBoundingVolume()->UpdateSize();
+  gen.ClearTargets();
+  gen.SetPosition(cVector3f(0, 5 + 1e6f, 0));
+  gen.SetSize(cVector3f(4e6f, 1e5f, 4e6f));
+  ASSERT_TRUE(gen.AddTarget(mpCube->GetSubMeshEntity(0)));
+  EXPECT_FALSE(gen.Compile());
+  EXPECT_GT(gen.GetTriangleNum(), 0);
 }
 
 TEST_F(cDecalMeshGeneratorTest, TrianglesPastTheBudgetAreDroppedAndReportedOnce) {

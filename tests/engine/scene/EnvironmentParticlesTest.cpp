@@ -319,6 +319,56 @@ TEST_F(cEnvironmentParticlesTest, DeletedSpotLightIsDroppedAtTheNextFrame) {
   EXPECT_FLOAT_EQ(mpParticles->GetSpotLightMul(), 2);
 }
 
+TEST_F(cEnvironmentParticlesTest, LitParticlesPlaceTheirProbesAheadOfTheCameraAndASpotLightSendsItsFalloffs) {
+  mpParticles->Setup(10, 4, cVector2f(0.6f, 0.8f), cVector2l(2, 2), true, nullptr);
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+  pSpot->SetFalloffPow(1.5f);
+  pSpot->SetSpotFalloffPow(0.75f);
+  mpParticles->SetSpotLight(pSpot, 1);
+  EXPECT_TRUE(Vars().Exists("UseLightProbes"));
+  cFrameRenderer renderer;
+  cFrustum frustum;
+  const cVector3f vEye(1, 2, 3);
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, 1, 1, false),
+                               cMath::MatrixTranslate(vEye * -1), 100, 0.1f, 1, 1, vEye);
+  renderer.mpCurrentFrustum = &frustum;
+  cUniformProgram* pProgram = Program();
+  mpParticles->SetUpFrameUniforms(&renderer);
+  // Looking down -z: the probes stand at the eye, 0.3 and 0.75 of the box size (10) ahead of it.
+  ExpectFloats(pProgram->mmapUniforms[8], {1, 2, 3, 1, 2, 0, 1, 2, -4.5f});
+  // No world is lit for this renderer: every probe reads no light.
+  ExpectFloats(pProgram->mmapUniforms[9], {0, 0, 0});
+  ExpectFloats(pProgram->mmapUniforms[16], {3});
+  ExpectFloats(pProgram->mmapUniforms[17], {1.5f});
+  // A light that is not visible sends no colour.
+  pSpot->SetVisible(false);
+  mpParticles->SetUpFrameUniforms(&renderer);
+  ExpectFloats(pProgram->mmapUniforms[15], {0, 0, 0, 1});
+}
+
+TEST_F(cEnvironmentParticlesTest, DepthOfFieldAndClippingSwitchesRebuildTheProgramOnlyWhenTheyChange) {
+  cDummyRenderable* pBox = MakeBox(cVector3f(0, 0, 0));
+  mpParticles->AddClipArea(pBox, true);
+  Program();
+  ASSERT_FALSE(mpParticles->ProgramNeedsUpdate());
+  mpParticles->SetUseDepthOfField(false);
+  mpParticles->SetClipActive(true);
+  EXPECT_FALSE(mpParticles->ProgramNeedsUpdate());
+  mpParticles->SetUseDepthOfField(true);
+  EXPECT_TRUE(mpParticles->ProgramNeedsUpdate());
+  EXPECT_TRUE(Vars().Exists("UseDepthOfField"));
+  Program();
+  mpParticles->SetClipActive(false);
+  EXPECT_TRUE(mpParticles->ProgramNeedsUpdate());
+  EXPECT_FALSE(Vars().Exists("UseClipping"));
+  EXPECT_FALSE(Vars().Exists("kNumSubtract"));
+  // With clipping off the areas no longer decide the visibility, nor are they followed.
+  cFrustum frustum;
+  EXPECT_TRUE(mpParticles->IsVisibleInFrustum(&frustum));
+  mpParticles->SetVisible(false);
+  EXPECT_FALSE(mpParticles->IsVisibleInFrustum(&frustum));
+}
+
 TEST_F(cEnvironmentParticlesTest, WorldMovesItsParticlesOnlyWhileTheyAreActive) {
   mpParticles->SetGravityVelocity(cVector3f(0, -2, 0));
   const cVector3f vStart = mpParticles->GetLayerOffset(0);

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureAnimation.h"
+#include "engine/resources/BitmapLoaderDDS.h"
+#include "engine/resources/BitmapLoaderHandler.h"
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/LightPoint.h"
@@ -23,6 +27,7 @@
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SolidDdsFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTexture.h"
 
@@ -32,11 +37,28 @@ namespace {
 const char* const kSparks =
     R"(<ParticleSystem Version="1"><ParticleEmitter MaxParticleNum="2" MinLifeSpan="100" MaxLifeSpan="100" /></ParticleSystem>)";
 
+// The stand-in back end that also reads DDS images, for gobo textures.
+class cGoboBackEnd : public test::cCoreBoxBackEnd {
+ public:
+  void AddBitmapLoaders(cBitmapLoaderHandler* apHandler) override { apHandler->AddLoader(new cBitmapLoaderDDS()); }
+};
+
+// The particle device that also makes textures, which take any image they are given.
+class cGoboDevice : public test::cParticleTestDevice {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    auto* pTexture = new cTestTexture(1, asName);
+    pTexture->mbAcceptsData = true;
+    return pTexture;
+  }
+};
+
 class cLightWorldObjectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mFolder.Write("data/particles/sparks.ps", kSparks);
     mFolder.Write("outside/stray.ps", kSparks);
+    ASSERT_TRUE(test::SaveSolidDds(mFolder.Path("data/gobo.dds"), 255, 128, 0));
     mpResources = std::make_unique<cResources>(&mBackEnd, &mDevice);
     mpGraphics = std::make_unique<cGraphics>(&mDevice, nullptr);
     mpResources->AddResourceDir(mFolder.Path("data"), true);
@@ -53,8 +75,8 @@ class cLightWorldObjectsTest : public ::testing::Test {
   }
 
   test::cTempFolder mFolder;
-  test::cCoreBoxBackEnd mBackEnd;
-  test::cParticleTestDevice mDevice;
+  cGoboBackEnd mBackEnd;
+  cGoboDevice mDevice;
   std::unique_ptr<cResources> mpResources;
   std::unique_ptr<cGraphics> mpGraphics;
   std::unique_ptr<cWorld> mpWorld;
@@ -228,6 +250,42 @@ TEST_F(cLightWorldObjectsTest, ParticleSystemAndSoundEntityElementsReadEveryAttr
   EXPECT_EQ(pHum->GetVolume(), 0.5f);
   EXPECT_TRUE(pHum->IsStopped());
   EXPECT_EQ(pHum->GetWorldPosition(), cVector3f(0, 1, 0));
+}
+
+TEST_F(cLightWorldObjectsTest, ASpotLightsGoboTextureCarriesItsSettingsOnlyWhenItLoads) {
+  cXmlElement spot("SpotLight", nullptr);
+  spot.SetAttributeString("Name", "Torch");
+  spot.SetAttributeString("Gobo", "gobo.dds");
+  spot.SetAttributeString("GoboType", "Specular");
+  spot.SetAttributeFloat("GoboAnimFrameTime", 0.5f);
+  spot.SetAttributeFloat("GoboAnimStartTime", 2);
+  iLight* pTorch = CreateLightFromElement(&spot, "", mpWorld.get(), mpResources.get(), false, nullptr,
+                                          cVector3f(1, 1, 1));
+  ASSERT_NE(pTorch, nullptr);
+  ASSERT_NE(pTorch->GetGoboTexture(), nullptr);
+  EXPECT_EQ(pTorch->GetGoboTexture()->GetAnisotropyDegree(), 16.0f);
+  EXPECT_EQ(pTorch->GetLightMode(), 2);
+  EXPECT_EQ(pTorch->GetGoboAnimMode(), eTextureAnimMode_None);
+  EXPECT_EQ(pTorch->GetGoboAnimFrameTime(), 0.5f);
+  EXPECT_EQ(pTorch->GetGoboAnimStartTime(), 2.0f);
+
+  // A gobo that is not there: no texture, and none of the four values is applied.
+  cXmlElement plain("SpotLight", nullptr);
+  plain.SetAttributeString("Name", "Plain");
+  iLight* pPlain = CreateLightFromElement(&plain, "", mpWorld.get(), mpResources.get(), false, nullptr,
+                                          cVector3f(1, 1, 1));
+  ASSERT_NE(pPlain, nullptr);
+  spot.SetAttributeString("Name", "Dark");
+  spot.SetAttributeString("Gobo", "missing.dds");
+  test::cLogCapture log;
+  iLight* pDark = CreateLightFromElement(&spot, "", mpWorld.get(), mpResources.get(), false, nullptr,
+                                         cVector3f(1, 1, 1));
+  ASSERT_NE(pDark, nullptr);
+  EXPECT_EQ(pDark->GetGoboTexture(), nullptr);
+  EXPECT_EQ(pDark->GetLightMode(), pPlain->GetLightMode());
+  EXPECT_EQ(pDark->GetGoboAnimFrameTime(), pPlain->GetGoboAnimFrameTime());
+  EXPECT_EQ(pDark->GetGoboAnimStartTime(), pPlain->GetGoboAnimStartTime());
+  EXPECT_GT(log.CountContaining("missing.dds"), 0);
 }
 
 }  // namespace

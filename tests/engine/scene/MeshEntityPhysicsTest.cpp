@@ -9,6 +9,7 @@
 #include "engine/scene/BoneState.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/scene/Skeleton.h"
+#include "engine/scene/SubMeshEntity.h"
 #include "engine/system/Math.h"
 #include "tests/support/SkinnedMeshFixture.h"
 #include "tests/support/TestPhysics.h"
@@ -143,6 +144,41 @@ TEST_F(cSkeletonPhysicsTest, BonesFollowTheRagdollUntilItHasRestedThreeSteps) {
     Step(*mpEntity, 0.1f);
     EXPECT_EQ(mpEntity->GetSkeletonPhysicsSleepCount(), 3);
   }
+}
+
+// A ragdoll at rest for more than three steps keeps its CPU-skinned copy as last skinned.
+TEST_F(cSkeletonPhysicsTest, ACpuSkinnedCopyOfARestingRagdollIsSkinnedOnceUntilItsFlagIsReset) {
+  mpEntity->SetSoftwareSkinning(true);
+  cSubMeshEntity* pSub = mpEntity->GetSubMeshEntity(0);
+  auto* pCopy = static_cast<test::cCopyableTestVertexBuffer*>(pSub->GetDynVertexBuffer());
+  ASSERT_NE(pCopy, nullptr);
+  mpEntity->SetSkeletonPhysicsActive(true);
+  SettleBodies();
+  // Rested three steps: settled, but not yet past 3, so every frame still skins.
+  for (int i = 0; i < 3; ++i) Step(*mpEntity, 0.1f);
+  ASSERT_EQ(mpEntity->GetSkeletonPhysicsSleepCount(), 3);
+  pSub->UpdateGraphicsForFrame(0);
+  pSub->UpdateGraphicsForFrame(0);
+  EXPECT_EQ(pCopy->mlUpdateCalls, 2);
+  EXPECT_TRUE(pSub->GetGraphicsUpdated());
+
+  Step(*mpEntity, 0.1f);
+  ASSERT_EQ(mpEntity->GetSkeletonPhysicsSleepCount(), 4);
+  pSub->UpdateGraphicsForFrame(0);
+  pSub->UpdateGraphicsForFrame(0);
+  EXPECT_EQ(pCopy->mlUpdateCalls, 2);
+  // The entity's reset clears the flag and wakes the entity, which starts the rest count anew:
+  // every frame skins again until the ragdoll has rested past three steps once more.
+  mpEntity->ResetGraphicsUpdated();
+  EXPECT_FALSE(pSub->GetGraphicsUpdated());
+  EXPECT_EQ(mpEntity->GetSkeletonPhysicsSleepCount(), 0);
+  pSub->UpdateGraphicsForFrame(0);
+  pSub->UpdateGraphicsForFrame(0);
+  EXPECT_EQ(pCopy->mlUpdateCalls, 4);
+  for (int i = 0; i < 4; ++i) Step(*mpEntity, 0.1f);
+  ASSERT_EQ(mpEntity->GetSkeletonPhysicsSleepCount(), 4);
+  pSub->UpdateGraphicsForFrame(0);
+  EXPECT_EQ(pCopy->mlUpdateCalls, 4);
 }
 
 TEST_F(cSkeletonPhysicsTest, FadeHandsTheBonesBackToTheAnimationAndSwitchesOffInTheFifthStep) {

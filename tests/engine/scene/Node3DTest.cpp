@@ -6,6 +6,8 @@
 
 #include "engine/scene/Entity3D.h"
 #include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 
 namespace vyke {
 namespace {
@@ -167,6 +169,83 @@ TEST(Node3D, SavedMembersAreTheTransformAndFlagsNotTheName) {
   EXPECT_EQ(vNames, (std::vector<std::string>{"mbActive", "mlCustomFlags", "mbAutoDeleteChildren", "m_mtxLocalTransform",
                                               "m_mtxWorldTransform", "mbUsePreTransform", "mbUsePostTransform",
                                               "m_mtxPreTransform", "m_mtxPostTransform"}));
+}
+
+TEST(Node3D, ASavedNodeReopensWithItsFlagsAndMatricesAsTheyWereWithoutRecomputing) {
+  cNode3D node("n", false);
+  tMemberVarInfoList lstVars;
+  node.AddScriptableMemberVars(lstVars, 0);
+  // Bool 0, 32-bit int 5, matrix 16, in the saved order.
+  std::vector<int> vTypes;
+  for (const cMemberVarInfo& info : lstVars) vTypes.push_back(info.mlType);
+  EXPECT_EQ(vTypes, (std::vector<int>{0, 5, 0, 16, 16, 0, 0, 16, 16}));
+
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cNode3D");
+  node.SetActive(false);
+  node.SetCustomFlags(-7);
+  node.SetMatrix(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+  node.SetUsePreTransform(true);
+  node.SetPreTransform(cMath::MatrixRotateY(kPif / 2));
+  node.SetPostTransform(cMath::MatrixTranslate(cVector3f(0, 4, 0)));
+  cSavedClassData data("n", "cNode3D", 0, "");
+  pInfo->Save(&node, &data);
+
+  // A parent that would move it: loading restores the saved world matrix and recomputes nothing.
+  cNode3D parent("p", true);
+  parent.SetPosition(cVector3f(100, 0, 0));
+  cNode3D* pLoaded = parent.CreateChild("other", true);
+  pInfo->Load(pLoaded, &data);
+  EXPECT_FALSE(pLoaded->IsActive());
+  EXPECT_EQ(pLoaded->GetCustomFlags(), -7);
+  EXPECT_FALSE(pLoaded->GetAutoDeleteChildren());
+  EXPECT_EQ(pLoaded->GetLocalMatrix(), cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+  EXPECT_EQ(pLoaded->GetWorldMatrix(), cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+  EXPECT_TRUE(pLoaded->GetUsePreAnimTransform());
+  EXPECT_FALSE(pLoaded->GetUsePostAnimTransform());
+  EXPECT_EQ(pLoaded->GetPreAnimTransform(), cMath::MatrixRotateY(kPif / 2));
+  EXPECT_EQ(pLoaded->GetPostAnimTransform(), cMath::MatrixTranslate(cVector3f(0, 4, 0)));
+  EXPECT_EQ(pLoaded->GetName(), "other");
+  pLoaded->SetMatrix(pLoaded->GetLocalMatrix());
+  ExpectNear(pLoaded->GetWorldPosition(), cVector3f(101, 2, 3));
+}
+
+TEST(Node3D, TreeLinksChangeOnlyWhatEachCallNames) {
+  cNode3D a("a", false), b("b", false), c("c", false);
+  a.SetPosition(cVector3f(1, 0, 0));
+  // SetParent joins the new parent's list, stays in the old one's and recomputes nothing.
+  c.SetParent(&a);
+  c.SetParent(&b);
+  EXPECT_EQ(c.GetParent(), &b);
+  EXPECT_EQ(a.GetChildNum(), 1);
+  EXPECT_EQ(b.GetChildNum(), 1);
+  EXPECT_EQ(c.GetWorldMatrix(), cMatrixf_Identity);
+  a.RemoveChild(&c);
+  EXPECT_EQ(a.GetChildNum(), 0);
+  EXPECT_EQ(c.GetParent(), &b);
+  // AddChild fills the list alone: the child's world follows its own parent (b), not a.
+  a.AddChild(&c);
+  EXPECT_EQ(c.GetParent(), &b);
+  a.SetPosition(cVector3f(2, 0, 0));
+  ExpectNear(c.GetWorldPosition(), cVector3f(0, 0, 0));
+  a.RemoveChild(&c);
+  b.RemoveChild(&c);
+  EXPECT_EQ(b.GetChildNum(), 0);
+
+  // Euler angles compose like the same quaternion; the scale multiplies and moves no matrix.
+  cNode3D euler("e", true);
+  euler.AddRotation(cVector3f(0, 0, kPif / 2), eEulerRotationOrder_XYZ);
+  euler.UpdateMatrix(true);
+  ExpectNear(cMath::MatrixMul3x3(euler.GetLocalMatrix(), cVector3f(1, 0, 0)), cVector3f(0, 1, 0));
+  euler.AddScale(cVector3f(2, 3, 4));
+  euler.AddScale(cVector3f(2, 1, 0.5f));
+  EXPECT_EQ(euler.GetScale(), cVector3f(4, 3, 2));
+  const cMatrixf mtxBefore = euler.GetLocalMatrix();
+  euler.UpdateMatrix(true);
+  EXPECT_EQ(euler.GetLocalMatrix(), mtxBefore);
+
+  // Visibility is not a node's: any call answers 0 and changes nothing.
+  EXPECT_EQ(a.SetVisible(false, true), 0);
+  EXPECT_TRUE(a.IsActive());
 }
 
 }  // namespace

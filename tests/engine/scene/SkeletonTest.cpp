@@ -59,6 +59,12 @@ TEST(Skeleton, BonesAreFoundByIndexNameAndSid) {
   EXPECT_EQ(skeleton.GetBoneIndexBySid("SIDC"), -1);
   EXPECT_EQ(skeleton.GetBoneBySid(""), pB);
 
+  // A bone's bounding radius is 0 until its creator sets one; the skeleton reads it by index.
+  EXPECT_EQ(skeleton.GetBoneBoundingRadius(1), 0.0f);
+  pB->SetBoundingRadius(0.25f);
+  EXPECT_EQ(skeleton.GetBoneBoundingRadius(1), 0.25f);
+  EXPECT_EQ(skeleton.GetBoneBoundingRadius(0), 0.0f);
+
   cBoneIterator it = skeleton.GetRootBone()->GetChildIterator();
   EXPECT_EQ(it.Next(), pA);
   EXPECT_EQ(it.Next(), pSame);

@@ -196,6 +196,21 @@ TEST_F(cUndergrowthXmlTest, MissingFileIndexOrUnknownShapeMakesNoArea) {
   EXPECT_TRUE(mTerrain.GetUndergrowthAreas().empty());
 }
 
+// A file the terrain has no material of and that cannot be loaded: the material's own line is
+// the only one, and no area is made.
+TEST_F(cUndergrowthXmlTest, AMaterialThatCannotBeHadMakesNoAreaAndNoFurtherLine) {
+  mvFiles.push_back("moss.tum");
+  cXmlElement element("Circle", nullptr);
+  element.SetAttributeInt("FileIndex", 2);
+  element.SetAttributeString("Name", "patch");
+  test::cLogCapture capture;
+  EXPECT_EQ(Read(element), nullptr);
+  EXPECT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.CountContaining("moss.tum"), 1);
+  EXPECT_EQ(capture.CountContaining("FileIndex not found"), 0);
+  EXPECT_TRUE(mTerrain.GetUndergrowthAreas().empty());
+}
+
 TEST_F(cUndergrowthXmlTest, PolygonPointsAreCappedWithAnError) {
   cXmlElement polygon("Polygon", nullptr);
   polygon.SetAttributeInt("FileIndex", 0);
