@@ -5,6 +5,7 @@
 #include "engine/graphics/TextureAnimation.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
@@ -305,6 +306,7 @@ TEST_F(cLightTest, ASavedShadowMapResolutionOutsideTheKnownOnesIsRefused) {
 }
 
 TEST_F(cLightTest, ANewLightStartsFromItsDefaultsAndSavesItsMembersInOrder) {
+  cTestTexture pointGobo(3), sunGobo(3);
   cLightPoint light("l", nullptr);
   EXPECT_EQ(light.GetLightType(), eLightType_Point);
   EXPECT_EQ(light.GetLightMode(), 1);
@@ -409,6 +411,17 @@ TEST_F(cLightTest, ANewLightStartsFromItsDefaultsAndSavesItsMembersInOrder) {
   EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&data, "mpGoboAnimController.StartTime"), 2.5f);
   EXPECT_EQ(iScriptableBaseClass::LoadVarInt(&data, "mpGoboAnimController.AnimMode"),
             static_cast<int>(eTextureAnimMode_Loop));
+
+  // A gobo is clamped to its border and filtered trilinearly, except a directional light's,
+  // which repeats.
+  light.SetGoboTexture(&pointGobo);
+  for (eTextureWrap wrap : {pointGobo.GetWrapS(), pointGobo.GetWrapT(), pointGobo.GetWrapR()})
+    EXPECT_EQ(wrap, eTextureWrap_ClampToBorder);
+  EXPECT_EQ(pointGobo.GetFilter(), eTextureFilter_Trilinear);
+  cLightDirectional sun("sun", nullptr);
+  sun.SetGoboTexture(&sunGobo);
+  for (eTextureWrap wrap : {sunGobo.GetWrapS(), sunGobo.GetWrapT(), sunGobo.GetWrapR()})
+    EXPECT_EQ(wrap, eTextureWrap_Repeat);
 
   // A mask box saves only what an entity saves: its size is not part of it.
   cLightMaskBox mask("mask");
