@@ -37,6 +37,7 @@ float cAnimation::Optimize(float afMaxAngle, float afMaxDistance) {
 }
 
 void cAnimation::CalculateBoundingBoxes(cSkeleton* apSkeleton) {
+  // A skeleton without bones has no root bone to start the boxes at.
   if (apSkeleton == nullptr || apSkeleton->GetBoneNum() == 0) return;
   const int lBoneNum = apSkeleton->GetBoneNum();
 

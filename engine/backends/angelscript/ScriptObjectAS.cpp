@@ -203,13 +203,15 @@ void cScriptObjectAS::SaveProperty(void* apAddress, int alTypeId, cScriptPropert
       void* pTarget = *static_cast<void**>(apAddress);
       iScriptableBaseClass* pBase = pTarget ? pInfo->mpBaseObjectGetter(pTarget) : nullptr;
       if (pBase == nullptr) break;
+      // The target is registered before its class is looked up, so that other objects' handles
+      // to it are restored even when its own members cannot be saved.
+      const tString sKey = asPrefix + "_" + apRecord->msName;
+      if (GetHandleRegistry()) GetHandleRegistry()->Set(sKey, pTarget);
       cScriptClassInfo* pActual = FindScriptClassInfo(pBase->GetScriptableClassName());
       if (pActual == nullptr) {
         Log("Could not find class info for '%s'\n", pBase->GetScriptableClassName().c_str());
         break;
       }
-      const tString sKey = asPrefix + "_" + apRecord->msName;
-      if (GetHandleRegistry()) GetHandleRegistry()->Set(sKey, pTarget);
       apRecord->mpActualClass = pActual;
       apRecord->mpHandle->msKey = sKey;
       apRecord->mpHandle->mbData = abData;

@@ -63,10 +63,12 @@ class cScriptObjectAS : public iScriptObject {
   AngelScript::asIScriptObject* mpInstance;
   AngelScript::asIScriptEngine* mpEngine;
   cScriptModuleClassAS* mpModuleClass;
-  std::unordered_map<const void*, int> m_mapInstanceTypeIds;
-  std::vector<tString> mvTypeNames;
+  // Set by every save or load call before they are read.
   bool mbIncludeNoSave = false;
   bool mbSkipNoDataSave = false;
+  // Type id by instance pointer, this instance's or a nested one's; emptied by SetInstance.
+  std::unordered_map<const void*, int> m_mapInstanceTypeIds;
+  std::vector<tString> mvTypeNames;
 };
 
 }  // namespace vyke

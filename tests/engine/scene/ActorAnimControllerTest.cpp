@@ -243,5 +243,71 @@ TEST(ActorAnimController, TheEntityStaysAwakeWhileTheControllerHasWorkAndWeights
   world.DestroyMeshEntity(pEntity);
 }
 
+TEST(ActorAnimController, EveryPhonemeMapsToItsVisemeOfEachSet) {
+  // Phonemes 0 to 38: the viseme of the 17, 12 and 9 sets.
+  const int k17[] = {0,  5,  1,  2,  3,  6,  7,  5,  8,  6,  3,  4,  4,  4,  10, 9,  9,  11, 8,  12,
+                     14, 13, 13, 15, 13, 1,  14, 13, 12, 13, 13, 12, 14, 13, 13, 13, 15, 13, 13};
+  const int k12[] = {0, 2, 0, 1, 1, 2, 3, 2, 3, 2, 1, 1, 1, 1, 5, 4, 4, 6, 3, 7,
+                     9, 8, 8, 10, 8, 0, 9, 8, 7, 8, 8, 7, 9, 8, 8, 8, 10, 8, 9};
+  const int k9[] = {0, 2, 0, 1, 1, 2, 3, 2, 3, 2, 1, 1, 1, 1, 5, 4, 4, 6, 3, 8,
+                    6, 7, 7, 8, 7, 0, 6, 7, 8, 7, 7, 8, 6, 7, 7, 7, 8, 7, 6};
+  static_assert(std::size(k17) == 39 && std::size(k12) == 39 && std::size(k9) == 39);
+  for (int p = 0; p < 39; ++p) {
+    EXPECT_EQ(cActorAnimController::PhonemeToViseme(2, p), k17[p]) << p;
+    EXPECT_EQ(cActorAnimController::PhonemeToViseme(1, p), k12[p]) << p;
+    EXPECT_EQ(cActorAnimController::PhonemeToViseme(0, p), k9[p]) << p;
+    EXPECT_EQ(cActorAnimController::PhonemeToViseme(-1, p), 0) << p;
+  }
+  EXPECT_EQ(cActorAnimController::PhonemeToViseme(1, 1000), 11);
+  EXPECT_EQ(cActorAnimController::PhonemeToViseme(0, -7), 8);
+}
+
+TEST(ActorAnimController, IncompleteTwelveAndNineSetsAreReportedAndSavedStateIsTheLipsyncTime) {
+  const struct {
+    const char* mpPrefix;
+    int mlFound;
+    const char* mpLine;
+  } kSets[] = {{"Visemes_12_", 11, "MeshEntity head only has 11 of 12 Visemes_12. Lipsync will not work"},
+               {"Visemes_9_", 3, "MeshEntity head only has 3 of 9 Visemes_9. Lipsync will not work"}};
+  for (const auto& c : kSets) {
+    auto pMesh = MakeHead(c.mpPrefix, c.mlFound);
+    cMeshEntity entity("head", pMesh.get(), nullptr, nullptr, nullptr);
+    test::cLogCapture log;
+    EXPECT_EQ(entity.GetActorAnimController()->GetVisemeSetType(), 3) << c.mpPrefix;
+    EXPECT_EQ(log.Count(c.mpLine), 1) << c.mpPrefix;
+  }
+
+  auto pMesh = MakeHead("Visemes_9_", 9);
+  cMeshEntity entity("head", pMesh.get(), nullptr, nullptr, nullptr);
+  cActorAnimController* pCtrl = entity.GetActorAnimController();
+  EXPECT_EQ(pCtrl->GetVisemeSetType(), 0);
+  EXPECT_EQ(pCtrl->GetScriptableClassName(), "cActorAnimController");
+  tMemberVarInfoList lstVars;
+  pCtrl->AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.size(), 1u);
+  EXPECT_EQ(lstVars.front().msName, "mfTime");
+  EXPECT_EQ(lstVars.front().mlType, 9);
+}
+
+TEST(ActorAnimController, StoppingWithFadesLetsEachEntryFinishItsOwnFadeOut) {
+  auto pMesh = MakeHead("Visemes_9_", 9);
+  cMeshEntity entity("actor", pMesh.get(), nullptr, nullptr, nullptr);
+  cActorAnimController* pCtrl = entity.GetActorAnimController();
+  cAnimationState* pHappy = entity.GetAnimationStateFromName("happy");
+  cAnimationState* pWave = entity.GetAnimationStateFromName("wave");
+  pCtrl->PlayEmotion("happy", 4, 1, 0.5f);
+  pCtrl->PlayGesture(1, "wave");
+  entity.UpdateLogic(0.75f);
+  pCtrl->Stop(true);
+  // The emotion jumps to the start of its 0.5 s fade-out; the gesture has none and stops.
+  EXPECT_TRUE(pHappy->IsActive());
+  EXPECT_NEAR(pHappy->GetWeight(), 1, kTol);
+  EXPECT_FALSE(pWave->IsActive());
+  entity.UpdateLogic(0.25f);
+  EXPECT_NEAR(pHappy->GetWeight(), 0.5f, kTol);
+  entity.UpdateLogic(0.25f);
+  EXPECT_FALSE(pHappy->IsActive());
+}
+
 }  // namespace
 }  // namespace vyke

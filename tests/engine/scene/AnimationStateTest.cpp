@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Animation.h"
+#include "engine/scene/BoneState.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
 
 using namespace vyke;
@@ -146,4 +150,75 @@ TEST(AnimationState, BoundingBoxOfTheQuarterSecondMovedByTheOffset) {
   EXPECT_NEAR(vMax.z, 6, 1e-5f);
   EXPECT_NEAR(vMin.x, 0, 1e-5f);
   EXPECT_NEAR(vMin.z, 5, 1e-5f);
+}
+
+TEST(AnimationState, SavedMembersInTheirOrderComeBackAndNothingElse) {
+  RegisterScriptClassInfo("cAnimationState");
+  RegisterScriptClassInfo("cBoneState");
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cAnimationState");
+  StateOfLength s(2);
+  const struct {
+    const char* mpName;
+    int mlType;
+  } kVars[] = {{"mfWeight", 9},   {"mfSpeed", 9},   {"mfTimePos", 9},    {"mfPrevTimePos", 9},
+               {"mbActive", 0},   {"mbLoop", 0},    {"mbPaused", 0},     {"msLayer", 23},
+               {"mfFadeStep", 9}, {"mbUseTransformOffset", 0}, {"mvOffsetTrans", 13}, {"mqOffsetRot", 17}};
+  const tMemberVarInfoList& lstVars = pInfo->GetMemberVars(s.pState.get());
+  ASSERT_EQ(lstVars.size(), std::size(kVars));
+  auto it = lstVars.begin();
+  for (const auto& v : kVars) {
+    EXPECT_EQ(it->msName, v.mpName);
+    EXPECT_EQ(it->mlType, v.mlType) << v.mpName;
+    ++it;
+  }
+
+  s.pState->SetLoop(true);
+  s.pState->SetTimePosition(1.5f);
+  s.pState->AddTimePosition(0.25f);
+  s.pState->SetWeight(0.5f);
+  s.pState->SetSpeed(-2);
+  s.pState->SetPaused(true);
+  s.pState->FadeOut(4);
+  s.pState->SetLayer("Gesture");
+  s.pState->SetUseTransformOffset(true);
+  s.pState->SetTransformOffset(cVector3f(1, 2, 3), cQuaternion(0, 1, 0, 0));
+  s.pState->SetBaseSpeed(3);
+  cSavedClassData data("root", "", 0, "");
+  pInfo->Save(s.pState.get(), &data);
+
+  cAnimation other("b", u"", "b");
+  other.SetLength(7);
+  cAnimationState loaded(&other, "run", nullptr);
+  loaded.SetLayerChanged(false);
+  pInfo->Load(&loaded, &data);
+  EXPECT_EQ(loaded.GetWeight(), 0.5f);
+  EXPECT_EQ(loaded.GetSpeed(), -2);
+  EXPECT_EQ(loaded.GetTimePosition(), 1.75f);
+  EXPECT_EQ(loaded.GetPreviousTimePosition(), 1.5f);
+  EXPECT_TRUE(loaded.IsActive());
+  EXPECT_TRUE(loaded.IsLooping());
+  EXPECT_TRUE(loaded.IsPaused());
+  EXPECT_EQ(loaded.GetLayer(), "Gesture");
+  EXPECT_EQ(loaded.GetFadeStep(), -0.25f);
+  EXPECT_TRUE(loaded.GetUseTransformOffset());
+  EXPECT_EQ(loaded.GetOffsetTrans(), cVector3f(1, 2, 3));
+  EXPECT_EQ(loaded.GetOffsetRot(), cQuaternion(0, 1, 0, 0));
+  // Not saved: the name, the length, the base speed, and the layer's change mark.
+  EXPECT_EQ(loaded.GetName(), "run");
+  EXPECT_EQ(loaded.GetLength(), 7);
+  EXPECT_EQ(loaded.GetBaseSpeed(), 1);
+  EXPECT_FALSE(loaded.HasLayerChanged());
+
+  // A bone state saves its node's members, one group up, then its body matrix.
+  cBoneState bone("hip", false);
+  cScriptClassInfo* pBoneInfo = FindScriptClassInfo("cBoneState");
+  const tMemberVarInfoList& lstBoneVars = pBoneInfo->GetMemberVars(&bone);
+  ASSERT_GT(lstBoneVars.size(), 1u);
+  EXPECT_EQ(lstBoneVars.back().msName, "m_mtxBody");
+  EXPECT_EQ(lstBoneVars.back().mlType, 16);
+  EXPECT_EQ(lstBoneVars.back().mlLevel, 0);
+  for (auto itBone = lstBoneVars.begin(); std::next(itBone) != lstBoneVars.end(); ++itBone) {
+    EXPECT_EQ(itBone->mlLevel, 1) << itBone->msName;
+  }
+  ClearScriptClassInfos();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/Skeleton.h"
 
 using namespace vyke;
@@ -121,4 +123,46 @@ TEST(Animation, BoundingBoxesNeedASkeletonWithBonesAndALength) {
   anim.CalculateBoundingBoxes(&skeleton);
   EXPECT_EQ(anim.GetBoundingBoxNum(), 0);
   EXPECT_EQ(anim.GetTrack(0)->GetNodeIndex(), 0);
+}
+
+TEST(Animation, BoundingBoxesSampleAtTheClosestKeySpacingButNoFinerThanASixtieth) {
+  cSkeleton skeleton;
+  cBone* pHip = skeleton.GetRootBone()->CreateChildBone("hip", "");
+  pHip->SetTransform(Translation(1, 2, 0));
+  pHip->SetBoundingRadius(0.5f);
+  // Keys closer than 1/30 s set the step; closer than 1/60 s, the step stays 1/60 s.
+  const struct {
+    float mfSpacing;
+    float mfStep;
+  } kCases[] = {{0.03f, 0.03f}, {0.004f, 1.0f / 60.0f}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mfSpacing);
+    cAnimation anim("a", u"", "a");
+    anim.SetLength(0.9f);
+    AddSlide(anim, "hip");
+    cAnimationTrack* pTrack = anim.GetTrack(0);
+    pTrack->CreateKeyFrame(0.3f)->mvTrans = cVector3f(0.3f, 0, 0);
+    pTrack->CreateKeyFrame(0.3f + c.mfSpacing)->mvTrans = cVector3f(0.3f + c.mfSpacing, 0, 0);
+    // A box already there is kept and extended.
+    cAnimationBoundingBox old;
+    old.mvMin = cVector3f(5, 5, 5);
+    old.mvMax = cVector3f(6, 6, 6);
+    old.mfTime = -1;
+    anim.AddBoundingBox(old);
+    anim.CalculateBoundingBoxes(&skeleton);
+
+    // The times each box starts at, the step added in single precision.
+    std::vector<float> vStarts = {-1};
+    for (float fT = 0; fT <= 0.9f; fT += c.mfStep) {
+      if (static_cast<size_t>(fT * 4) >= vStarts.size()) vStarts.push_back(fT);
+    }
+    ASSERT_EQ(anim.GetBoundingBoxNum(), 4);
+    ASSERT_EQ(vStarts.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(anim.GetBoundingBox(i).mfTime, vStarts[i]) << i;
+    EXPECT_EQ(anim.GetBoundingBox(0).mvMax, cVector3f(6, 6, 6));
+    // The hip's sphere at its first place, 0.5 round (1, 2, 0).
+    EXPECT_NEAR(anim.GetBoundingBox(0).mvMin.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(anim.GetBoundingBox(0).mvMin.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(anim.GetBoundingBox(0).mvMin.z, -0.5f, 1e-5f);
+  }
 }

@@ -160,6 +160,12 @@ TEST(AnimationTrack, OptimizeShrinksConstantTracksToTheirEnds) {
   EXPECT_EQ(pTwo->Optimize(0.01f, 0.01f), 0);
   EXPECT_EQ(pTwo->GetKeyFrameNum(), 2);
 
+  cAnimationTrack* pOne = anim.CreateTrack("one", 3);
+  pOne->CreateKeyFrame(0.5f);
+  EXPECT_EQ(pOne->Optimize(0.01f, 0.01f), 0);
+  ASSERT_EQ(pOne->GetKeyFrameNum(), 1);
+  EXPECT_EQ(pOne->GetKeyFrame(0)->mfTime, 0.5f);
+
   EXPECT_EQ(anim.CreateTrack("empty", 3)->Optimize(0.01f, 0.01f), 0);
 }
 

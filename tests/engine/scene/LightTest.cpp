@@ -5,6 +5,7 @@
 #include "engine/graphics/TextureAnimation.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightMaskBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
@@ -301,6 +302,139 @@ TEST_F(cLightTest, ASavedShadowMapResolutionOutsideTheKnownOnesIsRefused) {
     EXPECT_EQ(log.CountContaining("has a saved shadow-map resolution of " + std::to_string(lSaved) + ","), 1)
         << lSaved;
     EXPECT_EQ(loaded.GetRadius(), 3.0f) << lSaved;  // the rest of the state still loads
+  }
+}
+
+TEST_F(cLightTest, ANewLightStartsFromItsDefaultsAndSavesItsMembersInOrder) {
+  cTestTexture pointGobo(3), sunGobo(3);
+  cLightPoint light("l", nullptr);
+  EXPECT_EQ(light.GetLightType(), eLightType_Point);
+  EXPECT_EQ(light.GetLightMode(), 1);
+  EXPECT_FALSE(light.GetCheapGobo());
+  EXPECT_EQ(light.GetShadowMapResolution(), eShadowMapResolution_High);
+  EXPECT_EQ(light.GetShadowMapBlurAmount(), 6.0f);
+  EXPECT_FALSE(light.GetOcclusionCullShadowCasters());
+  EXPECT_EQ(light.GetBrightness(), 1.0f);
+  EXPECT_EQ(light.GetDiffuseColor(), cColor(0, 0, 0, 1));
+  EXPECT_EQ(light.GetDefaultDiffuseColor(), cColor(0, 0, 0, 1));
+  EXPECT_EQ(light.GetSpecularColor(), cColor(0, 0, 0, 1));
+  EXPECT_EQ(light.GetSourceRadius(), 0.0f);
+  EXPECT_EQ(light.GetRadius(), 0.0f);
+  EXPECT_EQ(light.GetFalloffPow(), 1.0f);
+  EXPECT_EQ(light.GetTranslucency(), 1.0f);
+  EXPECT_FALSE(light.GetCastShadows());
+  EXPECT_EQ(light.GetShadowCastersAffected(), 3);
+  EXPECT_EQ(light.GetShadowMapBiasMul(), 1.0f);
+  EXPECT_EQ(light.GetShadowMapSlopeScaleBiasMul(), 1.0f);
+  EXPECT_FALSE(light.GetCastTerrainShadow());
+  EXPECT_FALSE(light.IsFading());
+  EXPECT_FALSE(light.GetFlickerActive());
+  EXPECT_EQ(light.GetGoboTexture(), nullptr);
+  EXPECT_EQ(light.GetGoboNextFrame(), 0);
+  EXPECT_EQ(light.GetGoboAnimMode(), eTextureAnimMode_None);
+  EXPECT_EQ(light.GetGoboAnimFrameTime(), 1.0f);
+  EXPECT_EQ(light.GetGoboAnimStartTime(), 0.0f);
+  EXPECT_EQ(light.GetMask(), nullptr);
+  EXPECT_EQ(light.GetRenderType(), eRenderableType_Light);
+  EXPECT_EQ(static_cast<int>(eRenderableType_Light), 2);
+  EXPECT_EQ(light.GetMaterial(), nullptr);
+  EXPECT_EQ(light.GetVertexBuffer(), nullptr);
+  EXPECT_NEAR(light.GetTypeSpecificScalar(), 0.05f, 1e-7f);
+  EXPECT_EQ(static_cast<int>(eShadowMapResolution_LastEnum), 4);
+  EXPECT_EQ(static_cast<int>(eLightType_Directional), 3);
+
+  // The renderable entity's members from one group up, then the light's own with their type codes.
+  const struct {
+    const char* mpName;
+    int mlType;
+  } kOwn[] = {{"mShadowMapResolution", 28},
+              {"mfShadowMapBlurAmount", 9},
+              {"mbOcclusionCullShadowCasters", 0},
+              {"mDiffuseColor", 21},
+              {"mDefaultDiffuseColor", 21},
+              {"mSpecularColor", 21},
+              {"mfSourceRadius", 9},
+              {"mfRadius", 9},
+              {"mfFalloffPow", 9},
+              {"mfBrightness", 9},
+              {"mbCastShadows", 0},
+              {"mlShadowCastersAffected", 5},
+              {"mfShadowMapBiasMul", 9},
+              {"mfShadowMapSlopeScaleBiasMul", 9},
+              {"mbCastTerrainShadow", 0},
+              {"mColAdd", 21},
+              {"mfRadiusAdd", 9},
+              {"mDestCol", 21},
+              {"mfDestRadius", 9},
+              {"mfFadeTime", 9},
+              {"mbFlickering", 0},
+              {"msFlickerOffSound", 23},
+              {"msFlickerOnSound", 23},
+              {"msFlickerOffPS", 23},
+              {"msFlickerOnPS", 23},
+              {"mfFlickerOnMinLength", 9},
+              {"mfFlickerOffMinLength", 9},
+              {"mfFlickerOnMaxLength", 9},
+              {"mfFlickerOffMaxLength", 9},
+              {"mFlickerOffColor", 21},
+              {"mfFlickerOffRadius", 9},
+              {"mbFlickerFade", 0},
+              {"mfFlickerOnFadeMinLength", 9},
+              {"mfFlickerOnFadeMaxLength", 9},
+              {"mfFlickerOffFadeMinLength", 9},
+              {"mfFlickerOffFadeMaxLength", 9},
+              {"mFlickerOnColor", 21},
+              {"mfFlickerOnRadius", 9},
+              {"mbFlickerOn", 0},
+              {"mfFlickerTime", 9},
+              {"mfFlickerStateLength", 9},
+              {"mfGoboAnimTime", 9},
+              {"mbCheapGobo", 0},
+              {"mfTranslucency", 9}};
+  tMemberVarInfoList lstVars;
+  light.iLight::AddScriptableMemberVars(lstVars, 0);
+  ASSERT_GT(lstVars.size(), std::size(kOwn));
+  auto it = lstVars.begin();
+  for (size_t i = lstVars.size() - std::size(kOwn); i > 0; --i, ++it) EXPECT_GE(it->mlLevel, 1) << it->msName;
+  for (const auto& v : kOwn) {
+    EXPECT_EQ(it->msName, v.mpName);
+    EXPECT_EQ(it->mlLevel, 0) << v.mpName;
+    EXPECT_EQ(it->mlType, v.mlType) << v.mpName;
+    ++it;
+  }
+  // The gobo animation follows as three named values.
+  light.SetGoboAnimStartTime(2.5f);
+  light.SetGoboAnimMode(eTextureAnimMode_Loop);
+  cSavedClassData data("l", "cLightPoint", 0, "");
+  light.iLight::SaveScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&data, "mpGoboAnimController.FrameTime"), 1.0f);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&data, "mpGoboAnimController.StartTime"), 2.5f);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarInt(&data, "mpGoboAnimController.AnimMode"),
+            static_cast<int>(eTextureAnimMode_Loop));
+
+  // A gobo is clamped to its border and filtered trilinearly, except a directional light's,
+  // which repeats.
+  light.SetGoboTexture(&pointGobo);
+  for (eTextureWrap wrap : {pointGobo.GetWrapS(), pointGobo.GetWrapT(), pointGobo.GetWrapR()})
+    EXPECT_EQ(wrap, eTextureWrap_ClampToBorder);
+  EXPECT_EQ(pointGobo.GetFilter(), eTextureFilter_Trilinear);
+  cLightDirectional sun("sun", nullptr);
+  sun.SetGoboTexture(&sunGobo);
+  for (eTextureWrap wrap : {sunGobo.GetWrapS(), sunGobo.GetWrapT(), sunGobo.GetWrapR()})
+    EXPECT_EQ(wrap, eTextureWrap_Repeat);
+
+  // A mask box saves only what an entity saves: its size is not part of it.
+  cLightMaskBox mask("mask");
+  EXPECT_EQ(mask.GetEntityType(), eEntityType_LightMaskBox);
+  EXPECT_EQ(static_cast<int>(eEntityType_LightMaskBox), 19);
+  EXPECT_EQ(mask.GetScriptableClassName(), "cLightMaskBox");
+  EXPECT_EQ(mask.GetBoxSize(), cVector3f(1, 1, 1));
+  tMemberVarInfoList lstMaskVars;
+  mask.AddScriptableMemberVars(lstMaskVars, 0);
+  ASSERT_FALSE(lstMaskVars.empty());
+  for (const cMemberVarInfo& var : lstMaskVars) {
+    EXPECT_EQ(var.mlLevel, 1) << var.msName;
+    EXPECT_NE(var.msName, "mvBoxSize");
   }
 }
 

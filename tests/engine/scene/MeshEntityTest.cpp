@@ -613,6 +613,75 @@ TEST_F(cMeshEntityTest, SavedStateRoundTripsIntoAFreshEntityOfTheSameMesh) {
   ClearScriptClassInfos();
 }
 
+TEST_F(cMeshEntityTest, SavedMembersFollowTheEntityBaseAndLoadFillOnlyTheStatesThatExist) {
+  RegisterScriptClassInfo("cMeshEntity");
+  RegisterScriptClassInfo("cAnimationState");
+  RegisterScriptClassInfo("cBoneState");
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cMeshEntity");
+
+  // The entity base's members come first, one group up, then the mesh entity's own in order,
+  // with their type codes.
+  mpMesh->AddAnimation(test::MakePoseAnimation("walk", cVector3f(0, 0, 0), 0, 2));
+  auto pOne = MakeEntity("one");
+  auto pOneTarget = MakeEntity("one2");
+  const tMemberVarInfoList& lstVars = pInfo->GetMemberVars(pOne.get());
+  const struct {
+    const char* mpName;
+    int mlType;
+  } kOwn[] = {{"mbIsVisible", 0},
+              {"mIlluminationColor", 21},
+              {"mfCoverageAmount", 9},
+              {"mfLiquidAmount", 9},
+              {"mlRenderFlags", 5},
+              {"mDiffuseColorMul", 21},
+              {"mbSkeletonPhysics", 0},
+              {"mbSkeletonPhysicsFading", 0},
+              {"mfSkeletonPhysicsFadeSpeed", 9},
+              {"mfSkeletonPhysicsWeight", 9},
+              {"mlSkeletonPhysicsSleepCount", 5},
+              {"mbSkeletonPhysicsCanSleep", 0},
+              {"mbSkeletonColliders", 0},
+              {"mbNormalizeAnimationWeights", 0}};
+  ASSERT_GT(lstVars.size(), std::size(kOwn));
+  auto it = lstVars.begin();
+  const size_t lBase = lstVars.size() - std::size(kOwn);
+  for (size_t i = 0; i < lBase; ++i, ++it) EXPECT_EQ(it->mlLevel, 1) << it->msName;
+  for (const auto& v : kOwn) {
+    EXPECT_EQ(it->msName, v.mpName);
+    EXPECT_EQ(it->mlLevel, 0) << v.mpName;
+    EXPECT_EQ(it->mlType, v.mlType) << v.mpName;
+    ++it;
+  }
+
+  mpMesh->AddAnimation(test::MakePoseAnimation("run", cVector3f(0, 0, 0), 0, 2));
+  auto pTwo = MakeEntity("two");
+  auto pTwoTarget = MakeEntity("two2");
+  pOne->GetAnimationState(0)->SetTimePosition(0.5f);
+  pOne->GetBoneState(1)->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 3, 0)));
+  pTwo->GetAnimationState(0)->SetTimePosition(1.0f);
+  pTwo->GetAnimationState(1)->SetTimePosition(1.5f);
+  cSavedClassData oneData("root", "", 0, "");
+  cSavedClassData twoData("root", "", 0, "");
+  pInfo->Save(pOne.get(), &oneData);
+  pInfo->Save(pTwo.get(), &twoData);
+
+  // More saved states than the entity has: the extra one is passed over.
+  pInfo->Load(pOneTarget.get(), &twoData);
+  EXPECT_EQ(pOneTarget->GetAnimationState(0)->GetTimePosition(), 1.0f);
+  // Fewer: the remaining state keeps its own time.
+  pTwoTarget->GetAnimationState(1)->SetTimePosition(0.25f);
+  pTwoTarget->UpdateBoneMatrices();
+  ExpectNear(pTwoTarget->GetBoneMatrices()[1].GetTranslation(), cVector3f(0, 0, 0));
+  pInfo->Load(pTwoTarget.get(), &oneData);
+  EXPECT_EQ(pTwoTarget->GetAnimationState(0)->GetTimePosition(), 0.5f);
+  EXPECT_EQ(pTwoTarget->GetAnimationState(1)->GetTimePosition(), 0.25f);
+  // The load drops the cached bone matrices, so the next update takes the loaded bone, moved
+  // 3 up from its bind place 1 up.
+  pTwoTarget->UpdateBoneMatrices();
+  ExpectNear(pTwoTarget->GetBoneMatrices()[1].GetTranslation(), cVector3f(0, 2, 0));
+  ClearScriptClassInfos();
+}
+
 TEST_F(cMeshEntityWorldTest, SavedStateLoadedIntoASleepingEntityPutsItBackIntoTheAwakeSet) {
   RegisterScriptClassInfo("cMeshEntity");
   RegisterScriptClassInfo("cAnimationState");
@@ -715,6 +784,17 @@ TEST(SubMeshEntityMaterials, CustomMaterialsAreReleasedOnlyWhenAskedAndComeBackF
     EXPECT_EQ(pIron->GetUserCount(), 2u);
   }
   EXPECT_EQ(pIron->GetUserCount(), 1u);
+  // A saved sub-mesh name the entity lacks is passed over.
+  {
+    cMesh mesh("crate.msh", u"/crate.msh", nullptr, nullptr);
+    mesh.CreateSubMesh("a");
+    mesh.CreateSubMesh("c");
+    cMeshEntity entity("crate", &mesh, pManager, nullptr, nullptr);
+    FindScriptClassInfo("cMeshEntity")->Load(&entity, &data);
+    EXPECT_EQ(entity.GetSubMeshEntity(0)->GetCustomMaterial(), nullptr);
+    EXPECT_EQ(entity.GetSubMeshEntity(1)->GetCustomMaterial(), nullptr);
+    EXPECT_EQ(pIron->GetUserCount(), 1u);
+  }
   ClearScriptClassInfos();
 }
 

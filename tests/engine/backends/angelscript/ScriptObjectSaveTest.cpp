@@ -12,6 +12,7 @@
 #include "engine/script/ScriptHandleRegistry.h"
 #include "engine/script/ScriptObjectSaveData.h"
 #include "engine/script/ScriptStringContainers.h"
+#include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -69,6 +70,10 @@ const char* const kSaved =
     "    for (uint i = 0; i < mvValues.length(); ++i) s += \":\" + mvValues[i];\n"
     "    return s + \",\" + mSet.Size();\n"
     "  }\n"
+    "}\n"
+    "class cHandleOnly {\n"
+    "  cScriptStringSet@ mpShared;\n"
+    "  void Share() { @mpShared = cScriptStringSet(); mpShared.Add(\"a\"); }\n"
     "}\n"
     "class cPoints {\n"
     "  array<cVector3f> mvPoints;\n"
@@ -318,6 +323,49 @@ TEST_F(ScriptObjectSaveTest, HandlesSaveUnderTheirKeysAndPointBackThroughTheRegi
   EXPECT_EQ(DescribeHandles(pTarget.get()), "-,2,-,--,2--");
   EXPECT_EQ(static_cast<cScriptStringSet*>(pShared)->GetRefCount(), lSharedRefs);
   EXPECT_EQ(static_cast<cScriptStringSet*>(pSharedNoData)->GetRefCount(), lNoDataRefs);
+}
+
+// A handle target of a class without class information still goes into the registry under its
+// key, so handles elsewhere can be pointed at it; only its members are not saved.
+TEST_F(ScriptObjectSaveTest, AHandleTargetOfAnUnknownClassIsRegisteredWithoutItsMembers) {
+  struct cUnlisted : public iScriptableBaseClass {
+    tString GetScriptableClassName() const override { return "cUnlistedThing"; }
+  };
+  static cUnlisted unlisted;
+  struct cGetterSwap {
+    cScriptClassInfo* mpInfo;
+    tScriptBaseObjectGetter mpSaved;
+    ~cGetterSwap() { mpInfo->mpBaseObjectGetter = mpSaved; }
+  };
+  cScriptClassInfo* pSet = FindScriptClassInfo("cScriptStringSet");
+  ASSERT_NE(pSet, nullptr);
+  ASSERT_EQ(FindScriptClassInfo("cUnlistedThing"), nullptr);
+
+  cScriptHandleRegistry registry;
+  auto pSource = std::unique_ptr<cScriptObjectAS>(
+      static_cast<cScriptObjectAS*>(mScript.CreateScriptObject("only1", "cHandleOnly", mpContext.get(), mpModule.get())));
+  ASSERT_NE(pSource, nullptr);
+  pSource->SetHandleRegistry(&registry);
+  Run(pSource.get(), "void Share()");
+  void* pShared = Handle(pSource.get(), "mpShared");
+  ASSERT_NE(pShared, nullptr);
+
+  cScriptObjectSaveData data;
+  {
+    cGetterSwap swap{pSet, pSet->mpBaseObjectGetter};
+    pSet->mpBaseObjectGetter = [](void*) -> iScriptableBaseClass* { return &unlisted; };
+    test::cLogCapture log;
+    pSource->SaveToSaveData(&data, true, false, false);
+    EXPECT_EQ(log.Count("Could not find class info for 'cUnlistedThing'\n"), 1);
+  }
+  ASSERT_NE(registry.Find("_mpShared"), nullptr);
+  EXPECT_EQ(registry.Find("_mpShared")->mpObject, pShared);
+  EXPECT_EQ(registry.Size(), 1u);
+  cScriptPropertySaveData* pRecord = data.Find("mpShared");
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_EQ(pRecord->mpActualClass, nullptr);
+  EXPECT_EQ(pRecord->mpHandle->msKey, "");
+  EXPECT_EQ(pRecord->mpHandle->mpData->GetVarNum(), 0);
 }
 
 TEST_F(ScriptObjectSaveTest, RegisteringHandleTargetsTakesTheTopLevelHandlesWithRecords) {
