@@ -148,10 +148,12 @@ void cMesh::CompileBonesAndSubMeshes() {
 }
 
 void cMesh::Compile(bool abReleaseBoneData) {
-  // A mesh filled without its materials (a streamed one, say) loads them here by name.
+  // A streamed mesh is filled without its materials and loads them here by name; a whole load
+  // asked for them already, and a material it could not have is not asked for (and reported) twice.
   for (cSubMesh* pSubMesh : mvSubMeshes) {
     pSubMesh->Compile();
-    if (pSubMesh->GetMaterial() == nullptr && !pSubMesh->GetMaterialName().empty() && mpMaterialManager)
+    if (mbCreatedForStreaming && pSubMesh->GetMaterial() == nullptr && !pSubMesh->GetMaterialName().empty() &&
+        mpMaterialManager)
       pSubMesh->SetMaterial(mpMaterialManager->CreateMaterial(pSubMesh->GetMaterialName()));
   }
 

@@ -315,6 +315,7 @@ TEST_F(MaterialManagerTest, CompilingAMeshLoadsTheMaterialsItOnlyNames) {
   ASSERT_EQ(pKept->GetUserCount(), 1u);
   {
     cMesh mesh("rock.msh", u"", mpManager, nullptr);
+    mesh.SetCreatedForStreaming(true);
     cSubMesh* pNamed = mesh.CreateSubMesh("named");
     cSubMesh* pMissing = mesh.CreateSubMesh("missing");
     cSubMesh* pBare = mesh.CreateSubMesh("bare");
