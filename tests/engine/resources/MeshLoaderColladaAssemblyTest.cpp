@@ -112,5 +112,52 @@ TEST_F(MeshLoaderColladaAssemblyTest, AColliderFoundOnlyThroughItsControllerIsDr
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 0);
 }
 
+// 35 triangles over the same three points, each corner with a position of its own, skinned to
+// one bone: the weld keeps three vertices, and each weight reaches a kept vertex once only, not
+// once for every position merged into it.
+TEST_F(MeshLoaderColladaAssemblyTest, AWeldedSkinGivesEachKeptVertexItsWeightOnce) {
+  std::string sPos, sP, sVCount, sV;
+  for (int t = 0; t < 35; ++t) {
+    sPos += "0 0 0 1 0 0 0 1 0 ";
+    for (int c = 0; c < 3; ++c) {
+      sP += std::to_string(3 * t + c) + " 0 " + std::to_string(c) + " ";
+      sVCount += "1 ";
+      sV += "0 0 ";
+    }
+  }
+  const std::string sGeom = DaeGeometry("g", sPos, 105, "0 0 1", 1, "0 0 1 0 0 1", 3, DaeTriangles("g", sP));
+  const std::string sCtrl =
+      "<library_controllers><controller id=\"ctrl\"><skin source=\"#g\">"
+      "<source id=\"j\"><Name_array count=\"1\">root</Name_array></source>"
+      "<source id=\"m\"><float_array count=\"16\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</float_array></source>"
+      "<source id=\"w\"><float_array count=\"1\">1</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
+      "<vertex_weights count=\"105\"><input semantic=\"JOINT\" source=\"#j\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>" + sVCount + "</vcount><v>" + sV +
+      "</v></vertex_weights></skin></controller></library_controllers>";
+  const tWString sDae = mFolder.Write(
+      "welded_skin.dae",
+      DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" + sCtrl +
+                                  DaeScene("<node id=\"root\" sid=\"root\" type=\"JOINT\"/>"
+                                           "<node id=\"skin\"><instance_controller url=\"#ctrl\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetVertexBuffer()->GetVertexNum(), 3);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 3);
+  std::vector<int> vPerVertex(3, 0);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    const cVertexBonePair& pair = pSub->GetVertexBonePair(i);
+    ASSERT_LT(pair.vtxIdx, 3u);
+    ++vPerVertex[pair.vtxIdx];
+    EXPECT_EQ(pair.boneIdx, 0u);
+    EXPECT_FLOAT_EQ(pair.weight, 1.0f);
+  }
+  EXPECT_EQ(vPerVertex, (std::vector<int>{1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace vyke
