@@ -180,6 +180,8 @@ bool iRenderFunctions::SetScissorRect(const cVector2l& avPos, const cVector2l& a
     const int lMin = i == 0 ? vBoundsPos.x : vBoundsPos.y;
     const int lMax = lMin + (i == 0 ? vBoundsSize.x : vBoundsSize.y);
     if (lPos < lMin) {
+      // The part cut off before the bounds comes off the size as well, so the far edge stays
+      // where the caller put it instead of moving out past what was asked for.
       lSize -= lMin - lPos;
       lPos = lMin;
     }

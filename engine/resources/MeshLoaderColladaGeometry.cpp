@@ -23,7 +23,9 @@ namespace {
 bool StartsWith(const tString& asText, const char* asPrefix) { return asText.rfind(asPrefix, 0) == 0; }
 
 // Appends the corners of one index list: a run of triangles, or polygons of the given corner
-// counts, each fanned out from its first corner. A triangle with a corner outside the arrays is
+// counts, each fanned out from its first corner. Polygons are fanned rather than cut into runs of
+// three corners, since exporters write quads there and a quad read three corners at a time loses
+// its second half and takes corners of the next. A triangle with a corner outside the arrays is
 // left out, and polygon counts past the end of the list end it; both make the answer false.
 bool ReadCorners(const tIntVec& avInts, size_t alStride, const tIntVec* apPolygonSizes, const cColladaGeometry& aGeom,
                  size_t alPositions, size_t alNormals, const size_t* apTexCoords,
@@ -282,7 +284,8 @@ void cMeshLoaderCollada::LoadGeometry(cXmlElement* apLibrary, std::vector<cColla
         return;
       }
     }
-    // A broken geometry is left out; the rest of the library still loads.
+    // A broken geometry is left out and the rest of the library still loads, so that one bad
+    // geometry costs the file that geometry only, not every one written after it.
     if (ReadMesh(*this, pMesh, geom, mbZUp)) {
       avGeometries.push_back(std::move(geom));
     } else {

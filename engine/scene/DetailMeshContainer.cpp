@@ -58,17 +58,25 @@ int cDetailSubMesh::GetIndexCount() { return mpSubMesh->GetIndexNum(); }
 cDetailMesh::cDetailMesh(cMesh* apMesh, cMeshManager* apMeshManager)
     : msName(apMesh->GetName()), mpMesh(apMesh), mpMeshManager(apMeshManager) {
   cVector3f vMin(0, 0, 0), vMax(0, 0, 0);
+  // The sub-meshes' own boxes, not their buffers': once a container has merged this mesh, its
+  // sub-meshes draw from a buffer shared with every other detail mesh, whose box spans them all.
+  // A sub-mesh that was never compiled has no box of its own and lends its buffer's.
   for (int i = 0; i < apMesh->GetSubMeshNum(); ++i) {
-    auto pSub = std::make_unique<cDetailSubMesh>(apMesh->GetSubMesh(static_cast<unsigned>(i)), this);
-    const cBoundingVolume* pBV = pSub->GetRenderBV();
-    if (i == 0) {
-      vMin = pBV->GetLocalMin();
-      vMax = pBV->GetLocalMax();
-    } else {
-      vMin = cMath::Vector3Min(vMin, pBV->GetLocalMin());
-      vMax = cMath::Vector3Max(vMax, pBV->GetLocalMax());
+    cSubMesh* pSubMesh = apMesh->GetSubMesh(static_cast<unsigned>(i));
+    mvSubMeshes.push_back(std::make_unique<cDetailSubMesh>(pSubMesh, this));
+    cVector3f vSubMin = pSubMesh->GetBoundingMin(), vSubMax = pSubMesh->GetBoundingMax();
+    if (vSubMin == cVector3f(0, 0, 0) && vSubMax == cVector3f(0, 0, 0)) {
+      const cBoundingVolume* pBV = mvSubMeshes.back()->GetRenderBV();
+      vSubMin = pBV->GetLocalMin();
+      vSubMax = pBV->GetLocalMax();
     }
-    mvSubMeshes.push_back(std::move(pSub));
+    if (i == 0) {
+      vMin = vSubMin;
+      vMax = vSubMax;
+    } else {
+      vMin = cMath::Vector3Min(vMin, vSubMin);
+      vMax = cMath::Vector3Max(vMax, vSubMax);
+    }
   }
   mBoundingVolume.SetLocalMinMax(vMin, vMax);
   mfRadius = std::max(vMin.Length(), vMax.Length());

@@ -49,6 +49,19 @@ void cForceField::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, in
   addBool("mbAutoRemove", mbAutoRemove);
 }
 
+void cForceField::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                     int alLevel) {
+  iRenderableEntity::SaveScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::SaveScriptableVars(apData, alstMemberVars, alLevel);
+}
+
+void cForceField::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars,
+                                     int alLevel) {
+  iRenderableEntity::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
+  iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  UpdateBV();
+}
+
 bool cForceField::IsVisible() {
   return mbIsVisible && mfRadius > 0 && mfForce * mfFadeMul * mfPulsateForceMul > 0;
 }

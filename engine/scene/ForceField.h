@@ -23,6 +23,10 @@ class cForceField : public iRenderableEntity {
   tString GetScriptableClassName() const override { return "cForceField"; }
   void AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLevel) override;
   void UpdateLogic(float afTimeStep) override;
+  // Each level's members are saved and loaded from the part they belong to; a loaded radius or
+  // radius range sizes the bounding cube as the setters do.
+  void SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
+  void LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) override;
 
   void SetRadius(float afX);
   float GetRadius() const { return mfRadius; }

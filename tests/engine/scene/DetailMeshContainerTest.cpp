@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -22,7 +23,10 @@ void AddSubMesh(cMesh& aMesh, const char* asName, const std::vector<float>& avPo
   auto* pVtx = new test::cTestVertexBuffer();
   pVtx->SetFloats(eVertexBufferElement_Position, 3, avPositions);
   pVtx->ComputeAABB();
-  aMesh.CreateSubMesh(asName)->SetVertexBuffer(pVtx);
+  // The box a loaded mesh's compile gives its sub-meshes.
+  cSubMesh* pSub = aMesh.CreateSubMesh(asName);
+  pSub->SetVertexBuffer(pVtx);
+  pSub->SetBoundingBox(pVtx->GetAABBMin(), pVtx->GetAABBMax());
 }
 
 cDetailMeshInstance At(float afX, float afY, float afZ, float afRadius = 0) {
@@ -190,7 +194,9 @@ void AddTriangleSubMesh(cMesh& aMesh, const char* asName, float afHeight) {
   }
   for (uint32_t i : {0u, 1u, 2u}) pVtx->AddIndex(i);
   pVtx->Compile(0);
-  aMesh.CreateSubMesh(asName)->SetVertexBuffer(pVtx);
+  cSubMesh* pSub = aMesh.CreateSubMesh(asName);
+  pSub->SetVertexBuffer(pVtx);
+  pSub->SetBoundingBox(cVector3f(0, afHeight, 0), cVector3f(2, afHeight, 0));
 }
 
 TEST(DetailMeshContainerMerge, EveryCompileMergesAllSubMeshesIntoOneSharedBuffer) {
@@ -238,6 +244,15 @@ TEST(DetailMeshContainerMerge, EveryCompileMergesAllSubMeshesIntoOneSharedBuffer
     container.Compile(false);
     check({grass.GetSubMesh(0), stone.GetSubMesh(0), stone.GetSubMesh(1), twig.GetSubMesh(0)}, {1, 2, 3, 4});
   }
+  // The meshes are resources shared by every world: the stone, now drawn from the buffer merged
+  // with the grass and the twig (heights 1 to 4), keeps the radius of its own two triangles in
+  // the next world's container, max(|(0, 2, 0)|, |(2, 3, 0)|) = sqrt(13).
+  cDetailMeshContainer next(&graphics, nullptr, 8);
+  cDetailMesh* pStone = next.AddDetailMesh(&stone);
+  ASSERT_NE(pStone, nullptr);
+  EXPECT_NEAR(pStone->GetRadius(), std::sqrt(13.0f), 1e-5f);
+  EXPECT_EQ(pStone->GetBoundingVolume().GetLocalMin(), cVector3f(0, 2, 0));
+  EXPECT_EQ(pStone->GetBoundingVolume().GetLocalMax(), cVector3f(2, 3, 0));
 }
 
 }  // namespace

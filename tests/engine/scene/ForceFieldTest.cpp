@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
 
 namespace vyke {
 namespace {
@@ -122,6 +126,58 @@ TEST(ForceField, FirstPulsateStepDrawsInItsOrder) {
   EXPECT_FLOAT_EQ(field.GetPulsateForceMul(), fForceLow);
   EXPECT_FLOAT_EQ(field.GetPulsateRadiusMul(), fRadiusLow);
   EXPECT_FLOAT_EQ(field.GetPulsateFreqMul(), fFreqLow);
+}
+
+// The saved members in their order, after the renderable entity's, and a field saved part-way
+// through a pulsation that goes on from where it was once loaded.
+TEST(ForceField, SavingKeepsTheFieldMidPulsationAndItsBoundingCube) {
+  cForceField saved("f");
+  tMemberVarInfoList lstVars;
+  saved.AddScriptableMemberVars(lstVars, 0);
+  const std::vector<tString> vNames = {
+      "mfRadius", "mfFalloffStartRadius", "mfForce", "mfFreq", "mfT", "mfFadeMul", "mfFadeMulGoal",
+      "mfFadeSpeed", "mbPulsateActive", "mbPulsateReset", "mvPulsateRadiusMulMin", "mvPulsateRadiusMulMax",
+      "mvPulsateForceMulMin", "mvPulsateForceMulMax", "mvPulsateFreqMulMin", "mvPulsateFreqMulMax",
+      "mvPulsateIncSpeed", "mvPulsateDecSpeed", "mfPulsateRadiusMul", "mfPulsateForceMul", "mfPulsateFreqMul",
+      "mfPulsateT", "mfPulsateSpeed", "mvPulsateGoalRadius", "mvPulsateGoalForce", "mvPulsateGoalFreq",
+      "mbAutoRemove"};
+  ASSERT_GE(lstVars.size(), vNames.size());
+  auto it = lstVars.end();
+  std::advance(it, -static_cast<long>(vNames.size()));
+  for (const tString& sName : vNames) EXPECT_EQ((it++)->msName, sName);
+
+  saved.SetPosition(cVector3f(1, 2, 3));
+  saved.SetRadius(4);
+  saved.SetFalloffStartRadius(3);
+  saved.SetForce(10);
+  saved.SetFreq(2);
+  saved.SetAutoRemove(true);
+  saved.SetPulsateForceMulMin(cVector2f(0.2f, 0.2f));
+  saved.SetPulsateForceMulMax(cVector2f(1, 1));
+  saved.SetPulsateRadiusMulMin(cVector2f(0.5f, 0.5f));
+  saved.SetPulsateRadiusMulMax(cVector2f(2, 2));
+  saved.SetPulsateDecSpeed(cVector2f(0.25f, 0.25f));  // the rising range
+  saved.SetPulsateActive(true);
+  saved.FadeTo(0.5f, 4);
+  saved.UpdateLogic(1);  // phase 0.25, fade 0.75
+  cSavedClassData data("f", "cForceField", 0, "");
+  saved.SaveScriptableVars(&data, lstVars, 0);
+
+  cForceField loaded("g");
+  loaded.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_TRUE(loaded.GetAutoRemove());
+  EXPECT_TRUE(loaded.GetPulsateActive());
+  EXPECT_EQ(loaded.GetFadeMul(), 0.75f);
+  // The entity's own part comes back with it.
+  EXPECT_EQ(loaded.GetWorldPosition(), cVector3f(1, 2, 3));
+  // Edge 2 x radius x the high radius range's top: 16.
+  EXPECT_NEAR(loaded.GetBoundingVolume()->GetSize().x, 16.0f, kTol);
+  // One more second: phase 0.5 with no new draw, so the sigmoid is half way between the ends;
+  // a pulsation drawn afresh would start again from phase 0.
+  loaded.UpdateLogic(1);
+  EXPECT_NEAR(loaded.GetFinalForce(), 10 * 0.5f * 0.6f, kTol);
+  EXPECT_NEAR(loaded.GetFinalRadius(), 4 * 1.25f, kTol);
+  EXPECT_NEAR(loaded.GetFinalFalloffStartRadius(), 3 * 1.25f, kTol);
 }
 
 }  // namespace

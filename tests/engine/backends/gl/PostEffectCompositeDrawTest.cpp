@@ -123,6 +123,35 @@ class cScaleEffect : public iPostEffect {
   std::vector<std::pair<cScaleEffect*, tRun>>* mpRuns;
 };
 
+// Draws c * mul of its input into the buffer the chain lends it as its own, never asking for
+// the chain's output, so a last effect leaves the copy to the target to the chain.
+class cOwnBufferEffect : public iPostEffect {
+ public:
+  cOwnBufferEffect(cGraphics* apGraphics, iGpuProgram* apProgram, float afMul)
+      : iPostEffect(apGraphics, nullptr, nullptr), mpProgram(apProgram), mfMul(afMul) {}
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void OnSetParams() override {}
+  iPostEffectParams* GetTypeSpecificParams() override { return &mParams; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer* apFrameBuffer) override {
+    mpCurrentComposite->SetOrthoProjection(cVector2f(1, 1), -100, 100);
+    SetFrameBuffer(apFrameBuffer);
+    mpCurrentComposite->SetGpuProgram(mpProgram);
+    mpProgram->SetMatrixf(2, mpCurrentComposite->GetModelViewProjectionMatrix());
+    mpCurrentComposite->SetTexture(0, apInput);
+    mpProgram->SetVec4f(0, mfMul, mfMul, mfMul, 1);
+    mpProgram->SetVec4f(1, 0, 0, 0, 0);
+    DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), 0, false);
+    iFrameBufferAttachment* pColor = apFrameBuffer ? apFrameBuffer->GetColorAttachment(0) : nullptr;
+    return static_cast<iTexture*>(pColor);
+  }
+
+ private:
+  cNullParams mParams;
+  iGpuProgram* mpProgram;
+  float mfMul;
+};
+
 int ReadRed(int alX, int alY) {
   unsigned char v[4] = {0, 0, 0, 0};
   glReadPixels(alX, alY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
@@ -302,6 +331,37 @@ TEST_F(PostEffectCompositeDrawTest, TheChainIsSavedAndLoaded) {
     EXPECT_EQ(SavedOrder(loaded), (std::vector<tString>{"ToneMapping", "ToneMapping"}));
   }
   for (iPostEffect* pEffect : vMade) Graphics()->DestroyPostEffect(pEffect);
+}
+
+TEST_F(PostEffectCompositeDrawTest, ALastEffectDrawingIntoItsOwnBufferStillEndsInTheTarget) {
+  cOwnBufferEffect own(Graphics(), gpDevice->mpProgram, 0.5f);
+  cPostEffectComposite alone(Graphics());
+  alone.AddPostEffect(&own, 0);
+  // 0.8 * 0.5 = 0.4 in the effect's buffer; the target shows it only if the chain copies it over.
+  EXPECT_NEAR(RenderAndReadRed(alone), std::lround(0.4f * 255), 2);
+
+  // After another effect: (0.8 + 0.1) * 0.5 = 0.45.
+  cPostEffectComposite chain(Graphics());
+  chain.AddPostEffect(NewEffect(1, 0.1f), 5);
+  chain.AddPostEffect(&own, 0);
+  EXPECT_NEAR(RenderAndReadRed(chain), std::lround(0.45f * 255), 2);
+
+  // The copy is of the whole image and the right way up: an input whose first half of rows is
+  // brighter (1.0 against 0.8, halved: 0.5 and 0.4) shows in the target as it does when the same
+  // work is drawn straight into the target by an effect that asks for the chain's output.
+  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 204);
+  std::fill_n(vPixels.begin(), static_cast<long>(kWidth) * (kHeight / 2) * 4, static_cast<unsigned char>(255));
+  ASSERT_TRUE(mpInput->CreateFromRawData(cVector3l(kWidth, kHeight, 0), ePixelFormat_RGBA, vPixels.data()));
+  cPostEffectComposite direct(Graphics());
+  direct.AddPostEffect(NewEffect(0.5f, 0), 0);
+  RenderAndReadRed(direct);
+  const int lDirectLow = ReadRed(kWidth / 2, kHeight / 4), lDirectHigh = ReadRed(kWidth / 2, kHeight * 3 / 4);
+  RenderAndReadRed(alone);
+  const int lLow = ReadRed(kWidth / 2, kHeight / 4), lHigh = ReadRed(kWidth / 2, kHeight * 3 / 4);
+  EXPECT_NEAR(std::max(lLow, lHigh), std::lround(0.5f * 255), 2);
+  EXPECT_NEAR(std::min(lLow, lHigh), std::lround(0.4f * 255), 2);
+  EXPECT_NEAR(lLow, lDirectLow, 2);
+  EXPECT_NEAR(lHigh, lDirectHigh, 2);
 }
 
 }  // namespace
