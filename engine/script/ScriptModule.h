@@ -20,6 +20,9 @@ using tScriptSourceFileVec = std::vector<cScriptSourceFile>;
 
 // One compiled script file with everything it includes. Made empty by the back end's
 // CreateScriptModule and compiled by whoever loads the script.
+// It carries its own name and path rather than deriving from iResourceBase: the script library
+// sits below the resources library, which uses it, so no resource manager keeps modules and the
+// resource operations (reload, unload, destroy) would have nothing to do.
 class iScriptModule {
  public:
   iScriptModule(const tString& asName, const tWString& asFullPath) : msName(asName), msFullPath(asFullPath) {}

@@ -390,6 +390,8 @@ tWString cScriptModuleAS::GetBytecodePath(const tWString& asSourcePath, const tW
   return asSourcePath.substr(0, lNamePos) + u"bytecode/" + sCacheName;
 }
 
+// Never beside the source: map and mod folders are written by others, and a compiled file
+// found there would run without being compiled here.
 tWString cScriptModuleAS::GetCacheFilePath(const tWString& asSourcePath) const {
   const tWString& sRoot = mpLowLevel->GetBytecodeCacheFolder();
   if (sRoot.empty()) return tWString();
@@ -439,6 +441,8 @@ int cScriptModuleAS::IncludeCallback(const char* apInclude, const char* apFrom, 
   }
   cScriptFileEntry* pEntry = pThis->mpLowLevel->LoadScriptFile(sPath);
   if (pEntry == nullptr) return -1;
+  // Sections are named after the whole path, not the file name alone: the builder hands the
+  // including section's name to this callback, and includes resolve in that file's folder.
   const tString sSection = Narrow(sPath);
   if (!CheckCode(pEntry, sSection)) {
     pThis->mpLowLevel->UnloadScriptFile(sPath);

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Entity3D.h"
 #include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
 
 namespace vyke {
 namespace {
@@ -221,6 +222,90 @@ TEST(Camera, UnProjectedRaysProjectBackOntoTheirScreenPointWithASkewedRotationMa
       }
     }
   }
+}
+
+
+TEST(Camera, SavedMembersComeBackAndRebuildWhatTheyDerive) {
+  cCamera saved;
+  tMemberVarInfoList lstVars;
+  saved.AddScriptableMemberVars(lstVars, 0);
+  // The saved names and their type codes, in the order they are written.
+  const std::pair<const char*, int> kVars[] = {
+      {"mvPosition", 13},      {"mvVelocity", 13},      {"mfFOV", 9},           {"mfAspect", 9},
+      {"mfFarClipPlane", 9},   {"mfNearClipPlane", 9},  {"mvViewSize", 11},     {"mProjectionType", 28},
+      {"mfPitch", 9},          {"mfYaw", 9},            {"mfRoll", 9},          {"mfPitchLimitMin", 9},
+      {"mfPitchLimitMax", 9},  {"mfYawLimitMin", 9},    {"mfYawLimitMax", 9},   {"mRotateMode", 28},
+      {"mMoveMode", 28},       {"mbInfFarPlane", 0},
+  };
+  ASSERT_EQ(lstVars.size(), std::size(kVars));
+  auto it = lstVars.begin();
+  for (const auto& var : kVars) {
+    EXPECT_EQ(it->msName, var.first);
+    EXPECT_EQ(it->mlType, var.second) << var.first;
+    if (var.second == 28) {
+      EXPECT_EQ(it->mlSize, 4u) << var.first;
+    }
+    ++it;
+  }
+
+  saved.SetPosition(cVector3f(1, 2, 3));
+  saved.SetVelocity(cVector3f(4, 5, 6));
+  saved.SetFOV(1.0f);
+  saved.SetAspect(2.0f);
+  saved.SetNearClipPlane(1);
+  saved.SetFarClipPlane(11);
+  saved.SetOrthoViewSize(cVector2f(4, 2));
+  saved.SetPitchLimits(-0.5f, 0.5f);
+  saved.SetYawLimits(-2, 2);
+  saved.SetPitch(0.25f);
+  saved.SetYaw(kPif / 2);
+  saved.SetRoll(0.1f);
+  saved.SetMoveMode(eCameraMoveMode_Walk);
+  saved.SetInifintiveFarPlane(true);
+  cSavedClassData data("camera", "cCamera", 0, "");
+  saved.SaveScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(data.GetVarNum(), static_cast<int>(std::size(kVars)));
+
+  // A camera whose matrices and frustum were already built, with an entity attached.
+  cCamera loaded;
+  cPlainEntity entity("attached");
+  loaded.AttachEntity(&entity);
+  loaded.SetPosition(cVector3f(7, 7, 7));
+  loaded.GetViewMatrix();
+  loaded.GetProjectionMatrix();
+  loaded.GetMoveMatrix();
+  loaded.GetFrustum();
+  loaded.LoadScriptableVars(&data, lstVars, 0);
+
+  EXPECT_EQ(loaded.GetPosition(), cVector3f(1, 2, 3));
+  EXPECT_EQ(loaded.GetVelocity(), cVector3f(4, 5, 6));
+  EXPECT_EQ(loaded.GetOrthoViewSize(), cVector2f(4, 2));
+  EXPECT_EQ(loaded.GetPitchMinLimit(), -0.5f);
+  EXPECT_EQ(loaded.GetYawMaxLimit(), 2.0f);
+  EXPECT_EQ(loaded.GetRoll(), 0.1f);
+  EXPECT_EQ(loaded.GetMoveMode(), eCameraMoveMode_Walk);
+  EXPECT_EQ(loaded.GetRotateMode(), eCameraRotateMode_EulerAngles);
+  EXPECT_EQ(loaded.GetProjectionType(), eProjectionType_Perspective);
+  EXPECT_TRUE(loaded.GetInifintiveFarPlane());
+
+  // Every derived matrix is rebuilt from what was loaded.
+  ExpectNear(loaded.GetViewMatrix(), cMath::MatrixMul(cMath::MatrixMul(cMath::MatrixRotateZ(-0.1f),
+                                                                         cMath::MatrixRotateX(-0.25f)),
+                                                        cMath::MatrixMul(cMath::MatrixRotateY(-kPif / 2),
+                                                                         cMath::MatrixTranslate(cVector3f(-1, -2, -3)))));
+  // t = tan(0.5) = 0.5463025, aspect 2, infinite far plane with n = 1.
+  const cMatrixf& mtxProj = loaded.GetProjectionMatrix();
+  EXPECT_NEAR(mtxProj.m[0][0], 0.9152438f, kTol);
+  EXPECT_NEAR(mtxProj.m[1][1], 1.8304877f, kTol);
+  EXPECT_NEAR(mtxProj.m[2][2], -1.0f, kTol);
+  EXPECT_NEAR(mtxProj.m[2][3], -2.0f, kTol);
+  // Walk mode: the move matrix ignores the pitch.
+  ExpectNear(loaded.GetMoveMatrix(), cMath::MatrixRotateY(-kPif / 2));
+  EXPECT_NEAR(loaded.GetFrustum()->GetFarPlane(), 11.0f, kTol);
+  EXPECT_TRUE(loaded.GetFrustum()->CollidePoint(cVector3f(-4, 2, 3)));
+  // Loading does not move the attachment node.
+  ExpectNear(entity.GetWorldPosition(), cVector3f(7, 7, 7));
+  loaded.ClearAttachedEntities();
 }
 
 }  // namespace

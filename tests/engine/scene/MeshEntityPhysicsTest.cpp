@@ -248,6 +248,31 @@ TEST_F(cSkeletonPhysicsTest, ColliderShapeTestStopsAtTheFirstContactUnlessListsA
   EXPECT_FALSE(mpEntity->CheckColliderShapeCollision(nullptr, &probe, mtxBetween));
 }
 
+TEST_F(cSkeletonPhysicsTest, AligningPutsEachRagdollBodyOnItsBoneAndRestartsTheRestCount) {
+  // Posed by animation (as a map load poses an entity), the bodies are brought to the bones.
+  mpEntity->SetPosition(cVector3f(0, 0, 4));
+  mpRoot->SetMatrix(cMath::MatrixRotateZ(0.5f), true);
+  mpEntity->AlignBodiesToSkeleton(false);
+  const cMatrixf mtxRoot = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, 4)), cMath::MatrixRotateZ(0.5f));
+  const cMatrixf mtxHand = cMath::MatrixMul(mtxRoot, cMath::MatrixTranslate(cVector3f(0, 2, 0)));
+  ExpectMatrixNear(mRootBody.GetWorldMatrix(), mtxRoot);
+  ExpectMatrixNear(mHandBody.GetWorldMatrix(), cMath::MatrixMul(mtxHand, cMath::MatrixTranslate(cVector3f(0, 0.5f, 0))));
+  // Colliders are not ragdoll bodies: they stay where they were.
+  ExpectMatrixNear(mTipCollider.GetWorldMatrix(), cMatrixf_Identity);
+
+  // A settled ragdoll aligned again counts its rest from the start.
+  mpEntity->SetSkeletonPhysicsActive(true);
+  SettleBodies();
+  for (int i = 0; i < 3; ++i) Step(*mpEntity, 0.1f);
+  ASSERT_EQ(mpEntity->GetSkeletonPhysicsSleepCount(), 3);
+  ASSERT_TRUE(mpEntity->CanSleep());
+  mpEntity->AlignBodiesToSkeleton(true);
+  EXPECT_EQ(mpEntity->GetSkeletonPhysicsSleepCount(), 0);
+  EXPECT_FALSE(mpEntity->CanSleep());
+  ExpectMatrixNear(mHandBody.GetWorldMatrix(),
+                   cMath::MatrixMul(mpHand->GetWorldMatrix(), cMath::MatrixTranslate(cVector3f(0, 0.5f, 0))));
+}
+
 TEST_F(cSkeletonPhysicsTest, TransformFromSkeletonIsTheRootPositionWithItsTurnAboutY) {
   mpEntity->SetPosition(cVector3f(3, 0, 0));
   cVector3f vPos, vAngles;

@@ -423,6 +423,80 @@ TEST_F(cMeshEntityTest, LayersSortStablyAndFadesStopOnlyTheirOwnLayer) {
   EXPECT_EQ(log.Count("WARNING: Can not find animation 'none' in mesh entity 'actor'\n"), 1);
 }
 
+TEST_F(cMeshEntityTest, FadingOntoAPlayingStateRestartsItFromItsOwnWeightAndPlayStopsAFade) {
+  mpMesh->AddAnimation(test::MakePoseAnimation("walk", cVector3f(0, 0, 0), 0, 2));
+  mpMesh->AddAnimation(test::MakePoseAnimation("run", cVector3f(2, 0, 0), 0, 2));
+  auto pEntity = MakeEntity();
+  cAnimationState* pWalk = pEntity->GetAnimationStateFromName("walk");
+  pEntity->Play(0, true, false);
+  Step(*pEntity, 0.5f);
+  ASSERT_NEAR(pWalk->GetTimePosition(), 0.5f, kTol);
+  pWalk->SetWeight(0.4f);
+
+  // Fading in over one second from 0.4, restarted at time 0.
+  pEntity->PlayFadeTo(0, true, 1);
+  EXPECT_TRUE(pWalk->IsActive());
+  EXPECT_EQ(pWalk->GetTimePosition(), 0);
+  EXPECT_NEAR(pWalk->GetWeight(), 0.4f, kTol);
+  EXPECT_NEAR(pWalk->GetFadeStep(), 1.0f, kTol);
+  Step(*pEntity, 0.25f);
+  EXPECT_NEAR(pWalk->GetWeight(), 0.65f, kTol);
+
+  // Play ends a fade-out: full weight, no fade step left.
+  pWalk->FadeOut(1);
+  pEntity->Play(0, true, false);
+  EXPECT_EQ(pWalk->GetWeight(), 1);
+  EXPECT_EQ(pWalk->GetFadeStep(), 0);
+  Step(*pEntity, 0.25f);
+  EXPECT_EQ(pWalk->GetWeight(), 1);
+
+  // A state added under a name already taken is appended, yet the name keeps the first state.
+  std::unique_ptr<cAnimation> pExtra(test::MakePoseAnimation("walk", cVector3f(5, 0, 0), 0));
+  cAnimationState* pAdded = pEntity->AddAnimation(pExtra.get(), "walk", 2);
+  ASSERT_EQ(pEntity->GetAnimationStateNum(), 3);
+  EXPECT_EQ(pEntity->GetAnimationState(2), pAdded);
+  EXPECT_EQ(pAdded->GetBaseSpeed(), 2);
+  EXPECT_EQ(pEntity->GetAnimationStateIndex("walk"), 0);
+  EXPECT_EQ(pEntity->GetAnimationStatesByLayer().size(), 3u);
+  // Its tracks are bound at the next update.
+  pEntity->SetForceAnimationUpdate(true);
+  pEntity->Stop();
+  pEntity->Play(2, true, false);
+  Step(*pEntity, 0);
+  EXPECT_NEAR(pEntity->GetBoneStateFromName("tip")->GetLocalPosition().x, 5, kTol);
+}
+
+TEST(MeshEntityNodes, OnlyAMeshWithNodesGetsNodeStatesAndUnmatchedTracksAreReportedOnce) {
+  std::unique_ptr<cAnimation> pAnim(test::MakePoseAnimation("open", cVector3f(4, 0, 0), 0));
+  pAnim->CreateTrack("ghost", 0)->CreateKeyFrame(0);
+
+  cMesh plain("plain.msh", u"/plain.msh", nullptr, nullptr);
+  plain.CreateSubMesh("body");
+  cMeshEntity plainEntity("plain", &plain, nullptr, nullptr, nullptr);
+  plainEntity.AddAnimation(pAnim.get(), "open", 1);
+  EXPECT_EQ(plainEntity.GetAnimationStateNum(), 1);
+  EXPECT_EQ(plainEntity.GetNodeStateNum(), 0);
+  EXPECT_EQ(plainEntity.GetSubMeshEntity(0)->GetEntityParent(), &plainEntity);
+  plainEntity.SetForceAnimationUpdate(true);
+  plainEntity.PlayName("open", true, false);
+  Step(plainEntity, 0.1f);
+
+  cMesh door("door.msh", u"/door.msh", nullptr, nullptr);
+  door.CreateSubMesh("tip");
+  cNode3D* pTipNode = door.GetRootNode()->CreateChild("tip");
+  door.AddNode(pTipNode);
+  cMeshEntity doorEntity("door", &door, nullptr, nullptr, nullptr);
+  test::cLogCapture log;
+  doorEntity.AddAnimation(pAnim.get(), "open", 1);
+  doorEntity.SetForceAnimationUpdate(true);
+  doorEntity.PlayName("open", true, false);
+  Step(doorEntity, 0.1f);
+  Step(doorEntity, 0.1f);
+  EXPECT_EQ(log.Count("ERROR: Track 'ghost' in 'door.msh' does not have a corresponding node!\n"), 1);
+  EXPECT_EQ(log.CountContaining("Track 'tip'"), 0);
+  ExpectNear(doorEntity.GetSubMeshEntityName("tip")->GetWorldPosition(), cVector3f(4, 0, 0));
+}
+
 TEST_F(cMeshEntityTest, EntitiesWithDifferentSkeletonsPlayOneAnimationEachOnItsOwnBones) {
   // The second skeleton has the bones the other way round.
   cMesh swapped("swapped.msh", u"/swapped.msh", nullptr, nullptr);

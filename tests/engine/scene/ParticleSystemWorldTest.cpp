@@ -16,6 +16,9 @@
 #include "engine/resources/XmlDocumentTiny.h"
 #include "engine/scene/Beam.h"
 #include "engine/scene/BillboardGroup.h"
+#include "engine/scene/AnimationState.h"
+#include "engine/scene/BoneState.h"
+#include "engine/scene/MeshEntity.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/ParticleEmitterData.h"
 #include "engine/scene/ParticleSystem.h"
@@ -27,6 +30,7 @@
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SkinnedMeshFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -150,6 +154,49 @@ TEST_F(ParticleSystemWorldTest, SystemsAreListedAndTheirEmittersRegisteredUnderT
   // The data no system uses is gone with them.
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
   EXPECT_EQ(mDevice.mlLiveBuffers, mlRendererBuffers);
+}
+
+// An animation event of a mesh entity starts its particle system in the world, unsaved, on the
+// event's socket or else on the first bone; a type that can't be made attaches nothing.
+TEST_F(ParticleSystemWorldTest, AnimationEventsStartParticleSystemsOnTheirSocket) {
+  Start();
+  // The entity hands its mesh back to the mesh manager, which deletes it when it goes.
+  cMeshEntity* pEntity =
+      mpWorld->CreateMeshEntity("actor", test::MakeSkinnedMesh(new test::cCopyableTestVertexBuffer()).release(), false);
+  cNode3D* pHand = pEntity->AddSocket("Hand", "tip", cMatrixf_Identity);
+  ASSERT_NE(pHand, nullptr);
+  cNode3D* pFirstBone = pEntity->GetBoneStateRoot()->GetChildren().front();
+
+  const struct {
+    const char* mpType;
+    const char* mpSocket;
+    cNode3D* mpExpectedParent;
+  } kCases[] = {{"puff", "Hand", pHand}, {"puff", "", pFirstBone}, {"loop", "Nose", pFirstBone}};
+  for (const auto& c : kCases) {
+    const size_t lBefore = mpWorld->GetParticleSystems().size();
+    cAnimationEvent event;
+    event.mType = eAnimationEventType_CreateParticle;
+    event.msValue = c.mpType;
+    event.msDestSocket = c.mpSocket;
+    pEntity->FireAnimationEvent(event);
+    ASSERT_EQ(mpWorld->GetParticleSystems().size(), lBefore + 1) << c.mpSocket;
+    cParticleSystem* pSystem = mpWorld->GetParticleSystems().back();
+    EXPECT_EQ(pSystem->GetName(), "actor_AnimEvent");
+    EXPECT_FALSE(pSystem->GetScriptableIsSaved());
+    EXPECT_TRUE(pSystem->GetRemoveWhenDead());
+    EXPECT_EQ(pSystem->GetParentNode(), c.mpExpectedParent) << c.mpSocket;
+  }
+
+  const size_t lBefore = mpWorld->GetParticleSystems().size();
+  test::cLogCapture log;
+  cAnimationEvent missing;
+  missing.mType = eAnimationEventType_CreateParticle;
+  missing.msValue = "nowhere";
+  missing.msDestSocket = "Hand";
+  pEntity->FireAnimationEvent(missing);
+  EXPECT_EQ(mpWorld->GetParticleSystems().size(), lBefore);
+  EXPECT_EQ(log.CountContaining("animation event"), 0);
+  mpWorld->DestroyMeshEntity(pEntity);
 }
 
 TEST_F(ParticleSystemWorldTest, TypesThatCantBeMadeGiveNullAndAreReportedOncePerCause) {

@@ -156,5 +156,88 @@ TEST_F(cProcAnimationTest, RotationsTurnAboutTheCustomPivotWhichStaysInPlace) {
   EXPECT_EQ(pFan->GetLocalMatrix(), mtxLast);
 }
 
+
+TEST_F(cProcAnimationTest, FadingInStartsFromNothingOnlyWhenStoppedAndKeepsTheTimeOtherwise) {
+  cProcAnimation& anim = mEntity.CreateProcAnimation("swing");
+  cProcAnimationTrack& track = anim.CreateTrack(0);
+  track.SetAxes(2);
+  track.SetOffsetMax(1);
+  cSubMeshEntity* pDoor = mEntity.GetSubMeshEntity(0);
+  auto doorY = [&] { return pDoor->GetLocalMatrix().GetTranslation().y; };
+
+  // Stopped: amount 0 and time 0, then amount +1 per second, time +0.5 per second.
+  mEntity.ProcPlayFadeTo(0, 2, false, 1);
+  EXPECT_EQ(anim.GetSpeed(), 0.5f);
+  mEntity.PostUpdateLogic(0.25f);
+  EXPECT_NEAR(anim.GetAmount(), 0.25f, kTol);
+  EXPECT_NEAR(anim.GetTime(), 0.125f, kTol);
+  EXPECT_NEAR(doorY(), 0.125f * 0.25f, kTol);
+  mEntity.PostUpdateLogic(0.25f);
+  EXPECT_NEAR(doorY(), 0.25f * 0.5f, kTol);
+
+  // Already playing: the time and amount carry on from where they are.
+  mEntity.ProcPlayFadeTo(0, 1, false, 1);
+  EXPECT_NEAR(anim.GetTime(), 0.25f, kTol);
+  EXPECT_NEAR(anim.GetAmount(), 0.5f, kTol);
+  mEntity.PostUpdateLogic(0.25f);
+  EXPECT_NEAR(anim.GetAmount(), 0.625f, kTol);
+  EXPECT_NEAR(doorY(), 0.5f * 0.625f, kTol);
+  mEntity.ProcPlayFadeTo(0, 0.0005f, false, 1);
+  EXPECT_EQ(anim.GetSpeed(), 9999);
+  EXPECT_NEAR(anim.GetTime(), 0.5f, kTol);
+
+  // Stopped with no animation time: it starts at its end.
+  mEntity.ProcStop();
+  mEntity.ProcPlayFadeTo(0, 0, false, 1);
+  EXPECT_EQ(anim.GetTime(), 1);
+  EXPECT_EQ(anim.GetAmount(), 0);
+  EXPECT_EQ(anim.GetSpeed(), 9999);
+
+  test::cLogCapture log;
+  mEntity.ProcPlayFadeTo(-1, 1, false, 1);
+  mEntity.ProcPlayFadeToName("none", 1, false, 1);
+  EXPECT_EQ(log.Count("WARNING: Invalid proc animation index -1 in mesh entity 'door'\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: Can not find proc animation 'none' in mesh entity 'door'\n"), 1);
+  mEntity.ProcPlayFadeToName("swing", 4, true, 0);
+  EXPECT_EQ(anim.GetAmount(), 0);  // an instant fade reaches its goal at the next update
+  EXPECT_TRUE(anim.GetLooping());
+  mEntity.PostUpdateLogic(0.01f);
+  EXPECT_EQ(anim.GetAmount(), 1);
+}
+
+TEST_F(cProcAnimationTest, SpeedFadesStopAtTheirGoalPausesHoldTheTimeAndScaleComesBeforeTranslation) {
+  cProcAnimation& anim = mEntity.CreateProcAnimation("grow");
+  cProcAnimationTrack& scale = anim.CreateTrack(1);
+  scale.SetType(eProcAnimType_Scale);
+  scale.SetAxes(7);
+  scale.SetOffsetMin(1);
+  scale.SetOffsetMax(1);
+  cProcAnimationTrack& move = anim.CreateTrack(1);
+  move.SetAxes(1);
+  move.SetOffsetMin(3);
+  move.SetOffsetMax(3);
+  mEntity.ProcPlay(0, 1, true, false);
+
+  anim.FadeSpeed(3, 2);
+  mEntity.PostUpdateLogic(0.5f);
+  EXPECT_NEAR(anim.GetSpeed(), 1.5f, kTol);
+  EXPECT_NEAR(anim.GetTime(), 0.75f, kTol);
+  for (int i = 0; i < 4; ++i) mEntity.PostUpdateLogic(0.5f);
+  EXPECT_EQ(anim.GetSpeed(), 3);
+  anim.FadeSpeed(0, 0);
+  mEntity.PostUpdateLogic(0.01f);
+  EXPECT_EQ(anim.GetSpeed(), 0);
+
+  anim.SetSpeed(1);
+  anim.SetTime(0.4f);
+  anim.SetPaused(true);
+  mEntity.PostUpdateLogic(0.25f);
+  EXPECT_EQ(anim.GetTime(), 0.4f);
+
+  // Scale 1 + 1 on every axis, then 3 along x: (1, 1, 1) goes to (5, 2, 2).
+  ExpectNear(cMath::MatrixMul(mEntity.GetSubMeshEntity(1)->GetLocalMatrix(), cVector3f(1, 1, 1)), cVector3f(5, 2, 2));
+  EXPECT_EQ(mEntity.GetSubMeshEntity(0)->GetLocalMatrix(), cMatrixf_Identity);
+}
+
 }  // namespace
 }  // namespace vyke

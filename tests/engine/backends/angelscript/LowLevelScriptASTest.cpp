@@ -561,5 +561,94 @@ int CountWrongCalls() {
   sigaction(SIGUSR1, &previous, nullptr);
 }
 
+
+struct cCountedProbe {
+  void AddRef() {}
+  void Release() {}
+};
+void CountedProbeOnObject(void*) {}
+void* CountedProbeCast(void*) { return nullptr; }
+
+bool HasBehaviour(asIScriptEngine* apEngine, const char* apType, asEBehaviours aBehaviour) {
+  asITypeInfo* pType = apEngine->GetTypeInfoByName(apType);
+  if (pType == nullptr) return false;
+  for (asUINT i = 0; i < pType->GetBehaviourCount(); ++i) {
+    asEBehaviours behaviour;
+    if (pType->GetBehaviourByIndex(i, &behaviour) != nullptr && behaviour == aBehaviour) return true;
+  }
+  return false;
+}
+
+// Release is registered even when AddRef was refused, each refusal names its half, and each
+// half of a cast names its own declaration and direction.
+TEST_F(LowLevelScriptASTest, ReferenceCountsAndCastsReportEachHalf) {
+  RegisterApi();
+  BeginScriptRegistration(&mScript);
+  asIScriptEngine* pEngine = mScript.GetScriptEngine();
+  const tString sNote = "probe (0, 0) : INFO : note\n";
+
+  RegisterType("cCountedProbe", 0, eScriptObj_Ref, 0);
+  mScript.GetMessageBuffer() = sNote;
+  {
+    test::cLogCapture log;
+    RegisterRefCountMethods(ScriptMethod(&cCountedProbe::AddRef), ScriptMethod(&cCountedProbe::Release));
+    EXPECT_EQ(log.Count("ERROR: Could not register AddRef for type 'cCountedProbe'. Error code: 'ERROR'\n"), 1);
+    EXPECT_EQ(log.CountContaining("Release"), 0);
+  }
+  EXPECT_TRUE(HasBehaviour(pEngine, "cCountedProbe", asBEHAVE_RELEASE));
+
+  // Both halves once more: the engine refuses each by its own code.
+  {
+    test::cLogCapture log;
+    RegisterRefCountMethods(ScriptMethod(&cCountedProbe::AddRef), ScriptMethod(&cCountedProbe::Release));
+    EXPECT_EQ(log.CountContaining("ERROR: Could not register AddRef for type 'cCountedProbe'. Error code: '"), 1);
+    EXPECT_EQ(log.CountContaining("ERROR: Could not register Release for type 'cCountedProbe'. Error code: '"), 1);
+    EXPECT_EQ(log.CountContaining("Error code: 'ERROR'"), 0);
+  }
+  {
+    test::cLogCapture log;
+    RegisterRefCountFunctions(ScriptFunction(&CountedProbeOnObject), ScriptFunction(&CountedProbeOnObject));
+    EXPECT_EQ(log.CountContaining("ERROR: Could not register AddRef function for type 'cCountedProbe'. Error code: '"),
+              1);
+    EXPECT_EQ(
+        log.CountContaining("ERROR: Could not register Release function for type 'cCountedProbe'. Error code: '"), 1);
+  }
+  // The back end's form: true only when both halves are taken.
+  ASSERT_TRUE(mScript.RegisterUserType("cCountedUser"));
+  mScript.GetMessageBuffer() = sNote;
+  EXPECT_FALSE(mScript.RegisterClassRefCountFunctionsGlobal("cCountedUser", cScriptFuncPtr(), cScriptFuncPtr()));
+  EXPECT_TRUE(HasBehaviour(pEngine, "cCountedUser", asBEHAVE_RELEASE));
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mScript.RegisterClassRefCountFunctionsGlobal("cCountedUser", cScriptFuncPtr(), cScriptFuncPtr()));
+    EXPECT_EQ(log.CountContaining("ERROR: Could not register Release function for type 'cCountedUser'. Error code: '"),
+              1);
+  }
+
+  // Casts: the first half on the other type, the second on the current one; each failure once.
+  RegisterType("cCountedProbe", 0, eScriptObj_Ref, 0);
+  RegisterCast("cCountedUser", ScriptFunction(&CountedProbeCast), ScriptFunction(&CountedProbeCast));
+  {
+    test::cLogCapture log;
+    RegisterCast("cCountedUser", ScriptFunction(&CountedProbeCast), ScriptFunction(&CountedProbeCast));
+    EXPECT_EQ(log.CountContaining("ERROR: Could not register cast function 'cCountedProbe@ opCast()' from class "
+                                  "'cCountedUser' to 'cCountedProbe'. Error code: '"),
+              1);
+    EXPECT_EQ(log.CountContaining("ERROR: Could not register cast function 'cCountedUser@ opImplCast()' from class "
+                                  "'cCountedProbe' to 'cCountedUser'. Error code: '"),
+              1);
+    log.Clear();
+    mScript.RegisterClassCast("cCountedProbe", "cCountedUser", ScriptFunction(&CountedProbeCast),
+                              ScriptFunction(&CountedProbeCast));
+    EXPECT_EQ(log.CountContaining("ERROR: Could not register cast function '"), 2);
+  }
+
+  mScript.GetMessageBuffer() = sNote;
+  test::cLogCapture log;
+  RegisterStringFactory(cScriptFuncPtr());
+  EXPECT_EQ(log.Count("ERROR: Could not register string factory for type 'cCountedProbe'. Error code: 'ERROR'\n"), 1);
+  EXPECT_EQ(log.Count(sNote), 1);
+}
+
 }  // namespace
 }  // namespace vyke
