@@ -37,6 +37,14 @@ class cDrawnTestVertexBuffer : public test::cCopyableTestVertexBuffer {
     mpStates->push_back("draw " + std::to_string(aType) + " " + std::to_string(alFirst) + " " +
                         std::to_string(alCount));
   }
+  // Compiled like the device's copies are, so that it has its bounds.
+  iVertexBuffer* CreateCopy(eVertexBufferType aType, eVertexBufferUsage aUsage, bool abRelease, int alMask,
+                            int alFirstIndex, int alIndexNum) override {
+    iVertexBuffer* pCopy =
+        test::cCopyableTestVertexBuffer::CreateCopy(aType, aUsage, abRelease, alMask, alFirstIndex, alIndexNum);
+    pCopy->Compile(0, true, true);
+    return pCopy;
+  }
   std::vector<tString>* mpStates;
 };
 
@@ -205,12 +213,24 @@ TEST_F(cDecalMeshGeneratorTest, DecalOverABoxCornerWrapsBothFacesInsideItsBox) {
   EXPECT_TRUE(gen.Compile());
   EXPECT_EQ(gen.GetVertexBuffer(), pBefore);
 
+  const uint32_t lUsers = gen.GetMaterial()->GetUserCount();
   std::unique_ptr<cMesh> pMesh(gen.CreateMesh());
   ASSERT_NE(pMesh, nullptr);
   ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
-  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Decal");
-  EXPECT_NE(pMesh->GetSubMesh(0)->GetVertexBuffer(), gen.GetVertexBuffer());
-  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), gen.GetMaterial());
+  EXPECT_EQ(pMesh->GetName(), "");
+  cSubMesh* pDecal = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pDecal->GetName(), "Decal");
+  EXPECT_NE(pDecal->GetVertexBuffer(), gen.GetVertexBuffer());
+  EXPECT_EQ(pDecal->GetMaterial(), gen.GetMaterial());
+  // The mesh holds a user of its own and the bounds of its copy, which are the generated ones.
+  EXPECT_EQ(gen.GetMaterial()->GetUserCount(), lUsers + 1);
+  EXPECT_EQ(pDecal->GetBoundingMin(), gen.GetVertexBuffer()->GetAABBMin());
+  EXPECT_EQ(pDecal->GetBoundingMax(), gen.GetVertexBuffer()->GetAABBMax());
+  EXPECT_EQ(pDecal->GetVertexBuffer()->GetIndexNum(), gen.GetVertexBuffer()->GetIndexNum());
+  // It outlives the generator.
+  const int lVertices = pBuffer->GetVertexNum();
+  mpGenerator.reset();
+  EXPECT_EQ(pDecal->GetVertexBuffer()->GetVertexNum(), lVertices);
 }
 
 TEST_F(cDecalMeshGeneratorTest, DebugDrawingShowsTheWireframeAndTheBoxOnItsAxes) {
