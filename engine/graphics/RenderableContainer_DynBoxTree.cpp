@@ -44,7 +44,9 @@ tString FormatVector(const cVector3f& avX) {
   return sBuffer;
 }
 
-// The tree's trace lines, written for objects flagged for container debugging.
+// The tree's trace lines, written for objects flagged for container debugging. The finer trace of
+// its upkeep (box and split recalculations, splits, merges, node removals) belongs to a build-time
+// switch that is always off, so those lines are not built at all.
 void DebugLine(iRenderable* apObject, const char* asFormat, ...) __attribute__((format(printf, 2, 3)));
 void DebugLine(iRenderable* apObject, const char* asFormat, ...) {
   if (apObject == nullptr || (apObject->GetRenderFlags() & eRenderableFlag_ContainerDebug) == 0) return;

@@ -32,6 +32,8 @@ bool AxisCells(float afMin, float afMax, float afInv, int& alLo, int& alHi) {
   return true;
 }
 
+// A box of no size (a point-sized light or sprite) is placeable too: it lies in the cell around it.
+// Leaving it unfiled would keep it from every walk, so it would never be drawn.
 bool BoxIsPlaceable(const cVector3f& avMin, const cVector3f& avMax) {
   if (!cMath::IsValidVector3f(avMin) || !cMath::IsValidVector3f(avMax)) return false;
   return avMax.x >= avMin.x && avMax.y >= avMin.y && avMax.z >= avMin.z;
@@ -604,6 +606,8 @@ void cRenderableContainer_HashTree::Reset() {
   mRoot.mlstChildNodes.clear();
   mRoot.mlstObjects.clear();
   msetRootObjects.clear();
+  // The records go too: an object made later at a freed object's address would otherwise be
+  // taken for filed and moved out of cells it was never put in.
   m_mapObjectBoxes.clear();
   mbCompiled = false;
   UpdateRootBox();

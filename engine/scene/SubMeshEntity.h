@@ -88,6 +88,8 @@ class cSubMeshEntity : public iRenderableEntity {
   cMaterial* mpCustomMaterial = nullptr;
   cNode3D* mpLocalNode = nullptr;
   cMaterialManager* mpMaterialManager;
+  // Only the vertex buffer is copied for skinning on the CPU: the sub-mesh keeps no further
+  // per-vertex records to copy alongside it, and skinning reads nothing but the buffer.
   iVertexBuffer* mpDynVtxBuffer = nullptr;
   // First vertex of the sub-mesh buffer that vertex 0 of the private copy stands for.
   int mlDynFirstVertex = 0;

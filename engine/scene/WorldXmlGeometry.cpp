@@ -37,6 +37,7 @@ tFloatVec ReadFloats(cXmlElement* apElement, const char* asChild, size_t alCount
 int StringToUndergrowthBlendType(const tString& asType) {
   const tString sType = cString::ToLowerCase(asType);
   if (sType == "sub") return eUndergrowthBlendType_Sub;
+  // Any other word still reads as add, as maps expect; the line only points at a likely typo.
   if (!sType.empty() && sType != "add")
     Error("Unknown undergrowth blend type '%s', using add\n", asType.c_str());
   return eUndergrowthBlendType_Add;

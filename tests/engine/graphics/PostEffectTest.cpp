@@ -6,6 +6,7 @@
 #include "engine/graphics/PostEffectComposite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -149,6 +150,64 @@ TEST(PostEffectTest, TheLastEffectDrawsStraightIntoTheFinalTargetUnderItsScissor
   EXPECT_EQ(lstVars.back().msName, "mbActive");
   EXPECT_EQ(lstVars.front().mlSize, 1u);
   EXPECT_EQ(lstVars.back().mlSize, 1u);
+}
+
+// Notes the state changes that reach the device, in order.
+class cStateDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetColorWriteActive(bool abR, bool abG, bool abB, bool abA, int alTarget) override {
+    mvCalls.push_back("color write " + std::to_string(abR) + std::to_string(abG) + std::to_string(abB) +
+                      std::to_string(abA) + " " + std::to_string(alTarget));
+  }
+  void SetCullActive(bool abX) override { mvCalls.push_back(abX ? "cull on" : "cull off"); }
+  void SetCullMode(eCullMode aMode) override { mvCalls.push_back("cull mode " + std::to_string(aMode)); }
+  void SetDepthTestActive(bool abX) override { mvCalls.push_back(abX ? "depth test on" : "depth test off"); }
+  void SetDepthWriteActive(bool abX) override { mvCalls.push_back(abX ? "depth write on" : "depth write off"); }
+  void SetDepthTestFunc(eDepthTestFunc aFunc) override { mvCalls.push_back("depth func " + std::to_string(aFunc)); }
+  void SetTexture(unsigned int alUnit, iTexture* apTexture) override {
+    mvCalls.push_back("texture " + std::to_string(alUnit) + (apTexture ? " set" : " none"));
+  }
+  void SetBlendActive(bool abX) override { mvCalls.push_back(abX ? "blend on" : "blend off"); }
+  void SetScissorActive(bool abX) override { mvCalls.push_back(abX ? "scissor on" : "scissor off"); }
+  void SetScissorRect(const cVector2l& avPos, const cVector2l& avSize) override {
+    mvCalls.push_back("scissor rect " + std::to_string(avPos.x) + "," + std::to_string(avPos.y) + " " +
+                      std::to_string(avSize.x) + "x" + std::to_string(avSize.y));
+  }
+  const cVector2l& GetScreenSizeInt() override { return mvScreen; }
+  std::vector<tString> mvCalls;
+  cVector2l mvScreen = cVector2l(640, 480);
+};
+
+// With nothing active the chain draws nothing, but still sets its state for the effects (all
+// colour channels, back faces culled counter-clockwise, no depth, no textures) and ends by
+// turning blending and the scissor test off with the rectangle back on the whole screen. A
+// null input does nothing at all.
+TEST(PostEffectCompositeTest, AChainWithNothingActiveStillSetsAndEndsItsState) {
+  cStateDevice device;
+  cGraphics graphics(&device, nullptr);
+  cPostEffectComposite composite(&graphics);
+  cOwnBufferEffect inactive(&graphics, nullptr, false);
+  inactive.SetActive(false);
+  composite.AddPostEffect(&inactive, 0);
+  EXPECT_FALSE(composite.HasActiveEffects());
+  cTestTexture input(1, "input", cVector3l(64, 32, 1));
+  cRenderTarget target;
+
+  composite.Render(0.02f, nullptr, nullptr, &target);
+  EXPECT_TRUE(device.mvCalls.empty());
+
+  composite.Render(0.02f, nullptr, &input, &target);
+  std::vector<tString> vExpected = {"color write 1111 -1",
+                                    "cull on",
+                                    "cull mode " + std::to_string(eCullMode_CounterClockwise),
+                                    "depth test off",
+                                    "depth write off",
+                                    "depth func " + std::to_string(eDepthTestFunc_LessOrEqual)};
+  for (int i = 0; i < 16; ++i) vExpected.push_back("texture " + std::to_string(i) + " none");
+  vExpected.insert(vExpected.end(), {"blend off", "scissor off", "scissor rect 0,0 640x480"});
+  EXPECT_EQ(device.mvCalls, vExpected);
+  EXPECT_FLOAT_EQ(composite.GetCurrentFrameTime(), 0.02f);
+  composite.RemovePostEffect(&inactive);
 }
 
 class cNamedType : public iPostEffectType {

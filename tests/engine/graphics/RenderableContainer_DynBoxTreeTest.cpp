@@ -9,7 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/graphics/RenderFunctions.h"
 #include "tests/engine/graphics/ContainerTestSupport.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 using vyke::test::cBoxObject;
@@ -33,6 +35,19 @@ struct cSplitRoot {
   }
   std::vector<std::unique_ptr<cBoxObject>> vObjects;
   cRenderableContainer_DynBoxTree tree;
+};
+
+// Keeps the boxes it is asked to outline.
+class cDynBoxRecordingDevice : public cRecordingLowLevelGraphics {
+ public:
+  struct tBox {
+    cVector3f mvMin, mvMax;
+    cColor mColor;
+  };
+  std::vector<tBox> mvBoxes;
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aCol) override {
+    mvBoxes.push_back({avMin, avMax, aCol});
+  }
 };
 
 }  // namespace
@@ -302,4 +317,44 @@ TEST(DynBoxTreeTest, ObjectsAddedAgainAfterRemovalsAreMovedAndRemovedByTheirOwnL
   split.tree.Remove(pStayed);
   setIn.erase(pStayed);
   ExpectListedExactly(split.tree, setIn);
+}
+
+// Every node is outlined, whether a frustum would see it or not, parents before children; an
+// inner node also shows its split plane as a flat box; the root and its children are magenta.
+TEST(DynBoxTreeTest, DebugDrawingOutlinesEveryNodeAndTheSplitPlaneOfInnerNodes) {
+  cSplitRoot split;
+  auto* pRoot = static_cast<cRCNode_DynBoxTree*>(split.tree.GetRoot());
+  ASSERT_EQ(pRoot->mlstChildNodes.size(), 2u);
+  ASSERT_EQ(pRoot->mlSplitAxis, 0);
+
+  cDynBoxRecordingDevice device;
+  iRenderFunctions functions;
+  functions.SetupRenderFunctions(&device);
+  cRenderTarget target;
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  // A frustum that sees none of the tree changes nothing.
+  cFrustum frustum;
+  const cVector3f vCamera(0, 500, 0);
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 10, 1, 1, false),
+                               cMath::MatrixInverse(cMath::MatrixTranslate(vCamera)), 10, 0.1f, 1, 1, vCamera);
+  ASSERT_EQ(frustum.CollideNode(pRoot), eCollision_Outside);
+  split.tree.RenderDebug(&functions, &frustum);
+
+  const cColor kMagenta(1, 0, 1, 1);
+  ASSERT_EQ(device.mvBoxes.size(), 4u);
+  EXPECT_EQ(device.mvBoxes[0].mvMin, cVector3f(-5, 0, 0));
+  EXPECT_EQ(device.mvBoxes[0].mvMax, cVector3f(5, 1, 1));
+  // The plane: the root box with both x corners on the split position.
+  EXPECT_EQ(device.mvBoxes[1].mvMin, cVector3f(pRoot->mfSplitPos, 0, 0));
+  EXPECT_EQ(device.mvBoxes[1].mvMax, cVector3f(pRoot->mfSplitPos, 1, 1));
+  EXPECT_EQ(device.mvBoxes[2].mvMin, split.Child(0)->mvMin);
+  EXPECT_EQ(device.mvBoxes[2].mvMax, split.Child(0)->mvMax);
+  EXPECT_EQ(device.mvBoxes[3].mvMin, split.Child(1)->mvMin);
+  EXPECT_EQ(device.mvBoxes[3].mvMax, split.Child(1)->mvMax);
+  for (const auto& box : device.mvBoxes) EXPECT_EQ(box.mColor, kMagenta);
+  // The children are the two clusters: the first above the plane, the second below it.
+  EXPECT_EQ(split.Child(0)->mvMin.x, 4.0f);
+  EXPECT_EQ(split.Child(1)->mvMax.x, -4.0f);
+  EXPECT_GT(pRoot->mfSplitPos, -4.0f);
+  EXPECT_LT(pRoot->mfSplitPos, 4.0f);
 }

@@ -5,14 +5,41 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine/graphics/RenderFunctions.h"
 #include "tests/engine/graphics/ContainerTestSupport.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 using namespace vyke;
 using vyke::test::cBoxObject;
 
 namespace {
+
+// Keeps the line batch it is handed and the order of the batch calls.
+class cBatchRecordingDevice : public cRecordingLowLevelGraphics {
+ public:
+  struct tVertex {
+    cVector3f mvPos;
+    cColor mColor;
+    cVector3f mvTex;
+  };
+  std::vector<tVertex> mvVertices;
+  std::vector<int> mvIndices;
+  std::vector<std::string> mvCalls;
+  void AddVertexToBatchPosColorTex(const cVector3f& avPos, const cColor& aColor, const cVector3f& avTex) override {
+    mvVertices.push_back({avPos, aColor, avTex});
+  }
+  void AddIndexToBatch(int alIndex) override { mvIndices.push_back(alIndex); }
+  void ClearBatch() override { mvCalls.push_back("clear"); }
+  void UpdateBatchBuffer(int alMask) override { mvCalls.push_back("update " + std::to_string(alMask)); }
+  void DrawBatchRange(eVertexBufferDrawType aType, int alFirst, int alCount) override {
+    mvCalls.push_back("draw " + std::to_string(aType) + " " + std::to_string(alFirst) + " " + std::to_string(alCount));
+  }
+  void SetDepthWriteActive(bool abX) override { mvCalls.push_back(abX ? "depth write on" : "depth write off"); }
+};
 
 std::set<std::tuple<int, int, int, int>> CellsOf(cRenderableContainer_HashTree& aTree, iRenderable* apObject) {
   std::set<std::tuple<int, int, int, int>> setCells;
@@ -183,4 +210,78 @@ TEST(HashTreeTest, MissingNodesAreReportedWhileTheSwitchIsOn) {
   pLayer->RemoveObjectFromCells(&object, cVector3f(5.2f), cVector3f(5.8f));
   EXPECT_EQ(log.CountContaining("Failed to remove object"), 1);
   tree.Remove(&object);
+}
+
+// The boxes are outlined as one line batch: for every node a walk can see, its twelve edges,
+// children before their parent, in the debug colour of its depth (the root white, its cells
+// magenta). A cell outside the frustum is left out.
+TEST(HashTreeTest, DebugDrawingOutlinesTheVisibleCellsAndTheRootAsOneLineBatch) {
+  cRenderableContainer_HashTree tree(cVector3f(1), 12, 24);
+  tree.Compile();
+  cBoxObject seen(cVector3f(0.2f), cVector3f(0.8f), true);
+  cBoxObject hidden(cVector3f(50.2f, 0.2f, 0.2f), cVector3f(50.8f, 0.8f, 0.8f), true);
+  tree.Add(&seen);
+  tree.Add(&hidden);
+  cRCNode_HashTree* pSeen = tree.GetLayers().front()->FindNode(cVector3l(0, 0, 0));
+  cRCNode_HashTree* pHidden = tree.GetLayers().front()->FindNode(cVector3l(50, 0, 0));
+  ASSERT_NE(pSeen, nullptr);
+  ASSERT_NE(pHidden, nullptr);
+
+  // A camera at (0.5, 0.5, 5) looking down -z.
+  const cVector3f vCamera(0.5f, 0.5f, 5);
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 20, 1, 1, false),
+                               cMath::MatrixInverse(cMath::MatrixTranslate(vCamera)), 20, 0.1f, 1, 1, vCamera);
+  ASSERT_NE(frustum.CollideNode(pSeen), eCollision_Outside);
+  ASSERT_EQ(frustum.CollideNode(pHidden), eCollision_Outside);
+
+  cBatchRecordingDevice device;
+  iRenderFunctions functions;
+  functions.SetupRenderFunctions(&device);
+  cRenderTarget target;
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  device.mvCalls.clear();
+  tree.RenderDebug(&functions, &frustum);
+
+  const std::vector<std::string> vCalls = {"depth write off", "clear", "update 6",
+                                           "draw " + std::to_string(eVertexBufferDrawType_Line) + " 0 48", "clear"};
+  EXPECT_EQ(device.mvCalls, vCalls);
+  ASSERT_EQ(device.mvVertices.size(), 48u);
+  ASSERT_EQ(device.mvIndices.size(), 48u);
+  for (int i = 0; i < 48; ++i) EXPECT_EQ(device.mvIndices[i], i);
+
+  // Each node gives twelve lines, each joining two corners of its box that differ on exactly one
+  // axis, twelve different ones: the box's edges.
+  const struct {
+    const iRenderableContainerNode* mpNode;
+    cColor mColor;
+  } kNodes[2] = {{pSeen, cColor(1, 0, 1, 1)}, {tree.GetRoot(), cColor(1, 1, 1, 1)}};
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    const cVector3f& vMin = kNodes[n].mpNode->mvMin;
+    const cVector3f& vMax = kNodes[n].mpNode->mvMax;
+    std::set<std::pair<std::tuple<float, float, float>, std::tuple<float, float, float>>> setEdges;
+    for (int e = 0; e < 12; ++e) {
+      const auto& a = device.mvVertices[n * 24 + e * 2];
+      const auto& b = device.mvVertices[n * 24 + e * 2 + 1];
+      EXPECT_EQ(a.mColor, kNodes[n].mColor);
+      EXPECT_EQ(b.mColor, kNodes[n].mColor);
+      EXPECT_EQ(a.mvTex, cVector3f(0));
+      int lDiffering = 0;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(a.mvPos[i] == vMin[i] || a.mvPos[i] == vMax[i]);
+        EXPECT_TRUE(b.mvPos[i] == vMin[i] || b.mvPos[i] == vMax[i]);
+        if (a.mvPos[i] != b.mvPos[i]) ++lDiffering;
+      }
+      EXPECT_EQ(lDiffering, 1);
+      auto tA = std::make_tuple(a.mvPos.x, a.mvPos.y, a.mvPos.z), tB = std::make_tuple(b.mvPos.x, b.mvPos.y, b.mvPos.z);
+      setEdges.insert(tA < tB ? std::make_pair(tA, tB) : std::make_pair(tB, tA));
+    }
+    EXPECT_EQ(setEdges.size(), 12u);
+  }
+  // The root spans both cells.
+  EXPECT_EQ(tree.GetRoot()->mvMin, cVector3f(0, 0, 0));
+  EXPECT_EQ(tree.GetRoot()->mvMax, cVector3f(51, 1, 1));
+  tree.Remove(&seen);
+  tree.Remove(&hidden);
 }

@@ -24,17 +24,46 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SkinnedMeshFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
+
+// A buffer that notes each draw on the device's list of state changes: "draw TYPE FIRST COUNT".
+class cDrawnTestVertexBuffer : public test::cCopyableTestVertexBuffer {
+ public:
+  explicit cDrawnTestVertexBuffer(std::vector<tString>* apStates) : mpStates(apStates) {}
+  void Draw(eVertexBufferDrawType aType, int alFirst, int alCount) override {
+    mpStates->push_back("draw " + std::to_string(aType) + " " + std::to_string(alFirst) + " " +
+                        std::to_string(alCount));
+  }
+  // Compiled like the device's copies are, so that it has its bounds.
+  iVertexBuffer* CreateCopy(eVertexBufferType aType, eVertexBufferUsage aUsage, bool abRelease, int alMask,
+                            int alFirstIndex, int alIndexNum) override {
+    iVertexBuffer* pCopy =
+        test::cCopyableTestVertexBuffer::CreateCopy(aType, aUsage, abRelease, alMask, alFirstIndex, alIndexNum);
+    pCopy->Compile(0, true, true);
+    return pCopy;
+  }
+  std::vector<tString>* mpStates;
+};
 
 class cDecalDevice : public test::cFakeShaderDevice {
  public:
   bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
   iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
                                     int) override {
-    return new test::cCopyableTestVertexBuffer();
+    return new cDrawnTestVertexBuffer(&mvStates);
   }
+  // The state changes that reach the device, in order.
+  void SetDepthWriteActive(bool abX) override { mvStates.push_back(abX ? "depth write on" : "depth write off"); }
+  void SetBlendActive(bool abX) override { mvStates.push_back(abX ? "blend on" : "blend off"); }
+  void SetBlendFunc(eBlendFunc aSrc, eBlendFunc aDest, eBlendOp aOp) override {
+    mvStates.push_back("blend func " + std::to_string(aSrc) + " " + std::to_string(aDest) + " " + std::to_string(aOp));
+  }
+  void SetTexture(unsigned int alUnit, iTexture* apTexture) override { mvTextures.push_back({alUnit, apTexture}); }
+  std::vector<tString> mvStates;
+  std::vector<std::pair<unsigned int, iTexture*>> mvTextures;
   // What the debug drawing leaves on the device: the model-view matrix each line is drawn with.
   void SetMatrix(eMatrix aType, const cMatrixf& aMatrix) override {
     if (aType == eMatrix_ModelView) m_mtxModelView = aMatrix;
@@ -47,7 +76,10 @@ class cDecalDevice : public test::cFakeShaderDevice {
     mvBoxes.push_back({avMin, avMax});
     mvBoxMatrices.push_back(m_mtxModelView);
   }
-  void SetDepthTestActive(bool abX) override { mbDepthTest = abX; }
+  void SetDepthTestActive(bool abX) override {
+    mbDepthTest = abX;
+    mvStates.push_back(abX ? "depth test on" : "depth test off");
+  }
   cMatrixf m_mtxModelView;
   std::vector<cMatrixf> mvLineMatrices, mvBoxMatrices;
   std::vector<std::pair<cVector3f, cVector3f>> mvBoxes;
@@ -184,12 +216,24 @@ TEST_F(cDecalMeshGeneratorTest, DecalOverABoxCornerWrapsBothFacesInsideItsBox) {
   EXPECT_TRUE(gen.Compile());
   EXPECT_EQ(gen.GetVertexBuffer(), pBefore);
 
+  const uint32_t lUsers = gen.GetMaterial()->GetUserCount();
   std::unique_ptr<cMesh> pMesh(gen.CreateMesh());
   ASSERT_NE(pMesh, nullptr);
   ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
-  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Decal");
-  EXPECT_NE(pMesh->GetSubMesh(0)->GetVertexBuffer(), gen.GetVertexBuffer());
-  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), gen.GetMaterial());
+  EXPECT_EQ(pMesh->GetName(), "");
+  cSubMesh* pDecal = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pDecal->GetName(), "Decal");
+  EXPECT_NE(pDecal->GetVertexBuffer(), gen.GetVertexBuffer());
+  EXPECT_EQ(pDecal->GetMaterial(), gen.GetMaterial());
+  // The mesh holds a user of its own and the bounds of its copy, which are the generated ones.
+  EXPECT_EQ(gen.GetMaterial()->GetUserCount(), lUsers + 1);
+  EXPECT_EQ(pDecal->GetBoundingMin(), gen.GetVertexBuffer()->GetAABBMin());
+  EXPECT_EQ(pDecal->GetBoundingMax(), gen.GetVertexBuffer()->GetAABBMax());
+  EXPECT_EQ(pDecal->GetVertexBuffer()->GetIndexNum(), gen.GetVertexBuffer()->GetIndexNum());
+  // It outlives the generator.
+  const int lVertices = pBuffer->GetVertexNum();
+  mpGenerator.reset();
+  EXPECT_EQ(pDecal->GetVertexBuffer()->GetVertexNum(), lVertices);
 }
 
 TEST_F(cDecalMeshGeneratorTest, DebugDrawingShowsTheWireframeAndTheBoxOnItsAxes) {
@@ -322,6 +366,50 @@ TEST_F(cDecalMeshGeneratorTest, OnlyAChangeRebuildsAFailedBuildKeepsTheOldGeomet
   ASSERT_TRUE(gen.AddTarget(mpCube->GetSubMeshEntity(0)));
   EXPECT_FALSE(gen.Compile());
   EXPECT_GT(gen.GetTriangleNum(), 0);
+}
+
+// The preview: the buffer drawn once over all its indices, with the material's textures on
+// units 0 to 15, alpha blended and tested against the depth it does not write; then the units
+// are emptied and blending and the depth test are turned off again.
+TEST_F(cDecalMeshGeneratorTest, ThePreviewDrawsTheBufferOnceWithTheMaterialsTexturesAlphaBlended) {
+  cDecalMeshGenerator& gen = CornerDecal();
+  ASSERT_TRUE(gen.Compile());
+  ASSERT_NE(gen.GetMaterial(), nullptr);
+  cTestTexture diffuse(1, "diffuse"), normals(1, "normals");
+  gen.GetMaterial()->SetTexture(eMaterialTexture_Diffuse, &diffuse);
+  gen.GetMaterial()->SetTexture(eMaterialTexture_NMap, &normals);
+  cDebugRenderer renderer(&mDevice);
+  renderer.SetDepthTestActive(false);
+  cRendererCallbackFunctions functions(&renderer);
+  mDevice.mvStates.clear();
+  mDevice.mvTextures.clear();
+  gen.RenderDebug(&functions, false, false);
+  const std::vector<tString> vStates = mDevice.mvStates;
+  const std::vector<std::pair<unsigned int, iTexture*>> vTextures = mDevice.mvTextures;
+  // The material does not own these two.
+  gen.GetMaterial()->SetTexture(eMaterialTexture_Diffuse, nullptr);
+  gen.GetMaterial()->SetTexture(eMaterialTexture_NMap, nullptr);
+
+  const std::vector<tString> vExpected = {
+      "depth test on",
+      "depth write off",
+      "blend on",
+      "blend func " + std::to_string(eBlendFunc_SrcAlpha) + " " + std::to_string(eBlendFunc_OneMinusSrcAlpha) + " " +
+          std::to_string(eBlendOp_Add),
+      "draw " + std::to_string(eVertexBufferDrawType_LastEnum) + " 0 -1",
+      "blend off",
+      "depth test off",
+  };
+  EXPECT_EQ(vStates, vExpected);
+  ASSERT_EQ(vTextures.size(), 32u);
+  for (unsigned int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(vTextures[i].first, i);
+    EXPECT_EQ(vTextures[i].second, i == 0 ? &diffuse : i == 1 ? &normals : nullptr);
+    EXPECT_EQ(vTextures[16 + i].first, i);
+    EXPECT_EQ(vTextures[16 + i].second, nullptr);
+  }
+  EXPECT_TRUE(mDevice.mvLines.empty());
 }
 
 TEST_F(cDecalMeshGeneratorTest, TrianglesPastTheBudgetAreDroppedAndReportedOnce) {

@@ -134,6 +134,9 @@ TEST_F(cMeshEntityTest, CpuSkinnedCopyFollowsTheBonesAndTheDualQuaternionsMatchT
 
   pEntity->PlayName("bend", true, true);
   Step(*pEntity, 0);
+  // Skinning writes a tangent's x, y and z only: a w marked in the copy stays.
+  float* pTangent = pSub->GetDynVertexBuffer()->GetFloatArray(eVertexBufferElement_Tangent) + 4;
+  pTangent[3] = 7;
   pSub->UpdateGraphicsForFrame(0);
 
   // Skinned vertices are in the entity's own space: its position does not enter.
@@ -146,6 +149,8 @@ TEST_F(cMeshEntityTest, CpuSkinnedCopyFollowsTheBonesAndTheDualQuaternionsMatchT
   auto* pCopy = static_cast<cCopyableTestVertexBuffer*>(pSub->GetDynVertexBuffer());
   const float* pNormal = pCopy->GetFloatArray(eVertexBufferElement_Normal) + 3;
   ExpectNear(cVector3f(pNormal[0], pNormal[1], pNormal[2]), cVector3f(std::cos(fAngle), std::sin(fAngle), 0));
+  ExpectNear(cVector3f(pTangent[0], pTangent[1], pTangent[2]), cVector3f(-std::sin(fAngle), std::cos(fAngle), 0));
+  EXPECT_EQ(pTangent[3], 7);
   EXPECT_EQ(pCopy->mlUpdateCalls, 1);
   EXPECT_NE(pCopy->mlLastUpdateMask & GetElementBit(eVertexBufferElement_Position), 0);
 
