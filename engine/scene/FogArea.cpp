@@ -49,6 +49,9 @@ void cFogArea::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoL
 void cFogArea::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {
   iRenderableEntity::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
   iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  // The size is read into the member alone: the volume takes it too, or a loaded area would be
+  // culled as a unit box.
+  SetSize(mvSize);
 }
 
 }  // namespace vyke

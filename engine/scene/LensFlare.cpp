@@ -276,6 +276,8 @@ cMatrixf* cLensFlare::GetModelMatrix(cFrustum* apFrustum) {
     m_mtxModel.m[1][c] = vColumns[c].y;
     m_mtxModel.m[2][c] = vColumns[c].z;
   }
+  // D takes the source's view depth (negative in front) here as in the kinds' sizes and the
+  // culling: with the distance's sign turned it would fall to 0 a little way off the camera.
   const float fScale = DistanceFactor(terms.mfViewZ) * (1 + AngularFactor(terms));
   m_mtxModel = cMath::MatrixMul(m_mtxModel, cMath::MatrixScale(cVector3f(fScale)));
   return &m_mtxModel;

@@ -98,6 +98,7 @@ void cLightDirectional::LoadScriptableVars(cSavedClassData* apData, const tMembe
                                            int alLevel) {
   iLight::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
   iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  // The loaded direction is new to the frustum, which would otherwise keep the old one.
   mbDirectionChanged = true;
 }
 

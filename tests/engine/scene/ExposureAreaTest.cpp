@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
@@ -17,6 +20,10 @@ TEST(ExposureArea, NewAreaIsTheUnitCubeStretchedByItsMatrix) {
   EXPECT_EQ(area.GetWhiteCut(), 3.2f);
   EXPECT_EQ(area.GetTransitionTime(), 0.5f);
   EXPECT_EQ(area.GetPriority(), 0);
+  EXPECT_EQ(area.GetWindowArea(), nullptr);
+  EXPECT_EQ(static_cast<int>(area.GetEntityType()), 18);
+  EXPECT_EQ(area.GetScriptableClassName(), "cExposureArea");
+  EXPECT_FALSE(area.IsStatic());
   EXPECT_EQ(area.GetBoundingVolume()->GetSize(), cVector3f(1, 1, 1));
   cMatrixf mtx = cMath::MatrixScale(cVector3f(10, 2, 10));
   mtx.SetTranslation(cVector3f(0, 5, 0));
@@ -60,6 +67,17 @@ TEST(ExposureArea, SavingRestoresTheFourValues) {
   saved.SetPriority(7);
   tMemberVarInfoList lstVars;
   saved.AddScriptableMemberVars(lstVars, 0);
+  // The area's own four follow the entity's, with their type codes.
+  const std::pair<const char*, int> vOwn[] = {{"mfExposure", 9}, {"mfWhiteCut", 9}, {"mfTransitionTime", 9},
+                                              {"mlPriority", 5}};
+  ASSERT_GE(lstVars.size(), 4u);
+  auto itVar = std::prev(lstVars.end(), 4);
+  for (const auto& [sName, lType] : vOwn) {
+    EXPECT_EQ(itVar->msName, sName);
+    EXPECT_EQ(itVar->mlType, lType) << sName;
+    EXPECT_EQ(itVar->mlLevel, 0) << sName;
+    ++itVar;
+  }
   cSavedClassData data("a", "cExposureArea", 0, "");
   saved.SaveScriptableVars(&data, lstVars, 0);
   cExposureArea loaded("b");

@@ -18,6 +18,29 @@ TEST(FogArea, NewAreaIsAUnitBoxOfWhiteFogFromZeroToTen) {
   EXPECT_EQ(fog.GetBoundingVolume()->GetMax(), cVector3f(0.5f, 0.5f, 0.5f));
   EXPECT_FALSE(fog.GetCulledByDistance());
   EXPECT_EQ(fog.GetRenderType(), eRenderableType_FogArea);
+  EXPECT_EQ(static_cast<int>(eRenderableType_FogArea), 7);
+  EXPECT_EQ(static_cast<int>(fog.GetEntityType()), 10);
+  EXPECT_EQ(fog.GetScriptableClassName(), "cFogArea");
+  EXPECT_EQ(fog.GetBrightness(), 1.0f);
+  EXPECT_EQ(fog.GetFalloffExp(), 1.0f);
+  EXPECT_TRUE(fog.GetShowBacksideWhenOutside());
+  EXPECT_TRUE(fog.GetShowBacksideWhenInside());
+  EXPECT_FALSE(fog.GetIsUnderwater());
+  EXPECT_FALSE(fog.GetFogSkybox());
+  EXPECT_EQ(fog.GetNoiseTurbulence(), cVector3f(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(fog.GetNoiseStrength(), 0.0f);
+  EXPECT_EQ(fog.GetNoiseSize(), 8.0f);
+  EXPECT_EQ(fog.GetNoiseCameraMovement(), 0.25f);
+  // Drawn with the renderers' own box, whole.
+  EXPECT_EQ(fog.GetMaterial(), nullptr);
+  EXPECT_EQ(fog.GetVertexBuffer(), nullptr);
+  EXPECT_EQ(fog.GetIndexStart(), 0);
+  EXPECT_EQ(fog.GetIndexCount(), -1);
+  EXPECT_FALSE(fog.UsesOcclusionQuery());
+  EXPECT_TRUE(fog.UpdateGraphicsForViewport(nullptr, 0));
+  EXPECT_FALSE(fog.GetBeyondFogFlag());
+  fog.SetBeyondFogFlag(true);
+  EXPECT_TRUE(fog.GetBeyondFogFlag());
 }
 
 TEST(FogArea, SizeScalesTheModelMatrixAndTheVolume) {
@@ -51,6 +74,8 @@ TEST(FogArea, SavingKeepsTheFogButNotBrightnessOrNoise) {
   loaded.LoadScriptableVars(&data, lstVars, 0);
   EXPECT_EQ(loaded.GetColor(), cColor(0.1f, 0.2f, 0.3f, 0.4f));
   EXPECT_EQ(loaded.GetSize(), cVector3f(5, 6, 7));
+  // The loaded box is culled with its loaded extents.
+  EXPECT_EQ(loaded.GetBoundingVolume()->GetSize(), cVector3f(5, 6, 7));
   EXPECT_EQ(loaded.GetStart(), 2.0f);
   EXPECT_EQ(loaded.GetEnd(), 8.0f);
   EXPECT_EQ(loaded.GetFalloffExp(), 3.0f);

@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/scene/Billboard.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -237,6 +238,110 @@ TEST_F(cLensFlareTest, ModelMatrixFacesTheCameraAndGrowsWithDistance) {
   EXPECT_NEAR(mtx.m[2][2], fScale, kTol);
   EXPECT_NEAR(mtx.m[2][3], -10, kTol);
   EXPECT_EQ(*mFlare.GetModelMatrix(nullptr), mFlare.GetWorldMatrix());
+}
+
+// Local matrices of the kinds, from their sizes, the screen position s and the distance factor.
+TEST_F(cLensFlareTest, KindsStretchAndTurnWithTheScreenPositionAndShrinkAtTheBorder) {
+  Show(eLensFlareType_Halo);
+  Show(eLensFlareType_AnamorphicFlare);
+  Show(eLensFlareType_MultiIris);
+  mFlare.SetFlareSize(eLensFlareType_AnamorphicFlare, cVector2f(0.4f, 0.1f));
+  mFlare.SetFlareSize(eLensFlareType_Halo, cVector2f(0.2f, 0.2f));
+  // At (5, 0, -10) under a 90 degree view: s = (0.5, 0), z = -10, D = ((1 - 0.5) * 9 + 1.5) * 1.5.
+  mFlare.SetPosition(cVector3f(5, 0, -10));
+  const float fVis = 0.5f;
+  const cMatrixf& A = mFlare.CalcFlareTypeMatrix(eLensFlareType_AnamorphicFlare, &mFrustum, fVis);
+  EXPECT_NEAR(A.m[0][0], (2 * 0.25f + 1) * 0.4f * fVis, kTol);
+  EXPECT_NEAR(A.m[1][1], 0.1f, kTol);
+  EXPECT_NEAR(A.m[2][2], 1, kTol);
+  const cMatrixf& H = mFlare.CalcFlareTypeMatrix(eLensFlareType_Halo, &mFrustum, fVis);
+  const float fTurn = -(std::atan2(0.4f, 0.5f) / 2 - kPi / 4);
+  const cMatrixf expected =
+      cMath::MatrixMul(cMath::MatrixRotateZ(fTurn), cMath::MatrixScale(cVector3f(0.1f, 0.1f, fVis)));
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(H.m[r][c], expected.m[r][c], kTol) << r << "," << c;
+  EXPECT_EQ(mFlare.CalcFlareTypeMatrix(eLensFlareType_MultiIris, &mFrustum, fVis), cMatrixf());
+  mFlare.SetShrinkWhenOccluded(false);
+  EXPECT_NEAR(mFlare.CalcFlareTypeMatrix(eLensFlareType_Halo, &mFrustum, fVis).m[2][2], 1, kTol);
+
+  // At s.x = 0.99 the halo crosses the border: e = |size| D / 40, b = 0.01 - e / 2.
+  mFlare.SetPosition(cVector3f(9.9f, 0, -10));
+  const float D = (0.5f * 9 + 1.5f) * 1.5f;
+  const float e = std::sqrt(0.08f) * D / 40, b = 0.01f - e / 2;
+  ASSERT_LT(b, 0);
+  EXPECT_NEAR(mFlare.CalcFlareTypeMatrix(eLensFlareType_Halo, &mFrustum, 1).m[2][2], (b + e) / e, kTol);
+
+  // The volume reaches the longest kind that is on.
+  EXPECT_NEAR(mFlare.GetRenderBV()->GetLocalMax().x, std::sqrt(0.17f), kTol);
+  mFlare.SetFlareActive(eLensFlareType_AnamorphicFlare, false);
+  mFlare.SetFlareActive(eLensFlareType_Halo, false);
+  EXPECT_NEAR(mFlare.GetRenderBV()->GetLocalMax().x, std::sqrt(0.125f * 0.125f * 2), kTol);
+  mFlare.SetFlareActive(eLensFlareType_MultiIris, false);
+  EXPECT_NEAR(mFlare.GetRenderBV()->GetLocalMax().x, 0.125f, kTol);
+}
+
+// A renderer whose samples the test sets, recording the occlusion objects it is given.
+class cSampleRenderer : public iRenderer {
+ public:
+  cSampleRenderer() : iRenderer("samples", nullptr, nullptr, nullptr) {}
+  void AssignOcclusionObject(iRenderable*, int alCustomID, iVertexBuffer*, int, int, const cMatrixf* apMatrix,
+                             bool abDepthTest) override {
+    mvAssigned.push_back({alCustomID, abDepthTest, *apMatrix});
+  }
+  int RetrieveOcclusionObjectSamples(iRenderable*, int alCustomID) override {
+    return alCustomID == 0 ? mlVisible : mlTotal;
+  }
+  struct tAssigned {
+    int mlId;
+    bool mbDepthTest;
+    cMatrixf mMatrix;
+  };
+  std::vector<tAssigned> mvAssigned;
+  int mlVisible = 0, mlTotal = 100;
+  using iRenderer::mpCurrentFrustum;
+};
+
+TEST_F(cLensFlareTest, OcclusionQueriesMeasureTheSourceBoxOnScreen) {
+  Show(eLensFlareType_Halo);
+  mFlare.SetFlareSourceSize(cVector3f(0.5f, 0.5f, 0.5f));
+  cSampleRenderer renderer;
+  renderer.mpCurrentFrustum = &mFrustum;
+  mFlare.AssignOcclusionQuery(&renderer);
+  ASSERT_EQ(renderer.mvAssigned.size(), 2u);
+  EXPECT_EQ(renderer.mvAssigned[0].mlId, 0);
+  EXPECT_TRUE(renderer.mvAssigned[0].mbDepthTest);
+  EXPECT_EQ(renderer.mvAssigned[1].mlId, 1);
+  EXPECT_FALSE(renderer.mvAssigned[1].mbDepthTest);
+  EXPECT_NEAR(renderer.mvAssigned[0].mMatrix.m[0][0], 0.5f, kTol);
+  EXPECT_NEAR(renderer.mvAssigned[0].mMatrix.m[2][3], -10, kTol);
+
+  // No sample passed the depth test.
+  EXPECT_FALSE(mFlare.RetrieveOcclusionQuery(&renderer));
+  EXPECT_EQ(mFlare.GetQueryVisibility(), 0.0f);
+  // Wholly on screen: the share of the samples.
+  renderer.mlVisible = 40;
+  EXPECT_TRUE(mFlare.RetrieveOcclusionQuery(&renderer));
+  EXPECT_NEAR(mFlare.GetQueryVisibility(), 40 / 100.0001f, 1e-5f);
+
+  // A source box behind the camera is off screen: 0, though the call succeeds.
+  cSampleRenderer behind;
+  behind.mlVisible = 100;
+  behind.mpCurrentFrustum = &mFrustum;
+  cLensFlare back("back", &mGraphics, nullptr);
+  back.SetMaterial(eLensFlareType_Halo, &mMaterial);
+  back.SetFlareActive(eLensFlareType_Halo, true);
+  back.SetPosition(cVector3f(0, 0, 10));
+  back.AssignOcclusionQuery(&behind);
+  EXPECT_TRUE(back.RetrieveOcclusionQuery(&behind));
+  EXPECT_EQ(back.GetQueryVisibility(), 0.0f);
+
+  // Faded out, no query is assigned and none is read.
+  mFlare.FadeOut(0);
+  mFlare.UpdateLogic(0.01f);
+  renderer.mvAssigned.clear();
+  mFlare.AssignOcclusionQuery(&renderer);
+  EXPECT_TRUE(renderer.mvAssigned.empty());
+  EXPECT_FALSE(mFlare.RetrieveOcclusionQuery(&renderer));
 }
 
 TEST_F(cLensFlareTest, SavedSettingsComeBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "engine/scene/World.h"
@@ -112,8 +113,29 @@ TEST(LightBox, SavedCoefficientsComeBackButNotTheSets) {
   saved.SetIrradianceSet(day.data(), "Day", false);
   saved.SetBlendFunc(eLightBoxBlendFunc_Blend);
   saved.SetSize(cVector3f(3, 2, 1));
+  saved.SetAmbientColorSky(cColor(0.1f, 0.2f, 0.3f, 0));
+  saved.SetAmbientColorGround(cColor(0.4f, 0.5f, 0.6f, 0));
+  saved.SetUseSphericalHarmonics(true);
+  saved.SetProbeOffset(cVector3f(0.5f, -1, 2));
+  saved.SetWeight(0.75f);
+  saved.SetBevel(0.25f);
+  saved.SetIrradianceSet(Filled(4).data(), "Night", false);
+  saved.FadeIrradianceSet("Night", 4);
   tMemberVarInfoList lstVars;
   saved.AddScriptableMemberVars(lstVars, 0);
+  // The box's own members follow the light's, in this order and with these type codes.
+  const std::pair<const char*, int> vOwn[] = {
+      {"mvSize", 13},   {"mBlendFunc", 28}, {"mAmbientColorSky", 21},      {"mAmbientColorGround", 21},
+      {"mbUseSphericalHarmonics", 0},       {"mvProbeOffset", 13},         {"mfWeight", 9},
+      {"mfBevel", 9},   {"mfIrradianceFadeSpeed", 9},                      {"msCurrentIrradianceSet", 23}};
+  ASSERT_GE(lstVars.size(), std::size(vOwn));
+  auto itVar = std::prev(lstVars.end(), std::size(vOwn));
+  for (const auto& [sName, lType] : vOwn) {
+    EXPECT_EQ(itVar->msName, sName);
+    EXPECT_EQ(itVar->mlType, lType) << sName;
+    EXPECT_EQ(itVar->mlLevel, 0) << sName;
+    ++itVar;
+  }
   cSavedClassData data("b", "cLightBox", 0, "");
   saved.SaveScriptableVars(&data, lstVars, 0);
 
@@ -122,6 +144,14 @@ TEST(LightBox, SavedCoefficientsComeBackButNotTheSets) {
   ExpectCoefficients(loaded.GetIrradiance(), day);
   EXPECT_EQ(loaded.GetBlendFunc(), eLightBoxBlendFunc_Blend);
   EXPECT_EQ(loaded.GetSize(), cVector3f(3, 2, 1));
+  EXPECT_EQ(loaded.GetAmbientColorSky(), cColor(0.1f, 0.2f, 0.3f, 1));
+  EXPECT_EQ(loaded.GetAmbientColorGround(), cColor(0.4f, 0.5f, 0.6f, 1));
+  EXPECT_TRUE(loaded.GetUseSphericalHarmonics());
+  EXPECT_EQ(loaded.GetProbeOffset(), cVector3f(0.5f, -1, 2));
+  EXPECT_EQ(loaded.GetWeight(), 0.75f);
+  EXPECT_EQ(loaded.GetBevel(), 0.25f);
+  EXPECT_EQ(loaded.GetIrradianceFadeSpeed(), 0.25f);
+  EXPECT_EQ(loaded.GetCurrentIrradianceSet(), "Night");
   EXPECT_EQ(loaded.GetIrradianceSetNum(), 0);
 }
 

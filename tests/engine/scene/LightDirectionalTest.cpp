@@ -32,6 +32,33 @@ TEST(LightDirectional, DefaultsOfANewSun) {
   EXPECT_EQ(sun.GetShadowSliceProperties(-1), nullptr);
   sun.SetDirection(cVector3f(0, -2, 0));
   EXPECT_EQ(sun.GetDirection(), cVector3f(0, -2, 0));
+  EXPECT_TRUE(sun.GetAutoShadowSliceSettings());
+  EXPECT_EQ(sun.GetTypeSpecificScalar(), 1.0f);
+  EXPECT_EQ(sun.GetEntityType(), eEntityType_LightDirectional);
+  EXPECT_EQ(static_cast<int>(eEntityType_LightDirectional), 17);
+  EXPECT_TRUE(sun.CollidesWithBV(nullptr));
+  for (int i = 0; i < 4; ++i) {
+    const cLightDirectional_ShadowSlice* pSlice = sun.GetShadowSliceProperties(i);
+    ASSERT_NE(pSlice, nullptr);
+    EXPECT_EQ(pSlice->GetScriptableClassName(), "cLightDirectional_ShadowSlice");
+    EXPECT_EQ(pSlice->mfFarPlane, 1.0f);
+    EXPECT_EQ(pSlice->mfOffsetBias, 1.0f);
+    EXPECT_EQ(pSlice->mfOffsetSlopeScaleBias, 1.0f);
+    EXPECT_EQ(pSlice->mCastersAffected, 3);
+    EXPECT_NE(sun.GetSliceOcclusionCullingData(i), nullptr);
+  }
+}
+
+// right = d x (0, 1, 0) and up = right x d, rows of the view with d: for the default direction
+// (k, -k, k), right is (-1, 0, 1) / sqrt(2) and up (1, 2, 1) / sqrt(6).
+TEST(LightDirectional, FrustumViewRowsAreRightUpAndTheDirection) {
+  cLightDirectional sun("sun", nullptr);
+  const cMatrixf& V = sun.GetFrustum()->GetViewMatrix();
+  const float r = 1 / std::sqrt(2.0f), u = 1 / std::sqrt(6.0f), k = 1 / std::sqrt(3.0f);
+  const float vExpected[4][4] = {{-r, 0, r, 0}, {u, 2 * u, u, 0}, {k, -k, k, 0}, {0, 0, 0, 1}};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(V.m[i][j], vExpected[i][j], 1e-5f) << i << "," << j;
+  EXPECT_NEAR(sun.GetFrustum()->GetFarPlane(), 1000, 1e-3f);
 }
 
 // Straight down and straight up make the usual cross product with the up axis vanish.
@@ -82,8 +109,11 @@ TEST(LightDirectional, SavedSlicesComeBack) {
   saved.SaveScriptableVars(&data, lstVars, 0);
 
   cLightDirectional loaded("other", nullptr);
+  ASSERT_NE(loaded.GetFrustum(), nullptr);
   loaded.LoadScriptableVars(&data, lstVars, 0);
   EXPECT_EQ(loaded.GetDirection(), cVector3f(0, -1, 0));
+  // The frustum follows the loaded direction.
+  EXPECT_NEAR(loaded.GetFrustum()->GetViewMatrix().GetForward().y, -1, kTol);
   EXPECT_EQ(loaded.GetAmbientColorSky(), cColor(0.1f, 0.2f, 0.3f, 1));
   for (int i = 0; i < 4; ++i) {
     cLightDirectional_ShadowSlice* pSlice = loaded.GetShadowSliceProperties(i);

@@ -148,6 +148,35 @@ TEST_F(cLightSpotTest, MaskPullsTheFarPlaneInAndItsMovesRebuildTheProjection) {
   EXPECT_NEAR(mpSpot->CalcFarPlane(), 0.5f + 0.0001f, 1e-6f);
 }
 
+// A view's frustum sees the light when it meets the cone; with a mask it must also meet the
+// masked volume, which the cone alone can reach past.
+TEST_F(cLightSpotTest, AViewSeesTheLightWhereItMeetsTheConeAndTheMaskedVolume) {
+  mpSpot->SetMatrix(kDownAt123);
+  // Views shining +x: local z is world -x.
+  auto view = [&](const char* asName, const cVector3f& avPos) {
+    cLightSpot* pView = mWorld.CreateLightSpot(asName, "", false);
+    pView->SetFOV(std::numbers::pi_v<float> / 3);
+    pView->SetNearClipPlane(0.5f);
+    pView->SetRadius(3);
+    pView->SetMatrix(cMatrixf(0, 0, -1, avPos.x, 0, 1, 0, avPos.y, 1, 0, 0, avPos.z, 0, 0, 0, 1));
+    return pView->GetFrustum();
+  };
+  // Just below the light's near plane the cone spans x -1..3; 10 below, no view reaches it.
+  cFrustum* pNear = view("near", cVector3f(1, 1, 3));
+  cFrustum* pAway = view("away", cVector3f(1, -20, 3));
+  EXPECT_TRUE(mpSpot->CollidesWithFrustum(pNear));
+  EXPECT_FALSE(mpSpot->CollidesWithFrustum(pAway));
+
+  // A mask 6 to 8 below the light keeps the near view out: it meets only the unmasked cone.
+  cLightMaskBox* pMask = mWorld.CreateLightMaskBox("mask");
+  pMask->SetBoxSize(cVector3f(2, 2, 2));
+  pMask->SetPosition(cVector3f(1, -5, 3));
+  mpSpot->SetMask(pMask);
+  EXPECT_FALSE(mpSpot->CollidesWithFrustum(pNear));
+  EXPECT_TRUE(mpSpot->CollidesWithFrustum(view("inMask", cVector3f(0.5f, -5, 3))));
+  EXPECT_FALSE(mpSpot->CollidesWithFrustum(pAway));
+}
+
 TEST_F(cLightSpotTest, LoadedConeGoesThroughTheSetterRules) {
   mpSpot->SetFOV(1.2f);
   tMemberVarInfoList lstVars;

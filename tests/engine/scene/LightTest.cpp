@@ -252,6 +252,8 @@ TEST_F(cLightTest, PointLightBoundsItsSphereClippedToItsMask) {
   dark.SetPosition(cVector3f(4, 5, 6));
   ExpectVector(dark.GetBoundingVolume()->GetSize(), cVector3f(0, 0, 0));
   ExpectVector(dark.GetBoundingVolume()->GetWorldCenter(), cVector3f(4, 5, 6));
+  // The renderers' near clip of a point light.
+  EXPECT_EQ(dark.GetTypeSpecificScalar(), 0.05f);
 }
 
 TEST_F(cLightTest, SavedStateComesBackWithTheGoboAnimation) {

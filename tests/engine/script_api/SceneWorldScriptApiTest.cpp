@@ -190,6 +190,25 @@ TEST_F(SceneWorldScriptApiTest, CastsFollowTheClassTree) {
   EXPECT_FALSE(Compiles("iEntity3D@ F(cEnvironmentParticles@ p) { iEntity3D@ x = p; return x; }"));
 }
 
+// The exposure getters take a number that they do not look at.
+TEST_F(SceneWorldScriptApiTest, ExposureGettersIgnoreTheirArgument) {
+  Build("exposure", "cExposureArea@ gArea;\n", R"(
+    void Set() { gArea.SetExposure(1.5); gArea.SetWhiteCut(4); gArea.SetTransitionTime(2); }
+    float Exposure() { return gArea.GetExposure(-7); }
+    float WhiteCut() { return gArea.GetWhiteCut(100); }
+    float Transition() { return gArea.GetTransitionTime(0); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cExposureArea* pArea = mWorld.CreateExposureArea("area");
+  SetGlobal("gArea", pArea);
+  EXPECT_FLOAT_EQ(Call<float>("float WhiteCut()"), 3.2f);
+  ASSERT_TRUE(Script().Run(mpModule, "void Set()"));
+  EXPECT_FLOAT_EQ(Call<float>("float Exposure()"), 1.5f);
+  EXPECT_FLOAT_EQ(Call<float>("float WhiteCut()"), 4);
+  EXPECT_FLOAT_EQ(Call<float>("float Transition()"), 2);
+  EXPECT_EQ(pArea->GetTransitionTime(), 2.0f);
+}
+
 // Fog areas, force fields and beams through their declarations.
 TEST_F(SceneWorldScriptApiTest, FogForceFieldAndBeam) {
   Build("areas", "cForceField@ gField; cFogArea@ gFog; cBeam@ gBeam;\n", R"(

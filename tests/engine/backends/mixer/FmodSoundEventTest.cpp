@@ -12,6 +12,7 @@
 #include "engine/backends/mixer/FmodSoundEventData.h"
 #include "engine/backends/mixer/FmodSoundEventProject.h"
 #include "engine/backends/mixer/FmodSoundEventSystem.h"
+#include "engine/resources/ResourceBase.h"
 #include "engine/sound/SoundDSP.h"
 #include "engine/sound/SoundEventSystem.h"
 #include "engine/system/String.h"
@@ -70,6 +71,9 @@ const char* kMusicProject = R"(<EventProject>
     <Event Name="NoBank"><Layer Wave="nobank/half"/></Event>
     <Event Name="NotInBank"><Layer Wave="voices/nothing"/></Event>
     <Event Name="NoParam"><Layer Wave="voices/half" Loop="true" Param="gear" Min="0" Max="1"/></Event>
+    <Event Name="Orbit" Mode="3D" HeadRelative="true" MinDistance="2" MaxDistance="20" OneShot="true">
+      <Layer Wave="voices/quarter"/>
+    </Event>
   </Group>
 </EventProject>)";
 
@@ -442,6 +446,121 @@ TEST_F(FmodSoundEventTest, AReloadedProjectGivesItsEventsNewInstancesWithTheirSe
   float fVolume = 0;
   pEvent->GetFmodEvent()->getVolume(&fVolume);
   EXPECT_FLOAT_EQ(fVolume, 0.8f);
+  mpEvents->DestroyEvent(pEvent);
+}
+
+// The description is the event's; what is set on an instance stays on that instance.
+TEST_F(FmodSoundEventTest, AnEventTakesItsSpaceSettingsFromItsDescriptionAndKeepsItsOwnChanges) {
+  const struct {
+    const char* msPath;
+    bool mb3D, mbHeadRelative, mbOneShot;
+    float mfMin, mfMax;
+  } vCases[] = {
+      {"music/params/orbit", true, true, true, 2, 20},
+      {"music/level1/plain", false, false, false, 1, 10000},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msPath);
+    cFmodSoundEventData* pData = Data(c.msPath);
+    ASSERT_NE(pData, nullptr);
+    EXPECT_EQ(pData->Is3D(), c.mb3D);
+    EXPECT_EQ(pData->IsHeadRelative(), c.mbHeadRelative);
+    EXPECT_EQ(pData->IsOneShot(), c.mbOneShot);
+    EXPECT_FLOAT_EQ(pData->GetMinDistance(), c.mfMin);
+    EXPECT_FLOAT_EQ(pData->GetMaxDistance(), c.mfMax);
+    cFmodSoundEvent* pEvent = static_cast<cFmodSoundEvent*>(mpEvents->CreateEvent(pData, nullptr));
+    ASSERT_NE(pEvent, nullptr);
+    EXPECT_EQ(pEvent->Is3D(), c.mb3D);
+    EXPECT_EQ(pEvent->IsOneShot(), c.mbOneShot);
+    EXPECT_EQ(pEvent->GetPostionIsHeadRelative(), c.mbHeadRelative);
+    EXPECT_FLOAT_EQ(pEvent->GetMinDistance(), c.mfMin);
+    EXPECT_FLOAT_EQ(pEvent->GetMaxDistance(), c.mfMax);
+    EXPECT_FLOAT_EQ(pEvent->GetSpeakerSpread(), 40.0f * 3.14159265f / 180.0f);
+    mpEvents->DestroyEvent(pEvent);
+  }
+
+  cFmodSoundEvent* pEvent = Event("music/params/orbit");
+  ASSERT_NE(pEvent, nullptr);
+  fmod::Event* pFmod = pEvent->GetFmodEvent();
+  int lMode = 0;
+  pEvent->SetPostionIsHeadRelative(false);
+  EXPECT_FALSE(pEvent->GetPostionIsHeadRelative());
+  pFmod->getPropertyByIndex(fmod::EVENTPROPERTY_3D_POSITION, &lMode, true);
+  EXPECT_EQ(lMode, 0x80000);
+  pEvent->SetPostionIsHeadRelative(true);
+  pFmod->getPropertyByIndex(fmod::EVENTPROPERTY_3D_POSITION, &lMode, true);
+  EXPECT_EQ(lMode, 0x40000);
+
+  // The spread is given in radians and reaches the instance in degrees.
+  float fDegrees = 0;
+  pEvent->SetSpeakerSpread(3.14159265f / 2);
+  EXPECT_FLOAT_EQ(pEvent->GetSpeakerSpread(), 3.14159265f / 2);
+  pFmod->getPropertyByIndex(fmod::EVENTPROPERTY_SPEAKERSPREAD, &fDegrees, true);
+  EXPECT_NEAR(fDegrees, 90, 1e-3f);
+
+  // The distances go to the instance only; the getters answer what the event was made with.
+  float fDistance = 0;
+  pEvent->SetMinDistance(5);
+  pEvent->SetMaxDistance(50);
+  pFmod->getPropertyByIndex(fmod::EVENTPROPERTY_3D_MINDISTANCE, &fDistance, true);
+  EXPECT_FLOAT_EQ(fDistance, 5);
+  pFmod->getPropertyByIndex(fmod::EVENTPROPERTY_3D_MAXDISTANCE, &fDistance, true);
+  EXPECT_FLOAT_EQ(fDistance, 50);
+  EXPECT_FLOAT_EQ(pEvent->GetMinDistance(), 2);
+  EXPECT_FLOAT_EQ(pEvent->GetMaxDistance(), 20);
+  auto* pData = static_cast<cFmodSoundEventData*>(pEvent->GetData());
+  EXPECT_TRUE(pData->IsHeadRelative());
+  EXPECT_FLOAT_EQ(pData->GetMinDistance(), 2);
+  mpEvents->DestroyEvent(pEvent);
+}
+
+// A project file that no longer reads, or that lost an event, is logged at each step of the
+// reload; the event is left without an instance until a later reload brings the event back.
+TEST_F(FmodSoundEventTest, AFailedReloadIsLoggedAndLeavesTheEventSilentUntilOneSucceeds) {
+  cFmodSoundEvent* pEvent = Event("music/level1/theme");
+  ASSERT_NE(pEvent, nullptr);
+  pEvent->Start();
+  auto* pData = static_cast<cFmodSoundEventData*>(pEvent->GetData());
+  iSoundEventProject* pProject = mpEvents->LoadProject("music");
+  const std::string sGood = kMusicProject;
+  std::string sLost = sGood;
+  sLost.replace(sLost.find("\"Theme\""), 7, "\"Tune\"");
+
+  test::cLogCapture log;
+  mBed.mFolder.Write("sounds/music.fev", "<EventProject><Group");
+  EXPECT_FALSE(pProject->Reload());
+  EXPECT_EQ(log.CountContaining("Could not reload fmod FEV files from '"), 1);
+  EXPECT_EQ(log.CountContaining("music.fev'. Reason: "), 1);
+  EXPECT_EQ(pProject->GetGroupNames(""), tStringVec{});
+
+  mBed.mFolder.Write("sounds/music.fev", sLost);
+  ASSERT_TRUE(pProject->Reload());
+  EXPECT_FALSE(pData->Reload());
+  EXPECT_EQ(log.Count("ERROR: Could not reload event data 'music/level1/theme'. Cause: " +
+                      tString(fmod::ErrorString(fmod::ERR_EVENT_NOTFOUND)) + "\n"),
+            1);
+  EXPECT_EQ(pData->GetReloadCount(), 0);
+  EXPECT_FALSE(pEvent->Reload());
+  EXPECT_EQ(log.CountContaining("Could not reload event id 'music/level1/theme'/"), 1);
+  EXPECT_EQ(pEvent->GetFmodEvent(), nullptr);
+  EXPECT_FALSE(pEvent->IsPlaying());
+  EXPECT_FLOAT_EQ(pEvent->GetTotalTime(), -1);
+
+  // With the tracking of file dates off, the reloaded project and its banks carry zero dates.
+  mBed.mFolder.Write("sounds/music.fev", sGood);
+  EXPECT_NE(pProject->GetFileDate().year, 0);
+  iResourceBase::SetForbidChangeTracking(true);
+  const bool bReloaded = pProject->Reload();
+  iResourceBase::SetForbidChangeTracking(false);
+  ASSERT_TRUE(bReloaded);
+  EXPECT_EQ(pProject->GetFileDate().year, 0);
+  ASSERT_FALSE(pProject->GetBankFiles().empty());
+  for (const auto& [sPath, date] : pProject->GetBankFiles()) EXPECT_EQ(date.year, 0);
+  EXPECT_TRUE(pData->Reload());
+  EXPECT_EQ(pData->GetReloadCount(), 1);
+  ASSERT_TRUE(pEvent->Reload());
+  EXPECT_NE(pEvent->GetFmodEvent(), nullptr);
+  EXPECT_FLOAT_EQ(pEvent->GetVolume(), 0.8f);
   mpEvents->DestroyEvent(pEvent);
 }
 
