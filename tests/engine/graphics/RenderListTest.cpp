@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/ForceField.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
+#include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/support/LogCapture.h"
@@ -222,6 +225,127 @@ TEST_F(RenderListTest, CompiledListsAreSortedByTheirOwnKeys) {
   EXPECT_EQ(far.mpMaterial, pDecal);
 }
 
+
+// Answers each object's blur amounts from a table and draws in a world of the test's choice.
+class cFocusRenderer : public iRenderer {
+ public:
+  cFocusRenderer() : iRenderer("focus", nullptr, nullptr, nullptr) {}
+  void GetDepthOfFieldRange(iRenderable* apObject, float& afOutOfFocus, float& afInFocus) override {
+    afOutOfFocus = mmapRanges[apObject].first;
+    afInFocus = mmapRanges[apObject].second;
+  }
+  using iRenderer::mpCurrentSettings;
+  using iRenderer::mpCurrentWorld;
+  std::map<iRenderable*, std::pair<float, float>> mmapRanges;
+};
+
+TEST_F(RenderListTest, TranslucentObjectsGoToTheFocusListsByTheirBlurOnlyWhileDepthOfFieldIsOn) {
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cRenderSettings reflection(true);
+  cFocusRenderer renderer;
+  renderer.mpCurrentWorld = &world;
+  mList.Setup(0.1f, nullptr, &renderer, false);
+
+  cMaterial* pBlurred = NewMaterial(&mTranslucent);
+  cMaterial* pSharp = NewMaterial(&mTranslucent);
+  pSharp->mbAffectedByDepthOfField = false;
+  struct cCase {
+    const char* msName;
+    cMaterial* mpMaterial;
+    float mfOutOfFocus, mfInFocus;
+    bool mbOut, mbIn;
+  };
+  const cCase vCases[] = {
+      {"partly blurred", pBlurred, 0.5f, 0.5f, true, true},
+      {"sharp at the focus end", pBlurred, 0, 1, false, true},
+      {"blurred beyond the focus", pBlurred, 0.25f, 1.5f, true, false},
+      {"neither", pBlurred, 0, 2, false, false},
+      {"ignores depth of field", pSharp, 0.5f, 2, false, true},
+  };
+  const cRenderList& l = mList;
+  for (bool bActive : {true, false}) {
+    for (bool bReflection : {false, true}) {
+      world.SetDepthOfFieldActive(bActive);
+      renderer.mpCurrentSettings = bReflection ? &reflection : nullptr;
+      for (const cCase& c : vCases) {
+        mList.Clear();
+        cTestRenderable* pObject = NewObject(c.mpMaterial, eRenderableType_SubMesh, c.msName);
+        renderer.mmapRanges[pObject] = {c.mfOutOfFocus, c.mfInFocus};
+        mList.AddObject(pObject);
+        const bool bOn = bActive && !bReflection;
+        EXPECT_EQ(l.mvTranslucentObjects, (tRenderableVec{pObject})) << c.msName;
+        EXPECT_EQ(Holds(l.mvTranslucentOutOfFocusObjects, pObject), bOn && c.mbOut)
+            << c.msName << " active " << bActive << " reflection " << bReflection;
+        EXPECT_EQ(Holds(l.mvTranslucentInFocusObjects, pObject), bOn && c.mbIn)
+            << c.msName << " active " << bActive << " reflection " << bReflection;
+      }
+    }
+  }
+  renderer.mpCurrentSettings = nullptr;
+  renderer.mpCurrentWorld = nullptr;
+}
+
+TEST_F(RenderListTest, LitTranslucentObjectsTakePooledBlocksAndReflectingSubMeshesTheirList) {
+  cMaterial* pLit = NewMaterial(&mTranslucent);
+  pLit->mbAffectedByLightLevel = true;
+  cMaterial* pWater = NewMaterial(&mTranslucent);
+  pWater->mbUseWorldReflection = true;
+  cTestRenderable* pA = NewObject(pLit, eRenderableType_SubMesh, "a");
+  cTestRenderable* pB = NewObject(pLit, eRenderableType_SubMesh, "b");
+  cTestRenderable* pWaterMesh = NewObject(pWater, eRenderableType_SubMesh, "water");
+  cTestRenderable* pWaterGui = NewObject(pWater, eRenderableType_GuiSet, "water gui");
+  for (cTestRenderable* p : {pA, pB, pWaterMesh, pWaterGui}) mList.AddObject(p);
+
+  ASSERT_EQ(mList.mvLightLevelObjects.size(), 2u);
+  float* pBlockA = mList.FindLightLevelBlock(pA);
+  float* pBlockB = mList.FindLightLevelBlock(pB);
+  ASSERT_TRUE(pBlockA && pBlockB);
+  EXPECT_NE(pBlockA, pBlockB);
+  EXPECT_EQ(mList.mvLightLevelObjects[0], std::make_pair(static_cast<iRenderable*>(pA), pBlockA));
+  EXPECT_EQ(mList.FindLightLevelBlock(pWaterMesh), nullptr);
+  // Only a sub-mesh gets a reflection.
+  EXPECT_EQ(mList.mvReflectionObjects, (tRenderableVec{pWaterMesh}));
+
+  // The next frame takes the block given back last.
+  mList.Clear();
+  EXPECT_TRUE(mList.mvLightLevelObjects.empty());
+  EXPECT_EQ(mList.FindLightLevelBlock(pA), nullptr);
+  mList.AddObject(pA);
+  EXPECT_EQ(mList.FindLightLevelBlock(pA), pBlockB);
+
+  // An excluded object gives its block back too.
+  mList.AddObject(pB);
+  pA->mbExcluded = true;
+  mList.RemoveExcludedObjects();
+  EXPECT_EQ(mList.FindLightLevelBlock(pA), nullptr);
+  EXPECT_EQ(mList.FindLightLevelBlock(pB), pBlockA);
+  EXPECT_EQ(mList.mvLightLevelObjects.size(), 1u);
+}
+
+TEST_F(RenderListTest, OccludersOnlyKeepsTheSolidOccludersAndEmptiesTheOtherDrawLists) {
+  cMaterial* pSolid = NewMaterial(&mSolid);
+  pSolid->SetTexture(eMaterialTexture_Illumination, &mIllumination);
+  cTestRenderable* pWall = NewObject(pSolid, eRenderableType_SubMesh, "wall");
+  pWall->mbOccluder = true;
+  cTestRenderable* pCup = NewObject(pSolid, eRenderableType_SubMesh, "cup");
+  cTestRenderable* pPane = NewObject(NewMaterial(&mTranslucent), eRenderableType_SubMesh, "pane");
+  cTestRenderable* pStain = NewObject(NewMaterial(&mDecal), eRenderableType_SubMesh, "stain");
+  cTestRenderable* pDoor = NewObject(pSolid, eRenderableType_SubMesh, "door");
+  pDoor->mbOccluder = true;
+  for (cTestRenderable* p : {pWall, pCup, pPane, pStain, pDoor}) {
+    p->SetIlluminationColor(cColor(1, 1));
+    mList.AddObject(p);
+  }
+  mList.mvTranslucentInFocusObjects.push_back(pPane);
+  mList.mvTranslucentOutOfFocusObjects.push_back(pPane);
+  mList.ClearAllButOccluders();
+  EXPECT_EQ(mList.mvSolidObjects, (tRenderableVec{pWall, pDoor}));
+  EXPECT_TRUE(mList.mvTranslucentObjects.empty());
+  EXPECT_TRUE(mList.mvDecalObjects.empty());
+  EXPECT_TRUE(mList.mvIlluminationObjects.empty());
+  EXPECT_TRUE(mList.mvTranslucentInFocusObjects.empty());
+  EXPECT_TRUE(mList.mvTranslucentOutOfFocusObjects.empty());
+}
 TEST_F(RenderListTest, DumpListsEachCategoryWithItsObjects) {
   cMaterial* pStone = NewMaterial(&mSolid, "stone.mat");
   cMaterial* pGlass = NewMaterial(&mTranslucent, "glass.mat");
