@@ -346,6 +346,110 @@ TEST_F(RenderListTest, OccludersOnlyKeepsTheSolidOccludersAndEmptiesTheOtherDraw
   EXPECT_TRUE(mList.mvTranslucentInFocusObjects.empty());
   EXPECT_TRUE(mList.mvTranslucentOutOfFocusObjects.empty());
 }
+
+// Hands out its own output texture and draws through the test's frustum.
+class cOutputRenderer : public iRenderer {
+ public:
+  cOutputRenderer() : iRenderer("output", nullptr, nullptr, nullptr) {}
+  iTexture* GetOutputTexture() override { return &mOutput; }
+  using iRenderer::mpCurrentFrustum;
+  cTestTexture mOutput{1, "output"};
+};
+
+TEST_F(RenderListTest, CompiledGlowAndTranslucentListsSkipFoggedObjectsAndSortByTheirKeys) {
+  cFrustum frustum;
+  const float fFov = cMath::ToRad(90);
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, fFov, 1, false), cMatrixf(), 100, 0.1f,
+                               fFov, 1, cVector3f(0, 0, 0));
+  cOutputRenderer renderer;
+  renderer.mpCurrentFrustum = &frustum;
+  mList.Setup(0.1f, &frustum, &renderer, false);
+
+  // A solid object wholly beyond opaque fog still writes depth but draws nothing else.
+  cMaterial* pGlow = NewMaterial(&mSolid);
+  pGlow->SetTexture(eMaterialTexture_Illumination, &mIllumination);
+  cMaterial* pShinyGlow = NewMaterial(&mSolid);
+  pShinyGlow->SetTexture(eMaterialTexture_Illumination, &mIllumination);
+  cTestTexture specular(1, "spec");
+  pShinyGlow->SetTexture(eMaterialTexture_Specular, &specular);
+  cTestRenderable* pFogged = NewObject(pGlow, eRenderableType_SubMesh, "fogged");
+  pFogged->mbBeyondFog = true;
+  cTestRenderable* pShiny = NewObject(pShinyGlow, eRenderableType_SubMesh, "shiny");
+  cTestRenderable* pPlain = NewObject(pGlow, eRenderableType_SubMesh, "plain");
+  for (cTestRenderable* p : {pFogged, pShiny, pPlain}) {
+    p->SetIlluminationColor(cColor(1, 1));
+    mList.AddObject(p);
+  }
+
+  // Translucent objects that share texture, geometry and matrix sort by their glow's alpha.
+  cMaterial* pGlass = NewMaterial(&mTranslucent);
+  struct cPane {
+    const char* msName;
+    eRenderableType mType;
+    float mfAlpha;
+  };
+  const cPane vPanes[] = {{"pane", eRenderableType_SubMesh, 0.6f},
+                          {"gui", eRenderableType_GuiSet, 0.9f},
+                          {"dim", eRenderableType_SubMesh, 0.8f},
+                          {"bright", eRenderableType_SubMesh, 0.2f}};
+  std::vector<cTestRenderable*> vPanesAdded;
+  for (const cPane& pane : vPanes) {
+    cTestRenderable* p = NewObject(pGlass, pane.mType, pane.msName);
+    p->mbHasMatrix = false;
+    p->SetPosition(cVector3f(0, 0, -10));
+    p->SetIlluminationColor(cColor(1, pane.mfAlpha));
+    mList.AddObject(p);
+    vPanesAdded.push_back(p);
+  }
+
+  mList.Compile(eRenderListCompileFlag_Z | eRenderListCompileFlag_Diffuse | eRenderListCompileFlag_Illumination |
+                eRenderListCompileFlag_Translucent);
+  auto order = [&](int alList) {
+    std::vector<iRenderable*> v;
+    for (const cRenderListCompiledObject& o : mList.GetCompiledObjects(alList)) v.push_back(o.mpObject);
+    return v;
+  };
+  const std::vector<iRenderable*> vZ = order(0);
+  EXPECT_EQ(vZ.size(), 3u);
+  EXPECT_TRUE(std::find(vZ.begin(), vZ.end(), pFogged) != vZ.end());
+  EXPECT_EQ(order(1).size(), 2u);
+  EXPECT_EQ(order(3), (std::vector<iRenderable*>{pPlain, pShiny}));
+  EXPECT_EQ(order(4), (std::vector<iRenderable*>{vPanesAdded[3], vPanesAdded[0], vPanesAdded[2], vPanesAdded[1]}));
+
+  for (const cRenderListCompiledObject& o : mList.GetCompiledObjects(4)) {
+    // The view ray from the origin enters each unit box at its near face.
+    EXPECT_NEAR(o.mfDepth, -9.5f, 1e-4f) << o.mpObject->GetRenderName();
+    EXPECT_EQ(o.mvTextures[0], o.mpObject == vPanesAdded[1] ? &renderer.mOutput : nullptr)
+        << o.mpObject->GetRenderName();
+  }
+}
+
+// Counts the per-frame updates the list asks of it.
+class cFrameCountingRenderable : public cTestRenderable {
+ public:
+  using cTestRenderable::cTestRenderable;
+  void UpdateGraphicsForFrame(float afFrameTime) override {
+    ++mlFrameUpdates;
+    mfLastFrameTime = afFrameTime;
+  }
+  int mlFrameUpdates = 0;
+  float mfLastFrameTime = 0;
+};
+
+TEST_F(RenderListTest, AnObjectIsUpdatedOncePerFrameHoweverOftenItIsAdded) {
+  cFrameCountingRenderable object("twice", NewMaterial(&mSolid));
+  mList.Setup(0.25f, nullptr, nullptr, false);
+  mList.AddObject(&object);
+  mList.Clear();
+  mList.AddObject(&object);
+  EXPECT_EQ(object.mlFrameUpdates, 1);
+  EXPECT_FLOAT_EQ(object.mfLastFrameTime, 0.25f);
+  EXPECT_EQ(object.mlRenderFrameCount, iRenderer::GetRenderFrameCount());
+  iRenderer::IncRenderFrameCount();
+  mList.Clear();
+  mList.AddObject(&object);
+  EXPECT_EQ(object.mlFrameUpdates, 2);
+}
 TEST_F(RenderListTest, DumpListsEachCategoryWithItsObjects) {
   cMaterial* pStone = NewMaterial(&mSolid, "stone.mat");
   cMaterial* pGlass = NewMaterial(&mTranslucent, "glass.mat");
