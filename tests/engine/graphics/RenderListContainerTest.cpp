@@ -14,6 +14,7 @@
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/VertexBufferCpu.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
@@ -297,6 +298,56 @@ TEST_F(RenderListContainerTest, TranslucentEntriesDrawBackToFrontWithTheirReflec
   mList.Clear();
 }
 
+
+TEST_F(RenderListContainerTest, TheNearestLargeSurfaceFacingTheEyeSplitsTheTranslucentObjects) {
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  mRenderer.mpCurrentFrustum = &frustum;
+  // One triangle in the y = 0 plane whose normal is +y.
+  cVertexBufferCpu water(eVertexBufferDrawType_Tri);
+  water.CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  const float vPos[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  for (const auto& p : vPos) water.AddVertexVec3fWithW(eVertexBufferElement_Position, p, 1);
+  for (uint32_t i : {0u, 1u, 2u}) water.AddIndex(i);
+  ASSERT_TRUE(water.ComputePlane());
+  ASSERT_NEAR(water.GetPlaneNormal().y, 1, 1e-5f);
+  mpMaterialB->mbLargeSurface = true;
+
+  // Surfaces 2 and 5 below the eye face it; the one 1 above is nearer but shows its back.
+  struct cObject {
+    const char* msName;
+    bool mbSurface;
+    float mfY;
+    int mlSide;
+  };
+  const cObject vObjects[] = {{"far water", true, -5, -1}, {"ceiling water", true, 1, 1}, {"near water", true, -2, 0},
+                              {"above", false, 0, 1},      {"below", false, -3, -1}};
+  std::vector<cTestRenderable*> vAdded;
+  for (const cObject& o : vObjects) {
+    cTestRenderable* p = Add(o.mbSurface ? mpMaterialB : mpMaterialA, o.mbSurface ? static_cast<iVertexBuffer*>(&water) : &mBox,
+                             mList.mvTranslucentObjects);
+    p->msName = o.msName;
+    p->SetPosition(cVector3f(0, o.mfY, -10));
+    p->mpModelMatrix = &p->m_mtxModel;
+    vAdded.push_back(p);
+  }
+  Compile(nullptr);
+  const std::vector<cRenderListTranslucentEntry*>& vEntries = mList.GetTranslucentEntries(0);
+  ASSERT_EQ(vEntries.size(), std::size(vObjects));
+  for (const cRenderListTranslucentEntry* pEntry : vEntries) {
+    const size_t i = static_cast<size_t>(std::find(vAdded.begin(), vAdded.end(), pEntry->mpObject) - vAdded.begin());
+    ASSERT_LT(i, std::size(vObjects));
+    EXPECT_EQ(pEntry->mlSide, vObjects[i].mlSide) << vObjects[i].msName;
+  }
+
+  // Without a surface that faces the eye, every object is on it.
+  mList.Clear();
+  mList.mvTranslucentObjects = {vAdded[1], vAdded[3], vAdded[4]};
+  Compile(nullptr);
+  for (const cRenderListTranslucentEntry* pEntry : mList.GetTranslucentEntries(0)) EXPECT_EQ(pEntry->mlSide, 0);
+  mRenderer.mpCurrentFrustum = nullptr;
+  mList.Clear();
+}
 TEST_F(RenderListContainerTest, TextureUnitRunsRebindOnlyWhatChanges) {
   cTestTexture t0, t1, t2, t5, other;
   iTexture* vCurrent[16] = {&t0, &t1, &t2, nullptr, nullptr, &t5};
