@@ -324,8 +324,8 @@ TEST_F(RenderListContainerTest, TheNearestLargeSurfaceFacingTheEyeSplitsTheTrans
                               {"above", false, 0, 1},      {"below", false, -3, -1}};
   std::vector<cTestRenderable*> vAdded;
   for (const cObject& o : vObjects) {
-    cTestRenderable* p = Add(o.mbSurface ? mpMaterialB : mpMaterialA, o.mbSurface ? static_cast<iVertexBuffer*>(&water) : &mBox,
-                             mList.mvTranslucentObjects);
+    iVertexBuffer* pBuffer = o.mbSurface ? static_cast<iVertexBuffer*>(&water) : &mBox;
+    cTestRenderable* p = Add(o.mbSurface ? mpMaterialB : mpMaterialA, pBuffer, mList.mvTranslucentObjects);
     p->msName = o.msName;
     p->SetPosition(cVector3f(0, o.mfY, -10));
     p->mpModelMatrix = &p->m_mtxModel;
