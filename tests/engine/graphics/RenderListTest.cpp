@@ -14,6 +14,7 @@
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/ForceField.h"
+#include "engine/scene/LensFlare.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/World.h"
@@ -128,6 +129,34 @@ TEST_F(RenderListTest, LightsForceFieldsAndFlaresGoToTheirOwnLists) {
   EXPECT_TRUE(mList.mvSolidObjects.empty());
 }
 
+
+TEST_F(RenderListTest, AFlareWithAMaterialAddsItsDrawnPartsAndNamesItsIrisChain) {
+  cMaterial* pStreak = NewMaterial(&mTranslucent, "streak.mat");
+  cMaterial* pIris = NewMaterial(&mTranslucent, "iris.mat");
+  struct cCase {
+    const char* msName;
+    bool mbHalo, mbIris;
+  };
+  // The halo is on but has no material in every case, so it is never drawn.
+  for (const cCase& c : {cCase{"streak only", false, false}, cCase{"streak and iris", true, true}}) {
+    mList.Clear();
+    cLensFlare flare("flare", nullptr, nullptr);
+    flare.SetMaterial(eLensFlareType_AnamorphicFlare, pStreak);
+    flare.SetFlareActive(eLensFlareType_AnamorphicFlare, true);
+    flare.SetFlareActive(eLensFlareType_Halo, c.mbHalo);
+    if (c.mbIris) {
+      flare.SetMaterial(eLensFlareType_MultiIris, pIris);
+      flare.SetFlareActive(eLensFlareType_MultiIris, true);
+    }
+    mList.AddObject(&flare);
+    EXPECT_EQ(mList.mvLensFlares, (tRenderableVec{&flare})) << c.msName;
+    iRenderable* pStreakPart = flare.GetFlareTypeRenderable(eLensFlareType_AnamorphicFlare);
+    EXPECT_EQ(mList.mvTranslucentObjects, (tRenderableVec{pStreakPart})) << c.msName;
+    EXPECT_EQ(mList.mvLensFlareThirdParts, c.mbIris ? tRenderableVec{&flare} : tRenderableVec{}) << c.msName;
+    EXPECT_TRUE(mList.mvSolidObjects.empty()) << c.msName;
+    mList.Clear();
+  }
+}
 TEST_F(RenderListTest, BoxLightsSortReplaceFirstThenBlendThenAdd) {
   cLightBox add1("add1", nullptr), blend("blend", nullptr), replace("replace", nullptr), add2("add2", nullptr);
   add1.SetBlendFunc(eLightBoxBlendFunc_Add);
