@@ -348,6 +348,61 @@ TEST_F(RenderListContainerTest, TheNearestLargeSurfaceFacingTheEyeSplitsTheTrans
   mRenderer.mpCurrentFrustum = nullptr;
   mList.Clear();
 }
+
+// The objects of a container in the order its batches draw them.
+std::vector<const void*> DrawOrder(const cRenderListContainer& aContainer) {
+  std::vector<const void*> vObjects;
+  for (const cRenderListObjectBatch& batch : aContainer.mvObjectBatches)
+    for (int i = 0; i < batch.mlObjectCount; ++i) vObjects.push_back(batch.mpItems[i].mpObject);
+  return vObjects;
+}
+
+TEST_F(RenderListContainerTest, DecalsDrawByTheirOrderAndGuiSetsAndLeftoverEntriesKeepApart) {
+  // Decals of one material and geometry still draw in ascending decal order, not as added.
+  std::vector<cTestRenderable*> vDecals;
+  for (int8_t lOrder : {2, 0, 1}) {
+    vDecals.push_back(Add(mpMaterialA, &mBox, mList.mvDecalObjects));
+    vDecals.back()->mlDecalOrder = lOrder;
+  }
+  // Two GUI sets on one quad at one depth: each is its own draw.
+  std::vector<cTestRenderable*> vGuis;
+  for (int i = 0; i < 2; ++i) {
+    vGuis.push_back(Add(mpMaterialA, &mBox, mList.mvTranslucentObjects));
+    vGuis.back()->mType = eRenderableType_GuiSet;
+  }
+  cTestRenderable* pPane = Add(mpMaterialA, &mSphere, mList.mvTranslucentObjects);
+  pPane->SetPosition(cVector3f(0, 0, -3));
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  mRenderer.mpCurrentFrustum = &frustum;
+  for (cTestRenderable* p : vGuis) p->SetPosition(cVector3f(0, 0, -5));
+  Compile(nullptr);
+
+  EXPECT_EQ(DrawOrder(mList.GetContainer(eRenderListContainerType_Decal)),
+            (std::vector<const void*>{vDecals[1], vDecals[2], vDecals[0]}));
+  const cRenderListContainer& a = mList.GetContainer(eRenderListContainerType_TranslucentA);
+  ASSERT_EQ(a.mvObjectBatches.size(), 3u);
+  for (const cRenderListObjectBatch& batch : a.mvObjectBatches) EXPECT_EQ(batch.mlObjectCount, 1);
+
+  // The next frame uses one entry; the two left over are marked unused and never drawn.
+  const std::vector<cRenderListTranslucentEntry*> vLastFrame = mList.GetTranslucentEntries(0);
+  ASSERT_EQ(vLastFrame.size(), 3u);
+  mList.Clear();
+  mList.mvTranslucentObjects = {pPane};
+  Compile(nullptr);
+  ASSERT_EQ(mList.GetTranslucentEntries(0).size(), 1u);
+  const std::vector<const void*> vDrawn = DrawOrder(a);
+  ASSERT_EQ(vDrawn.size(), 1u);
+  int lUnused = 0;
+  for (cRenderListTranslucentEntry* pEntry : vLastFrame) {
+    if (pEntry == mList.GetTranslucentEntries(0)[0]) continue;
+    EXPECT_EQ(pEntry->mlSide, 10000000);
+    EXPECT_NE(vDrawn[0], pEntry);
+    ++lUnused;
+  }
+  EXPECT_EQ(lUnused, 2);
+  mRenderer.mpCurrentFrustum = nullptr;
+}
 TEST_F(RenderListContainerTest, TextureUnitRunsRebindOnlyWhatChanges) {
   cTestTexture t0, t1, t2, t5, other;
   iTexture* vCurrent[16] = {&t0, &t1, &t2, nullptr, nullptr, &t5};
