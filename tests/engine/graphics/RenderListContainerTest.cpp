@@ -15,6 +15,7 @@
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/VertexBufferCpu.h"
+#include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
@@ -59,6 +60,8 @@ class cStubType : public iMaterialType {
     return true;
   }
 
+  void SetTranslucent(bool abX) { mbIsTranslucent = abX; }
+
   int mlLivePrograms = 0;
   test::cFakeProgram mProgram;
   test::cFakeProgram mOwnProgram;
@@ -70,6 +73,7 @@ class cListRenderer : public iRenderer {
  public:
   cListRenderer() : iRenderer("list", nullptr, nullptr, nullptr) {}
   using iRenderer::mpCurrentFrustum;
+  using iRenderer::mpCurrentWorld;
 };
 
 // One render list with its renderer and a pool of objects of two materials on one box.
@@ -402,6 +406,79 @@ TEST_F(RenderListContainerTest, DecalsDrawByTheirOrderAndGuiSetsAndLeftoverEntri
   }
   EXPECT_EQ(lUnused, 2);
   mRenderer.mpCurrentFrustum = nullptr;
+}
+
+TEST_F(RenderListContainerTest, DepthOfFieldSplitsTheTranslucentSetsAndBlendModesNeverShareAProgramGroup) {
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  mRenderer.mpCurrentWorld = &world;
+  // Only a translucent material takes a blend mode.
+  mType.SetTranslucent(true);
+  mpMaterialB->SetBlendMode(eMaterialBlendMode_Add);
+  mType.SetTranslucent(false);
+  cTestRenderable* pAll = Add(mpMaterialA, &mBox, mList.mvTranslucentObjects);
+  cTestRenderable* pBlurred = Add(mpMaterialA, &mBox, mList.mvTranslucentOutOfFocusObjects);
+  cTestRenderable* pSharp = Add(mpMaterialA, &mBox, mList.mvTranslucentInFocusObjects);
+  cTestRenderable* pSharpAdd = Add(mpMaterialB, &mBox, mList.mvTranslucentInFocusObjects);
+  auto objectsOf = [&](int alSet) {
+    std::vector<const void*> v;
+    for (const cRenderListTranslucentEntry* pEntry : mList.GetTranslucentEntries(alSet)) v.push_back(pEntry->mpObject);
+    return v;
+  };
+  // Without depth of field set A holds every translucent object.
+  Compile(nullptr);
+  EXPECT_EQ(objectsOf(0), (std::vector<const void*>{pAll}));
+  EXPECT_EQ(objectsOf(1).size(), 2u);
+  // With it, set A holds the blurred ones and set B the sharp ones.
+  world.SetDepthOfFieldActive(true);
+  mList.Clear();
+  mList.mvTranslucentObjects = {pAll};
+  mList.mvTranslucentOutOfFocusObjects = {pBlurred};
+  mList.mvTranslucentInFocusObjects = {pSharp, pSharpAdd};
+  Compile(nullptr);
+  EXPECT_EQ(objectsOf(0), (std::vector<const void*>{pBlurred}));
+  std::vector<const void*> vSharp = objectsOf(1);
+  std::sort(vSharp.begin(), vSharp.end());
+  std::vector<const void*> vExpected = {pSharp, pSharpAdd};
+  std::sort(vExpected.begin(), vExpected.end());
+  EXPECT_EQ(vSharp, vExpected);
+
+  // One type and the same variant bits, but two blend modes: two program groups and batches.
+  const cRenderListContainer& b = mList.GetContainer(eRenderListContainerType_TranslucentB);
+  EXPECT_EQ(b.mvMaterialTypeGroups.size(), 1u);
+  EXPECT_EQ(b.mvProgramGroups.size(), 2u);
+  ASSERT_EQ(b.mvObjectBatches.size(), 2u);
+  std::vector<int> vBlend;
+  for (const cRenderListObjectBatch& batch : b.mvObjectBatches) vBlend.push_back(batch.mlBlendMode);
+  std::sort(vBlend.begin(), vBlend.end());
+  std::vector<int> vExpectedBlend = {eMaterialBlendMode_None, eMaterialBlendMode_Add};
+  std::sort(vExpectedBlend.begin(), vExpectedBlend.end());
+  EXPECT_EQ(vBlend, vExpectedBlend);
+  mRenderer.mpCurrentWorld = nullptr;
+}
+
+TEST_F(RenderListContainerTest, ShadowContainersAreKeptForTheNextFrameAndTiedToTheirLightsFrustum) {
+  cFrustum first, second;
+  test::SetUpSixtyDegreeView(first);
+  test::SetUpSixtyDegreeView(second);
+  tRenderableVec vCasters;
+  Add(mpMaterialA, &mBox, vCasters);
+  EXPECT_EQ(mList.AddShadowCasterContainer(&first, vCasters, nullptr), 0);
+  EXPECT_EQ(mList.AddShadowCasterContainer(&second, vCasters, nullptr), 1);
+  EXPECT_EQ(mList.GetShadowContainerCount(), 2);
+  EXPECT_EQ(mList.GetShadowContainer(1)->mpFrustum, &second);
+  cRenderListContainer* pFirst = mList.GetShadowContainer(0);
+  mList.StartCompileJobs(0, true, nullptr);
+  EXPECT_FALSE(pFirst->mvObjectBatches.empty());
+
+  // A new frame starts without shadow containers in use and reuses the ones it has.
+  mList.Clear();
+  EXPECT_EQ(mList.GetShadowContainerCount(), 0);
+  EXPECT_TRUE(pFirst->IsEmpty());
+  EXPECT_EQ(mList.AddShadowCasterContainer(&second, vCasters, nullptr), 0);
+  EXPECT_EQ(mList.GetShadowContainer(0), pFirst);
+  EXPECT_EQ(pFirst->mpFrustum, &second);
+  EXPECT_TRUE(pFirst->mbShadow);
+  mList.Clear();
 }
 TEST_F(RenderListContainerTest, TextureUnitRunsRebindOnlyWhatChanges) {
   cTestTexture t0, t1, t2, t5, other;
