@@ -183,6 +183,7 @@ void cRenderList::CompileDetailMeshSet(int alSetIdx, int alMode) {
             batch.mlIndexStart = item.mpSubMesh->GetIndexStart();
             batch.mlIndexCount = item.mpSubMesh->GetIndexCount();
             const float fRadius = item.mpSubMesh->GetDetailMesh()->GetRadius();
+            // A mesh of no extent would scale its copies by infinity; they keep their own radius.
             batch.mfInvMeshRadius = fRadius > 0 ? 1.0f / fRadius : 1.0f;
             if (mpRenderer) {
               uint32_t lStart = 0;

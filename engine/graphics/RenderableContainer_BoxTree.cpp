@@ -120,6 +120,13 @@ void cRenderableContainer_BoxTree::Remove(iRenderable* apObject) {
   }
 }
 
+void cRenderableContainer_BoxTree::Reset() {
+  // Each filed object lets go of the tree as Remove does: kept, its callback and leaf would
+  // outlive the next Compile or the tree itself.
+  const std::vector<iRenderable*> vObjects(msetObjects.begin(), msetObjects.end());
+  for (iRenderable* pObject : vObjects) Remove(pObject);
+}
+
 int cRenderableContainer_BoxTree::ClassifyObject(iRenderable* apObject, float afSplitPos, int alAxis,
                                                  const cVector3f& avExtent) const {
   cVector3f vMin, vMax;

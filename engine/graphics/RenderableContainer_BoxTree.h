@@ -33,7 +33,7 @@ class cRenderableContainer_BoxTree : public iRenderableContainer {
   cRenderableSet* GetObjectSet() override { return &msetObjects; }
   void Compile() override;
   void RenderDebug(iRenderFunctions* apFunctions, cFrustum* apFrustum) override;
-  void Reset() override { msetObjects.clear(); }
+  void Reset() override;
   cMatrixf* GetFirstTransform() override { return nullptr; }
   cMatrixf* GetSecondTransform() override { return nullptr; }
   bool IsLimitedToArea() override { return false; }

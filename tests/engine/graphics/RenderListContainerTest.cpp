@@ -14,6 +14,8 @@
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/VertexBufferCpu.h"
+#include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
@@ -58,6 +60,8 @@ class cStubType : public iMaterialType {
     return true;
   }
 
+  void SetTranslucent(bool abX) { mbIsTranslucent = abX; }
+
   int mlLivePrograms = 0;
   test::cFakeProgram mProgram;
   test::cFakeProgram mOwnProgram;
@@ -69,6 +73,7 @@ class cListRenderer : public iRenderer {
  public:
   cListRenderer() : iRenderer("list", nullptr, nullptr, nullptr) {}
   using iRenderer::mpCurrentFrustum;
+  using iRenderer::mpCurrentWorld;
 };
 
 // One render list with its renderer and a pool of objects of two materials on one box.
@@ -297,6 +302,184 @@ TEST_F(RenderListContainerTest, TranslucentEntriesDrawBackToFrontWithTheirReflec
   mList.Clear();
 }
 
+
+TEST_F(RenderListContainerTest, TheNearestLargeSurfaceFacingTheEyeSplitsTheTranslucentObjects) {
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  mRenderer.mpCurrentFrustum = &frustum;
+  // One triangle in the y = 0 plane whose normal is +y.
+  cVertexBufferCpu water(eVertexBufferDrawType_Tri);
+  water.CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  const float vPos[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  for (const auto& p : vPos) water.AddVertexVec3fWithW(eVertexBufferElement_Position, p, 1);
+  for (uint32_t i : {0u, 1u, 2u}) water.AddIndex(i);
+  ASSERT_TRUE(water.ComputePlane());
+  ASSERT_NEAR(water.GetPlaneNormal().y, 1, 1e-5f);
+  mpMaterialB->mbLargeSurface = true;
+
+  // Surfaces 2 and 5 below the eye face it; the one 1 above is nearer but shows its back.
+  struct cObject {
+    const char* msName;
+    bool mbSurface;
+    float mfY;
+    int mlSide;
+  };
+  const cObject vObjects[] = {{"far water", true, -5, -1}, {"ceiling water", true, 1, 1}, {"near water", true, -2, 0},
+                              {"above", false, 0, 1},      {"below", false, -3, -1}};
+  std::vector<cTestRenderable*> vAdded;
+  for (const cObject& o : vObjects) {
+    iVertexBuffer* pBuffer = o.mbSurface ? static_cast<iVertexBuffer*>(&water) : &mBox;
+    cTestRenderable* p = Add(o.mbSurface ? mpMaterialB : mpMaterialA, pBuffer, mList.mvTranslucentObjects);
+    p->msName = o.msName;
+    p->SetPosition(cVector3f(0, o.mfY, -10));
+    p->mpModelMatrix = &p->m_mtxModel;
+    vAdded.push_back(p);
+  }
+  Compile(nullptr);
+  const std::vector<cRenderListTranslucentEntry*>& vEntries = mList.GetTranslucentEntries(0);
+  ASSERT_EQ(vEntries.size(), std::size(vObjects));
+  for (const cRenderListTranslucentEntry* pEntry : vEntries) {
+    const size_t i = static_cast<size_t>(std::find(vAdded.begin(), vAdded.end(), pEntry->mpObject) - vAdded.begin());
+    ASSERT_LT(i, std::size(vObjects));
+    EXPECT_EQ(pEntry->mlSide, vObjects[i].mlSide) << vObjects[i].msName;
+  }
+
+  // Without a surface that faces the eye, every object is on it.
+  mList.Clear();
+  mList.mvTranslucentObjects = {vAdded[1], vAdded[3], vAdded[4]};
+  Compile(nullptr);
+  for (const cRenderListTranslucentEntry* pEntry : mList.GetTranslucentEntries(0)) EXPECT_EQ(pEntry->mlSide, 0);
+  mRenderer.mpCurrentFrustum = nullptr;
+  mList.Clear();
+}
+
+// The objects of a container in the order its batches draw them.
+std::vector<const void*> DrawOrder(const cRenderListContainer& aContainer) {
+  std::vector<const void*> vObjects;
+  for (const cRenderListObjectBatch& batch : aContainer.mvObjectBatches)
+    for (int i = 0; i < batch.mlObjectCount; ++i) vObjects.push_back(batch.mpItems[i].mpObject);
+  return vObjects;
+}
+
+TEST_F(RenderListContainerTest, DecalsDrawByTheirOrderAndGuiSetsAndLeftoverEntriesKeepApart) {
+  // Decals of one material and geometry still draw in ascending decal order, not as added.
+  std::vector<cTestRenderable*> vDecals;
+  for (int8_t lOrder : {2, 0, 1}) {
+    vDecals.push_back(Add(mpMaterialA, &mBox, mList.mvDecalObjects));
+    vDecals.back()->mlDecalOrder = lOrder;
+  }
+  // Two GUI sets on one quad at one depth: each is its own draw.
+  std::vector<cTestRenderable*> vGuis;
+  for (int i = 0; i < 2; ++i) {
+    vGuis.push_back(Add(mpMaterialA, &mBox, mList.mvTranslucentObjects));
+    vGuis.back()->mType = eRenderableType_GuiSet;
+  }
+  cTestRenderable* pPane = Add(mpMaterialA, &mSphere, mList.mvTranslucentObjects);
+  pPane->SetPosition(cVector3f(0, 0, -3));
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  mRenderer.mpCurrentFrustum = &frustum;
+  for (cTestRenderable* p : vGuis) p->SetPosition(cVector3f(0, 0, -5));
+  Compile(nullptr);
+
+  EXPECT_EQ(DrawOrder(mList.GetContainer(eRenderListContainerType_Decal)),
+            (std::vector<const void*>{vDecals[1], vDecals[2], vDecals[0]}));
+  const cRenderListContainer& a = mList.GetContainer(eRenderListContainerType_TranslucentA);
+  ASSERT_EQ(a.mvObjectBatches.size(), 3u);
+  for (const cRenderListObjectBatch& batch : a.mvObjectBatches) EXPECT_EQ(batch.mlObjectCount, 1);
+
+  // The next frame uses one entry; the two left over are marked unused and never drawn.
+  const std::vector<cRenderListTranslucentEntry*> vLastFrame = mList.GetTranslucentEntries(0);
+  ASSERT_EQ(vLastFrame.size(), 3u);
+  mList.Clear();
+  mList.mvTranslucentObjects = {pPane};
+  Compile(nullptr);
+  ASSERT_EQ(mList.GetTranslucentEntries(0).size(), 1u);
+  const std::vector<const void*> vDrawn = DrawOrder(a);
+  ASSERT_EQ(vDrawn.size(), 1u);
+  int lUnused = 0;
+  for (cRenderListTranslucentEntry* pEntry : vLastFrame) {
+    if (pEntry == mList.GetTranslucentEntries(0)[0]) continue;
+    EXPECT_EQ(pEntry->mlSide, 10000000);
+    EXPECT_NE(vDrawn[0], pEntry);
+    ++lUnused;
+  }
+  EXPECT_EQ(lUnused, 2);
+  mRenderer.mpCurrentFrustum = nullptr;
+}
+
+TEST_F(RenderListContainerTest, DepthOfFieldSplitsTheTranslucentSetsAndBlendModesNeverShareAProgramGroup) {
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  mRenderer.mpCurrentWorld = &world;
+  // Only a translucent material takes a blend mode.
+  mType.SetTranslucent(true);
+  mpMaterialB->SetBlendMode(eMaterialBlendMode_Add);
+  mType.SetTranslucent(false);
+  cTestRenderable* pAll = Add(mpMaterialA, &mBox, mList.mvTranslucentObjects);
+  cTestRenderable* pBlurred = Add(mpMaterialA, &mBox, mList.mvTranslucentOutOfFocusObjects);
+  cTestRenderable* pSharp = Add(mpMaterialA, &mBox, mList.mvTranslucentInFocusObjects);
+  cTestRenderable* pSharpAdd = Add(mpMaterialB, &mBox, mList.mvTranslucentInFocusObjects);
+  auto objectsOf = [&](int alSet) {
+    std::vector<const void*> v;
+    for (const cRenderListTranslucentEntry* pEntry : mList.GetTranslucentEntries(alSet)) v.push_back(pEntry->mpObject);
+    return v;
+  };
+  // Without depth of field set A holds every translucent object.
+  Compile(nullptr);
+  EXPECT_EQ(objectsOf(0), (std::vector<const void*>{pAll}));
+  EXPECT_EQ(objectsOf(1).size(), 2u);
+  // With it, set A holds the blurred ones and set B the sharp ones.
+  world.SetDepthOfFieldActive(true);
+  mList.Clear();
+  mList.mvTranslucentObjects = {pAll};
+  mList.mvTranslucentOutOfFocusObjects = {pBlurred};
+  mList.mvTranslucentInFocusObjects = {pSharp, pSharpAdd};
+  Compile(nullptr);
+  EXPECT_EQ(objectsOf(0), (std::vector<const void*>{pBlurred}));
+  std::vector<const void*> vSharp = objectsOf(1);
+  std::sort(vSharp.begin(), vSharp.end());
+  std::vector<const void*> vExpected = {pSharp, pSharpAdd};
+  std::sort(vExpected.begin(), vExpected.end());
+  EXPECT_EQ(vSharp, vExpected);
+
+  // One type and the same variant bits, but two blend modes: two program groups and batches.
+  const cRenderListContainer& b = mList.GetContainer(eRenderListContainerType_TranslucentB);
+  EXPECT_EQ(b.mvMaterialTypeGroups.size(), 1u);
+  EXPECT_EQ(b.mvProgramGroups.size(), 2u);
+  ASSERT_EQ(b.mvObjectBatches.size(), 2u);
+  std::vector<int> vBlend;
+  for (const cRenderListObjectBatch& batch : b.mvObjectBatches) vBlend.push_back(batch.mlBlendMode);
+  std::sort(vBlend.begin(), vBlend.end());
+  std::vector<int> vExpectedBlend = {eMaterialBlendMode_None, eMaterialBlendMode_Add};
+  std::sort(vExpectedBlend.begin(), vExpectedBlend.end());
+  EXPECT_EQ(vBlend, vExpectedBlend);
+  mRenderer.mpCurrentWorld = nullptr;
+}
+
+TEST_F(RenderListContainerTest, ShadowContainersAreKeptForTheNextFrameAndTiedToTheirLightsFrustum) {
+  cFrustum first, second;
+  test::SetUpSixtyDegreeView(first);
+  test::SetUpSixtyDegreeView(second);
+  tRenderableVec vCasters;
+  Add(mpMaterialA, &mBox, vCasters);
+  EXPECT_EQ(mList.AddShadowCasterContainer(&first, vCasters, nullptr), 0);
+  EXPECT_EQ(mList.AddShadowCasterContainer(&second, vCasters, nullptr), 1);
+  EXPECT_EQ(mList.GetShadowContainerCount(), 2);
+  EXPECT_EQ(mList.GetShadowContainer(1)->mpFrustum, &second);
+  cRenderListContainer* pFirst = mList.GetShadowContainer(0);
+  mList.StartCompileJobs(0, true, nullptr);
+  EXPECT_FALSE(pFirst->mvObjectBatches.empty());
+
+  // A new frame starts without shadow containers in use and reuses the ones it has.
+  mList.Clear();
+  EXPECT_EQ(mList.GetShadowContainerCount(), 0);
+  EXPECT_TRUE(pFirst->IsEmpty());
+  EXPECT_EQ(mList.AddShadowCasterContainer(&second, vCasters, nullptr), 0);
+  EXPECT_EQ(mList.GetShadowContainer(0), pFirst);
+  EXPECT_EQ(pFirst->mpFrustum, &second);
+  EXPECT_TRUE(pFirst->mbShadow);
+  mList.Clear();
+}
 TEST_F(RenderListContainerTest, TextureUnitRunsRebindOnlyWhatChanges) {
   cTestTexture t0, t1, t2, t5, other;
   iTexture* vCurrent[16] = {&t0, &t1, &t2, nullptr, nullptr, &t5};

@@ -91,6 +91,56 @@ TEST(BoxTreeTest, DeletingTheTreeLeavesNoCallbackBehind) {
   }
 }
 
+
+TEST(BoxTreeTest, SettingsFollowTheTerrainAndAnEmptyTreeIsARootWithTheEmptyBox) {
+  struct cCase {
+    bool mbTerrain;
+    int mlMaxObjects;
+    float mfMinSize, mfMaxSize, mfStraddle;
+  };
+  for (const cCase& c : {cCase{false, 24, 2, 60, 0.03f}, cCase{true, 32, 8, 160, 0.1f}}) {
+    cRenderableContainer_BoxTree tree(c.mbTerrain);
+    EXPECT_EQ(tree.GetMaxNodeObjects(), c.mlMaxObjects) << c.mbTerrain;
+    EXPECT_FLOAT_EQ(tree.GetMinNodeSize(), c.mfMinSize) << c.mbTerrain;
+    EXPECT_FLOAT_EQ(tree.GetMaxNodeSize(), c.mfMaxSize) << c.mbTerrain;
+    EXPECT_FLOAT_EQ(tree.GetMaxStraddle(), c.mfStraddle) << c.mbTerrain;
+    tree.Compile();
+    EXPECT_TRUE(tree.GetRoot()->mlstChildNodes.empty());
+    EXPECT_TRUE(tree.GetRoot()->mlstObjects.empty());
+    EXPECT_EQ(tree.GetWorldMin(), cVector3f(100000));
+    EXPECT_EQ(tree.GetWorldMax(), cVector3f(-100000));
+  }
+}
+
+TEST(BoxTreeTest, AResetTreeLetsGoOfItsObjectsBeforeItIsRebuiltOrDeleted) {
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  {
+    cRenderableContainer_BoxTree tree(false);
+    for (int i = 0; i < 60; ++i) {
+      vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(i * 3.0f, 0, 0), cVector3f(i * 3.0f + 1, 1, 1), true));
+      tree.Add(vObjects.back().get());
+    }
+    tree.Compile();
+    ASSERT_FALSE(tree.GetRoot()->mlstChildNodes.empty());
+    tree.Reset();
+    EXPECT_TRUE(tree.GetObjects().empty());
+    size_t lLeaves = 0;
+    EXPECT_EQ(LeafObjectCount(tree.GetRoot(), lLeaves), 0u);
+    for (auto& pObject : vObjects) {
+      EXPECT_EQ(pObject->mpContainerCallback, nullptr);
+      EXPECT_EQ(pObject->mpContainerNode, nullptr);
+    }
+    // Rebuilt with a part of them, then deleted.
+    for (int i = 0; i < 10; ++i) tree.Add(vObjects[static_cast<size_t>(i)].get());
+    tree.Compile();
+    EXPECT_NE(vObjects[0]->mpContainerNode, nullptr);
+    EXPECT_EQ(vObjects[20]->mpContainerNode, nullptr);
+  }
+  for (auto& pObject : vObjects) {
+    EXPECT_EQ(pObject->mpContainerCallback, nullptr);
+    pObject->SetVisible(false);  // would call into the deleted tree otherwise
+  }
+}
 namespace {
 
 // Keeps the boxes it is asked to outline.

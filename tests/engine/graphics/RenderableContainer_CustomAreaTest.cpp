@@ -85,3 +85,22 @@ TEST(CustomAreaTest, RemoveTakesEveryEntryAndResetKeepsTheObjects) {
   EXPECT_TRUE(container.Contains(&loose));
   EXPECT_TRUE(container.IsLimitedToArea());
 }
+
+TEST(CustomAreaTest, WithoutAreasNothingIsFiledAndAnAreaNodeKnowsItsCentreAndRadius) {
+  cRenderableContainer_CustomArea container;
+  cBoxObject object(cVector3f(1), cVector3f(2), true);
+  EXPECT_FALSE(container.AddObjectToArea(&object));
+  EXPECT_FALSE(container.Contains(&object));
+  EXPECT_TRUE(container.GetRoot()->mlstObjects.empty());
+
+  const cRCNode_Area area(cVector3f(-1, 0, 2), cVector3f(3, 4, 4));
+  EXPECT_EQ(area.mvCenter, cVector3f(1, 2, 3));
+  EXPECT_FLOAT_EQ(area.mfRadius, 3);  // half of the diagonal sqrt(16 + 16 + 4)
+  EXPECT_EQ(area.mpParent, nullptr);
+  // An added object stays on the root, in no area.
+  container.AddArea(cVector3f(0), cVector3f(10));
+  container.Add(&object);
+  EXPECT_TRUE(container.Contains(&object));
+  EXPECT_EQ(container.GetRoot()->mlstObjects.size(), 1u);
+  EXPECT_TRUE(container.GetRoot()->mlstChildNodes.front()->mlstObjects.empty());
+}

@@ -106,6 +106,44 @@ TEST_F(cManagerTest, AHiddenDefaultContainerIsNotWalkedButKeepsItsObjects) {
   mManager.Remove(&mStatic);
 }
 
+
+TEST_F(cManagerTest, ResetForgetsEveryObjectAndObjectsNeverFiledAreLeftAlone) {
+  // Moving or removing what was never filed changes nothing.
+  mManager.MoveObject(&mInView);
+  mManager.Remove(&mInView);
+  mManager.Add(&mInView);
+  mManager.Compile();
+  mManager.MoveObject(&mStatic);
+  EXPECT_FALSE(mManager.GetDefaultContainer()->Contains(&mStatic));
+  mManager.Remove(&mStatic);
+  EXPECT_TRUE(mManager.GetDefaultContainer()->Contains(&mInView));
+
+  // The root's box holds the filed objects and grows with one moved out of it.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LE(mManager.GetWorldMin()[i], -1.0f) << i;
+    EXPECT_GE(mManager.GetWorldMax()[i], i == 2 ? -9.0f : 1.0f) << i;
+  }
+  mInView.SetBox(cVector3f(40, 0, -60), cVector3f(42, 2, -58));
+  Walk();
+  EXPECT_TRUE(Found(mRenderer, &mInView));
+  EXPECT_GE(mManager.GetWorldMax().x, 42.0f);
+  EXPECT_LE(mManager.GetWorldMin().z, -60.0f);
+
+  // After a reset nothing is held or filed until the next compile.
+  mManager.Reset();
+  EXPECT_FALSE(mManager.IsCompiled());
+  EXPECT_TRUE(mManager.GetObjects().empty());
+  EXPECT_FALSE(mManager.GetDefaultContainer()->Contains(&mInView));
+  Walk();
+  EXPECT_TRUE(mRenderer.mvFound.empty());
+  mManager.Add(&mStatic);
+  EXPECT_FALSE(mManager.GetDefaultContainer()->Contains(&mStatic));
+  mManager.Compile();
+  Walk();
+  EXPECT_EQ(mRenderer.mvFound, (std::vector<iRenderable*>{&mStatic}));
+  mManager.Remove(&mStatic);
+  mInView.RemoveCallback(&mManager);
+}
 TEST(WorldContainerTest, ACompiledWorldCullsThroughItsManagerAndRefilesMovingObjects) {
   cWorld world{"test", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   cDummyRenderable* pMoving = world.CreateDummyRenderable("moving", false);

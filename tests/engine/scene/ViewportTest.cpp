@@ -8,6 +8,7 @@
 #include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/PostEffect_FXAA.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
+#include "engine/graphics/RenderSettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/system/SavedClassData.h"
@@ -173,6 +174,31 @@ TEST(Viewport, WorldSwitchMovesTheAudibleFlagAndFadesGrading) {
   EXPECT_EQ(FadeHeading(tone), GradingTexture(3));
 }
 
+
+TEST(Viewport, AWorldSetWithResetForgetsWhatTheSettingsKeptFromEarlierFrames) {
+  cScene scene(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cWorld* pA = scene.CreateWorld("a");
+  cWorld* pB = scene.CreateWorld("b");
+  cViewport viewport(&scene);
+  cRenderSettings* pSettings = viewport.GetRenderSettings();
+  auto Remember = [&]() {
+    pSettings->mvLensFlareRecords.resize(2);
+    pSettings->mfReflectionWeight = 0.5f;
+  };
+  Remember();
+  viewport.SetWorld(pA);
+  EXPECT_EQ(pSettings->mvLensFlareRecords.size(), 2u);
+  EXPECT_FLOAT_EQ(pSettings->mfReflectionWeight, 0.5f);
+  viewport.SetWorld(pB, true);
+  EXPECT_TRUE(pSettings->mvLensFlareRecords.empty());
+  EXPECT_FLOAT_EQ(pSettings->mfReflectionWeight, 0);
+  EXPECT_EQ(viewport.GetWorld(), pB);
+  // Also when the viewport is left without a world.
+  Remember();
+  viewport.SetWorld(nullptr, true);
+  EXPECT_TRUE(pSettings->mvLensFlareRecords.empty());
+  EXPECT_FALSE(pB->IsAudible());
+}
 TEST(Viewport, GuiSetsAndCallbacksAreListsWithDuplicates) {
   cViewport viewport(nullptr);
   auto* pSet = reinterpret_cast<iGuiSetRenderSource*>(FakeTexture(5));

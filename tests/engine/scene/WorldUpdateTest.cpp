@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -226,11 +228,13 @@ class cPixelBackEnd : public iLowLevelResources {
 };
 class cTextureDevice : public test::cFakeShaderDevice {
  public:
-  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+  iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage) override {
     auto* pTexture = new cTestTexture(1, asName);
     pTexture->mbAcceptsData = true;
+    mmapTypes[pTexture] = aType;
     return pTexture;
   }
+  std::map<iTexture*, eTextureType> mmapTypes;
 };
 
 TEST(WorldUpdate, EveryCompileGivesBackTheBokehTextureItTookAndTheWorldDestroysTheLastOne) {
@@ -266,6 +270,76 @@ TEST(WorldUpdate, SkyBoxColourChangesWithoutARendererWarnOnceAndTheFogSkyBoxFall
   EXPECT_EQ(pWorld->GetFogSkyboxTexture(), nullptr);
   EXPECT_EQ(cColor(0.5f, 0.25f, 1, 0.5f).ToLinearSpaceScaled(2, 2, false), cColor(0.5f, 0.125f, 2, 0.5f));
   EXPECT_EQ(cColor(0.5f, 0.25f, 1, 0.5f).ToLinearSpaceScaled(1, 2, true), cColor(0.25f, 0.0625f, 1, 0.25f));
+}
+
+TEST(WorldUpdate, SkyBoxTexturesAreReleasedAsTheirOwnerSaysAndAGradingIsTakenOnce) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"a.tga", "b.tga", "c.tga", "fog1.tga", "fog2.tga", "grade.tga"})
+    folder.Write(tString("core/") + sFile, "stand-in");
+  cPixelBackEnd backEnd;
+  cTextureDevice device;
+  cResources resources(&backEnd, &device);
+  cGraphics graphics(&device, nullptr);
+  resources.AddResourceDir(folder.Path("core"), false);
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cTextureManager* pTextures = resources.GetTextureManager();
+  auto Load = [&](const char* asName) {
+    return pTextures->Create2D(asName, false, eTextureType_2D, eTextureUsage_Normal, 0, false);
+  };
+  auto pWorld = std::make_unique<cWorld>("w", nullptr, &resources, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+
+  // A sky box the world was told to own goes when the next one comes; one it doesn't own stays.
+  iTexture* pA = Load("a.tga");
+  iTexture* pB = Load("b.tga");
+  iTexture* pC = Load("c.tga");
+  ASSERT_TRUE(pA && pB && pC);
+  pWorld->SetSkyBox(pA, true);
+  EXPECT_EQ(pA->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pA->GetWrapT(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pA->GetWrapR(), eTextureWrap_ClampToEdge);
+  pWorld->SetSkyBox(pB, false);
+  EXPECT_EQ(pTextures->GetResourceNum(), 2u);
+  pWorld->SetSkyBox(pC, true);
+  EXPECT_EQ(pB->GetUserCount(), 1u);
+  EXPECT_EQ(pWorld->GetSkyBoxTexture(), pC);
+  EXPECT_EQ(pWorld->GetFogSkyboxTexture(), pC);
+
+  // The fog's sky box is always the world's own.
+  iTexture* pFog1 = Load("fog1.tga");
+  iTexture* pFog2 = Load("fog2.tga");
+  pWorld->SetFogSkyboxTexture(pFog1);
+  pWorld->SetFogSkyboxTexture(pFog2);
+  EXPECT_EQ(pTextures->GetResourceNum(), 3u);
+  EXPECT_EQ(pWorld->GetFogSkyboxTexture(), pFog2);
+  EXPECT_EQ(pFog2->GetWrapR(), eTextureWrap_ClampToEdge);
+
+  // A grading that can't be read changes nothing; fading to the one already set takes no reference.
+  pWorld->FadeGradingTexture("missing.tga", 1);
+  EXPECT_EQ(pWorld->GetDefaultGradingTexture(), nullptr);
+  pWorld->FadeGradingTexture("grade.tga", 1);
+  iTexture* pGrade = pWorld->GetDefaultGradingTexture();
+  ASSERT_NE(pGrade, nullptr);
+  EXPECT_EQ(device.mmapTypes[pGrade], eTextureType_3D);
+  pWorld->FadeGradingTexture("grade.tga", 1);
+  EXPECT_EQ(pGrade->GetUserCount(), 1u);
+  EXPECT_EQ(pTextures->GetResourceNum(), 4u);
+
+  // The world gives back the sky box it owns and the fog's; the unowned one is the caller's.
+  pWorld.reset();
+  EXPECT_EQ(pB->GetUserCount(), 1u);
+  EXPECT_EQ(pTextures->GetResourceNum(), 2u);
+  pTextures->Destroy(pB);
+  pTextures->Destroy(pGrade);
+}
+
+TEST(WorldUpdate, LinearColoursRaiseByAnyPowerAndScaleOnlyTheColour) {
+  const cColor col = cColor(0.5f, 0.25f, 1, 0.5f).ToLinearSpaceScaled(3, 3, false);
+  EXPECT_FLOAT_EQ(col.r, 0.375f);
+  EXPECT_FLOAT_EQ(col.g, 0.046875f);
+  EXPECT_FLOAT_EQ(col.b, 3);
+  EXPECT_FLOAT_EQ(col.a, 0.5f);
+  EXPECT_FLOAT_EQ(cColor(0.5f, 0.25f, 1, 0.5f).ToLinearSpaceScaled(1, 0.5f, true).a, std::sqrt(0.5f));
 }
 
 TEST(WorldUpdate, IrradianceSetsKeepPriorityOrderAndEqualPrioritiesTheirOrderOfAddition) {

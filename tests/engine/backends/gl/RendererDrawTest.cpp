@@ -272,6 +272,46 @@ TEST_F(RendererDrawTest, TheSkyBoxShowsTheCubeFaceLookedAt) {
   delete pSky;
 }
 
+
+TEST_F(RendererDrawTest, TheSkyBoxIsTintedByItsColourInLinearSpaceTimesItsBrightness) {
+  std::vector<std::unique_ptr<cBitmap>> vBitmaps;
+  tBitmapVec vFacePtrs;
+  for (int lFace = 0; lFace < 6; ++lFace) {
+    vBitmaps.push_back(std::make_unique<cBitmap>());
+    vBitmaps.back()->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    unsigned char* pData = vBitmaps.back()->GetData(0, 0)->mpData;
+    for (int i = 0; i < 64; ++i) pData[i] = 255;
+    vFacePtrs.push_back(vBitmaps.back().get());
+  }
+  iTexture* pSky = Device()->CreateTexture("white sky", eTextureType_CubeMap, eTextureUsage_Normal);
+  ASSERT_TRUE(pSky->CreateCubeFromBitmapVec(vFacePtrs));
+  mpWorld->SetSkyBox(pSky, false);
+  mpWorld->SetSkyBoxActive(true);
+  mpRenderer->mDraw = [&] { mpRenderer->RenderSkyBox(); };
+  test::SetUpSixtyDegreeView(mFrustum, 1, cMatrixf_Identity);
+
+  // Each channel squared, then times the brightness; a colour and brightness set again change nothing.
+  struct cTintCase {
+    cColor mColor;
+    float mfBrightness;
+    cColor mExpected;
+  };
+  const cTintCase vCases[] = {
+      {cColor(0.8f, 0.6f, 0.4f, 1), 1.5f, cColor(0.96f, 0.54f, 0.24f, 1)},
+      {cColor(0.8f, 0.6f, 0.4f, 1), 0.5f, cColor(0.32f, 0.18f, 0.08f, 1)},
+      {cColor(0.5f, 1, 0.9f, 0.25f), 0.5f, cColor(0.125f, 0.5f, 0.405f, 1)},
+      {cColor(0.5f, 1, 0.9f, 0.25f), 0.5f, cColor(0.125f, 0.5f, 0.405f, 1)},
+  };
+  for (const cTintCase& c : vCases) {
+    mpWorld->SetSkyBoxColor(c.mColor);
+    mpWorld->SetSkyBoxBrightness(c.mfBrightness);
+    RenderFrame();
+    ExpectPixelNear(ReadPixel(kWidth / 2, kHeight / 2), c.mExpected, "tinted sky");
+  }
+  mpWorld->SetSkyBox(nullptr, false);
+  Graphics()->DestroyTexture(pSky);
+  delete pSky;
+}
 TEST_F(RendererDrawTest, ASolidMaterialDrawsItsTexturedQuad) {
   iMaterialType* pSolid = Graphics()->GetMaterialType("soliddiffuse");
   ASSERT_NE(pSolid, nullptr);
