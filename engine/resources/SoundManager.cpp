@@ -36,7 +36,7 @@ cSoundManager::cSoundManager(cSound* apSound, cResources* apResources)
                        false),
       mpSound(apSound),
       mpResources(apResources) {
-  if (iLowLevelSound* pLowLevel = LowLevelOf(mpSound)) mlstSupportedFormats = pLowLevel->GetSupportedFormats();
+  if (iLowLevelSound* pLowLevel = LowLevelOf(mpSound)) pLowLevel->GetSupportedFormats(mlstSupportedFormats);
 }
 
 cSoundManager::~cSoundManager() {

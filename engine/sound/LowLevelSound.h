@@ -48,8 +48,9 @@ class iLowLevelSound {
     (void)asName;
     return nullptr;
   }
-  // The sound file extensions the back end reads, the preferred first.
-  virtual tStringList GetSupportedFormats() { return {}; }
+  // Appends the sound file extensions the back end reads, the preferred first, after what the
+  // list holds.
+  virtual void GetSupportedFormats(tStringList& alstFormats) { (void)alstFormats; }
   // A new effect the caller owns, or null.
   virtual iSoundDSP* CreateSoundDSP(const tString& asName, int alType) {
     (void)asName;

@@ -5,6 +5,7 @@
 // owns it and counts its users; never changed after loading except for the last pick.
 
 #include "engine/resources/ResourceBase.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -12,10 +13,12 @@ namespace vyke {
 class cResources;
 class cSound;
 
-class cSoundEntityData : public iResourceBase {
+class cSoundEntityData : public iResourceBase, public iScriptableBaseClass {
  public:
   cSoundEntityData(const tString& asName, cResources* apResources, cSound* apSound);
   ~cSoundEntityData() override;
+
+  tString GetScriptableClassName() const override { return "cSoundEntityData"; }
 
   bool Reload() override { return false; }
   void Unload() override {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/system/MathTypes.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -15,9 +16,11 @@ namespace vyke {
 class iSoundEventProject;
 
 // One parameter of an event.
-struct cSoundEventParamInfo {
+struct cSoundEventParamInfo : public iScriptableBaseClass {
   cSoundEventParamInfo() = default;
   cSoundEventParamInfo(const tString& asName, int alIndex, float afMin, float afMax);
+
+  tString GetScriptableClassName() const override { return "cSoundEventParamInfo"; }
 
   const tString& GetName() const { return msName; }
   int GetIndex() const { return mlIndex; }
@@ -44,14 +47,16 @@ enum eSoundMaxPlaybacksBehaviour {
 // The load states of GetLoadState.
 enum eSoundEventLoadState { eSoundEventLoadState_Ready = 0, eSoundEventLoadState_Loading = 1, eSoundEventLoadState_Missing = 2 };
 
-class iSoundEventData {
+class iSoundEventData : public iScriptableBaseClass {
  public:
   // The project's data count includes this data while it lives.
   explicit iSoundEventData(const tString& asName, iSoundEventProject* apProject = nullptr);
-  virtual ~iSoundEventData();
+  ~iSoundEventData() override;
   // A copy counts itself in the project as well.
   iSoundEventData(const iSoundEventData& aOther);
   iSoundEventData& operator=(const iSoundEventData&) = delete;
+
+  tString GetScriptableClassName() const override { return "iSoundEventData"; }
 
   // The event's internal path.
   const tString& GetName() const { return msName; }

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "engine/system/Date.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
 
-class iSoundEventProject {
+class iSoundEventProject : public iScriptableBaseClass {
  public:
-  virtual ~iSoundEventProject() = default;
+  ~iSoundEventProject() override = default;
+
+  tString GetScriptableClassName() const override { return "iSoundEventProject"; }
 
   virtual const tString& GetName() const = 0;
   // Reads the project file again, with its date and bank files; false (logged) on failure.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/resources/ResourceManager.h"
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/sound/SoundDSP.h"
 #include "engine/sound/SoundEvent.h"
@@ -143,7 +144,10 @@ void iSoundEventSystem::Update() {
   if (mlCountdown < 0 && !mlstPreloadQueue.empty()) {
     mlCountdown = kPreloadInterval;
     const auto [sPath, bNonBlocking] = mlstPreloadQueue.front();
+    // A preload is no load the running map asked for, as the map loaders' preloads are not.
+    const bool bWasLoadingMap = gbLoadingMapResources.exchange(true);
     iSoundEventData* pData = CreateEventData(sPath, 1, bNonBlocking);
+    gbLoadingMapResources = bWasLoadingMap;
     if (pData) {
       pData->SetInUse(true);
       pData->SetUseStamp(glMapLoadGeneration);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/SystemTypes.h"
 
 namespace vyke {
@@ -22,10 +23,13 @@ class iSoundEvent;
 class iSoundEventData;
 class iSoundEventProject;
 
-class iSoundEventSystem {
+class iSoundEventSystem : public iScriptableBaseClass {
  public:
   iSoundEventSystem();
-  virtual ~iSoundEventSystem();
+  ~iSoundEventSystem() override;
+
+  // Nothing of the system is saved: its data and projects come back from their files.
+  tString GetScriptableClassName() const override { return "iSoundEventSystem"; }
   iSoundEventSystem(const iSoundEventSystem&) = delete;
   iSoundEventSystem& operator=(const iSoundEventSystem&) = delete;
 

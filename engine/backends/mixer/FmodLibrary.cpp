@@ -648,6 +648,7 @@ RESULT System::getMasterChannelGroup(ChannelGroup** apGroup) {
 RESULT System::createChannelGroup(const char* asName, ChannelGroup** apGroup) {
   VYKE_TRACE(this, std::string("System::createChannelGroup ") + (asName ? asName : ""));
   if (apGroup == nullptr) return ERR_INVALID_PARAM;
+  if (gpMachine && gpMachine->mCreateChannelGroupResult != OK) return gpMachine->mCreateChannelGroupResult;
   auto* pGroup = new ChannelGroup(this, asName ? asName : "");
   pGroup->mpParent = mpMaster.get();
   mpMaster->mvChildren.push_back(pGroup);
@@ -659,6 +660,7 @@ RESULT System::createChannelGroup(const char* asName, ChannelGroup** apGroup) {
 RESULT System::createDSPByType(DSP_TYPE aType, DSP** apDSP) {
   VYKE_TRACE(this, "System::createDSPByType " + std::to_string(aType));
   if (apDSP == nullptr || aType <= DSP_TYPE_MIXER || aType > DSP_TYPE_DELAY) return ERR_INVALID_PARAM;
+  if (gpMachine && gpMachine->mCreateDSPResult != OK) return gpMachine->mCreateDSPResult;
   *apDSP = new DSP(this, aType);
   mvDSPs.push_back(*apDSP);
   return OK;

@@ -292,6 +292,9 @@ struct tMachine {
   std::string msDriverName = "Default output";
   // Results of the first init calls, in order; once used up init runs for real.
   std::vector<RESULT> mvInitResults;
+  // What creating an effect unit and a channel group answer; other than OK, nothing is made.
+  RESULT mCreateDSPResult = OK;
+  RESULT mCreateChannelGroupResult = OK;
   // Every call of the layer's interface, one line each ("Channel::setFrequency 88200").
   std::vector<std::string>* mpCalls = nullptr;
 };

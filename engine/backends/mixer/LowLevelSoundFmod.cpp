@@ -112,7 +112,9 @@ iSoundEventSystem* cLowLevelSoundFmod::GetEventSystem() { return mpEventSystem.g
 
 iSoundData* cLowLevelSoundFmod::CreateSoundData(const tString& asName) { return new cFmodSoundData(asName, mpSystem); }
 
-tStringList cLowLevelSoundFmod::GetSupportedFormats() { return {"WAV", "OGG", "MP3", "FSB", "FLAC", "WMA", "AIFF"}; }
+void cLowLevelSoundFmod::GetSupportedFormats(tStringList& alstFormats) {
+  alstFormats.insert(alstFormats.end(), {"WAV", "OGG", "MP3", "FSB", "FLAC", "WMA", "AIFF"});
+}
 
 iSoundDSP* cLowLevelSoundFmod::CreateSoundDSP(const tString& asName, int alType) {
   if (alType == eSoundDSPType_LastEnum || mpSystem == nullptr) return nullptr;

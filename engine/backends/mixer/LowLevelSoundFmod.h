@@ -27,7 +27,7 @@ class cLowLevelSoundFmod : public iLowLevelSound {
   void UpdateSound(float afTimeStep) override;
   iSoundEventSystem* GetEventSystem() override;
   iSoundData* CreateSoundData(const tString& asName) override;
-  tStringList GetSupportedFormats() override;
+  void GetSupportedFormats(tStringList& alstFormats) override;
   iSoundDSP* CreateSoundDSP(const tString& asName, int alType) override;
   iSoundChannelGroup* CreateChannelGroup(const tString& asName) override;
   iSoundChannelGroup* GetMasterChannelGroup() override;

@@ -41,7 +41,9 @@ class cTestLowLevelSound : public iLowLevelSound {
   void UpdateSound(float) override {}
   iSoundEventSystem* GetEventSystem() override { return nullptr; }
   iSoundData* CreateSoundData(const tString& asName) override { return new cTestSoundData(asName, &mlDeleted); }
-  tStringList GetSupportedFormats() override { return {"ogg", "wav", "mp3"}; }
+  void GetSupportedFormats(tStringList& alstFormats) override {
+    alstFormats.insert(alstFormats.end(), {"ogg", "wav", "mp3"});
+  }
   int mlDeleted = 0;
 };
 

@@ -28,6 +28,8 @@ class MusicPlayerTest : public ::testing::Test {
     // Long quiet tracks for positions: 14 s and 11 s at a low rate.
     mBed.WriteSound("long.wav", test::WavBytes(1, 8000, test::ConstantSamples(1, 0.25f, 14 * 8000)));
     mBed.WriteSound("short.wav", test::WavBytes(1, 8000, test::ConstantSamples(1, 0.25f, 11 * 8000)));
+    // Found by its name, but no sound file.
+    mBed.WriteSound("broken.ogg", std::vector<uint8_t>(64, 0x5A));
     mBed.Start();
   }
   void TearDown() override { fmod::System::setHoldBackgroundOpens(false); }
@@ -239,6 +241,27 @@ TEST_F(MusicPlayerTest, AFileStillOpeningStartsLaterAndFailuresLeaveNoTrack) {
   Frames(200);
   EXPECT_EQ(mBed.System()->getPlayingVoiceCount(), 1);
   EXPECT_EQ(Streams(), 1u);
+}
+
+
+TEST_F(MusicPlayerTest, AFileThatCannotBeStreamedIsReportedAndLeavesNoTrack) {
+  ASSERT_TRUE(Play("theme.ogg", 1, 100));
+  Frames(2);
+  test::cLogCapture log;
+  // The file opens in the background, so the play is taken and the failure comes in an update.
+  ASSERT_TRUE(M()->PlayMusic("broken.ogg", 1, 0.5f, 1, 0, true, false));
+  for (int i = 0; i < 500 && M()->GetCurrentTrack() != nullptr; ++i) {
+    cSystem::Sleep(2);
+    Frames(1);
+  }
+  EXPECT_EQ(M()->GetCurrentTrack(), nullptr);
+  EXPECT_EQ(log.Count("ERROR: Couldn't stream music 'broken.ogg'!\n"), 1);
+  // The track it replaced still fades out, and nothing of the broken file stays open.
+  EXPECT_EQ(M()->GetFadingTracks().size(), 1u);
+  Frames(130);
+  EXPECT_TRUE(M()->GetFadingTracks().empty());
+  EXPECT_EQ(Streams(), 0u);
+  EXPECT_EQ(mBed.System()->getPlayingVoiceCount(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "engine/resources/LowLevelResources.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SoundManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SoundTestBed.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -98,6 +100,38 @@ TEST_F(SoundEntityDataTest, AvoidingTheLastPickNeverRepeatsASoundWhenThereAreMor
   }
   EXPECT_TRUE(bRepeated);
   EXPECT_EQ(Load(WithSounds(1))->GetRandomSoundName(true), "s0.ogg");
+}
+
+
+TEST_F(SoundEntityDataTest, IsAScriptableResourceOfItsOwnClass) {
+  auto pData = Load(WithSounds(1));
+  const iScriptableBaseClass* pScriptable = pData.get();
+  EXPECT_EQ(pScriptable->GetScriptableClassName(), "cSoundEntityData");
+  EXPECT_FALSE(pData->Reload());
+}
+
+TEST_F(SoundEntityDataTest, PreloadingLoadsEverySoundUnlessTheDataStreams) {
+  struct tCase {
+    const char* msStream;
+    size_t mlLoaded;
+  };
+  const tCase vCases[] = {{"", 0}, {"Stream=\"true\"", 0}, {"Stream=\"false\"", 2}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msStream);
+    test::cSoundTestBed bed;
+    bed.WriteConstant("a.wav", 0.5f, 441);
+    bed.WriteConstant("b.wav", 0.5f, 441);
+    const tWString sPath = bed.mFolder.Write(
+        "sounds/d.snt", std::string("<S><SOUNDS><Main><A File=\"a.wav\" /><B File=\"b.wav\" /></Main></SOUNDS>"
+                                    "<PROPERTIES ") + c.msStream + " /></S>");
+    bed.Start();
+    cSoundEntityData data("d.snt", bed.Resources(), bed.Sound());
+    ASSERT_TRUE(data.CreateFromFile(sPath));
+    cSoundManager* pManager = bed.Resources()->GetSoundManager();
+    const size_t lBefore = pManager->GetResourceNum();
+    data.PreloadSounds(false);
+    EXPECT_EQ(pManager->GetResourceNum() - lBefore, c.mlLoaded);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
@@ -194,6 +196,48 @@ TEST_F(SoundEntityEventTest, ByHashTheFirstMatchIsSetAndCollidingHashesAreReport
   ASSERT_NE(pEvent, nullptr);
   EXPECT_FLOAT_EQ(pEvent->GetParam(0), 0.75f);
   EXPECT_FLOAT_EQ(pEvent->GetParam(1), 0.6f);
+}
+
+
+TEST_F(SoundEntityEventTest, SavedEventSettingsComeBackAndTheLoadedEntityPlaysTheSavedEvent) {
+  cSoundEntity* pSaved = mpWorld->CreateSoundEntity("engine", "music/g/engine", false);
+  ASSERT_NE(pSaved, nullptr);
+  ASSERT_NE(PlayingEvent(pSaved), nullptr);
+  const tString sPath = pSaved->GetSoundEventPath();
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("engine", "cSoundEntity", 0, "");
+  pInfo->Save(pSaved, &data);
+  bool bFile = true, bEvent = false;
+  EXPECT_TRUE(data.GetVar("mpSoundFileData", eSavedVarType_Bool, &bFile));
+  EXPECT_FALSE(bFile);
+  EXPECT_TRUE(data.GetVar("mpSoundEventData", eSavedVarType_Bool, &bEvent));
+  EXPECT_TRUE(bEvent);
+  for (const char* sName : {"mpSoundEventData.msInternalPath", "mpSoundEventData.mbNonBlockingLoad",
+                            "mpSoundEventData.mbIsOneShot", "mpSoundEventData.mbHeadRelative",
+                            "mpSoundEventData.mbParamHashCollision", "mpSoundEventData.mlReloadCount",
+                            "mpSoundEventData.mfMinDistance", "mpSoundEventData.mfMaxDistance"})
+    EXPECT_NE(data.FindVar(sName), nullptr) << sName;
+  const float fMax = pSaved->GetMaxDistance();
+  const float fMin = pSaved->GetMinDistance();
+  const bool bOneShot = pSaved->IsOneShot();
+  mpWorld->DestroySoundEntity(pSaved);
+
+  // The world makes the settings of the kind before the load fills them.
+  cSoundEntity* pLoaded = mpWorld->CreateSoundEntity("single", "music/g/single", false);
+  ASSERT_NE(pLoaded, nullptr);
+  ASSERT_EQ(pLoaded->GetParamNum(), 1);
+  pInfo->Load(pLoaded, &data);
+  EXPECT_EQ(pLoaded->GetSoundEventPath(), sPath);
+  EXPECT_FLOAT_EQ(pLoaded->GetMaxDistance(), fMax);
+  EXPECT_FLOAT_EQ(pLoaded->GetMinDistance(), fMin);
+  EXPECT_EQ(pLoaded->IsOneShot(), bOneShot);
+
+  iSoundEvent* pEvent = PlayingEvent(pLoaded);
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_EQ(pEvent->GetData()->GetName(), sPath);
+  // The played event's parameters replace those of the event the entity was made for.
+  EXPECT_EQ(pLoaded->GetParamNum(), 2);
+  mpWorld->DestroySoundEntity(pLoaded);
 }
 
 }  // namespace

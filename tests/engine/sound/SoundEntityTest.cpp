@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "engine/scene/World.h"
@@ -248,6 +249,79 @@ TEST_F(SoundEntityTest, SavedStateCarriesTheSettingsAndTheElapsedTimeIntoANewEnt
   ASSERT_NE(pEntry, nullptr);
   EXPECT_NEAR(pEntry->GetElapsedTime(), fElapsed + 2 * kStep, 0.02f);
   EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel * 0.5f);
+}
+
+
+// A saved game may have the logging flag set; nothing else sets it.
+void SetSavedBool(cSavedClassData& aData, const tString& asName, bool abValue) {
+  auto* pVar = const_cast<cSavedClassVar*>(aData.FindVar(asName));
+  ASSERT_NE(pVar, nullptr) << asName;
+  ASSERT_EQ(pVar->mlType, eSavedVarType_Bool) << asName;
+  pVar->mvData.assign(1, abValue ? 1 : 0);
+}
+
+TEST_F(SoundEntityTest, AnEntityLoadedWithLoggingOnLogsEachStepOfItsLife) {
+  cSoundEntity* pSaved = FileEntity("hum.wav", true, 5, 20);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pSaved, &data);
+  mpWorld->DestroySoundEntity(pSaved);
+  SetSavedBool(data, "mbLog", true);
+
+  cSoundEntity* pEntity = mpWorld->CreateSoundEntity("logged", "other.wav", false);
+  pInfo->Load(pEntity, &data);
+  const int lId = pEntity->GetCreationID();
+  auto line = [lId](const char* asFormat) {
+    char sLine[64];
+    std::snprintf(sLine, sizeof(sLine), asFormat, lId);
+    return std::string(sLine);
+  };
+  test::cLogCapture log;
+  Frames(2);
+  EXPECT_EQ(log.Count(line("Playing %d\n")), 1);
+  ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+
+  mBed.BackEnd()->SetListenerAttributes({100, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+  Frames(2);
+  EXPECT_EQ(log.Count(line("%d Out of range stop!\n")), 1);
+  EXPECT_EQ(pEntity->GetSoundEntry(true), nullptr);
+  mBed.BackEnd()->SetListenerAttributes({0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+  Frames(2);
+  EXPECT_EQ(log.Count(line("%d Inside range stop!\n")), 1);
+  EXPECT_EQ(log.Count(line("Playing %d\n")), 2);
+  ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+
+  pEntity->Stop(false);
+  pEntity->Stop(false);
+  EXPECT_EQ(log.Count(line("Stopping %d\n")), 1);
+  pEntity->Play();
+  Frames(2);
+  ASSERT_NE(pEntity->GetSoundEntry(true), nullptr);
+  pEntity->FadeOut(1);
+  EXPECT_EQ(log.Count(line("Fading out %d\n")), 1);
+  EXPECT_FALSE(pEntity->IsStopped());
+  mpWorld->DestroySoundEntity(pEntity);
+  EXPECT_EQ(log.Count(line("Deleting %d\n")), 1);
+}
+
+TEST_F(SoundEntityTest, AnEntitySavedWhileFadingOutIsStoppedWhenLoaded) {
+  cSoundEntity* pSaved = FileEntity("hum.wav", true, 5, 20);
+  Frames(2);
+  pSaved->FadeOut(0.5f);
+  cScriptClassInfo* pInfo = RegisterScriptClassInfo("cSoundEntity");
+  cSavedClassData data("e", "cSoundEntity", 0, "");
+  pInfo->Save(pSaved, &data);
+  mpWorld->DestroySoundEntity(pSaved);
+
+  // The fade's entry is gone with the save; the loaded entity has none to fade and stops.
+  cSoundEntity* pLoaded = mpWorld->CreateSoundEntity("loaded", "other.wav", false);
+  pInfo->Load(pLoaded, &data);
+  EXPECT_TRUE(pLoaded->IsFadingOut());
+  EXPECT_TRUE(pLoaded->IsStopped());
+  const size_t lFrom = mBed.Frames();
+  Frames(3);
+  EXPECT_EQ(pLoaded->GetSoundEntry(true), nullptr);
+  EXPECT_EQ(Peak(lFrom), 0);
 }
 
 }  // namespace

@@ -166,5 +166,29 @@ TEST_F(SoundEntryTest, AStopBeforeTheFirstUpdateEndsTheEntryThereAndAPausedOneLi
   EXPECT_EQ(pPaused->GetParamValue(0), 0);
 }
 
+
+TEST_F(SoundEntryTest, TheSpeedMultiplierFadesAndTheChannelPlaysAtItsSpeed) {
+  cSoundEntry* pEntry = Gui();
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_EQ(pEntry->GetScriptableClassName(), "cSoundEntry");
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeed(), 1);
+  pEntry->FadeSpeedMulTo(2, 4);
+  mBed.Step(0.125f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeedMul(), 1.5f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeed(), 1.5f);
+  mBed.Step(0.25f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeedMul(), 2);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeed(), 2);
+  // Set at once, and a speed set on the entry lasts only until its next update.
+  pEntry->SetSpeedMul(0.5f);
+  pEntry->SetSpeed(3);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeed(), 3);
+  mBed.Step(0.05f);
+  EXPECT_FLOAT_EQ(pEntry->GetSpeed(), 0.5f);
+  // A speed fade leaves the volume alone.
+  EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel);
+}
+
 }  // namespace
 }  // namespace vyke

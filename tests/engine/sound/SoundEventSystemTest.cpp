@@ -5,7 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "engine/resources/ResourceManager.h"
 #include "engine/resources/WorldLoaderHandler.h"
+#include "engine/sound/SoundEvent.h"
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
 #include "engine/system/String.h"
@@ -52,6 +54,7 @@ class cTestEventSystem : public iSoundEventSystem {
   }
   iSoundEventData* CreateEventData(const tString& asName, int, bool) override {
     mvAsked.push_back(asName);
+    mvLoadingMap.push_back(gbLoadingMapResources);
     if (iSoundEventData* pData = FindEventData(asName)) return pData;
     auto* pData = new cTestEventData(asName, mpProject);
     pData->mlLoadState = mlNewLoadState;
@@ -72,6 +75,8 @@ class cTestEventSystem : public iSoundEventSystem {
   cTestProject* mpProject;
   std::vector<tString> mvLoaded;
   std::vector<tString> mvAsked;
+  // The process-wide preloading flag at each CreateEventData.
+  std::vector<bool> mvLoadingMap;
   int mlNewLoadState = eSoundEventLoadState_Ready;
 };
 
@@ -224,6 +229,96 @@ TEST(SoundEventSystemTest, ParametersAreFoundByNameWhenTheirHashesCollide) {
     EXPECT_EQ(clean.GetParamFromName("Only"), nullptr);
   }
   EXPECT_EQ(project.GetDataCount(), 0);
+}
+
+
+// An instance that only tells when it is deleted.
+class cCountedEvent : public iSoundEvent {
+ public:
+  explicit cCountedEvent(int* apDeleted) : mpDeleted(apDeleted) {}
+  ~cCountedEvent() override { ++*mpDeleted; }
+  iSoundEventData* GetData() override { return nullptr; }
+  void Start() override {}
+  void Stop(bool) override {}
+  void SetPaused(bool) override {}
+  bool GetPaused() override { return false; }
+  void SetVolume(float) override {}
+  float GetVolume() override { return 0; }
+  void SetSpeed(float) override {}
+  float GetSpeed() override { return 1; }
+  void SetPosition(const cVector3f&) override {}
+  cVector3f GetPosition() override { return cVector3f(0, 0, 0); }
+  void SetVelocity(const cVector3f&) override {}
+  void SetPostionIsHeadRelative(bool) override {}
+  bool GetPostionIsHeadRelative() override { return false; }
+  void SetMinDistance(float) override {}
+  void SetMaxDistance(float) override {}
+  float GetMinDistance() override { return 0; }
+  float GetMaxDistance() override { return 0; }
+  void SetReverbActive(bool) override {}
+  bool GetReverbActive() override { return false; }
+  void SetReverbAmount(float) override {}
+  float GetReverbAmount() override { return 0; }
+  void SetSpeakerSpread(float) override {}
+  float GetSpeakerSpread() override { return 0; }
+  bool IsPlaying() override { return false; }
+  bool IsPriorityReleased() override { return false; }
+  bool Is3D() override { return false; }
+  bool IsOneShot() override { return true; }
+  float GetElapsedTime() override { return 0; }
+  float GetTotalTime() override { return 0; }
+  float GetAudibility() override { return 0; }
+  void GetAverageSpectrum(tFloatVec&, int) override {}
+  void SetParam(const tString&, float) override {}
+  void SetParam(int, float) override {}
+  float GetParam(int) override { return 0; }
+
+  int* mpDeleted;
+};
+
+TEST(SoundEventSystemTest, DestroyEventDeletesListedAndUnlistedEventsAndIgnoresNull) {
+  cTestEventSystem events;
+  int lDeleted = 0;
+  auto* pListed = new cCountedEvent(&lDeleted);
+  events.AddEvent(pListed);
+  events.AddEvent(new cCountedEvent(&lDeleted));
+  events.DestroyEvent(pListed);
+  EXPECT_EQ(lDeleted, 1);
+  EXPECT_EQ(events.GetEvents().size(), 1u);
+  events.DestroyEvent(new cCountedEvent(&lDeleted));
+  EXPECT_EQ(lDeleted, 2);
+  EXPECT_EQ(events.GetEvents().size(), 1u);
+  events.DestroyEvent(nullptr);
+  EXPECT_EQ(events.GetEvents().size(), 1u);
+}
+
+TEST(SoundEventSystemTest, SystemProjectsDataAndParametersAreScriptableObjectsOfTheirClasses) {
+  cTestEventSystem events;
+  cTestProject project;
+  cTestEventData data("music/a/e1", &project);
+  const cSoundEventParamInfo param("speed", 0, 0, 10);
+  const struct {
+    const iScriptableBaseClass* mpObject;
+    const char* msClass;
+  } vCases[] = {{&events, "iSoundEventSystem"},
+                {&project, "iSoundEventProject"},
+                {&data, "iSoundEventData"},
+                {&param, "cSoundEventParamInfo"}};
+  for (const auto& c : vCases) EXPECT_EQ(c.mpObject->GetScriptableClassName(), c.msClass);
+}
+
+
+TEST(SoundEventSystemTest, QueuedPreloadsRunWithThePreloadingFlagSetAndRestoreIt) {
+  for (bool bBefore : {false, true}) {
+    SCOPED_TRACE(bBefore);
+    gbLoadingMapResources = bBefore;
+    cTestEventSystem events;
+    events.PreloadGroup("music/a", false, false);
+    ASSERT_EQ(events.Run(151 + 16).size(), 2u);
+    EXPECT_EQ(events.mvLoadingMap, std::vector<bool>(2, true));
+    EXPECT_EQ(gbLoadingMapResources.load(), bBefore);
+  }
+  gbLoadingMapResources = false;
 }
 
 }  // namespace

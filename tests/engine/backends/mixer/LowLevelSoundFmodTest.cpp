@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "engine/backends/mixer/FmodLibrary.h"
 #include "engine/sound/SoundChannel.h"
@@ -198,12 +199,39 @@ TEST_F(LowLevelSoundFmodTest, ReverbLevelsReachEverySpeakerOnceTheReverbUnitExis
 TEST_F(LowLevelSoundFmodTest, VolumeGoesToTheMasterGroupAndTheMasterCategory) {
   cLowLevelSoundFmod sound;
   sound.Init(nullptr, -1, 100, 64);
-  EXPECT_EQ(sound.GetSupportedFormats(), (tStringList{"WAV", "OGG", "MP3", "FSB", "FLAC", "WMA", "AIFF"}));
+  // Appended after what the list holds.
+  tStringList lstFormats{"first"};
+  sound.GetSupportedFormats(lstFormats);
+  EXPECT_EQ(lstFormats, (tStringList{"first", "WAV", "OGG", "MP3", "FSB", "FLAC", "WMA", "AIFF"}));
   mvCalls.clear();
   sound.SetVolume(0.25f);
   EXPECT_EQ(sound.GetVolume(), 0.25f);
   EXPECT_TRUE(HasCall(mvCalls, "ChannelGroup::setVolume master 0.25"));
   EXPECT_TRUE(HasCall(mvCalls, "EventCategory::setVolume 0.25"));
+}
+
+
+TEST_F(LowLevelSoundFmodTest, EffectsAndGroupsTheLibraryRefusesAreLoggedWithItsCause) {
+  cLowLevelSoundFmod sound;
+  sound.Init(nullptr, -1, 100, 64);
+  mMachine.mCreateDSPResult = fmod::ERR_MEMORY;
+  mMachine.mCreateChannelGroupResult = fmod::ERR_INVALID_PARAM;
+  test::cLogCapture log;
+  EXPECT_EQ(sound.CreateSoundDSP("echo", eSoundDSPType_Delay), nullptr);
+  EXPECT_EQ(log.Count(std::string("ERROR: Could not create DSP echo of type 5. Cause: ") +
+                      fmod::ErrorString(fmod::ERR_MEMORY) + "\n"),
+            1);
+  EXPECT_EQ(sound.CreateChannelGroup("ambience"), nullptr);
+  EXPECT_EQ(log.Count(std::string("ERROR: Could not create Channel group ambience. Cause: ") +
+                      fmod::ErrorString(fmod::ERR_INVALID_PARAM) + "\n"),
+            1);
+  // Once the library makes them again, so does the back end.
+  mMachine.mCreateDSPResult = fmod::OK;
+  mMachine.mCreateChannelGroupResult = fmod::OK;
+  std::unique_ptr<iSoundDSP> pDSP(sound.CreateSoundDSP("echo", eSoundDSPType_Delay));
+  EXPECT_NE(pDSP, nullptr);
+  std::unique_ptr<iSoundChannelGroup> pGroup(sound.CreateChannelGroup("ambience"));
+  EXPECT_NE(pGroup, nullptr);
 }
 
 }  // namespace
