@@ -266,6 +266,43 @@ TEST_F(ParticleEmitterDrawTest, AdditiveAndBrightLightsMultiplyAndFadedAlphaDark
   }
 }
 
+TEST_F(ParticleEmitterDrawTest, EachQuadTakesTheTextureOfItsSpriteCell) {
+  test::tAttributes vAttributes = StillParticle("point");
+  vAttributes[0] = {"MaxParticleNum", "6"};
+  vAttributes.push_back({"ParticlesPerSecond", "600"});
+  cParticleSystem* pFirst = mFixture.Make({vAttributes});
+  cParticleEmitterData_UserData* pData = cParticleFixture::Data(pFirst);
+  const auto Drawn = [&](const cVector2l& avSubDivs) {
+    pData->mvUVSubDivs = avSubDivs;
+    cParticleSystem* pSystem = pFirst->GetData()->Create("sheet", cVector3f(1, 1, 1));
+    pSystem->SetPosition(cVector3f(0, 0, -5));
+    for (int i = 0; i < 30; ++i) pSystem->UpdateLogic(1.0f / 60);
+    EXPECT_TRUE(pSystem->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+    return std::unique_ptr<cParticleSystem, void (*)(cParticleSystem*)>(pSystem, &cParticleSystem::Delete);
+  };
+
+  // 4 x 2 cells: the quad of a particle in cell i + 4 j spans u from i/4 to (i+1)/4, v from j/2 to (j+1)/2.
+  const auto pSheet = Drawn(cVector2l(4, 2));
+  iParticleEmitter* pEmitter = pSheet->GetEmitter(0);
+  ASSERT_GT(pEmitter->GetParticleNum(), 1);
+  const std::vector<float>& vTex = Buffer(pSheet.get())->Floats(eVertexBufferElement_TexCoord0);
+  for (int p = 0; p < pEmitter->GetParticleNum(); ++p) {
+    const int lCell = pEmitter->GetParticle(p)->mlSubDivCell;
+    ASSERT_GE(lCell, 0);
+    ASSERT_LT(lCell, 8);
+    const float u0 = (lCell % 4) / 4.0f, u1 = u0 + 0.25f, v0 = (lCell / 4) / 2.0f, v1 = v0 + 0.5f;
+    const float vExpected[12] = {u1, v1, 0, u0, v1, 0, u0, v0, 0, u1, v0, 0};
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(vTex[p * 12 + k], vExpected[k]) << "particle " << p << " cell " << lCell;
+  }
+
+  // One column and four rows: no cells, every quad shows the whole texture.
+  const auto pColumn = Drawn(cVector2l(1, 4));
+  ASSERT_GT(pColumn->GetEmitter(0)->GetParticleNum(), 0);
+  const std::vector<float>& vWhole = Buffer(pColumn.get())->Floats(eVertexBufferElement_TexCoord0);
+  EXPECT_EQ(std::vector<float>(vWhole.begin(), vWhole.begin() + 12),
+            (std::vector<float>{1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}));
+}
+
 TEST_F(ParticleEmitterDrawTest, BeamEmittersSimulateButWriteNoVertices) {
   test::tAttributes vAttributes = StillParticle("point");
   vAttributes.push_back({"PEType", "beam"});
