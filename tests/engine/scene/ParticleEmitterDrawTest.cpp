@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "engine/graphics/Material.h"
@@ -301,6 +302,28 @@ TEST_F(ParticleEmitterDrawTest, EachQuadTakesTheTextureOfItsSpriteCell) {
   const std::vector<float>& vWhole = Buffer(pColumn.get())->Floats(eVertexBufferElement_TexCoord0);
   EXPECT_EQ(std::vector<float>(vWhole.begin(), vWhole.begin() + 12),
             (std::vector<float>{1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(ParticleEmitterDrawTest, TheEmittersScaleSizesQuadsAndItsTurnTurnsTheAxisPlane) {
+  // Scaled 2 x 3 x 2: point quads are 2 wide and 3 high per unit of size.
+  cParticleSystem* pPoint = MakeAt(cVector3f(0, 0, -5), StillParticle("point"));
+  pPoint->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -5)), cMath::MatrixScale(cVector3f(2, 3, 2))));
+  pPoint->UpdateLogic(1.0f / 60);
+  ASSERT_TRUE(pPoint->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  ExpectCorners(pPoint, {cVector3f(2, -3, -5), cVector3f(-2, -3, -5), cVector3f(-2, 3, -5), cVector3f(2, 3, -5)});
+  EXPECT_EQ(*pPoint->GetEmitter(0)->GetModelMatrix(nullptr), pPoint->GetEmitter(0)->GetWorldMatrix());
+
+  // Axis quads lie in the emitter's own x-z plane: turned a quarter about y, x points to -z and z to x.
+  cParticleSystem* pAxis = MakeAt(cVector3f(0, -2, -5), StillParticle("axis"));
+  ASSERT_TRUE(pAxis->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  const cVector3f vWorld = pAxis->GetEmitter(0)->GetParticle(0)->mvPos;
+  pAxis->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, -2, -5)), cMath::MatrixRotateY(std::numbers::pi_v<float> / 2)));
+  ASSERT_TRUE(pAxis->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  const cVector3f vR = cMath::MatrixInverse(pAxis->GetEmitter(0)->GetWorldMatrix()).GetRight();
+  ASSERT_NEAR(std::fabs(vR.z), 1, 1e-4f);
+  // A turn about y that takes x to (0, 0, s) takes z to (-s, 0, 0).
+  const cVector3f vU(-vR.z, 0, 0);
+  ExpectCorners(pAxis, {vWorld + vR + vU, vWorld - vR + vU, vWorld - vR - vU, vWorld + vR - vU});
 }
 
 TEST_F(ParticleEmitterDrawTest, BeamEmittersSimulateButWriteNoVertices) {
