@@ -37,6 +37,11 @@ void cBeamEnd::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoL
 void cBeamEnd::LoadScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {
   iEntity3D::LoadScriptableVars(apData, alstMemberVars, alLevel + 1);
   iScriptableBaseClass::LoadScriptableVars(apData, alstMemberVars, alLevel);
+  // The far end's vertices are written by the setter only: a loaded colour would otherwise be
+  // drawn as the colour the beam had before.
+  const cColor color = mColor;
+  mColor = cColor(color.r + 1, color.g, color.b, color.a);
+  SetColor(color);
 }
 
 // ---- Beam ----
@@ -211,7 +216,8 @@ void cBeam::AddScriptableMemberVars(tMemberVarInfoList& alstMemberVars, int alLe
   add("mbTileHeight", MemberOffset(mbTileHeight), sizeof(bool), eSavedVarType_Bool);
   add("mbMultiplyAlphaWithColor", MemberOffset(mbMultiplyAlphaWithColor), sizeof(bool), eSavedVarType_Bool);
   add("mColor", MemberOffset(mColor), sizeof(cColor), eSavedVarType_Color);
-  add("mpEnd", MemberOffset(mpEnd), sizeof(mpEnd), eSavedVarType_ClassPtr, ScriptableBaseOffset<cBeamEnd>());
+  // A class member is saved as the object's own data: it is listed without a size.
+  add("mpEnd", MemberOffset(mpEnd), 0, eSavedVarType_ClassPtr, ScriptableBaseOffset<cBeamEnd>());
 }
 
 void cBeam::SaveScriptableVars(cSavedClassData* apData, const tMemberVarInfoList& alstMemberVars, int alLevel) {

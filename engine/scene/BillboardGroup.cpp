@@ -111,6 +111,7 @@ bool cBillboardGroup::FillForViewport(cFrustum* apFrustum, eMaterialBlendMode aB
   if (mvDrawList.empty()) return false;
 
   const int lCount = static_cast<int>(mvDrawList.size());
+  if (mpVtxBuffer->IsCpuDataReleased()) mpVtxBuffer->ReadBackGpuData(iVertexBuffer::kAllElementBits, true);
   mpVtxBuffer->ResizeArray(eVertexBufferElement_Position, 16 * lCount);
   mpVtxBuffer->ResizeArray(eVertexBufferElement_Color0, 16 * lCount);
   mpVtxBuffer->ResizeArray(eVertexBufferElement_TexCoord0, 12 * lCount);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/SavedClassData.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -92,6 +94,45 @@ TEST_F(cBeamTest, BoundingVolumeSpansBothEndsPaddedByTheWidth) {
   const cBoundingVolume* pBV = mBeam.GetBoundingVolume();
   EXPECT_EQ(pBV->GetMin(), cVector3f(-1, -1, -3));
   EXPECT_EQ(pBV->GetMax(), cVector3f(2, 5, 1));
+}
+
+TEST_F(cBeamTest, ASavedBeamComesBackWithItsEndAndRewritesItsColours) {
+  mBeam.SetSize(cVector2f(2, 3));
+  mBeam.SetTileHeight(false);
+  mBeam.SetMultiplyAlphaWithColor(true);
+  mBeam.SetColor(cColor(0.5f, 1, 0, 0.5f));
+  mBeam.GetEnd()->SetColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mBeam.UpdateGraphicsForFrame(0);
+  tMemberVarInfoList lstVars;
+  mBeam.AddScriptableMemberVars(lstVars, 0);
+  std::vector<tString> vNames;
+  for (const auto& var : lstVars) {
+    if (var.mlLevel == 0) vNames.push_back(var.msName);
+  }
+  EXPECT_EQ(vNames, (std::vector<tString>{"mvSize", "mvAxis", "mvMidPosition", "mbTileHeight",
+                                          "mbMultiplyAlphaWithColor", "mColor", "mpEnd"}));
+  RegisterScriptClassInfo("cBeam");
+  RegisterScriptClassInfo("cBeamEnd");
+  cScriptClassInfo* pInfo = FindScriptClassInfo("cBeam");
+  cSavedClassData data("root", "", 0, "");
+  pInfo->Save(&mBeam, &data);
+  ASSERT_NE(data.FindSubClass("mpEnd"), nullptr) << "the end is saved as its own data";
+
+  cBeam loaded("other", nullptr, &mGraphics);
+  pInfo->Load(&loaded, &data);
+  EXPECT_EQ(loaded.GetSize(), cVector2f(2, 3));
+  EXPECT_FALSE(loaded.GetTileHeight());
+  EXPECT_TRUE(loaded.GetMultiplyAlphaWithColor());
+  EXPECT_EQ(loaded.GetColor(), cColor(0.5f, 1, 0, 0.5f));
+  EXPECT_EQ(loaded.GetAxis(), cVector3f(0, 1, 0));
+  EXPECT_EQ(loaded.GetMidPosition(), cVector3f(0, 2, 0));
+  EXPECT_EQ(loaded.GetEnd()->GetColor(), cColor(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_EQ(loaded.GetEnd()->GetWorldPosition(), cVector3f(0, 4, 0));
+  // The start colour is written again: squared, times alpha.
+  const float* pCol = static_cast<cBillboardTestBuffer*>(loaded.GetVertexBuffer())->GetFloatArray(eVertexBufferElement_Color0);
+  ExpectFloats(pCol, {0.125f, 0.5f, 0, 0.5f, 0.125f, 0.5f, 0, 0.5f});
+  // And so is the far end's: squared, no brightness.
+  ExpectFloats(pCol + 8, {0.25f, 0.25f, 0.25f, 1, 0.25f, 0.25f, 0.25f, 1});
 }
 
 }  // namespace

@@ -98,6 +98,19 @@ TEST_F(cBillboardGroupTest, IndicesGrowOnlyAndFixedAxisQuadsHaveABackFace) {
             (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 2, 1, 0, 3, 2, 0}));
 }
 
+TEST_F(cBillboardGroupTest, ABufferThatGaveUpItsCpuCopyIsReadBackBeforeItIsFilled) {
+  Add("a", cVector3f(0, 0, -5))->SetColor(cColor(1, 1, 1, 0));
+  Buffer()->MarkCpuDataReleased();
+  // Nothing to draw: the buffer is left alone.
+  EXPECT_FALSE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Alpha));
+  EXPECT_EQ(Buffer()->mlReadBacks, 0);
+  ASSERT_TRUE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Add));
+  EXPECT_EQ(Buffer()->mlReadBacks, 1);
+  EXPECT_FALSE(Buffer()->IsCpuDataReleased());
+  ASSERT_TRUE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Add));
+  EXPECT_EQ(Buffer()->mlReadBacks, 1) << "only while the copy is given up";
+}
+
 TEST_F(cBillboardGroupTest, ScriptAddedBillboardLeavesTheGroupWhenDestroyed) {
   cBillboard* pBillboard = mWorld.CreateBillboard("s", cVector2f(1, 1), eBillboardType_Point, "", false);
   pBillboard->SetPosition(cVector3f(0, 0, -5));
@@ -111,6 +124,36 @@ TEST_F(cBillboardGroupTest, ScriptAddedBillboardLeavesTheGroupWhenDestroyed) {
   mWorld.DestroyBillboard(pBillboard);
   EXPECT_TRUE(mpGroup->GetBillboards().empty());
   EXPECT_FALSE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Add));
+}
+
+TEST_F(cBillboardGroupTest, OneRemoveTakesEveryEntryAndTheGroupIsVisibleThroughItsBillboards) {
+  cBillboard* pBillboard = mWorld.CreateBillboard("s", cVector2f(1, 1), eBillboardType_Point, "", false);
+  cBillboard* pOther = mWorld.CreateBillboard("o", cVector2f(1, 1), eBillboardType_Point, "", false);
+  EXPECT_FALSE(mpGroup->IsVisible()) << "nothing in it";
+  mpGroup->AddBillboard(pBillboard);
+  mpGroup->AddBillboard(pOther);
+  mpGroup->AddBillboard(pBillboard);
+  EXPECT_TRUE(mpGroup->IsVisible());
+  pBillboard->SetVisible(false);
+  EXPECT_TRUE(mpGroup->IsVisible()) << "one member is enough";
+  pOther->SetVisible(false);
+  EXPECT_FALSE(mpGroup->IsVisible());
+  pOther->SetVisible(true);
+  mpGroup->SetVisible(false);
+  EXPECT_FALSE(mpGroup->IsVisible()) << "the group's own flag";
+  mpGroup->SetVisible(true);
+
+  mpGroup->RemoveBillboard(pBillboard);
+  EXPECT_EQ(mpGroup->GetBillboards(), tBillboardList{pOther});
+  mpGroup->UpdateLogic(0);
+  // Removing what is not there changes nothing but the flag.
+  mpGroup->RemoveBillboard(pBillboard);
+  EXPECT_TRUE(mpGroup->GetGeometryChanged());
+  EXPECT_EQ(mpGroup->GetBillboards(), tBillboardList{pOther});
+  EXPECT_EQ(mpGroup->GetRenderType(), eRenderableType_Billboard);
+  EXPECT_EQ(mpGroup->GetEntityType(), eEntityType_BillboardGroup);
+  EXPECT_EQ(mpGroup->GetScriptableClassName(), "cBillboardGroup");
+  mpGroup->RemoveBillboard(pOther);
 }
 
 TEST_F(cBillboardGroupTest, BoundingVolumeFollowsMembershipOnly) {

@@ -36,7 +36,14 @@ class cBillboardTestBuffer : public iVertexBuffer {
   void AddIndex(uint32_t alIdx) override { mvIndices.push_back(alIdx); }
   bool Compile(tVertexCompileFlag, bool, bool) override { return true; }
   void DestroyCpuData() override {}
-  void ReadBackGpuData(int, bool) override {}
+  // Counts read-backs; a read-back makes the CPU copy current again.
+  void ReadBackGpuData(int, bool) override {
+    ++mlReadBacks;
+    mbCpuDataReleased = false;
+  }
+  // As a buffer whose CPU copy was given up after an upload.
+  void MarkCpuDataReleased() { mbCpuDataReleased = true; }
+  int mlReadBacks = 0;
   int GetElementNum(eVertexBufferElement aType) override { return mvNum[aType]; }
   float* GetFloatArray(eVertexBufferElement aType) override {
     return mvFloats[aType].empty() ? nullptr : mvFloats[aType].data();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <string>
 
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "tests/engine/scene/ParticleTestSupport.h"
 
@@ -13,6 +17,11 @@ using test::cBillboardTestBuffer;
 using test::cBillboardTestDevice;
 using test::cParticleFixture;
 using test::MakeFrustumAtOrigin;
+
+class cTranslucentType : public iMaterialType {
+ public:
+  cTranslucentType() : iMaterialType(nullptr, nullptr) { mbIsTranslucent = true; }
+};
 
 // One still particle of size 1 x 1 at the system's position, living long.
 test::tAttributes StillParticle(const char* asDrawType) {
@@ -175,6 +184,146 @@ TEST_F(ParticleEmitterDrawTest, SpriteSheetCellsComeFromTheColumnsAndRows) {
   pData->mvUVSubDivs = cVector2l(1, 4);
   std::unique_ptr<iParticleEmitter> pColumn(pData->Create("column", cVector3f(1, 1, 1), false));
   EXPECT_EQ(pColumn->GetSubDivCellNum(), 0);
+}
+
+TEST_F(ParticleEmitterDrawTest, SpunPointsAndMovingLinesFollowTheParticle) {
+  // Point with spin: every corner offset turns about the view axis by the particle's spin.
+  test::tAttributes vSpin = StillParticle("point");
+  vSpin.push_back({"UsePartSpin", "true"});
+  vSpin.push_back({"MinSpinRange", "30"});
+  vSpin.push_back({"MaxSpinRange", "30"});
+  cParticleSystem* pSpun = MakeAt(cVector3f(0, 0, -5), vSpin);
+  const float fSpin = pSpun->GetEmitter(0)->GetParticle(0)->mfSpin;
+  ASSERT_GT(std::fabs(fSpin), 0.1f);
+  ASSERT_TRUE(pSpun->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  const float c = std::cos(fSpin), s = std::sin(fSpin);
+  const auto Turned = [&](float x, float y) { return cVector3f(x * c - y * s, x * s + y * c, -5); };
+  ExpectCorners(pSpun, {Turned(1, -1), Turned(-1, -1), Turned(-1, 1), Turned(1, 1)});
+
+  // Line of a moving particle: from its last position to its current one along the motion d,
+  // half a size wide across it (q = (d.y, -d.x)), lengthened by h at both ends.
+  test::tAttributes vMoving = StillParticle("line");
+  vMoving.push_back({"MinStartVel", "6 0 0"});
+  vMoving.push_back({"MaxStartVel", "6 0 0"});
+  cParticleSystem* pLine = MakeAt(cVector3f(0, 0, -5), vMoving);
+  pLine->UpdateLogic(1.0f / 60);
+  const cParticle* pPart = pLine->GetEmitter(0)->GetParticle(0);
+  const cVector3f vA = pPart->mvPos, vB = pPart->mvLastPos;
+  ASSERT_GT(vA.x - vB.x, 0.01f);
+  ASSERT_NEAR(vA.y, vB.y, 1e-6f);
+  ASSERT_TRUE(pLine->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  // d = (1, 0), q = (0, -1), w = h = 1.
+  ExpectCorners(pLine, {vB + cVector3f(-1, -1, 0), vB + cVector3f(-1, 1, 0), vA + cVector3f(1, 1, 0),
+                        vA + cVector3f(1, -1, 0)});
+  // A frustum that inverts the cull mode turns d around.
+  mFrustum.SetInvertsCullMode(true);
+  ASSERT_TRUE(pLine->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  ExpectCorners(pLine, {vB + cVector3f(1, -1, 0), vB + cVector3f(1, 1, 0), vA + cVector3f(-1, 1, 0),
+                        vA + cVector3f(-1, -1, 0)});
+  mFrustum.SetInvertsCullMode(false);
+}
+
+TEST_F(ParticleEmitterDrawTest, AdditiveAndBrightLightsMultiplyAndFadedAlphaDarkensWhenAsked) {
+  cParticleSystem* pSystem = MakeAt(cVector3f(0, 0, -5), StillParticle("point"));
+  iParticleEmitter* pEmitter = pSystem->GetEmitter(0);
+  // Only a translucent type lets a material take a blend mode.
+  cTranslucentType type;
+  cMaterial material("m", u"", nullptr, nullptr, &type);
+  cParticleEmitterData_UserData* pData = cParticleFixture::Data(pSystem);
+  pData->GetMaterials()->push_back(&material);
+  const float* pCol = Buffer(pSystem)->Floats(eVertexBufferElement_Color0).data();
+  const struct {
+    eMaterialBlendMode mMode;
+    cColor mLight;
+    cColor mExpected;  // white system and particle: the light squared, then by the blend rule
+  } vCases[] = {
+      // Additive: the light multiplies, however dim.
+      {eMaterialBlendMode_Add, cColor(0.5f, 0.25f, 0, 1), cColor(0.25f, 0.0625f, 0, 1)},
+      // Blended with a light brighter than 1: it multiplies too.
+      {eMaterialBlendMode_Alpha, cColor(2, 1, 0.5f, 1), cColor(4, 1, 0.25f, 1)},
+  };
+  for (const auto& c : vCases) {
+    material.SetBlendMode(c.mMode);
+    pSystem->SetColorMod(c.mLight);
+    ASSERT_TRUE(pEmitter->UpdateGraphicsForViewport(&mFrustum, 0));
+    EXPECT_NEAR(pCol[0], c.mExpected.r, 1e-5f);
+    EXPECT_NEAR(pCol[1], c.mExpected.g, 1e-5f);
+    EXPECT_NEAR(pCol[2], c.mExpected.b, 1e-5f);
+    EXPECT_NEAR(pCol[3], c.mExpected.a, 1e-5f);
+  }
+  pData->GetMaterials()->clear();
+
+  // Half faded at 105 away: with MultiplyRGBWithAlpha the colour is darkened by the same half.
+  for (const char* asMultiply : {"false", "true"}) {
+    SCOPED_TRACE(asMultiply);
+    test::tAttributes vAttributes = StillParticle("point");
+    vAttributes.push_back({"MultiplyRGBWithAlpha", asMultiply});
+    cParticleSystem* pFar = MakeAt(cVector3f(0, 0, -105), vAttributes);
+    pFar->SetFadeAtDistance(true);
+    ASSERT_TRUE(pFar->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+    const float* pFarCol = Buffer(pFar)->Floats(eVertexBufferElement_Color0).data();
+    EXPECT_NEAR(pFarCol[0], std::string(asMultiply) == "true" ? 0.5f : 1, 1e-4f);
+    EXPECT_NEAR(pFarCol[3], 0.5f, 1e-4f);
+  }
+}
+
+TEST_F(ParticleEmitterDrawTest, EachQuadTakesTheTextureOfItsSpriteCell) {
+  test::tAttributes vAttributes = StillParticle("point");
+  vAttributes[0] = {"MaxParticleNum", "6"};
+  vAttributes.push_back({"ParticlesPerSecond", "600"});
+  cParticleSystem* pFirst = mFixture.Make({vAttributes});
+  cParticleEmitterData_UserData* pData = cParticleFixture::Data(pFirst);
+  const auto Drawn = [&](const cVector2l& avSubDivs) {
+    pData->mvUVSubDivs = avSubDivs;
+    cParticleSystem* pSystem = pFirst->GetData()->Create("sheet", cVector3f(1, 1, 1));
+    pSystem->SetPosition(cVector3f(0, 0, -5));
+    for (int i = 0; i < 30; ++i) pSystem->UpdateLogic(1.0f / 60);
+    EXPECT_TRUE(pSystem->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+    return std::unique_ptr<cParticleSystem, void (*)(cParticleSystem*)>(pSystem, &cParticleSystem::Delete);
+  };
+
+  // 4 x 2 cells: the quad of a particle in cell i + 4 j spans u from i/4 to (i+1)/4, v from j/2 to (j+1)/2.
+  const auto pSheet = Drawn(cVector2l(4, 2));
+  iParticleEmitter* pEmitter = pSheet->GetEmitter(0);
+  ASSERT_GT(pEmitter->GetParticleNum(), 1);
+  const std::vector<float>& vTex = Buffer(pSheet.get())->Floats(eVertexBufferElement_TexCoord0);
+  for (int p = 0; p < pEmitter->GetParticleNum(); ++p) {
+    const int lCell = pEmitter->GetParticle(p)->mlSubDivCell;
+    ASSERT_GE(lCell, 0);
+    ASSERT_LT(lCell, 8);
+    const float u0 = (lCell % 4) / 4.0f, u1 = u0 + 0.25f, v0 = (lCell / 4) / 2.0f, v1 = v0 + 0.5f;
+    const float vExpected[12] = {u1, v1, 0, u0, v1, 0, u0, v0, 0, u1, v0, 0};
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(vTex[p * 12 + k], vExpected[k]) << "particle " << p << " cell " << lCell;
+  }
+
+  // One column and four rows: no cells, every quad shows the whole texture.
+  const auto pColumn = Drawn(cVector2l(1, 4));
+  ASSERT_GT(pColumn->GetEmitter(0)->GetParticleNum(), 0);
+  const std::vector<float>& vWhole = Buffer(pColumn.get())->Floats(eVertexBufferElement_TexCoord0);
+  EXPECT_EQ(std::vector<float>(vWhole.begin(), vWhole.begin() + 12),
+            (std::vector<float>{1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(ParticleEmitterDrawTest, TheEmittersScaleSizesQuadsAndItsTurnTurnsTheAxisPlane) {
+  // Scaled 2 x 3 x 2: point quads are 2 wide and 3 high per unit of size.
+  cParticleSystem* pPoint = MakeAt(cVector3f(0, 0, -5), StillParticle("point"));
+  pPoint->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -5)), cMath::MatrixScale(cVector3f(2, 3, 2))));
+  pPoint->UpdateLogic(1.0f / 60);
+  ASSERT_TRUE(pPoint->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  ExpectCorners(pPoint, {cVector3f(2, -3, -5), cVector3f(-2, -3, -5), cVector3f(-2, 3, -5), cVector3f(2, 3, -5)});
+  EXPECT_EQ(*pPoint->GetEmitter(0)->GetModelMatrix(nullptr), pPoint->GetEmitter(0)->GetWorldMatrix());
+
+  // Axis quads lie in the emitter's own x-z plane: turned a quarter about y, x points to -z and z to x.
+  cParticleSystem* pAxis = MakeAt(cVector3f(0, -2, -5), StillParticle("axis"));
+  ASSERT_TRUE(pAxis->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  const cVector3f vWorld = pAxis->GetEmitter(0)->GetParticle(0)->mvPos;
+  pAxis->SetMatrix(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, -2, -5)), cMath::MatrixRotateY(std::numbers::pi_v<float> / 2)));
+  ASSERT_TRUE(pAxis->GetEmitter(0)->UpdateGraphicsForViewport(&mFrustum, 0));
+  const cVector3f vR = cMath::MatrixInverse(pAxis->GetEmitter(0)->GetWorldMatrix()).GetRight();
+  ASSERT_NEAR(std::fabs(vR.z), 1, 1e-4f);
+  // A turn about y that takes x to (0, 0, s) takes z to (-s, 0, 0).
+  const cVector3f vU(-vR.z, 0, 0);
+  ExpectCorners(pAxis, {vWorld + vR + vU, vWorld - vR + vU, vWorld - vR - vU, vWorld + vR - vU});
 }
 
 TEST_F(ParticleEmitterDrawTest, BeamEmittersSimulateButWriteNoVertices) {

@@ -23,6 +23,8 @@
 #include "engine/physics/PhysicsRope.h"
 #include "engine/physics/SurfaceData.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/sound/MusicPlayer.h"
+#include "engine/sound/Sound.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
@@ -716,6 +718,53 @@ TEST_F(PhysicsScriptApiTest, SoundFunctionsActOnTheSoundModule) {
     test::cLogCapture log;
     EXPECT_EQ(Text(pModule, "tString Run()", {}), "true true click.wav 4 | null | menu world true");
   }
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
+TEST_F(PhysicsScriptApiTest, MusicFunctionsActOnTheSoundModulesMusicPlayer) {
+  test::cSoundTestBed bed;
+  bed.WriteConstant("tune.wav", 0.5f, 44100);
+  bed.Start(8, 8);
+  asIScriptModule* pModule = Build("music", R"(
+    tString Play() {
+      bool bMissing = cSound_PlayMusic("missing.wav", 1, 0.5f, 1, 0, true, false);
+      bool bTune = cSound_PlayMusic("tune.wav", 0.8f, 0.5f, 1.5f, 0.25f, false, true);
+      cSound_SetMusicVolumeMul(0.25f);
+      tString s = bMissing + " " + bTune + " " + cSound_GetMusicVolumeMul();
+      cSound_FadeMusicVolumeMul(1, -0.5f);
+      cSound_PauseMusic();
+      return s;
+    }
+    tString Resume() { cSound_ResumeMusic(); return "" + cSound_GetMusicVolumeMul(); }
+    tString Stop() { cSound_StopMusic(0); return "" + cSound_GetMusicVolumeMul(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // No sound module: nothing plays and nothing breaks.
+  EXPECT_EQ(Text(pModule, "tString Play()", {}), "false false 0");
+
+  cEngineScriptModules modules;
+  modules.mpSound = bed.Sound();
+  SetEngineScriptModules(modules);
+  cMusicPlayer* pMusic = bed.Sound()->GetMusicPlayer();
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Play()", {}), "false true 0.25");
+    EXPECT_EQ(log.Count("ERROR: Couldn't load music 'missing.wav'\n"), 1);
+  }
+  ASSERT_NE(pMusic->GetCurrentTrack(), nullptr);
+  EXPECT_EQ(pMusic->GetCurrentTrack()->msName, "tune.wav");
+  EXPECT_FLOAT_EQ(pMusic->GetCurrentTrack()->mfTargetVolume, 0.8f);
+  EXPECT_FLOAT_EQ(pMusic->GetCurrentTrack()->mfTargetSpeed, 1.5f);
+  EXPECT_FALSE(pMusic->GetCurrentTrack()->mbLoop);
+  EXPECT_TRUE(pMusic->IsPaused());
+  bed.Sound()->Update(1);
+  EXPECT_FLOAT_EQ(pMusic->GetMusicVolumeMul(), 0.25f) << "held while paused";
+  EXPECT_EQ(Text(pModule, "tString Resume()", {}), "0.25");
+  EXPECT_FALSE(pMusic->IsPaused());
+  // The fade's speed counts as a magnitude: half a second at 0.5 per second.
+  bed.Sound()->Update(0.5f);
+  EXPECT_EQ(Text(pModule, "tString Stop()", {}), "0.5");
+  EXPECT_EQ(pMusic->GetCurrentTrack(), nullptr);
   SetEngineScriptModules(cEngineScriptModules());
 }
 

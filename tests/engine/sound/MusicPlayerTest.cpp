@@ -28,6 +28,7 @@ class MusicPlayerTest : public ::testing::Test {
     // Long quiet tracks for positions: 14 s and 11 s at a low rate.
     mBed.WriteSound("long.wav", test::WavBytes(1, 8000, test::ConstantSamples(1, 0.25f, 14 * 8000)));
     mBed.WriteSound("short.wav", test::WavBytes(1, 8000, test::ConstantSamples(1, 0.25f, 11 * 8000)));
+    mBed.WriteSound("blip.wav", test::WavBytes(1, 8000, test::ConstantSamples(1, 0.25f, 8000 / 4)));
     // Found by its name, but no sound file.
     mBed.WriteSound("broken.ogg", std::vector<uint8_t>(64, 0x5A));
     mBed.Start();
@@ -262,6 +263,51 @@ TEST_F(MusicPlayerTest, AFileThatCannotBeStreamedIsReportedAndLeavesNoTrack) {
   EXPECT_TRUE(M()->GetFadingTracks().empty());
   EXPECT_EQ(Streams(), 0u);
   EXPECT_EQ(mBed.System()->getPlayingVoiceCount(), 0);
+}
+
+TEST_F(MusicPlayerTest, ATrackThatDoesNotLoopEndsByItselfAndASpeedFadeDownStopsAtItsTarget) {
+  // A quarter of a second without loop: gone once it has played out, with nothing left open.
+  ASSERT_TRUE(Play("blip.wav", 1, 100, 1, 0, false));
+  Frames(30);
+  EXPECT_EQ(M()->GetCurrentTrack(), nullptr);
+  EXPECT_TRUE(M()->GetFadingTracks().empty());
+  EXPECT_EQ(Streams(), 0u);
+  EXPECT_EQ(mBed.System()->getPlayingVoiceCount(), 0);
+
+  ASSERT_TRUE(Play("theme.ogg", 1, 100, 1, 0));
+  Frames(2);
+  ASSERT_TRUE(Play("theme.ogg", 1, 100, 0.5f, 1));
+  EXPECT_FLOAT_EQ(M()->GetCurrentTrack()->mfSpeedStep, -1);
+  Frames(15);
+  EXPECT_NEAR(Channel()->GetSpeed(), 0.75f, 1e-3f);
+  Frames(30);
+  EXPECT_FLOAT_EQ(M()->GetCurrentTrack()->mfSpeed, 0.5f) << "not past the target";
+  EXPECT_FLOAT_EQ(Channel()->GetSpeed(), 0.5f);
+}
+
+TEST_F(MusicPlayerTest, AStopWhileTheFileIsStillOpeningDropsItsStart) {
+  for (float fStep : {0.0f, 0.5f}) {
+    SCOPED_TRACE(fStep);
+    fmod::System::setHoldBackgroundOpens(true);
+    ASSERT_TRUE(M()->PlayMusic("theme.ogg", 1, 0.5f, 1, 0, true, false));
+    ASSERT_EQ(Channel(), nullptr);
+    // Let go of the open (giving back data being opened waits for it); the start is still pending
+    // until the next update.
+    fmod::System::setHoldBackgroundOpens(false);
+    M()->StopMusic(fStep);
+    EXPECT_EQ(M()->GetCurrentTrack(), nullptr);
+    EXPECT_EQ(Streams(), 0u);
+    for (int i = 0; i < 50; ++i) {
+      cSystem::Sleep(2);
+      Frames(1);
+    }
+    EXPECT_EQ(M()->GetCurrentTrack(), nullptr);
+    EXPECT_TRUE(M()->GetFadingTracks().empty());
+    EXPECT_EQ(mBed.System()->getPlayingVoiceCount(), 0) << "the file never starts";
+  }
+  // Without a track a stop does nothing.
+  M()->StopMusic(0);
+  EXPECT_TRUE(M()->GetFadingTracks().empty());
 }
 
 }  // namespace

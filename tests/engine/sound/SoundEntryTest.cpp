@@ -190,5 +190,59 @@ TEST_F(SoundEntryTest, TheSpeedMultiplierFadesAndTheChannelPlaysAtItsSpeed) {
   EXPECT_FLOAT_EQ(mBed.LastLeft(), kLevel);
 }
 
+// Counts the priority releases an entry reports.
+class cReleaseCount : public iSoundEntryCallback {
+ public:
+  void OnPriorityRelease() override { ++mlCount; }
+  int mlCount = 0;
+};
+
+TEST(SoundEntryVoicesTest, AnEntryWhoseVoiceIsTakenTellsItsCallbackUnlessItWasFadingToSilence) {
+  // Declared before the bed: the entries point at them until the handler deletes them.
+  cReleaseCount loud;
+  cReleaseCount fading;
+  test::cSoundTestBed bed;
+  bed.WriteConstant("hum.wav", kLevel, 44100);
+  bed.Start(2, 2);
+  std::map<cSoundEntry*, int> mapIds;
+  const auto Play = [&](int alPriority) {
+    cSoundEntry* pEntry = bed.Handler()->Play("hum.wav", true, 1.0f, cVector3f(0, 0, 0), 1, -1,
+                                              eSoundEntryType_World, false, false, alPriority, false, false);
+    if (pEntry) mapIds[pEntry] = pEntry->GetId();
+    return pEntry;
+  };
+  const auto Valid = [&](cSoundEntry* apEntry) { return bed.Handler()->IsValid(apEntry, mapIds.at(apEntry)); };
+
+  cSoundEntry* pLoud = Play(250);
+  cSoundEntry* pFading = Play(250);
+  ASSERT_NE(pLoud, nullptr);
+  ASSERT_NE(pFading, nullptr);
+  pLoud->SetCallback(&loud);
+  pFading->SetCallback(&fading);
+  // Fading towards silence, slowly enough to be still audible when its voice goes.
+  pFading->FadeVolumeMulTo(0, 0.1f);
+  bed.Step(0.05f);
+  ASSERT_TRUE(pLoud->IsPlaying());
+  ASSERT_TRUE(pFading->IsPlaying());
+
+  // Two more important sounds take both voices.
+  cSoundEntry* pFirst = Play(10);
+  cSoundEntry* pSecond = Play(10);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  ASSERT_TRUE(pLoud->IsPriorityReleased());
+  ASSERT_TRUE(pFading->IsPriorityReleased());
+  bed.Step(0.05f);
+  EXPECT_EQ(loud.mlCount, 1);
+  EXPECT_EQ(fading.mlCount, 0) << "an entry on its way to silence lost nothing";
+  EXPECT_FALSE(Valid(pLoud));
+  EXPECT_FALSE(Valid(pFading));
+  EXPECT_TRUE(Valid(pFirst));
+  EXPECT_TRUE(Valid(pSecond));
+  bed.Step(0.05f);
+  EXPECT_EQ(loud.mlCount, 1) << "told once";
+  EXPECT_FLOAT_EQ(bed.LastLeft(), 2 * kLevel);
+}
+
 }  // namespace
 }  // namespace vyke
