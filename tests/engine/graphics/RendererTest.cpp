@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -668,6 +670,54 @@ TEST(RendererFrameTest, FogOfTheFrameComesFromTheFartherFogAndCullsOnlyWhenOpaqu
           << c.msName;
     }
   }
+}
+
+class cCopyCountingRenderer : public cDeviceRenderer {
+ public:
+  using cDeviceRenderer::cDeviceRenderer;
+  using iRenderer::mfDistanceCullFadeSpeed;
+  using iRenderer::mfInvDistanceCullFadeSpeed;
+  void CopyToFrameBuffer() override { ++mlCopies; }
+  int mlCopies = 0;
+};
+
+TEST(RendererFrameTest, ALoggedFrameOpensAndClosesItsLogAndCopiesOutOnlyWithoutPostEffects) {
+  cRecordingLowLevelGraphics device;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cWorld world("yard", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetDistanceCullFadeSpeed(0);
+  cCopyCountingRenderer renderer(&device);
+  cRenderSettings settings;
+  settings.mbLog = true;
+  {
+    test::cLogCapture log;
+    renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+    // The frustum and the (screen's null) frame buffer are printed as numbers.
+    char sStart[160];
+    std::snprintf(sStart, sizeof(sStart), "Start Rendering Frustum: %d, World: 'yard' TargetBuffer 0\n",
+                  static_cast<int>(reinterpret_cast<intptr_t>(&frustum)));
+    EXPECT_EQ(log.Count(sStart), 1);
+    EXPECT_EQ(log.Count("-----------------  START -------------------------\n"), 1);
+    EXPECT_EQ(log.Count("Frame stats:\n"), 1);
+    EXPECT_EQ(log.Count("----------\n"), 2);
+    EXPECT_EQ(log.Count(" Number of Solid Objects: 0\n"), 1);
+    EXPECT_EQ(log.Count(" Number of Trans Objects: 0\n"), 1);
+    EXPECT_EQ(log.Count(" Number of Lights: 0\n"), 1);
+    EXPECT_EQ(log.Count("-----------------  END -------------------------\n"), 1);
+  }
+  EXPECT_EQ(renderer.mlCopies, 1);
+  // A fade of zero length is taken as 1e-5 s.
+  EXPECT_FLOAT_EQ(renderer.mfDistanceCullFadeSpeed, 1e-5f);
+  EXPECT_NEAR(renderer.mfInvDistanceCullFadeSpeed, 100000.0f, 1.0f);
+
+  // The post-effect composite takes the image from the output texture; nothing is copied, and
+  // an unlogged frame says nothing.
+  settings.mbLog = false;
+  test::cLogCapture quiet;
+  renderer.Render(0.1f, &frustum, &world, &settings, nullptr, true, nullptr);
+  EXPECT_EQ(renderer.mlCopies, 1);
+  EXPECT_EQ(quiet.CountContaining("Rendering"), 0);
 }
 
 TEST(RendererFrameTest, DetailMeshesAreDrawnNoFartherThanTheFogLetsThemBeSeen) {
