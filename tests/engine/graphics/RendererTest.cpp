@@ -720,6 +720,54 @@ TEST(RendererFrameTest, ALoggedFrameOpensAndClosesItsLogAndCopiesOutOnlyWithoutP
   EXPECT_EQ(quiet.CountContaining("Rendering"), 0);
 }
 
+void ExpectNear3(const cVector3f& aA, const cVector3f& aB) {
+  EXPECT_NEAR(aA.x, aB.x, 1e-4f);
+  EXPECT_NEAR(aA.y, aB.y, 1e-4f);
+  EXPECT_NEAR(aA.z, aB.z, 1e-4f);
+}
+
+TEST(RendererFrameTest, FogAreaRecordsPlaceTheCameraInEachBoxAndSortFarthestFirst) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);  // at the origin, looking down -z, near plane 0.1
+  cRenderSettings settings;
+  renderer.BeginRendering(0, &frustum, nullptr, &settings, nullptr, false, nullptr, true);
+
+  auto box = [](cTestRenderable& aFog, const cVector3f& avPos, const cVector3f& avSize) {
+    aFog.SetPosition(avPos);
+    aFog.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avPos), cMath::MatrixScale(avSize));
+  };
+  cTestRenderable near("near"), around("around"), far("far"), sliver("sliver");
+  box(near, cVector3f(0, 0, -10), cVector3f(4, 4, 4));
+  box(around, cVector3f(0, 0, 0), cVector3f(2, 2, 2));
+  box(far, cVector3f(0, 0, -30), cVector3f(1, 1, 1));
+  // Narrower than the near plane (half width 0.1 tan 30 = 0.058) and holding none of its
+  // corners, but crossed by it.
+  box(sliver, cVector3f(0, 0, -0.1f), cVector3f(0.02f, 20, 0.1f));
+  cRenderList* pList = settings.mpRenderList.get();
+  pList->mvFogAreas = {&near, &around, &far, &sliver};
+
+  renderer.BuildFogAreaList(false);
+  const std::vector<cFogAreaRenderRecord>& vRecords = settings.mvFogAreaRecords;
+  ASSERT_EQ(vRecords.size(), 4u);
+  EXPECT_EQ(vRecords[0].mpFogArea, &near);
+  EXPECT_FALSE(vRecords[0].mbInsideNearPlane);
+  // The camera in the near box's space: (0, 0, 10) / 4.
+  ExpectNear3(vRecords[0].mvViewerPosInBox, cVector3f(0, 0, 2.5f));
+  EXPECT_NEAR(vRecords[0].mfViewSpaceZ, -10.0f, 1e-4f);
+  ExpectNear3(cMath::MatrixMul(vRecords[0].m_mtxInvBoxSpace, cVector3f(2, 2, -8)), cVector3f(0.5f, 0.5f, 0.5f));
+  EXPECT_TRUE(vRecords[1].mbInsideNearPlane);
+  EXPECT_FALSE(vRecords[2].mbInsideNearPlane);
+  EXPECT_TRUE(vRecords[3].mbInsideNearPlane);
+
+  renderer.BuildFogAreaList(true);
+  ASSERT_EQ(vRecords.size(), 4u);
+  const iRenderable* vOrder[] = {&far, &near, &sliver, &around};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(vRecords[i].mpFogArea, vOrder[i]) << i;
+  renderer.EndRendering(true);
+}
+
 TEST(RendererFrameTest, DetailMeshesAreDrawnNoFartherThanTheFogLetsThemBeSeen) {
   struct cRangeCase {
     const char* msName;
