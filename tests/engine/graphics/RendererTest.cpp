@@ -17,6 +17,7 @@
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
@@ -718,6 +719,32 @@ TEST(RendererFrameTest, ALoggedFrameOpensAndClosesItsLogAndCopiesOutOnlyWithoutP
   renderer.Render(0.1f, &frustum, &world, &settings, nullptr, true, nullptr);
   EXPECT_EQ(renderer.mlCopies, 1);
   EXPECT_EQ(quiet.CountContaining("Rendering"), 0);
+}
+
+TEST(RendererFrameTest, ColourSpaceDefinesFollowTheEngineWideMode) {
+  struct cModeCase {
+    int mlMode;
+    std::vector<tString> mvDefines;
+  };
+  const cModeCase vCases[] = {
+      {0, {}},
+      {1, {"UseLinearColorSpaceCorrection"}},
+      {2, {}},
+      {3, {"GammaCorrectCubeMaps", "LinearColorSpaceCorrectionType_Hardware"}},
+  };
+  const int lSavedMode = gRendererColorSpaceMode;
+  for (const cModeCase& c : vCases) {
+    gRendererColorSpaceMode = c.mlMode;
+    cPrepParserVarContainer vars;
+    iRenderer::AddLinearColorSpaceVars(vars);
+    std::vector<tString> vNames;
+    for (const auto& [sName, sValue] : vars.GetVars()) {
+      vNames.push_back(sName);
+      EXPECT_TRUE(sValue.empty()) << sName;
+    }
+    EXPECT_EQ(vNames, c.mvDefines) << c.mlMode;
+  }
+  gRendererColorSpaceMode = lSavedMode;
 }
 
 void ExpectNear3(const cVector3f& aA, const cVector3f& aB) {
