@@ -578,6 +578,43 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
 
 // An object drawn at once outside the compiled lists is drawn depth-only while it is wholly
 // there, and with the dissolve while its coverage leaves it partly there.
+TEST_F(cSolidDataTest, ALoggedMaterialSetUpNamesTheTypeTheMaterialAndEachTextureUnit) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cRenderSettings settings;
+  settings.mbLog = true;
+  renderer.BeginRendering(0, &frustum, nullptr, &settings, nullptr, false, nullptr, true);
+  mpMaterial->mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Diffuse] = true;
+  cFakeFlagProgram program(0);
+
+  test::cLogCapture log;
+  renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, mpMaterial.get(), &program);
+  renderer.SetMaterialTextures(eMaterialRenderMode_Diffuse, mpMaterial.get());
+  // Addresses are printed as numbers.
+  auto line = [](const char* asFormat, const void* apAddress, const tString& asName) {
+    char sLine[256];
+    std::snprintf(sLine, sizeof(sLine), asFormat, static_cast<int>(reinterpret_cast<intptr_t>(apAddress)),
+                  asName.c_str());
+    return std::string(sLine);
+  };
+  EXPECT_EQ(log.Count(line("  Setting gpu program %d : '%s'\n", &program, "variant")), 1);
+  EXPECT_EQ(log.Count(line("  Setting up type specific program vars for material type %d/'%s'\n", &mType,
+                           mType.GetName())),
+            1);
+  EXPECT_EQ(log.Count(line("  Setting up material specific program vars for material %d/'%s'\n", mpMaterial.get(),
+                           "rock.mat")),
+            1);
+  // A material without textures leaves every unit empty.
+  for (int i = 0; i < 16; ++i) {
+    char sUnit[64];
+    std::snprintf(sUnit, sizeof(sUnit), "  Setting texture unit: %d, 'NULL\n", i);
+    EXPECT_GE(log.Count(sUnit), 1) << i;
+  }
+  renderer.EndRendering(true);
+}
+
 TEST(RendererFrameDataTest, AnObjectDrawnAtOnceDissolvesOnlyWhilePartlyCovered) {
   cRecordingLowLevelGraphics device;
   cDeviceRenderer renderer(&device);
