@@ -31,6 +31,9 @@ namespace {
 constexpr int kDrawLogLabel = eLogLabel_Graphics;
 constexpr int kInstanceTextureStep = 512;
 
+// Addresses go into the frame log as numbers, like the other frame-log lines.
+int AddressForLog(const void* apPointer) { return static_cast<int>(reinterpret_cast<intptr_t>(apPointer)); }
+
 // Programs read matrices column by column, the engine keeps them row by row.
 void WriteGpuMatrix(unsigned char* apDest, const cMatrixf& a_mtx) {
   const cMatrixf mtxT = a_mtx.GetTranspose();
@@ -139,13 +142,13 @@ void iRenderer::SetMaterialProgram(eMaterialRenderMode aMode, cMaterial* apMater
   const bool bLog = mpCurrentSettings && mpCurrentSettings->mbLog;
   if (pType->HasTypeSpecificProgramVars(aMode)) {
     if (bLog)
-      Log("  Setting up type specific program vars for material type %p/'%s'\n", static_cast<void*>(pType),
+      Log("  Setting up type specific program vars for material type %d/'%s'\n", AddressForLog(pType),
           pType->GetName().c_str());
     pType->SetupTypeSpecificProgramVars(aMode, apProgram, this);
   }
   if (apMaterial->mbHasMaterialSpecificProgramVars[aMode]) {
     if (bLog)
-      Log("  Setting up material specific program vars for material %p/'%s'\n", static_cast<void*>(apMaterial),
+      Log("  Setting up material specific program vars for material %d/'%s'\n", AddressForLog(apMaterial),
           apMaterial->GetName().c_str());
     pType->SetupMaterialSpecificProgramVars(aMode, apProgram, apMaterial, this);
   }
@@ -166,7 +169,7 @@ void iRenderer::SetMaterialTextures(eMaterialRenderMode aMode, cMaterial* apMate
     SetTexture(static_cast<unsigned int>(i), pTexture);
     if (bLog) {
       if (pTexture)
-        Log("  Setting texture unit: %d, %p/'%s'\n", i, static_cast<void*>(pTexture), pTexture->GetName().c_str());
+        Log("  Setting texture unit: %d, %d/'%s'\n", i, AddressForLog(pTexture), pTexture->GetName().c_str());
       else
         Log("  Setting texture unit: %d, 'NULL\n", i);
     }

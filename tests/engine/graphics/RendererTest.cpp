@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
@@ -575,6 +578,43 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
 
 // An object drawn at once outside the compiled lists is drawn depth-only while it is wholly
 // there, and with the dissolve while its coverage leaves it partly there.
+TEST_F(cSolidDataTest, ALoggedMaterialSetUpNamesTheTypeTheMaterialAndEachTextureUnit) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cRenderSettings settings;
+  settings.mbLog = true;
+  renderer.BeginRendering(0, &frustum, nullptr, &settings, nullptr, false, nullptr, true);
+  mpMaterial->mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Diffuse] = true;
+  cFakeFlagProgram program(0);
+
+  test::cLogCapture log;
+  renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, mpMaterial.get(), &program);
+  renderer.SetMaterialTextures(eMaterialRenderMode_Diffuse, mpMaterial.get());
+  // Addresses are printed as numbers.
+  auto line = [](const char* asFormat, const void* apAddress, const tString& asName) {
+    char sLine[256];
+    std::snprintf(sLine, sizeof(sLine), asFormat, static_cast<int>(reinterpret_cast<intptr_t>(apAddress)),
+                  asName.c_str());
+    return std::string(sLine);
+  };
+  EXPECT_EQ(log.Count(line("  Setting gpu program %d : '%s'\n", &program, "variant")), 1);
+  EXPECT_EQ(log.Count(line("  Setting up type specific program vars for material type %d/'%s'\n", &mType,
+                           mType.GetName())),
+            1);
+  EXPECT_EQ(log.Count(line("  Setting up material specific program vars for material %d/'%s'\n", mpMaterial.get(),
+                           "rock.mat")),
+            1);
+  // A material without textures leaves every unit empty.
+  for (int i = 0; i < 16; ++i) {
+    char sUnit[64];
+    std::snprintf(sUnit, sizeof(sUnit), "  Setting texture unit: %d, 'NULL\n", i);
+    EXPECT_GE(log.Count(sUnit), 1) << i;
+  }
+  renderer.EndRendering(true);
+}
+
 TEST(RendererFrameDataTest, AnObjectDrawnAtOnceDissolvesOnlyWhilePartlyCovered) {
   cRecordingLowLevelGraphics device;
   cDeviceRenderer renderer(&device);
@@ -668,6 +708,128 @@ TEST(RendererFrameTest, FogOfTheFrameComesFromTheFartherFogAndCullsOnlyWhenOpaqu
           << c.msName;
     }
   }
+}
+
+class cCopyCountingRenderer : public cDeviceRenderer {
+ public:
+  using cDeviceRenderer::cDeviceRenderer;
+  using iRenderer::mfDistanceCullFadeSpeed;
+  using iRenderer::mfInvDistanceCullFadeSpeed;
+  void CopyToFrameBuffer() override { ++mlCopies; }
+  int mlCopies = 0;
+};
+
+TEST(RendererFrameTest, ALoggedFrameOpensAndClosesItsLogAndCopiesOutOnlyWithoutPostEffects) {
+  cRecordingLowLevelGraphics device;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cWorld world("yard", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetDistanceCullFadeSpeed(0);
+  cCopyCountingRenderer renderer(&device);
+  cRenderSettings settings;
+  settings.mbLog = true;
+  {
+    test::cLogCapture log;
+    renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+    // The frustum and the (screen's null) frame buffer are printed as numbers.
+    char sStart[160];
+    std::snprintf(sStart, sizeof(sStart), "Start Rendering Frustum: %d, World: 'yard' TargetBuffer 0\n",
+                  static_cast<int>(reinterpret_cast<intptr_t>(&frustum)));
+    EXPECT_EQ(log.Count(sStart), 1);
+    EXPECT_EQ(log.Count("-----------------  START -------------------------\n"), 1);
+    EXPECT_EQ(log.Count("Frame stats:\n"), 1);
+    EXPECT_EQ(log.Count("----------\n"), 2);
+    EXPECT_EQ(log.Count(" Number of Solid Objects: 0\n"), 1);
+    EXPECT_EQ(log.Count(" Number of Trans Objects: 0\n"), 1);
+    EXPECT_EQ(log.Count(" Number of Lights: 0\n"), 1);
+    EXPECT_EQ(log.Count("-----------------  END -------------------------\n"), 1);
+  }
+  EXPECT_EQ(renderer.mlCopies, 1);
+  // A fade of zero length is taken as 1e-5 s.
+  EXPECT_FLOAT_EQ(renderer.mfDistanceCullFadeSpeed, 1e-5f);
+  EXPECT_NEAR(renderer.mfInvDistanceCullFadeSpeed, 100000.0f, 1.0f);
+
+  // The post-effect composite takes the image from the output texture; nothing is copied, and
+  // an unlogged frame says nothing.
+  settings.mbLog = false;
+  test::cLogCapture quiet;
+  renderer.Render(0.1f, &frustum, &world, &settings, nullptr, true, nullptr);
+  EXPECT_EQ(renderer.mlCopies, 1);
+  EXPECT_EQ(quiet.CountContaining("Rendering"), 0);
+}
+
+TEST(RendererFrameTest, ColourSpaceDefinesFollowTheEngineWideMode) {
+  struct cModeCase {
+    int mlMode;
+    std::vector<tString> mvDefines;
+  };
+  const cModeCase vCases[] = {
+      {0, {}},
+      {1, {"UseLinearColorSpaceCorrection"}},
+      {2, {}},
+      {3, {"GammaCorrectCubeMaps", "LinearColorSpaceCorrectionType_Hardware"}},
+  };
+  const int lSavedMode = gRendererColorSpaceMode;
+  for (const cModeCase& c : vCases) {
+    gRendererColorSpaceMode = c.mlMode;
+    cPrepParserVarContainer vars;
+    iRenderer::AddLinearColorSpaceVars(vars);
+    std::vector<tString> vNames;
+    for (const auto& [sName, sValue] : vars.GetVars()) {
+      vNames.push_back(sName);
+      EXPECT_TRUE(sValue.empty()) << sName;
+    }
+    EXPECT_EQ(vNames, c.mvDefines) << c.mlMode;
+  }
+  gRendererColorSpaceMode = lSavedMode;
+}
+
+void ExpectNear3(const cVector3f& aA, const cVector3f& aB) {
+  EXPECT_NEAR(aA.x, aB.x, 1e-4f);
+  EXPECT_NEAR(aA.y, aB.y, 1e-4f);
+  EXPECT_NEAR(aA.z, aB.z, 1e-4f);
+}
+
+TEST(RendererFrameTest, FogAreaRecordsPlaceTheCameraInEachBoxAndSortFarthestFirst) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);  // at the origin, looking down -z, near plane 0.1
+  cRenderSettings settings;
+  renderer.BeginRendering(0, &frustum, nullptr, &settings, nullptr, false, nullptr, true);
+
+  auto box = [](cTestRenderable& aFog, const cVector3f& avPos, const cVector3f& avSize) {
+    aFog.SetPosition(avPos);
+    aFog.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(avPos), cMath::MatrixScale(avSize));
+  };
+  cTestRenderable near("near"), around("around"), far("far"), sliver("sliver");
+  box(near, cVector3f(0, 0, -10), cVector3f(4, 4, 4));
+  box(around, cVector3f(0, 0, 0), cVector3f(2, 2, 2));
+  box(far, cVector3f(0, 0, -30), cVector3f(1, 1, 1));
+  // Narrower than the near plane (half width 0.1 tan 30 = 0.058) and holding none of its
+  // corners, but crossed by it.
+  box(sliver, cVector3f(0, 0, -0.1f), cVector3f(0.02f, 20, 0.1f));
+  cRenderList* pList = settings.mpRenderList.get();
+  pList->mvFogAreas = {&near, &around, &far, &sliver};
+
+  renderer.BuildFogAreaList(false);
+  const std::vector<cFogAreaRenderRecord>& vRecords = settings.mvFogAreaRecords;
+  ASSERT_EQ(vRecords.size(), 4u);
+  EXPECT_EQ(vRecords[0].mpFogArea, &near);
+  EXPECT_FALSE(vRecords[0].mbInsideNearPlane);
+  // The camera in the near box's space: (0, 0, 10) / 4.
+  ExpectNear3(vRecords[0].mvViewerPosInBox, cVector3f(0, 0, 2.5f));
+  EXPECT_NEAR(vRecords[0].mfViewSpaceZ, -10.0f, 1e-4f);
+  ExpectNear3(cMath::MatrixMul(vRecords[0].m_mtxInvBoxSpace, cVector3f(2, 2, -8)), cVector3f(0.5f, 0.5f, 0.5f));
+  EXPECT_TRUE(vRecords[1].mbInsideNearPlane);
+  EXPECT_FALSE(vRecords[2].mbInsideNearPlane);
+  EXPECT_TRUE(vRecords[3].mbInsideNearPlane);
+
+  renderer.BuildFogAreaList(true);
+  ASSERT_EQ(vRecords.size(), 4u);
+  const iRenderable* vOrder[] = {&far, &near, &sliver, &around};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(vRecords[i].mpFogArea, vOrder[i]) << i;
+  renderer.EndRendering(true);
 }
 
 TEST(RendererFrameTest, DetailMeshesAreDrawnNoFartherThanTheFogLetsThemBeSeen) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "engine/graphics/EntityCallback.h"
 #include "engine/scene/RenderableEntity.h"
 #include "engine/system/BoundingVolume.h"
@@ -174,6 +176,61 @@ TEST(Entity3D, LoadingRestoresMembersAndRecomputesOnce) {
   ExpectNear(loaded.GetWorldPosition(), cVector3f(3, 4, 5));
   EXPECT_EQ(loaded.GetTransformUpdateCount(), 1);
   EXPECT_EQ(callback.mlCalls, 2);
+}
+
+TEST(Entity3D, SavedMembersKeepTheirNamesTypesAndOrder) {
+  cPlainEntity saved("saved");
+  saved.SetParentID(tID(1, 40, 2));
+  saved.SetActive(false);
+  saved.SetApplyTransformToBV(false);
+  saved.SetCustomRotatePivot(cVector3f(0, 2, 0));
+  tMemberVarInfoList lstVars;
+  saved.AddScriptableMemberVars(lstVars, 0);
+  const std::pair<const char*, int> kMembers[] = {
+      {"msName", 23}, {"mID", 27}, {"mParentID", 27}, {"mbIsActive", 0}, {"m_mtxLocalTransform", 16},
+      {"mbApplyTransformToBV", 0}, {"mvCustomRotatePivot", 13}};
+  ASSERT_EQ(lstVars.size(), std::size(kMembers));
+  auto it = lstVars.begin();
+  for (const auto& [sName, lType] : kMembers) {
+    EXPECT_EQ(it->msName, sName);
+    EXPECT_EQ(it->mlType, lType) << sName;
+    ++it;
+  }
+
+  cSavedClassData data("e", "iEntity3D", 0, "");
+  saved.SaveScriptableVars(&data, lstVars, 0);
+  cPlainEntity loaded("other");
+  loaded.LoadScriptableVars(&data, lstVars, 0);
+  // The parent's identifier comes back as stored; nothing links the entity to a parent yet.
+  EXPECT_EQ(loaded.GetParentID(), tID(1, 40, 2));
+  EXPECT_EQ(loaded.GetEntityParent(), nullptr);
+  EXPECT_FALSE(loaded.IsActive());
+  EXPECT_FALSE(loaded.GetApplyTransformToBV());
+  EXPECT_EQ(loaded.GetCustomRotatePivot(), cVector3f(0, 2, 0));
+}
+
+TEST(Entity3D, ADeletedParentLeavesItsChildrenUnlinkedWhereTheyWere) {
+  cPlainEntity first("first"), second("second");
+  auto* pParent = new cPlainEntity("parent");
+  pParent->SetID(tID(2, 31, 5));
+  EXPECT_EQ(pParent->GetUniqueID(), 31);
+  pParent->SetPosition(cVector3f(0, 0, 4));
+  pParent->AddChild(&first);
+  pParent->AddChild(&second);
+
+  cEntity3DIterator* pIt = pParent->GetChildIterator();
+  ASSERT_TRUE(pIt->HasNext());
+  EXPECT_EQ(pIt->Next(), &first);
+  EXPECT_EQ(pIt->Next(), &second);
+  EXPECT_FALSE(pIt->HasNext());
+  delete pIt;
+
+  delete pParent;
+  for (cPlainEntity* pChild : {&first, &second}) {
+    EXPECT_EQ(pChild->GetEntityParent(), nullptr);
+    EXPECT_EQ(pChild->GetParentID(), tID(2, 31, 5));
+    ExpectNear(pChild->GetWorldPosition(), cVector3f(0, 0, 4));
+  }
 }
 
 TEST(RenderableEntity, RenderSideAnswersFromTheEntity) {

@@ -31,6 +31,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/JobManager.h"
 #include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
 
@@ -76,10 +77,10 @@ class cCullingRenderer : public iRenderer {
           pManager->CullAndCollectVisible(this, eRenderableFlag_VisibleInNonReflection);
         break;
       case eCull::Immediate:
-        CullWithCHC(pData, nullptr, 3, eRenderableFlag_VisibleInNonReflection, true, nullptr, nullptr);
+        CullWithCHC(pData, nullptr, mlContainerMask, eRenderableFlag_VisibleInNonReflection, true, nullptr, nullptr);
         break;
       case eCull::Delayed:
-        CullWithCHCDelayed(pData, nullptr, 3, eRenderableFlag_VisibleInNonReflection, 0.05f);
+        CullWithCHCDelayed(pData, nullptr, mlContainerMask, eRenderableFlag_VisibleInNonReflection, 0.05f);
         break;
     }
     msetListed = std::set<iRenderable*>(mpCurrentRenderList->mvSolidObjects.begin(),
@@ -104,6 +105,7 @@ class cCullingRenderer : public iRenderer {
   using iRenderer::DrawQueryBox;
 
   eCull mMode = eCull::Frustum;
+  int mlContainerMask = 3;
   std::map<iRenderable*, int> mmapIds;
   std::set<iRenderable*> msetListed;
   std::function<void()> mDraw;
@@ -311,6 +313,57 @@ TEST_F(RendererOcclusionCullingTest, AWallHidesTheBoxesBehindItUntilTheCameraGoe
     }
     settings.ResetHistory(mpRenderer.get());
   }
+}
+
+// The frame log tells each step of both walks; an empty mask walks nothing and queries nothing.
+TEST_F(RendererOcclusionCullingTest, ALoggedWalkTellsItsStepsAndAnEmptyMaskWalksNothing) {
+  std::vector<cBox*> vWall;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) vWall.push_back(AddBox(cVector3f(x * 3.0f, y * 3.0f, -5), cVector3f(3, 3, 0.5f), true));
+  for (int i = 0; i < 100; ++i)
+    AddBox(cVector3f(-9.5f + 2.0f * (i % 10), -9.5f + 2.0f * (i / 10), -21.5f), cVector3f(0.8f), false);
+  mpWorld->CreateRenderableContainerManager();
+  for (int i = 0; i < 200; ++i) mpWorld->GetContainerManager()->UpdateDirtyNodes();
+
+  cRenderSettings settings;
+  RenderFrame(eCull::Immediate, settings);
+  settings.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(eCull::Immediate, settings);
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering CHC_Culling:\n----------\n"), 1);
+    // The first nodes are opened without queries while objects are still owed to the depth buffer.
+    EXPECT_GT(log.CountContaining("CHC: Rendered objects left: 8 node "), 0);
+    EXPECT_GT(log.CountContaining(", pushing children and rendering nodes!\n"), 0);
+    const int lTested = log.CountContaining("CHC: Testing query ");
+    EXPECT_GT(lTested, 0);
+    EXPECT_EQ(log.CountContaining("CHC: Fetching query "), lTested);
+    // Every fetched query is either drawn or skipped; the boxes behind the wall are skipped.
+    EXPECT_EQ(log.CountContaining("CHC: Rendering objects in node ") + log.CountContaining("CHC: Skipping node "),
+              lTested);
+    EXPECT_GT(log.CountContaining("CHC: Skipping node "), 0);
+  }
+  cRenderSettings delayed;
+  RenderFrame(eCull::Delayed, delayed);
+  delayed.mbLog = true;
+  {
+    test::cLogCapture log;
+    RenderFrame(eCull::Delayed, delayed);
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering CHC_Culling_Delayed:\n----------\n"), 1);
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering DelayedOcclusionCullingQueries:\n----------\n"), 1);
+    EXPECT_EQ(log.CountContaining("CHC: Testing query "), 0);
+  }
+
+  for (eCull mode : {eCull::Immediate, eCull::Delayed}) {
+    cRenderSettings empty;
+    mpRenderer->mlContainerMask = 0;
+    EXPECT_TRUE(RenderFrame(mode, empty).empty());
+    EXPECT_EQ(empty.mlOcclusionQueryCount, 0);
+    mpRenderer->mlContainerMask = 3;
+    empty.ResetHistory(mpRenderer.get());
+  }
+  settings.ResetHistory(mpRenderer.get());
+  delayed.ResetHistory(mpRenderer.get());
 }
 
 TEST_F(RendererOcclusionCullingTest, NothingTheFrustumWalkShowsIsEverCulled) {
