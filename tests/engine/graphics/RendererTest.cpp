@@ -295,6 +295,7 @@ TEST(RendererVisibilityTest, PlaneSetsAndTheShadowCasterPlaneTest) {
   renderer.mvShadowCasterCameraPlanes = {eFrustumPlane_Near};
   renderer.mbShadowCasterPlanesActive = false;
   EXPECT_TRUE(renderer.ShadowCasterPlaneTest(&object, nullptr));  // nothing prepared
+  renderer.mpShadowCasterCameraFrustum = nullptr;
 }
 
 // A material type that draws translucent.
@@ -353,6 +354,7 @@ TEST(RendererVisibilityTest, TheNearPlaneInAUnitBox) {
       {"plane cuts the box", cMath::MatrixScale(cVector3f(20, 20, 1)), true},
   };
   for (const cCase& c : vCases) EXPECT_EQ(renderer.CheckNearPlaneInUnitBox(c.m_mtxInvBox), c.mbInside) << c.msName;
+  renderer.mpCurrentFrustum = nullptr;
 }
 
 // Beyond an opaque fog's end an object culled by fog is flagged; otherwise the flag is off.
@@ -388,6 +390,7 @@ TEST(RendererVisibilityTest, TheBeyondFogFlagNeedsAnOpaqueFogAndAnObjectCulledBy
     EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 0)) << c.msName;
     EXPECT_EQ(object.GetBeyondFogFlag(), c.mbBeyond) << c.msName;
   }
+  renderer.mpCurrentWorld = nullptr;
 }
 
 TEST(RendererFrameDataTest, ArenasNeverStraddleBlocksAndInstanceDataStaysInItsArray) {
