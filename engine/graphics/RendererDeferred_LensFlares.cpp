@@ -47,6 +47,7 @@ void cRendererDeferred::RenderLensFlaresAndGlare() {
       const float e = mpCurrentWorld->GetFogEnd();
       const float fAlpha = mpCurrentWorld->GetFogColor().a;
       const float fDiv = e / c - s;
+      // A fog whose scaled end meets its start has no ramp: the iris is wholly in it.
       float f = fDiv != 0 ? std::clamp((d - s) / fDiv, 0.0f, 1.0f) : 1.0f;
       f = std::pow(f, mpCurrentWorld->GetFogFalloffExp());
       a *= (1 - fAlpha) * f + (1 - f);

@@ -65,6 +65,15 @@ class cFrameStateRenderer : public iRenderer {
   using iRenderer::mpCurrentRenderList;
   using iRenderer::mvCameraPos;
   using iRenderer::mvClipPlanes;
+  using iRenderer::mbFogOpaque;
+  using iRenderer::mbShadowCasterPlanesActive;
+  using iRenderer::mbShadowOriginBehindNearPlane;
+  using iRenderer::mfCurrentFogEnd;
+  using iRenderer::mpCurrentFrustum;
+  using iRenderer::mpCurrentWorld;
+  using iRenderer::mpShadowCasterCameraFrustum;
+  using iRenderer::mvShadowCasterCameraPlanes;
+  using iRenderer::mvShadowCasterPlanes;
 
   void SetFadeLength(float afSeconds) {
     mfDistanceCullFadeSpeed = afSeconds;
@@ -230,6 +239,161 @@ TEST(RendererVisibilityTest, ShadowMapPoolsHandOutTheLightsOwnOrTheOldest) {
                                 {3, static_cast<eShadowMapResolution>(3), 0}};
   for (const cLimitCase& c : vLimits)
     EXPECT_EQ(iRenderer::LimitShadowMapSizeIndex(c.mlIndex, c.mResolution), c.mlExpected) << c.mlIndex;
+}
+
+// The unit box around the origin (sphere radius 0.866) against plane sets, whose positive side
+// is kept: the sphere decides where it clears a plane, the corners where it straddles one.
+TEST(RendererVisibilityTest, PlaneSetsAndTheShadowCasterPlaneTest) {
+  cTestRenderable object;
+  object.SetPosition(cVector3f(0, 0, 0));
+  auto plane = [](float afX) { return cPlanef(cVector3f(1, 0, 0), cVector3f(afX, 0, 0)); };
+  struct cSetCase {
+    const char* msName;
+    std::vector<cPlanef> mvPlanes;
+    eCollision mExpected;
+  };
+  const cSetCase vCases[] = {
+      {"sphere in front", {plane(-5)}, eCollision_Inside},
+      {"sphere behind", {plane(5)}, eCollision_Outside},
+      {"cut", {plane(0.25f)}, eCollision_Intersect},
+      {"sphere straddles, every corner in front", {plane(-0.6f)}, eCollision_Inside},
+      {"sphere straddles, every corner behind", {plane(0.6f)}, eCollision_Outside},
+      {"one of two behind", {plane(-5), plane(5)}, eCollision_Outside},
+      {"no planes", {}, eCollision_Inside},
+  };
+  for (const cSetCase& c : vCases)
+    EXPECT_EQ(iRenderer::CollideBVAgainstPlanes(c.mvPlanes, object.GetRenderBV()), c.mExpected) << c.msName;
+
+  cFrameStateRenderer renderer;
+  // Without prepared planes a null vector passes everything; given planes are used for the call.
+  renderer.mvShadowCasterPlanes = {plane(5)};
+  renderer.mbShadowCasterPlanesActive = false;
+  EXPECT_TRUE(renderer.ShadowCasterPlaneTest(&object, nullptr));
+  EXPECT_FALSE(renderer.ShadowCasterPlaneTest(&object, &vCases[1].mvPlanes));
+  renderer.mbShadowCasterPlanesActive = true;
+  EXPECT_FALSE(renderer.ShadowCasterPlaneTest(&object, nullptr));
+  EXPECT_TRUE(renderer.ShadowCasterPlaneTest(&object, &vCases[0].mvPlanes));
+
+  // The camera's near plane selected: in front passes, behind fails, cut passes on its corners,
+  // and a shadow origin behind the near plane passes everything.
+  cFrustum camera;
+  test::SetUpSixtyDegreeView(camera);
+  renderer.mvShadowCasterPlanes.clear();
+  renderer.mpShadowCasterCameraFrustum = &camera;
+  renderer.mvShadowCasterCameraPlanes = {eFrustumPlane_Near};
+  const struct {
+    float mfZ;
+    bool mbPasses;
+  } vNear[] = {{-50, true}, {5, false}, {-0.1f, true}};
+  for (const auto& c : vNear) {
+    object.SetPosition(cVector3f(0, 0, c.mfZ));
+    EXPECT_EQ(renderer.ShadowCasterPlaneTest(&object, nullptr), c.mbPasses) << "z " << c.mfZ;
+  }
+  object.SetPosition(cVector3f(0, 0, 5));
+  renderer.mbShadowOriginBehindNearPlane = true;
+  EXPECT_TRUE(renderer.ShadowCasterPlaneTest(&object, nullptr));
+  renderer.mbShadowOriginBehindNearPlane = false;
+  renderer.mvShadowCasterCameraPlanes.clear();
+  EXPECT_TRUE(renderer.ShadowCasterPlaneTest(&object, nullptr));
+  renderer.mvShadowCasterCameraPlanes = {eFrustumPlane_Near};
+  renderer.mbShadowCasterPlanesActive = false;
+  EXPECT_TRUE(renderer.ShadowCasterPlaneTest(&object, nullptr));  // nothing prepared
+  renderer.mpShadowCasterCameraFrustum = nullptr;
+}
+
+// A material type that draws translucent.
+class cTranslucentType : public cMaterialType_SolidDiffuse {
+ public:
+  cTranslucentType() : cMaterialType_SolidDiffuse(nullptr, nullptr) { mbIsTranslucent = true; }
+};
+
+TEST(RendererVisibilityTest, ShadowCasterCandidatesFollowTheFilterMaterialAndRadius) {
+  cMaterialType_SolidDiffuse solidType(nullptr, nullptr);
+  cTranslucentType glassType;
+  cMaterial solid("rock.mat", u"", nullptr, nullptr, &solidType);
+  cMaterial glass("glass.mat", u"", nullptr, nullptr, &glassType);
+  solid.SetAutoDestroyTextures(false);
+  glass.SetAutoDestroyTextures(false);
+  cTestRenderable still("still", &solid), moving("moving", &solid), clear("clear", &glass), bare("bare");
+  still.mbStatic = true;
+  const float fRadius = still.GetRenderBV()->GetRadius();
+  struct cCase {
+    const char* msName;
+    cTestRenderable* mpObject;
+    int mlFilter;
+    float mfMinRadius;
+    bool mbCandidate;
+  };
+  const cCase vCases[] = {
+      {"any, static", &still, 3, 0, true},       {"any, moving", &moving, 3, 0, true},
+      {"not static, static", &still, 2, 0, false}, {"not static, moving", &moving, 2, 0, true},
+      {"static, static", &still, 1, 0, true},    {"static, moving", &moving, 1, 0, false},
+      {"filter 0", &moving, 0, 0, false},        {"translucent", &clear, 3, 0, false},
+      {"no material", &bare, 3, 0, false},       {"radius reached", &moving, 3, fRadius, true},
+      {"too small", &moving, 3, fRadius * 1.01f, false},
+  };
+  for (const cCase& c : vCases)
+    EXPECT_EQ(iRenderer::IsShadowCasterCandidateFilter(c.mpObject, c.mlFilter, c.mfMinRadius), c.mbCandidate)
+        << c.msName;
+}
+
+// The camera's near plane (0.1 ahead, about 0.058 from its centre to the sides) against the
+// unit box in the box's space.
+TEST(RendererVisibilityTest, TheNearPlaneInAUnitBox) {
+  cFrameStateRenderer renderer;
+  cFrustum camera;
+  test::SetUpSixtyDegreeView(camera);
+  renderer.mpCurrentFrustum = &camera;
+  struct cCase {
+    const char* msName;
+    cMatrixf m_mtxInvBox;
+    bool mbInside;
+  };
+  const cCase vCases[] = {
+      {"corners inside", cMatrixf_Identity, true},
+      {"all beyond one face", cMath::MatrixTranslate(cVector3f(0, 0, 10)), false},
+      {"all beside it", cMath::MatrixTranslate(cVector3f(3, 0, 0)), false},
+      // Spread to about 1.15 on both sides: no corner inside, none all behind one face.
+      {"plane cuts the box", cMath::MatrixScale(cVector3f(20, 20, 1)), true},
+  };
+  for (const cCase& c : vCases) EXPECT_EQ(renderer.CheckNearPlaneInUnitBox(c.m_mtxInvBox), c.mbInside) << c.msName;
+  renderer.mpCurrentFrustum = nullptr;
+}
+
+// Beyond an opaque fog's end an object culled by fog is flagged; otherwise the flag is off.
+TEST(RendererVisibilityTest, TheBeyondFogFlagNeedsAnOpaqueFogAndAnObjectCulledByFog) {
+  cFrameStateRenderer renderer;
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  renderer.mpCurrentWorld = &world;
+  renderer.mvCameraPos = cVector3f(0, 0, 0);
+  renderer.mfCurrentFogEnd = 20;
+  cTestRenderable object;
+  struct cCase {
+    const char* msName;
+    float mfZ;
+    bool mbFog, mbOpaque, mbCulledByFog, mbBeyond;
+  };
+  // The box's near face is 0.5 nearer than its centre.
+  const cCase vCases[] = {
+      {"beyond the end", -20.6f, true, true, true, true},
+      {"reaching into it", -20.4f, true, true, true, false},
+      {"fog off", -50, false, true, true, false},
+      {"translucent fog", -50, true, false, true, false},
+      {"not culled by fog", -50, true, true, false, false},
+  };
+  for (const cCase& c : vCases) {
+    world.SetFogActive(c.mbFog);
+    renderer.mbFogOpaque = c.mbOpaque;
+    object.SetCulledByFog(c.mbCulledByFog);
+    object.SetPosition(cVector3f(0, 0, c.mfZ));
+    object.mbBeyondFog = !c.mbBeyond;
+    renderer.UpdateBeyondFogFlag(&object);
+    EXPECT_EQ(object.GetBeyondFogFlag(), c.mbBeyond) << c.msName;
+    object.mbBeyondFog = false;
+    EXPECT_TRUE(renderer.CheckRenderableIsVisible(&object, 0)) << c.msName;
+    EXPECT_EQ(object.GetBeyondFogFlag(), c.mbBeyond) << c.msName;
+  }
+  renderer.mpCurrentWorld = nullptr;
 }
 
 TEST(RendererFrameDataTest, ArenasNeverStraddleBlocksAndInstanceDataStaysInItsArray) {

@@ -46,5 +46,28 @@ TEST(CollideData, PointsCopyEveryMemberAndResizingKeepsTheCountAndTheFirstPoints
   EXPECT_TRUE(data.mvContactPoints.empty());
 }
 
+TEST(CollideData, ACopyTakesOnlyThePointsTheLastTestWrote) {
+  cCollideData data;
+  ASSERT_TRUE(data.SetMaxSize(5));
+  for (int i = 0; i < 5; ++i) data.GetPoint(i).mfDepth = static_cast<float>(i + 1);
+  data.GetPoint(1).mvPoint = cVector3f(4, 5, 6);
+  data.GetPoint(1).mvNormal = cVector3f(1, 0, 0);
+  data.mlNumOfPoints = 2;
+  const cCollideData copy(data);
+  EXPECT_EQ(copy.GetRefCount(), 1);
+  EXPECT_EQ(copy.GetPointNum(), 2);
+  ASSERT_EQ(copy.mvContactPoints.size(), 2u);
+  EXPECT_EQ(copy.mvContactPoints[0].mfDepth, 1);
+  EXPECT_EQ(copy.mvContactPoints[1].mvPoint, cVector3f(4, 5, 6));
+  EXPECT_EQ(copy.mvContactPoints[1].mvNormal, cVector3f(1, 0, 0));
+  EXPECT_EQ(copy.mvContactPoints[1].mfDepth, 2);
+
+  // A count above the room copies only the room; a new buffer copies nothing.
+  data.mlNumOfPoints = 9;
+  EXPECT_EQ(cCollideData(data).mvContactPoints.size(), 5u);
+  const cCollideData empty;
+  EXPECT_TRUE(cCollideData(empty).mvContactPoints.empty());
+}
+
 }  // namespace
 }  // namespace vyke

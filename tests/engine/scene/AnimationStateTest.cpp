@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/BoneState.h"
 #include "engine/system/Math.h"
@@ -221,4 +224,79 @@ TEST(AnimationState, SavedMembersInTheirOrderComeBackAndNothingElse) {
     EXPECT_EQ(itBone->mlLevel, 1) << itBone->msName;
   }
   ClearScriptClassInfos();
+}
+
+namespace {
+
+// Counts what is given back to it; owns nothing.
+class cGiveBackCounter : public iResourceManager {
+ public:
+  cGiveBackCounter() : iResourceManager(nullptr, nullptr, nullptr, false) {}
+  void Destroy(iResourceBase* apResource) override { mvDestroyed.push_back(apResource); }
+  void Unload(iResourceBase*) override {}
+  std::vector<iResourceBase*> mvDestroyed;
+};
+
+}  // namespace
+
+TEST(AnimationState, AnAnimationOfTheManagerIsGivenBackWhenTheStateGoes) {
+  cAnimation anim("a", u"", "a");
+  cGiveBackCounter manager;
+  {
+    cAnimationState fromManager(&anim, "walk", &manager);
+    EXPECT_FALSE(fromManager.DataIsInMeshFile());
+  }
+  ASSERT_EQ(manager.mvDestroyed.size(), 1u);
+  EXPECT_EQ(manager.mvDestroyed[0], &anim);
+  // The mesh file's own animation stays with the mesh.
+  { cAnimationState fromMesh(&anim, "walk", nullptr); }
+  EXPECT_EQ(manager.mvDestroyed.size(), 1u);
+}
+
+TEST(AnimationState, EventsAndTransitionsAreStoredAsGiven) {
+  StateOfLength s(2);
+  cAnimationEvent* pEvent = s.pState->AddEvent();
+  EXPECT_EQ(pEvent->mfTime, 0.0f);
+  EXPECT_EQ(pEvent->mType, eAnimationEventType_LastEnum);
+  EXPECT_EQ(pEvent->mlValue, 0);
+  EXPECT_TRUE(pEvent->msValue.empty() && pEvent->msName.empty() && pEvent->msDestSocket.empty());
+  pEvent->mfTime = 1.5f;
+  s.pState->AddEvent()->mType = eAnimationEventType_Step;
+  ASSERT_EQ(s.pState->GetEventNum(), 2);
+  EXPECT_EQ(s.pState->GetEvent(0)->mfTime, 1.5f);
+  EXPECT_EQ(s.pState->GetEvent(1)->mType, eAnimationEventType_Step);
+  EXPECT_EQ(static_cast<int>(eAnimationEventType_StopLoopSound), 5);
+
+  s.pState->AddTransition(3, 1, 0.25f, 0.75f);
+  ASSERT_EQ(s.pState->GetTransitionNum(), 1);
+  const cAnimationTransition& t = s.pState->GetTransition(0);
+  EXPECT_EQ(t.mlAnimIdx, 3);
+  EXPECT_EQ(t.mlPrevAnimIdx, 1);
+  EXPECT_EQ(t.mfMinTime, 0.25f);
+  EXPECT_EQ(t.mfMaxTime, 0.75f);
+
+  // Setting the layer raises the mark the owner clears when it re-sorts.
+  s.pState->SetLayerChanged(false);
+  s.pState->SetLayer("Gesture");
+  EXPECT_TRUE(s.pState->HasLayerChanged());
+  EXPECT_EQ(s.pState->GetLayer(), "Gesture");
+}
+
+TEST(AnimationState, RelativeTimeIsAShareOfTheLengthAndBothSpeedsScaleTheAdvance) {
+  StateOfLength s(4);
+  s.pState->SetRelativeTimePosition(0.25f);
+  EXPECT_NEAR(s.pState->GetTimePosition(), 1.0f, 1e-6f);
+  s.pState->SetRelativeTimePosition(1.5f);  // clamped without looping
+  EXPECT_NEAR(s.pState->GetRelativeTimePosition(), 1.0f, 1e-6f);
+  s.pState->SetLoop(true);
+  s.pState->SetRelativeTimePosition(1.5f);  // wrapped when looping
+  EXPECT_NEAR(s.pState->GetTimePosition(), 2.0f, 1e-5f);
+  EXPECT_NEAR(s.pState->GetRelativeTimePosition(), 0.5f, 1e-6f);
+
+  s.pState->SetTimePosition(0);
+  s.pState->SetSpeed(0.5f);
+  s.pState->SetBaseSpeed(3);
+  s.pState->AddTimePosition(1);
+  EXPECT_NEAR(s.pState->GetTimePosition(), 1.5f, 1e-6f);
+  EXPECT_EQ(s.pState->GetPreviousTimePosition(), 0.0f);
 }

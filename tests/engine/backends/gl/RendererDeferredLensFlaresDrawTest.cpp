@@ -399,5 +399,38 @@ TEST_F(RendererDeferredLensFlaresDrawTest, GlareSpreadsBySummedGridWeightsAndLea
   EXPECT_EQ(vOff, mvPixels);
 }
 
+// The glare is drawn only once the frame's summed red, green and blue pass 1/255: a source whose
+// glare sums to 0.9/255 leaves the frame as it is without the flare, though its vertex at the
+// centre would get sqrt(2) times that; 3/255 shows. With lens flares off nothing of it is drawn.
+TEST_F(RendererDeferredLensFlaresDrawTest, AFaintGlareOrFlaresOffDrawNothing) {
+  RenderFrame(0.02f);
+  const std::vector<float> vEmpty = mvPixels;
+  const cColor haloColor(0.8f, 0.6f, 0.4f, 1);
+  cLensFlare* pFlare = AddFlare(cVector3f(0, 0, -5), eLensFlareType_Halo, haloColor);
+  pFlare->SetFlareSize(eLensFlareType_Halo, cVector2f(0, 0));  // only the glare shows
+  pFlare->SetGlareStareAt(1);
+  // Looking straight at it, as above: the glare is the halo colour squared times g and the
+  // glare brightness, so its red, green and blue sum to 1.16 g brightness.
+  const float g = (1 - 0.9125f) * 11.415528f;
+  const float fSumPerBrightness = (0.64f + 0.36f + 0.16f) * g;
+  auto frameWithSum = [&](float afSum) {
+    pFlare->SetGlareBrightness(afSum / fSumPerBrightness);
+    mSettings.mvLensFlareRecords = {cLensFlareRecord{pFlare, 1, 1, 0, true}};
+    RenderFrame(0.02f);
+    const cColor& sum = mpRenderer->GetGlareColor();
+    EXPECT_NEAR(sum.r + sum.g + sum.b, afSum, 1e-5f);
+    return mvPixels;
+  };
+  EXPECT_EQ(frameWithSum(0.9f / 255), vEmpty) << "a glare under 1/255";
+  EXPECT_NE(frameWithSum(3.0f / 255), vEmpty) << "a glare of 3/255";
+
+  mSettings.mbRenderLensFlares = false;
+  pFlare->SetGlareBrightness(1);
+  mSettings.mvLensFlareRecords = {cLensFlareRecord{pFlare, 1, 1, 0, true}};
+  RenderFrame(0.02f);
+  EXPECT_EQ(mvPixels, vEmpty) << "lens flares off";
+  mSettings.mbRenderLensFlares = true;
+}
+
 }  // namespace
 }  // namespace vyke

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreLightMeshFiles.h"
 #include "tests/support/DeviceShapes.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
 #include "tools/core_assets/CoreAssets.h"
@@ -380,6 +382,49 @@ TEST_F(RendererReflectionDrawTest, AFadeEndNearerThanTheMirrorImageLeavesItOut) 
       EXPECT_LT(mirror.r, 0.02f) << sCase;
     }
   }
+}
+
+// With frame logging on, a frame that reflects a small pool (its screen rectangle inside every
+// screen edge) logs the set-up, its clip limits and scissor rectangle and the nested frame's
+// bounds once each; once nothing is reflected, the target's clearing is logged on the first
+// such frame only.
+TEST_F(RendererReflectionDrawTest, FrameLoggingTellsTheReflectionAndTheClearing) {
+  GlowingBox("box", mpRed, cVector3f(0, 0.5f, -10), cVector3f(1, 1, 1));
+  cSubMeshEntity* pWater = Water(cVector3f(0, 0, -10), 3, 0);
+  RenderFrame();
+  ASSERT_EQ(mSettings.mpReflectionObject, pWater);
+  mSettings.mbLog = true;
+  auto count = [](const test::cLogCapture& aLog, const std::string& asPattern) {
+    const std::regex pattern(asPattern);
+    return static_cast<int>(std::count_if(aLog.Lines().begin(), aLog.Lines().end(),
+                                          [&](const std::string& s) { return std::regex_match(s, pattern); }));
+  };
+  {
+    test::cLogCapture log;
+    const int lNested = Renderer()->GetReflectionRenderCount();
+    RenderFrame();
+    ASSERT_EQ(Renderer()->GetReflectionRenderCount(), lNested + 1);
+    EXPECT_EQ(log.Count("------------- Setting up Reflection rendering -----------\n"), 1);
+    const std::string sFloat = "-?[0-9]+\\.[0-9]{6}";
+    const std::string sCorner = sFloat + " : " + sFloat + " : " + sFloat;
+    EXPECT_EQ(count(log, "  Normalized Clip limits: \\(" + sCorner + "\\) -> \\(" + sCorner + "\\)\n"), 1);
+    EXPECT_EQ(count(log, "  Setting up scissor rect\\. pos: \\([0-9]+, [0-9]+\\)  [0-9]+ x [0-9]+\n"), 1);
+    EXPECT_EQ(log.Count("\n==============================\n= BEGIN RENDER REFLECTION\n==============================\n\n"), 1);
+    EXPECT_EQ(log.Count("\n==============================\n= END RENDER REFLECTION\n==============================\n\n"), 1);
+    EXPECT_EQ(log.CountContaining("Clear reflection"), 0);
+  }
+  mSettings.mbRenderWorldReflection = false;
+  {
+    test::cLogCapture log;
+    RenderFrame();
+    EXPECT_EQ(log.Count("- Clear reflection Begin!\n"), 1);
+    EXPECT_EQ(log.Count("- Clear reflection End!\n"), 1);
+    EXPECT_EQ(log.CountContaining("Setting up Reflection rendering"), 0);
+  }
+  test::cLogCapture log;
+  RenderFrame();
+  EXPECT_EQ(log.CountContaining("Clear reflection"), 0);
+  mSettings.mbLog = false;
 }
 
 // ---- SSAO switched off and on ----

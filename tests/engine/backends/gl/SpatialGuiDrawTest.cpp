@@ -234,5 +234,27 @@ TEST_F(SpatialGuiDrawTest, WideRenderSizesSampleEachEntitysOwnCell) {
   pDevice->SetScreenSize(cVector2l(kWidth, kHeight));
 }
 
+// With frame logging on, each drawing of a GUI into its texture names the GUI set; a cell kept
+// without a redraw logs nothing, and without frame logging nothing is logged at all.
+TEST_F(SpatialGuiDrawTest, FrameLoggingNamesEachGuiDrawnIntoItsTexture) {
+  test::cTestGuiSource red(cVector2f(1024, 512), cColor(1, 0, 0, 1), "Red");
+  NewEntity(&red);
+  const char* kRedLine = "GuiSet: 'Red'";
+  {
+    test::cLogCapture log;
+    RenderFrame();
+    EXPECT_EQ(log.CountContaining("Generating spatial gui texture"), 0);
+  }
+  test::cTestGuiSource green(cVector2f(512, 512), cColor(0, 1, 0, 1), "Green");
+  NewEntity(&green);
+  mSettings.mbLog = true;
+  test::cLogCapture log;
+  RenderFrame();
+  EXPECT_EQ(log.Count("  Generating spatial gui texture for GuiSet: 'Green'\n"), 1);
+  EXPECT_EQ(log.CountContaining(kRedLine), 0);  // red keeps its cell
+  EXPECT_EQ(green.mlTextureRenders, 1);
+  mSettings.mbLog = false;
+}
+
 }  // namespace
 }  // namespace vyke
