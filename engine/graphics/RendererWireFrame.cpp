@@ -44,7 +44,7 @@ bool cRendererWireFrame::LoadData() {
   mpDiffuseProgram = CreateBaseProgram("DiffuseShader", {"UseUv", "UseColor", "UseDiffuse"});
   // The instanced variant: this base shader switches its instanced path with UseTextureBuffer; it
   // has no UseExtendedArgs or UseStaticMeshInstancing switches, which would build the plain
-  // program again. No pass draws with it.
+  // program again.
   mpInstancedProgram = CreateBaseProgram(
       "DiffuseShader", {"UseUv", "UseColor", "UseDiffuse", "UseTextureBuffer"});
   if (mpGraphics)
