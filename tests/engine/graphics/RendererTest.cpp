@@ -928,7 +928,8 @@ TEST(RendererFrameTest, OcclusionObjectsDrawDepthOnlyByBufferThenDepthTestedFirs
   EXPECT_EQ(log.Count("  Creating occlusion object from source " + sSource + " with custom ID: 0 . VtxBuffer: " +
                       address(pHigh) + " Matrix: " + address(pM0) + " Depthtest: 0\n"),
             1);
-  EXPECT_EQ(log.Count("  Retrieved 7 samples from occlusion object with source " + sSource + " and custom ID: 4.\n"), 1);
+  EXPECT_EQ(log.Count("  Retrieved 7 samples from occlusion object with source " + sSource + " and custom ID: 4.\n"),
+            1);
   EXPECT_EQ(log.Count("  Retrieved -1 samples from occlusion object with source " + sSource + " and custom ID: 9.\n"),
             1);
   EXPECT_EQ(log.Count("  Retrieving sample count for all active occlusion queries.\n"), 1);
