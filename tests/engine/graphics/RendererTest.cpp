@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,7 @@
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -1129,6 +1131,134 @@ TEST(RendererFrameTest, QueriesTheOcclusionFrameHandsOverAreTakenBackAtTheSameFr
   iOcclusionQuery* pPooled = renderer.GetOcclusionQuery();
   EXPECT_EQ(pPooled, pQuery);
   renderer.ReleaseOcclusionQuery(pPooled);
+  settings.ResetHistory(&renderer);
+}
+
+// What the occlusion-object pass asks of the device, in order: "func <f>" at each depth-function
+// change, and for each object "begin", "draw <buffer> <first> <count> depthwrite <0/1> colour <0/1>"
+// and "end".
+class cPassRecordingDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetDepthTestFunc(eDepthTestFunc aFunc) override { mvPass.push_back("func " + std::to_string(aFunc)); }
+  void SetDepthWriteActive(bool abX) override { mbDepthWrite = abX; }
+  void SetColorWriteActive(bool abR, bool abG, bool abB, bool abA, int) override {
+    mbColourWrite = abR || abG || abB || abA;
+  }
+  std::vector<tString> mvPass;
+  bool mbDepthWrite = true;
+  bool mbColourWrite = true;
+};
+
+class cPassQuery : public iOcclusionQuery {
+ public:
+  explicit cPassQuery(std::vector<tString>* apPass) : mpPass(apPass) {}
+  bool Begin() override {
+    mpPass->push_back("begin");
+    return true;
+  }
+  void End() override { mpPass->push_back("end"); }
+  bool FetchResults() override { return true; }
+  int GetSampleCount() override { return 7; }
+  bool IsResultFetched() override { return true; }
+  std::vector<tString>* mpPass;
+};
+
+class cPassVertexBuffer : public test::cTestVertexBuffer {
+ public:
+  cPassVertexBuffer(const char* asName, cPassRecordingDevice* apDevice) : msName(asName), mpDevice(apDevice) {}
+  void Draw(eVertexBufferDrawType, int alFirst, int alCount) override {
+    mpDevice->mvPass.push_back("draw " + msName + " " + std::to_string(alFirst) + " " + std::to_string(alCount) +
+                               " depthwrite " + std::to_string(mpDevice->mbDepthWrite) + " colour " +
+                               std::to_string(mpDevice->mbColourWrite));
+  }
+  tString msName;
+  cPassRecordingDevice* mpDevice;
+};
+
+struct cPassRecord {
+  iVertexBuffer* mpBuffer;
+  int mlFirst;
+  const cMatrixf* mpMatrix;
+  bool mbDepthTest;
+};
+
+// Submits the records in the given order and draws them in the occlusion-object pass.
+class cOcclusionPassRenderer : public cDeviceRenderer {
+ public:
+  using cDeviceRenderer::cDeviceRenderer;
+  void RenderObjects() override {
+    SetDepthTestFunc(eDepthTestFunc_Greater);  // so that the pass's first function shows
+    SetDepthWriteActive(true);
+    SetChannelMode(eMaterialChannelMode_RGBA);
+    for (const cPassRecord& r : mvRecords) {
+      ReleaseOcclusionQuery(new cPassQuery(mpPass));
+      AddOcclusionObject(&mlSource, r.mlFirst, r.mpBuffer, r.mlFirst, 3, r.mpMatrix, r.mbDepthTest);
+    }
+    RenderOcclusionObjects(false, nullptr, false);
+    mvRead = {RetrieveOcclusionObject(&mlSource, 4), RetrieveOcclusionObject(&mlSource, 9)};
+    RetrieveAllOcclusionObjects();
+  }
+  std::vector<cPassRecord> mvRecords;
+  std::vector<tString>* mpPass = nullptr;
+  int mlSource = 0;
+  std::vector<int> mvRead;
+};
+
+TEST(RendererFrameTest, OcclusionObjectsDrawDepthOnlyByBufferThenDepthTestedFirstThenMatrixAndAreLogged) {
+  cPassRecordingDevice device;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cWorld world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cPassVertexBuffer vBuffers[2] = {{"low", &device}, {"high", &device}};
+  const cMatrixf vMatrices[2] = {cMatrixf_Identity, cMatrixf_Identity};
+  cPassVertexBuffer* pLow = &vBuffers[0];
+  cPassVertexBuffer* pHigh = &vBuffers[1];
+  const cMatrixf* pM0 = &vMatrices[0];
+  const cMatrixf* pM1 = &vMatrices[1];
+
+  cOcclusionPassRenderer renderer(&device);
+  renderer.mpPass = &device.mvPass;
+  // Submitted out of order; the first index names each record.
+  renderer.mvRecords = {{pHigh, 0, pM0, false}, {pLow, 1, pM1, false}, {pHigh, 2, pM1, true},
+                        {pLow, 3, pM1, true},   {pLow, 4, pM0, true}};
+  cRenderSettings settings;
+  settings.mbUseDelayedOcclusionQueries = false;
+  settings.mbLog = true;
+  test::cLogCapture log;
+  renderer.Render(0.1f, &frustum, &world, &settings, nullptr, false, nullptr);
+
+  const tString sLess = "func " + std::to_string(eDepthTestFunc_LessOrEqual);
+  const tString sAlways = "func " + std::to_string(eDepthTestFunc_Always);
+  auto draw = [](const char* asBuffer, int alFirst) {
+    return tString("draw ") + asBuffer + " " + std::to_string(alFirst) + " 3 depthwrite 0 colour 0";
+  };
+  // The lower buffer address first; within a buffer the depth-tested records, by matrix address.
+  const std::vector<tString> vExpected = {
+      sLess,   "begin", draw("low", 4),  "end", "begin", draw("low", 3),  "end",
+      sAlways, "begin", draw("low", 1),  "end", sLess,   "begin", draw("high", 2), "end",
+      sAlways, "begin", draw("high", 0), "end"};
+  // What came after the test's own depth function, up to the frame's end.
+  auto itGreater = std::find(device.mvPass.begin(), device.mvPass.end(),
+                             "func " + std::to_string(eDepthTestFunc_Greater));
+  ASSERT_NE(itGreater, device.mvPass.end());
+  const std::vector<tString> vPass(itGreater + 1, device.mvPass.end());
+  ASSERT_GE(vPass.size(), vExpected.size());
+  EXPECT_EQ(std::vector<tString>(vPass.begin(), vPass.begin() + static_cast<long>(vExpected.size())), vExpected);
+  EXPECT_EQ(renderer.mvRead, (std::vector<int>{7, -1}));
+
+  auto address = [](const void* apX) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(apX))); };
+  const tString sSource = address(&renderer.mlSource);
+  EXPECT_EQ(log.Count("  Creating occlusion object from source " + sSource + " with custom ID: 4 . VtxBuffer: " +
+                      address(pLow) + " Matrix: " + address(pM0) + " Depthtest: 1\n"),
+            1);
+  EXPECT_EQ(log.Count("  Creating occlusion object from source " + sSource + " with custom ID: 0 . VtxBuffer: " +
+                      address(pHigh) + " Matrix: " + address(pM0) + " Depthtest: 0\n"),
+            1);
+  EXPECT_EQ(log.Count("  Retrieved 7 samples from occlusion object with source " + sSource + " and custom ID: 4.\n"),
+            1);
+  EXPECT_EQ(log.Count("  Retrieved -1 samples from occlusion object with source " + sSource + " and custom ID: 9.\n"),
+            1);
+  EXPECT_EQ(log.Count("  Retrieving sample count for all active occlusion queries.\n"), 1);
   settings.ResetHistory(&renderer);
 }
 

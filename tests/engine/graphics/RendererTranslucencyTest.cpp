@@ -240,6 +240,43 @@ TEST(LitTranslucentJobsTest, TenEntriesOnEightJobsAndEveryProbeFound) {
   EXPECT_EQ(renderer.FindLitTranslucentData(&stranger), nullptr);
 }
 
+// The depth that scales a refraction: where the line from the camera to the centre enters the
+// box of a translucent non-decal object, else the centre; in view space (the camera looks at -z).
+TEST(RendererTranslucencyTest, RefractionDepthIsWhereTheViewEntersATranslucentBox) {
+  class cType : public iMaterialType {
+   public:
+    cType(bool abTranslucent, bool abDecal) : iMaterialType(nullptr, nullptr) {
+      mbIsTranslucent = abTranslucent;
+      mbIsDecal = abDecal;
+    }
+  };
+  struct cCase {
+    const char* msName;
+    bool mbTranslucent;
+    bool mbDecal;
+    cVector3f mvCamera;
+    float mfExpected;
+  };
+  // A unit box centred 8 m (10 m from the second camera) ahead: its near face is 0.5 m nearer.
+  const cCase vCases[] = {
+      {"translucent", true, false, cVector3f(0, 0, 0), -7.5f},
+      {"translucent, camera behind", true, false, cVector3f(0, 0, 2), -9.5f},
+      {"decal", true, true, cVector3f(0, 0, 0), -8},
+      {"opaque", false, false, cVector3f(0, 0, 0), -8},
+  };
+  for (const cCase& c : vCases) {
+    cType type(c.mbTranslucent, c.mbDecal);
+    cMaterial material("glass.mat", u"", nullptr, nullptr, &type);
+    material.SetAutoDestroyTextures(false);
+    cTestRenderable object("glass", &material);
+    object.SetPosition(cVector3f(0, 0, -8));
+    cFrustum frustum = LookDownMinusZ(c.mvCamera);
+    cFrameRenderer renderer;
+    renderer.mpCurrentFrustum = &frustum;
+    EXPECT_NEAR(renderer.GetObjectViewDepth(&object), c.mfExpected, 1e-4f) << c.msName;
+  }
+}
+
 class FogColorTest : public ::testing::Test {
  protected:
   FogColorTest() : mFrustum(LookDownMinusZ(cVector3f(0, 0, 0))) {

@@ -56,3 +56,27 @@ TEST(SphericalHarmonicsTest, FaceTablesHoldWeightedBasisValuesPerTexel) {
   EXPECT_FALSE(table.Build(6, 4, 2));
   EXPECT_FALSE(table.Build(0, 0, 2));
 }
+
+// Band 1 is linear in the direction e a face texel stands for: Y(1, −1) = −c e.y, Y(1, 0) = c e.z,
+// Y(1, 1) = −c e.x with c = √(3 / 4π). Texel (1, 3) of a face of size 4 lies at u = −0.5, v = 0.5,
+// d = (−0.5, 0.5, 1) / √1.5, and each face turns d into e by its axis order and signs.
+TEST(SphericalHarmonicsTest, EachFaceTurnsItsTexelsTowardsItsOwnSideOfTheCube) {
+  const double fL = std::sqrt(1.5);
+  const struct {
+    int mlFace;
+    double mvE[3];
+  } vCases[] = {
+      {0, {-1 / fL, -0.5 / fL, 0.5 / fL}},  {1, {1 / fL, -0.5 / fL, -0.5 / fL}},
+      {2, {0.5 / fL, 1 / fL, 0.5 / fL}},    {3, {0.5 / fL, -1 / fL, -0.5 / fL}},
+      {4, {0.5 / fL, -0.5 / fL, 1 / fL}},   {5, {-0.5 / fL, -0.5 / fL, -1 / fL}},
+  };
+  const double fC = std::sqrt(3 / (4 * kPi));
+  const double fWeight = 4.0 / std::pow(1.5, 1.5);
+  for (const auto& c : vCases) {
+    cSHCubeFaceTable table;
+    ASSERT_TRUE(table.Build(c.mlFace, 4, 2));
+    EXPECT_NEAR(table.Get(1, 3, 1, -1), -fC * c.mvE[1] * fWeight, 1e-5) << c.mlFace;
+    EXPECT_NEAR(table.Get(1, 3, 1, 0), fC * c.mvE[2] * fWeight, 1e-5) << c.mlFace;
+    EXPECT_NEAR(table.Get(1, 3, 1, 1), -fC * c.mvE[0] * fWeight, 1e-5) << c.mlFace;
+  }
+}

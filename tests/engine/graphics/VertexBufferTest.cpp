@@ -7,6 +7,7 @@
 
 #include "engine/graphics/VertexBufferCpu.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
 namespace {
@@ -112,6 +113,60 @@ TEST(VertexBufferBounds, BoxCoversThePositionsAndNeedsThem) {
   EXPECT_FALSE(normalsOnly.ComputeAABB());
   EXPECT_EQ(capture.CountContaining("  because no position element was present!\n"), 1);
   EXPECT_EQ(normalsOnly.GetAABBMin(), cVector3f(0, 0, 0));
+}
+
+// A buffer whose GPU copy is the only one: it counts the read-backs of every element and the
+// releases of its CPU arrays.
+class cReleasingBuffer : public test::cTestVertexBuffer {
+ public:
+  cReleasingBuffer(bool abRelease, eVertexBufferDrawType aDrawType) {
+    mbReleaseCpuData = abRelease;
+    mDrawType = aDrawType;
+    SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 0, 1});
+    for (uint32_t i : {0u, 1u, 2u}) AddIndex(i);
+  }
+  void ReadBackGpuData(int alElements, bool abIndices) override {
+    if (alElements == kAllElementBits && abIndices) ++mlReadBacks;
+  }
+  void DestroyCpuData() override { ++mlReleases; }
+  int mlReadBacks = 0;
+  int mlReleases = 0;
+};
+
+// The plane and the box read every element back first and, when the buffer keeps no CPU copy,
+// release the arrays again afterwards, whether a plane was found or not.
+TEST(VertexBufferCpuData, PlaneAndBoxReadTheDataBackAndReleaseItWhenTheBufferKeepsNone) {
+  struct cCase {
+    const char* msName;
+    bool mbRelease;
+    eVertexBufferDrawType mDrawType;
+    int mlPlaneReadBacks;
+    int mlPlaneReleases;
+  };
+  const cCase vCases[] = {
+      {"releasing", true, eVertexBufferDrawType_Tri, 1, 1},
+      {"keeping", false, eVertexBufferDrawType_Tri, 1, 0},
+      {"strip, not examined", true, eVertexBufferDrawType_TriStrip, 0, 0},
+  };
+  for (const cCase& c : vCases) {
+    cReleasingBuffer buffer(c.mbRelease, c.mDrawType);
+    buffer.ComputePlane();
+    EXPECT_EQ(buffer.IsPlanar(), c.mDrawType == eVertexBufferDrawType_Tri) << c.msName;
+    EXPECT_EQ(buffer.mlReadBacks, c.mlPlaneReadBacks) << c.msName;
+    EXPECT_EQ(buffer.mlReleases, c.mlPlaneReleases) << c.msName;
+    ASSERT_TRUE(buffer.ComputeAABB()) << c.msName;
+    EXPECT_EQ(buffer.mlReadBacks, c.mlPlaneReadBacks + 1) << c.msName;
+    EXPECT_EQ(buffer.mlReleases, c.mlPlaneReleases + (c.mbRelease ? 1 : 0)) << c.msName;
+    EXPECT_EQ(buffer.GetAABBMax(), cVector3f(1, 0, 1)) << c.msName;
+  }
+  // No plane found: released all the same.
+  cReleasingBuffer folded(true, eVertexBufferDrawType_Tri);
+  folded.SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0});
+  for (uint32_t i : {0u, 1u, 3u}) folded.AddIndex(i);
+  folded.ComputePlane();
+  EXPECT_FALSE(folded.IsPlanar());
+  EXPECT_EQ(folded.mlReleases, 1);
+  EXPECT_EQ(folded.GetScriptableClassName(), "iVertexBuffer");
 }
 
 }  // namespace

@@ -107,6 +107,34 @@ TEST_F(cProcAnimationTest, NoiseIsBoundedAndAFrequencyOfZeroAddsNone) {
   }
 }
 
+// Values worked out by hand from the lattice hash h = k ^ (k << 13),
+// r = (h * (h * h * 15731 + 789221) - 771171059) & 0x7FFFFFFF, 1 - r / 2^30, blended by a cosine.
+TEST_F(cProcAnimationTest, NoiseBlendsTheHashedLatticePointsAndPerturbsTimeOrValue) {
+  struct cCase {
+    float mfT;
+    int mlFreq;
+    float mfExpected;
+  };
+  const cCase vCases[] = {
+      {0, 10, -0.2817910f},     // lattice point 0 alone
+      {0.25f, 10, 0.0182238f},  // halfway between points 2 and 3
+      {0.95f, 10, -0.1571303f}, // halfway between point 9 and point 0 again
+      {0.5f, 4, 0.2936329f},    // point 2 of 4
+  };
+  for (const cCase& c : vCases)
+    EXPECT_NEAR(cProcAnimationTrack::GetNoise(c.mfT, c.mlFreq), c.mfExpected, kTol) << c.mfT << " " << c.mlFreq;
+
+  cProcAnimation anim("a");
+  cProcAnimationTrack& track = anim.CreateTrack(0);
+  track.SetAxes(2);
+  track.SetOffsetMax(2);
+  track.SetNoiseAmount(0.5f);
+  // After the curve the noise adds to the value; before it, it moves the time the curve reads.
+  EXPECT_NEAR(TrackValue(track, 0.25f), 0.5f + 0.5f * 0.0182238f, kTol);
+  track.SetApplyNoiseBefore(true);
+  EXPECT_NEAR(TrackValue(track, 0.25f), 2 * (0.25f + 0.5f * 0.0182238f), kTol);
+}
+
 TEST_F(cProcAnimationTest, AmountFadesEndTheAnimationWhenTheyReachZero) {
   cProcAnimation& anim = mEntity.CreateProcAnimation("fade");
   mEntity.ProcPlay(0, 1, true, false);

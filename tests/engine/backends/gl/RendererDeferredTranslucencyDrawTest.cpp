@@ -256,7 +256,12 @@ TEST_F(TranslucencyDrawTest, ARefractingPaneShowsTheImageBehindItThroughAFreshCo
   // Not a sub-mesh, so the plane test has nothing to turn away.
   AddPane(pGlass, -0.5f, -0.5f, 0.5f, 0.5f, 3)->mType = eRenderableType_Billboard;
   const float a = 64 / 255.0f;
+  // With the frame log on, the pass opens its own section.
+  mSettings.mbLog = true;
+  test::cLogCapture log;
   const std::vector<cTexel> vImage = RenderAndRead(Main());
+  mSettings.mbLog = false;
+  EXPECT_EQ(log.Count("----------\n -- Start Rendering Translucent:\n----------\n"), 1);
   const cTexel& centre = At(vImage, kWidth / 2, kHeight / 2);
   EXPECT_NEAR(centre.v[0], a, 0.01f);
   EXPECT_NEAR(centre.v[1], 1 - a, 0.01f);

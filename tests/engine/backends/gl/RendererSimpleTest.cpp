@@ -22,6 +22,7 @@
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RendererTestDevice.h"
 #include "tests/support/TestRenderable.h"
 
@@ -173,6 +174,22 @@ TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsOnlyTheEdges) {
   for (int y = kHeight / 2 - 15; y <= kHeight / 2 + 15; ++y)
     for (int x = lEdge - 1; x <= lEdge + 1; ++x) lEdgePixels += Near(ReadPixel(x, y), kFront);
   EXPECT_GE(lEdgePixels, 25);
+}
+
+// With the frame log on, each renderer's pass opens a section under its own name and closes it.
+TEST_F(RendererSimpleTest, EachRendererLogsItsPassUnderItsName) {
+  mSettings.mbLog = true;
+  const std::pair<eRenderer, const char*> vCases[] = {{eRenderer_Simple, "Simple"}, {eRenderer_WireFrame, "WireFrame"}};
+  for (const auto& [renderer, sName] : vCases) {
+    test::cLogCapture log;
+    RenderWith(renderer);
+    const std::vector<std::string>& vLines = log.Lines();
+    const std::string sStart = "----------\n -- Start Rendering " + std::string(sName) + ":\n----------\n";
+    const auto itStart = std::find(vLines.begin(), vLines.end(), sStart);
+    ASSERT_NE(itStart, vLines.end()) << sName;
+    EXPECT_NE(std::find(itStart + 1, vLines.end(), "----------\n"), vLines.end()) << sName;
+  }
+  mSettings.mbLog = false;
 }
 
 // Copies of one quad share their buffer and material, so the wire-frame renderer draws them in one
