@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/RenderFunctions.h"
@@ -178,6 +179,46 @@ TEST(DynBoxTreeTest, ObjectsFlaggedForContainerDebugTraceTheirWay) {
   tree.Remove(&traced);
   EXPECT_EQ(log.CountContaining("Removing object 'box' / "), 1);
   tree.Remove(&quiet);
+}
+
+TEST(DynBoxTreeTest, TraceLinesNameTheNodesAndBoxesTheyDealWith) {
+  // Nodes and objects are named by their address printed as a decimal integer.
+  auto id = [](const void* apX) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(apX))); };
+  test::cLogCapture log;
+  cBoxObject quiet(cVector3f(0), cVector3f(1), false);
+  cBoxObject traced(cVector3f(2), cVector3f(3), false);
+  traced.SetRenderFlagBit(eRenderableFlag_ContainerDebug, true);
+  cRenderableContainer_DynBoxTree tree;
+  tree.Add(&quiet);
+  tree.Add(&traced);
+  const std::string sRoot = id(tree.GetRoot());
+  // Tested against the root as it was, (0, 0, 0)-(1, 1, 1): neither inside nor touching, so the
+  // root grows.
+  EXPECT_EQ(log.Count(" Testing node " + sRoot +
+                      ". Inside: 0 Intersect: 0 (2.000000 : 2.000000 : 2.000000)-(3.000000 : 3.000000 : 3.000000)"
+                      " vs (0.000000 : 0.000000 : 0.000000)-(1.000000 : 1.000000 : 1.000000)\n"),
+            1);
+  EXPECT_EQ(log.Count("  Expanded AABB\n"), 1);
+  EXPECT_EQ(log.Count("Added object 'box' / " + id(&traced) + " to Node " + sRoot + "\n"), 1);
+  // Taken from the root: its box is brought up to date instead of the node going.
+  tree.Remove(&traced);
+  EXPECT_EQ(log.Count("Removing object 'box' / " + id(&traced) + " from node " + sRoot + "\n"), 1);
+  EXPECT_EQ(log.Count(" Iterate AABB update for node " + sRoot + "\n"), 1);
+  EXPECT_EQ(log.CountContaining(" Remove node "), 0);
+  tree.Remove(&quiet);
+
+  // The last object leaving a leaf takes the leaf with it.
+  cSplitRoot split;
+  iRenderableContainerNode* pLeaf = split.Child(0);
+  const std::string sLeaf = id(pLeaf);
+  const std::vector<iRenderable*> vInLeaf(pLeaf->mlstObjects.begin(), pLeaf->mlstObjects.end());
+  ASSERT_GT(vInLeaf.size(), 1u);
+  static_cast<cBoxObject*>(vInLeaf.back())->SetRenderFlagBit(eRenderableFlag_ContainerDebug, true);
+  log.Clear();
+  for (iRenderable* pObject : vInLeaf) split.tree.Remove(pObject);
+  EXPECT_EQ(log.Count(" Remove node " + sLeaf + "\n"), 1);
+  EXPECT_EQ(log.CountContaining(" Iterate AABB update"), 0);
+  EXPECT_EQ(split.tree.GetRoot()->mlstChildNodes.size(), 0u);
 }
 
 TEST(DynBoxTreeTest, ObjectsOutlivingTheTreeNoLongerCallIntoIt) {
