@@ -83,6 +83,39 @@ TEST(DynBoxTreeTest, FullLeavesSplitOnTheirNextVisitAndStraddlersStayOrFollowThe
   split.tree.Remove(&leaning);
 }
 
+TEST(DynBoxTreeTest, AFailedSplitIsTriedAgainOnlyAfterThirtyFlaggedVisits) {
+  // Thirty equal boxes: each crosses the mean plane by half the extent and stays, so the split
+  // fails and the leaf keeps them all.
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  for (int i = 0; i < 30; ++i) vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(0), cVector3f(1), false));
+  cRenderableContainer_DynBoxTree tree;
+  for (auto& pObject : vObjects) tree.Add(pObject.get());
+  auto* pRoot = static_cast<cRCNode_DynBoxTree*>(tree.GetRoot());
+  pRoot->UpdateBeforeUse();
+  ASSERT_TRUE(pRoot->mlstChildNodes.empty());
+  EXPECT_EQ(pRoot->mlstObjects.size(), 30u);
+  EXPECT_TRUE(pRoot->mbSplitTried);
+
+  // Half of them move away, so a split would now succeed; the move flags the root for a check.
+  for (int i = 0; i < 15; ++i) vObjects[i]->SetBox(cVector3f(10, 0, 0), cVector3f(11, 1, 1));
+  tree.UpdateBeforeCulling();
+  for (int lVisit = 1; lVisit <= 30; ++lVisit) {
+    SCOPED_TRACE(lVisit);
+    ASSERT_TRUE(pRoot->mbCollectionCheck);
+    pRoot->UpdateBeforeUse();
+    EXPECT_TRUE(pRoot->mlstChildNodes.empty());
+    pRoot->mbCollectionCheck = true;
+  }
+  // Visits without a pending check do not count down.
+  pRoot->mbCollectionCheck = false;
+  EXPECT_FALSE(pRoot->mbSplitTried);
+  pRoot->UpdateBeforeUse();
+  ASSERT_EQ(pRoot->mlstChildNodes.size(), 2u);
+  EXPECT_EQ(pRoot->mlstChildNodes.front()->mlstObjects.size(), 15u);
+  EXPECT_EQ(vObjects[0]->mpContainerNode, pRoot->mlstChildNodes.front());
+  EXPECT_EQ(vObjects[29]->mpContainerNode, pRoot->mlstChildNodes.back());
+}
+
 TEST(DynBoxTreeTest, AnEmptiedLeafGoesAndItsSiblingMovesIntoTheParent) {
   cSplitRoot split;
   iRenderableContainerNode* pRoot = split.tree.GetRoot();
