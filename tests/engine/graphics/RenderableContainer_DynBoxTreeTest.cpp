@@ -254,6 +254,33 @@ TEST(DynBoxTreeTest, TraceLinesNameTheNodesAndBoxesTheyDealWith) {
   EXPECT_EQ(split.tree.GetRoot()->mlstChildNodes.size(), 0u);
 }
 
+TEST(DynBoxTreeTest, RemovingOrMovingAnObjectTheTreeDoesNotHoldChangesNothing) {
+  cBoxObject stranger(cVector3f(50), cVector3f(51), false);
+  cBoxObject filed(cVector3f(0), cVector3f(1), false);
+  cRenderableContainer_DynBoxTree other, tree;
+  tree.Add(&filed);
+  const int lCountdown = tree.GetRebuildCountdown();
+  // One never added, one filed in the other tree: neither call touches them or the tree.
+  for (cBoxObject* pObject : {&stranger, &filed}) {
+    SCOPED_TRACE(pObject == &filed ? "filed elsewhere" : "never added");
+    other.Remove(pObject);
+    other.MoveObject(pObject);
+    EXPECT_TRUE(other.GetRoot()->mlstObjects.empty());
+    EXPECT_FALSE(static_cast<cRCNode_DynBoxTree*>(other.GetRoot())->mbCollectionCheck);
+    EXPECT_EQ(other.GetRebuildCountdown(), 600);
+  }
+  EXPECT_EQ(stranger.mpContainerNode, nullptr);
+  EXPECT_EQ(filed.mpContainerNode, tree.GetRoot());
+  EXPECT_EQ(tree.GetRoot()->mlstObjects.size(), 1u);
+  EXPECT_EQ(tree.GetRebuildCountdown(), lCountdown);
+  // Reset leaves the tree as it is.
+  tree.Reset();
+  EXPECT_EQ(filed.mpContainerNode, tree.GetRoot());
+  tree.Remove(&filed);
+  EXPECT_EQ(filed.mpContainerNode, nullptr);
+  EXPECT_EQ(tree.GetRebuildCountdown(), lCountdown - 1);
+}
+
 TEST(DynBoxTreeTest, ObjectsOutlivingTheTreeNoLongerCallIntoIt) {
   cBoxObject object(cVector3f(0), cVector3f(1), false);
   {
