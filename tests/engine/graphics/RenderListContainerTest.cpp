@@ -47,7 +47,8 @@ class cStubType : public iMaterialType {
   }
   iGpuProgram* GetGpuProgram(cMaterial*, eMaterialRenderMode) override { return &mOwnProgram; }
   iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode, cMaterial*, uint32_t alFlags, iRenderer*) override {
-    return (alFlags & 0x100) ? nullptr : &mProgram;
+    // As the engine's types: variant bits 0 name no program.
+    return (alFlags == 0 || (alFlags & 0x100)) ? nullptr : &mProgram;
   }
   int GetInstanceDataSize(eMaterialRenderMode, iRenderable*, cMaterial*, iGpuProgram*, iRenderer*) override { return 2; }
   bool SetupInstancedDrawData(eMaterialRenderMode aMode, void* apDest, iRenderable* apObject, cMaterial*, iGpuProgram*,
@@ -302,6 +303,28 @@ TEST_F(RenderListContainerTest, TranslucentEntriesDrawBackToFrontWithTheirReflec
   mList.Clear();
 }
 
+
+TEST_F(RenderListContainerTest, AFoggedOutTranslucentEntryKeepsOnlyItsBlendBitsAndIsNotDrawn) {
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  mRenderer.mpCurrentFrustum = &frustum;
+  cTestRenderable* pFogged = Add(mpMaterialA, &mBox, mList.mvTranslucentObjects);
+  pFogged->SetPosition(cVector3f(0, 0, -20));
+  pFogged->mbBeyondFog = true;
+  cTestRenderable* pSeen = Add(mpMaterialA, &mBox, mList.mvTranslucentObjects);
+  pSeen->SetPosition(cVector3f(0, 0, -5));
+  Compile(nullptr);
+  const cRenderListContainer& a = mList.GetContainer(eRenderListContainerType_TranslucentA);
+  ASSERT_EQ(a.mvItems.size(), 2u);
+  std::vector<const void*> vDrawn;
+  for (const cRenderListObjectBatch& batch : a.mvObjectBatches)
+    for (int i = 0; i < batch.mlObjectCount; ++i)
+      vDrawn.push_back(static_cast<const cRenderListTranslucentEntry*>(batch.mpItems[i].mpObject)->mpObject);
+  EXPECT_EQ(vDrawn, std::vector<const void*>{pSeen});
+  EXPECT_EQ(a.mvProgramGroups.size(), 1u);
+  mRenderer.mpCurrentFrustum = nullptr;
+  mList.Clear();
+}
 
 TEST_F(RenderListContainerTest, TheNearestLargeSurfaceFacingTheEyeSplitsTheTranslucentObjects) {
   cFrustum frustum;

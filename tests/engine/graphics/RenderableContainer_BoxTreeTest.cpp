@@ -73,6 +73,30 @@ TEST(BoxTreeTest, StraddleShareDependsOnTheTerrainSettings) {
   EXPECT_EQ(tree.FindBestSplit({&a, &b, &c}, 0, cVector3f(11, 1, 1)), 5.0f);
 }
 
+TEST(BoxTreeTest, AMiddleGroupEmptiedIntoTheSidesIsDroppedAndTheSidesAreNotMerged) {
+  // Along x: a [0, 1], b [6, 10] and c [4, 8]. Splitting at 6 (cost 1 + 4 + 4) beats 4 (1 + 2 x 6)
+  // and 0 (3 x 10); c crosses 6 by 2 of 10, so it lands in the middle group. Being shorter than
+  // 0.8 of the extent, with its parts equal on both sides, it is pushed to the low side; the
+  // middle group is then gone and the two small sides stay apart instead of being merged.
+  cBoxObject a(cVector3f(0), cVector3f(1), true), b(cVector3f(6, 0, 0), cVector3f(10, 1, 1), true),
+      c(cVector3f(4, 0, 0), cVector3f(8, 1, 1), true);
+  // Made after the objects: the tree lets go of them when it is deleted.
+  cRenderableContainer_BoxTree tree(false);
+  EXPECT_EQ(tree.FindBestSplit({&a, &b, &c}, 0, cVector3f(10, 1, 1)), 6.0f);
+  EXPECT_EQ(tree.ClassifyObject(&c, 6, 0, cVector3f(10, 1, 1)), 2);
+  for (cBoxObject* pObject : {&a, &b, &c}) tree.Add(pObject);
+  tree.Compile();
+  const auto& lstChildren = tree.GetRoot()->mlstChildNodes;
+  ASSERT_EQ(lstChildren.size(), 2u);
+  EXPECT_EQ(c.mpContainerNode, a.mpContainerNode);
+  EXPECT_NE(b.mpContainerNode, a.mpContainerNode);
+  for (iRenderableContainerNode* pLeaf : lstChildren) {
+    EXPECT_TRUE(pLeaf->mlstChildNodes.empty());
+    EXPECT_EQ(pLeaf->mlstObjects.size(), pLeaf == b.mpContainerNode ? 1u : 2u);
+  }
+  EXPECT_EQ(a.mpContainerNode->mvMax.x, 8.0f);
+}
+
 TEST(BoxTreeTest, DeletingTheTreeLeavesNoCallbackBehind) {
   std::vector<std::unique_ptr<cBoxObject>> vObjects;
   {

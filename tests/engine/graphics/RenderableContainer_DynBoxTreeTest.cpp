@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/RenderFunctions.h"
@@ -80,6 +81,39 @@ TEST(DynBoxTreeTest, FullLeavesSplitOnTheirNextVisitAndStraddlersStayOrFollowThe
   EXPECT_GE(split.Child(0)->mvMax.y, 6.0f);
   split.tree.Remove(&straddler);
   split.tree.Remove(&leaning);
+}
+
+TEST(DynBoxTreeTest, AFailedSplitIsTriedAgainOnlyAfterThirtyFlaggedVisits) {
+  // Thirty equal boxes: each crosses the mean plane by half the extent and stays, so the split
+  // fails and the leaf keeps them all.
+  std::vector<std::unique_ptr<cBoxObject>> vObjects;
+  for (int i = 0; i < 30; ++i) vObjects.push_back(std::make_unique<cBoxObject>(cVector3f(0), cVector3f(1), false));
+  cRenderableContainer_DynBoxTree tree;
+  for (auto& pObject : vObjects) tree.Add(pObject.get());
+  auto* pRoot = static_cast<cRCNode_DynBoxTree*>(tree.GetRoot());
+  pRoot->UpdateBeforeUse();
+  ASSERT_TRUE(pRoot->mlstChildNodes.empty());
+  EXPECT_EQ(pRoot->mlstObjects.size(), 30u);
+  EXPECT_TRUE(pRoot->mbSplitTried);
+
+  // Half of them move away, so a split would now succeed; the move flags the root for a check.
+  for (int i = 0; i < 15; ++i) vObjects[i]->SetBox(cVector3f(10, 0, 0), cVector3f(11, 1, 1));
+  tree.UpdateBeforeCulling();
+  for (int lVisit = 1; lVisit <= 30; ++lVisit) {
+    SCOPED_TRACE(lVisit);
+    ASSERT_TRUE(pRoot->mbCollectionCheck);
+    pRoot->UpdateBeforeUse();
+    EXPECT_TRUE(pRoot->mlstChildNodes.empty());
+    pRoot->mbCollectionCheck = true;
+  }
+  // Visits without a pending check do not count down.
+  pRoot->mbCollectionCheck = false;
+  EXPECT_FALSE(pRoot->mbSplitTried);
+  pRoot->UpdateBeforeUse();
+  ASSERT_EQ(pRoot->mlstChildNodes.size(), 2u);
+  EXPECT_EQ(pRoot->mlstChildNodes.front()->mlstObjects.size(), 15u);
+  EXPECT_EQ(vObjects[0]->mpContainerNode, pRoot->mlstChildNodes.front());
+  EXPECT_EQ(vObjects[29]->mpContainerNode, pRoot->mlstChildNodes.back());
 }
 
 TEST(DynBoxTreeTest, AnEmptiedLeafGoesAndItsSiblingMovesIntoTheParent) {
@@ -178,6 +212,73 @@ TEST(DynBoxTreeTest, ObjectsFlaggedForContainerDebugTraceTheirWay) {
   tree.Remove(&traced);
   EXPECT_EQ(log.CountContaining("Removing object 'box' / "), 1);
   tree.Remove(&quiet);
+}
+
+TEST(DynBoxTreeTest, TraceLinesNameTheNodesAndBoxesTheyDealWith) {
+  // Nodes and objects are named by their address printed as a decimal integer.
+  auto id = [](const void* apX) { return std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(apX))); };
+  test::cLogCapture log;
+  cBoxObject quiet(cVector3f(0), cVector3f(1), false);
+  cBoxObject traced(cVector3f(2), cVector3f(3), false);
+  traced.SetRenderFlagBit(eRenderableFlag_ContainerDebug, true);
+  cRenderableContainer_DynBoxTree tree;
+  tree.Add(&quiet);
+  tree.Add(&traced);
+  const std::string sRoot = id(tree.GetRoot());
+  // Tested against the root as it was, (0, 0, 0)-(1, 1, 1): neither inside nor touching, so the
+  // root grows.
+  EXPECT_EQ(log.Count(" Testing node " + sRoot +
+                      ". Inside: 0 Intersect: 0 (2.000000 : 2.000000 : 2.000000)-(3.000000 : 3.000000 : 3.000000)"
+                      " vs (0.000000 : 0.000000 : 0.000000)-(1.000000 : 1.000000 : 1.000000)\n"),
+            1);
+  EXPECT_EQ(log.Count("  Expanded AABB\n"), 1);
+  EXPECT_EQ(log.Count("Added object 'box' / " + id(&traced) + " to Node " + sRoot + "\n"), 1);
+  // Taken from the root: its box is brought up to date instead of the node going.
+  tree.Remove(&traced);
+  EXPECT_EQ(log.Count("Removing object 'box' / " + id(&traced) + " from node " + sRoot + "\n"), 1);
+  EXPECT_EQ(log.Count(" Iterate AABB update for node " + sRoot + "\n"), 1);
+  EXPECT_EQ(log.CountContaining(" Remove node "), 0);
+  tree.Remove(&quiet);
+
+  // The last object leaving a leaf takes the leaf with it.
+  cSplitRoot split;
+  iRenderableContainerNode* pLeaf = split.Child(0);
+  const std::string sLeaf = id(pLeaf);
+  const std::vector<iRenderable*> vInLeaf(pLeaf->mlstObjects.begin(), pLeaf->mlstObjects.end());
+  ASSERT_GT(vInLeaf.size(), 1u);
+  static_cast<cBoxObject*>(vInLeaf.back())->SetRenderFlagBit(eRenderableFlag_ContainerDebug, true);
+  log.Clear();
+  for (iRenderable* pObject : vInLeaf) split.tree.Remove(pObject);
+  EXPECT_EQ(log.Count(" Remove node " + sLeaf + "\n"), 1);
+  EXPECT_EQ(log.CountContaining(" Iterate AABB update"), 0);
+  EXPECT_EQ(split.tree.GetRoot()->mlstChildNodes.size(), 0u);
+}
+
+TEST(DynBoxTreeTest, RemovingOrMovingAnObjectTheTreeDoesNotHoldChangesNothing) {
+  cBoxObject stranger(cVector3f(50), cVector3f(51), false);
+  cBoxObject filed(cVector3f(0), cVector3f(1), false);
+  cRenderableContainer_DynBoxTree other, tree;
+  tree.Add(&filed);
+  const int lCountdown = tree.GetRebuildCountdown();
+  // One never added, one filed in the other tree: neither call touches them or the tree.
+  for (cBoxObject* pObject : {&stranger, &filed}) {
+    SCOPED_TRACE(pObject == &filed ? "filed elsewhere" : "never added");
+    other.Remove(pObject);
+    other.MoveObject(pObject);
+    EXPECT_TRUE(other.GetRoot()->mlstObjects.empty());
+    EXPECT_FALSE(static_cast<cRCNode_DynBoxTree*>(other.GetRoot())->mbCollectionCheck);
+    EXPECT_EQ(other.GetRebuildCountdown(), 600);
+  }
+  EXPECT_EQ(stranger.mpContainerNode, nullptr);
+  EXPECT_EQ(filed.mpContainerNode, tree.GetRoot());
+  EXPECT_EQ(tree.GetRoot()->mlstObjects.size(), 1u);
+  EXPECT_EQ(tree.GetRebuildCountdown(), lCountdown);
+  // Reset leaves the tree as it is.
+  tree.Reset();
+  EXPECT_EQ(filed.mpContainerNode, tree.GetRoot());
+  tree.Remove(&filed);
+  EXPECT_EQ(filed.mpContainerNode, nullptr);
+  EXPECT_EQ(tree.GetRebuildCountdown(), lCountdown - 1);
 }
 
 TEST(DynBoxTreeTest, ObjectsOutlivingTheTreeNoLongerCallIntoIt) {

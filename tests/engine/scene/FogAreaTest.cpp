@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
@@ -85,6 +89,31 @@ TEST(FogArea, SavingKeepsTheFogButNotBrightnessOrNoise) {
   EXPECT_TRUE(loaded.GetFogSkybox());
   EXPECT_EQ(loaded.GetBrightness(), 1.0f);
   EXPECT_EQ(loaded.GetNoiseStrength(), 0.0f);
+}
+
+TEST(FogArea, SavedMembersFollowTheEntitysInFileOrder) {
+  cFogArea fog("fog", nullptr);
+  tMemberVarInfoList lstVars;
+  fog.AddScriptableMemberVars(lstVars, 1);
+  // The renderable entity's members come first, one group deeper (its own bases deeper still).
+  EXPECT_TRUE(std::any_of(lstVars.begin(), lstVars.end(), [](const cMemberVarInfo& var) { return var.mlLevel == 2; }));
+  const std::vector<std::pair<tString, int>> vExpected = {{"mColor", 21},
+                                                          {"mvSize", 13},
+                                                          {"mfStart", 9},
+                                                          {"mfEnd", 9},
+                                                          {"mfFalloffExp", 9},
+                                                          {"mbShowBacksideWhenOutside", 0},
+                                                          {"mbShowBacksideWhenInside", 0},
+                                                          {"mbUnderwater", 0},
+                                                          {"mbFogSkybox", 0}};
+  std::vector<std::pair<tString, int>> vOwn;
+  for (const cMemberVarInfo& var : lstVars) {
+    if (var.mlLevel == 1)
+      vOwn.emplace_back(var.msName, var.mlType);
+    else
+      EXPECT_TRUE(vOwn.empty()) << var.msName << " follows the fog area's own members";
+  }
+  EXPECT_EQ(vOwn, vExpected);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -123,6 +126,49 @@ TEST(LightDirectional, SavedSlicesComeBack) {
     EXPECT_EQ(pSlice->mCastersAffected, i);
   }
   ClearScriptClassInfos();
+}
+
+TEST(LightDirectional, SavedMembersFollowTheLightsInFileOrder) {
+  struct sVar {
+    const char* name;
+    int type;
+  };
+  auto own = [](const tMemberVarInfoList& alstVars, int alLevel) {
+    std::vector<std::pair<tString, int>> vOwn;
+    for (const cMemberVarInfo& var : alstVars) {
+      if (var.mlLevel == alLevel)
+        vOwn.emplace_back(var.msName, var.mlType);
+      else
+        EXPECT_TRUE(vOwn.empty()) << var.msName << " follows the class's own members";
+    }
+    return vOwn;
+  };
+  auto check = [](const std::vector<std::pair<tString, int>>& avOwn, const std::vector<sVar>& avExpected) {
+    ASSERT_EQ(avOwn.size(), avExpected.size());
+    for (size_t i = 0; i < avOwn.size(); ++i) {
+      EXPECT_EQ(avOwn[i].first, avExpected[i].name) << i;
+      EXPECT_EQ(avOwn[i].second, avExpected[i].type) << avExpected[i].name;
+    }
+  };
+
+  cLightDirectional sun("sun", nullptr);
+  tMemberVarInfoList lstVars;
+  sun.AddScriptableMemberVars(lstVars, 2);
+  // The light base's members come first, one group deeper (its own bases deeper still).
+  EXPECT_TRUE(std::any_of(lstVars.begin(), lstVars.end(), [](const cMemberVarInfo& var) { return var.mlLevel == 3; }));
+  check(own(lstVars, 2), {{"mvDirection", 13},
+                          {"mAmbientColorSky", 21},
+                          {"mAmbientColorGround", 21},
+                          {"mvShadowSliceProperties[0]", 29},
+                          {"mvShadowSliceProperties[1]", 29},
+                          {"mvShadowSliceProperties[2]", 29},
+                          {"mvShadowSliceProperties[3]", 29}});
+
+  tMemberVarInfoList lstSliceVars;
+  sun.GetShadowSliceProperties(0)->AddScriptableMemberVars(lstSliceVars, 0);
+  check(own(lstSliceVars, 0),
+        {{"mfFarPlane", 9}, {"mfOffsetBias", 9}, {"mfOffsetSlopeScaleBias", 9}, {"mCastersAffected", 28}});
+  EXPECT_EQ(lstSliceVars.back().mlSize, 4u);
 }
 
 }  // namespace
