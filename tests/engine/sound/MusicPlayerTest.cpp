@@ -250,7 +250,11 @@ TEST_F(MusicPlayerTest, AFileThatCannotBeStreamedIsReportedAndLeavesNoTrack) {
   Frames(2);
   test::cLogCapture log;
   // The file opens in the background, so the play is taken and the failure comes in an update.
-  ASSERT_TRUE(M()->PlayMusic("broken.ogg", 1, 0.5f, 1, 0, true, false));
+  // The open is held until the play has returned: a fast failure would otherwise beat it.
+  fmod::System::setHoldBackgroundOpens(true);
+  const bool bTaken = M()->PlayMusic("broken.ogg", 1, 0.5f, 1, 0, true, false);
+  fmod::System::setHoldBackgroundOpens(false);
+  ASSERT_TRUE(bTaken);
   for (int i = 0; i < 500 && M()->GetCurrentTrack() != nullptr; ++i) {
     cSystem::Sleep(2);
     Frames(1);
