@@ -14,10 +14,13 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/Texture.h"
+#include "engine/resources/ResourceVarsObject.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
@@ -118,6 +121,9 @@ class RendererSimpleTest : public ::testing::Test {
   }
   void TearDown() override {
     mpWorld.reset();
+    mvExtraObjects.clear();
+    mvExtraQuads.clear();
+    mvExtraMaterials.clear();
     mpFront.reset();
     mpBack.reset();
     mvTextures.clear();
@@ -126,6 +132,42 @@ class RendererSimpleTest : public ::testing::Test {
     Graphics()->GetRenderer(aRenderer)->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, nullptr);
     gpDevice->mpDevice->FlushRendering();
   }
+  // A material of another type (translucent, decal) whose diffuse map is one plain colour.
+  cMaterial* TypedMaterial(const char* asType, eMaterialBlendMode aMode, iTexture* apDiffuse) {
+    iMaterialType* pType = Graphics()->GetMaterialType(asType);
+    auto pMaterial = std::make_unique<cMaterial>(std::string(asType) + ".mat", u"", Graphics(), Resources(), pType);
+    cResourceVarsObject vars;
+    pType->LoadVariables(pMaterial.get(), &vars);
+    pMaterial->SetAutoDestroyTextures(false);
+    pMaterial->SetBlendMode(aMode);
+    pMaterial->SetTexture(eMaterialTexture_Diffuse, apDiffuse);
+    pMaterial->Compile();
+    mvExtraMaterials.push_back(std::move(pMaterial));
+    return mvExtraMaterials.back().get();
+  }
+  // A turned quad facing the camera, afHalf on each side of the view axis, afDepth ahead.
+  test::cTestRenderable* AddFacingQuad(const std::string& asName, cMaterial* apMaterial, float afHalf,
+                                       float afDepth) {
+    iRenderer* pRenderer = Graphics()->GetRenderer(eRenderer_Simple);
+    mvExtraQuads.emplace_back(pRenderer->CreateQuadVertexBuffer(eVertexBufferType_BufferObject,
+                                                                cVector3f(-afHalf, -afHalf, afDepth),
+                                                                cVector2f(2 * afHalf, 2 * afHalf), cVector2f(0, 0),
+                                                                cVector2f(1, 1), false));
+    mvExtraObjects.push_back(std::make_unique<test::cTestRenderable>(asName, apMaterial));
+    test::cTestRenderable* pObject = mvExtraObjects.back().get();
+    pObject->m_mtxModel = cMath::MatrixRotateY(cMath::ToRad(180));
+    pObject->mpVertexBuffer = mvExtraQuads.back().get();
+    pObject->mBV.SetLocalMinMax(cVector3f(-afHalf, -afHalf, -afDepth - 0.01f),
+                                cVector3f(afHalf, afHalf, -afDepth + 0.01f));
+    mpWorld->AddRenderable(pObject);
+    return pObject;
+  }
+  static float ReadDepth(int alX, int alY) {
+    float fDepth = -1;
+    glReadPixels(alX, alY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
+    return fDepth;
+  }
+
   // Screen column of a point on the front quad's plane, 3 m ahead.
   static float FrontColumn(float afX) {
     const float fHalfWidth = 3.0f * std::tan(kFov * 0.5f) * kWidth / kHeight;
@@ -136,6 +178,9 @@ class RendererSimpleTest : public ::testing::Test {
   std::vector<std::unique_ptr<iTexture>> mvTextures;
   std::unique_ptr<cMaterial> mpFront, mpBack;
   std::unique_ptr<iVertexBuffer> mpFrontQuad, mpBackQuad;
+  std::vector<std::unique_ptr<cMaterial>> mvExtraMaterials;
+  std::vector<std::unique_ptr<iVertexBuffer>> mvExtraQuads;
+  std::vector<std::unique_ptr<test::cTestRenderable>> mvExtraObjects;
   test::cTestRenderable mFrontObject{"front"}, mBackObject{"back"}, mBehind{"behind"};
   std::unique_ptr<cWorld> mpWorld;
   cFrustum mFrustum;
@@ -280,6 +325,86 @@ TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsRunsAndSingleObjectsEachAtIt
     for (const auto& color : vColors) EXPECT_EQ(pixelsAround(vOffsets[i] + 0.45f, color), 0) << "after object " << i;
   }
   pWorld.reset();
+}
+
+// Reads the frame at the two points the renderers hand to their callbacks.
+class cPassProbe : public iRendererCallback {
+ public:
+  explicit cPassProbe(int alX, int alY) : mlX(alX), mlY(alY) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override {
+    mvCalls.push_back("solid");
+    mPostSolid = ReadPixel(mlX, mlY);
+  }
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override { mvCalls.push_back("translucent"); }
+  int mlX, mlY;
+  std::vector<std::string> mvCalls;
+  cPixel mPostSolid{-1, -1, -1};
+};
+
+// The simple renderer multiplies a decal into what the depth pass left, calls back once the solid
+// passes are done, then adds a translucent pane over it without writing its depth.
+TEST_F(RendererSimpleTest, DecalsAndTranslucentPanesBlendByTheirModesAroundThePostSolidCallback) {
+  const unsigned char vDecal[4] = {128, 255, 128, 255};
+  const unsigned char vPane[4] = {0, 100, 0, 255};
+  // The decal lies just in front of the front quad and covers it; the pane, 2 m ahead and 0.5 m on
+  // each side, covers the front quad's plane up to 0.75 m from the axis.
+  AddFacingQuad("decal", TypedMaterial("decal", eMaterialBlendMode_Mul, MakeTexture("decal", vDecal, false)), 1.0f,
+                2.99f);
+  AddFacingQuad("pane", TypedMaterial("translucent", eMaterialBlendMode_Add, MakeTexture("pane", vPane, false)), 0.5f,
+                2.0f);
+  mpWorld->CreateRenderableContainerManager();
+  const int lY = kHeight / 2 + 7;
+  const int lUnderPane = static_cast<int>(FrontColumn(-0.6f));
+  const int lBesidePane = static_cast<int>(FrontColumn(-0.9f));
+  const int lCutOut = static_cast<int>(FrontColumn(0.6f));
+  cPassProbe probe(lUnderPane, lY);
+  tRendererCallbackList lstCallbacks = {&probe};
+  Graphics()->GetRenderer(eRenderer_Simple)->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false,
+                                                    &lstCallbacks);
+  gpDevice->mpDevice->FlushRendering();
+  EXPECT_EQ(mSettings.mpRenderList->GetCompiledObjects(2).size(), 1u);
+  EXPECT_EQ(mSettings.mpRenderList->GetCompiledObjects(4).size(), 1u);
+  EXPECT_EQ(probe.mvCalls, (std::vector<std::string>{"solid", "translucent"}));
+  // front × decal: (64, 128, 192) × (128, 255, 128) / 255; back × decal: (200, 40, 40) × the same.
+  const unsigned char vFrontDecal[4] = {32, 128, 96, 255};
+  EXPECT_TRUE(Near(probe.mPostSolid, vFrontDecal)) << probe.mPostSolid.r << " " << probe.mPostSolid.g;
+  EXPECT_TRUE(Near(ReadPixel(lBesidePane, lY), vFrontDecal));
+  // The pane adds (0, 100, 0) after the callback, over the front quad and, where that was cut out,
+  // over the back quad under the decal, (100, 40, 20).
+  const unsigned char vFrontPane[4] = {32, 228, 96, 255};
+  const unsigned char vBackPane[4] = {100, 140, 20, 255};
+  EXPECT_TRUE(Near(ReadPixel(lUnderPane, lY), vFrontPane));
+  EXPECT_TRUE(Near(ReadPixel(lCutOut, lY), vBackPane));
+  // Neither the decal nor the pane wrote depth: under the pane the depth is the front quad's, as
+  // beside it on the same plane.
+  EXPECT_FLOAT_EQ(ReadDepth(lUnderPane, lY), ReadDepth(lBesidePane, lY));
+  EXPECT_LT(ReadDepth(lUnderPane, lY), 1.0f);
+}
+
+// The wire-frame renderer draws the pane's edges too, after the solid callback, and leaves the
+// depth buffer as the solid lines left it: where only the pane's edge lies, it stays clear.
+TEST_F(RendererSimpleTest, TheWireFrameRendererDrawsTranslucentEdgesWithoutDepth) {
+  const unsigned char vPane[4] = {0, 100, 0, 255};
+  AddFacingQuad("pane", TypedMaterial("translucent", eMaterialBlendMode_Add, MakeTexture("pane", vPane, false)), 0.5f,
+                2.0f);
+  mpWorld->CreateRenderableContainerManager();
+  cPassProbe probe(0, 0);
+  tRendererCallbackList lstCallbacks = {&probe};
+  Graphics()->GetRenderer(eRenderer_WireFrame)->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false,
+                                                       &lstCallbacks);
+  gpDevice->mpDevice->FlushRendering();
+  EXPECT_EQ(probe.mvCalls, (std::vector<std::string>{"solid", "translucent"}));
+  // The pane's left edge, 0.5 m aside at 2 m, stands where a point 0.75 m aside does at 3 m.
+  const int lEdge = static_cast<int>(FrontColumn(-0.75f));
+  int lPanePixels = 0, lDepthWritten = 0;
+  for (int y = kHeight / 2 - 15; y <= kHeight / 2 + 15; ++y)
+    for (int x = lEdge - 1; x <= lEdge + 1; ++x) {
+      if (!Near(ReadPixel(x, y), vPane)) continue;
+      ++lPanePixels;
+      lDepthWritten += ReadDepth(x, y) < 1.0f;
+    }
+  EXPECT_GE(lPanePixels, 20);
+  EXPECT_EQ(lDepthWritten, 0);
 }
 
 }  // namespace
