@@ -72,6 +72,18 @@ TEST_F(cBillboardGroupTest, TransparentBillboardsAreDrawnOnlyWhenAdded) {
   EXPECT_FALSE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Alpha));
   ASSERT_TRUE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Add));
   EXPECT_EQ(mpGroup->GetDrawList().size(), 2u);
+  // A hidden or inactive member is left out; the others keep their list order.
+  cBillboard* pHidden = Add("hidden", cVector3f(0, 0, -6));
+  cBillboard* pInactive = Add("inactive", cVector3f(0, 0, -7));
+  cBillboard* pShown = Add("shown", cVector3f(0, 0, -8));
+  pHidden->SetVisible(false);
+  pInactive->SetActive(false);
+  ASSERT_TRUE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Add));
+  ASSERT_EQ(mpGroup->GetDrawList().size(), 3u);
+  EXPECT_EQ(mpGroup->GetDrawList()[2].first, pShown);
+  mWorld.DestroyBillboard(pHidden);
+  mWorld.DestroyBillboard(pInactive);
+  mWorld.DestroyBillboard(pShown);
   // Behind the camera nothing passes the frustum test.
   for (cBillboard* pBillboard : mpGroup->GetBillboards()) pBillboard->SetPosition(cVector3f(0, 0, 5));
   EXPECT_FALSE(mpGroup->FillForViewport(&mFrustum, eMaterialBlendMode_Add));
