@@ -227,6 +227,17 @@ TEST(RendererVisibilityTest, ShadowMapPoolsHandOutTheLightsOwnOrTheOldest) {
   spot.SetPosition(cVector3f(1, 2, 3));
   EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
   EXPECT_FALSE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  // A spot light's cone is part of what the map saw.
+  spot.SetFOV(spot.GetFOV() * 0.5f);
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  EXPECT_FALSE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  spot.SetAspect(spot.GetAspect() * 2);
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  EXPECT_FALSE(renderer.ShadowMapNeedsUpdate(&spot, &record));
+  // Another light's map is stale for this one.
+  cLightSpot other("other", nullptr);
+  EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&other, &record));
+  EXPECT_EQ(record.mpLight, &other);
   spot.SetOcclusionCullShadowCasters(true);
   EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
   EXPECT_TRUE(renderer.ShadowMapNeedsUpdate(&spot, &record));
