@@ -1102,6 +1102,118 @@ TEST(RendererFrameTest, AReflectionPassKeepsTheFramesOcclusionObjectsForTheNextF
   }
 }
 
+// Reads last frame's delayed node queries as the delayed walk does at its start.
+class cQueryReadingRenderer : public iRenderer {
+ public:
+  explicit cQueryReadingRenderer(cRenderSettings* apSettings) : iRenderer("reader", nullptr, nullptr, nullptr) {
+    mpCurrentSettings = apSettings;
+  }
+  using iRenderer::AddDelayedNodeQuery;
+  using iRenderer::mfTanHalfFov;
+  using iRenderer::mlDelayedQueryCount;
+  using iRenderer::mpCurrentFrustum;
+  using iRenderer::InitRenderState;
+  using iRenderer::ReadLastFrameQueries;
+};
+
+// A node counts as seen when its box passed more samples than the limit (3 by default); a small
+// box's second query, drawn without depth test, must itself pass more than the limit, or the node
+// is not taken as tested at all; a node recorded without a query counts as tested and seen.
+TEST(RendererFrameTest, LastFramesNodeQueriesAreSeenAboveTheSampleLimit) {
+  cRenderSettings settings;
+  ASSERT_EQ(settings.mlSampleVisibilityLimit, 3);
+  struct cCase {
+    const char* msName;
+    int mlFirst;   // -1: no first query
+    int mlSecond;  // -1: no second query
+    bool mbTested, mbSeen;
+  };
+  const cCase vCases[] = {
+      {"three samples", 3, -1, true, false},     {"four samples", 4, -1, true, true},
+      {"no query", -1, -1, true, true},          {"small box, outline too small", 10, 3, false, false},
+      {"small box, hidden", 2, 50, true, false}, {"small box, seen", 5, 50, true, true},
+  };
+  std::vector<std::unique_ptr<iRenderableContainerNode>> vNodes;
+  cOcclusionCullingData data;
+  for (const cCase& c : vCases) {
+    vNodes.push_back(std::make_unique<iRenderableContainerNode>());
+    data.AddPendingQuery(vNodes.back().get(), c.mlFirst >= 0 ? new cReadyQuery(c.mlFirst) : nullptr,
+                         c.mlSecond >= 0 ? new cReadyQuery(c.mlSecond) : nullptr, cMatrixf_Identity, 7);
+  }
+  {
+    cQueryReadingRenderer renderer(&settings);
+    renderer.ReadLastFrameQueries(&data);
+    // Every query went back to the renderer's pool; the walk then forgets the records.
+    data.GetPendingQueries().clear();
+    data.BeginFrame();
+  }
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    EXPECT_EQ(data.WasNodeTested(vNodes[i].get(), 7), vCases[i].mbTested) << vCases[i].msName;
+    EXPECT_EQ(data.WasNodeVisible(vNodes[i].get()), vCases[i].mbSeen) << vCases[i].msName;
+    EXPECT_FALSE(data.WasNodeTested(vNodes[i].get(), 8)) << vCases[i].msName << ": another generation";
+  }
+}
+
+// The delayed walk records a query for each node it collected: a node the frustum cuts and that
+// covers fewer than 32 pixels on its shorter side gets a second one too, taken first, while the
+// frame has taken fewer than 255; first queries run out at 256; a node whose screen rectangle
+// cannot be had gets no record.
+TEST(RendererFrameTest, DelayedNodeQueriesTakeASecondQueryForSmallBoxesWithinTheFramesLimits) {
+  cRenderSettings settings;
+  cQueryReadingRenderer renderer(&settings);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  renderer.mpCurrentFrustum = &frustum;
+  renderer.mfTanHalfFov = std::tan(cMath::ToRad(30));
+  cRenderTarget target;
+  target.mvSize = cVector2l(160, 160);
+  renderer.InitRenderState(&frustum, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  for (int i = 0; i < 8; ++i) renderer.ReleaseOcclusionQuery(new cReadyQuery(0));
+
+  struct cCase {
+    const char* msName;
+    cVector3f mvCentre;
+    float mfSize;
+    eCollision mCollision;
+    int mlTakenBefore;
+    bool mbRecord, mbFirst, mbSecond;
+  };
+  // 10 m ahead the view is 11.5 m across 160 pixels: 0.5 m is about 7 pixels, 4 m about 55.
+  const cCase vCases[] = {
+      {"small, cut by the frustum", cVector3f(0, 0, -10), 0.5f, eCollision_Intersect, 0, true, true, true},
+      {"large, cut by the frustum", cVector3f(0, 0, -10), 4.0f, eCollision_Intersect, 0, true, true, false},
+      {"small, inside", cVector3f(0, 0, -10), 0.5f, eCollision_Inside, 0, true, true, false},
+      {"small, 255 taken", cVector3f(0, 0, -10), 0.5f, eCollision_Intersect, 255, true, true, false},
+      {"small, 256 taken", cVector3f(0, 0, -10), 0.5f, eCollision_Intersect, 256, true, false, false},
+      {"behind the camera", cVector3f(0, 0, 10), 0.5f, eCollision_Intersect, 0, false, false, false},
+  };
+  for (const cCase& c : vCases) {
+    iRenderableContainerNode node;
+    node.mvMin = c.mvCentre - cVector3f(c.mfSize * 0.5f);
+    node.mvMax = c.mvCentre + cVector3f(c.mfSize * 0.5f);
+    node.mvCenter = c.mvCentre;
+    node.mfRadius = c.mfSize * 0.866f;
+    node.UpdateBoxCornersAndPlanes();
+    node.mFrustumCollision = c.mCollision;
+    cOcclusionCullingData data;
+    renderer.mlDelayedQueryCount = c.mlTakenBefore;
+    renderer.AddDelayedNodeQuery(&node, &data, 0.05f);
+    ASSERT_EQ(data.GetPendingQueries().size(), c.mbRecord ? 1u : 0u) << c.msName;
+    if (!c.mbRecord) continue;
+    cOcclusionPendingQuery& record = data.GetPendingQueries().front();
+    EXPECT_EQ(record.mpQuery != nullptr, c.mbFirst) << c.msName;
+    EXPECT_EQ(record.mpSecondQuery != nullptr, c.mbSecond) << c.msName;
+    EXPECT_EQ(renderer.mlDelayedQueryCount, c.mlTakenBefore + c.mbFirst + c.mbSecond) << c.msName;
+    // The box drawn is the node's, grown by the margin, at its centre.
+    EXPECT_NEAR(record.m_mtxBox.m[0][0], c.mfSize + 0.05f, 1e-5f) << c.msName;
+    EXPECT_EQ(record.m_mtxBox.GetTranslation(), c.mvCentre) << c.msName;
+    for (iOcclusionQuery* pQuery : {record.mpQuery, record.mpSecondQuery})
+      if (pQuery) renderer.ReleaseOcclusionQuery(pQuery);
+    data.GetPendingQueries().clear();
+  }
+  renderer.mpCurrentFrustum = nullptr;
+}
+
 // A query whose result is not there the first time it is asked for, and is the next time.
 class cLateQuery : public iOcclusionQuery {
  public:
