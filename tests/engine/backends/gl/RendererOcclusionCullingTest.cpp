@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
@@ -472,6 +473,54 @@ TEST_F(RendererOcclusionCullingTest, AQueryBoxCountsItsOutlineOnceByTheFacesTheC
     if (!c.mbInside) {
       EXPECT_GT(lWithDepth, lOutline * 0.9) << c.msName;
     }
+  }
+}
+
+
+// Two boxes, one near on the left and one far on the right, each spread over four cells of the
+// grid, siblings under the container's root. With no queries owed, the cells are queried in the
+// order of the walk's queue: the nearest point of each cell first, equal ones in list order; an
+// occlusion plane with the near box on its far side sends the near cells after all the far ones.
+TEST_F(RendererOcclusionCullingTest, CellsAcrossAnOcclusionPlaneAreQueriedAfterThoseOnTheCamerasSide) {
+  AddBox(cVector3f(-3, 0, -8), cVector3f(1), true);
+  AddBox(cVector3f(3, 0, -30), cVector3f(1), true);
+  mpWorld->CreateRenderableContainerManager();
+  for (int i = 0; i < 200; ++i) mpWorld->GetContainerManager()->UpdateDirtyNodes();
+  iRenderableContainerNode* pRoot = mpWorld->GetContainerManager()->GetRoot();
+  ASSERT_EQ(pRoot->mlstChildNodes.size(), 1u);
+  std::map<int, iRenderableContainerNode*> mapCells;  // by the number the log gives a node
+  for (iRenderableContainerNode* pCell : pRoot->mlstChildNodes.front()->mlstChildNodes)
+    mapCells[static_cast<int>(reinterpret_cast<intptr_t>(pCell))] = pCell;
+  ASSERT_EQ(mapCells.size(), 8u);
+
+  for (bool bPlane : {false, true}) {
+    if (bPlane) mpWorld->AddSortPlane(cPlanef(cVector3f(1, 0, 0), cVector3f(-1, 0, 0)));
+    cRenderSettings settings;
+    settings.mlMinimumObjectsBeforeOcclusionTesting = 0;
+    settings.mbLog = true;
+    test::cLogCapture log;
+    RenderFrame(eCull::Immediate, settings);
+    std::vector<iRenderableContainerNode*> vOrder;
+    for (const std::string& sLine : log.Lines()) {
+      int lQuery = 0, lNode = 0;
+      if (std::sscanf(sLine.c_str(), "CHC: Testing query %d on node: %d", &lQuery, &lNode) == 2 && mapCells.count(lNode))
+        vOrder.push_back(mapCells[lNode]);
+    }
+    ASSERT_EQ(vOrder.size(), 8u) << bPlane;
+    for (size_t i = 0; i < vOrder.size(); ++i) {
+      const iRenderableContainerNode* pCell = vOrder[i];
+      // The camera at the origin looks along -z: a cell's nearest point is its largest z.
+      EXPECT_FALSE(pCell->mbNearPlaneInside);
+      EXPECT_FLOAT_EQ(pCell->mfViewDepth, pCell->mvMax.z) << i;
+      const bool bNearBox = pCell->mvCenter.x < 0;
+      EXPECT_EQ(pCell->mlOcclusionPlaneMask, bPlane && bNearBox ? 1u : 0u) << i;
+      const bool bNearFirst = !bPlane;
+      EXPECT_EQ(bNearBox, i < 4 ? bNearFirst : !bNearFirst) << "cell " << i << (bPlane ? " with" : " without") << " the plane";
+      if (i % 4 != 0) {
+        EXPECT_GE(vOrder[i - 1]->mfViewDepth, pCell->mfViewDepth) << i;
+      }
+    }
+    settings.ResetHistory(mpRenderer.get());
   }
 }
 
