@@ -335,6 +335,21 @@ TEST_F(RendererOcclusionCullingTest, ALoggedWalkTellsItsStepsAndAnEmptyMaskWalks
     EXPECT_EQ(log.Count("----------\n -- Start Rendering CHC_Culling:\n----------\n"), 1);
     // The first nodes are opened without queries while objects are still owed to the depth buffer.
     EXPECT_GT(log.CountContaining("CHC: Rendered objects left: 8 node "), 0);
+    // The count owed only falls, and no node is queried before it is paid.
+    int lLastOwed = 9, lFirstQuery = -1, lLastOwedLine = -1;
+    for (int i = 0; i < static_cast<int>(log.Lines().size()); ++i) {
+      int lOwed = 0, lNode = 0;
+      const std::string& sLine = log.Lines()[static_cast<size_t>(i)];
+      if (std::sscanf(sLine.c_str(), "CHC: Rendered objects left: %d node %d", &lOwed, &lNode) == 2) {
+        EXPECT_LE(lOwed, lLastOwed);
+        EXPECT_GE(lOwed, 1);
+        lLastOwed = lOwed;
+        lLastOwedLine = i;
+      } else if (lFirstQuery < 0 && sLine.rfind("CHC: Testing query ", 0) == 0) {
+        lFirstQuery = i;
+      }
+    }
+    EXPECT_LT(lLastOwedLine, lFirstQuery);
     EXPECT_GT(log.CountContaining(", pushing children and rendering nodes!\n"), 0);
     const int lTested = log.CountContaining("CHC: Testing query ");
     EXPECT_GT(lTested, 0);
