@@ -111,6 +111,30 @@ TEST(OcclusionCullingDataTest, DelayedObjectsAreReadInTheNextFrame) {
   EXPECT_EQ(renderer.FreeCount(), 1u);
 }
 
+// Letting go of the objects of a map (a new world) gives each query back by whether its answer
+// came, frees the records for reuse and leaves the map index where it was.
+TEST(OcclusionCullingDataTest, ReleasingObjectQueriesEmptiesTheMapWithoutAdvancingIt) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  int lSource = 0;
+  renderer.Give(0, false);
+  renderer.Give(12);
+  data.AddOcclusionObject(&renderer, &lSource, 1, nullptr, 0, -1, nullptr, true);  // answered
+  data.AddOcclusionObject(&renderer, &lSource, 2, nullptr, 0, -1, nullptr, true);  // in flight
+  ASSERT_EQ(renderer.FreeCount(), 0u);
+  data.ReleaseOcclusionObjectQueries(&renderer, false);
+  EXPECT_EQ(renderer.FreeCount(), 1u);
+  EXPECT_EQ(renderer.ToReleaseCount(), 1u);
+  EXPECT_TRUE(data.GetOcclusionObjectMap(false).empty());
+  EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 2u);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 1, false), -1);
+  // The same map takes the next objects, from the freed records.
+  data.AddOcclusionObject(&renderer, &lSource, 3, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectMap(false).size(), 1u);
+  EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 1u);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 3, false), 12);
+}
+
 TEST(OcclusionCullingDataTest, AResultThatNeverComesCountsVisibleAfterTheWaitLimit) {
   cPoolRenderer renderer;
   const int lLimit = cOcclusionCullingData::GetResultWaitLimitMs();
