@@ -25,6 +25,7 @@
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/LightBox.h"
+#include "engine/graphics/LightInstanceData.h"
 #include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
@@ -520,6 +521,66 @@ TEST_F(RendererDeferredLightsTest, DirectionalCascadesCoverTheViewAndEachSliceSh
   for (int j = 0; j < 4; ++j) {
     EXPECT_LT(FloorPixel(2, -vDepths[static_cast<size_t>(j)]).r, 0.1f) << "under caster " << j;
     EXPECT_NEAR(FloorPixel(-2, -vDepths[static_cast<size_t>(j)]).r, 1, 0.05f) << "beside caster " << j;
+  }
+}
+
+// Manual slices end where the light says and take their own biases; the light's block gets each
+// slice's near and far as view depths and its bias scale. Reflections and frames without shadows
+// schedule no slice.
+TEST_F(RendererDeferredLightsTest, ManualSlicesTakeTheirOwnRangesAndBiasesAndNeedShadowsOn) {
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.2f, -1, 0.1f));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(false);
+  const float vFar[4] = {4, 12, 30, 70};
+  for (int i = 0; i < 4; ++i) {
+    cLightDirectional_ShadowSlice* pSlice = pSun->GetShadowSliceProperties(i);
+    pSlice->mfFarPlane = vFar[i];
+    pSlice->mfOffsetBias = 0.5f * (i + 1);
+    pSlice->mfOffsetSlopeScaleBias = 2.0f + i;
+  }
+  AddCaster("caster", cVector3f(0, 3, 0), cVector3f(4, 0.5f, 4));
+  RenderFrame();
+  const float fNear = mFrustum.GetNearPlane();
+  const float* pBlock = reinterpret_cast<const float*>(mpRenderer->GetDirectionalLightBlock());
+  for (int j = 0; j < 4; ++j) {
+    const float fSliceNear = j == 0 ? fNear : vFar[j - 1];
+    const cShadowMapJob& job = mpRenderer->GetDirectionalShadowJob(j);
+    EXPECT_TRUE(job.mbRender) << j;
+    EXPECT_FLOAT_EQ(mpRenderer->GetDirectionalSliceRange(j).mfNear, fSliceNear) << j;
+    EXPECT_FLOAT_EQ(mpRenderer->GetDirectionalSliceRange(j).mfFar, vFar[j]) << j;
+    EXPECT_FLOAT_EQ(job.mfBiasMul, 0.5f * (j + 1)) << j;
+    EXPECT_FLOAT_EQ(job.mfSlopeScaleBiasMul, 2.0f + j) << j;
+    EXPECT_EQ(job.mpLight, pSun) << j;
+    EXPECT_EQ(job.mlPriority, -1) << j;
+    EXPECT_FLOAT_EQ(pBlock[cLightInstanceData::kDirSplitsNearOffset / 4 + j], -fSliceNear) << j;
+    EXPECT_FLOAT_EQ(pBlock[cLightInstanceData::kDirSplitsFarOffset / 4 + j], -vFar[j]) << j;
+    // Slice 0's length over this slice's.
+    EXPECT_FLOAT_EQ(pBlock[cLightInstanceData::kDirSplitOffsetMulOffset / 4 + j],
+                    (vFar[0] - fNear) / (vFar[j] - fSliceNear))
+        << j;
+  }
+
+  struct cCase {
+    const char* msName;
+    bool mbReflection, mbShadows, mbSunCasts;
+  };
+  const cCase vCases[] = {{"reflection", true, true, true},
+                          {"shadows off", false, false, true},
+                          {"sun casts none", false, true, false}};
+  for (const cCase& c : vCases) {
+    mSettings.mbIsReflection = c.mbReflection;
+    mSettings.mbRenderShadows = c.mbShadows;
+    pSun->SetCastShadows(c.mbSunCasts);
+    RenderFrame();
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << c.msName << " " << j;
+      EXPECT_EQ(mpRenderer->GetDirectionalShadowJob(j).mlCasterContainer, -1) << c.msName << " " << j;
+    }
+    mSettings.mbIsReflection = false;
+    mSettings.mbRenderShadows = true;
+    pSun->SetCastShadows(true);
   }
 }
 
