@@ -112,8 +112,8 @@ class iRenderable {
   virtual bool IsSkinnedAndAnimated() { return false; }
   // Skinning dual quaternions, two per bone (rotation, then dual part); null when not skinned.
   virtual const cQuaternion* GetBoneTransformData() { return nullptr; }
-  // Bones in GetBoneTransformData.
-  virtual int GetBoneTransformCount() { return 0; }
+  // Bones in GetBoneTransformData; -1 for an object that is not skinned.
+  virtual int GetBoneTransformCount() { return -1; }
   // One block shared by every renderable that has no data of its own for the renderer.
   virtual void* GetRenderUserData();
 

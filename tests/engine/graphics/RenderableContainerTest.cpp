@@ -198,6 +198,28 @@ TEST(RenderableTest, SettersTellTheContainerAndKeepTheirRules) {
   EXPECT_EQ(coverage.mlCalls, 1);
 }
 
+// What the base answers for an object that adds nothing of its own.
+TEST(RenderableTest, TheBaseAnswersForAPlainObject) {
+  cBoxObject object(cVector3f(0), cVector3f(1), false), other(cVector3f(3), cVector3f(1), false);
+  EXPECT_EQ(object.GetIndexStart(), 0);
+  EXPECT_EQ(object.GetIndexCount(), -1);
+  EXPECT_EQ(object.GetBoneTransformCount(), -1);
+  EXPECT_EQ(object.GetBoneTransformData(), nullptr);
+  EXPECT_FALSE(object.IsSkinnedAndAnimated());
+  EXPECT_EQ(object.GetDetailLevelCount(), 1);
+  EXPECT_EQ(object.GetDetailLevelDistance(0), 0);
+  EXPECT_EQ(object.GetRenderColor(), cColor(1, 1, 1, 1));
+  EXPECT_EQ(object.mlRenderFrameCount, -1);
+  EXPECT_EQ(object.mlCullPassCount, -1);
+  EXPECT_EQ(object.mfDistanceFade, 1);
+  EXPECT_EQ(object.GetIlluminationColor(), cColor(1, 1, 1, 1));
+  EXPECT_NE(object.GetRenderUserData(), nullptr);
+  EXPECT_EQ(object.GetRenderUserData(), other.GetRenderUserData());
+  // The render volumes: overlapping boxes collide, boxes 3 apart do not.
+  EXPECT_TRUE(object.CollidesWithBV(object.GetRenderBV()));
+  EXPECT_FALSE(object.CollidesWithBV(other.GetRenderBV()));
+}
+
 TEST(RenderableContainerNodeTest, FlagsAndBoundsAreRecomputedAlongMarkedPathsOnly) {
   iRenderableContainerNode root, child, leaf, grand;
   child.mpParent = &root;
@@ -238,7 +260,16 @@ TEST(RenderableContainerNodeTest, FlagsAndBoundsAreRecomputedAlongMarkedPathsOnl
   root.UpdateFlags();
   EXPECT_EQ(root.mlRenderFlags, 64);
 
+  // A bounds mark climbs until it meets a node marked already.
+  leaf.mbNeedsBoundsUpdate = true;
   grand.SetNeedsBoundsUpdate();
+  EXPECT_TRUE(grand.mbNeedsBoundsUpdate);
+  EXPECT_FALSE(child.mbNeedsBoundsUpdate);
+  EXPECT_FALSE(root.mbNeedsBoundsUpdate);
+  leaf.mbNeedsBoundsUpdate = false;
+  grand.mbNeedsBoundsUpdate = false;
+  grand.SetNeedsBoundsUpdate();
+  EXPECT_TRUE(root.mbNeedsBoundsUpdate);
   root.UpdateBounds();
   EXPECT_EQ(root.mvMin, cVector3f(0));
   EXPECT_EQ(root.mvMax, cVector3f(2));
