@@ -352,6 +352,44 @@ TEST_F(MathTypesScriptApiTest, DatesCompareByTheirTimeAndIdsByAllFields) {
   EXPECT_TRUE(Script().Call<bool>(pModule, "bool IdCopy()"));
 }
 
+// IDs the engine made, handed to a script: a copy keeps every field, and each field takes part in
+// equality. Date fields read back with their own width's sign and order dates as signed numbers.
+TEST_F(MathTypesScriptApiTest, IdsCompareEveryFieldAndDateFieldsAreSigned) {
+  asIScriptModule* pModule = Script().Build("ids", R"(
+    tID gA; tID gB;
+    bool Same() { return gA == gB; }
+    bool CopyKeeps() { tID c(gA); tID d; d = c; return d == gA && c == gA && !(d == tID_Invalid); }
+    tString Signs() {
+      cDate d; d.week_day = -1; d.year = -5; d.month = -1;
+      cDate e; e.year = -5;
+      return "" + d.week_day + " " + d.year + " " + d.month + " " + d.opCmp(e) + " " + e.opCmp(d);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto global = [&](const char* apName) {
+    return static_cast<tID*>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName(apName)));
+  };
+  const struct {
+    tID mA, mB;
+    bool mbSame;
+  } kCases[] = {
+      {tID(3, 17, 40), tID(3, 17, 40), true},
+      {tID(3, 17, 40), tID(4, 17, 40), false},  // the ID space alone differs
+      {tID(3, 17, 40), tID(3, 18, 40), false},
+      {tID(3, 17, 40), tID(3, 17, 41), false},
+      {tID_Invalid, tID(255, 0xFFFFFFFFu, 0xFFFFFFFFu), true},
+  };
+  for (const auto& c : kCases) {
+    *global("gA") = c.mA;
+    *global("gB") = c.mB;
+    EXPECT_EQ(Script().Call<bool>(pModule, "bool Same()"), c.mbSame) << c.mA.mlSpace << " " << c.mB.mlSpace;
+  }
+  *global("gA") = tID(5, 6, 7);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool CopyKeeps()"));
+  // month -1 sorts before month 0 when the years are equal.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Signs()"), "-1 -5 -1 -1 1");
+}
+
 TEST_F(MathTypesScriptApiTest, BoundingVolumesAreCountedAndAssignedByValue) {
   asIScriptModule* pModule = Script().Build("volumes", R"(
     cVector3f LocalMax() { cBoundingVolume bv(cVector3f(2, 4, 6)); return bv.GetLocalMax(); }
