@@ -226,6 +226,23 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
       a.SetLooping(false); a.SetTime(0.9f); a.Update(0.5f);
       return s + " " + (cMath_Abs(looped - 0.4f) < 0.001f) + " " + a.GetTime();
     }
+    // A set speed shows at once and moves the time only at the next update; a fade over no time
+    // reaches its target within that update; an inactive or paused animation keeps its time.
+    tString Speeds(cProcAnimation@ a) {
+      a.SetActive(true); a.SetAmount(1); a.SetLooping(false);
+      a.SetTime(0.25f);
+      a.SetSpeed(2);
+      tString s = "" + a.GetSpeed() + " " + a.GetTime();
+      a.Update(0.1f);
+      s += " " + (cMath_Abs(a.GetTime() - 0.45f) < 0.0001f);
+      a.FadeSpeed(3, 0);
+      a.Update(0.01f);
+      s += " " + a.GetSpeed() + " " + (cMath_Abs(a.GetTime() - 0.48f) < 0.0001f);
+      a.SetPaused(true); a.Update(0.1f);
+      s += " " + (cMath_Abs(a.GetTime() - 0.48f) < 0.0001f);
+      a.SetPaused(false); a.SetActive(false); a.Update(0.1f);
+      return s + " " + (cMath_Abs(a.GetTime() - 0.48f) < 0.0001f);
+    }
     tString Track(cProcAnimationTrack@ t) {
       t.SetNoiseAmount(0.25f); t.SetNoiseFreq(3); t.SetCycles(4); t.SetAxes(5);
       t.SetType(eProcAnimType_Rotate); t.SetEasing(eEasing_QuadIn);
@@ -240,6 +257,8 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
   EXPECT_EQ(CallWith(pModule, "tString SetEndsFade(cProcAnimation@)", &set), "0.750000 2.000000");
   cProcAnimation time("time");
   EXPECT_EQ(CallWith(pModule, "tString Time(cProcAnimation@)", &time), "1.000000 true 1.000000");
+  cProcAnimation speeds("speeds");
+  EXPECT_EQ(CallWith(pModule, "tString Speeds(cProcAnimation@)", &speeds), "2.000000 0.250000 true 3.000000 true true true");
   cProcAnimation owner("owner");
   EXPECT_EQ(CallWith(pModule, "tString Track(cProcAnimationTrack@)", &owner.CreateTrack(7)),
             "0.250000 3 4 4 5 true true 7");
