@@ -12,6 +12,7 @@
 #include "engine/scene/ProcAnimation.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/sound/LipsyncResult.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
@@ -198,6 +199,13 @@ TEST_F(GraphicsScriptApiTest, DeviceAndLipsyncDeclarationsReachTheirEngineOperat
   cLipsyncProbe lipsync;
   EXPECT_EQ(CallWith(pModule, "tString Lipsync(iLipsyncResult@)", static_cast<iLipsyncResult*>(&lipsync)),
             "2.500000 0.000000");
+  // Its scriptable part is its second base, as the depth-stencil buffer's is.
+  cScriptClassInfo* pInfo = FindScriptClassInfo("iLipsyncResult");
+  ASSERT_NE(pInfo, nullptr);
+  iLipsyncResult* pResult = &lipsync;
+  EXPECT_EQ(pInfo->mpBaseObjectGetter(pResult), static_cast<iScriptableBaseClass*>(pResult));
+  EXPECT_NE(static_cast<void*>(pInfo->mpBaseObjectGetter(pResult)), static_cast<void*>(pResult));
+  EXPECT_EQ(pInfo->mpBaseObjectGetter(nullptr), nullptr);
 }
 
 // Sizes and indices that become allocations: past the largest the engine itself makes, a call is
