@@ -221,6 +221,8 @@ void RegisterFrustumScriptType() {
                     ScriptFunction(&CheckFrustumNearPlaneIntersection), true);
   RegisterMethodObj("bool CheckPyramidNearPlaneIntersection(cFrustum@+ aFrustum)",
                     ScriptFunction(&CheckPyramidNearPlaneIntersection), true);
+  // The script library passes an &out value as a fresh default one and copies it back after the
+  // call, so a miss leaves the zero vector in the script's variable rather than its former value.
   RegisterMethod("bool CheckLineIntersection(const cVector3f&in avStart, const cVector3f &in avEnd, "
                  "cVector3f &out avIntersection)",
                  ScriptMethod(&cFrustum::CheckLineIntersection));

@@ -77,6 +77,7 @@ void RegisterResourceTypes() {
   RegisterGraphicsHandleType<cHeightMap>("cHeightMap");
   // Its scriptable part is its second base: the getter hands out that part's address.
   RegisterGraphicsHandleType<iDepthStencilBuffer>("iDepthStencilBuffer");
+  // Its scriptable part is its second base too: the getter hands out that part's address.
   RegisterGraphicsHandleType<iLipsyncResult>("iLipsyncResult");
   RegisterGraphicsDecls({
       {"void Clear()", ScriptMethod(&iLipsyncResult::Clear)},

@@ -11,6 +11,8 @@
 #include "engine/scene/Node3D.h"
 #include "engine/scene/ProcAnimation.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/sound/LipsyncResult.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
@@ -126,6 +128,86 @@ TEST_F(GraphicsScriptApiTest, DrawSphereWithThreeArgumentsUsesThirtyTwoSegments)
   EXPECT_EQ(device.mvSegments, (std::vector<int>{32, 5}));
 }
 
+// Records, in call order, what the device is asked for, and answers its reads with set values.
+class cDeviceRecorder : public cRecordingLowLevelGraphics {
+ public:
+  void DrawLine(const cVector3f& avBegin, const cVector3f& avEnd, const cColor& aCol) override {
+    Note("line " + Text(avBegin) + Text(avEnd) + Text(aCol));
+  }
+  void DrawBoxMinMax(const cVector3f& avMin, const cVector3f& avMax, const cColor& aCol) override {
+    Note("box " + Text(avMin) + Text(avMax) + Text(aCol));
+  }
+  void DrawLineQuad(const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol) override {
+    Note("quad " + Text(avPos) + Text(cVector3f(avSize.x, avSize.y, 0)) + Text(aCol));
+  }
+  void SetBrightness(float afX) override { Note("brightness " + std::to_string(int(afX * 100))); }
+  void SetVsyncMode(eVSyncMode aMode) override { Note("vsync " + std::to_string(aMode)); }
+  void SetDisplayMode(eDisplayMode aMode) override { Note("display " + std::to_string(aMode)); }
+  cVector2f GetScreenSizeFloat() override { return {640.5f, 480.25f}; }
+  tString GetGraphicsInfo() override { return "probe device"; }
+  int GetNumDisplays() override { return 3; }
+
+  std::string msCalls;
+
+ private:
+  void Note(const std::string& asCall) { msCalls += asCall + ";"; }
+  static std::string Text(const cVector3f& aV) {
+    return "(" + std::to_string(int(aV.x)) + "," + std::to_string(int(aV.y)) + "," + std::to_string(int(aV.z)) + ")";
+  }
+  static std::string Text(const cColor& aC) { return "[" + std::to_string(int(aC.r * 10)) + std::to_string(int(aC.a * 10)) + "]"; }
+};
+
+class cLipsyncProbe : public iLipsyncResult {
+ public:
+  cLipsyncProbe() : iLipsyncResult("probe", u"") {}
+  void Clear() override { mfLength = 0; }
+  float GetTotalLength() const override { return mfLength; }
+  float GetMouthShapeAtTime(float, iArticulation**, iArticulation**) override { return 0; }
+  bool Reload() override { return false; }
+  void Unload() override {}
+  void Destroy() override {}
+  float mfLength = 2.5f;
+};
+
+// Each device declaration reaches the device's own operation with its arguments in order; the
+// lipsync result is read and cleared through its virtual operations.
+TEST_F(GraphicsScriptApiTest, DeviceAndLipsyncDeclarationsReachTheirEngineOperations) {
+  asIScriptModule* pModule = Script().Build("device", R"(
+    tString Device(iLowLevelGraphics@ g) {
+      g.DrawLine(cVector3f(1, 2, 3), cVector3f(4, 5, 6), cColor(1, 0.5f));
+      g.DrawBoxMinMax(cVector3f(-1, -2, -3), cVector3f(7, 8, 9), cColor(0.2f, 1));
+      g.DrawLineQuad(cVector3f(10, 20, 30), cVector2f(40, 50), cColor(0.3f, 0.4f));
+      g.SetBrightness(0.75f);
+      g.SetVsyncMode(eVSyncMode_Adaptive);
+      g.SetDisplayMode(eDisplayMode_Borderless);
+      cVector2f size = g.GetScreenSizeFloat();
+      return "" + size.x + " " + size.y + " " + g.GetGraphicsInfo() + " " + g.GetNumDisplays();
+    }
+    tString Lipsync(iLipsyncResult@ r) {
+      float before = r.GetTotalLength();
+      r.Clear();
+      return "" + before + " " + r.GetTotalLength();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cDeviceRecorder device;
+  EXPECT_EQ(CallWith(pModule, "tString Device(iLowLevelGraphics@)", static_cast<iLowLevelGraphics*>(&device)),
+            "640.500000 480.250000 probe device 3");
+  EXPECT_EQ(device.msCalls,
+            "line (1,2,3)(4,5,6)[105];box (-1,-2,-3)(7,8,9)[210];quad (10,20,30)(40,50,0)[34];brightness 75;"
+            "vsync " + std::to_string(eVSyncMode_Adaptive) + ";display " + std::to_string(eDisplayMode_Borderless) + ";");
+  cLipsyncProbe lipsync;
+  EXPECT_EQ(CallWith(pModule, "tString Lipsync(iLipsyncResult@)", static_cast<iLipsyncResult*>(&lipsync)),
+            "2.500000 0.000000");
+  // Its scriptable part is its second base, as the depth-stencil buffer's is.
+  cScriptClassInfo* pInfo = FindScriptClassInfo("iLipsyncResult");
+  ASSERT_NE(pInfo, nullptr);
+  iLipsyncResult* pResult = &lipsync;
+  EXPECT_EQ(pInfo->mpBaseObjectGetter(pResult), static_cast<iScriptableBaseClass*>(pResult));
+  EXPECT_NE(static_cast<void*>(pInfo->mpBaseObjectGetter(pResult)), static_cast<void*>(pResult));
+  EXPECT_EQ(pInfo->mpBaseObjectGetter(nullptr), nullptr);
+}
+
 // Sizes and indices that become allocations: past the largest the engine itself makes, a call is
 // refused with a line before it reaches the graphics module; at the largest it passes on.
 TEST_F(GraphicsScriptApiTest, BufferAndHeightMapSizesPastTheEnginesLargestAreRefused) {
@@ -226,6 +308,23 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
       a.SetLooping(false); a.SetTime(0.9f); a.Update(0.5f);
       return s + " " + (cMath_Abs(looped - 0.4f) < 0.001f) + " " + a.GetTime();
     }
+    // A set speed shows at once and moves the time only at the next update; a fade over no time
+    // reaches its target within that update; an inactive or paused animation keeps its time.
+    tString Speeds(cProcAnimation@ a) {
+      a.SetActive(true); a.SetAmount(1); a.SetLooping(false);
+      a.SetTime(0.25f);
+      a.SetSpeed(2);
+      tString s = "" + a.GetSpeed() + " " + a.GetTime();
+      a.Update(0.1f);
+      s += " " + (cMath_Abs(a.GetTime() - 0.45f) < 0.0001f);
+      a.FadeSpeed(3, 0);
+      a.Update(0.01f);
+      s += " " + a.GetSpeed() + " " + (cMath_Abs(a.GetTime() - 0.48f) < 0.0001f);
+      a.SetPaused(true); a.Update(0.1f);
+      s += " " + (cMath_Abs(a.GetTime() - 0.48f) < 0.0001f);
+      a.SetPaused(false); a.SetActive(false); a.Update(0.1f);
+      return s + " " + (cMath_Abs(a.GetTime() - 0.48f) < 0.0001f);
+    }
     tString Track(cProcAnimationTrack@ t) {
       t.SetNoiseAmount(0.25f); t.SetNoiseFreq(3); t.SetCycles(4); t.SetAxes(5);
       t.SetType(eProcAnimType_Rotate); t.SetEasing(eEasing_QuadIn);
@@ -240,6 +339,8 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
   EXPECT_EQ(CallWith(pModule, "tString SetEndsFade(cProcAnimation@)", &set), "0.750000 2.000000");
   cProcAnimation time("time");
   EXPECT_EQ(CallWith(pModule, "tString Time(cProcAnimation@)", &time), "1.000000 true 1.000000");
+  cProcAnimation speeds("speeds");
+  EXPECT_EQ(CallWith(pModule, "tString Speeds(cProcAnimation@)", &speeds), "2.000000 0.250000 true 3.000000 true true true");
   cProcAnimation owner("owner");
   EXPECT_EQ(CallWith(pModule, "tString Track(cProcAnimationTrack@)", &owner.CreateTrack(7)),
             "0.250000 3 4 4 5 true true 7");

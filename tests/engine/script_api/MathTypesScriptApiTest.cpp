@@ -11,6 +11,7 @@
 #include "engine/system/ID.h"
 #include "engine/system/Math.h"
 #include "engine/system/MathTypes.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
@@ -39,6 +40,42 @@ void ExpectVector(const cVector3f& aV, float afX, float afY, float afZ, const ch
 
 TEST_F(MathTypesScriptApiTest, RegistersWithoutAMessage) {
   EXPECT_TRUE(Script().RegistrationLog().empty()) << Script().RegistrationLog().front();
+}
+
+// What the save system reads of each type: its kind, size and saved-variable code. A reference
+// type's record holds size 0 whatever size its registration passed.
+TEST_F(MathTypesScriptApiTest, ValueAndCountedTypesCarryTheirSizesAndSavedCodes) {
+  const struct {
+    const char* mpName;
+    int mlKind;
+    uint64_t mlSize;
+    int mlSavedVarType;
+  } kCases[] = {
+      {"cVector2f", eScriptClassKind_Value, 8, 11},     {"cVector2l", eScriptClassKind_Value, 8, 12},
+      {"cVector3f", eScriptClassKind_Value, 12, 13},    {"cVector3l", eScriptClassKind_Value, 12, 14},
+      {"cVector4f", eScriptClassKind_Value, 16, 15},    {"cMatrixf", eScriptClassKind_Value, 64, 16},
+      {"cQuaternion", eScriptClassKind_Value, 16, 17},  {"cRect2f", eScriptClassKind_Value, 16, 18},
+      {"cRect2l", eScriptClassKind_Value, 16, 19},      {"cPlanef", eScriptClassKind_Value, 16, 20},
+      {"cDate", eScriptClassKind_Value, sizeof(cDate), 22},
+      {"tString", eScriptClassKind_Value, sizeof(tString), 23},
+      {"tWString", eScriptClassKind_Value, sizeof(tWString), 24},
+      {"tID", eScriptClassKind_Value, sizeof(tID), 27},
+      {"cBoundingVolume", eScriptClassKind_Reference, 0, 0},
+      {"cFrustum", eScriptClassKind_Reference, 0, 0},
+      {"cPidControllerf", eScriptClassKind_Reference, 0, 0},
+      {"cPidControllerVec3", eScriptClassKind_Reference, 0, 0},
+      {"cSmoothInterpolationf", eScriptClassKind_Reference, 0, 0},
+      {"cSmoothInterpolationVec3", eScriptClassKind_Reference, 0, 0},
+      {"cLinearOscillation", eScriptClassKind_Reference, 0, 0},
+      {"cPrepParserVarContainer", eScriptClassKind_Reference, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    cScriptClassInfo* pInfo = FindScriptClassInfo(c.mpName);
+    ASSERT_NE(pInfo, nullptr) << c.mpName;
+    EXPECT_EQ(pInfo->mlKind, c.mlKind) << c.mpName;
+    EXPECT_EQ(pInfo->mlSize, c.mlSize) << c.mpName;
+    EXPECT_EQ(pInfo->mlSavedVarType, c.mlSavedVarType) << c.mpName;
+  }
 }
 
 // Each script function computes with the script types; the cases compare with the same operation in C++.
@@ -350,6 +387,44 @@ TEST_F(MathTypesScriptApiTest, DatesCompareByTheirTimeAndIdsByAllFields) {
   EXPECT_EQ(dateDefault.year, 0);
   EXPECT_TRUE(Script().Call<bool>(pModule, "bool IdDefault()"));
   EXPECT_TRUE(Script().Call<bool>(pModule, "bool IdCopy()"));
+}
+
+// IDs the engine made, handed to a script: a copy keeps every field, and each field takes part in
+// equality. Date fields read back with their own width's sign and order dates as signed numbers.
+TEST_F(MathTypesScriptApiTest, IdsCompareEveryFieldAndDateFieldsAreSigned) {
+  asIScriptModule* pModule = Script().Build("ids", R"(
+    tID gA; tID gB;
+    bool Same() { return gA == gB; }
+    bool CopyKeeps() { tID c(gA); tID d; d = c; return d == gA && c == gA && !(d == tID_Invalid); }
+    tString Signs() {
+      cDate d; d.week_day = -1; d.year = -5; d.month = -1;
+      cDate e; e.year = -5;
+      return "" + d.week_day + " " + d.year + " " + d.month + " " + d.opCmp(e) + " " + e.opCmp(d);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto global = [&](const char* apName) {
+    return static_cast<tID*>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName(apName)));
+  };
+  const struct {
+    tID mA, mB;
+    bool mbSame;
+  } kCases[] = {
+      {tID(3, 17, 40), tID(3, 17, 40), true},
+      {tID(3, 17, 40), tID(4, 17, 40), false},  // the ID space alone differs
+      {tID(3, 17, 40), tID(3, 18, 40), false},
+      {tID(3, 17, 40), tID(3, 17, 41), false},
+      {tID_Invalid, tID(255, 0xFFFFFFFFu, 0xFFFFFFFFu), true},
+  };
+  for (const auto& c : kCases) {
+    *global("gA") = c.mA;
+    *global("gB") = c.mB;
+    EXPECT_EQ(Script().Call<bool>(pModule, "bool Same()"), c.mbSame) << c.mA.mlSpace << " " << c.mB.mlSpace;
+  }
+  *global("gA") = tID(5, 6, 7);
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool CopyKeeps()"));
+  // month -1 sorts before month 0 when the years are equal.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Signs()"), "-1 -5 -1 -1 1");
 }
 
 TEST_F(MathTypesScriptApiTest, BoundingVolumesAreCountedAndAssignedByValue) {

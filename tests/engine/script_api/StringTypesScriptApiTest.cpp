@@ -135,6 +135,20 @@ TEST_F(StringTypesScriptApiTest, CompareResizeIndexAndLiterals) {
   }
 }
 
+// A literal keeps every byte it is written with, NUL units too, and such units take part in the
+// length, the comparison and the wide copy.
+TEST_F(StringTypesScriptApiTest, LiteralsKeepEveryByteThroughTheirNulUnits) {
+  asIScriptModule* pModule = Script().Build("literal_bytes", R"(
+    uint64 Length() { tString s = "a\0b"; return s.length() * 100 + s[1] * 10 + (s[2] == 98 ? 1 : 0); }
+    int Compare() { tString s = "a\0b"; return s.opCmp("a") * 10 + s.opCmp("a\0c"); }
+    uint64 Wide() { tWString w = tString("x\0y"); return w.length() * 10 + w[1]; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<uint64_t>(pModule, "uint64 Length()"), 301u);
+  EXPECT_EQ(Script().Call<int>(pModule, "int Compare()"), 10 - 1);
+  EXPECT_EQ(Script().Call<uint64_t>(pModule, "uint64 Wide()"), 30u);
+}
+
 // Growing a string without end stops at the longest a script may make, whichever operation grows
 // it; a string may still reach that length exactly.
 TEST_F(StringTypesScriptApiTest, GrowthPastTheLongestStringIsAScriptException) {

@@ -12,6 +12,7 @@
 #include "engine/script/ScriptHandleRegistry.h"
 #include "engine/script/ScriptObjectSaveData.h"
 #include "engine/script/ScriptStringContainers.h"
+#include "engine/system/ID.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/support/LogCapture.h"
@@ -204,6 +205,62 @@ TEST_F(ScriptObjectSaveTest, AnArrayOfVectorsComesBackIntoAnEmptyArray) {
   test::cLogCapture log;
   pTarget->LoadFromSaveData(&data, false, false);
   EXPECT_EQ(Describe(pTarget.get()), sFilled);
+}
+
+// Members of the engine's value types and of its counted oscillation and smooth interpolation
+// come back from a save: each value whole, the oscillation with its speed, the interpolation with
+// its maximum and without its values.
+TEST_F(ScriptObjectSaveTest, EngineValueTypesAndCountedMembersComeBackFromASave) {
+  const char* const kValues =
+      "class cValues {\n"
+      "  cDate mDate; tID mId; cMatrixf mMtx; cQuaternion mQuat; cRect2l mRect; cRect2f mRectF; cPlanef mPlane;\n"
+      "  cColor mCol; tWString msWide; cVector2l mv2l; cVector4f mv4;\n"
+      "  cLinearOscillation mOsc; cSmoothInterpolationf mSmooth;\n"
+      "  void Fill() {\n"
+      "    mDate.seconds = 9; mDate.minutes = 7; mDate.hours = 14; mDate.month_day = 5; mDate.month = 2;\n"
+      "    mDate.year = 2012; mDate.week_day = 3; mDate.year_day = 40;\n"
+      "    mMtx = cMatrixf(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);\n"
+      "    mQuat = cQuaternion(4, 1, 2, 3); mRect = cRect2l(1, -2, 3, 4); mRectF = cRect2f(0.5f, 1, 2, 3);\n"
+      "    mPlane = cPlanef(0, 1, 0, -2); mCol = cColor(0.25f, 0.5f, 0.75f, 1);\n"
+      "    msWide = tString(\"wide\"); mv2l = cVector2l(-7, 8); mv4 = cVector4f(1, 2, 3, 4);\n"
+      "    mOsc.SetUp(0, 1, 0, 0.5f, 2); mOsc.Update(1); mOsc.Update(1);\n"
+      "    mSmooth.SetMaxValues(3); mSmooth.Add(1); mSmooth.Add(2);\n"
+      "  }\n"
+      "  tString Describe() {\n"
+      "    float fOut = mSmooth.GetOutput();\n"
+      "    mSmooth.Add(1); mSmooth.Add(2); mSmooth.Add(3); mSmooth.Add(4);\n"
+      "    mOsc.Update(0.25f);\n"
+      "    return \"\" + mDate + \" \" + mDate.week_day + \" \" + mDate.year_day + \" \" + mMtx.GetElement(3, 2) + \" \" +\n"
+      "           mQuat + \" \" + mRect + \" \" + mRectF.x + \" \" + mPlane + \" \" + mCol + \" \" + cString_To8Char(msWide) +\n"
+      "           \" \" + mv2l + \" \" + mv4.w + \" \" + mOsc.val + \" \" + (fOut != fOut) + \" \" + mSmooth.GetOutput();\n"
+      "  }\n"
+      "}\n";
+  const tWString sPath = mFolder.Write("values.vks", kValues);
+  std::unique_ptr<cScriptModuleAS> pModule(static_cast<cScriptModuleAS*>(mScript.CreateScriptModule("values", sPath)));
+  ASSERT_TRUE(pModule->CreateFromFile(sPath, nullptr, nullptr, false));
+  auto MakeValues = [&](const char* apName) {
+    return std::unique_ptr<cScriptObjectAS>(
+        static_cast<cScriptObjectAS*>(mScript.CreateScriptObject(apName, "cValues", mpContext.get(), pModule.get())));
+  };
+  auto pSource = MakeValues("values1");
+  ASSERT_NE(pSource, nullptr);
+  Run(pSource.get(), "void Fill()");
+  *static_cast<tID*>(Property(pSource.get(), "mId")) = tID(3, 17, 40);
+
+  cScriptObjectSaveData data;
+  pSource->SaveToSaveData(&data, true, false, false);
+  auto pTarget = MakeValues("values2");
+  ASSERT_NE(pTarget, nullptr);
+  test::cLogCapture log;
+  pTarget->LoadFromSaveData(&data, false, false);
+  EXPECT_EQ(*static_cast<tID*>(Property(pTarget.get(), "mId")), tID(3, 17, 40));
+  // The oscillation was at its top, falling at 2: a quarter second later it is at 0.5. The
+  // interpolation held two values and loads none (NaN), then keeps the last three of four.
+  EXPECT_EQ(Describe(pTarget.get()),
+            "(5/2/2012 14:07:09) 3 40 12.000000 (1.000000 : 2.000000 : 3.000000 : 4.000000) ((1 : -2)(3 : 4)) "
+            "0.500000 ((0.000000 : 1.000000 : 0.000000 : -2.000000)) (0.250000 : 0.500000 : 0.750000 : 1.000000) wide "
+            "(-7 : 8) 4.000000 0.500000 true 3.000000");
+  EXPECT_EQ(log.CountContaining("ERROR"), 0) << (log.Lines().empty() ? "" : log.Lines().front());
 }
 
 TEST_F(ScriptObjectSaveTest, SavedRecordsOfAnotherTypeOrMissingOnesLeaveTheProperty) {

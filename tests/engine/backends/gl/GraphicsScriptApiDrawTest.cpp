@@ -297,6 +297,64 @@ TEST_F(GraphicsScriptApiDrawTest, PostEffectsCastSwitchAndSitInTheirComposite) {
   EXPECT_EQ(log.CountContaining("outside the composite"), 2);
 }
 
+// Each effect's parameters come back from GetParams in the order SetParams took them; the
+// composite indexes its effects in the order they were added, whatever their priority.
+TEST_F(GraphicsScriptApiDrawTest, EffectParametersComeBackInOrderAndTheCompositeIndexesByAddition) {
+  asIScriptModule* pModule = Script().Build("effect_params", R"script(
+    tString V(const cVector2f &in v) { return "(" + v.x + "," + v.y + ")"; }
+    tString Params() {
+      cPostEffect_ChromaticAberration@ ca = cGraphics_CreatePostEffect_ChromaticAberration();
+      ca.SetParams(0.25f, 0.5f, 0.75f, cVector2f(1, 2));
+      float a, b, c; cVector2f o;
+      ca.GetParams(a, b, c, o);
+      tString s = "ca " + a + " " + b + " " + c + " " + V(o);
+      cPostEffect_VideoDistortion@ vd = cGraphics_CreatePostEffect_VideoDistortion();
+      vd.SetParams(1, 2, 3, 4, cVector2f(5, 6), cVector2f(7, 8));
+      float d, e; cVector2f p, q;
+      vd.GetParams(a, b, c, d, p, q);
+      s += "|vd " + a + " " + b + " " + c + " " + d + " " + V(p) + " " + V(q);
+      cPostEffect_RadialBlur@ rb = cGraphics_CreatePostEffect_RadialBlur();
+      rb.SetParams(0.5f, 0.25f, 3);
+      rb.GetParams(a, b, c);
+      s += "|rb " + a + " " + b + " " + c;
+      cPostEffect_ImageFadeFX@ fade = cGraphics_CreatePostEffect_ImageFadeFX();
+      fade.SetParams(0, null, null, null);
+      bool off = fade.IsActive();
+      fade.SetParams(0.5f, null, null, null);
+      fade.GetParams(a);
+      s += "|fade " + off + " " + fade.IsActive() + " " + a;
+      cPostEffect_ToneMapping@ tm = cGraphics_CreatePostEffect_ToneMapping();
+      tm.SetParams(0.5f, 2.2f, 0.125f, 0.75f, 4, cColor(0.5f, 0.25f, 1, 1), 6);
+      cColor tint;
+      tm.GetParams(a, b, c, d, e, tint, o.x);
+      s += "|tm " + a + " " + b + " " + c + " " + d + " " + e + " " + tint.r + " " + tint.g + " " + o.x;
+      tm.SetColorGradingActive(false); tm.SetBloomActive(true); tm.SetFilmGrainActive(false);
+      s += " " + tm.GetColorGradingActive() + " " + tm.GetBloomActive() + " " + tm.GetFilmGrainActive();
+      tm.SetColorGradingActive(true); tm.SetBloomActive(false); tm.SetFilmGrainActive(true);
+      s += " " + tm.GetColorGradingActive() + " " + tm.GetBloomActive() + " " + tm.GetFilmGrainActive();
+
+      cPostEffectComposite@ comp = cGraphics_CreatePostEffectComposite();
+      comp.AddPostEffect(ca, 9);
+      comp.AddPostEffect(rb, 1);
+      comp.AddPostEffect(vd, 5);
+      s += "|comp " + comp.GetPostEffectNum() + " " + (comp.GetPostEffect(0) is ca) + " " + (comp.GetPostEffect(1) is rb) +
+           " " + (comp.GetPostEffect(2) is vd);
+      cGraphics_DestroyPostEffectComposite(comp);
+      cGraphics_DestroyPostEffect(ca); cGraphics_DestroyPostEffect(vd); cGraphics_DestroyPostEffect(rb);
+      cGraphics_DestroyPostEffect(fade); cGraphics_DestroyPostEffect(tm);
+      return s;
+    }
+  )script");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Params()"),
+            "ca 0.250000 0.500000 0.750000 (1.000000,2.000000)"
+            "|vd 1.000000 2.000000 3.000000 4.000000 (5.000000,6.000000) (7.000000,8.000000)"
+            "|rb 0.500000 0.250000 3.000000"
+            "|fade false true 0.500000"
+            "|tm 0.500000 2.200000 0.125000 0.750000 4.000000 0.500000 0.250000 6.000000 false true false true false true"
+            "|comp 3 true true true");
+}
+
 TEST_F(GraphicsScriptApiDrawTest, WordWrapRowsReplaceTheArrayAndLengthsMatchTheFont) {
   iFontData* pFont = Resources()->GetFontManager()->CreateFontData("probe_font.fnt", 16, 32, 255);
   ASSERT_NE(pFont, nullptr);
