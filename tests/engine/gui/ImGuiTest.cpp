@@ -504,6 +504,67 @@ TEST_F(ImGuiTest, EndQueuesThePointerOnlyWhenShown) {
   EXPECT_FLOAT_EQ(mpImGui->GetMousePosition3D().y, 80);
 }
 
+TEST_F(ImGuiTest, PointerIsDrawnAtItsOwnSizeInWhite) {
+  mpImGui->SendMouseVirtualPosition(cVector2f(30, 40), cVector2f(0, 0));
+  mpImGui->Begin(0.1f);
+  mpImGui->End();
+  ASSERT_EQ(mpImGui->GetGfxObjects().size(), 1u);
+  const cImGuiGfxObject& pointer = mpImGui->GetGfxObjects()[0];
+  EXPECT_FLOAT_EQ(pointer.mvSize.x, -1);
+  EXPECT_FLOAT_EQ(pointer.mvSize.y, -1);
+  ExpectColor(pointer.mColor, cColor(1, 1, 1, 1), "pointer colour");
+  for (const cColor& corner : pointer.mvCornerColors) ExpectColor(corner, cColor(1, 1, 1, 1), "pointer corner");
+}
+
+TEST_F(ImGuiTest, DebugBoxesOutlineEachMoveTargetInListOrder) {
+  mpImGui->SetShowMouseAutomatically(false);
+  mpImGui->SetDrawUIDebugBoxes(true);
+  mpImGui->Begin(0.1f);
+  cImGuiUIMoveTarget first;
+  first.x = 10, first.y = 20, first.w = 30, first.h = 40, first.mlId = 1;
+  cImGuiUIMoveTarget second;
+  second.x = 200, second.y = 5, second.w = 7, second.h = 9, second.mlId = 2;
+  mpImGui->AddUIMoveTarget(first);
+  mpImGui->AddUIMoveTarget(second);
+  mpImGui->End();
+  const std::vector<cImGuiGfxObject>& vObjects = mpImGui->GetGfxObjects();
+  ASSERT_EQ(vObjects.size(), 2u);
+  const cImGuiUIMoveTarget vTargets[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(vObjects[i].mpElement, mpImGui->GetBlankGfx()) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvPos.x, static_cast<float>(vTargets[i].x)) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvPos.y, static_cast<float>(vTargets[i].y)) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvPos.z, 100) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvSize.x, static_cast<float>(vTargets[i].w)) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvSize.y, static_cast<float>(vTargets[i].h)) << i;
+    ExpectColor(vObjects[i].mColor, cColor(1, 0, 1, 0.35f), "debug box colour");
+    for (const cColor& corner : vObjects[i].mvCornerColors) ExpectColor(corner, cColor(1, 1, 1, 1), "debug box corner");
+  }
+
+  // Switched off: no boxes.
+  mpImGui->SetDrawUIDebugBoxes(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->AddUIMoveTarget(first);
+  mpImGui->End();
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+}
+
+TEST_F(ImGuiTest, ASecondBeginDropsWhatTheFirstQueued) {
+  mpImGui->SetShowMouseAutomatically(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->DrawGfx(cImGuiGfx(), cVector3f(1, 2, 3), cVector2f(4, 5));
+  cImGuiUIMoveTarget target;
+  target.w = target.h = 10, target.mlId = 7;
+  mpImGui->AddUIMoveTarget(target);
+  ASSERT_EQ(mpImGui->GetGfxObjects().size(), 1u);
+  mpImGui->Begin(0.1f);
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+  EXPECT_TRUE(mpImGui->GetDrawEntries().empty());
+  EXPECT_TRUE(mpImGui->GetUIMoveTargets().empty());
+  mpImGui->End();
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+}
+
 //////////////////////////////////////////////////////////////////////////
 // State store
 //////////////////////////////////////////////////////////////////////////
