@@ -551,6 +551,77 @@ TEST_F(ImGuiWidgetTest, OscillationSwingsAndRestartsAfterASkippedFrame) {
   mpImGui->End();
 }
 
+TEST_F(ImGuiWidgetTest, StoppingAndReplacingAJustStartedFadeLeaveTheValueWhereItIs) {
+  // Replaced at mfT 0: the new fade has no time left and ends at the next Begin.
+  mpImGui->Begin(kStep);
+  mpImGui->FadeStateFloat("f", 10, 1, eEasing_Linear);
+  mpImGui->FadeStateFloat("f", 20, 1, eEasing_Linear);
+  ASSERT_EQ(mpImGui->GetFades().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFades()[0].mfSpeed, 100000);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("f", -1), 20);
+  EXPECT_TRUE(mpImGui->FadeOver("f"));
+  mpImGui->End();
+  EXPECT_FALSE(mpImGui->IsFading("f"));
+
+  // Stopped halfway: the variable keeps its value and an oscillation of the same name runs on.
+  mpImGui->Begin(kStep);
+  mpImGui->FadeStateFloat("g", 10, 0.5f, eEasing_Linear);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("g", -1), 5);
+  mpImGui->FadeOscillateFloat("g", 0, 1, 1, eEasing_Linear);
+  mpImGui->StopFade("g");
+  EXPECT_FALSE(mpImGui->IsFading("g"));
+  EXPECT_FALSE(mpImGui->FadeOver("g"));
+  EXPECT_EQ(mpImGui->GetOscillations().size(), 1u);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("g", -1), 0.25f);
+  mpImGui->End();
+
+  // An oscillation asked for as another type keeps its values and still steps; the float
+  // variable is not written as a vector.
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->FadeOscillateFloat("o", 0, 1, 1, eEasing_Linear), 0.25f);
+  const cVector3f vOther = mpImGui->FadeOscillateVector3f("o", cVector3f(5), cVector3f(9), 1, eEasing_Linear);
+  EXPECT_FLOAT_EQ(vOther.x, 0.5f);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("o", -1), 0.25f);
+  ASSERT_EQ(mpImGui->GetOscillations().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetOscillations()[0].mfEndData[0], 1);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, TimerQueriesSeeTheFirstOfAnIdAndStopRemovesEveryOne) {
+  mpImGui->Begin(kStep);
+  mpImGui->AddTimer("d", 0.25f);
+  mpImGui->AddTimer("d", 1);
+  mpImGui->AddTimer("a", 1);
+  mpImGui->AddTimer("c", 1);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  // The first "d" is over, the second is not: the first answers.
+  EXPECT_TRUE(mpImGui->TimerOver("d"));
+  mpImGui->End();
+  // The expired one was replaced by the last timer of the array.
+  ASSERT_EQ(mpImGui->GetTimers().size(), 3u);
+  EXPECT_EQ(mpImGui->GetTimers()[0].mlId, cString::GetHash64("c"));
+  EXPECT_EQ(mpImGui->GetTimers()[1].mlId, cString::GetHash64("d"));
+  EXPECT_EQ(mpImGui->GetTimers()[2].mlId, cString::GetHash64("a"));
+  mpImGui->Begin(kStep);
+  EXPECT_TRUE(mpImGui->TimerExists("d"));
+  EXPECT_FALSE(mpImGui->TimerOver("d"));
+  mpImGui->AddTimer("d", 5);
+  mpImGui->StopTimer("d");
+  EXPECT_FALSE(mpImGui->TimerExists("d"));
+  EXPECT_FALSE(mpImGui->TimerOver("d"));
+  ASSERT_EQ(mpImGui->GetTimers().size(), 2u);
+  EXPECT_TRUE(mpImGui->TimerExists("a"));
+  EXPECT_TRUE(mpImGui->TimerExists("c"));
+  mpImGui->End();
+}
+
 TEST_F(ImGuiWidgetTest, TimersCountDownAndRepeat) {
   mpImGui->Begin(kStep);
   mpImGui->AddTimer("t", 0.5f);
