@@ -11,6 +11,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/gui/GuiDrawObject.h"
 #include "engine/gui/GuiSet.h"
@@ -746,6 +747,107 @@ TEST_F(ImGuiNavigationTest, UnknownFocusTakesTheFirstTargetAndGroupsFence) {
   mpImGui->SetFocusedWidgetId(101);
   RunFrame(eImGuiAction_Right, eImGuiWrap_None, 2);
   EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 101u);
+}
+
+// Layouts other than the row: each case starts from a cleared context with the first id focused,
+// runs one frame per action and checks the focus after the last.
+TEST_F(ImGuiNavigationTest, SearchesPreferPlainOverlapNearestFirstAndSkipUsedActions) {
+  struct tRect {
+    int x, y, w, h;
+    uint64_t mlId;
+  };
+  struct tCase {
+    const char* msWhat;
+    std::vector<tRect> mvTargets;
+    eImGuiWrap mWrap;
+    std::vector<eImGuiAction> mvActions;
+    uint64_t mlFocus;
+    uint64_t mlExpected;
+    eImGuiAction mConsumed = eImGuiAction_LastEnum;
+  };
+  const tCase vCases[] = {
+      {"tie: the earlier target", {{0, 0, 20, 20, 1}, {40, 0, 20, 20, 2}, {40, 10, 20, 20, 3}}, eImGuiWrap_None,
+       {eImGuiAction_Right}, 1, 2},
+      {"only a widened overlap", {{0, 0, 20, 20, 1}, {40, 25, 20, 20, 2}}, eImGuiWrap_None, {eImGuiAction_Right}, 1, 2},
+      {"plain overlap before a nearer widened one",
+       {{0, 0, 20, 20, 1}, {40, 25, 20, 20, 2}, {100, 5, 20, 20, 3}}, eImGuiWrap_None, {eImGuiAction_Right}, 1, 3},
+      {"down: nearest", {{0, 0, 20, 20, 1}, {0, 50, 20, 20, 2}, {0, 30, 20, 20, 3}}, eImGuiWrap_None,
+       {eImGuiAction_Down}, 1, 3},
+      {"up wraps with Y to the farthest", {{0, 0, 20, 20, 1}, {0, 30, 20, 20, 2}, {0, 50, 20, 20, 3}}, eImGuiWrap_Y,
+       {eImGuiAction_Up}, 1, 3},
+      {"up does not wrap with X", {{0, 0, 20, 20, 1}, {0, 30, 20, 20, 2}}, eImGuiWrap_X, {eImGuiAction_Up}, 1, 1},
+      {"a used Right leaves Left", {{40, 0, 20, 20, 1}, {0, 0, 20, 20, 2}, {80, 0, 20, 20, 3}}, eImGuiWrap_None,
+       {eImGuiAction_Right}, 1, 2, eImGuiAction_Right},
+      // Going back: C lies before A in the list, so only the memory of the move brings A back.
+      {"back to where the move came from", {{25, 0, 20, 20, 3}, {0, 0, 20, 20, 1}, {0, 40, 45, 20, 2}},
+       eImGuiWrap_None, {eImGuiAction_Down, eImGuiAction_Up}, 1, 1},
+  };
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocusedWidgetId(c.mlFocus);
+    for (eImGuiAction action : c.mvActions) {
+      mpImGui->Begin(0.1f);
+      for (const tRect& r : c.mvTargets) {
+        cImGuiUIMoveTarget target;
+        target.x = r.x, target.y = r.y, target.w = r.w, target.h = r.h, target.mlId = r.mlId;
+        target.mWrapMode = c.mWrap;
+        mpImGui->AddUIMoveTarget(target);
+      }
+      if (c.mConsumed != eImGuiAction_LastEnum) {
+        mpImGui->SendAction(c.mConsumed, true, true);
+        EXPECT_TRUE(mpImGui->ActionTriggered(c.mConsumed)) << c.msWhat;
+        mpImGui->SendAction(eImGuiAction_Left, true, true);
+      }
+      mpImGui->SendAction(action, true, true);
+      mpImGui->End();
+    }
+    EXPECT_EQ(mpImGui->GetFocusedWidgetId(), c.mlExpected) << c.msWhat;
+  }
+
+  // The same going back with one target more: the move memory no longer counts, and the search
+  // takes the first of the two equally near targets above.
+  mpImGui->ClearStates();
+  mpImGui->SetFocusedWidgetId(1);
+  const tRect vTargets[] = {{25, 0, 20, 20, 3}, {0, 0, 20, 20, 1}, {0, 40, 45, 20, 2}, {500, 500, 20, 20, 4}};
+  for (eImGuiAction action : {eImGuiAction_Down, eImGuiAction_Up}) {
+    mpImGui->Begin(0.1f);
+    for (size_t i = 0; i < (action == eImGuiAction_Down ? 3u : 4u); ++i) {
+      cImGuiUIMoveTarget target;
+      target.x = vTargets[i].x, target.y = vTargets[i].y, target.w = vTargets[i].w, target.h = vTargets[i].h;
+      target.mlId = vTargets[i].mlId;
+      target.mWrapMode = eImGuiWrap_None;
+      mpImGui->AddUIMoveTarget(target);
+    }
+    mpImGui->SendAction(action, true, true);
+    mpImGui->End();
+  }
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 3u);
+}
+
+TEST_F(ImGuiTest, LockedMouseFocusHoldsThroughTheNextFrame) {
+  auto RunFrame = [&](bool abLock) {
+    // The mouse moves over the widget at (100, 100) each frame.
+    mpImGui->SendMouseVirtualPosition(cVector2f(105, 105), cVector2f(3, 0));
+    mpImGui->SendMouseVirtualPosition(cVector2f(105, 105), cVector2f(3, 0));
+    mpImGui->Begin(0.1f);
+    mpImGui->UpdateWidgetFocus("other", cVector3f(300, 300, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("under", cVector3f(100, 100, 0), cVector2f(10, 10));
+    if (abLock) mpImGui->LockMouseFocus();
+    mpImGui->End();
+  };
+  const uint64_t lOther = cGui::GetImGuiIdFromName("other");
+  const uint64_t lUnder = cGui::GetImGuiIdFromName("under");
+  mpImGui->SetFocusedWidgetId(lOther);
+  RunFrame(true);  // frame n: the mouse takes the focus, then the lock is set
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), lUnder);
+  EXPECT_TRUE(mpImGui->MouseFocusIsLocked());
+  mpImGui->SetFocusedWidgetId(lOther);
+  RunFrame(false);  // n + 1: the lock holds
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), lOther);
+  EXPECT_TRUE(mpImGui->MouseFocusIsLocked());
+  RunFrame(false);  // n + 2: free again
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), lUnder);
 }
 
 // Widgets anywhere a float reaches give targets held at the ends of the int range, and targets
