@@ -292,6 +292,119 @@ TEST(ImGuiWidgetDataTest, PaddingSettersAndCopies) {
   EXPECT_FLOAT_EQ(labelTarget.mfScrollSpeed, 9);
 }
 
+TEST(ImGuiWidgetDataTest, OwnDefaultsAndEveryPictureCopiedByEachClass) {
+  const cImGuiLabelData label;
+  EXPECT_FALSE(label.mbScrolling);
+  EXPECT_FLOAT_EQ(label.mfScrollSpeed, 0);
+  EXPECT_FLOAT_EQ(label.mfScrollStartDelay, 0.5f);
+  EXPECT_FLOAT_EQ(label.mfScrollResetDelay, 0);
+  const cImGuiCheckBoxData check;
+  EXPECT_FALSE(check.mbUseBackgroundInFocusGfx);
+  EXPECT_FALSE(check.mbUseBoxInFocusGfx);
+  EXPECT_FLOAT_EQ(check.mvBoxSize.x, -1);
+  EXPECT_FLOAT_EQ(check.mvBoxSize.y, -1);
+  const cImGuiMultiSelectData multi;
+  EXPECT_TRUE(multi.mGfxArrowLeft.GetFile().empty());
+  const cImGuiButtonData button;
+  for (const cColor& col : {button.mColorInFocus, button.mColorTriggered, button.mColorTriggeredAndInFocus}) {
+    ExpectColor(col, cColor(0, 0, 0, 1), "button state colour");
+  }
+  const cImGuiGaugeData gauge;
+  EXPECT_FLOAT_EQ(gauge.mvPadding.y, 0);
+  const cImGuiWindowData window;
+  for (float f : {window.mfPaddingTop, window.mfPaddingRight, window.mfPaddingBottom, window.mfPaddingLeft,
+                  window.mfLabelPaddingTop, window.mfLabelPaddingRight, window.mfLabelPaddingBottom,
+                  window.mfLabelPaddingLeft, window.mvLabelOffset.x, window.mvLabelOffset.y}) {
+    EXPECT_FLOAT_EQ(f, 0);
+  }
+
+  // Every picture of each class gets a name of its own; a copy carries each name and id, and the
+  // base's background and font too.
+  auto Name = [](const char* asClass, int alIndex) { return tString(asClass) + std::to_string(alIndex) + ".tga"; };
+  auto Check = [&](const char* asClass, std::vector<cImGuiGfx*> avSource, std::vector<const cImGuiGfx*> avCopy) {
+    for (size_t i = 0; i < avSource.size(); ++i) avSource[i]->SetFile(Name(asClass, static_cast<int>(i)));
+    return [=]() {
+      for (size_t i = 0; i < avCopy.size(); ++i) {
+        EXPECT_EQ(avCopy[i]->GetFile(), Name(asClass, static_cast<int>(i))) << asClass << " " << i;
+        EXPECT_EQ(avCopy[i]->GetId(), cString::GetHash64(Name(asClass, static_cast<int>(i)))) << asClass << " " << i;
+      }
+    };
+  };
+  cImGuiSliderData slider, sliderCopy;
+  auto sliderDone = Check("slider",
+                          {&slider.mGfxBackground, &slider.mGfxButton, &slider.mGfxBaseInFocus,
+                           &slider.mGfxButtonInFocus, &slider.mGfxButtonTriggered},
+                          {&sliderCopy.mGfxBackground, &sliderCopy.mGfxButton, &sliderCopy.mGfxBaseInFocus,
+                           &sliderCopy.mGfxButtonInFocus, &sliderCopy.mGfxButtonTriggered});
+  slider.mFont.SetFile("slider.fnt");
+  slider.mvButtonSize = cVector2f(3, 4);
+  sliderCopy = slider;
+  sliderDone();
+  EXPECT_EQ(sliderCopy.mFont.GetId(), cString::GetHash64("slider.fnt"));
+  EXPECT_FLOAT_EQ(sliderCopy.mvButtonSize.y, 4);
+
+  cImGuiCheckBoxData box, boxCopy;
+  auto boxDone = Check("box", {&box.mGfxBackgroundInFocus, &box.mGfxBox, &box.mGfxCheckOverlay, &box.mGfxBoxInFocus},
+                       {&boxCopy.mGfxBackgroundInFocus, &boxCopy.mGfxBox, &boxCopy.mGfxCheckOverlay,
+                        &boxCopy.mGfxBoxInFocus});
+  box.mvCheckOverlaySize = cVector2f(5, 6);
+  boxCopy = box;
+  boxDone();
+  EXPECT_FLOAT_EQ(boxCopy.mvCheckOverlaySize.x, 5);
+
+  cImGuiMultiSelectData select, selectCopy;
+  auto selectDone = Check("select",
+                          {&select.mGfxBackgroundInFocus, &select.mGfxArrowRight, &select.mGfxArrowRightInFocus,
+                           &select.mGfxArrowLeft, &select.mGfxArrowLeftInFocus},
+                          {&selectCopy.mGfxBackgroundInFocus, &selectCopy.mGfxArrowRight,
+                           &selectCopy.mGfxArrowRightInFocus, &selectCopy.mGfxArrowLeft,
+                           &selectCopy.mGfxArrowLeftInFocus});
+  select.mvArrowSize = cVector2f(7, 8);
+  select.mbUseArrowInFocusGfx = true;
+  selectCopy = select;
+  selectDone();
+  EXPECT_FLOAT_EQ(selectCopy.mvArrowSize.y, 8);
+  EXPECT_TRUE(selectCopy.mbUseArrowInFocusGfx);
+
+  cImGuiGaugeData fill, fillCopy;
+  auto fillDone = Check("gauge", {&fill.mGfxFill, &fill.mGfxFrame.mGfxBorderLeft},
+                        {&fillCopy.mGfxFill, &fillCopy.mGfxFrame.mGfxBorderLeft});
+  fill.mbUseFillUV = true;
+  fill.mOrientation = eImGuiGaugeOrientation_Vert;
+  fill.mvPadding = cVector2f(2, 3);
+  fillCopy = fill;
+  fillDone();
+  EXPECT_TRUE(fillCopy.mbUseFillUV);
+  EXPECT_EQ(fillCopy.mOrientation, eImGuiGaugeOrientation_Vert);
+  EXPECT_FLOAT_EQ(fillCopy.mvPadding.y, 3);
+
+  cImGuiFrameData frame, frameCopy;
+  auto frameDone = Check("frame", {&frame.mFrameGfx.mGfxCornerBottomLeft}, {&frameCopy.mFrameGfx.mGfxCornerBottomLeft});
+  frameCopy = frame;
+  frameDone();
+
+  cImGuiTextFrameData text, textCopy;
+  text.mColorDisabled = cColor(0.1f, 0.2f, 0.3f, 0.4f);
+  text.mvDefaultSize = cVector2f(50, 60);
+  text.mbUseDisabledColor = false;
+  text.mFontAlign = eFontAlign_Right;
+  textCopy = text;
+  ExpectColor(textCopy.mColorDisabled, cColor(0.1f, 0.2f, 0.3f, 0.4f), "text frame disabled colour");
+  EXPECT_FLOAT_EQ(textCopy.mvDefaultSize.x, 50);
+  EXPECT_FALSE(textCopy.mbUseDisabledColor);
+  EXPECT_EQ(textCopy.mFontAlign, eFontAlign_Right);
+
+  // The scripting copy changes the object passed only.
+  cImGuiSliderData first, second;
+  first.mfRepeatDelay = 3;
+  second.mfRepeatDelay = 7;
+  first.CopyScriptableVarsTo(&second, {}, 0);
+  EXPECT_FLOAT_EQ(second.mfRepeatDelay, 3);
+  EXPECT_FLOAT_EQ(first.mfRepeatDelay, 3);
+  second.mfRepeatDelay = 9;
+  EXPECT_FLOAT_EQ(first.mfRepeatDelay, 3);
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Context and frame cycle
 //////////////////////////////////////////////////////////////////////////
