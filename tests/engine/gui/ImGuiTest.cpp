@@ -1177,6 +1177,123 @@ TEST_F(ImGuiTest, AlignmentMovesTheDrawnRectangleNotTheLayout) {
   EXPECT_FLOAT_EQ(vSize.y, 6);
 }
 
+TEST_F(ImGuiTest, NestedLayoutsSpacesAndUnknownTypes) {
+  mpImGui->Begin(0.1f);
+  // A layout of the full width inside an X layout: the parent advances by the group's width plus
+  // its spacing, and the child is as wide as the group minus its own absolute x.
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(100, 50, 0), cVector2f(700, 100), cVector2f(10, 0));
+  mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(40, 10));  // cursor 100 -> 150
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 0, 0), cVector2f(-1, -1), cVector2f(0, 0));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvPos.x, 150);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvSize.x, 800 - 150);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvSize.y, 600 - 50);
+  mpImGui->LayoutEnd();
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 150 + 800 + 10);
+
+  // Horizontal space advances like a widget of that size at no offset; outside a layout nothing.
+  mpImGui->AddLayoutHorizontalSpace(25, 30);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 960 + 25 + 10);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 30);
+  mpImGui->LayoutEnd();
+  mpImGui->LayoutEnd();  // nothing open: nothing happens
+  mpImGui->AddLayoutHorizontalSpace(25, 30);
+  mpImGui->AddLayoutVerticalSpace(25);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(3, 4, 5), cVector2f(1, 1)).x, 3);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(3, 4, 5), cVector2f(1, 1)).z, 5);
+
+  // A type outside the four places every widget at the layout's position, z added.
+  mpImGui->LayoutBegin(eImGuiLayout_LastEnum, cVector3f(20, 30, 2), cVector2f(100, 100), cVector2f(5, 5));
+  for (int i = 0; i < 2; ++i) {
+    const cVector3f vPos = mpImGui->GetLayoutPosition(cVector3f(1, 2, 3), cVector2f(40, 40));
+    EXPECT_FLOAT_EQ(vPos.x, 21) << i;
+    EXPECT_FLOAT_EQ(vPos.y, 32) << i;
+    EXPECT_FLOAT_EQ(vPos.z, 5) << i;
+  }
+  mpImGui->LayoutEnd();
+
+  // The X layout's used height is its row height.
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(0, 0, 0), cVector2f(500, 100), cVector2f(0, 0));
+  mpImGui->GetLayoutPosition(cVector3f(0, 5, 0), cVector2f(10, 20));
+  mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(10, 12));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 25);
+  mpImGui->LayoutEnd();
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, InterleavedContainersRestoreTheirKindsCrosswise) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->GroupBegin(cVector3f(100, 100, 0), cVector2f(200, 200));
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(0, 0, 0), cVector2f(100, 100), cVector2f(0, 0));
+  mpImGui->GroupEnd();  // restores the kind the layout saved: a group
+  // The root group is current again, and widgets are placed by it, not by the open layout.
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(7, 0, 0), cVector2f(10, 10)).x, 7);
+  mpImGui->LayoutEnd();  // restores the kind the group saved: the root
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(7, 0, 0), cVector2f(10, 10)).x, 7);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, OnlyClippingGroupsMoveTheCurrentClipArea) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  // A clip rectangle queued directly leaves the current one (the whole set, 600 high) alone.
+  mpImGui->ClipAreaBegin(cVector3f(0, 0, 0), cVector2f(100, 50));
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 0, 0), cVector2f(100, 1000), cVector2f(0, 0));
+  for (int i = 0; i < 5; ++i) mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(10, 20));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 100);
+  mpImGui->LayoutEnd();
+  mpImGui->ClipAreaEnd();
+
+  // A clipping group of the default size queues a clip rectangle of (0, 0) at its position.
+  mpImGui->GroupBegin(cVector3f(30, 40, 1), cVector2f(0, 0), true);
+  mpImGui->GroupEnd();
+  ASSERT_EQ(mpImGui->GetClipAreas().size(), 2u);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvPos.x, 30);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvPos.y, 40);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvSize.x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvSize.y, 0);
+
+  // A clipping group 50 high at y 20: a Y layout inside it at y 30 reports at most 40.
+  mpImGui->GroupBegin(cVector3f(0, 20, 0), cVector2f(200, 50), true);
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 10, 0), cVector2f(100, 1000), cVector2f(0, 0));
+  for (int i = 0; i < 5; ++i) mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(10, 20));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 40);
+  mpImGui->LayoutEnd();
+  mpImGui->GroupEnd();
+  const std::vector<cImGuiDrawEntry>& vEntries = mpImGui->GetDrawEntries();
+  ASSERT_EQ(vEntries.size(), 6u);
+  const eImGuiObjectType vTypes[] = {eImGuiObjectType_ClipAreaBegin, eImGuiObjectType_ClipAreaEnd,
+                                     eImGuiObjectType_ClipAreaBegin, eImGuiObjectType_ClipAreaEnd,
+                                     eImGuiObjectType_ClipAreaBegin, eImGuiObjectType_ClipAreaEnd};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(vEntries[i].mType, vTypes[i]) << i;
+  EXPECT_EQ(vEntries[4].mlIndex, 2);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, WidgetSizesFromArgumentsDefaultsAndPictures) {
+  mpImGui->Begin(0.1f);
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const cVector2f vSize = mpImGui->CalcWidgetSize(cVector2f(fNaN, -3), cVector2f(11, 12));
+  EXPECT_FLOAT_EQ(vSize.x, 11);
+  EXPECT_FLOAT_EQ(vSize.y, 12);
+  EXPECT_FLOAT_EQ(mpImGui->CalcWidgetSize(cVector2f(0, 5), cVector2f(11, 12)).x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(cImGuiGfx()).x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(cImGuiGfx("pics/a.tga")).y, 6);
+  const cVector2f vUsed = mpImGui->GetUsedGfxSize(cImGuiGfx("pics/a.tga"), cVector2f(20, 0));
+  EXPECT_FLOAT_EQ(vUsed.x, 20);
+  EXPECT_FLOAT_EQ(vUsed.y, 6);
+  // Both negative with no picture: (0, 0).
+  cVector3f vPos;
+  cVector2f vOut;
+  mpImGui->SetupWidgetRect(cVector3f(4, 5, 6), cVector2f(-1, -1), vPos, vOut, cVector2f(-1, -1), cImGuiGfx());
+  EXPECT_FLOAT_EQ(vOut.x, 0);
+  EXPECT_FLOAT_EQ(vOut.y, 0);
+  EXPECT_FLOAT_EQ(vPos.z, 6);
+  EXPECT_FLOAT_EQ(mpImGui->PrevSize().x, 0);
+  mpImGui->End();
+}
+
 TEST_F(ImGuiTest, GroupsOffsetAndClip) {
   mpImGui->SetShowMouse(false);
   mpImGui->Begin(0.1f);
