@@ -9,10 +9,13 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
 #include "engine/resources/FontData.h"
+#include "engine/resources/FontManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/String.h"
@@ -1031,6 +1034,34 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 31);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 42);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 103);
+}
+
+// DestroyAssets gives back every image to the GUI module and every font to the font manager;
+// the next draw loads them again.
+TEST_F(ImGuiWidgetTest, DestroyAssetsReleasesImagesAndFontsAndTheNextDrawLoadsAgain) {
+  const cImGuiGfx gfx("pics/fill.tga");
+  cGuiGfxElement* pElement = mpImGui->GetGfxElement(gfx);
+  ASSERT_NE(pElement, mpImGui->GetBlankGfx());
+  ASSERT_TRUE(mpGui->IsGfxLive(pElement));
+  iFontData* pFont = mpImGui->GetFontData(mFont);
+  ASSERT_NE(pFont, nullptr);
+  const uint32_t lUsers = pFont->GetUserCount();
+  // One use of the test's own keeps the font alive to be counted.
+  pFont->IncUserCount();
+
+  mpImGui->DestroyAssets();
+  EXPECT_FALSE(mpGui->IsGfxLive(pElement));
+  EXPECT_EQ(pFont->GetUserCount(), lUsers);
+
+  cGuiGfxElement* pAgain = mpImGui->GetGfxElement(gfx);
+  EXPECT_NE(pAgain, mpImGui->GetBlankGfx());
+  EXPECT_TRUE(mpGui->IsGfxLive(pAgain));
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(gfx).x, 8);
+  EXPECT_EQ(mpImGui->GetFontData(mFont), pFont);
+  EXPECT_EQ(pFont->GetUserCount(), lUsers + 1);
+  mpResources->GetFontManager()->Destroy(pFont);
+  // The blank element is the context's own and stays.
+  EXPECT_TRUE(mpGui->IsGfxLive(mpImGui->GetBlankGfx()));
 }
 
 //////////////////////////////////////////////////////////////////////////
