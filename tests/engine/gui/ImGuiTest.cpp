@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/gui/GuiDrawObject.h"
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/system/String.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
@@ -1280,6 +1281,13 @@ TEST_F(ImGuiTest, WidgetSizesFromArgumentsDefaultsAndPictures) {
   EXPECT_FLOAT_EQ(mpImGui->CalcWidgetSize(cVector2f(0, 5), cVector2f(11, 12)).x, 0);
   EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(cImGuiGfx()).x, 0);
   EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(cImGuiGfx("pics/a.tga")).y, 6);
+  {
+    // A file that cannot be loaded reports the size of the plain element it is drawn with.
+    test::cLogCapture log;
+    const cVector2f vMissing = mpImGui->GetGfxSize(cImGuiGfx("pics/none.tga"));
+    EXPECT_FLOAT_EQ(vMissing.x, mpImGui->GetBlankGfx()->GetImageSize().x);
+    EXPECT_FLOAT_EQ(vMissing.y, mpImGui->GetBlankGfx()->GetImageSize().y);
+  }
   const cVector2f vUsed = mpImGui->GetUsedGfxSize(cImGuiGfx("pics/a.tga"), cVector2f(20, 0));
   EXPECT_FLOAT_EQ(vUsed.x, 20);
   EXPECT_FLOAT_EQ(vUsed.y, 6);
