@@ -469,6 +469,28 @@ TEST_F(ImGuiTest, CollisionsAreReportedInTheFirstFrameAndEvery1001st) {
   EXPECT_EQ(log.CountContaining("Hash collision"), 2);
 }
 
+// Image and font lookups register their file names in tables of their own, and widget records
+// theirs; the message names the table.
+TEST_F(ImGuiTest, ImageFontAndWidgetNamesAreCheckedInTheirOwnTables) {
+  const tString sOld = "kkghmaoogbcicadl";
+  const tString sNew = "mlmigbljbnnolbad";
+  test::cLogCapture log;
+  mpImGui->Begin(0.1f);
+  mpImGui->GetGfxElement(cImGuiGfx(sOld));
+  mpImGui->GetGfxElement(cImGuiGfx(sNew));
+  mpImGui->GetFontData(cImGuiFont(sOld, cVector2f(16, 16)));
+  mpImGui->GetFontData(cImGuiFont(sNew, cVector2f(16, 16)));
+  mpImGui->UpdateWidgetFocus(sOld, cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->UpdateWidgetFocus(sNew, cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->End();
+  for (const char* sTable : {"GfxAssets", "FontAssets", "WidgetState"}) {
+    const std::string sLine = std::string("Hash collision in ImGui Im, in table '") + sTable + "' between '" + sNew +
+                              "' and '" + sOld + "'";
+    EXPECT_EQ(log.CountContaining(sLine), 1) << sTable;
+  }
+  EXPECT_EQ(log.CountContaining("Hash collision"), 3);
+}
+
 TEST_F(ImGuiTest, FirstRunEndsWithTheFirstEnd) {
   EXPECT_TRUE(mpImGui->IsFirstRun());
   mpImGui->Begin(0.25f);
