@@ -765,6 +765,49 @@ TEST_F(ImGuiTest, ClearStatesRestartsThePool) {
   EXPECT_EQ(cGui::GetImGuiStateVarString(-1), "");
 }
 
+TEST_F(ImGuiTest, ClearStatesForgetsFocusRecordsClocksAndTheLineStrip) {
+  mpImGui->Begin(0.1f);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->AddTimer("t", 5);
+  mpImGui->FadeStateFloat("f", 1, 5);
+  mpImGui->FadeOscillateFloat("o", 0, 1, 5);
+  mpImGui->AddLineStripVertex(cVector2f(1, 2));
+  mpImGui->End();
+  ASSERT_NE(mpImGui->GetFocusedWidgetId(), 0u);
+  ASSERT_NE(mpImGui->GetWidgetState("w", false), nullptr);
+  mpImGui->ClearStates();
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
+  EXPECT_EQ(mpImGui->GetWidgetState("w", false), nullptr);
+  EXPECT_TRUE(mpImGui->GetTimers().empty());
+  EXPECT_TRUE(mpImGui->GetFades().empty());
+  EXPECT_TRUE(mpImGui->GetOscillations().empty());
+  EXPECT_EQ(mpImGui->GetLineStripVertexNum(), 0);
+  EXPECT_EQ(mpImGui->GetVarDataCount(), 0);
+
+  // The navigation memory is gone too. Down from A reaches B; after ClearStates, Up from B is a
+  // plain search, which takes C (listed first of the two equally near), not the way back to A.
+  auto Frame = [&](eImGuiAction aAction) {
+    mpImGui->Begin(0.1f);
+    const int vRects[3][5] = {{25, 0, 20, 20, 3}, {0, 0, 20, 20, 1}, {0, 40, 45, 20, 2}};
+    for (const auto& r : vRects) {
+      cImGuiUIMoveTarget target;
+      target.x = r[0], target.y = r[1], target.w = r[2], target.h = r[3];
+      target.mlId = static_cast<uint64_t>(r[4]);
+      target.mWrapMode = eImGuiWrap_None;
+      mpImGui->AddUIMoveTarget(target);
+    }
+    mpImGui->SendAction(aAction, true, true);
+    mpImGui->End();
+  };
+  mpImGui->SetFocusedWidgetId(1);
+  Frame(eImGuiAction_Down);
+  ASSERT_EQ(mpImGui->GetFocusedWidgetId(), 2u);
+  mpImGui->ClearStates();
+  mpImGui->SetFocusedWidgetId(2);
+  Frame(eImGuiAction_Up);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 3u);
+}
+
 TEST_F(ImGuiTest, AFullPoolRefusesNewVariablesInsteadOfAliasing) {
   for (int i = 0; i < cImGui::kMaxVarData; ++i) mpImGui->SetStateFloat("v" + std::to_string(i), 1.0f);
   EXPECT_EQ(mpImGui->GetVarDataCount(), cImGui::kMaxVarData);
