@@ -844,6 +844,68 @@ TEST_F(ImGuiTest, ActionsAreConsumedOnceAndClearedByEnd) {
   }
 }
 
+TEST_F(ImGuiTest, BecamePressedTakesBothActionsWithoutShortCut) {
+  mpImGui->Begin(0.1f);
+  mpImGui->SendAction(eImGuiAction_Confirm, true, true);
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  EXPECT_TRUE(mpImGui->CheckBecamePressedAction(true, true));
+  // Both were taken, although Confirm alone decided the answer.
+  EXPECT_FALSE(mpImGui->ActionTriggered(eImGuiAction_Confirm, true));
+  EXPECT_FALSE(mpImGui->ActionTriggered(eImGuiAction_MouseLeft, true));
+  mpImGui->End();
+
+  mpImGui->Begin(0.1f);
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  EXPECT_FALSE(mpImGui->CheckBecamePressedAction(false, false));
+  EXPECT_TRUE(mpImGui->ActionTriggered(eImGuiAction_MouseLeft, true));  // not taken above
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  mpImGui->End();
+  mpImGui->Begin(0.1f);
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  mpImGui->SendAction(eImGuiAction_Confirm, true, false);  // held, not new
+  EXPECT_TRUE(mpImGui->ActionIsDown(eImGuiAction_Confirm, true));
+  EXPECT_TRUE(mpImGui->CheckBecamePressedAction(true, true));
+  EXPECT_TRUE(mpImGui->ActionIsDown(eImGuiAction_MouseLeft));
+  EXPECT_FALSE(mpImGui->ActionIsDown(eImGuiAction_Confirm, true));  // Confirm was marked used too
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, AWidgetThatLosesTheFocusReportsItOnceAndClearPrevDataKeepsTheRectangle) {
+  auto Frame = [&](const cVector2f& avMouse) {
+    mpImGui->SendMouseVirtualPosition(avMouse, cVector2f(2, 0));
+    mpImGui->SendMouseVirtualPosition(avMouse, cVector2f(2, 0));
+    mpImGui->Begin(0.1f);
+    mpImGui->UpdateWidgetFocus("w", cVector3f(10, 10, 0), cVector2f(20, 20));
+  };
+  Frame(cVector2f(15, 15));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevBecameInFocus());
+  EXPECT_FALSE(mpImGui->PrevWasInFocus());
+  mpImGui->End();
+  Frame(cVector2f(300, 300));  // moved away: the focus is dropped
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevMouseOver());
+  EXPECT_TRUE(mpImGui->PrevWasInFocus());
+  mpImGui->End();
+  Frame(cVector2f(300, 300));
+  EXPECT_FALSE(mpImGui->PrevWasInFocus());
+
+  cVector3f vPos;
+  cVector2f vSize;
+  mpImGui->SetupWidgetRect(cVector3f(40, 50, 0), cVector2f(6, 7), vPos, vSize, cVector2f(-1, -1), cImGuiGfx());
+  mpImGui->UpdateWidgetFocus("v", cVector3f(290, 290, 0), cVector2f(20, 20));  // under the mouse
+  ASSERT_TRUE(mpImGui->PrevMouseOver());
+  mpImGui->ClearPrevData();
+  for (bool b : {mpImGui->PrevPressed(), mpImGui->PrevBecamePressed(), mpImGui->PrevInFocus(),
+                 mpImGui->PrevBecameInFocus(), mpImGui->PrevWasInFocus(), mpImGui->PrevMouseOver(),
+                 mpImGui->PrevUpdated()}) {
+    EXPECT_FALSE(b);
+  }
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 40);
+  EXPECT_FLOAT_EQ(mpImGui->PrevSize().y, 7);
+  mpImGui->End();
+}
+
 TEST_F(ImGuiTest, ActionsOutsideTheTenAreIgnored) {
   for (int lAction : {-1, 10, 64}) {
     const auto action = static_cast<eImGuiAction>(lAction);
