@@ -1348,6 +1348,45 @@ TEST_F(ImGuiTest, NestedLayoutsSpacesAndUnknownTypes) {
   mpImGui->End();
 }
 
+TEST_F(ImGuiTest, BeginResetsAlignmentNavigationSettingsAndOpenContainers) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->SetAlignment(eImGuiAlign_BottomRight);
+  mpImGui->SetUIMoveGroupFlags(6);
+  mpImGui->SetUIMoveWrapMode(eImGuiWrap_None);
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(100, 100, 0), cVector2f(300, 100), cVector2f(10, 0));
+  // A group inside a layout is placed by it and advances it like a widget of the group's size.
+  mpImGui->GroupBegin(cVector3f(0, 0, 0), cVector2f(40, 30));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 100);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().y, 30);
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_EQ(mpImGui->GetUIMoveTargets().size(), 1u);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mlGroupFlags, 6);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mWrapMode, eImGuiWrap_None);
+  mpImGui->GroupEnd();
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 150);
+  mpImGui->GroupBegin(cVector3f(0, 0, 0), cVector2f(40, 30));  // left open, as is the layout
+  mpImGui->End();
+
+  mpImGui->Begin(0.1f);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().x, 800);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().y, 600);
+  EXPECT_EQ(mpImGui->GetCurrentLayout().mType, eImGuiLayout_LastEnum);
+  mpImGui->UpdateWidgetFocus("b", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_EQ(mpImGui->GetUIMoveTargets().size(), 1u);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mlGroupFlags, 1);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mWrapMode, eImGuiWrap_XY);
+  cVector3f vPos;
+  cVector2f vSize;
+  mpImGui->SetupWidgetRect(cVector3f(10, 20, 0), cVector2f(5, 5), vPos, vSize, cVector2f(-1, -1), cImGuiGfx());
+  EXPECT_FLOAT_EQ(vPos.x, 10);
+  EXPECT_FLOAT_EQ(vPos.y, 20);
+  mpImGui->GroupEnd();  // nothing of the last frame is open
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().x, 800);
+  mpImGui->End();
+}
+
 TEST_F(ImGuiTest, InterleavedContainersRestoreTheirKindsCrosswise) {
   mpImGui->SetShowMouse(false);
   mpImGui->Begin(0.1f);
