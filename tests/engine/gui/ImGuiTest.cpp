@@ -844,6 +844,35 @@ TEST_F(ImGuiTest, ActionsAreConsumedOnceAndClearedByEnd) {
   }
 }
 
+TEST_F(ImGuiTest, InTheFirstFrameAloneTheFirstWidgetTakesAFreeFocus) {
+  // The mouse stands still far from the widgets.
+  mpImGui->SendMouseVirtualPosition(cVector2f(700, 500), cVector2f(0, 0));
+  mpImGui->Begin(0.1f);
+  mpImGui->UpdateWidgetFocus("first", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->UpdateWidgetFocus("second", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), cGui::GetImGuiIdFromName("first"));
+
+  // Later frames leave a free focus free.
+  mpImGui->SetFocusedWidgetId(0);
+  mpImGui->Begin(0.1f);
+  mpImGui->UpdateWidgetFocus("first", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
+
+  // With the mouse switched off, nothing takes it in the first frame either.
+  cImGui* pOther = mpGui->CreateImGui("Other", mpSet);
+  pOther->SetShowMouse(false);
+  pOther->Begin(0.1f);
+  pOther->UpdateWidgetFocus("first", cVector3f(0, 0, 0), cVector2f(10, 10));
+  pOther->End();
+  EXPECT_EQ(pOther->GetFocusedWidgetId(), 0u);
+  mpGui->DestroyImGui(pOther);
+}
+
 TEST_F(ImGuiTest, BecamePressedTakesBothActionsWithoutShortCut) {
   mpImGui->Begin(0.1f);
   mpImGui->SendAction(eImGuiAction_Confirm, true, true);
