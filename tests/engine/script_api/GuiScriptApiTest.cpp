@@ -678,6 +678,48 @@ TEST_F(GuiScriptApiTest, ImGuiStateDefaultsFrameQueriesAndFontCopies) {
   EXPECT_FLOAT_EQ(imgui.GetDefaultFont().mColor.r, 0.5f);
 }
 
+// The layout and group declarations on their declared defaults: a layout of the group's size at
+// the origin without spacing, a group of no size that does not clip.
+TEST_F(GuiScriptApiTest, ImGuiLayoutsAndGroupsOnTheirDeclaredDefaults) {
+  mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  cImGui imgui("layouts", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    int Layouts(cImGui@ g) {
+      int r = 0;
+      g.Begin(0.1f);
+      g.LayoutBegin(eImGuiLayout_X);
+      cVector3f vPos;
+      cVector2f vSize;
+      g.SetupWidgetRect(cVector3f(0), cVector2f(30, 10), vPos, vSize, cVector2f(-1), cImGuiGfx());
+      g.SetupWidgetRect(cVector3f(0), cVector2f(30, 10), vPos, vSize, cVector2f(-1), cImGuiGfx());
+      if (vPos.x == 30 && vSize.x == 30) r |= 1;
+      g.AddLayoutHorizontalSpace(5);
+      g.SetupWidgetRect(cVector3f(0), cVector2f(30, 10), vPos, vSize, cVector2f(-1), cImGuiGfx());
+      if (vPos.x == 65) r |= 2;
+      g.LayoutEnd();
+      g.GroupBegin(cVector3f(40, 50, 0));
+      if (g.GetCurrentGroupPos() == cVector3f(40, 50, 0) && g.GetCurrentGroupSize() == cVector2f(0)) r |= 4;
+      g.GroupEnd();
+      if (g.GetCurrentGroupSize() == cVector2f(800, 600)) r |= 8;
+      cVector3f vAligned;
+      g.SetUpAlignment(cVector3f(200, 100, 0), cVector2f(50, 20), vAligned, eImGuiAlign_BottomRight);
+      if (vAligned.x == 150 && vAligned.y == 80) r |= 16;
+      if (g.CalcWidgetSize(cVector2f(-1, 7), cVector2f(3, 4)) == cVector2f(3, 7)) r |= 32;
+      g.End();
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Layouts(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 63);
+  pCtx->Release();
+  // The group of the default size queued no clip rectangle.
+  EXPECT_TRUE(imgui.GetClipAreas().empty());
+}
+
 TEST_F(GuiScriptApiTest, AThreeFrameScriptReportsThePressOnce) {
   mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
   cImGui* pImGui = mpGui->CreateImGui("frames", mpSet);
