@@ -103,8 +103,6 @@ void cImGui::Begin(float afTimeStep) {
   mbFocusTakenThisFrame = false;
   if (mlMouseFocusLock > 0) --mlMouseFocusLock;
 
-  UpdateFadesAndTimersBegin();
-
   mvGfxObjects.clear();
   mvFontObjects.clear();
   mvClipAreas.clear();
@@ -125,11 +123,12 @@ void cImGui::Begin(float afTimeStep) {
   mCurrentClipArea.mvPos = cVector3f(0, 0, 0);
   mCurrentClipArea.mvSize = vVirtualSize;
   mCurrentClipArea.mbClip = true;
+
+  UpdateFadesAndTimersBegin();
 }
 
 void cImGui::End() {
   mbFirstRun = false;
-  UpdateFadesAndTimersEnd();
 
   if (mbShowMouse && mbShowMouseAutomatically && !mbMouseDrawnThisFrame) {
     ResetModifiers();
@@ -137,6 +136,7 @@ void cImGui::End() {
   }
 
   UpdateUIMoveNavigation();
+  UpdateFadesAndTimersEnd();
 
   if (mlCollisionCheckCount > 0) {
     --mlCollisionCheckCount;

@@ -245,6 +245,7 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
   const std::vector<cImGuiGfxObject>& GetGfxObjects() const { return mvGfxObjects; }
   const std::vector<cImGuiFontObject>& GetFontObjects() const { return mvFontObjects; }
   const std::vector<cImGuiDrawEntry>& GetDrawEntries() const { return mvDrawEntries; }
+  const std::vector<cImGuiClipArea>& GetClipAreas() const { return mvClipAreas; }
 
   // ---- Drawing primitives (ImGuiDraw.cpp) ----
   void DrawAlignedGfx(const cImGuiGfx& aGfx, const cVector3f& avPos, eImGuiAlign aAlignment,

@@ -11,8 +11,10 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/gui/GuiDrawObject.h"
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/system/String.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
@@ -291,6 +293,119 @@ TEST(ImGuiWidgetDataTest, PaddingSettersAndCopies) {
   EXPECT_FLOAT_EQ(labelTarget.mfScrollSpeed, 9);
 }
 
+TEST(ImGuiWidgetDataTest, OwnDefaultsAndEveryPictureCopiedByEachClass) {
+  const cImGuiLabelData label;
+  EXPECT_FALSE(label.mbScrolling);
+  EXPECT_FLOAT_EQ(label.mfScrollSpeed, 0);
+  EXPECT_FLOAT_EQ(label.mfScrollStartDelay, 0.5f);
+  EXPECT_FLOAT_EQ(label.mfScrollResetDelay, 0);
+  const cImGuiCheckBoxData check;
+  EXPECT_FALSE(check.mbUseBackgroundInFocusGfx);
+  EXPECT_FALSE(check.mbUseBoxInFocusGfx);
+  EXPECT_FLOAT_EQ(check.mvBoxSize.x, -1);
+  EXPECT_FLOAT_EQ(check.mvBoxSize.y, -1);
+  const cImGuiMultiSelectData multi;
+  EXPECT_TRUE(multi.mGfxArrowLeft.GetFile().empty());
+  const cImGuiButtonData button;
+  for (const cColor& col : {button.mColorInFocus, button.mColorTriggered, button.mColorTriggeredAndInFocus}) {
+    ExpectColor(col, cColor(0, 0, 0, 1), "button state colour");
+  }
+  const cImGuiGaugeData gauge;
+  EXPECT_FLOAT_EQ(gauge.mvPadding.y, 0);
+  const cImGuiWindowData window;
+  for (float f : {window.mfPaddingTop, window.mfPaddingRight, window.mfPaddingBottom, window.mfPaddingLeft,
+                  window.mfLabelPaddingTop, window.mfLabelPaddingRight, window.mfLabelPaddingBottom,
+                  window.mfLabelPaddingLeft, window.mvLabelOffset.x, window.mvLabelOffset.y}) {
+    EXPECT_FLOAT_EQ(f, 0);
+  }
+
+  // Every picture of each class gets a name of its own; a copy carries each name and id, and the
+  // base's background and font too.
+  auto Name = [](const char* asClass, int alIndex) { return tString(asClass) + std::to_string(alIndex) + ".tga"; };
+  auto Check = [&](const char* asClass, std::vector<cImGuiGfx*> avSource, std::vector<const cImGuiGfx*> avCopy) {
+    for (size_t i = 0; i < avSource.size(); ++i) avSource[i]->SetFile(Name(asClass, static_cast<int>(i)));
+    return [=]() {
+      for (size_t i = 0; i < avCopy.size(); ++i) {
+        EXPECT_EQ(avCopy[i]->GetFile(), Name(asClass, static_cast<int>(i))) << asClass << " " << i;
+        EXPECT_EQ(avCopy[i]->GetId(), cString::GetHash64(Name(asClass, static_cast<int>(i)))) << asClass << " " << i;
+      }
+    };
+  };
+  cImGuiSliderData slider, sliderCopy;
+  auto sliderDone = Check("slider",
+                          {&slider.mGfxBackground, &slider.mGfxButton, &slider.mGfxBaseInFocus,
+                           &slider.mGfxButtonInFocus, &slider.mGfxButtonTriggered},
+                          {&sliderCopy.mGfxBackground, &sliderCopy.mGfxButton, &sliderCopy.mGfxBaseInFocus,
+                           &sliderCopy.mGfxButtonInFocus, &sliderCopy.mGfxButtonTriggered});
+  slider.mFont.SetFile("slider.fnt");
+  slider.mvButtonSize = cVector2f(3, 4);
+  sliderCopy = slider;
+  sliderDone();
+  EXPECT_EQ(sliderCopy.mFont.GetId(), cString::GetHash64("slider.fnt"));
+  EXPECT_FLOAT_EQ(sliderCopy.mvButtonSize.y, 4);
+
+  cImGuiCheckBoxData box, boxCopy;
+  auto boxDone = Check("box", {&box.mGfxBackgroundInFocus, &box.mGfxBox, &box.mGfxCheckOverlay, &box.mGfxBoxInFocus},
+                       {&boxCopy.mGfxBackgroundInFocus, &boxCopy.mGfxBox, &boxCopy.mGfxCheckOverlay,
+                        &boxCopy.mGfxBoxInFocus});
+  box.mvCheckOverlaySize = cVector2f(5, 6);
+  boxCopy = box;
+  boxDone();
+  EXPECT_FLOAT_EQ(boxCopy.mvCheckOverlaySize.x, 5);
+
+  cImGuiMultiSelectData select, selectCopy;
+  auto selectDone = Check("select",
+                          {&select.mGfxBackgroundInFocus, &select.mGfxArrowRight, &select.mGfxArrowRightInFocus,
+                           &select.mGfxArrowLeft, &select.mGfxArrowLeftInFocus},
+                          {&selectCopy.mGfxBackgroundInFocus, &selectCopy.mGfxArrowRight,
+                           &selectCopy.mGfxArrowRightInFocus, &selectCopy.mGfxArrowLeft,
+                           &selectCopy.mGfxArrowLeftInFocus});
+  select.mvArrowSize = cVector2f(7, 8);
+  select.mbUseArrowInFocusGfx = true;
+  selectCopy = select;
+  selectDone();
+  EXPECT_FLOAT_EQ(selectCopy.mvArrowSize.y, 8);
+  EXPECT_TRUE(selectCopy.mbUseArrowInFocusGfx);
+
+  cImGuiGaugeData fill, fillCopy;
+  auto fillDone = Check("gauge", {&fill.mGfxFill, &fill.mGfxFrame.mGfxBorderLeft},
+                        {&fillCopy.mGfxFill, &fillCopy.mGfxFrame.mGfxBorderLeft});
+  fill.mbUseFillUV = true;
+  fill.mOrientation = eImGuiGaugeOrientation_Vert;
+  fill.mvPadding = cVector2f(2, 3);
+  fillCopy = fill;
+  fillDone();
+  EXPECT_TRUE(fillCopy.mbUseFillUV);
+  EXPECT_EQ(fillCopy.mOrientation, eImGuiGaugeOrientation_Vert);
+  EXPECT_FLOAT_EQ(fillCopy.mvPadding.y, 3);
+
+  cImGuiFrameData frame, frameCopy;
+  auto frameDone = Check("frame", {&frame.mFrameGfx.mGfxCornerBottomLeft}, {&frameCopy.mFrameGfx.mGfxCornerBottomLeft});
+  frameCopy = frame;
+  frameDone();
+
+  cImGuiTextFrameData text, textCopy;
+  text.mColorDisabled = cColor(0.1f, 0.2f, 0.3f, 0.4f);
+  text.mvDefaultSize = cVector2f(50, 60);
+  text.mbUseDisabledColor = false;
+  text.mFontAlign = eFontAlign_Right;
+  textCopy = text;
+  ExpectColor(textCopy.mColorDisabled, cColor(0.1f, 0.2f, 0.3f, 0.4f), "text frame disabled colour");
+  EXPECT_FLOAT_EQ(textCopy.mvDefaultSize.x, 50);
+  EXPECT_FALSE(textCopy.mbUseDisabledColor);
+  EXPECT_EQ(textCopy.mFontAlign, eFontAlign_Right);
+
+  // The scripting copy changes the object passed only.
+  cImGuiSliderData first, second;
+  first.mfRepeatDelay = 3;
+  second.mfRepeatDelay = 7;
+  first.CopyScriptableVarsTo(&second, {}, 0);
+  EXPECT_FLOAT_EQ(second.mfRepeatDelay, 3);
+  EXPECT_FLOAT_EQ(first.mfRepeatDelay, 3);
+  second.mfRepeatDelay = 9;
+  EXPECT_FLOAT_EQ(first.mfRepeatDelay, 3);
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Context and frame cycle
 //////////////////////////////////////////////////////////////////////////
@@ -352,6 +467,28 @@ TEST_F(ImGuiTest, CollisionsAreReportedInTheFirstFrameAndEvery1001st) {
   RunFrame();
   EXPECT_EQ(log.CountContaining(sLine), 2);
   EXPECT_EQ(log.CountContaining("Hash collision"), 2);
+}
+
+// Image and font lookups register their file names in tables of their own, and widget records
+// theirs; the message names the table.
+TEST_F(ImGuiTest, ImageFontAndWidgetNamesAreCheckedInTheirOwnTables) {
+  const tString sOld = "kkghmaoogbcicadl";
+  const tString sNew = "mlmigbljbnnolbad";
+  test::cLogCapture log;
+  mpImGui->Begin(0.1f);
+  mpImGui->GetGfxElement(cImGuiGfx(sOld));
+  mpImGui->GetGfxElement(cImGuiGfx(sNew));
+  mpImGui->GetFontData(cImGuiFont(sOld, cVector2f(16, 16)));
+  mpImGui->GetFontData(cImGuiFont(sNew, cVector2f(16, 16)));
+  mpImGui->UpdateWidgetFocus(sOld, cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->UpdateWidgetFocus(sNew, cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->End();
+  for (const char* sTable : {"GfxAssets", "FontAssets", "WidgetState"}) {
+    const std::string sLine = std::string("Hash collision in ImGui Im, in table '") + sTable + "' between '" + sNew +
+                              "' and '" + sOld + "'";
+    EXPECT_EQ(log.CountContaining(sLine), 1) << sTable;
+  }
+  EXPECT_EQ(log.CountContaining("Hash collision"), 3);
 }
 
 TEST_F(ImGuiTest, FirstRunEndsWithTheFirstEnd) {
@@ -504,6 +641,67 @@ TEST_F(ImGuiTest, EndQueuesThePointerOnlyWhenShown) {
   EXPECT_FLOAT_EQ(mpImGui->GetMousePosition3D().y, 80);
 }
 
+TEST_F(ImGuiTest, PointerIsDrawnAtItsOwnSizeInWhite) {
+  mpImGui->SendMouseVirtualPosition(cVector2f(30, 40), cVector2f(0, 0));
+  mpImGui->Begin(0.1f);
+  mpImGui->End();
+  ASSERT_EQ(mpImGui->GetGfxObjects().size(), 1u);
+  const cImGuiGfxObject& pointer = mpImGui->GetGfxObjects()[0];
+  EXPECT_FLOAT_EQ(pointer.mvSize.x, -1);
+  EXPECT_FLOAT_EQ(pointer.mvSize.y, -1);
+  ExpectColor(pointer.mColor, cColor(1, 1, 1, 1), "pointer colour");
+  for (const cColor& corner : pointer.mvCornerColors) ExpectColor(corner, cColor(1, 1, 1, 1), "pointer corner");
+}
+
+TEST_F(ImGuiTest, DebugBoxesOutlineEachMoveTargetInListOrder) {
+  mpImGui->SetShowMouseAutomatically(false);
+  mpImGui->SetDrawUIDebugBoxes(true);
+  mpImGui->Begin(0.1f);
+  cImGuiUIMoveTarget first;
+  first.x = 10, first.y = 20, first.w = 30, first.h = 40, first.mlId = 1;
+  cImGuiUIMoveTarget second;
+  second.x = 200, second.y = 5, second.w = 7, second.h = 9, second.mlId = 2;
+  mpImGui->AddUIMoveTarget(first);
+  mpImGui->AddUIMoveTarget(second);
+  mpImGui->End();
+  const std::vector<cImGuiGfxObject>& vObjects = mpImGui->GetGfxObjects();
+  ASSERT_EQ(vObjects.size(), 2u);
+  const cImGuiUIMoveTarget vTargets[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(vObjects[i].mpElement, mpImGui->GetBlankGfx()) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvPos.x, static_cast<float>(vTargets[i].x)) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvPos.y, static_cast<float>(vTargets[i].y)) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvPos.z, 100) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvSize.x, static_cast<float>(vTargets[i].w)) << i;
+    EXPECT_FLOAT_EQ(vObjects[i].mvSize.y, static_cast<float>(vTargets[i].h)) << i;
+    ExpectColor(vObjects[i].mColor, cColor(1, 0, 1, 0.35f), "debug box colour");
+    for (const cColor& corner : vObjects[i].mvCornerColors) ExpectColor(corner, cColor(1, 1, 1, 1), "debug box corner");
+  }
+
+  // Switched off: no boxes.
+  mpImGui->SetDrawUIDebugBoxes(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->AddUIMoveTarget(first);
+  mpImGui->End();
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+}
+
+TEST_F(ImGuiTest, ASecondBeginDropsWhatTheFirstQueued) {
+  mpImGui->SetShowMouseAutomatically(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->DrawGfx(cImGuiGfx(), cVector3f(1, 2, 3), cVector2f(4, 5));
+  cImGuiUIMoveTarget target;
+  target.w = target.h = 10, target.mlId = 7;
+  mpImGui->AddUIMoveTarget(target);
+  ASSERT_EQ(mpImGui->GetGfxObjects().size(), 1u);
+  mpImGui->Begin(0.1f);
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+  EXPECT_TRUE(mpImGui->GetDrawEntries().empty());
+  EXPECT_TRUE(mpImGui->GetUIMoveTargets().empty());
+  mpImGui->End();
+  EXPECT_TRUE(mpImGui->GetGfxObjects().empty());
+}
+
 //////////////////////////////////////////////////////////////////////////
 // State store
 //////////////////////////////////////////////////////////////////////////
@@ -567,6 +765,49 @@ TEST_F(ImGuiTest, ClearStatesRestartsThePool) {
   EXPECT_EQ(cGui::GetImGuiStateVarString(-1), "");
 }
 
+TEST_F(ImGuiTest, ClearStatesForgetsFocusRecordsClocksAndTheLineStrip) {
+  mpImGui->Begin(0.1f);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->AddTimer("t", 5);
+  mpImGui->FadeStateFloat("f", 1, 5);
+  mpImGui->FadeOscillateFloat("o", 0, 1, 5);
+  mpImGui->AddLineStripVertex(cVector2f(1, 2));
+  mpImGui->End();
+  ASSERT_NE(mpImGui->GetFocusedWidgetId(), 0u);
+  ASSERT_NE(mpImGui->GetWidgetState("w", false), nullptr);
+  mpImGui->ClearStates();
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
+  EXPECT_EQ(mpImGui->GetWidgetState("w", false), nullptr);
+  EXPECT_TRUE(mpImGui->GetTimers().empty());
+  EXPECT_TRUE(mpImGui->GetFades().empty());
+  EXPECT_TRUE(mpImGui->GetOscillations().empty());
+  EXPECT_EQ(mpImGui->GetLineStripVertexNum(), 0);
+  EXPECT_EQ(mpImGui->GetVarDataCount(), 0);
+
+  // The navigation memory is gone too. Down from A reaches B; after ClearStates, Up from B is a
+  // plain search, which takes C (listed first of the two equally near), not the way back to A.
+  auto Frame = [&](eImGuiAction aAction) {
+    mpImGui->Begin(0.1f);
+    const int vRects[3][5] = {{25, 0, 20, 20, 3}, {0, 0, 20, 20, 1}, {0, 40, 45, 20, 2}};
+    for (const auto& r : vRects) {
+      cImGuiUIMoveTarget target;
+      target.x = r[0], target.y = r[1], target.w = r[2], target.h = r[3];
+      target.mlId = static_cast<uint64_t>(r[4]);
+      target.mWrapMode = eImGuiWrap_None;
+      mpImGui->AddUIMoveTarget(target);
+    }
+    mpImGui->SendAction(aAction, true, true);
+    mpImGui->End();
+  };
+  mpImGui->SetFocusedWidgetId(1);
+  Frame(eImGuiAction_Down);
+  ASSERT_EQ(mpImGui->GetFocusedWidgetId(), 2u);
+  mpImGui->ClearStates();
+  mpImGui->SetFocusedWidgetId(2);
+  Frame(eImGuiAction_Up);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 3u);
+}
+
 TEST_F(ImGuiTest, AFullPoolRefusesNewVariablesInsteadOfAliasing) {
   for (int i = 0; i < cImGui::kMaxVarData; ++i) mpImGui->SetStateFloat("v" + std::to_string(i), 1.0f);
   EXPECT_EQ(mpImGui->GetVarDataCount(), cImGui::kMaxVarData);
@@ -601,6 +842,97 @@ TEST_F(ImGuiTest, ActionsAreConsumedOnceAndClearedByEnd) {
     EXPECT_FALSE(mpImGui->ActionIsDown(static_cast<eImGuiAction>(i))) << i;
     EXPECT_FALSE(mpImGui->ActionTriggered(static_cast<eImGuiAction>(i))) << i;
   }
+}
+
+TEST_F(ImGuiTest, InTheFirstFrameAloneTheFirstWidgetTakesAFreeFocus) {
+  // The mouse stands still far from the widgets.
+  mpImGui->SendMouseVirtualPosition(cVector2f(700, 500), cVector2f(0, 0));
+  mpImGui->Begin(0.1f);
+  mpImGui->UpdateWidgetFocus("first", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->UpdateWidgetFocus("second", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), cGui::GetImGuiIdFromName("first"));
+
+  // Later frames leave a free focus free.
+  mpImGui->SetFocusedWidgetId(0);
+  mpImGui->Begin(0.1f);
+  mpImGui->UpdateWidgetFocus("first", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
+
+  // With the mouse switched off, nothing takes it in the first frame either.
+  cImGui* pOther = mpGui->CreateImGui("Other", mpSet);
+  pOther->SetShowMouse(false);
+  pOther->Begin(0.1f);
+  pOther->UpdateWidgetFocus("first", cVector3f(0, 0, 0), cVector2f(10, 10));
+  pOther->End();
+  EXPECT_EQ(pOther->GetFocusedWidgetId(), 0u);
+  mpGui->DestroyImGui(pOther);
+}
+
+TEST_F(ImGuiTest, BecamePressedTakesBothActionsWithoutShortCut) {
+  mpImGui->Begin(0.1f);
+  mpImGui->SendAction(eImGuiAction_Confirm, true, true);
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  EXPECT_TRUE(mpImGui->CheckBecamePressedAction(true, true));
+  // Both were taken, although Confirm alone decided the answer.
+  EXPECT_FALSE(mpImGui->ActionTriggered(eImGuiAction_Confirm, true));
+  EXPECT_FALSE(mpImGui->ActionTriggered(eImGuiAction_MouseLeft, true));
+  mpImGui->End();
+
+  mpImGui->Begin(0.1f);
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  EXPECT_FALSE(mpImGui->CheckBecamePressedAction(false, false));
+  EXPECT_TRUE(mpImGui->ActionTriggered(eImGuiAction_MouseLeft, true));  // not taken above
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  mpImGui->End();
+  mpImGui->Begin(0.1f);
+  mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+  mpImGui->SendAction(eImGuiAction_Confirm, true, false);  // held, not new
+  EXPECT_TRUE(mpImGui->ActionIsDown(eImGuiAction_Confirm, true));
+  EXPECT_TRUE(mpImGui->CheckBecamePressedAction(true, true));
+  EXPECT_TRUE(mpImGui->ActionIsDown(eImGuiAction_MouseLeft));
+  EXPECT_FALSE(mpImGui->ActionIsDown(eImGuiAction_Confirm, true));  // Confirm was marked used too
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, AWidgetThatLosesTheFocusReportsItOnceAndClearPrevDataKeepsTheRectangle) {
+  auto Frame = [&](const cVector2f& avMouse) {
+    mpImGui->SendMouseVirtualPosition(avMouse, cVector2f(2, 0));
+    mpImGui->SendMouseVirtualPosition(avMouse, cVector2f(2, 0));
+    mpImGui->Begin(0.1f);
+    mpImGui->UpdateWidgetFocus("w", cVector3f(10, 10, 0), cVector2f(20, 20));
+  };
+  Frame(cVector2f(15, 15));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevBecameInFocus());
+  EXPECT_FALSE(mpImGui->PrevWasInFocus());
+  mpImGui->End();
+  Frame(cVector2f(300, 300));  // moved away: the focus is dropped
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevMouseOver());
+  EXPECT_TRUE(mpImGui->PrevWasInFocus());
+  mpImGui->End();
+  Frame(cVector2f(300, 300));
+  EXPECT_FALSE(mpImGui->PrevWasInFocus());
+
+  cVector3f vPos;
+  cVector2f vSize;
+  mpImGui->SetupWidgetRect(cVector3f(40, 50, 0), cVector2f(6, 7), vPos, vSize, cVector2f(-1, -1), cImGuiGfx());
+  mpImGui->UpdateWidgetFocus("v", cVector3f(290, 290, 0), cVector2f(20, 20));  // under the mouse
+  ASSERT_TRUE(mpImGui->PrevMouseOver());
+  mpImGui->ClearPrevData();
+  for (bool b : {mpImGui->PrevPressed(), mpImGui->PrevBecamePressed(), mpImGui->PrevInFocus(),
+                 mpImGui->PrevBecameInFocus(), mpImGui->PrevWasInFocus(), mpImGui->PrevMouseOver(),
+                 mpImGui->PrevUpdated()}) {
+    EXPECT_FALSE(b);
+  }
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 40);
+  EXPECT_FLOAT_EQ(mpImGui->PrevSize().y, 7);
+  mpImGui->End();
 }
 
 TEST_F(ImGuiTest, ActionsOutsideTheTenAreIgnored) {
@@ -685,6 +1017,107 @@ TEST_F(ImGuiNavigationTest, UnknownFocusTakesTheFirstTargetAndGroupsFence) {
   mpImGui->SetFocusedWidgetId(101);
   RunFrame(eImGuiAction_Right, eImGuiWrap_None, 2);
   EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 101u);
+}
+
+// Layouts other than the row: each case starts from a cleared context with the first id focused,
+// runs one frame per action and checks the focus after the last.
+TEST_F(ImGuiNavigationTest, SearchesPreferPlainOverlapNearestFirstAndSkipUsedActions) {
+  struct tRect {
+    int x, y, w, h;
+    uint64_t mlId;
+  };
+  struct tCase {
+    const char* msWhat;
+    std::vector<tRect> mvTargets;
+    eImGuiWrap mWrap;
+    std::vector<eImGuiAction> mvActions;
+    uint64_t mlFocus;
+    uint64_t mlExpected;
+    eImGuiAction mConsumed = eImGuiAction_LastEnum;
+  };
+  const tCase vCases[] = {
+      {"tie: the earlier target", {{0, 0, 20, 20, 1}, {40, 0, 20, 20, 2}, {40, 10, 20, 20, 3}}, eImGuiWrap_None,
+       {eImGuiAction_Right}, 1, 2},
+      {"only a widened overlap", {{0, 0, 20, 20, 1}, {40, 25, 20, 20, 2}}, eImGuiWrap_None, {eImGuiAction_Right}, 1, 2},
+      {"plain overlap before a nearer widened one",
+       {{0, 0, 20, 20, 1}, {40, 25, 20, 20, 2}, {100, 5, 20, 20, 3}}, eImGuiWrap_None, {eImGuiAction_Right}, 1, 3},
+      {"down: nearest", {{0, 0, 20, 20, 1}, {0, 50, 20, 20, 2}, {0, 30, 20, 20, 3}}, eImGuiWrap_None,
+       {eImGuiAction_Down}, 1, 3},
+      {"up wraps with Y to the farthest", {{0, 0, 20, 20, 1}, {0, 30, 20, 20, 2}, {0, 50, 20, 20, 3}}, eImGuiWrap_Y,
+       {eImGuiAction_Up}, 1, 3},
+      {"up does not wrap with X", {{0, 0, 20, 20, 1}, {0, 30, 20, 20, 2}}, eImGuiWrap_X, {eImGuiAction_Up}, 1, 1},
+      {"a used Right leaves Left", {{40, 0, 20, 20, 1}, {0, 0, 20, 20, 2}, {80, 0, 20, 20, 3}}, eImGuiWrap_None,
+       {eImGuiAction_Right}, 1, 2, eImGuiAction_Right},
+      // Going back: C lies before A in the list, so only the memory of the move brings A back.
+      {"back to where the move came from", {{25, 0, 20, 20, 3}, {0, 0, 20, 20, 1}, {0, 40, 45, 20, 2}},
+       eImGuiWrap_None, {eImGuiAction_Down, eImGuiAction_Up}, 1, 1},
+  };
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocusedWidgetId(c.mlFocus);
+    for (eImGuiAction action : c.mvActions) {
+      mpImGui->Begin(0.1f);
+      for (const tRect& r : c.mvTargets) {
+        cImGuiUIMoveTarget target;
+        target.x = r.x, target.y = r.y, target.w = r.w, target.h = r.h, target.mlId = r.mlId;
+        target.mWrapMode = c.mWrap;
+        mpImGui->AddUIMoveTarget(target);
+      }
+      if (c.mConsumed != eImGuiAction_LastEnum) {
+        mpImGui->SendAction(c.mConsumed, true, true);
+        EXPECT_TRUE(mpImGui->ActionTriggered(c.mConsumed)) << c.msWhat;
+        mpImGui->SendAction(eImGuiAction_Left, true, true);
+      }
+      mpImGui->SendAction(action, true, true);
+      mpImGui->End();
+    }
+    EXPECT_EQ(mpImGui->GetFocusedWidgetId(), c.mlExpected) << c.msWhat;
+  }
+
+  // The same going back with one target more: the move memory no longer counts, and the search
+  // takes the first of the two equally near targets above.
+  mpImGui->ClearStates();
+  mpImGui->SetFocusedWidgetId(1);
+  const tRect vTargets[] = {{25, 0, 20, 20, 3}, {0, 0, 20, 20, 1}, {0, 40, 45, 20, 2}, {500, 500, 20, 20, 4}};
+  for (eImGuiAction action : {eImGuiAction_Down, eImGuiAction_Up}) {
+    mpImGui->Begin(0.1f);
+    for (size_t i = 0; i < (action == eImGuiAction_Down ? 3u : 4u); ++i) {
+      cImGuiUIMoveTarget target;
+      target.x = vTargets[i].x, target.y = vTargets[i].y, target.w = vTargets[i].w, target.h = vTargets[i].h;
+      target.mlId = vTargets[i].mlId;
+      target.mWrapMode = eImGuiWrap_None;
+      mpImGui->AddUIMoveTarget(target);
+    }
+    mpImGui->SendAction(action, true, true);
+    mpImGui->End();
+  }
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 3u);
+}
+
+TEST_F(ImGuiTest, LockedMouseFocusHoldsThroughTheNextFrame) {
+  auto RunFrame = [&](bool abLock) {
+    // The mouse moves over the widget at (100, 100) each frame.
+    mpImGui->SendMouseVirtualPosition(cVector2f(105, 105), cVector2f(3, 0));
+    mpImGui->SendMouseVirtualPosition(cVector2f(105, 105), cVector2f(3, 0));
+    mpImGui->Begin(0.1f);
+    mpImGui->UpdateWidgetFocus("other", cVector3f(300, 300, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("under", cVector3f(100, 100, 0), cVector2f(10, 10));
+    if (abLock) mpImGui->LockMouseFocus();
+    mpImGui->End();
+  };
+  const uint64_t lOther = cGui::GetImGuiIdFromName("other");
+  const uint64_t lUnder = cGui::GetImGuiIdFromName("under");
+  mpImGui->SetFocusedWidgetId(lOther);
+  RunFrame(true);  // frame n: the mouse takes the focus, then the lock is set
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), lUnder);
+  EXPECT_TRUE(mpImGui->MouseFocusIsLocked());
+  mpImGui->SetFocusedWidgetId(lOther);
+  RunFrame(false);  // n + 1: the lock holds
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), lOther);
+  EXPECT_TRUE(mpImGui->MouseFocusIsLocked());
+  RunFrame(false);  // n + 2: free again
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), lUnder);
 }
 
 // Widgets anywhere a float reaches give targets held at the ends of the int range, and targets
@@ -899,6 +1332,169 @@ TEST_F(ImGuiTest, AlignmentMovesTheDrawnRectangleNotTheLayout) {
                            cImGuiGfx("pics/a.tga"));
   EXPECT_FLOAT_EQ(vSize.x, 8);
   EXPECT_FLOAT_EQ(vSize.y, 6);
+}
+
+TEST_F(ImGuiTest, NestedLayoutsSpacesAndUnknownTypes) {
+  mpImGui->Begin(0.1f);
+  // A layout of the full width inside an X layout: the parent advances by the group's width plus
+  // its spacing, and the child is as wide as the group minus its own absolute x.
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(100, 50, 0), cVector2f(700, 100), cVector2f(10, 0));
+  mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(40, 10));  // cursor 100 -> 150
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 0, 0), cVector2f(-1, -1), cVector2f(0, 0));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvPos.x, 150);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvSize.x, 800 - 150);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvSize.y, 600 - 50);
+  mpImGui->LayoutEnd();
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 150 + 800 + 10);
+
+  // Horizontal space advances like a widget of that size at no offset; outside a layout nothing.
+  mpImGui->AddLayoutHorizontalSpace(25, 30);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 960 + 25 + 10);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 30);
+  mpImGui->LayoutEnd();
+  mpImGui->LayoutEnd();  // nothing open: nothing happens
+  mpImGui->AddLayoutHorizontalSpace(25, 30);
+  mpImGui->AddLayoutVerticalSpace(25);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(3, 4, 5), cVector2f(1, 1)).x, 3);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(3, 4, 5), cVector2f(1, 1)).z, 5);
+
+  // A type outside the four places every widget at the layout's position, z added.
+  mpImGui->LayoutBegin(eImGuiLayout_LastEnum, cVector3f(20, 30, 2), cVector2f(100, 100), cVector2f(5, 5));
+  for (int i = 0; i < 2; ++i) {
+    const cVector3f vPos = mpImGui->GetLayoutPosition(cVector3f(1, 2, 3), cVector2f(40, 40));
+    EXPECT_FLOAT_EQ(vPos.x, 21) << i;
+    EXPECT_FLOAT_EQ(vPos.y, 32) << i;
+    EXPECT_FLOAT_EQ(vPos.z, 5) << i;
+  }
+  mpImGui->LayoutEnd();
+
+  // The X layout's used height is its row height.
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(0, 0, 0), cVector2f(500, 100), cVector2f(0, 0));
+  mpImGui->GetLayoutPosition(cVector3f(0, 5, 0), cVector2f(10, 20));
+  mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(10, 12));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 25);
+  mpImGui->LayoutEnd();
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, BeginResetsAlignmentNavigationSettingsAndOpenContainers) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->SetAlignment(eImGuiAlign_BottomRight);
+  mpImGui->SetUIMoveGroupFlags(6);
+  mpImGui->SetUIMoveWrapMode(eImGuiWrap_None);
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(100, 100, 0), cVector2f(300, 100), cVector2f(10, 0));
+  // A group inside a layout is placed by it and advances it like a widget of the group's size.
+  mpImGui->GroupBegin(cVector3f(0, 0, 0), cVector2f(40, 30));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 100);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().y, 30);
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_EQ(mpImGui->GetUIMoveTargets().size(), 1u);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mlGroupFlags, 6);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mWrapMode, eImGuiWrap_None);
+  mpImGui->GroupEnd();
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mvCursor.x, 150);
+  mpImGui->GroupBegin(cVector3f(0, 0, 0), cVector2f(40, 30));  // left open, as is the layout
+  mpImGui->End();
+
+  mpImGui->Begin(0.1f);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().x, 800);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().y, 600);
+  EXPECT_EQ(mpImGui->GetCurrentLayout().mType, eImGuiLayout_LastEnum);
+  mpImGui->UpdateWidgetFocus("b", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_EQ(mpImGui->GetUIMoveTargets().size(), 1u);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mlGroupFlags, 1);
+  EXPECT_EQ(mpImGui->GetUIMoveTargets()[0].mWrapMode, eImGuiWrap_XY);
+  cVector3f vPos;
+  cVector2f vSize;
+  mpImGui->SetupWidgetRect(cVector3f(10, 20, 0), cVector2f(5, 5), vPos, vSize, cVector2f(-1, -1), cImGuiGfx());
+  EXPECT_FLOAT_EQ(vPos.x, 10);
+  EXPECT_FLOAT_EQ(vPos.y, 20);
+  mpImGui->GroupEnd();  // nothing of the last frame is open
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupSize().x, 800);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, InterleavedContainersRestoreTheirKindsCrosswise) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->GroupBegin(cVector3f(100, 100, 0), cVector2f(200, 200));
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(0, 0, 0), cVector2f(100, 100), cVector2f(0, 0));
+  mpImGui->GroupEnd();  // restores the kind the layout saved: a group
+  // The root group is current again, and widgets are placed by it, not by the open layout.
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(7, 0, 0), cVector2f(10, 10)).x, 7);
+  mpImGui->LayoutEnd();  // restores the kind the group saved: the root
+  EXPECT_FLOAT_EQ(mpImGui->GetLayoutPosition(cVector3f(7, 0, 0), cVector2f(10, 10)).x, 7);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, OnlyClippingGroupsMoveTheCurrentClipArea) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  // A clip rectangle queued directly leaves the current one (the whole set, 600 high) alone.
+  mpImGui->ClipAreaBegin(cVector3f(0, 0, 0), cVector2f(100, 50));
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 0, 0), cVector2f(100, 1000), cVector2f(0, 0));
+  for (int i = 0; i < 5; ++i) mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(10, 20));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 100);
+  mpImGui->LayoutEnd();
+  mpImGui->ClipAreaEnd();
+
+  // A clipping group of the default size queues a clip rectangle of (0, 0) at its position.
+  mpImGui->GroupBegin(cVector3f(30, 40, 1), cVector2f(0, 0), true);
+  mpImGui->GroupEnd();
+  ASSERT_EQ(mpImGui->GetClipAreas().size(), 2u);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvPos.x, 30);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvPos.y, 40);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvSize.x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[1].mvSize.y, 0);
+
+  // A clipping group 50 high at y 20: a Y layout inside it at y 30 reports at most 40.
+  mpImGui->GroupBegin(cVector3f(0, 20, 0), cVector2f(200, 50), true);
+  mpImGui->LayoutBegin(eImGuiLayout_Y, cVector3f(0, 10, 0), cVector2f(100, 1000), cVector2f(0, 0));
+  for (int i = 0; i < 5; ++i) mpImGui->GetLayoutPosition(cVector3f(0, 0, 0), cVector2f(10, 20));
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentLayout().mfUsedHeight, 40);
+  mpImGui->LayoutEnd();
+  mpImGui->GroupEnd();
+  const std::vector<cImGuiDrawEntry>& vEntries = mpImGui->GetDrawEntries();
+  ASSERT_EQ(vEntries.size(), 6u);
+  const eImGuiObjectType vTypes[] = {eImGuiObjectType_ClipAreaBegin, eImGuiObjectType_ClipAreaEnd,
+                                     eImGuiObjectType_ClipAreaBegin, eImGuiObjectType_ClipAreaEnd,
+                                     eImGuiObjectType_ClipAreaBegin, eImGuiObjectType_ClipAreaEnd};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(vEntries[i].mType, vTypes[i]) << i;
+  EXPECT_EQ(vEntries[4].mlIndex, 2);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiTest, WidgetSizesFromArgumentsDefaultsAndPictures) {
+  mpImGui->Begin(0.1f);
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const cVector2f vSize = mpImGui->CalcWidgetSize(cVector2f(fNaN, -3), cVector2f(11, 12));
+  EXPECT_FLOAT_EQ(vSize.x, 11);
+  EXPECT_FLOAT_EQ(vSize.y, 12);
+  EXPECT_FLOAT_EQ(mpImGui->CalcWidgetSize(cVector2f(0, 5), cVector2f(11, 12)).x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(cImGuiGfx()).x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(cImGuiGfx("pics/a.tga")).y, 6);
+  {
+    // A file that cannot be loaded reports the size of the plain element it is drawn with.
+    test::cLogCapture log;
+    const cVector2f vMissing = mpImGui->GetGfxSize(cImGuiGfx("pics/none.tga"));
+    EXPECT_FLOAT_EQ(vMissing.x, mpImGui->GetBlankGfx()->GetImageSize().x);
+    EXPECT_FLOAT_EQ(vMissing.y, mpImGui->GetBlankGfx()->GetImageSize().y);
+  }
+  const cVector2f vUsed = mpImGui->GetUsedGfxSize(cImGuiGfx("pics/a.tga"), cVector2f(20, 0));
+  EXPECT_FLOAT_EQ(vUsed.x, 20);
+  EXPECT_FLOAT_EQ(vUsed.y, 6);
+  // Both negative with no picture: (0, 0).
+  cVector3f vPos;
+  cVector2f vOut;
+  mpImGui->SetupWidgetRect(cVector3f(4, 5, 6), cVector2f(-1, -1), vPos, vOut, cVector2f(-1, -1), cImGuiGfx());
+  EXPECT_FLOAT_EQ(vOut.x, 0);
+  EXPECT_FLOAT_EQ(vOut.y, 0);
+  EXPECT_FLOAT_EQ(vPos.z, 6);
+  EXPECT_FLOAT_EQ(mpImGui->PrevSize().x, 0);
+  mpImGui->End();
 }
 
 TEST_F(ImGuiTest, GroupsOffsetAndClip) {

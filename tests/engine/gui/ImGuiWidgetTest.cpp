@@ -9,10 +9,13 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/gui/Gui.h"
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
 #include "engine/resources/FontData.h"
+#include "engine/resources/FontManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/String.h"
@@ -551,6 +554,77 @@ TEST_F(ImGuiWidgetTest, OscillationSwingsAndRestartsAfterASkippedFrame) {
   mpImGui->End();
 }
 
+TEST_F(ImGuiWidgetTest, StoppingAndReplacingAJustStartedFadeLeaveTheValueWhereItIs) {
+  // Replaced at mfT 0: the new fade has no time left and ends at the next Begin.
+  mpImGui->Begin(kStep);
+  mpImGui->FadeStateFloat("f", 10, 1, eEasing_Linear);
+  mpImGui->FadeStateFloat("f", 20, 1, eEasing_Linear);
+  ASSERT_EQ(mpImGui->GetFades().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFades()[0].mfSpeed, 100000);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("f", -1), 20);
+  EXPECT_TRUE(mpImGui->FadeOver("f"));
+  mpImGui->End();
+  EXPECT_FALSE(mpImGui->IsFading("f"));
+
+  // Stopped halfway: the variable keeps its value and an oscillation of the same name runs on.
+  mpImGui->Begin(kStep);
+  mpImGui->FadeStateFloat("g", 10, 0.5f, eEasing_Linear);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("g", -1), 5);
+  mpImGui->FadeOscillateFloat("g", 0, 1, 1, eEasing_Linear);
+  mpImGui->StopFade("g");
+  EXPECT_FALSE(mpImGui->IsFading("g"));
+  EXPECT_FALSE(mpImGui->FadeOver("g"));
+  EXPECT_EQ(mpImGui->GetOscillations().size(), 1u);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("g", -1), 0.25f);
+  mpImGui->End();
+
+  // An oscillation asked for as another type keeps its values and still steps; the float
+  // variable is not written as a vector.
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->FadeOscillateFloat("o", 0, 1, 1, eEasing_Linear), 0.25f);
+  const cVector3f vOther = mpImGui->FadeOscillateVector3f("o", cVector3f(5), cVector3f(9), 1, eEasing_Linear);
+  EXPECT_FLOAT_EQ(vOther.x, 0.5f);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("o", -1), 0.25f);
+  ASSERT_EQ(mpImGui->GetOscillations().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetOscillations()[0].mfEndData[0], 1);
+  mpImGui->End();
+}
+
+TEST_F(ImGuiWidgetTest, TimerQueriesSeeTheFirstOfAnIdAndStopRemovesEveryOne) {
+  mpImGui->Begin(kStep);
+  mpImGui->AddTimer("d", 0.25f);
+  mpImGui->AddTimer("d", 1);
+  mpImGui->AddTimer("a", 1);
+  mpImGui->AddTimer("c", 1);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  // The first "d" is over, the second is not: the first answers.
+  EXPECT_TRUE(mpImGui->TimerOver("d"));
+  mpImGui->End();
+  // The expired one was replaced by the last timer of the array.
+  ASSERT_EQ(mpImGui->GetTimers().size(), 3u);
+  EXPECT_EQ(mpImGui->GetTimers()[0].mlId, cString::GetHash64("c"));
+  EXPECT_EQ(mpImGui->GetTimers()[1].mlId, cString::GetHash64("d"));
+  EXPECT_EQ(mpImGui->GetTimers()[2].mlId, cString::GetHash64("a"));
+  mpImGui->Begin(kStep);
+  EXPECT_TRUE(mpImGui->TimerExists("d"));
+  EXPECT_FALSE(mpImGui->TimerOver("d"));
+  mpImGui->AddTimer("d", 5);
+  mpImGui->StopTimer("d");
+  EXPECT_FALSE(mpImGui->TimerExists("d"));
+  EXPECT_FALSE(mpImGui->TimerOver("d"));
+  ASSERT_EQ(mpImGui->GetTimers().size(), 2u);
+  EXPECT_TRUE(mpImGui->TimerExists("a"));
+  EXPECT_TRUE(mpImGui->TimerExists("c"));
+  mpImGui->End();
+}
+
 TEST_F(ImGuiWidgetTest, TimersCountDownAndRepeat) {
   mpImGui->Begin(kStep);
   mpImGui->AddTimer("t", 0.5f);
@@ -962,6 +1036,34 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 103);
 }
 
+// DestroyAssets gives back every image to the GUI module and every font to the font manager;
+// the next draw loads them again.
+TEST_F(ImGuiWidgetTest, DestroyAssetsReleasesImagesAndFontsAndTheNextDrawLoadsAgain) {
+  const cImGuiGfx gfx("pics/fill.tga");
+  cGuiGfxElement* pElement = mpImGui->GetGfxElement(gfx);
+  ASSERT_NE(pElement, mpImGui->GetBlankGfx());
+  ASSERT_TRUE(mpGui->IsGfxLive(pElement));
+  iFontData* pFont = mpImGui->GetFontData(mFont);
+  ASSERT_NE(pFont, nullptr);
+  const uint32_t lUsers = pFont->GetUserCount();
+  // One use of the test's own keeps the font alive to be counted.
+  pFont->IncUserCount();
+
+  mpImGui->DestroyAssets();
+  EXPECT_FALSE(mpGui->IsGfxLive(pElement));
+  EXPECT_EQ(pFont->GetUserCount(), lUsers);
+
+  cGuiGfxElement* pAgain = mpImGui->GetGfxElement(gfx);
+  EXPECT_NE(pAgain, mpImGui->GetBlankGfx());
+  EXPECT_TRUE(mpGui->IsGfxLive(pAgain));
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxSize(gfx).x, 8);
+  EXPECT_EQ(mpImGui->GetFontData(mFont), pFont);
+  EXPECT_EQ(pFont->GetUserCount(), lUsers + 1);
+  mpResources->GetFontManager()->Destroy(pFont);
+  // The blank element is the context's own and stays.
+  EXPECT_TRUE(mpGui->IsGfxLive(mpImGui->GetBlankGfx()));
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Saving and loading
 //////////////////////////////////////////////////////////////////////////
@@ -1014,6 +1116,139 @@ TEST_F(ImGuiWidgetTest, SavedStateLoadsIntoAFreshContextAndGoesOn) {
   EXPECT_TRUE(pLoaded->TimerExists("kept"));
   mpGui->DestroyImGui(pLoaded);
   mpGui->DestroyImGui(pEmpty);
+}
+
+// The names and types the save writes, read from the saved data itself, and the mouse memory
+// brought back by the load.
+TEST_F(ImGuiWidgetTest, SaveWritesTheNamedMembersAndArraysAndTheLoadRestoresTheMouse) {
+  mpImGui->SendMouseVirtualPosition(cVector2f(10, 20), cVector2f(0, 0));
+  mpImGui->SendMouseVirtualPosition(cVector2f(30, 45), cVector2f(20, 25));
+  mpImGui->SetShowMouseAutomatically(false);
+  mpImGui->Begin(kStep);
+  mpImGui->SetStateColor("col", cColor(0.5f, 0.25f, 1, 1));
+  mpImGui->FadeStateFloat("fade", 1, 1, eEasing_Linear);
+  mpImGui->FadeOscillateFloat("osc", 0, 1, 1, eEasing_Linear);
+  mpImGui->AddTimer("timer", 1);
+  mpImGui->DoButton("button", u"", cVector3f(0, 0, 0), cVector2f(10, 10));
+  mpImGui->End();
+  mpImGui->SetShowMouse(false);
+
+  cSavedClassData saved("imgui", "cImGui", 0, "");
+  mpImGui->SaveToClassData(&saved);
+  struct tMember {
+    const char* msName;
+    int mlType;
+  };
+  const tMember vMembers[] = {{"mfTimeCount", eSavedVarType_Float},        {"mlVarDataCounter", eSavedVarType_Int32},
+                              {"mvPreviousMoveDir", eSavedVarType_Vector2l}, {"mbShowMouseAutomatically", eSavedVarType_Bool},
+                              {"mbShowMouse", eSavedVarType_Bool},           {"mfMouseZ", eSavedVarType_Float},
+                              {"mvMousePosition", eSavedVarType_Vector2f},   {"mvMousePrevPosition", eSavedVarType_Vector2f},
+                              {"mvMouseRel", eSavedVarType_Vector2f}};
+  for (const tMember& member : vMembers) {
+    const cSavedVarData* pVar = saved.FindVar(member.msName);
+    ASSERT_NE(pVar, nullptr) << member.msName;
+    EXPECT_EQ(pVar->mlType, member.mlType) << member.msName;
+  }
+  struct tArray {
+    const char* msName;
+    const char* msType;
+    int mlCount;
+  };
+  const tArray vArrays[] = {{"mvTimers", "ArrayClass", 1},         {"mvFaders", "ArrayClass", 1},
+                            {"mvOscillFaders", "ArrayClass", 1},   {"mvVarData", "floatArray", mpImGui->GetVarDataCount()},
+                            {"vWidgetStateKeys", "uint64Array", 1}, {"vWidgetStateValues", "ArrayClass", 1}};
+  for (const tArray& array : vArrays) {
+    cSavedClassData* pArray = saved.FindSubClass(array.msName);
+    ASSERT_NE(pArray, nullptr) << array.msName;
+    EXPECT_EQ(pArray->GetTypeName(), array.msType) << array.msName;
+    int32_t lCount = -1;
+    ASSERT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount)) << array.msName;
+    EXPECT_EQ(lCount, array.mlCount) << array.msName;
+    EXPECT_NE(pArray->FindSubClass("__Elements__"), nullptr) << array.msName;
+  }
+  // One key per record, three at least: the colour, the fade's and the oscillation's variables.
+  int32_t vVarCounts[2] = {-1, -1};
+  const char* const vVarArrays[2] = {"vVarKeys", "vVarValues"};
+  for (int i = 0; i < 2; ++i) {
+    cSavedClassData* pArray = saved.FindSubClass(vVarArrays[i]);
+    ASSERT_NE(pArray, nullptr) << vVarArrays[i];
+    ASSERT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &vVarCounts[i])) << vVarArrays[i];
+  }
+  EXPECT_EQ(saved.FindSubClass("vVarKeys")->GetTypeName(), "uint64Array");
+  EXPECT_EQ(saved.FindSubClass("vVarValues")->GetTypeName(), "ArrayClass");
+  EXPECT_GE(vVarCounts[0], 3);
+  EXPECT_EQ(vVarCounts[0], vVarCounts[1]);
+  // A fade element carries its members by name; the two enumerations are raw memory of four
+  // bytes, which the engine's generic save writes as one uint32.
+  cSavedClassData* pFade = saved.FindSubClass("mvFaders")->FindSubClass("__Elements__")->FindSubClass("0");
+  ASSERT_NE(pFade, nullptr);
+  for (const char* sName : {"mlVarId", "mfT", "mfSpeed", "mbUsed", "mfDir", "mfStartData[0]", "mfStartData[3]",
+                            "mfEndData[0]", "mfEndData[3]"}) {
+    EXPECT_NE(pFade->FindVar(sName), nullptr) << sName;
+  }
+  const std::pair<const char*, uint32_t> vEnums[] = {{"mVarType", eImGuiVar_Float}, {"mType", eEasing_Linear}};
+  for (const auto& [sName, lValue] : vEnums) {
+    uint32_t lSaved = 12345;
+    ASSERT_TRUE(pFade->GetVar(sName, eSavedVarType_UInt32, &lSaved)) << sName;
+    EXPECT_EQ(lSaved, lValue) << sName;
+  }
+
+  cImGui* pLoaded = mpGui->CreateImGui("Loaded", mpSet);
+  pLoaded->LoadFromClassData(&saved);
+  EXPECT_FALSE(pLoaded->GetShowMouse());
+  EXPECT_FALSE(pLoaded->GetShowMouseAutomatically());
+  EXPECT_FLOAT_EQ(pLoaded->GetMousePosition().x, 30);
+  EXPECT_FLOAT_EQ(pLoaded->GetMousePosition().y, 45);
+  EXPECT_FLOAT_EQ(pLoaded->GetMousePosition3D().x, 10);
+  EXPECT_FLOAT_EQ(pLoaded->GetMousePosition3D().y, 20);
+  EXPECT_FLOAT_EQ(pLoaded->GetMouseRel().x, 20);
+  EXPECT_FLOAT_EQ(pLoaded->GetMouseRel().y, 25);
+  EXPECT_FLOAT_EQ(pLoaded->GetStateColor("col").g, 0.25f);
+  EXPECT_EQ(pLoaded->GetOscillations().size(), 1u);
+  mpGui->DestroyImGui(pLoaded);
+}
+
+// Keys and records are paired by index: the first of two equal keys wins, and arrays of
+// different lengths give as many entries as the shorter holds.
+TEST_F(ImGuiWidgetTest, LoadPairsKeysWithRecordsByIndex) {
+  cSavedClassData saved("imgui", "cImGui", 0, "");
+  const std::vector<float> vPool = {1, 2, 3};
+  cSavedClassData* pPool = iScriptableBaseClass::SaveArrayHeader(&saved, "mvVarData", eSavedVarType_Float, 3);
+  for (int i = 0; i < 3; ++i) iScriptableBaseClass::SaveArrayElement(pPool, i, eSavedVarType_Float, &vPool[i]);
+  const uint64_t vVarKeys[] = {cString::GetHash64("a"), cString::GetHash64("a"), cString::GetHash64("b")};
+  cSavedClassData* pKeys = iScriptableBaseClass::SaveArrayHeader(&saved, "vVarKeys", eSavedVarType_UInt64, 3);
+  for (int i = 0; i < 3; ++i) iScriptableBaseClass::SaveArrayElement(pKeys, i, eSavedVarType_UInt64, &vVarKeys[i]);
+  // Two records only: "b" has none.
+  cImGuiWidgetStateVar vVars[2];
+  vVars[0].mlType = eImGuiVar_Float;
+  vVars[0].mlPos = 0;
+  vVars[1].mlType = eImGuiVar_Float;
+  vVars[1].mlPos = 1;
+  cSavedClassData* pValues = iScriptableBaseClass::SaveClassArrayHeader(&saved, "vVarValues", "ArrayClass", 2);
+  for (int i = 0; i < 2; ++i) {
+    iScriptableBaseClass::SaveClassArrayElement(iScriptableBaseClass::GetClassInfo(&vVars[i]), pValues, i, &vVars[i]);
+  }
+  // Widget records: one key, two records.
+  const uint64_t lWidget = cString::GetHash64("w");
+  cSavedClassData* pWidgetKeys = iScriptableBaseClass::SaveArrayHeader(&saved, "vWidgetStateKeys", eSavedVarType_UInt64, 1);
+  iScriptableBaseClass::SaveArrayElement(pWidgetKeys, 0, eSavedVarType_UInt64, &lWidget);
+  cImGuiWidgetState vStates[2];
+  vStates[0].mvPos = cVector3f(4, 5, 6);
+  vStates[1].mvPos = cVector3f(7, 8, 9);
+  cSavedClassData* pStates = iScriptableBaseClass::SaveClassArrayHeader(&saved, "vWidgetStateValues", "ArrayClass", 2);
+  for (int i = 0; i < 2; ++i) {
+    iScriptableBaseClass::SaveClassArrayElement(iScriptableBaseClass::GetClassInfo(&vStates[i]), pStates, i,
+                                                &vStates[i]);
+  }
+
+  mpImGui->SetStateFloat("before", 1);
+  mpImGui->LoadFromClassData(&saved);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("a", -1), 1);
+  EXPECT_EQ(mpImGui->FindStateVar(cString::GetHash64("b")), nullptr);
+  EXPECT_EQ(mpImGui->FindStateVar(cString::GetHash64("before")), nullptr);
+  cImGuiWidgetState* pState = mpImGui->GetWidgetState("w", false);
+  ASSERT_NE(pState, nullptr);
+  EXPECT_FLOAT_EQ(pState->mvPos.x, 4);
 }
 
 TEST_F(ImGuiWidgetTest, LoadDropsVariablesOutsideThePoolAndTrustsNoCounter) {

@@ -108,6 +108,28 @@ TEST_F(ImGuiWindowTest, BeginDropsTheLastFramesQueue) {
   EXPECT_EQ(ReadPixel(110, 20), kGreen);
 }
 
+// The debug boxes cover each UI-move target with magenta at 0.35 alpha over what lies below:
+// over the blue clear colour, red 0.35 x 255 and blue 0.35 x 255 + 0.65 x 255.
+TEST_F(ImGuiWindowTest, DebugBoxesBlendMagentaOverEachMoveTarget) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetDrawUIDebugBoxes(true);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->UpdateWidgetFocus("first", cVector3f(40, 30, 1), cVector2f(60, 40));
+  mpImGui->UpdateWidgetFocus("second", cVector3f(150, 30, 1), cVector2f(20, 20));
+  mpImGui->End();
+  Present();
+  const int lRed = static_cast<int>(0.35f * 255);
+  for (const cVector2l& v : {cVector2l(41, 31), cVector2l(98, 68), cVector2l(70, 50), cVector2l(160, 40)}) {
+    const tPixel vColor = ReadPixel(v.x, v.y);
+    EXPECT_NEAR(vColor[0], lRed, 2) << v.x << ", " << v.y;
+    EXPECT_EQ(vColor[1], 0) << v.x << ", " << v.y;
+    EXPECT_NEAR(vColor[2], 255, 1) << v.x << ", " << v.y;
+  }
+  for (const cVector2l& v : {cVector2l(38, 50), cVector2l(102, 50), cVector2l(70, 72), cVector2l(120, 40)}) {
+    EXPECT_EQ(ReadPixel(v.x, v.y), kBlue) << v.x << ", " << v.y;
+  }
+}
+
 // A context left at its defaults draws the pointer the build installs beside the GUI skins, at the
 // mouse, tip first: the 16 x 22 arrow's black edge is two pixels wide down its left side, white
 // fills it from two pixels right of that, and its right edge runs along i = j. The probes keep a

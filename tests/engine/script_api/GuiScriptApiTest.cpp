@@ -601,6 +601,125 @@ TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
   pCtx->Release();
 }
 
+// The state store as scripts call it, by name and by id, leaning on the declared defaults; the
+// frame queries; and the font copies that scripts make and hand to the context.
+TEST_F(GuiScriptApiTest, ImGuiStateDefaultsFrameQueriesAndFontCopies) {
+  cImGui imgui("scripted", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    int State(cImGui@ g) {
+      int r = 0;
+      uint64 lVec = g.GetIdFromNameAndCheckCollision("vec", 3);
+      if (g.GetStateVector3f(lVec) == cVector3f(0)) r |= 1;
+      if (g.GetStateVector3f("vec2") == cVector3f(0)) r |= 2;
+      cColor col = g.GetStateColor("col");
+      if (col.r == 1 && col.g == 1 && col.b == 1 && col.a == 1) r |= 4;
+      if (g.GetStateInt("i") == 0 && g.GetStateFloat("f") == 0) r |= 8;
+      g.SetStateFloat("f" , 1.5f);
+      if (g.GetStateInt("f", 9) == 9 && g.GetStateFloat("f") == 1.5f) r |= 16;
+      g.IncStateVector3f("vec", cVector3f(1, 2, 3));
+      g.IncStateColor("col", cColor(-0.5f, -0.5f, -0.5f, 0));
+      if (g.GetStateVector3f(lVec).z == 3 && g.GetStateColor("col").r == 0.5f) r |= 32;
+      g.ClearStates();
+      if (g.GetStateFloat("f", -2) == -2) r |= 64;
+      return r;
+    }
+    int Frame(cImGui@ g) {
+      int r = 0;
+      if (g.GetName() == "scripted" && g.IsFirstRun()) r |= 1;
+      g.Begin(0.25f);
+      g.End();
+      g.Begin(0.5f);
+      g.End();
+      if (!g.IsFirstRun() && g.GetTimeStep() == 0.5f && g.GetTimeCount() == 0.75f) r |= 2;
+      g.SetShowMouse(false);
+      g.SetShowMouseAutomatically(false);
+      if (!g.GetShowMouse() && !g.GetShowMouseAutomatically()) r |= 4;
+      if (g.GetIdFromNameAndCheckCollision("", 0) == 0) r |= 8;
+      return r;
+    }
+    int Fonts(cImGui@ g) {
+      int r = 0;
+      cImGuiFont@ a = cImGuiFont("fonts/a.fnt", cVector2f(10, 12));
+      a.mColor = cColor(0.5f, 1);
+      cImGuiFont@ b = cImGuiFont();
+      b = a;
+      if (b.GetFile() == "fonts/a.fnt" && b.GetId() == a.GetId() && b.mvSize.y == 12 && b.mColor == a.mColor &&
+          b !is a) r |= 1;
+      b.SetFile("");
+      if (b.GetId() == 0 && a.GetFile() == "fonts/a.fnt") r |= 2;
+      g.SetDefaultFont(a);
+      a.SetFile("fonts/other.fnt");
+      cImGuiGfx@ pointer = cImGuiGfx("pointer.tga");
+      g.SetDefaultMouse(pointer);
+      pointer.SetFile("changed.tga");
+      cImGuiFrameGfx@ frame = cImGuiFrameGfx();
+      frame.mGfxBorderTop.SetFile("top.tga");
+      cImGuiFrameGfx@ copied = cImGuiFrameGfx(frame);
+      frame.mGfxBorderTop.SetFile("later.tga");
+      if (copied.mGfxBorderTop.GetFile() == "top.tga") r |= 4;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  const std::pair<const char*, int> vCalls[] = {
+      {"int State(cImGui@)", 127}, {"int Frame(cImGui@)", 15}, {"int Fonts(cImGui@)", 7}};
+  for (const auto& [sDecl, lExpected] : vCalls) {
+    pCtx->Prepare(pModule->GetFunctionByDecl(sDecl));
+    pCtx->SetArgObject(0, &imgui);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED) << sDecl;
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), lExpected) << sDecl;
+  }
+  pCtx->Release();
+  // The context holds copies: later changes to the script's objects do not reach it.
+  EXPECT_EQ(imgui.GetDefaultFont().GetFile(), "fonts/a.fnt");
+  EXPECT_EQ(imgui.GetDefaultFont().GetId(), cString::GetHash64("fonts/a.fnt"));
+  EXPECT_FLOAT_EQ(imgui.GetDefaultFont().mvSize.x, 10);
+  EXPECT_FLOAT_EQ(imgui.GetDefaultFont().mColor.r, 0.5f);
+}
+
+// The layout and group declarations on their declared defaults: a layout of the group's size at
+// the origin without spacing, a group of no size that does not clip.
+TEST_F(GuiScriptApiTest, ImGuiLayoutsAndGroupsOnTheirDeclaredDefaults) {
+  mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
+  cImGui imgui("layouts", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    int Layouts(cImGui@ g) {
+      int r = 0;
+      g.Begin(0.1f);
+      g.LayoutBegin(eImGuiLayout_X);
+      cVector3f vPos;
+      cVector2f vSize;
+      g.SetupWidgetRect(cVector3f(0), cVector2f(30, 10), vPos, vSize, cVector2f(-1), cImGuiGfx());
+      g.SetupWidgetRect(cVector3f(0), cVector2f(30, 10), vPos, vSize, cVector2f(-1), cImGuiGfx());
+      if (vPos.x == 30 && vSize.x == 30) r |= 1;
+      g.AddLayoutHorizontalSpace(5);
+      g.SetupWidgetRect(cVector3f(0), cVector2f(30, 10), vPos, vSize, cVector2f(-1), cImGuiGfx());
+      if (vPos.x == 65) r |= 2;
+      g.LayoutEnd();
+      g.GroupBegin(cVector3f(40, 50, 0));
+      if (g.GetCurrentGroupPos() == cVector3f(40, 50, 0) && g.GetCurrentGroupSize() == cVector2f(0)) r |= 4;
+      g.GroupEnd();
+      if (g.GetCurrentGroupSize() == cVector2f(800, 600)) r |= 8;
+      cVector3f vAligned;
+      g.SetUpAlignment(cVector3f(200, 100, 0), cVector2f(50, 20), vAligned, eImGuiAlign_BottomRight);
+      if (vAligned.x == 150 && vAligned.y == 80) r |= 16;
+      if (g.CalcWidgetSize(cVector2f(-1, 7), cVector2f(3, 4)) == cVector2f(3, 7)) r |= 32;
+      g.End();
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Layouts(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 63);
+  pCtx->Release();
+  // The group of the default size queued no clip rectangle.
+  EXPECT_TRUE(imgui.GetClipAreas().empty());
+}
+
 TEST_F(GuiScriptApiTest, AThreeFrameScriptReportsThePressOnce) {
   mpSet->SetVirtualSize(cVector2f(800, 600), -1000, 1000);
   cImGui* pImGui = mpGui->CreateImGui("frames", mpSet);
