@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -261,7 +262,7 @@ TEST_F(ImGuiWidgetTest, AlignedGfxUsesTheImageSize) {
 }
 
 // An animated element takes the frame length and crossfade of the gfx drawn with it, through the
-// plain and the tiled draw; the element is shared, so the last gfx drawn decides.
+// plain and the tiled draw and a line; the element is shared, so the last gfx drawn decides.
 TEST_F(ImGuiWidgetTest, AnimatedElementTakesTheFrameLengthAndCrossfadeOfTheLastGfxDrawn) {
   cImGuiGfx slow("pics/fill.tga");
   slow.mfAnimationTime = 0.5f;
@@ -277,14 +278,19 @@ TEST_F(ImGuiWidgetTest, AnimatedElementTakesTheFrameLengthAndCrossfadeOfTheLastG
   struct sCase {
     const char* mpWhat;
     bool mbTiled;
+    bool mbLine;
   };
-  for (const sCase& c : {sCase{"plain", false}, sCase{"tiled", true}}) {
+  for (const sCase& c : {sCase{"plain", false, false}, sCase{"tiled", true, false}, sCase{"line", false, true}}) {
     for (const cImGuiGfx* pGfx : {&slow, &fast, &slow}) {
       cImGuiGfx gfx = *pGfx;
       if (c.mbTiled) gfx.mvUVMax = cVector2f(2, 2);
       mpImGui->Begin(kStep);
       const size_t lBefore = GfxNum();
-      mpImGui->DrawGfx(gfx, cVector3f(10, 10, 0), cVector2f(8, 8));
+      if (c.mbLine) {
+        mpImGui->DrawLine(cVector2f(10, 10), cVector2f(30, 10), 0, 2, cColor(1, 1, 1, 1), gfx);
+      } else {
+        mpImGui->DrawGfx(gfx, cVector3f(10, 10, 0), cVector2f(8, 8));
+      }
       EXPECT_EQ(GfxNum() - lBefore, c.mbTiled ? 4u : 1u) << c.mpWhat;
       mpImGui->End();
       EXPECT_FLOAT_EQ(pAnimation->GetFrameLength(), pGfx->mfAnimationTime) << c.mpWhat;
