@@ -663,6 +663,115 @@ TEST_F(ImGuiWidgetTest, LabelSizesItselfToItsTextOrScrolls) {
   }
 }
 
+// A label of a fixed size centres its text's height in it, a little in front of it, anchored by
+// the font alignment, in the base colour times both colour multipliers and the font's colour.
+TEST_F(ImGuiWidgetTest, FixedSizeLabelPlacesItsTextByTheAlignmentInBothMultipliers) {
+  struct tCase {
+    eFontAlign mAlign;
+    float mfSizeMul;
+    float mfX, mfY;
+  };
+  // A 100 x 40 label at (10, 20, 1), font 16 high: y = 20 + (40 - 16 m) / 2.
+  const tCase vCases[] = {
+      {eFontAlign_Left, 1, 10, 32},
+      {eFontAlign_Center, 1, 60, 32},
+      {eFontAlign_Right, 1, 110, 32},
+      {eFontAlign_Center, 2, 60, 24},
+  };
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mFont.mColor = cColor(1, 1, 1, 0.5f);
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
+  for (const tCase& c : vCases) {
+    data.mFontAlign = c.mAlign;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 0.5f, 1, 1));
+    mpImGui->SetModTextColorMul(cColor(1, 1, 0.5f, 1));
+    mpImGui->DoLabel(u"ab", data, cVector3f(10, 20, 1), cVector2f(100, 40), c.mfSizeMul);
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(o.mvPos.x, c.mfX) << c.mAlign;
+    EXPECT_FLOAT_EQ(o.mvPos.y, c.mfY) << c.mAlign;
+    EXPECT_FLOAT_EQ(o.mvPos.z, 1.2f) << c.mAlign;
+    ExpectVec(o.mvSize, 16 * c.mfSizeMul, 16 * c.mfSizeMul, "glyph size");
+    EXPECT_EQ(o.mAlign, c.mAlign);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.b, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.a, 0.5f);
+    ExpectVec(mpImGui->PrevSize(), 100, 40, "label size");
+    mpImGui->End();
+  }
+}
+
+// A scrolling label waits its start delay, runs to the end of its text, holds there for the reset
+// delay and starts again; the text sits clipped to the label in the base colour alone.
+TEST_F(ImGuiWidgetTest, ScrollingLabelRestartsAfterItsEndAndTheResetDelay) {
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mbScrolling = true;
+  data.mfScrollSpeed = 10;
+  data.mfScrollStartDelay = 0.5f;
+  data.mfScrollResetDelay = 0.5f;
+  // "abcd" is 32 wide in 10: at most 22. t starts at -0.5 and grows by 0.25 a frame; once it has
+  // reached 22 / 10 + 0.5 = 2.7 it goes back to -0.5.
+  const float vOffset[] = {0, 0, 0, 2.5f, 5, 7.5f, 10, 12.5f, 15, 17.5f, 20, 22, 22, 0, 0, 0, 2.5f};
+  for (size_t i = 0; i < std::size(vOffset); ++i) {
+    mpImGui->Begin(kStep);
+    mpImGui->SetModTextColorMul(cColor(0, 0, 0, 0));
+    mpImGui->DoLabel(u"abcd", data, cVector3f(10, 20, 0), cVector2f(10, 16));
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 10 - vOffset[i]) << "frame " << i;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.a, 1) << "frame " << i;
+    const std::vector<cImGuiDrawEntry>& vEntries = mpImGui->GetDrawEntries();
+    ASSERT_EQ(vEntries.size(), 3u);
+    EXPECT_EQ(vEntries[0].mType, eImGuiObjectType_ClipAreaBegin);
+    EXPECT_EQ(vEntries[1].mType, eImGuiObjectType_Font);
+    EXPECT_EQ(vEntries[2].mType, eImGuiObjectType_ClipAreaEnd);
+    mpImGui->End();
+  }
+}
+
+// DrawFont without a font file takes the default font; the size is the font's times the
+// multiplier, the colour the font's times the multiplier colour. DrawAll leaves the queue as it
+// is, so a second run draws the same again.
+TEST_F(ImGuiWidgetTest, DrawFontFallsBackToTheDefaultFontAndDrawAllCanRunTwice) {
+  mpImGui->SetShowMouse(false);
+  cImGuiFont unnamed;
+  unnamed.mvSize = cVector2f(10, 12);
+  unnamed.mColor = cColor(1, 0.5f, 1, 1);
+  unnamed.mMaterial = eGuiMaterial_Additive;
+  mpImGui->Begin(kStep);
+  mpImGui->DrawFont(u"ab", unnamed, cVector3f(5, 6, 7), eFontAlign_Right);
+  EXPECT_TRUE(mpImGui->GetFontObjects().empty());
+  mpImGui->SetDefaultFont(mFont);
+  mpImGui->DrawFont(u"ab", unnamed, cVector3f(5, 6, 7), eFontAlign_Right, cVector2f(2, 0.5f),
+                    cColor(0.5f, 1, 1, 0.25f));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+  EXPECT_EQ(o.mpFont, mpImGui->GetFontData(mFont));
+  EXPECT_EQ(o.msText, u"ab");
+  ExpectVec(o.mvSize, 20, 6, "size");
+  EXPECT_FLOAT_EQ(o.mvPos.z, 7);
+  EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+  EXPECT_FLOAT_EQ(o.mColor.a, 0.25f);
+  EXPECT_EQ(o.mMaterial, eGuiMaterial_Additive);
+  EXPECT_EQ(o.mAlign, eFontAlign_Right);
+  mpImGui->DrawGfx(cImGuiGfx(), cVector3f(0, 0, 3), cVector2f(4, 4));
+  mpImGui->End();
+  const size_t lBefore = mpSet->GetDrawQueue().size();
+  mpImGui->DrawAll();
+  // The test font's glyphs have no pictures: the quad is what reaches the set.
+  const size_t lOnce = mpSet->GetDrawQueue().size() - lBefore;
+  EXPECT_GE(lOnce, 1u);
+  mpImGui->DrawAll();
+  EXPECT_EQ(mpSet->GetDrawQueue().size() - lBefore, 2 * lOnce);
+  EXPECT_EQ(mpImGui->GetDrawEntries().size(), 2u);
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Sliders
 //////////////////////////////////////////////////////////////////////////
