@@ -376,6 +376,82 @@ TEST_F(ImGuiWidgetTest, MouseOnlyPressChecksIgnoreConfirmAndDisabledWidgetsNever
   mpImGui->End();
 }
 
+// Each widget that takes input leaves one UI-move target: its rectangle grown by the expansion
+// modifiers in units of its own size and cut to whole pixels, with the current wrap mode, group
+// flags and its id; a widget with the UI position switched off leaves none.
+TEST_F(ImGuiWidgetTest, UIMoveTargetsTakeTheExpansionWrapAndGroupOfTheirFrame) {
+  struct tCase {
+    const char* mpName;
+    float mfLeft, mfRight, mfTop, mfBottom;
+    bool mbUseUIPos;
+    // x, y, w, h of the target.
+    std::array<int, 4> mvRect;
+  };
+  // A 10 x 20 widget at (100.5, 50.5): x - 10 l, y - 20 t, 10 (l + r + 1), 20 (t + b + 1).
+  const tCase vCases[] = {
+      {"plain", 0, 0, 0, 0, true, {100, 50, 10, 20}},
+      {"wide", 0.5f, 1, 0, 0, true, {95, 50, 25, 20}},
+      {"tall", 0, 0, 0.25f, 0.75f, true, {100, 45, 10, 40}},
+      {"both", 0.33f, 0, 0.33f, 0.33f, true, {97, 43, 13, 33}},
+      {"off", 1, 1, 1, 1, false, {}},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    mpImGui->Begin(kStep);
+    mpImGui->SetUIMoveWrapMode(eImGuiWrap_X);
+    mpImGui->SetUIMoveGroupFlags(6);
+    mpImGui->SetModUISizeHoriExpansion(c.mfLeft, c.mfRight);
+    mpImGui->SetModUISizeVertExpansion(c.mfTop, c.mfBottom);
+    mpImGui->SetModUseUIPos(c.mbUseUIPos);
+    mpImGui->UpdateWidgetFocus(c.mpName, cVector3f(100.5f, 50.5f, 0), cVector2f(10, 20));
+    const std::vector<cImGuiUIMoveTarget>& vTargets = mpImGui->GetUIMoveTargets();
+    if (!c.mbUseUIPos) {
+      EXPECT_TRUE(vTargets.empty()) << c.mpName;
+    } else {
+      ASSERT_EQ(vTargets.size(), 1u) << c.mpName;
+      const cImGuiUIMoveTarget& t = vTargets[0];
+      EXPECT_EQ((std::array<int, 4>{t.x, t.y, t.w, t.h}), c.mvRect) << c.mpName;
+      EXPECT_EQ(t.mWrapMode, eImGuiWrap_X) << c.mpName;
+      EXPECT_EQ(t.mlGroupFlags, 6) << c.mpName;
+      EXPECT_EQ(t.mlId, cString::GetHash64(c.mpName)) << c.mpName;
+    }
+    mpImGui->End();
+  }
+}
+
+// The trigger variable a press sets stays 1 while nothing reads the press off again, and the
+// first frame the held check finds it released clears it.
+TEST_F(ImGuiWidgetTest, TriggerVariableStaysSetUntilTheHeldCheckSeesTheRelease) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("w");
+  mpImGui->Begin(kStep);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->CheckCurrentWidgetBecamePressed("w", false, true));
+  EXPECT_TRUE(mpImGui->PrevPressed());
+  EXPECT_TRUE(mpImGui->PrevBecamePressed());
+  mpImGui->End();
+  for (int i = 0; i < 2; ++i) {
+    mpImGui->Begin(kStep);
+    mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+    EXPECT_FALSE(mpImGui->CheckCurrentWidgetBecamePressed("w", false, true));
+    EXPECT_EQ(mpImGui->GetStateInt("w$trig", -1), 1) << "frame " << i;
+    mpImGui->End();
+  }
+  // Held: true; released: false, and the variable is back at 0.
+  mpImGui->Begin(kStep);
+  Action(eImGuiAction_MouseLeft, true, false);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->CheckCurrentWidgetIsPressed("w", false, true));
+  EXPECT_EQ(mpImGui->GetStateInt("w$trig", -1), 1);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->CheckCurrentWidgetIsPressed("w", false, true));
+  EXPECT_EQ(mpImGui->GetStateInt("w$trig", -1), 0);
+  mpImGui->End();
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Buttons and check boxes
 //////////////////////////////////////////////////////////////////////////
