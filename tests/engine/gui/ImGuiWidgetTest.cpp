@@ -419,6 +419,54 @@ TEST_F(ImGuiWidgetTest, UIMoveTargetsTakeTheExpansionWrapAndGroupOfTheirFrame) {
   }
 }
 
+// On the very first frame the first widget takes the focus; a moving mouse takes it off the
+// widget it leaves and gives it to the one it enters; while the mouse focus is locked the focused
+// widget keeps it under a moving mouse; SetFocus with no name leaves no widget focused.
+TEST_F(ImGuiWidgetTest, FocusByTheFirstRunTheMovingMouseAndTheLock) {
+  mpImGui->SendMouseVirtualPosition(cVector2f(500, 500), cVector2f(0, 0));
+  mpImGui->SendMouseVirtualPosition(cVector2f(500, 500), cVector2f(0, 0));
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevMouseOver());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+
+  MouseAt(25, 5);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevWasInFocus());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevBecameInFocus());
+  mpImGui->LockMouseFocus();
+  mpImGui->End();
+
+  // Locked for this frame: the mouse moves onto a, b keeps the focus.
+  MouseAt(5, 5);
+  mpImGui->Begin(kStep);
+  EXPECT_TRUE(mpImGui->MouseFocusIsLocked());
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->End();
+
+  MouseAt(5, 5);
+  mpImGui->Begin(kStep);
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+
+  mpImGui->SetFocus("");
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
+}
+
 // The trigger variable a press sets stays 1 while nothing reads the press off again, and the
 // first frame the held check finds it released clears it.
 TEST_F(ImGuiWidgetTest, TriggerVariableStaysSetUntilTheHeldCheckSeesTheRelease) {
@@ -715,6 +763,53 @@ TEST_F(ImGuiWidgetTest, TextFrameReturnsTheOverflowInRows) {
   EXPECT_FLOAT_EQ(mpImGui->DoTextFrame(u"a\na", cVector2f(10, 10), 4, 0, data, cVector3f(0, 0, 0), cVector2f(100, 100)),
                   0);
   ExpectVec(mpImGui->PrevSize(), 100, 100, "frame size");
+  mpImGui->End();
+}
+
+// Text-frame rows start at the edge for a left alignment, at the centre or the right edge less
+// the spacing otherwise, in the text colour times the colour multiplier only; without a font the
+// frame draws nothing, clears the previous-widget flags and returns 0.
+TEST_F(ImGuiWidgetTest, TextFrameRowsFollowTheAlignmentAndNeedAFont) {
+  struct tCase {
+    eFontAlign mAlign;
+    float mfX;
+  };
+  const tCase vCases[] = {{eFontAlign_Left, 60}, {eFontAlign_Center, 100}, {eFontAlign_Right, 140}};
+  cImGuiTextFrameData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mColorText = cColor(0.5f, 1, 1, 1);
+  data.mColorBase = cColor(0, 0, 0, 0);
+  for (const tCase& c : vCases) {
+    data.mFontAlign = c.mAlign;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 0.5f, 1, 1));
+    mpImGui->SetModTextColorMul(cColor(0, 0, 0, 0));
+    mpImGui->DoTextFrame(u"a", cVector2f(10, 10), 4, 0, data, cVector3f(50, 60, 1), cVector2f(100, 100));
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(o.mvPos.x, c.mfX) << c.mAlign;
+    EXPECT_FLOAT_EQ(o.mvPos.z, 1.1f) << c.mAlign;
+    EXPECT_EQ(o.mAlign, c.mAlign);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.a, 1);
+    mpImGui->End();
+  }
+
+  data.mFont = cImGuiFont("fonts/none.fnt", cVector2f(16, 16));
+  mpImGui->SetFocus("w");
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_TRUE(mpImGui->PrevInFocus());
+  {
+    test::cLogCapture log;
+    EXPECT_FLOAT_EQ(mpImGui->DoTextFrame(u"a b", cVector2f(10, 10), 4, 0, data, cVector3f(0, 0, 0), cVector2f(10, 10)),
+                    0);
+  }
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->GetDrawEntries().empty());
   mpImGui->End();
 }
 
