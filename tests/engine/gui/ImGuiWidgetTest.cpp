@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 
@@ -591,6 +592,131 @@ TEST_F(ImGuiWidgetTest, CheckBoxTogglesAndDisabledColourMultipliesBackgroundAndT
   EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.r, 0.5f);
   EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.g, 0.25f);
   mpImGui->End();
+}
+
+// A focused button's looks: the base colour is the first rule that matches, overlays come at
+// z + 0.15 (triggered) and z + 0.1 (focus) in the multiplier's alpha times their colour, the
+// modifier gfx is centred as an icon at z + 0.05, and a button with a frame draws the frame.
+TEST_F(ImGuiWidgetTest, ButtonLooksFollowTheFirstMatchingRuleAndDrawOverlaysAndIcon) {
+  const cColor kBase(0.1f, 0.1f, 0.1f, 1), kFocus(0.2f, 0.2f, 0.2f, 1), kTrig(0.3f, 0.3f, 0.3f, 1),
+      kTrigFocus(0.4f, 0.4f, 0.4f, 1);
+  struct tCase {
+    const char* mpWhat;
+    bool mbRepeat, mbHeld;
+    bool mbTrigGfx, mbFocusGfx;
+    // Expected: background red, triggered overlay red (< 0: none), focus overlay red (< 0: none).
+    float mfBackground, mfTrigOverlay, mfFocusOverlay;
+  };
+  const tCase vCases[] = {
+      {"focused", false, false, false, false, 0.2f, -1, -1},
+      {"focused, focus gfx", false, false, false, true, 0.1f, -1, 0.2f},
+      {"held", false, true, false, false, 0.4f, -1, -1},
+      {"held, triggered gfx", false, true, true, false, 0.2f, 0.4f, -1},
+      // Held, a repeat button with a triggered look shows the triggered look without the focus look.
+      {"repeat held", true, true, false, false, 0.3f, -1, -1},
+      {"repeat held, both gfx", true, true, true, true, 0.1f, 0.3f, -1},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    cImGuiButtonData data;
+    data.mColorBase = kBase;
+    data.mbUseInFocusColor = true;
+    data.mColorInFocus = kFocus;
+    data.mbUseTriggeredColor = true;
+    data.mColorTriggered = kTrig;
+    data.mbUseTriggeredAndInFocusColor = true;
+    data.mColorTriggeredAndInFocus = kTrigFocus;
+    data.mbUseTriggeredGfx = c.mbTrigGfx;
+    data.mbUseInFocusGfx = c.mbFocusGfx;
+    const tString sName = c.mpWhat;
+    mpImGui->SetFocus(sName);
+    Action(eImGuiAction_MouseLeft, c.mbHeld, c.mbHeld);
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 1, 1, 0.5f));
+    if (c.mbRepeat) {
+      mpImGui->DoRepeatButton(sName, u"", data, cVector3f(0, 0, 1), cVector2f(20, 20));
+    } else {
+      mpImGui->DoButton(sName, u"", data, cVector3f(0, 0, 1), cVector2f(20, 20));
+    }
+    ASSERT_TRUE(mpImGui->PrevInFocus()) << c.mpWhat;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(1), 1u) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mapByZ[1]->mColor.r, c.mfBackground) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mapByZ[1]->mColor.a, 0.5f) << c.mpWhat;
+    const std::pair<float, float> vOverlays[] = {{1.15f, c.mfTrigOverlay}, {1.1f, c.mfFocusOverlay}};
+    for (const auto& [fZ, fRed] : vOverlays) {
+      const float fKey = std::round(fZ * 100) / 100;
+      ASSERT_EQ(mapByZ.count(fKey), fRed < 0 ? 0u : 1u) << c.mpWhat << " at " << fZ;
+      if (fRed < 0) continue;
+      EXPECT_FLOAT_EQ(mapByZ[fKey]->mColor.r, fRed) << c.mpWhat << " at " << fZ;
+      EXPECT_FLOAT_EQ(mapByZ[fKey]->mColor.a, 0.5f) << c.mpWhat << " at " << fZ;
+      ExpectVec(mapByZ[fKey]->mvSize, 20, 20, "overlay");
+    }
+    mpImGui->End();
+  }
+
+  // The icon: the 4 x 6 picture centred in a 20 x 20 button at its image size, in white.
+  cImGuiButtonData data;
+  data.mColorBase = kBase;
+  mpImGui->Begin(kStep);
+  mpImGui->SetModGfx(cImGuiGfx("pics/c46.tga"));
+  mpImGui->DoButton("icon", u"", data, cVector3f(10, 10, 1), cVector2f(20, 20));
+  ASSERT_EQ(GfxNum(), 2u);
+  const cImGuiGfxObject& icon = mpImGui->GetGfxObjects()[1];
+  EXPECT_FLOAT_EQ(icon.mvPos.x, 18);
+  EXPECT_FLOAT_EQ(icon.mvPos.y, 17);
+  EXPECT_FLOAT_EQ(icon.mvPos.z, 1.05f);
+  ExpectVec(icon.mvSize, -1, -1, "icon");
+  EXPECT_FLOAT_EQ(icon.mColor.r, 1);
+  // With a frame the background is the frame's nine parts (an empty frame: no strips).
+  mpImGui->ResetModifiers();
+  data.mbUseFrame = true;
+  const size_t lBefore = GfxNum();
+  mpImGui->DoButton("framed", u"", data, cVector3f(10, 40, 1), cVector2f(20, 20));
+  EXPECT_EQ(GfxNum() - lBefore, 9u);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[lBefore].mColor.r, 0.1f);
+  mpImGui->End();
+}
+
+// A check box puts its box and check mark against its right edge, centred in height, and its
+// text by the alignment within the room left of the box, in front of both.
+TEST_F(ImGuiWidgetTest, CheckBoxPlacesBoxMarkAndTextByTheirSizes) {
+  struct tCase {
+    eFontAlign mAlign;
+    float mfTextX;
+  };
+  // A 60 x 20 box at (10, 30, 1): the 4 x 6 box at (66, 37), the 4 x 2 mark at (66, 39); the
+  // 16-high text at y 32, x 10, (60 - 4) / 2 + 10 or 60 - 4 + 10.
+  const tCase vCases[] = {{eFontAlign_Left, 10}, {eFontAlign_Center, 38}, {eFontAlign_Right, 66}};
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    cImGuiCheckBoxData data;
+    data.mFont = mFont;
+    data.mbUseBackgroundGfx = false;
+    data.mGfxBox.SetFile("pics/c46.tga");
+    data.mGfxCheckOverlay.SetFile("pics/b42.tga");
+    data.mFontAlign = c.mAlign;
+    mpImGui->Begin(kStep);
+    EXPECT_TRUE(mpImGui->DoCheckBox("c", u"x", true, data, cVector3f(10, 30, 1), cVector2f(60, 20)));
+    ASSERT_EQ(GfxNum(), 2u);
+    const cImGuiGfxObject& box = mpImGui->GetGfxObjects()[0];
+    const cImGuiGfxObject& mark = mpImGui->GetGfxObjects()[1];
+    EXPECT_FLOAT_EQ(box.mvPos.x, 66);
+    EXPECT_FLOAT_EQ(box.mvPos.y, 37);
+    EXPECT_FLOAT_EQ(box.mvPos.z, 1.2f);
+    ExpectVec(box.mvSize, 4, 6, "box");
+    EXPECT_FLOAT_EQ(mark.mvPos.x, 66);
+    EXPECT_FLOAT_EQ(mark.mvPos.y, 39);
+    ExpectVec(mark.mvSize, 4, 2, "mark");
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(text.mvPos.x, c.mfTextX) << c.mAlign;
+    EXPECT_FLOAT_EQ(text.mvPos.y, 32);
+    EXPECT_FLOAT_EQ(text.mvPos.z, 1.3f);
+    EXPECT_EQ(text.mAlign, c.mAlign);
+    mpImGui->End();
+  }
 }
 
 TEST_F(ImGuiWidgetTest, ClippedButtonTextScrollsWhileFocused) {
