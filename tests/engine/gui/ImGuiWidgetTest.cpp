@@ -1153,6 +1153,76 @@ TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
   mpImGui->End();
 }
 
+// What a slider draws: its background at z, the focus overlay at z + 0.1 only in focus, the knob
+// at z + 1 across the whole height, and over the knob at z + 1.1 the pressed picture while dragged
+// or the hover picture while the mouse is strictly within half a knob of its centre.
+TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  data.mGfxBaseInFocus.SetFile("pics/fill.tga");
+  data.mbUseButtonInFocusGfx = true;
+  data.mGfxButtonInFocus.SetFile("pics/b42.tga");
+  data.mbUseButtonTriggeredGfx = true;
+  data.mGfxButtonTriggered.SetFile("pics/c46.tga");
+  cGuiGfxElement* pFocus = mpImGui->GetGfxElement(data.mGfxBaseInFocus);
+  cGuiGfxElement* pHover = mpImGui->GetGfxElement(data.mGfxButtonInFocus);
+  cGuiGfxElement* pPressed = mpImGui->GetGfxElement(data.mGfxButtonTriggered);
+  struct tCase {
+    const char* mpWhat;
+    bool mbFocused;
+    float mfMouseX;
+    bool mbPressed;
+    // The element over the knob, null for none.
+    cGuiGfxElement* mpOverKnob;
+  };
+  // 0 to 90 in 100 with a 10-wide knob: the value 45 puts the knob at 45, its centre at 50.
+  const tCase vCases[] = {
+      {"not focused", false, 50, false, nullptr},
+      {"hovered", true, 50, false, pHover},
+      {"hovered at the edge", true, 55, false, nullptr},
+      {"pressed", true, 50, true, pPressed},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus(c.mbFocused ? "d" : "");
+    mpImGui->SendMouseVirtualPosition(cVector2f(c.mfMouseX, 5), cVector2f(0, 0));
+    Action(eImGuiAction_MouseLeft, c.mbPressed, c.mbPressed);
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 0, 1, 0.5f));
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("d", 45, 0, 90, 1, data, cVector3f(0, 0, 1), cVector2f(100, 10)), 45)
+        << c.mpWhat;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.size(), 2u + (c.mbFocused ? 1u : 0u) + (c.mpOverKnob ? 1u : 0u)) << c.mpWhat;
+    ASSERT_EQ(mapByZ.count(2), 1u);
+    EXPECT_FLOAT_EQ(mapByZ[2]->mvPos.x, 45) << c.mpWhat;
+    ExpectVec(mapByZ[2]->mvSize, 10, 10, "knob");
+    EXPECT_FLOAT_EQ(mapByZ[2]->mColor.g, 0) << c.mpWhat;
+    if (c.mbFocused) {
+      ASSERT_EQ(mapByZ.count(1.1f), 1u) << c.mpWhat;
+      EXPECT_EQ(mapByZ[1.1f]->mpElement, pFocus) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[1.1f]->mColor.g, 1) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[1.1f]->mColor.a, 0.5f) << c.mpWhat;
+    }
+    if (c.mpOverKnob) {
+      ASSERT_EQ(mapByZ.count(2.1f), 1u) << c.mpWhat;
+      EXPECT_EQ(mapByZ[2.1f]->mpElement, c.mpOverKnob) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mvPos.x, 45) << c.mpWhat;
+      ExpectVec(mapByZ[2.1f]->mvSize, 10, 10, "overlay");
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mColor.a, 0.5f) << c.mpWhat;
+    }
+    mpImGui->End();
+  }
+
+  // Without a step size of its own the slider steps by the data's default step.
+  data.mfDefaultStepSize = 4;
+  mpImGui->SetFocus("d");
+  Action(eImGuiAction_Right, false, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("d", 45, 0, 90, -1, data, cVector3f(0, 0, 1), cVector2f(100, 10)), 49);
+  mpImGui->End();
+}
+
 TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("h");
