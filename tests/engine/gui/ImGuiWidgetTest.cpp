@@ -1328,6 +1328,105 @@ TEST_F(ImGuiWidgetTest, MultiSelectWrapsBothWaysAndAClickOnTheCentreStepsBack) {
   }
 }
 
+// Each multi-toggle cell shows its item gfx as the icon; afterwards the icon is empty again and
+// both lists are emptied. A multi-select without strings returns 0 and leaves the gfx list alone.
+TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTheirItemGfxAsIcons) {
+  mpImGui->SetShowMouse(false);
+  const cImGuiGfx icons[] = {cImGuiGfx("pics/c46.tga"), cImGuiGfx("pics/b42.tga")};
+  for (const cImGuiGfx& icon : icons) mpImGui->AddItemGfx(icon);
+  cImGuiButtonData data;
+  data.mbUseBackgroundGfx = false;
+  mpImGui->Begin(kStep);
+  mpImGui->SetModGfx(cImGuiGfx("pics/fill.tga"));
+  // Two 20 x 20 cells side by side at (0, 0) and (30, 0): the icons centred in them, in front.
+  EXPECT_EQ(mpImGui->DoMultiToggle("icons", 0, 0, cVector2f(10, 0), data, cVector3f(0, 0, 1), cVector2f(50, 20)), 0);
+  ASSERT_EQ(GfxNum(), 2u);
+  const cImGuiGfxObject& first = mpImGui->GetGfxObjects()[0];
+  const cImGuiGfxObject& second = mpImGui->GetGfxObjects()[1];
+  EXPECT_EQ(first.mpElement, mpImGui->GetGfxElement(icons[0]));
+  EXPECT_FLOAT_EQ(first.mvPos.x, 8);
+  EXPECT_FLOAT_EQ(first.mvPos.y, 7);
+  EXPECT_FLOAT_EQ(first.mvPos.z, 1.05f);
+  EXPECT_EQ(second.mpElement, mpImGui->GetGfxElement(icons[1]));
+  EXPECT_FLOAT_EQ(second.mvPos.x, 38);
+  EXPECT_FLOAT_EQ(second.mvPos.y, 9);
+  EXPECT_TRUE(mpImGui->GetModifiers().mGfx.GetFile().empty());
+  EXPECT_TRUE(mpImGui->GetItemGfx().empty());
+  ExpectVec(mpImGui->PrevSize(), 50, 20, "group");
+
+  mpImGui->AddItemGfx(icons[0]);
+  EXPECT_EQ(mpImGui->DoMultiSelect("none", 0, cVector3f(0, 0, 0), cVector2f(100, 20)), 0);
+  EXPECT_EQ(mpImGui->GetItemGfx().size(), 1u);
+  mpImGui->End();
+}
+
+// A hovered multi-select draws both arrows at its ends, centred in height, and the hover picture
+// over the arrow on the mouse's side; the text is the selection the frame started with, placed by
+// the alignment.
+TEST_F(ImGuiWidgetTest, MultiSelectArrowsHoverSideAndTextPlaces) {
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mGfxArrowLeft.SetFile("pics/c46.tga");
+  data.mGfxArrowRight.SetFile("pics/c46.tga");
+  data.mGfxArrowLeftInFocus.SetFile("pics/b42.tga");
+  data.mGfxArrowRightInFocus.SetFile("pics/fill.tga");
+  cGuiGfxElement* pLeftHover = mpImGui->GetGfxElement(data.mGfxArrowLeftInFocus);
+  cGuiGfxElement* pRightHover = mpImGui->GetGfxElement(data.mGfxArrowRightInFocus);
+  struct tCase {
+    float mfMouseX;
+    eFontAlign mAlign;
+    float mfTextX;
+    float mfHoverX, mfHoverZ;
+  };
+  // A 100 x 20 field at (10, 20, 1), 4 x 6 arrows: left at (10, 27), right at (106, 27); the text
+  // 16 high at y 22, at the centre 60, or 4 in from either end (the arrow size is given as 4).
+  const tCase vCases[] = {
+      {30, eFontAlign_Center, 60, 10, 1.3f},
+      {80, eFontAlign_Left, 14, 106, 1.4f},
+      {80, eFontAlign_Right, 106, 106, 1.4f},
+  };
+  int lFrame = 0;
+  for (const tCase& c : vCases) {
+    cGuiGfxElement* pHoverElement = c.mfMouseX < 60 ? pLeftHover : pRightHover;
+    data.mFontAlign = c.mAlign;
+    data.mvArrowSize = c.mAlign == eFontAlign_Center ? cVector2f(-1, -1) : cVector2f(4, -1);
+    mpImGui->AddItemStringList(u"a b c");
+    MouseAt(c.mfMouseX, 30);
+    Action(eImGuiAction_Right, false, true);
+    mpImGui->Begin(kStep);
+    const int lResult = mpImGui->DoMultiSelect("ms", 0, data, cVector3f(10, 20, 1), cVector2f(100, 20));
+    EXPECT_EQ(lResult, (lFrame + 1) % 3);
+    ASSERT_EQ(GfxNum(), 3u) << lFrame;
+    const cImGuiGfxObject& left = mpImGui->GetGfxObjects()[0];
+    EXPECT_FLOAT_EQ(left.mvPos.x, 10);
+    EXPECT_FLOAT_EQ(left.mvPos.y, 27);
+    EXPECT_FLOAT_EQ(left.mvPos.z, 1.3f);
+    ExpectVec(left.mvSize, 4, 6, "left arrow");
+    const cImGuiGfxObject* pRight = nullptr;
+    const cImGuiGfxObject* pHover = nullptr;
+    for (size_t i = 1; i < 3; ++i) {
+      const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+      (o.mpElement == pHoverElement ? pHover : pRight) = &o;
+    }
+    ASSERT_NE(pRight, nullptr);
+    ASSERT_NE(pHover, nullptr) << lFrame;
+    EXPECT_FLOAT_EQ(pRight->mvPos.x, 106);
+    EXPECT_FLOAT_EQ(pRight->mvPos.y, 27);
+    EXPECT_FLOAT_EQ(pRight->mvPos.z, 1.4f);
+    EXPECT_FLOAT_EQ(pHover->mvPos.x, c.mfHoverX) << lFrame;
+    EXPECT_FLOAT_EQ(pHover->mvPos.z, c.mfHoverZ) << lFrame;
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+    EXPECT_EQ(text.msText, (tWStringVec{u"a", u"b", u"c"})[static_cast<size_t>(lFrame)]);
+    EXPECT_FLOAT_EQ(text.mvPos.x, c.mfTextX) << lFrame;
+    EXPECT_FLOAT_EQ(text.mvPos.y, 22);
+    EXPECT_FLOAT_EQ(text.mvPos.z, 1.2f);
+    mpImGui->End();
+    ++lFrame;
+  }
+}
+
 TEST_F(ImGuiWidgetTest, MultiSelectDrawsNoTextForASelectionPastTheList) {
   cImGuiMultiSelectData data;
   data.mFont = mFont;
