@@ -1465,7 +1465,7 @@ TEST_F(ImGuiWidgetTest, WindowContentStartsBelowPaddingAndHeader) {
   mpImGui->End();
 
   // Fit to caption: the minimum width for a short caption, the caption's width for a long one.
-  data.mHeaderType = eImGuiWindowHeader_FitToCaption;
+  data.mHeaderType = eImGuiWindowHeader_FitCaption;
   data.mfLabelMinWidth = 60;
   data.SetLabelPadding(2, 5, 3, 5);
   const std::pair<tWString, float> vCaptions[] = {{u"ab", 60}, {u"abcdefghij", 80 + 10}};
