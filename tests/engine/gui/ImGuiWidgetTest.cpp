@@ -1480,6 +1480,55 @@ TEST_F(ImGuiWidgetTest, WindowContentStartsBelowPaddingAndHeader) {
   }
 }
 
+// The caption sits inside the header's padding; when the header leaves room for it, in front of
+// the header, centred in its height and placed in the room by the alignment, in the text colour
+// times the text multiplier and the multiplier's alpha.
+TEST_F(ImGuiWidgetTest, WindowCaptionSitsInTheHeaderByTheAlignment) {
+  struct tCase {
+    eImGuiWindowHeader mHeader;
+    eFontAlign mAlign;
+    float mfSizeMul;
+    float x, y, z;
+  };
+  // A 200 x 150 window at (100, 50, 1), label offset (3, 1), label padding top 2, right 6, bottom
+  // 3, left 4. Full header: 194 wide, 21 high (37 at size 2), at (103, 51, 1.1); room 194 - 16 =
+  // 178; y = 51 + 2 + (21 - 6 - 16) / 2 (or (37 - 6 - 32) / 2). A header of the third kind is one
+  // glyph wide: no room, the caption stays at the padding corner.
+  const tCase vCases[] = {
+      {eImGuiWindowHeader_Full, eFontAlign_Left, 1, 107, 52.5f, 1.3f},
+      {eImGuiWindowHeader_Full, eFontAlign_Center, 1, 107 + 89, 52.5f, 1.3f},
+      {eImGuiWindowHeader_Full, eFontAlign_Right, 2, 107 + 178, 52.5f, 1.3f},
+      {static_cast<eImGuiWindowHeader>(2), eFontAlign_Center, 1, 107, 53, 1.1f},
+  };
+  cImGuiWindowData data;
+  data.mFont = mFont;
+  data.mColorText = cColor(1, 0.5f, 1, 1);
+  data.mvLabelOffset = cVector2f(3, 1);
+  data.SetLabelPadding(2, 6, 3, 4);
+  for (const tCase& c : vCases) {
+    data.mHeaderType = c.mHeader;
+    data.mFontAlign = c.mAlign;
+    data.mfCaptionSizeMul = c.mfSizeMul;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(0, 0, 0, 0.5f));
+    mpImGui->SetModTextColorMul(cColor(1, 1, 0.5f, 1));
+    mpImGui->DoWindowStart(u"Caption", data, cVector3f(100, 50, 1), cVector2f(200, 150));
+    mpImGui->DoWindowEnd();
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(o.mvPos.x, c.x) << c.mAlign << " x" << c.mfSizeMul;
+    EXPECT_FLOAT_EQ(o.mvPos.y, c.y) << c.mAlign << " x" << c.mfSizeMul;
+    EXPECT_FLOAT_EQ(o.mvPos.z, c.z) << c.mAlign << " x" << c.mfSizeMul;
+    ExpectVec(o.mvSize, 16 * c.mfSizeMul, 16 * c.mfSizeMul, "caption size");
+    EXPECT_EQ(o.mAlign, c.mAlign);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.25f);
+    EXPECT_FLOAT_EQ(o.mColor.b, 0.25f);
+    EXPECT_FLOAT_EQ(o.mColor.a, 0.5f);
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, GaugeFillsItsShareOfThePaddedArea) {
   cImGuiGaugeData data;
   data.mbUseFrame = false;
