@@ -112,6 +112,9 @@ TEST_F(ImGuiWidgetTest, TiledGfxQueuesOneTilePerUVPeriod) {
       {cVector2f(0, 0), cVector2f(0.5f, 1), eImGuiWrapMode_Wrap, {{0, 100, 0, 0.5f}}},
       // Other modes wrap each end into [0, 1] on its own: 1 stays, 2 becomes 0.
       {cVector2f(0, 0), cVector2f(2, 1), eImGuiWrapMode_Mirror, {{0, 50, 0, 1}, {50, 50, 1, 0}}},
+      // Walking down from 1.5 to 0.5: steps 1.5..1 and 1..0.5; the second starts on a whole
+      // number, so its start becomes 1.
+      {cVector2f(1.5f, 0), cVector2f(0.5f, 1), eImGuiWrapMode_Wrap, {{0, 50, 0.5f, 0}, {50, 50, 1, 0.5f}}},
   };
   for (const tCase& c : vCases) {
     cImGuiGfx gfx;
@@ -135,6 +138,40 @@ TEST_F(ImGuiWidgetTest, TiledGfxQueuesOneTilePerUVPeriod) {
     }
     mpImGui->End();
   }
+}
+
+// Every tile takes the material, the colour and the rotation of the draw, its pivot relative to
+// the position passed; the corner colours of the gfx and of the call are left out.
+TEST_F(ImGuiWidgetTest, TilesTakeTheDrawsRotationAndColourButNoCornerColours) {
+  cImGuiGfx gfx;
+  gfx.mvUVMax = cVector2f(2, 2);
+  gfx.mMaterial = eGuiMaterial_Additive;
+  gfx.mColor = cColor(1, 0.5f, 1, 1);
+  gfx.mvOffset = cVector3f(1, 2, 3);
+  gfx.mColorCornerTopLeft = cColor(0, 0, 0, 0);
+  mpImGui->Begin(kStep);
+  mpImGui->SetModRotateAngle(0.5f);
+  mpImGui->SetModRotateCustomPivot(true);
+  mpImGui->SetModRotatePivot(cVector2f(30, 40));
+  mpImGui->DrawGfx(gfx, cVector3f(10, 20, 0), cVector2f(40, 40), cColor(0.5f, 1, 1, 1), cColor(0, 0, 0, 0),
+                   cColor(0, 0, 0, 0), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0));
+  ASSERT_EQ(GfxNum(), 4u);
+  for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) {
+    EXPECT_EQ(o.mMaterial, eGuiMaterial_Additive);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(o.mfRotationAngle, 0.5f);
+    EXPECT_TRUE(o.mbCustomPivot);
+    ExpectVec(o.mvPivot, 20, 20, "pivot");
+    EXPECT_FLOAT_EQ(o.mvPos.z, 3);
+    for (const cColor& c : o.mvCornerColors) EXPECT_FLOAT_EQ(c.a, 1);
+  }
+  // The four 20 x 20 tiles start at the offset position (11, 22).
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 11);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.y, 22);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[3].mvPos.x, 31);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[3].mvPos.y, 42);
+  mpImGui->End();
 }
 
 TEST_F(ImGuiWidgetTest, FlipsSwapTheUVsAndHugeOrEmptyRangesStayBounded) {
@@ -1563,6 +1600,31 @@ TEST_F(ImGuiWidgetTest, GaugeFillsItsShareOfThePaddedArea) {
   ASSERT_EQ(GfxNum(), 1u);
   EXPECT_TRUE(LastGfx().mbCustomUVs);
   ExpectVec(LastGfx().mvUVMax, 0.5f, 1, "fill uv");
+  mpImGui->End();
+}
+
+// An image is drawn in the colour multiplier itself; a gauge's fill takes the disabled colour
+// when input is off and its data asks for it.
+TEST_F(ImGuiWidgetTest, ImageTakesTheColourMultiplierAndADisabledGaugeItsDisabledColour) {
+  mpImGui->Begin(kStep);
+  mpImGui->SetModColorMul(cColor(0.5f, 1, 0.25f, 0.5f));
+  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(LastGfx().mColor.b, 0.25f);
+  EXPECT_FLOAT_EQ(LastGfx().mColor.a, 0.5f);
+  ExpectVec(mpImGui->PrevSize(), 4, 6, "image");
+
+  cImGuiGaugeData gauge;
+  gauge.mbUseFrame = false;
+  gauge.mColorBase = cColor(1, 1, 1, 1);
+  gauge.mColorDisabled = cColor(0.5f, 0.5f, 0.5f, 1);
+  mpImGui->ResetModifiers();
+  mpImGui->SetModUseInput(false);
+  mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 0.5f);
+  gauge.mbUseDisabledColor = false;
+  mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
   mpImGui->End();
 }
 
