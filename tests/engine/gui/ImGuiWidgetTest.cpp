@@ -1039,6 +1039,31 @@ TEST_F(ImGuiWidgetTest, FixedSizeLabelPlacesItsTextByTheAlignmentInBothMultiplie
   }
 }
 
+// A font without a file name stands for the default font: its data and, for centring, its
+// height come from the default font, while the sizes it was given still scale the glyphs.
+TEST_F(ImGuiWidgetTest, AnUnnamedFontUsesTheDefaultFontsDataAndHeight) {
+  cImGuiFont unnamed;
+  unnamed.mvSize = cVector2f(10, 10);
+  ExpectVec(mpImGui->GetUsedFontSize(mFont), 16, 16, "named");
+  mpImGui->SetDefaultFont(cImGuiFont("fonts/adv.fnt", cVector2f(12, 24)));
+  ExpectVec(mpImGui->GetUsedFontSize(unnamed), 12, 24, "unnamed");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontLength(unnamed, 1, u"ab"), TextWidth(u"ab", 10));
+
+  cImGuiLabelData data;
+  data.mFont = unnamed;
+  data.mbUseBackgroundGfx = false;
+  mpImGui->Begin(kStep);
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0), cVector2f(50, 40));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  // Centred with the default font's height 24: (40 - 24) / 2.
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 8);
+  ExpectVec(mpImGui->GetFontObjects()[0].mvSize, 10, 10, "glyphs");
+  // Sized to its text: the height is the unnamed font's own.
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0));
+  ExpectVec(mpImGui->PrevSize(), TextWidth(u"ab", 10), 10, "label");
+  mpImGui->End();
+}
+
 // A scrolling label waits its start delay, runs to the end of its text, holds there for the reset
 // delay and starts again; the text sits clipped to the label in the base colour alone.
 TEST_F(ImGuiWidgetTest, ScrollingLabelRestartsAfterItsEndAndTheResetDelay) {
