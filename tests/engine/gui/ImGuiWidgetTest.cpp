@@ -631,6 +631,38 @@ TEST_F(ImGuiWidgetTest, CheckBoxTogglesAndDisabledColourMultipliesBackgroundAndT
   mpImGui->End();
 }
 
+// A clipped button text scrolls only under the focus look: the frame the focus goes it is back at
+// its start, with its clock set back to the start delay (and stepped on by that frame), so a new
+// focus waits the delay again. The text starts after the left padding.
+TEST_F(ImGuiWidgetTest, ClippedButtonTextSnapsBackWhenTheFocusGoes) {
+  mpImGui->SetShowMouse(false);
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfClipAreaPaddingLeft = 2;
+  data.mfClipAreaPaddingRight = 6;
+  data.mfScrollSpeed = 8;
+  data.mfScrollStartDelay = 0.5f;
+  // "abcdef" is 48 wide in 40 - 8 = 32: offsets clamp(8 t, 0, 16) from t = -0.5 by 0.25.
+  struct tFrame {
+    bool mbFocused;
+    float mfOffset;
+  };
+  const tFrame vFrames[] = {{true, 0}, {true, 0}, {true, 0}, {true, 2}, {true, 4},
+                            {false, 0}, {true, 0}, {true, 0}, {true, 2}, {true, 4}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    mpImGui->SetFocus(vFrames[i].mbFocused ? "s" : "");
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(10, 0, 0), cVector2f(40, 20));
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 12 - vFrames[i].mfOffset) << "frame " << i;
+    ASSERT_EQ(mpImGui->GetDrawEntries().size(), 4u);
+    EXPECT_EQ(mpImGui->GetDrawEntries()[1].mType, eImGuiObjectType_ClipAreaBegin);
+    EXPECT_EQ(mpImGui->GetDrawEntries()[3].mType, eImGuiObjectType_ClipAreaEnd);
+    mpImGui->End();
+  }
+}
+
 // A focused button's looks: the base colour is the first rule that matches, overlays come at
 // z + 0.15 (triggered) and z + 0.1 (focus) in the multiplier's alpha times their colour, the
 // modifier gfx is centred as an icon at z + 0.05, and a button with a frame draws the frame.
