@@ -386,6 +386,9 @@ class cImGui : public iScriptableBaseClass, public iImmediateGuiSource {
  private:
   void DrawGfxTiled(const cImGuiGfx& aGfx, const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol);
   void DrawLineStrip(float afZ, float afThickness, const cColor& aCol, const cImGuiGfx& aGfx);
+  // Gives an animated element the frame length and crossfade of the gfx drawn with it; the
+  // element is shared by every gfx of its file, so the last one drawn decides.
+  void ApplyGfxAnimation(cGuiGfxElement* apElement, const cImGuiGfx& aGfx);
   // The step of every fade, oscillation and timer in Begin, and the removals in End.
   void UpdateFadesAndTimersBegin();
   void UpdateFadesAndTimersEnd();

@@ -63,10 +63,7 @@ void cImGui::DrawGfxTiled(const cImGuiGfx& aGfx, const cVector3f& avPos, const c
 
   cImGuiGfxObject base;
   base.mpElement = GetGfxElement(aGfx);
-  if (base.mpElement && base.mpElement->GetAnimationNum() > 0) {
-    if (cGuiGfxAnimation* pAnimation = base.mpElement->GetAnimation(0)) pAnimation->SetFrameLength(aGfx.mfAnimationTime);
-    base.mpElement->SetFrameBlending(aGfx.mbCrossfadeAnimation);
-  }
+  ApplyGfxAnimation(base.mpElement, aGfx);
   base.mMaterial = aGfx.mMaterial;
   base.mColor = aCol * aGfx.mColor;
   base.mfRotationAngle = mModifiers.mfRotateAngle;
@@ -225,6 +222,7 @@ void cImGui::DrawLine(const cVector2f& avStart, const cVector2f& avEnd, float af
                       const cColor& aCol, const cImGuiGfx& aGfx) {
   cImGuiGfxObject object;
   object.mpElement = GetGfxElement(aGfx);
+  ApplyGfxAnimation(object.mpElement, aGfx);
   const cVector2f vDelta = avEnd - avStart;
   const float fLength = std::sqrt(vDelta.x * vDelta.x + vDelta.y * vDelta.y);
   const cVector2f vMid = (avStart + avEnd) * 0.5f;

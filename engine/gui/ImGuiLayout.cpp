@@ -226,6 +226,12 @@ cVector2f cImGui::GetGfxSize(const cImGuiGfx& aGfx) {
 // Draw queue
 //////////////////////////////////////////////////////////////////////////
 
+void cImGui::ApplyGfxAnimation(cGuiGfxElement* apElement, const cImGuiGfx& aGfx) {
+  if (!apElement || apElement->GetAnimationNum() <= 0) return;
+  if (cGuiGfxAnimation* pAnimation = apElement->GetAnimation(0)) pAnimation->SetFrameLength(aGfx.mfAnimationTime);
+  apElement->SetFrameBlending(aGfx.mbCrossfadeAnimation);
+}
+
 void cImGui::DrawGfx(const cImGuiGfx& aGfx, const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol,
                      const cColor& aColTopLeft, const cColor& aColTopRight, const cColor& aColBotRight,
                      const cColor& aColBotLeft) {
@@ -235,12 +241,7 @@ void cImGui::DrawGfx(const cImGuiGfx& aGfx, const cVector3f& avPos, const cVecto
   }
   cImGuiGfxObject object;
   object.mpElement = GetGfxElement(aGfx);
-  if (object.mpElement && object.mpElement->GetAnimationNum() > 0) {
-    if (cGuiGfxAnimation* pAnimation = object.mpElement->GetAnimation(0)) {
-      pAnimation->SetFrameLength(aGfx.mfAnimationTime);
-    }
-    object.mpElement->SetFrameBlending(aGfx.mbCrossfadeAnimation);
-  }
+  ApplyGfxAnimation(object.mpElement, aGfx);
   object.mvPos = avPos + aGfx.mvOffset;
   object.mvSize = avSize;
   object.mMaterial = aGfx.mMaterial;

@@ -33,7 +33,7 @@ void cImGui::DoWindowStart(const tWString& asCaption, const cImGuiWindowData& aD
     float hw;
     if (aData.mHeaderType == eImGuiWindowHeader_Full) {
       hw = w - 2 * aData.mvLabelOffset.x;
-    } else if (aData.mHeaderType == eImGuiWindowHeader_FitToCaption) {
+    } else if (aData.mHeaderType == eImGuiWindowHeader_FitCaption) {
       hw = std::max(aData.mfLabelMinWidth, GetFontLength(aData.mFont, aData.mfCaptionSizeMul, asCaption) +
                                                aData.mfLabelPaddingRight + aData.mfLabelPaddingLeft);
     } else {

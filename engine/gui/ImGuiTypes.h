@@ -115,7 +115,7 @@ enum eImGuiStateVar : int {
 
 enum eImGuiWindowHeader {
   eImGuiWindowHeader_Full = 0,
-  eImGuiWindowHeader_FitToCaption = 1,
+  eImGuiWindowHeader_FitCaption = 1,
   eImGuiWindowHeader_LastEnum = 2,
 };
 

@@ -393,7 +393,7 @@ void RegisterGuiEnums() {
   });
   RegisterScriptEnum("eImGuiWindowHeader", {
       {"eImGuiWindowHeader_Full", eImGuiWindowHeader_Full},
-      {"eImGuiWindowHeader_FitCaption", eImGuiWindowHeader_FitToCaption},
+      {"eImGuiWindowHeader_FitCaption", eImGuiWindowHeader_FitCaption},
   });
   RegisterScriptEnum("eImGuiGaugeOrientation", {
       {"eImGuiGaugeOrientation_Hori", eImGuiGaugeOrientation_Hori},

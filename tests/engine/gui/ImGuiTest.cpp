@@ -706,6 +706,31 @@ TEST_F(ImGuiTest, ASecondBeginDropsWhatTheFirstQueued) {
 // State store
 //////////////////////////////////////////////////////////////////////////
 
+// The frame's modifiers are reset before End draws the default pointer, and Begin starts each
+// frame with reset modifiers and an empty stack.
+TEST_F(ImGuiTest, ThePointerIsDrawnWithResetModifiersAndBeginEmptiesTheStack) {
+  mpImGui->SendMouseVirtualPosition(cVector2f(30, 40), cVector2f(0, 0));
+  mpImGui->Begin(0.1f);
+  mpImGui->SetModColorMul(cColor(1, 0, 0, 0.5f));
+  mpImGui->SetModRotateAngle(1.0f);
+  mpImGui->SetModRotateCustomPivot(true);
+  mpImGui->PushModifiers();
+  mpImGui->End();
+  ASSERT_EQ(mpImGui->GetGfxObjects().size(), 1u);
+  const cImGuiGfxObject& pointer = mpImGui->GetGfxObjects()[0];
+  ExpectColor(pointer.mColor, cColor(1, 1, 1, 1), "pointer");
+  EXPECT_FLOAT_EQ(pointer.mfRotationAngle, 0);
+  EXPECT_FALSE(pointer.mbCustomPivot);
+
+  mpImGui->Begin(0.1f);
+  ExpectColor(mpImGui->GetModifiers().mColorMul, cColor(1, 1, 1, 1), "after Begin");
+  mpImGui->SetModColorMul(cColor(0, 1, 0, 1));
+  // The push of the last frame is gone: nothing to pop.
+  mpImGui->PopModifiers();
+  ExpectColor(mpImGui->GetModifiers().mColorMul, cColor(0, 1, 0, 1), "after the pop");
+  mpImGui->End();
+}
+
 TEST_F(ImGuiTest, StateVariablesKeepTheirFirstType) {
   const uint64_t a = cGui::GetImGuiIdFromName("a");
   const uint64_t b = cGui::GetImGuiIdFromName("b");

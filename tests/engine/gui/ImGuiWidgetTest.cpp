@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 
@@ -113,6 +115,9 @@ TEST_F(ImGuiWidgetTest, TiledGfxQueuesOneTilePerUVPeriod) {
       {cVector2f(0, 0), cVector2f(0.5f, 1), eImGuiWrapMode_Wrap, {{0, 100, 0, 0.5f}}},
       // Other modes wrap each end into [0, 1] on its own: 1 stays, 2 becomes 0.
       {cVector2f(0, 0), cVector2f(2, 1), eImGuiWrapMode_Mirror, {{0, 50, 0, 1}, {50, 50, 1, 0}}},
+      // Walking down from 1.5 to 0.5: steps 1.5..1 and 1..0.5; the second starts on a whole
+      // number, so its start becomes 1.
+      {cVector2f(1.5f, 0), cVector2f(0.5f, 1), eImGuiWrapMode_Wrap, {{0, 50, 0.5f, 0}, {50, 50, 1, 0.5f}}},
   };
   for (const tCase& c : vCases) {
     cImGuiGfx gfx;
@@ -136,6 +141,40 @@ TEST_F(ImGuiWidgetTest, TiledGfxQueuesOneTilePerUVPeriod) {
     }
     mpImGui->End();
   }
+}
+
+// Every tile takes the material, the colour and the rotation of the draw, its pivot relative to
+// the position passed; the corner colours of the gfx and of the call are left out.
+TEST_F(ImGuiWidgetTest, TilesTakeTheDrawsRotationAndColourButNoCornerColours) {
+  cImGuiGfx gfx;
+  gfx.mvUVMax = cVector2f(2, 2);
+  gfx.mMaterial = eGuiMaterial_Additive;
+  gfx.mColor = cColor(1, 0.5f, 1, 1);
+  gfx.mvOffset = cVector3f(1, 2, 3);
+  gfx.mColorCornerTopLeft = cColor(0, 0, 0, 0);
+  mpImGui->Begin(kStep);
+  mpImGui->SetModRotateAngle(0.5f);
+  mpImGui->SetModRotateCustomPivot(true);
+  mpImGui->SetModRotatePivot(cVector2f(30, 40));
+  mpImGui->DrawGfx(gfx, cVector3f(10, 20, 0), cVector2f(40, 40), cColor(0.5f, 1, 1, 1), cColor(0, 0, 0, 0),
+                   cColor(0, 0, 0, 0), cColor(0, 0, 0, 0), cColor(0, 0, 0, 0));
+  ASSERT_EQ(GfxNum(), 4u);
+  for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) {
+    EXPECT_EQ(o.mMaterial, eGuiMaterial_Additive);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(o.mfRotationAngle, 0.5f);
+    EXPECT_TRUE(o.mbCustomPivot);
+    ExpectVec(o.mvPivot, 20, 20, "pivot");
+    EXPECT_FLOAT_EQ(o.mvPos.z, 3);
+    for (const cColor& c : o.mvCornerColors) EXPECT_FLOAT_EQ(c.a, 1);
+  }
+  // The four 20 x 20 tiles start at the offset position (11, 22).
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 11);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.y, 22);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[3].mvPos.x, 31);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[3].mvPos.y, 42);
+  mpImGui->End();
 }
 
 TEST_F(ImGuiWidgetTest, FlipsSwapTheUVsAndHugeOrEmptyRangesStayBounded) {
@@ -264,7 +303,7 @@ TEST_F(ImGuiWidgetTest, AlignedGfxUsesTheImageSize) {
 }
 
 // An animated element takes the frame length and crossfade of the gfx drawn with it, through the
-// plain and the tiled draw; the element is shared, so the last gfx drawn decides.
+// plain and the tiled draw and a line; the element is shared, so the last gfx drawn decides.
 TEST_F(ImGuiWidgetTest, AnimatedElementTakesTheFrameLengthAndCrossfadeOfTheLastGfxDrawn) {
   cImGuiGfx slow("pics/fill.tga");
   slow.mfAnimationTime = 0.5f;
@@ -280,14 +319,19 @@ TEST_F(ImGuiWidgetTest, AnimatedElementTakesTheFrameLengthAndCrossfadeOfTheLastG
   struct sCase {
     const char* mpWhat;
     bool mbTiled;
+    bool mbLine;
   };
-  for (const sCase& c : {sCase{"plain", false}, sCase{"tiled", true}}) {
+  for (const sCase& c : {sCase{"plain", false, false}, sCase{"tiled", true, false}, sCase{"line", false, true}}) {
     for (const cImGuiGfx* pGfx : {&slow, &fast, &slow}) {
       cImGuiGfx gfx = *pGfx;
       if (c.mbTiled) gfx.mvUVMax = cVector2f(2, 2);
       mpImGui->Begin(kStep);
       const size_t lBefore = GfxNum();
-      mpImGui->DrawGfx(gfx, cVector3f(10, 10, 0), cVector2f(8, 8));
+      if (c.mbLine) {
+        mpImGui->DrawLine(cVector2f(10, 10), cVector2f(30, 10), 0, 2, cColor(1, 1, 1, 1), gfx);
+      } else {
+        mpImGui->DrawGfx(gfx, cVector3f(10, 10, 0), cVector2f(8, 8));
+      }
       EXPECT_EQ(GfxNum() - lBefore, c.mbTiled ? 4u : 1u) << c.mpWhat;
       mpImGui->End();
       EXPECT_FLOAT_EQ(pAnimation->GetFrameLength(), pGfx->mfAnimationTime) << c.mpWhat;
@@ -370,6 +414,130 @@ TEST_F(ImGuiWidgetTest, MouseOnlyPressChecksIgnoreConfirmAndDisabledWidgetsNever
   EXPECT_FALSE(mpImGui->DoButton("w", u"", cVector3f(0, 0, 0), cVector2f(10, 10)));
   EXPECT_FALSE(mpImGui->PrevInFocus());
   EXPECT_TRUE(mpImGui->GetUIMoveTargets().empty());
+  mpImGui->End();
+}
+
+// Each widget that takes input leaves one UI-move target: its rectangle grown by the expansion
+// modifiers in units of its own size and cut to whole pixels, with the current wrap mode, group
+// flags and its id; a widget with the UI position switched off leaves none.
+TEST_F(ImGuiWidgetTest, UIMoveTargetsTakeTheExpansionWrapAndGroupOfTheirFrame) {
+  struct tCase {
+    const char* mpName;
+    float mfLeft, mfRight, mfTop, mfBottom;
+    bool mbUseUIPos;
+    // x, y, w, h of the target.
+    std::array<int, 4> mvRect;
+  };
+  // A 10 x 20 widget at (100.5, 50.5): x - 10 l, y - 20 t, 10 (l + r + 1), 20 (t + b + 1).
+  const tCase vCases[] = {
+      {"plain", 0, 0, 0, 0, true, {100, 50, 10, 20}},
+      {"wide", 0.5f, 1, 0, 0, true, {95, 50, 25, 20}},
+      {"tall", 0, 0, 0.25f, 0.75f, true, {100, 45, 10, 40}},
+      {"both", 0.33f, 0, 0.33f, 0.33f, true, {97, 43, 13, 33}},
+      {"off", 1, 1, 1, 1, false, {}},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    mpImGui->Begin(kStep);
+    mpImGui->SetUIMoveWrapMode(eImGuiWrap_X);
+    mpImGui->SetUIMoveGroupFlags(6);
+    mpImGui->SetModUISizeHoriExpansion(c.mfLeft, c.mfRight);
+    mpImGui->SetModUISizeVertExpansion(c.mfTop, c.mfBottom);
+    mpImGui->SetModUseUIPos(c.mbUseUIPos);
+    mpImGui->UpdateWidgetFocus(c.mpName, cVector3f(100.5f, 50.5f, 0), cVector2f(10, 20));
+    const std::vector<cImGuiUIMoveTarget>& vTargets = mpImGui->GetUIMoveTargets();
+    if (!c.mbUseUIPos) {
+      EXPECT_TRUE(vTargets.empty()) << c.mpName;
+    } else {
+      ASSERT_EQ(vTargets.size(), 1u) << c.mpName;
+      const cImGuiUIMoveTarget& t = vTargets[0];
+      EXPECT_EQ((std::array<int, 4>{t.x, t.y, t.w, t.h}), c.mvRect) << c.mpName;
+      EXPECT_EQ(t.mWrapMode, eImGuiWrap_X) << c.mpName;
+      EXPECT_EQ(t.mlGroupFlags, 6) << c.mpName;
+      EXPECT_EQ(t.mlId, cString::GetHash64(c.mpName)) << c.mpName;
+    }
+    mpImGui->End();
+  }
+}
+
+// On the very first frame the first widget takes the focus; a moving mouse takes it off the
+// widget it leaves and gives it to the one it enters; while the mouse focus is locked the focused
+// widget keeps it under a moving mouse; SetFocus with no name leaves no widget focused.
+TEST_F(ImGuiWidgetTest, FocusByTheFirstRunTheMovingMouseAndTheLock) {
+  mpImGui->SendMouseVirtualPosition(cVector2f(500, 500), cVector2f(0, 0));
+  mpImGui->SendMouseVirtualPosition(cVector2f(500, 500), cVector2f(0, 0));
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevMouseOver());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+
+  MouseAt(25, 5);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevWasInFocus());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->PrevBecameInFocus());
+  mpImGui->LockMouseFocus();
+  mpImGui->End();
+
+  // Locked for this frame: the mouse moves onto a, b keeps the focus.
+  MouseAt(5, 5);
+  mpImGui->Begin(kStep);
+  EXPECT_TRUE(mpImGui->MouseFocusIsLocked());
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->End();
+
+  MouseAt(5, 5);
+  mpImGui->Begin(kStep);
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+
+  mpImGui->SetFocus("");
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
+}
+
+// The trigger variable a press sets stays 1 while nothing reads the press off again, and the
+// first frame the held check finds it released clears it.
+TEST_F(ImGuiWidgetTest, TriggerVariableStaysSetUntilTheHeldCheckSeesTheRelease) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("w");
+  mpImGui->Begin(kStep);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->CheckCurrentWidgetBecamePressed("w", false, true));
+  EXPECT_TRUE(mpImGui->PrevPressed());
+  EXPECT_TRUE(mpImGui->PrevBecamePressed());
+  mpImGui->End();
+  for (int i = 0; i < 2; ++i) {
+    mpImGui->Begin(kStep);
+    mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+    EXPECT_FALSE(mpImGui->CheckCurrentWidgetBecamePressed("w", false, true));
+    EXPECT_EQ(mpImGui->GetStateInt("w$trig", -1), 1) << "frame " << i;
+    mpImGui->End();
+  }
+  // Held: true; released: false, and the variable is back at 0.
+  mpImGui->Begin(kStep);
+  Action(eImGuiAction_MouseLeft, true, false);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_TRUE(mpImGui->CheckCurrentWidgetIsPressed("w", false, true));
+  EXPECT_EQ(mpImGui->GetStateInt("w$trig", -1), 1);
+  mpImGui->End();
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->CheckCurrentWidgetIsPressed("w", false, true));
+  EXPECT_EQ(mpImGui->GetStateInt("w$trig", -1), 0);
   mpImGui->End();
 }
 
@@ -464,6 +632,163 @@ TEST_F(ImGuiWidgetTest, CheckBoxTogglesAndDisabledColourMultipliesBackgroundAndT
   EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.r, 0.5f);
   EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.g, 0.25f);
   mpImGui->End();
+}
+
+// A clipped button text scrolls only under the focus look: the frame the focus goes it is back at
+// its start, with its clock set back to the start delay (and stepped on by that frame), so a new
+// focus waits the delay again. The text starts after the left padding.
+TEST_F(ImGuiWidgetTest, ClippedButtonTextSnapsBackWhenTheFocusGoes) {
+  mpImGui->SetShowMouse(false);
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfClipAreaPaddingLeft = 2;
+  data.mfClipAreaPaddingRight = 6;
+  data.mfScrollSpeed = 8;
+  data.mfScrollStartDelay = 0.5f;
+  // "abcdef" is 48 wide in 40 - 8 = 32: offsets clamp(8 t, 0, 16) from t = -0.5 by 0.25.
+  struct tFrame {
+    bool mbFocused;
+    float mfOffset;
+  };
+  const tFrame vFrames[] = {{true, 0}, {true, 0}, {true, 0}, {true, 2}, {true, 4},
+                            {false, 0}, {true, 0}, {true, 0}, {true, 2}, {true, 4}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    mpImGui->SetFocus(vFrames[i].mbFocused ? "s" : "");
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(10, 0, 0), cVector2f(40, 20));
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 12 - vFrames[i].mfOffset) << "frame " << i;
+    ASSERT_EQ(mpImGui->GetDrawEntries().size(), 4u);
+    EXPECT_EQ(mpImGui->GetDrawEntries()[1].mType, eImGuiObjectType_ClipAreaBegin);
+    EXPECT_EQ(mpImGui->GetDrawEntries()[3].mType, eImGuiObjectType_ClipAreaEnd);
+    mpImGui->End();
+  }
+}
+
+// A focused button's looks: the base colour is the first rule that matches, overlays come at
+// z + 0.15 (triggered) and z + 0.1 (focus) in the multiplier's alpha times their colour, the
+// modifier gfx is centred as an icon at z + 0.05, and a button with a frame draws the frame.
+TEST_F(ImGuiWidgetTest, ButtonLooksFollowTheFirstMatchingRuleAndDrawOverlaysAndIcon) {
+  const cColor kBase(0.1f, 0.1f, 0.1f, 1), kFocus(0.2f, 0.2f, 0.2f, 1), kTrig(0.3f, 0.3f, 0.3f, 1),
+      kTrigFocus(0.4f, 0.4f, 0.4f, 1);
+  struct tCase {
+    const char* mpWhat;
+    bool mbRepeat, mbHeld;
+    bool mbTrigGfx, mbFocusGfx;
+    // Expected: background red, triggered overlay red (< 0: none), focus overlay red (< 0: none).
+    float mfBackground, mfTrigOverlay, mfFocusOverlay;
+  };
+  const tCase vCases[] = {
+      {"focused", false, false, false, false, 0.2f, -1, -1},
+      {"focused, focus gfx", false, false, false, true, 0.1f, -1, 0.2f},
+      {"held", false, true, false, false, 0.4f, -1, -1},
+      {"held, triggered gfx", false, true, true, false, 0.2f, 0.4f, -1},
+      // Held, a repeat button with a triggered look shows the triggered look without the focus look.
+      {"repeat held", true, true, false, false, 0.3f, -1, -1},
+      {"repeat held, both gfx", true, true, true, true, 0.1f, 0.3f, -1},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    cImGuiButtonData data;
+    data.mColorBase = kBase;
+    data.mbUseInFocusColor = true;
+    data.mColorInFocus = kFocus;
+    data.mbUseTriggeredColor = true;
+    data.mColorTriggered = kTrig;
+    data.mbUseTriggeredAndInFocusColor = true;
+    data.mColorTriggeredAndInFocus = kTrigFocus;
+    data.mbUseTriggeredGfx = c.mbTrigGfx;
+    data.mbUseInFocusGfx = c.mbFocusGfx;
+    const tString sName = c.mpWhat;
+    mpImGui->SetFocus(sName);
+    Action(eImGuiAction_MouseLeft, c.mbHeld, c.mbHeld);
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 1, 1, 0.5f));
+    if (c.mbRepeat) {
+      mpImGui->DoRepeatButton(sName, u"", data, cVector3f(0, 0, 1), cVector2f(20, 20));
+    } else {
+      mpImGui->DoButton(sName, u"", data, cVector3f(0, 0, 1), cVector2f(20, 20));
+    }
+    ASSERT_TRUE(mpImGui->PrevInFocus()) << c.mpWhat;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(1), 1u) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mapByZ[1]->mColor.r, c.mfBackground) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mapByZ[1]->mColor.a, 0.5f) << c.mpWhat;
+    const std::pair<float, float> vOverlays[] = {{1.15f, c.mfTrigOverlay}, {1.1f, c.mfFocusOverlay}};
+    for (const auto& [fZ, fRed] : vOverlays) {
+      const float fKey = std::round(fZ * 100) / 100;
+      ASSERT_EQ(mapByZ.count(fKey), fRed < 0 ? 0u : 1u) << c.mpWhat << " at " << fZ;
+      if (fRed < 0) continue;
+      EXPECT_FLOAT_EQ(mapByZ[fKey]->mColor.r, fRed) << c.mpWhat << " at " << fZ;
+      EXPECT_FLOAT_EQ(mapByZ[fKey]->mColor.a, 0.5f) << c.mpWhat << " at " << fZ;
+      ExpectVec(mapByZ[fKey]->mvSize, 20, 20, "overlay");
+    }
+    mpImGui->End();
+  }
+
+  // The icon: the 4 x 6 picture centred in a 20 x 20 button at its image size, in white.
+  cImGuiButtonData data;
+  data.mColorBase = kBase;
+  mpImGui->Begin(kStep);
+  mpImGui->SetModGfx(cImGuiGfx("pics/c46.tga"));
+  mpImGui->DoButton("icon", u"", data, cVector3f(10, 10, 1), cVector2f(20, 20));
+  ASSERT_EQ(GfxNum(), 2u);
+  const cImGuiGfxObject& icon = mpImGui->GetGfxObjects()[1];
+  EXPECT_FLOAT_EQ(icon.mvPos.x, 18);
+  EXPECT_FLOAT_EQ(icon.mvPos.y, 17);
+  EXPECT_FLOAT_EQ(icon.mvPos.z, 1.05f);
+  ExpectVec(icon.mvSize, -1, -1, "icon");
+  EXPECT_FLOAT_EQ(icon.mColor.r, 1);
+  // With a frame the background is the frame's nine parts (an empty frame: no strips).
+  mpImGui->ResetModifiers();
+  data.mbUseFrame = true;
+  const size_t lBefore = GfxNum();
+  mpImGui->DoButton("framed", u"", data, cVector3f(10, 40, 1), cVector2f(20, 20));
+  EXPECT_EQ(GfxNum() - lBefore, 9u);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[lBefore].mColor.r, 0.1f);
+  mpImGui->End();
+}
+
+// A check box puts its box and check mark against its right edge, centred in height, and its
+// text by the alignment within the room left of the box, in front of both.
+TEST_F(ImGuiWidgetTest, CheckBoxPlacesBoxMarkAndTextByTheirSizes) {
+  struct tCase {
+    eFontAlign mAlign;
+    float mfTextX;
+  };
+  // A 60 x 20 box at (10, 30, 1): the 4 x 6 box at (66, 37), the 4 x 2 mark at (66, 39); the
+  // 16-high text at y 32, x 10, (60 - 4) / 2 + 10 or 60 - 4 + 10.
+  const tCase vCases[] = {{eFontAlign_Left, 10}, {eFontAlign_Center, 38}, {eFontAlign_Right, 66}};
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    cImGuiCheckBoxData data;
+    data.mFont = mFont;
+    data.mbUseBackgroundGfx = false;
+    data.mGfxBox.SetFile("pics/c46.tga");
+    data.mGfxCheckOverlay.SetFile("pics/b42.tga");
+    data.mFontAlign = c.mAlign;
+    mpImGui->Begin(kStep);
+    EXPECT_TRUE(mpImGui->DoCheckBox("c", u"x", true, data, cVector3f(10, 30, 1), cVector2f(60, 20)));
+    ASSERT_EQ(GfxNum(), 2u);
+    const cImGuiGfxObject& box = mpImGui->GetGfxObjects()[0];
+    const cImGuiGfxObject& mark = mpImGui->GetGfxObjects()[1];
+    EXPECT_FLOAT_EQ(box.mvPos.x, 66);
+    EXPECT_FLOAT_EQ(box.mvPos.y, 37);
+    EXPECT_FLOAT_EQ(box.mvPos.z, 1.2f);
+    ExpectVec(box.mvSize, 4, 6, "box");
+    EXPECT_FLOAT_EQ(mark.mvPos.x, 66);
+    EXPECT_FLOAT_EQ(mark.mvPos.y, 39);
+    ExpectVec(mark.mvSize, 4, 2, "mark");
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(text.mvPos.x, c.mfTextX) << c.mAlign;
+    EXPECT_FLOAT_EQ(text.mvPos.y, 32);
+    EXPECT_FLOAT_EQ(text.mvPos.z, 1.3f);
+    EXPECT_EQ(text.mAlign, c.mAlign);
+    mpImGui->End();
+  }
 }
 
 TEST_F(ImGuiWidgetTest, ClippedButtonTextScrollsWhileFocused) {
@@ -710,6 +1035,53 @@ TEST_F(ImGuiWidgetTest, TextFrameReturnsTheOverflowInRows) {
   mpImGui->End();
 }
 
+// Text-frame rows start at the edge for a left alignment, at the centre or the right edge less
+// the spacing otherwise, in the text colour times the colour multiplier only; without a font the
+// frame draws nothing, clears the previous-widget flags and returns 0.
+TEST_F(ImGuiWidgetTest, TextFrameRowsFollowTheAlignmentAndNeedAFont) {
+  struct tCase {
+    eFontAlign mAlign;
+    float mfX;
+  };
+  const tCase vCases[] = {{eFontAlign_Left, 60}, {eFontAlign_Center, 100}, {eFontAlign_Right, 140}};
+  cImGuiTextFrameData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mColorText = cColor(0.5f, 1, 1, 1);
+  data.mColorBase = cColor(0, 0, 0, 0);
+  for (const tCase& c : vCases) {
+    data.mFontAlign = c.mAlign;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 0.5f, 1, 1));
+    mpImGui->SetModTextColorMul(cColor(0, 0, 0, 0));
+    mpImGui->DoTextFrame(u"a", cVector2f(10, 10), 4, 0, data, cVector3f(50, 60, 1), cVector2f(100, 100));
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(o.mvPos.x, c.mfX) << c.mAlign;
+    EXPECT_FLOAT_EQ(o.mvPos.z, 1.1f) << c.mAlign;
+    EXPECT_EQ(o.mAlign, c.mAlign);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.a, 1);
+    mpImGui->End();
+  }
+
+  data.mFont = cImGuiFont("fonts/none.fnt", cVector2f(16, 16));
+  mpImGui->SetFocus("w");
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_TRUE(mpImGui->PrevInFocus());
+  {
+    test::cLogCapture log;
+    EXPECT_FLOAT_EQ(mpImGui->DoTextFrame(u"a b", cVector2f(10, 10), 4, 0, data, cVector3f(0, 0, 0), cVector2f(10, 10)),
+                    0);
+  }
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_TRUE(mpImGui->GetDrawEntries().empty());
+  mpImGui->End();
+}
+
 TEST_F(ImGuiWidgetTest, LabelSizesItselfToItsTextOrScrolls) {
   cImGuiLabelData data;
   data.mFont = mFont;
@@ -729,6 +1101,140 @@ TEST_F(ImGuiWidgetTest, LabelSizesItselfToItsTextOrScrolls) {
     EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 10 - o);
     mpImGui->End();
   }
+}
+
+// A label of a fixed size centres its text's height in it, a little in front of it, anchored by
+// the font alignment, in the base colour times both colour multipliers and the font's colour.
+TEST_F(ImGuiWidgetTest, FixedSizeLabelPlacesItsTextByTheAlignmentInBothMultipliers) {
+  struct tCase {
+    eFontAlign mAlign;
+    float mfSizeMul;
+    float mfX, mfY;
+  };
+  // A 100 x 40 label at (10, 20, 1), font 16 high: y = 20 + (40 - 16 m) / 2.
+  const tCase vCases[] = {
+      {eFontAlign_Left, 1, 10, 32},
+      {eFontAlign_Center, 1, 60, 32},
+      {eFontAlign_Right, 1, 110, 32},
+      {eFontAlign_Center, 2, 60, 24},
+  };
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mFont.mColor = cColor(1, 1, 1, 0.5f);
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
+  for (const tCase& c : vCases) {
+    data.mFontAlign = c.mAlign;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 0.5f, 1, 1));
+    mpImGui->SetModTextColorMul(cColor(1, 1, 0.5f, 1));
+    mpImGui->DoLabel(u"ab", data, cVector3f(10, 20, 1), cVector2f(100, 40), c.mfSizeMul);
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(o.mvPos.x, c.mfX) << c.mAlign;
+    EXPECT_FLOAT_EQ(o.mvPos.y, c.mfY) << c.mAlign;
+    EXPECT_FLOAT_EQ(o.mvPos.z, 1.2f) << c.mAlign;
+    ExpectVec(o.mvSize, 16 * c.mfSizeMul, 16 * c.mfSizeMul, "glyph size");
+    EXPECT_EQ(o.mAlign, c.mAlign);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.b, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.a, 0.5f);
+    ExpectVec(mpImGui->PrevSize(), 100, 40, "label size");
+    mpImGui->End();
+  }
+}
+
+// A font without a file name stands for the default font: its data and, for centring, its
+// height come from the default font, while the sizes it was given still scale the glyphs.
+TEST_F(ImGuiWidgetTest, AnUnnamedFontUsesTheDefaultFontsDataAndHeight) {
+  cImGuiFont unnamed;
+  unnamed.mvSize = cVector2f(10, 10);
+  ExpectVec(mpImGui->GetUsedFontSize(mFont), 16, 16, "named");
+  mpImGui->SetDefaultFont(cImGuiFont("fonts/adv.fnt", cVector2f(12, 24)));
+  ExpectVec(mpImGui->GetUsedFontSize(unnamed), 12, 24, "unnamed");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontLength(unnamed, 1, u"ab"), TextWidth(u"ab", 10));
+
+  cImGuiLabelData data;
+  data.mFont = unnamed;
+  data.mbUseBackgroundGfx = false;
+  mpImGui->Begin(kStep);
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0), cVector2f(50, 40));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  // Centred with the default font's height 24: (40 - 24) / 2.
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 8);
+  ExpectVec(mpImGui->GetFontObjects()[0].mvSize, 10, 10, "glyphs");
+  // Sized to its text: the height is the unnamed font's own.
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0));
+  ExpectVec(mpImGui->PrevSize(), TextWidth(u"ab", 10), 10, "label");
+  mpImGui->End();
+}
+
+// A scrolling label waits its start delay, runs to the end of its text, holds there for the reset
+// delay and starts again; the text sits clipped to the label in the base colour alone.
+TEST_F(ImGuiWidgetTest, ScrollingLabelRestartsAfterItsEndAndTheResetDelay) {
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mbScrolling = true;
+  data.mfScrollSpeed = 10;
+  data.mfScrollStartDelay = 0.5f;
+  data.mfScrollResetDelay = 0.5f;
+  // "abcd" is 32 wide in 10: at most 22. t starts at -0.5 and grows by 0.25 a frame; once it has
+  // reached 22 / 10 + 0.5 = 2.7 it goes back to -0.5.
+  const float vOffset[] = {0, 0, 0, 2.5f, 5, 7.5f, 10, 12.5f, 15, 17.5f, 20, 22, 22, 0, 0, 0, 2.5f};
+  for (size_t i = 0; i < std::size(vOffset); ++i) {
+    mpImGui->Begin(kStep);
+    mpImGui->SetModTextColorMul(cColor(0, 0, 0, 0));
+    mpImGui->DoLabel(u"abcd", data, cVector3f(10, 20, 0), cVector2f(10, 16));
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 10 - vOffset[i]) << "frame " << i;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mColor.a, 1) << "frame " << i;
+    const std::vector<cImGuiDrawEntry>& vEntries = mpImGui->GetDrawEntries();
+    ASSERT_EQ(vEntries.size(), 3u);
+    EXPECT_EQ(vEntries[0].mType, eImGuiObjectType_ClipAreaBegin);
+    EXPECT_EQ(vEntries[1].mType, eImGuiObjectType_Font);
+    EXPECT_EQ(vEntries[2].mType, eImGuiObjectType_ClipAreaEnd);
+    mpImGui->End();
+  }
+}
+
+// DrawFont without a font file takes the default font; the size is the font's times the
+// multiplier, the colour the font's times the multiplier colour. DrawAll leaves the queue as it
+// is, so a second run draws the same again.
+TEST_F(ImGuiWidgetTest, DrawFontFallsBackToTheDefaultFontAndDrawAllCanRunTwice) {
+  mpImGui->SetShowMouse(false);
+  cImGuiFont unnamed;
+  unnamed.mvSize = cVector2f(10, 12);
+  unnamed.mColor = cColor(1, 0.5f, 1, 1);
+  unnamed.mMaterial = eGuiMaterial_Additive;
+  mpImGui->Begin(kStep);
+  mpImGui->DrawFont(u"ab", unnamed, cVector3f(5, 6, 7), eFontAlign_Right);
+  EXPECT_TRUE(mpImGui->GetFontObjects().empty());
+  mpImGui->SetDefaultFont(mFont);
+  mpImGui->DrawFont(u"ab", unnamed, cVector3f(5, 6, 7), eFontAlign_Right, cVector2f(2, 0.5f),
+                    cColor(0.5f, 1, 1, 0.25f));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+  EXPECT_EQ(o.mpFont, mpImGui->GetFontData(mFont));
+  EXPECT_EQ(o.msText, u"ab");
+  ExpectVec(o.mvSize, 20, 6, "size");
+  EXPECT_FLOAT_EQ(o.mvPos.z, 7);
+  EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(o.mColor.g, 0.5f);
+  EXPECT_FLOAT_EQ(o.mColor.a, 0.25f);
+  EXPECT_EQ(o.mMaterial, eGuiMaterial_Additive);
+  EXPECT_EQ(o.mAlign, eFontAlign_Right);
+  mpImGui->DrawGfx(cImGuiGfx(), cVector3f(0, 0, 3), cVector2f(4, 4));
+  mpImGui->End();
+  const size_t lBefore = mpSet->GetDrawQueue().size();
+  mpImGui->DrawAll();
+  // The test font's glyphs have no pictures: the quad is what reaches the set.
+  const size_t lOnce = mpSet->GetDrawQueue().size() - lBefore;
+  EXPECT_GE(lOnce, 1u);
+  mpImGui->DrawAll();
+  EXPECT_EQ(mpSet->GetDrawQueue().size() - lBefore, 2 * lOnce);
+  EXPECT_EQ(mpImGui->GetDrawEntries().size(), 2u);
 }
 
 //////////////////////////////////////////////////////////////////////////
@@ -812,6 +1318,76 @@ TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
   data.mvButtonSize = cVector2f(-1, 10);
   mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.05f, data, cVector3f(0, 0, 0), cVector2f(10, 100));
   EXPECT_NEAR(LastGfx().mvPos.y, 0.45f * 90, 1e-3f);
+  mpImGui->End();
+}
+
+// What a slider draws: its background at z, the focus overlay at z + 0.1 only in focus, the knob
+// at z + 1 across the whole height, and over the knob at z + 1.1 the pressed picture while dragged
+// or the hover picture while the mouse is strictly within half a knob of its centre.
+TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  data.mGfxBaseInFocus.SetFile("pics/fill.tga");
+  data.mbUseButtonInFocusGfx = true;
+  data.mGfxButtonInFocus.SetFile("pics/b42.tga");
+  data.mbUseButtonTriggeredGfx = true;
+  data.mGfxButtonTriggered.SetFile("pics/c46.tga");
+  cGuiGfxElement* pFocus = mpImGui->GetGfxElement(data.mGfxBaseInFocus);
+  cGuiGfxElement* pHover = mpImGui->GetGfxElement(data.mGfxButtonInFocus);
+  cGuiGfxElement* pPressed = mpImGui->GetGfxElement(data.mGfxButtonTriggered);
+  struct tCase {
+    const char* mpWhat;
+    bool mbFocused;
+    float mfMouseX;
+    bool mbPressed;
+    // The element over the knob, null for none.
+    cGuiGfxElement* mpOverKnob;
+  };
+  // 0 to 90 in 100 with a 10-wide knob: the value 45 puts the knob at 45, its centre at 50.
+  const tCase vCases[] = {
+      {"not focused", false, 50, false, nullptr},
+      {"hovered", true, 50, false, pHover},
+      {"hovered at the edge", true, 55, false, nullptr},
+      {"pressed", true, 50, true, pPressed},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus(c.mbFocused ? "d" : "");
+    mpImGui->SendMouseVirtualPosition(cVector2f(c.mfMouseX, 5), cVector2f(0, 0));
+    Action(eImGuiAction_MouseLeft, c.mbPressed, c.mbPressed);
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 0, 1, 0.5f));
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("d", 45, 0, 90, 1, data, cVector3f(0, 0, 1), cVector2f(100, 10)), 45)
+        << c.mpWhat;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.size(), 2u + (c.mbFocused ? 1u : 0u) + (c.mpOverKnob ? 1u : 0u)) << c.mpWhat;
+    ASSERT_EQ(mapByZ.count(2), 1u);
+    EXPECT_FLOAT_EQ(mapByZ[2]->mvPos.x, 45) << c.mpWhat;
+    ExpectVec(mapByZ[2]->mvSize, 10, 10, "knob");
+    EXPECT_FLOAT_EQ(mapByZ[2]->mColor.g, 0) << c.mpWhat;
+    if (c.mbFocused) {
+      ASSERT_EQ(mapByZ.count(1.1f), 1u) << c.mpWhat;
+      EXPECT_EQ(mapByZ[1.1f]->mpElement, pFocus) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[1.1f]->mColor.g, 1) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[1.1f]->mColor.a, 0.5f) << c.mpWhat;
+    }
+    if (c.mpOverKnob) {
+      ASSERT_EQ(mapByZ.count(2.1f), 1u) << c.mpWhat;
+      EXPECT_EQ(mapByZ[2.1f]->mpElement, c.mpOverKnob) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mvPos.x, 45) << c.mpWhat;
+      ExpectVec(mapByZ[2.1f]->mvSize, 10, 10, "overlay");
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mColor.a, 0.5f) << c.mpWhat;
+    }
+    mpImGui->End();
+  }
+
+  // Without a step size of its own the slider steps by the data's default step.
+  data.mfDefaultStepSize = 4;
+  mpImGui->SetFocus("d");
+  Action(eImGuiAction_Right, false, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("d", 45, 0, 90, -1, data, cVector3f(0, 0, 1), cVector2f(100, 10)), 49);
   mpImGui->End();
 }
 
@@ -920,6 +1496,105 @@ TEST_F(ImGuiWidgetTest, MultiSelectWrapsBothWaysAndAClickOnTheCentreStepsBack) {
   }
 }
 
+// Each multi-toggle cell shows its item gfx as the icon; afterwards the icon is empty again and
+// both lists are emptied. A multi-select without strings returns 0 and leaves the gfx list alone.
+TEST_F(ImGuiWidgetTest, MultiToggleCellsShowTheirItemGfxAsIcons) {
+  mpImGui->SetShowMouse(false);
+  const cImGuiGfx icons[] = {cImGuiGfx("pics/c46.tga"), cImGuiGfx("pics/b42.tga")};
+  for (const cImGuiGfx& icon : icons) mpImGui->AddItemGfx(icon);
+  cImGuiButtonData data;
+  data.mbUseBackgroundGfx = false;
+  mpImGui->Begin(kStep);
+  mpImGui->SetModGfx(cImGuiGfx("pics/fill.tga"));
+  // Two 20 x 20 cells side by side at (0, 0) and (30, 0): the icons centred in them, in front.
+  EXPECT_EQ(mpImGui->DoMultiToggle("icons", 0, 0, cVector2f(10, 0), data, cVector3f(0, 0, 1), cVector2f(50, 20)), 0);
+  ASSERT_EQ(GfxNum(), 2u);
+  const cImGuiGfxObject& first = mpImGui->GetGfxObjects()[0];
+  const cImGuiGfxObject& second = mpImGui->GetGfxObjects()[1];
+  EXPECT_EQ(first.mpElement, mpImGui->GetGfxElement(icons[0]));
+  EXPECT_FLOAT_EQ(first.mvPos.x, 8);
+  EXPECT_FLOAT_EQ(first.mvPos.y, 7);
+  EXPECT_FLOAT_EQ(first.mvPos.z, 1.05f);
+  EXPECT_EQ(second.mpElement, mpImGui->GetGfxElement(icons[1]));
+  EXPECT_FLOAT_EQ(second.mvPos.x, 38);
+  EXPECT_FLOAT_EQ(second.mvPos.y, 9);
+  EXPECT_TRUE(mpImGui->GetModifiers().mGfx.GetFile().empty());
+  EXPECT_TRUE(mpImGui->GetItemGfx().empty());
+  ExpectVec(mpImGui->PrevSize(), 50, 20, "group");
+
+  mpImGui->AddItemGfx(icons[0]);
+  EXPECT_EQ(mpImGui->DoMultiSelect("none", 0, cVector3f(0, 0, 0), cVector2f(100, 20)), 0);
+  EXPECT_EQ(mpImGui->GetItemGfx().size(), 1u);
+  mpImGui->End();
+}
+
+// A hovered multi-select draws both arrows at its ends, centred in height, and the hover picture
+// over the arrow on the mouse's side; the text is the selection the frame started with, placed by
+// the alignment.
+TEST_F(ImGuiWidgetTest, MultiSelectArrowsHoverSideAndTextPlaces) {
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mGfxArrowLeft.SetFile("pics/c46.tga");
+  data.mGfxArrowRight.SetFile("pics/c46.tga");
+  data.mGfxArrowLeftInFocus.SetFile("pics/b42.tga");
+  data.mGfxArrowRightInFocus.SetFile("pics/fill.tga");
+  cGuiGfxElement* pLeftHover = mpImGui->GetGfxElement(data.mGfxArrowLeftInFocus);
+  cGuiGfxElement* pRightHover = mpImGui->GetGfxElement(data.mGfxArrowRightInFocus);
+  struct tCase {
+    float mfMouseX;
+    eFontAlign mAlign;
+    float mfTextX;
+    float mfHoverX, mfHoverZ;
+  };
+  // A 100 x 20 field at (10, 20, 1), 4 x 6 arrows: left at (10, 27), right at (106, 27); the text
+  // 16 high at y 22, at the centre 60, or 4 in from either end (the arrow size is given as 4).
+  const tCase vCases[] = {
+      {30, eFontAlign_Center, 60, 10, 1.3f},
+      {80, eFontAlign_Left, 14, 106, 1.4f},
+      {80, eFontAlign_Right, 106, 106, 1.4f},
+  };
+  int lFrame = 0;
+  for (const tCase& c : vCases) {
+    cGuiGfxElement* pHoverElement = c.mfMouseX < 60 ? pLeftHover : pRightHover;
+    data.mFontAlign = c.mAlign;
+    data.mvArrowSize = c.mAlign == eFontAlign_Center ? cVector2f(-1, -1) : cVector2f(4, -1);
+    mpImGui->AddItemStringList(u"a b c");
+    MouseAt(c.mfMouseX, 30);
+    Action(eImGuiAction_Right, false, true);
+    mpImGui->Begin(kStep);
+    const int lResult = mpImGui->DoMultiSelect("ms", 0, data, cVector3f(10, 20, 1), cVector2f(100, 20));
+    EXPECT_EQ(lResult, (lFrame + 1) % 3);
+    ASSERT_EQ(GfxNum(), 3u) << lFrame;
+    const cImGuiGfxObject& left = mpImGui->GetGfxObjects()[0];
+    EXPECT_FLOAT_EQ(left.mvPos.x, 10);
+    EXPECT_FLOAT_EQ(left.mvPos.y, 27);
+    EXPECT_FLOAT_EQ(left.mvPos.z, 1.3f);
+    ExpectVec(left.mvSize, 4, 6, "left arrow");
+    const cImGuiGfxObject* pRight = nullptr;
+    const cImGuiGfxObject* pHover = nullptr;
+    for (size_t i = 1; i < 3; ++i) {
+      const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+      (o.mpElement == pHoverElement ? pHover : pRight) = &o;
+    }
+    ASSERT_NE(pRight, nullptr);
+    ASSERT_NE(pHover, nullptr) << lFrame;
+    EXPECT_FLOAT_EQ(pRight->mvPos.x, 106);
+    EXPECT_FLOAT_EQ(pRight->mvPos.y, 27);
+    EXPECT_FLOAT_EQ(pRight->mvPos.z, 1.4f);
+    EXPECT_FLOAT_EQ(pHover->mvPos.x, c.mfHoverX) << lFrame;
+    EXPECT_FLOAT_EQ(pHover->mvPos.z, c.mfHoverZ) << lFrame;
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+    EXPECT_EQ(text.msText, (tWStringVec{u"a", u"b", u"c"})[static_cast<size_t>(lFrame)]);
+    EXPECT_FLOAT_EQ(text.mvPos.x, c.mfTextX) << lFrame;
+    EXPECT_FLOAT_EQ(text.mvPos.y, 22);
+    EXPECT_FLOAT_EQ(text.mvPos.z, 1.2f);
+    mpImGui->End();
+    ++lFrame;
+  }
+}
+
 TEST_F(ImGuiWidgetTest, MultiSelectDrawsNoTextForASelectionPastTheList) {
   cImGuiMultiSelectData data;
   data.mFont = mFont;
@@ -958,7 +1633,7 @@ TEST_F(ImGuiWidgetTest, WindowContentStartsBelowPaddingAndHeader) {
   mpImGui->End();
 
   // Fit to caption: the minimum width for a short caption, the caption's width for a long one.
-  data.mHeaderType = eImGuiWindowHeader_FitToCaption;
+  data.mHeaderType = eImGuiWindowHeader_FitCaption;
   data.mfLabelMinWidth = 60;
   data.SetLabelPadding(2, 5, 3, 5);
   const std::pair<tWString, float> vCaptions[] = {{u"ab", 60}, {u"abcdefghij", 80 + 10}};
@@ -969,6 +1644,55 @@ TEST_F(ImGuiWidgetTest, WindowContentStartsBelowPaddingAndHeader) {
     // Nine parts of the window frame, then the header's: its centre is 4 narrower.
     ASSERT_EQ(GfxNum(), 18u);
     EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[17].mvSize.x, caption.second - 4) << cString::To8Char(caption.first);
+    mpImGui->End();
+  }
+}
+
+// The caption sits inside the header's padding; when the header leaves room for it, in front of
+// the header, centred in its height and placed in the room by the alignment, in the text colour
+// times the text multiplier and the multiplier's alpha.
+TEST_F(ImGuiWidgetTest, WindowCaptionSitsInTheHeaderByTheAlignment) {
+  struct tCase {
+    eImGuiWindowHeader mHeader;
+    eFontAlign mAlign;
+    float mfSizeMul;
+    float x, y, z;
+  };
+  // A 200 x 150 window at (100, 50, 1), label offset (3, 1), label padding top 2, right 6, bottom
+  // 3, left 4. Full header: 194 wide, 21 high (37 at size 2), at (103, 51, 1.1); room 194 - 16 =
+  // 178; y = 51 + 2 + (21 - 6 - 16) / 2 (or (37 - 6 - 32) / 2). A header of the third kind is one
+  // glyph wide: no room, the caption stays at the padding corner.
+  const tCase vCases[] = {
+      {eImGuiWindowHeader_Full, eFontAlign_Left, 1, 107, 52.5f, 1.3f},
+      {eImGuiWindowHeader_Full, eFontAlign_Center, 1, 107 + 89, 52.5f, 1.3f},
+      {eImGuiWindowHeader_Full, eFontAlign_Right, 2, 107 + 178, 52.5f, 1.3f},
+      {static_cast<eImGuiWindowHeader>(2), eFontAlign_Center, 1, 107, 53, 1.1f},
+  };
+  cImGuiWindowData data;
+  data.mFont = mFont;
+  data.mColorText = cColor(1, 0.5f, 1, 1);
+  data.mvLabelOffset = cVector2f(3, 1);
+  data.SetLabelPadding(2, 6, 3, 4);
+  for (const tCase& c : vCases) {
+    data.mHeaderType = c.mHeader;
+    data.mFontAlign = c.mAlign;
+    data.mfCaptionSizeMul = c.mfSizeMul;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(0, 0, 0, 0.5f));
+    mpImGui->SetModTextColorMul(cColor(1, 1, 0.5f, 1));
+    mpImGui->DoWindowStart(u"Caption", data, cVector3f(100, 50, 1), cVector2f(200, 150));
+    mpImGui->DoWindowEnd();
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cImGuiFontObject& o = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(o.mvPos.x, c.x) << c.mAlign << " x" << c.mfSizeMul;
+    EXPECT_FLOAT_EQ(o.mvPos.y, c.y) << c.mAlign << " x" << c.mfSizeMul;
+    EXPECT_FLOAT_EQ(o.mvPos.z, c.z) << c.mAlign << " x" << c.mfSizeMul;
+    ExpectVec(o.mvSize, 16 * c.mfSizeMul, 16 * c.mfSizeMul, "caption size");
+    EXPECT_EQ(o.mAlign, c.mAlign);
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.25f);
+    EXPECT_FLOAT_EQ(o.mColor.b, 0.25f);
+    EXPECT_FLOAT_EQ(o.mColor.a, 0.5f);
     mpImGui->End();
   }
 }
@@ -1007,6 +1731,31 @@ TEST_F(ImGuiWidgetTest, GaugeFillsItsShareOfThePaddedArea) {
   ASSERT_EQ(GfxNum(), 1u);
   EXPECT_TRUE(LastGfx().mbCustomUVs);
   ExpectVec(LastGfx().mvUVMax, 0.5f, 1, "fill uv");
+  mpImGui->End();
+}
+
+// An image is drawn in the colour multiplier itself; a gauge's fill takes the disabled colour
+// when input is off and its data asks for it.
+TEST_F(ImGuiWidgetTest, ImageTakesTheColourMultiplierAndADisabledGaugeItsDisabledColour) {
+  mpImGui->Begin(kStep);
+  mpImGui->SetModColorMul(cColor(0.5f, 1, 0.25f, 0.5f));
+  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(LastGfx().mColor.b, 0.25f);
+  EXPECT_FLOAT_EQ(LastGfx().mColor.a, 0.5f);
+  ExpectVec(mpImGui->PrevSize(), 4, 6, "image");
+
+  cImGuiGaugeData gauge;
+  gauge.mbUseFrame = false;
+  gauge.mColorBase = cColor(1, 1, 1, 1);
+  gauge.mColorDisabled = cColor(0.5f, 0.5f, 0.5f, 1);
+  mpImGui->ResetModifiers();
+  mpImGui->SetModUseInput(false);
+  mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 0.5f);
+  gauge.mbUseDisabledColor = false;
+  mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
   mpImGui->End();
 }
 

@@ -81,6 +81,38 @@ TEST_F(ImGuiWidgetWindowTest, ButtonShowsItsPressedLookWhileHeld) {
   }
 }
 
+// A quad's corner colours, each the gfx's corner colour times the argument's, times the draw
+// colour, reach the screen at its corners: probes one pixel in from each corner of a 100 x 100
+// quad lie within 3 % of the corner's own colour.
+TEST_F(ImGuiWidgetWindowTest, CornerColoursOfAQuadReachItsCorners) {
+  cImGuiGfx gfx;
+  gfx.mColorCornerTopLeft = cColor(1, 0, 0, 1);
+  gfx.mColorCornerTopRight = cColor(0, 1, 0, 1);
+  gfx.mColorCornerBotRight = cColor(0, 0, 1, 1);
+  gfx.mColorCornerBotLeft = cColor(1, 1, 1, 1);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  // The bottom-left corner is darkened to half by its argument, the whole quad's red halved.
+  mpImGui->DrawGfx(gfx, cVector3f(200, 100, 1), cVector2f(100, 100), cColor(0.5f, 1, 1, 1), cColor(1, 1, 1, 1),
+                   cColor(1, 1, 1, 1), cColor(1, 1, 1, 1), cColor(0.5f, 0.5f, 0.5f, 1));
+  mpImGui->End();
+  Present();
+  struct tCorner {
+    int x, y;
+    tPixel mColor;
+  };
+  const tCorner vCorners[] = {{201, 101, {128, 0, 0}},
+                              {298, 101, {0, 255, 0}},
+                              {298, 198, {0, 0, 255}},
+                              {201, 198, {64, 128, 128}}};
+  for (const tCorner& c : vCorners) {
+    const tPixel v = ReadPixel(c.x, c.y);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], c.mColor[i], 8) << c.x << ", " << c.y << " channel " << i;
+  }
+  EXPECT_EQ(ReadPixel(199, 150), kBlue);
+  EXPECT_EQ(ReadPixel(301, 150), kBlue);
+}
+
 TEST_F(ImGuiWidgetWindowTest, GaugesFillTheirShare) {
   cImGuiGaugeData data;
   data.mbUseFrame = false;

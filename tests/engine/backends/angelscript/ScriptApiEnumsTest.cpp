@@ -192,7 +192,7 @@ TEST_F(ScriptApiEnumsTest, ScriptExpressionsMatchTheEngineConstants) {
       {"eImGuiAction_ScrollDown", eImGuiAction_ScrollDown, 9},
       {"eImGuiAlign_TopCenter", eImGuiAlign_TopCenter, 7},
       {"eImGuiStateVar_LastEnum", eImGuiStateVar_LastEnum, 8},
-      {"eImGuiWindowHeader_FitCaption", eImGuiWindowHeader_FitToCaption, 1},
+      {"eImGuiWindowHeader_FitCaption", eImGuiWindowHeader_FitCaption, 1},
       {"eSoundEntryType_Safe", static_cast<int>(eSoundEntryType_Safe), -2147483647 - 1},
       {"eSoundEntryType_All | eSoundEntryType_Safe", static_cast<int>(eSoundEntryType_All | eSoundEntryType_Safe), -1},
       {"eSoundReverbPreset_ExtraRoomSmall", eSoundReverbPreset_ExtraRoomSmall, 25},
