@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,48 @@ TEST_F(SoundScriptApiTest, EventDataIs3DAndProjectMemory) {
     cSizedProject project(c.mlBytes);
     EXPECT_EQ(Script().RunWith(pModule, "tString Memory(iSoundEventProject@)", &project), c.mpText);
   }
+}
+
+// A project whose groups and events are listed per path; a path it does not have lists nothing.
+class cListedProject : public iSoundEventProject {
+ public:
+  const tString& GetName() const override { return msName; }
+  size_t GetMemoryUsed() override { return 0; }
+  tStringVec GetGroupNames(const tString& asPath) override { return mmapGroups[asPath]; }
+  tStringVec GetEventNames(const tString& asPath) override { return mmapEvents[asPath]; }
+
+  tString msName = "level";
+  std::map<tString, tStringVec> mmapGroups{{"", {"Level1", "Music"}}, {"Level1", {"Deep"}}};
+  std::map<tString, tStringVec> mmapEvents{{"", {"Wind", "Rain", "Drip"}}, {"Level1", {"Theme"}}};
+};
+
+// The names land in the script's array in the project's order, and each call replaces what the
+// array held before, down to nothing for a path the project does not have.
+TEST_F(SoundScriptApiTest, ProjectNamesFillAndReplaceTheScriptArray) {
+  asIScriptModule* pModule = Script().Build("projectnames", R"(
+    tString Join(array<tString>& names) {
+      tString s = "" + names.length() + ":";
+      for (uint i = 0; i < names.length(); ++i) s += " " + names[i];
+      return s;
+    }
+    tString Names(iSoundEventProject@ p) {
+      array<tString> names = {"old1", "old2", "old3", "old4", "old5"};
+      p.GetEventNames("", names);
+      tString s = Join(names);
+      p.GetEventNames("Level1", names);
+      s += " | " + Join(names);
+      p.GetGroupNames("", names);
+      s += " | " + Join(names);
+      p.GetGroupNames("Level1", names);
+      s += " | " + Join(names);
+      p.GetEventNames("Nowhere", names);
+      return s + " | " + Join(names);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cListedProject project;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Names(iSoundEventProject@)", &project),
+            "3: Wind Rain Drip | 1: Theme | 2: Level1 Music | 1: Deep | 0:");
 }
 
 // An event that keeps its position and velocity and answers nothing else.
