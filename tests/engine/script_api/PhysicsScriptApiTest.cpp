@@ -18,6 +18,7 @@
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRope.h"
@@ -370,6 +371,39 @@ TEST_F(PhysicsScriptApiTest, RopeIsAContainerWhoseEndsAreItsFirstAndLastParticle
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Text(pModule, "tString Rope(iPhysicsWorld@)", {mpWorld.get()}),
             "5 true true true true true true true 9 4 2.5 3 4 9 winch true true true 1");
+}
+
+// The offset and the fixed-positions flag a script leaves out are 0 and false: the forces match
+// the engine's call on a twin cloth with no offset, and the held particles keep a mass.
+TEST_F(PhysicsScriptApiTest, ClothCallsWithTheirDefaultArgumentsLeftOut) {
+  asIScriptModule* pModule = Build("cloth_defaults", R"(
+    void Push(iPhysicsCloth@ c) { c.ApplyForceToParticles(cVector3f(0, 40, 0), c.GetParticle(4)); }
+    void Hang(iPhysicsCloth@ c) { c.AttachToLine(cVector3f(0, 3, 0), cVector3f(2, 3, 0), 0, 2); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("scripted", cVector3f(0, 0, 0), cVector2f(2, 2), 3);
+  iPhysicsCloth* pTwin = mpWorld->CreateCloth("twin", cVector3f(0, 0, 0), cVector2f(2, 2), 3);
+  ASSERT_NE(pCloth, nullptr);
+  ASSERT_NE(pTwin, nullptr);
+  ASSERT_EQ(pCloth->GetParticleNum(), pTwin->GetParticleNum());
+
+  ASSERT_NE(Exec(pModule, "void Push(iPhysicsCloth@)", {pCloth}), nullptr);
+  pTwin->ApplyForceToParticles(cVector3f(0, 40, 0), pTwin->GetParticle(4), cVector3f(0, 0, 0));
+  float fPushed = 0;
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i) {
+    EXPECT_EQ(pCloth->GetParticle(i)->GetForce(), pTwin->GetParticle(i)->GetForce()) << "particle " << i;
+    fPushed += pCloth->GetParticle(i)->GetForce().y;
+  }
+  EXPECT_GT(fPushed, 0);
+
+  ASSERT_NE(Exec(pModule, "void Hang(iPhysicsCloth@)", {pCloth}), nullptr);
+  EXPECT_TRUE(pCloth->GetAttachedToLine());
+  EXPECT_EQ(pCloth->GetAttachedRow(), 0);
+  pTwin->AttachToLine(cVector3f(0, 3, 0), cVector3f(2, 3, 0), 0, 2, false);
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i) {
+    EXPECT_EQ(pCloth->GetParticle(i)->GetInvMass(), pTwin->GetParticle(i)->GetInvMass()) << "particle " << i;
+    EXPECT_GT(pCloth->GetParticle(i)->GetInvMass(), 0) << "particle " << i;
+  }
 }
 
 // ---- Character bodies ----
