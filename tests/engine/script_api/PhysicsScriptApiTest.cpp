@@ -654,6 +654,36 @@ TEST_F(PhysicsScriptApiBulletTest, ScriptsStepTheWorldAndQueryIt) {
   EXPECT_EQ(Text(pModule, "tString Characters(iPhysicsWorld@)", {mpBulletWorld.get()}), "true false true");
 }
 
+// The out arguments of a character's two probes reach the script: a floor slab whose top is at
+// y = 0 under a ray from y = 3 down to y = -3 is hit 3 along it with an upward normal, and a
+// character-sized box sunk into the slab is pushed back up while one in the air fits.
+TEST_F(PhysicsScriptApiBulletTest, CharacterProbesFillTheScriptsOutArguments) {
+  asIScriptModule* pModule = Build("character_probes", R"(
+    tString Probes(iPhysicsWorld@ w) {
+      iPhysicsBody@ floor = w.CreateBody("floor", w.CreateBoxShape(cVector3f(20, 1, 20), cMatrixf_Identity), 0);
+      floor.SetPosition(cVector3f(0, -0.5f, 0));
+      iCharacterBody@ c = w.CreateCharacterBody("prober", cVector3f(0.5f, 1.8f, 0.5f));
+      c.SetPosition(cVector3f(5, 4, 5), false);
+      float fDist = -1;
+      cVector3f vNormal(9, 9, 9);
+      bool bHit = c.CheckRayIntersection(cVector3f(0, 3, 0), cVector3f(0, -3, 0), fDist, vNormal);
+      float fMissDist = -1;
+      cVector3f vMissNormal(9, 9, 9);
+      bool bMiss = c.CheckRayIntersection(cVector3f(0, 3, 0), cVector3f(0, 1, 0), fMissDist, vMissNormal);
+      cVector3f vAirPush(9, 9, 9);
+      bool bAir = c.CheckCharacterFits(cVector3f(0, 2, 0), true, 0, vAirPush);
+      cVector3f vSunkPush(0, 0, 0);
+      bool bSunk = c.CheckCharacterFits(cVector3f(0, -0.3f, 0), true, 0, vSunkPush);
+      return bHit + " " + fDist + " " + V(vNormal) + " | " + bMiss + " | " + bAir + " " + V(vAirPush) + " | " +
+             bSunk + " " + (vSunkPush.y > 0.2f && vSunkPush.y < 0.4f) + " " + (vSunkPush.x * vSunkPush.x < 0.0001f) + " " +
+             (vSunkPush.z * vSunkPush.z < 0.0001f);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Probes(iPhysicsWorld@)", {mpBulletWorld.get()}),
+            "true 3 0 1 0 | false | true 0 0 0 | false true true true");
+}
+
 // ---- Module functions ----
 // (The manifest writes a tab as "\\t".)
 
