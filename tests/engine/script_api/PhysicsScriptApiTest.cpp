@@ -290,6 +290,30 @@ TEST_F(PhysicsScriptApiTest, ShapesAnswerTheirPartsAndSizes) {
             "1 true true 1 2 3 1 2 3 true 2 3 true true true 3 true");
 }
 
+// The offset matrix a script hands to each shape constructor is the shape's offset.
+TEST_F(PhysicsScriptApiTest, ShapeConstructorsTakeTheScriptsOffset) {
+  asIScriptModule* pModule = Build("shape_offsets", R"(
+    tString Offset(iCollideShape@ s) { return V(s.GetOffset().GetTranslation()); }
+    tString Offsets(iPhysicsWorld@ w) {
+      cMatrixf m = cMath_MatrixTranslate(cVector3f(1, 2, 3));
+      iCollideShape@ box = w.CreateBoxShape(cVector3f(1, 2, 3), m);
+      m = cMath_MatrixTranslate(cVector3f(-4, 0, 0.5f));
+      iCollideShape@ sphere = w.CreateSphereShape(cVector3f(1, 1, 1), m);
+      m = cMath_MatrixTranslate(cVector3f(0, 7, 0));
+      iCollideShape@ cylinder = w.CreateCylinderShape(0.5f, 2, m);
+      m = cMath_MatrixTranslate(cVector3f(0, 0, -9));
+      iCollideShape@ capsule = w.CreateCapsuleShape(0.5f, 2, m);
+      return Offset(box) + " | " + Offset(sphere) + " | " + Offset(cylinder) + " | " + Offset(capsule) + " | " +
+             box.GetVolume() + " " + (cylinder.GetType() == eCollideShapeType_Cylinder) + " " +
+             (capsule.GetType() == eCollideShapeType_Capsule);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // The box's volume is its width times height times depth.
+  EXPECT_EQ(Text(pModule, "tString Offsets(iPhysicsWorld@)", {mpWorld.get()}),
+            "1 2 3 | -4 0 0.5 | 0 7 0 | 0 0 -9 | 6 true true");
+}
+
 // A shape a script holds is a scriptable object of the class "iCollideShape", whatever its back
 // end, and one that is never saved: no members, nothing written.
 TEST_F(PhysicsScriptApiTest, AScriptsShapeIsAScriptableICollideShapeThatSavesNothing) {
