@@ -26,10 +26,12 @@
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/sound/MusicPlayer.h"
 #include "engine/sound/Sound.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
 
 namespace vyke {
@@ -706,6 +708,57 @@ TEST_F(PhysicsScriptApiBulletTest, CharacterProbesFillTheScriptsOutArguments) {
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Text(pModule, "tString Probes(iPhysicsWorld@)", {mpBulletWorld.get()}),
             "true 3 0 1 0 | false | true 0 0 0 | false true true true");
+}
+
+// A mesh shape a script saves into a buffer reads back as the same floor: the engine loads the
+// saved bytes, and a script loads them too. A buffer the script just made holds nothing, so its
+// load gives null with a line.
+TEST_F(PhysicsScriptApiBulletTest, MeshShapesGoThroughTheScriptsBinaryBuffers) {
+  asIScriptModule* pModule = Build("mesh_buffers", R"(
+    tString Save(iPhysicsWorld@ w, iCollideShape@ mesh, cBinaryBuffer@ buffer) {
+      w.SaveMeshShapeToBuffer(mesh, buffer);
+      cBinaryBuffer@ fresh = cBinaryBuffer();
+      return "" + (w.LoadMeshShapeFromBuffer(fresh) is null);
+    }
+    tString Load(iPhysicsWorld@ w, cBinaryBuffer@ buffer) {
+      iCollideShape@ s = w.LoadMeshShapeFromBuffer(buffer);
+      if (s is null) return "null";
+      cVector3f vNormal;
+      float fT = w.CastRayOnShape(s, cMatrixf_Identity, cVector3f(1, 3, 1), cVector3f(1, -1, 1), vNormal, false);
+      return (s.GetType() == eCollideShapeType_Mesh) + " " + fT + " " + V(vNormal);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // A floor of two triangles at y = 0, facing up.
+  const uint32_t vIndices[6] = {0, 2, 1, 0, 3, 2};
+  const float vPositions[12] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+  iCollideShape* pMesh = static_cast<cPhysicsWorldNewton*>(mpBulletWorld.get())->CreateMeshShape(vIndices, 6, vPositions, 3, 4);
+  ASSERT_NE(pMesh, nullptr);
+
+  auto* pBuffer = new cBinaryBuffer();
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Save(iPhysicsWorld@, iCollideShape@, cBinaryBuffer@)",
+                   {mpBulletWorld.get(), pMesh, pBuffer}),
+              "true");
+    EXPECT_EQ(log.Count("ERROR: Collide shape data is cut short\n"), 1);
+  }
+  EXPECT_EQ(pBuffer->GetRefCount(), 1);
+  ASSERT_GT(pBuffer->GetSize(), 0u);
+
+  // The ray from y = 3 to y = -1 meets the floor three quarters along, on its upward face.
+  ASSERT_TRUE(pBuffer->SetPos(0));
+  iCollideShape* pEngineLoaded = mpBulletWorld->LoadMeshShapeFromBuffer(pBuffer);
+  ASSERT_NE(pEngineLoaded, nullptr);
+  cVector3f vNormal;
+  EXPECT_NEAR(mpBulletWorld->CastRayOnShape(pEngineLoaded, cMatrixf_Identity, cVector3f(1, 3, 1),
+                                            cVector3f(1, -1, 1), &vNormal, false),
+              0.75f, 1e-4f);
+  ASSERT_TRUE(pBuffer->SetPos(0));
+  EXPECT_EQ(Text(pModule, "tString Load(iPhysicsWorld@, cBinaryBuffer@)", {mpBulletWorld.get(), pBuffer}),
+            "true 0.75 0 1 0");
+  EXPECT_EQ(pBuffer->GetRefCount(), 1);
+  pBuffer->Release();
 }
 
 // ---- Module functions ----
