@@ -516,6 +516,37 @@ TEST_F(PhysicsScriptApiTest, WorldLooksUpByNameAndIdAndKeepsItsSettings) {
             "true true true false barrel true true -1 -2 -3 3 -5 true 4 4 true true");
 }
 
+// What the ID forms make is found again by that ID, as its own kind; ropes by their unique ID.
+// A joint the world refuses gives the invalid ID.
+TEST_F(PhysicsScriptApiTest, ObjectsMadeByIdAreFoundByThatId) {
+  asIScriptModule* pModule = Build("world_ids", R"(
+    iPhysicsBody@ Box(iPhysicsWorld@ w, const tString &in n) {
+      return w.CreateBody(n, w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 1);
+    }
+    tString Ids(iPhysicsWorld@ w) {
+      iPhysicsBody@ a = Box(w, "a"); iPhysicsBody@ b = Box(w, "b");
+      tID ball = w.CreateJointBallID("ball", cVector3f(0, 1, 0), cVector3f(0, 1, 0), a, b);
+      tID hinge = w.CreateJointHingeID("hinge", cVector3f(0, 1, 0), cVector3f(1, 0, 0), a, b);
+      tID slider = w.CreateJointSliderID("slider", cVector3f(0, 1, 0), cVector3f(0, 0, 1), a, b);
+      tID walker = w.CreateCharacterBodyID("walker", cVector3f(0.5f, 1.8f, 0.5f));
+      tID refused = w.CreateJointHingeID("nobody", cVector3f(0, 1, 0), cVector3f(1, 0, 0), null, null);
+      iPhysicsRope@ r = w.CreateRope("r", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+      tString s = (cast<iPhysicsJointBall>(w.GetPhysicsJointFromID(ball)) !is null) + " " +
+                  w.GetPhysicsJointFromID(ball).GetName() + " " +
+                  (cast<iPhysicsJointHinge>(w.GetPhysicsJointFromID(hinge)) is w.GetJoint("hinge")) + " " +
+                  (cast<iPhysicsJointSlider>(w.GetPhysicsJointFromID(slider)) !is null) + " " +
+                  w.GetCharacterBodyFromID(walker).GetName() + " " + (refused == tID_Invalid) + " " +
+                  (w.GetPhysicsJointFromID(tID_Invalid) is null) + " " + (w.GetRopeFromUniqueID(r.GetUniqueID()) is r) +
+                  " " + (w.GetRopeFromUniqueID(r.GetUniqueID() + 1000) is null);
+      w.DestroyJoint(w.GetPhysicsJointFromID(hinge));
+      return s + " " + (w.GetPhysicsJointFromID(hinge) is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Ids(iPhysicsWorld@)", {mpWorld.get()}),
+            "true ball true true walker true true true true true");
+}
+
 TEST_F(PhysicsScriptApiTest, StepTimesThatCouldNeverEndAreRefused) {
   asIScriptModule* pModule = Build("steps", R"(
     float Step(iPhysicsWorld@ w, float t) { w.PostUpdate(t); return w.GetMaxTimeStep(); }
