@@ -14,6 +14,7 @@
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
 #include "engine/sound/SoundEventSystem.h"
+#include "engine/system/System.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
 
@@ -198,6 +199,34 @@ TEST_F(SoundScriptApiTest, ProjectNamesFillAndReplaceTheScriptArray) {
   cListedProject project;
   EXPECT_EQ(Script().RunWith(pModule, "tString Names(iSoundEventProject@)", &project),
             "3: Wind Rain Drip | 1: Theme | 2: Level1 Music | 1: Deep | 0:");
+}
+
+// The time stamp is 0 until a user comes and then the application time of the last one; a
+// project has data while its count is above 0.
+TEST_F(SoundScriptApiTest, EventDataTimeStampAndProjectDataCount) {
+  asIScriptModule* pModule = Script().Build("stamps", R"(
+    tString Unused(iSoundEventData@ d) { return "" + d.GetTimeStamp(); }
+    tString Used(iSoundEventData@ d) { d.IncUserCount(); return "" + d.GetTimeStamp(); }
+    tString Data(iSoundEventProject@ p) {
+      tString s = "" + p.HasData();
+      p.IncDataCount(); p.IncDataCount(); p.DecDataCount();
+      s += " " + p.HasData();
+      p.DecDataCount();
+      return s + " " + p.HasData();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cParamEventData data;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Unused(iSoundEventData@)", &data), "0");
+  const uint32_t lBefore = cSystem::GetApplicationTime();
+  const uint32_t lStamp =
+      static_cast<uint32_t>(std::stoul(Script().RunWith(pModule, "tString Used(iSoundEventData@)", &data)));
+  const uint32_t lAfter = cSystem::GetApplicationTime();
+  EXPECT_GE(lStamp, lBefore);
+  EXPECT_LE(lStamp, lAfter);
+  EXPECT_EQ(lStamp, data.GetTimeStamp());
+  cListedProject project;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Data(iSoundEventProject@)", &project), "false true false");
 }
 
 // An event that keeps its position and velocity and answers nothing else.
