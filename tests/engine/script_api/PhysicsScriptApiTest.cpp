@@ -792,11 +792,9 @@ TEST_F(PhysicsScriptApiBulletTest, MeshShapesGoThroughTheScriptsBinaryBuffers) {
   pBuffer->Release();
 }
 
-// Every SetX of one bool, int, float or vector that a physics type has, beside a getter of X
-// (GetX, IsX or X) of the same type, gives back through the getter what the script set: a setter
-// bound to the wrong operation shows here. The pairs come from the script engine's own list of
-// methods, so a new pair is swept when it is registered; the few whose getter answers otherwise
-// on purpose are listed with the value it gives.
+// Every setter of one value that a physics type has gives back through its getter what the
+// script set: a setter bound to the wrong operation shows here, and a new pair is swept as soon
+// as it is registered.
 TEST_F(PhysicsScriptApiTest, EachSetterIsReadBackByItsGetter) {
   iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
   iPhysicsBody* pBody = mpWorld->CreateBody("body", pBox, 1);
@@ -816,57 +814,17 @@ TEST_F(PhysicsScriptApiTest, EachSetterIsReadBackByItsGetter) {
       {"cVerletParticle", pCloth->GetParticle(5)},
       {"iCharacterBody", mpWorld->CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f))},
   };
-  asIScriptEngine* pEngine = Script().Engine();
-  const int kBool = pEngine->GetTypeIdByDecl("bool"), kInt = pEngine->GetTypeIdByDecl("int"),
-            kFloat = pEngine->GetTypeIdByDecl("float"), kVector = pEngine->GetTypeIdByDecl("cVector3f");
-  const auto Value = [&](int alTypeId, int alPair) -> std::string {
-    if (alTypeId == kBool) return "!before";
-    if (alTypeId == kInt) return "before + " + std::to_string(3 + alPair);
-    if (alTypeId == kFloat) return "before + " + std::to_string(0.25f + 0.125f * static_cast<float>(alPair % 8)) + "f";
-    return "before + cVector3f(0.5f, " + std::to_string(1 + alPair) + ", -2)";
-  };
   int lPairs = 0;
   for (const auto& object : kObjects) {
     ASSERT_NE(object.mpObject, nullptr) << object.mpType;
-    asITypeInfo* pType = pEngine->GetTypeInfoByName(object.mpType);
-    ASSERT_NE(pType, nullptr) << object.mpType;
-    std::string sCode = "tString Sweep(" + std::string(object.mpType) + "@ o) {\n  tString s;\n";
+    // An index of a size the body has; a value the sweep makes up names none (the sizes are below).
+    const std::vector<std::string> vSkip =
+        std::string(object.mpType) == "iCharacterBody" ? std::vector<std::string>{"SetActiveSize"}
+                                                       : std::vector<std::string>{};
     int lPairsHere = 0;
-    for (asUINT i = 0; i < pType->GetMethodCount(); ++i) {
-      asIScriptFunction* pSet = pType->GetMethodByIndex(i);
-      const std::string sSet = pSet->GetName();
-      int lParamType = 0;
-      asDWORD lFlags = 0;
-      if (sSet.rfind("Set", 0) != 0 || pSet->GetParamCount() != 1 || pSet->GetReturnTypeId() != asTYPEID_VOID) continue;
-      pSet->GetParam(0, &lParamType, &lFlags);
-      if (lParamType != kBool && lParamType != kInt && lParamType != kFloat && lParamType != kVector) continue;
-      const std::string sX = sSet.substr(3);
-      std::string sGet;
-      for (const std::string& sName : {"Get" + sX, "Is" + sX, sX}) {
-        for (asUINT j = 0; j < pType->GetMethodCount() && sGet.empty(); ++j) {
-          asIScriptFunction* pGet = pType->GetMethodByIndex(j);
-          if (pGet->GetName() == sName && pGet->GetParamCount() == 0 && pGet->GetReturnTypeId() == lParamType)
-            sGet = sName;
-        }
-        if (!sGet.empty()) break;
-      }
-      if (sGet.empty()) continue;
-      // An index of a size the body has; the sweep's value names none, which is refused below.
-      if (std::string(object.mpType) == "iCharacterBody" && sSet == "SetActiveSize") continue;
-      const std::string sType = pEngine->GetTypeDeclaration(lParamType);
-      // Angles kept as their cosine come back within float rounding.
-      const std::string sSame = lParamType == kFloat ? "(o." + sGet + "() - v) * (o." + sGet + "() - v) < 1e-10f"
-                                                     : "o." + sGet + "() == v";
-      sCode += "  { " + sType + " before = o." + sGet + "(); " + sType + " v = " + Value(lParamType, lPairsHere) +
-               "; o." + sSet + "(v); if (!(" + sSame + ")) s += \"" + sSet + " \"; }\n";
-      ++lPairsHere;
-    }
-    sCode += "  return s;\n}\n";
+    EXPECT_EQ(Script().SetterRoundTrips(object.mpType, object.mpObject, vSkip, &lPairsHere), "")
+        << object.mpType << " (" << lPairsHere << " pairs)";
     lPairs += lPairsHere;
-    asIScriptModule* pModule = Build((std::string("sweep_") + object.mpType).c_str(), sCode);
-    ASSERT_NE(pModule, nullptr) << sCode;
-    const std::string sDecl = "tString Sweep(" + std::string(object.mpType) + "@)";
-    EXPECT_EQ(Text(pModule, sDecl.c_str(), {object.mpObject}), "") << object.mpType << " (" << lPairsHere << " pairs)";
   }
   EXPECT_GT(lPairs, 100);
 

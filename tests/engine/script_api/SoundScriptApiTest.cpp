@@ -39,8 +39,8 @@ class cCountingChannel : public iSoundChannel {
   void SetPan(float afX) override { ++mlCalls, mfPan = afX; }
   bool Is3D() override { return ++mlCalls, false; }
   bool IsVirtual() override { return ++mlCalls, false; }
-  void SetPriority(int) override { ++mlCalls; }
-  int GetPriority() override { return ++mlCalls, 0; }
+  void SetPriority(int alX) override { ++mlCalls, mlPriority = alX; }
+  int GetPriority() override { return ++mlCalls, mlPriority; }
   void SetPostionIsHeadRelative(bool abX) override { ++mlCalls, mbPositionRelative = abX; }
   void SetPosition(const cVector3f& avX) override { ++mlCalls, mvPosition = avX; }
   void SetVelocity(const cVector3f& avX) override { ++mlCalls, mvVelocity = avX; }
@@ -50,15 +50,17 @@ class cCountingChannel : public iSoundChannel {
   void SetMinDistance(float afX) override { ++mlCalls, mfMinDistance = afX; }
   void SetMaxDistance(float afX) override { ++mlCalls, mfMaxDistance = afX; }
   bool IsPlaying() override { return ++mlCalls, mlStops == 0; }
-  float GetElapsedTime() override { return ++mlCalls, 0.f; }
+  float GetElapsedTime() override { return ++mlCalls, mfElapsed; }
   float GetTotalTime() override { return ++mlCalls, 0.f; }
-  void SetElapsedTime(float) override { ++mlCalls; }
+  void SetElapsedTime(float afX) override { ++mlCalls, mfElapsed = afX; }
   bool IsPriorityReleased() override { return ++mlCalls, false; }
   void GetSpectrum(int, tFloatVec&) override { ++mlCalls; }
   void GetAverageSpectrum(tFloatVec&, int) override { ++mlCalls; }
 
   int mlCalls = 0;
   int mlStops = 0;
+  int mlPriority = 0;
+  float mfElapsed = 0;
 };
 
 class cParamEventData : public iSoundEventData {
@@ -352,6 +354,20 @@ TEST_F(SoundScriptApiTest, AScriptDestroysOnlyTheEventsItMade) {
 
 // An entry without a sound: the multipliers are its own; indexed parameters outside the list
 // give 0 and an empty name.
+// Each setter of one value that a channel or an entry has gives back through its getter what
+// the script set; the entry passes its values on to the channel it plays.
+TEST_F(SoundScriptApiTest, EachChannelAndEntrySetterIsReadBackByItsGetter) {
+  // The entry owns the channel it plays and deletes it.
+  auto* pChannel = new cCountingChannel();
+  cSoundEntry entry("door", 1.f, 1.f, 1, 42, eSoundEntryDataType_Channel, nullptr);
+  entry.SetChannel(pChannel);
+  int lPairs = 0;
+  EXPECT_EQ(Script().SetterRoundTrips("iSoundChannel", pChannel, {}, &lPairs), "");
+  EXPECT_GE(lPairs, 10);
+  EXPECT_EQ(Script().SetterRoundTrips("cSoundEntry", &entry, {}, &lPairs), "");
+  EXPECT_GE(lPairs, 10);
+}
+
 TEST_F(SoundScriptApiTest, EntryMultipliersAndParametersOutsideTheList) {
   asIScriptModule* pModule = Script().Build("entry", R"(
     tString Entry(cSoundEntry@ e) {
