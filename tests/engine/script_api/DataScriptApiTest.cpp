@@ -41,6 +41,31 @@ TEST_F(DataScriptApiTest, ResourceVariablesWithTheDefaultArgument) {
   EXPECT_EQ(vars.GetVarFloat("x", 7), 0.0f);
 }
 
+// Each kind of variable a script adds reads back as it was added; a name never added gives the
+// default of its kind.
+TEST_F(DataScriptApiTest, ResourceVariablesOfEveryKind) {
+  asIScriptModule* pModule = Script().Build("vars_kinds", R"(
+    tString Kinds(cResourceVarsObject@ v) {
+      v.AddVarBool("on", true); v.AddVarVector2f("size", cVector2f(1.5f, -2));
+      v.AddVarVector3f("pos", cVector3f(0.25f, 4, -8)); v.AddVarColor("tint", cColor(0.25f, 0.5f, 0.75f, 0.125f));
+      cVector2f size = v.GetVarVector2f("size", cVector2f(0, 0));
+      cVector3f pos = v.GetVarVector3f("pos", cVector3f(0, 0, 0));
+      cColor tint = v.GetVarColor("tint", cColor(0, 0));
+      tString s = "" + v.GetVarBool("on", false) + " " + size.x + "," + size.y + " " + pos.x + "," + pos.y + "," + pos.z +
+                  " " + tint.r + "," + tint.g + "," + tint.b + "," + tint.a;
+      return s + " | " + v.GetVarBool("none", true) + " " + v.GetVarVector2f("none", cVector2f(3, 4)).y + " " +
+             v.GetVarVector3f("none", cVector3f(5, 6, 7)).z + " " + v.GetVarColor("none", cColor(0.5f, 0.25f)).a + " " +
+             v.GetVarFloat("none", 1.5f) + " " + v.GetVarString("none", "dflt");
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cResourceVarsObject vars;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Kinds(cResourceVarsObject@)", &vars),
+            "true 1.500000,-2.000000 0.250000,4.000000,-8.000000 0.250000,0.500000,0.750000,0.125000 | "
+            "true 4.000000 7.000000 0.250000 1.500000 dflt");
+  EXPECT_EQ(vars.GetVarColor("tint", cColor(0, 0)), cColor(0.25f, 0.5f, 0.75f, 0.125f));
+}
+
 // A configuration file set, saved and loaded again by a script; buffers are made by scripts.
 TEST_F(DataScriptApiTest, ConfigurationFileAndBuffers) {
   test::cTempFolder folder;
