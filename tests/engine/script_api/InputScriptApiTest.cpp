@@ -132,6 +132,42 @@ TEST_F(InputScriptApiTest, SubActionsAddedByKindAreListedInOrder) {
   pFirst->Release();
 }
 
+// The device calls reach the devices the input module made: the keys and buttons held, the
+// pointer's place, the relative mode and the names, as the devices' own calls give them; a name
+// that is no key gives eKey_LastEnum.
+TEST_F(InputScriptApiTest, KeyboardAndMouseCallsReachTheDevices) {
+  if (FindScriptEnum("eKey") == nullptr || FindScriptEnum("eMouseButton") == nullptr) {
+    GTEST_SKIP() << "the input enums are not registered yet";
+  }
+  asIScriptModule* pModule = Script().Build("devices", R"(
+    tString Keys() {
+      iKeyboard@ k = cInput_GetKeyboard();
+      return "" + k.KeyIsDown(eKey_F) + " " + k.KeyIsDown(eKey_G) + " " + (k.StringToKey(k.KeyToString(eKey_A)) == eKey_A) +
+             " " + (k.StringToKey("NoSuchKey") == eKey_LastEnum) +
+             " [" + k.KeyToSymbol(eKey_A) + "] [" + k.ModifierKeyToString(eKeyModifier_Shift) + "]";
+    }
+    tString Mouse() {
+      iMouse@ m = cInput_GetMouse();
+      m.SetRelativeMouseModeActive(true);
+      m.Update();
+      cVector2l pos = m.GetAbsPosition();
+      return "" + m.ButtonIsDown(eMouseButton(0)) + " " + m.ButtonIsDown(eMouseButton(1)) + " " + pos.x + "," + pos.y +
+             " " + m.GetRelativeMouseModeActive();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  mLowLevel.mpKeyboard->mvKeys.set(eKey_F);
+  mLowLevel.mpMouse->mvButtons[0] = true;
+  mLowLevel.mpMouse->mvAbsPos = cVector2l(320, 41);
+  const int lUpdates = mLowLevel.mpMouse->mlUpdates;
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Keys()"),
+            "true false true true [" + mLowLevel.mpKeyboard->KeyToSymbol(eKey_A) + "] [" +
+                mLowLevel.mpKeyboard->ModifierKeyToString(eKeyModifier_Shift) + "]");
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Mouse()"), "true false 320,41 true");
+  EXPECT_TRUE(mLowLevel.mbRelativeWanted);
+  EXPECT_EQ(mLowLevel.mpMouse->mlUpdates, lUpdates + 1);
+}
+
 // An action a script builds reports a press once as it starts, once after it ends, and a second
 // press soon after as a double; sub-actions of every kind are counted, a sub-action handed to
 // another action serves both, and clearing one action's list leaves the other's.
