@@ -368,6 +368,44 @@ TEST_F(SoundScriptApiTest, EachChannelAndEntrySetterIsReadBackByItsGetter) {
   EXPECT_GE(lPairs, 10);
 }
 
+// The fades a script starts move the multipliers by speed x step each update and stop at their
+// target; setting a multiplier ends its fade there; a fade out stops the sound once silent.
+TEST_F(SoundScriptApiTest, EntryFadesAScriptStartsMoveTheMultipliers) {
+  asIScriptModule* pModule = Script().Build("entry_fades", R"(
+    tString FadeVolume(cSoundEntry@ e) { e.FadeVolumeMulTo(0.5f, 2); e.FadeSpeedMulTo(2, 1); return ""; }
+    tString SetVolume(cSoundEntry@ e) { e.FadeVolumeMulTo(0, 1); e.SetVolumeMul(0.25f); return ""; }
+    tString In(cSoundEntry@ e) { e.FadeIn(0.75f, 1); return ""; }
+    tString Out(cSoundEntry@ e) { e.FadeOut(10); return ""; }
+    tString Muls(cSoundEntry@ e) { return e.GetVolumeMul() + " " + e.GetSpeedMul() + " " + e.IsPlaying(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto* pChannel = new cCountingChannel();
+  cSoundEntry entry("wind", 1.f, 1.f, 1, 7, eSoundEntryDataType_Channel, nullptr);
+  entry.SetChannel(pChannel);
+  const auto Muls = [&] { return Script().RunWith(pModule, "tString Muls(cSoundEntry@)", &entry); };
+
+  Script().RunWith(pModule, "tString FadeVolume(cSoundEntry@)", &entry);
+  entry.Update(0.125f);
+  // 1 - 2 x 0.125 and 1 + 1 x 0.125; then the volume stops at its target 0.5.
+  EXPECT_EQ(Muls(), "0.750000 1.125000 true");
+  entry.Update(0.25f);
+  EXPECT_EQ(Muls(), "0.500000 1.375000 true");
+
+  Script().RunWith(pModule, "tString SetVolume(cSoundEntry@)", &entry);
+  entry.Update(0.25f);
+  EXPECT_EQ(Muls(), "0.250000 1.625000 true");
+
+  Script().RunWith(pModule, "tString In(cSoundEntry@)", &entry);
+  EXPECT_EQ(Muls().substr(0, 8), "0.000000");
+  entry.Update(0.5f);
+  EXPECT_EQ(Muls().substr(0, 8), "0.500000");
+
+  Script().RunWith(pModule, "tString Out(cSoundEntry@)", &entry);
+  for (int i = 0; i < 4 && pChannel->mlStops == 0; ++i) entry.Update(0.25f);
+  EXPECT_GT(pChannel->mlStops, 0);
+  EXPECT_EQ(Muls(), "0.000000 2.000000 false");
+}
+
 TEST_F(SoundScriptApiTest, EntryMultipliersAndParametersOutsideTheList) {
   asIScriptModule* pModule = Script().Build("entry", R"(
     tString Entry(cSoundEntry@ e) {
