@@ -187,6 +187,28 @@ TEST_F(PhysicsScriptApiTest, ContactDataStartsAtZeroAndAssignsValuesNotCounts) {
   EXPECT_EQ(vMembers.front().msName, "mfMaxContactNormalSpeed");
   EXPECT_EQ(vMembers.back().msName, "mvContactPosition");
   EXPECT_EQ(vMembers.back().mlSize, 12u);
+
+  // The assignment takes the source's saved flag with its values; each keeps its own count.
+  asIScriptModule* pCopy = Build("contact_copy", R"(
+    void Copy(cPhysicsContactData@ to, cPhysicsContactData@ from) { to = from; }
+  )");
+  ASSERT_NE(pCopy, nullptr);
+  auto* pFrom = new cPhysicsContactData();
+  auto* pTo = new cPhysicsContactData();
+  pFrom->SetScriptableIsSaved(false);
+  pFrom->mfMaxContactTangentSpeed = -2;
+  pFrom->mvContactPosition = cVector3f(1, 2, 3);
+  pTo->AddRef();
+  EXPECT_TRUE(pTo->GetScriptableIsSaved());
+  ASSERT_NE(Exec(pCopy, "void Copy(cPhysicsContactData@, cPhysicsContactData@)", {pTo, pFrom}), nullptr);
+  EXPECT_FALSE(pTo->GetScriptableIsSaved());
+  EXPECT_EQ(pTo->mfMaxContactTangentSpeed, -2);
+  EXPECT_EQ(pTo->mvContactPosition, cVector3f(1, 2, 3));
+  EXPECT_EQ(pTo->GetRefCount(), 2);
+  EXPECT_EQ(pFrom->GetRefCount(), 1);
+  pTo->Release();
+  pTo->Release();
+  pFrom->Release();
 }
 
 // ---- Joints ----
