@@ -454,6 +454,40 @@ TEST_F(PhysicsScriptApiTest, ClothCallsWithTheirDefaultArgumentsLeftOut) {
   }
 }
 
+// The three length-constraint forms a script picks by its arguments: two particles of equal
+// mass 3 apart on x, held to length 1, each move half the excess of 2 towards the other (scaled
+// by the stiffness); held between 1 and 2 they move half the excess over 2; inside the range, not.
+TEST_F(PhysicsScriptApiTest, LengthConstraintFormsPickedByTheirArguments) {
+  asIScriptModule* pModule = Build("length_constraints", R"(
+    tString Place(iVerletParticleContainer@ c, float x2) {
+      cVerletParticle@ a = c.GetParticle(0); cVerletParticle@ b = c.GetParticle(1);
+      a.SetInvMass(1); b.SetInvMass(1);
+      a.SetPosition(cVector3f(0, 0, 0), true); b.SetPosition(cVector3f(x2, 0, 0), true);
+      return "";
+    }
+    tString Ends(iVerletParticleContainer@ c) { return c.GetParticle(0).GetPosition().x + " " + c.GetParticle(1).GetPosition().x; }
+    tString Forms(iVerletParticleContainer@ c) {
+      cVerletParticle@ a = c.GetParticle(0); cVerletParticle@ b = c.GetParticle(1);
+      Place(c, 3); c.UpdateLengthConstraint(a, b, 1);
+      tString s = Ends(c);
+      Place(c, 3); c.UpdateLengthConstraint(a, b, 1, 0.5f);
+      s += " | " + Ends(c);
+      Place(c, 3); c.UpdateLengthConstraint(a, b, 1, 2, 1);
+      s += " | " + Ends(c);
+      Place(c, 1.5f); c.UpdateLengthConstraint(a, b, 1, 2, 1);
+      s += " | " + Ends(c);
+      Place(c, 3); c.UpdateLengthConstraint(a, null, 1);
+      return s + " | " + Ends(c);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsRope* pRope = mpWorld->CreateRope("taut", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+  ASSERT_NE(pRope, nullptr);
+  ASSERT_GE(pRope->GetParticleNum(), 2);
+  EXPECT_EQ(Text(pModule, "tString Forms(iVerletParticleContainer@)", {static_cast<iVerletParticleContainer*>(pRope)}),
+            "1 2 | 0.5 2.5 | 0.5 2.5 | 0 1.5 | 0 3");
+}
+
 // ---- Character bodies ----
 
 TEST_F(PhysicsScriptApiTest, CharacterUpdateRunsTheStepThenThePostSimulationUpdate) {
