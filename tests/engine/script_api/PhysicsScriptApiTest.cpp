@@ -245,6 +245,22 @@ TEST_F(PhysicsScriptApiTest, JointsCastByKindAndShareTheBaseDeclarations) {
   EXPECT_EQ(pBall->GetName(), "ball");
 }
 
+// A joint keeps the pivot and pin a script made it with; Break leaves it broken and breakable.
+TEST_F(PhysicsScriptApiTest, JointsKeepTheirPivotAndPinAndBreakWhenTold) {
+  asIScriptModule* pModule = Build("joint_pivot", R"(
+    tString Pivot(iPhysicsWorld@ w) {
+      iPhysicsBody@ a = w.CreateBody("pa", w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 1);
+      iPhysicsJointSlider@ j = w.CreateJointSlider("rail", cVector3f(1, 2, 3), cVector3f(0, 0, 1), null, a);
+      tString s = V(j.GetPivotPoint()) + " " + V(j.GetPinDir()) + " " + j.IsBroken() + " " + j.IsBreakable();
+      iPhysicsJoint@ base = j;
+      base.Break();
+      return s + " " + j.IsBroken() + " " + j.IsBreakable();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Pivot(iPhysicsWorld@)", {mpWorld.get()}), "1 2 3 0 0 1 false false true true");
+}
+
 TEST_F(PhysicsScriptApiTest, MinLimitSoundClearsOnlyItsOwnSetting) {
   iPhysicsBody* pBody = mpWorld->CreateBody("b", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 1);
   iPhysicsJointSlider* pSlider = mpWorld->CreateJointSlider("s", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pBody);
