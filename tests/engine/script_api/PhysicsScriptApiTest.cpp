@@ -813,6 +813,28 @@ TEST_F(PhysicsScriptApiBulletTest, CharacterProbesFillTheScriptsOutArguments) {
             "true 3 0 1 0 | false | true 0 0 0 | false true true true");
 }
 
+// The impulses and the derived velocities a script asks of a body: the physics library takes an
+// impulse as the change of velocity it makes, so (4, 0, 0) at the centre gives speed 4 whatever
+// the mass; a point 1 out on x of a body spinning at 1 about z moves by the spin's cross product,
+// (0, 1, 0), on top; a force of (0, 0, 3) at (0, 2, 0) from the centre turns it by (2 x 3, 0, 0).
+TEST_F(PhysicsScriptApiBulletTest, ImpulsesAndVelocitiesAtAPointOfABody) {
+  asIScriptModule* pModule = Build("body_impulses", R"(
+    tString Push(iPhysicsWorld@ w) {
+      iPhysicsBody@ b = w.CreateBody("puck", w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 2);
+      b.SetPosition(cVector3f(30, 5, 30));
+      b.SetGravity(false);
+      b.AddImpulse(cVector3f(4, 0, 0));
+      cVector3f v = b.GetLinearVelocity();
+      b.SetAngularVelocity(cVector3f(0, 0, 1));
+      cVector3f p = b.GetVelocityAtPosition(b.GetWorldPosition() + cVector3f(1, 0, 0));
+      cVector3f t = b.GetTorqueFromForceAtPosition(cVector3f(0, 0, 3), b.GetWorldPosition() + cVector3f(0, 2, 0));
+      return V(v) + " | " + V(p) + " | " + V(t);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Push(iPhysicsWorld@)", {mpBulletWorld.get()}), "4 0 0 | 4 1 0 | 6 0 0");
+}
+
 // A mesh shape a script saves into a buffer reads back as the same floor: the engine loads the
 // saved bytes, and a script loads them too. A buffer the script just made holds nothing, so its
 // load gives null with a line.
