@@ -589,7 +589,7 @@ TEST_F(PhysicsScriptApiTest, WorldLooksUpByNameAndIdAndKeepsItsSettings) {
 }
 
 // What the ID forms make is found again by that ID, as its own kind; ropes by their unique ID.
-// A joint the world refuses gives the invalid ID.
+// A joint the world refuses gives the invalid ID; what is destroyed is found no more.
 TEST_F(PhysicsScriptApiTest, ObjectsMadeByIdAreFoundByThatId) {
   asIScriptModule* pModule = Build("world_ids", R"(
     iPhysicsBody@ Box(iPhysicsWorld@ w, const tString &in n) {
@@ -611,12 +611,18 @@ TEST_F(PhysicsScriptApiTest, ObjectsMadeByIdAreFoundByThatId) {
                   (w.GetPhysicsJointFromID(tID_Invalid) is null) + " " + (w.GetRopeFromUniqueID(r.GetUniqueID()) is r) +
                   " " + (w.GetRopeFromUniqueID(r.GetUniqueID() + 1000) is null);
       w.DestroyJoint(w.GetPhysicsJointFromID(hinge));
-      return s + " " + (w.GetPhysicsJointFromID(hinge) is null);
+      int lRope = r.GetUniqueID();
+      w.DestroyRope(r);
+      iPhysicsCloth@ cloth = w.CreateCloth("sheet", cVector3f(0, 0, 0), cVector2f(1, 1), 3);
+      int lCloth = cloth.GetUniqueID();
+      w.DestroyCloth(cloth);
+      return s + " " + (w.GetPhysicsJointFromID(hinge) is null) + " " + (w.GetRopeFromUniqueID(lRope) is null) + " " +
+             (w.GetCloth("sheet") is null) + " " + (w.GetClothFromUniqueID(lCloth) is null);
     }
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Text(pModule, "tString Ids(iPhysicsWorld@)", {mpWorld.get()}),
-            "true ball true true walker true true true true true");
+            "true ball true true walker true true true true true true true true");
 }
 
 TEST_F(PhysicsScriptApiTest, StepTimesThatCouldNeverEndAreRefused) {
