@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <tinyxml.h>
 #include <utility>
 #include <vector>
@@ -603,6 +604,40 @@ void CopyToLibrary(iXmlNode* apSource, TiXmlNode* apTarget) {
   }
 }
 
+// True for a name the markup can hold as an element or attribute name: a letter, '_', ':' or a
+// byte of a multi-byte character first, then those, digits, '-' and '.'.
+bool IsXmlName(std::string_view asName) {
+  if (asName.empty()) return false;
+  for (size_t i = 0; i < asName.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(asName[i]);
+    const bool bStart = std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+    if (!bStart && (i == 0 || !(std::isdigit(c) || c == '-' || c == '.'))) return false;
+  }
+  return true;
+}
+
+// Whether an element or attribute name under apNode (apNode's own included) is no XML name; the
+// first such goes to asBad.
+bool FindNonXmlName(const iXmlNode* apNode, tString& asBad) {
+  if (apNode->GetType() != eXmlNodeType_Element) return false;
+  if (!IsXmlName(apNode->GetValue())) {
+    asBad = apNode->GetValue();
+    return true;
+  }
+  bool bFound = false;
+  static_cast<const cXmlElement*>(apNode)->ForEachAttributeByName([&](const tXmlAttribute& aAttribute) {
+    if (!bFound && !IsXmlName(aAttribute.msName)) {
+      asBad = tString(aAttribute.msName);
+      bFound = true;
+    }
+  });
+  if (bFound) return true;
+  for (const iXmlNode* pChild : apNode->GetChildren()) {
+    if (FindNonXmlName(pChild, asBad)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool cXmlDocumentTiny::ParseFile(const tWString& asPath) { return Parse(asPath, true); }
@@ -702,6 +737,13 @@ bool cXmlDocumentTiny::Parse(const tWString& asPath, bool abStream) {
 
 bool cXmlDocumentTiny::SaveToFile(const tWString& asPath) {
   if (asPath.empty()) return false;
+  // The library prints any name as it stands, so a file with an empty or broken name could not
+  // be read back; such a document is not saved.
+  if (tString sBad; FindNonXmlName(this, sBad)) {
+    Error(eLogLabel_Resources, "Can't save XML document %s: '%s' is no element or attribute name\n",
+          cSystem::WideToUtf8(asPath).c_str(), sBad.c_str());
+    return false;
+  }
   TiXmlDocument document;
   TiXmlNode* pRoot = document.LinkEndChild(new TiXmlElement(""));
   if (pRoot != nullptr) CopyToLibrary(this, pRoot);

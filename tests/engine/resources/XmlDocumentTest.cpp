@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -141,6 +142,43 @@ TEST_F(XmlDocumentTest, SaveToFilePrintsAttributesInNameOrder) {
   cXmlDocumentTiny reread;
   ASSERT_TRUE(reread.CreateFromFile(Path("out.xml")));
   EXPECT_EQ(reread.GetFirstElement("Child")->GetFirstText()->GetValue(), "text");
+}
+
+// A name the markup cannot hold would print a file no read takes back: such a document is not
+// saved, with a line, and a file already there stays as it was. Names of every allowed kind save.
+TEST_F(XmlDocumentTest, ANameTheMarkupCannotHoldIsNotSaved) {
+  Write("out.xml", "<Old />");
+  const struct {
+    const char* mpCase;
+    std::function<void(cXmlDocumentTiny&)> mMake;
+    const char* mpBad;
+  } kCases[] = {
+      {"empty root", [](cXmlDocumentTiny& aDoc) { aDoc.SetValue(""); }, ""},
+      {"empty child", [](cXmlDocumentTiny& aDoc) { aDoc.CreateChildElement("A")->CreateChildElement(""); }, ""},
+      {"blank in a name", [](cXmlDocumentTiny& aDoc) { aDoc.CreateChildElement("a b"); }, "a b"},
+      {"markup in a name", [](cXmlDocumentTiny& aDoc) { aDoc.CreateChildElement("x><y"); }, "x><y"},
+      {"digit first", [](cXmlDocumentTiny& aDoc) { aDoc.CreateChildElement("1st"); }, "1st"},
+      {"attribute", [](cXmlDocumentTiny& aDoc) { aDoc.SetAttributeInt("a=b", 1); }, "a=b"},
+  };
+  for (const auto& c : kCases) {
+    cXmlDocumentTiny document("Root");
+    c.mMake(document);
+    test::cLogCapture log;
+    EXPECT_FALSE(document.SaveToFile(Path("out.xml"))) << c.mpCase;
+    EXPECT_EQ(log.Count("ERROR: Can't save XML document " + (mDir / "out.xml").string() + ": '" + c.mpBad +
+                        "' is no element or attribute name\n"),
+              1)
+        << c.mpCase;
+    EXPECT_EQ(Read("out.xml"), "<Old />") << c.mpCase;
+  }
+
+  cXmlDocumentTiny document("_r:oot");
+  document.CreateChildElement("a-1.b")->SetAttributeInt("x_2", 3);
+  document.CreateChildElement("\xc3\xa9t\xc3\xa9");
+  ASSERT_TRUE(document.SaveToFile(Path("out.xml")));
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.CreateFromFile(Path("out.xml")));
+  EXPECT_EQ(Dump(&reread), "<_r:oot><a-1.b x_2=3></><\xc3\xa9t\xc3\xa9></></>");
 }
 
 TEST_F(XmlDocumentTest, SafeSavedMarkupInValuesReadsBackUnchanged) {

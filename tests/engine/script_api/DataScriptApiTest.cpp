@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/system/ConfigFile.h"
+#include "engine/system/String.h"
 #include "engine/world_loading/EntityBodyExtraData.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/TempFolder.h"
@@ -36,6 +39,31 @@ TEST_F(DataScriptApiTest, ResourceVariablesWithTheDefaultArgument) {
   cResourceVarsObject vars;
   EXPECT_EQ(Script().RunWith(pModule, "tString Vars(cResourceVarsObject@)", &vars), "0 3 door 9");
   EXPECT_EQ(vars.GetVarFloat("x", 7), 0.0f);
+}
+
+// Each kind of variable a script adds reads back as it was added; a name never added gives the
+// default of its kind.
+TEST_F(DataScriptApiTest, ResourceVariablesOfEveryKind) {
+  asIScriptModule* pModule = Script().Build("vars_kinds", R"(
+    tString Kinds(cResourceVarsObject@ v) {
+      v.AddVarBool("on", true); v.AddVarVector2f("size", cVector2f(1.5f, -2));
+      v.AddVarVector3f("pos", cVector3f(0.25f, 4, -8)); v.AddVarColor("tint", cColor(0.25f, 0.5f, 0.75f, 0.125f));
+      cVector2f size = v.GetVarVector2f("size", cVector2f(0, 0));
+      cVector3f pos = v.GetVarVector3f("pos", cVector3f(0, 0, 0));
+      cColor tint = v.GetVarColor("tint", cColor(0, 0));
+      tString s = "" + v.GetVarBool("on", false) + " " + size.x + "," + size.y + " " + pos.x + "," + pos.y + "," + pos.z +
+                  " " + tint.r + "," + tint.g + "," + tint.b + "," + tint.a;
+      return s + " | " + v.GetVarBool("none", true) + " " + v.GetVarVector2f("none", cVector2f(3, 4)).y + " " +
+             v.GetVarVector3f("none", cVector3f(5, 6, 7)).z + " " + v.GetVarColor("none", cColor(0.5f, 0.25f)).a + " " +
+             v.GetVarFloat("none", 1.5f) + " " + v.GetVarString("none", "dflt");
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cResourceVarsObject vars;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Kinds(cResourceVarsObject@)", &vars),
+            "true 1.500000,-2.000000 0.250000,4.000000,-8.000000 0.250000,0.500000,0.750000,0.125000 | "
+            "true 4.000000 7.000000 0.250000 1.500000 dflt");
+  EXPECT_EQ(vars.GetVarColor("tint", cColor(0, 0)), cColor(0.25f, 0.5f, 0.75f, 0.125f));
 }
 
 // A configuration file set, saved and loaded again by a script; buffers are made by scripts.
@@ -77,6 +105,68 @@ TEST_F(DataScriptApiTest, BodyExtraDataMatrixIsTheRecordsOwn) {
   EXPECT_EQ(vRecords[1].m_mtxLocalTransform.GetTranslation(), cVector3f(3, 3, -4));
   EXPECT_EQ(vRecords[0].m_mtxLocalTransform.GetTranslation(), cVector3f(0, 0, 0));
   EXPECT_EQ(vRecords[1].GetScriptableClassName(), "cEntityBodyExtraData");
+}
+
+// Every kind of value a script sets is saved to the file the script names and comes back, in
+// the script and in the engine's own load of that file; erased sections and values give the
+// defaults; a file that is not there loads false, with a line.
+TEST_F(DataScriptApiTest, ConfigurationValuesOfEveryKindSurviveASaveAndReopen) {
+  test::cTempFolder folder;
+  cConfigFile config(folder.Path("first.cfg"));
+  const tString sMoved = cString::To8Char(folder.Path("moved.cfg"));
+  asIScriptModule* pModule = Script().Build("config_kinds", (R"(
+    tString Write(cConfigFile@ c) {
+      c.SetFileLocation(cString_To16Char(")" + sMoved + R"("));
+      c.SetString("Game", "Name", "Vault"); c.SetFloat("Game", "Gamma", 1.25f); c.SetInt("Game", "Level", -3);
+      c.SetBool("Game", "Hard", true); c.SetVector2f("View", "Size", cVector2f(1.5f, 2.5f));
+      c.SetVector3f("View", "Eye", cVector3f(1, -2, 3.5f)); c.SetVector2l("View", "Pos", cVector2l(7, 8));
+      c.SetVector3l("View", "Cell", cVector3l(-1, 0, 9)); c.SetColor("View", "Tint", cColor(0.25f, 0.5f, 0.75f, 1));
+      c.SetInt("Old", "A", 1); c.SetInt("Old", "B", 2); c.SetInt("Game", "Gone", 5);
+      c.EraseSetting("Old"); c.EraseValue("Game", "Gone");
+      return cString_To8Char(c.GetFileLocation()) + " " + c.Save();
+    }
+    tString Read(cConfigFile@ c) {
+      c.EraseAll();
+      tString s = c.GetString("Game", "Name", "none") + " ";
+      s += "" + c.Load() + " " + c.GetString("Game", "Name", "") + " " + cString_To8Char(c.GetStringW("Game", "Name", "")) +
+           " " + c.GetFloat("Game", "Gamma", 0) + " " + c.GetInt("Game", "Level", 0) + " " + c.GetBool("Game", "Hard", false);
+      cVector2f size = c.GetVector2f("View", "Size", cVector2f(0, 0));
+      cVector3f eye = c.GetVector3f("View", "Eye", cVector3f(0, 0, 0));
+      cVector2l pos = c.GetVector2l("View", "Pos", cVector2l(0, 0));
+      cVector3l cell = c.GetVector3l("View", "Cell", cVector3l(0, 0, 0));
+      cColor tint = c.GetColor("View", "Tint", cColor(0, 0));
+      return s + " " + size.x + "," + size.y + " " + eye.x + "," + eye.y + "," + eye.z + " " + pos.x + "," + pos.y + " " +
+             cell.x + "," + cell.y + "," + cell.z + " " + tint.r + "," + tint.g + "," + tint.b + "," + tint.a + " " +
+             c.GetInt("Old", "A", -1) + " " + c.GetInt("Game", "Gone", -1);
+    }
+  )").c_str());
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().RunWith(pModule, "tString Write(cConfigFile@)", &config), sMoved + " true");
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() / "first.cfg"));
+  ASSERT_TRUE(std::filesystem::exists(folder.Root() / "moved.cfg"));
+
+  const std::string sValues =
+      "Vault Vault 1.250000 -3 true 1.500000,2.500000 1.000000,-2.000000,3.500000 7,8 -1,0,9 "
+      "0.250000,0.500000,0.750000,1.000000 -1 -1";
+  EXPECT_EQ(Script().RunWith(pModule, "tString Read(cConfigFile@)", &config), "none true " + sValues);
+
+  cConfigFile reopened(folder.Path("moved.cfg"));
+  ASSERT_TRUE(reopened.Load());
+  EXPECT_EQ(reopened.GetString("Game", "Name", ""), "Vault");
+  EXPECT_EQ(reopened.GetFloat("Game", "Gamma", 0), 1.25f);
+  EXPECT_EQ(reopened.GetVector3l("View", "Cell", cVector3l(0, 0, 0)), cVector3l(-1, 0, 9));
+  EXPECT_EQ(reopened.GetColor("View", "Tint", cColor(0, 0)), cColor(0.25f, 0.5f, 0.75f, 1));
+  EXPECT_EQ(reopened.GetInt("Old", "A", -1), -1);
+  EXPECT_EQ(reopened.GetInt("Game", "Gone", -1), -1);
+
+  test::cLogCapture log;
+  cConfigFile missing(folder.Path("missing.cfg"));
+  asIScriptModule* pMissing = Script().Build("config_missing", R"(
+    tString Missing(cConfigFile@ c) { return "" + c.Load(); }
+  )");
+  ASSERT_NE(pMissing, nullptr);
+  EXPECT_EQ(Script().RunWith(pMissing, "tString Missing(cConfigFile@)", &missing), "false");
+  EXPECT_EQ(log.CountContaining("Unable to open config file '" + cString::To8Char(folder.Path("missing.cfg")) + "'"), 1);
 }
 
 }  // namespace

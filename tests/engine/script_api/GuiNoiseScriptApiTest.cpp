@@ -134,6 +134,46 @@ TEST_F(GuiNoiseScriptApiTest, EventDatabasesOfTheAiModule) {
   EXPECT_EQ(mAI.GetEventDatabaseCount(), 2u);
 }
 
+// Criteria and actions a script gives its events decide the query: the event whose criteria
+// all hold and are the most wins, and its actions change the facts the next query reads.
+TEST_F(GuiNoiseScriptApiTest, EventCriteriaAndActionsFromAScript) {
+  asIScriptModule* pModule = Script().Build("event_rules", R"(
+    tString Rules() {
+      cEventDatabase@ db = cAI_CreateEventDatabase("Rules");
+      cEvent@ idle = db.AddEvent("idle", "guard", "see", "hall");
+      cEvent@ hot = db.AddEvent("hot", "guard", "see", "hall");
+      hot.AddCriteria("alarm");
+      hot.AddCriteriaFloatCompare("heat", 2.0f, eEventCompareType_Greater);
+      hot.AddActionFloatOp("heat", 2.0f, eEventOpType_Mul);
+      hot.AddActionFactSet("seen");
+      cEvent@ burning = db.AddEvent("burning", "guard", "see", "hall");
+      burning.AddCriteria("seen");
+      burning.AddCriteriaFloatCompare("heat", 4.0f, 6.0f, eEventCompareType_InsideInterval);
+      burning.AddCriteria("alarm");
+      tString s = "" + idle.GetCriterionNum() + " " + hot.GetCriterionNum() + " " + hot.GetActionNum() + " " +
+                  burning.GetCriterionNum() + " " + burning.GetActionNum();
+      s += " " + (db.GetTrigger("see", false) !is null) + " " + (db.GetScene("hall", false) !is null) + " " +
+           (db.GetTrigger("hear", false) is null) + " " + (db.GetScene("yard", false) is null) + " " +
+           db.GetScene("yard", true).GetName() + " " + (db.GetScene("yard", false) !is null);
+      db.SetupData();
+      cFactStateContainer@ memory = db.CreateFactStateContainer();
+      db.QueryBegin(memory);
+      s += " | " + db.QueryExecute("guard", "see", "hall", false).GetName();
+      memory.SetFact("alarm"); memory.SetFactFloat("heat", 2.5f);
+      s += " " + db.QueryExecute("guard", "see", "hall", true).GetName();
+      s += " " + db.QueryExecute("guard", "see", "hall", false).GetName();
+      memory.RemoveFact("alarm");
+      s += " " + db.QueryExecute("guard", "see", "hall", false).GetName() + " " + memory.GetSize();
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // Heat 2.5 is above 2: "hot" runs, doubles it to 5 and sets "seen", which with the alarm lets
+  // "burning" (three criteria) win; without the alarm only "idle" is left.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Rules()"),
+            "0 2 2 3 0 true true true true yard true | idle hot burning idle 2");
+}
+
 // A database destroyed twice, used after it was destroyed, or mixed into another database's query
 // is refused with a line; nothing reads freed memory (the address sanitizer run checks it). A
 // handle kept in a global outlives the AI module's end and frees the database as the engine goes.

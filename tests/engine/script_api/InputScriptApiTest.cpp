@@ -132,5 +132,115 @@ TEST_F(InputScriptApiTest, SubActionsAddedByKindAreListedInOrder) {
   pFirst->Release();
 }
 
+// The device calls reach the devices the input module made: the keys and buttons held, the
+// pointer's place, the relative mode and the names, as the devices' own calls give them; a name
+// that is no key gives eKey_LastEnum.
+TEST_F(InputScriptApiTest, KeyboardAndMouseCallsReachTheDevices) {
+  if (FindScriptEnum("eKey") == nullptr || FindScriptEnum("eMouseButton") == nullptr) {
+    GTEST_SKIP() << "the input enums are not registered yet";
+  }
+  asIScriptModule* pModule = Script().Build("devices", R"(
+    tString Keys() {
+      iKeyboard@ k = cInput_GetKeyboard();
+      return "" + k.KeyIsDown(eKey_F) + " " + k.KeyIsDown(eKey_G) + " " + (k.StringToKey(k.KeyToString(eKey_A)) == eKey_A) +
+             " " + (k.StringToKey("NoSuchKey") == eKey_LastEnum) +
+             " [" + k.KeyToSymbol(eKey_A) + "] [" + k.ModifierKeyToString(eKeyModifier_Shift) + "]";
+    }
+    tString Mouse() {
+      iMouse@ m = cInput_GetMouse();
+      m.SetRelativeMouseModeActive(true);
+      m.Update();
+      cVector2l pos = m.GetAbsPosition();
+      return "" + m.ButtonIsDown(eMouseButton(0)) + " " + m.ButtonIsDown(eMouseButton(1)) + " " + pos.x + "," + pos.y +
+             " " + m.GetRelativeMouseModeActive();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  mLowLevel.mpKeyboard->mvKeys.set(eKey_F);
+  mLowLevel.mpMouse->mvButtons[0] = true;
+  mLowLevel.mpMouse->mvAbsPos = cVector2l(320, 41);
+  const int lUpdates = mLowLevel.mpMouse->mlUpdates;
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Keys()"),
+            "true false true true [" + mLowLevel.mpKeyboard->KeyToSymbol(eKey_A) + "] [" +
+                mLowLevel.mpKeyboard->ModifierKeyToString(eKeyModifier_Shift) + "]");
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Mouse()"), "true false 320,41 true");
+  EXPECT_TRUE(mLowLevel.mbRelativeWanted);
+  EXPECT_EQ(mLowLevel.mpMouse->mlUpdates, lUpdates + 1);
+}
+
+// An action a script builds reports a press once as it starts, once after it ends, and a second
+// press soon after as a double; sub-actions of every kind are counted, a sub-action handed to
+// another action serves both, and clearing one action's list leaves the other's.
+TEST_F(InputScriptApiTest, ActionTriggersAndSubActionsAScriptBuilds) {
+  if (FindScriptEnum("eKey") == nullptr || FindScriptEnum("eGamepadButton") == nullptr) {
+    GTEST_SKIP() << "the input enums are not registered yet";
+  }
+  asIScriptModule* pModule = Script().Build("triggers", R"(
+    tString Build() {
+      cAction@ fire = cInput_CreateAction("Fire", 21);
+      fire.AddKey(eKey_F);
+      cAction@ pad = cInput_CreateAction("Pad", 22);
+      pad.AddGamepadButton(0, eGamepadButton(1));
+      pad.AddGamepadAxis(0, eGamepadAxis(2), eGamepadAxisRange(0), 0.25f, 1.0f);
+      pad.AddGamepadHat(0, eGamepadHat(0), eGamepadHatState(1));
+      pad.AddSubAction(fire.GetSubAction(0));
+      return "" + fire.GetSubActionNum() + " " + pad.GetSubActionNum() + " " + pad.GetSubAction(0).GetInputType() +
+             " " + pad.GetSubAction(1).GetInputType() + " " + pad.GetSubAction(2).GetInputType() + " " +
+             (pad.GetSubAction(3).GetInputType() == fire.GetSubAction(0).GetInputType());
+    }
+    tString Poll() {
+      cAction@ fire = cInput_GetAction("Fire");
+      return "" + fire.IsTriggered() + fire.BecameTriggered() + fire.BecameTriggered() + fire.WasTriggered() +
+             fire.DoubleTriggered(0.5f) + " " + cInput_GetAction("Pad").IsTriggered();
+    }
+    tString Released() {
+      cAction@ fire = cInput_GetAction("Fire");
+      return "" + fire.IsTriggered() + fire.WasTriggered() + fire.WasTriggered();
+    }
+    tString Clear() {
+      cAction@ fire = cInput_GetAction("Fire");
+      fire.ClearSubActions();
+      return "" + fire.GetSubActionNum() + " " + cInput_GetAction("Pad").GetSubActionNum();
+    }
+    tString Still() { return "" + cInput_GetAction("Fire").IsTriggered() + " " + cInput_GetAction("Pad").IsTriggered(); }
+    void Step(float t) { cInput_Update(t); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const tString sBuilt = Script().Call<tString>(pModule, "tString Build()");
+  cAction* pPad = mpInput->GetAction("Pad");
+  ASSERT_NE(pPad, nullptr);
+  ASSERT_EQ(pPad->GetSubActionNum(), 4);
+  tString sTypes;
+  for (int i = 0; i < 3; ++i) {
+    iSubAction* pSub = pPad->GetSubAction(i);
+    sTypes += " " + pSub->GetInputType();
+    pSub->Release();
+  }
+  EXPECT_EQ(sBuilt, "1 4" + sTypes + " true");
+
+  auto Step = [&](float afTime) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(pModule->GetFunctionByDecl("void Step(float)"));
+    pContext->SetArgFloat(0, afTime);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  mLowLevel.mpKeyboard->mvKeys.set(eKey_F);
+  Step(0.1f);
+  // Held: became triggered once, not yet released, no earlier release to double.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Poll()"), "truetruefalsefalsefalse true");
+  mLowLevel.mpKeyboard->mvKeys.reset(eKey_F);
+  Step(0.1f);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Released()"), "falsetruefalse");
+  mLowLevel.mpKeyboard->mvKeys.set(eKey_F);
+  Step(0.1f);
+  // Pressed again 0.1 after the release: a new start, and a double within 0.5.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Poll()"), "truetruefalsefalsetrue true");
+
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Clear()"), "0 4");
+  Step(0.1f);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Still()"), "false true");
+}
+
 }  // namespace
 }  // namespace vyke

@@ -18,6 +18,7 @@
 #include "engine/physics/CollideShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsCloth.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsRope.h"
@@ -25,10 +26,12 @@
 #include "engine/script_api/EngineScriptModules.h"
 #include "engine/sound/MusicPlayer.h"
 #include "engine/sound/Sound.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SoundTestBed.h"
 
 namespace vyke {
@@ -184,6 +187,28 @@ TEST_F(PhysicsScriptApiTest, ContactDataStartsAtZeroAndAssignsValuesNotCounts) {
   EXPECT_EQ(vMembers.front().msName, "mfMaxContactNormalSpeed");
   EXPECT_EQ(vMembers.back().msName, "mvContactPosition");
   EXPECT_EQ(vMembers.back().mlSize, 12u);
+
+  // The assignment takes the source's saved flag with its values; each keeps its own count.
+  asIScriptModule* pCopy = Build("contact_copy", R"(
+    void Copy(cPhysicsContactData@ to, cPhysicsContactData@ from) { to = from; }
+  )");
+  ASSERT_NE(pCopy, nullptr);
+  auto* pFrom = new cPhysicsContactData();
+  auto* pTo = new cPhysicsContactData();
+  pFrom->SetScriptableIsSaved(false);
+  pFrom->mfMaxContactTangentSpeed = -2;
+  pFrom->mvContactPosition = cVector3f(1, 2, 3);
+  pTo->AddRef();
+  EXPECT_TRUE(pTo->GetScriptableIsSaved());
+  ASSERT_NE(Exec(pCopy, "void Copy(cPhysicsContactData@, cPhysicsContactData@)", {pTo, pFrom}), nullptr);
+  EXPECT_FALSE(pTo->GetScriptableIsSaved());
+  EXPECT_EQ(pTo->mfMaxContactTangentSpeed, -2);
+  EXPECT_EQ(pTo->mvContactPosition, cVector3f(1, 2, 3));
+  EXPECT_EQ(pTo->GetRefCount(), 2);
+  EXPECT_EQ(pFrom->GetRefCount(), 1);
+  pTo->Release();
+  pTo->Release();
+  pFrom->Release();
 }
 
 // ---- Joints ----
@@ -218,6 +243,22 @@ TEST_F(PhysicsScriptApiTest, JointsCastByKindAndShareTheBaseDeclarations) {
   // The limit sounds as the wrappers left them: the min one cleared, the max one kept.
   iPhysicsJoint* pBall = mpWorld->GetJoints().front();
   EXPECT_EQ(pBall->GetName(), "ball");
+}
+
+// A joint keeps the pivot and pin a script made it with; Break leaves it broken and breakable.
+TEST_F(PhysicsScriptApiTest, JointsKeepTheirPivotAndPinAndBreakWhenTold) {
+  asIScriptModule* pModule = Build("joint_pivot", R"(
+    tString Pivot(iPhysicsWorld@ w) {
+      iPhysicsBody@ a = w.CreateBody("pa", w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 1);
+      iPhysicsJointSlider@ j = w.CreateJointSlider("rail", cVector3f(1, 2, 3), cVector3f(0, 0, 1), null, a);
+      tString s = V(j.GetPivotPoint()) + " " + V(j.GetPinDir()) + " " + j.IsBroken() + " " + j.IsBreakable();
+      iPhysicsJoint@ base = j;
+      base.Break();
+      return s + " " + j.IsBroken() + " " + j.IsBreakable();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Pivot(iPhysicsWorld@)", {mpWorld.get()}), "1 2 3 0 0 1 false false true true");
 }
 
 TEST_F(PhysicsScriptApiTest, MinLimitSoundClearsOnlyItsOwnSetting) {
@@ -287,6 +328,30 @@ TEST_F(PhysicsScriptApiTest, ShapesAnswerTheirPartsAndSizes) {
   // The sphere takes the largest of the radii.
   EXPECT_EQ(Text(pModule, "tString Shapes(iPhysicsWorld@)", {mpWorld.get()}),
             "1 true true 1 2 3 1 2 3 true 2 3 true true true 3 true");
+}
+
+// The offset matrix a script hands to each shape constructor is the shape's offset.
+TEST_F(PhysicsScriptApiTest, ShapeConstructorsTakeTheScriptsOffset) {
+  asIScriptModule* pModule = Build("shape_offsets", R"(
+    tString Offset(iCollideShape@ s) { return V(s.GetOffset().GetTranslation()); }
+    tString Offsets(iPhysicsWorld@ w) {
+      cMatrixf m = cMath_MatrixTranslate(cVector3f(1, 2, 3));
+      iCollideShape@ box = w.CreateBoxShape(cVector3f(1, 2, 3), m);
+      m = cMath_MatrixTranslate(cVector3f(-4, 0, 0.5f));
+      iCollideShape@ sphere = w.CreateSphereShape(cVector3f(1, 1, 1), m);
+      m = cMath_MatrixTranslate(cVector3f(0, 7, 0));
+      iCollideShape@ cylinder = w.CreateCylinderShape(0.5f, 2, m);
+      m = cMath_MatrixTranslate(cVector3f(0, 0, -9));
+      iCollideShape@ capsule = w.CreateCapsuleShape(0.5f, 2, m);
+      return Offset(box) + " | " + Offset(sphere) + " | " + Offset(cylinder) + " | " + Offset(capsule) + " | " +
+             box.GetVolume() + " " + (cylinder.GetType() == eCollideShapeType_Cylinder) + " " +
+             (capsule.GetType() == eCollideShapeType_Capsule);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // The box's volume is its width times height times depth.
+  EXPECT_EQ(Text(pModule, "tString Offsets(iPhysicsWorld@)", {mpWorld.get()}),
+            "1 2 3 | -4 0 0.5 | 0 7 0 | 0 0 -9 | 6 true true");
 }
 
 // A shape a script holds is a scriptable object of the class "iCollideShape", whatever its back
@@ -372,6 +437,73 @@ TEST_F(PhysicsScriptApiTest, RopeIsAContainerWhoseEndsAreItsFirstAndLastParticle
             "5 true true true true true true true 9 4 2.5 3 4 9 winch true true true 1");
 }
 
+// The offset and the fixed-positions flag a script leaves out are 0 and false: the forces match
+// the engine's call on a twin cloth with no offset, and the held particles keep a mass.
+TEST_F(PhysicsScriptApiTest, ClothCallsWithTheirDefaultArgumentsLeftOut) {
+  asIScriptModule* pModule = Build("cloth_defaults", R"(
+    void Push(iPhysicsCloth@ c) { c.ApplyForceToParticles(cVector3f(0, 40, 0), c.GetParticle(4)); }
+    void Hang(iPhysicsCloth@ c) { c.AttachToLine(cVector3f(0, 3, 0), cVector3f(2, 3, 0), 0, 2); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("scripted", cVector3f(0, 0, 0), cVector2f(2, 2), 3);
+  iPhysicsCloth* pTwin = mpWorld->CreateCloth("twin", cVector3f(0, 0, 0), cVector2f(2, 2), 3);
+  ASSERT_NE(pCloth, nullptr);
+  ASSERT_NE(pTwin, nullptr);
+  ASSERT_EQ(pCloth->GetParticleNum(), pTwin->GetParticleNum());
+
+  ASSERT_NE(Exec(pModule, "void Push(iPhysicsCloth@)", {pCloth}), nullptr);
+  pTwin->ApplyForceToParticles(cVector3f(0, 40, 0), pTwin->GetParticle(4), cVector3f(0, 0, 0));
+  float fPushed = 0;
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i) {
+    EXPECT_EQ(pCloth->GetParticle(i)->GetForce(), pTwin->GetParticle(i)->GetForce()) << "particle " << i;
+    fPushed += pCloth->GetParticle(i)->GetForce().y;
+  }
+  EXPECT_GT(fPushed, 0);
+
+  ASSERT_NE(Exec(pModule, "void Hang(iPhysicsCloth@)", {pCloth}), nullptr);
+  EXPECT_TRUE(pCloth->GetAttachedToLine());
+  EXPECT_EQ(pCloth->GetAttachedRow(), 0);
+  pTwin->AttachToLine(cVector3f(0, 3, 0), cVector3f(2, 3, 0), 0, 2, false);
+  for (int i = 0; i < pCloth->GetParticleNum(); ++i) {
+    EXPECT_EQ(pCloth->GetParticle(i)->GetInvMass(), pTwin->GetParticle(i)->GetInvMass()) << "particle " << i;
+    EXPECT_GT(pCloth->GetParticle(i)->GetInvMass(), 0) << "particle " << i;
+  }
+}
+
+// The three length-constraint forms a script picks by its arguments: two particles of equal
+// mass 3 apart on x, held to length 1, each move half the excess of 2 towards the other (scaled
+// by the stiffness); held between 1 and 2 they move half the excess over 2; inside the range, not.
+TEST_F(PhysicsScriptApiTest, LengthConstraintFormsPickedByTheirArguments) {
+  asIScriptModule* pModule = Build("length_constraints", R"(
+    tString Place(iVerletParticleContainer@ c, float x2) {
+      cVerletParticle@ a = c.GetParticle(0); cVerletParticle@ b = c.GetParticle(1);
+      a.SetInvMass(1); b.SetInvMass(1);
+      a.SetPosition(cVector3f(0, 0, 0), true); b.SetPosition(cVector3f(x2, 0, 0), true);
+      return "";
+    }
+    tString Ends(iVerletParticleContainer@ c) { return c.GetParticle(0).GetPosition().x + " " + c.GetParticle(1).GetPosition().x; }
+    tString Forms(iVerletParticleContainer@ c) {
+      cVerletParticle@ a = c.GetParticle(0); cVerletParticle@ b = c.GetParticle(1);
+      Place(c, 3); c.UpdateLengthConstraint(a, b, 1);
+      tString s = Ends(c);
+      Place(c, 3); c.UpdateLengthConstraint(a, b, 1, 0.5f);
+      s += " | " + Ends(c);
+      Place(c, 3); c.UpdateLengthConstraint(a, b, 1, 2, 1);
+      s += " | " + Ends(c);
+      Place(c, 1.5f); c.UpdateLengthConstraint(a, b, 1, 2, 1);
+      s += " | " + Ends(c);
+      Place(c, 3); c.UpdateLengthConstraint(a, null, 1);
+      return s + " | " + Ends(c);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsRope* pRope = mpWorld->CreateRope("taut", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+  ASSERT_NE(pRope, nullptr);
+  ASSERT_GE(pRope->GetParticleNum(), 2);
+  EXPECT_EQ(Text(pModule, "tString Forms(iVerletParticleContainer@)", {static_cast<iVerletParticleContainer*>(pRope)}),
+            "1 2 | 0.5 2.5 | 0.5 2.5 | 0 1.5 | 0 3");
+}
+
 // ---- Character bodies ----
 
 TEST_F(PhysicsScriptApiTest, CharacterUpdateRunsTheStepThenThePostSimulationUpdate) {
@@ -454,6 +586,43 @@ TEST_F(PhysicsScriptApiTest, WorldLooksUpByNameAndIdAndKeepsItsSettings) {
   // The fake layer allows four threads; the character's own body is a body of the world.
   EXPECT_EQ(Text(pModule, "tString Lookups(iPhysicsWorld@)", {mpWorld.get()}),
             "true true true false barrel true true -1 -2 -3 3 -5 true 4 4 true true");
+}
+
+// What the ID forms make is found again by that ID, as its own kind; ropes by their unique ID.
+// A joint the world refuses gives the invalid ID; what is destroyed is found no more.
+TEST_F(PhysicsScriptApiTest, ObjectsMadeByIdAreFoundByThatId) {
+  asIScriptModule* pModule = Build("world_ids", R"(
+    iPhysicsBody@ Box(iPhysicsWorld@ w, const tString &in n) {
+      return w.CreateBody(n, w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 1);
+    }
+    tString Ids(iPhysicsWorld@ w) {
+      iPhysicsBody@ a = Box(w, "a"); iPhysicsBody@ b = Box(w, "b");
+      tID ball = w.CreateJointBallID("ball", cVector3f(0, 1, 0), cVector3f(0, 1, 0), a, b);
+      tID hinge = w.CreateJointHingeID("hinge", cVector3f(0, 1, 0), cVector3f(1, 0, 0), a, b);
+      tID slider = w.CreateJointSliderID("slider", cVector3f(0, 1, 0), cVector3f(0, 0, 1), a, b);
+      tID walker = w.CreateCharacterBodyID("walker", cVector3f(0.5f, 1.8f, 0.5f));
+      tID refused = w.CreateJointHingeID("nobody", cVector3f(0, 1, 0), cVector3f(1, 0, 0), null, null);
+      iPhysicsRope@ r = w.CreateRope("r", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+      tString s = (cast<iPhysicsJointBall>(w.GetPhysicsJointFromID(ball)) !is null) + " " +
+                  w.GetPhysicsJointFromID(ball).GetName() + " " +
+                  (cast<iPhysicsJointHinge>(w.GetPhysicsJointFromID(hinge)) is w.GetJoint("hinge")) + " " +
+                  (cast<iPhysicsJointSlider>(w.GetPhysicsJointFromID(slider)) !is null) + " " +
+                  w.GetCharacterBodyFromID(walker).GetName() + " " + (refused == tID_Invalid) + " " +
+                  (w.GetPhysicsJointFromID(tID_Invalid) is null) + " " + (w.GetRopeFromUniqueID(r.GetUniqueID()) is r) +
+                  " " + (w.GetRopeFromUniqueID(r.GetUniqueID() + 1000) is null);
+      w.DestroyJoint(w.GetPhysicsJointFromID(hinge));
+      int lRope = r.GetUniqueID();
+      w.DestroyRope(r);
+      iPhysicsCloth@ cloth = w.CreateCloth("sheet", cVector3f(0, 0, 0), cVector2f(1, 1), 3);
+      int lCloth = cloth.GetUniqueID();
+      w.DestroyCloth(cloth);
+      return s + " " + (w.GetPhysicsJointFromID(hinge) is null) + " " + (w.GetRopeFromUniqueID(lRope) is null) + " " +
+             (w.GetCloth("sheet") is null) + " " + (w.GetClothFromUniqueID(lCloth) is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Ids(iPhysicsWorld@)", {mpWorld.get()}),
+            "true ball true true walker true true true true true true true true");
 }
 
 TEST_F(PhysicsScriptApiTest, StepTimesThatCouldNeverEndAreRefused) {
@@ -618,6 +787,162 @@ TEST_F(PhysicsScriptApiBulletTest, ScriptsStepTheWorldAndQueryIt) {
   EXPECT_EQ(Text(pModule, "tString Fall(iPhysicsWorld@)", {mpBulletWorld.get()}), "true true");
   EXPECT_EQ(Text(pModule, "tString Box(iPhysicsWorld@)", {mpBulletWorld.get()}), "2 true true");
   EXPECT_EQ(Text(pModule, "tString Characters(iPhysicsWorld@)", {mpBulletWorld.get()}), "true false true");
+}
+
+// The out arguments of a character's two probes reach the script: a floor slab whose top is at
+// y = 0 under a ray from y = 3 down to y = -3 is hit 3 along it with an upward normal, and a
+// character-sized box sunk into the slab is pushed back up while one in the air fits.
+TEST_F(PhysicsScriptApiBulletTest, CharacterProbesFillTheScriptsOutArguments) {
+  asIScriptModule* pModule = Build("character_probes", R"(
+    tString Probes(iPhysicsWorld@ w) {
+      iPhysicsBody@ floor = w.CreateBody("floor", w.CreateBoxShape(cVector3f(20, 1, 20), cMatrixf_Identity), 0);
+      floor.SetPosition(cVector3f(0, -0.5f, 0));
+      iCharacterBody@ c = w.CreateCharacterBody("prober", cVector3f(0.5f, 1.8f, 0.5f));
+      c.SetPosition(cVector3f(5, 4, 5), false);
+      float fDist = -1;
+      cVector3f vNormal(9, 9, 9);
+      bool bHit = c.CheckRayIntersection(cVector3f(0, 3, 0), cVector3f(0, -3, 0), fDist, vNormal);
+      float fMissDist = -1;
+      cVector3f vMissNormal(9, 9, 9);
+      bool bMiss = c.CheckRayIntersection(cVector3f(0, 3, 0), cVector3f(0, 1, 0), fMissDist, vMissNormal);
+      cVector3f vAirPush(9, 9, 9);
+      bool bAir = c.CheckCharacterFits(cVector3f(0, 2, 0), true, 0, vAirPush);
+      cVector3f vSunkPush(0, 0, 0);
+      bool bSunk = c.CheckCharacterFits(cVector3f(0, -0.3f, 0), true, 0, vSunkPush);
+      return bHit + " " + fDist + " " + V(vNormal) + " | " + bMiss + " | " + bAir + " " + V(vAirPush) + " | " +
+             bSunk + " " + (vSunkPush.y > 0.2f && vSunkPush.y < 0.4f) + " " + (vSunkPush.x * vSunkPush.x < 0.0001f) + " " +
+             (vSunkPush.z * vSunkPush.z < 0.0001f);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Probes(iPhysicsWorld@)", {mpBulletWorld.get()}),
+            "true 3 0 1 0 | false | true 0 0 0 | false true true true");
+}
+
+// The impulses and the derived velocities a script asks of a body: the physics library takes an
+// impulse as the change of velocity it makes, so (4, 0, 0) at the centre gives speed 4 whatever
+// the mass; a point 1 out on x of a body spinning at 1 about z moves by the spin's cross product,
+// (0, 1, 0), on top; a force of (0, 0, 3) at (0, 2, 0) from the centre turns it by (2 x 3, 0, 0).
+TEST_F(PhysicsScriptApiBulletTest, ImpulsesAndVelocitiesAtAPointOfABody) {
+  asIScriptModule* pModule = Build("body_impulses", R"(
+    tString Push(iPhysicsWorld@ w) {
+      iPhysicsBody@ b = w.CreateBody("puck", w.CreateBoxShape(cVector3f(1, 1, 1), cMatrixf_Identity), 2);
+      b.SetPosition(cVector3f(30, 5, 30));
+      b.SetGravity(false);
+      b.AddImpulse(cVector3f(4, 0, 0));
+      cVector3f v = b.GetLinearVelocity();
+      b.SetAngularVelocity(cVector3f(0, 0, 1));
+      cVector3f p = b.GetVelocityAtPosition(b.GetWorldPosition() + cVector3f(1, 0, 0));
+      cVector3f t = b.GetTorqueFromForceAtPosition(cVector3f(0, 0, 3), b.GetWorldPosition() + cVector3f(0, 2, 0));
+      return V(v) + " | " + V(p) + " | " + V(t);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Push(iPhysicsWorld@)", {mpBulletWorld.get()}), "4 0 0 | 4 1 0 | 6 0 0");
+}
+
+// A mesh shape a script saves into a buffer reads back as the same floor: the engine loads the
+// saved bytes, and a script loads them too. A buffer the script just made holds nothing, so its
+// load gives null with a line.
+TEST_F(PhysicsScriptApiBulletTest, MeshShapesGoThroughTheScriptsBinaryBuffers) {
+  asIScriptModule* pModule = Build("mesh_buffers", R"(
+    tString Save(iPhysicsWorld@ w, iCollideShape@ mesh, cBinaryBuffer@ buffer) {
+      w.SaveMeshShapeToBuffer(mesh, buffer);
+      cBinaryBuffer@ fresh = cBinaryBuffer();
+      return "" + (w.LoadMeshShapeFromBuffer(fresh) is null);
+    }
+    tString Load(iPhysicsWorld@ w, cBinaryBuffer@ buffer) {
+      iCollideShape@ s = w.LoadMeshShapeFromBuffer(buffer);
+      if (s is null) return "null";
+      cVector3f vNormal;
+      float fT = w.CastRayOnShape(s, cMatrixf_Identity, cVector3f(1, 3, 1), cVector3f(1, -1, 1), vNormal, false);
+      return (s.GetType() == eCollideShapeType_Mesh) + " " + fT + " " + V(vNormal);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  // A floor of two triangles at y = 0, facing up.
+  const uint32_t vIndices[6] = {0, 2, 1, 0, 3, 2};
+  const float vPositions[12] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+  iCollideShape* pMesh = static_cast<cPhysicsWorldNewton*>(mpBulletWorld.get())->CreateMeshShape(vIndices, 6, vPositions, 3, 4);
+  ASSERT_NE(pMesh, nullptr);
+
+  auto* pBuffer = new cBinaryBuffer();
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Save(iPhysicsWorld@, iCollideShape@, cBinaryBuffer@)",
+                   {mpBulletWorld.get(), pMesh, pBuffer}),
+              "true");
+    EXPECT_EQ(log.Count("ERROR: Collide shape data is cut short\n"), 1);
+  }
+  EXPECT_EQ(pBuffer->GetRefCount(), 1);
+  ASSERT_GT(pBuffer->GetSize(), 0u);
+
+  // The ray from y = 3 to y = -1 meets the floor three quarters along, on its upward face.
+  ASSERT_TRUE(pBuffer->SetPos(0));
+  iCollideShape* pEngineLoaded = mpBulletWorld->LoadMeshShapeFromBuffer(pBuffer);
+  ASSERT_NE(pEngineLoaded, nullptr);
+  cVector3f vNormal;
+  EXPECT_NEAR(mpBulletWorld->CastRayOnShape(pEngineLoaded, cMatrixf_Identity, cVector3f(1, 3, 1),
+                                            cVector3f(1, -1, 1), &vNormal, false),
+              0.75f, 1e-4f);
+  ASSERT_TRUE(pBuffer->SetPos(0));
+  EXPECT_EQ(Text(pModule, "tString Load(iPhysicsWorld@, cBinaryBuffer@)", {mpBulletWorld.get(), pBuffer}),
+            "true 0.75 0 1 0");
+  EXPECT_EQ(pBuffer->GetRefCount(), 1);
+  pBuffer->Release();
+}
+
+// Every setter of one value that a physics type has gives back through its getter what the
+// script set: a setter bound to the wrong operation shows here, and a new pair is swept as soon
+// as it is registered.
+TEST_F(PhysicsScriptApiTest, EachSetterIsReadBackByItsGetter) {
+  iCollideShape* pBox = mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
+  iPhysicsBody* pBody = mpWorld->CreateBody("body", pBox, 1);
+  iPhysicsBody* pOther = mpWorld->CreateBody("other", pBox, 1);
+  iPhysicsRope* pRope = mpWorld->CreateRope("rope", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+  iPhysicsCloth* pCloth = mpWorld->CreateCloth("cloth", cVector3f(0, 0, 0), cVector2f(1, 1), 4);
+  const struct {
+    const char* mpType;
+    void* mpObject;
+  } kObjects[] = {
+      {"iPhysicsBody", pBody},
+      {"iPhysicsJointHinge", mpWorld->CreateJointHinge("hinge", cVector3f(0, 1, 0), cVector3f(1, 0, 0), pOther, pBody)},
+      {"iPhysicsJointSlider", mpWorld->CreateJointSlider("slider", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pBody)},
+      {"iPhysicsJointBall", mpWorld->CreateJointBall("ball", cVector3f(0, 2, 0), cVector3f(0, 1, 0), nullptr, pOther)},
+      {"iPhysicsRope", pRope},
+      {"iPhysicsCloth", pCloth},
+      {"cVerletParticle", pCloth->GetParticle(5)},
+      {"iCharacterBody", mpWorld->CreateCharacterBody("walker", cVector3f(0.5f, 1.8f, 0.5f))},
+  };
+  int lPairs = 0;
+  for (const auto& object : kObjects) {
+    ASSERT_NE(object.mpObject, nullptr) << object.mpType;
+    // An index of a size the body has; a value the sweep makes up names none (the sizes are below).
+    const std::vector<std::string> vSkip =
+        std::string(object.mpType) == "iCharacterBody" ? std::vector<std::string>{"SetActiveSize"}
+                                                       : std::vector<std::string>{};
+    int lPairsHere = 0;
+    EXPECT_EQ(Script().SetterRoundTrips(object.mpType, object.mpObject, vSkip, &lPairsHere), "")
+        << object.mpType << " (" << lPairsHere << " pairs)";
+    lPairs += lPairsHere;
+  }
+  EXPECT_GT(lPairs, 100);
+
+  // The character's sizes: the one it was made with is 0, an added one 1, and no other is taken.
+  asIScriptModule* pSizes = Build("sweep_sizes", R"(
+    tString Sizes(iCharacterBody@ c) {
+      c.AddExtraSize(cVector3f(0.5f, 1, 0.5f));
+      c.SetActiveSize(1);
+      tString s = "" + c.GetActiveSize();
+      c.SetActiveSize(2);
+      c.SetActiveSize(-1);
+      return s + " " + c.GetActiveSize();
+    }
+  )");
+  ASSERT_NE(pSizes, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(Text(pSizes, "tString Sizes(iCharacterBody@)", {kObjects[7].mpObject}), "1 1");
+  EXPECT_EQ(log.CountContaining("Character body 'walker' has no size"), 2);
 }
 
 // ---- Module functions ----

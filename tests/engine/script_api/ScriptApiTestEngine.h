@@ -6,8 +6,10 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/script/ScriptApiRegistry.h"
@@ -94,6 +96,60 @@ class cScriptApiTestEngine {
     else if constexpr (std::is_same_v<T, uint64_t>) return mpContext->GetReturnQWord();
     else if constexpr (std::is_same_v<T, bool>) return mpContext->GetReturnByte() != 0;
     else return *static_cast<T*>(mpContext->GetReturnObject());
+  }
+
+  // Every SetX of the type that takes one bool, int, float or cVector3f, beside a getter of X
+  // (GetX, IsX or X) with no arguments that returns the same type, is called by a compiled script
+  // on the object with a value other than the getter's; the names of the setters whose getter
+  // does not then give that value back (floats within rounding), separated by blanks. The pairs
+  // come from the script engine's own list of the type's methods; the count goes to apPairs.
+  std::string SetterRoundTrips(const std::string& asType, void* apObject, const std::vector<std::string>& avSkip = {},
+                               int* apPairs = nullptr) {
+    AngelScript::asIScriptEngine* pEngine = Engine();
+    AngelScript::asITypeInfo* pType = pEngine->GetTypeInfoByName(asType.c_str());
+    if (pType == nullptr) return "no type " + asType;
+    const int kBool = pEngine->GetTypeIdByDecl("bool"), kInt = pEngine->GetTypeIdByDecl("int"),
+              kFloat = pEngine->GetTypeIdByDecl("float"), kVector = pEngine->GetTypeIdByDecl("cVector3f");
+    std::string sCode = "tString Sweep(" + asType + "@ o) {\n  tString s;\n";
+    int lPairs = 0;
+    for (AngelScript::asUINT i = 0; i < pType->GetMethodCount(); ++i) {
+      AngelScript::asIScriptFunction* pSet = pType->GetMethodByIndex(i);
+      const std::string sSet = pSet->GetName();
+      int lParamType = 0;
+      if (sSet.rfind("Set", 0) != 0 || pSet->GetParamCount() != 1 || pSet->GetReturnTypeId() != AngelScript::asTYPEID_VOID)
+        continue;
+      pSet->GetParam(0, &lParamType);
+      if (lParamType != kBool && lParamType != kInt && lParamType != kFloat && lParamType != kVector) continue;
+      if (std::find(avSkip.begin(), avSkip.end(), sSet) != avSkip.end()) continue;
+      const std::string sX = sSet.substr(3);
+      std::string sGet;
+      for (const std::string& sName : {"Get" + sX, "Is" + sX, sX}) {
+        for (AngelScript::asUINT j = 0; j < pType->GetMethodCount() && sGet.empty(); ++j) {
+          AngelScript::asIScriptFunction* pGet = pType->GetMethodByIndex(j);
+          if (pGet->GetName() == sName && pGet->GetParamCount() == 0 && pGet->GetReturnTypeId() == lParamType)
+            sGet = sName;
+        }
+        if (!sGet.empty()) break;
+      }
+      if (sGet.empty()) continue;
+      // Small steps from the value before: angles kept as their cosine stay below half a turn.
+      std::string sValue;
+      if (lParamType == kBool) sValue = "!before";
+      else if (lParamType == kInt) sValue = "before + " + std::to_string(3 + lPairs);
+      else if (lParamType == kFloat) sValue = "before + " + std::to_string(0.25f + 0.125f * static_cast<float>(lPairs % 8)) + "f";
+      else sValue = "before + cVector3f(0.5f, " + std::to_string(1 + lPairs) + ", -2)";
+      const std::string sTypeDecl = pEngine->GetTypeDeclaration(lParamType);
+      const std::string sSame = lParamType == kFloat ? "(o." + sGet + "() - v) * (o." + sGet + "() - v) < 1e-10f"
+                                                     : "o." + sGet + "() == v";
+      sCode += "  { " + sTypeDecl + " before = o." + sGet + "(); " + sTypeDecl + " v = " + sValue + "; o." + sSet +
+               "(v); if (!(" + sSame + ")) s += \"" + sSet + " \"; }\n";
+      ++lPairs;
+    }
+    sCode += "  return s;\n}\n";
+    if (apPairs) *apPairs = lPairs;
+    AngelScript::asIScriptModule* pModule = Build(("sweep_" + asType).c_str(), sCode);
+    if (pModule == nullptr) return "no build of\n" + sCode;
+    return RunWith(pModule, ("tString Sweep(" + asType + "@)").c_str(), apObject);
   }
 
  private:

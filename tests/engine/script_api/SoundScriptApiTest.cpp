@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/sound/SoundEventData.h"
 #include "engine/sound/SoundEventProject.h"
 #include "engine/sound/SoundEventSystem.h"
+#include "engine/system/System.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
 
@@ -37,8 +39,8 @@ class cCountingChannel : public iSoundChannel {
   void SetPan(float afX) override { ++mlCalls, mfPan = afX; }
   bool Is3D() override { return ++mlCalls, false; }
   bool IsVirtual() override { return ++mlCalls, false; }
-  void SetPriority(int) override { ++mlCalls; }
-  int GetPriority() override { return ++mlCalls, 0; }
+  void SetPriority(int alX) override { ++mlCalls, mlPriority = alX; }
+  int GetPriority() override { return ++mlCalls, mlPriority; }
   void SetPostionIsHeadRelative(bool abX) override { ++mlCalls, mbPositionRelative = abX; }
   void SetPosition(const cVector3f& avX) override { ++mlCalls, mvPosition = avX; }
   void SetVelocity(const cVector3f& avX) override { ++mlCalls, mvVelocity = avX; }
@@ -48,15 +50,17 @@ class cCountingChannel : public iSoundChannel {
   void SetMinDistance(float afX) override { ++mlCalls, mfMinDistance = afX; }
   void SetMaxDistance(float afX) override { ++mlCalls, mfMaxDistance = afX; }
   bool IsPlaying() override { return ++mlCalls, mlStops == 0; }
-  float GetElapsedTime() override { return ++mlCalls, 0.f; }
+  float GetElapsedTime() override { return ++mlCalls, mfElapsed; }
   float GetTotalTime() override { return ++mlCalls, 0.f; }
-  void SetElapsedTime(float) override { ++mlCalls; }
+  void SetElapsedTime(float afX) override { ++mlCalls, mfElapsed = afX; }
   bool IsPriorityReleased() override { return ++mlCalls, false; }
   void GetSpectrum(int, tFloatVec&) override { ++mlCalls; }
   void GetAverageSpectrum(tFloatVec&, int) override { ++mlCalls; }
 
   int mlCalls = 0;
   int mlStops = 0;
+  int mlPriority = 0;
+  float mfElapsed = 0;
 };
 
 class cParamEventData : public iSoundEventData {
@@ -155,6 +159,76 @@ TEST_F(SoundScriptApiTest, EventDataIs3DAndProjectMemory) {
     cSizedProject project(c.mlBytes);
     EXPECT_EQ(Script().RunWith(pModule, "tString Memory(iSoundEventProject@)", &project), c.mpText);
   }
+}
+
+// A project whose groups and events are listed per path; a path it does not have lists nothing.
+class cListedProject : public iSoundEventProject {
+ public:
+  const tString& GetName() const override { return msName; }
+  size_t GetMemoryUsed() override { return 0; }
+  tStringVec GetGroupNames(const tString& asPath) override { return mmapGroups[asPath]; }
+  tStringVec GetEventNames(const tString& asPath) override { return mmapEvents[asPath]; }
+
+  tString msName = "level";
+  std::map<tString, tStringVec> mmapGroups{{"", {"Level1", "Music"}}, {"Level1", {"Deep"}}};
+  std::map<tString, tStringVec> mmapEvents{{"", {"Wind", "Rain", "Drip"}}, {"Level1", {"Theme"}}};
+};
+
+// The names land in the script's array in the project's order, and each call replaces what the
+// array held before, down to nothing for a path the project does not have.
+TEST_F(SoundScriptApiTest, ProjectNamesFillAndReplaceTheScriptArray) {
+  asIScriptModule* pModule = Script().Build("projectnames", R"(
+    tString Join(array<tString>& names) {
+      tString s = "" + names.length() + ":";
+      for (uint i = 0; i < names.length(); ++i) s += " " + names[i];
+      return s;
+    }
+    tString Names(iSoundEventProject@ p) {
+      array<tString> names = {"old1", "old2", "old3", "old4", "old5"};
+      p.GetEventNames("", names);
+      tString s = Join(names);
+      p.GetEventNames("Level1", names);
+      s += " | " + Join(names);
+      p.GetGroupNames("", names);
+      s += " | " + Join(names);
+      p.GetGroupNames("Level1", names);
+      s += " | " + Join(names);
+      p.GetEventNames("Nowhere", names);
+      return s + " | " + Join(names);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cListedProject project;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Names(iSoundEventProject@)", &project),
+            "3: Wind Rain Drip | 1: Theme | 2: Level1 Music | 1: Deep | 0:");
+}
+
+// The time stamp is 0 until a user comes and then the application time of the last one; a
+// project has data while its count is above 0.
+TEST_F(SoundScriptApiTest, EventDataTimeStampAndProjectDataCount) {
+  asIScriptModule* pModule = Script().Build("stamps", R"(
+    tString Unused(iSoundEventData@ d) { return "" + d.GetTimeStamp(); }
+    tString Used(iSoundEventData@ d) { d.IncUserCount(); return "" + d.GetTimeStamp(); }
+    tString Data(iSoundEventProject@ p) {
+      tString s = "" + p.HasData();
+      p.IncDataCount(); p.IncDataCount(); p.DecDataCount();
+      s += " " + p.HasData();
+      p.DecDataCount();
+      return s + " " + p.HasData();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cParamEventData data;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Unused(iSoundEventData@)", &data), "0");
+  const uint32_t lBefore = cSystem::GetApplicationTime();
+  const uint32_t lStamp =
+      static_cast<uint32_t>(std::stoul(Script().RunWith(pModule, "tString Used(iSoundEventData@)", &data)));
+  const uint32_t lAfter = cSystem::GetApplicationTime();
+  EXPECT_GE(lStamp, lBefore);
+  EXPECT_LE(lStamp, lAfter);
+  EXPECT_EQ(lStamp, data.GetTimeStamp());
+  cListedProject project;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Data(iSoundEventProject@)", &project), "false true false");
 }
 
 // An event that keeps its position and velocity and answers nothing else.
@@ -280,6 +354,58 @@ TEST_F(SoundScriptApiTest, AScriptDestroysOnlyTheEventsItMade) {
 
 // An entry without a sound: the multipliers are its own; indexed parameters outside the list
 // give 0 and an empty name.
+// Each setter of one value that a channel or an entry has gives back through its getter what
+// the script set; the entry passes its values on to the channel it plays.
+TEST_F(SoundScriptApiTest, EachChannelAndEntrySetterIsReadBackByItsGetter) {
+  // The entry owns the channel it plays and deletes it.
+  auto* pChannel = new cCountingChannel();
+  cSoundEntry entry("door", 1.f, 1.f, 1, 42, eSoundEntryDataType_Channel, nullptr);
+  entry.SetChannel(pChannel);
+  int lPairs = 0;
+  EXPECT_EQ(Script().SetterRoundTrips("iSoundChannel", pChannel, {}, &lPairs), "");
+  EXPECT_GE(lPairs, 10);
+  EXPECT_EQ(Script().SetterRoundTrips("cSoundEntry", &entry, {}, &lPairs), "");
+  EXPECT_GE(lPairs, 10);
+}
+
+// The fades a script starts move the multipliers by speed x step each update and stop at their
+// target; setting a multiplier ends its fade there; a fade out stops the sound once silent.
+TEST_F(SoundScriptApiTest, EntryFadesAScriptStartsMoveTheMultipliers) {
+  asIScriptModule* pModule = Script().Build("entry_fades", R"(
+    tString FadeVolume(cSoundEntry@ e) { e.FadeVolumeMulTo(0.5f, 2); e.FadeSpeedMulTo(2, 1); return ""; }
+    tString SetVolume(cSoundEntry@ e) { e.FadeVolumeMulTo(0, 1); e.SetVolumeMul(0.25f); return ""; }
+    tString In(cSoundEntry@ e) { e.FadeIn(0.75f, 1); return ""; }
+    tString Out(cSoundEntry@ e) { e.FadeOut(10); return ""; }
+    tString Muls(cSoundEntry@ e) { return e.GetVolumeMul() + " " + e.GetSpeedMul() + " " + e.IsPlaying(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto* pChannel = new cCountingChannel();
+  cSoundEntry entry("wind", 1.f, 1.f, 1, 7, eSoundEntryDataType_Channel, nullptr);
+  entry.SetChannel(pChannel);
+  const auto Muls = [&] { return Script().RunWith(pModule, "tString Muls(cSoundEntry@)", &entry); };
+
+  Script().RunWith(pModule, "tString FadeVolume(cSoundEntry@)", &entry);
+  entry.Update(0.125f);
+  // 1 - 2 x 0.125 and 1 + 1 x 0.125; then the volume stops at its target 0.5.
+  EXPECT_EQ(Muls(), "0.750000 1.125000 true");
+  entry.Update(0.25f);
+  EXPECT_EQ(Muls(), "0.500000 1.375000 true");
+
+  Script().RunWith(pModule, "tString SetVolume(cSoundEntry@)", &entry);
+  entry.Update(0.25f);
+  EXPECT_EQ(Muls(), "0.250000 1.625000 true");
+
+  Script().RunWith(pModule, "tString In(cSoundEntry@)", &entry);
+  EXPECT_EQ(Muls().substr(0, 8), "0.000000");
+  entry.Update(0.5f);
+  EXPECT_EQ(Muls().substr(0, 8), "0.500000");
+
+  Script().RunWith(pModule, "tString Out(cSoundEntry@)", &entry);
+  for (int i = 0; i < 4 && pChannel->mlStops == 0; ++i) entry.Update(0.25f);
+  EXPECT_GT(pChannel->mlStops, 0);
+  EXPECT_EQ(Muls(), "0.000000 2.000000 false");
+}
+
 TEST_F(SoundScriptApiTest, EntryMultipliersAndParametersOutsideTheList) {
   asIScriptModule* pModule = Script().Build("entry", R"(
     tString Entry(cSoundEntry@ e) {

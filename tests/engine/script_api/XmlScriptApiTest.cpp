@@ -59,6 +59,76 @@ TEST_F(XmlScriptApiTest, CastsAndChildIterators) {
   EXPECT_EQ(doc.GetFirstElement("a")->GetAttributeInt("n", 0), 5);
 }
 
+// Each kind of attribute a script writes is read back, in the script and from the saved file by
+// the engine; missing attributes give the defaults; the To... and first-child lookups give the
+// node of their kind or null, and GetType tells the kinds apart (a text node is 1, which the
+// script enumeration has no name for).
+TEST_F(XmlScriptApiTest, AttributesOfEveryKindAndTheKindLookups) {
+  test::cTempFolder game;
+  cScriptFileAccess::SetAllowedFolders({game.Path()});
+  const tString sFile = cString::To8Char(game.Path()) + "/kinds.xml";
+  asIScriptModule* pModule = Script().Build("xmlkinds", (R"(
+    tString Kinds(iXmlDocument@ doc) {
+      cXmlElement@ e = doc.CreateChildElement("Light");
+      cXmlText@ t = e.CreateChildText("glow");
+      e.CreateChildElement("Inner");
+      e.SetAttributeString("Name", "lamp"); e.SetAttributeFloat("Radius", 2.5f); e.SetAttributeBool("On", true);
+      e.SetAttributeVector2f("Size", cVector2f(1.5f, -2)); e.SetAttributeVector3f("Pos", cVector3f(1, 2, -3.25f));
+      e.SetAttributeColor("Tint", cColor(0.25f, 0.5f, 0.75f, 1));
+      doc.SetAttributeInt("Version", 3);
+      cVector2f size = e.GetAttributeVector2f("Size", cVector2f(0, 0));
+      cVector3f pos = e.GetAttributeVector3f("Pos", cVector3f(0, 0, 0));
+      cColor tint = e.GetAttributeColor("Tint", cColor(0, 0));
+      tString s = e.GetAttributeString("Name", "") + " " + e.GetAttributeFloat("Radius", 0) + " " +
+                  e.GetAttributeBool("On", false) + " " + size.x + "," + size.y + " " + pos.z + " " + tint.b + " " +
+                  doc.GetAttributeInt("Version", 0);
+      s += " | " + e.GetAttributeString("None", "dflt") + " " + e.GetAttributeFloat("None", 4.5f) + " " +
+           e.GetAttributeBool("None", true) + " " + e.GetAttributeVector3f("None", cVector3f(7, 8, 9)).y + " " +
+           e.GetAttributeColor("None", cColor(0.5f, 0.5f)).a;
+      iXmlNode@ textNode = t;
+      iXmlNode@ elementNode = e;
+      s += " | " + (textNode.ToElement() is null) + " " + (textNode.ToText() is t) + " " + (elementNode.ToText() is null) +
+           " " + (elementNode.ToElement() is e) + " " + (e.GetFirstText() is t) + " " + (e.GetFirstText("glow") is t) +
+           " " + (e.GetFirstText("dim") is null) + " " + e.GetFirstElement().GetValue() + " " +
+           (e.GetFirstElement("None") is null) + " " + (e.GetType() == eXmlNodeType_Element) + " " +
+           (int(t.GetType()) == 1) + " " + t.GetValue();
+      t.SetValue("shine");
+      return s + " " + doc.SaveToFile(cString_To16Char(")" + sFile + R"("));
+    }
+    tString Unnamed(iXmlDocument@ doc) {
+      doc.GetFirstElement("Light").CreateChildElement("");
+      return "" + doc.SaveToFile(cString_To16Char(")" + sFile + R"("));
+    }
+  )").c_str());
+  ASSERT_NE(pModule, nullptr);
+  cXmlDocumentTiny doc("Lights");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Kinds(iXmlDocument@)", &doc),
+            "lamp 2.500000 true 1.500000,-2.000000 -3.250000 0.750000 3 | dflt 4.500000 true 8.000000 0.500000 | "
+            "true true true true true true true Inner true true true glow true");
+
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.CreateFromFile(game.Path() + u"/kinds.xml"));
+  EXPECT_EQ(reread.GetAttributeInt("Version", 0), 3);
+  cXmlElement* pLight = reread.GetFirstElement("Light");
+  ASSERT_NE(pLight, nullptr);
+  EXPECT_EQ(pLight->GetAttributeString("Name", ""), "lamp");
+  EXPECT_EQ(pLight->GetAttributeFloat("Radius", 0), 2.5f);
+  EXPECT_TRUE(pLight->GetAttributeBool("On", false));
+  EXPECT_EQ(pLight->GetAttributeVector2f("Size", cVector2f(0, 0)), cVector2f(1.5f, -2));
+  EXPECT_EQ(pLight->GetAttributeVector3f("Pos", cVector3f(0, 0, 0)), cVector3f(1, 2, -3.25f));
+  EXPECT_EQ(pLight->GetAttributeColor("Tint", cColor(0, 0)), cColor(0.25f, 0.5f, 0.75f, 1));
+  ASSERT_NE(pLight->GetFirstText(), nullptr);
+  EXPECT_EQ(pLight->GetFirstText()->GetValue(), "shine");
+
+  // An element a script names with nothing is no markup: the save is refused and the file stays.
+  test::cLogCapture log;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Unnamed(iXmlDocument@)", &doc), "false");
+  EXPECT_EQ(log.CountContaining("'' is no element or attribute name"), 1);
+  cXmlDocumentTiny again;
+  ASSERT_TRUE(again.CreateFromFile(game.Path() + u"/kinds.xml"));
+  EXPECT_EQ(again.GetFirstElement("Light")->GetChildren().size(), 2u);
+}
+
 // Documents read and write files only inside the game's folders.
 TEST_F(XmlScriptApiTest, DocumentFilesStayInsideTheGameFolders) {
   test::cTempFolder game;
