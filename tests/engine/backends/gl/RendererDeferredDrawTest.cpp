@@ -60,14 +60,16 @@ constexpr int kHeight = 120;
 constexpr float kFar = 100;
 constexpr float kFov = 60;
 
-// The device, except that it makes no frame buffer of one name while a test asks so.
+// The device, except that it makes no frame buffer of one name while a test asks so; with a
+// number of frame buffers of that name to pass first, only the next of them fails.
 class cFailingDevice : public cLowLevelGraphicsSDL {
  public:
   iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
-    if (asName == msFailingFrameBuffer) return nullptr;
+    if (asName == msFailingFrameBuffer && mlFailingPasses-- <= 0) return nullptr;
     return cLowLevelGraphicsSDL::CreateFrameBuffer(asName);
   }
   tString msFailingFrameBuffer;
+  int mlFailingPasses = 0;
 };
 
 // A graphics module that made its renderers, with the core shaders and textures.
@@ -464,20 +466,33 @@ TEST_F(RendererDeferredDrawTest, ATargetThatCannotBeMadeFailsLoading) {
   cRendererDeferred* pRenderer = Main();
   struct cFailCase {
     const char* msFrameBuffer;
+    // Frame buffers of that name made before the one that fails.
+    int mlPasses;
     const char* msError;
   };
+  // The two of one name are made colour first, then colour and depth; the kinds 0 then 1.
   const cFailCase vCases[] = {
-      {"Deferred_GBuffer_Main", "Could not create frame buffer for Deferred renderer type: 0!"},
-      {"Deferred_GBuffer_Normals", "Could not create frame buffer with only normals for Deferred renderer type: 0!"},
-      {"Deferred_FinalAccumulation_Reflection", "Could not create final accum buffer for Deferred renderer type: 1!"},
-      {"Deferred_DepthOnly", "Could not create final depth only buffer for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_Main", 0, "Could not create frame buffer for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_ColorDepth", 0, "Could not create frame buffer with only color Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_Depth", 0, "Could not create frame buffer with only depth for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_ColorDepth", 1,
+       "Could not create frame buffer with only color and depth for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_Normals", 0, "Could not create frame buffer with only normals for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_ColorDepth", 2, "Could not create frame buffer with only color Deferred renderer type: 1!"},
+      {"Deferred_GBuffer_Normals", 1, "Could not create frame buffer with only normals for Deferred renderer type: 1!"},
+      {"Deferred_FinalAccumulation_Reflection", 0, "Could not create final accum buffer for Deferred renderer type: 1!"},
+      {"Deferred_DepthOnly", 0, "Could not create final depth only buffer for Deferred renderer type: 0!"},
+      {"Deferred_DepthOnly_Reflection", 0, "Could not create final depth only buffer for Deferred renderer type: 1!"},
   };
   for (const cFailCase& c : vCases) {
     Device()->msFailingFrameBuffer = c.msFrameBuffer;
+    Device()->mlFailingPasses = c.mlPasses;
     {
       test::cLogCapture log;
       EXPECT_FALSE(pRenderer->LoadRendererData()) << c.msFrameBuffer;
-      EXPECT_EQ(log.CountContaining(c.msError), 1) << c.msFrameBuffer;
+      EXPECT_EQ(log.CountContaining(c.msError), 1) << c.msFrameBuffer << " after " << c.mlPasses;
+      // Nothing after the failing one is tried.
+      EXPECT_EQ(log.CountContaining("Deferred renderer type"), 1) << c.msFrameBuffer << " after " << c.mlPasses;
     }
     RenderFrame(pRenderer);
     Device()->msFailingFrameBuffer.clear();
