@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -733,6 +734,112 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
     EXPECT_NEAR(texel.v[1], 0, 1e-3f);
     EXPECT_NEAR(texel.v[2], 0, 1e-3f);
   }
+  mpWorld->SetFogActive(false);
+}
+
+// The floats of the light-pass block from a byte offset.
+std::vector<float> BlockFloats(const unsigned char* apBlock, int alOffset, int alCount) {
+  std::vector<float> v(static_cast<size_t>(alCount));
+  std::memcpy(v.data(), apBlock + alOffset, static_cast<size_t>(alCount) * sizeof(float));
+  return v;
+}
+
+void ExpectFloats(const std::vector<float>& avGot, const std::vector<float>& avWant, const char* asWhat) {
+  ASSERT_EQ(avGot.size(), avWant.size()) << asWhat;
+  for (size_t i = 0; i < avGot.size(); ++i)
+    EXPECT_NEAR(avGot[i], avWant[i], 1e-4f * std::max(1.0f, std::fabs(avWant[i]))) << asWhat << " [" << i << "]";
+}
+
+// The frame's constants from the frustum, the view's rectangle and the world: the far plane's
+// corners, pixels mapped onto the far plane, the view's up, the depth-of-field fade and the
+// light passes' block with the underwater fog.
+TEST_F(RendererDeferredDrawTest, FrameConstantsFollowTheFrustumTheViewAndTheWorld) {
+  cRendererDeferred* pRenderer = Main();
+  const float fAspect = static_cast<float>(kWidth) / kHeight;
+  const cMatrixf mtxView = cMath::MatrixMul(cMath::MatrixRotateX(0.4f), cMath::MatrixRotateY(-0.7f));
+  test::SetUpSixtyDegreeView(mFrustum, fAspect, mtxView);
+  // A view of 96 x 80 pixels, 16 from the target's left and 8 from its top.
+  mTarget.mvPos = cVector2l(16, 8);
+  mTarget.mvSize = cVector2l(96, 80);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(10);
+  mpWorld->SetDepthOfFieldFalloff(4);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogColor(cColor(0.6f, 0.8f, 0, 0.5f));
+  mpWorld->SetFogStart(3);
+  mpWorld->SetFogEnd(30);
+  mpWorld->SetFogFalloffExp(1.5f);
+  RenderFrame(pRenderer);
+
+  const float f = 100, n = 0.1f, t = std::tan(cMath::ToRad(30));
+  EXPECT_NEAR(pRenderer->GetFarPlane(), f, 1e-4f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneTop(), t * f, 1e-3f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneBottom(), -t * f, 1e-3f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneRight(), t * f * fAspect, 1e-3f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneLeft(), -t * f * fAspect, 1e-3f);
+
+  // Window pixels count from the target's bottom (120 rows): the view's lower left corner
+  // (16, 120 - 8 - 80) lands on the far plane's lower left, its upper right (112, 112) on the
+  // upper right.
+  const cVector2f& vScale = pRenderer->GetScreenToFarPlaneScale();
+  const cVector2f& vOffset = pRenderer->GetScreenToFarPlaneOffset();
+  auto toFar = [&](float px, float py) { return cVector2f(vOffset.x + px * vScale.x, vOffset.y + py * vScale.y); };
+  const cVector2f vLowerLeft = toFar(16, 32), vUpperRight = toFar(112, 112), vCentre = toFar(64, 72);
+  EXPECT_NEAR(vLowerLeft.x, -t * f * fAspect, 1e-3f);
+  EXPECT_NEAR(vLowerLeft.y, -t * f, 1e-3f);
+  EXPECT_NEAR(vUpperRight.x, t * f * fAspect, 1e-3f);
+  EXPECT_NEAR(vUpperRight.y, t * f, 1e-3f);
+  EXPECT_NEAR(vCentre.x, 0, 1e-3f);
+  EXPECT_NEAR(vCentre.y, 0, 1e-3f);
+
+  const cVector3f vUp = cMath::MatrixMul3x3(mtxView, cVector3f(0, 1, 0));
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().x, vUp.x, 1e-5f);
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().y, vUp.y, 1e-5f);
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().z, vUp.z, 1e-5f);
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().y, std::cos(0.4f), 1e-5f);
+
+  // (focus end, 1 / ((start - end) * 0.5 / falloff), 1, -1) = (10, -1, 1, -1).
+  const cVector4f& vFade = pRenderer->GetDepthOfFieldFade();
+  EXPECT_FLOAT_EQ(vFade.x, 10);
+  EXPECT_FLOAT_EQ(vFade.y, -1);
+  EXPECT_FLOAT_EQ(vFade.z, 1);
+  EXPECT_FLOAT_EQ(vFade.w, -1);
+
+  const unsigned char* pBlock = pRenderer->GetLightPassBlock();
+  const cMatrixf& mtxProj = mFrustum.GetProjectionMatrix();
+  const cMatrixf mtxViewProj = cMath::MatrixMul(mtxProj, mtxView);
+  auto transposed = [](const cMatrixf& m) {
+    std::vector<float> v;
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) v.push_back(m.m[r][c]);
+    return v;
+  };
+  ExpectFloats(BlockFloats(pBlock, 0, 16), transposed(mtxViewProj), "P x V");
+  ExpectFloats(BlockFloats(pBlock, 64, 16), transposed(mtxProj), "P");
+  ExpectFloats(BlockFloats(pBlock, 128, 16), transposed(mtxView), "V");
+  ExpectFloats(BlockFloats(pBlock, 192, 16), transposed(cMath::MatrixInverse(mtxViewProj)), "inverse P x V");
+  ExpectFloats(BlockFloats(pBlock, 256, 16), transposed(cMath::MatrixInverse(mtxProj)), "inverse P");
+  ExpectFloats(BlockFloats(pBlock, 320, 16), transposed(cMath::MatrixInverse(mtxView)), "inverse V");
+  ExpectFloats(BlockFloats(pBlock, 384, 4), {f, n, n / f, 1 / f}, "planes");
+  ExpectFloats(BlockFloats(pBlock, 400, 4), {vScale.x, vScale.y, vOffset.x, vOffset.y}, "screen to far plane");
+  const iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  ExpectFloats(BlockFloats(pBlock, 416, 2), {1.0f / pAccum->GetWidth(), 1.0f / pAccum->GetHeight()},
+               "inverse target size");
+  ExpectFloats(BlockFloats(pBlock, 424, 2), {3, 27}, "fog start and length");
+  // The fog colour's direction, squared: (0.6, 0.8, 0) has length 1.
+  const cColor& fog = mpWorld->GetFogColor();
+  const float fLen = std::sqrt(fog.r * fog.r + fog.g * fog.g + fog.b * fog.b + 1e-13f);
+  ExpectFloats(BlockFloats(pBlock, 432, 4),
+               {(fog.r / fLen) * (fog.r / fLen), (fog.g / fLen) * (fog.g / fLen), (fog.b / fLen) * (fog.b / fLen), fog.a},
+               "underwater fog colour");
+  ExpectFloats(BlockFloats(pBlock, 448, 3), {vUp.x, vUp.y, vUp.z}, "view up");
+  ExpectFloats(BlockFloats(pBlock, 460, 1), {1.5f}, "fog falloff");
+
+  // Fog above water gives white.
+  mpWorld->SetFogUnderwater(false);
+  RenderFrame(pRenderer);
+  ExpectFloats(BlockFloats(pRenderer->GetLightPassBlock(), 432, 4), {1, 1, 1, 1}, "fog above water");
   mpWorld->SetFogActive(false);
 }
 
