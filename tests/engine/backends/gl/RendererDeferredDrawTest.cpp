@@ -712,6 +712,129 @@ TEST_F(RendererDeferredDrawTest, SecondaryFogTakesTheFirstSlotWhenItEndsFarther)
 
 // Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
 // colour that the distance to the surface gives.
+// Both uniform blocks of a fog record, read back from the settings' buffer.
+void ReadFogBlocks(const cFogDrawRecord& aRecord, float* apBlock0, float* apBlock1) {
+  const int vSizes[2] = {cFogDrawRecord::kBlock0Size, cFogDrawRecord::kBlock1Size};
+  float* vDest[2] = {apBlock0, apBlock1};
+  for (int b = 0; b < 2; ++b) {
+    ASSERT_NE(aRecord.mpBlockBuffers[b], nullptr) << b;
+    glBindBuffer(GL_UNIFORM_BUFFER, static_cast<cBufferObjectGL*>(aRecord.mpBlockBuffers[b])->GetHandle());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, aRecord.mlBlockOffsets[b], vSizes[b], vDest[b]);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+// A fog area seen from outside: the camera in the box's space and its distances to the faces,
+// the box's inverse rotation and scale, the colours of the underwater and the normal record,
+// the noise matrix drifting with the renderer's clock, and the frame's values.
+TEST_F(RendererDeferredDrawTest, AFogAreaSeenFromOutsideCarriesTheCameraInItsBoxSpace) {
+  cRendererDeferred* pRenderer = Main();
+  const float fAspect = static_cast<float>(kWidth) / kHeight;
+  // The camera stands at (-0.5, 0.5, 0), looking down -z.
+  const cMatrixf mtxView = cMath::MatrixTranslate(cVector3f(0.5f, -0.5f, 0));
+  test::SetUpSixtyDegreeView(mFrustum, fAspect, mtxView);
+  mpWorld->SetSkyBoxColor(cColor(0.5f, 0.25f, 1, 0.5f));
+  mpWorld->SetSkyBoxBrightness(2);
+  cFogArea* pArea = mpWorld->CreateFogArea("box", false);
+  pArea->SetPosition(cVector3f(3, 1, -12));
+  pArea->SetSize(cVector3f(2, 4, 6));
+  pArea->SetIsUnderwater(true);
+  pArea->SetShowBacksideWhenOutside(false);
+  pArea->SetColor(cColor(0.2f, 0.4f, 0.6f, 0.8f));
+  pArea->SetBrightness(2);
+  pArea->SetStart(1);
+  pArea->SetEnd(5);
+  pArea->SetFalloffExp(1.5f);
+  pArea->SetNoiseStrength(0.5f);
+  pArea->SetNoiseSize(8);
+  pArea->SetNoiseTurbulence(cVector3f(1, 2, 3));
+  pArea->SetNoiseCameraMovement(0.5f);
+  RenderFrame(pRenderer);
+
+  auto flagsOf = [&](const cFogDrawRecord& aRecord) {
+    for (uint32_t lFlags = 0; lFlags < 128; ++lFlags)
+      if (pRenderer->GetFogProgramManager()->GetGeneratedProgramName(0, lFlags) == aRecord.mpProgram->GetName())
+        return static_cast<int>(lFlags);
+    return -1;
+  };
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 2u);
+  EXPECT_EQ(vRecords[0].mBlendMode, eMaterialBlendMode_Mul);
+  EXPECT_EQ(flagsOf(vRecords[0]), 4 | 8 | 1);
+  EXPECT_EQ(vRecords[1].mBlendMode, eMaterialBlendMode_Alpha);
+  EXPECT_EQ(flagsOf(vRecords[1]), 8 | 1);
+
+  // The noise drift from the renderer's clock T, turbulence (1, 2, 3) and the area's noise
+  // amount as the scale: m = max(0.5 / 4, 1) = 1.
+  const float T = pRenderer->GetAnimationTime();
+  const float b = T * 0.0625f, c = 4 * b + 1;
+  const float f = 0.125f * std::sin(2.5f * c + 13 + 1.13f * b) + 0.25f * std::sin(c + 17 + 1.17f * b) +
+                  std::sin(0.5f * c + 103 + b);
+  const float e = c + f;
+  const float g = 0.125f * std::sin(2.5f * e + 103 + 1.13f * b) + 0.25f * std::sin(e + 13 + 1.17f * b) +
+                  std::sin(0.5f * e + 113 + b);
+  const cVector3f vDrift(f * 1, 4 * b * 2, g * 3);
+  const cVector3f vGot = pRenderer->GetFogNoiseDrift(cVector3f(1, 2, 3), 0.5f);
+  EXPECT_NEAR(vGot.x, vDrift.x, 1e-5f);
+  EXPECT_NEAR(vGot.y, vDrift.y, 1e-5f);
+  EXPECT_NEAR(vGot.z, vDrift.z, 1e-5f);
+  // A noise size of 8 as the scale (the world's fog passes it) doubles the drift.
+  EXPECT_NEAR(pRenderer->GetFogNoiseDrift(cVector3f(1, 2, 3), 8).y, 2 * vDrift.y, 1e-5f);
+
+  // The camera (-0.5, 0.5, 0) in the box's space: ((-0.5 - 3) / 2, (0.5 - 1) / 4, (0 + 12) / 6).
+  const cVector3f vCam(-1.75f, -0.125f, 2);
+  const cMatrixf mtxModelView = cMath::MatrixMul(mtxView, *pArea->GetModelMatrix(&mFrustum));
+  const cMatrixf mtxProj = mFrustum.GetProjectionMatrix();
+  for (size_t r = 0; r < vRecords.size(); ++r) {
+    SCOPED_TRACE(r == 0 ? "underwater record" : "normal record");
+    float vBlock0[48] = {}, vBlock1[58] = {};
+    ReadFogBlocks(vRecords[r], vBlock0, vBlock1);
+    auto expectMatrix = [](const float* apGot, const cMatrixf& a_mtx, const char* asWhat) {
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+          EXPECT_NEAR(apGot[col * 4 + row], a_mtx.m[row][col], 1e-4f) << asWhat << " " << row << "," << col;
+    };
+    expectMatrix(vBlock0, cMath::MatrixMul(mtxProj, mtxModelView), "P x MV");
+    expectMatrix(vBlock0 + 16, mtxModelView, "MV");
+    cMatrixf mtxInvScale = cMatrixf_Identity;
+    mtxInvScale.m[0][0] = 0.5f;
+    mtxInvScale.m[1][1] = 0.25f;
+    mtxInvScale.m[2][2] = 1 / 6.0f;
+    expectMatrix(vBlock0 + 32, mtxInvScale, "inverse rotation of MV");
+    // Noise: translation(drift) times the inverse view with its translation halved.
+    expectMatrix(vBlock1, cMath::MatrixTranslate(vDrift + cVector3f(-0.25f, 0.25f, 0)), "noise");
+
+    const cVector2f& vScale = pRenderer->GetScreenToFarPlaneScale();
+    const cVector2f& vOffset = pRenderer->GetScreenToFarPlaneOffset();
+    const std::vector<float> vMapping = {vScale.x, vScale.y, vOffset.x, vOffset.y};
+    const float vWantColor[2][4] = {{0.04f / 0.56f, 0.16f / 0.56f, 0.36f / 0.56f, 0.8f},
+                                    {0.08f, 0.32f, 0.72f, 0.8f}};
+    struct tValue {
+      int mlIndex;
+      float mfWant;
+      const char* msWhat;
+    };
+    const tValue vValues[] = {
+        {16, vMapping[0], "mapping scale x"}, {17, vMapping[1], "mapping scale y"},
+        {18, vMapping[2], "mapping offset x"}, {19, vMapping[3], "mapping offset y"},
+        {20, 1, "start"}, {21, 4, "length"},
+        {24, vWantColor[r][0], "colour r"}, {25, vWantColor[r][1], "colour g"},
+        {26, vWantColor[r][2], "colour b"}, {27, vWantColor[r][3], "colour a"},
+        {28, vCam.x, "camera x"}, {29, vCam.y, "camera y"}, {30, vCam.z, "camera z"},
+        {31, 1.5f, "falloff"},
+        {32, -(vCam.x + 0.5f), "face -x"}, {33, -(vCam.y + 0.5f), "face -y"}, {34, -(vCam.z + 0.5f), "face -z"},
+        {35, -100, "far plane"},
+        {36, -(-vCam.x + 0.5f), "face +x"}, {37, -(-vCam.y + 0.5f), "face +y"}, {38, -(-vCam.z + 0.5f), "face +z"},
+        {39, 1 / 8.0f, "inverse noise size"}, {40, 0.5f, "noise amount"},
+        {44, 0.5f, "sky r"}, {45, 0.125f, "sky g"}, {46, 2, "sky b"}, {47, 0.5f, "sky a"},
+        {48, 0, "no secondary fog"}, {52, 0, "no secondary start"},
+        {56, 1.0f / kWidth, "inverse target width"}, {57, 1.0f / kHeight, "inverse target height"},
+    };
+    for (const tValue& v : vValues) EXPECT_NEAR(vBlock1[v.mlIndex], v.mfWant, 1e-5f) << v.msWhat;
+  }
+  mpWorld->DestroyFogArea(pArea);
+}
+
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
