@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -973,6 +975,94 @@ void FillTexture(iTexture* apTexture, const cTexel& aValue) {
   glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vSize.x, vSize.y, GL_RGBA, GL_FLOAT, vTexels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Writes a known picture into the light buffer once the frame's translucent objects are drawn.
+class cFillAccumulation : public iRendererCallback {
+ public:
+  explicit cFillAccumulation(iTexture* apTexture) : mpTexture(apTexture) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {
+    const cVector3l& vSize = mpTexture->GetSize();
+    std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y));
+    for (int y = 0; y < vSize.y; ++y)
+      for (int x = 0; x < vSize.x; ++x)
+        vTexels[static_cast<size_t>(y * vSize.x + x)] = {{(x + 0.5f) / vSize.x, (y + 0.5f) / vSize.y, 0.25f, 1}};
+    glBindTexture(GL_TEXTURE_2D, mpTexture->GetCurrentLowLevelHandle());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vSize.x, vSize.y, GL_RGBA, GL_FLOAT, vTexels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  iTexture* mpTexture;
+};
+
+// The screen cleared to magenta, one frame drawn into it, and the screen read back (row 0 at the
+// bottom), 8 bits a channel.
+std::vector<unsigned char> RenderOverMagenta(const std::function<void()>& aRender) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  aRender();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glFinish();
+  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+  return vPixels;
+}
+
+// The frame's light buffer reaches the render target pixel for pixel: a view over part of the
+// screen shows that part of the frame and leaves the rest of the screen alone; a reflection
+// frame copies nothing.
+TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsPlace) {
+  cRendererDeferred* pRenderer = Main();
+  cFillAccumulation fill(pRenderer->GetAccumulationTextureOfKind(0));
+  tRendererCallbackList lstCallbacks = {&fill};
+  struct tCase {
+    const char* msName;
+    cVector2l mvPos, mvSize;
+  };
+  // Positions count from the screen's top.
+  const tCase vCases[] = {{"whole screen", cVector2l(0, 0), cVector2l(-1, -1)},
+                          {"part of the screen", cVector2l(40, 30), cVector2l(80, 60)}};
+  for (const tCase& c : vCases) {
+    mTarget.mvPos = c.mvPos;
+    mTarget.mvSize = c.mvSize;
+    const std::vector<unsigned char> vPixels = RenderOverMagenta([&] {
+      pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, &lstCallbacks);
+    });
+    const cVector2l vSize = c.mvSize.x > 0 ? c.mvSize : cVector2l(kWidth, kHeight);
+    const int lBottom = kHeight - c.mvPos.y - vSize.y;
+    int lChecked = 0;
+    for (int y = 0; y < kHeight; y += 3) {
+      for (int x = 0; x < kWidth; x += 3) {
+        const unsigned char* p = &vPixels[static_cast<size_t>((y * kWidth + x) * 4)];
+        const bool bInside = x >= c.mvPos.x && x < c.mvPos.x + vSize.x && y >= lBottom && y < lBottom + vSize.y;
+        if (!bInside) {
+          ASSERT_EQ(p[0], 255) << c.msName << " outside at " << x << "," << y;
+          ASSERT_EQ(p[1], 0) << c.msName << " outside at " << x << "," << y;
+          continue;
+        }
+        EXPECT_NEAR(p[0] / 255.0f, (x + 0.5f) / kWidth, 1.5f / 255) << c.msName << " at " << x << "," << y;
+        EXPECT_NEAR(p[1] / 255.0f, (y + 0.5f) / kHeight, 1.5f / 255) << c.msName << " at " << x << "," << y;
+        EXPECT_NEAR(p[2] / 255.0f, 0.25f, 1.5f / 255) << c.msName << " at " << x << "," << y;
+        ++lChecked;
+      }
+    }
+    EXPECT_GT(lChecked, 400) << c.msName;
+  }
+
+  cRenderSettings reflection;
+  reflection.mbIsReflection = true;
+  reflection.mbUseOcclusionCulling = false;
+  mTarget.mvPos = cVector2l(0, 0);
+  mTarget.mvSize = cVector2l(-1, -1);
+  const std::vector<unsigned char> vReflection = RenderOverMagenta([&] {
+    pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &reflection, &mTarget, false, &lstCallbacks);
+  });
+  for (int y = 0; y < kHeight; y += 7)
+    for (int x = 0; x < kWidth; x += 7)
+      ASSERT_EQ(vReflection[static_cast<size_t>((y * kWidth + x) * 4 + 1)], 0) << "reflection frame at " << x << "," << y;
 }
 
 // A view over part of the target: the linear depth and the start of the light buffer are made
