@@ -977,6 +977,25 @@ void FillTexture(iTexture* apTexture, const cTexel& aValue) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// With the frame log on, each pass of a frame without decals, fog or particles names itself
+// once, in the frame's order; the empty ones write nothing.
+TEST_F(RendererDeferredDrawTest, ThePassesOfAPlainFrameAreLoggedInOrder) {
+  cRendererDeferred* pRenderer = Main();
+  const char* const vNames[] = {"GBufferSetup", "EarlyZ",  "GBuffer", "Decals", "Illumination", "FullScreenFog",
+                                "Fog",          "EnvironmentParticles", "CopyToFrameBuffer"};
+  mSettings.mbLog = true;
+  test::cLogCapture log;
+  RenderFrame(pRenderer);
+  mSettings.mbLog = false;
+  std::vector<std::string> vPasses;
+  for (const std::string& sLine : log.Lines())
+    for (const char* sName : vNames)
+      if (sLine.find(std::string(" -- Start Rendering ") + sName + ":") != std::string::npos) vPasses.push_back(sName);
+  EXPECT_EQ(vPasses, (std::vector<std::string>{"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"}));
+  for (const char* sName : {"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"})
+    EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
+}
+
 // Writes a known picture into the light buffer once the frame's translucent objects are drawn.
 class cFillAccumulation : public iRendererCallback {
  public:
