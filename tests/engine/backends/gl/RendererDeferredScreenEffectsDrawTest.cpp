@@ -13,6 +13,8 @@
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderSettings.h"
@@ -60,6 +62,14 @@ float TexelSeenAt(iTexture* apTexture, const cFrustum& aFrustum, const cVector3f
   return test::ReadTextureFloats(apTexture)[static_cast<size_t>((lY * lW + lX) * 4)];
 }
 
+// The device, except that it says it has no float textures.
+class cNoFloatDevice : public cLowLevelGraphicsSDL {
+ public:
+  int GetCaps(eGraphicCaps aType) override {
+    return aType == eGraphicCaps_TextureFloat ? 0 : cLowLevelGraphicsSDL::GetCaps(aType);
+  }
+};
+
 class cScreenDevice : public test::cCoreGraphicsDevice<> {
  public:
   cScreenDevice() : cCoreGraphicsDevice(kWidth, kHeight, "screen effects test") {}
@@ -80,6 +90,14 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpSSAOTemporalProgram;
   using cRendererDeferred::mpSSAOTexture;
   using cRendererDeferred::mpSSAOUpsampleProgram;
+  using cRendererDeferred::mpSSAOBlurTexture;
+  using cRendererDeferred::mpSSAOTemporalTexture;
+  using cRendererDeferred::mpSSAOFrameBuffer;
+  using cRendererDeferred::mpSSAOBlur0FrameBuffer;
+  using cRendererDeferred::mpSSAOBlur1FrameBuffer;
+  using cRendererDeferred::mpSSAOTemporalFrameBuffer;
+  using cRendererDeferred::mvSSAODownsampleFrameBuffers;
+  using cRendererDeferred::mpUnpackDepthProgram;
 };
 
 class ScreenEffectsDrawTest : public ::testing::Test {
@@ -125,6 +143,48 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
     ASSERT_NE(renderer.mpSSAOMipTexture, nullptr);
     EXPECT_EQ(renderer.mpSSAOMipTexture->GetWidth(), 128);
     EXPECT_EQ(renderer.mpSSAOMipTexture->GetHeight(), 128);
+
+    // The targets by name and format: the occlusion in two half floats, the depth mips in one.
+    struct tTarget {
+      iTexture* mpTexture;
+      const char* msName;
+      ePixelFormat mFormat;
+    };
+    const tTarget vTargets[] = {{renderer.mpSSAOTexture, "SSAO", ePixelFormat_RG16},
+                                {renderer.mpSSAOBlurTexture, "SSAOBlur1", ePixelFormat_RG16},
+                                {renderer.mpSSAOTemporalTexture, "SSAOTemoral", ePixelFormat_RG16},
+                                {renderer.mpSSAOMipTexture, "SSAOMip", ePixelFormat_R16}};
+    for (const tTarget& t : vTargets) {
+      ASSERT_NE(t.mpTexture, nullptr) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetName(), t.msName);
+      EXPECT_EQ(t.mpTexture->GetPixelFormat(), t.mFormat) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetWrapS(), eTextureWrap_ClampToEdge) << t.msName;
+    }
+    struct tBuffer {
+      iFrameBuffer* mpBuffer;
+      const char* msName;
+      iTexture* mpColor;
+    };
+    const tBuffer vBuffers[] = {{renderer.mpSSAOFrameBuffer, "SSAO", renderer.mpSSAOTexture},
+                                {renderer.mpSSAOBlur0FrameBuffer, "SSAOBlur0", renderer.mpSSAOTexture},
+                                {renderer.mpSSAOBlur1FrameBuffer, "SSAOBlur1", renderer.mpSSAOBlurTexture},
+                                {renderer.mpSSAOTemporalFrameBuffer, "SSAOTemporal", renderer.mpSSAOTemporalTexture}};
+    for (const tBuffer& b : vBuffers) {
+      ASSERT_NE(b.mpBuffer, nullptr) << b.msName;
+      EXPECT_EQ(b.mpBuffer->GetName(), b.msName);
+      EXPECT_EQ(b.mpBuffer->GetColorAttachment(0), b.mpColor) << b.msName;
+    }
+    // floor(log2 128) - 4 = 3 mip levels, each with its own down-sampling buffer.
+    EXPECT_EQ(renderer.GetSSAOMipLevelCount(), 3);
+    ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), 3u);
+    for (iFrameBuffer* pBuffer : renderer.mvSSAODownsampleFrameBuffers) {
+      ASSERT_NE(pBuffer, nullptr);
+      EXPECT_EQ(pBuffer->GetName(), "Downsample");
+      EXPECT_EQ(pBuffer->GetColorAttachment(0), renderer.mpSSAOMipTexture);
+    }
+    EXPECT_EQ(renderer.mpSSAORenderProgram->GetName(), "SSAORender");
+    EXPECT_EQ(renderer.mpSSAOTemporalProgram->GetName(), "SSAOUpsampleTemporal");
+    EXPECT_EQ(renderer.mpSSAODepthDownsampleProgram->GetName(), "UnpackDepth");
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
@@ -180,6 +240,27 @@ TEST_F(ScreenEffectsDrawTest, SSAODarkensTheFootOfAWallMoreThanTheOpenFloor) {
     world.GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(&wall);
     renderer.DestroyData();
     delete pGrey;
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// Without float textures the switched-on SSAO is switched off with a warning, before any of its
+// buffers or programs is made; the rest of the post-process programs still build.
+TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
+  test::cCoreGraphicsDevice<cNoFloatDevice> device(kWidth, kHeight, "no float textures");
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    test::cLogCapture capture;
+    ASSERT_TRUE(renderer.LoadData());
+    EXPECT_EQ(capture.CountContaining("WARNING: System does not support float textures! SSAO is disabled."), 1);
+    EXPECT_FALSE(cRendererDeferred::mbSSAOLoaded);
+    EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
+    EXPECT_EQ(renderer.mpSSAODepthDownsampleProgram, nullptr);
+    EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
+    EXPECT_NE(renderer.mpUnpackDepthProgram, nullptr);
+    EXPECT_NE(renderer.mpGlareProgram, nullptr);
+    renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
 }
