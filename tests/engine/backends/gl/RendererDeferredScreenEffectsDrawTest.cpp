@@ -244,6 +244,55 @@ TEST_F(ScreenEffectsDrawTest, SSAODarkensTheFootOfAWallMoreThanTheOpenFloor) {
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
+// The pass runs its five logged steps in order and its pattern clock wraps at 256; settings
+// with SSAO off skip the pass and keep its buffers.
+TEST_F(ScreenEffectsDrawTest, SSAOLogsItsStepsAndItsClockWraps) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbLog = true;
+    const char* const vSteps[] = {"SSAO", "SSAO_Downsample", "SSAO_Render", "SSAO_Blur0", "SSAO_Blur1"};
+    auto stepsOf = [&](const test::cLogCapture& aLog) {
+      std::vector<std::string> vFound;
+      for (const std::string& sLine : aLog.Lines())
+        for (const char* sStep : vSteps)
+          if (sLine.find(std::string(" -- Start Rendering ") + sStep + ":") != std::string::npos) vFound.push_back(sStep);
+      return vFound;
+    };
+    cRendererDeferred::mfSSAOTime = 255.99f;
+    {
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      EXPECT_EQ(stepsOf(log), std::vector<std::string>(std::begin(vSteps), std::end(vSteps)));
+    }
+    EXPECT_NEAR(cRendererDeferred::mfSSAOTime, 0.01f, 1e-3f);
+
+    settings.mbSSAOActive = false;
+    {
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      EXPECT_TRUE(stepsOf(log).empty());
+    }
+    EXPECT_NEAR(cRendererDeferred::mfSSAOTime, 0.01f, 1e-3f);
+    EXPECT_NE(renderer.mpSSAOTexture, nullptr);
+    EXPECT_NE(renderer.mpSSAOTemporalFrameBuffer, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
 // buffers or programs is made; the rest of the post-process programs still build.
 TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
