@@ -98,6 +98,8 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpSSAOTemporalFrameBuffer;
   using cRendererDeferred::mvSSAODownsampleFrameBuffers;
   using cRendererDeferred::mpUnpackDepthProgram;
+  using cRendererDeferred::mpDOFTexture0;
+  using cRendererDeferred::mpDOFTexture1;
 };
 
 class ScreenEffectsDrawTest : public ::testing::Test {
@@ -291,6 +293,94 @@ TEST_F(ScreenEffectsDrawTest, SSAOLogsItsStepsAndItsClockWraps) {
   }
   cRendererDeferred::mfSSAOTime = 0;
   cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The depth of field's lookup texture as made: name, size, format and sampling, and every texel
+// against exp(-4096 (4 row + k + 1)^2 / (c^2 sigma)), sigma = sqrt(2) N or 256 for N = 4, with
+// column 0 all zero; the sample count is rounded up to fours first.
+TEST_F(ScreenEffectsDrawTest, TheGaussianLookupHoldsItsTableForTheRoundedSampleCount) {
+  struct tCase {
+    int mlSamples, mlRounded, mlRows;
+  };
+  const tCase vCases[] = {{8, 8, 1}, {10, 12, 1}, {16, 16, 2}, {4, 4, 1}};
+  for (const tCase& c : vCases) {
+    cRendererDeferred::mlDOFNumSamples = c.mlSamples;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    EXPECT_EQ(cRendererDeferred::mlDOFNumSamples, c.mlRounded) << c.mlSamples;
+    iTexture* pTable = renderer.GetDOFGaussianTexture();
+    ASSERT_NE(pTable, nullptr) << c.mlSamples;
+    EXPECT_EQ(pTable->GetName(), "Guassian Lookup");
+    EXPECT_EQ(pTable->GetWidth(), 64) << c.mlSamples;
+    ASSERT_EQ(pTable->GetHeight(), c.mlRows) << c.mlSamples;
+    EXPECT_EQ(pTable->GetPixelFormat(), ePixelFormat_RGBA16);
+    EXPECT_EQ(pTable->GetWrapS(), eTextureWrap_ClampToEdge);
+    EXPECT_EQ(pTable->GetFilter(), eTextureFilter_Bilinear);
+    const std::vector<float> vTexels = test::ReadTextureFloats(pTable);
+    const float fSigma = c.mlRounded == 4 ? 256.0f : std::sqrt(2.0f) * static_cast<float>(c.mlRounded);
+    for (int lRow = 0; lRow < c.mlRows; ++lRow) {
+      for (int lCol = 0; lCol < 64; ++lCol) {
+        for (int k = 0; k < 4; ++k) {
+          const float fSample = static_cast<float>(4 * lRow + k + 1);
+          const float fWant =
+              lCol == 0 ? 0.0f
+                        : std::exp(-4096.0f * fSample * fSample / (static_cast<float>(lCol * lCol) * fSigma));
+          const float fGot = vTexels[static_cast<size_t>((lRow * 64 + lCol) * 4 + k)];
+          ASSERT_NEAR(fGot, fWant, 1e-3f * fWant + 1e-5f)
+              << "N " << c.mlRounded << ", row " << lRow << ", column " << lCol << ", channel " << k;
+        }
+      }
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mlDOFNumSamples = 8;
+}
+
+// The depth of field runs when the world asks for it in a normal frame, never in a reflection
+// frame; it leaves the light buffer with nearest filtering and its own buffers' filters as they were.
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt) {
+  cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetDepthOfFieldFocusStart(2);
+  world.SetDepthOfFieldFocusEnd(6);
+  world.SetDepthOfFieldFalloff(1);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  const std::string sLine = "----------\n -- Start Rendering DOF:\n----------\n";
+  struct tCase {
+    const char* msName;
+    bool mbActive, mbReflection;
+    int mlRuns;
+  };
+  const tCase vCases[] = {{"normal frame", true, false, 1}, {"world without depth of field", false, false, 0},
+                          {"reflection frame", true, true, 0}};
+  for (const tCase& c : vCases) {
+    world.SetDepthOfFieldActive(c.mbActive);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbIsReflection = c.mbReflection;
+    settings.mbLog = true;
+    iTexture* pAccum = renderer.GetAccumulationTextureOfKind(0);
+    pAccum->SetFilter(eTextureFilter_Bilinear);
+    ASSERT_NE(renderer.mpDOFTexture0, nullptr);
+    renderer.mpDOFTexture0->SetFilter(eTextureFilter_Bilinear);
+    renderer.mpDOFTexture1->SetFilter(eTextureFilter_Trilinear);
+    test::cLogCapture log;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(log.Count(sLine), c.mlRuns) << c.msName;
+    if (c.mlRuns > 0) {
+      EXPECT_EQ(pAccum->GetFilter(), eTextureFilter_Nearest) << c.msName;
+    }
+    EXPECT_EQ(renderer.mpDOFTexture0->GetFilter(), eTextureFilter_Bilinear) << c.msName;
+    EXPECT_EQ(renderer.mpDOFTexture1->GetFilter(), eTextureFilter_Trilinear) << c.msName;
+  }
+  renderer.DestroyData();
 }
 
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its
