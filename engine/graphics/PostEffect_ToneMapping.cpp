@@ -65,8 +65,7 @@ enum eToneMappingFlag {
 constexpr float kInvPi = 0.318309886f;
 
 int BlurSampleCount(iLowLevelGraphics* apLowLevel) {
-  const int lWidth = apLowLevel ? apLowLevel->GetScreenSizeInt().x : 0;
-  return std::max(8, lWidth / 160);
+  return cPostEffect_ToneMapping::GetBloomBlurSampleCount(apLowLevel ? apLowLevel->GetScreenSizeInt().x : 0);
 }
 
 tString TextureName(iTexture* apTexture) { return apTexture ? apTexture->GetName() : tString(); }
@@ -521,6 +520,15 @@ void cPostEffect_ToneMapping::GetBloomBlurKernel(int alSamples, float afSpread, 
   }
 }
 
+int cPostEffect_ToneMapping::GetBloomBlurSampleCount(int alScreenWidth) { return std::max(8, alScreenWidth / 160); }
+
+float cPostEffect_ToneMapping::GetBloomBlurSpread(int alScreenWidth, float afBloomWidth, int alLevel) {
+  static constexpr float kDivisors[3] = {4, 8, 16};
+  const float fSamples = static_cast<float>(GetBloomBlurSampleCount(alScreenWidth));
+  return std::min(4.0f * fSamples, (static_cast<float>(alScreenWidth) / 1280.0f) * afBloomWidth /
+                                       kDivisors[std::clamp(alLevel, 0, 2)]);
+}
+
 float cPostEffect_ToneMapping::GetFilmGrainIntensity(float afIntensity, float afExposure) {
   const float g = afIntensity;
   return std::max(-1.0f, g * 3.51f + (g * 1.13f - g * 3.51f) * std::sqrt(std::pow(2.0f, afExposure) * 0.125f + 0.375f));
@@ -625,10 +633,8 @@ void cPostEffect_ToneMapping::RenderBloomBlur(int alLevel) {
   }
 
   const int lSamples = BlurSampleCount(mpLowLevelGraphics);
-  static constexpr float kDivisors[3] = {4, 8, 16};
-  const float fScreenWidth = static_cast<float>(mpLowLevelGraphics->GetScreenSizeInt().x);
-  const float fSpread = std::min(static_cast<float>(4 * lSamples),
-                                 (fScreenWidth / 1280.0f) * mParams.mfBloomWidth / kDivisors[alLevel]);
+  const float fSpread =
+      GetBloomBlurSpread(mpLowLevelGraphics->GetScreenSizeInt().x, mParams.mfBloomWidth, alLevel);
   std::vector<float> vWeights, vOffsets;
   GetBloomBlurKernel(lSamples, fSpread, vWeights, vOffsets);
 

@@ -106,6 +106,10 @@ class cPostEffect_ToneMapping : public iPostEffect {
   // The blur taps of one bloom level: offsets in texels, two neighbouring taps merged into one.
   static void GetBloomBlurKernel(int alSamples, float afSpread, std::vector<float>& avWeights,
                                  std::vector<float>& avOffsets);
+  // The blur taps per side for a screen width: one per 160 pixels, at least 8.
+  static int GetBloomBlurSampleCount(int alScreenWidth);
+  // The Gaussian spread of a bloom level (0, 1, 2) for a screen width and bloom width.
+  static float GetBloomBlurSpread(int alScreenWidth, float afBloomWidth, int alLevel);
   // The grain strength for an intensity at an exposure in stops.
   static float GetFilmGrainIntensity(float afIntensity, float afExposure);
 

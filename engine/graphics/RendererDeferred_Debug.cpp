@@ -34,6 +34,8 @@ void cRendererDeferred::CopyToFrameBuffer() {
   SetChannelMode(eMaterialChannelMode_RGBA);
   SetFrameBuffer(mpCurrentRenderTarget->mpFrameBuffer, true, true);
   SetOrthoProjection(cVector2f(1, 1), -100, 100);
+  // The device has no fixed-function drawing to fall back on: without a program the quad would
+  // not show the texture, so a plain copy program stands in for "no program".
   SetGpuProgram(mpCopyProgram);
   SetTexture(0, mpAccumulationTexture[0]);
   SetVertexBuffer(nullptr);

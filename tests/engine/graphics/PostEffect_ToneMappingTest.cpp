@@ -144,6 +144,52 @@ TEST_F(ToneMappingTest, BloomLevelWeightsFollowTheWidth) {
   }
 }
 
+TEST_F(ToneMappingTest, BloomBlurTapsFollowTheScreenAndMergeNeighbouringTexels) {
+  // One tap per 160 pixels, never fewer than 8.
+  EXPECT_EQ(cPostEffect_ToneMapping::GetBloomBlurSampleCount(0), 8);
+  EXPECT_EQ(cPostEffect_ToneMapping::GetBloomBlurSampleCount(1280), 8);
+  EXPECT_EQ(cPostEffect_ToneMapping::GetBloomBlurSampleCount(1919), 11);
+  EXPECT_EQ(cPostEffect_ToneMapping::GetBloomBlurSampleCount(2560), 16);
+
+  // At 1280 pixels and width 128 the three levels spread 128/4, 128/8 and 128/16; the spread
+  // never passes four times the tap count.
+  struct tSpread {
+    int mlScreen;
+    float mfWidth;
+    float mvSpread[3];
+  };
+  const tSpread vSpreads[] = {{1280, 128, {32, 16, 8}}, {640, 128, {16, 8, 4}}, {1280, 1024, {32, 32, 32}},
+                              {2560, 1024, {64, 64, 64}}};
+  for (const tSpread& c : vSpreads)
+    for (int lLevel = 0; lLevel < 3; ++lLevel)
+      EXPECT_FLOAT_EQ(cPostEffect_ToneMapping::GetBloomBlurSpread(c.mlScreen, c.mfWidth, lLevel), c.mvSpread[lLevel])
+          << c.mlScreen << " wide, bloom " << c.mfWidth << ", level " << lLevel;
+
+  // Spread 8: tap i merges texels 2i-1 and 2i into one read between them, weighted by both;
+  // the centre stands alone with weight 1 and nothing is normalised.
+  std::vector<float> vWeights, vOffsets;
+  cPostEffect_ToneMapping::GetBloomBlurKernel(8, 8, vWeights, vOffsets);
+  ASSERT_EQ(vWeights.size(), 8u);
+  ASSERT_EQ(vOffsets.size(), 8u);
+  EXPECT_FLOAT_EQ(vWeights[0], 1);
+  EXPECT_FLOAT_EQ(vOffsets[0], 0);
+  const float e1 = std::exp(-1.0f / 8), e2 = std::exp(-4.0f / 8);  // texels 1 and 2
+  EXPECT_NEAR(vWeights[1], 0.88250 + 0.60653, 1e-4);
+  EXPECT_NEAR(vWeights[1], e1 + e2, 1e-6);
+  EXPECT_NEAR(vOffsets[1], 1 + 0.60653 / (0.88250 + 0.60653), 1e-4);
+  const float e5 = std::exp(-81.0f / 8), e6 = std::exp(-100.0f / 8);  // texels 9 and 10
+  EXPECT_NEAR(vWeights[5], e5 + e6, 1e-9);
+  EXPECT_NEAR(vOffsets[5], 9 + e6 / (e5 + e6), 1e-5);
+  for (int i = 1; i < 8; ++i) {
+    EXPECT_GT(vOffsets[static_cast<size_t>(i)], 2.0f * static_cast<float>(i) - 1) << i;
+    EXPECT_LT(vOffsets[static_cast<size_t>(i)], 2.0f * static_cast<float>(i)) << i;
+    // Two texels per tap: past the first, each tap weighs less than the one before it.
+    if (i > 1) {
+      EXPECT_LT(vWeights[static_cast<size_t>(i)], vWeights[static_cast<size_t>(i) - 1]) << i;
+    }
+  }
+}
+
 TEST_F(ToneMappingTest, StateIsSavedAndLoadedButNotTheFrameValues) {
   mTone.FadeExposure(2, 5, 4);
   mTone.UpdateExposureAndGrading(1);

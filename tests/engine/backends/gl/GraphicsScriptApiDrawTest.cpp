@@ -355,6 +355,81 @@ TEST_F(GraphicsScriptApiDrawTest, EffectParametersComeBackInOrderAndTheComposite
             "|comp 3 true true true");
 }
 
+TEST_F(GraphicsScriptApiDrawTest, ScriptsSetAndReadEachEffectsParameters) {
+  // Each check that fails adds its name; the values are exact in binary.
+  asIScriptModule* pModule = Script().Build("effect_params_each", R"(
+    tString s = "";
+    void Check(bool abOk, const tString&in asName) { if (!abOk) s += asName + " "; }
+    tString Params() {
+      cPostEffect_ToneMapping@ tone = cGraphics_CreatePostEffect_ToneMapping();
+      tone.SetActive(false);
+      tone.SetParams(0.25f, 1.5f, 0.75f, 0.5f, 64, cColor(0.5f, 0.25f, 1, 1), 0.125f);
+      float k, g, i, b, w, f;
+      cColor t;
+      tone.GetParams(k, g, i, b, w, t, f);
+      Check(!tone.IsActive(), "tone.SetParams switched it on");
+      Check(k == 0.25f && g == 1.5f && i == 0.75f && b == 0.5f && w == 64 && f == 0.125f, "tone.GetParams");
+      Check(t.r == 0.5f && t.g == 0.25f && t.b == 1 && t.a == 1, "tone tint");
+      tone.FadeExposure(2, 5, 4);
+      Check(tone.GetTransitionTime() == 4, "tone.GetTransitionTime");
+      Check(tone.GetExposure() == 0, "tone.GetExposure");
+      tone.SetColorGradingActive(false); tone.SetBloomActive(false); tone.SetFilmGrainActive(true);
+      Check(!tone.GetColorGradingActive() && !tone.GetBloomActive() && tone.GetFilmGrainActive(), "tone switches");
+
+      cPostEffect_ChromaticAberration@ chroma = cGraphics_CreatePostEffect_ChromaticAberration();
+      Check(!chroma.IsActive(), "a new chromatic aberration is on");
+      chroma.SetParams(0.5f, 1.5f, 30, cVector2f(0.25f, -0.5f));
+      float ca, cr, ch;
+      cVector2f co;
+      chroma.GetParams(ca, cr, ch, co);
+      Check(chroma.IsActive() && ca == 0.5f && cr == 1.5f && ch == 30 && co.x == 0.25f && co.y == -0.5f, "chroma");
+      chroma.Reset();
+      chroma.GetParams(ca, cr, ch, co);
+      Check(chroma.IsActive() && ca == 0, "chroma.Reset");
+      chroma.SetParams(0, 1.5f, 30, cVector2f(0.25f, -0.5f));
+      Check(!chroma.IsActive(), "chroma at amount 0");
+
+      cPostEffect_VideoDistortion@ video = cGraphics_CreatePostEffect_VideoDistortion();
+      video.SetParams(0.5f, 3, 0.25f, 2, cVector2f(1, 2), cVector2f(3, 4));
+      float va, vs, vl, vm;
+      cVector2f vo, vb;
+      video.GetParams(va, vs, vl, vm, vo, vb);
+      Check(video.IsActive() && va == 0.5f && vs == 3 && vl == 0.25f && vm == 2 && vo.x == 1 && vo.y == 2 &&
+            vb.x == 3 && vb.y == 4, "video");
+      video.SetParams(0, 3, 0.25f, 2, cVector2f(1, 2), cVector2f(3, 4));
+      Check(!video.IsActive(), "video at amount 0");
+
+      cPostEffect_RadialBlur@ blur = cGraphics_CreatePostEffect_RadialBlur();
+      blur.SetParams(5, 0, 1);
+      Check(!blur.IsActive(), "blur at alpha 0");
+      blur.SetParams(0.125f, 0.5f, 0.25f);
+      float bs, ba, bd;
+      blur.GetParams(bs, ba, bd);
+      Check(blur.IsActive() && bs == 0.125f && ba == 0.5f && bd == 0.25f, "blur");
+      blur.Reset();
+      blur.GetParams(bs, ba, bd);
+      Check(!blur.IsActive() && bs == 0.06f && ba == 0 && bd == 0, "blur.Reset");
+
+      cPostEffect_ImageFadeFX@ fade = cGraphics_CreatePostEffect_ImageFadeFX();
+      fade.SetParams(0, null, null, null);
+      Check(!fade.IsActive(), "fade at amount 0");
+      fade.SetParams(0.5f, null, null, null);
+      float fa;
+      fade.GetParams(fa);
+      Check(fade.IsActive() && fa == 0.5f, "fade");
+
+      cGraphics_DestroyPostEffect(tone);
+      cGraphics_DestroyPostEffect(chroma);
+      cGraphics_DestroyPostEffect(video);
+      cGraphics_DestroyPostEffect(blur);
+      cGraphics_DestroyPostEffect(fade);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Params()"), "");
+}
+
 TEST_F(GraphicsScriptApiDrawTest, WordWrapRowsReplaceTheArrayAndLengthsMatchTheFont) {
   iFontData* pFont = Resources()->GetFontManager()->CreateFontData("probe_font.fnt", 16, 32, 255);
   ASSERT_NE(pFont, nullptr);

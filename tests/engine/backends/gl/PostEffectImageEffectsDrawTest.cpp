@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/graphics/PostEffect_ChromaticAberration.h"
 #include "engine/graphics/PostEffect_FXAA.h"
@@ -228,6 +229,48 @@ TEST_F(ImageEffectsDrawTest, ImageTrailBlendsEachFrameOverTheTrail) {
   pTrail->SetActive(true);
   gpDevice->Render(*mpComposite, pDark, kStep);
   EXPECT_EQ(CountChangedFromRamp(gpDevice->Render(*mpComposite, mpRamp, kStep)), 0);
+}
+
+TEST_F(ImageEffectsDrawTest, EffectsWhoseProgramDidNotBuildPassTheImageThrough) {
+  // Types that never built their programs stand for types whose programs failed to build.
+  cPostEffectType_FXAA fxaaType(Graphics(), gpDevice->Resources());
+  cPostEffectType_ImageFadeFX fadeType(Graphics(), gpDevice->Resources());
+  cPostEffectType_VideoDistortion videoType(Graphics(), gpDevice->Resources());
+  cPostEffectType_ChromaticAberration chromaType(Graphics(), gpDevice->Resources());
+  std::unique_ptr<iPostEffect> pFxaa(fxaaType.CreatePostEffect(fxaaType.GetDefaultParams()));
+  std::unique_ptr<cPostEffect_ImageFadeFX> pFade(
+      static_cast<cPostEffect_ImageFadeFX*>(fadeType.CreatePostEffect(fadeType.GetDefaultParams())));
+  std::unique_ptr<cPostEffect_VideoDistortion> pVideo(
+      static_cast<cPostEffect_VideoDistortion*>(videoType.CreatePostEffect(videoType.GetDefaultParams())));
+  std::unique_ptr<cPostEffect_ChromaticAberration> pChroma(
+      static_cast<cPostEffect_ChromaticAberration*>(chromaType.CreatePostEffect(chromaType.GetDefaultParams())));
+  // Strong settings that would change every pixel if a program ran.
+  iTexture* pRed = gpDevice->MakeInput([](int, int) { return cRgb{1, 0, 0}; }, 4, 4);
+  pFade->SetParams(1, pRed, pRed, nullptr);
+  pVideo->SetParams(1, 0, 0, 0, cVector2f(0.25f, 0), cVector2f(0, 0));
+  pChroma->SetParams(0.05f, 1.5707964f, 0, cVector2f(0, 0));
+  struct tCase {
+    const char* msName;
+    std::vector<iPostEffect*> mvChain;
+  };
+  const tCase vCases[] = {
+      {"FXAA", {pFxaa.get()}},
+      {"ImageFadeFX", {pFade.get()}},
+      {"VideoDistortion", {pVideo.get()}},
+      {"ChromaticAberration", {pChroma.get()}},
+      {"a chain of two", {pChroma.get(), pVideo.get()}},
+  };
+  for (const tCase& c : vCases) {
+    cPostEffectComposite composite(Graphics());
+    int lPrio = 0;
+    for (iPostEffect* pEffect : c.mvChain) {
+      ASSERT_TRUE(pEffect->IsActive()) << c.msName;
+      composite.AddPostEffect(pEffect, lPrio++);
+    }
+    // As the last effect the unchanged image is still copied to the final target.
+    EXPECT_EQ(CountChangedFromRamp(gpDevice->Render(composite, mpRamp)), 0) << c.msName;
+  }
+  EXPECT_FLOAT_EQ(pFade->GetTime(), 0) << "no time passes in a pass that did not run";
 }
 
 }  // namespace

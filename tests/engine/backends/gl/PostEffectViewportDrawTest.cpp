@@ -102,6 +102,14 @@ TEST(PostEffectViewportDrawTest, TheViewportsChainRunsOnTheMainRenderersOutputIn
     }
   }
 
+  // The fade's clock runs on the main renderer's frame time and a reset does not stop it.
+  EXPECT_FLOAT_EQ(pRenderer->GetCurrentFrameTime(), 0.02f);
+  EXPECT_FLOAT_EQ(fade.GetTime(), 0.02f);
+  fade.Reset();
+  fade.SetParams(0.5f, pHalf, pHalf, nullptr);
+  RenderOverMagenta(pScene.get());
+  EXPECT_FLOAT_EQ(fade.GetTime(), 0.04f);
+
   pViewport->GetPostEffectComposite()->RemovePostEffect(&fade);
   pScene.reset();
 }

@@ -12,6 +12,8 @@
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/ProgramComboManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "tests/support/PostEffectTestDevice.h"
@@ -57,6 +59,19 @@ class ToneMappingDrawTest : public ::testing::Test {
       test::WriteDds(aFolder, "flat_grading.dds", cVector3l(8, 8, 1), [](unsigned char* p) {
         for (int i = 0; i < 8 * 8 * 4; ++i) p[i] = 40;
       });
+      // Two tables that grade every colour to one: warm and cool.
+      auto constant = [](unsigned char r, unsigned char g, unsigned char b) {
+        return [=](unsigned char* p) {
+          for (int i = 0; i < 2 * 2 * 2; ++i, p += 4) {
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+          }
+        };
+      };
+      test::WriteDds(aFolder, "grading_warm.dds", cVector3l(2, 2, 2), constant(204, 102, 51));
+      test::WriteDds(aFolder, "grading_cool.dds", cVector3l(2, 2, 2), constant(51, 102, 204));
       test::WriteDds(aFolder, "core_noise2D.dds", cVector3l(16, 16, 1), [](unsigned char* p) {
         for (int i = 0; i < 16 * 16 * 4; ++i) p[i] = static_cast<unsigned char>((i * 37) & 255);
       });
@@ -181,6 +196,11 @@ TEST_F(ToneMappingDrawTest, AGradingFileOfTheWrongShapeIsRefusedForTheIdentityTa
   for (const std::string& sLine : mvCreateLog)
     if (sLine.find("ERROR") != std::string::npos && sLine.find("grading_default.dds") != std::string::npos) ++lRefused;
   EXPECT_EQ(lRefused, 1);
+  int lWarned = 0;
+  for (const std::string& sLine : mvCreateLog)
+    if (sLine.find("Couldn't load the default color grading texture: grading_default.dds") != std::string::npos)
+      ++lWarned;
+  EXPECT_EQ(lWarned, 1);
   ASSERT_NE(mpEffect->GetIdentityGradingTexture(), nullptr);
   EXPECT_EQ(mpEffect->GetGradingTexture(), mpEffect->GetIdentityGradingTexture());
 
@@ -204,6 +224,75 @@ TEST_F(ToneMappingDrawTest, AGradingFileOfTheWrongShapeIsRefusedForTheIdentityTa
   gpDevice->Render(*mpComposite, BandInput());
   mpEffect->FadeGradingTexture(nullptr, 0.001f);
   EXPECT_EQ(mpEffect->GetTargetGradingTexture(), mpEffect->GetIdentityGradingTexture());
+}
+
+TEST_F(ToneMappingDrawTest, ASavedGradingFadeLoadsItsTablesByNameAndGoesOnFromItsWeight) {
+  cTextureManager* pTextures = gpDevice->Resources()->GetTextureManager();
+  iTexture* pWarm = pTextures->Create3D("grading_warm.dds", false, eTextureUsage_Normal, 0, false);
+  iTexture* pCool = pTextures->Create3D("grading_cool.dds", false, eTextureUsage_Normal, 0, false);
+  ASSERT_NE(pWarm, nullptr);
+  ASSERT_NE(pCool, nullptr);
+  pWarm->SetWrapSTR(eTextureWrap_Repeat);
+  pCool->SetWrapSTR(eTextureWrap_Repeat);
+  iTexture* pInput = BandInput();
+  mpEffect->SetColorGradingActive(true);
+  mpEffect->FadeGradingTexture(pWarm, 0.001f);
+  gpDevice->Render(*mpComposite, pInput);
+  mpEffect->FadeGradingTexture(pCool, 1);
+  gpDevice->Render(*mpComposite, pInput, 0.25f);
+  ASSERT_FLOAT_EQ(mpEffect->GetGradingTransitionWeight(), 0.25f);
+
+  tMemberVarInfoList lstVars;
+  mpEffect->AddScriptableMemberVars(lstVars, 0);
+  cSavedClassData data("tone", "cPostEffect_ToneMapping", 0, "");
+  mpEffect->SaveScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarString(&data, "mParams.mpGradingTexture"), "grading_warm.dds");
+  EXPECT_EQ(iScriptableBaseClass::LoadVarString(&data, "mpTargetGradingTexture"), "grading_cool.dds");
+  EXPECT_EQ(iScriptableBaseClass::LoadVarString(&data, "mpQueuedGradingTexture"), "");
+
+  auto* pLoaded = static_cast<cPostEffect_ToneMapping*>(Graphics()->CreatePostEffectFromType("ToneMapping"));
+  ASSERT_NE(pLoaded, nullptr);
+  cPostEffectComposite* pComposite = Graphics()->CreatePostEffectComposite();
+  pComposite->AddPostEffect(pLoaded, -100);
+  {
+    test::cLogCapture capture;
+    tMemberVarInfoList lstLoadedVars;
+    pLoaded->AddScriptableMemberVars(lstLoadedVars, 0);
+    pLoaded->LoadScriptableVars(&data, lstLoadedVars, 0);
+  }
+  EXPECT_EQ(pLoaded->GetGradingTexture(), pWarm);
+  EXPECT_EQ(pLoaded->GetTargetGradingTexture(), pCool);
+  EXPECT_EQ(pLoaded->GetQueuedGradingTexture(), nullptr);
+  EXPECT_TRUE(pLoaded->GetGradingTransition());
+  EXPECT_EQ(pWarm->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pCool->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_FALSE(pLoaded->GetBloomActive());
+  EXPECT_FALSE(pLoaded->GetFilmGrainActive());
+
+  // A still frame shows the saved mix, a quarter of the way from warm to cool; the next quarter
+  // second takes it halfway.
+  auto mix = [](float afWeight) {
+    return cRgb{(0.8f * (1 - afWeight) + 0.2f * afWeight), 0.4f, (0.2f * (1 - afWeight) + 0.8f * afWeight)};
+  };
+  ExpectBands(gpDevice->Render(*pComposite, pInput, 0), [&](float) { return mix(0.25f); }, "loaded, still");
+  ExpectBands(gpDevice->Render(*pComposite, pInput, 0.25f), [&](float) { return mix(0.5f); }, "loaded, on");
+
+  // Saved data with a fade running but no target loads as no fade, on the table it names.
+  cSavedClassData noTarget("tone", "cPostEffect_ToneMapping", 0, "");
+  iScriptableBaseClass::SaveVarBool(&noTarget, "mbGradingTransition", true);
+  iScriptableBaseClass::SaveVarFloat(&noTarget, "mfGradingTransitionWeight", 0.25f);
+  iScriptableBaseClass::SaveVarBool(&noTarget, "mParams.mbUseColorGrading", true);
+  iScriptableBaseClass::SaveVarString(&noTarget, "mParams.mpGradingTexture", "grading_warm.dds");
+  iScriptableBaseClass::SaveVarString(&noTarget, "mpTargetGradingTexture", "");
+  tMemberVarInfoList lstLoadedVars;
+  pLoaded->AddScriptableMemberVars(lstLoadedVars, 0);
+  pLoaded->LoadScriptableVars(&noTarget, lstLoadedVars, 0);
+  EXPECT_FALSE(pLoaded->GetGradingTransition());
+  EXPECT_EQ(pLoaded->GetTargetGradingTexture(), nullptr);
+  ExpectBands(gpDevice->Render(*pComposite, pInput, 0.25f), [&](float) { return mix(0); }, "no target");
+
+  Graphics()->DestroyPostEffectComposite(pComposite);
+  Graphics()->DestroyPostEffect(pLoaded);
 }
 
 TEST_F(ToneMappingDrawTest, ABrightSpotBloomsIntoItsNeighbours) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
+#include "engine/graphics/RendererCallback.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainer.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -60,14 +63,16 @@ constexpr int kHeight = 120;
 constexpr float kFar = 100;
 constexpr float kFov = 60;
 
-// The device, except that it makes no frame buffer of one name while a test asks so.
+// The device, except that it makes no frame buffer of one name while a test asks so; with a
+// number of frame buffers of that name to pass first, only the next of them fails.
 class cFailingDevice : public cLowLevelGraphicsSDL {
  public:
   iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
-    if (asName == msFailingFrameBuffer) return nullptr;
+    if (asName == msFailingFrameBuffer && mlFailingPasses-- <= 0) return nullptr;
     return cLowLevelGraphicsSDL::CreateFrameBuffer(asName);
   }
   tString msFailingFrameBuffer;
+  int mlFailingPasses = 0;
 };
 
 // A graphics module that made its renderers, with the core shaders and textures.
@@ -464,20 +469,33 @@ TEST_F(RendererDeferredDrawTest, ATargetThatCannotBeMadeFailsLoading) {
   cRendererDeferred* pRenderer = Main();
   struct cFailCase {
     const char* msFrameBuffer;
+    // Frame buffers of that name made before the one that fails.
+    int mlPasses;
     const char* msError;
   };
+  // The two of one name are made colour first, then colour and depth; the kinds 0 then 1.
   const cFailCase vCases[] = {
-      {"Deferred_GBuffer_Main", "Could not create frame buffer for Deferred renderer type: 0!"},
-      {"Deferred_GBuffer_Normals", "Could not create frame buffer with only normals for Deferred renderer type: 0!"},
-      {"Deferred_FinalAccumulation_Reflection", "Could not create final accum buffer for Deferred renderer type: 1!"},
-      {"Deferred_DepthOnly", "Could not create final depth only buffer for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_Main", 0, "Could not create frame buffer for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_ColorDepth", 0, "Could not create frame buffer with only color Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_Depth", 0, "Could not create frame buffer with only depth for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_ColorDepth", 1,
+       "Could not create frame buffer with only color and depth for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_Normals", 0, "Could not create frame buffer with only normals for Deferred renderer type: 0!"},
+      {"Deferred_GBuffer_ColorDepth", 2, "Could not create frame buffer with only color Deferred renderer type: 1!"},
+      {"Deferred_GBuffer_Normals", 1, "Could not create frame buffer with only normals for Deferred renderer type: 1!"},
+      {"Deferred_FinalAccumulation_Reflection", 0, "Could not create final accum buffer for Deferred renderer type: 1!"},
+      {"Deferred_DepthOnly", 0, "Could not create final depth only buffer for Deferred renderer type: 0!"},
+      {"Deferred_DepthOnly_Reflection", 0, "Could not create final depth only buffer for Deferred renderer type: 1!"},
   };
   for (const cFailCase& c : vCases) {
     Device()->msFailingFrameBuffer = c.msFrameBuffer;
+    Device()->mlFailingPasses = c.mlPasses;
     {
       test::cLogCapture log;
       EXPECT_FALSE(pRenderer->LoadRendererData()) << c.msFrameBuffer;
-      EXPECT_EQ(log.CountContaining(c.msError), 1) << c.msFrameBuffer;
+      EXPECT_EQ(log.CountContaining(c.msError), 1) << c.msFrameBuffer << " after " << c.mlPasses;
+      // Nothing after the failing one is tried.
+      EXPECT_EQ(log.CountContaining("Deferred renderer type"), 1) << c.msFrameBuffer << " after " << c.mlPasses;
     }
     RenderFrame(pRenderer);
     Device()->msFailingFrameBuffer.clear();
@@ -696,6 +714,129 @@ TEST_F(RendererDeferredDrawTest, SecondaryFogTakesTheFirstSlotWhenItEndsFarther)
 
 // Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
 // colour that the distance to the surface gives.
+// Both uniform blocks of a fog record, read back from the settings' buffer.
+void ReadFogBlocks(const cFogDrawRecord& aRecord, float* apBlock0, float* apBlock1) {
+  const int vSizes[2] = {cFogDrawRecord::kBlock0Size, cFogDrawRecord::kBlock1Size};
+  float* vDest[2] = {apBlock0, apBlock1};
+  for (int b = 0; b < 2; ++b) {
+    ASSERT_NE(aRecord.mpBlockBuffers[b], nullptr) << b;
+    glBindBuffer(GL_UNIFORM_BUFFER, static_cast<cBufferObjectGL*>(aRecord.mpBlockBuffers[b])->GetHandle());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, aRecord.mlBlockOffsets[b], vSizes[b], vDest[b]);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+// A fog area seen from outside: the camera in the box's space and its distances to the faces,
+// the box's inverse rotation and scale, the colours of the underwater and the normal record,
+// the noise matrix drifting with the renderer's clock, and the frame's values.
+TEST_F(RendererDeferredDrawTest, AFogAreaSeenFromOutsideCarriesTheCameraInItsBoxSpace) {
+  cRendererDeferred* pRenderer = Main();
+  const float fAspect = static_cast<float>(kWidth) / kHeight;
+  // The camera stands at (-0.5, 0.5, 0), looking down -z.
+  const cMatrixf mtxView = cMath::MatrixTranslate(cVector3f(0.5f, -0.5f, 0));
+  test::SetUpSixtyDegreeView(mFrustum, fAspect, mtxView);
+  mpWorld->SetSkyBoxColor(cColor(0.5f, 0.25f, 1, 0.5f));
+  mpWorld->SetSkyBoxBrightness(2);
+  cFogArea* pArea = mpWorld->CreateFogArea("box", false);
+  pArea->SetPosition(cVector3f(3, 1, -12));
+  pArea->SetSize(cVector3f(2, 4, 6));
+  pArea->SetIsUnderwater(true);
+  pArea->SetShowBacksideWhenOutside(false);
+  pArea->SetColor(cColor(0.2f, 0.4f, 0.6f, 0.8f));
+  pArea->SetBrightness(2);
+  pArea->SetStart(1);
+  pArea->SetEnd(5);
+  pArea->SetFalloffExp(1.5f);
+  pArea->SetNoiseStrength(0.5f);
+  pArea->SetNoiseSize(8);
+  pArea->SetNoiseTurbulence(cVector3f(1, 2, 3));
+  pArea->SetNoiseCameraMovement(0.5f);
+  RenderFrame(pRenderer);
+
+  auto flagsOf = [&](const cFogDrawRecord& aRecord) {
+    for (uint32_t lFlags = 0; lFlags < 128; ++lFlags)
+      if (pRenderer->GetFogProgramManager()->GetGeneratedProgramName(0, lFlags) == aRecord.mpProgram->GetName())
+        return static_cast<int>(lFlags);
+    return -1;
+  };
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 2u);
+  EXPECT_EQ(vRecords[0].mBlendMode, eMaterialBlendMode_Mul);
+  EXPECT_EQ(flagsOf(vRecords[0]), 4 | 8 | 1);
+  EXPECT_EQ(vRecords[1].mBlendMode, eMaterialBlendMode_Alpha);
+  EXPECT_EQ(flagsOf(vRecords[1]), 8 | 1);
+
+  // The noise drift from the renderer's clock T, turbulence (1, 2, 3) and the area's noise
+  // amount as the scale: m = max(0.5 / 4, 1) = 1.
+  const float T = pRenderer->GetAnimationTime();
+  const float b = T * 0.0625f, c = 4 * b + 1;
+  const float f = 0.125f * std::sin(2.5f * c + 13 + 1.13f * b) + 0.25f * std::sin(c + 17 + 1.17f * b) +
+                  std::sin(0.5f * c + 103 + b);
+  const float e = c + f;
+  const float g = 0.125f * std::sin(2.5f * e + 103 + 1.13f * b) + 0.25f * std::sin(e + 13 + 1.17f * b) +
+                  std::sin(0.5f * e + 113 + b);
+  const cVector3f vDrift(f * 1, 4 * b * 2, g * 3);
+  const cVector3f vGot = pRenderer->GetFogNoiseDrift(cVector3f(1, 2, 3), 0.5f);
+  EXPECT_NEAR(vGot.x, vDrift.x, 1e-5f);
+  EXPECT_NEAR(vGot.y, vDrift.y, 1e-5f);
+  EXPECT_NEAR(vGot.z, vDrift.z, 1e-5f);
+  // A noise size of 8 as the scale (the world's fog passes it) doubles the drift.
+  EXPECT_NEAR(pRenderer->GetFogNoiseDrift(cVector3f(1, 2, 3), 8).y, 2 * vDrift.y, 1e-5f);
+
+  // The camera (-0.5, 0.5, 0) in the box's space: ((-0.5 - 3) / 2, (0.5 - 1) / 4, (0 + 12) / 6).
+  const cVector3f vCam(-1.75f, -0.125f, 2);
+  const cMatrixf mtxModelView = cMath::MatrixMul(mtxView, *pArea->GetModelMatrix(&mFrustum));
+  const cMatrixf mtxProj = mFrustum.GetProjectionMatrix();
+  for (size_t r = 0; r < vRecords.size(); ++r) {
+    SCOPED_TRACE(r == 0 ? "underwater record" : "normal record");
+    float vBlock0[48] = {}, vBlock1[58] = {};
+    ReadFogBlocks(vRecords[r], vBlock0, vBlock1);
+    auto expectMatrix = [](const float* apGot, const cMatrixf& a_mtx, const char* asWhat) {
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+          EXPECT_NEAR(apGot[col * 4 + row], a_mtx.m[row][col], 1e-4f) << asWhat << " " << row << "," << col;
+    };
+    expectMatrix(vBlock0, cMath::MatrixMul(mtxProj, mtxModelView), "P x MV");
+    expectMatrix(vBlock0 + 16, mtxModelView, "MV");
+    cMatrixf mtxInvScale = cMatrixf_Identity;
+    mtxInvScale.m[0][0] = 0.5f;
+    mtxInvScale.m[1][1] = 0.25f;
+    mtxInvScale.m[2][2] = 1 / 6.0f;
+    expectMatrix(vBlock0 + 32, mtxInvScale, "inverse rotation of MV");
+    // Noise: translation(drift) times the inverse view with its translation halved.
+    expectMatrix(vBlock1, cMath::MatrixTranslate(vDrift + cVector3f(-0.25f, 0.25f, 0)), "noise");
+
+    const cVector2f& vScale = pRenderer->GetScreenToFarPlaneScale();
+    const cVector2f& vOffset = pRenderer->GetScreenToFarPlaneOffset();
+    const std::vector<float> vMapping = {vScale.x, vScale.y, vOffset.x, vOffset.y};
+    const float vWantColor[2][4] = {{0.04f / 0.56f, 0.16f / 0.56f, 0.36f / 0.56f, 0.8f},
+                                    {0.08f, 0.32f, 0.72f, 0.8f}};
+    struct tValue {
+      int mlIndex;
+      float mfWant;
+      const char* msWhat;
+    };
+    const tValue vValues[] = {
+        {16, vMapping[0], "mapping scale x"}, {17, vMapping[1], "mapping scale y"},
+        {18, vMapping[2], "mapping offset x"}, {19, vMapping[3], "mapping offset y"},
+        {20, 1, "start"}, {21, 4, "length"},
+        {24, vWantColor[r][0], "colour r"}, {25, vWantColor[r][1], "colour g"},
+        {26, vWantColor[r][2], "colour b"}, {27, vWantColor[r][3], "colour a"},
+        {28, vCam.x, "camera x"}, {29, vCam.y, "camera y"}, {30, vCam.z, "camera z"},
+        {31, 1.5f, "falloff"},
+        {32, -(vCam.x + 0.5f), "face -x"}, {33, -(vCam.y + 0.5f), "face -y"}, {34, -(vCam.z + 0.5f), "face -z"},
+        {35, -100, "far plane"},
+        {36, -(-vCam.x + 0.5f), "face +x"}, {37, -(-vCam.y + 0.5f), "face +y"}, {38, -(-vCam.z + 0.5f), "face +z"},
+        {39, 1 / 8.0f, "inverse noise size"}, {40, 0.5f, "noise amount"},
+        {44, 0.5f, "sky r"}, {45, 0.125f, "sky g"}, {46, 2, "sky b"}, {47, 0.5f, "sky a"},
+        {48, 0, "no secondary fog"}, {52, 0, "no secondary start"},
+        {56, 1.0f / kWidth, "inverse target width"}, {57, 1.0f / kHeight, "inverse target height"},
+    };
+    for (const tValue& v : vValues) EXPECT_NEAR(vBlock1[v.mlIndex], v.mfWant, 1e-5f) << v.msWhat;
+  }
+  mpWorld->DestroyFogArea(pArea);
+}
+
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
@@ -721,6 +862,112 @@ TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   mpWorld->SetFogActive(false);
 }
 
+// The floats of the light-pass block from a byte offset.
+std::vector<float> BlockFloats(const unsigned char* apBlock, int alOffset, int alCount) {
+  std::vector<float> v(static_cast<size_t>(alCount));
+  std::memcpy(v.data(), apBlock + alOffset, static_cast<size_t>(alCount) * sizeof(float));
+  return v;
+}
+
+void ExpectFloats(const std::vector<float>& avGot, const std::vector<float>& avWant, const char* asWhat) {
+  ASSERT_EQ(avGot.size(), avWant.size()) << asWhat;
+  for (size_t i = 0; i < avGot.size(); ++i)
+    EXPECT_NEAR(avGot[i], avWant[i], 1e-4f * std::max(1.0f, std::fabs(avWant[i]))) << asWhat << " [" << i << "]";
+}
+
+// The frame's constants from the frustum, the view's rectangle and the world: the far plane's
+// corners, pixels mapped onto the far plane, the view's up, the depth-of-field fade and the
+// light passes' block with the underwater fog.
+TEST_F(RendererDeferredDrawTest, FrameConstantsFollowTheFrustumTheViewAndTheWorld) {
+  cRendererDeferred* pRenderer = Main();
+  const float fAspect = static_cast<float>(kWidth) / kHeight;
+  const cMatrixf mtxView = cMath::MatrixMul(cMath::MatrixRotateX(0.4f), cMath::MatrixRotateY(-0.7f));
+  test::SetUpSixtyDegreeView(mFrustum, fAspect, mtxView);
+  // A view of 96 x 80 pixels, 16 from the target's left and 8 from its top.
+  mTarget.mvPos = cVector2l(16, 8);
+  mTarget.mvSize = cVector2l(96, 80);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(10);
+  mpWorld->SetDepthOfFieldFalloff(4);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogColor(cColor(0.6f, 0.8f, 0, 0.5f));
+  mpWorld->SetFogStart(3);
+  mpWorld->SetFogEnd(30);
+  mpWorld->SetFogFalloffExp(1.5f);
+  RenderFrame(pRenderer);
+
+  const float f = 100, n = 0.1f, t = std::tan(cMath::ToRad(30));
+  EXPECT_NEAR(pRenderer->GetFarPlane(), f, 1e-4f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneTop(), t * f, 1e-3f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneBottom(), -t * f, 1e-3f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneRight(), t * f * fAspect, 1e-3f);
+  EXPECT_NEAR(pRenderer->GetFarPlaneLeft(), -t * f * fAspect, 1e-3f);
+
+  // Window pixels count from the target's bottom (120 rows): the view's lower left corner
+  // (16, 120 - 8 - 80) lands on the far plane's lower left, its upper right (112, 112) on the
+  // upper right.
+  const cVector2f& vScale = pRenderer->GetScreenToFarPlaneScale();
+  const cVector2f& vOffset = pRenderer->GetScreenToFarPlaneOffset();
+  auto toFar = [&](float px, float py) { return cVector2f(vOffset.x + px * vScale.x, vOffset.y + py * vScale.y); };
+  const cVector2f vLowerLeft = toFar(16, 32), vUpperRight = toFar(112, 112), vCentre = toFar(64, 72);
+  EXPECT_NEAR(vLowerLeft.x, -t * f * fAspect, 1e-3f);
+  EXPECT_NEAR(vLowerLeft.y, -t * f, 1e-3f);
+  EXPECT_NEAR(vUpperRight.x, t * f * fAspect, 1e-3f);
+  EXPECT_NEAR(vUpperRight.y, t * f, 1e-3f);
+  EXPECT_NEAR(vCentre.x, 0, 1e-3f);
+  EXPECT_NEAR(vCentre.y, 0, 1e-3f);
+
+  const cVector3f vUp = cMath::MatrixMul3x3(mtxView, cVector3f(0, 1, 0));
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().x, vUp.x, 1e-5f);
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().y, vUp.y, 1e-5f);
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().z, vUp.z, 1e-5f);
+  EXPECT_NEAR(pRenderer->GetViewSpaceUp().y, std::cos(0.4f), 1e-5f);
+
+  // (focus end, 1 / ((start - end) * 0.5 / falloff), 1, -1) = (10, -1, 1, -1).
+  const cVector4f& vFade = pRenderer->GetDepthOfFieldFade();
+  EXPECT_FLOAT_EQ(vFade.x, 10);
+  EXPECT_FLOAT_EQ(vFade.y, -1);
+  EXPECT_FLOAT_EQ(vFade.z, 1);
+  EXPECT_FLOAT_EQ(vFade.w, -1);
+
+  const unsigned char* pBlock = pRenderer->GetLightPassBlock();
+  const cMatrixf& mtxProj = mFrustum.GetProjectionMatrix();
+  const cMatrixf mtxViewProj = cMath::MatrixMul(mtxProj, mtxView);
+  auto transposed = [](const cMatrixf& m) {
+    std::vector<float> v;
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) v.push_back(m.m[r][c]);
+    return v;
+  };
+  ExpectFloats(BlockFloats(pBlock, 0, 16), transposed(mtxViewProj), "P x V");
+  ExpectFloats(BlockFloats(pBlock, 64, 16), transposed(mtxProj), "P");
+  ExpectFloats(BlockFloats(pBlock, 128, 16), transposed(mtxView), "V");
+  ExpectFloats(BlockFloats(pBlock, 192, 16), transposed(cMath::MatrixInverse(mtxViewProj)), "inverse P x V");
+  ExpectFloats(BlockFloats(pBlock, 256, 16), transposed(cMath::MatrixInverse(mtxProj)), "inverse P");
+  ExpectFloats(BlockFloats(pBlock, 320, 16), transposed(cMath::MatrixInverse(mtxView)), "inverse V");
+  ExpectFloats(BlockFloats(pBlock, 384, 4), {f, n, n / f, 1 / f}, "planes");
+  ExpectFloats(BlockFloats(pBlock, 400, 4), {vScale.x, vScale.y, vOffset.x, vOffset.y}, "screen to far plane");
+  const iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  ExpectFloats(BlockFloats(pBlock, 416, 2), {1.0f / pAccum->GetWidth(), 1.0f / pAccum->GetHeight()},
+               "inverse target size");
+  ExpectFloats(BlockFloats(pBlock, 424, 2), {3, 27}, "fog start and length");
+  // The fog colour's direction, squared: (0.6, 0.8, 0) has length 1.
+  const cColor& fog = mpWorld->GetFogColor();
+  const float fLen = std::sqrt(fog.r * fog.r + fog.g * fog.g + fog.b * fog.b + 1e-13f);
+  ExpectFloats(BlockFloats(pBlock, 432, 4),
+               {(fog.r / fLen) * (fog.r / fLen), (fog.g / fLen) * (fog.g / fLen), (fog.b / fLen) * (fog.b / fLen), fog.a},
+               "underwater fog colour");
+  ExpectFloats(BlockFloats(pBlock, 448, 3), {vUp.x, vUp.y, vUp.z}, "view up");
+  ExpectFloats(BlockFloats(pBlock, 460, 1), {1.5f}, "fog falloff");
+
+  // Fog above water gives white.
+  mpWorld->SetFogUnderwater(false);
+  RenderFrame(pRenderer);
+  ExpectFloats(BlockFloats(pRenderer->GetLightPassBlock(), 432, 4), {1, 1, 1, 1}, "fog above water");
+  mpWorld->SetFogActive(false);
+}
+
 // Every texel of the texture set to one value.
 void FillTexture(iTexture* apTexture, const cTexel& aValue) {
   const cVector3l& vSize = apTexture->GetSize();
@@ -728,6 +975,113 @@ void FillTexture(iTexture* apTexture, const cTexel& aValue) {
   glBindTexture(GL_TEXTURE_2D, apTexture->GetCurrentLowLevelHandle());
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vSize.x, vSize.y, GL_RGBA, GL_FLOAT, vTexels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// With the frame log on, each pass of a frame without decals, fog or particles names itself
+// once, in the frame's order; the empty ones write nothing.
+TEST_F(RendererDeferredDrawTest, ThePassesOfAPlainFrameAreLoggedInOrder) {
+  cRendererDeferred* pRenderer = Main();
+  const char* const vNames[] = {"GBufferSetup", "EarlyZ",  "GBuffer", "Decals", "Illumination", "FullScreenFog",
+                                "Fog",          "EnvironmentParticles", "CopyToFrameBuffer"};
+  mSettings.mbLog = true;
+  test::cLogCapture log;
+  RenderFrame(pRenderer);
+  mSettings.mbLog = false;
+  std::vector<std::string> vPasses;
+  for (const std::string& sLine : log.Lines())
+    for (const char* sName : vNames)
+      if (sLine.find(std::string(" -- Start Rendering ") + sName + ":") != std::string::npos) vPasses.push_back(sName);
+  EXPECT_EQ(vPasses, (std::vector<std::string>{"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"}));
+  for (const char* sName : {"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"})
+    EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
+}
+
+// Writes a known picture into the light buffer once the frame's translucent objects are drawn.
+class cFillAccumulation : public iRendererCallback {
+ public:
+  explicit cFillAccumulation(iTexture* apTexture) : mpTexture(apTexture) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override {}
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {
+    const cVector3l& vSize = mpTexture->GetSize();
+    std::vector<cTexel> vTexels(static_cast<size_t>(vSize.x * vSize.y));
+    for (int y = 0; y < vSize.y; ++y)
+      for (int x = 0; x < vSize.x; ++x)
+        vTexels[static_cast<size_t>(y * vSize.x + x)] = {{(x + 0.5f) / vSize.x, (y + 0.5f) / vSize.y, 0.25f, 1}};
+    glBindTexture(GL_TEXTURE_2D, mpTexture->GetCurrentLowLevelHandle());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vSize.x, vSize.y, GL_RGBA, GL_FLOAT, vTexels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  iTexture* mpTexture;
+};
+
+// The screen cleared to magenta, one frame drawn into it, and the screen read back (row 0 at the
+// bottom), 8 bits a channel.
+std::vector<unsigned char> RenderOverMagenta(const std::function<void()>& aRender) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  aRender();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glFinish();
+  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+  return vPixels;
+}
+
+// The frame's light buffer reaches the render target pixel for pixel: a view over part of the
+// screen shows that part of the frame and leaves the rest of the screen alone; a reflection
+// frame copies nothing.
+TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsPlace) {
+  cRendererDeferred* pRenderer = Main();
+  cFillAccumulation fill(pRenderer->GetAccumulationTextureOfKind(0));
+  tRendererCallbackList lstCallbacks = {&fill};
+  struct tCase {
+    const char* msName;
+    cVector2l mvPos, mvSize;
+  };
+  // Positions count from the screen's top.
+  const tCase vCases[] = {{"whole screen", cVector2l(0, 0), cVector2l(-1, -1)},
+                          {"part of the screen", cVector2l(40, 30), cVector2l(80, 60)}};
+  for (const tCase& c : vCases) {
+    mTarget.mvPos = c.mvPos;
+    mTarget.mvSize = c.mvSize;
+    const std::vector<unsigned char> vPixels = RenderOverMagenta([&] {
+      pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, &lstCallbacks);
+    });
+    const cVector2l vSize = c.mvSize.x > 0 ? c.mvSize : cVector2l(kWidth, kHeight);
+    const int lBottom = kHeight - c.mvPos.y - vSize.y;
+    int lChecked = 0;
+    for (int y = 0; y < kHeight; y += 3) {
+      for (int x = 0; x < kWidth; x += 3) {
+        const unsigned char* p = &vPixels[static_cast<size_t>((y * kWidth + x) * 4)];
+        const bool bInside = x >= c.mvPos.x && x < c.mvPos.x + vSize.x && y >= lBottom && y < lBottom + vSize.y;
+        if (!bInside) {
+          ASSERT_EQ(p[0], 255) << c.msName << " outside at " << x << "," << y;
+          ASSERT_EQ(p[1], 0) << c.msName << " outside at " << x << "," << y;
+          continue;
+        }
+        EXPECT_NEAR(p[0] / 255.0f, (x + 0.5f) / kWidth, 1.5f / 255) << c.msName << " at " << x << "," << y;
+        EXPECT_NEAR(p[1] / 255.0f, (y + 0.5f) / kHeight, 1.5f / 255) << c.msName << " at " << x << "," << y;
+        EXPECT_NEAR(p[2] / 255.0f, 0.25f, 1.5f / 255) << c.msName << " at " << x << "," << y;
+        ++lChecked;
+      }
+    }
+    EXPECT_GT(lChecked, 400) << c.msName;
+  }
+
+  cRenderSettings reflection;
+  reflection.mbIsReflection = true;
+  reflection.mbUseOcclusionCulling = false;
+  mTarget.mvPos = cVector2l(0, 0);
+  mTarget.mvSize = cVector2l(-1, -1);
+  const std::vector<unsigned char> vReflection = RenderOverMagenta([&] {
+    pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &reflection, &mTarget, false, &lstCallbacks);
+  });
+  for (int y = 0; y < kHeight; y += 7)
+    for (int x = 0; x < kWidth; x += 7)
+      ASSERT_EQ(vReflection[static_cast<size_t>((y * kWidth + x) * 4 + 1)], 0) << "reflection frame at " << x << "," << y;
 }
 
 // A view over part of the target: the linear depth and the start of the light buffer are made

@@ -13,6 +13,8 @@
 
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
+#include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderSettings.h"
@@ -60,6 +62,14 @@ float TexelSeenAt(iTexture* apTexture, const cFrustum& aFrustum, const cVector3f
   return test::ReadTextureFloats(apTexture)[static_cast<size_t>((lY * lW + lX) * 4)];
 }
 
+// The device, except that it says it has no float textures.
+class cNoFloatDevice : public cLowLevelGraphicsSDL {
+ public:
+  int GetCaps(eGraphicCaps aType) override {
+    return aType == eGraphicCaps_TextureFloat ? 0 : cLowLevelGraphicsSDL::GetCaps(aType);
+  }
+};
+
 class cScreenDevice : public test::cCoreGraphicsDevice<> {
  public:
   cScreenDevice() : cCoreGraphicsDevice(kWidth, kHeight, "screen effects test") {}
@@ -80,6 +90,16 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpSSAOTemporalProgram;
   using cRendererDeferred::mpSSAOTexture;
   using cRendererDeferred::mpSSAOUpsampleProgram;
+  using cRendererDeferred::mpSSAOBlurTexture;
+  using cRendererDeferred::mpSSAOTemporalTexture;
+  using cRendererDeferred::mpSSAOFrameBuffer;
+  using cRendererDeferred::mpSSAOBlur0FrameBuffer;
+  using cRendererDeferred::mpSSAOBlur1FrameBuffer;
+  using cRendererDeferred::mpSSAOTemporalFrameBuffer;
+  using cRendererDeferred::mvSSAODownsampleFrameBuffers;
+  using cRendererDeferred::mpUnpackDepthProgram;
+  using cRendererDeferred::mpDOFTexture0;
+  using cRendererDeferred::mpDOFTexture1;
 };
 
 class ScreenEffectsDrawTest : public ::testing::Test {
@@ -125,6 +145,48 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
     ASSERT_NE(renderer.mpSSAOMipTexture, nullptr);
     EXPECT_EQ(renderer.mpSSAOMipTexture->GetWidth(), 128);
     EXPECT_EQ(renderer.mpSSAOMipTexture->GetHeight(), 128);
+
+    // The targets by name and format: the occlusion in two half floats, the depth mips in one.
+    struct tTarget {
+      iTexture* mpTexture;
+      const char* msName;
+      ePixelFormat mFormat;
+    };
+    const tTarget vTargets[] = {{renderer.mpSSAOTexture, "SSAO", ePixelFormat_RG16},
+                                {renderer.mpSSAOBlurTexture, "SSAOBlur1", ePixelFormat_RG16},
+                                {renderer.mpSSAOTemporalTexture, "SSAOTemoral", ePixelFormat_RG16},
+                                {renderer.mpSSAOMipTexture, "SSAOMip", ePixelFormat_R16}};
+    for (const tTarget& t : vTargets) {
+      ASSERT_NE(t.mpTexture, nullptr) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetName(), t.msName);
+      EXPECT_EQ(t.mpTexture->GetPixelFormat(), t.mFormat) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetWrapS(), eTextureWrap_ClampToEdge) << t.msName;
+    }
+    struct tBuffer {
+      iFrameBuffer* mpBuffer;
+      const char* msName;
+      iTexture* mpColor;
+    };
+    const tBuffer vBuffers[] = {{renderer.mpSSAOFrameBuffer, "SSAO", renderer.mpSSAOTexture},
+                                {renderer.mpSSAOBlur0FrameBuffer, "SSAOBlur0", renderer.mpSSAOTexture},
+                                {renderer.mpSSAOBlur1FrameBuffer, "SSAOBlur1", renderer.mpSSAOBlurTexture},
+                                {renderer.mpSSAOTemporalFrameBuffer, "SSAOTemporal", renderer.mpSSAOTemporalTexture}};
+    for (const tBuffer& b : vBuffers) {
+      ASSERT_NE(b.mpBuffer, nullptr) << b.msName;
+      EXPECT_EQ(b.mpBuffer->GetName(), b.msName);
+      EXPECT_EQ(b.mpBuffer->GetColorAttachment(0), b.mpColor) << b.msName;
+    }
+    // floor(log2 128) - 4 = 3 mip levels, each with its own down-sampling buffer.
+    EXPECT_EQ(renderer.GetSSAOMipLevelCount(), 3);
+    ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), 3u);
+    for (iFrameBuffer* pBuffer : renderer.mvSSAODownsampleFrameBuffers) {
+      ASSERT_NE(pBuffer, nullptr);
+      EXPECT_EQ(pBuffer->GetName(), "Downsample");
+      EXPECT_EQ(pBuffer->GetColorAttachment(0), renderer.mpSSAOMipTexture);
+    }
+    EXPECT_EQ(renderer.mpSSAORenderProgram->GetName(), "SSAORender");
+    EXPECT_EQ(renderer.mpSSAOTemporalProgram->GetName(), "SSAOUpsampleTemporal");
+    EXPECT_EQ(renderer.mpSSAODepthDownsampleProgram->GetName(), "UnpackDepth");
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
@@ -180,6 +242,164 @@ TEST_F(ScreenEffectsDrawTest, SSAODarkensTheFootOfAWallMoreThanTheOpenFloor) {
     world.GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(&wall);
     renderer.DestroyData();
     delete pGrey;
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The pass runs its five logged steps in order and its pattern clock wraps at 256; settings
+// with SSAO off skip the pass and keep its buffers.
+TEST_F(ScreenEffectsDrawTest, SSAOLogsItsStepsAndItsClockWraps) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbLog = true;
+    const char* const vSteps[] = {"SSAO", "SSAO_Downsample", "SSAO_Render", "SSAO_Blur0", "SSAO_Blur1"};
+    auto stepsOf = [&](const test::cLogCapture& aLog) {
+      std::vector<std::string> vFound;
+      for (const std::string& sLine : aLog.Lines())
+        for (const char* sStep : vSteps)
+          if (sLine.find(std::string(" -- Start Rendering ") + sStep + ":") != std::string::npos) vFound.push_back(sStep);
+      return vFound;
+    };
+    cRendererDeferred::mfSSAOTime = 255.99f;
+    {
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      EXPECT_EQ(stepsOf(log), std::vector<std::string>(std::begin(vSteps), std::end(vSteps)));
+    }
+    EXPECT_NEAR(cRendererDeferred::mfSSAOTime, 0.01f, 1e-3f);
+
+    settings.mbSSAOActive = false;
+    {
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      EXPECT_TRUE(stepsOf(log).empty());
+    }
+    EXPECT_NEAR(cRendererDeferred::mfSSAOTime, 0.01f, 1e-3f);
+    EXPECT_NE(renderer.mpSSAOTexture, nullptr);
+    EXPECT_NE(renderer.mpSSAOTemporalFrameBuffer, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The depth of field's lookup texture as made: name, size, format and sampling, and every texel
+// against exp(-4096 (4 row + k + 1)^2 / (c^2 sigma)), sigma = sqrt(2) N or 256 for N = 4, with
+// column 0 all zero; the sample count is rounded up to fours first.
+TEST_F(ScreenEffectsDrawTest, TheGaussianLookupHoldsItsTableForTheRoundedSampleCount) {
+  struct tCase {
+    int mlSamples, mlRounded, mlRows;
+  };
+  const tCase vCases[] = {{8, 8, 1}, {10, 12, 1}, {16, 16, 2}, {4, 4, 1}};
+  for (const tCase& c : vCases) {
+    cRendererDeferred::mlDOFNumSamples = c.mlSamples;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    EXPECT_EQ(cRendererDeferred::mlDOFNumSamples, c.mlRounded) << c.mlSamples;
+    iTexture* pTable = renderer.GetDOFGaussianTexture();
+    ASSERT_NE(pTable, nullptr) << c.mlSamples;
+    EXPECT_EQ(pTable->GetName(), "Guassian Lookup");
+    EXPECT_EQ(pTable->GetWidth(), 64) << c.mlSamples;
+    ASSERT_EQ(pTable->GetHeight(), c.mlRows) << c.mlSamples;
+    EXPECT_EQ(pTable->GetPixelFormat(), ePixelFormat_RGBA16);
+    EXPECT_EQ(pTable->GetWrapS(), eTextureWrap_ClampToEdge);
+    EXPECT_EQ(pTable->GetFilter(), eTextureFilter_Bilinear);
+    const std::vector<float> vTexels = test::ReadTextureFloats(pTable);
+    const float fSigma = c.mlRounded == 4 ? 256.0f : std::sqrt(2.0f) * static_cast<float>(c.mlRounded);
+    for (int lRow = 0; lRow < c.mlRows; ++lRow) {
+      for (int lCol = 0; lCol < 64; ++lCol) {
+        for (int k = 0; k < 4; ++k) {
+          const float fSample = static_cast<float>(4 * lRow + k + 1);
+          const float fWant =
+              lCol == 0 ? 0.0f
+                        : std::exp(-4096.0f * fSample * fSample / (static_cast<float>(lCol * lCol) * fSigma));
+          const float fGot = vTexels[static_cast<size_t>((lRow * 64 + lCol) * 4 + k)];
+          ASSERT_NEAR(fGot, fWant, 1e-3f * fWant + 1e-5f)
+              << "N " << c.mlRounded << ", row " << lRow << ", column " << lCol << ", channel " << k;
+        }
+      }
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mlDOFNumSamples = 8;
+}
+
+// The depth of field runs when the world asks for it in a normal frame, never in a reflection
+// frame; it leaves the light buffer with nearest filtering and its own buffers' filters as they were.
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt) {
+  cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetDepthOfFieldFocusStart(2);
+  world.SetDepthOfFieldFocusEnd(6);
+  world.SetDepthOfFieldFalloff(1);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  const std::string sLine = "----------\n -- Start Rendering DOF:\n----------\n";
+  struct tCase {
+    const char* msName;
+    bool mbActive, mbReflection;
+    int mlRuns;
+  };
+  const tCase vCases[] = {{"normal frame", true, false, 1}, {"world without depth of field", false, false, 0},
+                          {"reflection frame", true, true, 0}};
+  for (const tCase& c : vCases) {
+    world.SetDepthOfFieldActive(c.mbActive);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbIsReflection = c.mbReflection;
+    settings.mbLog = true;
+    iTexture* pAccum = renderer.GetAccumulationTextureOfKind(0);
+    pAccum->SetFilter(eTextureFilter_Bilinear);
+    ASSERT_NE(renderer.mpDOFTexture0, nullptr);
+    renderer.mpDOFTexture0->SetFilter(eTextureFilter_Bilinear);
+    renderer.mpDOFTexture1->SetFilter(eTextureFilter_Trilinear);
+    test::cLogCapture log;
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(log.Count(sLine), c.mlRuns) << c.msName;
+    if (c.mlRuns > 0) {
+      EXPECT_EQ(pAccum->GetFilter(), eTextureFilter_Nearest) << c.msName;
+    }
+    EXPECT_EQ(renderer.mpDOFTexture0->GetFilter(), eTextureFilter_Bilinear) << c.msName;
+    EXPECT_EQ(renderer.mpDOFTexture1->GetFilter(), eTextureFilter_Trilinear) << c.msName;
+  }
+  renderer.DestroyData();
+}
+
+// Without float textures the switched-on SSAO is switched off with a warning, before any of its
+// buffers or programs is made; the rest of the post-process programs still build.
+TEST(ScreenEffectsNoFloatTest, SSAOIsSwitchedOffWithoutFloatTextures) {
+  test::cCoreGraphicsDevice<cNoFloatDevice> device(kWidth, kHeight, "no float textures");
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(device.mpGraphics.get(), device.mpResources.get(), nullptr);
+    test::cLogCapture capture;
+    ASSERT_TRUE(renderer.LoadData());
+    EXPECT_EQ(capture.CountContaining("WARNING: System does not support float textures! SSAO is disabled."), 1);
+    EXPECT_FALSE(cRendererDeferred::mbSSAOLoaded);
+    EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
+    EXPECT_EQ(renderer.mpSSAODepthDownsampleProgram, nullptr);
+    EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
+    EXPECT_NE(renderer.mpUnpackDepthProgram, nullptr);
+    EXPECT_NE(renderer.mpGlareProgram, nullptr);
+    renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
 }
