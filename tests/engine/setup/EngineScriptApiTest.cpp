@@ -3,6 +3,9 @@
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
+#include "engine/scene/World.h"
 #include "engine/script/Script.h"
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/Resources.h"
@@ -14,6 +17,7 @@
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -101,6 +105,83 @@ TEST(EngineScriptApiTest, ScriptsCallTheEngineAndItsModules) {
 
   delete pEngine;
   EXPECT_EQ(GetEngineScriptModules().mpEngine, nullptr);
+  EXPECT_TRUE(cSystem::SetWorkingDir(sOldWorkingDir));
+  SetLogFile(u"vyke.log");
+}
+
+// The scene functions on a running engine's scene: the listener a script sets is its viewport,
+// with the viewport's world heard; a destroyed viewport is no longer in the scene; a missing map
+// is logged and gives null, and a destroy given null is refused with its line.
+TEST(EngineScriptApiTest, SceneFunctionsActOnTheRunningScene) {
+  test::cTempFolder folder;
+  SetLogFile(folder.Path("engine.log"));
+  const tWString sOldWorkingDir = cSystem::GetWorkingDir();
+  ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+  cEngineInitVars vars;
+  vars.mlScreenWidth = 320;
+  vars.mlScreenHeight = 240;
+  vars.msWindowCaption = "Engine scene script test";
+  vars.msResourceDirsFile = "resources.cfg";
+  cEngine* pEngine = CreateEngine(0, -1, vars);
+  ASSERT_NE(pEngine, nullptr);
+  auto* pLowLevel = dynamic_cast<cLowLevelScriptAS*>(pEngine->GetScript()->GetLowLevel());
+  ASSERT_NE(pLowLevel, nullptr);
+  asIScriptEngine* pScriptEngine = pLowLevel->GetScriptEngine();
+  asIScriptModule* pModule = pScriptEngine->GetModule("scene_calls", asGM_ALWAYS_CREATE);
+  const char* pCode = R"(
+    cWorld@ gWorld;
+    cViewport@ gViewport;
+    cViewport@ Listen() {
+      @gWorld = cScene_CreateWorld("heard");
+      @gViewport = cScene_CreateViewport(cScene_CreateCamera(eCameraMoveMode_Walk), gWorld, true);
+      cScene_SetCurrentListener(gViewport);
+      return gViewport;
+    }
+    tString DestroyAll() {
+      tString s = "" + cScene_ViewportExists(gViewport);
+      cCamera@ camera = gViewport.GetCamera();
+      cScene_DestroyViewport(gViewport);
+      s += " " + cScene_ViewportExists(gViewport);
+      cScene_DestroyCamera(camera);
+      cScene_DestroyWorld(gWorld);
+      @gViewport = null; @gWorld = null;
+      return s + " " + (cScene_LoadWorld("no_such_map.map", 0) is null);
+    }
+    void DestroyNothing() { cScene_DestroyWorld(null); cScene_DestroyViewport(null); cScene_DestroyCamera(null); }
+  )";
+  pModule->AddScriptSection("scene_calls", pCode);
+  ASSERT_GE(pModule->Build(), 0) << pLowLevel->GetMessageBuffer();
+  asIScriptContext* pContext = pScriptEngine->CreateContext();
+  auto run = [&](const char* apDecl) {
+    pContext->Prepare(pModule->GetFunctionByDecl(apDecl));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
+  };
+  cScene* pScene = pEngine->GetScene();
+  run("cViewport@ Listen()");
+  auto* pViewport = static_cast<cViewport*>(pContext->GetReturnObject());
+  ASSERT_NE(pViewport, nullptr);
+  EXPECT_EQ(pScene->GetCurrentListener(), pViewport);
+  EXPECT_TRUE(pViewport->IsListener());
+  ASSERT_NE(pViewport->GetWorld(), nullptr);
+  EXPECT_TRUE(pViewport->GetWorld()->IsAudible());
+  {
+    test::cLogCapture log;
+    run("tString DestroyAll()");
+    EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "true false true");
+    EXPECT_EQ(log.CountContaining("World 'no_such_map.map' doesn't exist\n"), 1);
+    EXPECT_EQ(log.CountContaining("Can't destroy"), 0);
+  }
+  {
+    test::cLogCapture log;
+    run("void DestroyNothing()");
+    EXPECT_EQ(log.Count("ERROR: cScene_DestroyWorld called with a null handle!\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: cScene_DestroyViewport called with a null handle!\n"), 1);
+    EXPECT_EQ(log.Count("ERROR: cScene_DestroyCamera called with a null handle!\n"), 1);
+  }
+  pContext->Release();
+  pModule->Discard();
+
+  delete pEngine;
   EXPECT_TRUE(cSystem::SetWorkingDir(sOldWorkingDir));
   SetLogFile(u"vyke.log");
 }
