@@ -45,6 +45,17 @@ TEST_F(SystemScriptApiTest, LogFunctionsWriteTheTextUnchanged) {
                                                    "labelled %d", "text first"}));
 }
 
+// A script's fatal error shows its text unchanged and ends the program with 1.
+TEST_F(SystemScriptApiTest, FatalErrorEndsTheProgramWithTheTextUnchanged) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("VYKE_HEADLESS", "1", 1);
+  asIScriptModule* pModule = Script().Build("fatal", R"(
+    void Fail() { FatalError("disk %d full"); Log("after"); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EXIT(Script().Run(pModule, "void Fail()"), ::testing::ExitedWithCode(1), "FATAL ERROR: disk %d full\n");
+}
+
 // What the labelled log functions hand the log: kind, text, label mask and level of each line.
 struct cLoggedLine {
   unsigned mlKind;
