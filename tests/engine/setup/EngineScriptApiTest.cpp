@@ -109,6 +109,104 @@ TEST(EngineScriptApiTest, ScriptsCallTheEngineAndItsModules) {
   SetLogFile(u"vyke.log");
 }
 
+// The engine's settings a script sets read back through the engine, the figures it reads are the
+// engine's own, and the pauses it asks for reach the updateables by container and name.
+TEST(EngineScriptApiTest, ScriptsSetTheEnginesRatesFlagsAndPauses) {
+  test::cTempFolder folder;
+  SetLogFile(folder.Path("engine.log"));
+  const tWString sOldWorkingDir = cSystem::GetWorkingDir();
+  ASSERT_TRUE(cSystem::SetWorkingDir(cString::To16Char(std::string(VYKE_TEST_BIN_DIR) + "/../bin")));
+  cEngineInitVars vars;
+  vars.mlScreenWidth = 320;
+  vars.mlScreenHeight = 240;
+  vars.msWindowCaption = "Engine settings script test";
+  vars.msResourceDirsFile = "resources.cfg";
+  cEngine* pEngine = CreateEngine(0, -1, vars);
+  ASSERT_NE(pEngine, nullptr);
+  cExitAfterFrames frames(pEngine, 4);
+  cExitAfterFrames global(pEngine, -1);
+  pEngine->GetUpdateManager()->AddUpdate("Default", &frames);
+  pEngine->GetUpdateManager()->AddGlobalUpdate(&global);
+  pEngine->Run();
+
+  auto* pLowLevel = dynamic_cast<cLowLevelScriptAS*>(pEngine->GetScript()->GetLowLevel());
+  ASSERT_NE(pLowLevel, nullptr);
+  asIScriptEngine* pScriptEngine = pLowLevel->GetScriptEngine();
+  asIScriptModule* pModule = pScriptEngine->GetModule("engine_settings", asGM_ALWAYS_CREATE);
+  const char* pCode = R"(
+    tString Settings() {
+      cEngine_SetUpdatesPerSec(40); cEngine_SetFPSUpdateRate(0.5f); cEngine_SetWaitIfAppOutOfFocus(true);
+      cEngine_SetSceneRenderFlags(5);
+      return "" + cEngine_GetStepSize() + " " + cEngine_GetFPSUpdateRate() + " " + cEngine_GetWaitIfAppOutOfFocus() +
+             " " + cEngine_GetSceneRenderFlags();
+    }
+    float Figure(int alWhich) {
+      switch (alWhich) {
+        case 0: return cEngine_GetAvgFrameTimeInMS();
+        case 1: return cEngine_GetMinMS();
+        case 2: return cEngine_GetMaxMS();
+        case 3: return cEngine_GetFrameTime();
+        case 4: return float(cEngine_GetGameTime());
+        case 5: return cEngine_GetAvgLogicFrameTimeMS();
+        case 6: return cEngine_GetAvgVariableFrameTimeMS();
+        case 7: return cEngine_GetAvgRenderFrameTimeMS();
+        case 8: return float(cEngine_GetPerFrameUpdateSteps());
+      }
+      return cEngine_GetFPS();
+    }
+    void PauseOne() { cEngine_SetUpdaterPaused("Default", "Test", true); cEngine_SetGlobalUpdaterPaused("Test", true); }
+    void ResumeAll() { cEngine_SetAllUpdatersPaused("Default", false); cEngine_SetAllGlobalUpdatersPaused(false); }
+    void PauseAll() { cEngine_SetAllUpdatersPaused("Default", true); cEngine_SetUpdaterPaused("Default", "none", false); }
+  )";
+  pModule->AddScriptSection("engine_settings", pCode);
+  ASSERT_GE(pModule->Build(), 0) << pLowLevel->GetMessageBuffer();
+  asIScriptContext* pContext = pScriptEngine->CreateContext();
+  auto run = [&](const char* apDecl, int alArg = -1) {
+    pContext->Prepare(pModule->GetFunctionByDecl(apDecl));
+    if (alArg >= 0) pContext->SetArgDWord(0, static_cast<asDWORD>(alArg));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED) << apDecl;
+  };
+  run("tString Settings()");
+  EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "0.025000 0.500000 true 5");
+  EXPECT_EQ(pEngine->GetUpdatesPerSec(), 40);
+  EXPECT_FLOAT_EQ(pEngine->GetFPSUpdateRate(), 0.5f);
+  EXPECT_TRUE(pEngine->GetWaitIfAppOutOfFocus());
+  EXPECT_EQ(pEngine->GetSceneRenderFlags(), 5u);
+
+  const float vCpp[] = {pEngine->GetAvgFrameTimeInMS(),
+                        pEngine->GetMinMS(),
+                        pEngine->GetMaxMS(),
+                        pEngine->GetFrameTime(),
+                        static_cast<float>(pEngine->GetGameTime()),
+                        pEngine->GetAvgLogicFrameTimeMS(),
+                        pEngine->GetAvgVariableFrameTimeMS(),
+                        pEngine->GetAvgRenderFrameTimeMS(),
+                        static_cast<float>(pEngine->GetPerFrameUpdateSteps()),
+                        pEngine->GetFPS()};
+  for (int i = 0; i < 10; ++i) {
+    run("float Figure(int)", i);
+    EXPECT_EQ(pContext->GetReturnFloat(), vCpp[i]) << "figure " << i;
+  }
+
+  run("void PauseOne()");
+  EXPECT_TRUE(frames.IsUpdatePaused());
+  EXPECT_TRUE(global.IsUpdatePaused());
+  run("void ResumeAll()");
+  EXPECT_FALSE(frames.IsUpdatePaused());
+  EXPECT_FALSE(global.IsUpdatePaused());
+  run("void PauseAll()");
+  EXPECT_TRUE(frames.IsUpdatePaused());
+  EXPECT_FALSE(global.IsUpdatePaused());
+  pContext->Release();
+  pModule->Discard();
+
+  pEngine->GetUpdateManager()->RemoveUpdate("Default", &frames);
+  pEngine->GetUpdateManager()->RemoveGlobalUpdate(&global);
+  delete pEngine;
+  EXPECT_TRUE(cSystem::SetWorkingDir(sOldWorkingDir));
+  SetLogFile(u"vyke.log");
+}
+
 // The scene functions on a running engine's scene: the listener a script sets is its viewport,
 // with the viewport's world heard; a destroyed viewport is no longer in the scene; a missing map
 // is logged and gives null, and a destroy given null is refused with its line.
