@@ -56,6 +56,21 @@ TEST_F(SystemScriptApiTest, FatalErrorEndsTheProgramWithTheTextUnchanged) {
   EXPECT_EXIT(Script().Run(pModule, "void Fail()"), ::testing::ExitedWithCode(1), "FATAL ERROR: disk %d full\n");
 }
 
+// A script's message box shows its caption and its message unchanged, a "%" in it included.
+TEST_F(SystemScriptApiTest, MessageBoxShowsTheMessageUnchanged) {
+  setenv("VYKE_HEADLESS", "1", 1);
+  asIScriptModule* pModule = Script().Build("message_box", R"(
+    void Show() {
+      cSystem_Wrapper_CreateMessageBox(eMsgBoxType_Info, cString_To16Char("Saved"), cString_To16Char("50%d of %s"));
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ::testing::internal::CaptureStderr();
+  const bool bRan = Script().Run(pModule, "void Show()");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Saved: 50%d of %s\n");
+  EXPECT_TRUE(bRan);
+}
+
 // What the labelled log functions hand the log: kind, text, label mask and level of each line.
 struct cLoggedLine {
   unsigned mlKind;
