@@ -798,6 +798,47 @@ TEST_F(PhysicsScriptApiTest, SoundHandlerFunctionsActOnTheHandler) {
   SetEngineScriptModules(cEngineScriptModules());
 }
 
+// Stopping and fading out by type reach only the entries of those types.
+TEST_F(PhysicsScriptApiTest, SoundStopAndFadeOutByType) {
+  test::cSoundTestBed bed;
+  bed.WriteConstant("click.wav", 0.5f, 44100);
+  bed.WriteConstant("hum.wav", 0.5f, 44100);
+  bed.Start(8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = bed.Sound();
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Build("soundstop", R"(
+    tString Play() {
+      cSoundEntry@ gui = cSound_PlayGui("click.wav", true, 1, cVector3f(0, 0, 1), eSoundEntryType_Gui);
+      bool bNoEntity = cSound_PlaySoundEntityGui("none.snt", true, 1, eSoundEntryType_Gui, cVector3f(0, 0, 1)) is null;
+      cSoundEntry@ world = cSound_Play("hum.wav", true, 1, cVector3f(0, 0, 0), 1, 10, eSoundEntryType_World, true,
+                                       false, 0, false, false);
+      return "" + (gui is null) + " " + (world is null) + " " + (world is null ? 0 : int(world.GetType())) + " " +
+             bNoEntity;
+    }
+    tString Playing() { return "" + cSound_IsPlaying("click.wav") + " " + cSound_IsPlaying("hum.wav"); }
+    void StopGui() { cSound_StopAll(eSoundEntryType_Gui, false); }
+    void FadeWorld() { cSound_FadeOutAll(eSoundEntryType_World, 100, false); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cSoundHandler* pHandler = bed.Sound()->GetSoundHandler();
+  {
+    // Sound-entity data of a name that has none: null, with the reason logged.
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Play()", {}), "false false 1 true");
+    EXPECT_GE(log.CountContaining("none.snt"), 1);
+  }
+  pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Playing()", {}), "true true");
+  ASSERT_TRUE(Exec(pModule, "void StopGui()", {}) != nullptr);
+  pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Playing()", {}), "false true");
+  ASSERT_TRUE(Exec(pModule, "void FadeWorld()", {}) != nullptr);
+  for (int i = 0; i < 3; ++i) pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Playing()", {}), "false false");
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
 TEST_F(PhysicsScriptApiTest, MusicFunctionsActOnTheSoundModulesMusicPlayer) {
   test::cSoundTestBed bed;
   bed.WriteConstant("tune.wav", 0.5f, 44100);
