@@ -25,7 +25,7 @@ cAction* CreateAction(const tString& asName, int alId) {
 iSubAction* InputToSubAction() { return InputModule() ? InputModule()->InputToSubAction() : nullptr; }
 // A script destroys only the actions it made (ScriptMadeObjects.h), never the program's own.
 void DestroyAction(cAction* apAction) {
-  if (InputModule() == nullptr || apAction == nullptr) return;
+  if (InputModule() == nullptr || !ScriptHandleGiven(apAction, "cInput_DestroyAction")) return;
   if (GiveBackScriptUser(apAction, "cInput_DestroyAction", "action '" + apAction->GetName() + "'"))
     InputModule()->DestroyAction(apAction);
 }

@@ -45,7 +45,7 @@ cGuiSet* GetFocusedSet() { return GuiModule() ? GuiModule()->GetFocusedSet() : n
 // viewports and GUI set entities that draw it. An immediate-mode GUI draws into its set for as
 // long as it lives, so a set one uses stays.
 void DestroySet(cGuiSet* apSet) {
-  if (GuiModule() == nullptr || apSet == nullptr) return;
+  if (GuiModule() == nullptr || !ScriptHandleGiven(apSet, "cGui_DestroySet")) return;
   for (cImGui* pImGui : GuiModule()->GetImGuis()) {
     if (RunningScriptHolds(apSet) && pImGui->GetSet() == apSet) {
       Error(eLogLabel_Gui, "Can't destroy GUI set '%s': immediate-mode GUI '%s' uses it\n", apSet->GetName().c_str(),
@@ -115,7 +115,7 @@ cGuiGfxElement* CreateGfxImageBuffer(const tString& asFile, int alMaterial, bool
 // A button or image widget draws its image until it is given another, so a graphic one shows
 // stays.
 void DestroyGfx(cGuiGfxElement* apGfx) {
-  if (GuiModule() == nullptr || apGfx == nullptr) return;
+  if (GuiModule() == nullptr || !ScriptHandleGiven(apGfx, "cGui_DestroyGfx")) return;
   for (cGuiSet* pSet : GuiModule()->GetSets()) {
     for (iWidget* pWidget : pSet->GetWidgetList()) {
       const auto* pButton = dynamic_cast<const cWidgetButton*>(pWidget);
@@ -139,7 +139,7 @@ cImGui* CreateImGui(const tString& asName, cGuiSet* apSet) {
   return GuiModule() ? MadeForScript(GuiModule()->CreateImGui(asName, apSet)) : nullptr;
 }
 void DestroyImGui(cImGui* apImGui) {
-  if (GuiModule() == nullptr || apImGui == nullptr) return;
+  if (GuiModule() == nullptr || !ScriptHandleGiven(apImGui, "cGui_DestroyImGui")) return;
   if (GiveBackScriptUser(apImGui, "cGui_DestroyImGui", "immediate-mode GUI '" + apImGui->GetName() + "'"))
     GuiModule()->DestroyImGui(apImGui);
 }
@@ -160,8 +160,9 @@ cEventDatabase* CreateEventDatabase(const tString& asName) {
 }
 // The handle argument brings a reference that is the call's to give back, refused or not.
 void DestroyEventDatabase(cEventDatabase* apDB) {
-  if (apDB == nullptr) return;
   cAI* pAI = GetEngineScriptModules().mpAI;
+  if (pAI == nullptr && apDB == nullptr) return;
+  if (!ScriptHandleGiven(apDB, "cAI_DestroyEventDatabase")) return;
   if (pAI && GiveBackScriptUser(apDB, "cAI_DestroyEventDatabase", "event database '" + apDB->GetName() + "'"))
     pAI->DestroyEventDatabase(apDB);
   apDB->Release();

@@ -561,7 +561,7 @@ void RegisterMathScriptApi(iLowLevelScript* apLowLevelScript) {
        ScriptFunction(&MatrixToEulerAnglesMultiSolution), nullptr},
       {"cVector3f MatrixEulerAngleDistance(const cMatrixf &in a_mtxA, const cMatrixf &in a_mtxB)",
        ScriptFunction(&cMath::MatrixEulerAngleDistance), nullptr},
-      {"cMatrixf MatrixUnitVectors(const cVector3f&in  avRight, const cVector3f&in  avUp, const cVector3f&in "
+      {"cMatrixf MatrixUnitVectors(const cVector3f&in  avRight, const cVector3f&in  avUp, const cVector3f&in  "
        "avForward, const cVector3f&in  avTranslate)",
        ScriptFunction(&cMath::MatrixUnitVectors), nullptr},
       {"cMatrixf ProjectionMatrixObliqueNearClipPlane(const cMatrixf &in a_mtxProjMatrix, const cPlanef&in  "

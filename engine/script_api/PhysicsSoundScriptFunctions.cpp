@@ -36,7 +36,7 @@ iPhysicsWorld* CreateWorld(bool abAddSurfaceData) {
 // world's bodies, joints and characters live in its physics world, so that one goes only with the
 // scene world.
 void DestroyWorld(iPhysicsWorld* apWorld) {
-  if (PhysicsModule() == nullptr || apWorld == nullptr) return;
+  if (PhysicsModule() == nullptr || !ScriptHandleGiven(apWorld, "cPhysics_DestroyWorld")) return;
   if (!PhysicsModule()->HasWorld(apWorld)) {
     Error(eLogLabel_Physics, "Can't destroy physics world %p: it isn't one of the physics module's worlds\n",
           static_cast<void*>(apWorld));
@@ -90,11 +90,12 @@ iSoundEventData* GetEventData(const tString& asInternalPath, bool abLoadData, bo
 }
 iSoundEvent* CreateEvent(iSoundEventData* apData, bool abNonBlockingLoad) {
   (void)abNonBlockingLoad;
-  return Events() && apData ? MadeForScript(Events()->CreateEvent(apData, nullptr)) : nullptr;
+  if (Events() == nullptr || !ScriptHandleGiven(apData, "cSound_CreateEvent")) return nullptr;
+  return MadeForScript(Events()->CreateEvent(apData, nullptr));
 }
 // A script destroys only the events it made: one a sound entry plays is the entry's.
 void DestroyEvent(iSoundEvent* apEvent) {
-  if (Events() == nullptr || apEvent == nullptr) return;
+  if (Events() == nullptr || !ScriptHandleGiven(apEvent, "cSound_DestroyEvent")) return;
   if (GiveBackScriptUser(apEvent, "cSound_DestroyEvent", DescribedObject("sound event", apEvent)))
     Events()->DestroyEvent(apEvent);
 }

@@ -63,9 +63,8 @@ tManager* Manager(tManager* (cResources::*apGetter)() const) {
 template <class tManager, class tResource>
 void DestroyWith(tManager* (cResources::*apGetter)() const, tResource* apResource, const char* apCall,
                  const char* apWhat) {
-  if (apResource == nullptr) return;
   tManager* pManager = Manager(apGetter);
-  if (pManager == nullptr) return;
+  if (pManager == nullptr || !ScriptHandleGiven(apResource, apCall)) return;
   if (!GiveBackScriptUser(apResource, apCall, tString(apWhat) + " '" + apResource->GetName() + "'")) return;
   pManager->Destroy(apResource);
 }
@@ -119,7 +118,7 @@ iXmlDocument* LoadXmlDocument(const tString& asFile) {
   return Resources() ? MadeForScript(Resources()->LoadXmlDocument(asFile)) : nullptr;
 }
 void DestroyXmlDocument(iXmlDocument* apDoc) {
-  if (Resources() == nullptr || apDoc == nullptr) return;
+  if (Resources() == nullptr || !ScriptHandleGiven(apDoc, "cResources_DestroyXmlDocument")) return;
   if (GiveBackScriptUser(apDoc, "cResources_DestroyXmlDocument", DescribedObject("XML document", apDoc)))
     Resources()->DestroyXmlDocument(apDoc);
 }
@@ -198,7 +197,7 @@ cMesh* CreateMesh(const tString& asName) {
 // A mesh entity holds one of its mesh's users and frees it with itself: a mesh whose every user
 // is a scene world's mesh entity stays, or the entities would draw freed memory.
 void DestroyMesh(cMesh* apMesh) {
-  if (apMesh == nullptr) return;
+  if (Manager(&cResources::GetMeshManager) == nullptr || !ScriptHandleGiven(apMesh, "cResources_DestroyMesh")) return;
   if (cScene* pScene = GetEngineScriptModules().mpScene) {
     uint32_t lEntities = 0;
     for (cWorld* pWorld : pScene->GetWorlds()) {
@@ -288,7 +287,7 @@ const cViewport* ViewportUsing(const iFrameBuffer* apFrameBuffer, const cPostEff
 }
 // A frame buffer a viewport draws into stays while it does.
 void DestroyFrameBuffer(iFrameBuffer* apFrameBuffer) {
-  if (Graphics() == nullptr || apFrameBuffer == nullptr) return;
+  if (Graphics() == nullptr || !ScriptHandleGiven(apFrameBuffer, "cGraphics_DestroyFrameBuffer")) return;
   const tString sWhat = "frame buffer '" + apFrameBuffer->GetName() + "'";
   if (RunningScriptHolds(apFrameBuffer) && ViewportUsing(apFrameBuffer, nullptr)) {
     Error("cGraphics_DestroyFrameBuffer: Can't destroy %s: a viewport draws into it\n", sWhat.c_str());
@@ -333,7 +332,7 @@ iDepthStencilBuffer* FindDepthStencilBuffer(const cVector2l& avSize, int alMinDe
 }
 // The buffer counts its users (one a matching Create shares with the renderer is one more).
 void DestroyDepthStencilBuffer(iDepthStencilBuffer* apBuffer) {
-  if (Graphics() == nullptr || apBuffer == nullptr) return;
+  if (Graphics() == nullptr || !ScriptHandleGiven(apBuffer, "cGraphics_DestoroyDepthStencilBuffer")) return;
   if (GiveBackScriptUser(apBuffer, "cGraphics_DestoroyDepthStencilBuffer",
                          DescribedObject("depth-stencil buffer", apBuffer)))
     Graphics()->DestroyDepthStencilBuffer(apBuffer);
@@ -344,7 +343,7 @@ iTexture* CreateGraphicsTexture(const tString& asName, eTextureType aType, eText
 // The graphics module deletes its texture whatever holds it; one a light or a world took a user
 // of (a gobo, a sky box) stays, or they would draw it freed.
 void DestroyGraphicsTexture(iTexture* apTexture) {
-  if (Graphics() == nullptr || apTexture == nullptr) return;
+  if (Graphics() == nullptr || !ScriptHandleGiven(apTexture, "cGraphics_DestroyTexture")) return;
   if (RunningScriptHolds(apTexture) && apTexture->GetUserCount() > 0) {
     Error(eLogLabel_Graphics, "Can't destroy texture '%s': %u users hold it\n", apTexture->GetName().c_str(),
           static_cast<unsigned>(apTexture->GetUserCount()));
@@ -358,7 +357,7 @@ cPostEffectComposite* CreatePostEffectComposite() {
 }
 // A composite a viewport draws through stays while it does.
 void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
-  if (Graphics() == nullptr || apComposite == nullptr) return;
+  if (Graphics() == nullptr || !ScriptHandleGiven(apComposite, "cGraphics_DestroyPostEffectComposite")) return;
   const tString sWhat = DescribedObject("post-effect composite", apComposite);
   if (RunningScriptHolds(apComposite) && ViewportUsing(nullptr, apComposite)) {
     Error("cGraphics_DestroyPostEffectComposite: Can't destroy %s: a viewport draws through it\n", sWhat.c_str());
@@ -370,7 +369,8 @@ void DestroyPostEffectComposite(cPostEffectComposite* apComposite) {
 cHeightMap* CreateHeightMap() { return Graphics() ? MadeForScript(Graphics()->CreateHeightMap()) : nullptr; }
 cHeightMap* CreateHeightMapResizedCopy(cHeightMap* apHeightMap, const cVector2l& avSize) {
   if (!ScriptSizeFits("CreateHeightMapResizedCopy", avSize, 0, cHeightMap::kMaxLoadedSize)) return nullptr;
-  return Graphics() ? MadeForScript(Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize)) : nullptr;
+  if (Graphics() == nullptr || !ScriptHandleGiven(apHeightMap, "cGraphics_CreateHeightMapResizedCopy")) return nullptr;
+  return MadeForScript(Graphics()->CreateHeightMapResizedCopy(apHeightMap, avSize));
 }
 cHeightMap* LoadHeightMapRaw(const tString& asFileName, const cVector2l& avSize) {
   return Graphics() ? MadeForScript(Graphics()->LoadHeightMapRaw(asFileName, avSize)) : nullptr;
@@ -379,7 +379,7 @@ cHeightMap* LoadHeightMapPackedRGB(const tString& asFileName) {
   return Graphics() ? MadeForScript(Graphics()->LoadHeightMapPackedRGB(asFileName)) : nullptr;
 }
 void DestroyHeightMap(cHeightMap* apHeightMap) {
-  if (Graphics() == nullptr || apHeightMap == nullptr) return;
+  if (Graphics() == nullptr || !ScriptHandleGiven(apHeightMap, "cGraphics_DestroyHeightMap")) return;
   if (GiveBackScriptUser(apHeightMap, "cGraphics_DestroyHeightMap", DescribedObject("height map", apHeightMap)))
     Graphics()->DestroyHeightMap(apHeightMap);
 }
@@ -393,7 +393,7 @@ iGpuProgram* CreateGpuProgramFromShaders(const tString& asName, const tString& a
              : nullptr;
 }
 void DestroyGpuProgram(iGpuProgram* apProgram) {
-  if (Graphics() && apProgram &&
+  if (Graphics() && ScriptHandleGiven(apProgram, "cGraphics_DestroyGpuProgram") &&
       GiveBackScriptUser(apProgram, "cGraphics_DestroyGpuProgram", "GPU program '" + apProgram->GetName() + "'"))
     Graphics()->DestroyGpuProgram(apProgram);
 }
@@ -412,7 +412,7 @@ tEffect* CreatePostEffect() {
 }
 // An effect a composite runs stays while it is listed there.
 void DestroyPostEffect(iPostEffect* apPostEffect) {
-  if (Graphics() == nullptr || apPostEffect == nullptr) return;
+  if (Graphics() == nullptr || !ScriptHandleGiven(apPostEffect, "cGraphics_DestroyPostEffect")) return;
   const tString sWhat = DescribedObject("post effect", apPostEffect);
   if (RunningScriptHolds(apPostEffect)) {
     for (const cPostEffectComposite* pComposite : Graphics()->GetPostEffectComposites()) {

@@ -41,7 +41,7 @@ cViewport* CreateViewport(cCamera* apCamera, cWorld* apWorld, bool abAddLast) {
   return SceneModule() ? MadeForScript(SceneModule()->CreateViewport(apCamera, apWorld, abAddLast)) : nullptr;
 }
 void DestroyViewport(cViewport* apViewport) {
-  if (SceneModule() == nullptr || apViewport == nullptr) return;
+  if (SceneModule() == nullptr || !ScriptHandleGiven(apViewport, "cScene_DestroyViewport")) return;
   if (GiveBackScriptUser(apViewport, "cScene_DestroyViewport", DescribedObject("viewport", apViewport)))
     SceneModule()->DestroyViewport(apViewport);
 }
@@ -54,7 +54,7 @@ cCamera* CreateCamera(eCameraMoveMode aMoveMode) {
 }
 // The scene takes the camera from the viewports and character bodies that follow it.
 void DestroyCamera(cCamera* apCamera) {
-  if (SceneModule() == nullptr || apCamera == nullptr) return;
+  if (SceneModule() == nullptr || !ScriptHandleGiven(apCamera, "cScene_DestroyCamera")) return;
   if (GiveBackScriptUser(apCamera, "cScene_DestroyCamera", DescribedObject("camera", apCamera)))
     SceneModule()->DestroyCamera(apCamera);
 }
@@ -67,7 +67,7 @@ cWorld* CreateWorld(const tString& asName) {
 }
 // The scene takes the world from the viewports and the sound handler that show or hear it.
 void DestroyWorld(cWorld* apWorld) {
-  if (SceneModule() == nullptr || apWorld == nullptr) return;
+  if (SceneModule() == nullptr || !ScriptHandleGiven(apWorld, "cScene_DestroyWorld")) return;
   if (GiveBackScriptUser(apWorld, "cScene_DestroyWorld", "world '" + apWorld->GetName() + "'"))
     SceneModule()->DestroyWorld(apWorld);
 }
@@ -77,7 +77,8 @@ void WorldExists(cWorld* apWorld) {
 }
 // The world's tone mapping keeps the table and gives back no user of it.
 void FadeGradingTexture(cWorld* apWorld, iTexture* apGrading, float afTime) {
-  if (SceneModule() == nullptr) return;
+  // A null grading texture fades to none; a null world is refused.
+  if (SceneModule() == nullptr || !ScriptHandleGiven(apWorld, "cScene_FadeGradingTexture")) return;
   KeepUserForHolders(apGrading);
   SceneModule()->FadeGradingTexture(apWorld, apGrading, afTime);
 }

@@ -39,6 +39,12 @@ void TakeScriptUser(const void* apObject) {
   if (apObject) ++Users()[{apObject, GetRunningScript()}];
 }
 
+bool ScriptHandleGiven(const void* apObject, const char* apCall) {
+  if (apObject != nullptr) return true;
+  Error(eLogLabel_Script, "%s called with a null handle!\n", apCall);
+  return false;
+}
+
 bool GiveBackScriptUser(const void* apObject, const char* apCall, const tString& asObject) {
   if (apObject == nullptr) return false;
   auto it = Users().find({apObject, GetRunningScript()});

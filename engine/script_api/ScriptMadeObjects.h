@@ -27,6 +27,9 @@ T* MadeForScript(T* apObject) {
 }
 // An object of no name for a refused destroy's line: what it is and its address.
 tString DescribedObject(const char* apWhat, const void* apObject);
+// A module function's handle argument: true when it is an object; for null, logs one line naming
+// the call and returns false, so the call does nothing and gives null or false.
+bool ScriptHandleGiven(const void* apObject, const char* apCall);
 // Gives back one user the running script holds of the object and returns true; when it holds
 // none, logs one line naming the call and the object (asObject: what it is and its name) and
 // returns false.

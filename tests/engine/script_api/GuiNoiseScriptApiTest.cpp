@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/AI.h"
 #include "engine/script/EventDatabase.h"
 #include "engine/script/ScriptApiRegistry.h"
@@ -79,6 +81,47 @@ TEST_F(GuiNoiseScriptApiTest, NoiseParametersAndNoisesFromScripts) {
     ASSERT_NE(pModule, nullptr);
     EXPECT_EQ(Script().Call<int>(pModule, "int Type()"), 2);
   }
+}
+
+// The fractal sums by the rule of their parameters, worked from the single noises: the first
+// octave at the start frequency and amplitude, each further one at the frequency times the factor
+// and the amplitude divided by it, absolute values summed when asked; the 2D and 3D noises are
+// the generate module's own.
+TEST_F(GuiNoiseScriptApiTest, FractalNoisesSumTheirOctavesOfTheNamedNoise) {
+  if (FindScriptEnum("eNoiseType") == nullptr) GTEST_SKIP() << "the noise type enum is not registered yet";
+  asIScriptModule* pModule = Script().Build("fractal", R"(
+    float Two2D() {
+      cFractalNoiseParams p; p.mlNumOfOctaves = 2; p.mfStartFrequency = 0.5f; p.mfStartAmplitude = 3; p.mfOctaveMul = 4;
+      return cGenerate_FractalNoise2D(cVector2f(1.3f, 0.7f), p);
+    }
+    float Abs3D() {
+      cFractalNoiseParams p; p.mlNumOfOctaves = 2; p.mbUseAbsResult = true;
+      return cGenerate_FractalNoise3D(cVector3f(0.3f, 1.6f, 2.2f), p);
+    }
+    float One(eNoiseType aType) { cFractalNoiseParams p; p.mlNumOfOctaves = 1; p.mNoiseType = aType; return cGenerate_FractalNoise1D(0.85f, p); }
+    float OneCosine() { return One(eNoiseType_Cosine); }
+    float OneCubic() { return One(eNoiseType_Cubic); }
+    float OnePerlin() { return One(eNoiseType_Perlin); }
+    float Cosine2D() { return cGenerate_GetNoiseCosine2D(cVector2f(1.3f, 0.7f)); }
+    float Cubic2D() { return cGenerate_GetNoiseCubic2D(cVector2f(1.3f, 0.7f)); }
+    float Perlin2D() { return cGenerate_GetNoisePerlin2D(cVector2f(1.3f, 0.7f)); }
+    float Perlin3D() { return cGenerate_GetNoisePerlin3D(cVector3f(0.3f, 1.6f, 2.2f)); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const cVector2f v2(1.3f, 0.7f);
+  const cVector3f v3(0.3f, 1.6f, 2.2f);
+  EXPECT_EQ(Script().Call<float>(pModule, "float Cosine2D()"), mGenerate.GetNoiseCosine2D(v2));
+  EXPECT_EQ(Script().Call<float>(pModule, "float Cubic2D()"), mGenerate.GetNoiseCubic2D(v2));
+  EXPECT_EQ(Script().Call<float>(pModule, "float Perlin2D()"), mGenerate.GetNoisePerlin2D(v2));
+  EXPECT_EQ(Script().Call<float>(pModule, "float Perlin3D()"), mGenerate.GetNoisePerlin3D(v3));
+  EXPECT_NEAR(Script().Call<float>(pModule, "float Two2D()"),
+              3 * mGenerate.GetNoisePerlin2D(v2 * 0.5f) + 0.75f * mGenerate.GetNoisePerlin2D(v2 * 2.0f), 1e-5f);
+  EXPECT_NEAR(Script().Call<float>(pModule, "float Abs3D()"),
+              std::fabs(mGenerate.GetNoisePerlin3D(v3)) + 0.5f * std::fabs(mGenerate.GetNoisePerlin3D(v3 * 2.0f)),
+              1e-5f);
+  EXPECT_NEAR(Script().Call<float>(pModule, "float OneCosine()"), mGenerate.GetNoiseCosine1D(0.85f), 1e-6f);
+  EXPECT_NEAR(Script().Call<float>(pModule, "float OneCubic()"), mGenerate.GetNoiseCubic1D(0.85f), 1e-6f);
+  EXPECT_NEAR(Script().Call<float>(pModule, "float OnePerlin()"), mGenerate.GetNoisePerlin1D(0.85f), 1e-6f);
 }
 
 // The immediate-mode GUI helpers are declared without a result: a script gets nothing to use.

@@ -242,5 +242,57 @@ TEST_F(InputScriptApiTest, ActionTriggersAndSubActionsAScriptBuilds) {
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Still()"), "false true");
 }
 
+// An action's edges as a script reads them, by name and by id: a press is reported once, a
+// release once, a second press soon after a release is a double; after a reset to the current
+// state a key already held reports no press. A name or id no action has reports nothing.
+TEST_F(InputScriptApiTest, ActionEdgesAreReportedOnceByNameOrId) {
+  asIScriptModule* pModule = Script().Build("edges", R"(
+    void Make() { cInput_CreateAction("Fire", 5); }
+    void Step() { cInput_Update(0.1f); }
+    tString Became() { return "" + cInput_BecameTriggered("Fire") + " " + cInput_BecameTriggered(5); }
+    tString Was() { return "" + cInput_WasTriggered(5) + " " + cInput_WasTriggered("Fire"); }
+    tString Double() { return "" + cInput_DoubleTriggered("Fire", 0.5f) + " " + cInput_DoubleTriggered(5, 0.5f); }
+    tString Unknown() {
+      return "" + cInput_BecameTriggered("none") + cInput_BecameTriggered(99) + cInput_WasTriggered("none") +
+             cInput_WasTriggered(99) + cInput_DoubleTriggered("none", 1) + cInput_DoubleTriggered(99, 1);
+    }
+    bool Held() { return !(cInput_InputToSubAction() is null); }
+    void Reset() { cInput_ResetActionsToCurrentState(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_TRUE(Script().Run(pModule, "void Make()"));
+  cAction* pFire = mpInput->GetAction("Fire");
+  ASSERT_NE(pFire, nullptr);
+  pFire->AddKey(eKey_Space);
+  auto step = [&](bool abDown) {
+    if (abDown) {
+      mLowLevel.mpKeyboard->mvKeys.set(eKey_Space);
+    } else {
+      mLowLevel.mpKeyboard->mvKeys.reset(eKey_Space);
+    }
+    ASSERT_TRUE(Script().Run(pModule, "void Step()"));
+  };
+  step(true);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Became()"), "true false");
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Was()"), "false false");
+  // The first press starts the wait for a second one.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Double()"), "false false");
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool Held()"));
+  step(false);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Was()"), "true false");
+  EXPECT_FALSE(Script().Call<bool>(pModule, "bool Held()"));
+  step(true);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Double()"), "true false");
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Unknown()"), "falsefalsefalsefalsefalsefalse");
+
+  step(false);
+  ASSERT_EQ(Script().Call<tString>(pModule, "tString Was()"), "true false");
+  mLowLevel.mpKeyboard->mvKeys.set(eKey_Space);
+  ASSERT_TRUE(Script().Run(pModule, "void Reset()"));
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Became()"), "false false");
+  step(true);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Became()"), "false false");
+}
+
 }  // namespace
 }  // namespace vyke

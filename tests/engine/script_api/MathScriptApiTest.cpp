@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -143,6 +147,63 @@ TEST_F(MathScriptApiTest, WrappersZeroMissesCountTouchesAndRound) {
   EXPECT_EQ(Script().Call<int>(pModule, "int MinMax()"), 30 - 4);
   EXPECT_EQ(Script().Call<float>(pModule, "float Elements()"), 500.f - 2.f);
   EXPECT_EQ(Script().Call<cVector2f>(pModule, "cVector2f Floors()"), cVector2f(-1 + 10 + 300, 1 + 0 + 300));
+}
+
+// The clip rectangles of a volume seen through a script's frustum are the operation's, given the
+// tangent of half the frustum's field of view; a null volume or frustum is refused with an error.
+TEST_F(MathScriptApiTest, ClipRectanglesUseTheFrustumsHalfFieldOfView) {
+  asIScriptModule* pModule = Script().Build("clip_rects", R"(
+    cFrustum@ Make() {
+      cFrustum f;
+      f.SetupPerspectiveProj(cMath_MatrixPerspectiveProjection(0.5f, 50, 1.0f, 1.5f, false), cMatrixf_Identity, 50,
+                             0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+      return f;
+    }
+    cRect2l Sphere() { return cMath_GetClipRectFromSphere(cVector3f(2, 1, -10), 1.5f, Make(), cVector2l(600, 400), true); }
+    cRect2l Box() {
+      cBoundingVolume bv; bv.SetLocalMinMax(cVector3f(-1, -1, -12), cVector3f(2, 1, -8));
+      cRect2l r; cMath_GetClipRectFromBV(r, bv, Make(), cVector2l(600, 400)); return r;
+    }
+    cVector3f Normalized() {
+      cBoundingVolume bv; bv.SetLocalMinMax(cVector3f(-1, -1, -12), cVector3f(2, 1, -8));
+      cVector3f vMin, vMax; cMath_GetNormalizedClipRectFromBV(vMin, vMax, bv, Make()); return vMax - vMin;
+    }
+    bool Empty(const cRect2l&in r) { return r.x == 0 && r.y == 0 && r.w == 0 && r.h == 0; }
+    bool NullHandles() {
+      cVector3f vMin, vMax; cRect2l r;
+      cMath_GetClipRectFromBV(r, null, Make(), cVector2l(600, 400));
+      return !cMath_GetNormalizedClipRectFromBV(vMin, vMax, cBoundingVolume(), null) &&
+             Empty(cMath_GetClipRectFromSphere(cVector3f(0, 0, -5), 1, null, cVector2l(600, 400), true)) && Empty(r);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  auto same = [](const cRect2l& aA, const cRect2l& aB) {
+    return aA.x == aB.x && aA.y == aB.y && aA.w == aB.w && aA.h == aB.h;
+  };
+  // Worked out by hand from the planes through the eye tangent to the sphere: radius 1.5 at
+  // view-space (2, 1, -10), near plane 0.5, field of view 1, aspect 1.5, a 600 x 400 screen.
+  const cRect2l sphere = Script().Call<cRect2l>(pModule, "cRect2l Sphere()");
+  EXPECT_TRUE(same(sphere, cRect2l(318, 106, 114, 113)))
+      << sphere.x << " " << sphere.y << " " << sphere.w << " " << sphere.h;
+
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 50, 1.0f, 1.5f, false), cMatrixf_Identity, 50,
+                               0.5f, 1.0f, 1.5f, cVector3f(0, 0, 0));
+  const float fTanHalfFov = std::tan(0.5f * 1.0f);
+  cBoundingVolume bv;
+  bv.SetLocalMinMax(cVector3f(-1, -1, -12), cVector3f(2, 1, -8));
+  cRect2l box;
+  cMath::GetClipRectFromBV(box, bv, frustum, cVector2l(600, 400), fTanHalfFov);
+  EXPECT_TRUE(same(Script().Call<cRect2l>(pModule, "cRect2l Box()"), box));
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, bv, frustum, fTanHalfFov));
+  EXPECT_EQ(Script().Call<cVector3f>(pModule, "cVector3f Normalized()"), vMax - vMin);
+
+  test::cLogCapture log;
+  EXPECT_TRUE(Script().Call<bool>(pModule, "bool NullHandles()"));
+  EXPECT_EQ(log.Count("ERROR: cMath_GetClipRectFromBV called with a null handle!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: cMath_GetNormalizedClipRectFromBV called with a null handle!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: cMath_GetClipRectFromSphere called with a null handle!\n"), 1);
 }
 
 // Functions bound to the engine's operations give the operation's result unchanged.

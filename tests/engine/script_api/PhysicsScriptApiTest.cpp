@@ -27,6 +27,7 @@
 #include "engine/sound/MusicPlayer.h"
 #include "engine/sound/Sound.h"
 #include "engine/system/BinaryBuffer.h"
+#include "engine/sound/SoundHandler.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/backends/bullet/NewtonLibraryFake.h"
@@ -1043,6 +1044,123 @@ TEST_F(PhysicsScriptApiTest, SoundFunctionsActOnTheSoundModule) {
     test::cLogCapture log;
     EXPECT_EQ(Text(pModule, "tString Run()", {}), "true true click.wav 4 | null | menu world true");
   }
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
+// The sound handler's entries, pauses, multipliers and category names, as a script drives them.
+TEST_F(PhysicsScriptApiTest, SoundHandlerFunctionsActOnTheHandler) {
+  test::cSoundTestBed bed;
+  bed.WriteConstant("click.wav", 0.5f, 44100);
+  bed.Start(8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = bed.Sound();
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Build("soundhandler", R"(
+    int gVolume;
+    int gSpeed;
+    int gId;
+    cSoundEntry@ gEntry;
+    tString Run() {
+      cSound_SetEventCategory_WorldClean("clean");
+      cSound_SetSilent(true);
+      tString s = "" + cSound_GetSilent();
+      cSound_SetSilent(false);
+      @gEntry = cSound_PlayGui("click.wav", true, 0.5f, cVector3f(0, 0, 1), eSoundEntryType_Gui);
+      gId = gEntry.GetId();
+      return s + " " + (cSound_GetEntry("click.wav") is gEntry) + " " + (cSound_GetEntry("none") is null) + " " +
+             cSound_GetEventCategory_WorldClean();
+    }
+    tString Pauses() {
+      tString s = "" + gEntry.GetPaused();
+      cSound_PauseAll(eSoundEntryType_World);
+      s += " " + gEntry.GetPaused();
+      cSound_PauseAll(eSoundEntryType_Gui);
+      s += " " + gEntry.GetPaused();
+      cSound_ResumeAll(eSoundEntryType_Gui);
+      s += " " + gEntry.GetPaused();
+      gVolume = cSound_SetGlobalVolume(0.25f, eSoundEntryType_Gui, -1);
+      gSpeed = cSound_SetGlobalSpeed(2, eSoundEntryType_Gui, -1);
+      return s + " " + (gVolume >= 0) + " " + (gSpeed >= 0);
+    }
+    tString Figures() {
+      return "" + cSound_GetGlobalVolumeFromId(gVolume) + " " + cSound_GetGlobalSpeedFromId(gSpeed) + " " +
+             cSound_GetGlobalVolume(eSoundEntryType_Gui) + " " + cSound_GetGlobalSpeed(eSoundEntryType_Gui) + " " +
+             cSound_GetGlobalVolume(eSoundEntryType_World);
+    }
+    tString Fade() {
+      int lId = cSound_FadeGlobalVolume(0.5f, 100, eSoundEntryType_Gui, gVolume, false);
+      int lSpeedId = cSound_FadeGlobalSpeed(1, 100, eSoundEntryType_Gui, gSpeed, false);
+      return "" + (lId == gVolume) + " " + (lSpeedId == gSpeed);
+    }
+    tString Stop() {
+      tString s = "" + cSound_Stop("none", false) + " " + cSound_Stop("click.wav", false);
+      return s + " " + cSound_IsPlaying("click.wav");
+    }
+    bool Valid() { return cSound_IsValid(gEntry, gId); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cSoundHandler* pHandler = bed.Sound()->GetSoundHandler();
+  EXPECT_EQ(Text(pModule, "tString Run()", {}), "true true true clean");
+  EXPECT_FALSE(pHandler->GetSilent());
+  EXPECT_EQ(pHandler->GetEventCategory_WorldClean(), "clean");
+  pHandler->Update(0.1f);
+  // Only the GUI types' pause reaches a GUI entry.
+  EXPECT_EQ(Text(pModule, "tString Pauses()", {}), "false false true false true true");
+  // The combined multipliers are those of the last update.
+  pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Figures()", {}), "0.25 2 0.25 2 1");
+  // A fade of speed 100 reaches its target within one step of 0.1.
+  EXPECT_EQ(Text(pModule, "tString Fade()", {}), "true true");
+  pHandler->Update(0.1f);
+  pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Figures()", {}), "0.5 1 0.5 1 1");
+  EXPECT_FLOAT_EQ(pHandler->GetGlobalVolume(eSoundEntryType_Gui), 0.5f);
+  ASSERT_TRUE(Script().Call<bool>(pModule, "bool Valid()"));
+  EXPECT_EQ(Text(pModule, "tString Stop()", {}), "false true false");
+  // The stopped entry is gone after the next update, and its id with it.
+  pHandler->Update(0.1f);
+  EXPECT_FALSE(Script().Call<bool>(pModule, "bool Valid()"));
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
+// Stopping and fading out by type reach only the entries of those types.
+TEST_F(PhysicsScriptApiTest, SoundStopAndFadeOutByType) {
+  test::cSoundTestBed bed;
+  bed.WriteConstant("click.wav", 0.5f, 44100);
+  bed.WriteConstant("hum.wav", 0.5f, 44100);
+  bed.Start(8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = bed.Sound();
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Build("soundstop", R"(
+    tString Play() {
+      cSoundEntry@ gui = cSound_PlayGui("click.wav", true, 1, cVector3f(0, 0, 1), eSoundEntryType_Gui);
+      bool bNoEntity = cSound_PlaySoundEntityGui("none.snt", true, 1, eSoundEntryType_Gui, cVector3f(0, 0, 1)) is null;
+      cSoundEntry@ world = cSound_Play("hum.wav", true, 1, cVector3f(0, 0, 0), 1, 10, eSoundEntryType_World, true,
+                                       false, 0, false, false);
+      return "" + (gui is null) + " " + (world is null) + " " + (world is null ? 0 : int(world.GetType())) + " " +
+             bNoEntity;
+    }
+    tString Playing() { return "" + cSound_IsPlaying("click.wav") + " " + cSound_IsPlaying("hum.wav"); }
+    void StopGui() { cSound_StopAll(eSoundEntryType_Gui, false); }
+    void FadeWorld() { cSound_FadeOutAll(eSoundEntryType_World, 100, false); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cSoundHandler* pHandler = bed.Sound()->GetSoundHandler();
+  {
+    // Sound-entity data of a name that has none: null, with the reason logged.
+    test::cLogCapture log;
+    EXPECT_EQ(Text(pModule, "tString Play()", {}), "false false 1 true");
+    EXPECT_GE(log.CountContaining("none.snt"), 1);
+  }
+  pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Playing()", {}), "true true");
+  ASSERT_TRUE(Exec(pModule, "void StopGui()", {}) != nullptr);
+  pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Playing()", {}), "false true");
+  ASSERT_TRUE(Exec(pModule, "void FadeWorld()", {}) != nullptr);
+  for (int i = 0; i < 3; ++i) pHandler->Update(0.1f);
+  EXPECT_EQ(Text(pModule, "tString Playing()", {}), "false false");
   SetEngineScriptModules(cEngineScriptModules());
 }
 

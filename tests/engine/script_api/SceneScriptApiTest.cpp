@@ -3,7 +3,12 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Beam.h"
+#include "engine/scene/Billboard.h"
 #include "engine/scene/Entity3D.h"
+#include "engine/scene/ForceField.h"
+#include "engine/scene/LensFlare.h"
+#include "engine/scene/LightBox.h"
+#include "engine/scene/LightDirectional.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
 #include "engine/scene/MeshEntity.h"
@@ -92,6 +97,60 @@ TEST_F(SceneScriptApiTest, DowncastsTestTheEntityAndLightType) {
   std::string sMessages;
   EXPECT_EQ(Script().Build("scene_result", "bool Exists(cWorld@ w) { return cScene_WorldExists(w); }", &sMessages),
             nullptr);
+}
+
+// The other downcasts: each gives the object as its own class, at that class's start, for its own
+// type and null for another type or null.
+TEST_F(SceneScriptApiTest, EveryDowncastAnswersItsOwnTypeOnly) {
+  mpModule = Script().Build("scene_casts", R"(
+    cBillboard@ ToBillboard(iEntity3D@ e) { return cScene_ToBillboard(e); }
+    cForceField@ ToForceField(iEntity3D@ e) { return cScene_ToForceField(e); }
+    cLensFlare@ ToLensFlare(iEntity3D@ e) { return cScene_ToLensFlare(e); }
+    cSoundEntity@ ToSoundEntity(iEntity3D@ e) { return cScene_ToSoundEntity(e); }
+    cLightBox@ ToBox(iLight@ l) { return cScene_ToLightBox(l); }
+    cLightDirectional@ ToDirectional(iLight@ l) { return cScene_ToLightDirectional(l); }
+    cLightPoint@ ToPoint(iLight@ l) { return cScene_ToLightPoint(l); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cBillboard* pBillboard = mWorld.CreateBillboard("sign", cVector2f(1, 1), eBillboardType_Point, "", false);
+  cForceField* pField = mWorld.CreateForceField("wind", false, false);
+  cLensFlare* pFlare = mWorld.CreateLensFlare("sun", cVector2f(1, 1), "", false);
+  cLightBox* pBox = mWorld.CreateLightBox("box", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("bulb", "", false);
+  cLightDirectional directional("sky", nullptr);
+  ASSERT_NE(pBillboard, nullptr);
+  ASSERT_NE(pField, nullptr);
+  ASSERT_NE(pFlare, nullptr);
+
+  const struct {
+    const char* mpDecl;
+    iEntity3D* mpArgument;
+    void* mpExpected;
+  } kEntities[] = {
+      {"cBillboard@ ToBillboard(iEntity3D@)", pBillboard, pBillboard},
+      {"cBillboard@ ToBillboard(iEntity3D@)", pField, nullptr},
+      {"cForceField@ ToForceField(iEntity3D@)", pField, pField},
+      {"cForceField@ ToForceField(iEntity3D@)", pFlare, nullptr},
+      {"cLensFlare@ ToLensFlare(iEntity3D@)", pFlare, pFlare},
+      {"cLensFlare@ ToLensFlare(iEntity3D@)", nullptr, nullptr},
+      {"cSoundEntity@ ToSoundEntity(iEntity3D@)", pBillboard, nullptr},
+      {"cSoundEntity@ ToSoundEntity(iEntity3D@)", nullptr, nullptr},
+  };
+  for (const auto& c : kEntities) EXPECT_EQ(Cast(c.mpDecl, c.mpArgument), c.mpExpected) << c.mpDecl;
+  const struct {
+    const char* mpDecl;
+    iLight* mpArgument;
+    void* mpExpected;
+  } kLights[] = {
+      {"cLightBox@ ToBox(iLight@)", pBox, pBox},
+      {"cLightBox@ ToBox(iLight@)", pPoint, nullptr},
+      {"cLightDirectional@ ToDirectional(iLight@)", &directional, &directional},
+      {"cLightDirectional@ ToDirectional(iLight@)", pBox, nullptr},
+      {"cLightPoint@ ToPoint(iLight@)", pPoint, pPoint},
+      {"cLightPoint@ ToPoint(iLight@)", &directional, nullptr},
+      {"cLightPoint@ ToPoint(iLight@)", nullptr, nullptr},
+  };
+  for (const auto& c : kLights) EXPECT_EQ(Cast(c.mpDecl, c.mpArgument), c.mpExpected) << c.mpDecl;
 }
 
 }  // namespace

@@ -421,5 +421,58 @@ TEST_F(SoundScriptApiTest, EntryMultipliersAndParametersOutsideTheList) {
   EXPECT_EQ(Script().RunWith(pModule, "tString Entry(cSoundEntry@)", &entry), "0.25 0 0 0 [] door 42");
 }
 
+// An event system that keeps what the script's calls asked of it.
+class cRecordingEventSystem : public iSoundEventSystem {
+ public:
+  iSoundEventData* CreateEventData(const tString& asName, int alFlags, bool abNonBlockingLoad) override {
+    msCalls += "data " + asName + " " + std::to_string(alFlags) + " " + (abNonBlockingLoad ? "1" : "0") + ";";
+    return asName == mData.GetName() ? &mData : nullptr;
+  }
+  iSoundEventProject* LoadProject(const tString& asName) override {
+    msCalls += "project " + asName + ";";
+    return asName == mProject.GetName() ? &mProject : nullptr;
+  }
+  void DestroyUnusedData(int alMaxAmount, int alMaxAgeMs, bool abRemoveUnusedProjects, bool abRemovePreloaded) override {
+    msCalls += "unused " + std::to_string(alMaxAmount) + " " + std::to_string(alMaxAgeMs) + " " +
+               (abRemoveUnusedProjects ? "1" : "0") + (abRemovePreloaded ? "1" : "0") + ";";
+  }
+  size_t GetMemoryUsed() override { return 123456; }
+  cParamEventData mData;
+  cSizedProject mProject{64};
+  tString msCalls;
+};
+
+class cRecordingEventBackEnd : public iLowLevelSound {
+ public:
+  bool Init(cResources*, int, int, int) override { return true; }
+  void UpdateSound(float) override {}
+  iSoundEventSystem* GetEventSystem() override { return &mEvents; }
+  cRecordingEventSystem mEvents;
+};
+
+// The event functions of a script reach the low-level sound's event system with their arguments
+// in order; a name it has nothing of gives null.
+TEST_F(SoundScriptApiTest, EventFunctionsReachTheEventSystem) {
+  cRecordingEventBackEnd backEnd;
+  cSound sound(&backEnd);
+  sound.Init(nullptr, -1, 8, 8);
+  cEngineScriptModules modules;
+  modules.mpSound = &sound;
+  SetEngineScriptModules(modules);
+  asIScriptModule* pModule = Script().Build("eventsystem", R"(
+    tString Run() {
+      tString s = "" + (cSound_GetEventProject("music") is null) + " " + (cSound_GetEventProject("none") is null) + " " +
+                  (cSound_GetEventData("steps", true, false) is null) + " " +
+                  (cSound_GetEventData("none", false, true) is null) + " " + cSound_GetEventSystemMemoryUsed();
+      cSound_DestroyUnusedData(3, 2000, true, false);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Run()"), "false true false true 123456");
+  EXPECT_EQ(backEnd.mEvents.msCalls, "project music;project none;data steps 1 0;data none 0 1;unused 3 2000 10;");
+  SetEngineScriptModules(cEngineScriptModules());
+}
+
 }  // namespace
 }  // namespace vyke

@@ -109,5 +109,43 @@ TEST_F(StringScriptApiTest, ParsingFormattingAndSearchingFromScripts) {
   EXPECT_EQ(Script().Call<unsigned>(pModule, "uint Hash()"), cString::GetHash("abc"));
 }
 
+// The script's defaults never win over a text that exists, the wide float text keeps twenty
+// decimals unless told otherwise, and a path ending in either slash gets none added.
+TEST_F(StringScriptApiTest, DefaultsWideDecimalsAndSlashes) {
+  asIScriptModule* pModule = Script().Build("cstring_edges", R"(
+    tString Defaults() {
+      return "" + cString_ToFloat("x", 3.0f) + " " + cString_ToInt("", 5) + " " + cString_ToBool("", true) + " " +
+             cString_ToVector4f("1 2 3 4 5", cVector4f(7, 7, 7, 7)).x + " " +
+             (cString_ToMatrixf("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", cMatrixf_Zero) == cMatrixf_Zero) + " " +
+             (cString_ToMatrixf("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", cMatrixf_Zero) == cMatrixf_Identity);
+    }
+    tString WideDecimals() {
+      return cString_To8Char(cString_ToStringW(1.5f)) + " " + cString_To8Char(cString_ToStringW(1.5f, -1, true)) + " " +
+             cString_To8Char(cString_ToStringW(0.25f, 1));
+    }
+    tString Slashes() {
+      return cString_AddSlashAtEnd("dir\\") + "|" + cString_To8Char(cString_AddSlashAtEndW(cString_To16Char("dir"))) +
+             "|" + cString_To8Char(cString_AddSlashAtEndW(cString_To16Char(""))) + "|" +
+             cString_To8Char(cString_AddSlashAtEndW(cString_To16Char("dir\\")));
+    }
+    tString Suffixes() {
+      return cString_To8Char(cString_GetNumericSuffixW(cString_To16Char("box1.5"))) + " " +
+             cString_GetNumericSuffixFloat("lamp2.25") + " " + cString_GetNumericSuffixInt("lamp") + " " +
+             cString_GetNumericSuffixInt("lamp", 4);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const struct {
+    const char* mpDecl;
+    const char* mpExpected;
+  } kCases[] = {
+      {"tString Defaults()", "0.000000 0 false 7.000000 true true"},
+      {"tString WideDecimals()", "1.50000000000000000000 1.5 0.2"},
+      {"tString Slashes()", "dir\\|dir/||dir\\"},
+      {"tString Suffixes()", "1.5 2.250000 0 0"},  // no suffix gives 0, whatever the default
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Script().Call<tString>(pModule, c.mpDecl), c.mpExpected) << c.mpDecl;
+}
+
 }  // namespace
 }  // namespace vyke

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "engine/script_api/ScriptFileAccess.h"
+#include "engine/system/LowLevelSystem.h"
+#include "engine/system/Profiler.h"
 #include "engine/system/String.h"
 #include "engine/system/System.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
@@ -41,6 +43,133 @@ TEST_F(SystemScriptApiTest, LogFunctionsWriteTheTextUnchanged) {
   // Log adds no line end, so both texts share one line.
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"%d of %s", " and more\n", "WARNING: w %d\n", "ERROR: e %s\n",
                                                    "labelled %d", "text first"}));
+}
+
+// A script's fatal error shows its text unchanged and ends the program with 1.
+TEST_F(SystemScriptApiTest, FatalErrorEndsTheProgramWithTheTextUnchanged) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("VYKE_HEADLESS", "1", 1);
+  asIScriptModule* pModule = Script().Build("fatal", R"(
+    void Fail() { FatalError("disk %d full"); Log("after"); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EXIT(Script().Run(pModule, "void Fail()"), ::testing::ExitedWithCode(1), "FATAL ERROR: disk %d full\n");
+}
+
+// A script's message box shows its caption and its message unchanged, a "%" in it included.
+TEST_F(SystemScriptApiTest, MessageBoxShowsTheMessageUnchanged) {
+  setenv("VYKE_HEADLESS", "1", 1);
+  asIScriptModule* pModule = Script().Build("message_box", R"(
+    void Show() {
+      cSystem_Wrapper_CreateMessageBox(eMsgBoxType_Info, cString_To16Char("Saved"), cString_To16Char("50%d of %s"));
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ::testing::internal::CaptureStderr();
+  const bool bRan = Script().Run(pModule, "void Show()");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Saved: 50%d of %s\n");
+  EXPECT_TRUE(bRan);
+}
+
+// What the labelled log functions hand the log: kind, text, label mask and level of each line.
+struct cLoggedLine {
+  unsigned mlKind;
+  std::string msText;
+  int mlLabel;
+  int mlLevel;
+  bool operator==(const cLoggedLine&) const = default;
+};
+std::vector<cLoggedLine> gvLoggedLines;
+void KeepLoggedLine(unsigned alKind, const tString& asText, int alLabel, int alLevel) {
+  gvLoggedLines.push_back({alKind, asText, alLabel, alLevel});
+}
+
+// Label and warning level reach the log in either argument order, and the text stays the argument
+// of the fixed format.
+TEST_F(SystemScriptApiTest, LabelledLogFunctionsTakeTheLabelInEitherOrder) {
+  asIScriptModule* pModule = Script().Build("log_labels", R"(
+    void LabelFirst() { Log(4, "l %d"); Warning(8, 2, "w %s"); Error(16, "e %d"); }
+    void LabelLast() { Log("l %d", 4); Warning("w %s", 8, 2); Error("e %d", 16); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  std::vector<std::vector<cLoggedLine>> vRuns;
+  for (const char* pDecl : {"void LabelFirst()", "void LabelLast()"}) {
+    gvLoggedLines.clear();
+    SetLogListener(&KeepLoggedLine);
+    const bool bRan = Script().Run(pModule, pDecl);
+    SetLogListener(nullptr);
+    ASSERT_TRUE(bRan) << pDecl;
+    vRuns.push_back(gvLoggedLines);
+  }
+  const std::vector<cLoggedLine> vExpected{{eLogKind_Log, "l %d", 4, 4},
+                                           {eLogKind_Warning, "WARNING: w %s\n", 8, 2},
+                                           {eLogKind_Error, "ERROR: e %d\n", 16, 0}};
+  EXPECT_EQ(vRuns[0], vExpected);
+  EXPECT_EQ(vRuns[1], vExpected);
+}
+
+// A profiled section of a script is named after the script's source at line 0; without a
+// profiler the calls do nothing.
+TEST_F(SystemScriptApiTest, ProfileSectionsCarryTheScriptsSource) {
+  asIScriptModule* pModule = Script().Build("profile", R"(
+    void Section() { cSystem_ProfileStart("ai"); cSystem_ProfileStart("path"); cSystem_ProfileEnd("path"); cSystem_ProfileEnd("ai"); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_EQ(GetProfiler(), nullptr);
+  EXPECT_TRUE(Script().Run(pModule, "void Section()"));
+
+  cProfiler profiler;
+  SetProfiler(&profiler);
+  const bool bRan = Script().Run(pModule, "void Section()");
+  SetProfiler(nullptr);
+  ASSERT_TRUE(bRan);
+  const cProfilerNode& root = profiler.GetRecordedFrame();
+  ASSERT_EQ(root.mvChildren.size(), 1u);
+  EXPECT_EQ(root.mvChildren[0]->msName, "ai");
+  EXPECT_EQ(root.mvChildren[0]->msLabel, "ai (script Ln. 0)");
+  ASSERT_EQ(root.mvChildren[0]->mvChildren.size(), 1u);
+  EXPECT_EQ(root.mvChildren[0]->mvChildren[0]->msLabel, "path (script Ln. 0)");
+  EXPECT_EQ(profiler.GetCurrentNode(), &root);
+}
+
+// The drivers replace what the array held; the folders found come after it.
+TEST_F(SystemScriptApiTest, DriversReplaceTheArrayAndFoldersAppendToIt) {
+  test::cTempFolder game;
+  game.MakeFolder("maps");
+  game.MakeFolder("saves");
+  game.Write("file.txt", "not a folder");
+  cScriptFileAccess::SetAllowedFolders({game.Path()});
+  asIScriptModule* pModule = Script().Build("lists", R"(
+    tString Drivers() {
+      array<tString> v = {"old1", "old2", "old3", "old4", "old5", "old6", "old7", "old8", "old9", "old10"};
+      cSystem_GetAvailableVideoDrivers(v);
+      tString s;
+      for (uint i = 0; i < v.length(); ++i) s += v[i] + ";";
+      return s;
+    }
+    tString Folders(const tWString&in asDir) {
+      array<tWString> v = {cString_To16Char("kept")};
+      cSystem_FindFoldersInDir(v, asDir, false, false);
+      tString s;
+      for (uint i = 0; i < v.length(); ++i) s += cString_To8Char(v[i]) + ";";
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  tStringVec vDrivers;
+  cSystem::GetAvailableVideoDrivers(vDrivers);
+  std::string sDrivers;
+  for (const tString& sName : vDrivers) sDrivers += sName + ";";
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Drivers()"), sDrivers);
+
+  AngelScript::asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(pModule->GetFunctionByDecl("tString Folders(const tWString&in)"));
+  tWString sDir = game.Path();
+  pContext->SetArgObject(0, &sDir);
+  ASSERT_EQ(pContext->Execute(), AngelScript::asEXECUTION_FINISHED);
+  const tString sFolders = *static_cast<tString*>(pContext->GetReturnObject());
+  EXPECT_TRUE(sFolders == "kept;maps;saves;" || sFolders == "kept;saves;maps;") << sFolders;
+  Script().Engine()->ReturnContext(pContext);
 }
 
 TEST_F(SystemScriptApiTest, PlatformNameAndVideoModes) {
