@@ -1,7 +1,8 @@
-// Billboards drawn by the deferred renderer on the real device, read back from the lit image. A
-// billboard's quad covers its size around its position, turned to the viewer or kept as placed,
-// in its drawing colour: the colour squared into linear space, times the brightness, with the
-// range fade on all four components; the additive program weighs red, green and blue by alpha.
+// Billboards and rope strips drawn by the deferred renderer on the real device, read back from the
+// lit image. A billboard's quad covers its size around its position, turned to the viewer or kept
+// as placed, in its drawing colour: the colour squared into linear space, times the brightness,
+// with the range fade on all four components; the additive program weighs red, green and blue by
+// alpha. A rope strip is its radius wide on either side of its particles, in its colour as given.
 // Every expected value and edge is worked out here from those rules and the view's projection.
 
 #include <GL/glew.h>
@@ -21,11 +22,13 @@
 #include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/scene/Billboard.h"
+#include "engine/scene/RopeEntityBillboard.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
 #include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/RendererTestDevice.h"
+#include "tests/support/TestPhysics.h"
 
 namespace vyke {
 namespace {
@@ -177,6 +180,34 @@ TEST_F(RendererDeferredBillboardsDrawTest, TheQuadCoversItsSizeInTheDrawingColou
     ExpectNear(Pixel(lMidX, static_cast<int>(fBottom) - 2), none, "below it");
     Clear();
   }
+}
+
+// A vertical rope of five particles from y = -1 to 1, five units ahead, radius 0.25: the strip
+// faces the viewer and covers x in -0.25..0.25 over the rope's length, in its colour unsquared.
+TEST_F(RendererDeferredBillboardsDrawTest, ARopeStripCoversItsRadiusAlongTheRopeInItsColour) {
+  test::cTestPhysicsRope rope(5, 0.25f, 2);
+  std::vector<cVector3f> vPoints;
+  for (int i = 0; i < 5; ++i) vPoints.emplace_back(0, -1 + 0.5f * static_cast<float>(i), -5);
+  rope.Place(vPoints);
+  auto pStrip = std::make_unique<cRopeEntityBillboard>("strip", nullptr, gpDevice->mpGraphics.get(), &rope, 10);
+  pStrip->SetMaterial(mpMaterial.get());
+  pStrip->SetColor(cColor(0.6f, 0.4f, 0.2f, 1));
+  iRenderableContainer* pContainer = mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic);
+  pContainer->Add(pStrip.get());
+  RenderFrame();
+  pContainer->Remove(pStrip.get());
+
+  const cColor colour(0.6f, 0.4f, 0.2f, 1), none(0, 0, 0, 0);
+  const float fLeft = ColumnOf(-0.25f), fRight = ColumnOf(0.25f), fBottom = RowOf(-1), fTop = RowOf(1);
+  ASSERT_GT(fRight - fLeft, 8);
+  const int lMidX = kWidth / 2, lMidY = kHeight / 2;
+  ExpectNear(Pixel(lMidX, lMidY), colour, "centre");
+  ExpectNear(Pixel(static_cast<int>(fLeft) + 2, static_cast<int>(fBottom) + 2), colour, "inside bottom left");
+  ExpectNear(Pixel(static_cast<int>(fRight) - 2, static_cast<int>(fTop) - 2), colour, "inside top right");
+  ExpectNear(Pixel(static_cast<int>(fLeft) - 2, lMidY), none, "left of it");
+  ExpectNear(Pixel(static_cast<int>(fRight) + 2, lMidY), none, "right of it");
+  ExpectNear(Pixel(lMidX, static_cast<int>(fTop) + 2), none, "above it");
+  ExpectNear(Pixel(lMidX, static_cast<int>(fBottom) - 2), none, "below it");
 }
 
 }  // namespace
