@@ -2,7 +2,8 @@
 // lit image. A billboard's quad covers its size around its position, turned to the viewer or kept
 // as placed, in its drawing colour: the colour squared into linear space, times the brightness,
 // with the range fade on all four components; the additive program weighs red, green and blue by
-// alpha. A rope strip is its radius wide on either side of its particles, in its colour as given.
+// alpha. A rope strip is its radius wide on either side of its particles, in its colour as given;
+// a cloth covers its particles' grid from either side, in its colour squared into linear space.
 // Every expected value and edge is worked out here from those rules and the view's projection.
 
 #include <GL/glew.h>
@@ -22,6 +23,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/scene/Billboard.h"
+#include "engine/scene/ClothEntity.h"
 #include "engine/scene/RopeEntityBillboard.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
@@ -208,6 +210,34 @@ TEST_F(RendererDeferredBillboardsDrawTest, ARopeStripCoversItsRadiusAlongTheRope
   ExpectNear(Pixel(static_cast<int>(fRight) + 2, lMidY), none, "right of it");
   ExpectNear(Pixel(lMidX, static_cast<int>(fTop) + 2), none, "above it");
   ExpectNear(Pixel(lMidX, static_cast<int>(fBottom) - 2), none, "below it");
+}
+
+// A 3 x 3 cloth over x and y in -1..1, five units ahead: the sheet is drawn from its front and,
+// turned over, from its back, in (r^2, g^2, b^2) weighed by alpha.
+TEST_F(RendererDeferredBillboardsDrawTest, AClothCoversItsGridFromEitherSideInItsLinearColour) {
+  const cColor expected(0.36f, 0.16f, 0.04f, 1), none(0, 0, 0, 0);
+  const float fLeft = ColumnOf(-1), fRight = ColumnOf(1), fBottom = RowOf(-1), fTop = RowOf(1);
+  for (float fFlip : {1.0f, -1.0f}) {
+    SCOPED_TRACE(fFlip > 0 ? "front" : "back");
+    test::cTestPhysicsCloth cloth(3, 0.1f);
+    // Flipping x turns the sheet over, so the other grid faces the viewer.
+    cloth.Place([&](int a, int b) {
+      return cVector3f(fFlip * (static_cast<float>(a) - 1), static_cast<float>(b) - 1, -5);
+    });
+    auto pSheet = std::make_unique<cClothEntity>("sheet", nullptr, gpDevice->mpGraphics.get(), &cloth);
+    pSheet->SetMaterial(mpMaterial.get());
+    pSheet->SetColor(cColor(0.6f, 0.4f, 0.2f, 1));
+    iRenderableContainer* pContainer = mpWorld->GetRenderableContainer(eWorldContainerType_Dynamic);
+    pContainer->Add(pSheet.get());
+    RenderFrame();
+    pContainer->Remove(pSheet.get());
+    const int lMidX = kWidth / 2, lMidY = kHeight / 2;
+    ExpectNear(Pixel(lMidX, lMidY), expected, "centre");
+    ExpectNear(Pixel(static_cast<int>(fLeft) + 2, static_cast<int>(fBottom) + 2), expected, "inside bottom left");
+    ExpectNear(Pixel(static_cast<int>(fRight) - 2, static_cast<int>(fTop) - 2), expected, "inside top right");
+    ExpectNear(Pixel(static_cast<int>(fLeft) - 2, lMidY), none, "left of it");
+    ExpectNear(Pixel(lMidX, static_cast<int>(fTop) + 2), none, "above it");
+  }
 }
 
 }  // namespace
