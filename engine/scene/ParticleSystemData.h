@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/resources/ResourceBase.h"
+#include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/MathTypes.h"
 
 namespace vyke {
@@ -18,10 +19,12 @@ class cResources;
 class cXmlElement;
 class iParticleEmitterData;
 
-class cParticleSystemData : public iResourceBase {
+class cParticleSystemData : public iResourceBase, public iScriptableBaseClass {
  public:
   cParticleSystemData(const tString& asName, cResources* apResources, cGraphics* apGraphics);
   ~cParticleSystemData() override;
+
+  tString GetScriptableClassName() const override { return "cParticleSystemData"; }
 
   bool Reload() override { return false; }
   void Unload() override {}

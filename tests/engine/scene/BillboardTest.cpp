@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/Renderer.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/SavedClassData.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -79,6 +81,46 @@ TEST_F(cBillboardTest, DrawColourIsLinearColourTimesBrightnessHaloAndFade) {
   EXPECT_TRUE(pBillboard->IsVisible());
   pBillboard->SetColor(cColor(0, 0, 0, 1));
   EXPECT_FALSE(pBillboard->IsVisible());
+}
+
+// The saved members follow the entity's, in their order; a load brings them back and redoes the
+// drawing colour, and the billboard answers the renderer as a billboard that is never culled by distance.
+TEST_F(cBillboardTest, SavedSettingsComeBackAndRedoTheDrawColour) {
+  auto pSaved = Make(eBillboardType_Point);
+  EXPECT_FALSE(pSaved->IsCulledByDistance());
+  EXPECT_EQ(pSaved->GetRenderType(), eRenderableType_Billboard);
+  EXPECT_EQ(pSaved->GetEntityType(), eEntityType_Billboard);
+  EXPECT_EQ(pSaved->GetScriptableClassName(), "cBillboard");
+  EXPECT_TRUE(pSaved->IsExcludedFromRenderLists());
+  pSaved->SetColor(cColor(0.5f, 0.25f, 1, 0.5f));
+  pSaved->SetBrightness(3);
+  pSaved->SetHaloAlpha(0.5f);
+  pSaved->SetRangeMax(10, 20);
+  pSaved->SetRangeMin(1, 2);
+
+  tMemberVarInfoList lstVars;
+  pSaved->AddScriptableMemberVars(lstVars, 0);
+  std::vector<tString> vOwn;
+  for (const cMemberVarInfo& var : lstVars)
+    if (var.mlLevel == 0) vOwn.push_back(var.msName);
+  EXPECT_EQ(vOwn, (std::vector<tString>{"mColor", "mfHaloAlpha", "mfBrightness", "mfRangeMaxStart", "mfRangeMaxEnd",
+                                        "mfRangeMinStart", "mfRangeMinEnd"}));
+  cSavedClassData data("bb", "cBillboard", 0, "");
+  pSaved->SaveScriptableVars(&data, lstVars, 0);
+
+  auto pLoaded = Make(eBillboardType_Point);
+  pLoaded->LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(pLoaded->GetColor(), cColor(0.5f, 0.25f, 1, 0.5f));
+  EXPECT_EQ(pLoaded->GetBrightness(), 3.0f);
+  EXPECT_EQ(pLoaded->GetHaloAlpha(), 0.5f);
+  EXPECT_EQ(pLoaded->GetRangeMaxStart(), 10.0f);
+  EXPECT_EQ(pLoaded->GetRangeMaxEnd(), 20.0f);
+  EXPECT_EQ(pLoaded->GetRangeMinStart(), 1.0f);
+  EXPECT_EQ(pLoaded->GetRangeMinEnd(), 2.0f);
+  // (r^2 B h, g^2 B h, b^2 B h, a h) with B = 3 and h = 0.5.
+  const cColor expected(0.25f * 3 * 0.5f, 0.0625f * 3 * 0.5f, 1 * 3 * 0.5f, 0.5f * 0.5f);
+  ExpectColor(pLoaded->GetDrawColor(), expected);
+  ExpectColor(pLoaded->GetIlluminationColor(), expected);
 }
 
 TEST_F(cBillboardTest, RangeFadesHideAndDimByDistance) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/scene/VerletDrawTestSupport.h"
@@ -88,6 +91,79 @@ TEST_F(cClothEntityTest, FlatSheetNormalsPointDownZWithTheirWeights) {
   // Laid in the x-z plane the inner normal turns to +y.
   EXPECT_EQ(Vec3(vNormal, 4, 3), cVector3f(0, 4, 0));
   ExpectNear(mEntity.GetBoundingVolume()->GetMax(), cVector3f(2.1f, 0.1f, 2.1f));
+}
+
+// On a bent sheet each place of the grid takes its own form of the normal: corners and edges
+// from their neighbours inside the sheet, the middle from its four neighbours; the tangent is the
+// normal crossed with the step along b.
+TEST_F(cClothEntityTest, EveryPlaceOfABentSheetTakesItsOwnNormal) {
+  auto P = [](int a, int b) {
+    const float x = static_cast<float>(a), y = static_cast<float>(b);
+    return cVector3f(x, y + 0.1f * x * x, 0.5f * x * x + 0.25f * x * y + 0.1f * y * y);
+  };
+  mCloth.Place(P);
+  mEntity.UpdateGraphicsForFrame(0);
+  const int n = 2;  // N - 1
+  auto expected = [&](int a, int b) {
+    if (a == 0 && b == 0) return cMath::Vector3Cross(P(1, 0) - P(0, 1), P(0, 0) - P(1, 1));
+    if (a == 0 && b == n) return cMath::Vector3Cross(P(0, n - 1) - P(1, n), P(0, n) - P(1, n - 1));
+    if (a == n && b == n) return cMath::Vector3Cross(P(n, n) - P(n - 1, n - 1), P(n, n - 1) - P(n - 1, n));
+    if (a == n && b == 0) return cMath::Vector3Cross(P(n, 1) - P(n - 1, 0), P(n, 0) - P(n - 1, 1));
+    if (b == 0) return cMath::Vector3Cross(P(a, 0) - P(a, 1), P(a - 1, 0) - P(a + 1, 0));
+    if (b == n) return cMath::Vector3Cross(P(a, n) - P(a, n - 1), P(a + 1, n) - P(a - 1, n));
+    if (a == 0) return cMath::Vector3Cross(P(0, b) - P(1, b), P(0, b + 1) - P(0, b - 1));
+    if (a == n) return cMath::Vector3Cross(P(n, b) - P(n - 1, b), P(n, b - 1) - P(n, b + 1));
+    return cMath::Vector3Cross(P(a - 1, b) - P(a + 1, b), P(a, b + 1) - P(a, b - 1));
+  };
+  cCountingTestBuffer* pBuffer = Buffer();
+  const std::vector<float>& vNormal = pBuffer->Floats(eVertexBufferElement_Normal);
+  const std::vector<float>& vTangent = pBuffer->Floats(eVertexBufferElement_Tangent);
+  for (int a = 0; a <= n; ++a) {
+    for (int b = 0; b <= n; ++b) {
+      SCOPED_TRACE(testing::Message() << "grid point " << a << "," << b);
+      const int lFront = a * 3 + b, lBack = 9 + lFront;
+      const cVector3f vNormalExpected = expected(a, b);
+      ExpectNear(Vec3(vNormal, lFront, 3), vNormalExpected);
+      ExpectNear(Vec3(vNormal, lBack, 3), vNormalExpected * -1.0f);
+      const cVector3f vRaw = b == 0 ? P(a, 1) - P(a, 0) : P(a, b) - P(a, b - 1);
+      const cVector3f vTangentExpected = cMath::Vector3Cross(vNormalExpected, vRaw);
+      ExpectNear(Vec3(vTangent, lFront, 4), vTangentExpected);
+      ExpectNear(Vec3(vTangent, lBack, 4), vTangentExpected);
+    }
+  }
+}
+
+// The saved members follow the entity's and come back on a load; the entity answers as a sheet
+// drawn in world space.
+TEST_F(cClothEntityTest, SavedUVScaleAndColourComeBack) {
+  EXPECT_EQ(mEntity.GetScriptableClassName(), "cClothEntity");
+  EXPECT_EQ(mEntity.GetEntityType(), eEntityType_ClothEntity);
+  EXPECT_EQ(static_cast<int>(mEntity.GetRenderType()), 6);
+  cFrustum frustum;
+  EXPECT_EQ(mEntity.GetModelMatrix(&frustum), nullptr);
+  mEntity.SetUVScale(cVector2f(2, 4));
+  mEntity.SetColor(cColor(0.5f, 0.25f, 1, 0.75f));
+  tMemberVarInfoList lstVars;
+  mEntity.AddScriptableMemberVars(lstVars, 0);
+  std::vector<tString> vOwn;
+  for (const cMemberVarInfo& var : lstVars)
+    if (var.mlLevel == 0) vOwn.push_back(var.msName);
+  EXPECT_EQ(vOwn, (std::vector<tString>{"mvUVScale", "mColor"}));
+  cSavedClassData data("sheet", "cClothEntity", 0, "");
+  mEntity.SaveScriptableVars(&data, lstVars, 0);
+  cClothEntity loaded("other", nullptr, &mGraphics, &mCloth);
+  loaded.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(loaded.GetUVScale(), cVector2f(2, 4));
+  EXPECT_EQ(loaded.GetColor(), cColor(0.5f, 0.25f, 1, 0.75f));
+  // The loaded colour reaches every vertex of both grids, squared into linear space.
+  const std::vector<float>& vCol =
+      static_cast<cCountingTestBuffer*>(loaded.GetVertexBuffer())->Floats(eVertexBufferElement_Color0);
+  ASSERT_EQ(vCol.size(), 18u * 4);
+  for (int v = 0; v < 18; ++v) {
+    EXPECT_FLOAT_EQ(vCol[v * 4], 0.25f) << v;
+    EXPECT_FLOAT_EQ(vCol[v * 4 + 1], 0.0625f) << v;
+    EXPECT_FLOAT_EQ(vCol[v * 4 + 3], 0.75f) << v;
+  }
 }
 
 TEST_F(cClothEntityTest, ColourAndUVScale) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
 #include "tests/support/TestGuiSource.h"
 
@@ -87,6 +92,57 @@ TEST_F(GuiSetEntityTest, TheCacheSetsTheTextureMatrixOfItsSlot) {
   EXPECT_NEAR(m.m[1][1], -128.0f / 2048, 1e-6f);
   EXPECT_NEAR(m.m[1][3], 1, 1e-6f);
   mpEntity->SetRenderSource(nullptr);
+}
+
+// The fade and the cache countdown are saved after the entity's members and come back on a load;
+// the entity answers as a GUI set on a two-unit quad, handing the renderer its texture matrix.
+TEST_F(GuiSetEntityTest, SavedFadeAndCacheDelayComeBack) {
+  EXPECT_EQ(mpEntity->GetScriptableClassName(), "cGuiSetEntity");
+  EXPECT_EQ(mpEntity->GetEntityType(), eEntityType_GuiSetEntity);
+  EXPECT_EQ(mpEntity->GetRenderType(), eRenderableType_GuiSet);
+  EXPECT_EQ(mpEntity->GetRenderUserData(), &mpEntity->GetTextureMatrix());
+  EXPECT_FALSE(mpEntity->HasGuiSet());
+  EXPECT_FLOAT_EQ(mpEntity->GetRenderColor().r, 0.1f);
+  EXPECT_FLOAT_EQ(mpEntity->GetRenderColor().a, 0);  // fade 1 while active: 1 - 1
+  mpEntity->SetPosition(cVector3f(5, 0, 0));
+  EXPECT_EQ(*mpEntity->GetModelMatrix(nullptr), cMath::MatrixTranslate(cVector3f(5, 0, 0)));
+  EXPECT_EQ(mpEntity->GetBoundingVolume()->GetMin(), cVector3f(4, -1, -1));
+  EXPECT_EQ(mpEntity->GetBoundingVolume()->GetMax(), cVector3f(6, 1, 1));
+
+  mpEntity->SetFadeAmount(0.25f);
+  mpEntity->SetFadeSpeed(-0.5f);
+  mpEntity->SetCacheDelay(0.5f);
+  tMemberVarInfoList lstVars;
+  mpEntity->AddScriptableMemberVars(lstVars, 0);
+  std::vector<tString> vOwn;
+  for (const cMemberVarInfo& var : lstVars)
+    if (var.mlLevel == 0) vOwn.push_back(var.msName);
+  EXPECT_EQ(vOwn, (std::vector<tString>{"mfFadeAmount", "mfFadeSpeed", "mfCacheDelay"}));
+  cSavedClassData data("gui", "cGuiSetEntity", 0, "");
+  mpEntity->SaveScriptableVars(&data, lstVars, 0);
+  cGuiSetEntity* pLoaded = mWorld.CreateGuiSetEntity("other", nullptr, false);
+  pLoaded->LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(pLoaded->GetFadeAmount(), 0.25f);
+  EXPECT_EQ(pLoaded->GetFadeSpeed(), -0.5f);
+  EXPECT_EQ(pLoaded->GetCacheDelay(), 0.5f);
+}
+
+// Registered with another entity, the callback makes the GUI set follow that entity's local
+// matrix; switching the entity on or off gives up its cache slot.
+TEST_F(GuiSetEntityTest, ItFollowsTheEntityItWatchesAndLosesItsSlotWhenSwitched) {
+  cGuiSetEntity* pLeader = mWorld.CreateGuiSetEntity("leader", nullptr, false);
+  pLeader->AddCallback(mpEntity->GetEntityCallback());
+  cMatrixf mtxPlace = cMath::MatrixRotateY(0.5f);
+  mtxPlace.SetTranslation(cVector3f(1, 2, 3));
+  pLeader->SetMatrix(mtxPlace);
+  EXPECT_EQ(mpEntity->GetLocalMatrix(), mtxPlace);
+  pLeader->RemoveCallback(mpEntity->GetEntityCallback());
+
+  for (bool bActive : {false, true}) {
+    mpEntity->SetCacheSlot(2);
+    mpEntity->SetActive(bActive);
+    EXPECT_EQ(mpEntity->GetCacheSlot(), -1) << bActive;
+  }
 }
 
 }  // namespace

@@ -199,6 +199,103 @@ TEST_F(cLensFlareTest, MultiIrisIsTheSameForTheSameSeedAndResumesTheGenerator) {
   }
 }
 
+TEST_F(cLensFlareTest, GlareAddsTheFieldOfViewTermAndFadesOverItsRange) {
+  Show(eLensFlareType_Halo);
+  mFlare.SetFlareColor(eLensFlareType_Halo, cColor(0.8f, 0.4f, 0.2f, 1));
+  // Facing the camera straight: o = 1, w = -1, u = 1; a glare cone whose cosine is 0.5.
+  mFlare.SetMatrix(FacingMatrix(kPi, cVector3f(0, 0, -10)));
+  mFlare.SetGlareFieldOfView(2 * kPi / 3);
+  mFlare.SetGlareBrightness(1);
+  struct tCase {
+    float mfStart, mfEnd, mfRange;
+  } vCases[] = {{-1, -1, 1}, {5, 20, 10.0f / 15}, {2, 8, 0}};
+  for (const tCase& c : vCases) {
+    mFlare.SetGlareRange(c.mfStart, c.mfEnd);
+    const double fSide = 0.33 * -1 + 0.67;
+    const float g =
+        static_cast<float>(fSide * (0.0875f * 11.415528f * 0.2f + 0.5f / (1 - 0.5f + 0.0001f))) * c.mfRange;
+    cVector3f vScreen(9, 9, 9);
+    ExpectColor(mFlare.CalcGlare(&mFrustum, vScreen, 0.5f),
+                cColor(0.64f * g * 0.5f, 0.16f * g * 0.5f, 0.04f * g * 0.5f, 0.5f));
+    EXPECT_EQ(vScreen, g > 0 ? cVector3f(0.5f, 0.5f, 0) : cVector3f(0, 0, 0)) << c.mfEnd;
+  }
+}
+
+TEST_F(cLensFlareTest, IrisVerticesFollowTheSeededDrawsAndTheirAtlasCells) {
+  Show(eLensFlareType_MultiIris);
+  Show(eLensFlareType_Halo);
+  mFlare.SetAsPointLight();
+  mFlare.SetPosition(cVector3f(3, 2, -10));
+  mFlare.SetFlareColor(eLensFlareType_MultiIris, cColor(0.5f, 1, 0.25f, 1));
+  mFlare.SetFlareColor(eLensFlareType_Halo, cColor(1, 1, 1, 1));
+  mFlare.SetFlareSize(eLensFlareType_MultiIris, cVector2f(0.2f, 0.1f));
+  mFlare.SetBrightness(2);
+  mFlare.SetMultiIrisSeed(99);
+  mFlare.SetMultiIrisCount(6);
+  mFlare.SetMultiIrisTextureAtlasGrid(cVector2l(3, 2));
+  mFlare.SetMultiplyGlareWithMultiIris(true);
+  // A wide view: 90 degrees high, 1.5 times as wide.
+  const float fFov = cMath::ToRad(90), fAspect = 1.5f;
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.1f, 100, fFov, fAspect, false), cMatrixf(),
+                               100, 0.1f, fFov, fAspect, cVector3f(0, 0, 0));
+  const float v = 0.6f;
+  mFlare.BuildMultiIris(&frustum, v);
+  auto* pBuffer = static_cast<test::cBillboardTestBuffer*>(mFlare.GetMultiIrisVertexBuffer());
+  ASSERT_NE(pBuffer, nullptr);
+  // The buffer gave up its CPU copy after an upload: the next build reads it back first.
+  pBuffer->MarkCpuDataReleased();
+  mFlare.BuildMultiIris(&frustum, v);
+  EXPECT_EQ(pBuffer->mlReadBacks, 1);
+  EXPECT_FALSE(pBuffer->IsCpuDataReleased());
+
+  // The source (3, 2, -10) projects to s = (3 / 15, 2 / 10, (100.1 - 2 / 1) / 99.9).
+  const cVector2f q(0.2f * 0.5f + 0.5f, 1 - (0.2f * 0.5f + 0.5f));
+  const float h = (100.1f / 99.9f - 20.0f / (99.9f * 10)) * 0.5f + 0.5f;
+  // The glare of the first shown kind (white): u = w = 10 / |(3, 2, -10)|, no cone term.
+  const float u = 10 / std::sqrt(113.0f);
+  const float fStare = (std::max(u, 0.9125f) - 0.9125f) * 11.415528f * 0.2f;
+  const float fGlare = static_cast<float>((0.33 * 10 / std::sqrt(113.0) + 0.67) * fStare) * 0.5f * 2;
+  const cColor base(0.25f * 2 * v * fGlare, 1 * 2 * v * fGlare, 0.0625f * 2 * v * fGlare, 0);
+
+  cMath::Randomize(99);
+  const cVector2f m(cMath::RandRectf(0.495f, 0.505f), cMath::RandRectf(0.495f, 0.505f));
+  const cVector2f d = m - q;
+  const float L = d.Length(), C = 1 / (3 * L + 1);
+  const std::vector<float>& vPos = pBuffer->Floats(eVertexBufferElement_Position);
+  const std::vector<float>& vCol = pBuffer->Floats(eVertexBufferElement_Color0);
+  const std::vector<float>& vTex = pBuffer->Floats(eVertexBufferElement_TexCoord0);
+  ASSERT_EQ(vPos.size(), 16u * 6);
+  ASSERT_EQ(vTex.size(), 12u * 6);
+  ASSERT_EQ(pBuffer->Floats(eVertexBufferElement_Tangent).size(), 12u * 6);
+  for (int i = 0; i < 6; ++i) {
+    const float t = cMath::RandRectf(-0.5f, 2.25f);
+    const float e1 = cMath::RandRectf(0.33f, 1), e2 = cMath::RandRectf(0.33f, 1);
+    const float fPhi = cMath::RandRectf(0, 2 * kPi);
+    const float I = std::sin(fPhi + t * L * kPi) * cMath::RandRectf(0.5f, 1);
+    const int lRow = cMath::RandRectl(0, 1), lColumn = cMath::RandRectl(0, 2);
+    const float k = ((v + 1) * 0.25f) * e1 * e2 * C * (std::fabs(t * 0.25f) + 0.5f);
+    const cVector2f vCenter = q + d * t;
+    const float fW = 0.2f * k, fH = 0.1f * k * fAspect;
+    const float vSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int c = 0; c < 4; ++c) {
+      const float* p = &vPos[(i * 4 + c) * 4];
+      EXPECT_NEAR(p[0], vCenter.x + vSigns[c][0] * fW, 1e-5f) << i << c;
+      EXPECT_NEAR(p[1], vCenter.y + vSigns[c][1] * fH, 1e-5f) << i << c;
+      EXPECT_NEAR(p[2], h, 1e-5f);
+      EXPECT_EQ(p[3], 1.0f);
+      const float* pT = &vTex[(i * 4 + c) * 3];
+      EXPECT_NEAR(pT[0], (lColumn + (vSigns[c][0] > 0 ? 1 : 0)) / 3.0f, 1e-6f) << i << c;
+      EXPECT_NEAR(pT[1], (lRow + (vSigns[c][1] > 0 ? 1 : 0)) / 2.0f, 1e-6f) << i << c;
+      EXPECT_EQ(pT[2], 0.0f);
+      const float* pC = &vCol[(i * 4 + c) * 4];
+      EXPECT_NEAR(pC[0], base.r * I * I, 1e-5f) << i;
+      EXPECT_NEAR(pC[1], base.g * I * I, 1e-5f) << i;
+      EXPECT_NEAR(pC[2], base.b * I * I, 1e-5f) << i;
+    }
+  }
+}
+
 TEST_F(cLensFlareTest, IrisIndicesGrowOnlyForNewIrisesAndCountsAreCapped) {
   Show(eLensFlareType_MultiIris);
   mFlare.SetAsPointLight();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/ParticleSystemData.h"
+#include "engine/system/Math.h"
 #include "tests/engine/scene/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -209,6 +212,31 @@ TEST(ParticleEmitterDataTest, WordsAreReadInAnyCaseAndUnknownWordsGiveTheDefault
   }
   EXPECT_EQ(ReadData({{"GravityType", "sideways"}})->mGravityType, eParticleGravityType_None);
   EXPECT_FLOAT_EQ(ReadData({{"WarmUpStepsPerSec", "0.5"}})->GetWarmUpStepsPerSec(), 1);
+}
+
+// An emitter sits at its offsets from the system: a quarter turn about y for an "AngleOffset" of
+// 90 degrees, "PosOffset" as translation. A new one is born with a particle due at once, a rebuilt
+// one waits for its birth rate.
+TEST(ParticleEmitterDataTest, EmittersAreMadeAtTheOffsetsAndOnlyNewOnesSpawnAtOnce) {
+  const auto pData = ReadData({{"AngleOffset", "0 90 0"},
+                               {"PosOffset", "1 2 3"},
+                               {"MaxParticleNum", "5"},
+                               {"ParticlesPerSecond", "1"},
+                               {"MinLifeSpan", "10"},
+                               {"MaxLifeSpan", "10"}});
+  for (bool bRebuild : {false, true}) {
+    SCOPED_TRACE(bRebuild ? "rebuilt" : "new");
+    std::unique_ptr<iParticleEmitter> pEmitter(pData->Create("ps", cVector3f(1, 1, 1), bRebuild));
+    ASSERT_NE(pEmitter, nullptr);
+    const cMatrixf& m = pEmitter->GetLocalMatrix();
+    // Rotating 90 degrees about y takes x to -z and z to x.
+    ExpectVec(cMath::MatrixMul(m.GetRotation(), cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
+    ExpectVec(cMath::MatrixMul(m.GetRotation(), cVector3f(0, 0, 1)), cVector3f(1, 0, 0));
+    ExpectVec(cMath::MatrixMul(m.GetRotation(), cVector3f(0, 1, 0)), cVector3f(0, 1, 0));
+    ExpectVec(m.GetTranslation(), cVector3f(1, 2, 3));
+    pEmitter->UpdateLogic(1.0f / 60);
+    EXPECT_EQ(pEmitter->GetParticleNum(), bRebuild ? 0 : 1);
+  }
 }
 
 TEST(ParticleEmitterDataTest, Version100ReadsScalarRelativeSizesAndLinearSizeEasing) {

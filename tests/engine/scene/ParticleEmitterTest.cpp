@@ -5,6 +5,7 @@
 #include <cmath>
 #include <list>
 #include <memory>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/system/BoundingVolume.h"
+#include "engine/system/Math.h"
 #include "tests/engine/scene/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -168,6 +171,115 @@ TEST_F(ParticleEmitterTest, ParticlesFollowTheirVelocityColourAndSizeCurves) {
     EXPECT_NEAR(p->mvSize.y, 1 * fSize, 1e-4f) << n;
     EXPECT_NEAR(p->mfLife, n * fDt, 1e-5f) << n;
   }
+}
+
+// One particle with fixed draws, two steps of 0.1 s, each case worked out from the step: move by
+// the velocity, then gravity, the speed limit and factor, revolution; births at the system's
+// origin (or the emitter's in local space), on a shell or a box, turned with the system when asked.
+TEST_F(ParticleEmitterTest, ForcesLimitsAndBirthPlacesMoveTheParticleAsTheStepSays) {
+  const float dt = 0.1f;
+  const float fMul1 = std::pow(0.25f, dt), fMul2 = std::pow(0.25f, 2 * dt);
+  cMatrixf mtxTurned = cMath::MatrixRotateY(std::numbers::pi_v<float> / 2);
+  mtxTurned.SetTranslation(cVector3f(5, 0, 0));
+  struct tCase {
+    const char* msWhat;
+    test::tAttributes mvAttributes;
+    cMatrixf m_mtxSystem;
+    cVector3f mvPos, mvVel;
+  } vCases[] = {
+      // v = (1, -1, 0) after the first step, (1, -2, 0) after the second.
+      {"vector gravity", {{"MinStartVel", "1 0 0"}, {"MaxStartVel", "1 0 0"}, {"GravityType", "vector"},
+                          {"GravityAcc", "0 -10 0"}}, cMatrixf(), cVector3f(0.2f, -0.1f, 0), cVector3f(1, -2, 0)},
+      // Pulled away from the system's position by G.y: v = 0.5 then 1 along x.
+      {"centre gravity", {{"MinStartPos", "2 0 0"}, {"MaxStartPos", "2 0 0"}, {"GravityType", "center"},
+                          {"GravityAcc", "0 5 0"}}, cMatrixf(), cVector3f(2.05f, 0, 0), cVector3f(1, 0, 0)},
+      // Speed 5 cut to 2 after the first move.
+      {"speed limit", {{"MinStartVel", "3 4 0"}, {"MaxStartVel", "3 4 0"}, {"MinVelMaximum", "2"},
+                       {"MaxVelMaximum", "2"}}, cMatrixf(), cVector3f(0.3f + 0.12f, 0.4f + 0.16f, 0),
+       cVector3f(1.2f, 1.6f, 0)},
+      {"speed factor", {{"MinStartVel", "2 0 0"}, {"MaxStartVel", "2 0 0"}, {"MinSpeedMultiply", "0.25"},
+                        {"MaxSpeedMultiply", "0.25"}}, cMatrixf(), cVector3f(0.2f + 2 * fMul1 * dt, 0, 0),
+       cVector3f(2 * fMul2, 0, 0)},
+      // 5 radians a second about y: a turn of 0.5 in each step, x going to -z.
+      {"revolution", {{"MinStartPos", "1 0 0"}, {"MaxStartPos", "1 0 0"}, {"UseRevolution", "true"},
+                      {"MinRevVel", "0 5 0"}, {"MaxRevVel", "0 5 0"}}, cMatrixf(),
+       cVector3f(std::cos(1.0f), 0, -std::sin(1.0f)), cVector3f(0, 0, 0)},
+      // Born at the system's position plus the unturned offset; the velocity turns with the system.
+      {"world, with direction", {{"MinStartPos", "1 0 0"}, {"MaxStartPos", "1 0 0"}, {"MinStartVel", "1 0 0"},
+                                 {"MaxStartVel", "1 0 0"}, {"UsesDirection", "true"}}, mtxTurned,
+       cVector3f(6, 0, -0.2f), cVector3f(0, 0, -1)},
+      {"world, without direction", {{"MinStartPos", "1 0 0"}, {"MaxStartPos", "1 0 0"}, {"MinStartVel", "1 0 0"},
+                                    {"MaxStartVel", "1 0 0"}}, mtxTurned, cVector3f(6.2f, 0, 0), cVector3f(1, 0, 0)},
+      {"local", {{"MinStartPos", "1 0 0"}, {"MaxStartPos", "1 0 0"}, {"MinStartVel", "1 0 0"},
+                 {"MaxStartVel", "1 0 0"}, {"UsesDirection", "true"}, {"CoordSystem", "local"}}, mtxTurned,
+       cVector3f(1.2f, 0, 0), cVector3f(1, 0, 0)},
+      // The shell's direction is the y axis turned 90 degrees about x, that is z.
+      {"sphere position", {{"StartPosType", "sphere"}, {"MinStartAngles", "90 0"}, {"MaxStartAngles", "90 0"},
+                           {"MinStartRadius", "2"}, {"MaxStartRadius", "2"}}, cMatrixf(), cVector3f(0, 0, 2),
+       cVector3f(0, 0, 0)},
+      {"sphere velocity", {{"StartVelType", "sphere"}, {"MinStartVelSpeed", "3"}, {"MaxStartVelSpeed", "3"}},
+       cMatrixf(), cVector3f(0, 0.6f, 0), cVector3f(0, 3, 0)},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msWhat);
+    test::tAttributes vAttributes = {{"MaxParticleNum", "1"}, {"MinLifeSpan", "100"}, {"MaxLifeSpan", "100"}};
+    vAttributes.insert(vAttributes.end(), c.mvAttributes.begin(), c.mvAttributes.end());
+    cParticleSystem* pSystem = mFixture.Make({vAttributes});
+    ASSERT_NE(pSystem, nullptr);
+    pSystem->SetMatrix(c.m_mtxSystem);
+    Step(pSystem, 2, dt);
+    iParticleEmitter* pEmitter = pSystem->GetEmitter(0);
+    ASSERT_EQ(pEmitter->GetParticleNum(), 1);
+    const cParticle* p = pEmitter->GetParticle(0);
+    EXPECT_NEAR(p->mvPos.x, c.mvPos.x, 1e-4f);
+    EXPECT_NEAR(p->mvPos.y, c.mvPos.y, 1e-4f);
+    EXPECT_NEAR(p->mvPos.z, c.mvPos.z, 1e-4f);
+    EXPECT_NEAR(p->mvVel.x, c.mvVel.x, 1e-4f);
+    EXPECT_NEAR(p->mvVel.y, c.mvVel.y, 1e-4f);
+    EXPECT_NEAR(p->mvVel.z, c.mvVel.z, 1e-4f);
+  }
+}
+
+// The box takes in every particle grown by the largest particle size, is kept relative to the
+// emitter and only grows; with no particles left it stays where the emitter goes.
+TEST_F(ParticleEmitterTest, TheBoundingVolumeHoldsEveryParticleAndFollowsTheEmitter) {
+  cParticleSystem* pSystem = mFixture.Make({{{"MaxParticleNum", "1"},
+                                             {"MinLifeSpan", "100"},
+                                             {"MaxLifeSpan", "100"},
+                                             {"MinStartPos", "2 0 0"},
+                                             {"MaxStartPos", "2 0 0"},
+                                             {"MaxStartSize", "1 1"},
+                                             {"StartRelSize", "1 1"}}});
+  ASSERT_NE(pSystem, nullptr);
+  iParticleEmitter* pEmitter = pSystem->GetEmitter(0);
+  EXPECT_EQ(pEmitter->GetRenderType(), eRenderableType_ParticleEmitter);
+  EXPECT_EQ(pEmitter->GetEntityType(), eEntityType_ParticleEmitter);
+  EXPECT_EQ(pEmitter->GetScriptableClassName(), "iParticleEmitter");
+  EXPECT_FALSE(pEmitter->IsVisible());
+  Step(pSystem, 1);
+  EXPECT_TRUE(pEmitter->IsVisible());
+  auto expectBox = [&](const cVector3f& avMin, const cVector3f& avMax) {
+    cBoundingVolume* pBV = pEmitter->GetBoundingVolume();
+    EXPECT_NEAR(pBV->GetMin().x, avMin.x, 1e-4f);
+    EXPECT_NEAR(pBV->GetMin().y, avMin.y, 1e-4f);
+    EXPECT_NEAR(pBV->GetMax().x, avMax.x, 1e-4f);
+    EXPECT_NEAR(pBV->GetMax().z, avMax.z, 1e-4f);
+  };
+  // The origin and the particle at (2, 0, 0), one size unit around.
+  expectBox(cVector3f(-1, -1, -1), cVector3f(3, 1, 1));
+
+  pSystem->KillInstantly();
+  EXPECT_FALSE(pEmitter->IsVisible());
+  pSystem->SetPosition(cVector3f(10, 0, 0));
+  Step(pSystem, 1);
+  expectBox(cVector3f(9, -1, -1), cVector3f(13, 1, 1));
+
+  // The dying flag is saved with the emitter.
+  tMemberVarInfoList lstVars;
+  pEmitter->AddScriptableMemberVars(lstVars, 0);
+  ASSERT_FALSE(lstVars.empty());
+  EXPECT_EQ(lstVars.back().msName, "mbDying");
+  EXPECT_EQ(lstVars.back().mlLevel, 0);
 }
 
 TEST_F(ParticleEmitterTest, ZeroLifeSpansDieInTheStepTheyAreBornInAndAreMovedFirst) {

@@ -242,6 +242,33 @@ TEST_F(ParticleSystemWorldTest, SpriteAnimationsLoadTheirNumberedMaterials) {
   EXPECT_EQ(mpResources->GetMaterialManager()->GetResourceNum(), 0u);
 }
 
+// A frame of an animation whose file is missing is skipped, the others keep their order and set
+// the frame rate; one material is found under its name with the material extension put on.
+TEST_F(ParticleSystemWorldTest, MissingFramesAreSkippedAndOneMaterialTakesTheMaterialExtension) {
+  for (const char* sName : {"spark01.mat", "spark03.mat"})
+    mFolder.Write(std::string("data/materials/") + sName,
+                  R"(<Material><Main Type="SolidDiffuse" UVSubDivs="2 3" /><TextureUnits /></Material>)");
+  Write("gap.ps", System(Emitter(kLongLife + R"(Material="spark.mat" MaterialNum="3" AnimationLength="4")")));
+  Write("single.ps", System(Emitter(kLongLife + R"(Material="glow.dds")")));
+  Start();
+  cParticleSystem* pGap = mpWorld->CreateParticleSystem("gap", "gap", cVector3f(1, 1, 1));
+  ASSERT_NE(pGap, nullptr);
+  auto* pData = static_cast<cParticleEmitterData_UserData*>(pGap->GetEmitter(0)->GetEmitterData());
+  ASSERT_EQ(pData->GetMaterials()->size(), 2u);
+  EXPECT_EQ((*pData->GetMaterials())[0]->GetName(), "spark01.mat");
+  EXPECT_EQ((*pData->GetMaterials())[1]->GetName(), "spark03.mat");
+  EXPECT_EQ(pData->mvUVSubDivs, cVector2l(2, 3));
+  EXPECT_FLOAT_EQ(pData->mfMaterialFrameSpeed, 2 / 4.0f);
+  EXPECT_FLOAT_EQ(pData->mfMaterialFrameMax, 2 - 0.0001f);
+
+  cParticleSystem* pSingle = mpWorld->CreateParticleSystem("single", "single", cVector3f(1, 1, 1));
+  ASSERT_NE(pSingle, nullptr);
+  auto* pSingleData = static_cast<cParticleEmitterData_UserData*>(pSingle->GetEmitter(0)->GetEmitterData());
+  ASSERT_EQ(pSingleData->GetMaterials()->size(), 1u);
+  EXPECT_EQ((*pSingleData->GetMaterials())[0]->GetName(), "glow.mat");
+  mpWorld->DestroyAllEntities(0);
+}
+
 TEST_F(ParticleSystemWorldTest, DataOutlivesItsSystemsUntilALaterMapNoLongerUsesIt) {
   Start();
   cParticleSystem* pSystem = mpWorld->CreateParticleSystem("a", "loop", cVector3f(1, 1, 1));

@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/RopeEntity3D.h"
 #include "engine/scene/RopeEntityBillboard.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
+#include "engine/system/SavedClassData.h"
 #include "tests/engine/scene/VerletDrawTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestPhysics.h"
@@ -256,6 +261,66 @@ TEST_F(cRopeEntityTest, StripSegmentCountIsLoweredToTheLimit) {
     for (int i = 0; i < pBuffer->GetElementNumToDraw(); ++i)
       ASSERT_LT(pBuffer->GetIndices()[i], static_cast<uint32_t>(pBuffer->GetVertexNum())) << i;
   }
+}
+
+}  // namespace
+}  // namespace vyke
+
+namespace vyke {
+namespace {
+
+std::vector<tString> OwnNames(const tMemberVarInfoList& alstVars, int alLevel) {
+  std::vector<tString> vNames;
+  for (const cMemberVarInfo& var : alstVars)
+    if (var.mlLevel == alLevel) vNames.push_back(var.msName);
+  return vNames;
+}
+
+// Each kind saves the radius, then its own texture values, and a reload brings them back; the
+// entities answer as ropes drawn in world space.
+TEST_F(cRopeEntityTest, SavedRadiusAndTextureValuesComeBackForBothKinds) {
+  cTestPhysicsRope rope(5, 0.25f, 4);
+  cRopeEntity3D tube("tube", nullptr, &mGraphics, &rope, 4, 3);
+  EXPECT_EQ(tube.GetRadius(), 0.25f);
+  EXPECT_EQ(tube.GetRenderType(), eRenderableType_Rope);
+  EXPECT_EQ(tube.GetEntityType(), eEntityType_RopeEntity3D);
+  EXPECT_EQ(tube.GetScriptableClassName(), "cRopeEntity3D");
+  cFrustum frustum;
+  EXPECT_EQ(tube.GetModelMatrix(&frustum), nullptr);
+  tube.SetPosition(cVector3f(1, 2, 3));
+  ASSERT_NE(tube.GetModelMatrix(nullptr), nullptr);
+  EXPECT_EQ(*tube.GetModelMatrix(nullptr), cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+  tube.SetRadius(0.5f);
+  tube.SetUVScale(4);
+  tube.SetTextureSize(cVector2f(2, 3));
+  tMemberVarInfoList lstTube;
+  tube.AddScriptableMemberVars(lstTube, 0);
+  EXPECT_EQ(OwnNames(lstTube, 1), std::vector<tString>{"mfRadius"});
+  EXPECT_EQ(OwnNames(lstTube, 0), (std::vector<tString>{"mfUVScale", "mvTextureSize"}));
+  cSavedClassData tubeData("tube", "cRopeEntity3D", 0, "");
+  tube.SaveScriptableVars(&tubeData, lstTube, 0);
+  cRopeEntity3D tubeLoaded("other", nullptr, &mGraphics, &rope, 4, 3);
+  tubeLoaded.LoadScriptableVars(&tubeData, lstTube, 0);
+  EXPECT_EQ(tubeLoaded.GetRadius(), 0.5f);
+  EXPECT_FLOAT_EQ(tubeLoaded.GetUVScale(), 4);
+  EXPECT_EQ(tubeLoaded.GetTextureSize(), cVector2f(2, 3));
+
+  cRopeEntityBillboard strip("strip", nullptr, &mGraphics, &rope, 4);
+  EXPECT_EQ(strip.GetEntityType(), eEntityType_RopeEntityBillboard);
+  EXPECT_EQ(strip.GetScriptableClassName(), "cRopeEntityBillboard");
+  EXPECT_EQ(strip.GetLengthTileAmount(), 1.0f);
+  EXPECT_EQ(strip.GetLengthTileSize(), 1.0f);
+  strip.SetLengthTileAmount(3);
+  strip.SetLengthTileSize(0.5f);
+  tMemberVarInfoList lstStrip;
+  strip.AddScriptableMemberVars(lstStrip, 0);
+  EXPECT_EQ(OwnNames(lstStrip, 0), (std::vector<tString>{"mfLengthTileAmount", "mfLengthTileSize"}));
+  cSavedClassData stripData("strip", "cRopeEntityBillboard", 0, "");
+  strip.SaveScriptableVars(&stripData, lstStrip, 0);
+  cRopeEntityBillboard stripLoaded("other", nullptr, &mGraphics, &rope, 4);
+  stripLoaded.LoadScriptableVars(&stripData, lstStrip, 0);
+  EXPECT_EQ(stripLoaded.GetLengthTileAmount(), 3.0f);
+  EXPECT_EQ(stripLoaded.GetLengthTileSize(), 0.5f);
 }
 
 }  // namespace
