@@ -414,6 +414,61 @@ TEST_F(SceneEntitiesScriptApiTest, RenderableAndMeshEntities) {
   EXPECT_EQ(Call<int>("int Collide(cMeshEntity@)", {pMesh}), 12);
 }
 
+// Playing by name takes the first procedural animation of that name, as playing by its index
+// does; an index outside the list is logged and stops nothing. The mesh entity's own liquid and
+// sleep setters reach every sub-mesh entity and wake the entity.
+TEST_F(SceneEntitiesScriptApiTest, ProcAnimationsPlayByNameOrIndexAndMeshSettersReachTheSubMeshes) {
+  Build("procplay", R"(
+    void PlayName(cMeshEntity@ m, const tString&in s) { m.ProcPlayName(s, 2, true, true); }
+    void PlayIndex(cMeshEntity@ m, int i) { m.ProcPlay(i, 2, true, true); }
+    void AutoLiquid(cMeshEntity@ m) { m.SetLiquidAmount(0.5f); m.UseAutomaticLiquidAmount(); }
+    void NoSleep(cMeshEntity@ m) { m.SetDisableSleep(true); }
+  )");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  pMesh->CreateProcAnimation("first");
+  pMesh->CreateProcAnimation("second");
+  pMesh->CreateProcAnimation("second");
+  auto Active = [pMesh] {
+    std::string s;
+    for (int i = 0; i < pMesh->GetProcAnimationNum(); ++i) s += pMesh->GetProcAnimation(i)->IsActive() ? '1' : '0';
+    return s;
+  };
+  tString sSecond = "second";
+  Call<void*>("void PlayName(cMeshEntity@, const tString&in)", {pMesh, &sSecond});
+  EXPECT_EQ(Active(), "010");
+  pMesh->ProcStop();
+  int lIndex = 1;
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("void PlayIndex(cMeshEntity@, int)"));
+  pContext->SetArgObject(0, pMesh);
+  pContext->SetArgDWord(1, static_cast<asDWORD>(lIndex));
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(Active(), "010");
+  {
+    test::cLogCapture log;
+    pContext->Prepare(mpModule->GetFunctionByDecl("void PlayIndex(cMeshEntity@, int)"));
+    pContext->SetArgObject(0, pMesh);
+    pContext->SetArgDWord(1, 3);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(log.Count("WARNING: Invalid proc animation index 3 in mesh entity 'crate'\n"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  Script().Engine()->ReturnContext(pContext);
+  EXPECT_EQ(Active(), "010");
+
+  Call<void*>("void AutoLiquid(cMeshEntity@)", {pMesh});
+  EXPECT_EQ(pMesh->GetLiquidAmount(), -1);
+  ASSERT_EQ(pMesh->GetSubMeshEntityNum(), 2);
+  for (int i = 0; i < pMesh->GetSubMeshEntityNum(); ++i) {
+    EXPECT_EQ(pMesh->GetSubMeshEntity(i)->GetLiquidAmount(), -1) << i;
+  }
+
+  pMesh->MarkAsleep();
+  Call<void*>("void NoSleep(cMeshEntity@)", {pMesh});
+  EXPECT_TRUE(pMesh->GetDisableSleep());
+  EXPECT_TRUE(pMesh->IsAwake());
+}
+
 TEST_F(SceneEntitiesScriptApiTest, BillboardsAndParticleSystems) {
   Build("billboards", R"(
     cBillboard@ AsBillboard(iEntity3D@ e) { return cast<cBillboard>(e); }
