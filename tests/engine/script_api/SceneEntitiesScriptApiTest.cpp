@@ -7,6 +7,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/scene/ActorAnimController.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/Billboard.h"
@@ -315,6 +316,34 @@ TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
   EXPECT_EQ(bone.GetCustomFlags(), 7);
   EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {static_cast<cNode3D*>(&bone)}), &bone);
   EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {&plain}), nullptr);
+}
+
+// A relative time is a share of the length; an emotion played with a name and a duration alone
+// has the weight 1 and fades in over 0.1 s: half its weight after 0.05 s, all of it after 0.1 s.
+TEST_F(SceneEntitiesScriptApiTest, RelativeTimeAndTheEmotionDefaults) {
+  Build("emotion", R"(
+    float Relative(cAnimationState@ s) {
+      s.SetLoop(false);
+      s.SetLength(4);
+      s.SetRelativeTimePosition(0.5f);
+      return s.GetTimePosition() == 2.0f ? s.GetRelativeTimePosition() : -1.0f;
+    }
+    void Emote(cMeshEntity@ m) { m.GetActorAnimController().PlayEmotion("smile", 2); }
+  )");
+  cAnimation smile("smile", u"/smile.anm", "smile.anm");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("face", &mMesh, false);
+  cAnimationState* pState = pMesh->AddAnimation(&smile, "smile", 1);
+  ASSERT_NE(pState, nullptr);
+  EXPECT_FLOAT_EQ(Call<float>("float Relative(cAnimationState@)", {pState}), 0.5f);
+
+  Call<void*>("void Emote(cMeshEntity@)", {pMesh});
+  cActorAnimController* pController = pMesh->GetActorAnimController();
+  EXPECT_TRUE(pState->IsActive());
+  EXPECT_FLOAT_EQ(pState->GetWeight(), 0);
+  pController->Update(0.05f);
+  EXPECT_FLOAT_EQ(pState->GetWeight(), 0.5f);
+  pController->Update(0.05f);
+  EXPECT_FLOAT_EQ(pState->GetWeight(), 1);
 }
 
 // The entity block runs on the entity part of every class, wherever that part lies.
