@@ -192,6 +192,13 @@ void RegisterSceneEntitiesScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterBillboard();
   RegisterBillboardGroup();
   RegisterParticleSystem();
+}
+
+// The lights come after the world half's fog areas to exposure areas and before its
+// environment particles (RegisterSceneScriptApi runs the four parts in that order).
+void RegisterSceneLightScriptApi(iLowLevelScript* apLowLevelScript) {
+  (void)apLowLevelScript;
+  using namespace scene_script;
   RegisterLightMaskBox();
   RegisterLight();
   RegisterLightSpot();

@@ -1,14 +1,17 @@
 #pragma once
 
-// The two halves of the scene module's registration, called in this order by
-// RegisterSceneScriptApi: the entity classes (bases, nodes, meshes, billboards, particles,
-// lights), then the world and what hangs in it (worlds, cameras, viewports and the rest).
+// The four parts of the scene module's registration, called in this order by
+// RegisterSceneScriptApi: the entity classes (bases, nodes, meshes, billboards, particles), the
+// world's entities from fog areas to exposure areas, the lights, then the environment particles,
+// terrain, cameras, the world and viewports.
 
 namespace vyke {
 
 class iLowLevelScript;
 
 void RegisterSceneEntitiesScriptApi(iLowLevelScript* apLowLevelScript);
+void RegisterSceneWorldEntitiesScriptApi(iLowLevelScript* apLowLevelScript);
+void RegisterSceneLightScriptApi(iLowLevelScript* apLowLevelScript);
 void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript);
 
 }  // namespace vyke

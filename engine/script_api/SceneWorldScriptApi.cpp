@@ -1,16 +1,20 @@
-// The world types of the scene module, registered after the scene entities in the order their
-// declarations name each other.
+// The world types of the scene module in two parts: fog areas to exposure areas, registered
+// before the lights, and environment particles to viewports, after them.
 
 #include "engine/script_api/SceneScriptApiParts.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
 
 namespace vyke {
 
-void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript) {
+void RegisterSceneWorldEntitiesScriptApi(iLowLevelScript* apLowLevelScript) {
   (void)apLowLevelScript;
   world_script::RegisterFogForceFieldAndBeamTypes();
   world_script::RegisterClothAndRopeTypes();
   world_script::RegisterSoundFlareGuiExposureTypes();
+}
+
+void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript) {
+  (void)apLowLevelScript;
   world_script::RegisterEnvironmentParticlesType();
   world_script::RegisterTerrainAndCameraTypes();
   world_script::RegisterWorldAndIteratorTypes();

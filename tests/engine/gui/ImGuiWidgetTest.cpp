@@ -3,6 +3,7 @@
 // frame, fades and timers on a fixed step, text against a font of known glyph advances, sliders,
 // item lists, the passive widgets and a save and load through the engine's saved class data.
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -1694,6 +1695,61 @@ TEST_F(ImGuiWidgetTest, WindowCaptionSitsInTheHeaderByTheAlignment) {
     EXPECT_FLOAT_EQ(o.mColor.b, 0.25f);
     EXPECT_FLOAT_EQ(o.mColor.a, 0.5f);
     mpImGui->End();
+  }
+}
+
+// The text of buttons, toggle buttons, check boxes and multi-selects takes the text colour
+// multiplier, and the alpha of the colour multiplier scales it as a whole: with text colour
+// (0.8, 0.8, 0.8, 1), text multiplier (1, 0.5, 0.25, 1) and colour multiplier (0.2, 0.2, 0.2, 0.5)
+// every component is text x text multiplier x 0.5 = (0.4, 0.2, 0.1, 0.5). Without the text
+// multiplier the same text is (0.4, 0.4, 0.4, 0.5): the colour multiplier's own rgb never reaches it.
+TEST_F(ImGuiWidgetTest, TextColourMultiplierTintsTheTextOfButtonsCheckBoxesAndMultiSelects) {
+  mpImGui->SetShowMouse(false);
+  const cColor textColour(0.8f, 0.8f, 0.8f, 1);
+  cImGuiButtonData button;
+  button.mFont = mFont;
+  button.mColorText = textColour;
+  cImGuiCheckBoxData check;
+  check.mFont = mFont;
+  check.mColorText = textColour;
+  cImGuiMultiSelectData multi;
+  multi.mFont = mFont;
+  multi.mColorText = textColour;
+  struct tCase {
+    const char* mpWidget;
+    std::function<void(cImGui*)> mDo;
+  };
+  const tCase vWidgets[] = {
+      {"button", [&](cImGui* p) { p->DoButton("b", u"ab", button, cVector3f(10, 10, 0), cVector2f(60, 20)); }},
+      {"toggle button",
+       [&](cImGui* p) { p->DoToggleButton("t", u"ab", true, button, cVector3f(10, 10, 0), cVector2f(60, 20)); }},
+      {"check box", [&](cImGui* p) { p->DoCheckBox("c", u"ab", true, check, cVector3f(10, 10, 0), cVector2f(60, 20)); }},
+      {"multi-select",
+       [&](cImGui* p) {
+         p->AddItemStringList(u"ab cd");
+         p->DoMultiSelect("m", 0, multi, cVector3f(10, 10, 0), cVector2f(100, 20));
+       }},
+  };
+  struct tMul {
+    cColor mTextMul;
+    cColor mExpected;
+  };
+  const tMul vMuls[] = {{cColor(1, 0.5f, 0.25f, 1), cColor(0.4f, 0.2f, 0.1f, 0.5f)},
+                        {cColor(1, 1, 1, 1), cColor(0.4f, 0.4f, 0.4f, 0.5f)}};
+  for (const tMul& m : vMuls) {
+    for (const tCase& c : vWidgets) {
+      mpImGui->Begin(kStep);
+      mpImGui->SetModColorMul(cColor(0.2f, 0.2f, 0.2f, 0.5f));
+      mpImGui->SetModTextColorMul(m.mTextMul);
+      c.mDo(mpImGui);
+      ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << c.mpWidget;
+      const cColor& col = mpImGui->GetFontObjects()[0].mColor;
+      EXPECT_NEAR(col.r, m.mExpected.r, 1e-5f) << c.mpWidget;
+      EXPECT_NEAR(col.g, m.mExpected.g, 1e-5f) << c.mpWidget;
+      EXPECT_NEAR(col.b, m.mExpected.b, 1e-5f) << c.mpWidget;
+      EXPECT_NEAR(col.a, m.mExpected.a, 1e-5f) << c.mpWidget;
+      mpImGui->End();
+    }
   }
 }
 

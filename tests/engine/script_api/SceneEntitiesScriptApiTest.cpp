@@ -7,6 +7,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/scene/ActorAnimController.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/Billboard.h"
@@ -317,6 +318,34 @@ TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
   EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {&plain}), nullptr);
 }
 
+// A relative time is a share of the length; an emotion played with a name and a duration alone
+// has the weight 1 and fades in over 0.1 s: half its weight after 0.05 s, all of it after 0.1 s.
+TEST_F(SceneEntitiesScriptApiTest, RelativeTimeAndTheEmotionDefaults) {
+  Build("emotion", R"(
+    float Relative(cAnimationState@ s) {
+      s.SetLoop(false);
+      s.SetLength(4);
+      s.SetRelativeTimePosition(0.5f);
+      return s.GetTimePosition() == 2.0f ? s.GetRelativeTimePosition() : -1.0f;
+    }
+    void Emote(cMeshEntity@ m) { m.GetActorAnimController().PlayEmotion("smile", 2); }
+  )");
+  cAnimation smile("smile", u"/smile.anm", "smile.anm");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("face", &mMesh, false);
+  cAnimationState* pState = pMesh->AddAnimation(&smile, "smile", 1);
+  ASSERT_NE(pState, nullptr);
+  EXPECT_FLOAT_EQ(Call<float>("float Relative(cAnimationState@)", {pState}), 0.5f);
+
+  Call<void*>("void Emote(cMeshEntity@)", {pMesh});
+  cActorAnimController* pController = pMesh->GetActorAnimController();
+  EXPECT_TRUE(pState->IsActive());
+  EXPECT_FLOAT_EQ(pState->GetWeight(), 0);
+  pController->Update(0.05f);
+  EXPECT_FLOAT_EQ(pState->GetWeight(), 0.5f);
+  pController->Update(0.05f);
+  EXPECT_FLOAT_EQ(pState->GetWeight(), 1);
+}
+
 // The entity block runs on the entity part of every class, wherever that part lies.
 TEST_F(SceneEntitiesScriptApiTest, EntityBlockReadsTheEntityPartOfEachClass) {
   cMeshEntity* pMesh = mWorld.CreateMeshEntity("mesh", &mMesh, false);
@@ -412,6 +441,61 @@ TEST_F(SceneEntitiesScriptApiTest, RenderableAndMeshEntities) {
   EXPECT_TRUE(Call<bool>("bool ProcHandlesStay(cMeshEntity@)", {pOther}));
   // Without skeleton colliders nothing touches; what the arrays held stays.
   EXPECT_EQ(Call<int>("int Collide(cMeshEntity@)", {pMesh}), 12);
+}
+
+// Playing by name takes the first procedural animation of that name, as playing by its index
+// does; an index outside the list is logged and stops nothing. The mesh entity's own liquid and
+// sleep setters reach every sub-mesh entity and wake the entity.
+TEST_F(SceneEntitiesScriptApiTest, ProcAnimationsPlayByNameOrIndexAndMeshSettersReachTheSubMeshes) {
+  Build("procplay", R"(
+    void PlayName(cMeshEntity@ m, const tString&in s) { m.ProcPlayName(s, 2, true, true); }
+    void PlayIndex(cMeshEntity@ m, int i) { m.ProcPlay(i, 2, true, true); }
+    void AutoLiquid(cMeshEntity@ m) { m.SetLiquidAmount(0.5f); m.UseAutomaticLiquidAmount(); }
+    void NoSleep(cMeshEntity@ m) { m.SetDisableSleep(true); }
+  )");
+  cMeshEntity* pMesh = mWorld.CreateMeshEntity("crate", &mMesh, false);
+  pMesh->CreateProcAnimation("first");
+  pMesh->CreateProcAnimation("second");
+  pMesh->CreateProcAnimation("second");
+  auto Active = [pMesh] {
+    std::string s;
+    for (int i = 0; i < pMesh->GetProcAnimationNum(); ++i) s += pMesh->GetProcAnimation(i)->IsActive() ? '1' : '0';
+    return s;
+  };
+  tString sSecond = "second";
+  Call<void*>("void PlayName(cMeshEntity@, const tString&in)", {pMesh, &sSecond});
+  EXPECT_EQ(Active(), "010");
+  pMesh->ProcStop();
+  int lIndex = 1;
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("void PlayIndex(cMeshEntity@, int)"));
+  pContext->SetArgObject(0, pMesh);
+  pContext->SetArgDWord(1, static_cast<asDWORD>(lIndex));
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(Active(), "010");
+  {
+    test::cLogCapture log;
+    pContext->Prepare(mpModule->GetFunctionByDecl("void PlayIndex(cMeshEntity@, int)"));
+    pContext->SetArgObject(0, pMesh);
+    pContext->SetArgDWord(1, 3);
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(log.Count("WARNING: Invalid proc animation index 3 in mesh entity 'crate'\n"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  Script().Engine()->ReturnContext(pContext);
+  EXPECT_EQ(Active(), "010");
+
+  Call<void*>("void AutoLiquid(cMeshEntity@)", {pMesh});
+  EXPECT_EQ(pMesh->GetLiquidAmount(), -1);
+  ASSERT_EQ(pMesh->GetSubMeshEntityNum(), 2);
+  for (int i = 0; i < pMesh->GetSubMeshEntityNum(); ++i) {
+    EXPECT_EQ(pMesh->GetSubMeshEntity(i)->GetLiquidAmount(), -1) << i;
+  }
+
+  pMesh->MarkAsleep();
+  Call<void*>("void NoSleep(cMeshEntity@)", {pMesh});
+  EXPECT_TRUE(pMesh->GetDisableSleep());
+  EXPECT_TRUE(pMesh->IsAwake());
 }
 
 TEST_F(SceneEntitiesScriptApiTest, BillboardsAndParticleSystems) {
