@@ -270,6 +270,60 @@ TEST_F(SceneWorldScriptApiTest, FogForceFieldAndBeam) {
 }
 
 
+// The rest of a force field's and a beam's accessors as a script meets them, the casts between
+// fog areas and force fields, and the beam end that is an entity but no renderable.
+TEST_F(SceneWorldScriptApiTest, ForceFieldBeamAndBeamEndFromAScript) {
+  Build("fieldbeam", "cForceField@ gField; cBeam@ gBeam; iRenderableEntity@ gRenderable;\n", R"(
+    tString Field() {
+      gField.SetRadius(2); gField.SetFalloffStartRadius(1); gField.SetForce(4); gField.SetFreq(3);
+      gField.SetAutoRemove(true); gField.SetPulsateForceMulMin(cVector2f(0.5f, 0.75f));
+      gField.SetPulsateForceMulMax(cVector2f(1.5f, 2)); gField.SetPulsateRadiusMulMin(cVector2f(0.25f, 0.5f));
+      return "" + gField.GetRadius() + " " + gField.GetFinalRadius() + " " + gField.GetFalloffStartRadius() + " " +
+             gField.GetFinalFalloffStartRadius() + " " + gField.GetForce() + " " + gField.GetFinalForce() + " " +
+             gField.GetFreq() + " " + gField.GetFinalFreq() + " " + gField.GetAutoRemove() + " " +
+             gField.GetPulsateForceMulMin().y + " " + gField.GetPulsateForceMulMax().x + " " +
+             gField.GetPulsateRadiusMulMin().x + " " + gField.GetPulsateActive();
+    }
+    float T() { return gField.GetT(); }
+    void Widen() { gField.SetPulsateRadiusMulMax(cVector2f(1, 2)); }
+    bool Pulse() { gField.SetPulsateActive(true); return gField.GetPulsateActive(); }
+    tString Beam() {
+      gBeam.SetBrightness(2); gBeam.SetTileHeight(false); gBeam.SetMultiplyAlphaWithColor(true);
+      return "" + gBeam.GetBrightness() + " " + gBeam.GetTileHeight() + " " + gBeam.GetMultiplyAlphaWithColor();
+    }
+    tString Ends() { iEntity3D@ e = gBeam.GetEnd(); cVector3f a = gBeam.GetAxis(); cVector3f m = gBeam.GetMidPosition();
+                     return e.GetName() + " " + a.y + " " + m.y; }
+    bool Casts() { return cast<cForceField>(gRenderable) is null && cast<cFogArea>(gRenderable) !is null; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cForceField* pField = mWorld.CreateForceField("field", false, false);
+  SetGlobal("gField", pField);
+  EXPECT_EQ(Call<tString>("tString Field()"),
+            "2.000000 2.000000 1.000000 1.000000 4.000000 4.000000 3.000000 3.000000 true 0.750000 1.500000 "
+            "0.250000 false");
+  // Without a pulse or a fade the phase runs at the frequency.
+  pField->UpdateLogic(0.5f);
+  EXPECT_FLOAT_EQ(Call<float>("float T()"), 1.5f);
+  // The widest pulse sets the bounds: a cube of 2 x radius 2 x 2.
+  ASSERT_TRUE(Script().Run(mpModule, "void Widen()"));
+  EXPECT_NEAR(pField->GetBoundingVolume()->GetSize().y, 8.0f, kTol);
+  EXPECT_TRUE(Call<bool>("bool Pulse()"));
+
+  cBeam* pBeam = mWorld.CreateBeam("beam", false);
+  ASSERT_NE(pBeam, nullptr);
+  SetGlobal("gBeam", pBeam);
+  EXPECT_EQ(Call<tString>("tString Beam()"), "2.000000 false true");
+  pBeam->SetPosition(cVector3f(0, 1, 0));
+  pBeam->GetEnd()->SetPosition(cVector3f(0, 5, 0));
+  pBeam->UpdateGraphicsForFrame(0);
+  EXPECT_EQ(Call<tString>("tString Ends()"), "beam_end 1.000000 3.000000");
+
+  SetGlobal("gRenderable", static_cast<iRenderableEntity*>(mWorld.CreateFogArea("fog", false)));
+  EXPECT_TRUE(Call<bool>("bool Casts()"));
+  EXPECT_TRUE(Compiles("void F(cBeamEnd@ e) { iEntity3D@ x = e; }"));
+  EXPECT_FALSE(Compiles("void F(cBeamEnd@ e) { iRenderableEntity@ r = e; }"));
+}
+
 // Ropes and cloth: the reciprocal UV scales, the exchanged texture size and the segment floors.
 TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
   Build("ropes", "cClothEntity@ gCloth; cRopeEntity3D@ gTube; cRopeEntityBillboard@ gStrip; iRopeEntity@ gRope;\n",
