@@ -192,6 +192,11 @@ void RegisterSceneEntitiesScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterBillboard();
   RegisterBillboardGroup();
   RegisterParticleSystem();
+}
+
+void RegisterSceneLightsScriptApi(iLowLevelScript* apLowLevelScript) {
+  (void)apLowLevelScript;
+  using namespace scene_script;
   RegisterLightMaskBox();
   RegisterLight();
   RegisterLightSpot();

@@ -7,6 +7,8 @@ namespace vyke {
 void RegisterSceneScriptApi(iLowLevelScript* apLowLevelScript) {
   BeginScriptRegistration(apLowLevelScript);
   RegisterSceneEntitiesScriptApi(apLowLevelScript);
+  RegisterSceneAreaAndEffectScriptApi(apLowLevelScript);
+  RegisterSceneLightsScriptApi(apLowLevelScript);
   RegisterSceneWorldScriptApi(apLowLevelScript);
 }
 

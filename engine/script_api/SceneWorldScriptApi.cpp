@@ -1,16 +1,21 @@
-// The world types of the scene module, registered after the scene entities in the order their
-// declarations name each other.
+// The world types of the scene module in the order their declarations name each other: the
+// areas and effects right after the particle systems, and, once the lights are in, the
+// environment particles, terrain, camera, worlds and viewports.
 
 #include "engine/script_api/SceneScriptApiParts.h"
 #include "engine/script_api/SceneWorldScriptParts.h"
 
 namespace vyke {
 
-void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript) {
+void RegisterSceneAreaAndEffectScriptApi(iLowLevelScript* apLowLevelScript) {
   (void)apLowLevelScript;
   world_script::RegisterFogForceFieldAndBeamTypes();
   world_script::RegisterClothAndRopeTypes();
   world_script::RegisterSoundFlareGuiExposureTypes();
+}
+
+void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript) {
+  (void)apLowLevelScript;
   world_script::RegisterEnvironmentParticlesType();
   world_script::RegisterTerrainAndCameraTypes();
   world_script::RegisterWorldAndIteratorTypes();

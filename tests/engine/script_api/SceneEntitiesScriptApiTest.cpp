@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Mesh.h"
@@ -124,6 +126,25 @@ TEST_F(SceneEntitiesScriptApiTest, RegistersCleanlyWithTheCountsOfEachClass) {
   EXPECT_EQ(Script().Engine()->GetObjectTypeCount(), lTypes);
   // The engine group's scene functions hand out the real types, not bare ones.
   EXPECT_TRUE(Compiles("int N(iEntity3D@ e) { return cScene_ToMeshEntity(e).GetSubMeshEntityNum(); }"));
+}
+
+// The scene module's classes come in the order of its steps: the areas and effects right after the
+// particle systems, the lights after the exposure areas, the environment particles after them.
+TEST_F(SceneEntitiesScriptApiTest, SceneTypesComeInTheOrderOfTheSteps) {
+  const std::vector<tString> vOrder = {
+      "cMeshEntity", "cBillboard", "cBillboardGroup", "cParticleSystem", "iParticleEmitter", "cFogArea",
+      "cForceField", "cBeamEnd", "cBeam", "cClothEntity", "iRopeEntity", "cRopeEntityBillboard", "cRopeEntity3D",
+      "cSoundEntity", "cLensFlare", "cGuiSetEntity", "cExposureArea", "cLightMaskBox", "iLight", "cLightSpot",
+      "cLightPoint", "cLightBox", "cLightDirectional_ShadowSlice", "cLightDirectional",
+      "cEnvironmentParticles_ClipArea", "cEnvironmentParticles", "cTerrain", "cCamera", "cMeshEntityIterator",
+      "cWorld", "cViewport"};
+  std::vector<tString> vSeen;
+  for (const tString& sLine : ScriptRegistrationManifest()) {
+    if (sLine.rfind("type ", 0) != 0) continue;
+    const tString sName = sLine.substr(5, sLine.find(' ', 5) - 5);
+    if (std::find(vOrder.begin(), vOrder.end(), sName) != vOrder.end()) vSeen.push_back(sName);
+  }
+  EXPECT_EQ(vSeen, vOrder);
 }
 
 TEST_F(SceneEntitiesScriptApiTest, IteratorsWalkTheLiveChildListIndependently) {
