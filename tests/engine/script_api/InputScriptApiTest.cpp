@@ -169,6 +169,25 @@ TEST_F(InputScriptApiTest, KeyboardAndMouseCallsReachTheDevices) {
   EXPECT_EQ(mLowLevel.mpMouse->mlUpdates, lUpdates + 1);
 }
 
+// ResetToCurrentState takes the input as it is now as the starting point: a key already held gives
+// no start, a key let go gives no release.
+TEST_F(InputScriptApiTest, ResetToCurrentStateForgetsTheStartAndTheRelease) {
+  if (FindScriptEnum("eKey") == nullptr) GTEST_SKIP() << "the input enums are not registered yet";
+  asIScriptModule* pModule = Script().Build("reset", R"(
+    void Make() { cInput_CreateAction("Run", 31).AddKey(eKey_R); }
+    tString Held() { cAction@ a = cInput_GetAction("Run"); a.ResetToCurrentState();
+                     return "" + a.IsTriggered() + a.BecameTriggered(); }
+    tString Released() { cAction@ a = cInput_GetAction("Run"); a.ResetToCurrentState();
+                         return "" + a.IsTriggered() + a.WasTriggered(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_TRUE(Script().Run(pModule, "void Make()"));
+  mLowLevel.mpKeyboard->mvKeys.set(eKey_R);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Held()"), "truefalse");
+  mLowLevel.mpKeyboard->mvKeys.reset(eKey_R);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Released()"), "falsefalse");
+}
+
 // A gamepad handed to a script answers through its own class: counts, held buttons, axes, hats,
 // the dead zone, rumble and light it is given. The devices' scriptable part is not where the
 // object starts; their getters find it, and give null for null.
