@@ -205,9 +205,10 @@ TEST_F(InputScriptApiTest, GamepadCallsReachThePadAndDevicesFindTheirScriptableP
       return g.GetGamepadName() + " " + g.GetNumButtons() + " " + g.GetNumAxes() + " " + g.GetNumHats() + " " +
              g.GetNumBalls() + " " + g.ButtonIsDown(eGamepadButton(2)) + g.ButtonIsDown(eGamepadButton(3)) + " " +
              g.GetAxisValue(eGamepadAxis(1)) + " " + int(g.GetHatCurrentState(eGamepadHat(0))) + " " +
-             g.HatIsInState(eGamepadHat(0), eGamepadHatState_Up) + g.HatIsInState(eGamepadHat(0), eGamepadHatState_Down) +
-             " " + g.GetAxisDeadZoneRadiusValue() + " " + led.g + " " + g.HasInputUpdates() + g.ButtonIsPressed() +
-             g.AxesUpdated() + g.HatsChanged() + " " + int(g.GetButton().GetInputType());
+             g.HatIsInState(eGamepadHat(0), eGamepadHatState_Up) +
+             g.HatIsInState(eGamepadHat(0), eGamepadHatState_Down) + " " + g.GetAxisDeadZoneRadiusValue() + " " +
+             led.g + " " + g.HasInputUpdates() + g.ButtonIsPressed() + g.AxesUpdated() + g.HatsChanged() + " " +
+             int(g.GetButton().GetInputType());
     }
   )");
   ASSERT_NE(pModule, nullptr);

@@ -478,7 +478,8 @@ TEST_F(SceneEntitiesScriptApiTest, BillboardsAndParticleSystems) {
 // An emitter of no kind: it only counts particles, so that a kill can be seen.
 class cCountingEmitter : public iParticleEmitter {
  public:
-  explicit cCountingEmitter(const tString& asName) : iParticleEmitter(asName, nullptr, 4, cVector3f(1, 1, 1), nullptr, nullptr) {}
+  explicit cCountingEmitter(const tString& asName)
+      : iParticleEmitter(asName, nullptr, 4, cVector3f(1, 1, 1), nullptr, nullptr) {}
   void SetParticleNum(int alNum) { mlNumOfParticles = alNum; }
   float GetMaxLifeSpan() override { return 1; }
   iParticleEmitterData* GetEmitterData() override { return nullptr; }
@@ -503,7 +504,8 @@ TEST_F(SceneEntitiesScriptApiTest, BillboardAndParticleSystemAccessorsFromAScrip
     }
     tString Particles(cParticleSystem@ p) {
       p.SetRemoveWhenDead(true); p.SetColor(cColor(1, 0.5f, 0.25f, 1)); p.SetFadeAtDistance(true);
-      p.SetMinFadeDistanceStart(1); p.SetMinFadeDistanceEnd(2); p.SetMaxFadeDistanceStart(30); p.SetMaxFadeDistanceEnd(40);
+      p.SetMinFadeDistanceStart(1); p.SetMinFadeDistanceEnd(2);
+      p.SetMaxFadeDistanceStart(30); p.SetMaxFadeDistanceEnd(40);
       p.SetBrightness(3);
       return "" + p.GetRemoveWhenDead() + " " + p.GetColor().b + " " + p.GetFadeAtDistance() + " " +
              p.GetMinFadeDistanceStart() + " " + p.GetMinFadeDistanceEnd() + " " + p.GetMaxFadeDistanceStart() + " " +

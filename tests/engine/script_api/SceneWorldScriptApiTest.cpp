@@ -647,11 +647,15 @@ TEST_F(SceneWorldScriptApiTest, WorldCreatesFindsIteratesAndDestroys) {
 TEST_F(SceneWorldScriptApiTest, EachIteratorWalksItsOwnList) {
   Build("iterators", "cWorld@ gWorld;\n", R"(
     int Walk(cMeshEntityIterator@ it, const tString&in name) {
-      int n = 0; while (it.HasNext()) { cMeshEntity@ e = it.Next(); n += e is gWorld.GetDynamicMeshEntity(name) || e.GetName() == name ? 1 : 100; } return n; }
+      int n = 0;
+      while (it.HasNext()) { cMeshEntity@ e = it.Next(); n += e.GetName() == name ? 1 : 100; }
+      return n;
+    }
     int Dynamic() { return Walk(gWorld.GetDynamicMeshEntityIterator(), "moving"); }
     int Static() { return Walk(gWorld.GetStaticMeshEntityIterator(), "still"); }
     int Lights() { cLightListIterator@ it = gWorld.GetLightIterator(); int n = 0;
-                   while (it.HasNext()) { iLight@ l = it.Next(); n += l is gWorld.GetLight(l.GetName()) ? 1 : 100; } return n; }
+                   while (it.HasNext()) { iLight@ l = it.Next(); n += l is gWorld.GetLight(l.GetName()) ? 1 : 100; }
+                   return n; }
     int MaskBoxes() { cLightMaskBoxListIterator@ it = gWorld.GetLightMaskBoxIterator(); int n = 0;
                       while (it.HasNext()) { n += it.Next() !is null ? 1 : 100; } return n; }
     int Billboards() { cBillboardIterator@ it = gWorld.GetBillboardIterator(); int n = 0;
@@ -663,7 +667,8 @@ TEST_F(SceneWorldScriptApiTest, EachIteratorWalksItsOwnList) {
     int GuiSets() { cGuiSetEntityIterator@ it = gWorld.GetGuiSetEntityIterator(); int n = 0;
                     while (it.HasNext()) { n += it.Next() is gWorld.GetGuiSetEntity("screen") ? 1 : 100; } return n; }
     int Exposures() { cExposureAreaIterator@ it = gWorld.GetExposureAreaIterator(); int n = 0;
-                      while (it.HasNext()) { n += it.Next() is gWorld.GetExposureArea("exposure") ? 1 : 100; } return n; }
+                      while (it.HasNext()) { n += it.Next() is gWorld.GetExposureArea("exposure") ? 1 : 100; }
+                      return n; }
     int Particles() { cParticleSystemIterator@ it = gWorld.GetParticleSystemIterator(); int n = 0;
                       while (it.HasNext()) { n += it.Next() !is null ? 1 : 100; } return n; }
     int Cloths() { cClothEntityIterator@ it = gWorld.GetClothEntityIterator(); int n = 0;
