@@ -1874,6 +1874,66 @@ TEST_F(ImGuiWidgetTest, WindowContentIgnoresTheAlignmentAndTakesItsOwnPlaceInALa
   mpImGui->End();
 }
 
+// The calls without widget data draw with the data last set as the context's default: each
+// widget's first picture takes that data's base colour (and a window without its header, a gauge
+// without its frame, draw only what is left).
+TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
+  const cColor kBase(0.25f, 0.5f, 0.75f, 1);
+  cImGuiButtonData button;
+  button.mColorBase = kBase;
+  cImGuiCheckBoxData check;
+  check.mbUseBackgroundGfx = true;
+  check.mColorBase = kBase;
+  cImGuiFrameData frame;
+  frame.mColorBase = kBase;
+  cImGuiWindowData window;
+  window.mbUseHeader = false;
+  window.mColorBase = kBase;
+  cImGuiGaugeData gauge;
+  gauge.mbUseFrame = false;
+  gauge.mColorBase = kBase;
+  mpImGui->SetDefaultButton(button);
+  mpImGui->SetDefaultCheckBox(check);
+  mpImGui->SetDefaultFrame(frame);
+  mpImGui->SetDefaultWindow(window);
+  mpImGui->SetDefaultGauge(gauge);
+  // Changing the data after it was set changes no default.
+  button.mColorBase = check.mColorBase = frame.mColorBase = window.mColorBase = gauge.mColorBase = cColor(1, 0, 0, 1);
+
+  struct tCase {
+    const char* mpWhat;
+    std::function<void()> mDraw;
+    size_t mlGfxNum;
+  };
+  const cVector3f vPos(10, 10, 0);
+  const cVector2f vSize(40, 20);
+  const tCase vCases[] = {
+      {"button", [&] { mpImGui->DoButton("b", u"", vPos, vSize); }, 1},
+      {"repeat button", [&] { mpImGui->DoRepeatButton("r", u"", vPos, vSize); }, 1},
+      {"toggle button", [&] { mpImGui->DoToggleButton("t", u"", false, vPos, vSize); }, 1},
+      {"check box", [&] { mpImGui->DoCheckBox("c", u"", false, vPos, vSize); }, 2},
+      {"frame", [&] { mpImGui->DoFrame(vPos, vSize); }, 9},
+      {"window",
+       [&] {
+         mpImGui->DoWindowStart(u"", vPos, vSize);
+         mpImGui->DoWindowEnd();
+       },
+       9},
+      {"gauge", [&] { mpImGui->DoGauge(0.5f, vPos, vSize); }, 1},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    mpImGui->Begin(kStep);
+    c.mDraw();
+    ASSERT_EQ(GfxNum(), c.mlGfxNum) << c.mpWhat;
+    const cColor& col = mpImGui->GetGfxObjects()[0].mColor;
+    EXPECT_FLOAT_EQ(col.r, kBase.r) << c.mpWhat;
+    EXPECT_FLOAT_EQ(col.g, kBase.g) << c.mpWhat;
+    EXPECT_FLOAT_EQ(col.b, kBase.b) << c.mpWhat;
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   mpImGui->Begin(kStep);
   mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0), cVector2f(-1, 20));
