@@ -104,8 +104,8 @@ class cFakeGamepad : public iGamepad {
   cGamepadInputData GetReleasedButton() override { return cGamepadInputData(); }
   bool ButtonIsReleased() override { return false; }
   float GetAxisValue(eGamepadAxis aAxis) override { return aAxis >= 0 && aAxis < 6 ? mvAxes[aAxis] : 0; }
-  float GetAxisDeadZoneRadiusValue() override { return 0; }
-  void SetAxisDeadZoneRadiusValue(float) override {}
+  float GetAxisDeadZoneRadiusValue() override { return mfDeadZone; }
+  void SetAxisDeadZoneRadiusValue(float afValue) override { mfDeadZone = afValue; }
   cGamepadInputData GetUpdatedAxis() override { return cGamepadInputData(); }
   bool AxesUpdated() override { return false; }
   eGamepadHatState GetHatCurrentState(eGamepadHat) override { return mHat; }
@@ -116,14 +116,21 @@ class cFakeGamepad : public iGamepad {
   bool HatsChanged() override { return false; }
   cVector2l GetBallAbsPos(eGamepadBall) override { return cVector2l(0, 0); }
   cVector2l GetBallRelPos(eGamepadBall) override { return cVector2l(0, 0); }
-  void SetRumble(float, int) override {}
-  void SetColorLED(const cColor&) override {}
-  cColor GetColorLED() override { return cColor(0, 0, 0, 0); }
+  void SetRumble(float afValue, int alMillisec) override {
+    mfRumble = afValue;
+    mlRumbleMillisec = alMillisec;
+  }
+  void SetColorLED(const cColor& aColor) override { mColorLED = aColor; }
+  cColor GetColorLED() override { return mColorLED; }
 
   tString msPadName;
   std::array<bool, 15> mvButtons{};
   std::array<float, 6> mvAxes{};
   eGamepadHatState mHat = eGamepadHatState_Centered;
+  float mfDeadZone = 0;
+  float mfRumble = 0;
+  int mlRumbleMillisec = 0;
+  cColor mColorLED = cColor(0, 0, 0, 0);
   int mlUpdates = 0;
   int* mpLiveCount;
 };

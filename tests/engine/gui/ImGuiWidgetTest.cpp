@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -813,6 +814,27 @@ TEST_F(ImGuiWidgetTest, ClippedButtonTextScrollsWhileFocused) {
   for (int i = 0; i < 14; ++i) {
     float t = -0.5f + kStep * static_cast<float>(i % 10);
     EXPECT_FLOAT_EQ(vX[static_cast<size_t>(i)], -std::clamp(8 * t, 0.0f, 16.0f)) << "frame " << i;
+  }
+}
+
+// At its end a clipped button text waits the reset delay before it starts over from its start
+// delay: with 0.5 s to wait it holds its last offset for two more 0.25 s frames.
+TEST_F(ImGuiWidgetTest, ClippedButtonTextWaitsTheResetDelayAtItsEnd) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfScrollSpeed = 8;
+  data.mfScrollStartDelay = 0.5f;
+  data.mfScrollResetDelay = 0.5f;
+  // t = -0.5 + 0.25 i; it reaches 2 + 0.5 after frame 11 and restarts at -0.5.
+  for (int i = 0; i < 26; ++i) {
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(0, 0, 0), cVector2f(32, 20));
+    const float t = -0.5f + kStep * static_cast<float>(i % 12);
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, -std::clamp(8 * t, 0.0f, 16.0f)) << "frame " << i;
+    mpImGui->End();
   }
 }
 
@@ -1813,6 +1835,159 @@ TEST_F(ImGuiWidgetTest, ImageTakesTheColourMultiplierAndADisabledGaugeItsDisable
   mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
   EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
   mpImGui->End();
+}
+
+// Frames, windows, gauges and images take no focus: after a focused button each records only its
+// own rectangle and leaves the flags as the button set them; the pointer records nothing. A frame
+// is drawn in its base colour times the colour multiplier.
+TEST_F(ImGuiWidgetTest, PassiveWidgetsRecordTheirRectangleAndLeaveTheFlags) {
+  cImGuiFrameData frame;
+  frame.mColorBase = cColor(0.5f, 1, 1, 1);
+  cImGuiWindowData window;
+  window.mbUseHeader = false;
+  cImGuiGaugeData gauge;
+  struct tCase {
+    const char* mpWhat;
+    std::function<void()> mDraw;
+    cVector3f mvPos;
+    cVector2f mvSize;
+  };
+  const tCase vCases[] = {
+      {"frame", [&] { mpImGui->DoFrame(frame, cVector3f(20, 30, 1), cVector2f(40, 50)); }, cVector3f(20, 30, 1),
+       cVector2f(40, 50)},
+      {"window",
+       [&] {
+         mpImGui->DoWindowStart(u"", window, cVector3f(25, 35, 1), cVector2f(45, 55));
+         ExpectVec(mpImGui->PrevSize(), 45, 55, "window before its end");
+         mpImGui->DoWindowEnd();
+       },
+       cVector3f(25, 35, 1), cVector2f(45, 55)},
+      {"gauge", [&] { mpImGui->DoGauge(gauge, 0.5f, cVector3f(30, 40, 1), cVector2f(50, 60)); }, cVector3f(30, 40, 1),
+       cVector2f(50, 60)},
+      {"image", [&] { mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(35, 45, 1)); }, cVector3f(35, 45, 1),
+       cVector2f(4, 6)},
+      {"pointer",
+       [&] {
+         mpImGui->SetShowMouse(true);
+         mpImGui->DoMouse(cImGuiGfx("pics/c46.tga"), cVector3f(1, 1, 1));
+         mpImGui->SetShowMouse(false);
+       },
+       cVector3f(0, 0, 1), cVector2f(10, 10)},
+  };
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("b");
+  for (const tCase& c : vCases) {
+    mpImGui->Begin(kStep);
+    ASSERT_FALSE(mpImGui->DoButton("b", u"", cVector3f(0, 0, 1), cVector2f(10, 10))) << c.mpWhat;
+    ASSERT_TRUE(mpImGui->PrevInFocus()) << c.mpWhat;
+    const bool bMouseOver = mpImGui->PrevMouseOver();
+    const uint64_t lFocused = mpImGui->GetFocusedWidgetId();
+    mpImGui->SetModColorMul(cColor(0.5f, 1, 1, 0.5f));
+    const size_t lBefore = GfxNum();
+    c.mDraw();
+    EXPECT_TRUE(mpImGui->PrevInFocus()) << c.mpWhat;
+    EXPECT_EQ(mpImGui->PrevMouseOver(), bMouseOver) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, c.mvPos.x) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mpImGui->PrevPosition().y, c.mvPos.y) << c.mpWhat;
+    ExpectVec(mpImGui->PrevSize(), c.mvSize.x, c.mvSize.y, c.mpWhat);
+    EXPECT_EQ(mpImGui->GetFocusedWidgetId(), lFocused) << c.mpWhat;
+    if (c.mpWhat == tString("frame")) {
+      ASSERT_EQ(GfxNum() - lBefore, 9u);
+      EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[lBefore].mColor.r, 0.25f);
+      EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[lBefore].mColor.a, 0.5f);
+    }
+    mpImGui->End();
+  }
+}
+
+// A window's content group starts from the position it was given, not from its aligned
+// rectangle, and in a layout the window takes two places: its rectangle and its content group.
+TEST_F(ImGuiWidgetTest, WindowContentIgnoresTheAlignmentAndTakesItsOwnPlaceInALayout) {
+  cImGuiWindowData data;
+  data.mbUseHeader = false;
+  data.SetPadding(6, 7, 8, 5);
+  mpImGui->Begin(kStep);
+  mpImGui->SetAlignment(eImGuiAlign_CenterCenter);
+  mpImGui->DoWindowStart(u"", data, cVector3f(100, 50, 1), cVector2f(200, 150));
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().y, -25);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 105);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().y, 56);
+  mpImGui->DoWindowEnd();
+  mpImGui->SetAlignment(eImGuiAlign_TopLeft);
+
+  // A row layout: the rectangle at 0, the content group after it at 200 (+ the padding), the
+  // next widget after the content's 188.
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(0, 0, 0), cVector2f(1000, 500));
+  mpImGui->DoWindowStart(u"", data, cVector3f(0, 0, 1), cVector2f(200, 150));
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 205);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().y, 6);
+  mpImGui->DoWindowEnd();
+  mpImGui->DoFrame(cVector3f(0, 0, 1), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 388);
+  mpImGui->LayoutEnd();
+  mpImGui->End();
+}
+
+// The calls without widget data draw with the data last set as the context's default: each
+// widget's first picture takes that data's base colour (and a window without its header, a gauge
+// without its frame, draw only what is left).
+TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
+  const cColor kBase(0.25f, 0.5f, 0.75f, 1);
+  cImGuiButtonData button;
+  button.mColorBase = kBase;
+  cImGuiCheckBoxData check;
+  check.mbUseBackgroundGfx = true;
+  check.mColorBase = kBase;
+  cImGuiFrameData frame;
+  frame.mColorBase = kBase;
+  cImGuiWindowData window;
+  window.mbUseHeader = false;
+  window.mColorBase = kBase;
+  cImGuiGaugeData gauge;
+  gauge.mbUseFrame = false;
+  gauge.mColorBase = kBase;
+  mpImGui->SetDefaultButton(button);
+  mpImGui->SetDefaultCheckBox(check);
+  mpImGui->SetDefaultFrame(frame);
+  mpImGui->SetDefaultWindow(window);
+  mpImGui->SetDefaultGauge(gauge);
+  // Changing the data after it was set changes no default.
+  button.mColorBase = check.mColorBase = frame.mColorBase = window.mColorBase = gauge.mColorBase = cColor(1, 0, 0, 1);
+
+  struct tCase {
+    const char* mpWhat;
+    std::function<void()> mDraw;
+    size_t mlGfxNum;
+  };
+  const cVector3f vPos(10, 10, 0);
+  const cVector2f vSize(40, 20);
+  const tCase vCases[] = {
+      {"button", [&] { mpImGui->DoButton("b", u"", vPos, vSize); }, 1},
+      {"repeat button", [&] { mpImGui->DoRepeatButton("r", u"", vPos, vSize); }, 1},
+      {"toggle button", [&] { mpImGui->DoToggleButton("t", u"", false, vPos, vSize); }, 1},
+      {"check box", [&] { mpImGui->DoCheckBox("c", u"", false, vPos, vSize); }, 2},
+      {"frame", [&] { mpImGui->DoFrame(vPos, vSize); }, 9},
+      {"window",
+       [&] {
+         mpImGui->DoWindowStart(u"", vPos, vSize);
+         mpImGui->DoWindowEnd();
+       },
+       9},
+      {"gauge", [&] { mpImGui->DoGauge(0.5f, vPos, vSize); }, 1},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    mpImGui->Begin(kStep);
+    c.mDraw();
+    ASSERT_EQ(GfxNum(), c.mlGfxNum) << c.mpWhat;
+    const cColor& col = mpImGui->GetGfxObjects()[0].mColor;
+    EXPECT_FLOAT_EQ(col.r, kBase.r) << c.mpWhat;
+    EXPECT_FLOAT_EQ(col.g, kBase.g) << c.mpWhat;
+    EXPECT_FLOAT_EQ(col.b, kBase.b) << c.mpWhat;
+    mpImGui->End();
+  }
 }
 
 TEST_F(ImGuiWidgetTest, ImageAndPointer) {

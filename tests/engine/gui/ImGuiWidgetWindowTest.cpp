@@ -1,7 +1,7 @@
 // Immediate-mode widgets drawn into a real GUI set in the window: a button's pressed look
 // driven through the context's mouse and actions, gauge fills, window content below padding and
-// header with and without clipping, and lines, read back as pixels at positions worked out from
-// the layout rules.
+// header with and without clipping, images at their own size, and lines, read back as pixels at
+// positions worked out from the layout rules.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,13 @@
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/ImGui.h"
+#include "engine/resources/Bitmap.h"
+#include "engine/resources/BitmapLoaderHandler.h"
+#include "engine/resources/BitmapLoaderDevilMisc.h"
+#include "engine/resources/Resources.h"
 #include "tests/engine/gui/GuiSetScreenTest.h"
 #include "tests/support/GLTestDevice.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -33,6 +38,11 @@ class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
   ImGuiWidgetWindowTest() : cGuiSetScreenTest("WidgetSet") {
     mpImGui = mpGui->CreateImGui("Widgets", mpSet);
     mpImGui->SetShowMouseAutomatically(false);
+  }
+  // The shared device's resources read no image files of their own; the image test needs them.
+  static void SetUpTestSuite() {
+    cGLDeviceTest::SetUpTestSuite();
+    Resources()->GetBitmapLoaderHandler()->AddLoader(new cBitmapLoaderDevilMisc());
   }
 
   static tPixel ReadPixel(int alX, int alYTop) {
@@ -167,6 +177,39 @@ TEST_F(ImGuiWidgetWindowTest, WindowContentSitsBelowPaddingAndHeaderAndIsClipped
                 {280, 145, kRed},
                 {280, 155, kBlue}},
                "window");
+}
+
+// An image given one size component is drawn that size along it and its own size along the
+// other; given none, at its own size: a red 4 x 6 picture.
+TEST_F(ImGuiWidgetWindowTest, ImageTakesItsOwnSizeWhereNoneIsGiven) {
+  test::cTempFolder folder;
+  const tWString sPath = folder.Write("red46.tga", "");
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(4, 6, 1), ePixelFormat_RGBA);
+  bitmap.Clear(cColor(1, 0, 0, 1), 0, 0);
+  cBitmapLoaderDevilMisc writer;
+  ASSERT_TRUE(writer.SaveBitmap(&bitmap, sPath, 0));
+  Resources()->AddResourceDir(folder.Path(""), false);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->DoImage(cImGuiGfx("red46.tga"), cVector3f(200, 100, 1), cVector2f(-1, 20));
+  mpImGui->DoImage(cImGuiGfx("red46.tga"), cVector3f(240, 100, 1), cVector2f(30, -5));
+  mpImGui->DoImage(cImGuiGfx("red46.tga"), cVector3f(290, 100, 1));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{200, 100, kRed},
+                {203, 119, kRed},
+                {204, 110, kBlue},
+                {201, 120, kBlue},
+                {240, 100, kRed},
+                {269, 105, kRed},
+                {270, 103, kBlue},
+                {255, 106, kBlue},
+                {290, 100, kRed},
+                {293, 105, kRed},
+                {294, 102, kBlue},
+                {291, 106, kBlue}},
+               "image");
 }
 
 TEST_F(ImGuiWidgetWindowTest, LinesAreThickRectanglesAlongTheirEnds) {

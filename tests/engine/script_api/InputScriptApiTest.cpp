@@ -7,6 +7,7 @@
 #include "engine/input/SubAction.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script_api/EngineScriptModules.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/FakeInput.h"
 #include "tests/support/LogCapture.h"
@@ -166,6 +167,86 @@ TEST_F(InputScriptApiTest, KeyboardAndMouseCallsReachTheDevices) {
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Mouse()"), "true false 320,41 true");
   EXPECT_TRUE(mLowLevel.mbRelativeWanted);
   EXPECT_EQ(mLowLevel.mpMouse->mlUpdates, lUpdates + 1);
+}
+
+// ResetToCurrentState takes the input as it is now as the starting point: a key already held gives
+// no start, a key let go gives no release.
+TEST_F(InputScriptApiTest, ResetToCurrentStateForgetsTheStartAndTheRelease) {
+  if (FindScriptEnum("eKey") == nullptr) GTEST_SKIP() << "the input enums are not registered yet";
+  asIScriptModule* pModule = Script().Build("reset", R"(
+    void Make() { cInput_CreateAction("Run", 31).AddKey(eKey_R); }
+    tString Held() { cAction@ a = cInput_GetAction("Run"); a.ResetToCurrentState();
+                     return "" + a.IsTriggered() + a.BecameTriggered(); }
+    tString Released() { cAction@ a = cInput_GetAction("Run"); a.ResetToCurrentState();
+                         return "" + a.IsTriggered() + a.WasTriggered(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_TRUE(Script().Run(pModule, "void Make()"));
+  mLowLevel.mpKeyboard->mvKeys.set(eKey_R);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Held()"), "truefalse");
+  mLowLevel.mpKeyboard->mvKeys.reset(eKey_R);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Released()"), "falsefalse");
+}
+
+// A gamepad handed to a script answers through its own class: counts, held buttons, axes, hats,
+// the dead zone, rumble and light it is given. The devices' scriptable part is not where the
+// object starts; their getters find it, and give null for null.
+TEST_F(InputScriptApiTest, GamepadCallsReachThePadAndDevicesFindTheirScriptablePart) {
+  if (FindScriptEnum("eGamepadButton") == nullptr || FindScriptEnum("eGamepadHatState") == nullptr ||
+      FindScriptEnum("eGamepadAxis") == nullptr) {
+    GTEST_SKIP() << "the input enums are not registered yet";
+  }
+  asIScriptModule* pModule = Script().Build("gamepad", R"(
+    tString Pad(iGamepad@ g) {
+      g.SetAxisDeadZoneRadiusValue(0.25f);
+      g.SetRumble(0.75f, 120);
+      g.SetColorLED(cColor(1, 0.5f, 0, 1));
+      cColor led = g.GetColorLED();
+      return g.GetGamepadName() + " " + g.GetNumButtons() + " " + g.GetNumAxes() + " " + g.GetNumHats() + " " +
+             g.GetNumBalls() + " " + g.ButtonIsDown(eGamepadButton(2)) + g.ButtonIsDown(eGamepadButton(3)) + " " +
+             g.GetAxisValue(eGamepadAxis(1)) + " " + int(g.GetHatCurrentState(eGamepadHat(0))) + " " +
+             g.HatIsInState(eGamepadHat(0), eGamepadHatState_Up) +
+             g.HatIsInState(eGamepadHat(0), eGamepadHatState_Down) + " " + g.GetAxisDeadZoneRadiusValue() + " " +
+             led.g + " " + g.HasInputUpdates() + g.ButtonIsPressed() + g.AxesUpdated() + g.HatsChanged() + " " +
+             int(g.GetButton().GetInputType());
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  int lLive = 0;
+  auto pPad = std::make_unique<test::cFakeGamepad>("Pad Two", 1, &lLive);
+  pPad->mvButtons[2] = true;
+  pPad->mvAxes[1] = 0.5f;
+  pPad->mHat = eGamepadHatState_RightUp;
+  asIScriptContext* pContext = Script().Engine()->RequestContext();
+  ASSERT_GE(pContext->Prepare(pModule->GetFunctionByDecl("tString Pad(iGamepad@)")), 0);
+  pContext->SetArgObject(0, pPad.get());
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  const tString sResult = *static_cast<tString*>(pContext->GetReturnObject());
+  Script().Engine()->ReturnContext(pContext);
+  EXPECT_EQ(sResult, "Pad Two 15 6 1 0 truefalse 0.500000 3 truefalse 0.250000 0.500000 falsefalsefalsefalse 4");
+  EXPECT_FLOAT_EQ(pPad->mfRumble, 0.75f);
+  EXPECT_EQ(pPad->mlRumbleMillisec, 120);
+  // The script's handle counted nothing: the pad is still the test's.
+  EXPECT_EQ(lLive, 1);
+
+  struct tDevice {
+    const char* mpType;
+    void* mpObject;
+    iScriptableBaseClass* mpBase;
+  };
+  const tDevice vDevices[] = {
+      {"iGamepad", pPad.get(), static_cast<iScriptableBaseClass*>(pPad.get())},
+      {"iKeyboard", mLowLevel.mpKeyboard, static_cast<iScriptableBaseClass*>(mLowLevel.mpKeyboard)},
+      {"iMouse", mLowLevel.mpMouse, static_cast<iScriptableBaseClass*>(mLowLevel.mpMouse)},
+  };
+  for (const tDevice& d : vDevices) {
+    cScriptClassInfo* pInfo = FindScriptClassInfo(d.mpType);
+    ASSERT_NE(pInfo, nullptr) << d.mpType;
+    ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr) << d.mpType;
+    EXPECT_EQ(pInfo->mpBaseObjectGetter(d.mpObject), d.mpBase) << d.mpType;
+    EXPECT_NE(static_cast<void*>(d.mpBase), d.mpObject) << d.mpType;
+    EXPECT_EQ(pInfo->mpBaseObjectGetter(nullptr), nullptr) << d.mpType;
+  }
 }
 
 // An action a script builds reports a press once as it starts, once after it ends, and a second

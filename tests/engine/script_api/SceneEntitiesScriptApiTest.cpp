@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Mesh.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/Billboard.h"
 #include "engine/scene/BillboardGroup.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/BoneState.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/LightDirectional.h"
@@ -124,6 +127,25 @@ TEST_F(SceneEntitiesScriptApiTest, RegistersCleanlyWithTheCountsOfEachClass) {
   EXPECT_EQ(Script().Engine()->GetObjectTypeCount(), lTypes);
   // The engine group's scene functions hand out the real types, not bare ones.
   EXPECT_TRUE(Compiles("int N(iEntity3D@ e) { return cScene_ToMeshEntity(e).GetSubMeshEntityNum(); }"));
+}
+
+// The scene module's classes come in the order of its steps: the areas and effects right after the
+// particle systems, the lights after the exposure areas, the environment particles after them.
+TEST_F(SceneEntitiesScriptApiTest, SceneTypesComeInTheOrderOfTheSteps) {
+  const std::vector<tString> vOrder = {
+      "cMeshEntity", "cBillboard", "cBillboardGroup", "cParticleSystem", "iParticleEmitter", "cFogArea",
+      "cForceField", "cBeamEnd", "cBeam", "cClothEntity", "iRopeEntity", "cRopeEntityBillboard", "cRopeEntity3D",
+      "cSoundEntity", "cLensFlare", "cGuiSetEntity", "cExposureArea", "cLightMaskBox", "iLight", "cLightSpot",
+      "cLightPoint", "cLightBox", "cLightDirectional_ShadowSlice", "cLightDirectional",
+      "cEnvironmentParticles_ClipArea", "cEnvironmentParticles", "cTerrain", "cCamera", "cMeshEntityIterator",
+      "cWorld", "cViewport"};
+  std::vector<tString> vSeen;
+  for (const tString& sLine : ScriptRegistrationManifest()) {
+    if (sLine.rfind("type ", 0) != 0) continue;
+    const tString sName = sLine.substr(5, sLine.find(' ', 5) - 5);
+    if (std::find(vOrder.begin(), vOrder.end(), sName) != vOrder.end()) vSeen.push_back(sName);
+  }
+  EXPECT_EQ(vSeen, vOrder);
 }
 
 TEST_F(SceneEntitiesScriptApiTest, IteratorsWalkTheLiveChildListIndependently) {
@@ -535,6 +557,85 @@ TEST_F(SceneEntitiesScriptApiTest, BillboardsAndParticleSystems) {
   EXPECT_FALSE(Compiles("void F(iRenderableEntity@ r) { cParticleSystem@ p = cast<cParticleSystem>(r); }"));
   EXPECT_FALSE(Compiles("void F(cBillboardGroup@ g) { g.GetName(); }"));
   EXPECT_TRUE(Compiles("void F(iParticleEmitter@ e) {}"));
+}
+
+// An emitter of no kind: it only counts particles, so that a kill can be seen.
+class cCountingEmitter : public iParticleEmitter {
+ public:
+  explicit cCountingEmitter(const tString& asName)
+      : iParticleEmitter(asName, nullptr, 4, cVector3f(1, 1, 1), nullptr, nullptr) {}
+  void SetParticleNum(int alNum) { mlNumOfParticles = alNum; }
+  float GetMaxLifeSpan() override { return 1; }
+  iParticleEmitterData* GetEmitterData() override { return nullptr; }
+  void CreateDeathSystems() override {}
+  void UpdateParticles(float) override {}
+  void InitParticle(cParticle*) override {}
+};
+
+// A billboard's accessors store what a script gives them (the axis made unit length, unless it is
+// too short to be); a particle system's store their values, its visibility reaches every emitter
+// only when it changes, and its kills reach every emitter.
+TEST_F(SceneEntitiesScriptApiTest, BillboardAndParticleSystemAccessorsFromAScript) {
+  Build("accessors", R"(
+    tString Board(cBillboard@ b) {
+      b.SetForwardOffset(0.5f); b.SetColor(cColor(0.25f, 0.5f, 1, 1)); b.SetHaloAlpha(0.75f); b.SetBrightness(2);
+      b.SetRangeMax(10, 20); b.SetRangeMin(1, 2);
+      tString s = "" + int(b.GetType()) + " " + b.GetForwardOffset() + " " + b.GetColor().g + " " + b.GetHaloAlpha() +
+                  " " + b.GetBrightness() + " " + b.GetRangeMaxStart() + " " + b.GetRangeMaxEnd() + " " +
+                  b.GetRangeMinStart() + " " + b.GetRangeMinEnd();
+      b.SetAxis(cVector3f(0, 0, 1e-9f));
+      return s + " " + (b.GetAxis() == cVector3f(0, 0, 1e-9f));
+    }
+    tString Particles(cParticleSystem@ p) {
+      p.SetRemoveWhenDead(true); p.SetColor(cColor(1, 0.5f, 0.25f, 1)); p.SetFadeAtDistance(true);
+      p.SetMinFadeDistanceStart(1); p.SetMinFadeDistanceEnd(2);
+      p.SetMaxFadeDistanceStart(30); p.SetMaxFadeDistanceEnd(40);
+      p.SetBrightness(3);
+      return "" + p.GetRemoveWhenDead() + " " + p.GetColor().b + " " + p.GetFadeAtDistance() + " " +
+             p.GetMinFadeDistanceStart() + " " + p.GetMinFadeDistanceEnd() + " " + p.GetMaxFadeDistanceStart() + " " +
+             p.GetMaxFadeDistanceEnd() + " " + p.GetBrightness();
+    }
+    bool Show(cParticleSystem@ p) { p.SetVisible(true); return p.IsVisible(); }
+    bool Hide(cParticleSystem@ p) { p.SetVisible(false); return p.IsVisible(); }
+    void Kill(cParticleSystem@ p) { p.Kill(); }
+    void KillNow(cParticleSystem@ p) { p.KillInstantly(); }
+  )");
+  cBillboard* pBillboard = mWorld.CreateBillboard("board", cVector2f(1, 1), eBillboardType_Axis, "", false);
+  ASSERT_NE(pBillboard, nullptr);
+  EXPECT_EQ(Call<tString>("tString Board(cBillboard@)", {pBillboard}),
+            std::to_string(static_cast<int>(eBillboardType_Axis)) +
+                " 0.500000 0.500000 0.750000 2.000000 10.000000 20.000000 1.000000 2.000000 true");
+
+  cParticleSystem particles("smoke", nullptr, nullptr, nullptr);
+  auto* pFirst = new cCountingEmitter("first");
+  auto* pSecond = new cCountingEmitter("second");
+  particles.AddEmitter(pFirst);
+  particles.AddEmitter(pSecond);
+  EXPECT_EQ(Call<tString>("tString Particles(cParticleSystem@)", {&particles}),
+            "true 0.250000 true 1.000000 2.000000 30.000000 40.000000 3.000000");
+
+  // The system is visible: showing it again leaves an emitter hidden on its own as it is.
+  ASSERT_TRUE(particles.IsVisible());
+  pSecond->iRenderable::SetVisible(false);
+  EXPECT_TRUE(Call<bool>("bool Show(cParticleSystem@)", {&particles}));
+  EXPECT_FALSE(pSecond->GetVisibleVar());
+  EXPECT_FALSE(Call<bool>("bool Hide(cParticleSystem@)", {&particles}));
+  EXPECT_FALSE(pFirst->GetVisibleVar());
+  EXPECT_TRUE(Call<bool>("bool Show(cParticleSystem@)", {&particles}));
+  EXPECT_TRUE(pFirst->GetVisibleVar());
+  EXPECT_TRUE(pSecond->GetVisibleVar());
+
+  // Kill lets the live particles run out; KillInstantly drops them.
+  pFirst->SetParticleNum(3);
+  pSecond->SetParticleNum(2);
+  Call<void*>("void Kill(cParticleSystem@)", {&particles});
+  EXPECT_TRUE(pFirst->IsDying());
+  EXPECT_TRUE(pSecond->IsDying());
+  EXPECT_EQ(pFirst->GetParticleNum(), 3);
+  Call<void*>("void KillNow(cParticleSystem@)", {&particles});
+  EXPECT_EQ(pFirst->GetParticleNum(), 0);
+  EXPECT_EQ(pSecond->GetParticleNum(), 0);
+  EXPECT_TRUE(particles.IsDead());
 }
 
 TEST_F(SceneEntitiesScriptApiTest, LightsAndTheirCasts) {

@@ -270,6 +270,60 @@ TEST_F(SceneWorldScriptApiTest, FogForceFieldAndBeam) {
 }
 
 
+// The rest of a force field's and a beam's accessors as a script meets them, the casts between
+// fog areas and force fields, and the beam end that is an entity but no renderable.
+TEST_F(SceneWorldScriptApiTest, ForceFieldBeamAndBeamEndFromAScript) {
+  Build("fieldbeam", "cForceField@ gField; cBeam@ gBeam; iRenderableEntity@ gRenderable;\n", R"(
+    tString Field() {
+      gField.SetRadius(2); gField.SetFalloffStartRadius(1); gField.SetForce(4); gField.SetFreq(3);
+      gField.SetAutoRemove(true); gField.SetPulsateForceMulMin(cVector2f(0.5f, 0.75f));
+      gField.SetPulsateForceMulMax(cVector2f(1.5f, 2)); gField.SetPulsateRadiusMulMin(cVector2f(0.25f, 0.5f));
+      return "" + gField.GetRadius() + " " + gField.GetFinalRadius() + " " + gField.GetFalloffStartRadius() + " " +
+             gField.GetFinalFalloffStartRadius() + " " + gField.GetForce() + " " + gField.GetFinalForce() + " " +
+             gField.GetFreq() + " " + gField.GetFinalFreq() + " " + gField.GetAutoRemove() + " " +
+             gField.GetPulsateForceMulMin().y + " " + gField.GetPulsateForceMulMax().x + " " +
+             gField.GetPulsateRadiusMulMin().x + " " + gField.GetPulsateActive();
+    }
+    float T() { return gField.GetT(); }
+    void Widen() { gField.SetPulsateRadiusMulMax(cVector2f(1, 2)); }
+    bool Pulse() { gField.SetPulsateActive(true); return gField.GetPulsateActive(); }
+    tString Beam() {
+      gBeam.SetBrightness(2); gBeam.SetTileHeight(false); gBeam.SetMultiplyAlphaWithColor(true);
+      return "" + gBeam.GetBrightness() + " " + gBeam.GetTileHeight() + " " + gBeam.GetMultiplyAlphaWithColor();
+    }
+    tString Ends() { iEntity3D@ e = gBeam.GetEnd(); cVector3f a = gBeam.GetAxis(); cVector3f m = gBeam.GetMidPosition();
+                     return e.GetName() + " " + a.y + " " + m.y; }
+    bool Casts() { return cast<cForceField>(gRenderable) is null && cast<cFogArea>(gRenderable) !is null; }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cForceField* pField = mWorld.CreateForceField("field", false, false);
+  SetGlobal("gField", pField);
+  EXPECT_EQ(Call<tString>("tString Field()"),
+            "2.000000 2.000000 1.000000 1.000000 4.000000 4.000000 3.000000 3.000000 true 0.750000 1.500000 "
+            "0.250000 false");
+  // Without a pulse or a fade the phase runs at the frequency.
+  pField->UpdateLogic(0.5f);
+  EXPECT_FLOAT_EQ(Call<float>("float T()"), 1.5f);
+  // The widest pulse sets the bounds: a cube of 2 x radius 2 x 2.
+  ASSERT_TRUE(Script().Run(mpModule, "void Widen()"));
+  EXPECT_NEAR(pField->GetBoundingVolume()->GetSize().y, 8.0f, kTol);
+  EXPECT_TRUE(Call<bool>("bool Pulse()"));
+
+  cBeam* pBeam = mWorld.CreateBeam("beam", false);
+  ASSERT_NE(pBeam, nullptr);
+  SetGlobal("gBeam", pBeam);
+  EXPECT_EQ(Call<tString>("tString Beam()"), "2.000000 false true");
+  pBeam->SetPosition(cVector3f(0, 1, 0));
+  pBeam->GetEnd()->SetPosition(cVector3f(0, 5, 0));
+  pBeam->UpdateGraphicsForFrame(0);
+  EXPECT_EQ(Call<tString>("tString Ends()"), "beam_end 1.000000 3.000000");
+
+  SetGlobal("gRenderable", static_cast<iRenderableEntity*>(mWorld.CreateFogArea("fog", false)));
+  EXPECT_TRUE(Call<bool>("bool Casts()"));
+  EXPECT_TRUE(Compiles("void F(cBeamEnd@ e) { iEntity3D@ x = e; }"));
+  EXPECT_FALSE(Compiles("void F(cBeamEnd@ e) { iRenderableEntity@ r = e; }"));
+}
+
 // Ropes and cloth: the reciprocal UV scales, the exchanged texture size and the segment floors.
 TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
   Build("ropes", "cClothEntity@ gCloth; cRopeEntity3D@ gTube; cRopeEntityBillboard@ gStrip; iRopeEntity@ gRope;\n",
@@ -586,6 +640,106 @@ TEST_F(SceneWorldScriptApiTest, WorldCreatesFindsIteratesAndDestroys) {
   mWorld.CreateEnvironmentParticles("snow");
   EXPECT_TRUE(Call<bool>("bool Particles()"));
   EXPECT_TRUE(Call<bool>("bool Settings()"));
+}
+
+// Each iterator walks its own list: one entity of each kind is listed once, as the entity the name
+// lookup gives, and both mesh lists share one iterator type.
+TEST_F(SceneWorldScriptApiTest, EachIteratorWalksItsOwnList) {
+  Build("iterators", "cWorld@ gWorld;\n", R"(
+    int Walk(cMeshEntityIterator@ it, const tString&in name) {
+      int n = 0;
+      while (it.HasNext()) { cMeshEntity@ e = it.Next(); n += e.GetName() == name ? 1 : 100; }
+      return n;
+    }
+    int Dynamic() { return Walk(gWorld.GetDynamicMeshEntityIterator(), "moving"); }
+    int Static() { return Walk(gWorld.GetStaticMeshEntityIterator(), "still"); }
+    int Lights() { cLightListIterator@ it = gWorld.GetLightIterator(); int n = 0;
+                   while (it.HasNext()) { iLight@ l = it.Next(); n += l is gWorld.GetLight(l.GetName()) ? 1 : 100; }
+                   return n; }
+    int MaskBoxes() { cLightMaskBoxListIterator@ it = gWorld.GetLightMaskBoxIterator(); int n = 0;
+                      while (it.HasNext()) { n += it.Next() !is null ? 1 : 100; } return n; }
+    int Billboards() { cBillboardIterator@ it = gWorld.GetBillboardIterator(); int n = 0;
+                       while (it.HasNext()) { n += it.Next() is gWorld.GetBillboard("board") ? 1 : 100; } return n; }
+    int Groups() { cBillboardGroupIterator@ it = gWorld.GetBillboardGroupIterator(); int n = 0;
+                   while (it.HasNext()) { n += it.Next() is gWorld.GetBillboardGroup("group") ? 1 : 100; } return n; }
+    int Flares() { cLensFlareIterator@ it = gWorld.GetLensFlareIterator(); int n = 0;
+                   while (it.HasNext()) { n += it.Next() is gWorld.GetLensFlare("flare") ? 1 : 100; } return n; }
+    int GuiSets() { cGuiSetEntityIterator@ it = gWorld.GetGuiSetEntityIterator(); int n = 0;
+                    while (it.HasNext()) { n += it.Next() is gWorld.GetGuiSetEntity("screen") ? 1 : 100; } return n; }
+    int Exposures() { cExposureAreaIterator@ it = gWorld.GetExposureAreaIterator(); int n = 0;
+                      while (it.HasNext()) { n += it.Next() is gWorld.GetExposureArea("exposure") ? 1 : 100; }
+                      return n; }
+    int Particles() { cParticleSystemIterator@ it = gWorld.GetParticleSystemIterator(); int n = 0;
+                      while (it.HasNext()) { n += it.Next() !is null ? 1 : 100; } return n; }
+    int Cloths() { cClothEntityIterator@ it = gWorld.GetClothEntityIterator(); int n = 0;
+                   while (it.HasNext()) { n += it.Next() !is null ? 1 : 100; } return n; }
+    int Create() {
+      int n = 0;
+      if (gWorld.CreateLightPoint("point", "", false) !is null) ++n;
+      if (gWorld.CreateLightSpot("spot", "", false) !is null) ++n;
+      if (gWorld.CreateLightBox("box", false) !is null) ++n;
+      if (gWorld.CreateBillboard("board", cVector2f(1, 1), eBillboardType(0), "", false) !is null) ++n;
+      if (gWorld.CreateBillboardGroup("group", "", false) !is null) ++n;
+      if (gWorld.CreateLensFlare("flare", cVector2f(1, 1), "", false) !is null) ++n;
+      if (gWorld.CreateGuiSetEntity("screen", null, false) !is null) ++n;
+      if (gWorld.CreateExposureArea("exposure") !is null) ++n;
+      return n;
+    }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  SetGlobal("gWorld", &mWorld);
+  cMesh mesh("box.msh", u"/box.msh", nullptr, nullptr);
+  mesh.CreateSubMesh("body");
+  // Empty lists first: every iterator has nothing to give.
+  const char* const vWalks[] = {"int Dynamic()",   "int Static()",  "int Lights()",    "int MaskBoxes()",
+                                "int Billboards()", "int Groups()",  "int Flares()",    "int GuiSets()",
+                                "int Exposures()", "int Particles()", "int Cloths()"};
+  for (const char* pWalk : vWalks) EXPECT_EQ(Call<int>(pWalk), 0) << pWalk;
+
+  ASSERT_EQ(Call<int>("int Create()"), 8);
+  cMeshEntity* pMoving = mWorld.CreateMeshEntity("moving", &mesh, false);
+  cMeshEntity* pStill = mWorld.CreateMeshEntity("still", &mesh, true);
+  ASSERT_NE(mWorld.CreateLightMaskBox("mask"), nullptr);
+  struct tCase {
+    const char* mpWalk;
+    int mlCount;
+  };
+  const tCase vCases[] = {{"int Dynamic()", 1}, {"int Static()", 1},     {"int Lights()", 3},
+                          {"int MaskBoxes()", 1}, {"int Billboards()", 1}, {"int Groups()", 1},
+                          {"int Flares()", 1},  {"int GuiSets()", 1},    {"int Exposures()", 1}};
+  for (const tCase& c : vCases) EXPECT_EQ(Call<int>(c.mpWalk), c.mlCount) << c.mpWalk;
+  mWorld.DestroyMeshEntity(pMoving);
+  mWorld.DestroyMeshEntity(pStill);
+}
+
+// An ID the table already holds for another entity is refused: the entity keeps its old ID and
+// the refusal is logged; a null entity gets a logged error and the invalid ID.
+TEST_F(SceneWorldScriptApiTest, ARefusedEntityIDKeepsTheOldOneAndIsLogged) {
+  Build("refused", "cWorld@ gWorld; iEntity3D@ gEntity; tID gID;\n", R"(
+    tID Move() { return gWorld.SetEntityID(gEntity, gID); }
+    tID Null() { return gWorld.SetEntityID(null, gID); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cFogArea* pTaken = mWorld.CreateFogArea("taken", false);
+  cFogArea* pMover = mWorld.CreateFogArea("mover", false);
+  ASSERT_NE(pTaken, nullptr);
+  ASSERT_NE(pMover, nullptr);
+  const tID oldID = pMover->GetID();
+  SetGlobal("gWorld", &mWorld);
+  SetGlobal("gEntity", static_cast<iEntity3D*>(pMover));
+  *static_cast<tID*>(mpModule->GetAddressOfGlobalVar(mpModule->GetGlobalVarIndexByName("gID"))) = pTaken->GetID();
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Call<tID>("tID Move()"), oldID);
+    EXPECT_EQ(log.CountContaining("Failed adding entity mover at id"), 1);
+  }
+  EXPECT_EQ(pMover->GetID(), oldID);
+  EXPECT_EQ(mWorld.GetFogAreaFromID(pTaken->GetID()), pTaken);
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(Call<tID>("tID Null()"), tID_Invalid);
+    EXPECT_EQ(log.Count("ERROR: Can't set the id of a null entity!\n"), 1);
+  }
 }
 
 // Both SetEntityID overloads give the same ID; the area query lists each sub-mesh entity once.
