@@ -192,6 +192,10 @@ void RegisterSceneEntitiesScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterBillboard();
   RegisterBillboardGroup();
   RegisterParticleSystem();
+}
+
+void RegisterSceneLightsScriptApi() {
+  using namespace scene_script;
   RegisterLightMaskBox();
   RegisterLight();
   RegisterLightSpot();
