@@ -28,10 +28,13 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/GuiScriptParts.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/String.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke::test {
 namespace {
@@ -348,6 +351,22 @@ TEST_F(GuiScriptApiTest, EveryWidgetClassStartsWithTheWidgetBlock) {
     EXPECT_EQ(std::count(vMethods.begin(), vMethods.end(), vBlock.front()), 0) << pItem;
     EXPECT_EQ(std::count(vMethods.begin(), vMethods.end(), "bool IsVisible()"), 0) << pItem;
   }
+}
+
+// A declaration that names a type nothing registered is logged and never reaches the script
+// engine.
+TEST_F(GuiScriptApiTest, ADeclarationNamingAnUnknownTypeIsLoggedAndLeftOut) {
+  const size_t lHeldBack = GuiHeldBackDeclarations().size();
+  const AngelScript::asUINT lFunctions = mpEngine->Engine()->GetGlobalFunctionCount();
+  cLogCapture log;
+  GuiMethod("cNoSuchWidget@ Probe()", ScriptMethod(&iWidget::Init));
+  EXPECT_EQ(log.CountContaining("Could not register 'cNoSuchWidget@ Probe()' in type '"), 1);
+  EXPECT_EQ(log.CountContaining("it names a type that is not registered"), 1);
+  ASSERT_EQ(GuiHeldBackDeclarations().size(), lHeldBack + 1);
+  EXPECT_EQ(GuiHeldBackDeclarations().back(), "cNoSuchWidget@ Probe()");
+  EXPECT_EQ(mpEngine->Engine()->GetGlobalFunctionCount(), lFunctions);
+  std::string sMessages;
+  EXPECT_NE(mpEngine->Build("after_probe", "void main() {}", &sMessages), nullptr) << sMessages;
 }
 
 // The message data's six properties are the engine object's own members, read and written in
