@@ -10,6 +10,7 @@
 #include "engine/script_api/GuiScriptParts.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/resources/FontData.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -36,10 +37,14 @@ tStringVec& HeldBack() {
   return gvHeldBack;
 }
 
-// Leaves the declaration out when it names a type not registered yet, noting it.
+// Leaves the declaration out when it names a type not registered yet, noting it and logging it
+// as the failed registration it is. It is never handed to the script engine, whose configuration
+// a refused declaration would leave invalid for every script.
 bool Admit(const tString& asDecl) {
   if (GuiDeclTypesKnown(asDecl)) return true;
   HeldBack().push_back(asDecl);
+  Error(eLogLabel_Script, "Could not register '%s' in type '%s': it names a type that is not registered\n",
+        asDecl.c_str(), GetCurrentScriptTypeName().c_str());
   return false;
 }
 

@@ -94,6 +94,8 @@ S TextOf(const T& aValue) {
   if constexpr (std::is_same_v<S, tString>) {
     return Text(aValue, false);
   } else if constexpr (std::is_same_v<T, tString>) {
+    // The engine's own narrow-to-wide conversion: each byte widens to the unit of its value, so
+    // no narrow text is refused or comes out empty.
     return cString::To16Char(aValue);
   } else {
     return Widen(Text(aValue, true));

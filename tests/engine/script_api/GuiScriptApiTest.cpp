@@ -4,10 +4,13 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/gui/GuiMessageData.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiPopUp.h"
 #include "engine/gui/GuiPopUpMessageBox.h"
@@ -25,10 +28,13 @@
 #include "engine/gui/WidgetLabel.h"
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
+#include "engine/script/ScriptRegistration.h"
+#include "engine/script_api/GuiScriptParts.h"
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/String.h"
 #include "tests/engine/gui/GuiModuleFixture.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke::test {
 namespace {
@@ -248,6 +254,179 @@ TEST_F(GuiScriptApiTest, BlockThroughADerivedHandleActsOnTheWidget) {
       return r;
     })");
   EXPECT_EQ(Call<int>(pModule, "int Block()"), 63);
+}
+
+// The widget base and every widget class declare the same block first, in the same order, right
+// after their casts; the two item classes, which are no widgets, do not.
+TEST_F(GuiScriptApiTest, EveryWidgetClassStartsWithTheWidgetBlock) {
+  const std::vector<std::string> vBlock = {
+      "void Update(float afTimeStep)",
+      "bool ProcessMessage(eGuiMessage aMessage, const cGuiMessageData&in aData, bool abSkipVisCheck=false, bool abSkipEnabledCheck=false)",
+      "eWidgetType GetType()",
+      "void Init()",
+      "cGuiGlobalShortcut@ AddShortcut(int alKeyModifiers, eKey aKey, eGuiMessage aMsg=eGuiMessage_ButtonPressed, const cGuiMessageData&in aData=cGuiMessageData(), bool abBypassVisibility=true, bool abBypassEnabled=true)",
+      "void SetToolTip(const tWString&in asToolTip)",
+      "const tWString& GetToolTip()",
+      "void SetToolTipEnabled(bool abX)",
+      "iWidget@ GetToolTipWidget()",
+      "bool PointIsInside(const cVector2f&in avPoint, bool abOnlyClipped)",
+      "void AttachChild(iWidget@ apChild)",
+      "void RemoveChild(iWidget@ apChild)",
+      "cGuiSet@ GetSet()",
+      "iWidget@ GetParent()",
+      "void SetEnabled(bool abX)",
+      "bool IsEnabled()",
+      "void SetVisible(bool abX)",
+      "bool IsVisible()",
+      "bool HasFocus()",
+      "bool IsRightUnderMouse()",
+      "void SetName(const tString&in asName)",
+      "const tString& GetName()const",
+      "void SetText(const tWString&in asText)",
+      "const tWString& GetText()const",
+      "iFontData@ GetDefaultFontType()const",
+      "void SetDefaultFontType(iFontData@ apFont)",
+      "const cColor& GetDefaultFontColor()const",
+      "void SetDefaultFontColor(const cColor&in aColor)",
+      "const cVector2f& GetDefaultFontSize()const",
+      "void SetDefaultFontSize(const cVector2f&in avSize)",
+      "void SetClipActive(bool abX)",
+      "bool GetClipActive()const",
+      "void SetPosition(const cVector3f&in avPos)",
+      "void SetGlobalPosition(const cVector3f&in avPos)",
+      "const cVector3f& GetLocalPosition()const",
+      "const cVector3f& GetGlobalPosition()",
+      "void SetChildrenOffset(const cVector3f&in)",
+      "const cVector3f& GetChildrenOffset()const",
+      "void SetAffectedByScroll(bool abX)",
+      "void SetScrollAmount(const cVector3f&in avX)",
+      "const cVector3f& GetScrollAmount()const",
+      "void CenterGlobalPositionInSet()",
+      "void SetSize(const cVector2f&in avSize)",
+      "const cVector2f& GetSize()const",
+      "void SetColorMul(const cColor&in aColor)",
+      "const cColor& GetColorMul()const",
+      "bool ClipsGraphics()",
+      "bool GetMouseIsOver()const",
+      "bool IsConnectedTo(iWidget@ apWidget, bool abIsStartWidget=true)",
+      "bool IsConnectedToChildren()",
+      "void SetConnectedToChildren(bool abX)",
+      "cGuiGfxElement@ GetPointerGfx()",
+      "void SetGlobalKeyPressListener(bool abX)",
+      "bool IsGlobalKeyPressListener()const",
+      "void SetUserValue(int alX)",
+      "int GetUserValue()const",
+      "void SetCallbacksDisabled(bool abX)",
+      "bool GetCallbacksDisabled()const",
+      "void SetFocusNavigation(eUIArrow aDir, iWidget@ apWidget)",
+      "iWidget@ GetFocusNavigation(eUIArrow aDir)",
+      "bool HasFocusNavigation()",
+      "void SetGlobalUIInputListener(bool abX)",
+      "bool IsGlobalUIInputListener()",
+  };
+  ASSERT_EQ(vBlock.size(), 63u);
+  std::map<std::string, std::vector<std::string>> mapMethods;
+  bool bInGui = false;
+  for (const tString& sLine : ScriptRegistrationManifest()) {
+    if (sLine.rfind("module ", 0) == 0) bInGui = sLine == "module gui";
+    if (!bInGui || sLine.rfind("method ", 0) != 0) continue;
+    const size_t lTypeEnd = sLine.find(' ', 7);
+    const std::string sDecl = sLine.substr(lTypeEnd + 1);
+    if (sDecl.find("opCast()") != std::string::npos || sDecl.find("opImplCast()") != std::string::npos) continue;
+    mapMethods[sLine.substr(7, lTypeEnd - 7)].push_back(sDecl);
+  }
+  EXPECT_EQ(mapMethods["iWidget"], vBlock);
+  for (const char* pClass :
+       {"cWidgetWindow", "cWidgetFrame", "cWidgetButton", "cWidgetLabel", "cWidgetSlider", "cWidgetTextBox",
+        "cWidgetCheckBox", "cWidgetImage", "cWidgetMultiPropertyListBox", "cWidgetListBox", "cWidgetComboBox",
+        "iWidgetMenu", "cWidgetMenuItem", "cWidgetContextMenu", "cWidgetMainMenu", "cWidgetTab", "cWidgetTabFrame",
+        "cWidgetGroup", "cWidgetDummy", "cWidgetTreeView", "cWidgetCollapsiblePane",
+        "cWidgetCollapsiblePaneContainer", "cWidgetSingleValueSlider", "cWidgetRangeSlider"}) {
+    const std::vector<std::string>& vMethods = mapMethods[pClass];
+    ASSERT_GE(vMethods.size(), vBlock.size()) << pClass;
+    EXPECT_EQ(std::vector<std::string>(vMethods.begin(), vMethods.begin() + 63), vBlock) << pClass;
+  }
+  for (const char* pItem : {"cWidgetItem", "cWidgetTreeItem"}) {
+    const std::vector<std::string>& vMethods = mapMethods[pItem];
+    EXPECT_EQ(std::count(vMethods.begin(), vMethods.end(), vBlock.front()), 0) << pItem;
+    EXPECT_EQ(std::count(vMethods.begin(), vMethods.end(), "bool IsVisible()"), 0) << pItem;
+  }
+}
+
+// A declaration that names a type nothing registered is logged and never reaches the script
+// engine.
+TEST_F(GuiScriptApiTest, ADeclarationNamingAnUnknownTypeIsLoggedAndLeftOut) {
+  const size_t lHeldBack = GuiHeldBackDeclarations().size();
+  const AngelScript::asUINT lFunctions = mpEngine->Engine()->GetGlobalFunctionCount();
+  cLogCapture log;
+  GuiMethod("cNoSuchWidget@ Probe()", ScriptMethod(&iWidget::Init));
+  EXPECT_EQ(log.CountContaining("Could not register 'cNoSuchWidget@ Probe()' in type '"), 1);
+  EXPECT_EQ(log.CountContaining("it names a type that is not registered"), 1);
+  ASSERT_EQ(GuiHeldBackDeclarations().size(), lHeldBack + 1);
+  EXPECT_EQ(GuiHeldBackDeclarations().back(), "cNoSuchWidget@ Probe()");
+  EXPECT_EQ(mpEngine->Engine()->GetGlobalFunctionCount(), lFunctions);
+  std::string sMessages;
+  EXPECT_NE(mpEngine->Build("after_probe", "void main() {}", &sMessages), nullptr) << sMessages;
+}
+
+// The message data's six properties are the engine object's own members, read and written in
+// place; scripts cannot make one, so a shortcut needs the data given to it.
+TEST_F(GuiScriptApiTest, MessageDataPropertiesAreTheEngineMembers) {
+  auto* pModule = Build(R"(
+    tString ReadAndWrite(cGuiMessageData@ d) {
+      tString s = "" + d.mvPos + d.mvRel + " " + d.mlVal + " " + d.mfVal + " " + int(d.mMessage) + " " +
+                  int(d.mKeyPress.GetKey()) + " " + d.mKeyPress.GetUnicode();
+      d.mvPos = cVector2f(7, 8); d.mvRel = cVector2f(-1, -2); d.mlVal = 11; d.mfVal = 2.5f;
+      d.mMessage = eGuiMessage_ButtonPressed;
+      return s;
+    })");
+  ASSERT_NE(pModule, nullptr);
+  auto* pData = new cGuiMessageData(cVector2f(1, 2), cVector2f(3, 4), 5);
+  pData->mfVal = 6.5f;
+  pData->mMessage = eGuiMessage_SelectionChange;
+  pData->mKeyPress = cKeyPress(eKey_A, 97, 0);
+  EXPECT_EQ(mpEngine->RunWith(pModule, "tString ReadAndWrite(cGuiMessageData@)", pData),
+            "(1.000000 : 2.000000)(3.000000 : 4.000000) 5 6.500000 " + std::to_string(int(eGuiMessage_SelectionChange)) +
+                " " + std::to_string(int(eKey_A)) + " 97");
+  EXPECT_EQ(pData->mvPos, cVector2f(7, 8));
+  EXPECT_EQ(pData->mvRel, cVector2f(-1, -2));
+  EXPECT_EQ(pData->mlVal, 11);
+  EXPECT_EQ(pData->mfVal, 2.5f);
+  EXPECT_EQ(pData->mMessage, eGuiMessage_ButtonPressed);
+  pData->Release();
+
+  EXPECT_FALSE(Compiles("void F() { cGuiMessageData@ d = cGuiMessageData(); }"));
+  EXPECT_FALSE(Compiles("void F(iWidget@ w) { w.AddShortcut(0, eKey_A); }"));
+  EXPECT_TRUE(Compiles("void F(iWidget@ w, cGuiMessageData@ d) { w.AddShortcut(0, eKey_A, eGuiMessage_ButtonPressed, d); }"))
+      << mvLastMessages;
+}
+
+// A tool tip comes from the nearest widget upwards that has it enabled, else from the root, which
+// is then no tool-tip widget.
+TEST_F(GuiScriptApiTest, ToolTipsComeFromTheNearestEnabledWidgetOrTheRoot) {
+  auto* pModule = Build(R"(
+    bool Is(const tWString&in a, const tString&in b) { return a == tWString(b); }
+    int ToolTips() {
+      cGuiSet@ s = TestSet();
+      cWidgetFrame@ f = s.CreateWidgetFrame(cVector3f(10, 20, 0), cVector2f(100, 50), false, null, false, false, "frame");
+      cWidgetButton@ b = s.CreateWidgetButton(cVector3f(5, 5, 0), cVector2f(20, 10), tWString(), f, false, "btn");
+      iWidget@ root = b;
+      while (root.GetParent() !is null) @root = root.GetParent();
+      root.SetToolTip(tWString(tString("root tip")));
+      root.SetToolTipEnabled(false);
+      f.SetToolTip(tWString(tString("frame tip")));
+      b.SetToolTip(tWString(tString("button tip")));
+      int r = 0;
+      if (b.GetToolTipWidget() is b && Is(b.GetToolTip(), "button tip")) r |= 1;
+      b.SetToolTipEnabled(false);
+      if (b.GetToolTipWidget() is f && Is(b.GetToolTip(), "frame tip")) r |= 2;
+      f.SetToolTipEnabled(false);
+      if (b.GetToolTipWidget() is null && Is(b.GetToolTip(), "root tip")) r |= 4;
+      if (root !is b && root !is f) r |= 8;
+      return r;
+    })");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int ToolTips()"), 15);
 }
 
 TEST_F(GuiScriptApiTest, ValidWidgetsAndTheRootMenu) {

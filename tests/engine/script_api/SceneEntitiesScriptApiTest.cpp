@@ -115,6 +115,20 @@ TEST_F(SceneEntitiesScriptApiTest, RegistersCleanlyWithTheCountsOfEachClass) {
   EXPECT_EQ(MethodLines("cLightDirectional"), 139);
   EXPECT_EQ(MethodLines("cLightMaskBox"), 2);
 
+  // The lights come after the exposure areas and right before the environment particles.
+  tStringVec vTypes;
+  bool bInScene = false;
+  for (const tString& sLine : ScriptRegistrationManifest()) {
+    if (sLine.rfind("module ", 0) == 0) bInScene = sLine == "module scene";
+    if (bInScene && sLine.rfind("type ", 0) == 0) vTypes.push_back(sLine.substr(5, sLine.find(' ', 5) - 5));
+  }
+  const tStringVec vSteps = {"cExposureArea", "cLightMaskBox", "iLight", "cLightSpot", "cLightPoint", "cLightBox",
+                             "cLightDirectional_ShadowSlice", "cLightDirectional", "cEnvironmentParticles_ClipArea",
+                             "cEnvironmentParticles", "cTerrain"};
+  const auto itFirst = std::find(vTypes.begin(), vTypes.end(), vSteps.front());
+  ASSERT_GE(vTypes.end() - itFirst, std::ptrdiff_t(vSteps.size()));
+  EXPECT_EQ(tStringVec(itFirst, itFirst + vSteps.size()), vSteps);
+
   // Naming a type again only selects it: nothing is registered and nothing logged.
   const asUINT lTypes = Script().Engine()->GetObjectTypeCount();
   test::cLogCapture log;
@@ -724,6 +738,9 @@ TEST_F(SceneEntitiesScriptApiTest, BoxAndDirectionalLights) {
     float BoxSkyAlpha(cLightBox@ b) { b.SetAmbientColorSky(cColor(0.2, 0.4, 0.6, 0.5)); return b.GetAmbientColorSky().a; }
     float SunSkyAlpha(cLightDirectional@ d) { d.SetAmbientColorSky(cColor(0.2, 0.4, 0.6, 0.5)); return d.GetAmbientColorSky().a; }
     int Blend(cLightBox@ b, int v) { b.SetBlendFunc(eLightBoxBlendFunc(v)); return int(b.GetBlendFunc()); }
+    bool NullCasts() { iLight@ l = null; return cast<cLightBox>(l) is null && cast<cLightDirectional>(l) is null; }
+    // The entity part reached through the base handle is the box light's own.
+    void MovedThroughEntity(cLightBox@ b) { iEntity3D@ e = b; e.SetPosition(cVector3f(1, 2, 3)); }
   )");
   cLightBox* pBox = mWorld.CreateLightBox("box", false);
   cLightDirectional sun("sun", nullptr);
@@ -732,6 +749,9 @@ TEST_F(SceneEntitiesScriptApiTest, BoxAndDirectionalLights) {
   EXPECT_EQ(Call<void*>("iLight@ AsLight(cLightBox@)", {pBox}), static_cast<iLight*>(pBox));
   EXPECT_EQ(Call<void*>("cLightBox@ AsBox(iLight@)", {static_cast<iLight*>(pBox)}), pBox);
   EXPECT_EQ(Call<void*>("cLightDirectional@ AsSun(iLight@)", {static_cast<iLight*>(pBox)}), nullptr);
+  EXPECT_TRUE(Call<bool>("bool NullCasts()", {}));
+  Call<void*>("void MovedThroughEntity(cLightBox@)", {pBox});
+  EXPECT_EQ(pBox->GetLocalPosition(), cVector3f(1, 2, 3));
   EXPECT_TRUE(Call<bool>("bool Slices(cLightDirectional@)", {&sun}));
   EXPECT_EQ(sun.GetShadowSliceProperties(2)->mfFarPlane, 77);
   {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffectComposite.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/scene/Beam.h"
@@ -797,6 +798,8 @@ TEST_F(SceneWorldScriptApiTest, ViewportRefusesScriptCallbacksAndNullSets) {
     bool World(cWorld@ w) { gViewport.SetWorld(w); return gViewport.GetWorld() is w; }
     bool NoEffects() { return gViewport.GetToneMappingEffect() is null && gViewport.GetPostEffectComposite() is null &&
                               gViewport.GetCamera() is null && gViewport.GetRenderSettings() !is null; }
+    bool NoToneMappingIn(cPostEffectComposite@ c) { gViewport.SetPostEffectComposite(c);
+                                                    return gViewport.GetPostEffectComposite() is c && gViewport.GetToneMappingEffect() is null; }
     void Callbacks() { cWatcher w; cRenderWatcher r; gViewport.AddViewportCallback(w); gViewport.AddViewportCallback(null);
                        gViewport.AddRendererCallback(r); gViewport.RemoveViewportCallback(w); gViewport.AddRendererCallback(r); }
     void NullSet() { gViewport.AddGuiSet(null); gViewport.RemoveGuiSet(null); }
@@ -819,6 +822,15 @@ TEST_F(SceneWorldScriptApiTest, ViewportRefusesScriptCallbacksAndNullSets) {
   EXPECT_TRUE(pContext->GetReturnByte());
   Script().Engine()->ReturnContext(pContext);
   EXPECT_TRUE(Call<bool>("bool NoEffects()"));
+  // A composite without a tone-mapping effect gives none either.
+  cPostEffectComposite composite(nullptr);
+  pContext = Script().Engine()->RequestContext();
+  pContext->Prepare(mpModule->GetFunctionByDecl("bool NoToneMappingIn(cPostEffectComposite@)"));
+  pContext->SetArgObject(0, &composite);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_TRUE(pContext->GetReturnByte());
+  Script().Engine()->ReturnContext(pContext);
+  viewport.SetPostEffectComposite(nullptr);
 
   test::cLogCapture log;
   ASSERT_TRUE(Script().Run(mpModule, "void Callbacks()"));

@@ -142,11 +142,14 @@ TEST_F(StringTypesScriptApiTest, LiteralsKeepEveryByteThroughTheirNulUnits) {
     uint64 Length() { tString s = "a\0b"; return s.length() * 100 + s[1] * 10 + (s[2] == 98 ? 1 : 0); }
     int Compare() { tString s = "a\0b"; return s.opCmp("a") * 10 + s.opCmp("a\0c"); }
     uint64 Wide() { tWString w = tString("x\0y"); return w.length() * 10 + w[1]; }
+    // A byte above 127 is kept as the unit of its value, not refused.
+    uint64 WideHighByte() { tString s = "a"; s[0] = 233; tWString w = s; w += s; return w.length() * 1000 + w[1]; }
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(Script().Call<uint64_t>(pModule, "uint64 Length()"), 301u);
   EXPECT_EQ(Script().Call<int>(pModule, "int Compare()"), 10 - 1);
   EXPECT_EQ(Script().Call<uint64_t>(pModule, "uint64 Wide()"), 30u);
+  EXPECT_EQ(Script().Call<uint64_t>(pModule, "uint64 WideHighByte()"), 2233u);
 }
 
 // Growing a string without end stops at the longest a script may make, whichever operation grows

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -15,6 +16,7 @@
 #include "engine/system/Color.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MathTypes.h"
+#include "engine/system/ScriptClassInfo.h"
 
 namespace vyke {
 namespace {
@@ -202,6 +204,34 @@ TEST_F(ScriptApiFrameTest, RefusedDeclarationIsLoggedTheRestRegistersAndBuildsFa
   EXPECT_NE(mpScript->GetMessageBuffer().find("Invalid configuration. Verify the registered application interface."),
             tString::npos)
       << mpScript->GetMessageBuffer();
+}
+
+// A callback interface whose name is taken fails alone: the viewport is registered with every
+// declaration that does not name it.
+TEST(ScriptApiViewportTest, ATakenCallbackInterfaceNameLeavesTheViewportsOtherDeclarations) {
+  ClearScriptApiRegistries();
+  auto pScript = std::make_unique<cLowLevelScriptAS>();
+  static int lTaken = 0;
+  ASSERT_GE(pScript->GetScriptEngine()->RegisterGlobalProperty("int iRendererCallback", &lTaken), 0);
+  SetLogListener(&ListenToLog);
+  gvLog.clear();
+  pScript->RegisterScriptApi(nullptr);
+  SetLogListener(nullptr);
+  const auto Count = [](const tString& asPiece) {
+    return std::count_if(gvLog.begin(), gvLog.end(),
+                         [&](const cLogLine& aLine) { return aLine.msText.find(asPiece) != tString::npos; });
+  };
+  EXPECT_EQ(Count("Could not register interface 'iRendererCallback'. Error code: '"), 1);
+  EXPECT_EQ(Count("Could not register method 'void AddRendererCallback("), 1);
+  EXPECT_EQ(Count("Could not register method 'void RemoveRendererCallback("), 1);
+  EXPECT_EQ(Count("Could not register"), 3);
+  const cScriptClassInfo* pViewport = FindScriptClassInfo("cViewport");
+  ASSERT_NE(pViewport, nullptr);
+  EXPECT_EQ(pViewport->mvMethodDecls.size(), 26u);
+  EXPECT_NE(FindScriptInterfaceInfo("iViewportCallback"), nullptr);
+  BeginScriptRegistration(nullptr);
+  pScript.reset();
+  ClearScriptApiRegistries();
 }
 
 TEST_F(ScriptApiFrameTest, DuplicateRegistrationsAreRefusedAndTheOthersStay) {
