@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/scene/Beam.h"
@@ -363,6 +366,144 @@ TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
   EXPECT_EQ(static_cast<int>(pHuge->GetReturnDWord()), 1024);
   Script().Engine()->ReturnContext(pHuge);
   EXPECT_EQ(hugeLog.CountContaining("Rope segment number 2000000000 lowered to 1024"), 1);
+}
+
+// What the cloth and rope declarations reach in their entities: the physics objects they draw,
+// the values a new entity starts with, the cloth's vertex colours, a zero UV component, the
+// engine-side UV factor and texture size, and a material taken and cleared without counting.
+TEST_F(SceneWorldScriptApiTest, RopeAndClothDeclarationsReachTheirEntities) {
+  Build("rope_reach",
+        "cClothEntity@ gCloth; cRopeEntity3D@ gTube; cRopeEntityBillboard@ gStrip; iRopeEntity@ gRope; "
+        "iPhysicsCloth@ gPhysCloth; iPhysicsRope@ gPhysRope; cMaterial@ gMaterial;\n",
+        R"(
+    tString V2(const cVector2f &in v) { return v.x + " " + v.y; }
+    tString C(const cColor &in c) { return c.r + " " + c.g + " " + c.b + " " + c.a; }
+    tString Fresh() {
+      return (gCloth.GetPhysicsCloth() is gPhysCloth) + " " + (gRope.GetPhysicsRope() is gPhysRope) + " " +
+             (gTube.GetPhysicsRope() is gPhysRope) + " | " + V2(gCloth.GetUVScale()) + " | " + C(gTube.GetColor()) +
+             " | " + gTube.GetRadius() + " " + gTube.GetUVScale() + " " + V2(gTube.GetTextureSize()) + " | " +
+             gStrip.GetLengthTileAmount() + " " + gStrip.GetLengthTileSize() + " " + gStrip.GetMultiplyAlphaWithColor();
+    }
+    tString Flags() {
+      gStrip.SetMultiplyAlphaWithColor(true);
+      tString s = "" + gStrip.GetMultiplyAlphaWithColor();
+      gStrip.SetMultiplyAlphaWithColor(false);
+      return s + " " + gStrip.GetMultiplyAlphaWithColor();
+    }
+    void ClothColor(float r, float g, float b, float a) { gCloth.SetColor(cColor(r, g, b, a)); }
+    tString ZeroUV() { gCloth.SetUVScale(cVector2f(0, 2)); return V2(gCloth.GetUVScale()); }
+    void TubeScales() { gTube.SetUVScale(4); gTube.SetTextureSize(cVector2f(1, 3)); }
+    void TubeMaterial(cMaterial@ m) { gTube.SetMaterial(m); }
+    void ClothMaterial(cMaterial@ m) { gCloth.SetMaterial(m); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsCloth cloth(3, 0.1f);
+  cClothEntity sheet("sheet", nullptr, &graphics, &cloth);
+  test::cTestPhysicsRope rope(5, 0.15f, 4);
+  cRopeEntity3D tube("tube", nullptr, &graphics, &rope, 8, 4);
+  iRopeEntity* pStrip = mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 6);
+  ASSERT_NE(pStrip, nullptr);
+  SetGlobal("gCloth", &sheet);
+  SetGlobal("gTube", &tube);
+  SetGlobal("gRope", static_cast<iRopeEntity*>(&tube));
+  SetGlobal("gStrip", static_cast<cRopeEntityBillboard*>(pStrip));
+  SetGlobal("gPhysCloth", static_cast<iPhysicsCloth*>(&cloth));
+  SetGlobal("gPhysRope", static_cast<iPhysicsRope*>(&rope));
+  auto text = [&](const char* apDecl) {
+    std::string sText = Call<std::string>(apDecl);
+    // Floats print with six decimals; "0.150000" reads "0.15".
+    std::string sResult;
+    for (size_t i = 0; i < sText.size(); ++i) {
+      if (sText[i] == '.' && i + 1 < sText.size() && std::isdigit(static_cast<unsigned char>(sText[i + 1]))) {
+        size_t lEnd = i + 1;
+        while (lEnd < sText.size() && std::isdigit(static_cast<unsigned char>(sText[lEnd]))) ++lEnd;
+        std::string sDigits = sText.substr(i + 1, lEnd - i - 1);
+        while (!sDigits.empty() && sDigits.back() == '0') sDigits.pop_back();
+        if (!sDigits.empty()) sResult += "." + sDigits;
+        i = lEnd - 1;
+        continue;
+      }
+      sResult += sText[i];
+    }
+    return sResult;
+  };
+  // A new tube has the rope's particle radius, white, and no scaling; a new strip tiles once.
+  EXPECT_EQ(text("tString Fresh()"), "true true true | 1 1 | 1 1 1 1 | 0.15 1 1 1 | 1 1 false");
+  EXPECT_EQ(text("tString Flags()"), "true false");
+
+  // A new colour is written to every vertex as (r², g², b², a); the same colour again writes nothing.
+  iVertexBuffer* pVertices = sheet.GetVertexBuffer();
+  ASSERT_NE(pVertices, nullptr);
+  const int lVertexNum = pVertices->GetVertexNum();
+  ASSERT_GT(lVertexNum, 0);
+  auto run4 = [&](float r, float g, float b, float a) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void ClothColor(float, float, float, float)"));
+    pContext->SetArgFloat(0, r);
+    pContext->SetArgFloat(1, g);
+    pContext->SetArgFloat(2, b);
+    pContext->SetArgFloat(3, a);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  run4(0.5f, 0.25f, 1, 0.75f);
+  const float* pCol = pVertices->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_NE(pCol, nullptr);
+  for (int i = 0; i < lVertexNum; ++i) {
+    SCOPED_TRACE("vertex " + std::to_string(i));
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 0], 0.25f);
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 1], 0.0625f);
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 2], 1.0f);
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 3], 0.75f);
+  }
+  pVertices->GetFloatArray(eVertexBufferElement_Color0)[0] = 9;
+  run4(0.5f, 0.25f, 1, 0.75f);
+  EXPECT_EQ(pVertices->GetFloatArray(eVertexBufferElement_Color0)[0], 9);
+
+  // A zero component stores an infinite factor, which reads back as 0.
+  EXPECT_EQ(text("tString ZeroUV()"), "0 2");
+  RegisterScriptClassInfo("cClothEntity");
+  cSavedClassData clothData("sheet", "cClothEntity", 0, "");
+  FindScriptClassInfo("cClothEntity")->Save(&sheet, &clothData);
+  cVector2f vClothFactor(0, 0);
+  ASSERT_TRUE(clothData.GetVar("mvUVScale", eSavedVarType_Vector2f, &vClothFactor));
+  EXPECT_TRUE(std::isinf(vClothFactor.x));
+  EXPECT_FLOAT_EQ(vClothFactor.y, 0.5f);
+
+  // The tube keeps the reciprocal of its UV scale and its texture size with the sides exchanged.
+  ASSERT_TRUE(Script().Run(mpModule, "void TubeScales()"));
+  RegisterScriptClassInfo("cRopeEntity3D");
+  cSavedClassData tubeData("tube", "cRopeEntity3D", 0, "");
+  FindScriptClassInfo("cRopeEntity3D")->Save(&tube, &tubeData);
+  float fTubeFactor = 0;
+  cVector2f vTextureSize(0, 0);
+  ASSERT_TRUE(tubeData.GetVar("mfUVScale", eSavedVarType_Float, &fTubeFactor));
+  ASSERT_TRUE(tubeData.GetVar("mvTextureSize", eSavedVarType_Vector2f, &vTextureSize));
+  EXPECT_FLOAT_EQ(fTubeFactor, 0.25f);
+  EXPECT_EQ(vTextureSize, cVector2f(3, 1));
+
+  // A material is taken and cleared; clearing it does not give up a user of it.
+  cMaterial material("rope.mat", u"", nullptr, nullptr, nullptr);
+  for (const char* pDecl : {"void TubeMaterial(cMaterial@)", "void ClothMaterial(cMaterial@)"}) {
+    SCOPED_TRACE(pDecl);
+    auto run = [&](cMaterial* apMaterial) {
+      asIScriptContext* pContext = Script().Engine()->RequestContext();
+      pContext->Prepare(mpModule->GetFunctionByDecl(pDecl));
+      pContext->SetArgObject(0, apMaterial);
+      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+      Script().Engine()->ReturnContext(pContext);
+    };
+    run(&material);
+    const uint32_t lUsers = material.GetUserCount();
+    EXPECT_EQ(std::string(pDecl).find("Tube") != std::string::npos ? tube.GetMaterial() : sheet.GetMaterial(),
+              &material);
+    run(nullptr);
+    EXPECT_EQ(std::string(pDecl).find("Tube") != std::string::npos ? tube.GetMaterial() : sheet.GetMaterial(),
+              nullptr);
+    EXPECT_EQ(material.GetUserCount(), lUsers);
+  }
 }
 
 // Lens flares, exposure areas and environment particles through their declarations, with the
