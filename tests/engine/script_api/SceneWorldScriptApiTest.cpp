@@ -12,6 +12,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/scene/Beam.h"
+#include "engine/scene/Billboard.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ClothEntity.h"
 #include "engine/scene/EnvironmentParticles.h"
@@ -181,6 +182,9 @@ TEST_F(SceneWorldScriptApiTest, CastsFollowTheClassTree) {
   EXPECT_EQ(call("cRopeEntityBillboard@ ToStrip(iRenderableEntity@)", renderable(pStrip)), pStrip);
   EXPECT_EQ(call("cRopeEntity3D@ ToTube(iRenderableEntity@)", renderable(pTube)), pTube);
   EXPECT_EQ(call("cLensFlare@ ToFlare(iRenderableEntity@)", renderable(pBeam)), nullptr);
+  cBillboard* pBillboard = mWorld.CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "", false);
+  ASSERT_NE(pBillboard, nullptr);
+  EXPECT_EQ(call("cLensFlare@ ToFlare(iRenderableEntity@)", renderable(pBillboard)), nullptr);
   EXPECT_EQ(call("cExposureArea@ ToExposure(iEntity3D@)", static_cast<iEntity3D*>(pExposure)), pExposure);
   // The up-cast of a renderable entity gives its entity part, not the object's address.
   EXPECT_EQ(call("iEntity3D@ EndAsEntity(cBeamEnd@)", pBeam->GetEnd()), static_cast<iEntity3D*>(pBeam->GetEnd()));
@@ -191,6 +195,90 @@ TEST_F(SceneWorldScriptApiTest, CastsFollowTheClassTree) {
   EXPECT_FALSE(Compiles("cRopeEntity3D@ F(iRopeEntity@ r) { return cast<cRopeEntity3D>(r); }"));
   EXPECT_FALSE(Compiles("cRopeEntityBillboard@ F(iRopeEntity@ r) { return cast<cRopeEntityBillboard>(r); }"));
   EXPECT_FALSE(Compiles("iEntity3D@ F(cEnvironmentParticles@ p) { iEntity3D@ x = p; return x; }"));
+}
+
+// The flare kinds that count as active, the glare and minimum ranges, a fade started part way,
+// and the clip areas of environment particles, each entity held once.
+TEST_F(SceneWorldScriptApiTest, FlareKindsRangesAndClipAreas) {
+  Build("flare_kinds", "cLensFlare@ gFlare; cEnvironmentParticles@ gSnow; cMaterial@ gMat; iEntity3D@ gClip;\n", R"(
+    int First() { return int(gFlare.GetFirstActiveType()); }
+    tString Kinds() {
+      gFlare.SetFlareActive(eLensFlareType_AnamorphicFlare, true); gFlare.SetFlareActive(eLensFlareType_Halo, true);
+      tString s = "" + First();
+      gFlare.SetMaterial(eLensFlareType_AnamorphicFlare, gMat);
+      s += " " + First() + " " + gFlare.IsFlareActive(eLensFlareType_AnamorphicFlare) + " " +
+           gFlare.IsFlareActive(eLensFlareType_Halo);
+      gFlare.SetMaterial(eLensFlareType_Halo, gMat);
+      s += " " + First();
+      gFlare.SetFlareActive(eLensFlareType_AnamorphicFlare, false); gFlare.SetFlareActive(eLensFlareType_Halo, false);
+      gFlare.SetFlareActive(eLensFlareType_MultiIris, true); gFlare.SetMaterial(eLensFlareType_MultiIris, gMat);
+      s += " " + First();
+      gFlare.SetMaterial(eLensFlareType_AnamorphicFlare, null); gFlare.SetMaterial(eLensFlareType_Halo, null);
+      gFlare.SetMaterial(eLensFlareType_MultiIris, null);
+      return s + " " + First() + " " + gFlare.IsFlareActive(eLensFlareType_MultiIris);
+    }
+    float Glare() { gFlare.SetGlareFieldOfView(1); gFlare.SetGlareRange(2, 6); gFlare.SetGlareStareAt(0.5);
+                    return gFlare.GetGlareFieldOfView() + gFlare.GetGlareRangeMaxStart() * 10 +
+                           gFlare.GetGlareRangeMaxEnd() * 100; }
+    float RangeMin() { gFlare.SetRangeMin(3, 7); gFlare.DisableRangeMin();
+                       return gFlare.GetRangeMinStart() * 10 + gFlare.GetRangeMinEnd(); }
+    float RangeMinAgain() { gFlare.SetRangeMin(2, 5); return gFlare.GetRangeMinStart() * 10 + gFlare.GetRangeMinEnd(); }
+    void FadeIn1() { gFlare.FadeIn(1); }
+    void Clip(bool sub) { gSnow.AddClipArea(gClip, sub); }
+    void Unclip() { gSnow.RemoveClipArea(gClip); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cLensFlare* pFlare = mWorld.CreateLensFlare("kinds", cVector2f(1, 1), "", false);
+  ASSERT_NE(pFlare, nullptr);
+  SetGlobal("gFlare", pFlare);
+  cMaterial material("flare.mat", u"", nullptr, nullptr, nullptr);
+  SetGlobal("gMat", &material);
+  // A kind counts only with a material; the halo is preferred and is the answer when none counts.
+  const int kAna = eLensFlareType_AnamorphicFlare, kHalo = eLensFlareType_Halo, kIris = eLensFlareType_MultiIris;
+  EXPECT_EQ(Call<std::string>("tString Kinds()"),
+            std::to_string(kHalo) + " " + std::to_string(kAna) + " true false " + std::to_string(kHalo) + " " +
+                std::to_string(kIris) + " " + std::to_string(kHalo) + " false");
+  for (int i = 0; i < eLensFlareType_LastEnum; ++i)
+    EXPECT_EQ(pFlare->GetFlareMaterial(static_cast<eLensFlareType>(i)), nullptr) << i;
+
+  EXPECT_NEAR(Call<float>("float Glare()"), 1 + 20 + 600, 1e-3f);
+  EXPECT_FLOAT_EQ(Call<float>("float RangeMin()"), 30 - 1);
+  EXPECT_FLOAT_EQ(Call<float>("float RangeMinAgain()"), 20 + 5);
+
+  // Faded a quarter of the way in, FadeIn(1) asks for the remaining three quarters in 1.0001 s.
+  pFlare->FadeOut(0);
+  pFlare->UpdateLogic(0.0001f);
+  pFlare->FadeIn(0);
+  pFlare->UpdateLogic(0.25f * 0.0001f);
+  ASSERT_NEAR(pFlare->GetFade(), 0.25f, 1e-3f);
+  const float fFade = pFlare->GetFade();
+  ASSERT_TRUE(Script().Run(mpModule, "void FadeIn1()"));
+  EXPECT_NEAR(pFlare->GetFadeSpeed(), (1 - fFade) / 1.0001f, 1e-5f);
+
+  cEnvironmentParticles* pSnow = mWorld.CreateEnvironmentParticles("clipped");
+  cExposureArea* pBox = mWorld.CreateExposureArea("clip box");
+  cExposureArea* pOther = mWorld.CreateExposureArea("not a clip");
+  ASSERT_NE(pSnow, nullptr);
+  SetGlobal("gSnow", pSnow);
+  SetGlobal("gClip", static_cast<iEntity3D*>(pBox));
+  auto clip = [&](bool abSubtractive) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void Clip(bool)"));
+    pContext->SetArgByte(0, abSubtractive);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  clip(true);
+  clip(false);
+  ASSERT_EQ(pSnow->GetClipAreas().size(), 1u);
+  EXPECT_EQ(pSnow->GetClipAreas().front().m_idEntity, pBox->GetID());
+  EXPECT_FALSE(pSnow->GetClipAreas().front().mbSubtractive);
+  SetGlobal("gClip", static_cast<iEntity3D*>(pOther));
+  ASSERT_TRUE(Script().Run(mpModule, "void Unclip()"));
+  EXPECT_EQ(pSnow->GetClipAreas().size(), 1u);
+  SetGlobal("gClip", static_cast<iEntity3D*>(pBox));
+  ASSERT_TRUE(Script().Run(mpModule, "void Unclip()"));
+  EXPECT_TRUE(pSnow->GetClipAreas().empty());
 }
 
 // The exposure getters take a number that they do not look at.
