@@ -61,7 +61,11 @@ class SceneSoundScriptApiTest : public ::testing::Test {
       bool NoFileSettings() { gEntity.SetupSoundFile("other.wav", true); gEntity.SetSoundFileLoop(true);
                               return gEntity.GetSoundFile() == "" && gEntity.GetSoundFileEntryType() == eSoundEntryType_World &&
                                      !gEntity.GetSoundFileLoop() && gEntity.GetSoundFilePriority() == 0; }
-      tString SetupFile() { gEntity.SetupSoundFile("hum.wav", true); return gEntity.GetSoundFile(); }
+      tString SetupFile() { gEntity.SetupSoundFile("hum.wav", true); return gEntity.GetSoundFile() + " " + gEntity.GetSoundFileLoop(); }
+      tString OneShot() { tString s = "" + gEntity.IsOneShot(); gEntity.SetSoundFileLoop(true);
+                          s += " " + gEntity.IsOneShot(); gEntity.SetSoundFileLoop(false); return s; }
+      void BeforePlay() { gEntity.SetElapsedTime(0.5); gEntity.FadeVolumeMul(0.5, 1000); }
+      bool NoEntry() { return gEntity.GetSoundEntry(false) is null && gEntity.GetElapsedTime() == 0; }
       void Play() { gEntity.SetSoundFileLoop(true); gEntity.Play(); }
       bool Playing() { return !gEntity.IsStopped() && gEntity.GetSoundEntry(true) !is null; }
       float Elapsed() { return gEntity.GetElapsedTime(); }
@@ -127,7 +131,9 @@ TEST_F(SceneSoundScriptApiTest, AFileEntityPlaysAndStopsFromAScript) {
   ASSERT_TRUE(Create("hum", "hum.wav"));
   EXPECT_TRUE(Call<bool>("bool Defaults()"));
   EXPECT_FLOAT_EQ(Call<float>("float Reverb()"), 0.25f);
-  EXPECT_EQ(Call<tString>("tString SetupFile()"), "hum.wav");
+  // The loop flag of the setup call is not applied.
+  EXPECT_EQ(Call<tString>("tString SetupFile()"), "hum.wav false");
+  EXPECT_EQ(Call<tString>("tString OneShot()"), "true false");
   // "&out" hands the function a new array: nothing playing leaves it empty.
   EXPECT_EQ(Call<int>("int Spectrum()"), 0);
   EXPECT_EQ(Call<int>("int Listed()"), 1);
@@ -150,6 +156,22 @@ TEST_F(SceneSoundScriptApiTest, AFileEntityPlaysAndStopsFromAScript) {
   const size_t lAfter = mBed.Frames();
   Frames(5);
   EXPECT_LT(Peak(lAfter), 1e-4f);
+}
+
+// Without an entry the start time and the volume multiplier's fade wait for the next playback.
+TEST_F(SceneSoundScriptApiTest, SettingsMadeBeforePlaybackReachItsEntry) {
+  ASSERT_TRUE(Create("later", "hum.wav"));
+  // In hearing range, as a file's distances are the custom ones.
+  Call<float>("float Distances()");
+  ASSERT_TRUE(Script().Run(mpModule, "void BeforePlay()"));
+  EXPECT_TRUE(Call<bool>("bool NoEntry()"));
+  ASSERT_TRUE(Script().Run(mpModule, "void Play()"));
+  Frames(30);
+  cSoundEntry* pEntry = mpWorld->GetSoundEntity("later")->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  // Half a second in, then 30 frames of a 1 s loop.
+  EXPECT_NEAR(Call<float>("float Elapsed()"), 0.5f + 30 * kStep, 0.1f);
 }
 
 TEST_F(SceneSoundScriptApiTest, SettingsOfOtherDataKindsAndEventParameters) {
