@@ -522,6 +522,58 @@ TEST_F(SceneEntitiesScriptApiTest, LightsAndTheirCasts) {
   EXPECT_TRUE(Compiles("cVector3f F(iLight@ l) { return l.GetMask().GetBoxSize(); }"));
 }
 
+// A spot light through its entity handle and back, a fade stopped half way, a mask box given and
+// taken away, and every plain setter of the light classes read back by its getter.
+TEST_F(SceneEntitiesScriptApiTest, LightsRoundTripsFadesAndMasks) {
+  Build("light_trips", R"(
+    bool SameSpot(cLightSpot@ s) { iEntity3D@ e = s; cLightSpot@ back = cast<cLightSpot>(e);
+                                   return back is s && e.GetName() == s.GetName(); }
+    void FadeHalf(iLight@ l) { l.FadeTo(cColor(1, 1, 1, 1), 10, 2); }
+    bool Stop(iLight@ l) { l.StopFading(); return l.IsFading(); }
+    bool Fading(iLight@ l) { return l.IsFading(); }
+    tString Masked(iLight@ l, cLightMaskBox@ m) {
+      m.SetBoxSize(cVector3f(1, 2, 3));
+      l.SetMask(m);
+      tString s = "" + (l.GetMask() is m) + " " + l.GetMask().GetBoxSize().y;
+      l.SetMask(null);
+      return s + " " + (l.GetMask() is null);
+    }
+  )");
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
+  cLightMaskBox* pMask = mWorld.CreateLightMaskBox("mask");
+  ASSERT_NE(pSpot, nullptr);
+  ASSERT_NE(pPoint, nullptr);
+  ASSERT_NE(pMask, nullptr);
+  EXPECT_TRUE(Call<bool>("bool SameSpot(cLightSpot@)", {pSpot}));
+
+  // From black and radius 2 towards white and 10 over 2 s: after 1 s, half way; stopped there.
+  iLight* pLight = pPoint;
+  pPoint->SetDiffuseColor(cColor(0, 0, 0, 1));
+  pPoint->SetRadius(2);
+  Call<void*>("void FadeHalf(iLight@)", {pLight});
+  EXPECT_TRUE(Call<bool>("bool Fading(iLight@)", {pLight}));
+  pPoint->UpdateLogic(1);
+  EXPECT_FALSE(Call<bool>("bool Stop(iLight@)", {pLight}));
+  pPoint->UpdateLogic(1);
+  EXPECT_FLOAT_EQ(pPoint->GetRadius(), 6);
+  EXPECT_FLOAT_EQ(pPoint->GetDiffuseColor().r, 0.5f);
+  EXPECT_FLOAT_EQ(pPoint->GetDiffuseColor().a, 1);
+
+  EXPECT_EQ(Call<tString>("tString Masked(iLight@, cLightMaskBox@)", {pLight, pMask}), "true 2.000000 true");
+
+  cLightSpot* pSwept = mWorld.CreateLightSpot("swept", "", false);
+  for (const auto& c : {std::pair<const char*, void*>{"cLightSpot", pSwept},
+                        std::pair<const char*, void*>{"iLight", static_cast<iLight*>(pPoint)},
+                        std::pair<const char*, void*>{"cLightPoint", pPoint}}) {
+    int lPairs = 0;
+    // A light shows as visible only when it gives light; the liquid amount is kept at 0 or above.
+    EXPECT_EQ(Script().SetterRoundTrips(c.first, c.second, {"SetVisible", "SetLiquidAmount"}, &lPairs), "")
+        << c.first;
+    EXPECT_GE(lPairs, 15) << c.first;
+  }
+}
+
 TEST_F(SceneEntitiesScriptApiTest, BoxAndDirectionalLights) {
   Build("box", R"(
     iEntity3D@ AsEntity(cLightBox@ b) { return b; }
