@@ -7,6 +7,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/TextureAnimation.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationState.h"
 #include "engine/scene/Billboard.h"
@@ -25,6 +26,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -572,6 +574,47 @@ TEST_F(SceneEntitiesScriptApiTest, LightsRoundTripsFadesAndMasks) {
         << c.first;
     EXPECT_GE(lPairs, 15) << c.first;
   }
+}
+
+// The gobo frame stays 0 until an update runs with a gobo texture and an animation mode; then
+// it is the frame of the time before that update: floor(time / frame time), wrapped by the count.
+TEST_F(SceneEntitiesScriptApiTest, GoboFramesFollowTheUpdatesOnceAnimated) {
+  Build("gobo", R"(
+    void Animate(iLight@ l, iTexture@ t, int mode) {
+      l.SetGoboTexture(t); l.SetGoboAnimMode(eTextureAnimMode(mode)); l.SetGoboAnimFrameTime(1);
+    }
+    int Frame(iLight@ l) { return l.GetGoboNextFrame(); }
+    bool Clear(iLight@ l) { l.SetGoboTexture(null); return l.GetGoboTexture() is null; }
+    bool Holds(iLight@ l, iTexture@ t) { return l.GetGoboTexture() is t; }
+  )");
+  cTestTexture gobo(4, "gobo");
+  cLightSpot* pLooped = mWorld.CreateLightSpot("looped", "", false);
+  cLightSpot* pStill = mWorld.CreateLightSpot("still", "", false);
+  ASSERT_NE(pLooped, nullptr);
+  ASSERT_NE(pStill, nullptr);
+  for (const auto& c : {std::pair<cLightSpot*, int>{pLooped, eTextureAnimMode_Loop},
+                        std::pair<cLightSpot*, int>{pStill, eTextureAnimMode_None}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void Animate(iLight@, iTexture@, int)"));
+    pContext->SetArgObject(0, static_cast<iLight*>(c.first));
+    pContext->SetArgObject(1, static_cast<iTexture*>(&gobo));
+    pContext->SetArgDWord(2, static_cast<asDWORD>(c.second));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  }
+  iLight* pLoopedLight = pLooped;
+  iLight* pStillLight = pStill;
+  EXPECT_TRUE(Call<bool>("bool Holds(iLight@, iTexture@)", {pLoopedLight, static_cast<iTexture*>(&gobo)}));
+  EXPECT_EQ(Call<int>("int Frame(iLight@)", {pLoopedLight}), 0);
+  // Updates of 1.5 s read the times 0, 1.5, 3 and 4.5: frames 0, 1, 3 and 4 mod 4.
+  for (int lExpected : {0, 1, 3, 0}) {
+    pLooped->UpdateLogic(1.5f);
+    pStill->UpdateLogic(1.5f);
+    EXPECT_EQ(Call<int>("int Frame(iLight@)", {pLoopedLight}), lExpected);
+    EXPECT_EQ(Call<int>("int Frame(iLight@)", {pStillLight}), 0);
+  }
+  EXPECT_TRUE(Call<bool>("bool Clear(iLight@)", {pLoopedLight}));
+  EXPECT_TRUE(Call<bool>("bool Clear(iLight@)", {pStillLight}));
 }
 
 TEST_F(SceneEntitiesScriptApiTest, BoxAndDirectionalLights) {
