@@ -187,6 +187,40 @@ TEST_F(PhysicsScriptApiTest, ContactDataStartsAtZeroAndAssignsValuesNotCounts) {
   EXPECT_EQ(vMembers.front().msName, "mfMaxContactNormalSpeed");
   EXPECT_EQ(vMembers.back().msName, "mvContactPosition");
   EXPECT_EQ(vMembers.back().mlSize, 12u);
+  // Names, byte sizes and saved type codes (9 a float, 13 a vector), in the order of the members.
+  const struct {
+    const char* mpName;
+    size_t mlSize;
+    int mlType;
+  } kMembers[] = {{"mfMaxContactNormalSpeed", 4, 9},
+                  {"mfMaxContactTangentSpeed", 4, 9},
+                  {"mvContactNormal", 12, 13},
+                  {"mvContactPosition", 12, 13}};
+  auto itMember = vMembers.begin();
+  for (const auto& member : kMembers) {
+    EXPECT_EQ(itMember->msName, member.mpName);
+    EXPECT_EQ(itMember->mlSize, member.mlSize) << member.mpName;
+    EXPECT_EQ(itMember->mlType, member.mlType) << member.mpName;
+    ++itMember;
+  }
+  // Saved under the class name and read back by those names into another object.
+  EXPECT_EQ(data.GetScriptableClassName(), "cPhysicsContactData");
+  data.mfMaxContactNormalSpeed = 1.5f;
+  data.mfMaxContactTangentSpeed = -0.5f;
+  data.mvContactNormal = cVector3f(0, 0, 1);
+  data.mvContactPosition = cVector3f(4, 5, 6);
+  RegisterScriptClassInfo("cPhysicsContactData");
+  cSavedClassData saved("contact", "cPhysicsContactData", 0, "");
+  FindScriptClassInfo("cPhysicsContactData")->Save(&data, &saved);
+  float fNormalSpeed = 0;
+  ASSERT_TRUE(saved.GetVar("mfMaxContactNormalSpeed", eSavedVarType_Float, &fNormalSpeed));
+  EXPECT_EQ(fNormalSpeed, 1.5f);
+  cPhysicsContactData loaded;
+  FindScriptClassInfo("cPhysicsContactData")->Load(&loaded, &saved);
+  EXPECT_EQ(loaded.mfMaxContactNormalSpeed, 1.5f);
+  EXPECT_EQ(loaded.mfMaxContactTangentSpeed, -0.5f);
+  EXPECT_EQ(loaded.mvContactNormal, cVector3f(0, 0, 1));
+  EXPECT_EQ(loaded.mvContactPosition, cVector3f(4, 5, 6));
 
   // The assignment takes the source's saved flag with its values; each keeps its own count.
   asIScriptModule* pCopy = Build("contact_copy", R"(
