@@ -192,12 +192,6 @@ void RegisterSceneEntitiesScriptApi(iLowLevelScript* apLowLevelScript) {
   RegisterBillboard();
   RegisterBillboardGroup();
   RegisterParticleSystem();
-  RegisterLightMaskBox();
-  RegisterLight();
-  RegisterLightSpot();
-  RegisterLightPoint();
-  RegisterLightBox();
-  RegisterLightDirectional();
 }
 
 }  // namespace vyke

@@ -11,6 +11,7 @@
 #include "engine/scene/LightSpot.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/script_api/SceneEntitiesScriptBlocks.h"
+#include "engine/script_api/SceneScriptApiParts.h"
 
 namespace vyke::scene_script {
 
@@ -221,3 +222,17 @@ void RegisterLightDirectional() {
 }
 
 }  // namespace vyke::scene_script
+
+namespace vyke {
+
+void RegisterSceneLightScriptApi() {
+  using namespace scene_script;
+  RegisterLightMaskBox();
+  RegisterLight();
+  RegisterLightSpot();
+  RegisterLightPoint();
+  RegisterLightBox();
+  RegisterLightDirectional();
+}
+
+}  // namespace vyke

@@ -11,6 +11,7 @@ void RegisterSceneWorldScriptApi(iLowLevelScript* apLowLevelScript) {
   world_script::RegisterFogForceFieldAndBeamTypes();
   world_script::RegisterClothAndRopeTypes();
   world_script::RegisterSoundFlareGuiExposureTypes();
+  RegisterSceneLightScriptApi();
   world_script::RegisterEnvironmentParticlesType();
   world_script::RegisterTerrainAndCameraTypes();
   world_script::RegisterWorldAndIteratorTypes();
