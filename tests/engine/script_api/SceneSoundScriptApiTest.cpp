@@ -30,6 +30,11 @@ const char* kProject = R"(<EventProject>
       <Parameter Name="load" Min="0" Max="1"/>
       <Layer Wave="w/half" Loop="true" Param="rpm" Min="1" Max="2"/>
     </Event>
+    <Event Name="Clash">
+      <Parameter Name="p98104" Min="0" Max="1"/>
+      <Parameter Name="p681797" Min="0" Max="1"/>
+      <Layer Wave="w/half" Loop="true" Param="p681797" Min="0.5" Max="1"/>
+    </Event>
   </Group>
 </EventProject>)";
 
@@ -73,6 +78,8 @@ class SceneSoundScriptApiTest : public ::testing::Test {
       float Params() { gEntity.SetParam("rpm", 1.5); gEntity.SetParam(1, 0.25); gEntity.SetParam(-1, 9); gEntity.SetParam(7, 9);
                        return gEntity.GetParam(0) + gEntity.GetParam("load") * 10 + gEntity.GetParam(-1) * 100 +
                               gEntity.GetParam(7) * 1000 + gEntity.GetParam("none") * 10000; }
+      void ByHash(int h, float v) { gEntity.SetParamHash(h, v); }
+      float Param(const tString &in n) { return gEntity.GetParam(n); }
       float Distances() { gEntity.SetCustomMinDistance(5); gEntity.SetCustomMaxDistance(9);
                           float before = gEntity.GetMinDistance() + gEntity.GetMaxDistance() * 100;
                           gEntity.SetUseCustomProperties(true);
@@ -183,6 +190,42 @@ TEST_F(SceneSoundScriptApiTest, SettingsOfOtherDataKindsAndEventParameters) {
   ASSERT_TRUE(Create("engine", "music/g/engine"));
   EXPECT_TRUE(Call<bool>("bool NoFileSettings()"));
   EXPECT_FLOAT_EQ(Call<float>("float Params()"), 1.5f + 2.5f);
+}
+
+// A script's hash reaches the first parameter with it; an event whose names share a hash says so
+// in the log. ("p98104" and "p681797" share one.)
+TEST_F(SceneSoundScriptApiTest, ParametersSetByHash) {
+  auto byHash = [&](const char* apName, float afValue) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void ByHash(int, float)"));
+    pContext->SetArgDWord(0, static_cast<asDWORD>(cString::GetHash(apName)));
+    pContext->SetArgFloat(1, afValue);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  auto param = [&](const char* apName) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float Param(const tString &in)"));
+    tString sName = apName;
+    pContext->SetArgObject(0, &sName);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    const float fValue = pContext->GetReturnFloat();
+    Script().Engine()->ReturnContext(pContext);
+    return fValue;
+  };
+  ASSERT_TRUE(Create("engine", "music/g/engine"));
+  test::cLogCapture log;
+  byHash("load", 0.5f);
+  byHash("gear", 0.9f);
+  EXPECT_FLOAT_EQ(param("load"), 0.5f);
+  EXPECT_FLOAT_EQ(param("rpm"), 0);
+  EXPECT_EQ(log.CountContaining("colliding hashes"), 0);
+
+  ASSERT_TRUE(Create("clash", "music/g/clash"));
+  byHash("p681797", 0.75f);
+  EXPECT_EQ(log.CountContaining("Setting param on sound entity clash with colliding hashes!\n"), 1);
+  EXPECT_FLOAT_EQ(param("p98104"), 0.75f);
+  EXPECT_FLOAT_EQ(param("p681797"), 0);
 }
 
 // A sound file is looked up in the resource folders by name: a path outside them plays nothing.
