@@ -30,7 +30,7 @@ const char* kProject = R"(<EventProject>
       <Parameter Name="load" Min="0" Max="1"/>
       <Layer Wave="w/half" Loop="true" Param="rpm" Min="1" Max="2"/>
     </Event>
-    <Event Name="Clash">
+    <Event Name="Clash" MinDistance="3" MaxDistance="40">
       <Parameter Name="p98104" Min="0" Max="1"/>
       <Parameter Name="p681797" Min="0" Max="1"/>
       <Layer Wave="w/half" Loop="true" Param="p681797" Min="0.5" Max="1"/>
@@ -190,6 +190,10 @@ TEST_F(SceneSoundScriptApiTest, SettingsOfOtherDataKindsAndEventParameters) {
   ASSERT_TRUE(Create("engine", "music/g/engine"));
   EXPECT_TRUE(Call<bool>("bool NoFileSettings()"));
   EXPECT_FLOAT_EQ(Call<float>("float Params()"), 1.5f + 2.5f);
+
+  // A sound event gives its own distances until custom properties are on.
+  ASSERT_TRUE(Create("clash", "music/g/clash"));
+  EXPECT_FLOAT_EQ(Call<float>("float Distances()"), (3 + 4000) * 10000.0f + 5 + 900);
 }
 
 // A script's hash reaches the first parameter with it; an event whose names share a hash says so
