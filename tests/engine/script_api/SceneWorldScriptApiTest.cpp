@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
@@ -279,6 +280,40 @@ TEST_F(SceneWorldScriptApiTest, FlareKindsRangesAndClipAreas) {
   SetGlobal("gClip", static_cast<iEntity3D*>(pBox));
   ASSERT_TRUE(Script().Run(mpModule, "void Unclip()"));
   EXPECT_TRUE(pSnow->GetClipAreas().empty());
+}
+
+// Every plain setter of the flare, the exposure area, the environment particles and the rope and
+// cloth entities is read back by its getter.
+TEST_F(SceneWorldScriptApiTest, SettersOfTheWorldObjectsReadBack) {
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsCloth cloth(3, 0.1f);
+  cClothEntity sheet("sheet", nullptr, &graphics, &cloth);
+  const struct {
+    const char* mpType;
+    void* mpObject;
+  } kObjects[] = {
+      {"cLensFlare", mWorld.CreateLensFlare("sweep flare", cVector2f(1, 1), "", false)},
+      {"cExposureArea", mWorld.CreateExposureArea("sweep area")},
+      {"cEnvironmentParticles", mWorld.CreateEnvironmentParticles("sweep snow")},
+      {"cRopeEntityBillboard",
+       static_cast<cRopeEntityBillboard*>(mWorld.CreateRopeEntity("sweep strip", eRopeType_Billboard, nullptr, 4))},
+      {"cRopeEntity3D", static_cast<cRopeEntity3D*>(mWorld.CreateRopeEntity("sweep tube", eRopeType_3D, nullptr, 4))},
+      {"cClothEntity", &sheet},
+  };
+  for (const auto& object : kObjects) {
+    ASSERT_NE(object.mpObject, nullptr) << object.mpType;
+    int lPairs = 0;
+    // The liquid amount is kept at 0 or above; a ring or segment count at 3 or above. A flare
+    // shows as visible only with something to draw, keeps its outer field of view at least as
+    // wide as the inner one and its size change within 0 to 1 (tested above).
+    std::vector<std::string> vSkip = {"SetLiquidAmount", "SetMaxSegmentNum", "SetRingSegmentNum"};
+    if (std::string(object.mpType) == "cLensFlare")
+      vSkip.insert(vSkip.end(), {"SetVisible", "SetOuterFieldOfView", "SetInnerFieldOfView",
+                                 "SetSizeChangeBasedOnDistance"});
+    EXPECT_EQ(Script().SetterRoundTrips(object.mpType, object.mpObject, vSkip, &lPairs), "") << object.mpType;
+    EXPECT_GT(lPairs, 0) << object.mpType;
+  }
 }
 
 // The exposure getters take a number that they do not look at.
