@@ -541,7 +541,8 @@ TEST_F(PhysicsScriptApiTest, LengthConstraintFormsPickedByTheirArguments) {
 
 // The stretch form moves the second particle alone, by the whole excess times the stiffness, in
 // both directions; the collision constraint does nothing with collisions off or with no movement;
-// a body let go through the container handle is let go by the rope on both sides.
+// a body let go through the container handle is let go by the rope on both sides, and that handle
+// is no cloth.
 TEST_F(PhysicsScriptApiTest, StretchCollisionAndDetachThroughTheContainer) {
   asIScriptModule* pModule = Build("stretch", R"(
     tString Ends(iVerletParticleContainer@ c) { return c.GetParticle(0).GetPosition().x + " " + c.GetParticle(1).GetPosition().x; }
@@ -572,7 +573,7 @@ TEST_F(PhysicsScriptApiTest, StretchCollisionAndDetachThroughTheContainer) {
       tString s = "" + (r.GetAttachedStartBody() is b);
       iVerletParticleContainer@ c = r;
       c.RemoveAttachedBody(b, true);
-      return s + " " + (r.GetAttachedStartBody() is null);
+      return s + " " + (r.GetAttachedStartBody() is null) + " " + (cast<iPhysicsCloth>(c) is null);
     }
   )");
   ASSERT_NE(pModule, nullptr);
@@ -587,7 +588,7 @@ TEST_F(PhysicsScriptApiTest, StretchCollisionAndDetachThroughTheContainer) {
 
   iPhysicsBody* pBody = mpWorld->CreateBody("anchor", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
   ASSERT_NE(pBody, nullptr);
-  EXPECT_EQ(Text(pModule, "tString Detach(iPhysicsRope@, iPhysicsBody@)", {pRope, pBody}), "true true");
+  EXPECT_EQ(Text(pModule, "tString Detach(iPhysicsRope@, iPhysicsBody@)", {pRope, pBody}), "true true true");
   EXPECT_TRUE(pBody->GetAttachedContainers().empty());
 }
 
