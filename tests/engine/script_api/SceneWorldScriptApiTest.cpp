@@ -629,6 +629,45 @@ TEST_F(SceneWorldScriptApiTest, RopeAndClothDeclarationsReachTheirEntities) {
   }
 }
 
+// A tube's new segment or ring count rebuilds its triangles: with S segments and V vertices per
+// ring the draw count is (6V - 6)(S - 1) + 2(3V - 9), and the buffer holds at least S x V vertices.
+TEST_F(SceneWorldScriptApiTest, ATubesCountsRebuildItsTriangles) {
+  Build("tube_counts", "cRopeEntity3D@ gTube;\n", R"(
+    void Segments(int n) { gTube.SetMaxSegmentNum(n); }
+    void Rings(int n) { gTube.SetRingSegmentNum(n); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsRope rope(5, 0.1f, 4);
+  cRopeEntity3D tube("counted", nullptr, &graphics, &rope, 8, 4);
+  SetGlobal("gTube", &tube);
+  iVertexBuffer* pBuffer = tube.GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  auto drawCount = [](int S, int V) { return (6 * V - 6) * (S - 1) + 2 * (3 * V - 9); };
+  EXPECT_EQ(pBuffer->GetElementNumToDraw(), drawCount(8, 5));
+  auto run = [&](const char* apDecl, int alValue) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl(apDecl));
+    pContext->SetArgDWord(0, static_cast<asDWORD>(alValue));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  const struct {
+    const char* mpDecl;
+    int mlValue, mlSegments, mlRingVertices;
+  } kSteps[] = {
+      {"void Segments(int)", 6, 6, 5},  {"void Rings(int)", 5, 6, 6},    {"void Segments(int)", 10, 10, 6},
+      {"void Segments(int)", 10, 10, 6}, {"void Rings(int)", 1, 10, 3},   {"void Segments(int)", 2, 3, 3},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(std::string(step.mpDecl) + " " + std::to_string(step.mlValue));
+    run(step.mpDecl, step.mlValue);
+    EXPECT_EQ(pBuffer->GetElementNumToDraw(), drawCount(step.mlSegments, step.mlRingVertices));
+    EXPECT_GE(pBuffer->GetVertexNum(), step.mlSegments * step.mlRingVertices);
+  }
+}
+
 // Lens flares, exposure areas and environment particles through their declarations, with the
 // flare kinds out of range ignored.
 TEST_F(SceneWorldScriptApiTest, LensFlareExposureAndEnvironmentParticles) {
