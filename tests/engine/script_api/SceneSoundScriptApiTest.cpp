@@ -85,6 +85,7 @@ class SceneSoundScriptApiTest : public ::testing::Test {
                           gEntity.SetUseCustomProperties(true);
                           return before * 10000 + gEntity.GetMinDistance() + gEntity.GetMaxDistance() * 100; }
       int Spectrum() { array<float> a = {7, 7}; gEntity.GetAverageSpectrum(a, 16); return a.length(); }
+      int DefaultSpectrum() { array<float> a; gEntity.GetAverageSpectrum(a); return a.length(); }
       int Listed() { cSoundEntityIterator@ it = gWorld.GetSoundEntityIterator(); int n = 0;
                      while (it.HasNext()) { if (it.Next() is gEntity) ++n; } return n; }
       bool ById() { return gWorld.GetSoundEntityFromCreationID(gEntity.GetCreationID()) is gEntity &&
@@ -154,6 +155,8 @@ TEST_F(SceneSoundScriptApiTest, AFileEntityPlaysAndStopsFromAScript) {
   EXPECT_TRUE(Call<bool>("bool Playing()"));
   EXPECT_GT(Call<float>("float Elapsed()"), 0.0f);
   EXPECT_EQ(Call<int>("int Spectrum()"), 16);
+  // Left out, the number of values is 64.
+  EXPECT_EQ(Call<int>("int DefaultSpectrum()"), 64);
   // A non-3D sound at full volume is heard at the file's level.
   EXPECT_NEAR(Peak(lFrom), kLevel, 0.05f);
   cSoundEntry* pEntry = mpWorld->GetSoundEntity("hum")->GetSoundEntry(true);
