@@ -325,6 +325,20 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
       a.SetPaused(false); a.SetActive(false); a.Update(0.1f);
       return s + " " + (cMath_Abs(a.GetTime() - 0.48f) < 0.0001f);
     }
+    // A fade over a time moves by (target - current) / time per second and stops at its target;
+    // SetSpeed ends a speed fade; only a fall to 0 makes the animation inactive.
+    tString Rates(cProcAnimation@ a) {
+      a.SetActive(true); a.SetPaused(true); a.SetSpeed(1); a.SetAmount(0.5f);
+      a.FadeSpeed(3, 0.5f); a.FadeAmount(1, 1);
+      a.Update(0.25f);
+      tString s = "" + a.GetSpeed() + " " + a.GetAmount();
+      a.SetSpeed(1); a.Update(0.25f);
+      s += " " + a.GetSpeed();
+      a.Update(1);
+      s += " " + a.GetAmount() + " " + a.IsActive();
+      a.FadeAmount(0.25f, 0.5f); a.Update(1);
+      return s + " " + a.GetAmount() + " " + a.IsActive();
+    }
     tString Track(cProcAnimationTrack@ t) {
       t.SetNoiseAmount(0.25f); t.SetNoiseFreq(3); t.SetCycles(4); t.SetAxes(5);
       t.SetType(eProcAnimType_Rotate); t.SetEasing(eEasing_QuadIn);
@@ -341,6 +355,9 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
   EXPECT_EQ(CallWith(pModule, "tString Time(cProcAnimation@)", &time), "1.000000 true 1.000000");
   cProcAnimation speeds("speeds");
   EXPECT_EQ(CallWith(pModule, "tString Speeds(cProcAnimation@)", &speeds), "2.000000 0.250000 true 3.000000 true true true");
+  cProcAnimation rates("rates");
+  EXPECT_EQ(CallWith(pModule, "tString Rates(cProcAnimation@)", &rates),
+            "2.000000 0.625000 1.000000 1.000000 true 0.250000 true");
   cProcAnimation owner("owner");
   EXPECT_EQ(CallWith(pModule, "tString Track(cProcAnimationTrack@)", &owner.CreateTrack(7)),
             "0.250000 3 4 4 5 true true 7");

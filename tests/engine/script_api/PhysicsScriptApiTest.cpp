@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <regex>
@@ -188,6 +189,40 @@ TEST_F(PhysicsScriptApiTest, ContactDataStartsAtZeroAndAssignsValuesNotCounts) {
   EXPECT_EQ(vMembers.front().msName, "mfMaxContactNormalSpeed");
   EXPECT_EQ(vMembers.back().msName, "mvContactPosition");
   EXPECT_EQ(vMembers.back().mlSize, 12u);
+  // Names, byte sizes and saved type codes (9 a float, 13 a vector), in the order of the members.
+  const struct {
+    const char* mpName;
+    size_t mlSize;
+    int mlType;
+  } kMembers[] = {{"mfMaxContactNormalSpeed", 4, 9},
+                  {"mfMaxContactTangentSpeed", 4, 9},
+                  {"mvContactNormal", 12, 13},
+                  {"mvContactPosition", 12, 13}};
+  auto itMember = vMembers.begin();
+  for (const auto& member : kMembers) {
+    EXPECT_EQ(itMember->msName, member.mpName);
+    EXPECT_EQ(itMember->mlSize, member.mlSize) << member.mpName;
+    EXPECT_EQ(itMember->mlType, member.mlType) << member.mpName;
+    ++itMember;
+  }
+  // Saved under the class name and read back by those names into another object.
+  EXPECT_EQ(data.GetScriptableClassName(), "cPhysicsContactData");
+  data.mfMaxContactNormalSpeed = 1.5f;
+  data.mfMaxContactTangentSpeed = -0.5f;
+  data.mvContactNormal = cVector3f(0, 0, 1);
+  data.mvContactPosition = cVector3f(4, 5, 6);
+  RegisterScriptClassInfo("cPhysicsContactData");
+  cSavedClassData saved("contact", "cPhysicsContactData", 0, "");
+  FindScriptClassInfo("cPhysicsContactData")->Save(&data, &saved);
+  float fNormalSpeed = 0;
+  ASSERT_TRUE(saved.GetVar("mfMaxContactNormalSpeed", eSavedVarType_Float, &fNormalSpeed));
+  EXPECT_EQ(fNormalSpeed, 1.5f);
+  cPhysicsContactData loaded;
+  FindScriptClassInfo("cPhysicsContactData")->Load(&loaded, &saved);
+  EXPECT_EQ(loaded.mfMaxContactNormalSpeed, 1.5f);
+  EXPECT_EQ(loaded.mfMaxContactTangentSpeed, -0.5f);
+  EXPECT_EQ(loaded.mvContactNormal, cVector3f(0, 0, 1));
+  EXPECT_EQ(loaded.mvContactPosition, cVector3f(4, 5, 6));
 
   // The assignment takes the source's saved flag with its values; each keeps its own count.
   asIScriptModule* pCopy = Build("contact_copy", R"(
@@ -505,6 +540,59 @@ TEST_F(PhysicsScriptApiTest, LengthConstraintFormsPickedByTheirArguments) {
             "1 2 | 0.5 2.5 | 0.5 2.5 | 0 1.5 | 0 3");
 }
 
+// The stretch form moves the second particle alone, by the whole excess times the stiffness, in
+// both directions; the collision constraint does nothing with collisions off or with no movement;
+// a body let go through the container handle is let go by the rope on both sides, and that handle
+// is no cloth.
+TEST_F(PhysicsScriptApiTest, StretchCollisionAndDetachThroughTheContainer) {
+  asIScriptModule* pModule = Build("stretch", R"(
+    tString Ends(iVerletParticleContainer@ c) { return c.GetParticle(0).GetPosition().x + " " + c.GetParticle(1).GetPosition().x; }
+    void Place(iVerletParticleContainer@ c, float x2) {
+      c.GetParticle(0).SetInvMass(1); c.GetParticle(1).SetInvMass(1);
+      c.GetParticle(0).SetPosition(cVector3f(0, 0, 0), true); c.GetParticle(1).SetPosition(cVector3f(x2, 0, 0), true);
+    }
+    tString Stretch(iVerletParticleContainer@ c) {
+      cVerletParticle@ a = c.GetParticle(0); cVerletParticle@ b = c.GetParticle(1);
+      Place(c, 3); c.UpdateLengthConstraintStretch(a, b, 1, 1);
+      tString s = Ends(c);
+      Place(c, 3); c.UpdateLengthConstraintStretch(a, b, 1, 0.5f);
+      s += " | " + Ends(c);
+      Place(c, 0.5f); c.UpdateLengthConstraintStretch(a, b, 1, 1);
+      return s + " | " + Ends(c);
+    }
+    tString Collide(iVerletParticleContainer@ c) {
+      cVerletParticle@ p = c.GetParticle(1);
+      p.SetPosition(cVector3f(0, 1, 0), true); p.SetPosition(cVector3f(0, -1, 0), false);
+      c.SetCollide(false); c.UpdateParticleCollisionConstraint(p, p.GetPrevPosition(), 0.1f);
+      tString s = V(p.GetPosition()) + " / " + V(p.GetPrevPosition());
+      c.SetCollide(true); p.SetPosition(cVector3f(0, -1, 0), true);
+      c.UpdateParticleCollisionConstraint(p, p.GetPosition(), 0.1f);
+      return s + " | " + V(p.GetPosition()) + " / " + V(p.GetPrevPosition());
+    }
+    tString Detach(iPhysicsRope@ r, iPhysicsBody@ b) {
+      r.SetAttachedStartBody(b);
+      tString s = "" + (r.GetAttachedStartBody() is b);
+      iVerletParticleContainer@ c = r;
+      c.RemoveAttachedBody(b, true);
+      return s + " " + (r.GetAttachedStartBody() is null) + " " + (cast<iPhysicsCloth>(c) is null);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  iPhysicsRope* pRope = mpWorld->CreateRope("stretchy", cVector3f(0, 4, 0), cVector3f(0, 0, 0));
+  ASSERT_NE(pRope, nullptr);
+  ASSERT_GE(pRope->GetParticleNum(), 2);
+  auto* pContainer = static_cast<iVerletParticleContainer*>(pRope);
+  // Excess 2: all of it at stiffness 1, half at 0.5; short by 0.5: pushed out to 1.
+  EXPECT_EQ(Text(pModule, "tString Stretch(iVerletParticleContainer@)", {pContainer}), "0 1 | 0 2 | 0 1");
+  EXPECT_EQ(Text(pModule, "tString Collide(iVerletParticleContainer@)", {pContainer}),
+            "0 -1 0 / 0 1 0 | 0 -1 0 / 0 -1 0");
+
+  iPhysicsBody* pBody = mpWorld->CreateBody("anchor", mpWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr), 0);
+  ASSERT_NE(pBody, nullptr);
+  EXPECT_EQ(Text(pModule, "tString Detach(iPhysicsRope@, iPhysicsBody@)", {pRope, pBody}), "true true true");
+  EXPECT_TRUE(pBody->GetAttachedContainers().empty());
+}
+
 // ---- Character bodies ----
 
 TEST_F(PhysicsScriptApiTest, CharacterUpdateRunsTheStepThenThePostSimulationUpdate) {
@@ -788,6 +876,31 @@ TEST_F(PhysicsScriptApiBulletTest, ScriptsStepTheWorldAndQueryIt) {
   EXPECT_EQ(Text(pModule, "tString Fall(iPhysicsWorld@)", {mpBulletWorld.get()}), "true true");
   EXPECT_EQ(Text(pModule, "tString Box(iPhysicsWorld@)", {mpBulletWorld.get()}), "2 true true");
   EXPECT_EQ(Text(pModule, "tString Characters(iPhysicsWorld@)", {mpBulletWorld.get()}), "true false true");
+}
+
+// A particle that moved from y = 1 down through a box whose top is at y = 0.5 is put back at the
+// hit point less its radius along the movement; with no slide its previous position is the new one.
+TEST_F(PhysicsScriptApiBulletTest, ACollisionConstraintStopsAParticleAtTheHit) {
+  asIScriptModule* pModule = Build("particle_hit", R"(
+    tString Hit(iPhysicsWorld@ w) {
+      iPhysicsBody@ box = w.CreateBody("floor", w.CreateBoxShape(cVector3f(4, 1, 4), cMatrixf_Identity), 0);
+      box.SetPosition(cVector3f(0, 0, 0));
+      iPhysicsRope@ r = w.CreateRope("hanging", cVector3f(0, 6, 0), cVector3f(0, 3, 0));
+      r.SetCollide(true); r.SetSlideAmount(0);
+      cVerletParticle@ p = r.GetParticle(1);
+      p.SetPosition(cVector3f(0, 1, 0), true); p.SetPosition(cVector3f(0, -1, 0), false);
+      r.UpdateParticleCollisionConstraint(p, p.GetPrevPosition(), 0.1f);
+      return V(p.GetPosition()) + " / " + V(p.GetPrevPosition());
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const std::string sHit = Text(pModule, "tString Hit(iPhysicsWorld@)", {mpBulletWorld.get()});
+  float fX = 9, fY = 9, fZ = 9, fPX = 9, fPY = 9, fPZ = 9;
+  ASSERT_EQ(std::sscanf(sHit.c_str(), "%f %f %f / %f %f %f", &fX, &fY, &fZ, &fPX, &fPY, &fPZ), 6) << sHit;
+  EXPECT_NEAR(fY, 0.5f + 0.1f, 1e-3f) << sHit;
+  EXPECT_NEAR(fX, 0, 1e-4f);
+  EXPECT_NEAR(fZ, 0, 1e-4f);
+  EXPECT_NEAR(fPY, fY, 1e-4f) << sHit;
 }
 
 // The out arguments of a character's two probes reach the script: a floor slab whose top is at

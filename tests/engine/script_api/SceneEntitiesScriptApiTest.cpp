@@ -9,6 +9,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/graphics/TextureAnimation.h"
 #include "engine/scene/ActorAnimController.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationState.h"
@@ -29,6 +30,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -719,6 +721,99 @@ TEST_F(SceneEntitiesScriptApiTest, LightsAndTheirCasts) {
   EXPECT_FALSE(Compiles("void F(cLightMaskBox@ m) { iEntity3D@ e = m; }"));
   EXPECT_FALSE(Compiles("void F(iEntity3D@ e) { cLightMaskBox@ m = cast<cLightMaskBox>(e); }"));
   EXPECT_TRUE(Compiles("cVector3f F(iLight@ l) { return l.GetMask().GetBoxSize(); }"));
+}
+
+// A spot light through its entity handle and back, a fade stopped half way, a mask box given and
+// taken away, and every plain setter of the light classes read back by its getter.
+TEST_F(SceneEntitiesScriptApiTest, LightsRoundTripsFadesAndMasks) {
+  Build("light_trips", R"(
+    bool SameSpot(cLightSpot@ s) { iEntity3D@ e = s; cLightSpot@ back = cast<cLightSpot>(e);
+                                   return back is s && e.GetName() == s.GetName(); }
+    void FadeHalf(iLight@ l) { l.FadeTo(cColor(1, 1, 1, 1), 10, 2); }
+    bool Stop(iLight@ l) { l.StopFading(); return l.IsFading(); }
+    bool Fading(iLight@ l) { return l.IsFading(); }
+    tString Masked(iLight@ l, cLightMaskBox@ m) {
+      m.SetBoxSize(cVector3f(1, 2, 3));
+      l.SetMask(m);
+      tString s = "" + (l.GetMask() is m) + " " + l.GetMask().GetBoxSize().y;
+      l.SetMask(null);
+      return s + " " + (l.GetMask() is null);
+    }
+  )");
+  cLightSpot* pSpot = mWorld.CreateLightSpot("spot", "", false);
+  cLightPoint* pPoint = mWorld.CreateLightPoint("point", "", false);
+  cLightMaskBox* pMask = mWorld.CreateLightMaskBox("mask");
+  ASSERT_NE(pSpot, nullptr);
+  ASSERT_NE(pPoint, nullptr);
+  ASSERT_NE(pMask, nullptr);
+  EXPECT_TRUE(Call<bool>("bool SameSpot(cLightSpot@)", {pSpot}));
+
+  // From black and radius 2 towards white and 10 over 2 s: after 1 s, half way; stopped there.
+  iLight* pLight = pPoint;
+  pPoint->SetDiffuseColor(cColor(0, 0, 0, 1));
+  pPoint->SetRadius(2);
+  Call<void*>("void FadeHalf(iLight@)", {pLight});
+  EXPECT_TRUE(Call<bool>("bool Fading(iLight@)", {pLight}));
+  pPoint->UpdateLogic(1);
+  EXPECT_FALSE(Call<bool>("bool Stop(iLight@)", {pLight}));
+  pPoint->UpdateLogic(1);
+  EXPECT_FLOAT_EQ(pPoint->GetRadius(), 6);
+  EXPECT_FLOAT_EQ(pPoint->GetDiffuseColor().r, 0.5f);
+  EXPECT_FLOAT_EQ(pPoint->GetDiffuseColor().a, 1);
+
+  EXPECT_EQ(Call<tString>("tString Masked(iLight@, cLightMaskBox@)", {pLight, pMask}), "true 2.000000 true");
+
+  cLightSpot* pSwept = mWorld.CreateLightSpot("swept", "", false);
+  for (const auto& c : {std::pair<const char*, void*>{"cLightSpot", pSwept},
+                        std::pair<const char*, void*>{"iLight", static_cast<iLight*>(pPoint)},
+                        std::pair<const char*, void*>{"cLightPoint", pPoint}}) {
+    int lPairs = 0;
+    // A light shows as visible only when it gives light; the liquid amount is kept at 0 or above.
+    EXPECT_EQ(Script().SetterRoundTrips(c.first, c.second, {"SetVisible", "SetLiquidAmount"}, &lPairs), "")
+        << c.first;
+    EXPECT_GE(lPairs, 15) << c.first;
+  }
+}
+
+// The gobo frame stays 0 until an update runs with a gobo texture and an animation mode; then
+// it is the frame of the time before that update: floor(time / frame time), wrapped by the count.
+TEST_F(SceneEntitiesScriptApiTest, GoboFramesFollowTheUpdatesOnceAnimated) {
+  Build("gobo", R"(
+    void Animate(iLight@ l, iTexture@ t, int mode) {
+      l.SetGoboTexture(t); l.SetGoboAnimMode(eTextureAnimMode(mode)); l.SetGoboAnimFrameTime(1);
+    }
+    int Frame(iLight@ l) { return l.GetGoboNextFrame(); }
+    bool Clear(iLight@ l) { l.SetGoboTexture(null); return l.GetGoboTexture() is null; }
+    bool Holds(iLight@ l, iTexture@ t) { return l.GetGoboTexture() is t; }
+  )");
+  cTestTexture gobo(4, "gobo");
+  cLightSpot* pLooped = mWorld.CreateLightSpot("looped", "", false);
+  cLightSpot* pStill = mWorld.CreateLightSpot("still", "", false);
+  ASSERT_NE(pLooped, nullptr);
+  ASSERT_NE(pStill, nullptr);
+  for (const auto& c : {std::pair<cLightSpot*, int>{pLooped, eTextureAnimMode_Loop},
+                        std::pair<cLightSpot*, int>{pStill, eTextureAnimMode_None}}) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void Animate(iLight@, iTexture@, int)"));
+    pContext->SetArgObject(0, static_cast<iLight*>(c.first));
+    pContext->SetArgObject(1, static_cast<iTexture*>(&gobo));
+    pContext->SetArgDWord(2, static_cast<asDWORD>(c.second));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  }
+  iLight* pLoopedLight = pLooped;
+  iLight* pStillLight = pStill;
+  EXPECT_TRUE(Call<bool>("bool Holds(iLight@, iTexture@)", {pLoopedLight, static_cast<iTexture*>(&gobo)}));
+  EXPECT_EQ(Call<int>("int Frame(iLight@)", {pLoopedLight}), 0);
+  // Updates of 1.5 s read the times 0, 1.5, 3 and 4.5: frames 0, 1, 3 and 4 mod 4.
+  for (int lExpected : {0, 1, 3, 0}) {
+    pLooped->UpdateLogic(1.5f);
+    pStill->UpdateLogic(1.5f);
+    EXPECT_EQ(Call<int>("int Frame(iLight@)", {pLoopedLight}), lExpected);
+    EXPECT_EQ(Call<int>("int Frame(iLight@)", {pStillLight}), 0);
+  }
+  EXPECT_TRUE(Call<bool>("bool Clear(iLight@)", {pLoopedLight}));
+  EXPECT_TRUE(Call<bool>("bool Clear(iLight@)", {pStillLight}));
 }
 
 TEST_F(SceneEntitiesScriptApiTest, BoxAndDirectionalLights) {

@@ -30,6 +30,11 @@ const char* kProject = R"(<EventProject>
       <Parameter Name="load" Min="0" Max="1"/>
       <Layer Wave="w/half" Loop="true" Param="rpm" Min="1" Max="2"/>
     </Event>
+    <Event Name="Clash" MinDistance="3" MaxDistance="40">
+      <Parameter Name="p98104" Min="0" Max="1"/>
+      <Parameter Name="p681797" Min="0" Max="1"/>
+      <Layer Wave="w/half" Loop="true" Param="p681797" Min="0.5" Max="1"/>
+    </Event>
   </Group>
 </EventProject>)";
 
@@ -61,7 +66,11 @@ class SceneSoundScriptApiTest : public ::testing::Test {
       bool NoFileSettings() { gEntity.SetupSoundFile("other.wav", true); gEntity.SetSoundFileLoop(true);
                               return gEntity.GetSoundFile() == "" && gEntity.GetSoundFileEntryType() == eSoundEntryType_World &&
                                      !gEntity.GetSoundFileLoop() && gEntity.GetSoundFilePriority() == 0; }
-      tString SetupFile() { gEntity.SetupSoundFile("hum.wav", true); return gEntity.GetSoundFile(); }
+      tString SetupFile() { gEntity.SetupSoundFile("hum.wav", true); return gEntity.GetSoundFile() + " " + gEntity.GetSoundFileLoop(); }
+      tString OneShot() { tString s = "" + gEntity.IsOneShot(); gEntity.SetSoundFileLoop(true);
+                          s += " " + gEntity.IsOneShot(); gEntity.SetSoundFileLoop(false); return s; }
+      void BeforePlay() { gEntity.SetElapsedTime(0.5); gEntity.FadeVolumeMul(0.5, 1000); }
+      bool NoEntry() { return gEntity.GetSoundEntry(false) is null && gEntity.GetElapsedTime() == 0; }
       void Play() { gEntity.SetSoundFileLoop(true); gEntity.Play(); }
       bool Playing() { return !gEntity.IsStopped() && gEntity.GetSoundEntry(true) !is null; }
       float Elapsed() { return gEntity.GetElapsedTime(); }
@@ -69,11 +78,14 @@ class SceneSoundScriptApiTest : public ::testing::Test {
       float Params() { gEntity.SetParam("rpm", 1.5); gEntity.SetParam(1, 0.25); gEntity.SetParam(-1, 9); gEntity.SetParam(7, 9);
                        return gEntity.GetParam(0) + gEntity.GetParam("load") * 10 + gEntity.GetParam(-1) * 100 +
                               gEntity.GetParam(7) * 1000 + gEntity.GetParam("none") * 10000; }
+      void ByHash(int h, float v) { gEntity.SetParamHash(h, v); }
+      float Param(const tString &in n) { return gEntity.GetParam(n); }
       float Distances() { gEntity.SetCustomMinDistance(5); gEntity.SetCustomMaxDistance(9);
                           float before = gEntity.GetMinDistance() + gEntity.GetMaxDistance() * 100;
                           gEntity.SetUseCustomProperties(true);
                           return before * 10000 + gEntity.GetMinDistance() + gEntity.GetMaxDistance() * 100; }
       int Spectrum() { array<float> a = {7, 7}; gEntity.GetAverageSpectrum(a, 16); return a.length(); }
+      int DefaultSpectrum() { array<float> a; gEntity.GetAverageSpectrum(a); return a.length(); }
       int Listed() { cSoundEntityIterator@ it = gWorld.GetSoundEntityIterator(); int n = 0;
                      while (it.HasNext()) { if (it.Next() is gEntity) ++n; } return n; }
       bool ById() { return gWorld.GetSoundEntityFromCreationID(gEntity.GetCreationID()) is gEntity &&
@@ -127,7 +139,9 @@ TEST_F(SceneSoundScriptApiTest, AFileEntityPlaysAndStopsFromAScript) {
   ASSERT_TRUE(Create("hum", "hum.wav"));
   EXPECT_TRUE(Call<bool>("bool Defaults()"));
   EXPECT_FLOAT_EQ(Call<float>("float Reverb()"), 0.25f);
-  EXPECT_EQ(Call<tString>("tString SetupFile()"), "hum.wav");
+  // The loop flag of the setup call is not applied.
+  EXPECT_EQ(Call<tString>("tString SetupFile()"), "hum.wav false");
+  EXPECT_EQ(Call<tString>("tString OneShot()"), "true false");
   // "&out" hands the function a new array: nothing playing leaves it empty.
   EXPECT_EQ(Call<int>("int Spectrum()"), 0);
   EXPECT_EQ(Call<int>("int Listed()"), 1);
@@ -141,6 +155,8 @@ TEST_F(SceneSoundScriptApiTest, AFileEntityPlaysAndStopsFromAScript) {
   EXPECT_TRUE(Call<bool>("bool Playing()"));
   EXPECT_GT(Call<float>("float Elapsed()"), 0.0f);
   EXPECT_EQ(Call<int>("int Spectrum()"), 16);
+  // Left out, the number of values is 64.
+  EXPECT_EQ(Call<int>("int DefaultSpectrum()"), 64);
   // A non-3D sound at full volume is heard at the file's level.
   EXPECT_NEAR(Peak(lFrom), kLevel, 0.05f);
   cSoundEntry* pEntry = mpWorld->GetSoundEntity("hum")->GetSoundEntry(true);
@@ -152,6 +168,22 @@ TEST_F(SceneSoundScriptApiTest, AFileEntityPlaysAndStopsFromAScript) {
   EXPECT_LT(Peak(lAfter), 1e-4f);
 }
 
+// Without an entry the start time and the volume multiplier's fade wait for the next playback.
+TEST_F(SceneSoundScriptApiTest, SettingsMadeBeforePlaybackReachItsEntry) {
+  ASSERT_TRUE(Create("later", "hum.wav"));
+  // In hearing range, as a file's distances are the custom ones.
+  Call<float>("float Distances()");
+  ASSERT_TRUE(Script().Run(mpModule, "void BeforePlay()"));
+  EXPECT_TRUE(Call<bool>("bool NoEntry()"));
+  ASSERT_TRUE(Script().Run(mpModule, "void Play()"));
+  Frames(30);
+  cSoundEntry* pEntry = mpWorld->GetSoundEntity("later")->GetSoundEntry(true);
+  ASSERT_NE(pEntry, nullptr);
+  EXPECT_FLOAT_EQ(pEntry->GetVolumeMul(), 0.5f);
+  // Half a second in, then 30 frames of a 1 s loop.
+  EXPECT_NEAR(Call<float>("float Elapsed()"), 0.5f + 30 * kStep, 0.1f);
+}
+
 TEST_F(SceneSoundScriptApiTest, SettingsOfOtherDataKindsAndEventParameters) {
   ASSERT_TRUE(Create("near", "near.snt"));
   EXPECT_TRUE(Call<bool>("bool NoFileSettings()"));
@@ -161,6 +193,46 @@ TEST_F(SceneSoundScriptApiTest, SettingsOfOtherDataKindsAndEventParameters) {
   ASSERT_TRUE(Create("engine", "music/g/engine"));
   EXPECT_TRUE(Call<bool>("bool NoFileSettings()"));
   EXPECT_FLOAT_EQ(Call<float>("float Params()"), 1.5f + 2.5f);
+
+  // A sound event gives its own distances until custom properties are on.
+  ASSERT_TRUE(Create("clash", "music/g/clash"));
+  EXPECT_FLOAT_EQ(Call<float>("float Distances()"), (3 + 4000) * 10000.0f + 5 + 900);
+}
+
+// A script's hash reaches the first parameter with it; an event whose names share a hash says so
+// in the log. ("p98104" and "p681797" share one.)
+TEST_F(SceneSoundScriptApiTest, ParametersSetByHash) {
+  auto byHash = [&](const char* apName, float afValue) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void ByHash(int, float)"));
+    pContext->SetArgDWord(0, static_cast<asDWORD>(cString::GetHash(apName)));
+    pContext->SetArgFloat(1, afValue);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  auto param = [&](const char* apName) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("float Param(const tString &in)"));
+    tString sName = apName;
+    pContext->SetArgObject(0, &sName);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    const float fValue = pContext->GetReturnFloat();
+    Script().Engine()->ReturnContext(pContext);
+    return fValue;
+  };
+  ASSERT_TRUE(Create("engine", "music/g/engine"));
+  test::cLogCapture log;
+  byHash("load", 0.5f);
+  byHash("gear", 0.9f);
+  EXPECT_FLOAT_EQ(param("load"), 0.5f);
+  EXPECT_FLOAT_EQ(param("rpm"), 0);
+  EXPECT_EQ(log.CountContaining("colliding hashes"), 0);
+
+  ASSERT_TRUE(Create("clash", "music/g/clash"));
+  byHash("p681797", 0.75f);
+  EXPECT_EQ(log.CountContaining("Setting param on sound entity clash with colliding hashes!\n"), 1);
+  EXPECT_FLOAT_EQ(param("p98104"), 0.75f);
+  EXPECT_FLOAT_EQ(param("p681797"), 0);
 }
 
 // A sound file is looked up in the resource folders by name: a path outside them plays nothing.

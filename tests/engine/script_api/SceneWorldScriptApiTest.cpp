@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/scene/Beam.h"
+#include "engine/scene/Billboard.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ClothEntity.h"
 #include "engine/scene/EnvironmentParticles.h"
@@ -179,6 +184,9 @@ TEST_F(SceneWorldScriptApiTest, CastsFollowTheClassTree) {
   EXPECT_EQ(call("cRopeEntityBillboard@ ToStrip(iRenderableEntity@)", renderable(pStrip)), pStrip);
   EXPECT_EQ(call("cRopeEntity3D@ ToTube(iRenderableEntity@)", renderable(pTube)), pTube);
   EXPECT_EQ(call("cLensFlare@ ToFlare(iRenderableEntity@)", renderable(pBeam)), nullptr);
+  cBillboard* pBillboard = mWorld.CreateBillboard("board", cVector2f(1, 1), eBillboardType_Point, "", false);
+  ASSERT_NE(pBillboard, nullptr);
+  EXPECT_EQ(call("cLensFlare@ ToFlare(iRenderableEntity@)", renderable(pBillboard)), nullptr);
   EXPECT_EQ(call("cExposureArea@ ToExposure(iEntity3D@)", static_cast<iEntity3D*>(pExposure)), pExposure);
   // The up-cast of a renderable entity gives its entity part, not the object's address.
   EXPECT_EQ(call("iEntity3D@ EndAsEntity(cBeamEnd@)", pBeam->GetEnd()), static_cast<iEntity3D*>(pBeam->GetEnd()));
@@ -189,6 +197,124 @@ TEST_F(SceneWorldScriptApiTest, CastsFollowTheClassTree) {
   EXPECT_FALSE(Compiles("cRopeEntity3D@ F(iRopeEntity@ r) { return cast<cRopeEntity3D>(r); }"));
   EXPECT_FALSE(Compiles("cRopeEntityBillboard@ F(iRopeEntity@ r) { return cast<cRopeEntityBillboard>(r); }"));
   EXPECT_FALSE(Compiles("iEntity3D@ F(cEnvironmentParticles@ p) { iEntity3D@ x = p; return x; }"));
+}
+
+// The flare kinds that count as active, the glare and minimum ranges, a fade started part way,
+// and the clip areas of environment particles, each entity held once.
+TEST_F(SceneWorldScriptApiTest, FlareKindsRangesAndClipAreas) {
+  Build("flare_kinds", "cLensFlare@ gFlare; cEnvironmentParticles@ gSnow; cMaterial@ gMat; iEntity3D@ gClip;\n", R"(
+    int First() { return int(gFlare.GetFirstActiveType()); }
+    tString Kinds() {
+      gFlare.SetFlareActive(eLensFlareType_AnamorphicFlare, true); gFlare.SetFlareActive(eLensFlareType_Halo, true);
+      tString s = "" + First();
+      gFlare.SetMaterial(eLensFlareType_AnamorphicFlare, gMat);
+      s += " " + First() + " " + gFlare.IsFlareActive(eLensFlareType_AnamorphicFlare) + " " +
+           gFlare.IsFlareActive(eLensFlareType_Halo);
+      gFlare.SetMaterial(eLensFlareType_Halo, gMat);
+      s += " " + First();
+      gFlare.SetFlareActive(eLensFlareType_AnamorphicFlare, false); gFlare.SetFlareActive(eLensFlareType_Halo, false);
+      gFlare.SetFlareActive(eLensFlareType_MultiIris, true); gFlare.SetMaterial(eLensFlareType_MultiIris, gMat);
+      s += " " + First();
+      gFlare.SetMaterial(eLensFlareType_AnamorphicFlare, null); gFlare.SetMaterial(eLensFlareType_Halo, null);
+      gFlare.SetMaterial(eLensFlareType_MultiIris, null);
+      return s + " " + First() + " " + gFlare.IsFlareActive(eLensFlareType_MultiIris);
+    }
+    float Glare() { gFlare.SetGlareFieldOfView(1); gFlare.SetGlareRange(2, 6); gFlare.SetGlareStareAt(0.5);
+                    return gFlare.GetGlareFieldOfView() + gFlare.GetGlareRangeMaxStart() * 10 +
+                           gFlare.GetGlareRangeMaxEnd() * 100; }
+    float RangeMin() { gFlare.SetRangeMin(3, 7); gFlare.DisableRangeMin();
+                       return gFlare.GetRangeMinStart() * 10 + gFlare.GetRangeMinEnd(); }
+    float RangeMinAgain() { gFlare.SetRangeMin(2, 5); return gFlare.GetRangeMinStart() * 10 + gFlare.GetRangeMinEnd(); }
+    void FadeIn1() { gFlare.FadeIn(1); }
+    void Clip(bool sub) { gSnow.AddClipArea(gClip, sub); }
+    void Unclip() { gSnow.RemoveClipArea(gClip); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  cLensFlare* pFlare = mWorld.CreateLensFlare("kinds", cVector2f(1, 1), "", false);
+  ASSERT_NE(pFlare, nullptr);
+  SetGlobal("gFlare", pFlare);
+  cMaterial material("flare.mat", u"", nullptr, nullptr, nullptr);
+  SetGlobal("gMat", &material);
+  // A kind counts only with a material; the halo is preferred and is the answer when none counts.
+  const int kAna = eLensFlareType_AnamorphicFlare, kHalo = eLensFlareType_Halo, kIris = eLensFlareType_MultiIris;
+  EXPECT_EQ(Call<std::string>("tString Kinds()"),
+            std::to_string(kHalo) + " " + std::to_string(kAna) + " true false " + std::to_string(kHalo) + " " +
+                std::to_string(kIris) + " " + std::to_string(kHalo) + " false");
+  for (int i = 0; i < eLensFlareType_LastEnum; ++i)
+    EXPECT_EQ(pFlare->GetFlareMaterial(static_cast<eLensFlareType>(i)), nullptr) << i;
+
+  EXPECT_NEAR(Call<float>("float Glare()"), 1 + 20 + 600, 1e-3f);
+  EXPECT_FLOAT_EQ(Call<float>("float RangeMin()"), 30 - 1);
+  EXPECT_FLOAT_EQ(Call<float>("float RangeMinAgain()"), 20 + 5);
+
+  // Faded a quarter of the way in, FadeIn(1) asks for the remaining three quarters in 1.0001 s.
+  pFlare->FadeOut(0);
+  pFlare->UpdateLogic(0.0001f);
+  pFlare->FadeIn(0);
+  pFlare->UpdateLogic(0.25f * 0.0001f);
+  ASSERT_NEAR(pFlare->GetFade(), 0.25f, 1e-3f);
+  const float fFade = pFlare->GetFade();
+  ASSERT_TRUE(Script().Run(mpModule, "void FadeIn1()"));
+  EXPECT_NEAR(pFlare->GetFadeSpeed(), (1 - fFade) / 1.0001f, 1e-5f);
+
+  cEnvironmentParticles* pSnow = mWorld.CreateEnvironmentParticles("clipped");
+  cExposureArea* pBox = mWorld.CreateExposureArea("clip box");
+  cExposureArea* pOther = mWorld.CreateExposureArea("not a clip");
+  ASSERT_NE(pSnow, nullptr);
+  SetGlobal("gSnow", pSnow);
+  SetGlobal("gClip", static_cast<iEntity3D*>(pBox));
+  auto clip = [&](bool abSubtractive) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void Clip(bool)"));
+    pContext->SetArgByte(0, abSubtractive);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  clip(true);
+  clip(false);
+  ASSERT_EQ(pSnow->GetClipAreas().size(), 1u);
+  EXPECT_EQ(pSnow->GetClipAreas().front().m_idEntity, pBox->GetID());
+  EXPECT_FALSE(pSnow->GetClipAreas().front().mbSubtractive);
+  SetGlobal("gClip", static_cast<iEntity3D*>(pOther));
+  ASSERT_TRUE(Script().Run(mpModule, "void Unclip()"));
+  EXPECT_EQ(pSnow->GetClipAreas().size(), 1u);
+  SetGlobal("gClip", static_cast<iEntity3D*>(pBox));
+  ASSERT_TRUE(Script().Run(mpModule, "void Unclip()"));
+  EXPECT_TRUE(pSnow->GetClipAreas().empty());
+}
+
+// Every plain setter of the flare, the exposure area, the environment particles and the rope and
+// cloth entities is read back by its getter.
+TEST_F(SceneWorldScriptApiTest, SettersOfTheWorldObjectsReadBack) {
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsCloth cloth(3, 0.1f);
+  cClothEntity sheet("sheet", nullptr, &graphics, &cloth);
+  const struct {
+    const char* mpType;
+    void* mpObject;
+  } kObjects[] = {
+      {"cLensFlare", mWorld.CreateLensFlare("sweep flare", cVector2f(1, 1), "", false)},
+      {"cExposureArea", mWorld.CreateExposureArea("sweep area")},
+      {"cEnvironmentParticles", mWorld.CreateEnvironmentParticles("sweep snow")},
+      {"cRopeEntityBillboard",
+       static_cast<cRopeEntityBillboard*>(mWorld.CreateRopeEntity("sweep strip", eRopeType_Billboard, nullptr, 4))},
+      {"cRopeEntity3D", static_cast<cRopeEntity3D*>(mWorld.CreateRopeEntity("sweep tube", eRopeType_3D, nullptr, 4))},
+      {"cClothEntity", &sheet},
+  };
+  for (const auto& object : kObjects) {
+    ASSERT_NE(object.mpObject, nullptr) << object.mpType;
+    int lPairs = 0;
+    // The liquid amount is kept at 0 or above; a ring or segment count at 3 or above. A flare
+    // shows as visible only with something to draw, keeps its outer field of view at least as
+    // wide as the inner one and its size change within 0 to 1 (tested above).
+    std::vector<std::string> vSkip = {"SetLiquidAmount", "SetMaxSegmentNum", "SetRingSegmentNum"};
+    if (std::string(object.mpType) == "cLensFlare")
+      vSkip.insert(vSkip.end(), {"SetVisible", "SetOuterFieldOfView", "SetInnerFieldOfView",
+                                 "SetSizeChangeBasedOnDistance"});
+    EXPECT_EQ(Script().SetterRoundTrips(object.mpType, object.mpObject, vSkip, &lPairs), "") << object.mpType;
+    EXPECT_GT(lPairs, 0) << object.mpType;
+  }
 }
 
 // The exposure getters take a number that they do not look at.
@@ -418,6 +544,183 @@ TEST_F(SceneWorldScriptApiTest, RopesAndCloth) {
   EXPECT_EQ(static_cast<int>(pHuge->GetReturnDWord()), 1024);
   Script().Engine()->ReturnContext(pHuge);
   EXPECT_EQ(hugeLog.CountContaining("Rope segment number 2000000000 lowered to 1024"), 1);
+}
+
+// What the cloth and rope declarations reach in their entities: the physics objects they draw,
+// the values a new entity starts with, the cloth's vertex colours, a zero UV component, the
+// engine-side UV factor and texture size, and a material taken and cleared without counting.
+TEST_F(SceneWorldScriptApiTest, RopeAndClothDeclarationsReachTheirEntities) {
+  Build("rope_reach",
+        "cClothEntity@ gCloth; cRopeEntity3D@ gTube; cRopeEntityBillboard@ gStrip; iRopeEntity@ gRope; "
+        "iPhysicsCloth@ gPhysCloth; iPhysicsRope@ gPhysRope; cMaterial@ gMaterial;\n",
+        R"(
+    tString V2(const cVector2f &in v) { return v.x + " " + v.y; }
+    tString C(const cColor &in c) { return c.r + " " + c.g + " " + c.b + " " + c.a; }
+    tString Fresh() {
+      return (gCloth.GetPhysicsCloth() is gPhysCloth) + " " + (gRope.GetPhysicsRope() is gPhysRope) + " " +
+             (gTube.GetPhysicsRope() is gPhysRope) + " | " + V2(gCloth.GetUVScale()) + " | " + C(gTube.GetColor()) +
+             " | " + gTube.GetRadius() + " " + gTube.GetUVScale() + " " + V2(gTube.GetTextureSize()) + " | " +
+             gStrip.GetLengthTileAmount() + " " + gStrip.GetLengthTileSize() + " " + gStrip.GetMultiplyAlphaWithColor();
+    }
+    tString Flags() {
+      gStrip.SetMultiplyAlphaWithColor(true);
+      tString s = "" + gStrip.GetMultiplyAlphaWithColor();
+      gStrip.SetMultiplyAlphaWithColor(false);
+      return s + " " + gStrip.GetMultiplyAlphaWithColor();
+    }
+    void ClothColor(float r, float g, float b, float a) { gCloth.SetColor(cColor(r, g, b, a)); }
+    tString ZeroUV() { gCloth.SetUVScale(cVector2f(0, 2)); return V2(gCloth.GetUVScale()); }
+    void TubeScales() { gTube.SetUVScale(4); gTube.SetTextureSize(cVector2f(1, 3)); }
+    void TubeMaterial(cMaterial@ m) { gTube.SetMaterial(m); }
+    void ClothMaterial(cMaterial@ m) { gCloth.SetMaterial(m); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsCloth cloth(3, 0.1f);
+  cClothEntity sheet("sheet", nullptr, &graphics, &cloth);
+  test::cTestPhysicsRope rope(5, 0.15f, 4);
+  cRopeEntity3D tube("tube", nullptr, &graphics, &rope, 8, 4);
+  iRopeEntity* pStrip = mWorld.CreateRopeEntity("strip", eRopeType_Billboard, nullptr, 6);
+  ASSERT_NE(pStrip, nullptr);
+  SetGlobal("gCloth", &sheet);
+  SetGlobal("gTube", &tube);
+  SetGlobal("gRope", static_cast<iRopeEntity*>(&tube));
+  SetGlobal("gStrip", static_cast<cRopeEntityBillboard*>(pStrip));
+  SetGlobal("gPhysCloth", static_cast<iPhysicsCloth*>(&cloth));
+  SetGlobal("gPhysRope", static_cast<iPhysicsRope*>(&rope));
+  auto text = [&](const char* apDecl) {
+    std::string sText = Call<std::string>(apDecl);
+    // Floats print with six decimals; "0.150000" reads "0.15".
+    std::string sResult;
+    for (size_t i = 0; i < sText.size(); ++i) {
+      if (sText[i] == '.' && i + 1 < sText.size() && std::isdigit(static_cast<unsigned char>(sText[i + 1]))) {
+        size_t lEnd = i + 1;
+        while (lEnd < sText.size() && std::isdigit(static_cast<unsigned char>(sText[lEnd]))) ++lEnd;
+        std::string sDigits = sText.substr(i + 1, lEnd - i - 1);
+        while (!sDigits.empty() && sDigits.back() == '0') sDigits.pop_back();
+        if (!sDigits.empty()) sResult += "." + sDigits;
+        i = lEnd - 1;
+        continue;
+      }
+      sResult += sText[i];
+    }
+    return sResult;
+  };
+  // A new tube has the rope's particle radius, white, and no scaling; a new strip tiles once.
+  EXPECT_EQ(text("tString Fresh()"), "true true true | 1 1 | 1 1 1 1 | 0.15 1 1 1 | 1 1 false");
+  EXPECT_EQ(text("tString Flags()"), "true false");
+
+  // A new colour is written to every vertex as (r², g², b², a); the same colour again writes nothing.
+  iVertexBuffer* pVertices = sheet.GetVertexBuffer();
+  ASSERT_NE(pVertices, nullptr);
+  const int lVertexNum = pVertices->GetVertexNum();
+  ASSERT_GT(lVertexNum, 0);
+  auto run4 = [&](float r, float g, float b, float a) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl("void ClothColor(float, float, float, float)"));
+    pContext->SetArgFloat(0, r);
+    pContext->SetArgFloat(1, g);
+    pContext->SetArgFloat(2, b);
+    pContext->SetArgFloat(3, a);
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  run4(0.5f, 0.25f, 1, 0.75f);
+  const float* pCol = pVertices->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_NE(pCol, nullptr);
+  for (int i = 0; i < lVertexNum; ++i) {
+    SCOPED_TRACE("vertex " + std::to_string(i));
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 0], 0.25f);
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 1], 0.0625f);
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 2], 1.0f);
+    EXPECT_FLOAT_EQ(pCol[i * 4 + 3], 0.75f);
+  }
+  pVertices->GetFloatArray(eVertexBufferElement_Color0)[0] = 9;
+  run4(0.5f, 0.25f, 1, 0.75f);
+  EXPECT_EQ(pVertices->GetFloatArray(eVertexBufferElement_Color0)[0], 9);
+
+  // A zero component stores an infinite factor, which reads back as 0.
+  EXPECT_EQ(text("tString ZeroUV()"), "0 2");
+  RegisterScriptClassInfo("cClothEntity");
+  cSavedClassData clothData("sheet", "cClothEntity", 0, "");
+  FindScriptClassInfo("cClothEntity")->Save(&sheet, &clothData);
+  cVector2f vClothFactor(0, 0);
+  ASSERT_TRUE(clothData.GetVar("mvUVScale", eSavedVarType_Vector2f, &vClothFactor));
+  EXPECT_TRUE(std::isinf(vClothFactor.x));
+  EXPECT_FLOAT_EQ(vClothFactor.y, 0.5f);
+
+  // The tube keeps the reciprocal of its UV scale and its texture size with the sides exchanged.
+  ASSERT_TRUE(Script().Run(mpModule, "void TubeScales()"));
+  RegisterScriptClassInfo("cRopeEntity3D");
+  cSavedClassData tubeData("tube", "cRopeEntity3D", 0, "");
+  FindScriptClassInfo("cRopeEntity3D")->Save(&tube, &tubeData);
+  float fTubeFactor = 0;
+  cVector2f vTextureSize(0, 0);
+  ASSERT_TRUE(tubeData.GetVar("mfUVScale", eSavedVarType_Float, &fTubeFactor));
+  ASSERT_TRUE(tubeData.GetVar("mvTextureSize", eSavedVarType_Vector2f, &vTextureSize));
+  EXPECT_FLOAT_EQ(fTubeFactor, 0.25f);
+  EXPECT_EQ(vTextureSize, cVector2f(3, 1));
+
+  // A material is taken and cleared; clearing it does not give up a user of it.
+  cMaterial material("rope.mat", u"", nullptr, nullptr, nullptr);
+  for (const char* pDecl : {"void TubeMaterial(cMaterial@)", "void ClothMaterial(cMaterial@)"}) {
+    SCOPED_TRACE(pDecl);
+    auto run = [&](cMaterial* apMaterial) {
+      asIScriptContext* pContext = Script().Engine()->RequestContext();
+      pContext->Prepare(mpModule->GetFunctionByDecl(pDecl));
+      pContext->SetArgObject(0, apMaterial);
+      EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+      Script().Engine()->ReturnContext(pContext);
+    };
+    run(&material);
+    const uint32_t lUsers = material.GetUserCount();
+    EXPECT_EQ(std::string(pDecl).find("Tube") != std::string::npos ? tube.GetMaterial() : sheet.GetMaterial(),
+              &material);
+    run(nullptr);
+    EXPECT_EQ(std::string(pDecl).find("Tube") != std::string::npos ? tube.GetMaterial() : sheet.GetMaterial(),
+              nullptr);
+    EXPECT_EQ(material.GetUserCount(), lUsers);
+  }
+}
+
+// A tube's new segment or ring count rebuilds its triangles: with S segments and V vertices per
+// ring the draw count is (6V - 6)(S - 1) + 2(3V - 9), and the buffer holds at least S x V vertices.
+TEST_F(SceneWorldScriptApiTest, ATubesCountsRebuildItsTriangles) {
+  Build("tube_counts", "cRopeEntity3D@ gTube;\n", R"(
+    void Segments(int n) { gTube.SetMaxSegmentNum(n); }
+    void Rings(int n) { gTube.SetRingSegmentNum(n); }
+  )");
+  ASSERT_NE(mpModule, nullptr);
+  test::cCountingTestDevice device;
+  cGraphics graphics(&device, nullptr);
+  test::cTestPhysicsRope rope(5, 0.1f, 4);
+  cRopeEntity3D tube("counted", nullptr, &graphics, &rope, 8, 4);
+  SetGlobal("gTube", &tube);
+  iVertexBuffer* pBuffer = tube.GetVertexBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  auto drawCount = [](int S, int V) { return (6 * V - 6) * (S - 1) + 2 * (3 * V - 9); };
+  EXPECT_EQ(pBuffer->GetElementNumToDraw(), drawCount(8, 5));
+  auto run = [&](const char* apDecl, int alValue) {
+    asIScriptContext* pContext = Script().Engine()->RequestContext();
+    pContext->Prepare(mpModule->GetFunctionByDecl(apDecl));
+    pContext->SetArgDWord(0, static_cast<asDWORD>(alValue));
+    EXPECT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    Script().Engine()->ReturnContext(pContext);
+  };
+  const struct {
+    const char* mpDecl;
+    int mlValue, mlSegments, mlRingVertices;
+  } kSteps[] = {
+      {"void Segments(int)", 6, 6, 5},  {"void Rings(int)", 5, 6, 6},    {"void Segments(int)", 10, 10, 6},
+      {"void Segments(int)", 10, 10, 6}, {"void Rings(int)", 1, 10, 3},   {"void Segments(int)", 2, 3, 3},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(std::string(step.mpDecl) + " " + std::to_string(step.mlValue));
+    run(step.mpDecl, step.mlValue);
+    EXPECT_EQ(pBuffer->GetElementNumToDraw(), drawCount(step.mlSegments, step.mlRingVertices));
+    EXPECT_GE(pBuffer->GetVertexNum(), step.mlSegments * step.mlRingVertices);
+  }
 }
 
 // Lens flares, exposure areas and environment particles through their declarations, with the
