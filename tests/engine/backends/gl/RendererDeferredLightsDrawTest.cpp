@@ -17,6 +17,7 @@
 
 #include "engine/graphics/DeferredLightBatch.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/ShadowMapJob.h"
@@ -606,6 +607,103 @@ TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnsha
   for (int j = 0; j < 4; ++j) EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << j;
   EXPECT_NEAR(FloorPixel(3.5f, 0).r, 0.8f, 0.02f);
   EXPECT_NEAR(FloorPixel(6, 0).r, 0.8f, 0.02f);
+}
+
+// A spot light that casts shadows from a box, with a point light beside it: the caster sits in the
+// spot's cone, within reach of the camera's shadow distances.
+cLightSpot* AddShadowedSpot(cWorld* apWorld, const cVector3f& avPos, float afRadius) {
+  cLightSpot* pSpot = apWorld->CreateLightSpot("spot", "", false);
+  pSpot->SetMatrix(LookingDown(avPos));
+  pSpot->SetFOV(kFov);
+  pSpot->SetRadius(afRadius);
+  pSpot->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSpot->SetCastShadows(true);
+  pSpot->SetShadowMapResolution(eShadowMapResolution_High);
+  return pSpot;
+}
+
+// With the settings' lights off the light pass only clears the accumulation buffer, to 0 in every
+// channel (no light and no raised minimum), and draws no shadow map: the frame draws as many times
+// as the same frame without the shadowed spot light, while with lights on the spot's map adds draws.
+TEST_F(RendererDeferredLightsTest, WithLightsOffTheBufferIsClearedAndNoShadowMapIsDrawn) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  // Query boxes would make the count of draws hang on the frames before.
+  mSettings.mbUseOcclusionCulling = false;
+  AddCaster("caster", cVector3f(0, 4, 0), cVector3f(1, 1, 1));
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-3, 2, 0));
+  pPoint->SetRadius(4);
+  pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+  auto drawsOfFrame = [&]() {
+    cRenderCounters::Reset();
+    RenderFrame();
+    return cRenderCounters::mlDrawCalls;
+  };
+  const int lLitWithoutSpot = drawsOfFrame();
+  mSettings.mbRenderLights = false;
+  const int lDarkWithoutSpot = drawsOfFrame();
+
+  cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(0, 8, 0), 20);
+  const int lDarkWithSpot = drawsOfFrame();
+  ASSERT_EQ(mpRenderer->GetShadowJobs().size(), 1u);  // the map was asked for, but not drawn
+  EXPECT_EQ(lDarkWithSpot, lDarkWithoutSpot);
+  const std::vector<float> vDark = mvPixels;
+  int lNonZero = 0;
+  for (float f : vDark)
+    if (f != 0.0f) ++lNonZero;
+  EXPECT_EQ(lNonZero, 0);
+
+  mSettings.mbRenderLights = true;
+  const int lLitWithSpot = drawsOfFrame();
+  EXPECT_GT(lLitWithSpot, lLitWithoutSpot + 1);  // the map's caster and the spot's own volume
+  EXPECT_GT(FloorPixel(2.5f, 0).r, 0.1f);
+  EXPECT_GE(FloorPixel(9, 9).r, 1e-5f * 0.99f);
+  mpWorld->DestroyLight(pSpot);
+  mpWorld->DestroyLight(pPoint);
+}
+
+// Lights that lie wholly beyond opaque fog are left out of the light set-up: neither drawn nor
+// given a shadow map. The same lights without fog are batched: the two equal point lights as one
+// batch of two, the spot light with its shadow map.
+TEST_F(RendererDeferredLightsTest, LightsBeyondOpaqueFogAreNeitherDrawnNorShadowed) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  // The far lights lie under the floor, which would hide them from occlusion culling.
+  mSettings.mbUseOcclusionCulling = false;
+  std::vector<iLight*> vLights;
+  for (const cVector3f& vPos : {cVector3f(0, 2, 0), cVector3f(0, -10, 0)}) {
+    cLightPoint* pPoint = mpWorld->CreateLightPoint("point" + std::to_string(vLights.size()), "", false);
+    pPoint->SetPosition(vPos);
+    pPoint->SetRadius(3);
+    pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+    vLights.push_back(pPoint);
+  }
+  // Its cone starts 32 below the camera, its distance 32 - 4 x sqrt(0.5) is within the shadow range.
+  vLights.push_back(AddShadowedSpot(mpWorld.get(), cVector3f(3, -12, 0), 4));
+  AddCaster("caster", cVector3f(3, -14, 0), cVector3f(1, 1, 1));
+
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(1).size(), 1u);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlLightCount, 2);
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 1u);
+  EXPECT_EQ(mpRenderer->GetShadowJobs().size(), 1u);
+
+  // Opaque fog ending 25 from the camera: the near point light reaches to 15, the others start
+  // at 27 and 32. Fog culling stays off, so only the fog flag keeps them out.
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogCulling(false);
+  mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpWorld->SetFogStart(1);
+  mpWorld->SetFogEnd(25);
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(1).size(), 1u);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlLightCount, 1);
+  EXPECT_TRUE(mpRenderer->GetLightBatchGroup(2).empty());
+  EXPECT_TRUE(mpRenderer->GetShadowJobs().empty());
+  EXPECT_TRUE(vLights[1]->GetBeyondFogFlag());
+  EXPECT_TRUE(vLights[2]->GetBeyondFogFlag());
+  EXPECT_FALSE(vLights[0]->GetBeyondFogFlag());
+  mpWorld->SetFogActive(false);
+  for (iLight* pLight : vLights) mpWorld->DestroyLight(pLight);
 }
 
 }  // namespace
