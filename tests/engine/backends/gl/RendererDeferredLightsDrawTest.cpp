@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -704,6 +705,58 @@ TEST_F(RendererDeferredLightsTest, LightsBeyondOpaqueFogAreNeitherDrawnNorShadow
   EXPECT_FALSE(vLights[0]->GetBeyondFogFlag());
   mpWorld->SetFogActive(false);
   for (iLight* pLight : vLights) mpWorld->DestroyLight(pLight);
+}
+
+// Ten shadowed spot lights that stand still: the first frame renders every new map, after that
+// the maps are their lights' own and only the budget of the default resolution (three) is
+// rendered a frame, the oldest first, so every map comes round in turn. Five lights that move
+// each need a new map and are all rendered in one frame, past the budget.
+TEST_F(RendererDeferredLightsTest, StillShadowMapsAreRenderedByAgeWithinTheBudgetAndMovingOnesAll) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  std::vector<cLightSpot*> vSpots;
+  for (int i = 0; i < 10; ++i) {
+    // 16 below the camera, radius 2: about 15 away, the middle pool.
+    cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(-8.0f + 16.0f * i / 9, 4, (i % 2) * 2.0f), 2);
+    pSpot->SetName("spot" + std::to_string(i));
+    vSpots.push_back(pSpot);
+  }
+  auto renderedLights = [&]() {
+    RenderFrame();
+    std::set<const iLight*> setRendered;
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs()) {
+      EXPECT_TRUE(pJob->mbRender);
+      EXPECT_EQ(pJob->mlSizeIndex, 1);
+      setRendered.insert(pJob->mpLight);
+    }
+    return setRendered;
+  };
+  EXPECT_EQ(renderedLights().size(), 10u);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 10u);
+
+  std::set<const iLight*> setSeen;
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    const std::set<const iLight*> setRendered = renderedLights();
+    EXPECT_EQ(setRendered.size(), 3u) << lFrame;
+    // Those rendered one or two frames ago are younger than every other.
+    for (const iLight* pLight : setRendered) EXPECT_TRUE(setSeen.insert(pLight).second) << lFrame;
+  }
+  // Frame 5: the one map not rendered since the first frame is the oldest.
+  const std::set<const iLight*> setLast = renderedLights();
+  EXPECT_EQ(setLast.size(), 3u);
+  int lOldest = 0;
+  for (const cLightSpot* pSpot : vSpots)
+    if (setSeen.count(pSpot) == 0) {
+      ++lOldest;
+      EXPECT_EQ(setLast.count(pSpot), 1u) << pSpot->GetName();
+    }
+  EXPECT_EQ(lOldest, 1);
+
+  for (int i = 0; i < 5; ++i) vSpots[static_cast<size_t>(2 * i)]->SetMatrix(LookingDown(cVector3f(-8.0f + 16.0f * 2 * i / 9, 4.2f, 1)));
+  const std::set<const iLight*> setMoved = renderedLights();
+  EXPECT_EQ(setMoved.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(setMoved.count(vSpots[static_cast<size_t>(2 * i)]), 1u) << i;
+  for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
 }
 
 }  // namespace
