@@ -759,5 +759,42 @@ TEST_F(RendererDeferredLightsTest, StillShadowMapsAreRenderedByAgeWithinTheBudge
   for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
 }
 
+// With the light volumes' queries: a shadowed spot light hidden under a slab counts 0 samples and
+// its map is not rendered while it stays hidden, frame after frame, so its volume is queried again
+// each frame (a frame without a query would answer -1, and a near light with -1 goes on). One in
+// view counts many and is rendered within the budget; both are rendered in the first frame, when
+// nothing has been counted yet and both are near.
+TEST_F(RendererDeferredLightsTest, AShadowedLightWhoseVolumeCountsNoSamplesIsNotRendered) {
+  mpRenderer->mbOcclusionQueryShadowLights = true;
+  mSettings.mbUseOcclusionCulling = false;
+  mSettings.mbUseDelayedOcclusionQueries = true;
+  // The slab hides the hidden light's pyramid (y 1 to 3, half-width 1.2 at its base) from the
+  // camera above; the light in view stands beside it.
+  AddBox("slab", cVector3f(0, 6, 0), cVector3f(6, 1, 6));
+  cLightSpot* pHidden = AddShadowedSpot(mpWorld.get(), cVector3f(0, 3, 0), 2);
+  cLightSpot* pSeen = AddShadowedSpot(mpWorld.get(), cVector3f(7, 3, 0), 5);
+  auto rendered = [&](const cLightSpot* apSpot) {
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pJob->mpLight == apSpot) return true;
+    return false;
+  };
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 2u);
+  EXPECT_TRUE(rendered(pHidden));
+  EXPECT_TRUE(rendered(pSeen));
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    RenderFrame();
+    EXPECT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 2u) << lFrame;
+    EXPECT_FALSE(rendered(pHidden)) << lFrame;
+    EXPECT_TRUE(rendered(pSeen)) << lFrame;
+  }
+  // Without the queries the hidden light's map comes round again.
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  RenderFrame();
+  EXPECT_TRUE(rendered(pHidden));
+  mpWorld->DestroyLight(pHidden);
+  mpWorld->DestroyLight(pSeen);
+}
+
 }  // namespace
 }  // namespace vyke
