@@ -72,6 +72,13 @@ struct cLightInstancingAccess : cRendererDeferred {
   static void Setup(cRendererDeferred* apRenderer) { (apRenderer->*(&cLightInstancingAccess::SetupLightInstancing))(); }
 };
 
+// Adds one map to a pool as the loading does.
+struct cShadowPoolAccess : cRendererDeferred {
+  static bool Add(cRendererDeferred* apRenderer, int alPool, const cVector3l& avSize, ePixelFormat aFormat) {
+    return (apRenderer->*(&cShadowPoolAccess::AddShadowMapToPool))(alPool, avSize, aFormat);
+  }
+};
+
 // Straight down at (x, y, z): local -z is world -y, local y is world -z.
 cMatrixf LookingDown(const cVector3f& avPos) {
   return cMatrixf(1, 0, 0, avPos.x, 0, 0, 1, avPos.y, 0, -1, 0, avPos.z, 0, 0, 0, 1);
@@ -794,6 +801,20 @@ TEST_F(RendererDeferredLightsTest, AShadowedLightWhoseVolumeCountsNoSamplesIsNot
   EXPECT_TRUE(rendered(pHidden));
   mpWorld->DestroyLight(pHidden);
   mpWorld->DestroyLight(pSeen);
+}
+
+// A map whose depth texture cannot be a depth attachment leaves its frame buffer invalid: the
+// error names the map, nothing is returned, and the pool it was meant for keeps its maps.
+TEST_F(RendererDeferredLightsTest, AShadowMapWhoseFrameBufferIsNotValidIsReportedAndNotPooled) {
+  test::cLogCapture capture;
+  EXPECT_EQ(mpRenderer->CreateShadowMap("Broken", cVector3l(64, 64, 1), ePixelFormat_RGBA), nullptr);
+  EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'Broken' is not valid!"), 1);
+  const size_t lBefore = mpRenderer->GetShadowMapPool(1).size();
+  EXPECT_FALSE(cShadowPoolAccess::Add(mpRenderer, 1, cVector3l(64, 64, 1), ePixelFormat_RGBA));
+  EXPECT_EQ(mpRenderer->GetShadowMapPool(1).size(), lBefore);
+  EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'ShadowMap64x64_" + std::to_string(lBefore) +
+                                    "' is not valid!"),
+            1);
 }
 
 }  // namespace
