@@ -817,5 +817,32 @@ TEST_F(RendererDeferredLightsTest, AShadowMapWhoseFrameBufferIsNotValidIsReporte
             1);
 }
 
+// A small shadowed spot light in view counts a few samples (at most 127): while it stands still
+// and its map is its own, the map is not rendered again, though the budget has room; moved, it
+// needs a new map and is rendered (a light counting no samples would not be, moved or not).
+TEST_F(RendererDeferredLightsTest, AFewSamplesRenderAShadowMapOnlyWhenItNeedsAnUpdate) {
+  mpRenderer->mbOcclusionQueryShadowLights = true;
+  mSettings.mbUseOcclusionCulling = false;
+  mSettings.mbUseDelayedOcclusionQueries = true;
+  // Radius 0.4 about 17 from the camera: its pyramid covers a few pixels of the 128 x 128 view.
+  cLightSpot* pSmall = AddShadowedSpot(mpWorld.get(), cVector3f(-5, 3, 0), 0.4f);
+  auto rendered = [&]() {
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pJob->mpLight == pSmall) return true;
+    return false;
+  };
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 1u);
+  EXPECT_TRUE(rendered());  // nothing counted yet, near: its new map is rendered
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    RenderFrame();
+    EXPECT_FALSE(rendered()) << lFrame;
+  }
+  pSmall->SetMatrix(LookingDown(cVector3f(-5, 3.1f, 0)));
+  RenderFrame();
+  EXPECT_TRUE(rendered());
+  mpWorld->DestroyLight(pSmall);
+}
+
 }  // namespace
 }  // namespace vyke
