@@ -844,5 +844,57 @@ TEST_F(RendererDeferredLightsTest, AFewSamplesRenderAShadowMapOnlyWhenItNeedsAnU
   mpWorld->DestroyLight(pSmall);
 }
 
+// With the frame log on, the light set-up and every part of the light pass write their lines, in
+// the pass's order: box lights, the directional light, the lights without and with shadow maps.
+TEST_F(RendererDeferredLightsTest, TheFrameLogNamesEachPartOfTheLightPassInOrder) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  cLightBox* pBox = mpWorld->CreateLightBox("box", false);
+  pBox->SetSize(cVector3f(4, 4, 4));
+  pBox->SetDiffuseColor(cColor(1, 1, 1, 1));
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-3, 2, 0));
+  pPoint->SetRadius(3);
+  pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+  cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(3, 8, 0), 12);
+  mpWorld->SetDirectionalLightActive(true);
+  mpWorld->GetDirectionalLight()->SetCastShadows(false);
+  mSettings.mbLog = true;
+  std::vector<std::string> vLines;
+  {
+    test::cLogCapture capture;
+    RenderFrame();
+    vLines = capture.Lines();
+  }
+  mSettings.mbLog = false;
+  const char* const vExpected[] = {
+      " -- Setup Light Instancing",
+      " -- Start Rendering Lights:",
+      " -- Start Rendering RenderLights_Box:",
+      "Rendering Lights Box_Instancing Begin",
+      "Rendering Lights Box_RenderBack End",
+      "Rendering Lights RenderLights_Directional Begin",
+      "Rendering Lights RenderLights_Directional End",
+      "Rendering Lights RenderBack Begin",
+      " -- Start Rendering RenderLights_RenderBack_Instancing:",
+      " Rendering instanced lights: 1 / 1",
+      "Rendering Lights RenderBack End",
+      "Rendering Lights RenderBack Begin",
+      " -- Start Rendering RenderLights_RenderBack_Shadows_Instancing:",
+      " Rendering instanced lights with shadow: 1 / 1",
+      "Rendering Lights RenderBack End",
+  };
+  size_t lAt = 0;
+  for (const char* sExpected : vExpected) {
+    while (lAt < vLines.size() && vLines[lAt].find(sExpected) == std::string::npos) ++lAt;
+    EXPECT_LT(lAt, vLines.size()) << "missing or out of order: " << sExpected;
+    if (lAt < vLines.size()) ++lAt;
+  }
+  mpWorld->SetDirectionalLightActive(false);
+  mpWorld->DestroyLight(pSpot);
+  mpWorld->DestroyLight(pPoint);
+  mpWorld->DestroyLight(pBox);
+}
+
 }  // namespace
 }  // namespace vyke
