@@ -263,6 +263,8 @@ void cRendererDeferred::RenderDepthOfField() {
 
 void cRendererDeferred::RenderLocalReflection() {
   if (IsRenderingReflection() || !mbLocalReflectionLoaded) return;
+  // Without the copy of the lit image (its texture could not be made) the combine would add what
+  // an empty unit gives: the pass is left out instead.
   if (mpLocalReflectionProgram == nullptr || mpLocalReflectionFrameBuffer0 == nullptr ||
       mpLocalReflectionCopyFrameBuffer == nullptr)
     return;

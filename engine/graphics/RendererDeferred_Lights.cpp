@@ -81,13 +81,16 @@ void cRendererDeferred::LoadLightData() {
                                     static_cast<int>(std::size(gvDeferredLightFlags)), &lightVars);
   cLightPrograms::RegisterUniforms(mpProgramManager.get(), cLightPrograms::kLightProgramSet);
 
-  // The meshes keep their vertex data on the CPU until they are merged into one buffer.
+  // The meshes keep their vertex data on the CPU until they are merged into one buffer. The
+  // renderer's own unit box has let go of its vertex data, so the box is loaded again for the merge.
   mpLightSphereHigh = LoadVertexBufferFromMesh("core_12_12_sphere.msh", eVertexBufferType_BufferObject, false);
   mpLightSphereMedium = LoadVertexBufferFromMesh("core_7_7_sphere.msh", eVertexBufferType_BufferObject, false);
   mpLightSphereLow = LoadVertexBufferFromMesh("core_5_5_sphere.msh", eVertexBufferType_BufferObject, false);
   mpLightPyramid = LoadVertexBufferFromMesh("core_pyramid.msh", eVertexBufferType_BufferObject, false);
   mpLightBox = LoadVertexBufferFromMesh("core_box.msh", eVertexBufferType_BufferObject, false);
 
+  // The light programs place the quad by its positions alone and read none of its texture
+  // coordinates, so they run 0 to 1.
   mpLightQuad = CreateQuadVertexBuffer(eVertexBufferType_BufferObject, cVector3f(0, 0, 0), cVector2f(1, 1),
                                        cVector2f(0, 0), cVector2f(1, 1), true);
   if (mpLightQuad) SetQuadVertexPositions(mpLightQuad, cVector3f(-1, -1, 0), cVector2f(2, 2), true);

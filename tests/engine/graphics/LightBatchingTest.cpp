@@ -66,6 +66,30 @@ TEST_F(cLightBatchingTest, EqualPointLightsFormOneRunAndDifferencesSplitIt) {
   EXPECT_EQ(vLights[6], pMasked);
 }
 
+// The gobo type flags order only lights that share a gobo: with one, the lower flags come first
+// and part the run; without gobos the flags leave the lights equal, in one run.
+TEST_F(cLightBatchingTest, GoboTypeOrdersOnlyLightsWithTheSameGobo) {
+  cLightPoint* pHigh = Point(1);
+  cLightPoint* pLow = Point(1);
+  for (cLightPoint* pLight : {pHigh, pLow}) {
+    pLight->SetGoboTexture(&mGobo);
+    mvGoboLights.push_back(pLight);
+  }
+  pHigh->SetLightMode(3);
+  pLow->SetLightMode(1);
+  cLightBatching::tLightVec vLights = {pHigh, pLow};
+  EXPECT_EQ(Runs(eDeferredLightGroup_Normal, vLights), (cLightBatching::tRunVec{{0, 1}, {1, 2}}));
+  EXPECT_EQ(vLights, (cLightBatching::tLightVec{pLow, pHigh}));
+
+  cLightPoint* pPlainHigh = Point(1);
+  cLightPoint* pPlainLow = Point(1);
+  pPlainHigh->SetLightMode(3);
+  pPlainLow->SetLightMode(1);
+  vLights = {pPlainHigh, pPlainLow};
+  EXPECT_EQ(Runs(eDeferredLightGroup_Normal, vLights), (cLightBatching::tRunVec{{0, 2}}));
+  EXPECT_EQ(vLights, (cLightBatching::tLightVec{pPlainHigh, pPlainLow}));
+}
+
 TEST_F(cLightBatchingTest, BoxLightsDrawReplaceThenBlendThenAddAndHarmonicsBreakRuns) {
   cLightBox* pAdd = Box(eLightBoxBlendFunc_Add, false);
   cLightBox* pAddSH = Box(eLightBoxBlendFunc_Add, true);

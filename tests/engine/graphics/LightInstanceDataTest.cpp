@@ -268,6 +268,33 @@ TEST_F(cLightInstanceDataTest, DirectionalBlockHasViewSpaceDirectionAndAmbientAt
   EXPECT_NEAR(vGround[1], 0, kTol);
 }
 
+// With a gobo the block carries scale(1 / gobo scale, 0) x R x inverse view at byte 480,
+// transposed, R having the rows right = (0, 1, 0) x -direction, up = -direction x right and
+// -direction. Light shining along -x: R's rows are (0, 0, -1), (0, 1, 0), (1, 0, 0); gobo scale
+// (2, 4); the camera 5 along +z (inverse view a translation by 5 in z). The first row of the
+// product is (0, 0, -0.5, -2.5), the second (0, 0.25, 0, 0), the third 0. Without a gobo the
+// bytes stay as they were.
+TEST_F(cLightInstanceDataTest, DirectionalBlockHoldsTheGoboMatrixOnlyWithAGobo) {
+  mDirectional.SetDirection(cVector3f(-1, 0, 0));
+  mDirectional.SetGoboScale(cVector2f(2, 4));
+  const cMatrixf mtxInvView = cMath::MatrixTranslate(cVector3f(0, 0, 5));
+  unsigned char vBlock[cLightInstanceData::kDirAmbientGroundOffset + 16] = {};
+  cLightInstanceData::WriteDirectionalBlock(vBlock, &mDirectional, cMath::MatrixInverse(mtxInvView), mtxInvView);
+  float vZero[16];
+  std::memcpy(vZero, vBlock + 480, 64);
+  for (float f : vZero) EXPECT_EQ(f, 0.0f);
+
+  mDirectional.SetGoboTexture(&gGobo);
+  cLightInstanceData::WriteDirectionalBlock(vBlock, &mDirectional, cMath::MatrixInverse(mtxInvView), mtxInvView);
+  mDirectional.SetGoboTexture(nullptr);
+  float v[16];
+  std::memcpy(v, vBlock + 480, 64);
+  // Stored transposed: float 4 c + r is row r, column c.
+  const float vRows[4][4] = {{0, 0, -0.5f, -2.5f}, {0, 0.25f, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(v[4 * c + r], vRows[r][c], kTol) << r << "," << c;
+}
+
 TEST_F(cLightInstanceDataTest, ComplexityCountsShadowCasters) {
   EXPECT_NEAR(cLightInstanceData::GetLightComplexity(mpPoint, nullptr), 4 * 0.4f / 128, kTol);
   cShadowMapJob job;

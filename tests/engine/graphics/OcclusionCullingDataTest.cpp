@@ -68,6 +68,49 @@ TEST(OcclusionCullingDataTest, NodesAreRememberedForOneFrameAndByGeneration) {
   EXPECT_FALSE(data.WasNodeTested(&other, 1));
 }
 
+// A query that tells the test when it is deleted.
+class cCountedQuery : public cFakeQuery {
+ public:
+  cCountedQuery(int* apDeleted, bool abAvailable) : cFakeQuery(1, abAvailable), mpDeleted(apDeleted) {}
+  ~cCountedQuery() override { ++*mpDeleted; }
+  int* mpDeleted;
+};
+
+// A new frame deletes the node queries still waiting to be read, answered or not; objects let go
+// of without a renderer have their queries deleted too, and their records kept for reuse.
+TEST(OcclusionCullingDataTest, AFrameStartDeletesPendingQueriesAndNoRendererDeletesObjectQueries) {
+  int lDeleted = 0;
+  cOcclusionCullingData data;
+  iRenderableContainerNode node, other;
+  data.AddPendingQuery(&node, new cCountedQuery(&lDeleted, true), new cCountedQuery(&lDeleted, false),
+                       cMatrixf_Identity, 2);
+  data.AddPendingQuery(&other, new cCountedQuery(&lDeleted, false), nullptr, cMatrixf_Identity, 0);
+  ASSERT_EQ(data.GetPendingQueries().size(), 2u);
+  EXPECT_EQ(data.GetPendingQueries().front().mlGeneration, 2);  // kept in the order added
+  EXPECT_EQ(data.GetPendingQueries().back().mpNode, &other);
+  data.BeginFrame();
+  EXPECT_EQ(lDeleted, 3);
+  EXPECT_TRUE(data.GetPendingQueries().empty());
+
+  // Two objects under one source, each with a query of the pool, let go of with no renderer.
+  cPoolRenderer renderer;
+  renderer.ReleaseOcclusionQuery(new cCountedQuery(&lDeleted, false));
+  renderer.ReleaseOcclusionQuery(new cCountedQuery(&lDeleted, true));
+  int lSource = 0;
+  data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);
+  data.AddOcclusionObject(&renderer, &lSource, 1, nullptr, 0, -1, nullptr, true);
+  ASSERT_EQ(renderer.FreeCount(), 0u);
+  data.EndOcclusionObjectFrame(nullptr, false);
+  EXPECT_EQ(lDeleted, 5);
+  EXPECT_EQ(renderer.FreeCount() + renderer.ToReleaseCount(), 0u);
+  EXPECT_TRUE(data.GetOcclusionObjectMap(false).empty());
+  EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 2u);
+  // Without the delayed flag the map index stays: the next object is read in its own frame.
+  data.AddOcclusionObject(&renderer, &lSource, 4, nullptr, 0, -1, nullptr, true);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 4, false), 0);
+  EXPECT_EQ(data.GetFreeOcclusionObjectCount(), 1u);
+}
+
 TEST(OcclusionCullingDataTest, ObjectsAreReadByFirstRecordOfSourceAndID) {
   cPoolRenderer renderer;
   cOcclusionCullingData data;

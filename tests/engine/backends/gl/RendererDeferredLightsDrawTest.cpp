@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/DeferredLightBatch.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/ShadowMapJob.h"
@@ -68,6 +70,13 @@ struct cDirectionalMapAccess : cRendererDeferred {
 // Runs the light batching again outside the frame, after the test has used up instance data.
 struct cLightInstancingAccess : cRendererDeferred {
   static void Setup(cRendererDeferred* apRenderer) { (apRenderer->*(&cLightInstancingAccess::SetupLightInstancing))(); }
+};
+
+// Adds one map to a pool as the loading does.
+struct cShadowPoolAccess : cRendererDeferred {
+  static bool Add(cRendererDeferred* apRenderer, int alPool, const cVector3l& avSize, ePixelFormat aFormat) {
+    return (apRenderer->*(&cShadowPoolAccess::AddShadowMapToPool))(alPool, avSize, aFormat);
+  }
 };
 
 // Straight down at (x, y, z): local -z is world -y, local y is world -z.
@@ -606,6 +615,285 @@ TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnsha
   for (int j = 0; j < 4; ++j) EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(j).mbRender) << j;
   EXPECT_NEAR(FloorPixel(3.5f, 0).r, 0.8f, 0.02f);
   EXPECT_NEAR(FloorPixel(6, 0).r, 0.8f, 0.02f);
+}
+
+// A spot light that casts shadows from a box, with a point light beside it: the caster sits in the
+// spot's cone, within reach of the camera's shadow distances.
+cLightSpot* AddShadowedSpot(cWorld* apWorld, const cVector3f& avPos, float afRadius) {
+  cLightSpot* pSpot = apWorld->CreateLightSpot("spot", "", false);
+  pSpot->SetMatrix(LookingDown(avPos));
+  pSpot->SetFOV(kFov);
+  pSpot->SetRadius(afRadius);
+  pSpot->SetDiffuseColor(cColor(1, 1, 1, 0));
+  pSpot->SetCastShadows(true);
+  pSpot->SetShadowMapResolution(eShadowMapResolution_High);
+  return pSpot;
+}
+
+// With the settings' lights off the light pass only clears the accumulation buffer, to 0 in every
+// channel (no light and no raised minimum), and draws no shadow map: the frame draws as many times
+// as the same frame without the shadowed spot light, while with lights on the spot's map adds draws.
+TEST_F(RendererDeferredLightsTest, WithLightsOffTheBufferIsClearedAndNoShadowMapIsDrawn) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  // Query boxes would make the count of draws hang on the frames before.
+  mSettings.mbUseOcclusionCulling = false;
+  AddCaster("caster", cVector3f(0, 4, 0), cVector3f(1, 1, 1));
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-3, 2, 0));
+  pPoint->SetRadius(4);
+  pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+  auto drawsOfFrame = [&]() {
+    cRenderCounters::Reset();
+    RenderFrame();
+    return cRenderCounters::mlDrawCalls;
+  };
+  const int lLitWithoutSpot = drawsOfFrame();
+  mSettings.mbRenderLights = false;
+  const int lDarkWithoutSpot = drawsOfFrame();
+
+  cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(0, 8, 0), 20);
+  const int lDarkWithSpot = drawsOfFrame();
+  ASSERT_EQ(mpRenderer->GetShadowJobs().size(), 1u);  // the map was asked for, but not drawn
+  EXPECT_EQ(lDarkWithSpot, lDarkWithoutSpot);
+  const std::vector<float> vDark = mvPixels;
+  int lNonZero = 0;
+  for (float f : vDark)
+    if (f != 0.0f) ++lNonZero;
+  EXPECT_EQ(lNonZero, 0);
+
+  mSettings.mbRenderLights = true;
+  const int lLitWithSpot = drawsOfFrame();
+  EXPECT_GT(lLitWithSpot, lLitWithoutSpot + 1);  // the map's caster and the spot's own volume
+  EXPECT_GT(FloorPixel(2.5f, 0).r, 0.1f);
+  EXPECT_GE(FloorPixel(9, 9).r, 1e-5f * 0.99f);
+  mpWorld->DestroyLight(pSpot);
+  mpWorld->DestroyLight(pPoint);
+}
+
+// Lights that lie wholly beyond opaque fog are left out of the light set-up: neither drawn nor
+// given a shadow map. The same lights without fog are batched: the two equal point lights as one
+// batch of two, the spot light with its shadow map.
+TEST_F(RendererDeferredLightsTest, LightsBeyondOpaqueFogAreNeitherDrawnNorShadowed) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  // The far lights lie under the floor, which would hide them from occlusion culling.
+  mSettings.mbUseOcclusionCulling = false;
+  std::vector<iLight*> vLights;
+  for (const cVector3f& vPos : {cVector3f(0, 2, 0), cVector3f(0, -10, 0)}) {
+    cLightPoint* pPoint = mpWorld->CreateLightPoint("point" + std::to_string(vLights.size()), "", false);
+    pPoint->SetPosition(vPos);
+    pPoint->SetRadius(3);
+    pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+    vLights.push_back(pPoint);
+  }
+  // Its cone starts 32 below the camera, its distance 32 - 4 x sqrt(0.5) is within the shadow range.
+  vLights.push_back(AddShadowedSpot(mpWorld.get(), cVector3f(3, -12, 0), 4));
+  AddCaster("caster", cVector3f(3, -14, 0), cVector3f(1, 1, 1));
+
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(1).size(), 1u);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlLightCount, 2);
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 1u);
+  EXPECT_EQ(mpRenderer->GetShadowJobs().size(), 1u);
+
+  // Opaque fog ending 25 from the camera: the near point light reaches to 15, the others start
+  // at 27 and 32. Fog culling stays off, so only the fog flag keeps them out.
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogCulling(false);
+  mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpWorld->SetFogStart(1);
+  mpWorld->SetFogEnd(25);
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(1).size(), 1u);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(1)[0]->mlLightCount, 1);
+  EXPECT_TRUE(mpRenderer->GetLightBatchGroup(2).empty());
+  EXPECT_TRUE(mpRenderer->GetShadowJobs().empty());
+  EXPECT_TRUE(vLights[1]->GetBeyondFogFlag());
+  EXPECT_TRUE(vLights[2]->GetBeyondFogFlag());
+  EXPECT_FALSE(vLights[0]->GetBeyondFogFlag());
+  mpWorld->SetFogActive(false);
+  for (iLight* pLight : vLights) mpWorld->DestroyLight(pLight);
+}
+
+// Ten shadowed spot lights that stand still: the first frame renders every new map, after that
+// the maps are their lights' own and only the budget of the default resolution (three) is
+// rendered a frame, the oldest first, so every map comes round in turn. Five lights that move
+// each need a new map and are all rendered in one frame, past the budget.
+TEST_F(RendererDeferredLightsTest, StillShadowMapsAreRenderedByAgeWithinTheBudgetAndMovingOnesAll) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  std::vector<cLightSpot*> vSpots;
+  for (int i = 0; i < 10; ++i) {
+    // 16 below the camera, radius 2: about 15 away, the middle pool.
+    cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(-8.0f + 16.0f * i / 9, 4, (i % 2) * 2.0f), 2);
+    pSpot->SetName("spot" + std::to_string(i));
+    vSpots.push_back(pSpot);
+  }
+  auto renderedLights = [&]() {
+    RenderFrame();
+    std::set<const iLight*> setRendered;
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs()) {
+      EXPECT_TRUE(pJob->mbRender);
+      EXPECT_EQ(pJob->mlSizeIndex, 1);
+      setRendered.insert(pJob->mpLight);
+    }
+    return setRendered;
+  };
+  EXPECT_EQ(renderedLights().size(), 10u);
+  EXPECT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 10u);
+
+  std::set<const iLight*> setSeen;
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    const std::set<const iLight*> setRendered = renderedLights();
+    EXPECT_EQ(setRendered.size(), 3u) << lFrame;
+    // Those rendered one or two frames ago are younger than every other.
+    for (const iLight* pLight : setRendered) EXPECT_TRUE(setSeen.insert(pLight).second) << lFrame;
+  }
+  // Frame 5: the one map not rendered since the first frame is the oldest.
+  const std::set<const iLight*> setLast = renderedLights();
+  EXPECT_EQ(setLast.size(), 3u);
+  int lOldest = 0;
+  for (const cLightSpot* pSpot : vSpots)
+    if (setSeen.count(pSpot) == 0) {
+      ++lOldest;
+      EXPECT_EQ(setLast.count(pSpot), 1u) << pSpot->GetName();
+    }
+  EXPECT_EQ(lOldest, 1);
+
+  for (int i = 0; i < 5; ++i) vSpots[static_cast<size_t>(2 * i)]->SetMatrix(LookingDown(cVector3f(-8.0f + 16.0f * 2 * i / 9, 4.2f, 1)));
+  const std::set<const iLight*> setMoved = renderedLights();
+  EXPECT_EQ(setMoved.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(setMoved.count(vSpots[static_cast<size_t>(2 * i)]), 1u) << i;
+  for (cLightSpot* pSpot : vSpots) mpWorld->DestroyLight(pSpot);
+}
+
+// With the light volumes' queries: a shadowed spot light hidden under a slab counts 0 samples and
+// its map is not rendered while it stays hidden, frame after frame, so its volume is queried again
+// each frame (a frame without a query would answer -1, and a near light with -1 goes on). One in
+// view counts many and is rendered within the budget; both are rendered in the first frame, when
+// nothing has been counted yet and both are near.
+TEST_F(RendererDeferredLightsTest, AShadowedLightWhoseVolumeCountsNoSamplesIsNotRendered) {
+  mpRenderer->mbOcclusionQueryShadowLights = true;
+  mSettings.mbUseOcclusionCulling = false;
+  mSettings.mbUseDelayedOcclusionQueries = true;
+  // The slab hides the hidden light's pyramid (y 1 to 3, half-width 1.2 at its base) from the
+  // camera above; the light in view stands beside it.
+  AddBox("slab", cVector3f(0, 6, 0), cVector3f(6, 1, 6));
+  cLightSpot* pHidden = AddShadowedSpot(mpWorld.get(), cVector3f(0, 3, 0), 2);
+  cLightSpot* pSeen = AddShadowedSpot(mpWorld.get(), cVector3f(7, 3, 0), 5);
+  auto rendered = [&](const cLightSpot* apSpot) {
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pJob->mpLight == apSpot) return true;
+    return false;
+  };
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 2u);
+  EXPECT_TRUE(rendered(pHidden));
+  EXPECT_TRUE(rendered(pSeen));
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    RenderFrame();
+    EXPECT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 2u) << lFrame;
+    EXPECT_FALSE(rendered(pHidden)) << lFrame;
+    EXPECT_TRUE(rendered(pSeen)) << lFrame;
+  }
+  // Without the queries the hidden light's map comes round again.
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  RenderFrame();
+  EXPECT_TRUE(rendered(pHidden));
+  mpWorld->DestroyLight(pHidden);
+  mpWorld->DestroyLight(pSeen);
+}
+
+// A map whose depth texture cannot be a depth attachment leaves its frame buffer invalid: the
+// error names the map, nothing is returned, and the pool it was meant for keeps its maps.
+TEST_F(RendererDeferredLightsTest, AShadowMapWhoseFrameBufferIsNotValidIsReportedAndNotPooled) {
+  test::cLogCapture capture;
+  EXPECT_EQ(mpRenderer->CreateShadowMap("Broken", cVector3l(64, 64, 1), ePixelFormat_RGBA), nullptr);
+  EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'Broken' is not valid!"), 1);
+  const size_t lBefore = mpRenderer->GetShadowMapPool(1).size();
+  EXPECT_FALSE(cShadowPoolAccess::Add(mpRenderer, 1, cVector3l(64, 64, 1), ePixelFormat_RGBA));
+  EXPECT_EQ(mpRenderer->GetShadowMapPool(1).size(), lBefore);
+  EXPECT_EQ(capture.CountContaining("Shadow map frame buffer 'ShadowMap64x64_" + std::to_string(lBefore) +
+                                    "' is not valid!"),
+            1);
+}
+
+// A small shadowed spot light in view counts a few samples (at most 127): while it stands still
+// and its map is its own, the map is not rendered again, though the budget has room; moved, it
+// needs a new map and is rendered (a light counting no samples would not be, moved or not).
+TEST_F(RendererDeferredLightsTest, AFewSamplesRenderAShadowMapOnlyWhenItNeedsAnUpdate) {
+  mpRenderer->mbOcclusionQueryShadowLights = true;
+  mSettings.mbUseOcclusionCulling = false;
+  mSettings.mbUseDelayedOcclusionQueries = true;
+  // Radius 0.4 about 17 from the camera: its pyramid covers a few pixels of the 128 x 128 view.
+  cLightSpot* pSmall = AddShadowedSpot(mpWorld.get(), cVector3f(-5, 3, 0), 0.4f);
+  auto rendered = [&]() {
+    for (const cShadowMapJob* pJob : mpRenderer->GetShadowJobs())
+      if (pJob->mpLight == pSmall) return true;
+    return false;
+  };
+  RenderFrame();
+  ASSERT_EQ(mpRenderer->GetLightBatchGroup(2).size(), 1u);
+  EXPECT_TRUE(rendered());  // nothing counted yet, near: its new map is rendered
+  for (int lFrame = 0; lFrame < 3; ++lFrame) {
+    RenderFrame();
+    EXPECT_FALSE(rendered()) << lFrame;
+  }
+  pSmall->SetMatrix(LookingDown(cVector3f(-5, 3.1f, 0)));
+  RenderFrame();
+  EXPECT_TRUE(rendered());
+  mpWorld->DestroyLight(pSmall);
+}
+
+// With the frame log on, the light set-up and every part of the light pass write their lines, in
+// the pass's order: box lights, the directional light, the lights without and with shadow maps.
+TEST_F(RendererDeferredLightsTest, TheFrameLogNamesEachPartOfTheLightPassInOrder) {
+  mpRenderer->mbOcclusionQueryShadowLights = false;
+  mSettings.mbUseOcclusionCulling = false;
+  cLightBox* pBox = mpWorld->CreateLightBox("box", false);
+  pBox->SetSize(cVector3f(4, 4, 4));
+  pBox->SetDiffuseColor(cColor(1, 1, 1, 1));
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  pPoint->SetPosition(cVector3f(-3, 2, 0));
+  pPoint->SetRadius(3);
+  pPoint->SetDiffuseColor(cColor(1, 1, 1, 1));
+  cLightSpot* pSpot = AddShadowedSpot(mpWorld.get(), cVector3f(3, 8, 0), 12);
+  mpWorld->SetDirectionalLightActive(true);
+  mpWorld->GetDirectionalLight()->SetCastShadows(false);
+  mSettings.mbLog = true;
+  std::vector<std::string> vLines;
+  {
+    test::cLogCapture capture;
+    RenderFrame();
+    vLines = capture.Lines();
+  }
+  mSettings.mbLog = false;
+  const char* const vExpected[] = {
+      " -- Setup Light Instancing",
+      " -- Start Rendering Lights:",
+      " -- Start Rendering RenderLights_Box:",
+      "Rendering Lights Box_Instancing Begin",
+      "Rendering Lights Box_RenderBack End",
+      "Rendering Lights RenderLights_Directional Begin",
+      "Rendering Lights RenderLights_Directional End",
+      "Rendering Lights RenderBack Begin",
+      " -- Start Rendering RenderLights_RenderBack_Instancing:",
+      " Rendering instanced lights: 1 / 1",
+      "Rendering Lights RenderBack End",
+      "Rendering Lights RenderBack Begin",
+      " -- Start Rendering RenderLights_RenderBack_Shadows_Instancing:",
+      " Rendering instanced lights with shadow: 1 / 1",
+      "Rendering Lights RenderBack End",
+  };
+  size_t lAt = 0;
+  for (const char* sExpected : vExpected) {
+    while (lAt < vLines.size() && vLines[lAt].find(sExpected) == std::string::npos) ++lAt;
+    EXPECT_LT(lAt, vLines.size()) << "missing or out of order: " << sExpected;
+    if (lAt < vLines.size()) ++lAt;
+  }
+  mpWorld->SetDirectionalLightActive(false);
+  mpWorld->DestroyLight(pSpot);
+  mpWorld->DestroyLight(pPoint);
+  mpWorld->DestroyLight(pBox);
 }
 
 }  // namespace

@@ -338,6 +338,28 @@ TEST_F(TranslucencyDrawTest, DepthOfFieldSpreadsAnEdgeOnlyBeyondTheFocusRange) {
   mpWorld->SetDepthOfFieldActive(false);
 }
 
+// A render target without a size of its own (width -1) is the whole frame buffer: the blurred
+// image is put back with the full-screen quad, so the edge beyond the focus spreads as the
+// Gaussian says in every row, as it does through a target of the screen's size.
+TEST_F(TranslucencyDrawTest, DepthOfFieldThroughATargetWithoutSizeCoversTheWholeImage) {
+  mpWorld->SetDepthOfFieldActive(true);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(4);
+  mpWorld->SetDepthOfFieldFalloff(1);
+  const float D = 40;
+  AddBox(Solid(false), cVector3f(-4 * D, -4 * D, -D - 0.1f), cVector3f(4 * D, 4 * D, -D));
+  AddBox(Solid(true), cVector3f(-4 * D, -4 * D, -D + 0.05f), cVector3f(0, 4 * D, -D + 0.15f));
+  mTarget.mvSize = cVector2l(-1, -1);
+  const std::vector<cTexel> vImage = RenderAndRead(Main());
+  mTarget.mvSize = cVector2l(kWidth, kHeight);
+  const int lSamples = cOpenDeferred::mlDOFNumSamples;
+  for (int x = 60; x < 100; ++x)
+    for (int y : {2, 30, 60, 90, kHeight - 3})
+      EXPECT_NEAR(At(vImage, x, y).v[0], BlurredStep(x, 79, lSamples), 0.01f) << x << "," << y;
+  ClearWorld();
+  mpWorld->SetDepthOfFieldActive(false);
+}
+
 // With the wall beyond the full-blur depth, a red translucent quad far behind the focus (its near
 // side blurred through) joins the set drawn before the blur and spreads like a lit edge; a green
 // one inside the focus joins the set after it and keeps its sharp border over the blurred wall.
