@@ -83,6 +83,40 @@ bool SkinLoadFromFile(const tWString& asFile, cGuiSkin* apSkin) {
   return apSkin->LoadFromFile(sPath);
 }
 
+// An index or enumeration value outside its table is a script's mistake: it is named in the log and
+// answered with null (or a zero attribute), never read past the table.
+bool InTable(int alValue, int alCount, const char* apCall, const char* apWhat) {
+  if (alValue >= 0 && alValue < alCount) return true;
+  if (alCount > 0)
+    Error(eLogLabel_Gui, "%s: %s %d is not one of 0 to %d!\n", apCall, apWhat, alValue, alCount - 1);
+  else
+    Error(eLogLabel_Gui, "%s: %s %d asked of an element with none!\n", apCall, apWhat, alValue);
+  return false;
+}
+
+cGuiGfxAnimation* GfxGetAnimation(int alIdx, cGuiGfxElement* apGfx) {
+  return InTable(alIdx, apGfx->GetAnimationNum(), "GetAnimation", "animation") ? apGfx->GetAnimation(alIdx)
+                                                                                 : nullptr;
+}
+
+cGuiGfxElement* SkinGetGfx(int alType, cGuiSkin* apSkin) {
+  return InTable(alType, eGuiSkinGfx_LastEnum, "GetGfx", "skin graphic")
+             ? apSkin->GetGfx(static_cast<eGuiSkinGfx>(alType))
+             : nullptr;
+}
+
+cGuiSkinFont* SkinGetFont(int alType, cGuiSkin* apSkin) {
+  return InTable(alType, eGuiSkinFont_LastEnum, "GetFont", "skin font")
+             ? apSkin->GetFont(static_cast<eGuiSkinFont>(alType))
+             : nullptr;
+}
+
+const cVector3f& SkinGetAttribute(int alType, cGuiSkin* apSkin) {
+  // The engine answers a value outside the table with its shared zero vector.
+  InTable(alType, eGuiSkinAttribute_LastEnum, "GetAttribute", "skin attribute");
+  return apSkin->GetAttribute(static_cast<eGuiSkinAttribute>(alType));
+}
+
 }  // namespace
 
 void RegisterGuiGfxScriptApi() {
@@ -118,7 +152,7 @@ void RegisterGuiGfxScriptApi() {
   GuiMethod("cGuiGfxAnimation@ CreateAnimtion(const tString&in asName)", ScriptMethod(&G::CreateAnimtion));
   GuiMethod("void PlayAnimation(int alNum)", ScriptMethod(&G::PlayAnimation));
   GuiMethod("int GetAnimationNum()", ScriptMethod(&G::GetAnimationNum));
-  GuiMethod("cGuiGfxAnimation@ GetAnimation(int alIdx)", ScriptMethod(&G::GetAnimation));
+  GuiMethodObj("cGuiGfxAnimation@ GetAnimation(int alIdx)", ScriptFunction(&GfxGetAnimation));
   GuiMethod("void SetAnimationTime(float afTime)", ScriptMethod(&G::SetAnimationTime));
   GuiMethod("void SetAnimationPaused(bool abX)", ScriptMethod(&G::SetAnimationPaused));
   GuiMethod("bool GetAnimationPaused()", ScriptMethod(&G::GetAnimationPaused));
@@ -139,9 +173,9 @@ void RegisterGuiGfxScriptApi() {
   RegisterGuiRefType("cGuiSkin");
   GuiMethod("const tString& GetName()", ScriptMethod(&S::GetName));
   GuiMethodObj("bool LoadFromFile(const tWString&in asFile)", ScriptFunction(&SkinLoadFromFile));
-  GuiMethod("cGuiGfxElement@ GetGfx(eGuiSkinGfx aType)", ScriptMethod(&S::GetGfx));
-  GuiMethod("cGuiSkinFont@ GetFont(eGuiSkinFont aType)", ScriptMethod(&S::GetFont));
-  GuiMethod("const cVector3f& GetAttribute(eGuiSkinAttribute aType)", ScriptMethod(&S::GetAttribute));
+  GuiMethodObj("cGuiGfxElement@ GetGfx(eGuiSkinGfx aType)", ScriptFunction(&SkinGetGfx));
+  GuiMethodObj("cGuiSkinFont@ GetFont(eGuiSkinFont aType)", ScriptFunction(&SkinGetFont));
+  GuiMethodObj("const cVector3f& GetAttribute(eGuiSkinAttribute aType)", ScriptFunction(&SkinGetAttribute));
 }
 
 }  // namespace vyke

@@ -10,7 +10,10 @@
 
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiPopUp.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPopUpColorPicker.h"
 #include "engine/gui/GuiPopUpMessageBox.h"
+#include "engine/gui/WidgetWindow.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/gui/ImGui.h"
@@ -401,10 +404,13 @@ TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
   auto* pModule = Build(R"(
     int Skin(cGuiSkin@ s) {
       int r = 0;
-      if (s.GetGfx(eGuiSkinGfx(-1)) is null && s.GetGfx(eGuiSkinGfx(100000)) is null) r |= 1;
-      if (s.GetFont(eGuiSkinFont(-1)) is null && s.GetFont(eGuiSkinFont(100000)) is null) r |= 2;
+      if (s.GetGfx(eGuiSkinGfx(-1)) is null && s.GetGfx(eGuiSkinGfx(100000)) is null &&
+          s.GetGfx(eGuiSkinGfx_LastEnum) is null) r |= 1;
+      if (s.GetFont(eGuiSkinFont(-1)) is null && s.GetFont(eGuiSkinFont(100000)) is null &&
+          s.GetFont(eGuiSkinFont_LastEnum) is null) r |= 2;
       if (s.GetAttribute(eGuiSkinAttribute(-1)) == cVector3f(0, 0, 0) &&
-          s.GetAttribute(eGuiSkinAttribute(100000)) == cVector3f(0, 0, 0)) r |= 4;
+          s.GetAttribute(eGuiSkinAttribute(100000)) == cVector3f(0, 0, 0) &&
+          s.GetAttribute(eGuiSkinAttribute_LastEnum) == cVector3f(0, 0, 0)) r |= 4;
       return r;
     }
     int Animations(cGuiGfxElement@ g) {
@@ -431,14 +437,30 @@ TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
   cGuiGfxElement* pGfx = mpGui->CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
   ASSERT_NE(pGfx, nullptr);
   AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
-  pCtx->Prepare(pModule->GetFunctionByDecl("int Skin(cGuiSkin@)"));
-  pCtx->SetArgObject(0, &skin);
-  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
-  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
-  pCtx->Prepare(pModule->GetFunctionByDecl("int Animations(cGuiGfxElement@)"));
-  pCtx->SetArgObject(0, pGfx);
-  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
-  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 1);
+  {
+    // Each value outside its table is named in the log.
+    cLogCapture log;
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Skin(cGuiSkin@)"));
+    pCtx->SetArgObject(0, &skin);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+    // A number of no value is refused where the call is bound; the LastEnum value, a value of
+    // the enumeration, reaches the binding.
+    EXPECT_EQ(log.CountContaining("is no value of eGuiSkinGfx"), 2);
+    EXPECT_EQ(log.CountContaining("is no value of eGuiSkinFont"), 2);
+    EXPECT_EQ(log.CountContaining("is no value of eGuiSkinAttribute"), 2);
+    EXPECT_EQ(log.CountContaining("GetGfx: skin graphic " + std::to_string(eGuiSkinGfx_LastEnum) +
+                                  " is not one of 0 to " + std::to_string(eGuiSkinGfx_LastEnum - 1) + "!"), 1);
+    EXPECT_EQ(log.CountContaining("GetFont: skin font " + std::to_string(eGuiSkinFont_LastEnum) + " is not"), 1);
+    EXPECT_EQ(log.CountContaining("GetAttribute: skin attribute " + std::to_string(eGuiSkinAttribute_LastEnum) +
+                                  " is not"), 1);
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Animations(cGuiGfxElement@)"));
+    pCtx->SetArgObject(0, pGfx);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 1);
+    EXPECT_EQ(log.CountContaining("GetAnimation: animation 1 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("GetAnimation: animation -1 is not one of 0 to 0!"), 1);
+  }
   pCtx->Release();
   EXPECT_EQ(Call<int>(pModule, "int Lists()"), 7);
   mpGui->DestroyGfx(pGfx);
@@ -494,6 +516,89 @@ TEST_F(GuiScriptApiTest, PopUpCastsAndSkinFilesOnlyFromTheResources) {
     EXPECT_EQ(log.CountContaining(sOpened) > 0, c.mbResolved);
   }
   pCtx->Release();
+}
+
+// The pop-up block acts on the pop-up's own window and focus request, the colour picker answers
+// with its current and opening colours, and a graphics element's animations and image size are
+// its own, whatever its active size.
+TEST_F(GuiScriptApiTest, PopUpsAndGfxElementsAnswerWithTheirEngineState) {
+  auto* pModule = Build(R"(
+    int Box(iGuiPopUp@ p, iWidget@ target, bool abClear) {
+      int r = 0;
+      cGuiPopUpMessageBox@ m = cast<cGuiPopUpMessageBox>(p);
+      iGuiPopUp@ back = m;
+      if (back is p) r |= 1;
+      m.SetKillOnEscapeKey(false);
+      if (!p.GetKillOnEscapeKey()) r |= 2;
+      m.SetNextFocusWidget(target);
+      if (abClear) p.SetNextFocusWidget(null);
+      return r;
+    }
+    tString Picker(cGuiPopUpColorPicker@ c) {
+      c.SetColor(cColor(0, 0, 0.5f, 1));
+      cColor now = c.GetColor();
+      cVector3f hsb = c.GetHSB();
+      cColor old = c.GetOldColor();
+      int r = 0;
+      if (now.r == 0 && now.g == 0 && now.b == 0.5f) r |= 1;
+      if (hsb.x > 239.99f && hsb.x < 240.01f && hsb.y > 0.999f && hsb.y < 1.001f && hsb.z > 0.499f && hsb.z < 0.501f) r |= 2;
+      if (old.r == 0 && old.g == 1 && old.b == 0) r |= 4;
+      return "" + r;
+    }
+    tString Gfx(cGuiGfxElement@ g) {
+      int lBefore = g.GetAnimationNum();
+      cGuiGfxAnimation@ a = g.CreateAnimtion("walk");
+      tString s = "" + lBefore + " " + g.GetAnimationNum() + " " + (g.GetAnimation(lBefore) is a);
+      a.AddFrame(0);
+      g.SetActiveSize(cVector2f(40, 10));
+      return s + " " + int(g.GetImageSize().x) + " " + int(g.GetImageSize().y) + " " + int(g.GetActiveSize().x);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+
+  // A request the script clears again leaves the focus where the pop-up found it.
+  iWidget* pBefore = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10));
+  iWidget* pTarget = mpSet->CreateWidgetButton(cVector3f(0, 30, 0), cVector2f(20, 10));
+  for (bool bClear : {false, true}) {
+    SCOPED_TRACE(bClear ? "cleared" : "requested");
+    mpSet->SetFocusedWidget(pBefore);
+    cGuiPopUpMessageBox* pBox = mpSet->CreatePopUpMessageBox(u"L", u"T", u"OK", tWString(), nullptr, nullptr);
+    ASSERT_NE(pBox, nullptr);
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Box(iGuiPopUp@, iWidget@, bool)"));
+    pCtx->SetArgObject(0, static_cast<iGuiPopUp*>(pBox));
+    pCtx->SetArgObject(1, pTarget);
+    pCtx->SetArgByte(2, bClear);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 3);
+    EXPECT_FALSE(pBox->GetWindow()->GetEscapeKeyClosesWindow());
+    pBox->SelfDestruct();
+    mpSet->Update(0.01f);
+    EXPECT_EQ(mpSet->GetFocusedWidget(), bClear ? pBefore : pTarget);
+  }
+
+  // Dark blue (0, 0, 0.5): hue 240 degrees, full saturation, brightness 0.5; the opening colour is
+  // the green the picker was made on.
+  cColor dest(0, 1, 0, 1);
+  cGuiPopUpColorPicker* pPicker = mpSet->CreatePopUpColorPicker(&dest, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(pPicker, nullptr);
+  pCtx->Prepare(pModule->GetFunctionByDecl("tString Picker(cGuiPopUpColorPicker@)"));
+  pCtx->SetArgObject(0, pPicker);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pCtx->GetAddressOfReturnValue()), "7");
+
+  // A 16 x 8 picture shown at 40 x 10 keeps its image size.
+  WriteImage("pics/wide.tga", 16, 8);
+  mpResources->AddResourceDir(mFolder.Path("pics"), false);
+  cGuiGfxElement* pGfx = mpGui->CreateGfxImage("wide.tga", eGuiMaterial_Alpha);
+  ASSERT_NE(pGfx, nullptr);
+  pCtx->Prepare(pModule->GetFunctionByDecl("tString Gfx(cGuiGfxElement@)"));
+  pCtx->SetArgObject(0, pGfx);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pCtx->GetAddressOfReturnValue()), "0 1 true 16 8 40");
+  pCtx->Release();
+  EXPECT_EQ(pGfx->GetAnimationNum(), 1);
+  mpGui->DestroyGfx(pGfx);
 }
 
 TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
