@@ -26,6 +26,11 @@
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetValueSliders.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetCollapsiblePane.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script_api/ScriptApiModules.h"
@@ -226,6 +231,93 @@ TEST_F(GuiScriptApiTest, SetPressedSendsThePressOnlyThroughTheUsualChecks) {
     pCtx->Release();
     EXPECT_EQ(counter.mlCount, c.mlMessages);
   }
+}
+
+// A declaration written the same on two classes acts on the widget's own class; a pane from
+// AddPane converts to iWidget@ and back; a frame scrolls to fractions of its ranges; a numeric
+// text box's bounds are switched on with their value.
+TEST_F(GuiScriptApiTest, SameTextOnTwoClassesActsOnTheWidgetsOwnClass) {
+  auto* pFrame = mpSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(100, 100), true, nullptr, true, true, "frame");
+  mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(400, 300), tWString(), pFrame, false, "big");
+  auto* pLabel = mpSet->CreateWidgetLabel(cVector3f(0, 0, 0), cVector2f(40, 10), tWString(), nullptr, "label");
+  pFrame->SetBackGroundColor(cColor(0.75f, 1));
+  pLabel->SetBackGroundColor(cColor(0.25f, 1));
+  auto* pButton = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, false, "button");
+  auto* pImage = mpSet->CreateWidgetImage("", cVector3f(0, 0, 0), cVector2f(20, 20), eGuiMaterial_Alpha, false,
+                                          nullptr, "image");
+  cGuiGfxElement* pButtonGfx = mpGui->CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
+  cGuiGfxElement* pImageGfx = mpGui->CreateGfxFilledRect(cColor(0, 1), eGuiMaterial_Alpha);
+  pButton->SetImage(pButtonGfx, false);
+  pImage->SetImage(pImageGfx);
+  auto* pSlider = mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Horizontal, cVector3f(0, 0, 0),
+                                            cVector2f(100, 14), 10, nullptr, "slider");
+  pSlider->SetValue(3, false);
+  auto* pSingle = new cWidgetSingleValueSlider(mpSet, nullptr, 0);
+  pSingle->SetName("single");
+  mpSet->AddWidget(pSingle, nullptr);
+  pSingle->SetMaxValue(20);
+  pSingle->SetValue(7, false);
+  mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(0, 0, 0), nullptr, "panes");
+  mpSet->CreateWidgetTextBox(cVector3f(0, 0, 0), cVector2f(60, 20), tWString(), nullptr,
+                             eWidgetTextBoxInputType_Numeric, 1, false, "number");
+  mpSet->Update(0.01f);
+
+  auto* pModule = Build(R"(
+    cGuiGfxElement@ ImageOf(const tString&in asName) {
+      iWidget@ w = TestSet().GetWidgetFromName(asName);
+      cWidgetButton@ b = cast<cWidgetButton>(w);
+      if (b !is null) return b.GetImage();
+      return cast<cWidgetImage>(w).GetImage();
+    }
+    tString Own() {
+      cGuiSet@ s = TestSet();
+      cWidgetFrame@ f = cast<cWidgetFrame>(s.GetWidgetFromName("frame"));
+      cWidgetLabel@ l = cast<cWidgetLabel>(s.GetWidgetFromName("label"));
+      cWidgetSlider@ sl = cast<cWidgetSlider>(s.GetWidgetFromName("slider"));
+      cWidgetSingleValueSlider@ sv = cast<cWidgetSingleValueSlider>(s.GetWidgetFromName("single"));
+      int r = 0;
+      if (f.GetBackGroundColor().r == 0.75f && l.GetBackGroundColor().r == 0.25f) r |= 1;
+      if (sl.GetValue() == 3 && sv.GetValue() == 7) r |= 2;
+      cWidgetCollapsiblePaneContainer@ c = cast<cWidgetCollapsiblePaneContainer>(s.GetWidgetFromName("panes"));
+      cWidgetCollapsiblePane@ p = c.AddPane(tWString(tString("P")));
+      iWidget@ w = p;
+      if (p !is null && w is p && cast<cWidgetCollapsiblePane>(w) is p && cast<cWidgetButton>(w) is null) r |= 4;
+      f.ScrollToPosition(cVector2f(0.5f, 1));
+      cWidgetTextBox@ t = cast<cWidgetTextBox>(s.GetWidgetFromName("number"));
+      t.SetLowerBound(true, 2);
+      t.SetNumericValue(-5);
+      float fClamped = t.GetNumericValue();
+      t.SetLowerBound(false);
+      t.SetNumericValue(-5);
+      if (fClamped == 2 && t.GetNumericValue() == -5 && t.GetLowerBound() == 0) r |= 8;
+      return "" + r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  for (const auto& [sName, pWanted] : {std::pair<tString, cGuiGfxElement*>{"button", pButtonGfx}, {"image", pImageGfx}}) {
+    SCOPED_TRACE(sName);
+    tString sArg = sName;
+    pCtx->Prepare(pModule->GetFunctionByDecl("cGuiGfxElement@ ImageOf(const tString&in)"));
+    pCtx->SetArgAddress(0, &sArg);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(pCtx->GetReturnAddress(), pWanted);
+  }
+  pCtx->Release();
+  EXPECT_EQ(Call<tString>(pModule, "tString Own()"), "15");
+  // Half the horizontal range and the whole vertical one, rounded to the nearest step.
+  cWidgetSlider* pH = pFrame->GetHScrollBar();
+  cWidgetSlider* pV = pFrame->GetVScrollBar();
+  ASSERT_NE(pH, nullptr);
+  ASSERT_NE(pV, nullptr);
+  ASSERT_GT(pH->GetMaxValue(), 0);
+  ASSERT_GT(pV->GetMaxValue(), 0);
+  EXPECT_EQ(pH->GetValue(), (pH->GetMaxValue() + 1) / 2);
+  EXPECT_EQ(pV->GetValue(), pV->GetMaxValue());
+  mpSet->DestroyWidget(pButton);
+  mpSet->DestroyWidget(pImage);
+  mpGui->DestroyGfx(pButtonGfx);
+  mpGui->DestroyGfx(pImageGfx);
 }
 
 TEST_F(GuiScriptApiTest, BlockThroughADerivedHandleActsOnTheWidget) {
