@@ -83,37 +83,29 @@ bool SkinLoadFromFile(const tWString& asFile, cGuiSkin* apSkin) {
   return apSkin->LoadFromFile(sPath);
 }
 
-// An index or enumeration value outside its table is a script's mistake: it is named in the log and
-// answered with null (or a zero attribute), never read past the table.
-bool InTable(int alValue, int alCount, const char* apCall, const char* apWhat) {
-  if (alValue >= 0 && alValue < alCount) return true;
-  if (alCount > 0)
-    Error(eLogLabel_Gui, "%s: %s %d is not one of 0 to %d!\n", apCall, apWhat, alValue, alCount - 1);
-  else
-    Error(eLogLabel_Gui, "%s: %s %d asked of an element with none!\n", apCall, apWhat, alValue);
-  return false;
-}
-
+// A position or enumeration value outside its table is named in the log and answered with null
+// (or the engine's zero attribute), never read past the table.
 cGuiGfxAnimation* GfxGetAnimation(int alIdx, cGuiGfxElement* apGfx) {
-  return InTable(alIdx, apGfx->GetAnimationNum(), "GetAnimation", "animation") ? apGfx->GetAnimation(alIdx)
-                                                                                 : nullptr;
+  return GuiIndexInTable(alIdx, apGfx->GetAnimationNum(), "GetAnimation", "animation")
+             ? apGfx->GetAnimation(alIdx)
+             : nullptr;
 }
 
 cGuiGfxElement* SkinGetGfx(int alType, cGuiSkin* apSkin) {
-  return InTable(alType, eGuiSkinGfx_LastEnum, "GetGfx", "skin graphic")
+  return GuiIndexInTable(alType, eGuiSkinGfx_LastEnum, "GetGfx", "skin graphic")
              ? apSkin->GetGfx(static_cast<eGuiSkinGfx>(alType))
              : nullptr;
 }
 
 cGuiSkinFont* SkinGetFont(int alType, cGuiSkin* apSkin) {
-  return InTable(alType, eGuiSkinFont_LastEnum, "GetFont", "skin font")
+  return GuiIndexInTable(alType, eGuiSkinFont_LastEnum, "GetFont", "skin font")
              ? apSkin->GetFont(static_cast<eGuiSkinFont>(alType))
              : nullptr;
 }
 
 const cVector3f& SkinGetAttribute(int alType, cGuiSkin* apSkin) {
   // The engine answers a value outside the table with its shared zero vector.
-  InTable(alType, eGuiSkinAttribute_LastEnum, "GetAttribute", "skin attribute");
+  GuiIndexInTable(alType, eGuiSkinAttribute_LastEnum, "GetAttribute", "skin attribute");
   return apSkin->GetAttribute(static_cast<eGuiSkinAttribute>(alType));
 }
 

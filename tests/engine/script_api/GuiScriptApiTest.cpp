@@ -26,6 +26,8 @@
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetValueSliders.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMultiPropertyListBox.h"
 #include "engine/gui/WidgetCollapsiblePane.h"
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetSlider.h"
@@ -491,6 +493,91 @@ TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
   EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
 }
 
+// Separators, sub-menus, tabs, unselectable items and combo selection without its message, as a
+// script meets them.
+TEST_F(GuiScriptApiTest, MenusTabsItemsAndColumnsAtTheirEdges) {
+  auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(0, 0, 0), cVector2f(80, 20), tWString(), nullptr, "combo");
+  pCombo->AddItem(tString("zero"));
+  pCombo->AddItem(tString("one"));
+  cPressCounter selections;
+  pCombo->AddCallback(eGuiMessage_SelectionChange, &selections, &cPressCounter::Call);
+  auto* pList = mpSet->CreateWidgetMultiPropertyListBox(cVector3f(0, 0, 0), cVector2f(200, 100), nullptr, "list");
+  cWidgetItem* pItem = pList->AddItem(tString("row"));
+  auto* pModule = Build(R"(
+    int Menus() {
+      cGuiSet@ s = TestSet();
+      int r = 0;
+      cWidgetMainMenu@ m = s.CreateWidgetMainMenu(null, "bar");
+      m.AddSeparator();
+      cWidgetContextMenu@ c = s.CreateWidgetContextMenu(cVector3f(0, 0, 0), cVector2f(0, 0), tWString(), null, "ctx");
+      c.AddSeparator();
+      cWidgetMenuItem@ i = c.AddMenuItem(tWString(tString("Edit")));
+      i.ClearMenuItems();
+      if (!i.IsParent() && i.GetChildMenu() is null) r |= 1;
+      i.AddSeparator();
+      iWidgetMenu@ sub = i.GetChildMenu();
+      if (sub !is null && !sub.IsVisible() && i.IsParent() && !i.IsMenuOpen()) r |= 2;
+      iWidgetMenu@ asMenu = m;
+      if (cast<cWidgetContextMenu>(asMenu) is null && m.GetTopMostMenu() is m && m.GetMenuItemWidth() == 0) r |= 4;
+      return r;
+    }
+    int Tabs() {
+      cWidgetTabFrame@ f = TestSet().CreateWidgetTabFrame(cVector3f(0, 0, 0), cVector2f(200, 100), tWString(), null,
+                                                          false, false, "tabs");
+      int r = 0;
+      if (f.GetTabOnTopIndex() == -1 && f.GetBackgroundZ() == 0.05f && f.GetForegroundZ() == 1.0f) r |= 1;
+      cWidgetTab@ a = f.AddTab(tWString(tString("Same")));
+      cWidgetTab@ b = f.AddTab(tWString(tString("Same")));
+      if (f.GetTab(tWString(tString("Same"))) is a && f.GetTab(tWString(tString("None"))) is null) r |= 2;
+      b.SetFocusedTab(true);
+      if (!b.IsFocusedTab() && a.IsFocusedTab() && f.GetFocusedTab() is a && f.GetTabOnTopIndex() == 0) r |= 4;
+      cVector3f vPos = b.GetLocalPosition();
+      cVector2f vSize = b.GetSize();
+      b.SetIcon(null);
+      if (b.GetLocalPosition() == vPos && b.GetSize() == vSize && b.GetParentTabFrame() is f) r |= 8;
+      return r;
+    }
+    int Combo(cWidgetComboBox@ c) {
+      c.SetSelectedItem(1, false, false);
+      int lSilent = c.GetSelectedItem();
+      c.SetSelectedItem(0);
+      return lSilent * 10 + c.GetSelectedItem();
+    }
+    int Item(cWidgetItem@ i) {
+      i.SetSelectable(false);
+      i.SetSelected(true);
+      return (i.IsSelectable() ? 1 : 0) + (i.IsSelected() ? 2 : 0) + i.GetIndex() * 4;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Menus()"), 7);
+  // The bar holds no separator; the context menu holds one, an item of empty text.
+  auto* pBar = dynamic_cast<cWidgetMainMenu*>(mpSet->GetWidgetFromName("bar"));
+  auto* pContext = dynamic_cast<cWidgetContextMenu*>(mpSet->GetWidgetFromName("ctx"));
+  ASSERT_NE(pBar, nullptr);
+  ASSERT_NE(pContext, nullptr);
+  EXPECT_TRUE(pBar->GetMenuItems().empty());
+  ASSERT_EQ(pContext->GetMenuItems().size(), 2u);
+  EXPECT_TRUE(pContext->GetMenuItems()[0]->IsSeparator());
+  iWidgetMenu* pSub = pContext->GetMenuItems()[1]->GetChildMenu();
+  ASSERT_NE(pSub, nullptr);
+  ASSERT_EQ(pSub->GetMenuItems().size(), 1u);
+  EXPECT_TRUE(pSub->GetMenuItems()[0]->IsSeparator());
+  EXPECT_EQ(Call<int>(pModule, "int Tabs()"), 15);
+
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Combo(cWidgetComboBox@)"));
+  pCtx->SetArgObject(0, pCombo);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 10);
+  EXPECT_EQ(selections.mlCount, 1);  // the second selection only
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Item(cWidgetItem@)"));
+  pCtx->SetArgObject(0, pItem);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 0);  // not selectable, not selected, index 0
+  pCtx->Release();
+}
+
 // Positions and enum values outside their tables answer null or zero, never read past them.
 TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
   auto* pModule = Build(R"(
@@ -554,7 +641,16 @@ TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
     EXPECT_EQ(log.CountContaining("GetAnimation: animation -1 is not one of 0 to 0!"), 1);
   }
   pCtx->Release();
-  EXPECT_EQ(Call<int>(pModule, "int Lists()"), 7);
+  {
+    cLogCapture log;
+    EXPECT_EQ(Call<int>(pModule, "int Lists()"), 7);
+    EXPECT_EQ(log.CountContaining("GetColumnWidth: column 1 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("GetColumnWidth: column -1 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("GetItemPosOnList: no item given!"), 2);
+    EXPECT_EQ(log.CountContaining("GetItemPosOnList: column 9 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("SetFocusedTabByIndex: tab 3 asked where there is none!"), 1);
+    EXPECT_EQ(log.CountContaining("GetTab: tab 0 asked where there is none!"), 1);
+  }
   mpGui->DestroyGfx(pGfx);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/input/Keyboard.h"
+#include "engine/resources/FontData.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/String.h"
@@ -264,6 +265,31 @@ TEST_F(GuiScriptApiWindowTest, AMenuItemsShortcutsPressItAndWidenTheMenu) {
   ASSERT_TRUE(mpEngine->Run(pModule, "void Disable()"));
   PressKey(SDLK_F2);
   EXPECT_EQ(presses.mlCount, 2);
+}
+
+// A column a script narrows below its header's text keeps the text's width in the skin's font;
+// a wider one takes the width given.
+TEST_F(GuiScriptApiWindowTest, AColumnNarrowerThanItsHeaderTextKeepsTheTextsWidth) {
+  auto* pModule = Build(R"(
+    float Column(float afWidth) {
+      cWidgetMultiPropertyListBox@ l = TestSet().CreateWidgetMultiPropertyListBox(cVector3f(10, 10, 0),
+                                                                                 cVector2f(300, 120), null, "list");
+      l.AddColumn("Name", 0);
+      l.SetColumnWidth(0, afWidth);
+      return l.GetColumnWidth(0);
+    }
+    float Narrow() { return Column(1); }
+    float Wide() { return Column(250); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const float fNarrow = Call<float>(pModule, "float Narrow()");
+  iWidget* pList = mpSet->GetWidgetFromName("list");
+  ASSERT_NE(pList, nullptr);
+  ASSERT_NE(pList->GetDefaultFontType(), nullptr);
+  const float fText = pList->GetDefaultFontType()->GetLength(pList->GetDefaultFontSize(), u"Name");
+  ASSERT_GT(fText, 1);
+  EXPECT_FLOAT_EQ(fNarrow, fText);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float Wide()"), 250);
 }
 
 // Immediate-mode drawing from a script: DrawGfx with only its gfx and position draws the picture
