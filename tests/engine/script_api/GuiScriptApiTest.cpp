@@ -842,6 +842,102 @@ TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
   pPart->Release();
 }
 
+// Each factory of a gfx sets what its arguments name and leaves the rest at the stated values; a
+// file's id is its name's 64-bit hash; copies and assignments copy every value and stay apart.
+TEST_F(GuiScriptApiTest, ImGuiFactoriesCopiesAndPaddingsFromScripts) {
+  auto* pModule = Build(R"(
+    cImGuiGfx@ FileOnly() { return cImGuiGfx("g.tga"); }
+    cImGuiGfx@ WithMaterial() { return cImGuiGfx("g.tga", eGuiMaterial_FontNormal); }
+    cImGuiGfx@ WithBoth() { return cImGuiGfx("g.tga", eGuiMaterial_FontNormal, eImGuiGfx(1)); }
+    cImGuiGfx@ WithType() { return cImGuiGfx("g.tga", eImGuiGfx(1)); }
+    cImGuiGfx@ Copied() {
+      cImGuiGfx@ a = cImGuiGfx("g.tga", eGuiMaterial_FontNormal);
+      a.mfAnimationTime = 3;
+      cImGuiGfx@ b = cImGuiGfx(a);
+      a.mfAnimationTime = 5;
+      return b;
+    }
+    int Copies() {
+      int r = 0;
+      cImGuiFont@ f = cImGuiFont("one.fnt", cVector2f(10, 12));
+      cImGuiFont@ g = cImGuiFont();
+      g = f;
+      f.SetFile("two.fnt");
+      if (g.GetFile() == "one.fnt" && g.mvSize.y == 12 && g.mMaterial == eGuiMaterial_FontNormal &&
+          g.GetId() != f.GetId()) r |= 1;
+      cImGuiFrameGfx@ fr = cImGuiFrameGfx();
+      fr.mGfxBorderLeft.SetFile("left.tga");
+      cImGuiFrameGfx@ fc = cImGuiFrameGfx(fr);
+      fr.mGfxBorderLeft.SetFile("other.tga");
+      if (fc.mGfxBorderLeft.GetFile() == "left.tga") r |= 2;
+      cImGuiButtonData@ d = cImGuiButtonData();
+      d.mColorText = cColor(0.5f, 1);
+      d.mfScrollSpeed = 7;
+      cImGuiButtonData@ e = cImGuiButtonData();
+      e = d;
+      d.mColorText = cColor(0, 1);
+      if (e.mColorText == cColor(0.5f, 1) && e.mfScrollSpeed == 7 && e !is d) r |= 4;
+      return r;
+    }
+    cImGuiWindowData@ Padded() {
+      cImGuiWindowData@ w = cImGuiWindowData();
+      w.SetPadding(1, 2, 3, 4);
+      w.SetLabelPadding(5, 6, 7, 8);
+      return w;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  struct cCase {
+    const char* mpDecl;
+    eGuiMaterial mMaterial;
+    int mlType;
+    float mfAnimationTime;
+  };
+  const cCase kCases[] = {
+      {"cImGuiGfx@ FileOnly()", eGuiMaterial_Alpha, 0, 1},
+      {"cImGuiGfx@ WithMaterial()", eGuiMaterial_FontNormal, 0, 1},
+      {"cImGuiGfx@ WithBoth()", eGuiMaterial_FontNormal, 1, 1},
+      {"cImGuiGfx@ WithType()", eGuiMaterial_Alpha, 1, 1},
+      {"cImGuiGfx@ Copied()", eGuiMaterial_FontNormal, 0, 3},
+  };
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.mpDecl);
+    pCtx->Prepare(pModule->GetFunctionByDecl(c.mpDecl));
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    const auto* pGfx = static_cast<const cImGuiGfx*>(pCtx->GetReturnObject());
+    ASSERT_NE(pGfx, nullptr);
+    EXPECT_EQ(pGfx->mMaterial, c.mMaterial);
+    EXPECT_EQ(static_cast<int>(pGfx->mType), c.mlType);
+    EXPECT_EQ(pGfx->GetFile(), "g.tga");
+    EXPECT_EQ(pGfx->GetId(), cString::GetHash64("g.tga"));
+    EXPECT_EQ(static_cast<int>(pGfx->mWrapMode), 0);
+    EXPECT_EQ(pGfx->mvOffset, cVector3f(0, 0, 0));
+    EXPECT_EQ(pGfx->mColor, cColor(1, 1));
+    EXPECT_FLOAT_EQ(pGfx->mfAnimationTime, c.mfAnimationTime);
+    EXPECT_FALSE(pGfx->mbCrossfadeAnimation);
+    EXPECT_EQ(pGfx->mvUVMin, cVector2f(0, 0));
+    EXPECT_EQ(pGfx->mvUVMax, cVector2f(1, 1));
+    EXPECT_FALSE(pGfx->mbUVFlipH);
+    EXPECT_FALSE(pGfx->mbUVFlipV);
+    for (const cColor& corner : {pGfx->mColorCornerTopLeft, pGfx->mColorCornerTopRight, pGfx->mColorCornerBotRight,
+                                 pGfx->mColorCornerBotLeft}) {
+      EXPECT_EQ(corner, cColor(1, 1));
+    }
+  }
+  pCtx->Prepare(pModule->GetFunctionByDecl("cImGuiWindowData@ Padded()"));
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  const auto* pWindow = static_cast<const cImGuiWindowData*>(pCtx->GetReturnObject());
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(cVector3f(pWindow->mfPaddingTop, pWindow->mfPaddingRight, pWindow->mfPaddingBottom), cVector3f(1, 2, 3));
+  EXPECT_FLOAT_EQ(pWindow->mfPaddingLeft, 4);
+  EXPECT_EQ(cVector3f(pWindow->mfLabelPaddingTop, pWindow->mfLabelPaddingRight, pWindow->mfLabelPaddingBottom),
+            cVector3f(5, 6, 7));
+  EXPECT_FLOAT_EQ(pWindow->mfLabelPaddingLeft, 8);
+  pCtx->Release();
+  EXPECT_EQ(Call<int>(pModule, "int Copies()"), 7);
+}
+
 TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
   cImGui imgui("script", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
   auto* pModule = Build(R"(
