@@ -1067,6 +1067,60 @@ TEST_F(GuiScriptApiTest, ImGuiStateDefaultsFrameQueriesAndFontCopies) {
   EXPECT_FLOAT_EQ(imgui.GetDefaultFont().mColor.r, 0.5f);
 }
 
+// The mouse as the context keeps it (current, previous and relative), the used-flag of the
+// actions, the modifier stack with an empty pop, the item lists and the empty name's state id.
+TEST_F(GuiScriptApiTest, ImGuiMouseActionsModifiersAndItemListsFromAScript) {
+  cImGui imgui("inputs", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    int Context(cImGui@ g) {
+      int r = 0;
+      g.SendMouseVirtualPosition(cVector2f(10, 20), cVector2f(0, 0));
+      g.SendMouseVirtualPosition(cVector2f(15, 26), cVector2f(5, 6));
+      if (g.GetMousePosition() == cVector2f(15, 26) && g.GetMousePosition3D() == cVector3f(10, 20, 0) &&
+          g.GetMouseRel3D() == cVector3f(5, 6, 0)) r |= 1;
+      g.SendAction(eImGuiAction_MouseLeft, true, true);
+      bool bFirst = g.ActionTriggered(eImGuiAction_MouseLeft);
+      bool bAgain = g.ActionTriggered(eImGuiAction_MouseLeft);
+      if (bFirst && bAgain && !g.ActionIsDown(eImGuiAction_MouseLeft, true) &&
+          g.ActionIsDown(eImGuiAction_MouseLeft) && !g.ActionTriggered(eImGuiAction_MouseLeft, true)) r |= 2;
+      g.SetModColorMul(cColor(0.5f, 1));
+      g.PopModifiers();
+      g.PushModifiers();
+      g.SetModColorMul(cColor(0.25f, 1));
+      g.SetModRotateAngle(1);
+      g.PushModifiers();
+      g.PopModifiers();
+      g.PopModifiers();
+      g.AddItemString(tWString(tString("first")));
+      cImGuiGfx@ gfx = cImGuiGfx("item.tga");
+      g.AddItemGfx(gfx);
+      gfx.SetFile("later.tga");
+      g.AddLineStripVertex(cVector2f(1, 2));
+      g.AddLineStripVertex(cVector2f(3, 4));
+      // The empty name is the id 0, which the context keeps no state under: both read the default.
+      g.SetStateInt("", 5);
+      g.SetStateInt(uint64(0), 5);
+      if (g.GetStateInt(uint64(0), 7) == 7 && g.GetStateInt("", 7) == 7) r |= 4;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Context(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+  pCtx->Release();
+  // The empty pop kept the half colour; the last pop gave back the record pushed over it.
+  EXPECT_FLOAT_EQ(imgui.GetModifiers().mColorMul.r, 0.5f);
+  EXPECT_FLOAT_EQ(imgui.GetModifiers().mfRotateAngle, 0);
+  ASSERT_EQ(imgui.GetItemStrings().size(), 1u);
+  EXPECT_EQ(imgui.GetItemStrings()[0], u"first");
+  ASSERT_EQ(imgui.GetItemGfx().size(), 1u);
+  EXPECT_EQ(imgui.GetItemGfx()[0].GetFile(), "item.tga");
+  EXPECT_EQ(imgui.GetLineStripVertexNum(), 2);
+}
+
 // The layout and group declarations on their declared defaults: a layout of the group's size at
 // the origin without spacing, a group of no size that does not clip.
 TEST_F(GuiScriptApiTest, ImGuiLayoutsAndGroupsOnTheirDeclaredDefaults) {
