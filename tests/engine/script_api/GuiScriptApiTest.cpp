@@ -367,6 +367,59 @@ TEST_F(GuiScriptApiTest, ValidWidgetsAndTheRootMenu) {
   EXPECT_EQ(pMenu->GetParent(), mpSet->GetRootWidget());
 }
 
+// A set's draw, window, menu and destroy calls given null, the root widget or another set's widget
+// name the call in the log and change nothing.
+TEST_F(GuiScriptApiTest, SetCallsGivenNothingOrAnotherSetsWidgetAreRefusedWithALine) {
+  cGuiSet* pOther = mpGui->CreateSet("OtherSet", nullptr);
+  iWidget* pForeign = pOther->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, false,
+                                                 "foreign");
+  auto* pModule = Build(R"(
+    void Nulls() {
+      cGuiSet@ s = TestSet();
+      s.DrawGfx(null, cVector3f(0, 0, 0));
+      s.DrawGfx(null, cVector3f(0, 0, 0), cVector2f(5, 5), cColor(1, 1));
+      s.DrawGfx(null, cVector3f(0, 0, 0), cVector2f(5, 5), cColor(1, 1), eGuiMaterial_Alpha, 0, false, cVector3f(0, 0, 0));
+      s.DrawFont(tWString(tString("x")), null, cVector3f(0, 0, 0), cVector2f(8, 8), cColor(1, 1));
+      s.DrawFontEx(tWString(tString("x")), null, cVector3f(0, 0, 0), cVector2f(8, 8), cColor(1, 1), eFontAlign_Left,
+                   eGuiMaterial_Alpha);
+      s.DestroyWidget(null, true);
+      s.ShowContextMenu(null, cVector3f(0, 0, 0));
+      s.RemoveWindow(null);
+      s.SetWindowOnTop(null);
+    }
+    void NotOurs(iWidget@ w) {
+      TestSet().DestroyWidget(w, false);
+      TestSet().DestroyWidget(TestSet().GetWidgetFromName("kept").GetParent(), true);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, false, "kept");
+  {
+    cLogCapture log;
+    ASSERT_TRUE(mpEngine->Run(pModule, "void Nulls()"));
+    EXPECT_EQ(log.CountContaining("DrawGfx: no graphics element given!"), 3);
+    EXPECT_EQ(log.CountContaining("DrawFont: no font given!"), 2);
+    EXPECT_EQ(log.CountContaining("DestroyWidget: no widget given!"), 1);
+    EXPECT_EQ(log.CountContaining("ShowContextMenu: no menu given!"), 1);
+    EXPECT_EQ(log.CountContaining("RemoveWindow: no window given!"), 1);
+    EXPECT_EQ(log.CountContaining("SetWindowOnTop: no window given!"), 1);
+  }
+  EXPECT_TRUE(mpSet->GetDrawQueue().empty());
+  {
+    cLogCapture log;
+    AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+    pCtx->Prepare(pModule->GetFunctionByDecl("void NotOurs(iWidget@)"));
+    pCtx->SetArgObject(0, pForeign);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    pCtx->Release();
+    EXPECT_EQ(log.CountContaining("DestroyWidget: the widget is no widget of set 'ScriptSet' a script may destroy!"), 2);
+  }
+  EXPECT_TRUE(pOther->IsValidWidget(pForeign));
+  EXPECT_NE(mpSet->GetWidgetFromName("kept"), nullptr);
+  EXPECT_NE(mpSet->GetRootWidget(), nullptr);
+  mpGui->DestroySet(pOther);
+}
+
 TEST_F(GuiScriptApiTest, MenusTabsAndComboSelection) {
   auto* pModule = Build(R"(
     int Menus() {
