@@ -83,6 +83,32 @@ bool SkinLoadFromFile(const tWString& asFile, cGuiSkin* apSkin) {
   return apSkin->LoadFromFile(sPath);
 }
 
+// A position or enumeration value outside its table is named in the log and answered with null
+// (or the engine's zero attribute), never read past the table.
+cGuiGfxAnimation* GfxGetAnimation(int alIdx, cGuiGfxElement* apGfx) {
+  return GuiIndexInTable(alIdx, apGfx->GetAnimationNum(), "GetAnimation", "animation")
+             ? apGfx->GetAnimation(alIdx)
+             : nullptr;
+}
+
+cGuiGfxElement* SkinGetGfx(int alType, cGuiSkin* apSkin) {
+  return GuiIndexInTable(alType, eGuiSkinGfx_LastEnum, "GetGfx", "skin graphic")
+             ? apSkin->GetGfx(static_cast<eGuiSkinGfx>(alType))
+             : nullptr;
+}
+
+cGuiSkinFont* SkinGetFont(int alType, cGuiSkin* apSkin) {
+  return GuiIndexInTable(alType, eGuiSkinFont_LastEnum, "GetFont", "skin font")
+             ? apSkin->GetFont(static_cast<eGuiSkinFont>(alType))
+             : nullptr;
+}
+
+const cVector3f& SkinGetAttribute(int alType, cGuiSkin* apSkin) {
+  // The engine answers a value outside the table with its shared zero vector.
+  GuiIndexInTable(alType, eGuiSkinAttribute_LastEnum, "GetAttribute", "skin attribute");
+  return apSkin->GetAttribute(static_cast<eGuiSkinAttribute>(alType));
+}
+
 }  // namespace
 
 void RegisterGuiGfxScriptApi() {
@@ -118,7 +144,7 @@ void RegisterGuiGfxScriptApi() {
   GuiMethod("cGuiGfxAnimation@ CreateAnimtion(const tString&in asName)", ScriptMethod(&G::CreateAnimtion));
   GuiMethod("void PlayAnimation(int alNum)", ScriptMethod(&G::PlayAnimation));
   GuiMethod("int GetAnimationNum()", ScriptMethod(&G::GetAnimationNum));
-  GuiMethod("cGuiGfxAnimation@ GetAnimation(int alIdx)", ScriptMethod(&G::GetAnimation));
+  GuiMethodObj("cGuiGfxAnimation@ GetAnimation(int alIdx)", ScriptFunction(&GfxGetAnimation));
   GuiMethod("void SetAnimationTime(float afTime)", ScriptMethod(&G::SetAnimationTime));
   GuiMethod("void SetAnimationPaused(bool abX)", ScriptMethod(&G::SetAnimationPaused));
   GuiMethod("bool GetAnimationPaused()", ScriptMethod(&G::GetAnimationPaused));
@@ -139,9 +165,9 @@ void RegisterGuiGfxScriptApi() {
   RegisterGuiRefType("cGuiSkin");
   GuiMethod("const tString& GetName()", ScriptMethod(&S::GetName));
   GuiMethodObj("bool LoadFromFile(const tWString&in asFile)", ScriptFunction(&SkinLoadFromFile));
-  GuiMethod("cGuiGfxElement@ GetGfx(eGuiSkinGfx aType)", ScriptMethod(&S::GetGfx));
-  GuiMethod("cGuiSkinFont@ GetFont(eGuiSkinFont aType)", ScriptMethod(&S::GetFont));
-  GuiMethod("const cVector3f& GetAttribute(eGuiSkinAttribute aType)", ScriptMethod(&S::GetAttribute));
+  GuiMethodObj("cGuiGfxElement@ GetGfx(eGuiSkinGfx aType)", ScriptFunction(&SkinGetGfx));
+  GuiMethodObj("cGuiSkinFont@ GetFont(eGuiSkinFont aType)", ScriptFunction(&SkinGetFont));
+  GuiMethodObj("const cVector3f& GetAttribute(eGuiSkinAttribute aType)", ScriptFunction(&SkinGetAttribute));
 }
 
 }  // namespace vyke

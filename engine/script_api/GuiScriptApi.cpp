@@ -9,6 +9,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/GuiScriptParts.h"
 #include "engine/script_api/ScriptApiModules.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/resources/FontData.h"
 #include "engine/system/LowLevelSystem.h"
 
@@ -108,6 +109,15 @@ void GuiFactory(const tString& asArgs, const cScriptFuncPtr& aFunc) {
 }
 void GuiProperty(const tString& asDecl, int alOffset) {
   if (Admit(asDecl)) RegisterProperty(asDecl, alOffset);
+}
+
+bool GuiIndexInTable(int alValue, int alCount, const char* apCall, const char* apWhat) {
+  if (alValue >= 0 && alValue < alCount) return true;
+  if (alCount > 0)
+    Error(eLogLabel_Gui, "%s: %s %d is not one of 0 to %d!\n", apCall, apWhat, alValue, alCount - 1);
+  else
+    Error(eLogLabel_Gui, "%s: %s %d asked where there is none!\n", apCall, apWhat, alValue);
+  return false;
 }
 
 void GuiNoRef(void*) {}

@@ -23,6 +23,10 @@ void GuiMethodObj(const tString& asDecl, const cScriptFuncPtr& aFunc);
 void GuiProperty(const tString& asDecl, int alOffset);
 void GuiFactory(const tString& asArgs, const cScriptFuncPtr& aFunc);
 
+// True when alValue is one of 0 to alCount - 1; otherwise a script asked for a position outside
+// a table: apCall and apWhat name it in the log, and the caller answers null, zero or nothing.
+bool GuiIndexInTable(int alValue, int alCount, const char* apCall, const char* apWhat);
+
 // Handles never own an engine object of the GUI.
 void GuiNoRef(void* apObject);
 iScriptableBaseClass* GuiIdentity(void* apObject);

@@ -26,6 +26,7 @@
 #include "engine/gui/GuiSkin.h"
 #include "engine/resources/FontData.h"
 #include "engine/script_api/ScriptMadeObjects.h"
+#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
@@ -46,20 +47,31 @@ cWidgetTabFrame* TabFrameCreator(const cVector3f& avPos, const cVector2f& avSize
   return ScriptCreateWidgetTabFrame(apSet, avPos, avSize, asText, apParent, abHScroll, abVScroll, asName);
 }
 
-void DrawGfxAt(cGuiGfxElement* apGfx, const cVector3f& avPos, cGuiSet* apSet) { apSet->DrawGfx(apGfx, avPos); }
+// A draw, window or menu call given null names it in the log and does nothing.
+bool Given(const void* apObject, const char* apCall, const char* apWhat) {
+  if (apObject) return true;
+  Error(eLogLabel_Gui, "%s: no %s given!\n", apCall, apWhat);
+  return false;
+}
+
+void DrawGfxAt(cGuiGfxElement* apGfx, const cVector3f& avPos, cGuiSet* apSet) {
+  if (Given(apGfx, "DrawGfx", "graphics element")) apSet->DrawGfx(apGfx, avPos);
+}
 void DrawGfxSized(cGuiGfxElement* apGfx, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
                   cGuiSet* apSet) {
-  apSet->DrawGfx(apGfx, avPos, avSize, aColor);
+  if (Given(apGfx, "DrawGfx", "graphics element")) apSet->DrawGfx(apGfx, avPos, avSize, aColor);
 }
 void DrawGfxFull(cGuiGfxElement* apGfx, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
                  eGuiMaterial aMaterial, float afAngle, bool abUseCustomPivot, const cVector3f& avPivot,
                  cGuiSet* apSet) {
-  apSet->DrawGfx(apGfx, avPos, avSize, aColor, aMaterial, afAngle, abUseCustomPivot, avPivot);
+  if (Given(apGfx, "DrawGfx", "graphics element"))
+    apSet->DrawGfx(apGfx, avPos, avSize, aColor, aMaterial, afAngle, abUseCustomPivot, avPivot);
 }
 // A draw is queued until the set draws its frame, with the font's pointer and no user of it: the
 // first font a script draws with keeps one.
 void DrawFontEx(const tWString& asText, iFontData* apFont, const cVector3f& avPos, const cVector2f& avSize,
                 const cColor& aColor, eFontAlign aAlign, eGuiMaterial aMaterial, cGuiSet* apSet) {
+  if (!Given(apFont, "DrawFont", "font")) return;
   KeepUserForHolders(apFont);
   apSet->DrawFont(asText, apFont, avPos, avSize, aColor, aAlign, aMaterial);
 }
@@ -67,14 +79,28 @@ void DrawFontPlain(const tWString& asText, iFontData* apFont, const cVector3f& a
                    const cColor& aColor, cGuiSet* apSet) {
   DrawFontEx(asText, apFont, avPos, avSize, aColor, eFontAlign_Left, eGuiMaterial_FontNormal, apSet);
 }
+// The set's root widget, or a widget of another set, is not the script's to destroy.
+void DestroyWidget(iWidget* apWidget, bool abDestroyChildren, cGuiSet* apSet) {
+  if (!Given(apWidget, "DestroyWidget", "widget")) return;
+  if (apWidget == apSet->GetRootWidget() || !apSet->IsValidWidget(apWidget)) {
+    Error(eLogLabel_Gui, "DestroyWidget: the widget is no widget of set '%s' a script may destroy!\n",
+          apSet->GetName().c_str());
+    return;
+  }
+  apSet->DestroyWidget(apWidget, abDestroyChildren);
+}
 void SetAttention(iWidget* apWidget, bool abClearFocus, cGuiSet* apSet) {
   apSet->SetAttentionWidget(apWidget, abClearFocus, false);
 }
 void ShowContextMenu(cWidgetContextMenu* apMenu, const cVector3f& avPos, cGuiSet* apSet) {
-  apSet->ShowContextMenu(apMenu, avPos);
+  if (Given(apMenu, "ShowContextMenu", "menu")) apSet->ShowContextMenu(apMenu, avPos);
 }
-void RemoveWindow(cWidgetWindow* apWindow, cGuiSet* apSet) { apSet->RemoveWindow(apWindow); }
-void SetWindowOnTop(cWidgetWindow* apWindow, cGuiSet* apSet) { apSet->SetWindowOnTop(apWindow); }
+void RemoveWindow(cWidgetWindow* apWindow, cGuiSet* apSet) {
+  if (Given(apWindow, "RemoveWindow", "window")) apSet->RemoveWindow(apWindow);
+}
+void SetWindowOnTop(cWidgetWindow* apWindow, cGuiSet* apSet) {
+  if (Given(apWindow, "SetWindowOnTop", "window")) apSet->SetWindowOnTop(apWindow);
+}
 
 }  // namespace
 
@@ -138,7 +164,7 @@ void RegisterGuiSetScriptApi() {
   GuiMethod("cWidgetDummy@ CreateWidgetDummy(const cVector3f &in avLocalPos, iWidget @apParent,const tString&in  asName )",
             ScriptMethod(&T::CreateWidgetDummy));
   GuiMethod("iWidget @GetWidgetFromName(const tString&in  asName)", ScriptMethod(&T::GetWidgetFromName));
-  GuiMethod("void DestroyWidget(iWidget @apWidget, bool abDestroyChildren)", ScriptMethod(&T::DestroyWidget));
+  GuiMethodObj("void DestroyWidget(iWidget @apWidget, bool abDestroyChildren)", ScriptFunction(&DestroyWidget));
   GuiMethod("bool IsValidWidget(iWidget @apWidget)", ScriptMethod(&T::IsValidWidget));
   GuiMethodObj("void ShowContextMenu( cWidgetContextMenu@ apMenu, const cVector3f&in  avPosition )",
                ScriptFunction(&ShowContextMenu));

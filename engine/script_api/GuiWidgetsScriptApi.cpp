@@ -25,6 +25,7 @@
 #include "engine/gui/WidgetValueSliders.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/String.h"
 #include "engine/script_api/GuiScriptParts.h"
 #include "engine/script_api/ScriptMadeObjects.h"
@@ -54,12 +55,38 @@ void ItemAddGfxProperty(const cGuiGfxElement* apGfx, cWidgetItem* apItem) {
   apItem->AddProperty(const_cast<cGuiGfxElement*>(apGfx));
 }
 
-// A position outside the children gives null.
+// A position outside its list is named in the log: a getter answers null or zero, a setter does
+// nothing.
 cWidgetTreeItem* TreeItemGetChild(int alIdx, cWidgetTreeItem* apItem) {
-  return alIdx >= 0 && alIdx < apItem->GetNumChildren() ? apItem->GetChild(alIdx) : nullptr;
+  return GuiIndexInTable(alIdx, apItem->GetNumChildren(), "GetChild", "child") ? apItem->GetChild(alIdx) : nullptr;
 }
 
 cVector3f ListBoxGetItemStartPos(cWidgetMultiPropertyListBox* apList) { return apList->GetItemStartPos(); }
+
+void ListBoxSetColumnWidth(int alIdx, float afWidth, cWidgetMultiPropertyListBox* apList) {
+  if (GuiIndexInTable(alIdx, apList->GetColumnNum(), "SetColumnWidth", "column"))
+    apList->SetColumnWidth(alIdx, afWidth);
+}
+
+float ListBoxGetColumnWidth(int alIdx, cWidgetMultiPropertyListBox* apList) {
+  return GuiIndexInTable(alIdx, apList->GetColumnNum(), "GetColumnWidth", "column") ? apList->GetColumnWidth(alIdx) : 0;
+}
+
+// A null item or a column outside the list is named in the log; the engine then answers the
+// list's first row or the item's row at its own x.
+cVector3f ListBoxGetItemPosOnList(cWidgetItem* apItem, int alColumn, cWidgetMultiPropertyListBox* apList) {
+  if (apItem == nullptr) Error(eLogLabel_Gui, "GetItemPosOnList: no item given!\n");
+  GuiIndexInTable(alColumn, apList->GetColumnNum(), "GetItemPosOnList", "column");
+  return apList->GetItemPosOnList(apItem, alColumn);
+}
+
+cWidgetTab* TabFrameGetTab(int alIdx, cWidgetTabFrame* apFrame) {
+  return GuiIndexInTable(alIdx, apFrame->GetTabNum(), "GetTab", "tab") ? apFrame->GetTab(alIdx) : nullptr;
+}
+
+void TabFrameSetFocusedTabByIndex(int alIdx, cWidgetTabFrame* apFrame) {
+  if (GuiIndexInTable(alIdx, apFrame->GetTabNum(), "SetFocusedTabByIndex", "tab")) apFrame->SetFocusedTabByIndex(alIdx);
+}
 
 void RegisterItems() {
   using I = cWidgetItem;
@@ -102,10 +129,11 @@ void RegisterMultiPropertyListBox() {
   RegisterWidgetClass<T>("cWidgetMultiPropertyListBox");
   GuiMethod("void AddColumn(const tString&in asName, const int alIndex, eFontAlign aAlign=eFontAlign_Left)",
             ScriptMethod(&T::AddColumn));
-  GuiMethod("void SetColumnWidth(const int alIdx, float afWidth)", ScriptMethod(&T::SetColumnWidth));
-  GuiMethod("float GetColumnWidth(int alIdx)", ScriptMethod(&T::GetColumnWidth));
+  GuiMethodObj("void SetColumnWidth(const int alIdx, float afWidth)", ScriptFunction(&ListBoxSetColumnWidth));
+  GuiMethodObj("float GetColumnWidth(int alIdx)", ScriptFunction(&ListBoxGetColumnWidth));
   GuiMethodObj("cVector3f GetItemStartPos()", ScriptFunction(&ListBoxGetItemStartPos));
-  GuiMethod("cVector3f GetItemPosOnList(cWidgetItem@ apItem, int alColumn)", ScriptMethod(&T::GetItemPosOnList));
+  GuiMethodObj("cVector3f GetItemPosOnList(cWidgetItem@ apItem, int alColumn)",
+               ScriptFunction(&ListBoxGetItemPosOnList));
 }
 
 void RegisterComboBox() {
@@ -171,7 +199,7 @@ void RegisterTabs() {
   GuiMethod("cWidgetTab@ AddTab(const tWString&in asTabCaption)", ScriptMethod(&F::AddTab));
   GuiMethod("void ClearTabs()", ScriptMethod(&F::ClearTabs));
   GuiMethod("int GetTabNum()", ScriptMethod(&F::GetTabNum));
-  GuiMethod("cWidgetTab@ GetTab(int alIdx)", ScriptMethod(static_cast<cWidgetTab* (F::*)(int) const>(&F::GetTab)));
+  GuiMethodObj("cWidgetTab@ GetTab(int alIdx)", ScriptFunction(&TabFrameGetTab));
   GuiMethod("cWidgetTab@ GetTab(const tWString&in asTabCaption)",
             ScriptMethod(static_cast<cWidgetTab* (F::*)(const tWString&) const>(&F::GetTab)));
   GuiMethod("cWidgetTab@ GetFocusedTab()", ScriptMethod(&F::GetFocusedTab));
@@ -181,7 +209,7 @@ void RegisterTabs() {
   GuiMethod("float GetForegroundZ()", ScriptMethod(&F::GetForegroundZ));
   GuiMethod("int GetTabOnTopIndex()", ScriptMethod(&F::GetTabOnTopIndex));
   GuiMethod("void SetFocusedTab(cWidgetTab@ apTab)", ScriptMethod(&F::SetFocusedTab));
-  GuiMethod("void SetFocusedTabByIndex(int alIdx)", ScriptMethod(&F::SetFocusedTabByIndex));
+  GuiMethodObj("void SetFocusedTabByIndex(int alIdx)", ScriptFunction(&TabFrameSetFocusedTabByIndex));
   RegisterWidgetClass<cWidgetTab>("cWidgetTab");
   GuiMethod("int GetIndex()", ScriptMethod(&cWidgetTab::GetIndex));
   GuiMethod("void SetLabelPosX(float afPosX)", ScriptMethod(&cWidgetTab::SetLabelPosX));

@@ -13,7 +13,10 @@
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/GuiSet.h"
 #include "engine/gui/GuiPopUp.h"
+#include "engine/gui/GuiGfxElement.h"
+#include "engine/gui/GuiPopUpColorPicker.h"
 #include "engine/gui/GuiPopUpMessageBox.h"
+#include "engine/gui/WidgetWindow.h"
 #include "engine/gui/GuiSkin.h"
 #include "engine/gui/GuiTypes.h"
 #include "engine/gui/ImGui.h"
@@ -26,6 +29,13 @@
 #include "engine/gui/WidgetTreeView.h"
 #include "engine/gui/WidgetValueSliders.h"
 #include "engine/gui/WidgetLabel.h"
+#include "engine/gui/WidgetMainMenu.h"
+#include "engine/gui/WidgetMultiPropertyListBox.h"
+#include "engine/gui/WidgetCollapsiblePane.h"
+#include "engine/gui/WidgetTextBox.h"
+#include "engine/gui/WidgetSlider.h"
+#include "engine/gui/WidgetImage.h"
+#include "engine/gui/WidgetFrame.h"
 #include "engine/input/InputTypes.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
@@ -229,6 +239,93 @@ TEST_F(GuiScriptApiTest, SetPressedSendsThePressOnlyThroughTheUsualChecks) {
     pCtx->Release();
     EXPECT_EQ(counter.mlCount, c.mlMessages);
   }
+}
+
+// A declaration written the same on two classes acts on the widget's own class; a pane from
+// AddPane converts to iWidget@ and back; a frame scrolls to fractions of its ranges; a numeric
+// text box's bounds are switched on with their value.
+TEST_F(GuiScriptApiTest, SameTextOnTwoClassesActsOnTheWidgetsOwnClass) {
+  auto* pFrame = mpSet->CreateWidgetFrame(cVector3f(0, 0, 0), cVector2f(100, 100), true, nullptr, true, true, "frame");
+  mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(400, 300), tWString(), pFrame, false, "big");
+  auto* pLabel = mpSet->CreateWidgetLabel(cVector3f(0, 0, 0), cVector2f(40, 10), tWString(), nullptr, "label");
+  pFrame->SetBackGroundColor(cColor(0.75f, 1));
+  pLabel->SetBackGroundColor(cColor(0.25f, 1));
+  auto* pButton = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, false, "button");
+  auto* pImage = mpSet->CreateWidgetImage("", cVector3f(0, 0, 0), cVector2f(20, 20), eGuiMaterial_Alpha, false,
+                                          nullptr, "image");
+  cGuiGfxElement* pButtonGfx = mpGui->CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
+  cGuiGfxElement* pImageGfx = mpGui->CreateGfxFilledRect(cColor(0, 1), eGuiMaterial_Alpha);
+  pButton->SetImage(pButtonGfx, false);
+  pImage->SetImage(pImageGfx);
+  auto* pSlider = mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Horizontal, cVector3f(0, 0, 0),
+                                            cVector2f(100, 14), 10, nullptr, "slider");
+  pSlider->SetValue(3, false);
+  auto* pSingle = new cWidgetSingleValueSlider(mpSet, nullptr, 0);
+  pSingle->SetName("single");
+  mpSet->AddWidget(pSingle, nullptr);
+  pSingle->SetMaxValue(20);
+  pSingle->SetValue(7, false);
+  mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(0, 0, 0), nullptr, "panes");
+  mpSet->CreateWidgetTextBox(cVector3f(0, 0, 0), cVector2f(60, 20), tWString(), nullptr,
+                             eWidgetTextBoxInputType_Numeric, 1, false, "number");
+  mpSet->Update(0.01f);
+
+  auto* pModule = Build(R"(
+    cGuiGfxElement@ ImageOf(const tString&in asName) {
+      iWidget@ w = TestSet().GetWidgetFromName(asName);
+      cWidgetButton@ b = cast<cWidgetButton>(w);
+      if (b !is null) return b.GetImage();
+      return cast<cWidgetImage>(w).GetImage();
+    }
+    tString Own() {
+      cGuiSet@ s = TestSet();
+      cWidgetFrame@ f = cast<cWidgetFrame>(s.GetWidgetFromName("frame"));
+      cWidgetLabel@ l = cast<cWidgetLabel>(s.GetWidgetFromName("label"));
+      cWidgetSlider@ sl = cast<cWidgetSlider>(s.GetWidgetFromName("slider"));
+      cWidgetSingleValueSlider@ sv = cast<cWidgetSingleValueSlider>(s.GetWidgetFromName("single"));
+      int r = 0;
+      if (f.GetBackGroundColor().r == 0.75f && l.GetBackGroundColor().r == 0.25f) r |= 1;
+      if (sl.GetValue() == 3 && sv.GetValue() == 7) r |= 2;
+      cWidgetCollapsiblePaneContainer@ c = cast<cWidgetCollapsiblePaneContainer>(s.GetWidgetFromName("panes"));
+      cWidgetCollapsiblePane@ p = c.AddPane(tWString(tString("P")));
+      iWidget@ w = p;
+      if (p !is null && w is p && cast<cWidgetCollapsiblePane>(w) is p && cast<cWidgetButton>(w) is null) r |= 4;
+      f.ScrollToPosition(cVector2f(0.5f, 1));
+      cWidgetTextBox@ t = cast<cWidgetTextBox>(s.GetWidgetFromName("number"));
+      t.SetLowerBound(true, 2);
+      t.SetNumericValue(-5);
+      float fClamped = t.GetNumericValue();
+      t.SetLowerBound(false);
+      t.SetNumericValue(-5);
+      if (fClamped == 2 && t.GetNumericValue() == -5 && t.GetLowerBound() == 0) r |= 8;
+      return "" + r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  for (const auto& [sName, pWanted] : {std::pair<tString, cGuiGfxElement*>{"button", pButtonGfx}, {"image", pImageGfx}}) {
+    SCOPED_TRACE(sName);
+    tString sArg = sName;
+    pCtx->Prepare(pModule->GetFunctionByDecl("cGuiGfxElement@ ImageOf(const tString&in)"));
+    pCtx->SetArgAddress(0, &sArg);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(pCtx->GetReturnAddress(), pWanted);
+  }
+  pCtx->Release();
+  EXPECT_EQ(Call<tString>(pModule, "tString Own()"), "15");
+  // Half the horizontal range and the whole vertical one, rounded to the nearest step.
+  cWidgetSlider* pH = pFrame->GetHScrollBar();
+  cWidgetSlider* pV = pFrame->GetVScrollBar();
+  ASSERT_NE(pH, nullptr);
+  ASSERT_NE(pV, nullptr);
+  ASSERT_GT(pH->GetMaxValue(), 0);
+  ASSERT_GT(pV->GetMaxValue(), 0);
+  EXPECT_EQ(pH->GetValue(), (pH->GetMaxValue() + 1) / 2);
+  EXPECT_EQ(pV->GetValue(), pV->GetMaxValue());
+  mpSet->DestroyWidget(pButton);
+  mpSet->DestroyWidget(pImage);
+  mpGui->DestroyGfx(pButtonGfx);
+  mpGui->DestroyGfx(pImageGfx);
 }
 
 TEST_F(GuiScriptApiTest, BlockThroughADerivedHandleActsOnTheWidget) {
@@ -449,6 +546,59 @@ TEST_F(GuiScriptApiTest, ValidWidgetsAndTheRootMenu) {
   EXPECT_EQ(pMenu->GetParent(), mpSet->GetRootWidget());
 }
 
+// A set's draw, window, menu and destroy calls given null, the root widget or another set's widget
+// name the call in the log and change nothing.
+TEST_F(GuiScriptApiTest, SetCallsGivenNothingOrAnotherSetsWidgetAreRefusedWithALine) {
+  cGuiSet* pOther = mpGui->CreateSet("OtherSet", nullptr);
+  iWidget* pForeign = pOther->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, false,
+                                                 "foreign");
+  auto* pModule = Build(R"(
+    void Nulls() {
+      cGuiSet@ s = TestSet();
+      s.DrawGfx(null, cVector3f(0, 0, 0));
+      s.DrawGfx(null, cVector3f(0, 0, 0), cVector2f(5, 5), cColor(1, 1));
+      s.DrawGfx(null, cVector3f(0, 0, 0), cVector2f(5, 5), cColor(1, 1), eGuiMaterial_Alpha, 0, false, cVector3f(0, 0, 0));
+      s.DrawFont(tWString(tString("x")), null, cVector3f(0, 0, 0), cVector2f(8, 8), cColor(1, 1));
+      s.DrawFontEx(tWString(tString("x")), null, cVector3f(0, 0, 0), cVector2f(8, 8), cColor(1, 1), eFontAlign_Left,
+                   eGuiMaterial_Alpha);
+      s.DestroyWidget(null, true);
+      s.ShowContextMenu(null, cVector3f(0, 0, 0));
+      s.RemoveWindow(null);
+      s.SetWindowOnTop(null);
+    }
+    void NotOurs(iWidget@ w) {
+      TestSet().DestroyWidget(w, false);
+      TestSet().DestroyWidget(TestSet().GetWidgetFromName("kept").GetParent(), true);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10), tWString(), nullptr, false, "kept");
+  {
+    cLogCapture log;
+    ASSERT_TRUE(mpEngine->Run(pModule, "void Nulls()"));
+    EXPECT_EQ(log.CountContaining("DrawGfx: no graphics element given!"), 3);
+    EXPECT_EQ(log.CountContaining("DrawFont: no font given!"), 2);
+    EXPECT_EQ(log.CountContaining("DestroyWidget: no widget given!"), 1);
+    EXPECT_EQ(log.CountContaining("ShowContextMenu: no menu given!"), 1);
+    EXPECT_EQ(log.CountContaining("RemoveWindow: no window given!"), 1);
+    EXPECT_EQ(log.CountContaining("SetWindowOnTop: no window given!"), 1);
+  }
+  EXPECT_TRUE(mpSet->GetDrawQueue().empty());
+  {
+    cLogCapture log;
+    AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+    pCtx->Prepare(pModule->GetFunctionByDecl("void NotOurs(iWidget@)"));
+    pCtx->SetArgObject(0, pForeign);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    pCtx->Release();
+    EXPECT_EQ(log.CountContaining("DestroyWidget: the widget is no widget of set 'ScriptSet' a script may destroy!"), 2);
+  }
+  EXPECT_TRUE(pOther->IsValidWidget(pForeign));
+  EXPECT_NE(mpSet->GetWidgetFromName("kept"), nullptr);
+  EXPECT_NE(mpSet->GetRootWidget(), nullptr);
+  mpGui->DestroySet(pOther);
+}
+
 TEST_F(GuiScriptApiTest, MenusTabsAndComboSelection) {
   auto* pModule = Build(R"(
     int Menus() {
@@ -575,15 +725,103 @@ TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
   EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
 }
 
+// Separators, sub-menus, tabs, unselectable items and combo selection without its message, as a
+// script meets them.
+TEST_F(GuiScriptApiTest, MenusTabsItemsAndColumnsAtTheirEdges) {
+  auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(0, 0, 0), cVector2f(80, 20), tWString(), nullptr, "combo");
+  pCombo->AddItem(tString("zero"));
+  pCombo->AddItem(tString("one"));
+  cPressCounter selections;
+  pCombo->AddCallback(eGuiMessage_SelectionChange, &selections, &cPressCounter::Call);
+  auto* pList = mpSet->CreateWidgetMultiPropertyListBox(cVector3f(0, 0, 0), cVector2f(200, 100), nullptr, "list");
+  cWidgetItem* pItem = pList->AddItem(tString("row"));
+  auto* pModule = Build(R"(
+    int Menus() {
+      cGuiSet@ s = TestSet();
+      int r = 0;
+      cWidgetMainMenu@ m = s.CreateWidgetMainMenu(null, "bar");
+      m.AddSeparator();
+      cWidgetContextMenu@ c = s.CreateWidgetContextMenu(cVector3f(0, 0, 0), cVector2f(0, 0), tWString(), null, "ctx");
+      c.AddSeparator();
+      cWidgetMenuItem@ i = c.AddMenuItem(tWString(tString("Edit")));
+      i.ClearMenuItems();
+      if (!i.IsParent() && i.GetChildMenu() is null) r |= 1;
+      i.AddSeparator();
+      iWidgetMenu@ sub = i.GetChildMenu();
+      if (sub !is null && !sub.IsVisible() && i.IsParent() && !i.IsMenuOpen()) r |= 2;
+      iWidgetMenu@ asMenu = m;
+      if (cast<cWidgetContextMenu>(asMenu) is null && m.GetTopMostMenu() is m && m.GetMenuItemWidth() == 0) r |= 4;
+      return r;
+    }
+    int Tabs() {
+      cWidgetTabFrame@ f = TestSet().CreateWidgetTabFrame(cVector3f(0, 0, 0), cVector2f(200, 100), tWString(), null,
+                                                          false, false, "tabs");
+      int r = 0;
+      if (f.GetTabOnTopIndex() == -1 && f.GetBackgroundZ() == 0.05f && f.GetForegroundZ() == 1.0f) r |= 1;
+      cWidgetTab@ a = f.AddTab(tWString(tString("Same")));
+      cWidgetTab@ b = f.AddTab(tWString(tString("Same")));
+      if (f.GetTab(tWString(tString("Same"))) is a && f.GetTab(tWString(tString("None"))) is null) r |= 2;
+      b.SetFocusedTab(true);
+      if (!b.IsFocusedTab() && a.IsFocusedTab() && f.GetFocusedTab() is a && f.GetTabOnTopIndex() == 0) r |= 4;
+      cVector3f vPos = b.GetLocalPosition();
+      cVector2f vSize = b.GetSize();
+      b.SetIcon(null);
+      if (b.GetLocalPosition() == vPos && b.GetSize() == vSize && b.GetParentTabFrame() is f) r |= 8;
+      return r;
+    }
+    int Combo(cWidgetComboBox@ c) {
+      c.SetSelectedItem(1, false, false);
+      int lSilent = c.GetSelectedItem();
+      c.SetSelectedItem(0);
+      return lSilent * 10 + c.GetSelectedItem();
+    }
+    int Item(cWidgetItem@ i) {
+      i.SetSelectable(false);
+      i.SetSelected(true);
+      return (i.IsSelectable() ? 1 : 0) + (i.IsSelected() ? 2 : 0) + i.GetIndex() * 4;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Menus()"), 7);
+  // The bar holds no separator; the context menu holds one, an item of empty text.
+  auto* pBar = dynamic_cast<cWidgetMainMenu*>(mpSet->GetWidgetFromName("bar"));
+  auto* pContext = dynamic_cast<cWidgetContextMenu*>(mpSet->GetWidgetFromName("ctx"));
+  ASSERT_NE(pBar, nullptr);
+  ASSERT_NE(pContext, nullptr);
+  EXPECT_TRUE(pBar->GetMenuItems().empty());
+  ASSERT_EQ(pContext->GetMenuItems().size(), 2u);
+  EXPECT_TRUE(pContext->GetMenuItems()[0]->IsSeparator());
+  iWidgetMenu* pSub = pContext->GetMenuItems()[1]->GetChildMenu();
+  ASSERT_NE(pSub, nullptr);
+  ASSERT_EQ(pSub->GetMenuItems().size(), 1u);
+  EXPECT_TRUE(pSub->GetMenuItems()[0]->IsSeparator());
+  EXPECT_EQ(Call<int>(pModule, "int Tabs()"), 15);
+
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Combo(cWidgetComboBox@)"));
+  pCtx->SetArgObject(0, pCombo);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 10);
+  EXPECT_EQ(selections.mlCount, 1);  // the second selection only
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Item(cWidgetItem@)"));
+  pCtx->SetArgObject(0, pItem);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 0);  // not selectable, not selected, index 0
+  pCtx->Release();
+}
+
 // Positions and enum values outside their tables answer null or zero, never read past them.
 TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
   auto* pModule = Build(R"(
     int Skin(cGuiSkin@ s) {
       int r = 0;
-      if (s.GetGfx(eGuiSkinGfx(-1)) is null && s.GetGfx(eGuiSkinGfx(100000)) is null) r |= 1;
-      if (s.GetFont(eGuiSkinFont(-1)) is null && s.GetFont(eGuiSkinFont(100000)) is null) r |= 2;
+      if (s.GetGfx(eGuiSkinGfx(-1)) is null && s.GetGfx(eGuiSkinGfx(100000)) is null &&
+          s.GetGfx(eGuiSkinGfx_LastEnum) is null) r |= 1;
+      if (s.GetFont(eGuiSkinFont(-1)) is null && s.GetFont(eGuiSkinFont(100000)) is null &&
+          s.GetFont(eGuiSkinFont_LastEnum) is null) r |= 2;
       if (s.GetAttribute(eGuiSkinAttribute(-1)) == cVector3f(0, 0, 0) &&
-          s.GetAttribute(eGuiSkinAttribute(100000)) == cVector3f(0, 0, 0)) r |= 4;
+          s.GetAttribute(eGuiSkinAttribute(100000)) == cVector3f(0, 0, 0) &&
+          s.GetAttribute(eGuiSkinAttribute_LastEnum) == cVector3f(0, 0, 0)) r |= 4;
       return r;
     }
     int Animations(cGuiGfxElement@ g) {
@@ -610,16 +848,41 @@ TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
   cGuiGfxElement* pGfx = mpGui->CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
   ASSERT_NE(pGfx, nullptr);
   AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
-  pCtx->Prepare(pModule->GetFunctionByDecl("int Skin(cGuiSkin@)"));
-  pCtx->SetArgObject(0, &skin);
-  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
-  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
-  pCtx->Prepare(pModule->GetFunctionByDecl("int Animations(cGuiGfxElement@)"));
-  pCtx->SetArgObject(0, pGfx);
-  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
-  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 1);
+  {
+    // Each value outside its table is named in the log.
+    cLogCapture log;
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Skin(cGuiSkin@)"));
+    pCtx->SetArgObject(0, &skin);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+    // A number of no value is refused where the call is bound; the LastEnum value, a value of
+    // the enumeration, reaches the binding.
+    EXPECT_EQ(log.CountContaining("is no value of eGuiSkinGfx"), 2);
+    EXPECT_EQ(log.CountContaining("is no value of eGuiSkinFont"), 2);
+    EXPECT_EQ(log.CountContaining("is no value of eGuiSkinAttribute"), 2);
+    EXPECT_EQ(log.CountContaining("GetGfx: skin graphic " + std::to_string(eGuiSkinGfx_LastEnum) +
+                                  " is not one of 0 to " + std::to_string(eGuiSkinGfx_LastEnum - 1) + "!"), 1);
+    EXPECT_EQ(log.CountContaining("GetFont: skin font " + std::to_string(eGuiSkinFont_LastEnum) + " is not"), 1);
+    EXPECT_EQ(log.CountContaining("GetAttribute: skin attribute " + std::to_string(eGuiSkinAttribute_LastEnum) +
+                                  " is not"), 1);
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Animations(cGuiGfxElement@)"));
+    pCtx->SetArgObject(0, pGfx);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 1);
+    EXPECT_EQ(log.CountContaining("GetAnimation: animation 1 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("GetAnimation: animation -1 is not one of 0 to 0!"), 1);
+  }
   pCtx->Release();
-  EXPECT_EQ(Call<int>(pModule, "int Lists()"), 7);
+  {
+    cLogCapture log;
+    EXPECT_EQ(Call<int>(pModule, "int Lists()"), 7);
+    EXPECT_EQ(log.CountContaining("GetColumnWidth: column 1 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("GetColumnWidth: column -1 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("GetItemPosOnList: no item given!"), 2);
+    EXPECT_EQ(log.CountContaining("GetItemPosOnList: column 9 is not one of 0 to 0!"), 1);
+    EXPECT_EQ(log.CountContaining("SetFocusedTabByIndex: tab 3 asked where there is none!"), 1);
+    EXPECT_EQ(log.CountContaining("GetTab: tab 0 asked where there is none!"), 1);
+  }
   mpGui->DestroyGfx(pGfx);
 }
 
@@ -675,6 +938,89 @@ TEST_F(GuiScriptApiTest, PopUpCastsAndSkinFilesOnlyFromTheResources) {
   pCtx->Release();
 }
 
+// The pop-up block acts on the pop-up's own window and focus request, the colour picker answers
+// with its current and opening colours, and a graphics element's animations and image size are
+// its own, whatever its active size.
+TEST_F(GuiScriptApiTest, PopUpsAndGfxElementsAnswerWithTheirEngineState) {
+  auto* pModule = Build(R"(
+    int Box(iGuiPopUp@ p, iWidget@ target, bool abClear) {
+      int r = 0;
+      cGuiPopUpMessageBox@ m = cast<cGuiPopUpMessageBox>(p);
+      iGuiPopUp@ back = m;
+      if (back is p) r |= 1;
+      m.SetKillOnEscapeKey(false);
+      if (!p.GetKillOnEscapeKey()) r |= 2;
+      m.SetNextFocusWidget(target);
+      if (abClear) p.SetNextFocusWidget(null);
+      return r;
+    }
+    tString Picker(cGuiPopUpColorPicker@ c) {
+      c.SetColor(cColor(0, 0, 0.5f, 1));
+      cColor now = c.GetColor();
+      cVector3f hsb = c.GetHSB();
+      cColor old = c.GetOldColor();
+      int r = 0;
+      if (now.r == 0 && now.g == 0 && now.b == 0.5f) r |= 1;
+      if (hsb.x > 239.99f && hsb.x < 240.01f && hsb.y > 0.999f && hsb.y < 1.001f && hsb.z > 0.499f && hsb.z < 0.501f) r |= 2;
+      if (old.r == 0 && old.g == 1 && old.b == 0) r |= 4;
+      return "" + r;
+    }
+    tString Gfx(cGuiGfxElement@ g) {
+      int lBefore = g.GetAnimationNum();
+      cGuiGfxAnimation@ a = g.CreateAnimtion("walk");
+      tString s = "" + lBefore + " " + g.GetAnimationNum() + " " + (g.GetAnimation(lBefore) is a);
+      a.AddFrame(0);
+      g.SetActiveSize(cVector2f(40, 10));
+      return s + " " + int(g.GetImageSize().x) + " " + int(g.GetImageSize().y) + " " + int(g.GetActiveSize().x);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+
+  // A request the script clears again leaves the focus where the pop-up found it.
+  iWidget* pBefore = mpSet->CreateWidgetButton(cVector3f(0, 0, 0), cVector2f(20, 10));
+  iWidget* pTarget = mpSet->CreateWidgetButton(cVector3f(0, 30, 0), cVector2f(20, 10));
+  for (bool bClear : {false, true}) {
+    SCOPED_TRACE(bClear ? "cleared" : "requested");
+    mpSet->SetFocusedWidget(pBefore);
+    cGuiPopUpMessageBox* pBox = mpSet->CreatePopUpMessageBox(u"L", u"T", u"OK", tWString(), nullptr, nullptr);
+    ASSERT_NE(pBox, nullptr);
+    pCtx->Prepare(pModule->GetFunctionByDecl("int Box(iGuiPopUp@, iWidget@, bool)"));
+    pCtx->SetArgObject(0, static_cast<iGuiPopUp*>(pBox));
+    pCtx->SetArgObject(1, pTarget);
+    pCtx->SetArgByte(2, bClear);
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 3);
+    EXPECT_FALSE(pBox->GetWindow()->GetEscapeKeyClosesWindow());
+    pBox->SelfDestruct();
+    mpSet->Update(0.01f);
+    EXPECT_EQ(mpSet->GetFocusedWidget(), bClear ? pBefore : pTarget);
+  }
+
+  // Dark blue (0, 0, 0.5): hue 240 degrees, full saturation, brightness 0.5; the opening colour is
+  // the green the picker was made on.
+  cColor dest(0, 1, 0, 1);
+  cGuiPopUpColorPicker* pPicker = mpSet->CreatePopUpColorPicker(&dest, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(pPicker, nullptr);
+  pCtx->Prepare(pModule->GetFunctionByDecl("tString Picker(cGuiPopUpColorPicker@)"));
+  pCtx->SetArgObject(0, pPicker);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pCtx->GetAddressOfReturnValue()), "7");
+
+  // A 16 x 8 picture shown at 40 x 10 keeps its image size.
+  WriteImage("pics/wide.tga", 16, 8);
+  mpResources->AddResourceDir(mFolder.Path("pics"), false);
+  cGuiGfxElement* pGfx = mpGui->CreateGfxImage("wide.tga", eGuiMaterial_Alpha);
+  ASSERT_NE(pGfx, nullptr);
+  pCtx->Prepare(pModule->GetFunctionByDecl("tString Gfx(cGuiGfxElement@)"));
+  pCtx->SetArgObject(0, pGfx);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pCtx->GetAddressOfReturnValue()), "0 1 true 16 8 40");
+  pCtx->Release();
+  EXPECT_EQ(pGfx->GetAnimationNum(), 1);
+  mpGui->DestroyGfx(pGfx);
+}
+
 TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
   auto* pModule = Build(R"(
     int Made() {
@@ -726,6 +1072,102 @@ TEST_F(GuiScriptApiTest, ImGuiDescriptionsAndTheirEmbeddedParts) {
   EXPECT_EQ(copy.mGfxFrame.mGfxBorderTop.GetRefOwner(), &copy.mGfxFrame);
   EXPECT_EQ(copy.mGfxFrame.GetRefOwner(), &copy);
   pPart->Release();
+}
+
+// Each factory of a gfx sets what its arguments name and leaves the rest at the stated values; a
+// file's id is its name's 64-bit hash; copies and assignments copy every value and stay apart.
+TEST_F(GuiScriptApiTest, ImGuiFactoriesCopiesAndPaddingsFromScripts) {
+  auto* pModule = Build(R"(
+    cImGuiGfx@ FileOnly() { return cImGuiGfx("g.tga"); }
+    cImGuiGfx@ WithMaterial() { return cImGuiGfx("g.tga", eGuiMaterial_FontNormal); }
+    cImGuiGfx@ WithBoth() { return cImGuiGfx("g.tga", eGuiMaterial_FontNormal, eImGuiGfx(1)); }
+    cImGuiGfx@ WithType() { return cImGuiGfx("g.tga", eImGuiGfx(1)); }
+    cImGuiGfx@ Copied() {
+      cImGuiGfx@ a = cImGuiGfx("g.tga", eGuiMaterial_FontNormal);
+      a.mfAnimationTime = 3;
+      cImGuiGfx@ b = cImGuiGfx(a);
+      a.mfAnimationTime = 5;
+      return b;
+    }
+    int Copies() {
+      int r = 0;
+      cImGuiFont@ f = cImGuiFont("one.fnt", cVector2f(10, 12));
+      cImGuiFont@ g = cImGuiFont();
+      g = f;
+      f.SetFile("two.fnt");
+      if (g.GetFile() == "one.fnt" && g.mvSize.y == 12 && g.mMaterial == eGuiMaterial_FontNormal &&
+          g.GetId() != f.GetId()) r |= 1;
+      cImGuiFrameGfx@ fr = cImGuiFrameGfx();
+      fr.mGfxBorderLeft.SetFile("left.tga");
+      cImGuiFrameGfx@ fc = cImGuiFrameGfx(fr);
+      fr.mGfxBorderLeft.SetFile("other.tga");
+      if (fc.mGfxBorderLeft.GetFile() == "left.tga") r |= 2;
+      cImGuiButtonData@ d = cImGuiButtonData();
+      d.mColorText = cColor(0.5f, 1);
+      d.mfScrollSpeed = 7;
+      cImGuiButtonData@ e = cImGuiButtonData();
+      e = d;
+      d.mColorText = cColor(0, 1);
+      if (e.mColorText == cColor(0.5f, 1) && e.mfScrollSpeed == 7 && e !is d) r |= 4;
+      return r;
+    }
+    cImGuiWindowData@ Padded() {
+      cImGuiWindowData@ w = cImGuiWindowData();
+      w.SetPadding(1, 2, 3, 4);
+      w.SetLabelPadding(5, 6, 7, 8);
+      return w;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  struct cCase {
+    const char* mpDecl;
+    eGuiMaterial mMaterial;
+    int mlType;
+    float mfAnimationTime;
+  };
+  const cCase kCases[] = {
+      {"cImGuiGfx@ FileOnly()", eGuiMaterial_Alpha, 0, 1},
+      {"cImGuiGfx@ WithMaterial()", eGuiMaterial_FontNormal, 0, 1},
+      {"cImGuiGfx@ WithBoth()", eGuiMaterial_FontNormal, 1, 1},
+      {"cImGuiGfx@ WithType()", eGuiMaterial_Alpha, 1, 1},
+      {"cImGuiGfx@ Copied()", eGuiMaterial_FontNormal, 0, 3},
+  };
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  for (const cCase& c : kCases) {
+    SCOPED_TRACE(c.mpDecl);
+    pCtx->Prepare(pModule->GetFunctionByDecl(c.mpDecl));
+    ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+    const auto* pGfx = static_cast<const cImGuiGfx*>(pCtx->GetReturnObject());
+    ASSERT_NE(pGfx, nullptr);
+    EXPECT_EQ(pGfx->mMaterial, c.mMaterial);
+    EXPECT_EQ(static_cast<int>(pGfx->mType), c.mlType);
+    EXPECT_EQ(pGfx->GetFile(), "g.tga");
+    EXPECT_EQ(pGfx->GetId(), cString::GetHash64("g.tga"));
+    EXPECT_EQ(static_cast<int>(pGfx->mWrapMode), 0);
+    EXPECT_EQ(pGfx->mvOffset, cVector3f(0, 0, 0));
+    EXPECT_EQ(pGfx->mColor, cColor(1, 1));
+    EXPECT_FLOAT_EQ(pGfx->mfAnimationTime, c.mfAnimationTime);
+    EXPECT_FALSE(pGfx->mbCrossfadeAnimation);
+    EXPECT_EQ(pGfx->mvUVMin, cVector2f(0, 0));
+    EXPECT_EQ(pGfx->mvUVMax, cVector2f(1, 1));
+    EXPECT_FALSE(pGfx->mbUVFlipH);
+    EXPECT_FALSE(pGfx->mbUVFlipV);
+    for (const cColor& corner : {pGfx->mColorCornerTopLeft, pGfx->mColorCornerTopRight, pGfx->mColorCornerBotRight,
+                                 pGfx->mColorCornerBotLeft}) {
+      EXPECT_EQ(corner, cColor(1, 1));
+    }
+  }
+  pCtx->Prepare(pModule->GetFunctionByDecl("cImGuiWindowData@ Padded()"));
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  const auto* pWindow = static_cast<const cImGuiWindowData*>(pCtx->GetReturnObject());
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(cVector3f(pWindow->mfPaddingTop, pWindow->mfPaddingRight, pWindow->mfPaddingBottom), cVector3f(1, 2, 3));
+  EXPECT_FLOAT_EQ(pWindow->mfPaddingLeft, 4);
+  EXPECT_EQ(cVector3f(pWindow->mfLabelPaddingTop, pWindow->mfLabelPaddingRight, pWindow->mfLabelPaddingBottom),
+            cVector3f(5, 6, 7));
+  EXPECT_FLOAT_EQ(pWindow->mfLabelPaddingLeft, 8);
+  pCtx->Release();
+  EXPECT_EQ(Call<int>(pModule, "int Copies()"), 7);
 }
 
 TEST_F(GuiScriptApiTest, ImGuiActionsAreUsedOnceAndDefaultsAreCopies) {
@@ -855,6 +1297,60 @@ TEST_F(GuiScriptApiTest, ImGuiStateDefaultsFrameQueriesAndFontCopies) {
   EXPECT_EQ(imgui.GetDefaultFont().GetId(), cString::GetHash64("fonts/a.fnt"));
   EXPECT_FLOAT_EQ(imgui.GetDefaultFont().mvSize.x, 10);
   EXPECT_FLOAT_EQ(imgui.GetDefaultFont().mColor.r, 0.5f);
+}
+
+// The mouse as the context keeps it (current, previous and relative), the used-flag of the
+// actions, the modifier stack with an empty pop, the item lists and the empty name's state id.
+TEST_F(GuiScriptApiTest, ImGuiMouseActionsModifiersAndItemListsFromAScript) {
+  cImGui imgui("inputs", mpGui.get(), mpSet, mpResources.get(), mpGraphics.get());
+  auto* pModule = Build(R"(
+    int Context(cImGui@ g) {
+      int r = 0;
+      g.SendMouseVirtualPosition(cVector2f(10, 20), cVector2f(0, 0));
+      g.SendMouseVirtualPosition(cVector2f(15, 26), cVector2f(5, 6));
+      if (g.GetMousePosition() == cVector2f(15, 26) && g.GetMousePosition3D() == cVector3f(10, 20, 0) &&
+          g.GetMouseRel3D() == cVector3f(5, 6, 0)) r |= 1;
+      g.SendAction(eImGuiAction_MouseLeft, true, true);
+      bool bFirst = g.ActionTriggered(eImGuiAction_MouseLeft);
+      bool bAgain = g.ActionTriggered(eImGuiAction_MouseLeft);
+      if (bFirst && bAgain && !g.ActionIsDown(eImGuiAction_MouseLeft, true) &&
+          g.ActionIsDown(eImGuiAction_MouseLeft) && !g.ActionTriggered(eImGuiAction_MouseLeft, true)) r |= 2;
+      g.SetModColorMul(cColor(0.5f, 1));
+      g.PopModifiers();
+      g.PushModifiers();
+      g.SetModColorMul(cColor(0.25f, 1));
+      g.SetModRotateAngle(1);
+      g.PushModifiers();
+      g.PopModifiers();
+      g.PopModifiers();
+      g.AddItemString(tWString(tString("first")));
+      cImGuiGfx@ gfx = cImGuiGfx("item.tga");
+      g.AddItemGfx(gfx);
+      gfx.SetFile("later.tga");
+      g.AddLineStripVertex(cVector2f(1, 2));
+      g.AddLineStripVertex(cVector2f(3, 4));
+      // The empty name is the id 0, which the context keeps no state under: both read the default.
+      g.SetStateInt("", 5);
+      g.SetStateInt(uint64(0), 5);
+      if (g.GetStateInt(uint64(0), 7) == 7 && g.GetStateInt("", 7) == 7) r |= 4;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Context(cImGui@)"));
+  pCtx->SetArgObject(0, &imgui);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 7);
+  pCtx->Release();
+  // The empty pop kept the half colour; the last pop gave back the record pushed over it.
+  EXPECT_FLOAT_EQ(imgui.GetModifiers().mColorMul.r, 0.5f);
+  EXPECT_FLOAT_EQ(imgui.GetModifiers().mfRotateAngle, 0);
+  ASSERT_EQ(imgui.GetItemStrings().size(), 1u);
+  EXPECT_EQ(imgui.GetItemStrings()[0], u"first");
+  ASSERT_EQ(imgui.GetItemGfx().size(), 1u);
+  EXPECT_EQ(imgui.GetItemGfx()[0].GetFile(), "item.tga");
+  EXPECT_EQ(imgui.GetLineStripVertexNum(), 2);
 }
 
 // The layout and group declarations on their declared defaults: a layout of the group's size at

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiMessageData.h"
 #include "engine/gui/ImGui.h"
 #include "engine/gui/WidgetButton.h"
@@ -17,6 +18,7 @@
 #include "engine/gui/WidgetTab.h"
 #include "engine/gui/WidgetTabFrame.h"
 #include "engine/input/Keyboard.h"
+#include "engine/resources/FontData.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 #include "engine/system/String.h"
@@ -264,6 +266,63 @@ TEST_F(GuiScriptApiWindowTest, AMenuItemsShortcutsPressItAndWidenTheMenu) {
   ASSERT_TRUE(mpEngine->Run(pModule, "void Disable()"));
   PressKey(SDLK_F2);
   EXPECT_EQ(presses.mlCount, 2);
+}
+
+// A set's DrawGfx from a script: with only the element and a position the picture is drawn at its
+// own size in its own colours; with a size and a colour it is stretched and tinted by them. A name
+// no widget has finds nothing.
+TEST_F(GuiScriptApiWindowTest, ASetsDrawGfxFromAScriptDrawsAtTheElementsSizeOrTheOneGiven) {
+  cGuiGfxElement* pGfx = mpGui->CreateGfxImage("script_image.tga", eGuiMaterial_Alpha);
+  ASSERT_NE(pGfx, nullptr);
+  auto* pModule = Build(R"(
+    bool Draw(cGuiGfxElement@ g) {
+      cGuiSet@ s = TestSet();
+      s.DrawGfx(g, cVector3f(40, 60, 0));
+      s.DrawGfx(g, cVector3f(120, 60, 0), cVector2f(32, 4), cColor(1, 0.5f, 0.5f, 1));
+      return s.GetWidgetFromName("no such widget") is null;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("bool Draw(cGuiGfxElement@)"));
+  pCtx->SetArgObject(0, pGfx);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_TRUE(pCtx->GetReturnByte());
+  pCtx->Release();
+  Shot();
+  // 16 x 8 from (40, 60) in the picture's colour.
+  EXPECT_EQ(RowRun(64, 0, 110, kImageColor), std::make_pair(40, 40 + kImageW)) << PixelText(45, 64);
+  EXPECT_EQ(ColumnRun(48, 20, 100, kImageColor), std::make_pair(60, 60 + kImageH));
+  // 32 x 4 from (120, 60), the picture times (1, 0.5, 0.5).
+  const cColor tinted(kImageColor.r, kImageColor.g * 0.5f, kImageColor.b * 0.5f, 1);
+  EXPECT_EQ(RowRun(62, 110, 200, tinted), std::make_pair(120, 152)) << PixelText(130, 62);
+  EXPECT_EQ(ColumnRun(136, 20, 100, tinted), std::make_pair(60, 64));
+  mpGui->DestroyGfx(pGfx);
+}
+
+// A column a script narrows below its header's text keeps the text's width in the skin's font;
+// a wider one takes the width given.
+TEST_F(GuiScriptApiWindowTest, AColumnNarrowerThanItsHeaderTextKeepsTheTextsWidth) {
+  auto* pModule = Build(R"(
+    float Column(float afWidth) {
+      cWidgetMultiPropertyListBox@ l = TestSet().CreateWidgetMultiPropertyListBox(cVector3f(10, 10, 0),
+                                                                                 cVector2f(300, 120), null, "list");
+      l.AddColumn("Name", 0);
+      l.SetColumnWidth(0, afWidth);
+      return l.GetColumnWidth(0);
+    }
+    float Narrow() { return Column(1); }
+    float Wide() { return Column(250); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  const float fNarrow = Call<float>(pModule, "float Narrow()");
+  iWidget* pList = mpSet->GetWidgetFromName("list");
+  ASSERT_NE(pList, nullptr);
+  ASSERT_NE(pList->GetDefaultFontType(), nullptr);
+  const float fText = pList->GetDefaultFontType()->GetLength(pList->GetDefaultFontSize(), u"Name");
+  ASSERT_GT(fText, 1);
+  EXPECT_FLOAT_EQ(fNarrow, fText);
+  EXPECT_FLOAT_EQ(Call<float>(pModule, "float Wide()"), 250);
 }
 
 // Immediate-mode drawing from a script: DrawGfx with only its gfx and position draws the picture
