@@ -125,8 +125,12 @@ void iEdEditPaneScnObjGroup::UpdateInputs() {
   if (pSelection == nullptr) return;
   if (mpInpRelTranslation) mpInpRelTranslation->SetValue(pSelection->GetTranslation() - mvRefTranslation, false);
   // Filled again only when it would show other objects or names: every step of a move of the
-  // selected objects refreshes the pane.
-  if (mpObjectList && !ListShows(pSelection->GetComponents())) {
+  // selected objects refreshes the pane. While neither the selection's list nor any name changed
+  // since the list last showed them, it still does, and a large selection is not walked.
+  if (mpObjectList == nullptr) return;
+  const uint64_t lComponents = pSelection->GetComponentsGeneration();
+  if (lComponents == mlListedComponents && iEdObject::GetNameGeneration() == mlListedNames) return;
+  if (!ListShows(pSelection->GetComponents())) {
     mpObjectList->ClearItems();
     for (iEdScnObject* pObject : pSelection->GetComponents()) {
       if (pObject == nullptr) continue;
@@ -135,6 +139,7 @@ void iEdEditPaneScnObjGroup::UpdateInputs() {
     }
     mlListedNames = iEdObject::GetNameGeneration();
   }
+  mlListedComponents = lComponents;
 }
 
 bool iEdEditPaneScnObjGroup::OnInputValueChange(iEdInput* apInput) {

@@ -67,6 +67,8 @@ class iEdEditPaneScnObjGroup : public iEdScnObjEditPane {
   cWidgetListBox* mpObjectList = nullptr;
   // The names' generation when the list last showed every name of its objects.
   uint64_t mlListedNames = ~uint64_t{0};
+  // The selection's component generation the list last showed.
+  uint64_t mlListedComponents = 0;
   cWidgetTextBox* mpNameBox = nullptr;
   cWidgetButton* mpRenameButton = nullptr;
   cEdInputVec3* mpInpRelTranslation = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/world/EdAggregateObject.h"
 
+#include <atomic>
 #include <iterator>
 
 #include "editor/world/EdObjDecal.h"
@@ -16,7 +17,15 @@ namespace vyke {
 
 // ---- iBaseAggregateObject ----
 
-iBaseAggregateObject::iBaseAggregateObject(iEdObjectData* apData) : iEdScnObject(apData) {}
+namespace {
+
+std::atomic<uint64_t> gComponentsGeneration{0};
+uint64_t NextComponentsGeneration() { return gComponentsGeneration.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+}  // namespace
+
+iBaseAggregateObject::iBaseAggregateObject(iEdObjectData* apData)
+    : iEdScnObject(apData), mlComponentsGeneration(NextComponentsGeneration()) {}
 
 namespace {
 
@@ -45,6 +54,7 @@ void iBaseAggregateObject::AddComponent(iEdScnObject* apObject) {
     return;
   }
   mmapComponentPos.emplace(apObject, mlstComponents.insert(mlstComponents.end(), apObject));
+  mlComponentsGeneration = NextComponentsGeneration();
   OnComponentAdded(apObject);
   mbRelativeMatricesDirty = true;
   SetModified(true);
@@ -63,11 +73,13 @@ void iBaseAggregateObject::EraseComponent(iEdScnObject* apObject) {
   if (it == mmapComponentPos.end()) return;
   mlstComponents.erase(it->second);
   mmapComponentPos.erase(it);
+  mlComponentsGeneration = NextComponentsGeneration();
 }
 
 void iBaseAggregateObject::ClearComponents() {
   mlstComponents.clear();
   mmapComponentPos.clear();
+  mlComponentsGeneration = NextComponentsGeneration();
 }
 
 iEdScnObject* iBaseAggregateObject::GetComponent(int alIndex) const {

@@ -5,6 +5,7 @@
 // components along rigidly. The compound and the selection are the two kinds. Components are not
 // owned.
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -53,6 +54,9 @@ class iBaseAggregateObject : public iEdScnObject {
   iEdScnObject* GetComponent(int alIndex) const;
   bool HasComponent(iEdScnObject* apObject) const { return mmapComponentPos.count(apObject) != 0; }
   const tEdScnObjList& GetComponents() const { return mlstComponents; }
+  // Changes with every change of the component list, to a value no list of any aggregate had
+  // before: a reader that saw this value once knows the list is still the one it saw.
+  uint64_t GetComponentsGeneration() const { return mlComponentsGeneration; }
 
  protected:
   // The component list changes only through these, which keep its position index beside it.
@@ -70,6 +74,7 @@ class iBaseAggregateObject : public iEdScnObject {
  private:
   // Where each component sits in the list: a level's selection holds hundreds of thousands.
   std::unordered_map<iEdScnObject*, tEdScnObjList::iterator> mmapComponentPos;
+  uint64_t mlComponentsGeneration;
 };
 
 class iBaseAggregateObjData : public iEdScnObjData {

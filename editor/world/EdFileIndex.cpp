@@ -30,6 +30,85 @@ void cEdIndexedFile::SetNumber(int alX) {
   if (mpIndex) mpIndex->OnFileRenumbered(this, lOld);
 }
 
+// ---- cEdFileIndex::cNumberTable ----
+
+cEdIndexedFile** cEdFileIndex::cNumberTable::Slot(int alNumber, bool abMake) {
+  if (alNumber >= 0 && static_cast<size_t>(alNumber) < mvDense.size()) return &mvDense[static_cast<size_t>(alNumber)];
+  auto it = m_mapSparse.find(alNumber);
+  if (it != m_mapSparse.end()) return &it->second;
+  if (!abMake) return nullptr;
+  // The array grows up to a number twice the count of files and some: one file numbered far
+  // out would otherwise make room for every number below it.
+  const size_t lReach = 2 * mlCount + 1024;
+  if (alNumber >= 0 && static_cast<size_t>(alNumber) < lReach) {
+    const size_t lOld = mvDense.size();
+    mvDense.resize(static_cast<size_t>(alNumber) + 1, nullptr);
+    // A number the map holds and the array now reaches moves into the array: each number is in
+    // one of them only.
+    for (size_t i = lOld; i < mvDense.size() && !m_mapSparse.empty(); ++i) {
+      auto itSparse = m_mapSparse.find(static_cast<int>(i));
+      if (itSparse == m_mapSparse.end()) continue;
+      mvDense[i] = itSparse->second;
+      m_mapSparse.erase(itSparse);
+    }
+    return &mvDense[static_cast<size_t>(alNumber)];
+  }
+  return &m_mapSparse[alNumber];
+}
+
+cEdIndexedFile* cEdFileIndex::cNumberTable::Find(int alNumber) const {
+  if (alNumber >= 0 && static_cast<size_t>(alNumber) < mvDense.size()) {
+    if (cEdIndexedFile* pFile = mvDense[static_cast<size_t>(alNumber)]) return pFile;
+  }
+  if (m_mapSparse.empty()) return nullptr;
+  auto it = m_mapSparse.find(alNumber);
+  return it == m_mapSparse.end() ? nullptr : it->second;
+}
+
+void cEdFileIndex::cNumberTable::Emplace(int alNumber, cEdIndexedFile* apFile) {
+  if (Find(alNumber) != nullptr) return;
+  Set(alNumber, apFile);
+}
+
+void cEdFileIndex::cNumberTable::Set(int alNumber, cEdIndexedFile* apFile) {
+  if (apFile == nullptr) return;
+  cEdIndexedFile** pSlot = Slot(alNumber, true);
+  if (*pSlot == nullptr) ++mlCount;
+  *pSlot = apFile;
+}
+
+void cEdFileIndex::cNumberTable::EraseIf(int alNumber, const cEdIndexedFile* apFile) {
+  if (alNumber >= 0 && static_cast<size_t>(alNumber) < mvDense.size()) {
+    cEdIndexedFile*& pSlot = mvDense[static_cast<size_t>(alNumber)];
+    if (pSlot != nullptr && pSlot == apFile) {
+      pSlot = nullptr;
+      --mlCount;
+      return;
+    }
+  }
+  auto it = m_mapSparse.find(alNumber);
+  if (it != m_mapSparse.end() && it->second == apFile) {
+    m_mapSparse.erase(it);
+    --mlCount;
+  }
+}
+
+void cEdFileIndex::cNumberTable::Clear() {
+  mvDense.clear();
+  m_mapSparse.clear();
+  mlCount = 0;
+}
+
+void cEdFileIndex::cNumberTable::Reserve(size_t alFiles) { mvDense.reserve(mlCount + alFiles); }
+
+// ---- cEdFileIndex ----
+
+cEdFileIndex::sGroup::sGroup() {
+  // Keys no path has: a path read from a file or typed holds no NUL.
+  m_mapByPath.set_empty_key(sPathKey{0, std::string_view("\0empty", 6)});
+  m_mapByPath.set_deleted_key(sPathKey{1, std::string_view("\0deleted", 8)});
+}
+
 cEdFileIndex::cEdFileIndex(iEdWorld* apWorld, const tString& asName, bool abDropUnused)
     : mpWorld(apWorld), msName(asName), mbDropUnused(abDropUnused) {
   Clear();
@@ -83,23 +162,22 @@ void cEdFileIndex::MakeFindable(const tString& asPath, const tWString& asFound) 
 cEdIndexedFile* cEdFileIndex::FindByNumber(const tString& asGroup, int alNumber) const {
   auto it = mmapGroups.find(asGroup);
   if (it == mmapGroups.end()) return nullptr;
-  auto itFile = it->second.m_mapByNumber.find(alNumber);
-  return itFile == it->second.m_mapByNumber.end() ? nullptr : itFile->second;
+  return it->second.m_mapByNumber.Find(alNumber);
 }
 
 cEdIndexedFile* cEdFileIndex::FindByPath(const tString& asGroup, const tString& asPath) const {
   auto it = mmapGroups.find(asGroup);
   if (it == mmapGroups.end()) return nullptr;
-  auto itFile = it->second.m_mapByPath.find(asPath);
-  return itFile == it->second.m_mapByPath.end() ? nullptr : itFile->second->get();
+  auto itFile = it->second.m_mapByPath.find(PathKey(asPath));
+  return itFile == it->second.m_mapByPath.end() ? nullptr : itFile->second.mpFile;
 }
 
 cEdIndexedFile* cEdFileIndex::Append(sGroup& aGroup, std::unique_ptr<cEdIndexedFile> apFile) {
   cEdIndexedFile* pRaw = apFile.get();
   aGroup.mlstFiles.push_back(std::move(apFile));
-  aGroup.m_mapByPath.emplace(pRaw->GetPath(), std::prev(aGroup.mlstFiles.end()));
+  aGroup.m_mapByPath.insert({PathKey(pRaw->GetPath()), sPathEntry{std::prev(aGroup.mlstFiles.end()), pRaw}});
   // Of two files with one number the earlier one is found, as a walk of the list would.
-  aGroup.m_mapByNumber.emplace(pRaw->GetNumber(), pRaw);
+  aGroup.m_mapByNumber.Emplace(pRaw->GetNumber(), pRaw);
   return pRaw;
 }
 
@@ -186,12 +264,11 @@ void cEdFileIndex::OnFileUnused(cEdIndexedFile* apFile) {
   auto itGroup = mmapGroups.find(apFile->GetGroup());
   if (itGroup == mmapGroups.end()) return;
   sGroup& group = itGroup->second;
-  auto itPath = group.m_mapByPath.find(apFile->GetPath());
-  if (itPath == group.m_mapByPath.end() || itPath->second->get() != apFile) return;
-  const tFileList::iterator itFile = itPath->second;
+  auto itPath = group.m_mapByPath.find(PathKey(apFile->GetPath()));
+  if (itPath == group.m_mapByPath.end() || itPath->second.mpFile != apFile) return;
+  const tFileList::iterator itFile = itPath->second.mitFile;
   group.m_mapByPath.erase(itPath);
-  auto itNumber = group.m_mapByNumber.find(apFile->GetNumber());
-  if (itNumber != group.m_mapByNumber.end() && itNumber->second == apFile) group.m_mapByNumber.erase(itNumber);
+  group.m_mapByNumber.EraseIf(apFile->GetNumber(), apFile);
   mlstUnused.splice(mlstUnused.end(), group.mlstFiles, itFile);
 }
 
@@ -200,11 +277,10 @@ void cEdFileIndex::OnFileRenumbered(cEdIndexedFile* apFile, int alOldNumber) {
   if (itGroup == mmapGroups.end()) return;
   sGroup& group = itGroup->second;
   // Only a file of the group is filed; one not yet appended is filed when it is.
-  auto itPath = group.m_mapByPath.find(apFile->GetPath());
-  if (itPath == group.m_mapByPath.end() || itPath->second->get() != apFile) return;
-  auto itOld = group.m_mapByNumber.find(alOldNumber);
-  if (itOld != group.m_mapByNumber.end() && itOld->second == apFile) group.m_mapByNumber.erase(itOld);
-  group.m_mapByNumber[apFile->GetNumber()] = apFile;
+  auto itPath = group.m_mapByPath.find(PathKey(apFile->GetPath()));
+  if (itPath == group.m_mapByPath.end() || itPath->second.mpFile != apFile) return;
+  group.m_mapByNumber.EraseIf(alOldNumber, apFile);
+  group.m_mapByNumber.Set(apFile->GetNumber(), apFile);
 }
 
 void cEdFileIndex::Save(cXmlElement* apParent, const tString& asGroup) {
@@ -221,8 +297,8 @@ void cEdFileIndex::Save(cXmlElement* apParent, const tString& asGroup) {
       pElem->SetAttributeString("Path", pFile->GetPath());
     }
     // Filed again whole: while the numbers moved, one file took a number another still held.
-    group.m_mapByNumber.clear();
-    for (const auto& pFile : group.mlstFiles) group.m_mapByNumber.emplace(pFile->GetNumber(), pFile.get());
+    group.m_mapByNumber.Clear();
+    for (const auto& pFile : group.mlstFiles) group.m_mapByNumber.Emplace(pFile->GetNumber(), pFile.get());
     // The files missing on disk follow, in the order they were first listed, as the elements
     // kept for them still name them.
     std::vector<std::pair<int, tString>> vMissing;
@@ -259,8 +335,8 @@ void cEdFileIndex::SaveMerged(cXmlElement* apParent, const tString& asFirstGroup
   for (auto* pEntry : vGroups) {
     sGroup& group = pEntry->second;
     for (const auto& pFile : group.mlstFiles) pFile->SetNumber(NumberFor(pFile->GetPath()));
-    group.m_mapByNumber.clear();
-    for (const auto& pFile : group.mlstFiles) group.m_mapByNumber.emplace(pFile->GetNumber(), pFile.get());
+    group.m_mapByNumber.Clear();
+    for (const auto& pFile : group.mlstFiles) group.m_mapByNumber.Emplace(pFile->GetNumber(), pFile.get());
     std::vector<std::pair<int, tString>> vMissing;
     for (const auto& [sPath, lNumber] : group.m_mapMissingByPath) vMissing.emplace_back(lNumber, sPath);
     std::sort(vMissing.begin(), vMissing.end());
@@ -284,8 +360,8 @@ void cEdFileIndex::Load(cXmlElement* apElement, const tString& asGroup) {
   sGroup& group = mmapGroups[asGroup];
   // Room for every listed file at once: a large index is not rehashed as it is read.
   const size_t lListed = pIndex->GetChildren().size();
-  group.m_mapByPath.reserve(group.m_mapByPath.size() + lListed);
-  group.m_mapByNumber.reserve(group.m_mapByNumber.size() + lListed);
+  group.m_mapByPath.resize(group.m_mapByPath.size() + lListed);
+  group.m_mapByNumber.Reserve(lListed);
   for (iXmlNode* pNode : pIndex->GetChildren()) {
     cXmlElement* pElem = pNode->ToElement();
     std::unique_ptr<cEdIndexedFile> pFile;

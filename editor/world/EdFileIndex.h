@@ -5,11 +5,17 @@
 // that were listed but are gone, and remaps the numbers of an index read into a world that already
 // holds files. cEdIndexedFile is one such file. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include <sparsehash/dense_hash_map>
 
 #include "engine/system/Date.h"
 #include "engine/system/SystemTypes.h"
@@ -109,13 +115,56 @@ class cEdFileIndex {
   tWString FindOnDisk(const tString& asPath, cDate* apDate = nullptr) const;
 
  private:
+  // Files by number. The numbers a group hands out and a save writes run from 0 up: those sit in
+  // an array looked into by the number, which a map's objects do in number order for every file;
+  // a hashed lookup fetched a node from anywhere in memory each time at the size of a large level.
+  // Numbers far beyond the count of files, and negative ones, go into a hash map beside it.
+  class cNumberTable {
+   public:
+    cEdIndexedFile* Find(int alNumber) const;
+    // Keeps a file already under that number.
+    void Emplace(int alNumber, cEdIndexedFile* apFile);
+    // Replaces a file already under that number.
+    void Set(int alNumber, cEdIndexedFile* apFile);
+    // Only when that file is the one under the number.
+    void EraseIf(int alNumber, const cEdIndexedFile* apFile);
+    void Clear();
+    void Reserve(size_t alFiles);
+
+   private:
+    cEdIndexedFile** Slot(int alNumber, bool abMake);
+    std::vector<cEdIndexedFile*> mvDense;
+    std::unordered_map<int, cEdIndexedFile*> m_mapSparse;
+    size_t mlCount = 0;
+  };
+
+  // A file by its path: the key is a view of the file's own path, which never changes, with its
+  // hash, so a probe of another slot is told apart without reading that file's path.
+  struct sPathKey {
+    size_t mlHash;
+    std::string_view msPath;
+    bool operator==(const sPathKey& aOther) const { return mlHash == aOther.mlHash && msPath == aOther.msPath; }
+  };
+  struct sPathKeyHash {
+    size_t operator()(const sPathKey& aKey) const { return aKey.mlHash; }
+  };
+  static sPathKey PathKey(std::string_view asPath) { return {std::hash<std::string_view>()(asPath), asPath}; }
+  struct sPathEntry {
+    tFileList::iterator mitFile;
+    cEdIndexedFile* mpFile;
+  };
+
   // The files of one group in insertion order, with their lookups.
   struct sGroup {
+    sGroup();
     tFileList mlstFiles;
     // Listed but missing on disk: no object gets them, the group's save still writes them.
     std::map<tString, int> m_mapMissingByPath;
-    std::unordered_map<int, cEdIndexedFile*> m_mapByNumber;
-    std::unordered_map<tString, tFileList::iterator> m_mapByPath;
+    cNumberTable m_mapByNumber;
+    // Open addressing, the file beside its key: a lookup of a path reads its slot and the path,
+    // where a node per file, the one before it and the list's node were fetched from anywhere in
+    // memory for each lookup of a large index.
+    google::dense_hash_map<sPathKey, sPathEntry, sPathKeyHash> m_mapByPath;
   };
 
   tString ToStoredPath(const tString& asPath) const;

@@ -1,6 +1,8 @@
 #include "editor/world/EdObjectActions.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 #include "editor/framework/EdEditMode.h"
 #include "editor/framework/EdModule.h"
@@ -434,27 +436,41 @@ void iEdActionSelectionTransform::Apply(const cVector3f& avX) {
 
 void iEdActionSelectionTransform::DoModify() {
   if (mpSelection == nullptr) return;
-  Apply(mvNew);
   // The stamps the objects had are kept at the first do, in the same walk that stamps them: a
   // walk of its own when the step is made would visit every object of a large selection twice.
   const bool bKeep = !mbOldStampsKept;
   if (bKeep) mvOldStamps.reserve(static_cast<size_t>(mpSelection->GetComponentNum()));
-  for (iEdScnObject* pObject : mpSelection->GetComponents()) {
-    if (bKeep) mvOldStamps.push_back(pObject->GetModStamp());
-    pObject->SetModStamp(mlNewStamp);
-  }
+  auto stamp = [this, bKeep](iEdScnObject* apObject) {
+    if (bKeep) mvOldStamps.push_back(apObject->GetModStamp());
+    apObject->SetModStamp(mlNewStamp);
+  };
+  ApplyVisiting(mvNew, stamp);
   mbOldStampsKept = true;
 }
 
 void iEdActionSelectionTransform::UndoModify() {
   if (mpSelection == nullptr) return;
-  Apply(mvOld);
   // Only as many stamps as were kept can be given back.
   size_t i = 0;
-  for (iEdScnObject* pObject : mpSelection->GetComponents()) {
-    if (i >= mvOldStamps.size()) break;
-    pObject->SetModStamp(mvOldStamps[i++]);
-  }
+  ApplyVisiting(mvOld, [this, &i](iEdScnObject* apObject) {
+    if (i < mvOldStamps.size()) apObject->SetModStamp(mvOldStamps[i]);
+    ++i;
+  });
+}
+
+void iEdActionSelectionTransform::ApplyVisiting(const cVector3f& avX, const std::function<void(iEdScnObject*)>& afVisit) {
+  // Each object is visited in the walk that moves it: at the size of a level, a walk of its own
+  // after the move fetched every object of the selection from memory once more.
+  mpSelection->SetComponentVisit(afVisit);
+  Apply(avX);
+  const size_t lVisited = mpSelection->GetVisitedComponentNum();
+  mpSelection->SetComponentVisit(nullptr);
+  // The global transform moves the components as a whole, without that walk: those it did not
+  // visit, in list order after the ones it did, are visited here.
+  const tEdScnObjList& lstObjects = mpSelection->GetComponents();
+  if (lVisited >= lstObjects.size()) return;
+  for (auto it = std::next(lstObjects.begin(), static_cast<std::ptrdiff_t>(lVisited)); it != lstObjects.end(); ++it)
+    afVisit(*it);
 }
 
 void cEdActionTranslateSelection::ApplyTransform(const cVector3f& avX) { mpSelection->SetTranslation(avX); }

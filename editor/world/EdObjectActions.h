@@ -6,6 +6,7 @@
 // other steps destroy and re-create them; a lookup that finds nothing makes that step do nothing.
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -246,6 +247,8 @@ class iEdActionSelectionTransform : public iEdActionWorldModifier {
 
  private:
   void Apply(const cVector3f& avX);
+  // Applies the value and calls afVisit once with every selected object, in list order.
+  void ApplyVisiting(const cVector3f& avX, const std::function<void(iEdScnObject*)>& afVisit);
   int mlGlobal;
   cVector3f mvNew;
   cVector3f mvOld = cVector3f(0, 0, 0);

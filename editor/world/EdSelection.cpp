@@ -136,6 +136,7 @@ void cEdSelection::SetTranslation(const cVector3f& avX) {
   auto itRel = mlstRelTranslation.begin();
   for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mlstRelTranslation.end(); ++it, ++itRel) {
     (*it)->SetTranslationMatrix(cMath::MatrixMul(mtxX, *itRel));
+    VisitComponent(*it);
   }
 }
 
@@ -148,6 +149,7 @@ void cEdSelection::SetRotation(const cVector3f& avX) {
   auto itRel = mlstRelRotation.begin();
   for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mlstRelRotation.end(); ++it, ++itRel) {
     (*it)->SetRotationMatrix(cMath::MatrixMul(mtxX, *itRel));
+    VisitComponent(*it);
   }
 }
 
@@ -160,6 +162,7 @@ void cEdSelection::SetScale(const cVector3f& avX) {
   auto itRel = mlstRelScale.begin();
   for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mlstRelScale.end(); ++it, ++itRel) {
     (*it)->SetScaleMatrix(cMath::MatrixMul(mtxX, *itRel));
+    VisitComponent(*it);
   }
 }
 
@@ -215,9 +218,10 @@ void cEdSelection::ClearSelection() {
   ClearComponents();
   ClearSelectedIDs();
   mlstRelMatrices.clear();
-  mlstRelTranslation.clear();
-  mlstRelRotation.clear();
-  mlstRelScale.clear();
+  // Their room goes too: a cleared selection of a whole level would keep it.
+  std::vector<cMatrixf>().swap(mlstRelTranslation);
+  std::vector<cMatrixf>().swap(mlstRelRotation);
+  std::vector<cMatrixf>().swap(mlstRelScale);
   // The selection's own place changes; nothing is held that could move with it.
   mbRelativeMatricesDirty = false;
   iEdScnObject::SetTranslation(cVector3f(0, 0, 0));
@@ -269,6 +273,9 @@ void cEdSelection::RebuildRelativeMatrices() {
   // A flattened scale has no usable inverse.
   mmtxInvScale = cMath::MatrixDeterminant(mtxScale) < 1e-4f ? mtxScale : cMath::MatrixInverse(mtxScale);
   mmtxInvWorld = cMath::MatrixInverse(GetWorldMatrix());
+  mlstRelTranslation.reserve(mlstComponents.size());
+  mlstRelRotation.reserve(mlstComponents.size());
+  mlstRelScale.reserve(mlstComponents.size());
   for (iEdScnObject* pObject : mlstComponents) {
     mlstRelTranslation.push_back(pObject->MulTranslationMatrix(mmtxInvTranslation));
     mlstRelRotation.push_back(pObject->MulRotationMatrix(mmtxInvRotation));

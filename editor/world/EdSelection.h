@@ -6,9 +6,13 @@
 // delete, clone and compound edits. cEdSelectionType mirrors what the selected objects have in
 // common. The selection is never saved; it owns its type and its type entry, not its objects.
 
+#include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "editor/world/EdAggregateObject.h"
 #include "engine/system/BoundingVolume.h"
@@ -92,6 +96,16 @@ class cEdSelection : public iBaseAggregateObject {
   // Clears the selection, then selects the objects of these IDs in that order.
   void SelectObjectsByID(const std::list<uint32_t>& alstIDs);
 
+  // Called with every component, in list order, by the walk of the transform setters that moves
+  // the components one by one (not the global transform, which moves them as a whole), so an
+  // edit that also touches every moved object does it in the same visit of each. Null clears it;
+  // setting one counts the visits from 0.
+  void SetComponentVisit(std::function<void(iEdScnObject*)> afVisit) {
+    mfComponentVisit = std::move(afVisit);
+    mlVisitedComponents = 0;
+  }
+  size_t GetVisitedComponentNum() const { return mlVisitedComponents; }
+
   void SetNotify(bool abX) { mbNotify = abX; }
   bool GetNotify() const { return mbNotify; }
   iEdEditMode* GetOwner() const { return mpOwner; }
@@ -102,6 +116,11 @@ class cEdSelection : public iBaseAggregateObject {
   void Notify();
 
   void ClearSelectedIDs();
+  void VisitComponent(iEdScnObject* apObject) {
+    if (!mfComponentVisit) return;
+    mfComponentVisit(apObject);
+    ++mlVisitedComponents;
+  }
   // Changes of many objects in one step are announced once when the step ends: every listener
   // looks at the whole selection, which made each object of a large selection cost all the
   // others. Steps nest; the outermost announces.
@@ -118,9 +137,11 @@ class cEdSelection : public iBaseAggregateObject {
   cMatrixf mmtxInvTranslation = cMatrixf_Identity;
   cMatrixf mmtxInvRotation = cMatrixf_Identity;
   cMatrixf mmtxInvScale = cMatrixf_Identity;
-  std::list<cMatrixf> mlstRelTranslation;
-  std::list<cMatrixf> mlstRelRotation;
-  std::list<cMatrixf> mlstRelScale;
+  // Side by side in the components' order: a move walks one of them whole at every step, and a
+  // list made it fetch a node from anywhere in memory for each object of a large selection.
+  std::vector<cMatrixf> mlstRelTranslation;
+  std::vector<cMatrixf> mlstRelRotation;
+  std::vector<cMatrixf> mlstRelScale;
   bool mbNotify = false;
   int mlChangeDepth = 0;
   bool mbPendingActivate = false;
@@ -130,6 +151,8 @@ class cEdSelection : public iBaseAggregateObject {
   cVector3f mvSavedRotation = cVector3f(0, 0, 0);
   cVector3f mvSavedScale = cVector3f(1, 1, 1);
   cEdObjectContainer* mpContainer = nullptr;
+  std::function<void(iEdScnObject*)> mfComponentVisit;
+  size_t mlVisitedComponents = 0;
   std::unique_ptr<cEdSelectionType> mpType;
   std::unique_ptr<cEdObjectTypeEntry> mpOwnEntry;
 };

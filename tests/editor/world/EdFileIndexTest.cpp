@@ -103,6 +103,36 @@ TEST_F(EdFileIndex, LookupsFollowNewNumbersSavesAndFilesLeavingForTheUnusedList)
   EXPECT_EQ(index.GetFile(2), pC);
 }
 
+// Numbers far beyond the count of files, negative ones, and one the lookups only reach once the
+// index grew: each file is found under its number, and under its new one after a move or a save.
+TEST_F(EdFileIndex, FilesAreFoundUnderNumbersFarApartNegativeAndReachedLater) {
+  cEdFileIndex index(nullptr, "Meshes");
+  cEdIndexedFile* pFar = index.AddFile(mvPaths[0]);
+  cEdIndexedFile* pNegative = index.AddFile(mvPaths[1]);
+  pFar->SetNumber(1500);
+  pNegative->SetNumber(-7);
+  std::vector<cEdIndexedFile*> vMany;
+  for (int i = 0; i < 300; ++i) vMany.push_back(index.AddFile("many_" + std::to_string(i) + ".msh"));
+  cEdIndexedFile* pLast = vMany.back();
+  pLast->SetNumber(1600);
+  const struct {
+    int mlNumber;
+    cEdIndexedFile* mpFile;
+  } vCases[] = {{1500, pFar}, {-7, pNegative}, {1600, pLast}, {0, nullptr}, {1, nullptr},
+                {2, vMany[0]}, {300, vMany[298]}, {301, nullptr}, {2000000000, nullptr}, {-1, nullptr}};
+  for (const auto& c : vCases) EXPECT_EQ(index.GetFile(c.mlNumber), c.mpFile) << c.mlNumber;
+  pFar->SetNumber(1501);
+  EXPECT_EQ(index.GetFile(1500), nullptr);
+  EXPECT_EQ(index.GetFile(1501), pFar);
+  // Saved, the files are 0, 1, 2... in list order.
+  index.Save(&mDoc, "");
+  EXPECT_EQ(index.GetFile(0), pFar);
+  EXPECT_EQ(index.GetFile(1), pNegative);
+  EXPECT_EQ(index.GetFile(301), pLast);
+  EXPECT_EQ(index.GetFile(1501), nullptr);
+  EXPECT_EQ(index.GetFile(-7), nullptr);
+}
+
 TEST_F(EdFileIndex, ReleasedFilesMoveToTheUnusedListOnlyWhenTheIndexDropsThem) {
   for (bool bDrop : {false, true}) {
     cEdFileIndex index(nullptr, "Meshes", bDrop);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/framework/EdEditMode.h"
@@ -406,23 +407,41 @@ TEST_F(EdObjectActionsTest, SelectionSitsAtTheCentreAndTurnsInPlaceOrAsOne) {
 }
 
 TEST_F(EdObjectActionsTest, AMoveOfTheSelectionGivesEachObjectItsOwnStampBackOnEveryUndo) {
-  cBox* pA = MakeBox(u"A");
-  cBox* pB = MakeBox(u"B");
-  pA->SetModStamp(111);
-  pB->SetModStamp(222);
-  ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({pA, pB})));
-  mpSelection->RebuildRelativeMatricesIfDirty();
-  ASSERT_TRUE(Add(mpSelection->CreateSetPropertyActionVector3f(0, mpSelection->GetTranslation() + cVector3f(1, 0, 0))));
-  const uint64_t lMoved = pA->GetModStamp();
-  EXPECT_NE(lMoved, 111u);
-  EXPECT_EQ(pB->GetModStamp(), lMoved);
-  for (int lRound = 0; lRound < 2; ++lRound) {
-    mpHandler->Undo();
-    EXPECT_EQ(pA->GetModStamp(), 111u) << "round " << lRound;
-    EXPECT_EQ(pB->GetModStamp(), 222u) << "round " << lRound;
-    mpHandler->Redo();
-    EXPECT_EQ(pA->GetModStamp(), lMoved) << "round " << lRound;
-    EXPECT_EQ(pB->GetModStamp(), lMoved) << "round " << lRound;
+  // Moved one by one, and as a whole with the global transform; moved, turned and scaled.
+  for (const bool bGlobal : {false, true}) {
+    for (const int lProperty : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(bGlobal ? "global" : "local") + " property " + std::to_string(lProperty));
+      const tWString sCase(1, static_cast<char16_t>(u'0' + (bGlobal ? 3 : 0) + lProperty));
+      cBox* pA = MakeBox(u"A" + sCase);
+      cBox* pB = MakeBox(u"B" + sCase);
+      cBox* pC = MakeBox(u"C" + sCase);
+      pA->SetModStamp(111);
+      pB->SetModStamp(222);
+      pC->SetModStamp(333);
+      ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({pA, pB, pC})));
+      mpSelection->SetGlobalTransform(bGlobal);
+      mpSelection->RebuildRelativeMatricesIfDirty();
+      const cVector3f vValue = lProperty == 0   ? mpSelection->GetTranslation() + cVector3f(1, 0, 0)
+                               : lProperty == 1 ? cVector3f(0, 0.5f, 0)
+                                                : cVector3f(2, 2, 2);
+      ASSERT_TRUE(Add(mpSelection->CreateSetPropertyActionVector3f(lProperty, vValue)));
+      const uint64_t lMoved = pA->GetModStamp();
+      EXPECT_NE(lMoved, 111u);
+      EXPECT_EQ(pB->GetModStamp(), lMoved);
+      EXPECT_EQ(pC->GetModStamp(), lMoved);
+      for (int lRound = 0; lRound < 2; ++lRound) {
+        mpHandler->Undo();
+        EXPECT_EQ(pA->GetModStamp(), 111u) << "round " << lRound;
+        EXPECT_EQ(pB->GetModStamp(), 222u) << "round " << lRound;
+        EXPECT_EQ(pC->GetModStamp(), 333u) << "round " << lRound;
+        mpHandler->Redo();
+        EXPECT_EQ(pA->GetModStamp(), lMoved) << "round " << lRound;
+        EXPECT_EQ(pB->GetModStamp(), lMoved) << "round " << lRound;
+        EXPECT_EQ(pC->GetModStamp(), lMoved) << "round " << lRound;
+      }
+      mpSelection->SetGlobalTransform(false);
+      ASSERT_TRUE(Add(mpSelection->CreateSelectObjectsAction({})));
+    }
   }
 }
 
