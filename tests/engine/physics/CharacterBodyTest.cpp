@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backends/bullet/CharacterBodyNewton.h"
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
@@ -445,6 +446,43 @@ TEST_F(CharacterBodyTest, TheCrouchedEyeStaysAtTheStandingHeightAndAnInactiveCam
   pCharacter->SetCameraUpdateActive(false);
   pCharacter->SetPosition(cVector3f(3, 9, 3));
   EXPECT_EQ(camera.GetPosition(), vBefore);
+}
+
+// A kind of character that records what the base class tells it.
+class cHookedCharacter : public cCharacterBodyNewton {
+ public:
+  using cCharacterBodyNewton::cCharacterBodyNewton;
+  void OnExtraSizeAdded(int alSizeIdx) override { mvAdded.push_back(alSizeIdx); }
+  void OnActiveSizeChanged(int alSizeIdx) override { mvChanged.push_back(alSizeIdx); }
+  std::vector<int> mvAdded, mvChanged;
+};
+
+// A new size and a switch of size tell the character kind which size; switching to the current
+// size tells nothing. The ray keeps the nearest hit and leaves the outputs alone without one.
+TEST_F(CharacterBodyTest, SizeHooksAndTheNearestRayHit) {
+  {
+    cHookedCharacter character("hooked", mpWorld.get(), cVector3f(1, 1.8f, 1));
+    EXPECT_EQ(character.AddExtraSize(cVector3f(0.8f, 1, 0.8f)), 1);
+    EXPECT_EQ(character.AddExtraSize(cVector3f(0.5f, 0.5f, 0.5f)), 2);
+    character.SetActiveSize(2);
+    character.SetActiveSize(2);
+    character.SetActiveSize(0);
+    EXPECT_EQ(character.mvAdded, (std::vector<int>{1, 2}));
+    EXPECT_EQ(character.mvChanged, (std::vector<int>{2, 0}));
+  }
+
+  Box(cVector3f(10, 1, 10), cVector3f(0, -3.5f, 0));  // top at -3
+  Box(cVector3f(10, 1, 10), cVector3f(0, -0.5f, 0));  // top at 0
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  pCharacter->SetPosition(cVector3f(5, 20, 5));
+  float fDist = 0;
+  ASSERT_TRUE(pCharacter->CheckRayIntersection(cVector3f(0, 10, 0), cVector3f(0, -10, 0), &fDist, nullptr));
+  EXPECT_NEAR(fDist, 10, 1e-3f);
+  fDist = -7;
+  cVector3f vNormal(4, 5, 6);
+  EXPECT_FALSE(pCharacter->CheckRayIntersection(cVector3f(20, 10, 0), cVector3f(20, -10, 0), &fDist, &vNormal));
+  EXPECT_EQ(fDist, -7);
+  EXPECT_EQ(vNormal, cVector3f(4, 5, 6));
 }
 
 }  // namespace
