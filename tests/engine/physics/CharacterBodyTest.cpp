@@ -8,7 +8,10 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
+#include "engine/backends/bullet/CharacterBodyNewton.h"
 #include "engine/backends/bullet/LowLevelPhysicsNewton.h"
 #include "engine/backends/bullet/PhysicsWorldNewton.h"
 #include "engine/physics/CollideShape.h"
@@ -275,6 +278,211 @@ TEST_F(CharacterBodyTest, SavedDataKeepsTheActiveSizeAndPositionsAndTellsAMissin
   EXPECT_TRUE(pSmall->GetCurrentBody()->IsActive());
   EXPECT_EQ(pSmall->GetPosition(), cVector3f(5, 6, 7));
   EXPECT_EQ(log.Count("ERROR: Character body 'e' was saved with size 1, which it does not have (it has 1)\n"), 1);
+}
+
+// The activity of the character and of its body both decide the current body's; the collide
+// flags and the saved flag reach the body of every size, and a new size takes the saved flag.
+TEST_F(CharacterBodyTest, ActivityCollideFlagsAndTheSavedFlagReachTheBodiesOfTheSizes) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 1.8f, 1));
+  pCharacter->AddExtraSize(cVector3f(0.8f, 1, 0.8f));
+  iPhysicsBody* pStanding = pCharacter->GetBody(0);
+  pCharacter->SetActive(false);
+  EXPECT_FALSE(pCharacter->IsActive());
+  EXPECT_FALSE(pStanding->IsActive());
+  pCharacter->SetPhysicsBodyActive(false);
+  pCharacter->SetActive(true);
+  EXPECT_FALSE(pStanding->IsActive());
+  pCharacter->SetPhysicsBodyActive(true);
+  EXPECT_TRUE(pStanding->IsActive());
+  EXPECT_FALSE(pCharacter->GetBody(1)->IsActive());
+
+  pCharacter->SetCollideFlags(0x5u);
+  EXPECT_EQ(pCharacter->GetCollideFlags(), 0x5u);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(pCharacter->GetBody(i)->GetCollideFlags(), 0x5u) << i;
+
+  pCharacter->SetScriptableIsSaved(false);
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(pCharacter->GetBody(i)->GetScriptableIsSaved()) << i;
+  const int lThird = pCharacter->AddExtraSize(cVector3f(0.5f, 0.5f, 0.5f));
+  EXPECT_FALSE(pCharacter->GetBody(lThird)->GetScriptableIsSaved());
+  EXPECT_EQ(pCharacter->GetBody(lThird)->GetCollideFlags(), 0x5u);
+}
+
+// Feet are half the active height below the centre; the velocity is the last step's move over
+// the frame time; the move directions follow pitch and yaw but not roll; a character standing on
+// the floor loses its ground contact when gravity is switched, and reports a move only while active.
+TEST_F(CharacterBodyTest, FeetVelocityDirectionsAndGroundContact) {
+  Box(cVector3f(10, 1, 10), cVector3f(0, -0.5f, 0));  // top at 0
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  pCharacter->SetFeetPosition(cVector3f(1, 0.5f, 2), false);
+  EXPECT_EQ(pCharacter->GetPosition(), cVector3f(1, 1.5f, 2));
+  EXPECT_EQ(pCharacter->GetFeetPosition(), cVector3f(1, 0.5f, 2));
+  EXPECT_EQ(pCharacter->GetVelocity(0.5f), cVector3f(0, 0, 0));
+
+  const float fStep = 1.0f / 60;
+  for (int i = 0; i < 40; ++i) pCharacter->Update(fStep);
+  ASSERT_TRUE(pCharacter->IsOnGround());
+  EXPECT_NEAR(pCharacter->GetFeetPosition().y, 0, 0.05f);
+  pCharacter->SetGravityActive(true);
+  EXPECT_FALSE(pCharacter->IsOnGround());
+
+  pCharacter->SetPosition(cVector3f(0, 5, 0));
+  pCharacter->Update(fStep);
+  const cVector3f vMoved = pCharacter->GetPosition() - pCharacter->GetLastPosition();
+  ASSERT_LT(vMoved.y, 0);
+  EXPECT_EQ(pCharacter->GetVelocity(0.5f), vMoved / 0.5f);
+  EXPECT_EQ(pCharacter->GetVelocity(0), cVector3f(0, 0, 0));
+  EXPECT_EQ(pCharacter->GetVelocity(-1), cVector3f(0, 0, 0));
+
+  pCharacter->SetPitch(0.3f);
+  pCharacter->SetYaw(0.5f);
+  pCharacter->Update(fStep);
+  const cMatrixf mtxTurn = cMath::MatrixRotate(cVector3f(0.3f, 0.5f, 0), eEulerRotationOrder_XYZ);
+  const cVector3f vForward = cMath::MatrixMul3x3(mtxTurn, cVector3f(0, 0, -1));
+  const cVector3f vRight = cMath::MatrixMul3x3(mtxTurn, cVector3f(1, 0, 0));
+  for (float fRoll : {0.0f, 1.0f}) {
+    pCharacter->SetRoll(fRoll);
+    pCharacter->Update(fStep);
+    EXPECT_LT((pCharacter->GetForward() - vForward).Length(), 1e-6f) << fRoll;
+    EXPECT_LT((pCharacter->GetRight() - vRight).Length(), 1e-6f) << fRoll;
+  }
+  EXPECT_GT(std::fabs(vForward.y), 0.2f);  // pitched: it walks along the tilted forward
+
+  pCharacter->Move(eCharDir_Forward, 1);
+  pCharacter->Update(fStep);
+  EXPECT_TRUE(pCharacter->GetMovedLastUpdate());
+  pCharacter->SetActive(false);
+  EXPECT_FALSE(pCharacter->GetMovedLastUpdate());
+}
+
+// With smoothing, the entity stands at the average of the last positions moved by the post
+// offset; with the Y values smoothed and no position smoothing, only y is averaged and the post
+// offset is left out.
+TEST_F(CharacterBodyTest, AnEntityFollowsTheAveragedPositions) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  iPhysicsBody* pEntity = Box(cVector3f(1, 1, 1), cVector3f(0, 0, 0));
+  pCharacter->SetEntitySmoothPosNum(2);
+  pCharacter->SetEntityPostOffset(cMath::MatrixTranslate(cVector3f(0, 1, 0)));
+  pCharacter->SetEntity(pEntity);  // positions: (0, 0, 0)
+  pCharacter->SetPosition(cVector3f(2, 0, 0), true);
+  EXPECT_EQ(pEntity->GetLocalPosition(), cVector3f(1, 1, 0));
+  pCharacter->SetPosition(cVector3f(4, 0, 0), true);
+  EXPECT_EQ(pEntity->GetLocalPosition(), cVector3f(3, 1, 0));
+
+  pCharacter->SetEntitySmoothPosNum(0);
+  pCharacter->SetUseEntitySmoothYPos(true);
+  pCharacter->SetEntitySmoothYPosNum(2);
+  pCharacter->SetEntityUseSmoothing(true);  // Y values: 0
+  pCharacter->SetPosition(cVector3f(4, 2, 6), true);
+  EXPECT_EQ(pEntity->GetLocalPosition(), cVector3f(4, 1, 6));
+  pCharacter->SetPosition(cVector3f(5, 4, 6), true);
+  EXPECT_EQ(pEntity->GetLocalPosition(), cVector3f(5, 3, 6));
+  // A teleport restarts the averaging.
+  pCharacter->SetPosition(cVector3f(0, 8, 0), false);
+  EXPECT_EQ(pEntity->GetLocalPosition(), cVector3f(0, 8, 0));
+  pCharacter->SetEntity(nullptr);
+  EXPECT_EQ(pCharacter->GetEntity(), nullptr);
+}
+
+// The saved members in their order with their type codes; data without "mpCameraNull" keeps the
+// camera.
+TEST_F(CharacterBodyTest, SavedMembersInOrderAndDataWithoutTheCameraFlagKeepsTheCamera) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  tMemberVarInfoList lstVars;
+  pCharacter->AddScriptableMemberVars(lstVars, 0);
+  const std::vector<std::pair<tString, int>> vExpected = {
+      {"mbActive", 0},           {"mID", 27},
+      {"mfMass", 9},             {"mvPosition", 13},
+      {"mvLastPosition", 13},    {"mfYaw", 9},
+      {"mfPitch", 9},            {"mfRoll", 9},
+      {"mfMoveSpeed[0]", 9},     {"mfMoveSpeed[1]", 9},
+      {"mvVelocity", 13},        {"mlCurrentShapeIdx", 5},
+      {"mbUpdateCameraYaw", 0},  {"mbBuoyancyActive", 0},
+      {"mfBuoyancyDensity", 9},  {"mBuoyancySurface", 20},
+      {"mbCameraUseSmoothing", 0}, {"mbEntitySmoothYPos", 0},
+      {"mbGravityActive", 0},    {"mfMaxGravitySpeed", 9},
+      {"mbCustomGravity", 0},    {"mvCustomGravity", 13},
+      {"mfClimbForwardMul", 9},  {"mfClimbHeightAdd", 9},
+      {"mbClimbing", 0},         {"mbAccurateClimbing", 0},
+      {"mbCameraUpdateActive", 0}};
+  std::vector<std::pair<tString, int>> vListed;
+  for (const cMemberVarInfo& var : lstVars) {
+    EXPECT_EQ(var.mlLevel, 0) << var.msName;
+    vListed.emplace_back(var.msName, var.mlType);
+  }
+  EXPECT_EQ(vListed, vExpected);
+
+  pCharacter->SetMaxGravitySpeed(12);
+  cCamera camera;
+  pCharacter->SetCamera(&camera);
+  cSavedClassData data("c", "iCharacterBody", 0, "");
+  pCharacter->SaveScriptableVars(&data, lstVars, 0);
+  EXPECT_FALSE(iScriptableBaseClass::LoadVarBool(&data, "mpCameraNull"));
+  cSavedClassData withoutFlag("c", "iCharacterBody", 0, "");
+  iScriptableBaseClass::SaveVarFloat(&withoutFlag, "mfMaxGravitySpeed", 7);
+  pCharacter->LoadScriptableVars(&withoutFlag, lstVars, 0);
+  EXPECT_EQ(pCharacter->GetMaxGravitySpeed(), 7);
+  EXPECT_EQ(pCharacter->GetCamera(), &camera);
+}
+
+// The eye stays at the standing height over the feet while crouched; the camera takes the last
+// step's velocity; with its update off the camera stays where it was.
+TEST_F(CharacterBodyTest, TheCrouchedEyeStaysAtTheStandingHeightAndAnInactiveCameraStays) {
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 1.8f, 1));
+  cCamera camera;
+  pCharacter->SetCamera(&camera);
+  pCharacter->SetFeetPosition(cVector3f(0, 0, 0), false);
+  pCharacter->SetActiveSize(pCharacter->AddExtraSize(cVector3f(0.8f, 1, 0.8f)));
+  ASSERT_NEAR(pCharacter->GetPosition().y, 0.5f, 1e-6f);
+  EXPECT_NEAR(camera.GetPosition().y, 1.8f, 1e-6f);
+
+  pCharacter->SetPosition(cVector3f(0, 5, 0));
+  pCharacter->Update(1.0f / 60);
+  pCharacter->UpdateCamera(0.5f);
+  const cVector3f vMoved = pCharacter->GetPosition() - pCharacter->GetLastPosition();
+  ASSERT_LT(vMoved.y, 0);
+  EXPECT_EQ(camera.GetVelocity(), vMoved / 0.5f);
+
+  const cVector3f vBefore = camera.GetPosition();
+  pCharacter->SetCameraUpdateActive(false);
+  pCharacter->SetPosition(cVector3f(3, 9, 3));
+  EXPECT_EQ(camera.GetPosition(), vBefore);
+}
+
+// A kind of character that records what the base class tells it.
+class cHookedCharacter : public cCharacterBodyNewton {
+ public:
+  using cCharacterBodyNewton::cCharacterBodyNewton;
+  void OnExtraSizeAdded(int alSizeIdx) override { mvAdded.push_back(alSizeIdx); }
+  void OnActiveSizeChanged(int alSizeIdx) override { mvChanged.push_back(alSizeIdx); }
+  std::vector<int> mvAdded, mvChanged;
+};
+
+// A new size and a switch of size tell the character kind which size; switching to the current
+// size tells nothing. The ray keeps the nearest hit and leaves the outputs alone without one.
+TEST_F(CharacterBodyTest, SizeHooksAndTheNearestRayHit) {
+  {
+    cHookedCharacter character("hooked", mpWorld.get(), cVector3f(1, 1.8f, 1));
+    EXPECT_EQ(character.AddExtraSize(cVector3f(0.8f, 1, 0.8f)), 1);
+    EXPECT_EQ(character.AddExtraSize(cVector3f(0.5f, 0.5f, 0.5f)), 2);
+    character.SetActiveSize(2);
+    character.SetActiveSize(2);
+    character.SetActiveSize(0);
+    EXPECT_EQ(character.mvAdded, (std::vector<int>{1, 2}));
+    EXPECT_EQ(character.mvChanged, (std::vector<int>{2, 0}));
+  }
+
+  Box(cVector3f(10, 1, 10), cVector3f(0, -3.5f, 0));  // top at -3
+  Box(cVector3f(10, 1, 10), cVector3f(0, -0.5f, 0));  // top at 0
+  iCharacterBody* pCharacter = mpWorld->CreateCharacterBody("c", cVector3f(1, 2, 1));
+  pCharacter->SetPosition(cVector3f(5, 20, 5));
+  float fDist = 0;
+  ASSERT_TRUE(pCharacter->CheckRayIntersection(cVector3f(0, 10, 0), cVector3f(0, -10, 0), &fDist, nullptr));
+  EXPECT_NEAR(fDist, 10, 1e-3f);
+  fDist = -7;
+  cVector3f vNormal(4, 5, 6);
+  EXPECT_FALSE(pCharacter->CheckRayIntersection(cVector3f(20, 10, 0), cVector3f(20, -10, 0), &fDist, &vNormal));
+  EXPECT_EQ(fDist, -7);
+  EXPECT_EQ(vNormal, cVector3f(4, 5, 6));
 }
 
 }  // namespace

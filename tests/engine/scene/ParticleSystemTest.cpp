@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/ParticleEmitterData.h"
 #include "engine/scene/ParticleSystemData.h"
 #include "engine/system/SavedClassData.h"
 #include "engine/system/XmlElement.h"
@@ -107,6 +108,64 @@ TEST(ParticleSystemSaveTest, SavedSettingsComeBackAndAnInvisibleSystemKeepsItsEm
   EXPECT_TRUE(pLoaded->GetEmitter(0)->GetVisibleVar());
   pLoaded->SetVisible(true);
   EXPECT_TRUE(pLoaded->GetEmitter(1)->GetVisibleVar());
+}
+
+// Culling flags and the update thread reach every emitter, a flag only when it changes, and
+// rebuilt emitters take the system's flags; a system without emitters is dead.
+TEST(ParticleSystemTest, SharedFlagsReachEveryEmitterOnlyWhenTheyChange) {
+  cParticleFixture fixture;
+  cParticleSystem* pSystem = fixture.Make({kLongLife, kLongLife});
+  ASSERT_NE(pSystem, nullptr);
+  ASSERT_EQ(pSystem->GetEmitterNum(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(pSystem->GetEmitter(i)->GetCulledByDistance()) << i;
+    EXPECT_TRUE(pSystem->GetEmitter(i)->GetCulledByFog()) << i;
+  }
+  pSystem->SetCulledByDistance(false);
+  pSystem->SetCulledByFog(false);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(pSystem->GetEmitter(i)->GetCulledByDistance()) << i;
+    EXPECT_FALSE(pSystem->GetEmitter(i)->GetCulledByFog()) << i;
+  }
+  // The same values again leave the emitters alone.
+  pSystem->GetEmitter(0)->iRenderable::SetCulledByDistance(true);
+  pSystem->GetEmitter(0)->iRenderable::SetCulledByFog(true);
+  pSystem->SetCulledByDistance(false);
+  pSystem->SetCulledByFog(false);
+  EXPECT_TRUE(pSystem->GetEmitter(0)->GetCulledByDistance());
+  EXPECT_TRUE(pSystem->GetEmitter(0)->GetCulledByFog());
+
+  pSystem->SetUpdateThreadIndex(3);
+  EXPECT_EQ(pSystem->GetUpdateThreadIndex(), 3);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(pSystem->GetEmitter(i)->GetUpdateThreadIndex(), 3) << i;
+
+  pSystem->KillInstantly();
+  ASSERT_TRUE(pSystem->IsDead());
+  const iParticleEmitter* pOld = pSystem->GetEmitter(0);
+  pSystem->RecreateEmitters();
+  ASSERT_EQ(pSystem->GetEmitterNum(), 2);
+  EXPECT_FALSE(pSystem->IsDead());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(pSystem->GetEmitter(i)->GetCulledByDistance()) << i;
+    EXPECT_FALSE(pSystem->GetEmitter(i)->GetCulledByFog()) << i;
+    EXPECT_EQ(pSystem->GetEmitter(i)->GetParticleSystem(), pSystem) << i;
+  }
+  EXPECT_NE(pSystem->GetEmitter(0), pOld);
+
+  cParticleSystem empty("empty", nullptr, nullptr, nullptr);
+  EXPECT_EQ(empty.GetEmitterNum(), 0);
+  EXPECT_TRUE(empty.IsDead());
+}
+
+// A file without a "Version" attribute is read as version 100: one value per relative size.
+TEST(ParticleSystemDataTest, AFileWithoutAVersionIsReadAsVersion100) {
+  cXmlElement root("ParticleSystem", nullptr);
+  root.CreateChildElement("ParticleEmitter")->SetAttribute("MiddleRelSize", "3 4");
+  cParticleSystemData data("old", nullptr, nullptr);
+  ASSERT_TRUE(data.LoadFromElement(&root, "old"));
+  const auto* pEmitter = static_cast<const cParticleEmitterData_UserData*>(data.GetEmitterData(0));
+  EXPECT_EQ(pEmitter->mvMiddleRelSize.x, 3.0f);
+  EXPECT_EQ(pEmitter->mvMiddleRelSize.y, 3.0f);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/scene/ParticleEmitterData.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemData.h"
+#include "engine/scene/RopeEntity.h"
 #include "engine/scene/World.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "tests/engine/scene/BillboardTestSupport.h"
@@ -32,6 +33,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/SkinnedMeshFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestPhysics.h"
 
 namespace vyke {
 namespace {
@@ -427,6 +429,31 @@ TEST_F(ParticleSystemWorldTest, BillboardsGroupsAndBeamsHoldTheirMaterialsUntilD
   ASSERT_EQ(pMaterials->GetResourceNum(), 1u);
   mpWorld->DestroyBeam(pBeam);
   EXPECT_EQ(pMaterials->GetResourceNum(), 0u);
+}
+
+// A rope holds the material it was given last and gives it back when destroyed; a material it was
+// given before is not released by the change.
+TEST_F(ParticleSystemWorldTest, RopesReleaseTheirLastMaterialWhenDestroyed) {
+  Start();
+  cMaterialManager* pMaterials = mpResources->GetMaterialManager();
+  test::cTestPhysicsRope rope(4, 0.1f, 3);
+  for (eRopeType type : {eRopeType_3D, eRopeType_Billboard}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    iRopeEntity* pRope = mpWorld->CreateRopeEntity("rope", type, &rope, 4);
+    ASSERT_NE(pRope, nullptr);
+    cMaterial* pFirst = pMaterials->CreateMaterial("glow");
+    cMaterial* pLast = pMaterials->CreateMaterial("flame01");
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pLast, nullptr);
+    pRope->SetMaterial(pFirst);
+    pRope->SetMaterial(pLast);
+    EXPECT_EQ(pRope->GetMaterial(), pLast);
+    mpWorld->DestroyRopeEntity(pRope);
+    EXPECT_EQ(pMaterials->GetResourceNum(), 1u);
+    EXPECT_EQ(pFirst->GetUserCount(), 1u);
+    pMaterials->Destroy(pFirst);
+    EXPECT_EQ(pMaterials->GetResourceNum(), 0u);
+  }
 }
 
 }  // namespace

@@ -323,5 +323,99 @@ TEST_F(cRopeEntityTest, SavedRadiusAndTextureValuesComeBackForBothKinds) {
   EXPECT_EQ(stripLoaded.GetLengthTileSize(), 0.5f);
 }
 
+// Smooth positions one unit above the particles, so a reader of the wrong one is seen.
+class cRaisedSmoothRope : public cTestPhysicsRope {
+ public:
+  using cTestPhysicsRope::cTestPhysicsRope;
+  void UpdateSmoothPositions() override {
+    for (int i = 0; i < GetParticleNum(); ++i)
+      GetParticle(i)->SetSmoothPosition(GetParticle(i)->GetPosition() + cVector3f(0, 1, 0));
+  }
+};
+
+// The strip starts at the first particle's position and follows the later smooth positions; the
+// box holds the positions. The first tile: shortened by the rope's segment length, or by the tile
+// size on a rope of no segment length, and whole when the first segment is long enough.
+TEST_F(cRopeEntityTest, StripStartsAtTheFirstParticleAndItsFirstTileFollowsTheSegmentLength) {
+  cFrustum frustum = test::MakeFrustumAtOrigin();
+  cRaisedSmoothRope raised(4, 0.1f, 3);
+  raised.Place(StraightUp(4));
+  cRopeEntityBillboard strip("strip", nullptr, &mGraphics, &raised, 4);
+  ExpectNear(strip.GetBoundingVolume()->GetMin(), cVector3f(-0.1f, -0.1f, -0.1f), 1e-6f, "min");
+  ExpectNear(strip.GetBoundingVolume()->GetMax(), cVector3f(0.1f, 3.1f, 0.1f), 1e-6f, "max");
+  ASSERT_TRUE(strip.UpdateGraphicsForViewport(&frustum, 0));
+  cCountingTestBuffer* pBuffer = Buffer(strip);
+  EXPECT_EQ(pBuffer->GetElementNumToDraw(), 18);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  ExpectNear(Vec3(pPos, 0, 4), cVector3f(0.1f, 0, 0), 1e-6f, "first point");
+  ExpectNear(Vec3(pPos, 2, 4), cVector3f(-0.1f, 2, 0), 1e-6f, "second point, smooth");
+  ExpectNear(Vec3(pPos, 11, 4), cVector3f(0.1f, 4, 0), 1e-6f, "last point, smooth");
+  // Two quads of each segment, four vertices apart.
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t vExpected[6] = {4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 2, 4 * k + 3, 4 * k};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(pBuffer->GetIndices()[6 * k + i], vExpected[i]) << k << " " << i;
+  }
+
+  struct tCase {
+    int mlParticles;
+    float mfTotalLength, mfSecondY, mfExpectedV;
+  };
+  // T = 3, tile size 0.5. Two particles give a rope of no segment length: 3 - (1 - 0.25 / 0.5).
+  // Three particles 1 apart, the first segment 1.5 long: the whole tile.
+  for (const tCase& c : {tCase{2, 0, 0.25f, 2.5f}, tCase{3, 2, 1.5f, 3}}) {
+    SCOPED_TRACE(c.mlParticles);
+    cTestPhysicsRope rope(c.mlParticles, 0.1f, c.mfTotalLength);
+    std::vector<cVector3f> vPoints = StraightUp(c.mlParticles);
+    vPoints[1].y = c.mfSecondY;
+    if (c.mlParticles > 2) vPoints[2].y = c.mfSecondY + 1;
+    rope.Place(vPoints);
+    cRopeEntityBillboard tiled("tiled", nullptr, &mGraphics, &rope, 4);
+    tiled.SetLengthTileAmount(3);
+    tiled.SetLengthTileSize(0.5f);
+    ASSERT_TRUE(tiled.UpdateGraphicsForViewport(&frustum, 0));
+    const float* pTex = Buffer(tiled)->GetFloatArray(eVertexBufferElement_TexCoord0);
+    EXPECT_NEAR(pTex[1], c.mfExpectedV, 1e-5f);
+    EXPECT_NEAR(pTex[3 + 1], c.mfExpectedV, 1e-5f);
+    EXPECT_NEAR(pTex[6 + 1], 0, 1e-6f);
+  }
+}
+
+// A new tube's vertices stand at the origin in the colour with fixed normal and tangent; a grown
+// tube takes the colour on every vertex. The strip's alpha flag alone rewrites nothing.
+TEST_F(cRopeEntityTest, NewTubeVerticesAndColoursAfterGrowth) {
+  cTestPhysicsRope rope(4, 0.1f, 3);
+  cRopeEntity3D tube("tube", nullptr, &mGraphics, &rope, 3, 3);
+  cCountingTestBuffer* pBuffer = Buffer(tube);
+  ASSERT_EQ(pBuffer->GetVertexNum(), 12);
+  struct tArray {
+    eVertexBufferElement mElement;
+    std::vector<float> mvValues;
+  };
+  for (const tArray& a : {tArray{eVertexBufferElement_Position, {0, 0, 0, 1}},
+                          tArray{eVertexBufferElement_Normal, {0, 0, 1}},
+                          tArray{eVertexBufferElement_Color0, {1, 1, 1, 1}},
+                          tArray{eVertexBufferElement_TexCoord0, {0, 0, 0}},
+                          tArray{eVertexBufferElement_Tangent, {0, 1, 0, 0}}}) {
+    const std::vector<float>& vFloats = pBuffer->Floats(a.mElement);
+    ASSERT_EQ(vFloats.size(), 12 * a.mvValues.size()) << a.mElement;
+    for (size_t i = 0; i < vFloats.size(); ++i) EXPECT_EQ(vFloats[i], a.mvValues[i % a.mvValues.size()]) << i;
+  }
+
+  tube.SetColor(cColor(0.5f, 1, 0, 0.5f));
+  tube.SetRingSegmentNum(5);
+  const std::vector<float>& vColors = pBuffer->Floats(eVertexBufferElement_Color0);
+  ASSERT_EQ(vColors.size(), 3u * 6 * 4);
+  const float vLinear[4] = {0.25f, 1, 0, 0.5f};
+  for (size_t i = 0; i < vColors.size(); ++i) EXPECT_FLOAT_EQ(vColors[i], vLinear[i % 4]) << i;
+
+  cRopeEntityBillboard strip("strip", nullptr, &mGraphics, &rope, 4);
+  strip.SetColor(cColor(0.5f, 1, 0, 0.5f));
+  cCountingTestBuffer* pStrip = Buffer(strip);
+  const int lUploads = pStrip->mlUploads;
+  strip.SetMultiplyAlphaWithColor(true);
+  EXPECT_EQ(pStrip->mlUploads, lUploads);
+  EXPECT_EQ(pStrip->Floats(eVertexBufferElement_Color0)[0], 0.5f);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -166,6 +166,38 @@ TEST_F(GraphicsScriptApiDrawTest, MaterialsAndTranslationsComeThroughTheResource
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Mesh()"), "1 true true true");
 }
 
+// A language file's table is made by the first file added; a missing category or entry is logged
+// and reads empty; cleared translations read empty again.
+TEST_F(GraphicsScriptApiDrawTest, LanguageFilesTranslateUntilCleared) {
+  gpDevice->mFolder.Write("core/menu.lang", "<LANGUAGE><CATEGORY Name=\"Menu\"><Entry Name=\"Start\">Go</Entry>"
+                                            "</CATEGORY></LANGUAGE>\n");
+  Resources()->AddResourceFile(gpDevice->mFolder.Path("core/menu.lang"), false);
+  asIScriptModule* pModule = Script().Build("language", R"(
+    bool Add(const tString &in asPath) { return cResources_AddLanguageFile(asPath, false); }
+    tWString Start() { return cResources_Translate("Menu", "Start"); }
+    tWString Missing() { return cResources_Translate("Menu", "Stop") + cResources_Translate("Nowhere", "Start"); }
+    void Clear() { cResources_ClearTranslations(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_EQ(Resources()->GetLanguageFile(), nullptr);
+  asIScriptContext* pContext = Script().Engine()->CreateContext();
+  pContext->Prepare(pModule->GetFunctionByDecl("bool Add(const tString &in)"));
+  tString sPath = cString::To8Char(gpDevice->mFolder.Path("core/menu.lang"));
+  pContext->SetArgObject(0, &sPath);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_TRUE(pContext->GetReturnByte() != 0);
+  pContext->Release();
+  EXPECT_NE(Resources()->GetLanguageFile(), nullptr);
+  EXPECT_EQ(Script().Call<tWString>(pModule, "tWString Start()"), u"Go");
+  test::cLogCapture log;
+  EXPECT_EQ(Script().Call<tWString>(pModule, "tWString Missing()"), u"");
+  EXPECT_EQ(log.Count("ERROR: Could not find language file entry 'stop'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Could not find language file category 'nowhere'\n"), 1);
+  EXPECT_TRUE(Script().Run(pModule, "void Clear()"));
+  EXPECT_EQ(Resources()->GetLanguageFile(), nullptr);
+  EXPECT_EQ(Script().Call<tWString>(pModule, "tWString Start()"), u"");
+}
+
 // Scripts add only folders below the game's root; a resource-folder file is found by its name.
 TEST_F(GraphicsScriptApiDrawTest, ScriptsAddOnlyFoldersBelowTheRoot) {
   gpDevice->mFolder.Write("root/below/found.txt", "x");
