@@ -239,6 +239,20 @@ TEST_F(SystemTest, RemoveFiles_DeletesNamedFilesOnly) {
   EXPECT_TRUE(fs::exists(mDir));
 }
 
+TEST_F(SystemTest, RemoveFiles_TakesFoldersEndingInEitherSeparatorOrNoFolder) {
+  for (const char* sName : {"a", "b", "c"}) WriteText(mDir / sName, "x");
+  cSystem::RemoveFiles(Wide(mDir) + u"/", {u"a"});
+  cSystem::RemoveFiles(Wide(mDir) + u"\\", {u"b"});
+  EXPECT_FALSE(fs::exists(mDir / "a"));
+  EXPECT_FALSE(fs::exists(mDir / "b"));
+  // No folder: the names are taken in the working folder.
+  const fs::path previous = fs::current_path();
+  fs::current_path(mDir);
+  cSystem::RemoveFiles(u"", {u"c"});
+  fs::current_path(previous);
+  EXPECT_FALSE(fs::exists(mDir / "c"));
+}
+
 TEST_F(SystemTest, RemoveFolder_FailsAndLogsWhenFilesRemain) {
   fs::create_directory(mDir / "full");
   WriteText(mDir / "full" / "f", "x");
