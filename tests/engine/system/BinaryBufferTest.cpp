@@ -191,6 +191,25 @@ TEST(BinaryBuffer, GetStringStopsAtTheEndWithoutTerminator) {
   EXPECT_EQ(buffer.GetString(), "");
 }
 
+TEST(BinaryBuffer, NewBufferIsAnEmptyCountedScriptObjectWithoutSavedMembers) {
+  for (cBinaryBuffer* pBuffer : {new cBinaryBuffer(), new cBinaryBuffer(u"/tmp/own.bin")}) {
+    EXPECT_EQ(pBuffer->GetSize(), 0u);
+    EXPECT_EQ(pBuffer->GetPos(), 0u);
+    EXPECT_EQ(pBuffer->GetCapacity(), 100u);
+    EXPECT_EQ(pBuffer->GetScriptableClassName(), "cBinaryBuffer");
+    tMemberVarInfoList lstVars;
+    pBuffer->AddScriptableMemberVars(lstVars, 0);
+    EXPECT_TRUE(lstVars.empty());
+    EXPECT_EQ(pBuffer->GetRefCount(), 1);
+    pBuffer->AddRef();
+    pBuffer->Release();
+    EXPECT_EQ(pBuffer->GetRefCount(), 1);
+    pBuffer->Release();  // the last reference deletes it (the leak checker watches this)
+  }
+  EXPECT_EQ(cBinaryBuffer(u"/tmp/own.bin").GetFilePath(), u"/tmp/own.bin");
+  EXPECT_EQ(cBinaryBuffer().GetFilePath(), u"");
+}
+
 TEST(BinaryBuffer, ClearReturnsToTheNewState) {
   cBinaryBuffer buffer;
   buffer.AddString("hello");
