@@ -245,6 +245,33 @@ TEST(BinaryBuffer, ReleaseReadPagesFreesPagesBeforeThePosition) {
   EXPECT_EQ(buffer.GetInt8(), static_cast<int8_t>(0xAB));
 }
 
+TEST(BinaryBuffer, PosPointerReachesTheBytesOfThePositionsPage) {
+  cBinaryBuffer buffer;
+  std::vector<unsigned char> vData(cBinaryBuffer::kPageSize + 64);
+  for (size_t i = 0; i < vData.size(); ++i) vData[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  buffer.AddData(vData.data(), vData.size());
+  for (uint64_t lPos : {uint64_t(0), uint64_t(5), cBinaryBuffer::kPageSize - 1, cBinaryBuffer::kPageSize + 5}) {
+    SCOPED_TRACE(lPos);
+    ASSERT_TRUE(buffer.SetPos(lPos));
+    unsigned char* pByte = buffer.GetPosPointer();
+    ASSERT_NE(pByte, nullptr);
+    EXPECT_EQ(*pByte, vData[lPos]);
+    // Written straight into page memory, as a reader of file data does, and read back in order.
+    *pByte = 0x5A;
+    ASSERT_TRUE(buffer.SetPos(lPos));
+    EXPECT_EQ(static_cast<uint8_t>(buffer.GetInt8()), 0x5A);
+  }
+  // A reader fills reserved room through the pointer and then counts it as data.
+  cBinaryBuffer filled;
+  ASSERT_TRUE(filled.Reserve(16));
+  std::memcpy(filled.GetPosPointer(), "0123456789", 10);
+  filled.AddSizeAndPos(10);
+  ASSERT_TRUE(filled.SetPos(0));
+  char vText[11] = {};
+  ASSERT_TRUE(filled.GetCharArray(vText, 10));
+  EXPECT_STREQ(vText, "0123456789");
+}
+
 struct CRCCase {
   const char* mpData;
   uint32_t mlPoly;
