@@ -330,6 +330,41 @@ TEST(BinaryBuffer, EncryptMatchesTeaAndEnciphersFirstHalfOfBlocks) {
   EXPECT_TRUE(std::equal(vPlain, vPlain + 12, vBytes.begin()));
 }
 
+TEST(BinaryBuffer, EncryptEnciphersTheFirstHalfOfTheBlocksOfEachPage) {
+  // Zero blocks under a zero key: an enciphered one holds the published TEA result.
+  cBinaryBuffer buffer;
+  const uint64_t lPage = cBinaryBuffer::kPageSize;
+  std::vector<unsigned char> vZeros(lPage + 24, 0);
+  buffer.AddData(vZeros.data(), vZeros.size());
+  buffer.Encrypt(tBinaryBufferKey{0, 0, 0, 0});
+  ASSERT_EQ(buffer.GetSize(), lPage + 24);  // a multiple of 8 already: nothing appended
+  std::vector<unsigned char> vBytes = ReadBytes(buffer);
+  auto Enciphered = [&](uint64_t alBlockStart) {
+    uint32_t y, z;
+    std::memcpy(&y, vBytes.data() + alBlockStart, 4);
+    std::memcpy(&z, vBytes.data() + alBlockStart + 4, 4);
+    if (y == 0x41EA3A0Au && z == 0x94BAA940u) return true;
+    EXPECT_TRUE(y == 0 && z == 0) << "block at " << alBlockStart << " is neither";
+    return false;
+  };
+  // The full page has 2^21 blocks, of which the first 2^20 are enciphered.
+  const uint64_t lHalf = lPage / 2;
+  EXPECT_TRUE(Enciphered(0));
+  EXPECT_TRUE(Enciphered(lHalf - 8));
+  EXPECT_FALSE(Enciphered(lHalf));
+  EXPECT_FALSE(Enciphered(lPage - 8));
+  // The last page holds 3 blocks: the first 2 (half, rounded up) are enciphered.
+  EXPECT_TRUE(Enciphered(lPage));
+  EXPECT_TRUE(Enciphered(lPage + 8));
+  EXPECT_FALSE(Enciphered(lPage + 16));
+  size_t lEnciphered = 0;
+  for (uint64_t i = 0; i < vBytes.size(); i += 8) lEnciphered += Enciphered(i) ? 1 : 0;
+  EXPECT_EQ(lEnciphered, (lHalf / 8) + 2);
+
+  buffer.Decrypt(tBinaryBufferKey{0, 0, 0, 0});
+  EXPECT_EQ(ReadBytes(buffer), vZeros);
+}
+
 TEST(BinaryBuffer, EncryptDecryptRoundTripsWithKey) {
   cBinaryBuffer buffer;
   for (int i = 0; i < 1000; ++i) buffer.AddInt32(i * 7919);
