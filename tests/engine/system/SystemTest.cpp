@@ -330,6 +330,17 @@ TEST_F(SystemTest, WorkingAndExecutablePaths) {
   EXPECT_EQ(cSystem::GetExecutablePath(), Wide(fs::canonical("/proc/self/exe")));
 }
 
+TEST_F(SystemTest, WorkingDirIsEmptyWhenItCannotBeRead) {
+  // A working folder removed from under the process has no path left to give.
+  const fs::path previous = fs::current_path();
+  fs::create_directory(mDir / "gone");
+  ASSERT_TRUE(cSystem::SetWorkingDir(Wide(mDir / "gone")));
+  fs::remove(mDir / "gone");
+  const tWString sDir = cSystem::GetWorkingDir();
+  fs::current_path(previous);
+  EXPECT_EQ(sDir, u"");
+}
+
 // The special folders follow the environment; it is pointed at the test folder and restored.
 class SpecialPathTest : public SystemTest {
  protected:
