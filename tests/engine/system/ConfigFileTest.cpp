@@ -289,5 +289,26 @@ TEST_F(ConfigFileTest, LoadingSavedMembersLoadsTheFile) {
   EXPECT_EQ(restored.GetInt("A", "x", 0), 7);
 }
 
+TEST_F(ConfigFileTest, ScriptIdentityIsTheClassNameWithThePathAsItsOnlySavedMember) {
+  cConfigFile config(Wide(mPath));
+  EXPECT_EQ(config.GetScriptableClassName(), "cConfigFile");
+  tMemberVarInfoList lstVars;
+  config.AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.size(), 1u);
+  EXPECT_EQ(lstVars.front().msName, "msFile");
+
+  // Restored with an empty path, nothing is read and nothing is reported.
+  cConfigFile empty(u"");
+  cSavedClassData data("config", "cConfigFile", 0, "");
+  empty.SaveScriptableVars(&data, lstVars, 0);
+  cConfigFile restored(Wide(mPath));
+  restored.SetInt("A", "x", 3);
+  test::cLogCapture log;
+  restored.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(restored.GetFileLocation(), u"");
+  EXPECT_EQ(restored.GetInt("A", "x", 0), 3);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 }  // namespace
 }  // namespace vyke
