@@ -23,6 +23,8 @@ void* cPageAllocator::Allocate(uint64_t& alSize, uint64_t alAlign) {
     alSize = 0;
     return nullptr;
   }
+  // The C runtime's aligned allocation takes no alignment below a pointer's, so smaller
+  // alignments are widened and the page is rounded (and reported) to that.
   uint64_t lAlign = std::max<uint64_t>(alAlign, sizeof(void*));
   uint64_t lSize = (alSize + lAlign - 1) & ~(lAlign - 1);
   void* pData = std::aligned_alloc(lAlign, lSize);

@@ -28,7 +28,9 @@ class cHeapAllocator : public iAllocator {
   uint64_t GetBlocksInUse() const override { return mlBlocksInUse; }
 
   size_t GetPageNum() const { return mvPages.size(); }
-  // The free ranges as (start, end), in address order.
+  // The free ranges as (start, end), in address order. A balanced map stands in for a tree of
+  // nodes of our own: it splits and merges ranges alike, and every block is carved from the low
+  // end of the lowest range that fits, so aligned data never runs past its block's end.
   const std::map<uintptr_t, uintptr_t>& GetFreeRanges() const { return mmapFree; }
 
  private:

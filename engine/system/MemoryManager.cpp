@@ -64,6 +64,8 @@ cPageAllocator* SourceForNewAllocator() {
   return state.mlstPageAllocators.front().get();
 }
 
+// The freeing calls only look a key up: a key that was never allocated from has nothing to
+// free, and an entry without an allocator would only be a hole for the other walks to skip.
 cPoolAllocator* FindPool(uint32_t alTypeId, uint32_t alSecondId, uint64_t alSize) {
   auto it = State().mmapPools.find(cPoolKey{alTypeId, static_cast<uint32_t>(alSize), alSecondId});
   return it == State().mmapPools.end() ? nullptr : it->second.get();

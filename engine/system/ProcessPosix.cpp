@@ -75,7 +75,8 @@ sGroupActivity ReadGroupActivity(pid_t alGroup) {
   return activity;
 }
 
-// The parent's environment with the additions in place of same-named parent entries;
+// The parent's environment with the additions in place of same-named parent entries (a child
+// looks a name up by its first entry, so an addition placed after the parent's would be lost);
 // false (logged) when an addition's name cannot be a variable name.
 bool BuildEnvironment(const iProcessSetupInfo::tEnvironmentMap& amapAdditions, std::vector<tString>& avEnv) {
   std::vector<tString> vAdded;

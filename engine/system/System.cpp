@@ -189,7 +189,8 @@ bool cSystem::SyncToDisk(const tWString& asPath) {
 
 void cSystem::RemoveFiles(const tWString& asFolder, const tWStringList& alstFileNames) {
   tWString sFolder = asFolder;
-  if (sFolder.empty() || (sFolder.back() != u'/' && sFolder.back() != u'\\')) sFolder += u'/';
+  // No folder means the working folder: a lone "/" would aim the names at the root instead.
+  if (!sFolder.empty() && sFolder.back() != u'/' && sFolder.back() != u'\\') sFolder += u'/';
   for (const tWString& sName : alstFileNames) RemoveFile(sFolder + sName);
 }
 

@@ -191,6 +191,25 @@ TEST(BinaryBuffer, GetStringStopsAtTheEndWithoutTerminator) {
   EXPECT_EQ(buffer.GetString(), "");
 }
 
+TEST(BinaryBuffer, NewBufferIsAnEmptyCountedScriptObjectWithoutSavedMembers) {
+  for (cBinaryBuffer* pBuffer : {new cBinaryBuffer(), new cBinaryBuffer(u"/tmp/own.bin")}) {
+    EXPECT_EQ(pBuffer->GetSize(), 0u);
+    EXPECT_EQ(pBuffer->GetPos(), 0u);
+    EXPECT_EQ(pBuffer->GetCapacity(), 100u);
+    EXPECT_EQ(pBuffer->GetScriptableClassName(), "cBinaryBuffer");
+    tMemberVarInfoList lstVars;
+    pBuffer->AddScriptableMemberVars(lstVars, 0);
+    EXPECT_TRUE(lstVars.empty());
+    EXPECT_EQ(pBuffer->GetRefCount(), 1);
+    pBuffer->AddRef();
+    pBuffer->Release();
+    EXPECT_EQ(pBuffer->GetRefCount(), 1);
+    pBuffer->Release();  // the last reference deletes it (the leak checker watches this)
+  }
+  EXPECT_EQ(cBinaryBuffer(u"/tmp/own.bin").GetFilePath(), u"/tmp/own.bin");
+  EXPECT_EQ(cBinaryBuffer().GetFilePath(), u"");
+}
+
 TEST(BinaryBuffer, ClearReturnsToTheNewState) {
   cBinaryBuffer buffer;
   buffer.AddString("hello");
@@ -224,6 +243,33 @@ TEST(BinaryBuffer, ReleaseReadPagesFreesPagesBeforeThePosition) {
   ASSERT_TRUE(buffer.SetPos(0));
   EXPECT_EQ(buffer.GetPos(), cBinaryBuffer::kPageSize);
   EXPECT_EQ(buffer.GetInt8(), static_cast<int8_t>(0xAB));
+}
+
+TEST(BinaryBuffer, PosPointerReachesTheBytesOfThePositionsPage) {
+  cBinaryBuffer buffer;
+  std::vector<unsigned char> vData(cBinaryBuffer::kPageSize + 64);
+  for (size_t i = 0; i < vData.size(); ++i) vData[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  buffer.AddData(vData.data(), vData.size());
+  for (uint64_t lPos : {uint64_t(0), uint64_t(5), cBinaryBuffer::kPageSize - 1, cBinaryBuffer::kPageSize + 5}) {
+    SCOPED_TRACE(lPos);
+    ASSERT_TRUE(buffer.SetPos(lPos));
+    unsigned char* pByte = buffer.GetPosPointer();
+    ASSERT_NE(pByte, nullptr);
+    EXPECT_EQ(*pByte, vData[lPos]);
+    // Written straight into page memory, as a reader of file data does, and read back in order.
+    *pByte = 0x5A;
+    ASSERT_TRUE(buffer.SetPos(lPos));
+    EXPECT_EQ(static_cast<uint8_t>(buffer.GetInt8()), 0x5A);
+  }
+  // A reader fills reserved room through the pointer and then counts it as data.
+  cBinaryBuffer filled;
+  ASSERT_TRUE(filled.Reserve(16));
+  std::memcpy(filled.GetPosPointer(), "0123456789", 10);
+  filled.AddSizeAndPos(10);
+  ASSERT_TRUE(filled.SetPos(0));
+  char vText[11] = {};
+  ASSERT_TRUE(filled.GetCharArray(vText, 10));
+  EXPECT_STREQ(vText, "0123456789");
 }
 
 struct CRCCase {
@@ -282,6 +328,41 @@ TEST(BinaryBuffer, EncryptMatchesTeaAndEnciphersFirstHalfOfBlocks) {
   buffer.Decrypt(tBinaryBufferKey{0, 0, 0, 0});
   vBytes = ReadBytes(buffer);
   EXPECT_TRUE(std::equal(vPlain, vPlain + 12, vBytes.begin()));
+}
+
+TEST(BinaryBuffer, EncryptEnciphersTheFirstHalfOfTheBlocksOfEachPage) {
+  // Zero blocks under a zero key: an enciphered one holds the published TEA result.
+  cBinaryBuffer buffer;
+  const uint64_t lPage = cBinaryBuffer::kPageSize;
+  std::vector<unsigned char> vZeros(lPage + 24, 0);
+  buffer.AddData(vZeros.data(), vZeros.size());
+  buffer.Encrypt(tBinaryBufferKey{0, 0, 0, 0});
+  ASSERT_EQ(buffer.GetSize(), lPage + 24);  // a multiple of 8 already: nothing appended
+  std::vector<unsigned char> vBytes = ReadBytes(buffer);
+  auto Enciphered = [&](uint64_t alBlockStart) {
+    uint32_t y, z;
+    std::memcpy(&y, vBytes.data() + alBlockStart, 4);
+    std::memcpy(&z, vBytes.data() + alBlockStart + 4, 4);
+    if (y == 0x41EA3A0Au && z == 0x94BAA940u) return true;
+    EXPECT_TRUE(y == 0 && z == 0) << "block at " << alBlockStart << " is neither";
+    return false;
+  };
+  // The full page has 2^21 blocks, of which the first 2^20 are enciphered.
+  const uint64_t lHalf = lPage / 2;
+  EXPECT_TRUE(Enciphered(0));
+  EXPECT_TRUE(Enciphered(lHalf - 8));
+  EXPECT_FALSE(Enciphered(lHalf));
+  EXPECT_FALSE(Enciphered(lPage - 8));
+  // The last page holds 3 blocks: the first 2 (half, rounded up) are enciphered.
+  EXPECT_TRUE(Enciphered(lPage));
+  EXPECT_TRUE(Enciphered(lPage + 8));
+  EXPECT_FALSE(Enciphered(lPage + 16));
+  size_t lEnciphered = 0;
+  for (uint64_t i = 0; i < vBytes.size(); i += 8) lEnciphered += Enciphered(i) ? 1 : 0;
+  EXPECT_EQ(lEnciphered, (lHalf / 8) + 2);
+
+  buffer.Decrypt(tBinaryBufferKey{0, 0, 0, 0});
+  EXPECT_EQ(ReadBytes(buffer), vZeros);
 }
 
 TEST(BinaryBuffer, EncryptDecryptRoundTripsWithKey) {

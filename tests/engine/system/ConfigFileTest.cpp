@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,25 @@ TEST_F(ConfigFileTest, SettersWriteTheirTextForms) {
   EXPECT_EQ(reread.GetVector2l("View", "Size", cVector2l(0, 0)), cVector2l(800, -600));
   EXPECT_EQ(reread.GetString("General", "Name", ""), "a<b&\"c\"");
   EXPECT_EQ(reread.GetColor("View", "Bg", cColor(0, 0)).b, 0.5f);
+}
+
+TEST_F(ConfigFileTest, TheLargestFloatsAreWrittenWholeAndReadBack) {
+  cConfigFile config(Wide(mPath));
+  const float fMax = std::numeric_limits<float>::max();
+  config.SetFloat("S", "Max", fMax);
+  config.SetFloat("S", "Min", -fMax);
+  config.SetVector3f("S", "Vec", cVector3f(fMax, 1e32f, -fMax));
+  // 340282346638528859811704183484516925440.000000: far past a 40-character buffer.
+  const tString sMax = "340282346638528859811704183484516925440.000000";
+  EXPECT_EQ(config.GetString("S", "Max", ""), sMax);
+  EXPECT_EQ(config.GetString("S", "Min", ""), "-" + sMax);
+  EXPECT_EQ(config.GetString("S", "Vec", ""), sMax + " 100000003318135351409612647563264.000000 -" + sMax);
+  ASSERT_TRUE(config.Save());
+  cConfigFile reread(Wide(mPath));
+  ASSERT_TRUE(reread.Load());
+  EXPECT_EQ(reread.GetFloat("S", "Max", 0), fMax);
+  EXPECT_EQ(reread.GetFloat("S", "Min", 0), -fMax);
+  EXPECT_EQ(reread.GetVector3f("S", "Vec", cVector3f(0, 0, 0)), cVector3f(fMax, 1e32f, -fMax));
 }
 
 TEST_F(ConfigFileTest, GettersFollowTheTextRules) {
@@ -287,6 +307,27 @@ TEST_F(ConfigFileTest, LoadingSavedMembersLoadsTheFile) {
   restored.LoadScriptableVars(&data, lstVars, 0);
   EXPECT_EQ(restored.GetFileLocation(), Wide(mPath));
   EXPECT_EQ(restored.GetInt("A", "x", 0), 7);
+}
+
+TEST_F(ConfigFileTest, ScriptIdentityIsTheClassNameWithThePathAsItsOnlySavedMember) {
+  cConfigFile config(Wide(mPath));
+  EXPECT_EQ(config.GetScriptableClassName(), "cConfigFile");
+  tMemberVarInfoList lstVars;
+  config.AddScriptableMemberVars(lstVars, 0);
+  ASSERT_EQ(lstVars.size(), 1u);
+  EXPECT_EQ(lstVars.front().msName, "msFile");
+
+  // Restored with an empty path, nothing is read and nothing is reported.
+  cConfigFile empty(u"");
+  cSavedClassData data("config", "cConfigFile", 0, "");
+  empty.SaveScriptableVars(&data, lstVars, 0);
+  cConfigFile restored(Wide(mPath));
+  restored.SetInt("A", "x", 3);
+  test::cLogCapture log;
+  restored.LoadScriptableVars(&data, lstVars, 0);
+  EXPECT_EQ(restored.GetFileLocation(), u"");
+  EXPECT_EQ(restored.GetInt("A", "x", 0), 3);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace

@@ -37,6 +37,53 @@ class cEmptySource : public iAllocator {
   int mlRequests = 0;
 };
 
+// ---- Page allocator ----
+
+TEST(PageAllocator, HandsOutAlignedPagesAndReleasesOnlyAtTheirBegin) {
+  cPageAllocator pages;
+  const struct {
+    uint64_t mlSize;
+    uint64_t mlAlign;
+    uint64_t mlReserved;
+  } vCases[] = {{100, 64, 128}, {65536, 16, 65536}, {5, 8, 8}, {72704, 4096, 73728}};
+  std::vector<void*> vPages;
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mlSize << " align " << c.mlAlign);
+    uint64_t lSize = c.mlSize;
+    void* pPage = pages.Allocate(lSize, c.mlAlign);
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_EQ(Addr(pPage) % c.mlAlign, 0u);
+    EXPECT_EQ(lSize, c.mlReserved);
+    EXPECT_EQ(pages.GetSize(pPage), c.mlReserved);
+    std::memset(pPage, 0xab, lSize);
+    vPages.push_back(pPage);
+  }
+  EXPECT_EQ(pages.GetBlocksInUse(), 4u);
+  // A pointer inside a page, or one never handed out, is ignored.
+  void* pInside = static_cast<char*>(vPages[0]) + 8;
+  EXPECT_EQ(pages.GetSize(pInside), 0u);
+  EXPECT_FALSE(pages.Free(pInside));
+  int lOnStack = 0;
+  EXPECT_FALSE(pages.Free(&lOnStack));
+  EXPECT_EQ(pages.GetBlocksInUse(), 4u);
+  EXPECT_TRUE(pages.Free(vPages[1]));
+  EXPECT_EQ(pages.GetSize(vPages[1]), 0u);
+  EXPECT_FALSE(pages.Free(vPages[1]));
+  EXPECT_EQ(pages.GetSize(vPages[2]), 8u);
+  EXPECT_EQ(pages.GetBlocksInUse(), 3u);
+  // The three pages still held go with the allocator (the leak checker watches this).
+}
+
+TEST(PageAllocator, FailedRequestGivesNullAndSizeZero) {
+  cPageAllocator pages;
+  for (uint64_t lAlign : {uint64_t(0), uint64_t(3), uint64_t(24)}) {
+    uint64_t lSize = 64;
+    EXPECT_EQ(pages.Allocate(lSize, lAlign), nullptr);
+    EXPECT_EQ(lSize, 0u);
+  }
+  EXPECT_EQ(pages.GetBlocksInUse(), 0u);
+}
+
 // ---- Pool allocator ----
 
 struct PoolPageCase {
@@ -469,6 +516,32 @@ TEST(MemoryManager, ThreadsShareThePoolsUnderTheMutex) {
   }
   for (std::thread& thread : vThreads) thread.join();
   EXPECT_EQ(cMemoryManager::GetBlocksInUse(), lBefore);
+}
+
+TEST(MemoryManager, PoolOrHeapFailureAddsTheManagersOwnErrorLine) {
+  cMemoryManager::CreateGlobalMutex();
+  struct c16 {
+    char mvX[16];
+  };
+  void* pFirst = cMemoryManager::PoolAllocate(40, 1, 16, 4);
+  ASSERT_NE(pFirst, nullptr);
+  {
+    // The same key with another alignment reaches the pool made for alignment 4.
+    test::cLogCapture log;
+    EXPECT_EQ(cMemoryManager::PoolAllocate(40, 1, 16, 8), nullptr);
+    EXPECT_EQ(log.Count("ERROR: Failed to allocate 16 bytes with align 8 using pool allocator, incorrect size 16 "
+                        "or align 4\n"),
+              1);
+    EXPECT_EQ(log.Count("ERROR: Failed to allocate '16' memory for (40 1) using pool allocator\n"), 1);
+  }
+  {
+    // A size the heap cannot describe in its block header fails in the heap.
+    test::cLogCapture log;
+    EXPECT_EQ(cMemoryManager::HeapAllocate(41, uint64_t(1) << 48, 4), nullptr);
+    EXPECT_EQ(log.CountContaining("using heap allocator, out of memory"), 1);
+    EXPECT_EQ(log.CountContaining("memory for (41) using heap allocator\n"), 1);
+  }
+  EXPECT_TRUE(cMemoryManager::PoolFree(static_cast<c16*>(pFirst), 40, 1));
 }
 
 TEST(MemoryManager, ReportCountsTheBlocksReallyLeft) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "engine/system/Pipe.h"
 #include "engine/system/System.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -21,6 +23,27 @@ TEST(Pipe, ReadGathersEveryByteZeroBytesTooOnceTheWriterCloses) {
   pPipe->CloseWrite();
   EXPECT_EQ(pPipe->Read(), sBig + std::string(vTail, sizeof(vTail)));
   EXPECT_EQ(pPipe->Read(), "");
+}
+
+TEST(Pipe, CreationFailureIsLoggedAndGivesNull) {
+  // With every descriptor below the limit in use, the system has none left for a pipe.
+  rlimit previous;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+  const int lLowestFree = dup(0);
+  ASSERT_GE(lLowestFree, 0);
+  close(lLowestFree);
+  test::cLogCapture log;
+  rlimit lowered = previous;
+  lowered.rlim_cur = static_cast<rlim_t>(lLowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  iPipe* pPipe = cSystem::CreatePipe(false, true);
+  setrlimit(RLIMIT_NOFILE, &previous);
+  EXPECT_EQ(pPipe, nullptr);
+  delete pPipe;
+  EXPECT_EQ(log.Count("ERROR: Error creating pipe"), 1);
+  // With descriptors to spare again, pipes are made as before.
+  std::unique_ptr<iPipe> pAgain(cSystem::CreatePipe(false, true));
+  EXPECT_NE(pAgain, nullptr);
 }
 
 TEST(Pipe, BothEndsAreCloseOnExecAndClosingForgetsThem) {

@@ -239,6 +239,20 @@ TEST_F(SystemTest, RemoveFiles_DeletesNamedFilesOnly) {
   EXPECT_TRUE(fs::exists(mDir));
 }
 
+TEST_F(SystemTest, RemoveFiles_TakesFoldersEndingInEitherSeparatorOrNoFolder) {
+  for (const char* sName : {"a", "b", "c"}) WriteText(mDir / sName, "x");
+  cSystem::RemoveFiles(Wide(mDir) + u"/", {u"a"});
+  cSystem::RemoveFiles(Wide(mDir) + u"\\", {u"b"});
+  EXPECT_FALSE(fs::exists(mDir / "a"));
+  EXPECT_FALSE(fs::exists(mDir / "b"));
+  // No folder: the names are taken in the working folder.
+  const fs::path previous = fs::current_path();
+  fs::current_path(mDir);
+  cSystem::RemoveFiles(u"", {u"c"});
+  fs::current_path(previous);
+  EXPECT_FALSE(fs::exists(mDir / "c"));
+}
+
 TEST_F(SystemTest, RemoveFolder_FailsAndLogsWhenFilesRemain) {
   fs::create_directory(mDir / "full");
   WriteText(mDir / "full" / "f", "x");
@@ -314,6 +328,17 @@ TEST_F(SystemTest, WorkingAndExecutablePaths) {
   EXPECT_FALSE(cSystem::SetWorkingDir(Wide(mDir / "missing")));
   fs::current_path(previous);
   EXPECT_EQ(cSystem::GetExecutablePath(), Wide(fs::canonical("/proc/self/exe")));
+}
+
+TEST_F(SystemTest, WorkingDirIsEmptyWhenItCannotBeRead) {
+  // A working folder removed from under the process has no path left to give.
+  const fs::path previous = fs::current_path();
+  fs::create_directory(mDir / "gone");
+  ASSERT_TRUE(cSystem::SetWorkingDir(Wide(mDir / "gone")));
+  fs::remove(mDir / "gone");
+  const tWString sDir = cSystem::GetWorkingDir();
+  fs::current_path(previous);
+  EXPECT_EQ(sDir, u"");
 }
 
 // The special folders follow the environment; it is pointed at the test folder and restored.
