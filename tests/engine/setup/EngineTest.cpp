@@ -34,8 +34,10 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/FrameRateCounter.h"
 #include "engine/system/JobManager.h"
+#include "engine/system/LogicTimer.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Profiler.h"
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
@@ -146,6 +148,7 @@ class cTestEngineSetup : public iLowLevelEngineSetup {
   cSystem* CreateSystem() override { return Note("System", new cSystem(nullptr)); }
   cGraphics* CreateGraphics() override { return Note("Graphics", new cGraphics(&mGraphics, &mResources)); }
   cResources* CreateResources(cGraphics*, bool abFlag) override {
+    mlResourcesFlag = abFlag ? 1 : 0;
     return Note("Resources", new cResources(&mResources, &mGraphics, abFlag));
   }
   cScene* CreateScene(cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics,
@@ -177,6 +180,8 @@ class cTestEngineSetup : public iLowLevelEngineSetup {
   cTestScriptBackEnd mScript;
   cTestLipsyncBackEnd mLipsync;
   cJobManager* mpSceneJobManager = nullptr;
+  // The flag handed to the resources module; -1 until it is made.
+  int mlResourcesFlag = -1;
 
  private:
   template <class T>
@@ -364,6 +369,36 @@ TEST_F(EngineTest, GraphicsInit_OpensTheDeviceWithTheInitVarsAfterTheResources) 
   EXPECT_EQ(mpEngine->GetGraphics()->GetResources(), mpEngine->GetResources());
 }
 
+TEST_F(EngineTest, DefaultSettings_ReachTheModulesAsTheyStand) {
+  CreateEngine();
+  ASSERT_EQ(mpSetup->mGraphics.mvInits.size(), 1u);
+  const cDeviceInitArgs& args = mpSetup->mGraphics.mvInits[0];
+  // Desktop size, 32 bits, the display's own rate, a window, no multisampling, the first
+  // driver, placed by the desktop.
+  EXPECT_EQ((tIntVec{args.mlWidth, args.mlHeight, args.mlBpp, args.mlRefreshRate, args.mDisplayMode,
+                     args.mlMultisampling, args.mlDriver, args.mvPosition.x, args.mvPosition.y}),
+            (tIntVec{-1, -1, 32, 0, eDisplayMode_Windowed, 0, 0, -1, -1}));
+  EXPECT_EQ(args.msCaption, "");
+  EXPECT_EQ(mpSetup->mlResourcesFlag, 0);
+  EXPECT_EQ(mpSetup->mSound.mvInitArgs, (tIntVec{-1, 1000, 64}));
+
+  EXPECT_EQ(mpEngine->GetUpdatesPerSec(), 60);
+  EXPECT_FALSE(mpEngine->GetWaitIfAppOutOfFocus());
+  EXPECT_TRUE(mpEngine->GetLimitFPS());
+  EXPECT_EQ(mpEngine->GetSceneRenderFlags(), 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(mpEngine->GetFPSUpdateRate(), 1);
+  EXPECT_EQ(mpEngine->GetGameTime(), 0.0);
+  EXPECT_EQ(mpEngine->GetAvgLogicFrameTimeMS(), 0.0f);
+  EXPECT_EQ(mpEngine->GetAvgVariableFrameTimeMS(), 0.0f);
+  EXPECT_EQ(mpEngine->GetAvgRenderFrameTimeMS(), 0.0f);
+
+  cEngineInitVars flagged;
+  flagged.mbResourcesFlag = true;
+  mpEngine.reset();
+  CreateEngine(flagged);
+  EXPECT_EQ(mpSetup->mlResourcesFlag, 1);
+}
+
 TEST_F(EngineTest, WithoutTheGraphicsFlag_NoDeviceAndNoDefaultObjects) {
   mpSetup = new cTestEngineSetup();
   mpEngine = std::make_unique<cEngine>(mpSetup, ~eEngineSetupFlag_Graphics, cEngineInitVars());
@@ -484,6 +519,62 @@ TEST_F(EngineTest, Destruction_TearsDownInOrderAndEndsWithSuccess) {
   EXPECT_EQ(gsLog.substr(gsLog.size() - 26), "VYKE Exit was successful!\n");
   const tString sHapticLine = " Creating haptic module\n";
   EXPECT_EQ(gsLog.find("aptic", gsLog.find(sHapticLine) + sHapticLine.size()), tString::npos);
+}
+
+TEST_F(EngineTest, ResetLogicTimer_TheNextPassTakesAStepIntervalButRunsNoStep) {
+  CreateEngine();
+  cLogicTimer* pTimer = mpEngine->GetLogicTimer();
+  ASSERT_NE(pTimer, nullptr);
+  const std::vector<int64_t>& vIncrements = pTimer->GetStepIncrements();
+  uint64_t lAfterReset = 0;
+  int lUpdatesAtReset = -1;
+  // After the first drawn frame, whose resync resets the timer too.
+  mUpdate.mOnSwap = [&] {
+    if (mUpdate.mlDraws != 3) return;
+    mpEngine->ResetLogicTimer();
+    lAfterReset = pTimer->GetNextStepTime();
+    lUpdatesAtReset = mUpdate.mlUpdates;
+  };
+  uint64_t lAtNextStep = 0;
+  mUpdate.mOnUpdate = [&](int alCount) {
+    if (lUpdatesAtReset < 0 || alCount != lUpdatesAtReset + 1) return;
+    lAtNextStep = pTimer->GetNextStepTime();
+    mpEngine->Exit();
+  };
+  mpEngine->Run();
+
+  // The step due at once after the reset was taken by the pass that skipped its logic; the
+  // first step run afterwards is the second one of the new start.
+  ASSERT_GE(lUpdatesAtReset, 0);
+  ASSERT_NE(lAtNextStep, 0u);
+  EXPECT_EQ(lAtNextStep - lAfterReset, static_cast<uint64_t>(vIncrements[0] + vIncrements[1]));
+}
+
+uint64_t glProfilerClock = 1000;
+uint64_t ProfilerClock() { return ++glProfilerClock; }
+
+TEST_F(EngineTest, EachPass_StepsTheInstalledProfilerFrameAndKeepsIt) {
+  cProfiler profiler(ProfilerClock);
+  SetProfiler(&profiler);
+  CreateEngine();
+  std::vector<size_t> vNodesAtStep;
+  std::vector<uint32_t> vStepsBefore;
+  mUpdate.mOnUpdate = [&](int alCount) {
+    ProfileStart("Step", "EngineTest.cpp", 1);
+    ProfileEnd("Step", "EngineTest.cpp", 1);
+    vNodesAtStep.push_back(profiler.GetRecordedFrame().mvChildren.size());
+    vStepsBefore.push_back(cEngine::GetPerFrameUpdateSteps());
+    if (alCount == 5) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  SetProfiler(nullptr);
+
+  // Every pass starts a fresh frame: a step sees only the nodes of the steps of its own pass.
+  ASSERT_EQ(vNodesAtStep.size(), 5u);
+  for (size_t i = 0; i < vNodesAtStep.size(); ++i) EXPECT_EQ(vNodesAtStep[i], vStepsBefore[i] + 1) << i;
+  // The profiler is active: finished frames are swapped into the kept one.
+  EXPECT_NE(profiler.GetKeptFrame().mlEndTime, 0);
+  EXPECT_EQ(profiler.GetRecordedFrame().mvChildren.back()->msLabel, "Step (EngineTest.cpp Ln. 1)");
 }
 
 TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
