@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +209,7 @@ class cJournalUpdate : public iUpdateable {
   void VariableUpdate(float afTime) override {
     mvJournal.push_back("variable");
     mvVariableTimes.push_back(afTime);
+    if (mOnVariable) mOnVariable(static_cast<int>(mvVariableTimes.size()));
   }
   void OnDraw(float) override {
     mvJournal.push_back("draw");
@@ -231,6 +233,7 @@ class cJournalUpdate : public iUpdateable {
   std::function<void(int)> mOnUpdate;
   std::function<void()> mOnSwap;
   std::function<void(int)> mOnDraw;
+  std::function<void(int)> mOnVariable;
   cEngine* mpEngine = nullptr;
   int mlUpdates = 0;
   int mlDraws = 0;
@@ -607,6 +610,53 @@ TEST_F(EngineTest, FrameStatistics_AverageTheDrawsOfEachBlockOf60) {
   }
   EXPECT_NEAR(fSum / 60.0f, mpEngine->GetAvgRenderFrameTimeMS(), 1.5f);
   EXPECT_GT(mpEngine->GetFrameTime(), 0.0f);
+}
+
+// Busy until the millisecond clock has moved on by alMs, so the loop measures at least that.
+void WorkFor(uint32_t alMs) {
+  const uint32_t lStart = cSystem::GetApplicationTime();
+  while (cSystem::GetApplicationTime() - lStart < alMs) {
+  }
+}
+
+TEST_F(EngineTest, LogicAndVariableAverages_AreTakenOverEachBlockOf60) {
+  CreateEngine();
+  std::vector<float> vLogicAverages;
+  std::vector<float> vVariableAverages;
+  mUpdate.mOnUpdate = [&](int) {
+    vLogicAverages.push_back(mpEngine->GetAvgLogicFrameTimeMS());
+    WorkFor(3);
+  };
+  mUpdate.mOnVariable = [&](int alCount) {
+    vVariableAverages.push_back(mpEngine->GetAvgVariableFrameTimeMS());
+    if (alCount == 61) mpEngine->Exit();
+    WorkFor(3);
+  };
+  mpEngine->Run();
+
+  // Nothing until the 60th is done; then the mean of those 60, each of 3 ms or more.
+  ASSERT_GE(vLogicAverages.size(), 61u);
+  for (size_t i = 0; i < 60; ++i) ASSERT_EQ(vLogicAverages[i], 0.0f) << i;
+  EXPECT_GE(vLogicAverages[60], 3.0f);
+  ASSERT_EQ(vVariableAverages.size(), 61u);
+  for (size_t i = 0; i < 60; ++i) ASSERT_EQ(vVariableAverages[i], 0.0f) << i;
+  EXPECT_GE(vVariableAverages[60], 3.0f);
+  EXPECT_EQ(mpEngine->GetAvgVariableFrameTimeMS(), vVariableAverages[60]);
+}
+
+TEST_F(EngineTest, Run_FramesTheStartAndTheStatisticsInTheLog) {
+  CreateEngine();
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 2) mpEngine->Exit();
+  };
+  const size_t lBefore = gsLog.size();
+  mpEngine->Run();
+  const tString sRun = gsLog.substr(lBefore);
+  const tString sDashes = "--------------------------------------------------------\n";
+  EXPECT_EQ(sRun.rfind(sDashes + "\nGame Running\n" + sDashes, 0), 0u) << sRun;
+  const std::regex statistics(sDashes + "\nStatistics\n" + sDashes + " Medium framerate: [0-9]+\\.[0-9]{6}\n" +
+                              sDashes + "\nUser Exit\n" + sDashes + "$");
+  EXPECT_TRUE(std::regex_search(sRun, statistics)) << sRun;
 }
 
 TEST_F(EngineTest, SlowLogicRates_StillStep) {
