@@ -112,7 +112,12 @@ class cTestInputBackEnd : public cLowLevelInputSDL {
   bool HasInputFocus() override { return mHasFocus ? mHasFocus() : true; }
   bool CheckDeviceWasPlugged() override { return std::exchange(mbPlugged, false); }
   bool CheckDeviceWasRemoved() override { return std::exchange(mbRemoved, false); }
+  void BeginInputUpdate() override {
+    ++mlInputUpdates;
+    cLowLevelInputSDL::BeginInputUpdate();
+  }
   std::function<bool()> mHasFocus;
+  int mlInputUpdates = 0;
   bool mbPlugged = false;
   bool mbRemoved = false;
 };
@@ -708,11 +713,19 @@ TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {
     return true;
   };
   // The window loses focus after the first frame drawn with a step.
+  int lInputUpdatesAtLoss = -1;
+  int lInputUpdatesAtNextStep = -1;
   mUpdate.mOnSwap = [&] {
-    if (mUpdate.mlUpdates == 1 && lQueriesWhileOut == 0) bOut = true;
+    if (mUpdate.mlUpdates == 1 && lQueriesWhileOut == 0) {
+      bOut = true;
+      lInputUpdatesAtLoss = mpSetup->mInput.mlInputUpdates;
+    }
   };
   mUpdate.mOnUpdate = [&](int alCount) {
-    if (alCount == 2) mpEngine->Exit();
+    if (alCount == 2) {
+      lInputUpdatesAtNextStep = mpSetup->mInput.mlInputUpdates;
+      mpEngine->Exit();
+    }
   };
   const uint32_t lStart = cSystem::GetApplicationTime();
   mpEngine->Run();
@@ -721,11 +734,41 @@ TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {
   EXPECT_EQ(lQueriesWhileOut, 3);
   EXPECT_EQ(Count(mUpdate.mvJournal, "lost"), 0);
   EXPECT_EQ(mUpdate.mlUpdates, 2);
+  // The input module was updated after each of the two sleeps, to pump the window's events,
+  // and once more by the step that followed.
+  ASSERT_GE(lInputUpdatesAtLoss, 0);
+  EXPECT_EQ(lInputUpdatesAtNextStep - lInputUpdatesAtLoss, 3);
   // Nothing was sent between the frame that lost the focus and the next step.
   const tStringVec& vJournal = mUpdate.mvJournal;
   const auto firstSwapAfterStep = std::find(std::find(vJournal.begin(), vJournal.end(), "post"), vJournal.end(), "swap");
   ASSERT_NE(firstSwapAfterStep, vJournal.end());
   EXPECT_EQ(*(firstSwapAfterStep + 1), "update");
+}
+
+TEST_F(EngineTest, OutOfFocus_TheFirstPassDoesNotWait) {
+  CreateEngine();
+  mpEngine->SetWaitIfAppOutOfFocus(true);
+  bool bFocus = false;
+  int lFocusQueriesBeforeFirstDraw = -1;
+  int lInputUpdatesBeforeFirstDraw = -1;
+  int lFocusQueries = 0;
+  mpSetup->mInput.mHasFocus = [&] {
+    // A first pass that waited would come back after a few looks instead of hanging.
+    return bFocus || ++lFocusQueries > 3;
+  };
+  mUpdate.mOnDraw = [&](int alDraws) {
+    if (alDraws != 1) return;
+    lFocusQueriesBeforeFirstDraw = lFocusQueries;
+    lInputUpdatesBeforeFirstDraw = mpSetup->mInput.mlInputUpdates;
+    bFocus = true;
+  };
+  mUpdate.mOnUpdate = [this](int) { mpEngine->Exit(); };
+  mpEngine->Run();
+  // The window had no focus from the start, yet the first pass drew at once: no sleep, no
+  // input update and no look at the focus came before its frame.
+  EXPECT_EQ(lFocusQueriesBeforeFirstDraw, 0);
+  EXPECT_EQ(lInputUpdatesBeforeFirstDraw, 0);
+  EXPECT_EQ(mUpdate.mlUpdates, 1);
 }
 
 // Ctrl+C, SIGTERM or the window's close button while the window has no focus: the wait ends
