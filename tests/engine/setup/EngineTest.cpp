@@ -595,6 +595,41 @@ TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
   EXPECT_GT(Count(mUpdate.mvJournal, "draw"), 4);
 }
 
+// Frames drawn by passes that ran no logic step, the loop's first pass aside.
+int DrawsWithoutAStep(const tStringVec& avJournal) {
+  int lDraws = 0;
+  bool bStepped = true;
+  for (const tString& sEntry : avJournal) {
+    if (sEntry == "update") bStepped = true;
+    if (sEntry == "draw") {
+      if (!bStepped) ++lDraws;
+      bStepped = false;
+    }
+  }
+  return lDraws;
+}
+
+TEST_F(EngineTest, LimitFrameRate_OffDrawsPassesWithoutStepsAtTheLogicRate) {
+  // The display refreshes at the logic rate: with the limit on, only passes with steps draw.
+  CreateEngine();
+  EXPECT_TRUE(mpEngine->GetLimitFPS());
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 10) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_EQ(DrawsWithoutAStep(mUpdate.mvJournal), 0);
+
+  mpEngine.reset();
+  mUpdate.mvJournal.clear();
+  mUpdate.mlUpdates = 0;
+  mUpdate.mlDraws = 0;
+  CreateEngine();
+  mpEngine->SetLimitFPS(false);
+  EXPECT_FALSE(mpEngine->GetLimitFPS());
+  mpEngine->Run();
+  EXPECT_GT(DrawsWithoutAStep(mUpdate.mvJournal), 0);
+}
+
 TEST_F(EngineTest, FrameStatistics_AverageTheDrawsOfEachBlockOf60) {
   CreateEngine();
   mpSetup->mGraphics.mlTestRefreshRate = 75;
