@@ -585,6 +585,45 @@ TEST_F(EngineTest, EachPass_StepsTheInstalledProfilerFrameAndKeepsIt) {
   EXPECT_EQ(profiler.GetRecordedFrame().mvChildren.back()->msLabel, "Step (EngineTest.cpp Ln. 1)");
 }
 
+// Read at the start of every pass, where the profiler's frame step asks for the time: whether
+// the logic timer was restarted since the last frame was shown.
+cEngine* gpResyncEngine = nullptr;
+bool gbResyncCheckPending = false;
+uint64_t glNextStepAtSwap = 0;
+int glSwapFrame = 0;
+std::vector<int> gvRestartedAfterFrames;
+uint64_t ResyncCheckingClock() {
+  if (gbResyncCheckPending) {
+    gbResyncCheckPending = false;
+    if (gpResyncEngine->GetLogicTimer()->GetNextStepTime() != glNextStepAtSwap) {
+      gvRestartedAfterFrames.push_back(glSwapFrame);
+    }
+  }
+  return cSystem::GetApplicationTimeMicroSecs();
+}
+
+TEST_F(EngineTest, LogicTimer_IsRestartedAfterTheFirstFrameAndThenEvery3002ndFrame) {
+  CreateEngine();
+  // Every pass draws, so the frames come quickly.
+  mpEngine->SetLimitFPS(false);
+  gpResyncEngine = mpEngine.get();
+  gvRestartedAfterFrames.clear();
+  cProfiler profiler(ResyncCheckingClock);
+  SetProfiler(&profiler);
+  mUpdate.mOnSwap = [this] {
+    glNextStepAtSwap = mpEngine->GetLogicTimer()->GetNextStepTime();
+    glSwapFrame = mUpdate.mlDraws;
+    gbResyncCheckPending = true;
+    if (mUpdate.mlDraws == 3005) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  SetProfiler(nullptr);
+  gpResyncEngine = nullptr;
+
+  EXPECT_EQ(mUpdate.mlDraws, 3005);
+  EXPECT_EQ(gvRestartedAfterFrames, (std::vector<int>{1, 3003}));
+}
+
 TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
   CreateEngine();
   mpSetup->mGraphics.mlTestRefreshRate = 75;
