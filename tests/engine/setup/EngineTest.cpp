@@ -26,6 +26,7 @@
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/AI.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
 #include "engine/script/LowLevelScript.h"
 #include "engine/script/Script.h"
 #include "engine/sound/Lipsync.h"
@@ -99,6 +100,8 @@ class cTestGraphicsBackEnd : public cLowLevelGraphicsSDL {
   iTexture* CreateTexture(const tString&, eTextureType, eTextureUsage) override { return nullptr; }
   iGpuBufferObject* CreateBufferObject(const tString&, int, eGpuBufferType) override { return nullptr; }
   void DestroyDefaultObjects(cGraphics*) override { Log("test: default objects destroyed\n"); }
+  // Without a context there is no frame buffer to bind; a viewport without a world asks for one.
+  void SetCurrentFrameBuffer(iFrameBuffer*, const cVector2l&, const cVector2l&) override {}
 
   int mlTestRefreshRate = 0;
   int mlSwaps = 0;
@@ -622,6 +625,39 @@ TEST_F(EngineTest, LogicTimer_IsRestartedAfterTheFirstFrameAndThenEvery3002ndFra
 
   EXPECT_EQ(mUpdate.mlDraws, 3005);
   EXPECT_EQ(gvRestartedAfterFrames, (std::vector<int>{1, 3003}));
+}
+
+class cWorldDrawCounter : public iViewportCallback {
+ public:
+  void OnPreWorldDraw() override { ++mlDraws; }
+  void OnPostWorldDraw() override {}
+  int mlDraws = 0;
+};
+
+TEST_F(EngineTest, SceneRenderFlags_AreHandedToTheScenesRender) {
+  struct cCase {
+    uint32_t mlFlags;
+    bool mbWorldDrawn;
+  };
+  for (const cCase& test : {cCase{eSceneRenderFlag_All, true}, cCase{eSceneRenderFlag_Gui, false},
+                            cCase{eSceneRenderFlag_World, true}}) {
+    SCOPED_TRACE(test.mlFlags);
+    mpEngine.reset();
+    mUpdate.mlDraws = 0;
+    CreateEngine();
+    cWorldDrawCounter counter;
+    cViewport* pViewport = mpEngine->GetScene()->CreateViewport(nullptr, nullptr, true);
+    ASSERT_NE(pViewport, nullptr);
+    pViewport->AddViewportCallback(&counter);
+    mpEngine->SetSceneRenderFlags(test.mlFlags);
+    mUpdate.mOnSwap = [this] {
+      if (mUpdate.mlDraws == 3) mpEngine->Exit();
+    };
+    mpEngine->Run();
+    EXPECT_EQ(counter.mlDraws, test.mbWorldDrawn ? 3 : 0);
+    // The counter lives in this scope; the viewport goes with the scene.
+    pViewport->RemoveViewportCallback(&counter);
+  }
 }
 
 TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
