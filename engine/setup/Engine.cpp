@@ -393,6 +393,7 @@ void cEngine::Run() {
   Log("Statistics\n");
   Log("%s", kDashes);
   const double fSeconds = static_cast<double>(cSystem::GetApplicationTime() - lStartTime) * 0.001;
+  // A run shorter than the clock's millisecond logs a rate of 0 rather than an infinite one.
   Log(" Medium framerate: %f\n", fSeconds > 0 ? static_cast<double>(lDrawnFrames) / fSeconds : 0.0);
   Log("%s\n", kDashes);
   Log("User Exit\n");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/resources/WorldLoaderHandler.h"
 #include "engine/scene/AI.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Viewport.h"
 #include "engine/script/LowLevelScript.h"
 #include "engine/script/Script.h"
 #include "engine/sound/Lipsync.h"
@@ -34,8 +36,10 @@
 #include "engine/setup/Engine.h"
 #include "engine/system/FrameRateCounter.h"
 #include "engine/system/JobManager.h"
+#include "engine/system/LogicTimer.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/LowLevelSystem.h"
+#include "engine/system/Profiler.h"
 #include "engine/system/System.h"
 #include "engine/system/UpdateManager.h"
 #include "engine/system/Updateable.h"
@@ -96,6 +100,8 @@ class cTestGraphicsBackEnd : public cLowLevelGraphicsSDL {
   iTexture* CreateTexture(const tString&, eTextureType, eTextureUsage) override { return nullptr; }
   iGpuBufferObject* CreateBufferObject(const tString&, int, eGpuBufferType) override { return nullptr; }
   void DestroyDefaultObjects(cGraphics*) override { Log("test: default objects destroyed\n"); }
+  // Without a context there is no frame buffer to bind; a viewport without a world asks for one.
+  void SetCurrentFrameBuffer(iFrameBuffer*, const cVector2l&, const cVector2l&) override {}
 
   int mlTestRefreshRate = 0;
   int mlSwaps = 0;
@@ -109,7 +115,12 @@ class cTestInputBackEnd : public cLowLevelInputSDL {
   bool HasInputFocus() override { return mHasFocus ? mHasFocus() : true; }
   bool CheckDeviceWasPlugged() override { return std::exchange(mbPlugged, false); }
   bool CheckDeviceWasRemoved() override { return std::exchange(mbRemoved, false); }
+  void BeginInputUpdate() override {
+    ++mlInputUpdates;
+    cLowLevelInputSDL::BeginInputUpdate();
+  }
   std::function<bool()> mHasFocus;
+  int mlInputUpdates = 0;
   bool mbPlugged = false;
   bool mbRemoved = false;
 };
@@ -146,6 +157,7 @@ class cTestEngineSetup : public iLowLevelEngineSetup {
   cSystem* CreateSystem() override { return Note("System", new cSystem(nullptr)); }
   cGraphics* CreateGraphics() override { return Note("Graphics", new cGraphics(&mGraphics, &mResources)); }
   cResources* CreateResources(cGraphics*, bool abFlag) override {
+    mlResourcesFlag = abFlag ? 1 : 0;
     return Note("Resources", new cResources(&mResources, &mGraphics, abFlag));
   }
   cScene* CreateScene(cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics,
@@ -177,6 +189,8 @@ class cTestEngineSetup : public iLowLevelEngineSetup {
   cTestScriptBackEnd mScript;
   cTestLipsyncBackEnd mLipsync;
   cJobManager* mpSceneJobManager = nullptr;
+  // The flag handed to the resources module; -1 until it is made.
+  int mlResourcesFlag = -1;
 
  private:
   template <class T>
@@ -203,6 +217,7 @@ class cJournalUpdate : public iUpdateable {
   void VariableUpdate(float afTime) override {
     mvJournal.push_back("variable");
     mvVariableTimes.push_back(afTime);
+    if (mOnVariable) mOnVariable(static_cast<int>(mvVariableTimes.size()));
   }
   void OnDraw(float) override {
     mvJournal.push_back("draw");
@@ -226,6 +241,7 @@ class cJournalUpdate : public iUpdateable {
   std::function<void(int)> mOnUpdate;
   std::function<void()> mOnSwap;
   std::function<void(int)> mOnDraw;
+  std::function<void(int)> mOnVariable;
   cEngine* mpEngine = nullptr;
   int mlUpdates = 0;
   int mlDraws = 0;
@@ -364,6 +380,36 @@ TEST_F(EngineTest, GraphicsInit_OpensTheDeviceWithTheInitVarsAfterTheResources) 
   EXPECT_EQ(mpEngine->GetGraphics()->GetResources(), mpEngine->GetResources());
 }
 
+TEST_F(EngineTest, DefaultSettings_ReachTheModulesAsTheyStand) {
+  CreateEngine();
+  ASSERT_EQ(mpSetup->mGraphics.mvInits.size(), 1u);
+  const cDeviceInitArgs& args = mpSetup->mGraphics.mvInits[0];
+  // Desktop size, 32 bits, the display's own rate, a window, no multisampling, the first
+  // driver, placed by the desktop.
+  EXPECT_EQ((tIntVec{args.mlWidth, args.mlHeight, args.mlBpp, args.mlRefreshRate, args.mDisplayMode,
+                     args.mlMultisampling, args.mlDriver, args.mvPosition.x, args.mvPosition.y}),
+            (tIntVec{-1, -1, 32, 0, eDisplayMode_Windowed, 0, 0, -1, -1}));
+  EXPECT_EQ(args.msCaption, "");
+  EXPECT_EQ(mpSetup->mlResourcesFlag, 0);
+  EXPECT_EQ(mpSetup->mSound.mvInitArgs, (tIntVec{-1, 1000, 64}));
+
+  EXPECT_EQ(mpEngine->GetUpdatesPerSec(), 60);
+  EXPECT_FALSE(mpEngine->GetWaitIfAppOutOfFocus());
+  EXPECT_TRUE(mpEngine->GetLimitFPS());
+  EXPECT_EQ(mpEngine->GetSceneRenderFlags(), 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(mpEngine->GetFPSUpdateRate(), 1);
+  EXPECT_EQ(mpEngine->GetGameTime(), 0.0);
+  EXPECT_EQ(mpEngine->GetAvgLogicFrameTimeMS(), 0.0f);
+  EXPECT_EQ(mpEngine->GetAvgVariableFrameTimeMS(), 0.0f);
+  EXPECT_EQ(mpEngine->GetAvgRenderFrameTimeMS(), 0.0f);
+
+  cEngineInitVars flagged;
+  flagged.mbResourcesFlag = true;
+  mpEngine.reset();
+  CreateEngine(flagged);
+  EXPECT_EQ(mpSetup->mlResourcesFlag, 1);
+}
+
 TEST_F(EngineTest, WithoutTheGraphicsFlag_NoDeviceAndNoDefaultObjects) {
   mpSetup = new cTestEngineSetup();
   mpEngine = std::make_unique<cEngine>(mpSetup, ~eEngineSetupFlag_Graphics, cEngineInitVars());
@@ -486,6 +532,134 @@ TEST_F(EngineTest, Destruction_TearsDownInOrderAndEndsWithSuccess) {
   EXPECT_EQ(gsLog.find("aptic", gsLog.find(sHapticLine) + sHapticLine.size()), tString::npos);
 }
 
+TEST_F(EngineTest, ResetLogicTimer_TheNextPassTakesAStepIntervalButRunsNoStep) {
+  CreateEngine();
+  cLogicTimer* pTimer = mpEngine->GetLogicTimer();
+  ASSERT_NE(pTimer, nullptr);
+  const std::vector<int64_t>& vIncrements = pTimer->GetStepIncrements();
+  uint64_t lAfterReset = 0;
+  int lUpdatesAtReset = -1;
+  // After the first drawn frame, whose resync resets the timer too.
+  mUpdate.mOnSwap = [&] {
+    if (mUpdate.mlDraws != 3) return;
+    mpEngine->ResetLogicTimer();
+    lAfterReset = pTimer->GetNextStepTime();
+    lUpdatesAtReset = mUpdate.mlUpdates;
+  };
+  uint64_t lAtNextStep = 0;
+  mUpdate.mOnUpdate = [&](int alCount) {
+    if (lUpdatesAtReset < 0 || alCount != lUpdatesAtReset + 1) return;
+    lAtNextStep = pTimer->GetNextStepTime();
+    mpEngine->Exit();
+  };
+  mpEngine->Run();
+
+  // The step due at once after the reset was taken by the pass that skipped its logic; the
+  // first step run afterwards is the second one of the new start.
+  ASSERT_GE(lUpdatesAtReset, 0);
+  ASSERT_NE(lAtNextStep, 0u);
+  EXPECT_EQ(lAtNextStep - lAfterReset, static_cast<uint64_t>(vIncrements[0] + vIncrements[1]));
+}
+
+uint64_t glProfilerClock = 1000;
+uint64_t ProfilerClock() { return ++glProfilerClock; }
+
+TEST_F(EngineTest, EachPass_StepsTheInstalledProfilerFrameAndKeepsIt) {
+  cProfiler profiler(ProfilerClock);
+  SetProfiler(&profiler);
+  CreateEngine();
+  std::vector<size_t> vNodesAtStep;
+  std::vector<uint32_t> vStepsBefore;
+  mUpdate.mOnUpdate = [&](int alCount) {
+    ProfileStart("Step", "EngineTest.cpp", 1);
+    ProfileEnd("Step", "EngineTest.cpp", 1);
+    vNodesAtStep.push_back(profiler.GetRecordedFrame().mvChildren.size());
+    vStepsBefore.push_back(cEngine::GetPerFrameUpdateSteps());
+    if (alCount == 5) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  SetProfiler(nullptr);
+
+  // Every pass starts a fresh frame: a step sees only the nodes of the steps of its own pass.
+  ASSERT_EQ(vNodesAtStep.size(), 5u);
+  for (size_t i = 0; i < vNodesAtStep.size(); ++i) EXPECT_EQ(vNodesAtStep[i], vStepsBefore[i] + 1) << i;
+  // The profiler is active: finished frames are swapped into the kept one.
+  EXPECT_NE(profiler.GetKeptFrame().mlEndTime, 0);
+  EXPECT_EQ(profiler.GetRecordedFrame().mvChildren.back()->msLabel, "Step (EngineTest.cpp Ln. 1)");
+}
+
+// Read at the start of every pass, where the profiler's frame step asks for the time: whether
+// the logic timer was restarted since the last frame was shown.
+cEngine* gpResyncEngine = nullptr;
+bool gbResyncCheckPending = false;
+uint64_t glNextStepAtSwap = 0;
+int glSwapFrame = 0;
+std::vector<int> gvRestartedAfterFrames;
+uint64_t ResyncCheckingClock() {
+  if (gbResyncCheckPending) {
+    gbResyncCheckPending = false;
+    if (gpResyncEngine->GetLogicTimer()->GetNextStepTime() != glNextStepAtSwap) {
+      gvRestartedAfterFrames.push_back(glSwapFrame);
+    }
+  }
+  return cSystem::GetApplicationTimeMicroSecs();
+}
+
+TEST_F(EngineTest, LogicTimer_IsRestartedAfterTheFirstFrameAndThenEvery3002ndFrame) {
+  CreateEngine();
+  // Every pass draws, so the frames come quickly.
+  mpEngine->SetLimitFPS(false);
+  gpResyncEngine = mpEngine.get();
+  gvRestartedAfterFrames.clear();
+  cProfiler profiler(ResyncCheckingClock);
+  SetProfiler(&profiler);
+  mUpdate.mOnSwap = [this] {
+    glNextStepAtSwap = mpEngine->GetLogicTimer()->GetNextStepTime();
+    glSwapFrame = mUpdate.mlDraws;
+    gbResyncCheckPending = true;
+    if (mUpdate.mlDraws == 3005) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  SetProfiler(nullptr);
+  gpResyncEngine = nullptr;
+
+  EXPECT_EQ(mUpdate.mlDraws, 3005);
+  EXPECT_EQ(gvRestartedAfterFrames, (std::vector<int>{1, 3003}));
+}
+
+class cWorldDrawCounter : public iViewportCallback {
+ public:
+  void OnPreWorldDraw() override { ++mlDraws; }
+  void OnPostWorldDraw() override {}
+  int mlDraws = 0;
+};
+
+TEST_F(EngineTest, SceneRenderFlags_AreHandedToTheScenesRender) {
+  struct cCase {
+    uint32_t mlFlags;
+    bool mbWorldDrawn;
+  };
+  for (const cCase& test : {cCase{eSceneRenderFlag_All, true}, cCase{eSceneRenderFlag_Gui, false},
+                            cCase{eSceneRenderFlag_World, true}}) {
+    SCOPED_TRACE(test.mlFlags);
+    mpEngine.reset();
+    mUpdate.mlDraws = 0;
+    CreateEngine();
+    cWorldDrawCounter counter;
+    cViewport* pViewport = mpEngine->GetScene()->CreateViewport(nullptr, nullptr, true);
+    ASSERT_NE(pViewport, nullptr);
+    pViewport->AddViewportCallback(&counter);
+    mpEngine->SetSceneRenderFlags(test.mlFlags);
+    mUpdate.mOnSwap = [this] {
+      if (mUpdate.mlDraws == 3) mpEngine->Exit();
+    };
+    mpEngine->Run();
+    EXPECT_EQ(counter.mlDraws, test.mbWorldDrawn ? 3 : 0);
+    // The counter lives in this scope; the viewport goes with the scene.
+    pViewport->RemoveViewportCallback(&counter);
+  }
+}
+
 TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
   CreateEngine();
   mpSetup->mGraphics.mlTestRefreshRate = 75;
@@ -494,6 +668,41 @@ TEST_F(EngineTest, RefreshFasterThanLogic_DrawsPassesWithoutSteps) {
   };
   mpEngine->Run();
   EXPECT_GT(Count(mUpdate.mvJournal, "draw"), 4);
+}
+
+// Frames drawn by passes that ran no logic step, the loop's first pass aside.
+int DrawsWithoutAStep(const tStringVec& avJournal) {
+  int lDraws = 0;
+  bool bStepped = true;
+  for (const tString& sEntry : avJournal) {
+    if (sEntry == "update") bStepped = true;
+    if (sEntry == "draw") {
+      if (!bStepped) ++lDraws;
+      bStepped = false;
+    }
+  }
+  return lDraws;
+}
+
+TEST_F(EngineTest, LimitFrameRate_OffDrawsPassesWithoutStepsAtTheLogicRate) {
+  // The display refreshes at the logic rate: with the limit on, only passes with steps draw.
+  CreateEngine();
+  EXPECT_TRUE(mpEngine->GetLimitFPS());
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 10) mpEngine->Exit();
+  };
+  mpEngine->Run();
+  EXPECT_EQ(DrawsWithoutAStep(mUpdate.mvJournal), 0);
+
+  mpEngine.reset();
+  mUpdate.mvJournal.clear();
+  mUpdate.mlUpdates = 0;
+  mUpdate.mlDraws = 0;
+  CreateEngine();
+  mpEngine->SetLimitFPS(false);
+  EXPECT_FALSE(mpEngine->GetLimitFPS());
+  mpEngine->Run();
+  EXPECT_GT(DrawsWithoutAStep(mUpdate.mvJournal), 0);
 }
 
 TEST_F(EngineTest, FrameStatistics_AverageTheDrawsOfEachBlockOf60) {
@@ -516,6 +725,53 @@ TEST_F(EngineTest, FrameStatistics_AverageTheDrawsOfEachBlockOf60) {
   }
   EXPECT_NEAR(fSum / 60.0f, mpEngine->GetAvgRenderFrameTimeMS(), 1.5f);
   EXPECT_GT(mpEngine->GetFrameTime(), 0.0f);
+}
+
+// Busy until the millisecond clock has moved on by alMs, so the loop measures at least that.
+void WorkFor(uint32_t alMs) {
+  const uint32_t lStart = cSystem::GetApplicationTime();
+  while (cSystem::GetApplicationTime() - lStart < alMs) {
+  }
+}
+
+TEST_F(EngineTest, LogicAndVariableAverages_AreTakenOverEachBlockOf60) {
+  CreateEngine();
+  std::vector<float> vLogicAverages;
+  std::vector<float> vVariableAverages;
+  mUpdate.mOnUpdate = [&](int) {
+    vLogicAverages.push_back(mpEngine->GetAvgLogicFrameTimeMS());
+    WorkFor(3);
+  };
+  mUpdate.mOnVariable = [&](int alCount) {
+    vVariableAverages.push_back(mpEngine->GetAvgVariableFrameTimeMS());
+    if (alCount == 61) mpEngine->Exit();
+    WorkFor(3);
+  };
+  mpEngine->Run();
+
+  // Nothing until the 60th is done; then the mean of those 60, each of 3 ms or more.
+  ASSERT_GE(vLogicAverages.size(), 61u);
+  for (size_t i = 0; i < 60; ++i) ASSERT_EQ(vLogicAverages[i], 0.0f) << i;
+  EXPECT_GE(vLogicAverages[60], 3.0f);
+  ASSERT_EQ(vVariableAverages.size(), 61u);
+  for (size_t i = 0; i < 60; ++i) ASSERT_EQ(vVariableAverages[i], 0.0f) << i;
+  EXPECT_GE(vVariableAverages[60], 3.0f);
+  EXPECT_EQ(mpEngine->GetAvgVariableFrameTimeMS(), vVariableAverages[60]);
+}
+
+TEST_F(EngineTest, Run_FramesTheStartAndTheStatisticsInTheLog) {
+  CreateEngine();
+  mUpdate.mOnUpdate = [this](int alCount) {
+    if (alCount == 2) mpEngine->Exit();
+  };
+  const size_t lBefore = gsLog.size();
+  mpEngine->Run();
+  const tString sRun = gsLog.substr(lBefore);
+  const tString sDashes = "--------------------------------------------------------\n";
+  EXPECT_EQ(sRun.rfind(sDashes + "\nGame Running\n" + sDashes, 0), 0u) << sRun;
+  const std::regex statistics(sDashes + "\nStatistics\n" + sDashes + " Medium framerate: [0-9]+\\.[0-9]{6}\n" +
+                              sDashes + "\nUser Exit\n" + sDashes + "$");
+  EXPECT_TRUE(std::regex_search(sRun, statistics)) << sRun;
 }
 
 TEST_F(EngineTest, SlowLogicRates_StillStep) {
@@ -567,11 +823,19 @@ TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {
     return true;
   };
   // The window loses focus after the first frame drawn with a step.
+  int lInputUpdatesAtLoss = -1;
+  int lInputUpdatesAtNextStep = -1;
   mUpdate.mOnSwap = [&] {
-    if (mUpdate.mlUpdates == 1 && lQueriesWhileOut == 0) bOut = true;
+    if (mUpdate.mlUpdates == 1 && lQueriesWhileOut == 0) {
+      bOut = true;
+      lInputUpdatesAtLoss = mpSetup->mInput.mlInputUpdates;
+    }
   };
   mUpdate.mOnUpdate = [&](int alCount) {
-    if (alCount == 2) mpEngine->Exit();
+    if (alCount == 2) {
+      lInputUpdatesAtNextStep = mpSetup->mInput.mlInputUpdates;
+      mpEngine->Exit();
+    }
   };
   const uint32_t lStart = cSystem::GetApplicationTime();
   mpEngine->Run();
@@ -580,11 +844,41 @@ TEST_F(EngineTest, OutOfFocus_IdlesWithoutMessagesUntilFocusReturns) {
   EXPECT_EQ(lQueriesWhileOut, 3);
   EXPECT_EQ(Count(mUpdate.mvJournal, "lost"), 0);
   EXPECT_EQ(mUpdate.mlUpdates, 2);
+  // The input module was updated after each of the two sleeps, to pump the window's events,
+  // and once more by the step that followed.
+  ASSERT_GE(lInputUpdatesAtLoss, 0);
+  EXPECT_EQ(lInputUpdatesAtNextStep - lInputUpdatesAtLoss, 3);
   // Nothing was sent between the frame that lost the focus and the next step.
   const tStringVec& vJournal = mUpdate.mvJournal;
   const auto firstSwapAfterStep = std::find(std::find(vJournal.begin(), vJournal.end(), "post"), vJournal.end(), "swap");
   ASSERT_NE(firstSwapAfterStep, vJournal.end());
   EXPECT_EQ(*(firstSwapAfterStep + 1), "update");
+}
+
+TEST_F(EngineTest, OutOfFocus_TheFirstPassDoesNotWait) {
+  CreateEngine();
+  mpEngine->SetWaitIfAppOutOfFocus(true);
+  bool bFocus = false;
+  int lFocusQueriesBeforeFirstDraw = -1;
+  int lInputUpdatesBeforeFirstDraw = -1;
+  int lFocusQueries = 0;
+  mpSetup->mInput.mHasFocus = [&] {
+    // A first pass that waited would come back after a few looks instead of hanging.
+    return bFocus || ++lFocusQueries > 3;
+  };
+  mUpdate.mOnDraw = [&](int alDraws) {
+    if (alDraws != 1) return;
+    lFocusQueriesBeforeFirstDraw = lFocusQueries;
+    lInputUpdatesBeforeFirstDraw = mpSetup->mInput.mlInputUpdates;
+    bFocus = true;
+  };
+  mUpdate.mOnUpdate = [this](int) { mpEngine->Exit(); };
+  mpEngine->Run();
+  // The window had no focus from the start, yet the first pass drew at once: no sleep, no
+  // input update and no look at the focus came before its frame.
+  EXPECT_EQ(lFocusQueriesBeforeFirstDraw, 0);
+  EXPECT_EQ(lInputUpdatesBeforeFirstDraw, 0);
+  EXPECT_EQ(mUpdate.mlUpdates, 1);
 }
 
 // Ctrl+C, SIGTERM or the window's close button while the window has no focus: the wait ends

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/system/FrameRateCounter.h"
 #include "engine/system/LowLevelSystem.h"
@@ -33,6 +34,40 @@ TEST_F(FrameRateCounterTest, FramesPerSecond_SetOnceThePeriodHasPassed) {
   EXPECT_FLOAT_EQ(counter.GetAvgFrameTimeInMS(), 10);
 }
 
+TEST_F(FrameRateCounterTest, Construction_StartsAtSixtyWithUnitRatesAndEmptyRings) {
+  cFrameRateCounter counter(nullptr, FakeClock);
+  EXPECT_FLOAT_EQ(counter.GetFPS(), 60);
+  EXPECT_FLOAT_EQ(counter.GetUpdateRate(), 1);
+  EXPECT_EQ(counter.GetFPSMinMax(), (std::pair<float, float>{1, 1}));
+  EXPECT_EQ(counter.GetFrameTimeMinMax(), (std::pair<float, float>{1000, 1000}));
+  EXPECT_FLOAT_EQ(counter.GetMinMS(), 1000);
+  EXPECT_FLOAT_EQ(counter.GetMaxMS(), 1000);
+  EXPECT_FLOAT_EQ(counter.GetAvgFrameTimeInMS(), 1000.0f / 60.0f);
+  for (const cFrameTimeRing* pRing : {&counter.GetFrameTimes(), &counter.GetRenderTimes(), &counter.GetLogicTimes(),
+                                      &counter.GetLogicSteps()}) {
+    EXPECT_EQ(pRing->GetCount(), 0);
+    EXPECT_EQ(pRing->GetWriteIndex(), 0);
+  }
+
+  // The first frame is timed from construction. It opens a period: the slowest frame before
+  // it (1000 ms) gives a minimum of 1 per second; with no frame yet, the fastest one (0 ms)
+  // would make the maximum infinite, so the maximum keeps its value.
+  glNow += 25000;
+  counter.Update();
+  EXPECT_FLOAT_EQ(counter.GetFrameTimes().Get(0), 25);
+  EXPECT_EQ(counter.GetFPSMinMax(), (std::pair<float, float>{1, 1}));
+
+  counter.AddLogicTime(3.5f);
+  counter.AddLogicSteps(2);
+  counter.AddLogicSteps(1);
+  EXPECT_EQ(counter.GetLogicTimes().GetCount(), 1);
+  EXPECT_FLOAT_EQ(counter.GetLogicTimes().Get(0), 3.5f);
+  EXPECT_EQ(counter.GetLogicSteps().GetCount(), 2);
+  EXPECT_EQ(counter.GetLogicSteps().GetWriteIndex(), 2);
+  EXPECT_FLOAT_EQ(counter.GetLogicSteps().Get(1), 1);
+  EXPECT_EQ(counter.GetRenderTimes().GetCount(), 0);
+}
+
 TEST_F(FrameRateCounterTest, MinAndMax_ComeFromThePreviousPeriod) {
   cFrameRateCounter counter(nullptr, FakeClock);
   counter.SetUpdateRate(0.1f);
@@ -48,6 +83,8 @@ TEST_F(FrameRateCounterTest, MinAndMax_ComeFromThePreviousPeriod) {
   EXPECT_FLOAT_EQ(counter.GetFPSMinMax().second, 200);
   EXPECT_FLOAT_EQ(counter.GetMinMS(), 5);
   EXPECT_FLOAT_EQ(counter.GetMaxMS(), 50);
+  EXPECT_FLOAT_EQ(counter.GetFrameTimeMinMax().first, 5);
+  EXPECT_FLOAT_EQ(counter.GetFrameTimeMinMax().second, 50);
 }
 
 TEST_F(FrameRateCounterTest, ManyFramesInOnePeriod_DoNotOverflow) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -247,11 +248,13 @@ class cEndNotingFunc : public iThreadedFunc {
   explicit cEndNotingFunc(iThreadedFunc* apBody) : mpBody(apBody) {}
   int RunThreadedFunc(iThread* apThread) override {
     const int lResult = mpBody->RunThreadedFunc(apThread);
+    mlResult = lResult;
     mbEnded = true;
     return lResult;
   }
   iThreadedFunc* mpBody;
   std::atomic<bool> mbEnded{false};
+  std::atomic<int> mlResult{-1};
 };
 
 std::vector<std::unique_ptr<cEndNotingFunc>> gvEndNotingFuncs;
@@ -268,6 +271,55 @@ TEST(JobManagerTest, ShutdownWithNothingPending_ReturnsAfterEveryWorkerEnded) {
   manager.Shutdown();
   ASSERT_EQ(gvEndNotingFuncs.size(), 3u);
   for (const auto& pFunc : gvEndNotingFuncs) EXPECT_TRUE(pFunc->mbEnded);
+  gvEndNotingFuncs.clear();
+}
+
+// Holds its worker until released and notes which thread ran it.
+class cThreadNotingJob : public cBlockingJob {
+ public:
+  void Execute(int alThreadId) override {
+    mThread = std::this_thread::get_id();
+    cBlockingJob::Execute(alThreadId);
+  }
+  std::thread::id mThread;
+};
+
+TEST(JobManagerTest, ThreadIds_AreOneToNForTheWorkersAndZeroForTheWaitingThread) {
+  gvEndNotingFuncs.clear();
+  {
+    cJobManager manager(3, 64, EndNotingFactory);
+    // Published one at a time, each held on its worker: the next must go to another worker.
+    std::vector<std::unique_ptr<cThreadNotingJob>> vHeld;
+    for (int i = 0; i < 3; ++i) {
+      vHeld.push_back(std::make_unique<cThreadNotingJob>());
+      manager.AddJob(vHeld.back().get(), true);
+      ASSERT_TRUE(WaitFor(vHeld.back()->mbStarted)) << i;
+    }
+    std::set<int> ids;
+    std::set<std::thread::id> threads;
+    for (const auto& pJob : vHeld) {
+      ids.insert(pJob->mlThreadId);
+      threads.insert(pJob->mThread);
+      EXPECT_NE(pJob->mThread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(ids, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(threads.size(), 3u);
+
+    // With every worker busy, the waiting thread runs the batch itself, as thread 0.
+    std::vector<cCountingJob> vJobs(20);
+    for (cCountingJob& job : vJobs) manager.AddJob(&job, false);
+    manager.StartJobs();
+    std::thread releaser([&] {
+      while (vJobs.back().mlRuns == 0) std::this_thread::yield();
+      for (const auto& pJob : vHeld) pJob->mbRelease = true;
+    });
+    manager.WaitForAllJobs();
+    releaser.join();
+    for (cCountingJob& job : vJobs) ASSERT_EQ(job.mlThreadId, 0);
+  }
+  // Each worker's run function ended with 0.
+  ASSERT_EQ(gvEndNotingFuncs.size(), 3u);
+  for (const auto& pFunc : gvEndNotingFuncs) EXPECT_EQ(pFunc->mlResult, 0);
   gvEndNotingFuncs.clear();
 }
 

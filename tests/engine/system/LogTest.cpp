@@ -323,6 +323,23 @@ TEST_F(LogTest, Lock_NoWriterUsesARemovedLockOnceRemovalReturns) {
   for (const auto& pLock : vLocks) EXPECT_FALSE(pLock->mbUsedAfterRemoval);
 }
 
+TEST_F(LogTest, Listener_MayLogAgainWhileTheSystemsLockIsHeld) {
+  // The system's own lock is recursive: a listener that logs in turn must not wait for itself.
+  std::unique_ptr<iMutex> pLock(cSystem::CreateMutex());
+  SetLogMutex(pLock.get());
+  SetLogListener([](unsigned alKind, const tString& asText, int alLabel, int alLevel) {
+    Hear(alKind, asText, alLabel, alLevel);
+    if (asText == "first\n") Warning("heard %s", asText.c_str());
+  });
+  Log("first\n");
+  SetLogMutex(nullptr);
+
+  EXPECT_EQ(LogText(), "first\nWARNING: heard first\n");
+  ASSERT_EQ(gvHeard.size(), 2u);
+  EXPECT_EQ(gvHeard[1].mlKind, 1u);
+  EXPECT_EQ(gvHeard[1].msText, "WARNING: heard first\n");
+}
+
 TEST_F(LogTest, UpdateLog_ClearedOnlyWhileActive) {
   fs::path previous = fs::current_path();
   fs::current_path(mDir);
@@ -380,6 +397,29 @@ TEST(LogFreshProcessTest, FatalError_LogsShowsBoxAndExitsWithOne) {
       // The box's text already carries the caption, which the headless box does not repeat.
       ::testing::ExitedWithCode(1), "^FATAL ERROR: Could not create window!\n$");
   EXPECT_EQ(ReadText(dir / "fatal.log"), "FATAL ERROR: Could not create window!\n");
+  fs::remove_all(dir);
+}
+
+void TellFatalToStderr(unsigned alKind, const tString& asText, int alLabel, int alLevel) {
+  std::fprintf(stderr, "listener %u %d %d %s", alKind, alLabel, alLevel, asText.c_str());
+}
+
+TEST(LogFreshProcessTest, FatalError_TellsTheListenerAndEndsThroughTheNormalExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("VYKE_HEADLESS", "1", 1);
+  fs::path dir = SharedTestDir("VYKE_LOG_FATAL_EXIT_DIR");
+  fs::create_directories(dir);
+  EXPECT_EXIT(
+      {
+        SetLogFile(cSystem::Utf8ToWide((dir / "fatal.log").string()));
+        SetLogListener(&TellFatalToStderr);
+        std::atexit([] { std::fputs("exit handler ran\n", stderr); });
+        FatalError("code %d\n", 7);
+      },
+      // The listener hears kind 3, every label and level 0 before the box; exit handlers run.
+      ::testing::ExitedWithCode(1),
+      "^listener 3 -1 0 FATAL ERROR: code 7\nFATAL ERROR: code 7\nexit handler ran\n$");
+  EXPECT_EQ(ReadText(dir / "fatal.log"), "FATAL ERROR: code 7\n");
   fs::remove_all(dir);
 }
 

@@ -75,6 +75,53 @@ TEST(ProfilerTest, FrameStep_KeepsLatestOrSlowestAndRecyclesNodes) {
   EXPECT_EQ(profiler.GetRecordedFrame().mlStartTime, 0);
 }
 
+TEST(ProfilerTest, StartAndEnd_TimeTheRootAndReuseTheLastPooledNodeFirst) {
+  cProfiler profiler(FakeClock);
+  gsLogText.clear();
+  SetLogListener(RecordLog);
+  // Nothing is open yet: an end changes nothing and says nothing.
+  profiler.EndNode("A");
+  SetLogListener(nullptr);
+  EXPECT_EQ(gsLogText, "");
+  EXPECT_EQ(profiler.GetCurrentNode(), nullptr);
+
+  const int64_t lFirstStart = static_cast<int64_t>(glNow);
+  profiler.StartNode("A", "A label");
+  EXPECT_EQ(profiler.GetRecordedFrame().mlStartTime, lFirstStart);
+  EXPECT_EQ(profiler.GetRecordedFrame().mlEndTime, lFirstStart);
+  EXPECT_EQ(profiler.GetCurrentNode()->mpParent, &profiler.GetRecordedFrame());
+  profiler.StartNode("B", "B label");
+  const cProfilerNode* pA = profiler.GetRecordedFrame().mvChildren[0].get();
+  const cProfilerNode* pB = pA->mvChildren[0].get();
+  profiler.EndNode("B");
+  profiler.EndNode("A");
+  glNow += 7;
+
+  // The hook reaches the installed profiler. Children are pooled before their parents, so
+  // A is the last pooled and the first taken again.
+  SetProfiler(&profiler);
+  ProfilerFrameStep(true, false);
+  SetProfiler(nullptr);
+  EXPECT_EQ(profiler.GetKeptFrame().mlEndTime - profiler.GetKeptFrame().mlStartTime, 7);
+  EXPECT_EQ(profiler.GetPoolSize(), 0u);
+  EXPECT_EQ(profiler.GetRecordedFrame().mlStartTime, 0);
+  EXPECT_EQ(profiler.GetRecordedFrame().mlEndTime, 0);
+  EXPECT_EQ(profiler.GetCurrentNode(), nullptr);
+
+  // At the next step the kept frame goes back to recording and its nodes to the pool.
+  SetProfiler(&profiler);
+  ProfilerFrameStep(true, false);
+  SetProfiler(nullptr);
+  EXPECT_EQ(profiler.GetPoolSize(), 2u);
+  profiler.StartNode("C", "C label");
+  EXPECT_EQ(profiler.GetCurrentNode(), pA);
+  EXPECT_EQ(profiler.GetCurrentNode()->msLabel, "C label");
+  EXPECT_EQ(profiler.GetCurrentNode()->mlLevel, 1);
+  profiler.StartNode("D", "D label");
+  EXPECT_EQ(profiler.GetCurrentNode(), pB);
+  EXPECT_EQ(profiler.GetCurrentNode()->mlLevel, 2);
+}
+
 TEST(ProfilerTest, Hooks_DoNothingWithoutProfiler) {
   SetProfiler(nullptr);
   ProfileStart("A", "script", 0);

@@ -19,15 +19,15 @@ class cRecordingUpdate : public iUpdateable {
 
   void OnPostBufferSwap() override { Note("0"); }
   void OnStart() override { Note("1"); }
-  void OnDraw(float) override { Note("2"); }
-  void OnPostSceneDraw(float) override { Note("3"); }
+  void OnDraw(float afTime) override { NoteTime("2", afTime); }
+  void OnPostSceneDraw(float afTime) override { NoteTime("3", afTime); }
   void Update(float afTimeStep) override {
     mfLastTime = afTimeStep;
     Note("4");
     if (mOnUpdate) mOnUpdate();
   }
-  void PostUpdate(float) override { Note("5"); }
-  void VariableUpdate(float) override { Note("6"); }
+  void PostUpdate(float afTime) override { NoteTime("5", afTime); }
+  void VariableUpdate(float afTime) override { NoteTime("6", afTime); }
   void OnExit() override { Note("7"); }
   void Reset() override { Note("8"); }
   void OnEnterContainer(const tString& asOld) override { Note("enter(" + asOld + ")"); }
@@ -39,9 +39,15 @@ class cRecordingUpdate : public iUpdateable {
 
   std::function<void()> mOnUpdate;
   float mfLastTime = -1;
+  // "<message>=<time>" for the messages that carry a time, Update aside.
+  tStringVec mvTimes;
 
  private:
   void Note(const tString& asWhat) { mpJournal->push_back(msName + ":" + asWhat); }
+  void NoteTime(const tString& asWhat, float afTime) {
+    mvTimes.push_back(asWhat + "=" + std::to_string(afTime));
+    Note(asWhat);
+  }
   tStringVec* mpJournal;
 };
 
@@ -73,9 +79,13 @@ TEST_F(UpdateManagerTest, RunMessage_ReachesGlobalsThenCurrentContainerOnly) {
 TEST_F(UpdateManagerTest, RunMessage_MapsEveryNumberToItsOperation) {
   cRecordingUpdate update("U", &mvJournal);
   mManager.AddGlobalUpdate(&update);
-  for (uint32_t lMsg = 0; lMsg <= 13; ++lMsg) mManager.RunMessage(lMsg, 0);
+  for (uint32_t lMsg = 0; lMsg <= 13; ++lMsg) mManager.RunMessage(lMsg, 0.5f + lMsg);
   EXPECT_EQ(mvJournal, (tStringVec{"U:0", "U:1", "U:2", "U:3", "U:4", "U:5", "U:6", "U:7", "U:8", "U:9", "U:10",
                                    "U:11", "U:12"}));
+  // Messages 2 to 6 hand their time on.
+  EXPECT_EQ(update.mvTimes, (tStringVec{"2=" + std::to_string(2.5f), "3=" + std::to_string(3.5f),
+                                        "5=" + std::to_string(5.5f), "6=" + std::to_string(6.5f)}));
+  EXPECT_FLOAT_EQ(update.mfLastTime, 4.5f);
 }
 
 struct cFlagCase {
@@ -274,7 +284,47 @@ TEST_F(UpdateManagerTest, AddUpdate_RefusesNullAndUnknownContainer) {
   EXPECT_FALSE(mManager.AddUpdate("Missing", &update));
   EXPECT_FALSE(mManager.AddGlobalUpdate(nullptr));
   SetLogListener(nullptr);
-  EXPECT_NE(gsLogText.find("Couldn't add NULL updatable!"), tString::npos);
+  // One line per null, worded as it stands and with no line end; the unknown container
+  // logs nothing.
+  EXPECT_EQ(gsLogText, "ERROR: Couldn't add NULL updatable!ERROR: Couldn't add NULL updatable!");
+
+  gsLogText.clear();
+  SetLogListener(RecordLog);
+  EXPECT_FALSE(mManager.AddUpdate("Missing", &update));
+  SetLogListener(nullptr);
+  EXPECT_EQ(gsLogText, "");
+}
+
+TEST_F(UpdateManagerTest, ContainerSwitch_ReachesUpdateablesWhateverTheirFlags) {
+  cRecordingUpdate leaving("L", &mvJournal), entering("E", &mvJournal);
+  mManager.AddContainer("Old");
+  mManager.AddContainer("New");
+  mManager.AddUpdate("Old", &leaving);
+  mManager.AddUpdate("New", &entering);
+  mManager.SetCurrentContainer("Old");
+  mManager.SetAllUpdatersActive("Old", false);
+  mManager.SetAllUpdatersActive("New", false);
+  mManager.SetAllUpdatersPaused("New", true);
+  mManager.SetAllUpdatersDrawPaused("New", true);
+  mvJournal.clear();
+
+  ASSERT_TRUE(mManager.SetCurrentContainer("New"));
+  EXPECT_EQ(mvJournal, (tStringVec{"L:leave(New)", "E:enter(Old)"}));
+}
+
+TEST_F(UpdateManagerTest, RunMessageToAll_KeepsSendingAfterAContainerSwitch) {
+  cRecordingUpdate switcher("S", &mvJournal), rest("R", &mvJournal), other("O", &mvJournal);
+  mManager.AddContainer("A");
+  mManager.AddContainer("B");
+  mManager.AddUpdate("A", &switcher);
+  mManager.AddUpdate("A", &rest);
+  mManager.AddUpdate("B", &other);
+  mManager.SetCurrentContainer("A");
+  switcher.mOnUpdate = [this] { mManager.SetCurrentContainer("B"); };
+  mvJournal.clear();
+
+  mManager.RunMessageToAll(eUpdateableMessage_Update, 0);
+  EXPECT_EQ(mvJournal, (tStringVec{"S:4", "S:leave(B)", "R:leave(B)", "O:enter(A)", "R:4", "O:4"}));
 }
 
 TEST_F(UpdateManagerTest, QueuedSingleNameRequestWithEmptyNameChangesOnlyThatName) {
