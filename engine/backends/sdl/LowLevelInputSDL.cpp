@@ -38,6 +38,7 @@ cLowLevelInputSDL::cLowLevelInputSDL(iLowLevelGraphics* apLowLevelGraphics, iSDL
   mvMouseAbsPos = cVector2l(vScreenSize.x / 2, vScreenSize.y / 2);
   if (SDL_Window* pWindow = GetWindow()) SDL_SetWindowGrab(pWindow, SDL_FALSE);
   SetRelativeMouseMode(false);
+  mvEvents.reserve(kEventRoom);
 }
 
 cLowLevelInputSDL::~cLowLevelInputSDL() {
@@ -137,15 +138,16 @@ void cLowLevelInputSDL::PollEvents() {
 }
 
 void cLowLevelInputSDL::BeginInputUpdate() {
-  std::vector<SDL_Event> vKept;
+  // The close requests a frame kept stay, in place: the event list keeps its room from frame to
+  // frame, so a frame with events allocates nothing once the list has grown to a frame's worth.
   if (std::exchange(mbKeepCloseRequest, false)) {
-    for (const SDL_Event& event : mvEvents) {
-      if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-        vKept.push_back(event);
-      }
-    }
+    std::erase_if(mvEvents, [](const SDL_Event& aEvent) {
+      return !(aEvent.type == SDL_QUIT ||
+               (aEvent.type == SDL_WINDOWEVENT && aEvent.window.event == SDL_WINDOWEVENT_CLOSE));
+    });
+  } else {
+    mvEvents.clear();
   }
-  mvEvents = std::move(vKept);
   PollEvents();
 
   SDL_Window* pWindow = GetWindow();

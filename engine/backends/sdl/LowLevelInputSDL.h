@@ -104,6 +104,8 @@ class cLowLevelInputSDL : public iLowLevelInput {
   SDL_Window* GetWindow() const;
   cVector2l GetScreenSize() const;
 
+  // Room for a busy frame's events, made once.
+  static constexpr size_t kEventRoom = 256;
   std::vector<SDL_Event> mvEvents;
   cWindowEventClockSDL mEventClock;
   bool mbKeepCloseRequest = false;
