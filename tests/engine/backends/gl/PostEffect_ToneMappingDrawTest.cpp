@@ -196,9 +196,15 @@ TEST_F(ToneMappingDrawTest, AGradingFadeWithGradingOffKeepsTheBlendVariantButRea
   iTexture* pSwap = gpDevice->MakeGradingTable(4, [](float r, float g, float b) { return cRgb{b, g, r}; });
   mpEffect->FadeGradingTexture(pSwap, 10);
   ASSERT_TRUE(mpEffect->GetGradingTransition());
-  // Units 1 and 2 start empty; the pass must leave them so.
-  mpComposite->SetTexture(1, nullptr);
-  mpComposite->SetTexture(2, nullptr);
+  // Units 1 and 2 start empty on the device (earlier tests may have left tables there); the
+  // pass must leave them so. This composite has not drawn yet, so anything it binds reaches the
+  // device.
+  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_3D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
   const std::vector<unsigned char> vPixels = gpDevice->Render(*mpComposite, BandInput());
 
   // Only the blend bit (2) is set: grading (1), bloom (4), grain (8) and sRGB (16) are off.
