@@ -500,6 +500,8 @@ void cRendererDeferred::SetupFrameConstants() {
     const float fEnd = mpCurrentWorld->GetDepthOfFieldFocusEnd();
     const float fFalloff = std::max(mpCurrentWorld->GetDepthOfFieldFalloff(), 1e-15f);
     const float fDiv = (fStart - fEnd) * 0.5f / fFalloff;
+    // A focus range of no length would make the fade slope infinite and the programs read NaN;
+    // a slope of 0 leaves the fade flat instead.
     mvDepthOfFieldFade = cVector4f(fEnd, fDiv != 0 ? 1.0f / fDiv : 0.0f, 1, -1);
   }
 

@@ -1,6 +1,7 @@
 // The screen-space image effects on the real device: each changes a test image as its formula
 // says and leaves it as it is at zero strength. Most inputs are a ramp across the screen, so a
-// shift of the picture reads back as a change of value.
+// shift of the picture reads back as a change of value. The image fade's clock follows the main
+// renderer's frames.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include "engine/graphics/PostEffect_ImageTrail.h"
 #include "engine/graphics/PostEffect_RadialBlur.h"
 #include "engine/graphics/PostEffect_VideoDistortion.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/system/Frustum.h"
 #include "tests/support/PostEffectTestDevice.h"
 
 namespace vyke {
@@ -34,6 +38,8 @@ class ImageEffectsDrawTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete gpDevice;
     gpDevice = nullptr;
+    gpMainSettings.reset();
+    gpMainFrustum.reset();
   }
   void SetUp() override {
     mpComposite = Graphics()->CreatePostEffectComposite();
@@ -69,6 +75,8 @@ class ImageEffectsDrawTest : public ::testing::Test {
   }
 
   static inline cPostEffectTestDevice* gpDevice = nullptr;
+  static inline std::unique_ptr<cFrustum> gpMainFrustum;
+  static inline std::unique_ptr<cRenderSettings> gpMainSettings;
   cPostEffectComposite* mpComposite = nullptr;
   iTexture* mpRamp = nullptr;
   std::vector<iPostEffect*> mvEffects;
@@ -126,6 +134,35 @@ TEST_F(ImageEffectsDrawTest, ImageFadeCoversTheImageWithItsColourWhereTheFadeAll
   float fAmount = 0;
   pFade->GetParams(fAmount);
   EXPECT_FLOAT_EQ(fAmount, 1.0f);
+}
+
+TEST_F(ImageEffectsDrawTest, ImageFadeTimeSumsTheMainRenderersFrameTimesAcrossResets) {
+  auto* pFade = Make<cPostEffect_ImageFadeFX>("ImageFadeFX");
+  iRenderer* pMain = Graphics()->GetRenderer(0);
+  ASSERT_NE(pMain, nullptr);
+  // The main renderer's frame time is the one its last frame was given.
+  // The renderer keeps pointing at its last frame's frustum and settings: they outlive the device.
+  if (gpMainFrustum == nullptr) gpMainFrustum = std::make_unique<cFrustum>();
+  if (gpMainSettings == nullptr) gpMainSettings = std::make_unique<cRenderSettings>();
+  auto mainFrame = [&](float afFrameTime) {
+    pMain->BeginRendering(afFrameTime, gpMainFrustum.get(), nullptr, gpMainSettings.get(), nullptr, false, nullptr,
+                          false);
+    pMain->EndRendering(false);
+  };
+  iTexture* pHalf = gpDevice->MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; }, 4, 4);
+  pFade->SetParams(0.5f, pHalf, pHalf, nullptr);
+  // The composite's own frame time (0.02 here) plays no part.
+  mainFrame(0.25f);
+  gpDevice->Render(*mpComposite, mpRamp, 0.02f);
+  gpDevice->Render(*mpComposite, mpRamp, 0.02f);
+  EXPECT_FLOAT_EQ(pFade->GetTime(), 0.5f);
+  // A reset restores the parameters but the clock goes on.
+  pFade->Reset();
+  EXPECT_TRUE(pFade->IsActive());
+  mainFrame(0.125f);
+  gpDevice->Render(*mpComposite, mpRamp, 0.02f);
+  EXPECT_FLOAT_EQ(pFade->GetTime(), 0.625f);
+  mainFrame(0);
 }
 
 TEST_F(ImageEffectsDrawTest, VideoDistortionShiftsAndDarkensTheImage) {

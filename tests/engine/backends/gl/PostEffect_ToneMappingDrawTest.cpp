@@ -1,7 +1,8 @@
 // Tone mapping on the real device: high-dynamic-range input of known values comes out on the
 // tone curve, a grading table is applied (the identity leaves colours as they are), a bright
 // spot blooms into its neighbours (in a view smaller than the screen as the bloom's formulas give
-// it for that view), and a grading file of the wrong shape is refused for the identity table.
+// it for that view), a grading file of the wrong shape is refused for the identity table, a fade
+// with grading off reads no table, and the grain draws its noise frames when they are due.
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,67 @@ TEST_F(ToneMappingDrawTest, GradingTablesAreAppliedAndTheIdentityChangesNothing)
     return cRgb{(c.b + c.r) / 2, (1 - c.g + c.g) / 2, (c.r + c.b) / 2};
   }, "halfway");
   EXPECT_TRUE(mpEffect->GetGradingTransition());
+}
+
+TEST_F(ToneMappingDrawTest, AGradingFadeWithGradingOffKeepsTheBlendVariantButReadsNoTable) {
+  // A fade toward a table that swaps red and blue runs while grading is off.
+  iTexture* pSwap = gpDevice->MakeGradingTable(4, [](float r, float g, float b) { return cRgb{b, g, r}; });
+  mpEffect->FadeGradingTexture(pSwap, 10);
+  ASSERT_TRUE(mpEffect->GetGradingTransition());
+  // Units 1 and 2 start empty on the device (earlier tests may have left tables there); the
+  // pass must leave them so. This composite has not drawn yet, so anything it binds reaches the
+  // device.
+  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_3D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  const std::vector<unsigned char> vPixels = gpDevice->Render(*mpComposite, BandInput());
+
+  // Only the blend bit (2) is set: grading (1), bloom (4), grain (8) and sRGB (16) are off.
+  auto* pType = static_cast<cPostEffectType_ToneMapping*>(mpEffect->GetType());
+  EXPECT_EQ(mpComposite->GetCurrentGpuProgram(), pType->GetProgramManager()->GenerateProgram(0, 2));
+  EXPECT_TRUE(mpEffect->GetGradingTransition());
+  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+    glActiveTexture(unit);
+    GLint lBound2D = -1, lBound3D = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound2D);
+    glGetIntegerv(GL_TEXTURE_BINDING_3D, &lBound3D);
+    EXPECT_EQ(lBound2D, 0) << "unit " << unit - GL_TEXTURE0;
+    EXPECT_EQ(lBound3D, 0) << "unit " << unit - GL_TEXTURE0;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  // The picture is the plain curve: neither table is read.
+  ExpectBands(vPixels, [](float v) { return cRgb{ToneCurve(v), ToneCurve(v * 0.5f), ToneCurve(v * 0.25f)}; },
+              "grading off during a fade");
+}
+
+TEST_F(ToneMappingDrawTest, TheFirstGrainFrameDrawsTwoNoiseFramesAndLaterOnesOnlyOnANewWholeFrame) {
+  // Each noise frame takes four draws of the generator: two mirror signs and a ring point.
+  // The effect made in SetUp has taken its own two frames already.
+  auto drawsAfter = [](int alSkip) {
+    cMath::Randomize(11);
+    for (int i = 0; i < alSkip; ++i) cMath::RandRectf(0, 1);
+    return cMath::RandRectf(0, 1);
+  };
+  iTexture* pInput = gpDevice->MakeInput([](int, int) { return cRgb{0.5f, 0.5f, 0.5f}; });
+  mpEffect->SetFilmGrainActive(true);
+
+  // The draw that follows a frame shows how many the frame took (read before reseeding).
+  auto nextDraw = [&](float afFrameTime) {
+    cMath::Randomize(11);
+    gpDevice->Render(*mpComposite, pInput, afFrameTime);
+    return cMath::RandRectf(0, 1);
+  };
+  // 0.02 s is 0.312 grain frames: no whole frame is passed, so only the first run's two draw.
+  float fNext = nextDraw(0.02f);
+  EXPECT_EQ(fNext, drawsAfter(8));
+  // 0.05 s more is 1.09 frames in all: one new frame. 0.01 s more stays within it: none.
+  fNext = nextDraw(0.05f);
+  EXPECT_EQ(fNext, drawsAfter(4));
+  fNext = nextDraw(0.01f);
+  EXPECT_EQ(fNext, drawsAfter(0));
 }
 
 TEST_F(ToneMappingDrawTest, AGradingFileOfTheWrongShapeIsRefusedForTheIdentityTable) {

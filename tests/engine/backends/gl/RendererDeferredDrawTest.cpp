@@ -966,6 +966,12 @@ TEST_F(RendererDeferredDrawTest, FrameConstantsFollowTheFrustumTheViewAndTheWorl
   RenderFrame(pRenderer);
   ExpectFloats(BlockFloats(pRenderer->GetLightPassBlock(), 432, 4), {1, 1, 1, 1}, "fog above water");
   mpWorld->SetFogActive(false);
+
+  // A focus range of no length gives a flat fade, not an infinite slope.
+  mpWorld->SetDepthOfFieldFocusStart(10);
+  RenderFrame(pRenderer);
+  EXPECT_FLOAT_EQ(pRenderer->GetDepthOfFieldFade().x, 10);
+  EXPECT_FLOAT_EQ(pRenderer->GetDepthOfFieldFade().y, 0);
 }
 
 // Every texel of the texture set to one value.
