@@ -577,5 +577,82 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackQuadWithPositionAndSizeIsOpaqueWhiteWi
   }
 }
 
+// A script callback's on/off setters answer true only when they change the state; its scissor
+// rectangle, given as a position and a size or as a rectangle, bounds a full-screen quad; the
+// device it is handed is the graphics module's.
+TEST_F(GraphicsScriptApiDrawTest, CallbackSwitchesAnswerChangesAndBothScissorFormsClipTheQuad) {
+  asIScriptModule* pModule = Script().Build("callback_state", R"(
+    tString gsSwitches;
+    bool gbDevice = false;
+    // Set (a change or not, by the state the renderer left), set again, set the other way, set that
+    // again: the repeats answer false, the change true.
+    tString Pattern(bool, bool b, bool c, bool d) { return "" + (!b && c && !d); }
+    void Draw(cRendererCallbackFunctions@ f) {
+      f.SetFlatProjection();
+      gbDevice = f.GetLowLevelGfx() is cGraphics_GetLowLevel();
+      bool a = f.SetDepthTest(false); bool b = f.SetDepthTest(false);
+      bool c = f.SetDepthTest(true); bool d = f.SetDepthTest(true);
+      gsSwitches += Pattern(a, b, c, d);
+      a = f.SetDepthWrite(false); b = f.SetDepthWrite(false); c = f.SetDepthWrite(true); d = f.SetDepthWrite(true);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      a = f.SetCullActive(false); b = f.SetCullActive(false); c = f.SetCullActive(true); d = f.SetCullActive(true);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      a = f.SetStencilActive(true); b = f.SetStencilActive(true); c = f.SetStencilActive(false);
+      d = f.SetStencilActive(false);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      a = f.SetScissorActive(true); b = f.SetScissorActive(true); c = f.SetScissorActive(false);
+      d = f.SetScissorActive(false);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      f.SetDepthTest(false);
+      f.SetCullActive(false);
+      f.SetBlendMode(eMaterialBlendMode_None);
+      f.SetProgram(null);
+      f.SetScissorRect(cVector2l(40, 30), cVector2l(40, 60), true);
+      f.DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1));
+      f.SetScissorRect(cRect2l(120, 45, 20, 30), true);
+      f.DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1));
+      gsSwitches += " " + f.SetScissorActive(false);
+    }
+    tString Switches() { return gsSwitches + " " + gbDevice; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
+  tRendererCallbackList callbacks{&callback};
+  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr);
+  world.SetFogActive(false);
+  world.SetSkyBoxActive(false);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
+  Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
+  pDevice->FlushRendering();
+  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Switches()"), "true true true true true true true");
+
+  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+  // Both rectangles are centred vertically, so they cover the same rows from either edge.
+  auto red = [&](int alX, int alY) { return static_cast<int>(vPixels[static_cast<size_t>((alY * kWidth + alX) * 4)]); };
+  struct cProbe {
+    int mlX, mlY, mlRed;
+  };
+  const cProbe vProbes[] = {
+      {41, 31, 255}, {78, 88, 255}, {60, 60, 255},  // inside the first rectangle (40..79, 30..89)
+      {38, 60, 0},   {81, 60, 0},   {60, 28, 0},   {60, 91, 0},
+      {121, 46, 255}, {138, 73, 255},  // inside the second (120..139, 45..74)
+      {118, 60, 0},  {141, 60, 0},  {130, 43, 0},  {130, 76, 0}, {100, 60, 0},
+  };
+  for (const cProbe& probe : vProbes) {
+    EXPECT_EQ(red(probe.mlX, probe.mlY), probe.mlRed) << probe.mlX << "," << probe.mlY;
+  }
+}
+
 }  // namespace
 }  // namespace vyke
