@@ -654,5 +654,54 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackSwitchesAnswerChangesAndBothScissorFor
   }
 }
 
+// The FXAA type casts to and from the base and answers the five base declarations; of two
+// effects of one type, the composite's look-up by type gives the one added first, whatever the
+// priorities.
+TEST_F(GraphicsScriptApiDrawTest, FxaaAnswersTheBaseDeclarationsAndTypeLookUpGivesTheFirstAdded) {
+  iPostEffect* pFxaa = Graphics()->CreatePostEffectFromType("FXAA");
+  ASSERT_NE(pFxaa, nullptr);
+  asIScriptModule* pModule = Script().Build("fxaa", R"(
+    tString Fxaa(iPostEffect@ base) {
+      cPostEffect_FXAA@ fxaa = cast<cPostEffect_FXAA>(base);
+      tString s = "" + (fxaa !is null) + " " + (cast<cPostEffect_RadialBlur>(base) is null);
+      iPostEffect@ again = fxaa;
+      s += " " + (again is base);
+      fxaa.SetActive(false);
+      s += " " + fxaa.IsActive();
+      fxaa.SetActive(true);
+      s += " " + fxaa.IsActive() + " " + fxaa.IsDisabled();
+      fxaa.SetDisabled(true);
+      s += " " + fxaa.IsActive() + " " + fxaa.IsDisabled() + " " + base.IsActive();
+      fxaa.SetDisabled(false);
+      fxaa.Reset();
+      s += " " + fxaa.IsActive();
+
+      cPostEffect_RadialBlur@ late = cGraphics_CreatePostEffect_RadialBlur();
+      cPostEffect_RadialBlur@ early = cGraphics_CreatePostEffect_RadialBlur();
+      cPostEffectComposite@ comp = cGraphics_CreatePostEffectComposite();
+      comp.AddPostEffect(late, 9);
+      comp.AddPostEffect(early, 1);
+      comp.AddPostEffect(fxaa, 5);
+      s += " " + (comp.GetPostEffectFromType("RadialBlur") is late) + " " + (comp.GetPostEffectFromType("FXAA") is fxaa);
+      comp.RemovePostEffect(late);
+      s += " " + (comp.GetPostEffectFromType("RadialBlur") is early) + " " + comp.GetPostEffectNum();
+      comp.RemovePostEffect(fxaa);
+      cGraphics_DestroyPostEffectComposite(comp);
+      cGraphics_DestroyPostEffect(late);
+      cGraphics_DestroyPostEffect(early);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  asIScriptContext* pContext = Script().Engine()->CreateContext();
+  pContext->Prepare(pModule->GetFunctionByDecl("tString Fxaa(iPostEffect@)"));
+  pContext->SetArgAddress(0, pFxaa);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()),
+            "true true true false true false false true false true true true true 2");
+  pContext->Release();
+  Graphics()->DestroyPostEffect(pFxaa);
+}
+
 }  // namespace
 }  // namespace vyke
