@@ -703,5 +703,106 @@ TEST_F(GraphicsScriptApiDrawTest, FxaaAnswersTheBaseDeclarationsAndTypeLookUpGiv
   Graphics()->DestroyPostEffect(pFxaa);
 }
 
+// A script callback draws the bound vertex buffer: with no arguments the whole of it in its own
+// draw type, with a start and a count only that part. Texture units outside the device's are
+// refused with a line.
+TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndRefusesUnitsPastTheDevices) {
+  // Two quads of the flat projection's unit square: indices 0 to 5 cover x 0 to 0.25, indices 6
+  // to 11 cover x 0.5 to 0.75, both the full height; white through the test's program.
+  iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
+  std::unique_ptr<iVertexBuffer> pBuffer(pDevice->CreateVertexBuffer(
+      eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 8, 12));
+  ASSERT_NE(pBuffer, nullptr);
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+  pBuffer->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+  const float vUv[3] = {1, 1, 0};
+  for (const float fLeft : {0.0f, 0.5f}) {
+    for (const auto& [fX, fY] : {std::pair{fLeft, 0.0f}, {fLeft + 0.25f, 0.0f}, {fLeft + 0.25f, 1.0f}, {fLeft, 1.0f}}) {
+      const float vPos[3] = {fX, fY, 0};
+      pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+      pBuffer->AddVertexVec3f(eVertexBufferElement_TexCoord0, vUv);
+      pBuffer->AddVertexColor(eVertexBufferElement_Color0, cColor(1, 1));
+    }
+  }
+  for (uint32_t lIdx : {0u, 1u, 2u, 0u, 2u, 3u, 4u, 5u, 6u, 4u, 6u, 7u}) pBuffer->AddIndex(lIdx);
+  ASSERT_TRUE(pBuffer->Compile(0));
+
+  asIScriptModule* pModule = Script().Build("callback_buffer", R"(
+    iGpuProgram@ gProgram;
+    iVertexBuffer@ gBuffer;
+    bool gbPart = false;
+    bool Setup(iVertexBuffer@ apBuffer) {
+      @gBuffer = apBuffer;
+      @gProgram = cGraphics_CreateGpuProgramFromShaders("uv_quad", "uv_quad_vtx.vksl", "uv_quad_frag.vksl", null);
+      return gProgram !is null;
+    }
+    void Draw(cRendererCallbackFunctions@ f) {
+      f.SetTexture(-1, null);
+      f.SetTexture(16, null);
+      f.SetTextureRange(null, -1, 3);
+      f.SetTexture(0, null);
+      f.SetTextureRange(null, 0, 1000);
+      f.SetDepthTest(false);
+      f.SetCullActive(false);
+      f.SetBlendMode(eMaterialBlendMode_None);
+      f.SetProgram(gProgram);
+      f.SetVertexBuffer(gBuffer);
+      if (gbPart) f.DrawCurrent(eVertexBufferDrawType_Tri, 6, 6);
+      else f.DrawCurrent();
+      f.SetVertexBuffer(null);
+      f.SetProgram(null);
+    }
+    bool DrawPart() { gbPart = true; return gbPart; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  {
+    asIScriptContext* pContext = Script().Engine()->CreateContext();
+    pContext->Prepare(pModule->GetFunctionByDecl("bool Setup(iVertexBuffer@)"));
+    pContext->SetArgAddress(0, pBuffer.get());
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    ASSERT_TRUE(pContext->GetReturnByte() != 0);
+    pContext->Release();
+  }
+  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
+  tRendererCallbackList callbacks{&callback};
+  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr);
+  world.SetFogActive(false);
+  world.SetSkyBoxActive(false);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  // The red channel across a middle row: the x ranges of the quads are white, the rest black.
+  auto renderRow = [&]() {
+    Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
+    pDevice->FlushRendering();
+    std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
+    pDevice->SetCurrentFrameBuffer(nullptr);
+    pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+    std::vector<int> vRow;
+    for (int lX : {2, kWidth / 4 - 2, kWidth / 4 + 2, kWidth / 2 - 2, kWidth / 2 + 2, kWidth * 3 / 4 - 2,
+                   kWidth * 3 / 4 + 2, kWidth - 2}) {
+      vRow.push_back(vPixels[static_cast<size_t>(((kHeight / 2) * kWidth + lX) * 4)]);
+    }
+    return vRow;
+  };
+  test::cLogCapture log;
+  EXPECT_EQ(renderRow(), (std::vector<int>{255, 255, 0, 0, 255, 255, 0, 0}));
+  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  EXPECT_EQ(log.CountContaining("SetTexture: texture unit -1 is not one of 0 to 15!"), 1);
+  EXPECT_EQ(log.CountContaining("SetTexture: texture unit 16 is not one of 0 to 15!"), 1);
+  EXPECT_EQ(log.CountContaining("SetTextureRange: texture unit -1 is not one of 0 to 15!"), 1);
+  EXPECT_EQ(log.CountContaining("is not one of 0 to"), 3);
+
+  ASSERT_TRUE(Script().Call<bool>(pModule, "bool DrawPart()"));
+  EXPECT_EQ(renderRow(), (std::vector<int>{0, 0, 0, 0, 255, 255, 0, 0}));
+  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+}
+
 }  // namespace
 }  // namespace vyke
