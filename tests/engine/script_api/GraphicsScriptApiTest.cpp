@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffect.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
@@ -442,6 +444,58 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
   cProcAnimation owner("owner");
   EXPECT_EQ(CallWith(pModule, "tString Track(cProcAnimationTrack@)", &owner.CreateTrack(7)),
             "0.250000 3 4 4 5 true true 7");
+}
+
+// Counts the calls of an effect's virtual hooks.
+class cEffectProbe : public iPostEffect {
+ public:
+  cEffectProbe() : iPostEffect(nullptr, nullptr, nullptr) {}
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void Reset() override { ++mlResets; }
+  void OnSetActive(bool abX) override { msHooks += abX ? "on " : "off "; }
+  void OnSetParams() override {}
+  iPostEffectParams* GetTypeSpecificParams() override { return nullptr; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override { return apInput; }
+  std::string msHooks;
+  int mlResets = 0;
+};
+
+// SetActive runs the effect's activation hook only when the value changes; Reset reaches the
+// effect's own reset; a disabled effect reads inactive while its flag stays set.
+TEST_F(GraphicsScriptApiTest, EffectActivationHookRunsOnlyOnAChangeAndResetReachesTheEffect) {
+  asIScriptModule* pModule = Script().Build("effect_hooks", R"(
+    tString Hooks(iPostEffect@ e) {
+      e.SetActive(true);
+      e.SetActive(false);
+      e.SetActive(false);
+      e.SetActive(true);
+      e.SetDisabled(true);
+      tString s = "" + e.IsActive() + " " + e.IsDisabled();
+      e.SetDisabled(false);
+      e.Reset();
+      return s + " " + e.IsActive() + " " + e.IsDisabled();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cEffectProbe effect;
+  EXPECT_EQ(CallWith(pModule, "tString Hooks(iPostEffect@)", static_cast<iPostEffect*>(&effect)),
+            "false true true false");
+  // Active from the start: the first SetActive(true) and the repeated false change nothing.
+  EXPECT_EQ(effect.msHooks, "off on ");
+  EXPECT_EQ(effect.mlResets, 1);
+}
+
+// A material's name and full-scale flag read back through its declarations.
+TEST_F(GraphicsScriptApiTest, MaterialDeclarationsReadItsNameAndFullScaleFlag) {
+  asIScriptModule* pModule = Script().Build("material", R"(
+    tString Read(cMaterial@ m) { return m.GetName() + " " + m.GetForceFullScaleTextures(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cMaterial material("stone.mat", u"", nullptr, nullptr, nullptr);
+  EXPECT_EQ(CallWith(pModule, "tString Read(cMaterial@)", &material), "stone.mat false");
+  material.SetForceFullScaleTextures(true);
+  EXPECT_EQ(CallWith(pModule, "tString Read(cMaterial@)", &material), "stone.mat true");
 }
 
 // Every callback declaration called with its fewest arguments; the last unit of SetTextureRange
