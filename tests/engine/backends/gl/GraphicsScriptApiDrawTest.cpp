@@ -486,6 +486,12 @@ TEST_F(GraphicsScriptApiDrawTest, WordWrapRowsReplaceTheArrayAndLengthsMatchTheF
       cResources_DestroyFontData(f);
       return s;
     }
+    float Height() {
+      iFontData@ f = cResources_CreateFontData("probe_font.fnt");
+      float fHeight = f.GetHeight();
+      cResources_DestroyFontData(f);
+      return fHeight;
+    }
     float Length() {
       iFontData@ f = cResources_CreateFontData("probe_font.fnt");
       float fLength = f.GetLength(cVector2f(16, 16), cString_To16Char("ab ab"));
@@ -501,6 +507,8 @@ TEST_F(GraphicsScriptApiDrawTest, WordWrapRowsReplaceTheArrayAndLengthsMatchTheF
   EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "2 [ab] [ab] true");
   pContext->Release();
   EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Length()"), pFont->GetLength(vSize, u"ab ab"));
+  // The file's line height of 16 with no outline.
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Height()"), 16.0f);
   Resources()->GetFontManager()->Destroy(pFont);
 }
 
@@ -726,7 +734,7 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndR
     }
   }
   for (uint32_t lIdx : {0u, 1u, 2u, 0u, 2u, 3u, 4u, 5u, 6u, 4u, 6u, 7u}) pBuffer->AddIndex(lIdx);
-  ASSERT_TRUE(pBuffer->Compile(0));
+  ASSERT_TRUE(pBuffer->Compile(0, false, true));
 
   asIScriptModule* pModule = Script().Build("callback_buffer", R"(
     iGpuProgram@ gProgram;
@@ -754,6 +762,10 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndR
       f.SetProgram(null);
     }
     bool DrawPart() { gbPart = true; return gbPart; }
+    tString Box() {
+      cVector3f a = gBuffer.GetAABBMin(), b = gBuffer.GetAABBMax();
+      return "" + a.x + " " + a.y + " " + a.z + " " + b.x + " " + b.y + " " + b.z;
+    }
   )");
   ASSERT_NE(pModule, nullptr);
   {
@@ -764,6 +776,9 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndR
     ASSERT_TRUE(pContext->GetReturnByte() != 0);
     pContext->Release();
   }
+  // The box of the buffer's positions.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Box()"),
+            "0.000000 0.000000 0.000000 0.750000 1.000000 0.000000");
   cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
   tRendererCallbackList callbacks{&callback};
   cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
