@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/PostEffect.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/ProcAnimation.h"
+#include "engine/scene/Skeleton.h"
 #include "engine/script/ScriptRegistration.h"
 #include "engine/sound/LipsyncResult.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -281,6 +284,86 @@ TEST_F(GraphicsScriptApiTest, MeshListsAnswerOutOfRangeWithNullAndIgnoreNull) {
   EXPECT_EQ(CallWith(pModule, "tString ClearDeleting(cMesh@)", &mesh), "0");
 }
 
+// What a script builds and reads on a mesh reaches the mesh and its sub-meshes: names and indices,
+// the skeleton, animations by name, nodes, a sub-mesh's transform, flags and collide shape.
+TEST_F(GraphicsScriptApiTest, MeshAndSubMeshDeclarationsReachTheirEngineOperations) {
+  cMesh mesh("probe", u"", nullptr, nullptr);
+  mesh.CreateSubMesh("first");
+  auto* pSkeleton = new cSkeleton();
+  mesh.SetSkeleton(pSkeleton);
+  mesh.AddAnimation(new cAnimation("walk", u"", "walk.dae"));
+  mesh.AddAnimation(new cAnimation("run", u"", "run.dae"));
+  cNode3D door("door", false);
+  mesh.AddNode(&door);
+  asIScriptModule* pModule = Script().Build("mesh_calls", R"(
+    tString Calls(cMesh@ m) {
+      cSubMesh@ s = m.CreateSubMesh("second");
+      tString r = "" + m.GetSubMeshNum() + " " + m.GetSubMeshIndex("second") + " " + m.GetSubMeshIndex("first") +
+                  " " + s.GetName() + " " + (m.GetSubMesh(1) is s) + " " + (m.GetSubMeshName("none") is null);
+      r += " " + s.IsCollideShape();
+      s.SetIsCollideShape(true);
+      r += " " + s.IsCollideShape();
+      s.SetLocalTransform(cMath_MatrixTranslate(cVector3f(1, 2, 3)));
+      cVector3f t = s.GetLocalTransform().GetTranslation();
+      cVector3f scale = s.GetModelScale();
+      r += " (" + t.x + "," + t.y + "," + t.z + ") " + scale.x + " " + (s.GetMaterial() is null) + " " +
+           (s.GetVertexBuffer() is null) + " " + m.GetTriangleCount();
+      s.SetVertexBuffer(null);
+      s.Compile();
+      s.CreateCollider(eCollideShapeType_Capsule);
+      r += " " + (s.CreateCollideShape(null) is null);
+      cSkeleton@ k = m.GetSkeleton();
+      m.SetSkeleton(null);
+      r += " " + (k !is null) + " " + (m.GetSkeleton() is null);
+      m.SetSkeleton(k);
+      r += " " + (m.GetSkeleton() is k);
+      r += " " + m.GetAnimationIndex("run") + " " + (m.GetAnimationFromName("run") is m.GetAnimation(1)) + " " +
+           (m.GetAnimationFromName("swim") is null);
+      m.AddNode(m.GetRootNode());
+      r += " " + m.GetNodeNum() + " " + (m.GetNode(1) is m.GetRootNode()) + " " +
+           (m.GetNodeByName("door") is m.GetNode(0)) + " " + (m.GetNodeByName("window") is null);
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(CallWith(pModule, "tString Calls(cMesh@)", &mesh),
+            "2 1 0 second true true false true (1.000000,2.000000,3.000000) 1.000000 true true 0 true true true true 1 "
+            "true true 2 true true true");
+  // The collide shape had no world to be made in.
+  EXPECT_EQ(log.CountContaining("no physics world"), 1);
+  EXPECT_EQ(mesh.GetSkeleton(), pSkeleton);
+  // The collider made by the script holds the shape type it was made with.
+  ASSERT_EQ(mesh.GetSubMesh(1)->GetColliderNum(), 1);
+  EXPECT_EQ(mesh.GetSubMesh(1)->GetCollider(0)->mType, eCollideShapeType_Capsule);
+}
+
+// Every value a track's setter takes comes back from its getter.
+TEST_F(GraphicsScriptApiTest, ProcAnimationTrackAndFlagsReadBackWhatWasSet) {
+  asIScriptModule* pModule = Script().Build("procanim_track", R"(
+    tString Track(cProcAnimationTrack@ t) {
+      t.SetOffsetMin(-0.5f); t.SetOffsetMax(1.25f);
+      t.SetReverseMotion(true); t.SetApplyNoiseBefore(true);
+      tString s = "" + t.GetOffsetMin() + " " + t.GetOffsetMax() + " " + t.GetReverseMotion() + " " +
+                  t.GetApplyNoiseBefore();
+      t.SetReverseMotion(false); t.SetApplyNoiseBefore(false);
+      return s + " " + t.GetReverseMotion() + " " + t.GetApplyNoiseBefore();
+    }
+    tString Flags(cProcAnimation@ a) {
+      a.SetLooping(true); a.SetPaused(true); a.SetActive(true);
+      tString s = "" + a.GetLooping() + " " + a.GetPaused() + " " + a.IsActive();
+      a.SetLooping(false); a.SetPaused(false); a.SetActive(false);
+      return s + " " + a.GetLooping() + " " + a.GetPaused() + " " + a.IsActive();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cProcAnimation owner("owner");
+  cProcAnimationTrack& track = owner.CreateTrack(2);
+  EXPECT_EQ(CallWith(pModule, "tString Track(cProcAnimationTrack@)", &track),
+            "-0.500000 1.250000 true true false false");
+  EXPECT_EQ(CallWith(pModule, "tString Flags(cProcAnimation@)", &owner), "true true true false false false");
+}
+
 TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
   asIScriptModule* pModule = Script().Build("procanim", R"(
     tString Fade(cProcAnimation@ a) {
@@ -361,6 +444,58 @@ TEST_F(GraphicsScriptApiTest, ProcAnimationFadesClampsAndWrapsItsTime) {
   cProcAnimation owner("owner");
   EXPECT_EQ(CallWith(pModule, "tString Track(cProcAnimationTrack@)", &owner.CreateTrack(7)),
             "0.250000 3 4 4 5 true true 7");
+}
+
+// Counts the calls of an effect's virtual hooks.
+class cEffectProbe : public iPostEffect {
+ public:
+  cEffectProbe() : iPostEffect(nullptr, nullptr, nullptr) {}
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void Reset() override { ++mlResets; }
+  void OnSetActive(bool abX) override { msHooks += abX ? "on " : "off "; }
+  void OnSetParams() override {}
+  iPostEffectParams* GetTypeSpecificParams() override { return nullptr; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override { return apInput; }
+  std::string msHooks;
+  int mlResets = 0;
+};
+
+// SetActive runs the effect's activation hook only when the value changes; Reset reaches the
+// effect's own reset; a disabled effect reads inactive while its flag stays set.
+TEST_F(GraphicsScriptApiTest, EffectActivationHookRunsOnlyOnAChangeAndResetReachesTheEffect) {
+  asIScriptModule* pModule = Script().Build("effect_hooks", R"(
+    tString Hooks(iPostEffect@ e) {
+      e.SetActive(true);
+      e.SetActive(false);
+      e.SetActive(false);
+      e.SetActive(true);
+      e.SetDisabled(true);
+      tString s = "" + e.IsActive() + " " + e.IsDisabled();
+      e.SetDisabled(false);
+      e.Reset();
+      return s + " " + e.IsActive() + " " + e.IsDisabled();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cEffectProbe effect;
+  EXPECT_EQ(CallWith(pModule, "tString Hooks(iPostEffect@)", static_cast<iPostEffect*>(&effect)),
+            "false true true false");
+  // Active from the start: the first SetActive(true) and the repeated false change nothing.
+  EXPECT_EQ(effect.msHooks, "off on ");
+  EXPECT_EQ(effect.mlResets, 1);
+}
+
+// A material's name and full-scale flag read back through its declarations.
+TEST_F(GraphicsScriptApiTest, MaterialDeclarationsReadItsNameAndFullScaleFlag) {
+  asIScriptModule* pModule = Script().Build("material", R"(
+    tString Read(cMaterial@ m) { return m.GetName() + " " + m.GetForceFullScaleTextures(); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cMaterial material("stone.mat", u"", nullptr, nullptr, nullptr);
+  EXPECT_EQ(CallWith(pModule, "tString Read(cMaterial@)", &material), "stone.mat false");
+  material.SetForceFullScaleTextures(true);
+  EXPECT_EQ(CallWith(pModule, "tString Read(cMaterial@)", &material), "stone.mat true");
 }
 
 // Every callback declaration called with its fewest arguments; the last unit of SetTextureRange

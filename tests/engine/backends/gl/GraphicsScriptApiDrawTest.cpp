@@ -486,6 +486,12 @@ TEST_F(GraphicsScriptApiDrawTest, WordWrapRowsReplaceTheArrayAndLengthsMatchTheF
       cResources_DestroyFontData(f);
       return s;
     }
+    float Height() {
+      iFontData@ f = cResources_CreateFontData("probe_font.fnt");
+      float fHeight = f.GetHeight();
+      cResources_DestroyFontData(f);
+      return fHeight;
+    }
     float Length() {
       iFontData@ f = cResources_CreateFontData("probe_font.fnt");
       float fLength = f.GetLength(cVector2f(16, 16), cString_To16Char("ab ab"));
@@ -501,6 +507,8 @@ TEST_F(GraphicsScriptApiDrawTest, WordWrapRowsReplaceTheArrayAndLengthsMatchTheF
   EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()), "2 [ab] [ab] true");
   pContext->Release();
   EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Length()"), pFont->GetLength(vSize, u"ab ab"));
+  // The file's line height of 16 with no outline.
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Height()"), 16.0f);
   Resources()->GetFontManager()->Destroy(pFont);
 }
 
@@ -575,6 +583,240 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackQuadWithPositionAndSizeIsOpaqueWhiteWi
       EXPECT_EQ(vPixel[2], 255) << lX << "," << lY;
     }
   }
+}
+
+// A script callback's on/off setters answer true only when they change the state; its scissor
+// rectangle, given as a position and a size or as a rectangle, bounds a full-screen quad; the
+// device it is handed is the graphics module's.
+TEST_F(GraphicsScriptApiDrawTest, CallbackSwitchesAnswerChangesAndBothScissorFormsClipTheQuad) {
+  asIScriptModule* pModule = Script().Build("callback_state", R"(
+    tString gsSwitches;
+    bool gbDevice = false;
+    // Set (a change or not, by the state the renderer left), set again, set the other way, set that
+    // again: the repeats answer false, the change true.
+    tString Pattern(bool, bool b, bool c, bool d) { return "" + (!b && c && !d); }
+    void Draw(cRendererCallbackFunctions@ f) {
+      f.SetFlatProjection();
+      gbDevice = f.GetLowLevelGfx() is cGraphics_GetLowLevel();
+      bool a = f.SetDepthTest(false); bool b = f.SetDepthTest(false);
+      bool c = f.SetDepthTest(true); bool d = f.SetDepthTest(true);
+      gsSwitches += Pattern(a, b, c, d);
+      a = f.SetDepthWrite(false); b = f.SetDepthWrite(false); c = f.SetDepthWrite(true); d = f.SetDepthWrite(true);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      a = f.SetCullActive(false); b = f.SetCullActive(false); c = f.SetCullActive(true); d = f.SetCullActive(true);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      a = f.SetStencilActive(true); b = f.SetStencilActive(true); c = f.SetStencilActive(false);
+      d = f.SetStencilActive(false);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      a = f.SetScissorActive(true); b = f.SetScissorActive(true); c = f.SetScissorActive(false);
+      d = f.SetScissorActive(false);
+      gsSwitches += " " + Pattern(a, b, c, d);
+      f.SetDepthTest(false);
+      f.SetCullActive(false);
+      f.SetBlendMode(eMaterialBlendMode_None);
+      f.SetProgram(null);
+      f.SetScissorRect(cVector2l(40, 30), cVector2l(40, 60), true);
+      f.DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1));
+      f.SetScissorRect(cRect2l(120, 45, 20, 30), true);
+      f.DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1));
+      gsSwitches += " " + f.SetScissorActive(false);
+    }
+    tString Switches() { return gsSwitches + " " + gbDevice; }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
+  tRendererCallbackList callbacks{&callback};
+  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr);
+  world.SetFogActive(false);
+  world.SetSkyBoxActive(false);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
+  Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
+  pDevice->FlushRendering();
+  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Switches()"), "true true true true true true true");
+
+  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
+  pDevice->SetCurrentFrameBuffer(nullptr);
+  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+  // Both rectangles are centred vertically, so they cover the same rows from either edge.
+  auto red = [&](int alX, int alY) { return static_cast<int>(vPixels[static_cast<size_t>((alY * kWidth + alX) * 4)]); };
+  struct cProbe {
+    int mlX, mlY, mlRed;
+  };
+  const cProbe vProbes[] = {
+      {41, 31, 255}, {78, 88, 255}, {60, 60, 255},  // inside the first rectangle (40..79, 30..89)
+      {38, 60, 0},   {81, 60, 0},   {60, 28, 0},   {60, 91, 0},
+      {121, 46, 255}, {138, 73, 255},  // inside the second (120..139, 45..74)
+      {118, 60, 0},  {141, 60, 0},  {130, 43, 0},  {130, 76, 0}, {100, 60, 0},
+  };
+  for (const cProbe& probe : vProbes) {
+    EXPECT_EQ(red(probe.mlX, probe.mlY), probe.mlRed) << probe.mlX << "," << probe.mlY;
+  }
+}
+
+// The FXAA type casts to and from the base and answers the five base declarations; of two
+// effects of one type, the composite's look-up by type gives the one added first, whatever the
+// priorities.
+TEST_F(GraphicsScriptApiDrawTest, FxaaAnswersTheBaseDeclarationsAndTypeLookUpGivesTheFirstAdded) {
+  iPostEffect* pFxaa = Graphics()->CreatePostEffectFromType("FXAA");
+  ASSERT_NE(pFxaa, nullptr);
+  asIScriptModule* pModule = Script().Build("fxaa", R"(
+    tString Fxaa(iPostEffect@ base) {
+      cPostEffect_FXAA@ fxaa = cast<cPostEffect_FXAA>(base);
+      tString s = "" + (fxaa !is null) + " " + (cast<cPostEffect_RadialBlur>(base) is null);
+      iPostEffect@ again = fxaa;
+      s += " " + (again is base);
+      fxaa.SetActive(false);
+      s += " " + fxaa.IsActive();
+      fxaa.SetActive(true);
+      s += " " + fxaa.IsActive() + " " + fxaa.IsDisabled();
+      fxaa.SetDisabled(true);
+      s += " " + fxaa.IsActive() + " " + fxaa.IsDisabled() + " " + base.IsActive();
+      fxaa.SetDisabled(false);
+      fxaa.Reset();
+      s += " " + fxaa.IsActive();
+
+      cPostEffect_RadialBlur@ late = cGraphics_CreatePostEffect_RadialBlur();
+      cPostEffect_RadialBlur@ early = cGraphics_CreatePostEffect_RadialBlur();
+      cPostEffectComposite@ comp = cGraphics_CreatePostEffectComposite();
+      comp.AddPostEffect(late, 9);
+      comp.AddPostEffect(early, 1);
+      comp.AddPostEffect(fxaa, 5);
+      s += " " + (comp.GetPostEffectFromType("RadialBlur") is late) + " " + (comp.GetPostEffectFromType("FXAA") is fxaa);
+      comp.RemovePostEffect(late);
+      s += " " + (comp.GetPostEffectFromType("RadialBlur") is early) + " " + comp.GetPostEffectNum();
+      comp.RemovePostEffect(fxaa);
+      cGraphics_DestroyPostEffectComposite(comp);
+      cGraphics_DestroyPostEffect(late);
+      cGraphics_DestroyPostEffect(early);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  asIScriptContext* pContext = Script().Engine()->CreateContext();
+  pContext->Prepare(pModule->GetFunctionByDecl("tString Fxaa(iPostEffect@)"));
+  pContext->SetArgAddress(0, pFxaa);
+  ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(*static_cast<tString*>(pContext->GetReturnObject()),
+            "true true true false true false false true false true true true true 2");
+  pContext->Release();
+  Graphics()->DestroyPostEffect(pFxaa);
+}
+
+// A script callback draws the bound vertex buffer: with no arguments the whole of it in its own
+// draw type, with a start and a count only that part. Texture units outside the device's are
+// refused with a line.
+TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndRefusesUnitsPastTheDevices) {
+  // Two quads of the flat projection's unit square: indices 0 to 5 cover x 0 to 0.25, indices 6
+  // to 11 cover x 0.5 to 0.75, both the full height; white through the test's program.
+  iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
+  std::unique_ptr<iVertexBuffer> pBuffer(pDevice->CreateVertexBuffer(
+      eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 8, 12));
+  ASSERT_NE(pBuffer, nullptr);
+  pBuffer->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 4);
+  pBuffer->CreateElementArray(eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 3);
+  pBuffer->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Float, 4);
+  const float vUv[3] = {1, 1, 0};
+  for (const float fLeft : {0.0f, 0.5f}) {
+    for (const auto& [fX, fY] : {std::pair{fLeft, 0.0f}, {fLeft + 0.25f, 0.0f}, {fLeft + 0.25f, 1.0f}, {fLeft, 1.0f}}) {
+      const float vPos[3] = {fX, fY, 0};
+      pBuffer->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+      pBuffer->AddVertexVec3f(eVertexBufferElement_TexCoord0, vUv);
+      pBuffer->AddVertexColor(eVertexBufferElement_Color0, cColor(1, 1));
+    }
+  }
+  for (uint32_t lIdx : {0u, 1u, 2u, 0u, 2u, 3u, 4u, 5u, 6u, 4u, 6u, 7u}) pBuffer->AddIndex(lIdx);
+  ASSERT_TRUE(pBuffer->Compile(0, false, true));
+
+  asIScriptModule* pModule = Script().Build("callback_buffer", R"(
+    iGpuProgram@ gProgram;
+    iVertexBuffer@ gBuffer;
+    bool gbPart = false;
+    bool Setup(iVertexBuffer@ apBuffer) {
+      @gBuffer = apBuffer;
+      @gProgram = cGraphics_CreateGpuProgramFromShaders("uv_quad", "uv_quad_vtx.vksl", "uv_quad_frag.vksl", null);
+      return gProgram !is null;
+    }
+    void Draw(cRendererCallbackFunctions@ f) {
+      f.SetTexture(-1, null);
+      f.SetTexture(16, null);
+      f.SetTextureRange(null, -1, 3);
+      f.SetTexture(0, null);
+      f.SetTextureRange(null, 0, 1000);
+      f.SetDepthTest(false);
+      f.SetCullActive(false);
+      f.SetBlendMode(eMaterialBlendMode_None);
+      f.SetProgram(gProgram);
+      f.SetVertexBuffer(gBuffer);
+      if (gbPart) f.DrawCurrent(eVertexBufferDrawType_Tri, 6, 6);
+      else f.DrawCurrent();
+      f.SetVertexBuffer(null);
+      f.SetProgram(null);
+    }
+    bool DrawPart() { gbPart = true; return gbPart; }
+    tString Box() {
+      cVector3f a = gBuffer.GetAABBMin(), b = gBuffer.GetAABBMax();
+      return "" + a.x + " " + a.y + " " + a.z + " " + b.x + " " + b.y + " " + b.z;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  {
+    asIScriptContext* pContext = Script().Engine()->CreateContext();
+    pContext->Prepare(pModule->GetFunctionByDecl("bool Setup(iVertexBuffer@)"));
+    pContext->SetArgAddress(0, pBuffer.get());
+    ASSERT_EQ(pContext->Execute(), asEXECUTION_FINISHED);
+    ASSERT_TRUE(pContext->GetReturnByte() != 0);
+    pContext->Release();
+  }
+  // The box of the buffer's positions.
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Box()"),
+            "0.000000 0.000000 0.000000 0.750000 1.000000 0.000000");
+  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
+  tRendererCallbackList callbacks{&callback};
+  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr);
+  world.SetFogActive(false);
+  world.SetSkyBoxActive(false);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mClearColor = cColor(0, 0, 0, 0);
+  // The red channel across a middle row: the x ranges of the quads are white, the rest black.
+  auto renderRow = [&]() {
+    Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
+    pDevice->FlushRendering();
+    std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
+    pDevice->SetCurrentFrameBuffer(nullptr);
+    pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+    std::vector<int> vRow;
+    for (int lX : {2, kWidth / 4 - 2, kWidth / 4 + 2, kWidth / 2 - 2, kWidth / 2 + 2, kWidth * 3 / 4 - 2,
+                   kWidth * 3 / 4 + 2, kWidth - 2}) {
+      vRow.push_back(vPixels[static_cast<size_t>(((kHeight / 2) * kWidth + lX) * 4)]);
+    }
+    return vRow;
+  };
+  test::cLogCapture log;
+  EXPECT_EQ(renderRow(), (std::vector<int>{255, 255, 0, 0, 255, 255, 0, 0}));
+  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  EXPECT_EQ(log.CountContaining("SetTexture: texture unit -1 is not one of 0 to 15!"), 1);
+  EXPECT_EQ(log.CountContaining("SetTexture: texture unit 16 is not one of 0 to 15!"), 1);
+  EXPECT_EQ(log.CountContaining("SetTextureRange: texture unit -1 is not one of 0 to 15!"), 1);
+  EXPECT_EQ(log.CountContaining("is not one of 0 to"), 3);
+
+  ASSERT_TRUE(Script().Call<bool>(pModule, "bool DrawPart()"));
+  EXPECT_EQ(renderRow(), (std::vector<int>{0, 0, 0, 0, 255, 255, 0, 0}));
+  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
 }
 
 }  // namespace
