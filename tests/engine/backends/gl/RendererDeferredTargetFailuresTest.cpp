@@ -55,6 +55,7 @@ class cLettingDownDevice : public cLowLevelGraphicsSDL {
 class cOpenDeferred : public cRendererDeferred {
  public:
   using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::mpDOFGaussianTexture;
   using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
   using cRendererDeferred::mpLocalReflectionCopyTexture;
   using cRendererDeferred::mpLocalReflectionProgram;
@@ -128,6 +129,33 @@ TEST_F(RendererDeferredTargetFailuresTest, ALocalReflectionCopyThatCannotBeFille
   EXPECT_NE(pRenderer->mpLocalReflectionCopyTexture, nullptr);
   EXPECT_NE(pRenderer->mpLocalReflectionCopyFrameBuffer, nullptr);
   pRenderer->DestroyData();
+}
+
+// A depth-of-field lookup texture that cannot be filled keeps the sampling a fresh texture of the
+// device has; filled on a sound device it clamps and filters bilinearly.
+TEST_F(RendererDeferredTargetFailuresTest, AGaussianLookupThatCannotBeFilledKeepsTheDeviceDefaults) {
+  std::unique_ptr<iTexture> pFresh(Device()->CreateTexture("fresh", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_NE(pFresh, nullptr);
+  ASSERT_NE(pFresh->GetWrapS(), eTextureWrap_ClampToEdge);
+  struct tCase {
+    const char* msUnfillable;
+    eTextureWrap mWrap;
+    eTextureFilter mFilter;
+  };
+  const tCase vCases[] = {{"Guassian Lookup", pFresh->GetWrapS(), pFresh->GetFilter()},
+                          {"", eTextureWrap_ClampToEdge, eTextureFilter_Bilinear}};
+  for (const tCase& c : vCases) {
+    Device()->msUnfillableTexture = c.msUnfillable;
+    auto pRenderer = std::make_unique<cOpenDeferred>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(pRenderer->LoadData()) << c.msUnfillable;
+    ASSERT_NE(pRenderer->mpDOFGaussianTexture, nullptr) << c.msUnfillable;
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetName(), "Guassian Lookup");
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetWrapS(), c.mWrap) << c.msUnfillable;
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetWrapT(), c.mWrap) << c.msUnfillable;
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetFilter(), c.mFilter) << c.msUnfillable;
+    pRenderer->DestroyData();
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture, nullptr) << c.msUnfillable;
+  }
 }
 
 }  // namespace
