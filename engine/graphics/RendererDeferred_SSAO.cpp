@@ -208,6 +208,8 @@ void cRendererDeferred::CreateGlareGrid() {
       mpGlareGrid->AddVertexVec3f(eVertexBufferElement_Normal, &vNormal.x);
     }
   }
+  // k is the cell's upper-right vertex, 20 x row + column: one more would run past the row's
+  // end into the next row (and past the last vertex for the last cell).
   for (int lRow = 1; lRow < kGlareGridSide; ++lRow) {
     for (int lCol = 1; lCol < kGlareGridSide; ++lCol) {
       const uint32_t k = static_cast<uint32_t>(kGlareGridSide * lRow + lCol);
