@@ -351,6 +351,10 @@ class cRendererDeferred : public iRenderer {
   static float GetSSAOTemporalBlurAmount(float afFrameTime, float afCameraMotion, int& alHistoryState);
   // The occlusion program's level-of-detail scale for a mip texture of this size.
   static float GetSSAOLodScale(const cVector3l& avMipTextureSize);
+  // The defines of the up-sampling and occlusion programs: the down- and up-sampling ones only
+  // for a divisor other than 1; the occlusion program's sample count and deepest mip level.
+  static void AddSSAOUpsampleDefines(cPrepParserVarContainer& aVars, int alSizeDiv);
+  static void AddSSAORenderDefines(cPrepParserVarContainer& aVars, int alSizeDiv, int alNumSamples, int alMipLevels);
   // Depth of field: sample counts rounded up to a multiple of 4; Gaussian rows of 4 samples each
   // in two-row texels; the lookup value of a column (blur amount) for a sample.
   static int RoundDOFSampleCount(int alCount);

@@ -65,6 +65,8 @@ void BindUnit(iRenderFunctions* apFunctions, unsigned int alUnit, iTexture* apTe
 
 }  // namespace
 
+// At least 4: a count of 0 or less would leave the blur without samples and the lookup's
+// sigma at zero.
 int cRendererDeferred::RoundDOFSampleCount(int alCount) { return std::max(4, (alCount + 3) / 4 * 4); }
 
 int cRendererDeferred::GetDOFGaussianRows(int alCount) { return std::max(alCount / 8, 1); }
@@ -114,6 +116,8 @@ void cRendererDeferred::LoadDOFPrograms() {
 void cRendererDeferred::DestroyDOFPrograms() {
   if (mpDOFFocusProgram) mpGraphics->DestroyGpuProgram(mpDOFFocusProgram);
   if (mpDOFBlurProgram) mpGraphics->DestroyGpuProgram(mpDOFBlurProgram);
+  // The lookup texture comes from the device, not the graphics module, which would not know it
+  // and so would not free it.
   delete mpDOFGaussianTexture;
   mpDOFFocusProgram = nullptr;
   mpDOFBlurProgram = nullptr;

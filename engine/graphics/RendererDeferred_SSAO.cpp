@@ -97,6 +97,20 @@ float cRendererDeferred::GetSSAOTemporalBlurAmount(float afFrameTime, float afCa
   return a;
 }
 
+void cRendererDeferred::AddSSAOUpsampleDefines(cPrepParserVarContainer& aVars, int alSizeDiv) {
+  aVars.Add("SSAO_VERSION_050");
+  if (alSizeDiv != 1) aVars.Add("UseUpsample");
+  aVars.Add("UseTemporal");
+}
+
+void cRendererDeferred::AddSSAORenderDefines(cPrepParserVarContainer& aVars, int alSizeDiv, int alNumSamples,
+                                             int alMipLevels) {
+  aVars.Add("SSAO_VERSION_050");
+  aVars.AddInt("kNumSamples", alNumSamples);
+  aVars.AddInt("kMaxLod", alMipLevels - 1);
+  if (alSizeDiv != 1) aVars.Add("UseDownsample");
+}
+
 void cRendererDeferred::LoadPostPrograms() {
   if (mbSSAOLoaded && mpGraphics->GetLowLevel() &&
       mpGraphics->GetLowLevel()->GetCaps(eGraphicCaps_TextureFloat) == 0) {
@@ -119,9 +133,7 @@ void cRendererDeferred::LoadPostPrograms() {
     mpSSAOBlurVerticalProgram = mpGraphics->CreateGpuProgramFromShaders(
         "SSAOBlurVertical", "deferred_posteffect_quad_vtx.vksl", "deferred_ssao_blur_frag.vksl", &blurVertical);
     cPrepParserVarContainer upsample;
-    upsample.Add("SSAO_VERSION_050");
-    if (mlSSAOBufferSizeDiv != 1) upsample.Add("UseUpsample");
-    upsample.Add("UseTemporal");
+    AddSSAOUpsampleDefines(upsample, mlSSAOBufferSizeDiv);
     mpSSAOUpsampleProgram = mpGraphics->CreateGpuProgramFromShaders(
         "SSAOUpsample", "deferred_posteffect_quad_vtx.vksl", "deferred_ssao_upsample_frag.vksl", &upsample);
     cPrepParserVarContainer temporal;
@@ -129,10 +141,7 @@ void cRendererDeferred::LoadPostPrograms() {
     mpSSAOTemporalProgram = mpGraphics->CreateGpuProgramFromShaders(
         "SSAOUpsampleTemporal", "deferred_posteffect_quad_vtx.vksl", "deferred_ssao_temporal_frag.vksl", &temporal);
     cPrepParserVarContainer render;
-    render.Add("SSAO_VERSION_050");
-    render.AddInt("kNumSamples", mlSSAONumSamples);
-    render.AddInt("kMaxLod", mlSSAOMipLevels - 1);
-    if (mlSSAOBufferSizeDiv != 1) render.Add("UseDownsample");
+    AddSSAORenderDefines(render, mlSSAOBufferSizeDiv, mlSSAONumSamples, mlSSAOMipLevels);
     mpSSAORenderProgram = mpGraphics->CreateGpuProgramFromShaders(
         "SSAORender", "deferred_posteffect_quad_vtx.vksl", "deferred_ssao_render_frag.vksl", &render);
 
@@ -208,6 +217,8 @@ void cRendererDeferred::CreateGlareGrid() {
       mpGlareGrid->AddVertexVec3f(eVertexBufferElement_Normal, &vNormal.x);
     }
   }
+  // k is the cell's upper-right vertex, 20 x row + column: one more would run past the row's
+  // end into the next row (and past the last vertex for the last cell).
   for (int lRow = 1; lRow < kGlareGridSide; ++lRow) {
     for (int lCol = 1; lCol < kGlareGridSide; ++lCol) {
       const uint32_t k = static_cast<uint32_t>(kGlareGridSide * lRow + lCol);

@@ -13,7 +13,7 @@ namespace {
 TEST(DepthOfFieldTest, SampleCountsRoundUpToFoursAndGiveTheirRows) {
   struct tCase {
     int mlIn, mlRounded, mlRows;
-  } cases[] = {{8, 8, 1}, {10, 12, 1}, {16, 16, 2}, {4, 4, 1}, {1, 4, 1}, {24, 24, 3}};
+  } cases[] = {{8, 8, 1}, {10, 12, 1}, {16, 16, 2}, {4, 4, 1}, {1, 4, 1}, {24, 24, 3}, {0, 4, 1}, {-5, 4, 1}};
   for (const tCase& c : cases) {
     const int lRounded = cRendererDeferred::RoundDOFSampleCount(c.mlIn);
     EXPECT_EQ(lRounded, c.mlRounded) << c.mlIn;

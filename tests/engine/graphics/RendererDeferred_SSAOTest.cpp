@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/RendererDeferred.h"
 
 namespace vyke {
@@ -63,6 +67,40 @@ TEST(SSAOTest, LodScaleCountsTheDepthOfTheMipTexture) {
   EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOLodScale(cVector3l(1024, 512, 1)), 0.4f * 1144);
   EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOLodScale(cVector3l(2, 2, 1)), 0.4f * 3);
   EXPECT_FLOAT_EQ(cRendererDeferred::GetSSAOLodScale(cVector3l(16, 8, 1)), 0.4f * 17);
+}
+
+// The defines of the up-sampling and occlusion programs, empty-valued but for the two numbers:
+// divisor 1 leaves out the down- and up-sampling ones; 1920 x 1080 at divisor 2 (6 mip levels)
+// gives "kMaxLod" 5.
+TEST(SSAOTest, ProgramDefinesFollowTheDivisorAndTheMipChain) {
+  using tDefines = std::map<std::string, std::string>;
+  auto definesOf = [](const cPrepParserVarContainer& aVars) {
+    tDefines vDefines;
+    for (const auto& [sName, sValue] : aVars.GetVars()) vDefines[sName] = sValue;
+    return vDefines;
+  };
+  struct tCase {
+    int mlDiv, mlSamples, mlLevels;
+    tDefines mUpsample, mRender;
+  };
+  const tCase vCases[] = {
+      {2, 12, 6,
+       {{"SSAO_VERSION_050", ""}, {"UseUpsample", ""}, {"UseTemporal", ""}},
+       {{"SSAO_VERSION_050", ""}, {"kNumSamples", "12"}, {"kMaxLod", "5"}, {"UseDownsample", ""}}},
+      {1, 12, 7,
+       {{"SSAO_VERSION_050", ""}, {"UseTemporal", ""}},
+       {{"SSAO_VERSION_050", ""}, {"kNumSamples", "12"}, {"kMaxLod", "6"}}},
+      {1, 16, 1,
+       {{"SSAO_VERSION_050", ""}, {"UseTemporal", ""}},
+       {{"SSAO_VERSION_050", ""}, {"kNumSamples", "16"}, {"kMaxLod", "0"}}},
+  };
+  for (const tCase& c : vCases) {
+    cPrepParserVarContainer upsample, render;
+    cRendererDeferred::AddSSAOUpsampleDefines(upsample, c.mlDiv);
+    cRendererDeferred::AddSSAORenderDefines(render, c.mlDiv, c.mlSamples, c.mlLevels);
+    EXPECT_EQ(definesOf(upsample), c.mUpsample) << "divisor " << c.mlDiv;
+    EXPECT_EQ(definesOf(render), c.mRender) << "divisor " << c.mlDiv << ", levels " << c.mlLevels;
+  }
 }
 
 }  // namespace

@@ -192,6 +192,46 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
+// The glare grid as made: 20 x 20 vertices on the unit square in steps of 1/19, row by row;
+// only the inner ones move, by at most a quarter step in x and y and never in z. The texture
+// coordinates keep the unmoved lattice point; every colour is (0, 0, 0, 1), every normal +z.
+TEST_F(ScreenEffectsDrawTest, TheGlareGridIsALatticeMovedOnlyInside) {
+  cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  iVertexBuffer* pGrid = renderer.mpGlareGrid;
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->EnsureCpuData();
+  ASSERT_EQ(pGrid->GetVertexNum(), 400);
+  const float* pPos = pGrid->GetFloatArray(eVertexBufferElement_Position);
+  const float* pColor = pGrid->GetFloatArray(eVertexBufferElement_Color0);
+  const float* pUv = pGrid->GetFloatArray(eVertexBufferElement_TexCoord0);
+  const float* pNormal = pGrid->GetFloatArray(eVertexBufferElement_Normal);
+  ASSERT_TRUE(pPos && pColor && pUv && pNormal);
+  const float fStep = 1.0f / 19;
+  int lMoved = 0;
+  for (int lRow = 0; lRow < 20; ++lRow) {
+    for (int lCol = 0; lCol < 20; ++lCol) {
+      const int i = 20 * lRow + lCol;
+      const float x = lCol * fStep, y = lRow * fStep;
+      const bool bInner = lRow > 0 && lRow < 19 && lCol > 0 && lCol < 19;
+      const float fRoom = bInner ? 0.25f * fStep + 1e-6f : 1e-6f;
+      ASSERT_NEAR(pPos[4 * i], x, fRoom) << lRow << "," << lCol;
+      ASSERT_NEAR(pPos[4 * i + 1], y, fRoom) << lRow << "," << lCol;
+      ASSERT_EQ(pPos[4 * i + 2], 0.0f) << lRow << "," << lCol;
+      ASSERT_EQ(pPos[4 * i + 3], 1.0f) << lRow << "," << lCol;
+      if (bInner && (std::abs(pPos[4 * i] - x) > 1e-6f || std::abs(pPos[4 * i + 1] - y) > 1e-6f)) ++lMoved;
+      ASSERT_NEAR(pUv[3 * i], x, 1e-6f) << lRow << "," << lCol;
+      ASSERT_NEAR(pUv[3 * i + 1], y, 1e-6f) << lRow << "," << lCol;
+      ASSERT_EQ(pUv[3 * i + 2], 0.0f) << lRow << "," << lCol;
+      for (int k = 0; k < 4; ++k) ASSERT_EQ(pColor[4 * i + k], k == 3 ? 1.0f : 0.0f) << lRow << "," << lCol;
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(pNormal[3 * i + k], k == 2 ? 1.0f : 0.0f) << lRow << "," << lCol;
+    }
+  }
+  // Random offsets: of the 324 inner vertices nearly all move.
+  EXPECT_GT(lMoved, 300);
+  renderer.DestroyData();
+}
+
 // A floor meeting a back wall: the open floor near the camera sees its whole hemisphere (factor
 // 1 up to the blur), the floor at the foot of the wall is partly closed by it. A second frame
 // blends into the first one's history and keeps the result of a still scene.

@@ -1,18 +1,26 @@
 // The deferred renderer's light and screen-effect targets on a device that lets some of them
-// down: a box-light frame buffer that does not validate and a local-reflection copy texture
-// that cannot be filled. Each is reported by its own message and the renderer goes on loading.
+// down: a box-light frame buffer that does not validate, textures that cannot be filled and a
+// fog program that does not link. Each failure stays with what it was for: the renderer goes on
+// loading and drawing the rest.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/backends/gl/FrameBufferGL.h"
+#include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/SDLTexture.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/Texture.h"
+#include "engine/scene/World.h"
+#include "engine/system/Frustum.h"
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SixtyDegreeView.h"
 
 namespace vyke {
 namespace {
@@ -37,7 +45,14 @@ class cUnfillableTexture : public cSDLTexture {
   bool CreateFromRawData(const cVector3l&, ePixelFormat, const unsigned char*) override { return false; }
 };
 
-// The device, except for the frame buffer and the texture of the names a test gives.
+// A program whose shaders compile but which does not link.
+class cUnlinkableProgram : public cGLSLProgram {
+ public:
+  using cGLSLProgram::cGLSLProgram;
+  bool Link() override { return false; }
+};
+
+// The device, except for the frame buffer, the texture and the program of the names a test gives.
 class cLettingDownDevice : public cLowLevelGraphicsSDL {
  public:
   iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
@@ -48,13 +63,19 @@ class cLettingDownDevice : public cLowLevelGraphicsSDL {
     if (asName == msUnfillableTexture) return new cUnfillableTexture(asName, aType, aUsage, this);
     return cLowLevelGraphicsSDL::CreateTexture(asName, aType, aUsage);
   }
+  iGpuProgram* CreateGpuProgram(const tString& asName) override {
+    if (asName == msUnlinkableProgram) return new cUnlinkableProgram(asName, this);
+    return cLowLevelGraphicsSDL::CreateGpuProgram(asName);
+  }
   tString msInvalidFrameBuffer;
   tString msUnfillableTexture;
+  tString msUnlinkableProgram;
 };
 
 class cOpenDeferred : public cRendererDeferred {
  public:
   using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::mpDOFGaussianTexture;
   using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
   using cRendererDeferred::mpLocalReflectionCopyTexture;
   using cRendererDeferred::mpLocalReflectionProgram;
@@ -72,6 +93,7 @@ class RendererDeferredTargetFailuresTest : public ::testing::Test {
   void TearDown() override {
     Device()->msInvalidFrameBuffer.clear();
     Device()->msUnfillableTexture.clear();
+    Device()->msUnlinkableProgram.clear();
     cRendererDeferred::mbLocalReflectionLoaded = false;
   }
   static cLettingDownDevice* Device() { return gpDevice->mpDevice.get(); }
@@ -128,6 +150,81 @@ TEST_F(RendererDeferredTargetFailuresTest, ALocalReflectionCopyThatCannotBeFille
   EXPECT_NE(pRenderer->mpLocalReflectionCopyTexture, nullptr);
   EXPECT_NE(pRenderer->mpLocalReflectionCopyFrameBuffer, nullptr);
   pRenderer->DestroyData();
+}
+
+// A depth-of-field lookup texture that cannot be filled keeps the sampling a fresh texture of the
+// device has; filled on a sound device it clamps and filters bilinearly.
+TEST_F(RendererDeferredTargetFailuresTest, AGaussianLookupThatCannotBeFilledKeepsTheDeviceDefaults) {
+  std::unique_ptr<iTexture> pFresh(Device()->CreateTexture("fresh", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_NE(pFresh, nullptr);
+  ASSERT_NE(pFresh->GetWrapS(), eTextureWrap_ClampToEdge);
+  struct tCase {
+    const char* msUnfillable;
+    eTextureWrap mWrap;
+    eTextureFilter mFilter;
+  };
+  const tCase vCases[] = {{"Guassian Lookup", pFresh->GetWrapS(), pFresh->GetFilter()},
+                          {"", eTextureWrap_ClampToEdge, eTextureFilter_Bilinear}};
+  for (const tCase& c : vCases) {
+    Device()->msUnfillableTexture = c.msUnfillable;
+    auto pRenderer = std::make_unique<cOpenDeferred>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(pRenderer->LoadData()) << c.msUnfillable;
+    ASSERT_NE(pRenderer->mpDOFGaussianTexture, nullptr) << c.msUnfillable;
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetName(), "Guassian Lookup");
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetWrapS(), c.mWrap) << c.msUnfillable;
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetWrapT(), c.mWrap) << c.msUnfillable;
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture->GetFilter(), c.mFilter) << c.msUnfillable;
+    pRenderer->DestroyData();
+    EXPECT_EQ(pRenderer->mpDOFGaussianTexture, nullptr) << c.msUnfillable;
+  }
+}
+
+// An underwater world fog makes two records, the multiplying one and the blending one. When the
+// program of one of them does not link, that record alone is left out: the other keeps its own
+// program and the full-screen fog still runs.
+TEST_F(RendererDeferredTargetFailuresTest, AFogProgramThatDoesNotLinkDropsOnlyItsRecord) {
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetFogActive(true);
+  world.SetFogUnderwater(true);
+  world.SetFogNoise(0);
+  world.SetSecondaryFogActive(false);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  struct tCase {
+    const char* msUnlinkable;
+    std::vector<eMaterialBlendMode> mvBlends;
+  };
+  const tCase vCases[] = {{"", {eMaterialBlendMode_Mul, eMaterialBlendMode_Alpha}},
+                          {"FogArea_Fog_UseUnderwaterFog", {eMaterialBlendMode_Alpha}},
+                          {"FogArea_Fog", {eMaterialBlendMode_Mul}}};
+  for (const tCase& c : vCases) {
+    Device()->msUnlinkableProgram = c.msUnlinkable;
+    // A renderer of its own, so that no variant is remembered from another case.
+    auto pRenderer = std::make_unique<cOpenDeferred>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(pRenderer->LoadData()) << c.msUnlinkable;
+    ASSERT_TRUE(pRenderer->LoadRendererData()) << c.msUnlinkable;
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbLog = true;
+    test::cLogCapture log;
+    pRenderer->Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+    ASSERT_EQ(vRecords.size(), c.mvBlends.size()) << c.msUnlinkable;
+    for (size_t i = 0; i < vRecords.size(); ++i) {
+      EXPECT_EQ(vRecords[i].mBlendMode, c.mvBlends[i]) << c.msUnlinkable << " record " << i;
+      ASSERT_NE(vRecords[i].mpProgram, nullptr) << c.msUnlinkable << " record " << i;
+      EXPECT_NE(vRecords[i].mpProgram->GetName(), c.msUnlinkable) << c.msUnlinkable << " record " << i;
+      EXPECT_TRUE(vRecords[i].mbFullScreen) << c.msUnlinkable << " record " << i;
+    }
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering FullScreenFog:\n----------\n"), 1) << c.msUnlinkable;
+    EXPECT_EQ(log.CountContaining("Could not link program '" + tString(c.msUnlinkable) + "'"),
+              *c.msUnlinkable ? 1 : 0)
+        << c.msUnlinkable;
+    pRenderer->DestroyData();
+  }
 }
 
 }  // namespace
