@@ -725,6 +725,34 @@ TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
   EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
 }
 
+// A menu item's AddMenuItem may leave its icon name out (its default, _W(), is the empty text);
+// the icon name, given or not, changes nothing of the item.
+TEST_F(GuiScriptApiTest, AMenuItemsSubItemsNeedNoIconName) {
+  auto* pModule = Build(R"(
+    int Items() {
+      cWidgetContextMenu@ c = TestSet().CreateWidgetContextMenu(cVector3f(0, 0, 0), cVector2f(0, 0), tWString(), null,
+                                                              "ctx");
+      cWidgetMenuItem@ file = c.AddMenuItem(tWString(tString("File")));
+      cWidgetMenuItem@ open = file.AddMenuItem(tWString(tString("Open")));
+      cWidgetMenuItem@ save = file.AddMenuItem(tWString(tString("Save")), tWString(tString("save_icon.tga")));
+      int r = 0;
+      if (open !is null && save !is null && open !is save && file.IsParent()) r |= 1;
+      if (open.GetText() == tWString(tString("Open")) && save.GetText() == tWString(tString("Save"))) r |= 2;
+      if (open.GetParentMenu() is file.GetChildMenu() && save.GetParentMenu() is file.GetChildMenu()) r |= 4;
+      if (_W() == tWString() && !open.IsSeparator() && !save.IsSeparator()) r |= 8;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Items()"), 15);
+  auto* pContext = dynamic_cast<cWidgetContextMenu*>(mpSet->GetWidgetFromName("ctx"));
+  ASSERT_NE(pContext, nullptr);
+  ASSERT_EQ(pContext->GetMenuItems().size(), 1u);
+  iWidgetMenu* pSub = pContext->GetMenuItems().front()->GetChildMenu();
+  ASSERT_NE(pSub, nullptr);
+  EXPECT_EQ(pSub->GetMenuItems().size(), 2u);
+}
+
 // Separators, sub-menus, tabs, unselectable items and combo selection without its message, as a
 // script meets them.
 TEST_F(GuiScriptApiTest, MenusTabsItemsAndColumnsAtTheirEdges) {
