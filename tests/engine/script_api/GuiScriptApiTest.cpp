@@ -838,6 +838,44 @@ TEST_F(GuiScriptApiTest, MenusTabsItemsAndColumnsAtTheirEdges) {
   pCtx->Release();
 }
 
+// A combo box given an index below -1 clears its selection and its text, and says so with -1; an
+// index at the item count, or the current one, changes nothing and sends nothing.
+TEST_F(GuiScriptApiTest, AComboBoxIndexBelowMinusOneClearsTheSelection) {
+  auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(0, 0, 0), cVector2f(80, 20), tWString(), nullptr, "combo");
+  pCombo->AddItem(tString("zero"));
+  pCombo->AddItem(tString("one"));
+  std::vector<int> vMessages;
+  struct cRecorder {
+    std::vector<int>* mpValues;
+    static bool Call(void* apObject, iWidget*, const cGuiMessageData& aData) {
+      static_cast<cRecorder*>(apObject)->mpValues->push_back(aData.mlVal);
+      return true;
+    }
+  } recorder{&vMessages};
+  pCombo->AddCallback(eGuiMessage_SelectionChange, &recorder, &cRecorder::Call);
+  auto* pModule = Build(R"(
+    int Select(cWidgetComboBox@ c) {
+      c.SetSelectedItem(1);
+      c.SetSelectedItem(1);
+      c.SetSelectedItem(2);
+      int r = c.GetSelectedItem() == 1 && c.GetText() == tWString(tString("one")) ? 1 : 0;
+      c.SetSelectedItem(-7);
+      if (c.GetSelectedItem() == -1 && c.GetText() == tWString()) r |= 2;
+      c.SetSelectedItem(-1);
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Select(cWidgetComboBox@)"));
+  pCtx->SetArgObject(0, pCombo);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 3);
+  pCtx->Release();
+  EXPECT_EQ(vMessages, (std::vector<int>{1, -1}));
+  EXPECT_EQ(pCombo->GetText(), u"");
+}
+
 // Positions and enum values outside their tables answer null or zero, never read past them.
 TEST_F(GuiScriptApiTest, PositionsOutsideTheirTablesGiveNullOrZero) {
   auto* pModule = Build(R"(
