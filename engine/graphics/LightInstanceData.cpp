@@ -163,6 +163,7 @@ void cLightInstanceData::WriteRecord(float* apDest, int alRows, iLight* apLight,
       for (const cVector3f& vCoeff : pBox->GetIrradiance()) SetRow(pRows, lRow++, vCoeff, 0);
     }
   } else {
+    // A light of radius 0 gives 0 rather than an infinite inverse radius.
     const double fInvRadius = apLight->GetRadius() != 0 ? 1.0 / static_cast<double>(apLight->GetRadius()) : 0.0;
     SetRow(pRows, lRow++, apLight->GetWorldPosition(), static_cast<float>(fInvRadius));
     SetRow(pRows, lRow++, color.r, color.g, color.b, color.a);
@@ -251,6 +252,7 @@ void cLightInstanceData::WriteDirectionalBlock(unsigned char* apBlock, cLightDir
     mtxRot.SetUp(vUp);
     mtxRot.SetForward(vToLight);
     const cVector2f& vScale = apLight->GetGoboScale();
+    // A gobo scale of 0 on an axis gives 0 there rather than an infinite factor.
     const cMatrixf mtxScale = cMath::MatrixScale(cVector3f(vScale.x != 0 ? 1 / vScale.x : 0,
                                                            vScale.y != 0 ? 1 / vScale.y : 0, 0));
     WriteMatrix(apBlock, kDirGoboMatrixOffset, cMath::MatrixMul(cMath::MatrixMul(mtxScale, mtxRot), a_mtxInvView), true);

@@ -55,6 +55,8 @@ void cLightPrograms::AddFixedDefines(cPrepParserVarContainer& aVars, int alJitte
   aVars.Add("UseTextureBuffer");
 }
 
+// Registered with the lights' own set: the manager resolves a set's names only for that set's
+// programs, so names kept under set 0 would never reach a light program.
 void cLightPrograms::RegisterUniforms(ProgramComboManager* apManager, int alSet) {
   for (const cUniformId& uniform : kvUniforms) apManager->AddVariable(uniform.msName, uniform.mlId, alSet);
   apManager->AddUniformBlock("cVertexArguments", kVertexArgumentsBlockId, alSet);

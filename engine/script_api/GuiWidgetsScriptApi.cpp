@@ -50,6 +50,10 @@ cWidgetMenuItem* MenuItemAddMenuItem(const tWString& asText, const tWString& asI
   return apItem->AddMenuItem(asText, cString::To8Char(asIcon));
 }
 
+// The default of AddMenuItem's icon name calls a script function _W(); without it, a call that
+// leaves the icon out would not compile.
+tWString EmptyWString() { return tWString(); }
+
 void ItemAddTextProperty(const tWString& asText, cWidgetItem* apItem) { apItem->AddProperty(asText); }
 void ItemAddGfxProperty(const cGuiGfxElement* apGfx, cWidgetItem* apItem) {
   apItem->AddProperty(const_cast<cGuiGfxElement*>(apGfx));
@@ -174,6 +178,7 @@ void RegisterMenuBlock() {
 
 void RegisterMenuItem() {
   using T = cWidgetMenuItem;
+  RegisterGlobalFunction("tWString _W()", ScriptFunction(&EmptyWString));
   RegisterWidgetClass<T>("cWidgetMenuItem");
   GuiMethodObj("cWidgetMenuItem@ AddMenuItem(const tWString&in asText, const tWString&in asIconFilename = _W())",
                ScriptFunction(&MenuItemAddMenuItem));

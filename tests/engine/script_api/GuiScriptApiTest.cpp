@@ -725,6 +725,34 @@ TEST_F(GuiScriptApiTest, TreeItemsMainMenuAndTheFirstTabsMessage) {
   EXPECT_EQ(pFrame->GetTabOnTopIndex(), 0);
 }
 
+// A menu item's AddMenuItem may leave its icon name out (its default, _W(), is the empty text);
+// the icon name, given or not, changes nothing of the item.
+TEST_F(GuiScriptApiTest, AMenuItemsSubItemsNeedNoIconName) {
+  auto* pModule = Build(R"(
+    int Items() {
+      cWidgetContextMenu@ c = TestSet().CreateWidgetContextMenu(cVector3f(0, 0, 0), cVector2f(0, 0), tWString(), null,
+                                                              "ctx");
+      cWidgetMenuItem@ file = c.AddMenuItem(tWString(tString("File")));
+      cWidgetMenuItem@ open = file.AddMenuItem(tWString(tString("Open")));
+      cWidgetMenuItem@ save = file.AddMenuItem(tWString(tString("Save")), tWString(tString("save_icon.tga")));
+      int r = 0;
+      if (open !is null && save !is null && open !is save && file.IsParent()) r |= 1;
+      if (open.GetText() == tWString(tString("Open")) && save.GetText() == tWString(tString("Save"))) r |= 2;
+      if (open.GetParentMenu() is file.GetChildMenu() && save.GetParentMenu() is file.GetChildMenu()) r |= 4;
+      if (_W() == tWString() && !open.IsSeparator() && !save.IsSeparator()) r |= 8;
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(Call<int>(pModule, "int Items()"), 15);
+  auto* pContext = dynamic_cast<cWidgetContextMenu*>(mpSet->GetWidgetFromName("ctx"));
+  ASSERT_NE(pContext, nullptr);
+  ASSERT_EQ(pContext->GetMenuItems().size(), 1u);
+  iWidgetMenu* pSub = pContext->GetMenuItems().front()->GetChildMenu();
+  ASSERT_NE(pSub, nullptr);
+  EXPECT_EQ(pSub->GetMenuItems().size(), 2u);
+}
+
 // Separators, sub-menus, tabs, unselectable items and combo selection without its message, as a
 // script meets them.
 TEST_F(GuiScriptApiTest, MenusTabsItemsAndColumnsAtTheirEdges) {
@@ -808,6 +836,44 @@ TEST_F(GuiScriptApiTest, MenusTabsItemsAndColumnsAtTheirEdges) {
   ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
   EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 0);  // not selectable, not selected, index 0
   pCtx->Release();
+}
+
+// A combo box given an index below -1 clears its selection and its text, and says so with -1; an
+// index at the item count, or the current one, changes nothing and sends nothing.
+TEST_F(GuiScriptApiTest, AComboBoxIndexBelowMinusOneClearsTheSelection) {
+  auto* pCombo = mpSet->CreateWidgetComboBox(cVector3f(0, 0, 0), cVector2f(80, 20), tWString(), nullptr, "combo");
+  pCombo->AddItem(tString("zero"));
+  pCombo->AddItem(tString("one"));
+  std::vector<int> vMessages;
+  struct cRecorder {
+    std::vector<int>* mpValues;
+    static bool Call(void* apObject, iWidget*, const cGuiMessageData& aData) {
+      static_cast<cRecorder*>(apObject)->mpValues->push_back(aData.mlVal);
+      return true;
+    }
+  } recorder{&vMessages};
+  pCombo->AddCallback(eGuiMessage_SelectionChange, &recorder, &cRecorder::Call);
+  auto* pModule = Build(R"(
+    int Select(cWidgetComboBox@ c) {
+      c.SetSelectedItem(1);
+      c.SetSelectedItem(1);
+      c.SetSelectedItem(2);
+      int r = c.GetSelectedItem() == 1 && c.GetText() == tWString(tString("one")) ? 1 : 0;
+      c.SetSelectedItem(-7);
+      if (c.GetSelectedItem() == -1 && c.GetText() == tWString()) r |= 2;
+      c.SetSelectedItem(-1);
+      return r;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("int Select(cWidgetComboBox@)"));
+  pCtx->SetArgObject(0, pCombo);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  EXPECT_EQ(static_cast<int>(pCtx->GetReturnDWord()), 3);
+  pCtx->Release();
+  EXPECT_EQ(vMessages, (std::vector<int>{1, -1}));
+  EXPECT_EQ(pCombo->GetText(), u"");
 }
 
 // Positions and enum values outside their tables answer null or zero, never read past them.

@@ -23,12 +23,14 @@
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/ShadowMapJob.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/GpuProgram.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/LightBox.h"
 #include "engine/graphics/LightInstanceData.h"
 #include "engine/scene/LightDirectional.h"
+#include "engine/scene/LightMaskBox.h"
 #include "engine/scene/LightPoint.h"
 #include "engine/scene/LightSpot.h"
 #include "engine/graphics/RenderableContainer.h"
@@ -233,6 +235,76 @@ TEST_F(RendererDeferredLightsTest, LoadsItsProgramsMeshesAndShadowMaps) {
   ASSERT_NE(mpRenderer->GetShadowOffsetTexture(), nullptr);
   EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetWidth(), 32);
   EXPECT_EQ(mpRenderer->GetShadowOffsetTexture()->GetHeight(), 32 * mpRenderer->GetShadowJitterSamples() / 2);
+}
+
+// A box light's program is picked by its harmonics and blend function among the six box
+// programs (the debug one in the complexity view); other lights get a generated variant. The
+// light volumes are ranges of the one merged buffer, in the order box, pyramid, spheres 5 x 5,
+// 7 x 7 and 12 x 12, each as long as its own mesh's indices; a directional light has none.
+TEST_F(RendererDeferredLightsTest, BoxLightProgramsAndLightShapesComeFromWhatTheLightDataLoaded) {
+  cLightBox* pBox = mpWorld->CreateLightBox("box", false);
+  std::set<iGpuProgram*> setBoxPrograms;
+  struct tCase {
+    eLightBoxBlendFunc mFunc;
+    bool mbHarmonics;
+  };
+  for (const tCase& c : {tCase{eLightBoxBlendFunc_Replace, false}, tCase{eLightBoxBlendFunc_Add, false},
+                         tCase{eLightBoxBlendFunc_Blend, false}, tCase{eLightBoxBlendFunc_Replace, true},
+                         tCase{eLightBoxBlendFunc_Add, true}, tCase{eLightBoxBlendFunc_Blend, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mFunc) + (c.mbHarmonics ? 3 : 0));
+    pBox->SetBlendFunc(c.mFunc);
+    pBox->SetUseSphericalHarmonics(c.mbHarmonics);
+    iGpuProgram* pProgram = mpRenderer->GetLightProgram(2, pBox, false, 0);
+    ASSERT_NE(pProgram, nullptr);
+    EXPECT_EQ(pProgram->GetName(), c.mbHarmonics ? "LightBoxNormalIrradiance" : "LightBoxNormal");
+    EXPECT_TRUE(setBoxPrograms.insert(pProgram).second);
+    // The same light gets the same program again.
+    EXPECT_EQ(mpRenderer->GetLightProgram(2, pBox, true, 0), pProgram);
+  }
+  cRendererDeferred::mbDebugRenderLightComplexity = true;
+  iGpuProgram* pDebug = mpRenderer->GetLightProgram(2, pBox, false, 0);
+  cRendererDeferred::mbDebugRenderLightComplexity = false;
+  ASSERT_NE(pDebug, nullptr);
+  EXPECT_EQ(pDebug->GetName(), "DebugBox");
+  EXPECT_EQ(setBoxPrograms.count(pDebug), 0u);
+
+  cLightPoint* pPoint = mpWorld->CreateLightPoint("point", "", false);
+  cLightSpot* pSpot = mpWorld->CreateLightSpot("spot", "", false);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  ASSERT_NE(pSun, nullptr);
+  iGpuProgram* pPointProgram = mpRenderer->GetLightProgram(2, pPoint, false, 0);
+  EXPECT_NE(pPointProgram, nullptr);
+  EXPECT_EQ(setBoxPrograms.count(pPointProgram), 0u);
+
+  // The pieces' index counts, from the meshes themselves.
+  int vCounts[5] = {};
+  const char* vFiles[5] = {"core_box.msh", "core_pyramid.msh", "core_5_5_sphere.msh", "core_7_7_sphere.msh",
+                           "core_12_12_sphere.msh"};
+  for (int i = 0; i < 5; ++i) {
+    std::unique_ptr<iVertexBuffer> pMesh(
+        mpRenderer->LoadVertexBufferFromMesh(vFiles[i], eVertexBufferType_BufferObject, true));
+    ASSERT_NE(pMesh, nullptr) << vFiles[i];
+    vCounts[i] = pMesh->GetIndexNum();
+    ASSERT_GT(vCounts[i], 0) << vFiles[i];
+  }
+  int vFirsts[5] = {};
+  for (int i = 1; i < 5; ++i) vFirsts[i] = vFirsts[i - 1] + vCounts[i - 1];
+  auto ExpectShape = [&](iLight* apLight, int alLevel, int alPiece) {
+    int lFirst = -1, lCount = -1;
+    EXPECT_EQ(mpRenderer->GetLightShape(apLight, alLevel, &lFirst, &lCount), mpRenderer->GetLightMeshBuffer());
+    EXPECT_EQ(lFirst, vFirsts[alPiece]) << vFiles[alPiece];
+    EXPECT_EQ(lCount, vCounts[alPiece]) << vFiles[alPiece];
+  };
+  ExpectShape(pBox, 1, 0);
+  ExpectShape(pSpot, 1, 1);
+  for (int lLevel = 0; lLevel < 3; ++lLevel) ExpectShape(pPoint, lLevel, 2 + lLevel);
+  int lFirst = -1, lCount = -1;
+  EXPECT_EQ(mpRenderer->GetLightShape(pSun, 1, &lFirst, &lCount), nullptr);
+  // A light clipped by a mask box is drawn with the box.
+  cLightMaskBox mask("mask");
+  pPoint->SetMask(&mask);
+  ExpectShape(pPoint, 1, 0);
+  pPoint->SetMask(nullptr);
 }
 
 TEST_F(RendererDeferredLightsTest, WithoutLightsTheBufferHoldsOnlyItsMinimum) {

@@ -6,11 +6,13 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/gui/GuiGfxElement.h"
 #include "engine/gui/GuiMessageData.h"
+#include "engine/gui/GuiSkin.h"
 #include "engine/gui/ImGui.h"
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetContextMenu.h"
@@ -298,6 +300,58 @@ TEST_F(GuiScriptApiWindowTest, ASetsDrawGfxFromAScriptDrawsAtTheElementsSizeOrTh
   EXPECT_EQ(RowRun(62, 110, 200, tinted), std::make_pair(120, 152)) << PixelText(130, 62);
   EXPECT_EQ(ColumnRun(136, 20, 100, tinted), std::make_pair(60, 64));
   mpGui->DestroyGfx(pGfx);
+}
+
+// A script's DrawFont writes from its position to the right in the colour given; DrawFontEx
+// takes its alignment, so a right-aligned text ends at its position. The text's extent is the
+// skin font's length at the glyph size given.
+TEST_F(GuiScriptApiWindowTest, ASetsDrawFontFromAScriptStartsAtItsPositionAndDrawFontExAligns) {
+  iFontData* pFont = mpSkin->GetFont(eGuiSkinFont_Default)->mpFont;
+  ASSERT_NE(pFont, nullptr);
+  auto* pModule = Build(R"(
+    void Draw(iFontData@ f) {
+      cGuiSet@ s = TestSet();
+      s.DrawFont("WWWW", f, cVector3f(40, 100, 0), cVector2f(16, 16), cColor(1, 0, 0, 1));
+      s.DrawFontEx("WWWW", f, cVector3f(280, 150, 0), cVector2f(16, 16), cColor(0, 1, 0, 1), eFontAlign_Right,
+                   eGuiMaterial_FontNormal);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  AngelScript::asIScriptContext* pCtx = mpEngine->Engine()->CreateContext();
+  pCtx->Prepare(pModule->GetFunctionByDecl("void Draw(iFontData@)"));
+  pCtx->SetArgObject(0, pFont);
+  ASSERT_EQ(pCtx->Execute(), AngelScript::asEXECUTION_FINISHED);
+  pCtx->Release();
+  Shot();
+  const float fLength = pFont->GetLength(cVector2f(16, 16), u"WWWW");
+  ASSERT_GT(fLength, 16);
+  // The horizontal extent of the pixels of one colour channel in rows [alY0, alY1).
+  auto Ink = [&](int alY0, int alY1, int alChannel) {
+    int lFirst = kW, lLast = -1;
+    for (int y = alY0; y < alY1; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const cColor c = Pixel(x, y);
+        const float vChannels[3] = {c.r, c.g, c.b};
+        if (vChannels[alChannel] < 0.5f) continue;
+        EXPECT_LT(vChannels[(alChannel + 1) % 3] + vChannels[(alChannel + 2) % 3], 0.05f) << PixelText(x, y);
+        lFirst = std::min(lFirst, x);
+        lLast = std::max(lLast, x);
+      }
+    }
+    return std::make_pair(lFirst, lLast);
+  };
+  // Red, from x = 40 over the text's length (the glyphs' own margins may leave a few pixels).
+  const auto [lRedFirst, lRedLast] = Ink(96, 124, 0);
+  EXPECT_GE(lRedFirst, 40);
+  EXPECT_LT(lRedFirst, 40 + 8);
+  EXPECT_LE(lRedLast, 40 + static_cast<int>(fLength) + 1);
+  EXPECT_GT(lRedLast, 40 + static_cast<int>(fLength) - 8);
+  // Green, ending at x = 280.
+  const auto [lGreenFirst, lGreenLast] = Ink(146, 174, 1);
+  EXPECT_GE(lGreenFirst, 280 - static_cast<int>(fLength) - 1);
+  EXPECT_LT(lGreenFirst, 280 - static_cast<int>(fLength) + 8);
+  EXPECT_LE(lGreenLast, 280);
+  EXPECT_GT(lGreenLast, 280 - 8);
 }
 
 // A column a script narrows below its header's text keeps the text's width in the skin's font;
