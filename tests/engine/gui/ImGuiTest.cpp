@@ -35,6 +35,8 @@ class ImGuiTest : public test::GuiModuleFixture {
   void BeforeIndex() override {
     WriteImage("pics/a.tga", 8, 6);
     WriteImage("pics/b.tga", 4, 4);
+    for (const char* name : {"pics/run01.tga", "pics/run02.tga", "pics/run03.tga"}) WriteImage(name, 2, 2);
+    WriteImage("pics/tex.tga", 4, 2);
   }
   void SetUp() override {
     GuiModuleFixture::SetUp();
@@ -154,6 +156,60 @@ TEST_F(ImGuiTest, OneLoadedElementPerFileIdWhateverTheKindOrMaterial) {
   EXPECT_EQ(mpImGui->GetGfxObjects()[0].mMaterial, eGuiMaterial_Alpha);
   EXPECT_EQ(mpImGui->GetGfxObjects()[1].mMaterial, eGuiMaterial_Additive);
   EXPECT_EQ(mpImGui->GetGfxObjects()[1].mpElement, pFirst);
+}
+
+// Each kind of gfx is made by its own GUI call, white, with the material of the first descriptor
+// that named the file; an unknown kind or a special texture the GUI does not hold draws the
+// plain element.
+TEST_F(ImGuiTest, EachGfxKindLoadsItsOwnElement) {
+  mDevice.mbTexturesTakeData = true;
+  cImGuiGfx image("pics/a.tga", eGuiMaterial_Additive, eImGuiGfx_Image);
+  cGuiGfxElement* pImage = mpImGui->GetGfxElement(image);
+  ASSERT_NE(pImage, mpImGui->GetBlankGfx());
+  EXPECT_NE(pImage->GetImage(0), nullptr);
+  EXPECT_EQ(pImage->GetAnimationNum(), 0);
+  EXPECT_EQ(pImage->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_Additive));
+  for (const cVertex& vtx : pImage->GetVertexVec()) ExpectColor(vtx.mCol, cColor(1, 1, 1, 1), "image colour");
+
+  const cImGuiGfx frames("pics/run.tga", eGuiMaterial_Modulative, eImGuiGfx_ImageAnimated);
+  cGuiGfxElement* pFrames = mpImGui->GetGfxElement(frames);
+  ASSERT_NE(pFrames, mpImGui->GetBlankGfx());
+  EXPECT_EQ(pFrames->GetImageBufferSize(), 3);
+  ASSERT_EQ(pFrames->GetAnimationNum(), 1);
+  EXPECT_EQ(pFrames->GetAnimation(0)->GetFrames().size(), 3u);
+  EXPECT_EQ(pFrames->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_Modulative));
+
+  const cImGuiGfx texture("pics/tex.tga", eGuiMaterial_Alpha, eImGuiGfx_Texture);
+  cGuiGfxElement* pTexture = mpImGui->GetGfxElement(texture);
+  ASSERT_NE(pTexture, mpImGui->GetBlankGfx());
+  ASSERT_NE(pTexture->GetTexture(0), nullptr);
+  EXPECT_EQ(pTexture->GetTexture(0)->GetType(), eTextureType_2D);
+  EXPECT_FALSE(pTexture->GetTexture(0)->GetUseMipMaps());
+  EXPECT_EQ(pTexture->GetAnimationNum(), 0);
+
+  // The same numbered files as one animated texture: a new file id, so a new element.
+  const cImGuiGfx animTexture("pics/run01.tga", eGuiMaterial_Alpha, eImGuiGfx_TextureAnimated);
+  cGuiGfxElement* pAnimTexture = mpImGui->GetGfxElement(animTexture);
+  ASSERT_NE(pAnimTexture, mpImGui->GetBlankGfx());
+  ASSERT_NE(pAnimTexture->GetTexture(0), nullptr);
+  EXPECT_TRUE(pAnimTexture->GetTexture(0)->IsAnimated());
+  EXPECT_FALSE(pAnimTexture->GetTexture(0)->GetUseMipMaps());
+  ASSERT_EQ(pAnimTexture->GetAnimationNum(), 1);
+  EXPECT_EQ(pAnimTexture->GetAnimation(0)->GetFrames().size(), 3u);
+
+  // Each call of a kind answers with its one cached element.
+  EXPECT_EQ(mpImGui->GetGfxElement(frames), pFrames);
+  EXPECT_EQ(mpImGui->GetGfxElement(texture), pTexture);
+  EXPECT_EQ(mpImGui->GetGfxElement(animTexture), pAnimTexture);
+
+  test::cLogCapture log;
+  EXPECT_EQ(mpImGui->GetGfxElement(cImGuiGfx("NoSuchSpecial", eGuiMaterial_Alpha, eImGuiGfx_Special)),
+            mpImGui->GetBlankGfx());
+  cImGuiGfx unknown("pics/b.tga");
+  unknown.mType = static_cast<eImGuiGfx>(eImGuiGfx_Special + 3);
+  EXPECT_EQ(mpImGui->GetGfxElement(unknown), mpImGui->GetBlankGfx());
+  // Nothing was cached for the unknown kind: the file still loads under a known one.
+  EXPECT_NE(mpImGui->GetGfxElement(cImGuiGfx("pics/b.tga")), mpImGui->GetBlankGfx());
 }
 
 // A missing image or font is asked for once and logged once, however many frames draw it; when
