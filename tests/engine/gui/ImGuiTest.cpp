@@ -1274,6 +1274,50 @@ TEST_F(ImGuiTest, ClipAreasNestInTheSetsClipRegions) {
   EXPECT_FLOAT_EQ(mapByZ[2]->mfWidth, 10);
 }
 
+// DrawAll hands every field of a queued gfx to the set: the set's item carries the rotation about
+// the custom pivot, the flipped UVs and the draw colour times each corner colour.
+TEST_F(ImGuiTest, DrawAllHandsEachGfxFieldToTheSet) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->SetModRotateAngle(0.5f);
+  mpImGui->SetModRotateCustomPivot(true);
+  mpImGui->SetModRotatePivot(cVector2f(13, 24));
+  cImGuiGfx gfx("pics/a.tga", eGuiMaterial_Additive);
+  gfx.mbUVFlipV = true;
+  mpImGui->DrawGfx(gfx, cVector3f(10, 20, 5), cVector2f(4, 3), cColor(0.5f, 1, 1, 1), cColor(1, 0, 0, 1),
+                   cColor(0, 1, 0, 1), cColor(0, 0, 1, 1), cColor(1, 1, 1, 0.5f));
+  mpImGui->ResetModifiers();
+  mpImGui->End();
+  mpImGui->DrawAll();
+
+  const cGuiDrawItem* pItem = nullptr;
+  for (const cGuiDrawItem& item : mpSet->GetDrawQueue()) {
+    if (item.mvPos.z == 5) pItem = &item;
+  }
+  ASSERT_NE(pItem, nullptr);
+  cGuiGfxElement* pElement = mpImGui->GetGfxElement(gfx);
+  EXPECT_EQ(pItem->mpGfx, pElement);
+  EXPECT_FLOAT_EQ(pItem->mvPos.x, 10);
+  EXPECT_FLOAT_EQ(pItem->mvPos.y, 20);
+  EXPECT_FLOAT_EQ(pItem->mvSize.x, 4);
+  EXPECT_FLOAT_EQ(pItem->mvSize.y, 3);
+  EXPECT_EQ(pItem->mpMaterial, mpGui->GetMaterial(eGuiMaterial_Additive));
+  EXPECT_TRUE(pItem->mbRotated);
+  EXPECT_FLOAT_EQ(pItem->mfAngle, 0.5f);
+  EXPECT_FLOAT_EQ(pItem->mvPivot.x, 3);
+  EXPECT_FLOAT_EQ(pItem->mvPivot.y, 4);
+  EXPECT_FLOAT_EQ(pItem->mvPivot.z, 0);
+  // A vertical flip shows the element's bottom row at the top.
+  ASSERT_TRUE(pItem->mbCustomUv);
+  for (int i = 0; i < 4; ++i) {
+    const cVector3f& vExpected = pElement->GetVertex(3 - i).mvTex;
+    EXPECT_FLOAT_EQ(pItem->mvUv[static_cast<size_t>(i)].x, vExpected.x) << i;
+    EXPECT_FLOAT_EQ(pItem->mvUv[static_cast<size_t>(i)].y, vExpected.y) << i;
+  }
+  const cColor vColors[] = {cColor(0.5f, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1), cColor(0.5f, 1, 1, 0.5f)};
+  for (size_t i = 0; i < 4; ++i) ExpectColor(pItem->mvColors[i], vColors[i], "corner");
+}
+
 TEST_F(ImGuiTest, DrawFontNeedsAFont) {
   mpImGui->Begin(0.1f);
   mpImGui->DrawFont(u"text", cImGuiFont(), cVector3f(0, 0, 0), eFontAlign_Left);
