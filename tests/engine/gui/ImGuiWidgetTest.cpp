@@ -69,6 +69,7 @@ class ImGuiWidgetTest : public test::GuiModuleFixture {
     WriteImage("pics/c46.tga", 4, 6);
     WriteImage("pics/b42.tga", 4, 2);
     WriteImage("pics/fill.tga", 8, 8);
+    WriteImage("pics/s26.tga", 2, 6);
   }
   void SetUp() override {
     mDevice.mFontFactory = [](const tString& asName) { return new cAdvanceFont(asName); };
@@ -259,6 +260,75 @@ TEST_F(ImGuiWidgetTest, FrameCornersTallerThanTheBorderGetABackgroundStrip) {
   const float f = 0.1f, c = 0.2f;
   const float fLeftR = 1 * (1 - f) + 1 * f, fRightR = 1 * (1 - f) + 0 * f;
   EXPECT_NEAR(mid.r, fLeftR * (1 - c) + fRightR * c, 1e-5f);
+  mpImGui->End();
+}
+
+// A frame whose 4 x 6 corners stand past its 2-high top and bottom borders and its 2-wide side
+// borders: all thirteen parts in their order and places, each with the frame's corner colours
+// interpolated at the corners of its own rectangle.
+TEST_F(ImGuiWidgetTest, FrameQueuesItsThirteenPartsWithInterpolatedCornerColours) {
+  cImGuiFrameGfx frame;
+  for (cImGuiGfx* pCorner : {&frame.mGfxCornerTopLeft, &frame.mGfxCornerTopRight, &frame.mGfxCornerBottomRight,
+                             &frame.mGfxCornerBottomLeft}) {
+    pCorner->SetFile("pics/c46.tga");
+  }
+  frame.mGfxBorderTop.SetFile("pics/b42.tga");
+  frame.mGfxBorderBottom.SetFile("pics/b42.tga");
+  frame.mGfxBorderLeft.SetFile("pics/s26.tga");
+  frame.mGfxBorderRight.SetFile("pics/s26.tga");
+  frame.mColorCornerTopLeft = cColor(1, 0, 0, 1);
+  frame.mColorCornerTopRight = cColor(0, 1, 0, 1);
+  frame.mColorCornerBotRight = cColor(0, 0, 1, 1);
+  frame.mColorCornerBotLeft = cColor(1, 1, 1, 0);
+  const float x = 10, y = 20, W = 30, H = 40;
+  auto Corner = [&](float afX, float afY) {
+    const float f = (afY - y) / H, c = (afX - x) / W;
+    const cColor left = frame.mColorCornerTopLeft * (1 - f) + frame.mColorCornerBotLeft * f;
+    const cColor right = frame.mColorCornerTopRight * (1 - f) + frame.mColorCornerBotRight * f;
+    return left * (1 - c) + right * c;
+  };
+  // topW = botW = 22, leftH = rightH = 28, every strip 4 high or 2 wide.
+  const std::array<float, 4> vParts[] = {
+      {10, 20, 4, 6},   {14, 20, 22, 2}, {36, 20, 4, 6},   {14, 22, 22, 4}, {10, 26, 2, 28},
+      {38, 26, 2, 28},  {12, 26, 2, 28}, {36, 26, 2, 28},  {10, 54, 4, 6},  {14, 58, 22, 2},
+      {36, 54, 4, 6},   {14, 54, 22, 4}, {14, 26, 22, 28},
+  };
+  mpImGui->Begin(kStep);
+  mpImGui->DrawFrame(frame, cVector3f(x, y, 3), cVector2f(W, H), cColor(0.5f, 1, 1, 1));
+  ASSERT_EQ(GfxNum(), 13u);
+  for (size_t i = 0; i < 13; ++i) {
+    const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+    const std::array<float, 4>& r = vParts[i];
+    EXPECT_FLOAT_EQ(o.mvPos.x, r[0]) << "part " << i + 1;
+    EXPECT_FLOAT_EQ(o.mvPos.y, r[1]) << "part " << i + 1;
+    EXPECT_FLOAT_EQ(o.mvPos.z, 3) << "part " << i + 1;
+    ExpectVec(o.mvSize, r[2], r[3], ("part " + std::to_string(i + 1)).c_str());
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f) << "part " << i + 1;
+    const cColor vExpected[] = {Corner(r[0], r[1]), Corner(r[0] + r[2], r[1]), Corner(r[0] + r[2], r[1] + r[3]),
+                                Corner(r[0], r[1] + r[3])};
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(o.mvCornerColors[k].r, vExpected[k].r, 1e-5f) << "part " << i + 1 << " corner " << k;
+      EXPECT_NEAR(o.mvCornerColors[k].g, vExpected[k].g, 1e-5f) << "part " << i + 1 << " corner " << k;
+      EXPECT_NEAR(o.mvCornerColors[k].b, vExpected[k].b, 1e-5f) << "part " << i + 1 << " corner " << k;
+      EXPECT_NEAR(o.mvCornerColors[k].a, vExpected[k].a, 1e-5f) << "part " << i + 1 << " corner " << k;
+    }
+  }
+  // The frame's own corner colours at its three outer corners and the fourth.
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvCornerColors[0].r, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[2].mvCornerColors[1].g, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[10].mvCornerColors[2].b, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[8].mvCornerColors[3].a, 0);
+
+  // Too small a frame: the right border takes its image height, the bottom border its image
+  // width, the right strip the image height of the empty background (0), the bottom strip its
+  // width (0); no centre.
+  const size_t lBefore = GfxNum();
+  mpImGui->DrawFrame(frame, cVector3f(0, 0, 0), cVector2f(6, 6));
+  ASSERT_EQ(GfxNum() - lBefore, 12u);
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 5].mvSize, 2, 6, "right border");
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 7].mvSize, 2, 0, "right strip");
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 9].mvSize, 4, 2, "bottom border");
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 11].mvSize, 0, 4, "bottom strip");
   mpImGui->End();
 }
 
