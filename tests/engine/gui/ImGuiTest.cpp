@@ -1368,6 +1368,80 @@ TEST_F(ImGuiTest, ModifiersStackAndColourTheQueuedGfx) {
 // Layout
 //////////////////////////////////////////////////////////////////////////
 
+// Every field of the record: a push keeps a whole copy for the pop, and a reset gives each its
+// reset value but leaves the icon's settings other than its file.
+TEST_F(ImGuiTest, ResetAndPopRestoreEveryModifier) {
+  mpImGui->Begin(0.1f);
+  cImGuiGfx icon("pics/b.tga", eGuiMaterial_Additive, eImGuiGfx_Texture);
+  icon.mColor = cColor(0.25f, 0.5f, 0.75f, 1);
+  icon.mvUVMin = cVector2f(0.5f, 0);
+  icon.mvUVMax = cVector2f(2, 1);
+  icon.mvOffset = cVector3f(1, 2, 3);
+  icon.mbUVFlipV = true;
+  auto SetAll = [&](float afV) {
+    mpImGui->SetModColorMul(cColor(afV, 0, 0, 1));
+    mpImGui->SetModTextColorMul(cColor(0, afV, 0, 1));
+    mpImGui->SetModUseUIPos(false);
+    mpImGui->SetModUseInput(false);
+    mpImGui->SetModUISizeHoriExpansion(afV, 2 * afV);
+    mpImGui->SetModUISizeVertExpansion(3 * afV, 4 * afV);
+    mpImGui->SetModRotateAngle(afV);
+    mpImGui->SetModRotateCustomPivot(true);
+    mpImGui->SetModRotatePivot(cVector2f(afV, -afV));
+  };
+  auto ExpectAll = [&](float afV, const char* asWhen) {
+    const cImGuiModifiers& m = mpImGui->GetModifiers();
+    ExpectColor(m.mColorMul, cColor(afV, 0, 0, 1), asWhen);
+    ExpectColor(m.mTextColorMul, cColor(0, afV, 0, 1), asWhen);
+    EXPECT_FALSE(m.mbUseUIPos) << asWhen;
+    EXPECT_FALSE(m.mbUseInput) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionLeft, afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionRight, 2 * afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionTop, 3 * afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionBottom, 4 * afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfRotateAngle, afV) << asWhen;
+    EXPECT_TRUE(m.mbRotateCustomPivot) << asWhen;
+    EXPECT_FLOAT_EQ(m.mvRotatePivot.x, afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mvRotatePivot.y, -afV) << asWhen;
+  };
+  SetAll(0.5f);
+  mpImGui->SetModGfx(icon);
+  mpImGui->PushModifiers();
+  SetAll(0.25f);
+  mpImGui->SetModGfx(cImGuiGfx("pics/a.tga"));
+  ExpectAll(0.25f, "set again");
+  mpImGui->PopModifiers();
+  ExpectAll(0.5f, "popped");
+  EXPECT_EQ(mpImGui->GetModifiers().mGfx.GetFile(), "pics/b.tga");
+
+  // SetModGfx copied every field; the reset empties only the file and its id.
+  mpImGui->ResetModifiers();
+  const cImGuiModifiers& m = mpImGui->GetModifiers();
+  const cImGuiModifiers fresh;
+  ExpectColor(m.mColorMul, cColor(1, 1, 1, 1), "reset");
+  ExpectColor(m.mTextColorMul, cColor(1, 1, 1, 1), "reset");
+  EXPECT_TRUE(m.mbUseUIPos);
+  EXPECT_TRUE(m.mbUseInput);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionLeft, 0);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionRight, 0);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionTop, 0);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionBottom, 0);
+  EXPECT_FLOAT_EQ(m.mfRotateAngle, 0);
+  EXPECT_FALSE(m.mbRotateCustomPivot);
+  EXPECT_FLOAT_EQ(m.mvRotatePivot.x, 0);
+  EXPECT_FLOAT_EQ(m.mvRotatePivot.y, 0);
+  EXPECT_TRUE(m.mGfx.GetFile().empty());
+  EXPECT_EQ(m.mGfx.GetId(), fresh.mGfx.GetId());
+  EXPECT_EQ(m.mGfx.mType, eImGuiGfx_Texture);
+  EXPECT_EQ(m.mGfx.mMaterial, eGuiMaterial_Additive);
+  ExpectColor(m.mGfx.mColor, icon.mColor, "icon colour");
+  EXPECT_FLOAT_EQ(m.mGfx.mvUVMin.x, 0.5f);
+  EXPECT_FLOAT_EQ(m.mGfx.mvUVMax.x, 2);
+  EXPECT_FLOAT_EQ(m.mGfx.mvOffset.z, 3);
+  EXPECT_TRUE(m.mGfx.mbUVFlipV);
+  mpImGui->End();
+}
+
 TEST_F(ImGuiTest, XYLayoutWrapsRows) {
   mpImGui->Begin(0.1f);
   mpImGui->LayoutBegin(eImGuiLayout_XY, cVector3f(0, 0, 0), cVector2f(100, 200), cVector2f(10, 5));
