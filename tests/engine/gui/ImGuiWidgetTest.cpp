@@ -1292,6 +1292,82 @@ TEST_F(ImGuiWidgetTest, ScrollingLabelRestartsAfterItsEndAndTheResetDelay) {
   }
 }
 
+// A scrolling label draws its background over itself in the base colour, then its text centred
+// in its height and clipped to its own rectangle; it takes no focus and leaves the previous
+// widget's flags as they were. The calls without data take the defaults set last.
+TEST_F(ImGuiWidgetTest, ScrollingLabelDrawsItsBackgroundAndClipsToItselfAndDefaultsStandInForData) {
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = true;
+  data.mGfxBackground = cImGuiGfx("pics/fill.tga");
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
+  data.mbScrolling = true;
+  data.mfScrollSpeed = 10;
+  data.mfScrollStartDelay = 0;
+  mpImGui->SetFocus("w");
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->SetModColorMul(cColor(1, 0.5f, 1, 1));
+  mpImGui->DoLabel(u"abcd", data, cVector3f(10, 20, 1), cVector2f(10, 40));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  ASSERT_EQ(GfxNum(), 1u);
+  const cImGuiGfxObject& background = LastGfx();
+  EXPECT_EQ(background.mpElement, mpImGui->GetGfxElement(data.mGfxBackground));
+  EXPECT_FLOAT_EQ(background.mvPos.x, 10);
+  EXPECT_FLOAT_EQ(background.mvPos.y, 20);
+  EXPECT_FLOAT_EQ(background.mvPos.z, 1);
+  ExpectVec(background.mvSize, 10, 40, "background");
+  EXPECT_FLOAT_EQ(background.mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(background.mColor.g, 0.5f);
+  ASSERT_EQ(mpImGui->GetClipAreas().size(), 1u);
+  const cImGuiClipArea& clip = mpImGui->GetClipAreas()[0];
+  EXPECT_FLOAT_EQ(clip.mvPos.x, 10);
+  EXPECT_FLOAT_EQ(clip.mvPos.y, 20);
+  ExpectVec(clip.mvSize, 10, 40, "clip");
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+  // y + (40 - 16) / 2, left-aligned at the label's z.
+  EXPECT_FLOAT_EQ(text.mvPos.y, 32);
+  EXPECT_FLOAT_EQ(text.mvPos.z, 1);
+  EXPECT_EQ(text.mAlign, eFontAlign_Left);
+  mpImGui->End();
+
+  // The overloads without data: the default label and text frame set last.
+  cImGuiLabelData first;
+  first.mFont = cImGuiFont("fonts/adv.fnt", cVector2f(8, 8));
+  first.mbUseBackgroundGfx = false;
+  cImGuiLabelData last = first;
+  last.mFont.mvSize = cVector2f(20, 10);
+  last.mFontAlign = eFontAlign_Right;
+  cImGuiTextFrameData frameFirst;
+  frameFirst.mFont = cImGuiFont("fonts/adv.fnt", cVector2f(8, 8));
+  frameFirst.mbUseBackgroundGfx = false;
+  cImGuiTextFrameData frameLast = frameFirst;
+  frameLast.mFont.mvSize = cVector2f(10, 30);
+  frameLast.mColorText = cColor(0, 1, 0, 1);
+  mpImGui->SetDefaultLabel(first);
+  mpImGui->SetDefaultLabel(last);
+  mpImGui->SetDefaultTextFrame(frameFirst);
+  mpImGui->SetDefaultTextFrame(frameLast);
+  mpImGui->Begin(kStep);
+  mpImGui->DoLabel(u"ab", cVector3f(0, 0, 0), cVector2f(100, 50));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  ExpectVec(mpImGui->GetFontObjects()[0].mvSize, 20, 10, "default label glyphs");
+  EXPECT_EQ(mpImGui->GetFontObjects()[0].mAlign, eFontAlign_Right);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 100);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 20);
+  // Rows of 30 + 0 in a frame 50 high with edge 5: three rows overflow by (90 - 45) / 30.
+  EXPECT_FLOAT_EQ(mpImGui->DoTextFrame(u"a\nb\nc", cVector2f(5, 5), 0, 0, cVector3f(0, 0, 0), cVector2f(100, 50)),
+                  1.5f);
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 4u);
+  ExpectVec(mpImGui->GetFontObjects()[1].mvSize, 10, 30, "default frame glyphs");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mColor.r, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mColor.g, 1);
+  mpImGui->End();
+}
+
 // DrawFont without a font file takes the default font; the size is the font's times the
 // multiplier, the colour the font's times the multiplier colour. DrawAll leaves the queue as it
 // is, so a second run draws the same again.
