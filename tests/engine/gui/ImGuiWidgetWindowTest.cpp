@@ -1,8 +1,7 @@
 // Immediate-mode widgets drawn into a real GUI set in the window: a button's pressed look
 // driven through the context's mouse and actions, gauge fills, window content below padding and
 // header with and without clipping, images at their own size, lines, nine-part frames and tiled
-// pictures, read back as pixels at
-// positions worked out from the layout rules.
+// pictures, read back as pixels at positions worked out from the layout rules.
 
 #include <gtest/gtest.h>
 
