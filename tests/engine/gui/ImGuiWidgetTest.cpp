@@ -1490,6 +1490,43 @@ TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
   mpImGui->End();
 }
 
+// The calls without data take the default data of their own orientation, set last: its step for
+// a step of -1 and its base colour.
+TEST_F(ImGuiWidgetTest, SlidersWithoutDataTakeTheDefaultsOfTheirOrientation) {
+  cImGuiSliderData hori;
+  hori.mfDefaultStepSize = 4;
+  hori.mColorBase = cColor(1, 0, 0, 1);
+  cImGuiSliderData vert;
+  vert.mfDefaultStepSize = 2;
+  vert.mColorBase = cColor(0, 1, 0, 1);
+  mpImGui->SetDefaultSliderHorizontal(vert);
+  mpImGui->SetDefaultSliderHorizontal(hori);
+  mpImGui->SetDefaultSliderVertical(hori);
+  mpImGui->SetDefaultSliderVertical(vert);
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    bool mbHorizontal;
+    eImGuiAction mAction;
+    float mfExpected;
+    cColor mBase;
+  };
+  const tCase vCases[] = {{true, eImGuiAction_Right, 54, hori.mColorBase},
+                          {false, eImGuiAction_Up, 52, vert.mColorBase}};
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus("s");
+    Action(c.mAction, false, true);
+    mpImGui->Begin(kStep);
+    const float fValue = c.mbHorizontal ? mpImGui->DoSliderHorizontal("s", 50, 0, 100)
+                                        : mpImGui->DoSliderVertical("s", 50, 0, 100);
+    EXPECT_FLOAT_EQ(fValue, c.mfExpected) << c.mbHorizontal;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, c.mBase.r) << c.mbHorizontal;
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.g, c.mBase.g) << c.mbHorizontal;
+    mpImGui->End();
+    mpImGui->ClearStates();
+  }
+}
+
 // What a slider draws: its background at z, the focus overlay at z + 0.1 only in focus, the knob
 // at z + 1 across the whole height, and over the knob at z + 1.1 the pressed picture while dragged
 // or the hover picture while the mouse is strictly within half a knob of its centre.
