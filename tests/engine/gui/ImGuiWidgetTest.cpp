@@ -2136,8 +2136,13 @@ TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
   mpImGui->SetDefaultFrame(frame);
   mpImGui->SetDefaultWindow(window);
   mpImGui->SetDefaultGauge(gauge);
+  cImGuiMultiSelectData multi;
+  multi.mbUseBackgroundGfx = true;
+  multi.mColorBase = kBase;
+  mpImGui->SetDefaultMultiSelect(multi);
   // Changing the data after it was set changes no default.
   button.mColorBase = check.mColorBase = frame.mColorBase = window.mColorBase = gauge.mColorBase = cColor(1, 0, 0, 1);
+  multi.mColorBase = cColor(1, 0, 0, 1);
 
   struct tCase {
     const char* mpWhat;
@@ -2159,6 +2164,20 @@ TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
        },
        9},
       {"gauge", [&] { mpImGui->DoGauge(0.5f, vPos, vSize); }, 1},
+      // Two cells of the default button data.
+      {"multi-toggle",
+       [&] {
+         mpImGui->AddItemStringList(u"a b");
+         mpImGui->DoMultiToggle("mt", 0, 0, cVector2f(0, 0), vPos, vSize);
+       },
+       2},
+      // The background and both arrows.
+      {"multi-select",
+       [&] {
+         mpImGui->AddItemStringList(u"a b");
+         mpImGui->DoMultiSelect("ms", 0, vPos, vSize);
+       },
+       3},
   };
   mpImGui->SetShowMouse(false);
   for (const tCase& c : vCases) {
