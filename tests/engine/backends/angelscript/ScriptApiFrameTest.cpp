@@ -107,6 +107,15 @@ TEST_F(ScriptApiFrameTest, FullOrderRegistersWithoutErrorsAndAnEmptyModuleBuilds
   EXPECT_NE(Build("void main() {}"), nullptr) << mpScript->GetMessageBuffer();
 }
 
+// The registration switches single-quoted literals to characters: 'a' is the number 97, not a
+// string.
+TEST_F(ScriptApiFrameTest, SingleQuotedLiteralsAreCharacters) {
+  EXPECT_EQ(mpScript->GetScriptEngine()->GetEngineProperty(asEP_USE_CHARACTER_LITERALS), 1u);
+  asIScriptModule* pModule = Build("int Run() { uint8 c = 'a'; return c + 1; }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Run()"), 98);
+}
+
 TEST_F(ScriptApiFrameTest, PrefixedFunctionsAreCalledByTheirScriptNames) {
   SetGlobalFunctionPrefix("cTest");
   RegisterGlobalFunction("void Sleep (uint alMilliSecs)", ScriptFunction(&TestSleep));
