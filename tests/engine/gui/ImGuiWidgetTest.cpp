@@ -1100,9 +1100,19 @@ TEST_F(ImGuiWidgetTest, WordWrapBreaksAtSpacesAndNewLinesByGlyphWidths) {
     EXPECT_EQ(vRows, c.mvRows) << cString::To8Char(c.msText) << " in " << c.mfWidth;
     EXPECT_EQ(vEnds, c.mvEnds) << cString::To8Char(c.msText) << " in " << c.mfWidth;
   }
+  // The size multiplier scales the glyphs the rows are measured with: "a b" is 40 wide at 2.
+  {
+    tWStringVec vRows = {u"old"};
+    std::vector<bool> vEnds = {true, true, true};
+    mpImGui->GetFontWordWrapRows(mFont, 2, u"a b", 30, vRows, &vEnds);
+    EXPECT_EQ(vRows, (tWStringVec{u"a", u"b"}));
+    EXPECT_EQ(vEnds, (std::vector<bool>{false, true}));
+  }
   tWStringVec vRows = {u"old"};
-  mpImGui->GetFontWordWrapRows(cImGuiFont("fonts/none.fnt", cVector2f(16, 16)), 1, u"a b", 5, vRows);
+  std::vector<bool> vEnds = {true};
+  mpImGui->GetFontWordWrapRows(cImGuiFont("fonts/none.fnt", cVector2f(16, 16)), 1, u"a b", 5, vRows, &vEnds);
   EXPECT_TRUE(vRows.empty());
+  EXPECT_TRUE(vEnds.empty());
 }
 
 TEST_F(ImGuiWidgetTest, TextFrameReturnsTheOverflowInRows) {
