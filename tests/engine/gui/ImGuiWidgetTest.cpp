@@ -440,6 +440,25 @@ TEST_F(ImGuiWidgetTest, FirstOverlappingWidgetTakesTheFocusAndAStillMouseStealsN
   EXPECT_FALSE(mpImGui->PrevInFocus());
   mpImGui->End();
   EXPECT_EQ(mpImGui->GetFocusedWidgetId(), cString::GetHash64("first"));
+
+  // A click of either button with the mouse still: the focus leaves the first, which the mouse is
+  // off, and the second under the mouse takes it; a click on nothing leaves no widget focused.
+  const std::pair<eImGuiAction, cVector2f> vClicks[] = {{eImGuiAction_MouseRight, cVector2f(25, 25)},
+                                                        {eImGuiAction_MouseLeft, cVector2f(100, 100)}};
+  for (const auto& [action, vAt] : vClicks) {
+    mpImGui->SendMouseVirtualPosition(vAt, cVector2f(0, 0));
+    mpImGui->SendMouseVirtualPosition(vAt, cVector2f(0, 0));
+    ASSERT_FALSE(mpImGui->CheckMouseHasMoved());
+    Action(action, true, true);
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("first", u"", cVector3f(0, 0, 0), cVector2f(20, 20));
+    EXPECT_FALSE(mpImGui->PrevInFocus()) << action;
+    mpImGui->DoButton("second", u"", cVector3f(10, 10, 0), cVector2f(20, 20));
+    EXPECT_EQ(mpImGui->PrevInFocus(), action == eImGuiAction_MouseRight) << action;
+    mpImGui->End();
+    Action(action, false, false);
+  }
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
 }
 
 TEST_F(ImGuiWidgetTest, HitTestIncludesEdgesAndTurnsTheMouseBackAroundThePivot) {
