@@ -344,6 +344,29 @@ TEST_F(ImGuiWidgetTest, LinesAreRotatedRectanglesAndStripsNeedTwoVertices) {
                   cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(10, 0)) - 1.5707964f);
   EXPECT_FALSE(line.mbCustomPivot);
 
+  // A line takes its gfx's material and colour but neither its offset nor the rotate modifier.
+  {
+    cImGuiGfx gfx;
+    gfx.mvOffset = cVector3f(5, 5, 5);
+    gfx.mColor = cColor(0.5f, 1, 1, 1);
+    gfx.mMaterial = eGuiMaterial_Additive;
+    mpImGui->SetModRotateAngle(1);
+    mpImGui->SetModRotateCustomPivot(true);
+    mpImGui->SetModRotatePivot(cVector2f(50, 50));
+    mpImGui->DrawLine(cVector2f(0, 0), cVector2f(10, 0), 4, 2, cColor(1, 0.5f, 1, 1), gfx);
+    mpImGui->ResetModifiers();
+    const cImGuiGfxObject& plain = LastGfx();
+    EXPECT_FLOAT_EQ(plain.mvPos.x, 0);
+    EXPECT_FLOAT_EQ(plain.mvPos.y, -1);
+    EXPECT_FLOAT_EQ(plain.mvPos.z, 4);
+    EXPECT_FLOAT_EQ(plain.mfRotationAngle,
+                    cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(10, 0)) - 1.5707964f);
+    EXPECT_FALSE(plain.mbCustomPivot);
+    EXPECT_EQ(plain.mMaterial, eGuiMaterial_Additive);
+    EXPECT_FLOAT_EQ(plain.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(plain.mColor.g, 0.5f);
+  }
+
   const size_t lBefore = GfxNum();
   mpImGui->AddLineStripVertex(cVector2f(0, 0));
   mpImGui->DrawAndClearLineStrip(1, 2);
@@ -371,6 +394,18 @@ TEST_F(ImGuiWidgetTest, AlignedGfxUsesTheImageSize) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 96);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 94);
   ExpectVec(LastGfx().mvSize, 4, 6, "aligned");
+  // The colours go on to the plain draw; a given size stays and a missing one is the image's.
+  mpImGui->DrawAlignedGfx(image, cVector3f(100, 100, 0), eImGuiAlign_CenterCenter, cVector2f(10, -1),
+                          cColor(0.5f, 1, 1, 1), cColor(0, 1, 1, 1), cColor(1, 0, 1, 1), cColor(1, 1, 0, 1),
+                          cColor(1, 1, 1, 0));
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 95);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 97);
+  ExpectVec(LastGfx().mvSize, 10, 6, "aligned, width given");
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[0].r, 0);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[1].g, 0);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[2].b, 0);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[3].a, 0);
   mpImGui->End();
 }
 
