@@ -1555,7 +1555,7 @@ TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
 }
 
 // The calls without data take the default data of their own orientation, set last: its step for
-// a step of -1 and its base colour.
+// a step of -1 and its base colour. No disabled colour tints a slider.
 TEST_F(ImGuiWidgetTest, SlidersWithoutDataTakeTheDefaultsOfTheirOrientation) {
   cImGuiSliderData hori;
   hori.mfDefaultStepSize = 4;
@@ -1589,6 +1589,17 @@ TEST_F(ImGuiWidgetTest, SlidersWithoutDataTakeTheDefaultsOfTheirOrientation) {
     mpImGui->End();
     mpImGui->ClearStates();
   }
+
+  // Without input a slider keeps its base colour: the disabled colour is not used here.
+  hori.mbUseDisabledColor = true;
+  hori.mColorDisabled = cColor(0, 0, 0, 0);
+  mpImGui->Begin(kStep);
+  mpImGui->SetModUseInput(false);
+  mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, hori, cVector3f(0, 0, 0), cVector2f(100, 10));
+  ASSERT_GE(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.a, 1);
+  mpImGui->End();
 }
 
 // What a slider draws: its background at z, the focus overlay at z + 0.1 only in focus, the knob
