@@ -334,7 +334,9 @@ cGuiGfxElement* cImGui::GetGfxElement(const cImGuiGfx& aGfx) {
     if (pElement) {
       mGfxAssets[lId] = pElement;
       mFailedGfxAssets.erase(lId);
-    } else {
+    } else if (aGfx.mType >= eImGuiGfx_Image && aGfx.mType < eImGuiGfx_LastEnum) {
+      // Only a load the GUI tried and failed is remembered: an unknown kind asked for nothing, so
+      // the same file under a known kind still loads.
       mFailedGfxAssets[lId] = ResourceChangeCount();
     }
   }

@@ -62,7 +62,7 @@ void RegisterPid(const tString& asName, const tString& asValue, const tString& a
 template <class V>
 void RegisterSmooth(const tString& asName, const tString& asAddDecl, const tString& asOutputDecl) {
   using S = cSmoothInterpolation<V>;
-  RegisterType(asName, 56, eScriptObj_Ref, 0);
+  RegisterType(asName, sizeof(S), eScriptObj_Ref, 0);
   RegisterFactoryDefault(ScriptFunction(&NewDefault<S>));
   RegisterCounting<S>();
   RegisterMethodObj(asName + "&opAssign(const " + asName + " &in)", ScriptFunction(&Assign<S>), true);
@@ -78,7 +78,7 @@ cLinearOscillation* NewOscillation(float afMin, float afMax, float afVal, float 
 
 void RegisterOscillation() {
   using O = cLinearOscillation;
-  RegisterType("cLinearOscillation", 48, eScriptObj_Ref, 0);
+  RegisterType("cLinearOscillation", sizeof(O), eScriptObj_Ref, 0);
   RegisterFactoryDefault(ScriptFunction(&NewDefault<O>));
   RegisterFactory("float afMin, float afMax, float afVal, float afUpSpeed, float afDownSpeed",
                   ScriptFunction(&NewOscillation));

@@ -267,6 +267,9 @@ void AddScriptValueConstant(const void* apAddress) {
 }
 
 void RegisterVectorScriptTypes() {
+  // The flags are the library's own: it numbers an array flag at bit 15, which puts all-ints and
+  // all-floats at bits 16 and 17, so a float vector registers as 133898 and an integer one as
+  // 68362. The combinations mean the same as where those two sit one bit lower.
   constexpr uint32_t kFloats = eScriptObj_Value | eScriptObj_POD | eScriptObj_AppClass |
                                eScriptObj_AppClassConstructor | eScriptObj_AppClassAssignment |
                                eScriptObj_AppClassAllFloats;

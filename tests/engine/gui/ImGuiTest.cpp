@@ -35,6 +35,8 @@ class ImGuiTest : public test::GuiModuleFixture {
   void BeforeIndex() override {
     WriteImage("pics/a.tga", 8, 6);
     WriteImage("pics/b.tga", 4, 4);
+    for (const char* name : {"pics/run01.tga", "pics/run02.tga", "pics/run03.tga"}) WriteImage(name, 2, 2);
+    WriteImage("pics/tex.tga", 4, 2);
   }
   void SetUp() override {
     GuiModuleFixture::SetUp();
@@ -154,6 +156,60 @@ TEST_F(ImGuiTest, OneLoadedElementPerFileIdWhateverTheKindOrMaterial) {
   EXPECT_EQ(mpImGui->GetGfxObjects()[0].mMaterial, eGuiMaterial_Alpha);
   EXPECT_EQ(mpImGui->GetGfxObjects()[1].mMaterial, eGuiMaterial_Additive);
   EXPECT_EQ(mpImGui->GetGfxObjects()[1].mpElement, pFirst);
+}
+
+// Each kind of gfx is made by its own GUI call, white, with the material of the first descriptor
+// that named the file; an unknown kind or a special texture the GUI does not hold draws the
+// plain element.
+TEST_F(ImGuiTest, EachGfxKindLoadsItsOwnElement) {
+  mDevice.mbTexturesTakeData = true;
+  cImGuiGfx image("pics/a.tga", eGuiMaterial_Additive, eImGuiGfx_Image);
+  cGuiGfxElement* pImage = mpImGui->GetGfxElement(image);
+  ASSERT_NE(pImage, mpImGui->GetBlankGfx());
+  EXPECT_NE(pImage->GetImage(0), nullptr);
+  EXPECT_EQ(pImage->GetAnimationNum(), 0);
+  EXPECT_EQ(pImage->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_Additive));
+  for (const cVertex& vtx : pImage->GetVertexVec()) ExpectColor(vtx.mCol, cColor(1, 1, 1, 1), "image colour");
+
+  const cImGuiGfx frames("pics/run.tga", eGuiMaterial_Modulative, eImGuiGfx_ImageAnimated);
+  cGuiGfxElement* pFrames = mpImGui->GetGfxElement(frames);
+  ASSERT_NE(pFrames, mpImGui->GetBlankGfx());
+  EXPECT_EQ(pFrames->GetImageBufferSize(), 3);
+  ASSERT_EQ(pFrames->GetAnimationNum(), 1);
+  EXPECT_EQ(pFrames->GetAnimation(0)->GetFrames().size(), 3u);
+  EXPECT_EQ(pFrames->GetMaterial(), mpGui->GetMaterial(eGuiMaterial_Modulative));
+
+  const cImGuiGfx texture("pics/tex.tga", eGuiMaterial_Alpha, eImGuiGfx_Texture);
+  cGuiGfxElement* pTexture = mpImGui->GetGfxElement(texture);
+  ASSERT_NE(pTexture, mpImGui->GetBlankGfx());
+  ASSERT_NE(pTexture->GetTexture(0), nullptr);
+  EXPECT_EQ(pTexture->GetTexture(0)->GetType(), eTextureType_2D);
+  EXPECT_FALSE(pTexture->GetTexture(0)->GetUseMipMaps());
+  EXPECT_EQ(pTexture->GetAnimationNum(), 0);
+
+  // The same numbered files as one animated texture: a new file id, so a new element.
+  const cImGuiGfx animTexture("pics/run01.tga", eGuiMaterial_Alpha, eImGuiGfx_TextureAnimated);
+  cGuiGfxElement* pAnimTexture = mpImGui->GetGfxElement(animTexture);
+  ASSERT_NE(pAnimTexture, mpImGui->GetBlankGfx());
+  ASSERT_NE(pAnimTexture->GetTexture(0), nullptr);
+  EXPECT_TRUE(pAnimTexture->GetTexture(0)->IsAnimated());
+  EXPECT_FALSE(pAnimTexture->GetTexture(0)->GetUseMipMaps());
+  ASSERT_EQ(pAnimTexture->GetAnimationNum(), 1);
+  EXPECT_EQ(pAnimTexture->GetAnimation(0)->GetFrames().size(), 3u);
+
+  // Each call of a kind answers with its one cached element.
+  EXPECT_EQ(mpImGui->GetGfxElement(frames), pFrames);
+  EXPECT_EQ(mpImGui->GetGfxElement(texture), pTexture);
+  EXPECT_EQ(mpImGui->GetGfxElement(animTexture), pAnimTexture);
+
+  test::cLogCapture log;
+  EXPECT_EQ(mpImGui->GetGfxElement(cImGuiGfx("NoSuchSpecial", eGuiMaterial_Alpha, eImGuiGfx_Special)),
+            mpImGui->GetBlankGfx());
+  cImGuiGfx unknown("pics/b.tga");
+  unknown.mType = static_cast<eImGuiGfx>(eImGuiGfx_Special + 3);
+  EXPECT_EQ(mpImGui->GetGfxElement(unknown), mpImGui->GetBlankGfx());
+  // Nothing was cached for the unknown kind: the file still loads under a known one.
+  EXPECT_NE(mpImGui->GetGfxElement(cImGuiGfx("pics/b.tga")), mpImGui->GetBlankGfx());
 }
 
 // A missing image or font is asked for once and logged once, however many frames draw it; when
@@ -1218,6 +1274,50 @@ TEST_F(ImGuiTest, ClipAreasNestInTheSetsClipRegions) {
   EXPECT_FLOAT_EQ(mapByZ[2]->mfWidth, 10);
 }
 
+// DrawAll hands every field of a queued gfx to the set: the set's item carries the rotation about
+// the custom pivot, the flipped UVs and the draw colour times each corner colour.
+TEST_F(ImGuiTest, DrawAllHandsEachGfxFieldToTheSet) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(0.1f);
+  mpImGui->SetModRotateAngle(0.5f);
+  mpImGui->SetModRotateCustomPivot(true);
+  mpImGui->SetModRotatePivot(cVector2f(13, 24));
+  cImGuiGfx gfx("pics/a.tga", eGuiMaterial_Additive);
+  gfx.mbUVFlipV = true;
+  mpImGui->DrawGfx(gfx, cVector3f(10, 20, 5), cVector2f(4, 3), cColor(0.5f, 1, 1, 1), cColor(1, 0, 0, 1),
+                   cColor(0, 1, 0, 1), cColor(0, 0, 1, 1), cColor(1, 1, 1, 0.5f));
+  mpImGui->ResetModifiers();
+  mpImGui->End();
+  mpImGui->DrawAll();
+
+  const cGuiDrawItem* pItem = nullptr;
+  for (const cGuiDrawItem& item : mpSet->GetDrawQueue()) {
+    if (item.mvPos.z == 5) pItem = &item;
+  }
+  ASSERT_NE(pItem, nullptr);
+  cGuiGfxElement* pElement = mpImGui->GetGfxElement(gfx);
+  EXPECT_EQ(pItem->mpGfx, pElement);
+  EXPECT_FLOAT_EQ(pItem->mvPos.x, 10);
+  EXPECT_FLOAT_EQ(pItem->mvPos.y, 20);
+  EXPECT_FLOAT_EQ(pItem->mvSize.x, 4);
+  EXPECT_FLOAT_EQ(pItem->mvSize.y, 3);
+  EXPECT_EQ(pItem->mpMaterial, mpGui->GetMaterial(eGuiMaterial_Additive));
+  EXPECT_TRUE(pItem->mbRotated);
+  EXPECT_FLOAT_EQ(pItem->mfAngle, 0.5f);
+  EXPECT_FLOAT_EQ(pItem->mvPivot.x, 3);
+  EXPECT_FLOAT_EQ(pItem->mvPivot.y, 4);
+  EXPECT_FLOAT_EQ(pItem->mvPivot.z, 0);
+  // A vertical flip shows the element's bottom row at the top.
+  ASSERT_TRUE(pItem->mbCustomUv);
+  for (int i = 0; i < 4; ++i) {
+    const cVector3f& vExpected = pElement->GetVertex(3 - i).mvTex;
+    EXPECT_FLOAT_EQ(pItem->mvUv[static_cast<size_t>(i)].x, vExpected.x) << i;
+    EXPECT_FLOAT_EQ(pItem->mvUv[static_cast<size_t>(i)].y, vExpected.y) << i;
+  }
+  const cColor vColors[] = {cColor(0.5f, 0, 0, 1), cColor(0, 1, 0, 1), cColor(0, 0, 1, 1), cColor(0.5f, 1, 1, 0.5f)};
+  for (size_t i = 0; i < 4; ++i) ExpectColor(pItem->mvColors[i], vColors[i], "corner");
+}
+
 TEST_F(ImGuiTest, DrawFontNeedsAFont) {
   mpImGui->Begin(0.1f);
   mpImGui->DrawFont(u"text", cImGuiFont(), cVector3f(0, 0, 0), eFontAlign_Left);
@@ -1267,6 +1367,80 @@ TEST_F(ImGuiTest, ModifiersStackAndColourTheQueuedGfx) {
 //////////////////////////////////////////////////////////////////////////
 // Layout
 //////////////////////////////////////////////////////////////////////////
+
+// Every field of the record: a push keeps a whole copy for the pop, and a reset gives each its
+// reset value but leaves the icon's settings other than its file.
+TEST_F(ImGuiTest, ResetAndPopRestoreEveryModifier) {
+  mpImGui->Begin(0.1f);
+  cImGuiGfx icon("pics/b.tga", eGuiMaterial_Additive, eImGuiGfx_Texture);
+  icon.mColor = cColor(0.25f, 0.5f, 0.75f, 1);
+  icon.mvUVMin = cVector2f(0.5f, 0);
+  icon.mvUVMax = cVector2f(2, 1);
+  icon.mvOffset = cVector3f(1, 2, 3);
+  icon.mbUVFlipV = true;
+  auto SetAll = [&](float afV) {
+    mpImGui->SetModColorMul(cColor(afV, 0, 0, 1));
+    mpImGui->SetModTextColorMul(cColor(0, afV, 0, 1));
+    mpImGui->SetModUseUIPos(false);
+    mpImGui->SetModUseInput(false);
+    mpImGui->SetModUISizeHoriExpansion(afV, 2 * afV);
+    mpImGui->SetModUISizeVertExpansion(3 * afV, 4 * afV);
+    mpImGui->SetModRotateAngle(afV);
+    mpImGui->SetModRotateCustomPivot(true);
+    mpImGui->SetModRotatePivot(cVector2f(afV, -afV));
+  };
+  auto ExpectAll = [&](float afV, const char* asWhen) {
+    const cImGuiModifiers& m = mpImGui->GetModifiers();
+    ExpectColor(m.mColorMul, cColor(afV, 0, 0, 1), asWhen);
+    ExpectColor(m.mTextColorMul, cColor(0, afV, 0, 1), asWhen);
+    EXPECT_FALSE(m.mbUseUIPos) << asWhen;
+    EXPECT_FALSE(m.mbUseInput) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionLeft, afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionRight, 2 * afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionTop, 3 * afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfUISizeExpansionBottom, 4 * afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mfRotateAngle, afV) << asWhen;
+    EXPECT_TRUE(m.mbRotateCustomPivot) << asWhen;
+    EXPECT_FLOAT_EQ(m.mvRotatePivot.x, afV) << asWhen;
+    EXPECT_FLOAT_EQ(m.mvRotatePivot.y, -afV) << asWhen;
+  };
+  SetAll(0.5f);
+  mpImGui->SetModGfx(icon);
+  mpImGui->PushModifiers();
+  SetAll(0.25f);
+  mpImGui->SetModGfx(cImGuiGfx("pics/a.tga"));
+  ExpectAll(0.25f, "set again");
+  mpImGui->PopModifiers();
+  ExpectAll(0.5f, "popped");
+  EXPECT_EQ(mpImGui->GetModifiers().mGfx.GetFile(), "pics/b.tga");
+
+  // SetModGfx copied every field; the reset empties only the file and its id.
+  mpImGui->ResetModifiers();
+  const cImGuiModifiers& m = mpImGui->GetModifiers();
+  const cImGuiModifiers fresh;
+  ExpectColor(m.mColorMul, cColor(1, 1, 1, 1), "reset");
+  ExpectColor(m.mTextColorMul, cColor(1, 1, 1, 1), "reset");
+  EXPECT_TRUE(m.mbUseUIPos);
+  EXPECT_TRUE(m.mbUseInput);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionLeft, 0);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionRight, 0);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionTop, 0);
+  EXPECT_FLOAT_EQ(m.mfUISizeExpansionBottom, 0);
+  EXPECT_FLOAT_EQ(m.mfRotateAngle, 0);
+  EXPECT_FALSE(m.mbRotateCustomPivot);
+  EXPECT_FLOAT_EQ(m.mvRotatePivot.x, 0);
+  EXPECT_FLOAT_EQ(m.mvRotatePivot.y, 0);
+  EXPECT_TRUE(m.mGfx.GetFile().empty());
+  EXPECT_EQ(m.mGfx.GetId(), fresh.mGfx.GetId());
+  EXPECT_EQ(m.mGfx.mType, eImGuiGfx_Texture);
+  EXPECT_EQ(m.mGfx.mMaterial, eGuiMaterial_Additive);
+  ExpectColor(m.mGfx.mColor, icon.mColor, "icon colour");
+  EXPECT_FLOAT_EQ(m.mGfx.mvUVMin.x, 0.5f);
+  EXPECT_FLOAT_EQ(m.mGfx.mvUVMax.x, 2);
+  EXPECT_FLOAT_EQ(m.mGfx.mvOffset.z, 3);
+  EXPECT_TRUE(m.mGfx.mbUVFlipV);
+  mpImGui->End();
+}
 
 TEST_F(ImGuiTest, XYLayoutWrapsRows) {
   mpImGui->Begin(0.1f);

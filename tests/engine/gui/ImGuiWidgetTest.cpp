@@ -69,6 +69,7 @@ class ImGuiWidgetTest : public test::GuiModuleFixture {
     WriteImage("pics/c46.tga", 4, 6);
     WriteImage("pics/b42.tga", 4, 2);
     WriteImage("pics/fill.tga", 8, 8);
+    WriteImage("pics/s26.tga", 2, 6);
   }
   void SetUp() override {
     mDevice.mFontFactory = [](const tString& asName) { return new cAdvanceFont(asName); };
@@ -262,6 +263,75 @@ TEST_F(ImGuiWidgetTest, FrameCornersTallerThanTheBorderGetABackgroundStrip) {
   mpImGui->End();
 }
 
+// A frame whose 4 x 6 corners stand past its 2-high top and bottom borders and its 2-wide side
+// borders: all thirteen parts in their order and places, each with the frame's corner colours
+// interpolated at the corners of its own rectangle.
+TEST_F(ImGuiWidgetTest, FrameQueuesItsThirteenPartsWithInterpolatedCornerColours) {
+  cImGuiFrameGfx frame;
+  for (cImGuiGfx* pCorner : {&frame.mGfxCornerTopLeft, &frame.mGfxCornerTopRight, &frame.mGfxCornerBottomRight,
+                             &frame.mGfxCornerBottomLeft}) {
+    pCorner->SetFile("pics/c46.tga");
+  }
+  frame.mGfxBorderTop.SetFile("pics/b42.tga");
+  frame.mGfxBorderBottom.SetFile("pics/b42.tga");
+  frame.mGfxBorderLeft.SetFile("pics/s26.tga");
+  frame.mGfxBorderRight.SetFile("pics/s26.tga");
+  frame.mColorCornerTopLeft = cColor(1, 0, 0, 1);
+  frame.mColorCornerTopRight = cColor(0, 1, 0, 1);
+  frame.mColorCornerBotRight = cColor(0, 0, 1, 1);
+  frame.mColorCornerBotLeft = cColor(1, 1, 1, 0);
+  const float x = 10, y = 20, W = 30, H = 40;
+  auto Corner = [&](float afX, float afY) {
+    const float f = (afY - y) / H, c = (afX - x) / W;
+    const cColor left = frame.mColorCornerTopLeft * (1 - f) + frame.mColorCornerBotLeft * f;
+    const cColor right = frame.mColorCornerTopRight * (1 - f) + frame.mColorCornerBotRight * f;
+    return left * (1 - c) + right * c;
+  };
+  // topW = botW = 22, leftH = rightH = 28, every strip 4 high or 2 wide.
+  const std::array<float, 4> vParts[] = {
+      {10, 20, 4, 6},   {14, 20, 22, 2}, {36, 20, 4, 6},   {14, 22, 22, 4}, {10, 26, 2, 28},
+      {38, 26, 2, 28},  {12, 26, 2, 28}, {36, 26, 2, 28},  {10, 54, 4, 6},  {14, 58, 22, 2},
+      {36, 54, 4, 6},   {14, 54, 22, 4}, {14, 26, 22, 28},
+  };
+  mpImGui->Begin(kStep);
+  mpImGui->DrawFrame(frame, cVector3f(x, y, 3), cVector2f(W, H), cColor(0.5f, 1, 1, 1));
+  ASSERT_EQ(GfxNum(), 13u);
+  for (size_t i = 0; i < 13; ++i) {
+    const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+    const std::array<float, 4>& r = vParts[i];
+    EXPECT_FLOAT_EQ(o.mvPos.x, r[0]) << "part " << i + 1;
+    EXPECT_FLOAT_EQ(o.mvPos.y, r[1]) << "part " << i + 1;
+    EXPECT_FLOAT_EQ(o.mvPos.z, 3) << "part " << i + 1;
+    ExpectVec(o.mvSize, r[2], r[3], ("part " + std::to_string(i + 1)).c_str());
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f) << "part " << i + 1;
+    const cColor vExpected[] = {Corner(r[0], r[1]), Corner(r[0] + r[2], r[1]), Corner(r[0] + r[2], r[1] + r[3]),
+                                Corner(r[0], r[1] + r[3])};
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(o.mvCornerColors[k].r, vExpected[k].r, 1e-5f) << "part " << i + 1 << " corner " << k;
+      EXPECT_NEAR(o.mvCornerColors[k].g, vExpected[k].g, 1e-5f) << "part " << i + 1 << " corner " << k;
+      EXPECT_NEAR(o.mvCornerColors[k].b, vExpected[k].b, 1e-5f) << "part " << i + 1 << " corner " << k;
+      EXPECT_NEAR(o.mvCornerColors[k].a, vExpected[k].a, 1e-5f) << "part " << i + 1 << " corner " << k;
+    }
+  }
+  // The frame's own corner colours at its three outer corners and the fourth.
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvCornerColors[0].r, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[2].mvCornerColors[1].g, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[10].mvCornerColors[2].b, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[8].mvCornerColors[3].a, 0);
+
+  // Too small a frame: the right border takes its image height, the bottom border its image
+  // width, the right strip the image height of the empty background (0), the bottom strip its
+  // width (0); no centre.
+  const size_t lBefore = GfxNum();
+  mpImGui->DrawFrame(frame, cVector3f(0, 0, 0), cVector2f(6, 6));
+  ASSERT_EQ(GfxNum() - lBefore, 12u);
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 5].mvSize, 2, 6, "right border");
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 7].mvSize, 2, 0, "right strip");
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 9].mvSize, 4, 2, "bottom border");
+  ExpectVec(mpImGui->GetGfxObjects()[lBefore + 11].mvSize, 0, 4, "bottom strip");
+  mpImGui->End();
+}
+
 TEST_F(ImGuiWidgetTest, LinesAreRotatedRectanglesAndStripsNeedTwoVertices) {
   mpImGui->Begin(kStep);
   mpImGui->DrawLine(cVector2f(0, 0), cVector2f(10, 0), 4, 2, cColor(1, 1, 0, 1));
@@ -273,6 +343,29 @@ TEST_F(ImGuiWidgetTest, LinesAreRotatedRectanglesAndStripsNeedTwoVertices) {
   EXPECT_FLOAT_EQ(line.mfRotationAngle,
                   cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(10, 0)) - 1.5707964f);
   EXPECT_FALSE(line.mbCustomPivot);
+
+  // A line takes its gfx's material and colour but neither its offset nor the rotate modifier.
+  {
+    cImGuiGfx gfx;
+    gfx.mvOffset = cVector3f(5, 5, 5);
+    gfx.mColor = cColor(0.5f, 1, 1, 1);
+    gfx.mMaterial = eGuiMaterial_Additive;
+    mpImGui->SetModRotateAngle(1);
+    mpImGui->SetModRotateCustomPivot(true);
+    mpImGui->SetModRotatePivot(cVector2f(50, 50));
+    mpImGui->DrawLine(cVector2f(0, 0), cVector2f(10, 0), 4, 2, cColor(1, 0.5f, 1, 1), gfx);
+    mpImGui->ResetModifiers();
+    const cImGuiGfxObject& plain = LastGfx();
+    EXPECT_FLOAT_EQ(plain.mvPos.x, 0);
+    EXPECT_FLOAT_EQ(plain.mvPos.y, -1);
+    EXPECT_FLOAT_EQ(plain.mvPos.z, 4);
+    EXPECT_FLOAT_EQ(plain.mfRotationAngle,
+                    cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(10, 0)) - 1.5707964f);
+    EXPECT_FALSE(plain.mbCustomPivot);
+    EXPECT_EQ(plain.mMaterial, eGuiMaterial_Additive);
+    EXPECT_FLOAT_EQ(plain.mColor.r, 0.5f);
+    EXPECT_FLOAT_EQ(plain.mColor.g, 0.5f);
+  }
 
   const size_t lBefore = GfxNum();
   mpImGui->AddLineStripVertex(cVector2f(0, 0));
@@ -301,6 +394,18 @@ TEST_F(ImGuiWidgetTest, AlignedGfxUsesTheImageSize) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 96);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 94);
   ExpectVec(LastGfx().mvSize, 4, 6, "aligned");
+  // The colours go on to the plain draw; a given size stays and a missing one is the image's.
+  mpImGui->DrawAlignedGfx(image, cVector3f(100, 100, 0), eImGuiAlign_CenterCenter, cVector2f(10, -1),
+                          cColor(0.5f, 1, 1, 1), cColor(0, 1, 1, 1), cColor(1, 0, 1, 1), cColor(1, 1, 0, 1),
+                          cColor(1, 1, 1, 0));
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 95);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 97);
+  ExpectVec(LastGfx().mvSize, 10, 6, "aligned, width given");
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[0].r, 0);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[1].g, 0);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[2].b, 0);
+  EXPECT_FLOAT_EQ(LastGfx().mvCornerColors[3].a, 0);
   mpImGui->End();
 }
 
@@ -370,6 +475,25 @@ TEST_F(ImGuiWidgetTest, FirstOverlappingWidgetTakesTheFocusAndAStillMouseStealsN
   EXPECT_FALSE(mpImGui->PrevInFocus());
   mpImGui->End();
   EXPECT_EQ(mpImGui->GetFocusedWidgetId(), cString::GetHash64("first"));
+
+  // A click of either button with the mouse still: the focus leaves the first, which the mouse is
+  // off, and the second under the mouse takes it; a click on nothing leaves no widget focused.
+  const std::pair<eImGuiAction, cVector2f> vClicks[] = {{eImGuiAction_MouseRight, cVector2f(25, 25)},
+                                                        {eImGuiAction_MouseLeft, cVector2f(100, 100)}};
+  for (const auto& [action, vAt] : vClicks) {
+    mpImGui->SendMouseVirtualPosition(vAt, cVector2f(0, 0));
+    mpImGui->SendMouseVirtualPosition(vAt, cVector2f(0, 0));
+    ASSERT_FALSE(mpImGui->CheckMouseHasMoved());
+    Action(action, true, true);
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("first", u"", cVector3f(0, 0, 0), cVector2f(20, 20));
+    EXPECT_FALSE(mpImGui->PrevInFocus()) << action;
+    mpImGui->DoButton("second", u"", cVector3f(10, 10, 0), cVector2f(20, 20));
+    EXPECT_EQ(mpImGui->PrevInFocus(), action == eImGuiAction_MouseRight) << action;
+    mpImGui->End();
+    Action(action, false, false);
+  }
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
 }
 
 TEST_F(ImGuiWidgetTest, HitTestIncludesEdgesAndTurnsTheMouseBackAroundThePivot) {
@@ -1030,9 +1154,19 @@ TEST_F(ImGuiWidgetTest, WordWrapBreaksAtSpacesAndNewLinesByGlyphWidths) {
     EXPECT_EQ(vRows, c.mvRows) << cString::To8Char(c.msText) << " in " << c.mfWidth;
     EXPECT_EQ(vEnds, c.mvEnds) << cString::To8Char(c.msText) << " in " << c.mfWidth;
   }
+  // The size multiplier scales the glyphs the rows are measured with: "a b" is 40 wide at 2.
+  {
+    tWStringVec vRows = {u"old"};
+    std::vector<bool> vEnds = {true, true, true};
+    mpImGui->GetFontWordWrapRows(mFont, 2, u"a b", 30, vRows, &vEnds);
+    EXPECT_EQ(vRows, (tWStringVec{u"a", u"b"}));
+    EXPECT_EQ(vEnds, (std::vector<bool>{false, true}));
+  }
   tWStringVec vRows = {u"old"};
-  mpImGui->GetFontWordWrapRows(cImGuiFont("fonts/none.fnt", cVector2f(16, 16)), 1, u"a b", 5, vRows);
+  std::vector<bool> vEnds = {true};
+  mpImGui->GetFontWordWrapRows(cImGuiFont("fonts/none.fnt", cVector2f(16, 16)), 1, u"a b", 5, vRows, &vEnds);
   EXPECT_TRUE(vRows.empty());
+  EXPECT_TRUE(vEnds.empty());
 }
 
 TEST_F(ImGuiWidgetTest, TextFrameReturnsTheOverflowInRows) {
@@ -1222,6 +1356,82 @@ TEST_F(ImGuiWidgetTest, ScrollingLabelRestartsAfterItsEndAndTheResetDelay) {
   }
 }
 
+// A scrolling label draws its background over itself in the base colour, then its text centred
+// in its height and clipped to its own rectangle; it takes no focus and leaves the previous
+// widget's flags as they were. The calls without data take the defaults set last.
+TEST_F(ImGuiWidgetTest, ScrollingLabelDrawsItsBackgroundAndClipsToItselfAndDefaultsStandInForData) {
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = true;
+  data.mGfxBackground = cImGuiGfx("pics/fill.tga");
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
+  data.mbScrolling = true;
+  data.mfScrollSpeed = 10;
+  data.mfScrollStartDelay = 0;
+  mpImGui->SetFocus("w");
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("w", cVector3f(0, 0, 0), cVector2f(10, 10));
+  ASSERT_TRUE(mpImGui->PrevInFocus());
+  mpImGui->SetModColorMul(cColor(1, 0.5f, 1, 1));
+  mpImGui->DoLabel(u"abcd", data, cVector3f(10, 20, 1), cVector2f(10, 40));
+  EXPECT_TRUE(mpImGui->PrevInFocus());
+  ASSERT_EQ(GfxNum(), 1u);
+  const cImGuiGfxObject& background = LastGfx();
+  EXPECT_EQ(background.mpElement, mpImGui->GetGfxElement(data.mGfxBackground));
+  EXPECT_FLOAT_EQ(background.mvPos.x, 10);
+  EXPECT_FLOAT_EQ(background.mvPos.y, 20);
+  EXPECT_FLOAT_EQ(background.mvPos.z, 1);
+  ExpectVec(background.mvSize, 10, 40, "background");
+  EXPECT_FLOAT_EQ(background.mColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(background.mColor.g, 0.5f);
+  ASSERT_EQ(mpImGui->GetClipAreas().size(), 1u);
+  const cImGuiClipArea& clip = mpImGui->GetClipAreas()[0];
+  EXPECT_FLOAT_EQ(clip.mvPos.x, 10);
+  EXPECT_FLOAT_EQ(clip.mvPos.y, 20);
+  ExpectVec(clip.mvSize, 10, 40, "clip");
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+  // y + (40 - 16) / 2, left-aligned at the label's z.
+  EXPECT_FLOAT_EQ(text.mvPos.y, 32);
+  EXPECT_FLOAT_EQ(text.mvPos.z, 1);
+  EXPECT_EQ(text.mAlign, eFontAlign_Left);
+  mpImGui->End();
+
+  // The overloads without data: the default label and text frame set last.
+  cImGuiLabelData first;
+  first.mFont = cImGuiFont("fonts/adv.fnt", cVector2f(8, 8));
+  first.mbUseBackgroundGfx = false;
+  cImGuiLabelData last = first;
+  last.mFont.mvSize = cVector2f(20, 10);
+  last.mFontAlign = eFontAlign_Right;
+  cImGuiTextFrameData frameFirst;
+  frameFirst.mFont = cImGuiFont("fonts/adv.fnt", cVector2f(8, 8));
+  frameFirst.mbUseBackgroundGfx = false;
+  cImGuiTextFrameData frameLast = frameFirst;
+  frameLast.mFont.mvSize = cVector2f(10, 30);
+  frameLast.mColorText = cColor(0, 1, 0, 1);
+  mpImGui->SetDefaultLabel(first);
+  mpImGui->SetDefaultLabel(last);
+  mpImGui->SetDefaultTextFrame(frameFirst);
+  mpImGui->SetDefaultTextFrame(frameLast);
+  mpImGui->Begin(kStep);
+  mpImGui->DoLabel(u"ab", cVector3f(0, 0, 0), cVector2f(100, 50));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+  ExpectVec(mpImGui->GetFontObjects()[0].mvSize, 20, 10, "default label glyphs");
+  EXPECT_EQ(mpImGui->GetFontObjects()[0].mAlign, eFontAlign_Right);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 100);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 20);
+  // Rows of 30 + 0 in a frame 50 high with edge 5: three rows overflow by (90 - 45) / 30.
+  EXPECT_FLOAT_EQ(mpImGui->DoTextFrame(u"a\nb\nc", cVector2f(5, 5), 0, 0, cVector3f(0, 0, 0), cVector2f(100, 50)),
+                  1.5f);
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 4u);
+  ExpectVec(mpImGui->GetFontObjects()[1].mvSize, 10, 30, "default frame glyphs");
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mColor.r, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mColor.g, 1);
+  mpImGui->End();
+}
+
 // DrawFont without a font file takes the default font; the size is the font's times the
 // multiplier, the colour the font's times the multiplier colour. DrawAll leaves the queue as it
 // is, so a second run draws the same again.
@@ -1341,6 +1551,54 @@ TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
   data.mvButtonSize = cVector2f(-1, 10);
   mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.05f, data, cVector3f(0, 0, 0), cVector2f(10, 100));
   EXPECT_NEAR(LastGfx().mvPos.y, 0.45f * 90, 1e-3f);
+  mpImGui->End();
+}
+
+// The calls without data take the default data of their own orientation, set last: its step for
+// a step of -1 and its base colour. No disabled colour tints a slider.
+TEST_F(ImGuiWidgetTest, SlidersWithoutDataTakeTheDefaultsOfTheirOrientation) {
+  cImGuiSliderData hori;
+  hori.mfDefaultStepSize = 4;
+  hori.mColorBase = cColor(1, 0, 0, 1);
+  cImGuiSliderData vert;
+  vert.mfDefaultStepSize = 2;
+  vert.mColorBase = cColor(0, 1, 0, 1);
+  mpImGui->SetDefaultSliderHorizontal(vert);
+  mpImGui->SetDefaultSliderHorizontal(hori);
+  mpImGui->SetDefaultSliderVertical(hori);
+  mpImGui->SetDefaultSliderVertical(vert);
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    bool mbHorizontal;
+    eImGuiAction mAction;
+    float mfExpected;
+    cColor mBase;
+  };
+  const tCase vCases[] = {{true, eImGuiAction_Right, 54, hori.mColorBase},
+                          {false, eImGuiAction_Up, 52, vert.mColorBase}};
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus("s");
+    Action(c.mAction, false, true);
+    mpImGui->Begin(kStep);
+    const float fValue = c.mbHorizontal ? mpImGui->DoSliderHorizontal("s", 50, 0, 100)
+                                        : mpImGui->DoSliderVertical("s", 50, 0, 100);
+    EXPECT_FLOAT_EQ(fValue, c.mfExpected) << c.mbHorizontal;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, c.mBase.r) << c.mbHorizontal;
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.g, c.mBase.g) << c.mbHorizontal;
+    mpImGui->End();
+    mpImGui->ClearStates();
+  }
+
+  // Without input a slider keeps its base colour: the disabled colour is not used here.
+  hori.mbUseDisabledColor = true;
+  hori.mColorDisabled = cColor(0, 0, 0, 0);
+  mpImGui->Begin(kStep);
+  mpImGui->SetModUseInput(false);
+  mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, hori, cVector3f(0, 0, 0), cVector2f(100, 10));
+  ASSERT_GE(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, 1);
+  EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.a, 1);
   mpImGui->End();
 }
 
@@ -1953,8 +2211,13 @@ TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
   mpImGui->SetDefaultFrame(frame);
   mpImGui->SetDefaultWindow(window);
   mpImGui->SetDefaultGauge(gauge);
+  cImGuiMultiSelectData multi;
+  multi.mbUseBackgroundGfx = true;
+  multi.mColorBase = kBase;
+  mpImGui->SetDefaultMultiSelect(multi);
   // Changing the data after it was set changes no default.
   button.mColorBase = check.mColorBase = frame.mColorBase = window.mColorBase = gauge.mColorBase = cColor(1, 0, 0, 1);
+  multi.mColorBase = cColor(1, 0, 0, 1);
 
   struct tCase {
     const char* mpWhat;
@@ -1976,6 +2239,20 @@ TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
        },
        9},
       {"gauge", [&] { mpImGui->DoGauge(0.5f, vPos, vSize); }, 1},
+      // Two cells of the default button data.
+      {"multi-toggle",
+       [&] {
+         mpImGui->AddItemStringList(u"a b");
+         mpImGui->DoMultiToggle("mt", 0, 0, cVector2f(0, 0), vPos, vSize);
+       },
+       2},
+      // The background and both arrows.
+      {"multi-select",
+       [&] {
+         mpImGui->AddItemStringList(u"a b");
+         mpImGui->DoMultiSelect("ms", 0, vPos, vSize);
+       },
+       3},
   };
   mpImGui->SetShowMouse(false);
   for (const tCase& c : vCases) {

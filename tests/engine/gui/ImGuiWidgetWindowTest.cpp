@@ -1,7 +1,7 @@
 // Immediate-mode widgets drawn into a real GUI set in the window: a button's pressed look
 // driven through the context's mouse and actions, gauge fills, window content below padding and
-// header with and without clipping, images at their own size, and lines, read back as pixels at
-// positions worked out from the layout rules.
+// header with and without clipping, images at their own size, lines, nine-part frames and tiled
+// pictures, read back as pixels at positions worked out from the layout rules.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,30 @@ class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
     mpSet->Render(nullptr);
   }
 
+  // A w x h picture written into the test's folder: its left iSplit columns in aLeft, the rest in
+  // aRight.
+  void WritePicture(const std::string& asName, int alW, int alH, const cColor& aLeft, const cColor& aRight,
+                    int alSplit) {
+    const tWString sPath = mFolder.Write(asName, "");
+    cBitmap bitmap;
+    bitmap.CreateData(cVector3l(alW, alH, 1), ePixelFormat_RGBA);
+    unsigned char* pPixels = bitmap.GetData(0, 0)->mpData;
+    for (int y = 0; y < alH; ++y) {
+      for (int x = 0; x < alW; ++x) {
+        const cColor& c = x < alSplit ? aLeft : aRight;
+        unsigned char* p = pPixels + 4 * (y * alW + x);
+        p[0] = static_cast<unsigned char>(c.r * 255);
+        p[1] = static_cast<unsigned char>(c.g * 255);
+        p[2] = static_cast<unsigned char>(c.b * 255);
+        p[3] = static_cast<unsigned char>(c.a * 255);
+      }
+    }
+    cBitmapLoaderDevilMisc writer;
+    ASSERT_TRUE(writer.SaveBitmap(&bitmap, sPath, 0)) << asName;
+  }
+  void AddFolder() { Resources()->AddResourceDir(mFolder.Path(""), false); }
+
+  test::cTempFolder mFolder;
   cImGui* mpImGui = nullptr;
 };
 
@@ -230,6 +254,61 @@ TEST_F(ImGuiWidgetWindowTest, LinesAreThickRectanglesAlongTheirEnds) {
                 {125, 200, kBlue},
                 {130, 233, kBlue}},
                "lines");
+}
+
+// A nine-part frame of 4 x 4 red corners and 2-wide green borders: the corners stand 2 past the
+// borders, so white background strips run inside the borders around the white centre.
+TEST_F(ImGuiWidgetWindowTest, FramePartsLieWhereTheirSizesPutThem) {
+  WritePicture("corner.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  WritePicture("edge42.tga", 4, 2, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 4);
+  WritePicture("edge24.tga", 2, 4, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 2);
+  AddFolder();
+  cImGuiFrameGfx frame;
+  for (cImGuiGfx* pCorner : {&frame.mGfxCornerTopLeft, &frame.mGfxCornerTopRight, &frame.mGfxCornerBottomRight,
+                             &frame.mGfxCornerBottomLeft}) {
+    pCorner->SetFile("corner.tga");
+  }
+  frame.mGfxBorderTop.SetFile("edge42.tga");
+  frame.mGfxBorderBottom.SetFile("edge42.tga");
+  frame.mGfxBorderLeft.SetFile("edge24.tga");
+  frame.mGfxBorderRight.SetFile("edge24.tga");
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  // 40 x 30 at (200, 100): corners 4 x 4, borders 2, strips 2, the centre (204, 104) 32 x 22.
+  mpImGui->DrawFrame(frame, cVector3f(200, 100, 1), cVector2f(40, 30));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{201, 101, kRed},   {202, 103, kRed},   {238, 101, kRed},   {201, 128, kRed},   {238, 128, kRed},
+                {220, 100, kGreen}, {220, 101, kGreen}, {200, 115, kGreen}, {201, 115, kGreen}, {239, 115, kGreen},
+                {220, 129, kGreen}, {220, 103, kWhite}, {203, 115, kWhite}, {237, 115, kWhite}, {220, 127, kWhite},
+                {220, 115, kWhite}, {199, 115, kBlue},  {241, 115, kBlue},  {220, 131, kBlue},  {220, 98, kBlue}},
+               "frame");
+}
+
+// A gfx half red, half green drawn over UVs 0..2 shows the picture twice side by side; flipped
+// it shows it mirrored; UVs 0.5..1.5 start with the green half and end with the red one.
+TEST_F(ImGuiWidgetWindowTest, TiledGfxRepeatsItsPicturePerPeriod) {
+  WritePicture("halves.tga", 8, 8, cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), 4);
+  AddFolder();
+  cImGuiGfx twice("halves.tga");
+  twice.mvUVMax = cVector2f(2, 1);
+  cImGuiGfx flipped = twice;
+  flipped.mbUVFlipH = true;
+  cImGuiGfx shifted("halves.tga");
+  shifted.mvUVMin = cVector2f(0.5f, 0);
+  shifted.mvUVMax = cVector2f(1.5f, 1);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->DrawGfx(twice, cVector3f(100, 100, 1), cVector2f(80, 20));
+  mpImGui->DrawGfx(flipped, cVector3f(100, 130, 1), cVector2f(80, 20));
+  mpImGui->DrawGfx(shifted, cVector3f(100, 160, 1), cVector2f(80, 20));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{110, 110, kRed},   {130, 110, kGreen}, {150, 110, kRed},   {170, 110, kGreen},
+                {110, 140, kGreen}, {130, 140, kRed},   {150, 140, kGreen}, {170, 140, kRed},
+                {110, 170, kGreen}, {130, 170, kGreen}, {150, 170, kRed},   {170, 170, kRed},
+                {98, 110, kBlue},   {182, 110, kBlue}},
+               "tiles");
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <new>
 
 #include "engine/backends/angelscript/LowLevelScriptAS.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/scene/AINodeContainer.h"
+#include "engine/scene/Entity3D.h"
+#include "engine/scene/Node3D.h"
 #include "engine/script/Event.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
@@ -17,6 +21,8 @@
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptClassInfo.h"
+#include "engine/system/SmoothInterpolation.h"
+#include "engine/system/XmlNode.h"
 
 namespace vyke {
 namespace {
@@ -105,6 +111,36 @@ TEST_F(ScriptApiFrameTest, FullOrderRegistersWithoutErrorsAndAnEmptyModuleBuilds
   EXPECT_EQ(vManifest.front(), "module enums");
   EXPECT_NE(std::find(vManifest.begin(), vManifest.end(), "module cScript"), vManifest.end());
   EXPECT_NE(Build("void main() {}"), nullptr) << mpScript->GetMessageBuffer();
+}
+
+// The registration switches single-quoted literals to characters: 'a' is the number 97, not a
+// string.
+TEST_F(ScriptApiFrameTest, SingleQuotedLiteralsAreCharacters) {
+  EXPECT_EQ(mpScript->GetScriptEngine()->GetEngineProperty(asEP_USE_CHARACTER_LITERALS), 1u);
+  asIScriptModule* pModule = Build("int Run() { uint8 c = 'a'; return c + 1; }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Run()"), 98);
+}
+
+// The reference types scripts create or keep are registered with their own sizes; the other
+// reference types with none.
+TEST_F(ScriptApiFrameTest, KeptReferenceTypesCarryTheirOwnSize) {
+  const std::pair<const char*, size_t> vTypes[] = {
+      {"cAINodeIterator", sizeof(cAINodeIterator)},
+      {"cXmlNodeListIterator", sizeof(cXmlNodeListIterator)},
+      {"cPhysicsContactData", sizeof(cPhysicsContactData)},
+      {"cEntity3DIterator", sizeof(cEntity3DIterator)},
+      {"cNode3DIterator", sizeof(cNode3DIterator)},
+      {"cLinearOscillation", sizeof(cLinearOscillation)},
+      {"cSmoothInterpolationf", sizeof(cSmoothInterpolation<float>)},
+      {"cSmoothInterpolationVec3", sizeof(cSmoothInterpolation<cVector3f>)},
+      {"cEvent", 0},
+  };
+  for (const auto& [pName, lSize] : vTypes) {
+    asITypeInfo* pType = mpScript->GetScriptEngine()->GetTypeInfoByName(pName);
+    ASSERT_NE(pType, nullptr) << pName;
+    EXPECT_EQ(pType->GetSize(), lSize) << pName;
+  }
 }
 
 TEST_F(ScriptApiFrameTest, PrefixedFunctionsAreCalledByTheirScriptNames) {
