@@ -201,7 +201,8 @@ void cSystem::FindFilesInDir(tWStringList& alstStrings, const tWString& asDir, c
   tWString sMask = Lowered(asMask);
   size_t lLastStar = sMask.rfind(u'*');
   // The extension filter keeps a mask for "dds" from taking files whose extension only begins
-  // with it. A mask without "*" is matched whole.
+  // with it. A mask without "*" is matched whole: read as a filter (the mask less its first
+  // character) it would hold the dot or the name's start and no extension could ever equal it.
   tWString sFilter;
   if (lLastStar != tWString::npos && lLastStar + 2 < sMask.size()) sFilter = sMask.substr(lLastStar + 2);
   bool bMatchAll = sMask == u"*.*" || sMask == u"*";
