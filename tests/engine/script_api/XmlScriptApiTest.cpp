@@ -182,5 +182,36 @@ TEST_F(XmlScriptApiTest, ErrorPositionAndSaveToTheReadPath) {
   EXPECT_EQ(reread.GetAttributeInt("A", 0), 2);
 }
 
+// A failed read is logged with the path and still makes that path the document's, so a script
+// that builds the document and saves it creates the file it tried to read.
+TEST_F(XmlScriptApiTest, FailedReadIsLoggedAndSaveWritesToItsPath) {
+  test::cTempFolder game;
+  cScriptFileAccess::SetAllowedFolders({game.Path()});
+  const tString sGame = cString::To8Char(game.Path());
+  asIScriptModule* pModule = Script().Build("xmlmissing", (R"(
+    tString Missing(iXmlDocument@ doc) {
+      tString s = "" + doc.CreateFromFile(cString_To16Char(")" + sGame + R"(/new.xml"));
+      doc.SetValue("Root");
+      doc.SetAttributeInt("A", 7);
+      doc.CreateChildElement("Child").SetAttributeString("Name", "made");
+      s += " " + doc.Save();
+      return s;
+    }
+  )").c_str());
+  ASSERT_NE(pModule, nullptr);
+  cXmlDocumentTiny doc;
+  test::cLogCapture log;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Missing(iXmlDocument@)", &doc), "false true");
+  EXPECT_EQ(log.Count("Failed parsing of XML document " + cString::To8Char(game.Path()) + "/new.xml: file not found\n"), 1);
+
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.CreateFromFile(game.Path() + u"/new.xml"));
+  EXPECT_EQ(reread.GetValue(), "Root");
+  EXPECT_EQ(reread.GetAttributeInt("A", 0), 7);
+  cXmlElement* pChild = reread.GetFirstElement("Child");
+  ASSERT_NE(pChild, nullptr);
+  EXPECT_EQ(pChild->GetAttributeString("Name", ""), "made");
+}
+
 }  // namespace
 }  // namespace vyke
