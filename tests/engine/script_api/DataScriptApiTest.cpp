@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/system/ConfigFile.h"
 #include "engine/system/String.h"
 #include "engine/world_loading/EntityBodyExtraData.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace vyke {
@@ -167,6 +170,27 @@ TEST_F(DataScriptApiTest, ConfigurationValuesOfEveryKindSurviveASaveAndReopen) {
   ASSERT_NE(pMissing, nullptr);
   EXPECT_EQ(Script().RunWith(pMissing, "tString Missing(cConfigFile@)", &missing), "false");
   EXPECT_EQ(log.CountContaining("Unable to open config file '" + cString::To8Char(folder.Path("missing.cfg")) + "'"), 1);
+}
+
+// A damaged file reaches a script only as a false load: no line is logged for it, the values
+// read before are gone, and the file itself is left as it was.
+TEST_F(DataScriptApiTest, CorruptConfigurationLoadsFalseWithoutALine) {
+  test::cTempFolder folder;
+  const std::string sDamaged = "<Game>\n  <Level Value=\"3\">\n</Game>\n";
+  folder.Write("damaged.cfg", sDamaged);
+  cConfigFile config(folder.Path("damaged.cfg"));
+  asIScriptModule* pModule = Script().Build("config_corrupt", R"(
+    tString Corrupt(cConfigFile@ c) {
+      c.SetInt("Game", "Level", 4);
+      return "" + c.Load() + " " + c.GetInt("Game", "Level", -1);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Corrupt(cConfigFile@)", &config), "false -1");
+  EXPECT_TRUE(log.Lines().empty());
+  std::ifstream file(folder.Root() / "damaged.cfg", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), sDamaged);
 }
 
 }  // namespace
