@@ -30,6 +30,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -334,6 +335,12 @@ TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
     void MoveNode(cNode3D@ n) { n.SetPosition(cVector3f(1, 2, 3)); }
     void MoveBone(cBoneState@ b) { MoveNode(b); b.SetCustomFlags(7); }
     cBoneState@ AsBone(cNode3D@ n) { return cast<cBoneState>(n); }
+    bool Bodies(cBoneState@ b, iPhysicsBody@ body, iPhysicsBody@ collider) {
+      b.SetBody(body); b.SetColliderBody(collider);
+      bool both = b.GetBody() is body && b.GetColliderBody() is collider;
+      b.SetColliderBody(null);
+      return both && b.GetBody() is body && b.GetColliderBody() is null;
+    }
     bool StatesOutside(cMeshEntity@ m) {
       return m.GetAnimationState(-1) is null && m.GetAnimationState(m.GetAnimationStateNum()) is null &&
              m.GetAnimationState(0) !is null && m.GetBoneState(0) is null && m.GetBoneState(-1) is null &&
@@ -354,6 +361,15 @@ TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
   EXPECT_EQ(bone.GetCustomFlags(), 7);
   EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {static_cast<cNode3D*>(&bone)}), &bone);
   EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {&plain}), nullptr);
+  EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {nullptr}), nullptr);
+
+  // The physics body and the collider body are two handles kept apart.
+  test::cTestPhysicsBody body(1, "body");
+  test::cTestPhysicsBody collider(0, "collider");
+  EXPECT_TRUE(Call<bool>("bool Bodies(cBoneState@, iPhysicsBody@, iPhysicsBody@)",
+                         {&bone, static_cast<iPhysicsBody*>(&body), static_cast<iPhysicsBody*>(&collider)}));
+  EXPECT_EQ(bone.GetBody(), &body);
+  EXPECT_EQ(bone.GetColliderBody(), nullptr);
 }
 
 // A relative time is a share of the length; an emotion played with a name and a duration alone
