@@ -89,6 +89,17 @@ TEST_F(cBeamTest, AnUnchangedColourOrBrightnessLeavesTheVertexColours) {
   ExpectFloats(pCol, {0.5f, 2, 0, 0.5f, 0.5f, 2, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
 }
 
+// Tiling set to what it already is changes nothing; a change brings a transform update, so the
+// strip is rebuilt at the next frame.
+TEST_F(cBeamTest, OnlyAChangedTilingUpdatesTheTransform) {
+  const int lCount = mBeam.GetTransformUpdateCount();
+  mBeam.SetTileHeight(true);
+  EXPECT_EQ(mBeam.GetTransformUpdateCount(), lCount);
+  mBeam.SetTileHeight(false);
+  EXPECT_NE(mBeam.GetTransformUpdateCount(), lCount);
+  EXPECT_FALSE(mBeam.GetTileHeight());
+}
+
 TEST_F(cBeamTest, StripTurnsAboutItsAxisTowardTheViewer) {
   mBeam.UpdateGraphicsForFrame(0);
   cFrustum frustum = test::MakeFrustumAtOrigin();
