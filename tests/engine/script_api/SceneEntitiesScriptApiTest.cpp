@@ -791,6 +791,56 @@ TEST_F(SceneEntitiesScriptApiTest, LightsRoundTripsFadesAndMasks) {
   }
 }
 
+// A flicker's names, lengths and off state read back as given. The light's member setters,
+// those of an enumeration and a colour among them, store their value and do nothing else: a
+// sleeping light stays asleep and keeps its colour and radius. A fade, which is no plain setter,
+// wakes it and leaves its goal to read back.
+TEST_F(SceneEntitiesScriptApiTest, LightMemberSettersOnlyStoreTheirValue) {
+  Build("light_members", R"(
+    tString Members(iLight@ l) {
+      l.SetShadowMapResolution(eShadowMapResolution_Low);
+      l.SetDefaultDiffuseColor(cColor(0.1, 0.2, 0.3, 0.4));
+      l.SetCastShadows(true); l.SetShadowCastersAffected(6); l.SetOcclusionCullShadowCasters(true);
+      l.SetShadowMapBlurAmount(0.5); l.SetShadowMapBiasMul(2); l.SetShadowMapSlopeScaleBiasMul(3);
+      l.SetCastTerrainShadow(true); l.SetTranslucency(0.25);
+      return "" + int(l.GetShadowMapResolution()) + " " + l.GetDefaultDiffuseColor().b + " " +
+             l.GetCastShadows() + " " + l.GetShadowCastersAffected() + " " + l.GetOcclusionCullShadowCasters() +
+             " " + l.GetShadowMapBlurAmount() + " " + l.GetShadowMapBiasMul() + " " +
+             l.GetShadowMapSlopeScaleBiasMul() + " " + l.GetCastTerrainShadow() + " " + l.GetTranslucency();
+    }
+    tString Flicker(iLight@ l) {
+      l.SetFlicker(cColor(0.5, 0, 0, 1), 2, 0.5, 1, "on.snt", "on.ps", 1.5, 2.5, "off.snt", "off.ps", true,
+                   0.1, 0.2, 0.3, 0.4);
+      return "" + l.GetFlickerOnSound() + " " + l.GetFlickerOnPS() + " " + l.GetFlickerOffSound() + " " +
+             l.GetFlickerOffPS() + " " + l.GetFlickerOnMinLength() + " " + l.GetFlickerOnMaxLength() + " " +
+             l.GetFlickerOffMinLength() + " " + l.GetFlickerOffMaxLength() + " " + l.GetFlickerOffColor().r +
+             " " + l.GetFlickerOffRadius() + " " + l.GetFlickerFade();
+    }
+    tString Fade(iLight@ l) {
+      l.FadeTo(cColor(1, 0.5, 0.25, 1), 8, 4);
+      return "" + l.GetDestColor().g + " " + l.GetDestRadius();
+    }
+  )");
+  cLightPoint* pPoint = mWorld.CreateLightPoint("sleeper", "", false);
+  ASSERT_NE(pPoint, nullptr);
+  iLight* pLight = pPoint;
+  pPoint->SetDiffuseColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  pPoint->SetRadius(3);
+  EXPECT_EQ(Call<tString>("tString Flicker(iLight@)", {pLight}),
+            "on.snt on.ps off.snt off.ps 0.500000 1.000000 1.500000 2.500000 0.500000 2.000000 true");
+  pPoint->MarkAsleep();
+  EXPECT_EQ(Call<tString>("tString Members(iLight@)", {pLight}),
+            "0 0.300000 true 6 true 0.500000 2.000000 3.000000 true 0.250000");
+  EXPECT_FALSE(pPoint->IsAwake());
+  EXPECT_EQ(pPoint->GetDiffuseColor(), cColor(0.25f, 0.5f, 0.75f, 1));
+  EXPECT_FLOAT_EQ(pPoint->GetRadius(), 3);
+  EXPECT_FALSE(pPoint->IsFading());
+
+  EXPECT_EQ(Call<tString>("tString Fade(iLight@)", {pLight}), "0.500000 8.000000");
+  EXPECT_TRUE(pPoint->IsAwake());
+  EXPECT_TRUE(pPoint->IsFading());
+}
+
 // The gobo frame stays 0 until an update runs with a gobo texture and an animation mode; then
 // it is the frame of the time before that update: floor(time / frame time), wrapped by the count.
 TEST_F(SceneEntitiesScriptApiTest, GoboFramesFollowTheUpdatesOnceAnimated) {
