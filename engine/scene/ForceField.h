@@ -67,8 +67,8 @@ class cForceField : public iRenderableEntity {
   const cVector2f& GetPulsateFreqMulMin() const { return mvPulsateFreqMulMin; }
   void SetPulsateFreqMulMax(const cVector2f& avX) { mvPulsateFreqMulMax = avX; }
   const cVector2f& GetPulsateFreqMulMax() const { return mvPulsateFreqMulMax; }
-  // Crossed over on purpose, as scripts know them: "Inc" is the range the falling phase draws
-  // from and "Dec" the one the rising phase draws from.
+  // Crossed over on purpose: the engine's "Inc" is the range the falling phase draws from and
+  // "Dec" the one the rising phase draws from (the script declarations undo the crossing).
   void SetPulsateIncSpeed(const cVector2f& avX) { mvPulsateDecSpeed = avX; }
   const cVector2f& GetPulsateIncSpeed() const { return mvPulsateDecSpeed; }
   void SetPulsateDecSpeed(const cVector2f& avX) { mvPulsateIncSpeed = avX; }

@@ -66,14 +66,17 @@ void RegisterForceField() {
   RegisterMethod("void SetPulsateRadiusMulMax(const cVector2f&in avVec)", ScriptMethod(&C::SetPulsateRadiusMulMax));
   RegisterMethod("void SetPulsateForceMulMin(const cVector2f&in avVec)", ScriptMethod(&C::SetPulsateForceMulMin));
   RegisterMethod("void SetPulsateForceMulMax(const cVector2f&in avVec)", ScriptMethod(&C::SetPulsateForceMulMax));
-  RegisterMethod("void SetPulsateDecSpeed(const cVector2f&in avVec)", ScriptMethod(&C::SetPulsateDecSpeed));
-  RegisterMethod("void SetPulsateIncSpeed(const cVector2f&in avVec)", ScriptMethod(&C::SetPulsateIncSpeed));
+  // The engine's speed accessors are named crosswise (its "Dec" pair holds the rising range).
+  // A script's "Inc" range is the one the rising half draws from and its "Dec" range the falling
+  // half's, so each declaration is bound to the engine accessor of the other name.
+  RegisterMethod("void SetPulsateDecSpeed(const cVector2f&in avVec)", ScriptMethod(&C::SetPulsateIncSpeed));
+  RegisterMethod("void SetPulsateIncSpeed(const cVector2f&in avVec)", ScriptMethod(&C::SetPulsateDecSpeed));
   RegisterMethod("const cVector2f& GetPulsateRadiusMulMin()", ScriptMethod(&C::GetPulsateRadiusMulMin));
   RegisterMethod("const cVector2f& GetPulsateRadiusMulMax()", ScriptMethod(&C::GetPulsateRadiusMulMax));
   RegisterMethod("const cVector2f& GetPulsateForceMulMin()", ScriptMethod(&C::GetPulsateForceMulMin));
   RegisterMethod("const cVector2f& GetPulsateForceMulMax()", ScriptMethod(&C::GetPulsateForceMulMax));
-  RegisterMethod("const cVector2f& GetPulsateDecSpeed()", ScriptMethod(&C::GetPulsateDecSpeed));
-  RegisterMethod("const cVector2f& GetPulsateIncSpeed()", ScriptMethod(&C::GetPulsateIncSpeed));
+  RegisterMethod("const cVector2f& GetPulsateDecSpeed()", ScriptMethod(&C::GetPulsateIncSpeed));
+  RegisterMethod("const cVector2f& GetPulsateIncSpeed()", ScriptMethod(&C::GetPulsateDecSpeed));
 }
 
 void RegisterBeamEndAndBeam() {

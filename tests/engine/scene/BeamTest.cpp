@@ -67,6 +67,39 @@ TEST_F(cBeamTest, EachEndWritesItsOwnColour) {
   EXPECT_FALSE(mBeam.IsVisible());
 }
 
+// Setting the colour or brightness a beam or its end already has leaves the vertex colours alone:
+// with alpha now multiplied in, a rewrite would scale them, so they show whether one happened.
+TEST_F(cBeamTest, AnUnchangedColourOrBrightnessLeavesTheVertexColours) {
+  mBeam.SetColor(cColor(0.5f, 1, 0, 0.5f));
+  mBeam.SetBrightness(2);
+  mBeam.GetEnd()->SetColor(cColor(0.5f, 0.5f, 0.5f, 0.5f));
+  const std::vector<float> vBefore = {0.5f, 2, 0, 0.5f, 0.5f, 2, 0, 0.5f, 0.25f, 0.25f, 0.25f, 0.5f,
+                                      0.25f, 0.25f, 0.25f, 0.5f};
+  const float* pCol = Buffer()->GetFloatArray(eVertexBufferElement_Color0);
+  ExpectFloats(pCol, vBefore);
+
+  mBeam.SetMultiplyAlphaWithColor(true);
+  mBeam.SetColor(cColor(0.5f, 1, 0, 0.5f));
+  mBeam.SetBrightness(2);
+  mBeam.GetEnd()->SetColor(cColor(0.5f, 0.5f, 0.5f, 0.5f));
+  ExpectFloats(pCol, vBefore);
+
+  // A changed end colour rewrites its own two vertices only, now with alpha multiplied in.
+  mBeam.GetEnd()->SetColor(cColor(1, 1, 1, 0.5f));
+  ExpectFloats(pCol, {0.5f, 2, 0, 0.5f, 0.5f, 2, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+}
+
+// Tiling set to what it already is changes nothing; a change brings a transform update, so the
+// strip is rebuilt at the next frame.
+TEST_F(cBeamTest, OnlyAChangedTilingUpdatesTheTransform) {
+  const int lCount = mBeam.GetTransformUpdateCount();
+  mBeam.SetTileHeight(true);
+  EXPECT_EQ(mBeam.GetTransformUpdateCount(), lCount);
+  mBeam.SetTileHeight(false);
+  EXPECT_NE(mBeam.GetTransformUpdateCount(), lCount);
+  EXPECT_FALSE(mBeam.GetTileHeight());
+}
+
 TEST_F(cBeamTest, StripTurnsAboutItsAxisTowardTheViewer) {
   mBeam.UpdateGraphicsForFrame(0);
   cFrustum frustum = test::MakeFrustumAtOrigin();

@@ -30,6 +30,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestPhysics.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -334,6 +335,12 @@ TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
     void MoveNode(cNode3D@ n) { n.SetPosition(cVector3f(1, 2, 3)); }
     void MoveBone(cBoneState@ b) { MoveNode(b); b.SetCustomFlags(7); }
     cBoneState@ AsBone(cNode3D@ n) { return cast<cBoneState>(n); }
+    bool Bodies(cBoneState@ b, iPhysicsBody@ body, iPhysicsBody@ collider) {
+      b.SetBody(body); b.SetColliderBody(collider);
+      bool both = b.GetBody() is body && b.GetColliderBody() is collider;
+      b.SetColliderBody(null);
+      return both && b.GetBody() is body && b.GetColliderBody() is null;
+    }
     bool StatesOutside(cMeshEntity@ m) {
       return m.GetAnimationState(-1) is null && m.GetAnimationState(m.GetAnimationStateNum()) is null &&
              m.GetAnimationState(0) !is null && m.GetBoneState(0) is null && m.GetBoneState(-1) is null &&
@@ -354,6 +361,15 @@ TEST_F(SceneEntitiesScriptApiTest, AnimationStatesAndBoneStates) {
   EXPECT_EQ(bone.GetCustomFlags(), 7);
   EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {static_cast<cNode3D*>(&bone)}), &bone);
   EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {&plain}), nullptr);
+  EXPECT_EQ(Call<void*>("cBoneState@ AsBone(cNode3D@)", {nullptr}), nullptr);
+
+  // The physics body and the collider body are two handles kept apart.
+  test::cTestPhysicsBody body(1, "body");
+  test::cTestPhysicsBody collider(0, "collider");
+  EXPECT_TRUE(Call<bool>("bool Bodies(cBoneState@, iPhysicsBody@, iPhysicsBody@)",
+                         {&bone, static_cast<iPhysicsBody*>(&body), static_cast<iPhysicsBody*>(&collider)}));
+  EXPECT_EQ(bone.GetBody(), &body);
+  EXPECT_EQ(bone.GetColliderBody(), nullptr);
 }
 
 // A relative time is a share of the length; an emotion played with a name and a duration alone
@@ -773,6 +789,56 @@ TEST_F(SceneEntitiesScriptApiTest, LightsRoundTripsFadesAndMasks) {
         << c.first;
     EXPECT_GE(lPairs, 15) << c.first;
   }
+}
+
+// A flicker's names, lengths and off state read back as given. The light's member setters,
+// those of an enumeration and a colour among them, store their value and do nothing else: a
+// sleeping light stays asleep and keeps its colour and radius. A fade, which is no plain setter,
+// wakes it and leaves its goal to read back.
+TEST_F(SceneEntitiesScriptApiTest, LightMemberSettersOnlyStoreTheirValue) {
+  Build("light_members", R"(
+    tString Members(iLight@ l) {
+      l.SetShadowMapResolution(eShadowMapResolution_Low);
+      l.SetDefaultDiffuseColor(cColor(0.1, 0.2, 0.3, 0.4));
+      l.SetCastShadows(true); l.SetShadowCastersAffected(6); l.SetOcclusionCullShadowCasters(true);
+      l.SetShadowMapBlurAmount(0.5); l.SetShadowMapBiasMul(2); l.SetShadowMapSlopeScaleBiasMul(3);
+      l.SetCastTerrainShadow(true); l.SetTranslucency(0.25);
+      return "" + int(l.GetShadowMapResolution()) + " " + l.GetDefaultDiffuseColor().b + " " +
+             l.GetCastShadows() + " " + l.GetShadowCastersAffected() + " " + l.GetOcclusionCullShadowCasters() +
+             " " + l.GetShadowMapBlurAmount() + " " + l.GetShadowMapBiasMul() + " " +
+             l.GetShadowMapSlopeScaleBiasMul() + " " + l.GetCastTerrainShadow() + " " + l.GetTranslucency();
+    }
+    tString Flicker(iLight@ l) {
+      l.SetFlicker(cColor(0.5, 0, 0, 1), 2, 0.5, 1, "on.snt", "on.ps", 1.5, 2.5, "off.snt", "off.ps", true,
+                   0.1, 0.2, 0.3, 0.4);
+      return "" + l.GetFlickerOnSound() + " " + l.GetFlickerOnPS() + " " + l.GetFlickerOffSound() + " " +
+             l.GetFlickerOffPS() + " " + l.GetFlickerOnMinLength() + " " + l.GetFlickerOnMaxLength() + " " +
+             l.GetFlickerOffMinLength() + " " + l.GetFlickerOffMaxLength() + " " + l.GetFlickerOffColor().r +
+             " " + l.GetFlickerOffRadius() + " " + l.GetFlickerFade();
+    }
+    tString Fade(iLight@ l) {
+      l.FadeTo(cColor(1, 0.5, 0.25, 1), 8, 4);
+      return "" + l.GetDestColor().g + " " + l.GetDestRadius();
+    }
+  )");
+  cLightPoint* pPoint = mWorld.CreateLightPoint("sleeper", "", false);
+  ASSERT_NE(pPoint, nullptr);
+  iLight* pLight = pPoint;
+  pPoint->SetDiffuseColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  pPoint->SetRadius(3);
+  EXPECT_EQ(Call<tString>("tString Flicker(iLight@)", {pLight}),
+            "on.snt on.ps off.snt off.ps 0.500000 1.000000 1.500000 2.500000 0.500000 2.000000 true");
+  pPoint->MarkAsleep();
+  EXPECT_EQ(Call<tString>("tString Members(iLight@)", {pLight}),
+            "0 0.300000 true 6 true 0.500000 2.000000 3.000000 true 0.250000");
+  EXPECT_FALSE(pPoint->IsAwake());
+  EXPECT_EQ(pPoint->GetDiffuseColor(), cColor(0.25f, 0.5f, 0.75f, 1));
+  EXPECT_FLOAT_EQ(pPoint->GetRadius(), 3);
+  EXPECT_FALSE(pPoint->IsFading());
+
+  EXPECT_EQ(Call<tString>("tString Fade(iLight@)", {pLight}), "0.500000 8.000000");
+  EXPECT_TRUE(pPoint->IsAwake());
+  EXPECT_TRUE(pPoint->IsFading());
 }
 
 // The gobo frame stays 0 until an update runs with a gobo texture and an animation mode; then

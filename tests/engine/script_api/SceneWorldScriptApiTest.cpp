@@ -384,6 +384,22 @@ TEST_F(SceneWorldScriptApiTest, FogForceFieldAndBeam) {
   pField->FadeOut(0);
   pField->UpdateLogic(0.01f);
   EXPECT_FLOAT_EQ(Call<float>("float FinalForce()"), 0);
+  // The pulse rises at a speed drawn from the "Inc" range, (2, 3), and falls at one drawn from
+  // the "Dec" range, (4, 5).
+  {
+    cForceField pulse("pulse");
+    SetGlobal("gField", &pulse);
+    ASSERT_TRUE(Script().Run(mpModule, "void Speeds()"));
+    pulse.SetPulsateActive(true);
+    pulse.UpdateLogic(0);
+    EXPECT_GE(pulse.GetPulsateSpeed(), 2.0f);
+    EXPECT_LE(pulse.GetPulsateSpeed(), 3.0f);
+    pulse.UpdateLogic(1);
+    EXPECT_FLOAT_EQ(pulse.GetPulsateT(), 1);
+    EXPECT_GE(pulse.GetPulsateSpeed(), -5.0f);
+    EXPECT_LE(pulse.GetPulsateSpeed(), -4.0f);
+    SetGlobal("gField", pField);
+  }
 
   SetGlobal("gFog", mWorld.CreateFogArea("fog", false));
   ASSERT_TRUE(Script().Run(mpModule, "void Fog()"));
