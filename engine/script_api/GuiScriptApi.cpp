@@ -11,7 +11,6 @@
 #include "engine/script_api/ScriptApiModules.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/resources/FontData.h"
-#include "engine/system/LowLevelSystem.h"
 
 namespace vyke {
 
