@@ -133,8 +133,8 @@ void cEdSelection::SetTranslation(const cVector3f& avX) {
   mbBVDirty = true;
   if (mbGlobalTransform) return;
   const cMatrixf mtxX = GetTranslationMatrix();
-  auto itRel = mlstRelTranslation.begin();
-  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mlstRelTranslation.end(); ++it, ++itRel) {
+  auto itRel = mvRelTranslation.begin();
+  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mvRelTranslation.end(); ++it, ++itRel) {
     (*it)->SetTranslationMatrix(cMath::MatrixMul(mtxX, *itRel));
     VisitComponent(*it);
   }
@@ -146,8 +146,8 @@ void cEdSelection::SetRotation(const cVector3f& avX) {
   mbBVDirty = true;
   if (mbGlobalTransform) return;
   const cMatrixf mtxX = GetRotationMatrix();
-  auto itRel = mlstRelRotation.begin();
-  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mlstRelRotation.end(); ++it, ++itRel) {
+  auto itRel = mvRelRotation.begin();
+  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mvRelRotation.end(); ++it, ++itRel) {
     (*it)->SetRotationMatrix(cMath::MatrixMul(mtxX, *itRel));
     VisitComponent(*it);
   }
@@ -159,8 +159,8 @@ void cEdSelection::SetScale(const cVector3f& avX) {
   mbBVDirty = true;
   if (mbGlobalTransform) return;
   const cMatrixf mtxX = GetScaleMatrix();
-  auto itRel = mlstRelScale.begin();
-  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mlstRelScale.end(); ++it, ++itRel) {
+  auto itRel = mvRelScale.begin();
+  for (auto it = mlstComponents.begin(); it != mlstComponents.end() && itRel != mvRelScale.end(); ++it, ++itRel) {
     (*it)->SetScaleMatrix(cMath::MatrixMul(mtxX, *itRel));
     VisitComponent(*it);
   }
@@ -219,9 +219,9 @@ void cEdSelection::ClearSelection() {
   ClearSelectedIDs();
   mlstRelMatrices.clear();
   // Their room goes too: a cleared selection of a whole level would keep it.
-  std::vector<cMatrixf>().swap(mlstRelTranslation);
-  std::vector<cMatrixf>().swap(mlstRelRotation);
-  std::vector<cMatrixf>().swap(mlstRelScale);
+  std::vector<cMatrixf>().swap(mvRelTranslation);
+  std::vector<cMatrixf>().swap(mvRelRotation);
+  std::vector<cMatrixf>().swap(mvRelScale);
   // The selection's own place changes; nothing is held that could move with it.
   mbRelativeMatricesDirty = false;
   iEdScnObject::SetTranslation(cVector3f(0, 0, 0));
@@ -249,9 +249,9 @@ void cEdSelection::ClearSelectedIDs() {
 void cEdSelection::RebuildRelativeMatrices() {
   mbBVDirty = true;
   mlstRelMatrices.clear();
-  mlstRelTranslation.clear();
-  mlstRelRotation.clear();
-  mlstRelScale.clear();
+  mvRelTranslation.clear();
+  mvRelRotation.clear();
+  mvRelScale.clear();
   cVector3f vMin(1e9f, 1e9f, 1e9f);
   cVector3f vMax(-1e9f, -1e9f, -1e9f);
   for (iEdScnObject* pObject : mlstComponents) AddToBox(pObject->GetTranslation(), vMin, vMax);
@@ -273,13 +273,13 @@ void cEdSelection::RebuildRelativeMatrices() {
   // A flattened scale has no usable inverse.
   mmtxInvScale = cMath::MatrixDeterminant(mtxScale) < 1e-4f ? mtxScale : cMath::MatrixInverse(mtxScale);
   mmtxInvWorld = cMath::MatrixInverse(GetWorldMatrix());
-  mlstRelTranslation.reserve(mlstComponents.size());
-  mlstRelRotation.reserve(mlstComponents.size());
-  mlstRelScale.reserve(mlstComponents.size());
+  mvRelTranslation.reserve(mlstComponents.size());
+  mvRelRotation.reserve(mlstComponents.size());
+  mvRelScale.reserve(mlstComponents.size());
   for (iEdScnObject* pObject : mlstComponents) {
-    mlstRelTranslation.push_back(pObject->MulTranslationMatrix(mmtxInvTranslation));
-    mlstRelRotation.push_back(pObject->MulRotationMatrix(mmtxInvRotation));
-    mlstRelScale.push_back(pObject->MulScaleMatrix(mmtxInvScale));
+    mvRelTranslation.push_back(pObject->MulTranslationMatrix(mmtxInvTranslation));
+    mvRelRotation.push_back(pObject->MulRotationMatrix(mmtxInvRotation));
+    mvRelScale.push_back(pObject->MulScaleMatrix(mmtxInvScale));
     mlstRelMatrices.push_back(pObject->MulWorldMatrix(mmtxInvWorld));
   }
 }

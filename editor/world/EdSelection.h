@@ -139,9 +139,9 @@ class cEdSelection : public iBaseAggregateObject {
   cMatrixf mmtxInvScale = cMatrixf_Identity;
   // Side by side in the components' order: a move walks one of them whole at every step, and a
   // list made it fetch a node from anywhere in memory for each object of a large selection.
-  std::vector<cMatrixf> mlstRelTranslation;
-  std::vector<cMatrixf> mlstRelRotation;
-  std::vector<cMatrixf> mlstRelScale;
+  std::vector<cMatrixf> mvRelTranslation;
+  std::vector<cMatrixf> mvRelRotation;
+  std::vector<cMatrixf> mvRelScale;
   bool mbNotify = false;
   int mlChangeDepth = 0;
   bool mbPendingActivate = false;
