@@ -57,9 +57,8 @@ cEdIndexedFile** cEdFileIndex::cNumberTable::Slot(int alNumber, bool abMake) {
 }
 
 cEdIndexedFile* cEdFileIndex::cNumberTable::Find(int alNumber) const {
-  if (alNumber >= 0 && static_cast<size_t>(alNumber) < mvDense.size()) {
-    if (cEdIndexedFile* pFile = mvDense[static_cast<size_t>(alNumber)]) return pFile;
-  }
+  // A number the array reaches is never in the map.
+  if (alNumber >= 0 && static_cast<size_t>(alNumber) < mvDense.size()) return mvDense[static_cast<size_t>(alNumber)];
   if (m_mapSparse.empty()) return nullptr;
   auto it = m_mapSparse.find(alNumber);
   return it == m_mapSparse.end() ? nullptr : it->second;
@@ -83,8 +82,8 @@ void cEdFileIndex::cNumberTable::EraseIf(int alNumber, const cEdIndexedFile* apF
     if (pSlot != nullptr && pSlot == apFile) {
       pSlot = nullptr;
       --mlCount;
-      return;
     }
+    return;
   }
   auto it = m_mapSparse.find(alNumber);
   if (it != m_mapSparse.end() && it->second == apFile) {
