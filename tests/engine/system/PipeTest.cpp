@@ -27,6 +27,9 @@ TEST(Pipe, ReadGathersEveryByteZeroBytesTooOnceTheWriterCloses) {
 
 TEST(Pipe, CreationFailureIsLoggedAndGivesNull) {
   // With every descriptor below the limit in use, the system has none left for a pipe.
+  // A pipe is made once first: a checking build looks at a new object's type the first time it
+  // meets it, and that look itself needs a descriptor.
+  delete cSystem::CreatePipe(false, true);
   rlimit previous;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
   const int lLowestFree = dup(0);
