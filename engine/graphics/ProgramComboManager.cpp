@@ -50,6 +50,8 @@ void ProgramComboManager::SetupProgramSet(int alIdx, const tString& asName, cons
   set.msVtxShader = asVtxShader;
   set.msFragShader = asFragShader;
   set.mbTessellation = false;
+  // Every element starts empty, also on a set defined again: a shorter table must not leave the
+  // earlier definition's flags behind its closing entry.
   set.mvFlags.assign(static_cast<size_t>(std::max(alFlagNum, 0)), cProgramComboFlag());
   for (int i = 0; apFlags && i < alFlagNum && !apFlags[i].msName.empty(); ++i) set.mvFlags[static_cast<size_t>(i)] = apFlags[i];
   if (apVars) {

@@ -27,6 +27,8 @@ class ProgramComboManagerTest : public ::testing::Test {
     mFolder.Write("f.vksl", tString("F\n") + sBody);
     mFolder.Write("define_f.vksl", "F$FragFlag\n");
     mFolder.Write("nolink_f.vksl", "NOLINK\n");
+    mFolder.Write("c.vksl", "C\n@ifdef Tess\n+Tess\n@endif\n");
+    mFolder.Write("e.vksl", "E\n@ifdef Tess\n+Tess\n@endif\n");
     mResources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     mResources.AddResourceDir(mFolder.Path(), false);
     mManager.SetupProgramSet(0, "Test", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
@@ -151,6 +153,121 @@ TEST_F(ProgramComboManagerTest, FixedProgramsGiveTheirShadersBack) {
   EXPECT_EQ(capture.Count("ERROR: Could not link material 'Mgr' program Unlinked!\n"), 1);
   EXPECT_EQ(pVtx->GetUserCount(), 0u);
   EXPECT_EQ(mDevice.mlLivePrograms, 0);
+}
+
+TEST_F(ProgramComboManagerTest, TessellatedSetsLinkFourStagesAndKeepTheirTessellationShadersUntilDestroyAll) {
+  const cProgramComboFlag vFlags[] = {{"Tess", 4, 0}, {"FragFlag", 2, 0}};
+  mManager.SetupTessellationProgramSet(1, "Patch", "v.vksl", "c.vksl", "e.vksl", "f.vksl", vFlags, 2, nullptr);
+  ASSERT_TRUE(mManager.GetProgramSet(1)->mbTessellation);
+
+  iGpuProgram* pTess = mManager.GenerateProgram(1, 1);
+  iGpuProgram* pTessFrag = mManager.GenerateProgram(1, 3);
+  ASSERT_TRUE(pTess && pTessFrag);
+  EXPECT_EQ(pTess->GetName(), "Mgr_Patch_Tess");
+  EXPECT_EQ(Text(pTess->GetShader(eGpuShaderType_Vertex)), "V\n");
+  EXPECT_EQ(Text(pTess->GetShader(eGpuShaderType_TessControl)), "C\n+Tess\n");
+  EXPECT_EQ(Text(pTess->GetShader(eGpuShaderType_TessEvaluation)), "E\n+Tess\n");
+  EXPECT_EQ(Text(pTess->GetShader(eGpuShaderType_Fragment)), "F\n");
+  EXPECT_EQ(Text(pTessFrag->GetShader(eGpuShaderType_Fragment)), "F\n+FragFlag\n");
+  // Both variants share the stages the fragment flag does not concern: each loaded once.
+  iGpuShader* pCtrl = pTess->GetShader(eGpuShaderType_TessControl);
+  iGpuShader* pEval = pTess->GetShader(eGpuShaderType_TessEvaluation);
+  iGpuShader* pVtx = pTess->GetShader(eGpuShaderType_Vertex);
+  EXPECT_EQ(pTessFrag->GetShader(eGpuShaderType_TessControl), pCtrl);
+  EXPECT_EQ(pTessFrag->GetShader(eGpuShaderType_TessEvaluation), pEval);
+  EXPECT_EQ(pCtrl->GetUserCount(), 1u);
+
+  // The last user gives back the vertex and fragment shaders; the tessellation ones stay cached.
+  mManager.DestroyGeneratedProgram(1, pTess);
+  mManager.DestroyGeneratedProgram(1, pTessFrag);
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+  EXPECT_EQ(pCtrl->GetUserCount(), 1u);
+  EXPECT_EQ(pEval->GetUserCount(), 1u);
+  mManager.DestroyAll();
+  EXPECT_EQ(pCtrl->GetUserCount(), 0u);
+  EXPECT_EQ(pEval->GetUserCount(), 0u);
+
+  // One missing stage leaves the variant null; the stages that loaded stay cached with their users.
+  mManager.SetupTessellationProgramSet(2, "Broken", "v.vksl", "c.vksl", "missing_e.vksl", "f.vksl", vFlags, 2,
+                                       nullptr);
+  test::cLogCapture capture;
+  EXPECT_EQ(mManager.GenerateProgram(2, 1), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not load program manager 'Mgr' shader 'missing_e.vksl'\n"), 1);
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  mManager.SetupTessellationProgramSet(3, "Whole", "v.vksl", "c.vksl", "e.vksl", "f.vksl", vFlags, 2, nullptr);
+  iGpuProgram* pWhole = mManager.GenerateProgram(3, 1);
+  ASSERT_NE(pWhole, nullptr);
+  // The broken variant's vertex and control shaders are still held: the shader manager counts them.
+  EXPECT_EQ(pWhole->GetShader(eGpuShaderType_Vertex)->GetUserCount(), 2u);
+  EXPECT_EQ(pWhole->GetShader(eGpuShaderType_TessControl)->GetUserCount(), 2u);
+  EXPECT_EQ(pWhole->GetShader(eGpuShaderType_TessEvaluation)->GetUserCount(), 1u);
+}
+
+TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst32FlagsCount) {
+  cPrepParserVarContainer first;
+  first.Add("A", "1");
+  cPrepParserVarContainer second;
+  second.Add("B", "2");
+  mManager.SetupProgramSet(1, "Again", "v.vksl", "f.vksl", kvFlags, 3, &first);
+  const cProgramComboFlag vShort[] = {{"Only", 2, 9}, {"", 0, 0}};
+  mManager.SetupProgramSet(1, "Again", "v.vksl", "f.vksl", vShort, 3, &second);
+  const cProgramComboSet* pSet = mManager.GetProgramSet(1);
+  ASSERT_NE(pSet, nullptr);
+  EXPECT_EQ(pSet->mvDefines, (std::vector<std::pair<tString, tString>>{{"A", "1"}, {"B", "2"}}));
+  ASSERT_EQ(pSet->mvFlags.size(), 3u);
+  EXPECT_EQ(pSet->mvFlags[0].mlValue, 9);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(pSet->mvFlags[i].msName, "") << i;
+    EXPECT_EQ(pSet->mvFlags[i].mlStageMask, 0) << i;
+  }
+
+  // Flag 32 and beyond stand for no bit: not in the name, the keys or the shaders.
+  std::vector<cProgramComboFlag> vMany(33);
+  for (size_t i = 0; i < vMany.size(); ++i) vMany[i] = {"F" + std::to_string(i), 3, 0};
+  mManager.SetupProgramSet(2, "Many", "v.vksl", "f.vksl", vMany.data(), 33, nullptr);
+  const tString sName = mManager.GetGeneratedProgramName(2, 0xFFFFFFFFu);
+  EXPECT_EQ(sName.substr(sName.size() - 4), "_F31");
+  EXPECT_EQ(sName.find("F32"), tString::npos);
+}
+
+TEST_F(ProgramComboManagerTest, DestroyAllEmptiesVariablesAndManagedListsAndDestroyShaderDropsEveryEntry) {
+  mManager.AddVariable("afKey", 0, 0);
+  mManager.AddVariable("afT", 9, 0);
+  iGpuProgram* pFirst = mManager.GenerateProgram(0, 0);
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_EQ(static_cast<cFakeProgram*>(pFirst)->mvVariables,
+            (std::vector<std::pair<tString, int>>{{"afKey", 0}, {"afT", 9}}));
+  iGpuProgram* pManaged = mManager.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true);
+  ASSERT_NE(pManaged, nullptr);
+  iGpuShader* pVtx = pManaged->GetShader(eGpuShaderType_Vertex);
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  mManager.DestroyAll();
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+  // The set survives without its variables until its owner adds them again.
+  iGpuProgram* pAgain = mManager.GenerateProgram(0, 0);
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_TRUE(static_cast<cFakeProgram*>(pAgain)->mvVariables.empty());
+
+  // A shader loaded twice as managed sits twice in the list: one DestroyShader takes both entries
+  // and gives back one user, so DestroyAll gives back nothing more.
+  iGpuShader* pTwice = mManager.LoadShader("define_f.vksl", eGpuShaderType_Fragment, nullptr, true);
+  ASSERT_EQ(mManager.LoadShader("define_f.vksl", eGpuShaderType_Fragment, nullptr, true), pTwice);
+  const uint32_t lUsers = pTwice->GetUserCount();
+  mManager.DestroyShader(pTwice);
+  EXPECT_EQ(pTwice->GetUserCount(), lUsers - 1);
+  mManager.DestroyAll();
+  EXPECT_EQ(pTwice->GetUserCount(), lUsers - 1);
+  mManager.DestroyShader(nullptr);
+
+  // A missing vertex shader ends a fixed program before the fragment shader is tried.
+  test::cLogCapture capture;
+  const int lCreated = mDevice.mlShadersCreated;
+  EXPECT_EQ(mManager.CreateProgramFromShaders("NoVtx", "missing.vksl", "unused_f.vksl", nullptr, false), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not load program manager 'Mgr' shader 'missing.vksl'\n"), 1);
+  EXPECT_EQ(capture.Count("ERROR: Couldn't find file 'unused_f.vksl' in resources\n"), 0);
+  EXPECT_EQ(mDevice.mlShadersCreated, lCreated);
 }
 
 TEST(ProgramComboFlagTablesTest, TablesHaveTheirCountsAndEmptyClosingEntries) {
