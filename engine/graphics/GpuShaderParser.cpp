@@ -63,6 +63,9 @@ iGpuShaderParser::iGpuShaderParser(iLowLevelGraphics* apLowLevelGraphics, int al
   for (const char* sWord : kvTypeWords) mvKeywords.push_back({lId++, sWord, false, 1});
   lId = 0;
   for (const cFunctionWord& word : kvFunctionWords) mvKeywords.push_back({lId++, word.msName, true, word.mlArgs});
+  mpMainKeyword = &mvKeywords.front();
+  for (const cShaderParserKeyword& keyword : mvKeywords)
+    if (keyword.mbFunction) mvFunctionKeywords.push_back(&keyword);
   BuildKeywordTree();
 }
 
@@ -104,13 +107,13 @@ bool iGpuShaderParser::Parse(unsigned int alType, const tString* apSource, tStri
   eGpuShaderType type = static_cast<eGpuShaderType>(alType);
 
   tString sWorking;
-  bool bCopied = CopySource(type, *apSource, sWorking);
+  bool bCopied = CopySource(type, *apSource, sWorking, apVars, asPath);
   tString sPreprocessed;
   bool bPreprocessed = mpPrepParser->Parse(sWorking, sPreprocessed, apVars, asPath);
   tString sTranslated;
   TranslateKeywords(type, sPreprocessed, sTranslated);
   apOutput->clear();
-  bool bFinal = TranslateSource(type, sTranslated, *apOutput);
+  bool bFinal = TranslateSource(type, sTranslated, *apOutput, apVars, asPath);
   return bCopied && bPreprocessed && bFinal;
 }
 
@@ -195,7 +198,7 @@ void iGpuShaderParser::TranslateKeywords(eGpuShaderType aType, const tString& as
         size_t lReplaceStart = lPos;
         size_t lNext = lEnd;
         tString sReplacement;
-        if (pKeyword == &mvKeywords[0])
+        if (pKeyword == mpMainKeyword)
           sReplacement = TranslateMain(aType, asInput, lPos, lNext, lReplaceStart);
         else
           sReplacement = TranslateKeyword(aType, pKeyword, asInput, lNext);
@@ -258,10 +261,9 @@ tString iGpuShaderParser::TranslateKeyword(eGpuShaderType aType, const cShaderPa
   const cShaderParserKeyword* pKeyword = apKeyword;
   if (static_cast<int>(vArgs.size()) != pKeyword->mlArgNum) {
     pKeyword = nullptr;
-    for (const cShaderParserKeyword& keyword : mvKeywords)
-      if (keyword.mbFunction && keyword.msName == apKeyword->msName &&
-          keyword.mlArgNum == static_cast<int>(vArgs.size())) {
-        pKeyword = &keyword;
+    for (const cShaderParserKeyword* pOverload : mvFunctionKeywords)
+      if (pOverload->msName == apKeyword->msName && pOverload->mlArgNum == static_cast<int>(vArgs.size())) {
+        pKeyword = pOverload;
         break;
       }
     if (pKeyword == nullptr || static_cast<size_t>(pKeyword->mlId) >= mvFunctionTemplates.size()) return tString();
@@ -312,7 +314,7 @@ bool iGpuShaderParser::ParseTypeName(const tString& asType, cShaderParserMainPar
     int lD = asType[7] - '0';
     int lRows = lD;
     int lColumns = lD;
-    if (asType.size() > 9 && asType[8] == 'x') lRows = asType[9] - '0';
+    if (asType.size() > 8 && asType[8] == 'x') lRows = asType.size() > 9 ? asType[9] - '0' : 0;
     if (lRows < 2 || lRows > 4 || lColumns < 2 || lColumns > 4) return false;
     aParam.mlRows = lRows;
     aParam.mlColumns = lColumns;

@@ -28,6 +28,9 @@ class cShaderParserKeyword {
 
 // A node of the keyword prefix tree: the text from the root to here, the keyword that text
 // completes (the first of the table when two share a name), children by their next character.
+// The tree keeps a node per character rather than one per run shared by a group of names: the
+// walk compares each character with the children still possible either way, and a keyword that
+// is the start of longer ones sits on their path instead of in a leaf of its own.
 class cShaderParserKeywordNode {
  public:
   tString msPrefix;
@@ -61,8 +64,11 @@ class iGpuShaderParser {
   // The text that replaces main's signature: declarations, layout lines and the main head.
   virtual tString ParseTessellationLayout(eGpuShaderType aType, const tShaderParserMainParamVec& avParams,
                                           const tShaderParserAttributeMap& amapAttributes) = 0;
-  virtual bool CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput) = 0;
-  virtual bool TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput) = 0;
+  // Both are given the caller's variables and the file's path along with the text.
+  virtual bool CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput,
+                          cPrepParserVarContainer* apVars, const tWString& asPath) = 0;
+  virtual bool TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput,
+                               cPrepParserVarContainer* apVars, const tWString& asPath) = 0;
 
   // Copy, preprocess, translate words and intrinsics, then the back end's final pass.
   bool Parse(unsigned int alType, const tString* apSource, tString* apOutput, cPrepParserVarContainer* apVars,
@@ -95,6 +101,10 @@ class iGpuShaderParser {
   // Filled by the back end, indexed by keyword id.
   std::vector<tString> mvTypeNames;
   std::vector<tString> mvFunctionTemplates;
+  // Every function entry in table order, where an overload is looked for by argument count.
+  std::vector<const cShaderParserKeyword*> mvFunctionKeywords;
+  // The entry "void main", first of the table.
+  const cShaderParserKeyword* mpMainKeyword = nullptr;
 
  private:
   void BuildKeywordTree();

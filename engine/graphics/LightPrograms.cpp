@@ -1,8 +1,10 @@
 #include "engine/graphics/LightPrograms.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/ShadowMapSchedule.h"
@@ -60,6 +62,17 @@ void cLightPrograms::AddFixedDefines(cPrepParserVarContainer& aVars, int alJitte
 void cLightPrograms::RegisterUniforms(ProgramComboManager* apManager, int alSet) {
   for (const cUniformId& uniform : kvUniforms) apManager->AddVariable(uniform.msName, uniform.mlId, alSet);
   apManager->AddUniformBlock("cVertexArguments", kVertexArgumentsBlockId, alSet);
+}
+
+void cLightPrograms::DefineProgramSets(ProgramComboManager* apManager, cPrepParserVarContainer* apDefines) {
+  if (apManager == nullptr) return;
+  const int lFlagNum = static_cast<int>(std::size(gvDeferredLightFlags));
+  apManager->SetupProgramSet(kLightProgramSet, "Lights", "deferred_light_vtx.vksl", "deferred_light_frag.vksl",
+                             gvDeferredLightFlags, lFlagNum, apDefines);
+  RegisterUniforms(apManager, kLightProgramSet);
+  apManager->SetupProgramSet(0, "Lights", "deferred_base_vtx.vksl", "deferred_light_frag.vksl", gvDeferredLightFlags,
+                             lFlagNum, apDefines);
+  RegisterUniforms(apManager, 0);
 }
 
 }  // namespace vyke

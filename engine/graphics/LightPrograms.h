@@ -23,6 +23,9 @@ class cLightPrograms {
                               int alShadowQuality);
   // The uniforms of the set's table by id, then the matrix block.
   static void RegisterUniforms(ProgramComboManager* apManager, int alSet);
+  // Both "Lights" sets over one flag table and the given defines, with their uniforms: set 2
+  // over the light vertex shader, which the light passes draw with, and set 0 over the base one.
+  static void DefineProgramSets(ProgramComboManager* apManager, cPrepParserVarContainer* apDefines);
 };
 
 }  // namespace vyke

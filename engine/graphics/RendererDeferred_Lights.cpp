@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "engine/graphics/DeferredLightBatch.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -15,7 +14,6 @@
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/MeshCreator.h"
 #include "engine/graphics/PrepParserVarContainer.h"
-#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
@@ -76,10 +74,7 @@ void cRendererDeferred::LoadLightData() {
 
   cPrepParserVarContainer lightVars;
   cLightPrograms::AddFixedDefines(lightVars, mlShadowJitterSize, mlShadowJitterSamples, mShadowMapQuality);
-  mpProgramManager->SetupProgramSet(cLightPrograms::kLightProgramSet, "Lights", "deferred_light_vtx.vksl",
-                                    "deferred_light_frag.vksl", gvDeferredLightFlags,
-                                    static_cast<int>(std::size(gvDeferredLightFlags)), &lightVars);
-  cLightPrograms::RegisterUniforms(mpProgramManager.get(), cLightPrograms::kLightProgramSet);
+  cLightPrograms::DefineProgramSets(mpProgramManager.get(), &lightVars);
 
   // The meshes keep their vertex data on the CPU until they are merged into one buffer. The
   // renderer's own unit box has let go of its vertex data, so the box is loaded again for the merge.

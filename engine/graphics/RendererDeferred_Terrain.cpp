@@ -14,6 +14,7 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RendererDeferred.h"
@@ -121,52 +122,37 @@ void cRendererDeferred::LoadTerrainPrograms() {
   mvTerrainFailedPrograms.clear();
   mpTerrainProgramManager = std::make_unique<ProgramComboManager>("Terrain", mpGraphics, mpResources, 4);
   {
-    static const cProgramComboFlag kFlagsG[] = {
-        {"UseVertexNormalMapping", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
-        {"UseMipMap", eProgramComboStage_Vertex, 0},
-        {"UseWallMapping", eProgramComboStage_Fragment, 0},
-        {"UseTextureArray", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
-        {"UseTextureBuffer", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
-        {"UseCheapMaterial", eProgramComboStage_Vertex | eProgramComboStage_Fragment, 0}};
-    static const cProgramComboFlag kFlagsZ[] = {
-        {"UseMipMap", eProgramComboStage_Vertex, 0},
-        {"UseTextureArray", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0},
-        {"UseTextureBuffer", eProgramComboStage_Vertex | eProgramComboStage_Fragment | eProgramComboStage_Tessellation, 0}};
     cPrepParserVarContainer definesG;
     for (const char* sDefine : {"UseLinearDepth", "TerrainDetailMaps", "UsePositionScale", "MaterialType_Terrain", "UseUv"})
       definesG.Add(sDefine);
     mpTerrainProgramManager->SetupProgramSet(0, "TerrainGBuffer", "deferred_terrain_vtx.vksl",
-                                             "deferred_terrain_gbuffer_frag.vksl", kFlagsG, 6, &definesG);
+                                             "deferred_terrain_gbuffer_frag.vksl", gvTerrainGBufferFlags, 6, &definesG);
     cPrepParserVarContainer definesZ;
     definesZ.Add("MaterialType_Terrain");
     mpTerrainProgramManager->SetupProgramSet(1, "TerrainZ", "deferred_terrain_vtx.vksl", "deferred_base_frag.vksl",
-                                             kFlagsZ, 3, &definesZ);
+                                             gvTerrainZFlags, 3, &definesZ);
     if (mbTerrainTessellationSupported) {
       cPrepParserVarContainer definesTessZ;
       for (const char* sDefine : {"MaterialType_Terrain", "UseTesselation"}) definesTessZ.Add(sDefine);
       mpTerrainProgramManager->SetupTessellationProgramSet(
           3, "TerrainZ_Tesslation", "deferred_terrain_vtx.vksl", "deferred_terrain_tess_cs.vksl",
-          "deferred_terrain_tess_es.vksl", "deferred_terrain_gbuffer_frag.vksl", kFlagsZ, 3, &definesTessZ);
+          "deferred_terrain_tess_es.vksl", "deferred_terrain_gbuffer_frag.vksl", gvTerrainZFlags, 3, &definesTessZ);
       cPrepParserVarContainer definesTessG;
       for (const char* sDefine : {"MaterialType_Terrain", "UseTesselation", "UseLinearDepth", "TerrainDetailMaps",
                                   "UsePositionScale", "UseUv"})
         definesTessG.Add(sDefine);
       mpTerrainProgramManager->SetupTessellationProgramSet(
           2, "TerrainGBuffer_Tesselation", "deferred_terrain_vtx.vksl", "deferred_terrain_tess_cs.vksl",
-          "deferred_terrain_tess_es.vksl", "deferred_terrain_gbuffer_frag.vksl", kFlagsG, 6, &definesTessG);
+          "deferred_terrain_tess_es.vksl", "deferred_terrain_gbuffer_frag.vksl", gvTerrainGBufferFlags, 6, &definesTessG);
     }
     for (int lSet = 0; lSet < 4; ++lSet) mpTerrainProgramManager->AddUniformBlock("cTerrainVertexArguments", 0, lSet);
   }
   mpTerrainTextureProgramManager = std::make_unique<ProgramComboManager>("TerrainTexture", mpGraphics, mpResources, 1);
   {
-    static const cProgramComboFlag kFlags[] = {{"UseBaseTexture", eProgramComboStage_Fragment, 0},
-                                               {"ContainsNormalMaps", eProgramComboStage_Fragment, 0},
-                                               {"UseDetailAmount", eProgramComboStage_Fragment, 0},
-                                               {"UseBump", eProgramComboStage_Fragment, 0}};
     cPrepParserVarContainer defines;
     defines.Add("UseUv");
     mpTerrainTextureProgramManager->SetupProgramSet(0, "TerrainTexture", "cache_terrain_vtx.vksl",
-                                                    "cache_terrain_diffuse_frag.vksl", kFlags, 4, &defines);
+                                                    "cache_terrain_diffuse_frag.vksl", gvTerrainTextureFlags, 4, &defines);
     const std::pair<const char*, int> kVariables[] = {
         {"avTextureCoordScale", kTerrainTextureCoordScaleVar},   {"afBaseTextureCoordScale", kTerrainBaseTextureCoordScaleVar},
         {"avOneMinusFadeStart", kTerrainOneMinusFadeStartVar},   {"avBaseDetailTextureAmount", kTerrainBaseDetailAmountVar},

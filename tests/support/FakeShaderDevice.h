@@ -46,11 +46,13 @@ class cPassThroughParser : public iGpuShaderParser {
                                   const tShaderParserAttributeMap&) override {
     return "void main()";
   }
-  bool CopySource(eGpuShaderType, const tString& asInput, tString& asOutput) override {
+  bool CopySource(eGpuShaderType, const tString& asInput, tString& asOutput, cPrepParserVarContainer*,
+                  const tWString&) override {
     asOutput = asInput;
     return true;
   }
-  bool TranslateSource(eGpuShaderType, const tString& asInput, tString& asOutput) override {
+  bool TranslateSource(eGpuShaderType, const tString& asInput, tString& asOutput, cPrepParserVarContainer*,
+                       const tWString&) override {
     asOutput = asInput;
     return true;
   }

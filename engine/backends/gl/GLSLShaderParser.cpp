@@ -144,13 +144,15 @@ tString cGLSLShaderParser::ParseTessellationLayout(eGpuShaderType aType, const t
   return sOut;
 }
 
-bool cGLSLShaderParser::CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput) {
+bool cGLSLShaderParser::CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput,
+                                   cPrepParserVarContainer*, const tWString&) {
   (void)aType;
   asOutput = asInput;
   return true;
 }
 
-bool cGLSLShaderParser::TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput) {
+bool cGLSLShaderParser::TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput,
+                                        cPrepParserVarContainer*, const tWString&) {
   if (asInput.find("#version") != tString::npos) {
     asOutput = asInput;
     return true;

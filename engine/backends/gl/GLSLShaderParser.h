@@ -15,8 +15,10 @@ class cGLSLShaderParser : public iGpuShaderParser {
   void SetupEnvironmentVars() override;
   tString ParseTessellationLayout(eGpuShaderType aType, const tShaderParserMainParamVec& avParams,
                                   const tShaderParserAttributeMap& amapAttributes) override;
-  bool CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput) override;
-  bool TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput) override;
+  bool CopySource(eGpuShaderType aType, const tString& asInput, tString& asOutput, cPrepParserVarContainer* apVars,
+                  const tWString& asPath) override;
+  bool TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput,
+                       cPrepParserVarContainer* apVars, const tWString& asPath) override;
 
   int GetOuterTessLevelCount() const { return mlOuterTessLevels; }
   int GetInnerTessLevelCount() const { return mlInnerTessLevels; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -28,14 +29,22 @@ class cMarkingParser : public iGpuShaderParser {
     for (const auto& [sKey, sValue] : amapAttributes) sOut += "[" + sKey + "=" + sValue + "]";
     return sOut;
   }
-  bool CopySource(eGpuShaderType, const tString& asInput, tString& asOutput) override {
+  bool CopySource(eGpuShaderType, const tString& asInput, tString& asOutput, cPrepParserVarContainer* apVars,
+                  const tWString& asPath) override {
+    mvSeen.emplace_back(apVars, asPath);
     asOutput = asInput;
-    return true;
+    return mbCopies;
   }
-  bool TranslateSource(eGpuShaderType, const tString& asInput, tString& asOutput) override {
+  bool TranslateSource(eGpuShaderType, const tString& asInput, tString& asOutput, cPrepParserVarContainer* apVars,
+                       const tWString& asPath) override {
+    mvSeen.emplace_back(apVars, asPath);
     asOutput = asInput;
-    return true;
+    return mbTranslates;
   }
+  bool mbCopies = true;
+  bool mbTranslates = true;
+  // What each of the two back-end steps was handed besides the text.
+  std::vector<std::pair<cPrepParserVarContainer*, tWString>> mvSeen;
 };
 
 tString Translate(const tString& asSource, eGpuShaderType aType = eGpuShaderType_Fragment) {
@@ -94,6 +103,92 @@ TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
   EXPECT_EQ(Translate("x;\n[domain quad]\n[spacing=integer]\nvoid main()", eGpuShaderType_TessControl),
             "x;\nMAIN3[domain=quad][spacing=integer]");
   EXPECT_EQ(Translate("[domain quad]\n\nvoid main()", eGpuShaderType_TessEvaluation), "[domain quad]\n\nMAIN4");
+  // One line end of either kind is passed; a second carriage return ends the scan like a line feed.
+  EXPECT_EQ(Translate("[domain quad]\r\nvoid main()", eGpuShaderType_TessControl), "MAIN3[domain=quad]");
+  EXPECT_EQ(Translate("[domain quad]\r\r void main()", eGpuShaderType_TessControl), "[domain quad]\r\r MAIN3");
+}
+
+TEST(GpuShaderParserTest, Main_KeepsOnlyParametersOfKnownQualifiersAndTypes) {
+  struct cCase {
+    const char* msParam;
+    const char* msOut;  // the parameter as the back end is handed it, or "" when dropped
+  };
+  const cCase vCases[] = {
+      {"in int i", "(2 i  1x1 1)"},
+      {"in cVector4u u", "(2 u  4x1 3)"},
+      {"in cVector3l l", "(2 l  3x1 1)"},
+      {"in cVector1f v", ""},
+      {"in cVector5f v", ""},
+      {"in cVector4d v", ""},
+      {"in cMatrix2f m", "(2 m  2x2 0)"},
+      {"in cMatrix4x2f m", "(2 m  2x4 0)"},
+      {"in cMatrixf m", "(2 m  4x4 0)"},
+      {"in cMatrix5f m", ""},
+      {"in cMatrix2x5f m", ""},
+      {"in cMatrix2x m", ""},
+      {"in cMatrix m", ""},
+      {"in half h", ""},
+      {"inout float f", ""},
+      {"in float", ""},
+      {"out float f : COLOR", "(3 f COLOR 1x1 0)"},
+  };
+  for (const cCase& c : vCases)
+    EXPECT_EQ(Translate(tString("void main(") + c.msParam + ")"), tString("MAIN1") + c.msOut) << c.msParam;
+  // Another stage's parameters are of kinds 4 and 5.
+  EXPECT_EQ(Translate("void main(in float a, out float b)", eGpuShaderType_Geometry), "MAIN2(4 a  1x1 0)(5 b  1x1 0)");
+}
+
+TEST(GpuShaderParserTest, Separators_TheFirst17Or15Or14) {
+  const char vAll[] = {' ', '\t', '\r', '\n', '\0', '{', '}', ',', ';', ':', '+', '-', '*', '/', '.', '(', ')'};
+  for (size_t i = 0; i < std::size(vAll); ++i) {
+    EXPECT_TRUE(iGpuShaderParser::IsSeparator(vAll[i])) << i;
+    EXPECT_TRUE(iGpuShaderParser::IsSeparator(vAll[i], false, true)) << i;
+    EXPECT_EQ(iGpuShaderParser::IsSeparator(vAll[i], true), i < 15) << i;
+    EXPECT_EQ(iGpuShaderParser::IsSeparator(vAll[i], true, true), i < 14) << i;
+  }
+  for (char c : {'a', '_', '=', '[', '#', '0'}) EXPECT_FALSE(iGpuShaderParser::IsSeparator(c)) << c;
+}
+
+// A back end with shorter tables than the keywords: what has no entry becomes nothing.
+class cShortTableParser : public cMarkingParser {
+ public:
+  cShortTableParser() {
+    mvTypeNames.resize(4);
+    mvFunctionTemplates.resize(1);
+  }
+};
+
+TEST(GpuShaderParserTest, Parse_HandsTheBackEndTheCallersVariablesAndFailsWithAnyStep) {
+  cPrepParserVarContainer vars;
+  vars.Add("Mine", "m");
+  const tWString sPath = u"shaders/a.vksl";
+  const tString sSource = "$Mine";
+  tString sOut;
+  {
+    cMarkingParser parser;
+    ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, &vars, sPath));
+    EXPECT_EQ(sOut, "m");
+    ASSERT_EQ(parser.mvSeen.size(), 2u);
+    for (const auto& [pVars, sSeenPath] : parser.mvSeen) {
+      EXPECT_EQ(pVars, &vars);
+      EXPECT_EQ(sSeenPath, sPath);
+    }
+  }
+  for (int lFailing = 0; lFailing < 3; ++lFailing) {
+    cMarkingParser parser;
+    parser.mbCopies = lFailing != 0;
+    parser.mbTranslates = lFailing != 1;
+    const tString sBroken = "@include \"nowhere.vksl\"\nx";
+    EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, lFailing == 2 ? &sBroken : &sSource, &sOut, &vars, sPath))
+        << lFailing;
+  }
+
+  cShortTableParser shortTables;
+  const tString sWords = "cVector2f a; cVector3f b; sample(t, u); sample(t, u, v);";
+  ASSERT_TRUE(shortTables.Parse(eGpuShaderType_Fragment, &sWords, &sOut, nullptr, tWString()));
+  // An overload chosen by its argument count with no template of its own is dropped like a call
+  // with no overload: its argument list stays.
+  EXPECT_EQ(sOut, "T3 a;  b; F0[t|u|]; (t, u, v);");
 }
 
 // A device whose screen has a size of its own.

@@ -20,7 +20,7 @@ class GLSLShaderParserTest : public ::testing::Test {
   }
   tString Final(eGpuShaderType aType, const tString& asSource) {
     tString sOut;
-    EXPECT_TRUE(mParser.TranslateSource(aType, asSource, sOut));
+    EXPECT_TRUE(mParser.TranslateSource(aType, asSource, sOut, nullptr, tWString()));
     return sOut;
   }
   static bool Contains(const tString& asText, const tString& asPart) { return asText.find(asPart) != tString::npos; }

@@ -1,0 +1,114 @@
+// The deferred renderer's variant families: which sets share a flag table, and what tells them
+// apart.
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <tuple>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LightPrograms.h"
+#include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
+#include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/RendererDeferred.h"
+#include "engine/resources/Resources.h"
+#include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
+
+namespace vyke {
+namespace {
+
+// A device that offers tessellation, so the terrain defines its tessellated sets too.
+class cTessellatingDevice : public test::cFakeShaderDevice {
+ public:
+  int GetCaps(eGraphicCaps aCap) override { return aCap == eGraphicCaps_Tessellation ? 1 : 0; }
+};
+
+class cProgramSetRenderer : public cRendererDeferred {
+ public:
+  using cRendererDeferred::cRendererDeferred;
+  using cRendererDeferred::LoadTerrainPrograms;
+  ProgramComboManager* Terrain() const { return mpTerrainProgramManager.get(); }
+  ProgramComboManager* TerrainTexture() const { return mpTerrainTextureProgramManager.get(); }
+};
+
+std::vector<std::tuple<tString, int, int>> Flags(const cProgramComboSet* apSet) {
+  std::vector<std::tuple<tString, int, int>> vFlags;
+  for (const cProgramComboFlag& flag : apSet->mvFlags) vFlags.emplace_back(flag.msName, flag.mlStageMask, flag.mlValue);
+  return vFlags;
+}
+
+std::vector<std::tuple<tString, int, int>> Flags(const cProgramComboFlag* apTable, size_t alCount) {
+  std::vector<std::tuple<tString, int, int>> vFlags;
+  for (size_t i = 0; i < alCount; ++i) vFlags.emplace_back(apTable[i].msName, apTable[i].mlStageMask, apTable[i].mlValue);
+  return vFlags;
+}
+
+TEST(RendererDeferredProgramSetsTest, SetsSharingATableDifferOnlyInTheirShaderFiles) {
+  cTessellatingDevice device;
+  cResources resources{nullptr, &device};
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics{&device, nullptr};
+  // Without resources the renderer loads no meshes or shaders; its terrain sets are defined all the same.
+  cProgramSetRenderer renderer(&graphics, nullptr, nullptr);
+  {
+    test::cLogCapture quiet;  // the shader files and meshes are not there
+    renderer.LoadTerrainPrograms();
+  }
+  // The light sets as the light data's loading defines them on the renderer's manager.
+  ProgramComboManager lights("Deferred", &graphics, &resources, 3);
+  cPrepParserVarContainer lightDefines;
+  cLightPrograms::AddFixedDefines(lightDefines, 8, 16, 2);
+  cLightPrograms::DefineProgramSets(&lights, &lightDefines);
+
+  struct cPair {
+    ProgramComboManager* mpManager;
+    int mlFirst;
+    int mlSecond;
+    const char* msFirstName;
+    const char* msSecondName;
+    std::vector<std::tuple<tString, int, int>> mvFlags;
+  };
+  const cPair vPairs[] = {
+      {&lights, 0, 2, "Lights", "Lights", Flags(gvDeferredLightFlags, std::size(gvDeferredLightFlags))},
+      {renderer.Terrain(), 0, 2, "TerrainGBuffer", "TerrainGBuffer_Tesselation",
+       Flags(gvTerrainGBufferFlags, std::size(gvTerrainGBufferFlags))},
+      {renderer.Terrain(), 1, 3, "TerrainZ", "TerrainZ_Tesslation", Flags(gvTerrainZFlags, std::size(gvTerrainZFlags))},
+  };
+  for (const cPair& pair : vPairs) {
+    ASSERT_NE(pair.mpManager, nullptr);
+    const cProgramComboSet* pFirst = pair.mpManager->GetProgramSet(pair.mlFirst);
+    const cProgramComboSet* pSecond = pair.mpManager->GetProgramSet(pair.mlSecond);
+    ASSERT_TRUE(pFirst && pSecond);
+    EXPECT_EQ(pFirst->msName, pair.msFirstName);
+    EXPECT_EQ(pSecond->msName, pair.msSecondName);
+    EXPECT_EQ(Flags(pFirst), pair.mvFlags) << pair.msFirstName;
+    EXPECT_EQ(Flags(pSecond), pair.mvFlags) << pair.msSecondName;
+    const bool bSameFiles = pFirst->msVtxShader == pSecond->msVtxShader && pFirst->msFragShader == pSecond->msFragShader &&
+                            pFirst->mbTessellation == pSecond->mbTessellation;
+    EXPECT_FALSE(bSameFiles) << pair.msFirstName;
+  }
+
+  const cProgramComboSet* pLights0 = lights.GetProgramSet(0);
+  const cProgramComboSet* pLights2 = lights.GetProgramSet(2);
+  EXPECT_EQ(pLights0->msVtxShader, "deferred_base_vtx.vksl");
+  EXPECT_EQ(pLights2->msVtxShader, "deferred_light_vtx.vksl");
+  EXPECT_EQ(pLights0->msFragShader, "deferred_light_frag.vksl");
+  EXPECT_FALSE(pLights0->mvDefines.empty());
+  EXPECT_EQ(pLights0->mvDefines, pLights2->mvDefines);
+
+  const cProgramComboSet* pTessZ = renderer.Terrain()->GetProgramSet(3);
+  EXPECT_TRUE(pTessZ->mbTessellation);
+  EXPECT_EQ(pTessZ->msTessCtrlShader, "deferred_terrain_tess_cs.vksl");
+  EXPECT_EQ(pTessZ->msTessEvalShader, "deferred_terrain_tess_es.vksl");
+  EXPECT_EQ(pTessZ->msFragShader, "deferred_terrain_gbuffer_frag.vksl");
+  EXPECT_EQ(renderer.Terrain()->GetProgramSet(1)->msFragShader, "deferred_base_frag.vksl");
+
+  ASSERT_NE(renderer.TerrainTexture(), nullptr);
+  EXPECT_EQ(Flags(renderer.TerrainTexture()->GetProgramSet(0)),
+            Flags(gvTerrainTextureFlags, std::size(gvTerrainTextureFlags)));
+}
+
+}  // namespace
+}  // namespace vyke
