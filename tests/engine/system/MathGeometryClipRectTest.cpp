@@ -78,6 +78,35 @@ TEST_F(ClipRectTest, BoxInFrontProjectsOntoTheNearPlane) {
   ExpectRectEq(rect, cMath::GetClipRectFromNormalizedMinMax(cVector3f(-1.0f / 9), cVector3f(1.0f / 9), kScreen));
 }
 
+// The world box is read: the volume's position moves the local box.
+TEST_F(ClipRectTest, BoxIsTakenWhereItsPositionPutsIt) {
+  cBoundingVolume bv = Box(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+  bv.SetPosition(cVector3f(0, 0, -10));
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, bv, mFrustum, 0));
+  EXPECT_NEAR(vMin.x, -1.0f / 9, 1e-5f);
+  EXPECT_NEAR(vMax.y, 1.0f / 9, 1e-5f);
+}
+
+// A corner exactly on the eye plane is projected as if it lay 1e-4 in front, so it lands far
+// out on the other side; it does not count as in front, the corners at z = -2 do.
+TEST_F(ClipRectTest, CornerOnTheEyePlaneIsNudgedInFront) {
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(
+      vMin, vMax, Box(cVector3f(0.2f, 0.1f, -2), cVector3f(0.4f, 0.3f, 0)), mFrustum, 0));
+  // z = 0: (-x / 1e-4, -y / 1e-4) reaches (-4000, -3000); z = -2: (x / 2, y / 2) up to (0.2, 0.15).
+  EXPECT_NEAR(vMin.x, -4000, 0.5f);
+  EXPECT_NEAR(vMin.y, -3000, 0.5f);
+  EXPECT_NEAR(vMax.x, 0.2f, 1e-5f);
+  EXPECT_NEAR(vMax.y, 0.15f, 1e-5f);
+
+  // Only corners on the eye plane and behind it: nothing is in front.
+  vMin = cVector3f(3);
+  EXPECT_FALSE(cMath::GetNormalizedClipRectFromBV(
+      vMin, vMax, Box(cVector3f(0.2f, 0.1f, 0), cVector3f(0.4f, 0.3f, 2)), mFrustum, 0));
+  EXPECT_EQ(vMin, cVector3f(3));
+}
+
 TEST_F(ClipRectTest, BoxWhollyBehindTheCameraGivesTheWholeScreen) {
   cVector3f vMin(3), vMax(4);
   EXPECT_FALSE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, 2), cVector3f(1, 1, 5)),
