@@ -194,6 +194,9 @@ TEST_F(ClipRectTest, SphereRectIsBoundedByTheTangentPlanes) {
       {{0, -10.5f, -10}, {359, 574, 82, 26}},
       // Up and to the right: x 0.3926 to 0.6175, y 0.1981 to 0.4080.
       {{5, 3, -10}, {557, 177, 91, 64}},
+      // Partly off the top edge: the top tangent is off screen, so the top stays row 0; the
+      // bottom one at 0.9145 gives row int(300 - 274.35) = 25.
+      {{0, 10.5f, -10}, {359, 0, 82, 26}},
   };
   for (const Case& c : vCases) {
     SCOPED_TRACE(c.mvCenter.x + c.mvCenter.y);
@@ -204,6 +207,12 @@ TEST_F(ClipRectTest, SphereRectIsBoundedByTheTangentPlanes) {
 TEST_F(ClipRectTest, SphereHoldingTheEyeKeepsTheWholeScreen) {
   ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -0.5f), 2, mFrustum, kScreen, false, 0),
                cRect2l(0, 0, 800, 600));
+  // Each axis on its own: r^2 = 4 exceeds Lx^2 + Lz^2 = 1, so no tangent plane solves x and the
+  // width stays whole, while Ly^2 + Lz^2 = 26 leaves y its bounds.
+  const cRect2l rect = cMath::GetClipRectFromSphere(cVector3f(0, 5, -1), 2, mFrustum, kScreen, true, 0);
+  EXPECT_EQ(rect.x, 0);
+  EXPECT_EQ(rect.w, 800);
+  EXPECT_LT(rect.h, 600);
   // A centre on the eye plane has no answer of its own: the whole screen, and no undefined conversion.
   ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(3, 0, 0), 1, mFrustum, kScreen, true, 0),
                cRect2l(0, 0, 800, 600));
