@@ -517,6 +517,23 @@ TEST_F(ImGuiWidgetTest, HitTestIncludesEdgesAndTurnsTheMouseBackAroundThePivot) 
         << c.mvMouse.x << ", " << c.mvMouse.y << " angle " << c.mfAngle;
     mpImGui->End();
   }
+  // Without a custom pivot the mouse turns back around the rectangle's centre (5, 10), and the
+  // pivot set earlier plays no part: turned a quarter, the 10 x 20 rectangle covers x -5 to 15
+  // and y 5 to 15.
+  const tCase vCentreCases[] = {
+      {cVector2f(-2, 8), fHalfPi, true},  {cVector2f(14, 12), fHalfPi, true}, {cVector2f(5, 1), fHalfPi, false},
+      {cVector2f(5, 19), fHalfPi, false}, {cVector2f(-2, 8), 0, false},
+  };
+  for (const tCase& c : vCentreCases) {
+    mpImGui->Begin(kStep);
+    mpImGui->SetModRotatePivot(cVector2f(100, 100));
+    mpImGui->SetModRotateCustomPivot(false);
+    mpImGui->SetModRotateAngle(c.mfAngle);
+    MouseAt(c.mvMouse.x, c.mvMouse.y);
+    EXPECT_EQ(mpImGui->CheckMouseOver(cVector3f(0, 0, 0), cVector2f(10, 20)), c.mbInside)
+        << c.mvMouse.x << ", " << c.mvMouse.y << " angle " << c.mfAngle << " around the centre";
+    mpImGui->End();
+  }
   mpImGui->SetShowMouse(false);
   EXPECT_FALSE(mpImGui->CheckMouseOver(cVector3f(0, 0, 0), cVector2f(10, 20)));
 }
@@ -541,6 +558,58 @@ TEST_F(ImGuiWidgetTest, MouseOnlyPressChecksIgnoreConfirmAndDisabledWidgetsNever
   EXPECT_FALSE(mpImGui->PrevInFocus());
   EXPECT_TRUE(mpImGui->GetUIMoveTargets().empty());
   mpImGui->End();
+}
+
+// With input off a button under a clicking mouse gets no mouse-over, no focus and no move target
+// and never reports a press, not even on the first frame, yet it still draws: its background and
+// text times the disabled colour when its data asks for it, untouched when not. The same clicks
+// with input on press it.
+TEST_F(ImGuiWidgetTest, AButtonWithoutInputStillDrawsButNeverTakesTheMouse) {
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
+  data.mColorText = cColor(1, 0.5f, 1, 1);
+  data.mColorDisabled = cColor(0.5f, 0.5f, 0.5f, 0.5f);
+  struct tCase {
+    const char* mpWhat;
+    bool mbUseInput, mbUseDisabledColor;
+    cColor mBackground, mText;
+  };
+  // Colour multiplier (1, 1, 0.5, 1): background = base x multiplier, text = text colour x the
+  // multiplier's alpha; both x (0.5, 0.5, 0.5, 0.5) when disabled.
+  const tCase vCases[] = {
+      {"disabled colour", false, true, cColor(0.25f, 0.5f, 0.25f, 0.5f), cColor(0.5f, 0.25f, 0.5f, 0.5f)},
+      {"no disabled colour", false, false, cColor(0.5f, 1, 0.5f, 1), cColor(1, 0.5f, 1, 1)},
+      {"input on", true, true, cColor(0.5f, 1, 0.5f, 1), cColor(1, 0.5f, 1, 1)},
+  };
+  for (const tCase& c : vCases) {
+    data.mbUseDisabledColor = c.mbUseDisabledColor;
+    for (int lFrame = 0; lFrame < 2; ++lFrame) {
+      MouseAt(15, 15);
+      Action(eImGuiAction_MouseLeft, true, true);
+      mpImGui->Begin(kStep);
+      mpImGui->SetModColorMul(cColor(1, 1, 0.5f, 1));
+      mpImGui->SetModUseInput(c.mbUseInput);
+      EXPECT_EQ(mpImGui->DoButton("b", u"ok", data, cVector3f(10, 10, 0), cVector2f(20, 20)), c.mbUseInput)
+          << c.mpWhat << " frame " << lFrame;
+      EXPECT_EQ(mpImGui->PrevMouseOver(), c.mbUseInput) << c.mpWhat;
+      EXPECT_EQ(mpImGui->PrevInFocus(), c.mbUseInput) << c.mpWhat;
+      EXPECT_EQ(mpImGui->GetUIMoveTargets().size(), c.mbUseInput ? 1u : 0u) << c.mpWhat;
+      ASSERT_GE(GfxNum(), 1u) << c.mpWhat;
+      ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << c.mpWhat;
+      const cColor& bg = mpImGui->GetGfxObjects()[0].mColor;
+      const cColor& text = mpImGui->GetFontObjects()[0].mColor;
+      EXPECT_EQ((std::array<float, 4>{bg.r, bg.g, bg.b, bg.a}),
+                (std::array<float, 4>{c.mBackground.r, c.mBackground.g, c.mBackground.b, c.mBackground.a}))
+          << c.mpWhat << " background";
+      EXPECT_EQ((std::array<float, 4>{text.r, text.g, text.b, text.a}),
+                (std::array<float, 4>{c.mText.r, c.mText.g, c.mText.b, c.mText.a}))
+          << c.mpWhat << " text";
+      mpImGui->End();
+      Action(eImGuiAction_MouseLeft, false, false);
+    }
+    mpImGui->ClearStates();
+  }
 }
 
 // Each widget that takes input leaves one UI-move target: its rectangle grown by the expansion

@@ -147,6 +147,50 @@ TEST_F(ImGuiWidgetWindowTest, CornerColoursOfAQuadReachItsCorners) {
   EXPECT_EQ(ReadPixel(301, 150), kBlue);
 }
 
+// The modifiers on the screen: a button's background is its base colour times the colour
+// multiplier, and times the disabled colour too while input is off; the modifier icon sits red
+// at its own 10 x 10 size in the middle of a 60 x 20 button, not tinted; an image is drawn in the
+// colour multiplier itself.
+TEST_F(ImGuiWidgetWindowTest, ModifiersTintButtonsAndImagesAndCentreTheIcon) {
+  WritePicture("red10.tga", 10, 10, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 10);
+  WritePicture("split10.tga", 10, 10, cColor(1, 1, 1, 1), cColor(1, 0, 0, 1), 5);
+  AddFolder();
+  cImGuiButtonData data;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mColorDisabled = cColor(0.5f, 0.5f, 0.5f, 1);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->SetModColorMul(cColor(1, 0.5f, 0, 1));
+  mpImGui->DoButton("tinted", u"", data, cVector3f(10, 10, 1), cVector2f(60, 20));
+  mpImGui->PushModifiers();
+  mpImGui->SetModUseInput(false);
+  mpImGui->DoButton("disabled", u"", data, cVector3f(10, 40, 1), cVector2f(60, 20));
+  mpImGui->PopModifiers();
+  mpImGui->SetModColorMul(cColor(0, 1, 0, 1));
+  mpImGui->SetModGfx(cImGuiGfx("red10.tga"));
+  mpImGui->DoButton("icon", u"", data, cVector3f(10, 70, 1), cVector2f(60, 20));
+  mpImGui->ResetModifiers();
+  mpImGui->SetModColorMul(cColor(0, 1, 1, 1));
+  mpImGui->DoImage(cImGuiGfx("split10.tga"), cVector3f(200, 100, 1));
+  mpImGui->End();
+  Present();
+
+  struct tNear {
+    int x, y;
+    tPixel mColor;
+  };
+  // (1, 1, 1) x (1, 0.5, 0); that x (0.5, 0.5, 0.5); the image's white and red halves x (0, 1, 1).
+  const tNear vProbes[] = {{11, 11, {255, 128, 0}}, {68, 28, {255, 128, 0}}, {11, 41, {128, 64, 0}},
+                           {68, 58, {128, 64, 0}},  {36, 76, {255, 0, 0}},   {44, 84, {255, 0, 0}},
+                           {33, 80, {0, 255, 0}},   {47, 80, {0, 255, 0}},   {40, 73, {0, 255, 0}},
+                           {40, 87, {0, 255, 0}},   {201, 101, {0, 255, 255}}, {208, 108, {0, 0, 0}},
+                           {211, 105, {0, 0, 255}}};
+  for (const tNear& p : vProbes) {
+    const tPixel v = ReadPixel(p.x, p.y);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], p.mColor[i], 2) << p.x << ", " << p.y << " channel " << i;
+  }
+}
+
 TEST_F(ImGuiWidgetWindowTest, GaugesFillTheirShare) {
   cImGuiGaugeData data;
   data.mbUseFrame = false;

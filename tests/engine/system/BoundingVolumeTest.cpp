@@ -112,6 +112,28 @@ TEST(BoundingVolume, TranslationOfTheTransformIsThePosition) {
   ExpectVecNear(bv.GetLocalCenter(), cVector3f(0, 0, 0));
 }
 
+// The local centre is the local box's own middle, the transform left out; the world centre is
+// that middle turned by the transform and moved to the position.
+TEST(BoundingVolume, LocalCentreIgnoresTheTransformWorldCentreFollowsIt) {
+  cBoundingVolume bv;
+  cMatrixf mtx = RotationZ(kHalfPi);
+  mtx.SetTranslation(cVector3f(10, 0, 0));
+  bv.SetTransform(mtx, false);
+  bv.SetLocalMinMax(cVector3f(0, 0, 0), cVector3f(4, 2, 2));
+  ExpectVecNear(bv.GetLocalCenter(), cVector3f(2, 1, 1));
+  // (2, 1, 1) turned a quarter about z is (-1, 2, 1).
+  ExpectVecNear(bv.GetWorldCenter(), cVector3f(9, 2, 1));
+  ExpectVecNear(bv.GetSize(), cVector3f(2, 4, 2));
+
+  // SetSize without the update leaves the derived box as it was, like the other setters.
+  bv.SetSize(cVector3f(20, 20, 20), false);
+  ExpectVecNear(bv.GetLocalCenter(), cVector3f(0, 0, 0));
+  ExpectVecNear(bv.GetSize(), cVector3f(2, 4, 2));
+  bv.UpdateSize();
+  ExpectVecNear(bv.GetSize(), cVector3f(20, 20, 20));
+  ExpectVecNear(bv.GetWorldCenter(), cVector3f(10, 0, 0));
+}
+
 TEST(BoundingVolume, SettersWithoutUpdateLeaveTheWorldBoxUntilUpdateSize) {
   cBoundingVolume bv;
   bv.SetSize(cVector3f(2, 4, 6));

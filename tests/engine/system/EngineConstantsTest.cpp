@@ -34,6 +34,27 @@ TEST(EngineConstants, CubeFacesLookDownEachAxis) {
   }
 }
 
+// Each face is the rotation its row of the table names.
+TEST(EngineConstants, CubeFacesAreTheTablesRotations) {
+  const float fPi = 3.14159265358979f;
+  const cMatrixf vExpected[6] = {
+      cMath::MatrixRotateY(3 * fPi / 2),
+      cMath::MatrixRotateY(fPi / 2),
+      cMath::MatrixMul(cMath::MatrixRotateZ(fPi), cMath::MatrixRotateX(3 * fPi / 2)),
+      cMath::MatrixMul(cMath::MatrixRotateZ(fPi), cMath::MatrixRotateX(fPi / 2)),
+      cMath::MatrixRotateY(fPi),
+      cMatrixf_Identity,
+  };
+  for (int i = 0; i < 6; ++i) {
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(gvCubeFaceRotations[static_cast<size_t>(i)].m[r][c], vExpected[i].m[r][c], 1e-6f)
+            << "face " << i << " m" << r << c;
+      }
+    }
+  }
+}
+
 TEST(EngineConstants, RecentColoursMoveToTheFrontAndStayAtTen) {
   const std::list<cColor> lstSaved = glstRecentColors;
   AddRecentColor(cColor_Red);

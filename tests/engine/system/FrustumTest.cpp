@@ -338,6 +338,37 @@ TEST(Frustum, NewFrustumHasZeroPlanesAndDoesNotInvertCulling) {
   EXPECT_EQ(frustum.GetBoundingVolume().GetRadius(), 0.0f);
 }
 
+// The eye and bounding volumes live inside the frustum, so a handle to either holds the frustum:
+// their references count on it, for a copy on the copy; assignment leaves that as it is.
+TEST(Frustum, ItsVolumesCountTheirReferencesOnTheFrustum) {
+  auto* pFrustum = new cFrustum();
+  SetupCamera(*pFrustum, 1, 100, kPi / 2, 1);
+  cBoundingVolume& bv = const_cast<cBoundingVolume&>(pFrustum->GetBoundingVolume());
+  cBoundingVolume& origin = const_cast<cBoundingVolume&>(pFrustum->GetOriginBV());
+  bv.AddRef();
+  origin.AddRef();
+  EXPECT_EQ(pFrustum->GetRefCount(), 3);
+  EXPECT_EQ(bv.GetRefCount(), 1);
+
+  auto* pCopy = new cFrustum(*pFrustum);
+  EXPECT_EQ(pCopy->GetRefCount(), 1);
+  const_cast<cBoundingVolume&>(pCopy->GetBoundingVolume()).AddRef();
+  EXPECT_EQ(pCopy->GetRefCount(), 2);
+  EXPECT_EQ(pFrustum->GetRefCount(), 3);
+  *pCopy = *pFrustum;
+  EXPECT_EQ(pCopy->GetRefCount(), 2);
+  EXPECT_EQ(pCopy->GetBoundingVolume().GetReferenceOwner(), pCopy);
+  ExpectVecNear(pCopy->GetBoundingVolume().GetMin(), pFrustum->GetBoundingVolume().GetMin());
+
+  // The last release through a volume deletes the frustum (and the sanitizer checks it once).
+  const_cast<cBoundingVolume&>(pCopy->GetBoundingVolume()).Release();
+  pCopy->Release();
+  bv.Release();
+  origin.Release();
+  EXPECT_EQ(pFrustum->GetRefCount(), 1);
+  origin.Release();
+}
+
 TEST(Frustum, SavesAndLoadsItsProjectionSettingsByName) {
   RegisterScriptClassInfo("cFrustum");
   cFrustum ortho;

@@ -78,6 +78,35 @@ TEST_F(ClipRectTest, BoxInFrontProjectsOntoTheNearPlane) {
   ExpectRectEq(rect, cMath::GetClipRectFromNormalizedMinMax(cVector3f(-1.0f / 9), cVector3f(1.0f / 9), kScreen));
 }
 
+// The world box is read: the volume's position moves the local box.
+TEST_F(ClipRectTest, BoxIsTakenWhereItsPositionPutsIt) {
+  cBoundingVolume bv = Box(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+  bv.SetPosition(cVector3f(0, 0, -10));
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, bv, mFrustum, 0));
+  EXPECT_NEAR(vMin.x, -1.0f / 9, 1e-5f);
+  EXPECT_NEAR(vMax.y, 1.0f / 9, 1e-5f);
+}
+
+// A corner exactly on the eye plane is projected as if it lay 1e-4 in front, so it lands far
+// out on the other side; it does not count as in front, the corners at z = -2 do.
+TEST_F(ClipRectTest, CornerOnTheEyePlaneIsNudgedInFront) {
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(
+      vMin, vMax, Box(cVector3f(0.2f, 0.1f, -2), cVector3f(0.4f, 0.3f, 0)), mFrustum, 0));
+  // z = 0: (-x / 1e-4, -y / 1e-4) reaches (-4000, -3000); z = -2: (x / 2, y / 2) up to (0.2, 0.15).
+  EXPECT_NEAR(vMin.x, -4000, 0.5f);
+  EXPECT_NEAR(vMin.y, -3000, 0.5f);
+  EXPECT_NEAR(vMax.x, 0.2f, 1e-5f);
+  EXPECT_NEAR(vMax.y, 0.15f, 1e-5f);
+
+  // Only corners on the eye plane and behind it: nothing is in front.
+  vMin = cVector3f(3);
+  EXPECT_FALSE(cMath::GetNormalizedClipRectFromBV(
+      vMin, vMax, Box(cVector3f(0.2f, 0.1f, 0), cVector3f(0.4f, 0.3f, 2)), mFrustum, 0));
+  EXPECT_EQ(vMin, cVector3f(3));
+}
+
 TEST_F(ClipRectTest, BoxWhollyBehindTheCameraGivesTheWholeScreen) {
   cVector3f vMin(3), vMax(4);
   EXPECT_FALSE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, 2), cVector3f(1, 1, 5)),
@@ -165,6 +194,9 @@ TEST_F(ClipRectTest, SphereRectIsBoundedByTheTangentPlanes) {
       {{0, -10.5f, -10}, {359, 574, 82, 26}},
       // Up and to the right: x 0.3926 to 0.6175, y 0.1981 to 0.4080.
       {{5, 3, -10}, {557, 177, 91, 64}},
+      // Partly off the top edge: the top tangent is off screen, so the top stays row 0; the
+      // bottom one at 0.9145 gives row int(300 - 274.35) = 25.
+      {{0, 10.5f, -10}, {359, 0, 82, 26}},
   };
   for (const Case& c : vCases) {
     SCOPED_TRACE(c.mvCenter.x + c.mvCenter.y);
@@ -175,6 +207,12 @@ TEST_F(ClipRectTest, SphereRectIsBoundedByTheTangentPlanes) {
 TEST_F(ClipRectTest, SphereHoldingTheEyeKeepsTheWholeScreen) {
   ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -0.5f), 2, mFrustum, kScreen, false, 0),
                cRect2l(0, 0, 800, 600));
+  // Each axis on its own: r^2 = 4 exceeds Lx^2 + Lz^2 = 1, so no tangent plane solves x and the
+  // width stays whole, while Ly^2 + Lz^2 = 26 leaves y its bounds.
+  const cRect2l rect = cMath::GetClipRectFromSphere(cVector3f(0, 5, -1), 2, mFrustum, kScreen, true, 0);
+  EXPECT_EQ(rect.x, 0);
+  EXPECT_EQ(rect.w, 800);
+  EXPECT_LT(rect.h, 600);
   // A centre on the eye plane has no answer of its own: the whole screen, and no undefined conversion.
   ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(3, 0, 0), 1, mFrustum, kScreen, true, 0),
                cRect2l(0, 0, 800, 600));

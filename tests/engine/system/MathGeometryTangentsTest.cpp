@@ -148,6 +148,25 @@ TEST(GenerateTangents, MissingOrBadInputReturnsFalseAndWritesNothing) {
                                          c.mpTexCoords, 3, c.mpNormals, 4));
     for (float f : vOut) EXPECT_EQ(f, -42.0f);
   }
+
+  // Strides too short for a position or a texture coordinate, and negative counts, are refused
+  // the same way: reading with them would run outside the caller's arrays.
+  struct BadShape {
+    const char* msName;
+    int mlIndexNum, mlVertexStride, mlTexStride, mlVertexNum;
+  };
+  const BadShape vShapes[] = {
+      {"PositionStride2", 3, 2, 3, 4}, {"TexStride1", 3, 5, 1, 4}, {"NegativeVertices", 3, 5, 3, -1},
+      {"NegativeIndices", -3, 5, 3, 4},
+  };
+  for (const BadShape& c : vShapes) {
+    SCOPED_TRACE(c.msName);
+    std::vector<float> vOut(16, -42.0f);
+    EXPECT_FALSE(cMath::GenerateTangents(vOut.data(), mesh.mvIndices.data(), c.mlIndexNum, mesh.mvPositions.data(),
+                                         c.mlVertexStride, mesh.mvTexCoords.data(), c.mlTexStride,
+                                         mesh.mvNormals.data(), c.mlVertexNum));
+    for (float f : vOut) EXPECT_EQ(f, -42.0f);
+  }
 }
 
 TEST(GenerateTangents, WithoutTextureCoordinatesEveryVertexGetsAUnitTangentAcrossItsNormal) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/system/FractalNoiseParams.h"
 #include "engine/system/Generate.h"
@@ -177,6 +179,30 @@ TEST_F(NoiseTest, TwoGenerateModules_BuildIdenticalTables) {
     ASSERT_EQ(a.mvGradients2D[i].x, b.mvGradients2D[i].x);
     ASSERT_EQ(a.mvGradients3D[i].z, b.mvGradients3D[i].z);
   }
+}
+
+// The fill draws from seed 1 and ends by seeding the generator again from the clock, so what is
+// drawn after the tables are made neither repeats from run to run nor goes on with seed 1's
+// sequence. The clock is read on both sides of the fill; a try over which the second turned is
+// not judged.
+TEST_F(NoiseTest, TableFill_LeavesTheGeneratorSeededFromTheClock) {
+  auto Draw = [] {
+    std::vector<int> vDrawn;
+    for (int i = 0; i < 8; ++i) vDrawn.push_back(cMath::RandRectl(0, 1000000));
+    return vDrawn;
+  };
+  int lJudged = 0;
+  for (int lTry = 0; lTry < 5 && lJudged == 0; ++lTry) {
+    const std::time_t lBefore = std::time(nullptr);
+    auto pTables = std::make_unique<cNoiseTables>();
+    const std::vector<int> vDrawn = Draw();
+    const std::time_t lAfter = std::time(nullptr);
+    if (lBefore != lAfter) continue;
+    cMath::Randomize(static_cast<int>(static_cast<uint32_t>(lBefore)));
+    EXPECT_EQ(vDrawn, Draw());
+    ++lJudged;
+  }
+  EXPECT_EQ(lJudged, 1);
 }
 
 TEST_F(NoiseTest, FractalSums_AddScaledOctaves) {

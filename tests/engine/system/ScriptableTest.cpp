@@ -435,6 +435,35 @@ TEST_F(ScriptableTest, TypedShortcutsGiveDefaultsWhenMissing) {
   EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&mData, "lInt"), 0.f);
   EXPECT_FALSE(iScriptableBaseClass::LoadVarBool(&mData, "missing"));
   EXPECT_EQ(iScriptableBaseClass::LoadVarString(&mData, "missing"), "");
+
+  // The other shortcuts: each saves under its own type code and reads back, and gives its
+  // default for a missing name or one saved with another type.
+  iScriptableBaseClass::SaveVarBool(&mData, "bFlag", true);
+  iScriptableBaseClass::SaveVarFloat(&mData, "fValue", 2.5f);
+  iScriptableBaseClass::SaveVarPlanef(&mData, "plane", cPlanef(1, 2, 3, 4));
+  const std::pair<const char*, int> vTypes[] = {{"bFlag", eSavedVarType_Bool},
+                                                {"lInt", eSavedVarType_Int32},
+                                                {"fValue", eSavedVarType_Float},
+                                                {"vPos", eSavedVarType_Vector3f},
+                                                {"plane", eSavedVarType_Planef},
+                                                {"sText", eSavedVarType_String}};
+  for (const auto& [pName, lType] : vTypes) {
+    const cSavedVarData* pVar = nullptr;
+    for (const cSavedVarData& var : mData.GetVars()) {
+      if (var.msName == pName) pVar = &var;
+    }
+    ASSERT_NE(pVar, nullptr) << pName;
+    EXPECT_EQ(pVar->mlType, lType) << pName;
+  }
+  EXPECT_TRUE(iScriptableBaseClass::LoadVarBool(&mData, "bFlag"));
+  EXPECT_EQ(iScriptableBaseClass::LoadVarFloat(&mData, "fValue"), 2.5f);
+  EXPECT_TRUE(iScriptableBaseClass::LoadVarPlanef(&mData, "plane") == cPlanef(1, 2, 3, 4));
+  EXPECT_FALSE(iScriptableBaseClass::LoadVarBool(&mData, "fValue"));
+  EXPECT_EQ(iScriptableBaseClass::LoadVarInt(&mData, "missing"), 0);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarInt(&mData, "fValue"), 0);
+  EXPECT_EQ(iScriptableBaseClass::LoadVarVector3f(&mData, "plane"), cVector3f(0, 0, 0));
+  EXPECT_TRUE(iScriptableBaseClass::LoadVarPlanef(&mData, "missing") == cPlanef(0, 0, 0, 0));
+  EXPECT_EQ(iScriptableBaseClass::LoadVarString(&mData, "lInt"), "");
 }
 
 // Counts how often its member list is asked for.
