@@ -2395,6 +2395,10 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   ExpectVec(LastGfx().mvSize, -1, 20, "image");
   mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
   ExpectVec(LastGfx().mvSize, 4, 6, "image size");
+  // Without a file there is no image size to take.
+  mpImGui->DoImage(cImGuiGfx(), cVector3f(5, 5, 0));
+  ExpectVec(LastGfx().mvSize, 0, 0, "no file");
+  ExpectVec(mpImGui->PrevSize(), 0, 0, "no file");
   mpImGui->End();
 
   mpImGui->SetShowMouse(false);
@@ -2413,6 +2417,15 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 31);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 42);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 103);
+
+  // At the size given, in white whatever the colour multiplier.
+  mpImGui->Begin(kStep);
+  mpImGui->SetModColorMul(cColor(0.5f, 0.5f, 0.5f, 0.5f));
+  mpImGui->DoMouse(cImGuiGfx("pics/c46.tga"), cVector3f(0, 0, 0), cVector2f(8, 9));
+  ExpectVec(LastGfx().mvSize, 8, 9, "pointer size");
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
+  EXPECT_FLOAT_EQ(LastGfx().mColor.a, 1);
+  mpImGui->End();
 }
 
 // DestroyAssets gives back every image to the GUI module and every font to the font manager;
