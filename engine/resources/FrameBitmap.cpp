@@ -76,10 +76,13 @@ void cFrameBitmap::BlitWithBorder(cBitmap* apSrc, int alX, int alY) {
 cFrameSubImage* cFrameBitmap::AddBitmap(cBitmap* apSrc, const tWString& asFullPath, cFrameSubImage* apExisting,
                                         bool* apPlaced) {
   if (apPlaced) *apPlaced = false;
+  // A missing or empty image has no edge pixels for a border: it is not placed.
   if (apSrc == nullptr || mpBitmap == nullptr || apSrc->GetWidth() <= 0 || apSrc->GetHeight() <= 0) return nullptr;
   const int lReqW = apSrc->GetWidth() + 2;
   const int lReqH = apSrc->GetHeight() + 2;
 
+  // The leaves are listed afresh for each image instead of in a kept scratch list: nothing reads
+  // them between calls.
   std::vector<cFrameNode*> vLeaves;
   CollectLeaves(mpRoot.get(), vLeaves);
   auto it = std::find_if(vLeaves.begin(), vLeaves.end(), [&](const cFrameNode* apNode) {

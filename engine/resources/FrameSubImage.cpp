@@ -50,6 +50,7 @@ void cFrameSubImage::UpdateUVs() {
 
 // Pulled in by 0.001 so that filtering at the edge never reaches the border's outer side.
 void cFrameSubImage::SetUVs(const cRect2l& aRect) {
+  // A frame without a texture has no size to divide by: the coordinates stay 0.
   if (mvFrameSize.x <= 0 || mvFrameSize.y <= 0) return;
   const float fW = static_cast<float>(mvFrameSize.x), fH = static_cast<float>(mvFrameSize.y);
   const float s0 = static_cast<float>(aRect.x) / fW + 0.001f;

@@ -33,9 +33,8 @@ inline bool WriteOggPages(FILE* apFile, ogg_stream_state* apStream, bool abFlush
 
 // A video of alFrames frames of alWidth x alHeight (both even, multiples of 16 keep the
 // picture at the frame's corner) at alFps frames per second.
-inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeight, int alFrames, int alFps,
-                             const tTheoraFrameFill& aFill) {
-  th_info info;
+inline void SetUpTheoraInfo(th_info& aInfo, int alWidth, int alHeight, int alFps) {
+  th_info& info = aInfo;
   th_info_init(&info);
   info.frame_width = static_cast<ogg_uint32_t>((alWidth + 15) & ~15);
   info.frame_height = static_cast<ogg_uint32_t>((alHeight + 15) & ~15);
@@ -52,7 +51,12 @@ inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeigh
   info.target_bitrate = 0;
   info.quality = 63;
   info.keyframe_granule_shift = 6;
+}
 
+inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeight, int alFrames, int alFps,
+                             const tTheoraFrameFill& aFill) {
+  th_info info;
+  SetUpTheoraInfo(info, alWidth, alHeight, alFps);
   th_enc_ctx* pEncoder = th_encode_alloc(&info);
   FILE* pFile = pEncoder ? fopen(asPath.c_str(), "wb") : nullptr;
   if (pFile == nullptr) {
@@ -111,6 +115,44 @@ inline bool WriteFlatTheoraVideo(const std::string& asPath, int alWidth, int alH
                             std::fill(avCb.begin(), avCb.end(), alCb);
                             std::fill(avCr.begin(), avCr.end(), alCr);
                           });
+}
+
+// An Ogg Theora file whose identification header is sound but whose next header packet holds
+// other bytes, so the stream is found and its headers are then refused. No frames follow.
+inline bool WriteTheoraWithBrokenSecondHeader(const std::string& asPath, int alWidth, int alHeight) {
+  th_info info;
+  SetUpTheoraInfo(info, alWidth, alHeight, 10);
+  th_enc_ctx* pEncoder = th_encode_alloc(&info);
+  FILE* pFile = pEncoder ? fopen(asPath.c_str(), "wb") : nullptr;
+  if (pFile == nullptr) {
+    if (pEncoder) th_encode_free(pEncoder);
+    th_info_clear(&info);
+    return false;
+  }
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 0x5eed);
+  th_comment comment;
+  th_comment_init(&comment);
+  unsigned char vBroken[] = "\x81not a header of the codec";
+  bool bOk = true;
+  ogg_packet packet;
+  int lPacket = 0;
+  while (th_encode_flushheader(pEncoder, &comment, &packet) > 0) {
+    if (lPacket == 1) {
+      packet.packet = vBroken;
+      packet.bytes = static_cast<long>(sizeof(vBroken) - 1);
+    }
+    ogg_stream_packetin(&stream, &packet);
+    if (lPacket == 0) bOk = bOk && WriteOggPages(pFile, &stream, true);
+    ++lPacket;
+  }
+  bOk = bOk && WriteOggPages(pFile, &stream, true);
+  fclose(pFile);
+  ogg_stream_clear(&stream);
+  th_comment_clear(&comment);
+  th_encode_free(pEncoder);
+  th_info_clear(&info);
+  return bOk;
 }
 
 // An Ogg file whose only stream is no video: one beginning-of-stream page with other bytes.

@@ -257,6 +257,53 @@ TEST(MshWriter, TinyValuesAndNaNsBecomeZeroAndNaNsAreClearedInTheMesh) {
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats[0], 0.0f);
 }
 
+// The same rule reaches the bone pair weights, the keys' translations and every value of a
+// bounding-box sample as they are written, without changing the mesh; a key's time is written as
+// it stands however small.
+TEST(MshWriter, TinyOrNaNWeightsTranslationsAndSamplesAreWrittenAsZeroButKeyTimesStay) {
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  cMesh mesh("tiny", u"", nullptr, nullptr);
+  cSubMesh* pSub = mesh.CreateSubMesh("s");
+  for (float fWeight : {1e-8f, 1e-6f, fNaN, -1e-8f}) pSub->AddVertexBonePair(cVertexBonePair(0, 0, fWeight));
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0});
+  pVtx->mvIndices = {0};
+  pSub->SetVertexBuffer(pVtx);
+  auto* pAnim = new cAnimation("a", u"", "a");
+  pAnim->SetLength(1);
+  pAnim->CreateTrack("t", 3)->CreateKeyFrame(1e-8f)->mvTrans = cVector3f(1e-8f, fNaN, 1e-6f);
+  cAnimationBoundingBox sample;
+  sample.mfTime = 1e-8f;
+  sample.mvMin = cVector3f(1e-8f, fNaN, -2);
+  sample.mvMax = cVector3f(3, -1e-8f, 1e-6f);
+  pAnim->AddBoundingBox(sample);
+  mesh.AddAnimation(pAnim);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  EXPECT_EQ(pSub->GetVertexBonePair(0).weight, 1e-8f);
+  EXPECT_TRUE(std::isnan(pSub->GetVertexBonePair(2).weight));
+
+  bool bOk = false;
+  auto pRead = ReadBytes(Bytes(buffer), &bOk);
+  ASSERT_TRUE(bOk);
+  ASSERT_EQ(pRead->GetSubMeshNum(), 1);
+  cSubMesh* pReadSub = pRead->GetSubMesh(0);
+  ASSERT_EQ(pReadSub->GetVertexBonePairNum(), 4);
+  const float vWeights[] = {0, 1e-6f, 0, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pReadSub->GetVertexBonePair(i).weight, vWeights[i]) << i;
+  ASSERT_EQ(pRead->GetAnimationNum(), 1);
+  cAnimation* pReadAnim = pRead->GetAnimation(0);
+  ASSERT_EQ(pReadAnim->GetTrackNum(), 1);
+  ASSERT_EQ(pReadAnim->GetTrack(0)->GetKeyFrameNum(), 1);
+  const cKeyFrame* pKey = pReadAnim->GetTrack(0)->GetKeyFrame(0);
+  EXPECT_EQ(pKey->mfTime, 1e-8f);
+  EXPECT_EQ(pKey->mvTrans, cVector3f(0, 0, 1e-6f));
+  ASSERT_EQ(pReadAnim->GetBoundingBoxNum(), 1);
+  EXPECT_EQ(pReadAnim->GetBoundingBox(0).mfTime, 0.0f);
+  EXPECT_EQ(pReadAnim->GetBoundingBox(0).mvMin, cVector3f(0, 0, -2));
+  EXPECT_EQ(pReadAnim->GetBoundingBox(0).mvMax, cVector3f(3, 0, 1e-6f));
+}
+
 TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   bool bOk = false;
   auto pMesh = ReadBytes(WriteFullMesh(), &bOk, nullptr, GetParam());

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -2047,6 +2048,38 @@ TEST_F(ImGuiWidgetTest, WindowCaptionSitsInTheHeaderByTheAlignment) {
   }
 }
 
+// A header whose font has no file name takes its size from the default font: the header is as
+// high as the default font's glyphs times the caption size, and a header of the third kind as wide
+// as one of them.
+TEST_F(ImGuiWidgetTest, WindowHeaderOfAnUnnamedFontTakesTheDefaultFontsSize) {
+  mpImGui->SetDefaultFont(cImGuiFont("fonts/adv.fnt", cVector2f(12, 24)));
+  cImGuiWindowData data;
+  data.mFont = cImGuiFont();
+  data.mFont.mvSize = cVector2f(10, 10);
+  data.mvLabelOffset = cVector2f(0, 0);
+  data.mfCaptionSizeMul = 2;
+  data.SetPadding(6, 7, 8, 5);
+  data.SetLabelPadding(2, 0, 3, 0);
+  struct tCase {
+    eImGuiWindowHeader mHeader;
+    float mfHeaderWidth;
+  };
+  // Header 2 + 3 + 2 x 24 = 53 high; full: the window's 200, third kind: 2 x 12.
+  const tCase vCases[] = {{eImGuiWindowHeader_Full, 200}, {static_cast<eImGuiWindowHeader>(2), 24}};
+  for (const tCase& c : vCases) {
+    data.mHeaderType = c.mHeader;
+    mpImGui->Begin(kStep);
+    mpImGui->DoWindowStart(u"ab", data, cVector3f(100, 50, 1), cVector2f(200, 150));
+    EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().y, 50 + 6 + 53) << c.mHeader;
+    ExpectVec(mpImGui->GetCurrentGroupSize(), 200 - 5 - 7, 150 - 6 - 8 - 53, "content");
+    mpImGui->DoWindowEnd();
+    // Nine parts of the window frame, then the header's: its centre 4 narrower and 4 lower.
+    ASSERT_EQ(GfxNum(), 18u);
+    ExpectVec(mpImGui->GetGfxObjects()[17].mvSize, c.mfHeaderWidth - 4, 53 - 4, "header centre");
+    mpImGui->End();
+  }
+}
+
 // The text of buttons, toggle buttons, check boxes and multi-selects takes the text colour
 // multiplier, and the alpha of the colour multiplier scales it as a whole: with text colour
 // (0.8, 0.8, 0.8, 1), text multiplier (1, 0.5, 0.25, 1) and colour multiplier (0.2, 0.2, 0.2, 0.5)
@@ -2136,6 +2169,65 @@ TEST_F(ImGuiWidgetTest, GaugeFillsItsShareOfThePaddedArea) {
   ASSERT_EQ(GfxNum(), 1u);
   EXPECT_TRUE(LastGfx().mbCustomUVs);
   ExpectVec(LastGfx().mvUVMax, 0.5f, 1, "fill uv");
+  mpImGui->End();
+}
+
+// A fill amount that is no number draws as empty. A fill side that comes out negative (padding
+// wider than the gauge) takes the fill image's size along that side, or 0 without an image; a
+// vertical fill is still anchored at the bottom by that height. A vertical gauge with the fill UV
+// crops its texture to the filled height.
+TEST_F(ImGuiWidgetTest, GaugeOfNoNumberIsEmptyAndANegativeFillSideTakesTheImagesSize) {
+  cImGuiGaugeData data;
+  data.mbUseFrame = false;
+  data.mvPadding = cVector2f(2, 3);
+  mpImGui->Begin(kStep);
+  mpImGui->DoGauge(data, std::numeric_limits<float>::quiet_NaN(), cVector3f(10, 20, 0), cVector2f(104, 46));
+  ASSERT_EQ(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 12);
+  ExpectVec(LastGfx().mvSize, 0, 40, "no number");
+  mpImGui->End();
+
+  struct tCase {
+    eImGuiGaugeOrientation mOrientation;
+    const char* mpFill;
+    cVector2f mvPadding, mvSize;
+    float x, y, w, h;
+  };
+  // Gauges at (10, 20) half full. Across: 10 wide with padding 8, the area is -6 wide, half of it
+  // -3; the 8 x 8 fill image gives 8. Up: 10 high with padding 8, the area's bottom is at
+  // 20 + 8 - 6 = 22 and the fill reaches up from there by the image's 8.
+  const tCase vCases[] = {
+      {eImGuiGaugeOrientation_Hori, "pics/fill.tga", cVector2f(8, 2), cVector2f(10, 20), 18, 22, 8, 16},
+      {eImGuiGaugeOrientation_Hori, "", cVector2f(8, 2), cVector2f(10, 20), 18, 22, 0, 16},
+      {eImGuiGaugeOrientation_Vert, "pics/fill.tga", cVector2f(2, 8), cVector2f(20, 10), 12, 14, 16, 8},
+      {eImGuiGaugeOrientation_Vert, "", cVector2f(2, 8), cVector2f(20, 10), 12, 22, 16, 0},
+  };
+  for (const tCase& c : vCases) {
+    data.mOrientation = c.mOrientation;
+    data.mvPadding = c.mvPadding;
+    data.mGfxFill.SetFile(c.mpFill);
+    mpImGui->Begin(kStep);
+    mpImGui->DoGauge(data, 0.5f, cVector3f(10, 20, 0), c.mvSize);
+    ASSERT_EQ(GfxNum(), 1u) << c.mOrientation << " " << c.mpFill;
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.x, c.x) << c.mOrientation << " " << c.mpFill;
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.y, c.y) << c.mOrientation << " " << c.mpFill;
+    ExpectVec(LastGfx().mvSize, c.w, c.h, c.mpFill);
+    mpImGui->End();
+  }
+
+  // A quarter up with the fill UV: the lower 10 of the padded 100 x 40, the texture's V to 0.25.
+  data.mOrientation = eImGuiGaugeOrientation_Vert;
+  data.mvPadding = cVector2f(2, 3);
+  data.mbUseFillUV = true;
+  data.mGfxFill.SetFile("pics/fill.tga");
+  mpImGui->Begin(kStep);
+  mpImGui->DoGauge(data, 0.25f, cVector3f(10, 20, 0), cVector2f(104, 46));
+  ASSERT_EQ(GfxNum(), 1u);
+  EXPECT_TRUE(LastGfx().mbCustomUVs);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 53);
+  ExpectVec(LastGfx().mvSize, 100, 10, "fill");
+  ExpectVec(LastGfx().mvUVMin, 0, 0, "fill uv min");
+  ExpectVec(LastGfx().mvUVMax, 1, 0.25f, "fill uv max");
   mpImGui->End();
 }
 
@@ -2257,6 +2349,36 @@ TEST_F(ImGuiWidgetTest, WindowContentIgnoresTheAlignmentAndTakesItsOwnPlaceInALa
   mpImGui->End();
 }
 
+// Windows nest as groups do: a window opened inside another's content is placed from that
+// content's corner, its own content from its place, and each end goes back one level.
+TEST_F(ImGuiWidgetTest, AWindowInsideAWindowIsPlacedInItsContentAndEachEndGoesBackOneLevel) {
+  cImGuiWindowData data;
+  data.mbUseHeader = false;
+  data.SetPadding(6, 7, 8, 5);
+  mpImGui->Begin(kStep);
+  // The outer content starts at (100 + 5, 50 + 6).
+  mpImGui->DoWindowStart(u"", data, cVector3f(100, 50, 1), cVector2f(200, 150));
+  mpImGui->DoWindowStart(u"", data, cVector3f(10, 20, 1), cVector2f(80, 60));
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 105 + 10);
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().y, 56 + 20);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 105 + 10 + 5);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().y, 56 + 20 + 6);
+  ExpectVec(mpImGui->GetCurrentGroupSize(), 80 - 5 - 7, 60 - 6 - 8, "inner content");
+  mpImGui->DoFrame(cVector3f(0, 0, 1), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 120);
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().y, 82);
+  mpImGui->DoWindowEnd();
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 105);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().y, 56);
+  mpImGui->DoFrame(cVector3f(0, 0, 1), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 105);
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().y, 56);
+  mpImGui->DoWindowEnd();
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
+  EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().y, 0);
+  mpImGui->End();
+}
+
 // The calls without widget data draw with the data last set as the context's default: each
 // widget's first picture takes that data's base colour (and a window without its header, a gauge
 // without its frame, draw only what is left).
@@ -2342,6 +2464,10 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   ExpectVec(LastGfx().mvSize, -1, 20, "image");
   mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
   ExpectVec(LastGfx().mvSize, 4, 6, "image size");
+  // Without a file there is no image size to take.
+  mpImGui->DoImage(cImGuiGfx(), cVector3f(5, 5, 0));
+  ExpectVec(LastGfx().mvSize, 0, 0, "no file");
+  ExpectVec(mpImGui->PrevSize(), 0, 0, "no file");
   mpImGui->End();
 
   mpImGui->SetShowMouse(false);
@@ -2360,6 +2486,15 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 31);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 42);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 103);
+
+  // At the size given, in white whatever the colour multiplier.
+  mpImGui->Begin(kStep);
+  mpImGui->SetModColorMul(cColor(0.5f, 0.5f, 0.5f, 0.5f));
+  mpImGui->DoMouse(cImGuiGfx("pics/c46.tga"), cVector3f(0, 0, 0), cVector2f(8, 9));
+  ExpectVec(LastGfx().mvSize, 8, 9, "pointer size");
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
+  EXPECT_FLOAT_EQ(LastGfx().mColor.a, 1);
+  mpImGui->End();
 }
 
 // DestroyAssets gives back every image to the GUI module and every font to the font manager;

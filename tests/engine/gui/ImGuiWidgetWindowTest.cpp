@@ -1,7 +1,8 @@
 // Immediate-mode widgets drawn into a real GUI set in the window: a button's pressed look
-// driven through the context's mouse and actions, gauge fills, window content below padding and
-// header with and without clipping, images at their own size, lines, nine-part frames and tiled
-// pictures, read back as pixels at positions worked out from the layout rules.
+// driven through the context's mouse and actions, gauge fills (their pictures cropped or
+// squeezed), window content below padding and header with and without clipping, images at their
+// own size, lines, nine-part frames and tiled pictures, read back as pixels at positions worked
+// out from the layout rules.
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,39 @@ TEST_F(ImGuiWidgetWindowTest, GaugesFillTheirShare) {
                 {145, 41, kWhite},
                 {145, 138, kWhite}},
                "gauge");
+}
+
+// A half-full gauge whose fill picture is red on its left half and green on its right: with the
+// fill UV the 50 filled pixels show the left half of the picture, red only; without it the whole
+// picture is squeezed into them, red then green.
+TEST_F(ImGuiWidgetWindowTest, GaugeFillUVCropsThePictureToTheFilledPart) {
+  WritePicture("gaugehalves.tga", 8, 8, cColor(1, 0, 0, 1), cColor(0, 1, 0, 1), 4);
+  AddFolder();
+  cImGuiGaugeData data;
+  data.mbUseFrame = false;
+  data.mGfxFill.SetFile("gaugehalves.tga");
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  data.mbUseFillUV = true;
+  mpImGui->DoGauge(data, 0.5f, cVector3f(10, 40, 1), cVector2f(100, 10));
+  data.mbUseFillUV = false;
+  mpImGui->DoGauge(data, 0.5f, cVector3f(10, 60, 1), cVector2f(100, 10));
+  mpImGui->End();
+  Present();
+  // The fills run from x 10 to 60; probes keep clear of the picture's inner and outer edges. The
+  // picture lies in the GUI's atlas, whose coordinates are pulled in by about a texel of it at
+  // each side, so the cropped fill's right end samples the middle of the picture: probes stop
+  // short of it.
+  ExpectProbes({{18, 45, kRed},
+                {35, 45, kRed},
+                {44, 45, kRed},
+                {63, 45, kBlue},
+                {15, 65, kRed},
+                {30, 65, kRed},
+                {40, 65, kGreen},
+                {55, 65, kGreen},
+                {63, 65, kBlue}},
+               "gauge fill");
 }
 
 TEST_F(ImGuiWidgetWindowTest, WindowContentSitsBelowPaddingAndHeaderAndIsClipped) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,54 @@ TEST_F(FrameBitmapTest, ImagesThatDontFitWithTheirBorderAreNotPlaced) {
   EXPECT_NE(Add(1022, 10, 4), nullptr);
 }
 
+// A reset empties the atlas: its pixels take the clear colour again, every record goes and its
+// sub-image is shown no more (its coordinates stay as they were), and the next image starts from
+// one whole free root. A reset alone is no repack: the count of images added since one stays.
+TEST_F(FrameBitmapTest, ResetClearsThePixelsAndDetachesEveryImage) {
+  cFrameSubImage* pFirst = Add(10, 10, 1);
+  cFrameSubImage* pSecond = Add(20, 5, 2);
+  ASSERT_TRUE(pFirst && pSecond);
+  mpAtlas->Reset();
+  EXPECT_EQ(mpAtlas->GetPicCount(), 0);
+  EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 2);
+  EXPECT_TRUE(mpAtlas->GetRects().empty());
+  EXPECT_EQ(pFirst->GetRect(), nullptr);
+  EXPECT_EQ(pSecond->GetRect(), nullptr);
+  for (const cVector2l& v : {cVector2l(0, 0), cVector2l(5, 5), cVector2l(11, 11), cVector2l(20, 3)})
+    EXPECT_EQ(AtlasPixel(*mpAtlas, v.x, v.y), (std::array<unsigned char, 4>{255, 0, 255, 0})) << v.x << "," << v.y;
+  ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
+  const cFrameNode& root = *mpAtlas->GetLeaves()[0];
+  EXPECT_EQ((std::array<int, 5>{root.x, root.y, root.w, root.h, root.mlState}),
+            (std::array<int, 5>{0, 0, 1024, 1024, -1}));
+
+  const float fS1 = pSecond->GetVertexVec()[2].mvTex.x;
+  const int lVersion = pSecond->GetUVVersion();
+  pSecond->SetUVsDirty();
+  pSecond->Update();
+  EXPECT_EQ(pSecond->GetUVVersion(), lVersion);
+  EXPECT_FLOAT_EQ(pSecond->GetVertexVec()[2].mvTex.x, fS1);
+
+  cFrameSubImage* pThird = Add(4, 4, 3);
+  ASSERT_NE(pThird, nullptr);
+  EXPECT_EQ(pThird->GetPosition(), cVector2l(1, 1));
+  EXPECT_EQ(mpAtlas->GetPicCount(), 1);
+  ExpectPixelsAt(pThird, 3);
+}
+
+// No image, or one without pixels, has no edges to border: nothing is placed or counted.
+TEST_F(FrameBitmapTest, AMissingOrEmptyImageIsNotPlaced) {
+  cBitmap empty;
+  for (cBitmap* pImage : {static_cast<cBitmap*>(nullptr), &empty}) {
+    bool bPlaced = true;
+    EXPECT_EQ(mpAtlas->AddBitmap(pImage, u"/full/path", nullptr, &bPlaced), nullptr);
+    EXPECT_FALSE(bPlaced);
+  }
+  EXPECT_EQ(mpAtlas->GetPicCount(), 0);
+  EXPECT_TRUE(mpAtlas->GetRects().empty());
+  EXPECT_FALSE(mpAtlas->NeedsUpload());
+  EXPECT_EQ(mpAtlas->GetLeaves().size(), 1u);
+}
+
 TEST_F(FrameBitmapTest, TheBorderRepeatsTheImagesEdgePixels) {
   cFrameSubImage* pSub = Add(3, 2, 9);
   ASSERT_NE(pSub, nullptr);
@@ -167,6 +216,9 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
 
   mvSubs.erase(mvSubs.begin() + 1);  // pGone
   EXPECT_TRUE(mpAtlas->NeedsReorganize());
+  // Its record stays, pointing at nothing, until the repack.
+  ASSERT_EQ(mpAtlas->GetRects().size(), 4u);
+  EXPECT_EQ((*std::next(mpAtlas->GetRects().begin()))->mpSubImage, nullptr);
   const int lVersion = pSmall->GetUVVersion();
   pSmall->Update();
   EXPECT_EQ(mpTexture->mlUploads, 2);
@@ -259,6 +311,12 @@ TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {
   EXPECT_EQ(pGlyph->GetFrameBitmap(), nullptr);
   EXPECT_EQ(pGlyph->GetRect(), nullptr);
   EXPECT_EQ(pGlyph->GetFrameSize(), cVector2l(256, 128));
+  EXPECT_EQ(pGlyph->GetName(), "");
+  EXPECT_EQ(pGlyph->GetFullPath(), u"");
+  EXPECT_EQ(pGlyph->GetHandle(), 3);
+  EXPECT_EQ(pGlyph->GetFrameTexture(), &custom);
+  EXPECT_EQ(pGlyph->GetPosition(), cVector2l(64, 32));
+  EXPECT_EQ(pGlyph->GetSize(), cVector2l(16, 32));
   EXPECT_NEAR(pGlyph->GetVertexVec()[2].mvTex.x, 80.0f / 256 - 0.001f, 1e-6f);
   EXPECT_NEAR(pGlyph->GetVertexVec()[2].mvTex.y, 64.0f / 128 - 0.001f, 1e-6f);
   // No atlas behind it: an update changes nothing.

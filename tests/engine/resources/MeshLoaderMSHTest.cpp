@@ -10,6 +10,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/resources/MaterialManager.h"
+#include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Animation.h"
 #include "engine/system/BinaryBuffer.h"
@@ -97,6 +98,11 @@ TEST_F(MeshLoaderMSHTest, SavedMeshLoadsBackNamedAfterItsFileAndCompiled) {
   ASSERT_EQ(pMesh->GetAnimationNum(), 2);
   EXPECT_EQ(pMesh->GetAnimation(0)->GetName(), cString::To8Char(sPath));
   EXPECT_EQ(pMesh->GetAnimation(1)->GetName(), cString::To8Char(sPath));
+  // In file order; the shared name finds the first.
+  EXPECT_FLOAT_EQ(pMesh->GetAnimation(0)->GetLength(), 1.0f);
+  EXPECT_FLOAT_EQ(pMesh->GetAnimation(1)->GetLength(), 2.0f);
+  EXPECT_EQ(pMesh->GetAnimationFromName(cString::To8Char(sPath)), pMesh->GetAnimation(0));
+  EXPECT_EQ(pMesh->GetAnimationIndex(cString::To8Char(sPath)), 0);
   EXPECT_EQ(mLoader.GetSupportedExtensions(), (tStringVec{"msh", "anm"}));
 }
 
@@ -168,6 +174,26 @@ TEST_F(MeshLoaderMSHTest, MaterialsAreAskedForOnlyByWholeLoads) {
   EXPECT_EQ(capture.Count("ERROR: Couldn't create material 'stone.mat'\n"), 1);
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "stone.mat");
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  mLoader.SetManagers(nullptr, nullptr, nullptr);
+}
+
+// The mesh manager's material override stands in for a sub-mesh's material only when it names a
+// file: switched on without one, the stored name is still the file asked for.
+TEST_F(MeshLoaderMSHTest, AMaterialOverrideWithoutAFileLeavesTheStoredMaterial) {
+  const tWString sPath = Save("stone.msh", cMeshSpec());
+  cResources resources(nullptr, nullptr);
+  cMaterialManager materials(nullptr, &resources);
+  cMeshManager meshes(nullptr, nullptr);
+  mLoader.SetManagers(&materials, &meshes, nullptr);
+  for (bool bOverride : {false, true}) {
+    meshes.SetMaterialOverrideActive(bOverride);
+    ASSERT_TRUE(meshes.GetMaterialOverrideFile().empty());
+    test::cLogCapture capture;
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, 0));
+    ASSERT_NE(pMesh, nullptr) << bOverride;
+    EXPECT_EQ(capture.Count("ERROR: Couldn't create material 'stone.mat'\n"), 1) << bOverride;
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "stone.mat") << bOverride;
+  }
   mLoader.SetManagers(nullptr, nullptr, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/system/String.h"
@@ -186,6 +187,37 @@ TEST_F(VideoStreamTheoraTest, ChromaTurnsIntoColourAndAnOddEdgeKeepsOnlyItsLuma)
   }
 }
 
+// The loader's tables hold the BT.601 terms clamped and then truncated, worked out here by hand:
+// red 1.164 (Y - 16) + 1.596 (V - 128), blue 1.164 (Y - 16) + 2.018 (U - 128), and green through
+// 0.813 (V - 128) + 0.391 (U - 128) quantised to 1024 steps from -154.112 (U = V = 0) to 152.908.
+TEST_F(VideoStreamTheoraTest, ColourTablesHoldTheClampedAndTruncatedConversion) {
+  struct tCase {
+    const char* mpTable;
+    int a, b, mlExpected;
+  };
+  const tCase vCases[] = {
+      // Red [V][Y]: black, saturated, clamped below, the colour test's 212, just under white.
+      {"RV", 128, 16, 0}, {"RV", 255, 255, 255}, {"RV", 0, 100, 0}, {"RV", 200, 100, 212}, {"RV", 128, 235, 254},
+      {"RV", 129, 16, 1},
+      // Blue [U][Y].
+      {"BU", 90, 100, 21}, {"BU", 255, 200, 255}, {"BU", 0, 255, 19}, {"BU", 128, 17, 1},
+      // Green index [U][V]: the bottom of the range, no chroma (513.5), the colour test's (659.04),
+      // and both mixed corners (332.2, 690.8).
+      {"GUV", 0, 0, 0}, {"GUV", 128, 128, 513}, {"GUV", 90, 200, 659}, {"GUV", 255, 0, 332}, {"GUV", 0, 255, 690},
+      // Green [index][Y]: 1.164 (Y - 16) less the index's step of the range.
+      {"GY", 513, 100, 97}, {"GY", 659, 100, 54}, {"GY", 0, 0, 135}, {"GY", 1023, 255, 125}, {"GY", 0, 255, 255},
+  };
+  for (const tCase& c : vCases) {
+    const std::string sTable = c.mpTable;
+    int lValue = -1;
+    if (sTable == "RV") lValue = mLoader.GetTableRV()[c.a * 256 + c.b];
+    if (sTable == "BU") lValue = mLoader.GetTableBU()[c.a * 256 + c.b];
+    if (sTable == "GUV") lValue = mLoader.GetTableGUV()[c.a * 256 + c.b];
+    if (sTable == "GY") lValue = mLoader.GetTableGY()[c.a * 256 + c.b];
+    EXPECT_EQ(lValue, c.mlExpected) << sTable << "[" << c.a << "][" << c.b << "]";
+  }
+}
+
 TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
   auto pStream = Load(msClip);
   ASSERT_NE(pStream, nullptr);
@@ -231,6 +263,9 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
   const tWString sEmpty = mFolder.Write("empty.ogv", "");
   // The identification header sits alone on the first page; the rest of the headers follow.
   const tWString sHeadOnly = WriteVariant("head.ogv", 100);
+  // The stream is found by its first header, and the second is no header of the codec.
+  const tWString sBadHeader = mFolder.Path("badheader.ogv");
+  ASSERT_TRUE(test::WriteTheoraWithBrokenSecondHeader(cSystem::WideToUtf8(sBadHeader), kSize, kSize));
 
   struct tCase {
     tWString msPath;
@@ -240,6 +275,7 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
       {sNoVideo, "Found no header in video file '%s'\n"},
       {sEmpty, "Found no header in video file '%s'\n"},
       {sHeadOnly, "End of file while searching for codec headers in '%s'.\n"},
+      {sBadHeader, "Error parsing Theora stream headers in '%s'; corrupt stream?\n"},
   };
   for (const tCase& c : vCases) {
     test::cLogCapture log;

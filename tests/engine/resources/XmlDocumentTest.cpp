@@ -127,6 +127,14 @@ TEST_F(XmlDocumentTest, UnknownNodeStopsTheRead) {
   EXPECT_FALSE(document.ParseFile(Write("unknown.xml", "<Root>\n<!DOCTYPE thing>\n</Root>\n")));
   EXPECT_EQ(document.GetErrorText().rfind("Unknown node type (", 0), 0u) << document.GetErrorText();
   EXPECT_EQ(document.GetErrorRow(), 2);
+  // The node's text between its angle brackets, at the 1-based place of its '<'.
+  EXPECT_EQ(document.GetErrorText(), "Unknown node type (!DOCTYPE thing) found at row 2, column 1");
+  EXPECT_EQ(document.GetErrorCol(), 1);
+  // Further in, on a later row and column.
+  cXmlDocumentTiny later;
+  EXPECT_FALSE(later.ParseFile(Write("unknown2.xml", "<Root>\n  <A/>\n   <?pi x?><B/>\n</Root>\n")));
+  EXPECT_EQ(later.GetErrorRow(), 3);
+  EXPECT_EQ(later.GetErrorCol(), 4);
 }
 
 TEST_F(XmlDocumentTest, SaveToFilePrintsAttributesInNameOrder) {
