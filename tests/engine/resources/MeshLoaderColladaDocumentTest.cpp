@@ -760,17 +760,30 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
       "</animation>"
       "<animation id=\"a-post\">" + Source("pt", "0 1", 2) + Source("pv", "0 90", 2) + Sampler("ps", "pt", "pv", "post/r.ANGLE") +
       "</animation>"
+      // A key time that is not a number has no key of its own to be set.
+      "<animation id=\"a-nant\">" + Source("at", "0 nan", 2) + Source("av", "0 0 0 1 1 1", 6) +
+      Sampler("as", "at", "av", "nant/t") + "</animation>"
+      "<animation id=\"a-nanr\">" + Source("bt", "0 nan", 2) + Source("bv", "0 90", 2) +
+      Sampler("bs", "bt", "bv", "nanr/r.ANGLE") + "</animation>"
+      "<animation id=\"a-nanm\">" + Source("ct", "0 nan", 2) + Source("cv", sMatrix, 32) +
+      Sampler("cs", "ct", "cv", "nanm/m") + "</animation>"
+      "<animation id=\"a-nanv\">" + Source("dt", "0 nan", 2) + Source("dv", "0 1", 2) +
+      Sampler("ds", "dt", "dv", "Door_Event_nan/visibility") + "</animation>"
       "</library_animations>";
   const std::string sNodes =
       "<node id=\"spin\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
       "<node id=\"still\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
       "<node id=\"mat\"><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
       "<node id=\"rev\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 0 -1 0</rotate></node>"
-      "<node id=\"post\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>";
+      "<node id=\"post\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"nant\"><translate sid=\"t\">0 0 0</translate></node>"
+      "<node id=\"nanr\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"nanm\"><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
+      "<node id=\"Door_Event_nan\"/>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
   std::map<tString, const cColladaAnimation*> mapAnim;
   for (const cColladaAnimation& anim : mSet->mvAnimations) mapAnim[anim.msTargetNode] = &anim;
-  ASSERT_EQ(mapAnim.size(), 6u);
+  ASSERT_EQ(mapAnim.size(), 10u);
 
   cAnimation anim("a", u"", "a");
   const struct {
@@ -781,6 +794,10 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
       {"spin", "ERROR: Time array not found in sampler 'ns'!\n", false},
       {"still", "ERROR: Value array not found!\n", false},
       {"mat", "ERROR: Couldn't find bone 'mat'\n", true},
+      {"nant", "ERROR: Code error at 266\n", false},
+      {"nanr", "ERROR: Code error at 360\n", false},
+      {"nanm", "ERROR: Code error at 434\n", false},
+      {"Door_Event_nan", "ERROR: Code error at 225\n", false},
   };
   cSkeleton skeleton;
   skeleton.GetRootBone()->CreateChildBone("other", "other");
