@@ -147,7 +147,9 @@ cAnimationTrack* cMeshLoaderCollada::CreateAnimationTrack(cAnimation* apAnimatio
 
   bool bTransAnimated = false, bRotAnimated = false, bVisAnimated = false;
   const auto KeyAt = [&](float afTime, int alLine) -> cWorkKey* {
-    const auto it = mapKeys.find(afTime);
+    // Not-a-number equals no key time; the map's order alone would take it for its first key and
+    // write that key's values over.
+    const auto it = std::isnan(afTime) ? mapKeys.end() : mapKeys.find(afTime);
     if (it == mapKeys.end()) {
       Error(kLogMask, "Code error at %d\n", alLine);
       return nullptr;

@@ -89,6 +89,9 @@ bool cMeshLoaderCollada::ParseDocument(const tWString& asFile, std::vector<cColl
                                        std::vector<cColladaGeometry>* apGeometries,
                                        std::vector<cColladaController>* apControllers,
                                        std::vector<cColladaAnimation>* apAnimations, cColladaScene* apScene) {
+  // Read with the engine's own parser, whose element model the COLLADA readers share (texts,
+  // attributes in order). A file that cannot be opened fails without a line; one that is there
+  // but is no XML is reported.
   auto pDoc = std::make_unique<cXmlDocumentTiny>();
   if (!pDoc->ParseFile(asFile)) {
     if (cSystem::FileExists(asFile)) {
@@ -509,7 +512,8 @@ void cMeshLoaderCollada::LoadControllers(cXmlElement* apLibrary, std::vector<cCo
       }
     });
     if (bBroken) {
-      // One controller without its values is dropped; the others of the library still load.
+      // One controller without its values is dropped, half-read joints and matrices with it;
+      // the library is not ended there, since the controllers after it do not depend on it.
       avControllers.erase(avControllers.begin() + static_cast<std::ptrdiff_t>(lIndex));
       mbLoadComplete = false;
       return;

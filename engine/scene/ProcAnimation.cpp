@@ -137,6 +137,11 @@ cProcAnimationTrack& cProcAnimation::CreateTrack(int alEntityIndex) {
   return mvTracks.back();
 }
 
+void cProcAnimation::SetTime(float afX) {
+  if (std::isnan(afX)) return;
+  mfTime = cMath::Clamp(afX, 0.0f, 1.0f);
+}
+
 void cProcAnimation::FadeSpeed(float afX, float afTime) {
   mfGoalSpeed = afX;
   mfSpeedAddSpeed = FadeRate(afX, mfSpeed, afTime);
@@ -153,8 +158,11 @@ void cProcAnimation::Update(float afTimeStep, tProcAnimationEntityVec& avEntitie
   // Faded out: this step still applies, the next one no longer runs.
   if (StepTowards(mfAmount, mfGoalAmount, mfAmountAddSpeed, afTimeStep) && mfGoalAmount == 0) mbActive = false;
   if (!mbPaused) {
-    mfTime += afTimeStep * mfSpeed;
-    mfTime = mbLooping ? cMath::Wrap(mfTime, 0, 1) : cMath::Clamp(mfTime, 0.0f, 1.0f);
+    const float fTime = mfTime + afTimeStep * mfSpeed;
+    const float fPhase = mbLooping ? cMath::Wrap(fTime, 0, 1) : cMath::Clamp(fTime, 0.0f, 1.0f);
+    // A step or speed that is not a finite number has no phase: the time stays, rather than
+    // every later step and every track of the animation turning into not-a-number.
+    if (!std::isnan(fPhase)) mfTime = fPhase;
   }
   for (const cProcAnimationTrack& track : mvTracks) {
     const int lIdx = track.GetEntityIndex();

@@ -110,7 +110,8 @@ class cProcAnimation : public iScriptableBaseClass {
   bool GetLooping() const { return mbLooping; }
   void SetPaused(bool abX) { mbPaused = abX; }
   bool GetPaused() const { return mbPaused; }
-  void SetTime(float afX) { mfTime = cMath::Clamp(afX, 0.0f, 1.0f); }
+  // Kept in 0..1; a value that is not a number leaves the time where it was.
+  void SetTime(float afX);
   float GetTime() const { return mfTime; }
   void SetSpeed(float afX) { mfSpeed = mfGoalSpeed = afX; }
   float GetSpeed() const { return mfSpeed; }

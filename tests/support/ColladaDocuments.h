@@ -98,7 +98,7 @@ inline std::string CubeDocument() {
 
 // Two bones up a strip of two quads: the bottom row follows the root, the top row the tip and
 // the middle row both by half.
-inline std::string SkinnedStripDocument() {
+inline std::string SkinnedStripDocument(const std::string& asAsset = DaeAsset()) {
   const std::string sGeom =
       DaeGeometry("strip", "0 0 0 1 0 0 0 1 0 1 1 0 0 2 0 1 2 0", 6, "0 0 1", 1, "0 0 1 0 0 0.5 1 0.5 0 1 1 1", 6,
                   DaeTriangles("strip", "0 0 0 1 0 1 2 0 2 1 0 1 3 0 3 2 0 2 2 0 2 3 0 3 4 0 4 3 0 3 5 0 5 4 0 4"));
@@ -121,8 +121,8 @@ inline std::string SkinnedStripDocument() {
       "<node id=\"root\" sid=\"root\" type=\"JOINT\"><node id=\"tip\" sid=\"tip\" type=\"JOINT\">"
       "<translate>0 1 0</translate><rotate sid=\"rz\">0 0 1 0</rotate></node></node>"
       "<node id=\"skin\"><instance_controller url=\"#ctrl\"/></node>");
-  return DaeDocument(DaeAsset(), kDaeMaterials + "<library_geometries>" + sGeom + "</library_geometries>" + sCtrl +
-                                     sAnim + sScene);
+  return DaeDocument(asAsset, kDaeMaterials + "<library_geometries>" + sGeom + "</library_geometries>" + sCtrl +
+                                  sAnim + sScene);
 }
 
 inline std::string AnimatedNodeDocument(const std::string& asAsset) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Bone.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/system/Math.h"
 #include "tests/support/ColladaDocuments.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/LogCapture.h"
@@ -157,6 +161,135 @@ TEST_F(MeshLoaderColladaAssemblyTest, AWeldedSkinGivesEachKeptVertexItsWeightOnc
     EXPECT_FLOAT_EQ(pair.weight, 1.0f);
   }
   EXPECT_EQ(vPerVertex, (std::vector<int>{1, 1, 1}));
+}
+
+// The material a sub-mesh names lies in its document's folder, taken relative to the working
+// folder; the image's own folders are dropped.
+TEST_F(MeshLoaderColladaAssemblyTest, TheMaterialNameTakesTheDocumentsFolderRelativeToTheWorkingFolder) {
+  const tWString sDae = mFolder.Write("models/props/tri.dae", TriangleDocument(false));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "models/props/wood.mat");
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'models/props/wood.mat' for object 'tri'\n"), 1);
+}
+
+// True when some vertex of the buffer lies at the point.
+bool HasVertexAt(iVertexBuffer* apBuffer, const cVector3f& avAt) {
+  const float* pPos = apBuffer->GetFloatArray(eVertexBufferElement_Position);
+  for (int i = 0; pPos && i < apBuffer->GetVertexNum(); ++i) {
+    const float* p = pPos + 4 * i;
+    if (std::fabs(p[0] - avAt.x) < 1e-5f && std::fabs(p[1] - avAt.y) < 1e-5f && std::fabs(p[2] - avAt.z) < 1e-5f) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A static geometry is scaled by the unit on every axis; with the extra scaling of the asset by
+// the unit times its node's scale, whose y and z trade places in a Z-up document. The point
+// (1, 2, 3) of a node scaled (2, 3, 4), at half a metre to the unit; Z-up turns it to (-1, 3, 2).
+TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtraScalingByTheNodesScaleToo) {
+  const struct {
+    const char* msUp;
+    bool mbExtra;
+    cVector3f mvAt;
+  } vCases[] = {
+      {"Y_UP", false, cVector3f(0.5f, 1, 1.5f)},
+      {"Z_UP", false, cVector3f(-0.5f, 1.5f, 1)},
+      {"Y_UP", true, cVector3f(1, 3, 6)},
+      {"Z_UP", true, cVector3f(-1, 6, 3)},
+  };
+  const std::string sGeom = DaeGeometry("g", "1 2 3 0 0 0 1 0 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(std::string(c.msUp) + (c.mbExtra ? " extra" : ""));
+    const std::string sUnit = std::string("<unit meter=\"0.5\"/>") + (c.mbExtra ? "<vyke2scaling/>" : "");
+    const tWString sDae = mFolder.Write(
+        std::string("scaled_") + c.msUp + (c.mbExtra ? "_extra" : "") + ".dae",
+        DaeDocument(DaeAsset(c.msUp, sUnit),
+                    "<library_geometries>" + sGeom + "</library_geometries>" +
+                        DaeScene("<node id=\"n\" name=\"Tri\"><scale>2 3 4</scale><instance_geometry url=\"#g\"/></node>")));
+    cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+    std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+    ASSERT_NE(pBuffer, nullptr);
+    EXPECT_TRUE(HasVertexAt(pBuffer, c.mvAt));
+    EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, 0, 0)));
+  }
+}
+
+// A skinned Z-up document at a hundredth of a metre: the top bone turns into the engine's axes,
+// every bone's translation is scaled, and the skin's vertices are turned and scaled with them, so
+// the tip bone, one unit up the document's y, stands on the row of vertices at y = 1.
+TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentTurnsItsTopBoneAndScalesBonesAndVerticesByTheUnit) {
+  const tWString sDae = mFolder.Write("strip_zup.dae", test::SkinnedStripDocument(DaeAsset("Z_UP", "<unit meter=\"0.01\"/>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneByName("root");
+  cBone* pTip = pSkeleton->GetBoneByName("tip");
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_NE(pTip, nullptr);
+  // (x, y, z) of the document is (-x, z, y) of the engine.
+  const cMatrixf mtxAxis(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], mtxAxis.m[r][k], 1e-5f);
+  }
+  const cVector3f vLocal = pTip->GetLocalTransform().GetTranslation();
+  const cVector3f vWorld = pTip->GetWorldTransform().GetTranslation();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(vLocal[k], (cVector3f(0, 0.01f, 0))[k], 1e-6f);
+    EXPECT_NEAR(vWorld[k], (cVector3f(0, 0, 0.01f))[k], 1e-6f);
+  }
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_EQ(pBuffer->GetVertexNum(), 6);
+  for (int lRow = 0; lRow < 3; ++lRow) {
+    for (int lColumn = 0; lColumn < 2; ++lColumn) {
+      SCOPED_TRACE(std::to_string(lColumn) + " " + std::to_string(lRow));
+      EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(-0.01f * lColumn, 0, 0.01f * lRow)));
+    }
+  }
+}
+
+// A collider's node that is moved, turned and scaled: the size takes the node's scale, and the
+// centre of the geometry's box, (1, 2, 3), is scaled by it, turned by the node's rotation and put
+// at the node's origin: (1, 0, 0) + Rz(90) × (2, 2, 3) = (-1, 2, 3). The scale stays out of the
+// collider's matrix, which keeps the node's turn.
+TEST_F(MeshLoaderColladaAssemblyTest, AColliderOfAScaledAndTurnedNodeIsSizedAndPlacedByTheNode) {
+  const std::string sBody = DaeGeometry("body", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                        DaeTriangles("body", "0 0 0 1 0 0 2 0 0"));
+  const std::string sBox = DaeGeometry("boxgeom", "0 0 0 2 0 0 0 4 6", 3, "0 0 1", 1, "0 0", 1,
+                                       DaeTriangles("boxgeom", "0 0 0 1 0 0 2 0 0"));
+  const tWString sDae = mFolder.Write(
+      "turned_collider.dae",
+      DaeDocument(DaeAsset(), "<library_geometries>" + sBody + sBox + "</library_geometries>" +
+                                  DaeScene("<node id=\"b\" name=\"Body\"><instance_geometry url=\"#body\"/></node>"
+                                           "<node id=\"c\" name=\"_collider_box\"><translate>1 0 0</translate>"
+                                           "<rotate>0 0 1 90</rotate><scale>2 1 1</scale>"
+                                           "<instance_geometry url=\"#boxgeom\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  ASSERT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 1);
+  const cMeshCollider* pCollider = pMesh->GetSubMesh(0)->GetCollider(0);
+  EXPECT_EQ(pCollider->mType, eCollideShapeType_Box);
+  const cVector3f vSize(4, 4, 6), vAt(-1, 2, 3);
+  const cMatrixf mtxTurn = cMath::MatrixRotateZ(cMath::ToRad(90));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(pCollider->mvSize[k], vSize[k], 1e-5f);
+    EXPECT_NEAR(pCollider->m_mtxOffset.GetTranslation()[k], vAt[k], 1e-5f);
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(pCollider->m_mtxOffset.m[r][k], mtxTurn.m[r][k], 1e-5f);
+  }
 }
 
 }  // namespace

@@ -101,8 +101,11 @@ TEST_F(ColladaDocumentTest, DocumentWithoutAssetStillReadsItsLibrariesAndBadXmlF
   EXPECT_EQ(mSet->mvGeometries.size(), 1u);
   EXPECT_FALSE(Parse("<COLLADA><asset>"));
   EXPECT_EQ(log.CountContaining("Couldn't load Collada XML file"), 1);
+  // A file that cannot be opened fails without a line of its own.
+  log.Clear();
   EXPECT_FALSE(mLoader.ParseDocument(mFolder.Path("missing.dae"), nullptr, nullptr, nullptr, nullptr, nullptr,
                                      nullptr, nullptr, nullptr));
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTheValues) {
@@ -372,7 +375,31 @@ TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
   EXPECT_EQ(mSet->mvLights[2].msType, "point");
   EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.r, 0.5f);
   EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.g, 0);
-  EXPECT_EQ(log.CountContaining("No Type element found!"), 1);
+  // A plain line, neither a warning nor an error.
+  EXPECT_EQ(log.Count("No Type element found!\n"), 1);
+}
+
+// Bones holding a world-space bind matrix are made local to the world matrix of their parent;
+// a bone without one keeps its local matrix and hands its world matrix down. A (bind at y = 2)
+// over B (local x + 1, no bind) over C (bind at (1, 2, 3)): C becomes local (0, 0, 3).
+TEST_F(ColladaDocumentTest, BonesWithABindMatrixAreMadeLocalToTheWorldMatrixOfTheirParent) {
+  cSkeleton skeleton;
+  cBone* pA = skeleton.GetRootBone()->CreateChildBone("A", "A");
+  cBone* pB = pA->CreateChildBone("B", "B");
+  cBone* pC = pB->CreateChildBone("C", "C");
+  pA->SetTransform(cMath::MatrixTranslate(cVector3f(0, 2, 0)));
+  pB->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
+  pC->SetTransform(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
+  cMeshLoaderCollada::MakeBonesLocal(pA, cMatrixf_Identity, {pA, pC});
+  ExpectVec(pA->GetLocalTransform().GetTranslation(), 0, 2, 0);
+  ExpectVec(pB->GetLocalTransform().GetTranslation(), 1, 0, 0);
+  ExpectVec(pC->GetLocalTransform().GetTranslation(), 0, 0, 3);
+  ExpectVec(pC->GetWorldTransform().GetTranslation(), 1, 2, 3);
+  // Handed a parent world matrix, a marked bone is made local to it.
+  cBone* pD = skeleton.GetRootBone()->CreateChildBone("D", "D");
+  pD->SetTransform(cMath::MatrixTranslate(cVector3f(4, 4, 4)));
+  cMeshLoaderCollada::MakeBonesLocal(pD, cMath::MatrixTranslate(cVector3f(1, 1, 1)), {pD});
+  ExpectVec(pD->GetLocalTransform().GetTranslation(), 3, 3, 3);
 }
 
 TEST_F(ColladaDocumentTest, MaterialsResolveThroughEffectParametersToABareImageFileName) {
@@ -760,17 +787,30 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
       "</animation>"
       "<animation id=\"a-post\">" + Source("pt", "0 1", 2) + Source("pv", "0 90", 2) + Sampler("ps", "pt", "pv", "post/r.ANGLE") +
       "</animation>"
+      // A key time that is not a number has no key of its own to be set.
+      "<animation id=\"a-nant\">" + Source("at", "0 nan", 2) + Source("av", "0 0 0 1 1 1", 6) +
+      Sampler("as", "at", "av", "nant/t") + "</animation>"
+      "<animation id=\"a-nanr\">" + Source("bt", "0 nan", 2) + Source("bv", "0 90", 2) +
+      Sampler("bs", "bt", "bv", "nanr/r.ANGLE") + "</animation>"
+      "<animation id=\"a-nanm\">" + Source("ct", "0 nan", 2) + Source("cv", sMatrix, 32) +
+      Sampler("cs", "ct", "cv", "nanm/m") + "</animation>"
+      "<animation id=\"a-nanv\">" + Source("dt", "0 nan", 2) + Source("dv", "0 1", 2) +
+      Sampler("ds", "dt", "dv", "Door_Event_nan/visibility") + "</animation>"
       "</library_animations>";
   const std::string sNodes =
       "<node id=\"spin\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
       "<node id=\"still\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
       "<node id=\"mat\"><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
       "<node id=\"rev\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 0 -1 0</rotate></node>"
-      "<node id=\"post\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>";
+      "<node id=\"post\"><translate>0 5 0</translate><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"nant\"><translate sid=\"t\">0 0 0</translate></node>"
+      "<node id=\"nanr\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
+      "<node id=\"nanm\"><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
+      "<node id=\"Door_Event_nan\"/>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
   std::map<tString, const cColladaAnimation*> mapAnim;
   for (const cColladaAnimation& anim : mSet->mvAnimations) mapAnim[anim.msTargetNode] = &anim;
-  ASSERT_EQ(mapAnim.size(), 6u);
+  ASSERT_EQ(mapAnim.size(), 10u);
 
   cAnimation anim("a", u"", "a");
   const struct {
@@ -781,6 +821,10 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
       {"spin", "ERROR: Time array not found in sampler 'ns'!\n", false},
       {"still", "ERROR: Value array not found!\n", false},
       {"mat", "ERROR: Couldn't find bone 'mat'\n", true},
+      {"nant", "ERROR: Code error at 266\n", false},
+      {"nanr", "ERROR: Code error at 360\n", false},
+      {"nanm", "ERROR: Code error at 434\n", false},
+      {"Door_Event_nan", "ERROR: Code error at 225\n", false},
   };
   cSkeleton skeleton;
   skeleton.GetRootBone()->CreateChildBone("other", "other");
@@ -838,6 +882,7 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
       "<material id=\"plain\"><instance_effect url=\"#nodiffuse\"/></material>"
       "<material id=\"lost\"><instance_effect url=\"#lostimg\"/></material>"
       "<material id=\"nofx\"><instance_effect url=\"#none\"/></material>"
+      "<material id=\"nourl\"><instance_effect/></material>"
       "</library_materials><library_lights><light id=\"dark\" type=\"SPOT\"/></library_lights>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
@@ -871,6 +916,7 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
       {"plain", "", "WARNING: Texture 'nodiffuse' was not found!\n"},
       {"nofx", "", "WARNING: Texture 'none' was not found!\n"},
       {"lost", "", "WARNING: Couldn't file image file id 'nowhere'\n"},
+      {"nourl", "", "WARNING: Material 'nourl' was not found!\n"},
   };
   for (const auto& c : vLookups) {
     SCOPED_TRACE(c.msMaterial);

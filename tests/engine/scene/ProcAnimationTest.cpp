@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
@@ -265,6 +267,39 @@ TEST_F(cProcAnimationTest, SpeedFadesStopAtTheirGoalPausesHoldTheTimeAndScaleCom
   // Scale 1 + 1 on every axis, then 3 along x: (1, 1, 1) goes to (5, 2, 2).
   ExpectNear(cMath::MatrixMul(mEntity.GetSubMeshEntity(1)->GetLocalMatrix(), cVector3f(1, 1, 1)), cVector3f(5, 2, 2));
   EXPECT_EQ(mEntity.GetSubMeshEntity(0)->GetLocalMatrix(), cMatrixf_Identity);
+}
+
+// A time or speed that is not a number gives no phase: the time keeps the value it had and
+// the part stays where its track puts it at that time, 2 × 0.25 along x.
+TEST_F(cProcAnimationTest, ATimeOrSpeedThatIsNotANumberLeavesThePhaseWhereItWas) {
+  cProcAnimation& anim = mEntity.CreateProcAnimation("swing");
+  cProcAnimationTrack& move = anim.CreateTrack(0);
+  move.SetOffsetMax(2);
+  anim.SetActive(true);
+  anim.SetTime(0.25f);
+  anim.SetTime(std::nanf(""));
+  EXPECT_EQ(anim.GetTime(), 0.25f);
+
+  const float fInf = std::numeric_limits<float>::infinity();
+  const struct {
+    bool mbLooping;
+    float mfSpeed, mfStep, mfTime;
+  } vCases[] = {
+      {true, fInf, 0.1f, 0.25f},
+      {true, std::nanf(""), 0.1f, 0.25f},
+      {false, std::nanf(""), 0.1f, 0.25f},
+      // Clamped, an endless run forward is a phase: the end.
+      {false, fInf, 0.1f, 1},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mbLooping) + " " + std::to_string(c.mfSpeed));
+    anim.SetLooping(c.mbLooping);
+    anim.SetTime(0.25f);
+    anim.SetSpeed(c.mfSpeed);
+    mEntity.PostUpdateLogic(c.mfStep);
+    EXPECT_EQ(anim.GetTime(), c.mfTime);
+    ExpectNear(mEntity.GetSubMeshEntity(0)->GetLocalMatrix().GetTranslation(), cVector3f(2 * c.mfTime, 0, 0));
+  }
 }
 
 }  // namespace
