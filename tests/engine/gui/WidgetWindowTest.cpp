@@ -126,6 +126,40 @@ TEST_F(WidgetWindowTest, DragsByTheCaptionBarOnly) {
   EXPECT_FALSE(pWindow->IsDragging());
 }
 
+// Only the left button drags; nothing bounds the place; a focus change during a drag leaves the
+// caption as it is; making the window static again mid-drag and back ends the drag.
+TEST_F(WidgetWindowTest, DragEdges) {
+  cWidgetWindow* pWindow = MakeWindow(0);
+  EXPECT_EQ(pWindow->GetScriptableClassName(), "cWidgetWindow");
+  cTestWidget* pOutside = cTestWidget::Create(mpSet.get(), cVector3f(600, 500, 0), cVector2f(20, 20));
+  const cVector3f vBar = pWindow->GetCaptionBarPosition();
+  // The set has no skin: the bar is the line at its top.
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 10, vBar.y));
+  EXPECT_TRUE(test::MouseDown(mpSet.get(), eGuiMouseButton_Right));
+  EXPECT_FALSE(pWindow->IsDragging());
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Right);
+
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(pWindow->IsDragging());
+  mpSet->SetFocusedWidget(pWindow);
+  ASSERT_TRUE(pWindow->GetHasFocus());
+  // The drag holds the attention, so a focus change is refused by the set or ignored here:
+  // the window keeps its lit caption either way.
+  mpSet->SetFocusedWidget(pOutside);
+  EXPECT_TRUE(pWindow->GetHasFocus());
+  EXPECT_TRUE(pWindow->IsLabelLit());
+  // Far past the set's top left corner.
+  test::MoveMouse(mpSet.get(), cVector2f(-500, -400));
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, -500 - 10);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().y, -400 - (vBar.y - 100));
+  pWindow->SetStatic(true);
+  EXPECT_TRUE(pWindow->IsDragging());
+  pWindow->SetStatic(false);
+  EXPECT_FALSE(pWindow->IsDragging());
+  test::MoveMouse(mpSet.get(), cVector2f(0, 0));
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, -510);
+}
+
 // A drag ends on a mouse leave when the mouse is outside the window even after the move: the
 // window lies in a clipping frame and the mouse left the frame. That end gives the attention back
 // as the release does.
