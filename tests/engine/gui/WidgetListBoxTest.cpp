@@ -356,6 +356,50 @@ TEST_F(WidgetListBoxTest, KeysMoveTheCursorAndShiftExtendsTheRange) {
   EXPECT_EQ(mpList->GetFirstVisibleItem(), 4);
 }
 
+// The cursor of an empty list stays at -1; Shift without multi-selection selects the cursor's row
+// alone, Ctrl+Shift with it extends the range and keeps the rest; mode 2 selects from the row the
+// cursor was on; rows out of view have no place.
+TEST_F(WidgetListBoxTest, KeyAndModeEdges) {
+  EXPECT_EQ(mpList->GetScriptableClassName(), "cWidgetListBox");
+  Fill(0);
+  EXPECT_EQ(mpList->GetCurrentItem(), -1);
+  mpSet->SetFocusedWidget(mpList);
+  PressKey(SDLK_DOWN);
+  PressKey(SDLK_UP);
+  EXPECT_EQ(mpList->GetCurrentItem(), -1);
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 0);
+
+  Fill(10);
+  Click(kListX + 30, RowY(2));
+  PressKey(SDLK_DOWN, KMOD_LSHIFT);
+  EXPECT_EQ(Selection(), std::set<int>({3}));
+
+  mpList->SetAllowMultiSelection(true);
+  Click(kListX + 30, RowY(0));
+  Click(kListX + 30, RowY(5), eKeyModifier_Ctrl);
+  // The anchor stays at row 5 (set by the Ctrl click); Ctrl+Shift keeps row 0.
+  PressKey(SDLK_DOWN, KMOD_LSHIFT | KMOD_LCTRL);
+  EXPECT_EQ(Selection(), std::set<int>({0, 5, 6}));
+
+  mpList->SetCurrentItem(1, true, true);
+  mpList->SetSelectedItem(4, true, false, 2, true);
+  EXPECT_EQ(Selection(), std::set<int>({1, 2, 3, 4}));
+  EXPECT_EQ(mpList->GetCurrentItem(), 4);
+
+  const int lRows = mpList->GetVisibleRows();
+  const int lFirst = mpList->GetFirstVisibleItem();
+  ASSERT_GT(lRows, 1);
+  const cVector3f vRow1 = mpList->GetItemLocalPosition(mpList->GetItem(lFirst + 1));
+  EXPECT_FLOAT_EQ(vRow1.x, 0);
+  EXPECT_FLOAT_EQ(vRow1.y, 2 + RowHeight() - 2);
+  EXPECT_NEAR(vRow1.z, 0.01f, 1e-5f);
+  // The partial row below the last whole one still has its place; the one after it has none.
+  EXPECT_NE(mpList->GetItemLocalPosition(mpList->GetItem(lFirst + lRows)), cVector3f(-10, -10, -10));
+  const cVector3f vOut = mpList->GetItemLocalPosition(mpList->GetItem(lFirst + lRows + 1));
+  EXPECT_EQ(mpList->GetItemLocalPosition(mpList->GetItem(lFirst - 1)), cVector3f(-10, -10, -10));
+  EXPECT_EQ(vOut, cVector3f(-10, -10, -10));
+}
+
 TEST_F(WidgetListBoxTest, DoubleClickNeedsTwoClicksOnOneRowAndNotTheSliderColumn) {
   Fill(5);
   test::cMessageCounter doubles;
