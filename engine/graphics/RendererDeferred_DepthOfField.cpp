@@ -247,6 +247,7 @@ void cRendererDeferred::RenderDepthOfField() {
   BindUnit(this, 1, mpDOFGaussianTexture);
   mpDOFBlurProgram->SetVec2f(kDOFBlurVar_OffsetMul, 0, -1.0f / vScreen.y);
   const cRenderTarget* pTarget = mpCurrentRenderTarget;
+  // A target of no height is taken as sizeless too: placing the quad would divide by zero.
   if (pTarget && pTarget->mvSize.x > 0 && pTarget->mvSize.y > 0) {
     const cVector2l& vFrame = GetCurrentFrameBufferSize();
     const cVector2f vSize(static_cast<float>(vFrame.x) / static_cast<float>(pTarget->mvSize.x),

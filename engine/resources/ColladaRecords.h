@@ -77,6 +77,8 @@ class cColladaScene {
  public:
   cColladaScene() = default;
   ~cColladaScene() { Clear(); }
+  // Unlike the other records the scene is not copied: its node list owns the nodes, and a copy
+  // field by field would share them and delete them twice.
   cColladaScene(const cColladaScene&) = delete;
   cColladaScene& operator=(const cColladaScene&) = delete;
 

@@ -55,6 +55,51 @@ void ExpectVec(const cVector3f& aV, float x, float y, float z) {
   EXPECT_NEAR(aV.z, z, 1e-5f);
 }
 
+// Records start from the defaults the cache reader and the parser rely on; the scene's node list
+// owns every node of a tree however deep, and emptying or destroying the scene deletes each once
+// (the sanitizer builds see a second delete or a leak).
+TEST(ColladaRecordsTest, RecordsStartFromTheirDefaultsAndTheSceneDeletesEveryNodeOnce) {
+  const cColladaGeometry geo;
+  for (int32_t lIndex : {geo.mlPosOffset, geo.mlNormOffset, geo.mlTexOffset, geo.mlPosArrayIdx, geo.mlNormArrayIdx,
+                         geo.mlTexArrayIdx})
+    EXPECT_EQ(lIndex, -1);
+  EXPECT_FALSE(geo.mbHasErrors);
+  const cColladaController ctrl;
+  EXPECT_EQ(ctrl.mlJointPairIdx, -1);
+  EXPECT_EQ(ctrl.mlWeightPairIdx, -1);
+  EXPECT_EQ(ctrl.m_mtxBindShape, cMatrixf_Identity);
+  const cColladaVertex vertex;
+  ExpectVec(vertex.norm, 0, 0, 1);
+  ExpectVec(vertex.tan, 0, 0, 0);
+  const cColladaLight light;
+  EXPECT_EQ(light.mfAngle, 0);
+
+  auto pSet = std::make_unique<cColladaRecordSet>();
+  cColladaScene& scene = pSet->mScene;
+  EXPECT_EQ(scene.mRoot.m_mtxTransform, cMatrixf_Identity);
+  EXPECT_EQ(scene.mRoot.m_mtxWorldTransform, cMatrixf_Identity);
+  cColladaNode* pNode = &scene.mRoot;
+  for (int i = 0; i < 3000; ++i) {
+    scene.CreateNode(pNode);  // a leaf beside the chain
+    pNode = scene.CreateNode(pNode);
+  }
+  const cColladaNode& top = *scene.mRoot.mlstChildren.front();
+  EXPECT_EQ(top.mlCount, 0);
+  ExpectVec(top.mvScale, 1, 1, 1);
+  EXPECT_FALSE(top.mbHasGeometry);
+  EXPECT_FALSE(top.mbSourceIsFile);
+  EXPECT_EQ(top.mpParent, &scene.mRoot);
+  ASSERT_EQ(scene.mlstNodes.size(), 6000u);
+  EXPECT_EQ(scene.mlstNodes.back(), pNode);
+  EXPECT_EQ(pNode->mpParent->mpParent->mlstChildren.size(), 2u);
+  scene.Clear();
+  EXPECT_TRUE(scene.mlstNodes.empty());
+  EXPECT_TRUE(scene.mRoot.mlstChildren.empty());
+  pNode = &scene.mRoot;
+  for (int i = 0; i < 3000; ++i) pNode = scene.CreateNode(pNode);
+  pSet.reset();
+}
+
 TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPositive) {
   const struct {
     const char* msAsset;

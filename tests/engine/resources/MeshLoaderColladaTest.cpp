@@ -95,6 +95,31 @@ TEST_F(MeshLoaderColladaTest, CubeLoadsAsMeshWithMaterialAndIsThenServedFromItsM
   EXPECT_EQ(mLoader.LoadMesh(sDae, 0), nullptr);
 }
 
+// A ".msh" older than its document is passed over, but once the document is gone it is the mesh,
+// whatever its date.
+TEST_F(MeshLoaderColladaTest, AnOldMshCacheIsTheMeshOnceItsDocumentIsGone) {
+  const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
+  SetAge(sDae, 100);
+  ASSERT_NE(std::unique_ptr<cMesh>(mLoader.LoadMesh(sDae, 0)), nullptr);
+  const tWString sMsh = cMeshLoaderMSH::GetCachePath(sDae, "msh");
+  ASSERT_TRUE(cSystem::FileExists(sMsh));
+  SetAge(sMsh, 200);
+  {
+    test::cLogCapture log;
+    ASSERT_NE(std::unique_ptr<cMesh>(mLoader.LoadMesh(sDae, 0)), nullptr);
+    EXPECT_EQ(log.CountContaining("Cache out of date! Reloading collada file"), 1) << "the document was read";
+  }
+  SetAge(sMsh, 200);
+  fs::remove(cString::To8Char(sDae));
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetFullPath(), sDae);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(log.CountContaining("Reloading collada file"), 0);
+  EXPECT_EQ(log.CountContaining("seems to be corrupt"), 0);
+}
+
 TEST_F(MeshLoaderColladaTest, MshCacheIsNeverWrittenThroughASymbolicLink) {
   const tWString sDae = mFolder.Write("cube.dae", CubeDocument());
   const tWString sOutside = mFolder.Write("outside/keep.bin", "precious");
@@ -414,6 +439,34 @@ TEST_F(MeshLoaderColladaTest, AnimationFileLoadsScaledWritesItsCacheAndLeavesAPa
   const tWString sStill = mFolder.Write("still.dae", CubeDocument());
   EXPECT_EQ(mLoader.LoadAnimation(sStill, nullptr), nullptr);
   EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sStill, "anm")));
+}
+
+// A Z-up document at another scale without any animation: the load gives nothing, and the
+// skeleton it was handed, turned into the document's frame on the way, is given back as it was.
+TEST_F(MeshLoaderColladaTest, APassedSkeletonComesBackAsItWasFromADocumentWithoutAnimation) {
+  const tWString sDae = mFolder.Write(
+      "still.dae", DaeDocument(DaeAsset("Z_UP", "<unit meter=\"0.01\"/>"),
+                               DaeScene("<node id=\"box\"><translate sid=\"t\">1 2 3</translate></node>")));
+  cSkeleton skeleton;
+  cBone* pBone = skeleton.GetRootBone()->CreateChildBone("box", "box");
+  cBone* pChild = pBone->CreateChildBone("lid", "lid");
+  cMatrixf mtxBefore = cMath::MatrixRotateX(0.3f);
+  mtxBefore.SetTranslation(cVector3f(1, 2, 3));
+  pBone->SetTransform(mtxBefore);
+  pChild->SetTransform(cMath::MatrixTranslate(cVector3f(0, 0.5f, 0)));
+  for (bool bCache : {false, true}) {
+    SCOPED_TRACE(bCache ? "with the caches" : "without the caches");
+    cMeshLoaderCollada loader(&mDevice, &mMsh, bCache);
+    loader.SetCacheFolders({cString::To16Char(mFolder.Root().string())});
+    EXPECT_EQ(loader.LoadAnimation(sDae, &skeleton), nullptr);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(pBone->GetLocalTransform().m[r][c], mtxBefore.m[r][c], 1e-4f);
+    const cVector3f vChild = pChild->GetLocalTransform().GetTranslation();
+    EXPECT_NEAR(vChild.x, 0, 1e-5f);
+    EXPECT_NEAR(vChild.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(vChild.z, 0, 1e-5f);
+    EXPECT_FALSE(cSystem::FileExists(cMeshLoaderMSH::GetCachePath(sDae, "anm")));
+  }
 }
 
 TEST_F(MeshLoaderColladaTest, UvRepairLeavesTheGlobalRandomSequenceAlone) {

@@ -269,6 +269,32 @@ TEST_F(MeshLoaderFBXTest, ColliderOfAMissingSubMeshIsDroppedWithALogLine) {
   EXPECT_EQ(log.CountContaining("Sub mesh 'group' for collider was not found!"), 1);
 }
 
+// A collider right below the root has the root's empty name and goes to the first sub-mesh; a
+// file of colliders alone has no sub-mesh to give them to, and they are left out without a line.
+TEST_F(MeshLoaderFBXTest, ColliderWithoutANamedParentGoesToTheFirstSubMeshAndNoneWithoutSubMeshes) {
+  cFbxScene scene = MeshScene(Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), "body");
+  AddNode(scene, "second");
+  scene.mvNodes[2].mlMesh = 0;
+  const int lCollider = AddNode(scene, "collider_box");
+  scene.mvNodes[static_cast<size_t>(lCollider)].mlMesh = 0;
+  std::unique_ptr<cMesh> pMesh(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+  ASSERT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetCollider(0)->msName, "");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetCollider(0)->mType, eCollideShapeType_Box);
+  EXPECT_EQ(pMesh->GetSubMesh(1)->GetColliderNum(), 0);
+
+  scene.mvNodes[1].msName = "collider_sphere_a";
+  scene.mvNodes[2].msName = "collider_sphere_b";
+  test::cLogCapture log;
+  pMesh.reset(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 0);
+  EXPECT_EQ(mpLoader->GetColliders().size(), 3u) << "the descriptions were made";
+  EXPECT_EQ(log.CountContaining("for collider was not found"), 0);
+}
+
 TEST_F(MeshLoaderFBXTest, WithoutNormalsEveryVertexGetsTheDefaultNormalTurnedWithTheNode) {
   cFbxMesh mesh = Triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   mesh.mvUVs = {{0, 0}, {1, 0}, {0, 1}};
@@ -404,6 +430,76 @@ TEST_F(MeshLoaderFBXTest, SkinGivesBonesLocalBindPosesAndWeightsToEveryVertexAtA
   pMesh.reset(Load(scene));
   ASSERT_NE(pMesh, nullptr);
   EXPECT_EQ(log.CountContaining("No or multiple skin deformers assigned to mesh!"), 1);
+}
+
+// A weight on a control point no polygon uses finds no welded vertex and is dropped; a material
+// with nothing on its diffuse property leaves the texture name empty without a line.
+TEST_F(MeshLoaderFBXTest, WeightOfAnUnusedPointIsDroppedAndAMaterialWithoutTextureIsQuiet) {
+  cFbxScene scene = SkinnedScene();
+  scene.mvMeshes[0].mvControlPoints.push_back(cVector3f(5, 5, 5));
+  scene.mvMeshes[0].mvSkins[0].mvClusters[0].mvControlPoints.push_back(4);
+  scene.mvMeshes[0].mvSkins[0].mvClusters[0].mvWeights.push_back(1.0);
+  scene.mvMaterials.push_back({"plain", eFbxTexture::None, ""});
+  scene.mvNodes[3].mvMaterials = {0};
+  scene.mvMeshes[0].mvMaterialIndices = {0, 0};
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  const int lHip = pMesh->GetSkeleton()->GetBoneIndexByName("hip");
+  int lHipPairs = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
+    if (static_cast<int>(pSub->GetVertexBonePair(i).boneIdx) == lHip) ++lHipPairs;
+  EXPECT_EQ(lHipPairs, 3) << "the pairs of the two used points only";
+  EXPECT_EQ(pSub->GetMaterialName(), "");
+  EXPECT_EQ(log.CountContaining("Not material for submesh"), 0);
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
+}
+
+// The link node's geometric transform, translate(T) × rotate Z, Y, X (degrees) × scale(S), is
+// joined to its cluster's bind matrix, and to every animation sample of the node.
+TEST_F(MeshLoaderFBXTest, GeometricTransformOfALinkJoinsItsBindPoseAndItsAnimationSamples) {
+  cFbxScene scene = SkinnedScene();
+  scene.mvNodes[1].mvGeometricTranslation = cVector3f(0, 0.5f, 0);
+  scene.mvNodes[1].mvGeometricRotation = cVector3f(0, 0, 90);
+  scene.mvNodes[1].mvGeometricScaling = cVector3f(2, 1, 1);
+  std::unique_ptr<cMesh> pMesh(Load(scene));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  // Hip: translate(0, 1, 0) × translate(0, 0.5, 0) × rotateZ(90°) × scale(2, 1, 1).
+  const cMatrixf& mtxHip = pSkeleton->GetBoneByName("hip")->GetLocalTransform();
+  const cMatrixf mtxRotZ = cMath::MatrixRotateZ(cMath::ToRad(90));
+  ExpectNear(mtxHip.GetTranslation(), cVector3f(0, 1.5f, 0));
+  ExpectNear(cMath::MatrixMul3x3(mtxHip, cVector3f(1, 0, 0)), cMath::MatrixMul3x3(mtxRotZ, cVector3f(2, 0, 0)));
+  ExpectNear(cMath::MatrixMul3x3(mtxHip, cVector3f(0, 1, 0)), cMath::MatrixMul3x3(mtxRotZ, cVector3f(0, 1, 0)));
+  // Knee, global (0, 3, 0): local = inverse(hip) × global, scale⁻¹ × rotateZ(−90°) × (0, 1.5, 0).
+  const cVector3f vKnee = pSkeleton->GetBoneByName("knee")->GetLocalTransform().GetTranslation();
+  const cVector3f vTurned = cMath::MatrixMul3x3(cMath::MatrixRotateZ(cMath::ToRad(-90)), cVector3f(0, 1.5f, 0));
+  ExpectNear(vKnee, cVector3f(vTurned.x / 2, vTurned.y, vTurned.z));
+
+  // An animated hip turned by its geometric rotation alone: its samples carry the same turn as
+  // its bind pose, so the keys hold no rotation; the translation is the curve's less the bind's.
+  cFbxScene animated = SkinnedScene();
+  animated.mvNodes[1].mvGeometricRotation = cVector3f(0, 0, 90);
+  animated.mvStacks.emplace_back();
+  animated.mvStacks[0].msName = "Walk";
+  animated.mvStacks[0].mlStop = Ms(1000);
+  cFbxNodeCurves hip;
+  hip.mlNode = 1;
+  hip.mvTranslation = {{Ms(500), {0, 3, 0}}};
+  animated.mvStacks[0].mvCurves = {hip};
+  std::unique_ptr<cAnimation> pAnim(LoadAnim(animated));
+  ASSERT_NE(pAnim, nullptr);
+  cAnimationTrack* pHip = pAnim->GetTrackByName("hip");
+  ASSERT_NE(pHip, nullptr);
+  ASSERT_GE(pHip->GetKeyFrameNum(), 1);
+  const cKeyFrame* pKey = pHip->GetKeyFrame(0);
+  EXPECT_FLOAT_EQ(pKey->mfTime, 0.5f);
+  ExpectNear(pKey->mvTrans, cVector3f(0, 2, 0), 1e-4f);
+  const cQuaternion q = pKey->GetRotation();
+  EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-3f);
+  ExpectNear(q.v, cVector3f(0, 0, 0), 1e-3f);
 }
 
 TEST_F(MeshLoaderFBXTest, IndicesOutsideTheirArraysRefuseTheFile) {
@@ -682,6 +778,88 @@ TEST_F(MeshLoaderFBXCacheTest, AnimationCacheOfTheFilesOwnSecondLoadsButDoesNotS
   EXPECT_TRUE(mpLoader->CanStreamAnimation(msFile));
   fs::last_write_time(anm, tSecond - std::chrono::seconds(1));
   EXPECT_FALSE(mpLoader->CanStreamAnimation(msFile));
+}
+
+// Caches that cannot be read although newer than the file, and caches older than the file, are
+// passed over: the file is converted and both caches written anew, and later loads read those.
+TEST_F(MeshLoaderFBXCacheTest, UnreadableOrStaleCachesGiveWayToAConversionThatRewritesThem) {
+  const fs::path source = cString::To8Char(msFile);
+  const fs::path msh = cString::To8Char(msFile) + ".msh";
+  const fs::path anm = cString::To8Char(msFile) + ".anm";
+  for (bool bUnreadable : {true, false}) {
+    SCOPED_TRACE(bUnreadable ? "unreadable caches newer than the file" : "readable caches older than the file");
+    if (bUnreadable) {
+      mFolder.Write("models/box.fbx.msh", "not a mesh");
+      mFolder.Write("models/box.fbx.anm", "not an animation");
+      fs::last_write_time(msh, fs::last_write_time(source) + std::chrono::seconds(10));
+      fs::last_write_time(anm, fs::last_write_time(source) + std::chrono::seconds(10));
+    } else {
+      // Caches of another version of the file: its mesh node named "shins", its stack 2 s long.
+      cFbxScene old = AnimatedScene(0, 2000);
+      old.mvNodes[3].msName = "shins";
+      mpImporter->Add(source.string(), old);
+      fs::remove(msh);
+      fs::remove(anm);
+      std::unique_ptr<cMesh> pOld(mpLoader->LoadMesh(msFile, 0));
+      ASSERT_NE(pOld, nullptr);
+      ASSERT_EQ(pOld->GetSubMeshNum(), 1);
+      ASSERT_EQ(pOld->GetSubMesh(0)->GetName(), "shins");
+      ASSERT_NE(std::unique_ptr<cAnimation>(mpLoader->LoadAnimation(msFile, nullptr)), nullptr);
+      ASSERT_TRUE(fs::exists(msh) && fs::exists(anm));
+      fs::last_write_time(source, fs::last_write_time(msh) + std::chrono::seconds(10));
+    }
+    mpImporter->Add(source.string(), AnimatedScene(0, 1000));
+    std::unique_ptr<cMesh> pMesh(mpLoader->LoadMesh(msFile, 0));
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "legs");
+    std::unique_ptr<cAnimation> pAnim(mpLoader->LoadAnimation(msFile, nullptr));
+    ASSERT_NE(pAnim, nullptr);
+    EXPECT_FLOAT_EQ(pAnim->GetLength(), 1.0f);
+
+    // From now on the importer would give a scene without mesh nodes or stacks.
+    mpImporter->Add(source.string(), cFbxScene());
+    fs::last_write_time(msh, fs::last_write_time(source) + std::chrono::seconds(10));
+    fs::last_write_time(anm, fs::last_write_time(source) + std::chrono::seconds(10));
+    pMesh.reset(mpLoader->LoadMesh(msFile, 0));
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1) << "read from the rewritten cache";
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "legs");
+    pAnim.reset(mpLoader->LoadAnimation(msFile, nullptr));
+    ASSERT_NE(pAnim, nullptr) << "read from the rewritten cache";
+    EXPECT_FLOAT_EQ(pAnim->GetLength(), 1.0f);
+  }
+}
+
+// Without caching the loader neither streams nor reads the caches beside the file, even usable
+// ones, and writes none: a load converts the file.
+TEST_F(MeshLoaderFBXCacheTest, WithoutCachingTheCachesAreNeitherStreamedNorReadNorWritten) {
+  ASSERT_NE(std::unique_ptr<cMesh>(mpLoader->LoadMesh(msFile, 0)), nullptr);
+  ASSERT_NE(std::unique_ptr<cAnimation>(mpLoader->LoadAnimation(msFile, nullptr)), nullptr);
+  const fs::path source = cString::To8Char(msFile);
+  const fs::path msh = cString::To8Char(msFile) + ".msh";
+  fs::last_write_time(source, fs::last_write_time(msh) - std::chrono::seconds(10));
+  ASSERT_TRUE(mpLoader->CanStreamMesh(msFile));
+  ASSERT_TRUE(mpLoader->CanStreamAnimation(msFile));
+  const auto tCache = fs::last_write_time(msh);
+
+  cFbxScene renamed = AnimatedScene(0, 1000);
+  renamed.mvNodes[3].msName = "shins";
+  auto pImporter = std::make_unique<cFbxMemoryImporter>();
+  pImporter->Add(source.string(), renamed);
+  cMeshLoaderFBX plain(&mDevice, &mMsh, false, std::move(pImporter));
+  EXPECT_FALSE(plain.CanStreamMesh(msFile));
+  EXPECT_FALSE(plain.CanStreamAnimation(msFile));
+  EXPECT_EQ(plain.CreateMeshForStreaming(msFile), nullptr);
+  EXPECT_EQ(plain.CreateAnimationForStreaming(msFile), nullptr);
+  std::unique_ptr<cMesh> pShell(mpLoader->CreateMeshForStreaming(msFile));
+  ASSERT_NE(pShell, nullptr);
+  EXPECT_FALSE(plain.LoadMeshData(msFile, pShell.get(), 0));
+  std::unique_ptr<cMesh> pMesh(plain.LoadMesh(msFile, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "shins") << "converted, not read from the cache";
+  EXPECT_EQ(fs::last_write_time(msh), tCache) << "the cache is left as it was";
 }
 
 TEST_F(MeshLoaderFBXCacheTest, FailedImportWritesNothingAndALinkedCacheIsNeverWrittenThrough) {

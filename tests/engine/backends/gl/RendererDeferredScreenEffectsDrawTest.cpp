@@ -100,6 +100,11 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpUnpackDepthProgram;
   using cRendererDeferred::mpDOFTexture0;
   using cRendererDeferred::mpDOFTexture1;
+  using cRendererDeferred::mpDOFFrameBuffer0;
+  using cRendererDeferred::mpDOFFrameBuffer1;
+  using cRendererDeferred::mpLocalReflectionFrameBuffer0;
+  using cRendererDeferred::mpLocalReflectionFrameBuffer1;
+  using cRendererDeferred::mpRefractionFrameBuffer;
 };
 
 class ScreenEffectsDrawTest : public ::testing::Test {
@@ -421,6 +426,39 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt
     EXPECT_EQ(renderer.mpDOFTexture1->GetFilter(), eTextureFilter_Trilinear) << c.msName;
   }
   renderer.DestroyData();
+}
+
+// The depth of field's two buffers of the render size are the shared temporary ones: the first is
+// the normal kind's refraction copy target, and the local reflection, when loaded, traces into
+// the same two.
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionShareTheTemporaryBuffers) {
+  for (bool bLocalReflection : {false, true}) {
+    SCOPED_TRACE(bLocalReflection ? "with local reflection" : "without local reflection");
+    cRendererDeferred::mbLocalReflectionLoaded = bLocalReflection;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_NE(renderer.mpDOFFrameBuffer0, nullptr);
+    ASSERT_NE(renderer.mpDOFFrameBuffer1, nullptr);
+    EXPECT_NE(renderer.mpDOFFrameBuffer0, renderer.mpDOFFrameBuffer1);
+    EXPECT_EQ(renderer.mpDOFFrameBuffer0, renderer.mpRefractionFrameBuffer[0]);
+    for (iTexture* pTexture : {renderer.mpDOFTexture0, renderer.mpDOFTexture1}) {
+      ASSERT_NE(pTexture, nullptr);
+      EXPECT_EQ(pTexture->GetWidth(), kWidth);
+      EXPECT_EQ(pTexture->GetHeight(), kHeight);
+      EXPECT_EQ(pTexture->GetPixelFormat(), ePixelFormat_RGBA16);
+    }
+    EXPECT_EQ(renderer.mpDOFTexture0,
+              static_cast<iTexture*>(renderer.mpDOFFrameBuffer0->GetColorAttachment(0)));
+    if (bLocalReflection) {
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, renderer.mpDOFFrameBuffer0);
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer1, renderer.mpDOFFrameBuffer1);
+    } else {
+      EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 // Without float textures the switched-on SSAO is switched off with a warning, before any of its

@@ -360,6 +360,48 @@ TEST_F(TranslucencyDrawTest, DepthOfFieldThroughATargetWithoutSizeCoversTheWhole
   mpWorld->SetDepthOfFieldActive(false);
 }
 
+// Through a view over part of the target (same aspect as the frustum, off the target's centre)
+// the blurred image goes back onto the pixels it came from: a glowing upper-left quadrant beyond
+// the full-blur depth, its corner at the view's centre (texture column boundary 104, row boundary
+// 76 from the bottom), spreads as the product of the horizontal and the vertical Gaussian step
+// there, and the lit image outside the view keeps what it held. Stretching the whole frame into
+// the view would move the vertical edge to column 56 + 104 × 96 / 160.
+TEST_F(TranslucencyDrawTest, DepthOfFieldInAViewOverPartOfTheTargetBlursTheViewInPlace) {
+  mpWorld->SetDepthOfFieldActive(true);
+  mpWorld->SetDepthOfFieldFocusStart(2);
+  mpWorld->SetDepthOfFieldFocusEnd(4);
+  mpWorld->SetDepthOfFieldFalloff(1);
+  cRendererDeferred* pRenderer = Main();
+  const float D = 40;
+  AddBox(Solid(false), cVector3f(-4 * D, -4 * D, -D - 0.1f), cVector3f(4 * D, 4 * D, -D));
+  AddBox(Solid(true), cVector3f(-4 * D, 0, -D + 0.05f), cVector3f(0, 4 * D, -D + 0.15f));
+  // The position counts rows from the top: the view covers texture rows 40 to 111.
+  const cVector2l vPos(56, 8), vSize(96, 72);
+  const int lBottom = kHeight - vPos.y - vSize.y;
+  mTarget.mvPos = vPos;
+  mTarget.mvSize = vSize;
+  FillTexture(pRenderer->GetAccumulationTextureOfKind(0), {{0.5f, 0.5f, 0.5f, 0.5f}});
+  const std::vector<cTexel> vImage = RenderAndRead(pRenderer);
+  const int lSamples = cOpenDeferred::mlDOFNumSamples;
+  const int lLastBrightColumn = vPos.x + vSize.x / 2 - 1, lFirstBrightRow = lBottom + vSize.y / 2;
+  for (int y = lFirstBrightRow - 8; y < lFirstBrightRow + 8; ++y)
+    for (int x = lLastBrightColumn - 7; x <= lLastBrightColumn + 8; ++x) {
+      // Bright from the first bright row up: the step mirrored, -y <= -first.
+      const float fWant = BlurredStep(x, lLastBrightColumn, lSamples) * BlurredStep(-y, -lFirstBrightRow, lSamples);
+      ASSERT_NEAR(At(vImage, x, y).v[0], fWant, 0.01f) << x << "," << y;
+    }
+  int lChangedOutside = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (x >= vPos.x && x < vPos.x + vSize.x && y >= lBottom && y < lBottom + vSize.y) continue;
+      for (int k = 0; k < 4; ++k)
+        if (At(vImage, x, y).v[k] != 0.5f) ++lChangedOutside;
+    }
+  EXPECT_EQ(lChangedOutside, 0);
+  ClearWorld();
+  mpWorld->SetDepthOfFieldActive(false);
+}
+
 // With the wall beyond the full-blur depth, a red translucent quad far behind the focus (its near
 // side blurred through) joins the set drawn before the blur and spreads like a lit edge; a green
 // one inside the focus joins the set after it and keeps its sharp border over the blurred wall.
