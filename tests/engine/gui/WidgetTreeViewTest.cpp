@@ -216,6 +216,30 @@ TEST_F(WidgetTreeViewRowsTest, TheSliderRangeCountsTheShownRowsOnly) {
   EXPECT_EQ(mpView->GetItemAtRow(6 + lVisible), nullptr);
 }
 
+// Each notch of the wheel over the view scrolls five rows, leaving the selection where it was.
+TEST_F(WidgetTreeViewRowsTest, WheelScrollsFiveRowsANotch) {
+  EXPECT_EQ(mpView->GetScriptableClassName(), "cWidgetTreeView");
+  for (int i = 0; i < 30; ++i) mpView->AddItem(u"Item");
+  EXPECT_EQ(mpView->GetItem(0)->GetScriptableClassName(), "cWidgetTreeItem");
+  Shot();
+  const int lMax = 30 - VisibleRows() - 1;
+  ASSERT_EQ(mpView->GetSlider()->GetMaxValue(), lMax);
+  ClickAt(TextAt(1, 0));
+  ASSERT_EQ(mpView->GetSelectedItem(), mpView->GetItem(1));
+  const int lChanges = mChanges.mlCount;
+  Wheel(-1);
+  EXPECT_EQ(mpView->GetFirstVisibleRow(), 5);
+  Wheel(-10);
+  EXPECT_EQ(mpView->GetFirstVisibleRow(), lMax);
+  Wheel(2);
+  EXPECT_EQ(mpView->GetFirstVisibleRow(), lMax - 10);
+  EXPECT_EQ(mpView->GetSelectedItem(), mpView->GetItem(1));
+  EXPECT_EQ(mChanges.mlCount, lChanges);
+  // A click lands on the scrolled rows.
+  ClickAt(TextAt(0, 0));
+  EXPECT_EQ(mpView->GetSelectedItem(), mpView->GetItem(lMax - 10));
+}
+
 TEST_F(WidgetTreeViewRowsTest, ClicksOnTheExpanderToggleOnTheTextSelectAndLeftOfTheIndentDoNothing) {
   cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
   cWidgetTreeItem* pChild = pTop->AddChild(u"Child");
