@@ -85,6 +85,29 @@ TEST_F(WidgetCollapsiblePaneTest, APaneExpandsOnItsHeaderToItsContentsPlusTwelve
   EXPECT_FALSE(ShowsButton(pButton));
 }
 
+// Only the left button opens a pane; its release is taken, another button's is not.
+TEST_F(WidgetCollapsiblePaneTest, OnlyTheLeftButtonOpensAPane) {
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(200, 10, 0));
+  pContainer->SetSize(cVector2f(150, 0));  // a pane's header is as wide as its container
+  cWidgetCollapsiblePane* pPane = pContainer->AddPane(u"Pane");
+  EXPECT_EQ(pPane->GetScriptableClassName(), "cWidgetCollapsiblePane");
+  EXPECT_EQ(pContainer->GetScriptableClassName(), "cWidgetCollapsiblePaneContainer");
+  EXPECT_EQ(static_cast<int>(pPane->GetType()), 17);
+  EXPECT_EQ(static_cast<int>(pContainer->GetType()), 18);
+  const cVector3f& vPos = pPane->GetGlobalPosition();
+  const cVector2f vHeader(vPos.x + 3, vPos.y + pPane->GetHeaderSize().y * 0.5f);
+  cGuiMessageData right(eGuiMouseButton_Right);
+  right.mvPos = vHeader;
+  EXPECT_FALSE(pPane->ProcessMessage(eGuiMessage_MouseDown, right));
+  EXPECT_FALSE(pPane->ProcessMessage(eGuiMessage_MouseUp, right));
+  EXPECT_FALSE(pPane->IsExpanded());
+  cGuiMessageData left(eGuiMouseButton_Left);
+  left.mvPos = vHeader;
+  EXPECT_TRUE(pPane->ProcessMessage(eGuiMessage_MouseDown, left));
+  EXPECT_TRUE(pPane->ProcessMessage(eGuiMessage_MouseUp, left));
+  EXPECT_TRUE(pPane->IsExpanded());
+}
+
 // The caption is plain text in the default font at the caption position: right of the arrow and
 // the padding twice, the padding down, as long as the font measures it; open or closed. Plain
 // text: a colour multiplier that would blank the default text leaves it as it is.
