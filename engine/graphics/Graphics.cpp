@@ -214,6 +214,7 @@ void cGraphics::VariableUpdate(float afTimeStep) {
   for (iRenderer* pRenderer : mvRenderers) {
     if (pRenderer == nullptr) continue;
     pRenderer->IncreaseTimeCount(afTimeStep);
+    // The fog's clock, kept by the renderer apart from the materials' one.
     pRenderer->UpdateAnimationTime(afTimeStep);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
@@ -12,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/DecalMeshGenerator.h"
 #include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/Math.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
@@ -161,6 +163,29 @@ TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreR
   ASSERT_NE(pProgram, nullptr);
   EXPECT_EQ(pProgram->GetResources(), &mResources);
   graphics.DestroyGpuProgram(pProgram);
+}
+
+// Every renderer's clock goes on by the frame's step and starts again from the remainder past
+// 10000 seconds; materials animate on the main renderer's clock, whatever step they are given.
+TEST_F(GraphicsInitTest, TheRenderersClockWrapsAtTenThousandSecondsAndDrivesMaterialAnimations) {
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&mDevice, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    cMaterial material("m", u"", &graphics, nullptr, nullptr);
+    material.AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+
+    graphics.VariableUpdate(9999.5f);
+    material.UpdateBeforeRendering(100);
+    EXPECT_FLOAT_EQ(cMath::MatrixMul(material.GetUvMatrix(), cVector3f(0, 0, 0)).x, 0.5f * 9999.5f);
+
+    graphics.VariableUpdate(1.0f);
+    for (int i = 0; i < graphics.GetRendererNum(); ++i)
+      EXPECT_FLOAT_EQ(graphics.GetRenderer(i)->GetTimeCount(), 0.5f) << i;
+    material.UpdateBeforeRendering(100);
+    EXPECT_FLOAT_EQ(cMath::MatrixMul(material.GetUvMatrix(), cVector3f(0, 0, 0)).x, 0.25f);
+  }
+  gMaterialTypesAlive = true;
 }
 
 class cSrgbDevice : public cOpeningDevice {
