@@ -114,6 +114,7 @@ cGraphics::~cGraphics() {
     delete pBuffer;
   }
   mlstGpuBufferObjects.clear();
+  mlstHeightMaps.clear();
   Log("-------------------\n\n");
 
   mpMeshCreator.reset();
