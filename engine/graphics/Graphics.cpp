@@ -114,6 +114,7 @@ cGraphics::~cGraphics() {
     delete pBuffer;
   }
   mlstGpuBufferObjects.clear();
+  mlstHeightMaps.clear();
   Log("-------------------\n\n");
 
   mpMeshCreator.reset();
@@ -214,6 +215,7 @@ void cGraphics::VariableUpdate(float afTimeStep) {
   for (iRenderer* pRenderer : mvRenderers) {
     if (pRenderer == nullptr) continue;
     pRenderer->IncreaseTimeCount(afTimeStep);
+    // The fog's clock, kept by the renderer apart from the materials' one.
     pRenderer->UpdateAnimationTime(afTimeStep);
   }
 }

@@ -44,6 +44,8 @@ cMaterial::cMaterial(const tString& asName, const tWString& asFullPath, cGraphic
 cMaterial::~cMaterial() { DestroyData(); }
 
 void cMaterial::SetType(iMaterialType* apType) {
+  // The same type is kept as it is, unless DestroyData took its variables (a reload of a file of
+  // the same type): then they are made again, since the type reads the file into them.
   if (apType == mpType && (mpVars != nullptr || apType == nullptr)) return;
   delete mpVars;
   mpVars = nullptr;

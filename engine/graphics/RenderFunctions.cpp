@@ -12,6 +12,7 @@
 #include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
+#include "engine/system/MathText.h"
 
 namespace vyke {
 
@@ -38,6 +39,7 @@ const cBlendSetting kvBlendSettings[] = {
     {eBlendFunc_DestAlpha, eBlendFunc_Zero, eBlendOp_Add, nullptr},
     {eBlendFunc_DestAlpha, eBlendFunc_One, eBlendOp_Add, "ModulateAdd"},
     {eBlendFunc_Zero, eBlendFunc_SrcAlpha, eBlendOp_Add, "ModulateSource"},
+    // The device offers a minimum equation, so Min takes it rather than repeating Max.
     {eBlendFunc_One, eBlendFunc_One, eBlendOp_Min, "Min"},
     {eBlendFunc_One, eBlendFunc_One, eBlendOp_Max, "Max"},
 };
@@ -46,16 +48,6 @@ const char* DepthFuncName(eDepthTestFunc aFunc) {
   static const char* const kvNames[] = {"Never", "Less", "LessOrEqual", "Greater",
                                         "GreaterOrEqual", "Equal", "NotEqual", "Always"};
   return aFunc >= 0 && aFunc < eDepthTestFunc_LastEnum ? kvNames[aFunc] : "Unknown";
-}
-
-tString BracketedMatrix(const cMatrixf& a_mtx) {
-  char vBuffer[512];
-  std::snprintf(vBuffer, sizeof(vBuffer),
-                "[%f : %f : %f : %f] [%f : %f : %f : %f] [%f : %f : %f : %f] [%f : %f : %f : %f]",
-                a_mtx.m[0][0], a_mtx.m[0][1], a_mtx.m[0][2], a_mtx.m[0][3], a_mtx.m[1][0], a_mtx.m[1][1],
-                a_mtx.m[1][2], a_mtx.m[1][3], a_mtx.m[2][0], a_mtx.m[2][1], a_mtx.m[2][2], a_mtx.m[2][3],
-                a_mtx.m[3][0], a_mtx.m[3][1], a_mtx.m[3][2], a_mtx.m[3][3]);
-  return vBuffer;
 }
 
 const char* PointerText(const void* apPointer) {
@@ -308,6 +300,7 @@ bool iRenderFunctions::SetTexture(unsigned int alUnit, iTexture* apTexture) {
       Log("  Setting texture unit: %d, 'NULL\n", alUnit);
     }
   }
+  // The device's binding answers nothing; a texture is always bound.
   mpLowLevelGraphics->SetTexture(alUnit, apTexture);
   return true;
 }
@@ -515,7 +508,9 @@ void iRenderFunctions::SetFrustumProjection() {
 
 void iRenderFunctions::SetProjectionMatrix(const cMatrixf* apMatrix) {
   if (apMatrix == nullptr || apMatrix == mpProjectionMatrix) return;
-  if (mbLog) Log(" Setting projection matrix: %s  %s.\n", PointerText(apMatrix), BracketedMatrix(*apMatrix).c_str());
+  if (mbLog) {
+    Log(" Setting projection matrix: %s  %s.\n", PointerText(apMatrix), ToBracketedString(*apMatrix).c_str());
+  }
   mpLowLevelGraphics->SetMatrix(eMatrix_Projection, *apMatrix);
   mpProjectionMatrix = apMatrix;
   mpModelMatrix = &kNoModelMatrixYet;
@@ -546,8 +541,7 @@ void iRenderFunctions::SetOrthoProjection(const cVector2f& avSize, float afMinZ,
 
 void iRenderFunctions::SetOrthoProjectionMinMax(const cVector3f& avMin, const cVector3f& avMax) {
   if (mbLog) {
-    Log(" Setting Ortho Projection min: %f : %f : %f, max: %f : %f : %f\n", avMin.x, avMin.y, avMin.z, avMax.x,
-        avMax.y, avMax.z);
+    Log(" Setting Ortho Projection min: %s, max: %s\n", avMin.ToString().c_str(), avMax.ToString().c_str());
   }
   mpLowLevelGraphics->SetOrthoProjectionMinMax(avMin, avMax);
   mpLowLevelGraphics->SetIdentityMatrix(eMatrix_ModelView);
@@ -609,8 +603,9 @@ void iRenderFunctions::DrawQuad(const cVector3f& avPos, const cVector2f& avSize,
   cVector2f vMax = avMaxUV;
   if (abInvertV) std::swap(vMin.y, vMax.y);
   if (mbLog) {
-    Log("   Drawing quad to: pos (%f : %f : %f) size (%f : %f) uv: (%f : %f)-(%f : %f)\n", avPos.x, avPos.y, avPos.z,
-        avSize.x, avSize.y, vMin.x, vMin.y, vMax.x, vMax.y);
+    Log("   Drawing quad to: pos (%s) size (%s) uv: (%s)-(%s)\n", avPos.ToString().c_str(),
+        FormatVector2f(avSize.x, avSize.y).c_str(), FormatVector2f(vMin.x, vMin.y).c_str(),
+        FormatVector2f(vMax.x, vMax.y).c_str());
   }
   mpLowLevelGraphics->DrawQuadRectUVColor(avPos, avSize, vMin, vMax, aColor);
 }

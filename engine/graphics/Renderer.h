@@ -387,8 +387,9 @@ class iRenderer : public iScriptableBaseClass, public iRenderFunctions {
   float GetCurrentFogEnd() const { return mfCurrentFogEnd; }
   float GetTanHalfFov() const { return mfTanHalfFov; }
 
-  // The renderer's running time, the clock of texture and material animation.
-  void IncreaseTimeCount(float afStep) { mfTimeCount += afStep; }
+  // The renderer's running time, the clock of texture and material animation; above 10000 it
+  // goes on from its remainder, so the animations keep their float precision.
+  void IncreaseTimeCount(float afStep);
   float GetTimeCount() const { return mfTimeCount; }
   const tString& GetName() const { return msName; }
 

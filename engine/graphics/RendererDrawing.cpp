@@ -363,6 +363,11 @@ iVertexBuffer* iRenderer::LoadVertexBufferFromMesh(const tString& asMesh, eVerte
   return pBuffer;
 }
 
+void iRenderer::IncreaseTimeCount(float afStep) {
+  mfTimeCount += afStep;
+  if (mfTimeCount > 10000.0f) mfTimeCount = cMath::Modulus(mfTimeCount, 10000.0f);
+}
+
 void iRenderer::UpdateAnimationTime(float afStep) {
   mfAnimationTime += afStep;
   if (mfAnimationTime > 10000.0f) mfAnimationTime = cMath::Modulus(mfAnimationTime, 10000.0f);

@@ -11,6 +11,7 @@
 #include "engine/script_api/ScriptStringLength.h"
 #include "engine/system/Date.h"
 #include "engine/system/ID.h"
+#include "engine/system/MathText.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptableBaseClass.h"
 #include "engine/system/String.h"
@@ -46,7 +47,7 @@ tString Text(bool abX, bool) { return abX ? "true" : "false"; }
 tString Text(const tID& aId, bool) {
   return "(" + Format("%u %u %u", unsigned(aId.mlSpace), unsigned(aId.mlCheck), unsigned(aId.mlIndex)) + ")";
 }
-tString Text(const cVector2f& aV, bool) { return "(" + Format("%f : %f", double(aV.x), double(aV.y)) + ")"; }
+tString Text(const cVector2f& aV, bool) { return "(" + FormatVector2f(aV.x, aV.y) + ")"; }
 tString Text(const cVector2l& aV, bool) { return "(" + Format("%d", aV.x) + " : " + Format("%d", aV.y) + ")"; }
 tString Text(const cVector3f& aV, bool) {
   return "(" + Format("%f : %f : %f", double(aV.x), double(aV.y), double(aV.z)) + ")";
@@ -58,16 +59,7 @@ tString FourFloats(float a, float b, float c, float d) {
   return "(" + Format("%f : %f : %f : %f", double(a), double(b), double(c), double(d)) + ")";
 }
 tString Text(const cVector4f& aV, bool) { return FourFloats(aV.x, aV.y, aV.z, aV.w); }
-tString Text(const cMatrixf& aM, bool) {
-  tString sText = "(";
-  for (int r = 0; r < 4; ++r) {
-    if (r > 0) sText += " ";
-    sText += "[" + Format("%f : %f : %f : %f", double(aM.m[r][0]), double(aM.m[r][1]), double(aM.m[r][2]),
-                          double(aM.m[r][3])) +
-             "]";
-  }
-  return sText + ")";
-}
+tString Text(const cMatrixf& aM, bool) { return "(" + ToBracketedString(aM) + ")"; }
 tString Text(const cQuaternion& aQ, bool) { return FourFloats(aQ.v.x, aQ.v.y, aQ.v.z, aQ.w); }
 tString Text(const cRect2f& aR, bool abWide) {
   return "((" + FloatText(aR.x, abWide) + " : " + FloatText(aR.y, abWide) + ")(" + FloatText(aR.w, abWide) + " : " +

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/GpuShader.h"
+#include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
@@ -12,10 +15,12 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/DecalMeshGenerator.h"
 #include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/Math.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestTexture.h"
 
 namespace vyke {
 namespace {
@@ -163,6 +168,135 @@ TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreR
   graphics.DestroyGpuProgram(pProgram);
 }
 
+// The device's answer to its own Init is not looked at: the module counts it as opened.
+TEST_F(GraphicsInitTest, ADeviceThatRefusesItsInitStillCountsAsInitialised) {
+  test::cFakeShaderDevice refusing;
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&refusing, nullptr);
+    EXPECT_TRUE(graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr,
+                              eEngineSetupFlag_Graphics));
+    EXPECT_TRUE(graphics.IsLowLevelInitialized());
+    EXPECT_EQ(graphics.GetRendererNum(), 3);
+  }
+  gMaterialTypesAlive = true;
+}
+
+// Every renderer's clock goes on by the frame's step and starts again from the remainder past
+// 10000 seconds; materials animate on the main renderer's clock, whatever step they are given.
+TEST_F(GraphicsInitTest, TheRenderersClockWrapsAtTenThousandSecondsAndDrivesMaterialAnimations) {
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&mDevice, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    cMaterial material("m", u"", &graphics, nullptr, nullptr);
+    material.AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+
+    graphics.VariableUpdate(9999.5f);
+    material.UpdateBeforeRendering(100);
+    EXPECT_FLOAT_EQ(cMath::MatrixMul(material.GetUvMatrix(), cVector3f(0, 0, 0)).x, 0.5f * 9999.5f);
+
+    graphics.VariableUpdate(1.0f);
+    for (int i = 0; i < graphics.GetRendererNum(); ++i)
+      EXPECT_FLOAT_EQ(graphics.GetRenderer(i)->GetTimeCount(), 0.5f) << i;
+    material.UpdateBeforeRendering(100);
+    EXPECT_FLOAT_EQ(cMath::MatrixMul(material.GetUvMatrix(), cVector3f(0, 0, 0)).x, 0.25f);
+  }
+  gMaterialTypesAlive = true;
+}
+
+// A program built from two shaders hands them back to the shader manager when it is destroyed,
+// unless told to keep them; when one of the two is missing, the one found goes back at once.
+TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
+  test::cTempFolder folder;
+  folder.Write("shaders/plain_vtx.vksl", "vertex\n");
+  folder.Write("shaders/plain_frag.vksl", "fragment\n");
+  mResources.AddResourceDir(folder.Path("shaders"), true);
+  test::cLogCapture log;
+  cGraphics graphics(&mDevice, nullptr);
+  graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, 0);
+
+  iGpuProgram* pProgram = graphics.CreateGpuProgramFromShaders("plain", "plain_vtx.vksl", "plain_frag.vksl", nullptr);
+  ASSERT_NE(pProgram, nullptr);
+  EXPECT_TRUE(pProgram->GetAutoDestroyShaders());
+  iGpuShader* pVertex = pProgram->GetShader(eGpuShaderType_Vertex);
+  iGpuShader* pFragment = pProgram->GetShader(eGpuShaderType_Fragment);
+  ASSERT_TRUE(pVertex && pFragment);
+  EXPECT_EQ(pVertex->GetShaderType(), eGpuShaderType_Vertex);
+  EXPECT_EQ(pFragment->GetShaderType(), eGpuShaderType_Fragment);
+  EXPECT_EQ(pVertex->GetUserCount(), 1u);
+  graphics.DestroyGpuProgram(pProgram);
+  EXPECT_EQ(pVertex->GetUserCount(), 0u);
+  EXPECT_EQ(pFragment->GetUserCount(), 0u);
+
+  pProgram = graphics.CreateGpuProgramFromShaders("kept", "plain_vtx.vksl", "plain_frag.vksl", nullptr);
+  ASSERT_NE(pProgram, nullptr);
+  pProgram->SetAutoDestroyShaders(false);
+  graphics.DestroyGpuProgram(pProgram);
+  EXPECT_EQ(pVertex->GetUserCount(), 1u);
+  EXPECT_EQ(pFragment->GetUserCount(), 1u);
+  mResources.GetGpuShaderManager()->Destroy(pVertex);
+  mResources.GetGpuShaderManager()->Destroy(pFragment);
+
+  const int lPrograms = mDevice.mlLivePrograms;
+  log.Clear();
+  EXPECT_EQ(graphics.CreateGpuProgramFromShaders("half", "plain_vtx.vksl", "missing_frag.vksl", nullptr), nullptr);
+  EXPECT_EQ(pVertex->GetUserCount(), 0u);
+  EXPECT_EQ(mDevice.mlLivePrograms, lPrograms);
+  // The shader manager names the missing file; the module adds nothing of its own.
+  EXPECT_GE(log.CountContaining("missing_frag.vksl"), 1);
+  EXPECT_EQ(log.CountContaining("GPU program"), 0);
+}
+
+// Makes textures and frame buffers that never validate, and counts what is still alive.
+class cUnfinishedFrameBufferDevice : public cOpeningDevice {
+ public:
+  class cUnfinishedFrameBuffer : public iFrameBuffer {
+   public:
+    cUnfinishedFrameBuffer(const tString& asName, int* apLive) : iFrameBuffer(asName, nullptr), mpLive(apLive) {
+      ++*mpLive;
+    }
+    ~cUnfinishedFrameBuffer() override { --*mpLive; }
+    void SetTexture2D(int alIdx, iTexture* apTexture, int) override { mpColorAttachments[alIdx] = apTexture; }
+    void SetTexture3D(int, iTexture*, int, int) override {}
+    void SetTextureCube(int, iTexture*, int, int) override {}
+    void SetDepthTexture2D(iTexture*, int) override {}
+    void SetDepthTextureCube(iTexture*, int, int) override {}
+    void SetDepthStencilBuffer(iDepthStencilBuffer*) override {}
+    void SetFrameBufferValue(bool) override {}
+    bool GetFrameBufferValue() const override { return false; }
+    bool CompileAndValidate() override { return false; }
+    void PostBindUpdate() override {}
+
+   private:
+    int* mpLive;
+  };
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage) override {
+    auto* pTexture = new cTestTexture(1, asName);
+    pTexture->mbAcceptsData = true;
+    return pTexture;
+  }
+  iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
+    return new cUnfinishedFrameBuffer(asName, &mlLiveFrameBuffers);
+  }
+  int mlLiveFrameBuffers = 0;
+};
+
+TEST_F(GraphicsInitTest, ATempFrameBufferThatDoesNotValidateIsDroppedWithItsTextureAndNoMessage) {
+  cUnfinishedFrameBufferDevice device;
+  cGraphics graphics(&device, nullptr);
+  {
+    test::cLogCapture quiet;
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, 0);
+  }
+  test::cLogCapture log;
+  EXPECT_EQ(graphics.GetTempFrameBuffer(cVector2l(32, 16), ePixelFormat_RGBA, 0), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(graphics.GetTempFrameBuffers().empty());
+  EXPECT_EQ(graphics.GetTextureNum(), 0u);
+  EXPECT_EQ(device.mlLiveFrameBuffers, 0);
+}
+
 class cSrgbDevice : public cOpeningDevice {
  public:
   int GetCaps(eGraphicCaps aType) override { return aType == eGraphicCaps_TextureSRGB ? 1 : 0; }
@@ -249,6 +383,13 @@ TEST_F(GraphicsInitTest, PostEffectsAreMadeByTypeNameAndIgnoreBlocksOfOtherKinds
   effect.SetParams(&same);
   EXPECT_EQ(effect.mlParamCalls, 1);
   EXPECT_EQ(effect.mParams.mfValue, 7);
+
+  // An effect without a type takes no block at all.
+  cCountingEffect untyped(&graphics, nullptr);
+  untyped.SetParams(&same);
+  untyped.SetParams(nullptr);
+  EXPECT_EQ(untyped.mlParamCalls, 0);
+  EXPECT_EQ(untyped.mParams.mfValue, 0);
 }
 
 }  // namespace

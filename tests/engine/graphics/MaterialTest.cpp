@@ -201,6 +201,28 @@ TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {
   EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), &anim);
 }
 
+TEST(Material, TextureAnimationsAreMadeOnDemandAndDroppedWithModeNone) {
+  cCountingMaterialType type(false);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  // Without an animation the times go nowhere.
+  pMat->SetTextureAnimFrameTime(eMaterialTexture_Diffuse, 0.5f);
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  pMat->SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Oscillate);
+  cTextureAnimation* pAnim = pMat->GetTextureAnimation(eMaterialTexture_Diffuse);
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_EQ(pAnim->GetMode(), eTextureAnimMode_Oscillate);
+  pMat->SetTextureAnimFrameTime(eMaterialTexture_Diffuse, 0.5f);
+  pMat->SetTextureAnimStartTime(eMaterialTexture_Diffuse, 3.0f);
+  EXPECT_EQ(pAnim->GetFrameTime(), 0.5f);
+  EXPECT_EQ(pAnim->GetStartTime(), 3.0f);
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_NMap), nullptr);
+  pMat->SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_None);
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  // A slot outside the material is ignored.
+  pMat->SetTextureAnimMode(static_cast<eMaterialTexture>(kMaxMaterialTextures), eTextureAnimMode_Loop);
+  EXPECT_EQ(pMat->GetTextureAnimation(static_cast<eMaterialTexture>(kMaxMaterialTextures)), nullptr);
+}
+
 TEST(Material, DestroyedAfterTheTypesAreGoneDoesNotCallTheType) {
   cCountingMaterialType type(false);
   cMaterial* pMat = NewMaterial(&type);
@@ -316,14 +338,44 @@ TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {
   EXPECT_FALSE(pMaterial->mbUseObjectVariantFlags);
   for (int i = 0; i < kMaxMaterialTextures; ++i) EXPECT_EQ(pMaterial->GetTexture(static_cast<eMaterialTexture>(i)), nullptr);
   EXPECT_TRUE(pMaterial->GetUvMatrix() == cMatrixf_Identity);
+  const bool vFalseFlags[] = {pMaterial->mbUseWorldReflection, pMaterial->mbReflectTerrain, pMaterial->mbUseEnvMap,
+                              pMaterial->mbLargeSurface,        pMaterial->mbAlphaDissolveFilter,
+                              pMaterial->mbAffectedByForceFields, pMaterial->mbUseRendererTextures,
+                              pMaterial->mbAffectedByLightLevel, pMaterial->ProgramsFetched(),
+                              pMaterial->HasAnimatedTextures(),  pMaterial->HasUvAnimation()};
+  for (size_t i = 0; i < std::size(vFalseFlags); ++i) EXPECT_FALSE(vFalseFlags[i]) << i;
+  EXPECT_EQ(pMaterial->mfReflectionFadeEnd, 0.0f);
+  EXPECT_EQ(pMaterial->mlUnnamedA, 0);
+  EXPECT_EQ(pMaterial->mlUnnamedB, 0);
+  EXPECT_EQ(pMaterial->mlUnnamedC, -1);
+  EXPECT_TRUE(pMaterial->GetPhysicsMaterial().empty());
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    EXPECT_FALSE(pMaterial->mbHasMaterialSpecificProgramVars[lMode]) << lMode;
+    EXPECT_FALSE(pMaterial->mbHasObjectSpecificProgramVars[lMode]) << lMode;
+    EXPECT_FALSE(pMaterial->mbUnnamedModeFlags[lMode]) << lMode;
+    EXPECT_EQ(pMaterial->mlMaterialSpecificDataSize[lMode], 0) << lMode;
+    EXPECT_EQ(pMaterial->GetVariantFlags(static_cast<eMaterialRenderMode>(lMode)), 0u) << lMode;
+    EXPECT_EQ(pMaterial->GetUnitRanges(static_cast<eMaterialRenderMode>(lMode))[0], 16) << lMode;
+    // A type starts with no program variables of its own in any mode.
+    EXPECT_FALSE(solid.HasTypeSpecificProgramVars(static_cast<eMaterialRenderMode>(lMode))) << lMode;
+  }
+  EXPECT_FALSE(solid.IsTranslucent());
+  EXPECT_FALSE(solid.IsDecal());
 
   pMaterial->SetType(&other);
   EXPECT_EQ(pMaterial->GetType(), &other);
   iMaterialVars* pVars = pMaterial->GetVars();
   EXPECT_NE(pVars, nullptr);
-  // The same type again keeps the variables.
+  // The same type again keeps the variables, unless they were given back with the data.
   pMaterial->SetType(&other);
   EXPECT_EQ(pMaterial->GetVars(), pVars);
+  pMaterial->DestroyData();
+  EXPECT_EQ(pMaterial->GetVars(), nullptr);
+  pMaterial->SetType(&other);
+  EXPECT_NE(pMaterial->GetVars(), nullptr);
+  pMaterial->SetType(nullptr);
+  EXPECT_EQ(pMaterial->GetVars(), nullptr);
+  pMaterial->SetType(&other);
 
   // Per-renderable data is made once and forgotten on request.
   test::cTestRenderable object("obj", nullptr);

@@ -24,6 +24,7 @@ class cQuadDevice : public cRecordingLowLevelGraphics {
     mvMaxUV = avMaxUV;
   }
   void SetScissorActive(bool abX) override { mvCalls.push_back(abX ? "Scissor 1" : "Scissor 0"); }
+  void SetBlendActive(bool abX) override { mvCalls.push_back(abX ? "Blend 1" : "Blend 0"); }
   void SetScissorRect(const cVector2l& avPos, const cVector2l& avSize) override {
     mvCalls.push_back("ScissorRect " + std::to_string(avPos.x) + "," + std::to_string(avPos.y) + " " +
                       std::to_string(avSize.x) + "x" + std::to_string(avSize.y));
@@ -80,6 +81,9 @@ TEST(PostEffectTest, TheLastEffectOfAChainEndsWithItsImageInTheFinalTarget) {
   cOwnBufferEffect last(&graphics, pOwn, false);
   EXPECT_EQ(last.Render(&composite, nullptr, nullptr, true), pOwn);
   ASSERT_EQ(device.mlQuads, 1);
+  // Blending off, the final target bound (the screen here) and the scissor over all of it.
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Blend 0", "ScissorRect 0,0 640x480"}));
+  EXPECT_FALSE(composite.GetScissorActive());
   EXPECT_EQ(device.mpQuadTexture, pOwn);
   // V is inverted: the copy runs from (0, 1) to (1, 0).
   EXPECT_EQ(device.mvMinUV, cVector2f(0, 1));

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "engine/system/MathText.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestTexture.h"
 #include "tests/support/TestVertexBuffer.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
@@ -117,6 +122,13 @@ TEST_F(RenderFunctionsTest, BlendModesSendTheirFactorsAndEquations) {
     EXPECT_TRUE(mFunctions.SetBlendMode(c.mMode));
     EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Blend 1", c.msFunc})) << c.mMode;
   }
+  // A value past the modes switches blending on and sets no factors; a channel mode past the
+  // modes is kept without a device call.
+  mDevice.mvCalls.clear();
+  EXPECT_TRUE(mFunctions.SetBlendMode(eMaterialBlendMode_LastEnum));
+  EXPECT_TRUE(mFunctions.SetChannelMode(eMaterialChannelMode_LastEnum, 1));
+  EXPECT_EQ(mFunctions.GetChannelMode(1), eMaterialChannelMode_LastEnum);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Blend 1"}));
 }
 
 TEST_F(RenderFunctionsTest, ChannelModeOfAllTargetsIsOneCallOnceAnyTargetDiffers) {
@@ -186,6 +198,18 @@ TEST_F(RenderFunctionsTest, WireFramesDrawThreeEdgesPerTriangleAndSkipIndicesPas
   EXPECT_EQ(mDevice.mvLines[0].mvEnd, cVector3f(1, 0, 0));
   EXPECT_EQ(mDevice.mvLines[2].mvBegin, cVector3f(0, 1, 0));
   EXPECT_EQ(mDevice.mvLines[2].mvEnd, cVector3f(0, 0, 0));
+
+  // A count running past the indices ends with them; drawing starts at the first index given.
+  buffer.mvIndices = {0, 1, 2, 2, 1, 0};
+  mDevice.mvLines.clear();
+  mFunctions.DrawWireFrame(&buffer, cColor(1, 0, 0, 1), 3, 100);
+  ASSERT_EQ(mDevice.mvLines.size(), 3u);
+  EXPECT_EQ(mDevice.mvLines[0].mvBegin, cVector3f(0, 1, 0));
+  EXPECT_EQ(mDevice.mvLines[0].mvEnd, cVector3f(1, 0, 0));
+  EXPECT_EQ(mDevice.mvLines[2].mvEnd, cVector3f(0, 1, 0));
+  mDevice.mvLines.clear();
+  mFunctions.DrawWireFrame(nullptr, cColor(1, 0, 0, 1));
+  EXPECT_TRUE(mDevice.mvLines.empty());
 }
 
 TEST_F(RenderFunctionsTest, FrameBuffersTakeTheTargetViewportAndAMipmappedTextureBeingLeftIsUnbound) {
@@ -358,6 +382,321 @@ TEST_F(RenderFunctionsTest, EveryStateChangeWritesItsFrameLogLine) {
       vLines.push_back(sLine);
     }
     EXPECT_EQ(vLines, c.mvLines);
+  }
+}
+
+// ---- Programs, buffers, matrices and the rest of the frame log ----
+
+// Also writes matrices, texture bindings, uniform ranges and copies; kept apart from cStateDevice
+// so the tests above see only the calls they list.
+class cFullStateDevice : public cStateDevice {
+ public:
+  void SetMatrix(eMatrix aType, const cMatrixf& aMatrix) override {
+    Add("Matrix " + std::to_string(aType));
+    mvMatrices.push_back(aMatrix);
+  }
+  void SetTexture(unsigned int alUnit, iTexture* apTexture) override {
+    Add("Texture " + std::to_string(alUnit) + " " + (apTexture ? apTexture->GetName() : tString("none")));
+  }
+  void SetUniformBuffer(iGpuBufferObject**, const int*, const int*, unsigned int alFirst,
+                        unsigned int alCount) override {
+    Add("Uniforms " + std::to_string(alFirst) + " " + std::to_string(alCount));
+  }
+  void CopyFrameBufferToTexture(iTexture* apTexture, const cVector2l& avPos, const cVector2l& avSize,
+                                const cVector2l& avOffset) override {
+    Add("Copy " + apTexture->GetName() + " " + std::to_string(avPos.x) + "," + std::to_string(avPos.y) + " " +
+        std::to_string(avSize.x) + "x" + std::to_string(avSize.y) + " " + std::to_string(avOffset.x) + "," +
+        std::to_string(avOffset.y));
+  }
+  std::vector<cMatrixf> mvMatrices;
+};
+
+class cCountingProgram : public test::cFakeProgram {
+ public:
+  cCountingProgram(const tString& asName, int* apLive) : test::cFakeProgram(asName, apLive) {}
+  void Bind() override { ++mlBinds; }
+  void UnBind() override { ++mlUnBinds; }
+  int mlBinds = 0;
+  int mlUnBinds = 0;
+};
+
+class cCountingVertexBuffer : public test::cTestVertexBuffer {
+ public:
+  void Bind() override { mvCalls.push_back("bind"); }
+  void UnBindArrays() override { mvCalls.push_back("unbind"); }
+  void Draw(eVertexBufferDrawType aType, int alFirst, int alCount) override {
+    mvCalls.push_back("draw " + std::to_string(aType) + " " + std::to_string(alFirst) + " " + std::to_string(alCount));
+  }
+  void DrawInstanced(int alInstances, eVertexBufferDrawType aType, int alFirst, int alCount) override {
+    mvCalls.push_back("instanced " + std::to_string(alInstances) + " " + std::to_string(aType) + " " +
+                      std::to_string(alFirst) + " " + std::to_string(alCount));
+  }
+  std::vector<tString> mvCalls;
+};
+
+class RenderFunctionsStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFunctions.SetupRenderFunctions(&mDevice);
+    mTarget.mvPos = cVector2l(100, 50);
+    mTarget.mvSize = cVector2l(200, 100);
+    mFunctions.InitRenderState(nullptr, &mTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  }
+
+  cFullStateDevice mDevice;
+  cRenderTarget mTarget;
+  iRenderFunctions mFunctions;
+};
+
+TEST_F(RenderFunctionsStateTest, ProgramsAndVertexBuffersBindOnceAndNullUnbindsTheCurrentOne) {
+  int lLive = 0;
+  cCountingProgram first("first", &lLive), second("second", &lLive);
+  EXPECT_TRUE(mFunctions.SetGpuProgram(&first));
+  EXPECT_FALSE(mFunctions.SetGpuProgram(&first));
+  EXPECT_TRUE(mFunctions.SetGpuProgram(&second));
+  EXPECT_TRUE(mFunctions.SetGpuProgram(nullptr));
+  EXPECT_FALSE(mFunctions.SetGpuProgram(nullptr));
+  EXPECT_EQ(first.mlBinds, 1);
+  EXPECT_EQ(first.mlUnBinds, 0);
+  EXPECT_EQ(second.mlBinds, 1);
+  EXPECT_EQ(second.mlUnBinds, 1);
+  EXPECT_EQ(mFunctions.GetCurrentGpuProgram(), nullptr);
+
+  cCountingVertexBuffer buffer;
+  // Nothing is bound yet: drawing does nothing.
+  mFunctions.DrawCurrent();
+  mFunctions.DrawCurrentInstanced(2);
+  mFunctions.SetVertexBuffer(&buffer);
+  mFunctions.SetVertexBuffer(&buffer);
+  mFunctions.DrawCurrent(eVertexBufferDrawType_Line, 3, 6);
+  mFunctions.DrawCurrentInstanced(4, eVertexBufferDrawType_Tri, 0, 12);
+  mFunctions.SetVertexBuffer(nullptr);
+  mFunctions.SetVertexBuffer(nullptr);
+  mFunctions.DrawCurrent();
+  EXPECT_EQ(buffer.mvCalls,
+            (std::vector<tString>{"bind", "draw " + std::to_string(eVertexBufferDrawType_Line) + " 3 6",
+                                  "instanced 4 " + std::to_string(eVertexBufferDrawType_Tri) + " 0 12", "unbind"}));
+}
+
+TEST_F(RenderFunctionsStateTest, MatricesAreSentWhenTheirPointerChangesAndTheProductsFollow) {
+  const cMatrixf mtxProjection = cMath::MatrixScale(cVector3f(2, 3, 4));
+  const cMatrixf mtxOtherProjection = cMath::MatrixScale(cVector3f(5, 5, 5));
+  const cMatrixf mtxModel = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  mFunctions.SetProjectionMatrix(&mtxProjection);
+  mFunctions.SetProjectionMatrix(&mtxProjection);
+  mFunctions.SetModelMatrix(&mtxModel);
+  mFunctions.SetModelMatrix(&mtxModel);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix 1", "Matrix 0"}));
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewProjectionMatrix(),
+                                   cMath::MatrixMul(mtxProjection, mtxModel), 1e-6f));
+
+  // A new projection forgets the model matrix, so the same pointer is sent again.
+  mDevice.mvCalls.clear();
+  mFunctions.SetProjectionMatrix(&mtxOtherProjection);
+  mFunctions.SetModelMatrix(&mtxModel);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix 1", "Matrix 0"}));
+
+  // A matrix by value is always sent, and afterwards a pointer is sent whatever it is.
+  mDevice.mvCalls.clear();
+  mFunctions.SetMatrix(mtxModel);
+  mFunctions.SetMatrix(mtxModel);
+  mFunctions.SetModelMatrix(&mtxModel);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix 0", "Matrix 0", "Matrix 0"}));
+
+  // The view matrix goes to the device as the model-view matrix, with the model back at identity.
+  const cMatrixf mtxView = cMath::MatrixRotateY(0.5f);
+  mDevice.mvCalls.clear();
+  mDevice.mvMatrices.clear();
+  mFunctions.SetViewMatrix(mtxView);
+  ASSERT_EQ(mDevice.mvMatrices.size(), 1u);
+  EXPECT_TRUE(mDevice.mvMatrices[0] == mtxView);
+  EXPECT_TRUE(mFunctions.GetModelMatrixForRender() == cMatrixf_Identity);
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), mtxView, 1e-6f));
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewProjectionMatrix(),
+                                   cMath::MatrixMul(mtxOtherProjection, mtxView), 1e-6f));
+  mFunctions.SetModelMatrix(&mtxModel);
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Matrix 0", "Matrix 0"}));
+
+  // With a frustum the model-view is the frustum's view times the model; null sends the view alone.
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, 1, cMath::MatrixTranslate(cVector3f(0, 0, -10)));
+  mFunctions.InitRenderState(&frustum, &mTarget, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  mDevice.mvMatrices.clear();
+  mFunctions.SetModelMatrix(&mtxModel);
+  mFunctions.SetModelMatrix(nullptr);
+  ASSERT_EQ(mDevice.mvMatrices.size(), 2u);
+  EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[0], cMath::MatrixMul(frustum.GetViewMatrix(), mtxModel), 1e-6f));
+  EXPECT_TRUE(cMath::MatrixIsEqual(mDevice.mvMatrices[1], frustum.GetViewMatrix(), 1e-6f));
+  EXPECT_TRUE(cMath::MatrixIsEqual(mFunctions.GetModelViewMatrix(), frustum.GetViewMatrix(), 1e-6f));
+}
+
+TEST_F(RenderFunctionsStateTest, TextureRangesUniformRangesAndCopiesAreOneDeviceCallEach) {
+  cTestTexture texture(1, "copy");
+  iTexture* vTextures[4] = {};
+  mFunctions.SetTextures(vTextures, 2, 5);
+  mFunctions.SetTextureRange(&texture, 14, 15);
+  mFunctions.CopyFrameBufferToTexture(&texture, cVector2l(1, 2), cVector2l(3, 4), cVector2l(5, 6), true);
+  mFunctions.CopyFrameBufferToTexture(&texture, cVector2l(1, 2), cVector2l(3, 4), cVector2l(5, 6), false);
+  EXPECT_EQ(mDevice.mvCalls,
+            (std::vector<tString>{"Textures 2 4", "Texture 14 copy", "Texture 15 copy", "Textures 0 16",
+                                  "Copy copy 1,2 3x4 105,56", "Textures 0 16", "Copy copy 1,2 3x4 5,6"}));
+
+  // Only compared, never used as buffers.
+  alignas(16) static char vStandIns[2][16];
+  iGpuBufferObject* vBuffers[2] = {reinterpret_cast<iGpuBufferObject*>(vStandIns[0]),
+                                   reinterpret_cast<iGpuBufferObject*>(vStandIns[1])};
+  const int vOffsets[2] = {0, 256};
+  const int vSizes[2] = {128, 64};
+  mDevice.mvCalls.clear();
+  mFunctions.SetUniformBufferRange(vBuffers, vOffsets, vSizes, 1, 2);
+  EXPECT_FALSE(mFunctions.SetUniformBuffer(2, vBuffers[1], 256, 64));
+  // A null array empties the slots' buffers and keeps their ranges.
+  mFunctions.SetUniformBufferRange(nullptr, nullptr, nullptr, 1, 2);
+  EXPECT_FALSE(mFunctions.SetUniformBuffer(2, nullptr, 256, 64));
+  EXPECT_TRUE(mFunctions.SetUniformBuffer(1, vBuffers[0], 0, 128));
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Uniforms 1 2", "Uniforms 1 2", "Uniform 1 0 128"}));
+}
+
+// Without a clip rectangle a scissor of exactly the whole target is no scissor at all.
+TEST_F(RenderFunctionsStateTest, AScissorOfTheWholeTargetSwitchesScissoringOff) {
+  cRenderTarget whole;
+  whole.mvSize = cVector2l(200, 100);
+  mFunctions.InitRenderState(nullptr, &whole, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), true));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetScissorRect(cVector2l(0, 0), cVector2l(200, 100), true));
+  EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Scissor 0"}));
+  EXPECT_FALSE(mFunctions.GetScissorActive());
+  // Without auto-enabling the device hears nothing.
+  EXPECT_TRUE(mFunctions.SetScissorRect(cVector2l(10, 10), cVector2l(50, 50), false));
+  mDevice.mvCalls.clear();
+  EXPECT_FALSE(mFunctions.SetScissorRect(cVector2l(0, 0), cVector2l(200, 100), false));
+  EXPECT_TRUE(mDevice.mvCalls.empty());
+}
+
+// A render texture that gets its storage clamps at its edges, filters as asked and keeps its
+// creation settings; a pass starts from the defaults whatever the last one left.
+class cRawTexture : public cTestTexture {
+ public:
+  using cTestTexture::cTestTexture;
+  bool CreateFromRawData(const cVector3l& avSize, ePixelFormat, const unsigned char*) override {
+    mvSize = avSize;
+    return true;
+  }
+  void SetCreationFlag(bool abX) override { mbSRGB = abX; }
+  void SetMaxLod(float afX) override { mfMaxLod = afX; }
+};
+
+class cRawTextureDevice : public cFullStateDevice {
+ public:
+  iTexture* CreateTexture(const tString& asName, eTextureType, eTextureUsage aUsage) override {
+    mvUsages.push_back(aUsage);
+    return new cRawTexture(1, asName);
+  }
+  std::vector<eTextureUsage> mvUsages;
+};
+
+TEST(RenderFunctionsTextureTest, ARenderTextureWithStorageClampsFiltersAndKeepsItsSettings) {
+  cRawTextureDevice device;
+  cGraphics graphics(&device, nullptr);
+  cGraphicsOwnedFunctions functions(&graphics);
+  functions.SetupRenderFunctions(&device);
+  test::cLogCapture log;
+  iTexture* pTexture = functions.CreateRenderTexture("target", cVector2l(64, 32), ePixelFormat_RGBA,
+                                                     eTextureFilter_Nearest, eTextureType_2D, false, true, 3);
+  ASSERT_NE(pTexture, nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(pTexture->GetSize(), cVector3l(64, 32, 0));
+  EXPECT_EQ(pTexture->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Nearest);
+  EXPECT_FALSE(pTexture->GetUseMipMaps());
+  EXPECT_TRUE(pTexture->GetCreationFlag());
+  EXPECT_FLOAT_EQ(pTexture->GetMaxLod(), 3.0f);
+  // -1 leaves the level alone.
+  iTexture* pPlain = functions.CreateRenderTexture("plain", cVector2l(8, 8), ePixelFormat_RGBA,
+                                                   eTextureFilter_Trilinear, eTextureType_2D, true, false, -1);
+  ASSERT_NE(pPlain, nullptr);
+  EXPECT_FLOAT_EQ(pPlain->GetMaxLod(), 1000.0f);
+  EXPECT_EQ(pPlain->GetFilter(), eTextureFilter_Trilinear);
+  EXPECT_EQ(device.mvUsages, (std::vector<eTextureUsage>{eTextureUsage_RenderTarget, eTextureUsage_RenderTarget}));
+  EXPECT_FALSE(pPlain->GetCreationFlag());
+  graphics.DestroyTexture(pTexture);
+  graphics.DestroyTexture(pPlain);
+
+  functions.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  functions.SetDepthTestActive(false);
+  functions.SetCullMode(eCullMode_Clockwise, false);
+  functions.SetChannelMode(eMaterialChannelMode_A, -1);
+  functions.SetBlendMode(eMaterialBlendMode_Alpha);
+  functions.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  device.mvCalls.clear();
+  EXPECT_FALSE(functions.SetDepthTestActive(true));
+  EXPECT_FALSE(functions.SetCullMode(eCullMode_CounterClockwise, false));
+  EXPECT_FALSE(functions.SetChannelMode(eMaterialChannelMode_RGBA, -1));
+  EXPECT_FALSE(functions.SetDepthWriteActive(true));
+  EXPECT_FALSE(functions.SetStencilActive(false));
+  EXPECT_FALSE(functions.SetDepthTestFunc(eDepthTestFunc_LessOrEqual));
+  EXPECT_TRUE(functions.SetBlendMode(eMaterialBlendMode_Alpha));
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Blend 1", "BlendFunc 6 7 0"}));
+}
+
+// Every line the frame log writes for these operations, addresses printed as numbers.
+TEST_F(RenderFunctionsStateTest, TheFrameLogNamesProgramsBuffersFrameBuffersCopiesAndMatrices) {
+  auto address = [](const void* apX) { return std::to_string(static_cast<int>(reinterpret_cast<uintptr_t>(apX))); };
+  int lLive = 0;
+  cCountingProgram program("lit", &lLive);
+  cCountingVertexBuffer buffer;
+  cTestTexture texture(1, "albedo");
+  cSizedFrameBuffer frameBuffer("gbuffer", cVector2l(400, 300));
+  const cMatrixf mtxA(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  const cMatrixf mtxB = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  char vRows[512];
+  std::snprintf(vRows, sizeof(vRows), "[%f : %f : %f : %f] [%f : %f : %f : %f] [%f : %f : %f : %f] [%f : %f : %f : %f]",
+                1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0, 16.0);
+  const tString sBracketed = vRows;
+  EXPECT_EQ(ToBracketedString(mtxA), sBracketed);
+  EXPECT_EQ(FormatVector2f(1.5f, -2), "1.500000 : -2.000000");
+
+  test::cLogCapture log;
+  mFunctions.InitRenderState(nullptr, &mTarget, true, true, cVector2l(120, 60), cVector2l(50, 40));
+  const struct {
+    std::function<void()> mAction;
+    std::vector<std::string> mvLines;
+  } vCases[] = {
+      {[&] { mFunctions.SetGpuProgram(&program); }, {"  Setting gpu program " + address(&program) + " : 'lit'\n"}},
+      {[&] { mFunctions.SetGpuProgram(nullptr); }, {"  Setting gpu program NULL\n"}},
+      {[&] { mFunctions.SetTexture(2, &texture); },
+       {"  Setting texture unit: 2, " + address(&texture) + ", 'albedo'\n"}},
+      {[&] { mFunctions.SetTextureRange(&texture, 4, 5); },
+       {"  Setting texture unit: 4, " + address(&texture) + "/'albedo'\n",
+        "  Setting texture unit: 5, " + address(&texture) + "/'albedo'\n"}},
+      {[&] { mFunctions.SetVertexBuffer(&buffer); }, {"  Setting vertex buffer: " + address(&buffer) + "\n"}},
+      {[&] { mFunctions.DrawCurrent(); }, {"   Drawing vertex buffer\n"}},
+      {[&] { mFunctions.DrawCurrentInstanced(3); }, {"   Drawing 3 instance of vertex buffer\n"}},
+      {[&] { mFunctions.SetVertexBuffer(nullptr); }, {"  Setting vertex buffer: NULL\n"}},
+      {[&] { mFunctions.SetFrameBuffer(&frameBuffer, true, true); },
+       {" Setting FrameBuffer " + address(&frameBuffer) + " 'gbuffer', pos: 100,50 size: 200x100\n",
+        "  Setting scissor active: 1\n", "  Setting scissor rect: 120, 60, 50x40\n"}},
+      {[&] { mFunctions.SetFrameBuffer(nullptr, false, false); },
+       {" Setting FrameBuffer 0 '', default size\n", "  Setting scissor active: 0\n"}},
+      {[&] { mFunctions.ClearFrameBuffer(eClearFrameBufferFlag_Color, true); },
+       {" Clearing portion of frame buffer. Pos: 120,60 Size: 50x40\n"}},
+      {[&] { mFunctions.ClearClipRect(); }, {"  Setting scissor active: 0\n"}},
+      {[&] { mFunctions.CopyFrameBufferToTexture(&texture, cVector2l(1, 2), cVector2l(3, 4), cVector2l(5, 6), true); },
+       {" Copying current to texture 'albedo' (" + address(&texture) +
+        "). Pos: 1:2 Size: 3x4 TextureOffset: 105:56\n"}},
+      {[&] { mFunctions.SetProjectionMatrix(&mtxA); },
+       {" Setting projection matrix: " + address(&mtxA) + "  " + sBracketed + ".\n"}},
+      {[&] { mFunctions.SetViewMatrix(mtxB); }, {std::string("  Setting view matrix: ") + mtxB.ToString() + "\n"}},
+      {[&] { mFunctions.SetMatrix(mtxB); }, {std::string("  Setting model matrix: ") + mtxB.ToString() + "\n"}},
+      {[&] { mFunctions.SetModelMatrix(&mtxB); },
+       {"  Setting model matrix: " + address(&mtxB) + " / " + mtxB.ToString() + "\n"}},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mvLines.front());
+    log.Clear();
+    c.mAction();
+    EXPECT_EQ(log.Lines(), c.mvLines);
   }
 }
 

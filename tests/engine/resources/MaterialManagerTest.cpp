@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
 #include "engine/system/LowLevelEngineSetup.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlDocument.h"
 #include "tests/support/CoreBoxStandIn.h"
@@ -346,7 +349,9 @@ TEST_F(MaterialManagerTest, PhysicsNamesAreReadFromTheFileWithoutLoadingTheMater
   WriteMaterial("oak.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Oak")", "");
   WriteMaterial("plain.mat", R"(Type="SolidDiffuse")", "");
   mFolder.Write("data/materials/headless.mat", R"(<M><TextureUnits /></M>)");
+  mFolder.Write("data/materials/unreadable.mat", "<M><Main PhysicsMaterial=");
   Start();
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("unreadable"), "");
   EXPECT_EQ(mpManager->GetMaterialPhysicsName("oak.dds"), "Oak");
   EXPECT_EQ(mpManager->GetMaterialPhysicsName("plain"), "Default");
   test::cLogCapture log;
@@ -443,6 +448,81 @@ TEST_F(MaterialManagerTest, BlankTypesAndDisabledNormalMapsAndPreloadedDocuments
   mpManager->ClearPreloadedDocuments();
   EXPECT_EQ(mpManager->FindPreloadedDocument(sDisk), nullptr);
   mpManager->Destroy(pDisk);
+}
+
+// The level set before a load reaches the textures of materials that do not force full scale;
+// a unit naming no file stays empty; start times and UV animations come from the file, a UV
+// animation with words the file does not know adding a still one with both errors logged.
+TEST_F(MaterialManagerTest, DownScaleStartTimesEmptyUnitsAndUvAnimationsComeFromTheFile) {
+  WriteMaterial("wave.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="flame01.dds" AnimMode="Loop" AnimStartTime="1.5" />
+                   <NMap File="textures/stone_nrm.dds" />
+                   <Specular File="" />)",
+                R"(<UvAnimations><Wave Type="Sin" Axis="X" Speed="2" Amplitude="0.5" /><Odd /></UvAnimations>)");
+  WriteMaterial("fullwave.mat", R"(Type="SolidDiffuse" ForceFullScaleTextures="true")",
+                R"(<Diffuse File="sky.dds" />)");
+  Start();
+  mpManager->SetTextureSizeDownScaleLevel(2);
+  test::cLogCapture log;
+  cMaterial* pWave = mpManager->CreateMaterial("wave");
+  cMaterial* pFull = mpManager->CreateMaterial("fullwave");
+  ASSERT_TRUE(pWave && pFull);
+  ASSERT_NE(pWave->GetTexture(eMaterialTexture_NMap), nullptr);
+  EXPECT_EQ(pWave->GetTexture(eMaterialTexture_NMap)->GetSizeDownScaleLevel(), 2);
+  EXPECT_EQ(pWave->GetTexture(eMaterialTexture_NMap)->GetWrapS(), eTextureWrap_Repeat);
+  EXPECT_EQ(pFull->GetTexture(eMaterialTexture_Diffuse)->GetSizeDownScaleLevel(), 0);
+  EXPECT_EQ(pWave->GetTexture(eMaterialTexture_Specular), nullptr);
+  ASSERT_NE(pWave->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(pWave->GetTextureAnimation(eMaterialTexture_Diffuse)->GetStartTime(), 1.5f);
+  EXPECT_EQ(pWave->GetTextureAnimation(eMaterialTexture_Diffuse)->GetFrameTime(), 1.0f);
+
+  EXPECT_EQ(pWave->GetUvAnimationNum(), 2);
+  EXPECT_EQ(log.Count("ERROR: Invalid uv animation type \n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Invalid animation axis \n"), 1);
+  pWave->UpdateUvAnimation(1.0f);
+  const cVector3f vOrigin = cMath::MatrixMul(pWave->GetUvMatrix(), cVector3f(0, 0, 0));
+  EXPECT_NEAR(vOrigin.x, std::sin(2.0f) * 0.5f, 1e-5f);
+  EXPECT_NEAR(vOrigin.y, 0.0f, 1e-6f);
+  mpManager->Destroy(pWave);
+  mpManager->Destroy(pFull);
+}
+
+// A material given back before its programs were all made leaves the pending list with it.
+TEST_F(MaterialManagerTest, AMaterialDestroyedWhilePendingIsNoLongerStreamed) {
+  WriteMaterial("p.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("p");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(mpManager->GetPendingMaterialNum(), 1u);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetPendingMaterialNum(), 0u);
+  mpManager->UpdateStreaming(0);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+// Every unit name maps back to its slot; the colour units are the ones loaded with the sRGB flag.
+TEST_F(MaterialManagerTest, UnitNamesAndColourUnitsCoverEverySlot) {
+  const std::vector<int> vColour = {eMaterialTexture_Diffuse,       eMaterialTexture_Specular,
+                                    eMaterialTexture_Illumination,  eMaterialTexture_CubeMapAlpha,
+                                    eMaterialTexture_DetailDiffuse, eMaterialTexture_DiffuseSide,
+                                    eMaterialTexture_DiffuseTop,    eMaterialTexture_DiffuseBottom,
+                                    eMaterialTexture_SpecularSide,  eMaterialTexture_SpecularTop,
+                                    eMaterialTexture_SpecularBottom};
+  const char* const vNames[] = {"Diffuse",       "NMap",        "Specular",     "Alpha",          "Height",
+                                "Illumination",  "CubeMap",     "DissolveAlpha", "CubeMapAlpha",  "DetailDiffuse",
+                                "DetailNMap",    "Translucency", "Liquid",      "DiffuseSide",    "DiffuseTop",
+                                "DiffuseBottom", "NMapSide",    "NMapTop",      "NMapBottom",     "SpecularSide",
+                                "SpecularTop",   "SpecularBottom", "Blend"};
+  ASSERT_EQ(std::size(vNames), static_cast<size_t>(eMaterialTexture_LastEnum));
+  for (int i = 0; i < eMaterialTexture_LastEnum; ++i) {
+    const auto slot = static_cast<eMaterialTexture>(i);
+    EXPECT_EQ(cMaterialManager::GetTextureUnitName(slot), vNames[i]) << i;
+    EXPECT_EQ(cMaterialManager::GetTextureUnitFromName(vNames[i]), i);
+    EXPECT_EQ(cMaterialManager::IsColorTextureUnit(slot), std::find(vColour.begin(), vColour.end(), i) != vColour.end())
+        << vNames[i];
+  }
+  EXPECT_EQ(cMaterialManager::GetTextureUnitName(eMaterialTexture_LastEnum), "");
+  EXPECT_EQ(cMaterialManager::GetTextureUnitFromName(""), 24);
 }
 
 }  // namespace

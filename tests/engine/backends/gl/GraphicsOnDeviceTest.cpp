@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
@@ -33,6 +35,17 @@ TEST_F(GraphicsOnDeviceTest, TempFrameBuffersAreSharedBySizeFormatAndIndexAndFre
   iFrameBuffer* pFirst = mpGraphics->GetTempFrameBuffer(cVector2l(512, 256), ePixelFormat_RGBA, 0);
   ASSERT_NE(pFirst, nullptr);
   EXPECT_EQ(pFirst->GetName(), "TempBuffer512x256:" + std::to_string(static_cast<int>(ePixelFormat_RGBA)));
+  // Its colour is a render-target texture of that size that clamps at its edges.
+  ASSERT_NE(pFirst->GetColorAttachment(0), nullptr);
+  ASSERT_EQ(pFirst->GetColorAttachment(0)->GetFrameBufferAttachmentType(), 1);
+  auto* pColor = static_cast<iTexture*>(pFirst->GetColorAttachment(0));
+  EXPECT_EQ(pColor->GetName(), "TempBufferTexture512x256:" + std::to_string(static_cast<int>(ePixelFormat_RGBA)));
+  EXPECT_EQ(pColor->GetType(), eTextureType_2D);
+  EXPECT_EQ(pColor->GetUsage(), eTextureUsage_RenderTarget);
+  EXPECT_EQ(pColor->GetWidth(), 512);
+  EXPECT_EQ(pColor->GetSize().y, 256);
+  EXPECT_EQ(pColor->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_EQ(pColor->GetWrapT(), eTextureWrap_ClampToEdge);
   EXPECT_EQ(mpGraphics->GetTempFrameBuffer(cVector2l(512, 256), ePixelFormat_RGBA, 0), pFirst);
   ASSERT_EQ(mpGraphics->GetTempFrameBuffers().size(), 1u);
   EXPECT_EQ(mpGraphics->GetTempFrameBuffers()[0].mlUserCount, 2);
@@ -80,11 +93,26 @@ TEST_F(GraphicsOnDeviceTest, TeardownReportsEveryObjectCallersDidNotDestroy) {
   mpGraphics->CreateTexture("LeftTexture", eTextureType_2D, eTextureUsage_Normal);
   mpGraphics->CreateGpuProgramFromShaders("LeftProgram", "null_vtx.vksl", "null_frag.vksl", nullptr);
   mpGraphics->CreateGpuBufferObject("LeftBuffer", eGpuBufferType_Uniform, 64);
+  mpGraphics->CreateHeightMap();
+  mpGraphics->CreateDepthStencilBuffer(cVector2l(64, 64), 24, 8, false);
   test::cLogCapture capture;
   mpGraphics.reset();
-  for (const char* sLine : {"- FrameBuffer: LeftFrameBuffer\n", "- GpuProgram: LeftProgram\n",
-                            "- Texture: LeftTexture\n", "- BufferObject: LeftBuffer\n"})
-    EXPECT_EQ(capture.Count(sLine), 1) << sLine;
+  // Between its heading and its closing line, one line per object in the order of the kinds;
+  // depth-stencil buffers and height maps go without a word.
+  const std::vector<std::string> vReport = {"\n-------------------\n",  "Potential resource leaks\n",
+                                            "-------------------\n",    "- FrameBuffer: LeftFrameBuffer\n",
+                                            "- GpuProgram: LeftProgram\n", "- Texture: LeftTexture\n",
+                                            "- BufferObject: LeftBuffer\n", "-------------------\n\n"};
+  const std::vector<std::string>& vLines = capture.Lines();
+  auto it = std::find(vLines.begin(), vLines.end(), vReport.front());
+  ASSERT_NE(it, vLines.end());
+  std::vector<std::string> vSeen;
+  for (; it != vLines.end() && vSeen.size() < vReport.size(); ++it) {
+    // The programs' own shaders may report on their way out; only the module's lines count.
+    if (std::find(vReport.begin(), vReport.end(), *it) != vReport.end()) vSeen.push_back(*it);
+  }
+  EXPECT_EQ(vSeen, vReport);
+  EXPECT_EQ(std::count_if(vLines.begin(), vLines.end(), [](const std::string& s) { return s.rfind("- ", 0) == 0; }), 4);
 }
 
 }  // namespace
