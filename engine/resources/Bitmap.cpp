@@ -339,6 +339,8 @@ unsigned char* cBitmap::PixelBlock(int alImage, int alMipLevel) const {
   return pData->mpData;
 }
 
+// Positions are checked, though callers keep inside the bitmap: one outside would read or write
+// past the block's bytes.
 int64_t cBitmap::PixelOffset(int alImage, int alMipLevel, const cVector3l& avPos) const {
   const cBitmapData* pData = GetData(alImage, alMipLevel);
   if (pData == nullptr || pData->mpData == nullptr || mlBytesPerPixel <= 0) return -1;
