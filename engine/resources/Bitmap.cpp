@@ -280,6 +280,7 @@ bool cBitmap::SetDataInOneBlock(int alImage, int alMipLevel, size_t alOffset, in
   return true;
 }
 
+// Summed wide and held at the largest int: blocks of a few large images would overflow a 32-bit sum.
 int cBitmap::GetTotalDataSize() const {
   int64_t lTotal = 0;
   for (const cBitmapData& data : mvImageData) lTotal += data.mlSize;
