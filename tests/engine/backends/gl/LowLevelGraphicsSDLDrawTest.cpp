@@ -538,5 +538,43 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BlitIntoAFrameBufferIsPlacedByItsHeight) {
   EXPECT_EQ(texel(23, 11), kGreen);
 }
 
+// A texture position that reaches below the texture's bottom moves the read up and shortens it,
+// and the width stops at the texture's right edge; no texture is no copy.
+TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesBottomAndRightEdge) {
+  // Rows 0 to 7 of the screen red, the rest blue.
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(32, 8), cColor_Red);
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("copy", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vGreen(64 * 64 * 4, 0);
+  for (size_t i = 1; i < vGreen.size(); i += 4) vGreen[i] = 255;
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, vGreen.data()));
+  Device()->CopyFrameBufferToTexture(nullptr, cVector2l(0, 0), cVector2l(32, 32), cVector2l(0, 0));
+
+  // The texture rectangle would start at 64 - 40 - 32 = -8: the top 24 rows of the screen land
+  // in texture rows 0 to 23 (bottom-up), columns 48 to 63.
+  Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(48, 40));
+  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
+  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
+  auto texel = [&](int x, int yBottomUp) {
+    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
+    return tPixel{p[0], p[1], p[2]};
+  };
+  const tPixel kGreen = {0, 255, 0};
+  EXPECT_EQ(texel(48, 23), kRed);
+  EXPECT_EQ(texel(63, 16), kRed);
+  EXPECT_EQ(texel(48, 15), kBlue);
+  EXPECT_EQ(texel(63, 0), kBlue);
+  EXPECT_EQ(texel(47, 10), kGreen);
+  EXPECT_EQ(texel(48, 24), kGreen);
+}
+
+// A quad at a depth takes the given z and keeps its vertices' colours.
+TEST_F(LowLevelGraphicsSDLDrawTest, QuadAtDepthKeepsTheVertexColours) {
+  Device()->DrawQuadAtDepth(Square(10, 10, 30, cColor_Green), 0.25f);
+  const float* pPos = QuadArray(eVertexBufferElement_Position);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pPos[i * 3 + 2], 0.25f) << i;
+  EXPECT_EQ(ReadPixel(20, 20), (tPixel{0, 255, 0}));
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 1);
+}
+
 }  // namespace
 }  // namespace vyke
