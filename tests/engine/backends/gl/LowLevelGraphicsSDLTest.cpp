@@ -15,6 +15,7 @@
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/backends/gl/BufferObjectGL.h"
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
@@ -902,6 +903,39 @@ TEST_F(LowLevelGraphicsSDLTest, Stencil_OneSidedStateAndTheSwitch) {
   Device()->SetStencilActive(false);
   EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
   Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+}
+
+// The device's own answers: its class name, the sample count it was given, the two vertex-buffer
+// kinds its factory makes, a frame buffer of the given name, an error queue drained, a refresh
+// rate set again to itself changing nothing, and a negative context id refused.
+TEST_F(LowLevelGraphicsSDLTest, Device_AnswersItsNameKindsAndQueuesAndRefusesANegativeContext) {
+  EXPECT_EQ(Device()->GetScriptableClassName(), "iLowLevelGraphics");
+  EXPECT_EQ(Device()->GetMultisampling(), 0);
+
+  for (eVertexBufferType type : {eVertexBufferType_Array, eVertexBufferType_BufferObject}) {
+    std::unique_ptr<iVertexBuffer> pBuffer(
+        Device()->CreateVertexBuffer(type, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 4, 4));
+    ASSERT_NE(pBuffer, nullptr) << type;
+    EXPECT_EQ(pBuffer->GetVertexBufferType(), type);
+  }
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("named"));
+  ASSERT_NE(dynamic_cast<cFrameBufferGL*>(pFrameBuffer.get()), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetName(), "named");
+
+  glEnable(0x1234);
+  glEnable(0x1235);
+  Device()->ClearErrors();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  const int lRate = Device()->GetRefreshRate();
+  Device()->SetRefreshRate(lRate);
+  EXPECT_EQ(Device()->GetRefreshRate(), lRate);
+
+  const int lTable = Device()->GetContextTableSize();
+  cLogCapture capture;
+  Device()->CreateThreadContext(-1);
+  EXPECT_EQ(capture.Count("ERROR: Failed to create OpenGL thread context with ID -1. It has a negative ID\n"), 1);
+  EXPECT_EQ(Device()->GetContextTableSize(), lTable);
 }
 
 }  // namespace
