@@ -108,6 +108,8 @@ bool cImGui::DoButtonBase(const tString& asName, const tWString& asText, const c
     if (!F) t = -aData.mfScrollStartDelay;
     const float o = std::clamp(t * aData.mfScrollSpeed, 0.0f, fTextW - fAvail);
     t += mfTimeStep;
+    // A text that does not scroll forward never reaches its end, so its clock never starts over
+    // (and the end time is not divided out of a zero speed).
     if (aData.mfScrollSpeed > 0 && t >= (fTextW - fAvail) / aData.mfScrollSpeed + aData.mfScrollResetDelay) {
       t = -aData.mfScrollStartDelay;
     }

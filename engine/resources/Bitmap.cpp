@@ -280,6 +280,7 @@ bool cBitmap::SetDataInOneBlock(int alImage, int alMipLevel, size_t alOffset, in
   return true;
 }
 
+// Summed wide and held at the largest int: blocks of a few large images would overflow a 32-bit sum.
 int cBitmap::GetTotalDataSize() const {
   int64_t lTotal = 0;
   for (const cBitmapData& data : mvImageData) lTotal += data.mlSize;
@@ -339,6 +340,8 @@ unsigned char* cBitmap::PixelBlock(int alImage, int alMipLevel) const {
   return pData->mpData;
 }
 
+// Positions are checked, though callers keep inside the bitmap: one outside would read or write
+// past the block's bytes.
 int64_t cBitmap::PixelOffset(int alImage, int alMipLevel, const cVector3l& avPos) const {
   const cBitmapData* pData = GetData(alImage, alMipLevel);
   if (pData == nullptr || pData->mpData == nullptr || mlBytesPerPixel <= 0) return -1;

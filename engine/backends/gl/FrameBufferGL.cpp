@@ -81,6 +81,8 @@ void cFrameBufferGL::AttachTexture(unsigned int alAttachment, iFrameBufferAttach
   if (mvSize.x == -1) mvSize = cVector2l(apTexture->GetWidth() >> alMipmapLevel, apTexture->GetHeight() >> alMipmapLevel);
 }
 
+// A colour index past the four slots has no slot to record in and no attachment point GL would
+// take, so it is refused with an error rather than written past the slot array.
 void cFrameBufferGL::SetTexture2D(int alIdx, iTexture* apTexture, int alMipmapLevel) {
   if (alIdx < 0 || alIdx >= 4) {
     Error(eLogLabel_Graphics, "Frame buffer '%s' has no colour attachment %d\n", msName.c_str(), alIdx);

@@ -406,6 +406,7 @@ void cLowLevelGraphicsSDL::SetWindowPosition(const cVector2l& avPos) {
 }
 
 void cLowLevelGraphicsSDL::CreateThreadContext(int alContextId) {
+  // Ids index the table: a negative one has no slot, so it is refused rather than written outside it.
   if (alContextId < 0) {
     Error(eLogLabel_Graphics, "Failed to create OpenGL thread context with ID %d. It has a negative ID\n",
           alContextId);

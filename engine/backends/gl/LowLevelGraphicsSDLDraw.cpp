@@ -480,6 +480,8 @@ ePixelFormat cLowLevelGraphicsSDL::GetReadPixelFormat(bool abDepth) {
 cBitmap* cLowLevelGraphicsSDL::CopyFrameBufferToBitmap(const cVector2l& avPos, const cVector2l& avSize, bool abFlip) {
   int lX = 0, lY = 0, lW = 0, lH = 0;
   GetReadRect(avPos, avSize, lX, lY, lW, lH);
+  // A rectangle of no pixels (a viewport of no size) has nothing to read: the bitmap would be
+  // raised to 1 x 1 and left unfilled.
   if (lW <= 0 || lH <= 0) {
     Error(eLogLabel_Graphics, "Cannot read a %d x %d rectangle of the frame buffer!\n", lW, lH);
     return nullptr;

@@ -1032,6 +1032,180 @@ TEST_F(ImGuiWidgetTest, ClippedButtonTextWaitsTheResetDelayAtItsEnd) {
   }
 }
 
+// A clipped text with no scroll speed never reaches its end: it stays at its start and its clock
+// runs on without starting over.
+TEST_F(ImGuiWidgetTest, ClippedButtonTextWithoutASpeedStaysAtItsStart) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfScrollSpeed = 0;
+  data.mfScrollStartDelay = 0.5f;
+  data.mfScrollResetDelay = 0;
+  for (int i = 0; i < 12; ++i) {
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(0, 0, 0), cVector2f(32, 20));
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 0) << "frame " << i;
+    EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value", -100), -0.5f + kStep * static_cast<float>(i + 1)) << "frame " << i;
+    mpImGui->End();
+  }
+}
+
+// A text that is not clipped sits at the left edge, the centre or the right edge by the
+// alignment, centred in height by its font's height (the default font's for an unnamed font),
+// in front of the background; a clipped text that fits is drawn the same way, without a clip area.
+TEST_F(ImGuiWidgetTest, UnclippedButtonTextSitsByTheAlignmentAndTheFontHeight) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetDefaultFont(cImGuiFont("fonts/adv.fnt", cVector2f(12, 24)));
+  cImGuiFont unnamed;
+  unnamed.mvSize = cVector2f(10, 10);
+  struct tCase {
+    const char* mpWhat;
+    eFontAlign mAlign;
+    bool mbNamed, mbClip;
+    float mfX, mfY;
+  };
+  // A 60 x 20 button at (10, 30, 1) with "ab" (16 wide at 16, 10 at 10): the 16-high font at
+  // y 30 + (20 - 16) / 2, the default font's 24 at 30 + (20 - 24) / 2.
+  const tCase vCases[] = {
+      {"left", eFontAlign_Left, true, false, 10, 32},     {"centre", eFontAlign_Center, true, false, 40, 32},
+      {"right", eFontAlign_Right, true, false, 70, 32},   {"fits the clip area", eFontAlign_Right, true, true, 70, 32},
+      {"unnamed font", eFontAlign_Center, false, false, 40, 28},
+  };
+  for (const tCase& c : vCases) {
+    cImGuiButtonData data;
+    data.mFont = c.mbNamed ? mFont : unnamed;
+    data.mFontAlign = c.mAlign;
+    data.mbClipText = c.mbClip;
+    data.mfClipAreaPaddingLeft = data.mfClipAreaPaddingRight = 4;
+    data.mfScrollSpeed = 8;
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("b", u"ab", data, cVector3f(10, 30, 1), cVector2f(60, 20));
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << c.mpWhat;
+    const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+    EXPECT_FLOAT_EQ(text.mvPos.x, c.mfX) << c.mpWhat;
+    EXPECT_FLOAT_EQ(text.mvPos.y, c.mfY) << c.mpWhat;
+    EXPECT_FLOAT_EQ(text.mvPos.z, 1.2f) << c.mpWhat;
+    EXPECT_EQ(text.mAlign, c.mAlign) << c.mpWhat;
+    ExpectVec(text.mvSize, c.mbNamed ? 16 : 10, c.mbNamed ? 16 : 10, c.mpWhat);
+    for (const cImGuiDrawEntry& e : mpImGui->GetDrawEntries()) {
+      EXPECT_NE(e.mType, eImGuiObjectType_ClipAreaBegin) << c.mpWhat;
+    }
+    mpImGui->End();
+  }
+}
+
+// Without input a button takes the disabled colour on its background and its text when its data
+// asks for it, and only then.
+TEST_F(ImGuiWidgetTest, DisabledButtonTakesTheDisabledColourOnlyWhenItsDataAsks) {
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    bool mbUseInput, mbUseDisabled;
+    float mfBackgroundR, mfTextG;
+  };
+  // Base red 0.5, text green 0.5, disabled 0.5: both halve once more when disabled.
+  const tCase vCases[] = {{false, true, 0.25f, 0.25f}, {false, false, 0.5f, 0.5f}, {true, true, 0.5f, 0.5f}};
+  for (const tCase& c : vCases) {
+    cImGuiButtonData data;
+    data.mFont = mFont;
+    data.mColorBase = cColor(0.5f, 1, 1, 1);
+    data.mColorText = cColor(1, 0.5f, 1, 1);
+    data.mColorDisabled = cColor(0.5f, 0.5f, 0.5f, 1);
+    data.mbUseDisabledColor = c.mbUseDisabled;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModUseInput(c.mbUseInput);
+    mpImGui->DoButton("b", u"x", data, cVector3f(0, 0, 0), cVector2f(40, 20));
+    ASSERT_EQ(GfxNum(), 1u);
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    const cColor& background = mpImGui->GetGfxObjects()[0].mColor;
+    const cColor& text = mpImGui->GetFontObjects()[0].mColor;
+    EXPECT_FLOAT_EQ(background.r, c.mfBackgroundR) << c.mbUseInput << c.mbUseDisabled;
+    EXPECT_FLOAT_EQ(background.g, c.mfBackgroundR * 2) << c.mbUseInput << c.mbUseDisabled;
+    EXPECT_FLOAT_EQ(text.g, c.mfTextG) << c.mbUseInput << c.mbUseDisabled;
+    EXPECT_FLOAT_EQ(text.r, c.mfTextG * 2) << c.mbUseInput << c.mbUseDisabled;
+    mpImGui->End();
+  }
+}
+
+// A toggle button looks triggered while it is checked, focused or not, and a held mouse button
+// alone does not give it that look.
+TEST_F(ImGuiWidgetTest, ToggleButtonLooksTriggeredWhileChecked) {
+  mpImGui->SetShowMouse(false);
+  cImGuiButtonData data;
+  data.mColorBase = cColor(0, 0, 1, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  struct tCase {
+    const char* mpName;
+    bool mbDefault, mbFocused, mbHeld;
+    float mfRed;
+  };
+  const tCase vCases[] = {{"unchecked held", false, true, true, 0},
+                          {"checked", true, false, false, 1},
+                          {"checked focused", true, true, false, 1}};
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus(c.mbFocused ? c.mpName : "");
+    Action(eImGuiAction_MouseLeft, c.mbHeld, false);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoToggleButton(c.mpName, u"", c.mbDefault, data, cVector3f(0, 0, 0), cVector2f(20, 20)),
+              c.mbDefault)
+        << c.mpName;
+    EXPECT_EQ(mpImGui->PrevInFocus(), c.mbFocused) << c.mpName;
+    ASSERT_EQ(GfxNum(), 1u) << c.mpName;
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, c.mfRed) << c.mpName;
+    mpImGui->End();
+  }
+}
+
+// In focus a check box lays its background focus picture over the background at z + 0.1 and
+// its box focus picture over the box, both white in the multiplier's alpha, before the check
+// mark; out of focus neither is drawn.
+TEST_F(ImGuiWidgetTest, CheckBoxDrawsItsFocusPicturesOnlyInFocus) {
+  mpImGui->SetShowMouse(false);
+  cImGuiCheckBoxData data;
+  data.mbUseBackgroundGfx = true;
+  data.mbUseBackgroundInFocusGfx = true;
+  data.mbUseBoxInFocusGfx = true;
+  data.mGfxBox.SetFile("pics/c46.tga");
+  data.mGfxCheckOverlay.SetFile("pics/b42.tga");
+  data.mColorBase = cColor(0.5f, 0.5f, 0.5f, 1);
+  struct tDraw {
+    float mfX, mfY, mfZ, mfW, mfH, mfRed;
+  };
+  // A 60 x 20 box at (10, 30, 1) in colour 0.5: the 4 x 6 box at (66, 37), the 4 x 2 mark at (66, 39).
+  const tDraw kBackground{10, 30, 1, 60, 20, 0.5f}, kBackgroundFocus{10, 30, 1.1f, 60, 20, 1},
+      kBox{66, 37, 1.2f, 4, 6, 0.5f}, kBoxFocus{66, 37, 1.2f, 4, 6, 1}, kMark{66, 39, 1.2f, 4, 2, 0.5f};
+  struct tCase {
+    const char* mpWhat;
+    bool mbFocused, mbChecked;
+    std::vector<tDraw> mvDraws;
+  };
+  const tCase vCases[] = {
+      {"focused", true, false, {kBackground, kBackgroundFocus, kBox, kBoxFocus}},
+      {"focused checked", true, true, {kBackground, kBackgroundFocus, kBox, kBoxFocus, kMark}},
+      {"unfocused checked", false, true, {kBackground, kBox, kMark}},
+  };
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus(c.mbFocused ? c.mpWhat : "");
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 1, 1, 0.5f));
+    mpImGui->DoCheckBox(c.mpWhat, u"", c.mbChecked, data, cVector3f(10, 30, 1), cVector2f(60, 20));
+    ASSERT_EQ(GfxNum(), c.mvDraws.size()) << c.mpWhat;
+    for (size_t i = 0; i < c.mvDraws.size(); ++i) {
+      const tDraw& d = c.mvDraws[i];
+      const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+      EXPECT_FLOAT_EQ(o.mvPos.x, d.mfX) << c.mpWhat << " draw " << i;
+      EXPECT_FLOAT_EQ(o.mvPos.y, d.mfY) << c.mpWhat << " draw " << i;
+      EXPECT_FLOAT_EQ(o.mvPos.z, d.mfZ) << c.mpWhat << " draw " << i;
+      ExpectVec(o.mvSize, d.mfW, d.mfH, c.mpWhat);
+      EXPECT_FLOAT_EQ(o.mColor.r, d.mfRed) << c.mpWhat << " draw " << i;
+      EXPECT_FLOAT_EQ(o.mColor.a, 0.5f) << c.mpWhat << " draw " << i;
+    }
+    mpImGui->End();
+  }
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Fades and timers
 //////////////////////////////////////////////////////////////////////////

@@ -374,6 +374,65 @@ TEST(BitmapTest, Resize_RefusesMipChainsCompressedDataAndMissingData) {
   EXPECT_EQ(capture.CountContaining("ERROR: Cannot resize bitmap"), 4);
 }
 
+// Storage requests a bitmap cannot satisfy are refused with an error and leave no block that
+// claims more bytes than it holds.
+TEST(BitmapTest, StorageItCannotHoldIsRefusedWithAnError) {
+  cLogCapture capture;
+  cBitmap bitmap;
+  bitmap.CreateData(cVector3l(2, 2, 1), ePixelFormat_RGB, 1, 0);
+  EXPECT_EQ(capture.Count("ERROR: Bitmap has no image 1, mip level 0 to create data in\n"), 1);
+  EXPECT_EQ(bitmap.GetData(0, 0)->mpData, nullptr);
+
+  bitmap.CreateData(cVector3l(2, 2, 1), ePixelFormat_RGB);
+  bitmap.CreateData(cVector3l(65536, 65536, 1), ePixelFormat_RGBA);
+  EXPECT_EQ(capture.Count("ERROR: Bitmap of 65536 x 65536 x 1 pixels is too large\n"), 1);
+  EXPECT_EQ(bitmap.GetData(0, 0)->mpData, nullptr);
+  EXPECT_EQ(bitmap.GetData(0, 0)->mlSize, 0);
+
+  bitmap.SetUpData(65536, 65536);
+  EXPECT_EQ(capture.Count("ERROR: Bitmap cannot hold 65536 images of 65536 mip levels\n"), 1);
+  EXPECT_EQ(bitmap.GetNumOfImages(), 1);
+  EXPECT_EQ(bitmap.GetNumOfMipMaps(), 1);
+  EXPECT_EQ(capture.Lines().size(), 3u);
+}
+
+// The image index and mip level pick the same block in both bitmaps, and the box is walked
+// through its slices too.
+TEST(BitmapTest, Blit_TakesTheSameImageFromBothAndWalksTheSlices) {
+  cBitmap src, dest;
+  src.SetUpData(2, 1);
+  dest.SetUpData(2, 1);
+  for (int i = 0; i < 2; ++i) {
+    src.CreateData(cVector3l(2, 1, 3), ePixelFormat_Alpha, i, 0);
+    dest.CreateData(cVector3l(2, 1, 3), ePixelFormat_Alpha, i, 0);
+    dest.Clear(cColor(0, 0, 0, 0), i, 0);
+  }
+  src.GetData(0, 0)->SetData(tBytes{1, 2, 3, 4, 5, 6}.data(), 6);
+  src.GetData(1, 0)->SetData(tBytes{11, 12, 13, 14, 15, 16}.data(), 6);
+  // Slices 1 and 2 of column 1 of image 1, to slices 0 and 1 of column 0.
+  dest.Blit(&src, cVector3l(0, 0, 0), cVector3l(1, 1, 2), cVector3l(1, 0, 1), 1, 0);
+  EXPECT_EQ(Bytes(dest, 1), (tBytes{14, 0, 16, 0, 0, 0}));
+  EXPECT_EQ(Bytes(dest, 0), tBytes(6, 0));
+
+  cLogCapture capture;
+  dest.Blit(nullptr, cVector3l(0, 0, 0), cVector3l(1, 1, 1), cVector3l(0, 0, 0), 0, 0);
+  EXPECT_EQ(capture.Count("ERROR: Cannot blit from a null bitmap\n"), 1);
+  EXPECT_EQ(Bytes(dest, 0), tBytes(6, 0));
+}
+
+// A mode outside the three samples as Nearest; the depth axis is sampled like the others.
+TEST(BitmapTest, Resize_AnyOtherModeSamplesNearestOnEveryAxis) {
+  auto pSrc = MakeCounting(cVector3l(4, 1, 4), ePixelFormat_Luminance);
+  for (int lMode : {0, 3}) {
+    std::unique_ptr<cBitmap> pCopy(
+        pSrc->CreateResizedCopy(cVector3l(2, 1, 2), static_cast<eBitmapResizeMode>(lMode)));
+    ASSERT_NE(pCopy, nullptr) << lMode;
+    EXPECT_EQ(pCopy->GetSize(), cVector3l(2, 1, 2)) << lMode;
+    // Columns 0 and 2 of slices 0 and 2: pixels 0, 2, 8 and 10.
+    EXPECT_EQ(Bytes(*pCopy), (tBytes{1, 3, 9, 11})) << lMode;
+  }
+}
+
 }  // namespace
 // 4 x 2 RGBA: the 2 x 1 level takes the rounded mean of each 2 x 2 block, the 1 x 1 level the
 // mean of its two texels rounded down.

@@ -376,5 +376,122 @@ TEST_F(FrameBufferGLTest, OutOfRangeMipLevelIsRefusedWithAnError) {
   }
 }
 
+TEST_F(FrameBufferGLTest, ColourIndexOutsideTheFourSlotsIsRefusedWithAnError) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pVolume = MakeTarget(eTextureType_3D, cVector3l(8, 8, 2), ePixelFormat_RGBA);
+  auto pCube = MakeTarget(eTextureType_CubeMap, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pFrameBuffer = MakeFrameBuffer("slots");
+  const struct {
+    std::function<void()> mCall;
+    const char* msError;
+  } vCases[] = {
+      {[&] { pFrameBuffer->SetTexture2D(4, pColor.get()); }, "ERROR: Frame buffer 'slots' has no colour attachment 4\n"},
+      {[&] { pFrameBuffer->SetTexture2D(-1, pColor.get()); }, "ERROR: Frame buffer 'slots' has no colour attachment -1\n"},
+      {[&] { pFrameBuffer->SetTexture3D(4, pVolume.get(), 0); },
+       "ERROR: Frame buffer 'slots' has no colour attachment 4\n"},
+      {[&] { pFrameBuffer->SetTextureCube(-1, pCube.get(), 0); },
+       "ERROR: Frame buffer 'slots' has no colour attachment -1\n"},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msError);
+    cLogCapture capture;
+    c.mCall();
+    EXPECT_EQ(capture.Count(c.msError), 1);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pFrameBuffer->GetColorAttachment(i), nullptr);
+    EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(-1, -1));
+  }
+  // The last slot is still one.
+  pFrameBuffer->SetTexture2D(3, pColor.get());
+  EXPECT_EQ(pFrameBuffer->GetColorAttachment(3), pColor.get());
+}
+
+// The draw and read buffers follow the filled slots in order, whatever slots are left empty: one
+// attachment is both the draw and the read buffer, several are the draw buffers in slot order.
+TEST_F(FrameBufferGLTest, DrawBuffersListTheFilledSlotsInOrder) {
+  auto pA = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pB = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pOne = MakeFrameBuffer("one");
+  pOne->SetTexture2D(2, pA.get());
+  ASSERT_TRUE(pOne->CompileAndValidate());
+  auto pTwo = MakeFrameBuffer("two");
+  pTwo->SetTexture2D(3, pB.get());
+  pTwo->SetTexture2D(1, pA.get());
+  ASSERT_TRUE(pTwo->CompileAndValidate());
+
+  auto query = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pOne.get())->GetHandle());
+  EXPECT_EQ(query(GL_DRAW_BUFFER0), GL_COLOR_ATTACHMENT2);
+  EXPECT_EQ(query(GL_DRAW_BUFFER1), GL_NONE);
+  EXPECT_EQ(query(GL_READ_BUFFER), GL_COLOR_ATTACHMENT2);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pTwo.get())->GetHandle());
+  EXPECT_EQ(query(GL_DRAW_BUFFER0), GL_COLOR_ATTACHMENT1);
+  EXPECT_EQ(query(GL_DRAW_BUFFER1), GL_COLOR_ATTACHMENT3);
+  EXPECT_EQ(query(GL_DRAW_BUFFER2), GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// A depth texture is no colour target: the frame buffer is reported with its name as having an
+// incomplete attachment, once, and the call is false.
+TEST_F(FrameBufferGLTest, DepthTextureAsColourIsReportedAsAnIncompleteAttachment) {
+  auto pDepth = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_Depth24);
+  auto pFrameBuffer = MakeFrameBuffer("mixed");
+  pFrameBuffer->SetTexture2D(0, pDepth.get());
+  cLogCapture capture;
+  EXPECT_FALSE(pFrameBuffer->CompileAndValidate());
+  EXPECT_EQ(capture.Count("ERROR: Frame buffer 'mixed' is not complete! Incomplete attachments!\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 1u);
+  pFrameBuffer->SetTexture2D(0, nullptr);
+}
+
+// The render buffer gets the format of its bits, stays bound after it is made and is deleted
+// with its object; a stencil-only buffer is recorded as the stencil attachment alone. A frame
+// buffer's own GL object goes with it too.
+TEST_F(FrameBufferGLTest, DepthStencilBuffersGetTheFormatOfTheirBits) {
+  const struct {
+    int mlDepth, mlStencil;
+    GLint mlFormat;
+  } vCases[] = {
+      {0, 1, GL_STENCIL_INDEX1},      {0, 4, GL_STENCIL_INDEX4},      {0, 8, GL_STENCIL_INDEX8},
+      {0, 16, GL_STENCIL_INDEX16},    {16, 0, GL_DEPTH_COMPONENT16},  {24, -1, GL_DEPTH_COMPONENT24},
+      {32, 0, GL_DEPTH_COMPONENT32},  {24, 8, GL_DEPTH24_STENCIL8},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mlDepth) + "/" + std::to_string(c.mlStencil));
+    cLogCapture capture;
+    std::unique_ptr<iDepthStencilBuffer> pBuffer(
+        Device()->CreateDepthStencilBuffer(cVector2l(8, 4), c.mlDepth, c.mlStencil));
+    const GLuint lHandle = static_cast<cDepthStencilBufferGL*>(pBuffer.get())->GetHandle();
+    ASSERT_NE(lHandle, 0u);
+    EXPECT_TRUE(capture.Lines().empty());
+    GLint lBound = 0, lFormat = 0, lWidth = 0, lHeight = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &lBound);
+    EXPECT_EQ(static_cast<GLuint>(lBound), lHandle);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &lFormat);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &lWidth);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &lHeight);
+    EXPECT_EQ(lFormat, c.mlFormat);
+    EXPECT_EQ(lWidth, 8);
+    EXPECT_EQ(lHeight, 4);
+    pBuffer.reset();
+    EXPECT_EQ(glIsRenderbuffer(lHandle), GL_FALSE);
+  }
+
+  std::unique_ptr<iDepthStencilBuffer> pStencil(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 0, 8));
+  auto pFrameBuffer = MakeFrameBuffer("stencil");
+  pFrameBuffer->SetDepthStencilBuffer(pStencil.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pStencil.get());
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+  const GLuint lFrameBuffer = static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle();
+  EXPECT_EQ(glIsFramebuffer(lFrameBuffer), GL_TRUE);
+  pFrameBuffer.reset();
+  EXPECT_EQ(glIsFramebuffer(lFrameBuffer), GL_FALSE);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -443,5 +443,138 @@ TEST_F(LowLevelGraphicsSDLDrawTest, DepthReadsFillThreeOrFourBytesAPixelAsTheFor
   }
 }
 
+// Reads are measured from the viewport's top left: with the viewport at (10, 20) the pixel
+// (0, 0) of a read is the screen's (10, 20), and a read of no size covers the viewport alone.
+TEST_F(LowLevelGraphicsSDLDrawTest, ReadsStartAtTheViewportAndCoverItWithoutASize) {
+  Device()->DrawQuadRect(cVector3f(10, 20, 0), cVector2f(2, 1), cColor_Red);
+  Device()->SetFrameBufferViewport(cVector2l(10, 20), cVector2l(100, 50));
+  unsigned char vPixel[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  Device()->ReadPixelsColor(vPixel, cVector2l(1, 0), cVector2l(2, 1));
+  EXPECT_EQ((tPixel{vPixel[0], vPixel[1], vPixel[2]}), kRed);
+  EXPECT_EQ((tPixel{vPixel[4], vPixel[5], vPixel[6]}), kBlue);
+
+  std::unique_ptr<cBitmap> pBitmap(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), true));
+  ASSERT_NE(pBitmap, nullptr);
+  EXPECT_EQ(pBitmap->GetSize(), cVector3l(100, 50, 1));
+  const unsigned char* pData = pBitmap->GetData(0, 0)->mpData;
+  EXPECT_EQ((tPixel{pData[0], pData[1], pData[2]}), kRed);
+  EXPECT_EQ((tPixel{pData[8], pData[9], pData[10]}), kBlue);
+  EXPECT_EQ((tPixel{pData[400], pData[401], pData[402]}), kBlue);
+
+  // A viewport of no pixels gives no bitmap.
+  Device()->SetFrameBufferViewport(cVector2l(0, 0), cVector2l(0, 0));
+  cLogCapture capture;
+  EXPECT_EQ(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), false), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Cannot read a 0 x 0 rectangle of the frame buffer!\n"), 1);
+  Device()->SetFrameBufferViewport(cVector2l(0, 0), cVector2l(-1, -1));
+}
+
+// A frame buffer's reads come in the format of its colour texture: three bytes a pixel from an
+// RGB target.
+TEST_F(LowLevelGraphicsSDLDrawTest, ReadsTakeTheFormatOfTheColourTexture) {
+  std::unique_ptr<iTexture> pTarget(Device()->CreateTexture("rgb", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTarget->CreateFromRawData(cVector3l(8, 4, 1), ePixelFormat_RGB, nullptr));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("rgb"));
+  pFrameBuffer->SetTexture2D(0, pTarget.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetClearColor(cColor(1, 0, 1, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+
+  std::unique_ptr<cBitmap> pBitmap(Device()->CopyFrameBufferToBitmap(cVector2l(0, 0), cVector2l(0, 0), false));
+  ASSERT_NE(pBitmap, nullptr);
+  EXPECT_EQ(pBitmap->GetPixelFormat(), ePixelFormat_RGB);
+  EXPECT_EQ(pBitmap->GetSize(), cVector3l(8, 4, 1));
+  ASSERT_EQ(pBitmap->GetData(0, 0)->mlSize, 8 * 4 * 3);
+  const unsigned char* pData = pBitmap->GetData(0, 0)->mpData;
+  EXPECT_EQ((tPixel{pData[93], pData[94], pData[95]}), (tPixel{255, 0, 255}));
+
+  std::vector<unsigned char> vOut(2 * 3 + 2, 7);
+  Device()->ReadPixelsColor(vOut.data(), cVector2l(0, 0), cVector2l(2, 1));
+  EXPECT_EQ(vOut, (std::vector<unsigned char>{255, 0, 255, 255, 0, 255, 7, 7}));
+  Device()->SetCurrentFrameBuffer(nullptr);
+  Device()->SetClearColor(cColor(0, 0, 1, 1));
+}
+
+// Into a frame buffer a blit is placed top-left based by that frame buffer's own height.
+TEST_F(LowLevelGraphicsSDLDrawTest, BlitIntoAFrameBufferIsPlacedByItsHeight) {
+  std::unique_ptr<iTexture> pSrcTex(Device()->CreateTexture("src", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pSrcTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pSrc(Device()->CreateFrameBuffer("src"));
+  pSrc->SetTexture2D(0, pSrcTex.get());
+  ASSERT_TRUE(pSrc->CompileAndValidate());
+  std::unique_ptr<iTexture> pDestTex(Device()->CreateTexture("dest", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pDestTex->CreateFromRawData(cVector3l(32, 32, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pDest(Device()->CreateFrameBuffer("dest"));
+  pDest->SetTexture2D(0, pDestTex.get());
+  ASSERT_TRUE(pDest->CompileAndValidate());
+
+  // The source red, the destination green.
+  Device()->SetCurrentFrameBuffer(pSrc.get());
+  Device()->SetClearColor(cColor(1, 0, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->SetCurrentFrameBuffer(pDest.get());
+  Device()->SetClearColor(cColor(0, 1, 0, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->SetCurrentFrameBuffer(nullptr);
+  Device()->SetClearColor(cColor(0, 0, 1, 1));
+
+  // 16 x 16 to (8, 4) from the top left of the 32-high destination: GL rows 12 to 27.
+  Device()->BlitFrameBuffer(pSrc.get(), eClearFrameBufferFlag_Color, pDest.get(), cVector2l(0, 0), cVector2l(16, 16),
+                            cVector2l(8, 4), cVector2l(0, 0));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  std::vector<unsigned char> vOut(32 * 32 * 4, 0);
+  Device()->CopyTextureToMemory(pDestTex.get(), vOut.data(), static_cast<int>(vOut.size()));
+  auto texel = [&](int x, int yBottomUp) {
+    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 32 + x) * 4)];
+    return tPixel{p[0], p[1], p[2]};
+  };
+  const tPixel kGreen = {0, 255, 0};
+  EXPECT_EQ(texel(8, 27), kRed);
+  EXPECT_EQ(texel(23, 12), kRed);
+  EXPECT_EQ(texel(7, 27), kGreen);
+  EXPECT_EQ(texel(8, 28), kGreen);
+  EXPECT_EQ(texel(24, 12), kGreen);
+  EXPECT_EQ(texel(23, 11), kGreen);
+}
+
+// A texture position that reaches below the texture's bottom moves the read up and shortens it,
+// and the width stops at the texture's right edge; no texture is no copy.
+TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsAtTheTexturesBottomAndRightEdge) {
+  // Rows 0 to 7 of the screen red, the rest blue.
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(32, 8), cColor_Red);
+  std::unique_ptr<iTexture> pTex(Device()->CreateTexture("copy", eTextureType_2D, eTextureUsage_Normal));
+  std::vector<unsigned char> vGreen(64 * 64 * 4, 0);
+  for (size_t i = 1; i < vGreen.size(); i += 4) vGreen[i] = 255;
+  ASSERT_TRUE(pTex->CreateFromRawData(cVector3l(64, 64, 1), ePixelFormat_RGBA, vGreen.data()));
+  Device()->CopyFrameBufferToTexture(nullptr, cVector2l(0, 0), cVector2l(32, 32), cVector2l(0, 0));
+
+  // The texture rectangle would start at 64 - 40 - 32 = -8: the top 24 rows of the screen land
+  // in texture rows 0 to 23 (bottom-up), columns 48 to 63.
+  Device()->CopyFrameBufferToTexture(pTex.get(), cVector2l(0, 0), cVector2l(32, 32), cVector2l(48, 40));
+  std::vector<unsigned char> vOut(64 * 64 * 4, 0);
+  Device()->CopyTextureToMemory(pTex.get(), vOut.data(), static_cast<int>(vOut.size()));
+  auto texel = [&](int x, int yBottomUp) {
+    const unsigned char* p = &vOut[static_cast<size_t>((yBottomUp * 64 + x) * 4)];
+    return tPixel{p[0], p[1], p[2]};
+  };
+  const tPixel kGreen = {0, 255, 0};
+  EXPECT_EQ(texel(48, 23), kRed);
+  EXPECT_EQ(texel(63, 16), kRed);
+  EXPECT_EQ(texel(48, 15), kBlue);
+  EXPECT_EQ(texel(63, 0), kBlue);
+  EXPECT_EQ(texel(47, 10), kGreen);
+  EXPECT_EQ(texel(48, 24), kGreen);
+}
+
+// A quad at a depth takes the given z and keeps its vertices' colours.
+TEST_F(LowLevelGraphicsSDLDrawTest, QuadAtDepthKeepsTheVertexColours) {
+  Device()->DrawQuadAtDepth(Square(10, 10, 30, cColor_Green), 0.25f);
+  const float* pPos = QuadArray(eVertexBufferElement_Position);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pPos[i * 3 + 2], 0.25f) << i;
+  EXPECT_EQ(ReadPixel(20, 20), (tPixel{0, 255, 0}));
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 1);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -15,7 +15,9 @@
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/backends/gl/BufferObjectGL.h"
+#include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/SDLTexture.h"
 #include "tests/support/GLTestDevice.h"
@@ -849,6 +851,91 @@ TEST_F(LowLevelGraphicsSDLTest, SetDisplayMode_ShrinksWindowThenRestoresOnThirdS
   for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
   SDL_GetWindowSize(pWindow, &w, &h);
   EXPECT_EQ(w, cGLTestDevice::kWidth);
+}
+
+// Binding a frame buffer turns GL's sRGB writes off while its flag is set and on otherwise, and
+// binds it again whatever GL has bound; the screen always writes without conversion.
+TEST_F(LowLevelGraphicsSDLTest, FrameBufferBinding_TurnsSRGBWritesByTheFlagAndBindsEveryCall) {
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("srgb", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("srgb"));
+  pFrameBuffer->SetTexture2D(0, pTexture.get());
+  const GLint lHandle = static_cast<GLint>(static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle());
+  auto bound = [] {
+    GLint lBound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &lBound);
+    return lBound;
+  };
+
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  EXPECT_TRUE(glIsEnabled(GL_FRAMEBUFFER_SRGB));
+  EXPECT_EQ(bound(), lHandle);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  pFrameBuffer->SetFrameBufferValue(true);
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  EXPECT_FALSE(glIsEnabled(GL_FRAMEBUFFER_SRGB));
+  EXPECT_EQ(bound(), lHandle);
+  pFrameBuffer->SetFrameBufferValue(false);
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  EXPECT_TRUE(glIsEnabled(GL_FRAMEBUFFER_SRGB));
+  Device()->SetCurrentFrameBuffer(nullptr);
+  EXPECT_FALSE(glIsEnabled(GL_FRAMEBUFFER_SRGB));
+  EXPECT_EQ(bound(), 0);
+}
+
+// One-sided stencil takes the function, reference, mask and the three operations through the
+// tables; the switch turns the test on and off.
+TEST_F(LowLevelGraphicsSDLTest, Stencil_OneSidedStateAndTheSwitch) {
+  auto integer = [](GLenum aName) {
+    GLint lValue = 0;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  Device()->SetStencil(eDepthTestFunc_Less, 3, 0x7, eStencilOp_Zero, eStencilOp_Increment, eStencilOp_DecrementWrap);
+  EXPECT_EQ(integer(GL_STENCIL_FUNC), GL_LESS);
+  EXPECT_EQ(integer(GL_STENCIL_REF), 3);
+  EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK), 0x7);
+  EXPECT_EQ(integer(GL_STENCIL_FAIL), GL_ZERO);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), GL_INCR);
+  EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), GL_DECR_WRAP);
+  Device()->SetStencilActive(true);
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+  Device()->SetStencilActive(false);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+}
+
+// The device's own answers: its class name, the sample count it was given, the two vertex-buffer
+// kinds its factory makes, a frame buffer of the given name, an error queue drained, a refresh
+// rate set again to itself changing nothing, and a negative context id refused.
+TEST_F(LowLevelGraphicsSDLTest, Device_AnswersItsNameKindsAndQueuesAndRefusesANegativeContext) {
+  EXPECT_EQ(Device()->GetScriptableClassName(), "iLowLevelGraphics");
+  EXPECT_EQ(Device()->GetMultisampling(), 0);
+
+  for (eVertexBufferType type : {eVertexBufferType_Array, eVertexBufferType_BufferObject}) {
+    std::unique_ptr<iVertexBuffer> pBuffer(
+        Device()->CreateVertexBuffer(type, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 4, 4));
+    ASSERT_NE(pBuffer, nullptr) << type;
+    EXPECT_EQ(pBuffer->GetVertexBufferType(), type);
+  }
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("named"));
+  ASSERT_NE(dynamic_cast<cFrameBufferGL*>(pFrameBuffer.get()), nullptr);
+  EXPECT_EQ(pFrameBuffer->GetName(), "named");
+
+  glEnable(0x1234);
+  glEnable(0x1235);
+  Device()->ClearErrors();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  const int lRate = Device()->GetRefreshRate();
+  Device()->SetRefreshRate(lRate);
+  EXPECT_EQ(Device()->GetRefreshRate(), lRate);
+
+  const int lTable = Device()->GetContextTableSize();
+  cLogCapture capture;
+  Device()->CreateThreadContext(-1);
+  EXPECT_EQ(capture.Count("ERROR: Failed to create OpenGL thread context with ID -1. It has a negative ID\n"), 1);
+  EXPECT_EQ(Device()->GetContextTableSize(), lTable);
 }
 
 }  // namespace
