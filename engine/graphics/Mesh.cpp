@@ -68,6 +68,11 @@ int cMesh::GetTriangleCount() {
 }
 
 void cMesh::AddAnimation(cAnimation* apAnimation) {
+  // Scripts can pass a null handle; there is no name to index it by.
+  if (apAnimation == nullptr) {
+    Error("No animation given to add to mesh '%s'!\n", GetName().c_str());
+    return;
+  }
   mvAnimations.push_back(apAnimation);
   m_mapAnimIndices.emplace(apAnimation->GetName(), static_cast<int>(mvAnimations.size()) - 1);
 }

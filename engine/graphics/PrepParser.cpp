@@ -133,7 +133,8 @@ void cPrepParser::Tokenize(cPass& aPass) {
   size_t lNextSegment = 0;
   tString sToken;
 
-  // Rows restart where the text of another file (or the next piece of the same file) begins.
+  // Rows restart where the text of another file (or the next piece of the same file) begins: a
+  // row counted through the joined text would point the author at no line of any file they edit.
   auto enterSegments = [&]() {
     while (lNextSegment < aPass.mvInputSegments.size() && aPass.mvInputSegments[lNextSegment].mlOffset <= lPos) {
       lOrigin = aPass.mvInputSegments[lNextSegment].mlOrigin;

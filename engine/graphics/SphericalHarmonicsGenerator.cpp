@@ -216,7 +216,7 @@ void cSphericalHarmonicsGenerator::SetWorld(cWorld* apWorld) {
 void cSphericalHarmonicsGenerator::AddHiddenEntity(iEntity3D* apEntity) {
   if (apEntity == nullptr) return;
   auto* pRenderable = dynamic_cast<iRenderable*>(apEntity);
-  mvHiddenEntities.emplace_back(apEntity->GetID(), pRenderable ? pRenderable->IsVisible() : true);
+  mvHiddenEntities.emplace_back(apEntity->GetID(), pRenderable ? pRenderable->GetVisibleVar() : true);
 }
 
 int cSphericalHarmonicsGenerator::GetProgressDone() const {
@@ -371,9 +371,13 @@ void cSphericalHarmonicsGenerator::FinishThreadJob(cSHProbeJob* apJob) {
 }
 
 void cSphericalHarmonicsGenerator::Reset() {
+  // The waiting jobs go first: a thread that wakes while the others are waited for would
+  // otherwise take one and hand it back finished, and counted, after the reset.
   {
     cMutexLock lock(mpMutex.get());
     mbWorkAvailable = false;
+    for (cSHProbeJob* pJob : mlstThreadJobs) delete pJob;
+    mlstThreadJobs.clear();
   }
   for (;;) {
     bool bBusy = false;
@@ -385,8 +389,6 @@ void cSphericalHarmonicsGenerator::Reset() {
     cMutexLock lock(mpMutex.get());
     for (cSHProbeJob* pJob : mlstFinishedJobs) delete pJob;
     mlstFinishedJobs.clear();
-    for (cSHProbeJob* pJob : mlstThreadJobs) delete pJob;
-    mlstThreadJobs.clear();
     // A build started after this one counts its own steps against its own total.
     mlProgressDone = 0;
   }
@@ -428,7 +430,9 @@ void cSphericalHarmonicsGenerator::RenderFace(const cVector3f& avPos, int alFace
   for (const auto& [id, bVisible] : mvHiddenEntities) {
     auto* pRenderable = dynamic_cast<iRenderable*>(mpWorld->GetEntityFromID(id));
     if (pRenderable == nullptr) continue;
-    vHidden.emplace_back(pRenderable, pRenderable->IsVisible());
+    // The stored flag, not IsVisible: a light answers false while it is black or has no radius,
+    // and putting that answer back would leave it hidden once it is lit again.
+    vHidden.emplace_back(pRenderable, pRenderable->GetVisibleVar());
     pRenderable->SetVisible(false);
   }
 

@@ -61,7 +61,8 @@ class cSphericalHarmonicsGenerator {
   void AddHiddenEntity(iEntity3D* apEntity);
 
   // Builds the set asSetName of every light of the list that uses spherical harmonics. Does
-  // nothing without a world.
+  // nothing without a world. The list stays the caller's: only the lights' IDs are kept, so
+  // there is nothing to hand over and delete.
   void Start(const std::vector<cLightBox*>& avLights, const tString& asSetName);
   // One step of the running build; call every frame.
   void Update();

@@ -144,6 +144,91 @@ TEST_F(MeshCreatorTest, PlanesLieOnACoordinatePlaneOrAreRefused) {
   EXPECT_EQ(capture.Count("ERROR: CreatePlane failed: plane corners are coincident. Plane name: dot\n"), 1);
 }
 
+TEST_F(MeshCreatorTest, PlaneVerticesTakeTheCallersCoordinatesInSlotOrderAndAlwaysFaceUp) {
+  // A wall: flat on x, in-plane axes y and z.
+  std::unique_ptr<cMesh> pWall(mCreator.CreatePlane("wall", cVector3f(1, 0, 0), cVector3f(1, 2, 3), cVector2f(0.1f, 0.2f),
+                                                    cVector2f(0.3f, 0.4f), cVector2f(0.5f, 0.6f), cVector2f(0.7f, 0.8f),
+                                                    "", true));
+  ASSERT_NE(pWall, nullptr);
+  EXPECT_EQ(pWall->GetSubMesh(0)->GetName(), "Main");
+  iVertexBuffer* pVtx = Buffer(pWall.get());
+  ASSERT_EQ(pVtx->GetVertexNum(), 4);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Position), 4);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Normal), 3);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Color0), 4);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_TexCoord0), 3);
+  // Corners C = (1, 0, 3) and D = (1, 2, 0); slots by (y, z) against the centre (1, 1, 1.5), all
+  // relative to A, the corner low on both.
+  const cVector3f vPositions[4] = {{0, 0, 3}, {0, 0, 0}, {0, 2, 0}, {0, 2, 3}};
+  const cVector3f vUvs[4] = {{0.1f, 0.2f, 0}, {0.3f, 0.4f, 0}, {0.5f, 0.6f, 0}, {0.7f, 0.8f, 0}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, i), vPositions[i]);
+    EXPECT_EQ(pVtx->GetFloatArray(eVertexBufferElement_Position)[i * 4 + 3], 1.0f);
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Normal, i), cVector3f(0, 1, 0));
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, i), vUvs[i]);
+    const float* pColour = pVtx->GetFloatArray(eVertexBufferElement_Color0) + i * 4;
+    EXPECT_EQ(std::vector<float>(pColour, pColour + 4), (std::vector<float>{1, 1, 1, 1}));
+  }
+  EXPECT_EQ(Indices(pVtx), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
+  ASSERT_EQ(mDevice.mvRequests.size(), 1u);
+  const cCpuBufferDevice::tRequest& request = mDevice.mvRequests[0];
+  EXPECT_EQ(request.mType, eVertexBufferType_BufferObject);
+  EXPECT_EQ(request.mDrawType, eVertexBufferDrawType_Tri);
+  EXPECT_EQ(request.mUsage, eVertexBufferUsage_Dynamic);
+  EXPECT_TRUE(request.mbFlag);
+  EXPECT_EQ(request.mlVertices, 4);
+  EXPECT_EQ(request.mlIndices, 6);
+}
+
+TEST_F(MeshCreatorTest, CylinderAndConeVerticesPointOutwardAndTheirTrianglesFollowTheRings) {
+  // Radius 1, height 2, four segments: rings at y = 1 and -1, ring vertex k at angle k × 90°.
+  std::unique_ptr<cMesh> pCylinder(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 4, "", false));
+  ASSERT_NE(pCylinder, nullptr);
+  iVertexBuffer* pVtx = Buffer(pCylinder.get());
+  ASSERT_EQ(pVtx->GetVertexNum(), 10);
+  const float r = std::sqrt(0.5f);
+  struct tVertex {
+    int mlIdx;
+    cVector3f mvPos, mvNormal;
+  };
+  for (const tVertex& v : {tVertex{0, {0, 1, 0}, {0, 1, 0}}, tVertex{1, {1, 1, 0}, {r, r, 0}},
+                           tVertex{2, {0, 1, 1}, {0, r, r}}, tVertex{5, {1, -1, 0}, {r, -r, 0}},
+                           tVertex{7, {-1, -1, 0}, {-r, -r, 0}}, tVertex{9, {0, -1, 0}, {0, -1, 0}}}) {
+    SCOPED_TRACE(v.mlIdx);
+    const cVector3f vPos = Vec3(pVtx, eVertexBufferElement_Position, v.mlIdx);
+    const cVector3f vNormal = Vec3(pVtx, eVertexBufferElement_Normal, v.mlIdx);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(vPos[c], v.mvPos[c], 1e-6f);
+      EXPECT_NEAR(vNormal[c], v.mvNormal[c], 1e-6f);
+    }
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, v.mlIdx), cVector3f(0, 0, 0));
+  }
+  EXPECT_EQ(Indices(pVtx), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1,            // top fan
+                                                  1, 5, 2, 2, 5, 6, 2, 6, 3, 3, 6, 7, 3, 7, 4,  // side band
+                                                  4, 7, 8, 4, 8, 1, 1, 8, 5,
+                                                  9, 6, 5, 9, 7, 6, 9, 8, 7, 9, 5, 8}));        // bottom fan
+  ASSERT_EQ(mDevice.mvRequests.size(), 1u);
+  EXPECT_EQ(mDevice.mvRequests[0].mUsage, eVertexBufferUsage_Static);
+
+  std::unique_ptr<cMesh> pCone(mCreator.CreateCone("cone", cVector2f(1, 2), 4, "", false));
+  ASSERT_NE(pCone, nullptr);
+  EXPECT_EQ(pCone->GetSubMesh(0)->GetName(), "Main");
+  pVtx = Buffer(pCone.get());
+  for (const tVertex& v : {tVertex{0, {0, 1, 0}, {0, 1, 0}}, tVertex{1, {1, -1, 0}, {r, -r, 0}},
+                           tVertex{4, {0, -1, -1}, {0, -r, -r}}, tVertex{5, {0, -1, 0}, {0, -1, 0}}}) {
+    SCOPED_TRACE(v.mlIdx);
+    const cVector3f vPos = Vec3(pVtx, eVertexBufferElement_Position, v.mlIdx);
+    const cVector3f vNormal = Vec3(pVtx, eVertexBufferElement_Normal, v.mlIdx);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(vPos[c], v.mvPos[c], 1e-6f);
+      EXPECT_NEAR(vNormal[c], v.mvNormal[c], 1e-6f);
+    }
+  }
+  EXPECT_EQ(Indices(pVtx), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1,  // apex fan
+                                                  5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4}));  // base fan
+}
+
 // Materials come from a real material manager reading the test's own material files.
 class MeshCreatorMaterialTest : public ::testing::Test {
  protected:
@@ -202,6 +287,22 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneCutsItsCellsAndClampsTheLastToTheEdge) 
   ASSERT_FALSE(mDevice.mvRequests.empty());
   EXPECT_EQ(mDevice.mvRequests.back().mUsage, eVertexBufferUsage_Static);
   EXPECT_EQ(mDevice.mvRequests.back().mlVertices, 25);
+}
+
+TEST_F(MeshCreatorMaterialTest, ShapesAskTheManagerForTheirMaterialAndKeepItsName) {
+  std::unique_ptr<cMesh> pPlane(mpCreator->CreatePlane("p", cVector3f(0, 0, 0), cVector3f(1, 0, 1), {}, {}, {}, {},
+                                                       "stone.mat", false));
+  ASSERT_NE(pPlane, nullptr);
+  EXPECT_EQ(pPlane->GetSubMesh(0)->GetMaterialName(), "stone.mat");
+  ASSERT_NE(pPlane->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(pPlane->GetSubMesh(0)->GetMaterial()->GetName(), "stone.mat");
+  EXPECT_EQ(pPlane->GetMaterialManager(), Materials());
+  // A material that cannot be had is not a failure of the shape: the sub-mesh goes without.
+  std::unique_ptr<cMesh> pCone(mpCreator->CreateCone("c", cVector2f(1, 2), 4, "missing.mat", false));
+  ASSERT_NE(pCone, nullptr);
+  EXPECT_EQ(pCone->GetSubMesh(0)->GetMaterialName(), "missing.mat");
+  EXPECT_EQ(pCone->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_NE(pCone->GetSubMesh(0)->GetVertexBuffer(), nullptr);
 }
 
 TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {

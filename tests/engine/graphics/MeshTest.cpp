@@ -7,6 +7,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
+#include "engine/scene/WorldCompileCount.h"
 #include "engine/system/String.h"
 #include "tests/support/TestVertexBuffer.h"
 #include "tests/support/LogCapture.h"
@@ -117,6 +118,81 @@ TEST(MeshLookup, SubMeshesByIndexAndName) {
   EXPECT_EQ(mesh.GetSubMeshName("c"), nullptr);
 }
 
+// Counts its own deletion, so a test sees when the last sharing sub-mesh lets go.
+class cCountedVertexBuffer : public cTestVertexBuffer {
+ public:
+  explicit cCountedVertexBuffer(int* apDeleted) : mpDeleted(apDeleted) {}
+  ~cCountedVertexBuffer() override { ++*mpDeleted; }
+  int* mpDeleted;
+};
+
+TEST(SubMeshState, StartsEmptyStampsEachChangeAndTheLastSharingSubMeshDeletesTheBuffer) {
+  int lDeleted = 0;
+  {
+    cMesh mesh("m", u"", nullptr, nullptr);
+    EXPECT_EQ(mesh.GetScriptableClassName(), "cMesh");
+    EXPECT_FALSE(mesh.Reload());
+    EXPECT_EQ(mesh.GetSkeleton(), nullptr);
+    ASSERT_NE(mesh.GetRootNode(), nullptr);
+    EXPECT_EQ(mesh.GetRootNode()->GetName(), "");
+    EXPECT_FALSE(mesh.IsCreatedForStreaming());
+    cSubMesh* pFirst = mesh.CreateSubMesh("a");
+    EXPECT_EQ(pFirst->GetScriptableClassName(), "cSubMesh");
+    EXPECT_EQ(pFirst->CreateCollider(eCollideShapeType_Box)->GetScriptableClassName(), "cMeshCollider");
+    EXPECT_EQ(pFirst->GetCollider(0)->msName, "");
+    EXPECT_FALSE(pFirst->GetCollider(0)->mbCharCollider);
+    EXPECT_EQ(pFirst->GetParent(), &mesh);
+    EXPECT_EQ(pFirst->GetMaterial(), nullptr);
+    EXPECT_EQ(pFirst->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(pFirst->GetFirstIndex(), 0);
+    EXPECT_EQ(pFirst->GetIndexNum(), -1);
+    EXPECT_EQ(pFirst->GetBoundingMin(), cVector3f(0, 0, 0));
+    EXPECT_EQ(pFirst->GetBoundingMax(), cVector3f(0, 0, 0));
+    EXPECT_EQ(pFirst->GetLocalTransform(), cMatrixf_Identity);
+    EXPECT_FALSE(pFirst->IsCollideShape());
+    EXPECT_EQ(pFirst->GetVertexWeights(), nullptr);
+    EXPECT_EQ(pFirst->GetVertexBones(), nullptr);
+    EXPECT_EQ(pFirst->GetColliderNum(), 1);
+
+    // The world-compile count at the last buffer change or compile.
+    const int32_t lSaved = glWorldCompileCount;
+    glWorldCompileCount = 41;
+    auto* pShared = new cCountedVertexBuffer(&lDeleted);
+    pFirst->SetVertexBuffer(pShared, 3, 6);
+    EXPECT_EQ(pFirst->GetChangeStamp(), 41);
+    EXPECT_EQ(pFirst->GetFirstIndex(), 3);
+    EXPECT_EQ(pFirst->GetIndexNum(), 6);
+    glWorldCompileCount = 42;
+    pFirst->Compile();  // no pairs: nothing built, still stamped
+    EXPECT_EQ(pFirst->GetChangeStamp(), 42);
+    EXPECT_FALSE(pShared->Has(eVertexBufferElement_BoneIndices));
+    glWorldCompileCount = lSaved;
+
+    // Pairs resized in place start at zero and keep the count with the list.
+    pFirst->AddVertexBonePair(cVertexBonePair(1, 2, 0.5f));
+    pFirst->ResizeVertexBonePairs(3);
+    EXPECT_EQ(pFirst->GetVertexBonePairNum(), 3);
+    EXPECT_EQ(pFirst->GetVertexBonePair(0).boneIdx, 2u);
+    EXPECT_EQ(pFirst->GetVertexBonePair(2).vtxIdx, 0u);
+    EXPECT_EQ(pFirst->GetVertexBonePair(2).weight, 0.0f);
+    pFirst->AddVertexBonePair(cVertexBonePair(0, 0, 1));
+    EXPECT_EQ(pFirst->GetVertexBonePairNum(), 4);
+    pFirst->ResizeVertexBonePairs(1);
+    EXPECT_EQ(pFirst->GetVertexBonePairNum(), 1);
+    pFirst->ReleaseBoneData();
+    EXPECT_EQ(pFirst->GetVertexBonePairNum(), 0);
+
+    // Setting a buffer raises no count: whoever shares it raises it once per user.
+    cSubMesh* pSecond = mesh.CreateSubMesh("b");
+    pSecond->SetVertexBuffer(pShared);
+    EXPECT_EQ(pShared->GetUserCount(), 0);
+    pShared->IncUserCount();
+    pShared->IncUserCount();
+  }
+  // The first sub-mesh let go of one user and kept the buffer; the second deleted it, once.
+  EXPECT_EQ(lDeleted, 1);
+}
+
 TEST(MeshLookup, TriangleCountDividesEachSubMesh) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cTestVertexBuffer *pA, *pB;
@@ -140,6 +216,31 @@ TEST(MeshAnimations, ClearWithoutDeletingKeepsObjectsAndEmptiesLookups) {
   EXPECT_EQ(mesh.GetAnimationFromName("walk"), nullptr);
   EXPECT_EQ(mesh.GetAnimationIndex("run"), -1);
   EXPECT_EQ(animA.GetName(), "walk");  // still alive
+}
+
+// Counts its own deletion, so a test sees which animations a mesh deleted.
+class cCountedAnimation : public cAnimation {
+ public:
+  cCountedAnimation(const tString& asName, int* apDeleted) : cAnimation(asName, u"", asName), mpDeleted(apDeleted) {}
+  ~cCountedAnimation() override { ++*mpDeleted; }
+  int* mpDeleted;
+};
+
+TEST(MeshAnimations, ClearWithDeletingDeletesEachOnceAndANullAnimationIsRefused) {
+  int lDeleted = 0;
+  cMesh mesh("m", u"", nullptr, nullptr);
+  mesh.AddAnimation(new cCountedAnimation("walk", &lDeleted));
+  test::cLogCapture log;
+  mesh.AddAnimation(nullptr);
+  EXPECT_EQ(log.Count("ERROR: No animation given to add to mesh 'm'!\n"), 1);
+  mesh.AddAnimation(new cCountedAnimation("run", &lDeleted));
+  EXPECT_EQ(mesh.GetAnimationNum(), 2);
+  EXPECT_EQ(mesh.GetAnimationIndex("run"), 1);
+  mesh.ClearAnimations(true);
+  EXPECT_EQ(lDeleted, 2);
+  EXPECT_EQ(mesh.GetAnimationNum(), 0);
+  EXPECT_EQ(mesh.GetAnimationFromName("walk"), nullptr);
+  EXPECT_EQ(mesh.GetAnimationIndex("run"), -1);
 }
 
 TEST(MeshAnimations, SharedNameFindsTheFirstAndMeshDeletesItsAnimations) {
@@ -287,6 +388,35 @@ TEST(SubMeshColliders, OneColliderGivesItsShapeAndSeveralACompound) {
   EXPECT_EQ(vParts[1]->GetSize().x, 0.5f);
   EXPECT_EQ(vParts[2]->GetType(), eCollideShapeType_Capsule);
   EXPECT_EQ(vParts[2]->GetSize(), cVector3f(0.25f, 2, 0));
+
+  // One collider of a cylinder is the world's cylinder of radius x and height y; one of a type
+  // that makes no shape, or several of which none makes one, give null.
+  struct tSingle {
+    eCollideShapeType mType;
+    bool mbShape;
+  };
+  for (const tSingle& c : {tSingle{eCollideShapeType_Cylinder, true}, tSingle{eCollideShapeType_Compound, false},
+                           tSingle{eCollideShapeType_Null, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.mType));
+    cSubMesh* pOne = mesh.CreateSubMesh("one");
+    cMeshCollider* pCollider = pOne->CreateCollider(c.mType);
+    pCollider->mvSize = cVector3f(0.75f, 3, 8);
+    pCollider->m_mtxOffset = cMath::MatrixTranslate(cVector3f(1, 0, 0));
+    world.mvShapes.clear();
+    iCollideShape* pOneShape = pOne->CreateCollideShape(&world);
+    ASSERT_EQ(pOneShape != nullptr, c.mbShape);
+    if (pOneShape) {
+      EXPECT_EQ(pOneShape->GetType(), eCollideShapeType_Cylinder);
+      EXPECT_EQ(pOneShape->GetSize(), cVector3f(0.75f, 3, 0));
+      EXPECT_EQ(pOneShape->GetOffset().GetTranslation(), cVector3f(1, 0, 0));
+    }
+  }
+  cSubMesh* pNone = mesh.CreateSubMesh("none");
+  pNone->CreateCollider(eCollideShapeType_Compound);
+  pNone->CreateCollider(eCollideShapeType_Null);
+  world.mvCompoundParts.clear();
+  EXPECT_EQ(pNone->CreateCollideShape(&world), nullptr);
+  EXPECT_TRUE(world.mvCompoundParts.empty());
 
   // Without a world: logged, null.
   test::cLogCapture capture;

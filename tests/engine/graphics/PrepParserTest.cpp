@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "engine/resources/FileSearcher.h"
+#include "engine/system/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -58,6 +62,8 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
       // An operator is a word of its own; a second define replaces the value.
       {"@ifdef a&&b\nY\n@endif\nN", "N"},
       {"@define q 1\n@define q 2\n$q", "2"},
+      // A skipped block includes nothing and warns of nothing.
+      {"@ifdef zz\n@include nothere.vksl\n$nope\n@endif\nN", "N"},
   };
   for (const cCase& c : vCases) {
     test::cLogCapture capture;
@@ -73,6 +79,15 @@ TEST_F(PrepParserTest, Variables_AreLookedUpInEnvironmentThenCallerThenSource) {
   test::cLogCapture capture;
   EXPECT_EQ(Run("$c"), "");
   EXPECT_EQ(capture.Count("WARNING: Parser warning: Variable 'c' on row 1 was not found!\n"), 1);
+}
+
+TEST_F(PrepParserTest, DirectiveWordsAreKeywordsOnlyAsSpelledAndDefinesAreLeftForTheOwner) {
+  mParser.GetEnvironmentVars()->Add("Define", "D");
+  mParser.GetEnvironmentVars()->Add("IFDEF", "I");
+  EXPECT_EQ(Run("@Define\n@IFDEF\nx@define q 7\n"), "DIx");
+  EXPECT_EQ(*mParser.GetDefinedVars()->GetVar("q"), "7");
+  EXPECT_EQ(Run("x"), "x");
+  EXPECT_EQ(mParser.GetDefinedVars()->GetVarNum(), 0u);
 }
 
 TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould) {
@@ -95,6 +110,10 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
       {"\r\n$zz", true, "WARNING: Parser warning: Variable 'zz' on row 3 was not found!\n", 1},
       {"@ifdef a\n@include nothere.vksl\n@endif\n", true,
        "WARNING: Parser warning: Variable 'nothere.vksl' on row 2 was not found!\n", 1},
+      {"@ifdef a\n@include nothere.vksl\n@endif\n", true,
+       "ERROR: Parser failed: Could not find include file 'nothere.vksl' in path: '' at line 2!\n", 1},
+      // An operator inside an emitted block is passed over too.
+      {"@ifdef a\nx\n@&&\n@endif\n", true, "ERROR: Parser failed: Unexpected operator on row 3!\n", 1},
   };
   cPrepParserVarContainer vars;
   vars.Add("a", "1");
@@ -105,6 +124,8 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
     EXPECT_EQ(capture.Count(c.msLine), c.mlCount) << c.msIn;
     if (!c.mbResult) {
       EXPECT_EQ(sOut, "kept") << c.msIn;
+    } else {
+      EXPECT_EQ(sOut.rfind("kept", 0), 0u) << c.msIn;  // appended to, never replaced
     }
   }
 }
@@ -187,6 +208,33 @@ TEST_F(PrepParserIncludeTest, IncludesThatMultiplyAreCutOffAtTheSizeCapWithTheFi
   EXPECT_EQ(sSmall.size(), 64u * 1024u);
 }
 
+TEST_F(PrepParserIncludeTest, TheIncludeLoaderIsAskedFirstAndTheFileReadWhenItHasNoText) {
+  const tWString sCommon = mSearcher.GetFilePath("common.vksl");
+  std::vector<tWString> vAsked;
+  mParser.SetIncludeLoader([&](const tWString& asPath, tString& asText) {
+    vAsked.push_back(asPath);
+    if (asPath != sCommon) return false;
+    asText = "loaded $b;";
+    return true;
+  });
+  EXPECT_EQ(Run("@include common.vksl\n@include inner.vksl\n"), "loaded 2;inner1");
+  ASSERT_EQ(vAsked.size(), 2u);
+  EXPECT_EQ(vAsked[0], sCommon);
+  EXPECT_EQ(vAsked[1], mSearcher.GetFilePath("inner.vksl"));
+  mParser.SetIncludeLoader(nullptr);
+}
+
+TEST_F(PrepParserIncludeTest, AFileTheSearcherKnowsButThatIsGoneIsNamedWithItsPath) {
+  const tWString sPath = mSearcher.GetFilePath("rows.vksl");
+  ASSERT_FALSE(sPath.empty());
+  std::filesystem::remove(mFolder.Root() / "res" / "rows.vksl");
+  test::cLogCapture capture;
+  EXPECT_EQ(Run("x\n@include rows.vksl\n", false), "");
+  EXPECT_EQ(capture.Count("ERROR: Parser failed: Could not find include file 'rows.vksl' in path: '" +
+                          cString::To8Char(sPath) + "' at line 2!\n"),
+            1);
+}
+
 TEST_F(PrepParserIncludeTest, RowsOfMessagesPointIntoTheFileTheyBelongTo) {
   test::cLogCapture capture;
   EXPECT_EQ(Run("@include rows.vksl\n\n$alsoMissing"), "one\ntwo\nthree \n");
@@ -201,16 +249,26 @@ TEST_F(PrepParserIncludeTest, RowsOfMessagesPointIntoTheFileTheyBelongTo) {
 
 TEST(PrepParserVarContainerTest, NumbersAreStoredAsTextAndClearEmptiesEverything) {
   cPrepParserVarContainer vars;
+  EXPECT_EQ(vars.GetScriptableClassName(), "cPrepParserVarContainer");
+  vars.AddInt("n", -12);
   vars.AddInt("i", -12);
   vars.AddFloat("f", 0.5f);
   vars.Add("i", "3");
+  vars.Add("B", "");
   vars.GetSymbolMapA()["s"] = 1;
+  vars.GetSymbolMapB()["t"] = 2;
+  EXPECT_EQ(*vars.GetVar("n"), "-12");
   EXPECT_EQ(*vars.GetVar("i"), "3");
+  EXPECT_EQ(vars.GetVar("b"), nullptr);  // names are case-sensitive
+  tString sOrder;
+  for (const auto& [sName, sValue] : vars.GetVars()) sOrder += sName;
+  EXPECT_EQ(sOrder, "Bfin");
   EXPECT_EQ(*vars.GetVar("f"), "0.500000");
   EXPECT_EQ(vars.GetVar("none"), nullptr);
   vars.Clear();
   EXPECT_EQ(vars.GetVarNum(), 0u);
   EXPECT_TRUE(vars.GetSymbolMapA().empty());
+  EXPECT_TRUE(vars.GetSymbolMapB().empty());
 }
 
 }  // namespace

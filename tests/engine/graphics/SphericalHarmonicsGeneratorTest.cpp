@@ -9,10 +9,12 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/World.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 
 namespace vyke {
 namespace {
@@ -196,6 +198,45 @@ TEST_F(SphericalHarmonicsBuildTest, AProbeDeletedDuringTheBuildIsSkippedAndWitho
   noWorld.Start({pOther}, "Default");
   EXPECT_FALSE(noWorld.IsActive());
   EXPECT_EQ(pOther->GetIrradianceSetNum(), 0);
+}
+
+TEST(SphericalHarmonicsGeneratorFaces, AFaceTextureTheDeviceCannotMakeIsLoggedAndLeavesTheFaceWithoutABuffer) {
+  cRecordingLowLevelGraphics device;  // makes no textures
+  cGraphics graphics(&device, nullptr);
+  test::cLogCapture log;
+  {
+    cSphericalHarmonicsGenerator generator(nullptr, &graphics, 16, 3);
+    EXPECT_EQ(log.Count("ERROR: Could not create texture for Spherical Harmonics generator\n"), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(generator.GetFaceTexture(i), nullptr) << i;
+    EXPECT_EQ(generator.GetFaceSize(), 16);
+    EXPECT_EQ(generator.GetBandNum(), 3);
+  }
+}
+
+TEST_F(SphericalHarmonicsBuildTest, ResetAbortsABuildDroppingItsJobsAndCountsAndALaterBuildStartsAfresh) {
+  cLightBox* pProbe = mWorld.CreateLightBox("probe", false);
+  pProbe->SetUseSphericalHarmonics(true);
+  test::cLogCapture log;
+  mGenerator.Start({pProbe}, "Default");  // faces 0 and 1 of the first pass
+  mGenerator.Update();
+  mGenerator.Update();  // the job is with the threads or already finished
+  EXPECT_TRUE(mGenerator.IsActive());
+  mGenerator.Reset();
+  EXPECT_FALSE(mGenerator.IsActive());
+  EXPECT_EQ(mGenerator.GetProgressTotal(), 0);
+  EXPECT_EQ(mGenerator.GetProgressDone(), 0);
+  // Nothing is left to step through: updates do nothing and no pass is queued.
+  for (int i = 0; i < 5; ++i) mGenerator.Update();
+  EXPECT_EQ(mGenerator.GetPass(), 1);
+  EXPECT_EQ(mGenerator.GetProgressDone(), 0);
+  EXPECT_EQ(log.CountContaining("render failed"), 1);  // the one probe render of the aborted pass
+
+  mGenerator.SetBounceNum(2);
+  mGenerator.Start({pProbe}, "Default");
+  EXPECT_EQ(mGenerator.GetProgressTotal(), 6);
+  RunToEnd();
+  EXPECT_EQ(mGenerator.GetPass(), 2);
+  EXPECT_EQ(mGenerator.GetProgressDone(), 6);
 }
 
 }  // namespace

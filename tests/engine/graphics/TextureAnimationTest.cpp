@@ -86,5 +86,27 @@ TEST(TextureAnimation, CacheHoldsUntilASettingChanges) {
   EXPECT_EQ(anim.GetFrame(&texture, 1.5f), 3);
 }
 
+TEST(TextureAnimation, NewObjectShowsFrameZeroAndEachChangedSettingOrTextureRecomputes) {
+  cTestTexture texture(4);
+  cTextureAnimation anim;
+  EXPECT_EQ(anim.GetMode(), eTextureAnimMode_None);
+  EXPECT_EQ(anim.GetStartTime(), 0.0f);
+  EXPECT_EQ(anim.GetFrame(&texture, 2.0f), 0);
+
+  // Each step changes one thing; a cache that missed it would repeat the frame before.
+  anim.SetMode(eTextureAnimMode_Loop);
+  EXPECT_EQ(anim.GetFrame(&texture, 2.0f), 2);
+  anim.SetStartTime(1.0f);  // f = 3
+  EXPECT_EQ(anim.GetFrame(&texture, 2.0f), 3);
+  anim.SetMode(eTextureAnimMode_Oscillate);  // f = 3 of period 6
+  EXPECT_EQ(anim.GetFrame(&texture, 3.0f), 2);  // f = 4
+  cTestTexture twoFrames(2);
+  EXPECT_EQ(anim.GetFrame(&twoFrames, 2.0f), 1);  // f = 3, period 2
+  // An equal start time keeps the cache, as an equal frame time and mode do.
+  anim.SetStartTime(1.0f);
+  twoFrames.SetReportedFrames(0);
+  EXPECT_EQ(anim.GetFrame(&twoFrames, 2.0f), 1);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <set>
+#include <vector>
 
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
@@ -19,6 +21,7 @@
 #include "engine/scene/Terrain.h"
 #include "engine/scene/TerrainQuadTreeNode.h"
 #include "engine/scene/LightBox.h"
+#include "engine/scene/LightPoint.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
@@ -26,6 +29,7 @@
 #include "engine/system/Math.h"
 #include "tests/engine/backends/gl/TopDownTerrainView.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/RendererTestDevice.h"
 
 namespace vyke {
@@ -95,6 +99,144 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, AUniformlyLitProbeGetsAConstantIrrad
     EXPECT_NEAR(vStored[c].y, vReference[c].y, 2e-3f) << c;
     EXPECT_NEAR(vStored[c].z, vReference[c].z, 2e-3f) << c;
   }
+}
+
+// Draws nothing; notes, for every face it is handed, the world's settings, the camera and the
+// view as they stand while the face is drawn.
+class cFaceRecordingRenderer : public iRenderer {
+ public:
+  cFaceRecordingRenderer(cCamera* apCamera, cViewport* apViewport, iRenderable* apLamp)
+      : iRenderer("faces", nullptr, nullptr, nullptr), mpCamera(apCamera), mpViewport(apViewport), mpLamp(apLamp) {
+    SetupRenderFunctions(&mDevice);
+  }
+  void RenderObjects() override {
+    cWorld* pWorld = GetCurrentWorld();
+    mvFaces.push_back({pWorld->GetFogActive(), pWorld->IsDepthOfFieldActive(), pWorld->GetDistanceCullActive(),
+                       pWorld->GetEnvParticlesActive(), pWorld->GetSkyBoxActive(), pWorld->GetSkyBoxColor(),
+                       mpLamp->IsVisible(), mpCamera->GetPosition(), mpCamera->GetRotationMatrix(),
+                       mpCamera->GetFarClipPlane(), mpViewport->GetSize(), mpViewport->GetFrameBuffer()});
+  }
+  struct tFace {
+    bool mbFog, mbDepthOfField, mbDistanceCull, mbEnvParticles, mbSkyBox;
+    cColor mSkyColor;
+    bool mbLampVisible;
+    cVector3f mvCameraPos;
+    cMatrixf m_mtxRotation;
+    float mfFarClip;
+    cVector2l mvSize;
+    iFrameBuffer* mpFrameBuffer;
+  };
+  cRecordingLowLevelGraphics mDevice;
+  cCamera* mpCamera;
+  cViewport* mpViewport;
+  iRenderable* mpLamp;
+  std::vector<tFace> mvFaces;
+};
+
+// Each face is drawn from the probe in its own direction into its own buffer, at the face size
+// the quality gives, with the world's extras off as the build's settings ask and the hidden
+// entities out of sight; afterwards the world is as it was.
+TEST_F(SphericalHarmonicsGeneratorDrawTest, EachFaceIsDrawnWithTheBuildsViewAndTheWorldIsPutBackAfter) {
+  cSphericalHarmonicsGenerator generator(mpScene.get(), gpDevice->mpGraphics.get(), 128, 3);
+  // A square view of a quarter turn; float faces that keep their edges.
+  cCamera* pCamera = generator.GetCamera();
+  EXPECT_EQ(pCamera->GetFarClipPlane(), 200.0f);
+  EXPECT_EQ(pCamera->GetNearClipPlane(), 0.01f);
+  EXPECT_EQ(pCamera->GetOrthoViewSize(), cVector2f(4, 4));
+  EXPECT_FLOAT_EQ(pCamera->GetFOV(), std::numbers::pi_v<float> / 2);
+  EXPECT_EQ(pCamera->GetAspect(), 1.0f);
+  for (int i = 0; i < 6; ++i) {
+    iTexture* pFace = generator.GetFaceTexture(i);
+    ASSERT_NE(pFace, nullptr);
+    EXPECT_EQ(pFace->GetName(), "SH Texture");
+    EXPECT_EQ(pFace->GetType(), eTextureType_2D);
+    EXPECT_EQ(pFace->GetUsage(), eTextureUsage_RenderTarget);
+    EXPECT_EQ(pFace->GetPixelFormat(), ePixelFormat_RGBA32);
+    EXPECT_FALSE(pFace->GetUseMipMaps());
+    EXPECT_EQ(pFace->GetWrapS(), eTextureWrap_ClampToEdge);
+    EXPECT_EQ(pFace->GetWrapT(), eTextureWrap_ClampToEdge);
+    EXPECT_EQ(pFace->GetWrapR(), eTextureWrap_ClampToEdge);
+  }
+  generator.SetWorld(mpWorld);
+  cRenderSettings* pSettings = generator.GetViewport()->GetRenderSettings();
+  EXPECT_FALSE(pSettings->mbUseDelayedOcclusionQueries);
+  EXPECT_FALSE(pSettings->mbRenderLensFlares);
+  EXPECT_FALSE(pSettings->mbRenderWorldReflection);
+  cLightPoint* pLamp = mpWorld->CreateLightPoint("lamp", "", false);
+  ASSERT_NE(pLamp, nullptr);
+  pLamp->SetDiffuseColor(cColor(1, 1, 1, 1));
+  pLamp->SetRadius(5);
+  ASSERT_TRUE(pLamp->IsVisible());
+  generator.AddHiddenEntity(pLamp);
+  // A light not lit yet answers that it is invisible, but is meant to show once it is lit.
+  cLightPoint* pUnlit = mpWorld->CreateLightPoint("unlit", "", false);
+  ASSERT_FALSE(pUnlit->IsVisible());
+  generator.AddHiddenEntity(pUnlit);
+  cFaceRecordingRenderer renderer(generator.GetCamera(), generator.GetViewport(), pLamp);
+  generator.GetViewport()->SetRenderer(&renderer);
+
+  mpWorld->SetFogActive(true);
+  mpWorld->SetDepthOfFieldActive(true);
+  mpWorld->SetDistanceCullActive(true);
+  mpWorld->SetEnvParticlesActive(true);
+  mpWorld->SetSkyBoxActive(true);
+  mpWorld->SetSkyBoxColor(cColor(0.5f, 0.25f, 1, 1));
+  generator.SetUseFog(false);
+  generator.SetUseDepthOfField(true);
+  generator.SetUseSkybox(false);
+  generator.SetMaxDistance(37);
+  generator.SetBounceNum(1);
+
+  cLightBox* pProbe = mpWorld->CreateLightBox("probe", false);
+  pProbe->SetUseSphericalHarmonics(true);
+  pProbe->SetPosition(cVector3f(2, 1, -3));
+  generator.Start({pProbe}, "Default");
+  for (int i = 0; i < 100 && generator.IsActive(); ++i) generator.Update();
+  EXPECT_FALSE(generator.IsActive());
+
+  const float kPi = std::numbers::pi_v<float>;
+  const cMatrixf vRotations[6] = {
+      cMath::MatrixRotateY(3 * kPi / 2),
+      cMath::MatrixRotateY(kPi / 2),
+      cMath::MatrixMul(cMath::MatrixRotateZ(kPi), cMath::MatrixRotateX(3 * kPi / 2)),
+      cMath::MatrixMul(cMath::MatrixRotateZ(kPi), cMath::MatrixRotateX(kPi / 2)),
+      cMath::MatrixRotateY(kPi),
+      cMath::MatrixRotateY(0),
+  };
+  ASSERT_EQ(renderer.mvFaces.size(), 6u);
+  std::set<iFrameBuffer*> vBuffers;
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    const cFaceRecordingRenderer::tFace& face = renderer.mvFaces[static_cast<size_t>(k)];
+    EXPECT_FALSE(face.mbFog);  // on in the world, off for the build
+    EXPECT_TRUE(face.mbDepthOfField);
+    EXPECT_FALSE(face.mbDistanceCull);
+    EXPECT_FALSE(face.mbEnvParticles);
+    EXPECT_FALSE(face.mbSkyBox);
+    EXPECT_EQ(face.mSkyColor, cColor(0, 0, 0, 0));
+    EXPECT_FALSE(face.mbLampVisible);
+    EXPECT_EQ(face.mvCameraPos, cVector3f(2, 1, -3));
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(face.m_mtxRotation.m[r][c], vRotations[k].m[r][c], 1e-6f) << r << c;
+    EXPECT_EQ(face.mfFarClip, 37.0f);
+    EXPECT_EQ(face.mvSize, cVector2l(64, 64));  // 128 >> quality 1
+    EXPECT_NE(face.mpFrameBuffer, nullptr);
+    vBuffers.insert(face.mpFrameBuffer);
+  }
+  EXPECT_EQ(vBuffers.size(), 6u);
+
+  EXPECT_TRUE(mpWorld->GetFogActive());
+  EXPECT_TRUE(mpWorld->IsDepthOfFieldActive());
+  EXPECT_TRUE(mpWorld->GetDistanceCullActive());
+  EXPECT_TRUE(mpWorld->GetEnvParticlesActive());
+  EXPECT_TRUE(mpWorld->GetSkyBoxActive());
+  EXPECT_EQ(mpWorld->GetSkyBoxColor(), cColor(0.5f, 0.25f, 1, 1));
+  EXPECT_TRUE(pLamp->IsVisible());
+  EXPECT_TRUE(pUnlit->GetVisibleVar());
+  pUnlit->SetDiffuseColor(cColor(1, 1, 1, 1));
+  pUnlit->SetRadius(5);
+  EXPECT_TRUE(pUnlit->IsVisible());
+  generator.GetViewport()->SetRenderer(nullptr);
 }
 
 // The probe's faces are drawn with tiles of their own: the generator marks the terrain's tiles
