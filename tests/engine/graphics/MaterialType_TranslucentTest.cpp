@@ -72,6 +72,111 @@ TEST_F(TranslucentTest, RefractionWithZeroScaleDoesNotRefractButKeepsItsCubeMapU
   EXPECT_EQ(pPlain->GetTextureInUnit(eMaterialRenderMode_Illumination, 0), nullptr);
 }
 
+// The geometry and illumination masks of the texture and switch mixes the rules tell apart: a
+// normal map is read only with normals or refraction, and mapped only when refracting by the
+// normals or showing the cube map; the illumination pass is the cube map's additive pass alone.
+TEST_F(TranslucentTest, VariantMasksFollowTheNormalMapAndRefractionRules) {
+  struct cFloat {
+    const char* msName;
+    float mfValue;
+  };
+  const struct {
+    const char* msName;
+    std::vector<eMaterialTexture> mvTextures;
+    std::vector<std::pair<const char*, bool>> mvBools;
+    std::vector<cFloat> mvFloats;
+    bool mbDepthTest;
+    bool mbAnimated;
+    uint32_t mlZ, mlDiffuse, mlIllumination;
+  } vCases[] = {
+      {"normal map alone", {eMaterialTexture_NMap}, {}, {}, true, false, 0, 0, 0},
+      {"lit with a normal map", {eMaterialTexture_NMap}, {{"AffectedByLightLevel", true}}, {}, true, false, 0,
+       T::kT_Lit | T::kT_UseNormals | T::kT_UseNormalMap, 0},
+      {"refracting a normal map",
+       {eMaterialTexture_NMap},
+       {{"Refraction", true}, {"RefractionNormals", false}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseNormalMap,
+       0},
+      {"refracting by the normals with a normal map",
+       {eMaterialTexture_NMap},
+       {{"Refraction", true}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseScreenNormal | T::kT_UseNormals | T::kT_RefractNormals | T::kT_UseNormalMap |
+           T::kT_UseNormalMapping,
+       0},
+      {"refracting with a cube map and a normal map",
+       {eMaterialTexture_NMap, eMaterialTexture_CubeMap, eMaterialTexture_CubeMapAlpha},
+       {{"Refraction", true}, {"RefractionNormals", false}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseEnvMap | T::kT_UseNormals | T::kT_UseCubeMapAlpha | T::kT_UseNormalMap |
+           T::kT_UseScreenNormal | T::kT_UseNormalMapping,
+       0},
+      {"refraction fading with the alpha",
+       {},
+       {{"Refraction", true}, {"RefractionNormals", false}, {"RefractionAlphaBlend", true}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseAlphaBlendRefraction,
+       0},
+      {"refraction switches without refraction", {eMaterialTexture_NMap},
+       {{"RefractionNormals", true}, {"RefractionAlphaBlend", true}}, {}, true, false, 0, 0, 0},
+      {"particle switches",
+       {},
+       {{"ScrollingNoiseActive", true}, {"SoftParticleActive", true}, {"SoftPartSphereBillboard", true},
+        {"AngleFadeActive", true}},
+       {{"SoftPartDepthBias", -0.1f}},
+       true,
+       false,
+       0,
+       T::kT_UseScrollingNoise | T::kT_UseSoftParticle | T::kT_UseSphericalBillboard | T::kT_NegativeDepthBias |
+           T::kT_UseAngleFade,
+       0},
+      {"a depth bias of zero", {}, {}, {{"SoftPartDepthBias", 0}}, true, false, 0, 0, 0},
+      {"animated with a diffuse map", {eMaterialTexture_Diffuse}, {}, {}, true, true, 0,
+       T::kT_UseUvAnimation | T::kT_UseDiffuseMap, 0},
+      {"the cube map's additive pass",
+       {eMaterialTexture_NMap, eMaterialTexture_CubeMap, eMaterialTexture_Liquid, eMaterialTexture_Height},
+       {{"AffectedByLightLevel", true}, {"SwayActive", true}, {"SwaySingleDir", true}, {"ScrollingNoiseActive", true}},
+       {},
+       false,
+       false,
+       T::kZ_UseSway | T::kZ_UseSwaySingleDir | T::kZ_UseSwayMap,
+       T::kT_UseHalo | T::kT_UseSway | T::kT_UseSwaySingleDir | T::kT_UseSwayMap | T::kT_UseScrollingNoise |
+           T::kT_Lit | T::kT_UseNormals | T::kT_UseLiquid | T::kT_UseNormalMap,
+       T::kT_UseEnvMap | T::kT_UseNormals | T::kT_UseHalo | T::kT_UseSway | T::kT_UseSwaySingleDir |
+           T::kT_UseSwayMap | T::kT_UseScrollingNoise | T::kT_UseLiquid | T::kT_UseUv | T::kT_Lit |
+           T::kT_UseNormalMapping | T::kT_UseNormalMap},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    for (const auto& [sName, bValue] : c.mvBools) vars.AddVarBool(sName, bValue);
+    for (const cFloat& f : c.mvFloats) vars.AddVarFloat(f.msName, f.mfValue);
+    auto pMat = Make(vars);
+    for (eMaterialTexture slot : c.mvTextures) pMat->SetTexture(slot, &mTex);
+    pMat->SetDepthTest(c.mbDepthTest);
+    if (c.mbAnimated) pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+    pMat->Compile();
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Z), c.mlZ) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Diffuse), c.mlDiffuse) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Illumination), c.mlIllumination) << c.msName;
+    for (int lMode : {1, 3}) {
+      EXPECT_EQ(mType.GetVariantFlags(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), 0u) << c.msName;
+    }
+  }
+}
+
 TEST_F(TranslucentTest, FileDefaultsDifferFromTheOfferedOnes) {
   auto pMat = Make(Vars({{"Refraction", true}}));
   pMat->SetTexture(eMaterialTexture_NMap, &mTex);
