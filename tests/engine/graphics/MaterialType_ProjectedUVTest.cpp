@@ -229,6 +229,30 @@ TEST_F(ProjectedUVTest, ObjectVariantsForDetailMeshesAndDistanceFading) {
   EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
 }
 
+// Before any file is read a variables object holds its own start values, not the load defaults:
+// the side scale 2 and the detail mode "Geometric", with both frame matrices the identity.
+TEST(ProjectedUVVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_ProjectedUV_Vars v;
+  EXPECT_EQ(v.mfTextureUVScaleSide, 2.0f);
+  EXPECT_EQ(v.mfTextureUVScaleTop, 0.0f);
+  EXPECT_EQ(v.mfTextureUVScaleBottom, 0.0f);
+  EXPECT_EQ(v.mfBlendSmoothness, 0.5f);
+  EXPECT_EQ(v.mfNormalMapBlendImpact, 0.0f);
+  EXPECT_FALSE(v.mbDetailTextureActive);
+  EXPECT_EQ(v.mfDetailTextureUVScale, 0.3f);
+  EXPECT_EQ(v.mfDetailBlendWeight, 0.5f);
+  EXPECT_EQ(v.msDetailBlendMode, "Geometric");
+  EXPECT_FALSE(v.mbDynamicObjectSupport);
+  EXPECT_EQ(v.mvTextureUVOffset, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvPlanarUVRotation, cVector3f(0, 0, 0));
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(v.m_mtxProjection.m[r][c], r == c ? 1.0f : 0.0f);
+      EXPECT_EQ(v.m_mtxInvProjection.m[r][c], r == c ? 1.0f : 0.0f);
+    }
+  for (float f : v.mvUniformBlock) EXPECT_EQ(f, 0.0f);
+}
+
 TEST_F(ProjectedUVTest, ReadsTheLoadDefaultsAndWritesThemBack) {
   auto pMat = Make();
   cResourceVarsObject saved;

@@ -46,6 +46,32 @@ class TranslucentTest : public ::testing::Test {
   test::cMaterialTestRenderer mRenderer;
 };
 
+// Before any file is read: the values a new object starts with, not the load defaults (the
+// refraction scale 0.1, the normals off), zero elsewhere.
+TEST(TranslucentVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_Translucent_Vars v;
+  EXPECT_FALSE(v.mbRefraction);
+  EXPECT_TRUE(v.mbRefractionEdgeCheck);
+  EXPECT_FALSE(v.mbRefractionNormals);
+  EXPECT_EQ(v.mfRefractionScale, 0.1f);
+  EXPECT_EQ(v.mfFrenselBias, 0.2f);
+  EXPECT_EQ(v.mfFrenselPow, 8.0f);
+  EXPECT_FALSE(v.mbScrollingNoiseActive);
+  EXPECT_EQ(v.mfScrollingNoiseSpeed, 0.8f);
+  EXPECT_EQ(v.mfScrollingNoiseScale, 8.0f);
+  EXPECT_EQ(v.mfScrollingNoiseDetail, 1.0f);
+  EXPECT_FALSE(v.mbAngleFadeActive);
+  EXPECT_EQ(v.mLiquidTrickleColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(v.mfFogWeight, 1.0f);
+  EXPECT_TRUE(v.mbAffectedByDepthOfField);
+  EXPECT_FALSE(v.mbSwayForceFieldAffected);
+  for (float f : {v.mfRimLightMul, v.mfRimLightPow, v.mfSwayFreq, v.mfSwayAmplitude, v.mfSwaySpeed,
+                  v.mfSoftPartThickness, v.mfSoftPartAlphaBasedThickness, v.mfSoftPartDepthBias,
+                  v.mfLiquidTrickleEdgeSize, v.mfLiquidTrickleDryness})
+    EXPECT_EQ(f, 0.0f);
+  EXPECT_EQ(v.mvSwayOctaveMuls, cVector3f(0, 0, 0));
+}
+
 TEST_F(TranslucentTest, RefractionWithZeroScaleDoesNotRefractButKeepsItsCubeMapUnits) {
   cResourceVarsObject vars = Vars({{"Refraction", true}});
   vars.AddVarFloat("RefractionScale", 0);

@@ -134,6 +134,21 @@ TEST_F(WaterTest, MasksAndCompileSettingsFollowEachSwitchBothWays) {
   EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
 }
 
+// Before any file is read: reflection on, the refraction and Fresnel values, zero elsewhere.
+TEST(WaterVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_Water_Vars v;
+  EXPECT_TRUE(v.mbHasReflection);
+  EXPECT_EQ(v.mfRefractionScale, 0.1f);
+  EXPECT_EQ(v.mfFrenselBias, 0.2f);
+  EXPECT_EQ(v.mfFrenselPow, 8.0f);
+  EXPECT_FALSE(v.mbHasVertexWaves);
+  for (float f : {v.mfReflectionFadeStart, v.mfReflectionFadeEnd, v.mfWaveSpeed, v.mfWaveAmplitude, v.mfWaveFreq,
+                  v.mfVertexWaveSpeed, v.mfVertexWaveAmplitude, v.mfVertexWaveFreq, v.mfFadeWhenShallowMul,
+                  v.mfFadeWhenShallowPow})
+    EXPECT_EQ(f, 0.0f);
+  for (float f : v.mvUniformBlock) EXPECT_EQ(f, 0.0f);
+}
+
 TEST_F(WaterTest, CubeMapReflectionIsFullWeightAndNeedsNoWorldReflection) {
   auto pMat = Make();
   pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
