@@ -12,6 +12,7 @@
 #include "engine/graphics/RenderSettings.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/ForceField.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -282,6 +283,84 @@ TEST_F(TranslucentTest, FoggedParticleWithTwoForceFieldsSwaysWithFourFieldsInOne
                 {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176}};
   for (const auto& c : vCases)
     EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
+}
+
+// What each object adds in each mode: one overlapping field or more for a swaying material, the
+// world's fogs (the second and the underwater one only in the geometry pass, none for a material
+// kept out of fog), depth of field outside reflections, and the kinds of renderable.
+TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObject) {
+  class cListRenderer : public test::cMaterialTestRenderer {
+   public:
+    using iRenderer::mpCurrentRenderList;
+  } renderer;
+  cRenderList list;
+  auto pSway = Make(Vars({{"SwayActive", true}}));
+  auto pPlain = Make();
+  auto pNoDof = Make(Vars({{"AffectedByDepthOfField", false}}));
+  for (cMaterial* pMat : {pSway.get(), pPlain.get(), pNoDof.get()}) pMat->Compile();
+  cForceField first("first"), second("second");
+  first.SetRadius(3);
+  second.SetRadius(3);
+  const struct {
+    const char* msName;
+    cMaterial* mpMaterial;
+    eRenderableType mType;
+    int mlFields, mlBones;
+    bool mbFog, mbSecondFog, mbUnderwater, mbDof, mbReflection, mbMaterialInFog;
+    uint32_t mlZ, mlDiffuse, mlIllumination;
+  } vCases[] = {
+      {"one field", pSway.get(), eRenderableType_SubMesh, 1, 0, false, false, false, false, false, true,
+       T::kZ_UseSingleForceField, T::kT_UseSingleForceField, T::kT_UseSingleForceField},
+      {"two fields", pSway.get(), eRenderableType_SubMesh, 2, 0, false, false, false, false, false, true,
+       T::kZ_UseFourForceFields, T::kT_UseFourForceFields, T::kT_UseFourForceFields},
+      {"fields without sway", pPlain.get(), eRenderableType_SubMesh, 2, 0, false, false, false, false, false, true, 0,
+       0, 0},
+      {"both fogs under water", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, true, false, false, true, 0,
+       T::kT_UseFog | T::kT_UseSecondaryFog | T::kT_UseUnderwaterFog, T::kT_UseFog},
+      {"second fog without the first", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, true, false, false, false,
+       true, 0, 0, 0},
+      {"a material kept out of fog", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, false, false, false,
+       false, 0, 0, 0},
+      {"depth of field", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, false, false, true, false, true, 0,
+       T::kT_UseDepthOfField, T::kT_UseDepthOfField},
+      {"depth of field in a reflection", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, false, false, true, true,
+       true, 0, 0, 0},
+      {"depth of field the material ignores", pNoDof.get(), eRenderableType_SubMesh, 0, 0, false, false, false, true,
+       false, true, 0, 0, 0},
+      {"a GUI set", pPlain.get(), eRenderableType_GuiSet, 0, 0, false, false, false, false, false, true, 0,
+       T::kT_UseUvAnimation | T::kT_UseFadeColor, T::kT_UseUvAnimation | T::kT_UseFadeColor},
+      {"a skinned mesh", pPlain.get(), eRenderableType_SubMesh, 0, 3, false, false, false, false, false, true, 0,
+       T::kT_UseSkeleton, T::kT_UseSkeleton},
+  };
+  for (const auto& c : vCases) {
+    list.mvForceFields.clear();
+    if (c.mlFields >= 1) list.mvForceFields.push_back(&first);
+    if (c.mlFields >= 2) list.mvForceFields.push_back(&second);
+    mWorld.SetFogActive(c.mbFog);
+    mWorld.SetSecondaryFogActive(c.mbSecondFog);
+    mWorld.SetFogUnderwater(c.mbUnderwater);
+    mWorld.SetDepthOfFieldActive(c.mbDof);
+    mSettings.mbIsReflection = c.mbReflection;
+    c.mpMaterial->mbAffectedByFog = c.mbMaterialInFog;
+    renderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+    renderer.mpCurrentRenderList = &list;
+    test::cTestRenderable object("thing", c.mpMaterial, c.mType);
+    object.mlBones = c.mlBones;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &renderer), c.mlZ) << c.msName;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &renderer), c.mlDiffuse) << c.msName;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &renderer), c.mlIllumination)
+        << c.msName;
+    for (int lMode : {1, 3})
+      EXPECT_EQ(mType.GetObjectVariantFlags(static_cast<eMaterialRenderMode>(lMode), &object, &renderer), 0u)
+          << c.msName;
+    c.mpMaterial->mbAffectedByFog = true;
+  }
+  mSettings.mbIsReflection = false;
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(false);
+  mWorld.SetFogUnderwater(false);
+  mWorld.SetDepthOfFieldActive(false);
+  renderer.mpCurrentRenderList = nullptr;
 }
 
 // A lit object's record ends with the probe the renderer's jobs wrote into its block this frame,
