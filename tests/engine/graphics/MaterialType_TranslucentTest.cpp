@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -457,6 +458,31 @@ TEST_F(TranslucentTest, ViewBlockCarriesBothFogsAndTheInverseTargetSize) {
   EXPECT_FLOAT_EQ(buffer.Float(444), 1);
   EXPECT_FLOAT_EQ(buffer.Float(448), 0.0025f);
   EXPECT_FLOAT_EQ(buffer.Float(452), 0.005f);
+}
+
+// The second fog reaches the view block only with the first: its falloff at 408 and its colour
+// squared times its brightness at 432, alpha unchanged; offset 412 is never written.
+TEST_F(TranslucentTest, ViewBlockCarriesTheSecondFogOnlyWithTheFirst) {
+  mWorld.SetSecondaryFogActive(true);
+  mWorld.SetSecondaryFogFalloffExp(3);
+  mWorld.SetSecondaryFogColor(cColor(1, 0.5f, 0.2f, 0.75f));
+  mWorld.SetSecondaryFogBrightness(2);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  for (bool bFirst : {true, false}) {
+    mWorld.SetFogActive(bFirst);
+    mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
+    test::cRecordingBuffer buffer;
+    std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+    mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 464, &mRenderer);
+    const float vColour[4] = {1 * 1 * 2.0f, 0.5f * 0.5f * 2.0f, 0.2f * 0.2f * 2.0f, 0.75f};
+    const float vNone[4] = {0, 0, 0, 1};
+    EXPECT_FLOAT_EQ(buffer.Float(408), bFirst ? 3.0f : 0.0f) << bFirst;
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(buffer.Float(432 + 4 * i), bFirst ? vColour[i] : vNone[i]) << i;
+    EXPECT_EQ(buffer.Float(412), 0.0f) << bFirst;
+  }
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(false);
 }
 
 TEST_F(TranslucentTest, EachBlendModeHasItsManagerAndOthersHaveNone) {
