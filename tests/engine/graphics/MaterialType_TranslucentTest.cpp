@@ -205,6 +205,73 @@ TEST_F(TranslucentTest, VariantMasksFollowTheNormalMapAndRefractionRules) {
   }
 }
 
+// What the compile tells the renderer: the light-level and depth-of-field copies, the cube map
+// shown only when not refracting, the renderer's textures for soft particles, refraction and halos,
+// and a swaying material's force-field switch.
+TEST_F(TranslucentTest, CompileSettingsFollowTheSwitches) {
+  const struct {
+    const char* msName;
+    std::vector<std::pair<const char*, bool>> mvBools;
+    bool mbCube, mbDepthTest;
+    bool mbLightLevel, mbDof, mbEnvMap, mbRendererTextures, mbObjectFlags, mbForceFields;
+  } vCases[] = {
+      {"plain", {}, false, true, false, true, false, false, false, false},
+      {"lit, no depth of field", {{"AffectedByLightLevel", true}, {"AffectedByDepthOfField", false}}, false, true,
+       true, false, false, false, false, false},
+      {"cube map", {}, true, true, false, true, true, false, false, false},
+      {"refracting cube map", {{"Refraction", true}}, true, true, false, true, false, true, false, false},
+      {"soft particle", {{"SoftParticleActive", true}}, false, true, false, true, false, true, false, false},
+      {"halo", {}, false, false, false, true, false, true, false, false},
+      {"sway", {{"SwayActive", true}}, false, true, false, true, false, false, true, true},
+      {"sway without fields", {{"SwayActive", true}, {"SwayForceFieldAffected", false}}, false, true, false, true,
+       false, false, true, false},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    for (const auto& [sName, bValue] : c.mvBools) vars.AddVarBool(sName, bValue);
+    auto pMat = Make(vars);
+    if (c.mbCube) pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+    pMat->SetDepthTest(c.mbDepthTest);
+    pMat->Compile();
+    EXPECT_EQ(pMat->mbAffectedByLightLevel, c.mbLightLevel) << c.msName;
+    EXPECT_EQ(pMat->mbAffectedByDepthOfField, c.mbDof) << c.msName;
+    EXPECT_EQ(pMat->mbUseEnvMap, c.mbEnvMap) << c.msName;
+    EXPECT_EQ(pMat->mbUseRendererTextures, c.mbRendererTextures) << c.msName;
+    EXPECT_EQ(pMat->mbUseObjectVariantFlags, c.mbObjectFlags) << c.msName;
+    EXPECT_EQ(pMat->mbAffectedByForceFields, c.mbForceFields) << c.msName;
+    for (int lMode = 0; lMode < 5; ++lMode) {
+      const bool bData = lMode == 0 || lMode == 2 || lMode == 4;
+      EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
+      EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
+    }
+  }
+}
+
+// The illumination pass reads the normal map, both cube maps, the height and liquid maps, never
+// the diffuse map; the noise only for scrolling noise; the depth passes read nothing.
+TEST_F(TranslucentTest, TheIlluminationPassUnitsAndTheDepthPassesReadNothing) {
+  cTestTexture vTex[6];
+  const eMaterialTexture vSlots[6] = {eMaterialTexture_Diffuse, eMaterialTexture_NMap,   eMaterialTexture_CubeMap,
+                                      eMaterialTexture_CubeMapAlpha, eMaterialTexture_Height, eMaterialTexture_Liquid};
+  auto pMat = Make();
+  for (int i = 0; i < 6; ++i) pMat->SetTexture(vSlots[i], &vTex[i]);
+  pMat->Compile();
+  const iTexture* vIllumination[9] = {nullptr, &vTex[1], nullptr, &vTex[2], &vTex[3], &vTex[4], nullptr, nullptr,
+                                      &vTex[5]};
+  for (int lUnit = 0; lUnit < 9; ++lUnit) {
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Illumination, lUnit), vIllumination[lUnit])
+        << lUnit;
+    for (int lMode : {0, 1, 3})
+      EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), static_cast<eMaterialRenderMode>(lMode), lUnit), nullptr)
+          << lMode << " " << lUnit;
+  }
+  // Without refraction the geometry pass leaves the cube-map units empty.
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 0), &vTex[0]);
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 3), nullptr);
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 8), &vTex[5]);
+  EXPECT_FALSE(mType.SupportsUVAnimation());
+}
+
 TEST_F(TranslucentTest, FileDefaultsDifferFromTheOfferedOnes) {
   auto pMat = Make(Vars({{"Refraction", true}}));
   pMat->SetTexture(eMaterialTexture_NMap, &mTex);
