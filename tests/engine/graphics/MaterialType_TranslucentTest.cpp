@@ -431,6 +431,44 @@ TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObj
   renderer.mpCurrentRenderList = nullptr;
 }
 
+// A GUI set's record: model, UV matrix, its colour multiplier, the fade entry and its render
+// colour. The illumination pass takes the illumination colour as it is, not made linear.
+TEST_F(TranslucentTest, RecordsCarryTheColourOfTheModeTheFadeAndAGuiSetsRenderColour) {
+  class cTintedGui : public test::cTestRenderable {
+   public:
+    using test::cTestRenderable::cTestRenderable;
+    cColor GetRenderColor() override { return cColor(0.1f, 0.2f, 0.3f, 0.4f); }
+  };
+  auto pMat = Make();
+  pMat->Compile();
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  cTintedGui gui("menu", pMat.get(), eRenderableType_GuiSet);
+  gui.SetColorMul(cColor(0.5f, 0.25f, 1, 0.75f));
+  gui.SetIlluminationColor(cColor(0.5f, 0.5f, 0.25f, 0.5f));
+  gui.SetCoverageAmount(0.5f);
+  const uint32_t lFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &gui, &mRenderer);
+  ASSERT_EQ(lFlags, uint32_t(T::kT_UseUvAnimation | T::kT_UseFadeColor));
+  test::cFlagProgram program(lFlags);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &gui, pMat.get(), &program, &mRenderer), 11);
+  std::vector<float> vRecord(12 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &gui, pMat.get(), &program,
+                                           11, &mRenderer, false));
+  auto Entry = [&](int alEntry) {
+    return std::vector<float>(vRecord.begin() + alEntry * 4, vRecord.begin() + alEntry * 4 + 4);
+  };
+  EXPECT_EQ(Entry(8), (std::vector<float>{0.5f, 0.25f, 1, 0.75f}));
+  EXPECT_EQ(Entry(9), (std::vector<float>{0.25f, 1, 0, 0}));  // fade times coverage squared
+  EXPECT_EQ(Entry(10), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(vRecord[44], -1.0f);
+
+  test::cFlagProgram plain(0);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Illumination, &gui, pMat.get(), &plain, &mRenderer), 6);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vRecord.data(), &gui, pMat.get(),
+                                           &plain, 6, &mRenderer, false));
+  EXPECT_EQ(Entry(4), (std::vector<float>{0.5f, 0.5f, 0.25f, 0.5f}));
+  EXPECT_EQ(Entry(5), (std::vector<float>{0.25f, 1, 0, 0}));
+}
+
 // A lit object's record ends with the probe the renderer's jobs wrote into its block this frame,
 // transposed as the programs read matrices; an object the render list holds no probe for gets
 // zeros there.
