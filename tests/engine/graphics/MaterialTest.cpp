@@ -350,6 +350,17 @@ TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {
   EXPECT_TRUE(pMaterial->mbAffectedByDepthOfField);
   EXPECT_FALSE(pMaterial->mbRefraction);
   EXPECT_FALSE(pMaterial->mbUseObjectVariantFlags);
+  // The rest of what the types fill starts off, at zero or false.
+  for (bool b : {pMaterial->mbAffectedByForceFields, pMaterial->mbAlphaDissolveFilter,
+                 pMaterial->mbUseRendererTextures, pMaterial->mbUseEnvMap, pMaterial->mbUseWorldReflection,
+                 pMaterial->mbReflectTerrain, pMaterial->mbLargeSurface, pMaterial->mbAffectedByLightLevel})
+    EXPECT_FALSE(b);
+  EXPECT_EQ(pMaterial->mfReflectionFadeEnd, 0.0f);
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    EXPECT_FALSE(pMaterial->mbHasMaterialSpecificProgramVars[lMode]) << lMode;
+    EXPECT_FALSE(pMaterial->mbHasObjectSpecificProgramVars[lMode]) << lMode;
+    EXPECT_EQ(pMaterial->mlMaterialSpecificDataSize[lMode], 0) << lMode;
+  }
   for (int i = 0; i < kMaxMaterialTextures; ++i) EXPECT_EQ(pMaterial->GetTexture(static_cast<eMaterialTexture>(i)), nullptr);
   EXPECT_TRUE(pMaterial->GetUvMatrix() == cMatrixf_Identity);
 
