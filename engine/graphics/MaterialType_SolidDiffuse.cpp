@@ -68,6 +68,8 @@ void iMaterialType_SolidBase::LoadData() {
 void iMaterialType_SolidBase::DestroyData() {
   if (mbOwnsSolidZProgramSet) gbSolidZProgramSetCreated = false;
   if (mpProgramComboManager) mpProgramComboManager->DestroyAll();
+  // Once the set is given up no type holds it: until a type defines it again the depth modes have
+  // no program rather than one of a set no type owns any more.
   if (gpSolidProgramComboManager == mpProgramComboManager.get() && !gbSolidZProgramSetCreated)
     gpSolidProgramComboManager = nullptr;
   mbDataLoaded = false;
@@ -398,6 +400,7 @@ void cMaterialType_SolidDiffuse::CompileSolidMaterialSpecifics(cMaterial* apMate
   b[26] = p->mfDetailWeight_Normal;
   if (iTexture* pLiquid = apMaterial->GetTexture(eMaterialTexture_Liquid)) {
     const int lSize = std::max(pLiquid->GetWidth(), pLiquid->GetHeight());
+    // An empty texture has no texel to speak of; its size word stays 0 rather than infinite.
     b[27] = lSize > 0 ? 1.0f / static_cast<float>(lSize) : 0.0f;
     const cColor& c = p->mLiquidTrickleColor;
     const cColor& s = p->mLiquidTrickleSpecular;

@@ -105,6 +105,9 @@ class cRendererDeferred : public iRenderer {
   iTexture* GetInternalTexture(int alIdx) override;
   iTexture* GetRefractionTexture() override;
   iTexture* GetExtraTexture() override;
+  // The G-buffer's depth as the translucent pass reads it: the linear depth of the kind being
+  // rendered, which that pass also keeps bound on unit 7.
+  iTexture* GetGBufferDepthTexture() override { return GetLinearDepthTexture(); }
   void CopyToFrameBuffer() override;
   void SetupRenderList() override;
   void RenderObjects() override;

@@ -179,6 +179,42 @@ TEST(Material, InstanceMatricesFollowTheProgramsMatrixLayout) {
   }
 }
 
+// A GUI set keeps its texture matrix in its own user data: that is its UV matrix, in place of the
+// material's animation.
+class cGuiSetRenderable : public test::cTestRenderable {
+ public:
+  using test::cTestRenderable::cTestRenderable;
+  void* GetRenderUserData() override { return &m_mtxTexture; }
+  cMatrixf m_mtxTexture = cMatrixf_Identity;
+};
+
+TEST(Material, AGuiSetsUvMatrixIsItsOwnTextureMatrix) {
+  cCountingMaterialType type(false);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+  pMat->UpdateUvAnimation(2.0f);
+  cGuiSetRenderable gui("panel", pMat.get(), eRenderableType_GuiSet);
+  gui.m_mtxTexture = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0.25f, 0.5f, 0)),
+                                      cMath::MatrixScale(cVector3f(2, 3, 1)));
+  int lLive = 0;
+  test::cFakeProgram program("p", &lLive);
+  for (int lLayout : {1, 0}) {
+    program.mlMatrixLayout = lLayout;
+    float vModel[16], vUv[16];
+    iMaterialType::WriteInstanceMatrices(&gui, pMat.get(), &program, vModel, vUv, nullptr);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        EXPECT_FLOAT_EQ(vUv[lLayout == 1 ? c * 4 + r : r * 4 + c], gui.m_mtxTexture.m[r][c]) << lLayout << r << c;
+  }
+  // The same object as a sub-mesh takes the material's animation.
+  gui.mType = eRenderableType_SubMesh;
+  float vModel[16], vUv[16];
+  iMaterialType::WriteInstanceMatrices(&gui, pMat.get(), &program, vModel, vUv, nullptr);
+  EXPECT_FLOAT_EQ(vUv[1], pMat->GetUvMatrix().m[0][1]);
+  EXPECT_FLOAT_EQ(vUv[3], pMat->GetUvMatrix().m[0][3]);
+  EXPECT_NE(pMat->GetUvMatrix().m[0][3], gui.m_mtxTexture.m[0][3]);
+}
+
 TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {
   cCountingMaterialType type(false);
   cTestTexture anim(4), still;
@@ -336,6 +372,17 @@ TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {
   EXPECT_TRUE(pMaterial->mbAffectedByDepthOfField);
   EXPECT_FALSE(pMaterial->mbRefraction);
   EXPECT_FALSE(pMaterial->mbUseObjectVariantFlags);
+  // The rest of what the types fill starts off, at zero or false.
+  for (bool b : {pMaterial->mbAffectedByForceFields, pMaterial->mbAlphaDissolveFilter,
+                 pMaterial->mbUseRendererTextures, pMaterial->mbUseEnvMap, pMaterial->mbUseWorldReflection,
+                 pMaterial->mbReflectTerrain, pMaterial->mbLargeSurface, pMaterial->mbAffectedByLightLevel})
+    EXPECT_FALSE(b);
+  EXPECT_EQ(pMaterial->mfReflectionFadeEnd, 0.0f);
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    EXPECT_FALSE(pMaterial->mbHasMaterialSpecificProgramVars[lMode]) << lMode;
+    EXPECT_FALSE(pMaterial->mbHasObjectSpecificProgramVars[lMode]) << lMode;
+    EXPECT_EQ(pMaterial->mlMaterialSpecificDataSize[lMode], 0) << lMode;
+  }
   for (int i = 0; i < kMaxMaterialTextures; ++i) EXPECT_EQ(pMaterial->GetTexture(static_cast<eMaterialTexture>(i)), nullptr);
   EXPECT_TRUE(pMaterial->GetUvMatrix() == cMatrixf_Identity);
   const bool vFalseFlags[] = {pMaterial->mbUseWorldReflection, pMaterial->mbReflectTerrain, pMaterial->mbUseEnvMap,

@@ -34,6 +34,18 @@ class DecalTest : public ::testing::Test {
   cTestTexture mTex;
 };
 
+// Before any file is read: the declared height scale and Fresnel values, the block's colour opaque
+// black, zero elsewhere.
+TEST(DecalVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_Decal_Vars v;
+  EXPECT_EQ(v.mfHeightMapScale, 0.05f);
+  EXPECT_EQ(v.mfFrenselBias, 0.2f);
+  EXPECT_EQ(v.mfFrenselPow, 8.0f);
+  EXPECT_EQ(v.mvDetailUvMul, cVector2f(0, 0));
+  for (float f : {v.mfHeightMapBias, v.mfDetailFadeStart, v.mfDetailFadeEnd, v.mfDetailWeight}) EXPECT_EQ(f, 0.0f);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(v.mvUniformBlock[i], i == 7 ? 1.0f : 0.0f) << i;
+}
+
 TEST_F(DecalTest, DiffuseOnlyDecalHasTheBareVariantAndFiveEntryRecords) {
   auto pMat = Make();
   pMat->SetTexture(eMaterialTexture_Diffuse, &mTex);

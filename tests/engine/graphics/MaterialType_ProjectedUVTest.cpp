@@ -174,6 +174,85 @@ TEST_F(ProjectedUVTest, CoverageBelowOneDissolvesAndAddsTheDissolveEntry) {
   EXPECT_FLOAT_EQ(vRecord[16], 0.5f);
 }
 
+// A renderer whose distance fading the test sets.
+class cFadingRenderer : public test::cMaterialTestRenderer {
+ public:
+  using iRenderer::mbDistanceCullActive;
+  using iRenderer::mfInvDistanceCullFadeSpeed;
+  using iRenderer::mfRenderTime;
+};
+
+// Detail-mesh sub-meshes are drawn instanced in both passes; fading by distance dissolves an
+// object only when culling is on and it is no occluder, whatever its coverage; the other modes
+// add nothing; an object without a model matrix stands at the origin.
+TEST_F(ProjectedUVTest, ObjectVariantsForDetailMeshesAndDistanceFading) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable grass("grass", pMat.get(), eRenderableType_DetailMesh);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &grass, nullptr),
+            uint32_t(T::kZ_UseMeshInstancing | T::kZ_UseDetailMesh));
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &grass, nullptr),
+            uint32_t(T::kP_UseMeshInstancing | T::kP_UseDetailMesh));
+  grass.mlBones = 2;
+  grass.SetCoverageAmount(0.5f);
+  for (int lMode : {1, 3, 4})
+    EXPECT_EQ(mType.GetObjectVariantFlags(static_cast<eMaterialRenderMode>(lMode), &grass, nullptr), 0u) << lMode;
+
+  cFadingRenderer renderer;
+  renderer.mfRenderTime = 1;
+  renderer.mfInvDistanceCullFadeSpeed = 1;
+  test::cTestRenderable rock("rock", pMat.get());
+  rock.mfDistanceFade = 0.5f;  // half faded in at the renderer's time
+  const struct {
+    bool mbCulling, mbOccluder;
+    uint32_t mlExpected;
+  } vCases[] = {{true, false, T::kP_UseDissolve}, {true, true, 0}, {false, false, 0}};
+  for (const auto& c : vCases) {
+    renderer.mbDistanceCullActive = c.mbCulling;
+    rock.mbOccluder = c.mbOccluder;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &rock, &renderer), c.mlExpected)
+        << c.mbCulling << c.mbOccluder;
+  }
+  renderer.mbDistanceCullActive = true;
+  rock.mbOccluder = false;
+  EXPECT_FLOAT_EQ(renderer.GetDistanceFadeAlpha(&rock), 0.5f);
+
+  // Without a model matrix, the identity in either layout, and the fade in the dissolve entry.
+  rock.mbHasMatrix = false;
+  test::cFlagProgram program(T::kP_UseDissolve);
+  program.mlMatrixLayout = 0;
+  float vRecord[4 * 14];
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord, &rock, pMat.get(), &program, 14,
+                                           &renderer, false));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(vRecord[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  EXPECT_FLOAT_EQ(vRecord[52], 0.5f);
+  EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
+}
+
+// Before any file is read a variables object holds its own start values, not the load defaults:
+// the side scale 2 and the detail mode "Geometric", with both frame matrices the identity.
+TEST(ProjectedUVVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_ProjectedUV_Vars v;
+  EXPECT_EQ(v.mfTextureUVScaleSide, 2.0f);
+  EXPECT_EQ(v.mfTextureUVScaleTop, 0.0f);
+  EXPECT_EQ(v.mfTextureUVScaleBottom, 0.0f);
+  EXPECT_EQ(v.mfBlendSmoothness, 0.5f);
+  EXPECT_EQ(v.mfNormalMapBlendImpact, 0.0f);
+  EXPECT_FALSE(v.mbDetailTextureActive);
+  EXPECT_EQ(v.mfDetailTextureUVScale, 0.3f);
+  EXPECT_EQ(v.mfDetailBlendWeight, 0.5f);
+  EXPECT_EQ(v.msDetailBlendMode, "Geometric");
+  EXPECT_FALSE(v.mbDynamicObjectSupport);
+  EXPECT_EQ(v.mvTextureUVOffset, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvPlanarUVRotation, cVector3f(0, 0, 0));
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(v.m_mtxProjection.m[r][c], r == c ? 1.0f : 0.0f);
+      EXPECT_EQ(v.m_mtxInvProjection.m[r][c], r == c ? 1.0f : 0.0f);
+    }
+  for (float f : v.mvUniformBlock) EXPECT_EQ(f, 0.0f);
+}
+
 TEST_F(ProjectedUVTest, ReadsTheLoadDefaultsAndWritesThemBack) {
   auto pMat = Make();
   cResourceVarsObject saved;

@@ -40,6 +40,8 @@ TEST_F(SolidDiffuseTest, BareMaterialHasOnlyTheDissolveVariant) {
   EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), 0u);
   EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Illumination), 0u);
   EXPECT_EQ(mType.GetGpuProgram(pMat.get(), static_cast<eMaterialRenderMode>(3)), nullptr);
+  // An object that adds no flag to an empty mask has no program of its own.
+  EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
   EXPECT_TRUE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z_Dissolve]);
   EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse], 160);
 }
@@ -80,6 +82,192 @@ TEST_F(SolidDiffuseTest, LiquidBlendFlagsNeedTheExactWord) {
     EXPECT_NE(lFlags & T::kS_UseLiquid, 0u) << sWord;
     EXPECT_EQ(lFlags & (T::kS_LiquidBlendMode_Alpha | T::kS_LiquidBlendMode_Mul), lExpected) << sWord;
   }
+}
+
+// Each mode's mask from the material's textures and switches, with the flags each rule adds and
+// nothing else: the illumination texture never asks for a variant of its own, and a cube-map
+// alpha needs the cube map.
+TEST_F(SolidDiffuseTest, VariantMasksFollowTheTexturesAndSwitchesOfEachMode) {
+  const struct {
+    const char* msName;
+    std::vector<eMaterialTexture> mvTextures;
+    std::vector<const char*> mvSwitches;
+    bool mbAnimated;
+    uint32_t mlZ, mlZDissolve, mlDiffuse, mlIllumination;
+  } vCases[] = {
+      {"alpha", {eMaterialTexture_Alpha}, {}, false, T::kZ_UseAlphaMap | T::kZ_UseUv,
+       T::kZ_UseDissolve | T::kZ_UseAlphaMap | T::kZ_UseUv, T::kS_UseAlpha, T::kS_UseAlpha},
+      {"dissolve alpha", {eMaterialTexture_DissolveAlpha}, {}, false, 0,
+       T::kZ_UseDissolve | T::kZ_UseDissolveAlphaMap | T::kZ_UseUv, 0, 0},
+      {"animated with the dissolve filter", {}, {"AlphaDissolveFilter"}, true,
+       T::kZ_UseUvAnimation | T::kZ_UseAlphaUseDissolveFilter,
+       T::kZ_UseDissolve | T::kZ_UseUvAnimation | T::kZ_UseAlphaUseDissolveFilter, T::kS_UseUvAnimation,
+       T::kS_UseUvAnimation},
+      {"sway in one direction", {}, {"SwayActive", "SwaySingleDir"}, false, T::kZ_UseSway | T::kZ_UseSwaySingleDir,
+       T::kZ_UseDissolve | T::kZ_UseSway | T::kZ_UseSwaySingleDir, T::kS_UseSway | T::kS_UseSwaySingleDir, 0},
+      {"single direction without sway", {}, {"SwaySingleDir"}, false, 0, T::kZ_UseDissolve, 0, 0},
+      {"maps",
+       {eMaterialTexture_NMap, eMaterialTexture_Specular, eMaterialTexture_CubeMap, eMaterialTexture_CubeMapAlpha,
+        eMaterialTexture_DetailDiffuse, eMaterialTexture_DetailNMap, eMaterialTexture_Translucency,
+        eMaterialTexture_Illumination},
+       {}, false, 0, T::kZ_UseDissolve,
+       T::kS_UseNormalMapping | T::kS_UseSpecular | T::kS_UseEnvMap | T::kS_UseCubeMapAlpha | T::kS_UseDetailDiffuse |
+           T::kS_UseDetailNormal | T::kS_UseTranslucency,
+       0},
+      {"cube-map alpha alone", {eMaterialTexture_CubeMapAlpha}, {}, false, 0, T::kZ_UseDissolve, 0, 0},
+      {"height", {eMaterialTexture_Height}, {}, false, 0, T::kZ_UseDissolve, T::kS_UseParallax, T::kS_UseParallax},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    for (const char* sSwitch : c.mvSwitches) vars.AddVarBool(sSwitch, true);
+    auto pMat = Make(vars);
+    for (eMaterialTexture slot : c.mvTextures) pMat->SetTexture(slot, &mTex);
+    if (c.mbAnimated) pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+    pMat->Compile();
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Z), c.mlZ) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Z_Dissolve), c.mlZDissolve) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Diffuse), c.mlDiffuse) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Illumination), c.mlIllumination) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), static_cast<eMaterialRenderMode>(3)), 0u) << c.msName;
+  }
+}
+
+// What the compile tells the renderer about a material: which modes carry material and object
+// data, whether objects choose their own variants, and the force-field switch of swaying ones.
+TEST_F(SolidDiffuseTest, CompileSettingsFollowTheTexturesAnimationAndSway) {
+  const struct {
+    const char* msName;
+    std::vector<eMaterialTexture> mvTextures;
+    bool mbAnimated;
+    int mlSway;  // 0 off, 1 on, 2 on without force fields
+    bool mvMaterialVars[5];
+    bool mvObjectVars[5];
+  } vCases[] = {
+      {"bare", {}, false, 0, {false, false, false, false, false}, {false, true, false, false, false}},
+      {"height", {eMaterialTexture_Height}, false, 0, {false, false, true, false, false},
+       {false, true, false, false, false}},
+      {"cube map", {eMaterialTexture_CubeMap}, false, 0, {false, false, true, false, false},
+       {false, true, false, false, false}},
+      {"detail normal", {eMaterialTexture_DetailNMap}, false, 0, {false, false, true, false, false},
+       {false, true, false, false, false}},
+      {"liquid", {eMaterialTexture_Liquid}, false, 0, {false, false, true, false, false},
+       {false, true, true, false, false}},
+      {"specular", {eMaterialTexture_Specular}, false, 0, {false, false, false, false, false},
+       {false, true, false, false, false}},
+      {"animated", {}, true, 0, {true, false, true, false, true}, {false, true, false, false, false}},
+      {"sway", {}, false, 1, {true, false, true, false, true}, {true, true, true, false, true}},
+      {"sway without force fields", {}, false, 2, {true, false, true, false, true}, {true, true, true, false, true}},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    vars.AddVarBool("SwayActive", c.mlSway != 0);
+    vars.AddVarBool("SwayForceFieldAffected", c.mlSway != 2);
+    vars.AddVarBool("AlphaDissolveFilter", c.mlSway == 1);
+    auto pMat = Make(vars);
+    for (eMaterialTexture slot : c.mvTextures) pMat->SetTexture(slot, &mTex);
+    if (c.mbAnimated) pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+    pMat->Compile();
+    for (int lMode = 0; lMode < 5; ++lMode) {
+      EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], c.mvMaterialVars[lMode]) << c.msName << " " << lMode;
+      EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[lMode], c.mvObjectVars[lMode]) << c.msName << " " << lMode;
+      EXPECT_EQ(pMat->mlMaterialSpecificDataSize[lMode], (lMode == 1 || lMode == 3) ? 0 : 160) << lMode;
+    }
+    EXPECT_EQ(pMat->mbUseObjectVariantFlags, c.mlSway != 0) << c.msName;
+    EXPECT_EQ(pMat->mbAffectedByForceFields, c.mlSway == 1) << c.msName;
+    EXPECT_EQ(pMat->mbAlphaDissolveFilter, c.mlSway == 1) << c.msName;
+  }
+}
+
+// A new variables object before any file is read: the values the block is made of at first.
+TEST(SolidDiffuseVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_SolidDiffuse_Vars v;
+  EXPECT_EQ(v.mfHeightMapScale, 0.05f);
+  EXPECT_EQ(v.mvDetailUvMul, cVector2f(4, 4));
+  EXPECT_EQ(v.mfDetailWeight_Diffuse, 1.0f);
+  EXPECT_EQ(v.mfDetailWeight_Specular, 1.0f);
+  EXPECT_EQ(v.mfDetailWeight_Normal, 1.0f);
+  EXPECT_EQ(v.mfDetailFadeStart, 5.0f);
+  EXPECT_EQ(v.mfDetailFadeEnd, 10.0f);
+  EXPECT_TRUE(v.mbSwayForceFieldAffected);
+  EXPECT_EQ(v.mfSwayFreq, 1.0f);
+  EXPECT_EQ(v.mfSwayAmplitude, 1.0f);
+  EXPECT_EQ(v.mfSwaySpeed, 1.0f);
+  EXPECT_EQ(v.mvSwayOctaveMuls, cVector3f(0.125f, 0.25f, 1));
+  EXPECT_EQ(v.mfIlluminationBrightness, 1.0f);
+  EXPECT_EQ(v.mLiquidTrickleColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(v.mLiquidTrickleSpecular, cColor(0, 0, 0, 1));
+  EXPECT_TRUE(v.msLiquidTrickleBlendMode.empty());
+  // Zero everywhere else.
+  EXPECT_EQ(v.mfHeightMapBias, 0.0f);
+  EXPECT_EQ(v.mfFrenselBias, 0.0f);
+  EXPECT_EQ(v.mfFrenselPow, 0.0f);
+  EXPECT_FALSE(v.mbAlphaDissolveFilter);
+  EXPECT_EQ(v.mfDissolveLayer, 0.0f);
+  EXPECT_FALSE(v.mbSwayActive);
+  EXPECT_EQ(v.mfSwayForceFieldMul, 0.0f);
+  EXPECT_EQ(v.mfSwayForceFieldMax, 0.0f);
+  EXPECT_EQ(v.mvSwaySingleDirVector, cVector3f(0, 0, 0));
+  EXPECT_EQ(v.mvLiquidTrickleFadeSpeed, cVector2f(0, 0));
+  EXPECT_EQ(v.mfLiquidTrickleEdgeSize, 0.0f);
+  EXPECT_EQ(v.mfLiquidTrickleDryness, 0.0f);
+  const float vConstants[4] = {0.01f, 8, 0.1f, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.mvDiffuseColorConstants[i], vConstants[i]) << i;
+  // The block: zero but for the alphas of the two liquid colours.
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(v.mvUniformBlock[i], (i == 31 || i == 35) ? 1.0f : 0.0f) << i;
+}
+
+// The sway and liquid words are written only while their condition holds: a compile without it
+// leaves what the last one wrote, and the words no row names are never written.
+TEST_F(SolidDiffuseTest, ConditionalBlockWordsKeepTheirLastValues) {
+  cResourceVarsObject vars;
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarFloat("SwayFreq", 3);
+  vars.AddVarFloat("SwayAmplitude", 0.5f);
+  vars.AddVarFloat("SwaySpeed", 2);
+  vars.AddVarVector3f("SwayOctaveMuls", cVector3f(1, 2, 3));
+  vars.AddVarVector3f("SwaySingleSampleVector", cVector3f(0, 2, 0));
+  vars.AddVarColor("LiquidTrickleColor", cColor(0.25f, 0.5f, 0.75f, 0.5f));
+  vars.AddVarColor("LiquidTrickleSpecular", cColor(1, 0.5f, 0.25f, 16));
+  auto pMat = Make(vars);
+  auto* pVars = static_cast<cMaterialType_SolidDiffuse_Vars*>(pMat->GetVars());
+  auto At = [&](int alOffset) { return pVars->mvUniformBlock[alOffset / 4]; };
+
+  // No liquid texture yet: the liquid words stay as a new object has them.
+  pMat->Compile();
+  EXPECT_EQ(At(108), 0.0f);
+  for (int lOffset : {112, 128}) {
+    EXPECT_EQ(At(lOffset), 0.0f);
+    EXPECT_EQ(At(lOffset + 12), 1.0f);
+  }
+  const float vSway[] = {3, 0.5f, 2};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(At(4 * i), vSway[i]) << i;
+  EXPECT_EQ(At(16), 1.0f);
+  EXPECT_EQ(At(24), 3.0f);
+  EXPECT_EQ(At(32), 0.0f);  // the direction (0, 0, 1) a file without one reads
+  EXPECT_EQ(At(40), 1.0f);
+  EXPECT_EQ(At(52), 1.0f);  // (0, 2, 0) normalised
+
+  // Liquid on, sway off: the liquid words come, the sway words stay as they were.
+  cTestTexture liquid(1, "liquid", cVector3l(128, 16, 1));
+  pMat->SetTexture(eMaterialTexture_Liquid, &liquid);
+  cResourceVarsObject still = vars;
+  still.AddVarBool("SwayActive", false);
+  still.AddVarFloat("SwayFreq", 7);
+  mType.LoadVariables(pMat.get(), &still);
+  pMat->Compile();
+  EXPECT_EQ(At(0), 3.0f);
+  EXPECT_FLOAT_EQ(At(108), 1.0f / 128.0f);
+  const float vLiquid[8] = {0.25f, 0.5f, 0.75f, 0.5f, 1, 0.5f, 0.25f, 16};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(At(112 + 4 * i), vLiquid[i]) << i;
+  for (int lOffset : {12, 28, 44, 152, 156}) EXPECT_EQ(At(lOffset), 0.0f) << lOffset;
+
+  // The renderer is handed as many bytes of the block as it asks for, where it asks.
+  test::cRecordingBuffer buffer(512);
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 256, 160, pMat.get(), nullptr, 0);
+  EXPECT_EQ(buffer.mlLastSize, 160);
+  EXPECT_EQ(buffer.Float(256), 3.0f);
+  EXPECT_FLOAT_EQ(buffer.Float(256 + 108), 1.0f / 128.0f);
+  EXPECT_EQ(buffer.Float(256 + 140), 16.0f);
 }
 
 TEST_F(SolidDiffuseTest, UniformBlockHoldsTheValuesAtTheirOffsets) {
@@ -370,6 +558,12 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
     EXPECT_TRUE(gbSolidZProgramSetCreated);
     first.DestroyData();
     EXPECT_FALSE(gbSolidZProgramSetCreated);
+    // Given up, the set is no type's: the depth modes have no program until it is defined again.
+    EXPECT_EQ(gpSolidProgramComboManager, nullptr);
+    {
+      auto pMat = test::LoadedMaterial(second, "m", cResourceVarsObject());
+      EXPECT_EQ(second.GetGpuProgram(pMat.get(), eMaterialRenderMode_Z), nullptr);
+    }
     second.LoadData();
     EXPECT_TRUE(gbSolidZProgramSetCreated);
     EXPECT_EQ(gpSolidProgramComboManager, pSecond);

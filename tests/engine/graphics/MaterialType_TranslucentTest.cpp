@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/graphics/RenderSettings.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/ForceField.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
@@ -46,6 +48,32 @@ class TranslucentTest : public ::testing::Test {
   test::cMaterialTestRenderer mRenderer;
 };
 
+// Before any file is read: the values a new object starts with, not the load defaults (the
+// refraction scale 0.1, the normals off), zero elsewhere.
+TEST(TranslucentVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_Translucent_Vars v;
+  EXPECT_FALSE(v.mbRefraction);
+  EXPECT_TRUE(v.mbRefractionEdgeCheck);
+  EXPECT_FALSE(v.mbRefractionNormals);
+  EXPECT_EQ(v.mfRefractionScale, 0.1f);
+  EXPECT_EQ(v.mfFrenselBias, 0.2f);
+  EXPECT_EQ(v.mfFrenselPow, 8.0f);
+  EXPECT_FALSE(v.mbScrollingNoiseActive);
+  EXPECT_EQ(v.mfScrollingNoiseSpeed, 0.8f);
+  EXPECT_EQ(v.mfScrollingNoiseScale, 8.0f);
+  EXPECT_EQ(v.mfScrollingNoiseDetail, 1.0f);
+  EXPECT_FALSE(v.mbAngleFadeActive);
+  EXPECT_EQ(v.mLiquidTrickleColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(v.mfFogWeight, 1.0f);
+  EXPECT_TRUE(v.mbAffectedByDepthOfField);
+  EXPECT_FALSE(v.mbSwayForceFieldAffected);
+  for (float f : {v.mfRimLightMul, v.mfRimLightPow, v.mfSwayFreq, v.mfSwayAmplitude, v.mfSwaySpeed,
+                  v.mfSoftPartThickness, v.mfSoftPartAlphaBasedThickness, v.mfSoftPartDepthBias,
+                  v.mfLiquidTrickleEdgeSize, v.mfLiquidTrickleDryness})
+    EXPECT_EQ(f, 0.0f);
+  EXPECT_EQ(v.mvSwayOctaveMuls, cVector3f(0, 0, 0));
+}
+
 TEST_F(TranslucentTest, RefractionWithZeroScaleDoesNotRefractButKeepsItsCubeMapUnits) {
   cResourceVarsObject vars = Vars({{"Refraction", true}});
   vars.AddVarFloat("RefractionScale", 0);
@@ -70,6 +98,178 @@ TEST_F(TranslucentTest, RefractionWithZeroScaleDoesNotRefractButKeepsItsCubeMapU
   EXPECT_EQ(pPlain->GetVariantFlags(eMaterialRenderMode_Diffuse), uint32_t(T::kT_UseDiffuseMap));
   EXPECT_EQ(pPlain->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), &mTex);
   EXPECT_EQ(pPlain->GetTextureInUnit(eMaterialRenderMode_Illumination, 0), nullptr);
+}
+
+// The geometry and illumination masks of the texture and switch mixes the rules tell apart: a
+// normal map is read only with normals or refraction, and mapped only when refracting by the
+// normals or showing the cube map; the illumination pass is the cube map's additive pass alone.
+TEST_F(TranslucentTest, VariantMasksFollowTheNormalMapAndRefractionRules) {
+  struct cFloat {
+    const char* msName;
+    float mfValue;
+  };
+  const struct {
+    const char* msName;
+    std::vector<eMaterialTexture> mvTextures;
+    std::vector<std::pair<const char*, bool>> mvBools;
+    std::vector<cFloat> mvFloats;
+    bool mbDepthTest;
+    bool mbAnimated;
+    uint32_t mlZ, mlDiffuse, mlIllumination;
+  } vCases[] = {
+      {"normal map alone", {eMaterialTexture_NMap}, {}, {}, true, false, 0, 0, 0},
+      {"lit with a normal map", {eMaterialTexture_NMap}, {{"AffectedByLightLevel", true}}, {}, true, false, 0,
+       T::kT_Lit | T::kT_UseNormals | T::kT_UseNormalMap, 0},
+      {"refracting a normal map",
+       {eMaterialTexture_NMap},
+       {{"Refraction", true}, {"RefractionNormals", false}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseNormalMap,
+       0},
+      {"refracting by the normals with a normal map",
+       {eMaterialTexture_NMap},
+       {{"Refraction", true}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseScreenNormal | T::kT_UseNormals | T::kT_RefractNormals | T::kT_UseNormalMap |
+           T::kT_UseNormalMapping,
+       0},
+      {"refracting with a cube map and a normal map",
+       {eMaterialTexture_NMap, eMaterialTexture_CubeMap, eMaterialTexture_CubeMapAlpha},
+       {{"Refraction", true}, {"RefractionNormals", false}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseEnvMap | T::kT_UseNormals | T::kT_UseCubeMapAlpha | T::kT_UseNormalMap |
+           T::kT_UseScreenNormal | T::kT_UseNormalMapping,
+       0},
+      {"refraction fading with the alpha",
+       {},
+       {{"Refraction", true}, {"RefractionNormals", false}, {"RefractionAlphaBlend", true}},
+       {},
+       true,
+       false,
+       0,
+       T::kT_UseRefraction | T::kT_UseAlphaBlendRefraction,
+       0},
+      {"refraction switches without refraction", {eMaterialTexture_NMap},
+       {{"RefractionNormals", true}, {"RefractionAlphaBlend", true}}, {}, true, false, 0, 0, 0},
+      {"particle switches",
+       {},
+       {{"ScrollingNoiseActive", true}, {"SoftParticleActive", true}, {"SoftPartSphereBillboard", true},
+        {"AngleFadeActive", true}},
+       {{"SoftPartDepthBias", -0.1f}},
+       true,
+       false,
+       0,
+       T::kT_UseScrollingNoise | T::kT_UseSoftParticle | T::kT_UseSphericalBillboard | T::kT_NegativeDepthBias |
+           T::kT_UseAngleFade,
+       0},
+      {"a depth bias of zero", {}, {}, {{"SoftPartDepthBias", 0}}, true, false, 0, 0, 0},
+      {"animated with a diffuse map", {eMaterialTexture_Diffuse}, {}, {}, true, true, 0,
+       T::kT_UseUvAnimation | T::kT_UseDiffuseMap, 0},
+      {"the cube map's additive pass",
+       {eMaterialTexture_NMap, eMaterialTexture_CubeMap, eMaterialTexture_Liquid, eMaterialTexture_Height},
+       {{"AffectedByLightLevel", true}, {"SwayActive", true}, {"SwaySingleDir", true}, {"ScrollingNoiseActive", true}},
+       {},
+       false,
+       false,
+       T::kZ_UseSway | T::kZ_UseSwaySingleDir | T::kZ_UseSwayMap,
+       T::kT_UseHalo | T::kT_UseSway | T::kT_UseSwaySingleDir | T::kT_UseSwayMap | T::kT_UseScrollingNoise |
+           T::kT_Lit | T::kT_UseNormals | T::kT_UseLiquid | T::kT_UseNormalMap,
+       T::kT_UseEnvMap | T::kT_UseNormals | T::kT_UseHalo | T::kT_UseSway | T::kT_UseSwaySingleDir |
+           T::kT_UseSwayMap | T::kT_UseScrollingNoise | T::kT_UseLiquid | T::kT_UseUv | T::kT_Lit |
+           T::kT_UseNormalMapping | T::kT_UseNormalMap},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    for (const auto& [sName, bValue] : c.mvBools) vars.AddVarBool(sName, bValue);
+    for (const cFloat& f : c.mvFloats) vars.AddVarFloat(f.msName, f.mfValue);
+    auto pMat = Make(vars);
+    for (eMaterialTexture slot : c.mvTextures) pMat->SetTexture(slot, &mTex);
+    pMat->SetDepthTest(c.mbDepthTest);
+    if (c.mbAnimated) pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+    pMat->Compile();
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Z), c.mlZ) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Diffuse), c.mlDiffuse) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Illumination), c.mlIllumination) << c.msName;
+    for (int lMode : {1, 3}) {
+      EXPECT_EQ(mType.GetVariantFlags(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), 0u) << c.msName;
+    }
+  }
+}
+
+// What the compile tells the renderer: the light-level and depth-of-field copies, the cube map
+// shown only when not refracting, the renderer's textures for soft particles, refraction and halos,
+// and a swaying material's force-field switch.
+TEST_F(TranslucentTest, CompileSettingsFollowTheSwitches) {
+  const struct {
+    const char* msName;
+    std::vector<std::pair<const char*, bool>> mvBools;
+    bool mbCube, mbDepthTest;
+    bool mbLightLevel, mbDof, mbEnvMap, mbRendererTextures, mbObjectFlags, mbForceFields;
+  } vCases[] = {
+      {"plain", {}, false, true, false, true, false, false, false, false},
+      {"lit, no depth of field", {{"AffectedByLightLevel", true}, {"AffectedByDepthOfField", false}}, false, true,
+       true, false, false, false, false, false},
+      {"cube map", {}, true, true, false, true, true, false, false, false},
+      {"refracting cube map", {{"Refraction", true}}, true, true, false, true, false, true, false, false},
+      {"soft particle", {{"SoftParticleActive", true}}, false, true, false, true, false, true, false, false},
+      {"halo", {}, false, false, false, true, false, true, false, false},
+      {"sway", {{"SwayActive", true}}, false, true, false, true, false, false, true, true},
+      {"sway without fields", {{"SwayActive", true}, {"SwayForceFieldAffected", false}}, false, true, false, true,
+       false, false, true, false},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    for (const auto& [sName, bValue] : c.mvBools) vars.AddVarBool(sName, bValue);
+    auto pMat = Make(vars);
+    if (c.mbCube) pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+    pMat->SetDepthTest(c.mbDepthTest);
+    pMat->Compile();
+    EXPECT_EQ(pMat->mbAffectedByLightLevel, c.mbLightLevel) << c.msName;
+    EXPECT_EQ(pMat->mbAffectedByDepthOfField, c.mbDof) << c.msName;
+    EXPECT_EQ(pMat->mbUseEnvMap, c.mbEnvMap) << c.msName;
+    EXPECT_EQ(pMat->mbUseRendererTextures, c.mbRendererTextures) << c.msName;
+    EXPECT_EQ(pMat->mbUseObjectVariantFlags, c.mbObjectFlags) << c.msName;
+    EXPECT_EQ(pMat->mbAffectedByForceFields, c.mbForceFields) << c.msName;
+    for (int lMode = 0; lMode < 5; ++lMode) {
+      const bool bData = lMode == 0 || lMode == 2 || lMode == 4;
+      EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
+      EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[lMode], bData) << c.msName << " " << lMode;
+    }
+  }
+}
+
+// The illumination pass reads the normal map, both cube maps, the height and liquid maps, never
+// the diffuse map; the noise only for scrolling noise; the depth passes read nothing.
+TEST_F(TranslucentTest, TheIlluminationPassUnitsAndTheDepthPassesReadNothing) {
+  cTestTexture vTex[6];
+  const eMaterialTexture vSlots[6] = {eMaterialTexture_Diffuse, eMaterialTexture_NMap,   eMaterialTexture_CubeMap,
+                                      eMaterialTexture_CubeMapAlpha, eMaterialTexture_Height, eMaterialTexture_Liquid};
+  auto pMat = Make();
+  for (int i = 0; i < 6; ++i) pMat->SetTexture(vSlots[i], &vTex[i]);
+  pMat->Compile();
+  const iTexture* vIllumination[9] = {nullptr, &vTex[1], nullptr, &vTex[2], &vTex[3], &vTex[4], nullptr, nullptr,
+                                      &vTex[5]};
+  for (int lUnit = 0; lUnit < 9; ++lUnit) {
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Illumination, lUnit), vIllumination[lUnit])
+        << lUnit;
+    for (int lMode : {0, 1, 3})
+      EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), static_cast<eMaterialRenderMode>(lMode), lUnit), nullptr)
+          << lMode << " " << lUnit;
+  }
+  // Without refraction the geometry pass leaves the cube-map units empty.
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 0), &vTex[0]);
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 3), nullptr);
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 8), &vTex[5]);
+  EXPECT_FALSE(mType.SupportsUVAnimation());
 }
 
 TEST_F(TranslucentTest, FileDefaultsDifferFromTheOfferedOnes) {
@@ -151,6 +351,122 @@ TEST_F(TranslucentTest, FoggedParticleWithTwoForceFieldsSwaysWithFourFieldsInOne
                 {eMaterialRenderMode_Illumination, T::kT_Lit | T::kT_UseFadeColor, 176}};
   for (const auto& c : vCases)
     EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
+}
+
+// What each object adds in each mode: one overlapping field or more for a swaying material, the
+// world's fogs (the second and the underwater one only in the geometry pass, none for a material
+// kept out of fog), depth of field outside reflections, and the kinds of renderable.
+TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObject) {
+  class cListRenderer : public test::cMaterialTestRenderer {
+   public:
+    using iRenderer::mpCurrentRenderList;
+  } renderer;
+  cRenderList list;
+  auto pSway = Make(Vars({{"SwayActive", true}}));
+  auto pPlain = Make();
+  auto pNoDof = Make(Vars({{"AffectedByDepthOfField", false}}));
+  for (cMaterial* pMat : {pSway.get(), pPlain.get(), pNoDof.get()}) pMat->Compile();
+  cForceField first("first"), second("second");
+  first.SetRadius(3);
+  second.SetRadius(3);
+  const struct {
+    const char* msName;
+    cMaterial* mpMaterial;
+    eRenderableType mType;
+    int mlFields, mlBones;
+    bool mbFog, mbSecondFog, mbUnderwater, mbDof, mbReflection, mbMaterialInFog;
+    uint32_t mlZ, mlDiffuse, mlIllumination;
+  } vCases[] = {
+      {"one field", pSway.get(), eRenderableType_SubMesh, 1, 0, false, false, false, false, false, true,
+       T::kZ_UseSingleForceField, T::kT_UseSingleForceField, T::kT_UseSingleForceField},
+      {"two fields", pSway.get(), eRenderableType_SubMesh, 2, 0, false, false, false, false, false, true,
+       T::kZ_UseFourForceFields, T::kT_UseFourForceFields, T::kT_UseFourForceFields},
+      {"fields without sway", pPlain.get(), eRenderableType_SubMesh, 2, 0, false, false, false, false, false, true, 0,
+       0, 0},
+      {"both fogs under water", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, true, false, false, true, 0,
+       T::kT_UseFog | T::kT_UseSecondaryFog | T::kT_UseUnderwaterFog, T::kT_UseFog},
+      {"second fog without the first", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, true, false, false, false,
+       true, 0, 0, 0},
+      {"a material kept out of fog", pPlain.get(), eRenderableType_SubMesh, 0, 0, true, true, false, false, false,
+       false, 0, 0, 0},
+      {"depth of field", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, false, false, true, false, true, 0,
+       T::kT_UseDepthOfField, T::kT_UseDepthOfField},
+      {"depth of field in a reflection", pPlain.get(), eRenderableType_SubMesh, 0, 0, false, false, false, true, true,
+       true, 0, 0, 0},
+      {"depth of field the material ignores", pNoDof.get(), eRenderableType_SubMesh, 0, 0, false, false, false, true,
+       false, true, 0, 0, 0},
+      {"a GUI set", pPlain.get(), eRenderableType_GuiSet, 0, 0, false, false, false, false, false, true, 0,
+       T::kT_UseUvAnimation | T::kT_UseFadeColor, T::kT_UseUvAnimation | T::kT_UseFadeColor},
+      {"a skinned mesh", pPlain.get(), eRenderableType_SubMesh, 0, 3, false, false, false, false, false, true, 0,
+       T::kT_UseSkeleton, T::kT_UseSkeleton},
+  };
+  for (const auto& c : vCases) {
+    list.mvForceFields.clear();
+    if (c.mlFields >= 1) list.mvForceFields.push_back(&first);
+    if (c.mlFields >= 2) list.mvForceFields.push_back(&second);
+    mWorld.SetFogActive(c.mbFog);
+    mWorld.SetSecondaryFogActive(c.mbSecondFog);
+    mWorld.SetFogUnderwater(c.mbUnderwater);
+    mWorld.SetDepthOfFieldActive(c.mbDof);
+    mSettings.mbIsReflection = c.mbReflection;
+    c.mpMaterial->mbAffectedByFog = c.mbMaterialInFog;
+    renderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+    renderer.mpCurrentRenderList = &list;
+    test::cTestRenderable object("thing", c.mpMaterial, c.mType);
+    object.mlBones = c.mlBones;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z, &object, &renderer), c.mlZ) << c.msName;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &renderer), c.mlDiffuse) << c.msName;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &renderer), c.mlIllumination)
+        << c.msName;
+    for (int lMode : {1, 3})
+      EXPECT_EQ(mType.GetObjectVariantFlags(static_cast<eMaterialRenderMode>(lMode), &object, &renderer), 0u)
+          << c.msName;
+    c.mpMaterial->mbAffectedByFog = true;
+  }
+  mSettings.mbIsReflection = false;
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(false);
+  mWorld.SetFogUnderwater(false);
+  mWorld.SetDepthOfFieldActive(false);
+  renderer.mpCurrentRenderList = nullptr;
+}
+
+// A GUI set's record: model, UV matrix, its colour multiplier, the fade entry and its render
+// colour. The illumination pass takes the illumination colour as it is, not made linear.
+TEST_F(TranslucentTest, RecordsCarryTheColourOfTheModeTheFadeAndAGuiSetsRenderColour) {
+  class cTintedGui : public test::cTestRenderable {
+   public:
+    using test::cTestRenderable::cTestRenderable;
+    cColor GetRenderColor() override { return cColor(0.1f, 0.2f, 0.3f, 0.4f); }
+  };
+  auto pMat = Make();
+  pMat->Compile();
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  cTintedGui gui("menu", pMat.get(), eRenderableType_GuiSet);
+  gui.SetColorMul(cColor(0.5f, 0.25f, 1, 0.75f));
+  gui.SetIlluminationColor(cColor(0.5f, 0.5f, 0.25f, 0.5f));
+  gui.SetCoverageAmount(0.5f);
+  const uint32_t lFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &gui, &mRenderer);
+  ASSERT_EQ(lFlags, uint32_t(T::kT_UseUvAnimation | T::kT_UseFadeColor));
+  test::cFlagProgram program(lFlags);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &gui, pMat.get(), &program, &mRenderer), 11);
+  std::vector<float> vRecord(12 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &gui, pMat.get(), &program,
+                                           11, &mRenderer, false));
+  auto Entry = [&](int alEntry) {
+    return std::vector<float>(vRecord.begin() + alEntry * 4, vRecord.begin() + alEntry * 4 + 4);
+  };
+  EXPECT_EQ(Entry(8), (std::vector<float>{0.5f, 0.25f, 1, 0.75f}));
+  EXPECT_EQ(Entry(9), (std::vector<float>{0.25f, 1, 0, 0}));  // fade times coverage squared
+  EXPECT_EQ(Entry(10), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(vRecord[44], -1.0f);
+
+  test::cFlagProgram plain(0);
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Illumination, &gui, pMat.get(), &plain, &mRenderer), 6);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vRecord.data(), &gui, pMat.get(),
+                                           &plain, 6, &mRenderer, false));
+  EXPECT_EQ(Entry(4), (std::vector<float>{0.5f, 0.5f, 0.25f, 0.5f}));
+  EXPECT_EQ(Entry(5), (std::vector<float>{0.25f, 1, 0, 0}));
 }
 
 // A lit object's record ends with the probe the renderer's jobs wrote into its block this frame,
@@ -247,6 +563,31 @@ TEST_F(TranslucentTest, ViewBlockCarriesBothFogsAndTheInverseTargetSize) {
   EXPECT_FLOAT_EQ(buffer.Float(444), 1);
   EXPECT_FLOAT_EQ(buffer.Float(448), 0.0025f);
   EXPECT_FLOAT_EQ(buffer.Float(452), 0.005f);
+}
+
+// The second fog reaches the view block only with the first: its falloff at 408 and its colour
+// squared times its brightness at 432, alpha unchanged; offset 412 is never written.
+TEST_F(TranslucentTest, ViewBlockCarriesTheSecondFogOnlyWithTheFirst) {
+  mWorld.SetSecondaryFogActive(true);
+  mWorld.SetSecondaryFogFalloffExp(3);
+  mWorld.SetSecondaryFogColor(cColor(1, 0.5f, 0.2f, 0.75f));
+  mWorld.SetSecondaryFogBrightness(2);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  for (bool bFirst : {true, false}) {
+    mWorld.SetFogActive(bFirst);
+    mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(400, 200), 0);
+    test::cRecordingBuffer buffer;
+    std::memset(buffer.mvBytes.data(), 0x7f, buffer.mvBytes.size());
+    mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 464, &mRenderer);
+    const float vColour[4] = {1 * 1 * 2.0f, 0.5f * 0.5f * 2.0f, 0.2f * 0.2f * 2.0f, 0.75f};
+    const float vNone[4] = {0, 0, 0, 1};
+    EXPECT_FLOAT_EQ(buffer.Float(408), bFirst ? 3.0f : 0.0f) << bFirst;
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(buffer.Float(432 + 4 * i), bFirst ? vColour[i] : vNone[i]) << i;
+    EXPECT_EQ(buffer.Float(412), 0.0f) << bFirst;
+  }
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(false);
 }
 
 TEST_F(TranslucentTest, EachBlendModeHasItsManagerAndOthersHaveNone) {

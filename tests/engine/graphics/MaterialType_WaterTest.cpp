@@ -71,6 +71,84 @@ TEST_F(WaterTest, FileDefaultsDifferFromTheOfferedOnesAndWaterAlwaysMultiplies) 
   EXPECT_FLOAT_EQ(mType.GetExtraScalarVector(pMat.get()).w, 0);
 }
 
+// Each switch of the masks on its off side as well: no reflection flag without HasReflection,
+// fading only past a fade end above 0, the shallow fade only with a positive multiplier; vertex
+// waves make the depth pass take object data and never react to force fields.
+TEST_F(WaterTest, MasksAndCompileSettingsFollowEachSwitchBothWays) {
+  struct cFloat {
+    const char* msName;
+    float mfValue;
+  };
+  const struct {
+    const char* msName;
+    bool mbCube;
+    std::vector<std::pair<const char*, bool>> mvBools;
+    std::vector<cFloat> mvFloats;
+    uint32_t mlZ, mlDiffuse;
+    bool mbWorldReflection;
+  } vCases[] = {
+      {"cube map without reflection", true, {{"HasReflection", false}}, {},
+       0, T::kW_UseCubeMapReflection | T::kW_UseFadeWhenShallow | T::kW_UseRefraction, false},
+      {"no reflection at all", false, {{"HasReflection", false}}, {}, 0,
+       T::kW_UseFadeWhenShallow | T::kW_UseRefraction, false},
+      {"fading reflection", false, {}, {{"ReflectionFadeEnd", 5}}, 0,
+       T::kW_UseReflectionFading | T::kW_UseFadeWhenShallow | T::kW_UseRefraction, true},
+      {"fade end below zero", false, {}, {{"ReflectionFadeEnd", -1}}, 0,
+       T::kW_UseFadeWhenShallow | T::kW_UseRefraction, true},
+      {"no shallow fade", false, {}, {{"FadeWhenShallowMul", 0}}, 0, T::kW_UseRefraction, true},
+      {"vertex waves", false, {{"HasVertexWaves", true}}, {}, T::kZ_UseVertexWaves,
+       T::kW_UseVertexWaves | T::kW_UseFadeWhenShallow | T::kW_UseRefraction, true},
+  };
+  for (const auto& c : vCases) {
+    cResourceVarsObject vars;
+    for (const auto& [sName, bValue] : c.mvBools) vars.AddVarBool(sName, bValue);
+    for (const cFloat& f : c.mvFloats) vars.AddVarFloat(f.msName, f.mfValue);
+    auto pMat = Make(vars);
+    if (c.mbCube) pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);
+    pMat->mbAffectedByForceFields = true;
+    pMat->Compile();
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Z), c.mlZ) << c.msName;
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), eMaterialRenderMode_Diffuse), c.mlDiffuse) << c.msName;
+    for (int lMode : {1, 3, 4})
+      EXPECT_EQ(mType.GetVariantFlags(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), 0u) << c.msName;
+    EXPECT_EQ(pMat->mbUseWorldReflection, c.mbWorldReflection) << c.msName;
+    const bool bWaves = c.mlZ != 0;
+    EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z], bWaves) << c.msName;
+    EXPECT_EQ(pMat->mbUseObjectVariantFlags, bWaves) << c.msName;
+    EXPECT_EQ(pMat->mbAffectedByForceFields, !bWaves) << c.msName;
+    EXPECT_TRUE(pMat->mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Z]) << c.msName;
+    EXPECT_TRUE(pMat->mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Diffuse]) << c.msName;
+    EXPECT_TRUE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse]) << c.msName;
+    for (int lMode : {2, 4}) EXPECT_EQ(pMat->mlMaterialSpecificDataSize[lMode], 80) << c.msName;
+
+    // A reflecting frame gives the reflection flag to water that has a reflection, and only to it.
+    test::cTestRenderable object("lake", pMat.get());
+    mSettings.mbRenderWorldReflection = true;
+    mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(64, 64), 0);
+    const bool bReflects = c.mvBools.empty() || c.mvBools[0].first != tString("HasReflection");
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+              bReflects ? uint32_t(T::kW_UseReflection) : 0u)
+        << c.msName;
+  }
+  auto pMat = Make();
+  EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
+}
+
+// Before any file is read: reflection on, the refraction and Fresnel values, zero elsewhere.
+TEST(WaterVarsTest, ANewObjectHoldsTheStartValues) {
+  const cMaterialType_Water_Vars v;
+  EXPECT_TRUE(v.mbHasReflection);
+  EXPECT_EQ(v.mfRefractionScale, 0.1f);
+  EXPECT_EQ(v.mfFrenselBias, 0.2f);
+  EXPECT_EQ(v.mfFrenselPow, 8.0f);
+  EXPECT_FALSE(v.mbHasVertexWaves);
+  for (float f : {v.mfReflectionFadeStart, v.mfReflectionFadeEnd, v.mfWaveSpeed, v.mfWaveAmplitude, v.mfWaveFreq,
+                  v.mfVertexWaveSpeed, v.mfVertexWaveAmplitude, v.mfVertexWaveFreq, v.mfFadeWhenShallowMul,
+                  v.mfFadeWhenShallowPow})
+    EXPECT_EQ(f, 0.0f);
+  for (float f : v.mvUniformBlock) EXPECT_EQ(f, 0.0f);
+}
+
 TEST_F(WaterTest, CubeMapReflectionIsFullWeightAndNeedsNoWorldReflection) {
   auto pMat = Make();
   pMat->SetTexture(eMaterialTexture_CubeMap, &mCube);

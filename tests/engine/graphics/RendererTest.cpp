@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/GpuBufferObject.h"
@@ -750,6 +751,108 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   EXPECT_NEAR(vEntries[8], field.GetFinalRadius() - field.GetFinalFalloffStartRadius(), 1e-6f);
   EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
   EXPECT_EQ(vEntries[17], -7.0f);
+  mRenderer.mpCurrentRenderList = nullptr;
+}
+
+// A swaying material's records carry the nine force-field entries with the material's own
+// multiplier and maximum: after the model matrix in the depth passes, after the colour and the
+// liquid entry in the others, and always before the dissolve entry.
+TEST_F(cSolidDataTest, SwayRecordsCarryTheForceFieldsWithTheMaterialsMultiplierAndMaximum) {
+  using S = cMaterialType_SolidDiffuse;
+  Vars()->mbSwayActive = true;
+  Vars()->mfSwayForceFieldMul = 0.5f;
+  Vars()->mfSwayForceFieldMax = 0.9f;
+  Vars()->mvLiquidTrickleFadeSpeed = cVector2f(0.5f, 0.5f);
+  cTestRenderable object("reed", mpMaterial.get());
+  object.SetCoverageAmount(0.25f);
+  cRenderList list;
+  mRenderer.mpCurrentRenderList = &list;
+  cForceField field("gust");
+  field.SetForce(2);
+  field.SetRadius(3);
+  field.SetFalloffStartRadius(1);
+  list.mvForceFields.push_back(&field);
+
+  const struct {
+    const char* msName;
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    int mlEntries;
+    int mlFirstField;
+    int mlDissolve;  // the dissolve entry, or -1
+  } vCases[] = {
+      {"depth", eMaterialRenderMode_Z, S::kZ_UseFourForceFields, 13, 4, -1},
+      {"depth with dissolve", eMaterialRenderMode_Z_Dissolve, S::kZ_UseDissolve | S::kZ_UseFourForceFields, 14, 4, 13},
+      {"geometry", eMaterialRenderMode_Diffuse, S::kS_UseFourForceFields, 18, 9, -1},
+      {"geometry with liquid and dissolve", eMaterialRenderMode_Diffuse,
+       S::kS_UseLiquid | S::kS_UseFourForceFields | S::kS_UseDissolve, 20, 10, 19},
+      {"illumination", eMaterialRenderMode_Illumination, S::kS_UseFourForceFields, 14, 5, -1},
+  };
+  for (const auto& c : vCases) {
+    cFakeFlagProgram program(c.mlFlags);
+    ASSERT_EQ(mType.GetInstanceDataSize(c.mMode, &object, mpMaterial.get(), &program, &mRenderer), c.mlEntries)
+        << c.msName;
+    std::vector<float> vRecord(static_cast<size_t>(c.mlEntries) * 4, -7.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, mpMaterial.get(), &program,
+                                             c.mlEntries, &mRenderer, false))
+        << c.msName;
+    const float* pField = vRecord.data() + c.mlFirstField * 4;
+    // Force times the multiplier, the falloff start, the radius past it, then the maximum alone in
+    // its entry.
+    EXPECT_FLOAT_EQ(pField[0], field.GetFinalForce() * 0.5f) << c.msName;
+    EXPECT_FLOAT_EQ(pField[4], field.GetFinalFalloffStartRadius()) << c.msName;
+    EXPECT_FLOAT_EQ(pField[8], field.GetFinalRadius() - field.GetFinalFalloffStartRadius()) << c.msName;
+    EXPECT_FLOAT_EQ(pField[16], 0.9f) << c.msName;
+    EXPECT_EQ(pField[17], -7.0f) << c.msName;
+    if (c.mlDissolve >= 0) {
+      EXPECT_EQ(std::vector<float>(vRecord.begin() + c.mlDissolve * 4, vRecord.begin() + c.mlDissolve * 4 + 4),
+                (std::vector<float>{0.25f, 0, 0, 0}))
+          << c.msName;
+    }
+  }
+  mRenderer.mpCurrentRenderList = nullptr;
+}
+
+// Only fields whose volume meets the object's count, and counting stops at two; past four
+// overlapping fields the larger ones take the places of the smaller, four at most, each place with
+// the position of the field it holds.
+TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
+  cTestRenderable object("reed", mpMaterial.get());
+  cRenderList list;
+  mRenderer.mpCurrentRenderList = &list;
+  cForceField distant("distant");
+  distant.SetRadius(1);
+  distant.SetPosition(cVector3f(100, 0, 0));
+  list.mvForceFields.push_back(&distant);
+  EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), 0);
+  float vEntries[36];
+  EXPECT_FALSE(mRenderer.GetForceFieldInstanceData(&object, 1, 1, vEntries));
+
+  std::vector<std::unique_ptr<cForceField>> vFields;
+  for (int i = 0; i < 5; ++i) {
+    vFields.push_back(std::make_unique<cForceField>("field" + std::to_string(i)));
+    vFields.back()->SetRadius(static_cast<float>(i == 4 ? 5 : i + 1));
+    vFields.back()->SetForce(static_cast<float>(10 + i));
+    vFields.back()->SetPosition(cVector3f(0, 0.1f * static_cast<float>(i), 0));
+    list.mvForceFields.push_back(vFields.back().get());
+    EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), std::min(i + 1, 2)) << i;
+  }
+  for (float& f : vEntries) f = -7;
+  ASSERT_TRUE(mRenderer.GetForceFieldInstanceData(&object, 1, 0.5f, vEntries));
+  // The radius-5 field took the place of the radius-1 one; the others keep theirs.
+  cForceField* vKept[4] = {vFields[4].get(), vFields[1].get(), vFields[2].get(), vFields[3].get()};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(vEntries[k], vKept[k]->GetFinalForce()) << k;
+    EXPECT_FLOAT_EQ(vEntries[8 + k], vKept[k]->GetFinalRadius() - vKept[k]->GetFinalFalloffStartRadius()) << k;
+    EXPECT_FLOAT_EQ(vEntries[12 + k], vKept[k]->GetT()) << k;
+    const cVector3f vPos = vKept[k]->GetWorldPosition();
+    EXPECT_EQ(std::vector<float>(vEntries + (5 + k) * 4, vEntries + (5 + k) * 4 + 3),
+              (std::vector<float>{vPos.x, vPos.y, vPos.z}))
+        << k;
+    EXPECT_EQ(vEntries[(5 + k) * 4 + 3], -7.0f) << k;
+  }
+  EXPECT_FLOAT_EQ(vEntries[16], 0.5f);  // the maximum
+  EXPECT_FLOAT_EQ(vEntries[21], 0.4f);  // the radius-5 field's height
   mRenderer.mpCurrentRenderList = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
+#include "engine/graphics/MaterialType_Terrain.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
@@ -523,6 +524,44 @@ TEST_F(MaterialManagerTest, UnitNamesAndColourUnitsCoverEverySlot) {
   }
   EXPECT_EQ(cMaterialManager::GetTextureUnitName(eMaterialTexture_LastEnum), "");
   EXPECT_EQ(cMaterialManager::GetTextureUnitFromName(""), 24);
+}
+
+// Terrain layers and decals load from their files like any other material: their own type and
+// variables object, the slots their type lists, and no program in any mode, since the terrain
+// draws them itself. The variables of the file are not read, and a second load is the same one.
+TEST_F(MaterialManagerTest, TerrainLayerAndDecalFilesLoadWithTheirTypesAndNoPrograms) {
+  WriteMaterial("layer.mat", R"(Type="terrain")",
+                R"(<Diffuse File="stone.dds" /><CubeMap File="textures/sky.dds" />)",
+                R"(<SpecificVariables><Var Name="HeightMapScale" Value="3" /></SpecificVariables>)");
+  WriteMaterial("edge.mat", R"(Type="terraindecal")", R"(<NMap File="textures/stone_nrm.dds" />)");
+  Start();
+  const struct {
+    const char* msFile;
+    const char* msType;
+    eMaterialTexture mSlot;
+  } vCases[] = {{"layer", "terrain", eMaterialTexture_Diffuse}, {"edge", "terraindecal", eMaterialTexture_NMap}};
+  for (const auto& c : vCases) {
+    cMaterial* pMat = mpManager->CreateMaterial(c.msFile);
+    ASSERT_NE(pMat, nullptr) << c.msFile;
+    EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType(c.msType)) << c.msFile;
+    auto* pVars = dynamic_cast<cMaterialType_Terrain_Vars*>(pMat->GetVars());
+    ASSERT_NE(pVars, nullptr) << c.msFile;
+    EXPECT_FLOAT_EQ(pVars->mfValue, 0.05f) << c.msFile;
+    EXPECT_EQ(pVars->mlValue, 0u) << c.msFile;
+    EXPECT_NE(pMat->GetTexture(c.mSlot), nullptr) << c.msFile;
+    // A cube map is no terrain slot.
+    EXPECT_EQ(pMat->GetTexture(eMaterialTexture_CubeMap), nullptr) << c.msFile;
+    for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+      const auto mode = static_cast<eMaterialRenderMode>(lMode);
+      EXPECT_EQ(pMat->GetProgram(mode), nullptr) << c.msFile << " " << lMode;
+      EXPECT_EQ(pMat->GetTextureInUnit(mode, 0), nullptr) << c.msFile << " " << lMode;
+    }
+    EXPECT_EQ(mpManager->CreateMaterial(c.msFile), pMat) << c.msFile;
+    EXPECT_EQ(pMat->GetVars(), pVars) << c.msFile;
+    mpManager->Destroy(pMat);
+    mpManager->Destroy(pMat);
+  }
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
 
 }  // namespace

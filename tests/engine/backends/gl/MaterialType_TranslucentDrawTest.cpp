@@ -316,6 +316,33 @@ TEST_F(TranslucentDrawTest, NoiseVolumeRefractionImageAndManagersGoWhereTheMater
             Main()->GetRefractionTexture());
   EXPECT_EQ(pType->GetRendererTextureForUnit(pGlass, eMaterialRenderMode_Z, Main(), 2), nullptr);
   EXPECT_EQ(pType->GetRendererTextureForUnit(pPlain, eMaterialRenderMode_Diffuse, Main(), 2), nullptr);
+  // Unit 7 is the main renderer's G-buffer depth for soft particles, halos and refraction alone.
+  cResourceVarsObject soft;
+  soft.AddVarBool("SoftParticleActive", true);
+  cMaterial* pSoft = Pane(eMaterialBlendMode_Add, soft);
+  cMaterial* pHalo = Pane(eMaterialBlendMode_Add);
+  pHalo->SetDepthTest(false);
+  pHalo->Compile();
+  ASSERT_NE(Main()->GetGBufferDepthTexture(), nullptr);
+  for (cMaterial* pMaterial : {pSoft, pHalo, pGlass}) {
+    EXPECT_TRUE(pMaterial->mbUseRendererTextures);
+    EXPECT_EQ(pType->GetRendererTextureForUnit(pMaterial, eMaterialRenderMode_Diffuse, Main(), 7),
+              Main()->GetGBufferDepthTexture());
+    EXPECT_EQ(pType->GetRendererTextureForUnit(pMaterial, eMaterialRenderMode_Illumination, Main(), 7),
+              Main()->GetGBufferDepthTexture());
+    EXPECT_EQ(pType->GetRendererTextureForUnit(pMaterial, eMaterialRenderMode_Diffuse, Main(), 5), nullptr);
+  }
+  EXPECT_EQ(pType->GetRendererTextureForUnit(pPlain, eMaterialRenderMode_Diffuse, Main(), 7), nullptr);
+  EXPECT_EQ(pType->GetRendererTextureForUnit(pSoft, eMaterialRenderMode_Z, Main(), 7), nullptr);
+  // Water reads the same depth there, for its shallow fade.
+  iMaterialType* pWaterType = Graphics()->GetMaterialType("water");
+  auto* pWater = new cMaterial("water.mat", u"", Graphics(), Resources(), pWaterType);
+  mvMaterials.push_back(pWater);
+  cResourceVarsObject waterVars;
+  pWaterType->LoadVariables(pWater, &waterVars);
+  pWater->Compile();
+  EXPECT_EQ(pWaterType->GetRendererTextureForUnit(pWater, eMaterialRenderMode_Diffuse, Main(), 7),
+            Main()->GetGBufferDepthTexture());
 
   pPlain->SetBlendMode(eMaterialBlendMode_Mul);
   pPlain->Compile();
