@@ -207,6 +207,16 @@ TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
   ASSERT_EQ(mSet->mvGeometries.size(), 1u);
   const tUIntVec vExpected = {0, 1, 2, 0, 2, 3, 1, 4, 5};
   EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, vExpected);
+
+  // A polygons element holds one polygon per list: a quad and a triangle, no vcount.
+  const std::string sPolygons = DaeGeometry(
+      "pg", "0 0 0 1 0 0 1 1 0 0 1 0 2 0 0 2 1 0", 6, "0 0 1", 1, "0 0", 1,
+      "<polygons count=\"2\">" + test::DaeInputs("pg") +
+          "<p>0 0 0 1 0 0 2 0 0 3 0 0</p><p>1 0 0 4 0 0 5 0 0</p></polygons>");
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sPolygons + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  EXPECT_EQ(mSet->mvGeometries[0].msId, "pg");
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, vExpected);
 }
 
 TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoads) {
