@@ -129,8 +129,9 @@ bool DecodeLayout(const tDDSHeader& aHeader, uint32_t alExtensionFormat, tDDSLay
 
   aLayout.mlImages = 1;
   if ((aHeader.mlCaps & kCapsComplex) && (aHeader.mlCaps2 & kCaps2CubeMap)) {
-    // Six images are read, so all six faces must be there.
-    if ((aHeader.mlCaps2 & kCaps2AllFaces) != kCaps2AllFaces) {
+    // A cube map names at least one of its faces; six images are read whichever are named,
+    // and a file too short for them is refused with the image data.
+    if ((aHeader.mlCaps2 & kCaps2AllFaces) == 0) {
       asError = "File is cubemap but does not contain all faces\n";
       return false;
     }

@@ -199,7 +199,8 @@ bool ReadMesh(cMeshLoaderCollada& aLoader, cXmlElement* apMesh, cColladaGeometry
     if (bPolyList) {
       pSizes = &vPolygonSizes;
     } else if (sKind == "polygons") {
-      // Each list of a polygons element is one polygon.
+      // Each list of a polygons element is one polygon, fanned like those of a polygon list for
+      // the same reason: a list of five or more corners read three at a time is torn apart.
       vOnePolygon.push_back(static_cast<int>(vInts.size() / static_cast<size_t>(lStride)));
       pSizes = &vOnePolygon;
     }

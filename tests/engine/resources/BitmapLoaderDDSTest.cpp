@@ -202,20 +202,34 @@ TEST_F(BitmapLoaderDDSTest, CubeMap_SavesAndLoadsSixFaces) {
   }
 }
 
-TEST_F(BitmapLoaderDDSTest, CubeMapWithoutAllFaceBits_IsRefused) {
+TEST_F(BitmapLoaderDDSTest, CubeMapWithoutFaceBits_IsRefusedAndAnyFaceBitGivesSixImages) {
   tHeader header;
   header.mlCaps = 0x1008;
-  header.mlCaps2 = 0x200 | 0x400;
+  header.mlCaps2 = 0x200;
   cLogCapture capture;
   EXPECT_EQ(LoadBytes(MakeFile(header, 6 * 64)), nullptr);
   EXPECT_EQ(capture.CountContaining("File is cubemap but does not contain all faces\n"), 1);
   EXPECT_EQ(LoadBytes(MakeFile(header, 6 * 64), 0, 4), nullptr);
   EXPECT_EQ(capture.CountContaining("File is cubemap but does not contain all faces\n"), 2);
 
-  header.mlCaps2 = 0xFE00;
-  auto pCube = LoadBytes(MakeFile(header, 6 * 64));
-  ASSERT_NE(pCube, nullptr);
-  EXPECT_EQ(pCube->GetNumOfImages(), 6);
+  // One face bit, some of them, or all six: the file holds six images either way.
+  for (uint32_t lFaces : {0x400u, 0x400u | 0x2000u, 0xFC00u}) {
+    header.mlCaps2 = 0x200 | lFaces;
+    std::string sFile = MakeFile(header, 6 * 64);
+    for (size_t i = 0; i < 6 * 64; ++i) sFile[sFile.size() - 6 * 64 + i] = static_cast<char>(i / 64 + 1);
+    auto pCube = LoadBytes(sFile);
+    ASSERT_NE(pCube, nullptr) << std::hex << lFaces;
+    ASSERT_EQ(pCube->GetNumOfImages(), 6);
+    for (int lFace = 0; lFace < 6; ++lFace) {
+      EXPECT_EQ(Bytes(*pCube, lFace, 0), std::vector<unsigned char>(64, static_cast<unsigned char>(lFace + 1)));
+    }
+  }
+  EXPECT_EQ(capture.CountContaining("File is cubemap but does not contain all faces\n"), 2);
+
+  // One face named but only one face's bytes: too short for the six images it reads.
+  header.mlCaps2 = 0x200 | 0x400;
+  EXPECT_EQ(LoadBytes(MakeFile(header, 64)), nullptr);
+  EXPECT_EQ(capture.CountContaining("File is shorter than its image data\n"), 1);
 }
 
 TEST_F(BitmapLoaderDDSTest, Save_WritesTheHeaderFields) {

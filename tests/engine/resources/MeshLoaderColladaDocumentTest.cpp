@@ -221,6 +221,38 @@ TEST_F(ColladaDocumentTest, NormalsAndTexCoordsNamedByTheVerticesElementShareThe
   EXPECT_EQ(geom.mvIndexVec, (tUIntVec{2, 1, 0}));
 }
 
+// The older layout's "idx" comes before "offset" unless it is negative, the last texture input
+// wins, and inputs the reader does not use still widen the corner.
+TEST_F(ColladaDocumentTest, CornerOffsetsComeFromIdxThenOffsetAndEveryInputWidensTheCorner) {
+  const std::string sGeom =
+      "<geometry id=\"g\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("n", "0 0 1 0 1 0", 2, 3) +
+      DaeSource("t1", "0 0", 1, 2) + DaeSource("t2", "0.5 0.25 1 0.5", 2, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices><triangles>"
+      "<input semantic=\"VERTEX\" source=\"#v\" idx=\"2\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#n\" idx=\"-1\" offset=\"1\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t1\" offset=\"0\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#t2\" offset=\"3\"/>"
+      "<input semantic=\"COLOR\" source=\"#t1\" offset=\"4\"/>"
+      "<p>7 1 0 1 7  7 0 1 0 7  7 0 2 1 7</p></triangles></mesh></geometry>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.mlPosOffset, 2);
+  EXPECT_EQ(geom.mlNormOffset, 1);
+  EXPECT_EQ(geom.mlTexOffset, 3);
+  EXPECT_EQ(geom.mlTexArrayIdx, 3);
+  EXPECT_EQ(geom.mvIndexVec, (tUIntVec{0, 1, 2}));
+  ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+  ExpectVec(geom.mvVertexVec[0].pos, 0, 0, 0);
+  ExpectVec(geom.mvVertexVec[0].norm, 0, 1, 0);
+  ExpectVec(geom.mvVertexVec[0].tex, 1, 0.5f, 0);
+  ExpectVec(geom.mvVertexVec[1].pos, 1, 0, 0);
+  ExpectVec(geom.mvVertexVec[1].norm, 0, 0, 1);
+  ExpectVec(geom.mvVertexVec[1].tex, 0.5f, 0.75f, 0);
+  ExpectVec(geom.mvVertexVec[2].pos, 0, 1, 0);
+  ExpectVec(geom.mvVertexVec[2].tex, 1, 0.5f, 0);
+}
+
 TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + test::DaeCubeGeometry("Box-mesh") +
                                                 "</library_geometries>")));
@@ -251,6 +283,16 @@ TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sQuads + "</library_geometries>")));
   ASSERT_EQ(mSet->mvGeometries.size(), 1u);
   const tUIntVec vExpected = {0, 1, 2, 0, 2, 3, 1, 4, 5};
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, vExpected);
+
+  // A polygons element holds one polygon per list: a quad and a triangle, no vcount.
+  const std::string sPolygons = DaeGeometry(
+      "pg", "0 0 0 1 0 0 1 1 0 0 1 0 2 0 0 2 1 0", 6, "0 0 1", 1, "0 0", 1,
+      "<polygons count=\"2\">" + test::DaeInputs("pg") +
+          "<p>0 0 0 1 0 0 2 0 0 3 0 0</p><p>1 0 0 4 0 0 5 0 0</p></polygons>");
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sPolygons + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  EXPECT_EQ(mSet->mvGeometries[0].msId, "pg");
   EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec, vExpected);
 }
 
