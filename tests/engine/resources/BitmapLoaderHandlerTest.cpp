@@ -164,20 +164,16 @@ TEST_F(BitmapLoaderHandlerTest, AnimatedBitmaps_SuffixWithSeveralDotsKeepsThem) 
 TEST_F(BitmapLoaderHandlerTest, AnimatedBitmaps_BadFirstFrameNamesAreReported) {
   mFolder.Write("fire1.png", "ok");
   mFolder.Write("fire01", "ok");
+  // Names relative to the folder: the temporary folder's random name could itself hold "01",
+  // which the loader would take for the frame number.
+  test::cWorkingFolder inFolder(mFolder.Root());
   test::cLogCapture log;
-  const std::string sFire1 = cSystem::WideToUtf8(mFolder.Path("fire1.png"));
-  const std::string sFire01 = cSystem::WideToUtf8(mFolder.Path("fire01"));
-  const std::string sPrefix = cSystem::WideToUtf8(mFolder.Path("fire"));
-
-  EXPECT_TRUE(LoadAnim("fire1.png").empty());
-  EXPECT_TRUE(LoadAnim("fire01").empty());
-  EXPECT_TRUE(LoadAnim("ice01.png").empty());
-  EXPECT_EQ(log.Count("ERROR: First frame of animation '" + sFire1 + "' must contain '01'!\n"), 1);
-  EXPECT_EQ(log.Count("ERROR: First frame of animation '" + sFire01 + "' must contain '01' before extension test '" +
-                      sPrefix + "' ''!\n"),
-            1);
-  EXPECT_EQ(log.Count("ERROR: No textures found for animation " + cSystem::WideToUtf8(mFolder.Path("ice.png")) + "\n"),
-            1);
+  EXPECT_TRUE(mHandler.LoadAnimatedBitmaps(u"fire1.png", 0, 0).empty());
+  EXPECT_TRUE(mHandler.LoadAnimatedBitmaps(u"fire01", 0, 0).empty());
+  EXPECT_TRUE(mHandler.LoadAnimatedBitmaps(u"ice01.png", 0, 0).empty());
+  EXPECT_EQ(log.Count("ERROR: First frame of animation 'fire1.png' must contain '01'!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: First frame of animation 'fire01' must contain '01' before extension test 'fire' ''!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: No textures found for animation ice.png\n"), 1);
 }
 
 TEST_F(BitmapLoaderHandlerTest, AnimatedBitmaps_OneBadFrameLoadsNothing) {
