@@ -2,6 +2,7 @@
 #include "engine/script/ScriptRegistration.h"
 #include "engine/script_api/ScriptFileAccess.h"
 #include "engine/script_api/XmlScriptApi.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/XmlDocument.h"
 #include "engine/system/XmlElement.h"
 #include "engine/system/XmlNode.h"
@@ -30,6 +31,20 @@ iXmlNode* IteratorNext(cXmlNodeListIterator* apThis) { return apThis->Next(); }
 iXmlNode* IteratorPeekNext(cXmlNodeListIterator* apThis) { return apThis->PeekNext(); }
 cXmlNodeListIterator* ChildIterator(iXmlNode* apThis) { return new cXmlNodeListIterator(apThis->GetChildIterator()); }
 int NodeType(iXmlNode* apThis) { return static_cast<int>(apThis->GetType()); }
+
+// Only elements hold children. A child made under a text node would be handed back as if it were
+// in the document, and then be left out of every save; so the call is refused instead.
+bool HoldsChildren(iXmlNode* apThis, const char* apCall, const tString& asWhat) {
+  if (apThis->ToElement() != nullptr) return true;
+  Error("%s: A text node holds no children; '%s' is not added!\n", apCall, asWhat.c_str());
+  return false;
+}
+cXmlElement* NodeCreateChildElement(const tString& asName, iXmlNode* apThis) {
+  return HoldsChildren(apThis, "CreateChildElement", asName) ? apThis->CreateChildElement(asName) : nullptr;
+}
+cXmlText* NodeCreateChildText(const tString& asText, iXmlNode* apThis) {
+  return HoldsChildren(apThis, "CreateChildText", asText) ? apThis->CreateChildText(asText) : nullptr;
+}
 
 // ---- Casts: a type test down, the same object up ----
 cXmlElement* NodeToElement(iXmlNode* apNode) { return apNode ? apNode->ToElement() : nullptr; }
@@ -67,12 +82,13 @@ void RegisterNodeMethods() {
   RegisterMethod("cXmlElement@ GetFirstElement()", ScriptMethod(static_cast<tFirstElement>(&iXmlNode::GetFirstElement)));
   RegisterMethod("cXmlElement@ GetFirstElement(const tString&in asName)",
                  ScriptMethod(static_cast<tFirstElementNamed>(&iXmlNode::GetFirstElement)));
-  RegisterMethod("cXmlElement@ CreateChildElement(const tString&in asName)", ScriptMethod(&iXmlNode::CreateChildElement));
+  RegisterMethodObj("cXmlElement@ CreateChildElement(const tString&in asName)", ScriptFunction(&NodeCreateChildElement),
+                    true);
   RegisterMethod("cXmlText@ ToText()", ScriptMethod(&iXmlNode::ToText));
   RegisterMethod("cXmlText@ GetFirstText()", ScriptMethod(static_cast<tFirstText>(&iXmlNode::GetFirstText)));
   RegisterMethod("cXmlText@ GetFirstText(const tString&in asText)",
                  ScriptMethod(static_cast<tFirstTextNamed>(&iXmlNode::GetFirstText)));
-  RegisterMethod("cXmlText@ CreateChildText(const tString&in asText)", ScriptMethod(&iXmlNode::CreateChildText));
+  RegisterMethodObj("cXmlText@ CreateChildText(const tString&in asText)", ScriptFunction(&NodeCreateChildText), true);
   RegisterMethodObj("cXmlNodeListIterator@ GetChildIterator()", ScriptFunction(&ChildIterator), true);
 }
 

@@ -6,8 +6,10 @@
 #include <set>
 #include <utility>
 
+#include "engine/resources/FileSearcher.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -225,6 +227,66 @@ TEST(GpuShaderParserTest, Parse_SeesTheScreenAndSystemAndBindsTheSamplersItDefin
 
   EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, nullptr, &sOut, nullptr, tWString()));
   EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, &sPlain, nullptr, nullptr, tWString()));
+}
+
+// Include names are resolved through the searcher handed over; the loader supplies the text of
+// the files it holds, and a file it does not hold is read from disk.
+TEST(GpuShaderParserTest, Includes_ComeFromTheLoaderOrElseFromTheFile) {
+  test::cTempFolder folder;
+  folder.Write("res/held.vksl", "on disk\n");
+  folder.Write("res/plain.vksl", "plain $Mine;\n");
+  cFileSearcher searcher;
+  searcher.AddDirectory(folder.Path("res"), "*.*", true, true, false, false);
+  std::vector<tWString> vAsked;
+  cMarkingParser parser;
+  parser.SetIncludeFileSearcher(&searcher);
+  parser.SetIncludeFileLoader([&vAsked](const tWString& asPath, tString& asText) {
+    vAsked.push_back(asPath);
+    if (asPath.find(u"held.vksl") == tWString::npos) return false;
+    asText = "held cVector3f\n";
+    return true;
+  });
+  cPrepParserVarContainer vars;
+  vars.Add("Mine", "m");
+  const tString sSource = "@include held.vksl\n@include plain.vksl\n";
+  tString sOut;
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, &vars, tWString()));
+  // Included text is translated like the shader's own.
+  EXPECT_EQ(sOut, "held T4\nplain m;\n");
+  EXPECT_EQ(vAsked.size(), 2u);
+
+  // Without a searcher no include resolves, and the parse fails.
+  cMarkingParser lost;
+  EXPECT_FALSE(lost.Parse(eGpuShaderType_Fragment, &sSource, &sOut, &vars, tWString()));
+}
+
+TEST(GpuShaderParserTest, ShaderBindings_CopyBothIntegerMapsOfTheLastParse) {
+  cMarkingParser parser;
+  const tString sSource = "x";
+  tString sOut;
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+  cPrepParserVarContainer* pDefined = parser.GetPrepParser()->GetDefinedVars();
+  pDefined->GetSymbolMapA()["block"] = 2;
+  pDefined->GetSymbolMapA()["other"] = 7;
+  pDefined->GetSymbolMapB()["image"] = 5;
+  int lLive = 0;
+  test::cFakeShader shader("s", eGpuShaderType_Fragment, &lLive);
+  parser.AddShaderBindings(&shader);
+  auto List = [](const tGpuShaderSymbolList& alstSymbols) {
+    std::set<std::pair<tString, int>> set;
+    for (const cGpuShaderSymbol& symbol : alstSymbols) set.insert({symbol.msName, symbol.mlValue});
+    return set;
+  };
+  EXPECT_EQ(List(shader.GetSymbolListA()), (std::set<std::pair<tString, int>>{{"block", 2}, {"other", 7}}));
+  EXPECT_EQ(List(shader.GetSymbolListB()), (std::set<std::pair<tString, int>>{{"image", 5}}));
+  parser.AddShaderBindings(nullptr);
+
+  // The maps belong to the run: the next parse starts them empty.
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+  test::cFakeShader second("t", eGpuShaderType_Fragment, &lLive);
+  parser.AddShaderBindings(&second);
+  EXPECT_TRUE(second.GetSymbolListA().empty());
+  EXPECT_TRUE(second.GetSymbolListB().empty());
 }
 
 }  // namespace

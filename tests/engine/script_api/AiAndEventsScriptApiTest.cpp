@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/AINodeContainer.h"
+#include "engine/script/Event.h"
+#include "engine/script/EventDatabase.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
 namespace vyke {
@@ -13,6 +15,8 @@ namespace {
 cAINodeContainer* gpContainer = nullptr;
 cAINodeContainer* TestContainer() { return gpContainer; }
 int IteratorRefs(cAINodeIterator* apIterator) { return apIterator ? apIterator->GetRefCount() : -1; }
+cEventDatabase* gpDatabase = nullptr;
+cEventDatabase* TestDatabase() { return gpDatabase; }
 
 class AiAndEventsScriptApiTest : public ::testing::Test {
  protected:
@@ -23,6 +27,8 @@ class AiAndEventsScriptApiTest : public ::testing::Test {
                                                AngelScript::asFUNCTION(TestContainer), AngelScript::asCALL_CDECL);
     gpEngine->Engine()->RegisterGlobalFunction("int IteratorRefs(cAINodeIterator@+ it)",
                                                AngelScript::asFUNCTION(IteratorRefs), AngelScript::asCALL_CDECL);
+    gpEngine->Engine()->RegisterGlobalFunction("cEventDatabase@+ TestDatabase()", AngelScript::asFUNCTION(TestDatabase),
+                                               AngelScript::asCALL_CDECL);
   }
   static void TearDownTestSuite() {
     delete gpEngine;
@@ -36,8 +42,13 @@ class AiAndEventsScriptApiTest : public ::testing::Test {
     mContainer.AddNode("far", 13, cVector3f(100, 0, 100));
     mContainer.Compile();
     gpContainer = &mContainer;
+    gpDatabase = new cEventDatabase("Talk");
   }
-  void TearDown() override { gpContainer = nullptr; }
+  void TearDown() override {
+    gpContainer = nullptr;
+    gpDatabase->Release();
+    gpDatabase = nullptr;
+  }
 
   static test::cScriptApiTestEngine* gpEngine;
   cAINodeContainer mContainer{"Grunts", "GruntNode", cVector3f(0.5f, 1.8f, 0.5f)};
@@ -107,6 +118,89 @@ TEST_F(AiAndEventsScriptApiTest, IteratorsFromFactoryContainerAndAssignment) {
   const tString sRest = sExpected.substr(1);
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Copied()"),
             sExpected.substr(0, 1) + " true " + sRest + " " + sRest);
+}
+
+// The event classes' members from a script, the database's name tables, events and memories: the
+// default memory when a query is given none, the facts of added containers, and actions that
+// change the query's memory for the next query. The database owns what it made: handles a script
+// drops free nothing, and one it keeps outlives a Clear.
+TEST_F(AiAndEventsScriptApiTest, EventMembersMemoriesAndActionsFromAScript) {
+  auto* pModule = gpEngine->Build("events", R"(
+    void Make() {
+      cEvent@ e = TestDatabase().AddEvent("greet", "guard", "talk", "hall");
+      e.SetOutput("Hello");
+      TestDatabase().GetOwner("guard", false).SetGroupFlags(3);
+    }
+    tString Members() {
+      cEventDatabase@ db = TestDatabase();
+      cEvent@ e = db.GetEvent(0);
+      cEventOwner@ owner = db.GetOwner("guard", false);
+      cEventTrigger@ trigger = db.GetTrigger("talk", false);
+      cEventScene@ scene = db.GetScene("hall", false);
+      cEvent@ second = db.AddEvent("second", "thief", "talk", "yard");
+      tString s = db.GetName() + " " + e.GetName() + e.GetId() + " " + e.GetOutput() + " " + owner.GetName() +
+                  owner.GetId() + " " + owner.GetGroupFlags() + " " + trigger.GetName() + trigger.GetId() + " " +
+                  scene.GetName() + scene.GetId();
+      s += " | " + (db.GetOwner("cook", false) is null) + " " + db.GetOwner("cook", true).GetId() + " " +
+           (db.GetOwner("cook", false) !is null) + " " + db.GetOwner("thief", false).GetId() + " " +
+           db.GetScene("yard", false).GetId() + " " + db.GetEventNum() + " " + (db.GetEvent(1) is second) + " " +
+           second.GetId();
+      return s;
+    }
+    tString Memories() {
+      cEventDatabase@ db = TestDatabase();
+      cEvent@ angry = db.AddEvent("angry", "guard", "talk", "hall");
+      angry.AddCriteriaStringCompare("mood", "angry", eEventCompareType_Equal);
+      angry.AddActionIntOp("count", 3, eEventOpType_Add);
+      angry.AddActionStringSet("mood", "calm");
+      cEvent@ counted = db.AddEvent("counted", "guard", "talk", "hall");
+      counted.AddCriteriaIntCompare("count", 2, 4, eEventCompareType_InsideInterval);
+      counted.AddCriteriaStringCompare("mood", "calm", eEventCompareType_Equal);
+
+      cFactStateContainer@ memory = db.CreateFactStateContainer();
+      cFactStateContainer@ extra = db.CreateFactStateContainer();
+      extra.SetFactString("mood", "angry");
+      db.QueryBegin(memory);
+      tString s = db.QueryExecute("guard", "talk", "hall", false).GetName();
+      db.QueryBegin(memory);
+      db.QueryAddFactStates(extra);
+      s += " " + db.QueryExecute("guard", "talk", "hall", false).GetName() + " " + memory.GetSize();
+
+      db.GetDefaultMemory().SetFactString("mood", "angry");
+      db.QueryBegin(null);
+      s += " | " + db.QueryExecute("guard", "talk", "hall", true).GetName() + " " + db.GetDefaultMemory().GetSize();
+      s += " " + db.QueryExecute("guard", "talk", "hall", false).GetName();
+
+      extra.SetFactInt("count", 9);
+      extra.SetFact("seen");
+      s += " | " + extra.GetSize();
+      extra.Clear();
+      s += " " + extra.GetSize();
+      db.DestroyFactStateContainer(extra);
+      return s;
+    }
+    tString Cleared() {
+      cEventDatabase@ db = TestDatabase();
+      cEvent@ kept = db.GetEvent(0);
+      db.Clear();
+      return "" + db.GetEventNum() + " " + (db.GetOwner("guard", false) is null) + " " + kept.GetName() + " " +
+             db.GetDefaultMemory().GetSize();
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  ASSERT_TRUE(gpEngine->Run(pModule, "void Make()"));
+  // The script's handles are gone; the event is the database's still, held by it alone.
+  ASSERT_EQ(gpDatabase->GetEventNum(), 1);
+  EXPECT_EQ(gpDatabase->GetEvent(0)->GetOutput(), "Hello");
+  EXPECT_EQ(gpDatabase->GetEvent(0)->GetRefCount(), 1);
+  EXPECT_EQ(gpDatabase->GetOwner("guard", false)->GetRefCount(), 1);
+
+  EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Members()"),
+            "Talk greet0 Hello guard0 3 talk0 hall0 | true 2 true 1 1 2 true 1");
+  // Without the mood fact "greet" (no criteria) is all that holds; the added container brings it.
+  // The default memory takes the actions: the count of 3 and the calm mood select "counted".
+  EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Memories()"), "greet angry 0 | angry 2 counted | 3 0");
+  EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Cleared()"), "0 true greet 0");
 }
 
 }  // namespace

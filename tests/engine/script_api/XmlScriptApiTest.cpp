@@ -213,5 +213,82 @@ TEST_F(XmlScriptApiTest, FailedReadIsLoggedAndSaveWritesToItsPath) {
   EXPECT_EQ(pChild->GetAttributeString("Name", ""), "made");
 }
 
+// The document is the root: it has no parent, and it passes for an element and a node. The cast
+// to the document is a type test like the others; every method of the node list works through
+// a plain node handle of any kind.
+TEST_F(XmlScriptApiTest, TheDocumentIsTheRootAndNodeHandlesReachEveryNodeMethod) {
+  test::cTempFolder game;
+  cScriptFileAccess::SetAllowedFolders({game.Path()});
+  const tString sFile = cString::To8Char(game.Path()) + "/nodes.xml";
+  asIScriptModule* pModule = Script().Build("xmlroot", (R"(
+    tString Root(iXmlDocument@ doc) {
+      cXmlElement@ docElement = doc;
+      iXmlNode@ docNode = doc;
+      iXmlNode@ node = doc.CreateChildElement("Entity");
+      cXmlElement@ entity = node.ToElement();
+      iXmlNode@ text = entity.CreateChildText("body");
+      tString s = "" + (doc.GetParent() is null) + " " + (cast<iXmlDocument>(docNode) is doc) + " " +
+                  (cast<iXmlDocument>(docElement) is doc) + " " + (cast<iXmlDocument>(node) is null) + " " +
+                  (cast<iXmlDocument>(entity) is null) + " " + (cast<cXmlText>(node) is null) + " " +
+                  (cast<iXmlDocument>(text) is null) + " " + (text.GetParent() is node) + " " +
+                  (node.GetParent() is docNode);
+      iXmlNode@ child = node.CreateChildElement("Part");
+      node.CreateChildText("tail");
+      child.SetValue("Piece");
+      cXmlNodeListIterator@ it = node.GetChildIterator();
+      s += " |";
+      while (it.HasNext()) s += " " + it.Next().GetValue();
+      s += " | " + node.GetFirstElement().GetValue() + " " + (node.GetFirstElement("Piece") is child) + " " +
+           (node.GetFirstElement("Part") is null) + " " + node.GetFirstText().GetValue() + " " +
+           node.GetFirstText("tail").GetValue() + " " + (text.GetFirstElement() is null) + " " +
+           (text.GetChildIterator().HasNext());
+      return s + " " + doc.SaveToFile(cString_To16Char(")" + sFile + R"("));
+    }
+  )").c_str());
+  ASSERT_NE(pModule, nullptr);
+  cXmlDocumentTiny doc("Map");
+  EXPECT_EQ(Script().RunWith(pModule, "tString Root(iXmlDocument@)", &doc),
+            "true true true true true true true true true | body Piece tail | Piece true true body tail true false true");
+
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.CreateFromFile(game.Path() + u"/nodes.xml"));
+  EXPECT_EQ(reread.GetValue(), "Map");
+  cXmlElement* pEntity = reread.GetFirstElement("Entity");
+  ASSERT_NE(pEntity, nullptr);
+  ASSERT_NE(pEntity->GetFirstElement("Piece"), nullptr);
+  ASSERT_NE(pEntity->GetFirstText("tail"), nullptr);
+}
+
+// Only elements hold children: a child asked of a text node is refused with a line and null,
+// rather than handed back and then left out of the save.
+TEST_F(XmlScriptApiTest, ATextNodeMakesNoChildren) {
+  test::cTempFolder game;
+  cScriptFileAccess::SetAllowedFolders({game.Path()});
+  const tString sFile = cString::To8Char(game.Path()) + "/text.xml";
+  asIScriptModule* pModule = Script().Build("xmltext", (R"(
+    tString Children(iXmlDocument@ doc) {
+      cXmlText@ t = doc.CreateChildElement("Note").CreateChildText("body");
+      iXmlNode@ node = t;
+      tString s = "" + (t.CreateChildElement("Lost") is null) + " " + (t.CreateChildText("gone") is null) + " " +
+                  (node.CreateChildElement("Lost") is null) + " " + t.GetChildIterator().HasNext() + " " + t.GetValue();
+      return s + " " + doc.SaveToFile(cString_To16Char(")" + sFile + R"("));
+    }
+  )").c_str());
+  ASSERT_NE(pModule, nullptr);
+  cXmlDocumentTiny doc("Map");
+  test::cLogCapture log;
+  EXPECT_EQ(Script().RunWith(pModule, "tString Children(iXmlDocument@)", &doc), "true true true false body true");
+  EXPECT_EQ(log.Count("ERROR: CreateChildElement: A text node holds no children; 'Lost' is not added!\n"), 2);
+  EXPECT_EQ(log.Count("ERROR: CreateChildText: A text node holds no children; 'gone' is not added!\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR"), 3);
+
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.CreateFromFile(game.Path() + u"/text.xml"));
+  cXmlElement* pNote = reread.GetFirstElement("Note");
+  ASSERT_NE(pNote, nullptr);
+  ASSERT_EQ(pNote->GetChildren().size(), 1u);
+  EXPECT_EQ(pNote->GetFirstText()->GetValue(), "body");
+}
+
 }  // namespace
 }  // namespace vyke

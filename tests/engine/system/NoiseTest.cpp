@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -178,6 +179,50 @@ TEST_F(NoiseTest, TwoGenerateModules_BuildIdenticalTables) {
   for (int i = 0; i < 256; ++i) {
     ASSERT_EQ(a.mvGradients2D[i].x, b.mvGradients2D[i].x);
     ASSERT_EQ(a.mvGradients3D[i].z, b.mvGradients3D[i].z);
+  }
+}
+
+// The tables are the fill's steps replayed on the generator seeded with 1: each value into the
+// a-th entry still free, then the jittered 1D ramp, the turned 2D vectors (no draws) and the 3D
+// vectors drawn until they fall inside the unit ball and away from its centre.
+TEST_F(NoiseTest, Tables_AreTheFillReplayedFromSeedOne) {
+  std::array<int32_t, 512> vPerm;
+  vPerm.fill(-1);
+  cMath::Randomize(1);
+  for (int v = 0; v < 256; ++v) {
+    int a = cMath::RandRectl(0, 255 - v);
+    for (int m = 0; m < 256; ++m) {
+      if (vPerm[m] == -1 && a-- == 0) {
+        vPerm[m] = v;
+        break;
+      }
+    }
+  }
+  for (int m = 0; m < 256; ++m) vPerm[256 + m] = vPerm[m];
+  std::array<float, 256> vGrad1;
+  const float fA = 0.5f / 255;
+  for (int m = 0; m < 256; ++m) {
+    vGrad1[vPerm[m]] = (static_cast<float>(m) / 255) * (2 - 2 * fA) - (1 - fA) + cMath::RandRectf(-fA, fA);
+  }
+  std::array<cVector3f, 256> vGrad3;
+  for (cVector3f& vG : vGrad3) {
+    float fSqr;
+    do {
+      vG = cMath::RandRectVector3f(cVector3f(-1, -1, -1), cVector3f(1, 1, 1));
+      fSqr = vG.x * vG.x + vG.y * vG.y + vG.z * vG.z;
+    } while (fSqr > 1 || fSqr < 0.001f);
+    vG = vG * (1.0f / std::sqrt(fSqr));
+  }
+  cMath::Randomize(-1);
+
+  const cNoiseTables& t = gen().GetNoiseTables();
+  EXPECT_EQ(t.mvPermutation, vPerm);
+  for (int m = 0; m < 256; ++m) {
+    SCOPED_TRACE(m);
+    ASSERT_FLOAT_EQ(t.mvGradients1D[m], vGrad1[m]);
+    ASSERT_NEAR(t.mvGradients3D[m].x, vGrad3[m].x, 1e-6f);
+    ASSERT_NEAR(t.mvGradients3D[m].y, vGrad3[m].y, 1e-6f);
+    ASSERT_NEAR(t.mvGradients3D[m].z, vGrad3[m].z, 1e-6f);
   }
 }
 
