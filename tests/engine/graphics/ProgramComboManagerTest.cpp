@@ -270,6 +270,30 @@ TEST_F(ProgramComboManagerTest, DestroyAllEmptiesVariablesAndManagedListsAndDest
   EXPECT_EQ(mDevice.mlShadersCreated, lCreated);
 }
 
+TEST_F(ProgramComboManagerTest, SetIndicesOutsideTheManagerAreRefusedWithALine) {
+  test::cLogCapture capture;
+  mManager.SetupProgramSet(4, "Past", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Program manager 'Mgr' has no program set 4\n"), 1);
+  EXPECT_EQ(mManager.GenerateProgram(-1, 0), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Program manager 'Mgr' has no program set -1\n"), 1);
+  EXPECT_EQ(mManager.GetProgramSet(4), nullptr);
+  EXPECT_EQ(mManager.GetProgramSet(-1), nullptr);
+  EXPECT_EQ(mManager.GetGeneratedProgramName(4, 1), "");
+  mManager.AddVariable("afKey", 0, 4);
+  mManager.AddUniformBlock("Block", 0, -1);
+  mManager.DestroyGeneratedProgram(0, nullptr);
+  EXPECT_EQ(capture.Lines().size(), 2u);
+
+  // A shader loaded without being managed is the caller's: DestroyAll leaves it.
+  iGpuShader* pOwn = mManager.LoadShader("define_f.vksl", eGpuShaderType_Fragment, nullptr, false);
+  ASSERT_NE(pOwn, nullptr);
+  const uint32_t lUsers = pOwn->GetUserCount();
+  mManager.DestroyAll();
+  EXPECT_EQ(pOwn->GetUserCount(), lUsers);
+  mManager.DestroyShader(pOwn);
+  EXPECT_EQ(pOwn->GetUserCount(), lUsers - 1);
+}
+
 TEST(ProgramComboFlagTablesTest, TablesHaveTheirCountsAndEmptyClosingEntries) {
   struct cTable {
     const cProgramComboFlag* mpFlags;
