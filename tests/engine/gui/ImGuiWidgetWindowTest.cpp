@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/gui/Gui.h"
@@ -60,6 +61,8 @@ class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
     mpImGui->DrawAll();
     mpSet->DrawAll(1.0f / 60);
     mpSet->Render(nullptr);
+    // As the GUI module does after the buffer swap: the next frame starts from an empty queue.
+    mpSet->ClearDrawQueue();
   }
 
   // A w x h picture written into the test's folder: its left iSplit columns in aLeft, the rest in
@@ -84,6 +87,26 @@ class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
     ASSERT_TRUE(writer.SaveBitmap(&bitmap, sPath, 0)) << asName;
   }
   void AddFolder() { Resources()->AddResourceDir(mFolder.Path(""), false); }
+
+  // A bitmap font of two 16 x 16 glyphs at line height 16 beside its page: 'a' a white block,
+  // 'b' a clear one, each advancing its own width. Drawn at size 16 a text is a row of 16 x 16
+  // cells from its position. Each test names its own font: the resources find a file by its name
+  // in the folders added before.
+  cImGuiFont WriteBlockFont(const std::string& asName) {
+    WritePicture(asName + "_0.tga", 32, 16, cColor(1, 1, 1, 1), cColor(1, 1, 1, 0), 16);
+    std::string sChars;
+    for (int lId : {97, 98}) {
+      sChars += "<char id=\"" + std::to_string(lId) + "\" x=\"" + std::to_string((lId - 97) * 16) +
+                "\" y=\"0\" width=\"16\" height=\"16\" xoffset=\"0\" yoffset=\"0\" xadvance=\"16\" page=\"0\"/>";
+    }
+    mFolder.Write(asName + ".fnt",
+                  "<?xml version=\"1.0\"?>\n<font>\n  <info face=\"x\" size=\"16\" outline=\"0\"/>\n"
+                  "  <common lineHeight=\"16\" base=\"16\" scaleW=\"32\" scaleH=\"16\" pages=\"1\"/>\n"
+                  "  <pages><page id=\"0\" file=\"" + asName + "_0.tga\"/></pages>\n  <chars>" +
+                      sChars + "</chars>\n</font>\n");
+    AddFolder();
+    return cImGuiFont(asName + ".fnt", cVector2f(16, 16));
+  }
 
   test::cTempFolder mFolder;
   cImGui* mpImGui = nullptr;
@@ -389,5 +412,68 @@ TEST_F(ImGuiWidgetWindowTest, TiledGfxRepeatsItsPicturePerPeriod) {
                "tiles");
 }
 
+// Text-frame rows, 16 high at 20 apart, start at the edge spacing inside the frame in the text
+// colour (the text colour multiplier plays no part) and are cut at the frame's rectangle: the
+// third row of the first frame shows only its top, the fourth not at all; started 1.5 rows on,
+// the second frame shows the lower part of its second row at its top.
+TEST_F(ImGuiWidgetWindowTest, TextFrameRowsAreClippedToTheFrame) {
+  cImGuiTextFrameData data;
+  data.mFont = WriteBlockFont("frame_font");
+  data.mbUseBackgroundGfx = false;
+  data.mColorText = cColor(1, 0, 0, 1);
+  data.mFontAlign = eFontAlign_Left;
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->SetModTextColorMul(cColor(0, 1, 1, 1));
+  // Rows at y 105, 125, 145, 165 and x 110; the frame ends at y 150.
+  mpImGui->DoTextFrame(u"a\na\na\na", cVector2f(10, 5), 4, 0, data, cVector3f(100, 100, 1), cVector2f(60, 50));
+  // Rows at y 105 - 30 = 75, 95, 115, 135; the frame starts at y 100.
+  mpImGui->DoTextFrame(u"a\na\na\na", cVector2f(10, 5), 4, 1.5f, data, cVector3f(200, 100, 1), cVector2f(60, 50));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{110, 105, kRed},  {125, 120, kRed},  {109, 110, kBlue}, {126, 110, kBlue}, {112, 122, kBlue},
+                {112, 125, kRed},  {112, 149, kRed},  {112, 150, kBlue}, {112, 166, kBlue}, {212, 99, kBlue},
+                {212, 100, kRed},  {212, 110, kRed},  {212, 112, kBlue}, {212, 115, kRed},  {212, 149, kRed},
+                {212, 150, kBlue}, {212, 90, kBlue}},
+               "text frame");
+}
+
+// A label of a fixed size centres its text's height and, centre-aligned, its width on the label, in
+// the base colour times the text colour multiplier. A scrolling label moves its text left by the
+// scroll offset and cuts it at its own rectangle: "ab" is 32 wide in 20, so after one frame of
+// 1/60 s at 600 a second it stands 10 to the left, its white 'a' showing only from 200 to 205.
+TEST_F(ImGuiWidgetWindowTest, LabelsCentreTheirTextAndScrollInsideThemselves) {
+  cImGuiLabelData centred;
+  centred.mFont = WriteBlockFont("label_font");
+  centred.mbUseBackgroundGfx = false;
+  centred.mFontAlign = eFontAlign_Center;
+  cImGuiLabelData scrolling;
+  scrolling.mFont = centred.mFont;
+  scrolling.mbUseBackgroundGfx = false;
+  scrolling.mColorBase = cColor(0, 1, 0, 1);
+  scrolling.mbScrolling = true;
+  scrolling.mfScrollSpeed = 600;
+  scrolling.mfScrollStartDelay = 0;
+  scrolling.mfScrollResetDelay = 10;
+  mpImGui->SetShowMouse(false);
+  // The centred 'a': x 60 - 8 = 52 to 67, y 200 + (40 - 16) / 2 = 212 to 227.
+  const std::vector<tProbe> vCentred = {{52, 212, kYellow}, {67, 227, kYellow}, {51, 220, kBlue},
+                                        {68, 220, kBlue},   {60, 211, kBlue},   {60, 228, kBlue}};
+  const std::vector<tProbe> vScroll[] = {
+      {{200, 150, kGreen}, {215, 165, kGreen}, {216, 158, kBlue}, {199, 158, kBlue}, {221, 158, kBlue}},
+      {{200, 150, kGreen}, {205, 165, kGreen}, {206, 158, kBlue}, {199, 158, kBlue}, {195, 158, kBlue}}};
+  for (const std::vector<tProbe>& vProbes : vScroll) {
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->SetModTextColorMul(cColor(1, 1, 0, 1));
+    mpImGui->DoLabel(u"a", centred, cVector3f(10, 200, 1), cVector2f(100, 40));
+    mpImGui->DoLabel(u"ab", scrolling, cVector3f(200, 150, 1), cVector2f(20, 16));
+    mpImGui->End();
+    Present();
+    ExpectProbes(vCentred, "centred label");
+    ExpectProbes(vProbes, "scrolling label");
+  }
+}
+
 }  // namespace
 }  // namespace vyke
+
