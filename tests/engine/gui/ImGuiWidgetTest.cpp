@@ -561,6 +561,38 @@ TEST_F(ImGuiWidgetTest, MouseOnlyPressChecksIgnoreConfirmAndDisabledWidgetsNever
   mpImGui->End();
 }
 
+// An unnamed widget's id is the one that means "nothing in focus": it is never in focus, so a
+// confirm press with no widget in focus, or a click on it, presses nothing; named widgets around
+// it keep taking the focus as before.
+TEST_F(ImGuiWidgetTest, AnUnnamedWidgetIsNeverInFocusNorPressed) {
+  // Clicked on the first frame of a fresh context, then a named button beside it.
+  MouseAt(5, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FALSE(mpImGui->DoButton("", u"", cVector3f(0, 0, 0), cVector2f(10, 10)));
+  EXPECT_TRUE(mpImGui->PrevMouseOver());
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+  MouseAt(25, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_TRUE(mpImGui->DoButton("named", u"", cVector3f(20, 0, 0), cVector2f(10, 10)));
+  mpImGui->End();
+
+  // No widget in focus and the confirm action pressed.
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("");
+  Action(eImGuiAction_Confirm, true, true);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevBecameInFocus());
+  EXPECT_FALSE(mpImGui->CheckCurrentWidgetBecamePressed("", true, true));
+  EXPECT_FALSE(mpImGui->DoButton("", u"", cVector3f(0, 0, 0), cVector2f(10, 10)));
+  EXPECT_FALSE(mpImGui->PrevPressed());
+  mpImGui->End();
+}
+
 // With input off a button under a clicking mouse gets no mouse-over, no focus and no move target
 // and never reports a press, not even on the first frame, yet it still draws: its background and
 // text times the disabled colour when its data asks for it, untouched when not. The same clicks
