@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,41 @@ TEST_F(ImGuiWidgetWindowTest, LinesAreThickRectanglesAlongTheirEnds) {
                 {125, 200, kBlue},
                 {130, 233, kBlue}},
                "lines");
+}
+
+// A strip turning a right angle at (100, 200) with thickness 6: each segment runs c = 6 x 0.275 x
+// |tan(a / 2)| past the joint along its own direction, a being the direction angle from the point
+// (1, 0) to the point (0, 1), the two segments' unit directions: down-left, 3/4 of a half turn
+// from up, so c is about 4. That fills the joint's outer corner; the strip's two ends are not
+// extended.
+TEST_F(ImGuiWidgetWindowTest, LineStripJointsAreFilledByExtendedSegments) {
+  const float c = 6 * 0.275f * std::fabs(std::tan(3.14159265f * 0.75f * 0.5f));
+  ASSERT_GT(c, 3.5f);
+  ASSERT_LT(c, 4.4f);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  for (const cVector2f& v : {cVector2f(40, 200), cVector2f(100, 200), cVector2f(100, 230)}) {
+    mpImGui->AddLineStripVertex(v);
+  }
+  mpImGui->DrawAndClearLineStrip(1, 6, cColor(1, 1, 0, 1));
+  mpImGui->End();
+  Present();
+  // The first segment covers x 40 to 100 + c, y 197 to 203; the second x 97 to 103, y 200 - c to 230.
+  ExpectProbes({{102, 197, kYellow},
+                {102, 202, kYellow},
+                {104, 200, kBlue},
+                {100, 195, kBlue},
+                {70, 200, kYellow},
+                {70, 196, kBlue},
+                {70, 203, kBlue},
+                {41, 200, kYellow},
+                {39, 200, kBlue},
+                {100, 215, kYellow},
+                {96, 215, kBlue},
+                {103, 215, kBlue},
+                {100, 229, kYellow},
+                {100, 231, kBlue}},
+               "strip");
 }
 
 // A nine-part frame of 4 x 4 red corners and 2-wide green borders: the corners stand 2 past the
