@@ -358,6 +358,28 @@ TEST_F(ImGuiWidgetWindowTest, LinesAreThickRectanglesAlongTheirEnds) {
                "lines");
 }
 
+// Two gfx of one file with different materials share one element, yet each draw keeps its own
+// material: the additive one adds its red to the blue screen, the alpha one covers it, in
+// whichever order they come.
+TEST_F(ImGuiWidgetWindowTest, OneFileUnderTwoMaterialsDrawsEachWithItsOwn) {
+  WritePicture("red.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  AddFolder();
+  const cImGuiGfx additive("red.tga", eGuiMaterial_Additive);
+  const cImGuiGfx alpha("red.tga", eGuiMaterial_Alpha);
+  ASSERT_EQ(mpImGui->GetGfxElement(additive), mpImGui->GetGfxElement(alpha));
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->DrawGfx(additive, cVector3f(10, 10, 1), cVector2f(20, 20));
+  mpImGui->DrawGfx(alpha, cVector3f(40, 10, 1), cVector2f(20, 20));
+  mpImGui->DrawGfx(additive, cVector3f(70, 10, 1), cVector2f(20, 20));
+  mpImGui->End();
+  Present();
+  const tPixel kMagenta = {255, 0, 255};
+  ExpectProbes({{11, 11, kMagenta}, {28, 28, kMagenta}, {41, 11, kRed}, {58, 28, kRed}, {71, 11, kMagenta},
+                {88, 28, kMagenta}, {35, 20, kBlue}},
+               "materials");
+}
+
 // A strip turning a right angle at (100, 200) with thickness 6: each segment runs c = 6 x 0.275 x
 // |tan(a / 2)| past the joint along its own direction, a being the direction angle from the point
 // (1, 0) to the point (0, 1), the two segments' unit directions: down-left, 3/4 of a half turn
