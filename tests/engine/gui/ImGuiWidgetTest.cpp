@@ -1404,6 +1404,42 @@ TEST_F(ImGuiWidgetTest, FixedSizeLabelPlacesItsTextByTheAlignmentInBothMultiplie
   }
 }
 
+// A label takes its place from the layout and then the alignment, and records the aligned
+// rectangle; its background and text follow it. With a font of negative size, its text width and
+// height both negative, a label without a size takes its background image's size.
+TEST_F(ImGuiWidgetTest, LabelIsPlacedByTheLayoutAndAlignmentAndFallsBackToItsBackgroundsSize) {
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = true;
+  data.mGfxBackground = cImGuiGfx("pics/c46.tga");
+  mpImGui->Begin(kStep);
+  // XY layout at (20, 20), spacing (10, 5): 40 x 20 labels at (20, 20) and (70, 20).
+  mpImGui->LayoutBegin(eImGuiLayout_XY, cVector3f(20, 20, 0), cVector2f(200, 200), cVector2f(10, 5));
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0), cVector2f(40, 20));
+  ExpectVec(cVector2f(mpImGui->PrevPosition().x, mpImGui->PrevPosition().y), 20, 20, "first in the layout");
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0), cVector2f(40, 20));
+  ExpectVec(cVector2f(mpImGui->PrevPosition().x, mpImGui->PrevPosition().y), 70, 20, "second in the layout");
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 70);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 70);
+  mpImGui->LayoutEnd();
+  // Bottom-right alignment: the named point (100, 100) is the label's bottom-right corner.
+  mpImGui->SetAlignment(eImGuiAlign_BottomRight);
+  mpImGui->DoLabel(u"ab", data, cVector3f(100, 100, 0), cVector2f(40, 20));
+  ExpectVec(cVector2f(mpImGui->PrevPosition().x, mpImGui->PrevPosition().y), 60, 80, "aligned");
+  ExpectVec(mpImGui->PrevSize(), 40, 20, "aligned");
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 60);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 80);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 60);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.y, 82);
+  mpImGui->SetAlignment(eImGuiAlign_TopLeft);
+
+  data.mFont.mvSize = cVector2f(-16, -16);
+  mpImGui->DoLabel(u"ab", data, cVector3f(5, 5, 0));
+  ExpectVec(mpImGui->PrevSize(), 4, 6, "background image size");
+  ExpectVec(LastGfx().mvSize, 4, 6, "background");
+  mpImGui->End();
+}
+
 // A font without a file name stands for the default font: its data and, for centring, its
 // height come from the default font, while the sizes it was given still scale the glyphs.
 TEST_F(ImGuiWidgetTest, AnUnnamedFontUsesTheDefaultFontsDataAndHeight) {
