@@ -736,6 +736,50 @@ TEST_F(ImGuiWidgetTest, FocusByTheFirstRunTheMovingMouseAndTheLock) {
   EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
 }
 
+// The mouse counts as moved only when its squared movement exceeds 0.001: a hovered widget takes
+// the focus from the focused one for a movement of 0.0317 (squared 0.001005), not for 0.0316
+// (squared 0.000999).
+TEST_F(ImGuiWidgetTest, AMouseMovementCountsOnlyAboveTheThreshold) {
+  mpImGui->Begin(kStep);
+  mpImGui->End();
+  struct tCase {
+    float mfRel;
+    bool mbMoved;
+  };
+  const tCase vCases[] = {{0.0316f, false}, {0.0317f, true}};
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus("a");
+    mpImGui->SendMouseVirtualPosition(cVector2f(25, 5), cVector2f(0, 0));
+    mpImGui->SendMouseVirtualPosition(cVector2f(25, 5), cVector2f(0, c.mfRel));
+    EXPECT_EQ(mpImGui->CheckMouseHasMoved(), c.mbMoved) << c.mfRel;
+    mpImGui->Begin(kStep);
+    mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+    EXPECT_EQ(mpImGui->PrevInFocus(), c.mbMoved) << c.mfRel;
+    mpImGui->End();
+  }
+}
+
+// SetFocus forgets the last move: after a move right from a to c, a set focus on b and a move
+// left search from b (reaching c) instead of going back to a, where the last move came from.
+TEST_F(ImGuiWidgetTest, SetFocusForgetsWhereTheLastMoveCameFrom) {
+  mpImGui->SetShowMouse(false);
+  auto frame = [&](eImGuiAction aAction) {
+    mpImGui->Begin(kStep);
+    mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("c", cVector3f(50, 0, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("b", cVector3f(100, 0, 0), cVector2f(10, 10));
+    mpImGui->SendAction(aAction, true, true);
+    mpImGui->End();
+  };
+  mpImGui->SetFocus("a");
+  frame(eImGuiAction_Right);
+  ASSERT_EQ(mpImGui->GetFocusedWidgetId(), cString::GetHash64("c"));
+  mpImGui->SetFocus("b");
+  frame(eImGuiAction_Left);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), cString::GetHash64("c"));
+}
+
 // The trigger variable a press sets stays 1 while nothing reads the press off again, and the
 // first frame the held check finds it released clears it.
 TEST_F(ImGuiWidgetTest, TriggerVariableStaysSetUntilTheHeldCheckSeesTheRelease) {
