@@ -140,6 +140,41 @@ TEST_F(ImGuiWidgetWindowTest, ButtonShowsItsPressedLookWhileHeld) {
   }
 }
 
+// A button under a quarter-turn rotation about its top-left corner (100, 100) is drawn turned,
+// covering x 90..100 and y 100..140 instead of x 100..140 and y 100..110, and the mouse meets it
+// where it is drawn: a click at (95, 130) presses it (its pressed look shows, turned), a click at
+// (120, 105), inside the unturned rectangle, does not.
+TEST_F(ImGuiWidgetWindowTest, ARotatedButtonIsHitWhereItIsDrawn) {
+  cImGuiButtonData data;
+  data.mColorBase = cColor(0, 1, 0, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbPressed;
+    tPixel mLook;
+  };
+  const tFrame vFrames[] = {{cVector2l(95, 130), true, kRed}, {cVector2l(120, 105), false, kGreen}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->SetModRotateAngle(3.14159265f * 0.5f);
+    mpImGui->SetModRotateCustomPivot(true);
+    mpImGui->SetModRotatePivot(cVector2f(100, 100));
+    EXPECT_EQ(mpImGui->DoButton("turned", u"", data, cVector3f(100, 100, 1), cVector2f(40, 10)), f.mbPressed)
+        << f.mvMouse.x << ", " << f.mvMouse.y;
+    EXPECT_EQ(mpImGui->PrevMouseOver(), f.mbPressed);
+    mpImGui->End();
+    mpImGui->SendAction(eImGuiAction_MouseLeft, false, false);
+    Present();
+    ExpectProbes({{91, 101, f.mLook}, {98, 138, f.mLook}, {95, 120, f.mLook}, {120, 105, kBlue}, {102, 120, kBlue},
+                  {88, 120, kBlue}},
+                 "turned button");
+  }
+}
+
 // A quad's corner colours, each the gfx's corner colour times the argument's, times the draw
 // colour, reach the screen at its corners: probes one pixel in from each corner of a 100 x 100
 // quad lie within 3 % of the corner's own colour.
