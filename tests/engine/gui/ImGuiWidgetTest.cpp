@@ -1449,8 +1449,9 @@ TEST_F(ImGuiWidgetTest, FixedSizeLabelPlacesItsTextByTheAlignmentInBothMultiplie
 }
 
 // A label takes its place from the layout and then the alignment, and records the aligned
-// rectangle; its background and text follow it. With a font of negative size, its text width and
-// height both negative, a label without a size takes its background image's size.
+// rectangle; its background and text follow it. A label of no width leaves its text at its own
+// position. With a font of negative size, its text width and height both negative, a label
+// without a size takes its background image's size.
 TEST_F(ImGuiWidgetTest, LabelIsPlacedByTheLayoutAndAlignmentAndFallsBackToItsBackgroundsSize) {
   cImGuiLabelData data;
   data.mFont = mFont;
@@ -1476,6 +1477,14 @@ TEST_F(ImGuiWidgetTest, LabelIsPlacedByTheLayoutAndAlignmentAndFallsBackToItsBac
   EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 60);
   EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.y, 82);
   mpImGui->SetAlignment(eImGuiAlign_TopLeft);
+
+  // No width: the text stays at the label's own position, neither centred nor brought forward.
+  data.mFontAlign = eFontAlign_Center;
+  mpImGui->DoLabel(u"ab", data, cVector3f(5, 5, 1), cVector2f(0, 40));
+  const cVector3f& vText = mpImGui->GetFontObjects().back().mvPos;
+  EXPECT_FLOAT_EQ(vText.x, 5);
+  EXPECT_FLOAT_EQ(vText.y, 5);
+  EXPECT_FLOAT_EQ(vText.z, 1);
 
   data.mFont.mvSize = cVector2f(-16, -16);
   mpImGui->DoLabel(u"ab", data, cVector3f(5, 5, 0));
