@@ -1346,7 +1346,11 @@ TEST_F(ImGuiWidgetTest, TextFrameRowsFollowTheAlignmentAndNeedAFont) {
     eFontAlign mAlign;
     float mfX;
   };
-  const tCase vCases[] = {{eFontAlign_Left, 60}, {eFontAlign_Center, 100}, {eFontAlign_Right, 140}};
+  // An alignment of no known value starts the rows at the frame's own left edge.
+  const tCase vCases[] = {{eFontAlign_Left, 60},
+                          {eFontAlign_Center, 100},
+                          {eFontAlign_Right, 140},
+                          {eFontAlign_LastEnum, 50}};
   cImGuiTextFrameData data;
   data.mFont = mFont;
   data.mbUseBackgroundGfx = false;
