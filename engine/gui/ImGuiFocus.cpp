@@ -74,7 +74,9 @@ void cImGui::UpdateWidgetFocus(const tString& asName, const cVector3f& avPos, co
     }
   }
 
-  const bool bInFocus = mbCurrentWidgetUsesInput && mlFocusedWidgetId == mlCurrentWidgetId;
+  // An unnamed widget has the id 0, which stands for "no widget in focus": without this test it
+  // would be in focus whenever no widget is, and take every confirm press of the frame.
+  const bool bInFocus = mbCurrentWidgetUsesInput && mlCurrentWidgetId != 0 && mlFocusedWidgetId == mlCurrentWidgetId;
   mbPrevInFocus = bInFocus;
   mbPrevBecameInFocus = bInFocus && !bWasFocused;
   mbPrevWasInFocus = bWasFocused && !bInFocus;

@@ -49,6 +49,8 @@ void cImGui::DoLabel(const tWString& asText, const cImGuiLabelData& aData, const
                                        -aData.mfScrollStartDelay);
     const float o = std::clamp(t * aData.mfScrollSpeed, 0.0f, fTextW - w);
     t += mfTimeStep;
+    // A text that does not move (a speed of zero or less) never reaches its end, so it never
+    // restarts; a negative speed would otherwise restart it on every frame.
     if (aData.mfScrollSpeed > 0 && t >= (fTextW - w) / aData.mfScrollSpeed + aData.mfScrollResetDelay) {
       t = -aData.mfScrollStartDelay;
     }

@@ -561,6 +561,38 @@ TEST_F(ImGuiWidgetTest, MouseOnlyPressChecksIgnoreConfirmAndDisabledWidgetsNever
   mpImGui->End();
 }
 
+// An unnamed widget's id is the one that means "nothing in focus": it is never in focus, so a
+// confirm press with no widget in focus, or a click on it, presses nothing; named widgets around
+// it keep taking the focus as before.
+TEST_F(ImGuiWidgetTest, AnUnnamedWidgetIsNeverInFocusNorPressed) {
+  // Clicked on the first frame of a fresh context, then a named button beside it.
+  MouseAt(5, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FALSE(mpImGui->DoButton("", u"", cVector3f(0, 0, 0), cVector2f(10, 10)));
+  EXPECT_TRUE(mpImGui->PrevMouseOver());
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  mpImGui->End();
+  MouseAt(25, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_TRUE(mpImGui->DoButton("named", u"", cVector3f(20, 0, 0), cVector2f(10, 10)));
+  mpImGui->End();
+
+  // No widget in focus and the confirm action pressed.
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("");
+  Action(eImGuiAction_Confirm, true, true);
+  mpImGui->Begin(kStep);
+  mpImGui->UpdateWidgetFocus("", cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FALSE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevBecameInFocus());
+  EXPECT_FALSE(mpImGui->CheckCurrentWidgetBecamePressed("", true, true));
+  EXPECT_FALSE(mpImGui->DoButton("", u"", cVector3f(0, 0, 0), cVector2f(10, 10)));
+  EXPECT_FALSE(mpImGui->PrevPressed());
+  mpImGui->End();
+}
+
 // With input off a button under a clicking mouse gets no mouse-over, no focus and no move target
 // and never reports a press, not even on the first frame, yet it still draws: its background and
 // text times the disabled colour when its data asks for it, untouched when not. The same clicks
@@ -702,6 +734,50 @@ TEST_F(ImGuiWidgetTest, FocusByTheFirstRunTheMovingMouseAndTheLock) {
 
   mpImGui->SetFocus("");
   EXPECT_EQ(mpImGui->GetFocusedWidgetId(), 0u);
+}
+
+// The mouse counts as moved only when its squared movement exceeds 0.001: a hovered widget takes
+// the focus from the focused one for a movement of 0.0317 (squared 0.001005), not for 0.0316
+// (squared 0.000999).
+TEST_F(ImGuiWidgetTest, AMouseMovementCountsOnlyAboveTheThreshold) {
+  mpImGui->Begin(kStep);
+  mpImGui->End();
+  struct tCase {
+    float mfRel;
+    bool mbMoved;
+  };
+  const tCase vCases[] = {{0.0316f, false}, {0.0317f, true}};
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus("a");
+    mpImGui->SendMouseVirtualPosition(cVector2f(25, 5), cVector2f(0, 0));
+    mpImGui->SendMouseVirtualPosition(cVector2f(25, 5), cVector2f(0, c.mfRel));
+    EXPECT_EQ(mpImGui->CheckMouseHasMoved(), c.mbMoved) << c.mfRel;
+    mpImGui->Begin(kStep);
+    mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("b", cVector3f(20, 0, 0), cVector2f(10, 10));
+    EXPECT_EQ(mpImGui->PrevInFocus(), c.mbMoved) << c.mfRel;
+    mpImGui->End();
+  }
+}
+
+// SetFocus forgets the last move: after a move right from a to c, a set focus on b and a move
+// left search from b (reaching c) instead of going back to a, where the last move came from.
+TEST_F(ImGuiWidgetTest, SetFocusForgetsWhereTheLastMoveCameFrom) {
+  mpImGui->SetShowMouse(false);
+  auto frame = [&](eImGuiAction aAction) {
+    mpImGui->Begin(kStep);
+    mpImGui->UpdateWidgetFocus("a", cVector3f(0, 0, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("c", cVector3f(50, 0, 0), cVector2f(10, 10));
+    mpImGui->UpdateWidgetFocus("b", cVector3f(100, 0, 0), cVector2f(10, 10));
+    mpImGui->SendAction(aAction, true, true);
+    mpImGui->End();
+  };
+  mpImGui->SetFocus("a");
+  frame(eImGuiAction_Right);
+  ASSERT_EQ(mpImGui->GetFocusedWidgetId(), cString::GetHash64("c"));
+  mpImGui->SetFocus("b");
+  frame(eImGuiAction_Left);
+  EXPECT_EQ(mpImGui->GetFocusedWidgetId(), cString::GetHash64("c"));
 }
 
 // The trigger variable a press sets stays 1 while nothing reads the press off again, and the
@@ -1444,7 +1520,11 @@ TEST_F(ImGuiWidgetTest, TextFrameRowsFollowTheAlignmentAndNeedAFont) {
     eFontAlign mAlign;
     float mfX;
   };
-  const tCase vCases[] = {{eFontAlign_Left, 60}, {eFontAlign_Center, 100}, {eFontAlign_Right, 140}};
+  // An alignment of no known value starts the rows at the frame's own left edge.
+  const tCase vCases[] = {{eFontAlign_Left, 60},
+                          {eFontAlign_Center, 100},
+                          {eFontAlign_Right, 140},
+                          {eFontAlign_LastEnum, 50}};
   cImGuiTextFrameData data;
   data.mFont = mFont;
   data.mbUseBackgroundGfx = false;
@@ -1544,6 +1624,51 @@ TEST_F(ImGuiWidgetTest, FixedSizeLabelPlacesItsTextByTheAlignmentInBothMultiplie
     ExpectVec(mpImGui->PrevSize(), 100, 40, "label size");
     mpImGui->End();
   }
+}
+
+// A label takes its place from the layout and then the alignment, and records the aligned
+// rectangle; its background and text follow it. A label of no width leaves its text at its own
+// position. With a font of negative size, its text width and height both negative, a label
+// without a size takes its background image's size.
+TEST_F(ImGuiWidgetTest, LabelIsPlacedByTheLayoutAndAlignmentAndFallsBackToItsBackgroundsSize) {
+  cImGuiLabelData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = true;
+  data.mGfxBackground = cImGuiGfx("pics/c46.tga");
+  mpImGui->Begin(kStep);
+  // XY layout at (20, 20), spacing (10, 5): 40 x 20 labels at (20, 20) and (70, 20).
+  mpImGui->LayoutBegin(eImGuiLayout_XY, cVector3f(20, 20, 0), cVector2f(200, 200), cVector2f(10, 5));
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0), cVector2f(40, 20));
+  ExpectVec(cVector2f(mpImGui->PrevPosition().x, mpImGui->PrevPosition().y), 20, 20, "first in the layout");
+  mpImGui->DoLabel(u"ab", data, cVector3f(0, 0, 0), cVector2f(40, 20));
+  ExpectVec(cVector2f(mpImGui->PrevPosition().x, mpImGui->PrevPosition().y), 70, 20, "second in the layout");
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 70);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 70);
+  mpImGui->LayoutEnd();
+  // Bottom-right alignment: the named point (100, 100) is the label's bottom-right corner.
+  mpImGui->SetAlignment(eImGuiAlign_BottomRight);
+  mpImGui->DoLabel(u"ab", data, cVector3f(100, 100, 0), cVector2f(40, 20));
+  ExpectVec(cVector2f(mpImGui->PrevPosition().x, mpImGui->PrevPosition().y), 60, 80, "aligned");
+  ExpectVec(mpImGui->PrevSize(), 40, 20, "aligned");
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 60);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 80);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.x, 60);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects().back().mvPos.y, 82);
+  mpImGui->SetAlignment(eImGuiAlign_TopLeft);
+
+  // No width: the text stays at the label's own position, neither centred nor brought forward.
+  data.mFontAlign = eFontAlign_Center;
+  mpImGui->DoLabel(u"ab", data, cVector3f(5, 5, 1), cVector2f(0, 40));
+  const cVector3f& vText = mpImGui->GetFontObjects().back().mvPos;
+  EXPECT_FLOAT_EQ(vText.x, 5);
+  EXPECT_FLOAT_EQ(vText.y, 5);
+  EXPECT_FLOAT_EQ(vText.z, 1);
+
+  data.mFont.mvSize = cVector2f(-16, -16);
+  mpImGui->DoLabel(u"ab", data, cVector3f(5, 5, 0));
+  ExpectVec(mpImGui->PrevSize(), 4, 6, "background image size");
+  ExpectVec(LastGfx().mvSize, 4, 6, "background");
+  mpImGui->End();
 }
 
 // A font without a file name stands for the default font: its data and, for centring, its

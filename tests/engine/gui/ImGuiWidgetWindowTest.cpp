@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/gui/Gui.h"
@@ -60,6 +62,8 @@ class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
     mpImGui->DrawAll();
     mpSet->DrawAll(1.0f / 60);
     mpSet->Render(nullptr);
+    // As the GUI module does after the buffer swap: the next frame starts from an empty queue.
+    mpSet->ClearDrawQueue();
   }
 
   // A w x h picture written into the test's folder: its left iSplit columns in aLeft, the rest in
@@ -84,6 +88,26 @@ class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
     ASSERT_TRUE(writer.SaveBitmap(&bitmap, sPath, 0)) << asName;
   }
   void AddFolder() { Resources()->AddResourceDir(mFolder.Path(""), false); }
+
+  // A bitmap font of two 16 x 16 glyphs at line height 16 beside its page: 'a' a white block,
+  // 'b' a clear one, each advancing its own width. Drawn at size 16 a text is a row of 16 x 16
+  // cells from its position. Each test names its own font: the resources find a file by its name
+  // in the folders added before.
+  cImGuiFont WriteBlockFont(const std::string& asName) {
+    WritePicture(asName + "_0.tga", 32, 16, cColor(1, 1, 1, 1), cColor(1, 1, 1, 0), 16);
+    std::string sChars;
+    for (int lId : {97, 98}) {
+      sChars += "<char id=\"" + std::to_string(lId) + "\" x=\"" + std::to_string((lId - 97) * 16) +
+                "\" y=\"0\" width=\"16\" height=\"16\" xoffset=\"0\" yoffset=\"0\" xadvance=\"16\" page=\"0\"/>";
+    }
+    mFolder.Write(asName + ".fnt",
+                  "<?xml version=\"1.0\"?>\n<font>\n  <info face=\"x\" size=\"16\" outline=\"0\"/>\n"
+                  "  <common lineHeight=\"16\" base=\"16\" scaleW=\"32\" scaleH=\"16\" pages=\"1\"/>\n"
+                  "  <pages><page id=\"0\" file=\"" + asName + "_0.tga\"/></pages>\n  <chars>" +
+                      sChars + "</chars>\n</font>\n");
+    AddFolder();
+    return cImGuiFont(asName + ".fnt", cVector2f(16, 16));
+  }
 
   test::cTempFolder mFolder;
   cImGui* mpImGui = nullptr;
@@ -113,6 +137,41 @@ TEST_F(ImGuiWidgetWindowTest, ButtonShowsItsPressedLookWhileHeld) {
     mpImGui->End();
     Present();
     ExpectProbes({{11, 11, f.mLook}, {68, 28, f.mLook}, {72, 20, kBlue}, {40, 32, kBlue}}, "button");
+  }
+}
+
+// A button under a quarter-turn rotation about its top-left corner (100, 100) is drawn turned,
+// covering x 90..100 and y 100..140 instead of x 100..140 and y 100..110, and the mouse meets it
+// where it is drawn: a click at (95, 130) presses it (its pressed look shows, turned), a click at
+// (120, 105), inside the unturned rectangle, does not.
+TEST_F(ImGuiWidgetWindowTest, ARotatedButtonIsHitWhereItIsDrawn) {
+  cImGuiButtonData data;
+  data.mColorBase = cColor(0, 1, 0, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbPressed;
+    tPixel mLook;
+  };
+  const tFrame vFrames[] = {{cVector2l(95, 130), true, kRed}, {cVector2l(120, 105), false, kGreen}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->SetModRotateAngle(3.14159265f * 0.5f);
+    mpImGui->SetModRotateCustomPivot(true);
+    mpImGui->SetModRotatePivot(cVector2f(100, 100));
+    EXPECT_EQ(mpImGui->DoButton("turned", u"", data, cVector3f(100, 100, 1), cVector2f(40, 10)), f.mbPressed)
+        << f.mvMouse.x << ", " << f.mvMouse.y;
+    EXPECT_EQ(mpImGui->PrevMouseOver(), f.mbPressed);
+    mpImGui->End();
+    mpImGui->SendAction(eImGuiAction_MouseLeft, false, false);
+    Present();
+    ExpectProbes({{91, 101, f.mLook}, {98, 138, f.mLook}, {95, 120, f.mLook}, {120, 105, kBlue}, {102, 120, kBlue},
+                  {88, 120, kBlue}},
+                 "turned button");
   }
 }
 
@@ -334,6 +393,63 @@ TEST_F(ImGuiWidgetWindowTest, LinesAreThickRectanglesAlongTheirEnds) {
                "lines");
 }
 
+// Two gfx of one file with different materials share one element, yet each draw keeps its own
+// material: the additive one adds its red to the blue screen, the alpha one covers it, in
+// whichever order they come.
+TEST_F(ImGuiWidgetWindowTest, OneFileUnderTwoMaterialsDrawsEachWithItsOwn) {
+  WritePicture("red.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  AddFolder();
+  const cImGuiGfx additive("red.tga", eGuiMaterial_Additive);
+  const cImGuiGfx alpha("red.tga", eGuiMaterial_Alpha);
+  ASSERT_EQ(mpImGui->GetGfxElement(additive), mpImGui->GetGfxElement(alpha));
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->DrawGfx(additive, cVector3f(10, 10, 1), cVector2f(20, 20));
+  mpImGui->DrawGfx(alpha, cVector3f(40, 10, 1), cVector2f(20, 20));
+  mpImGui->DrawGfx(additive, cVector3f(70, 10, 1), cVector2f(20, 20));
+  mpImGui->End();
+  Present();
+  const tPixel kMagenta = {255, 0, 255};
+  ExpectProbes({{11, 11, kMagenta}, {28, 28, kMagenta}, {41, 11, kRed}, {58, 28, kRed}, {71, 11, kMagenta},
+                {88, 28, kMagenta}, {35, 20, kBlue}},
+               "materials");
+}
+
+// A strip turning a right angle at (100, 200) with thickness 6: each segment runs c = 6 x 0.275 x
+// |tan(a / 2)| past the joint along its own direction, a being the direction angle from the point
+// (1, 0) to the point (0, 1), the two segments' unit directions: down-left, 3/4 of a half turn
+// from up, so c is about 4. That fills the joint's outer corner; the strip's two ends are not
+// extended.
+TEST_F(ImGuiWidgetWindowTest, LineStripJointsAreFilledByExtendedSegments) {
+  const float c = 6 * 0.275f * std::fabs(std::tan(3.14159265f * 0.75f * 0.5f));
+  ASSERT_GT(c, 3.5f);
+  ASSERT_LT(c, 4.4f);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  for (const cVector2f& v : {cVector2f(40, 200), cVector2f(100, 200), cVector2f(100, 230)}) {
+    mpImGui->AddLineStripVertex(v);
+  }
+  mpImGui->DrawAndClearLineStrip(1, 6, cColor(1, 1, 0, 1));
+  mpImGui->End();
+  Present();
+  // The first segment covers x 40 to 100 + c, y 197 to 203; the second x 97 to 103, y 200 - c to 230.
+  ExpectProbes({{102, 197, kYellow},
+                {102, 202, kYellow},
+                {104, 200, kBlue},
+                {100, 195, kBlue},
+                {70, 200, kYellow},
+                {70, 196, kBlue},
+                {70, 203, kBlue},
+                {41, 200, kYellow},
+                {39, 200, kBlue},
+                {100, 215, kYellow},
+                {96, 215, kBlue},
+                {103, 215, kBlue},
+                {100, 229, kYellow},
+                {100, 231, kBlue}},
+               "strip");
+}
+
 // A nine-part frame of 4 x 4 red corners and 2-wide green borders: the corners stand 2 past the
 // borders, so white background strips run inside the borders around the white centre.
 TEST_F(ImGuiWidgetWindowTest, FramePartsLieWhereTheirSizesPutThem) {
@@ -389,5 +505,68 @@ TEST_F(ImGuiWidgetWindowTest, TiledGfxRepeatsItsPicturePerPeriod) {
                "tiles");
 }
 
+// Text-frame rows, 16 high at 20 apart, start at the edge spacing inside the frame in the text
+// colour (the text colour multiplier plays no part) and are cut at the frame's rectangle: the
+// third row of the first frame shows only its top, the fourth not at all; started 1.5 rows on,
+// the second frame shows the lower part of its second row at its top.
+TEST_F(ImGuiWidgetWindowTest, TextFrameRowsAreClippedToTheFrame) {
+  cImGuiTextFrameData data;
+  data.mFont = WriteBlockFont("frame_font");
+  data.mbUseBackgroundGfx = false;
+  data.mColorText = cColor(1, 0, 0, 1);
+  data.mFontAlign = eFontAlign_Left;
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->SetModTextColorMul(cColor(0, 1, 1, 1));
+  // Rows at y 105, 125, 145, 165 and x 110; the frame ends at y 150.
+  mpImGui->DoTextFrame(u"a\na\na\na", cVector2f(10, 5), 4, 0, data, cVector3f(100, 100, 1), cVector2f(60, 50));
+  // Rows at y 105 - 30 = 75, 95, 115, 135; the frame starts at y 100.
+  mpImGui->DoTextFrame(u"a\na\na\na", cVector2f(10, 5), 4, 1.5f, data, cVector3f(200, 100, 1), cVector2f(60, 50));
+  mpImGui->End();
+  Present();
+  ExpectProbes({{110, 105, kRed},  {125, 120, kRed},  {109, 110, kBlue}, {126, 110, kBlue}, {112, 122, kBlue},
+                {112, 125, kRed},  {112, 149, kRed},  {112, 150, kBlue}, {112, 166, kBlue}, {212, 99, kBlue},
+                {212, 100, kRed},  {212, 110, kRed},  {212, 112, kBlue}, {212, 115, kRed},  {212, 149, kRed},
+                {212, 150, kBlue}, {212, 90, kBlue}},
+               "text frame");
+}
+
+// A label of a fixed size centres its text's height and, centre-aligned, its width on the label, in
+// the base colour times the text colour multiplier. A scrolling label moves its text left by the
+// scroll offset and cuts it at its own rectangle: "ab" is 32 wide in 20, so after one frame of
+// 1/60 s at 600 a second it stands 10 to the left, its white 'a' showing only from 200 to 205.
+TEST_F(ImGuiWidgetWindowTest, LabelsCentreTheirTextAndScrollInsideThemselves) {
+  cImGuiLabelData centred;
+  centred.mFont = WriteBlockFont("label_font");
+  centred.mbUseBackgroundGfx = false;
+  centred.mFontAlign = eFontAlign_Center;
+  cImGuiLabelData scrolling;
+  scrolling.mFont = centred.mFont;
+  scrolling.mbUseBackgroundGfx = false;
+  scrolling.mColorBase = cColor(0, 1, 0, 1);
+  scrolling.mbScrolling = true;
+  scrolling.mfScrollSpeed = 600;
+  scrolling.mfScrollStartDelay = 0;
+  scrolling.mfScrollResetDelay = 10;
+  mpImGui->SetShowMouse(false);
+  // The centred 'a': x 60 - 8 = 52 to 67, y 200 + (40 - 16) / 2 = 212 to 227.
+  const std::vector<tProbe> vCentred = {{52, 212, kYellow}, {67, 227, kYellow}, {51, 220, kBlue},
+                                        {68, 220, kBlue},   {60, 211, kBlue},   {60, 228, kBlue}};
+  const std::vector<tProbe> vScroll[] = {
+      {{200, 150, kGreen}, {215, 165, kGreen}, {216, 158, kBlue}, {199, 158, kBlue}, {221, 158, kBlue}},
+      {{200, 150, kGreen}, {205, 165, kGreen}, {206, 158, kBlue}, {199, 158, kBlue}, {195, 158, kBlue}}};
+  for (const std::vector<tProbe>& vProbes : vScroll) {
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->SetModTextColorMul(cColor(1, 1, 0, 1));
+    mpImGui->DoLabel(u"a", centred, cVector3f(10, 200, 1), cVector2f(100, 40));
+    mpImGui->DoLabel(u"ab", scrolling, cVector3f(200, 150, 1), cVector2f(20, 16));
+    mpImGui->End();
+    Present();
+    ExpectProbes(vCentred, "centred label");
+    ExpectProbes(vProbes, "scrolling label");
+  }
+}
+
 }  // namespace
 }  // namespace vyke
+

@@ -95,6 +95,35 @@ TEST_F(ImGuiWindowTest, LayoutGroupClipAndAlignmentReachThePixels) {
   for (const tProbe& p : vProbes) EXPECT_EQ(ReadPixel(p.x, p.y), p.mColor) << p.x << ", " << p.y;
 }
 
+// Clip areas nest: an inner area reaching past the outer one is cut to it, a quad after the inner
+// area's end is cut by the outer rectangle alone, whatever its z, an end at the root changes
+// nothing, and a quad after the last end is whole.
+TEST_F(ImGuiWindowTest, NestedClipAreasCutToTheirParentsAndEndOneLevelAtATime) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  // Outer (20, 20) 100 x 60; inner (100, 30) 100 x 100, cut to (100, 30) 20 x 50.
+  mpImGui->ClipAreaBegin(cVector3f(20, 20, 0), cVector2f(100, 60));
+  mpImGui->ClipAreaBegin(cVector3f(100, 30, 0), cVector2f(100, 100));
+  mpImGui->DrawGfx(mPlain, cVector3f(90, 10, 5), cVector2f(50, 100), cColor(1, 0, 0, 1));
+  mpImGui->ClipAreaEnd();
+  // After the inner end: the outer rectangle only, a quad far in front of it.
+  mpImGui->DrawGfx(mPlain, cVector3f(10, 70, -50), cVector2f(40, 40), cColor(0, 1, 0, 1));
+  mpImGui->ClipAreaEnd();
+  mpImGui->ClipAreaEnd();
+  mpImGui->DrawGfx(mPlain, cVector3f(200, 150, 1), cVector2f(20, 20), cColor(1, 1, 0, 1));
+  mpImGui->End();
+  Present();
+  const struct {
+    int x, y;
+    tPixel mColor;
+  } vProbes[] = {
+      {100, 30, kRed},    {119, 79, kRed},     {99, 50, kBlue},    {120, 50, kBlue},   {110, 29, kBlue},
+      {110, 80, kBlue},   {20, 70, kGreen},    {49, 79, kGreen},   {19, 75, kBlue},    {30, 80, kBlue},
+      {200, 150, kYellow}, {219, 169, kYellow}, {199, 160, kBlue},  {210, 170, kBlue},
+  };
+  for (const auto& p : vProbes) EXPECT_EQ(ReadPixel(p.x, p.y), p.mColor) << p.x << ", " << p.y;
+}
+
 TEST_F(ImGuiWindowTest, BeginDropsTheLastFramesQueue) {
   mpImGui->SetShowMouse(false);
   mpImGui->Begin(1.0f / 60);
