@@ -1198,6 +1198,44 @@ TEST_F(RendererDeferredDrawTest, TheGBufferContentViewShowsEachTargetInAQuarter)
   EXPECT_NEAR(specular.v[0], 0, 0.01f);
 }
 
+// Over a view of part of the target the G-buffer content view clears the whole light buffer to
+// the settings' clear colour, not only the view, and lays its four quarters within the view:
+// each quarter shows a whole target shrunk to a quarter of the view, so the cube at the view's
+// centre sits at each quarter's centre.
+TEST_F(RendererDeferredDrawTest, TheGBufferContentViewOverPartOfTheTargetKeepsItsQuartersInTheView) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred* pRenderer = Main();
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  FillTexture(pAccum, {{0.9f, 0.9f, 0.9f, 0.9f}});
+  mSettings.mClearColor = cColor(0.25f, 0.5f, 0.75f, 1);
+  // 80 × 60 pixels from (40, 30), counted from the top: rows 30 to 89 counted from the bottom.
+  mTarget.mvPos = cVector2l(40, 30);
+  mTarget.mvSize = cVector2l(80, 60);
+  cRendererDeferred::mbDebugRenderGBufferContent = true;
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderGBufferContent = false;
+  mSettings.mClearColor = cColor(0, 0, 0, 0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+  auto at = [&](int alX, int alY) { return vAccum[static_cast<size_t>(alY * kWidth + alX)]; };
+  const int vOutside[][2] = {{5, 5}, {39, 60}, {120, 60}, {80, 29}, {80, 90}, {155, 115}};
+  for (const auto& v : vOutside) {
+    const cTexel texel = at(v[0], v[1]);
+    EXPECT_NEAR(texel.v[0], 0.25f, 0.01f) << v[0] << "," << v[1];
+    EXPECT_NEAR(texel.v[1], 0.5f, 0.01f) << v[0] << "," << v[1];
+    EXPECT_NEAR(texel.v[2], 0.75f, 0.01f) << v[0] << "," << v[1];
+  }
+  // Quarter centres of the view: colour top left, normals top right, specular bottom left,
+  // linear depth bottom right.
+  const cTexel color = at(60, 75);
+  EXPECT_NEAR(color.v[0], StoredColor(255), 0.01f);
+  EXPECT_NEAR(color.v[1], 0, 0.01f);
+  const cTexel normal = at(100, 75);
+  EXPECT_NEAR(normal.v[2], 1, 0.01f);
+  EXPECT_NEAR(normal.v[3], 4.5f / kFar, 0.001f);
+  EXPECT_NEAR(at(60, 45).v[0], 0, 0.01f);
+  EXPECT_NEAR(at(100, 45).v[0], 4.5f / kFar, 0.001f);
+}
+
 // The overdraw view counts the translucent layers over each pixel and shows the count as a heat
 // map: n layers give f = n / 10 (red from ten on), the colour (clamp(2f - 1), 1 - |2f - 1|,
 // clamp(1 - 2f)) blended 0.8 over a fifth of the G-buffer colour (black here). Two translucent
