@@ -643,11 +643,19 @@ TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
   EXPECT_EQ(flagsOf(vRecords[2]), 1 | 2 | 8);
   EXPECT_TRUE(vRecords[3].mbCameraInside);
   EXPECT_EQ(flagsOf(vRecords[3]), 2 | 8);
+  // Every block has a range of its own in the one buffer the frame's records share.
+  std::vector<std::pair<int, int>> vRanges;
   for (const cFogDrawRecord& record : vRecords) {
     EXPECT_EQ(record.mlBlockSizes[0], 192);
     EXPECT_EQ(record.mlBlockSizes[1], 232);
-    EXPECT_NE(record.mpBlockBuffers[0], nullptr);
+    for (int b = 0; b < 2; ++b) {
+      EXPECT_NE(record.mpBlockBuffers[b], nullptr);
+      EXPECT_EQ(record.mpBlockBuffers[b], vRecords[0].mpBlockBuffers[0]);
+      vRanges.emplace_back(record.mlBlockOffsets[b], record.mlBlockOffsets[b] + record.mlBlockSizes[b]);
+    }
   }
+  std::sort(vRanges.begin(), vRanges.end());
+  for (size_t i = 1; i < vRanges.size(); ++i) EXPECT_LE(vRanges[i - 1].second, vRanges[i].first) << i;
   mpWorld->DestroyFogArea(pInside);
   mpWorld->DestroyFogArea(pOutside);
   mpWorld->SetFogSkyboxTexture(nullptr);
