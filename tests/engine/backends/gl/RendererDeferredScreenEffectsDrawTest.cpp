@@ -166,7 +166,12 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
       EXPECT_EQ(t.mpTexture->GetName(), t.msName);
       EXPECT_EQ(t.mpTexture->GetPixelFormat(), t.mFormat) << t.msName;
       EXPECT_EQ(t.mpTexture->GetWrapS(), eTextureWrap_ClampToEdge) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetFilter(), eTextureFilter_Nearest) << t.msName;
+      EXPECT_FALSE(t.mpTexture->GetCreationFlag()) << t.msName << " is not sRGB";
     }
+    // The depth mips: a chain whose level of detail stops at the last down-sampled level.
+    EXPECT_TRUE(renderer.mpSSAOMipTexture->GetUseMipMaps());
+    EXPECT_FLOAT_EQ(renderer.mpSSAOMipTexture->GetMaxLod(), 2);
     struct tBuffer {
       iFrameBuffer* mpBuffer;
       const char* msName;
@@ -287,6 +292,52 @@ TEST_F(ScreenEffectsDrawTest, SSAODarkensTheFootOfAWallMoreThanTheOpenFloor) {
     world.GetRenderableContainer(eWorldContainerType_Dynamic)->Remove(&wall);
     renderer.DestroyData();
     delete pGrey;
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// Over a view of part of the target every SSAO draw still covers its whole buffer: no texel of
+// the occlusion targets or of the depth mips' first level keeps what it held before the frame.
+// The pass sets the normals and the linear depth to nearest filtering.
+TEST_F(ScreenEffectsDrawTest, SSAOOverPartOfTheTargetFillsItsWholeBuffers) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvPos = cVector2l(40, 30);
+    target.mvSize = cVector2l(80, 60);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    iTexture* const vOutputs[] = {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture,
+                                  renderer.mpSSAOMipTexture};
+    constexpr float kMarker = 7;
+    for (iTexture* pTexture : vOutputs) {
+      ASSERT_NE(pTexture, nullptr);
+      const std::vector<float> vMarker(static_cast<size_t>(pTexture->GetWidth() * pTexture->GetHeight() * 4), kMarker);
+      glBindTexture(GL_TEXTURE_2D, pTexture->GetCurrentLowLevelHandle());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pTexture->GetWidth(), pTexture->GetHeight(), GL_RGBA, GL_FLOAT,
+                      vMarker.data());
+    }
+    for (iTexture* pInput : {renderer.GetGBufferTextureOfKind(0, 1), renderer.GetLinearDepthTextureOfKind(0)})
+      pInput->SetFilter(eTextureFilter_Bilinear);
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    for (iTexture* pInput : {renderer.GetGBufferTextureOfKind(0, 1), renderer.GetLinearDepthTextureOfKind(0)})
+      EXPECT_EQ(pInput->GetFilter(), eTextureFilter_Nearest) << pInput->GetName();
+    for (iTexture* pTexture : vOutputs) {
+      const std::vector<float> vTexels = test::ReadTextureFloats(pTexture);
+      int lMarked = 0;
+      for (int i = 0; i < pTexture->GetWidth() * pTexture->GetHeight(); ++i)
+        if (std::fabs(vTexels[static_cast<size_t>(i * 4)] - kMarker) < 0.01f) ++lMarked;
+      EXPECT_EQ(lMarked, 0) << pTexture->GetName();
+    }
+    renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
 }
