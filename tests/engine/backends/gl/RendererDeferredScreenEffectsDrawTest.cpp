@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -339,6 +340,80 @@ TEST_F(ScreenEffectsDrawTest, SSAOOverPartOfTheTargetFillsItsWholeBuffers) {
     }
     renderer.DestroyData();
   }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The values the pass hands its programs, read back from the device, against their formulas for
+// a 160 x 120 frame at divisor 1 (128 x 128 depth mips) seen through a 60-degree frustum whose
+// far plane lies at f = 100: R = f tan 30 (4/3), B = -f tan 30. The first frame's history is
+// undefined, so its blend amount is held to 1; a second frame 0.1 s later with the camera still
+// blends by 1/15. Only the values the shaders read have a place on the device to read back
+// (the far plane of the occlusion, up-sampling and temporal programs, the divisor, the temporal
+// screen size and the down-sampling's inverse size are not among them).
+TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesOfTheirFormulas) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    cRendererDeferred::mfSSAOTime = 0;
+
+    auto uniform = [](iGpuProgram* apProgram, const char* asName, int alCount) {
+      std::vector<float> vValues(static_cast<size_t>(alCount), -12345.0f);
+      const unsigned int lHandle = static_cast<cGLSLProgram*>(apProgram)->GetHandle();
+      const GLint lLocation = glGetUniformLocation(lHandle, asName);
+      EXPECT_GE(lLocation, 0) << apProgram->GetName() << " " << asName;
+      if (lLocation >= 0) glGetUniformfv(lHandle, lLocation, vValues.data());
+      return vValues;
+    };
+    auto expectValues = [&](iGpuProgram* apProgram, const char* asName, const std::vector<float>& avExpected) {
+      const std::vector<float> vValues = uniform(apProgram, asName, static_cast<int>(avExpected.size()));
+      for (size_t i = 0; i < avExpected.size(); ++i)
+        EXPECT_NEAR(vValues[i], avExpected[i], 1e-4f * std::max(1.0f, std::fabs(avExpected[i])))
+            << apProgram->GetName() << " " << asName << "[" << i << "]";
+    };
+
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    const float f = 100, t = std::tan(cMath::ToRad(30)), R = f * t * kWidth / kHeight, B = -f * t;
+    iGpuProgram* pRender = renderer.mpSSAORenderProgram;
+    expectValues(pRender, "avUVToView0", {2 * R, -2 * B, 0});
+    expectValues(pRender, "avUVToView1", {-R, B, -f});
+    expectValues(pRender, "afStepSizeMax", {1 / (2 * t)});
+    expectValues(pRender, "avInvScreenSize", {1.0f / kWidth, 1.0f / kHeight});
+    expectValues(pRender, "afRadius", {1.5f});
+    // The pattern clock after one frame of 0.02 s, times pi over the golden ratio.
+    expectValues(pRender, "afT", {0.02f * 1.941611f});
+    // 0.4 times the whole part of |(128, 128, 1)| = 181.02.
+    expectValues(pRender, "afLodScale", {0.4f * 181});
+    for (iGpuProgram* pBlur : {renderer.mpSSAOBlurHoriProgram, renderer.mpSSAOBlurVerticalProgram}) {
+      expectValues(pBlur, "afFarPlane", {f});
+      expectValues(pBlur, "afDepthDifference", {0.0625f});
+    }
+    expectValues(renderer.mpSSAOBlurHoriProgram, "avDirection", {0, 1.0f / kHeight});
+    expectValues(renderer.mpSSAOBlurVerticalProgram, "avDirection", {1.0f / kWidth, 0});
+    expectValues(renderer.mpSSAOUpsampleProgram, "afPower", {8});
+    expectValues(renderer.mpSSAOUpsampleProgram, "afSizeDiv", {1});
+    iGpuProgram* pTemporal = renderer.mpSSAOTemporalProgram;
+    expectValues(pTemporal, "avUVToView0", {2 * R, -2 * B, 0});
+    expectValues(pTemporal, "avUVToView1", {-R, B, -f});
+    expectValues(pTemporal, "afTemporalBlurAmount", {1});
+
+    renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(pTemporal, "afTemporalBlurAmount", {1.0f / 15});
+    expectValues(pRender, "afT", {0.12f * 1.941611f});
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
