@@ -1010,6 +1010,42 @@ TEST_F(RendererDeferredDrawTest, ThePassesOfAPlainFrameAreLoggedInOrder) {
     EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
 }
 
+// Each debug view names itself in the frame log and ends the frame's own passes: nothing of the
+// frame after it runs, only the copy to the target that follows every frame.
+TEST_F(RendererDeferredDrawTest, EachDebugViewIsLoggedAndEndsTheFramesPasses) {
+  cRendererDeferred* pRenderer = Main();
+  const char* const vNames[] = {"GBufferSetup", "EarlyZ",        "GBuffer",  "Decals",         "Illumination",
+                                "FullScreenFog", "Fog",          "EnvironmentParticles",     "CopyToFrameBuffer",
+                                "LightComplexity", "Overdraw",   "GBufferContent"};
+  struct cViewCase {
+    bool* mpSwitch;
+    std::vector<std::string> mvPasses;
+  };
+  const cViewCase vCases[] = {
+      {&cRendererDeferred::mbDebugRenderGBufferContent,
+       {"GBufferSetup", "EarlyZ", "GBuffer", "GBufferContent", "CopyToFrameBuffer"}},
+      {&cRendererDeferred::mbDebugRenderLightComplexity,
+       {"GBufferSetup", "EarlyZ", "GBuffer", "LightComplexity", "CopyToFrameBuffer"}},
+      {&cRendererDeferred::mbDebugRenderOverdraw,
+       {"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "Overdraw", "CopyToFrameBuffer"}},
+  };
+  mSettings.mbLog = true;
+  for (const cViewCase& c : vCases) {
+    *c.mpSwitch = true;
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    *c.mpSwitch = false;
+    std::vector<std::string> vPasses;
+    for (const std::string& sLine : log.Lines())
+      for (const char* sName : vNames)
+        if (sLine.find(std::string(" -- Start Rendering ") + sName + ":\n") != std::string::npos) vPasses.push_back(sName);
+    EXPECT_EQ(vPasses, c.mvPasses) << c.mvPasses[3];
+    const std::string& sView = c.mvPasses[c.mvPasses.size() - 2];
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering " + sView + ":\n----------\n"), 1) << sView;
+  }
+  mSettings.mbLog = false;
+}
+
 // Writes a known picture into the light buffer once the frame's translucent objects are drawn.
 class cFillAccumulation : public iRendererCallback {
  public:
