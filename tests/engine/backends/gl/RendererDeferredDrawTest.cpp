@@ -1091,8 +1091,10 @@ TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsP
     const char* msName;
     cVector2l mvPos, mvSize;
   };
-  // Positions count from the screen's top.
+  // Positions count from the screen's top; a negative size is the whole screen, a view of no
+  // size shows nothing (and divides by nothing).
   const tCase vCases[] = {{"whole screen", cVector2l(0, 0), cVector2l(-1, -1)},
+                          {"no size", cVector2l(0, 0), cVector2l(0, 0)},
                           {"part of the screen", cVector2l(40, 30), cVector2l(80, 60)}};
   for (const tCase& c : vCases) {
     mTarget.mvPos = c.mvPos;
@@ -1100,7 +1102,7 @@ TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsP
     const std::vector<unsigned char> vPixels = RenderOverMagenta([&] {
       pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, &lstCallbacks);
     });
-    const cVector2l vSize = c.mvSize.x > 0 ? c.mvSize : cVector2l(kWidth, kHeight);
+    const cVector2l vSize = c.mvSize.x < 0 ? cVector2l(kWidth, kHeight) : c.mvSize;
     const int lBottom = kHeight - c.mvPos.y - vSize.y;
     int lChecked = 0;
     for (int y = 0; y < kHeight; y += 3) {
@@ -1118,7 +1120,9 @@ TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsP
         ++lChecked;
       }
     }
-    EXPECT_GT(lChecked, 400) << c.msName;
+    if (vSize.x > 0) {
+      EXPECT_GT(lChecked, 400) << c.msName;
+    }
   }
 
   cRenderSettings reflection;
