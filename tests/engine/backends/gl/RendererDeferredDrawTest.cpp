@@ -571,6 +571,12 @@ TEST_F(RendererDeferredDrawTest, DetailMeshCopiesDrawWhereTheirRecordsPlaceThem)
   EXPECT_NEAR(TexelAt(vColor, pColor, 0.9f / (5 * fTan * fAspect), 0).v[0], StoredColor(255), 2.5f / 255);
   EXPECT_NEAR(TexelAt(vColor, pColor, 1.2f / (5 * fTan * fAspect), 0).v[0], 0, 2.5f / 255);
 
+  // While only the occluders are drawn, the detail copies are not.
+  cRendererDeferred::mbDebugRenderOccludersOnly = true;
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderOccludersOnly = false;
+  EXPECT_NEAR(TexelAt(ReadTexture(pColor), pColor, 0, 0).v[0], 0, 2.5f / 255) << "occluders only";
+
   pSub->SetMaterial(nullptr);
   pContainer->DestroyDetailMesh(pDetail);
   pMaterial.reset();
