@@ -33,6 +33,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -1293,7 +1294,8 @@ TEST_F(RendererDeferredDrawTest, TheGBufferContentViewOverPartOfTheTargetKeepsIt
 // The overdraw view counts the translucent layers over each pixel and shows the count as a heat
 // map: n layers give f = n / 10 (red from ten on), the colour (clamp(2f - 1), 1 - |2f - 1|,
 // clamp(1 - 2f)) blended 0.8 over a fifth of the G-buffer colour (black here). Two translucent
-// boxes overlap in the middle; only their front faces face the eye.
+// boxes overlap in the middle; only their front faces face the eye. A third box on the right
+// has a cube map and no refraction, so it is drawn twice: two layers.
 TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   iTexture* pTexel = CreateColorTexture(Device(), "glass", 255, 255, 255);
   iMaterialType* pType = Graphics()->GetMaterialType("translucent");
@@ -1313,6 +1315,28 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   }
   left.SetPosition(cVector3f(-0.3f, 0, -5));
   right.SetPosition(cVector3f(0.3f, 0, -5));
+  std::vector<std::unique_ptr<cBitmap>> vBitmaps;
+  tBitmapVec vFaces;
+  for (int lFace = 0; lFace < 6; ++lFace) {
+    vBitmaps.push_back(std::make_unique<cBitmap>());
+    vBitmaps.back()->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    std::memset(vBitmaps.back()->GetData(0, 0)->mpData, 255, 4 * 4 * 4);
+    vFaces.push_back(vBitmaps.back().get());
+  }
+  std::unique_ptr<iTexture> pCube(Device()->CreateTexture("cube", eTextureType_CubeMap, eTextureUsage_Normal));
+  ASSERT_TRUE(pCube->CreateCubeFromBitmapVec(vFaces));
+  cMaterial mirror("mirror.mat", u"", Graphics(), Resources(), pType);
+  mirror.SetAutoDestroyTextures(false);
+  pType->LoadVariables(&mirror, &vars);
+  mirror.SetTexture(eMaterialTexture_Diffuse, pTexel);
+  mirror.SetTexture(eMaterialTexture_CubeMap, pCube.get());
+  mirror.SetBlendMode(eMaterialBlendMode_Alpha);
+  mirror.Compile();
+  ASSERT_FALSE(mirror.mbRefraction);
+  test::cTestRenderable mirrored("mirrored", &mirror);
+  mirrored.mpVertexBuffer = pBox.get();
+  AddToWorld(&mirrored);
+  mirrored.SetPosition(cVector3f(1.6f, 0, -5));
 
   cRendererDeferred::mbDebugRenderOverdraw = true;
   cRendererDeferred* pRenderer = Main();
@@ -1327,7 +1351,7 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
            0.8f;
   };
   // Points on the boxes' front faces, 4.5 units ahead.
-  const std::pair<float, int> vCases[] = {{0, 2}, {-0.6f, 1}, {0.6f, 1}, {-1.5f, 0}};
+  const std::pair<float, int> vCases[] = {{0, 2}, {-0.6f, 1}, {0.6f, 1}, {-1.5f, 0}, {1.6f, 2}};
   for (const auto& [fX, lLayers] : vCases) {
     const cTexel texel = TexelAt(vAccum, pAccum, fX / (4.5f * fTan * fAspect), 0);
     const cVector3f vWant = heat(lLayers);
@@ -1337,6 +1361,7 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   }
   RemoveFromWorld(&left);
   RemoveFromWorld(&right);
+  RemoveFromWorld(&mirrored);
   delete pTexel;
 }
 
