@@ -417,6 +417,60 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesOfTheirFormulas) {
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
+// The SSAO buffers follow the render size: a window of 200 x 150 at divisor 1 gives buffers of
+// 200 x 150 and depth mips of 256 x 128 (log2 200 = 7.6, log2 150 = 7.2) with
+// floor(log2 256) - 4 = 4 levels, each with its down-sampling buffer; back at 160 x 120 the mips
+// are 128 x 128 with 3 levels again.
+TEST_F(ScreenEffectsDrawTest, SSAOBuffersFollowTheRenderSize) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    struct cSizeCase {
+      cVector2l mvScreen, mvMip;
+      int mlLevels;
+    };
+    const cSizeCase vCases[] = {{{200, 150}, {256, 128}, 4}, {{kWidth, kHeight}, {128, 128}, 3}};
+    for (const cSizeCase& c : vCases) {
+      gpDevice->mpDevice->SetScreenSize(c.mvScreen);
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      for (iTexture* pTexture : {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture}) {
+        ASSERT_NE(pTexture, nullptr);
+        EXPECT_EQ(pTexture->GetWidth(), c.mvScreen.x) << pTexture->GetName();
+        EXPECT_EQ(pTexture->GetHeight(), c.mvScreen.y) << pTexture->GetName();
+      }
+      ASSERT_NE(renderer.mpSSAOMipTexture, nullptr);
+      EXPECT_EQ(renderer.mpSSAOMipTexture->GetWidth(), c.mvMip.x);
+      EXPECT_EQ(renderer.mpSSAOMipTexture->GetHeight(), c.mvMip.y);
+      EXPECT_EQ(renderer.GetSSAOMipLevelCount(), c.mlLevels);
+      ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), static_cast<size_t>(c.mlLevels));
+      for (iFrameBuffer* pBuffer : renderer.mvSSAODownsampleFrameBuffers) {
+        ASSERT_NE(pBuffer, nullptr);
+        EXPECT_EQ(pBuffer->GetColorAttachment(0), renderer.mpSSAOMipTexture);
+      }
+      EXPECT_EQ(renderer.mpSSAOFrameBuffer->GetColorAttachment(0), renderer.mpSSAOTexture);
+      EXPECT_EQ(renderer.mpSSAOTemporalFrameBuffer->GetColorAttachment(0), renderer.mpSSAOTemporalTexture);
+    }
+    renderer.DestroyData();
+    EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
+    EXPECT_EQ(renderer.mpSSAOMipTexture, nullptr);
+    EXPECT_EQ(renderer.mpSSAOFrameBuffer, nullptr);
+    EXPECT_TRUE(renderer.mvSSAODownsampleFrameBuffers.empty());
+    EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
+  }
+  gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
 // The pass runs its five logged steps in order and its pattern clock wraps at 256; settings
 // with SSAO off skip the pass and keep its buffers.
 TEST_F(ScreenEffectsDrawTest, SSAOLogsItsStepsAndItsClockWraps) {
