@@ -33,6 +33,7 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureManager.h"
@@ -571,6 +572,12 @@ TEST_F(RendererDeferredDrawTest, DetailMeshCopiesDrawWhereTheirRecordsPlaceThem)
   EXPECT_NEAR(TexelAt(vColor, pColor, 0.9f / (5 * fTan * fAspect), 0).v[0], StoredColor(255), 2.5f / 255);
   EXPECT_NEAR(TexelAt(vColor, pColor, 1.2f / (5 * fTan * fAspect), 0).v[0], 0, 2.5f / 255);
 
+  // While only the occluders are drawn, the detail copies are not.
+  cRendererDeferred::mbDebugRenderOccludersOnly = true;
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderOccludersOnly = false;
+  EXPECT_NEAR(TexelAt(ReadTexture(pColor), pColor, 0, 0).v[0], 0, 2.5f / 255) << "occluders only";
+
   pSub->SetMaterial(nullptr);
   pContainer->DestroyDetailMesh(pDetail);
   pMaterial.reset();
@@ -643,11 +650,19 @@ TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
   EXPECT_EQ(flagsOf(vRecords[2]), 1 | 2 | 8);
   EXPECT_TRUE(vRecords[3].mbCameraInside);
   EXPECT_EQ(flagsOf(vRecords[3]), 2 | 8);
+  // Every block has a range of its own in the one buffer the frame's records share.
+  std::vector<std::pair<int, int>> vRanges;
   for (const cFogDrawRecord& record : vRecords) {
     EXPECT_EQ(record.mlBlockSizes[0], 192);
     EXPECT_EQ(record.mlBlockSizes[1], 232);
-    EXPECT_NE(record.mpBlockBuffers[0], nullptr);
+    for (int b = 0; b < 2; ++b) {
+      EXPECT_NE(record.mpBlockBuffers[b], nullptr);
+      EXPECT_EQ(record.mpBlockBuffers[b], vRecords[0].mpBlockBuffers[0]);
+      vRanges.emplace_back(record.mlBlockOffsets[b], record.mlBlockOffsets[b] + record.mlBlockSizes[b]);
+    }
   }
+  std::sort(vRanges.begin(), vRanges.end());
+  for (size_t i = 1; i < vRanges.size(); ++i) EXPECT_LE(vRanges[i - 1].second, vRanges[i].first) << i;
   mpWorld->DestroyFogArea(pInside);
   mpWorld->DestroyFogArea(pOutside);
   mpWorld->SetFogSkyboxTexture(nullptr);
@@ -1002,6 +1017,42 @@ TEST_F(RendererDeferredDrawTest, ThePassesOfAPlainFrameAreLoggedInOrder) {
     EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
 }
 
+// Each debug view names itself in the frame log and ends the frame's own passes: nothing of the
+// frame after it runs, only the copy to the target that follows every frame.
+TEST_F(RendererDeferredDrawTest, EachDebugViewIsLoggedAndEndsTheFramesPasses) {
+  cRendererDeferred* pRenderer = Main();
+  const char* const vNames[] = {"GBufferSetup", "EarlyZ",        "GBuffer",  "Decals",         "Illumination",
+                                "FullScreenFog", "Fog",          "EnvironmentParticles",     "CopyToFrameBuffer",
+                                "LightComplexity", "Overdraw",   "GBufferContent"};
+  struct cViewCase {
+    bool* mpSwitch;
+    std::vector<std::string> mvPasses;
+  };
+  const cViewCase vCases[] = {
+      {&cRendererDeferred::mbDebugRenderGBufferContent,
+       {"GBufferSetup", "EarlyZ", "GBuffer", "GBufferContent", "CopyToFrameBuffer"}},
+      {&cRendererDeferred::mbDebugRenderLightComplexity,
+       {"GBufferSetup", "EarlyZ", "GBuffer", "LightComplexity", "CopyToFrameBuffer"}},
+      {&cRendererDeferred::mbDebugRenderOverdraw,
+       {"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "Overdraw", "CopyToFrameBuffer"}},
+  };
+  mSettings.mbLog = true;
+  for (const cViewCase& c : vCases) {
+    *c.mpSwitch = true;
+    test::cLogCapture log;
+    RenderFrame(pRenderer);
+    *c.mpSwitch = false;
+    std::vector<std::string> vPasses;
+    for (const std::string& sLine : log.Lines())
+      for (const char* sName : vNames)
+        if (sLine.find(std::string(" -- Start Rendering ") + sName + ":\n") != std::string::npos) vPasses.push_back(sName);
+    EXPECT_EQ(vPasses, c.mvPasses) << c.mvPasses[3];
+    const std::string& sView = c.mvPasses[c.mvPasses.size() - 2];
+    EXPECT_EQ(log.Count("----------\n -- Start Rendering " + sView + ":\n----------\n"), 1) << sView;
+  }
+  mSettings.mbLog = false;
+}
+
 // Writes a known picture into the light buffer once the frame's translucent objects are drawn.
 class cFillAccumulation : public iRendererCallback {
  public:
@@ -1047,8 +1098,10 @@ TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsP
     const char* msName;
     cVector2l mvPos, mvSize;
   };
-  // Positions count from the screen's top.
+  // Positions count from the screen's top; a negative size is the whole screen, a view of no
+  // size shows nothing (and divides by nothing).
   const tCase vCases[] = {{"whole screen", cVector2l(0, 0), cVector2l(-1, -1)},
+                          {"no size", cVector2l(0, 0), cVector2l(0, 0)},
                           {"part of the screen", cVector2l(40, 30), cVector2l(80, 60)}};
   for (const tCase& c : vCases) {
     mTarget.mvPos = c.mvPos;
@@ -1056,7 +1109,7 @@ TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsP
     const std::vector<unsigned char> vPixels = RenderOverMagenta([&] {
       pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &mSettings, &mTarget, false, &lstCallbacks);
     });
-    const cVector2l vSize = c.mvSize.x > 0 ? c.mvSize : cVector2l(kWidth, kHeight);
+    const cVector2l vSize = c.mvSize.x < 0 ? cVector2l(kWidth, kHeight) : c.mvSize;
     const int lBottom = kHeight - c.mvPos.y - vSize.y;
     int lChecked = 0;
     for (int y = 0; y < kHeight; y += 3) {
@@ -1074,7 +1127,9 @@ TEST_F(RendererDeferredDrawTest, TheCopyToTheTargetPutsEachPixelOfTheFrameInItsP
         ++lChecked;
       }
     }
-    EXPECT_GT(lChecked, 400) << c.msName;
+    if (vSize.x > 0) {
+      EXPECT_GT(lChecked, 400) << c.msName;
+    }
   }
 
   cRenderSettings reflection;
@@ -1198,10 +1253,49 @@ TEST_F(RendererDeferredDrawTest, TheGBufferContentViewShowsEachTargetInAQuarter)
   EXPECT_NEAR(specular.v[0], 0, 0.01f);
 }
 
+// Over a view of part of the target the G-buffer content view clears the whole light buffer to
+// the settings' clear colour, not only the view, and lays its four quarters within the view:
+// each quarter shows a whole target shrunk to a quarter of the view, so the cube at the view's
+// centre sits at each quarter's centre.
+TEST_F(RendererDeferredDrawTest, TheGBufferContentViewOverPartOfTheTargetKeepsItsQuartersInTheView) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred* pRenderer = Main();
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  FillTexture(pAccum, {{0.9f, 0.9f, 0.9f, 0.9f}});
+  mSettings.mClearColor = cColor(0.25f, 0.5f, 0.75f, 1);
+  // 80 × 60 pixels from (40, 30), counted from the top: rows 30 to 89 counted from the bottom.
+  mTarget.mvPos = cVector2l(40, 30);
+  mTarget.mvSize = cVector2l(80, 60);
+  cRendererDeferred::mbDebugRenderGBufferContent = true;
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderGBufferContent = false;
+  mSettings.mClearColor = cColor(0, 0, 0, 0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+  auto at = [&](int alX, int alY) { return vAccum[static_cast<size_t>(alY * kWidth + alX)]; };
+  const int vOutside[][2] = {{5, 5}, {39, 60}, {120, 60}, {80, 29}, {80, 90}, {155, 115}};
+  for (const auto& v : vOutside) {
+    const cTexel texel = at(v[0], v[1]);
+    EXPECT_NEAR(texel.v[0], 0.25f, 0.01f) << v[0] << "," << v[1];
+    EXPECT_NEAR(texel.v[1], 0.5f, 0.01f) << v[0] << "," << v[1];
+    EXPECT_NEAR(texel.v[2], 0.75f, 0.01f) << v[0] << "," << v[1];
+  }
+  // Quarter centres of the view: colour top left, normals top right, specular bottom left,
+  // linear depth bottom right.
+  const cTexel color = at(60, 75);
+  EXPECT_NEAR(color.v[0], StoredColor(255), 0.01f);
+  EXPECT_NEAR(color.v[1], 0, 0.01f);
+  const cTexel normal = at(100, 75);
+  EXPECT_NEAR(normal.v[2], 1, 0.01f);
+  EXPECT_NEAR(normal.v[3], 4.5f / kFar, 0.001f);
+  EXPECT_NEAR(at(60, 45).v[0], 0, 0.01f);
+  EXPECT_NEAR(at(100, 45).v[0], 4.5f / kFar, 0.001f);
+}
+
 // The overdraw view counts the translucent layers over each pixel and shows the count as a heat
 // map: n layers give f = n / 10 (red from ten on), the colour (clamp(2f - 1), 1 - |2f - 1|,
 // clamp(1 - 2f)) blended 0.8 over a fifth of the G-buffer colour (black here). Two translucent
-// boxes overlap in the middle; only their front faces face the eye.
+// boxes overlap in the middle; only their front faces face the eye. A third box on the right
+// has a cube map and no refraction, so it is drawn twice: two layers.
 TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   iTexture* pTexel = CreateColorTexture(Device(), "glass", 255, 255, 255);
   iMaterialType* pType = Graphics()->GetMaterialType("translucent");
@@ -1221,6 +1315,28 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   }
   left.SetPosition(cVector3f(-0.3f, 0, -5));
   right.SetPosition(cVector3f(0.3f, 0, -5));
+  std::vector<std::unique_ptr<cBitmap>> vBitmaps;
+  tBitmapVec vFaces;
+  for (int lFace = 0; lFace < 6; ++lFace) {
+    vBitmaps.push_back(std::make_unique<cBitmap>());
+    vBitmaps.back()->CreateData(cVector3l(4, 4, 1), ePixelFormat_RGBA);
+    std::memset(vBitmaps.back()->GetData(0, 0)->mpData, 255, 4 * 4 * 4);
+    vFaces.push_back(vBitmaps.back().get());
+  }
+  std::unique_ptr<iTexture> pCube(Device()->CreateTexture("cube", eTextureType_CubeMap, eTextureUsage_Normal));
+  ASSERT_TRUE(pCube->CreateCubeFromBitmapVec(vFaces));
+  cMaterial mirror("mirror.mat", u"", Graphics(), Resources(), pType);
+  mirror.SetAutoDestroyTextures(false);
+  pType->LoadVariables(&mirror, &vars);
+  mirror.SetTexture(eMaterialTexture_Diffuse, pTexel);
+  mirror.SetTexture(eMaterialTexture_CubeMap, pCube.get());
+  mirror.SetBlendMode(eMaterialBlendMode_Alpha);
+  mirror.Compile();
+  ASSERT_FALSE(mirror.mbRefraction);
+  test::cTestRenderable mirrored("mirrored", &mirror);
+  mirrored.mpVertexBuffer = pBox.get();
+  AddToWorld(&mirrored);
+  mirrored.SetPosition(cVector3f(1.6f, 0, -5));
 
   cRendererDeferred::mbDebugRenderOverdraw = true;
   cRendererDeferred* pRenderer = Main();
@@ -1235,7 +1351,7 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
            0.8f;
   };
   // Points on the boxes' front faces, 4.5 units ahead.
-  const std::pair<float, int> vCases[] = {{0, 2}, {-0.6f, 1}, {0.6f, 1}, {-1.5f, 0}};
+  const std::pair<float, int> vCases[] = {{0, 2}, {-0.6f, 1}, {0.6f, 1}, {-1.5f, 0}, {1.6f, 2}};
   for (const auto& [fX, lLayers] : vCases) {
     const cTexel texel = TexelAt(vAccum, pAccum, fX / (4.5f * fTan * fAspect), 0);
     const cVector3f vWant = heat(lLayers);
@@ -1245,6 +1361,7 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   }
   RemoveFromWorld(&left);
   RemoveFromWorld(&right);
+  RemoveFromWorld(&mirrored);
   delete pTexel;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
@@ -166,7 +167,12 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
       EXPECT_EQ(t.mpTexture->GetName(), t.msName);
       EXPECT_EQ(t.mpTexture->GetPixelFormat(), t.mFormat) << t.msName;
       EXPECT_EQ(t.mpTexture->GetWrapS(), eTextureWrap_ClampToEdge) << t.msName;
+      EXPECT_EQ(t.mpTexture->GetFilter(), eTextureFilter_Nearest) << t.msName;
+      EXPECT_FALSE(t.mpTexture->GetCreationFlag()) << t.msName << " is not sRGB";
     }
+    // The depth mips: a chain whose level of detail stops at the last down-sampled level.
+    EXPECT_TRUE(renderer.mpSSAOMipTexture->GetUseMipMaps());
+    EXPECT_FLOAT_EQ(renderer.mpSSAOMipTexture->GetMaxLod(), 2);
     struct tBuffer {
       iFrameBuffer* mpBuffer;
       const char* msName;
@@ -288,6 +294,180 @@ TEST_F(ScreenEffectsDrawTest, SSAODarkensTheFootOfAWallMoreThanTheOpenFloor) {
     renderer.DestroyData();
     delete pGrey;
   }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// Over a view of part of the target every SSAO draw still covers its whole buffer: no texel of
+// the occlusion targets or of the depth mips' first level keeps what it held before the frame.
+// The pass sets the normals and the linear depth to nearest filtering.
+TEST_F(ScreenEffectsDrawTest, SSAOOverPartOfTheTargetFillsItsWholeBuffers) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvPos = cVector2l(40, 30);
+    target.mvSize = cVector2l(80, 60);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    iTexture* const vOutputs[] = {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture,
+                                  renderer.mpSSAOMipTexture};
+    constexpr float kMarker = 7;
+    for (iTexture* pTexture : vOutputs) {
+      ASSERT_NE(pTexture, nullptr);
+      const std::vector<float> vMarker(static_cast<size_t>(pTexture->GetWidth() * pTexture->GetHeight() * 4), kMarker);
+      glBindTexture(GL_TEXTURE_2D, pTexture->GetCurrentLowLevelHandle());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pTexture->GetWidth(), pTexture->GetHeight(), GL_RGBA, GL_FLOAT,
+                      vMarker.data());
+    }
+    for (iTexture* pInput : {renderer.GetGBufferTextureOfKind(0, 1), renderer.GetLinearDepthTextureOfKind(0)})
+      pInput->SetFilter(eTextureFilter_Bilinear);
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    for (iTexture* pInput : {renderer.GetGBufferTextureOfKind(0, 1), renderer.GetLinearDepthTextureOfKind(0)})
+      EXPECT_EQ(pInput->GetFilter(), eTextureFilter_Nearest) << pInput->GetName();
+    for (iTexture* pTexture : vOutputs) {
+      const std::vector<float> vTexels = test::ReadTextureFloats(pTexture);
+      int lMarked = 0;
+      for (int i = 0; i < pTexture->GetWidth() * pTexture->GetHeight(); ++i)
+        if (std::fabs(vTexels[static_cast<size_t>(i * 4)] - kMarker) < 0.01f) ++lMarked;
+      EXPECT_EQ(lMarked, 0) << pTexture->GetName();
+    }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The values the pass hands its programs, read back from the device, against their formulas for
+// a 160 x 120 frame at divisor 1 (128 x 128 depth mips) seen through a 60-degree frustum whose
+// far plane lies at f = 100: R = f tan 30 (4/3), B = -f tan 30. The first frame's history is
+// undefined, so its blend amount is held to 1; a second frame 0.1 s later with the camera still
+// blends by 1/15. Only the values the shaders read have a place on the device to read back
+// (the far plane of the occlusion, up-sampling and temporal programs, the divisor, the temporal
+// screen size and the down-sampling's inverse size are not among them).
+TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesOfTheirFormulas) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    cRendererDeferred::mfSSAOTime = 0;
+
+    auto uniform = [](iGpuProgram* apProgram, const char* asName, int alCount) {
+      std::vector<float> vValues(static_cast<size_t>(alCount), -12345.0f);
+      const unsigned int lHandle = static_cast<cGLSLProgram*>(apProgram)->GetHandle();
+      const GLint lLocation = glGetUniformLocation(lHandle, asName);
+      EXPECT_GE(lLocation, 0) << apProgram->GetName() << " " << asName;
+      if (lLocation >= 0) glGetUniformfv(lHandle, lLocation, vValues.data());
+      return vValues;
+    };
+    auto expectValues = [&](iGpuProgram* apProgram, const char* asName, const std::vector<float>& avExpected) {
+      const std::vector<float> vValues = uniform(apProgram, asName, static_cast<int>(avExpected.size()));
+      for (size_t i = 0; i < avExpected.size(); ++i)
+        EXPECT_NEAR(vValues[i], avExpected[i], 1e-4f * std::max(1.0f, std::fabs(avExpected[i])))
+            << apProgram->GetName() << " " << asName << "[" << i << "]";
+    };
+
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    const float f = 100, t = std::tan(cMath::ToRad(30)), R = f * t * kWidth / kHeight, B = -f * t;
+    iGpuProgram* pRender = renderer.mpSSAORenderProgram;
+    expectValues(pRender, "avUVToView0", {2 * R, -2 * B, 0});
+    expectValues(pRender, "avUVToView1", {-R, B, -f});
+    expectValues(pRender, "afStepSizeMax", {1 / (2 * t)});
+    expectValues(pRender, "avInvScreenSize", {1.0f / kWidth, 1.0f / kHeight});
+    expectValues(pRender, "afRadius", {1.5f});
+    // The pattern clock after one frame of 0.02 s, times pi over the golden ratio.
+    expectValues(pRender, "afT", {0.02f * 1.941611f});
+    // 0.4 times the whole part of |(128, 128, 1)| = 181.02.
+    expectValues(pRender, "afLodScale", {0.4f * 181});
+    for (iGpuProgram* pBlur : {renderer.mpSSAOBlurHoriProgram, renderer.mpSSAOBlurVerticalProgram}) {
+      expectValues(pBlur, "afFarPlane", {f});
+      expectValues(pBlur, "afDepthDifference", {0.0625f});
+    }
+    expectValues(renderer.mpSSAOBlurHoriProgram, "avDirection", {0, 1.0f / kHeight});
+    expectValues(renderer.mpSSAOBlurVerticalProgram, "avDirection", {1.0f / kWidth, 0});
+    expectValues(renderer.mpSSAOUpsampleProgram, "afPower", {8});
+    expectValues(renderer.mpSSAOUpsampleProgram, "afSizeDiv", {1});
+    iGpuProgram* pTemporal = renderer.mpSSAOTemporalProgram;
+    expectValues(pTemporal, "avUVToView0", {2 * R, -2 * B, 0});
+    expectValues(pTemporal, "avUVToView1", {-R, B, -f});
+    expectValues(pTemporal, "afTemporalBlurAmount", {1});
+
+    renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(pTemporal, "afTemporalBlurAmount", {1.0f / 15});
+    expectValues(pRender, "afT", {0.12f * 1.941611f});
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// The SSAO buffers follow the render size: a window of 200 x 150 at divisor 1 gives buffers of
+// 200 x 150 and depth mips of 256 x 128 (log2 200 = 7.6, log2 150 = 7.2) with
+// floor(log2 256) - 4 = 4 levels, each with its down-sampling buffer; back at 160 x 120 the mips
+// are 128 x 128 with 3 levels again.
+TEST_F(ScreenEffectsDrawTest, SSAOBuffersFollowTheRenderSize) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    struct cSizeCase {
+      cVector2l mvScreen, mvMip;
+      int mlLevels;
+    };
+    const cSizeCase vCases[] = {{{200, 150}, {256, 128}, 4}, {{kWidth, kHeight}, {128, 128}, 3}};
+    for (const cSizeCase& c : vCases) {
+      gpDevice->mpDevice->SetScreenSize(c.mvScreen);
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      for (iTexture* pTexture : {renderer.mpSSAOTexture, renderer.mpSSAOBlurTexture, renderer.mpSSAOTemporalTexture}) {
+        ASSERT_NE(pTexture, nullptr);
+        EXPECT_EQ(pTexture->GetWidth(), c.mvScreen.x) << pTexture->GetName();
+        EXPECT_EQ(pTexture->GetHeight(), c.mvScreen.y) << pTexture->GetName();
+      }
+      ASSERT_NE(renderer.mpSSAOMipTexture, nullptr);
+      EXPECT_EQ(renderer.mpSSAOMipTexture->GetWidth(), c.mvMip.x);
+      EXPECT_EQ(renderer.mpSSAOMipTexture->GetHeight(), c.mvMip.y);
+      EXPECT_EQ(renderer.GetSSAOMipLevelCount(), c.mlLevels);
+      ASSERT_EQ(renderer.mvSSAODownsampleFrameBuffers.size(), static_cast<size_t>(c.mlLevels));
+      for (iFrameBuffer* pBuffer : renderer.mvSSAODownsampleFrameBuffers) {
+        ASSERT_NE(pBuffer, nullptr);
+        EXPECT_EQ(pBuffer->GetColorAttachment(0), renderer.mpSSAOMipTexture);
+      }
+      EXPECT_EQ(renderer.mpSSAOFrameBuffer->GetColorAttachment(0), renderer.mpSSAOTexture);
+      EXPECT_EQ(renderer.mpSSAOTemporalFrameBuffer->GetColorAttachment(0), renderer.mpSSAOTemporalTexture);
+    }
+    renderer.DestroyData();
+    EXPECT_EQ(renderer.mpSSAOTexture, nullptr);
+    EXPECT_EQ(renderer.mpSSAOMipTexture, nullptr);
+    EXPECT_EQ(renderer.mpSSAOFrameBuffer, nullptr);
+    EXPECT_TRUE(renderer.mvSSAODownsampleFrameBuffers.empty());
+    EXPECT_EQ(renderer.mpSSAORenderProgram, nullptr);
+  }
+  gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
   cRendererDeferred::mbSSAOLoaded = false;
 }
 
