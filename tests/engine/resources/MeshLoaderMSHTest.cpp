@@ -190,6 +190,47 @@ TEST_F(MeshLoaderMSHTest, BrokenMeshMessagesNameTheFileAndTheFirstBadVertexOfEac
   EXPECT_EQ(capture.Lines(), (std::vector<std::string>{sHead + "Loading .dae version instead\n"}));
 }
 
+// Each sub-mesh gets a static triangle buffer object of its own, streamed in or not, with
+// nothing reserved beforehand.
+TEST_F(MeshLoaderMSHTest, EverySubMeshGetsAStaticTriangleBufferObject) {
+  struct tCall {
+    eVertexBufferType mType;
+    eVertexBufferDrawType mDrawType;
+    eVertexBufferUsage mUsage;
+    bool mbFlag;
+    int mlReserveVtx, mlReserveIdx;
+    bool operator==(const tCall&) const = default;
+  };
+  class cRecordingDevice : public cCpuBufferDevice {
+   public:
+    iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType,
+                                      eVertexBufferUsage aUsage, bool abFlag, int alReserveVtx,
+                                      int alReserveIdx) override {
+      mvCalls.push_back({aType, aDrawType, aUsage, abFlag, alReserveVtx, alReserveIdx});
+      return cCpuBufferDevice::CreateVertexBuffer(aType, aDrawType, aUsage, abFlag, alReserveVtx, alReserveIdx);
+    }
+    std::vector<tCall> mvCalls;
+  };
+  cRecordingDevice device;
+  cMeshLoaderMSH loader(&device);
+  auto pMade = MakeMesh(cMeshSpec{});
+  pMade->CreateSubMesh("second")->SetVertexBuffer(new cTestVertexBuffer());
+  const tWString sPath = mFolder.Path("two.msh");
+  ASSERT_TRUE(loader.SaveMesh(pMade.get(), sPath));
+
+  const tCall expected{eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, true, 0, 0};
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sPath, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
+
+  device.mvCalls.clear();
+  cMesh shell("s", sPath, nullptr, nullptr);
+  ASSERT_TRUE(loader.LoadMeshData(sPath, &shell, kMeshLoadFlag_StreamData));
+  EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
+  ASSERT_EQ(shell.GetSubMeshNum(), 2);
+  EXPECT_NE(shell.GetSubMesh(0)->GetVertexBuffer(), shell.GetSubMesh(1)->GetVertexBuffer());
+}
+
 TEST_F(MeshLoaderMSHTest, StreamedDataLoadSkipsChecksMaterialsAndCompile) {
   cMeshSpec spec;
   spec.mbBadTangent = true;
