@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -157,6 +158,44 @@ TEST(MshWriter, EmptyMeshIsHeaderCountsAndNothingElse) {
   EXPECT_EQ(vBytes[20], 0);         // no skeleton
   EXPECT_EQ(IntAt(vBytes, 21), 0);  // no nodes
   EXPECT_EQ(IntAt(vBytes, vBytes.size() - 4), 0);
+}
+
+// A buffer whose vertices live on the device alone: writing reads them back first and lets
+// them go again afterwards, so the file holds them and the buffer stays as light as it was.
+TEST(MshWriter, VerticesAreReadBackBeforeWritingAndReleasedAfter) {
+  class cDeviceOnlyBuffer : public cTestVertexBuffer {
+   public:
+    cDeviceOnlyBuffer() { mbReleaseCpuData = true; }
+    void ReadBackGpuData(int, bool abIndices) override {
+      mvCalls.push_back("read back");
+      SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3, 4, 5, 6});
+      if (abIndices) mvIndices = {0, 1, 1};
+    }
+    void DestroyCpuData() override {
+      mvCalls.push_back("released");
+      mvElements[eVertexBufferElement_Position].mvFloats.clear();
+      mvIndices.clear();
+    }
+    std::vector<std::string> mvCalls;
+  };
+  cMesh mesh("d", u"", nullptr, nullptr);
+  auto* pVtx = new cDeviceOnlyBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 0, 0, 0});
+  pVtx->DestroyCpuData();
+  pVtx->mvCalls.clear();
+  mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
+
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  EXPECT_EQ(pVtx->mvCalls, (std::vector<std::string>{"read back", "released"}));
+  EXPECT_EQ(pVtx->GetFloatArray(eVertexBufferElement_Position), nullptr);
+
+  bool bOk = false;
+  auto pRead = ReadBytes(Bytes(buffer), &bOk);
+  ASSERT_TRUE(bOk);
+  auto* pReadVtx = static_cast<cTestVertexBuffer*>(pRead->GetSubMesh(0)->GetVertexBuffer());
+  EXPECT_EQ(pReadVtx->mvElements[eVertexBufferElement_Position].mvFloats, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(pReadVtx->mvIndices, (std::vector<uint32_t>{0, 1, 1}));
 }
 
 TEST(MshWriter, NodeTreeIsWrittenInPreOrderWithChildCounts) {
