@@ -191,8 +191,11 @@ void cVideoStreamTheora::Update(float afTimeStep) {
     } else if (BufferData() > 0) {
       while (NextPage(&c.mSync, &page)) ogg_stream_pagein(&c.mStream, &page);
     } else {
-      // Every page of the file has been decoded: the last frame stayed on until now. A file
-      // that ends before its stream's last page was cut short or damaged.
+      // Every page of the file has been decoded: the last frame stayed on until now. The end is
+      // found here, when no more bytes come, rather than by the file's end-of-file mark after the
+      // loop: that mark is set as soon as the last chunk is read, while frames of it are still
+      // buffered, and stopping then would never show them. A file that ends before its stream's
+      // last page was cut short or damaged.
       if (c.mbStreamInit && ogg_stream_eos(&c.mStream) == 0 && !mbReportedCutShort) {
         Error(eLogLabel_Graphics, "Video file '%s' ends before its stream does; it is cut short or damaged\n",
               cString::To8Char(msFilePath).c_str());

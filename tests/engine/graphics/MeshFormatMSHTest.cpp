@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -157,6 +158,44 @@ TEST(MshWriter, EmptyMeshIsHeaderCountsAndNothingElse) {
   EXPECT_EQ(vBytes[20], 0);         // no skeleton
   EXPECT_EQ(IntAt(vBytes, 21), 0);  // no nodes
   EXPECT_EQ(IntAt(vBytes, vBytes.size() - 4), 0);
+}
+
+// A buffer whose vertices live on the device alone: writing reads them back first and lets
+// them go again afterwards, so the file holds them and the buffer stays as light as it was.
+TEST(MshWriter, VerticesAreReadBackBeforeWritingAndReleasedAfter) {
+  class cDeviceOnlyBuffer : public cTestVertexBuffer {
+   public:
+    cDeviceOnlyBuffer() { mbReleaseCpuData = true; }
+    void ReadBackGpuData(int, bool abIndices) override {
+      mvCalls.push_back("read back");
+      SetFloats(eVertexBufferElement_Position, 3, {1, 2, 3, 4, 5, 6});
+      if (abIndices) mvIndices = {0, 1, 1};
+    }
+    void DestroyCpuData() override {
+      mvCalls.push_back("released");
+      mvElements[eVertexBufferElement_Position].mvFloats.clear();
+      mvIndices.clear();
+    }
+    std::vector<std::string> mvCalls;
+  };
+  cMesh mesh("d", u"", nullptr, nullptr);
+  auto* pVtx = new cDeviceOnlyBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 0, 0, 0});
+  pVtx->DestroyCpuData();
+  pVtx->mvCalls.clear();
+  mesh.CreateSubMesh("s")->SetVertexBuffer(pVtx);
+
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  EXPECT_EQ(pVtx->mvCalls, (std::vector<std::string>{"read back", "released"}));
+  EXPECT_EQ(pVtx->GetFloatArray(eVertexBufferElement_Position), nullptr);
+
+  bool bOk = false;
+  auto pRead = ReadBytes(Bytes(buffer), &bOk);
+  ASSERT_TRUE(bOk);
+  auto* pReadVtx = static_cast<cTestVertexBuffer*>(pRead->GetSubMesh(0)->GetVertexBuffer());
+  EXPECT_EQ(pReadVtx->mvElements[eVertexBufferElement_Position].mvFloats, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(pReadVtx->mvIndices, (std::vector<uint32_t>{0, 1, 1}));
 }
 
 TEST(MshWriter, NodeTreeIsWrittenInPreOrderWithChildCounts) {
@@ -596,6 +635,83 @@ TEST(MshFormat, UnknownElementFormatLogsAndReadsNoData) {
   EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting vertexbuffer data"), 1);
   EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting binary data"), 1);
   EXPECT_FALSE(bOk);  // the unread data makes the rest of the file unreadable
+}
+
+// A file made by hand with what this format's own writer never puts there: a bool byte of 2, a
+// second index set, keys out of time order and a rotation that is not of unit length.
+TEST(MshFormat, ForeignFileReadsBoolsAsSetAndOnlyTheFirstIndexSetAndSortsAndNormalisesKeys) {
+  cBinaryBuffer buffer;
+  buffer.AddInt32(kMshMagic);
+  buffer.AddInt32(kMshMeshVersion);
+  buffer.AddInt32(1);  // content flags: bit 0 alone lets the animation be read
+  buffer.AddInt32(1);
+  buffer.AddInt32(7);  // the first animation count, which the one after the sub-meshes overrides
+  buffer.AddInt8(0);   // no skeleton
+  buffer.AddInt32(0);  // nodes
+  buffer.AddString("s");
+  buffer.AddString("");
+  buffer.AddMatrixf(cMatrixf_Identity);
+  buffer.AddVector3f(cVector3f(1, 1, 1));
+  buffer.AddInt8(2);   // collide shape
+  buffer.AddInt32(1);  // one collider, a character collider stored as 255
+  buffer.AddInt16(eCollideShapeType_Box);
+  buffer.AddMatrixf(cMatrixf_Identity);
+  buffer.AddVector3f(cVector3f(1, 2, 3));
+  buffer.AddInt8(255);
+  buffer.AddInt32(0);  // pairs
+  buffer.AddInt32(2);  // vertices
+  buffer.AddInt32(1);
+  buffer.AddInt16(eVertexBufferElement_Position);
+  buffer.AddInt16(eVertexBufferElementFormat_Float);
+  buffer.AddInt32(0);
+  buffer.AddInt32(3);
+  for (int i = 0; i < 6; ++i) buffer.AddFloat32(float(i));
+  buffer.AddInt32(2);  // index sets: the first with its indices, the second only its count
+  buffer.AddInt32(2);
+  buffer.AddFloat32(0);
+  buffer.AddInt32(1);
+  buffer.AddInt32(0);
+  buffer.AddInt32(2);
+  buffer.AddFloat32(0.5f);
+  buffer.AddInt32(1);  // animations
+  buffer.AddString("stored");
+  buffer.AddFloat32(1.0f);
+  buffer.AddInt32(1);
+  buffer.AddInt32(0);
+  buffer.AddString("t");
+  buffer.AddInt16(3);
+  buffer.AddInt32(2);
+  const float vKeys[2][8] = {{0.75f, 1, 2, 3, 0, 0, 1.2f, 1.6f}, {0.25f, 4, 5, 6, 0, 0, 0, 1}};
+  for (const auto& vKey : vKeys)
+    for (float f : vKey) buffer.AddFloat32(f);
+
+  bool bOk = false, bBroken = true;
+  auto pMesh = ReadBytes(Bytes(buffer), &bOk, &bBroken);
+  ASSERT_TRUE(bOk);
+  EXPECT_FALSE(bBroken);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_TRUE(pSub->IsCollideShape());
+  ASSERT_EQ(pSub->GetColliderNum(), 1);
+  EXPECT_TRUE(pSub->GetCollider(0)->mbCharCollider);
+  EXPECT_EQ(pSub->GetCollider(0)->mvSize, cVector3f(1, 2, 3));
+  auto* pVtx = static_cast<cTestVertexBuffer*>(pSub->GetVertexBuffer());
+  EXPECT_EQ(pVtx->mvIndices, (std::vector<uint32_t>{1, 0}));
+
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  cAnimation* pAnim = pMesh->GetAnimation(0);
+  EXPECT_EQ(pAnim->GetAnimationName(), "read.msh");
+  cAnimationTrack* pTrack = pAnim->GetTrack(0);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  EXPECT_EQ(pTrack->GetKeyFrame(0)->mfTime, 0.25f);
+  EXPECT_EQ(pTrack->GetKeyFrame(0)->mvTrans, cVector3f(4, 5, 6));
+  EXPECT_EQ(pTrack->GetKeyFrame(1)->mfTime, 0.75f);
+  EXPECT_EQ(pTrack->GetKeyFrame(1)->mvTrans, cVector3f(1, 2, 3));
+  // (0, 0, 1.2, 1.6) is twice the unit (0, 0, 0.6, 0.8); the key packs it in 16 bits.
+  const cQuaternion q = pTrack->GetKeyFrame(1)->GetRotation();
+  EXPECT_NEAR(q.v.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(q.v.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(q.v.z, 0.6f, 1e-4f);
+  EXPECT_NEAR(q.w, 0.8f, 1e-4f);
 }
 
 }  // namespace

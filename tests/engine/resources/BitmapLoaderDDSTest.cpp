@@ -321,6 +321,24 @@ TEST_F(BitmapLoaderDDSTest, Load_ReportsBadMagicUnlessSilenced) {
   EXPECT_EQ(capture.CountContaining("Could not load file '"), 1);
 }
 
+TEST_F(BitmapLoaderDDSTest, Load_MessagesNameTheFileWordForWord) {
+  cLogCapture capture;
+  const tWString sMissing = mFolder.Path("none.dds");
+  EXPECT_EQ(Load(sMissing), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not load file '" + cSystem::WideToUtf8(sMissing) + "'\n"), 1);
+
+  // An inner message follows the file's name on the same line.
+  tHeader header;
+  header.mlPfFlags = 0x4;
+  header.mlFourCC = Code("XYZW");
+  const tWString sOdd = mFolder.Write("odd.dds", MakeFile(header, 64));
+  for (int lMaxSize : {0, 64}) EXPECT_EQ(Load(sOdd, 0, lMaxSize), nullptr) << lMaxSize;
+  EXPECT_EQ(capture.Count("ERROR: Failed to load dds file '" + cSystem::WideToUtf8(sOdd) +
+                          "'. DDS File could not be loaded! Unknown format!\n"),
+            2);
+  EXPECT_EQ(capture.Lines().size(), 3u);
+}
+
 struct tFormatCase {
   const char* msName;
   uint32_t mlPfFlags, mlFourCC, mlBitCount, mlRedMask;
@@ -428,6 +446,17 @@ TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {
   pLoaded = Load(sPath, 0, 1024);
   ASSERT_NE(pLoaded, nullptr);
   EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 4);
+
+  // A volume's depth counts like its width and height: 4 x 4 x 16 at most 8 starts at 2 x 2 x 8.
+  auto pVolume = MakeBitmap(cVector3l(4, 4, 16), ePixelFormat_RGBA, 3);
+  ASSERT_TRUE(mLoader.SaveBitmap(pVolume.get(), sPath, 0));
+  pLoaded = Load(sPath, 0, 8);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 8));
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 2);
+  EXPECT_EQ(Bytes(*pLoaded, 0, 0), Bytes(*pVolume, 0, 1));
+  EXPECT_EQ(Bytes(*pLoaded, 0, 1), Bytes(*pVolume, 0, 2));
+  EXPECT_EQ(Bytes(*pLoaded, 0, 1).size(), 1u * 1u * 4u * 4u);
 }
 
 TEST_F(BitmapLoaderDDSTest, MaximumSize_GivesNullSilentlyWhenNoLevelFits) {

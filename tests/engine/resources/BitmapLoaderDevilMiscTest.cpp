@@ -1,6 +1,7 @@
 #include "engine/resources/BitmapLoaderDevilMisc.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -380,6 +381,16 @@ TEST_F(BitmapLoaderDevilMiscTest, Save_RefusesFormatsExtensionsAndDataItCannotWr
   EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sPath, 0));
   EXPECT_EQ(capture.CountContaining("Bitmap has no data of its size"), 1);
   EXPECT_FALSE(cSystem::FileExists(sPath));
+}
+
+TEST_F(BitmapLoaderDevilMiscTest, Save_ToAFullDiskFailsWithTheSavingMessage) {
+  // The file opens, but none of its bytes can be written.
+  const tWString sFull = mFolder.Path("full.png");
+  ASSERT_EQ(symlink("/dev/full", cSystem::WideToUtf8(sFull).c_str()), 0);
+  auto pRGB = MakeBitmap(4, 4, ePixelFormat_RGB);
+  cLogCapture capture;
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sFull, 0));
+  EXPECT_EQ(capture.Count("ERROR: Error when saving image '" + cSystem::WideToUtf8(sFull) + "' to file!\n"), 1);
 }
 
 TEST_F(BitmapLoaderDevilMiscTest, Handler_FindsNoLoaderForJpegAlthoughTheLibraryKnowsIt) {

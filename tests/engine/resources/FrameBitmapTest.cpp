@@ -116,6 +116,14 @@ TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFr
     EXPECT_NEAR(vVerts[i].mvTex.y, vExpected[i][3], 1e-6f) << i;
     EXPECT_EQ(vVerts[i].mCol, cColor(1, 1, 1, 1));
   }
+  // The pixels live in the atlas: the resource has nothing of its own to reload or unload.
+  EXPECT_FALSE(pSub->Reload());
+  pSub->Unload();
+  pSub->Destroy();
+  EXPECT_EQ(pSub->GetRect(), mpAtlas->GetRects().front().get());
+  EXPECT_EQ(pSub->GetTexture(), mpTexture);
+  EXPECT_NEAR(pSub->GetVertexVec()[2].mvTex.x, s1, 1e-6f);
+
   // The next image goes right of the first.
   cFrameSubImage* pSecond = Add(20, 20, 2);
   ASSERT_NE(pSecond, nullptr);
@@ -276,6 +284,8 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
     test::cLogCapture log;
     vSubs[0]->Update();
     EXPECT_EQ(log.CountContaining("When reorganizing images according to previous order an image still does not fit!!!"),
+              c.mlLogLines);
+    EXPECT_EQ(log.Count("ERROR: When reorganizing images according to previous order an image still does not fit!!!\n"),
               c.mlLogLines);
     for (size_t i = 0; i < vSubs.size(); ++i) {
       cFrameSubImage* pSub = vSubs[i].get();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,93 @@ TEST_F(MeshLoaderMSHTest, BrokenMeshesAreRefusedWholeButKeptAsData) {
     EXPECT_TRUE(mLoader.LoadMeshData(sPath, &shell, 0)) << c.msName;
     EXPECT_EQ(shell.GetSubMeshNum(), 1) << c.msName;
   }
+}
+
+// Every broken sub-mesh says why, its first bad tangent only, and the mesh as a whole says once
+// that it is given up; a data load streamed in keeps only the checks that need no vertices.
+TEST_F(MeshLoaderMSHTest, BrokenMeshMessagesNameTheFileAndTheFirstBadVertexOfEachSubMesh) {
+  auto pMade = std::make_unique<cMesh>("m.msh", u"", nullptr, nullptr);
+  const struct {
+    const char* msName;
+    int mlVertices;
+    std::vector<int> mvBadTangents;
+  } vSubs[] = {{"a", 65, {4, 9}}, {"b", 3, {1, 2}}};
+  for (const auto& sub : vSubs) {
+    cSubMesh* pSub = pMade->CreateSubMesh(sub.msName);
+    auto* pVtx = new cTestVertexBuffer();
+    std::vector<float> vPos, vTangent;
+    for (int i = 0; i < sub.mlVertices; ++i) {
+      const bool bBad = std::find(sub.mvBadTangents.begin(), sub.mvBadTangents.end(), i) != sub.mvBadTangents.end();
+      vPos.insert(vPos.end(), {float(i), float(i % 2), 0});
+      vTangent.insert(vTangent.end(), {bBad ? 0.0f : 0.6f, 0, bBad ? 0.0f : 0.8f, 1});
+      pVtx->mvIndices.push_back(static_cast<unsigned int>(i));
+    }
+    pVtx->SetFloats(eVertexBufferElement_Position, 3, vPos);
+    pVtx->SetFloats(eVertexBufferElement_Tangent, 4, vTangent);
+    pSub->SetVertexBuffer(pVtx);
+  }
+  const tWString sPath = mFolder.Path("broken.msh");
+  ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+
+  const std::string sHead = "ERROR: Mesh '" + cString::To8Char(sPath) + "' is broken. ";
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{sHead + "Invalid tangent at vertex 4\n",
+                                                         sHead + "It has as many vertices (65) as indices (65)\n",
+                                                         sHead + "Invalid tangent at vertex 1\n",
+                                                         sHead + "Loading .dae version instead\n"}));
+  }
+
+  // Streamed in, the vertices are not looked at; the debug material still makes the mesh broken.
+  pMade->GetSubMesh(1)->SetMaterialName("debug_material.mat");
+  ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+  test::cLogCapture capture;
+  cMesh shell("s", sPath, nullptr, nullptr);
+  EXPECT_TRUE(mLoader.LoadMeshData(sPath, &shell, kMeshLoadFlag_StreamData));
+  EXPECT_EQ(shell.GetSubMeshNum(), 2);
+  EXPECT_EQ(capture.Lines(), (std::vector<std::string>{sHead + "Loading .dae version instead\n"}));
+}
+
+// Each sub-mesh gets a static triangle buffer object of its own, streamed in or not, with
+// nothing reserved beforehand.
+TEST_F(MeshLoaderMSHTest, EverySubMeshGetsAStaticTriangleBufferObject) {
+  struct tCall {
+    eVertexBufferType mType;
+    eVertexBufferDrawType mDrawType;
+    eVertexBufferUsage mUsage;
+    bool mbFlag;
+    int mlReserveVtx, mlReserveIdx;
+    bool operator==(const tCall&) const = default;
+  };
+  class cRecordingDevice : public cCpuBufferDevice {
+   public:
+    iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType,
+                                      eVertexBufferUsage aUsage, bool abFlag, int alReserveVtx,
+                                      int alReserveIdx) override {
+      mvCalls.push_back({aType, aDrawType, aUsage, abFlag, alReserveVtx, alReserveIdx});
+      return cCpuBufferDevice::CreateVertexBuffer(aType, aDrawType, aUsage, abFlag, alReserveVtx, alReserveIdx);
+    }
+    std::vector<tCall> mvCalls;
+  };
+  cRecordingDevice device;
+  cMeshLoaderMSH loader(&device);
+  auto pMade = MakeMesh(cMeshSpec{});
+  pMade->CreateSubMesh("second")->SetVertexBuffer(new cTestVertexBuffer());
+  const tWString sPath = mFolder.Path("two.msh");
+  ASSERT_TRUE(loader.SaveMesh(pMade.get(), sPath));
+
+  const tCall expected{eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, true, 0, 0};
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sPath, 0));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
+
+  device.mvCalls.clear();
+  cMesh shell("s", sPath, nullptr, nullptr);
+  ASSERT_TRUE(loader.LoadMeshData(sPath, &shell, kMeshLoadFlag_StreamData));
+  EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
+  ASSERT_EQ(shell.GetSubMeshNum(), 2);
+  EXPECT_NE(shell.GetSubMesh(0)->GetVertexBuffer(), shell.GetSubMesh(1)->GetVertexBuffer());
 }
 
 TEST_F(MeshLoaderMSHTest, StreamedDataLoadSkipsChecksMaterialsAndCompile) {

@@ -144,8 +144,13 @@ TEST_F(XmlDocumentTest, SaveToFilePrintsAttributesInNameOrder) {
   document.CreateChildElement("Child")->CreateChildText("text");
   ASSERT_TRUE(document.SaveToFile(Path("out.xml")));
   EXPECT_EQ(Read("out.xml").substr(0, 18), "<Root a=\"1\" b=\"2\">");
-  EXPECT_FALSE(document.SaveToFile(u""));
-  EXPECT_FALSE(document.SaveToFile(Path("no/such/folder/out.xml")));
+  {
+    // The callers report a failed save; the document itself logs nothing.
+    test::cLogCapture log;
+    EXPECT_FALSE(document.SaveToFile(u""));
+    EXPECT_FALSE(document.SaveToFile(Path("no/such/folder/out.xml")));
+    EXPECT_TRUE(log.Lines().empty());
+  }
 
   cXmlDocumentTiny reread;
   ASSERT_TRUE(reread.CreateFromFile(Path("out.xml")));
