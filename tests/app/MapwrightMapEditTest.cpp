@@ -279,10 +279,11 @@ class MapwrightMapEditTest : public cProgramWindowTest {
       WaitFor(FolderListed, std::chrono::seconds(5));
     }
     ASSERT_TRUE(FolderListed()) << "the picker did not enter the home folder";
-    // The name typed over whatever the box holds, then "Load file"; once more when a click was lost.
+    // The name typed over whatever the box holds, then "Load file"; again while a loaded display
+    // loses a click or a key.
     const std::string sName = aLevel.filename().string();
     auto Opened = [&] { return Title().rfind(sName + " - ", 0) == 0; };
-    for (int i = 0; i < 2 && !Opened() && PickerShown(); ++i) {
+    for (int i = 0; i < 4 && !Opened() && PickerShown(); ++i) {
       mpInput->Click(kPickerNameX, kPickerNameY);
       Pause();
       mpInput->Press(XK_a, true);
