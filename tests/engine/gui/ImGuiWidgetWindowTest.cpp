@@ -116,6 +116,40 @@ TEST_F(ImGuiWidgetWindowTest, ButtonShowsItsPressedLookWhileHeld) {
   }
 }
 
+// A check box clicked through the context's mouse: its box at the box picture's size (none
+// given) against the right edge and centred in height, the check mark at its own size over it
+// from the click on, and the state kept once the button is up again.
+TEST_F(ImGuiWidgetWindowTest, CheckBoxShowsItsBoxAndTheMarkFromTheClickOn) {
+  WritePicture("checkbox_box88.tga", 8, 8, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 8);
+  WritePicture("checkbox_mark44.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  AddFolder();
+  cImGuiCheckBoxData data;
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxBox.SetFile("checkbox_box88.tga");
+  data.mGfxCheckOverlay.SetFile("checkbox_mark44.tga");
+  // A 60 x 20 check box at (10, 40): the 8 x 8 box at (62, 46), the 4 x 4 mark at (66, 48).
+  const std::vector<tProbe> vBoxEdges = {{62, 46, kGreen}, {69, 53, kGreen}, {61, 49, kBlue}, {70, 49, kBlue},
+                                         {65, 45, kBlue},  {65, 54, kBlue},  {30, 50, kBlue}};
+  struct tFrame {
+    bool mbDown, mbTriggered;
+    bool mbChecked;
+  };
+  const tFrame vFrames[] = {{false, false, false}, {true, true, true}, {false, false, true}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(cVector2l(65, 50), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(65, 50), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoCheckBox("check", u"", false, data, cVector3f(10, 40, 1), cVector2f(60, 20)), f.mbChecked);
+    mpImGui->End();
+    Present();
+    ExpectProbes(vBoxEdges, "box");
+    const tPixel& mark = f.mbChecked ? kRed : kGreen;
+    ExpectProbes({{66, 48, mark}, {69, 51, mark}, {65, 49, kGreen}, {67, 47, kGreen}, {67, 52, kGreen}}, "mark");
+  }
+}
+
 // A quad's corner colours, each the gfx's corner colour times the argument's, times the draw
 // colour, reach the screen at its corners: probes one pixel in from each corner of a 100 x 100
 // quad lie within 3 % of the corner's own colour.
