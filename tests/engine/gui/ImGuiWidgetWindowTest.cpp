@@ -55,11 +55,13 @@ class ImGuiWidgetWindowTest : public test::cGuiSetScreenTest {
     for (const tProbe& p : avProbes) EXPECT_EQ(ReadPixel(p.x, p.y), p.mColor) << asWhat << " at " << p.x << ", " << p.y;
   }
 
+  // One frame as the program shows it: the set's queue is emptied after it is rendered.
   void Present() {
     Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
     mpImGui->DrawAll();
     mpSet->DrawAll(1.0f / 60);
     mpSet->Render(nullptr);
+    mpSet->ClearDrawQueue();
   }
 
   // A w x h picture written into the test's folder: its left iSplit columns in aLeft, the rest in
@@ -147,6 +149,57 @@ TEST_F(ImGuiWidgetWindowTest, CheckBoxShowsItsBoxAndTheMarkFromTheClickOn) {
     ExpectProbes(vBoxEdges, "box");
     const tPixel& mark = f.mbChecked ? kRed : kGreen;
     ExpectProbes({{66, 48, mark}, {69, 51, mark}, {65, 49, kGreen}, {67, 47, kGreen}, {67, 52, kGreen}}, "mark");
+  }
+}
+
+// Sliders on screen: the knob at its picture's length along the track and across the whole
+// slider, placed by its value between the track's ends (a vertical slider's top is its maximum),
+// following the dragging mouse with its centre; the focus picture over the slider while in focus.
+TEST_F(ImGuiWidgetWindowTest, SliderKnobsStandWhereTheirValuesAndTheDraggingMousePutThem) {
+  WritePicture("slider_knob1020.tga", 10, 20, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 10);
+  WritePicture("slider_focus.tga", 100, 20, cColor(1, 1, 0, 1), cColor(1, 1, 0, 1), 100);
+  AddFolder();
+  cImGuiSliderData data;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxButton.SetFile("slider_knob1020.tga");
+  data.mGfxBaseInFocus.SetFile("slider_focus.tga");
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbDown, mbTriggered;
+    float mfValue;
+    int mlKnobLeft;
+    tPixel mBack;
+  };
+  // A 100 x 20 slider at (10, 70) from 0 to 100 in steps of 1: the 10-long knob moves along
+  // T = 90. Away from the mouse it shows the default 0; pressed at x 55 the knob's centre goes
+  // there, (55 - 10 - 5) / 90 x 100 = 44.4, snapped to 44; released, the knob shows 44 (39.6 in).
+  const tFrame vFrames[] = {{cVector2l(300, 300), false, false, 0, 10, kWhite},
+                            {cVector2l(55, 80), true, true, 44, 50, kYellow},
+                            {cVector2l(55, 80), false, false, 44, 50, kYellow}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("hori", 0, 0, 100, 1, data, cVector3f(10, 70, 1), cVector2f(100, 20)),
+                    f.mfValue);
+    // From 0 at the bottom to 1 at the top of a 20 x 100 slider at (200, 20): the knob is 20
+    // long here, T = 80, and 0.25 puts it (1 - 0.25) x 80 = 60 below the top.
+    mpImGui->DoSliderVertical("vert", 0.25f, 0, 1, 0.1f, data, cVector3f(200, 20, 1), cVector2f(20, 100));
+    mpImGui->End();
+    Present();
+    const int x = f.mlKnobLeft;
+    ExpectProbes({{x + 2, 71, kRed},
+                  {x + 7, 88, kRed},
+                  {x + 12, 80, f.mBack},
+                  {x == 10 ? 8 : x - 3, 80, x == 10 ? kBlue : f.mBack},
+                  {12, 72, x == 10 ? kRed : f.mBack},
+                  {107, 88, f.mBack},
+                  {112, 80, kBlue},
+                  {60, 92, kBlue}},
+                 "horizontal");
+    ExpectProbes({{205, 82, kRed}, {215, 98, kRed}, {210, 77, kWhite}, {210, 22, kWhite}, {210, 102, kWhite}, {210, 122, kBlue}},
+                 "vertical");
   }
 }
 
