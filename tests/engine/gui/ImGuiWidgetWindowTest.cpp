@@ -203,6 +203,51 @@ TEST_F(ImGuiWidgetWindowTest, SliderKnobsStandWhereTheirValuesAndTheDraggingMous
   }
 }
 
+// A multi-toggle on screen: its cells side by side with the spacing between them, the selected
+// one in the triggered colour; a clicked cell is returned at once and shows as selected from the
+// next frame, the click's frame still drawing the selection it started with.
+TEST_F(ImGuiWidgetWindowTest, MultiToggleShowsTheSelectedCellTriggeredFromTheFrameAfterTheClick) {
+  cImGuiButtonData data;
+  data.mColorBase = cColor(0, 1, 0, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  data.mbUseInFocusColor = false;
+  data.mbUseTriggeredAndInFocusColor = false;
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbDown, mbTriggered;
+    int mlResult;
+    tPixel mvCells[3];
+  };
+  // Three cells in 100 x 20 at (10, 100) with 5 between: (100 - 2 x 5) / 3 = 30 wide, at x 10,
+  // 45 and 80.
+  const tFrame vFrames[] = {{cVector2l(300, 300), false, false, 0, {kRed, kGreen, kGreen}},
+                            {cVector2l(95, 110), true, true, 2, {kRed, kGreen, kGreen}},
+                            {cVector2l(95, 110), false, false, 2, {kGreen, kGreen, kRed}}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    for (const char16_t* s : {u"", u"", u""}) mpImGui->AddItemString(s);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoMultiToggle("grid", 0, 0, cVector2f(5, 0), data, cVector3f(10, 100, 1), cVector2f(100, 20)),
+              f.mlResult);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{11, 101, f.mvCells[0]},
+                  {38, 118, f.mvCells[0]},
+                  {46, 101, f.mvCells[1]},
+                  {73, 118, f.mvCells[1]},
+                  {81, 101, f.mvCells[2]},
+                  {108, 118, f.mvCells[2]},
+                  {42, 110, kBlue},
+                  {77, 110, kBlue},
+                  {111, 110, kBlue},
+                  {60, 121, kBlue}},
+                 "cells");
+  }
+}
+
 // A quad's corner colours, each the gfx's corner colour times the argument's, times the draw
 // colour, reach the screen at its corners: probes one pixel in from each corner of a 100 x 100
 // quad lie within 3 % of the corner's own colour.
