@@ -194,6 +194,33 @@ TEST_F(ScriptApiFrameTest, NamingAKnownTypeAgainReopensItForMoreMembers) {
   EXPECT_TRUE(gvLog.empty());
 }
 
+cAINode* gpNode = nullptr;
+cAINode* GetTestNode() { return gpNode; }
+
+// An engine object reached by scripts keeps its own lifetime: handles taken, copied, kept in a
+// global and all let go again, with the module that held them discarded, neither keep it nor
+// destroy it, and the next script still reaches it.
+TEST_F(ScriptApiFrameTest, LettingGoOfTheLastHandleLeavesAnEngineObjectAlone) {
+  RegisterGlobalFunction("cAINode@ GetTestNode()", ScriptFunction(&GetTestNode));
+  auto pNode = std::make_unique<cAINode>("door", 12, cVector3f(1, 2, 3));
+  gpNode = pNode.get();
+  asIScriptModule* pModule = Build(R"(
+    cAINode@ gKept;
+    int Keep() { cAINode@ a = GetTestNode(); cAINode@ b = a; @gKept = b; return gKept.GetID(); }
+    int Drop() { @gKept = null; return gKept is null ? 1 : 0; })");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Keep()"), 12);
+  EXPECT_EQ(Run(pModule, "int Drop()"), 1);
+  pModule->Discard();
+  mpScript->GetScriptEngine()->GarbageCollect();
+  EXPECT_EQ(pNode->GetName(), "door");
+  pModule = Build("int Id() { return GetTestNode().GetID(); }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Id()"), 12);
+  gpNode = nullptr;
+  EXPECT_TRUE(gvLog.empty());
+}
+
 cEvent* NewEvent() { return nullptr; }
 
 TEST_F(ScriptApiFrameTest, EmptyArgumentListsAreSentToTheDefaultServices) {
