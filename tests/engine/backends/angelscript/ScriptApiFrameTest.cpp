@@ -113,6 +113,26 @@ TEST_F(ScriptApiFrameTest, FullOrderRegistersWithoutErrorsAndAnEmptyModuleBuilds
   EXPECT_NE(Build("void main() {}"), nullptr) << mpScript->GetMessageBuffer();
 }
 
+// The areas are registered one after the other in a fixed order, each naming only what came
+// before it: the manifest's module lines come in that order and each once.
+TEST_F(ScriptApiFrameTest, ModulesRegisterInTheirFixedOrder) {
+  const tStringVec vExpected = {
+      "module enums",   "module math types", "module color",   "module date and id", "module string types",
+      "module array",   "module containers", "module graphics", "module sound",      "module input",
+      "module gui",     "module scene",      "module physics", "module data",        "module ai and events",
+      "module cMath",   "module cString",    "module cSystem", "module engine",      "module cScript"};
+  tStringVec vModules;
+  for (const tString& sLine : ScriptRegistrationManifest())
+    if (sLine.rfind("module ", 0) == 0) vModules.push_back(sLine);
+  EXPECT_EQ(vModules, vExpected);
+  // The array type is known to the class records right after its module, before the containers.
+  const tStringVec& vManifest = ScriptRegistrationManifest();
+  const auto itArray = std::find(vManifest.begin(), vManifest.end(), "type array");
+  const auto itContainers = std::find(vManifest.begin(), vManifest.end(), "module containers");
+  ASSERT_NE(itArray, vManifest.end());
+  EXPECT_LT(itArray, itContainers);
+}
+
 // The registration switches single-quoted literals to characters: 'a' is the number 97, not a
 // string.
 TEST_F(ScriptApiFrameTest, SingleQuotedLiteralsAreCharacters) {
