@@ -1,8 +1,9 @@
-// Immediate-mode widgets drawn into a real GUI set in the window: a button's pressed look
-// driven through the context's mouse and actions, gauge fills (their pictures cropped or
-// squeezed), window content below padding and header with and without clipping, images at their
-// own size, lines, nine-part frames and tiled pictures, read back as pixels at positions worked
-// out from the layout rules.
+// Immediate-mode widgets drawn into a real GUI set in the window: a button's pressed look, a
+// check box's mark, slider knobs, multi-toggle cells and multi-select arrows driven through the
+// context's mouse and actions, gauge fills (their pictures cropped or squeezed), window content
+// below padding and header with and without clipping, images at their own size, lines,
+// nine-part frames and tiled pictures, read back as pixels at positions worked out from the
+// layout rules.
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,51 @@ TEST_F(ImGuiWidgetWindowTest, MultiToggleShowsTheSelectedCellTriggeredFromTheFra
                   {111, 110, kBlue},
                   {60, 121, kBlue}},
                  "cells");
+  }
+}
+
+// A multi-select on screen: both arrows at the left arrow picture's size (the right one's own
+// picture is smaller) against its ends and centred in height, and the hover picture over the
+// arrow on the mouse's side of the centre.
+TEST_F(ImGuiWidgetWindowTest, MultiSelectArrowsStandAtItsEndsAndTheMouseSideLightsUp) {
+  WritePicture("select_left810.tga", 8, 10, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 8);
+  WritePicture("select_right44.tga", 4, 4, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 4);
+  WritePicture("select_hover.tga", 8, 10, cColor(1, 1, 0, 1), cColor(1, 1, 0, 1), 8);
+  AddFolder();
+  cImGuiMultiSelectData data;
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxArrowLeft.SetFile("select_left810.tga");
+  data.mGfxArrowRight.SetFile("select_right44.tga");
+  data.mGfxArrowLeftInFocus.SetFile("select_hover.tga");
+  data.mGfxArrowRightInFocus.SetFile("select_hover.tga");
+  struct tFrame {
+    cVector2l mvMouse;
+    tPixel mLeft, mRight;
+  };
+  // 100 x 20 at (10, 140), centre x 60: the 8 x 10 arrows at (10, 145) and (102, 145).
+  const tFrame vFrames[] = {{cVector2l(300, 300), kRed, kGreen},
+                            {cVector2l(80, 150), kRed, kYellow},
+                            {cVector2l(30, 150), kYellow, kGreen}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->AddItemString(u"");
+    mpImGui->AddItemString(u"");
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoMultiSelect("select", 0, data, cVector3f(10, 140, 1), cVector2f(100, 20)), 0);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{10, 145, f.mLeft},
+                  {17, 154, f.mLeft},
+                  {102, 145, f.mRight},
+                  {109, 154, f.mRight},
+                  {18, 150, kBlue},
+                  {101, 150, kBlue},
+                  {13, 144, kBlue},
+                  {105, 155, kBlue},
+                  {60, 150, kBlue}},
+                 "arrows");
   }
 }
 
