@@ -73,10 +73,17 @@ class iGpuProgram : public iScriptableBaseClass {
   // The flag mask a program variant was generated for.
   void SetUserValue(uint32_t alX) { mlUserValue = alX; }
   uint32_t GetUserValue() const { return mlUserValue; }
+  // The back end's format code (1 for the GL programs).
+  int GetFormat() const { return mlKind; }
+  // Two values no operation sets yet; only their start values are fixed.
+  int32_t GetUnnamedA() const { return mlUnnamedA; }
+  int32_t GetUnnamedB() const { return mlUnnamedB; }
 
  protected:
   tString msName;
+  int32_t mlUnnamedA = 0;
   int mlKind;
+  int32_t mlUnnamedB = -1;
   iGpuShader* mpShader[eGpuShaderType_LastEnum] = {nullptr, nullptr, nullptr, nullptr, nullptr};
   bool mbAutoDestroyShaders = true;
   cResources* mpResources = nullptr;

@@ -60,7 +60,10 @@ int cImGui::DoMultiToggle(const tString& asName, int alDefaultSelectedItem, unsi
   GroupEnd();
   if (!vGfx.empty()) mModifiers.mGfx = cImGuiGfx();
   ClearItems();
+  // The last cell's record stands for none of them: the whole record is cleared, the unused
+  // flag with the seven the scripts query.
   ClearPrevData();
+  mbPrevUnused = false;
   mvPrevPosition = vGroupPos;
   mvPrevSize = avSize;
   if (lChosen != lSelected) {

@@ -2116,6 +2116,31 @@ TEST_F(ImGuiWidgetTest, MultiTogglePressSelectsTheCellAndKeepsIt) {
   }
 }
 
+// After a multi-toggle the record tells of the whole grid, not of its last cell: the focused,
+// pressed cell leaves no flag behind but the change, and the position and size are the group's.
+TEST_F(ImGuiWidgetTest, MultiToggleLeavesTheGroupsRecordAndNotTheLastCells) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("rec$2");
+  for (int lFrame = 0; lFrame < 2; ++lFrame) {
+    for (int i = 0; i < 3; ++i) mpImGui->AddItemString(u"x");
+    Action(eImGuiAction_Confirm, true, lFrame == 0);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiToggle("rec", 0, 0, cVector2f(5, 0), cVector3f(40, 30, 2), cVector2f(70, 10)), 2);
+    EXPECT_FALSE(mpImGui->PrevPressed()) << lFrame;
+    EXPECT_FALSE(mpImGui->PrevBecamePressed()) << lFrame;
+    EXPECT_FALSE(mpImGui->PrevInFocus()) << lFrame;
+    EXPECT_FALSE(mpImGui->PrevBecameInFocus()) << lFrame;
+    EXPECT_FALSE(mpImGui->PrevWasInFocus()) << lFrame;
+    EXPECT_FALSE(mpImGui->PrevMouseOver()) << lFrame;
+    EXPECT_EQ(mpImGui->PrevUpdated(), lFrame == 0) << lFrame;
+    EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 40);
+    EXPECT_FLOAT_EQ(mpImGui->PrevPosition().y, 30);
+    EXPECT_FLOAT_EQ(mpImGui->PrevPosition().z, 2);
+    ExpectVec(mpImGui->PrevSize(), 70, 10, "grid");
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, MultiSelectWrapsBothWaysAndAClickOnTheCentreStepsBack) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("ms");

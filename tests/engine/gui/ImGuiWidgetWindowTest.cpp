@@ -567,6 +567,181 @@ TEST_F(ImGuiWidgetWindowTest, LabelsCentreTheirTextAndScrollInsideThemselves) {
   }
 }
 
+// A check box clicked through the context's mouse: its box at the box picture's size (none
+// given) against the right edge and centred in height, the check mark at its own size over it
+// from the click on, and the state kept once the button is up again.
+TEST_F(ImGuiWidgetWindowTest, CheckBoxShowsItsBoxAndTheMarkFromTheClickOn) {
+  WritePicture("checkbox_box88.tga", 8, 8, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 8);
+  WritePicture("checkbox_mark44.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  AddFolder();
+  cImGuiCheckBoxData data;
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxBox.SetFile("checkbox_box88.tga");
+  data.mGfxCheckOverlay.SetFile("checkbox_mark44.tga");
+  // A 60 x 20 check box at (10, 40): the 8 x 8 box at (62, 46), the 4 x 4 mark at (66, 48).
+  const std::vector<tProbe> vBoxEdges = {{62, 46, kGreen}, {69, 53, kGreen}, {61, 49, kBlue}, {70, 49, kBlue},
+                                         {65, 45, kBlue},  {65, 54, kBlue},  {30, 50, kBlue}};
+  struct tFrame {
+    bool mbDown, mbTriggered;
+    bool mbChecked;
+  };
+  const tFrame vFrames[] = {{false, false, false}, {true, true, true}, {false, false, true}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(cVector2l(65, 50), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(65, 50), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoCheckBox("check", u"", false, data, cVector3f(10, 40, 1), cVector2f(60, 20)), f.mbChecked);
+    mpImGui->End();
+    Present();
+    ExpectProbes(vBoxEdges, "box");
+    const tPixel& mark = f.mbChecked ? kRed : kGreen;
+    ExpectProbes({{66, 48, mark}, {69, 51, mark}, {65, 49, kGreen}, {67, 47, kGreen}, {67, 52, kGreen}}, "mark");
+  }
+}
+
+// Sliders on screen: the knob at its picture's length along the track and across the whole
+// slider, placed by its value between the track's ends (a vertical slider's top is its maximum),
+// following the dragging mouse with its centre; the focus picture over the slider while in focus.
+TEST_F(ImGuiWidgetWindowTest, SliderKnobsStandWhereTheirValuesAndTheDraggingMousePutThem) {
+  WritePicture("slider_knob1020.tga", 10, 20, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 10);
+  WritePicture("slider_focus.tga", 100, 20, cColor(1, 1, 0, 1), cColor(1, 1, 0, 1), 100);
+  AddFolder();
+  cImGuiSliderData data;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxButton.SetFile("slider_knob1020.tga");
+  data.mGfxBaseInFocus.SetFile("slider_focus.tga");
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbDown, mbTriggered;
+    float mfValue;
+    int mlKnobLeft;
+    tPixel mBack;
+  };
+  // A 100 x 20 slider at (10, 70) from 0 to 100 in steps of 1: the 10-long knob moves along
+  // T = 90. Away from the mouse it shows the default 0; pressed at x 55 the knob's centre goes
+  // there, (55 - 10 - 5) / 90 x 100 = 44.4, snapped to 44; released, the knob shows 44 (39.6 in).
+  const tFrame vFrames[] = {{cVector2l(300, 300), false, false, 0, 10, kWhite},
+                            {cVector2l(55, 80), true, true, 44, 50, kYellow},
+                            {cVector2l(55, 80), false, false, 44, 50, kYellow}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("hori", 0, 0, 100, 1, data, cVector3f(10, 70, 1), cVector2f(100, 20)),
+                    f.mfValue);
+    // From 0 at the bottom to 1 at the top of a 20 x 100 slider at (200, 20): the knob is 20
+    // long here, T = 80, and 0.25 puts it (1 - 0.25) x 80 = 60 below the top.
+    mpImGui->DoSliderVertical("vert", 0.25f, 0, 1, 0.1f, data, cVector3f(200, 20, 1), cVector2f(20, 100));
+    mpImGui->End();
+    Present();
+    const int x = f.mlKnobLeft;
+    ExpectProbes({{x + 2, 71, kRed},
+                  {x + 7, 88, kRed},
+                  {x + 12, 80, f.mBack},
+                  {x == 10 ? 8 : x - 3, 80, x == 10 ? kBlue : f.mBack},
+                  {12, 72, x == 10 ? kRed : f.mBack},
+                  {107, 88, f.mBack},
+                  {112, 80, kBlue},
+                  {60, 92, kBlue}},
+                 "horizontal");
+    ExpectProbes({{205, 82, kRed}, {215, 98, kRed}, {210, 77, kWhite}, {210, 22, kWhite}, {210, 102, kWhite}, {210, 122, kBlue}},
+                 "vertical");
+  }
+}
+
+// A multi-toggle on screen: its cells side by side with the spacing between them, the selected
+// one in the triggered colour; a clicked cell is returned at once and shows as selected from the
+// next frame, the click's frame still drawing the selection it started with.
+TEST_F(ImGuiWidgetWindowTest, MultiToggleShowsTheSelectedCellTriggeredFromTheFrameAfterTheClick) {
+  cImGuiButtonData data;
+  data.mColorBase = cColor(0, 1, 0, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  data.mbUseInFocusColor = false;
+  data.mbUseTriggeredAndInFocusColor = false;
+  struct tFrame {
+    cVector2l mvMouse;
+    bool mbDown, mbTriggered;
+    int mlResult;
+    tPixel mvCells[3];
+  };
+  // Three cells in 100 x 20 at (10, 100) with 5 between: (100 - 2 x 5) / 3 = 30 wide, at x 10,
+  // 45 and 80.
+  const tFrame vFrames[] = {{cVector2l(300, 300), false, false, 0, {kRed, kGreen, kGreen}},
+                            {cVector2l(95, 110), true, true, 2, {kRed, kGreen, kGreen}},
+                            {cVector2l(95, 110), false, false, 2, {kGreen, kGreen, kRed}}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    for (const char16_t* s : {u"", u"", u""}) mpImGui->AddItemString(s);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoMultiToggle("grid", 0, 0, cVector2f(5, 0), data, cVector3f(10, 100, 1), cVector2f(100, 20)),
+              f.mlResult);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{11, 101, f.mvCells[0]},
+                  {38, 118, f.mvCells[0]},
+                  {46, 101, f.mvCells[1]},
+                  {73, 118, f.mvCells[1]},
+                  {81, 101, f.mvCells[2]},
+                  {108, 118, f.mvCells[2]},
+                  {42, 110, kBlue},
+                  {77, 110, kBlue},
+                  {111, 110, kBlue},
+                  {60, 121, kBlue}},
+                 "cells");
+  }
+}
+
+// A multi-select on screen: both arrows at the left arrow picture's size (the right one's own
+// picture is smaller) against its ends and centred in height, and the hover picture over the
+// arrow on the mouse's side of the centre.
+TEST_F(ImGuiWidgetWindowTest, MultiSelectArrowsStandAtItsEndsAndTheMouseSideLightsUp) {
+  WritePicture("select_left810.tga", 8, 10, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 8);
+  WritePicture("select_right44.tga", 4, 4, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 4);
+  WritePicture("select_hover.tga", 8, 10, cColor(1, 1, 0, 1), cColor(1, 1, 0, 1), 8);
+  AddFolder();
+  cImGuiMultiSelectData data;
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxArrowLeft.SetFile("select_left810.tga");
+  data.mGfxArrowRight.SetFile("select_right44.tga");
+  data.mGfxArrowLeftInFocus.SetFile("select_hover.tga");
+  data.mGfxArrowRightInFocus.SetFile("select_hover.tga");
+  struct tFrame {
+    cVector2l mvMouse;
+    tPixel mLeft, mRight;
+  };
+  // 100 x 20 at (10, 140), centre x 60: the 8 x 10 arrows at (10, 145) and (102, 145).
+  const tFrame vFrames[] = {{cVector2l(300, 300), kRed, kGreen},
+                            {cVector2l(80, 150), kRed, kYellow},
+                            {cVector2l(30, 150), kYellow, kGreen}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->SendMousePosition(f.mvMouse, cVector2l(1, 0));
+    mpImGui->AddItemString(u"");
+    mpImGui->AddItemString(u"");
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoMultiSelect("select", 0, data, cVector3f(10, 140, 1), cVector2f(100, 20)), 0);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{10, 145, f.mLeft},
+                  {17, 154, f.mLeft},
+                  {102, 145, f.mRight},
+                  {109, 154, f.mRight},
+                  {18, 150, kBlue},
+                  {101, 150, kBlue},
+                  {13, 144, kBlue},
+                  {105, 155, kBlue},
+                  {60, 150, kBlue}},
+                 "arrows");
+  }
+}
+
 }  // namespace
 }  // namespace vyke
 

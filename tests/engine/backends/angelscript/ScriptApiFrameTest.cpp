@@ -113,6 +113,26 @@ TEST_F(ScriptApiFrameTest, FullOrderRegistersWithoutErrorsAndAnEmptyModuleBuilds
   EXPECT_NE(Build("void main() {}"), nullptr) << mpScript->GetMessageBuffer();
 }
 
+// The areas are registered one after the other in a fixed order, each naming only what came
+// before it: the manifest's module lines come in that order and each once.
+TEST_F(ScriptApiFrameTest, ModulesRegisterInTheirFixedOrder) {
+  const tStringVec vExpected = {
+      "module enums",   "module math types", "module color",   "module date and id", "module string types",
+      "module array",   "module containers", "module graphics", "module sound",      "module input",
+      "module gui",     "module scene",      "module physics", "module data",        "module ai and events",
+      "module cMath",   "module cString",    "module cSystem", "module engine",      "module cScript"};
+  tStringVec vModules;
+  for (const tString& sLine : ScriptRegistrationManifest())
+    if (sLine.rfind("module ", 0) == 0) vModules.push_back(sLine);
+  EXPECT_EQ(vModules, vExpected);
+  // The array type is known to the class records right after its module, before the containers.
+  const tStringVec& vManifest = ScriptRegistrationManifest();
+  const auto itArray = std::find(vManifest.begin(), vManifest.end(), "type array");
+  const auto itContainers = std::find(vManifest.begin(), vManifest.end(), "module containers");
+  ASSERT_NE(itArray, vManifest.end());
+  EXPECT_LT(itArray, itContainers);
+}
+
 // The registration switches single-quoted literals to characters: 'a' is the number 97, not a
 // string.
 TEST_F(ScriptApiFrameTest, SingleQuotedLiteralsAreCharacters) {
@@ -191,6 +211,33 @@ TEST_F(ScriptApiFrameTest, NamingAKnownTypeAgainReopensItForMoreMembers) {
   EXPECT_EQ(Run(pModule, "int Run()"), 40);
   gpEvent->Release();
   gpEvent = nullptr;
+  EXPECT_TRUE(gvLog.empty());
+}
+
+cAINode* gpNode = nullptr;
+cAINode* GetTestNode() { return gpNode; }
+
+// An engine object reached by scripts keeps its own lifetime: handles taken, copied, kept in a
+// global and all let go again, with the module that held them discarded, neither keep it nor
+// destroy it, and the next script still reaches it.
+TEST_F(ScriptApiFrameTest, LettingGoOfTheLastHandleLeavesAnEngineObjectAlone) {
+  RegisterGlobalFunction("cAINode@ GetTestNode()", ScriptFunction(&GetTestNode));
+  auto pNode = std::make_unique<cAINode>("door", 12, cVector3f(1, 2, 3));
+  gpNode = pNode.get();
+  asIScriptModule* pModule = Build(R"(
+    cAINode@ gKept;
+    int Keep() { cAINode@ a = GetTestNode(); cAINode@ b = a; @gKept = b; return gKept.GetID(); }
+    int Drop() { @gKept = null; return gKept is null ? 1 : 0; })");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Keep()"), 12);
+  EXPECT_EQ(Run(pModule, "int Drop()"), 1);
+  pModule->Discard();
+  mpScript->GetScriptEngine()->GarbageCollect();
+  EXPECT_EQ(pNode->GetName(), "door");
+  pModule = Build("int Id() { return GetTestNode().GetID(); }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Id()"), 12);
+  gpNode = nullptr;
   EXPECT_TRUE(gvLog.empty());
 }
 

@@ -77,6 +77,22 @@ TEST_F(GLSLProgramTest, EngineLanguageShader_TranslatesCompilesAndLinks) {
   mpProgram->SetShader(eGpuShaderType_Fragment, nullptr);
 }
 
+TEST_F(GLSLProgramTest, NewProgram_StartsWithTheBaseValuesAndTheGLFormat) {
+  std::unique_ptr<iGpuProgram> pProgram(Device()->CreateGpuProgram("fresh"));
+  ASSERT_NE(pProgram, nullptr);
+  EXPECT_EQ(pProgram->GetScriptableClassName(), "iGpuProgram");
+  EXPECT_EQ(pProgram->GetName(), "fresh");
+  EXPECT_EQ(pProgram->GetFormat(), 1);
+  EXPECT_EQ(pProgram->GetUnnamedA(), 0);
+  EXPECT_EQ(pProgram->GetUnnamedB(), -1);
+  EXPECT_TRUE(pProgram->GetAutoDestroyShaders());
+  EXPECT_EQ(pProgram->GetResources(), nullptr);
+  // GL programs read matrices by columns: the types write them transposed.
+  EXPECT_EQ(pProgram->GetMatrixLayout(), 1);
+  for (int i = 0; i < eGpuShaderType_LastEnum; ++i)
+    EXPECT_EQ(pProgram->GetShader(static_cast<eGpuShaderType>(i)), nullptr) << i;
+}
+
 TEST_F(GLSLProgramTest, BrokenShader_LogsMessageAndNumberedSourceOnlyWhenAsked) {
   std::unique_ptr<iGpuShader> pShader(Device()->CreateGpuShader("broken", eGpuShaderType_Fragment));
   pShader->SetFullPath(u"shaders/broken_frag.vksl");
