@@ -982,7 +982,7 @@ TEST_F(LowLevelGraphicsSDLTest, CachedSwitches_DepthWriteScissorAndBlendReachGLO
 }
 
 // Binding a frame buffer with a position and size places the viewport top-left over that frame
-// buffer, and the getters answer what was set.
+// buffer, the scissor box flips over it as well, and the getters answer what was set.
 TEST_F(LowLevelGraphicsSDLTest, CurrentFrameBuffer_PlacesTheGivenViewportTopLeft) {
   std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("Target", eTextureType_2D, eTextureUsage_RenderTarget));
   ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(64, 32, 1), ePixelFormat_RGBA, nullptr));
@@ -999,6 +999,14 @@ TEST_F(LowLevelGraphicsSDLTest, CurrentFrameBuffer_PlacesTheGivenViewportTopLeft
   EXPECT_EQ(view.y, 32 - 8 - 8);
   EXPECT_EQ(view.w, 16);
   EXPECT_EQ(view.h, 8);
+
+  // The scissor box flips over the bound frame buffer's height too.
+  Device()->SetScissorRect(cVector2l(1, 2), cVector2l(10, 6));
+  cViewport box = ReadBox(GL_SCISSOR_BOX);
+  EXPECT_EQ(box.x, 1);
+  EXPECT_EQ(box.y, 32 - 2 - 6);
+  EXPECT_EQ(box.w, 10);
+  EXPECT_EQ(box.h, 6);
 
   // A negative height alone is enough to cover the whole frame buffer; the position is kept.
   Device()->SetFrameBufferViewport(cVector2l(2, 3), cVector2l(10, -1));
@@ -1199,6 +1207,39 @@ TEST_F(LowLevelGraphicsSDLTest, TextureTargetsAndUniformBufferArrays_BindWhatEac
   // Without an array every point of the run is unbound.
   Device()->SetUniformBuffer(nullptr, nullptr, nullptr, 3, 3);
   for (GLuint i = 3; i < 6; ++i) EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, i), 0) << i;
+}
+
+// The driver here has the two-sided stencil extension: a two-sided request turns its test on, the
+// switch follows the two-sided flag, and a one-sided request turns it off and leaves the front
+// face selected.
+TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_TheExtensionsTestFollowsTheTwoSidedFlag) {
+  ASSERT_TRUE(GLEW_EXT_stencil_two_side);
+  auto face = [] {
+    GLint lFace = 0;
+    glGetIntegerv(GL_ACTIVE_STENCIL_FACE_EXT, &lFace);
+    return lFace;
+  };
+  Device()->SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep,
+                              eStencilOp_Increment, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Decrement);
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  Device()->SetStencilActive(false);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+  Device()->SetStencilActive(true);
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+
+  glActiveStencilFaceEXT(GL_BACK);
+  Device()->SetStencil(eDepthTestFunc_Equal, 1, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+  EXPECT_EQ(face(), GL_FRONT);
+  Device()->SetStencilActive(false);
+  Device()->SetStencilActive(true);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencilActive(false);
 }
 
 }  // namespace
