@@ -408,8 +408,8 @@ TEST_F(DecalTest, PerViewBlockLeadsWithTheViewProjectionAndTheProjection) {
   }
 }
 
-// The set's defines, each with an empty value (the container keeps them by name); the relief
-// parallax where the device has shader model 3.
+// The set's defines, each with an empty value (the container keeps them by name), the relief
+// parallax where the device has shader model 3, and the set's table bit by bit.
 class cShaderModel3Device : public test::cFakeShaderDevice {
  public:
   int GetCaps(eGraphicCaps aType) override { return aType == eGraphicCaps_ShaderModel_3 ? 1 : 0; }
@@ -438,6 +438,19 @@ TEST(DecalDataTest, DefinesTakeTheParallaxOfTheDevice) {
     }
     EXPECT_EQ(vNames, (std::set<tString>{"UseUv", "UseColor", "UseExtendedArgs", "MaterialType_Decal",
                                          "UseTextureBuffer", "UseColorMul", c.msParallax}));
+    // The decal table: each bit's name and the stages it reaches, then the empty closing entry.
+    const struct {
+      const char* msName;
+      int mlStages;
+    } vFlags[] = {{"UseUvAnimation", 1}, {"UseSpecular", 2},   {"UseParallax", 3},   {"UseIllumination", 2},
+                  {"UseNormalMapping", 3}, {"UseFullBuffer", 2}, {"UseSkeleton", 1},   {"UseDetailMap", 3},
+                  {"UseLinearDepth", 1}, {"UseNormals", 1},    {"", 0}};
+    ASSERT_EQ(pSet->mvFlags.size(), std::size(vFlags));
+    for (size_t i = 0; i < std::size(vFlags); ++i) {
+      EXPECT_EQ(pSet->mvFlags[i].msName, vFlags[i].msName) << i;
+      EXPECT_EQ(pSet->mvFlags[i].mlStageMask, vFlags[i].mlStages) << i;
+      EXPECT_EQ(pSet->mvFlags[i].mlValue, 0) << i;
+    }
     type.DestroyData();
   }
 }
