@@ -15,6 +15,7 @@
 #include "engine/graphics/MaterialType_Decal.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/MaterialType_Terrain.h"
+#include "engine/graphics/MaterialType_TerrainDecal.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
@@ -545,6 +546,11 @@ TEST_F(MaterialManagerTest, TerrainLayerAndDecalFilesLoadWithTheirTypesAndNoProg
     cMaterial* pMat = mpManager->CreateMaterial(c.msFile);
     ASSERT_NE(pMat, nullptr) << c.msFile;
     EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType(c.msType)) << c.msFile;
+    // Each name is registered to its own class.
+    if (tString(c.msType) == "terrain")
+      EXPECT_NE(dynamic_cast<cMaterialType_Terrain*>(pMat->GetType()), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<cMaterialType_TerrainDecal*>(pMat->GetType()), nullptr);
     auto* pVars = dynamic_cast<cMaterialType_Terrain_Vars*>(pMat->GetVars());
     ASSERT_NE(pVars, nullptr) << c.msFile;
     EXPECT_FLOAT_EQ(pVars->mfValue, 0.05f) << c.msFile;
@@ -577,6 +583,7 @@ TEST_F(MaterialManagerTest, DecalFileLoadsWithItsVariablesBlendModeAndVariant) {
   cMaterial* pMat = mpManager->CreateMaterial("splat");
   ASSERT_NE(pMat, nullptr);
   EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType("decal"));
+  EXPECT_NE(dynamic_cast<cMaterialType_Decal*>(pMat->GetType()), nullptr);
   EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_MulX2);
   auto* pVars = dynamic_cast<cMaterialType_Decal_Vars*>(pMat->GetVars());
   ASSERT_NE(pVars, nullptr);
