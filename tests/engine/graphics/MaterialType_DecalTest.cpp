@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
@@ -13,6 +14,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
@@ -243,6 +245,214 @@ TEST(DecalDataTest, TheOneSetTakesItsDefinesWithoutTheColourSpace) {
                                       "UseColorMul", "ParallaxMethod_Simple"}));
   EXPECT_TRUE(type.GetProgramComboManager()->GetProgramSet(0)->msName.empty());
   type.DestroyData();
+}
+
+// Every declared variable with its type, default and help text; the five used textures in order,
+// and the G-buffer units that answer them.
+TEST_F(DecalTest, DeclaresEveryVariableAndTheUnitsOfItsTextures) {
+  const struct {
+    const char* msName;
+    int32_t mlType;
+    tString msDefault;
+    const char* msHelp;
+  } vExpected[] = {
+      {"HeightMapScale", eMaterialVarType_Float, cString::ToString(0.05f), ""},
+      {"HeightMapBias", eMaterialVarType_Float, cString::ToString(0.0f), ""},
+      {"FrenselBias", eMaterialVarType_Float, cString::ToString(0.2f),
+       "Bias for Fresnel term. values: 0-1. Higher means that more of reflection is seen when looking straight at "
+       "object."},
+      {"FrenselPow", eMaterialVarType_Float, cString::ToString(8.0f),
+       "The higher the 'sharper' the reflection is, meaning that it is only clearly seen at sharp angles."},
+      {"DetailUvMul", eMaterialVarType_Vec2, cString::ToString(4.0f) + " " + cString::ToString(4.0f),
+       "The amount the UV maps are multiplied with. The higher the more the detail maps are repeated."},
+      {"DetailFadeStart", eMaterialVarType_Float, cString::ToString(5.0f), "When the details start fading out"},
+      {"DetailFadeEnd", eMaterialVarType_Float, cString::ToString(10.0f), "When details have completely faded out."},
+      {"DetailWeight", eMaterialVarType_Float, cString::ToString(1.0f), "The amount of influence of the detail texture."},
+  };
+  const auto& vDecls = mType.GetVarDecls();
+  ASSERT_EQ(vDecls.size(), std::size(vExpected));
+  for (size_t i = 0; i < std::size(vExpected); ++i) {
+    SCOPED_TRACE(vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].msName, vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].mlType, vExpected[i].mlType);
+    EXPECT_EQ(vDecls[i].msDefaultValue, vExpected[i].msDefault);
+    EXPECT_EQ(vDecls[i].msDescription, vExpected[i].msHelp);
+  }
+  EXPECT_TRUE(mType.HasTypeSpecificProgramVars(eMaterialRenderMode_Diffuse));
+  EXPECT_FALSE(mType.HasTypeSpecificProgramVars(eMaterialRenderMode_Z));
+
+  const eMaterialTexture vSlots[] = {eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_Specular,
+                                     eMaterialTexture_Height, eMaterialTexture_DetailDiffuse};
+  ASSERT_EQ(mType.GetUsedTextures().size(), std::size(vSlots));
+  cTestTexture vTextures[5];
+  auto pMat = Make();
+  for (size_t i = 0; i < std::size(vSlots); ++i) {
+    EXPECT_EQ(mType.GetUsedTextures()[i], vSlots[i]) << i;
+    pMat->SetTexture(vSlots[i], &vTextures[i]);
+  }
+  for (int lUnit = 0; lUnit < 5; ++lUnit) {
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit), &vTextures[lUnit]) << lUnit;
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Z, lUnit), nullptr) << lUnit;
+  }
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, 5), nullptr);
+  EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, -1), nullptr);
+  for (eMaterialTexture slot : vSlots) pMat->SetTexture(slot, nullptr);
+}
+
+// The material-specific program variables are on for an animated material or one with a height,
+// cube or detail map, and off for the other slots; the object-specific ones are on always.
+TEST_F(DecalTest, MaterialVariablesFollowAnimationAndTheHeightCubeAndDetailMaps) {
+  const struct {
+    const char* msName;
+    eMaterialTexture mSlot;
+    bool mbAnimated;
+    bool mbMaterialVars;
+  } vCases[] = {
+      {"nothing", eMaterialTexture_LastEnum, false, false},
+      {"animated", eMaterialTexture_LastEnum, true, true},
+      {"height", eMaterialTexture_Height, false, true},
+      {"cube map", eMaterialTexture_CubeMap, false, true},
+      {"detail", eMaterialTexture_DetailDiffuse, false, true},
+      {"normal map", eMaterialTexture_NMap, false, false},
+      {"specular", eMaterialTexture_Specular, false, false},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    auto pMat = Make();
+    if (c.mSlot != eMaterialTexture_LastEnum) pMat->SetTexture(c.mSlot, &mTex);
+    if (c.mbAnimated) pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 1, 1, eMaterialAnimationAxis_X);
+    pMat->Compile();
+    EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Diffuse], c.mbMaterialVars);
+    EXPECT_TRUE(pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse]);
+    EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse], 48);
+    if (c.mSlot != eMaterialTexture_LastEnum) pMat->SetTexture(c.mSlot, nullptr);
+  }
+}
+
+// The Fresnel values and the detail weight are kept but go into no word of the block, whose last
+// eight bytes stay unwritten.
+TEST_F(DecalTest, FresnelAndDetailWeightReachNoBlockWord) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("FrenselBias", 0.7f);
+  vars.AddVarFloat("FrenselPow", 3.5f);
+  vars.AddVarFloat("DetailWeight", 0.3f);
+  vars.AddVarFloat("HeightMapScale", 0.4f);
+  auto pMat = Make(vars);
+  pMat->SetBlendMode(eMaterialBlendMode_Mul);
+  pMat->Compile();
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 48, pMat.get(), nullptr, 0);
+  // Start 5, end 10, (4, 4), the neutral colour, then the height scale and bias.
+  const float vExpected[12] = {5, 5, 4, 4, 1, 1, 1, 1, 0.4f, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(buffer.Float(i * 4), vExpected[i]) << "byte " << i * 4;
+}
+
+// What a material reads is what it writes back: all eight values come through a save and a second
+// load unchanged.
+TEST_F(DecalTest, SavedVariablesReadBackTheSame) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("HeightMapScale", 0.3f);
+  vars.AddVarFloat("HeightMapBias", -0.1f);
+  vars.AddVarFloat("FrenselBias", 0.6f);
+  vars.AddVarFloat("FrenselPow", 2);
+  vars.AddVarVector2f("DetailUvMul", cVector2f(3, 7));
+  vars.AddVarFloat("DetailFadeStart", 1.5f);
+  vars.AddVarFloat("DetailFadeEnd", 20);
+  vars.AddVarFloat("DetailWeight", 0.25f);
+  auto pFirst = Make(vars);
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pFirst.get(), &saved);
+  auto pSecond = Make(saved);
+  const auto* a = static_cast<cMaterialType_Decal_Vars*>(pFirst->GetVars());
+  const auto* b = static_cast<cMaterialType_Decal_Vars*>(pSecond->GetVars());
+  ASSERT_NE(b, nullptr);
+  EXPECT_FLOAT_EQ(b->mfHeightMapScale, 0.3f);
+  EXPECT_FLOAT_EQ(b->mfHeightMapBias, -0.1f);
+  EXPECT_FLOAT_EQ(b->mfFrenselBias, 0.6f);
+  EXPECT_FLOAT_EQ(b->mfFrenselPow, 2);
+  EXPECT_EQ(b->mvDetailUvMul, cVector2f(3, 7));
+  EXPECT_FLOAT_EQ(b->mfDetailFadeStart, 1.5f);
+  EXPECT_FLOAT_EQ(b->mfDetailFadeEnd, 20);
+  EXPECT_FLOAT_EQ(b->mfDetailWeight, 0.25f);
+  EXPECT_FLOAT_EQ(a->mfDetailWeight, b->mfDetailWeight);
+
+  // A file with none of them reads the load defaults, the height scale's 0.1 among them.
+  auto pBare = Make();
+  const auto* c = static_cast<cMaterialType_Decal_Vars*>(pBare->GetVars());
+  EXPECT_FLOAT_EQ(c->mfHeightMapScale, 0.1f);
+  EXPECT_EQ(c->mvDetailUvMul, cVector2f(4, 4));
+  EXPECT_FLOAT_EQ(c->mfDetailFadeStart, 5);
+  EXPECT_FLOAT_EQ(c->mfDetailFadeEnd, 10);
+  EXPECT_FLOAT_EQ(c->mfDetailWeight, 1);
+  EXPECT_FLOAT_EQ(c->mfFrenselPow, 8);
+  EXPECT_FLOAT_EQ(c->mfFrenselBias, 0.2f);
+}
+
+// The two leading matrices of the per-view block: projection times view, and the projection,
+// both transposed.
+TEST_F(DecalTest, PerViewBlockLeadsWithTheViewProjectionAndTheProjection) {
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 50, cMath::ToRad(60), 1, false),
+                               cMath::MatrixTranslate(cVector3f(1, 2, 3)), 50, 0.5f, cMath::ToRad(60), 1,
+                               cVector3f(0, 0, 0));
+  test::cRecordingBuffer buffer;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 208, nullptr);
+  const cMatrixf& mtxProj = frustum.GetProjectionMatrix();
+  const cMatrixf mtxViewProj = cMath::MatrixMul(mtxProj, frustum.GetViewMatrix());
+  for (int lRow = 0; lRow < 4; ++lRow) {
+    for (int lCol = 0; lCol < 4; ++lCol) {
+      // Transposed: the word at (row, column) holds the matrix's (column, row).
+      EXPECT_FLOAT_EQ(buffer.Float((lRow * 4 + lCol) * 4), mtxViewProj.m[lCol][lRow]) << lRow << "," << lCol;
+      EXPECT_FLOAT_EQ(buffer.Float(64 + (lRow * 4 + lCol) * 4), mtxProj.m[lCol][lRow]) << lRow << "," << lCol;
+    }
+  }
+}
+
+// The set's defines, each with an empty value (the container keeps them by name), the relief
+// parallax where the device has shader model 3, and the set's table bit by bit.
+class cShaderModel3Device : public test::cFakeShaderDevice {
+ public:
+  int GetCaps(eGraphicCaps aType) override { return aType == eGraphicCaps_ShaderModel_3 ? 1 : 0; }
+};
+
+TEST(DecalDataTest, DefinesTakeTheParallaxOfTheDevice) {
+  test::cFakeShaderDevice plain;
+  cShaderModel3Device model3;
+  const struct {
+    test::cFakeShaderDevice* mpDevice;
+    const char* msParallax;
+  } vCases[] = {{&plain, "ParallaxMethod_Simple"}, {&model3, "ParallaxMethod_Relief"}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msParallax);
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, c.mpDevice);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(c.mpDevice, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    const cProgramComboSet* pSet = type.GetProgramComboManager()->GetProgramSet(2);
+    std::set<tString> vNames;
+    for (const auto& define : pSet->mvDefines) {
+      vNames.insert(define.first);
+      EXPECT_EQ(define.second, "") << define.first;
+    }
+    EXPECT_EQ(vNames, (std::set<tString>{"UseUv", "UseColor", "UseExtendedArgs", "MaterialType_Decal",
+                                         "UseTextureBuffer", "UseColorMul", c.msParallax}));
+    // The decal table: each bit's name and the stages it reaches, then the empty closing entry.
+    const struct {
+      const char* msName;
+      int mlStages;
+    } vFlags[] = {{"UseUvAnimation", 1}, {"UseSpecular", 2},   {"UseParallax", 3},   {"UseIllumination", 2},
+                  {"UseNormalMapping", 3}, {"UseFullBuffer", 2}, {"UseSkeleton", 1},   {"UseDetailMap", 3},
+                  {"UseLinearDepth", 1}, {"UseNormals", 1},    {"", 0}};
+    ASSERT_EQ(pSet->mvFlags.size(), std::size(vFlags));
+    for (size_t i = 0; i < std::size(vFlags); ++i) {
+      EXPECT_EQ(pSet->mvFlags[i].msName, vFlags[i].msName) << i;
+      EXPECT_EQ(pSet->mvFlags[i].mlStageMask, vFlags[i].mlStages) << i;
+      EXPECT_EQ(pSet->mvFlags[i].mlValue, 0) << i;
+    }
+    type.DestroyData();
+  }
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType_TerrainDecal.h"
 #include "engine/resources/ResourceVarsObject.h"
+#include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
 namespace vyke {
@@ -49,6 +54,57 @@ TEST(TerrainMaterialTypeTest, LoadingKeepsTheVariablesObjectItMadeOnce) {
   material.SetVars(nullptr);
   decal.LoadVariables(&material, &vars);
   EXPECT_NE(dynamic_cast<cMaterialType_Terrain_Vars*>(material.GetVars()), nullptr);
+}
+
+// Both types list the same five slots in order and answer every renderer query with nothing: no
+// per-object variant or program, no renderer texture, no data to send and nothing written, and
+// a save of their materials holds no variable.
+TEST(TerrainMaterialTypeTest, BothTypesListTheirSlotsAndAnswerEveryRendererQueryWithNothing) {
+  cMaterialType_Terrain terrain(nullptr, nullptr);
+  cMaterialType_TerrainDecal decal(nullptr, nullptr);
+  const eMaterialTexture vSlots[] = {eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_Specular,
+                                     eMaterialTexture_Alpha, eMaterialTexture_Height};
+  cTestTexture tex;
+  for (iMaterialType* pType : {static_cast<iMaterialType*>(&terrain), static_cast<iMaterialType*>(&decal)}) {
+    SCOPED_TRACE(pType == &terrain ? "terrain" : "terrain decal");
+    ASSERT_EQ(pType->GetUsedTextures().size(), std::size(vSlots));
+    for (size_t i = 0; i < std::size(vSlots); ++i) EXPECT_EQ(pType->GetUsedTextures()[i], vSlots[i]) << i;
+    EXPECT_FALSE(pType->SupportsUVAnimation());
+    std::unique_ptr<iMaterialVars> pVars(pType->CreateSpecificVariables());
+    auto* pTerrainVars = dynamic_cast<cMaterialType_Terrain_Vars*>(pVars.get());
+    ASSERT_NE(pTerrainVars, nullptr);
+    EXPECT_FLOAT_EQ(pTerrainVars->mfValue, 0.05f);
+    EXPECT_EQ(pTerrainVars->mlValue, 0u);
+
+    cMaterial material("layer.mat", u"", nullptr, nullptr, pType);
+    material.SetAutoDestroyTextures(false);
+    for (eMaterialTexture slot : vSlots) material.SetTexture(slot, &tex);
+    material.Compile();
+    test::cTestRenderable object("layer", &material);
+    for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+      const auto mode = static_cast<eMaterialRenderMode>(lMode);
+      SCOPED_TRACE(lMode);
+      EXPECT_EQ(pType->GetGpuProgram(&material, mode), nullptr);
+      EXPECT_EQ(pType->GetVariantFlags(&material, mode), 0u);
+      EXPECT_EQ(pType->GetObjectVariantFlags(mode, &object, nullptr), 0u);
+      EXPECT_EQ(pType->GetGpuProgramForFlags(mode, &material, 1, nullptr), nullptr);
+      EXPECT_EQ(pType->GetFrameSpecificDataSize(mode), 0);
+      EXPECT_EQ(pType->GetInstanceDataSize(mode, &object, &material, nullptr, nullptr), 0);
+      EXPECT_EQ(material.mlMaterialSpecificDataSize[lMode], 0);
+      for (int lUnit = 0; lUnit < 5; ++lUnit) {
+        EXPECT_EQ(pType->GetTextureForUnit(&material, mode, lUnit), nullptr);
+        EXPECT_EQ(pType->GetRendererTextureForUnit(&material, mode, nullptr, lUnit), nullptr);
+      }
+    }
+    test::cRecordingBuffer buffer;
+    pType->SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 0, 48, &material, nullptr, 0);
+    pType->SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, nullptr, 0, 208, nullptr);
+    EXPECT_EQ(buffer.mlLastSize, 0);
+    cResourceVarsObject saved;
+    pType->GetVariableValues(&material, &saved);
+    EXPECT_EQ(saved.GetVarString("HeightMapScale", "none"), "none");
+    for (eMaterialTexture slot : vSlots) material.SetTexture(slot, nullptr);
+  }
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/MaterialType_Decal.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/MaterialType_Terrain.h"
+#include "engine/graphics/MaterialType_TerrainDecal.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
@@ -544,6 +546,11 @@ TEST_F(MaterialManagerTest, TerrainLayerAndDecalFilesLoadWithTheirTypesAndNoProg
     cMaterial* pMat = mpManager->CreateMaterial(c.msFile);
     ASSERT_NE(pMat, nullptr) << c.msFile;
     EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType(c.msType)) << c.msFile;
+    // Each name is registered to its own class.
+    if (tString(c.msType) == "terrain")
+      EXPECT_NE(dynamic_cast<cMaterialType_Terrain*>(pMat->GetType()), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<cMaterialType_TerrainDecal*>(pMat->GetType()), nullptr);
     auto* pVars = dynamic_cast<cMaterialType_Terrain_Vars*>(pMat->GetVars());
     ASSERT_NE(pVars, nullptr) << c.msFile;
     EXPECT_FLOAT_EQ(pVars->mfValue, 0.05f) << c.msFile;
@@ -561,6 +568,43 @@ TEST_F(MaterialManagerTest, TerrainLayerAndDecalFilesLoadWithTheirTypesAndNoProg
     mpManager->Destroy(pMat);
     mpManager->Destroy(pMat);
   }
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+// A decal file loads with the decal type: its variables object holds the file's values and the
+// load defaults for the rest (a height scale of 0.1) and fill the compiled block, the file's blend
+// mode is kept, and the normal map selects the full-buffer variant.
+TEST_F(MaterialManagerTest, DecalFileLoadsWithItsVariablesBlendModeAndVariant) {
+  WriteMaterial("splat.mat", R"(Type="decal" BlendMode="MulX2")",
+                R"(<Diffuse File="stone.dds" /><NMap File="textures/stone_nrm.dds" />)",
+                R"(<SpecificVariables><Var Name="DetailFadeStart" Value="2" /><Var Name="DetailWeight" Value="0.5" />)"
+                R"(<Var Name="DetailUvMul" Value="3 6" /></SpecificVariables>)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("splat");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType("decal"));
+  EXPECT_NE(dynamic_cast<cMaterialType_Decal*>(pMat->GetType()), nullptr);
+  EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_MulX2);
+  auto* pVars = dynamic_cast<cMaterialType_Decal_Vars*>(pMat->GetVars());
+  ASSERT_NE(pVars, nullptr);
+  EXPECT_FLOAT_EQ(pVars->mfHeightMapScale, 0.1f);
+  EXPECT_FLOAT_EQ(pVars->mfDetailFadeStart, 2);
+  EXPECT_FLOAT_EQ(pVars->mfDetailFadeEnd, 10);
+  EXPECT_FLOAT_EQ(pVars->mfDetailWeight, 0.5f);
+  EXPECT_EQ(pVars->mvDetailUvMul, cVector2f(3, 6));
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse),
+            uint32_t(cMaterialType_Decal::kD_UseNormalMapping | cMaterialType_Decal::kD_UseNormals |
+                     cMaterialType_Decal::kD_UseFullBuffer));
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 1), pMat->GetTexture(eMaterialTexture_NMap));
+  EXPECT_NE(pMat->GetTexture(eMaterialTexture_NMap), nullptr);
+  // The compiled block: fade start, fade length, the detail scale, then the height scale.
+  const float* pBlock = pVars->mvUniformBlock;
+  EXPECT_FLOAT_EQ(pBlock[0], 2);
+  EXPECT_FLOAT_EQ(pBlock[1], 8);
+  EXPECT_FLOAT_EQ(pBlock[2], 3);
+  EXPECT_FLOAT_EQ(pBlock[3], 6);
+  EXPECT_FLOAT_EQ(pBlock[8], 0.1f);
+  mpManager->Destroy(pMat);
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
 

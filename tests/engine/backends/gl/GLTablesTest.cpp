@@ -109,6 +109,27 @@ TEST(GLTables, StateEnumerationsTranslateValueByValue) {
   EXPECT_EQ(GetGLTextureCompareFunc(eTextureCompareFunc_LastEnum), 0u);
 }
 
+// The texture-environment parameters by value, then the function, source and operand values
+// each group translates through; the value after each table gives 0.
+TEST(GLTables, TextureEnvironmentEnumerationsTranslateValueByValue) {
+  const unsigned int vParam[] = {GL_COMBINE_RGB,   GL_COMBINE_ALPHA,  GL_SOURCE0_RGB,    GL_SOURCE1_RGB,
+                                 GL_SOURCE2_RGB,   GL_SOURCE0_ALPHA,  GL_SOURCE1_ALPHA,  GL_SOURCE2_ALPHA,
+                                 GL_OPERAND0_RGB,  GL_OPERAND1_RGB,   GL_OPERAND2_RGB,   GL_OPERAND0_ALPHA,
+                                 GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA, GL_RGB_SCALE,      GL_ALPHA_SCALE, 0};
+  for (int i = 0; i <= eTextureEnvParam_LastEnum; ++i)
+    EXPECT_EQ(GetGLTextureParamEnum(static_cast<eTextureEnvParam>(i)), vParam[i]) << "parameter " << i;
+  const unsigned int vFunc[] = {GL_MODULATE,     GL_REPLACE,     GL_ADD,         GL_SUBTRACT, GL_ADD_SIGNED,
+                                GL_INTERPOLATE,  GL_DOT3_RGB,    GL_DOT3_RGBA,   0};
+  for (int i = 0; i <= eTextureEnvFunc_LastEnum; ++i)
+    EXPECT_EQ(GetGLTextureFuncEnum(static_cast<eTextureEnvFunc>(i)), vFunc[i]) << "function " << i;
+  const unsigned int vSource[] = {GL_TEXTURE, GL_CONSTANT, GL_PRIMARY_COLOR, GL_PREVIOUS, 0};
+  for (int i = 0; i <= eTextureEnvSource_LastEnum; ++i)
+    EXPECT_EQ(GetGLTextureSourceEnum(static_cast<eTextureEnvSource>(i)), vSource[i]) << "source " << i;
+  const unsigned int vOperand[] = {GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0};
+  for (int i = 0; i <= eTextureEnvOperand_LastEnum; ++i)
+    EXPECT_EQ(GetGLTextureOpEnum(static_cast<eTextureEnvOperand>(i)), vOperand[i]) << "operand " << i;
+}
+
 // Every pixel format's GL pixel format and internal format, with and without sRGB, and the
 // block formats' compressed internal formats.
 TEST(GLTables, PixelFormatsTranslateToTheirGLFormats) {

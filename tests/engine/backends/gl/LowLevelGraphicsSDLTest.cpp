@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/graphics/FrameBuffer.h"
@@ -936,6 +937,309 @@ TEST_F(LowLevelGraphicsSDLTest, Device_AnswersItsNameKindsAndQueuesAndRefusesANe
   Device()->CreateThreadContext(-1);
   EXPECT_EQ(capture.Count("ERROR: Failed to create OpenGL thread context with ID -1. It has a negative ID\n"), 1);
   EXPECT_EQ(Device()->GetContextTableSize(), lTable);
+}
+
+// Depth writing, the scissor test and blending are stored: a call with the stored value leaves GL
+// alone (GL changed behind the device's back stays so), a changed value reaches GL.
+TEST_F(LowLevelGraphicsSDLTest, CachedSwitches_DepthWriteScissorAndBlendReachGLOnlyOnAChange) {
+  struct cCase {
+    const char* msName;
+    std::function<void(bool)> mSet;
+    std::function<void(bool)> mSetBehind;
+    std::function<bool()> mRead;
+  };
+  const cCase vCases[] = {
+      {"depth write", [&](bool b) { Device()->SetDepthWriteActive(b); }, [](bool b) { glDepthMask(b); },
+       [] {
+         GLboolean bMask = GL_FALSE;
+         glGetBooleanv(GL_DEPTH_WRITEMASK, &bMask);
+         return bMask == GL_TRUE;
+       }},
+      {"scissor test", [&](bool b) { Device()->SetScissorActive(b); },
+       [](bool b) { b ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST); },
+       [] { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }},
+      {"blending", [&](bool b) { Device()->SetBlendActive(b); },
+       [](bool b) { b ? glEnable(GL_BLEND) : glDisable(GL_BLEND); }, [] { return glIsEnabled(GL_BLEND) == GL_TRUE; }},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    for (bool bValue : {true, false}) {
+      // Two calls leave the stored value and GL at bValue whatever came before.
+      c.mSet(!bValue);
+      c.mSet(bValue);
+      EXPECT_EQ(c.mRead(), bValue);
+      c.mSetBehind(!bValue);
+      c.mSet(bValue);
+      EXPECT_EQ(c.mRead(), !bValue);
+      c.mSet(!bValue);
+      c.mSet(bValue);
+      EXPECT_EQ(c.mRead(), bValue);
+    }
+  }
+  Device()->SetDepthWriteActive(true);
+  Device()->SetScissorActive(false);
+  Device()->SetBlendActive(false);
+}
+
+// Binding a frame buffer with a position and size places the viewport top-left over that frame
+// buffer, the scissor box flips over it as well, and the getters answer what was set.
+TEST_F(LowLevelGraphicsSDLTest, CurrentFrameBuffer_PlacesTheGivenViewportTopLeft) {
+  std::unique_ptr<iTexture> pTexture(Device()->CreateTexture("Target", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pTexture->CreateFromRawData(cVector3l(64, 32, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("Placed"));
+  pFrameBuffer->SetTexture2D(0, pTexture.get());
+
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get(), cVector2l(4, 8), cVector2l(16, 8));
+  EXPECT_EQ(Device()->GetCurrentFrameBuffer(), pFrameBuffer.get());
+  EXPECT_EQ(Device()->GetCurrentFrameBufferSize(), cVector2l(64, 32));
+  EXPECT_EQ(Device()->GetFrameBufferViewportPosition(), cVector2l(4, 8));
+  EXPECT_EQ(Device()->GetFrameBufferViewportSize(), cVector2l(16, 8));
+  cViewport view = ReadBox(GL_VIEWPORT);
+  EXPECT_EQ(view.x, 4);
+  EXPECT_EQ(view.y, 32 - 8 - 8);
+  EXPECT_EQ(view.w, 16);
+  EXPECT_EQ(view.h, 8);
+
+  // The scissor box flips over the bound frame buffer's height too.
+  Device()->SetScissorRect(cVector2l(1, 2), cVector2l(10, 6));
+  cViewport box = ReadBox(GL_SCISSOR_BOX);
+  EXPECT_EQ(box.x, 1);
+  EXPECT_EQ(box.y, 32 - 2 - 6);
+  EXPECT_EQ(box.w, 10);
+  EXPECT_EQ(box.h, 6);
+
+  // A negative height alone is enough to cover the whole frame buffer; the position is kept.
+  Device()->SetFrameBufferViewport(cVector2l(2, 3), cVector2l(10, -1));
+  EXPECT_EQ(Device()->GetFrameBufferViewportSize(), cVector2l(64, 32));
+  view = ReadBox(GL_VIEWPORT);
+  EXPECT_EQ(view.x, 2);
+  EXPECT_EQ(view.y, 32 - 3 - 32);
+
+  // The screen with a given rectangle flips over the screen's height.
+  Device()->SetCurrentFrameBuffer(nullptr, cVector2l(0, 40), cVector2l(100, 60));
+  EXPECT_EQ(Device()->GetCurrentFrameBuffer(), nullptr);
+  EXPECT_EQ(Device()->GetCurrentFrameBufferSize(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  view = ReadBox(GL_VIEWPORT);
+  EXPECT_EQ(view.y, cGLTestDevice::kHeight - 40 - 60);
+  EXPECT_EQ(view.h, 60);
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
+// The clear value of each buffer reaches only the buffers whose flag is given.
+TEST_F(LowLevelGraphicsSDLTest, ClearFrameBuffer_ClearsTheFlaggedBuffersWithTheirValues) {
+  std::unique_ptr<iTexture> pColor(Device()->CreateTexture("Colour", eTextureType_2D, eTextureUsage_RenderTarget));
+  ASSERT_TRUE(pColor->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_RGBA, nullptr));
+  std::unique_ptr<iDepthStencilBuffer> pDepth(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8));
+  std::unique_ptr<iFrameBuffer> pFrameBuffer(Device()->CreateFrameBuffer("Clears"));
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  pFrameBuffer->SetDepthStencilBuffer(pDepth.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetDepthWriteActive(true);
+  Device()->SetStencilWriteMask(0xFFFFFFFFu);
+  Device()->SetScissorActive(false);
+
+  auto read = [] {
+    unsigned char vPixel[4] = {};
+    GLfloat fDepth = -1;
+    GLint lStencil = -1;
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(3, 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
+    glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
+    glReadPixels(3, 3, 1, 1, GL_STENCIL_INDEX, GL_INT, &lStencil);
+    return std::make_tuple(static_cast<int>(vPixel[1]), fDepth, lStencil);
+  };
+  Device()->SetClearColor(cColor(0, 1, 0, 1));
+  Device()->SetClearDepth(0.25f);
+  Device()->SetClearStencil(5);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color | eClearFrameBufferFlag_Depth |
+                             eClearFrameBufferFlag_Stencil);
+  auto [lGreen, fDepth, lStencil] = read();
+  EXPECT_EQ(lGreen, 255);
+  EXPECT_NEAR(fDepth, 0.25f, 1e-4f);
+  EXPECT_EQ(lStencil, 5);
+
+  struct cCase {
+    int mlFlags;
+    int mlGreen;
+    float mfDepth;
+    int mlStencil;
+  };
+  Device()->SetClearColor(cColor(0, 0, 0, 1));
+  Device()->SetClearDepth(0.75f);
+  Device()->SetClearStencil(9);
+  // Each row clears one more buffer with the second set of values.
+  const cCase vCases[] = {
+      {eClearFrameBufferFlag_Depth, 255, 0.75f, 5},
+      {eClearFrameBufferFlag_Stencil, 255, 0.75f, 9},
+      {eClearFrameBufferFlag_Color, 0, 0.75f, 9},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.mlFlags);
+    Device()->ClearFrameBuffer(c.mlFlags);
+    auto [lG, fD, lS] = read();
+    EXPECT_EQ(lG, c.mlGreen);
+    EXPECT_NEAR(fD, c.mfDepth, 1e-4f);
+    EXPECT_EQ(lS, c.mlStencil);
+  }
+  Device()->SetClearColor(cColor(0, 0, 0, 0));
+  Device()->SetClearDepth(1.0f);
+  Device()->SetClearStencil(0);
+  Device()->SetCurrentFrameBuffer(nullptr);
+}
+
+// A null request makes the null program current and bound, and while it is current each matrix
+// change reaches its model-view-projection uniform; another program is only recorded, and the
+// null program takes the matrix again when it comes back.
+TEST_F(LowLevelGraphicsSDLTest, NullProgram_IsBoundOnEveryNullAndCarriesTheMatrixWhileCurrent) {
+  auto* pNull = static_cast<cGLSLProgram*>(Device()->GetNullProgram());
+  ASSERT_NE(pNull, nullptr);
+  auto current = [] {
+    GLint lProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &lProgram);
+    return static_cast<GLuint>(lProgram);
+  };
+  Device()->SetCurrentGpuProgram(nullptr);
+  Device()->SetCurrentGpuProgram(nullptr);
+  EXPECT_EQ(current(), pNull->GetHandle());
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
+
+  const GLint lLocation = glGetUniformLocation(pNull->GetHandle(), "a_mtxModelViewProjection");
+  ASSERT_GE(lLocation, 0);
+  auto uniform = [&] {
+    GLfloat v[16] = {};
+    glGetUniformfv(pNull->GetHandle(), lLocation, v);
+    // GL answers column by column.
+    cMatrixf mtx;
+    for (int lRow = 0; lRow < 4; ++lRow)
+      for (int lCol = 0; lCol < 4; ++lCol) mtx.m[lRow][lCol] = v[lCol * 4 + lRow];
+    return mtx;
+  };
+  const cMatrixf mtxMove(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1);
+  const cMatrixf mtxScale(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1);
+  Device()->SetMatrix(eMatrix_ModelView, mtxMove);
+  Device()->SetMatrix(eMatrix_Projection, mtxScale);
+  // Projection times model-view: the translation is scaled too.
+  const cMatrixf mtxExpected(2, 0, 0, 10, 0, 3, 0, 18, 0, 0, 4, 28, 0, 0, 0, 1);
+  EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), mtxExpected);
+  EXPECT_EQ(uniform(), mtxExpected);
+  Device()->SetIdentityMatrix(eMatrix_Projection);
+  EXPECT_EQ(uniform(), mtxMove);
+
+  std::unique_ptr<iGpuProgram> pOther(Device()->CreateGpuProgram("other"));
+  Device()->SetCurrentGpuProgram(pOther.get());
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pOther.get());
+  EXPECT_EQ(current(), pNull->GetHandle());
+  Device()->SetMatrix(eMatrix_Projection, mtxScale);
+  EXPECT_EQ(uniform(), mtxMove);
+  Device()->SetCurrentGpuProgram(nullptr);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
+  EXPECT_EQ(uniform(), mtxExpected);
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+  Device()->SetIdentityMatrix(eMatrix_Projection);
+}
+
+// Both orthographic projections, every entry, over a rectangle that starts away from the origin
+// and a depth range that is not centred.
+TEST_F(LowLevelGraphicsSDLTest, OrthoProjections_HaveEveryEntryOfTheirRectangle) {
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+  Device()->SetOrthoProjection(cVector2f(200, 100), 2, 10);
+  EXPECT_EQ(Device()->GetProjectionMatrix(),
+            cMatrixf(2.0f / 200, 0, 0, -1, 0, -2.0f / 100, 0, 1, 0, 0, -2.0f / 8, -12.0f / 8, 0, 0, 0, 1));
+
+  Device()->SetOrthoProjectionMinMax(cVector3f(10, 20, 1), cVector3f(110, 220, 5));
+  const cMatrixf mtxExpected(2.0f / 100, 0, 0, -120.0f / 100, 0, 2.0f / -200, 0, -240.0f / -200, 0, 0, -2.0f / 4,
+                             -6.0f / 4, 0, 0, 0, 1);
+  const cMatrixf& mtxProj = Device()->GetProjectionMatrix();
+  for (int lRow = 0; lRow < 4; ++lRow)
+    for (int lCol = 0; lCol < 4; ++lCol)
+      EXPECT_FLOAT_EQ(mtxProj.m[lRow][lCol], mtxExpected.m[lRow][lCol]) << lRow << "," << lCol;
+  EXPECT_EQ(Device()->GetModelViewProjectionMatrix(), mtxProj);
+  // The rectangle's top-left corner lands on clip (-1, 1), its bottom-right on (1, -1).
+  cVector3f vTopLeft = cMath::MatrixMul(mtxProj, cVector3f(10, 20, -1));
+  cVector3f vBottomRight = cMath::MatrixMul(mtxProj, cVector3f(110, 220, -1));
+  EXPECT_FLOAT_EQ(vTopLeft.x, -1);
+  EXPECT_FLOAT_EQ(vTopLeft.y, 1);
+  EXPECT_FLOAT_EQ(vBottomRight.x, 1);
+  EXPECT_FLOAT_EQ(vBottomRight.y, -1);
+  Device()->SetIdentityMatrix(eMatrix_Projection);
+}
+
+// A texture is bound to the target of its type; an array of uniform buffers binds each with its
+// own offset and size.
+TEST_F(LowLevelGraphicsSDLTest, TextureTargetsAndUniformBufferArrays_BindWhatEachEntryAsks) {
+  std::unique_ptr<iTexture> pVolume(Device()->CreateTexture("Volume", eTextureType_3D, eTextureUsage_Normal));
+  std::vector<unsigned char> vTexels(4 * 4 * 2 * 4, 7);
+  ASSERT_TRUE(pVolume->CreateFromRawData(cVector3l(4, 4, 2), ePixelFormat_RGBA, vTexels.data()));
+  Device()->SetTexture(6, pVolume.get());
+  GLint lBound = 0, lUnit = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &lUnit);
+  glGetIntegerv(GL_TEXTURE_BINDING_3D, &lBound);
+  EXPECT_EQ(lUnit, GL_TEXTURE6);
+  EXPECT_EQ(static_cast<GLuint>(lBound), static_cast<cSDLTexture*>(pVolume.get())->GetCurrentHandle());
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+  EXPECT_EQ(lBound, 0);
+  glBindTexture(GL_TEXTURE_3D, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  std::unique_ptr<iGpuBufferObject> pA(Device()->CreateBufferObject("A", 1024, eGpuBufferType_Uniform));
+  std::unique_ptr<iGpuBufferObject> pB(Device()->CreateBufferObject("B", 1024, eGpuBufferType_Uniform));
+  auto binding = [](GLenum aName, GLuint alIndex) {
+    GLint64 lValue = -1;
+    glGetInteger64i_v(aName, alIndex, &lValue);
+    return lValue;
+  };
+  iGpuBufferObject* vBuffers[3] = {pA.get(), nullptr, pB.get()};
+  const int vOffsets[3] = {0, 0, 256};
+  const int vSizes[3] = {0, 0, 64};
+  Device()->SetUniformBufferRange(4, pA.get(), 0, 0);
+  cRenderCounters::Reset();
+  Device()->SetUniformBuffer(vBuffers, vOffsets, vSizes, 3, 3);
+  EXPECT_EQ(cRenderCounters::mlUniformBufferBinds, 2);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 3), static_cast<GLint64>(static_cast<cBufferObjectGL*>(pA.get())->GetHandle()));
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 3), 0);
+  // The null entry keeps what binding point 4 had.
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 4), static_cast<GLint64>(static_cast<cBufferObjectGL*>(pA.get())->GetHandle()));
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, 5), static_cast<GLint64>(static_cast<cBufferObjectGL*>(pB.get())->GetHandle()));
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_START, 5), 256);
+  EXPECT_EQ(binding(GL_UNIFORM_BUFFER_SIZE, 5), 64);
+
+  // Without an array every point of the run is unbound.
+  Device()->SetUniformBuffer(nullptr, nullptr, nullptr, 3, 3);
+  for (GLuint i = 3; i < 6; ++i) EXPECT_EQ(binding(GL_UNIFORM_BUFFER_BINDING, i), 0) << i;
+}
+
+// The driver here has the two-sided stencil extension: a two-sided request turns its test on, the
+// switch follows the two-sided flag, and a one-sided request turns it off and leaves the front
+// face selected.
+TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_TheExtensionsTestFollowsTheTwoSidedFlag) {
+  ASSERT_TRUE(GLEW_EXT_stencil_two_side);
+  auto face = [] {
+    GLint lFace = 0;
+    glGetIntegerv(GL_ACTIVE_STENCIL_FACE_EXT, &lFace);
+    return lFace;
+  };
+  Device()->SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep,
+                              eStencilOp_Increment, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Decrement);
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  Device()->SetStencilActive(false);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+  Device()->SetStencilActive(true);
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+
+  glActiveStencilFaceEXT(GL_BACK);
+  Device()->SetStencil(eDepthTestFunc_Equal, 1, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+  EXPECT_EQ(face(), GL_FRONT);
+  Device()->SetStencilActive(false);
+  Device()->SetStencilActive(true);
+  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  Device()->SetStencilActive(false);
 }
 
 }  // namespace
