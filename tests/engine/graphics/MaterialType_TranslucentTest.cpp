@@ -20,8 +20,10 @@
 #include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/SixtyDegreeView.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -644,6 +646,56 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
   }
   EXPECT_EQ(type.GetBlendManager(T::kBlendManagerNum), nullptr);
 
+  type.DestroyData();
+}
+
+// A program goes back to the manager it came from: that of the blend mode of the last compile, even
+// when the blend mode has changed since; the illumination pass's to the last manager.
+TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_transparent_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  cTestTexture cube;
+  {
+    // Not refracting, with a cube map: the illumination pass has a program too.
+    auto pMat = test::LoadedMaterial(type, "glass.mat", cResourceVarsObject());
+    pMat->SetAutoDestroyTextures(false);
+    pMat->SetTexture(eMaterialTexture_CubeMap, &cube);
+    pMat->SetBlendMode(eMaterialBlendMode_Add);
+    pMat->Compile();
+    const struct {
+      eMaterialRenderMode mMode;
+      int mlManager;
+      int mlSet;
+    } vCases[] = {
+        {eMaterialRenderMode_Z, 0, 0},
+        {eMaterialRenderMode_Diffuse, 0, 2},
+        {eMaterialRenderMode_Illumination, T::kIlluminationManager, 2},
+    };
+    for (const auto& c : vCases) {
+      pMat->SetBlendMode(eMaterialBlendMode_Add);
+      iGpuProgram* pProgram = type.GetGpuProgram(pMat.get(), c.mMode);
+      ASSERT_NE(pProgram, nullptr) << c.mMode;
+      EXPECT_EQ(pProgram->GetName(),
+                type.GetBlendManager(c.mlManager)->GetGeneratedProgramName(c.mlSet, pMat->GetVariantFlags(c.mMode)))
+          << c.mMode;
+      EXPECT_EQ(device.mlLivePrograms, 1) << c.mMode;
+      // Changed but not compiled again: the program still belongs to the additive manager.
+      pMat->SetBlendMode(eMaterialBlendMode_Alpha);
+      test::cLogCapture capture;
+      type.DestroyProgram(pMat.get(), c.mMode, pProgram);
+      EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
+      EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
+    }
+  }
   type.DestroyData();
 }
 
