@@ -699,5 +699,104 @@ TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
   type.DestroyData();
 }
 
+// A device whose buffers tell their name and size and count themselves while they live.
+class cBufferCountingDevice : public test::cFakeShaderDevice {
+ public:
+  class cBuffer : public test::cRecordingBuffer {
+   public:
+    cBuffer(const tString& asName, int alSize, int* apLive) : test::cRecordingBuffer(alSize), mpLive(apLive) {
+      msName = asName;
+      ++*mpLive;
+    }
+    ~cBuffer() override { --*mpLive; }
+    int* mpLive;
+  };
+  iGpuBufferObject* CreateBufferObject(const tString& asName, int alSize, eGpuBufferType) override {
+    mvCreated.emplace_back(asName, alSize);
+    return new cBuffer(asName, alSize, &mlLiveBuffers);
+  }
+  std::vector<std::pair<tString, int>> mvCreated;
+  int mlLiveBuffers = 0;
+};
+
+TEST(TranslucentDataTest, TheTypeTakesItsTexturesModesAndBuffersWhenMade) {
+  cBufferCountingDevice device;
+  cGraphics graphics(&device, nullptr);
+  {
+    T type(&graphics, nullptr);
+    EXPECT_TRUE(type.IsTranslucent());
+    EXPECT_FALSE(type.SupportsUVAnimation());
+    EXPECT_EQ(type.GetUsedTextures(),
+              (std::vector<eMaterialTexture>{eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_CubeMap,
+                                             eMaterialTexture_CubeMapAlpha, eMaterialTexture_Height,
+                                             eMaterialTexture_Liquid}));
+    for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode)
+      EXPECT_EQ(type.HasTypeSpecificProgramVars(static_cast<eMaterialRenderMode>(lMode)),
+                lMode == eMaterialRenderMode_Diffuse || lMode == eMaterialRenderMode_Illumination)
+          << lMode;
+    EXPECT_EQ(type.GetFrameSpecificDataSize(eMaterialRenderMode_Diffuse), 464);
+    EXPECT_EQ(device.mvCreated, (std::vector<std::pair<tString, int>>{
+                                    {"Vertex Shader Data", 660}, {"Fragment Shader Data", 280}, {"Bone Data", 3072}}));
+    EXPECT_EQ(device.mlLiveBuffers, 3);
+  }
+  // The type gives its buffers back itself, before the graphics module would.
+  EXPECT_EQ(device.mlLiveBuffers, 0);
+}
+
+// Every variable a material file sets is written back and reads the same again.
+TEST_F(TranslucentTest, EveryVariableWrittenBackReadsAsItWas) {
+  cResourceVarsObject vars;
+  std::vector<std::pair<tString, tString>> vSet;
+  int lIdx = 0;
+  for (const cMaterialVarDecl& decl : mType.GetVarDecls()) {
+    ++lIdx;
+    const float f = 0.25f + 0.125f * static_cast<float>(lIdx % 5);  // inside FogWeight's range
+    switch (decl.mlType) {
+      case eMaterialVarType_Bool: vars.AddVarBool(decl.msName, decl.msDefaultValue != "true"); break;
+      case eMaterialVarType_Float: vars.AddVarFloat(decl.msName, f); break;
+      case eMaterialVarType_Vec2: vars.AddVarVector2f(decl.msName, cVector2f(f, 2 * f)); break;
+      // Unit length, so the sway directions keep it when they are normalised.
+      case eMaterialVarType_Vec3: vars.AddVarVector3f(decl.msName, cVector3f(0, 0.6f, 0.8f)); break;
+      case eMaterialVarType_Color: vars.AddVarColor(decl.msName, cColor(f, 0.5f, 0.75f, 0.25f)); break;
+      default: ADD_FAILURE() << decl.msName << " has type " << decl.mlType; break;
+    }
+  }
+  auto pMat = Make(vars);
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  auto pReloaded = Make(saved);
+  cResourceVarsObject savedAgain;
+  mType.GetVariableValues(pReloaded.get(), &savedAgain);
+  ASSERT_EQ(mType.GetVarDecls().size(), 39u);
+  for (const cMaterialVarDecl& decl : mType.GetVarDecls()) {
+    const tString sNone = "(none)";
+    switch (decl.mlType) {
+      case eMaterialVarType_Bool:
+        EXPECT_EQ(saved.GetVarBool(decl.msName, decl.msDefaultValue == "true"),
+                  vars.GetVarBool(decl.msName, false))
+            << decl.msName;
+        break;
+      case eMaterialVarType_Float:
+        EXPECT_FLOAT_EQ(saved.GetVarFloat(decl.msName, -1), vars.GetVarFloat(decl.msName, -2)) << decl.msName;
+        break;
+      case eMaterialVarType_Vec2:
+        EXPECT_EQ(saved.GetVarVector2f(decl.msName, cVector2f(-1, -1)), vars.GetVarVector2f(decl.msName, cVector2f(-2, -2)))
+            << decl.msName;
+        break;
+      case eMaterialVarType_Vec3: {
+        const cVector3f v = saved.GetVarVector3f(decl.msName, cVector3f(-1, -1, -1));
+        EXPECT_NEAR(v.y, 0.6f, 1e-6f) << decl.msName;
+        EXPECT_NEAR(v.z, 0.8f, 1e-6f) << decl.msName;
+        break;
+      }
+      default:
+        EXPECT_EQ(saved.GetVarColor(decl.msName, cColor(-1, -1, -1, -1)), vars.GetVarColor(decl.msName, cColor(0, 0)))
+            << decl.msName;
+        break;
+    }
+    EXPECT_EQ(savedAgain.GetVarString(decl.msName, sNone), saved.GetVarString(decl.msName, sNone)) << decl.msName;
+  }
+}
+
 }  // namespace
 }  // namespace vyke
