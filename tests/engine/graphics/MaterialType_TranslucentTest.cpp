@@ -798,5 +798,47 @@ TEST_F(TranslucentTest, EveryVariableWrittenBackReadsAsItWas) {
   }
 }
 
+// Each word of the per-material block from the variable it holds; a liquid texture of 32 x 64
+// texels gives a texel size of 1/64.
+TEST_F(TranslucentTest, MaterialBlockHoldsEachValueAtItsOffset) {
+  cResourceVarsObject vars;
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarFloat("SwayFreq", 1.5f);
+  vars.AddVarFloat("SwayAmplitude", 0.25f);
+  vars.AddVarFloat("SwaySpeed", 3);
+  vars.AddVarFloat("RefractionScale", 0.4f);
+  vars.AddVarVector3f("SwayOctaveMuls", cVector3f(0.5f, 0.75f, 2));
+  vars.AddVarVector3f("SwaySingleDirVector", cVector3f(0, 1, 0));
+  vars.AddVarFloat("SwayYFreqMul", 0.125f);
+  vars.AddVarVector3f("SwaySingleSampleVector", cVector3f(0, 0, 1));
+  vars.AddVarFloat("ScrollingNoiseSpeed", 2);
+  vars.AddVarColor("LiquidTrickleColor", cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  vars.AddVarFloat("ScrollingNoiseScale", 5);
+  vars.AddVarFloat("SoftPartDepthBias", -0.5f);
+  vars.AddVarFloat("SoftPartThickness", 2.5f);
+  vars.AddVarFloat("SoftPartAlphaBasedThickness", 3.5f);
+  vars.AddVarFloat("RimLightMul", 0.6f);
+  vars.AddVarFloat("RimLightPow", 4);
+  vars.AddVarFloat("FrenselBias", 0.3f);
+  vars.AddVarFloat("FrenselPow", 6);
+  auto pMat = Make(vars);
+  cTestTexture liquid(1, "liquid", cVector3l(32, 64, 1));
+  pMat->SetTexture(eMaterialTexture_Liquid, &liquid);
+  pMat->Compile();
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Illumination, &buffer, 0, 144, pMat.get(), &mRenderer, 0);
+  const struct {
+    int mlOffset;
+    float mfValue;
+  } vWords[] = {
+      {0, 1.5f},   {4, 0.25f},  {8, 3},      {12, 0.4f},   {16, 0.5f},  {20, 0.75f},  {24, 2},
+      {28, 1.0f / 64}, {32, 0}, {36, 1},     {40, 0},      {44, 0.125f}, {48, 0},     {52, 0},
+      {56, 1},     {60, 0.5f},  {64, 0.1f},  {68, 0.2f},   {72, 0.3f},  {76, 0.4f},   {80, 0.2f},
+      {84, -0.5f}, {88, 2.5f},  {92, 3.5f},  {128, 0.6f},  {132, 4},    {136, 0.3f},  {140, 6},
+  };
+  for (const auto& w : vWords) EXPECT_FLOAT_EQ(buffer.Float(w.mlOffset), w.mfValue) << w.mlOffset;
+}
+
 }  // namespace
 }  // namespace vyke
