@@ -14,7 +14,9 @@
 #include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -583,6 +585,59 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
     EXPECT_TRUE(HasDefine(type.GetProgramComboManager()->GetProgramSet(2), "ParallaxMethod_Simple"));
     EXPECT_TRUE(HasDefine(type.GetProgramComboManager()->GetProgramSet(4), "ParallaxMethod_Simple"));
     type.DestroyData();
+  }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+}
+
+TEST(SolidDiffuseDataTest, ProgramsGoBackToTheSetTheyCameFrom) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  {
+    test::cTempFolder folder;
+    for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_gbuffer_solid_frag.vksl",
+                              "deferred_illumination_solid_frag.vksl"})
+      folder.Write(sFile, "x\n");
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    resources.AddResourceDir(folder.Path(), false);
+    cGraphics graphics(&device, nullptr);
+    // The first type holds the shared depth set; the second draws its depth modes from it.
+    T first(&graphics, &resources), second(&graphics, &resources);
+    first.LoadData();
+    second.LoadData();
+    ASSERT_EQ(gpSolidProgramComboManager, first.GetProgramComboManager());
+    {
+      auto pMat = test::LoadedMaterial(second, "m", cResourceVarsObject());
+      pMat->Compile();
+      const struct {
+        eMaterialRenderMode mMode;
+        ProgramComboManager* mpManager;
+        int mlSet;
+      } vCases[] = {
+          {eMaterialRenderMode_Z, first.GetProgramComboManager(), 0},
+          {eMaterialRenderMode_Z_Dissolve, first.GetProgramComboManager(), 0},
+          {eMaterialRenderMode_Diffuse, second.GetProgramComboManager(), 2},
+          {eMaterialRenderMode_Illumination, second.GetProgramComboManager(), 4},
+      };
+      for (const auto& c : vCases) {
+        test::cLogCapture capture;
+        iGpuProgram* pProgram = second.GetGpuProgram(pMat.get(), c.mMode);
+        ASSERT_NE(pProgram, nullptr) << c.mMode;
+        EXPECT_EQ(pProgram->GetName(), c.mpManager->GetGeneratedProgramName(c.mlSet, pMat->GetVariantFlags(c.mMode)))
+            << c.mMode;
+        EXPECT_EQ(device.mlLivePrograms, 1) << c.mMode;
+        second.DestroyProgram(pMat.get(), c.mMode, pProgram);
+        EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
+        EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
+      }
+    }
+    second.DestroyData();
+    first.DestroyData();
   }
   gpSolidProgramComboManager = pSavedManager;
   gbSolidZProgramSetCreated = bSavedCreated;

@@ -20,8 +20,10 @@
 #include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/SixtyDegreeView.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -645,6 +647,197 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
   EXPECT_EQ(type.GetBlendManager(T::kBlendManagerNum), nullptr);
 
   type.DestroyData();
+}
+
+// A program goes back to the manager it came from: that of the blend mode of the last compile, even
+// when the blend mode has changed since; the illumination pass's to the last manager.
+TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_transparent_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  cTestTexture cube;
+  {
+    // Not refracting, with a cube map: the illumination pass has a program too.
+    auto pMat = test::LoadedMaterial(type, "glass.mat", cResourceVarsObject());
+    pMat->SetAutoDestroyTextures(false);
+    pMat->SetTexture(eMaterialTexture_CubeMap, &cube);
+    pMat->SetBlendMode(eMaterialBlendMode_Add);
+    pMat->Compile();
+    const struct {
+      eMaterialRenderMode mMode;
+      int mlManager;
+      int mlSet;
+    } vCases[] = {
+        {eMaterialRenderMode_Z, 0, 0},
+        {eMaterialRenderMode_Diffuse, 0, 2},
+        {eMaterialRenderMode_Illumination, T::kIlluminationManager, 2},
+    };
+    for (const auto& c : vCases) {
+      pMat->SetBlendMode(eMaterialBlendMode_Add);
+      iGpuProgram* pProgram = type.GetGpuProgram(pMat.get(), c.mMode);
+      ASSERT_NE(pProgram, nullptr) << c.mMode;
+      EXPECT_EQ(pProgram->GetName(),
+                type.GetBlendManager(c.mlManager)->GetGeneratedProgramName(c.mlSet, pMat->GetVariantFlags(c.mMode)))
+          << c.mMode;
+      EXPECT_EQ(device.mlLivePrograms, 1) << c.mMode;
+      // Changed but not compiled again: the program still belongs to the additive manager.
+      pMat->SetBlendMode(eMaterialBlendMode_Alpha);
+      test::cLogCapture capture;
+      type.DestroyProgram(pMat.get(), c.mMode, pProgram);
+      EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
+      EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
+    }
+  }
+  type.DestroyData();
+}
+
+// A device whose buffers tell their name and size and count themselves while they live.
+class cBufferCountingDevice : public test::cFakeShaderDevice {
+ public:
+  class cBuffer : public test::cRecordingBuffer {
+   public:
+    cBuffer(const tString& asName, int alSize, int* apLive) : test::cRecordingBuffer(alSize), mpLive(apLive) {
+      msName = asName;
+      ++*mpLive;
+    }
+    ~cBuffer() override { --*mpLive; }
+    int* mpLive;
+  };
+  iGpuBufferObject* CreateBufferObject(const tString& asName, int alSize, eGpuBufferType) override {
+    mvCreated.emplace_back(asName, alSize);
+    return new cBuffer(asName, alSize, &mlLiveBuffers);
+  }
+  std::vector<std::pair<tString, int>> mvCreated;
+  int mlLiveBuffers = 0;
+};
+
+TEST(TranslucentDataTest, TheTypeTakesItsTexturesModesAndBuffersWhenMade) {
+  cBufferCountingDevice device;
+  cGraphics graphics(&device, nullptr);
+  {
+    T type(&graphics, nullptr);
+    EXPECT_TRUE(type.IsTranslucent());
+    EXPECT_FALSE(type.SupportsUVAnimation());
+    EXPECT_EQ(type.GetUsedTextures(),
+              (std::vector<eMaterialTexture>{eMaterialTexture_Diffuse, eMaterialTexture_NMap, eMaterialTexture_CubeMap,
+                                             eMaterialTexture_CubeMapAlpha, eMaterialTexture_Height,
+                                             eMaterialTexture_Liquid}));
+    for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode)
+      EXPECT_EQ(type.HasTypeSpecificProgramVars(static_cast<eMaterialRenderMode>(lMode)),
+                lMode == eMaterialRenderMode_Diffuse || lMode == eMaterialRenderMode_Illumination)
+          << lMode;
+    EXPECT_EQ(type.GetFrameSpecificDataSize(eMaterialRenderMode_Diffuse), 464);
+    EXPECT_EQ(device.mvCreated, (std::vector<std::pair<tString, int>>{
+                                    {"Vertex Shader Data", 660}, {"Fragment Shader Data", 280}, {"Bone Data", 3072}}));
+    EXPECT_EQ(device.mlLiveBuffers, 3);
+  }
+  // The type gives its buffers back itself, before the graphics module would.
+  EXPECT_EQ(device.mlLiveBuffers, 0);
+}
+
+// Every variable a material file sets is written back and reads the same again.
+TEST_F(TranslucentTest, EveryVariableWrittenBackReadsAsItWas) {
+  cResourceVarsObject vars;
+  std::vector<std::pair<tString, tString>> vSet;
+  int lIdx = 0;
+  for (const cMaterialVarDecl& decl : mType.GetVarDecls()) {
+    ++lIdx;
+    const float f = 0.25f + 0.125f * static_cast<float>(lIdx % 5);  // inside FogWeight's range
+    switch (decl.mlType) {
+      case eMaterialVarType_Bool: vars.AddVarBool(decl.msName, decl.msDefaultValue != "true"); break;
+      case eMaterialVarType_Float: vars.AddVarFloat(decl.msName, f); break;
+      case eMaterialVarType_Vec2: vars.AddVarVector2f(decl.msName, cVector2f(f, 2 * f)); break;
+      // Unit length, so the sway directions keep it when they are normalised.
+      case eMaterialVarType_Vec3: vars.AddVarVector3f(decl.msName, cVector3f(0, 0.6f, 0.8f)); break;
+      case eMaterialVarType_Color: vars.AddVarColor(decl.msName, cColor(f, 0.5f, 0.75f, 0.25f)); break;
+      default: ADD_FAILURE() << decl.msName << " has type " << decl.mlType; break;
+    }
+  }
+  auto pMat = Make(vars);
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  auto pReloaded = Make(saved);
+  cResourceVarsObject savedAgain;
+  mType.GetVariableValues(pReloaded.get(), &savedAgain);
+  ASSERT_EQ(mType.GetVarDecls().size(), 39u);
+  for (const cMaterialVarDecl& decl : mType.GetVarDecls()) {
+    const tString sNone = "(none)";
+    switch (decl.mlType) {
+      case eMaterialVarType_Bool:
+        EXPECT_EQ(saved.GetVarBool(decl.msName, decl.msDefaultValue == "true"),
+                  vars.GetVarBool(decl.msName, false))
+            << decl.msName;
+        break;
+      case eMaterialVarType_Float:
+        EXPECT_FLOAT_EQ(saved.GetVarFloat(decl.msName, -1), vars.GetVarFloat(decl.msName, -2)) << decl.msName;
+        break;
+      case eMaterialVarType_Vec2:
+        EXPECT_EQ(saved.GetVarVector2f(decl.msName, cVector2f(-1, -1)), vars.GetVarVector2f(decl.msName, cVector2f(-2, -2)))
+            << decl.msName;
+        break;
+      case eMaterialVarType_Vec3: {
+        const cVector3f v = saved.GetVarVector3f(decl.msName, cVector3f(-1, -1, -1));
+        EXPECT_NEAR(v.y, 0.6f, 1e-6f) << decl.msName;
+        EXPECT_NEAR(v.z, 0.8f, 1e-6f) << decl.msName;
+        break;
+      }
+      default:
+        EXPECT_EQ(saved.GetVarColor(decl.msName, cColor(-1, -1, -1, -1)), vars.GetVarColor(decl.msName, cColor(0, 0)))
+            << decl.msName;
+        break;
+    }
+    EXPECT_EQ(savedAgain.GetVarString(decl.msName, sNone), saved.GetVarString(decl.msName, sNone)) << decl.msName;
+  }
+}
+
+// Each word of the per-material block from the variable it holds; a liquid texture of 32 x 64
+// texels gives a texel size of 1/64.
+TEST_F(TranslucentTest, MaterialBlockHoldsEachValueAtItsOffset) {
+  cResourceVarsObject vars;
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarFloat("SwayFreq", 1.5f);
+  vars.AddVarFloat("SwayAmplitude", 0.25f);
+  vars.AddVarFloat("SwaySpeed", 3);
+  vars.AddVarFloat("RefractionScale", 0.4f);
+  vars.AddVarVector3f("SwayOctaveMuls", cVector3f(0.5f, 0.75f, 2));
+  vars.AddVarVector3f("SwaySingleDirVector", cVector3f(0, 1, 0));
+  vars.AddVarFloat("SwayYFreqMul", 0.125f);
+  vars.AddVarVector3f("SwaySingleSampleVector", cVector3f(0, 0, 1));
+  vars.AddVarFloat("ScrollingNoiseSpeed", 2);
+  vars.AddVarColor("LiquidTrickleColor", cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  vars.AddVarFloat("ScrollingNoiseScale", 5);
+  vars.AddVarFloat("SoftPartDepthBias", -0.5f);
+  vars.AddVarFloat("SoftPartThickness", 2.5f);
+  vars.AddVarFloat("SoftPartAlphaBasedThickness", 3.5f);
+  vars.AddVarFloat("RimLightMul", 0.6f);
+  vars.AddVarFloat("RimLightPow", 4);
+  vars.AddVarFloat("FrenselBias", 0.3f);
+  vars.AddVarFloat("FrenselPow", 6);
+  auto pMat = Make(vars);
+  cTestTexture liquid(1, "liquid", cVector3l(32, 64, 1));
+  pMat->SetTexture(eMaterialTexture_Liquid, &liquid);
+  pMat->Compile();
+  mRenderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  test::cRecordingBuffer buffer;
+  mType.SetupMaterialSpecificData(eMaterialRenderMode_Illumination, &buffer, 0, 144, pMat.get(), &mRenderer, 0);
+  const struct {
+    int mlOffset;
+    float mfValue;
+  } vWords[] = {
+      {0, 1.5f},   {4, 0.25f},  {8, 3},      {12, 0.4f},   {16, 0.5f},  {20, 0.75f},  {24, 2},
+      {28, 1.0f / 64}, {32, 0}, {36, 1},     {40, 0},      {44, 0.125f}, {48, 0},     {52, 0},
+      {56, 1},     {60, 0.5f},  {64, 0.1f},  {68, 0.2f},   {72, 0.3f},  {76, 0.4f},   {80, 0.2f},
+      {84, -0.5f}, {88, 2.5f},  {92, 3.5f},  {128, 0.6f},  {132, 4},    {136, 0.3f},  {140, 6},
+  };
+  for (const auto& w : vWords) EXPECT_FLOAT_EQ(buffer.Float(w.mlOffset), w.mfValue) << w.mlOffset;
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "engine/system/Math.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/SixtyDegreeView.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -426,6 +428,55 @@ TEST(WaterDataTest, TheDepthSetHasNoDefinesAndTheSurfaceSetItsThree) {
     EXPECT_TRUE(HasDefine(pSurface, sDefine)) << sDefine;
   type.DestroyData();
   EXPECT_FALSE(type.IsDataLoaded());
+}
+
+// The depth and surface passes take their programs from the set numbered as the pass and give
+// them back there; no other pass has one.
+TEST(WaterDataTest, ProgramsComeFromAndGoBackToTheSetOfTheirPass) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"water_surface_vtx.vksl", "deferred_base_frag.vksl", "water_surface_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  EXPECT_TRUE(type.IsTranslucent());
+  EXPECT_FALSE(type.SupportsUVAnimation());
+  EXPECT_EQ(type.GetUsedTextures(), (std::vector<eMaterialTexture>{eMaterialTexture_Diffuse, eMaterialTexture_NMap,
+                                                                   eMaterialTexture_CubeMap}));
+  EXPECT_EQ(type.GetFrameSpecificDataSize(eMaterialRenderMode_Diffuse), 440);
+  type.LoadData();
+  {
+    cResourceVarsObject vars;
+    vars.AddVarBool("HasVertexWaves", true);
+    auto pMat = test::LoadedMaterial(type, "lake.mat", vars);
+    pMat->Compile();
+    ProgramComboManager* pManager = type.GetProgramComboManager();
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse}) {
+      test::cLogCapture capture;
+      iGpuProgram* pProgram = type.GetGpuProgram(pMat.get(), mode);
+      ASSERT_NE(pProgram, nullptr) << mode;
+      EXPECT_EQ(pProgram->GetName(), pManager->GetGeneratedProgramName(mode, pMat->GetVariantFlags(mode))) << mode;
+      EXPECT_EQ(device.mlLivePrograms, 1) << mode;
+      type.DestroyProgram(pMat.get(), mode, pProgram);
+      EXPECT_EQ(device.mlLivePrograms, 0) << mode;
+      EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << mode;
+    }
+    iGpuProgram* pFogged = type.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), T::kW_UseFog, nullptr);
+    ASSERT_NE(pFogged, nullptr);
+    EXPECT_EQ(pFogged->GetName(), pManager->GetGeneratedProgramName(2, T::kW_UseFog));
+    type.DestroyProgram(pMat.get(), eMaterialRenderMode_Diffuse, pFogged);
+    EXPECT_EQ(type.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), 0, nullptr), nullptr);
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z_Dissolve, eMaterialRenderMode_Illumination}) {
+      EXPECT_EQ(type.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
+      EXPECT_EQ(type.GetGpuProgramForFlags(mode, pMat.get(), T::kW_UseFog, nullptr), nullptr) << mode;
+    }
+    EXPECT_EQ(device.mlLivePrograms, 0);
+  }
+  type.DestroyData();
 }
 
 }  // namespace

@@ -754,6 +754,41 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   mRenderer.mpCurrentRenderList = nullptr;
 }
 
+// While distance culling fades an object, it dissolves unless it is an occluder; whatever the
+// culling, a coverage that with the fade stays below 1 dissolves it. A coverage of 2 keeps the two
+// apart: halved by the fade it is still whole.
+TEST_F(cSolidDataTest, ADistanceFadeDissolvesAllButOccluders) {
+  using S = cMaterialType_SolidDiffuse;
+  const struct {
+    const char* msName;
+    bool mbCullActive;
+    float mfRenderTime;  // the fade began at 10 and lasts 1 second
+    float mfCoverage;
+    bool mbOccluder;
+    uint32_t mlExpected;
+  } vCases[] = {
+      {"fading", true, 10.5f, 2, false, S::kS_UseDissolve},
+      {"fading occluder", true, 10.5f, 2, true, 0},
+      {"faded in", true, 11.5f, 2, false, 0},
+      {"culling off", false, 10.5f, 2, false, 0},
+      {"fading occluder of little coverage", true, 10.5f, 1, true, S::kS_UseDissolve},
+  };
+  for (const auto& c : vCases) {
+    cTestRenderable object("shrub", mpMaterial.get());
+    object.mfDistanceFade = 10.0f;
+    object.mbOccluder = c.mbOccluder;
+    object.SetCoverageAmount(c.mfCoverage);
+    mRenderer.mbDistanceCullActive = c.mbCullActive;
+    mRenderer.SetFadeLength(1.0f);
+    mRenderer.mfRenderTime = c.mfRenderTime;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer), c.mlExpected)
+        << c.msName;
+    // The illumination pass never dissolves.
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer), 0u) << c.msName;
+  }
+  mRenderer.mbDistanceCullActive = false;
+}
+
 // A swaying material's records carry the nine force-field entries with the material's own
 // multiplier and maximum: after the model matrix in the depth passes, after the colour and the
 // liquid entry in the others, and always before the dissolve entry.

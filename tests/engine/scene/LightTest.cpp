@@ -265,6 +265,7 @@ TEST_F(cLightTest, SavedStateComesBackWithTheGoboAnimation) {
                    0.3f, 0.4f);
   saved.SetGoboAnimMode(eTextureAnimMode_Oscillate);
   saved.SetGoboAnimFrameTime(0.25f);
+  saved.SetGoboAnimStartTime(1.5f);
   tMemberVarInfoList lstVars;
   saved.AddScriptableMemberVars(lstVars, 0);
   cSavedClassData data("l", "cLightPoint", 0, "");
@@ -281,6 +282,7 @@ TEST_F(cLightTest, SavedStateComesBackWithTheGoboAnimation) {
   EXPECT_EQ(loaded.GetFlickerOffFadeMaxLength(), 0.4f);
   EXPECT_EQ(loaded.GetGoboAnimMode(), eTextureAnimMode_Oscillate);
   EXPECT_EQ(loaded.GetGoboAnimFrameTime(), 0.25f);
+  EXPECT_EQ(loaded.GetGoboAnimStartTime(), 1.5f);
   EXPECT_TRUE(loaded.IsAwake());
   // The volume follows the loaded radius.
   EXPECT_NEAR(loaded.GetBoundingVolume()->GetSize().x, 14, kTol);

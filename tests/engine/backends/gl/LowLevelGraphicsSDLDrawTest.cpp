@@ -576,5 +576,57 @@ TEST_F(LowLevelGraphicsSDLDrawTest, QuadAtDepthKeepsTheVertexColours) {
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 1);
 }
 
+TEST_F(LowLevelGraphicsSDLDrawTest, EachCirclePlanePutsSineAndCosineOnItsOwnAxes) {
+  // Four segments from angle 0: the points at 0 and 90 degrees tell which axis takes the cosine
+  // and which the sine; the axis across the plane keeps the centre.
+  struct cCase {
+    const char* msName;
+    void (cLowLevelGraphicsSDL::*mpDraw)(const cVector3f&, float, const cColor&, int);
+    cVector3f mvAt0, mvAt90;
+  };
+  const cVector3f vC(5, 6, 7);
+  const cCase vCases[] = {
+      {"YZ", &cLowLevelGraphicsSDL::DrawCircleYZ, cVector3f(5, 6, 9), cVector3f(5, 8, 7)},
+      {"XZ", &cLowLevelGraphicsSDL::DrawCircleXZ, cVector3f(7, 6, 7), cVector3f(5, 6, 9)},
+      {"XY", &cLowLevelGraphicsSDL::DrawCircleXY, cVector3f(7, 6, 7), cVector3f(5, 8, 7)},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    (Device()->*c.mpDraw)(vC, 2.0f, cColor_Red, 4);
+    const float* pPos = QuadArray(eVertexBufferElement_Position);
+    const float* pCol = QuadArray(eVertexBufferElement_Color0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(pPos[i], c.mvAt0[i], 1e-5f) << i;
+      EXPECT_NEAR(pPos[3 + i], c.mvAt90[i], 1e-5f) << i;
+    }
+    EXPECT_EQ((std::vector<float>(pCol + 4, pCol + 8)), (std::vector<float>{1, 0, 0, 1}));
+  }
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, RectQuadsTakeTheirCornersAndUnitOrGivenUVs) {
+  // The vertex record the drawing takes is four vectors and a colour, with nothing between.
+  static_assert(sizeof(cVertex) == 64);
+
+  const float* pPos = QuadArray(eVertexBufferElement_Position);
+  const float* pTex0 = QuadArray(eVertexBufferElement_TexCoord0);
+  const float* pCol = QuadArray(eVertexBufferElement_Color0);
+  Device()->DrawQuadRect(cVector3f(10, 20, 0.25f), cVector2f(40, 30), cColor_Green);
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 12),
+            (std::vector<float>{10, 20, 0.25f, 50, 20, 0.25f, 50, 50, 0.25f, 10, 50, 0.25f}));
+  EXPECT_EQ(std::vector<float>(pTex0, pTex0 + 12), (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+  EXPECT_EQ(std::vector<float>(pCol + 12, pCol + 16), (std::vector<float>{0, 1, 0, 1}));
+  EXPECT_EQ(ReadPixel(30, 35), (tPixel{0, 255, 0}));
+
+  Device()->DrawQuadRectUVColor(cVector3f(100, 100, 0), cVector2f(8, 4), cVector2f(0.125f, 0.25f),
+                                cVector2f(0.5f, 0.75f), cColor_Red);
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 12),
+            (std::vector<float>{100, 100, 0, 108, 100, 0, 108, 104, 0, 100, 104, 0}));
+  EXPECT_EQ(std::vector<float>(pTex0, pTex0 + 12),
+            (std::vector<float>{0.125f, 0.25f, 0, 0.5f, 0.25f, 0, 0.5f, 0.75f, 0, 0.125f, 0.75f, 0}));
+  EXPECT_EQ(ReadPixel(104, 102), kRed);
+  EXPECT_EQ(ReadPixel(110, 102), kBlue);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 2);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -343,6 +343,27 @@ TEST_F(TranslucentDrawTest, NoiseVolumeRefractionImageAndManagersGoWhereTheMater
   pWater->Compile();
   EXPECT_EQ(pWaterType->GetRendererTextureForUnit(pWater, eMaterialRenderMode_Diffuse, Main(), 7),
             Main()->GetGBufferDepthTexture());
+  // Water refracts the main renderer's first image behind it, and reflects the main renderer's
+  // world reflection unless it has a cube map of its own.
+  ASSERT_TRUE(pWater->mbRefraction);
+  ASSERT_TRUE(pWater->mbUseWorldReflection);
+  ASSERT_NE(Main()->GetInternalTexture(0), nullptr);
+  ASSERT_NE(Main()->GetExtraTexture(), nullptr);
+  EXPECT_EQ(pWaterType->GetRendererTextureForUnit(pWater, eMaterialRenderMode_Diffuse, Main(), 2),
+            Main()->GetInternalTexture(0));
+  EXPECT_EQ(pWaterType->GetRendererTextureForUnit(pWater, eMaterialRenderMode_Diffuse, Main(), 3),
+            Main()->GetExtraTexture());
+  EXPECT_EQ(pWaterType->GetRendererTextureForUnit(pWater, eMaterialRenderMode_Z, Main(), 2), nullptr);
+  EXPECT_EQ(pWaterType->GetRendererTextureForUnit(pWater, eMaterialRenderMode_Diffuse, Main(), 4), nullptr);
+  auto* pCubeWater = new cMaterial("cube_water.mat", u"", Graphics(), Resources(), pWaterType);
+  mvMaterials.push_back(pCubeWater);
+  // The noise volume stands in for a cube map; the material must not give it back.
+  pCubeWater->SetAutoDestroyTextures(false);
+  pWaterType->LoadVariables(pCubeWater, &waterVars);
+  pCubeWater->SetTexture(eMaterialTexture_CubeMap, pNoise);
+  pCubeWater->Compile();
+  EXPECT_FALSE(pCubeWater->mbUseWorldReflection);
+  EXPECT_EQ(pWaterType->GetRendererTextureForUnit(pCubeWater, eMaterialRenderMode_Diffuse, Main(), 3), pNoise);
 
   pPlain->SetBlendMode(eMaterialBlendMode_Mul);
   pPlain->Compile();
