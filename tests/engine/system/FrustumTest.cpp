@@ -345,6 +345,20 @@ TEST_F(FrustumTest, SetBoundingVolumeTightensTheSphere) {
   EXPECT_EQ(other.GetBoundingVolume().GetMax(), cVector3f(50));
 }
 
+// The next set-up makes the box of its corners again, with the identity transform, whatever
+// transform the volume handed in before carried.
+TEST_F(FrustumTest, SetUpAfterSetBoundingVolumeBoxesTheCornersAgain) {
+  cBoundingVolume bv;
+  bv.SetSize(cVector3f(2));
+  bv.SetTransform(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -10)), cMath::MatrixRotateZ(kPi / 4)));
+  mFrustum.SetBoundingVolume(&bv);
+  SetupCamera(mFrustum, 1, 100, kPi / 2, 1);
+  EXPECT_EQ(mFrustum.GetBoundingVolume().GetTransform(), cMatrixf_Identity);
+  // Far corners at (±100, ±100, -100), near ones at (±1, ±1, -1).
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMin(), cVector3f(-100, -100, -100), 1e-2f);
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMax(), cVector3f(100, 100, -1), 1e-2f);
+}
+
 TEST(Frustum, NewFrustumHasZeroPlanesAndDoesNotInvertCulling) {
   cFrustum frustum;
   for (int i = 0; i < eFrustumPlane_LastEnum; ++i) {
