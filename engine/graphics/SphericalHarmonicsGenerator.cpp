@@ -20,6 +20,7 @@
 #include "engine/scene/Terrain.h"
 #include "engine/scene/Viewport.h"
 #include "engine/scene/World.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/Mutex.h"
@@ -36,18 +37,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // The levels of the face size the tables are made for: full, half (quality 1), quarter (2).
 constexpr int kTableLevels = 3;
-
-const std::array<cMatrixf, 6>& FaceMatrices() {
-  static const std::array<cMatrixf, 6> vMatrices = {
-      cMath::MatrixRotateY(3 * kPi / 2),
-      cMath::MatrixRotateY(kPi / 2),
-      cMath::MatrixMul(cMath::MatrixRotateZ(kPi), cMath::MatrixRotateX(3 * kPi / 2)),
-      cMath::MatrixMul(cMath::MatrixRotateZ(kPi), cMath::MatrixRotateX(kPi / 2)),
-      cMath::MatrixRotateY(kPi),
-      cMath::MatrixRotateY(0),
-  };
-  return vMatrices;
-}
 
 // The light box keeps nine coefficients; a generator of fewer bands still hands it nine.
 std::vector<cVector3f> AsNineCoefficients(std::vector<cVector3f> avCoeffs) {
@@ -193,7 +182,7 @@ cSphericalHarmonicsGenerator::~cSphericalHarmonicsGenerator() {
 }
 
 const cMatrixf& cSphericalHarmonicsGenerator::GetFaceMatrix(int alFace) {
-  return FaceMatrices()[static_cast<size_t>(std::clamp(alFace, 0, 5))];
+  return gvCubeFaceRotations[static_cast<size_t>(std::clamp(alFace, 0, 5))];
 }
 
 void cSphericalHarmonicsGenerator::SetWorld(cWorld* apWorld) {

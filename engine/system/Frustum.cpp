@@ -166,6 +166,9 @@ void cFrustum::UpdateBoundingVolume() {
   cVector3f vMin = mvPoints[0];
   cVector3f vMax = mvPoints[0];
   for (int i = 1; i < 8; ++i) cMath::ExpandAABBByPoint(vMin, vMax, mvPoints[i]);
+  // The corners are in world space already; a volume handed to SetBoundingVolume brought its own
+  // transform along, which must not move or turn the box made from them.
+  mBoundingVolume.SetTransform(cMatrixf_Identity, false);
   mBoundingVolume.SetLocalMinMax(vMin, vMax);
 }
 

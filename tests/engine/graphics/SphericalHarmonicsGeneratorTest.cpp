@@ -13,6 +13,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/scene/LightBox.h"
 #include "engine/scene/World.h"
+#include "engine/system/EngineConstants.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 
@@ -112,6 +113,16 @@ TEST_F(SphericalHarmonicsGeneratorTest, FacesTheTablesDontFitGiveNoCoefficients)
   vMixed[3] = &bytes;
   EXPECT_TRUE(mGenerator.ComputeCoefficients(vMixed).empty());
   EXPECT_EQ(log.Count(sMessage), 4);
+}
+
+// The camera of face i takes the engine's cube-face rotation i; indices past the ends take the
+// nearest face.
+TEST(SphericalHarmonicsGeneratorFaces, FaceRotationsAreTheEnginesCubeFaces) {
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(&cSphericalHarmonicsGenerator::GetFaceMatrix(i), &gvCubeFaceRotations[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(&cSphericalHarmonicsGenerator::GetFaceMatrix(-1), &gvCubeFaceRotations[0]);
+  EXPECT_EQ(&cSphericalHarmonicsGenerator::GetFaceMatrix(6), &gvCubeFaceRotations[5]);
 }
 
 // Without a device the faces can't be read: every probe goes through the threads without

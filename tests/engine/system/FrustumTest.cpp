@@ -250,6 +250,25 @@ TEST_F(FrustumTest, SilhouetteAlongTheViewIsTheFarRectangle) {
   }
 }
 
+// Seen along (1, 0.5, 0) the near and far faces are edge-on (their products are 0) and only the
+// side edges right-bottom (corners 1, 5) and left-top (3, 7) have one face towards the direction
+// and one away. Worked by hand with the inward normals R = (-1, 0, -1)/√2, B = (0, 1, -1)/√2,
+// L = (1, 0, -1)/√2 and T = (0, -1, -1)/√2: for the first, ((5) - (1)) x dir = (49.5, -99, 148.5)
+// against R + B is negative, so corner 5 comes first; for the second, ((7) - (3)) x dir =
+// (49.5, -99, -148.5) against L + T is positive, so corner 3 comes first.
+TEST_F(FrustumTest, SilhouetteAcrossTheViewIsTheTwoSideEdgesFacingApart) {
+  tVector3fVec vPoints(1, cVector3f(7, 7, 7));
+  mFrustum.GetSilhouetteEdges(cVector3f(1, 0.5f, 0), vPoints);
+  ASSERT_EQ(vPoints.size(), 5u);
+  // Appended: what the list held stays in front.
+  EXPECT_EQ(vPoints[0], cVector3f(7, 7, 7));
+  const cVector3f vExpected[4] = {{100, -100, -100}, {1, -1, -1}, {-1, 1, -1}, {-100, 100, -100}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ExpectVecNear(vPoints[static_cast<size_t>(i) + 1], vExpected[i], 1e-2f);
+  }
+}
+
 TEST(Frustum, OrthographicFrustumIsABox) {
   cFrustum frustum;
   const cMatrixf mtxProj = cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2));
@@ -324,6 +343,20 @@ TEST_F(FrustumTest, SetBoundingVolumeTightensTheSphere) {
   EXPECT_EQ(other.GetBoundingSphereRadius(), fRadius);
   EXPECT_EQ(other.GetBoundingSphereCenter(), vCenter);
   EXPECT_EQ(other.GetBoundingVolume().GetMax(), cVector3f(50));
+}
+
+// The next set-up makes the box of its corners again, with the identity transform, whatever
+// transform the volume handed in before carried.
+TEST_F(FrustumTest, SetUpAfterSetBoundingVolumeBoxesTheCornersAgain) {
+  cBoundingVolume bv;
+  bv.SetSize(cVector3f(2));
+  bv.SetTransform(cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0, 0, -10)), cMath::MatrixRotateZ(kPi / 4)));
+  mFrustum.SetBoundingVolume(&bv);
+  SetupCamera(mFrustum, 1, 100, kPi / 2, 1);
+  EXPECT_EQ(mFrustum.GetBoundingVolume().GetTransform(), cMatrixf_Identity);
+  // Far corners at (±100, ±100, -100), near ones at (±1, ±1, -1).
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMin(), cVector3f(-100, -100, -100), 1e-2f);
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMax(), cVector3f(100, 100, -1), 1e-2f);
 }
 
 TEST(Frustum, NewFrustumHasZeroPlanesAndDoesNotInvertCulling) {

@@ -218,6 +218,17 @@ TEST_F(ClipRectTest, SphereHoldingTheEyeKeepsTheWholeScreen) {
                cRect2l(0, 0, 800, 600));
 }
 
+// A sphere wholly behind the eye: its tangent planes touch it at Pz > 0 on both axes (Lz = 5,
+// r = 1 gives Pz = (25 - 1) / 5 = 4.8), so no root counts and the bounds stay the whole screen.
+TEST_F(ClipRectTest, SphereBehindTheEyeBoundsNothing) {
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, 5), 1, mFrustum, kScreen, true, 0),
+               cRect2l(0, 0, 800, 600));
+  // Off to the side behind the eye the tangent points stay behind it: Lx = 2 gives
+  // D = 1·4 - 29·(1 - 25) = 700, Nx = (2 ± √700) / 29 and Pz of about 5.19 and 4.46 (y alike).
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(2, -2, 5), 1, mFrustum, kScreen, true, 0),
+               cRect2l(0, 0, 800, 600));
+}
+
 TEST(ClipRect, FrustumBoundingSphereReachesTheFarCorners) {
   cVector3f vCenter;
   float fRadius = 0;

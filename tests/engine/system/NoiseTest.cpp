@@ -279,8 +279,11 @@ TEST_F(NoiseTest, FractalSums_HonourTypeAndAbsoluteFlag) {
   cFractalNoiseParams params;
   params.mNoiseType = eNoiseType_Cosine;
   EXPECT_EQ(gen().FractalNoise3D(cVector3f(0.4f, 1.2f, 7.7f), params), 0.0f);
+  params.mNoiseType = eNoiseType_Cubic;
+  EXPECT_EQ(gen().FractalNoise3D(cVector3f(0.4f, 1.2f, 7.7f), params), 0.0f);
   params.mNoiseType = static_cast<eNoiseType>(7);
   EXPECT_EQ(gen().FractalNoise1D(0.4f, params), 0.0f);
+  EXPECT_EQ(gen().FractalNoise2D(cVector2f(0.4f, 1.2f), params), 0.0f);
 
   params.mNoiseType = eNoiseType_Perlin;
   params.mbUseAbsResult = true;
