@@ -238,6 +238,11 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentTurnsItsTopBoneAndScale
   cBone* pTip = pSkeleton->GetBoneByName("tip");
   ASSERT_NE(pRoot, nullptr);
   ASSERT_NE(pTip, nullptr);
+  // The two joints were given their bind matrices; the skin's node is a bone without one.
+  EXPECT_EQ(pRoot->GetBindPoseMark(), 1);
+  EXPECT_EQ(pTip->GetBindPoseMark(), 1);
+  ASSERT_NE(pSkeleton->GetBoneByName("skin"), nullptr);
+  EXPECT_EQ(pSkeleton->GetBoneByName("skin")->GetBindPoseMark(), 0);
   // (x, y, z) of the document is (-x, z, y) of the engine.
   const cMatrixf mtxAxis(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
   for (int r = 0; r < 4; ++r) {

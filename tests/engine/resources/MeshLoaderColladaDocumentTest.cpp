@@ -477,7 +477,11 @@ TEST_F(ColladaDocumentTest, BonesWithABindMatrixAreMadeLocalToTheWorldMatrixOfTh
   pA->SetTransform(cMath::MatrixTranslate(cVector3f(0, 2, 0)));
   pB->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
   pC->SetTransform(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
-  cMeshLoaderCollada::MakeBonesLocal(pA, cMatrixf_Identity, {pA, pC});
+  // A new bone carries no mark.
+  EXPECT_EQ(pB->GetBindPoseMark(), 0);
+  pA->SetBindPoseMark(1);
+  pC->SetBindPoseMark(1);
+  cMeshLoaderCollada::MakeBonesLocal(pA, cMatrixf_Identity);
   ExpectVec(pA->GetLocalTransform().GetTranslation(), 0, 2, 0);
   ExpectVec(pB->GetLocalTransform().GetTranslation(), 1, 0, 0);
   ExpectVec(pC->GetLocalTransform().GetTranslation(), 0, 0, 3);
@@ -485,7 +489,8 @@ TEST_F(ColladaDocumentTest, BonesWithABindMatrixAreMadeLocalToTheWorldMatrixOfTh
   // Handed a parent world matrix, a marked bone is made local to it.
   cBone* pD = skeleton.GetRootBone()->CreateChildBone("D", "D");
   pD->SetTransform(cMath::MatrixTranslate(cVector3f(4, 4, 4)));
-  cMeshLoaderCollada::MakeBonesLocal(pD, cMath::MatrixTranslate(cVector3f(1, 1, 1)), {pD});
+  pD->SetBindPoseMark(1);
+  cMeshLoaderCollada::MakeBonesLocal(pD, cMath::MatrixTranslate(cVector3f(1, 1, 1)));
   ExpectVec(pD->GetLocalTransform().GetTranslation(), 3, 3, 3);
 }
 
