@@ -153,6 +153,38 @@ TEST_F(ColladaDocumentTest, DocumentWithoutAssetStillReadsItsLibrariesAndBadXmlF
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// Scene times come from the techniques of the two known profiles; a key is the name attribute,
+// else the element's name, lower-cased; a child without text is passed over and a text that is
+// not a number reads 0. Every technique, of any profile, sets the delta from what is known so far.
+TEST_F(ColladaDocumentTest, SceneTimesComeFromKnownProfilesByNameOrElementName) {
+  const struct {
+    const char* msLabel;
+    std::string msExtra;
+    float mfStart, mfEnd, mfDelta;
+  } vCases[] = {
+      {"element names of the second profile",
+       "<extra><technique profile=\"FCOLLADA\"><Start_Time>0.5</Start_Time><end_time>2</end_time></technique></extra>",
+       0.5f, 2, 1.5f},
+      {"an empty name falls back on the element name",
+       "<extra><technique profile=\"MAYA\"><param name=\"\" /><start_time name=\"\">1</start_time>"
+       "<param name=\"end_time\"></param><param name=\"End_Time\">3</param></technique></extra>",
+       1, 3, 2},
+      {"another profile reads nothing but still sets the delta",
+       "<extra><technique profile=\"OTHER\"><param name=\"end_time\">9</param></technique></extra>", 0, 0, 0},
+      {"a later technique overrides, its delta from both",
+       "<extra><technique profile=\"MAYA\"><param name=\"start_time\">1</param><param name=\"end_time\">5</param>"
+       "</technique><technique profile=\"MAYA\"><param name=\"end_time\">x</param></technique></extra>",
+       1, 0, -1},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene("<node id=\"n\"/>", c.msExtra))));
+    EXPECT_FLOAT_EQ(mSet->mScene.mfStartTime, c.mfStart);
+    EXPECT_FLOAT_EQ(mSet->mScene.mfEndTime, c.mfEnd);
+    EXPECT_FLOAT_EQ(mSet->mScene.mfDeltaTime, c.mfDelta);
+  }
+}
+
 TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTheValues) {
   cXmlDocumentTiny doc;
   const auto Read = [&](const std::string& asSource) {
