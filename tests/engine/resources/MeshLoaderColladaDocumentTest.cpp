@@ -764,6 +764,56 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   EXPECT_EQ(corners.mvExtraVertexVec[0][1].mlNewVtx, 3);
 }
 
+// Corner data the reader cannot place: a geometry without a position input goes, corners outside
+// the arrays and polygon counts past the indices are left out, a polygon list without its counts
+// is read as triangles, each with its line. A name beginning with '_' needs no texture coordinates.
+TEST_F(ColladaDocumentTest, CornersTheReaderCannotPlaceAreLeftOutWithTheirLines) {
+  const std::string sNoUV =
+      "<triangles><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#g-norm\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles>";
+  const struct {
+    const char* msLabel;
+    std::string msName, msPrimitive, msLine;
+    int mlLines;
+    bool mbRecord;  // kept, with the one triangle 0, 1, 2
+  } vCases[] = {
+      {"an underscore name without texture coordinates", "_collision", sNoUV, "No tex coords", 0, true},
+      {"no position input", "g",
+       "<triangles><input semantic=\"NORMAL\" source=\"#g-norm\" offset=\"0\"/><p>0 0 0</p></triangles>",
+       "ERROR: Geometry 'g' has no position input, it is skipped\n", 1, false},
+      {"a corner outside the positions", "g", DaeTriangles("g", "0 0 0 1 0 0 9 0 0 0 0 0 1 0 0 2 0 0"),
+       "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
+       1, true},
+      {"a polygon list without counts", "g",
+       "<polylist>" + test::DaeInputs("g") + "<p>0 0 0 1 0 0 2 0 0</p></polylist>",
+       "WARNING: Polygon list of geometry 'g' has no vcount, reading it as triangles\n", 1, true},
+      {"a polygon count past the indices", "g",
+       "<polylist>" + test::DaeInputs("g") + "<vcount>3 4</vcount><p>0 0 0 1 0 0 2 0 0 0 0 0 2 0 0 1 0 0</p></polylist>",
+       "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
+       1, true},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0.25 0.75", 1, c.msPrimitive);
+    sGeom.insert(sGeom.find('>'), " name=\"" + c.msName + "\"");
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+    EXPECT_EQ(log.CountContaining(c.msLine), c.mlLines);
+    ASSERT_EQ(mSet->mvGeometries.size(), c.mbRecord ? 1u : 0u);
+    if (!c.mbRecord) continue;
+    const cColladaGeometry& geom = mSet->mvGeometries[0];
+    EXPECT_EQ(geom.mvIndexVec, (tUIntVec{0, 1, 2}));
+    ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+    // Without texture coordinates every corner sits at (0, 1, 0); with them (0.25, 1 - 0.75, 0).
+    if (c.msName == "_collision") {
+      ExpectVec(geom.mvVertexVec[2].tex, 0, 1, 0);
+    } else {
+      ExpectVec(geom.mvVertexVec[2].tex, 0.25f, 0.25f, 0);
+    }
+    ExpectVec(geom.mvVertexVec[2].pos, 0, 1, 0);
+  }
+}
+
 TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWasRead) {
   const std::string sNames = "<source id=\"j\"><Name_array count=\"7\">Rig Pelvis Rig Spine Rig L Thigh</Name_array></source>";
   const std::string sWeights = "<source id=\"w\"><float_array count=\"3\">0.25 0.75 1</float_array></source>";
