@@ -234,6 +234,31 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   EXPECT_EQ(pBuffer->GetIndices()[2], 0u);
   EXPECT_EQ(pBuffer->GetVertexNum(), 3);
   EXPECT_FLOAT_EQ(pBuffer->GetFloatArray(eVertexBufferElement_Position)[3], 1.0f);
+  // A buffer object of triangles, with the record's counts reserved, and five float arrays.
+  EXPECT_EQ(mDevice.mLastType, eVertexBufferType_BufferObject);
+  EXPECT_EQ(mDevice.mLastDrawType, eVertexBufferDrawType_Tri);
+  EXPECT_EQ(mDevice.mLastUsage, eVertexBufferUsage_Static);
+  EXPECT_TRUE(mDevice.mbLastFlag);
+  EXPECT_EQ(mDevice.mlLastReserveVertices, 3);
+  EXPECT_EQ(mDevice.mlLastReserveIndices, 3);
+  const struct {
+    eVertexBufferElement mType;
+    int mlNum;
+    float mvFirst[4];  // the first vertex's values
+  } vElements[] = {{eVertexBufferElement_Position, 4, {-1, 3, 2, 1}},
+                   {eVertexBufferElement_Normal, 3, {0, 1, 0}},
+                   {eVertexBufferElement_TexCoord0, 3, {0.25f, 0.25f, 0}},
+                   {eVertexBufferElement_Color0, 4, {1, 1, 1, 1}}};
+  for (const auto& e : vElements) {
+    ASSERT_EQ(pBuffer->GetElementNum(e.mType), e.mlNum) << e.mType;
+    const float* pData = pBuffer->GetFloatArray(e.mType);
+    ASSERT_NE(pData, nullptr);
+    for (int c = 0; c < e.mlNum; ++c) EXPECT_FLOAT_EQ(pData[c], e.mvFirst[c]) << e.mType << " " << c;
+  }
+  ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Tangent), 4);
+  const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_NE(pTangents, nullptr);
+  for (size_t i = 0; i < geom.mvTangents.size(); ++i) EXPECT_FLOAT_EQ(pTangents[i], geom.mvTangents[i]) << i;
 }
 
 TEST_F(ColladaDocumentTest, NormalsAndTexCoordsNamedByTheVerticesElementShareThePositionIndex) {
