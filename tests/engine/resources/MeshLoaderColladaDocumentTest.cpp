@@ -454,6 +454,7 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   EXPECT_EQ(log.CountContaining("No bind matrix in controller 'a' using identity"), 1);
   // An offset past the pair is refused instead of read.
   EXPECT_TRUE(mapCtrl["b"]->mvPairs.empty());
+  EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'b' are not 0 or 1, no weights read\n"), 1);
   EXPECT_EQ(mapCtrl.count("broken"), 0u);
   EXPECT_EQ(log.CountContaining("No value data found!"), 1);
   EXPECT_EQ(mapCtrl.count("morph"), 1u);
@@ -474,10 +475,11 @@ TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
       "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>"
       "<node id=\"short\"><translate>5</translate><matrix>1 0 0</matrix></node>";
   const std::string sLights =
-      "<library_lights><light id=\"light1\"><technique_common><spot><color>1 0.5 0.25</color>"
+      "<library_lights><light id=\"light1\" name=\"Lamp\"><technique_common><spot><color>1 0.5 0.25</color>"
       "<falloff_angle>45</falloff_angle></spot></technique_common></light><light id=\"p\"><technique_common><point/>"
       "</technique_common></light><light id=\"old\" type=\"POINT\"><param name=\"COLOR\">0.5</param></light>"
-      "<light id=\"none\"><technique_common/></light></library_lights>";
+      "<light id=\"oldspot\" type=\"Spot\"><param name=\"ANGLE\">30</param><param name=\"FALLOFF\">7</param>"
+      "<param name=\"COLOR\">1 0.5 0.25</param></light><light id=\"none\"><technique_common/></light></library_lights>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
   std::vector<tString> vOrder;
@@ -511,7 +513,9 @@ TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
   EXPECT_EQ(Node("lamp")->msSource, "light1");
   ExpectVec(Node("short")->m_mtxTransform.GetTranslation(), 5, 0, 0);
 
-  ASSERT_EQ(mSet->mvLights.size(), 3u);
+  ASSERT_EQ(mSet->mvLights.size(), 4u);
+  EXPECT_EQ(mSet->mvLights[0].msId, "light1");
+  EXPECT_EQ(mSet->mvLights[0].msName, "Lamp");
   EXPECT_EQ(mSet->mvLights[0].msType, "spot");
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.g, 0.5f);
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 45);
@@ -519,6 +523,15 @@ TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
   EXPECT_EQ(mSet->mvLights[2].msType, "point");
   EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.r, 0.5f);
   EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.g, 0);
+  EXPECT_FLOAT_EQ(mSet->mvLights[2].mfAngle, 0);
+  // The older layout's params: the type lower-cased, COLOR and ANGLE read, other names passed over.
+  const cColladaLight& oldSpot = mSet->mvLights[3];
+  EXPECT_EQ(oldSpot.msType, "spot");
+  EXPECT_FLOAT_EQ(oldSpot.mfAngle, 30);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.r, 1);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.g, 0.5f);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.b, 0.25f);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.a, 1);
   // A plain line, neither a warning nor an error.
   EXPECT_EQ(log.Count("No Type element found!\n"), 1);
 }
