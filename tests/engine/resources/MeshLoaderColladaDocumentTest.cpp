@@ -972,6 +972,71 @@ TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThro
   EXPECT_FLOAT_EQ(pLamp->m_mtxTransform.m[0][0], 3);
 }
 
+// Tracks of bones are made relative to the bone's own pose B = T(1, 0, 0) Rz(90): a translation
+// key loses B's translation (a single component takes the node's other two: (1, k, 3) - (1, 0, 0)),
+// as does a key of a component the reader does not know, which keeps its (0, 0, 0); a matrix key M
+// gives the turn Rot(B)^-1 M and the translation of M less that of B; a rotation not animated is
+// the node's own turn less B's. A channel without a target names no node and is skipped.
+TEST_F(ColladaDocumentTest, TracksOfBonesAreTakenRelativeToTheBonesOwnPose) {
+  const cMatrixf mtxTurn = cMath::MatrixRotateZ(cMath::ToRad(90));
+  cMatrixf mtxKey = mtxTurn;
+  mtxKey.SetTranslation(cVector3f(2, 3, 4));
+  std::string sKey;
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) sKey += cString::ToString(mtxKey.m[r][k]) + " ";
+  }
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asTimes,
+                       int alTimes, const std::string& asValues, int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"" +
+           std::to_string(alTimes) + "\">" + asTimes + "</float_array></source><source id=\"" + asId +
+           "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" + asValues +
+           "</float_array></source><sampler id=\"" + asId + "-s\"><input semantic=\"INPUT\" source=\"#" + asId +
+           "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" + asId +
+           "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  const std::string sLib = "<library_animations>" + Anim("move", "j/t.Y", "0 1", 2, "5 6", 2) +
+                           Anim("odd", "w/t.W", "0 1", 2, "5 6", 2) + Anim("mat", "m/x", "0", 1, sKey, 16) +
+                           Anim("nowhere", "", "0", 1, "1", 1) + "</library_animations>";
+  const std::string sNode = "<translate sid=\"t\">1 2 3</translate><rotate sid=\"r\">0 0 1 90</rotate>";
+  const std::string sNodes = "<node id=\"j\">" + sNode + "</node><node id=\"w\">" + sNode +
+                             "</node><node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  EXPECT_EQ(log.Count("WARNING: Animation 'nowhere' targets no node, it is skipped\n"), 1);
+  ASSERT_EQ(mSet->mvAnimations.size(), 3u);
+
+  cSkeleton skeleton;
+  cMatrixf mtxBone = mtxTurn;
+  mtxBone.SetTranslation(cVector3f(1, 0, 0));
+  for (const char* sBone : {"j", "w", "m"}) skeleton.GetRootBone()->CreateChildBone(sBone, sBone)->SetTransform(mtxBone);
+  cAnimation anim("a", u"", "a");
+  const auto Track = [&](size_t alRecord) {
+    return mLoader.CreateAnimationTrack(&anim, &skeleton, mSet->mvAnimations[alRecord], mSet->mScene);
+  };
+  const auto ExpectNoTurn = [](const cKeyFrame* apFrame) {
+    EXPECT_NEAR(std::fabs(apFrame->GetRotation().w), 1, 1e-4f);
+  };
+
+  cAnimationTrack* pMove = Track(0);
+  ASSERT_NE(pMove, nullptr);
+  ASSERT_EQ(pMove->GetKeyFrameNum(), 2);
+  ExpectVec(pMove->GetKeyFrame(0)->mvTrans, 0, 5, 3);
+  ExpectVec(pMove->GetKeyFrame(1)->mvTrans, 0, 6, 3);
+  // The node's turn of 90 degrees about z is the bone's own.
+  for (int k = 0; k < 2; ++k) ExpectNoTurn(pMove->GetKeyFrame(k));
+
+  cAnimationTrack* pOdd = Track(1);
+  ASSERT_NE(pOdd, nullptr);
+  ASSERT_EQ(pOdd->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) ExpectVec(pOdd->GetKeyFrame(k)->mvTrans, -1, 0, 0);
+
+  cAnimationTrack* pMat = Track(2);
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(pMat->GetKeyFrameNum(), 1);
+  ExpectVec(pMat->GetKeyFrame(0)->mvTrans, 1, 3, 4);
+  ExpectNoTurn(pMat->GetKeyFrame(0));
+}
+
 TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChannelsFollowTheirRules) {
   const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
     return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
