@@ -939,7 +939,8 @@ TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThro
       "<instance_material target=\"#first\"/><instance_material target=\"#second\"/></technique_common>"
       "</bind_material></instance_controller></node>"
       "<node id=\"old\"><instance url=\"#g\"/></node>"
-      "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>";
+      "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>"
+      "<node id=\"joint\" sid=\"js\" type=\"JOINT\"/>";
   const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
                               "</light></library_lights>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
@@ -959,6 +960,12 @@ TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThro
   EXPECT_EQ(Node("skinned")->msInstanceMaterial, "first");
   EXPECT_EQ(Node("old")->msSource, "g");
   EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+  // The node's type and sid as written; without them, no type and the id as sid.
+  EXPECT_EQ(Node("joint")->msType, "JOINT");
+  EXPECT_EQ(Node("joint")->msSid, "js");
+  EXPECT_EQ(Node("joint")->msName, "joint");
+  EXPECT_EQ(Node("area")->msType, "");
+  EXPECT_EQ(Node("area")->msSid, "area");
 
   // Without a light collection no node instances a light: the lamp's scale is in its matrix.
   const tWString sPath = mFolder.Write("nolights.dae", DaeDocument(DaeAsset(), sLights + DaeScene(sNodes)));
