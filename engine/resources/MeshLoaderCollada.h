@@ -83,8 +83,8 @@ class cMeshLoaderCollada : public iCachedMeshLoader {
                                 const std::vector<cColladaTexture>& avTextures,
                                 const std::vector<cColladaImage>& avImages);
   static void CreateBones(const cColladaNode* apNode, cBone* apParentBone);
-  // Bones in abBindPose hold a world-space bind matrix that is turned into a local one.
-  static void MakeBonesLocal(cBone* apBone, const cMatrixf& a_mtxParentWorld, const std::set<cBone*>& aBindPose);
+  // Bones with the bind-pose mark hold a world-space bind matrix that is turned into a local one.
+  static void MakeBonesLocal(cBone* apBone, const cMatrixf& a_mtxParentWorld);
   cAnimationTrack* CreateAnimationTrack(cAnimation* apAnimation, cSkeleton* apSkeleton,
                                         const cColladaAnimation& aAnimation, const cColladaScene& aScene);
   void AddMissingTracks(cAnimation* apAnimation, cSkeleton* apSkeleton, const cColladaScene& aScene);

@@ -236,12 +236,13 @@ cAnimationTrack* cMeshLoaderCollada::CreateAnimationTrack(cAnimation* apAnimatio
           // Keys the values do not reach keep what they had.
           if (3 * j + 2 >= vValues.size()) continue;
           vTrans = cVector3f(vValues[3 * j], vValues[3 * j + 1], vValues[3 * j + 2]);
-        } else if (j < vValues.size() && (sComponent == "x" || sComponent == "y" || sComponent == "z")) {
+        } else if (sComponent == "x" || sComponent == "y" || sComponent == "z") {
+          if (j >= vValues.size()) continue;
           vTrans = vStaticTrans;
           vTrans[sComponent == "x" ? 0 : sComponent == "y" ? 1 : 2] = vValues[j];
-        } else {
-          continue;
         }
+        // Any other component leaves the key's translation as it was; the bone's own translation
+        // is taken off every key the channel names all the same.
         if (pBone) vTrans -= pBone->GetLocalTransform().GetTranslation();
         pKey->mvTrans = vTrans;
       }

@@ -116,7 +116,6 @@ void CreateNodeTree(cMesh* apMesh, cNode3D* apParent, const cColladaNode* apReco
 cSkeleton* cMeshLoaderCollada::CreateSkeleton(const cColladaRecordSet& aSet, const char* asMissingBoneFormat) {
   auto* pSkeleton = new cSkeleton();
   for (const cColladaNode* pNode : aSet.mScene.mRoot.mlstChildren) CreateBones(pNode, pSkeleton->GetRootBone());
-  std::set<cBone*> setBindPose;
   for (const cColladaController& controller : aSet.mvControllers) {
     for (size_t l = 0; l < controller.mvJoints.size(); ++l) {
       cBone* pBone = pSkeleton->GetBoneBySid(controller.mvJoints[l]);
@@ -127,10 +126,10 @@ cSkeleton* cMeshLoaderCollada::CreateSkeleton(const cColladaRecordSet& aSet, con
       // A joint without its inverse bind matrix keeps the pose of its node.
       if (l >= controller.mvMatrices.size()) continue;
       pBone->SetTransform(cMath::MatrixInverse(controller.mvMatrices[l]));
-      setBindPose.insert(pBone);
+      pBone->SetBindPoseMark(1);
     }
   }
-  for (cBone* pBone : pSkeleton->GetRootBone()->GetChildren()) MakeBonesLocal(pBone, cMatrixf_Identity, setBindPose);
+  for (cBone* pBone : pSkeleton->GetRootBone()->GetChildren()) MakeBonesLocal(pBone, cMatrixf_Identity);
   return pSkeleton;
 }
 

@@ -94,17 +94,16 @@ void cMeshLoaderCollada::CreateBones(const cColladaNode* apNode, cBone* apParent
   for (const cColladaNode* pChild : apNode->mlstChildren) CreateBones(pChild, pBone);
 }
 
-void cMeshLoaderCollada::MakeBonesLocal(cBone* apBone, const cMatrixf& a_mtxParentWorld,
-                                        const std::set<cBone*>& aBindPose) {
+void cMeshLoaderCollada::MakeBonesLocal(cBone* apBone, const cMatrixf& a_mtxParentWorld) {
   cMatrixf mtxForChildren;
-  if (aBindPose.count(apBone) != 0) {
+  if (apBone->GetBindPoseMark() == 1) {
     const cMatrixf mtxBind = apBone->GetLocalTransform();
     apBone->SetTransform(cMath::MatrixMul(cMath::MatrixInverse(a_mtxParentWorld), mtxBind));
     mtxForChildren = mtxBind;
   } else {
     mtxForChildren = apBone->GetWorldTransform();
   }
-  for (cBone* pChild : apBone->GetChildren()) MakeBonesLocal(pChild, mtxForChildren, aBindPose);
+  for (cBone* pChild : apBone->GetChildren()) MakeBonesLocal(pChild, mtxForChildren);
 }
 
 }  // namespace vyke

@@ -43,6 +43,11 @@ class cBone {
   cBone* GetParent() const { return mpParent; }
   cSkeleton* GetSkeleton() const { return mpSkeleton; }
 
+  // 1 once a loader has given the bone a world-space bind matrix still to be made local; 0 after
+  // creation.
+  int GetBindPoseMark() const { return mlBindPoseMark; }
+  void SetBindPoseMark(int alMark) { mlBindPoseMark = alMark; }
+
   float GetBoundingRadius() const { return mfBoundingRadius; }
   void SetBoundingRadius(float afX) { mfBoundingRadius = afX; }
 
@@ -60,6 +65,7 @@ class cBone {
   cSkeleton* mpSkeleton;
   bool mbNeedsUpdate = true;
   float mfBoundingRadius = 0;
+  int mlBindPoseMark = 0;
 };
 
 }  // namespace vyke

@@ -12,10 +12,23 @@ namespace vyke::test {
 
 class cColladaTestDevice : public cRecordingLowLevelGraphics {
  public:
-  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
-                                    int) override {
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType, eVertexBufferUsage aUsage,
+                                    bool abFlag, int alReserveVertices, int alReserveIndices) override {
+    mLastType = aType;
+    mLastDrawType = aDrawType;
+    mLastUsage = aUsage;
+    mbLastFlag = abFlag;
+    mlLastReserveVertices = alReserveVertices;
+    mlLastReserveIndices = alReserveIndices;
     return new cTestVertexBuffer();
   }
+  // What the last buffer was asked for with.
+  eVertexBufferType mLastType = eVertexBufferType_Array;
+  eVertexBufferDrawType mLastDrawType = eVertexBufferDrawType_Quad;
+  eVertexBufferUsage mLastUsage = eVertexBufferUsage_Dynamic;
+  bool mbLastFlag = false;
+  int mlLastReserveVertices = -1;
+  int mlLastReserveIndices = -1;
 };
 
 inline std::string DaeDocument(const std::string& asAsset, const std::string& asBody) {

@@ -12,6 +12,7 @@
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Bone.h"
+#include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
 #include "engine/system/Math.h"
 #include "tests/support/ColladaDocuments.h"
@@ -238,6 +239,11 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentTurnsItsTopBoneAndScale
   cBone* pTip = pSkeleton->GetBoneByName("tip");
   ASSERT_NE(pRoot, nullptr);
   ASSERT_NE(pTip, nullptr);
+  // The two joints were given their bind matrices; the skin's node is a bone without one.
+  EXPECT_EQ(pRoot->GetBindPoseMark(), 1);
+  EXPECT_EQ(pTip->GetBindPoseMark(), 1);
+  ASSERT_NE(pSkeleton->GetBoneByName("skin"), nullptr);
+  EXPECT_EQ(pSkeleton->GetBoneByName("skin")->GetBindPoseMark(), 0);
   // (x, y, z) of the document is (-x, z, y) of the engine.
   const cMatrixf mtxAxis(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
   for (int r = 0; r < 4; ++r) {
@@ -290,6 +296,52 @@ TEST_F(MeshLoaderColladaAssemblyTest, AColliderOfAScaledAndTurnedNodeIsSizedAndP
     EXPECT_NEAR(pCollider->m_mtxOffset.GetTranslation()[k], vAt[k], 1e-5f);
     for (int r = 0; r < 3; ++r) EXPECT_NEAR(pCollider->m_mtxOffset.m[r][k], mtxTurn.m[r][k], 1e-5f);
   }
+}
+
+// Without controllers the scene becomes the mesh's node tree, in document order: a node's
+// translation is scaled by the unit (half a metre here), a node with geometry is marked 1 and one
+// without 0, and a node whose sub-mesh exists loses that sub-mesh's model scale from its matrix.
+// A marked node without a sub-mesh is reported unless its name begins with '_'.
+TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesAndLeavesTheModelScaleToTheSubMesh) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const std::string sNodes =
+      "<node id=\"group\" name=\"Group\"><translate>2 0 0</translate>"
+      "<node id=\"body\" name=\"Body\"><translate>0 4 0</translate><scale>2 2 2</scale>"
+      "<instance_geometry url=\"#g\"/></node></node>"
+      "<node id=\"helper\" name=\"_helper\"><instance_geometry url=\"#none\"/></node>"
+      "<node id=\"lost\" name=\"Lost\"><instance_geometry url=\"#gone\"/></node>";
+  const tWString sDae = mFolder.Write(
+      "tree.dae", DaeDocument(DaeAsset("Y_UP", "<unit meter=\"0.5\"/>"),
+                              "<library_geometries>" + sGeom + "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSkeleton(), nullptr);
+  const struct {
+    const char* msName;
+    int mlFlags;
+    cVector3f mvAt;
+  } vNodes[] = {{"Group", 0, {1, 0, 0}}, {"Body", 1, {0, 2, 0}}, {"_helper", 1, {0, 0, 0}}, {"Lost", 1, {0, 0, 0}}};
+  ASSERT_EQ(pMesh->GetNodeNum(), 4);
+  for (int i = 0; i < 4; ++i) {
+    cNode3D* pNode = pMesh->GetNode(i);
+    SCOPED_TRACE(vNodes[i].msName);
+    EXPECT_EQ(pNode->GetName(), vNodes[i].msName);
+    EXPECT_EQ(pNode->GetCustomFlags(), vNodes[i].mlFlags);
+    const cMatrixf& mtx = pNode->GetLocalMatrix();
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(mtx.GetTranslation()[c], vNodes[i].mvAt[c], 1e-5f);
+    // The scale of Body is its sub-mesh's model scale, not the node's.
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(mtx.m[r][c], r == c ? 1 : 0, 1e-5f);
+    }
+  }
+  EXPECT_EQ(pMesh->GetNode(1)->GetParent(), pMesh->GetNode(0));
+  ASSERT_NE(pMesh->GetSubMeshName("Body"), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshName("Body")->GetModelScale(), cVector3f(2, 2, 2));
+  EXPECT_EQ(log.CountContaining("Cannot find submesh"), 1);
+  EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
 }
 
 }  // namespace

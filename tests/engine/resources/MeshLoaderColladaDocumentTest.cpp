@@ -153,6 +153,38 @@ TEST_F(ColladaDocumentTest, DocumentWithoutAssetStillReadsItsLibrariesAndBadXmlF
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// Scene times come from the techniques of the two known profiles; a key is the name attribute,
+// else the element's name, lower-cased; a child without text is passed over and a text that is
+// not a number reads 0. Every technique, of any profile, sets the delta from what is known so far.
+TEST_F(ColladaDocumentTest, SceneTimesComeFromKnownProfilesByNameOrElementName) {
+  const struct {
+    const char* msLabel;
+    std::string msExtra;
+    float mfStart, mfEnd, mfDelta;
+  } vCases[] = {
+      {"element names of the second profile",
+       "<extra><technique profile=\"FCOLLADA\"><Start_Time>0.5</Start_Time><end_time>2</end_time></technique></extra>",
+       0.5f, 2, 1.5f},
+      {"an empty name falls back on the element name",
+       "<extra><technique profile=\"MAYA\"><param name=\"\" /><start_time name=\"\">1</start_time>"
+       "<param name=\"end_time\"></param><param name=\"End_Time\">3</param></technique></extra>",
+       1, 3, 2},
+      {"another profile reads nothing but still sets the delta",
+       "<extra><technique profile=\"OTHER\"><param name=\"end_time\">9</param></technique></extra>", 0, 0, 0},
+      {"a later technique overrides, its delta from both",
+       "<extra><technique profile=\"MAYA\"><param name=\"start_time\">1</param><param name=\"end_time\">5</param>"
+       "</technique><technique profile=\"MAYA\"><param name=\"end_time\">x</param></technique></extra>",
+       1, 0, -1},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene("<node id=\"n\"/>", c.msExtra))));
+    EXPECT_FLOAT_EQ(mSet->mScene.mfStartTime, c.mfStart);
+    EXPECT_FLOAT_EQ(mSet->mScene.mfEndTime, c.mfEnd);
+    EXPECT_FLOAT_EQ(mSet->mScene.mfDeltaTime, c.mfDelta);
+  }
+}
+
 TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTheValues) {
   cXmlDocumentTiny doc;
   const auto Read = [&](const std::string& asSource) {
@@ -202,6 +234,31 @@ TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWa
   EXPECT_EQ(pBuffer->GetIndices()[2], 0u);
   EXPECT_EQ(pBuffer->GetVertexNum(), 3);
   EXPECT_FLOAT_EQ(pBuffer->GetFloatArray(eVertexBufferElement_Position)[3], 1.0f);
+  // A buffer object of triangles, with the record's counts reserved, and five float arrays.
+  EXPECT_EQ(mDevice.mLastType, eVertexBufferType_BufferObject);
+  EXPECT_EQ(mDevice.mLastDrawType, eVertexBufferDrawType_Tri);
+  EXPECT_EQ(mDevice.mLastUsage, eVertexBufferUsage_Static);
+  EXPECT_TRUE(mDevice.mbLastFlag);
+  EXPECT_EQ(mDevice.mlLastReserveVertices, 3);
+  EXPECT_EQ(mDevice.mlLastReserveIndices, 3);
+  const struct {
+    eVertexBufferElement mType;
+    int mlNum;
+    float mvFirst[4];  // the first vertex's values
+  } vElements[] = {{eVertexBufferElement_Position, 4, {-1, 3, 2, 1}},
+                   {eVertexBufferElement_Normal, 3, {0, 1, 0}},
+                   {eVertexBufferElement_TexCoord0, 3, {0.25f, 0.25f, 0}},
+                   {eVertexBufferElement_Color0, 4, {1, 1, 1, 1}}};
+  for (const auto& e : vElements) {
+    ASSERT_EQ(pBuffer->GetElementNum(e.mType), e.mlNum) << e.mType;
+    const float* pData = pBuffer->GetFloatArray(e.mType);
+    ASSERT_NE(pData, nullptr);
+    for (int c = 0; c < e.mlNum; ++c) EXPECT_FLOAT_EQ(pData[c], e.mvFirst[c]) << e.mType << " " << c;
+  }
+  ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Tangent), 4);
+  const float* pTangents = pBuffer->GetFloatArray(eVertexBufferElement_Tangent);
+  ASSERT_NE(pTangents, nullptr);
+  for (size_t i = 0; i < geom.mvTangents.size(); ++i) EXPECT_FLOAT_EQ(pTangents[i], geom.mvTangents[i]) << i;
 }
 
 TEST_F(ColladaDocumentTest, NormalsAndTexCoordsNamedByTheVerticesElementShareThePositionIndex) {
@@ -397,6 +454,7 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   EXPECT_EQ(log.CountContaining("No bind matrix in controller 'a' using identity"), 1);
   // An offset past the pair is refused instead of read.
   EXPECT_TRUE(mapCtrl["b"]->mvPairs.empty());
+  EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'b' are not 0 or 1, no weights read\n"), 1);
   EXPECT_EQ(mapCtrl.count("broken"), 0u);
   EXPECT_EQ(log.CountContaining("No value data found!"), 1);
   EXPECT_EQ(mapCtrl.count("morph"), 1u);
@@ -417,10 +475,11 @@ TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
       "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>"
       "<node id=\"short\"><translate>5</translate><matrix>1 0 0</matrix></node>";
   const std::string sLights =
-      "<library_lights><light id=\"light1\"><technique_common><spot><color>1 0.5 0.25</color>"
+      "<library_lights><light id=\"light1\" name=\"Lamp\"><technique_common><spot><color>1 0.5 0.25</color>"
       "<falloff_angle>45</falloff_angle></spot></technique_common></light><light id=\"p\"><technique_common><point/>"
       "</technique_common></light><light id=\"old\" type=\"POINT\"><param name=\"COLOR\">0.5</param></light>"
-      "<light id=\"none\"><technique_common/></light></library_lights>";
+      "<light id=\"oldspot\" type=\"Spot\"><param name=\"ANGLE\">30</param><param name=\"FALLOFF\">7</param>"
+      "<param name=\"COLOR\">1 0.5 0.25</param></light><light id=\"none\"><technique_common/></light></library_lights>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
   std::vector<tString> vOrder;
@@ -454,7 +513,9 @@ TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
   EXPECT_EQ(Node("lamp")->msSource, "light1");
   ExpectVec(Node("short")->m_mtxTransform.GetTranslation(), 5, 0, 0);
 
-  ASSERT_EQ(mSet->mvLights.size(), 3u);
+  ASSERT_EQ(mSet->mvLights.size(), 4u);
+  EXPECT_EQ(mSet->mvLights[0].msId, "light1");
+  EXPECT_EQ(mSet->mvLights[0].msName, "Lamp");
   EXPECT_EQ(mSet->mvLights[0].msType, "spot");
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.g, 0.5f);
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 45);
@@ -462,6 +523,15 @@ TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
   EXPECT_EQ(mSet->mvLights[2].msType, "point");
   EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.r, 0.5f);
   EXPECT_FLOAT_EQ(mSet->mvLights[2].mDiffuseColor.g, 0);
+  EXPECT_FLOAT_EQ(mSet->mvLights[2].mfAngle, 0);
+  // The older layout's params: the type lower-cased, COLOR and ANGLE read, other names passed over.
+  const cColladaLight& oldSpot = mSet->mvLights[3];
+  EXPECT_EQ(oldSpot.msType, "spot");
+  EXPECT_FLOAT_EQ(oldSpot.mfAngle, 30);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.r, 1);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.g, 0.5f);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.b, 0.25f);
+  EXPECT_FLOAT_EQ(oldSpot.mDiffuseColor.a, 1);
   // A plain line, neither a warning nor an error.
   EXPECT_EQ(log.Count("No Type element found!\n"), 1);
 }
@@ -477,7 +547,11 @@ TEST_F(ColladaDocumentTest, BonesWithABindMatrixAreMadeLocalToTheWorldMatrixOfTh
   pA->SetTransform(cMath::MatrixTranslate(cVector3f(0, 2, 0)));
   pB->SetTransform(cMath::MatrixTranslate(cVector3f(1, 0, 0)));
   pC->SetTransform(cMath::MatrixTranslate(cVector3f(1, 2, 3)));
-  cMeshLoaderCollada::MakeBonesLocal(pA, cMatrixf_Identity, {pA, pC});
+  // A new bone carries no mark.
+  EXPECT_EQ(pB->GetBindPoseMark(), 0);
+  pA->SetBindPoseMark(1);
+  pC->SetBindPoseMark(1);
+  cMeshLoaderCollada::MakeBonesLocal(pA, cMatrixf_Identity);
   ExpectVec(pA->GetLocalTransform().GetTranslation(), 0, 2, 0);
   ExpectVec(pB->GetLocalTransform().GetTranslation(), 1, 0, 0);
   ExpectVec(pC->GetLocalTransform().GetTranslation(), 0, 0, 3);
@@ -485,7 +559,8 @@ TEST_F(ColladaDocumentTest, BonesWithABindMatrixAreMadeLocalToTheWorldMatrixOfTh
   // Handed a parent world matrix, a marked bone is made local to it.
   cBone* pD = skeleton.GetRootBone()->CreateChildBone("D", "D");
   pD->SetTransform(cMath::MatrixTranslate(cVector3f(4, 4, 4)));
-  cMeshLoaderCollada::MakeBonesLocal(pD, cMath::MatrixTranslate(cVector3f(1, 1, 1)), {pD});
+  pD->SetBindPoseMark(1);
+  cMeshLoaderCollada::MakeBonesLocal(pD, cMath::MatrixTranslate(cVector3f(1, 1, 1)));
   ExpectVec(pD->GetLocalTransform().GetTranslation(), 3, 3, 3);
 }
 
@@ -727,6 +802,56 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   EXPECT_EQ(corners.mvExtraVertexVec[0][1].mlNewVtx, 3);
 }
 
+// Corner data the reader cannot place: a geometry without a position input goes, corners outside
+// the arrays and polygon counts past the indices are left out, a polygon list without its counts
+// is read as triangles, each with its line. A name beginning with '_' needs no texture coordinates.
+TEST_F(ColladaDocumentTest, CornersTheReaderCannotPlaceAreLeftOutWithTheirLines) {
+  const std::string sNoUV =
+      "<triangles><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#g-norm\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles>";
+  const struct {
+    const char* msLabel;
+    std::string msName, msPrimitive, msLine;
+    int mlLines;
+    bool mbRecord;  // kept, with the one triangle 0, 1, 2
+  } vCases[] = {
+      {"an underscore name without texture coordinates", "_collision", sNoUV, "No tex coords", 0, true},
+      {"no position input", "g",
+       "<triangles><input semantic=\"NORMAL\" source=\"#g-norm\" offset=\"0\"/><p>0 0 0</p></triangles>",
+       "ERROR: Geometry 'g' has no position input, it is skipped\n", 1, false},
+      {"a corner outside the positions", "g", DaeTriangles("g", "0 0 0 1 0 0 9 0 0 0 0 0 1 0 0 2 0 0"),
+       "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
+       1, true},
+      {"a polygon list without counts", "g",
+       "<polylist>" + test::DaeInputs("g") + "<p>0 0 0 1 0 0 2 0 0</p></polylist>",
+       "WARNING: Polygon list of geometry 'g' has no vcount, reading it as triangles\n", 1, true},
+      {"a polygon count past the indices", "g",
+       "<polylist>" + test::DaeInputs("g") + "<vcount>3 4</vcount><p>0 0 0 1 0 0 2 0 0 0 0 0 2 0 0 1 0 0</p></polylist>",
+       "ERROR: Geometry 'g' has corners outside its arrays or polygon counts past its indices, they are skipped\n",
+       1, true},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msLabel);
+    std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0.25 0.75", 1, c.msPrimitive);
+    sGeom.insert(sGeom.find('>'), " name=\"" + c.msName + "\"");
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+    EXPECT_EQ(log.CountContaining(c.msLine), c.mlLines);
+    ASSERT_EQ(mSet->mvGeometries.size(), c.mbRecord ? 1u : 0u);
+    if (!c.mbRecord) continue;
+    const cColladaGeometry& geom = mSet->mvGeometries[0];
+    EXPECT_EQ(geom.mvIndexVec, (tUIntVec{0, 1, 2}));
+    ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+    // Without texture coordinates every corner sits at (0, 1, 0); with them (0.25, 1 - 0.75, 0).
+    if (c.msName == "_collision") {
+      ExpectVec(geom.mvVertexVec[2].tex, 0, 1, 0);
+    } else {
+      ExpectVec(geom.mvVertexVec[2].tex, 0.25f, 0.25f, 0);
+    }
+    ExpectVec(geom.mvVertexVec[2].pos, 0, 1, 0);
+  }
+}
+
 TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWasRead) {
   const std::string sNames = "<source id=\"j\"><Name_array count=\"7\">Rig Pelvis Rig Spine Rig L Thigh</Name_array></source>";
   const std::string sWeights = "<source id=\"w\"><float_array count=\"3\">0.25 0.75 1</float_array></source>";
@@ -814,7 +939,8 @@ TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThro
       "<instance_material target=\"#first\"/><instance_material target=\"#second\"/></technique_common>"
       "</bind_material></instance_controller></node>"
       "<node id=\"old\"><instance url=\"#g\"/></node>"
-      "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>";
+      "<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>"
+      "<node id=\"joint\" sid=\"js\" type=\"JOINT\"/>";
   const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
                               "</light></library_lights>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
@@ -834,6 +960,12 @@ TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThro
   EXPECT_EQ(Node("skinned")->msInstanceMaterial, "first");
   EXPECT_EQ(Node("old")->msSource, "g");
   EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+  // The node's type and sid as written; without them, no type and the id as sid.
+  EXPECT_EQ(Node("joint")->msType, "JOINT");
+  EXPECT_EQ(Node("joint")->msSid, "js");
+  EXPECT_EQ(Node("joint")->msName, "joint");
+  EXPECT_EQ(Node("area")->msType, "");
+  EXPECT_EQ(Node("area")->msSid, "area");
 
   // Without a light collection no node instances a light: the lamp's scale is in its matrix.
   const tWString sPath = mFolder.Write("nolights.dae", DaeDocument(DaeAsset(), sLights + DaeScene(sNodes)));
@@ -845,6 +977,77 @@ TEST_F(ColladaDocumentTest, AreasMatricesAndControllerInstancesAndLightsOnlyThro
   }
   ASSERT_NE(pLamp, nullptr);
   EXPECT_FLOAT_EQ(pLamp->m_mtxTransform.m[0][0], 3);
+}
+
+// Tracks of bones are made relative to the bone's own pose B = T(1, 0, 0) Rz(90): a translation
+// key loses B's translation (a single component takes the node's other two: (1, k, 3) - (1, 0, 0)),
+// as does a key of a component the reader does not know, which keeps its (0, 0, 0); a matrix key M
+// gives the turn Rot(B)^-1 M and the translation of M less that of B; a rotation not animated is
+// the node's own turn less B's. A channel without a target names no node and is skipped.
+TEST_F(ColladaDocumentTest, TracksOfBonesAreTakenRelativeToTheBonesOwnPose) {
+  const cMatrixf mtxTurn = cMath::MatrixRotateZ(cMath::ToRad(90));
+  cMatrixf mtxKey = mtxTurn;
+  mtxKey.SetTranslation(cVector3f(2, 3, 4));
+  std::string sKey;
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) sKey += cString::ToString(mtxKey.m[r][k]) + " ";
+  }
+  const auto Anim = [](const std::string& asId, const std::string& asTarget, const std::string& asTimes,
+                       int alTimes, const std::string& asValues, int alValues) {
+    return "<animation id=\"" + asId + "\"><source id=\"" + asId + "-t\"><float_array count=\"" +
+           std::to_string(alTimes) + "\">" + asTimes + "</float_array></source><source id=\"" + asId +
+           "-v\"><float_array count=\"" + std::to_string(alValues) + "\">" + asValues +
+           "</float_array></source><sampler id=\"" + asId + "-s\"><input semantic=\"INPUT\" source=\"#" + asId +
+           "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" + asId +
+           "-s\" target=\"" + asTarget + "\"/></animation>";
+  };
+  // A source without a float array, such as the names of the interpolations, is kept without values.
+  std::string sMove = Anim("move", "j/t.Y", "0 1", 2, "5 6", 2);
+  sMove.insert(sMove.find("<sampler"), "<source id=\"move-i\"><Name_array count=\"2\">LINEAR LINEAR</Name_array></source>");
+  const std::string sLib = "<library_animations>" + sMove +
+                           Anim("odd", "w/t.W", "0 1", 2, "5 6", 2) + Anim("mat", "m/x", "0", 1, sKey, 16) +
+                           Anim("nowhere", "", "0", 1, "1", 1) + "</library_animations>";
+  const std::string sNode = "<translate sid=\"t\">1 2 3</translate><rotate sid=\"r\">0 0 1 90</rotate>";
+  const std::string sNodes = "<node id=\"j\">" + sNode + "</node><node id=\"w\">" + sNode +
+                             "</node><node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  EXPECT_EQ(log.Count("WARNING: Animation 'nowhere' targets no node, it is skipped\n"), 1);
+  ASSERT_EQ(mSet->mvAnimations.size(), 3u);
+  ASSERT_EQ(mSet->mvAnimations[0].mvSources.size(), 3u);
+  EXPECT_EQ(mSet->mvAnimations[0].mvSources[2].msId, "move-i");
+  EXPECT_TRUE(mSet->mvAnimations[0].mvSources[2].mvValues.empty());
+
+  cSkeleton skeleton;
+  cMatrixf mtxBone = mtxTurn;
+  mtxBone.SetTranslation(cVector3f(1, 0, 0));
+  for (const char* sBone : {"j", "w", "m"}) skeleton.GetRootBone()->CreateChildBone(sBone, sBone)->SetTransform(mtxBone);
+  cAnimation anim("a", u"", "a");
+  const auto Track = [&](size_t alRecord) {
+    return mLoader.CreateAnimationTrack(&anim, &skeleton, mSet->mvAnimations[alRecord], mSet->mScene);
+  };
+  const auto ExpectNoTurn = [](const cKeyFrame* apFrame) {
+    EXPECT_NEAR(std::fabs(apFrame->GetRotation().w), 1, 1e-4f);
+  };
+
+  cAnimationTrack* pMove = Track(0);
+  ASSERT_NE(pMove, nullptr);
+  ASSERT_EQ(pMove->GetKeyFrameNum(), 2);
+  ExpectVec(pMove->GetKeyFrame(0)->mvTrans, 0, 5, 3);
+  ExpectVec(pMove->GetKeyFrame(1)->mvTrans, 0, 6, 3);
+  // The node's turn of 90 degrees about z is the bone's own.
+  for (int k = 0; k < 2; ++k) ExpectNoTurn(pMove->GetKeyFrame(k));
+
+  cAnimationTrack* pOdd = Track(1);
+  ASSERT_NE(pOdd, nullptr);
+  ASSERT_EQ(pOdd->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) ExpectVec(pOdd->GetKeyFrame(k)->mvTrans, -1, 0, 0);
+
+  cAnimationTrack* pMat = Track(2);
+  ASSERT_NE(pMat, nullptr);
+  ASSERT_EQ(pMat->GetKeyFrameNum(), 1);
+  ExpectVec(pMat->GetKeyFrame(0)->mvTrans, 1, 3, 4);
+  ExpectNoTurn(pMat->GetKeyFrame(0));
 }
 
 TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChannelsFollowTheirRules) {

@@ -384,6 +384,10 @@ TEST_F(MeshLoaderColladaTest, SkinnedStripGetsBonesWeightsAndItsAnimation) {
   cAnimation* pAnim = pMesh->GetAnimation(0);
   EXPECT_EQ(pAnim->GetAnimationName(), "Default");
   EXPECT_FLOAT_EQ(pAnim->GetLength(), 1);
+  // Its bounding boxes are sampled from the skeleton, one per quarter second of its second of
+  // length: 0, 0.25, 0.5, 0.75 and, when the last step lands on the end, 1.
+  EXPECT_GE(pAnim->GetBoundingBoxNum(), 4);
+  EXPECT_LE(pAnim->GetBoundingBoxNum(), 5);
   cAnimationTrack* pTrack = pAnim->GetTrackByName("tip");
   ASSERT_NE(pTrack, nullptr);
   ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
