@@ -253,6 +253,9 @@ void cRendererDeferred::CreatePostBuffers() {
     mpSSAOTemporalTexture = CreateTargetTexture("SSAOTemoral", vSize, ePixelFormat_RG16, false);
     mpSSAOMipTexture = CreateRenderTexture("SSAOMip", vMip, ePixelFormat_R16, eTextureFilter_Nearest,
                                            eTextureType_2D, true, false, mlSSAOMipLevels - 1);
+    // The levels are allocated and sampled as a chain, but each is drawn by the down-sampling
+    // pass: leaving one of its buffers must not rebuild the chain from level 0 over them.
+    if (mpSSAOMipTexture) mpSSAOMipTexture->SetUseMipMaps(false);
     auto makeBuffer = [this](const tString& asName, iTexture* apTexture, int alLevel) -> iFrameBuffer* {
       if (apTexture == nullptr) return nullptr;
       iFrameBuffer* pBuffer = mpGraphics->CreateFrameBuffer(asName);

@@ -190,6 +190,7 @@ void iWidgetListBoxBase::OnDrawAfterClip(float afTimeStep, cGuiClipArea* apClipA
   cGuiClipArea* pArea = pParent->CreateChild(vPos.x, vPos.y, mvSize.x - mfSliderWidth, mvSize.y);
   mpSet->SetCurrentClipArea(pArea);
   DrawItems(afTimeStep, pArea);
+  // No cursor (-1) has no row to outline, wherever the list is scrolled to.
   if (HasFocus() && mlCurrentItem - mlFirstItem != -1 && mlCurrentItem >= 0) {
     const cVector3f vP =
         GetItemStartPos() + cVector3f(-1, RowHeight() * static_cast<float>(mlCurrentItem - mlFirstItem), 0);

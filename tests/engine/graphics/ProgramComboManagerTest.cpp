@@ -204,6 +204,39 @@ TEST_F(ProgramComboManagerTest, TessellatedSetsLinkFourStagesAndKeepTheirTessell
   EXPECT_EQ(pWhole->GetShader(eGpuShaderType_TessEvaluation)->GetUserCount(), 1u);
 }
 
+// A tessellated variant whose four stages loaded but do not link is logged, deleted and cached
+// as null, its four shaders still held by the cache; a fixed program of the caller's that does
+// not link gives both its shaders back and leaves no program behind.
+TEST_F(ProgramComboManagerTest, UnlinkedTessellatedVariantsAndCallerProgramsLeaveNothingBehind) {
+  const cProgramComboFlag vFlags[] = {{"Tess", 4, 0}};
+  mManager.SetupTessellationProgramSet(1, "NoLink", "v.vksl", "c.vksl", "e.vksl", "nolink_f.vksl", vFlags, 1,
+                                       nullptr);
+  {
+    test::cLogCapture capture;
+    EXPECT_EQ(mManager.GenerateProgram(1, 1), nullptr);
+    EXPECT_EQ(capture.Count("ERROR: Could not link program 'Mgr_NoLink_Tess' in ProgramComboManager!\n"), 1);
+    EXPECT_EQ(mDevice.mlLivePrograms, 0);
+    EXPECT_EQ(mManager.GenerateProgram(1, 1), nullptr);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+  }
+  iGpuShader* pBadFrag = mManager.LoadShader("nolink_f.vksl", eGpuShaderType_Fragment, nullptr, false);
+  ASSERT_NE(pBadFrag, nullptr);
+  EXPECT_EQ(pBadFrag->GetUserCount(), 2u);  // the cache's and this one
+  mManager.DestroyShader(pBadFrag);
+
+  iGpuShader* pVtx = mManager.LoadShader("v.vksl", eGpuShaderType_Vertex, nullptr, false);
+  ASSERT_NE(pVtx, nullptr);
+  const uint32_t lVtxUsers = pVtx->GetUserCount();
+  test::cLogCapture capture;
+  EXPECT_EQ(mManager.CreateProgramFromShaders("Loose", "v.vksl", "nolink_f.vksl", nullptr, false), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Could not link material 'Mgr' program Loose!\n"), 1);
+  EXPECT_EQ(pVtx->GetUserCount(), lVtxUsers);
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  mManager.DestroyAll();
+  EXPECT_EQ(pVtx->GetUserCount(), lVtxUsers - 1);
+  mManager.DestroyShader(pVtx);
+}
+
 TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst32FlagsCount) {
   cPrepParserVarContainer first;
   first.Add("A", "1");

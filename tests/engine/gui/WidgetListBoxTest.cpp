@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -298,6 +299,42 @@ TEST_F(WidgetListBoxTest, AHugeOrNaNHeightIsHeldToTheRowsAListCanShow) {
   EXPECT_EQ(mpList->GetSlider()->GetValue(), 0);
   Click(kListX + 30, RowY(0));
   EXPECT_EQ(mpList->GetCurrentItem(), 0);
+}
+
+// The slider stands along the right edge, as high as the box, and follows its size; it scrolls by
+// one row a button and by the visible rows less one a bar click. A layout scrolls to the last
+// selected item, held to the slider's range.
+TEST_F(WidgetListBoxTest, TheSliderFollowsTheBoxAndALayoutScrollsToTheSelection) {
+  Fill(30);
+  cWidgetSlider* pSlider = mpList->GetSlider();
+  ASSERT_NE(pSlider, nullptr);
+  EXPECT_EQ(pSlider->GetParent(), mpList);
+  const float fSlider = mpList->GetSliderWidth();
+  struct cCase {
+    float mfW, mfH;
+    int mlSelect;
+  };
+  // Each case changes the size, so each runs the layout.
+  const cCase vCases[] = {{180, 170, 27}, {kListW, kListH, 20}, {180, 170, 3}};
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(testing::Message() << c.mfW << " x " << c.mfH);
+    mpList->SetSelectedItem(c.mlSelect, false, false);
+    mpList->SetSize(cVector2f(c.mfW, c.mfH));
+    const int lRows = static_cast<int>(c.mfH / RowHeight()) - 1;
+    const int lFirst = std::min(c.mlSelect, 30 - lRows);
+    EXPECT_EQ(mpList->GetVisibleRows(), lRows);
+    EXPECT_FLOAT_EQ(pSlider->GetLocalPosition().x, c.mfW - fSlider);
+    EXPECT_FLOAT_EQ(pSlider->GetLocalPosition().y, 0);
+    EXPECT_FLOAT_EQ(pSlider->GetLocalPosition().z, 0.2f);
+    EXPECT_FLOAT_EQ(pSlider->GetSize().x, fSlider);
+    EXPECT_FLOAT_EQ(pSlider->GetSize().y, c.mfH);
+    EXPECT_EQ(pSlider->GetBarValueSize(), lRows);
+    EXPECT_EQ(pSlider->GetMaxValue(), 30 - lRows);
+    EXPECT_EQ(pSlider->GetButtonValueAdd(), 1);
+    EXPECT_EQ(pSlider->GetBarClickValueAdd(), lRows - 1);
+    EXPECT_EQ(pSlider->GetValue(), lFirst);
+    EXPECT_EQ(mpList->GetFirstVisibleItem(), lFirst);
+  }
 }
 
 TEST_F(WidgetListBoxTest, FewerItemsThanRowsGiveTheSliderNoRange) {

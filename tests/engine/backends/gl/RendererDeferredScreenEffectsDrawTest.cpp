@@ -170,8 +170,10 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
       EXPECT_EQ(t.mpTexture->GetFilter(), eTextureFilter_Nearest) << t.msName;
       EXPECT_FALSE(t.mpTexture->GetCreationFlag()) << t.msName << " is not sRGB";
     }
-    // The depth mips: a chain whose level of detail stops at the last down-sampled level.
-    EXPECT_TRUE(renderer.mpSSAOMipTexture->GetUseMipMaps());
+    // The depth mips: a whole chain (128 down to 1) whose level of detail stops at the last
+    // down-sampled level, with no automatic generation over the levels the pass draws.
+    EXPECT_EQ(renderer.mpSSAOMipTexture->GetMipMapCount(), 8);
+    EXPECT_FALSE(renderer.mpSSAOMipTexture->GetUseMipMaps());
     EXPECT_FLOAT_EQ(renderer.mpSSAOMipTexture->GetMaxLod(), 2);
     struct tBuffer {
       iFrameBuffer* mpBuffer;
@@ -338,6 +340,55 @@ TEST_F(ScreenEffectsDrawTest, SSAOOverPartOfTheTargetFillsItsWholeBuffers) {
         if (std::fabs(vTexels[static_cast<size_t>(i * 4)] - kMarker) < 0.01f) ++lMarked;
       EXPECT_EQ(lMarked, 0) << pTexture->GetName();
     }
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// Each of the depth mips' first levels is drawn by its own down-sampling draw and nothing
+// rebuilds the chain from level 0 afterwards: after a frame every drawn level (0 to 2 of a
+// 128 x 128 chain) lost the marker put in it before, and every level past them kept it.
+TEST_F(ScreenEffectsDrawTest, SSAODepthMipsKeepWhatTheirDrawsWrote) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    iTexture* pMips = renderer.mpSSAOMipTexture;
+    ASSERT_NE(pMips, nullptr);
+    ASSERT_EQ(renderer.GetSSAOMipLevelCount(), 3);
+    constexpr float kMarker = 7;
+    constexpr int kLevels = 8;
+    glBindTexture(GL_TEXTURE_2D, pMips->GetCurrentLowLevelHandle());
+    for (int lLevel = 0; lLevel < kLevels; ++lLevel) {
+      const int lSide = 128 >> lLevel;
+      const std::vector<float> vMarker(static_cast<size_t>(lSide * lSide * 4), kMarker);
+      glTexSubImage2D(GL_TEXTURE_2D, lLevel, 0, 0, lSide, lSide, GL_RGBA, GL_FLOAT, vMarker.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    glBindTexture(GL_TEXTURE_2D, pMips->GetCurrentLowLevelHandle());
+    for (int lLevel = 0; lLevel < kLevels; ++lLevel) {
+      const int lSide = 128 >> lLevel;
+      std::vector<float> vTexels(static_cast<size_t>(lSide * lSide * 4), -1);
+      glGetTexImage(GL_TEXTURE_2D, lLevel, GL_RGBA, GL_FLOAT, vTexels.data());
+      int lMarked = 0;
+      for (int i = 0; i < lSide * lSide; ++i)
+        if (std::fabs(vTexels[static_cast<size_t>(i * 4)] - kMarker) < 0.01f) ++lMarked;
+      if (lLevel < 3)
+        EXPECT_EQ(lMarked, 0) << "level " << lLevel << " is drawn";
+      else
+        EXPECT_EQ(lMarked, lSide * lSide) << "level " << lLevel << " is left alone";
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
