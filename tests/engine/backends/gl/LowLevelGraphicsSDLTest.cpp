@@ -227,6 +227,29 @@ TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTexture
   EXPECT_NE(lProgram, 0);
 }
 
+// Made again, the null program takes the device's model-view-projection matrix at once in its
+// uniform "a_mtxModelViewProjection": with identity projection, the model-view itself.
+TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_TheNullProgramIsMadeWithTheCurrentMatrix) {
+  Device()->DestroyDefaultObjects(Graphics());
+  cMatrixf mtxModelView;
+  mtxModelView.SetTranslation(cVector3f(1, 2, 3));
+  mtxModelView.m[0][1] = 0.5f;
+  Device()->SetIdentityMatrix(eMatrix_Projection);
+  Device()->SetMatrix(eMatrix_ModelView, mtxModelView);
+  Device()->InitDefaultObjects(Graphics());
+
+  auto* pNull = static_cast<cGLSLProgram*>(Device()->GetNullProgram());
+  ASSERT_NE(pNull, nullptr);
+  const GLint lLocation = glGetUniformLocation(pNull->GetHandle(), "a_mtxModelViewProjection");
+  ASSERT_GE(lLocation, 0);
+  GLfloat vColumns[16] = {};
+  glGetUniformfv(pNull->GetHandle(), lLocation, vColumns);
+  // GL keeps columns: element (row r, column c) is at c * 4 + r.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(vColumns[c * 4 + r], mtxModelView.m[r][c]) << r << "," << c;
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, Window_CursorCaptionPositionAndBrightnessReachSDL) {
   // Init hides the cursor and starts at full brightness.
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
