@@ -62,15 +62,19 @@ class iLowLevelGraphics : public iScriptableBaseClass {
   virtual void ClearErrors() = 0;
   virtual void BackEndHook33() = 0;
   virtual void BackEndHook34() = 0;
-  // Open and close a named group of draws, for tools that show a frame's steps.
-  virtual void BeginDebugGroup(const tString& asName) = 0;
-  virtual void EndDebugGroup(const tString& asName) = 0;
+
+  // ---- Fonts; the caller owns what it makes ----
+  virtual iFontData* CreateFontData(const tString& asName) = 0;
 
   // ---- Factories; the caller owns what they make ----
   virtual iGpuProgram* CreateGpuProgram(const tString& asName) = 0;
   virtual iGpuShader* CreateGpuShader(const tString& asName, eGpuShaderType aType) = 0;
   virtual iGpuShaderParser* CreateGpuShaderParser() = 0;
   virtual iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage aUsage) = 0;
+  // The buffer-object kind when asked for and supported, else the client-array kind.
+  virtual iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType,
+                                            eVertexBufferUsage aUsage, bool abReleaseCpuData,
+                                            int alReserveVertexNum, int alReserveIndexNum) = 0;
   virtual iFrameBuffer* CreateFrameBuffer(const tString& asName) = 0;
   virtual iDepthStencilBuffer* CreateDepthStencilBuffer(const cVector2l& avSize, int alDepthBits,
                                                         int alStencilBits) = 0;
@@ -86,6 +90,19 @@ class iLowLevelGraphics : public iScriptableBaseClass {
   virtual void WaitAndFinishRendering() = 0;
   virtual void SwapBuffers() = 0;
   virtual void BackEndHook52() = 0;
+
+  // ---- Read-back and copies; rectangles are top-left based in the current frame buffer ----
+  virtual void CopyFrameBufferToTexture(iTexture* apTex, const cVector2l& avPos, const cVector2l& avSize,
+                                        const cVector2l& avTexOffset) = 0;
+  // The caller owns the bitmap.
+  virtual cBitmap* CopyFrameBufferToBitmap(const cVector2l& avPos, const cVector2l& avSize, bool abFlip) = 0;
+  virtual void ReadPixelsColor(void* apDest, const cVector2l& avPos, const cVector2l& avSize) = 0;
+  virtual void ReadPixelsDepth(void* apDest, const cVector2l& avPos, const cVector2l& avSize) = 0;
+  // A null destination is the screen.
+  virtual void BlitFrameBuffer(iFrameBuffer* apSrc, int alMask, iFrameBuffer* apDest, const cVector2l& avSrcPos,
+                               const cVector2l& avSrcSize, const cVector2l& avDestPos,
+                               const cVector2l& avDestSize) = 0;
+  virtual void CopyTextureToMemory(iTexture* apTex, void* apDest, int alDestSize) = 0;
 
   // ---- Frame buffer and viewport; rectangles are top-left based ----
   virtual void SetCurrentFrameBuffer(iFrameBuffer* apFrameBuffer, const cVector2l& avPos = cVector2l(0, 0),
@@ -150,18 +167,6 @@ class iLowLevelGraphics : public iScriptableBaseClass {
   virtual void SetUniformBuffer(iGpuBufferObject** apBuffers, const int* apOffsets, const int* apSizes,
                                 unsigned int alFirstBinding, unsigned int alCount) = 0;
 
-  virtual void BackEndHook130() = 0;
-  virtual void CreateThreadContext(int alContextId) = 0;
-
-  // ---- Vertex buffers (VertexBuffer.h); the caller owns what it makes ----
-  // The buffer-object kind when asked for and supported, else the client-array kind.
-  virtual iVertexBuffer* CreateVertexBuffer(eVertexBufferType aType, eVertexBufferDrawType aDrawType,
-                                            eVertexBufferUsage aUsage, bool abReleaseCpuData,
-                                            int alReserveVertexNum, int alReserveIndexNum) = 0;
-
-  // ---- Fonts; the caller owns what it makes ----
-  virtual iFontData* CreateFontData(const tString& asName) = 0;
-
   // ---- Immediate drawing (Vertex.h); vertex lists of the wrong length are ignored ----
   virtual void DrawTriangle(const tVertexVec& avVtx) = 0;
   virtual void DrawQuadAtDepthColored(const tVertexVec& avVtx, float afZ, const cColor& aCol) = 0;
@@ -201,6 +206,7 @@ class iLowLevelGraphics : public iScriptableBaseClass {
   virtual void AddIndexToBatch(int alIndex) = 0;
   // For the vertex about to be added; sets the batch does not hold are ignored.
   virtual void AddTexCoordToBatch(unsigned int alUnit, const cVector3f& avCoord) = 0;
+  virtual void BackEndHook130() = 0;
   virtual void FlushTriBatch(int alElementMask, bool abClear = true) = 0;
   virtual void FlushQuadBatch(int alElementMask, bool abClear = true) = 0;
   virtual void UpdateBatchBuffer(int alElementMask) = 0;
@@ -208,18 +214,13 @@ class iLowLevelGraphics : public iScriptableBaseClass {
   virtual void DrawBatchRange(eVertexBufferDrawType aDrawType, int alFirst, int alLast) = 0;
   virtual void ClearBatch() = 0;
 
-  // ---- Read-back and copies; rectangles are top-left based in the current frame buffer ----
-  virtual void CopyFrameBufferToTexture(iTexture* apTex, const cVector2l& avPos, const cVector2l& avSize,
-                                        const cVector2l& avTexOffset) = 0;
-  // The caller owns the bitmap.
-  virtual cBitmap* CopyFrameBufferToBitmap(const cVector2l& avPos, const cVector2l& avSize, bool abFlip) = 0;
-  virtual void ReadPixelsColor(void* apDest, const cVector2l& avPos, const cVector2l& avSize) = 0;
-  virtual void ReadPixelsDepth(void* apDest, const cVector2l& avPos, const cVector2l& avSize) = 0;
-  // A null destination is the screen.
-  virtual void BlitFrameBuffer(iFrameBuffer* apSrc, int alMask, iFrameBuffer* apDest, const cVector2l& avSrcPos,
-                               const cVector2l& avSrcSize, const cVector2l& avDestPos,
-                               const cVector2l& avDestSize) = 0;
-  virtual void CopyTextureToMemory(iTexture* apTex, void* apDest, int alDestSize) = 0;
+  // ---- Contexts for other threads; Init makes the main thread's ----
+  virtual void CreateThreadContext(int alContextId) = 0;
+
+  // Open and close a named group of draws, for tools that show a frame's steps. Last, being an
+  // addition of the renderer's debug views to the device's operations.
+  virtual void BeginDebugGroup(const tString& asName) = 0;
+  virtual void EndDebugGroup(const tString& asName) = 0;
 };
 
 }  // namespace vyke

@@ -228,6 +228,29 @@ TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTexture
   EXPECT_NE(lProgram, 0);
 }
 
+// Made again, the null program takes the device's model-view-projection matrix at once in its
+// uniform "a_mtxModelViewProjection": with identity projection, the model-view itself.
+TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_TheNullProgramIsMadeWithTheCurrentMatrix) {
+  Device()->DestroyDefaultObjects(Graphics());
+  cMatrixf mtxModelView;
+  mtxModelView.SetTranslation(cVector3f(1, 2, 3));
+  mtxModelView.m[0][1] = 0.5f;
+  Device()->SetIdentityMatrix(eMatrix_Projection);
+  Device()->SetMatrix(eMatrix_ModelView, mtxModelView);
+  Device()->InitDefaultObjects(Graphics());
+
+  auto* pNull = static_cast<cGLSLProgram*>(Device()->GetNullProgram());
+  ASSERT_NE(pNull, nullptr);
+  const GLint lLocation = glGetUniformLocation(pNull->GetHandle(), "a_mtxModelViewProjection");
+  ASSERT_GE(lLocation, 0);
+  GLfloat vColumns[16] = {};
+  glGetUniformfv(pNull->GetHandle(), lLocation, vColumns);
+  // GL keeps columns: element (row r, column c) is at c * 4 + r.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(vColumns[c * 4 + r], mtxModelView.m[r][c]) << r << "," << c;
+  Device()->SetIdentityMatrix(eMatrix_ModelView);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, Window_CursorCaptionPositionAndBrightnessReachSDL) {
   // Init hides the cursor and starts at full brightness.
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
@@ -786,6 +809,52 @@ TEST_F(LowLevelGraphicsSDLTest, SetScreenSize_ResizesTheWindowAndResetsTheScisso
   Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
   EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
   EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).h, cGLTestDevice::kHeight);
+}
+
+// A negative side asks for the desktop's size; in borderless mode the resized window is centred.
+TEST_F(LowLevelGraphicsSDLTest, SetScreenSize_NegativeTakesTheDesktopAndBorderlessIsCentred) {
+  SDL_Window* pWindow = Device()->GetWindow();
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  Device()->SetScreenSize(cVector2l(100, -1));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(cVector2l(w, h), cVector2l(desktop.w, desktop.h));
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(desktop.w, desktop.h));
+  EXPECT_EQ(ReadBox(GL_SCISSOR_BOX).w, desktop.w);
+
+  Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  Device()->SetDisplayMode(eDisplayMode_Borderless);
+  for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
+  Device()->SetWindowPosition(cVector2l(10, 20));
+  Device()->SetScreenSize(cVector2l(200, 150));
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(200, 150));
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(pWindow), &bounds), 0);
+  int x = -1, y = -1;
+  SDL_GetWindowPosition(pWindow, &x, &y);
+  EXPECT_EQ(x, bounds.x + (bounds.w - 200) / 2);
+  EXPECT_EQ(y, bounds.y + (bounds.h - 150) / 2);
+
+  // Windowed, a resize leaves the window where it is.
+  Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  Device()->SetDisplayMode(eDisplayMode_Windowed);
+  for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
+  Device()->SetWindowPosition(cVector2l(10, 20));
+  Device()->SetScreenSize(cVector2l(200, 150));
+  SDL_GetWindowPosition(pWindow, &x, &y);
+  EXPECT_EQ(cVector2l(x, y), cVector2l(10, 20));
+  Device()->SetScreenSize(cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+  EXPECT_EQ(Device()->GetScreenSizeInt(), cVector2l(cGLTestDevice::kWidth, cGLTestDevice::kHeight));
+}
+
+// A new rate that SDL accepts for the window is stored, and going back to the old one too.
+TEST_F(LowLevelGraphicsSDLTest, SetRefreshRate_StoresANewRateThatSDLAccepts) {
+  const int lRate = Device()->GetRefreshRate();
+  Device()->SetRefreshRate(lRate + 15);
+  EXPECT_EQ(Device()->GetRefreshRate(), lRate + 15);
+  Device()->SetRefreshRate(lRate);
+  EXPECT_EQ(Device()->GetRefreshRate(), lRate);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, SetVsyncMode_SetsTheSwapIntervalAndStoresAnyMode) {

@@ -1,0 +1,48 @@
+#include "engine/backends/gl/LowLevelGraphicsSDL.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vyke {
+namespace {
+
+// Index of the named video driver in SDL's list, or -1.
+int VideoDriverIndex(const char* asName) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    if (std::strcmp(SDL_GetVideoDriver(i), asName) == 0) return i;
+  return -1;
+}
+
+// Each device lives and ends in a child process of its own: the parent opens none, so no GL
+// driver is loaded twice in one process.
+TEST(LowLevelGraphicsSDLFatalTest, AVideoDriverThatCannotStartEndsTheProgram) {
+  // Without a compositor to reach, this driver refuses to start.
+  const int lDriver = VideoDriverIndex("wayland");
+  if (lDriver < 0) GTEST_SKIP() << "no such video driver in this SDL";
+  EXPECT_EXIT(
+      {
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+        cLowLevelGraphicsSDL device;
+        device.Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, lDriver, "Fatal", cVector2l(-1, -1));
+      },
+      ::testing::ExitedWithCode(1), "FATAL ERROR: Could not initialize video!\n");
+}
+
+TEST(LowLevelGraphicsSDLFatalTest, ANullProgramThatIsNotMadeEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Fatal", cVector2l(-1, -1))) std::exit(2);
+        // No graphics module to build it from.
+        device.InitDefaultObjects(nullptr);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(1), "FATAL ERROR: Failed to compile null shader program\n");
+}
+
+}  // namespace
+}  // namespace vyke
