@@ -466,8 +466,18 @@ TEST_F(MaterialManagerTest, ReloadsOnlyChangedFilesUnlessForcedAndTeardownSaysIt
   EXPECT_TRUE(mpManager->ReloadMaterial(pMat, false));
   EXPECT_TRUE(mpManager->ReloadChangedMaterials(false));
   EXPECT_EQ(log.CountContaining("reloading material"), 0);
+  auto* pBefore = dynamic_cast<cTextureDevice::cCountedTexture*>(pMat->GetTexture(eMaterialTexture_Diffuse));
+  ASSERT_NE(pBefore, nullptr);
+  const unsigned int lUsers = pBefore->GetUserCount();
+  const size_t lDeviceTextures = mDevice.mvTypes.size();
   EXPECT_TRUE(mpManager->ReloadChangedMaterials(true));
   EXPECT_EQ(log.Count("reloading material '" + cString::To8Char(pMat->GetFullPath()) + "'\n"), 1);
+  // A texture the material uses before and after stays loaded in between: the device makes no
+  // new one and the file is not read again.
+  EXPECT_EQ(mDevice.mvTypes.size(), lDeviceTextures);
+  ASSERT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), pBefore);
+  EXPECT_EQ(pBefore->mlImages, 1);
+  EXPECT_EQ(pBefore->GetUserCount(), lUsers);
   mpManager->Destroy(pMat);
   log.Clear();
   mpGraphics.reset();
