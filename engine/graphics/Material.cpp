@@ -189,7 +189,11 @@ void cMaterial::RebuildAnimBindings() {
     if (pPlaces[lPlace] == nullptr) continue;
     for (int lSlot = 0; lSlot < kMaxMaterialTextures; ++lSlot) {
       iTexture* pTex = mvTextures[lSlot];
-      if (pTex == pPlaces[lPlace] && pTex->IsAnimated() && mpTextureAnims[lSlot]) {
+      if (pTex == nullptr || !pTex->IsAnimated() || !mpTextureAnims[lSlot]) continue;
+      // Once the animations ran, a place shows the frame its slot is at, not the slot's texture:
+      // it is still that slot's place, or a later rebuild would freeze it on that frame.
+      const bool bShowsFrame = mpAnimFrames && pPlaces[lPlace] == pTex->GetFrameTexture(mpAnimFrames[lSlot]);
+      if (pTex == pPlaces[lPlace] || bShowsFrame) {
         mvAnimBindings.push_back({lSlot, lPlace});
         break;
       }

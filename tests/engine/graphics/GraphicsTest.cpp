@@ -9,6 +9,7 @@
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/PostEffect.h"
 #include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/ResourceDirectory.h"
@@ -311,6 +312,31 @@ TEST_F(GraphicsInitTest, ADeviceWithSrgbTexturesGetsHardwareColourCorrection) {
     EXPECT_EQ(gRendererColorSpaceMode, 3);
   }
   gRendererColorSpaceMode = 1;
+  gMaterialTypesAlive = true;
+}
+
+// A reload gives every material type its data back and loads it again: each ends loaded, with its
+// program sets defined anew, and the types stay the ones registered.
+TEST_F(GraphicsInitTest, ReloadingMaterialsLeavesEveryTypeLoadedWithItsProgramSets) {
+  test::cLogCapture quiet;
+  cGraphics graphics(&mDevice, nullptr);
+  graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+  const char* const vNames[] = {"decal", "projectedUV", "soliddiffuse", "terrain", "terraindecal", "translucent",
+                                "water"};
+  std::vector<iMaterialType*> vTypes;
+  for (const char* sName : vNames) {
+    vTypes.push_back(graphics.GetMaterialType(sName));
+    ASSERT_NE(vTypes.back(), nullptr) << sName;
+  }
+  graphics.ReloadMaterials();
+  for (size_t i = 0; i < vTypes.size(); ++i) {
+    SCOPED_TRACE(vNames[i]);
+    EXPECT_EQ(graphics.GetMaterialType(vNames[i]), vTypes[i]);
+    EXPECT_TRUE(vTypes[i]->IsDataLoaded());
+  }
+  ProgramComboManager* pSolid = graphics.GetMaterialType("soliddiffuse")->GetProgramComboManager();
+  ASSERT_NE(pSolid, nullptr);
+  EXPECT_EQ(pSolid->GetProgramSet(eMaterialRenderMode_Diffuse)->msName, "Diffuse");
   gMaterialTypesAlive = true;
 }
 

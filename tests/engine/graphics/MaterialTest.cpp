@@ -237,6 +237,62 @@ TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {
   EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), &anim);
 }
 
+// Sets the per-mode flags for the diffuse mode only, as the types do when they compile.
+class cFlaggingMaterialType : public cCountingMaterialType {
+ public:
+  cFlaggingMaterialType() : cCountingMaterialType(false) {}
+  void CompileMaterialSpecifics(cMaterial* apMaterial) override {
+    ++mlCompileCalls;
+    apMaterial->mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Diffuse] = true;
+  }
+  int mlCompileCalls = 0;
+};
+
+TEST(Material, CompileClearsThePerModeFlagsBeforeTheTypeSetsThem) {
+  cFlaggingMaterialType type;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Z] = true;
+  pMat->mbHasObjectSpecificProgramVars[eMaterialRenderMode_Illumination] = true;
+  pMat->Compile();
+  EXPECT_EQ(type.mlCompileCalls, 1);
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], lMode == eMaterialRenderMode_Diffuse) << lMode;
+    EXPECT_FALSE(pMat->mbHasObjectSpecificProgramVars[lMode]) << lMode;
+  }
+}
+
+// Switching a compiled slot's animation off rebuilds the bindings: that slot's units keep the
+// frame they show and follow the time no more, while another slot's units, showing a frame of
+// their own, still follow it. The data's release drops every animation.
+TEST(Material, AnAnimationSwitchedOffAfterTheCompileStopsOnlyItsOwnUnits) {
+  cCountingMaterialType type(false);
+  cTestTexture diffuse(4), glow(4);
+  type.mUnits[{eMaterialRenderMode_Diffuse, 0}] = &diffuse;
+  type.mUnits[{eMaterialRenderMode_Illumination, 0}] = &glow;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->SetAutoDestroyTextures(false);
+  pMat->SetTexture(eMaterialTexture_Diffuse, &diffuse);
+  pMat->SetTexture(eMaterialTexture_Illumination, &glow);
+  for (eMaterialTexture slot : {eMaterialTexture_Diffuse, eMaterialTexture_Illumination}) {
+    pMat->SetTextureAnimMode(slot, eTextureAnimMode_Loop);
+    pMat->SetTextureAnimFrameTime(slot, 1.0f);
+  }
+  pMat->Compile();
+  pMat->UpdateTextureAnimations(1.5f);  // frame 1 of both
+  ASSERT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), diffuse.GetFrameTexture(1));
+  ASSERT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Illumination, 0), glow.GetFrameTexture(1));
+
+  pMat->SetTextureAnimMode(eMaterialTexture_Illumination, eTextureAnimMode_None);
+  pMat->UpdateTextureAnimations(3.5f);  // frame 3
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Illumination, 0), glow.GetFrameTexture(1));
+  EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), diffuse.GetFrameTexture(3));
+
+  pMat->DestroyData();
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_FALSE(pMat->HasAnimatedTextures());
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), &diffuse);
+}
+
 TEST(Material, TextureAnimationsAreMadeOnDemandAndDroppedWithModeNone) {
   cCountingMaterialType type(false);
   std::unique_ptr<cMaterial> pMat(NewMaterial(&type));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PostEffectComposite.h"
 #include "tests/support/LogCapture.h"
@@ -92,6 +93,58 @@ TEST(PostEffectTest, TheLastEffectOfAChainEndsWithItsImageInTheFinalTarget) {
   cOwnBufferEffect direct(&graphics, pOwn, true);
   direct.Render(&composite, nullptr, nullptr, true);
   EXPECT_EQ(device.mlQuads, 1);
+}
+
+// A frame buffer that only has a size.
+class cSizedFrameBuffer : public iFrameBuffer {
+ public:
+  explicit cSizedFrameBuffer(const cVector2l& avSize) : iFrameBuffer("Sized", nullptr) { mvSize = avSize; }
+  void SetTexture2D(int, iTexture*, int) override {}
+  void SetTexture3D(int, iTexture*, int, int) override {}
+  void SetTextureCube(int, iTexture*, int, int) override {}
+  void SetDepthTexture2D(iTexture*, int) override {}
+  void SetDepthTextureCube(iTexture*, int, int) override {}
+  void SetDepthStencilBuffer(iDepthStencilBuffer*) override {}
+  void SetFrameBufferValue(bool) override {}
+  bool GetFrameBufferValue() const override { return false; }
+  bool CompileAndValidate() override { return true; }
+  void PostBindUpdate() override {}
+};
+
+// Notes which frame buffer the chain binds.
+class cBindingQuadDevice : public cQuadDevice {
+ public:
+  void SetCurrentFrameBuffer(iFrameBuffer* apFrameBuffer, const cVector2l&, const cVector2l&) override {
+    mpBound = apFrameBuffer;
+  }
+  iFrameBuffer* mpBound = nullptr;
+};
+
+// The copy of the last effect's image goes into the target's own frame buffer, with the scissor
+// over the whole of that buffer (not the target's rectangle inside it).
+TEST(PostEffectTest, TheLastEffectsCopyCoversTheWholeOfATargetFrameBuffer) {
+  cBindingQuadDevice device;
+  cGraphics graphics(&device, nullptr);
+  cPostEffectComposite composite(&graphics);
+  composite.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  cSizedFrameBuffer buffer(cVector2l(256, 128));
+  cRenderTarget target;
+  target.mpFrameBuffer = &buffer;
+  target.mvPos = cVector2l(10, 20);
+  target.mvSize = cVector2l(100, 50);
+  composite.SetFinalTarget(target);
+  alignas(16) static char vTextureStandIn[16];
+  iTexture* pOwn = reinterpret_cast<iTexture*>(vTextureStandIn);
+
+  cOwnBufferEffect last(&graphics, pOwn, false);
+  EXPECT_EQ(last.Render(&composite, nullptr, nullptr, true), pOwn);
+  ASSERT_EQ(device.mlQuads, 1);
+  EXPECT_EQ(device.mpBound, &buffer);
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Blend 0", "ScissorRect 0,0 256x128"}));
+  EXPECT_FALSE(composite.GetScissorActive());
+  EXPECT_EQ(device.mpQuadTexture, pOwn);
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 1));
+  EXPECT_EQ(device.mvMaxUV, cVector2f(1, 0));
 }
 
 // Asks for the chain's output and draws one quad into it.

@@ -49,17 +49,29 @@ class cDDSBackEnd : public iLowLevelResources {
 class cTextureDevice : public test::cFakeShaderDevice {
  public:
   bool Init(int, int, int, int, eDisplayMode, int, int, const tString&, const cVector2l&) override { return true; }
-  // A texture named with "flat" is one the device keeps without mipmaps.
-  class cFlatTexture : public cTestTexture {
+  // Counts the images it is given (a load and every reload).
+  class cCountedTexture : public cTestTexture {
    public:
     using cTestTexture::cTestTexture;
     bool CreateFromBitmap(cBitmap* apBitmap) override {
-      SetUseMipMaps(false);
+      ++mlImages;
       return cTestTexture::CreateFromBitmap(apBitmap);
+    }
+    void SetMipMapCount(int alX) { mlMipMapCount = alX; }
+    int mlImages = 0;
+  };
+  // A texture named with "flat" is one the device keeps without mipmaps.
+  class cFlatTexture : public cCountedTexture {
+   public:
+    using cCountedTexture::cCountedTexture;
+    bool CreateFromBitmap(cBitmap* apBitmap) override {
+      SetUseMipMaps(false);
+      return cCountedTexture::CreateFromBitmap(apBitmap);
     }
   };
   iTexture* CreateTexture(const tString& asName, eTextureType aType, eTextureUsage) override {
-    auto* pTexture = asName.find("flat") != tString::npos ? new cFlatTexture(1, asName) : new cTestTexture(1, asName);
+    auto* pTexture =
+        asName.find("flat") != tString::npos ? new cFlatTexture(1, asName) : new cCountedTexture(1, asName);
     pTexture->mbAcceptsData = true;
     mvTypes.push_back(aType);
     return pTexture;
@@ -287,6 +299,62 @@ TEST_F(MaterialManagerTest, GlobalTextureSettingsReachEveryMaterial) {
   mpManager->Destroy(pFull);
 }
 
+// A new down-scale level reaches the textures of materials that do not force full scale; of
+// those, the ones holding image data that is at hand read their file again at the new level: a
+// streamed texture whose data has not arrived, and one without image data, wait.
+TEST_F(MaterialManagerTest, ANewDownScaleLevelReloadsTheTexturesWhoseImageIsAtHand) {
+  const struct {
+    const char* msMaterial;
+    const char* msMain;
+    const char* msFile;
+  } vFiles[] = {
+      {"plain.mat", R"(Type="SolidDiffuse")", "stone.dds"},
+      {"full.mat", R"(Type="SolidDiffuse" ForceFullScaleTextures="true")", "sky.dds"},
+      {"waiting.mat", R"(Type="SolidDiffuse")", "flame01.dds"},
+      {"arrived.mat", R"(Type="SolidDiffuse")", "flame02.dds"},
+      {"noimage.mat", R"(Type="SolidDiffuse")", "stone_nrm.dds"},
+  };
+  for (const auto& f : vFiles) WriteMaterial(f.msMaterial, f.msMain, "<Diffuse File=\"" + std::string(f.msFile) + "\" />");
+  Start();
+  std::vector<cMaterial*> vMaterials;
+  std::vector<cTextureDevice::cCountedTexture*> vTextures;
+  for (const auto& f : vFiles) {
+    vMaterials.push_back(mpManager->CreateMaterial(f.msMaterial));
+    ASSERT_NE(vMaterials.back(), nullptr) << f.msMaterial;
+    vTextures.push_back(
+        dynamic_cast<cTextureDevice::cCountedTexture*>(vMaterials.back()->GetTexture(eMaterialTexture_Diffuse)));
+    ASSERT_NE(vTextures.back(), nullptr) << f.msMaterial;
+    EXPECT_EQ(vTextures.back()->mlImages, 1) << f.msMaterial;
+  }
+  vTextures[2]->mbStreamed = true;
+  vTextures[2]->mbDataReady = false;
+  vTextures[3]->mbStreamed = true;
+  vTextures[3]->mbDataReady = true;
+  vTextures[4]->SetMipMapCount(0);
+
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  const uint64_t lQueuedBefore = pTextures->GetStreamRequestsQueued();
+  mpManager->SetTextureSizeDownScaleLevel(1);
+  EXPECT_EQ(mpManager->GetTextureSizeDownScaleLevel(), 1);
+  // -1: a streamed texture reads its file again through the stream, or at once.
+  const int vImages[] = {2, 1, 1, -1, 1};
+  const int vLevels[] = {1, 0, 1, 1, 1};
+  for (size_t i = 0; i < std::size(vFiles); ++i) {
+    SCOPED_TRACE(vFiles[i].msMaterial);
+    if (vImages[i] >= 0) {
+      EXPECT_EQ(vTextures[i]->mlImages, vImages[i]);
+    }
+    EXPECT_EQ(vTextures[i]->GetSizeDownScaleLevel(), vLevels[i]);
+  }
+  // Exactly one read for the streamed texture whose data had arrived, none for the waiting one.
+  const uint64_t lQueued = pTextures->GetStreamRequestsQueued() - lQueuedBefore;
+  EXPECT_EQ(static_cast<uint64_t>(vTextures[3]->mlImages - 1) + lQueued, 1u);
+  // The same level again reads nothing.
+  mpManager->SetTextureSizeDownScaleLevel(1);
+  EXPECT_EQ(vTextures[0]->mlImages, 2);
+  for (cMaterial* pMat : vMaterials) mpManager->Destroy(pMat);
+}
+
 TEST_F(MaterialManagerTest, ProgramsAreGeneratedOnePerUpdateAndReloadKeepsTheMaterial) {
   WriteMaterial("r.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Wood")", R"(<Diffuse File="stone.dds" />)");
   Start();
@@ -398,8 +466,18 @@ TEST_F(MaterialManagerTest, ReloadsOnlyChangedFilesUnlessForcedAndTeardownSaysIt
   EXPECT_TRUE(mpManager->ReloadMaterial(pMat, false));
   EXPECT_TRUE(mpManager->ReloadChangedMaterials(false));
   EXPECT_EQ(log.CountContaining("reloading material"), 0);
+  auto* pBefore = dynamic_cast<cTextureDevice::cCountedTexture*>(pMat->GetTexture(eMaterialTexture_Diffuse));
+  ASSERT_NE(pBefore, nullptr);
+  const unsigned int lUsers = pBefore->GetUserCount();
+  const size_t lDeviceTextures = mDevice.mvTypes.size();
   EXPECT_TRUE(mpManager->ReloadChangedMaterials(true));
   EXPECT_EQ(log.Count("reloading material '" + cString::To8Char(pMat->GetFullPath()) + "'\n"), 1);
+  // A texture the material uses before and after stays loaded in between: the device makes no
+  // new one and the file is not read again.
+  EXPECT_EQ(mDevice.mvTypes.size(), lDeviceTextures);
+  ASSERT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), pBefore);
+  EXPECT_EQ(pBefore->mlImages, 1);
+  EXPECT_EQ(pBefore->GetUserCount(), lUsers);
   mpManager->Destroy(pMat);
   log.Clear();
   mpGraphics.reset();
