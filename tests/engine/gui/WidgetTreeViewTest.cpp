@@ -497,6 +497,45 @@ TEST_F(WidgetTreeViewRowsTest, TheVerticalConnectorReachesTheMiddleOfTheLastChil
   EXPECT_TRUE(PixelIs(lX, static_cast<int>(kViewY + 2 * Row()) + 1, background));
 }
 
+// The selected item's text is drawn in the highlight colour on its bar, the others' in the
+// default font's colour on the background. A glyph pixel is the text colour T over the ground B
+// at some coverage a, c = B + a (T - B): the most covered pixel's blue-to-green ratio of (c - B)
+// tells the two colours apart.
+TEST_F(WidgetTreeViewRowsTest, TheSelectedItemsTextTakesTheHighlightColour) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Mmmm");
+  cWidgetTreeItem* pChild = pTop->AddChild(u"Mmmm");
+  pTop->SetExpanded(true);
+  mpView->SelectItem(pChild);
+  Shot();
+  const cVector3f vHighlight = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  const cColor highlight(vHighlight.x, vHighlight.y, vHighlight.z, 1);
+  const cColor normal = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  auto InkRatio = [&](int alRow, int alLevel, const cColor& aGround) {
+    const int lX0 = static_cast<int>(kViewX + 5 + 10.0f * static_cast<float>(alLevel) + Expander().x + 22);
+    const int lY0 = static_cast<int>(kViewY + Row() * static_cast<float>(alRow));
+    float fBest = 0, fRatio = -100;
+    for (int y = lY0; y < lY0 + static_cast<int>(DefaultFontHeight()); ++y)
+      for (int x = lX0; x < lX0 + static_cast<int>(TextWidth(u"Mmmm")); ++x) {
+        const cColor c = Pixel(x, y);
+        const float fG = c.g - aGround.g;
+        if (std::fabs(fG) > fBest) {
+          fBest = std::fabs(fG);
+          fRatio = (c.b - aGround.b) / fG;
+        }
+      }
+    return fRatio;
+  };
+  auto Ratio = [](const cColor& aText, const cColor& aGround) {
+    return (aText.b - aGround.b) / (aText.g - aGround.g);
+  };
+  ASSERT_GT(std::fabs(Ratio(highlight, bar) - Ratio(normal, bar)), 0.3f);
+  ASSERT_GT(std::fabs(Ratio(highlight, background) - Ratio(normal, background)), 0.3f);
+  EXPECT_NEAR(InkRatio(1, 1, bar), Ratio(highlight, bar), 0.1f);
+  EXPECT_NEAR(InkRatio(0, 0, background), Ratio(normal, background), 0.1f);
+}
+
 // The slider stands in the view's right strip as wide as the skin's list-box slider, the view's
 // height, and steps one row a button and the visible rows less one a bar click; a double click
 // on that strip folds nothing, on the text it does.
