@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -311,6 +312,75 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupBreaksItsUpperBorderAroundTheCaptionWhen
   EXPECT_FALSE(PixelIs(static_cast<int>(20 + fL + fLW + 2), lY, border));
   EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL + fLW + 6), lY, border));
   EXPECT_TRUE(PixelIs(static_cast<int>(20 + 160 - 4), lY, border));
+  mpSet->DestroyWidget(pGroup);
+  mpSet->SetSkin(mpSkin);
+}
+
+// With a gap for the caption and frame elements that have an image size, each piece of the
+// group's frame stands where the corners' active sizes put it: the background inside the
+// corners, the side borders as wide as their image between the corners, the lower border along
+// the bottom, the upper border from the left corner to 4 before the caption (L - 4 long) and from
+// 4 after it to the right corner, the corners at the box's corners.
+TEST_F(WidgetCollapsiblePaneTest, AGroupWithAGapDrawsEachPieceOfItsFrameInPlace) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"GroupBackground", "GroupBorderRight", "GroupBorderLeft", "GroupBorderUp", "GroupBorderDown", "GroupCornerLU",
+       "GroupCornerRU", "GroupCornerRD", "GroupCornerLD"},
+      {{"GroupHeaderOverUpperBorder", "0"}});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  auto Gfx = [&](eGuiSkinGfx aType) { return pFramed->GetGfx(aType); };
+  auto Colour = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetVertex(0).mCol; };
+  auto Active = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetActiveSize(); };
+  auto Image = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetImageSize(); };
+  constexpr float kX = 20, kY = 100, kGW = 160, kGH = 60;
+  cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(kX, kY, 0), cVector2f(kGW, kGH), u"Group");
+  ASSERT_TRUE(pGroup->HasGapInUpperBorder());
+  const float fL = pGroup->GetLabel()->GetLocalPosition().x, fLW = pGroup->GetLabel()->GetSize().x;
+  const cVector2f vLU = Active(eGuiSkinGfx_GroupCornerLU), vRU = Active(eGuiSkinGfx_GroupCornerRU);
+  const cVector2f vRD = Active(eGuiSkinGfx_GroupCornerRD), vLD = Active(eGuiSkinGfx_GroupCornerLD);
+  ASSERT_GT(Image(eGuiSkinGfx_GroupBorderRight).x, 0);
+  ASSERT_GT(fL - 4, 1);
+  Shot();
+  auto Px = [](float afV) { return static_cast<int>(std::lround(afV)); };
+  const int lMidY = Px(kY + kGH * 0.5f), lMidX = Px(kX + kGW * 0.5f);
+  // The background inside the corners.
+  EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBackground)),
+            std::make_pair(Px(kX + vLU.x), Px(kX + kGW - vRD.x)));
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, Colour(eGuiSkinGfx_GroupBackground)),
+            std::make_pair(Px(kY + vLU.y), Px(kY + kGH - vRD.y)));
+  // Right border: from its active width in from the right, its image width wide, between RU and RD.
+  const float fRightX = kX + kGW - Active(eGuiSkinGfx_GroupBorderRight).x;
+  EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBorderRight)),
+            std::make_pair(Px(fRightX), Px(fRightX + Image(eGuiSkinGfx_GroupBorderRight).x)));
+  EXPECT_EQ(ColumnRun(Px(fRightX), 0, kH, Colour(eGuiSkinGfx_GroupBorderRight)),
+            std::make_pair(Px(kY + vRU.y), Px(kY + kGH - vRD.y)));
+  // Left border at the left edge, between LU and LD.
+  EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBorderLeft)),
+            std::make_pair(Px(kX), Px(kX + Image(eGuiSkinGfx_GroupBorderLeft).x)));
+  EXPECT_EQ(ColumnRun(Px(kX), 0, kH, Colour(eGuiSkinGfx_GroupBorderLeft)),
+            std::make_pair(Px(kY + vLU.y), Px(kY + kGH - vLD.y)));
+  // Lower border along the bottom, from LD to RD, its image height high.
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, Colour(eGuiSkinGfx_GroupBorderDown)),
+            std::make_pair(Px(kY + kGH - vLD.y), Px(kY + kGH - vLD.y + Image(eGuiSkinGfx_GroupBorderDown).y)));
+  EXPECT_EQ(RowRun(Px(kY + kGH - vLD.y), 0, kW, Colour(eGuiSkinGfx_GroupBorderDown)),
+            std::make_pair(Px(kX + vLD.x), Px(kX + kGW - vRD.x)));
+  // Upper border: LU.x to LU.x + L - 4, then from L + LW + 4 to W - RU.x.
+  const cColor up = Colour(eGuiSkinGfx_GroupBorderUp);
+  EXPECT_EQ(RowRun(Px(kY), 0, Px(kX + fL), up), std::make_pair(Px(kX + vLU.x), Px(kX + vLU.x + fL - 4)));
+  const std::pair<int, int> second = RowRun(Px(kY), Px(kX + fL), kW, up);
+  EXPECT_NEAR(second.first, kX + fL + fLW + 4, 1.01f);
+  EXPECT_EQ(second.second, Px(kX + kGW - vRU.x));
+  EXPECT_EQ(ColumnRun(Px(kX + kGW - vRU.x) - 3, 0, kH, up),
+            std::make_pair(Px(kY), Px(kY + Active(eGuiSkinGfx_GroupBorderUp).y)));
+  // The corners in their own sizes.
+  EXPECT_EQ(RowRun(Px(kY), 0, kW, Colour(eGuiSkinGfx_GroupCornerLU)), std::make_pair(Px(kX), Px(kX + vLU.x)));
+  EXPECT_EQ(RowRun(Px(kY), 0, kW, Colour(eGuiSkinGfx_GroupCornerRU)),
+            std::make_pair(Px(kX + kGW - vRU.x), Px(kX + kGW)));
+  EXPECT_EQ(RowRun(Px(kY + kGH) - 1, 0, kW, Colour(eGuiSkinGfx_GroupCornerRD)),
+            std::make_pair(Px(kX + kGW - vRD.x), Px(kX + kGW)));
+  EXPECT_EQ(RowRun(Px(kY + kGH) - 1, 0, kW, Colour(eGuiSkinGfx_GroupCornerLD)), std::make_pair(Px(kX), Px(kX + vLD.x)));
   mpSet->DestroyWidget(pGroup);
   mpSet->SetSkin(mpSkin);
 }
