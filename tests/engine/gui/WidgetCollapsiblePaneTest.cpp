@@ -276,6 +276,37 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupShowsItsCaptionOverAnUnbrokenFrameWhenTh
   EXPECT_NEAR(row.second, 20 + 120 - ActiveSize(eGuiSkinGfx_GroupCornerRD).x, 1.01f);
   mpSet->DestroyWidget(pGroup);
   EXPECT_FALSE(mpSet->IsValidWidget(pLabel));
+
+  // Unbroken, with borders that have an image size: the upper border runs on beside and under
+  // the caption, which is drawn over it and reaches above the frame by half the font's height.
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(mpGui.get(), Resources(), folder,
+                                                 {"GroupBorderUp", "GroupCornerLU", "GroupCornerRU"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  pGroup = mpSet->CreateWidgetGroup(cVector3f(20, 100, 0), cVector2f(120, 60), u"Group");
+  ASSERT_FALSE(pGroup->HasGapInUpperBorder());
+  pLabel = pGroup->GetLabel();
+  Shot();
+  const cColor border = pFramed->GetGfx(eGuiSkinGfx_GroupBorderUp)->GetVertex(0).mCol;
+  const float fL = pLabel->GetLocalPosition().x, fLW = pLabel->GetSize().x;
+  const int lBorderY = 100 + static_cast<int>(pFramed->GetGfx(eGuiSkinGfx_GroupBorderUp)->GetImageSize().y * 0.5f);
+  EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL - 2), lBorderY, border));
+  EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL + fLW + 2), lBorderY, border));
+  int lInkAbove = 0, lInkOnBorder = 0, lBorderUnder = 0;
+  for (int x = static_cast<int>(20 + fL); x < static_cast<int>(20 + fL + fLW); ++x) {
+    for (int y = static_cast<int>(100 - 0.5f * FontHeight()); y < 100; ++y)
+      if (!PixelIs(x, y, cColor(0, 0, 0, 1))) ++lInkAbove;
+    if (PixelIs(x, lBorderY, border))
+      ++lBorderUnder;
+    else
+      ++lInkOnBorder;
+  }
+  EXPECT_GT(lInkAbove, 0) << "no caption above the frame";
+  EXPECT_GT(lInkOnBorder, 0) << "no caption over the upper border";
+  EXPECT_GT(lBorderUnder, 0) << "the border is broken under the caption";
+  mpSet->DestroyWidget(pGroup);
+  mpSet->SetSkin(mpSkin);
 }
 
 TEST_F(WidgetCollapsiblePaneTest, AGroupBreaksItsUpperBorderAroundTheCaptionWhenTheSkinSaysSo) {
