@@ -229,6 +229,41 @@ TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
   EXPECT_FLOAT_EQ(pC->GetLocalPosition().y, pA->GetSize().y);
 }
 
+// In a container the header frame spans the container's width, whatever the caption measures,
+// and opening the first pane moves the second pane's header frame down by the first's change.
+TEST_F(WidgetCollapsiblePaneTest, InAContainerTheHeaderFrameSpansItsWidthOnScreen) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"ButtonUpBorderRight", "ButtonUpBorderLeft", "ButtonUpBorderUp", "ButtonUpBorderDown", "ButtonUpCornerLU",
+       "ButtonUpCornerRU", "ButtonUpCornerRD", "ButtonUpCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  constexpr int kX = 100, kY = 10, kWidth = 150;
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(kX, kY, 0));
+  pContainer->SetSize(cVector2f(kWidth, 0));
+  cWidgetCollapsiblePane* pA = pContainer->AddPane(u"A");
+  cWidgetCollapsiblePane* pB = pContainer->AddPane(u"B");
+  FillPane(pA);
+  const int lHeaderH = static_cast<int>(2 * 4 + FontHeight());
+  const cColor right = pFramed->GetGfx(eGuiSkinGfx_ButtonUpBorderRight)->GetVertex(0).mCol;
+  const cColor up = pFramed->GetGfx(eGuiSkinGfx_ButtonUpBorderUp)->GetVertex(0).mCol;
+  Shot();
+  // The second pane's header: its right border at the container's right edge, its upper border
+  // at the first header's bottom.
+  EXPECT_EQ(RowRun(kY + lHeaderH + lHeaderH / 2, 0, kW, right), std::make_pair(kX + kWidth - 2, kX + kWidth));
+  EXPECT_EQ(ColumnRun(kX + kWidth / 2, kY + lHeaderH, kH, up), std::make_pair(kY + lHeaderH, kY + lHeaderH + 2));
+  ClickHeader(pA);
+  ASSERT_TRUE(pA->IsExpanded());
+  Shot();
+  const int lMoved = kY + lHeaderH + 30 + 12;
+  EXPECT_FLOAT_EQ(pB->GetGlobalPosition().y, static_cast<float>(lMoved));
+  EXPECT_EQ(RowRun(lMoved + lHeaderH / 2, 0, kW, right), std::make_pair(kX + kWidth - 2, kX + kWidth));
+  EXPECT_EQ(ColumnRun(kX + kWidth - 20, lMoved - 4, kH, up), std::make_pair(lMoved, lMoved + 2));
+  mpSet->DestroyWidget(pContainer, true);
+  mpSet->SetSkin(mpSkin);
+}
+
 // A pane added to a container takes the container's font size and measures its caption with it;
 // the header's height stays two paddings and the font height the pane had when initialised.
 TEST_F(WidgetCollapsiblePaneTest, APaneTakesItsContainersFontSize) {
