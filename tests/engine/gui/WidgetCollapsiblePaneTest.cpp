@@ -258,6 +258,9 @@ TEST_F(WidgetCollapsiblePaneTest, InAContainerTheHeaderFrameSpansItsWidthOnScree
   Shot();
   const int lMoved = kY + lHeaderH + 30 + 12;
   EXPECT_FLOAT_EQ(pB->GetGlobalPosition().y, static_cast<float>(lMoved));
+  // Each pane is stacked 0.1 in front of the container.
+  EXPECT_FLOAT_EQ(pA->GetLocalPosition().z, 0.1f);
+  EXPECT_FLOAT_EQ(pB->GetLocalPosition().z, 0.1f);
   EXPECT_EQ(RowRun(lMoved + lHeaderH / 2, 0, kW, right), std::make_pair(kX + kWidth - 2, kX + kWidth));
   EXPECT_EQ(ColumnRun(kX + kWidth - 20, lMoved - 4, kH, up), std::make_pair(lMoved, lMoved + 2));
   mpSet->DestroyWidget(pContainer, true);
