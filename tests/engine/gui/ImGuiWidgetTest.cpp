@@ -2270,6 +2270,75 @@ TEST_F(ImGuiWidgetTest, MultiSelectArrowsHoverSideAndTextPlaces) {
   }
 }
 
+// A multi-select draws its background at its z in the base colour times the multiplier, the
+// focus background white in the multiplier's alpha at z + 0.1 only in focus, then the arrows in
+// the base colour; out of input both colours take the disabled colour, and out of focus the
+// arrow keys leave the selection alone.
+TEST_F(ImGuiWidgetTest, MultiSelectBackgroundsColoursAndTheFocusTheyNeed) {
+  mpImGui->SetShowMouse(false);
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = true;
+  data.mbUseBackgroundInFocusGfx = true;
+  data.mbUseDisabledColor = true;
+  data.mGfxBackground.SetFile("pics/fill.tga");
+  data.mGfxBackgroundInFocus.SetFile("pics/b42.tga");
+  data.mGfxArrowLeft.SetFile("pics/c46.tga");
+  data.mGfxArrowRight.SetFile("pics/c46.tga");
+  data.mColorBase = cColor(0.5f, 1, 1, 1);
+  data.mColorText = cColor(1, 0.5f, 1, 1);
+  data.mColorDisabled = cColor(0.5f, 0.5f, 0.5f, 1);
+  struct tDraw {
+    float mfZ, mfRed, mfGreen, mfAlpha;
+  };
+  struct tCase {
+    const char* mpWhat;
+    bool mbFocused, mbUseInput;
+    float mfAlpha;
+    int mlExpected;
+    std::vector<tDraw> mvDraws;
+    float mfTextRed, mfTextGreen;
+  };
+  // The field at (10, 20, 1); Right is pressed every frame, from the stored item 1.
+  const tCase vCases[] = {
+      {"focused", true, true, 0.5f, 2,
+       {{1, 0.5f, 1, 0.5f}, {1.1f, 1, 1, 0.5f}, {1.3f, 0.5f, 1, 0.5f}, {1.4f, 0.5f, 1, 0.5f}}, 0.5f, 0.25f},
+      {"unfocused", false, true, 1, 1, {{1, 0.5f, 1, 1}, {1.3f, 0.5f, 1, 1}, {1.4f, 0.5f, 1, 1}}, 1, 0.5f},
+      {"no input", false, false, 1, 1,
+       {{1, 0.25f, 0.5f, 1}, {1.3f, 0.25f, 0.5f, 1}, {1.4f, 0.25f, 0.5f, 1}}, 0.5f, 0.25f},
+  };
+  for (const tCase& c : vCases) {
+    mpImGui->SetStateInt(mpImGui->GetStateVarId(c.mpWhat, eImGuiStateVar_SelectedItem), 1);
+    mpImGui->SetFocus(c.mbFocused ? c.mpWhat : "");
+    mpImGui->AddItemStringList(u"a b c");
+    Action(eImGuiAction_Right, true, true);
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(cColor(1, 1, 1, c.mfAlpha));
+    mpImGui->SetModUseInput(c.mbUseInput);
+    EXPECT_EQ(mpImGui->DoMultiSelect(c.mpWhat, 0, data, cVector3f(10, 20, 1), cVector2f(100, 20)), c.mlExpected)
+        << c.mpWhat;
+    ASSERT_EQ(GfxNum(), c.mvDraws.size()) << c.mpWhat;
+    for (size_t i = 0; i < c.mvDraws.size(); ++i) {
+      const tDraw& d = c.mvDraws[i];
+      const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[i];
+      EXPECT_FLOAT_EQ(o.mvPos.z, d.mfZ) << c.mpWhat << " draw " << i;
+      EXPECT_FLOAT_EQ(o.mColor.r, d.mfRed) << c.mpWhat << " draw " << i;
+      EXPECT_FLOAT_EQ(o.mColor.g, d.mfGreen) << c.mpWhat << " draw " << i;
+      EXPECT_FLOAT_EQ(o.mColor.a, d.mfAlpha) << c.mpWhat << " draw " << i;
+    }
+    // Both backgrounds cover the whole field.
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 10) << c.mpWhat;
+    ExpectVec(mpImGui->GetGfxObjects()[0].mvSize, 100, 20, c.mpWhat);
+    if (c.mbFocused) ExpectVec(mpImGui->GetGfxObjects()[1].mvSize, 100, 20, c.mpWhat);
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << c.mpWhat;
+    const cImGuiFontObject& text = mpImGui->GetFontObjects()[0];
+    EXPECT_EQ(text.msText, u"b") << c.mpWhat;
+    EXPECT_FLOAT_EQ(text.mColor.r, c.mfTextRed) << c.mpWhat;
+    EXPECT_FLOAT_EQ(text.mColor.g, c.mfTextGreen) << c.mpWhat;
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, MultiSelectDrawsNoTextForASelectionPastTheList) {
   cImGuiMultiSelectData data;
   data.mFont = mFont;

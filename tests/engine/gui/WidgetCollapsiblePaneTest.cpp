@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -228,6 +229,44 @@ TEST_F(WidgetCollapsiblePaneTest, OpeningAPaneMovesThePanesBelowByItsChange) {
   EXPECT_FLOAT_EQ(pC->GetLocalPosition().y, pA->GetSize().y);
 }
 
+// In a container the header frame spans the container's width, whatever the caption measures,
+// and opening the first pane moves the second pane's header frame down by the first's change.
+TEST_F(WidgetCollapsiblePaneTest, InAContainerTheHeaderFrameSpansItsWidthOnScreen) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"ButtonUpBorderRight", "ButtonUpBorderLeft", "ButtonUpBorderUp", "ButtonUpBorderDown", "ButtonUpCornerLU",
+       "ButtonUpCornerRU", "ButtonUpCornerRD", "ButtonUpCornerLD"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  constexpr int kX = 100, kY = 10, kWidth = 150;
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(kX, kY, 0));
+  pContainer->SetSize(cVector2f(kWidth, 0));
+  cWidgetCollapsiblePane* pA = pContainer->AddPane(u"A");
+  cWidgetCollapsiblePane* pB = pContainer->AddPane(u"B");
+  FillPane(pA);
+  const int lHeaderH = static_cast<int>(2 * 4 + FontHeight());
+  const cColor right = pFramed->GetGfx(eGuiSkinGfx_ButtonUpBorderRight)->GetVertex(0).mCol;
+  const cColor up = pFramed->GetGfx(eGuiSkinGfx_ButtonUpBorderUp)->GetVertex(0).mCol;
+  Shot();
+  // The second pane's header: its right border at the container's right edge, its upper border
+  // at the first header's bottom.
+  EXPECT_EQ(RowRun(kY + lHeaderH + lHeaderH / 2, 0, kW, right), std::make_pair(kX + kWidth - 2, kX + kWidth));
+  EXPECT_EQ(ColumnRun(kX + kWidth / 2, kY + lHeaderH, kH, up), std::make_pair(kY + lHeaderH, kY + lHeaderH + 2));
+  ClickHeader(pA);
+  ASSERT_TRUE(pA->IsExpanded());
+  Shot();
+  const int lMoved = kY + lHeaderH + 30 + 12;
+  EXPECT_FLOAT_EQ(pB->GetGlobalPosition().y, static_cast<float>(lMoved));
+  // Each pane is stacked 0.1 in front of the container.
+  EXPECT_FLOAT_EQ(pA->GetLocalPosition().z, 0.1f);
+  EXPECT_FLOAT_EQ(pB->GetLocalPosition().z, 0.1f);
+  EXPECT_EQ(RowRun(lMoved + lHeaderH / 2, 0, kW, right), std::make_pair(kX + kWidth - 2, kX + kWidth));
+  EXPECT_EQ(ColumnRun(kX + kWidth - 20, lMoved - 4, kH, up), std::make_pair(lMoved, lMoved + 2));
+  mpSet->DestroyWidget(pContainer, true);
+  mpSet->SetSkin(mpSkin);
+}
+
 // A pane added to a container takes the container's font size and measures its caption with it;
 // the header's height stays two paddings and the font height the pane had when initialised.
 TEST_F(WidgetCollapsiblePaneTest, APaneTakesItsContainersFontSize) {
@@ -275,6 +314,37 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupShowsItsCaptionOverAnUnbrokenFrameWhenTh
   EXPECT_NEAR(row.second, 20 + 120 - ActiveSize(eGuiSkinGfx_GroupCornerRD).x, 1.01f);
   mpSet->DestroyWidget(pGroup);
   EXPECT_FALSE(mpSet->IsValidWidget(pLabel));
+
+  // Unbroken, with borders that have an image size: the upper border runs on beside and under
+  // the caption, which is drawn over it and reaches above the frame by half the font's height.
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(mpGui.get(), Resources(), folder,
+                                                 {"GroupBorderUp", "GroupCornerLU", "GroupCornerRU"});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  pGroup = mpSet->CreateWidgetGroup(cVector3f(20, 100, 0), cVector2f(120, 60), u"Group");
+  ASSERT_FALSE(pGroup->HasGapInUpperBorder());
+  pLabel = pGroup->GetLabel();
+  Shot();
+  const cColor border = pFramed->GetGfx(eGuiSkinGfx_GroupBorderUp)->GetVertex(0).mCol;
+  const float fL = pLabel->GetLocalPosition().x, fLW = pLabel->GetSize().x;
+  const int lBorderY = 100 + static_cast<int>(pFramed->GetGfx(eGuiSkinGfx_GroupBorderUp)->GetImageSize().y * 0.5f);
+  EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL - 2), lBorderY, border));
+  EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL + fLW + 2), lBorderY, border));
+  int lInkAbove = 0, lInkOnBorder = 0, lBorderUnder = 0;
+  for (int x = static_cast<int>(20 + fL); x < static_cast<int>(20 + fL + fLW); ++x) {
+    for (int y = static_cast<int>(100 - 0.5f * FontHeight()); y < 100; ++y)
+      if (!PixelIs(x, y, cColor(0, 0, 0, 1))) ++lInkAbove;
+    if (PixelIs(x, lBorderY, border))
+      ++lBorderUnder;
+    else
+      ++lInkOnBorder;
+  }
+  EXPECT_GT(lInkAbove, 0) << "no caption above the frame";
+  EXPECT_GT(lInkOnBorder, 0) << "no caption over the upper border";
+  EXPECT_GT(lBorderUnder, 0) << "the border is broken under the caption";
+  mpSet->DestroyWidget(pGroup);
+  mpSet->SetSkin(mpSkin);
 }
 
 TEST_F(WidgetCollapsiblePaneTest, AGroupBreaksItsUpperBorderAroundTheCaptionWhenTheSkinSaysSo) {
@@ -311,6 +381,75 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupBreaksItsUpperBorderAroundTheCaptionWhen
   EXPECT_FALSE(PixelIs(static_cast<int>(20 + fL + fLW + 2), lY, border));
   EXPECT_TRUE(PixelIs(static_cast<int>(20 + fL + fLW + 6), lY, border));
   EXPECT_TRUE(PixelIs(static_cast<int>(20 + 160 - 4), lY, border));
+  mpSet->DestroyWidget(pGroup);
+  mpSet->SetSkin(mpSkin);
+}
+
+// With a gap for the caption and frame elements that have an image size, each piece of the
+// group's frame stands where the corners' active sizes put it: the background inside the
+// corners, the side borders as wide as their image between the corners, the lower border along
+// the bottom, the upper border from the left corner to 4 before the caption (L - 4 long) and from
+// 4 after it to the right corner, the corners at the box's corners.
+TEST_F(WidgetCollapsiblePaneTest, AGroupWithAGapDrawsEachPieceOfItsFrameInPlace) {
+  test::cTempFolder folder;
+  cGuiSkin* pFramed = test::CreateImageFrameSkin(
+      mpGui.get(), Resources(), folder,
+      {"GroupBackground", "GroupBorderRight", "GroupBorderLeft", "GroupBorderUp", "GroupBorderDown", "GroupCornerLU",
+       "GroupCornerRU", "GroupCornerRD", "GroupCornerLD"},
+      {{"GroupHeaderOverUpperBorder", "0"}});
+  ASSERT_NE(pFramed, nullptr);
+  mpSet->SetSkin(pFramed);
+  auto Gfx = [&](eGuiSkinGfx aType) { return pFramed->GetGfx(aType); };
+  auto Colour = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetVertex(0).mCol; };
+  auto Active = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetActiveSize(); };
+  auto Image = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetImageSize(); };
+  constexpr float kX = 20, kY = 100, kGW = 160, kGH = 60;
+  cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(kX, kY, 0), cVector2f(kGW, kGH), u"Group");
+  ASSERT_TRUE(pGroup->HasGapInUpperBorder());
+  const float fL = pGroup->GetLabel()->GetLocalPosition().x, fLW = pGroup->GetLabel()->GetSize().x;
+  const cVector2f vLU = Active(eGuiSkinGfx_GroupCornerLU), vRU = Active(eGuiSkinGfx_GroupCornerRU);
+  const cVector2f vRD = Active(eGuiSkinGfx_GroupCornerRD), vLD = Active(eGuiSkinGfx_GroupCornerLD);
+  ASSERT_GT(Image(eGuiSkinGfx_GroupBorderRight).x, 0);
+  ASSERT_GT(fL - 4, 1);
+  Shot();
+  auto Px = [](float afV) { return static_cast<int>(std::lround(afV)); };
+  const int lMidY = Px(kY + kGH * 0.5f), lMidX = Px(kX + kGW * 0.5f);
+  // The background inside the corners.
+  EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBackground)),
+            std::make_pair(Px(kX + vLU.x), Px(kX + kGW - vRD.x)));
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, Colour(eGuiSkinGfx_GroupBackground)),
+            std::make_pair(Px(kY + vLU.y), Px(kY + kGH - vRD.y)));
+  // Right border: from its active width in from the right, its image width wide, between RU and RD.
+  const float fRightX = kX + kGW - Active(eGuiSkinGfx_GroupBorderRight).x;
+  EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBorderRight)),
+            std::make_pair(Px(fRightX), Px(fRightX + Image(eGuiSkinGfx_GroupBorderRight).x)));
+  EXPECT_EQ(ColumnRun(Px(fRightX), 0, kH, Colour(eGuiSkinGfx_GroupBorderRight)),
+            std::make_pair(Px(kY + vRU.y), Px(kY + kGH - vRD.y)));
+  // Left border at the left edge, between LU and LD.
+  EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBorderLeft)),
+            std::make_pair(Px(kX), Px(kX + Image(eGuiSkinGfx_GroupBorderLeft).x)));
+  EXPECT_EQ(ColumnRun(Px(kX), 0, kH, Colour(eGuiSkinGfx_GroupBorderLeft)),
+            std::make_pair(Px(kY + vLU.y), Px(kY + kGH - vLD.y)));
+  // Lower border along the bottom, from LD to RD, its image height high.
+  EXPECT_EQ(ColumnRun(lMidX, 0, kH, Colour(eGuiSkinGfx_GroupBorderDown)),
+            std::make_pair(Px(kY + kGH - vLD.y), Px(kY + kGH - vLD.y + Image(eGuiSkinGfx_GroupBorderDown).y)));
+  EXPECT_EQ(RowRun(Px(kY + kGH - vLD.y), 0, kW, Colour(eGuiSkinGfx_GroupBorderDown)),
+            std::make_pair(Px(kX + vLD.x), Px(kX + kGW - vRD.x)));
+  // Upper border: LU.x to LU.x + L - 4, then from L + LW + 4 to W - RU.x.
+  const cColor up = Colour(eGuiSkinGfx_GroupBorderUp);
+  EXPECT_EQ(RowRun(Px(kY), 0, Px(kX + fL), up), std::make_pair(Px(kX + vLU.x), Px(kX + vLU.x + fL - 4)));
+  const std::pair<int, int> second = RowRun(Px(kY), Px(kX + fL), kW, up);
+  EXPECT_NEAR(second.first, kX + fL + fLW + 4, 1.01f);
+  EXPECT_EQ(second.second, Px(kX + kGW - vRU.x));
+  EXPECT_EQ(ColumnRun(Px(kX + kGW - vRU.x) - 3, 0, kH, up),
+            std::make_pair(Px(kY), Px(kY + Active(eGuiSkinGfx_GroupBorderUp).y)));
+  // The corners in their own sizes.
+  EXPECT_EQ(RowRun(Px(kY), 0, kW, Colour(eGuiSkinGfx_GroupCornerLU)), std::make_pair(Px(kX), Px(kX + vLU.x)));
+  EXPECT_EQ(RowRun(Px(kY), 0, kW, Colour(eGuiSkinGfx_GroupCornerRU)),
+            std::make_pair(Px(kX + kGW - vRU.x), Px(kX + kGW)));
+  EXPECT_EQ(RowRun(Px(kY + kGH) - 1, 0, kW, Colour(eGuiSkinGfx_GroupCornerRD)),
+            std::make_pair(Px(kX + kGW - vRD.x), Px(kX + kGW)));
+  EXPECT_EQ(RowRun(Px(kY + kGH) - 1, 0, kW, Colour(eGuiSkinGfx_GroupCornerLD)), std::make_pair(Px(kX), Px(kX + vLD.x)));
   mpSet->DestroyWidget(pGroup);
   mpSet->SetSkin(mpSkin);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/gui/WidgetSlider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -442,6 +443,143 @@ TEST_F(WidgetTreeViewRowsTest, IconsStandRightOfTheExpanderPlaceAndScrollWithThe
   Shot();
   EXPECT_TRUE(IconOnRow(0));
   EXPECT_FALSE(AnyIconOnRow(1));
+}
+
+// An expanded item's vertical connector runs in its expander's middle column from half its
+// expander's height above the next row's top down to the middle of its last child's row, in the
+// 40 % grey over the background.
+TEST_F(WidgetTreeViewRowsTest, TheVerticalConnectorReachesTheMiddleOfTheLastChildsRow) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  for (int i = 0; i < 3; ++i) pTop->AddChild(u"Child");
+  pTop->SetExpanded(true);
+  Shot();
+  const cVector2f vX = ActiveSize(eGuiSkinGfx_TreeViewCollapse);
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const cColor line(background.r * 0.6f + 0.3f * 0.4f, background.g * 0.6f + 0.3f * 0.4f,
+                    background.b * 0.6f + 0.3f * 0.4f, 1);
+  const int lX = static_cast<int>(std::floor(kViewX + 5 + vX.x * 0.5f));
+  // Between the children's rows, clear of their horizontal connectors at the rows' middles.
+  for (int lRow : {2, 3}) {
+    const int lY = static_cast<int>(kViewY + Row() * static_cast<float>(lRow)) + 1;
+    EXPECT_TRUE(Near(Pixel(lX, lY), line, 3.0f / 255)) << lRow << " " << PixelText(lX, lY);
+    EXPECT_TRUE(PixelIs(lX - 2, lY, background)) << lRow;
+    EXPECT_TRUE(PixelIs(lX + 2, lY, background)) << lRow;
+  }
+  // It starts X.y / 2 above the next row's top: over the lower part of the item's own expander
+  // when that is taller than half a row (it is drawn after it), the upper part left as it is.
+  const float fTop = kViewY + Row() - vX.y * 0.5f;
+  const cColor expander = SkinColor(eGuiSkinGfx_TreeViewCollapse);
+  const float fExpanderTop = kViewY + (DefaultFontHeight() - vX.y) * 0.5f;
+  if (fTop - 2 > fExpanderTop) {
+    const int lAbove = static_cast<int>(std::floor(fTop)) - 2;
+    const cColor under = lAbove < static_cast<int>(fExpanderTop + vX.y) ? expander : background;
+    EXPECT_TRUE(PixelIs(lX, lAbove, under)) << PixelText(lX, lAbove);
+    const cColor over(under.r * 0.6f + 0.3f * 0.4f, under.g * 0.6f + 0.3f * 0.4f, under.b * 0.6f + 0.3f * 0.4f, 1);
+    const int lBelow = static_cast<int>(std::floor(fTop)) + 1;
+    if (lBelow < static_cast<int>(fExpanderTop + vX.y)) {
+      EXPECT_TRUE(Near(Pixel(lX, lBelow), over, 3.0f / 255)) << PixelText(lX, lBelow);
+    }
+  }
+  // F = (3 - 0 - 0.5) (H + 2) + X.y / 2 from L.y - (F - (H + 2) / 2): it ends at 3.5 rows.
+  const float fEnd = kViewY + 3.5f * Row();
+  const int lScanFrom = static_cast<int>(kViewY + 3 * Row()) + 1;
+  const std::pair<int, int> run = [&] {
+    int lLast = -1;
+    for (int y = lScanFrom; y < static_cast<int>(kViewY + kViewH); ++y) {
+      if (!PixelIs(lX, y, background)) lLast = y;
+    }
+    return std::make_pair(lScanFrom, lLast + 1);
+  }();
+  EXPECT_NEAR(run.second, fEnd, 1.0f) << "the connector ends in the last child's row";
+  // Folded, the item draws no connector at all.
+  pTop->SetExpanded(false);
+  Shot();
+  EXPECT_TRUE(PixelIs(lX, static_cast<int>(kViewY + 2 * Row()) + 1, background));
+}
+
+// The selected item's text is drawn in the highlight colour on its bar, the others' in the
+// default font's colour on the background. A glyph pixel is the text colour T over the ground B
+// at some coverage a, c = B + a (T - B): the most covered pixel's blue-to-green ratio of (c - B)
+// tells the two colours apart.
+TEST_F(WidgetTreeViewRowsTest, TheSelectedItemsTextTakesTheHighlightColour) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Mmmm");
+  cWidgetTreeItem* pChild = pTop->AddChild(u"Mmmm");
+  pTop->SetExpanded(true);
+  mpView->SelectItem(pChild);
+  Shot();
+  const cVector3f vHighlight = mpSkin->GetAttribute(eGuiSkinAttribute_DefaultFontHighlightColor);
+  const cColor highlight(vHighlight.x, vHighlight.y, vHighlight.z, 1);
+  const cColor normal = mpSkin->GetFont(eGuiSkinFont_Default)->mColor;
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  auto InkRatio = [&](int alRow, int alLevel, const cColor& aGround) {
+    const int lX0 = static_cast<int>(kViewX + 5 + 10.0f * static_cast<float>(alLevel) + Expander().x + 22);
+    const int lY0 = static_cast<int>(kViewY + Row() * static_cast<float>(alRow));
+    float fBest = 0, fRatio = -100;
+    for (int y = lY0; y < lY0 + static_cast<int>(DefaultFontHeight()); ++y)
+      for (int x = lX0; x < lX0 + static_cast<int>(TextWidth(u"Mmmm")); ++x) {
+        const cColor c = Pixel(x, y);
+        const float fG = c.g - aGround.g;
+        if (std::fabs(fG) > fBest) {
+          fBest = std::fabs(fG);
+          fRatio = (c.b - aGround.b) / fG;
+        }
+      }
+    return fRatio;
+  };
+  auto Ratio = [](const cColor& aText, const cColor& aGround) {
+    return (aText.b - aGround.b) / (aText.g - aGround.g);
+  };
+  ASSERT_GT(std::fabs(Ratio(highlight, bar) - Ratio(normal, bar)), 0.3f);
+  ASSERT_GT(std::fabs(Ratio(highlight, background) - Ratio(normal, background)), 0.3f);
+  EXPECT_NEAR(InkRatio(1, 1, bar), Ratio(highlight, bar), 0.1f);
+  EXPECT_NEAR(InkRatio(0, 0, background), Ratio(normal, background), 0.1f);
+}
+
+// The slider stands in the view's right strip as wide as the skin's list-box slider, the view's
+// height, and steps one row a button and the visible rows less one a bar click; a double click
+// on that strip folds nothing, on the text it does.
+TEST_F(WidgetTreeViewRowsTest, TheSliderFillsTheRightStripAndADoubleClickThereFoldsNothing) {
+  const float fSliderW = mpSkin->GetAttribute(eGuiSkinAttribute_ListBoxSliderWidth).x;
+  ASSERT_GT(fSliderW, 4);
+  cWidgetSlider* pSlider = mpView->GetSlider();
+  EXPECT_FLOAT_EQ(pSlider->GetSize().x, fSliderW);
+  EXPECT_FLOAT_EQ(pSlider->GetSize().y, kViewH);
+  EXPECT_FLOAT_EQ(pSlider->GetLocalPosition().x, kViewW - fSliderW);
+  EXPECT_FLOAT_EQ(pSlider->GetLocalPosition().y, 0);
+  EXPECT_FLOAT_EQ(pSlider->GetLocalPosition().z, 0.2f);
+  const int lVisible = VisibleRows();
+  EXPECT_EQ(pSlider->GetBarValueSize(), 1) << "nothing to scroll";
+  EXPECT_EQ(pSlider->GetButtonValueAdd(), 1);
+  EXPECT_EQ(pSlider->GetBarClickValueAdd(), lVisible - 1);
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  for (int i = 0; i < lVisible + 3; ++i) pTop->AddChild(u"Child");
+  pTop->SetExpanded(true);
+  Shot();
+  // The layout sets the bar value size before the maximum, and the slider holds a bar value
+  // size to its maximum + 1 at that moment: from maximum 0 it is 1, on the next layout
+  // min(visible rows, 3 + 1).
+  EXPECT_EQ(pSlider->GetMaxValue(), lVisible + 4 - lVisible - 1);
+  EXPECT_EQ(pSlider->GetBarValueSize(), 1);
+  mpView->UpdateLayout();
+  EXPECT_EQ(pSlider->GetBarValueSize(), std::min(lVisible, 4));
+  // Resized, the slider follows the new right edge and height.
+  mpView->SetSize(cVector2f(kViewW - 40, kViewH - 20));
+  EXPECT_FLOAT_EQ(pSlider->GetSize().x, fSliderW);
+  EXPECT_FLOAT_EQ(pSlider->GetSize().y, kViewH - 20);
+  EXPECT_FLOAT_EQ(pSlider->GetLocalPosition().x, kViewW - 40 - fSliderW);
+  mpView->SetSize(cVector2f(kViewW, kViewH));
+
+  // Twice on the text: selected with a click count of 2.
+  ClickAt(TextAt(0, 0));
+  ClickAt(TextAt(0, 0));
+  ASSERT_EQ(mpView->GetClickCount(), 2);
+  MoveTo(kViewX + kViewW - fSliderW * 0.5f, kViewY + kViewH * 0.5f);
+  mpGui->ForwardMouseDoubleClick(eGuiMouseButton_Left, 0);
+  EXPECT_TRUE(pTop->IsExpanded());
+  EXPECT_EQ(mpView->GetClickCount(), 2);
+  DoubleClick(TextAt(0, 0).x, TextAt(0, 0).y);
+  EXPECT_FALSE(pTop->IsExpanded());
 }
 
 // A height is any float: the rows that fit, less the last one, are held where a row index plus
