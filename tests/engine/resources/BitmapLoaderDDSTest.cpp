@@ -277,6 +277,39 @@ TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagWritesRowsBottomUp) {
   }
 }
 
+// Each level is flipped on its own rows: the width halves from level to level, and a row of
+// compressed data is a row of blocks.
+TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagFlipsEveryLevelByItsOwnRows) {
+  struct tCase {
+    ePixelFormat mFormat;
+    cVector3l mvSize;
+    int mlMips;
+    std::vector<size_t> mvRowBytes;  // per level
+  };
+  const tCase vCases[] = {{ePixelFormat_RGBA, {4, 2, 1}, 2, {16, 8}},
+                          {ePixelFormat_DXT1, {8, 8, 1}, 2, {16, 8}},
+                          {ePixelFormat_DXT5, {8, 12, 1}, 2, {32, 16}}};
+  const tWString sPath = mFolder.Path("out.dds");
+  for (const tCase& c : vCases) {
+    auto pBitmap = MakeBitmap(c.mvSize, c.mFormat, c.mlMips);
+    ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 1));
+    const std::string sFile = ReadFile(sPath);
+    size_t lAt = 128;
+    for (int lMip = 0; lMip < c.mlMips; ++lMip) {
+      const tBytes vSaved = Bytes(*pBitmap, 0, lMip);
+      const size_t lRow = c.mvRowBytes[size_t(lMip)], lRows = vSaved.size() / lRow;
+      ASSERT_EQ(lRows * lRow, vSaved.size());
+      tBytes vExpected;
+      for (size_t r = lRows; r > 0; --r) vExpected.insert(vExpected.end(), vSaved.begin() + (r - 1) * lRow, vSaved.begin() + r * lRow);
+      ASSERT_LE(lAt + vExpected.size(), sFile.size());
+      EXPECT_EQ(tBytes(sFile.begin() + lAt, sFile.begin() + lAt + vExpected.size()), vExpected)
+          << "format " << c.mFormat << " mip " << lMip;
+      lAt += vExpected.size();
+    }
+    EXPECT_EQ(lAt, sFile.size());
+  }
+}
+
 TEST_F(BitmapLoaderDDSTest, Save_KeepsOnlyTheFirstOfTwoImages) {
   auto pBitmap = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA, 1, 2);
   const tWString sPath = mFolder.Path("out.dds");
@@ -394,6 +427,11 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"BGR", 0x40, 0, 24, 0xFF0000, false, 0, ePixelFormat_BGR, 3},
                       tFormatCase{"Luminance", 0x20000, 0, 8, 0xFF, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Alpha", 0x2, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"AlphaPixels8", 0x1, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"Rgb8", 0x40, 0, 8, 0xE0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"Rgb8WithAlpha", 0x41, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"Plain8", 0x0, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"Rgb24WithAlpha", 0x41, 0, 24, 0xFF, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"XRGB", 0x40, 0, 32, 0xFF0000, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"Rgb16", 0x40, 0, 16, 0xF800, false, 0, ePixelFormat_Unknown, 0}),
     [](const ::testing::TestParamInfo<tFormatCase>& aInfo) { return std::string(aInfo.param.msName); });
