@@ -300,7 +300,8 @@ TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagFlipsEveryLevelByItsOwnRows) {
       const size_t lRow = c.mvRowBytes[size_t(lMip)], lRows = vSaved.size() / lRow;
       ASSERT_EQ(lRows * lRow, vSaved.size());
       tBytes vExpected;
-      for (size_t r = lRows; r > 0; --r) vExpected.insert(vExpected.end(), vSaved.begin() + (r - 1) * lRow, vSaved.begin() + r * lRow);
+      for (size_t r = lRows; r > 0; --r)
+        vExpected.insert(vExpected.end(), vSaved.begin() + (r - 1) * lRow, vSaved.begin() + r * lRow);
       ASSERT_LE(lAt + vExpected.size(), sFile.size());
       EXPECT_EQ(tBytes(sFile.begin() + lAt, sFile.begin() + lAt + vExpected.size()), vExpected)
           << "format " << c.mFormat << " mip " << lMip;
@@ -638,7 +639,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the log listener was handed: the line and its label mask.
 std::vector<std::pair<std::string, int>> gvLabelledLines;
-void ListenForLabels(unsigned, const tString& asText, int alLabel, int) { gvLabelledLines.emplace_back(asText, alLabel); }
+void ListenForLabels(unsigned, const tString& asText, int alLabel, int) {
+  gvLabelledLines.emplace_back(asText, alLabel);
+}
 
 // Loading reports under the graphics and resources labels (36); saving writes plain errors.
 TEST_F(BitmapLoaderDDSTest, LoadMessagesCarryTheirLabelsAndSaveMessagesArePlain) {
