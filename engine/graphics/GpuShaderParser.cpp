@@ -37,15 +37,14 @@ constexpr int kMaxFunctionArgs = 25;
 
 bool IsArgumentBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 
-// Skips separators, then takes the characters up to the next one.
-tString GetNextWord(const tString& asText, size_t& alPos) {
-  while (alPos < asText.size() && iGpuShaderParser::IsSeparator(asText[alPos])) ++alPos;
+}  // namespace
+
+tString iGpuShaderParser::GetNextWord(const tString& asText, size_t& alPos) {
+  while (alPos < asText.size() && IsSeparator(asText[alPos])) ++alPos;
   size_t lStart = alPos;
-  while (alPos < asText.size() && !iGpuShaderParser::IsSeparator(asText[alPos])) ++alPos;
+  while (alPos < asText.size() && !IsSeparator(asText[alPos])) ++alPos;
   return asText.substr(lStart, alPos - lStart);
 }
-
-}  // namespace
 
 iGpuShaderParser::iGpuShaderParser(iLowLevelGraphics* apLowLevelGraphics, int alBackEndValue)
     : mlBackEndValue(alBackEndValue),

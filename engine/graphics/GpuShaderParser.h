@@ -76,6 +76,8 @@ class iGpuShaderParser {
 
   // Space, tab, CR, LF, NUL, { } , ; : + - * / . ( ) ; the last two or three left out on request.
   static bool IsSeparator(char alChar, bool abNoParentheses = false, bool abNoPoint = false);
+  // Skips separators from alPos, then takes the characters up to the next one; alPos ends after it.
+  static tString GetNextWord(const tString& asText, size_t& alPos);
 
   // Resolves "@include" names; the loader supplies the text of a file it already holds.
   void SetIncludeFileSearcher(cFileSearcher* apSearcher) { mpPrepParser->SetFileSearcher(apSearcher); }

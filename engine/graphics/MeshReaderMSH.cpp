@@ -265,9 +265,16 @@ bool ReadSubMesh(cMshCursor& aCur, cMesh* apMesh, const tMshVertexBufferCreator&
 
   const int32_t lSets = aCur.Count(kIndexSetMinSize, "an index set count is negative or larger than the file");
   for (int32_t s = 0; s < lSets && !aCur.Failed(); ++s) {
+    // Only the first set carries its indices; a further set's count is read and set aside,
+    // so it is not held against the bytes that are left.
+    if (s > 0) {
+      aCur.Int32();
+      aCur.Float();
+      continue;
+    }
     const int32_t lIndices = aCur.Count(4, "an index count is negative or larger than the file");
     aCur.Float();
-    if (aCur.Failed() || s > 0) continue;
+    if (aCur.Failed()) continue;
     if (static_cast<uint64_t>(lIndices) * 4 > aCur.Left()) return aCur.Fail("the indices are larger than the file");
     pVtx->ResizeIndicesForOverwrite(lIndices);
     if (lIndices == 0) continue;

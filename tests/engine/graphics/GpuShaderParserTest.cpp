@@ -68,6 +68,10 @@ TEST(GpuShaderParserTest, Words_AreMatchedLongestFirstAtWordStarts) {
       {"x = cVector3f(1)", "x = T4(1)"},
       {"// cVector3f\ncVector3f", "// cVector3f\nT4"},
       {"/* cVector3f */", "/* T4 */"},
+      // A carriage return ends a line comment too; two slashes apart start none.
+      {"// cVector3f\rcVector3f", "// cVector3f\rT4"},
+      {"a / / cVector3f", "a / / T4"},
+      {"a /= cVector3f", "a /= T4"},
       {"cMatrixf", "T15"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
@@ -151,6 +155,14 @@ TEST(GpuShaderParserTest, Separators_TheFirst17Or15Or14) {
   for (char c : {'a', '_', '=', '[', '#', '0'}) EXPECT_FALSE(iGpuShaderParser::IsSeparator(c)) << c;
 }
 
+TEST(GpuShaderParserTest, NextWord_SkipsSeparatorsAndEndsAtTheNextOne) {
+  const tString sText = " (in cVector4f\tcolor:COLOR)";
+  size_t lPos = 0;
+  for (const char* sWord : {"in", "cVector4f", "color", "COLOR", ""})
+    EXPECT_EQ(iGpuShaderParser::GetNextWord(sText, lPos), sWord);
+  EXPECT_EQ(lPos, sText.size());
+}
+
 // A back end with shorter tables than the keywords: what has no entry becomes nothing.
 class cShortTableParser : public cMarkingParser {
  public:
@@ -227,6 +239,20 @@ TEST(GpuShaderParserTest, Parse_SeesTheScreenAndSystemAndBindsTheSamplersItDefin
 
   EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, nullptr, &sOut, nullptr, tWString()));
   EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, &sPlain, nullptr, nullptr, tWString()));
+}
+
+// A name is looked for among the environment's variables, then the caller's, then the ones the
+// source defines.
+TEST(GpuShaderParserTest, Parse_LooksVariablesUpInTheEnvironmentThenTheCallersThenTheDefined) {
+  cSizedScreenDevice device;
+  cMarkingParser parser(&device);
+  cPrepParserVarContainer vars;
+  vars.Add("ScreenWidth", "99");
+  vars.Add("Mine", "caller");
+  const tString sSource = "@define Mine defined\n@define Own own\n$ScreenWidth;$Mine;$Own;\n";
+  tString sOut;
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, &vars, tWString()));
+  EXPECT_EQ(sOut, "640;caller;own;\n");
 }
 
 // Include names are resolved through the searcher handed over; the loader supplies the text of

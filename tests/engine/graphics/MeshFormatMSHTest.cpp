@@ -714,5 +714,48 @@ TEST(MshFormat, ForeignFileReadsBoolsAsSetAndOnlyTheFirstIndexSetAndSortsAndNorm
   EXPECT_NEAR(q.w, 0.8f, 1e-4f);
 }
 
+// A further index set carries no indices, so its count says nothing about the bytes after it:
+// a large one at the end of the file is set aside like any other.
+TEST_P(MshSourceTest, FurtherIndexSetWithALargeCountAtTheEndStillReads) {
+  cBinaryBuffer buffer;
+  buffer.AddInt32(kMshMagic);
+  buffer.AddInt32(kMshMeshVersion);
+  buffer.AddInt32(3);
+  buffer.AddInt32(1);
+  buffer.AddInt32(0);
+  buffer.AddInt8(0);   // no skeleton
+  buffer.AddInt32(0);  // nodes
+  buffer.AddString("s");
+  buffer.AddString("");
+  buffer.AddMatrixf(cMatrixf_Identity);
+  buffer.AddVector3f(cVector3f(1, 1, 1));
+  buffer.AddInt8(0);
+  buffer.AddInt32(0);  // colliders
+  buffer.AddInt32(0);  // pairs
+  buffer.AddInt32(3);  // vertices
+  buffer.AddInt32(1);
+  buffer.AddInt16(eVertexBufferElement_Position);
+  buffer.AddInt16(eVertexBufferElementFormat_Float);
+  buffer.AddInt32(0);
+  buffer.AddInt32(3);
+  for (int i = 0; i < 9; ++i) buffer.AddFloat32(float(i));
+  buffer.AddInt32(2);  // index sets
+  buffer.AddInt32(3);
+  buffer.AddFloat32(0);
+  for (int32_t lIndex : {2, 0, 1}) buffer.AddInt32(lIndex);
+  buffer.AddInt32(1000000);  // far more than the four bytes left
+  buffer.AddFloat32(0);
+  buffer.AddInt32(0);  // animations
+
+  bool bOk = false, bBroken = true;
+  auto pMesh = ReadBytes(Bytes(buffer), &bOk, &bBroken, GetParam());
+  ASSERT_TRUE(bOk);
+  EXPECT_FALSE(bBroken);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  auto* pVtx = static_cast<cTestVertexBuffer*>(pMesh->GetSubMesh(0)->GetVertexBuffer());
+  EXPECT_EQ(pVtx->mvIndices, (std::vector<uint32_t>{2, 0, 1}));
+  EXPECT_EQ(pVtx->GetVertexNum(), 3);
+}
+
 }  // namespace
 }  // namespace vyke

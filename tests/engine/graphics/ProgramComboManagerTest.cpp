@@ -365,5 +365,89 @@ TEST(ProgramComboFlagTablesTest, TablesHaveTheirCountsAndEmptyClosingEntries) {
   EXPECT_EQ(gvRenderableContainerHashTreeColors[9].b, 0.5f);
 }
 
+// Every entry of every table, as "name:stage mask" with "/value" when it is not 0, in bit order;
+// ":0" is a closing empty entry.
+TEST(ProgramComboFlagTablesTest, EntriesHaveTheirNamesStageMasksAndValuesInBitOrder) {
+  auto Describe = [](const cProgramComboFlag* apFlags, size_t alCount) {
+    tString sOut;
+    for (size_t i = 0; i < alCount; ++i) {
+      if (i > 0) sOut += " ";
+      sOut += apFlags[i].msName + ":" + std::to_string(apFlags[i].mlStageMask);
+      if (apFlags[i].mlValue != 0) sOut += "/" + std::to_string(apFlags[i].mlValue);
+    }
+    return sOut;
+  };
+  EXPECT_EQ(Describe(gvDeferredFogFlags, std::size(gvDeferredFogFlags)),
+            "OutsideBox:3 UseBackside:3 UseUnderwaterFog:2 UseNoise:2 UseSkybox:2 UseSecondaryFog:2 "
+            "FogArea:2");
+  EXPECT_EQ(Describe(gvDeferredLightFlags, std::size(gvDeferredLightFlags)),
+            "UseBatching:3 UseSpecular:3 LightType_Spot:3 UseGobo:3 UseShadowMap:3/4 "
+            "LightType_Directional:3 UseTranslucency:2 UseUnderwaterFog:2 DebugComplexity:3 "
+            "UseShadowFade:3 GoboType_Diffuse:2/8 GoboType_Specular:3/8 BoxMask:3 LightType_Point:3 "
+            "Gobo_Derivate:2/2056");
+  EXPECT_EQ(Describe(gvToneMappingFlags, std::size(gvToneMappingFlags)),
+            "UseColorGrading:2 UseBlendGrading:2 UseBloom:2 UseFilmGrain:2 UseSRGB:2");
+  EXPECT_EQ(Describe(gvProjectedUVZFlags, std::size(gvProjectedUVZFlags)),
+            "UseSkeleton:1 UseMeshInstancing:1 UseDissolve:3 UseDetailMesh:1 :0");
+  EXPECT_EQ(Describe(gvProjectedUVDiffuseFlags, std::size(gvProjectedUVDiffuseFlags)),
+            "UseSpecular:2 UseNormalMapping:3 UseDiffuseMap:2 UseBottomTexture:2 "
+            "UseNormalMapBlendWeight:2 UseDetail:2 DetailBlend_Alpha:2 DetailBlend_Darken:2 "
+            "DetailBlend_Lighten:2 UseSkeleton:3 UseBlend:3 UseBlendDiffuse:2 UseBlendNormal:3 "
+            "UseBlendSpecular:2 UseMeshInstancing:3 UseDissolve:3 UseDetailMesh:1 :0");
+  EXPECT_EQ(Describe(gvDecalDiffuseFlags, std::size(gvDecalDiffuseFlags)),
+            "UseUvAnimation:1 UseSpecular:2 UseParallax:3 UseIllumination:2 UseNormalMapping:3 "
+            "UseFullBuffer:2 UseSkeleton:1 UseDetailMap:3 UseLinearDepth:1 UseNormals:1 :0");
+  EXPECT_EQ(Describe(gvWaterZFlags, std::size(gvWaterZFlags)),
+            "UseVertexWaves:1 :0");
+  EXPECT_EQ(Describe(gvWaterDiffuseFlags, std::size(gvWaterDiffuseFlags)),
+            "UseReflection:3 UseCubeMapReflection:2/1 UseReflectionFading:2/1 UseFog:3 "
+            "UseVertexWaves:1 UseFadeWhenShallow:2 UseDepthOfField:3 UseSecondaryFog:2 "
+            "UseRefraction:3 :0");
+  EXPECT_EQ(Describe(gvTranslucentZFlags, std::size(gvTranslucentZFlags)),
+            "UseSkeleton:1 UseSway:1 UseSingleForceField:1 UseFourForceFields:1 UseSwaySingleDir:1 "
+            "UseSwayMap:1 :0");
+  EXPECT_EQ(Describe(gvTranslucentDiffuseFlags, std::size(gvTranslucentDiffuseFlags)),
+            "UseFog:3 UseUvAnimation:1 UseRefraction:3 UseNormalMapping:3 UseEnvMap:3 "
+            "UseDiffuseMap:2 UseCubeMapAlpha:2 UseScreenNormal:2 UseSkeleton:1 UseSway:1 "
+            "UseSingleForceField:1 UseFourForceFields:1 UseSwaySingleDir:1 UseScrollingNoise:3 "
+            "UseAngleFade:1 UseSoftParticle:3 UseSphericalBillboard:2 NegativeDepthBias:1 "
+            "UseLiquid:3 UseUnderwaterFog:2 UseDepthOfField:3 UseHalo:3 Lit:3 "
+            "UseAlphaBlendRefraction:2 IsParticle:2 UseFadeColor:3 UseSecondaryFog:2 UseNormals:3 "
+            "UseNormalMap:2 RefractNormals:2 UseUv:3 UseSwayMap:1 :0");
+  EXPECT_EQ(Describe(gvSolidZFlags, std::size(gvSolidZFlags)),
+            "UseAlphaMap:2 UseUvAnimation:1 UseDissolve:3 UseDissolveAlphaMap:2 "
+            "UseAlphaUseDissolveFilter:2 UseSkeleton:1 UseSway:1 UseSwaySingleDir:1 "
+            "UseMeshInstancing:1 UseDetailMesh:1 UseFourForceFields:1 UseUv:3 UseSwayMap:1 :0");
+  EXPECT_EQ(Describe(gvSolidDiffuseFlags, std::size(gvSolidDiffuseFlags)),
+            "UseNormalMapping:3 UseSpecular:2 UseParallax:3/1 UseUvAnimation:1 UseSkeleton:1 "
+            "UseEnvMap:3 UseCubeMapAlpha:2 UseIllumination:2 UseAlpha:2 UseDetailDiffuse:2 "
+            "UseDetailNormal:2 UseTranslucency:2 UseSway:3 UseSwaySingleDir:1 UseLiquid:3 "
+            "LiquidBlendMode_Mul:2 LiquidBlendMode_Alpha:2 UseMeshInstancing:1 UseDissolve:3 "
+            "UseDetailMesh:1 UseFourForceFields:1 UseSwayMap:1 :0");
+  EXPECT_EQ(Describe(gvTerrainGBufferFlags, std::size(gvTerrainGBufferFlags)),
+            "UseVertexNormalMapping:7 UseMipMap:1 UseWallMapping:2 UseTextureArray:7 "
+            "UseTextureBuffer:7 UseCheapMaterial:3");
+  EXPECT_EQ(Describe(gvTerrainZFlags, std::size(gvTerrainZFlags)),
+            "UseMipMap:1 UseTextureArray:7 UseTextureBuffer:7");
+  EXPECT_EQ(Describe(gvTerrainTextureFlags, std::size(gvTerrainTextureFlags)),
+            "UseBaseTexture:2 ContainsNormalMaps:2 UseDetailAmount:2 UseBump:2");
+  EXPECT_EQ(Describe(gvUndergrowthFlags, std::size(gvUndergrowthFlags)),
+            "UseWind:1 UseSingleForceField:1 UseFourForceFields:1 UseTextureBuffer:1");
+}
+
+// The node-box colours by tree level: the dynamic box tree starts with magenta where the hash tree
+// starts with white; the rest is shared. Every alpha is 1.
+TEST(ProgramComboFlagTablesTest, DebugColourTablesHoldTheirTenColours) {
+  const cColor vShared[9] = {cColor(1, 0, 1, 1),    cColor(1, 1, 0, 1),    cColor(0, 1, 1, 1),
+                             cColor(0, 0, 1, 1),    cColor(0, 1, 0, 1),    cColor(1, 0, 0, 1),
+                             cColor(1, 0.5f, 1, 1), cColor(1, 1, 0.5f, 1), cColor(1, 0.5f, 0.5f, 1)};
+  EXPECT_EQ(gvRenderableContainerHashTreeColors[0], cColor(1, 1, 1, 1));
+  EXPECT_EQ(gvRenderableContainerDynBoxTreeColors[0], cColor(1, 0, 1, 1));
+  for (int i = 1; i < 10; ++i) {
+    EXPECT_EQ(gvRenderableContainerHashTreeColors[i], vShared[i - 1]) << i;
+    EXPECT_EQ(gvRenderableContainerDynBoxTreeColors[i], vShared[i - 1]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace vyke

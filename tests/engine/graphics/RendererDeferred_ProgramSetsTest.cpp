@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LightPrograms.h"
+#include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
@@ -29,6 +30,8 @@ class cProgramSetRenderer : public cRendererDeferred {
  public:
   using cRendererDeferred::cRendererDeferred;
   using cRendererDeferred::LoadTerrainPrograms;
+  using cRendererDeferred::LoadUndergrowthPrograms;
+  ProgramComboManager* Undergrowth() const { return mpUndergrowthProgramManager.get(); }
   ProgramComboManager* Terrain() const { return mpTerrainProgramManager.get(); }
   ProgramComboManager* TerrainTexture() const { return mpTerrainTextureProgramManager.get(); }
 };
@@ -108,6 +111,56 @@ TEST(RendererDeferredProgramSetsTest, SetsSharingATableDifferOnlyInTheirShaderFi
   ASSERT_NE(renderer.TerrainTexture(), nullptr);
   EXPECT_EQ(Flags(renderer.TerrainTexture()->GetProgramSet(0)),
             Flags(gvTerrainTextureFlags, std::size(gvTerrainTextureFlags)));
+}
+
+// The managers of the renderer's terrain and undergrowth passes and of tone mapping: manager, set and shader
+// file names, and the table each set was handed.
+TEST(RendererDeferredProgramSetsTest, PassManagersNameTheirSetsAndShaderFiles) {
+  cTessellatingDevice device;
+  cResources resources{nullptr, &device};
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics{&device, nullptr};
+  test::cLogCapture quiet;  // the shader files and meshes are not there
+  // Without resources the renderer loads no meshes; these sets are defined all the same.
+  cProgramSetRenderer renderer(&graphics, nullptr, nullptr);
+  renderer.LoadTerrainPrograms();
+  renderer.LoadUndergrowthPrograms();
+  cPostEffectType_ToneMapping toneMapping(&graphics, &resources);
+  toneMapping.CreateGpuPrograms();
+
+  struct cCase {
+    ProgramComboManager* mpManager;
+    const char* msManager;
+    int mlSet;
+    const char* msSet;
+    const char* msVtx;
+    const char* msFrag;
+    std::vector<std::tuple<tString, int, int>> mvFlags;
+  };
+  const cCase vCases[] = {
+      {toneMapping.GetProgramManager(), "", 0, "ToneMapping", "posteffect_tonemapping_vtx.vksl",
+       "posteffect_tonemapping_frag.vksl", Flags(gvToneMappingFlags, std::size(gvToneMappingFlags))},
+      {renderer.Terrain(), "Terrain", 0, "TerrainGBuffer", "deferred_terrain_vtx.vksl",
+       "deferred_terrain_gbuffer_frag.vksl", Flags(gvTerrainGBufferFlags, std::size(gvTerrainGBufferFlags))},
+      {renderer.Terrain(), "Terrain", 1, "TerrainZ", "deferred_terrain_vtx.vksl", "deferred_base_frag.vksl",
+       Flags(gvTerrainZFlags, std::size(gvTerrainZFlags))},
+      {renderer.TerrainTexture(), "TerrainTexture", 0, "TerrainTexture", "cache_terrain_vtx.vksl",
+       "cache_terrain_diffuse_frag.vksl", Flags(gvTerrainTextureFlags, std::size(gvTerrainTextureFlags))},
+      {renderer.Undergrowth(), "Undergrowth", 0, "Undergrowth", "deferred_undergrowth_gbuffer_vtx.vksl",
+       "deferred_undergrowth_gbuffer_frag.vksl", Flags(gvUndergrowthFlags, std::size(gvUndergrowthFlags))},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msSet);
+    ASSERT_NE(c.mpManager, nullptr);
+    EXPECT_EQ(c.mpManager->GetName(), c.msManager);
+    const cProgramComboSet* pSet = c.mpManager->GetProgramSet(c.mlSet);
+    ASSERT_NE(pSet, nullptr);
+    EXPECT_EQ(pSet->msName, c.msSet);
+    EXPECT_EQ(pSet->msVtxShader, c.msVtx);
+    EXPECT_EQ(pSet->msFragShader, c.msFrag);
+    EXPECT_FALSE(pSet->mbTessellation);
+    EXPECT_EQ(Flags(pSet), c.mvFlags);
+  }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/resources/Bitmap.h"
+#include "engine/system/LowLevelSystem.h"
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -275,6 +277,40 @@ TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagWritesRowsBottomUp) {
   }
 }
 
+// Each level is flipped on its own rows: the width halves from level to level, and a row of
+// compressed data is a row of blocks.
+TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagFlipsEveryLevelByItsOwnRows) {
+  struct tCase {
+    ePixelFormat mFormat;
+    cVector3l mvSize;
+    int mlMips;
+    std::vector<size_t> mvRowBytes;  // per level
+  };
+  const tCase vCases[] = {{ePixelFormat_RGBA, {4, 2, 1}, 2, {16, 8}},
+                          {ePixelFormat_DXT1, {8, 8, 1}, 2, {16, 8}},
+                          {ePixelFormat_DXT5, {8, 12, 1}, 2, {32, 16}}};
+  const tWString sPath = mFolder.Path("out.dds");
+  for (const tCase& c : vCases) {
+    auto pBitmap = MakeBitmap(c.mvSize, c.mFormat, c.mlMips);
+    ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 1));
+    const std::string sFile = ReadFile(sPath);
+    size_t lAt = 128;
+    for (int lMip = 0; lMip < c.mlMips; ++lMip) {
+      const tBytes vSaved = Bytes(*pBitmap, 0, lMip);
+      const size_t lRow = c.mvRowBytes[size_t(lMip)], lRows = vSaved.size() / lRow;
+      ASSERT_EQ(lRows * lRow, vSaved.size());
+      tBytes vExpected;
+      for (size_t r = lRows; r > 0; --r)
+        vExpected.insert(vExpected.end(), vSaved.begin() + (r - 1) * lRow, vSaved.begin() + r * lRow);
+      ASSERT_LE(lAt + vExpected.size(), sFile.size());
+      EXPECT_EQ(tBytes(sFile.begin() + lAt, sFile.begin() + lAt + vExpected.size()), vExpected)
+          << "format " << c.mFormat << " mip " << lMip;
+      lAt += vExpected.size();
+    }
+    EXPECT_EQ(lAt, sFile.size());
+  }
+}
+
 TEST_F(BitmapLoaderDDSTest, Save_KeepsOnlyTheFirstOfTwoImages) {
   auto pBitmap = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA, 1, 2);
   const tWString sPath = mFolder.Path("out.dds");
@@ -392,6 +428,11 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"BGR", 0x40, 0, 24, 0xFF0000, false, 0, ePixelFormat_BGR, 3},
                       tFormatCase{"Luminance", 0x20000, 0, 8, 0xFF, false, 0, ePixelFormat_Alpha, 1},
                       tFormatCase{"Alpha", 0x2, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"AlphaPixels8", 0x1, 0, 8, 0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"Rgb8", 0x40, 0, 8, 0xE0, false, 0, ePixelFormat_Alpha, 1},
+                      tFormatCase{"Rgb8WithAlpha", 0x41, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"Plain8", 0x0, 0, 8, 0, false, 0, ePixelFormat_Unknown, 0},
+                      tFormatCase{"Rgb24WithAlpha", 0x41, 0, 24, 0xFF, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"XRGB", 0x40, 0, 32, 0xFF0000, false, 0, ePixelFormat_Unknown, 0},
                       tFormatCase{"Rgb16", 0x40, 0, 16, 0xF800, false, 0, ePixelFormat_Unknown, 0}),
     [](const ::testing::TestParamInfo<tFormatCase>& aInfo) { return std::string(aInfo.param.msName); });
@@ -547,6 +588,89 @@ TEST_F(BitmapLoaderDDSTest, TruncatedOrScrambledFiles_NeverCrash) {
     }
   }
   EXPECT_TRUE(capture.Lines().empty());
+}
+
+struct tSavedFormat {
+  const char* msName;
+  ePixelFormat mFormat;
+  uint32_t mlPfFlags, mlFourCC, mlBitCount;
+  uint32_t mvMasks[4];  // red, green, blue, alpha
+};
+
+class BitmapLoaderDDSSavedFormatTest : public BitmapLoaderDDSTest,
+                                       public ::testing::WithParamInterface<tSavedFormat> {};
+
+// The pixel format block other programs read the file by, and the words left 0.
+TEST_P(BitmapLoaderDDSSavedFormatTest, PixelFormatBlockIsWrittenForTheFormat) {
+  const tSavedFormat& c = GetParam();
+  auto pBitmap = MakeBitmap(cVector3l(4, 4, 1), c.mFormat);
+  const tWString sPath = mFolder.Path("out.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
+  const std::string sFile = ReadFile(sPath);
+  ASSERT_GE(sFile.size(), 128u);
+  EXPECT_EQ(GetU32(sFile, 76), 32u) << "size";
+  EXPECT_EQ(GetU32(sFile, 80), c.mlPfFlags) << "flags";
+  EXPECT_EQ(GetU32(sFile, 84), c.mlFourCC) << "FourCC";
+  EXPECT_EQ(GetU32(sFile, 88), c.mlBitCount) << "bit count";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(GetU32(sFile, 92 + 4 * i), c.mvMasks[i]) << "mask " << i;
+  EXPECT_EQ(GetU32(sFile, 28), 1u) << "mip count";
+  EXPECT_EQ(GetU32(sFile, 108), 0x1000u) << "caps of one level";
+  for (size_t lAt : {32u, 36u, 40u, 44u, 48u, 52u, 56u, 60u, 64u, 68u, 72u, 112u, 116u, 120u, 124u})
+    EXPECT_EQ(GetU32(sFile, lAt), 0u) << "word at " << lAt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BitmapLoaderDDSSavedFormatTest,
+    ::testing::Values(
+        tSavedFormat{"DXT1", ePixelFormat_DXT1, 0x4, Code("DXT1"), 8, {0, 0, 0, 0}},
+        tSavedFormat{"DXT5", ePixelFormat_DXT5, 0x4, Code("DXT5"), 8, {0, 0, 0, 0}},
+        tSavedFormat{"ThreeDC", ePixelFormat_3DC, 0x4, Code("BC5U"), 8, {0, 0, 0, 0}},
+        tSavedFormat{"R16", ePixelFormat_R16, 0x4, 111, 8, {0, 0, 0, 0}},
+        tSavedFormat{"RG16", ePixelFormat_RG16, 0x4, 112, 8, {0, 0, 0, 0}},
+        tSavedFormat{"RGBA16", ePixelFormat_RGBA16, 0x4, 113, 8, {0, 0, 0, 0}},
+        tSavedFormat{"RGBA32", ePixelFormat_RGBA32, 0x4, 116, 8, {0, 0, 0, 0}},
+        tSavedFormat{"Alpha", ePixelFormat_Alpha, 0x3, 0, 8, {0, 0, 0, 0xFF}},
+        tSavedFormat{"Luminance", ePixelFormat_Luminance, 0x3, 0, 8, {0, 0, 0, 0xFF}},
+        tSavedFormat{"RGB", ePixelFormat_RGB, 0x40, 0, 24, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+        tSavedFormat{"BGR", ePixelFormat_BGR, 0x40, 0, 24, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+        tSavedFormat{"RGBA", ePixelFormat_RGBA, 0x41, 0, 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}},
+        tSavedFormat{"BGRA", ePixelFormat_BGRA, 0x41, 0, 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}}),
+    [](const ::testing::TestParamInfo<tSavedFormat>& aInfo) { return std::string(aInfo.param.msName); });
+
+// What the log listener was handed: the line and its label mask.
+std::vector<std::pair<std::string, int>> gvLabelledLines;
+void ListenForLabels(unsigned, const tString& asText, int alLabel, int) {
+  gvLabelledLines.emplace_back(asText, alLabel);
+}
+
+// Loading reports under the graphics and resources labels (36); saving writes plain errors.
+TEST_F(BitmapLoaderDDSTest, LoadMessagesCarryTheirLabelsAndSaveMessagesArePlain) {
+  gvLabelledLines.clear();
+  SetLogListener(&ListenForLabels);
+  tHeader header;
+  header.mlPfFlags = 0x4;
+  header.mlFourCC = Code("XYZW");
+  EXPECT_EQ(Load(mFolder.Path("none.dds")), nullptr);
+  EXPECT_EQ(Load(mFolder.Write("magic.dds", "ABCD" + std::string(200, '\0'))), nullptr);
+  EXPECT_EQ(LoadBytes(MakeFile(header, 64)), nullptr);
+  auto pLA = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_LuminanceAlpha);
+  EXPECT_FALSE(mLoader.SaveBitmap(pLA.get(), mFolder.Path("out.dds"), 0));
+  auto pRGBA = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA);
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGBA.get(), mFolder.Path("missing/folder/out.dds"), 0));
+  SetLogListener(nullptr);
+
+  auto LabelOf = [](const std::string& asPart) {
+    int lLabel = 0, lFound = 0;
+    for (const auto& line : gvLabelledLines)
+      if (line.first.find(asPart) != std::string::npos) lLabel = line.second, ++lFound;
+    return lFound == 1 ? lLabel : -100 - lFound;
+  };
+  EXPECT_EQ(LabelOf("ERROR: Could not load file '"), 36);
+  EXPECT_EQ(LabelOf("has bad magic number 44434241\n"), 36);
+  EXPECT_EQ(LabelOf("'. DDS File could not be loaded! Unknown format!\n"), 36);
+  // The plain error writer hands on every label.
+  EXPECT_EQ(LabelOf("Support for file format has not been implemented\n"), eLogLabel_All);
+  EXPECT_EQ(LabelOf("'. Could not open file\n"), eLogLabel_All);
 }
 
 }  // namespace
