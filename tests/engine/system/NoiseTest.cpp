@@ -96,6 +96,7 @@ TEST_F(NoiseTest, GradientNoise_IsZeroAtLatticePointsAndRepeatsEvery256) {
     SCOPED_TRACE(fX);
     EXPECT_NEAR(gen().GetNoisePerlin1D(fX), gen().GetNoisePerlin1D(fX + 256), 1e-4f);
     EXPECT_NEAR(gen().GetNoisePerlin2D(cVector2f(fX, 1.7f)), gen().GetNoisePerlin2D(cVector2f(fX, 257.7f)), 1e-4f);
+    EXPECT_NEAR(gen().GetNoisePerlin2D(cVector2f(2.6f, fX)), gen().GetNoisePerlin2D(cVector2f(2.6f - 256, fX)), 1e-4f);
     EXPECT_NEAR(gen().GetNoisePerlin3D(cVector3f(1.1f, fX, 2.9f)),
                 gen().GetNoisePerlin3D(cVector3f(257.1f, fX + 256, 2.9f - 256)), 1e-4f);
   }
