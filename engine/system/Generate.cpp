@@ -19,17 +19,6 @@ struct cLattice {
   float f;
 };
 
-cLattice Split(float afX) {
-  if (!std::isfinite(afX)) return {0, 0.0f};
-  const double fFloor = std::floor(static_cast<double>(afX));
-  // Far outside the exact range the cell wraps around 32 bits instead of overflowing.
-  const double fWrapped = std::fmod(fFloor, 4294967296.0);
-  const int32_t lCell = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(fWrapped)));
-  float fOffset = static_cast<float>(static_cast<double>(afX) - fFloor);
-  if (!(fOffset < 1.0f)) fOffset = 0.0f;
-  return {lCell, fOffset};
-}
-
 // Lattice numbering with wrap-around instead of signed overflow.
 int32_t LatticeNumber(int32_t alI, int32_t alJ) {
   return static_cast<int32_t>(static_cast<uint32_t>(alI) + 57u * static_cast<uint32_t>(alJ));
@@ -37,6 +26,19 @@ int32_t LatticeNumber(int32_t alI, int32_t alJ) {
 
 int32_t Offset(int32_t alN, int32_t alAdd) {
   return static_cast<int32_t>(static_cast<uint32_t>(alN) + static_cast<uint32_t>(alAdd));
+}
+
+cLattice Split(float afX) {
+  if (!std::isfinite(afX)) return {0, 0.0f};
+  const double fFloor = std::floor(static_cast<double>(afX));
+  // Far outside the exact range the cell wraps around 32 bits instead of overflowing.
+  const double fWrapped = std::fmod(fFloor, 4294967296.0);
+  const int32_t lCell = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(fWrapped)));
+  float fOffset = static_cast<float>(static_cast<double>(afX) - fFloor);
+  // Just below a lattice point (a tiny negative coordinate) the offset rounds up to 1: that is
+  // the start of the next cell, not of this one.
+  if (!(fOffset < 1.0f)) return {Offset(lCell, 1), 0.0f};
+  return {lCell, fOffset};
 }
 
 float R(int32_t alN) { return cMath::FastRandomFloat(alN); }

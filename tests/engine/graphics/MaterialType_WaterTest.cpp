@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/PrepParserVarContainer.h"
 #include "engine/graphics/ProgramComboManager.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
@@ -207,9 +210,15 @@ TEST_F(WaterTest, MaterialBlockHoldsCompileAndSendingWords) {
     mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 16, 80, pMat.get(), &mRenderer, lKind);
     const int o = 16;
     EXPECT_FLOAT_EQ(buffer.Float(o + 0), 0.2f);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 4), 10);
     EXPECT_FLOAT_EQ(buffer.Float(o + 8), 3);
     EXPECT_FLOAT_EQ(buffer.Float(o + 12), -320);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 16), 0.2f);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 20), 8);
     EXPECT_FLOAT_EQ(buffer.Float(o + 24), 0.5f);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 28), 0.5f);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 44), 1);
+    EXPECT_FLOAT_EQ(buffer.Float(o + 68), 0.05f);
     EXPECT_FLOAT_EQ(buffer.Float(o + 32), -10);
     EXPECT_FLOAT_EQ(buffer.Float(o + 36), -20);
     EXPECT_FLOAT_EQ(buffer.Float(o + 40), 4);
@@ -426,6 +435,37 @@ TEST(WaterDataTest, TheDepthSetHasNoDefinesAndTheSurfaceSetItsThree) {
   EXPECT_EQ(pSurface->mvFlags.size(), 10u);
   for (const char* sDefine : {"UseTextureBuffer", "UseUv", "UseVertexPosition"})
     EXPECT_TRUE(HasDefine(pSurface, sDefine)) << sDefine;
+  cPrepParserVarContainer colourSpace;
+  iRenderer::AddLinearColorSpaceVars(colourSpace);
+  for (const auto& var : colourSpace.GetVars()) EXPECT_TRUE(HasDefine(pSurface, var.first)) << var.first;
+
+  // The flags by bit: the define each turns on, the shader stages it reaches, its extra value,
+  // and the mask bit the type sets for it.
+  struct cFlag {
+    const char* msName;
+    int mlStageMask, mlValue;
+    uint32_t mlMask;
+  };
+  const cFlag vZ[] = {{"UseVertexWaves", 1, 0, T::kZ_UseVertexWaves}};
+  const cFlag vSurface[] = {
+      {"UseReflection", 3, 0, T::kW_UseReflection},       {"UseCubeMapReflection", 2, 1, T::kW_UseCubeMapReflection},
+      {"UseReflectionFading", 2, 1, T::kW_UseReflectionFading}, {"UseFog", 3, 0, T::kW_UseFog},
+      {"UseVertexWaves", 1, 0, T::kW_UseVertexWaves},     {"UseFadeWhenShallow", 2, 0, T::kW_UseFadeWhenShallow},
+      {"UseDepthOfField", 3, 0, T::kW_UseDepthOfField},   {"UseSecondaryFog", 2, 0, T::kW_UseSecondaryFog},
+      {"UseRefraction", 3, 0, T::kW_UseRefraction}};
+  const auto ExpectFlags = [](const cProgramComboSet* apSet, const cFlag* apBegin, const cFlag* apEnd) {
+    for (const cFlag* f = apBegin; f != apEnd; ++f) {
+      const size_t lBit = static_cast<size_t>(f - apBegin);
+      SCOPED_TRACE(f->msName);
+      ASSERT_LT(lBit, apSet->mvFlags.size());
+      EXPECT_EQ(apSet->mvFlags[lBit].msName, f->msName);
+      EXPECT_EQ(apSet->mvFlags[lBit].mlStageMask, f->mlStageMask);
+      EXPECT_EQ(apSet->mvFlags[lBit].mlValue, f->mlValue);
+      EXPECT_EQ(f->mlMask, 1u << lBit);
+    }
+  };
+  ExpectFlags(pZ, std::begin(vZ), std::end(vZ));
+  ExpectFlags(pSurface, std::begin(vSurface), std::end(vSurface));
   type.DestroyData();
   EXPECT_FALSE(type.IsDataLoaded());
 }

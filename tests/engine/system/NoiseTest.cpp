@@ -45,6 +45,20 @@ TEST_F(NoiseTest, ValueNoise_MeetsTheLatticeValues) {
   EXPECT_NEAR(gen().GetNoiseCubic2D(cVector2f(4, 9)), R(4 + 57 * 9), 1e-6f);
 }
 
+// A coordinate a hair below a lattice point lies at the very end of the cell below, where the
+// noise has reached the lattice point's own value, whether or not the offset is representable.
+TEST_F(NoiseTest, ValueNoise_JustBelowALatticePointMeetsItsValue) {
+  for (float fBelow : {-1e-9f, -1e-20f, -0.0f}) {
+    SCOPED_TRACE(fBelow);
+    EXPECT_NEAR(gen().GetNoiseCosine1D(fBelow), R(0), 1e-6f);
+    EXPECT_NEAR(gen().GetNoiseCubic1D(fBelow), R(1), 1e-6f);
+    EXPECT_NEAR(gen().GetNoiseCosine2D(cVector2f(fBelow, 3)), R(57 * 3), 1e-6f);
+    EXPECT_NEAR(gen().GetNoiseCosine2D(cVector2f(5, fBelow)), R(5), 1e-6f);
+    EXPECT_NEAR(gen().GetNoiseCubic2D(cVector2f(fBelow, fBelow)), R(0), 1e-6f);
+  }
+  ASSERT_NE(R(-1), R(0));
+}
+
 TEST_F(NoiseTest, ValueNoise2D_BlendsItsLatticeValuesInsideTheCell) {
   const float fPi = 3.14159265358979f;
   auto cosw = [&](float afT) { return (1 - std::cos(afT * fPi)) / 2; };
@@ -96,6 +110,7 @@ TEST_F(NoiseTest, GradientNoise_IsZeroAtLatticePointsAndRepeatsEvery256) {
     SCOPED_TRACE(fX);
     EXPECT_NEAR(gen().GetNoisePerlin1D(fX), gen().GetNoisePerlin1D(fX + 256), 1e-4f);
     EXPECT_NEAR(gen().GetNoisePerlin2D(cVector2f(fX, 1.7f)), gen().GetNoisePerlin2D(cVector2f(fX, 257.7f)), 1e-4f);
+    EXPECT_NEAR(gen().GetNoisePerlin2D(cVector2f(2.6f, fX)), gen().GetNoisePerlin2D(cVector2f(2.6f - 256, fX)), 1e-4f);
     EXPECT_NEAR(gen().GetNoisePerlin3D(cVector3f(1.1f, fX, 2.9f)),
                 gen().GetNoisePerlin3D(cVector3f(257.1f, fX + 256, 2.9f - 256)), 1e-4f);
   }
