@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/graphics/RenderSettings.h"
@@ -101,6 +103,54 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, AUniformlyLitProbeGetsAConstantIrrad
   }
 }
 
+// At the finest quality a probe's result is stored as soon as its thread has projected it, at the
+// start of the next step, while the pass goes on with the next probe; at the other qualities the
+// results wait for the end of the pass.
+TEST_F(SphericalHarmonicsGeneratorDrawTest, AtQualityTwoAProjectedProbeIsStoredBeforeThePassEnds) {
+  struct tCase {
+    int mlQuality;
+    bool mbStoredEarly;
+  };
+  for (const tCase c : {tCase{2, true}, tCase{1, false}}) {
+    SCOPED_TRACE(c.mlQuality);
+    cSphericalHarmonicsGenerator generator(mpScene.get(), gpDevice->mpGraphics.get(), 128, 3);
+    generator.SetWorld(mpWorld);
+    generator.GetViewport()->SetRenderer(gpDevice->mpGraphics->GetRenderer(eRenderer_Simple));
+    generator.GetViewport()->GetRenderSettings()->mClearColor = cColor(1, 1, 1, 1);
+    cLightBox* pFirst = mpWorld->CreateLightBox("first", false);
+    cLightBox* pSecond = mpWorld->CreateLightBox("second", false);
+    pFirst->SetUseSphericalHarmonics(true);
+    pSecond->SetUseSphericalHarmonics(true);
+    generator.SetBounceNum(1);
+    generator.SetQuality(c.mlQuality);
+    test::cLogCapture log;
+
+    generator.Start({pFirst, pSecond}, "Default");  // faces 0 and 1 of the first probe
+    generator.Update();                             // faces 2 and 3
+    generator.Update();                             // faces 4 and 5, handed to a thread
+    ASSERT_EQ(generator.GetProgressDone(), 1);
+    // The thread counts the job when it has projected it.
+    for (int i = 0; i < 100000 && generator.GetProgressDone() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(generator.GetProgressDone(), 2);
+    generator.Update();  // faces 0 and 1 of the second probe
+    EXPECT_TRUE(generator.IsActive());
+    EXPECT_EQ(generator.GetPass(), 1);
+    ASSERT_EQ(pFirst->GetIrradianceSetNum(), 1);
+    EXPECT_EQ(pFirst->GetIrradianceSet(0)->mvIrradiance[0].x > 0, c.mbStoredEarly);
+    EXPECT_EQ(pSecond->GetIrradianceSet(0)->mvIrradiance[0].x, 0.0f);
+
+    for (int i = 0; i < 100 && generator.IsActive(); ++i) generator.Update();
+    EXPECT_FALSE(generator.IsActive());
+    EXPECT_EQ(generator.GetProgressDone(), generator.GetProgressTotal());
+    EXPECT_GT(pFirst->GetIrradianceSet(0)->mvIrradiance[0].x, 0.0f);
+    EXPECT_GT(pSecond->GetIrradianceSet(0)->mvIrradiance[0].x, 0.0f);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    mpWorld->DestroyLight(pFirst);
+    mpWorld->DestroyLight(pSecond);
+  }
+}
+
 // Draws nothing; notes, for every face it is handed, the world's settings, the camera and the
 // view as they stand while the face is drawn.
 class cFaceRecordingRenderer : public iRenderer {
@@ -162,6 +212,9 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, EachFaceIsDrawnWithTheBuildsViewAndT
   EXPECT_FALSE(pSettings->mbUseDelayedOcclusionQueries);
   EXPECT_FALSE(pSettings->mbRenderLensFlares);
   EXPECT_FALSE(pSettings->mbRenderWorldReflection);
+  // Rings of 64 GPU data buffers for the many draws of one build.
+  EXPECT_EQ(pSettings->mlInstanceBufferRingSize, 64);
+  EXPECT_EQ(pSettings->mlSettingsBufferRingSize, 64);
   cLightPoint* pLamp = mpWorld->CreateLightPoint("lamp", "", false);
   ASSERT_NE(pLamp, nullptr);
   pLamp->SetDiffuseColor(cColor(1, 1, 1, 1));
