@@ -59,6 +59,24 @@ TEST(TextureAnimation, NoTextureOrReportedZeroFramesGivesFrameZero) {
   EXPECT_EQ(anim.CalcFrame(&texture, 3.0f), 0);
 }
 
+// Frames a texture holds do not count when it is not animated, and a mode outside the known
+// ones never picks a frame: both would show frame 1 here if they were counted as a loop.
+TEST(TextureAnimation, StillTextureOrUnknownModeGivesFrameZero) {
+  cTestTexture still(1);
+  still.SetReportedFrames(4);
+  ASSERT_FALSE(still.IsAnimated());
+  cTextureAnimation anim;
+  anim.SetMode(eTextureAnimMode_Loop);
+  EXPECT_EQ(anim.CalcFrame(&still, 5.0f), 0);
+
+  cTestTexture texture(4);
+  EXPECT_EQ(anim.CalcFrame(&texture, 5.0f), 1);
+  anim.SetMode(eTextureAnimMode_LastEnum);
+  EXPECT_EQ(anim.CalcFrame(&texture, 5.0f), 0);
+  anim.SetMode(static_cast<eTextureAnimMode>(7));
+  EXPECT_EQ(anim.GetFrame(&texture, 5.0f), 0);
+}
+
 TEST(TextureAnimation, NegativeOrInvalidFrameTimeIsStoredAsZero) {
   cTextureAnimation anim;
   EXPECT_EQ(anim.GetFrameTime(), 1.0f);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/graphics/RenderSettings.h"
@@ -16,6 +19,7 @@
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/graphics/SphericalHarmonicsGenerator.h"
 #include "engine/graphics/Texture.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/HeightMap.h"
 #include "engine/scene/Terrain.h"
@@ -101,6 +105,54 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, AUniformlyLitProbeGetsAConstantIrrad
   }
 }
 
+// At the finest quality a probe's result is stored as soon as its thread has projected it, at the
+// start of the next step, while the pass goes on with the next probe; at the other qualities the
+// results wait for the end of the pass.
+TEST_F(SphericalHarmonicsGeneratorDrawTest, AtQualityTwoAProjectedProbeIsStoredBeforeThePassEnds) {
+  struct tCase {
+    int mlQuality;
+    bool mbStoredEarly;
+  };
+  for (const tCase c : {tCase{2, true}, tCase{1, false}}) {
+    SCOPED_TRACE(c.mlQuality);
+    cSphericalHarmonicsGenerator generator(mpScene.get(), gpDevice->mpGraphics.get(), 128, 3);
+    generator.SetWorld(mpWorld);
+    generator.GetViewport()->SetRenderer(gpDevice->mpGraphics->GetRenderer(eRenderer_Simple));
+    generator.GetViewport()->GetRenderSettings()->mClearColor = cColor(1, 1, 1, 1);
+    cLightBox* pFirst = mpWorld->CreateLightBox("first", false);
+    cLightBox* pSecond = mpWorld->CreateLightBox("second", false);
+    pFirst->SetUseSphericalHarmonics(true);
+    pSecond->SetUseSphericalHarmonics(true);
+    generator.SetBounceNum(1);
+    generator.SetQuality(c.mlQuality);
+    test::cLogCapture log;
+
+    generator.Start({pFirst, pSecond}, "Default");  // faces 0 and 1 of the first probe
+    generator.Update();                             // faces 2 and 3
+    generator.Update();                             // faces 4 and 5, handed to a thread
+    ASSERT_EQ(generator.GetProgressDone(), 1);
+    // The thread counts the job when it has projected it.
+    for (int i = 0; i < 100000 && generator.GetProgressDone() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(generator.GetProgressDone(), 2);
+    generator.Update();  // faces 0 and 1 of the second probe
+    EXPECT_TRUE(generator.IsActive());
+    EXPECT_EQ(generator.GetPass(), 1);
+    ASSERT_EQ(pFirst->GetIrradianceSetNum(), 1);
+    EXPECT_EQ(pFirst->GetIrradianceSet(0)->mvIrradiance[0].x > 0, c.mbStoredEarly);
+    EXPECT_EQ(pSecond->GetIrradianceSet(0)->mvIrradiance[0].x, 0.0f);
+
+    for (int i = 0; i < 100 && generator.IsActive(); ++i) generator.Update();
+    EXPECT_FALSE(generator.IsActive());
+    EXPECT_EQ(generator.GetProgressDone(), generator.GetProgressTotal());
+    EXPECT_GT(pFirst->GetIrradianceSet(0)->mvIrradiance[0].x, 0.0f);
+    EXPECT_GT(pSecond->GetIrradianceSet(0)->mvIrradiance[0].x, 0.0f);
+    EXPECT_EQ(log.CountContaining("ERROR"), 0);
+    mpWorld->DestroyLight(pFirst);
+    mpWorld->DestroyLight(pSecond);
+  }
+}
+
 // Draws nothing; notes, for every face it is handed, the world's settings, the camera and the
 // view as they stand while the face is drawn.
 class cFaceRecordingRenderer : public iRenderer {
@@ -133,6 +185,97 @@ class cFaceRecordingRenderer : public iRenderer {
   std::vector<tFace> mvFaces;
 };
 
+// Paints the upper half of every face white, on the real device, over a black face.
+class cUpperHalfRenderer : public iRenderer {
+ public:
+  cUpperHalfRenderer(iLowLevelGraphics* apDevice, cViewport* apViewport)
+      : iRenderer("upper half", nullptr, nullptr, nullptr), mpDevice(apDevice), mpViewport(apViewport) {
+    SetupRenderFunctions(&mRecorder);
+  }
+  void RenderObjects() override {
+    const cVector2l vSize = mpViewport->GetSize();
+    mpDevice->SetCurrentFrameBuffer(mpViewport->GetFrameBuffer(), cVector2l(0, 0), vSize);
+    mpDevice->SetScissorActive(false);
+    mpDevice->SetClearColor(cColor(0, 0, 0, 1));
+    mpDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    // Scissor rectangles count rows from the top of the image.
+    mpDevice->SetScissorActive(true);
+    mpDevice->SetScissorRect(cVector2l(0, 0), cVector2l(vSize.x, vSize.y / 2));
+    mpDevice->SetClearColor(cColor(1, 1, 1, 1));
+    mpDevice->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+    mpDevice->SetScissorActive(false);
+  }
+
+ private:
+  cRecordingLowLevelGraphics mRecorder;
+  iLowLevelGraphics* mpDevice;
+  cViewport* mpViewport;
+};
+
+// Six float faces whose first rows (the top of each image) down to the middle are white.
+std::vector<std::unique_ptr<cBitmap>> HalfWhiteFaces(int alSize, bool abTop) {
+  std::vector<std::unique_ptr<cBitmap>> vFaces;
+  for (int f = 0; f < 6; ++f) {
+    auto pFace = std::make_unique<cBitmap>();
+    pFace->CreateData(cVector3l(alSize, alSize, 1), ePixelFormat_RGBA32);
+    auto* pPixels = reinterpret_cast<float*>(pFace->GetData(0, 0)->mpData);
+    for (int y = 0; y < alSize; ++y) {
+      const float fValue = (y < alSize / 2) == abTop ? 1.0f : 0.0f;
+      for (int x = 0; x < alSize; ++x) {
+        float* pPixel = pPixels + (static_cast<size_t>(y) * alSize + x) * 4;
+        pPixel[0] = pPixel[1] = pPixel[2] = fValue;
+        pPixel[3] = 1;
+      }
+    }
+    vFaces.push_back(std::move(pFace));
+  }
+  return vFaces;
+}
+
+// A face is read back with the top of the rendered image as its first row: the probe of a world
+// lit from the upper half of every face gets what six such faces project to, not what the lower
+// halves would give.
+TEST_F(SphericalHarmonicsGeneratorDrawTest, FacesAreReadBackTopRowFirst) {
+  cSphericalHarmonicsGenerator generator(mpScene.get(), gpDevice->mpGraphics.get(), 32, 3);
+  generator.SetWorld(mpWorld);
+  cUpperHalfRenderer renderer(gpDevice->mpDevice.get(), generator.GetViewport());
+  generator.GetViewport()->SetRenderer(&renderer);
+  cLightBox* pProbe = mpWorld->CreateLightBox("probe", false);
+  pProbe->SetUseSphericalHarmonics(true);
+  generator.SetBounceNum(1);
+  generator.SetQuality(0);
+  test::cLogCapture log;
+  generator.Start({pProbe}, "Default");
+  for (int i = 0; i < 100 && generator.IsActive(); ++i) generator.Update();
+  ASSERT_FALSE(generator.IsActive());
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
+
+  tIrradianceCoefficients vReference[2];
+  for (int lTop = 0; lTop < 2; ++lTop) {
+    const auto vFaces = HalfWhiteFaces(32, lTop == 1);
+    std::vector<cBitmap*> vRaw;
+    for (const auto& pFace : vFaces) vRaw.push_back(pFace.get());
+    const std::vector<cVector3f> vCoeffs = generator.ComputeCoefficients(vRaw);
+    ASSERT_EQ(vCoeffs.size(), 9u);
+    cLightBox* pReference = mpWorld->CreateLightBox(lTop ? "top" : "bottom", false);
+    pReference->SetIrradianceSet(vCoeffs.data(), "Default", true);
+    vReference[lTop] = pReference->GetIrradianceSet(0)->mvIrradiance;
+  }
+  // The two halves must tell apart, or the check below would hold either way.
+  float fLargestDifference = 0;
+  for (int c = 0; c < 9; ++c)
+    fLargestDifference = std::max(fLargestDifference, std::abs(vReference[1][c].x - vReference[0][c].x));
+  ASSERT_GT(fLargestDifference, 0.05f);
+
+  ASSERT_EQ(pProbe->GetIrradianceSetNum(), 1);
+  const auto& vStored = pProbe->GetIrradianceSet(0)->mvIrradiance;
+  for (int c = 0; c < 9; ++c) {
+    EXPECT_NEAR(vStored[c].x, vReference[1][c].x, 2e-3f) << c;
+    EXPECT_NEAR(vStored[c].z, vReference[1][c].z, 2e-3f) << c;
+  }
+  generator.GetViewport()->SetRenderer(nullptr);
+}
+
 // Each face is drawn from the probe in its own direction into its own buffer, at the face size
 // the quality gives, with the world's extras off as the build's settings ask and the hidden
 // entities out of sight; afterwards the world is as it was.
@@ -162,6 +305,9 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, EachFaceIsDrawnWithTheBuildsViewAndT
   EXPECT_FALSE(pSettings->mbUseDelayedOcclusionQueries);
   EXPECT_FALSE(pSettings->mbRenderLensFlares);
   EXPECT_FALSE(pSettings->mbRenderWorldReflection);
+  // Rings of 64 GPU data buffers for the many draws of one build.
+  EXPECT_EQ(pSettings->mlInstanceBufferRingSize, 64);
+  EXPECT_EQ(pSettings->mlSettingsBufferRingSize, 64);
   cLightPoint* pLamp = mpWorld->CreateLightPoint("lamp", "", false);
   ASSERT_NE(pLamp, nullptr);
   pLamp->SetDiffuseColor(cColor(1, 1, 1, 1));
