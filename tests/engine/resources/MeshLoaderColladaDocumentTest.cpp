@@ -1001,9 +1001,11 @@ TEST_F(ColladaDocumentTest, TracksOfBonesAreTakenRelativeToTheBonesOwnPose) {
            "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" + asId +
            "-s\" target=\"" + asTarget + "\"/></animation>";
   };
-  // A source without a float array, such as the names of the interpolations, is kept without values.
+  // A source without a float array, such as the names of the interpolations, and one whose float
+  // array has a count but no text are both kept without values.
   std::string sMove = Anim("move", "j/t.Y", "0 1", 2, "5 6", 2);
-  sMove.insert(sMove.find("<sampler"), "<source id=\"move-i\"><Name_array count=\"2\">LINEAR LINEAR</Name_array></source>");
+  sMove.insert(sMove.find("<sampler"), "<source id=\"move-i\"><Name_array count=\"2\">LINEAR LINEAR</Name_array></source>"
+                                       "<source id=\"move-e\"><float_array count=\"2\"/></source>");
   const std::string sLib = "<library_animations>" + sMove +
                            Anim("odd", "w/t.W", "0 1", 2, "5 6", 2) + Anim("mat", "m/x", "0", 1, sKey, 16) +
                            Anim("nowhere", "", "0", 1, "1", 1) + "</library_animations>";
@@ -1014,9 +1016,11 @@ TEST_F(ColladaDocumentTest, TracksOfBonesAreTakenRelativeToTheBonesOwnPose) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
   EXPECT_EQ(log.Count("WARNING: Animation 'nowhere' targets no node, it is skipped\n"), 1);
   ASSERT_EQ(mSet->mvAnimations.size(), 3u);
-  ASSERT_EQ(mSet->mvAnimations[0].mvSources.size(), 3u);
+  ASSERT_EQ(mSet->mvAnimations[0].mvSources.size(), 4u);
   EXPECT_EQ(mSet->mvAnimations[0].mvSources[2].msId, "move-i");
   EXPECT_TRUE(mSet->mvAnimations[0].mvSources[2].mvValues.empty());
+  EXPECT_EQ(mSet->mvAnimations[0].mvSources[3].msId, "move-e");
+  EXPECT_TRUE(mSet->mvAnimations[0].mvSources[3].mvValues.empty());
 
   cSkeleton skeleton;
   cMatrixf mtxBone = mtxTurn;
