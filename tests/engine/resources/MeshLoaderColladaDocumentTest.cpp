@@ -1001,9 +1001,11 @@ TEST_F(ColladaDocumentTest, TracksOfBonesAreTakenRelativeToTheBonesOwnPose) {
            "-t\"/><input semantic=\"OUTPUT\" source=\"#" + asId + "-v\"/></sampler><channel source=\"#" + asId +
            "-s\" target=\"" + asTarget + "\"/></animation>";
   };
-  // A source without a float array, such as the names of the interpolations, is kept without values.
+  // A source without a float array, such as the names of the interpolations, and one whose float
+  // array has a count but no text are both kept without values.
   std::string sMove = Anim("move", "j/t.Y", "0 1", 2, "5 6", 2);
-  sMove.insert(sMove.find("<sampler"), "<source id=\"move-i\"><Name_array count=\"2\">LINEAR LINEAR</Name_array></source>");
+  sMove.insert(sMove.find("<sampler"), "<source id=\"move-i\"><Name_array count=\"2\">LINEAR LINEAR</Name_array></source>"
+                                       "<source id=\"move-e\"><float_array count=\"2\"/></source>");
   const std::string sLib = "<library_animations>" + sMove +
                            Anim("odd", "w/t.W", "0 1", 2, "5 6", 2) + Anim("mat", "m/x", "0", 1, sKey, 16) +
                            Anim("nowhere", "", "0", 1, "1", 1) + "</library_animations>";
@@ -1014,9 +1016,11 @@ TEST_F(ColladaDocumentTest, TracksOfBonesAreTakenRelativeToTheBonesOwnPose) {
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
   EXPECT_EQ(log.Count("WARNING: Animation 'nowhere' targets no node, it is skipped\n"), 1);
   ASSERT_EQ(mSet->mvAnimations.size(), 3u);
-  ASSERT_EQ(mSet->mvAnimations[0].mvSources.size(), 3u);
+  ASSERT_EQ(mSet->mvAnimations[0].mvSources.size(), 4u);
   EXPECT_EQ(mSet->mvAnimations[0].mvSources[2].msId, "move-i");
   EXPECT_TRUE(mSet->mvAnimations[0].mvSources[2].mvValues.empty());
+  EXPECT_EQ(mSet->mvAnimations[0].mvSources[3].msId, "move-e");
+  EXPECT_TRUE(mSet->mvAnimations[0].mvSources[3].mvValues.empty());
 
   cSkeleton skeleton;
   cMatrixf mtxBone = mtxTurn;
@@ -1086,6 +1090,11 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
       Sampler("cs", "ct", "cv", "nanm/m") + "</animation>"
       "<animation id=\"a-nanv\">" + Source("dt", "0 nan", 2) + Source("dv", "0 1", 2) +
       Sampler("ds", "dt", "dv", "Door_Event_nan/visibility") + "</animation>"
+      // The same visibility channel on an event node and on a node that is none.
+      "<animation id=\"a-lampon\">" + Source("et", "0 1", 2) + Source("ev", "0 1", 2) +
+      Sampler("es", "et", "ev", "Lamp_Event_On/visibility") + "</animation>"
+      "<animation id=\"a-lamp\">" + Source("lt", "0 1", 2) + Source("lv", "0 1", 2) +
+      Sampler("ls", "lt", "lv", "lamp/visibility") + "</animation>"
       "</library_animations>";
   const std::string sNodes =
       "<node id=\"spin\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
@@ -1096,11 +1105,13 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
       "<node id=\"nant\"><translate sid=\"t\">0 0 0</translate></node>"
       "<node id=\"nanr\"><rotate sid=\"r\">0 0 1 0</rotate></node>"
       "<node id=\"nanm\"><matrix sid=\"m\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>"
-      "<node id=\"Door_Event_nan\"/>";
+      "<node id=\"Door_Event_nan\"/>"
+      "<node id=\"Lamp_Event_On\"><translate>4 5 6</translate><rotate>0 0 1 90</rotate></node>"
+      "<node id=\"lamp\"><translate>4 5 6</translate><rotate>0 0 1 90</rotate></node>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
   std::map<tString, const cColladaAnimation*> mapAnim;
   for (const cColladaAnimation& anim : mSet->mvAnimations) mapAnim[anim.msTargetNode] = &anim;
-  ASSERT_EQ(mapAnim.size(), 10u);
+  ASSERT_EQ(mapAnim.size(), 12u);
 
   cAnimation anim("a", u"", "a");
   const struct {
@@ -1150,6 +1161,26 @@ TEST_F(ColladaDocumentTest, TracksFailWithTheirLinesAndMatrixAndReversedAxisChan
   ASSERT_NE(pPost, nullptr);
   ASSERT_EQ(pPost->GetKeyFrameNum(), 2);
   for (int k = 0; k < 2; ++k) ExpectVec(pPost->GetKeyFrame(k)->mvTrans, 0, 5, 0);
+
+  // An event node's keys carry the visibility in x and no turn, whatever its own pose; the same
+  // channel on another node drives nothing, so its keys keep the node's pose (90 degrees about z).
+  cAnimationTrack* pLampOn = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["Lamp_Event_On"], mSet->mScene);
+  cAnimationTrack* pLamp = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["lamp"], mSet->mScene);
+  ASSERT_NE(pLampOn, nullptr);
+  ASSERT_NE(pLamp, nullptr);
+  ASSERT_EQ(pLampOn->GetKeyFrameNum(), 2);
+  ASSERT_EQ(pLamp->GetKeyFrameNum(), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ExpectVec(pLampOn->GetKeyFrame(k)->mvTrans, static_cast<float>(k), 0, 0);
+    const cQuaternion qOn = pLampOn->GetKeyFrame(k)->GetRotation();
+    EXPECT_NEAR(qOn.w, 1, 1e-5f);
+    ExpectVec(qOn.v, 0, 0, 0);
+    ExpectVec(pLamp->GetKeyFrame(k)->mvTrans, 4, 5, 6);
+    const cQuaternion qLamp = pLamp->GetKeyFrame(k)->GetRotation();
+    EXPECT_NEAR(qLamp.w, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(std::fabs(qLamp.v.z), std::sqrt(0.5f), 1e-4f);
+  }
 }
 
 TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReportedAndTheOlderLayoutIsRead) {
