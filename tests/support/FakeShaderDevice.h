@@ -24,7 +24,7 @@ class cFakeShader : public iGpuShader {
   bool Reload() override { return false; }
   void Unload() override {}
   void Destroy() override {}
-  bool UsesSamplerList() override { return true; }
+  bool UsesSamplerList() override { return mbUsesSamplerList; }
   bool UsesSymbolLists() override { return false; }
   bool CreateFromFile(const tWString&, const tString&, bool) override { return false; }
   // Text holding "BROKEN" does not compile.
@@ -33,6 +33,7 @@ class cFakeShader : public iGpuShader {
     return msText.find("BROKEN") == tString::npos;
   }
   tString msText;
+  bool mbUsesSamplerList = true;
 
  private:
   int* mpLiveCount;
@@ -118,10 +119,14 @@ class cFakeShaderDevice : public cRecordingLowLevelGraphics {
   iGpuProgram* CreateGpuProgram(const tString& asName) override { return new cFakeProgram(asName, &mlLivePrograms); }
   iGpuShader* CreateGpuShader(const tString& asName, eGpuShaderType aType) override {
     ++mlShadersCreated;
-    return new cFakeShader(asName, aType, &mlLiveShaders);
+    auto* pShader = new cFakeShader(asName, aType, &mlLiveShaders);
+    pShader->mbUsesSamplerList = mbShadersUseSamplerList;
+    return pShader;
   }
   iGpuShaderParser* CreateGpuShaderParser() override { return new cPassThroughParser(this); }
 
+  // What the shaders it makes answer when asked whether they take a sampler list.
+  bool mbShadersUseSamplerList = true;
   int mlShadersCreated = 0;
   int mlLiveShaders = 0;
   int mlLivePrograms = 0;

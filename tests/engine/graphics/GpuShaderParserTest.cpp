@@ -188,6 +188,15 @@ TEST(GpuShaderParserTest, Parse_HandsTheBackEndTheCallersVariablesAndFailsWithAn
       EXPECT_EQ(sSeenPath, sPath);
     }
   }
+  {
+    // Without a source or an output nothing runs: the back end is not asked and the output kept.
+    cMarkingParser parser;
+    sOut = "kept";
+    EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, nullptr, &sOut, &vars, sPath));
+    EXPECT_FALSE(parser.Parse(eGpuShaderType_Fragment, &sSource, nullptr, &vars, sPath));
+    EXPECT_TRUE(parser.mvSeen.empty());
+    EXPECT_EQ(sOut, "kept");
+  }
   for (int lFailing = 0; lFailing < 3; ++lFailing) {
     cMarkingParser parser;
     parser.mbCopies = lFailing != 0;

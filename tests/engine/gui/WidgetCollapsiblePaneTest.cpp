@@ -109,6 +109,35 @@ TEST_F(WidgetCollapsiblePaneTest, OnlyTheLeftButtonOpensAPane) {
   EXPECT_TRUE(pPane->IsExpanded());
 }
 
+// The header takes clicks up to and on its right and lower edges; just past them the flag stays.
+TEST_F(WidgetCollapsiblePaneTest, TheHeadersEdgesToggleAndJustPastThemNothing) {
+  cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(30, 40, 0), u"Edges");
+  FillPane(pPane);
+  const cVector2f vHeader = pPane->GetHeaderSize();
+  ASSERT_GT(vHeader.x, 0);
+  ASSERT_GT(vHeader.y, 0);
+  struct Case {
+    cVector2f mvLocal;
+    bool mbToggles;
+  };
+  const Case cases[] = {
+      {cVector2f(0, 0), true},
+      {cVector2f(vHeader.x, vHeader.y), true},
+      {cVector2f(vHeader.x, 0), true},
+      {cVector2f(0, vHeader.y), true},
+      {cVector2f(vHeader.x + 1, vHeader.y * 0.5f), false},
+      {cVector2f(vHeader.x * 0.5f, vHeader.y + 1), false},
+      {cVector2f(-1, vHeader.y * 0.5f), false},
+  };
+  for (const Case& c : cases) {
+    const bool bBefore = pPane->IsExpanded();
+    cGuiMessageData data(eGuiMouseButton_Left);
+    data.mvPos = cVector2f(30 + c.mvLocal.x, 40 + c.mvLocal.y);
+    EXPECT_TRUE(pPane->ProcessMessage(eGuiMessage_MouseDown, data));
+    EXPECT_EQ(pPane->IsExpanded() != bBefore, c.mbToggles) << c.mvLocal.x << ", " << c.mvLocal.y;
+  }
+}
+
 // The caption is plain text in the default font at the caption position: right of the arrow and
 // the padding twice, the padding down, as long as the font measures it; open or closed. Plain
 // text: a colour multiplier that would blank the default text leaves it as it is.

@@ -118,6 +118,13 @@ TEST_F(GpuShaderManagerTest, IncludesAndSamplerDefinesReachTheShader) {
   ASSERT_EQ(pSampler->GetSamplerList().size(), 1u);
   EXPECT_EQ(pSampler->GetSamplerList().front().msName, "diffuseMap");
   EXPECT_EQ(pSampler->GetSamplerList().front().mlUnit, 3);
+
+  // A shader that takes no sampler list is given none, whatever the source defines.
+  mDevice.mbShadersUseSamplerList = false;
+  auto pOther = MakeManager();
+  iGpuShader* pWithout = pOther->CreateShader("sampler.vksl", eGpuShaderType_Fragment);
+  ASSERT_NE(pWithout, nullptr);
+  EXPECT_TRUE(pWithout->GetSamplerList().empty());
 }
 
 TEST_F(GpuShaderManagerTest, FailuresAreLoggedAndGiveNull) {
