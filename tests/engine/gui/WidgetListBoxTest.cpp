@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gui/WidgetMultiPropertyListBox.h"
@@ -515,6 +516,39 @@ TEST_F(WidgetListBoxTest, UINavigationWalksTheRowsAndEndsOnTheLastOrOnButtonTwo)
   EXPECT_EQ(doubles.mlCount, 1);
   EXPECT_FALSE(Arrow(eUIArrow_Up));
   EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+}
+
+// The wheel scrolls only without modifiers: with Ctrl or Shift held a notch is taken and does
+// nothing. A focused list without items has no cursor and so no outline on the screen.
+TEST_F(WidgetListBoxTest, AWheelWithModifiersAndAnEmptyListLeaveEverythingAsItWas) {
+  Fill(30);
+  Click(kListX + 30, RowY(1));
+  MoveTo(kListX + 30, RowY(3));
+  for (int lModifier : {static_cast<int>(eKeyModifier_Ctrl), static_cast<int>(eKeyModifier_Shift)}) {
+    Frame({test::MouseWheelEvent(-1)}, lModifier);
+    EXPECT_EQ(mpList->GetFirstVisibleItem(), 0) << lModifier;
+    EXPECT_EQ(mpList->GetSlider()->GetValue(), 0) << lModifier;
+  }
+  EXPECT_EQ(mpList->GetSelectedItem(), 1);
+  EXPECT_EQ(mpList->GetCurrentItem(), 1);
+  EXPECT_EQ(mChanges.mlCount, 1);
+  Wheel(-1);
+  EXPECT_EQ(mpList->GetFirstVisibleItem(), 5);
+
+  Fill(0);
+  ASSERT_EQ(mpList->GetCurrentItem(), -1);
+  mpSet->SetFocusedWidget(mpList);
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lRightX = static_cast<int>(kListX - 1 + kListW - mpList->GetSliderWidth());
+  // Where the outline of a cursor on the top row would run (its top and bottom lines, its right
+  // one), and the box's first line, where the bottom line of one a row above would fall.
+  const int lTop = static_cast<int>(kListY + 2);
+  const int lBottom = lTop + static_cast<int>(DefaultFontHeight());
+  for (const auto& [lX, lY] : {std::pair{lRightX - 5, lTop}, std::pair{lRightX - 5, lBottom},
+                               std::pair{lRightX, lTop + 5}, std::pair{static_cast<int>(kListX) + 30, lTop},
+                               std::pair{lRightX - 5, static_cast<int>(kListY)}})
+    EXPECT_TRUE(PixelIs(lX, lY, bg)) << PixelText(lX, lY);
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ class cTextureDevice : public test::cFakeShaderDevice {
       return cTestTexture::CreateFromBitmap(apBitmap);
     }
     void SetMipMapCount(int alX) { mlMipMapCount = alX; }
+    // Keeps what it was made as, the way a device texture does.
+    void SetCreationFlag(bool abX) override { mbSRGB = abX; }
+    void SetType(eTextureType aType) { mType = aType; }
     int mlImages = 0;
   };
   // A texture named with "flat" is one the device keeps without mipmaps.
@@ -73,15 +76,17 @@ class cTextureDevice : public test::cFakeShaderDevice {
     auto* pTexture =
         asName.find("flat") != tString::npos ? new cFlatTexture(1, asName) : new cCountedTexture(1, asName);
     pTexture->mbAcceptsData = true;
+    pTexture->SetType(aType);
     mvTypes.push_back(aType);
     return pTexture;
   }
   int GetCaps(eGraphicCaps aType) override {
-    if (aType == eGraphicCaps_AnisotropicFiltering) return 1;
-    if (aType == eGraphicCaps_MaxAnisotropicFiltering) return 8;
+    if (aType == eGraphicCaps_AnisotropicFiltering) return mbAnisotropic ? 1 : 0;
+    if (aType == eGraphicCaps_MaxAnisotropicFiltering) return mbAnisotropic ? 8 : 0;
     return 0;
   }
   std::vector<eTextureType> mvTypes;
+  bool mbAnisotropic = true;
 };
 
 void WriteDDS(const tWString& asPath, int alMips = 3) {
@@ -684,6 +689,77 @@ TEST_F(MaterialManagerTest, DecalFileLoadsWithItsVariablesBlendModeAndVariant) {
   EXPECT_FLOAT_EQ(pBlock[8], 0.1f);
   mpManager->Destroy(pMat);
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+// Colour units load as sRGB and the others as plain data; a cube map loads at full scale
+// whatever the level, and so does the flat map that stands in for normal maps switched off,
+// which is no colour either.
+TEST_F(MaterialManagerTest, ColourUnitsLoadAsSrgbAndCubeMapsAndStandInNormalMapsAtFullScale) {
+  for (const char* sName : {"core_nmap.dds", "glow.dds", "mask.dds", "env.dds", "bump.dds"})
+    WriteDDS(mFolder.Path(tString("data/textures/") + sName));
+  WriteMaterial("lit.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="stone.dds" /><NMap File="textures/stone_nrm.dds" />
+                   <Illumination File="textures/glow.dds" /><Alpha File="textures/mask.dds" />
+                   <CubeMap File="textures/env.dds" Type="cube" />)");
+  WriteMaterial("bumpy.mat", R"(Type="SolidDiffuse")", R"(<NMap File="textures/bump.dds" />)");
+  Start();
+  mpManager->SetTextureSizeDownScaleLevel(2);
+  cMaterial* pLit = mpManager->CreateMaterial("lit");
+  ASSERT_NE(pLit, nullptr);
+  const struct {
+    eMaterialTexture mSlot;
+    bool mbSRGB;
+    int mlLevel;
+  } vCases[] = {
+      {eMaterialTexture_Diffuse, true, 2},      {eMaterialTexture_NMap, false, 2},
+      {eMaterialTexture_Illumination, true, 2}, {eMaterialTexture_Alpha, false, 2},
+      {eMaterialTexture_CubeMap, false, 0},
+  };
+  for (const auto& c : vCases) {
+    iTexture* pTexture = pLit->GetTexture(c.mSlot);
+    ASSERT_NE(pTexture, nullptr) << cMaterialManager::GetTextureUnitName(c.mSlot);
+    EXPECT_EQ(pTexture->GetCreationFlag(), c.mbSRGB) << cMaterialManager::GetTextureUnitName(c.mSlot);
+    EXPECT_EQ(pTexture->GetSizeDownScaleLevel(), c.mlLevel) << cMaterialManager::GetTextureUnitName(c.mSlot);
+  }
+  EXPECT_EQ(pLit->GetTexture(eMaterialTexture_CubeMap)->GetType(), eTextureType_CubeMap);
+
+  mpManager->SetDisableNormalMaps(true);
+  cMaterial* pBumpy = mpManager->CreateMaterial("bumpy");
+  ASSERT_NE(pBumpy, nullptr);
+  iTexture* pFlat = pBumpy->GetTexture(eMaterialTexture_NMap);
+  ASSERT_NE(pFlat, nullptr);
+  EXPECT_EQ(cString::GetFileName(cString::To8Char(pFlat->GetFullPath())), "core_nmap.dds");
+  EXPECT_FALSE(pFlat->GetCreationFlag());
+  EXPECT_EQ(pFlat->GetSizeDownScaleLevel(), 0);
+  EXPECT_EQ(pFlat->GetType(), eTextureType_2D);
+  EXPECT_TRUE(pFlat->GetUseMipMaps());
+  mpManager->Destroy(pLit);
+  mpManager->Destroy(pBumpy);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+// The filter and anisotropy in force when a material loads reach its textures; a device
+// without anisotropic filtering keeps the degree at 1 whatever is asked.
+TEST_F(MaterialManagerTest, TexturesTakeTheSettingsInForceAndAnisotropyNeedsTheDevice) {
+  WriteMaterial("a.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  WriteMaterial("b.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="textures/sky.dds" />)");
+  Start();
+  mpManager->SetTextureFilter(eTextureFilter_Bilinear);
+  mpManager->SetTextureAnisotropy(8.0f);
+  cMaterial* pA = mpManager->CreateMaterial("a");
+  ASSERT_NE(pA, nullptr);
+  EXPECT_EQ(pA->GetTexture(eMaterialTexture_Diffuse)->GetFilter(), eTextureFilter_Bilinear);
+  EXPECT_EQ(pA->GetTexture(eMaterialTexture_Diffuse)->GetAnisotropyDegree(), 8.0f);
+  mpManager->Destroy(pA);
+
+  mpManager->SetTextureAnisotropy(1.0f);
+  mDevice.mbAnisotropic = false;
+  mpManager->SetTextureAnisotropy(4.0f);
+  EXPECT_EQ(mpManager->GetTextureAnisotropy(), 1.0f);
+  cMaterial* pB = mpManager->CreateMaterial("b");
+  ASSERT_NE(pB, nullptr);
+  EXPECT_EQ(pB->GetTexture(eMaterialTexture_Diffuse)->GetAnisotropyDegree(), 1.0f);
+  mpManager->Destroy(pB);
 }
 
 }  // namespace
