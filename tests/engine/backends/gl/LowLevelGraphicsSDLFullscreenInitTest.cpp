@@ -1,5 +1,6 @@
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,21 @@ TEST(LowLevelGraphicsSDLFullscreenInitTest, FullscreenKeepsTheRequestedSizeAndWi
   EXPECT_TRUE(device.GetFullscreen());
   EXPECT_NE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN, 0u);
   EXPECT_EQ(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_BORDERLESS, 0u);
+
+  // A new size in fullscreen becomes the screen size as asked, whatever the display gives the
+  // window, and the window stays fullscreen; the scissor goes back to the whole new screen, off.
+  glEnable(GL_SCISSOR_TEST);
+  device.SetScreenSize(cVector2l(400, 300));
+  EXPECT_EQ(device.GetScreenSizeInt(), cVector2l(400, 300));
+  EXPECT_TRUE(device.GetFullscreen());
+  EXPECT_NE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  GLint vBox[4] = {-1, -1, -1, -1};
+  glGetIntegerv(GL_SCISSOR_BOX, vBox);
+  EXPECT_EQ(vBox[0], 0);
+  EXPECT_EQ(vBox[1], 0);
+  EXPECT_EQ(vBox[2], 400);
+  EXPECT_EQ(vBox[3], 300);
 }
 
 }  // namespace

@@ -921,6 +921,26 @@ TEST_F(LowLevelGraphicsSDLTest, SetDisplayMode_ShrinksWindowThenRestoresOnThirdS
   for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
   SDL_GetWindowSize(pWindow, &w, &h);
   EXPECT_EQ(w, cGLTestDevice::kWidth);
+
+  // A mode that is neither fullscreen, windowed nor borderless keeps the border and stays out of
+  // fullscreen, but is stored and goes through the same shrink and restore.
+  Device()->SetDisplayMode(eDisplayMode_MaximizedWindow);
+  EXPECT_EQ(SDL_GetWindowFlags(pWindow) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN), 0u);
+  EXPECT_FALSE(Device()->GetFullscreen());
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth - 8);
+  EXPECT_EQ(h, cGLTestDevice::kHeight - 8);
+  for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth);
+  EXPECT_EQ(h, cGLTestDevice::kHeight);
+  // Stored: windowed is a change again, so it shrinks once more.
+  Device()->SetDisplayMode(eDisplayMode_Windowed);
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth - 8);
+  for (int i = 0; i < 3; ++i) Device()->SwapBuffers();
+  SDL_GetWindowSize(pWindow, &w, &h);
+  EXPECT_EQ(w, cGLTestDevice::kWidth);
 }
 
 // Binding a frame buffer turns GL's sRGB writes off while its flag is set and on otherwise, and
