@@ -21,6 +21,7 @@
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/SDLTexture.h"
+#include "tests/support/FakeShaderDevice.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -739,6 +740,30 @@ TEST_F(LowLevelGraphicsSDLTest, NullProgram_IsBoundForNullAndIgnoredWhenGivenIts
   EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
   Device()->SetCurrentGpuProgram(pNull);
   EXPECT_EQ(Device()->GetCurrentGpuProgram(), pNull);
+}
+
+// Counts the validations it is asked for; everything else behaves like the fake program.
+class cValidateCountingProgram : public test::cFakeProgram {
+ public:
+  explicit cValidateCountingProgram(int* apLiveCount) : cFakeProgram("counting", apLiveCount) {}
+  void Validate() override { ++mlValidations; }
+  int mlValidations = 0;
+};
+
+TEST_F(LowLevelGraphicsSDLTest, ValidateCurrentGpuProgram_ValidatesOnlyTheProgramThatIsCurrent) {
+  int lLive = 0;
+  cValidateCountingProgram program(&lLive);
+  Device()->SetCurrentGpuProgram(&program);
+  ASSERT_EQ(Device()->GetCurrentGpuProgram(), &program);
+  Device()->ValidateCurrentGpuProgram();
+  Device()->ValidateCurrentGpuProgram();
+  EXPECT_EQ(program.mlValidations, 2);
+
+  // Once another program is current, the first one is left alone.
+  Device()->SetCurrentGpuProgram(nullptr);
+  EXPECT_EQ(Device()->GetCurrentGpuProgram(), Device()->GetNullProgram());
+  Device()->ValidateCurrentGpuProgram();
+  EXPECT_EQ(program.mlValidations, 2);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, ClearAndQuad_ReadBackWithExpectedColours) {
