@@ -129,6 +129,44 @@ class GraphicsScriptApiDrawTest : public ::testing::Test {
   static cGraphics* Graphics() { return gpDevice->mpGraphics.get(); }
   static test::cScriptApiTestEngine& Script() { return *gpScript; }
 
+  // One frame of the main renderer over an empty world with the module's
+  // "void Draw(cRendererCallbackFunctions@)" called after the translucent pass.
+  class cCallbackFrame {
+   public:
+    explicit cCallbackFrame(asIScriptModule* apModule)
+        : mCallback(Script().Engine(), apModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)")),
+          mWorld("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr) {
+      mWorld.SetFogActive(false);
+      mWorld.SetSkyBoxActive(false);
+      test::SetUpSixtyDegreeView(mFrustum, static_cast<float>(kWidth) / kHeight);
+      mTarget.mvSize = cVector2l(kWidth, kHeight);
+      mSettings.mbUseOcclusionCulling = false;
+      mSettings.mClearColor = cColor(0, 0, 0, 0);
+    }
+    // Renders the frame and reads its pixels back, RGBA rows from the bottom.
+    std::vector<unsigned char> Render() {
+      iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
+      Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &mFrustum, &mWorld, &mSettings, &mTarget, false,
+                                                      &mCallbacks);
+      pDevice->FlushRendering();
+      std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
+      pDevice->SetCurrentFrameBuffer(nullptr);
+      pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+      return vPixels;
+    }
+    // The script's result at the last frame.
+    int Result() const { return mCallback.mlResult; }
+
+   private:
+    cScriptCallback mCallback;
+    tRendererCallbackList mCallbacks{&mCallback};
+    cWorld mWorld;
+    cFrustum mFrustum;
+    cRenderTarget mTarget;
+    cRenderSettings mSettings;
+  };
+
   static inline test::cRendererTestDevice* gpDevice = nullptr;
   static inline test::cScriptApiTestEngine* gpScript = nullptr;
 };
@@ -539,28 +577,11 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackQuadWithPositionAndSizeIsOpaqueWhiteWi
   ASSERT_NE(pModule, nullptr);
   ASSERT_TRUE(Script().Call<bool>(pModule, "bool Setup()"));
 
-  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
-  tRendererCallbackList callbacks{&callback};
-  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-               nullptr);
-  world.SetFogActive(false);
-  world.SetSkyBoxActive(false);
-  cFrustum frustum;
-  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-  cRenderTarget target;
-  target.mvSize = cVector2l(kWidth, kHeight);
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
-  settings.mClearColor = cColor(0, 0, 0, 0);
-  iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
-  Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
-  pDevice->FlushRendering();
-  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  cCallbackFrame frame(pModule);
+  const std::vector<unsigned char> vPixels = frame.Render();
+  ASSERT_EQ(frame.Result(), asEXECUTION_FINISHED);
   EXPECT_FALSE(Script().Call<bool>(pModule, "bool Again()"));
 
-  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
-  pDevice->SetCurrentFrameBuffer(nullptr);
-  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
   auto pixel = [&](int alX, int alYFromTop) {
     const size_t lIdx = static_cast<size_t>(((kHeight - 1 - alYFromTop) * kWidth + alX) * 4);
     return std::vector<int>{vPixels[lIdx], vPixels[lIdx + 1], vPixels[lIdx + 2]};
@@ -624,28 +645,11 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackSwitchesAnswerChangesAndBothScissorFor
     tString Switches() { return gsSwitches + " " + gbDevice; }
   )");
   ASSERT_NE(pModule, nullptr);
-  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
-  tRendererCallbackList callbacks{&callback};
-  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-               nullptr);
-  world.SetFogActive(false);
-  world.SetSkyBoxActive(false);
-  cFrustum frustum;
-  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-  cRenderTarget target;
-  target.mvSize = cVector2l(kWidth, kHeight);
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
-  settings.mClearColor = cColor(0, 0, 0, 0);
-  iLowLevelGraphics* pDevice = gpDevice->mpDevice.get();
-  Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
-  pDevice->FlushRendering();
-  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  cCallbackFrame frame(pModule);
+  const std::vector<unsigned char> vPixels = frame.Render();
+  ASSERT_EQ(frame.Result(), asEXECUTION_FINISHED);
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Switches()"), "true true true true true true true");
 
-  std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
-  pDevice->SetCurrentFrameBuffer(nullptr);
-  pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
   // Both rectangles are centred vertically, so they cover the same rows from either edge.
   auto red = [&](int alX, int alY) { return static_cast<int>(vPixels[static_cast<size_t>((alY * kWidth + alX) * 4)]); };
   struct cProbe {
@@ -779,26 +783,10 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndR
   // The box of the buffer's positions.
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Box()"),
             "0.000000 0.000000 0.000000 0.750000 1.000000 0.000000");
-  cScriptCallback callback(Script().Engine(), pModule->GetFunctionByDecl("void Draw(cRendererCallbackFunctions@)"));
-  tRendererCallbackList callbacks{&callback};
-  cWorld world("world", Graphics(), Resources(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-               nullptr);
-  world.SetFogActive(false);
-  world.SetSkyBoxActive(false);
-  cFrustum frustum;
-  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
-  cRenderTarget target;
-  target.mvSize = cVector2l(kWidth, kHeight);
-  cRenderSettings settings;
-  settings.mbUseOcclusionCulling = false;
-  settings.mClearColor = cColor(0, 0, 0, 0);
+  cCallbackFrame frame(pModule);
   // The red channel across a middle row: the x ranges of the quads are white, the rest black.
   auto renderRow = [&]() {
-    Graphics()->GetRenderer(eRenderer_Main)->Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
-    pDevice->FlushRendering();
-    std::vector<unsigned char> vPixels(static_cast<size_t>(kWidth * kHeight * 4), 0);
-    pDevice->SetCurrentFrameBuffer(nullptr);
-    pDevice->ReadPixelsColor(vPixels.data(), cVector2l(0, 0), cVector2l(kWidth, kHeight));
+    const std::vector<unsigned char> vPixels = frame.Render();
     std::vector<int> vRow;
     for (int lX : {2, kWidth / 4 - 2, kWidth / 4 + 2, kWidth / 2 - 2, kWidth / 2 + 2, kWidth * 3 / 4 - 2,
                    kWidth * 3 / 4 + 2, kWidth - 2}) {
@@ -808,7 +796,7 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndR
   };
   test::cLogCapture log;
   EXPECT_EQ(renderRow(), (std::vector<int>{255, 255, 0, 0, 255, 255, 0, 0}));
-  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  ASSERT_EQ(frame.Result(), asEXECUTION_FINISHED);
   EXPECT_EQ(log.CountContaining("SetTexture: texture unit -1 is not one of 0 to 15!"), 1);
   EXPECT_EQ(log.CountContaining("SetTexture: texture unit 16 is not one of 0 to 15!"), 1);
   EXPECT_EQ(log.CountContaining("SetTextureRange: texture unit -1 is not one of 0 to 15!"), 1);
@@ -816,7 +804,7 @@ TEST_F(GraphicsScriptApiDrawTest, CallbackDrawsTheCurrentBufferWholeOrInPartAndR
 
   ASSERT_TRUE(Script().Call<bool>(pModule, "bool DrawPart()"));
   EXPECT_EQ(renderRow(), (std::vector<int>{0, 0, 0, 0, 255, 255, 0, 0}));
-  ASSERT_EQ(callback.mlResult, asEXECUTION_FINISHED);
+  ASSERT_EQ(frame.Result(), asEXECUTION_FINISHED);
 }
 
 }  // namespace
