@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   static const tCategory kCategories[] = {{6, "StaticObjects"}, {7, "Entities"}, {8, "DetailMeshes"},
                                           {5, "Particles"},     {4, "Sounds"},   {2, "Billboards"}};
   for (const tCategory& category : kCategories) handler.RegisterCategory(category.mlId, category.msName);
-  handler.SetModFolders({cSystem::Utf8ToWide(fuzz::WorkFolder() + "/mod/")});
+  handler.SetModEntryPaths({cSystem::Utf8ToWide(fuzz::WorkFolder() + "/mod/entry.vkc")});
   handler.LoadLookupDirFiles();
   for (const tCategory& category : kCategories) handler.GetLookupDirs(category.mlId);
   return 0;
