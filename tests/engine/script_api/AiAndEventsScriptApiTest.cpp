@@ -203,5 +203,31 @@ TEST_F(AiAndEventsScriptApiTest, EventMembersMemoriesAndActionsFromAScript) {
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Cleared()"), "0 true greet 0");
 }
 
+// Actions a script performs by hand go to the query's memory, as a query's own do: twice adds the
+// count twice, and the facts they set let the event that asks for them win.
+TEST_F(AiAndEventsScriptApiTest, ActionsPerformedByAScriptChangeTheQueryMemory) {
+  auto* pModule = gpEngine->Build("performed", R"(
+    tString Performed() {
+      cEventDatabase@ db = TestDatabase();
+      cEvent@ raise = db.AddEvent("raise", "guard", "talk", "hall");
+      raise.AddActionIntOp("count", 3, eEventOpType_Add);
+      raise.AddActionFactSet("seen");
+      cEvent@ counted = db.AddEvent("counted", "guard", "talk", "hall");
+      counted.AddCriteriaIntCompare("count", 6, eEventCompareType_Equal);
+      counted.AddCriteria("seen");
+      cFactStateContainer@ memory = db.CreateFactStateContainer();
+      db.QueryBegin(memory);
+      tString s = db.QueryExecute("guard", "talk", "hall", false).GetName() + " " + memory.GetSize();
+      db.PerformEventActions(raise);
+      db.PerformEventActions(raise);
+      s += " " + memory.GetSize() + " " + db.QueryExecute("guard", "talk", "hall", false).GetName();
+      s += " " + (db.QueryExecute("guard", "yell", "hall", false) is null);
+      return s;
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Performed()"), "raise 0 2 counted true");
+}
+
 }  // namespace
 }  // namespace vyke
