@@ -128,6 +128,9 @@ cFrameSubImage* cFrameBitmap::AddBitmap(cBitmap* apSrc, const tWString& asFullPa
   cFrameRect* pRectRaw = pRect.get();
   mlstRects.push_back(std::move(pRect));
   if (apExisting) {
+    // Moved, not copied: a record it had before shows it no more, as with a destroyed sub-image,
+    // so no record is left pointing at it once it is gone.
+    if (cFrameRect* pOld = apExisting->GetRect(); pOld && pOld->mpSubImage == apExisting) pOld->mpSubImage = nullptr;
     pRectRaw->mpSubImage = apExisting;
     apExisting->SetRect(pRectRaw);
   }

@@ -11,10 +11,12 @@ namespace {
 // The listener has no context argument, so the lines live here; log calls may come from threads.
 std::mutex gLinesMutex;
 std::vector<std::string> gvLines;
+std::vector<int> gvLabels;  // the label mask of each line
 
-void Listen(unsigned, const tString& asText, int, int) {
+void Listen(unsigned, const tString& asText, int alLabel, int) {
   std::lock_guard<std::mutex> lock(gLinesMutex);
   gvLines.push_back(asText);
+  gvLabels.push_back(alLabel);
 }
 }  // namespace
 
@@ -38,9 +40,19 @@ int cLogCapture::CountContaining(const std::string& asPart) const {
                                         [&](const std::string& s) { return s.find(asPart) != std::string::npos; }));
 }
 
+std::vector<int> cLogCapture::LabelsContaining(const std::string& asPart) const {
+  std::lock_guard<std::mutex> lock(gLinesMutex);
+  std::vector<int> vLabels;
+  for (size_t i = 0; i < gvLines.size(); ++i) {
+    if (gvLines[i].find(asPart) != std::string::npos) vLabels.push_back(gvLabels[i]);
+  }
+  return vLabels;
+}
+
 void cLogCapture::Clear() {
   std::lock_guard<std::mutex> lock(gLinesMutex);
   gvLines.clear();
+  gvLabels.clear();
 }
 
 }  // namespace vyke::test

@@ -21,6 +21,8 @@ class cLogCapture {
   int Count(const std::string& asLine) const;
   // Lines containing asPart.
   int CountContaining(const std::string& asPart) const;
+  // The label masks of the lines containing asPart, in the order they were written.
+  std::vector<int> LabelsContaining(const std::string& asPart) const;
   void Clear();
 };
 

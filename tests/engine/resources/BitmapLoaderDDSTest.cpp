@@ -204,6 +204,26 @@ TEST_F(BitmapLoaderDDSTest, CubeMap_SavesAndLoadsSixFaces) {
   }
 }
 
+// Six images of one level: a complex cube map of all six faces, but without the mip-map flag,
+// caps or count above 1; it loads back as six faces of one level each.
+TEST_F(BitmapLoaderDDSTest, CubeMapOfOneLevel_IsComplexWithoutTheMipMapMarks) {
+  auto pCube = MakeBitmap(cVector3l(4, 2, 1), ePixelFormat_RGBA, 1, 6);
+  const tWString sPath = mFolder.Path("cube.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pCube.get(), sPath, 0));
+  const std::string sFile = ReadFile(sPath);
+  ASSERT_EQ(sFile.size(), 128u + 6 * 32);
+  EXPECT_EQ(GetU32(sFile, 8), 0x1007u | 0x8) << "flags";
+  EXPECT_EQ(GetU32(sFile, 28), 1u) << "mip count";
+  EXPECT_EQ(GetU32(sFile, 108), 0x1008u) << "caps";
+  EXPECT_EQ(GetU32(sFile, 112), 0xFE00u) << "caps2";
+
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  ASSERT_EQ(pLoaded->GetNumOfImages(), 6);
+  ASSERT_EQ(pLoaded->GetNumOfMipMaps(), 1);
+  for (int lFace = 0; lFace < 6; ++lFace) EXPECT_EQ(Bytes(*pLoaded, lFace, 0), Bytes(*pCube, lFace, 0)) << lFace;
+}
+
 TEST_F(BitmapLoaderDDSTest, CubeMapWithoutFaceBits_IsRefusedAndAnyFaceBitGivesSixImages) {
   tHeader header;
   header.mlCaps = 0x1008;
@@ -232,6 +252,16 @@ TEST_F(BitmapLoaderDDSTest, CubeMapWithoutFaceBits_IsRefusedAndAnyFaceBitGivesSi
   header.mlCaps2 = 0x200 | 0x400;
   EXPECT_EQ(LoadBytes(MakeFile(header, 64)), nullptr);
   EXPECT_EQ(capture.CountContaining("File is shorter than its image data\n"), 1);
+
+  // Without the complex bit in caps the cube map bits are not read: one image, face bits or not.
+  header.mlCaps = 0x1000;
+  for (uint32_t lCaps2 : {0x200u, 0xFE00u}) {
+    header.mlCaps2 = lCaps2;
+    auto pFlat = LoadBytes(MakeFile(header, 64));
+    ASSERT_NE(pFlat, nullptr) << std::hex << lCaps2;
+    EXPECT_EQ(pFlat->GetNumOfImages(), 1);
+  }
+  EXPECT_EQ(capture.CountContaining("File is cubemap but does not contain all faces\n"), 2);
 }
 
 TEST_F(BitmapLoaderDDSTest, Save_WritesTheHeaderFields) {
@@ -405,6 +435,14 @@ TEST_P(BitmapLoaderDDSFormatTest, PixelFormatComesFromFourCCOrMasks) {
   ASSERT_NE(pBitmap, nullptr);
   EXPECT_EQ(pBitmap->GetPixelFormat(), c.mExpected);
   EXPECT_EQ(pBitmap->GetBytesPerPixel(), c.mlBytesPerPixel);
+  // The header's depth of 0 stands for 1.
+  EXPECT_EQ(pBitmap->GetSize(), cVector3l(4, 4, 1));
+  // A partial load reads the same headers, the extension too, and keeps the one level that fits.
+  auto pPartial = LoadBytes(MakeFile(header, 4 * 4 * 16), 0, 4);
+  ASSERT_NE(pPartial, nullptr);
+  EXPECT_EQ(pPartial->GetPixelFormat(), c.mExpected);
+  EXPECT_EQ(pPartial->GetBytesPerPixel(), c.mlBytesPerPixel);
+  EXPECT_EQ(Bytes(*pPartial), Bytes(*pBitmap));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <IL/il.h>
 
 #include <memory>
 #include <string>
@@ -74,6 +75,12 @@ TEST(BitmapLoaderDevilInitTest, ExtensionsMapToTheLibrarysImageTypes) {
     for (unsigned int lOther : vTypes) EXPECT_NE(lType, lOther) << cString::To8Char(pFile);
     vTypes.push_back(lType);
   }
+  // Each extension to the library's own type.
+  const std::vector<std::pair<const char16_t*, unsigned int>> vTable = {
+      {u"a.bmp", IL_BMP}, {u"a.jpeg", IL_JPG}, {u"a.jpg", IL_JPG}, {u"a.pcx", IL_PCX}, {u"a.png", IL_PNG},
+      {u"a.tga", IL_TGA}, {u"a.tif", IL_TIF},  {u"a.dds", IL_DDS}, {u"a.psd", IL_PSD}, {u"a.SGI", IL_SGI}};
+  for (const auto& [pFile, lType] : vTable) EXPECT_EQ(cExposedLoader::GetImageType(pFile), lType) << cString::To8Char(pFile);
+  EXPECT_EQ(cExposedLoader::GetImageType(u"a.gif"), static_cast<unsigned int>(IL_TYPE_UNKNOWN));
   for (const char16_t* pFile : {u"a.tiff", u"a.gif", u"a", u"a.png.txt"})
     EXPECT_EQ(cExposedLoader::GetImageType(pFile), 0u) << cString::To8Char(pFile);
 }

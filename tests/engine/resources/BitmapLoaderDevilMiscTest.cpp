@@ -393,6 +393,51 @@ TEST_F(BitmapLoaderDevilMiscTest, Save_ToAFullDiskFailsWithTheSavingMessage) {
   EXPECT_EQ(capture.Count("ERROR: Error when saving image '" + cSystem::WideToUtf8(sFull) + "' to file!\n"), 1);
 }
 
+// Only the first image's top level is written: the other images and the smaller levels are not.
+TEST_F(BitmapLoaderDevilMiscTest, Save_WritesOnlyTheFirstImagesFirstLevel) {
+  cBitmap bitmap;
+  bitmap.SetUpData(2, 2);
+  bitmap.CreateData(cVector3l(2, 2, 1), ePixelFormat_RGB, 0, 0);
+  const tBytes vFirst = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  bitmap.GetData(0, 0)->SetData(vFirst.data(), int(vFirst.size()));
+  bitmap.GetData(0, 1)->SetData(tBytes(3, 200).data(), 3);
+  bitmap.GetData(1, 0)->SetData(tBytes(12, 250).data(), 12);
+  bitmap.GetData(1, 1)->SetData(tBytes(3, 5).data(), 3);
+  const tWString sPath = mFolder.Path("first.png");
+  ASSERT_TRUE(mLoader.SaveBitmap(&bitmap, sPath, 0));
+
+  auto pLoaded = Load(sPath);
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 1));
+  EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
+  EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 1);
+  EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_RGB);
+  EXPECT_EQ(Bytes(*pLoaded), vFirst);
+}
+
+// Every error of loading and saving goes under the graphics and resources labels (36).
+TEST_F(BitmapLoaderDevilMiscTest, ErrorsGoUnderTheGraphicsAndResourcesLabels) {
+  const tWString sFull = mFolder.Path("full.png");
+  ASSERT_EQ(symlink("/dev/full", cSystem::WideToUtf8(sFull).c_str()), 0);
+  auto pRGB = MakeBitmap(4, 4, ePixelFormat_RGB);
+  auto pAlpha = MakeBitmap(2, 2, ePixelFormat_Alpha);
+  cLogCapture capture;
+  EXPECT_EQ(Load(mFolder.Write("image.xyz", "data")), nullptr);
+  EXPECT_EQ(Load(mFolder.Path("missing.png")), nullptr);
+  EXPECT_FALSE(mLoader.SaveBitmap(pAlpha.get(), mFolder.Path("out.png"), 0));
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), mFolder.Path("out.xyz"), 0));
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), mFolder.Path("none/out.png"), 0));
+  EXPECT_FALSE(mLoader.SaveBitmap(pRGB.get(), sFull, 0));
+  const std::vector<std::pair<std::string, std::vector<int>>> vCases = {
+      {" has not a valid image extension!\n", {36, 36}},
+      {" for reading!\n", {36}},
+      {"'! Pixel format of bitmap was not valid!\n", {36}},
+      {" for writing!\n", {36}},
+      {"' to file!\n", {36}},
+  };
+  for (const auto& [sPart, vLabels] : vCases) EXPECT_EQ(capture.LabelsContaining(sPart), vLabels) << sPart;
+}
+
 TEST_F(BitmapLoaderDevilMiscTest, Handler_FindsNoLoaderForJpegAlthoughTheLibraryKnowsIt) {
   cBitmapLoaderHandler handler(nullptr, nullptr);
   handler.AddLoader(new cBitmapLoaderDevilMisc());

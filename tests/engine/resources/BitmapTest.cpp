@@ -48,6 +48,9 @@ TEST(BitmapTest, NewBitmap_HasOneEmptyBlock) {
   EXPECT_EQ(bitmap.GetBytesPerPixel(), 0);
   EXPECT_FALSE(bitmap.IsCompressed());
   EXPECT_FALSE(bitmap.IsDataInOneBlock());
+  EXPECT_TRUE(bitmap.GetFileName().empty());
+  EXPECT_EQ(bitmap.GetNumOfImages(), 1);
+  EXPECT_EQ(bitmap.GetNumOfMipMaps(), 1);
 }
 
 TEST(BitmapTest, CreateData_RaisesEveryAxisToOne) {

@@ -103,6 +103,18 @@ TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFr
   for (const cFrameNode* pLeaf : mpAtlas->GetLeaves())
     if (pLeaf->mlState < 0) vFree.push_back({pLeaf->x, pLeaf->y, pLeaf->w, pLeaf->h});
   EXPECT_EQ(vFree, (std::vector<std::array<int, 4>>{{102, 0, 922, 52}, {0, 52, 1024, 972}}));
+  // The image's cell, the rest right of it and the rest below the band, in the order tried; the
+  // band itself has children and is offered no more.
+  std::vector<int> vStates;
+  for (const cFrameNode* pLeaf : mpAtlas->GetLeaves()) vStates.push_back(pLeaf->mlState);
+  EXPECT_EQ(vStates, (std::vector<int>{2, -4, -3}));
+  const cFrameNode* pCell = mpAtlas->GetLeaves()[0];
+  ASSERT_NE(pCell->mpParent, nullptr);
+  EXPECT_EQ(pCell->mpParent->mlState, -2);
+  EXPECT_EQ((std::array<int, 4>{pCell->mpParent->x, pCell->mpParent->y, pCell->mpParent->w, pCell->mpParent->h}),
+            (std::array<int, 4>{0, 0, 1024, 52}));
+  EXPECT_EQ(mpAtlas->GetLeaves()[1]->mlSlot, 1);
+  EXPECT_EQ(mpAtlas->GetLeaves()[1]->mpParent, pCell->mpParent);
 
   // Corners top-left, top-right, bottom-right, bottom-left, pulled 0.001 inward.
   const tVertexVec& vVerts = pSub->GetVertexVec();
@@ -250,6 +262,57 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   EXPECT_NEAR(pWide->GetVertexVec()[0].mvTex.x, 1.0f / 1024 + 0.001f, 1e-6f);
 }
 
+// Equal largest sides are ordered by area: the larger image goes first although it was added later.
+TEST_F(FrameBitmapTest, ARepackPutsTheLargerAreaFirstAmongEqualLargestSides) {
+  ASSERT_NE(Add(30, 30, 1), nullptr);
+  cFrameSubImage* pThin = Add(60, 8, 2);
+  cFrameSubImage* pThick = Add(60, 20, 3);
+  ASSERT_TRUE(pThin && pThick);
+  mvSubs.erase(mvSubs.begin());
+  pThin->Update();
+  // 60 x 20 at the top left; 60 x 8 (62 x 10 with its border) fits the band right of it.
+  ASSERT_NE(pThick->GetRect(), nullptr);
+  EXPECT_EQ((std::array<int, 2>{pThick->GetRect()->x, pThick->GetRect()->y}), (std::array<int, 2>{1, 1}));
+  ASSERT_NE(pThin->GetRect(), nullptr);
+  EXPECT_EQ((std::array<int, 2>{pThin->GetRect()->x, pThin->GetRect()->y}), (std::array<int, 2>{63, 1}));
+  ExpectPixelsAt(pThick, 3);
+  ExpectPixelsAt(pThin, 2);
+}
+
+// An image placed again for a sub-image that already exists moves that sub-image: no new one is
+// made, the record and the sub-image point at each other, and the counts grow as for a new image.
+TEST_F(FrameBitmapTest, AnExistingSubImageIsMovedOntoTheNewPlace) {
+  cFrameSubImage* pSub = Add(10, 10, 1);
+  ASSERT_NE(pSub, nullptr);
+  EXPECT_TRUE(mpAtlas->Update());
+  auto pImage = MakeImage(5, 4, 2);
+  bool bPlaced = false;
+  EXPECT_EQ(mpAtlas->AddBitmap(pImage.get(), u"/other", pSub, &bPlaced), nullptr);
+  EXPECT_TRUE(bPlaced);
+  ASSERT_EQ(mpAtlas->GetRects().size(), 2u);
+  const cFrameRect* pRect = mpAtlas->GetRects().back().get();
+  EXPECT_EQ(pSub->GetRect(), pRect);
+  EXPECT_EQ(pRect->mpSubImage, pSub);
+  // The record of its old place stays until the next repack but shows it no more.
+  EXPECT_EQ(mpAtlas->GetRects().front()->mpSubImage, nullptr);
+  EXPECT_EQ((std::array<int, 4>{pRect->x, pRect->y, pRect->w, pRect->h}), (std::array<int, 4>{13, 1, 5, 4}));
+  EXPECT_EQ(mpAtlas->GetPicCount(), 2);
+  EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 2);
+  EXPECT_EQ(mpFrame->GetPicCount(), 2);
+  // Only a new sub-image asks for the upload; a repack asks for its own once all are placed.
+  EXPECT_FALSE(mpAtlas->NeedsUpload());
+  ExpectPixelsAt(pSub, 2);
+  // The coordinates follow the new place once they are marked dirty.
+  pSub->SetUVsDirty();
+  pSub->Update();
+  EXPECT_EQ(pSub->GetUVVersion(), 1);
+  EXPECT_NEAR(pSub->GetVertexVec()[0].mvTex.x, 13.0f / 1024 + 0.001f, 1e-6f);
+  EXPECT_NEAR(pSub->GetVertexVec()[2].mvTex.y, 5.0f / 1024 - 0.001f, 1e-6f);
+  // Its rectangle when made stays as it was.
+  EXPECT_EQ(pSub->GetPosition(), cVector2l(1, 1));
+  EXPECT_EQ(pSub->GetSize(), cVector2l(10, 10));
+}
+
 // Small atlases where the largest-first packing of what is left fails: the images go back in
 // their earlier order, and one that fits even so no longer is shown.
 TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder) {
@@ -287,6 +350,8 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
               c.mlLogLines);
     EXPECT_EQ(log.Count("ERROR: When reorganizing images according to previous order an image still does not fit!!!\n"),
               c.mlLogLines);
+    // Under the graphics label.
+    EXPECT_EQ(log.LabelsContaining("an image still does not fit"), std::vector<int>(size_t(c.mlLogLines), 4));
     for (size_t i = 0; i < vSubs.size(); ++i) {
       cFrameSubImage* pSub = vSubs[i].get();
       pSub->Update();
@@ -332,6 +397,31 @@ TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {
   // No atlas behind it: an update changes nothing.
   pGlyph->Update();
   EXPECT_EQ(pGlyph->GetUVVersion(), 0);
+  EXPECT_TRUE(custom.IsCustom());
+  EXPECT_FALSE(mpFrame->IsCustom());
+  EXPECT_EQ(custom.GetHandle(), 3);
+}
+
+// The frame owns its texture: DestroyTexture deletes it, and its sub-images show none after.
+TEST(FrameTextureTest, DestroyTextureDeletesTheFramesTexture) {
+  class cWatchedTexture : public cTestTexture {
+   public:
+    explicit cWatchedTexture(bool* apDeleted) : cTestTexture(1, "glyphs", cVector3l(64, 64, 1)), mpDeleted(apDeleted) {}
+    ~cWatchedTexture() override { *mpDeleted = true; }
+    bool* mpDeleted;
+  };
+  bool bDeleted = false;
+  cFrameTexture frame(new cWatchedTexture(&bDeleted), 2, nullptr, true);
+  EXPECT_EQ(frame.GetPicCount(), 0);
+  std::unique_ptr<cFrameSubImage> pGlyph(frame.CreateCustomImage(cVector2l(0, 0), cVector2l(8, 8)));
+  ASSERT_NE(pGlyph, nullptr);
+  ASSERT_NE(pGlyph->GetTexture(), nullptr);
+  frame.DestroyTexture();
+  EXPECT_TRUE(bDeleted);
+  EXPECT_EQ(frame.GetTexture(), nullptr);
+  EXPECT_EQ(pGlyph->GetTexture(), nullptr);
+  // Once more is harmless.
+  frame.DestroyTexture();
 }
 
 }  // namespace

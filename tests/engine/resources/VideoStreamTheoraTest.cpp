@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,53 @@ TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast)
   EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
 }
 
+// Another stream's beginning-of-stream page before or after the video's: the video is found
+// beside it, on loading and again each time the stream rewinds.
+TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterEachRewind) {
+  ogg_stream_state other;
+  ogg_stream_init(&other, 7);
+  unsigned char vData[] = "\x01a header of some other codec";
+  ogg_packet packet{};
+  packet.packet = vData;
+  packet.bytes = sizeof(vData) - 1;
+  packet.b_o_s = 1;
+  ogg_stream_packetin(&other, &packet);
+  std::string sOther;
+  ogg_page page;
+  while (ogg_stream_flush(&other, &page)) {
+    sOther.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+    sOther.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+  }
+  ogg_stream_clear(&other);
+  std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+  const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The clip's first page (the identification header alone): 27 bytes, the segment table, the body.
+  ASSERT_GT(sClip.size(), 27u);
+  size_t lFirstPage = 27 + static_cast<unsigned char>(sClip[26]);
+  for (size_t i = 0; i < static_cast<unsigned char>(sClip[26]); ++i) lFirstPage += static_cast<unsigned char>(sClip[27 + i]);
+
+  for (const bool bBefore : {true, false}) {
+    SCOPED_TRACE(bBefore ? "before" : "after");
+    const std::string sFile = bBefore ? sOther + sClip : sClip.substr(0, lFirstPage) + sOther + sClip.substr(lFirstPage);
+    const tWString sPath = mFolder.Write("muxed.ogv", sFile);
+    test::cLogCapture log;
+    auto pStream = Load(sPath);
+    ASSERT_NE(pStream, nullptr);
+    EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+    pStream->SetLoop(true);
+    pStream->Play();
+    std::vector<int> vShown;
+    for (int i = 0; i < 20; ++i) {
+      pStream->Update(0.07f);
+      pStream->CopyToTexture(&mTexture);
+      if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+    }
+    ASSERT_GE(vShown.size(), 7u);
+    EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  }
+}
+
 TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReason) {
   const tWString sNoVideo = mFolder.Path("sound.ogv");
   ASSERT_TRUE(test::WriteOggWithoutTheora(cSystem::WideToUtf8(sNoVideo)));
@@ -283,6 +331,8 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
     char sLine[512];
     snprintf(sLine, sizeof(sLine), c.msMessage.c_str(), cString::To8Char(c.msPath).c_str());
     EXPECT_EQ(log.Count(std::string("ERROR: ") + sLine), 1) << cString::To8Char(c.msPath);
+    // Under the graphics label.
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{4}) << cString::To8Char(c.msPath);
   }
   EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
 }

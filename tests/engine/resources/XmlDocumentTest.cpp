@@ -114,6 +114,10 @@ TEST_F(XmlDocumentTest, MalformedFileFailsWithRowAndColumn) {
   EXPECT_EQ(document.GetErrorRow(), 3);
   EXPECT_GT(document.GetErrorCol(), 0);
   EXPECT_NE(document.GetErrorText().find(" in line 3, column "), std::string::npos) << document.GetErrorText();
+  // The text names the row and column the document keeps, and ends with them.
+  const std::string sTail = " in line 3, column " + std::to_string(document.GetErrorCol());
+  ASSERT_GT(document.GetErrorText().size(), sTail.size());
+  EXPECT_EQ(document.GetErrorText().substr(document.GetErrorText().size() - sTail.size()), sTail);
   EXPECT_EQ(log.CountContaining("Failed parsing of XML document " + (mDir / "bad.xml").string() + ": "), 1);
 
   for (const char* sText : {"", "not xml at all", "<Root", "<Root a=\"1></Root>", "\xff\xfe<\x00"}) {
