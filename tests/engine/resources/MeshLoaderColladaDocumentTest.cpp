@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/resources/MeshLoaderCollada.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -1256,6 +1259,60 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.a, 1);
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 0);
 }
+
+// The older layout names each library by its "type" attribute, compared as written: every type
+// reaches its reader as its "library_..." element does, and a type in lower case reaches none.
+TEST_F(ColladaDocumentTest, EveryOlderLayoutLibraryTypeReachesItsReaderAndTypesAreCaseSensitive) {
+  const std::string sAnimation =
+      "<animation id=\"move\"><channel source=\"#s\" target=\"box/trans\"/></animation>";
+  const struct {
+    const char* msType;
+    std::string msContent;
+  } vCases[] = {
+      {"IMAGE", "<image id=\"i\"><init_from>a.png</init_from></image>"},
+      {"TEXTURE", "<effect id=\"t\"/>"},
+      {"MATERIAL", "<material id=\"m\"><instance_effect url=\"#t\"/></material>"},
+      {"GEOMETRY", test::DaeCubeGeometry("cube")},
+      {"ANIMATION", sAnimation},
+      {"CONTROLLER", "<controller id=\"c\"><morph/></controller>"},
+  };
+  const auto Sizes = [&]() {
+    return std::vector<size_t>{mSet->mvImages.size(),     mSet->mvTextures.size(),   mSet->mvMaterials.size(),
+                               mSet->mvGeometries.size(), mSet->mvAnimations.size(), mSet->mvControllers.size()};
+  };
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    const auto& c = vCases[i];
+    SCOPED_TRACE(c.msType);
+    std::vector<size_t> vExpected(std::size(vCases), 0);
+    vExpected[i] = 1;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library type=\"" + std::string(c.msType) + "\">" + c.msContent +
+                                                  "</library>")));
+    EXPECT_EQ(Sizes(), vExpected);
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library type=\"" + cString::ToLowerCase(c.msType) + "\">" +
+                                                  c.msContent + "</library>")));
+    EXPECT_EQ(Sizes(), std::vector<size_t>(std::size(vCases), 0));
+  }
+}
+
+// The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
+TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "")));
+  ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), -1, 3, 2);
+  ExpectVec(mLoader.ConvertAxis(cVector3f(0, 0, 1)), 0, 1, 0);
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Y_UP"), "")));
+  ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), 1, 2, 3);
+}
+
+// The lines of a document without its asset and of a file that is not XML, word for word.
+TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument("", "")));
+  EXPECT_EQ(log.Count("ERROR: Couldn't find asset element!\n"), 1);
+  const tWString sBad = mFolder.Write("bad.dae", "<COLLADA><asset>");
+  EXPECT_FALSE(mLoader.ParseDocument(sBad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(log.Count("ERROR: Couldn't load Collada XML file '" + cString::To8Char(sBad) + "'!\n"), 1);
+}
+
 
 }  // namespace
 }  // namespace vyke
