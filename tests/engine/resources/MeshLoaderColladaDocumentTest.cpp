@@ -1313,6 +1313,23 @@ TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   EXPECT_EQ(log.Count("ERROR: Couldn't load Collada XML file '" + cString::To8Char(sBad) + "'!\n"), 1);
 }
 
+// Welding answers the vertices removed over every record and leaves a record without vertices
+// as it was.
+TEST_F(ColladaDocumentTest, WeldingCountsTheVerticesRemovedOverEveryRecord) {
+  cColladaGeometry pair;
+  pair.mvVertexVec.resize(2);
+  pair.mvIndexVec = {0, 1, 1};
+  cColladaGeometry empty;
+  empty.mvIndexVec = {0, 1, 2};
+  std::vector<cColladaGeometry> vGeoms{pair, empty, pair};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 2);
+  EXPECT_EQ(vGeoms[0].mvVertexVec.size(), 1u);
+  EXPECT_EQ(vGeoms[0].mvIndexVec, (tUIntVec{0, 0, 0}));
+  EXPECT_TRUE(vGeoms[1].mvVertexMap.empty());
+  EXPECT_EQ(vGeoms[1].mvIndexVec, (tUIntVec{0, 1, 2}));
+  EXPECT_EQ(vGeoms[2].mvVertexVec.size(), 1u);
+}
+
 
 }  // namespace
 }  // namespace vyke
