@@ -1330,6 +1330,37 @@ TEST_F(ColladaDocumentTest, WeldingCountsTheVerticesRemovedOverEveryRecord) {
   EXPECT_EQ(vGeoms[2].mvVertexVec.size(), 1u);
 }
 
+// The influences take the joint and the weight at their own offsets within each pair, a later
+// "joints" input of a semantic replaces an earlier one, and a bind shape matrix of fewer than 16
+// numbers leaves the identity.
+TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatricesFollowTheirRules) {
+  const std::string sSources =
+      "<source id=\"old\"><Name_array count=\"1\">stale</Name_array></source>"
+      "<source id=\"j\"><Name_array count=\"2\">a b</Name_array></source>"
+      "<source id=\"w\"><float_array count=\"2\">0.25 0.75</float_array></source>";
+  const std::string sJoints =
+      "<joints><input semantic=\"JOINT\" source=\"#old\"/><input semantic=\"JOINT\" source=\"#j\"/></joints>";
+  const std::string sWeights =
+      "<vertex_weights><input semantic=\"WEIGHT\" source=\"#w\" offset=\"0\"/>"
+      "<input semantic=\"JOINT\" offset=\"1\"/><vcount>2</vcount><v>1 0 0 1</v></vertex_weights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
+                                            "<bind_shape_matrix>1 2 3</bind_shape_matrix>" +
+                                                sSources + sJoints + sWeights +
+                                                "</skin></controller></library_controllers>")));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  EXPECT_EQ(ctrl.m_mtxBindShape, cMatrixf_Identity);
+  EXPECT_EQ(log.CountContaining("No bind matrix"), 0);
+  EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a", "b"}));
+  ASSERT_EQ(ctrl.mvPairs.size(), 1u);
+  ASSERT_EQ(ctrl.mvPairs[0].size(), 2u);
+  // Pairs "1 0" and "0 1": the weight first, then the joint.
+  EXPECT_EQ(ctrl.mvPairs[0][0].mlJoint, 0);
+  EXPECT_EQ(ctrl.mvPairs[0][0].mlWeight, 1);
+  EXPECT_EQ(ctrl.mvPairs[0][1].mlJoint, 1);
+  EXPECT_EQ(ctrl.mvPairs[0][1].mlWeight, 0);
+}
 
 }  // namespace
 }  // namespace vyke
