@@ -1362,5 +1362,27 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
   EXPECT_EQ(ctrl.mvPairs[0][1].mlWeight, 0);
 }
 
+// An input of "vertices" whose source names no array is passed over: the normals the triangles
+// name stay, and the geometry reads as if the input were not there.
+TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
+  const std::string sGeom =
+      "<geometry id=\"g\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("n", "0 1 0", 1, 3) +
+      DaeSource("t", "0 0", 1, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"NORMAL\" source=\"#missing\"/>"
+      "</vertices><triangles><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#t\" offset=\"2\"/>"
+      "<p>0 0 0 1 0 0 2 0 0</p></triangles></mesh></geometry>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.mlNormArrayIdx, 1);
+  EXPECT_EQ(geom.mlNormOffset, 1);
+  for (const cColladaVtxArray& array : geom.mvArrays) EXPECT_FALSE(array.mbIsInVertex) << array.msId;
+  ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+  ExpectVec(geom.mvVertexVec[1].norm, 0, 1, 0);
+  EXPECT_EQ(log.CountContaining("No normals"), 0);
+}
+
 }  // namespace
 }  // namespace vyke
