@@ -757,5 +757,100 @@ TEST_P(MshSourceTest, FurtherIndexSetWithALargeCountAtTheEndStillReads) {
   EXPECT_EQ(pVtx->GetVertexNum(), 3);
 }
 
+float FloatAt(const std::vector<unsigned char>& avBytes, size_t alPos) {
+  float fX;
+  std::memcpy(&fX, &avBytes[alPos], 4);
+  return fX;
+}
+
+// The 16 floats of a matrix at alPos are those of Translation(avAt): the identity, row after
+// row, with the translation in the fourth float of each of the first three rows.
+void ExpectTranslationMatrixAt(const std::vector<unsigned char>& avBytes, size_t alPos, const cVector3f& avAt) {
+  ASSERT_LE(alPos + 64, avBytes.size());
+  const float vExpected[16] = {1, 0, 0, avAt.x, 0, 1, 0, avAt.y, 0, 0, 1, avAt.z, 0, 0, 0, 1};
+  for (size_t i = 0; i < 16; ++i) EXPECT_EQ(FloatAt(avBytes, alPos + 4 * i), vExpected[i]) << "float " << i;
+}
+
+// The bone and node records as bytes: the skeleton flag written as 1, a bone's name, then its
+// sid, then its transform and its child count; a node's name, matrix, custom flags and child count.
+TEST(MshWriter, BoneAndNodeRecordsAreWrittenFieldByFieldWithMatricesRowAfterRow) {
+  cMesh mesh("b", u"", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("hip", "s")->SetTransform(Translation(1, 2, 3));
+  mesh.SetSkeleton(pSkeleton);
+  cNode3D* pNode = mesh.GetRootNode()->CreateChild("A", true);
+  mesh.AddNode(pNode);
+  pNode->SetMatrix(Translation(4, 5, 6));
+  pNode->SetCustomFlags(9);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  const auto vBytes = Bytes(buffer);
+  ASSERT_GT(vBytes.size(), 21u + 4 + 6 + 64 + 4 + 4 + 2 + 64 + 8);
+  EXPECT_EQ(vBytes[20], 1);         // has skeleton
+  EXPECT_EQ(IntAt(vBytes, 21), 1);  // top-level bones
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&vBytes[25]), 6), std::string("hip\0s\0", 6));
+  ExpectTranslationMatrixAt(vBytes, 31, cVector3f(1, 2, 3));
+  EXPECT_EQ(IntAt(vBytes, 95), 0);   // the bone's children
+  EXPECT_EQ(IntAt(vBytes, 99), 1);   // top-level nodes
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&vBytes[103]), 2), std::string("A\0", 2));
+  ExpectTranslationMatrixAt(vBytes, 105, cVector3f(4, 5, 6));
+  EXPECT_EQ(IntAt(vBytes, 169), 9);  // custom flags
+  EXPECT_EQ(IntAt(vBytes, 173), 0);  // the node's children
+}
+
+// An animation record carries the animation's resource name, not its animation name; a record
+// made by hand reads its bounding-box samples as time, minimum and maximum.
+TEST(MshFormat, AnimationRecordsCarryTheResourceNameAndSamplesReadTimeMinimumMaximum) {
+  cAnimation anim("res_name", u"", "file_name");
+  anim.SetAnimationName("anim_name");
+  anim.SetLength(1);
+  cBinaryBuffer out;
+  ASSERT_TRUE(cMeshWriterMSH::WriteAnimation(&anim, out));
+  const auto vBytes = Bytes(out);
+  ASSERT_GT(vBytes.size(), 17u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&vBytes[8]), 9), std::string("res_name\0", 9));
+
+  cBinaryBuffer in;
+  in.AddInt32(kMshMagic);
+  in.AddInt32(kMshAnimationVersion);
+  in.AddString("stored");
+  in.AddFloat32(3.0f);  // length
+  in.AddInt32(0);       // tracks
+  in.AddInt32(2);       // samples
+  const float vSamples[2][7] = {{0.5f, 1, 2, 3, 4, 5, 6}, {1.5f, -1, -2, -3, 7, 8, 9}};
+  for (const auto& vSample : vSamples)
+    for (float f : vSample) in.AddFloat32(f);
+  in.SetPos(0);
+  cAnimation read("r", u"", "r");
+  ASSERT_TRUE(MakeReader().ReadAnimation(in, &read));
+  EXPECT_EQ(read.GetName(), "r");  // the stored name is not applied
+  EXPECT_FLOAT_EQ(read.GetLength(), 3.0f);
+  ASSERT_EQ(read.GetBoundingBoxNum(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(read.GetBoundingBox(i).mfTime, vSamples[i][0]) << i;
+    EXPECT_EQ(read.GetBoundingBox(i).mvMin, cVector3f(vSamples[i][1], vSamples[i][2], vSamples[i][3])) << i;
+    EXPECT_EQ(read.GetBoundingBox(i).mvMax, cVector3f(vSamples[i][4], vSamples[i][5], vSamples[i][6])) << i;
+  }
+}
+
+// Either bit of the content flags lets a mesh file's animations be read; with neither they are
+// not read and the mesh is broken.
+TEST(MshFormat, EitherContentFlagBitLetsTheAnimationsBeRead) {
+  const auto vBytes = WriteFullMesh();
+  const struct {
+    int32_t mlFlags;
+    bool mbBroken;
+  } vCases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, true}};
+  for (const auto& c : vCases) {
+    auto vFlagged = vBytes;
+    std::memcpy(&vFlagged[8], &c.mlFlags, 4);
+    bool bOk = false, bBroken = !c.mbBroken;
+    auto pMesh = ReadBytes(vFlagged, &bOk, &bBroken);
+    EXPECT_TRUE(bOk) << c.mlFlags;
+    EXPECT_EQ(bBroken, c.mbBroken) << c.mlFlags;
+    EXPECT_EQ(pMesh->GetAnimationNum(), c.mbBroken ? 0 : 1) << c.mlFlags;
+  }
+}
+
 }  // namespace
 }  // namespace vyke

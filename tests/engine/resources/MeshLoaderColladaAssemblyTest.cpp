@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
@@ -11,6 +12,8 @@
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/MeshManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationTrack.h"
 #include "engine/scene/Bone.h"
 #include "engine/scene/Node3D.h"
 #include "engine/scene/Skeleton.h"
@@ -342,6 +345,100 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
   EXPECT_EQ(pMesh->GetSubMeshName("Body")->GetModelScale(), cVector3f(2, 2, 2));
   EXPECT_EQ(log.CountContaining("Cannot find submesh"), 1);
   EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
+}
+
+// The skinned strip with its text changed: each pair of aReplace swaps its first text, which
+// must be there once, for its second.
+std::string EditedStrip(const std::string& asAsset, const std::vector<std::pair<std::string, std::string>>& avReplace) {
+  std::string sDoc = test::SkinnedStripDocument(asAsset);
+  for (const auto& [sFrom, sTo] : avReplace) {
+    const size_t lAt = sDoc.find(sFrom);
+    EXPECT_NE(lAt, std::string::npos) << sFrom;
+    if (lAt != std::string::npos) sDoc.replace(lAt, sFrom.size(), sTo);
+  }
+  return sDoc;
+}
+
+// A skin's vertices are moved by its bind shape matrix and then scaled by the unit: the strip's
+// point (x, y, 0) with the bind shape's translation (0, 0, 5) at half a metre to the unit lies at
+// (x / 2, y / 2, 2.5). Scaling first would put it at z = 5.
+TEST_F(MeshLoaderColladaAssemblyTest, ASkinIsMovedByItsBindShapeMatrixAndThenScaledByTheUnit) {
+  const tWString sDae = mFolder.Write(
+      "strip_bind.dae",
+      EditedStrip(DaeAsset("Y_UP", "<unit meter=\"0.5\"/>"),
+                  {{"<skin source=\"#strip\">",
+                    "<skin source=\"#strip\"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 5 0 0 0 1</bind_shape_matrix>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  iVertexBuffer* pBuffer = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_EQ(pBuffer->GetVertexNum(), 6);
+  for (int lRow = 0; lRow < 3; ++lRow) {
+    for (int lColumn = 0; lColumn < 2; ++lColumn) {
+      SCOPED_TRACE(std::to_string(lColumn) + " " + std::to_string(lRow));
+      EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0.5f * lColumn, 0.5f * lRow, 2.5f)));
+    }
+  }
+}
+
+// A joint named by two controllers takes the inverse bind matrix of the last: the second
+// controller binds the root at (0, 3, 0), where the first bound it at the origin.
+TEST_F(MeshLoaderColladaAssemblyTest, AJointOfSeveralControllersTakesTheLastOnesBindMatrix) {
+  const std::string sSecond =
+      "</controller><controller id=\"ctrl2\"><skin source=\"#elsewhere\">"
+      "<source id=\"j2\"><Name_array count=\"1\">root</Name_array></source>"
+      "<source id=\"m2\"><float_array count=\"16\">1 0 0 0 0 1 0 -3 0 0 1 0 0 0 0 1</float_array></source>"
+      "<source id=\"w2\"><float_array count=\"1\">1</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j2\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m2\"/></joints>"
+      "<vertex_weights count=\"1\"><input semantic=\"JOINT\" source=\"#j2\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w2\" offset=\"1\"/><vcount>1</vcount><v>0 0</v></vertex_weights>"
+      "</skin></controller></library_controllers>";
+  const tWString sDae =
+      mFolder.Write("strip_two.dae", EditedStrip(DaeAsset(), {{"</controller></library_controllers>", sSecond}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneByName("root");
+  cBone* pTip = pSkeleton->GetBoneByName("tip");
+  ASSERT_TRUE(pRoot && pTip);
+  EXPECT_EQ(pRoot->GetBindPoseMark(), 1);
+  const cVector3f vRoot = pRoot->GetLocalTransform().GetTranslation();
+  const cVector3f vTip = pTip->GetWorldTransform().GetTranslation();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(vRoot[k], (cVector3f(0, 3, 0))[k], 1e-5f);
+    // The tip keeps its one bind matrix, at (0, 1, 0) of the world.
+    EXPECT_NEAR(vTip[k], (cVector3f(0, 1, 0))[k], 1e-5f);
+  }
+}
+
+// In a skinned Z-up document at a hundredth of a metre the keys' translations are turned into
+// the engine's axes and scaled: the tip, keyed from its pose (0, 1, 0) to (0, 3, 0) of the
+// document, moves by (0, 2, 0) there, which is (-0, 2, 0) -> (0, 0, 2) in the engine, times 0.01.
+TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurnedAndScaled) {
+  const std::string sMove =
+      "<animation id=\"lift\"><source id=\"lt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"lv\"><float_array count=\"6\">0 1 0 0 3 0</float_array></source><sampler id=\"ls\">"
+      "<input semantic=\"INPUT\" source=\"#lt\"/><input semantic=\"OUTPUT\" source=\"#lv\"/></sampler>"
+      "<channel source=\"#ls\" target=\"tip/t\"/></animation></library_animations>";
+  const tWString sDae = mFolder.Write(
+      "strip_keys.dae", EditedStrip(DaeAsset("Z_UP", "<unit meter=\"0.01\"/>"),
+                                    {{"<translate>0 1 0</translate>", "<translate sid=\"t\">0 1 0</translate>"},
+                                     {"</animation></library_animations>", "</animation>" + sMove}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  cAnimationTrack* pTrack = pMesh->GetAnimation(0)->GetTrackByName("tip");
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  const cVector3f vFirst = pTrack->GetKeyFrame(0)->mvTrans, vLast = pTrack->GetKeyFrame(1)->mvTrans;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(vFirst[k], 0, 1e-6f);
+    EXPECT_NEAR(vLast[k], (cVector3f(0, 0, 0.02f))[k], 1e-6f);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/resources/MeshLoaderCollada.h"
 #include "engine/resources/XmlDocumentTiny.h"
@@ -1255,6 +1258,130 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.r, 0);
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mDiffuseColor.a, 1);
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 0);
+}
+
+// The older layout names each library by its "type" attribute, compared as written: every type
+// reaches its reader as its "library_..." element does, and a type in lower case reaches none.
+TEST_F(ColladaDocumentTest, EveryOlderLayoutLibraryTypeReachesItsReaderAndTypesAreCaseSensitive) {
+  const std::string sAnimation =
+      "<animation id=\"move\"><channel source=\"#s\" target=\"box/trans\"/></animation>";
+  const struct {
+    const char* msType;
+    std::string msContent;
+  } vCases[] = {
+      {"IMAGE", "<image id=\"i\"><init_from>a.png</init_from></image>"},
+      {"TEXTURE", "<effect id=\"t\"/>"},
+      {"MATERIAL", "<material id=\"m\"><instance_effect url=\"#t\"/></material>"},
+      {"GEOMETRY", test::DaeCubeGeometry("cube")},
+      {"ANIMATION", sAnimation},
+      {"CONTROLLER", "<controller id=\"c\"><morph/></controller>"},
+  };
+  const auto Sizes = [&]() {
+    return std::vector<size_t>{mSet->mvImages.size(),     mSet->mvTextures.size(),   mSet->mvMaterials.size(),
+                               mSet->mvGeometries.size(), mSet->mvAnimations.size(), mSet->mvControllers.size()};
+  };
+  for (size_t i = 0; i < std::size(vCases); ++i) {
+    const auto& c = vCases[i];
+    SCOPED_TRACE(c.msType);
+    std::vector<size_t> vExpected(std::size(vCases), 0);
+    vExpected[i] = 1;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library type=\"" + std::string(c.msType) + "\">" + c.msContent +
+                                                  "</library>")));
+    EXPECT_EQ(Sizes(), vExpected);
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library type=\"" + cString::ToLowerCase(c.msType) + "\">" +
+                                                  c.msContent + "</library>")));
+    EXPECT_EQ(Sizes(), std::vector<size_t>(std::size(vCases), 0));
+  }
+}
+
+// The axis conversion turns (x, y, z) into (-x, z, y) only while the last document read is Z-up.
+TEST_F(ColladaDocumentTest, TheAxisConversionTurnsZUpVectorsOnly) {
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Z_UP"), "")));
+  ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), -1, 3, 2);
+  ExpectVec(mLoader.ConvertAxis(cVector3f(0, 0, 1)), 0, 1, 0);
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Y_UP"), "")));
+  ExpectVec(mLoader.ConvertAxis(cVector3f(1, 2, 3)), 1, 2, 3);
+}
+
+// The lines of a document without its asset and of a file that is not XML, word for word.
+TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument("", "")));
+  EXPECT_EQ(log.Count("ERROR: Couldn't find asset element!\n"), 1);
+  const tWString sBad = mFolder.Write("bad.dae", "<COLLADA><asset>");
+  EXPECT_FALSE(mLoader.ParseDocument(sBad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(log.Count("ERROR: Couldn't load Collada XML file '" + cString::To8Char(sBad) + "'!\n"), 1);
+}
+
+// Welding answers the vertices removed over every record and leaves a record without vertices
+// as it was.
+TEST_F(ColladaDocumentTest, WeldingCountsTheVerticesRemovedOverEveryRecord) {
+  cColladaGeometry pair;
+  pair.mvVertexVec.resize(2);
+  pair.mvIndexVec = {0, 1, 1};
+  cColladaGeometry empty;
+  empty.mvIndexVec = {0, 1, 2};
+  std::vector<cColladaGeometry> vGeoms{pair, empty, pair};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 2);
+  EXPECT_EQ(vGeoms[0].mvVertexVec.size(), 1u);
+  EXPECT_EQ(vGeoms[0].mvIndexVec, (tUIntVec{0, 0, 0}));
+  EXPECT_TRUE(vGeoms[1].mvVertexMap.empty());
+  EXPECT_EQ(vGeoms[1].mvIndexVec, (tUIntVec{0, 1, 2}));
+  EXPECT_EQ(vGeoms[2].mvVertexVec.size(), 1u);
+}
+
+// The influences take the joint and the weight at their own offsets within each pair, a later
+// "joints" input of a semantic replaces an earlier one, and a bind shape matrix of fewer than 16
+// numbers leaves the identity.
+TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatricesFollowTheirRules) {
+  const std::string sSources =
+      "<source id=\"old\"><Name_array count=\"1\">stale</Name_array></source>"
+      "<source id=\"j\"><Name_array count=\"2\">a b</Name_array></source>"
+      "<source id=\"w\"><float_array count=\"2\">0.25 0.75</float_array></source>";
+  const std::string sJoints =
+      "<joints><input semantic=\"JOINT\" source=\"#old\"/><input semantic=\"JOINT\" source=\"#j\"/></joints>";
+  const std::string sWeights =
+      "<vertex_weights><input semantic=\"WEIGHT\" source=\"#w\" offset=\"0\"/>"
+      "<input semantic=\"JOINT\" offset=\"1\"/><vcount>2</vcount><v>1 0 0 1</v></vertex_weights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
+                                            "<bind_shape_matrix>1 2 3</bind_shape_matrix>" +
+                                                sSources + sJoints + sWeights +
+                                                "</skin></controller></library_controllers>")));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  EXPECT_EQ(ctrl.m_mtxBindShape, cMatrixf_Identity);
+  EXPECT_EQ(log.CountContaining("No bind matrix"), 0);
+  EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a", "b"}));
+  ASSERT_EQ(ctrl.mvPairs.size(), 1u);
+  ASSERT_EQ(ctrl.mvPairs[0].size(), 2u);
+  // Pairs "1 0" and "0 1": the weight first, then the joint.
+  EXPECT_EQ(ctrl.mvPairs[0][0].mlJoint, 0);
+  EXPECT_EQ(ctrl.mvPairs[0][0].mlWeight, 1);
+  EXPECT_EQ(ctrl.mvPairs[0][1].mlJoint, 1);
+  EXPECT_EQ(ctrl.mvPairs[0][1].mlWeight, 0);
+}
+
+// An input of "vertices" whose source names no array is passed over: the normals the triangles
+// name stay, and the geometry reads as if the input were not there.
+TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
+  const std::string sGeom =
+      "<geometry id=\"g\"><mesh>" + DaeSource("p", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("n", "0 1 0", 1, 3) +
+      DaeSource("t", "0 0", 1, 2) +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/><input semantic=\"NORMAL\" source=\"#missing\"/>"
+      "</vertices><triangles><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#t\" offset=\"2\"/>"
+      "<p>0 0 0 1 0 0 2 0 0</p></triangles></mesh></geometry>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 1u);
+  const cColladaGeometry& geom = mSet->mvGeometries[0];
+  EXPECT_EQ(geom.mlNormArrayIdx, 1);
+  EXPECT_EQ(geom.mlNormOffset, 1);
+  for (const cColladaVtxArray& array : geom.mvArrays) EXPECT_FALSE(array.mbIsInVertex) << array.msId;
+  ASSERT_EQ(geom.mvVertexVec.size(), 3u);
+  ExpectVec(geom.mvVertexVec[1].norm, 0, 1, 0);
+  EXPECT_EQ(log.CountContaining("No normals"), 0);
 }
 
 }  // namespace

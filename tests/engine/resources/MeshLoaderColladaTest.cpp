@@ -1293,6 +1293,10 @@ TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshes
     std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
     ASSERT_NE(pMesh, nullptr);
     for (const std::string& sLine : c.mvLines) EXPECT_EQ(log.CountContaining(sLine), 1) << sLine;
+    // Whole lines: the geometry without a node is an error, the collider without its sub-mesh a
+    // plain line.
+    EXPECT_EQ(log.Count("ERROR: No node with geometry id 'orphan'\n"), 1);
+    EXPECT_EQ(log.Count("Sub mesh 'Nowhere' for collider was not found!\n"), 1);
     ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
     EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Body");
     EXPECT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 0);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <memory>
 
 #include "engine/graphics/Mesh.h"
@@ -454,6 +456,67 @@ TEST(SubMeshVertexBuffer, SharedBufferIsDeletedWithItsLastSubMesh) {
   pC->SetVertexBuffer(pOwn, 0, -1);
   pC.reset();
   EXPECT_EQ(lDeleted, 2);
+}
+
+// A tangent that is not a number has no direction either: the whole load refuses the mesh with
+// the vertex named, the data load keeps it. The file is patched by hand, since the writer turns a
+// value that is not a number into 0.
+TEST_F(MeshLoaderMSHTest, ATangentThatIsNotANumberMakesTheMeshBroken) {
+  auto pMade = MakeMesh(cMeshSpec{});
+  const float fMarker = 7.25f;
+  cTestVertexBuffer* pVtx = static_cast<cTestVertexBuffer*>(pMade->GetSubMesh(0)->GetVertexBuffer());
+  pVtx->mvElements[eVertexBufferElement_Tangent].mvFloats[4] = fMarker;  // vertex 1's x
+  const tWString sPath = mFolder.Path("nan.msh");
+  ASSERT_TRUE(mLoader.SaveMesh(pMade.get(), sPath));
+  {
+    std::fstream file(cSystem::ToSystemPath(sPath), std::ios::in | std::ios::out | std::ios::binary);
+    std::string sBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t lAt = sBytes.find(std::string(reinterpret_cast<const char*>(&fMarker), 4));
+    ASSERT_NE(lAt, std::string::npos);
+    ASSERT_EQ(sBytes.find(std::string(reinterpret_cast<const char*>(&fMarker), 4), lAt + 1), std::string::npos);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    file.clear();
+    file.seekp(static_cast<std::streamoff>(lAt));
+    file.write(reinterpret_cast<const char*>(&fNaN), 4);
+  }
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadMesh(sPath, 0), nullptr);
+  EXPECT_EQ(capture.Count("ERROR: Mesh '" + cString::To8Char(sPath) + "' is broken. Invalid tangent at vertex 1\n"), 1);
+  cMesh shell("s", sPath, nullptr, nullptr);
+  EXPECT_TRUE(mLoader.LoadMeshData(sPath, &shell, 0));
+  EXPECT_EQ(shell.GetSubMeshNum(), 1);
+}
+
+// The shells for streaming are named as the whole loads name them and never open the file.
+TEST_F(MeshLoaderMSHTest, StreamingShellsAreNamedAfterTheirFileWhichIsNotOpened) {
+  const tWString sMesh = mFolder.Path("later/rock.msh");
+  const tWString sAnim = mFolder.Path("later/walk.anm");
+  test::cLogCapture capture;
+  std::unique_ptr<cMesh> pMesh(mLoader.CreateMeshForStreaming(sMesh));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetName(), "rock.msh");
+  EXPECT_EQ(pMesh->GetFullPath(), sMesh);
+  EXPECT_TRUE(pMesh->IsCreatedForStreaming());
+  std::unique_ptr<cAnimation> pAnim(mLoader.CreateAnimationForStreaming(sAnim));
+  ASSERT_NE(pAnim, nullptr);
+  EXPECT_EQ(pAnim->GetName(), cString::To8Char(sAnim));
+  EXPECT_EQ(pAnim->GetFullPath(), sAnim);
+  EXPECT_EQ(pAnim->GetAnimationName(), "walk.anm");
+  EXPECT_TRUE(pAnim->IsStreamingPending());
+  EXPECT_TRUE(capture.Lines().empty());
+}
+
+// A file without the magic number is refused by both animation loads with the header line.
+TEST_F(MeshLoaderMSHTest, AnAnimationFileWithoutTheMagicNumberIsRefusedByBothLoads) {
+  const tWString sPath = mFolder.Write("text.anm", "not an animation at all");
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadAnimation(sPath, nullptr), nullptr);
+  cAnimation target("t", u"", "t");
+  EXPECT_FALSE(mLoader.LoadAnimationData(sPath, &target, kMeshLoadFlag_StreamData));
+  EXPECT_EQ(capture.Count("ERROR: File '" + cString::To8Char(sPath) +
+                          "' does not have right MSH magic number! Invalid header!\n"),
+            2);
+  EXPECT_EQ(capture.CountContaining("version"), 0);
 }
 
 }  // namespace
