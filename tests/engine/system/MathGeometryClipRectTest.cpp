@@ -267,6 +267,14 @@ TEST_F(ClipRectTest, SphereRectFollowsTheAspectAndAGivenTangent) {
                cRect2l(379, 269, 42, 62));
   ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -10), 1, mFrustum, kScreen, true, 0.5f),
                cRect2l(359, 239, 82, 122));
+  // A negative tangent is no tangent: the frustum's own is used, as for 0.
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -10), 1, mFrustum, kScreen, true, -0.5f),
+               cRect2l(379, 269, 42, 62));
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, -11), cVector3f(1, 1, -9)),
+                                                 mFrustum, -0.5f));
+  EXPECT_NEAR(vMax.x, 1.0f / 18, 1e-5f);
+  EXPECT_NEAR(vMax.y, 1.0f / 9, 1e-5f);
 }
 
 TEST_F(ClipRectTest, SphereHoldingTheEyeKeepsTheWholeScreen) {
