@@ -262,6 +262,36 @@ TEST_F(FrustumTest, NearPlaneChecksOfLightFrustumsTakeEachStep) {
   }
 }
 
+// A light turned 30° about y, placed so that its far right edge (x = 0, y = ±10) lies 0.001
+// behind the camera's near plane z = -1: nothing of it is in front, although its sphere crosses
+// the near plane and no plane of its own has all four near corners behind it (its far and right
+// planes pass through that edge, tilted both ways). The corner step alone answers false.
+// Far right corners: origin + 10·d + 10·right ± 10·up, d = (-1/2, 0, -√3/2), right = (√3/2, 0, -1/2).
+TEST_F(FrustumTest, FrustumNearPlaneCheckNeedsACornerStrictlyInFront) {
+  const float fC = std::cos(kPi / 6), fS = std::sin(kPi / 6);
+  cFrustum light;
+  SetupCamera(light, 0.5f, 10, kPi / 2, 1, cVector3f(-10 * (fC - fS), 0, 10 * (fC + fS) - 0.999f),
+              cMath::MatrixRotateY(kPi / 6));
+  ExpectVecNear(light.GetVertex(4), cVector3f(0, 10, -0.999f), 1e-4f);
+  ExpectVecNear(light.GetVertex(5), cVector3f(0, -10, -0.999f), 1e-4f);
+
+  const cPlanef& nearPlane = mFrustum.GetPlane(eFrustumPlane_Near);
+  for (int i = 0; i < 8; ++i) ASSERT_LT(cMath::PlaneToPointDist(nearPlane, light.GetVertex(i)), 0.0f) << i;
+  ASSERT_EQ(cMath::CheckPlaneSphereCollision(nearPlane, light.GetBoundingSphereCenter(), light.GetBoundingSphereRadius()),
+            eCollision_Intersect);
+  cPlanef vLightPlanes[6];
+  for (int i = 0; i < 6; ++i) vLightPlanes[i] = light.GetPlane(static_cast<eFrustumPlane>(i));
+  cVector3f vNear[4];
+  for (int i = 0; i < 4; ++i) vNear[i] = mFrustum.GetVertex(i);
+  ASSERT_NE(cMath::CollidePointsAgainstPlanes(vNear, 4, vLightPlanes, 6, 0), eCollision_Outside);
+
+  EXPECT_FALSE(mFrustum.CheckFrustumNearPlaneIntersection(light));
+  // Moved 0.002 towards -z, the edge lies in front and the check answers true.
+  SetupCamera(light, 0.5f, 10, kPi / 2, 1, cVector3f(-10 * (fC - fS), 0, 10 * (fC + fS) - 1.001f),
+              cMath::MatrixRotateY(kPi / 6));
+  EXPECT_TRUE(mFrustum.CheckFrustumNearPlaneIntersection(light));
+}
+
 TEST_F(FrustumTest, LineIntersectionGivesTheNearestCrossing) {
   cVector3f vHit(7);
   ASSERT_TRUE(mFrustum.CheckLineIntersection(cVector3f(0, 0, 5), cVector3f(0, 0, -200), vHit));
