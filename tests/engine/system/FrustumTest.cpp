@@ -543,6 +543,22 @@ TEST_F(FrustumTest, OutOfRangeIndicesGiveAZeroValue) {
   EXPECT_EQ(mFrustum.GetVertex(-1), cVector3f(0));
 }
 
+// A projection whose x row holds only a translation makes Left and Right parallel to Near and
+// Far (all four normals (0, 0, -1) or opposite): no corner can be solved, so every corner keeps
+// the value of the set-up before, and so does the box made of them.
+TEST_F(FrustumTest, CornersOfParallelPlanesKeepTheirPreviousValues) {
+  cVector3f vBefore[8];
+  for (int i = 0; i < 8; ++i) vBefore[i] = mFrustum.GetVertex(i);
+  const cMatrixf mtxFlat(0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, -2, 0, 0, -1, 0);
+  mFrustum.SetupPerspectiveProj(mtxFlat, cMatrixf(), 100, 1, kPi / 2, 1, cVector3f(0));
+  const cPlanef& left = mFrustum.GetPlane(eFrustumPlane_Left);
+  ASSERT_NEAR(std::fabs(cMath::Vector3Dot(left.GetNormal(), mFrustum.GetPlane(eFrustumPlane_Near).GetNormal())), 1.0f,
+              1e-6f);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(mFrustum.GetVertex(i), vBefore[i]) << i;
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMin(), cVector3f(-100, -100, -100), 2e-2f);
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMax(), cVector3f(100, 100, -1), 2e-2f);
+}
+
 TEST(Frustum, ObliqueNearPlaneKeepsCornersBetweenEyeAndFarPlane) {
   // A tilted clip plane through y = -2 as the near plane: it runs almost along the view, so the
   // plain three-plane corners land behind the eye and beyond the far plane.
