@@ -165,6 +165,17 @@ TEST_F(FrustumTest, BoxesAndBoundingVolumesClassify) {
   EXPECT_EQ(mFrustum.CollideBoundingVolume(nullptr), eCollision_Outside);
 }
 
+// Unlike the sphere test, the box test ignores its plane count: a box beyond the far plane is
+// outside even when only the four side planes are asked for, and one inside stays inside.
+TEST_F(FrustumTest, BoxTestUsesEveryPlaneWhateverItsCountSays) {
+  for (int lMaxPlanes : {0, 4, 10}) {
+    SCOPED_TRACE(lMaxPlanes);
+    EXPECT_EQ(mFrustum.CollideAABB(cVector3f(-1, -1, -300), cVector3f(1, 1, -200), lMaxPlanes), eCollision_Outside);
+    EXPECT_EQ(mFrustum.CollideAABB(cVector3f(-1, -1, -20), cVector3f(1, 1, -10), lMaxPlanes), eCollision_Inside);
+  }
+  EXPECT_EQ(mFrustum.CollideSphere(cVector3f(0, 0, -250), 1, 4), eCollision_Inside);
+}
+
 TEST_F(FrustumTest, FrustumSphereTestNeverAnswersInside) {
   EXPECT_EQ(mFrustum.CollideFustrumSphere(mFrustum.GetBoundingSphereCenter(), 0.01f), eCollision_Intersect);
   EXPECT_EQ(mFrustum.CollideFustrumSphere(cVector3f(0, 0, 500), 1), eCollision_Outside);
@@ -212,6 +223,73 @@ TEST_F(FrustumTest, NearPlaneChecks) {
   EXPECT_FALSE(mFrustum.CheckFrustumNearPlaneIntersection(farLight));
   EXPECT_TRUE(mFrustum.CheckPyramidNearPlaneIntersection(light));
   EXPECT_FALSE(mFrustum.CheckPyramidNearPlaneIntersection(farLight));
+}
+
+// Light frustums against the camera's near rectangle (corners (±1, ±1, -1)), one step of each
+// check deciding per row. Spheres by hand: centre = origin + view direction * (n + (f - n) / 2),
+// radius from the far half size and half the depth; the pyramid's sphere is widened by n.
+TEST_F(FrustumTest, NearPlaneChecksOfLightFrustumsTakeEachStep) {
+  const float kNarrow = 2 * std::atan(0.1f);
+  struct Case {
+    const char* msName;
+    cVector3f mvOrigin;
+    cMatrixf m_mtxRotation;
+    float mfNear, mfFar, mfFOV;
+    bool mbFrustum, mbPyramid;
+  };
+  const Case vCases[] = {
+      // From (0, 0, -5) towards +z: only the eye lies in front of the near plane (its far corners
+      // are at z = 15), and the rectangle, 4 ahead of it, is inside its sides and far plane.
+      {"OnlyTheEyeInFront", {0, 0, -5}, cMath::MatrixRotateY(kPi), 0.5f, 20, kPi / 2, true, true},
+      // From the camera's eye down -z, 6 to 10, a tenth wide: the sphere (centre z = -8, radius
+      // √6 = 2.449) lies wholly 7 in front of the near plane, which only the widened radius
+      // 8.449 reaches; the rectangle is outside its sides, but on opposite ones, and inside its far plane.
+      {"NarrowFromTheEye", {0, 0, 0}, cMatrixf(), 6, 10, kNarrow, false, true},
+      // From (0, 0, -3) towards +z, far 1.5: the rectangle is inside its sides but beyond its far
+      // plane z = -1.5. With far 5 (far plane z = 2) it is inside.
+      {"RectangleBeyondTheFarPlane", {0, 0, -3}, cMath::MatrixRotateY(kPi), 0.5f, 1.5f, kPi / 2, false, false},
+      {"RectangleInsideTheFarPlane", {0, 0, -3}, cMath::MatrixRotateY(kPi), 0.5f, 5, kPi / 2, true, true},
+      // From (10, 0, -1) towards +x: the sphere crosses the near plane and far corners lie in front,
+      // but the rectangle is behind the light's eye, behind one of its side planes.
+      {"FacingAway", {10, 0, -1}, cMath::MatrixRotateY(-kPi / 2), 0.5f, 20, kPi / 2, false, false},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cFrustum light;
+    SetupCamera(light, c.mfNear, c.mfFar, c.mfFOV, 1, c.mvOrigin, c.m_mtxRotation);
+    EXPECT_EQ(mFrustum.CheckFrustumNearPlaneIntersection(light), c.mbFrustum);
+    EXPECT_EQ(mFrustum.CheckPyramidNearPlaneIntersection(light), c.mbPyramid);
+  }
+}
+
+// A light turned 30° about y, placed so that its far right edge (x = 0, y = ±10) lies 0.001
+// behind the camera's near plane z = -1: nothing of it is in front, although its sphere crosses
+// the near plane and no plane of its own has all four near corners behind it (its far and right
+// planes pass through that edge, tilted both ways). The corner step alone answers false.
+// Far right corners: origin + 10·d + 10·right ± 10·up, d = (-1/2, 0, -√3/2), right = (√3/2, 0, -1/2).
+TEST_F(FrustumTest, FrustumNearPlaneCheckNeedsACornerStrictlyInFront) {
+  const float fC = std::cos(kPi / 6), fS = std::sin(kPi / 6);
+  cFrustum light;
+  SetupCamera(light, 0.5f, 10, kPi / 2, 1, cVector3f(-10 * (fC - fS), 0, 10 * (fC + fS) - 0.999f),
+              cMath::MatrixRotateY(kPi / 6));
+  ExpectVecNear(light.GetVertex(4), cVector3f(0, 10, -0.999f), 1e-4f);
+  ExpectVecNear(light.GetVertex(5), cVector3f(0, -10, -0.999f), 1e-4f);
+
+  const cPlanef& nearPlane = mFrustum.GetPlane(eFrustumPlane_Near);
+  for (int i = 0; i < 8; ++i) ASSERT_LT(cMath::PlaneToPointDist(nearPlane, light.GetVertex(i)), 0.0f) << i;
+  ASSERT_EQ(cMath::CheckPlaneSphereCollision(nearPlane, light.GetBoundingSphereCenter(), light.GetBoundingSphereRadius()),
+            eCollision_Intersect);
+  cPlanef vLightPlanes[6];
+  for (int i = 0; i < 6; ++i) vLightPlanes[i] = light.GetPlane(static_cast<eFrustumPlane>(i));
+  cVector3f vNear[4];
+  for (int i = 0; i < 4; ++i) vNear[i] = mFrustum.GetVertex(i);
+  ASSERT_NE(cMath::CollidePointsAgainstPlanes(vNear, 4, vLightPlanes, 6, 0), eCollision_Outside);
+
+  EXPECT_FALSE(mFrustum.CheckFrustumNearPlaneIntersection(light));
+  // Moved 0.002 towards -z, the edge lies in front and the check answers true.
+  SetupCamera(light, 0.5f, 10, kPi / 2, 1, cVector3f(-10 * (fC - fS), 0, 10 * (fC + fS) - 1.001f),
+              cMath::MatrixRotateY(kPi / 6));
+  EXPECT_TRUE(mFrustum.CheckFrustumNearPlaneIntersection(light));
 }
 
 TEST_F(FrustumTest, LineIntersectionGivesTheNearestCrossing) {
@@ -296,6 +374,37 @@ TEST_F(FrustumTest, CopyOntoAnOrthographicFrustumKeepsItsTypeButTakesThePlanes) 
     EXPECT_TRUE(a == b) << i;
   }
   ExpectVecNear(ortho.GetVertex(4), mFrustum.GetVertex(4));
+}
+
+// The copy hands over the matrices, both distances, the eye and the far-plane flag, and the
+// destination builds everything else as what it is: orthographic, with its own view size (4, 2),
+// so its sphere is the box's: centre eye - forward * (h + n) = (1, 2, 3) - (0, 0, 1) * (24 + 2),
+// radius √(2² + 1² + 24²). Its eye cube is 2n = 4 wide around the new eye.
+TEST(Frustum, CopyHandsOverDistancesEyeAndFlagAndKeepsTheDestinationsProjectionSettings) {
+  cFrustum source, ortho;
+  SetupCamera(source, 2, 50, kPi / 3, 1.5f, cVector3f(1, 2, 3), cMatrixf(), true);
+  ortho.SetupOrthoProj(cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2)), cMatrixf(), 11, 1,
+                       cVector2f(4, 2), cVector3f(0));
+  tMemberVarInfoList lstVars;
+  source.AddScriptableMemberVars(lstVars, 0);
+  source.CopyScriptableVarsTo(&ortho, lstVars, 0);
+
+  EXPECT_EQ(ortho.GetFarPlane(), 50.0f);
+  EXPECT_EQ(ortho.GetNearPlane(), 2.0f);
+  EXPECT_EQ(ortho.GetOrigin(), cVector3f(1, 2, 3));
+  EXPECT_TRUE(ortho.GetInfFarPlane());
+  EXPECT_EQ(ortho.GetPlaneNum(), 5);
+  EXPECT_EQ(ortho.GetProjectionMatrix(), source.GetProjectionMatrix());
+  EXPECT_EQ(ortho.GetViewMatrix(), source.GetViewMatrix());
+
+  EXPECT_EQ(ortho.GetProjectionType(), eProjectionType_Orthographic);
+  EXPECT_EQ(ortho.GetOrthoViewSize(), cVector2f(4, 2));
+  EXPECT_EQ(ortho.GetFOV(), 0.0f);
+  EXPECT_EQ(ortho.GetAspect(), 0.0f);
+  ExpectVecNear(ortho.GetBoundingSphereCenter(), cVector3f(1, 2, -23));
+  EXPECT_NEAR(ortho.GetBoundingSphereRadius(), std::sqrt(581.0f), 1e-3f);
+  ExpectVecNear(ortho.GetOriginBV().GetMin(), cVector3f(-1, 0, 1));
+  ExpectVecNear(ortho.GetOriginBV().GetMax(), cVector3f(3, 4, 5));
 }
 
 TEST_F(FrustumTest, SavedMembersAreTheProjectionSettings) {
@@ -432,6 +541,22 @@ TEST_F(FrustumTest, OutOfRangeIndicesGiveAZeroValue) {
   EXPECT_TRUE(mFrustum.GetPlane(static_cast<eFrustumPlane>(9)) == cPlanef());
   EXPECT_EQ(mFrustum.GetVertex(8), cVector3f(0));
   EXPECT_EQ(mFrustum.GetVertex(-1), cVector3f(0));
+}
+
+// A projection whose x row holds only a translation makes Left and Right parallel to Near and
+// Far (all four normals (0, 0, -1) or opposite): no corner can be solved, so every corner keeps
+// the value of the set-up before, and so does the box made of them.
+TEST_F(FrustumTest, CornersOfParallelPlanesKeepTheirPreviousValues) {
+  cVector3f vBefore[8];
+  for (int i = 0; i < 8; ++i) vBefore[i] = mFrustum.GetVertex(i);
+  const cMatrixf mtxFlat(0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, -2, 0, 0, -1, 0);
+  mFrustum.SetupPerspectiveProj(mtxFlat, cMatrixf(), 100, 1, kPi / 2, 1, cVector3f(0));
+  const cPlanef& left = mFrustum.GetPlane(eFrustumPlane_Left);
+  ASSERT_NEAR(std::fabs(cMath::Vector3Dot(left.GetNormal(), mFrustum.GetPlane(eFrustumPlane_Near).GetNormal())), 1.0f,
+              1e-6f);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(mFrustum.GetVertex(i), vBefore[i]) << i;
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMin(), cVector3f(-100, -100, -100), 2e-2f);
+  ExpectVecNear(mFrustum.GetBoundingVolume().GetMax(), cVector3f(100, 100, -1), 2e-2f);
 }
 
 TEST(Frustum, ObliqueNearPlaneKeepsCornersBetweenEyeAndFarPlane) {

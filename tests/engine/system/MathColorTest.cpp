@@ -24,6 +24,9 @@ TEST(MathColor, HSBToRGBCoversEverySectorAndGrey) {
       {{330, 1, 1}, {1, 0, 0.5f, 1}},   {{360, 1, 1}, {1, 0, 0, 1}},      {{200, 0, 0.5f}, {0.5f, 0.5f, 0.5f, 1}},
       {{30, 0.5f, 0.8f}, {0.8f, 0.6f, 0.4f, 1}}, {{-10, 1, 1}, {0, 0, 0, 1}}, {{400, 1, 1}, {0, 0, 0, 1}},
       {{std::nanf(""), 1, 1}, {0, 0, 0, 1}},
+      // A quarter into sectors 1 to 4, where q = 1 - f and t = f tell apart (at f = 0 or 0.5 they don't).
+      {{75, 1, 1}, {0.75f, 1, 0, 1}},    {{135, 1, 1}, {0, 1, 0.25f, 1}},  {{195, 1, 1}, {0, 0.75f, 1, 1}},
+      {{255, 1, 1}, {0.25f, 0, 1, 1}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mvHSB.ToString());

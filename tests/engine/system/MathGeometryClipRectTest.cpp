@@ -50,6 +50,8 @@ TEST(ClipRect, NormalizedRectToPixels) {
       {{0, 0, 0}, {1, 1, 0}, {400, 0, 400, 300}},
       {{-5, -7, 0}, {3, 9, 0}, {0, 0, 800, 600}},
       {{-0.5f, -1, 0}, {0.5f, 0, 0}, {200, 300, 400, 300}},
+      // Pixels are truncated, not rounded: x0 = int(1.5) = 1, y0 = int(3.75) = 3.
+      {{-0.99625f, -1, 0}, {1, 0.9875f, 0}, {1, 3, 799, 597}},
   };
   for (const Case& c : vCases) {
     SCOPED_TRACE(c.mRect.x);
@@ -136,6 +138,57 @@ TEST_F(ClipRectTest, BoxCornersNeedAWholeBox) {
   EXPECT_FALSE(cMath::GetNormalizedClipRectFromBoxCorners(vMin, vMax, nullptr, 8, mFrustum, 0));
 }
 
+// The corners are taken as given, not boxed again: a cube turned 45° about y, 10 ahead. Its
+// widest corners (±√2, ·, -10) and its nearest ones (0, ±1, -10 + √2) bound the rectangle, and
+// the aspect of 2 halves the x extent: x = ±√2 / 10 / 2, y = ±1 / (10 - √2).
+TEST_F(ClipRectTest, TurnedBoxCornersProjectAsGivenAndWidthFollowsTheAspect) {
+  Setup(2);
+  const float kC = std::sqrt(0.5f);
+  cVector3f vCorners[8];
+  for (int k = 0; k < 8; ++k) {
+    const float x = (k & 4) ? -1.0f : 1.0f, y = (k & 2) ? -1.0f : 1.0f, z = (k & 1) ? -1.0f : 1.0f;
+    vCorners[k] = cVector3f(x * kC + z * kC, y, -x * kC + z * kC - 10);
+  }
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBoxCorners(vMin, vMax, vCorners, 8, mFrustum, 0));
+  const float fX = std::sqrt(2.0f) / 10 / 2, fY = 1 / (10 - std::sqrt(2.0f));
+  EXPECT_NEAR(vMin.x, -fX, 1e-5f);
+  EXPECT_NEAR(vMax.x, fX, 1e-5f);
+  EXPECT_NEAR(vMin.y, -fY, 1e-5f);
+  EXPECT_NEAR(vMax.y, fY, 1e-5f);
+
+  // The same aspect on the volume path: the box of the first test, x halved, y as it was.
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, -11), cVector3f(1, 1, -9)),
+                                                 mFrustum, 0));
+  EXPECT_NEAR(vMax.x, 1.0f / 18, 1e-5f);
+  EXPECT_NEAR(vMax.y, 1.0f / 9, 1e-5f);
+}
+
+// Orthographic: every corner goes through the projection, those behind the eye too (no edge
+// cut); the x scale is 2 / 4 and the y scale 2 / 2. Nothing in front still answers false.
+TEST(ClipRect, OrthographicBoxProjectsCornersBehindTheEyeAlike) {
+  cFrustum frustum;
+  frustum.SetupOrthoProj(cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2)), cMatrixf(), 11, 1,
+                         cVector2f(4, 2), cVector3f(0));
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(0.5f, 0, -3), cVector3f(1.5f, 0.5f, 2)),
+                                                 frustum, 0));
+  EXPECT_NEAR(vMin.x, 0.25f, 1e-5f);
+  EXPECT_NEAR(vMax.x, 0.75f, 1e-5f);
+  EXPECT_NEAR(vMin.y, 0, 1e-5f);
+  EXPECT_NEAR(vMax.y, 0.5f, 1e-5f);
+
+  vMin = cVector3f(3);
+  vMax = cVector3f(4);
+  EXPECT_FALSE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, 1), cVector3f(1, 1, 3)), frustum,
+                                                  0));
+  EXPECT_EQ(vMin, cVector3f(3));
+  EXPECT_EQ(vMax, cVector3f(4));
+  cRect2l rect;
+  EXPECT_FALSE(cMath::GetClipRectFromBV(rect, Box(cVector3f(-1, -1, 1), cVector3f(1, 1, 3)), frustum, kScreen, 0));
+  ExpectRectEq(rect, cRect2l(0, 0, 800, 600));
+}
+
 TEST(ClipRect, OrthographicBoxUsesTheProjection) {
   cFrustum frustum;
   frustum.SetupOrthoProj(cMath::MatrixOrthographicProjection(1, 11, cVector2f(4, 2)), cMatrixf(), 11, 1,
@@ -202,6 +255,26 @@ TEST_F(ClipRectTest, SphereRectIsBoundedByTheTangentPlanes) {
     SCOPED_TRACE(c.mvCenter.x + c.mvCenter.y);
     ExpectRectEq(cMath::GetClipRectFromSphere(c.mvCenter, 1, mFrustum, kScreen, true, 0), c.mRect);
   }
+}
+
+// The half width of the near plane is th * aspect, and a given tangent replaces the frustum's
+// own. Straight ahead at 10 with radius 1 the tangents touch at ±0.100504 on the near plane
+// (n = 1). Aspect 2, own tangent 1: x at ±0.050252 gives pixels 379.9 and 420.1, y at ±0.100504
+// rows 269.85 and 330.15. Tangent 0.5: x at ±0.100504 (359.8, 440.2), y at ±0.201008 (239.7, 360.3).
+TEST_F(ClipRectTest, SphereRectFollowsTheAspectAndAGivenTangent) {
+  Setup(2);
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -10), 1, mFrustum, kScreen, true, 0),
+               cRect2l(379, 269, 42, 62));
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -10), 1, mFrustum, kScreen, true, 0.5f),
+               cRect2l(359, 239, 82, 122));
+  // A negative tangent is no tangent: the frustum's own is used, as for 0.
+  ExpectRectEq(cMath::GetClipRectFromSphere(cVector3f(0, 0, -10), 1, mFrustum, kScreen, true, -0.5f),
+               cRect2l(379, 269, 42, 62));
+  cVector3f vMin, vMax;
+  ASSERT_TRUE(cMath::GetNormalizedClipRectFromBV(vMin, vMax, Box(cVector3f(-1, -1, -11), cVector3f(1, 1, -9)),
+                                                 mFrustum, -0.5f));
+  EXPECT_NEAR(vMax.x, 1.0f / 18, 1e-5f);
+  EXPECT_NEAR(vMax.y, 1.0f / 9, 1e-5f);
 }
 
 TEST_F(ClipRectTest, SphereHoldingTheEyeKeepsTheWholeScreen) {

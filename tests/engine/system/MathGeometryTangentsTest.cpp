@@ -104,6 +104,54 @@ TEST(GenerateTangents, VerticesSplitByATextureSeamShareOneTangent) {
   EXPECT_NEAR(vOut[5 * 4 + 1], 1.0f, 1e-5f);
 }
 
+// A seam between a quad and its mirror image: the seam vertices' accumulated directions point
+// apart. They are summed only while their dot product is at least -1. With unit texture steps a
+// one-triangle corner carries a direction of length 1 and a two-triangle corner one of length 2
+// (dot -2: kept apart); with the mirrored coordinate stretched to 0..2 those lengths halve (dot
+// -0.5: summed, so both take the longer one's side). Seam pairs (1, 4) and (2, 7); vertices 1
+// and 7 lie in one triangle of their quad, 2 and 4 in both.
+TEST(GenerateTangents, SeamAcrossAMirrorMergesOnlyWhileTheDirectionsDoNotOpposeTooMuch) {
+  struct Case {
+    const char* msName;
+    void (*mpFirst)(float, float, float&, float&);
+    void (*mpSecond)(float, float, float&, float&);
+    // Tangent x and w at vertices 1, 4, 2 and 7 (the tangents lie along ±x).
+    float mvTangentX[4], mvW[4];
+  };
+  const Case vCases[] = {
+      // tan1: (1, 0, 0) and (-2, 0, 0) at (1, 4), (2, 0, 0) and (-1, 0, 0) at (2, 7): kept apart.
+      {"MirroredUKeptApart", [](float x, float y, float& u, float& v) { u = x, v = y; },
+       [](float x, float y, float& u, float& v) { u = 1 - x, v = y; }, {1, -1, 1, -1}, {1, -1, 1, -1}},
+      // tan1: (0.5, 0, 0) and (-1, 0, 0) at (1, 4), (1, 0, 0) and (-0.5, 0, 0) at (2, 7): summed.
+      {"MirroredUMerged", [](float x, float y, float& u, float& v) { u = 2 * x, v = y; },
+       [](float x, float y, float& u, float& v) { u = 2 - 2 * x, v = y; }, {-1, -1, 1, 1}, {-1, -1, 1, 1}},
+      // tan1 merges (same u); tan2: (0, 1, 0) and (0, -2, 0) at (1, 4): kept apart, so the
+      // handedness stays each quad's own.
+      {"MirroredVKeptApart", [](float x, float y, float& u, float& v) { u = x, v = y; },
+       [](float x, float y, float& u, float& v) { u = x, v = 1 - y; }, {1, 1, 1, 1}, {1, -1, 1, -1}},
+      // tan2: (0, 0.5, 0) and (0, -1, 0) at (1, 4), (0, 1, 0) and (0, -0.5, 0) at (2, 7): summed.
+      {"MirroredVMerged", [](float x, float y, float& u, float& v) { u = x, v = 2 * y; },
+       [](float x, float y, float& u, float& v) { u = x, v = 2 - 2 * y; }, {1, 1, 1, 1}, {-1, -1, 1, 1}},
+  };
+  for (const Case& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    QuadMesh mesh;
+    mesh.AddQuad(0, c.mpFirst);
+    mesh.AddQuad(1, c.mpSecond);
+    std::vector<float> vOut;
+    ASSERT_TRUE(mesh.Generate(vOut));
+    const int vVertices[4] = {1, 4, 2, 7};
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(vVertices[i]);
+      const float* pT = &vOut[static_cast<size_t>(vVertices[i]) * 4];
+      EXPECT_NEAR(pT[0], c.mvTangentX[i], 1e-5f);
+      EXPECT_NEAR(pT[1], 0.0f, 1e-5f);
+      EXPECT_NEAR(pT[2], 0.0f, 1e-5f);
+      EXPECT_EQ(pT[3], c.mvW[i]);
+    }
+  }
+}
+
 TEST(GenerateTangents, DegenerateTextureCoordinatesDoNotSpoilTheMesh) {
   QuadMesh mesh;
   mesh.AddQuad(0, [](float x, float y, float& u, float& v) { u = x, v = y; });

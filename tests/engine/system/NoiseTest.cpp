@@ -290,6 +290,47 @@ TEST_F(NoiseTest, FractalSums_AddScaledOctaves) {
               1e-5f);
 }
 
+// Each octave multiplies the frequency by mfOctaveMul and the amplitude by its inverse; with the
+// absolute flag every octave's term is made positive before it is added, not the sum.
+TEST_F(NoiseTest, FractalSums_StepByTheOctaveMultiplierAndAddEachOctavesMagnitude) {
+  cFractalNoiseParams params;
+  params.mlNumOfOctaves = 3;
+  params.mfStartFrequency = 0.7f;
+  params.mfStartAmplitude = 2;
+  params.mfOctaveMul = 3;
+  const float vFreq[3] = {0.7f, 0.7f * 3, 0.7f * 3 * 3};
+  const float vAmp[3] = {2, 2 * (1.0f / 3), 2 * (1.0f / 3) * (1.0f / 3)};
+  int lMixedSigns = 0;
+  for (int i = 0; i < 40; ++i) {
+    const float fX = static_cast<float>(i) * 0.613f - 11.0f;
+    SCOPED_TRACE(fX);
+    const cVector3f vPos(fX, 0.37f * fX + 1.3f, 2.1f - fX);
+    float fSum1D = 0, fAbs1D = 0, fSum3D = 0, fAbsCubic = 0;
+    bool bNegative = false, bPositive = false;
+    for (int k = 0; k < 3; ++k) {
+      const float fTerm1D = gen().GetNoisePerlin1D(fX * vFreq[k]) * vAmp[k];
+      fSum1D += fTerm1D;
+      fAbs1D += std::fabs(fTerm1D);
+      bNegative = bNegative || fTerm1D < 0;
+      bPositive = bPositive || fTerm1D > 0;
+      fSum3D += gen().GetNoisePerlin3D(vPos * vFreq[k]) * vAmp[k];
+      fAbsCubic += std::fabs(gen().GetNoiseCubic1D(fX * vFreq[k]) * vAmp[k]);
+    }
+    if (bNegative && bPositive) ++lMixedSigns;
+
+    params.mbUseAbsResult = false;
+    params.mNoiseType = eNoiseType_Perlin;
+    EXPECT_NEAR(gen().FractalNoise1D(fX, params), fSum1D, 1e-5f);
+    EXPECT_NEAR(gen().FractalNoise3D(vPos, params), fSum3D, 1e-5f);
+    params.mbUseAbsResult = true;
+    EXPECT_NEAR(gen().FractalNoise1D(fX, params), fAbs1D, 1e-5f);
+    params.mNoiseType = eNoiseType_Cubic;
+    EXPECT_NEAR(gen().FractalNoise1D(fX, params), fAbsCubic, 1e-5f);
+  }
+  // Octaves of both signs met somewhere, where the sum of magnitudes and the magnitude of the sum part.
+  EXPECT_GT(lMixedSigns, 0);
+}
+
 TEST_F(NoiseTest, FractalSums_HonourTypeAndAbsoluteFlag) {
   cFractalNoiseParams params;
   params.mNoiseType = eNoiseType_Cosine;
