@@ -25,7 +25,7 @@ class cFakeShader : public iGpuShader {
   void Unload() override {}
   void Destroy() override {}
   bool UsesSamplerList() override { return mbUsesSamplerList; }
-  bool UsesSymbolLists() override { return false; }
+  bool UsesSymbolLists() override { return mbUsesSymbolLists; }
   bool CreateFromFile(const tWString&, const tString&, bool) override { return false; }
   // Text holding "BROKEN" does not compile.
   bool CreateFromString(const char* apText, const tString&, bool) override {
@@ -34,6 +34,7 @@ class cFakeShader : public iGpuShader {
   }
   tString msText;
   bool mbUsesSamplerList = true;
+  bool mbUsesSymbolLists = false;
 
  private:
   int* mpLiveCount;
@@ -121,12 +122,15 @@ class cFakeShaderDevice : public cRecordingLowLevelGraphics {
     ++mlShadersCreated;
     auto* pShader = new cFakeShader(asName, aType, &mlLiveShaders);
     pShader->mbUsesSamplerList = mbShadersUseSamplerList;
+    pShader->mbUsesSymbolLists = mbShadersUseSymbolLists;
     return pShader;
   }
   iGpuShaderParser* CreateGpuShaderParser() override { return new cPassThroughParser(this); }
 
   // What the shaders it makes answer when asked whether they take a sampler list.
   bool mbShadersUseSamplerList = true;
+  // And whether they take the parser's two binding lists (the GL shaders take none).
+  bool mbShadersUseSymbolLists = false;
   int mlShadersCreated = 0;
   int mlLiveShaders = 0;
   int mlLivePrograms = 0;

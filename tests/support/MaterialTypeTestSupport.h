@@ -12,6 +12,7 @@
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderFunctions.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
@@ -29,6 +30,20 @@ inline std::unique_ptr<cMaterial> LoadedMaterial(iMaterialType& aType, const tSt
   cResourceVarsObject vars = aVars;
   aType.LoadVariables(pMat.get(), &vars);
   return pMat;
+}
+
+// Flags as "name:stage mask/value" in bit order, to compare a defined set with the table it should
+// have been handed.
+inline tString DescribeFlags(const cProgramComboFlag* apFlags, size_t alCount) {
+  tString sOut;
+  for (size_t i = 0; i < alCount; ++i) {
+    sOut += (i > 0 ? " " : "") + apFlags[i].msName + ":" + std::to_string(apFlags[i].mlStageMask) + "/" +
+            std::to_string(apFlags[i].mlValue);
+  }
+  return sOut;
+}
+inline tString DescribeFlags(const cProgramComboSet* apSet) {
+  return apSet ? DescribeFlags(apSet->mvFlags.data(), apSet->mvFlags.size()) : tString("no set");
 }
 
 class cFlagProgram : public cFakeProgram {

@@ -97,8 +97,53 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
       {"x = cTexture2D", "x = cTexture2D"},
       {"x = cTexture2DArray", "x = cTexture2DArray"},
       {"x = cTexture2DArrayCmp", "x = T42"},
+      // Without a balanced closing parenthesis the call is no call: the keyword goes, the rest stays.
+      {"sample(a, (b);", "(a, (b);"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
+}
+
+// Every entry of the keyword table with its id: the type and keyword words become the back end's
+// name of their id, the functions its template of their id when called with their argument count.
+TEST(GpuShaderParserTest, KeywordTable_EveryEntryHasItsIdAndArgumentCount) {
+  const char* const vTypes[] = {
+      "uniform", "cBuffer", "cVector2f", "cVector3f", "cVector4f", "cVector2l", "cVector3l", "cVector4l",
+      "cVector2u", "cVector3u", "cVector4u", "cVector2b", "cVector3b", "cVector4b", "cMatrixf", "cMatrix2f",
+      "cMatrix3f", "cMatrix4f", "cMatrix2x2f", "cMatrix2x3f", "cMatrix2x4f", "cMatrix3x2f", "cMatrix3x3f",
+      "cMatrix3x4f", "cMatrix4x2f", "cMatrix4x3f", "cMatrix4x4f", "cTexture1D", "cTexture2D", "cTexture3D",
+      "cTextureCube", "cTexture1DArray", "cTexture2DArray", "cTextureCubeArray", "cTextureBuffer", "cTexture2DMS",
+      "cTexture2DMSArray", "cTexture1DCmp", "cTexture2DCmp", "cTextureCubeCmp", "cTexture1DArrayCmp",
+      "cTexture2DArrayCmp", "cTextureCubeArrayCmp"};
+  ASSERT_EQ(std::size(vTypes), 43u);
+  for (size_t i = 0; i < std::size(vTypes); ++i)
+    EXPECT_EQ(Translate(tString(vTypes[i]) + " x;"), "T" + std::to_string(i + 1) + " x;") << vTypes[i];
+  // "void main" is id 0: it goes to the main-function translation.
+  EXPECT_EQ(Translate("void main()"), "MAIN1");
+
+  struct cFunction {
+    const char* msName;
+    int mlArgs;
+  };
+  const cFunction vFunctions[] = {
+      {"sample", 2},     {"sample", 3},     {"sampleGather", 2}, {"sampleGather", 3}, {"sampleGrad", 4},
+      {"sampleGrad", 5}, {"sampleLod", 3},  {"sampleLod", 4},    {"sampleCmp", 3},    {"sampleCmp", 4},
+      {"load", 2},       {"load", 3},       {"getTextureSize", 2}, {"getTextureLod", 2}, {"getTextureLevelCount", 1},
+      {"lerp", 3},       {"mix", 3},        {"mul", 2},          {"fract", 1},        {"frac", 1},
+      {"rsqrt", 1},      {"inversesqrt", 1}, {"mod", 2},         {"fmod", 2},         {"ddx", 1},
+      {"ddy", 1},        {"dFdx", 1},       {"dFdy", 1}};
+  ASSERT_EQ(std::size(vFunctions), 28u);
+  const char* const vArgs[] = {"p", "q", "r", "s", "t"};
+  for (size_t i = 0; i < std::size(vFunctions); ++i) {
+    const cFunction& f = vFunctions[i];
+    tString sCall = tString(f.msName) + "(";
+    tString sFilled = "F" + std::to_string(i) + "[";
+    for (int a = 0; a < f.mlArgs; ++a) sCall += tString(a > 0 ? ", " : "") + vArgs[a];
+    for (int a = 0; a < 3; ++a) sFilled += tString(a > 0 ? "|" : "") + (a < f.mlArgs ? vArgs[a] : "");
+    EXPECT_EQ(Translate(sCall + ");"), sFilled + "];") << sCall;
+    // One argument more than any entry of the name takes: the call has no template.
+    tString sLonger = tString(f.msName) + "(p, q, r, s, t, u)";
+    EXPECT_EQ(Translate(sLonger), "(p, q, r, s, t, u)") << sLonger;
+  }
 }
 
 TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
@@ -112,6 +157,11 @@ TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
   // One line end of either kind is passed; a second carriage return ends the scan like a line feed.
   EXPECT_EQ(Translate("[domain quad]\r\nvoid main()", eGpuShaderType_TessControl), "MAIN3[domain=quad]");
   EXPECT_EQ(Translate("[domain quad]\r\r void main()", eGpuShaderType_TessControl), "[domain quad]\r\r MAIN3");
+  // Only tessellation stages read attributes; the others leave the lines above main as they are.
+  EXPECT_EQ(Translate("[domain quad]\nvoid main()", eGpuShaderType_Fragment), "[domain quad]\nMAIN1");
+  EXPECT_EQ(Translate("[domain quad]\nvoid main()", eGpuShaderType_Vertex), "[domain quad]\nMAIN0");
+  // A line feed separates parameters like a comma.
+  EXPECT_EQ(Translate("void main(in float a\n  out float b)"), "MAIN1(2 a  1x1 0)(3 b  1x1 0)");
 }
 
 TEST(GpuShaderParserTest, Main_KeepsOnlyParametersOfKnownQualifiersAndTypes) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
@@ -238,6 +240,7 @@ TEST(DecalDataTest, TheOneSetTakesItsDefinesWithoutTheColourSpace) {
   EXPECT_EQ(pSet->msVtxShader, "deferred_base_vtx.vksl");
   EXPECT_EQ(pSet->msFragShader, "deferred_gbuffer_decal_frag.vksl");
   EXPECT_EQ(pSet->mvFlags.size(), 11u);
+  EXPECT_EQ(test::DescribeFlags(pSet), test::DescribeFlags(gvDecalDiffuseFlags, std::size(gvDecalDiffuseFlags)));
   std::set<tString> names;
   for (const auto& define : pSet->mvDefines) names.insert(define.first);
   // The device reports no shader model 3, so the simple parallax.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
@@ -354,11 +356,14 @@ TEST(ProjectedUVDataTest, TheDepthAndSurfaceSetsTakeTheirDefines) {
   EXPECT_EQ(pZ->msVtxShader, "deferred_projected_uv_vtx.vksl");
   EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
   EXPECT_EQ(pZ->mvFlags.size(), 5u);
+  EXPECT_EQ(test::DescribeFlags(pZ), test::DescribeFlags(gvProjectedUVZFlags, std::size(gvProjectedUVZFlags)));
   EXPECT_EQ(Names(pZ), (std::set<tString>{"MaterialType_ProjectedUV", "UseTextureBuffer"}));
   const cProgramComboSet* pSurface = type.GetProgramComboManager()->GetProgramSet(2);
   EXPECT_EQ(pSurface->msName, "Diffuse");
   EXPECT_EQ(pSurface->msFragShader, "deferred_projected_uv_frag.vksl");
   EXPECT_EQ(pSurface->mvFlags.size(), 18u);
+  EXPECT_EQ(test::DescribeFlags(pSurface),
+            test::DescribeFlags(gvProjectedUVDiffuseFlags, std::size(gvProjectedUVDiffuseFlags)));
   EXPECT_EQ(Names(pSurface), (std::set<tString>{"UseLinearDepth", "UseUv", "UseColor", "UseColorMul", "UseNormals",
                                                 "UseTextureBuffer", "MaterialType_ProjectedUV",
                                                 "ParallaxMethod_Simple"}));

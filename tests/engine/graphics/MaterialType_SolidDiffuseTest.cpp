@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
@@ -536,6 +538,7 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
     EXPECT_EQ(pZ->msVtxShader, "deferred_base_vtx.vksl");
     EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
     EXPECT_EQ(pZ->mvFlags.size(), 14u);
+    EXPECT_EQ(test::DescribeFlags(pZ), test::DescribeFlags(gvSolidZFlags, std::size(gvSolidZFlags)));
     for (const char* sDefine : {"UseExtendedArgs", "MaterialType_SolidDiffuse", "UseTextureBuffer"})
       EXPECT_TRUE(HasDefine(pZ, sDefine)) << sDefine;
     EXPECT_TRUE(pSecond->GetProgramSet(0)->msName.empty());
@@ -546,6 +549,12 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
       EXPECT_EQ(pGBuffer->msFragShader, "deferred_gbuffer_solid_frag.vksl");
       EXPECT_EQ(pIllum->msFragShader, "deferred_illumination_solid_frag.vksl");
       EXPECT_EQ(pGBuffer->mvFlags.size(), 23u);
+      // Both sets are defined from the one table; only their fragment files differ.
+      EXPECT_EQ(test::DescribeFlags(pGBuffer), test::DescribeFlags(gvSolidDiffuseFlags, std::size(gvSolidDiffuseFlags)));
+      EXPECT_EQ(test::DescribeFlags(pIllum), test::DescribeFlags(gvSolidDiffuseFlags, std::size(gvSolidDiffuseFlags)));
+      EXPECT_EQ(pIllum->msName, "Diffuse");
+      EXPECT_EQ(pIllum->msVtxShader, "deferred_base_vtx.vksl");
+      EXPECT_EQ(pGBuffer->msVtxShader, "deferred_base_vtx.vksl");
       for (const char* sDefine : {"UseLinearDepth", "UseNormals", "UseColorMul", "ParallaxMethod_Relief"})
         EXPECT_TRUE(HasDefine(pGBuffer, sDefine)) << sDefine;
       EXPECT_FALSE(HasDefine(pGBuffer, "UseFourForceFields"));

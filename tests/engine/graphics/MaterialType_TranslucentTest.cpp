@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
@@ -631,12 +633,16 @@ TEST(TranslucentDataTest, EveryManagerDefinesItsDepthAndBlendSets) {
     EXPECT_EQ(pZ->msVtxShader, "deferred_base_vtx.vksl");
     EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
     EXPECT_EQ(pZ->mvFlags.size(), 7u);
+    EXPECT_EQ(test::DescribeFlags(pZ), test::DescribeFlags(gvTranslucentZFlags, std::size(gvTranslucentZFlags)));
     EXPECT_TRUE(HasDefine(pZ, "MaterialType_Translucent"));
     EXPECT_FALSE(HasDefine(pZ, "UseTextureBuffer"));
     const cProgramComboSet* pBlend = pManager->GetProgramSet(2);
     EXPECT_EQ(pBlend->msName, "Diffuse");
     EXPECT_EQ(pBlend->msFragShader, "deferred_transparent_frag.vksl");
     EXPECT_EQ(pBlend->mvFlags.size(), 33u);
+    EXPECT_EQ(test::DescribeFlags(pBlend),
+              test::DescribeFlags(gvTranslucentDiffuseFlags, std::size(gvTranslucentDiffuseFlags)));
+    EXPECT_EQ(pBlend->msVtxShader, "deferred_base_vtx.vksl");
     for (const char* sDefine : {"MaterialType_Translucent", "UseTextureBuffer", "UseColor", "UseColorMul",
                                 "IsTransperantMaterial", "UseExtendedArgs"})
       EXPECT_TRUE(HasDefine(pBlend, sDefine)) << k << " " << sDefine;

@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/PrepParserVarContainer.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/RenderSettings.h"
@@ -427,12 +428,14 @@ TEST(WaterDataTest, TheDepthSetHasNoDefinesAndTheSurfaceSetItsThree) {
   EXPECT_EQ(pZ->msVtxShader, "water_surface_vtx.vksl");
   EXPECT_EQ(pZ->msFragShader, "deferred_base_frag.vksl");
   EXPECT_EQ(pZ->mvFlags.size(), 2u);
+  EXPECT_EQ(test::DescribeFlags(pZ), test::DescribeFlags(gvWaterZFlags, std::size(gvWaterZFlags)));
   EXPECT_TRUE(pZ->mvDefines.empty());
   const cProgramComboSet* pSurface = type.GetProgramComboManager()->GetProgramSet(2);
   EXPECT_EQ(pSurface->msName, "Diffuse");
   EXPECT_EQ(pSurface->msVtxShader, "water_surface_vtx.vksl");
   EXPECT_EQ(pSurface->msFragShader, "water_surface_frag.vksl");
   EXPECT_EQ(pSurface->mvFlags.size(), 10u);
+  EXPECT_EQ(test::DescribeFlags(pSurface), test::DescribeFlags(gvWaterDiffuseFlags, std::size(gvWaterDiffuseFlags)));
   for (const char* sDefine : {"UseTextureBuffer", "UseUv", "UseVertexPosition"})
     EXPECT_TRUE(HasDefine(pSurface, sDefine)) << sDefine;
   cPrepParserVarContainer colourSpace;

@@ -20,12 +20,13 @@ struct cCase {
 
 class PrepParserTest : public ::testing::Test {
  protected:
-  // Output of one parse with the caller's variables a=1, b=2 and e (empty).
+  // Output of one parse with the caller's variables a=1, b=2, e (empty) and N9=n.
   tString Run(const tString& asIn, bool abExpected = true, const tWString& asPath = tWString()) {
     cPrepParserVarContainer vars;
     vars.Add("a", "1");
     vars.Add("b", "2");
     vars.Add("e", "");
+    vars.Add("N9", "n");
     tString sOut;
     EXPECT_EQ(mParser.Parse(asIn, sOut, &vars, asPath), abExpected) << asIn;
     return sOut;
@@ -44,6 +45,16 @@ TEST_F(PrepParserTest, References_EndAtTheFirstByteThatIsNoLetterOrDigit) {
       {"x\n   @define q 1\ny$q", "x\ny1"},
       {"@a\n;", "1;"},
       {"@define v $a\n$v", "a"},
+      // A tab is a blank like a space: trimmed before the at sign, between directive words, after
+      // a reference. A carriage return ends a directive line; the line feed after it is text.
+      {"x\n\t @define q 1\ny$q", "x\ny1"},
+      {"@define\tq\t1\n$q", "1"},
+      {"@define q 1\r\n$q", "\n1"},
+      {"$a\t$b\r\n;", "12\n;"},
+      // Names hold digits and capitals; an empty reference or directive word is nothing.
+      {"$N9.", "n."},
+      {"a$ b$$c", "abc"},
+      {"@  define q 1\n$q", "1"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
 }
@@ -53,6 +64,11 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
       {"@ifdef a && zz\nY\n@endif\nN", "N"},
       {"@ifdef a || b && zz\nY\n@endif\nN", "N"},
       {"@ifdef zz || a\nY\n@endif\n", "Y\n"},
+      {"@ifdef a && b\nY\n@endif\n", "Y\n"},
+      {"@ifdef zz && a\nY\n@endif\nN", "N"},
+      {"@ifdef zz || a && b\nY\n@endif\n", "Y\n"},
+      // A chain inside an emitted block is handled with it.
+      {"@ifdef a\n@ifdef b\nAB\n@endif\nA\n@endif\n", "AB\nA\n"},
       {"@ifdef e\nY\n@endif\n", "Y\n"},
       {"@ifdef zz\nA\n@elseif b\nB\n@elseif a\nC\n@else\nD\n@endif\n", "B\n"},
       {"@ifdef zz\nA\n@else\nD\n@endif\n", "D\n"},
@@ -75,10 +91,11 @@ TEST_F(PrepParserTest, Conditions_BindLeftToRightAndTakeOneBlockOfAChain) {
 TEST_F(PrepParserTest, Variables_AreLookedUpInEnvironmentThenCallerThenSource) {
   mParser.GetEnvironmentVars()->Add("a", "env");
   EXPECT_EQ(Run("@define b def\n@define c def\n$a $b $c"), "env2def");
-  // Every parse starts without the previous one's defines.
+  // Every parse starts without the previous one's defines, and with the environment kept.
   test::cLogCapture capture;
   EXPECT_EQ(Run("$c"), "");
   EXPECT_EQ(capture.Count("WARNING: Parser warning: Variable 'c' on row 1 was not found!\n"), 1);
+  EXPECT_EQ(Run("$a"), "env");
 }
 
 TEST_F(PrepParserTest, DirectiveWordsAreKeywordsOnlyAsSpelledAndDefinesAreLeftForTheOwner) {
@@ -114,6 +131,14 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
        "ERROR: Parser failed: Could not find include file 'nothere.vksl' in path: '' at line 2!\n", 1},
       // An operator inside an emitted block is passed over too.
       {"@ifdef a\nx\n@&&\n@endif\n", true, "ERROR: Parser failed: Unexpected operator on row 3!\n", 1},
+      // Every keyword that opens no chain is named by its number; rows count CR and LF alike.
+      {"@elseif a\n", false, "ERROR: Parser failed: Keyword 3 at row 1 is not valid!\n", 1},
+      {"x\r\n@endif\n", false, "ERROR: Parser failed: Keyword 4 at row 3 is not valid!\n", 1},
+      // A condition word must be a variable: text (the empty text before an at sign) and keywords
+      // are named by their types, and a later elseif is checked even when a block was taken.
+      {"@ifdef\n@a\n", false, "ERROR: Parser failed: Invalid symbol type 0 at row 2!\n", 1},
+      {"@ifdef define\n", false, "ERROR: Parser failed: Invalid symbol type 1 at row 1!\n", 1},
+      {"@ifdef a\nA\n@elseif && b\nB\n@endif\n", false, "ERROR: Parser failed: Invalid symbol type 2 at row 3!\n", 1},
   };
   cPrepParserVarContainer vars;
   vars.Add("a", "1");
@@ -128,6 +153,14 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
       EXPECT_EQ(sOut.rfind("kept", 0), 0u) << c.msIn;  // appended to, never replaced
     }
   }
+
+  // A define that fails inside an emitted block is logged; the block goes on where it stopped.
+  test::cLogCapture capture;
+  tString sOut;
+  EXPECT_TRUE(mParser.Parse("@ifdef a\n@define q\nX\n@endif\nY", sOut, &vars, tWString()));
+  EXPECT_EQ(sOut, "X\nY");
+  EXPECT_EQ(capture.Count("ERROR: Parser failed: Keyword define at row 2 does not meet syntax: '@define var value'!\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 1u);
 }
 
 class PrepParserIncludeTest : public PrepParserTest {

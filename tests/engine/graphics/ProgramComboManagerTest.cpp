@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/LowLevelSystem.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -267,6 +271,7 @@ TEST_F(ProgramComboManagerTest, SetDefinitionsKeepEarlierDefinesAndOnlyTheFirst3
 TEST_F(ProgramComboManagerTest, DestroyAllEmptiesVariablesAndManagedListsAndDestroyShaderDropsEveryEntry) {
   mManager.AddVariable("afKey", 0, 0);
   mManager.AddVariable("afT", 9, 0);
+  mManager.AddUniformBlock("Lights", 1, 0);
   iGpuProgram* pFirst = mManager.GenerateProgram(0, 0);
   ASSERT_NE(pFirst, nullptr);
   EXPECT_EQ(static_cast<cFakeProgram*>(pFirst)->mvVariables,
@@ -282,6 +287,7 @@ TEST_F(ProgramComboManagerTest, DestroyAllEmptiesVariablesAndManagedListsAndDest
   iGpuProgram* pAgain = mManager.GenerateProgram(0, 0);
   ASSERT_NE(pAgain, nullptr);
   EXPECT_TRUE(static_cast<cFakeProgram*>(pAgain)->mvVariables.empty());
+  EXPECT_TRUE(static_cast<cFakeProgram*>(pAgain)->mvBlocks.empty());
 
   // A shader loaded twice as managed sits twice in the list: one DestroyShader takes both entries
   // and gives back one user, so DestroyAll gives back nothing more.
@@ -325,6 +331,71 @@ TEST_F(ProgramComboManagerTest, SetIndicesOutsideTheManagerAreRefusedWithALine) 
   EXPECT_EQ(pOwn->GetUserCount(), lUsers);
   mManager.DestroyShader(pOwn);
   EXPECT_EQ(pOwn->GetUserCount(), lUsers - 1);
+}
+
+// A set defined again takes the new form whole: a plain definition of a tessellated set leaves it
+// plain, and a count below the table's length copies only that many flags.
+TEST_F(ProgramComboManagerTest, ADefinitionReplacesTheFormAndCopiesOnlyTheCount) {
+  mManager.SetupTessellationProgramSet(1, "Form", "v.vksl", "c.vksl", "e.vksl", "f.vksl", kvFlags, 3, nullptr);
+  ASSERT_TRUE(mManager.GetProgramSet(1)->mbTessellation);
+  mManager.SetupProgramSet(1, "Form", "v.vksl", "f.vksl", kvFlags, 2, nullptr);
+  const cProgramComboSet* pSet = mManager.GetProgramSet(1);
+  EXPECT_FALSE(pSet->mbTessellation);
+  ASSERT_EQ(pSet->mvFlags.size(), 2u);
+  EXPECT_EQ(mManager.GetGeneratedProgramName(1, 7), "Mgr_Form_VtxFlag_FragFlag");
+  iGpuProgram* pProgram = mManager.GenerateProgram(1, 7);
+  ASSERT_NE(pProgram, nullptr);
+  EXPECT_EQ(pProgram->GetShader(eGpuShaderType_TessControl), nullptr);
+  EXPECT_EQ(Text(pProgram->GetShader(eGpuShaderType_Fragment)), "F\n+FragFlag\n");
+}
+
+// A manager's deletion destroys what it generated and manages, like DestroyAll.
+TEST_F(ProgramComboManagerTest, DeletingTheManagerGivesEverythingBack) {
+  iGpuShader* pVtx = nullptr;
+  {
+    ProgramComboManager local("Local", &mGraphics, &mResources, 1);
+    local.SetupProgramSet(0, "Set", "v.vksl", "f.vksl", kvFlags, 3, nullptr);
+    iGpuProgram* pVariant = local.GenerateProgram(0, 2);
+    ASSERT_NE(pVariant, nullptr);
+    pVtx = pVariant->GetShader(eGpuShaderType_Vertex);
+    ASSERT_NE(local.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true), nullptr);
+    EXPECT_EQ(mDevice.mlLivePrograms, 2);
+    EXPECT_EQ(pVtx->GetUserCount(), 2u);
+  }
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+}
+
+// What the log listener was handed: the line and its label mask.
+std::vector<std::pair<std::string, int>> gvLabelledLines;
+void ListenForLabels(unsigned, const tString& asText, int alLabel, int) { gvLabelledLines.emplace_back(asText, alLabel); }
+
+// Every failure the manager reports is an error under the graphics label (4).
+TEST_F(ProgramComboManagerTest, FailuresAreLoggedUnderTheGraphicsLabel) {
+  mManager.SetupProgramSet(1, "Missing", "v.vksl", "missing.vksl", kvFlags, 3, nullptr);
+  mManager.SetupProgramSet(2, "Bad", "v.vksl", "nolink_f.vksl", kvFlags, 3, nullptr);
+  gvLabelledLines.clear();
+  SetLogListener(&ListenForLabels);
+  EXPECT_EQ(mManager.GenerateProgram(1, 0), nullptr);
+  EXPECT_EQ(mManager.GenerateProgram(2, 0), nullptr);
+  EXPECT_EQ(mManager.CreateProgramFromShaders("Unlinked", "v.vksl", "nolink_f.vksl", nullptr, false), nullptr);
+  cFakeProgram stranger("Stranger", &mDevice.mlLivePrograms);
+  mManager.DestroyGeneratedProgram(0, &stranger);
+  SetLogListener(nullptr);
+
+  const char* const vLines[] = {"Could not load program manager 'Mgr' shader 'missing.vksl'\n",
+                                "Could not link program 'Mgr_Bad' in ProgramComboManager!\n",
+                                "Could not link material 'Mgr' program Unlinked!\n",
+                                "Could not find and destroy generated program: Stranger\n"};
+  for (const char* sLine : vLines) {
+    int lFound = 0;
+    for (const auto& [sText, lLabel] : gvLabelledLines) {
+      if (sText.find(sLine) == std::string::npos) continue;
+      ++lFound;
+      EXPECT_EQ(lLabel, eLogLabel_Graphics) << sLine;
+    }
+    EXPECT_EQ(lFound, 1) << sLine;
+  }
 }
 
 TEST(ProgramComboFlagTablesTest, TablesHaveTheirCountsAndEmptyClosingEntries) {

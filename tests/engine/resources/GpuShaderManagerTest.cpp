@@ -127,6 +127,42 @@ TEST_F(GpuShaderManagerTest, IncludesAndSamplerDefinesReachTheShader) {
   EXPECT_TRUE(pWithout->GetSamplerList().empty());
 }
 
+// A back end whose translation fills the two binding tables of the run, as a back end of another
+// shading language would.
+class cBindingParser : public test::cPassThroughParser {
+ public:
+  using test::cPassThroughParser::cPassThroughParser;
+  bool TranslateSource(eGpuShaderType aType, const tString& asInput, tString& asOutput, cPrepParserVarContainer* apVars,
+                       const tWString& asPath) override {
+    GetPrepParser()->GetDefinedVars()->GetSymbolMapA()["block"] = 2;
+    GetPrepParser()->GetDefinedVars()->GetSymbolMapB()["image"] = 5;
+    return cPassThroughParser::TranslateSource(aType, asInput, asOutput, apVars, asPath);
+  }
+};
+class cBindingDevice : public test::cFakeShaderDevice {
+ public:
+  iGpuShaderParser* CreateGpuShaderParser() override { return new cBindingParser(this); }
+};
+
+// The binding tables reach a compiled shader only when the shader says it takes them.
+TEST_F(GpuShaderManagerTest, BindingTablesReachOnlyShadersThatTakeThem) {
+  for (bool bTakes : {true, false}) {
+    cBindingDevice device;
+    device.mbShadersUseSymbolLists = bTakes;
+    cGpuShaderManager manager(&mSearcher, &device, nullptr, nullptr);
+    iGpuShader* pShader = manager.CreateShader("plain.vksl", eGpuShaderType_Fragment);
+    ASSERT_NE(pShader, nullptr);
+    EXPECT_EQ(pShader->GetSymbolListA().size(), bTakes ? 1u : 0u);
+    EXPECT_EQ(pShader->GetSymbolListB().size(), bTakes ? 1u : 0u);
+    if (bTakes) {
+      EXPECT_EQ(pShader->GetSymbolListA().front().msName, "block");
+      EXPECT_EQ(pShader->GetSymbolListA().front().mlValue, 2);
+      EXPECT_EQ(pShader->GetSymbolListB().front().msName, "image");
+      EXPECT_EQ(pShader->GetSymbolListB().front().mlValue, 5);
+    }
+  }
+}
+
 TEST_F(GpuShaderManagerTest, FailuresAreLoggedAndGiveNull) {
   struct cCase {
     const char* msFile;

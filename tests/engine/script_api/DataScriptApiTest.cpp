@@ -3,10 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/resources/ResourceVarsObject.h"
+#include "engine/resources/XmlDocumentTiny.h"
+#include "engine/system/BinaryBuffer.h"
 #include "engine/system/ConfigFile.h"
+#include "engine/system/LiveObject.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "engine/system/String.h"
+#include "engine/system/XmlText.h"
 #include "engine/world_loading/EntityBodyExtraData.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 #include "tests/support/LogCapture.h"
@@ -191,6 +198,200 @@ TEST_F(DataScriptApiTest, CorruptConfigurationLoadsFalseWithoutALine) {
   EXPECT_TRUE(log.Lines().empty());
   std::ifstream file(folder.Root() / "damaged.cfg", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), sDamaged);
+}
+
+// The registered declarations of each class, in registration order, as the module lists them;
+// blanks are compared loosely (the library writes a declaration back in its own spacing).
+std::string Normalised(std::string asDecl) {
+  std::string sOut;
+  for (char c : asDecl) {
+    if (c == ' ' && (sOut.empty() || sOut.back() == ' ' || sOut.back() == '=')) continue;
+    if (c == '=' && !sOut.empty() && sOut.back() == ' ') sOut.pop_back();
+    sOut += c;
+  }
+  return sOut;
+}
+std::vector<std::string> Methods(asIScriptEngine* apEngine, const char* apType) {
+  std::vector<std::string> vOut;
+  asITypeInfo* pType = apEngine->GetTypeInfoByName(apType);
+  if (pType == nullptr) return {std::string("no type ") + apType};
+  for (asUINT i = 0; i < pType->GetMethodCount(); ++i)
+    vOut.push_back(Normalised(pType->GetMethodByIndex(i, false)->GetDeclaration(false, false, true)));
+  return vOut;
+}
+std::vector<std::string> Normalised(std::vector<std::string> avDecls) {
+  for (std::string& s : avDecls) s = Normalised(s);
+  return avDecls;
+}
+
+TEST_F(DataScriptApiTest, EveryClassHasItsDeclarationsInRegistrationOrder) {
+  const std::vector<std::string> vNode = {
+      "const tString& GetValue()",
+      "void SetValue(const tString&in asValue)",
+      "eXmlNodeType GetType()",
+      "iXmlNode@ GetParent()",
+      "cXmlElement@ ToElement()",
+      "cXmlElement@ GetFirstElement()",
+      "cXmlElement@ GetFirstElement(const tString&in asName)",
+      "cXmlElement@ CreateChildElement(const tString&in asName)",
+      "cXmlText@ ToText()",
+      "cXmlText@ GetFirstText()",
+      "cXmlText@ GetFirstText(const tString&in asText)",
+      "cXmlText@ CreateChildText(const tString&in asText)",
+      "cXmlNodeListIterator@ GetChildIterator()",
+};
+  const std::vector<std::string> vAttributes = {
+      "tString GetAttributeString(const tString&in  asName, const tString&in  asDefault)",
+      "float GetAttributeFloat(const tString&in  asName, float afDefault)",
+      "int GetAttributeInt(const tString&in  asName, int alDefault)",
+      "bool GetAttributeBool(const tString&in  asName, bool abDefault)",
+      "cVector2f GetAttributeVector2f(const tString&in  asName, const cVector2f&in  avDefault)",
+      "cVector3f GetAttributeVector3f(const tString&in  asName, const cVector3f&in  avDefault)",
+      "cColor GetAttributeColor(const tString&in  asName, const cColor&in  aDefault)",
+      "void SetAttributeString(const tString&in  asName, const tString&in  asVal)",
+      "void SetAttributeFloat(const tString&in  asName, float afVal)",
+      "void SetAttributeInt(const tString&in  asName, int alVal)",
+      "void SetAttributeBool(const tString&in  asName, bool abVal)",
+      "void SetAttributeVector2f(const tString&in  asName, const cVector2f&in  avVal)",
+      "void SetAttributeVector3f(const tString&in  asName, const cVector3f&in  avVal)",
+      "void SetAttributeColor(const tString&in  asName, const cColor&in  aVal)"};
+  auto Join = [](std::initializer_list<std::vector<std::string>> alParts) {
+    std::vector<std::string> vOut;
+    for (const auto& v : alParts) vOut.insert(vOut.end(), v.begin(), v.end());
+    return vOut;
+  };
+  // A cast pair puts the explicit cast on the base (after the base's own methods) and the implicit
+  // one on the class, in front of its methods.
+  const std::vector<std::string> vNodeType =
+      Join({vNode, {"cXmlElement@ opCast()", "cXmlText@ opCast()", "iXmlDocument@ opCast()"}});
+  const std::vector<std::string> vElement =
+      Join({{"iXmlNode@ opImplCast()"}, vNode, vAttributes, {"iXmlDocument@ opCast()"}});
+  const std::vector<std::string> vText = Join({{"iXmlNode@ opImplCast()"}, vNode});
+  const std::vector<std::string> vDocument =
+      Join({{"iXmlNode@ opImplCast()", "cXmlElement@ opImplCast()", "bool CreateFromFile(const tWString&in asPath)",
+             "bool Save()", "bool SaveToFile(const tWString&in asPath)", "int GetErrorRow()", "int GetErrorCol()"},
+            vNode, vAttributes});
+  const std::vector<std::string> vIterator = {"bool HasNext()", "iXmlNode@ Next()", "iXmlNode@ PeekNext()"};
+  const std::vector<std::string> vConfig = {
+      "bool Load()",
+      "bool Save()",
+      "void SetFileLocation(const tWString&in asFile)",
+      "const tWString& GetFileLocation()",
+      "void EraseSetting(const tString&in  asLevel)",
+      "void EraseValue(const tString&in  asLevel, const tString&in  asName)",
+      "void EraseAll()",
+      "void SetString(const tString&in  asLevel, const tString&in  asName, const tString&in  asVal)",
+      "void SetInt(const tString&in  asLevel, const tString&in  asName, int alVal)",
+      "void SetFloat(const tString&in  asLevel, const tString&in  asName, float afVal)",
+      "void SetBool(const tString&in  asLevel, const tString&in  asName, bool abVal)",
+      "void SetVector2f(const tString&in  asLevel, const tString&in  asName, const cVector2f&in  avVal)",
+      "void SetVector3f(const tString&in  asLevel, const tString&in  asName, const cVector3f&in  avVal)",
+      "void SetVector2l(const tString&in  asLevel, const tString&in  asName, const cVector2l&in  avVal)",
+      "void SetVector3l(const tString&in  asLevel, const tString&in  asName, const cVector3l&in  avVal)",
+      "void SetColor(const tString&in  asLevel, const tString&in  asName, const cColor&in  aVal)",
+      "tString GetString(const tString&in  asLevel, const tString&in  asName, const tString&in  asDefault)",
+      "tWString GetStringW(const tString&in  asLevel, const tString&in  asName, const tWString&in  asDefault)",
+      "int GetInt(const tString&in  asLevel, const tString&in  asName, int alDefault)",
+      "float GetFloat(const tString&in  asLevel, const tString&in  asName, float afDefault)",
+      "bool GetBool(const tString&in  asLevel, const tString&in  asName, bool abDefault)",
+      "cVector2f GetVector2f(const tString&in  asLevel, const tString&in  asName, const cVector2f&in  avDefault)",
+      "cVector3f GetVector3f(const tString&in  asLevel, const tString&in  asName, const cVector3f&in  avDefault)",
+      "cVector2l GetVector2l(const tString&in  asLevel, const tString&in  asName, const cVector2l&in  avDefault)",
+      "cVector3l GetVector3l(const tString&in  asLevel, const tString&in  asName, const cVector3l&in  avDefault)",
+      "cColor GetColor(const tString&in  asLevel, const tString&in  asName, const cColor&in  aDefault)"};
+  const std::vector<std::string> vVars = {
+      "void AddVarBool(const tString&in asName, bool abDefault)",
+      "void AddVarInt(const tString&in asName, int alDefault)",
+      "void AddVarFloat(const tString&in asName, float afDefault=0)",
+      "void AddVarVector2f(const tString&in asName, const cVector2f&in avDefault)",
+      "void AddVarVector3f(const tString&in asName, const cVector3f&in avDefault)",
+      "void AddVarColor(const tString&in asName, const cColor&in aDefault)",
+      "void AddVarString(const tString&in asName, const tString&in alDefault)",
+      "bool GetVarBool(const tString&in asName, bool abDefault)",
+      "int GetVarInt(const tString&in asName, int alDefault)",
+      "float GetVarFloat(const tString&in asName, float afDefault)",
+      "cVector2f GetVarVector2f(const tString&in asName, const cVector2f&in avDefault)",
+      "cVector3f GetVarVector3f(const tString&in asName, const cVector3f&in avDefault)",
+      "cColor GetVarColor(const tString&in asName, const cColor&in aDefault)",
+      "tString GetVarString(const tString&in asName, const tString&in asDefault)"};
+  struct cClass {
+    const char* msName;
+    const std::vector<std::string>* mpMethods;
+  };
+  const std::vector<std::string> vNone;
+  const cClass vClasses[] = {{"iXmlNode", &vNodeType},           {"cXmlElement", &vElement},
+                             {"cXmlText", &vText},               {"iXmlDocument", &vDocument},
+                             {"cXmlNodeListIterator", &vIterator}, {"cConfigFile", &vConfig},
+                             {"cResourceVarsObject", &vVars},    {"cBinaryBuffer", &vNone},
+                             {"cEntityBodyExtraData", &vNone}};
+  for (const cClass& c : vClasses) EXPECT_EQ(Methods(Script().Engine(), c.msName), Normalised(*c.mpMethods)) << c.msName;
+
+  // The buffer alone is made by scripts; the extra data has its one property.
+  asITypeInfo* pBuffer = Script().Engine()->GetTypeInfoByName("cBinaryBuffer");
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_EQ(pBuffer->GetFactoryCount(), 1u);
+  for (const char* sType : {"iXmlNode", "cXmlElement", "cXmlText", "iXmlDocument", "cXmlNodeListIterator", "cConfigFile",
+                            "cResourceVarsObject", "cEntityBodyExtraData"})
+    EXPECT_EQ(Script().Engine()->GetTypeInfoByName(sType)->GetFactoryCount(), 0u) << sType;
+  asITypeInfo* pExtra = Script().Engine()->GetTypeInfoByName("cEntityBodyExtraData");
+  ASSERT_EQ(pExtra->GetPropertyCount(), 1u);
+  EXPECT_EQ(Normalised(pExtra->GetPropertyDeclaration(0)), "cMatrixf m_mtxLocalTransform");
+}
+
+// The engine reaches the scriptable part of an object a script holds through its class's getter,
+// which gives back the object itself.
+TEST_F(DataScriptApiTest, EveryClassGivesItselfAsItsScriptableBase) {
+  cXmlDocumentTiny doc;
+  cXmlElement* pElement = doc.CreateChildElement("e");
+  cXmlText* pText = pElement->CreateChildText("t");
+  cXmlNodeListIterator iterator = doc.GetChildIterator();
+  cConfigFile config(u"unused.cfg");
+  cResourceVarsObject vars;
+  cBinaryBuffer buffer;
+  cEntityBodyExtraData extra(cMatrixf_Identity);
+  struct cObject {
+    const char* msClass;
+    void* mpAsRegistered;
+    iScriptableBaseClass* mpBase;
+  };
+  const cObject vObjects[] = {
+      {"iXmlNode", static_cast<iXmlNode*>(pText), pText},
+      {"cXmlElement", pElement, pElement},
+      {"cXmlText", pText, pText},
+      {"iXmlDocument", static_cast<iXmlDocument*>(&doc), &doc},
+      {"cXmlNodeListIterator", &iterator, &iterator},
+      {"cConfigFile", &config, &config},
+      {"cResourceVarsObject", &vars, &vars},
+      {"cBinaryBuffer", &buffer, &buffer},
+      {"cEntityBodyExtraData", &extra, &extra},
+  };
+  for (const cObject& o : vObjects) {
+    cScriptClassInfo* pInfo = FindScriptClassInfo(o.msClass);
+    ASSERT_NE(pInfo, nullptr) << o.msClass;
+    ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr) << o.msClass;
+    EXPECT_EQ(pInfo->mpBaseObjectGetter(o.mpAsRegistered), o.mpBase) << o.msClass;
+  }
+}
+
+// Iterators and buffers a script makes are its own: each is deleted with the last handle to it.
+TEST_F(DataScriptApiTest, IteratorsAndBuffersGoWithTheirLastHandle) {
+  asIScriptModule* pModule = Script().Build("owned", R"(
+    tString Make(iXmlDocument@ doc) {
+      cXmlNodeListIterator@ it = doc.GetChildIterator();
+      cXmlNodeListIterator@ same = it;
+      doc.GetChildIterator();
+      cBinaryBuffer buffer;
+      cBinaryBuffer@ other = buffer;
+      @other = cBinaryBuffer();
+      return "" + it.HasNext() + " " + (same is it);
+    }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  cXmlDocumentTiny doc;
+  doc.CreateChildElement("a");
+  const size_t lBefore = cLiveObject::LiveCount();
+  EXPECT_EQ(Script().RunWith(pModule, "tString Make(iXmlDocument@)", &doc), "true true");
+  EXPECT_EQ(cLiveObject::LiveCount(), lBefore);
 }
 
 }  // namespace
