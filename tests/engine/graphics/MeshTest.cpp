@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/graphics/SubMesh.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/scene/Animation.h"
@@ -272,6 +274,39 @@ TEST(MeshCompile, MeasuresBoneRadiiAndCopiesBoundsThenReleasesBoneData) {
   EXPECT_EQ(pSub->GetVertexBonePairNum(), 0);
   EXPECT_EQ(pSub->GetVertexWeights(), nullptr);
   EXPECT_EQ(pVtx->mlCompileCalls, 1);
+  // The buffer is compiled without generated streams, with its plane and its box.
+  EXPECT_EQ(pVtx->mLastCompileFlags, 0u);
+  EXPECT_TRUE(pVtx->mbLastComputePlane);
+  EXPECT_TRUE(pVtx->mbLastComputeAABB);
+}
+
+// The bone streams are two four-float elements: the indices as element 5 and the weights as
+// element 6, both of program variable 0, one four-value row per vertex; a vertex no bone holds
+// has zero weights and bone 0.
+TEST(SubMeshCompile, BoneStreamsAreFourFloatRowsOfIndicesAndWeights) {
+  EXPECT_EQ(static_cast<int>(eVertexBufferElement_BoneIndices), 5);
+  EXPECT_EQ(static_cast<int>(eVertexBufferElement_BoneWeight), 6);
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 3, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 7, 0.25f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 2, 0.75f));
+  pSub->AddVertexBonePair(cVertexBonePair(2, 260, 2.0f));
+  test::cLogCapture log;
+  pSub->Compile();
+  for (eVertexBufferElement element : {eVertexBufferElement_BoneIndices, eVertexBufferElement_BoneWeight}) {
+    SCOPED_TRACE(element);
+    const cTestVertexBuffer::Element& e = pVtx->mvElements[element];
+    EXPECT_EQ(e.mFormat, eVertexBufferElementFormat_Float);
+    EXPECT_EQ(e.mlNum, 4);
+    EXPECT_EQ(e.mlProgramVar, 0);
+    EXPECT_EQ(e.mvFloats.size(), 12u);
+  }
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats,
+            (std::vector<float>{7, 2, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneWeight].mvFloats,
+            (std::vector<float>{0.25f, 0.75f, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(log.Count("WARNING: Some vertices in sub mesh 's' in mesh 'm' are not connected to a bone!\n"), 1);
 }
 
 TEST(MeshLookup, IndexedGettersRefuseIndicesOutsideTheirListsWithAnError) {
