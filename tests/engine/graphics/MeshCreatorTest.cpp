@@ -229,6 +229,47 @@ TEST_F(MeshCreatorTest, CylinderAndConeVerticesPointOutwardAndTheirTrianglesFoll
                                                   5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4}));  // base fan
 }
 
+// Buffers that will not compile, counting their deletion.
+class cFailingBuffer : public cVertexBufferCpu {
+ public:
+  explicit cFailingBuffer(int* apDeleted) : mpDeleted(apDeleted) {}
+  ~cFailingBuffer() override { ++*mpDeleted; }
+  bool Compile(tVertexCompileFlag, bool, bool) override { return false; }
+  int* mpDeleted;
+};
+
+class cFailingBufferDevice : public cCpuBufferDevice {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cFailingBuffer(&mlDeleted);
+  }
+  int mlDeleted = 0;
+};
+
+// A cylinder or cone whose buffer does not compile deletes it: the cone's buffer is null, and
+// each shape's mesh is made with its sub-mesh and no buffer.
+TEST(MeshCreatorFailureTest, ShapesDeleteABufferThatDoesNotCompile) {
+  cFailingBufferDevice device;
+  cMeshCreator creator(&device, nullptr);
+  EXPECT_EQ(creator.CreateConeVertexBuffer(cVector2f(1, 2), 4, false), nullptr);
+  EXPECT_EQ(device.mlDeleted, 1);
+  std::unique_ptr<cMesh> pCylinder(creator.CreateCylinder("cyl", cVector2f(1, 2), 6, "", false));
+  ASSERT_NE(pCylinder, nullptr);
+  EXPECT_EQ(device.mlDeleted, 2);
+  std::unique_ptr<cMesh> pCone(creator.CreateCone("cone", cVector2f(1, 2), 4, "", false));
+  ASSERT_NE(pCone, nullptr);
+  EXPECT_EQ(device.mlDeleted, 3);
+  for (cMesh* pMesh : {pCylinder.get(), pCone.get()}) {
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1) << pMesh->GetName();
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Main");
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetVertexBuffer(), nullptr) << pMesh->GetName();
+  }
+  pCylinder.reset();
+  pCone.reset();
+  EXPECT_EQ(device.mlDeleted, 3);
+}
+
 // Materials come from a real material manager reading the test's own material files.
 class MeshCreatorMaterialTest : public ::testing::Test {
  protected:
