@@ -17,6 +17,7 @@
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/MaterialType_Terrain.h"
 #include "engine/graphics/MaterialType_TerrainDecal.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
@@ -646,6 +647,16 @@ TEST_F(MaterialManagerTest, TerrainLayerAndDecalFilesLoadWithTheirTypesAndNoProg
       const auto mode = static_cast<eMaterialRenderMode>(lMode);
       EXPECT_EQ(pMat->GetProgram(mode), nullptr) << c.msFile << " " << lMode;
       EXPECT_EQ(pMat->GetTextureInUnit(mode, 0), nullptr) << c.msFile << " " << lMode;
+    }
+    // The engine loaded the type's data, which defines no program set.
+    EXPECT_TRUE(pMat->GetType()->IsDataLoaded()) << c.msFile;
+    if (const ProgramComboManager* pManager = pMat->GetType()->GetProgramComboManager()) {
+      for (int lSet = 0; lSet < kMaterialRenderModeNum; ++lSet) {
+        const cProgramComboSet* pSet = pManager->GetProgramSet(lSet);
+        ASSERT_NE(pSet, nullptr);
+        EXPECT_TRUE(pSet->msVtxShader.empty()) << c.msFile << " " << lSet;
+        EXPECT_TRUE(pSet->mvFlags.empty()) << c.msFile << " " << lSet;
+      }
     }
     EXPECT_EQ(mpManager->CreateMaterial(c.msFile), pMat) << c.msFile;
     EXPECT_EQ(pMat->GetVars(), pVars) << c.msFile;
