@@ -501,6 +501,21 @@ TEST_F(MeshCreatorTest, ShapesCompileWithTangentsAndTakeTheirBoxPatchesAndMerges
   std::unique_ptr<iVertexBuffer> pPatch(mCreator.CreatePatchVertexBuffer(
       cVector3f(0, 2, 10), cVector3f(4, 9, 14), 2, vRanges, eVertexBufferType_Array, eVertexBufferUsage_Static, false));
   ASSERT_NE(pPatch, nullptr);
+  // The caller's kind and usage, triangles, the flag, room for (n + 1)² vertices and n² × 6 indices.
+  const cCpuBufferDevice::tRequest& patchRequest = mDevice.mvRequests.back();
+  EXPECT_EQ(patchRequest.mType, eVertexBufferType_Array);
+  EXPECT_EQ(patchRequest.mUsage, eVertexBufferUsage_Static);
+  EXPECT_EQ(patchRequest.mDrawType, eVertexBufferDrawType_Tri);
+  EXPECT_FALSE(patchRequest.mbFlag);
+  EXPECT_EQ(patchRequest.mlVertices, 9);
+  EXPECT_EQ(patchRequest.mlIndices, 24);
+  EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_Position), 4);
+  EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_TexCoord0), 3);
+  EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_Color0), 4);
+  for (int v = 0; v < 9; ++v) {
+    const float* pColour = pPatch->GetFloatArray(eVertexBufferElement_Color0) + v * 4;
+    EXPECT_EQ(std::vector<float>(pColour, pColour + 4), (std::vector<float>{0, 0, 0, 1})) << v;
+  }
   EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_Tangent), 0);
   EXPECT_EQ(pPatch->GetAABBMin(), cVector3f(0, 2, 10));
   EXPECT_EQ(pPatch->GetAABBMax(), cVector3f(4, 2, 14));
