@@ -37,8 +37,11 @@ class cTestVertexBuffer : public iVertexBuffer {
     mvElements[aType].mvFloats.push_back(afW);
   }
   void AddIndex(uint32_t alIdx) override { mvIndices.push_back(alIdx); }
-  bool Compile(tVertexCompileFlag, bool, bool abBox) override {
+  bool Compile(tVertexCompileFlag aFlags, bool abPlane, bool abBox) override {
     ++mlCompileCalls;
+    mLastCompileFlags = aFlags;
+    mbLastComputePlane = abPlane;
+    mbLastComputeAABB = abBox;
     mbCompiled = true;
     if (abBox) ComputeAABB();
     return true;
@@ -83,6 +86,10 @@ class cTestVertexBuffer : public iVertexBuffer {
   std::vector<uint32_t> mvIndices;
   int mlCreateCalls = 0;
   int mlCompileCalls = 0;
+  // The arguments of the last Compile.
+  tVertexCompileFlag mLastCompileFlags = 0;
+  bool mbLastComputePlane = false;
+  bool mbLastComputeAABB = false;
 };
 
 }  // namespace vyke::test

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
@@ -13,10 +15,15 @@
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/Math.h"
+#include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/SixtyDegreeView.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -336,6 +343,374 @@ TEST_F(ProjectedUVTest, TheRecordCarriesTheFrameAndTheNormalToFrameMatrix) {
                                              false));
     EXPECT_FLOAT_EQ(vDepth[lLayout == 1 ? 12 : 3], 1) << lLayout;
   }
+}
+
+// The type's fixed answers: thirteen slots in order, twelve variables with their kinds, load
+// defaults and help texts, no blending or decal settings, type variables in the surface pass
+// only, the standard 416-byte per-view block and no renderer textures or UV animation.
+TEST_F(ProjectedUVTest, DeclaresItsSlotsVariablesAndFixedAnswers) {
+  const eMaterialTexture vSlots[] = {
+      eMaterialTexture_DiffuseSide,  eMaterialTexture_DiffuseTop,    eMaterialTexture_DiffuseBottom,
+      eMaterialTexture_NMapSide,     eMaterialTexture_NMapTop,       eMaterialTexture_NMapBottom,
+      eMaterialTexture_SpecularSide, eMaterialTexture_SpecularTop,   eMaterialTexture_SpecularBottom,
+      eMaterialTexture_Blend,        eMaterialTexture_Diffuse,       eMaterialTexture_NMap,
+      eMaterialTexture_Specular};
+  EXPECT_EQ(mType.GetUsedTextures(), std::vector<eMaterialTexture>(std::begin(vSlots), std::end(vSlots)));
+  const tString sZero = cString::ToString(0.0f);
+  const tString sZeroVec = sZero + " " + sZero + " " + sZero;
+  const struct {
+    const char* msName;
+    int32_t mlType;
+    tString msDefault;
+    const char* msHelp;
+  } vExpected[] = {
+      {"TextureUVScaleSide", eMaterialVarType_Float, cString::ToString(4.0f),
+       "The scale of the side textures. Higher means bigger texture"},
+      {"TextureUVScaleTop", eMaterialVarType_Float, cString::ToString(4.0f),
+       "The scale of the top texture. Higher means bigger texture"},
+      {"TextureUVScaleBottom", eMaterialVarType_Float, cString::ToString(4.0f),
+       "The scale of the bottom texture. Higher means bigger texture"},
+      {"TextureUVOffset", eMaterialVarType_Vec3, sZeroVec,
+       "Offset applied to the texture coords. This is applied before the UV is scaled. Values between 0-1"},
+      {"PlanarUVRotation", eMaterialVarType_Vec3, sZeroVec,
+       "The rotation of the planes that determine the UV mapping. Euler Angles in degrees."},
+      {"BlendSmoothness", eMaterialVarType_Float, cString::ToString(0.5f),
+       "How smooth the blending between the angles should be. Real value between 0-1"},
+      {"NormalMapBlendImpact", eMaterialVarType_Float, sZero,
+       "The impact the normal map has on the blending angle. Real value between 0-1"},
+      {"DynamicObjectSupport", eMaterialVarType_Bool, "false",
+       "If this material work on objects that are dynamic/skinned and can move in real time. For static objects "
+       "this should always be false!"},
+      {"DetailTextureActive", eMaterialVarType_Bool, "false",
+       "Apply a second layer of the same textures as detail, at a different scale."},
+      {"DetailTextureUVScale", eMaterialVarType_Float, cString::ToString(0.3f),
+       "The scale of the detail texture uv. Higher means bigger details"},
+      {"DetailBlendWeight", eMaterialVarType_Float, cString::ToString(0.5f),
+       "Blend weight for the detail texture. Values between 0-1, 0.5 equal 50% of both"},
+      {"DetailBlendMode", eMaterialVarType_Enum, "Alpha",
+       "Which blend mode that should be used when combining the detail texture with the normal texture."},
+  };
+  const auto& vDecls = mType.GetVarDecls();
+  ASSERT_EQ(vDecls.size(), std::size(vExpected));
+  for (size_t i = 0; i < std::size(vExpected); ++i) {
+    SCOPED_TRACE(vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].msName, vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].mlType, vExpected[i].mlType);
+    EXPECT_EQ(vDecls[i].msDefaultValue, vExpected[i].msDefault);
+    EXPECT_EQ(vDecls[i].msDescription, vExpected[i].msHelp);
+  }
+  EXPECT_FALSE(mType.IsTranslucent());
+  EXPECT_FALSE(mType.IsDecal());
+  EXPECT_FALSE(mType.SupportsUVAnimation());
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_DiffuseSide, &mTex);
+  pMat->Compile();
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    const auto mode = static_cast<eMaterialRenderMode>(lMode);
+    EXPECT_EQ(mType.HasTypeSpecificProgramVars(mode), mode == eMaterialRenderMode_Diffuse) << lMode;
+    EXPECT_EQ(mType.GetFrameSpecificDataSize(mode), 416) << lMode;
+    for (int lUnit = 0; lUnit < kMaterialTextureUnitNum; ++lUnit)
+      EXPECT_EQ(mType.GetRendererTextureForUnit(pMat.get(), mode, nullptr, lUnit), nullptr) << lMode << " " << lUnit;
+  }
+
+  // The per-view block: the far and near planes, their ratio, 1 / far and the renderer's time.
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cFadingRenderer renderer;
+  renderer.IncreaseTimeCount(7.5f);
+  test::cRecordingBuffer buffer;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 416, &renderer);
+  EXPECT_EQ(buffer.mlLastSize, 416);
+  EXPECT_FLOAT_EQ(buffer.Float(384), 100);
+  EXPECT_FLOAT_EQ(buffer.Float(388), 0.1f);
+  EXPECT_FLOAT_EQ(buffer.Float(392), 0.001f);
+  EXPECT_FLOAT_EQ(buffer.Float(396), 0.01f);
+  EXPECT_FLOAT_EQ(buffer.Float(400), 7.5f);
+}
+
+// Every unit of a side/top/bottom group, for every set of slots the material fills, carries the
+// first filled slot of its own order; the blend group has no stand-ins, and no pass but the
+// surface pass has unit textures.
+TEST_F(ProjectedUVTest, EachUnitOfAGroupTakesTheFirstFilledSlotOfItsOrder) {
+  struct cGroup {
+    eMaterialTexture mSide, mTop, mBottom;
+    int mlFirstUnit;
+  };
+  const cGroup vGroups[] = {
+      {eMaterialTexture_DiffuseSide, eMaterialTexture_DiffuseTop, eMaterialTexture_DiffuseBottom, 0},
+      {eMaterialTexture_NMapSide, eMaterialTexture_NMapTop, eMaterialTexture_NMapBottom, 3},
+      {eMaterialTexture_SpecularSide, eMaterialTexture_SpecularTop, eMaterialTexture_SpecularBottom, 6}};
+  cTestTexture side, top, bottom;
+  for (const cGroup& g : vGroups) {
+    // Unit order of the group: side, top, bottom; each with its two stand-ins.
+    const eMaterialTexture vOrder[3][3] = {
+        {g.mSide, g.mTop, g.mBottom}, {g.mTop, g.mBottom, g.mSide}, {g.mBottom, g.mTop, g.mSide}};
+    for (int lMask = 1; lMask < 8; ++lMask) {
+      auto pMat = Make();
+      iTexture* vSet[3] = {(lMask & 1) ? &side : nullptr, (lMask & 2) ? &top : nullptr, (lMask & 4) ? &bottom : nullptr};
+      pMat->SetTexture(g.mSide, vSet[0]);
+      pMat->SetTexture(g.mTop, vSet[1]);
+      pMat->SetTexture(g.mBottom, vSet[2]);
+      pMat->Compile();
+      auto Slot = [&](eMaterialTexture aSlot) { return aSlot == g.mSide ? vSet[0] : aSlot == g.mTop ? vSet[1] : vSet[2]; };
+      for (int lUnit = 0; lUnit < 3; ++lUnit) {
+        iTexture* pExpected = nullptr;
+        for (eMaterialTexture slot : vOrder[lUnit])
+          if ((pExpected = Slot(slot)) != nullptr) break;
+        EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, g.mlFirstUnit + lUnit), pExpected)
+            << g.mlFirstUnit + lUnit << " mask " << lMask;
+        for (int lMode : {0, 1, 3, 4})
+          EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), static_cast<eMaterialRenderMode>(lMode), g.mlFirstUnit + lUnit),
+                    nullptr)
+              << lMode;
+      }
+      // The other groups' units stay empty.
+      for (int lUnit = 0; lUnit < kMaterialTextureUnitNum; ++lUnit) {
+        if (lUnit < g.mlFirstUnit || lUnit >= g.mlFirstUnit + 3) {
+          EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit), nullptr) << lUnit;
+        }
+      }
+    }
+  }
+  // Units 9 to 12 take Blend, Diffuse, Specular and NMap and nothing else.
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_Diffuse, &side);
+  pMat->Compile();
+  for (int lUnit = 9; lUnit < kMaterialTextureUnitNum; ++lUnit)
+    EXPECT_EQ(mType.GetTextureForUnit(pMat.get(), eMaterialRenderMode_Diffuse, lUnit), lUnit == 10 ? &side : nullptr)
+        << lUnit;
+  for (int lMode : {0, 1, 3, 4})
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), static_cast<eMaterialRenderMode>(lMode)),
+              lMode == 1 ? uint32_t(T::kZ_UseDissolve) : 0u)
+        << lMode;
+}
+
+// Every word of the block is clamped or inverted as its rule says; it is sent in the depth,
+// surface and illumination passes, the surface pass binds material variables and the depth
+// passes object variables; the block goes to the offset asked, as many bytes as asked.
+TEST_F(ProjectedUVTest, MaterialBlockWordsAndTheModesThatSendIt) {
+  const struct {
+    float mfImpact, mfWeight, mfExpectedImpact, mfExpectedWeight;
+  } vCases[] = {{-1, -0.5f, 0, 0}, {2, 0.25f, 1, 0.25f}, {0.4f, 1, 0.4f, 1}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mfImpact);
+    cResourceVarsObject vars;
+    vars.AddVarFloat("NormalMapBlendImpact", c.mfImpact);
+    vars.AddVarFloat("DetailBlendWeight", c.mfWeight);
+    vars.AddVarFloat("DetailTextureUVScale", 0.5f);
+    vars.AddVarFloat("TextureUVScaleTop", 2);
+    vars.AddVarFloat("TextureUVScaleBottom", 0.125f);
+    auto pMat = Make(vars);
+    pMat->Compile();
+    test::cRecordingBuffer buffer;
+    mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &buffer, 64, 32, pMat.get(), nullptr, 0);
+    EXPECT_EQ(buffer.mlLastSize, 32);
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 0), 0.5f);
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 4), c.mfExpectedImpact);
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 8), c.mfExpectedWeight);
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 12), 2);
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 16), 0.25f);
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 20), 0.5f);
+    EXPECT_FLOAT_EQ(buffer.Float(64 + 24), 8);
+    EXPECT_FLOAT_EQ(buffer.Float(0), 0);
+    // A smaller range takes only its bytes.
+    test::cRecordingBuffer small;
+    mType.SetupMaterialSpecificData(eMaterialRenderMode_Diffuse, &small, 0, 8, pMat.get(), nullptr, 0);
+    EXPECT_EQ(small.mlLastSize, 8);
+    EXPECT_FLOAT_EQ(small.Float(8), 0);
+    for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+      const bool bSent = lMode == 0 || lMode == 2 || lMode == 4;
+      EXPECT_EQ(pMat->mlMaterialSpecificDataSize[lMode], bSent ? 32 : 0) << lMode;
+      EXPECT_EQ(pMat->mbHasMaterialSpecificProgramVars[lMode], lMode == 2) << lMode;
+      EXPECT_EQ(pMat->mbHasObjectSpecificProgramVars[lMode], lMode == 0 || lMode == 1) << lMode;
+    }
+  }
+}
+
+// Every variable of the file is read, and what the type writes back reads in again to the same
+// material: the values, the projection frame and its inverse.
+TEST_F(ProjectedUVTest, EveryVariableReadsInAndWritesBackToTheSameMaterial) {
+  cResourceVarsObject vars;
+  vars.AddVarFloat("TextureUVScaleSide", 1.5f);
+  vars.AddVarFloat("TextureUVScaleTop", 2.5f);
+  vars.AddVarFloat("TextureUVScaleBottom", 3.5f);
+  vars.AddVarVector3f("TextureUVOffset", cVector3f(0.25f, 0.5f, 0.75f));
+  vars.AddVarVector3f("PlanarUVRotation", cVector3f(30, 45, 60));
+  vars.AddVarFloat("BlendSmoothness", 0.125f);
+  vars.AddVarFloat("NormalMapBlendImpact", 0.625f);
+  vars.AddVarBool("DynamicObjectSupport", true);
+  vars.AddVarBool("DetailTextureActive", true);
+  vars.AddVarFloat("DetailTextureUVScale", 0.75f);
+  vars.AddVarFloat("DetailBlendWeight", 0.875f);
+  vars.AddVarString("DetailBlendMode", "Lighten");
+  auto pMat = Make(vars);
+  cMaterialType_ProjectedUV_Vars* p = Vars(pMat.get());
+  EXPECT_EQ(p->mfTextureUVScaleSide, 1.5f);
+  EXPECT_EQ(p->mfTextureUVScaleTop, 2.5f);
+  EXPECT_EQ(p->mfTextureUVScaleBottom, 3.5f);
+  EXPECT_EQ(p->mvTextureUVOffset, cVector3f(0.25f, 0.5f, 0.75f));
+  EXPECT_EQ(p->mvPlanarUVRotation, cVector3f(30, 45, 60));
+  EXPECT_EQ(p->mfBlendSmoothness, 0.125f);
+  EXPECT_EQ(p->mfNormalMapBlendImpact, 0.625f);
+  EXPECT_TRUE(p->mbDynamicObjectSupport);
+  EXPECT_TRUE(p->mbDetailTextureActive);
+  EXPECT_EQ(p->mfDetailTextureUVScale, 0.75f);
+  EXPECT_EQ(p->mfDetailBlendWeight, 0.875f);
+  EXPECT_EQ(p->msDetailBlendMode, "Lighten");
+  const cMatrixf mtxFrame =
+      cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(0.25f, 0.5f, 0.75f)),
+                       cMath::MatrixRotate(cVector3f(cMath::ToRad(30), cMath::ToRad(45), cMath::ToRad(60)),
+                                           eEulerRotationOrder_XYZ));
+  const cMatrixf mtxInv = cMath::MatrixInverse(mtxFrame);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_NEAR(p->m_mtxProjection.m[r][c], mtxFrame.m[r][c], 1e-6f) << r << c;
+      EXPECT_NEAR(p->m_mtxInvProjection.m[r][c], mtxInv.m[r][c], 1e-5f) << r << c;
+    }
+
+  cResourceVarsObject saved;
+  mType.GetVariableValues(pMat.get(), &saved);
+  auto pReopened = Make(saved);
+  const cMaterialType_ProjectedUV_Vars* q = Vars(pReopened.get());
+  EXPECT_EQ(q->mfTextureUVScaleSide, p->mfTextureUVScaleSide);
+  EXPECT_EQ(q->mfTextureUVScaleTop, p->mfTextureUVScaleTop);
+  EXPECT_EQ(q->mfTextureUVScaleBottom, p->mfTextureUVScaleBottom);
+  EXPECT_EQ(q->mvTextureUVOffset, p->mvTextureUVOffset);
+  EXPECT_EQ(q->mvPlanarUVRotation, p->mvPlanarUVRotation);
+  EXPECT_EQ(q->mfBlendSmoothness, p->mfBlendSmoothness);
+  EXPECT_EQ(q->mfNormalMapBlendImpact, p->mfNormalMapBlendImpact);
+  EXPECT_EQ(q->mbDynamicObjectSupport, p->mbDynamicObjectSupport);
+  EXPECT_EQ(q->mbDetailTextureActive, p->mbDetailTextureActive);
+  EXPECT_EQ(q->mfDetailTextureUVScale, p->mfDetailTextureUVScale);
+  EXPECT_EQ(q->mfDetailBlendWeight, p->mfDetailBlendWeight);
+  EXPECT_EQ(q->msDetailBlendMode, p->msDetailBlendMode);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(q->m_mtxProjection.m[r][c], mtxFrame.m[r][c], 1e-6f) << r << c;
+  // Loading again keeps the material's object and reads the file's defaults into it.
+  mType.LoadVariables(pReopened.get(), &vars);
+  EXPECT_EQ(Vars(pReopened.get()), q);
+  cResourceVarsObject empty;
+  mType.LoadVariables(pReopened.get(), &empty);
+  EXPECT_EQ(q->mfTextureUVScaleTop, 4.0f);
+  EXPECT_EQ(q->msDetailBlendMode, "Alpha");
+  EXPECT_FALSE(q->mbDynamicObjectSupport);
+}
+
+// A skinned object's record ends with its bones after the colour (two entries a bone); a stride
+// without them fails the fill with the stride error.
+TEST_F(ProjectedUVTest, SkinnedRecordsEndWithTheBonesAndAShortStrideFails) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("body", pMat.get());
+  object.SetBones(3);
+  const uint32_t lFlags = mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, nullptr);
+  EXPECT_EQ(lFlags, uint32_t(T::kP_UseSkeleton));
+  test::cFlagProgram program(lFlags);
+  const int lEntries = 13 + 3 * 2;
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, nullptr), lEntries);
+  EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Z, &object, pMat.get(), nullptr, nullptr), 4 + 6);
+  EXPECT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Z_Dissolve, &object, pMat.get(), nullptr, nullptr), 5 + 6);
+  std::vector<float> vRecord(4 * lEntries, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                           lEntries, nullptr, false));
+  // Entry 13 is the first bone's first quaternion (x, y, z, w) = (1, 2, 3, 0), entry 18 the last
+  // bone's second, w = 5.
+  EXPECT_FLOAT_EQ(vRecord[13 * 4 + 0], 1);
+  EXPECT_FLOAT_EQ(vRecord[13 * 4 + 3], 0);
+  EXPECT_FLOAT_EQ(vRecord[18 * 4 + 3], 5);
+  // No dissolve entry between the colour and the bones without the variant.
+  EXPECT_FLOAT_EQ(vRecord[12 * 4 + 3], 1);
+
+  test::cLogCapture capture;
+  std::vector<float> vShort(4 * lEntries, 0.0f);
+  EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vShort.data(), &object, pMat.get(), &program,
+                                            13, nullptr, false));
+  EXPECT_EQ(capture.CountContaining(
+                "Instance stride for Material rock.mat (13) does not match the stride for the Object body (19)"),
+            1);
+}
+
+// Depth passes draw from set 0, the surface pass from set 2; programs go back to the set that
+// made them, and destroying the data frees every program. No other pass has a program.
+TEST(ProjectedUVDataTest, ProgramsComeFromAndGoBackToTheSetOfTheirPass) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_projected_uv_vtx.vksl", "deferred_base_frag.vksl", "deferred_projected_uv_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  {
+    cTestTexture tex;
+    auto pMat = test::LoadedMaterial(type, "rock.mat", cResourceVarsObject());
+    pMat->SetTexture(eMaterialTexture_DiffuseTop, &tex);
+    pMat->Compile();
+    ProgramComboManager* pManager = type.GetProgramComboManager();
+    const struct {
+      eMaterialRenderMode mMode;
+      int mlSet;
+    } vCases[] = {{eMaterialRenderMode_Z, 0}, {eMaterialRenderMode_Z_Dissolve, 0}, {eMaterialRenderMode_Diffuse, 2}};
+    for (const auto& c : vCases) {
+      test::cLogCapture capture;
+      iGpuProgram* pProgram = type.GetGpuProgram(pMat.get(), c.mMode);
+      ASSERT_NE(pProgram, nullptr) << c.mMode;
+      EXPECT_EQ(pProgram->GetName(), pManager->GetGeneratedProgramName(c.mlSet, pMat->GetVariantFlags(c.mMode)))
+          << c.mMode;
+      EXPECT_EQ(device.mlLivePrograms, 1) << c.mMode;
+      type.DestroyProgram(pMat.get(), c.mMode, pProgram);
+      EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
+      EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
+    }
+    for (int lMode : {3, 4})
+      EXPECT_EQ(type.GetGpuProgram(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), nullptr) << lMode;
+    // An object's own mask picks from the set of its pass.
+    iGpuProgram* pSkinned = type.GetGpuProgramForFlags(eMaterialRenderMode_Z, pMat.get(), T::kZ_UseSkeleton, nullptr);
+    ASSERT_NE(pSkinned, nullptr);
+    EXPECT_EQ(pSkinned->GetName(), pManager->GetGeneratedProgramName(0, T::kZ_UseSkeleton));
+    iGpuProgram* pSurface =
+        type.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), T::kP_UseSkeleton, nullptr);
+    ASSERT_NE(pSurface, nullptr);
+    EXPECT_EQ(pSurface->GetName(), pManager->GetGeneratedProgramName(2, T::kP_UseSkeleton));
+    EXPECT_EQ(type.GetGpuProgramForFlags(eMaterialRenderMode_Z, pMat.get(), 0, nullptr), nullptr);
+    for (int lMode : {3, 4})
+      EXPECT_EQ(type.GetGpuProgramForFlags(static_cast<eMaterialRenderMode>(lMode), pMat.get(), 1, nullptr), nullptr)
+          << lMode;
+    EXPECT_EQ(device.mlLivePrograms, 2);
+    type.DestroyData();
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    EXPECT_FALSE(type.IsDataLoaded());
+  }
+}
+
+// Where the device has shader model 3 the surface set takes the relief parallax.
+class cShaderModel3Device : public test::cFakeShaderDevice {
+ public:
+  int GetCaps(eGraphicCaps aType) override { return aType == eGraphicCaps_ShaderModel_3 ? 1 : 0; }
+};
+
+TEST(ProjectedUVDataTest, TheSurfaceSetTakesTheReliefParallaxOnShaderModel3) {
+  cShaderModel3Device device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  const cProgramComboSet* pSurface = type.GetProgramComboManager()->GetProgramSet(2);
+  std::vector<tString> vNames;
+  for (const auto& define : pSurface->mvDefines) {
+    vNames.push_back(define.first);
+    EXPECT_EQ(define.second, "") << define.first;
+  }
+  EXPECT_NE(std::find(vNames.begin(), vNames.end(), "ParallaxMethod_Relief"), vNames.end());
+  EXPECT_EQ(std::find(vNames.begin(), vNames.end(), "ParallaxMethod_Simple"), vNames.end());
+  for (const auto& define : type.GetProgramComboManager()->GetProgramSet(0)->mvDefines)
+    EXPECT_EQ(define.second, "") << define.first;
+  type.DestroyData();
 }
 
 TEST(ProjectedUVDataTest, TheDepthAndSurfaceSetsTakeTheirDefines) {

@@ -91,6 +91,9 @@ TEST(TerrainMaterialTypeTest, BothTypesListTheirSlotsAndAnswerEveryRendererQuery
       EXPECT_EQ(pType->GetFrameSpecificDataSize(mode), 0);
       EXPECT_EQ(pType->GetInstanceDataSize(mode, &object, &material, nullptr, nullptr), 0);
       EXPECT_EQ(material.mlMaterialSpecificDataSize[lMode], 0);
+      EXPECT_FALSE(material.mbHasMaterialSpecificProgramVars[lMode]);
+      EXPECT_FALSE(material.mbHasObjectSpecificProgramVars[lMode]);
+      EXPECT_FALSE(pType->HasTypeSpecificProgramVars(mode));
       for (int lUnit = 0; lUnit < 5; ++lUnit) {
         EXPECT_EQ(pType->GetTextureForUnit(&material, mode, lUnit), nullptr);
         EXPECT_EQ(pType->GetRendererTextureForUnit(&material, mode, nullptr, lUnit), nullptr);

@@ -229,6 +229,47 @@ TEST_F(MeshCreatorTest, CylinderAndConeVerticesPointOutwardAndTheirTrianglesFoll
                                                   5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4}));  // base fan
 }
 
+// Buffers that will not compile, counting their deletion.
+class cFailingBuffer : public cVertexBufferCpu {
+ public:
+  explicit cFailingBuffer(int* apDeleted) : mpDeleted(apDeleted) {}
+  ~cFailingBuffer() override { ++*mpDeleted; }
+  bool Compile(tVertexCompileFlag, bool, bool) override { return false; }
+  int* mpDeleted;
+};
+
+class cFailingBufferDevice : public cCpuBufferDevice {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    return new cFailingBuffer(&mlDeleted);
+  }
+  int mlDeleted = 0;
+};
+
+// A cylinder or cone whose buffer does not compile deletes it: the cone's buffer is null, and
+// each shape's mesh is made with its sub-mesh and no buffer.
+TEST(MeshCreatorFailureTest, ShapesDeleteABufferThatDoesNotCompile) {
+  cFailingBufferDevice device;
+  cMeshCreator creator(&device, nullptr);
+  EXPECT_EQ(creator.CreateConeVertexBuffer(cVector2f(1, 2), 4, false), nullptr);
+  EXPECT_EQ(device.mlDeleted, 1);
+  std::unique_ptr<cMesh> pCylinder(creator.CreateCylinder("cyl", cVector2f(1, 2), 6, "", false));
+  ASSERT_NE(pCylinder, nullptr);
+  EXPECT_EQ(device.mlDeleted, 2);
+  std::unique_ptr<cMesh> pCone(creator.CreateCone("cone", cVector2f(1, 2), 4, "", false));
+  ASSERT_NE(pCone, nullptr);
+  EXPECT_EQ(device.mlDeleted, 3);
+  for (cMesh* pMesh : {pCylinder.get(), pCone.get()}) {
+    ASSERT_EQ(pMesh->GetSubMeshNum(), 1) << pMesh->GetName();
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Main");
+    EXPECT_EQ(pMesh->GetSubMesh(0)->GetVertexBuffer(), nullptr) << pMesh->GetName();
+  }
+  pCylinder.reset();
+  pCone.reset();
+  EXPECT_EQ(device.mlDeleted, 3);
+}
+
 // Materials come from a real material manager reading the test's own material files.
 class MeshCreatorMaterialTest : public ::testing::Test {
  protected:
@@ -287,6 +328,17 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneCutsItsCellsAndClampsTheLastToTheEdge) 
   ASSERT_FALSE(mDevice.mvRequests.empty());
   EXPECT_EQ(mDevice.mvRequests.back().mUsage, eVertexBufferUsage_Static);
   EXPECT_EQ(mDevice.mvRequests.back().mlVertices, 25);
+  EXPECT_EQ(mDevice.mvRequests.back().mlIndices, 96);
+  EXPECT_EQ(mDevice.mvRequests.back().mType, eVertexBufferType_BufferObject);
+  EXPECT_EQ(mDevice.mvRequests.back().mDrawType, eVertexBufferDrawType_Tri);
+  // Three-float positions and normals, colours of four, coordinates of two; tangents generated.
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Position), 3);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Normal), 3);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Color0), 4);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_TexCoord0), 2);
+  EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Tangent), 4);
+  const float* pColour = pVtx->GetFloatArray(eVertexBufferElement_Color0) + 7 * 4;
+  EXPECT_EQ(std::vector<float>(pColour, pColour + 4), (std::vector<float>{1, 1, 1, 1}));
 }
 
 TEST_F(MeshCreatorMaterialTest, ShapesAskTheManagerForTheirMaterialAndKeepItsName) {
@@ -413,6 +465,72 @@ iVertexBuffer* QuadStrip(cCpuBufferDevice& aDevice, int alQuads, float afBase, b
     for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) pVtx->AddIndex(q * 4 + i);
   pVtx->Compile(0);
   return pVtx;
+}
+
+// The shapes' buffers are compiled with tangents and their box, which becomes the sub-mesh's
+// bounds; each sub-mesh draws all its buffer's indices from the first, and the mesh has no file.
+// A patch is compiled without tangents but with its box; merged buffers with neither.
+TEST_F(MeshCreatorTest, ShapesCompileWithTangentsAndTakeTheirBoxPatchesAndMergesWithout) {
+  std::vector<std::unique_ptr<cMesh>> vMeshes;
+  vMeshes.emplace_back(mCreator.CreatePlane("wall", cVector3f(1, 0, 0), cVector3f(1, 2, 3), {}, {}, {}, {}, "", false));
+  vMeshes.emplace_back(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 4, "", false));
+  vMeshes.emplace_back(mCreator.CreateCone("cone", cVector2f(1, 4), 4, "", false));
+  const struct {
+    cVector3f mvMin, mvMax;
+  } vBounds[] = {{{0, 0, 0}, {0, 2, 3}}, {{-1, -1, -1}, {1, 1, 1}}, {{-1, -2, -1}, {1, 2, 1}}};
+  for (size_t i = 0; i < vMeshes.size(); ++i) {
+    ASSERT_NE(vMeshes[i], nullptr) << i;
+    SCOPED_TRACE(vMeshes[i]->GetName());
+    EXPECT_TRUE(vMeshes[i]->GetFullPath().empty());
+    ASSERT_EQ(vMeshes[i]->GetSubMeshNum(), 1);
+    cSubMesh* pSub = vMeshes[i]->GetSubMesh(0);
+    iVertexBuffer* pVtx = pSub->GetVertexBuffer();
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Tangent), 4);
+    ASSERT_NE(pVtx->GetFloatArray(eVertexBufferElement_Tangent), nullptr);
+    EXPECT_EQ(pSub->GetFirstIndex(), 0);
+    EXPECT_EQ(pSub->GetIndexNum(), -1);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(pSub->GetBoundingMin()[c], vBounds[i].mvMin[c], 1e-6f) << c;
+      EXPECT_NEAR(pSub->GetBoundingMax()[c], vBounds[i].mvMax[c], 1e-6f) << c;
+    }
+    EXPECT_EQ(pSub->GetBoundingMin(), pVtx->GetAABBMin());
+    EXPECT_EQ(pSub->GetBoundingMax(), pVtx->GetAABBMax());
+  }
+
+  tIndexRangeVec vRanges;
+  std::unique_ptr<iVertexBuffer> pPatch(mCreator.CreatePatchVertexBuffer(
+      cVector3f(0, 2, 10), cVector3f(4, 9, 14), 2, vRanges, eVertexBufferType_Array, eVertexBufferUsage_Static, false));
+  ASSERT_NE(pPatch, nullptr);
+  // The caller's kind and usage, triangles, the flag, room for (n + 1)² vertices and n² × 6 indices.
+  const cCpuBufferDevice::tRequest& patchRequest = mDevice.mvRequests.back();
+  EXPECT_EQ(patchRequest.mType, eVertexBufferType_Array);
+  EXPECT_EQ(patchRequest.mUsage, eVertexBufferUsage_Static);
+  EXPECT_EQ(patchRequest.mDrawType, eVertexBufferDrawType_Tri);
+  EXPECT_FALSE(patchRequest.mbFlag);
+  EXPECT_EQ(patchRequest.mlVertices, 9);
+  EXPECT_EQ(patchRequest.mlIndices, 24);
+  EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_Position), 4);
+  EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_TexCoord0), 3);
+  EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_Color0), 4);
+  for (int v = 0; v < 9; ++v) {
+    const float* pColour = pPatch->GetFloatArray(eVertexBufferElement_Color0) + v * 4;
+    EXPECT_EQ(std::vector<float>(pColour, pColour + 4), (std::vector<float>{0, 0, 0, 1})) << v;
+  }
+  EXPECT_EQ(pPatch->GetElementNum(eVertexBufferElement_Tangent), 0);
+  EXPECT_EQ(pPatch->GetAABBMin(), cVector3f(0, 2, 10));
+  EXPECT_EQ(pPatch->GetAABBMax(), cVector3f(4, 2, 14));
+
+  tVertexBufferPieceVec vPieces;
+  for (int p = 0; p < 2; ++p) vPieces.push_back({QuadStrip(mDevice, 1, float(p + 1), false), 0, -1});
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, true));
+  iVertexBuffer* pMerged = vPieces[0].mpVtxBuffer;
+  ASSERT_EQ(pMerged, vPieces[1].mpVtxBuffer);
+  EXPECT_EQ(pMerged->GetElementNum(eVertexBufferElement_Tangent), 0);
+  // No box was computed: the merged buffer keeps the box a new buffer has.
+  const cVertexBufferCpu fresh;
+  EXPECT_EQ(pMerged->GetAABBMin(), fresh.GetAABBMin());
+  EXPECT_EQ(pMerged->GetAABBMax(), fresh.GetAABBMax());
+  delete pMerged;
 }
 
 // Pieces of 1, 2 and 1 quads: 72, 144 and 72 bytes (4 vertices of 12 bytes and 6 indices of 4

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/graphics/SubMesh.h"
 #include "engine/physics/CollideShape.h"
 #include "engine/scene/Animation.h"
@@ -272,6 +275,90 @@ TEST(MeshCompile, MeasuresBoneRadiiAndCopiesBoundsThenReleasesBoneData) {
   EXPECT_EQ(pSub->GetVertexBonePairNum(), 0);
   EXPECT_EQ(pSub->GetVertexWeights(), nullptr);
   EXPECT_EQ(pVtx->mlCompileCalls, 1);
+  // The buffer is compiled without generated streams, with its plane and its box.
+  EXPECT_EQ(pVtx->mLastCompileFlags, 0u);
+  EXPECT_TRUE(pVtx->mbLastComputePlane);
+  EXPECT_TRUE(pVtx->mbLastComputeAABB);
+}
+
+// The bone streams are two four-float elements: the indices as element 5 and the weights as
+// element 6, both of program variable 0, one four-value row per vertex; a vertex no bone holds
+// has zero weights and bone 0.
+TEST(SubMeshCompile, BoneStreamsAreFourFloatRowsOfIndicesAndWeights) {
+  EXPECT_EQ(static_cast<int>(eVertexBufferElement_BoneIndices), 5);
+  EXPECT_EQ(static_cast<int>(eVertexBufferElement_BoneWeight), 6);
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 3, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 7, 0.25f));
+  pSub->AddVertexBonePair(cVertexBonePair(0, 2, 0.75f));
+  pSub->AddVertexBonePair(cVertexBonePair(2, 260, 2.0f));
+  test::cLogCapture log;
+  pSub->Compile();
+  for (eVertexBufferElement element : {eVertexBufferElement_BoneIndices, eVertexBufferElement_BoneWeight}) {
+    SCOPED_TRACE(element);
+    const cTestVertexBuffer::Element& e = pVtx->mvElements[element];
+    EXPECT_EQ(e.mFormat, eVertexBufferElementFormat_Float);
+    EXPECT_EQ(e.mlNum, 4);
+    EXPECT_EQ(e.mlProgramVar, 0);
+    EXPECT_EQ(e.mvFloats.size(), 12u);
+  }
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats,
+            (std::vector<float>{7, 2, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneWeight].mvFloats,
+            (std::vector<float>{0.25f, 0.75f, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(log.Count("WARNING: Some vertices in sub mesh 's' in mesh 'm' are not connected to a bone!\n"), 1);
+}
+
+// Counts its own deletion, so a test sees whether a mesh deleted a skeleton it no longer holds.
+class cCountedSkeleton : public cSkeleton {
+ public:
+  explicit cCountedSkeleton(int* apDeleted) : mpDeleted(apDeleted) {}
+  ~cCountedSkeleton() override { ++*mpDeleted; }
+  int* mpDeleted;
+};
+
+// Every pair inside the buffer counts towards its bone's radius whatever its weight, measured from
+// the bone's world position; each pass starts the radii again from zero. A skeleton set in place
+// of another leaves the first one alive; the mesh deletes the one it holds.
+TEST(MeshCompile, BoneRadiiCountEveryPairFromTheBonesWorldPositionAndStartAgainEachPass) {
+  int lDeleted = 0;
+  auto* pReplaced = new cCountedSkeleton(&lDeleted);
+  {
+    cMesh mesh("m", u"", nullptr, nullptr);
+    mesh.SetSkeleton(pReplaced);
+    auto* pSkeleton = new cCountedSkeleton(&lDeleted);
+    mesh.SetSkeleton(pSkeleton);
+    EXPECT_EQ(lDeleted, 0);
+    EXPECT_EQ(mesh.GetSkeleton(), pSkeleton);
+    cBone* pA = pSkeleton->GetRootBone()->CreateChildBone("a", "");
+    cBone* pB = pA->CreateChildBone("b", "");
+    cMatrixf mtx = cMatrixf_Identity;
+    mtx.SetTranslation(cVector3f(0, 2, 0));
+    pA->SetTransform(mtx);
+    mtx.SetTranslation(cVector3f(1, 0, 0));
+    pB->SetTransform(mtx);  // at (1, 2, 0) in the world
+    ASSERT_EQ(pSkeleton->GetBoneByIndex(0), pA);
+    ASSERT_EQ(pSkeleton->GetBoneByIndex(1), pB);
+    cSubMesh* pSub = AddSubMesh(mesh, "s", 4);  // vertices at x = 0, 1, 2, 3
+    pSub->AddVertexBonePair(cVertexBonePair(1, 0, 1.0f));
+    pSub->AddVertexBonePair(cVertexBonePair(3, 0, 0.0f));  // farthest from a, of no weight
+    pSub->AddVertexBonePair(cVertexBonePair(0, 1, 1.0f));
+    mesh.CompileBonesAndSubMeshes();
+    EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(0), std::sqrt(13.0f));
+    EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(1), std::sqrt(5.0f));
+    EXPECT_FLOAT_EQ(pA->GetBoundingRadius(), std::sqrt(13.0f));
+    EXPECT_FLOAT_EQ(pB->GetBoundingRadius(), std::sqrt(5.0f));
+
+    pSub->ResizeVertexBonePairs(0);
+    pSub->AddVertexBonePair(cVertexBonePair(1, 0, 1.0f));
+    mesh.CompileBonesAndSubMeshes();
+    EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(0), std::sqrt(5.0f));
+    EXPECT_EQ(mesh.GetBoneBoundingRadius(1), 0.0f);
+  }
+  EXPECT_EQ(lDeleted, 1);
+  delete pReplaced;
+  EXPECT_EQ(lDeleted, 2);
 }
 
 TEST(MeshLookup, IndexedGettersRefuseIndicesOutsideTheirListsWithAnError) {

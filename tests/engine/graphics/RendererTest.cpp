@@ -565,6 +565,10 @@ TEST_F(cSolidDataTest, PerViewBlockHoldsTheFrustumsMatricesAndPlanes) {
   EXPECT_FLOAT_EQ(vBlock[98], 0.5f / 200.0f);
   EXPECT_FLOAT_EQ(vBlock[99], 1.0f / 200.0f);
   EXPECT_FLOAT_EQ(vBlock[100], 7.25f);
+  // Bytes 404 to 415 are left as they were.
+  unsigned char vUntouched[12];
+  std::memset(vUntouched, 0x7f, sizeof(vUntouched));
+  EXPECT_EQ(std::memcmp(&vBlock[101], vUntouched, sizeof(vUntouched)), 0);
   EXPECT_EQ(cMaterialType_SolidDiffuse::kFrameSpecificDataSize, 416);
   EXPECT_EQ(iRenderer::kMatrixBlockSize, 384);
 }
@@ -869,6 +873,7 @@ TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
     vFields.back()->SetRadius(static_cast<float>(i == 4 ? 5 : i + 1));
     vFields.back()->SetForce(static_cast<float>(10 + i));
     vFields.back()->SetPosition(cVector3f(0, 0.1f * static_cast<float>(i), 0));
+    vFields.back()->SetFalloffStartRadius(0.25f * static_cast<float>(i + 1));
     list.mvForceFields.push_back(vFields.back().get());
     EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), std::min(i + 1, 2)) << i;
   }
@@ -876,7 +881,9 @@ TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
   ASSERT_TRUE(mRenderer.GetForceFieldInstanceData(&object, 1, 0.5f, vEntries));
   // The radius-5 field took the place of the radius-1 one; the others keep theirs.
   cForceField* vKept[4] = {vFields[4].get(), vFields[1].get(), vFields[2].get(), vFields[3].get()};
+  const float vFalloffStart[4] = {1.25f, 0.5f, 0.75f, 1.0f};
   for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(vEntries[4 + k], vFalloffStart[k]) << k;
     EXPECT_FLOAT_EQ(vEntries[k], vKept[k]->GetFinalForce()) << k;
     EXPECT_FLOAT_EQ(vEntries[8 + k], vKept[k]->GetFinalRadius() - vKept[k]->GetFinalFalloffStartRadius()) << k;
     EXPECT_FLOAT_EQ(vEntries[12 + k], vKept[k]->GetT()) << k;

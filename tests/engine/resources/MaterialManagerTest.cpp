@@ -13,9 +13,11 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/MaterialType_Decal.h"
+#include "engine/graphics/MaterialType_ProjectedUV.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/MaterialType_Terrain.h"
 #include "engine/graphics/MaterialType_TerrainDecal.h"
+#include "engine/graphics/ProgramComboManager.h"
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/BitmapLoaderDDS.h"
 #include "engine/resources/BitmapLoaderHandler.h"
@@ -646,6 +648,16 @@ TEST_F(MaterialManagerTest, TerrainLayerAndDecalFilesLoadWithTheirTypesAndNoProg
       EXPECT_EQ(pMat->GetProgram(mode), nullptr) << c.msFile << " " << lMode;
       EXPECT_EQ(pMat->GetTextureInUnit(mode, 0), nullptr) << c.msFile << " " << lMode;
     }
+    // The engine loaded the type's data, which defines no program set.
+    EXPECT_TRUE(pMat->GetType()->IsDataLoaded()) << c.msFile;
+    if (const ProgramComboManager* pManager = pMat->GetType()->GetProgramComboManager()) {
+      for (int lSet = 0; lSet < kMaterialRenderModeNum; ++lSet) {
+        const cProgramComboSet* pSet = pManager->GetProgramSet(lSet);
+        ASSERT_NE(pSet, nullptr);
+        EXPECT_TRUE(pSet->msVtxShader.empty()) << c.msFile << " " << lSet;
+        EXPECT_TRUE(pSet->mvFlags.empty()) << c.msFile << " " << lSet;
+      }
+    }
     EXPECT_EQ(mpManager->CreateMaterial(c.msFile), pMat) << c.msFile;
     EXPECT_EQ(pMat->GetVars(), pVars) << c.msFile;
     mpManager->Destroy(pMat);
@@ -687,6 +699,50 @@ TEST_F(MaterialManagerTest, DecalFileLoadsWithItsVariablesBlendModeAndVariant) {
   EXPECT_FLOAT_EQ(pBlock[2], 3);
   EXPECT_FLOAT_EQ(pBlock[3], 6);
   EXPECT_FLOAT_EQ(pBlock[8], 0.1f);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
+// A projected-UV file loads with its type: the file's variables and the load defaults for the
+// rest, the frame built from its rotation, the compiled block, its textures standing in for the
+// missing members of their group, and the variant its textures and detail mode select.
+TEST_F(MaterialManagerTest, ProjectedUVFileLoadsWithItsVariablesFrameAndStandInTextures) {
+  WriteMaterial("cliff.mat", R"(Type="projectedUV")",
+                R"(<DiffuseTop File="stone.dds" /><NMapSide File="textures/stone_nrm.dds" />)",
+                R"(<SpecificVariables><Var Name="TextureUVScaleTop" Value="8" />)"
+                R"(<Var Name="DetailTextureActive" Value="true" /><Var Name="DetailBlendMode" Value="Darken" />)"
+                R"(<Var Name="PlanarUVRotation" Value="0 90 0" /></SpecificVariables>)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("cliff");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(pMat->GetType(), mpGraphics->GetMaterialType("projectedUV"));
+  EXPECT_NE(dynamic_cast<cMaterialType_ProjectedUV*>(pMat->GetType()), nullptr);
+  auto* pVars = dynamic_cast<cMaterialType_ProjectedUV_Vars*>(pMat->GetVars());
+  ASSERT_NE(pVars, nullptr);
+  EXPECT_FLOAT_EQ(pVars->mfTextureUVScaleTop, 8);
+  EXPECT_FLOAT_EQ(pVars->mfTextureUVScaleSide, 4);
+  EXPECT_TRUE(pVars->mbDetailTextureActive);
+  EXPECT_EQ(pVars->msDetailBlendMode, "Darken");
+  // A quarter turn about y: the frame's x axis goes to -z.
+  const cVector3f vX = cMath::MatrixMul(pVars->m_mtxProjection, cVector3f(1, 0, 0));
+  const cVector3f vExpected = cMath::MatrixMul(cMath::MatrixRotateY(cMath::ToRad(90)), cVector3f(1, 0, 0));
+  EXPECT_NEAR(vX.x, 0, 1e-5f);
+  EXPECT_NEAR(vX.z, vExpected.z, 1e-5f);
+  EXPECT_NEAR(std::fabs(vX.z), 1, 1e-5f);
+  EXPECT_FLOAT_EQ(pVars->mvUniformBlock[4], 0.25f);
+  EXPECT_FLOAT_EQ(pVars->mvUniformBlock[5], 0.125f);
+  iTexture* pTop = pMat->GetTexture(eMaterialTexture_DiffuseTop);
+  iTexture* pNormals = pMat->GetTexture(eMaterialTexture_NMapSide);
+  ASSERT_NE(pTop, nullptr);
+  ASSERT_NE(pNormals, nullptr);
+  for (int lUnit = 0; lUnit < 3; ++lUnit) {
+    EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, lUnit), pTop) << lUnit;
+    EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 3 + lUnit), pNormals) << lUnit;
+  }
+  using T = cMaterialType_ProjectedUV;
+  EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse),
+            uint32_t(T::kP_UseNormalMapping | T::kP_UseDiffuseMap | T::kP_UseDetail | T::kP_DetailBlend_Darken));
+  EXPECT_EQ(pMat->mlMaterialSpecificDataSize[eMaterialRenderMode_Diffuse], 32);
   mpManager->Destroy(pMat);
   EXPECT_EQ(mpManager->GetResourceNum(), 0u);
 }
