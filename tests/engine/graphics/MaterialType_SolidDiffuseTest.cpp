@@ -635,6 +635,17 @@ TEST(SolidDiffuseDataTest, ProgramsGoBackToTheSetTheyCameFrom) {
         EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
         EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
       }
+
+      // Programs still out when a type gives up its data: its own sets' go with it, the shared
+      // depth set's stay with the type that holds that set until it gives up its own.
+      for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse,
+                                       eMaterialRenderMode_Illumination})
+        ASSERT_NE(second.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
+      EXPECT_EQ(device.mlLivePrograms, 3);
+      second.DestroyData();
+      EXPECT_EQ(device.mlLivePrograms, 1);
+      first.DestroyData();
+      EXPECT_EQ(device.mlLivePrograms, 0);
     }
     second.DestroyData();
     first.DestroyData();
