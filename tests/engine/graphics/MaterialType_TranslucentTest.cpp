@@ -695,6 +695,21 @@ TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
       EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
       EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
     }
+
+    // Programs still out of several managers when the data is given up all go with it.
+    pMat->SetBlendMode(eMaterialBlendMode_Add);
+    pMat->Compile();
+    auto pAlpha = test::LoadedMaterial(type, "pane.mat", cResourceVarsObject());
+    pAlpha->SetBlendMode(eMaterialBlendMode_Alpha);
+    pAlpha->Compile();
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse,
+                                     eMaterialRenderMode_Illumination})
+      ASSERT_NE(type.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
+    ASSERT_NE(type.GetGpuProgram(pAlpha.get(), eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 4);
+    type.DestroyData();
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    EXPECT_FALSE(type.IsDataLoaded());
   }
   type.DestroyData();
 }
