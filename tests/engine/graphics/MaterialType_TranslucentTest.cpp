@@ -401,6 +401,9 @@ TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObj
        T::kT_UseUvAnimation | T::kT_UseFadeColor, T::kT_UseUvAnimation | T::kT_UseFadeColor},
       {"a skinned mesh", pPlain.get(), eRenderableType_SubMesh, 0, 3, false, false, false, false, false, true, 0,
        T::kT_UseSkeleton, T::kT_UseSkeleton},
+      {"a swaying particle emitter in fog between two fields", pSway.get(), eRenderableType_ParticleEmitter, 2, 0,
+       true, false, false, false, false, true, T::kZ_UseFourForceFields,
+       T::kT_UseFog | T::kT_IsParticle | T::kT_UseFourForceFields, T::kT_UseFog | T::kT_IsParticle | T::kT_UseFourForceFields},
   };
   for (const auto& c : vCases) {
     list.mvForceFields.clear();
