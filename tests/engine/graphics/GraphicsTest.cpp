@@ -340,18 +340,36 @@ TEST_F(GraphicsInitTest, ReloadingMaterialsLeavesEveryTypeLoadedWithItsProgramSe
   gMaterialTypesAlive = true;
 }
 
+// With the effects' shaders at hand every kind builds programs; giving them back frees each one
+// through the module, once, and asking again builds them anew, also once.
 TEST_F(GraphicsInitTest, PostEffectTypesGiveTheirProgramsBackOnceAndMakeThemAgainOnRequest) {
+  test::cTempFolder folder;
+  for (const char* sFile :
+       {"posteffect_quad_vtx.vksl", "posteffect_copy_frag.vksl", "posteffect_image_trail_frag.vksl",
+        "posteffect_radial_blur_frag.vksl", "posteffect_tonemapping_vtx.vksl", "posteffect_tonemapping_frag.vksl",
+        "posteffect_bloomhdr_blur_frag.vksl", "posteffect_bloomhdr_brightpass_frag.vksl",
+        "posteffect_chromatic_aberration_frag.vksl", "posteffect_video_distortion_frag.vksl",
+        "posteffect_image_fade_fx_frag.vksl", "posteffect_fxaa_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  mResources.AddResourceDir(folder.Path(), false);
   test::cLogCapture quiet;
   cGraphics graphics(&mDevice, nullptr);
   graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
   ASSERT_FALSE(graphics.GetPostEffectTypes().empty());
   for (iPostEffectType* pType : graphics.GetPostEffectTypes()) {
     SCOPED_TRACE(pType->GetName());
+    const int lLive = mDevice.mlLivePrograms;
     pType->DestroyGpuPrograms();
     EXPECT_FALSE(pType->GetProgramsCreated());
+    const int lFreed = lLive - mDevice.mlLivePrograms;
+    EXPECT_GE(lFreed, 1);
     pType->DestroyGpuPrograms();
+    EXPECT_EQ(mDevice.mlLivePrograms, lLive - lFreed);
     pType->CreateGpuPrograms();
     EXPECT_TRUE(pType->GetProgramsCreated());
+    EXPECT_EQ(mDevice.mlLivePrograms, lLive);
+    pType->CreateGpuPrograms();
+    EXPECT_EQ(mDevice.mlLivePrograms, lLive);
   }
   gMaterialTypesAlive = true;
 }

@@ -21,6 +21,7 @@
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MaterialTypeTestSupport.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestRenderable.h"
 #include "tests/support/TestTexture.h"
 
@@ -456,6 +457,99 @@ TEST(DecalDataTest, DefinesTakeTheParallaxOfTheDevice) {
     }
     type.DestroyData();
   }
+}
+
+// An animated, normal-mapped decal: the model matrix, the UV matrix of its animation, the normal
+// matrix, then the colour, thirteen entries; the depth passes and the illumination pass ask for
+// nothing.
+TEST_F(DecalTest, AnimatedNormalMappedRecordsCarryTheUvAndNormalMatricesBeforeTheColour) {
+  auto pMat = Make();
+  pMat->SetTexture(eMaterialTexture_NMap, &mTex);
+  pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 2, 0, eMaterialAnimationAxis_X);
+  pMat->Compile();
+  pMat->UpdateUvAnimation(0.25f);  // moved 2 * 0.25 along U
+  const uint32_t lFlags = pMat->GetVariantFlags(eMaterialRenderMode_Diffuse);
+  EXPECT_EQ(lFlags, uint32_t(T::kD_UseUvAnimation | T::kD_UseNormalMapping | T::kD_UseNormals | T::kD_UseFullBuffer));
+  for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve,
+                                   eMaterialRenderMode_Illumination, static_cast<eMaterialRenderMode>(3)})
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), mode), 0u) << mode;
+
+  test::cFlagProgram program(lFlags);  // reads matrices by columns
+  test::cTestRenderable object("decal", pMat.get());
+  object.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(3, 0, 0)), cMath::MatrixScale(cVector3f(2, 2, 2)));
+  object.mpModelMatrix = &object.m_mtxModel;
+  object.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Diffuse, &object, pMat.get(), &program, nullptr), 13);
+  std::vector<float> vRecord(14 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vRecord.data(), &object, pMat.get(), &program,
+                                           13, nullptr, false));
+  // Model, transposed: scale 2, translation 3 in float 12.
+  EXPECT_FLOAT_EQ(vRecord[0], 2);
+  EXPECT_FLOAT_EQ(vRecord[12], 3);
+  // UV matrix, transposed: identity with the U offset 0.5 in its float 12.
+  for (int i = 0; i < 16; ++i) {
+    const float fExpected = i == 12 ? 0.5f : (i % 5 == 0 ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(vRecord[16 + i], fExpected) << "uv " << i;
+  }
+  // Normal matrix: the inverse of the scale.
+  EXPECT_FLOAT_EQ(vRecord[32], 0.5f);
+  EXPECT_FLOAT_EQ(vRecord[37], 0.5f);
+  EXPECT_FLOAT_EQ(vRecord[42], 0.5f);
+  EXPECT_EQ(std::vector<float>(vRecord.begin() + 48, vRecord.begin() + 52), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(vRecord[52], -1.0f);
+}
+
+// The G-buffer pass's programs come from set 2 for the material's mask and go back to it; what is
+// still out when the data is given up is freed with it, and a reload makes them again.
+TEST(DecalDataTest, ProgramsComeFromTheGBufferSetAndGoBackWithTheData) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_gbuffer_decal_frag.vksl"}) folder.Write(sFile, "x\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  EXPECT_TRUE(type.IsDataLoaded());
+  cTestTexture normals;
+  {
+    auto pMat = test::LoadedMaterial(type, "decal.mat", cResourceVarsObject());
+    pMat->SetTexture(eMaterialTexture_NMap, &normals);
+    pMat->Compile();
+    ProgramComboManager* pManager = type.GetProgramComboManager();
+    const uint32_t lFlags = pMat->GetVariantFlags(eMaterialRenderMode_Diffuse);
+    ASSERT_NE(lFlags, 0u);
+    test::cLogCapture capture;
+    iGpuProgram* pProgram = type.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse);
+    ASSERT_NE(pProgram, nullptr);
+    EXPECT_EQ(pProgram->GetName(), pManager->GetGeneratedProgramName(2, lFlags));
+    EXPECT_EQ(device.mlLivePrograms, 1);
+    type.DestroyProgram(pMat.get(), eMaterialRenderMode_Diffuse, pProgram);
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0);
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve,
+                                     eMaterialRenderMode_Illumination})
+      EXPECT_EQ(type.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
+
+    // Two variants out when the data goes: both are freed.
+    ASSERT_NE(type.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse), nullptr);
+    pMat->SetTexture(eMaterialTexture_NMap, nullptr);
+    pMat->Compile();
+    ASSERT_NE(type.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 2);
+    type.DestroyData();
+    EXPECT_FALSE(type.IsDataLoaded());
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    type.LoadData();
+    iGpuProgram* pAgain = type.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(pAgain->GetName(), pManager->GetGeneratedProgramName(2, 0));
+    EXPECT_EQ(device.mlLivePrograms, 1);
+  }
+  type.DestroyData();
+  EXPECT_EQ(device.mlLivePrograms, 0);
 }
 
 }  // namespace

@@ -644,6 +644,31 @@ TEST(SolidDiffuseDataTest, ProgramsGoBackToTheSetTheyCameFrom) {
         EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
         EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
       }
+
+      // An object's own variant comes from the same set as the material's, for the object's mask.
+      for (const auto& c : vCases) {
+        const uint32_t lSkinned = c.mlSet == 0 ? uint32_t(T::kZ_UseSkeleton) : uint32_t(T::kS_UseSkeleton);
+        iGpuProgram* pProgram = second.GetGpuProgramForFlags(c.mMode, pMat.get(), lSkinned, nullptr);
+        ASSERT_NE(pProgram, nullptr) << c.mMode;
+        EXPECT_EQ(pProgram->GetName(), c.mpManager->GetGeneratedProgramName(c.mlSet, lSkinned)) << c.mMode;
+        second.DestroyProgram(pMat.get(), c.mMode, pProgram);
+        EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
+      }
+      EXPECT_EQ(second.GetGpuProgramForFlags(static_cast<eMaterialRenderMode>(3), pMat.get(), T::kS_UseSkeleton,
+                                             nullptr),
+                nullptr);
+      EXPECT_EQ(second.GetGpuProgram(pMat.get(), static_cast<eMaterialRenderMode>(3)), nullptr);
+
+      // Programs still out when a type gives up its data: its own sets' go with it, the shared
+      // depth set's stay with the type that holds that set until it gives up its own.
+      for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse,
+                                       eMaterialRenderMode_Illumination})
+        ASSERT_NE(second.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
+      EXPECT_EQ(device.mlLivePrograms, 3);
+      second.DestroyData();
+      EXPECT_EQ(device.mlLivePrograms, 1);
+      first.DestroyData();
+      EXPECT_EQ(device.mlLivePrograms, 0);
     }
     second.DestroyData();
     first.DestroyData();

@@ -403,6 +403,9 @@ TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObj
        T::kT_UseUvAnimation | T::kT_UseFadeColor, T::kT_UseUvAnimation | T::kT_UseFadeColor},
       {"a skinned mesh", pPlain.get(), eRenderableType_SubMesh, 0, 3, false, false, false, false, false, true, 0,
        T::kT_UseSkeleton, T::kT_UseSkeleton},
+      {"a swaying particle emitter in fog between two fields", pSway.get(), eRenderableType_ParticleEmitter, 2, 0,
+       true, false, false, false, false, true, T::kZ_UseFourForceFields,
+       T::kT_UseFog | T::kT_IsParticle | T::kT_UseFourForceFields, T::kT_UseFog | T::kT_IsParticle | T::kT_UseFourForceFields},
   };
   for (const auto& c : vCases) {
     list.mvForceFields.clear();
@@ -701,6 +704,21 @@ TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
       EXPECT_EQ(device.mlLivePrograms, 0) << c.mMode;
       EXPECT_EQ(capture.CountContaining("Could not find and destroy"), 0) << c.mMode;
     }
+
+    // Programs still out of several managers when the data is given up all go with it.
+    pMat->SetBlendMode(eMaterialBlendMode_Add);
+    pMat->Compile();
+    auto pAlpha = test::LoadedMaterial(type, "pane.mat", cResourceVarsObject());
+    pAlpha->SetBlendMode(eMaterialBlendMode_Alpha);
+    pAlpha->Compile();
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse,
+                                     eMaterialRenderMode_Illumination})
+      ASSERT_NE(type.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
+    ASSERT_NE(type.GetGpuProgram(pAlpha.get(), eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 4);
+    type.DestroyData();
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    EXPECT_FALSE(type.IsDataLoaded());
   }
   type.DestroyData();
 }

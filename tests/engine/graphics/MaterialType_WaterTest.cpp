@@ -518,6 +518,15 @@ TEST(WaterDataTest, ProgramsComeFromAndGoBackToTheSetOfTheirPass) {
       EXPECT_EQ(type.GetGpuProgramForFlags(mode, pMat.get(), T::kW_UseFog, nullptr), nullptr) << mode;
     }
     EXPECT_EQ(device.mlLivePrograms, 0);
+
+    // Programs still out when the data is given up go with it.
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse})
+      ASSERT_NE(type.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
+    ASSERT_NE(type.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), T::kW_UseFog, nullptr), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 3);
+    type.DestroyData();
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    EXPECT_FALSE(type.IsDataLoaded());
   }
   type.DestroyData();
 }

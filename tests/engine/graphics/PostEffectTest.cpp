@@ -209,6 +209,60 @@ TEST(PostEffectTest, TheLastEffectDrawsStraightIntoTheFinalTargetUnderItsScissor
   EXPECT_EQ(lstVars.back().mlSize, 1u);
 }
 
+// Draws into the buffer it is given, through the chain's output.
+class cIntermediateEffect : public iPostEffect {
+ public:
+  cIntermediateEffect(cGraphics* apGraphics, iFrameBuffer* apOutput)
+      : iPostEffect(apGraphics, nullptr, nullptr), mpOutput(apOutput) {}
+  void CreateBuffers() override {}
+  void DestroyBuffers() override {}
+  void OnSetParams() override {}
+  iPostEffectParams* GetTypeSpecificParams() override { return nullptr; }
+  iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override {
+    SetOutputFrameBuffer(mpOutput);
+    DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), 0, false);
+    return apInput;
+  }
+
+ private:
+  iFrameBuffer* mpOutput;
+};
+
+// In the middle of a chain the effect draws into its own intermediate buffer over all of it; last,
+// the same effect draws into the final target's buffer instead, under the target's scissor.
+TEST(PostEffectTest, AnEffectInTheMiddleDrawsIntoTheBufferItNamesAndTheLastIntoTheTarget) {
+  cBindingQuadDevice device;
+  cGraphics graphics(&device, nullptr);
+  cPostEffectComposite composite(&graphics);
+  composite.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  cSizedFrameBuffer intermediate(cVector2l(64, 64)), finalBuffer(cVector2l(256, 128));
+  cRenderTarget target;
+  target.mpFrameBuffer = &finalBuffer;
+  target.mvPos = cVector2l(8, 4);
+  target.mvSize = cVector2l(128, 64);
+  composite.SetFinalTarget(target);
+  cIntermediateEffect effect(&graphics, &intermediate);
+  device.mvCalls.clear();
+
+  effect.Render(&composite, nullptr, nullptr, false);
+  EXPECT_EQ(device.mpBound, &intermediate);
+  EXPECT_TRUE(device.mvCalls.empty());
+  EXPECT_EQ(device.mlQuads, 1);
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 0));
+  EXPECT_EQ(device.mvMaxUV, cVector2f(1, 1));
+
+  composite.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  device.mvCalls.clear();
+  effect.Render(&composite, nullptr, nullptr, true);
+  EXPECT_EQ(device.mpBound, &finalBuffer);
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Scissor 1", "ScissorRect 8,4 128x64"}));
+  // One quad, drawn by the effect itself: no copy follows.
+  EXPECT_EQ(device.mlQuads, 2);
+  const cVector2f vScale = composite.GetFinalTargetUVScale();
+  EXPECT_EQ(device.mvMinUV, cVector2f(0, 1 - vScale.y));
+  EXPECT_EQ(device.mvMaxUV, cVector2f(vScale.x, 1));
+}
+
 // Notes the state changes that reach the device, in order.
 class cStateDevice : public cRecordingLowLevelGraphics {
  public:

@@ -596,6 +596,10 @@ TEST_F(cSolidDataTest, InstanceRecordsFollowTheProgramFlagsAndCheckTheirStride) 
       {"skinned, animated uv, dissolve", eMaterialRenderMode_Diffuse,
        S::kS_UseSkeleton | S::kS_UseUvAnimation | S::kS_UseDissolve, 40, 14 + 80},
       {"illumination without parallax", eMaterialRenderMode_Illumination, 0, 0, 5},
+      // With parallax the illumination pass takes the normal matrix too, as the geometry pass.
+      {"illumination with parallax", eMaterialRenderMode_Illumination, S::kS_UseParallax, 0, 9},
+      {"illumination with parallax and animated uv", eMaterialRenderMode_Illumination,
+       S::kS_UseParallax | S::kS_UseUvAnimation, 0, 13},
   };
   for (const cRecordCase& c : vCases) {
     object.SetBones(c.mlBones);

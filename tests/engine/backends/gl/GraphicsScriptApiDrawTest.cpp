@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/graphics/FrameBuffer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowLevelGraphics.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Renderer.h"
@@ -202,6 +204,47 @@ TEST_F(GraphicsScriptApiDrawTest, MaterialsAndTranslationsComeThroughTheResource
   ASSERT_EQ(Resources()->GetLanguageFile(), nullptr);
   EXPECT_EQ(Script().Call<tWString>(pModule, "tWString Translated()"), u"");
   EXPECT_EQ(Script().Call<tString>(pModule, "tString Mesh()"), "1 true true true");
+}
+
+// The material textures' settings through the script functions: each reads back what was set;
+// a filter outside the enum is refused with an error, an anisotropy below 1 is ignored, and one
+// the device allows is taken.
+TEST_F(GraphicsScriptApiDrawTest, MaterialTextureSettingsReadBackWhatScriptsSet) {
+  asIScriptModule* pModule = Script().Build("materialsettings", R"(
+    tString Settings() {
+      tString s = "" + cResources_GetMaterialTextureFilter() + " " + cResources_GetMaterialTextureSizeDownScaleLevel();
+      cResources_SetMaterialTextureFilter(0);
+      cResources_SetMaterialTextureSizeDownScaleLevel(1);
+      s += " " + cResources_GetMaterialTextureFilter() + " " + cResources_GetMaterialTextureSizeDownScaleLevel();
+      cResources_SetMaterialTextureFilter(3);
+      cResources_SetMaterialTextureFilter(-1);
+      s += " " + cResources_GetMaterialTextureFilter();
+      cResources_SetMaterialTextureFilter(2);
+      cResources_SetMaterialTextureSizeDownScaleLevel(0);
+      return s + " " + cResources_GetMaterialTextureFilter() + " " + cResources_GetMaterialTextureSizeDownScaleLevel();
+    }
+    float Anisotropy(float afX) {
+      cResources_SetMaterialTextureAnisotropy(afX);
+      return cResources_GetMaterialTextureAnisotropy();
+    }
+    float Half() { return Anisotropy(0.5f); }
+    float Two() { return Anisotropy(2.0f); }
+  )");
+  ASSERT_NE(pModule, nullptr);
+  test::cLogCapture log;
+  EXPECT_EQ(Script().Call<tString>(pModule, "tString Settings()"), "2 0 0 1 0 2 0");
+  EXPECT_EQ(log.CountContaining("Texture filter 3 is not one of 0 to 2!"), 1);
+  EXPECT_EQ(log.CountContaining("Texture filter -1 is not one of 0 to 2!"), 1);
+
+  cMaterialManager* pMaterials = Resources()->GetMaterialManager();
+  EXPECT_FLOAT_EQ(pMaterials->GetTextureAnisotropy(), 1.0f);
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Half()"), 1.0f);
+  iLowLevelGraphics* pDevice = Graphics()->GetLowLevel();
+  const bool bTwoAllowed = pDevice->GetCaps(eGraphicCaps_AnisotropicFiltering) != 0 &&
+                           pDevice->GetCaps(eGraphicCaps_MaxAnisotropicFiltering) >= 2;
+  EXPECT_FLOAT_EQ(Script().Call<float>(pModule, "float Two()"), bTwoAllowed ? 2.0f : 1.0f);
+  pMaterials->SetTextureAnisotropy(1.0f);
+  EXPECT_FLOAT_EQ(pMaterials->GetTextureAnisotropy(), 1.0f);
 }
 
 // A language file's table is made by the first file added; a missing category or entry is logged

@@ -29,6 +29,7 @@
 #include "engine/resources/Bitmap.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/TextureManager.h"
 #include "engine/scene/FogArea.h"
 #include "engine/scene/GuiSetEntity.h"
 #include "engine/scene/LightBox.h"
@@ -294,6 +295,25 @@ TEST_F(TranslucentDrawTest, NoiseVolumeRefractionImageAndManagersGoWhereTheMater
   ASSERT_NE(pNoise, nullptr);
   EXPECT_EQ(pNoise->GetType(), eTextureType_3D);
   EXPECT_EQ(pNoise->GetName(), "core_value_noise.dds");
+  // The type holds one use of the volume while its data is loaded (the renderer may hold another):
+  // given up, that use goes back to the texture manager; loaded again, it is taken anew.
+  cTextureManager* pTextures = Resources()->GetTextureManager();
+  const tWString sNoisePath = pNoise->GetFullPath();
+  auto Users = [&]() -> unsigned {
+    iResourceBase* pFound = pTextures->FindLoadedResourceByFullPath(sNoisePath);
+    return pFound ? pFound->GetUserCount() : 0u;
+  };
+  ASSERT_EQ(pTextures->FindLoadedResourceByFullPath(sNoisePath), pNoise);
+  const unsigned lUsers = Users();
+  ASSERT_GE(lUsers, 1u);
+  pType->DestroyData();
+  EXPECT_EQ(pType->GetScrollingNoiseTexture(), nullptr);
+  EXPECT_EQ(Users(), lUsers - 1);
+  pType->LoadData();
+  pNoise = pType->GetScrollingNoiseTexture();
+  ASSERT_NE(pNoise, nullptr);
+  EXPECT_EQ(pNoise->GetType(), eTextureType_3D);
+  EXPECT_EQ(Users(), lUsers);
 
   cResourceVarsObject noisy;
   noisy.AddVarBool("ScrollingNoiseActive", true);
