@@ -349,6 +349,29 @@ TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {
   EXPECT_EQ(vPixel[0], 255);
 }
 
+TEST_F(FrameBufferGLTest, RenderedMipmappedDepthTargetGetsFreshMipsWhenUnbound) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  std::unique_ptr<iTexture> pDepth(Device()->CreateTexture("depthmips", eTextureType_2D, eTextureUsage_RenderTarget));
+  pDepth->SetUseMipMaps(true);
+  ASSERT_TRUE(pDepth->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_Depth32, nullptr));
+  auto pFrameBuffer = MakeFrameBuffer("depthmips");
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  pFrameBuffer->SetDepthTexture2D(pDepth.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetClearDepth(0.25f);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Depth);
+  Device()->SetClearDepth(1.0f);
+  // The depth slot is updated like the colour slots once another frame buffer is bound.
+  Device()->SetCurrentFrameBuffer(nullptr);
+
+  // Level 3 of an 8 x 8 texture is its one last texel.
+  float fDepth = -1;
+  glBindTexture(GL_TEXTURE_2D, pDepth->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 3, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
+  EXPECT_NEAR(fDepth, 0.25f, 1e-3f);
+}
+
 TEST_F(FrameBufferGLTest, DestroyingTheCurrentFrameBufferRebindsTheScreen) {
   auto pColor = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
   auto pFrameBuffer = MakeFrameBuffer("doomed");
@@ -451,6 +474,24 @@ TEST_F(FrameBufferGLTest, DepthTextureAsColourIsReportedAsAnIncompleteAttachment
 // The render buffer gets the format of its bits, stays bound after it is made and is deleted
 // with its object; a stencil-only buffer is recorded as the stencil attachment alone. A frame
 // buffer's own GL object goes with it too.
+TEST_F(FrameBufferGLTest, SeparateDepthAndStencilBuffersAreReportedAsUnsupported) {
+  // This driver takes depth and stencil only from one packed buffer.
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  std::unique_ptr<iDepthStencilBuffer> pDepth(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 0));
+  std::unique_ptr<iDepthStencilBuffer> pStencil(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 0, 8));
+  auto pFrameBuffer = MakeFrameBuffer("separate");
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  pFrameBuffer->SetDepthStencilBuffer(pDepth.get());
+  pFrameBuffer->SetDepthStencilBuffer(pStencil.get());
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pDepth.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pStencil.get());
+  cLogCapture capture;
+  EXPECT_FALSE(pFrameBuffer->CompileAndValidate());
+  EXPECT_EQ(capture.Count("ERROR: Frame buffer 'separate' is not complete! Format is unsupported!\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+}
+
 TEST_F(FrameBufferGLTest, DepthStencilBuffersGetTheFormatOfTheirBits) {
   const struct {
     int mlDepth, mlStencil;
