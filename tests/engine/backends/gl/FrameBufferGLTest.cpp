@@ -142,6 +142,50 @@ TEST_F(FrameBufferGLTest, LayersAndFacesAreAttachedAtTheirIndex) {
   Device()->SetClearColor(cColor(0, 0, 1, 1));
 }
 
+TEST_F(FrameBufferGLTest, EverySetterAttachesTheGivenMipLevel) {
+  auto make = [](eTextureType aType, const cVector3l& avSize, ePixelFormat aFormat) {
+    std::unique_ptr<iTexture> pTex(Device()->CreateTexture("levels", aType, eTextureUsage_RenderTarget));
+    pTex->SetUseMipMaps(true);
+    EXPECT_TRUE(pTex->CreateFromRawData(avSize, aFormat, nullptr));
+    return pTex;
+  };
+  auto pFlat = make(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pVolume = make(eTextureType_3D, cVector3l(16, 16, 4), ePixelFormat_RGBA);
+  auto pCube = make(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pDepth = make(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  auto pDepthCube = make(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  const struct {
+    const char* msName;
+    std::function<void(iFrameBuffer*)> mAttach;
+    GLenum mlAttachment;
+    iTexture* mpTexture;
+  } kCases[] = {
+      {"2D", [&](iFrameBuffer* fb) { fb->SetTexture2D(2, pFlat.get(), 1); }, GL_COLOR_ATTACHMENT2, pFlat.get()},
+      {"3D", [&](iFrameBuffer* fb) { fb->SetTexture3D(1, pVolume.get(), 1, 1); }, GL_COLOR_ATTACHMENT1, pVolume.get()},
+      {"cube", [&](iFrameBuffer* fb) { fb->SetTextureCube(3, pCube.get(), 5, 1); }, GL_COLOR_ATTACHMENT3, pCube.get()},
+      {"depth 2D", [&](iFrameBuffer* fb) { fb->SetDepthTexture2D(pDepth.get(), 1); }, GL_DEPTH_ATTACHMENT,
+       pDepth.get()},
+      {"depth cube", [&](iFrameBuffer* fb) { fb->SetDepthTextureCube(pDepthCube.get(), 2, 1); }, GL_DEPTH_ATTACHMENT,
+       pDepthCube.get()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    auto pFrameBuffer = MakeFrameBuffer("levels");
+    c.mAttach(pFrameBuffer.get());
+    EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle());
+    auto attached = [&](GLenum aParam) {
+      GLint lValue = -1;
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, c.mlAttachment, aParam, &lValue);
+      return lValue;
+    };
+    EXPECT_EQ(attached(GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_TEXTURE);
+    EXPECT_EQ(attached(GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), static_cast<GLint>(c.mpTexture->GetCurrentLowLevelHandle()));
+    EXPECT_EQ(attached(GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL), 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
 TEST_F(FrameBufferGLTest, NewObjectsStartEmptyWithTheirNamesAndKinds) {
   auto pFrameBuffer = MakeFrameBuffer("fresh");
   EXPECT_EQ(pFrameBuffer->GetScriptableClassName(), "iFrameBuffer");
