@@ -375,6 +375,33 @@ TEST_F(FrameBufferGLTest, DepthStencilFormatsAreChosenOrRefused) {
   EXPECT_TRUE(pFrameBuffer->CompileAndValidate());
 }
 
+TEST_F(FrameBufferGLTest, APackedBufferFillsBothPointsAndNoBufferEmptiesThem) {
+  std::unique_ptr<iDepthStencilBuffer> pPacked(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8));
+  const GLint lHandle = static_cast<GLint>(static_cast<cDepthStencilBufferGL*>(pPacked.get())->GetHandle());
+  auto pFrameBuffer = MakeFrameBuffer("packed");
+  const GLuint lFrameBuffer = static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle();
+  auto attached = [&](GLenum aAttachment, GLenum aParam) {
+    glBindFramebuffer(GL_FRAMEBUFFER, lFrameBuffer);
+    GLint lValue = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, aAttachment, aParam, &lValue);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return lValue;
+  };
+  pFrameBuffer->SetDepthStencilBuffer(pPacked.get());
+  for (GLenum lPoint : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}) {
+    EXPECT_EQ(attached(lPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_RENDERBUFFER) << lPoint;
+    EXPECT_EQ(attached(lPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), lHandle) << lPoint;
+  }
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pPacked.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pPacked.get());
+
+  pFrameBuffer->SetDepthStencilBuffer(nullptr);
+  for (GLenum lPoint : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT})
+    EXPECT_EQ(attached(lPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_NONE) << lPoint;
+  // The size the buffer gave stays.
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+}
+
 TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {
   std::unique_ptr<iTexture> pTex(Device()->CreateTexture("mips", eTextureType_2D, eTextureUsage_RenderTarget));
   pTex->SetUseMipMaps(true);
