@@ -574,6 +574,12 @@ TEST_F(ScriptableTest, ClassArraysKeepTheirLayoutAndLoadingToleratesWhatIsMissin
   for (int i = 0; i < 11; ++i) vObjects[static_cast<size_t>(i)].mlBase = 100 + i;
   cScriptClassInfo* pInfo = iScriptableBaseClass::GetClassInfo(&vObjects[0], "");
   ASSERT_NE(pInfo, nullptr);
+  {
+    // Asked for another class, the lookup gives none without a report.
+    test::cLogCapture log;
+    EXPECT_EQ(iScriptableBaseClass::GetClassInfo(&vObjects[0], "cDerived"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
   cSavedClassData* pElements = iScriptableBaseClass::SaveClassArrayHeader(&mData, "mvPointed", "ArrayClassPtr", 11);
   for (int i = 0; i < 11; ++i)
     iScriptableBaseClass::SaveClassArrayElement(pInfo, pElements, i, &vObjects[static_cast<size_t>(i)]);
