@@ -12,6 +12,8 @@ namespace vyke {
 namespace {
 // Variable records given back by Clear, kept with their storage so saving many objects reuses
 // them. Guarded by gPoolMutex, since saves of different objects may run on different threads.
+// One pool serves every type code: a record holds a value of any type, so nothing is gained by
+// keeping records apart by type.
 std::mutex gPoolMutex;
 std::list<cSavedVarData>& VarPool() {
   static std::list<cSavedVarData> glstPool;

@@ -164,6 +164,8 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int alRefr
     }
   }
 
+  // No window icon is set: the program carries no icon resource on this platform, so the window
+  // keeps the one the window manager gives it.
   Log(" Setting display mode: %d x %d - %d bpp %d hz\n", mvScreenSize.x, mvScreenSize.y, mlBpp, alRefreshRate);
   SDL_DisplayMode windowMode;
   SDL_zero(windowMode);

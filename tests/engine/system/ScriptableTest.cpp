@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/system/SavedClassData.h"
@@ -529,6 +531,132 @@ TEST_F(ScriptableTest, ArrayTypeNamesFollowTheElementTypeNames) {
   }
 }
 
+TEST_F(ScriptableTest, EveryTypeCodeHasItsNameSizeAndArrayTypeName) {
+  const struct {
+    int mlType;
+    const char* msName;
+    size_t mlSize;
+  } kTypes[] = {
+      {0, "bool", 1},          {1, "int8", 1},
+      {2, "uint8", 1},         {3, "int16", 2},
+      {4, "uint16", 2},        {5, "int32", 4},
+      {6, "uint32", 4},        {7, "int64", 8},
+      {8, "uint64", 8},        {9, "float", 4},
+      {10, "double", 8},       {11, "cVector2f", 8},
+      {12, "cVector2l", 8},    {13, "cVector3f", 12},
+      {14, "cVector3l", 12},   {15, "cVector4f", 16},
+      {16, "cMatrixf", 64},    {17, "cQuaternion", 16},
+      {18, "cRect2f", 16},     {19, "cRect2l", 16},
+      {20, "cPlanef", 16},     {21, "cColor", 16},
+      {22, "cDate", 12},       {23, "tString", sizeof(tString)},
+      {24, "tWString", sizeof(tWString)}, {25, "cKeyPress", 12},
+      {26, "cGamepadInputData", 16},      {27, "tID", 12},
+      {29, "Class", 0},        {30, "ClassPtr", 0},
+  };
+  for (const auto& t : kTypes) {
+    SCOPED_TRACE(t.mlType);
+    EXPECT_STREQ(GetSavedVarTypeName(t.mlType), t.msName);
+    EXPECT_EQ(GetSavedVarTypeSize(t.mlType), t.mlSize);
+    if (t.mlType >= eSavedVarType_Memory) continue;
+    // A plain array is typed by its element's name.
+    const tString sArray = "mvArray" + std::to_string(t.mlType);
+    iScriptableBaseClass::SaveArrayHeader(&mData, sArray, t.mlType, 0);
+    ASSERT_NE(mData.FindSubClass(sArray), nullptr);
+    EXPECT_EQ(mData.FindSubClass(sArray)->GetTypeName(), tString(t.msName) + "Array");
+  }
+  EXPECT_STREQ(GetSavedVarTypeName(eSavedVarType_Memory), "");
+  EXPECT_EQ(eSavedVarType_LastEnum, 31);
+}
+
+TEST_F(ScriptableTest, ClassArraysKeepTheirLayoutAndLoadingToleratesWhatIsMissing) {
+  // Eleven pointed-to objects: element 10 is named without padding.
+  std::vector<cBase> vObjects(11);
+  for (int i = 0; i < 11; ++i) vObjects[static_cast<size_t>(i)].mlBase = 100 + i;
+  cScriptClassInfo* pInfo = iScriptableBaseClass::GetClassInfo(&vObjects[0], "");
+  ASSERT_NE(pInfo, nullptr);
+  {
+    // Asked for another class, the lookup gives none without a report.
+    test::cLogCapture log;
+    EXPECT_EQ(iScriptableBaseClass::GetClassInfo(&vObjects[0], "cDerived"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  cSavedClassData* pElements = iScriptableBaseClass::SaveClassArrayHeader(&mData, "mvPointed", "ArrayClassPtr", 11);
+  for (int i = 0; i < 11; ++i)
+    iScriptableBaseClass::SaveClassArrayElement(pInfo, pElements, i, &vObjects[static_cast<size_t>(i)]);
+
+  cSavedClassData* pArray = mData.GetSubClass("mvPointed", "ArrayClassPtr", 0);
+  ASSERT_NE(pArray, nullptr);
+  EXPECT_EQ(pArray->GetOwnerName(), "");
+  int32_t lSavedCount = 0;
+  EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lSavedCount));
+  EXPECT_EQ(lSavedCount, 11);
+  ASSERT_EQ(pArray->FindSubClass("__Elements__"), pElements);
+  EXPECT_EQ(pElements->GetTypeName(), "");
+  EXPECT_EQ(pElements->GetClassFlags(), 0);
+  std::vector<tString> vNames;
+  for (const auto& pElement : pElements->GetSubClasses()) {
+    vNames.push_back(pElement->GetName());
+    EXPECT_EQ(pElement->GetTypeName(), "") << pElement->GetName();
+    EXPECT_EQ(pElement->GetClassFlags(), 0) << pElement->GetName();
+  }
+  EXPECT_EQ(vNames, (std::vector<tString>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+  int32_t lTenth = 0;
+  EXPECT_TRUE(pElements->FindSubClass("10")->GetVar("mlBase", eSavedVarType_Int32, &lTenth));
+  EXPECT_EQ(lTenth, 110);
+
+  // An index past the saved elements leaves the object as it was.
+  cBase beyond;
+  beyond.mlBase = 7;
+  {
+    test::cLogCapture log;
+    iScriptableBaseClass::LoadClassArrayElement(pInfo, pElements, 11, &beyond);
+    EXPECT_EQ(log.Count("ERROR: Saved sub-class '11' in class '__Elements__' was not found!\n"), 1);
+  }
+  EXPECT_EQ(beyond.mlBase, 7);
+
+  // No saved count: the caller's count stands.
+  mData.AddSubClass("mvNoCount", "ArrayClass", 0, "");
+  int lCount = 3;
+  cSavedClassData* pLoaded = pElements;
+  {
+    test::cLogCapture log;
+    iScriptableBaseClass::LoadClassArrayHeader(&mData, "mvNoCount", "ArrayClass", lCount, pLoaded);
+    EXPECT_EQ(log.Count("WARNING: Could not find member variable 'mvNoCount' of type 'ArrayClass'\n"), 0);
+    EXPECT_EQ(log.Count("ERROR: Saved variable '__ElementNum__' in class 'mvNoCount' was not found!\n"), 1);
+  }
+  EXPECT_EQ(lCount, 3);
+  EXPECT_EQ(pLoaded, nullptr);
+
+  // A count below 0 gives no elements, even where an elements container was saved, and no report.
+  cSavedClassData* pNegative = mData.AddSubClass("mvNegative", "ArrayClass", 0, "");
+  const int32_t lNegative = -2;
+  pNegative->AddVar("__ElementNum__", eSavedVarType_Int32, &lNegative);
+  pNegative->AddSubClass("__Elements__", "", 0, "");
+  {
+    test::cLogCapture log;
+    lCount = 5;
+    pLoaded = pElements;
+    iScriptableBaseClass::LoadClassArrayHeader(&mData, "mvNegative", "ArrayClass", lCount, pLoaded);
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  EXPECT_EQ(lCount, -2);
+  EXPECT_EQ(pLoaded, nullptr);
+
+  // A class member and a pointed-to member are saved as sub-classes with no owner name.
+  cBase inner;
+  inner.mlBase = 3;
+  cBase* pPointed = &inner;
+  iScriptableBaseClass::SaveVar(&mData, "mInner", eSavedVarType_Class, &inner, 0, 0);
+  // cBase has one base, so its scriptable part starts the object.
+  iScriptableBaseClass::SaveVar(&mData, "mpInner", eSavedVarType_ClassPtr, &pPointed, 0, 0);
+  const std::pair<const char*, int> kSubClasses[] = {{"mInner", 0}, {"mpInner", 1}};
+  for (const auto& [sName, lFlags] : kSubClasses) {
+    cSavedClassData* pSub = mData.GetSubClass(sName, "cBase", lFlags);
+    ASSERT_NE(pSub, nullptr) << sName;
+    EXPECT_EQ(pSub->GetOwnerName(), "") << sName;
+  }
+}
+
 TEST(ScriptableBase, FlagsStartSavedAndSettingTheFlagCallsTheHook) {
   struct cHooked : iScriptableBaseClass {
     void OnSetScriptableIsSaved() override { mvSeen.push_back(GetScriptableIsSaved()); }
@@ -597,6 +725,20 @@ TEST(MemberVarInfoDeathTest, WrongSizeStopsTheProgram) {
               "Adding variable 'cX::mClass' as class in the wrong way!! size: 4");
   EXPECT_EXIT(cMemberVarInfo("cX", "mfBad", 0, 0, 8, eSavedVarType_Float), ::testing::ExitedWithCode(1),
               "Variable 'cX::mfBad' set type does not have same size as the data! Wrong type is set!");
+}
+
+// Raw memory travels as one uint32, and an unknown code has no way to travel at all.
+TEST(MemberVarInfoDeathTest, RawMemoryPastFourBytesAndUnknownCodesStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* kWrongType = "Variable 'cX::mBad' set type does not have same size as the data! Wrong type is set!";
+  EXPECT_EXIT(cMemberVarInfo("cX", "mBad", 0, 0, 5, eSavedVarType_Memory), ::testing::ExitedWithCode(1), kWrongType);
+  EXPECT_EXIT(cMemberVarInfo("cX", "mBad", 0, 0, 0, eSavedVarType_Memory), ::testing::ExitedWithCode(1), kWrongType);
+  EXPECT_EXIT(cMemberVarInfo("cX", "mBad", 0, 0, 4, eSavedVarType_LastEnum), ::testing::ExitedWithCode(1), kWrongType);
+  // One to four bytes are accepted.
+  for (size_t lSize = 1; lSize <= 4; ++lSize) {
+    cMemberVarInfo info("cX", "mFlags", 0, 0, lSize, eSavedVarType_Memory);
+    EXPECT_EQ(info.mlSize, lSize);
+  }
 }
 
 }  // namespace

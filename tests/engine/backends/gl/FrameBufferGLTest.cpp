@@ -142,6 +142,50 @@ TEST_F(FrameBufferGLTest, LayersAndFacesAreAttachedAtTheirIndex) {
   Device()->SetClearColor(cColor(0, 0, 1, 1));
 }
 
+TEST_F(FrameBufferGLTest, EverySetterAttachesTheGivenMipLevel) {
+  auto make = [](eTextureType aType, const cVector3l& avSize, ePixelFormat aFormat) {
+    std::unique_ptr<iTexture> pTex(Device()->CreateTexture("levels", aType, eTextureUsage_RenderTarget));
+    pTex->SetUseMipMaps(true);
+    EXPECT_TRUE(pTex->CreateFromRawData(avSize, aFormat, nullptr));
+    return pTex;
+  };
+  auto pFlat = make(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pVolume = make(eTextureType_3D, cVector3l(16, 16, 4), ePixelFormat_RGBA);
+  auto pCube = make(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pDepth = make(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  auto pDepthCube = make(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  const struct {
+    const char* msName;
+    std::function<void(iFrameBuffer*)> mAttach;
+    GLenum mlAttachment;
+    iTexture* mpTexture;
+  } kCases[] = {
+      {"2D", [&](iFrameBuffer* fb) { fb->SetTexture2D(2, pFlat.get(), 1); }, GL_COLOR_ATTACHMENT2, pFlat.get()},
+      {"3D", [&](iFrameBuffer* fb) { fb->SetTexture3D(1, pVolume.get(), 1, 1); }, GL_COLOR_ATTACHMENT1, pVolume.get()},
+      {"cube", [&](iFrameBuffer* fb) { fb->SetTextureCube(3, pCube.get(), 5, 1); }, GL_COLOR_ATTACHMENT3, pCube.get()},
+      {"depth 2D", [&](iFrameBuffer* fb) { fb->SetDepthTexture2D(pDepth.get(), 1); }, GL_DEPTH_ATTACHMENT,
+       pDepth.get()},
+      {"depth cube", [&](iFrameBuffer* fb) { fb->SetDepthTextureCube(pDepthCube.get(), 2, 1); }, GL_DEPTH_ATTACHMENT,
+       pDepthCube.get()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    auto pFrameBuffer = MakeFrameBuffer("levels");
+    c.mAttach(pFrameBuffer.get());
+    EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle());
+    auto attached = [&](GLenum aParam) {
+      GLint lValue = -1;
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, c.mlAttachment, aParam, &lValue);
+      return lValue;
+    };
+    EXPECT_EQ(attached(GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_TEXTURE);
+    EXPECT_EQ(attached(GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), static_cast<GLint>(c.mpTexture->GetCurrentLowLevelHandle()));
+    EXPECT_EQ(attached(GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL), 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
 TEST_F(FrameBufferGLTest, NewObjectsStartEmptyWithTheirNamesAndKinds) {
   auto pFrameBuffer = MakeFrameBuffer("fresh");
   EXPECT_EQ(pFrameBuffer->GetScriptableClassName(), "iFrameBuffer");
@@ -331,6 +375,33 @@ TEST_F(FrameBufferGLTest, DepthStencilFormatsAreChosenOrRefused) {
   EXPECT_TRUE(pFrameBuffer->CompileAndValidate());
 }
 
+TEST_F(FrameBufferGLTest, APackedBufferFillsBothPointsAndNoBufferEmptiesThem) {
+  std::unique_ptr<iDepthStencilBuffer> pPacked(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8));
+  const GLint lHandle = static_cast<GLint>(static_cast<cDepthStencilBufferGL*>(pPacked.get())->GetHandle());
+  auto pFrameBuffer = MakeFrameBuffer("packed");
+  const GLuint lFrameBuffer = static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle();
+  auto attached = [&](GLenum aAttachment, GLenum aParam) {
+    glBindFramebuffer(GL_FRAMEBUFFER, lFrameBuffer);
+    GLint lValue = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, aAttachment, aParam, &lValue);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return lValue;
+  };
+  pFrameBuffer->SetDepthStencilBuffer(pPacked.get());
+  for (GLenum lPoint : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}) {
+    EXPECT_EQ(attached(lPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_RENDERBUFFER) << lPoint;
+    EXPECT_EQ(attached(lPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), lHandle) << lPoint;
+  }
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pPacked.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pPacked.get());
+
+  pFrameBuffer->SetDepthStencilBuffer(nullptr);
+  for (GLenum lPoint : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT})
+    EXPECT_EQ(attached(lPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_NONE) << lPoint;
+  // The size the buffer gave stays.
+  EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+}
+
 TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {
   std::unique_ptr<iTexture> pTex(Device()->CreateTexture("mips", eTextureType_2D, eTextureUsage_RenderTarget));
   pTex->SetUseMipMaps(true);
@@ -347,6 +418,29 @@ TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {
   glBindTexture(GL_TEXTURE_2D, pTex->GetCurrentLowLevelHandle());
   glGetTexImage(GL_TEXTURE_2D, 3, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
   EXPECT_EQ(vPixel[0], 255);
+}
+
+TEST_F(FrameBufferGLTest, RenderedMipmappedDepthTargetGetsFreshMipsWhenUnbound) {
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  std::unique_ptr<iTexture> pDepth(Device()->CreateTexture("depthmips", eTextureType_2D, eTextureUsage_RenderTarget));
+  pDepth->SetUseMipMaps(true);
+  ASSERT_TRUE(pDepth->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_Depth32, nullptr));
+  auto pFrameBuffer = MakeFrameBuffer("depthmips");
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  pFrameBuffer->SetDepthTexture2D(pDepth.get());
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetClearDepth(0.25f);
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Depth);
+  Device()->SetClearDepth(1.0f);
+  // The depth slot is updated like the colour slots once another frame buffer is bound.
+  Device()->SetCurrentFrameBuffer(nullptr);
+
+  // Level 3 of an 8 x 8 texture is its one last texel.
+  float fDepth = -1;
+  glBindTexture(GL_TEXTURE_2D, pDepth->GetCurrentLowLevelHandle());
+  glGetTexImage(GL_TEXTURE_2D, 3, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
+  EXPECT_NEAR(fDepth, 0.25f, 1e-3f);
 }
 
 TEST_F(FrameBufferGLTest, DestroyingTheCurrentFrameBufferRebindsTheScreen) {
@@ -451,6 +545,24 @@ TEST_F(FrameBufferGLTest, DepthTextureAsColourIsReportedAsAnIncompleteAttachment
 // The render buffer gets the format of its bits, stays bound after it is made and is deleted
 // with its object; a stencil-only buffer is recorded as the stencil attachment alone. A frame
 // buffer's own GL object goes with it too.
+TEST_F(FrameBufferGLTest, SeparateDepthAndStencilBuffersAreReportedAsUnsupported) {
+  // This driver takes depth and stencil only from one packed buffer.
+  auto pColor = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  std::unique_ptr<iDepthStencilBuffer> pDepth(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 0));
+  std::unique_ptr<iDepthStencilBuffer> pStencil(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 0, 8));
+  auto pFrameBuffer = MakeFrameBuffer("separate");
+  pFrameBuffer->SetTexture2D(0, pColor.get());
+  pFrameBuffer->SetDepthStencilBuffer(pDepth.get());
+  pFrameBuffer->SetDepthStencilBuffer(pStencil.get());
+  EXPECT_EQ(pFrameBuffer->GetDepthAttachment(), pDepth.get());
+  EXPECT_EQ(pFrameBuffer->GetStencilAttachment(), pStencil.get());
+  cLogCapture capture;
+  EXPECT_FALSE(pFrameBuffer->CompileAndValidate());
+  EXPECT_EQ(capture.Count("ERROR: Frame buffer 'separate' is not complete! Format is unsupported!\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+}
+
 TEST_F(FrameBufferGLTest, DepthStencilBuffersGetTheFormatOfTheirBits) {
   const struct {
     int mlDepth, mlStencil;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -303,6 +304,73 @@ TEST_F(LowLevelGraphicsSDLDrawTest, EmptyFlushStillClearsAndMissingTexSetsAreIgn
   Device()->FlushTriBatch(0x2, true);
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 0);
   EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, EachVertexAddWritesItsNormalColourAndTexCoordAtTheVertexCount) {
+  cVertex vtx(cVector3f(1, 2, 3), cVector3f(0.25f, 0.5f, 0.75f), cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  vtx.mvNorm = cVector3f(0, 1, 0);
+  cMatrixf mtxMove = cMatrixf_Identity;
+  mtxMove.SetTranslation(cVector3f(5, 6, 7));
+  const struct {
+    const char* msName;
+    std::function<void()> mAdd;
+    cVector3f mvPos;
+  } kCases[] = {
+      {"matrix", [&] { Device()->AddVertexToBatch(vtx, mtxMove); }, cVector3f(6, 8, 10)},
+      {"offset", [&] { Device()->AddVertexToBatchOffset(vtx, cVector3f(10, 20, 30)); }, cVector3f(11, 22, 33)},
+      {"raw", [&] { Device()->AddVertexToBatchRaw(vtx); }, cVector3f(1, 2, 3)},
+      // x and y replace the vertex's own; the offset's z is the depth.
+      {"size 2D", [&] { Device()->AddVertexToBatchSize2D(vtx, cVector3f(1, 2, 3), cVector2f(50, 60), 10, 20); },
+       cVector3f(11, 22, 3)},
+  };
+  cVertex first(cVector3f(-1, -1, -1), cVector3f(0, 0, 0), cColor_Red);
+  first.mvNorm = cVector3f(0, 0, 1);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msName);
+    Device()->ClearBatch();
+    Device()->AddVertexToBatchRaw(first);
+    c.mAdd();
+    ASSERT_EQ(Device()->GetBatchVertexNum(), 2u);
+    iVertexBuffer* pBatch = Device()->GetBatchBuffer();
+    const float* pPos = pBatch->GetFloatArray(eVertexBufferElement_Position) + 3;
+    const float* pNormal = pBatch->GetFloatArray(eVertexBufferElement_Normal) + 3;
+    const float* pColor = pBatch->GetFloatArray(eVertexBufferElement_Color0) + 4;
+    const float* pTex = pBatch->GetFloatArray(eVertexBufferElement_TexCoord0) + 3;
+    EXPECT_EQ(std::vector<float>(pPos, pPos + 3), (std::vector<float>{c.mvPos.x, c.mvPos.y, c.mvPos.z}));
+    EXPECT_EQ(std::vector<float>(pNormal, pNormal + 3), (std::vector<float>{0, 1, 0}));
+    EXPECT_EQ(std::vector<float>(pColor, pColor + 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(std::vector<float>(pTex, pTex + 3), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    // The vertex before it keeps its own.
+    EXPECT_EQ(pNormal[-1], 1.0f);
+    EXPECT_EQ(pPos[-3], -1.0f);
+  }
+
+  // The core add writes position, colour and texture coordinate only: the normal slot keeps
+  // what was there.
+  Device()->ClearBatch();
+  Device()->AddVertexToBatchPosColorTex(cVector3f(4, 5, 6), cColor_Green, cVector3f(1, 1, 0));
+  const float* pNormal = Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Normal);
+  EXPECT_EQ(std::vector<float>(pNormal, pNormal + 3), (std::vector<float>{0, 0, 1}));
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetFloatArray(eVertexBufferElement_Position)[2], 6.0f);
+  Device()->ClearBatch();
+}
+
+TEST_F(LowLevelGraphicsSDLDrawTest, BatchRangeDrawsFromItsFirstIndex) {
+  for (const cVertex& vtx : Square(10, 150, 30, cColor_White)) Device()->AddVertexToBatchRaw(vtx);
+  for (const cVertex& vtx : Square(60, 150, 30, cColor_Red)) Device()->AddVertexToBatchRaw(vtx);
+  for (int lBase : {0, 4})
+    for (int i : {0, 1, 2, 0, 2, 3}) Device()->AddIndexToBatch(lBase + i);
+  Device()->UpdateBatchBuffer(0x2 | 0x4);
+  // Indices 6 to 11: the second square's two triangles alone.
+  Device()->DrawBatchRange(eVertexBufferDrawType_Tri, 6, 12);
+  EXPECT_EQ(ReadPixel(75, 165), kRed);
+  EXPECT_EQ(ReadPixel(25, 165), kBlue);
+  EXPECT_EQ(cRenderCounters::mlDrawCalls, 1);
+  // Indices 3 to 5: the first square's second triangle, (10, 150), (40, 180), (10, 180).
+  Device()->DrawBatchRange(eVertexBufferDrawType_Tri, 3, 6);
+  EXPECT_EQ(ReadPixel(15, 175), (tPixel{255, 255, 255}));
+  EXPECT_EQ(ReadPixel(35, 155), kBlue);
+  Device()->ClearBatch();
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, ScreenReadsBackWholeViewportAndFlipsToTopRowFirst) {
