@@ -1257,5 +1257,62 @@ TEST_F(ColladaDocumentTest, EffectsMaterialsAndLightsMissingTheirPartsAreReporte
   EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 0);
 }
 
+// Every node hangs under its parent, the top level under the scene's root, and its world matrix
+// is the parent's world matrix times its own: a child moved 1 along x under T(1, 2, 3) Rz(90)
+// stands at (1, 2, 3) + Rz(90) (1, 0, 0) = (1, 3, 3). Only children with text are transforms and
+// their names are compared exactly, so an empty scale and a "Translate" leave the matrix alone
+// (the second is still listed). The bones made from the tree carry the nodes' ids, sids and local
+// matrices in the document's order.
+TEST_F(ColladaDocumentTest, NodesHangUnderTheirParentsAndTheirBonesFollowTheTree) {
+  const std::string sNodes =
+      "<node id=\"top\" sid=\"ts\"><translate>1 2 3</translate><rotate>0 0 1 90</rotate><scale sid=\"s\"/>"
+      "<Translate sid=\"T\">9 9 9</Translate><node id=\"kid\" sid=\"ks\"><translate>1 0 0</translate></node>"
+      "<node id=\"kid2\"/></node><node id=\"second\"/>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNodes))));
+  cColladaNode* pTop = const_cast<cColladaNode*>(Node("top"));
+  cColladaNode* pKid = const_cast<cColladaNode*>(Node("kid"));
+  cColladaNode* pKid2 = const_cast<cColladaNode*>(Node("kid2"));
+  cColladaNode* pSecond = const_cast<cColladaNode*>(Node("second"));
+  ASSERT_TRUE(pTop && pKid && pKid2 && pSecond);
+  const cColladaNode& root = mSet->mScene.mRoot;
+  EXPECT_EQ(root.mlstChildren, (std::list<cColladaNode*>{pTop, pSecond}));
+  EXPECT_EQ(pTop->mpParent, &root);
+  EXPECT_EQ(pSecond->mpParent, &root);
+  EXPECT_EQ(pTop->mlstChildren, (std::list<cColladaNode*>{pKid, pKid2}));
+  EXPECT_EQ(pKid->mpParent, pTop);
+  EXPECT_EQ(pKid2->mpParent, pTop);
+  EXPECT_TRUE(pKid->mlstChildren.empty());
+
+  ExpectVec(pTop->m_mtxTransform.GetTranslation(), 1, 2, 3);
+  ExpectVec(pTop->mvScale, 1, 1, 1);
+  ExpectVec(cMath::MatrixMul3x3(pTop->m_mtxTransform, cVector3f(0, 0, 1)), 0, 0, 1);
+  std::vector<tString> vTypes;
+  for (const cColladaTransform& transform : pTop->mlstTransforms) vTypes.push_back(transform.msType);
+  EXPECT_EQ(vTypes, (std::vector<tString>{"translate", "rotate", "Translate"}));
+  EXPECT_EQ(pTop->mlstTransforms.back().msSid, "T");
+  ExpectVec(pKid->m_mtxTransform.GetTranslation(), 1, 0, 0);
+  ExpectVec(pKid->m_mtxWorldTransform.GetTranslation(), 1, 3, 3);
+  ExpectVec(cMath::MatrixMul3x3(pKid->m_mtxWorldTransform, cVector3f(1, 0, 0)), 0, 1, 0);
+  EXPECT_EQ(pKid2->m_mtxWorldTransform, pTop->m_mtxWorldTransform);
+
+  cSkeleton skeleton;
+  for (const cColladaNode* pNode : root.mlstChildren) cMeshLoaderCollada::CreateBones(pNode, skeleton.GetRootBone());
+  const tBoneList& lstTop = skeleton.GetRootBone()->GetChildren();
+  ASSERT_EQ(lstTop.size(), 2u);
+  const cBone* pTopBone = lstTop.front();
+  EXPECT_EQ(pTopBone->GetName(), "top");
+  EXPECT_EQ(pTopBone->GetSid(), "ts");
+  EXPECT_EQ(pTopBone->GetLocalTransform(), pTop->m_mtxTransform);
+  EXPECT_EQ(lstTop.back()->GetName(), "second");
+  EXPECT_EQ(lstTop.back()->GetSid(), "second");
+  ASSERT_EQ(pTopBone->GetChildren().size(), 2u);
+  const cBone* pKidBone = pTopBone->GetChildren().front();
+  EXPECT_EQ(pKidBone->GetName(), "kid");
+  EXPECT_EQ(pKidBone->GetSid(), "ks");
+  ExpectVec(pKidBone->GetLocalTransform().GetTranslation(), 1, 0, 0);
+  EXPECT_EQ(pTopBone->GetChildren().back()->GetName(), "kid2");
+  EXPECT_EQ(skeleton.GetBoneNum(), 4);
+}
+
 }  // namespace
 }  // namespace vyke
