@@ -1314,5 +1314,87 @@ TEST_F(ColladaDocumentTest, NodesHangUnderTheirParentsAndTheirBonesFollowTheTree
   EXPECT_EQ(skeleton.GetBoneNum(), 4);
 }
 
+// Keys between a sampler's own times take values from the keys around them, and the sampler's
+// times below 0 count as absent. The library is of the older layout's kind "ANIMATION".
+// Translation (times -1, 1, 2 at x = 5, 1, 3): the key at 0 has no earlier time and copies the
+// key at 1, and the key at 3 copies the one at 2. The y angle (times 1 and 3 at 10 and 30): 10
+// before 1, 20 at 2 (f = 1/2). A matrix channel (times 1 and 3: T(2, 0, 0) Rz(90), then T(4, 0, 0))
+// with a channel of a sid the node lacks keying 0, 2 and 4: at 2 both halves are interpolated,
+// (3, 0, 0) and 45 degrees; at 0 only the turn is copied, and at 4 nothing is filled.
+// A sampler without a channel animates nothing, not even a transform written without a sid.
+TEST_F(ColladaDocumentTest, GapsAreFilledFromTheSamplersOwnTimesAroundThem) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
+    return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
+           "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues,
+                          const std::string& asTarget) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler><channel source=\"#" + asId +
+           "\" target=\"" + asTarget + "\"/>";
+  };
+  const std::string sLib =
+      "<library type=\"ANIMATION\"><animation id=\"a-g\">" + Source("gt", "-1 1 2", 3) +
+      Source("gv", "5 0 0 1 0 0 3 0 0", 9) + Sampler("gs", "gt", "gv", "g/t") + Source("rt", "1 3", 2) +
+      Source("rv", "10 30", 2) + Sampler("rs", "rt", "rv", "g/r.ANGLE") + Source("et", "0 3", 2) +
+      Sampler("es", "et", "gv", "g/none") + "</animation><animation id=\"a-m\">" + Source("mt", "1 3", 2) +
+      Source("mv", "0 -1 0 2 1 0 0 0 0 0 1 0 0 0 0 1 1 0 0 4 0 1 0 0 0 0 1 0 0 0 0 1", 32) +
+      Sampler("ms", "mt", "mv", "m/x") + Source("nt", "0 2 4", 3) + Sampler("ns", "nt", "mv", "m/none") +
+      "</animation><animation id=\"a-s\">" + Source("st", "0 1", 2) + Source("sv", "1 0 0 2 0 0", 6) +
+      Sampler("ss", "st", "sv", "s/t") + Source("ov", "7 7 7 9 9 9", 6) +
+      "<sampler id=\"so\"><input semantic=\"INPUT\" source=\"#st\"/><input semantic=\"OUTPUT\" source=\"#ov\"/>"
+      "</sampler></animation></library>";
+  const std::string sNodes =
+      "<node id=\"s\"><translate>0 5 0</translate><translate sid=\"t\">0 0 0</translate></node>"
+      "<node id=\"g\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 1 0 0</rotate></node>"
+      "<node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 3u);
+  const auto ExpectTurn = [](const cKeyFrame* apFrame, const cVector3f& avAxis, float afDegrees) {
+    const cQuaternion q = apFrame->GetRotation();
+    const float fHalf = cMath::ToRad(afDegrees) / 2;
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(q, cQuaternion(std::cos(fHalf), avAxis.x * std::sin(fHalf), avAxis.y * std::sin(fHalf),
+                                                                   avAxis.z * std::sin(fHalf)))), 1,
+                1e-4f);
+  };
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pG = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pG, nullptr);
+  ASSERT_EQ(pG->GetKeyFrameNum(), 5);
+  const struct {
+    float mfTime, mfX, mfAngle;
+  } vG[] = {{0, 1, 10}, {1, 1, 10}, {2, 3, 20}, {3, 3, 30}};
+  for (const auto& c : vG) {
+    SCOPED_TRACE(c.mfTime);
+    const cKeyFrame* pFrame = pG->GetKeyFrame(static_cast<int>(c.mfTime) + 1);
+    EXPECT_FLOAT_EQ(pFrame->mfTime, c.mfTime);
+    ExpectVec(pFrame->mvTrans, c.mfX, 0, 0);
+    ExpectTurn(pFrame, cVector3f(0, 1, 0), c.mfAngle);
+  }
+
+  cAnimationTrack* pM = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[1], mSet->mScene);
+  ASSERT_NE(pM, nullptr);
+  ASSERT_EQ(pM->GetKeyFrameNum(), 5);
+  const struct {
+    float mfX, mfAngle;
+  } vM[] = {{0, 90}, {2, 90}, {3, 45}, {4, 0}, {0, 0}};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FLOAT_EQ(pM->GetKeyFrame(k)->mfTime, static_cast<float>(k));
+    ExpectVec(pM->GetKeyFrame(k)->mvTrans, vM[k].mfX, 0, 0);
+    ExpectTurn(pM->GetKeyFrame(k), cVector3f(0, 0, 1), vM[k].mfAngle);
+  }
+
+  // A sampler no channel drives names no sid and leaves the node's transform without one alone.
+  ASSERT_EQ(mSet->mvAnimations[2].mvSamplers.size(), 2u);
+  EXPECT_EQ(mSet->mvAnimations[2].mvSamplers[1].msTarget, "");
+  cAnimationTrack* pS = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[2], mSet->mScene);
+  ASSERT_NE(pS, nullptr);
+  ASSERT_EQ(pS->GetKeyFrameNum(), 2);
+  ExpectVec(pS->GetKeyFrame(0)->mvTrans, 1, 0, 0);
+  ExpectVec(pS->GetKeyFrame(1)->mvTrans, 2, 0, 0);
+}
+
 }  // namespace
 }  // namespace vyke
