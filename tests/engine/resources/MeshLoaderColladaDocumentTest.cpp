@@ -1396,5 +1396,58 @@ TEST_F(ColladaDocumentTest, GapsAreFilledFromTheSamplersOwnTimesAroundThem) {
   ExpectVec(pS->GetKeyFrame(1)->mvTrans, 2, 0, 0);
 }
 
+// Images keep their names and a file name only where one is written; effects are read whatever
+// their element is called, a parameter of another type needs no data element, and a diffuse
+// colour without a texture leaves the image empty without a line; materials keep their names and
+// no colour. The older layout's libraries of kinds "IMAGE", "TEXTURE" and "MATERIAL" lead to a
+// file as well, and lights read after the scene in the document still keep a lamp's scale out.
+TEST_F(ColladaDocumentTest, ImagesEffectsAndMaterialsKeepTheirNamesAndTheOlderLibrariesAreReadToo) {
+  const std::string sLibs =
+      "<library_images><image id=\"i1\" name=\"Wood\"><init_from/></image><image id=\"i2\"/></library_images>"
+      "<library_effects><fx id=\"odd\"><profile_COMMON><newparam sid=\"f\"><float>1</float></newparam>"
+      "<technique><blinn><diffuse><texture texture=\"i1\"/></diffuse></blinn></technique></profile_COMMON></fx>"
+      "<effect id=\"plain\"><profile_COMMON><technique><phong><diffuse><color>1 0 0 1</color></diffuse></phong>"
+      "</technique></profile_COMMON></effect></library_effects>"
+      "<library_materials><material id=\"m\" name=\"Metal\"><instance_effect url=\"#odd\"/></material>"
+      "</library_materials>"
+      "<library type=\"IMAGE\"><image id=\"o\" source=\"old/maps\\stone.png\"/></library>"
+      "<library type=\"TEXTURE\"><texture id=\"ot\"><technique><input semantic=\"IMAGE\" source=\"#o\"/>"
+      "</technique></texture></library>"
+      "<library type=\"MATERIAL\"><material id=\"om\"><shader><technique><pass>"
+      "<input semantic=\"TEXTURE\" source=\"#ot\"/></pass></technique></shader></material></library>" +
+      DaeScene("<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#l\"/></node>"
+               "<node id=\"big\"><scale>2 2 2</scale></node>") +
+      "<library_lights><light id=\"l\"><technique_common><point/></technique_common></light>"
+      "<light><technique_common><point/></technique_common></light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  EXPECT_TRUE(log.Lines().empty());
+  ASSERT_EQ(mSet->mvImages.size(), 3u);
+  EXPECT_EQ(mSet->mvImages[0].msName, "Wood");
+  EXPECT_EQ(mSet->mvImages[0].msSource, "");
+  EXPECT_EQ(mSet->mvImages[1].msName, "");
+  EXPECT_EQ(mSet->mvImages[1].msSource, "");
+  EXPECT_EQ(mSet->mvImages[2].msSource, "old/maps\\stone.png");
+  ASSERT_EQ(mSet->mvTextures.size(), 3u);
+  EXPECT_EQ(mSet->mvTextures[0].msId, "odd");
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "i1");
+  EXPECT_EQ(mSet->mvTextures[0].msName, "");
+  EXPECT_EQ(mSet->mvTextures[1].msId, "plain");
+  EXPECT_EQ(mSet->mvTextures[1].msImage, "");
+  EXPECT_EQ(mSet->mvTextures[2].msImage, "#o");
+  ASSERT_EQ(mSet->mvMaterials.size(), 2u);
+  EXPECT_EQ(mSet->mvMaterials[0].msName, "Metal");
+  EXPECT_EQ(mSet->mvMaterials[0].mColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(mSet->mvMaterials[1].msTexture, "#ot");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("om", mSet->mvMaterials, mSet->mvTextures, mSet->mvImages),
+            "stone.png");
+  ASSERT_EQ(mSet->mvLights.size(), 2u);
+  EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+  ExpectVec(Node("lamp")->mvScale, 3, 3, 3);
+  // A node that instances nothing is no light, though a light without an id has the same empty name.
+  EXPECT_EQ(mSet->mvLights[1].msId, "");
+  EXPECT_FLOAT_EQ(Node("big")->m_mtxTransform.m[0][0], 2);
+}
+
 }  // namespace
 }  // namespace vyke
