@@ -282,7 +282,7 @@ TEST_F(RenderFunctionsTest, OrthoProjectionsUndoAMirroringFrustumsCullFlipAndCul
   EXPECT_TRUE(mFunctions.SetCullMode(eCullMode_Clockwise, true));
   EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_CounterClockwise);
   // Through a mirror any mode but clockwise is taken as clockwise.
-  EXPECT_TRUE(mFunctions.SetCullMode(static_cast<eCullMode>(7), true));
+  EXPECT_TRUE(mFunctions.SetCullMode(eCullMode_LastEnum, true));
   EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_Clockwise);
   mDevice.mvCalls.clear();
   test::cLogCapture log;
@@ -403,7 +403,7 @@ TEST_F(RenderFunctionsTest, EveryStateChangeWritesItsFrameLogLine) {
       {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_Never); }, {"  Setting depth func: Never\n"}},
       {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_GreaterOrEqual); }, {"  Setting depth func: GreaterOrEqual\n"}},
       {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_NotEqual); }, {"  Setting depth func: NotEqual\n"}},
-      {[&] { mFunctions.SetDepthTestFunc(static_cast<eDepthTestFunc>(42)); }, {"  Setting depth func: Unknown\n"}},
+      {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_LastEnum); }, {"  Setting depth func: Unknown\n"}},
       {[&] {
          for (eDepthTestFunc func : {eDepthTestFunc_Less, eDepthTestFunc_LessOrEqual, eDepthTestFunc_Greater,
                                      eDepthTestFunc_Equal, eDepthTestFunc_Always})
@@ -413,7 +413,7 @@ TEST_F(RenderFunctionsTest, EveryStateChangeWritesItsFrameLogLine) {
         "  Setting depth func: Equal\n", "  Setting depth func: Always\n"}},
       {[&] { mFunctions.SetCullMode(eCullMode_Clockwise, false); }, {"  Setting cull mode: Clockwise\n"}},
       {[&] { mFunctions.SetCullMode(eCullMode_CounterClockwise, false); }, {"  Setting cull mode: CounterClockwise\n"}},
-      {[&] { mFunctions.SetCullMode(static_cast<eCullMode>(7), false); }, {"  Setting cull mode: Unknown\n"}},
+      {[&] { mFunctions.SetCullMode(eCullMode_LastEnum, false); }, {"  Setting cull mode: Unknown\n"}},
       {[&] { mFunctions.SetChannelMode(eMaterialChannelMode_RGB, -1); }, {"  Setting channel mode: RGB\n"}},
       {[&] { mFunctions.SetChannelMode(eMaterialChannelMode_A, 1); }, {"  Setting channel mode: A\n"}},
       {[&] { mFunctions.SetChannelMode(eMaterialChannelMode_None, 1); }, {"  Setting channel mode: None\n"}},
