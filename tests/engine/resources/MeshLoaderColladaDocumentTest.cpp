@@ -1321,7 +1321,8 @@ TEST_F(ColladaDocumentTest, NodesHangUnderTheirParentsAndTheirBonesFollowTheTree
 // before 1, 20 at 2 (f = 1/2). A matrix channel (times 1 and 3: T(2, 0, 0) Rz(90), then T(4, 0, 0))
 // with a channel of a sid the node lacks keying 0, 2 and 4: at 2 both halves are interpolated,
 // (3, 0, 0) and 45 degrees; at 0 only the turn is copied, and at 4 nothing is filled.
-// A sampler without a channel animates nothing, not even a transform written without a sid.
+// A sampler without a channel animates nothing, not even a transform written without a sid, and
+// a sampler takes its target from a channel read earlier for the same node.
 TEST_F(ColladaDocumentTest, GapsAreFilledFromTheSamplersOwnTimesAroundThem) {
   const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
     return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
@@ -1343,13 +1344,26 @@ TEST_F(ColladaDocumentTest, GapsAreFilledFromTheSamplersOwnTimesAroundThem) {
       "</animation><animation id=\"a-s\">" + Source("st", "0 1", 2) + Source("sv", "1 0 0 2 0 0", 6) +
       Sampler("ss", "st", "sv", "s/t") + Source("ov", "7 7 7 9 9 9", 6) +
       "<sampler id=\"so\"><input semantic=\"INPUT\" source=\"#st\"/><input semantic=\"OUTPUT\" source=\"#ov\"/>"
+      "</sampler></animation>"
+      // A channel read with one element and the sampler it names with a later one of the same node.
+      "<animation id=\"a-k1\"><channel source=\"#late\" target=\"k/t\"/></animation>"
+      "<animation id=\"a-k2\">" + Source("kt", "0 1", 2) + Source("kv", "3 0 0 4 0 0", 6) +
+      Sampler("own", "kt", "kv", "k/r") +
+      "<sampler id=\"late\"><input semantic=\"INPUT\" source=\"#kt\"/><input semantic=\"OUTPUT\" source=\"#kv\"/>"
       "</sampler></animation></library>";
   const std::string sNodes =
       "<node id=\"s\"><translate>0 5 0</translate><translate sid=\"t\">0 0 0</translate></node>"
       "<node id=\"g\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 1 0 0</rotate></node>"
       "<node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
-  ASSERT_EQ(mSet->mvAnimations.size(), 3u);
+  ASSERT_EQ(mSet->mvAnimations.size(), 4u);
+  const cColladaAnimation& k = mSet->mvAnimations[3];
+  EXPECT_EQ(k.msTargetNode, "k");
+  EXPECT_EQ(k.msId, "a-k2");
+  ASSERT_EQ(k.mvSamplers.size(), 2u);
+  EXPECT_EQ(k.mvSamplers[0].msTarget, "k/r");
+  EXPECT_EQ(k.mvSamplers[1].msId, "late");
+  EXPECT_EQ(k.mvSamplers[1].msTarget, "k/t");
   const auto ExpectTurn = [](const cKeyFrame* apFrame, const cVector3f& avAxis, float afDegrees) {
     const cQuaternion q = apFrame->GetRotation();
     const float fHalf = cMath::ToRad(afDegrees) / 2;
