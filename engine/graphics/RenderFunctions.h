@@ -96,6 +96,7 @@ class iRenderFunctions {
   iLowLevelGraphics* GetLowLevelGraphicsForRender() const { return mpLowLevelGraphics; }
   const cRenderTarget* GetRenderTarget() const { return mpRenderTarget; }
   const cVector2l& GetRenderTargetSize() const { return mvRenderTargetSize; }
+  const cVector2f& GetInvRenderTargetSize() const { return mvInvRenderTargetSize; }
   const cVector2l& GetCurrentFrameBufferSize() const { return mvCurrentFrameBufferSize; }
   const cVector2l& GetScissorPos() const { return mvScissorPos; }
   const cVector2l& GetScissorSize() const { return mvScissorSize; }

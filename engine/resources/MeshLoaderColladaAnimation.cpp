@@ -211,9 +211,11 @@ cAnimationTrack* cMeshLoaderCollada::CreateAnimationTrack(cAnimation* apAnimatio
       continue;
     }
 
+    // A transform without a sid is no channel's target: a sampler that names no sid (one no
+    // channel drives) animates nothing, rather than the first transform written without one.
     const cColladaTransform* pTransform = nullptr;
     for (const cColladaTransform& transform : pNode->mlstTransforms) {
-      if (transform.msSid == sSid) {
+      if (!sSid.empty() && transform.msSid == sSid) {
         pTransform = &transform;
         break;
       }

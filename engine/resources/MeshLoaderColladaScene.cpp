@@ -19,7 +19,8 @@ float ValueOr(const tFloatVec& avValues, size_t alIndex, float afDefault) {
 
 // Colliders and areas keep their scale out of the matrix: the scale sizes their shape instead.
 bool KeepsScaleOut(const cColladaNode& aNode, const std::vector<cColladaLight>* apLights) {
-  if (apLights) {
+  // A node that instances nothing names no light, even beside a light written without an id.
+  if (apLights && !aNode.msSource.empty()) {
     for (const cColladaLight& light : *apLights) {
       if (light.msId == aNode.msSource) return true;
     }

@@ -109,5 +109,31 @@ TEST_F(GraphicsHeightMapTest, PackedImagesSavedAsDDSReadBackTexelForTexel) {
   EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
 }
 
+// A new map is empty and a resized copy samples the nearest value: 2x2 to 4x4 steps half a
+// texel, so copy (x, y) holds source (x / 2, y / 2). Both are held by the module until destroyed
+// (the module's teardown frees what is left); a missing source gives no copy.
+TEST_F(GraphicsHeightMapTest, NewMapsAndResizedCopiesAreHeldByTheModule) {
+  cHeightMap* pEmpty = mpGraphics->CreateHeightMap();
+  ASSERT_NE(pEmpty, nullptr);
+  EXPECT_EQ(pEmpty->GetSize(), cVector2l(0, 0));
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
+
+  cHeightMap* pHill = mpGraphics->LoadHeightMapRaw("hill.raw", cVector2l(2, 2));
+  ASSERT_NE(pHill, nullptr);
+  cHeightMap* pCopy = mpGraphics->CreateHeightMapResizedCopy(pHill, cVector2l(4, 4));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 3u);
+  ASSERT_EQ(pCopy->GetSize(), cVector2l(4, 4));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(pCopy->GetValue(x, y), pHill->GetValue(x / 2, y / 2)) << x << "," << y;
+  EXPECT_EQ(pCopy->GetValue(3, 0), 0.2f);
+
+  EXPECT_EQ(mpGraphics->CreateHeightMapResizedCopy(nullptr, cVector2l(4, 4)), nullptr);
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 3u);
+  mpGraphics->DestroyHeightMap(pCopy);
+  mpGraphics->DestroyHeightMap(pEmpty);
+  EXPECT_EQ(mpGraphics->GetHeightMapNum(), 1u);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/GpuShader.h"
@@ -86,6 +88,9 @@ TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPos
   EXPECT_EQ(vLines, vExpected);
   EXPECT_TRUE(pGraphics->IsLowLevelInitialized());
   EXPECT_EQ(gRendererColorSpaceMode, 1);
+  // The shader parser knows its environment before the first program is built.
+  ASSERT_NE(mResources.GetGpuShaderManager()->GetParser(), nullptr);
+  EXPECT_TRUE(mResources.GetGpuShaderManager()->GetParser()->GetEnvironmentVars()->Exists("Lang_Fake"));
 
   EXPECT_EQ(pGraphics->GetRendererNum(), 3);
   EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Main)->GetName(), "Deferred");
@@ -110,7 +115,14 @@ TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPos
   pGraphics.reset();
   EXPECT_FALSE(gMaterialTypesAlive);
   gMaterialTypesAlive = true;
-  EXPECT_EQ(capture.Count("Exiting Graphics Module\n"), 1);
+  // The teardown opens with its heading and a dashed line and closes with a dashed line of its own.
+  const std::vector<std::string>& vDown = capture.Lines();
+  const auto itExit = std::find(vDown.begin(), vDown.end(), "Exiting Graphics Module\n");
+  ASSERT_NE(itExit, vDown.end());
+  ASSERT_NE(itExit + 1, vDown.end());
+  EXPECT_EQ(*(itExit + 1), kDashes);
+  EXPECT_EQ(std::count(vDown.begin(), vDown.end(), "Exiting Graphics Module\n"), 1);
+  EXPECT_EQ(vDown.back(), std::string(kDashes) + "\n");
 }
 
 TEST_F(GraphicsInitTest, WithoutTheGraphicsFlag_StillLoadsTheShaderCacheButMakesNoRenderer) {
@@ -131,6 +143,8 @@ TEST_F(GraphicsInitTest, WithoutTheGraphicsFlag_StillLoadsTheShaderCacheButMakes
   EXPECT_EQ(graphics.GetMaterialType("soliddiffuse"), nullptr);
   EXPECT_TRUE(graphics.GetPostEffectTypes().empty());
   EXPECT_EQ(capture.Count(" Adding engine materials\n"), 0);
+  ASSERT_NE(mResources.GetGpuShaderManager()->GetParser(), nullptr);
+  EXPECT_FALSE(mResources.GetGpuShaderManager()->GetParser()->GetEnvironmentVars()->Exists("Lang_Fake"));
 }
 
 TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreReportedAndNotKept) {
@@ -333,10 +347,47 @@ TEST_F(GraphicsInitTest, ReloadingMaterialsLeavesEveryTypeLoadedWithItsProgramSe
     SCOPED_TRACE(vNames[i]);
     EXPECT_EQ(graphics.GetMaterialType(vNames[i]), vTypes[i]);
     EXPECT_TRUE(vTypes[i]->IsDataLoaded());
+    // Registered under the name as written, which its program sets carry too.
+    EXPECT_EQ(vTypes[i]->GetName(), vNames[i]);
+    ASSERT_NE(vTypes[i]->GetProgramComboManager(), nullptr);
+    EXPECT_EQ(vTypes[i]->GetProgramComboManager()->GetName(), vNames[i]);
   }
   ProgramComboManager* pSolid = graphics.GetMaterialType("soliddiffuse")->GetProgramComboManager();
   ASSERT_NE(pSolid, nullptr);
   EXPECT_EQ(pSolid->GetProgramSet(eMaterialRenderMode_Diffuse)->msName, "Diffuse");
+  gMaterialTypesAlive = true;
+}
+
+// Counts the vertex buffers and textures it is asked for (it makes none).
+class cAskCountingDevice : public cOpeningDevice {
+ public:
+  iVertexBuffer* CreateVertexBuffer(eVertexBufferType, eVertexBufferDrawType, eVertexBufferUsage, bool, int,
+                                    int) override {
+    ++mlAsked;
+    return nullptr;
+  }
+  iTexture* CreateTexture(const tString&, eTextureType, eTextureUsage) override {
+    ++mlAsked;
+    return nullptr;
+  }
+  int mlAsked = 0;
+};
+
+// Reloading the renderers' data has every renderer make its data again, the same each time.
+TEST_F(GraphicsInitTest, ReloadingTheRendererDataMakesEveryRenderersDataAgain) {
+  cAskCountingDevice device;
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&device, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    const int lBefore = device.mlAsked;
+    graphics.ReloadRendererData();
+    const int lPerReload = device.mlAsked - lBefore;
+    EXPECT_GT(lPerReload, 0);
+    graphics.ReloadRendererData();
+    EXPECT_EQ(device.mlAsked - lBefore, 2 * lPerReload);
+    EXPECT_EQ(graphics.GetRendererNum(), 3);
+  }
   gMaterialTypesAlive = true;
 }
 

@@ -134,6 +134,16 @@ TEST(Material, UvAnimationsMultiplyInOrderAtTheGivenTime) {
   plain.AddUvAnimation(eMaterialUvAnimation_Sin, 2.0f, 0.25f, eMaterialAnimationAxis_Y);
   plain.UpdateUvAnimation(1.0f);
   EXPECT_NEAR(cMath::MatrixMul(plain.GetUvMatrix(), cVector3f(0, 0, 0)).y, std::sin(2.0f) * 0.25f, 1e-5f);
+
+  // An animation of type none (3) is passed over, and one without an axis (3) moves nothing.
+  cMaterial still("s", u"", nullptr, nullptr, &type);
+  still.AddUvAnimation(eMaterialUvAnimation_LastEnum, 3.0f, 1.0f, eMaterialAnimationAxis_X);
+  still.AddUvAnimation(eMaterialUvAnimation_Translate, 3.0f, 0, eMaterialAnimationAxis_LastEnum);
+  still.AddUvAnimation(eMaterialUvAnimation_Rotate, 3.0f, 0, eMaterialAnimationAxis_LastEnum);
+  still.AddUvAnimation(eMaterialUvAnimation_Sin, 3.0f, 1.0f, eMaterialAnimationAxis_LastEnum);
+  EXPECT_TRUE(still.HasUvAnimation());
+  still.UpdateUvAnimation(0.5f);
+  EXPECT_TRUE(cMath::MatrixIsEqual(still.GetUvMatrix(), cMatrixf_Identity, 1e-6f));
 }
 
 // The matrices that open an instance record, for a program that reads them by columns (as the
@@ -412,6 +422,20 @@ TEST(MaterialType, TheBlankTypeAnswersWithTheBaseValuesAndEmptyVariables) {
   EXPECT_EQ(color, cColor(0, 0, 0, 1));
   EXPECT_FLOAT_EQ(pBlank->GetMaterialScalar(pMaterial.get()), 1);
   EXPECT_EQ(pBlank->GetExtraScalarVector(pMaterial.get()), cVector4f(0, 0, 0, 0));
+  // Everything else answers null, 0 or false.
+  test::cTestRenderable object("obj", pMaterial.get());
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    SCOPED_TRACE(lMode);
+    const auto mode = static_cast<eMaterialRenderMode>(lMode);
+    EXPECT_EQ(pBlank->GetTextureForUnit(pMaterial.get(), mode, 0), nullptr);
+    EXPECT_EQ(pBlank->GetRendererTextureForUnit(pMaterial.get(), mode, nullptr, 0), nullptr);
+    EXPECT_EQ(pBlank->GetVariantFlags(pMaterial.get(), mode), 0u);
+    EXPECT_EQ(pBlank->GetObjectVariantFlags(mode, &object, nullptr), 0u);
+    EXPECT_EQ(pBlank->GetGpuProgramForFlags(mode, pMaterial.get(), 1, nullptr), nullptr);
+    EXPECT_EQ(pBlank->GetGpuProgramForObject(mode, &object, nullptr), nullptr);
+    EXPECT_EQ(pBlank->GetInstanceDataSize(mode, &object, pMaterial.get(), nullptr, nullptr), 0);
+  }
+  EXPECT_FALSE(pBlank->SupportsUVAnimation());
 }
 
 TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {

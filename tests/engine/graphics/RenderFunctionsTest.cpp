@@ -207,6 +207,13 @@ TEST_F(RenderFunctionsTest, WireFramesDrawThreeEdgesPerTriangleAndSkipIndicesPas
   EXPECT_EQ(mDevice.mvLines[0].mvBegin, cVector3f(0, 1, 0));
   EXPECT_EQ(mDevice.mvLines[0].mvEnd, cVector3f(1, 0, 0));
   EXPECT_EQ(mDevice.mvLines[2].mvEnd, cVector3f(0, 1, 0));
+  // Without a count the buffer's own draw count limits it: the first triangle alone.
+  buffer.SetElementNumToDraw(3);
+  mDevice.mvLines.clear();
+  mFunctions.DrawWireFrame(&buffer, cColor(1, 0, 0, 1));
+  ASSERT_EQ(mDevice.mvLines.size(), 3u);
+  EXPECT_EQ(mDevice.mvLines[0].mvBegin, cVector3f(0, 0, 0));
+  EXPECT_EQ(mDevice.mvLines[2].mvBegin, cVector3f(0, 1, 0));
   mDevice.mvLines.clear();
   mFunctions.DrawWireFrame(nullptr, cColor(1, 0, 0, 1));
   EXPECT_TRUE(mDevice.mvLines.empty());
@@ -274,6 +281,9 @@ TEST_F(RenderFunctionsTest, OrthoProjectionsUndoAMirroringFrustumsCullFlipAndCul
   EXPECT_FALSE(mFunctions.SetCullMode(eCullMode_CounterClockwise, true));
   EXPECT_TRUE(mFunctions.SetCullMode(eCullMode_Clockwise, true));
   EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_CounterClockwise);
+  // Through a mirror any mode but clockwise is taken as clockwise.
+  EXPECT_TRUE(mFunctions.SetCullMode(eCullMode_LastEnum, true));
+  EXPECT_EQ(mFunctions.GetCullMode(), eCullMode_Clockwise);
   mDevice.mvCalls.clear();
   test::cLogCapture log;
   mFunctions.InitRenderState(&frustum, &mTarget, true, false, cVector2l(0, 0), cVector2l(0, 0));
@@ -301,6 +311,62 @@ TEST_F(RenderFunctionsTest, UniformBuffersReachTheDeviceOnlyWhenTheirSlotChanges
   mFunctions.DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), cVector2f(0, 0.25f), cVector2f(1, 0.75f), true,
                       cColor(1, 1, 1, 1));
   EXPECT_EQ(mDevice.mvCalls, (std::vector<tString>{"Quad 0.750000 0.250000"}));
+}
+
+// A screen of 640x480.
+class cScreenDevice : public cStateDevice {
+ public:
+  const cVector2l& GetScreenSizeInt() override { return mvScreen; }
+  cVector2f GetScreenSizeFloat() override { return cVector2f(640, 480); }
+  cVector2l mvScreen = cVector2l(640, 480);
+};
+
+// A target's size left negative takes its frame buffer's, or the screen's for the screen, per
+// axis; the inverse size follows. Under a clip rectangle, switching scissoring on sets the clip
+// rectangle on the device and leaves the test as it is, on for the clip.
+TEST(RenderFunctionsTargetTest, ANegativeTargetSizeTakesTheFrameBuffersOrTheScreensAndScissorOnUnderAClipAppliesIt) {
+  cScreenDevice device;
+  iRenderFunctions functions;
+  functions.SetupRenderFunctions(&device);
+  cSizedFrameBuffer frameBuffer("fb", cVector2l(400, 300));
+  cRenderTarget target;
+  target.mpFrameBuffer = &frameBuffer;
+  target.mvSize = cVector2l(-1, 60);
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  EXPECT_EQ(functions.GetCurrentFrameBufferSize(), cVector2l(400, 300));
+  EXPECT_EQ(functions.GetRenderTargetSize(), cVector2l(400, 60));
+  EXPECT_FLOAT_EQ(functions.GetInvRenderTargetSize().x, 1.0f / 400);
+  EXPECT_FLOAT_EQ(functions.GetInvRenderTargetSize().y, 1.0f / 60);
+
+  cRenderTarget screen;
+  screen.mvSize = cVector2l(100, -1);
+  functions.InitRenderState(nullptr, &screen, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  EXPECT_EQ(functions.GetCurrentFrameBufferSize(), cVector2l(640, 480));
+  EXPECT_EQ(functions.GetRenderTargetSize(), cVector2l(100, 480));
+  EXPECT_FLOAT_EQ(functions.GetInvRenderTargetSize().x, 1.0f / 100);
+  EXPECT_FLOAT_EQ(functions.GetInvRenderTargetSize().y, 1.0f / 480);
+  // No target at all is the whole screen.
+  functions.InitRenderState(nullptr, nullptr, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  EXPECT_EQ(functions.GetRenderTargetSize(), cVector2l(640, 480));
+  EXPECT_TRUE(device.mvCalls.empty());
+  // A target covering its whole frame buffer is cleared whole, and the screen brings its own size.
+  target.mvSize = cVector2l(-1, -1);
+  functions.InitRenderState(nullptr, &target, false, false, cVector2l(0, 0), cVector2l(0, 0));
+  functions.ClearFrameBuffer(eClearFrameBufferFlag_Color, true);
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Clear " + std::to_string(eClearFrameBufferFlag_Color)}));
+  functions.SetFrameBuffer(nullptr, false, false);
+  EXPECT_EQ(functions.GetCurrentFrameBufferSize(), cVector2l(640, 480));
+  device.mvCalls.clear();
+
+  cRenderTarget part;
+  part.mvPos = cVector2l(100, 50);
+  part.mvSize = cVector2l(200, 100);
+  functions.InitRenderState(nullptr, &part, false, true, cVector2l(120, 60), cVector2l(50, 40));
+  EXPECT_FALSE(functions.SetScissorActive(true));
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"ScissorRect 120,60 50x40"}));
+  EXPECT_EQ(functions.GetScissorPos(), cVector2l(120, 60));
+  EXPECT_EQ(functions.GetScissorSize(), cVector2l(50, 40));
+  EXPECT_FALSE(functions.GetScissorActive());
 }
 
 class cGraphicsOwnedFunctions : public iRenderFunctions {
@@ -337,9 +403,17 @@ TEST_F(RenderFunctionsTest, EveryStateChangeWritesItsFrameLogLine) {
       {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_Never); }, {"  Setting depth func: Never\n"}},
       {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_GreaterOrEqual); }, {"  Setting depth func: GreaterOrEqual\n"}},
       {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_NotEqual); }, {"  Setting depth func: NotEqual\n"}},
-      {[&] { mFunctions.SetDepthTestFunc(static_cast<eDepthTestFunc>(42)); }, {"  Setting depth func: Unknown\n"}},
+      {[&] { mFunctions.SetDepthTestFunc(eDepthTestFunc_LastEnum); }, {"  Setting depth func: Unknown\n"}},
+      {[&] {
+         for (eDepthTestFunc func : {eDepthTestFunc_Less, eDepthTestFunc_LessOrEqual, eDepthTestFunc_Greater,
+                                     eDepthTestFunc_Equal, eDepthTestFunc_Always})
+           mFunctions.SetDepthTestFunc(func);
+       },
+       {"  Setting depth func: Less\n", "  Setting depth func: LessOrEqual\n", "  Setting depth func: Greater\n",
+        "  Setting depth func: Equal\n", "  Setting depth func: Always\n"}},
       {[&] { mFunctions.SetCullMode(eCullMode_Clockwise, false); }, {"  Setting cull mode: Clockwise\n"}},
       {[&] { mFunctions.SetCullMode(eCullMode_CounterClockwise, false); }, {"  Setting cull mode: CounterClockwise\n"}},
+      {[&] { mFunctions.SetCullMode(eCullMode_LastEnum, false); }, {"  Setting cull mode: Unknown\n"}},
       {[&] { mFunctions.SetChannelMode(eMaterialChannelMode_RGB, -1); }, {"  Setting channel mode: RGB\n"}},
       {[&] { mFunctions.SetChannelMode(eMaterialChannelMode_A, 1); }, {"  Setting channel mode: A\n"}},
       {[&] { mFunctions.SetChannelMode(eMaterialChannelMode_None, 1); }, {"  Setting channel mode: None\n"}},

@@ -1384,5 +1384,211 @@ TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
   EXPECT_EQ(log.CountContaining("No normals"), 0);
 }
 
+// Every node hangs under its parent, the top level under the scene's root, and its world matrix
+// is the parent's world matrix times its own: a child moved 1 along x under T(1, 2, 3) Rz(90)
+// stands at (1, 2, 3) + Rz(90) (1, 0, 0) = (1, 3, 3). Only children with text are transforms and
+// their names are compared exactly, so an empty scale and a "Translate" leave the matrix alone
+// (the second is still listed). The bones made from the tree carry the nodes' ids, sids and local
+// matrices in the document's order.
+TEST_F(ColladaDocumentTest, NodesHangUnderTheirParentsAndTheirBonesFollowTheTree) {
+  const std::string sNodes =
+      "<node id=\"top\" sid=\"ts\"><translate>1 2 3</translate><rotate>0 0 1 90</rotate><scale sid=\"s\"/>"
+      "<Translate sid=\"T\">9 9 9</Translate><node id=\"kid\" sid=\"ks\"><translate>1 0 0</translate></node>"
+      "<node id=\"kid2\"/></node><node id=\"second\"/>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), DaeScene(sNodes))));
+  cColladaNode* pTop = const_cast<cColladaNode*>(Node("top"));
+  cColladaNode* pKid = const_cast<cColladaNode*>(Node("kid"));
+  cColladaNode* pKid2 = const_cast<cColladaNode*>(Node("kid2"));
+  cColladaNode* pSecond = const_cast<cColladaNode*>(Node("second"));
+  ASSERT_TRUE(pTop && pKid && pKid2 && pSecond);
+  const cColladaNode& root = mSet->mScene.mRoot;
+  EXPECT_EQ(root.mlstChildren, (std::list<cColladaNode*>{pTop, pSecond}));
+  EXPECT_EQ(pTop->mpParent, &root);
+  EXPECT_EQ(pSecond->mpParent, &root);
+  EXPECT_EQ(pTop->mlstChildren, (std::list<cColladaNode*>{pKid, pKid2}));
+  EXPECT_EQ(pKid->mpParent, pTop);
+  EXPECT_EQ(pKid2->mpParent, pTop);
+  EXPECT_TRUE(pKid->mlstChildren.empty());
+
+  ExpectVec(pTop->m_mtxTransform.GetTranslation(), 1, 2, 3);
+  ExpectVec(pTop->mvScale, 1, 1, 1);
+  ExpectVec(cMath::MatrixMul3x3(pTop->m_mtxTransform, cVector3f(0, 0, 1)), 0, 0, 1);
+  std::vector<tString> vTypes;
+  for (const cColladaTransform& transform : pTop->mlstTransforms) vTypes.push_back(transform.msType);
+  EXPECT_EQ(vTypes, (std::vector<tString>{"translate", "rotate", "Translate"}));
+  EXPECT_EQ(pTop->mlstTransforms.back().msSid, "T");
+  ExpectVec(pKid->m_mtxTransform.GetTranslation(), 1, 0, 0);
+  ExpectVec(pKid->m_mtxWorldTransform.GetTranslation(), 1, 3, 3);
+  ExpectVec(cMath::MatrixMul3x3(pKid->m_mtxWorldTransform, cVector3f(1, 0, 0)), 0, 1, 0);
+  EXPECT_EQ(pKid2->m_mtxWorldTransform, pTop->m_mtxWorldTransform);
+
+  cSkeleton skeleton;
+  for (const cColladaNode* pNode : root.mlstChildren) cMeshLoaderCollada::CreateBones(pNode, skeleton.GetRootBone());
+  const tBoneList& lstTop = skeleton.GetRootBone()->GetChildren();
+  ASSERT_EQ(lstTop.size(), 2u);
+  const cBone* pTopBone = lstTop.front();
+  EXPECT_EQ(pTopBone->GetName(), "top");
+  EXPECT_EQ(pTopBone->GetSid(), "ts");
+  EXPECT_EQ(pTopBone->GetLocalTransform(), pTop->m_mtxTransform);
+  EXPECT_EQ(lstTop.back()->GetName(), "second");
+  EXPECT_EQ(lstTop.back()->GetSid(), "second");
+  ASSERT_EQ(pTopBone->GetChildren().size(), 2u);
+  const cBone* pKidBone = pTopBone->GetChildren().front();
+  EXPECT_EQ(pKidBone->GetName(), "kid");
+  EXPECT_EQ(pKidBone->GetSid(), "ks");
+  ExpectVec(pKidBone->GetLocalTransform().GetTranslation(), 1, 0, 0);
+  EXPECT_EQ(pTopBone->GetChildren().back()->GetName(), "kid2");
+  EXPECT_EQ(skeleton.GetBoneNum(), 4);
+}
+
+// Keys between a sampler's own times take values from the keys around them, and the sampler's
+// times below 0 count as absent. The library is of the older layout's kind "ANIMATION".
+// Translation (times -1, 1, 2 at x = 5, 1, 3): the key at 0 has no earlier time and copies the
+// key at 1, and the key at 3 copies the one at 2. The y angle (times 1 and 3 at 10 and 30): 10
+// before 1, 20 at 2 (f = 1/2). A matrix channel (times 1 and 3: T(2, 0, 0) Rz(90), then T(4, 0, 0))
+// with a channel of a sid the node lacks keying 0, 2 and 4: at 2 both halves are interpolated,
+// (3, 0, 0) and 45 degrees; at 0 only the turn is copied, and at 4 nothing is filled.
+// A sampler without a channel animates nothing, not even a transform written without a sid, and
+// a sampler takes its target from a channel read earlier for the same node.
+TEST_F(ColladaDocumentTest, GapsAreFilledFromTheSamplersOwnTimesAroundThem) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, int alCount) {
+    return "<source id=\"" + asId + "\"><float_array count=\"" + std::to_string(alCount) + "\">" + asValues +
+           "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues,
+                          const std::string& asTarget) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler><channel source=\"#" + asId +
+           "\" target=\"" + asTarget + "\"/>";
+  };
+  const std::string sLib =
+      "<library type=\"ANIMATION\"><animation id=\"a-g\">" + Source("gt", "-1 1 2", 3) +
+      Source("gv", "5 0 0 1 0 0 3 0 0", 9) + Sampler("gs", "gt", "gv", "g/t") + Source("rt", "1 3", 2) +
+      Source("rv", "10 30", 2) + Sampler("rs", "rt", "rv", "g/r.ANGLE") + Source("et", "0 3", 2) +
+      Sampler("es", "et", "gv", "g/none") + "</animation><animation id=\"a-m\">" + Source("mt", "1 3", 2) +
+      Source("mv", "0 -1 0 2 1 0 0 0 0 0 1 0 0 0 0 1 1 0 0 4 0 1 0 0 0 0 1 0 0 0 0 1", 32) +
+      Sampler("ms", "mt", "mv", "m/x") + Source("nt", "0 2 4", 3) + Sampler("ns", "nt", "mv", "m/none") +
+      "</animation><animation id=\"a-s\">" + Source("st", "0 1", 2) + Source("sv", "1 0 0 2 0 0", 6) +
+      Sampler("ss", "st", "sv", "s/t") + Source("ov", "7 7 7 9 9 9", 6) +
+      "<sampler id=\"so\"><input semantic=\"INPUT\" source=\"#st\"/><input semantic=\"OUTPUT\" source=\"#ov\"/>"
+      "</sampler></animation>"
+      // A channel read with one element and the sampler it names with a later one of the same node.
+      "<animation id=\"a-k1\"><channel source=\"#late\" target=\"k/t\"/></animation>"
+      "<animation id=\"a-k2\">" + Source("kt", "0 1", 2) + Source("kv", "3 0 0 4 0 0", 6) +
+      Sampler("own", "kt", "kv", "k/r") +
+      "<sampler id=\"late\"><input semantic=\"INPUT\" source=\"#kt\"/><input semantic=\"OUTPUT\" source=\"#kv\"/>"
+      "</sampler></animation></library>";
+  const std::string sNodes =
+      "<node id=\"s\"><translate>0 5 0</translate><translate sid=\"t\">0 0 0</translate></node>"
+      "<node id=\"g\"><translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 1 0 0</rotate></node>"
+      "<node id=\"m\"><matrix sid=\"x\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib + DaeScene(sNodes))));
+  ASSERT_EQ(mSet->mvAnimations.size(), 4u);
+  const cColladaAnimation& k = mSet->mvAnimations[3];
+  EXPECT_EQ(k.msTargetNode, "k");
+  EXPECT_EQ(k.msId, "a-k2");
+  ASSERT_EQ(k.mvSamplers.size(), 2u);
+  EXPECT_EQ(k.mvSamplers[0].msTarget, "k/r");
+  EXPECT_EQ(k.mvSamplers[1].msId, "late");
+  EXPECT_EQ(k.mvSamplers[1].msTarget, "k/t");
+  const auto ExpectTurn = [](const cKeyFrame* apFrame, const cVector3f& avAxis, float afDegrees) {
+    const cQuaternion q = apFrame->GetRotation();
+    const float fHalf = cMath::ToRad(afDegrees) / 2;
+    EXPECT_NEAR(std::fabs(cMath::QuaternionDot(q, cQuaternion(std::cos(fHalf), avAxis.x * std::sin(fHalf), avAxis.y * std::sin(fHalf),
+                                                                   avAxis.z * std::sin(fHalf)))), 1,
+                1e-4f);
+  };
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pG = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[0], mSet->mScene);
+  ASSERT_NE(pG, nullptr);
+  ASSERT_EQ(pG->GetKeyFrameNum(), 5);
+  const struct {
+    float mfTime, mfX, mfAngle;
+  } vG[] = {{0, 1, 10}, {1, 1, 10}, {2, 3, 20}, {3, 3, 30}};
+  for (const auto& c : vG) {
+    SCOPED_TRACE(c.mfTime);
+    const cKeyFrame* pFrame = pG->GetKeyFrame(static_cast<int>(c.mfTime) + 1);
+    EXPECT_FLOAT_EQ(pFrame->mfTime, c.mfTime);
+    ExpectVec(pFrame->mvTrans, c.mfX, 0, 0);
+    ExpectTurn(pFrame, cVector3f(0, 1, 0), c.mfAngle);
+  }
+
+  cAnimationTrack* pM = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[1], mSet->mScene);
+  ASSERT_NE(pM, nullptr);
+  ASSERT_EQ(pM->GetKeyFrameNum(), 5);
+  const struct {
+    float mfX, mfAngle;
+  } vM[] = {{0, 90}, {2, 90}, {3, 45}, {4, 0}, {0, 0}};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FLOAT_EQ(pM->GetKeyFrame(k)->mfTime, static_cast<float>(k));
+    ExpectVec(pM->GetKeyFrame(k)->mvTrans, vM[k].mfX, 0, 0);
+    ExpectTurn(pM->GetKeyFrame(k), cVector3f(0, 0, 1), vM[k].mfAngle);
+  }
+
+  // A sampler no channel drives names no sid and leaves the node's transform without one alone.
+  ASSERT_EQ(mSet->mvAnimations[2].mvSamplers.size(), 2u);
+  EXPECT_EQ(mSet->mvAnimations[2].mvSamplers[1].msTarget, "");
+  cAnimationTrack* pS = mLoader.CreateAnimationTrack(&anim, nullptr, mSet->mvAnimations[2], mSet->mScene);
+  ASSERT_NE(pS, nullptr);
+  ASSERT_EQ(pS->GetKeyFrameNum(), 2);
+  ExpectVec(pS->GetKeyFrame(0)->mvTrans, 1, 0, 0);
+  ExpectVec(pS->GetKeyFrame(1)->mvTrans, 2, 0, 0);
+}
+
+// Images keep their names and a file name only where one is written; effects are read whatever
+// their element is called, a parameter of another type needs no data element, and a diffuse
+// colour without a texture leaves the image empty without a line; materials keep their names and
+// no colour. The older layout's libraries of kinds "IMAGE", "TEXTURE" and "MATERIAL" lead to a
+// file as well, and lights read after the scene in the document still keep a lamp's scale out.
+TEST_F(ColladaDocumentTest, ImagesEffectsAndMaterialsKeepTheirNamesAndTheOlderLibrariesAreReadToo) {
+  const std::string sLibs =
+      "<library_images><image id=\"i1\" name=\"Wood\"><init_from/></image><image id=\"i2\"/></library_images>"
+      "<library_effects><fx id=\"odd\"><profile_COMMON><newparam sid=\"f\"><float>1</float></newparam>"
+      "<technique><blinn><diffuse><texture texture=\"i1\"/></diffuse></blinn></technique></profile_COMMON></fx>"
+      "<effect id=\"plain\"><profile_COMMON><technique><phong><diffuse><color>1 0 0 1</color></diffuse></phong>"
+      "</technique></profile_COMMON></effect></library_effects>"
+      "<library_materials><material id=\"m\" name=\"Metal\"><instance_effect url=\"#odd\"/></material>"
+      "</library_materials>"
+      "<library type=\"IMAGE\"><image id=\"o\" source=\"old/maps\\stone.png\"/></library>"
+      "<library type=\"TEXTURE\"><texture id=\"ot\"><technique><input semantic=\"IMAGE\" source=\"#o\"/>"
+      "</technique></texture></library>"
+      "<library type=\"MATERIAL\"><material id=\"om\"><shader><technique><pass>"
+      "<input semantic=\"TEXTURE\" source=\"#ot\"/></pass></technique></shader></material></library>" +
+      DaeScene("<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#l\"/></node>"
+               "<node id=\"big\"><scale>2 2 2</scale></node>") +
+      "<library_lights><light id=\"l\"><technique_common><point/></technique_common></light>"
+      "<light><technique_common><point/></technique_common></light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  EXPECT_TRUE(log.Lines().empty());
+  ASSERT_EQ(mSet->mvImages.size(), 3u);
+  EXPECT_EQ(mSet->mvImages[0].msName, "Wood");
+  EXPECT_EQ(mSet->mvImages[0].msSource, "");
+  EXPECT_EQ(mSet->mvImages[1].msName, "");
+  EXPECT_EQ(mSet->mvImages[1].msSource, "");
+  EXPECT_EQ(mSet->mvImages[2].msSource, "old/maps\\stone.png");
+  ASSERT_EQ(mSet->mvTextures.size(), 3u);
+  EXPECT_EQ(mSet->mvTextures[0].msId, "odd");
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "i1");
+  EXPECT_EQ(mSet->mvTextures[0].msName, "");
+  EXPECT_EQ(mSet->mvTextures[1].msId, "plain");
+  EXPECT_EQ(mSet->mvTextures[1].msImage, "");
+  EXPECT_EQ(mSet->mvTextures[2].msImage, "#o");
+  ASSERT_EQ(mSet->mvMaterials.size(), 2u);
+  EXPECT_EQ(mSet->mvMaterials[0].msName, "Metal");
+  EXPECT_EQ(mSet->mvMaterials[0].mColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(mSet->mvMaterials[1].msTexture, "#ot");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("om", mSet->mvMaterials, mSet->mvTextures, mSet->mvImages),
+            "stone.png");
+  ASSERT_EQ(mSet->mvLights.size(), 2u);
+  EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+  ExpectVec(Node("lamp")->mvScale, 3, 3, 3);
+  // A node that instances nothing is no light, though a light without an id has the same empty name.
+  EXPECT_EQ(mSet->mvLights[1].msId, "");
+  EXPECT_FLOAT_EQ(Node("big")->m_mtxTransform.m[0][0], 2);
+}
+
 }  // namespace
 }  // namespace vyke
