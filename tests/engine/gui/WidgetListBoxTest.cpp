@@ -394,6 +394,80 @@ TEST_F(WidgetListBoxTest, KeysMoveTheCursorAndShiftExtendsTheRange) {
   EXPECT_EQ(mpList->GetFirstVisibleItem(), 4);
 }
 
+// Every key that moves the selection reports it with the cursor's row, and the keys that leave
+// the selection alone report nothing: a table walked from a plain click on row 2.
+TEST_F(WidgetListBoxTest, KeysReportTheSelectionWithTheCursorsRow) {
+  Fill(10);
+  mpList->SetAllowMultiSelection(true);
+  Click(kListX + 30, RowY(2));
+  ASSERT_EQ(mChanges.mlCount, 1);
+  struct cCase {
+    const char* msWhat;
+    SDL_Keycode mKey;
+    Uint16 mlMod;
+    int mlCurrent;
+    std::set<int> mSelection;
+    int mlMessages;  // the change messages sent so far
+    int mlValue;     // the last message's value
+  };
+  const std::vector<cCase> vCases = {
+      {"down", SDLK_DOWN, KMOD_NONE, 3, {3}, 2, 3},
+      {"shift+down from the anchor", SDLK_DOWN, KMOD_LSHIFT, 4, {3, 4}, 3, 4},
+      {"ctrl+down moves the cursor alone", SDLK_DOWN, KMOD_LCTRL, 5, {3, 4}, 3, 4},
+      {"ctrl+shift+down keeps the rest", SDLK_DOWN, KMOD_LCTRL | KMOD_LSHIFT, 6, {3, 4, 5, 6}, 4, 6},
+      {"shift+up clears and selects the range again", SDLK_UP, KMOD_LSHIFT, 5, {3, 4, 5}, 5, 5},
+      {"ctrl+space toggles the row off", SDLK_SPACE, KMOD_LCTRL, 5, {3, 4}, 6, 5},
+      {"ctrl+space toggles it on", SDLK_SPACE, KMOD_LCTRL, 5, {3, 4, 5}, 7, 5},
+      {"space clears and selects the row", SDLK_SPACE, KMOD_NONE, 5, {5}, 8, 5},
+      {"up sets the anchor", SDLK_UP, KMOD_NONE, 4, {4}, 9, 4},
+      {"ctrl+up", SDLK_UP, KMOD_LCTRL, 3, {4}, 9, 4},
+      {"shift+down from the new anchor", SDLK_DOWN, KMOD_LSHIFT, 4, {4}, 10, 4},
+      {"a key of no meaning here", SDLK_LEFT, KMOD_NONE, 4, {4}, 10, 4},
+  };
+  for (const cCase& c : vCases) {
+    PressKey(c.mKey, c.mlMod);
+    EXPECT_EQ(mpList->GetCurrentItem(), c.mlCurrent) << c.msWhat;
+    EXPECT_EQ(Selection(), c.mSelection) << c.msWhat;
+    EXPECT_EQ(mChanges.mlCount, c.mlMessages) << c.msWhat;
+    EXPECT_EQ(mChanges.mLastData.mlVal, c.mlValue) << c.msWhat;
+  }
+  // Keys it has no use for are left to others.
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Left, 0, 0))));
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Space, 0, 0))));
+
+  // Up on the top row stays there and still reports it.
+  mpList->SetCurrentItem(0, true, true);
+  PressKey(SDLK_UP);
+  EXPECT_EQ(mpList->GetCurrentItem(), 0);
+  EXPECT_EQ(Selection(), std::set<int>({0}));
+  EXPECT_EQ(mChanges.mLastData.mlVal, 0);
+
+  // Without multi-selection Ctrl+Space toggles nothing: the row stays the one selected.
+  mpList->SetAllowMultiSelection(false);
+  PressKey(SDLK_DOWN);
+  PressKey(SDLK_SPACE, KMOD_LCTRL);
+  EXPECT_EQ(Selection(), std::set<int>({1}));
+  EXPECT_TRUE(mpList->GetItem(1)->IsSelected());
+  EXPECT_FALSE(mpList->GetItem(0)->IsSelected());
+}
+
+// A select mode other than toggle or range does nothing to the selection with multi-selection,
+// yet still reports the index; without multi-selection every mode selects the one row.
+TEST_F(WidgetListBoxTest, AnUnknownSelectModeSelectsNothingButReports) {
+  Fill(6);
+  mpList->SetAllowMultiSelection(true);
+  mpList->SetSelectedItem(1, true, false, 0, true);
+  mpList->SetSelectedItem(3, false, true, 7, false);
+  EXPECT_EQ(Selection(), std::set<int>({1}));
+  EXPECT_EQ(mChanges.mlCount, 1);
+  EXPECT_EQ(mChanges.mLastData.mlVal, 3);
+  // The cursor moved only where asked.
+  EXPECT_EQ(mpList->GetCurrentItem(), 1);
+  mpList->SetAllowMultiSelection(false);
+  mpList->SetSelectedItem(4, false, false, 7, false);
+  EXPECT_EQ(Selection(), std::set<int>({4}));
+}
+
 // The cursor of an empty list stays at -1; Shift without multi-selection selects the cursor's row
 // alone, Ctrl+Shift with it extends the range and keeps the rest; mode 2 selects from the row the
 // cursor was on; rows out of view have no place.
