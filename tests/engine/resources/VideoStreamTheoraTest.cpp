@@ -305,6 +305,35 @@ TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
   EXPECT_FALSE(pStream->IsFrameReady());
 }
 
+// A stop part way through rewinds there and then: played again, the stream starts over from the
+// first frame and shows every frame in turn once more.
+TEST_F(VideoStreamTheoraTest, AStopPartWayStartsThePlayOverFromTheFirstFrame) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  pStream->Play();
+  pStream->Update(0.25f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.LastFrame(), 2);
+  pStream->Stop();
+  EXPECT_FALSE(pStream->IsPlaying());
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  // Stopped, an update neither runs the time nor decodes.
+  pStream->Update(0.25f);
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+
+  pStream->Play();
+  std::vector<int> vShown;
+  pStream->Update(0.05f);
+  for (int i = 0; i < kFrames + 2 && pStream->IsPlaying(); ++i) {
+    pStream->CopyToTexture(&mTexture);
+    vShown.push_back(mTexture.LastFrame());
+    pStream->Update(1.0f / kFps);
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(pStream->IsPlaying());
+}
+
 TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast) {
   auto pStream = Load(msClip);
   ASSERT_NE(pStream, nullptr);
