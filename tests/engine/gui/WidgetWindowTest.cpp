@@ -493,6 +493,45 @@ TEST_F(WidgetWindowScreenshotTest, CaptionTextStandsAtTheTextOffsetWithOrWithout
   }
 }
 
+// The caption text takes the caption font's colour times the window's colour multiplier: the
+// glyphs' fully covered pixels show that product over the background, and the frame keeps its
+// own colours.
+TEST_F(WidgetWindowScreenshotTest, CaptionTextTakesTheFontColourTimesTheColourMultiplier) {
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_WindowLabel);
+  ASSERT_NE(pFont, nullptr);
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU);
+  const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+  const cColor bg = SkinColor(eGuiSkinGfx_WindowBackground);
+  const int lLeft = static_cast<int>(60 + vLU.x + vOffset.x) - 1;
+  const int lTop = static_cast<int>(50 + vLU.y + vOffset.y) - 1;
+  const int lRight = lLeft + static_cast<int>(pFont->mpFont->GetLength(pFont->mvSize, u"Caption")) + 3;
+  const int lBottom = lTop + static_cast<int>(pFont->mvSize.y) + 3;
+  mpWindow->SetDrawLabel(false);
+  mpSet->SetFocusedWidget(mpWindow);
+  for (const cColor& mul : {cColor(1, 1, 1, 1), cColor(1, 0.5f, 0, 1), cColor(0.2f, 0.6f, 1, 1)}) {
+    SCOPED_TRACE(std::to_string(mul.r) + " " + std::to_string(mul.g) + " " + std::to_string(mul.b));
+    mpWindow->SetColorMul(mul);
+    Shot();
+    const cColor expected(pFont->mColor.r * mul.r, pFont->mColor.g * mul.g, pFont->mColor.b * mul.b, 1);
+    // The ink pixel farthest from the background is one the glyphs cover whole.
+    float fFarthest = -1;
+    cColor core;
+    for (int y = lTop; y <= lBottom; ++y)
+      for (int x = lLeft; x <= lRight; ++x) {
+        const cColor c = Pixel(x, y);
+        const float fDist = std::fabs(c.r - bg.r) + std::fabs(c.g - bg.g) + std::fabs(c.b - bg.b);
+        if (fDist > fFarthest) {
+          fFarthest = fDist;
+          core = c;
+        }
+      }
+    EXPECT_TRUE(Near(core, expected, 4.0f / 255)) << core.r << " " << core.g << " " << core.b;
+    // Well below the caption the background stays as the skin gives it.
+    const cColor below = Pixel(160, 150);
+    EXPECT_TRUE(Near(below, bg)) << below.r << " " << below.g << " " << below.b;
+  }
+}
+
 TEST_F(WidgetWindowScreenshotTest, ModalCaptionBlinksFourTimesAtTwentiethsOfASecondAndEndsLit) {
   mpSet->SetAttentionWidget(mpWindow, true);
   Shot(0.05f);
