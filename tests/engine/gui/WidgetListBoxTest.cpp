@@ -198,6 +198,38 @@ TEST_F(WidgetListBoxTest, CursorOutlineAndUnselectableBarOnScreen) {
   EXPECT_TRUE(PixelIs(lTextFree, lBottom, bg)) << PixelText(lTextFree, lBottom);
 }
 
+// Scrolled down, the rows show the items from the first visible one, and the cursor's outline
+// stands on the cursor's row counted from there.
+TEST_F(WidgetListBoxTest, AScrolledListOutlinesTheCursorOnItsShownRow) {
+  Fill(20);
+  MoveTo(kListX + 30, RowY(2));
+  Wheel(-1);
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 5);
+  Click(kListX + 30, RowY(2));
+  ASSERT_EQ(mpList->GetCurrentItem(), 7);
+  ASSERT_EQ(mpList->GetSelectedItem(), 7);
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 5);
+  mpSet->SetFocusedWidget(mpList);
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground), sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  auto Grey = [](const cColor& aUnder) {
+    return cColor(0.4f * 0.3f + 0.6f * aUnder.r, 0.4f * 0.3f + 0.6f * aUnder.g, 0.4f * 0.3f + 0.6f * aUnder.b, 1);
+  };
+  const int lTextFree = static_cast<int>(kListX - 1 + kListW - mpList->GetSliderWidth()) - 5;
+  for (int lRow = 0; lRow < mpList->GetVisibleRows(); ++lRow) {
+    const int lTop = static_cast<int>(kListY + 2 + RowHeight() * static_cast<float>(lRow));
+    if (lRow == 2) {
+      EXPECT_TRUE(Near(Pixel(lTextFree, lTop), Grey(sel), 3.0f / 255)) << PixelText(lTextFree, lTop);
+      EXPECT_TRUE(PixelIs(lTextFree, lTop + 2, sel)) << PixelText(lTextFree, lTop + 2);
+      const int lBottom = lTop + static_cast<int>(DefaultFontHeight());
+      EXPECT_TRUE(Near(Pixel(lTextFree, lBottom), Grey(bg), 3.0f / 255)) << PixelText(lTextFree, lBottom);
+    } else if (lRow != 3) {  // the row below holds the outline's bottom line
+      EXPECT_TRUE(PixelIs(lTextFree, lTop, bg)) << lRow << ": " << PixelText(lTextFree, lTop);
+      EXPECT_TRUE(PixelIs(lTextFree, lTop + 2, bg)) << lRow << ": " << PixelText(lTextFree, lTop + 2);
+    }
+  }
+}
+
 // With frame elements that have an image size, the frame of a list box, and of a tree view drawn
 // the same way, stands outside the box: corners at the box's corners less (or plus) their size,
 // borders as thick as their image along each side, the box's background inside.
