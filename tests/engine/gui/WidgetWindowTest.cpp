@@ -377,9 +377,6 @@ TEST_F(WidgetWindowScreenshotTest, FrameCaptionBarAndCloseButtonStandWhereTheLay
   EXPECT_NEAR(row.second, 60 + 200 - 5 - vBRD.x, 1.01f);
 }
 
-// With frame elements that have an image size the window's frame shows: inside the window's
-// rectangle by default, around it when the skin puts the borders outside, where the background
-
 // The caption bar takes a drag on all four of its edges and not a step outside them: the bar
 // starts at the left-up corner's size and is as wide as the window less both top corners and
 // as high as twice the text offset's y plus the caption font's height.
@@ -415,6 +412,9 @@ TEST_F(WidgetWindowScreenshotTest, TheCaptionBarTakesADragUpToItsEdges) {
     EXPECT_EQ(mpWindow->GetGlobalPosition().x, vBefore.x) << c.msWhat;
   }
 }
+
+// With frame elements that have an image size the window's frame shows: inside the window's
+// rectangle by default, around it when the skin puts the borders outside, where the background
 // then fills the whole rectangle.
 TEST_F(WidgetWindowScreenshotTest, TheFrameStandsInsideOrOutsideAsTheSkinSays) {
   struct cCase {
