@@ -56,8 +56,11 @@ inline void SetUpTheoraInfo(th_info& aInfo, int alWidth, int alHeight, int alFps
 }
 
 // The fill is handed the whole frame's planes; the picture lies at (alPicX, alPicY) in them.
+// With alBadPacketBefore at a frame's number, a packet no decoder takes for a frame (it is marked
+// as a header) stands in the stream before that frame's.
 inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeight, int alFrames, int alFps,
-                             const tTheoraFrameFill& aFill, int alPicX = 0, int alPicY = 0) {
+                             const tTheoraFrameFill& aFill, int alPicX = 0, int alPicY = 0,
+                             int alBadPacketBefore = -1) {
   th_info info;
   SetUpTheoraInfo(info, alWidth, alHeight, alFps, alPicX, alPicY);
   th_enc_ctx* pEncoder = th_encode_alloc(&info);
@@ -92,6 +95,15 @@ inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeigh
     planes[0] = {lW, lH, lW, vY.data()};
     planes[1] = {lW / 2, lH / 2, lW / 2, vCb.data()};
     planes[2] = {lW / 2, lH / 2, lW / 2, vCr.data()};
+    if (f == alBadPacketBefore) {
+      unsigned char vBad[] = {0x80, 0x12, 0x34, 0x56};
+      ogg_packet bad{};
+      bad.packet = vBad;
+      bad.bytes = sizeof(vBad);
+      bad.granulepos = -1;
+      bad.packetno = packet.packetno + 1;
+      ogg_stream_packetin(&stream, &bad);
+    }
     if (th_encode_ycbcr_in(pEncoder, planes) != 0) bOk = false;
     while (bOk && th_encode_packetout(pEncoder, f == alFrames - 1, &packet) > 0) {
       ogg_stream_packetin(&stream, &packet);

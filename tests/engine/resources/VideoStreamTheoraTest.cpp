@@ -430,6 +430,35 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
   EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
 }
 
+// A packet the decoder refuses becomes no frame and stops nothing: the frames around it show in
+// turn and the stream plays to its end.
+TEST_F(VideoStreamTheoraTest, APacketTheDecoderRefusesIsSkipped) {
+  const tWString sPath = mFolder.Path("refused.ogv");
+  ASSERT_TRUE(test::WriteTheoraVideo(
+      cSystem::WideToUtf8(sPath), kSize, kSize, kFrames, kFps,
+      [](int alFrame, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb,
+         std::vector<unsigned char>& avCr, int, int) {
+        std::fill(avY.begin(), avY.end(), static_cast<unsigned char>(kY0 + alFrame * kYStep));
+        std::fill(avCb.begin(), avCb.end(), 128);
+        std::fill(avCr.begin(), avCr.end(), 128);
+      },
+      0, 0, 2));
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  test::cLogCapture log;
+  pStream->Play();
+  std::vector<int> vShown;
+  pStream->Update(0.05f);
+  for (int i = 0; i < kFrames + 2 && pStream->IsPlaying(); ++i) {
+    pStream->CopyToTexture(&mTexture);
+    vShown.push_back(mTexture.LastFrame());
+    pStream->Update(1.0f / kFps);
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(pStream->IsPlaying());
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
+}
+
 // A video file comes from outside: cut short or damaged anywhere, it plays what it can and stops.
 TEST_F(VideoStreamTheoraTest, TruncatedOrDamagedStreamsPlayWhatTheyHoldAndStop) {
   const size_t lBytes = ClipBytes();
