@@ -198,6 +198,26 @@ TEST_F(WidgetListBoxTest, CursorOutlineAndUnselectableBarOnScreen) {
   EXPECT_TRUE(PixelIs(lTextFree, lBottom, bg)) << PixelText(lTextFree, lBottom);
 }
 
+// The list box makes its vertical slider as its own child and takes it along when the set
+// destroys it; the set's own end destroys both once.
+TEST_F(WidgetListBoxTest, TheSliderIsTheBoxsChildAndGoesWithIt) {
+  const size_t lBefore = mpSet->GetWidgetList().size();
+  cWidgetListBox* pList = mpSet->CreateWidgetListBox(cVector3f(200, 20, 1), cVector2f(100, 80));
+  cWidgetSlider* pSlider = pList->GetSlider();
+  ASSERT_NE(pSlider, nullptr);
+  EXPECT_EQ(pSlider->GetParent(), pList);
+  EXPECT_EQ(pSlider->GetOrientation(), eWidgetSliderOrientation_Vertical);
+  const auto& lstWidgets = mpSet->GetWidgetList();
+  EXPECT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pSlider), 1);
+  // The box, its slider and the slider's own parts.
+  EXPECT_GT(lstWidgets.size(), lBefore + 1);
+  mpSet->DestroyWidget(pList);
+  EXPECT_EQ(mpSet->GetWidgetList().size(), lBefore);
+  EXPECT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pSlider), 0);
+  // The fixture's list is left to the set's end, under the address sanitizer too.
+  mpList->AddItem(u"left to the set");
+}
+
 // Scrolled down, the rows show the items from the first visible one, and the cursor's outline
 // stands on the cursor's row counted from there.
 TEST_F(WidgetListBoxTest, AScrolledListOutlinesTheCursorOnItsShownRow) {
