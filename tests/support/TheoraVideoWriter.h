@@ -33,15 +33,17 @@ inline bool WriteOggPages(FILE* apFile, ogg_stream_state* apStream, bool abFlush
 
 // A video of alFrames frames of alWidth x alHeight (both even, multiples of 16 keep the
 // picture at the frame's corner) at alFps frames per second.
-inline void SetUpTheoraInfo(th_info& aInfo, int alWidth, int alHeight, int alFps) {
+// The picture may stand at (alPicX, alPicY) from the frame's top left corner instead; the frame
+// then grows to hold it.
+inline void SetUpTheoraInfo(th_info& aInfo, int alWidth, int alHeight, int alFps, int alPicX = 0, int alPicY = 0) {
   th_info& info = aInfo;
   th_info_init(&info);
-  info.frame_width = static_cast<ogg_uint32_t>((alWidth + 15) & ~15);
-  info.frame_height = static_cast<ogg_uint32_t>((alHeight + 15) & ~15);
+  info.frame_width = static_cast<ogg_uint32_t>((alPicX + alWidth + 15) & ~15);
+  info.frame_height = static_cast<ogg_uint32_t>((alPicY + alHeight + 15) & ~15);
   info.pic_width = static_cast<ogg_uint32_t>(alWidth);
   info.pic_height = static_cast<ogg_uint32_t>(alHeight);
-  info.pic_x = 0;
-  info.pic_y = 0;
+  info.pic_x = static_cast<ogg_uint32_t>(alPicX);
+  info.pic_y = static_cast<ogg_uint32_t>(alPicY);
   info.colorspace = TH_CS_UNSPECIFIED;
   info.pixel_fmt = TH_PF_420;
   info.fps_numerator = static_cast<ogg_uint32_t>(alFps);
@@ -53,10 +55,14 @@ inline void SetUpTheoraInfo(th_info& aInfo, int alWidth, int alHeight, int alFps
   info.keyframe_granule_shift = 6;
 }
 
+// The fill is handed the whole frame's planes; the picture lies at (alPicX, alPicY) in them.
+// With alBadPacketBefore at a frame's number, a packet no decoder takes for a frame (it is marked
+// as a header) stands in the stream before that frame's.
 inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeight, int alFrames, int alFps,
-                             const tTheoraFrameFill& aFill) {
+                             const tTheoraFrameFill& aFill, int alPicX = 0, int alPicY = 0,
+                             int alBadPacketBefore = -1) {
   th_info info;
-  SetUpTheoraInfo(info, alWidth, alHeight, alFps);
+  SetUpTheoraInfo(info, alWidth, alHeight, alFps, alPicX, alPicY);
   th_enc_ctx* pEncoder = th_encode_alloc(&info);
   FILE* pFile = pEncoder ? fopen(asPath.c_str(), "wb") : nullptr;
   if (pFile == nullptr) {
@@ -89,6 +95,15 @@ inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeigh
     planes[0] = {lW, lH, lW, vY.data()};
     planes[1] = {lW / 2, lH / 2, lW / 2, vCb.data()};
     planes[2] = {lW / 2, lH / 2, lW / 2, vCr.data()};
+    if (f == alBadPacketBefore) {
+      unsigned char vBad[] = {0x80, 0x12, 0x34, 0x56};
+      ogg_packet bad{};
+      bad.packet = vBad;
+      bad.bytes = sizeof(vBad);
+      bad.granulepos = -1;
+      bad.packetno = packet.packetno + 1;
+      ogg_stream_packetin(&stream, &bad);
+    }
     if (th_encode_ycbcr_in(pEncoder, planes) != 0) bOk = false;
     while (bOk && th_encode_packetout(pEncoder, f == alFrames - 1, &packet) > 0) {
       ogg_stream_packetin(&stream, &packet);

@@ -198,6 +198,58 @@ TEST_F(WidgetListBoxTest, CursorOutlineAndUnselectableBarOnScreen) {
   EXPECT_TRUE(PixelIs(lTextFree, lBottom, bg)) << PixelText(lTextFree, lBottom);
 }
 
+// The list box makes its vertical slider as its own child and takes it along when the set
+// destroys it; the set's own end destroys both once.
+TEST_F(WidgetListBoxTest, TheSliderIsTheBoxsChildAndGoesWithIt) {
+  const size_t lBefore = mpSet->GetWidgetList().size();
+  cWidgetListBox* pList = mpSet->CreateWidgetListBox(cVector3f(200, 20, 1), cVector2f(100, 80));
+  cWidgetSlider* pSlider = pList->GetSlider();
+  ASSERT_NE(pSlider, nullptr);
+  EXPECT_EQ(pSlider->GetParent(), pList);
+  EXPECT_EQ(pSlider->GetOrientation(), eWidgetSliderOrientation_Vertical);
+  const auto& lstWidgets = mpSet->GetWidgetList();
+  EXPECT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pSlider), 1);
+  // The box, its slider and the slider's own parts.
+  EXPECT_GT(lstWidgets.size(), lBefore + 1);
+  mpSet->DestroyWidget(pList);
+  EXPECT_EQ(mpSet->GetWidgetList().size(), lBefore);
+  EXPECT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pSlider), 0);
+  // The fixture's list is left to the set's end, under the address sanitizer too.
+  mpList->AddItem(u"left to the set");
+}
+
+// Scrolled down, the rows show the items from the first visible one, and the cursor's outline
+// stands on the cursor's row counted from there.
+TEST_F(WidgetListBoxTest, AScrolledListOutlinesTheCursorOnItsShownRow) {
+  Fill(20);
+  MoveTo(kListX + 30, RowY(2));
+  Wheel(-1);
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 5);
+  Click(kListX + 30, RowY(2));
+  ASSERT_EQ(mpList->GetCurrentItem(), 7);
+  ASSERT_EQ(mpList->GetSelectedItem(), 7);
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 5);
+  mpSet->SetFocusedWidget(mpList);
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground), sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  auto Grey = [](const cColor& aUnder) {
+    return cColor(0.4f * 0.3f + 0.6f * aUnder.r, 0.4f * 0.3f + 0.6f * aUnder.g, 0.4f * 0.3f + 0.6f * aUnder.b, 1);
+  };
+  const int lTextFree = static_cast<int>(kListX - 1 + kListW - mpList->GetSliderWidth()) - 5;
+  for (int lRow = 0; lRow < mpList->GetVisibleRows(); ++lRow) {
+    const int lTop = static_cast<int>(kListY + 2 + RowHeight() * static_cast<float>(lRow));
+    if (lRow == 2) {
+      EXPECT_TRUE(Near(Pixel(lTextFree, lTop), Grey(sel), 3.0f / 255)) << PixelText(lTextFree, lTop);
+      EXPECT_TRUE(PixelIs(lTextFree, lTop + 2, sel)) << PixelText(lTextFree, lTop + 2);
+      const int lBottom = lTop + static_cast<int>(DefaultFontHeight());
+      EXPECT_TRUE(Near(Pixel(lTextFree, lBottom), Grey(bg), 3.0f / 255)) << PixelText(lTextFree, lBottom);
+    } else if (lRow != 3) {  // the row below holds the outline's bottom line
+      EXPECT_TRUE(PixelIs(lTextFree, lTop, bg)) << lRow << ": " << PixelText(lTextFree, lTop);
+      EXPECT_TRUE(PixelIs(lTextFree, lTop + 2, bg)) << lRow << ": " << PixelText(lTextFree, lTop + 2);
+    }
+  }
+}
+
 // With frame elements that have an image size, the frame of a list box, and of a tree view drawn
 // the same way, stands outside the box: corners at the box's corners less (or plus) their size,
 // borders as thick as their image along each side, the box's background inside.
@@ -392,6 +444,80 @@ TEST_F(WidgetListBoxTest, KeysMoveTheCursorAndShiftExtendsTheRange) {
   for (int i = 0; i < 3; ++i) PressKey(SDLK_DOWN);
   EXPECT_EQ(mpList->GetCurrentItem(), 9);
   EXPECT_EQ(mpList->GetFirstVisibleItem(), 4);
+}
+
+// Every key that moves the selection reports it with the cursor's row, and the keys that leave
+// the selection alone report nothing: a table walked from a plain click on row 2.
+TEST_F(WidgetListBoxTest, KeysReportTheSelectionWithTheCursorsRow) {
+  Fill(10);
+  mpList->SetAllowMultiSelection(true);
+  Click(kListX + 30, RowY(2));
+  ASSERT_EQ(mChanges.mlCount, 1);
+  struct cCase {
+    const char* msWhat;
+    SDL_Keycode mKey;
+    Uint16 mlMod;
+    int mlCurrent;
+    std::set<int> mSelection;
+    int mlMessages;  // the change messages sent so far
+    int mlValue;     // the last message's value
+  };
+  const std::vector<cCase> vCases = {
+      {"down", SDLK_DOWN, KMOD_NONE, 3, {3}, 2, 3},
+      {"shift+down from the anchor", SDLK_DOWN, KMOD_LSHIFT, 4, {3, 4}, 3, 4},
+      {"ctrl+down moves the cursor alone", SDLK_DOWN, KMOD_LCTRL, 5, {3, 4}, 3, 4},
+      {"ctrl+shift+down keeps the rest", SDLK_DOWN, KMOD_LCTRL | KMOD_LSHIFT, 6, {3, 4, 5, 6}, 4, 6},
+      {"shift+up clears and selects the range again", SDLK_UP, KMOD_LSHIFT, 5, {3, 4, 5}, 5, 5},
+      {"ctrl+space toggles the row off", SDLK_SPACE, KMOD_LCTRL, 5, {3, 4}, 6, 5},
+      {"ctrl+space toggles it on", SDLK_SPACE, KMOD_LCTRL, 5, {3, 4, 5}, 7, 5},
+      {"space clears and selects the row", SDLK_SPACE, KMOD_NONE, 5, {5}, 8, 5},
+      {"up sets the anchor", SDLK_UP, KMOD_NONE, 4, {4}, 9, 4},
+      {"ctrl+up", SDLK_UP, KMOD_LCTRL, 3, {4}, 9, 4},
+      {"shift+down from the new anchor", SDLK_DOWN, KMOD_LSHIFT, 4, {4}, 10, 4},
+      {"a key of no meaning here", SDLK_LEFT, KMOD_NONE, 4, {4}, 10, 4},
+  };
+  for (const cCase& c : vCases) {
+    PressKey(c.mKey, c.mlMod);
+    EXPECT_EQ(mpList->GetCurrentItem(), c.mlCurrent) << c.msWhat;
+    EXPECT_EQ(Selection(), c.mSelection) << c.msWhat;
+    EXPECT_EQ(mChanges.mlCount, c.mlMessages) << c.msWhat;
+    EXPECT_EQ(mChanges.mLastData.mlVal, c.mlValue) << c.msWhat;
+  }
+  // Keys it has no use for are left to others.
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Left, 0, 0))));
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_KeyPress, cGuiMessageData(cKeyPress(eKey_Space, 0, 0))));
+
+  // Up on the top row stays there and still reports it.
+  mpList->SetCurrentItem(0, true, true);
+  PressKey(SDLK_UP);
+  EXPECT_EQ(mpList->GetCurrentItem(), 0);
+  EXPECT_EQ(Selection(), std::set<int>({0}));
+  EXPECT_EQ(mChanges.mLastData.mlVal, 0);
+
+  // Without multi-selection Ctrl+Space toggles nothing: the row stays the one selected.
+  mpList->SetAllowMultiSelection(false);
+  PressKey(SDLK_DOWN);
+  PressKey(SDLK_SPACE, KMOD_LCTRL);
+  EXPECT_EQ(Selection(), std::set<int>({1}));
+  EXPECT_TRUE(mpList->GetItem(1)->IsSelected());
+  EXPECT_FALSE(mpList->GetItem(0)->IsSelected());
+}
+
+// A select mode other than toggle or range does nothing to the selection with multi-selection,
+// yet still reports the index; without multi-selection every mode selects the one row.
+TEST_F(WidgetListBoxTest, AnUnknownSelectModeSelectsNothingButReports) {
+  Fill(6);
+  mpList->SetAllowMultiSelection(true);
+  mpList->SetSelectedItem(1, true, false, 0, true);
+  mpList->SetSelectedItem(3, false, true, 7, false);
+  EXPECT_EQ(Selection(), std::set<int>({1}));
+  EXPECT_EQ(mChanges.mlCount, 1);
+  EXPECT_EQ(mChanges.mLastData.mlVal, 3);
+  // The cursor moved only where asked.
+  EXPECT_EQ(mpList->GetCurrentItem(), 1);
+  mpList->SetAllowMultiSelection(false);
+  mpList->SetSelectedItem(4, false, false, 7, false);
+  EXPECT_EQ(Selection(), std::set<int>({4}));
 }
 
 // The cursor of an empty list stays at -1; Shift without multi-selection selects the cursor's row

@@ -247,6 +247,67 @@ TEST_F(WidgetWindowTest, FocusBringsTheWindowOnTop) {
 }
 
 
+// A window made later stands on top; each focus puts its window last in the set's list and gives
+// the windows z 20, 30, 40 ... in list order. A new window starts with the flags it is made with.
+TEST_F(WidgetWindowTest, WindowsStackAtTwentyThirtyFortyInListOrder) {
+  cWidgetWindow* pA = MakeWindow(0);
+  cWidgetWindow* pB = MakeWindow(0);
+  cWidgetWindow* pC = MakeWindow(0);
+  EXPECT_EQ(mpSet->GetWindows().back(), pC);
+  EXPECT_FALSE(pA->GetStatic());
+  EXPECT_TRUE(pA->GetCloseButtonDisablesWindow());
+  EXPECT_FALSE(pA->GetEscapeKeyClosesWindow());
+  EXPECT_TRUE(pA->GetDrawLabel());
+  EXPECT_FALSE(pA->GetHasFocus());
+  EXPECT_FALSE(pA->IsLabelLit());
+  EXPECT_EQ(pA->GetBlinkCount(), -1);
+
+  mpSet->SetFocusedWidget(pA);
+  ASSERT_EQ(mpSet->GetWindows().size(), 3u);
+  EXPECT_EQ(mpSet->GetWindows().back(), pA);
+  EXPECT_FLOAT_EQ(pB->GetGlobalPosition().z, 20);
+  EXPECT_FLOAT_EQ(pC->GetGlobalPosition().z, 30);
+  EXPECT_FLOAT_EQ(pA->GetGlobalPosition().z, 40);
+  // Only the depth changes.
+  EXPECT_FLOAT_EQ(pA->GetGlobalPosition().x, 100);
+  EXPECT_FLOAT_EQ(pA->GetGlobalPosition().y, 100);
+  mpSet->SetFocusedWidget(pB);
+  EXPECT_FLOAT_EQ(pC->GetGlobalPosition().z, 20);
+  EXPECT_FLOAT_EQ(pA->GetGlobalPosition().z, 30);
+  EXPECT_FLOAT_EQ(pB->GetGlobalPosition().z, 40);
+}
+
+// A release of another button leaves the drag going; a leave that finds the mouse still over the
+// window moves it on and keeps dragging. Moves are handled, leaves are not.
+TEST_F(WidgetWindowTest, OnlyTheLeftReleaseOrALeaveOutsideEndsADrag) {
+  cWidgetWindow* pWindow = MakeWindow(0);
+  const cVector3f vBar = pWindow->GetCaptionBarPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 10, vBar.y));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(pWindow->IsDragging());
+  for (int lButton : {static_cast<int>(eGuiMouseButton_Right), static_cast<int>(eGuiMouseButton_Middle)}) {
+    EXPECT_TRUE(pWindow->ProcessMessage(eGuiMessage_MouseUp, cGuiMessageData(lButton))) << lButton;
+    EXPECT_TRUE(pWindow->IsDragging()) << lButton;
+    EXPECT_EQ(mpSet->GetAttentionWidget(), pWindow) << lButton;
+  }
+  EXPECT_TRUE(pWindow->ProcessMessage(eGuiMessage_MouseMove,
+                                      cGuiMessageData(cVector2f(vBar.x + 30, vBar.y + 5), cVector2f(1, 1))));
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, 120);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().y, 105);
+  // The leave's point lies inside the window once it is moved there.
+  EXPECT_FALSE(pWindow->ProcessMessage(eGuiMessage_MouseLeave,
+                                       cGuiMessageData(cVector2f(vBar.x + 50, vBar.y + 8), cVector2f(1, 1))));
+  EXPECT_TRUE(pWindow->IsDragging());
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, 140);
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().y, 108);
+  EXPECT_TRUE(pWindow->ProcessMessage(eGuiMessage_MouseUp, cGuiMessageData(eGuiMouseButton_Left)));
+  EXPECT_FALSE(pWindow->IsDragging());
+  // Without a drag a move or a leave leaves the window where it is.
+  EXPECT_TRUE(pWindow->ProcessMessage(eGuiMessage_MouseMove, cGuiMessageData(cVector2f(0, 0), cVector2f(1, 1))));
+  EXPECT_FALSE(pWindow->ProcessMessage(eGuiMessage_MouseLeave, cGuiMessageData(cVector2f(0, 0), cVector2f(1, 1))));
+  EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, 140);
+}
+
 // Stands in for the main menu, which only the type tells apart here.
 class cMenuStandIn : public iWidget {
  public:
@@ -314,6 +375,42 @@ TEST_F(WidgetWindowScreenshotTest, FrameCaptionBarAndCloseButtonStandWhereTheLay
   row = RowRun(50 + 5 + static_cast<int>(fButton / 2), 60 + 100, kW, SkinColor(eGuiSkinGfx_ButtonUpBackground));
   EXPECT_NEAR(row.first, 60 + 200 - fButton - 5 + vBLU.x, 1.01f);
   EXPECT_NEAR(row.second, 60 + 200 - 5 - vBRD.x, 1.01f);
+}
+
+// The caption bar takes a drag on all four of its edges and not a step outside them: the bar
+// starts at the left-up corner's size and is as wide as the window less both top corners and
+// as high as twice the text offset's y plus the caption font's height.
+TEST_F(WidgetWindowScreenshotTest, TheCaptionBarTakesADragUpToItsEdges) {
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU), vRU = ActiveSize(eGuiSkinGfx_WindowCornerRU);
+  const float fLeft = 60 + vLU.x, fTop = 50 + vLU.y;
+  const float fRight = fLeft + 200 - vRU.x - vLU.x;
+  const float fBottom = fTop + 2 * mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset).y +
+                        mpSkin->GetFont(eGuiSkinFont_WindowLabel)->mvSize.y;
+  ASSERT_GT(fBottom, fTop);
+  ASSERT_GT(vLU.x, 0.5f);
+  const float fMidX = fLeft + 20;  // left of the caption text's end and far from the close button
+  const float fMidY = (fTop + fBottom) / 2;
+  struct cCase {
+    const char* msWhat;
+    float mfX, mfY;
+    bool mbDrags;
+  };
+  const std::vector<cCase> vCases = {
+      {"left edge", fLeft, fMidY, true},         {"top edge", fMidX, fTop, true},
+      {"bottom edge", fMidX, fBottom, true},     {"right edge", fRight, fMidY, true},
+      {"left-up corner", fLeft, fTop, true},     {"right-down corner", fRight, fBottom, true},
+      {"left of it", fLeft - 0.5f, fMidY, false}, {"above it", fMidX, fTop - 0.5f, false},
+      {"below it", fMidX, fBottom + 0.5f, false}, {"right of it", fRight + 0.5f, fMidY, false},
+  };
+  for (const cCase& c : vCases) {
+    const cVector3f vBefore = mpWindow->GetGlobalPosition();
+    const cGuiMessageData press(cVector2f(c.mfX, c.mfY), cVector2f(0, 0), eGuiMouseButton_Left);
+    EXPECT_TRUE(mpWindow->ProcessMessage(eGuiMessage_MouseDown, press)) << c.msWhat;
+    EXPECT_EQ(mpWindow->IsDragging(), c.mbDrags) << c.msWhat;
+    mpWindow->ProcessMessage(eGuiMessage_MouseUp, cGuiMessageData(eGuiMouseButton_Left));
+    EXPECT_FALSE(mpWindow->IsDragging()) << c.msWhat;
+    EXPECT_EQ(mpWindow->GetGlobalPosition().x, vBefore.x) << c.msWhat;
+  }
 }
 
 // With frame elements that have an image size the window's frame shows: inside the window's
@@ -393,6 +490,45 @@ TEST_F(WidgetWindowScreenshotTest, CaptionTextStandsAtTheTextOffsetWithOrWithout
     EXPECT_LE(lInkRight, fX + fFull + 1);
     EXPECT_GE(lInkTop, static_cast<int>(std::floor(fY)) - 1);
     EXPECT_LE(lInkBottom, fY + pFont->mvSize.y + 1);
+  }
+}
+
+// The caption text takes the caption font's colour times the window's colour multiplier: the
+// glyphs' fully covered pixels show that product over the background, and the frame keeps its
+// own colours.
+TEST_F(WidgetWindowScreenshotTest, CaptionTextTakesTheFontColourTimesTheColourMultiplier) {
+  cGuiSkinFont* pFont = mpSkin->GetFont(eGuiSkinFont_WindowLabel);
+  ASSERT_NE(pFont, nullptr);
+  const cVector2f vLU = ActiveSize(eGuiSkinGfx_WindowCornerLU);
+  const cVector3f vOffset = mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset);
+  const cColor bg = SkinColor(eGuiSkinGfx_WindowBackground);
+  const int lLeft = static_cast<int>(60 + vLU.x + vOffset.x) - 1;
+  const int lTop = static_cast<int>(50 + vLU.y + vOffset.y) - 1;
+  const int lRight = lLeft + static_cast<int>(pFont->mpFont->GetLength(pFont->mvSize, u"Caption")) + 3;
+  const int lBottom = lTop + static_cast<int>(pFont->mvSize.y) + 3;
+  mpWindow->SetDrawLabel(false);
+  mpSet->SetFocusedWidget(mpWindow);
+  for (const cColor& mul : {cColor(1, 1, 1, 1), cColor(1, 0.5f, 0, 1), cColor(0.2f, 0.6f, 1, 1)}) {
+    SCOPED_TRACE(std::to_string(mul.r) + " " + std::to_string(mul.g) + " " + std::to_string(mul.b));
+    mpWindow->SetColorMul(mul);
+    Shot();
+    const cColor expected(pFont->mColor.r * mul.r, pFont->mColor.g * mul.g, pFont->mColor.b * mul.b, 1);
+    // The ink pixel farthest from the background is one the glyphs cover whole.
+    float fFarthest = -1;
+    cColor core;
+    for (int y = lTop; y <= lBottom; ++y)
+      for (int x = lLeft; x <= lRight; ++x) {
+        const cColor c = Pixel(x, y);
+        const float fDist = std::fabs(c.r - bg.r) + std::fabs(c.g - bg.g) + std::fabs(c.b - bg.b);
+        if (fDist > fFarthest) {
+          fFarthest = fDist;
+          core = c;
+        }
+      }
+    EXPECT_TRUE(Near(core, expected, 4.0f / 255)) << core.r << " " << core.g << " " << core.b;
+    // Well below the caption the background stays as the skin gives it.
+    const cColor below = Pixel(160, 150);
+    EXPECT_TRUE(Near(below, bg)) << below.r << " " << below.g << " " << below.b;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,69 @@ TEST_F(VideoStreamTheoraTest, ChromaTurnsIntoColourAndAnOddEdgeKeepsOnlyItsLuma)
   }
 }
 
+// A picture that stands inside its frame at an offset is read from there, luma and chroma alike:
+// each quarter of the picture has its own luma and each half its own chroma, and the frame
+// around the picture is black. Every pixel clear of the quarters' edges (the encoder is lossy
+// there) must show its quarter's colour through the BT.601 formulas.
+TEST_F(VideoStreamTheoraTest, APictureAtAnOffsetInItsFrameIsReadFromThere) {
+  static constexpr int kW = 20, kH = 12, kPicX = 6, kPicY = 4;
+  auto Luma = [](int alCol, int alRow) { return (alCol < kW / 2 ? 80 : 160) + (alRow < kH / 2 ? 0 : 60); };
+  auto ChromaU = [](int alCol) { return alCol < kW / 2 ? 90 : 170; };
+  auto ChromaV = [](int alRow) { return alRow < kH / 2 ? 200 : 128; };
+  const tWString sPath = mFolder.Path("offset.ogv");
+  ASSERT_TRUE(test::WriteTheoraVideo(
+      cSystem::WideToUtf8(sPath), kW, kH, 1, kFps,
+      [&](int, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb, std::vector<unsigned char>& avCr,
+          int alFrameW, int alFrameH) {
+        for (int y = 0; y < alFrameH; ++y) {
+          for (int x = 0; x < alFrameW; ++x) {
+            const int c = x - kPicX, r = y - kPicY;
+            const bool bIn = c >= 0 && c < kW && r >= 0 && r < kH;
+            avY[static_cast<size_t>(y * alFrameW + x)] = static_cast<unsigned char>(bIn ? Luma(c, r) : 16);
+          }
+        }
+        for (int y = 0; y < alFrameH / 2; ++y) {
+          for (int x = 0; x < alFrameW / 2; ++x) {
+            const int c = 2 * x - kPicX, r = 2 * y - kPicY;
+            const bool bIn = c >= 0 && c < kW && r >= 0 && r < kH;
+            avCb[static_cast<size_t>(y * alFrameW / 2 + x)] = static_cast<unsigned char>(bIn ? ChromaU(c) : 128);
+            avCr[static_cast<size_t>(y * alFrameW / 2 + x)] = static_cast<unsigned char>(bIn ? ChromaV(r) : 128);
+          }
+        }
+      },
+      kPicX, kPicY));
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  ASSERT_EQ(pStream->GetSize(), cVector2l(kW, kH));
+  pStream->Play();
+  pStream->Update(0.05f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.mvWrites.size(), 1u);
+  const auto& write = mTexture.mvWrites.back();
+  ASSERT_EQ(write.mvSize, cVector3l(kW, kH, 1));
+
+  auto Clamp = [](double afX) { return static_cast<int>(std::clamp(afX, 0.0, 255.0)); };
+  int lChecked = 0;
+  for (int r = 0; r < kH; ++r) {
+    for (int c = 0; c < kW; ++c) {
+      // Two pixels clear of the picture's edges and of the quarters' edges.
+      const bool bClear = std::abs(c - kW / 2) >= 2 && std::abs(r - kH / 2) >= 2 && c >= 2 && c < kW - 2 &&
+                          r >= 2 && r < kH - 2;
+      if (!bClear) continue;
+      const double fY = 1.164 * (Luma(c, r) - 16);
+      const int lU = ChromaU(c) - 128, lV = ChromaV(r) - 128;
+      const int vExpected[3] = {Clamp(fY + 1.596 * lV), Clamp(fY - 0.813 * lV - 0.391 * lU), Clamp(fY + 2.018 * lU)};
+      const unsigned char* pPixel = &write.mvBytes[(static_cast<size_t>(r) * kW + c) * 3];
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_LE(std::abs(pPixel[k] - vExpected[k]), 8)
+            << c << "," << r << " channel " << k << ": " << int(pPixel[k]) << " for " << vExpected[k];
+      }
+      ++lChecked;
+    }
+  }
+  EXPECT_EQ(lChecked, 13 * 5);
+}
+
 // The loader's tables hold the BT.601 terms clamped and then truncated, worked out here by hand:
 // red 1.164 (Y - 16) + 1.596 (V - 128), blue 1.164 (Y - 16) + 2.018 (U - 128), and green through
 // 0.813 (V - 128) + 0.391 (U - 128) quantised to 1024 steps from -154.112 (U = V = 0) to 152.908.
@@ -239,6 +303,35 @@ TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
   EXPECT_FALSE(pStream->IsPlaying());
   EXPECT_EQ(pStream->GetTime(), 0.0f);
   EXPECT_FALSE(pStream->IsFrameReady());
+}
+
+// A stop part way through rewinds there and then: played again, the stream starts over from the
+// first frame and shows every frame in turn once more.
+TEST_F(VideoStreamTheoraTest, AStopPartWayStartsThePlayOverFromTheFirstFrame) {
+  auto pStream = Load(msClip);
+  ASSERT_NE(pStream, nullptr);
+  pStream->Play();
+  pStream->Update(0.25f);
+  pStream->CopyToTexture(&mTexture);
+  ASSERT_EQ(mTexture.LastFrame(), 2);
+  pStream->Stop();
+  EXPECT_FALSE(pStream->IsPlaying());
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  // Stopped, an update neither runs the time nor decodes.
+  pStream->Update(0.25f);
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  EXPECT_FALSE(pStream->IsFrameReady());
+
+  pStream->Play();
+  std::vector<int> vShown;
+  pStream->Update(0.05f);
+  for (int i = 0; i < kFrames + 2 && pStream->IsPlaying(); ++i) {
+    pStream->CopyToTexture(&mTexture);
+    vShown.push_back(mTexture.LastFrame());
+    pStream->Update(1.0f / kFps);
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(pStream->IsPlaying());
 }
 
 TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast) {
@@ -335,6 +428,35 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
     EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{4}) << cString::To8Char(c.msPath);
   }
   EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
+}
+
+// A packet the decoder refuses becomes no frame and stops nothing: the frames around it show in
+// turn and the stream plays to its end.
+TEST_F(VideoStreamTheoraTest, APacketTheDecoderRefusesIsSkipped) {
+  const tWString sPath = mFolder.Path("refused.ogv");
+  ASSERT_TRUE(test::WriteTheoraVideo(
+      cSystem::WideToUtf8(sPath), kSize, kSize, kFrames, kFps,
+      [](int alFrame, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb,
+         std::vector<unsigned char>& avCr, int, int) {
+        std::fill(avY.begin(), avY.end(), static_cast<unsigned char>(kY0 + alFrame * kYStep));
+        std::fill(avCb.begin(), avCb.end(), 128);
+        std::fill(avCr.begin(), avCr.end(), 128);
+      },
+      0, 0, 2));
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  test::cLogCapture log;
+  pStream->Play();
+  std::vector<int> vShown;
+  pStream->Update(0.05f);
+  for (int i = 0; i < kFrames + 2 && pStream->IsPlaying(); ++i) {
+    pStream->CopyToTexture(&mTexture);
+    vShown.push_back(mTexture.LastFrame());
+    pStream->Update(1.0f / kFps);
+  }
+  EXPECT_EQ(vShown, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(pStream->IsPlaying());
+  EXPECT_EQ(log.CountContaining("ERROR"), 0);
 }
 
 // A video file comes from outside: cut short or damaged anywhere, it plays what it can and stops.
