@@ -333,8 +333,12 @@ TEST_F(WidgetTreeViewRowsTest, RemovingTheSelectedItemOrAnAncestorClearsTheSelec
   EXPECT_EQ(mChanges.mlCount - lBefore, 1);
   mpView->SelectItem(mpView->AddItem(u"D"));
   const int lBeforeDestroy = mChanges.mlCount;
+  cWidgetSlider* pSlider = mpView->GetSlider();
+  ASSERT_TRUE(mpSet->IsValidWidget(pSlider));
   mpSet->DestroyWidget(mpView);
   EXPECT_EQ(mChanges.mlCount, lBeforeDestroy);
+  // The view takes its slider with it.
+  EXPECT_FALSE(mpSet->IsValidWidget(pSlider));
 }
 
 TEST_F(WidgetTreeViewRowsTest, SortingIsStableAndRenumbers) {
