@@ -380,6 +380,17 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinIsMovedByItsBindShapeMatrixAndThenSca
       EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0.5f * lColumn, 0.5f * lRow, 2.5f)));
     }
   }
+  // A Y-up document at half a metre scales its bones' translations too and turns none: the tip,
+  // one unit up the root, stands half a unit up, the root keeps the identity.
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneByName("root");
+  cBone* pTip = pSkeleton->GetBoneByName("tip");
+  ASSERT_TRUE(pRoot && pTip);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], cMatrixf_Identity.m[r][k], 1e-5f);
+  const cVector3f vTip = pTip->GetLocalTransform().GetTranslation();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(vTip[k], (cVector3f(0, 0.5f, 0))[k], 1e-5f);
 }
 
 // A joint named by two controllers takes the inverse bind matrix of the last: the second
