@@ -472,6 +472,25 @@ TEST_F(MeshLoaderColladaAssemblyTest, AGeometryOfTwoControllersTakesTheLastOnesN
   EXPECT_EQ(log.CountContaining("Guessing"), 0);
 }
 
+// A joint that names no bone is reported once, and the influences on it are not added: the
+// strip's tip joint renamed, only the four influences on the root stay.
+TEST_F(MeshLoaderColladaAssemblyTest, InfluencesOnAJointWithoutABoneAreNotAdded) {
+  const tWString sDae = mFolder.Write(
+      "strip_elbow.dae", EditedStrip(DaeAsset(), {{"<Name_array count=\"2\">root tip</Name_array>",
+                                                   "<Name_array count=\"2\">root elbow</Name_array>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("Bone 'elbow' does not exist\n"), 1);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  const int lRoot = pMesh->GetSkeleton()->GetBoneIndexBySid("root");
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 4);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
+    EXPECT_EQ(pSub->GetVertexBonePair(i).boneIdx, static_cast<uint32_t>(lRoot)) << i;
+}
+
 // In a skinned Z-up document at a hundredth of a metre the keys' translations are turned into
 // the engine's axes and scaled: the tip, keyed from its pose (0, 1, 0) to (0, 3, 0) of the
 // document, moves by (0, 2, 0) there, which is (-0, 2, 0) -> (0, 0, 2) in the engine, times 0.01.
