@@ -620,6 +620,42 @@ TEST_F(WidgetTreeViewTest, AHugeOrNaNHeightIsHeldToTheRowsATreeCanShow) {
   EXPECT_EQ(mpTree->GetSelectedItem(), mpTrees);
 }
 
+// Clearing the items lays the view out at once: the slider loses its range before any drawing.
+// Finding a top-level item compares the text exactly. The selection's message reaches the view's
+// listeners while it is hidden or disabled too, on selecting and on clearing.
+TEST_F(WidgetTreeViewRowsTest, ClearingLaysOutAtOnceAndSelectionMessagesPassAHiddenOrDisabledView) {
+  for (int i = 0; i < 30; ++i) mpView->AddItem(u"Item");
+  mpView->AddItem(u"Stone");
+  ASSERT_GT(mpView->GetSlider()->GetMaxValue(), 0);
+  EXPECT_EQ(mpView->FindItem(u"stone"), nullptr);
+  EXPECT_EQ(mpView->FindItem(u"Stone "), nullptr);
+  EXPECT_EQ(mpView->FindItem(u"Stone"), mpView->GetItem(30));
+  mpView->ClearItems();
+  EXPECT_EQ(mpView->GetItemNum(), 0);
+  EXPECT_EQ(mpView->GetSlider()->GetMaxValue(), 0);
+  EXPECT_EQ(mpView->GetSlider()->GetBarValueSize(), 1);
+
+  const struct {
+    const char* msWhat;
+    bool mbVisible, mbEnabled;
+  } kCases[] = {{"hidden", false, true}, {"disabled", true, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msWhat);
+    cWidgetTreeItem* pItem = mpView->AddItem(u"Item");
+    mpView->SetVisible(c.mbVisible);
+    mpView->SetEnabled(c.mbEnabled);
+    const int lBefore = mChanges.mlCount;
+    mpView->SelectItem(pItem);
+    EXPECT_EQ(mChanges.mlCount - lBefore, 1);
+    EXPECT_EQ(mChanges.mLastData.mpData, pItem);
+    mpView->RemoveItem(pItem);
+    EXPECT_EQ(mChanges.mlCount - lBefore, 2);
+    EXPECT_EQ(mChanges.mLastData.mpData, nullptr);
+    mpView->SetVisible(true);
+    mpView->SetEnabled(true);
+  }
+}
+
 // The expander's rectangle, edges included, at the row's pen plus the expander offset (0, (H -
 // E.y) / 2) in the expand image's active size: a click on its edges folds or unfolds, one past
 // them selects, one left of the pen does nothing. Each case from a collapsed, unselected item.
