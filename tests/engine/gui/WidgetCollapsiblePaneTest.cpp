@@ -107,6 +107,9 @@ TEST_F(WidgetCollapsiblePaneTest, OnlyTheLeftButtonOpensAPane) {
   EXPECT_TRUE(pPane->ProcessMessage(eGuiMessage_MouseDown, left));
   EXPECT_TRUE(pPane->ProcessMessage(eGuiMessage_MouseUp, left));
   EXPECT_TRUE(pPane->IsExpanded());
+  // A move over the pane is taken and leaves it as it is.
+  EXPECT_TRUE(pPane->ProcessMessage(eGuiMessage_MouseMove, left));
+  EXPECT_TRUE(pPane->IsExpanded());
 }
 
 // The header takes clicks up to and on its right and lower edges; just past them the flag stays.
@@ -481,6 +484,80 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupWithAGapDrawsEachPieceOfItsFrameInPlace)
   EXPECT_EQ(RowRun(Px(kY + kGH) - 1, 0, kW, Colour(eGuiSkinGfx_GroupCornerLD)), std::make_pair(Px(kX), Px(kX + vLD.x)));
   mpSet->DestroyWidget(pGroup);
   mpSet->SetSkin(mpSkin);
+}
+
+// Without a gap for the caption the group's frame is the widget base's framed drawing inside its
+// box: the background inside the corners, the side borders as wide as their image between the
+// corners, the lower border from its active height up, the corners at the box's corners. Either
+// way the draw offset is back at (0, 0, 0) once the group is drawn, and the caption is a label
+// sized to its text, aligned left, 0.1 in front of the group.
+TEST_F(WidgetCollapsiblePaneTest, AGroupWithoutAGapDrawsTheFramedBoxAndLeavesNoDrawOffset) {
+  for (const char* sOver : {"1", "0"}) {
+    SCOPED_TRACE(std::string("header over the upper border ") + sOver);
+    test::cTempFolder folder;
+    cGuiSkin* pFramed = test::CreateImageFrameSkin(
+        mpGui.get(), Resources(), folder,
+        {"GroupBackground", "GroupBorderRight", "GroupBorderLeft", "GroupBorderUp", "GroupBorderDown",
+         "GroupCornerLU", "GroupCornerRU", "GroupCornerRD", "GroupCornerLD"},
+        {{"GroupHeaderOverUpperBorder", sOver}});
+    ASSERT_NE(pFramed, nullptr);
+    mpSet->SetSkin(pFramed);
+    constexpr float kX = 20, kY = 100, kGW = 160, kGH = 60;
+    cWidgetGroup* pGroup = mpSet->CreateWidgetGroup(cVector3f(kX, kY, 0), cVector2f(kGW, kGH), u"Group");
+    ASSERT_EQ(pGroup->HasGapInUpperBorder(), std::string(sOver) == "0");
+    cWidgetLabel* pLabel = pGroup->GetLabel();
+    EXPECT_EQ(pLabel->GetTextAlign(), eFontAlign_Left);
+    EXPECT_TRUE(pLabel->GetAutogenerateSize());
+    EXPECT_FLOAT_EQ(pLabel->GetLocalPosition().z, 0.1f);
+    EXPECT_TRUE(pLabel->GetName().empty());
+    mpSet->SetDrawOffset(cVector3f(0, 0, 0));
+    Shot();
+    EXPECT_EQ(mpSet->GetDrawOffset(), cVector3f(0, 0, 0));
+    if (pGroup->HasGapInUpperBorder()) {
+      mpSet->DestroyWidget(pGroup);
+      mpSet->SetSkin(mpSkin);
+      continue;
+    }
+    auto Gfx = [&](eGuiSkinGfx aType) { return pFramed->GetGfx(aType); };
+    auto Colour = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetVertex(0).mCol; };
+    auto Active = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetActiveSize(); };
+    auto Image = [&](eGuiSkinGfx aType) { return Gfx(aType)->GetImageSize(); };
+    const cVector2f vLU = Active(eGuiSkinGfx_GroupCornerLU), vRU = Active(eGuiSkinGfx_GroupCornerRU);
+    const cVector2f vRD = Active(eGuiSkinGfx_GroupCornerRD), vLD = Active(eGuiSkinGfx_GroupCornerLD);
+    auto Px = [](float afV) { return static_cast<int>(std::lround(afV)); };
+    const int lMidY = Px(kY + kGH * 0.5f), lMidX = Px(kX + kGW * 0.5f);
+    EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBackground)),
+              std::make_pair(Px(kX + vLU.x), Px(kX + kGW - vRD.x)));
+    EXPECT_EQ(ColumnRun(lMidX, Px(kY + 1), kH, Colour(eGuiSkinGfx_GroupBackground)),
+              std::make_pair(Px(kY + vLU.y), Px(kY + kGH - vRD.y)));
+    const float fRightX = kX + kGW - Active(eGuiSkinGfx_GroupBorderRight).x;
+    EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBorderRight)),
+              std::make_pair(Px(fRightX), Px(fRightX + Image(eGuiSkinGfx_GroupBorderRight).x)));
+    EXPECT_EQ(ColumnRun(Px(fRightX), 0, kH, Colour(eGuiSkinGfx_GroupBorderRight)),
+              std::make_pair(Px(kY + vRU.y), Px(kY + kGH - vRD.y)));
+    EXPECT_EQ(RowRun(lMidY, 0, kW, Colour(eGuiSkinGfx_GroupBorderLeft)),
+              std::make_pair(Px(kX), Px(kX + Image(eGuiSkinGfx_GroupBorderLeft).x)));
+    EXPECT_EQ(ColumnRun(Px(kX), 0, kH, Colour(eGuiSkinGfx_GroupBorderLeft)),
+              std::make_pair(Px(kY + vLU.y), Px(kY + kGH - vLD.y)));
+    const float fDownY = kY + kGH - Active(eGuiSkinGfx_GroupBorderDown).y;
+    EXPECT_EQ(ColumnRun(lMidX, Px(kY + 1), kH, Colour(eGuiSkinGfx_GroupBorderDown)),
+              std::make_pair(Px(fDownY), Px(fDownY + Image(eGuiSkinGfx_GroupBorderDown).y)));
+    EXPECT_EQ(RowRun(Px(fDownY), 0, kW, Colour(eGuiSkinGfx_GroupBorderDown)),
+              std::make_pair(Px(kX + vLD.x), Px(kX + kGW - vRD.x)));
+    // The upper border unbroken right of the caption up to the right corner.
+    EXPECT_EQ(RowRun(Px(kY), Px(kX + pLabel->GetLocalPosition().x + pLabel->GetSize().x) + 1, kW,
+                     Colour(eGuiSkinGfx_GroupBorderUp)).second,
+              Px(kX + kGW - vRU.x));
+    EXPECT_EQ(RowRun(Px(kY), 0, kW, Colour(eGuiSkinGfx_GroupCornerLU)), std::make_pair(Px(kX), Px(kX + vLU.x)));
+    EXPECT_EQ(RowRun(Px(kY), 0, kW, Colour(eGuiSkinGfx_GroupCornerRU)),
+              std::make_pair(Px(kX + kGW - vRU.x), Px(kX + kGW)));
+    EXPECT_EQ(RowRun(Px(kY + kGH) - 1, 0, kW, Colour(eGuiSkinGfx_GroupCornerRD)),
+              std::make_pair(Px(kX + kGW - vRD.x), Px(kX + kGW)));
+    EXPECT_EQ(RowRun(Px(kY + kGH) - 1, 0, kW, Colour(eGuiSkinGfx_GroupCornerLD)),
+              std::make_pair(Px(kX), Px(kX + vLD.x)));
+    mpSet->DestroyWidget(pGroup);
+    mpSet->SetSkin(mpSkin);
+  }
 }
 
 }  // namespace

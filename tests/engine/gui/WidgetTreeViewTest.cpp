@@ -220,6 +220,7 @@ TEST_F(WidgetTreeViewRowsTest, TheSliderRangeCountsTheShownRowsOnly) {
 // Each notch of the wheel over the view scrolls five rows, leaving the selection where it was.
 TEST_F(WidgetTreeViewRowsTest, WheelScrollsFiveRowsANotch) {
   EXPECT_EQ(mpView->GetScriptableClassName(), "cWidgetTreeView");
+  EXPECT_EQ(mpView->GetType(), eWidgetType_ListBox);
   for (int i = 0; i < 30; ++i) mpView->AddItem(u"Item");
   EXPECT_EQ(mpView->GetItem(0)->GetScriptableClassName(), "cWidgetTreeItem");
   Shot();
@@ -332,8 +333,12 @@ TEST_F(WidgetTreeViewRowsTest, RemovingTheSelectedItemOrAnAncestorClearsTheSelec
   EXPECT_EQ(mChanges.mlCount - lBefore, 1);
   mpView->SelectItem(mpView->AddItem(u"D"));
   const int lBeforeDestroy = mChanges.mlCount;
+  cWidgetSlider* pSlider = mpView->GetSlider();
+  ASSERT_TRUE(mpSet->IsValidWidget(pSlider));
   mpSet->DestroyWidget(mpView);
   EXPECT_EQ(mChanges.mlCount, lBeforeDestroy);
+  // The view takes its slider with it.
+  EXPECT_FALSE(mpSet->IsValidWidget(pSlider));
 }
 
 TEST_F(WidgetTreeViewRowsTest, SortingIsStableAndRenumbers) {
@@ -613,6 +618,132 @@ TEST_F(WidgetTreeViewTest, AHugeOrNaNHeightIsHeldToTheRowsATreeCanShow) {
   ASSERT_TRUE(mpAll->IsExpanded());
   ClickText(2, 1);
   EXPECT_EQ(mpTree->GetSelectedItem(), mpTrees);
+}
+
+// Clearing the items lays the view out at once: the slider loses its range before any drawing.
+// Finding a top-level item compares the text exactly. The selection's message reaches the view's
+// listeners while it is hidden or disabled too, on selecting and on clearing.
+TEST_F(WidgetTreeViewRowsTest, ClearingLaysOutAtOnceAndSelectionMessagesPassAHiddenOrDisabledView) {
+  for (int i = 0; i < 30; ++i) mpView->AddItem(u"Item");
+  mpView->AddItem(u"Stone");
+  ASSERT_GT(mpView->GetSlider()->GetMaxValue(), 0);
+  EXPECT_EQ(mpView->FindItem(u"stone"), nullptr);
+  EXPECT_EQ(mpView->FindItem(u"Stone "), nullptr);
+  EXPECT_EQ(mpView->FindItem(u"Stone"), mpView->GetItem(30));
+  mpView->ClearItems();
+  EXPECT_EQ(mpView->GetItemNum(), 0);
+  EXPECT_EQ(mpView->GetSlider()->GetMaxValue(), 0);
+  EXPECT_EQ(mpView->GetSlider()->GetBarValueSize(), 1);
+
+  const struct {
+    const char* msWhat;
+    bool mbVisible, mbEnabled;
+  } kCases[] = {{"hidden", false, true}, {"disabled", true, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msWhat);
+    cWidgetTreeItem* pItem = mpView->AddItem(u"Item");
+    mpView->SetVisible(c.mbVisible);
+    mpView->SetEnabled(c.mbEnabled);
+    const int lBefore = mChanges.mlCount;
+    mpView->SelectItem(pItem);
+    EXPECT_EQ(mChanges.mlCount - lBefore, 1);
+    EXPECT_EQ(mChanges.mLastData.mpData, pItem);
+    mpView->RemoveItem(pItem);
+    EXPECT_EQ(mChanges.mlCount - lBefore, 2);
+    EXPECT_EQ(mChanges.mLastData.mpData, nullptr);
+    mpView->SetVisible(true);
+    mpView->SetEnabled(true);
+  }
+}
+
+// The expander's rectangle, edges included, at the row's pen plus the expander offset (0, (H -
+// E.y) / 2) in the expand image's active size: a click on its edges folds or unfolds, one past
+// them selects, one left of the pen does nothing. Each case from a collapsed, unselected item.
+TEST_F(WidgetTreeViewRowsTest, TheExpandersEdgesToggleAndJustPastThemTheItemIsSelected) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  pTop->AddChild(u"Child");
+  const cVector2f vE = Expander();
+  const float fTop = (DefaultFontHeight() - vE.y) * 0.5f;
+  // Whole numbers, so that a window pixel lands on each edge.
+  ASSERT_EQ(vE.x, std::floor(vE.x));
+  ASSERT_EQ(fTop + vE.y, std::floor(fTop + vE.y));
+  // The expander's lower edge must lie in row 0 ((local y - 2) / (H + 2) rounded toward zero).
+  ASSERT_LT(fTop + vE.y + 1, Row() + 2);
+  enum eWhat { kToggles, kSelects, kNothing };
+  const struct {
+    const char* msWhat;
+    float mfX, mfY;  // from the row's pen at the view's top-left + 5
+    eWhat mWhat;
+  } kCases[] = {
+      {"left edge", 0, fTop + vE.y * 0.5f, kToggles},
+      {"right edge", vE.x, fTop + vE.y * 0.5f, kToggles},
+      {"past the right edge", vE.x + 1, fTop + vE.y * 0.5f, kSelects},
+      {"lower edge", vE.x * 0.5f, fTop + vE.y, kToggles},
+      {"past the lower edge", vE.x * 0.5f, fTop + vE.y + 1, kSelects},
+      {"left of the pen", -1, fTop + vE.y * 0.5f, kNothing},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msWhat);
+    pTop->SetExpanded(false);
+    mpView->SelectItem(nullptr);
+    const int lBefore = mChanges.mlCount;
+    Shot();
+    Click(kViewX + 5 + c.mfX, kViewY + c.mfY);
+    EXPECT_EQ(pTop->IsExpanded(), c.mWhat == kToggles);
+    EXPECT_EQ(mpView->GetSelectedItem(), c.mWhat == kSelects ? pTop : nullptr);
+    EXPECT_EQ(mChanges.mlCount - lBefore, c.mWhat == kSelects ? 1 : 0);
+  }
+}
+
+// The rows are drawn inside a clip of the view's width less the slider's: the selection bar,
+// the view's width long from the text offset - 3, stops there and shows nothing right of the
+// view's frame.
+TEST_F(WidgetTreeViewRowsTest, RowsAreClippedLeftOfTheSliderStrip) {
+  mpView->AddItem(u"Top");
+  mpView->SelectItem(mpView->AddItem(u"Selected"));
+  Shot();
+  const float fSliderW = mpSkin->GetAttribute(eGuiSkinAttribute_ListBoxSliderWidth).x;
+  const cColor bar = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const int lY = static_cast<int>(kViewY + Row() + 1);
+  const int lBarX = static_cast<int>(kViewX + 5 + Expander().x + 22 - 3);
+  ASSERT_LT(lBarX + kViewW, kW - 10) << "the unclipped bar would reach past the view";
+  EXPECT_TRUE(PixelIs(lBarX + 1, lY, bar));
+  EXPECT_TRUE(PixelIs(static_cast<int>(kViewX + kViewW - fSliderW) - 2, lY, bar));
+  const cVector2f vRD = ActiveSize(eGuiSkinGfx_FrameCornerRD);
+  for (int x = static_cast<int>(kViewX + kViewW - fSliderW); x < lBarX + kViewW; ++x)
+    EXPECT_FALSE(PixelIs(x, lY, bar)) << x;
+  EXPECT_TRUE(PixelIs(static_cast<int>(kViewX + kViewW + vRD.x) + 2, lY, cColor(0, 0, 0, 1)));
+}
+
+// An item's vertical connector is drawn only while its last child's row is shown: scrolled until
+// that row is the first shown, the connector's lower end stands in the top half of the view's
+// first row; one row further it is gone, though the line would still reach into the view.
+TEST_F(WidgetTreeViewRowsTest, TheVerticalConnectorGoesOnceItsLastChildScrollsAway) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  for (int i = 0; i < 3; ++i) pTop->AddChild(u"Child");
+  pTop->SetExpanded(true);
+  for (int i = 0; i < 10; ++i) mpView->AddItem(u"More");
+  Shot();
+  ASSERT_GE(mpView->GetSlider()->GetMaxValue(), 4);
+  const cVector2f vX = ActiveSize(eGuiSkinGfx_TreeViewCollapse);
+  const cColor background = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const cColor line(background.r * 0.6f + 0.3f * 0.4f, background.g * 0.6f + 0.3f * 0.4f,
+                    background.b * 0.6f + 0.3f * 0.4f, 1);
+  const int lX = static_cast<int>(std::floor(kViewX + 5 + vX.x * 0.5f));
+  // The pen of the last child (row 3) is the view's top when row 3 is the first shown: the
+  // connector ends half a row below it; the child's horizontal connector lies at its expander's
+  // middle height, (H - X.y) / 2 + X.y / 2, below the point read.
+  const int lY = static_cast<int>(kViewY) + 1;
+  ASSERT_LT(lY + 1, kViewY + (DefaultFontHeight() - vX.y) * 0.5f + vX.y * 0.5f);
+  mpView->GetSlider()->SetValue(3);
+  ASSERT_EQ(mpView->GetFirstVisibleRow(), 3);
+  Shot();
+  EXPECT_TRUE(Near(Pixel(lX, lY), line, 3.0f / 255)) << PixelText(lX, lY);
+  EXPECT_TRUE(PixelIs(lX, static_cast<int>(kViewY + Row() * 0.5f) + 2, background));
+  mpView->GetSlider()->SetValue(4);
+  ASSERT_EQ(mpView->GetFirstVisibleRow(), 4);
+  Shot();
+  EXPECT_TRUE(PixelIs(lX, lY, background)) << PixelText(lX, lY);
 }
 
 }  // namespace

@@ -380,6 +380,17 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinIsMovedByItsBindShapeMatrixAndThenSca
       EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0.5f * lColumn, 0.5f * lRow, 2.5f)));
     }
   }
+  // A Y-up document at half a metre scales its bones' translations too and turns none: the tip,
+  // one unit up the root, stands half a unit up, the root keeps the identity.
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneByName("root");
+  cBone* pTip = pSkeleton->GetBoneByName("tip");
+  ASSERT_TRUE(pRoot && pTip);
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], cMatrixf_Identity.m[r][k], 1e-5f);
+  const cVector3f vTip = pTip->GetLocalTransform().GetTranslation();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(vTip[k], (cVector3f(0, 0.5f, 0))[k], 1e-5f);
 }
 
 // A joint named by two controllers takes the inverse bind matrix of the last: the second
@@ -412,6 +423,72 @@ TEST_F(MeshLoaderColladaAssemblyTest, AJointOfSeveralControllersTakesTheLastOnes
     // The tip keeps its one bind matrix, at (0, 1, 0) of the world.
     EXPECT_NEAR(vTip[k], (cVector3f(0, 1, 0))[k], 1e-5f);
   }
+}
+
+// Two controllers skin the same geometry, which has no node of its own: the sub-mesh takes the
+// node of the last controller (its name, and its own transform, not its world one), the weights
+// come from the first. The second controller binds every vertex to the tip alone; the first binds
+// the bottom row to the root and the middle row to it by half. The mesh is named by its
+// document's path.
+TEST_F(MeshLoaderColladaAssemblyTest, AGeometryOfTwoControllersTakesTheLastOnesNodeAndTheFirstOnesWeights) {
+  const std::string sSecond =
+      "</controller><controller id=\"ctrl2\"><skin source=\"#strip\">"
+      "<source id=\"j2\"><Name_array count=\"1\">tip</Name_array></source>"
+      "<source id=\"m2\"><float_array count=\"16\">1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1</float_array></source>"
+      "<source id=\"w2\"><float_array count=\"1\">1</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j2\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m2\"/></joints>"
+      "<vertex_weights count=\"6\"><input semantic=\"JOINT\" source=\"#j2\" offset=\"0\"/>"
+      "<input semantic=\"WEIGHT\" source=\"#w2\" offset=\"1\"/><vcount>1 1 1 1 1 1</vcount>"
+      "<v>0 0 0 0 0 0 0 0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
+  const tWString sDae = mFolder.Write(
+      "strip_two_skins.dae",
+      EditedStrip(DaeAsset(), {{"</controller></library_controllers>", sSecond},
+                               {"<node id=\"skin\">", "<node id=\"skin\" name=\"First\">"},
+                               {"<rotate sid=\"rz\">0 0 1 0</rotate>",
+                                "<rotate sid=\"rz\">0 0 1 0</rotate><node id=\"skin2\" name=\"Second\">"
+                                "<translate>1 2 3</translate><instance_controller url=\"#ctrl2\"/></node>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetName(), cString::To8Char(sDae));
+  EXPECT_EQ(pMesh->GetFullPath(), sDae);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  EXPECT_EQ(pSub->GetName(), "Second");
+  const cVector3f vLocal = pSub->GetLocalTransform().GetTranslation();
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(vLocal[k], (cVector3f(1, 2, 3))[k], 1e-5f);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  const int lRoot = pSkeleton->GetBoneIndexBySid("root");
+  ASSERT_GE(lRoot, 0);
+  // The first controller's eight influences, four of them on the root.
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  int lOnRoot = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    if (pSub->GetVertexBonePair(i).boneIdx == static_cast<uint32_t>(lRoot)) ++lOnRoot;
+  }
+  EXPECT_EQ(lOnRoot, 4);
+  EXPECT_EQ(log.CountContaining("Guessing"), 0);
+}
+
+// A joint that names no bone is reported once, and the influences on it are not added: the
+// strip's tip joint renamed, only the four influences on the root stay.
+TEST_F(MeshLoaderColladaAssemblyTest, InfluencesOnAJointWithoutABoneAreNotAdded) {
+  const tWString sDae = mFolder.Write(
+      "strip_elbow.dae", EditedStrip(DaeAsset(), {{"<Name_array count=\"2\">root tip</Name_array>",
+                                                   "<Name_array count=\"2\">root elbow</Name_array>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.Count("Bone 'elbow' does not exist\n"), 1);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  const int lRoot = pMesh->GetSkeleton()->GetBoneIndexBySid("root");
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 4);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
+    EXPECT_EQ(pSub->GetVertexBonePair(i).boneIdx, static_cast<uint32_t>(lRoot)) << i;
 }
 
 // In a skinned Z-up document at a hundredth of a metre the keys' translations are turned into

@@ -1362,6 +1362,51 @@ TEST_F(ColladaDocumentTest, InfluenceOffsetsJointInputsAndShortBindShapeMatrices
   EXPECT_EQ(ctrl.mvPairs[0][1].mlWeight, 0);
 }
 
+// Each inverse bind matrix takes its own sixteen floats, row by row as written; a value source
+// without its float array is passed over with its line and the rest of the skin still reads; a
+// bind shape matrix without text is the identity; rebuilt joint names end without a trailing lone
+// first piece, and a name array without a count is rebuilt too.
+TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTheirRules) {
+  std::string sMatrices;
+  for (int i = 0; i < 32; ++i) sMatrices += std::to_string(i + 1) + " ";
+  const auto Skin = [&](const std::string& asNames, const std::string& asWeightSource) {
+    return "<library_controllers><controller id=\"c\"><skin source=\"#g\"><bind_shape_matrix/>"
+           "<source id=\"j\">" + asNames + "</source>"
+           "<source id=\"m\"><float_array count=\"32\">" + sMatrices + "</float_array></source>" +
+           asWeightSource +
+           "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/>"
+           "</joints><vertex_weights><input semantic=\"JOINT\" offset=\"0\"/>"
+           "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>1 1</vcount><v>0 0 1 1</v>"
+           "</vertex_weights></skin></controller></library_controllers>";
+  };
+  {
+    test::cLogCapture log;
+    ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), Skin("<Name_array count=\"2\">Rig Pelvis Rig Spine Rig</Name_array>",
+                                                   "<source id=\"w\"/>"))));
+    ASSERT_EQ(mSet->mvControllers.size(), 1u);
+    const cColladaController& ctrl = mSet->mvControllers[0];
+    EXPECT_EQ(ctrl.m_mtxBindShape, cMatrixf_Identity);
+    EXPECT_EQ(ctrl.mvJoints, (tStringVec{"Rig Pelvis", "Rig Spine"}));
+    ASSERT_EQ(ctrl.mvMatrices.size(), 2u);
+    for (int m = 0; m < 2; ++m)
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          EXPECT_FLOAT_EQ(ctrl.mvMatrices[static_cast<size_t>(m)].m[r][c], static_cast<float>(16 * m + 4 * r + c + 1))
+              << m << " " << r << " " << c;
+    EXPECT_EQ(log.Count("WARNING: Couldn't find name array!\n"), 1);
+    EXPECT_TRUE(ctrl.mvWeights.empty());
+    ASSERT_EQ(ctrl.mvPairs.size(), 2u);
+    EXPECT_EQ(ctrl.mvPairs[1].size(), 1u);
+  }
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), Skin("<Name_array>Rig Pelvis Rig Spine</Name_array>",
+                                                 "<source id=\"w\"><float_array count=\"2\">0.5 1</float_array></source>"))));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  EXPECT_EQ(mSet->mvControllers[0].mvJoints, (tStringVec{"Rig Pelvis", "Rig Spine"}));
+  EXPECT_EQ(mSet->mvControllers[0].mvWeights, (tFloatVec{0.5f, 1}));
+  EXPECT_EQ(log.CountContaining("name array"), 0);
+}
+
 // An input of "vertices" whose source names no array is passed over: the normals the triangles
 // name stay, and the geometry reads as if the input were not there.
 TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {

@@ -1212,6 +1212,7 @@ TEST_F(MeshLoaderColladaTest, NodeNamesMakeCollidersOrCollideShapesByTheirPrefix
       {"_Collider_BOX", s246, false, false, eCollideShapeType_Box, {2, 4, 6}, {1, 2, 3}, false},
       {"_charcollider_sphere", s222, false, false, eCollideShapeType_Sphere, {1, 1, 1}, {1, 1, 1}, true},
       {"_collider_cylinder", s242, false, false, eCollideShapeType_Cylinder, {1, 4, 2}, {1, 2, 1}, false},
+      {"_collider_Capsule", s242, false, false, eCollideShapeType_Capsule, {1, 4, 2}, {1, 2, 1}, false},
   };
   std::string sGeometries, sNodes;
   for (size_t i = 0; i < vCases.size(); ++i) {
@@ -1245,16 +1246,36 @@ TEST_F(MeshLoaderColladaTest, NodeNamesMakeCollidersOrCollideShapesByTheirPrefix
     EXPECT_EQ(pCollider->mType, c.mType);
     EXPECT_EQ(pCollider->mbCharCollider, c.mbChar);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(pCollider->mvSize[k], c.mvSize[k], 1e-5f);
-    // Placed at the centre of the geometry's box; a cylinder is also turned 90 degrees about z.
+    // Placed at the centre of the geometry's box; a cylinder or a capsule is also turned 90
+    // degrees about z.
     const cVector3f vAt = pCollider->m_mtxOffset.GetTranslation();
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(vAt[k], c.mvCentre[k], 1e-5f);
-    const cMatrixf mtxTurn = c.mType == eCollideShapeType_Cylinder ? cMath::MatrixRotateZ(cMath::ToRad(90)) : cMatrixf_Identity;
+    const bool bTurned = c.mType == eCollideShapeType_Cylinder || c.mType == eCollideShapeType_Capsule;
+    const cMatrixf mtxTurn = bTurned ? cMath::MatrixRotateZ(cMath::ToRad(90)) : cMatrixf_Identity;
     for (int r = 0; r < 3; ++r) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(pCollider->m_mtxOffset.m[r][k], mtxTurn.m[r][k], 1e-5f);
     }
   }
   EXPECT_EQ(pMesh->GetSubMeshNum(), lSubMeshes);
   EXPECT_EQ(pFirst->GetColliderNum(), lColliders);
+}
+
+// A document whose only geometry is a collider makes no sub-mesh, so its collider has nowhere to
+// go: it is dropped without a line, and the mesh is still returned.
+TEST_F(MeshLoaderColladaTest, ACollidersOnlyDocumentKeepsNoColliderAndSaysNothingOfIt) {
+  const tWString sDae = mFolder.Write(
+      "only_collider.dae",
+      DaeDocument(DaeAsset(), "<library_geometries>" +
+                                  DaeGeometry("box", "0 0 0 2 0 0 0 4 6", 3, "0 0 1", 1, "0 0", 1,
+                                              DaeTriangles("box", "0 0 0 1 0 0 2 0 0")) +
+                                  "</library_geometries>" +
+                                  DaeScene("<node id=\"c\" name=\"_collider_box\"><instance_geometry url=\"#box\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshNum(), 0);
+  EXPECT_EQ(log.CountContaining("for collider was not found"), 0);
 }
 
 TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshesAreDroppedWithTheirLines) {
