@@ -852,6 +852,85 @@ TEST_F(RendererDeferredDrawTest, AFogAreaSeenFromOutsideCarriesTheCameraInItsBox
   mpWorld->DestroyFogArea(pArea);
 }
 
+// The world's fog and a fog area seen from inside have no box to reach from outside: the third
+// matrix of block 0 and the camera and face values of block 1 stay zero. The world's record holds
+// the quad's own matrices (a shift by half a unit in z and the 1 x 1 orthographic projection).
+// While distance culling runs, the area's fog colour fades with the area's distance fade; the
+// world's fog never does.
+TEST_F(RendererDeferredDrawTest, FogWithoutAnOutsideBoxKeepsItsBoxValuesZeroAndAreasFadeWithDistance) {
+  cRendererDeferred* pRenderer = Main();
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(false);
+  mpWorld->SetFogNoise(0);
+  mpWorld->SetFogColor(cColor(1, 1, 1, 0.5f));
+  mpWorld->SetFogBrightness(1);
+  mpWorld->SetSecondaryFogActive(false);
+  cFogArea* pArea = mpWorld->CreateFogArea("around", false);
+  pArea->SetSize(cVector3f(10, 10, 10));
+  pArea->SetIsUnderwater(false);
+  pArea->SetColor(cColor(0.5f, 0.5f, 0.5f, 0.8f));
+  pArea->SetBrightness(1);
+  // In reach whatever the camera sees: no screen-size limit, no range limits.
+  mpWorld->SetDistanceCullScreenSize(0);
+  mpWorld->SetDistanceCullMinRange(0);
+  mpWorld->SetDistanceCullMaxRange(1e6f);
+  mpWorld->SetDistanceCullRandomSize(0);
+  mpWorld->SetDistanceCullFadeSpeed(2);
+  const float fFadeSpeed = 2;
+  struct tCase {
+    const char* msName;
+    bool mbDistanceCull;
+    float mfFadedFor;  // how long before the frame the area started to fade in
+  };
+  const tCase vCases[] = {{"no distance culling", false, 0.5f}, {"fading in", true, 0.5f}, {"faded in", true, 5}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpWorld->SetDistanceCullActive(c.mbDistanceCull);
+    const float fStamp = pRenderer->GetRenderTime() - c.mfFadedFor;
+    pArea->mfDistanceFade = fStamp;
+    RenderFrame(pRenderer);
+    const float fFade = c.mbDistanceCull ? std::clamp((pRenderer->GetRenderTime() - fStamp) / fFadeSpeed, 0.0f, 1.0f) : 1;
+    const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+    ASSERT_EQ(vRecords.size(), 2u);
+    ASSERT_TRUE(vRecords[0].mbFullScreen);
+    ASSERT_TRUE(vRecords[1].mbCameraInside);
+    for (size_t r = 0; r < vRecords.size(); ++r) {
+      SCOPED_TRACE(r == 0 ? "world record" : "area record");
+      float vBlock0[48] = {}, vBlock1[58] = {};
+      ReadFogBlocks(vRecords[r], vBlock0, vBlock1);
+      for (int i = 32; i < 48; ++i) EXPECT_EQ(vBlock0[i], 0.0f) << "third matrix " << i;
+      for (int i : {28, 29, 30, 32, 33, 34, 36, 37, 38}) EXPECT_EQ(vBlock1[i], 0.0f) << "box value " << i;
+      EXPECT_NEAR(vBlock1[35], -kFar, 1e-4f);
+      EXPECT_NEAR(vBlock1[27], r == 0 ? 0.5f : 0.8f * fFade, 1e-5f) << "colour alpha";
+      EXPECT_NEAR(vBlock1[24], r == 0 ? 1.0f : 0.25f, 1e-5f) << "colour r";
+    }
+    // The world's quad: its corners (0, 0) and (1, 1) land on the clip corners (-1, 1) and
+    // (1, -1) at depth 0.5 within -100 ... 100.
+    float vBlock0[48] = {}, vBlock1[58] = {};
+    ReadFogBlocks(vRecords[0], vBlock0, vBlock1);
+    cMatrixf mtxMV, mtxPMV;
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col) {
+        mtxPMV.m[row][col] = vBlock0[col * 4 + row];
+        mtxMV.m[row][col] = vBlock0[16 + col * 4 + row];
+      }
+    const cVector3f vShifted = cMath::MatrixMul(mtxMV, cVector3f(0.25f, 0.75f, 0));
+    EXPECT_NEAR(vShifted.x, 0.25f, 1e-6f);
+    EXPECT_NEAR(vShifted.y, 0.75f, 1e-6f);
+    EXPECT_NEAR(vShifted.z, 0.5f, 1e-6f);
+    for (const auto& [vCorner, vClip] : {std::pair{cVector3f(0, 0, 0), cVector3f(-1, 1, -0.005f)},
+                                         std::pair{cVector3f(1, 1, 0), cVector3f(1, -1, -0.005f)}}) {
+      const cVector3f vGot = cMath::MatrixMulDivideW(mtxPMV, vCorner);
+      EXPECT_NEAR(vGot.x, vClip.x, 1e-5f);
+      EXPECT_NEAR(vGot.y, vClip.y, 1e-5f);
+      EXPECT_NEAR(vGot.z, vClip.z, 1e-6f);
+    }
+  }
+  mpWorld->SetDistanceCullActive(false);
+  mpWorld->SetFogActive(false);
+  mpWorld->DestroyFogArea(pArea);
+}
+
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
