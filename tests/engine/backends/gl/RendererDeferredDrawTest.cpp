@@ -18,6 +18,7 @@
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/LightInstanceData.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
@@ -39,6 +40,7 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/FogArea.h"
+#include "engine/scene/LightPoint.h"
 #include "engine/scene/World.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
@@ -1442,6 +1444,48 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   RemoveFromWorld(&right);
   RemoveFromWorld(&mirrored);
   delete pTexel;
+}
+
+// The light-complexity view lays the heat map of the lights' summed complexity over a fifth of
+// the G-buffer colour: 0.2 x (0.2 x colour) + 0.8 x heat, where the summed count c turns
+// f = clamp(10 c, 0, 1) into (clamp(2f - 1), 1 - |2f - 1|, clamp(1 - 2f)). Inside the point
+// light's reach the count is the light's complexity; outside it, none.
+TEST_F(RendererDeferredDrawTest, TheLightComplexityViewShowsTheHeatOfTheLightsOverTheColour) {
+  cCubeScene scene(this, Device());
+  mpWorld->SetDirectionalLightActive(false);
+  cLightPoint* pLight = mpWorld->CreateLightPoint("point", "", false);
+  pLight->SetPosition(cVector3f(0, 0, -3.5f));
+  pLight->SetRadius(2);
+  pLight->SetDiffuseColor(cColor(1, 1, 1, 0));
+  cRendererDeferred* pRenderer = Main();
+  cRendererDeferred::mbDebugRenderLightComplexity = true;
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderLightComplexity = false;
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  iTexture* pColour = pRenderer->GetGBufferTextureOfKind(0, 0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum), vColour = ReadTexture(pColour);
+  auto heat = [](float afCount) {
+    const float f = std::clamp(afCount * 10, 0.0f, 1.0f);
+    return cVector3f(std::clamp(2 * f - 1, 0.0f, 1.0f), 1 - std::fabs(2 * f - 1), std::clamp(1 - 2 * f, 0.0f, 1.0f));
+  };
+  const float fLight = cLightInstanceData::GetLightComplexity(pLight, nullptr);
+  ASSERT_GT(fLight, 0.0f);
+  struct tCase {
+    const char* msWhere;
+    float mfX, mfY;
+    float mfCount;
+  };
+  const tCase vCases[] = {{"the cube's face in the light", 0, 0, fLight}, {"the far corner", 0.95f, 0.95f, 0}};
+  for (const tCase& c : vCases) {
+    const cTexel texel = TexelAt(vAccum, pAccum, c.mfX, c.mfY);
+    const cTexel colour = TexelAt(vColour, pColour, c.mfX, c.mfY);
+    const cVector3f vHeatVec = heat(c.mfCount);
+    const float vHeat[3] = {vHeatVec.x, vHeatVec.y, vHeatVec.z};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(texel.v[i], 0.04f * colour.v[i] + 0.8f * vHeat[i], 0.01f) << c.msWhere << " channel " << i;
+  }
+  mpWorld->DestroyLight(pLight);
+  mpWorld->SetDirectionalLightActive(true);
 }
 
 }  // namespace
