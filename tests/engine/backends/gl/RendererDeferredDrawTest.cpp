@@ -1488,5 +1488,71 @@ TEST_F(RendererDeferredDrawTest, TheLightComplexityViewShowsTheHeatOfTheLightsOv
   mpWorld->SetDirectionalLightActive(true);
 }
 
+// A fog area's box is drawn with the faces and the depth test the camera's place asks for. From
+// inside, its far faces are drawn over everything, so the fog runs from the camera to the cube
+// (4.5 units ahead) or, past it, to the box's far face 6 units ahead. From outside, its near
+// faces are drawn behind the scene's depth: the cube in front hides the box, and a ray that
+// misses the cube gets the fog of the 4 units it runs through the box before the wall 29.5 units
+// ahead. Red fog from 0 to 10 units with falloff 1 over the black unlit image gives
+// red = distance / 10.
+TEST_F(RendererDeferredDrawTest, AFogAreaIsDrawnFromInsideOverTheSceneAndFromOutsideBehindIt) {
+  cCubeScene scene(this, Device());
+  iTexture* pGrey = CreateColorTexture(Device(), "grey", 128, 128, 128);
+  std::unique_ptr<cMaterial> pWallMaterial = CreateSolidMaterial("wall.mat", pGrey);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  test::cTestRenderable wall("wall", pWallMaterial.get());
+  wall.mpVertexBuffer = pBox.get();
+  const cVector3f vWallCentre(0, 0, -30), vWallSize(80, 80, 1);
+  wall.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vWallCentre), cMath::MatrixScale(vWallSize));
+  wall.mBV.SetLocalMinMax(vWallSize * -0.5f, vWallSize * 0.5f);
+  wall.mBV.SetPosition(vWallCentre);
+  AddToWorld(&wall);
+  cRendererDeferred* pRenderer = Main();
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  // The view ray's length per unit of depth through pixel (x, y).
+  auto rayScale = [&](int alX, int alY) {
+    const float fX = ((alX + 0.5f) / (kWidth * 0.5f) - 1) * fTan * fAspect;
+    const float fY = ((alY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
+    return std::sqrt(1 + fX * fX + fY * fY);
+  };
+  // Pixel (80, 60) looks at the cube's face; pixel (80, 72) passes just above the cube.
+  struct tCase {
+    const char* msName;
+    cVector3f mvPos, mvSize;
+    float mfOnCube, mfAboveCube;
+  };
+  const tCase vCases[] = {
+      {"camera inside", cVector3f(0, 0, 0), cVector3f(12, 12, 12), 4.5f * rayScale(80, 60) / 10,
+       6 * rayScale(80, 72) / 10},
+      {"camera outside", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cFogArea* pArea = mpWorld->CreateFogArea("area", false);
+    pArea->SetPosition(c.mvPos);
+    pArea->SetSize(c.mvSize);
+    pArea->SetIsUnderwater(false);
+    pArea->SetNoiseStrength(0);
+    pArea->SetColor(cColor(1, 0, 0, 1));
+    pArea->SetBrightness(1);
+    pArea->SetStart(0);
+    pArea->SetEnd(10);
+    pArea->SetFalloffExp(1);
+    RenderFrame(pRenderer);
+    ASSERT_EQ(pRenderer->GetFogDrawRecords().size(), 1u);
+    EXPECT_EQ(pRenderer->GetFogDrawRecords()[0].mbCameraInside, c.mvPos.z == 0);
+    const std::vector<cTexel> vAccum = ReadTexture(pRenderer->GetAccumulationTextureOfKind(0));
+    for (const auto& [lY, fWant] : {std::pair{60, c.mfOnCube}, std::pair{72, c.mfAboveCube}}) {
+      const cTexel& texel = vAccum[static_cast<size_t>(lY * kWidth + 80)];
+      EXPECT_NEAR(texel.v[0], fWant, 0.01f) << "row " << lY;
+      EXPECT_NEAR(texel.v[1], 0, 1e-3f) << "row " << lY;
+    }
+    mpWorld->DestroyFogArea(pArea);
+  }
+  RemoveFromWorld(&wall);
+  pWallMaterial.reset();
+  delete pGrey;
+}
+
 }  // namespace
 }  // namespace vyke
