@@ -1554,5 +1554,66 @@ TEST_F(RendererDeferredDrawTest, AFogAreaIsDrawnFromInsideOverTheSceneAndFromOut
   delete pGrey;
 }
 
+// A decal on the red cube's face is drawn by the decal pass, which names itself once in the frame
+// log, blends each decal by its material's own mode and writes the G-buffer colour's RGB only:
+// green of alpha a = 128/255 painted with Alpha gives (1 - a, a, 0), cyan with Mul leaves
+// red x cyan = black, and the colour target's alpha stays what the cube wrote, as beside the
+// decal.
+TEST_F(RendererDeferredDrawTest, DecalsBlendByTheirMaterialsModeAndKeepTheColourTargetsAlpha) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred* pRenderer = Main();
+  iMaterialType* pType = Graphics()->GetMaterialType("decal");
+  ASSERT_NE(pType, nullptr);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  struct tCase {
+    eMaterialBlendMode mMode;
+    unsigned char mvPaint[4];
+    float mvWant[3];
+  };
+  const float a = 128 / 255.0f;
+  const tCase vCases[] = {{eMaterialBlendMode_Alpha, {0, 255, 0, 128}, {1 - a, a, 0}},
+                          {eMaterialBlendMode_Mul, {0, 255, 255, 255}, {0, 0, 0}}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(static_cast<int>(c.mMode));
+    std::vector<unsigned char> vPixels;
+    for (int i = 0; i < 16; ++i) vPixels.insert(vPixels.end(), std::begin(c.mvPaint), std::end(c.mvPaint));
+    iTexture* pPaint = Device()->CreateTexture("paint", eTextureType_2D, eTextureUsage_Normal);
+    ASSERT_TRUE(pPaint->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+    cMaterial material("decal.mat", u"", Graphics(), Resources(), pType);
+    material.SetAutoDestroyTextures(false);
+    cResourceVarsObject vars;
+    pType->LoadVariables(&material, &vars);
+    material.SetTexture(eMaterialTexture_Diffuse, pPaint);
+    material.SetBlendMode(c.mMode);
+    material.Compile();
+    // A thin square on the cube's face (z = -4.5), covering its middle.
+    test::cTestRenderable decal("decal", &material);
+    decal.mpVertexBuffer = pBox.get();
+    const cVector3f vCentre(0, 0, -4.5f), vSize(0.4f, 0.4f, 0.02f);
+    decal.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vCentre), cMath::MatrixScale(vSize));
+    decal.mBV.SetLocalMinMax(vSize * -0.5f, vSize * 0.5f);
+    decal.mBV.SetPosition(vCentre);
+    AddToWorld(&decal);
+    mSettings.mbLog = true;
+    {
+      test::cLogCapture log;
+      RenderFrame(pRenderer);
+      EXPECT_EQ(log.Count("----------\n -- Start Rendering Decals:\n----------\n"), 1);
+    }
+    mSettings.mbLog = false;
+    iTexture* pColour = pRenderer->GetGBufferTextureOfKind(0, 0);
+    const std::vector<cTexel> vColour = ReadTexture(pColour);
+    const cTexel onDecal = TexelAt(vColour, pColour, 0, 0);
+    // Beside the decal, still on the cube's face (0.5 / 4.5 of the half view height is 0.19).
+    const cTexel beside = TexelAt(vColour, pColour, 0, 0.16f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(onDecal.v[i], c.mvWant[i], 0.01f) << "channel " << i;
+    EXPECT_NEAR(beside.v[0], 1, 0.01f);
+    EXPECT_NEAR(beside.v[1], 0, 0.01f);
+    EXPECT_EQ(onDecal.v[3], beside.v[3]) << "the colour target's alpha";
+    RemoveFromWorld(&decal);
+    delete pPaint;
+  }
+}
+
 }  // namespace
 }  // namespace vyke
