@@ -1615,5 +1615,53 @@ TEST_F(RendererDeferredDrawTest, DecalsBlendByTheirMaterialsModeAndKeepTheColour
   }
 }
 
+// A detail-mesh copy whose material glows is drawn a second time by the illumination pass, at
+// exactly the depth its G-buffer draw left: the unlit image gets the white illumination texture
+// times the material's IlluminationBrightness where the copy is, and nothing beside it.
+TEST_F(RendererDeferredDrawTest, GlowingDetailMeshCopiesAddTheirIlluminationWhereTheyAre) {
+  iTexture* pWhite = CreateColorTexture(Device(), "white", 255, 255, 255);
+  iMaterialType* pSolid = Graphics()->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  auto pMaterial = std::make_unique<cMaterial>("glow.mat", u"", Graphics(), Resources(), pSolid);
+  pMaterial->SetAutoDestroyTextures(false);
+  cResourceVarsObject vars;
+  vars.AddVarFloat("IlluminationBrightness", 0.5f);
+  pSolid->LoadVariables(pMaterial.get(), &vars);
+  pMaterial->SetTexture(eMaterialTexture_Diffuse, pWhite);
+  pMaterial->SetTexture(eMaterialTexture_Illumination, pWhite);
+  pMaterial->Compile();
+  // The container gives the mesh back to the world's mesh manager, which deletes it.
+  auto* pMesh = new cMesh("glow_box", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("box");
+  pSub->SetVertexBuffer(CreateBox(Device()).release());
+  pSub->SetMaterial(pMaterial.get());
+  cDetailMeshContainer* pContainer = mpWorld->GetDetailMeshes();
+  ASSERT_NE(pContainer, nullptr);
+  cDetailMesh* pDetail = pContainer->AddDetailMesh(pMesh);
+  ASSERT_NE(pDetail, nullptr);
+  cDetailMeshInstance instance;
+  instance.mvPosition = cVector3f(0, 0, -6);
+  instance.mfRadius = pDetail->GetRadius();
+  ASSERT_TRUE(pContainer->AddInstance(pDetail, instance, nullptr, nullptr));
+  pContainer->Compile(true);
+
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+  ASSERT_EQ(mSettings.mpRenderList->GetDetailMeshSet(1).mvDetailBatches.size(), 1u);
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+  const cTexel onCopy = TexelAt(vAccum, pAccum, 0, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(onCopy.v[i], 0.5f, 0.01f) << "channel " << i;
+  // The box's face spans 0.5 units at 5.5 units away; 1 unit off the middle is beside it.
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  const cTexel beside = TexelAt(vAccum, pAccum, 1.0f / (5.5f * fTan * fAspect), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(beside.v[i], 0, 0.01f) << "channel " << i;
+
+  pSub->SetMaterial(nullptr);
+  pContainer->DestroyDetailMesh(pDetail);
+  pMaterial.reset();
+  delete pWhite;
+}
+
 }  // namespace
 }  // namespace vyke
