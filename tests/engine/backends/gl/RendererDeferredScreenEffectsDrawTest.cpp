@@ -207,7 +207,8 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
 
 // The glare grid as made: 20 x 20 vertices on the unit square in steps of 1/19, row by row;
 // only the inner ones move, by at most a quarter step in x and y and never in z. The texture
-// coordinates keep the unmoved lattice point; every colour is (0, 0, 0, 1), every normal +z.
+// coordinates keep the unmoved lattice point; every colour is (0, 0, 0, 1), every normal +z. The
+// cells' triangles name their corners and stay within the 400 vertices.
 TEST_F(ScreenEffectsDrawTest, TheGlareGridIsALatticeMovedOnlyInside) {
   cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
   ASSERT_TRUE(renderer.LoadData());
@@ -242,6 +243,20 @@ TEST_F(ScreenEffectsDrawTest, TheGlareGridIsALatticeMovedOnlyInside) {
   }
   // Random offsets: of the 324 inner vertices nearly all move.
   EXPECT_GT(lMoved, 300);
+  // Two triangles per cell, (k - 1, k - 21, k) and (k, k - 21, k - 20), k = 20 row + column being
+  // the cell's upper-right vertex for rows and columns 1 to 19: every index names a vertex.
+  ASSERT_EQ(pGrid->GetIndexNum(), 2166);
+  const unsigned int* pIndices = pGrid->GetIndices();
+  ASSERT_NE(pIndices, nullptr);
+  int lIndex = 0;
+  for (int lRow = 1; lRow < 20; ++lRow) {
+    for (int lCol = 1; lCol < 20; ++lCol) {
+      const unsigned int k = 20 * lRow + lCol;
+      for (unsigned int lWant : {k - 1, k - 21, k, k, k - 21, k - 20})
+        ASSERT_EQ(pIndices[lIndex++], lWant) << "cell " << lRow << "," << lCol;
+    }
+  }
+  for (int i = 0; i < 2166; ++i) ASSERT_LT(pIndices[i], 400u) << i;
   renderer.DestroyData();
 }
 
