@@ -488,7 +488,7 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesOfTheirFormulas) {
 // read them: the render program's inverse size, radius and level-of-detail scale; the
 // up-sampling's 1 / divisor and power; the temporal program's camera motion prev x view^-1 and
 // projection. A camera that moved 1.1 units since the last frame adds (1.1 - 0.1) x 0.1 to the
-// blur amount of 1/15 (frame time 0.1 s).
+// blur amount of 1/15 (frame time 0.1 s); a new render size starts without history again.
 TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMotion) {
   cRendererDeferred::mbSSAOLoaded = true;
   cRendererDeferred::mlSSAOBufferSizeDiv = 2;
@@ -551,6 +551,19 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMot
       // The first frame has no history and takes the new result whole.
       expectValues(pTemporal, "afTemporalBlurAmount", {fFrameTime < 0.05f ? 1.0f : 1.0f / 15 + 0.1f});
     }
+    // Buffers made for a new render size have no history again: a still camera's first frame
+    // after the change takes the new result whole.
+    gpDevice->mpDevice->SetScreenSize(cVector2l(200, 150));
+    settings.m_mtxPrevView = mtxView;
+    renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(renderer.mpSSAOTexture->GetWidth(), 100);
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1});
+    settings.m_mtxPrevView = mtxView;
+    renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1.0f / 15});
+    gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
     renderer.DestroyData();
   }
   cRendererDeferred::mfSSAOTime = 0;
