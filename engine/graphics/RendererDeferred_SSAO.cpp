@@ -271,6 +271,7 @@ void cRendererDeferred::CreatePostBuffers() {
     mvSSAODownsampleFrameBuffers.clear();
     for (int i = 0; i < mlSSAOMipLevels; ++i)
       mvSSAODownsampleFrameBuffers.push_back(makeBuffer("Downsample", mpSSAOMipTexture, i));
+    // New buffers (a new render size too) hold no result of a previous frame to blend with.
     mlSSAOHistoryState = -1;
   }
   CreateDOFBuffers();

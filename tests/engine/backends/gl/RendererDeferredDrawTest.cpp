@@ -18,6 +18,7 @@
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/LightInstanceData.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
@@ -39,6 +40,7 @@
 #include "engine/resources/TextureManager.h"
 #include "engine/scene/DetailMeshContainer.h"
 #include "engine/scene/FogArea.h"
+#include "engine/scene/LightPoint.h"
 #include "engine/scene/World.h"
 #include "engine/system/BinaryBuffer.h"
 #include "engine/system/Frustum.h"
@@ -852,6 +854,85 @@ TEST_F(RendererDeferredDrawTest, AFogAreaSeenFromOutsideCarriesTheCameraInItsBox
   mpWorld->DestroyFogArea(pArea);
 }
 
+// The world's fog and a fog area seen from inside have no box to reach from outside: the third
+// matrix of block 0 and the camera and face values of block 1 stay zero. The world's record holds
+// the quad's own matrices (a shift by half a unit in z and the 1 x 1 orthographic projection).
+// While distance culling runs, the area's fog colour fades with the area's distance fade; the
+// world's fog never does.
+TEST_F(RendererDeferredDrawTest, FogWithoutAnOutsideBoxKeepsItsBoxValuesZeroAndAreasFadeWithDistance) {
+  cRendererDeferred* pRenderer = Main();
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(false);
+  mpWorld->SetFogNoise(0);
+  mpWorld->SetFogColor(cColor(1, 1, 1, 0.5f));
+  mpWorld->SetFogBrightness(1);
+  mpWorld->SetSecondaryFogActive(false);
+  cFogArea* pArea = mpWorld->CreateFogArea("around", false);
+  pArea->SetSize(cVector3f(10, 10, 10));
+  pArea->SetIsUnderwater(false);
+  pArea->SetColor(cColor(0.5f, 0.5f, 0.5f, 0.8f));
+  pArea->SetBrightness(1);
+  // In reach whatever the camera sees: no screen-size limit, no range limits.
+  mpWorld->SetDistanceCullScreenSize(0);
+  mpWorld->SetDistanceCullMinRange(0);
+  mpWorld->SetDistanceCullMaxRange(1e6f);
+  mpWorld->SetDistanceCullRandomSize(0);
+  mpWorld->SetDistanceCullFadeSpeed(2);
+  const float fFadeSpeed = 2;
+  struct tCase {
+    const char* msName;
+    bool mbDistanceCull;
+    float mfFadedFor;  // how long before the frame the area started to fade in
+  };
+  const tCase vCases[] = {{"no distance culling", false, 0.5f}, {"fading in", true, 0.5f}, {"faded in", true, 5}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    mpWorld->SetDistanceCullActive(c.mbDistanceCull);
+    const float fStamp = pRenderer->GetRenderTime() - c.mfFadedFor;
+    pArea->mfDistanceFade = fStamp;
+    RenderFrame(pRenderer);
+    const float fFade = c.mbDistanceCull ? std::clamp((pRenderer->GetRenderTime() - fStamp) / fFadeSpeed, 0.0f, 1.0f) : 1;
+    const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+    ASSERT_EQ(vRecords.size(), 2u);
+    ASSERT_TRUE(vRecords[0].mbFullScreen);
+    ASSERT_TRUE(vRecords[1].mbCameraInside);
+    for (size_t r = 0; r < vRecords.size(); ++r) {
+      SCOPED_TRACE(r == 0 ? "world record" : "area record");
+      float vBlock0[48] = {}, vBlock1[58] = {};
+      ReadFogBlocks(vRecords[r], vBlock0, vBlock1);
+      for (int i = 32; i < 48; ++i) EXPECT_EQ(vBlock0[i], 0.0f) << "third matrix " << i;
+      for (int i : {28, 29, 30, 32, 33, 34, 36, 37, 38}) EXPECT_EQ(vBlock1[i], 0.0f) << "box value " << i;
+      EXPECT_NEAR(vBlock1[35], -kFar, 1e-4f);
+      EXPECT_NEAR(vBlock1[27], r == 0 ? 0.5f : 0.8f * fFade, 1e-5f) << "colour alpha";
+      EXPECT_NEAR(vBlock1[24], r == 0 ? 1.0f : 0.25f, 1e-5f) << "colour r";
+    }
+    // The world's quad: its corners (0, 0) and (1, 1) land on the clip corners (-1, 1) and
+    // (1, -1) at depth 0.5 within -100 ... 100.
+    float vBlock0[48] = {}, vBlock1[58] = {};
+    ReadFogBlocks(vRecords[0], vBlock0, vBlock1);
+    cMatrixf mtxMV, mtxPMV;
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col) {
+        mtxPMV.m[row][col] = vBlock0[col * 4 + row];
+        mtxMV.m[row][col] = vBlock0[16 + col * 4 + row];
+      }
+    const cVector3f vShifted = cMath::MatrixMul(mtxMV, cVector3f(0.25f, 0.75f, 0));
+    EXPECT_NEAR(vShifted.x, 0.25f, 1e-6f);
+    EXPECT_NEAR(vShifted.y, 0.75f, 1e-6f);
+    EXPECT_NEAR(vShifted.z, 0.5f, 1e-6f);
+    for (const auto& [vCorner, vClip] : {std::pair{cVector3f(0, 0, 0), cVector3f(-1, 1, -0.005f)},
+                                         std::pair{cVector3f(1, 1, 0), cVector3f(1, -1, -0.005f)}}) {
+      const cVector3f vGot = cMath::MatrixMulDivideW(mtxPMV, vCorner);
+      EXPECT_NEAR(vGot.x, vClip.x, 1e-5f);
+      EXPECT_NEAR(vGot.y, vClip.y, 1e-5f);
+      EXPECT_NEAR(vGot.z, vClip.z, 1e-6f);
+    }
+  }
+  mpWorld->SetDistanceCullActive(false);
+  mpWorld->SetFogActive(false);
+  mpWorld->DestroyFogArea(pArea);
+}
+
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
@@ -1363,6 +1444,223 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   RemoveFromWorld(&right);
   RemoveFromWorld(&mirrored);
   delete pTexel;
+}
+
+// The light-complexity view lays the heat map of the lights' summed complexity over a fifth of
+// the G-buffer colour: 0.2 x (0.2 x colour) + 0.8 x heat, where the summed count c turns
+// f = clamp(10 c, 0, 1) into (clamp(2f - 1), 1 - |2f - 1|, clamp(1 - 2f)). Inside the point
+// light's reach the count is the light's complexity; outside it, none.
+TEST_F(RendererDeferredDrawTest, TheLightComplexityViewShowsTheHeatOfTheLightsOverTheColour) {
+  cCubeScene scene(this, Device());
+  mpWorld->SetDirectionalLightActive(false);
+  cLightPoint* pLight = mpWorld->CreateLightPoint("point", "", false);
+  pLight->SetPosition(cVector3f(0, 0, -3.5f));
+  pLight->SetRadius(2);
+  pLight->SetDiffuseColor(cColor(1, 1, 1, 0));
+  cRendererDeferred* pRenderer = Main();
+  cRendererDeferred::mbDebugRenderLightComplexity = true;
+  RenderFrame(pRenderer);
+  cRendererDeferred::mbDebugRenderLightComplexity = false;
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  iTexture* pColour = pRenderer->GetGBufferTextureOfKind(0, 0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum), vColour = ReadTexture(pColour);
+  auto heat = [](float afCount) {
+    const float f = std::clamp(afCount * 10, 0.0f, 1.0f);
+    return cVector3f(std::clamp(2 * f - 1, 0.0f, 1.0f), 1 - std::fabs(2 * f - 1), std::clamp(1 - 2 * f, 0.0f, 1.0f));
+  };
+  const float fLight = cLightInstanceData::GetLightComplexity(pLight, nullptr);
+  ASSERT_GT(fLight, 0.0f);
+  struct tCase {
+    const char* msWhere;
+    float mfX, mfY;
+    float mfCount;
+  };
+  const tCase vCases[] = {{"the cube's face in the light", 0, 0, fLight}, {"the far corner", 0.95f, 0.95f, 0}};
+  for (const tCase& c : vCases) {
+    const cTexel texel = TexelAt(vAccum, pAccum, c.mfX, c.mfY);
+    const cTexel colour = TexelAt(vColour, pColour, c.mfX, c.mfY);
+    const cVector3f vHeatVec = heat(c.mfCount);
+    const float vHeat[3] = {vHeatVec.x, vHeatVec.y, vHeatVec.z};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(texel.v[i], 0.04f * colour.v[i] + 0.8f * vHeat[i], 0.01f) << c.msWhere << " channel " << i;
+  }
+  mpWorld->DestroyLight(pLight);
+  mpWorld->SetDirectionalLightActive(true);
+}
+
+// A fog area's box is drawn with the faces and the depth test the camera's place asks for. From
+// inside, its far faces are drawn over everything, so the fog runs from the camera to the cube
+// (4.5 units ahead) or, past it, to the box's far face 6 units ahead. From outside, its near
+// faces are drawn behind the scene's depth: the cube in front hides the box, and a ray that
+// misses the cube gets the fog of the 4 units it runs through the box before the wall 29.5 units
+// ahead. Red fog from 0 to 10 units with falloff 1 over the black unlit image gives
+// red = distance / 10.
+TEST_F(RendererDeferredDrawTest, AFogAreaIsDrawnFromInsideOverTheSceneAndFromOutsideBehindIt) {
+  cCubeScene scene(this, Device());
+  iTexture* pGrey = CreateColorTexture(Device(), "grey", 128, 128, 128);
+  std::unique_ptr<cMaterial> pWallMaterial = CreateSolidMaterial("wall.mat", pGrey);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  test::cTestRenderable wall("wall", pWallMaterial.get());
+  wall.mpVertexBuffer = pBox.get();
+  const cVector3f vWallCentre(0, 0, -30), vWallSize(80, 80, 1);
+  wall.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vWallCentre), cMath::MatrixScale(vWallSize));
+  wall.mBV.SetLocalMinMax(vWallSize * -0.5f, vWallSize * 0.5f);
+  wall.mBV.SetPosition(vWallCentre);
+  AddToWorld(&wall);
+  cRendererDeferred* pRenderer = Main();
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  // The view ray's length per unit of depth through pixel (x, y).
+  auto rayScale = [&](int alX, int alY) {
+    const float fX = ((alX + 0.5f) / (kWidth * 0.5f) - 1) * fTan * fAspect;
+    const float fY = ((alY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
+    return std::sqrt(1 + fX * fX + fY * fY);
+  };
+  // Pixel (80, 60) looks at the cube's face; pixel (80, 72) passes just above the cube.
+  struct tCase {
+    const char* msName;
+    cVector3f mvPos, mvSize;
+    float mfOnCube, mfAboveCube;
+  };
+  const tCase vCases[] = {
+      {"camera inside", cVector3f(0, 0, 0), cVector3f(12, 12, 12), 4.5f * rayScale(80, 60) / 10,
+       6 * rayScale(80, 72) / 10},
+      {"camera outside", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    cFogArea* pArea = mpWorld->CreateFogArea("area", false);
+    pArea->SetPosition(c.mvPos);
+    pArea->SetSize(c.mvSize);
+    pArea->SetIsUnderwater(false);
+    pArea->SetNoiseStrength(0);
+    pArea->SetColor(cColor(1, 0, 0, 1));
+    pArea->SetBrightness(1);
+    pArea->SetStart(0);
+    pArea->SetEnd(10);
+    pArea->SetFalloffExp(1);
+    RenderFrame(pRenderer);
+    ASSERT_EQ(pRenderer->GetFogDrawRecords().size(), 1u);
+    EXPECT_EQ(pRenderer->GetFogDrawRecords()[0].mbCameraInside, c.mvPos.z == 0);
+    const std::vector<cTexel> vAccum = ReadTexture(pRenderer->GetAccumulationTextureOfKind(0));
+    for (const auto& [lY, fWant] : {std::pair{60, c.mfOnCube}, std::pair{72, c.mfAboveCube}}) {
+      const cTexel& texel = vAccum[static_cast<size_t>(lY * kWidth + 80)];
+      EXPECT_NEAR(texel.v[0], fWant, 0.01f) << "row " << lY;
+      EXPECT_NEAR(texel.v[1], 0, 1e-3f) << "row " << lY;
+    }
+    mpWorld->DestroyFogArea(pArea);
+  }
+  RemoveFromWorld(&wall);
+  pWallMaterial.reset();
+  delete pGrey;
+}
+
+// A decal on the red cube's face is drawn by the decal pass, which names itself once in the frame
+// log, blends each decal by its material's own mode and writes the G-buffer colour's RGB only:
+// green of alpha a = 128/255 painted with Alpha gives (1 - a, a, 0), cyan with Mul leaves
+// red x cyan = black, and the colour target's alpha stays what the cube wrote, as beside the
+// decal.
+TEST_F(RendererDeferredDrawTest, DecalsBlendByTheirMaterialsModeAndKeepTheColourTargetsAlpha) {
+  cCubeScene scene(this, Device());
+  cRendererDeferred* pRenderer = Main();
+  iMaterialType* pType = Graphics()->GetMaterialType("decal");
+  ASSERT_NE(pType, nullptr);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  struct tCase {
+    eMaterialBlendMode mMode;
+    unsigned char mvPaint[4];
+    float mvWant[3];
+  };
+  const float a = 128 / 255.0f;
+  const tCase vCases[] = {{eMaterialBlendMode_Alpha, {0, 255, 0, 128}, {1 - a, a, 0}},
+                          {eMaterialBlendMode_Mul, {0, 255, 255, 255}, {0, 0, 0}}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(static_cast<int>(c.mMode));
+    std::vector<unsigned char> vPixels;
+    for (int i = 0; i < 16; ++i) vPixels.insert(vPixels.end(), std::begin(c.mvPaint), std::end(c.mvPaint));
+    iTexture* pPaint = Device()->CreateTexture("paint", eTextureType_2D, eTextureUsage_Normal);
+    ASSERT_TRUE(pPaint->CreateFromRawData(cVector3l(4, 4, 1), ePixelFormat_RGBA, vPixels.data()));
+    cMaterial material("decal.mat", u"", Graphics(), Resources(), pType);
+    material.SetAutoDestroyTextures(false);
+    cResourceVarsObject vars;
+    pType->LoadVariables(&material, &vars);
+    material.SetTexture(eMaterialTexture_Diffuse, pPaint);
+    material.SetBlendMode(c.mMode);
+    material.Compile();
+    // A thin square on the cube's face (z = -4.5), covering its middle.
+    test::cTestRenderable decal("decal", &material);
+    decal.mpVertexBuffer = pBox.get();
+    const cVector3f vCentre(0, 0, -4.5f), vSize(0.4f, 0.4f, 0.02f);
+    decal.m_mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(vCentre), cMath::MatrixScale(vSize));
+    decal.mBV.SetLocalMinMax(vSize * -0.5f, vSize * 0.5f);
+    decal.mBV.SetPosition(vCentre);
+    AddToWorld(&decal);
+    mSettings.mbLog = true;
+    {
+      test::cLogCapture log;
+      RenderFrame(pRenderer);
+      EXPECT_EQ(log.Count("----------\n -- Start Rendering Decals:\n----------\n"), 1);
+    }
+    mSettings.mbLog = false;
+    iTexture* pColour = pRenderer->GetGBufferTextureOfKind(0, 0);
+    const std::vector<cTexel> vColour = ReadTexture(pColour);
+    const cTexel onDecal = TexelAt(vColour, pColour, 0, 0);
+    // Beside the decal, still on the cube's face (0.5 / 4.5 of the half view height is 0.19).
+    const cTexel beside = TexelAt(vColour, pColour, 0, 0.16f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(onDecal.v[i], c.mvWant[i], 0.01f) << "channel " << i;
+    EXPECT_NEAR(beside.v[0], 1, 0.01f);
+    EXPECT_NEAR(beside.v[1], 0, 0.01f);
+    EXPECT_EQ(onDecal.v[3], beside.v[3]) << "the colour target's alpha";
+    RemoveFromWorld(&decal);
+    delete pPaint;
+  }
+}
+
+// A detail-mesh copy whose material glows is drawn a second time by the illumination pass, at
+// exactly the depth its G-buffer draw left: the unlit image gets the white illumination texture
+// times the material's IlluminationBrightness where the copy is, and nothing beside it.
+TEST_F(RendererDeferredDrawTest, GlowingDetailMeshCopiesAddTheirIlluminationWhereTheyAre) {
+  iTexture* pWhite = CreateColorTexture(Device(), "white", 255, 255, 255);
+  iMaterialType* pSolid = Graphics()->GetMaterialType("soliddiffuse");
+  ASSERT_NE(pSolid, nullptr);
+  auto pMaterial = std::make_unique<cMaterial>("glow.mat", u"", Graphics(), Resources(), pSolid);
+  pMaterial->SetAutoDestroyTextures(false);
+  cResourceVarsObject vars;
+  vars.AddVarFloat("IlluminationBrightness", 0.5f);
+  pSolid->LoadVariables(pMaterial.get(), &vars);
+  pMaterial->SetTexture(eMaterialTexture_Diffuse, pWhite);
+  pMaterial->SetTexture(eMaterialTexture_Illumination, pWhite);
+  pMaterial->Compile();
+  // The container gives the mesh back to the world's mesh manager, which deletes it.
+  auto* pMesh = new cMesh("glow_box", u"", nullptr, nullptr);
+  cSubMesh* pSub = pMesh->CreateSubMesh("box");
+  pSub->SetVertexBuffer(CreateBox(Device()).release());
+  pSub->SetMaterial(pMaterial.get());
+  cDetailMeshContainer* pContainer = mpWorld->GetDetailMeshes();
+  ASSERT_NE(pContainer, nullptr);
+  cDetailMesh* pDetail = pContainer->AddDetailMesh(pMesh);
+  ASSERT_NE(pDetail, nullptr);
+  cDetailMeshInstance instance;
+  instance.mvPosition = cVector3f(0, 0, -6);
+  instance.mfRadius = pDetail->GetRadius();
+  ASSERT_TRUE(pContainer->AddInstance(pDetail, instance, nullptr, nullptr));
+  pContainer->Compile(true);
+
+  cRendererDeferred* pRenderer = Main();
+  RenderFrame(pRenderer);
+  ASSERT_EQ(mSettings.mpRenderList->GetDetailMeshSet(1).mvDetailBatches.size(), 1u);
+  iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+  const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+  const cTexel onCopy = TexelAt(vAccum, pAccum, 0, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(onCopy.v[i], 0.5f, 0.01f) << "channel " << i;
+  // The box's face spans 0.5 units at 5.5 units away; 1 unit off the middle is beside it.
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  const cTexel beside = TexelAt(vAccum, pAccum, 1.0f / (5.5f * fTan * fAspect), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(beside.v[i], 0, 0.01f) << "channel " << i;
+
+  pSub->SetMaterial(nullptr);
+  pContainer->DestroyDetailMesh(pDetail);
+  pMaterial.reset();
+  delete pWhite;
 }
 
 }  // namespace

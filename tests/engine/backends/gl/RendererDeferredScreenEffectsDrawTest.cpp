@@ -207,7 +207,8 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
 
 // The glare grid as made: 20 x 20 vertices on the unit square in steps of 1/19, row by row;
 // only the inner ones move, by at most a quarter step in x and y and never in z. The texture
-// coordinates keep the unmoved lattice point; every colour is (0, 0, 0, 1), every normal +z.
+// coordinates keep the unmoved lattice point; every colour is (0, 0, 0, 1), every normal +z. The
+// cells' triangles name their corners and stay within the 400 vertices.
 TEST_F(ScreenEffectsDrawTest, TheGlareGridIsALatticeMovedOnlyInside) {
   cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
   ASSERT_TRUE(renderer.LoadData());
@@ -242,6 +243,20 @@ TEST_F(ScreenEffectsDrawTest, TheGlareGridIsALatticeMovedOnlyInside) {
   }
   // Random offsets: of the 324 inner vertices nearly all move.
   EXPECT_GT(lMoved, 300);
+  // Two triangles per cell, (k - 1, k - 21, k) and (k, k - 21, k - 20), k = 20 row + column being
+  // the cell's upper-right vertex for rows and columns 1 to 19: every index names a vertex.
+  ASSERT_EQ(pGrid->GetIndexNum(), 2166);
+  const unsigned int* pIndices = pGrid->GetIndices();
+  ASSERT_NE(pIndices, nullptr);
+  int lIndex = 0;
+  for (int lRow = 1; lRow < 20; ++lRow) {
+    for (int lCol = 1; lCol < 20; ++lCol) {
+      const unsigned int k = 20 * lRow + lCol;
+      for (unsigned int lWant : {k - 1, k - 21, k, k, k - 21, k - 20})
+        ASSERT_EQ(pIndices[lIndex++], lWant) << "cell " << lRow << "," << lCol;
+    }
+  }
+  for (int i = 0; i < 2166; ++i) ASSERT_LT(pIndices[i], 400u) << i;
   renderer.DestroyData();
 }
 
@@ -465,6 +480,96 @@ TEST_F(ScreenEffectsDrawTest, SSAOProgramsGetTheValuesOfTheirFormulas) {
     renderer.DestroyData();
   }
   cRendererDeferred::mfSSAOTime = 0;
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// At divisor 2 the occlusion runs on 80 x 60 buffers with 64 x 64 depth mips, and the values that
+// depend on the divisor, the view and the previous frame's view reach the programs whose shaders
+// read them: the render program's inverse size, radius and level-of-detail scale; the
+// up-sampling's 1 / divisor and power; the temporal program's camera motion prev x view^-1 and
+// projection. A camera that moved 1.1 units since the last frame adds (1.1 - 0.1) x 0.1 to the
+// blur amount of 1/15 (frame time 0.1 s); a new render size starts without history again.
+TEST_F(ScreenEffectsDrawTest, SSAOProgramsFollowTheDivisorTheViewAndTheCameraMotion) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  cRendererDeferred::mlSSAOBufferSizeDiv = 2;
+  cRendererDeferred::mfSSAOPower = 4;
+  cRendererDeferred::mfSSAORadius = 0.75f;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    const cMatrixf mtxView = cMath::MatrixMul(cMath::MatrixRotateY(0.3f), cMath::MatrixTranslate(cVector3f(-1, -2, 3)));
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight, mtxView);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    // The view of the frame before: the camera stood 1.1 units further along x.
+    const cMatrixf mtxPrevView = cMath::MatrixMul(mtxView, cMath::MatrixTranslate(cVector3f(-1.1f, 0, 0)));
+
+    auto expectValues = [](iGpuProgram* apProgram, const char* asName, const std::vector<float>& avExpected) {
+      ASSERT_NE(apProgram, nullptr) << asName;
+      std::vector<float> vValues(avExpected.size(), -12345.0f);
+      const unsigned int lHandle = static_cast<cGLSLProgram*>(apProgram)->GetHandle();
+      const GLint lLocation = glGetUniformLocation(lHandle, asName);
+      ASSERT_GE(lLocation, 0) << apProgram->GetName() << " " << asName;
+      glGetUniformfv(lHandle, lLocation, vValues.data());
+      for (size_t i = 0; i < avExpected.size(); ++i)
+        EXPECT_NEAR(vValues[i], avExpected[i], 1e-4f * std::max(1.0f, std::fabs(avExpected[i])))
+            << apProgram->GetName() << " " << asName << "[" << i << "]";
+    };
+    // A matrix uniform reads back column by column.
+    auto columns = [](const cMatrixf& a_mtx) {
+      std::vector<float> v;
+      for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) v.push_back(a_mtx.m[row][col]);
+      return v;
+    };
+
+    for (float fFrameTime : {0.02f, 0.1f}) {
+      SCOPED_TRACE(fFrameTime);
+      settings.m_mtxPrevView = mtxPrevView;
+      renderer.Render(fFrameTime, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      ASSERT_EQ(renderer.mpSSAOTexture->GetWidth(), 80);
+      ASSERT_EQ(renderer.mpSSAOTexture->GetHeight(), 60);
+      ASSERT_EQ(renderer.mpSSAOMipTexture->GetWidth(), 64);
+      ASSERT_EQ(renderer.mpSSAOMipTexture->GetHeight(), 64);
+      iGpuProgram* pRender = renderer.mpSSAORenderProgram;
+      expectValues(pRender, "avInvScreenSize", {1.0f / 80, 1.0f / 60});
+      expectValues(pRender, "afRadius", {0.75f});
+      // 0.4 times the whole part of |(64, 64, 1)| = 90.5.
+      expectValues(pRender, "afLodScale", {0.4f * 90});
+      expectValues(renderer.mpSSAOUpsampleProgram, "afSizeDiv", {0.5f});
+      expectValues(renderer.mpSSAOUpsampleProgram, "afPower", {4});
+      iGpuProgram* pTemporal = renderer.mpSSAOTemporalProgram;
+      expectValues(pTemporal, "a_mtxTemporalView", columns(cMath::MatrixMul(mtxPrevView, cMath::MatrixInverse(mtxView))));
+      expectValues(pTemporal, "a_mtxTemporalProjection", columns(frustum.GetProjectionMatrix()));
+      // The first frame has no history and takes the new result whole.
+      expectValues(pTemporal, "afTemporalBlurAmount", {fFrameTime < 0.05f ? 1.0f : 1.0f / 15 + 0.1f});
+    }
+    // Buffers made for a new render size have no history again: a still camera's first frame
+    // after the change takes the new result whole.
+    gpDevice->mpDevice->SetScreenSize(cVector2l(200, 150));
+    settings.m_mtxPrevView = mtxView;
+    renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    EXPECT_EQ(renderer.mpSSAOTexture->GetWidth(), 100);
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1});
+    settings.m_mtxPrevView = mtxView;
+    renderer.Render(0.1f, &frustum, &world, &settings, &target, false, nullptr);
+    gpDevice->mpDevice->FlushRendering();
+    expectValues(renderer.mpSSAOTemporalProgram, "afTemporalBlurAmount", {1.0f / 15});
+    gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mfSSAOTime = 0;
+  cRendererDeferred::mfSSAORadius = 1.5f;
+  cRendererDeferred::mfSSAOPower = 8;
+  cRendererDeferred::mlSSAOBufferSizeDiv = 1;
   cRendererDeferred::mbSSAOLoaded = false;
 }
 

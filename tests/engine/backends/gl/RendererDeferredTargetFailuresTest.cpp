@@ -1,11 +1,13 @@
 // The deferred renderer's light and screen-effect targets on a device that lets some of them
-// down: a box-light frame buffer that does not validate, textures that cannot be filled and a
-// fog program that does not link. Each failure stays with what it was for: the renderer goes on
-// loading and drawing the rest.
+// down: a box-light frame buffer that does not validate, textures that cannot be filled, a fog
+// program that does not link and occlusion programs that cannot be made. Each failure stays with
+// what it was for: the renderer goes on loading and drawing the rest.
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/backends/gl/FrameBufferGL.h"
@@ -18,6 +20,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/scene/World.h"
 #include "engine/system/Frustum.h"
+#include "tests/engine/backends/gl/TextureFloats.h"
 #include "tests/support/CoreGraphicsDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SixtyDegreeView.h"
@@ -52,7 +55,7 @@ class cUnlinkableProgram : public cGLSLProgram {
   bool Link() override { return false; }
 };
 
-// The device, except for the frame buffer, the texture and the program of the names a test gives.
+// The device, except for the frame buffer, the texture and the programs of the names a test gives.
 class cLettingDownDevice : public cLowLevelGraphicsSDL {
  public:
   iFrameBuffer* CreateFrameBuffer(const tString& asName) override {
@@ -65,11 +68,13 @@ class cLettingDownDevice : public cLowLevelGraphicsSDL {
   }
   iGpuProgram* CreateGpuProgram(const tString& asName) override {
     if (asName == msUnlinkableProgram) return new cUnlinkableProgram(asName, this);
+    if (asName == msUnmadeProgram) return nullptr;
     return cLowLevelGraphicsSDL::CreateGpuProgram(asName);
   }
   tString msInvalidFrameBuffer;
   tString msUnfillableTexture;
   tString msUnlinkableProgram;
+  tString msUnmadeProgram;
 };
 
 class cOpenDeferred : public cRendererDeferred {
@@ -79,6 +84,9 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
   using cRendererDeferred::mpLocalReflectionCopyTexture;
   using cRendererDeferred::mpLocalReflectionProgram;
+  using cRendererDeferred::mpSSAORenderProgram;
+  using cRendererDeferred::mpSSAOTemporalFrameBuffer;
+  using cRendererDeferred::mpSSAOTemporalTexture;
 };
 
 class RendererDeferredTargetFailuresTest : public ::testing::Test {
@@ -94,7 +102,9 @@ class RendererDeferredTargetFailuresTest : public ::testing::Test {
     Device()->msInvalidFrameBuffer.clear();
     Device()->msUnfillableTexture.clear();
     Device()->msUnlinkableProgram.clear();
+    Device()->msUnmadeProgram.clear();
     cRendererDeferred::mbLocalReflectionLoaded = false;
+    cRendererDeferred::mbSSAOLoaded = false;
   }
   static cLettingDownDevice* Device() { return gpDevice->mpDevice.get(); }
   static inline test::cCoreGraphicsDevice<cLettingDownDevice>* gpDevice = nullptr;
@@ -223,6 +233,64 @@ TEST_F(RendererDeferredTargetFailuresTest, AFogProgramThatDoesNotLinkDropsOnlyIt
     EXPECT_EQ(log.CountContaining("Could not link program '" + tString(c.msUnlinkable) + "'"),
               *c.msUnlinkable ? 1 : 0)
         << c.msUnlinkable;
+    pRenderer->DestroyData();
+  }
+}
+
+// An occlusion program the device cannot make is left null and the rest of the pass goes on: without
+// its render program the whole pass is off (no step is logged, nothing is drawn), while a null
+// blur or temporal program only leaves out its own draws. The result texture shows which: it is
+// written by the last draw, the vertical blur.
+TEST_F(RendererDeferredTargetFailuresTest, AnOcclusionProgramThatCannotBeMadeLeavesOutOnlyItsDraws) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  struct tCase {
+    const char* msUnmade;
+    bool mbPassRuns;
+    bool mbResultWritten;
+  };
+  const tCase vCases[] = {{"", true, true},
+                          {"SSAORender", false, false},
+                          {"SSAOBlurHori", true, true},
+                          {"SSAOUpsampleTemporal", true, true},
+                          {"SSAOBlurVertical", true, false}};
+  constexpr float kUntouched = -7;
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(*c.msUnmade ? c.msUnmade : "every program made");
+    Device()->msUnmadeProgram = c.msUnmade;
+    auto pRenderer = std::make_unique<cOpenDeferred>(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(pRenderer->LoadData());
+    ASSERT_TRUE(pRenderer->LoadRendererData());
+    EXPECT_EQ(pRenderer->mpSSAORenderProgram == nullptr, !c.mbPassRuns);
+    ASSERT_NE(pRenderer->mpSSAOTemporalFrameBuffer, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pRenderer->mpSSAOTemporalFrameBuffer)->GetHandle());
+    glClearColor(kUntouched, kUntouched, kUntouched, kUntouched);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    settings.mbLog = true;
+    ASSERT_TRUE(settings.mbSSAOActive);
+    {
+      test::cLogCapture log;
+      pRenderer->Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      for (const char* sStep : {"SSAO", "SSAO_Downsample", "SSAO_Render", "SSAO_Blur0", "SSAO_Blur1"})
+        EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sStep + ":\n----------\n"),
+                  c.mbPassRuns ? 1 : 0)
+            << sStep;
+    }
+    gpDevice->mpDevice->FlushRendering();
+    const std::vector<float> vResult = test::ReadTextureFloats(pRenderer->mpSSAOTemporalTexture);
+    ASSERT_FALSE(vResult.empty());
+    int lUntouched = 0;
+    for (size_t i = 0; i < vResult.size(); i += 4) lUntouched += vResult[i] == kUntouched ? 1 : 0;
+    EXPECT_EQ(lUntouched, c.mbResultWritten ? 0 : static_cast<int>(vResult.size() / 4));
     pRenderer->DestroyData();
   }
 }
