@@ -111,6 +111,17 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpLocalReflectionCopyTexture;
   using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
   using cRendererDeferred::mpLocalReflectionNoiseTexture;
+  using cRendererDeferred::mfFarPlane;
+};
+
+// After the solid passes, leaves the renderer's far plane at another value, as a nested
+// reflection render through another frustum would.
+class cFarPlaneSpoiler : public iRendererCallback {
+ public:
+  explicit cFarPlaneSpoiler(cOpenDeferred* apRenderer) : mpRenderer(apRenderer) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override { mpRenderer->mfFarPlane = 7; }
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {}
+  cOpenDeferred* mpRenderer;
 };
 
 class ScreenEffectsDrawTest : public ::testing::Test {
@@ -776,7 +787,10 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionProgramsGetTheVal
       world.SetDepthOfFieldFocusStart(c.mfStart);
       world.SetDepthOfFieldFocusEnd(c.mfEnd);
       world.SetDepthOfFieldFalloff(c.mfFalloff);
-      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      // The blur takes the frame's values again, whatever a render in between left behind.
+      cFarPlaneSpoiler spoiler(&renderer);
+      tRendererCallbackList callbacks{&spoiler};
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
       gpDevice->mpDevice->FlushRendering();
       expectValues(renderer.mpDOFFocusProgram, "avFocusStartEnd",
                    {n + 0.5f * c.mfStart, n + c.mfStart, c.mfEnd, c.mfFullBlur});
