@@ -804,6 +804,46 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionProgramsGetTheVal
   cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
+// The local reflection runs, logged as its pass, in a normal frame while it is loaded; never in a
+// reflection frame, nor once it is switched off again.
+TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoaded) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    const std::string sLine = "----------\n -- Start Rendering LocalReflection:\n----------\n";
+    struct tCase {
+      const char* msName;
+      bool mbLoaded, mbReflection;
+      int mlRuns;
+    };
+    const tCase vCases[] = {{"normal frame", true, false, 1},
+                            {"reflection frame", true, true, 0},
+                            {"switched off", false, false, 0}};
+    for (const tCase& c : vCases) {
+      cRendererDeferred::mbLocalReflectionLoaded = c.mbLoaded;
+      cRenderSettings settings;
+      settings.mbUseOcclusionCulling = false;
+      settings.mbIsReflection = c.mbReflection;
+      settings.mbLog = true;
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      EXPECT_EQ(log.Count(sLine), c.mlRuns) << c.msName;
+    }
+    cRendererDeferred::mbLocalReflectionLoaded = true;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The local reflection's own resources, made only while it is loaded: the noise texture from its
 // file, the copy of the lit image (power-of-two size, half floats, mipmapped, clamped and
 // bilinear) as colour 0 of its named frame buffer; all gone again with the renderer's data.
