@@ -10,6 +10,7 @@
 
 #include "engine/backends/gl/DepthStencilBufferGL.h"
 #include "engine/graphics/Texture.h"
+#include "tests/support/DriverWithout.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -603,6 +604,42 @@ TEST_F(FrameBufferGLTest, DepthStencilBuffersGetTheFormatOfTheirBits) {
   EXPECT_EQ(glIsFramebuffer(lFrameBuffer), GL_TRUE);
   pFrameBuffer.reset();
   EXPECT_EQ(glIsFramebuffer(lFrameBuffer), GL_FALSE);
+}
+
+// A driver with neither GL 3.0 nor packed depth-stencil: every pairing of depth and stencil bits,
+// the supported 24 and 8 among them, is refused with the driver's lack, once, and makes no render
+// buffer; depth or stencil alone is still made. Without render-to-texture (GL 3.0 or the frame
+// buffer extension) the device makes neither frame buffers nor depth-stencil buffers.
+TEST_F(FrameBufferGLTest, ADriverWithoutTheirSupportGetsNoPackedBuffersAndNoRenderTargets) {
+  {
+    test::cDriverWithout driver{&__GLEW_VERSION_3_0, &__GLEW_EXT_packed_depth_stencil};
+    struct cCase {
+      int mlDepth, mlStencil;
+      bool mbStorage;
+    };
+    for (const cCase& c : {cCase{24, 8, false}, cCase{16, 8, false}, cCase{24, 0, true}, cCase{0, 8, true}}) {
+      cLogCapture capture;
+      std::unique_ptr<iDepthStencilBuffer> pBuffer(
+          Device()->CreateDepthStencilBuffer(cVector2l(8, 8), c.mlDepth, c.mlStencil));
+      ASSERT_NE(pBuffer, nullptr) << c.mlDepth << "/" << c.mlStencil;
+      EXPECT_EQ(static_cast<cDepthStencilBufferGL*>(pBuffer.get())->GetHandle() != 0, c.mbStorage)
+          << c.mlDepth << "/" << c.mlStencil;
+      EXPECT_EQ(capture.Count("ERROR: Drivers does not support packed depth and stencil!\n"), c.mbStorage ? 0 : 1)
+          << c.mlDepth << "/" << c.mlStencil;
+      EXPECT_EQ(capture.CountContaining("Only a combination"), 0) << c.mlDepth << "/" << c.mlStencil;
+    }
+  }
+  {
+    test::cDriverWithout driver{&__GLEW_VERSION_3_0, &__GLEW_ARB_framebuffer_object};
+    EXPECT_EQ(Device()->GetCaps(eGraphicCaps_RenderToTexture), 0);
+    EXPECT_EQ(MakeFrameBuffer("no render to texture"), nullptr);
+    EXPECT_EQ(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8), nullptr);
+  }
+  // The driver as it is makes both again.
+  EXPECT_NE(MakeFrameBuffer("render to texture"), nullptr);
+  std::unique_ptr<iDepthStencilBuffer> pPacked(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8));
+  ASSERT_NE(pPacked, nullptr);
+  EXPECT_NE(static_cast<cDepthStencilBufferGL*>(pPacked.get())->GetHandle(), 0u);
 }
 
 }  // namespace
