@@ -10,7 +10,7 @@
 
 #include "engine/backends/gl/DepthStencilBufferGL.h"
 #include "engine/graphics/Texture.h"
-#include "tests/support/DriverWithout.h"
+#include "tests/support/DriverFlags.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -612,7 +612,7 @@ TEST_F(FrameBufferGLTest, DepthStencilBuffersGetTheFormatOfTheirBits) {
 // buffer extension) the device makes neither frame buffers nor depth-stencil buffers.
 TEST_F(FrameBufferGLTest, ADriverWithoutTheirSupportGetsNoPackedBuffersAndNoRenderTargets) {
   {
-    test::cDriverWithout driver{&__GLEW_VERSION_3_0, &__GLEW_EXT_packed_depth_stencil};
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_EXT_packed_depth_stencil}, GL_FALSE);
     struct cCase {
       int mlDepth, mlStencil;
       bool mbStorage;
@@ -630,7 +630,7 @@ TEST_F(FrameBufferGLTest, ADriverWithoutTheirSupportGetsNoPackedBuffersAndNoRend
     }
   }
   {
-    test::cDriverWithout driver{&__GLEW_VERSION_3_0, &__GLEW_ARB_framebuffer_object};
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_ARB_framebuffer_object}, GL_FALSE);
     EXPECT_EQ(Device()->GetCaps(eGraphicCaps_RenderToTexture), 0);
     EXPECT_EQ(MakeFrameBuffer("no render to texture"), nullptr);
     EXPECT_EQ(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8), nullptr);
