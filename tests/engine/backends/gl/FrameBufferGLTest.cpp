@@ -83,6 +83,40 @@ TEST_F(FrameBufferGLTest, WrongTextureTypeAttachesNothingSilently) {
   EXPECT_TRUE(capture.Lines().empty());
   pFrameBuffer->SetTextureCube(0, pCube.get(), 2);
   EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), pCube.get());
+
+  // Every setter ignores a texture of another type than its own: nothing recorded, nothing
+  // attached in GL, no size taken, no message.
+  auto pFlat = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pFlatDepth = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  auto pCubeDepth = MakeTarget(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  struct cCase {
+    const char* msSetter;
+    std::function<void(iFrameBuffer*)> mSet;
+    GLenum mPoint;
+  };
+  const cCase vCases[] = {
+      {"SetTexture3D", [&](iFrameBuffer* apBuffer) { apBuffer->SetTexture3D(1, pFlat.get(), 0); }, GL_COLOR_ATTACHMENT1},
+      {"SetTextureCube", [&](iFrameBuffer* apBuffer) { apBuffer->SetTextureCube(1, pFlat.get(), 0); },
+       GL_COLOR_ATTACHMENT1},
+      {"SetDepthTexture2D", [&](iFrameBuffer* apBuffer) { apBuffer->SetDepthTexture2D(pCubeDepth.get()); },
+       GL_DEPTH_ATTACHMENT},
+      {"SetDepthTextureCube", [&](iFrameBuffer* apBuffer) { apBuffer->SetDepthTextureCube(pFlatDepth.get(), 0); },
+       GL_DEPTH_ATTACHMENT},
+  };
+  for (const cCase& c : vCases) {
+    auto pFresh = MakeFrameBuffer("wrong kind");
+    cLogCapture setterLog;
+    c.mSet(pFresh.get());
+    EXPECT_TRUE(setterLog.Lines().empty()) << c.msSetter;
+    EXPECT_EQ(pFresh->GetColorAttachment(1), nullptr) << c.msSetter;
+    EXPECT_EQ(pFresh->GetDepthAttachment(), nullptr) << c.msSetter;
+    EXPECT_EQ(pFresh->GetSize(), cVector2l(-1, -1)) << c.msSetter;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pFresh.get())->GetHandle());
+    GLint lType = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, c.mPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &lType);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(lType, GL_NONE) << c.msSetter;
+  }
 }
 
 TEST_F(FrameBufferGLTest, LayersAndFacesAreAttachedAtTheirIndex) {
