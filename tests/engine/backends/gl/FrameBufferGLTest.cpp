@@ -10,6 +10,7 @@
 
 #include "engine/backends/gl/DepthStencilBufferGL.h"
 #include "engine/graphics/Texture.h"
+#include "tests/support/DriverFlags.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -82,6 +83,40 @@ TEST_F(FrameBufferGLTest, WrongTextureTypeAttachesNothingSilently) {
   EXPECT_TRUE(capture.Lines().empty());
   pFrameBuffer->SetTextureCube(0, pCube.get(), 2);
   EXPECT_EQ(pFrameBuffer->GetColorAttachment(0), pCube.get());
+
+  // Every setter ignores a texture of another type than its own: nothing recorded, nothing
+  // attached in GL, no size taken, no message.
+  auto pFlat = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_RGBA);
+  auto pFlatDepth = MakeTarget(eTextureType_2D, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  auto pCubeDepth = MakeTarget(eTextureType_CubeMap, cVector3l(16, 16, 1), ePixelFormat_Depth24);
+  struct cCase {
+    const char* msSetter;
+    std::function<void(iFrameBuffer*)> mSet;
+    GLenum mPoint;
+  };
+  const cCase vCases[] = {
+      {"SetTexture3D", [&](iFrameBuffer* apBuffer) { apBuffer->SetTexture3D(1, pFlat.get(), 0); }, GL_COLOR_ATTACHMENT1},
+      {"SetTextureCube", [&](iFrameBuffer* apBuffer) { apBuffer->SetTextureCube(1, pFlat.get(), 0); },
+       GL_COLOR_ATTACHMENT1},
+      {"SetDepthTexture2D", [&](iFrameBuffer* apBuffer) { apBuffer->SetDepthTexture2D(pCubeDepth.get()); },
+       GL_DEPTH_ATTACHMENT},
+      {"SetDepthTextureCube", [&](iFrameBuffer* apBuffer) { apBuffer->SetDepthTextureCube(pFlatDepth.get(), 0); },
+       GL_DEPTH_ATTACHMENT},
+  };
+  for (const cCase& c : vCases) {
+    auto pFresh = MakeFrameBuffer("wrong kind");
+    cLogCapture setterLog;
+    c.mSet(pFresh.get());
+    EXPECT_TRUE(setterLog.Lines().empty()) << c.msSetter;
+    EXPECT_EQ(pFresh->GetColorAttachment(1), nullptr) << c.msSetter;
+    EXPECT_EQ(pFresh->GetDepthAttachment(), nullptr) << c.msSetter;
+    EXPECT_EQ(pFresh->GetSize(), cVector2l(-1, -1)) << c.msSetter;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<cFrameBufferGL*>(pFresh.get())->GetHandle());
+    GLint lType = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, c.mPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &lType);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(lType, GL_NONE) << c.msSetter;
+  }
 }
 
 TEST_F(FrameBufferGLTest, LayersAndFacesAreAttachedAtTheirIndex) {
@@ -603,6 +638,42 @@ TEST_F(FrameBufferGLTest, DepthStencilBuffersGetTheFormatOfTheirBits) {
   EXPECT_EQ(glIsFramebuffer(lFrameBuffer), GL_TRUE);
   pFrameBuffer.reset();
   EXPECT_EQ(glIsFramebuffer(lFrameBuffer), GL_FALSE);
+}
+
+// A driver with neither GL 3.0 nor packed depth-stencil: every pairing of depth and stencil bits,
+// the supported 24 and 8 among them, is refused with the driver's lack, once, and makes no render
+// buffer; depth or stencil alone is still made. Without render-to-texture (GL 3.0 or the frame
+// buffer extension) the device makes neither frame buffers nor depth-stencil buffers.
+TEST_F(FrameBufferGLTest, ADriverWithoutTheirSupportGetsNoPackedBuffersAndNoRenderTargets) {
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_EXT_packed_depth_stencil}, GL_FALSE);
+    struct cCase {
+      int mlDepth, mlStencil;
+      bool mbStorage;
+    };
+    for (const cCase& c : {cCase{24, 8, false}, cCase{16, 8, false}, cCase{24, 0, true}, cCase{0, 8, true}}) {
+      cLogCapture capture;
+      std::unique_ptr<iDepthStencilBuffer> pBuffer(
+          Device()->CreateDepthStencilBuffer(cVector2l(8, 8), c.mlDepth, c.mlStencil));
+      ASSERT_NE(pBuffer, nullptr) << c.mlDepth << "/" << c.mlStencil;
+      EXPECT_EQ(static_cast<cDepthStencilBufferGL*>(pBuffer.get())->GetHandle() != 0, c.mbStorage)
+          << c.mlDepth << "/" << c.mlStencil;
+      EXPECT_EQ(capture.Count("ERROR: Drivers does not support packed depth and stencil!\n"), c.mbStorage ? 0 : 1)
+          << c.mlDepth << "/" << c.mlStencil;
+      EXPECT_EQ(capture.CountContaining("Only a combination"), 0) << c.mlDepth << "/" << c.mlStencil;
+    }
+  }
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_ARB_framebuffer_object}, GL_FALSE);
+    EXPECT_EQ(Device()->GetCaps(eGraphicCaps_RenderToTexture), 0);
+    EXPECT_EQ(MakeFrameBuffer("no render to texture"), nullptr);
+    EXPECT_EQ(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8), nullptr);
+  }
+  // The driver as it is makes both again.
+  EXPECT_NE(MakeFrameBuffer("render to texture"), nullptr);
+  std::unique_ptr<iDepthStencilBuffer> pPacked(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8));
+  ASSERT_NE(pPacked, nullptr);
+  EXPECT_NE(static_cast<cDepthStencilBufferGL*>(pPacked.get())->GetHandle(), 0u);
 }
 
 }  // namespace

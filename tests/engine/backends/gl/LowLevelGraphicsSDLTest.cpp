@@ -21,6 +21,7 @@
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/GLSLProgram.h"
 #include "engine/backends/gl/SDLTexture.h"
+#include "tests/support/DriverFlags.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/LogCapture.h"
@@ -142,6 +143,72 @@ TEST_F(LowLevelGraphicsSDLTest, GetCaps_AnswersFromTheRunningDriver) {
     EXPECT_EQ(Device()->GetCaps(cap), 1) << cap;
   int lAniso = Device()->GetCaps(eGraphicCaps_AnisotropicFiltering);
   EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering) > 0, lAniso == 1);
+}
+
+// Each yes-or-no capability on drivers of other versions and extensions: off with none of the
+// flags it names, on with any one of them (sRGB needs the texture and the frame-buffer extension
+// together, or GL 3.0). Without a vertex-buffer-object driver the device makes the client-array
+// kind even when the buffer-object kind is asked for.
+TEST_F(LowLevelGraphicsSDLTest, GetCaps_AnswersEachCapabilityFromTheFlagsItNames) {
+  struct cCase {
+    eGraphicCaps mCap;
+    std::vector<GLboolean*> mvAnyOf;
+  };
+  const cCase vCases[] = {
+      {eGraphicCaps_VertexBufferObject, {&__GLEW_VERSION_1_5, &__GLEW_ARB_vertex_buffer_object}},
+      {eGraphicCaps_TwoSideStencil, {&__GLEW_VERSION_2_0, &__GLEW_EXT_stencil_two_side, &__GLEW_ATI_separate_stencil}},
+      {eGraphicCaps_AnisotropicFiltering, {&__GLEW_EXT_texture_filter_anisotropic}},
+      {eGraphicCaps_Multisampling, {&__GLEW_VERSION_1_3, &__GLEW_ARB_multisample}},
+      {eGraphicCaps_TextureCompression, {&__GLEW_VERSION_1_3, &__GLEW_ARB_texture_compression}},
+      {eGraphicCaps_TextureCompression_DXTC, {&__GLEW_EXT_texture_compression_s3tc}},
+      {eGraphicCaps_TextureCompression_3DC, {&__GLEW_EXT_texture_compression_latc}},
+      {eGraphicCaps_GeometryInstancing, {&__GLEW_VERSION_3_1, &__GLEW_EXT_draw_instanced}},
+      {eGraphicCaps_AutoGenerateMipMaps, {&__GLEW_VERSION_1_4, &__GLEW_SGIS_generate_mipmap}},
+      {eGraphicCaps_RenderToTexture, {&__GLEW_VERSION_3_0, &__GLEW_ARB_framebuffer_object}},
+      {eGraphicCaps_PackedDepthStencil, {&__GLEW_VERSION_3_0, &__GLEW_EXT_packed_depth_stencil}},
+      {eGraphicCaps_TextureFloat, {&__GLEW_VERSION_3_0, &__GLEW_ARB_texture_float}},
+      {eGraphicCaps_ShaderModel_2, {&__GLEW_VERSION_2_0, &__GLEW_ARB_fragment_program, &__GLEW_ARB_fragment_shader}},
+      {eGraphicCaps_ShaderModel_4, {&__GLEW_VERSION_4_0, &__GLEW_EXT_gpu_shader4}},
+      {eGraphicCaps_OGL_ATIFragmentShader, {&__GLEW_ATI_fragment_shader}},
+      {eGraphicCaps_Tessellation, {&__GLEW_VERSION_4_0}},
+      {eGraphicCaps_MultiBindTextures, {&__GLEW_VERSION_4_4, &__GLEW_ARB_multi_bind}},
+  };
+  for (const cCase& c : vCases) {
+    test::cDriverFlags none(c.mvAnyOf, GL_FALSE);
+    EXPECT_EQ(Device()->GetCaps(c.mCap), 0) << c.mCap << " with none";
+    for (size_t i = 0; i < c.mvAnyOf.size(); ++i) {
+      test::cDriverFlags one({c.mvAnyOf[i]}, GL_TRUE);
+      EXPECT_EQ(Device()->GetCaps(c.mCap), 1) << c.mCap << " with " << i;
+    }
+  }
+  {
+    test::cDriverFlags driver({&__GLEW_EXT_texture_filter_anisotropic}, GL_FALSE);
+    EXPECT_EQ(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering), 0);
+  }
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_EXT_texture_sRGB, &__GLEW_EXT_framebuffer_sRGB}, GL_FALSE);
+    EXPECT_EQ(Device()->GetCaps(eGraphicCaps_TextureSRGB), 0);
+    for (GLboolean* pOne : {&__GLEW_EXT_texture_sRGB, &__GLEW_EXT_framebuffer_sRGB}) {
+      test::cDriverFlags one({pOne}, GL_TRUE);
+      EXPECT_EQ(Device()->GetCaps(eGraphicCaps_TextureSRGB), 0);
+    }
+    {
+      test::cDriverFlags both({&__GLEW_EXT_texture_sRGB, &__GLEW_EXT_framebuffer_sRGB}, GL_TRUE);
+      EXPECT_EQ(Device()->GetCaps(eGraphicCaps_TextureSRGB), 1);
+    }
+    test::cDriverFlags version({&__GLEW_VERSION_3_0}, GL_TRUE);
+    EXPECT_EQ(Device()->GetCaps(eGraphicCaps_TextureSRGB), 1);
+  }
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_1_5, &__GLEW_ARB_vertex_buffer_object}, GL_FALSE);
+    std::unique_ptr<iVertexBuffer> pBuffer(Device()->CreateVertexBuffer(
+        eVertexBufferType_BufferObject, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, false, 4, 4));
+    ASSERT_NE(pBuffer, nullptr);
+    EXPECT_EQ(pBuffer->GetVertexBufferType(), eVertexBufferType_Array);
+  }
+  // Nothing is kept from the queries above: the driver as it is answers again.
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_RenderToTexture), 1);
+  EXPECT_EQ(Device()->GetCaps(eGraphicCaps_VertexBufferObject), 1);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChange) {

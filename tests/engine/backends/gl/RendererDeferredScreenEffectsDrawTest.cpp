@@ -106,6 +106,22 @@ class cOpenDeferred : public cRendererDeferred {
   using cRendererDeferred::mpLocalReflectionFrameBuffer0;
   using cRendererDeferred::mpLocalReflectionFrameBuffer1;
   using cRendererDeferred::mpRefractionFrameBuffer;
+  using cRendererDeferred::mpLocalReflectionProgram;
+  using cRendererDeferred::mpLocalReflectionCombineProgram;
+  using cRendererDeferred::mpLocalReflectionCopyTexture;
+  using cRendererDeferred::mpLocalReflectionCopyFrameBuffer;
+  using cRendererDeferred::mpLocalReflectionNoiseTexture;
+  using cRendererDeferred::mfFarPlane;
+};
+
+// After the solid passes, leaves the renderer's far plane at another value, as a nested
+// reflection render through another frustum would.
+class cFarPlaneSpoiler : public iRendererCallback {
+ public:
+  explicit cFarPlaneSpoiler(cOpenDeferred* apRenderer) : mpRenderer(apRenderer) {}
+  void OnPostSolidDraw(cRendererCallbackFunctions*) override { mpRenderer->mfFarPlane = 7; }
+  void OnPostTranslucentDraw(cRendererCallbackFunctions*) override {}
+  cOpenDeferred* mpRenderer;
 };
 
 class ScreenEffectsDrawTest : public ::testing::Test {
@@ -737,11 +753,19 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt
     const char* msName;
     bool mbActive, mbReflection;
     int mlRuns;
+    bool mbWithoutFocusProgram = false, mbWithoutBlurProgram = false;
   };
-  const tCase vCases[] = {{"normal frame", true, false, 1}, {"world without depth of field", false, false, 0},
-                          {"reflection frame", true, true, 0}};
+  const tCase vCases[] = {{"normal frame", true, false, 1},
+                          {"world without depth of field", false, false, 0},
+                          {"reflection frame", true, true, 0},
+                          {"without the focus program", true, false, 0, true, false},
+                          {"without the blur program", true, false, 0, false, true}};
+  iGpuProgram* pFocus = renderer.mpDOFFocusProgram;
+  iGpuProgram* pBlur = renderer.mpDOFBlurProgram;
   for (const tCase& c : vCases) {
     world.SetDepthOfFieldActive(c.mbActive);
+    renderer.mpDOFFocusProgram = c.mbWithoutFocusProgram ? nullptr : pFocus;
+    renderer.mpDOFBlurProgram = c.mbWithoutBlurProgram ? nullptr : pBlur;
     cRenderSettings settings;
     settings.mbUseOcclusionCulling = false;
     settings.mbIsReflection = c.mbReflection;
@@ -760,8 +784,200 @@ TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt
     }
     EXPECT_EQ(renderer.mpDOFTexture0->GetFilter(), eTextureFilter_Bilinear) << c.msName;
     EXPECT_EQ(renderer.mpDOFTexture1->GetFilter(), eTextureFilter_Trilinear) << c.msName;
+    if (c.mlRuns == 0) {
+      EXPECT_EQ(pAccum->GetFilter(), eTextureFilter_Bilinear) << c.msName;
+    }
   }
+  renderer.mpDOFFocusProgram = pFocus;
+  renderer.mpDOFBlurProgram = pBlur;
   renderer.DestroyData();
+}
+
+// Under the debug switches that stop the frame after the solid passes (lighting only, a frozen
+// render list), the depth of field still runs, once, at the end of those passes; it still does
+// nothing for a world that does not ask for it.
+TEST_F(ScreenEffectsDrawTest, TheDebugSwitchesRunTheDepthOfFieldAtTheEndOfTheSolidPasses) {
+  cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+  ASSERT_TRUE(renderer.LoadData());
+  ASSERT_TRUE(renderer.LoadRendererData());
+  cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, nullptr, nullptr);
+  world.SetDepthOfFieldFocusStart(2);
+  world.SetDepthOfFieldFocusEnd(6);
+  world.SetDepthOfFieldFalloff(1);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+  cRenderTarget target;
+  target.mvSize = cVector2l(kWidth, kHeight);
+  const std::string sLine = "----------\n -- Start Rendering DOF:\n----------\n";
+  const std::string sTranslucent = "----------\n -- Start Rendering Translucent:\n----------\n";
+  for (bool* pSwitch : {&cRendererDeferred::mbDebugRenderLightingOnly, &cRendererDeferred::mbDebugFreezeRenderList}) {
+    SCOPED_TRACE(pSwitch == &cRendererDeferred::mbDebugRenderLightingOnly ? "lighting only" : "frozen render list");
+    *pSwitch = true;
+    for (bool bActive : {true, false}) {
+      world.SetDepthOfFieldActive(bActive);
+      cRenderSettings settings;
+      settings.mbUseOcclusionCulling = false;
+      settings.mbLog = true;
+      iTexture* pAccum = renderer.GetAccumulationTextureOfKind(0);
+      pAccum->SetFilter(eTextureFilter_Bilinear);
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      EXPECT_EQ(log.Count(sLine), bActive ? 1 : 0) << bActive;
+      // The translucency pass, where the blur runs in a full frame, is not reached.
+      EXPECT_EQ(log.Count(sTranslucent), 0) << bActive;
+      EXPECT_EQ(pAccum->GetFilter(), bActive ? eTextureFilter_Nearest : eTextureFilter_Bilinear) << bActive;
+    }
+    *pSwitch = false;
+  }
+  // With both switches off the blur runs once again, from inside the translucency pass.
+  world.SetDepthOfFieldActive(true);
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mbLog = true;
+  test::cLogCapture log;
+  renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+  gpDevice->mpDevice->FlushRendering();
+  EXPECT_EQ(log.Count(sLine), 1);
+  EXPECT_EQ(log.Count(sTranslucent), 1);
+  renderer.DestroyData();
+}
+
+// The values the two screen-space passes give their programs over a 160 x 120 target, from the
+// 60-degree view (near 0.1, far 100): the focus range (n + S / 2, n + S, E, E + (E - S) / 2 / F),
+// the falloff of 0 taken as 1e-15; the far plane; the vertical blur's step of one row up. The local
+// reflection, when loaded, maps pixels onto the far plane, x from -R to R and y from B to -B. (The
+// focus shader has no use for that mapping, so GL keeps no value of it to read back.)
+TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldAndLocalReflectionProgramsGetTheValuesOfTheirFormulas) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_NE(renderer.mpDOFFocusProgram, nullptr);
+    ASSERT_NE(renderer.mpLocalReflectionProgram, nullptr);
+    EXPECT_EQ(renderer.mpDOFFocusProgram->GetName(), "DOF - Focus");
+    EXPECT_EQ(renderer.mpDOFBlurProgram->GetName(), "DOF - Blur Far");
+    EXPECT_EQ(renderer.mpLocalReflectionProgram->GetName(), "Local Reflection");
+    ASSERT_NE(renderer.mpLocalReflectionCombineProgram, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionCombineProgram->GetName(), "Local Reflection");
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    world.SetDepthOfFieldActive(true);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+
+    auto expectValues = [](iGpuProgram* apProgram, const char* asName, const std::vector<float>& avExpected) {
+      std::vector<float> vValues(avExpected.size(), -12345.0f);
+      const unsigned int lHandle = static_cast<cGLSLProgram*>(apProgram)->GetHandle();
+      const GLint lLocation = glGetUniformLocation(lHandle, asName);
+      ASSERT_GE(lLocation, 0) << apProgram->GetName() << " " << asName;
+      glGetUniformfv(lHandle, lLocation, vValues.data());
+      for (size_t i = 0; i < avExpected.size(); ++i)
+        EXPECT_NEAR(vValues[i], avExpected[i], 1e-4f * std::max(1.0f, std::fabs(avExpected[i])))
+            << apProgram->GetName() << " " << asName << "[" << i << "]";
+    };
+    const float n = 0.1f, f = 100, t = std::tan(cMath::ToRad(30)), R = f * t * kWidth / kHeight, B = -f * t;
+    struct tCase {
+      float mfStart, mfEnd, mfFalloff, mfFullBlur;
+    };
+    const tCase vCases[] = {{2, 6, 1, 8}, {2, 6, 0.5f, 10}, {1, 3, 0, 3 + 2 * 0.5f / 1e-15f}};
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.mfFalloff);
+      world.SetDepthOfFieldFocusStart(c.mfStart);
+      world.SetDepthOfFieldFocusEnd(c.mfEnd);
+      world.SetDepthOfFieldFalloff(c.mfFalloff);
+      // The blur takes the frame's values again, whatever a render in between left behind.
+      cFarPlaneSpoiler spoiler(&renderer);
+      tRendererCallbackList callbacks{&spoiler};
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, &callbacks);
+      gpDevice->mpDevice->FlushRendering();
+      expectValues(renderer.mpDOFFocusProgram, "avFocusStartEnd",
+                   {n + 0.5f * c.mfStart, n + c.mfStart, c.mfEnd, c.mfFullBlur});
+      expectValues(renderer.mpDOFFocusProgram, "afFarPlane", {f});
+      expectValues(renderer.mpDOFBlurProgram, "avOffsetMul", {0, -1.0f / kHeight});
+    }
+    expectValues(renderer.mpLocalReflectionProgram, "avUVToView0", {2 * R / kWidth, -2 * B / kHeight, 0});
+    expectValues(renderer.mpLocalReflectionProgram, "avUVToView1", {-R, B, -f});
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The local reflection runs, logged as its pass, in a normal frame while it is loaded; never in a
+// reflection frame, nor once it is switched off again.
+TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoaded) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    target.mvSize = cVector2l(kWidth, kHeight);
+    const std::string sLine = "----------\n -- Start Rendering LocalReflection:\n----------\n";
+    struct tCase {
+      const char* msName;
+      bool mbLoaded, mbReflection;
+      int mlRuns;
+    };
+    const tCase vCases[] = {{"normal frame", true, false, 1},
+                            {"reflection frame", true, true, 0},
+                            {"switched off", false, false, 0}};
+    for (const tCase& c : vCases) {
+      cRendererDeferred::mbLocalReflectionLoaded = c.mbLoaded;
+      cRenderSettings settings;
+      settings.mbUseOcclusionCulling = false;
+      settings.mbIsReflection = c.mbReflection;
+      settings.mbLog = true;
+      test::cLogCapture log;
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      EXPECT_EQ(log.Count(sLine), c.mlRuns) << c.msName;
+    }
+    cRendererDeferred::mbLocalReflectionLoaded = true;
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
+// The local reflection's own resources, made only while it is loaded: the noise texture from its
+// file, the copy of the lit image (power-of-two size, half floats, mipmapped, clamped and
+// bilinear) as colour 0 of its named frame buffer; all gone again with the renderer's data.
+TEST_F(ScreenEffectsDrawTest, TheLocalReflectionResourcesAreMadeAsNamed) {
+  cRendererDeferred::mbLocalReflectionLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    ASSERT_NE(renderer.mpLocalReflectionNoiseTexture, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionNoiseTexture->GetName(), "normal_noise.dds");
+    iTexture* pCopy = renderer.mpLocalReflectionCopyTexture;
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetName(), "Local Reflection Accumulation Copy");
+    EXPECT_EQ(pCopy->GetType(), eTextureType_2D);
+    EXPECT_EQ(pCopy->GetPixelFormat(), ePixelFormat_RGBA16);
+    EXPECT_TRUE(pCopy->GetUseMipMaps());
+    EXPECT_EQ(pCopy->GetWrapS(), eTextureWrap_ClampToEdge);
+    EXPECT_EQ(pCopy->GetWrapT(), eTextureWrap_ClampToEdge);
+    EXPECT_EQ(pCopy->GetFilter(), eTextureFilter_Bilinear);
+    iFrameBuffer* pCopyBuffer = renderer.mpLocalReflectionCopyFrameBuffer;
+    ASSERT_NE(pCopyBuffer, nullptr);
+    EXPECT_EQ(pCopyBuffer->GetName(), "LocalReflection Accumulation Copy Buffer");
+    EXPECT_EQ(static_cast<iTexture*>(pCopyBuffer->GetColorAttachment(0)), pCopy);
+    renderer.DestroyData();
+    EXPECT_EQ(renderer.mpLocalReflectionCopyTexture, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionCopyFrameBuffer, nullptr);
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
 }
 
 // The depth of field's two buffers of the render size are the shared temporary ones: the first is

@@ -72,6 +72,7 @@ class cGuiCacheRenderer : public cRendererDeferred {
       if (pEntity->GetImageRefreshed()) RenderSpatialGuiTexture(pEntity, true);
   }
   using cRendererDeferred::mpSpatialGuiCacheFrameBuffer;
+  using cRendererDeferred::mpSpatialGuiFrameBuffer;
   std::vector<cGuiSetEntity*> mvEntities;
 };
 
@@ -123,6 +124,10 @@ class SpatialGuiDrawTest : public ::testing::Test {
 
 TEST_F(SpatialGuiDrawTest, EachGuiFillsItsCellAndKeepsItUntilTheCellIsTaken) {
   ASSERT_NE(mpRenderer->mpSpatialGuiCacheFrameBuffer, nullptr);
+  // Both off-screen GUI targets are written without sRGB conversion.
+  EXPECT_TRUE(mpRenderer->mpSpatialGuiCacheFrameBuffer->GetFrameBufferValue());
+  ASSERT_NE(mpRenderer->mpSpatialGuiFrameBuffer, nullptr);
+  EXPECT_TRUE(mpRenderer->mpSpatialGuiFrameBuffer->GetFrameBufferValue());
   ASSERT_EQ(cRendererDeferred::mlSpatialGuiCellSize, 128);
   // A 1024 x 512 GUI set in red: its cell 0 region is (0, 0) to (128, 128), cleared to red.
   test::cTestGuiSource red(cVector2f(1024, 512), cColor(1, 0, 0, 1), "Red");
