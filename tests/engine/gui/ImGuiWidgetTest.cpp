@@ -938,6 +938,46 @@ TEST_F(ImGuiWidgetTest, ClippedButtonTextSnapsBackWhenTheFocusGoes) {
   }
 }
 
+// A scrolling text is clipped to the button less its paddings, full height, and runs from the
+// left padding whatever the data's alignment; the held Confirm action gives a focused button its
+// triggered look as the mouse button does.
+TEST_F(ImGuiWidgetTest, ScrollingButtonTextIsClippedToThePaddedAreaAndLeftAligned) {
+  mpImGui->SetShowMouse(false);
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfClipAreaPaddingLeft = 2;
+  data.mfClipAreaPaddingRight = 6;
+  data.mfScrollSpeed = 8;
+  data.mfScrollStartDelay = 0;
+  data.mbUseTriggeredColor = true;
+  data.mColorBase = cColor(0, 0, 1, 1);
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  for (eFontAlign align : {eFontAlign_Center, eFontAlign_Right}) {
+    data.mFontAlign = align;
+    mpImGui->ClearStates();
+    mpImGui->SetFocus("s");
+    Action(eImGuiAction_Confirm, true, false);
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(10, 20, 3), cVector2f(40, 24));
+    // "abcdef" is 48 wide in 40 - 8 = 32; at t = 0 it has not moved yet.
+    ASSERT_EQ(mpImGui->GetClipAreas().size(), 1u) << align;
+    const cImGuiClipArea& area = mpImGui->GetClipAreas()[0];
+    EXPECT_FLOAT_EQ(area.mvPos.x, 12) << align;
+    EXPECT_FLOAT_EQ(area.mvPos.y, 20) << align;
+    EXPECT_FLOAT_EQ(area.mvPos.z, 3) << align;
+    ExpectVec(area.mvSize, 32, 24, "clip area");
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << align;
+    EXPECT_EQ(mpImGui->GetFontObjects()[0].mAlign, eFontAlign_Left) << align;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 12) << align;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 24) << align;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, 1) << align;
+    mpImGui->End();
+    Action(eImGuiAction_Confirm, false, false);
+  }
+}
+
 // A focused button's looks: the base colour is the first rule that matches, overlays come at
 // z + 0.15 (triggered) and z + 0.1 (focus) in the multiplier's alpha times their colour, the
 // modifier gfx is centred as an icon at z + 0.05, and a button with a frame draws the frame.
