@@ -247,6 +247,40 @@ TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {
   EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), &anim);
 }
 
+// A material animates its textures only where a slot has both an animation and a texture of
+// several frames: an animation over a still picture, or frames no animation runs, leave it still
+// and its units as the type gave them.
+TEST(Material, OnlyASlotWithAnAnimationAndSeveralFramesAnimates) {
+  struct tCase {
+    const char* mpWhat;
+    int mlFrames;
+    bool mbAnimation;
+    bool mbAnimated;
+  };
+  const tCase vCases[] = {{"an animation over a still picture", 1, true, false},
+                          {"frames without an animation", 4, false, false},
+                          {"an animation over frames", 4, true, true}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    cCountingMaterialType type(false);
+    cTestTexture tex(c.mlFrames), other(4);
+    type.mUnits[{eMaterialRenderMode_Diffuse, 0}] = &tex;
+    std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+    pMat->SetAutoDestroyTextures(false);
+    pMat->SetTexture(eMaterialTexture_Diffuse, &tex);
+    // Another slot's animation makes the animation array without animating the diffuse slot.
+    pMat->SetTextureAnimMode(eMaterialTexture_NMap, eTextureAnimMode_Loop);
+    if (c.mbAnimation) {
+      pMat->SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Loop);
+      pMat->SetTextureAnimFrameTime(eMaterialTexture_Diffuse, 0.5f);
+    }
+    pMat->Compile();
+    EXPECT_EQ(pMat->HasAnimatedTextures(), c.mbAnimated);
+    pMat->UpdateTextureAnimations(1.1f);  // frame 2 of an animation
+    EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), c.mbAnimated ? tex.GetFrameTexture(2) : &tex);
+  }
+}
+
 // Sets the per-mode flags for the diffuse mode only, as the types do when they compile.
 class cFlaggingMaterialType : public cCountingMaterialType {
  public:
