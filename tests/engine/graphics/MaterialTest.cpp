@@ -29,7 +29,10 @@ class cCountingMaterialType : public iMaterialType {
     mvPrograms.push_back(std::make_unique<test::cFakeProgram>("p", &mlLivePrograms));
     return mvPrograms.back().get();
   }
-  void DestroyProgram(cMaterial*, eMaterialRenderMode, iGpuProgram*) override { ++mlDestroyCalls; }
+  void DestroyProgram(cMaterial* apMaterial, eMaterialRenderMode aMode, iGpuProgram* apProgram) override {
+    ++mlDestroyCalls;
+    mvDestroyed.push_back({apMaterial, aMode, apProgram});
+  }
   iTexture* GetTextureForUnit(cMaterial*, eMaterialRenderMode aMode, int alUnit) override {
     auto it = mUnits.find({aMode, alUnit});
     return it == mUnits.end() ? nullptr : it->second;
@@ -41,6 +44,12 @@ class cCountingMaterialType : public iMaterialType {
   int mlDestroyCalls = 0;
   int mlLivePrograms = 0;
   std::vector<std::unique_ptr<test::cFakeProgram>> mvPrograms;
+  struct tDestroyed {
+    cMaterial* mpMaterial;
+    eMaterialRenderMode mMode;
+    iGpuProgram* mpProgram;
+  };
+  std::vector<tDestroyed> mvDestroyed;
 };
 
 cMaterial* NewMaterial(iMaterialType* apType) { return new cMaterial("m", u"", nullptr, nullptr, apType); }
@@ -90,6 +99,16 @@ TEST(Material, ProgramsAreGeneratedOncePerModeAndOnePerStep) {
   pMat->Compile();
   EXPECT_EQ(fresh.mlProgramCalls, 10);
   EXPECT_EQ(fresh.mlDestroyCalls, 2);
+  // What goes back is each mode's old program, with its material and mode; the new ones stay.
+  ASSERT_EQ(fresh.mvPrograms.size(), 4u);
+  ASSERT_EQ(fresh.mvDestroyed.size(), 2u);
+  const eMaterialRenderMode vModes[] = {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(fresh.mvDestroyed[i].mpMaterial, pMat.get()) << i;
+    EXPECT_EQ(fresh.mvDestroyed[i].mMode, vModes[i]) << i;
+    EXPECT_EQ(fresh.mvDestroyed[i].mpProgram, fresh.mvPrograms[i].get()) << i;
+    EXPECT_EQ(pMat->GetProgram(vModes[i]), fresh.mvPrograms[i + 2].get()) << i;
+  }
 }
 
 TEST(Material, UnitRangesMarkWhereTexturePresenceChanges) {
