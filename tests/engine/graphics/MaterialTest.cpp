@@ -29,7 +29,10 @@ class cCountingMaterialType : public iMaterialType {
     mvPrograms.push_back(std::make_unique<test::cFakeProgram>("p", &mlLivePrograms));
     return mvPrograms.back().get();
   }
-  void DestroyProgram(cMaterial*, eMaterialRenderMode, iGpuProgram*) override { ++mlDestroyCalls; }
+  void DestroyProgram(cMaterial* apMaterial, eMaterialRenderMode aMode, iGpuProgram* apProgram) override {
+    ++mlDestroyCalls;
+    mvDestroyed.push_back({apMaterial, aMode, apProgram});
+  }
   iTexture* GetTextureForUnit(cMaterial*, eMaterialRenderMode aMode, int alUnit) override {
     auto it = mUnits.find({aMode, alUnit});
     return it == mUnits.end() ? nullptr : it->second;
@@ -41,6 +44,12 @@ class cCountingMaterialType : public iMaterialType {
   int mlDestroyCalls = 0;
   int mlLivePrograms = 0;
   std::vector<std::unique_ptr<test::cFakeProgram>> mvPrograms;
+  struct tDestroyed {
+    cMaterial* mpMaterial;
+    eMaterialRenderMode mMode;
+    iGpuProgram* mpProgram;
+  };
+  std::vector<tDestroyed> mvDestroyed;
 };
 
 cMaterial* NewMaterial(iMaterialType* apType) { return new cMaterial("m", u"", nullptr, nullptr, apType); }
@@ -90,6 +99,16 @@ TEST(Material, ProgramsAreGeneratedOncePerModeAndOnePerStep) {
   pMat->Compile();
   EXPECT_EQ(fresh.mlProgramCalls, 10);
   EXPECT_EQ(fresh.mlDestroyCalls, 2);
+  // What goes back is each mode's old program, with its material and mode; the new ones stay.
+  ASSERT_EQ(fresh.mvPrograms.size(), 4u);
+  ASSERT_EQ(fresh.mvDestroyed.size(), 2u);
+  const eMaterialRenderMode vModes[] = {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(fresh.mvDestroyed[i].mpMaterial, pMat.get()) << i;
+    EXPECT_EQ(fresh.mvDestroyed[i].mMode, vModes[i]) << i;
+    EXPECT_EQ(fresh.mvDestroyed[i].mpProgram, fresh.mvPrograms[i].get()) << i;
+    EXPECT_EQ(pMat->GetProgram(vModes[i]), fresh.mvPrograms[i + 2].get()) << i;
+  }
 }
 
 TEST(Material, UnitRangesMarkWhereTexturePresenceChanges) {
@@ -245,6 +264,40 @@ TEST(Material, AnimatedTextureUnitsShowTheFrameOfTheTime) {
   EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 1), &still);
   pMat->UpdateTextureAnimations(2.0f);  // frame 4 wraps to 0
   EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), &anim);
+}
+
+// A material animates its textures only where a slot has both an animation and a texture of
+// several frames: an animation over a still picture, or frames no animation runs, leave it still
+// and its units as the type gave them.
+TEST(Material, OnlyASlotWithAnAnimationAndSeveralFramesAnimates) {
+  struct tCase {
+    const char* mpWhat;
+    int mlFrames;
+    bool mbAnimation;
+    bool mbAnimated;
+  };
+  const tCase vCases[] = {{"an animation over a still picture", 1, true, false},
+                          {"frames without an animation", 4, false, false},
+                          {"an animation over frames", 4, true, true}};
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mpWhat);
+    cCountingMaterialType type(false);
+    cTestTexture tex(c.mlFrames), other(4);
+    type.mUnits[{eMaterialRenderMode_Diffuse, 0}] = &tex;
+    std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+    pMat->SetAutoDestroyTextures(false);
+    pMat->SetTexture(eMaterialTexture_Diffuse, &tex);
+    // Another slot's animation makes the animation array without animating the diffuse slot.
+    pMat->SetTextureAnimMode(eMaterialTexture_NMap, eTextureAnimMode_Loop);
+    if (c.mbAnimation) {
+      pMat->SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Loop);
+      pMat->SetTextureAnimFrameTime(eMaterialTexture_Diffuse, 0.5f);
+    }
+    pMat->Compile();
+    EXPECT_EQ(pMat->HasAnimatedTextures(), c.mbAnimated);
+    pMat->UpdateTextureAnimations(1.1f);  // frame 2 of an animation
+    EXPECT_EQ(pMat->GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), c.mbAnimated ? tex.GetFrameTexture(2) : &tex);
+  }
 }
 
 // Sets the per-mode flags for the diffuse mode only, as the types do when they compile.

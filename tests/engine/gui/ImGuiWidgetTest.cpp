@@ -938,6 +938,46 @@ TEST_F(ImGuiWidgetTest, ClippedButtonTextSnapsBackWhenTheFocusGoes) {
   }
 }
 
+// A scrolling text is clipped to the button less its paddings, full height, and runs from the
+// left padding whatever the data's alignment; the held Confirm action gives a focused button its
+// triggered look as the mouse button does.
+TEST_F(ImGuiWidgetTest, ScrollingButtonTextIsClippedToThePaddedAreaAndLeftAligned) {
+  mpImGui->SetShowMouse(false);
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  data.mbClipText = true;
+  data.mfClipAreaPaddingLeft = 2;
+  data.mfClipAreaPaddingRight = 6;
+  data.mfScrollSpeed = 8;
+  data.mfScrollStartDelay = 0;
+  data.mbUseTriggeredColor = true;
+  data.mColorBase = cColor(0, 0, 1, 1);
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  for (eFontAlign align : {eFontAlign_Center, eFontAlign_Right}) {
+    data.mFontAlign = align;
+    mpImGui->ClearStates();
+    mpImGui->SetFocus("s");
+    Action(eImGuiAction_Confirm, true, false);
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("s", u"abcdef", data, cVector3f(10, 20, 3), cVector2f(40, 24));
+    // "abcdef" is 48 wide in 40 - 8 = 32; at t = 0 it has not moved yet.
+    ASSERT_EQ(mpImGui->GetClipAreas().size(), 1u) << align;
+    const cImGuiClipArea& area = mpImGui->GetClipAreas()[0];
+    EXPECT_FLOAT_EQ(area.mvPos.x, 12) << align;
+    EXPECT_FLOAT_EQ(area.mvPos.y, 20) << align;
+    EXPECT_FLOAT_EQ(area.mvPos.z, 3) << align;
+    ExpectVec(area.mvSize, 32, 24, "clip area");
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << align;
+    EXPECT_EQ(mpImGui->GetFontObjects()[0].mAlign, eFontAlign_Left) << align;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 12) << align;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 24) << align;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, 1) << align;
+    mpImGui->End();
+    Action(eImGuiAction_Confirm, false, false);
+  }
+}
+
 // A focused button's looks: the base colour is the first rule that matches, overlays come at
 // z + 0.15 (triggered) and z + 0.1 (focus) in the multiplier's alpha times their colour, the
 // modifier gfx is centred as an icon at z + 0.05, and a button with a frame draws the frame.
@@ -2056,6 +2096,123 @@ TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
         << i;
     mpImGui->End();
   }
+}
+
+// A knob being dragged holds the mouse's focus: the mouse can leave the slider, across and past
+// its end, and the knob goes on following it (snapped, unclamped on that frame) while the frame
+// reports an update. A click elsewhere on a slider not being dragged updates nothing.
+TEST_F(ImGuiWidgetTest, DraggedSliderKeepsTheMouseWhenTheMouseLeavesIt) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  struct tFrame {
+    float mfMouseX, mfMouseY;
+    bool mbDown, mbTriggered;
+    float mfExpected;
+    bool mbUpdated, mbLocked;
+  };
+  // A 100 x 10 slider at (0, 0) from 0 to 90 in steps of 1, track T = 90 from x 5: a mouse at x
+  // is the value x - 5. Pressed at 50; held at (70, 60), below the slider; held at (300, 60),
+  // past its end (90 snapped); released there: the value stays, the lock holds through the
+  // frame after the last drag and is gone on the next.
+  const tFrame vFrames[] = {{50, 5, true, true, 45, true, true},
+                            {70, 60, true, false, 65, true, true},
+                            {300, 60, true, false, 90, true, true},
+                            {300, 60, false, false, 90, false, true},
+                            {300, 60, false, false, 90, false, false}};
+  for (const tFrame& f : vFrames) {
+    MouseAt(f.mfMouseX, f.mfMouseY);
+    Action(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 0, 0, 90, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    f.mfExpected)
+        << f.mfMouseX << ", " << f.mfMouseY;
+    EXPECT_EQ(mpImGui->PrevUpdated(), f.mbUpdated) << f.mfMouseX << ", " << f.mfMouseY;
+    EXPECT_EQ(mpImGui->MouseFocusIsLocked(), f.mbLocked) << f.mfMouseX << ", " << f.mfMouseY;
+    mpImGui->End();
+  }
+}
+
+// The step actions a slider listens to are used up by it while it is in focus (so no later widget
+// of the frame takes them): Left and Right for a horizontal slider, Up, Down and both scroll
+// actions for a vertical one; the other orientation's actions are left to others.
+TEST_F(ImGuiWidgetTest, FocusedSliderUsesUpItsStepActions) {
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    bool mbHorizontal;
+    std::vector<eImGuiAction> mvUsed, mvLeft;
+  };
+  const tCase vCases[] = {
+      {true, {eImGuiAction_Left, eImGuiAction_Right}, {eImGuiAction_Up, eImGuiAction_Down, eImGuiAction_ScrollUp}},
+      {false,
+       {eImGuiAction_Up, eImGuiAction_Down, eImGuiAction_ScrollUp, eImGuiAction_ScrollDown},
+       {eImGuiAction_Left, eImGuiAction_Right}},
+  };
+  for (const tCase& c : vCases) {
+    for (int i = 0; i < eImGuiAction_LastEnum; ++i) Action(static_cast<eImGuiAction>(i), false, true);
+    mpImGui->SetFocus("s");
+    mpImGui->Begin(kStep);
+    if (c.mbHorizontal) {
+      mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, cVector3f(0, 0, 0), cVector2f(100, 10));
+    } else {
+      mpImGui->DoSliderVertical("s", 50, 0, 100, 1, cVector3f(0, 0, 0), cVector2f(10, 100));
+    }
+    for (eImGuiAction used : c.mvUsed) EXPECT_FALSE(mpImGui->ActionTriggered(used, true)) << c.mbHorizontal << used;
+    for (eImGuiAction left : c.mvLeft) EXPECT_TRUE(mpImGui->ActionTriggered(left, true)) << c.mbHorizontal << left;
+    mpImGui->End();
+    mpImGui->ClearStates();
+  }
+}
+
+// The step actions follow the track's direction: with its minimum above its maximum a horizontal
+// slider's values fall to the right, so Right takes a step off and Left adds one; a held Left
+// repeats on the timer the increase shares.
+TEST_F(ImGuiWidgetTest, SliderStepActionsFollowAReversedTrack) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("r");
+  cImGuiSliderData data;
+  data.mfRepeatDelay = 0.5f;
+  data.mvButtonSize = cVector2f(10, -1);
+  struct tFrame {
+    eImGuiAction mAction;
+    bool mbDown, mbTriggered;
+    float mfExpected;
+  };
+  // From 20 at the left to 10 at the right, starting at 15: Right -1, Left +1, then Left held
+  // (triggered once, then +1 each time the 0.5 s timer fires at 0.25 s frames), up to 20.
+  const tFrame vFrames[] = {{eImGuiAction_Right, false, true, 14}, {eImGuiAction_Left, false, true, 15},
+                            {eImGuiAction_Left, true, true, 16},   {eImGuiAction_Left, true, false, 16},
+                            {eImGuiAction_Left, true, false, 17},  {eImGuiAction_Left, true, false, 17},
+                            {eImGuiAction_Left, true, false, 18}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    Action(vFrames[i].mAction, vFrames[i].mbDown, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("r", 15, 20, 10, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    vFrames[i].mfExpected)
+        << "frame " << i;
+    mpImGui->End();
+    Action(vFrames[i].mAction, false, false);
+  }
+  // The knob of 18 on that track: (18 - 20) / (10 - 20) x 90 = 18 from the left.
+  mpImGui->Begin(kStep);
+  mpImGui->DoSliderHorizontal("r", 15, 20, 10, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 18);
+  mpImGui->End();
+}
+
+// Without a knob picture the knob has no length: nothing is drawn for it, the whole slider is the
+// track, and a press puts the value right under the mouse.
+TEST_F(ImGuiWidgetTest, SliderWithoutAKnobDrawsNoneAndTakesTheWholeTrack) {
+  cImGuiSliderData data;
+  data.mbUseButtonGfx = false;
+  data.mvButtonSize = cVector2f(10, 10);
+  MouseAt(30, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  // (30 - 0 - 0) / 100 x 100.
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("n", 0, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 30);
+  ASSERT_EQ(GfxNum(), 2u);  // the background and the focus picture, no knob
+  for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) EXPECT_LT(o.mvPos.z, 1.0f);
+  mpImGui->End();
 }
 
 //////////////////////////////////////////////////////////////////////////

@@ -567,6 +567,44 @@ TEST_F(ImGuiWidgetWindowTest, LabelsCentreTheirTextAndScrollInsideThemselves) {
   }
 }
 
+// A focused button's text wider than its padded area, on screen: it starts at the left padding
+// (its right alignment set aside), is cut at the paddings on both sides as it scrolls left, and
+// is back at its start on the frame the focus goes.
+TEST_F(ImGuiWidgetWindowTest, AButtonsScrollingTextIsCutToItsPaddedArea) {
+  cImGuiButtonData data;
+  data.mFont = WriteBlockFont("button_font");
+  data.mbUseBackgroundGfx = false;
+  data.mColorText = cColor(0, 1, 0, 1);
+  data.mFontAlign = eFontAlign_Right;
+  data.mbClipText = true;
+  data.mfClipAreaPaddingLeft = 4;
+  data.mfClipAreaPaddingRight = 6;
+  data.mfScrollSpeed = 600;
+  data.mfScrollStartDelay = 0;
+  data.mfScrollResetDelay = 10;
+  mpImGui->SetShowMouse(false);
+  // "aa" is 32 wide in a 30 x 16 button at (100, 100): the area is x 104 to 123 (30 - 4 - 6 = 20).
+  // First frame t = 0: the text from 104 (its cells 104-119, 120-135). Second frame t = 1/60: the
+  // offset 10 puts it at 94, cells 94-109 and 110-125, which the area cuts at 104 and 124. Focus
+  // gone: at 104 again.
+  const std::vector<tProbe> vAtStart = {{104, 101, kGreen}, {123, 114, kGreen}, {103, 108, kBlue},
+                                        {124, 108, kBlue},  {112, 99, kBlue},  {112, 116, kBlue}};
+  const std::vector<tProbe> vScrolled = {{104, 108, kGreen}, {123, 108, kGreen}, {103, 108, kBlue},
+                                         {98, 108, kBlue},   {124, 108, kBlue}};
+  const struct {
+    bool mbFocused;
+    const std::vector<tProbe>* mpProbes;
+  } vFrames[] = {{true, &vAtStart}, {true, &vScrolled}, {false, &vAtStart}};
+  for (const auto& f : vFrames) {
+    mpImGui->SetFocus(f.mbFocused ? "scroll" : "");
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->DoButton("scroll", u"aa", data, cVector3f(100, 100, 1), cVector2f(30, 16));
+    mpImGui->End();
+    Present();
+    ExpectProbes(*f.mpProbes, f.mpProbes == &vAtStart ? "at its start" : "scrolled");
+  }
+}
+
 // A check box clicked through the context's mouse: its box at the box picture's size (none
 // given) against the right edge and centred in height, the check mark at its own size over it
 // from the click on, and the state kept once the button is up again.

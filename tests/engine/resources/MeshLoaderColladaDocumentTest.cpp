@@ -1635,5 +1635,40 @@ TEST_F(ColladaDocumentTest, ImagesEffectsAndMaterialsKeepTheirNamesAndTheOlderLi
   EXPECT_FLOAT_EQ(Node("big")->m_mtxTransform.m[0][0], 2);
 }
 
+// Where names repeat the first one counts: a parameter's sid names the value of its first
+// newparam, and the look-up of a material's texture file takes the first material, effect and
+// image of the id. A light's colour of four numbers takes the first three and stays opaque.
+TEST_F(ColladaDocumentTest, RepeatedNamesResolveToTheFirstAndALightColourStaysOpaque) {
+  const std::string sLibs =
+      "<library_images><image id=\"img\"><init_from>first/a.png</init_from></image>"
+      "<image id=\"img\"><init_from>second/b.png</init_from></image>"
+      "<image id=\"other\"><init_from>other.png</init_from></image></library_images>"
+      "<library_effects><effect id=\"fx\"><profile_COMMON>"
+      "<newparam sid=\"s\"><sampler2D><source>img</source></sampler2D></newparam>"
+      "<newparam sid=\"s\"><sampler2D><source>other</source></sampler2D></newparam>"
+      "<technique><phong><diffuse><texture texture=\"s\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"fx\"><profile_COMMON><technique><phong><diffuse><texture texture=\"other\"/></diffuse>"
+      "</phong></technique></profile_COMMON></effect></library_effects>"
+      "<library_materials><material id=\"m\"><instance_effect url=\"#fx\"/></material>"
+      "<material id=\"m\"><instance_effect url=\"#nowhere\"/></material></library_materials>"
+      "<library_lights><light id=\"sun\"><technique_common><directional><color>1 0.5 0.25 0.5</color>"
+      "</directional></technique_common></light><light id=\"bulb\"><technique_common><point/>"
+      "</technique_common></light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  ASSERT_EQ(mSet->mvTextures.size(), 2u);
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "img");
+  log.Clear();
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("m", mSet->mvMaterials, mSet->mvTextures, mSet->mvImages), "a.png");
+  EXPECT_TRUE(log.Lines().empty());
+
+  ASSERT_EQ(mSet->mvLights.size(), 2u);
+  EXPECT_EQ(mSet->mvLights[0].msType, "directional");
+  EXPECT_EQ(mSet->mvLights[0].mDiffuseColor, cColor(1, 0.5f, 0.25f, 1));
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 0);
+  EXPECT_EQ(mSet->mvLights[1].msType, "point");
+  EXPECT_EQ(mSet->mvLights[1].mDiffuseColor, cColor(1, 1, 1, 1));
+}
+
 }  // namespace
 }  // namespace vyke
