@@ -7,6 +7,8 @@
 #include "engine/scene/AINodeContainer.h"
 #include "engine/script/Event.h"
 #include "engine/script/EventDatabase.h"
+#include "engine/script/FactStateContainer.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
 
 namespace vyke {
@@ -227,6 +229,46 @@ TEST_F(AiAndEventsScriptApiTest, ActionsPerformedByAScriptChangeTheQueryMemory) 
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Performed()"), "raise 0 2 counted true");
+}
+
+// The engine reaches the scriptable part of an object a script holds (a handle saved with a
+// script object) through the class's getter: the event classes and the iterator give themselves;
+// nodes and containers are none, so they give nothing.
+TEST_F(AiAndEventsScriptApiTest, EveryScriptableClassGivesItselfAsItsBase) {
+  cEvent* pEvent = gpDatabase->AddEvent("greet", "guard", "talk", "hall");
+  cEventOwner* pOwner = gpDatabase->GetOwner("guard", false);
+  cEventTrigger* pTrigger = gpDatabase->GetTrigger("talk", false);
+  cEventScene* pScene = gpDatabase->GetScene("hall", false);
+  cFactStateContainer* pMemory = gpDatabase->CreateFactStateContainer();
+  cAINodeIterator iterator;
+  ASSERT_NE(pEvent, nullptr);
+  ASSERT_NE(pOwner, nullptr);
+  ASSERT_NE(pTrigger, nullptr);
+  ASSERT_NE(pScene, nullptr);
+  ASSERT_NE(pMemory, nullptr);
+  struct cObject {
+    const char* msClass;
+    void* mpAsRegistered;
+    iScriptableBaseClass* mpBase;
+  };
+  const cObject vObjects[] = {
+      {"cEvent", pEvent, pEvent},
+      {"cEventTrigger", pTrigger, pTrigger},
+      {"cEventScene", pScene, pScene},
+      {"cEventOwner", pOwner, pOwner},
+      {"cFactStateContainer", pMemory, pMemory},
+      {"cEventDatabase", gpDatabase, gpDatabase},
+      {"cAINodeIterator", &iterator, &iterator},
+      {"cAINode", mContainer.GetNode(0), nullptr},
+      {"cAINodeContainer", &mContainer, nullptr},
+  };
+  for (const cObject& o : vObjects) {
+    cScriptClassInfo* pInfo = FindScriptClassInfo(o.msClass);
+    ASSERT_NE(pInfo, nullptr) << o.msClass;
+    ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr) << o.msClass;
+    EXPECT_EQ(pInfo->mpBaseObjectGetter(o.mpAsRegistered), o.mpBase) << o.msClass;
+    if (o.mpBase != nullptr) EXPECT_EQ(o.mpBase->GetScriptableClassName(), o.msClass);
+  }
 }
 
 }  // namespace
