@@ -100,9 +100,11 @@ TEST_F(AiAndEventsScriptApiTest, IteratorsFromFactoryContainerAndAssignment) {
       tString first = a.Next().GetName();
       cAINodeIterator b;
       int lBefore = IteratorRefs(b);
+      // The container's iterator, like the factory's, holds the one reference of its variable.
+      bool bSameCount = IteratorRefs(a) == lBefore;
       b = a;
       int lAfter = IteratorRefs(b);
-      return first + " " + (lBefore == lAfter) + " " + Walk(b) + " " + Walk(a);
+      return first + " " + (lBefore == lAfter) + " " + bSameCount + " " + Walk(b) + " " + Walk(a);
     }
   )");
   ASSERT_NE(pModule, nullptr);
@@ -111,6 +113,7 @@ TEST_F(AiAndEventsScriptApiTest, IteratorsFromFactoryContainerAndAssignment) {
   // What the engine's own iterator gives for the same circle.
   tString sExpected;
   cAINodeIterator* pIterator = mContainer.GetNodeIterator(cVector3f(0, 0, 0), 1.5f);
+  EXPECT_EQ(pIterator->GetRefCount(), 1);
   while (pIterator->HasNext()) sExpected += pIterator->Next()->GetName();
   pIterator->Release();
   ASSERT_GE(sExpected.size(), 3u);
@@ -119,7 +122,7 @@ TEST_F(AiAndEventsScriptApiTest, IteratorsFromFactoryContainerAndAssignment) {
 
   const tString sRest = sExpected.substr(1);
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Copied()"),
-            sExpected.substr(0, 1) + " true " + sRest + " " + sRest);
+            sExpected.substr(0, 1) + " true true " + sRest + " " + sRest);
 }
 
 // The event classes' members from a script, the database's name tables, events and memories: the
@@ -267,7 +270,9 @@ TEST_F(AiAndEventsScriptApiTest, EveryScriptableClassGivesItselfAsItsBase) {
     ASSERT_NE(pInfo, nullptr) << o.msClass;
     ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr) << o.msClass;
     EXPECT_EQ(pInfo->mpBaseObjectGetter(o.mpAsRegistered), o.mpBase) << o.msClass;
-    if (o.mpBase != nullptr) EXPECT_EQ(o.mpBase->GetScriptableClassName(), o.msClass);
+    if (o.mpBase != nullptr) {
+      EXPECT_EQ(o.mpBase->GetScriptableClassName(), o.msClass);
+    }
   }
 }
 
