@@ -5,6 +5,7 @@
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/GpuShader.h"
+#include "engine/graphics/GpuShaderParser.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/PostEffect.h"
@@ -86,6 +87,9 @@ TEST_F(GraphicsInitTest, WithTheGraphicsFlag_CreatesRenderersMaterialTypesAndPos
   EXPECT_EQ(vLines, vExpected);
   EXPECT_TRUE(pGraphics->IsLowLevelInitialized());
   EXPECT_EQ(gRendererColorSpaceMode, 1);
+  // The shader parser got the back end's variables as the graphics started, before any shader.
+  ASSERT_NE(mResources.GetGpuShaderManager()->GetParser(), nullptr);
+  EXPECT_TRUE(mResources.GetGpuShaderManager()->GetParser()->GetEnvironmentVars()->Exists("Lang_Fake"));
 
   EXPECT_EQ(pGraphics->GetRendererNum(), 3);
   EXPECT_EQ(pGraphics->GetRenderer(eRenderer_Main)->GetName(), "Deferred");
@@ -131,6 +135,7 @@ TEST_F(GraphicsInitTest, WithoutTheGraphicsFlag_StillLoadsTheShaderCacheButMakes
   EXPECT_EQ(graphics.GetMaterialType("soliddiffuse"), nullptr);
   EXPECT_TRUE(graphics.GetPostEffectTypes().empty());
   EXPECT_EQ(capture.Count(" Adding engine materials\n"), 0);
+  EXPECT_FALSE(mResources.GetGpuShaderManager()->GetParser()->GetEnvironmentVars()->Exists("Lang_Fake"));
 }
 
 TEST_F(GraphicsInitTest, InitAddsTheCoreFoldersAndObjectsTheDeviceCannotMakeAreReportedAndNotKept) {
