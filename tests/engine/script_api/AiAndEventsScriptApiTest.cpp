@@ -10,6 +10,7 @@
 #include "engine/script/FactStateContainer.h"
 #include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -78,7 +79,12 @@ TEST_F(AiAndEventsScriptApiTest, ContainerLookupsAndIndexesOutsideTheNodes) {
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Lookups()"), "Grunts GruntNode 4 1.800000 b 12 far 100.000000");
+  test::cLogCapture log;
   EXPECT_EQ(gpEngine->Call<int>(pModule, "int Misses()"), 15);
+  // An index outside the nodes is named; a name or id that matches none is no error.
+  EXPECT_EQ(log.Count("ERROR: Node -1 does not exist in AI node container 'Grunts' (4 present)!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Node 4 does not exist in AI node container 'Grunts' (4 present)!\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR"), 2);
 }
 
 // The iterator walks the cells the circle touches; a copy goes on from the same point and the
