@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/system/LowLevelSystem.h"
+
 namespace vyke {
 
 namespace {
@@ -48,7 +50,11 @@ void cAINodeContainer::Compile() {
 }
 
 cAINode* cAINodeContainer::GetNode(int alIdx) {
-  if (alIdx < 0 || alIdx >= GetNodeNum()) return nullptr;
+  if (alIdx < 0 || alIdx >= GetNodeNum()) {
+    Error(eLogLabel_AI, "Node %d does not exist in AI node container '%s' (%d present)!\n", alIdx, msName.c_str(),
+          GetNodeNum());
+    return nullptr;
+  }
   return mvNodes[alIdx].get();
 }
 

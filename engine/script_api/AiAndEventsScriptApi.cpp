@@ -159,7 +159,7 @@ void RegisterAINodeClasses() {
   RegisterMethod("const tString& GetName()", ScriptMethod(&C::GetName));
   RegisterMethod("const cVector3f& GetCollideSize()", ScriptMethod(&C::GetCollideSize));
   RegisterMethod("int GetNodeNum() const", ScriptMethod(&C::GetNodeNum));
-  // Null outside the nodes.
+  // Null (logged) outside the nodes.
   RegisterMethod("cAINode@ GetNode(int alIdx)", ScriptMethod(&C::GetNode));
   RegisterMethod("cAINode@ GetNodeFromName(const tString &in asName)", ScriptMethod(&C::GetNodeFromName));
   RegisterMethod("cAINode@ GetNodeFromID(int alID)", ScriptMethod(&C::GetNodeFromID));

@@ -75,6 +75,9 @@ TEST(GpuShaderParserTest, Words_AreMatchedLongestFirstAtWordStarts) {
       {"cMatrixf", "T15"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
+  // The zero character is a separator like the others: it ends a keyword and starts a word.
+  EXPECT_EQ(Translate(tString("a cVector3f\0b", 13)), tString("a T4\0b", 6));
+  EXPECT_EQ(Translate(tString("\0cVector3f x", 12)), tString("\0T4 x", 5));
 }
 
 TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
@@ -157,6 +160,11 @@ TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
   // One line end of either kind is passed; a second carriage return ends the scan like a line feed.
   EXPECT_EQ(Translate("[domain quad]\r\nvoid main()", eGpuShaderType_TessControl), "MAIN3[domain=quad]");
   EXPECT_EQ(Translate("[domain quad]\r\r void main()", eGpuShaderType_TessControl), "[domain quad]\r\r MAIN3");
+  // An attribute is a name and a value: one word or three are no attribute, yet their lines are
+  // still replaced with the head.
+  EXPECT_EQ(Translate("x;\n[solo]\n[a b c]\n[domain quad]\nvoid main()", eGpuShaderType_TessEvaluation),
+            "x;\nMAIN4[domain=quad]");
+  EXPECT_EQ(Translate("[a b c]\nvoid main()", eGpuShaderType_TessControl), "MAIN3");
   // Only tessellation stages read attributes; the others leave the lines above main as they are.
   EXPECT_EQ(Translate("[domain quad]\nvoid main()", eGpuShaderType_Fragment), "[domain quad]\nMAIN1");
   EXPECT_EQ(Translate("[domain quad]\nvoid main()", eGpuShaderType_Vertex), "[domain quad]\nMAIN0");

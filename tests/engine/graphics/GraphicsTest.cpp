@@ -7,6 +7,7 @@
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
 #include "engine/graphics/GpuShader.h"
+#include "engine/graphics/GpuShaderParser.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType.h"
 #include "engine/graphics/PostEffect.h"

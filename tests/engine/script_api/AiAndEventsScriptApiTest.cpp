@@ -7,7 +7,10 @@
 #include "engine/scene/AINodeContainer.h"
 #include "engine/script/Event.h"
 #include "engine/script/EventDatabase.h"
+#include "engine/script/FactStateContainer.h"
+#include "engine/system/ScriptClassInfo.h"
 #include "tests/engine/script_api/ScriptApiTestEngine.h"
+#include "tests/support/LogCapture.h"
 
 namespace vyke {
 namespace {
@@ -76,7 +79,12 @@ TEST_F(AiAndEventsScriptApiTest, ContainerLookupsAndIndexesOutsideTheNodes) {
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Lookups()"), "Grunts GruntNode 4 1.800000 b 12 far 100.000000");
+  test::cLogCapture log;
   EXPECT_EQ(gpEngine->Call<int>(pModule, "int Misses()"), 15);
+  // An index outside the nodes is named; a name or id that matches none is no error.
+  EXPECT_EQ(log.Count("ERROR: Node -1 does not exist in AI node container 'Grunts' (4 present)!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Node 4 does not exist in AI node container 'Grunts' (4 present)!\n"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR"), 2);
 }
 
 // The iterator walks the cells the circle touches; a copy goes on from the same point and the
@@ -98,9 +106,11 @@ TEST_F(AiAndEventsScriptApiTest, IteratorsFromFactoryContainerAndAssignment) {
       tString first = a.Next().GetName();
       cAINodeIterator b;
       int lBefore = IteratorRefs(b);
+      // The container's iterator, like the factory's, holds the one reference of its variable.
+      bool bSameCount = IteratorRefs(a) == lBefore;
       b = a;
       int lAfter = IteratorRefs(b);
-      return first + " " + (lBefore == lAfter) + " " + Walk(b) + " " + Walk(a);
+      return first + " " + (lBefore == lAfter) + " " + bSameCount + " " + Walk(b) + " " + Walk(a);
     }
   )");
   ASSERT_NE(pModule, nullptr);
@@ -109,6 +119,7 @@ TEST_F(AiAndEventsScriptApiTest, IteratorsFromFactoryContainerAndAssignment) {
   // What the engine's own iterator gives for the same circle.
   tString sExpected;
   cAINodeIterator* pIterator = mContainer.GetNodeIterator(cVector3f(0, 0, 0), 1.5f);
+  EXPECT_EQ(pIterator->GetRefCount(), 1);
   while (pIterator->HasNext()) sExpected += pIterator->Next()->GetName();
   pIterator->Release();
   ASSERT_GE(sExpected.size(), 3u);
@@ -117,7 +128,7 @@ TEST_F(AiAndEventsScriptApiTest, IteratorsFromFactoryContainerAndAssignment) {
 
   const tString sRest = sExpected.substr(1);
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Copied()"),
-            sExpected.substr(0, 1) + " true " + sRest + " " + sRest);
+            sExpected.substr(0, 1) + " true true " + sRest + " " + sRest);
 }
 
 // The event classes' members from a script, the database's name tables, events and memories: the
@@ -227,6 +238,48 @@ TEST_F(AiAndEventsScriptApiTest, ActionsPerformedByAScriptChangeTheQueryMemory) 
   )");
   ASSERT_NE(pModule, nullptr);
   EXPECT_EQ(gpEngine->Call<tString>(pModule, "tString Performed()"), "raise 0 2 counted true");
+}
+
+// The engine reaches the scriptable part of an object a script holds (a handle saved with a
+// script object) through the class's getter: the event classes and the iterator give themselves;
+// nodes and containers are none, so they give nothing.
+TEST_F(AiAndEventsScriptApiTest, EveryScriptableClassGivesItselfAsItsBase) {
+  cEvent* pEvent = gpDatabase->AddEvent("greet", "guard", "talk", "hall");
+  cEventOwner* pOwner = gpDatabase->GetOwner("guard", false);
+  cEventTrigger* pTrigger = gpDatabase->GetTrigger("talk", false);
+  cEventScene* pScene = gpDatabase->GetScene("hall", false);
+  cFactStateContainer* pMemory = gpDatabase->CreateFactStateContainer();
+  cAINodeIterator iterator;
+  ASSERT_NE(pEvent, nullptr);
+  ASSERT_NE(pOwner, nullptr);
+  ASSERT_NE(pTrigger, nullptr);
+  ASSERT_NE(pScene, nullptr);
+  ASSERT_NE(pMemory, nullptr);
+  struct cObject {
+    const char* msClass;
+    void* mpAsRegistered;
+    iScriptableBaseClass* mpBase;
+  };
+  const cObject vObjects[] = {
+      {"cEvent", pEvent, pEvent},
+      {"cEventTrigger", pTrigger, pTrigger},
+      {"cEventScene", pScene, pScene},
+      {"cEventOwner", pOwner, pOwner},
+      {"cFactStateContainer", pMemory, pMemory},
+      {"cEventDatabase", gpDatabase, gpDatabase},
+      {"cAINodeIterator", &iterator, &iterator},
+      {"cAINode", mContainer.GetNode(0), nullptr},
+      {"cAINodeContainer", &mContainer, nullptr},
+  };
+  for (const cObject& o : vObjects) {
+    cScriptClassInfo* pInfo = FindScriptClassInfo(o.msClass);
+    ASSERT_NE(pInfo, nullptr) << o.msClass;
+    ASSERT_NE(pInfo->mpBaseObjectGetter, nullptr) << o.msClass;
+    EXPECT_EQ(pInfo->mpBaseObjectGetter(o.mpAsRegistered), o.mpBase) << o.msClass;
+    if (o.mpBase != nullptr) {
+      EXPECT_EQ(o.mpBase->GetScriptableClassName(), o.msClass);
+    }
+  }
 }
 
 }  // namespace

@@ -176,7 +176,12 @@ TEST_F(XmlScriptApiTest, ErrorPositionAndSaveToTheReadPath) {
   )").c_str());
   ASSERT_NE(pModule, nullptr);
   cXmlDocumentTiny doc;
+  test::cLogCapture log;
   EXPECT_EQ(Script().RunWith(pModule, "tString Errors(iXmlDocument@)", &doc), "true -1 -1 true false 3 1");
+  // Only the damaged file is logged, with its path and what the parser made of it.
+  ASSERT_FALSE(doc.GetErrorText().empty());
+  EXPECT_EQ(log.Count("Failed parsing of XML document " + sGame + "/bad.xml: " + doc.GetErrorText() + "\n"), 1);
+  EXPECT_EQ(log.CountContaining("Failed parsing"), 1);
   cXmlDocumentTiny reread;
   ASSERT_TRUE(reread.CreateFromFile(game.Path() + u"/good.xml"));
   EXPECT_EQ(reread.GetAttributeInt("A", 0), 2);

@@ -11,6 +11,8 @@
 #include "engine/backends/gl/GLSLShader.h"
 #include "engine/backends/gl/GLSLShaderParser.h"
 #include "engine/graphics/GpuBufferObject.h"
+#include "engine/resources/GpuShaderManager.h"
+#include "engine/resources/Resources.h"
 #include "tests/support/GLTestDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -75,6 +77,34 @@ TEST_F(GLSLProgramTest, EngineLanguageShader_TranslatesCompilesAndLinks) {
   mpProgram->SetShader(eGpuShaderType_Fragment, pShader.get());
   EXPECT_TRUE(mpProgram->Link());
   mpProgram->SetShader(eGpuShaderType_Fragment, nullptr);
+}
+
+// A shader the manager compiles from the engine's language takes the sampler units its source
+// defines, and the program binds them as it links; the GL shader takes no binding tables.
+TEST_F(GLSLProgramTest, ManagerShader_BindsTheSamplerUnitsItsSourceDefines) {
+  test::cTempFolder folder;
+  folder.Write("own/defined_sampler_unit.vksl",
+               "@define sampler_aDiffuse 3\n"
+               "uniform cTexture2D aDiffuse : 0;\n"
+               "void main(in cVector2f px_vUv, out cVector4f out_vColor : 0)\n"
+               "{\n\tout_vColor = sample(aDiffuse, px_vUv);\n}\n");
+  ASSERT_TRUE(Resources()->AddResourceDir(folder.Path("own"), false));
+  cGpuShaderManager* pManager = Resources()->GetGpuShaderManager();
+  iGpuShader* pShader = pManager->CreateShader("defined_sampler_unit.vksl", eGpuShaderType_Fragment);
+  ASSERT_NE(pShader, nullptr);
+  ASSERT_EQ(pShader->GetSamplerList().size(), 1u);
+  EXPECT_EQ(pShader->GetSamplerList().front().msName, "aDiffuse");
+  EXPECT_EQ(pShader->GetSamplerList().front().mlUnit, 3);
+  EXPECT_TRUE(pShader->GetSymbolListA().empty());
+  EXPECT_TRUE(pShader->GetSymbolListB().empty());
+
+  mpProgram->SetShader(eGpuShaderType_Fragment, pShader);
+  ASSERT_TRUE(mpProgram->Link());
+  GLint lUnit = -1;
+  glGetUniformiv(mpProgram->GetHandle(), glGetUniformLocation(mpProgram->GetHandle(), "aDiffuse"), &lUnit);
+  EXPECT_EQ(lUnit, 3);
+  mpProgram->SetShader(eGpuShaderType_Fragment, nullptr);
+  pManager->Destroy(pShader);
 }
 
 TEST_F(GLSLProgramTest, NewProgram_StartsWithTheBaseValuesAndTheGLFormat) {
