@@ -941,6 +941,84 @@ TEST_F(cSolidDataTest, ALoggedMaterialSetUpNamesTheTypeTheMaterialAndEachTexture
   renderer.EndRendering(true);
 }
 
+
+// A solid type that counts the renderer's calls of its per-material and per-object program hooks.
+class cHookCountingType : public cMaterialType_SolidDiffuse {
+ public:
+  cHookCountingType() : cMaterialType_SolidDiffuse(nullptr, nullptr) {}
+  void SetupMaterialSpecificProgramVars(eMaterialRenderMode, iGpuProgram*, cMaterial*, iRenderer*) override {
+    ++mlMaterialCalls;
+  }
+  void MaterialTypeHook17(eMaterialRenderMode, iGpuProgram*, iRenderable*, iRenderer*) override { ++mlObjectCalls; }
+  int mlMaterialCalls = 0;
+  int mlObjectCalls = 0;
+};
+
+class cHookRenderer : public cDeviceRenderer {
+ public:
+  using cDeviceRenderer::cDeviceRenderer;
+  using iRenderer::mbDistanceCullActive;
+  using iRenderer::mfRenderTime;
+  void SetFadeLength(float afSeconds) {
+    mfDistanceCullFadeSpeed = afSeconds;
+    mfInvDistanceCullFadeSpeed = 1.0f / afSeconds;
+  }
+};
+
+// After binding a material's program the renderer calls the per-material hook only in the modes
+// the material asks for; for each object drawn it calls the per-object hook when the material
+// asks for it in the mode, and also for skinned objects, GUI sets and objects fading by distance.
+TEST(RendererFrameDataTest, ProgramHooksRunForTheModesAndObjectsThatNeedThem) {
+  cRecordingLowLevelGraphics device;
+  cHookRenderer renderer(&device);
+  cHookCountingType type;
+  cMaterial material("hooked.mat", u"", nullptr, nullptr, &type);
+  material.SetAutoDestroyTextures(false);
+  material.mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Diffuse] = true;
+  cFakeFlagProgram program(0);
+  renderer.SetMaterialProgram(eMaterialRenderMode_Z, &material, &program);
+  EXPECT_EQ(type.mlMaterialCalls, 0);
+  renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, &material, &program);
+  EXPECT_EQ(type.mlMaterialCalls, 1);
+
+  struct tCase {
+    const char* mpWhat;
+    std::function<void(cTestRenderable&)> mSetUp;
+    int mlCalls;
+  };
+  const tCase vCases[] = {
+      {"plain", [](cTestRenderable&) {}, 0},
+      {"object vars of the mode",
+       [&](cTestRenderable&) { material.mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse] = true; }, 1},
+      {"object vars of another mode",
+       [&](cTestRenderable&) { material.mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z] = true; }, 0},
+      {"skinned", [](cTestRenderable& o) { o.mlBones = 2; }, 1},
+      {"gui set", [](cTestRenderable& o) { o.mType = eRenderableType_GuiSet; }, 1},
+      // The fade began at 10 and lasts a second: half-way at 10.5.
+      {"fading", [&](cTestRenderable& o) {
+         o.mfDistanceFade = 10.0f;
+         renderer.mbDistanceCullActive = true;
+         renderer.mfRenderTime = 10.5f;
+       }, 1},
+      {"fading occluder", [&](cTestRenderable& o) {
+         o.mfDistanceFade = 10.0f;
+         o.mbOccluder = true;
+         renderer.mbDistanceCullActive = true;
+         renderer.mfRenderTime = 10.5f;
+       }, 0},
+  };
+  renderer.SetFadeLength(1.0f);
+  for (const tCase& c : vCases) {
+    cTestRenderable object("thing", &material);
+    for (bool& b : material.mbHasObjectSpecificProgramVars) b = false;
+    renderer.mbDistanceCullActive = false;
+    c.mSetUp(object);
+    type.mlObjectCalls = 0;
+    renderer.DrawCurrentRenderable(eMaterialRenderMode_Diffuse, &object, -1);
+    EXPECT_EQ(type.mlObjectCalls, c.mlCalls) << c.mpWhat;
+  }
+  renderer.SetMaterialProgram(eMaterialRenderMode_Z, nullptr, nullptr);
+}
 TEST(RendererFrameDataTest, AnObjectDrawnAtOnceDissolvesOnlyWhilePartlyCovered) {
   cRecordingLowLevelGraphics device;
   cDeviceRenderer renderer(&device);
