@@ -372,6 +372,32 @@ TEST_F(ImGuiWidgetWindowTest, WindowCaptionIsDrawnInItsHeaderAboveTheContent) {
                 {145, 210, kBlue}},
                "window caption");
 }
+
+// The pointer widget draws its picture at the mouse moved by the offset, at the size given; with
+// the mouse hidden it draws nothing.
+TEST_F(ImGuiWidgetWindowTest, PointerIsDrawnAtTheMouseOnlyWhileShown) {
+  WritePicture("pointer.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  AddFolder();
+  for (bool bShow : {true, false}) {
+    mpImGui->SetShowMouse(bShow);
+    mpImGui->SendMousePosition(cVector2l(100, 100), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(100, 100), cVector2l(1, 0));
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->DoMouse(cImGuiGfx("pointer.tga"), cVector3f(5, 5, 0), cVector2f(8, 8));
+    mpImGui->End();
+    Present();
+    // The picture covers x and y 105 to 113.
+    const tPixel kInside = bShow ? kRed : kBlue;
+    ExpectProbes({{106, 106, kInside},
+                  {112, 112, kInside},
+                  {106, 112, kInside},
+                  {103, 108, kBlue},
+                  {115, 108, kBlue},
+                  {108, 115, kBlue},
+                  {100, 100, kBlue}},
+                 bShow ? "shown" : "hidden");
+  }
+}
 // An image given one size component is drawn that size along it and its own size along the
 // other; given none, at its own size: a red 4 x 6 picture.
 TEST_F(ImGuiWidgetWindowTest, ImageTakesItsOwnSizeWhereNoneIsGiven) {
