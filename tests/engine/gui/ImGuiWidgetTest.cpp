@@ -2896,7 +2896,7 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
 // 0.1, as wide as the window less twice the offset and as high as the label padding and the font.
 // A gauge with its frame draws it in the same colour before the fill, whose corners stay white; a
 // gauge without the fill UV stretches the texture along its orientation (UV max 1 there) and
-// keeps the fill picture's own UV across it.
+// keeps the fill picture's own UV across it. Each frame is drawn with its own data's pictures.
 TEST_F(ImGuiWidgetTest, WindowHeaderAndGaugeFramesTakeTheirPlaceAndColour) {
   const cColor kMul(0.5f, 1, 1, 0.5f);
   cImGuiWindowData window;
@@ -2933,10 +2933,23 @@ TEST_F(ImGuiWidgetTest, WindowHeaderAndGaugeFramesTakeTheirPlaceAndColour) {
   ExpectVec(mpImGui->GetGfxObjects()[17].mvSize, 194 - 4, 21 - 4, "header centre");
   mpImGui->End();
 
+  // Each frame with its own pictures: the window's centre from the window gfx, the header's from
+  // the label gfx.
+  window.mGfxWindowData.mGfxBackground.SetFile("pics/c46.tga");
+  window.mGfxLabelData.mGfxBackground.SetFile("pics/fill.tga");
+  mpImGui->Begin(kStep);
+  mpImGui->DoWindowStart(u"ab", window, cVector3f(100, 50, 1), cVector2f(200, 150));
+  mpImGui->DoWindowEnd();
+  ASSERT_EQ(GfxNum(), 18u);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[8].mpElement, mpImGui->GetGfxElement(window.mGfxWindowData.mGfxBackground));
+  EXPECT_EQ(mpImGui->GetGfxObjects()[17].mpElement, mpImGui->GetGfxElement(window.mGfxLabelData.mGfxBackground));
+  mpImGui->End();
+
   cImGuiGaugeData gauge;
   gauge.mColorBase = cColor(1, 0.5f, 1, 1);
   gauge.mGfxFill.SetFile("pics/fill.tga");
   gauge.mGfxFill.mvUVMax = cVector2f(0.5f, 0.5f);
+  gauge.mGfxFrame.mGfxBackground.SetFile("pics/b42.tga");
   struct tGauge {
     eImGuiGaugeOrientation mOrientation;
     float u, v;
@@ -2954,6 +2967,8 @@ TEST_F(ImGuiWidgetTest, WindowHeaderAndGaugeFramesTakeTheirPlaceAndColour) {
     EXPECT_FLOAT_EQ(corner.mColor.r, 0.5f) << g.mOrientation;
     EXPECT_FLOAT_EQ(corner.mColor.g, 0.5f) << g.mOrientation;
     EXPECT_FLOAT_EQ(corner.mColor.a, 0.5f) << g.mOrientation;
+    EXPECT_EQ(mpImGui->GetGfxObjects()[8].mpElement, mpImGui->GetGfxElement(gauge.mGfxFrame.mGfxBackground));
+    EXPECT_EQ(LastGfx().mpElement, mpImGui->GetGfxElement(gauge.mGfxFill));
     const cImGuiGfxObject& fill = LastGfx();
     EXPECT_FLOAT_EQ(fill.mColor.r, 0.5f) << g.mOrientation;
     EXPECT_FLOAT_EQ(fill.mColor.g, 0.5f) << g.mOrientation;
