@@ -379,6 +379,12 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneSidesFollowTheirMaterials) {
   ASSERT_NE(pLowerOnly, nullptr);
   ASSERT_EQ(pLowerOnly->GetSubMeshNum(), 1);
   EXPECT_EQ(pLowerOnly->GetSubMesh(0)->GetName(), "Lower");
+  // One-sided, the lower material is never asked for: not even one that cannot be had fails it.
+  std::unique_ptr<cMesh> pUpperOnly(mpCreator->CreateGridPlane("upper", false, "stone.mat", "missing.mat",
+                                                               cVector2f(4, 2), 1, 2, false));
+  ASSERT_NE(pUpperOnly, nullptr);
+  ASSERT_EQ(pUpperOnly->GetSubMeshNum(), 1);
+  EXPECT_EQ(pUpperOnly->GetSubMesh(0)->GetName(), "Upper");
 
   // A lower material that fails gives the upper one back and no mesh.
   const int lUsers = Materials()->CreateMaterial("stone.mat")->GetUserCount();
@@ -657,6 +663,73 @@ TEST_F(MeshCreatorTest, MergingRefusesPiecesOutsideTheirBuffersAndChangesNothing
                                           true));
   EXPECT_EQ(vShared[1].mlIndexStart, 6);
   delete vShared[0].mpVtxBuffer;
+}
+
+
+// A CPU buffer that counts how often its CPU data is made valid and given back, and says when it
+// is deleted.
+class cCountingCpuBuffer : public cVertexBufferCpu {
+ public:
+  explicit cCountingCpuBuffer(bool* apDeleted) : mpDeleted(apDeleted) {}
+  ~cCountingCpuBuffer() override {
+    if (mpDeleted) *mpDeleted = true;
+  }
+  void SetReleaseCpuData(bool abRelease) { mbReleaseCpuData = abRelease; }
+  void ReadBackGpuData(int, bool) override { ++mlReadBacks; }
+  void DestroyCpuData() override { ++mlCpuReleases; }
+  int mlReadBacks = 0;
+  int mlCpuReleases = 0;
+  bool* mpDeleted;
+};
+
+cCountingCpuBuffer* CountingQuad(bool* apDeleted, bool abReleaseCpuData) {
+  auto* pVtx = new cCountingCpuBuffer(apDeleted);
+  pVtx->CreateElementArray(eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 3);
+  for (int k = 0; k < 4; ++k) {
+    const float vPos[3] = {float(k), 0, 0};
+    pVtx->AddVertexVec3f(eVertexBufferElement_Position, vPos);
+  }
+  for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) pVtx->AddIndex(i);
+  pVtx->SetReleaseCpuData(abReleaseCpuData);
+  return pVtx;
+}
+
+// Merging makes each source's CPU data valid first. Without release, a source made to give back
+// its CPU data gives it back again and one that keeps it keeps it; with release, each piece takes
+// one user from its source, which is deleted only when no user is left. An empty list makes
+// nothing.
+TEST_F(MeshCreatorTest, MergingReleasesItsSourcesByTheirUsersOrGivesBackTheirCpuData) {
+  tVertexBufferPieceVec vNone;
+  EXPECT_TRUE(mCreator.MergeVertexBuffers(vNone, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, true));
+  EXPECT_TRUE(mDevice.mvRequests.empty());
+
+  bool bKeptDeleted = false, bGivenDeleted = false;
+  cCountingCpuBuffer* pKeeps = CountingQuad(&bKeptDeleted, false);
+  cCountingCpuBuffer* pGives = CountingQuad(&bGivenDeleted, true);
+  tVertexBufferPieceVec vPieces = {{pKeeps, 0, -1}, {pGives, 0, -1}};
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, false));
+  EXPECT_GE(pKeeps->mlReadBacks, 1);
+  EXPECT_GE(pGives->mlReadBacks, 1);
+  EXPECT_EQ(pKeeps->mlCpuReleases, 0);
+  EXPECT_EQ(pGives->mlCpuReleases, 1);
+  EXPECT_FALSE(bKeptDeleted);
+  EXPECT_FALSE(bGivenDeleted);
+  delete vPieces[0].mpVtxBuffer;
+
+  // Released: the shared source loses one user per piece and lives on with the one left; the
+  // other had none and goes.
+  pKeeps->IncUserCount();
+  pKeeps->IncUserCount();
+  pKeeps->IncUserCount();
+  tVertexBufferPieceVec vReleased = {{pKeeps, 0, 3}, {pKeeps, 3, 3}, {pGives, 0, -1}};
+  ASSERT_TRUE(
+      mCreator.MergeVertexBuffers(vReleased, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, true));
+  EXPECT_FALSE(bKeptDeleted);
+  EXPECT_EQ(pKeeps->GetUserCount(), 1);
+  EXPECT_TRUE(bGivenDeleted);
+  EXPECT_EQ(vReleased[2].mpVtxBuffer->GetIndexNum(), 12);
+  delete vReleased[0].mpVtxBuffer;
+  delete pKeeps;
 }
 
 }  // namespace

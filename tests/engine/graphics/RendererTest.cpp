@@ -42,6 +42,7 @@
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/SixtyDegreeView.h"
 #include "tests/support/TestRenderable.h"
+#include "tests/support/TestTexture.h"
 #include "tests/support/TestVertexBuffer.h"
 
 namespace vyke {
@@ -941,6 +942,164 @@ TEST_F(cSolidDataTest, ALoggedMaterialSetUpNamesTheTypeTheMaterialAndEachTexture
   renderer.EndRendering(true);
 }
 
+
+// A solid type that counts the renderer's calls of its per-material and per-object program hooks.
+class cHookCountingType : public cMaterialType_SolidDiffuse {
+ public:
+  cHookCountingType() : cMaterialType_SolidDiffuse(nullptr, nullptr) {}
+  void SetupMaterialSpecificProgramVars(eMaterialRenderMode, iGpuProgram*, cMaterial*, iRenderer*) override {
+    ++mlMaterialCalls;
+  }
+  void MaterialTypeHook17(eMaterialRenderMode, iGpuProgram*, iRenderable*, iRenderer*) override { ++mlObjectCalls; }
+  int mlMaterialCalls = 0;
+  int mlObjectCalls = 0;
+};
+
+class cHookRenderer : public cDeviceRenderer {
+ public:
+  using cDeviceRenderer::cDeviceRenderer;
+  using iRenderer::mbDistanceCullActive;
+  using iRenderer::mfRenderTime;
+  void SetFadeLength(float afSeconds) {
+    mfDistanceCullFadeSpeed = afSeconds;
+    mfInvDistanceCullFadeSpeed = 1.0f / afSeconds;
+  }
+};
+
+// After binding a material's program the renderer calls the per-material hook only in the modes
+// the material asks for; for each object drawn it calls the per-object hook when the material
+// asks for it in the mode, and also for skinned objects, GUI sets and objects fading by distance.
+TEST(RendererFrameDataTest, ProgramHooksRunForTheModesAndObjectsThatNeedThem) {
+  cRecordingLowLevelGraphics device;
+  cHookRenderer renderer(&device);
+  cHookCountingType type;
+  cMaterial material("hooked.mat", u"", nullptr, nullptr, &type);
+  material.SetAutoDestroyTextures(false);
+  material.mbHasMaterialSpecificProgramVars[eMaterialRenderMode_Diffuse] = true;
+  cFakeFlagProgram program(0);
+  renderer.SetMaterialProgram(eMaterialRenderMode_Z, &material, &program);
+  EXPECT_EQ(type.mlMaterialCalls, 0);
+  renderer.SetMaterialProgram(eMaterialRenderMode_Diffuse, &material, &program);
+  EXPECT_EQ(type.mlMaterialCalls, 1);
+
+  struct tCase {
+    const char* mpWhat;
+    std::function<void(cTestRenderable&)> mSetUp;
+    int mlCalls;
+  };
+  const tCase vCases[] = {
+      {"plain", [](cTestRenderable&) {}, 0},
+      {"object vars of the mode",
+       [&](cTestRenderable&) { material.mbHasObjectSpecificProgramVars[eMaterialRenderMode_Diffuse] = true; }, 1},
+      {"object vars of another mode",
+       [&](cTestRenderable&) { material.mbHasObjectSpecificProgramVars[eMaterialRenderMode_Z] = true; }, 0},
+      {"skinned", [](cTestRenderable& o) { o.mlBones = 2; }, 1},
+      {"gui set", [](cTestRenderable& o) { o.mType = eRenderableType_GuiSet; }, 1},
+      // The fade began at 10 and lasts a second: half-way at 10.5.
+      {"fading", [&](cTestRenderable& o) {
+         o.mfDistanceFade = 10.0f;
+         renderer.mbDistanceCullActive = true;
+         renderer.mfRenderTime = 10.5f;
+       }, 1},
+      {"fading occluder", [&](cTestRenderable& o) {
+         o.mfDistanceFade = 10.0f;
+         o.mbOccluder = true;
+         renderer.mbDistanceCullActive = true;
+         renderer.mfRenderTime = 10.5f;
+       }, 0},
+  };
+  renderer.SetFadeLength(1.0f);
+  for (const tCase& c : vCases) {
+    cTestRenderable object("thing", &material);
+    for (bool& b : material.mbHasObjectSpecificProgramVars) b = false;
+    renderer.mbDistanceCullActive = false;
+    c.mSetUp(object);
+    type.mlObjectCalls = 0;
+    renderer.DrawCurrentRenderable(eMaterialRenderMode_Diffuse, &object, -1);
+    EXPECT_EQ(type.mlObjectCalls, c.mlCalls) << c.mpWhat;
+  }
+  renderer.SetMaterialProgram(eMaterialRenderMode_Z, nullptr, nullptr);
+}
+
+// A type that gives the material one program, objects with variant bits another, the unit table
+// texture A in units 2 and 3, and, from the renderer's textures, texture B in unit 3 alone.
+class cObjectProgramType : public iMaterialType {
+ public:
+  cObjectProgramType() : iMaterialType(nullptr, nullptr) {}
+  iGpuProgram* GetGpuProgram(cMaterial*, eMaterialRenderMode) override { return &mMaterialProgram; }
+  void DestroyProgram(cMaterial*, eMaterialRenderMode, iGpuProgram*) override {}
+  uint32_t GetObjectVariantFlags(eMaterialRenderMode, iRenderable*, iRenderer*) override { return mlObjectFlags; }
+  iGpuProgram* GetGpuProgramForFlags(eMaterialRenderMode, cMaterial*, uint32_t alFlags, iRenderer*) override {
+    return alFlags ? &mObjectProgram : nullptr;
+  }
+  iTexture* GetTextureForUnit(cMaterial*, eMaterialRenderMode, int alUnit) override {
+    return alUnit == 2 || alUnit == 3 ? &mUnitTexture : nullptr;
+  }
+  iTexture* GetRendererTextureForUnit(cMaterial*, eMaterialRenderMode, iRenderer*, int alUnit) override {
+    ++mlRendererTextureAsks;
+    return alUnit == 3 ? &mRendererTexture : nullptr;
+  }
+  cFakeFlagProgram mMaterialProgram{0}, mObjectProgram{1};
+  cTestTexture mUnitTexture{1, "unit"}, mRendererTexture{1, "renderer"};
+  uint32_t mlObjectFlags = 0;
+  int mlRendererTextureAsks = 0;
+};
+
+class cUnitRecordingDevice : public cRecordingLowLevelGraphics {
+ public:
+  void SetTexture(unsigned int alUnit, iTexture* apTex) override {
+    if (alUnit < 16) mvUnits[alUnit] = apTex;
+  }
+  iTexture* mvUnits[16] = {};
+};
+
+// The renderer takes an object's own program where the material asks for object variants, and
+// for every skinned or detail-mesh object, falling back to the material's program where the type
+// gives none. A material that uses the renderer's textures asks the type for each of the 16 units
+// and binds what it answers in place of the unit table's texture.
+TEST(RendererFrameDataTest, ObjectProgramsAndRendererTexturesReplaceTheMaterialsWhereAsked) {
+  cUnitRecordingDevice device;
+  cDeviceRenderer renderer(&device);
+  cObjectProgramType type;
+  cMaterial material("variants.mat", u"", nullptr, nullptr, &type);
+  material.SetAutoDestroyTextures(false);
+  material.Compile();
+  struct tCase {
+    const char* mpWhat;
+    bool mbUseObjectVariants;
+    int mlBones;
+    eRenderableType mType;
+    uint32_t mlObjectFlags;
+    const iGpuProgram* mpExpected;
+  };
+  const tCase vCases[] = {
+      {"plain", false, 0, eRenderableType_SubMesh, 1, &type.mMaterialProgram},
+      {"object variants", true, 0, eRenderableType_SubMesh, 1, &type.mObjectProgram},
+      {"object variants, none needed", true, 0, eRenderableType_SubMesh, 0, &type.mMaterialProgram},
+      {"skinned", false, 2, eRenderableType_SubMesh, 1, &type.mObjectProgram},
+      {"detail mesh", false, 0, eRenderableType_DetailMesh, 1, &type.mObjectProgram},
+  };
+  for (const tCase& c : vCases) {
+    material.mbUseObjectVariantFlags = c.mbUseObjectVariants;
+    type.mlObjectFlags = c.mlObjectFlags;
+    cTestRenderable object("thing", &material, c.mType);
+    object.mlBones = c.mlBones;
+    renderer.SetProgramForRenderable(eMaterialRenderMode_Diffuse, &object);
+    EXPECT_EQ(renderer.GetCurrentGpuProgram(), c.mpExpected) << c.mpWhat;
+  }
+
+  renderer.SetMaterialTextures(eMaterialRenderMode_Diffuse, &material);
+  EXPECT_EQ(type.mlRendererTextureAsks, 0);
+  EXPECT_EQ(device.mvUnits[3], &type.mUnitTexture);
+  material.mbUseRendererTextures = true;
+  renderer.SetMaterialTextures(eMaterialRenderMode_Diffuse, &material);
+  EXPECT_EQ(type.mlRendererTextureAsks, 16);
+  EXPECT_EQ(device.mvUnits[2], &type.mUnitTexture);
+  EXPECT_EQ(device.mvUnits[3], &type.mRendererTexture);
+  EXPECT_EQ(device.mvUnits[4], nullptr);
+  renderer.SetMaterialProgram(eMaterialRenderMode_Z, nullptr, nullptr);
+  renderer.SetMaterialTextures(eMaterialRenderMode_Z, nullptr);
+}
 TEST(RendererFrameDataTest, AnObjectDrawnAtOnceDissolvesOnlyWhilePartlyCovered) {
   cRecordingLowLevelGraphics device;
   cDeviceRenderer renderer(&device);

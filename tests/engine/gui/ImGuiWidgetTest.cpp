@@ -3047,6 +3047,121 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   mpImGui->End();
 }
 
+
+// The window's frame and its header's frame take the base colour times the colour multiplier; the
+// header's frame lies at the window's corner moved by the label offset, in front of the window by
+// 0.1, as wide as the window less twice the offset and as high as the label padding and the font.
+// A gauge with its frame draws it in the same colour before the fill, whose corners stay white; a
+// gauge without the fill UV stretches the texture along its orientation (UV max 1 there) and
+// keeps the fill picture's own UV across it. Each frame is drawn with its own data's pictures.
+TEST_F(ImGuiWidgetTest, WindowHeaderAndGaugeFramesTakeTheirPlaceAndColour) {
+  const cColor kMul(0.5f, 1, 1, 0.5f);
+  cImGuiWindowData window;
+  window.mFont = mFont;
+  window.mColorBase = cColor(1, 0.5f, 1, 1);
+  window.mvLabelOffset = cVector2f(3, 1);
+  window.SetLabelPadding(2, 6, 3, 4);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  mpImGui->SetModColorMul(kMul);
+  mpImGui->DoWindowStart(u"ab", window, cVector3f(100, 50, 1), cVector2f(200, 150));
+  mpImGui->DoWindowEnd();
+  ASSERT_EQ(GfxNum(), 18u);
+  struct tPart {
+    size_t mlIndex;
+    cVector3f mvPos;
+    const char* mpWhat;
+  };
+  // Window frame parts 0..8 (corner at the window's own corner), header parts 9..17; each
+  // frame's centre sits 2 in from its corner. Header: 194 x (2 + 3 + 16).
+  const tPart vParts[] = {{0, cVector3f(100, 50, 1), "window corner"},
+                          {9, cVector3f(103, 51, 1.1f), "header corner"},
+                          {17, cVector3f(105, 53, 1.1f), "header centre"}};
+  for (const tPart& p : vParts) {
+    const cImGuiGfxObject& o = mpImGui->GetGfxObjects()[p.mlIndex];
+    EXPECT_FLOAT_EQ(o.mvPos.x, p.mvPos.x) << p.mpWhat;
+    EXPECT_FLOAT_EQ(o.mvPos.y, p.mvPos.y) << p.mpWhat;
+    EXPECT_NEAR(o.mvPos.z, p.mvPos.z, 1e-5f) << p.mpWhat;
+    EXPECT_FLOAT_EQ(o.mColor.r, 0.5f) << p.mpWhat;
+    EXPECT_FLOAT_EQ(o.mColor.g, 0.5f) << p.mpWhat;
+    EXPECT_FLOAT_EQ(o.mColor.b, 1) << p.mpWhat;
+    EXPECT_FLOAT_EQ(o.mColor.a, 0.5f) << p.mpWhat;
+  }
+  ExpectVec(mpImGui->GetGfxObjects()[17].mvSize, 194 - 4, 21 - 4, "header centre");
+  mpImGui->End();
+
+  // Each frame with its own pictures: the window's centre from the window gfx, the header's from
+  // the label gfx.
+  window.mGfxWindowData.mGfxBackground.SetFile("pics/c46.tga");
+  window.mGfxLabelData.mGfxBackground.SetFile("pics/fill.tga");
+  mpImGui->Begin(kStep);
+  mpImGui->DoWindowStart(u"ab", window, cVector3f(100, 50, 1), cVector2f(200, 150));
+  mpImGui->DoWindowEnd();
+  ASSERT_EQ(GfxNum(), 18u);
+  EXPECT_EQ(mpImGui->GetGfxObjects()[8].mpElement, mpImGui->GetGfxElement(window.mGfxWindowData.mGfxBackground));
+  EXPECT_EQ(mpImGui->GetGfxObjects()[17].mpElement, mpImGui->GetGfxElement(window.mGfxLabelData.mGfxBackground));
+  mpImGui->End();
+
+  cImGuiGaugeData gauge;
+  gauge.mColorBase = cColor(1, 0.5f, 1, 1);
+  gauge.mGfxFill.SetFile("pics/fill.tga");
+  gauge.mGfxFill.mvUVMax = cVector2f(0.5f, 0.5f);
+  gauge.mGfxFrame.mGfxBackground.SetFile("pics/b42.tga");
+  struct tGauge {
+    eImGuiGaugeOrientation mOrientation;
+    float u, v;
+  };
+  const tGauge vGauges[] = {{eImGuiGaugeOrientation_Hori, 1, 0.5f}, {eImGuiGaugeOrientation_Vert, 0.5f, 1}};
+  for (const tGauge& g : vGauges) {
+    gauge.mOrientation = g.mOrientation;
+    mpImGui->Begin(kStep);
+    mpImGui->SetModColorMul(kMul);
+    mpImGui->DoGauge(gauge, 0.5f, cVector3f(10, 20, 0), cVector2f(40, 30));
+    // Nine frame parts, then the fill.
+    ASSERT_EQ(GfxNum(), 10u) << g.mOrientation;
+    const cImGuiGfxObject& corner = mpImGui->GetGfxObjects()[0];
+    EXPECT_FLOAT_EQ(corner.mvPos.x, 10) << g.mOrientation;
+    EXPECT_FLOAT_EQ(corner.mColor.r, 0.5f) << g.mOrientation;
+    EXPECT_FLOAT_EQ(corner.mColor.g, 0.5f) << g.mOrientation;
+    EXPECT_FLOAT_EQ(corner.mColor.a, 0.5f) << g.mOrientation;
+    EXPECT_EQ(mpImGui->GetGfxObjects()[8].mpElement, mpImGui->GetGfxElement(gauge.mGfxFrame.mGfxBackground));
+    EXPECT_EQ(LastGfx().mpElement, mpImGui->GetGfxElement(gauge.mGfxFill));
+    const cImGuiGfxObject& fill = LastGfx();
+    EXPECT_FLOAT_EQ(fill.mColor.r, 0.5f) << g.mOrientation;
+    EXPECT_FLOAT_EQ(fill.mColor.g, 0.5f) << g.mOrientation;
+    for (const cColor& c : fill.mvCornerColors) {
+      EXPECT_FLOAT_EQ(c.r, 1) << g.mOrientation;
+      EXPECT_FLOAT_EQ(c.a, 1) << g.mOrientation;
+    }
+    ExpectVec(fill.mvUVMax, g.u, g.v, "fill uv max");
+    mpImGui->End();
+  }
+}
+
+// An image is placed like any widget: its rectangle aligned by the context's alignment around the
+// position, and inside a layout after the widget before it.
+TEST_F(ImGuiWidgetTest, ImageFollowsTheAlignmentAndTheLayout) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(kStep);
+  mpImGui->SetAlignment(eImGuiAlign_CenterCenter);
+  // The 4 x 6 picture centred on (20, 30).
+  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(20, 30, 1));
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 18);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 27);
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().x, 18);
+  EXPECT_FLOAT_EQ(mpImGui->PrevPosition().y, 27);
+  mpImGui->SetAlignment(eImGuiAlign_TopLeft);
+
+  // A row: a 10 wide frame, then the image right after it.
+  mpImGui->LayoutBegin(eImGuiLayout_X, cVector3f(0, 0, 0), cVector2f(1000, 500));
+  mpImGui->DoFrame(cVector3f(0, 0, 1), cVector2f(10, 10));
+  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(0, 0, 1));
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 10);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 0);
+  ExpectVec(LastGfx().mvSize, 4, 6, "image in a row");
+  mpImGui->LayoutEnd();
+  mpImGui->End();
+}
 // DestroyAssets gives back every image to the GUI module and every font to the font manager;
 // the next draw loads them again.
 TEST_F(ImGuiWidgetTest, DestroyAssetsReleasesImagesAndFontsAndTheNextDrawLoadsAgain) {

@@ -340,6 +340,64 @@ TEST_F(ImGuiWidgetWindowTest, WindowContentSitsBelowPaddingAndHeaderAndIsClipped
                "window");
 }
 
+
+// A window's caption is drawn in its header: with the label padding top 2 and left 4 and a 16 high
+// font the header is 20 high, the caption "ab" starts at the window's corner moved by (4, 2) (a
+// white 'a' cell and a clear 'b' cell over the header), and the content starts below the header.
+TEST_F(ImGuiWidgetWindowTest, WindowCaptionIsDrawnInItsHeaderAboveTheContent) {
+  cImGuiWindowData window;
+  window.mFont = WriteBlockFont("captionfont");
+  window.mColorBase = cColor(0, 1, 0, 1);
+  window.mColorText = cColor(1, 1, 1, 1);
+  window.SetLabelPadding(2, 0, 2, 4);
+  cImGuiFrameData content;
+  content.mColorBase = cColor(1, 0, 0, 1);
+  mpImGui->SetShowMouse(false);
+  mpImGui->Begin(1.0f / 60);
+  mpImGui->DoWindowStart(u"ab", window, cVector3f(150, 200, 1), cVector2f(120, 100));
+  mpImGui->DoFrame(content, cVector3f(0, 0, 1), cVector2f(20, 20));
+  mpImGui->DoWindowEnd();
+  mpImGui->End();
+  Present();
+  ExpectProbes({{156, 204, kWhite},
+                {168, 216, kWhite},
+                {152, 210, kGreen},
+                {160, 200, kGreen},
+                {174, 210, kGreen},
+                {182, 210, kGreen},
+                {160, 219, kGreen},
+                {152, 222, kRed},
+                {168, 238, kRed},
+                {172, 230, kGreen},
+                {145, 210, kBlue}},
+               "window caption");
+}
+
+// The pointer widget draws its picture at the mouse moved by the offset, at the size given; with
+// the mouse hidden it draws nothing.
+TEST_F(ImGuiWidgetWindowTest, PointerIsDrawnAtTheMouseOnlyWhileShown) {
+  WritePicture("pointer.tga", 4, 4, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 4);
+  AddFolder();
+  for (bool bShow : {true, false}) {
+    mpImGui->SetShowMouse(bShow);
+    mpImGui->SendMousePosition(cVector2l(100, 100), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(100, 100), cVector2l(1, 0));
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->DoMouse(cImGuiGfx("pointer.tga"), cVector3f(5, 5, 0), cVector2f(8, 8));
+    mpImGui->End();
+    Present();
+    // The picture covers x and y 105 to 113.
+    const tPixel kInside = bShow ? kRed : kBlue;
+    ExpectProbes({{106, 106, kInside},
+                  {112, 112, kInside},
+                  {106, 112, kInside},
+                  {103, 108, kBlue},
+                  {115, 108, kBlue},
+                  {108, 115, kBlue},
+                  {100, 100, kBlue}},
+                 bShow ? "shown" : "hidden");
+  }
+}
 // An image given one size component is drawn that size along it and its own size along the
 // other; given none, at its own size: a red 4 x 6 picture.
 TEST_F(ImGuiWidgetWindowTest, ImageTakesItsOwnSizeWhereNoneIsGiven) {

@@ -20,6 +20,8 @@ TEST(ScriptRegistrationTest, PrefixGoesBeforeTheFunctionNameOnly) {
        "bool cScript_RunGlobalFunc(const tString&in asObjName, const tString&in asClassName, const tString&in "
        "asFuncName)"},
       {"const tString &GetName()", "cScript", "const tString &cScript_GetName()"},
+      // A lone "&" does not count: the name is still the second counted piece.
+      {"const tString & GetName()", "cScript", "const tString & cScript_GetName()"},
       {"unsigned int  Count(int   a,  int b)", "cMath", "unsigned int cMath_Count(int a, int b)"},
       // A blank after the bracket leaves the argument list alone.
       {"float Max( const float a, float b)", "cMath", "float cMath_Max( const float a, float b)"},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/input/InputTypes.h"
 #include "engine/system/BoundingVolume.h"
 #include "engine/system/Date.h"
 #include "engine/system/Frustum.h"
@@ -56,7 +57,10 @@ TEST_F(MathTypesScriptApiTest, ValueAndCountedTypesCarryTheirSizesAndSavedCodes)
       {"cVector4f", eScriptClassKind_Value, 16, 15},    {"cMatrixf", eScriptClassKind_Value, 64, 16},
       {"cQuaternion", eScriptClassKind_Value, 16, 17},  {"cRect2f", eScriptClassKind_Value, 16, 18},
       {"cRect2l", eScriptClassKind_Value, 16, 19},      {"cPlanef", eScriptClassKind_Value, 16, 20},
+      {"cColor", eScriptClassKind_Value, 16, 21},
       {"cDate", eScriptClassKind_Value, sizeof(cDate), 22},
+      {"cKeyPress", eScriptClassKind_Value, sizeof(cKeyPress), 25},
+      {"cGamepadInputData", eScriptClassKind_Value, sizeof(cGamepadInputData), 26},
       {"tString", eScriptClassKind_Value, sizeof(tString), 23},
       {"tWString", eScriptClassKind_Value, sizeof(tWString), 24},
       {"tID", eScriptClassKind_Value, sizeof(tID), 27},

@@ -103,6 +103,8 @@ TEST_F(LowLevelScriptASTest, ApiRegistrationRecordsTheBuiltInTypes) {
   const cCase vCases[] = {
       {"bool", 0, 0, 1, 1},      {"int8", 0, 1, 1, 2},    {"uint16", 0, 4, 2, 7},
       {"int32", 0, 5, 4, 4},     {"uint64", 0, 8, 8, 9},  {"double", 0, 10, 8, 11},
+      {"uint8", 0, 2, 1, 6},     {"int16", 0, 3, 2, 3},   {"uint32", 0, 6, 4, 8},
+      {"int64", 0, 7, 8, 5},     {"float", 0, 9, 4, 10},
       {"__ScriptObject__", 4, 0, 0, 0}, {"array", 3, 0, 8, -1},
   };
   for (const cCase& c : vCases) {

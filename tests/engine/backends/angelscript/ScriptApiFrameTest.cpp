@@ -182,6 +182,16 @@ TEST_F(ScriptApiFrameTest, PrefixedFunctionsAreCalledByTheirScriptNames) {
   EXPECT_EQ(gSleepArg, 7);
 }
 
+// Every module that names its functions with a class prefix clears it before it ends: after the
+// whole API a function registered without setting a prefix keeps its own name.
+TEST_F(ScriptApiFrameTest, TheApiLeavesNoPrefixBehindIt) {
+  RegisterGlobalFunction("int TestAfterTheApi(int a)", ScriptFunction(&TestPlain));
+  EXPECT_EQ(ScriptRegistrationManifest().back(), "function int TestAfterTheApi(int a)");
+  asIScriptModule* pModule = Build("int Run() { return TestAfterTheApi(4); }");
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  EXPECT_EQ(Run(pModule, "int Run()"), TestPlain(4));
+}
+
 int EventIdTimesTen(cEvent* apEvent) { return apEvent->GetId() * 10; }
 cEvent* gpEvent = nullptr;
 // The script gets a handle of its own.
