@@ -436,6 +436,29 @@ TEST(BitmapTest, Resize_AnyOtherModeSamplesNearestOnEveryAxis) {
   }
 }
 
+// The source coordinate is the running sum of the steps rounded to the nearest pixel, a half to
+// the even one, and kept inside the source: 2.5 reads pixel 2, 0.5 pixel 0, and 1.5 on a
+// 2-pixel source pixel 1 rather than 2 past the end.
+TEST(BitmapTest, Resize_RoundsTheRunningCoordinateHalfToEvenAndKeepsItInTheSource) {
+  struct tCase {
+    cVector3l mvFrom, mvTo;
+    tBytes mvExpected;
+  };
+  const tCase vCases[] = {
+      {{5, 1, 1}, {2, 1, 1}, {1, 3}},        // x: 0, 2.5
+      {{1, 5, 1}, {1, 2, 1}, {1, 3}},        // y: 0, 2.5
+      {{1, 1, 5}, {1, 1, 2}, {1, 3}},        // z: 0, 2.5
+      {{2, 1, 1}, {4, 1, 1}, {1, 1, 2, 2}},  // x: 0, 0.5, 1, 1.5
+      {{1, 1, 1}, {4, 1, 1}, {1, 1, 1, 1}},  // x: 0.75 rounds to 1, past the one pixel
+  };
+  for (const tCase& c : vCases) {
+    auto pSrc = MakeCounting(c.mvFrom, ePixelFormat_Luminance);
+    std::unique_ptr<cBitmap> pCopy(pSrc->CreateResizedCopy(c.mvTo, eBitmapResizeMode_Nearest));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(Bytes(*pCopy), c.mvExpected) << c.mvFrom.x << "x" << c.mvFrom.y << "x" << c.mvFrom.z;
+  }
+}
+
 }  // namespace
 // 4 x 2 RGBA: the 2 x 1 level takes the rounded mean of each 2 x 2 block, the 1 x 1 level the
 // mean of its two texels rounded down.
