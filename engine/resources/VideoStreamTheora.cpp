@@ -324,7 +324,7 @@ void cVideoStreamTheora::CopyToTexture(iTexture* apTexture) {
 cVideoStreamTheora_Loader::cVideoStreamTheora_Loader()
     : mvTableRV(256 * 256), mvTableBU(256 * 256), mvTableGUV(256 * 256), mvTableGY(1024 * 256) {
   // Ogg video files; the Theora stream is found inside. The handler picks its loader by extension,
-  // so registering the texture format's "dds" here, as older builds did, left every video unloadable.
+  // so the texture format's "dds" here would leave every video file without a loader.
   AddSupportedExtension("ogv");
 
   for (int a = 0; a < 256; ++a) {
