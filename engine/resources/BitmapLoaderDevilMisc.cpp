@@ -34,6 +34,15 @@ bool ExpandPalette() {
   return ilConvertImage(bAlpha ? IL_RGBA : IL_RGB, IL_UNSIGNED_BYTE) == IL_TRUE;
 }
 
+// The bound image with one byte per channel. The library keeps 16-bit and wider channels as they
+// are in the file, but the pixel formats given to the bitmap are of byte channels: a 16-bit
+// picture would be read as twice as many pixels of garbage. Each channel keeps its high byte.
+bool ToByteChannels() {
+  if (!ExpandPalette()) return false;
+  if (ilGetInteger(IL_IMAGE_TYPE) == IL_UNSIGNED_BYTE) return true;
+  return ilConvertImage(ilGetInteger(IL_IMAGE_FORMAT), IL_UNSIGNED_BYTE) == IL_TRUE;
+}
+
 }  // namespace
 
 cBitmapLoaderDevilMisc::cBitmapLoaderDevilMisc() {
@@ -66,10 +75,11 @@ cBitmap* cBitmapLoaderDevilMisc::LoadBitmap(const tWString& asFile, int alFlags,
   // Sub-images are counted from the bound image, so every step goes back to it first.
   auto ActivateImage = [lImageId](int alImage) {
     ilBindImage(lImageId);
-    return (alImage == 0 || ilActiveImage(ILuint(alImage)) == IL_TRUE) && ExpandPalette();
+    return (alImage == 0 || ilActiveImage(ILuint(alImage)) == IL_TRUE) && ToByteChannels();
   };
-  if (!ExpandPalette()) {
-    Error("Image file %s: its palette could not be turned into colours\n", cSystem::WideToUtf8(asFile).c_str());
+  if (!ToByteChannels()) {
+    Error(eLogLabel_Graphics | eLogLabel_Resources, "Image file %s: its palette or channels could not be turned into bytes\n",
+          cSystem::WideToUtf8(asFile).c_str());
     ilDeleteImages(1, &lImageId);
     return nullptr;
   }

@@ -323,7 +323,8 @@ void cVideoStreamTheora::CopyToTexture(iTexture* apTexture) {
 
 cVideoStreamTheora_Loader::cVideoStreamTheora_Loader()
     : mvTableRV(256 * 256), mvTableBU(256 * 256), mvTableGUV(256 * 256), mvTableGY(1024 * 256) {
-  // Ogg video files; the Theora stream is found inside.
+  // Ogg video files; the Theora stream is found inside. The handler picks its loader by extension,
+  // so the texture format's "dds" here would leave every video file without a loader.
   AddSupportedExtension("ogv");
 
   for (int a = 0; a < 256; ++a) {
@@ -336,10 +337,15 @@ cVideoStreamTheora_Loader::cVideoStreamTheora_Loader()
   const double fMin = Green(0, 0);
   const double fMax = Green(255, 255);
   const double fRange = fMax - fMin;
+  // The index in thousandths, in whole numbers: in floating point the top of the range came out a
+  // hair under 1023 and truncated to 1022, so the greenest chroma never reached the last step.
+  auto GreenMilli = [](int alU, int alV) { return 813 * (alV - 128) + 391 * (alU - 128); };
+  const int lMinMilli = GreenMilli(0, 0);
+  const int lRangeMilli = GreenMilli(255, 255) - lMinMilli;
   for (int u = 0; u < 256; ++u) {
     for (int v = 0; v < 256; ++v) {
-      const double fIdx = (Green(u, v) - fMin) * 1023.0 / fRange;
-      mvTableGUV[u * 256 + v] = static_cast<uint16_t>(std::clamp(fIdx, 0.0, 1023.0));
+      const int lIdx = (GreenMilli(u, v) - lMinMilli) * 1023 / lRangeMilli;
+      mvTableGUV[u * 256 + v] = static_cast<uint16_t>(std::clamp(lIdx, 0, 1023));
     }
   }
   for (int i = 0; i < 1024; ++i) {

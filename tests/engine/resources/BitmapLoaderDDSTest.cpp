@@ -455,6 +455,9 @@ INSTANTIATE_TEST_SUITE_P(
                       tFormatCase{"BC5U", 0x4, Code("BC5U"), 0, 0, false, 0, ePixelFormat_3DC, 1},
                       tFormatCase{"DX10Bc5", 0x4, Code("DX10"), 0, 0, true, 83, ePixelFormat_3DC, 1},
                       tFormatCase{"DX10Other", 0x4, Code("DX10"), 0, 0, true, 71, ePixelFormat_Unknown, 0},
+                      // The extension header is there only with the FourCC flag alone: with another flag
+                      // beside it the 20 bytes are no header, and "DX10" alone names no format.
+                      tFormatCase{"DX10WithAnotherFlag", 0x5, Code("DX10"), 0, 0, true, 83, ePixelFormat_Unknown, 0},
                       tFormatCase{"R16F", 0x4, 111, 0, 0, false, 0, ePixelFormat_R16, 2},
                       tFormatCase{"RG16F", 0x4, 112, 0, 0, false, 0, ePixelFormat_RG16, 4},
                       tFormatCase{"RGBA16F", 0x4, 113, 0, 0, false, 0, ePixelFormat_RGBA16, 8},

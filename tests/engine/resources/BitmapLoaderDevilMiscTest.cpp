@@ -491,5 +491,45 @@ TEST_F(BitmapLoaderDevilMiscTest, GreyAndAlphaImage_LoadsWithTheUnknownFormat) {
   EXPECT_EQ(Bytes(*pLoaded), (tBytes{0x10, 0x20, 0x30, 0x40}));
 }
 
+// A PNG of 16 bits per channel comes in with one byte per channel, each the high byte of its
+// channel, in the format of its colour type; the bitmap's bytes per pixel match its format.
+TEST_F(BitmapLoaderDevilMiscTest, SixteenBitChannelsLoadAsTheirHighBytes) {
+  struct tCase {
+    const char* msName;
+    char mlColourType;
+    std::string msPixel;  // one pixel, big-endian 16-bit channels
+    ePixelFormat mFormat;
+    tBytes mvExpected;
+  };
+  const tCase vCases[] = {
+      {"rgb16.png", 2, std::string("\x12\x34\x56\x78\x9a\xbc", 6), ePixelFormat_RGB, {0x12, 0x56, 0x9a}},
+      {"rgba16.png", 6, std::string("\x12\x34\x56\x78\x9a\xbc\xde\xf0", 8), ePixelFormat_RGBA, {0x12, 0x56, 0x9a, 0xde}},
+      {"grey16.png", 0, std::string("\xc8\x01", 2), ePixelFormat_Alpha, {0xc8}},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    const std::string sIhdr = U32BE(1) + U32BE(1) + std::string("\x10", 1) + std::string(1, c.mlColourType) +
+                              std::string("\x00\x00\x00", 3);
+    // One row: its filter byte, then the pixel; stored without compression.
+    const std::string sRaw = std::string(1, '\0') + c.msPixel;
+    uint32_t a = 1, b = 0;
+    for (unsigned char ch : sRaw) {
+      a = (a + ch) % 65521;
+      b = (b + a) % 65521;
+    }
+    const uint16_t lLen = static_cast<uint16_t>(sRaw.size());
+    const std::string sZlib = std::string("\x78\x01\x01", 3) + char(lLen & 0xff) + char(lLen >> 8) +
+                              char(~lLen & 0xff) + char((~lLen >> 8) & 0xff) + sRaw + U32BE((b << 16) | a);
+    const std::string sFile = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", sIhdr) +
+                              PngChunk("IDAT", sZlib) + PngChunk("IEND", "");
+    auto pLoaded = Load(mFolder.Write(c.msName, sFile));
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetPixelFormat(), c.mFormat);
+    EXPECT_EQ(pLoaded->GetBytesPerPixel(), GetBytesPerPixel(c.mFormat));
+    EXPECT_EQ(pLoaded->GetSize(), cVector3l(1, 1, 1));
+    EXPECT_EQ(Bytes(*pLoaded), c.mvExpected);
+  }
+}
+
 }  // namespace
 }  // namespace vyke

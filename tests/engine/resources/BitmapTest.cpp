@@ -254,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                       tBlitCase{"PastDestinationEnd", {3, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 1, 2}},
                       tBlitCase{"PastSourceEnd", {0, 0, 0}, {5, 1, 1}, {3, 0, 0}, {4, 5, 0, 0, 0}},
                       tBlitCase{"ZeroSizeCopiesOne", {2, 0, 0}, {0, 0, 0}, {4, 0, 0}, {0, 0, 5, 0, 0}},
+                      // Cut to the source's 5 first, then by the 2 before it: 3 pixels, not 5.
+                      tBlitCase{"OversizeIsCutToTheSourceBeforeANegativeSourceShrinksIt", {0, 0, 0}, {10, 1, 1}, {-2, 0, 0}, {1, 2, 3, 0, 0}},
                       tBlitCase{"StartOutsideDestination", {5, 0, 0}, {5, 1, 1}, {0, 0, 0}, {0, 0, 0, 0, 0}},
                       tBlitCase{"StartOutsideSource", {0, 0, 0}, {5, 1, 1}, {5, 0, 0}, {0, 0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<tBlitCase>& aInfo) { return std::string(aInfo.param.msName); });
@@ -433,6 +435,29 @@ TEST(BitmapTest, Resize_AnyOtherModeSamplesNearestOnEveryAxis) {
     EXPECT_EQ(pCopy->GetSize(), cVector3l(2, 1, 2)) << lMode;
     // Columns 0 and 2 of slices 0 and 2: pixels 0, 2, 8 and 10.
     EXPECT_EQ(Bytes(*pCopy), (tBytes{1, 3, 9, 11})) << lMode;
+  }
+}
+
+// The source coordinate is the running sum of the steps rounded to the nearest pixel, a half to
+// the even one, and kept inside the source: 2.5 reads pixel 2, 0.5 pixel 0, and 1.5 on a
+// 2-pixel source pixel 1 rather than 2 past the end.
+TEST(BitmapTest, Resize_RoundsTheRunningCoordinateHalfToEvenAndKeepsItInTheSource) {
+  struct tCase {
+    cVector3l mvFrom, mvTo;
+    tBytes mvExpected;
+  };
+  const tCase vCases[] = {
+      {{5, 1, 1}, {2, 1, 1}, {1, 3}},        // x: 0, 2.5
+      {{1, 5, 1}, {1, 2, 1}, {1, 3}},        // y: 0, 2.5
+      {{1, 1, 5}, {1, 1, 2}, {1, 3}},        // z: 0, 2.5
+      {{2, 1, 1}, {4, 1, 1}, {1, 1, 2, 2}},  // x: 0, 0.5, 1, 1.5
+      {{1, 1, 1}, {4, 1, 1}, {1, 1, 1, 1}},  // x: 0.75 rounds to 1, past the one pixel
+  };
+  for (const tCase& c : vCases) {
+    auto pSrc = MakeCounting(c.mvFrom, ePixelFormat_Luminance);
+    std::unique_ptr<cBitmap> pCopy(pSrc->CreateResizedCopy(c.mvTo, eBitmapResizeMode_Nearest));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(Bytes(*pCopy), c.mvExpected) << c.mvFrom.x << "x" << c.mvFrom.y << "x" << c.mvFrom.z;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/resources/Bitmap.h"
@@ -153,6 +154,33 @@ TEST_F(FrameBitmapTest, ImagesThatDontFitWithTheirBorderAreNotPlaced) {
   EXPECT_EQ(mpAtlas->GetPicCount(), 0);
   EXPECT_EQ(Add(1023, 10, 3, false), nullptr);
   EXPECT_NE(Add(1022, 10, 4), nullptr);
+}
+
+// A free leaf is used whole only when it is less than 6 pixels wider and less than 6 pixels
+// higher than the image with its border; 6 to spare on either side splits it.
+TEST_F(FrameBitmapTest, ALeafIsUsedWholeOnlyWhenLittleIsLeftBothWays) {
+  struct tCase {
+    int mlW, mlH;
+    std::vector<std::array<int, 5>> mvLeaves;  // x, y, w, h, state, in the order tried
+  };
+  const tCase vCases[] = {
+      {1019, 1019, {{0, 0, 1021, 1021, 1}}},
+      {1017, 10, {{0, 0, 1019, 12, 2}, {1019, 0, 5, 12, -4}, {0, 12, 1024, 1012, -3}}},
+      {10, 1017, {{0, 0, 12, 1019, 2}, {12, 0, 1012, 1019, -4}, {0, 1019, 1024, 5, -3}}},
+      {1016, 1016, {{0, 0, 1018, 1018, 2}, {1018, 0, 6, 1018, -4}, {0, 1018, 1024, 6, -3}}},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(std::to_string(c.mlW) + " x " + std::to_string(c.mlH));
+    mpAtlas->Reset();
+    cFrameSubImage* pSub = Add(c.mlW, c.mlH, 1);
+    ASSERT_NE(pSub, nullptr);
+    EXPECT_EQ(pSub->GetPosition(), cVector2l(1, 1));
+    std::vector<std::array<int, 5>> vLeaves;
+    for (const cFrameNode* pLeaf : mpAtlas->GetLeaves())
+      vLeaves.push_back({pLeaf->x, pLeaf->y, pLeaf->w, pLeaf->h, pLeaf->mlState});
+    EXPECT_EQ(vLeaves, c.mvLeaves);
+    mvSubs.clear();
+  }
 }
 
 // A reset empties the atlas: its pixels take the clear colour again, every record goes and its

@@ -121,6 +121,8 @@ TEST_F(VideoStreamTheoraTest, PlaysEveryFrameInTurnIntoTheTextureAndStopsRewound
   EXPECT_EQ(log.CountContaining("ERROR"), 0);
   EXPECT_FALSE(pStream->IsPlaying());
   EXPECT_EQ(pStream->GetTime(), 0.0f);
+  EXPECT_EQ(pStream->GetFrameTime(), 0.0);
+  EXPECT_FALSE(pStream->IsFrameReady());
 
   const auto& write = mTexture.mvWrites.front();
   EXPECT_EQ(write.mlLevel, 0);
@@ -269,6 +271,8 @@ TEST_F(VideoStreamTheoraTest, ColourTablesHoldTheClampedAndTruncatedConversion) 
       // Green index [U][V]: the bottom of the range, no chroma (513.5), the colour test's (659.04),
       // and both mixed corners (332.2, 690.8).
       {"GUV", 0, 0, 0}, {"GUV", 128, 128, 513}, {"GUV", 90, 200, 659}, {"GUV", 255, 0, 332}, {"GUV", 0, 255, 690},
+      // and the top of the range.
+      {"GUV", 255, 255, 1023},
       // Green [index][Y]: 1.164 (Y - 16) less the index's step of the range.
       {"GY", 513, 100, 97}, {"GY", 659, 100, 54}, {"GY", 0, 0, 135}, {"GY", 1023, 255, 125}, {"GY", 0, 255, 255},
   };
@@ -286,9 +290,13 @@ TEST_F(VideoStreamTheoraTest, ColourTablesHoldTheClampedAndTruncatedConversion) 
 TEST_F(VideoStreamTheoraTest, APausedOrStoppedStreamNeitherAdvancesNorDecodes) {
   auto pStream = Load(msClip);
   ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
   pStream->Update(0.2f);
   EXPECT_EQ(pStream->GetTime(), 0.0f);
   EXPECT_FALSE(pStream->IsFrameReady());
+  // With no frame decoded yet, a copy leaves the texture alone.
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_TRUE(mTexture.mvWrites.empty());
 
   pStream->Play();
   pStream->SetPaused(true);
@@ -428,6 +436,37 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
     EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{4}) << cString::To8Char(c.msPath);
   }
   EXPECT_EQ(Load(mFolder.Path("nowhere.ogv")), nullptr);
+}
+
+// A header may claim a picture no texture could hold; the frame buffer is never sized from it.
+TEST_F(VideoStreamTheoraTest, APictureTooLargeForAnyTextureGivesNoStream) {
+  std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+  std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(sClip.size(), 27u);
+  // The first page holds the identification header alone: the frame's width in 16-pixel blocks
+  // (16 bits at byte 10) and the picture's width (24 bits at byte 14), both big-endian.
+  const size_t lSegments = static_cast<unsigned char>(sClip[26]);
+  size_t lBody = 0;
+  for (size_t i = 0; i < lSegments; ++i) lBody += static_cast<unsigned char>(sClip[27 + i]);
+  unsigned char* pHeader = reinterpret_cast<unsigned char*>(sClip.data());
+  unsigned char* pBody = pHeader + 27 + lSegments;
+  ASSERT_EQ(pBody[0], 0x80);
+  const uint32_t lWide = 20000;  // within 1280 blocks of 16 (20480 pixels)
+  pBody[10] = 0x05;
+  pBody[11] = 0x00;
+  pBody[14] = static_cast<unsigned char>(lWide >> 16);
+  pBody[15] = static_cast<unsigned char>(lWide >> 8);
+  pBody[16] = static_cast<unsigned char>(lWide);
+  ogg_page page{pHeader, static_cast<long>(27 + lSegments), pBody, static_cast<long>(lBody)};
+  ogg_page_checksum_set(&page);
+  const tWString sPath = mFolder.Write("wide.ogv", sClip);
+
+  test::cLogCapture log;
+  EXPECT_EQ(Load(sPath), nullptr);
+  char sLine[512];
+  snprintf(sLine, sizeof(sLine), "ERROR: Video '%s' has a picture of %u x %d pixels, which can't be shown\n",
+           cString::To8Char(sPath).c_str(), lWide, kSize);
+  EXPECT_EQ(log.Count(sLine), 1) << (log.Lines().empty() ? "" : log.Lines().front());
 }
 
 // A packet the decoder refuses becomes no frame and stops nothing: the frames around it show in
