@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -200,12 +201,12 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
   const struct {
     const char* msUp;
     bool mbExtra;
-    cVector3f mvAt;
+    cVector3f mvAt, mvThird;  // where (1, 2, 3) and (1, 0, 0) land
   } vCases[] = {
-      {"Y_UP", false, cVector3f(0.5f, 1, 1.5f)},
-      {"Z_UP", false, cVector3f(-0.5f, 1.5f, 1)},
-      {"Y_UP", true, cVector3f(1, 3, 6)},
-      {"Z_UP", true, cVector3f(-1, 6, 3)},
+      {"Y_UP", false, cVector3f(0.5f, 1, 1.5f), cVector3f(0.5f, 0, 0)},
+      {"Z_UP", false, cVector3f(-0.5f, 1.5f, 1), cVector3f(-0.5f, 0, 0)},
+      {"Y_UP", true, cVector3f(1, 3, 6), cVector3f(1, 0, 0)},
+      {"Z_UP", true, cVector3f(-1, 6, 3), cVector3f(-1, 0, 0)},
   };
   const std::string sGeom = DaeGeometry("g", "1 2 3 0 0 0 1 0 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
                                         DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
@@ -225,6 +226,13 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
     ASSERT_NE(pBuffer, nullptr);
     EXPECT_TRUE(HasVertexAt(pBuffer, c.mvAt));
     EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, 0, 0)));
+    EXPECT_TRUE(HasVertexAt(pBuffer, c.mvThird));
+    // The sub-mesh's bounds are the box of the scaled vertices.
+    const cSubMesh* pSub = pMesh->GetSubMesh(0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(pSub->GetBoundingMin()[k], std::min({0.0f, c.mvAt[k], c.mvThird[k]}), 1e-5f) << k;
+      EXPECT_NEAR(pSub->GetBoundingMax()[k], std::max({0.0f, c.mvAt[k], c.mvThird[k]}), 1e-5f) << k;
+    }
   }
 }
 
@@ -515,6 +523,70 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurn
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(vFirst[k], 0, 1e-6f);
     EXPECT_NEAR(vLast[k], (cVector3f(0, 0, 0.02f))[k], 1e-6f);
+  }
+}
+
+
+// The node's own material wins over the geometry's: the geometry names the wood material, the
+// node binds the stone one, so the sub-mesh asks for stone.mat; a node binding nothing takes the
+// geometry's.
+TEST_F(MeshLoaderColladaAssemblyTest, TheNodesBoundMaterialIsChosenOverTheGeometrysOwn) {
+  const std::string sStone =
+      "<library_images><image id=\"img2\"><init_from>stone.png</init_from></image></library_images>"
+      "<library_effects><effect id=\"fx2\"><profile_COMMON><technique><phong><diffuse><texture texture=\"img2\"/>"
+      "</diffuse></phong></technique></profile_COMMON></effect></library_effects>"
+      "<library_materials><material id=\"mat2\"><instance_effect url=\"#fx2\"/></material></library_materials>";
+  const auto Tri = [](const std::string& asId) {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                       DaeTriangles(asId, "0 0 0 1 0 1 2 0 2", "mat"));
+  };
+  const std::string sNodes =
+      "<node id=\"a\" name=\"Bound\"><instance_geometry url=\"#a\"><bind_material><technique_common>"
+      "<instance_material symbol=\"mat\" target=\"#mat2\"/></technique_common></bind_material>"
+      "</instance_geometry></node>"
+      "<node id=\"b\" name=\"Plain\"><instance_geometry url=\"#b\"/></node>";
+  const tWString sDae = mFolder.Write(
+      "bound.dae", DaeDocument(DaeAsset(), test::kDaeMaterials + sStone + "<library_geometries>" + Tri("a") + Tri("b") +
+                                               "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Bound"), nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Plain"), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshName("Bound")->GetMaterialName(), "stone.mat");
+  EXPECT_EQ(pMesh->GetSubMeshName("Plain")->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'stone.mat' for object 'a'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'b'\n"), 1);
+}
+
+// Indices that point past their arrays are left out: the strip with one inverse bind matrix for
+// its two joints, the last position's influence naming joint 5 of two and the one before it
+// weight 7 of two. The tip keeps its node's pose and no bind-pose mark; the top row, whose two
+// vertices are those two positions, gets no weight, every other influence stays.
+TEST_F(MeshLoaderColladaAssemblyTest, JointsWeightsAndMatricesPastTheirArraysAreLeftOut) {
+  const tWString sDae = mFolder.Write(
+      "strip_past.dae",
+      EditedStrip(DaeAsset(), {{"<float_array count=\"32\">", "<float_array count=\"16\">"},
+                               {"<v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>", "<v>0 0 0 0 0 1 1 1 0 1 1 1 1 7 5 0</v>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneBySid("root");
+  cBone* pTip = pSkeleton->GetBoneBySid("tip");
+  ASSERT_TRUE(pRoot && pTip);
+  EXPECT_EQ(pRoot->GetBindPoseMark(), 1);
+  EXPECT_EQ(pTip->GetBindPoseMark(), 0);
+  EXPECT_NEAR(pTip->GetLocalTransform().GetTranslation().y, 1, 1e-5f);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  const float* pPos = pSub->GetVertexBuffer()->GetFloatArray(eVertexBufferElement_Position);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 6);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    EXPECT_LT(pPos[pSub->GetVertexBonePair(i).vtxIdx * 4 + 1], 1.5f) << i;
   }
 }
 

@@ -1407,6 +1407,35 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
   EXPECT_EQ(log.CountContaining("name array"), 0);
 }
 
+// Positions the "v" list runs out before still get their (empty) lists; an inverse-bind array
+// without a count gives no matrix whatever its text holds; a joints input of another semantic
+// (here lower case) names no source, so its names are not read.
+TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOtherJointInputsFollowTheirRules) {
+  std::string sIdentity;
+  for (int i = 0; i < 16; ++i) sIdentity += (i % 5 == 0) ? "1 " : "0 ";
+  const std::string sLib =
+      "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
+      "<source id=\"j\"><Name_array count=\"1\">a</Name_array></source>"
+      "<source id=\"other\"><Name_array count=\"1\">stray</Name_array></source>"
+      "<source id=\"m\"><float_array>" + sIdentity + "</float_array></source>"
+      "<source id=\"w\"><float_array count=\"1\">1</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"joint\" source=\"#other\"/>"
+      "<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
+      "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>"
+      "<vcount>2 1 1</vcount><v>0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a"}));
+  EXPECT_TRUE(ctrl.mvMatrices.empty());
+  EXPECT_EQ(ctrl.mvWeights, (tFloatVec{1}));
+  // Five integers are two pairs, both dealt to the first position.
+  ASSERT_EQ(ctrl.mvPairs.size(), 3u);
+  EXPECT_EQ(ctrl.mvPairs[0].size(), 2u);
+  EXPECT_TRUE(ctrl.mvPairs[1].empty());
+  EXPECT_TRUE(ctrl.mvPairs[2].empty());
+}
+
 // An input of "vertices" whose source names no array is passed over: the normals the triangles
 // name stay, and the geometry reads as if the input were not there.
 TEST_F(ColladaDocumentTest, AVerticesInputNamingNoArrayIsPassedOver) {
