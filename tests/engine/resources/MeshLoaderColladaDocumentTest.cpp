@@ -111,6 +111,10 @@ TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPosi
     bool mbWarning;
   } vCases[] = {
       {"<asset><up_axis>Z_UP</up_axis><unit meter=\"0.01\"/></asset>", true, 0.01f, false},
+      // Right after a Z-up document at a hundredth: every read starts from the defaults.
+      {"<asset></asset>", false, 1, false},
+      {"<asset><up_axis>Z_UP</up_axis></asset>", true, 1, false},
+      {"<asset><up_axis/><unit/></asset>", false, 1, false},
       {"<asset><up_axis>z_up</up_axis><unit name=\"inch\"/></asset>", false, 1, false},
       {"<asset><up_axis>X_UP</up_axis></asset>", false, 1, false},
       {"<asset><unit meter=\"0\"/></asset>", false, 1, true},
@@ -213,6 +217,45 @@ TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTh
   // A count and stride whose product is past the int range are reported, not overflowed.
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", 2147483647, 8)).empty());
   EXPECT_EQ(log.CountContaining("3 instead of 17179869176"), 1);
+}
+
+// Numbers are split at blanks, tabs, newlines, carriage returns and commas, runs of them making
+// no empty numbers, and a piece that is no number reads 0.
+TEST_F(ColladaDocumentTest, NumberListsSplitAtEverySeparatorAndReadWordsAsZero) {
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(mFolder.Write("sep.xml", DaeSource("s", "1,2\t3\n\n4\r\n5 ,, x\t7 8 9", 3, 3))));
+  std::vector<cVector3f> vArray;
+  test::cLogCapture log;
+  mLoader.LoadVertexArray(&doc, vArray);
+  EXPECT_EQ(log.CountContaining("does not have correct number"), 0);
+  ASSERT_EQ(vArray.size(), 3u);
+  ExpectVec(vArray[0], 1, 2, 3);
+  ExpectVec(vArray[1], 4, 5, 0);
+  ExpectVec(vArray[2], 7, 8, 9);
+}
+
+// Lights are read before the scene wherever their library stands, so a node written before
+// them still finds its light. A library is read by the first reader of its element name or
+// type that was asked for: images when images are wanted, else the geometry reader of its type.
+TEST_F(ColladaDocumentTest, LightsAreReadBeforeTheSceneAndALibraryGoesToTheFirstReaderAsked) {
+  const std::string sDoc = DaeDocument(
+      DaeAsset(),
+      DaeScene("<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>") +
+          "<library_lights><light id=\"light1\"><technique_common><point/></technique_common></light></library_lights>"
+          "<library_images type=\"GEOMETRY\"><image id=\"i\"><init_from>a.png</init_from></image>" +
+          test::DaeCubeGeometry("cube") + "</library_images>");
+  ASSERT_TRUE(Parse(sDoc));
+  ASSERT_NE(Node("lamp"), nullptr);
+  // A node instancing a light keeps the scale out of its matrix.
+  EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+  ASSERT_EQ(mSet->mvLights.size(), 1u);
+  EXPECT_EQ(mSet->mvImages.size(), 1u);
+  EXPECT_TRUE(mSet->mvGeometries.empty());
+  std::vector<cColladaGeometry> vGeometries;
+  ASSERT_TRUE(mLoader.ParseDocument(mFolder.Write("first.dae", sDoc), nullptr, nullptr, nullptr, nullptr, &vGeometries,
+                                    nullptr, nullptr, nullptr));
+  ASSERT_EQ(vGeometries.size(), 1u);
+  EXPECT_EQ(vGeometries[0].msId, "cube");
 }
 
 TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWay) {
@@ -658,6 +701,10 @@ TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheA
       {"<source id=\"s\"><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
        "WARNING: No data found!\n"},
       {"<source id=\"s\"><float_array/><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
+       "WARNING: No text found!\n"},
+      // An element before the numbers: the array's first child is no text, so it has none.
+      {"<source id=\"s\"><float_array><b/>1 2 3</float_array><technique_common><accessor count=\"1\" stride=\"3\"/>"
+       "</technique_common></source>",
        "WARNING: No text found!\n"},
   };
   for (const auto& c : vCases) {
