@@ -455,6 +455,76 @@ TEST_F(ColladaDocumentTest, WeldingMergesVerticesThatDifferOnlyInColour) {
   EXPECT_EQ(welded.mvIndexVec, vIndices);
 }
 
+// A geometry that is no mesh makes no record; the reserved prefixes are case-sensitive; a
+// geometry without texture coordinates is named in its line; a position no corner uses keeps a
+// default vertex in its slot, while a vertex made from a corner is white and without tangent.
+TEST_F(ColladaDocumentTest, NonMeshGeometriesReservedCaseUnusedPositionsAndTheTexCoordLineFollowTheirRules) {
+  const std::string sUnused = DaeGeometry("unused", "0 0 0 1 0 0 0 1 0 5 5 5", 4, "0 1 0", 1, "0.5 0.5", 1,
+                                          DaeTriangles("unused", "0 0 0 1 0 0 2 0 0"));
+  std::string sCased = DaeGeometry("cased", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                   DaeTriangles("cased", "0 0 0 1 0 0 2 0 0"));
+  sCased.insert(sCased.find('>'), " name=\"_Ref_door\"");
+  const std::string sPlain =
+      "<geometry id=\"plain\"><mesh>" + DaeSource("pp", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("pn", "0 0 1", 1, 3) +
+      "<vertices id=\"pv\"><input semantic=\"POSITION\" source=\"#pp\"/></vertices><triangles>"
+      "<input semantic=\"VERTEX\" source=\"#pv\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#pn\" offset=\"1\"/>"
+      "<p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries><geometry id=\"curve\"><spline/></geometry>" +
+                                                sUnused + sCased + sPlain + "</library_geometries>")));
+  std::map<tString, const cColladaGeometry*> mapById;
+  for (const cColladaGeometry& geom : mSet->mvGeometries) mapById[geom.msId] = &geom;
+  EXPECT_EQ(mapById.count("curve"), 0u);
+  EXPECT_EQ(mSet->mvGeometries.size(), 3u);
+  ASSERT_EQ(mapById.count("cased"), 1u);
+  EXPECT_EQ(mapById["cased"]->msName, "_Ref_door");
+  EXPECT_EQ(mapById["cased"]->mvVertexVec.size(), 3u);
+  EXPECT_EQ(log.Count("WARNING: No tex coords for geometry 'plain'\n"), 1);
+  EXPECT_EQ(log.CountContaining("No tex coords"), 1);
+  ASSERT_EQ(mapById.count("unused"), 1u);
+  const cColladaGeometry& unused = *mapById["unused"];
+  ASSERT_EQ(unused.mvVertexVec.size(), 4u);
+  ASSERT_EQ(unused.mvExtraVertexVec.size(), 4u);
+  EXPECT_TRUE(unused.mvExtraVertexVec[3].empty());
+  const cColladaVertex& slot = unused.mvVertexVec[3];
+  ExpectVec(slot.pos, 0, 0, 0);
+  ExpectVec(slot.norm, 0, 0, 1);
+  ExpectVec(slot.tex, 0, 0, 0);
+  const cColladaVertex& made = unused.mvVertexVec[1];
+  ExpectVec(made.pos, 1, 0, 0);
+  ExpectVec(made.norm, 0, 1, 0);
+  ExpectVec(made.tex, 0.5f, 0.5f, 0);
+  ExpectVec(made.tan, 0, 0, 0);
+  EXPECT_EQ(made.col, cColor(1, 1, 1, 1));
+}
+
+// Welding sorts by position, then normal, then texture coordinate, the first component that
+// differs deciding; tangents are not compared. Four vertices at one point: normals (0, 1, 0),
+// (0, 0, 1), (0, 0, 1), (0, 0, 1) and texture x 0, 0.5, 0.25, 0.5, the last with another tangent.
+// Sorted: 2, then 1 and 3 (equal, 1 kept), then 0.
+TEST_F(ColladaDocumentTest, WeldingSortsByPositionNormalThenTexCoordAndIgnoresTangents) {
+  cColladaGeometry geom;
+  geom.mvVertexVec.resize(4);
+  const float vNormY[4] = {1, 0, 0, 0};
+  const float vTexX[4] = {0, 0.5f, 0.25f, 0.5f};
+  for (size_t i = 0; i < 4; ++i) {
+    geom.mvVertexVec[i].pos = cVector3f(1, 1, 1);
+    geom.mvVertexVec[i].norm = cVector3f(0, vNormY[i], 1 - vNormY[i]);
+    geom.mvVertexVec[i].tex = cVector3f(vTexX[i], 0, 0);
+  }
+  geom.mvVertexVec[3].tan = cVector3f(1, 0, 0);
+  geom.mvIndexVec = {0, 1, 2, 3, 2, 1};
+  std::vector<cColladaGeometry> vGeoms{geom};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 1);
+  const cColladaGeometry& welded = vGeoms[0];
+  EXPECT_EQ(welded.mvVertexMap, (tIntVec{~2, ~1, ~0, 1}));
+  EXPECT_EQ(welded.mvIndexVec, (tUIntVec{2, 1, 0, 1, 0, 1}));
+  ASSERT_EQ(welded.mvVertexVec.size(), 3u);
+  ExpectVec(welded.mvVertexVec[0].tex, 0.25f, 0, 0);
+  ExpectVec(welded.mvVertexVec[1].tan, 0, 0, 0);
+  ExpectVec(welded.mvVertexVec[2].norm, 0, 1, 0);
+}
+
 TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithinTheirArrays) {
   const auto Skin = [](const std::string& asId, const std::string& asNames, int alNameCount,
                        const std::string& asMatrices, int alMatrixCount, const std::string& asWeightInputs,
