@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshLoaderCollada.h"
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/MeshManager.h"
@@ -192,6 +195,34 @@ bool HasVertexAt(iVertexBuffer* apBuffer, const cVector3f& avAt) {
     }
   }
   return false;
+}
+
+// A material the manager can make is set on the sub-mesh; with load flag 0x2 none is asked for
+// and the sub-mesh keeps only the name.
+TEST_F(MeshLoaderColladaAssemblyTest, AMaterialTheManagerMakesIsSetOnTheSubMeshUnlessFlagTwoAsksForNone) {
+  mFolder.Write("wood.mat", "<Material><Main Type=\"SolidDiffuse\" PhysicsMaterial=\"Wood\" /><TextureUnits />"
+                            "</Material>");
+  mResources.GetFileSearcher()->AddDirectory(mFolder.Path(), "*.mat", false, false, false, false);
+  cMaterialManager* pMaterials = mResources.GetMaterialManager();
+  pMaterials->SetUseBlankMaterialTypes(true);
+  const tWString sDae = mFolder.Write("tri.dae", TriangleDocument(false));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(pMaterials, nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  cMaterial* pMaterial = pMesh->GetSubMesh(0)->GetMaterial();
+  ASSERT_NE(pMaterial, nullptr);
+  EXPECT_EQ(pMaterial->GetPhysicsMaterial(), "Wood");
+  EXPECT_EQ(log.CountContaining("Couldn't create material"), 0);
+  std::unique_ptr<cMesh> pBare(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(pBare->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pBare->GetSubMesh(0)->GetMaterial(), nullptr);
+  pMesh.reset();
+  pMaterials->SetUseBlankMaterialTypes(false);
 }
 
 // A static geometry is scaled by the unit on every axis; with the extra scaling of the asset by
