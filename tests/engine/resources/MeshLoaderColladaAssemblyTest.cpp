@@ -621,5 +621,37 @@ TEST_F(MeshLoaderColladaAssemblyTest, JointsWeightsAndMatricesPastTheirArraysAre
   }
 }
 
+
+// Joints are matched to bones by sid, not by name: the strip's joint nodes given ids of their own
+// keep their sids "root" and "tip", so the bones named after the ids still take the bind matrices
+// and all eight influences.
+TEST_F(MeshLoaderColladaAssemblyTest, JointsAreMatchedToTheBonesSidsNotTheirNames) {
+  const tWString sDae = mFolder.Write(
+      "strip_sids.dae",
+      EditedStrip(DaeAsset(), {{"<node id=\"root\" sid=\"root\" type=\"JOINT\"><node id=\"tip\" sid=\"tip\"",
+                                "<node id=\"bone_root\" sid=\"root\" type=\"JOINT\"><node id=\"bone_tip\" sid=\"tip\""},
+                               {"target=\"tip/rz.ANGLE\"", "target=\"bone_tip/rz.ANGLE\""}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pTip = pSkeleton->GetBoneByName("bone_tip");
+  ASSERT_NE(pTip, nullptr);
+  EXPECT_EQ(pTip->GetSid(), "tip");
+  EXPECT_EQ(pTip->GetBindPoseMark(), 1);
+  ASSERT_NE(pSkeleton->GetBoneByName("bone_root"), nullptr);
+  EXPECT_EQ(pSkeleton->GetBoneByName("bone_root")->GetBindPoseMark(), 1);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  int lOnTip = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
+    if (pSub->GetVertexBonePair(i).boneIdx == static_cast<uint32_t>(pSkeleton->GetBoneIndexByName("bone_tip"))) ++lOnTip;
+  EXPECT_EQ(lOnTip, 4);
+}
+
 }  // namespace
 }  // namespace vyke
