@@ -455,7 +455,8 @@ TEST_F(ColladaDocumentTest, WeldingMergesVerticesThatDifferOnlyInColour) {
   EXPECT_EQ(welded.mvIndexVec, vIndices);
 }
 
-// A geometry that is no mesh makes no record; the reserved prefixes are case-sensitive; a
+// A geometry that is no mesh makes no record; only a second list of the kind read, triangles or
+// polygon lists, is taken for multitexturing; the reserved prefixes are case-sensitive; a
 // geometry without texture coordinates is named in its line; a position no corner uses keeps a
 // default vertex in its slot, while a vertex made from a corner is white and without tangent.
 TEST_F(ColladaDocumentTest, NonMeshGeometriesReservedCaseUnusedPositionsAndTheTexCoordLineFollowTheirRules) {
@@ -469,7 +470,20 @@ TEST_F(ColladaDocumentTest, NonMeshGeometriesReservedCaseUnusedPositionsAndTheTe
       "<vertices id=\"pv\"><input semantic=\"POSITION\" source=\"#pp\"/></vertices><triangles>"
       "<input semantic=\"VERTEX\" source=\"#pv\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#pn\" offset=\"1\"/>"
       "<p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
+  // Two polygon lists warn as two triangle lists do; two polygons elements do not.
+  const auto Twice = [](const std::string& asId, const std::string& asKind, const std::string& asCounts) {
+    std::string sOne = "<" + asKind + ">" + test::DaeInputs(asId) + asCounts + "<p>0 0 0 1 0 0 2 0 0</p></" + asKind + ">";
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, sOne + sOne);
+  };
   test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + Twice("lists", "polylist", "<vcount>3</vcount>") +
+                                                Twice("polys", "polygons", "") + "</library_geometries>")));
+  EXPECT_EQ(log.Count("WARNING: Geometry 'lists' seem to have multitexturing!\n"), 1);
+  EXPECT_EQ(log.CountContaining("multitexturing"), 1);
+  ASSERT_EQ(mSet->mvGeometries.size(), 2u);
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec.size(), 3u);
+  EXPECT_EQ(mSet->mvGeometries[1].mvIndexVec.size(), 3u);
+  log.Clear();
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries><geometry id=\"curve\"><spline/></geometry>" +
                                                 sUnused + sCased + sPlain + "</library_geometries>")));
   std::map<tString, const cColladaGeometry*> mapById;
