@@ -429,6 +429,23 @@ TEST(MshFormat, ContentFlagsZeroReadsWithoutAnimationsAndIsBrokenWithOne) {
   EXPECT_FALSE(bBroken);
 }
 
+// The animation count is written twice, after the sub-mesh count and before the animations; only
+// the second is read, whatever the first says.
+TEST(MshFormat, TheFirstAnimationCountIsWrittenButOnlyTheSecondIsRead) {
+  auto vBytes = WriteFullMesh();
+  EXPECT_EQ(IntAt(vBytes, 16), 1);
+  for (int32_t lFirst : {0, 5, -3}) {
+    SCOPED_TRACE(lFirst);
+    std::memcpy(&vBytes[16], &lFirst, 4);
+    bool bOk = false, bBroken = true;
+    auto pMesh = ReadBytes(vBytes, &bOk, &bBroken);
+    EXPECT_TRUE(bOk);
+    EXPECT_FALSE(bBroken);
+    ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+    EXPECT_FLOAT_EQ(pMesh->GetAnimation(0)->GetLength(), 2.5f);
+  }
+}
+
 TEST(MshFormat, AnimationFileIsEightByteHeaderAndRecord) {
   cAnimation anim("a", u"", "a");
   anim.SetLength(1);
