@@ -1553,6 +1553,7 @@ TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOthe
       "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"joint\" source=\"#other\"/>"
       "<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
       "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>"
+      "<input semantic=\"EXTRA\" source=\"#w\" offset=\"2\"/>"
       "<vcount>2 1 1</vcount><v>0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
   ASSERT_EQ(mSet->mvControllers.size(), 1u);
@@ -1560,7 +1561,8 @@ TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOthe
   EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a"}));
   EXPECT_TRUE(ctrl.mvMatrices.empty());
   EXPECT_EQ(ctrl.mvWeights, (tFloatVec{1}));
-  // Five integers are two pairs, both dealt to the first position.
+  // Five integers are two pairs, both dealt to the first position: two integers an influence,
+  // however many inputs the list has.
   ASSERT_EQ(ctrl.mvPairs.size(), 3u);
   EXPECT_EQ(ctrl.mvPairs[0].size(), 2u);
   EXPECT_TRUE(ctrl.mvPairs[1].empty());
