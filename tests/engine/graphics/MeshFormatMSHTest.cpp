@@ -429,6 +429,23 @@ TEST(MshFormat, ContentFlagsZeroReadsWithoutAnimationsAndIsBrokenWithOne) {
   EXPECT_FALSE(bBroken);
 }
 
+// The animation count is written twice, after the sub-mesh count and before the animations; only
+// the second is read, whatever the first says.
+TEST(MshFormat, TheFirstAnimationCountIsWrittenButOnlyTheSecondIsRead) {
+  auto vBytes = WriteFullMesh();
+  EXPECT_EQ(IntAt(vBytes, 16), 1);
+  for (int32_t lFirst : {0, 5, -3}) {
+    SCOPED_TRACE(lFirst);
+    std::memcpy(&vBytes[16], &lFirst, 4);
+    bool bOk = false, bBroken = true;
+    auto pMesh = ReadBytes(vBytes, &bOk, &bBroken);
+    EXPECT_TRUE(bOk);
+    EXPECT_FALSE(bBroken);
+    ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+    EXPECT_FLOAT_EQ(pMesh->GetAnimation(0)->GetLength(), 2.5f);
+  }
+}
+
 TEST(MshFormat, AnimationFileIsEightByteHeaderAndRecord) {
   cAnimation anim("a", u"", "a");
   anim.SetLength(1);
@@ -796,6 +813,88 @@ TEST(MshWriter, BoneAndNodeRecordsAreWrittenFieldByFieldWithMatricesRowAfterRow)
   ExpectTranslationMatrixAt(vBytes, 105, cVector3f(4, 5, 6));
   EXPECT_EQ(IntAt(vBytes, 169), 9);  // custom flags
   EXPECT_EQ(IntAt(vBytes, 173), 0);  // the node's children
+}
+
+// A sub-mesh record as bytes: name, material name, local transform, model scale, the collide
+// flag as 1; a collider as an int16 shape type, its offset matrix, its size and its character
+// flag; a pair as two int32s and a float; element data of bytes one byte a value and of int32s
+// four; one index set of its count, the float 0 and the indices.
+TEST(MshWriter, SubMeshRecordsAreWrittenFieldByField) {
+  cMesh mesh("s", u"", nullptr, nullptr);
+  cSubMesh* pSub = mesh.CreateSubMesh("s");
+  pSub->SetMaterialName("m.mat");
+  pSub->SetLocalTransform(Translation(4, 5, 6));
+  pSub->SetModelScale(cVector3f(2, 3, 4));
+  pSub->SetIsCollideShape(true);
+  cMeshCollider* pCollider = pSub->CreateCollider(eCollideShapeType_Capsule);
+  pCollider->m_mtxOffset = Translation(0, 0, 1);
+  pCollider->mvSize = cVector3f(1, 2, 3);
+  pCollider->mbCharCollider = true;
+  pSub->AddVertexBonePair(cVertexBonePair(5, 1, 0.75f));
+  auto* pVtx = new cTestVertexBuffer();
+  pVtx->SetFloats(eVertexBufferElement_Position, 3, {7, 8, 9});
+  pVtx->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Byte, 4, 2);
+  pVtx->mvElements[eVertexBufferElement_Color0].mvBytes = {1, 2, 3, 250};
+  pVtx->CreateElementArray(eVertexBufferElement_TexCoord5, eVertexBufferElementFormat_Int, 1, 3);
+  pVtx->mvElements[eVertexBufferElement_TexCoord5].mvInts = {-2};
+  pVtx->mvIndices = {0, 0, 0};
+  pSub->SetVertexBuffer(pVtx);
+  cBinaryBuffer buffer;
+  ASSERT_TRUE(cMeshWriterMSH::WriteMesh(&mesh, buffer));
+  const auto vBytes = Bytes(buffer);
+  const auto Int16At = [&](size_t alPos) { return static_cast<int16_t>(vBytes[alPos] | (vBytes[alPos + 1] << 8)); };
+  size_t lPos = 25;  // after the header of a mesh without skeleton and nodes
+  const size_t lSize = lPos + 2 + 6 + 64 + 12 + 1 + 4 + (2 + 64 + 12 + 1) + 4 + 12 + 4 + 4 + (12 + 12) + (12 + 4) +
+                       (12 + 4) + 4 + 4 + 4 + 12 + 4;
+  ASSERT_EQ(vBytes.size(), lSize);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&vBytes[lPos]), 8), std::string("s\0m.mat\0", 8));
+  lPos += 8;
+  ExpectTranslationMatrixAt(vBytes, lPos, cVector3f(4, 5, 6));
+  lPos += 64;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(FloatAt(vBytes, lPos + 4 * k), static_cast<float>(k + 2));
+  lPos += 12;
+  EXPECT_EQ(vBytes[lPos++], 1);  // collide shape
+  EXPECT_EQ(IntAt(vBytes, lPos), 1);
+  lPos += 4;
+  EXPECT_EQ(Int16At(lPos), eCollideShapeType_Capsule);
+  lPos += 2;
+  ExpectTranslationMatrixAt(vBytes, lPos, cVector3f(0, 0, 1));
+  lPos += 64;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(FloatAt(vBytes, lPos + 4 * k), static_cast<float>(k + 1));
+  lPos += 12;
+  EXPECT_EQ(vBytes[lPos++], 1);  // character collider
+  EXPECT_EQ(IntAt(vBytes, lPos), 1);
+  EXPECT_EQ(IntAt(vBytes, lPos + 4), 5);
+  EXPECT_EQ(IntAt(vBytes, lPos + 8), 1);
+  EXPECT_EQ(FloatAt(vBytes, lPos + 12), 0.75f);
+  lPos += 16;
+  EXPECT_EQ(IntAt(vBytes, lPos), 1);  // vertices
+  EXPECT_EQ(IntAt(vBytes, lPos + 4), 3);
+  lPos += 8;
+  EXPECT_EQ(Int16At(lPos), eVertexBufferElement_Position);
+  EXPECT_EQ(Int16At(lPos + 2), 0);
+  EXPECT_EQ(IntAt(vBytes, lPos + 8), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(FloatAt(vBytes, lPos + 12 + 4 * static_cast<size_t>(k)), static_cast<float>(k + 7));
+  lPos += 24;
+  EXPECT_EQ(Int16At(lPos), eVertexBufferElement_Color0);
+  EXPECT_EQ(Int16At(lPos + 2), 2);
+  EXPECT_EQ(IntAt(vBytes, lPos + 4), 2);
+  EXPECT_EQ(IntAt(vBytes, lPos + 8), 4);
+  EXPECT_EQ((std::vector<unsigned char>(vBytes.begin() + static_cast<std::ptrdiff_t>(lPos + 12),
+                                        vBytes.begin() + static_cast<std::ptrdiff_t>(lPos + 16))),
+            (std::vector<unsigned char>{1, 2, 3, 250}));
+  lPos += 16;
+  EXPECT_EQ(Int16At(lPos), eVertexBufferElement_TexCoord5);
+  EXPECT_EQ(Int16At(lPos + 2), 1);
+  EXPECT_EQ(IntAt(vBytes, lPos + 4), 3);
+  EXPECT_EQ(IntAt(vBytes, lPos + 8), 1);
+  EXPECT_EQ(IntAt(vBytes, lPos + 12), -2);
+  lPos += 16;
+  EXPECT_EQ(IntAt(vBytes, lPos), 1);  // index sets
+  EXPECT_EQ(IntAt(vBytes, lPos + 4), 3);
+  EXPECT_EQ(FloatAt(vBytes, lPos + 8), 0.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(IntAt(vBytes, lPos + 12 + 4 * static_cast<size_t>(i)), 0);
+  EXPECT_EQ(IntAt(vBytes, lPos + 24), 0);  // animations
 }
 
 // An animation record carries the animation's resource name, not its animation name; a record

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
+#include "engine/resources/FileSearcher.h"
+#include "engine/resources/MaterialManager.h"
 #include "engine/resources/MeshLoaderCollada.h"
 #include "engine/resources/MeshLoaderMSH.h"
 #include "engine/resources/MeshManager.h"
@@ -193,6 +197,34 @@ bool HasVertexAt(iVertexBuffer* apBuffer, const cVector3f& avAt) {
   return false;
 }
 
+// A material the manager can make is set on the sub-mesh; with load flag 0x2 none is asked for
+// and the sub-mesh keeps only the name.
+TEST_F(MeshLoaderColladaAssemblyTest, AMaterialTheManagerMakesIsSetOnTheSubMeshUnlessFlagTwoAsksForNone) {
+  mFolder.Write("wood.mat", "<Material><Main Type=\"SolidDiffuse\" PhysicsMaterial=\"Wood\" /><TextureUnits />"
+                            "</Material>");
+  mResources.GetFileSearcher()->AddDirectory(mFolder.Path(), "*.mat", false, false, false, false);
+  cMaterialManager* pMaterials = mResources.GetMaterialManager();
+  pMaterials->SetUseBlankMaterialTypes(true);
+  const tWString sDae = mFolder.Write("tri.dae", TriangleDocument(false));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(pMaterials, nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  cMaterial* pMaterial = pMesh->GetSubMesh(0)->GetMaterial();
+  ASSERT_NE(pMaterial, nullptr);
+  EXPECT_EQ(pMaterial->GetPhysicsMaterial(), "Wood");
+  EXPECT_EQ(log.CountContaining("Couldn't create material"), 0);
+  std::unique_ptr<cMesh> pBare(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pBare, nullptr);
+  EXPECT_EQ(pBare->GetSubMesh(0)->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pBare->GetSubMesh(0)->GetMaterial(), nullptr);
+  pMesh.reset();
+  pMaterials->SetUseBlankMaterialTypes(false);
+}
+
 // A static geometry is scaled by the unit on every axis; with the extra scaling of the asset by
 // the unit times its node's scale, whose y and z trade places in a Z-up document. The point
 // (1, 2, 3) of a node scaled (2, 3, 4), at half a metre to the unit; Z-up turns it to (-1, 3, 2).
@@ -200,12 +232,12 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
   const struct {
     const char* msUp;
     bool mbExtra;
-    cVector3f mvAt;
+    cVector3f mvAt, mvThird;  // where (1, 2, 3) and (1, 0, 0) land
   } vCases[] = {
-      {"Y_UP", false, cVector3f(0.5f, 1, 1.5f)},
-      {"Z_UP", false, cVector3f(-0.5f, 1.5f, 1)},
-      {"Y_UP", true, cVector3f(1, 3, 6)},
-      {"Z_UP", true, cVector3f(-1, 6, 3)},
+      {"Y_UP", false, cVector3f(0.5f, 1, 1.5f), cVector3f(0.5f, 0, 0)},
+      {"Z_UP", false, cVector3f(-0.5f, 1.5f, 1), cVector3f(-0.5f, 0, 0)},
+      {"Y_UP", true, cVector3f(1, 3, 6), cVector3f(1, 0, 0)},
+      {"Z_UP", true, cVector3f(-1, 6, 3), cVector3f(-1, 0, 0)},
   };
   const std::string sGeom = DaeGeometry("g", "1 2 3 0 0 0 1 0 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
                                         DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
@@ -225,6 +257,13 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
     ASSERT_NE(pBuffer, nullptr);
     EXPECT_TRUE(HasVertexAt(pBuffer, c.mvAt));
     EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, 0, 0)));
+    EXPECT_TRUE(HasVertexAt(pBuffer, c.mvThird));
+    // The sub-mesh's bounds are the box of the scaled vertices.
+    const cSubMesh* pSub = pMesh->GetSubMesh(0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(pSub->GetBoundingMin()[k], std::min({0.0f, c.mvAt[k], c.mvThird[k]}), 1e-5f) << k;
+      EXPECT_NEAR(pSub->GetBoundingMax()[k], std::max({0.0f, c.mvAt[k], c.mvThird[k]}), 1e-5f) << k;
+    }
   }
 }
 
@@ -516,6 +555,102 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurn
     EXPECT_NEAR(vFirst[k], 0, 1e-6f);
     EXPECT_NEAR(vLast[k], (cVector3f(0, 0, 0.02f))[k], 1e-6f);
   }
+}
+
+
+// The node's own material wins over the geometry's: the geometry names the wood material, the
+// node binds the stone one, so the sub-mesh asks for stone.mat; a node binding nothing takes the
+// geometry's.
+TEST_F(MeshLoaderColladaAssemblyTest, TheNodesBoundMaterialIsChosenOverTheGeometrysOwn) {
+  const std::string sStone =
+      "<library_images><image id=\"img2\"><init_from>stone.png</init_from></image></library_images>"
+      "<library_effects><effect id=\"fx2\"><profile_COMMON><technique><phong><diffuse><texture texture=\"img2\"/>"
+      "</diffuse></phong></technique></profile_COMMON></effect></library_effects>"
+      "<library_materials><material id=\"mat2\"><instance_effect url=\"#fx2\"/></material></library_materials>";
+  const auto Tri = [](const std::string& asId) {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                       DaeTriangles(asId, "0 0 0 1 0 1 2 0 2", "mat"));
+  };
+  const std::string sNodes =
+      "<node id=\"a\" name=\"Bound\"><instance_geometry url=\"#a\"><bind_material><technique_common>"
+      "<instance_material symbol=\"mat\" target=\"#mat2\"/></technique_common></bind_material>"
+      "</instance_geometry></node>"
+      "<node id=\"b\" name=\"Plain\"><instance_geometry url=\"#b\"/></node>";
+  const tWString sDae = mFolder.Write(
+      "bound.dae", DaeDocument(DaeAsset(), test::kDaeMaterials + sStone + "<library_geometries>" + Tri("a") + Tri("b") +
+                                               "</library_geometries>" + DaeScene(sNodes)));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Bound"), nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Plain"), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshName("Bound")->GetMaterialName(), "stone.mat");
+  EXPECT_EQ(pMesh->GetSubMeshName("Plain")->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'stone.mat' for object 'a'\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'b'\n"), 1);
+}
+
+// Indices that point past their arrays are left out: the strip with one inverse bind matrix for
+// its two joints, the last position's influence naming joint 5 of two and the one before it
+// weight 7 of two. The tip keeps its node's pose and no bind-pose mark; the top row, whose two
+// vertices are those two positions, gets no weight, every other influence stays.
+TEST_F(MeshLoaderColladaAssemblyTest, JointsWeightsAndMatricesPastTheirArraysAreLeftOut) {
+  const tWString sDae = mFolder.Write(
+      "strip_past.dae",
+      EditedStrip(DaeAsset(), {{"<float_array count=\"32\">", "<float_array count=\"16\">"},
+                               {"<v>0 0 0 0 0 1 1 1 0 1 1 1 1 0 1 0</v>", "<v>0 0 0 0 0 1 1 1 0 1 1 1 1 7 5 0</v>"}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneBySid("root");
+  cBone* pTip = pSkeleton->GetBoneBySid("tip");
+  ASSERT_TRUE(pRoot && pTip);
+  EXPECT_EQ(pRoot->GetBindPoseMark(), 1);
+  EXPECT_EQ(pTip->GetBindPoseMark(), 0);
+  EXPECT_NEAR(pTip->GetLocalTransform().GetTranslation().y, 1, 1e-5f);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  const float* pPos = pSub->GetVertexBuffer()->GetFloatArray(eVertexBufferElement_Position);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 6);
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i) {
+    EXPECT_LT(pPos[pSub->GetVertexBonePair(i).vtxIdx * 4 + 1], 1.5f) << i;
+  }
+}
+
+
+// Joints are matched to bones by sid, not by name: the strip's joint nodes given ids of their own
+// keep their sids "root" and "tip", so the bones named after the ids still take the bind matrices
+// and all eight influences.
+TEST_F(MeshLoaderColladaAssemblyTest, JointsAreMatchedToTheBonesSidsNotTheirNames) {
+  const tWString sDae = mFolder.Write(
+      "strip_sids.dae",
+      EditedStrip(DaeAsset(), {{"<node id=\"root\" sid=\"root\" type=\"JOINT\"><node id=\"tip\" sid=\"tip\"",
+                                "<node id=\"bone_root\" sid=\"root\" type=\"JOINT\"><node id=\"bone_tip\" sid=\"tip\""},
+                               {"target=\"tip/rz.ANGLE\"", "target=\"bone_tip/rz.ANGLE\""}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  EXPECT_EQ(log.CountContaining("does not exist"), 0);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pTip = pSkeleton->GetBoneByName("bone_tip");
+  ASSERT_NE(pTip, nullptr);
+  EXPECT_EQ(pTip->GetSid(), "tip");
+  EXPECT_EQ(pTip->GetBindPoseMark(), 1);
+  ASSERT_NE(pSkeleton->GetBoneByName("bone_root"), nullptr);
+  EXPECT_EQ(pSkeleton->GetBoneByName("bone_root")->GetBindPoseMark(), 1);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  cSubMesh* pSub = pMesh->GetSubMesh(0);
+  ASSERT_EQ(pSub->GetVertexBonePairNum(), 8);
+  int lOnTip = 0;
+  for (int i = 0; i < pSub->GetVertexBonePairNum(); ++i)
+    if (pSub->GetVertexBonePair(i).boneIdx == static_cast<uint32_t>(pSkeleton->GetBoneIndexByName("bone_tip"))) ++lOnTip;
+  EXPECT_EQ(lOnTip, 4);
 }
 
 }  // namespace

@@ -111,6 +111,10 @@ TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPosi
     bool mbWarning;
   } vCases[] = {
       {"<asset><up_axis>Z_UP</up_axis><unit meter=\"0.01\"/></asset>", true, 0.01f, false},
+      // Right after a Z-up document at a hundredth: every read starts from the defaults.
+      {"<asset></asset>", false, 1, false},
+      {"<asset><up_axis>Z_UP</up_axis></asset>", true, 1, false},
+      {"<asset><up_axis/><unit/></asset>", false, 1, false},
       {"<asset><up_axis>z_up</up_axis><unit name=\"inch\"/></asset>", false, 1, false},
       {"<asset><up_axis>X_UP</up_axis></asset>", false, 1, false},
       {"<asset><unit meter=\"0\"/></asset>", false, 1, true},
@@ -213,6 +217,45 @@ TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTh
   // A count and stride whose product is past the int range are reported, not overflowed.
   EXPECT_TRUE(Read(DaeSource("s", "1 2 3", 2147483647, 8)).empty());
   EXPECT_EQ(log.CountContaining("3 instead of 17179869176"), 1);
+}
+
+// Numbers are split at blanks, tabs, newlines, carriage returns and commas, runs of them making
+// no empty numbers, and a piece that is no number reads 0.
+TEST_F(ColladaDocumentTest, NumberListsSplitAtEverySeparatorAndReadWordsAsZero) {
+  cXmlDocumentTiny doc;
+  ASSERT_TRUE(doc.ParseFile(mFolder.Write("sep.xml", DaeSource("s", "1,2\t3\n\n4\r\n5 ,, x\t7 8 9", 3, 3))));
+  std::vector<cVector3f> vArray;
+  test::cLogCapture log;
+  mLoader.LoadVertexArray(&doc, vArray);
+  EXPECT_EQ(log.CountContaining("does not have correct number"), 0);
+  ASSERT_EQ(vArray.size(), 3u);
+  ExpectVec(vArray[0], 1, 2, 3);
+  ExpectVec(vArray[1], 4, 5, 0);
+  ExpectVec(vArray[2], 7, 8, 9);
+}
+
+// Lights are read before the scene wherever their library stands, so a node written before
+// them still finds its light. A library is read by the first reader of its element name or
+// type that was asked for: images when images are wanted, else the geometry reader of its type.
+TEST_F(ColladaDocumentTest, LightsAreReadBeforeTheSceneAndALibraryGoesToTheFirstReaderAsked) {
+  const std::string sDoc = DaeDocument(
+      DaeAsset(),
+      DaeScene("<node id=\"lamp\"><scale>3 3 3</scale><instance_light url=\"#light1\"/></node>") +
+          "<library_lights><light id=\"light1\"><technique_common><point/></technique_common></light></library_lights>"
+          "<library_images type=\"GEOMETRY\"><image id=\"i\"><init_from>a.png</init_from></image>" +
+          test::DaeCubeGeometry("cube") + "</library_images>");
+  ASSERT_TRUE(Parse(sDoc));
+  ASSERT_NE(Node("lamp"), nullptr);
+  // A node instancing a light keeps the scale out of its matrix.
+  EXPECT_FLOAT_EQ(Node("lamp")->m_mtxTransform.m[0][0], 1);
+  ASSERT_EQ(mSet->mvLights.size(), 1u);
+  EXPECT_EQ(mSet->mvImages.size(), 1u);
+  EXPECT_TRUE(mSet->mvGeometries.empty());
+  std::vector<cColladaGeometry> vGeometries;
+  ASSERT_TRUE(mLoader.ParseDocument(mFolder.Write("first.dae", sDoc), nullptr, nullptr, nullptr, nullptr, &vGeometries,
+                                    nullptr, nullptr, nullptr));
+  ASSERT_EQ(vGeometries.size(), 1u);
+  EXPECT_EQ(vGeometries[0].msId, "cube");
 }
 
 TEST_F(ColladaDocumentTest, ZUpGeometryIsTurnedAndItsTrianglesAreWoundTheOtherWay) {
@@ -410,6 +453,90 @@ TEST_F(ColladaDocumentTest, WeldingMergesVerticesThatDifferOnlyInColour) {
   EXPECT_EQ(welded.mvVertexMap, vMap);
   const tUIntVec vIndices = {1, 0, 1, 1, 0, 2};
   EXPECT_EQ(welded.mvIndexVec, vIndices);
+}
+
+// A geometry that is no mesh makes no record; only a second list of the kind read, triangles or
+// polygon lists, is taken for multitexturing; the reserved prefixes are case-sensitive; a
+// geometry without texture coordinates is named in its line; a position no corner uses keeps a
+// default vertex in its slot, while a vertex made from a corner is white and without tangent.
+TEST_F(ColladaDocumentTest, NonMeshGeometriesReservedCaseUnusedPositionsAndTheTexCoordLineFollowTheirRules) {
+  const std::string sUnused = DaeGeometry("unused", "0 0 0 1 0 0 0 1 0 5 5 5", 4, "0 1 0", 1, "0.5 0.5", 1,
+                                          DaeTriangles("unused", "0 0 0 1 0 0 2 0 0"));
+  std::string sCased = DaeGeometry("cased", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1,
+                                   DaeTriangles("cased", "0 0 0 1 0 0 2 0 0"));
+  sCased.insert(sCased.find('>'), " name=\"_Ref_door\"");
+  const std::string sPlain =
+      "<geometry id=\"plain\"><mesh>" + DaeSource("pp", "0 0 0 1 0 0 0 1 0", 3, 3) + DaeSource("pn", "0 0 1", 1, 3) +
+      "<vertices id=\"pv\"><input semantic=\"POSITION\" source=\"#pp\"/></vertices><triangles>"
+      "<input semantic=\"VERTEX\" source=\"#pv\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#pn\" offset=\"1\"/>"
+      "<p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
+  // Two polygon lists warn as two triangle lists do; two polygons elements do not.
+  const auto Twice = [](const std::string& asId, const std::string& asKind, const std::string& asCounts) {
+    std::string sOne = "<" + asKind + ">" + test::DaeInputs(asId) + asCounts + "<p>0 0 0 1 0 0 2 0 0</p></" + asKind + ">";
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, sOne + sOne);
+  };
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + Twice("lists", "polylist", "<vcount>3</vcount>") +
+                                                Twice("polys", "polygons", "") + "</library_geometries>")));
+  EXPECT_EQ(log.Count("WARNING: Geometry 'lists' seem to have multitexturing!\n"), 1);
+  EXPECT_EQ(log.CountContaining("multitexturing"), 1);
+  ASSERT_EQ(mSet->mvGeometries.size(), 2u);
+  EXPECT_EQ(mSet->mvGeometries[0].mvIndexVec.size(), 3u);
+  EXPECT_EQ(mSet->mvGeometries[1].mvIndexVec.size(), 3u);
+  log.Clear();
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries><geometry id=\"curve\"><spline/></geometry>" +
+                                                sUnused + sCased + sPlain + "</library_geometries>")));
+  std::map<tString, const cColladaGeometry*> mapById;
+  for (const cColladaGeometry& geom : mSet->mvGeometries) mapById[geom.msId] = &geom;
+  EXPECT_EQ(mapById.count("curve"), 0u);
+  EXPECT_EQ(mSet->mvGeometries.size(), 3u);
+  ASSERT_EQ(mapById.count("cased"), 1u);
+  EXPECT_EQ(mapById["cased"]->msName, "_Ref_door");
+  EXPECT_EQ(mapById["cased"]->mvVertexVec.size(), 3u);
+  EXPECT_EQ(log.Count("WARNING: No tex coords for geometry 'plain'\n"), 1);
+  EXPECT_EQ(log.CountContaining("No tex coords"), 1);
+  ASSERT_EQ(mapById.count("unused"), 1u);
+  const cColladaGeometry& unused = *mapById["unused"];
+  ASSERT_EQ(unused.mvVertexVec.size(), 4u);
+  ASSERT_EQ(unused.mvExtraVertexVec.size(), 4u);
+  EXPECT_TRUE(unused.mvExtraVertexVec[3].empty());
+  const cColladaVertex& slot = unused.mvVertexVec[3];
+  ExpectVec(slot.pos, 0, 0, 0);
+  ExpectVec(slot.norm, 0, 0, 1);
+  ExpectVec(slot.tex, 0, 0, 0);
+  const cColladaVertex& made = unused.mvVertexVec[1];
+  ExpectVec(made.pos, 1, 0, 0);
+  ExpectVec(made.norm, 0, 1, 0);
+  ExpectVec(made.tex, 0.5f, 0.5f, 0);
+  ExpectVec(made.tan, 0, 0, 0);
+  EXPECT_EQ(made.col, cColor(1, 1, 1, 1));
+}
+
+// Welding sorts by position, then normal, then texture coordinate, the first component that
+// differs deciding; tangents are not compared. Four vertices at one point: normals (0, 1, 0),
+// (0, 0, 1), (0, 0, 1), (0, 0, 1) and texture x 0, 0.5, 0.25, 0.5, the last with another tangent.
+// Sorted: 2, then 1 and 3 (equal, 1 kept), then 0.
+TEST_F(ColladaDocumentTest, WeldingSortsByPositionNormalThenTexCoordAndIgnoresTangents) {
+  cColladaGeometry geom;
+  geom.mvVertexVec.resize(4);
+  const float vNormY[4] = {1, 0, 0, 0};
+  const float vTexX[4] = {0, 0.5f, 0.25f, 0.5f};
+  for (size_t i = 0; i < 4; ++i) {
+    geom.mvVertexVec[i].pos = cVector3f(1, 1, 1);
+    geom.mvVertexVec[i].norm = cVector3f(0, vNormY[i], 1 - vNormY[i]);
+    geom.mvVertexVec[i].tex = cVector3f(vTexX[i], 0, 0);
+  }
+  geom.mvVertexVec[3].tan = cVector3f(1, 0, 0);
+  geom.mvIndexVec = {0, 1, 2, 3, 2, 1};
+  std::vector<cColladaGeometry> vGeoms{geom};
+  EXPECT_EQ(mLoader.WeldVertices(vGeoms), 1);
+  const cColladaGeometry& welded = vGeoms[0];
+  EXPECT_EQ(welded.mvVertexMap, (tIntVec{~2, ~1, ~0, 1}));
+  EXPECT_EQ(welded.mvIndexVec, (tUIntVec{2, 1, 0, 1, 0, 1}));
+  ASSERT_EQ(welded.mvVertexVec.size(), 3u);
+  ExpectVec(welded.mvVertexVec[0].tex, 0.25f, 0, 0);
+  ExpectVec(welded.mvVertexVec[1].tan, 0, 0, 0);
+  ExpectVec(welded.mvVertexVec[2].norm, 0, 1, 0);
 }
 
 TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithinTheirArrays) {
@@ -658,6 +785,10 @@ TEST_F(ColladaDocumentTest, SourceArraysMissingTheirPartsAreReportedAndLeaveTheA
       {"<source id=\"s\"><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
        "WARNING: No data found!\n"},
       {"<source id=\"s\"><float_array/><technique_common><accessor count=\"1\" stride=\"3\"/></technique_common></source>",
+       "WARNING: No text found!\n"},
+      // An element before the numbers: the array's first child is no text, so it has none.
+      {"<source id=\"s\"><float_array><b/>1 2 3</float_array><technique_common><accessor count=\"1\" stride=\"3\"/>"
+       "</technique_common></source>",
        "WARNING: No text found!\n"},
   };
   for (const auto& c : vCases) {
@@ -1405,6 +1536,37 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
   EXPECT_EQ(mSet->mvControllers[0].mvJoints, (tStringVec{"Rig Pelvis", "Rig Spine"}));
   EXPECT_EQ(mSet->mvControllers[0].mvWeights, (tFloatVec{0.5f, 1}));
   EXPECT_EQ(log.CountContaining("name array"), 0);
+}
+
+// Positions the "v" list runs out before still get their (empty) lists; an inverse-bind array
+// without a count gives no matrix whatever its text holds; a joints input of another semantic
+// (here lower case) names no source, so its names are not read.
+TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOtherJointInputsFollowTheirRules) {
+  std::string sIdentity;
+  for (int i = 0; i < 16; ++i) sIdentity += (i % 5 == 0) ? "1 " : "0 ";
+  const std::string sLib =
+      "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
+      "<source id=\"j\"><Name_array count=\"1\">a</Name_array></source>"
+      "<source id=\"other\"><Name_array count=\"1\">stray</Name_array></source>"
+      "<source id=\"m\"><float_array>" + sIdentity + "</float_array></source>"
+      "<source id=\"w\"><float_array count=\"1\">1</float_array></source>"
+      "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"joint\" source=\"#other\"/>"
+      "<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
+      "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>"
+      "<input semantic=\"EXTRA\" source=\"#w\" offset=\"2\"/>"
+      "<vcount>2 1 1</vcount><v>0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
+  ASSERT_EQ(mSet->mvControllers.size(), 1u);
+  const cColladaController& ctrl = mSet->mvControllers[0];
+  EXPECT_EQ(ctrl.mvJoints, (tStringVec{"a"}));
+  EXPECT_TRUE(ctrl.mvMatrices.empty());
+  EXPECT_EQ(ctrl.mvWeights, (tFloatVec{1}));
+  // Five integers are two pairs, both dealt to the first position: two integers an influence,
+  // however many inputs the list has.
+  ASSERT_EQ(ctrl.mvPairs.size(), 3u);
+  EXPECT_EQ(ctrl.mvPairs[0].size(), 2u);
+  EXPECT_TRUE(ctrl.mvPairs[1].empty());
+  EXPECT_TRUE(ctrl.mvPairs[2].empty());
 }
 
 // An input of "vertices" whose source names no array is passed over: the normals the triangles

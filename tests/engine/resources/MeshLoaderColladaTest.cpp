@@ -1358,8 +1358,13 @@ TEST_F(MeshLoaderColladaTest, StreamingAsksTheMeshCacheOnlyWhenItIsNotOlderThanT
   std::unique_ptr<cMesh> pShell(mLoader.CreateMeshForStreaming(sDae));
   ASSERT_NE(pShell, nullptr);
   EXPECT_EQ(pShell->GetFullPath(), sDae);
+  // The shell is the MSH loader's for the cache: named after the cache file, marked for streaming.
+  EXPECT_EQ(pShell->GetName(), cString::To8Char(cString::GetFileNameW(sMsh)));
+  EXPECT_TRUE(pShell->IsCreatedForStreaming());
+  EXPECT_EQ(pShell->GetSubMeshNum(), 0);
 
   cMeshLoaderCollada noCache(&mDevice, &mMsh, false);
+  EXPECT_EQ(noCache.CreateMeshForStreaming(sDae), nullptr);
   EXPECT_FALSE(noCache.CanStreamMesh(sDae));
   EXPECT_FALSE(noCache.LoadMeshData(sDae, pShell.get(), kMeshLoadFlag_StreamData));
   EXPECT_EQ(pShell->GetSubMeshNum(), 0);

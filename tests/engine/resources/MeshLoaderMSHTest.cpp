@@ -146,6 +146,34 @@ TEST_F(MeshLoaderMSHTest, BrokenMeshesAreRefusedWholeButKeptAsData) {
   }
 }
 
+// A mesh file whose content flags have neither of their two bits set may not carry animations:
+// with one it is broken without a line of its own, refused whole and kept, without the
+// animation, as data; without animations it loads.
+TEST_F(MeshLoaderMSHTest, AnimationsUnderContentFlagsWithoutTheirBitsMakeTheMeshBrokenSilently) {
+  for (int lAnimations : {0, 1}) {
+    SCOPED_TRACE(lAnimations);
+    cMeshSpec spec;
+    spec.mlAnimations = lAnimations;
+    const tWString sPath = Save("flags" + std::to_string(lAnimations) + ".msh", spec);
+    {
+      std::fstream file(cSystem::ToSystemPath(sPath), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(8);
+      file.write(std::string(4, '\0').data(), 4);
+      ASSERT_TRUE(file.good());
+    }
+    test::cLogCapture capture;
+    std::unique_ptr<cMesh> pMesh(mLoader.LoadMesh(sPath, 0));
+    EXPECT_EQ(pMesh == nullptr, lAnimations > 0);
+    // Compiling may warn about the mesh's bones; nothing says it is broken.
+    EXPECT_EQ(capture.CountContaining("broken"), 0);
+    EXPECT_EQ(capture.CountContaining("ERROR"), 0);
+    cMesh shell("s", sPath, nullptr, nullptr);
+    EXPECT_TRUE(mLoader.LoadMeshData(sPath, &shell, 0));
+    EXPECT_EQ(shell.GetSubMeshNum(), 1);
+    EXPECT_EQ(shell.GetAnimationNum(), 0);
+  }
+}
+
 // Every broken sub-mesh says why, its first bad tangent only, and the mesh as a whole says once
 // that it is given up; a data load streamed in keeps only the checks that need no vertices.
 TEST_F(MeshLoaderMSHTest, BrokenMeshMessagesNameTheFileAndTheFirstBadVertexOfEachSubMesh) {
