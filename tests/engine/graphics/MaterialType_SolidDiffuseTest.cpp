@@ -13,6 +13,8 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -597,6 +599,77 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
   }
   gpSolidProgramComboManager = pSavedManager;
   gbSolidZProgramSetCreated = bSavedCreated;
+}
+
+// The per-view block goes through the type: every mode's block is the standard one, 416 bytes,
+// written at the offset and cut to the size asked for.
+TEST_F(SolidDiffuseTest, PerViewBlockGoesToTheBufferAtItsOffset) {
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode)
+    EXPECT_EQ(mType.GetFrameSpecificDataSize(static_cast<eMaterialRenderMode>(lMode)), 416) << lMode;
+  cFrustum frustum;
+  const cMatrixf mtxProj = cMath::MatrixPerspectiveProjection(0.5f, 40, cMath::ToRad(60), 1, false);
+  const cMatrixf mtxView = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  frustum.SetupPerspectiveProj(mtxProj, mtxView, 40, 0.5f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::cRecordingBuffer buffer;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 64, 416, nullptr);
+  EXPECT_EQ(buffer.mlLastSize, 416);
+  // The view matrix, third, goes transposed: its translation in the last row.
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 128 + 48), 1);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 128 + 52), 2);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 128 + 56), 3);
+  EXPECT_NEAR(buffer.Float(64), cMath::MatrixMul(mtxProj, mtxView).m[0][0], 1e-5f);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 384), 40);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 388), 0.5f);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 392), 0.5f / 40);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 396), 1.0f / 40);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Z, &buffer, &frustum, 0, 100, nullptr);
+  EXPECT_EQ(buffer.mlLastSize, 100);
+  test::cRecordingBuffer untouched;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &untouched, nullptr, 0, 416, nullptr);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, nullptr, &frustum, 0, 416, nullptr);
+  EXPECT_EQ(untouched.mlLastSize, 0);
+}
+
+// A G-buffer program that does not link leaves the material without a program in that mode
+// alone; the depth and illumination modes still have theirs.
+TEST(SolidDiffuseDataTest, AProgramThatDoesNotLinkLeavesOnlyItsModeWithout) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  {
+    test::cTempFolder folder;
+    for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_illumination_solid_frag.vksl"})
+      folder.Write(sFile, "x\n");
+    folder.Write("deferred_gbuffer_solid_frag.vksl", "NOLINK\n");
+    // An earlier module's teardown may have left the flag down; the materials here give their
+    // programs back to a live type.
+    gMaterialTypesAlive = true;
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    resources.AddResourceDir(folder.Path(), false);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    {
+      auto pMat = test::LoadedMaterial(type, "m", cResourceVarsObject());
+      pMat->Compile();
+      test::cLogCapture capture;
+      EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+      EXPECT_FALSE(capture.Lines().empty());
+      for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve,
+                                       eMaterialRenderMode_Illumination})
+        EXPECT_NE(pMat->GetProgram(mode), nullptr) << mode;
+      EXPECT_EQ(device.mlLivePrograms, 3);
+    }
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    type.DestroyData();
+  }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+  gMaterialTypesAlive = true;
 }
 
 TEST(SolidDiffuseDataTest, ProgramsGoBackToTheSetTheyCameFrom) {
