@@ -491,6 +491,56 @@ TEST_F(SolidDiffuseTest, VariablesWrittenBackReadAsTheyWere) {
   EXPECT_EQ(none.GetVarString("HeightMapScale", "?"), "?");
 }
 
+// A material file that sets none of the variables reads the declared defaults, but for the height
+// scale's 0.1; such a material with a liquid texture blends its liquid by alpha.
+TEST_F(SolidDiffuseTest, AFileWithoutVariablesReadsTheDeclaredDefaults) {
+  auto pMat = Make();
+  const auto* v = static_cast<cMaterialType_SolidDiffuse_Vars*>(pMat->GetVars());
+  ASSERT_NE(v, nullptr);
+  const struct {
+    const char* msName;
+    float mfRead, mfExpected;
+  } vFloats[] = {{"HeightMapScale", v->mfHeightMapScale, 0.1f},
+                 {"HeightMapBias", v->mfHeightMapBias, 0},
+                 {"IlluminationBrightness", v->mfIlluminationBrightness, 1},
+                 {"FrenselBias", v->mfFrenselBias, 0.2f},
+                 {"FrenselPow", v->mfFrenselPow, 8},
+                 {"DissolveLayer", v->mfDissolveLayer, 0},
+                 {"DetailWeight_Diffuse", v->mfDetailWeight_Diffuse, 1},
+                 {"DetailWeight_Specular", v->mfDetailWeight_Specular, 1},
+                 {"DetailWeight_Normal", v->mfDetailWeight_Normal, 1},
+                 {"DetailFadeStart", v->mfDetailFadeStart, 5},
+                 {"DetailFadeEnd", v->mfDetailFadeEnd, 10},
+                 {"SwayFreq", v->mfSwayFreq, 1},
+                 {"SwayAmplitude", v->mfSwayAmplitude, 0.1f},
+                 {"SwaySpeed", v->mfSwaySpeed, 1},
+                 {"SwayForceFieldMul", v->mfSwayForceFieldMul, 0.3f},
+                 {"SwayForceFieldMax", v->mfSwayForceFieldMax, 0.6f},
+                 {"SwayYFreqMul", v->mfSwayYFreqMul, 0},
+                 {"LiquidTrickleEdgeSize", v->mfLiquidTrickleEdgeSize, 0.5f},
+                 {"LiquidTrickleDryness", v->mfLiquidTrickleDryness, 0.5f}};
+  for (const auto& f : vFloats) EXPECT_FLOAT_EQ(f.mfRead, f.mfExpected) << f.msName;
+  EXPECT_FALSE(v->mbAlphaDissolveFilter);
+  EXPECT_FALSE(v->mbSwayActive);
+  EXPECT_TRUE(v->mbSwayForceFieldAffected);
+  EXPECT_FALSE(v->mbSwaySingleDir);
+  EXPECT_FALSE(v->mbLiquidTrickleLoopFade);
+  EXPECT_EQ(v->mvDetailUvMul, cVector2f(4, 4));
+  EXPECT_EQ(v->mvSwayOctaveMuls, cVector3f(0.125f, 0.25f, 1));
+  EXPECT_EQ(v->mvSwaySingleDirVector, cVector3f(0, 0, 1));
+  EXPECT_EQ(v->mvSwaySingleSampleVector, cVector3f(1, 0, 0));
+  EXPECT_EQ(v->mLiquidTrickleColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(v->mLiquidTrickleSpecular, cColor(0, 0, 0, 0));
+  EXPECT_EQ(v->mvLiquidTrickleFadeSpeed, cVector2f(0.5f, 0.5f));
+  EXPECT_EQ(v->msLiquidTrickleBlendMode, "Alpha");
+
+  pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+  pMat->Compile();
+  const uint32_t lFlags = pMat->GetVariantFlags(eMaterialRenderMode_Diffuse);
+  EXPECT_EQ(lFlags & (T::kS_UseLiquid | T::kS_LiquidBlendMode_Alpha | T::kS_LiquidBlendMode_Mul),
+            uint32_t(T::kS_UseLiquid | T::kS_LiquidBlendMode_Alpha));
+}
+
 TEST_F(SolidDiffuseTest, DiffuseColorForModeIsBlackWithTheFlagAndTheConstantsWithout) {
   auto pMat = Make();
   EXPECT_EQ(mType.GetDiffuseColorForMode(pMat.get(), static_cast<eMaterialRenderMode>(1)), cColor(0, 0, 0, 1));
