@@ -541,6 +541,38 @@ TEST_F(SolidDiffuseTest, AFileWithoutVariablesReadsTheDeclaredDefaults) {
             uint32_t(T::kS_UseLiquid | T::kS_LiquidBlendMode_Alpha));
 }
 
+// A solid type of its own: it counts its solid data loads and its solid compiles.
+class cCountingSolidType : public iMaterialType_SolidBase {
+ public:
+  cCountingSolidType() : iMaterialType_SolidBase(nullptr, nullptr) {}
+  void LoadSolidData() override { ++mlSolidLoads; }
+  void CompileSolidMaterialSpecifics(cMaterial*) override { ++mlSolidCompiles; }
+  int mlSolidLoads = 0;
+  int mlSolidCompiles = 0;
+};
+
+// What every solid type has from the base: UV animation, no variables of its own, a load that
+// ends in its solid data and a compile in its solid compile.
+TEST(SolidBaseTest, TheBaseLoadsAndCompilesThroughTheSolidHooks) {
+  cCountingSolidType type;
+  EXPECT_TRUE(type.SupportsUVAnimation());
+  EXPECT_EQ(type.CreateSpecificVariables(), nullptr);
+  type.LoadData();
+  EXPECT_EQ(type.mlSolidLoads, 1);
+  cMaterial material("m", u"", nullptr, nullptr, &type);
+  EXPECT_EQ(material.GetVars(), nullptr);
+  cResourceVarsObject vars;
+  vars.AddVarFloat("HeightMapScale", 3);
+  type.LoadVariables(&material, &vars);
+  EXPECT_EQ(material.GetVars(), nullptr);
+  cResourceVarsObject written;
+  type.GetVariableValues(&material, &written);
+  EXPECT_EQ(written.GetVarString("HeightMapScale", "?"), "?");
+  type.CompileMaterialSpecifics(&material);
+  EXPECT_EQ(type.mlSolidCompiles, 1);
+  type.DestroyData();
+}
+
 TEST_F(SolidDiffuseTest, DiffuseColorForModeIsBlackWithTheFlagAndTheConstantsWithout) {
   auto pMat = Make();
   EXPECT_EQ(mType.GetDiffuseColorForMode(pMat.get(), static_cast<eMaterialRenderMode>(1)), cColor(0, 0, 0, 1));
