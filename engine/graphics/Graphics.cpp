@@ -485,10 +485,7 @@ iMaterialType* cGraphics::GetMaterialType(const tString& asName) {
 }
 
 void cGraphics::ReloadMaterials() {
-  for (auto& [sName, pType] : m_mapMaterialTypes) {
-    pType->DestroyData();
-    pType->LoadData();
-  }
+  for (auto& [sName, pType] : m_mapMaterialTypes) pType->Reload();
 }
 
 // ---- Post effects ----

@@ -79,11 +79,21 @@ void cMaterial::SetDepthTest(bool abX) {
 
 iGpuProgram* cMaterial::GetProgram(eMaterialRenderMode aMode) {
   if (aMode < 0 || aMode >= kMaterialRenderModeNum) return nullptr;
+  ForgetProgramsOfAnEarlierLoad();
   if (!mbProgramsFetched) FetchAllPrograms();
   return mvPrograms[aMode];
 }
 
+void cMaterial::ForgetProgramsOfAnEarlierLoad() {
+  if (mpType == nullptr || mlProgramsDataLoad == mpType->GetDataLoadCount()) return;
+  mlProgramsDataLoad = mpType->GetDataLoadCount();
+  for (iGpuProgram*& pProgram : mvPrograms) pProgram = nullptr;
+  mbProgramsFetched = false;
+  for (bool& bAsked : mvProgramAsked) bAsked = false;
+}
+
 bool cMaterial::FetchNextProgram() {
+  ForgetProgramsOfAnEarlierLoad();
   if (mbProgramsFetched) return true;
   for (int i = 0; i < kMaterialRenderModeNum && mpType; ++i) {
     if (mvPrograms[i]) continue;
@@ -139,6 +149,7 @@ void cMaterial::Compile() {
     mbHasMaterialSpecificProgramVars[i] = false;
     mbHasObjectSpecificProgramVars[i] = false;
   }
+  ForgetProgramsOfAnEarlierLoad();
   if (mbProgramsFetched && mpType) {
     for (int i = 0; i < kMaterialRenderModeNum; ++i) {
       const auto mode = static_cast<eMaterialRenderMode>(i);
@@ -262,6 +273,7 @@ void cMaterial::DestroyData() {
   delete mpVars;
   mpVars = nullptr;
   // After the graphics module's teardown the types are gone; their programs went with them.
+  if (gMaterialTypesAlive) ForgetProgramsOfAnEarlierLoad();
   if (gMaterialTypesAlive && mpType) {
     for (int i = 0; i < kMaterialRenderModeNum; ++i) {
       if (mvPrograms[i]) mpType->DestroyProgram(this, static_cast<eMaterialRenderMode>(i), mvPrograms[i]);

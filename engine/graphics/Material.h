@@ -136,6 +136,9 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
  private:
   void RebuildAnimBindings();
   float GetRendererTime() const;
+  // Forgets, without giving back, the programs fetched before the type last reloaded its data:
+  // the reload freed them. They are fetched again when next asked for.
+  void ForgetProgramsOfAnEarlierLoad();
 
   struct cAnimBinding {
     int mlSlot;
@@ -157,6 +160,8 @@ class cMaterial : public iResourceBase, public iScriptableBaseClass {
   uint32_t mvVariantFlags[kMaterialRenderModeNum] = {};
   iGpuProgram* mvPrograms[kMaterialRenderModeNum] = {};
   bool mvProgramAsked[kMaterialRenderModeNum] = {};
+  // The type's load count when the programs above were fetched.
+  int mlProgramsDataLoad = 0;
   iTexture* mvTextures[kMaxMaterialTextures] = {};
   iTexture* mvUnitTextures[kMaterialRenderModeNum][kMaterialTextureUnitNum] = {};
   int mvUnitRanges[kMaterialRenderModeNum][kMaterialTextureUnitNum + 1];

@@ -257,6 +257,7 @@ void iMaterialType::AddVarBool(const tString& asName, bool abDefault, const tStr
 
 void iMaterialType::Reload() {
   DestroyData();
+  ++mlDataLoadCount;
   LoadData();
 }
 

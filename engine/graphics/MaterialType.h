@@ -176,7 +176,10 @@ class iMaterialType : public iScriptableBaseClass {
   void AddVarBool(const tString& asName, bool abDefault, const tString& asDesc = "");
   const std::vector<cMaterialVarDecl>& GetVarDecls() const { return mvVarDecls; }
 
+  // Gives the data up and loads it again. Every program the type handed out before goes with it,
+  // so the load count rises: a material holding programs of an earlier load drops them unused.
   void Reload();
+  int GetDataLoadCount() const { return mlDataLoadCount; }
 
   ProgramComboManager* GetProgramComboManager() const { return mpProgramComboManager.get(); }
 
@@ -200,6 +203,7 @@ class iMaterialType : public iScriptableBaseClass {
   std::vector<cMaterialVarDecl> mvVarDecls;
   std::unique_ptr<ProgramComboManager> mpProgramComboManager;
   bool mbDataLoaded = false;
+  int mlDataLoadCount = 0;
 };
 
 class cMaterialManagerBlankMaterialType_Vars : public iMaterialVars {};

@@ -17,12 +17,14 @@
 #include "engine/resources/GpuShaderManager.h"
 #include "engine/resources/ResourceDirectory.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/ResourceVarsObject.h"
 #include "engine/scene/DecalMeshGenerator.h"
 #include "engine/system/LowLevelEngineSetup.h"
 #include "engine/system/Math.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MaterialTypeTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTexture.h"
 
@@ -356,6 +358,69 @@ TEST_F(GraphicsInitTest, ReloadingMaterialsLeavesEveryTypeLoadedWithItsProgramSe
   ProgramComboManager* pSolid = graphics.GetMaterialType("soliddiffuse")->GetProgramComboManager();
   ASSERT_NE(pSolid, nullptr);
   EXPECT_EQ(pSolid->GetProgramSet(eMaterialRenderMode_Diffuse)->msName, "Diffuse");
+  gMaterialTypesAlive = true;
+}
+
+// Materials that fetched their programs before a reload (a script may ask for one at any time)
+// fetch them again after it: the reload freed the old ones, which are neither drawn with nor given
+// back to the new sets.
+TEST_F(GraphicsInitTest, MaterialsFetchTheirProgramsAgainAfterAReload) {
+  test::cTempFolder folder;
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_gbuffer_solid_frag.vksl",
+                            "deferred_illumination_solid_frag.vksl", "deferred_gbuffer_decal_frag.vksl"})
+    folder.Write(sFile, "x\n");
+  mResources.AddResourceDir(folder.Path(), false);
+  // An earlier module's teardown may have left the flag down; this module's types are alive.
+  gMaterialTypesAlive = true;
+  test::cLogCapture quiet;
+  cGraphics graphics(&mDevice, nullptr);
+  graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+  struct cReloadCase {
+    const char* msType;
+    std::vector<eMaterialRenderMode> mvModes;
+  };
+  const cReloadCase vCases[] = {
+      {"decal", {eMaterialRenderMode_Diffuse}},
+      {"soliddiffuse", {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse, eMaterialRenderMode_Illumination}},
+  };
+  const int lStart = mDevice.mlLivePrograms;
+  {
+    std::vector<std::unique_ptr<cMaterial>> vMaterials;
+    for (const cReloadCase& c : vCases) {
+      iMaterialType* pType = graphics.GetMaterialType(c.msType);
+      ASSERT_NE(pType, nullptr) << c.msType;
+      vMaterials.push_back(test::LoadedMaterial(*pType, c.msType, cResourceVarsObject()));
+      vMaterials.back()->Compile();
+      for (eMaterialRenderMode mode : c.mvModes) {
+        ASSERT_NE(vMaterials.back()->GetProgram(mode), nullptr) << c.msType << " " << mode;
+      }
+    }
+    // Every mode is fetched at once, the named ones and any other the type gives a program for.
+    const int lHeld = mDevice.mlLivePrograms - lStart;
+    ASSERT_GE(lHeld, 5);
+
+    graphics.ReloadMaterials();
+    EXPECT_EQ(mDevice.mlLivePrograms, lStart);
+    for (size_t i = 0; i < std::size(vCases); ++i) {
+      ProgramComboManager* pManager = graphics.GetMaterialType(vCases[i].msType)->GetProgramComboManager();
+      for (eMaterialRenderMode mode : vCases[i].mvModes) {
+        iGpuProgram* pProgram = vMaterials[i]->GetProgram(mode);
+        ASSERT_NE(pProgram, nullptr) << vCases[i].msType << " " << mode;
+        // Its name is read from the program itself: one freed by the reload would be caught here.
+        if (mode == eMaterialRenderMode_Diffuse) {
+          EXPECT_EQ(pProgram->GetName(), pManager->GetGeneratedProgramName(2, vMaterials[i]->GetVariantFlags(mode)));
+        }
+      }
+    }
+    EXPECT_EQ(mDevice.mlLivePrograms, lStart + lHeld);
+    // A compile after the reload gives the new programs back as it fetches their successors.
+    vMaterials[0]->Compile();
+    EXPECT_EQ(mDevice.mlLivePrograms, lStart + lHeld);
+    test::cLogCapture destroyLog;
+    vMaterials.clear();
+    EXPECT_EQ(destroyLog.CountContaining("Could not find and destroy"), 0);
+    EXPECT_EQ(mDevice.mlLivePrograms, lStart);
+  }
   gMaterialTypesAlive = true;
 }
 

@@ -392,6 +392,26 @@ TEST_F(DecalTest, SavedVariablesReadBackTheSame) {
   EXPECT_FLOAT_EQ(c->mfFrenselBias, 0.2f);
 }
 
+// A material whose variables were given up (as before its file is read again) gets a new object
+// with the file's values; a missing material or set is passed over.
+TEST_F(DecalTest, LoadingIntoAMaterialWithoutVariablesMakesThem) {
+  auto pMat = Make();
+  pMat->SetVars(nullptr);
+  ASSERT_EQ(pMat->GetVars(), nullptr);
+  cResourceVarsObject vars;
+  vars.AddVarFloat("DetailWeight", 0.5f);
+  mType.LoadVariables(pMat.get(), &vars);
+  const auto* p = static_cast<cMaterialType_Decal_Vars*>(pMat->GetVars());
+  ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(p->mfDetailWeight, 0.5f);
+  EXPECT_FLOAT_EQ(p->mfHeightMapScale, 0.1f);
+  EXPECT_FLOAT_EQ(p->mvUniformBlock[7], 1);
+  mType.LoadVariables(nullptr, &vars);
+  mType.LoadVariables(pMat.get(), nullptr);
+  EXPECT_EQ(pMat->GetVars(), p);
+  EXPECT_FLOAT_EQ(p->mfDetailWeight, 0.5f);
+}
+
 // The two leading matrices of the per-view block: projection times view, and the projection,
 // both transposed.
 TEST_F(DecalTest, PerViewBlockLeadsWithTheViewProjectionAndTheProjection) {
@@ -547,6 +567,33 @@ TEST(DecalDataTest, ProgramsComeFromTheGBufferSetAndGoBackWithTheData) {
     ASSERT_NE(pAgain, nullptr);
     EXPECT_EQ(pAgain->GetName(), pManager->GetGeneratedProgramName(2, 0));
     EXPECT_EQ(device.mlLivePrograms, 1);
+  }
+  type.DestroyData();
+  EXPECT_EQ(device.mlLivePrograms, 0);
+}
+
+// A G-buffer program that does not link is no program: the material draws nothing with it and
+// nothing is left alive.
+TEST(DecalDataTest, AProgramThatDoesNotLinkGivesNone) {
+  test::cTempFolder folder;
+  folder.Write("deferred_base_vtx.vksl", "x\n");
+  folder.Write("deferred_gbuffer_decal_frag.vksl", "NOLINK\n");
+  test::cFakeShaderDevice device;
+  test::cCoreBoxBackEnd backEnd;
+  cResources resources(&backEnd, &device);
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics(&device, nullptr);
+  T type(&graphics, &resources);
+  type.LoadData();
+  {
+    auto pMat = test::LoadedMaterial(type, "decal.mat", cResourceVarsObject());
+    pMat->Compile();
+    test::cLogCapture capture;
+    EXPECT_EQ(type.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    EXPECT_FALSE(capture.Lines().empty());
   }
   type.DestroyData();
   EXPECT_EQ(device.mlLivePrograms, 0);

@@ -13,6 +13,8 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceVarsObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/system/Frustum.h"
+#include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
@@ -489,6 +491,88 @@ TEST_F(SolidDiffuseTest, VariablesWrittenBackReadAsTheyWere) {
   EXPECT_EQ(none.GetVarString("HeightMapScale", "?"), "?");
 }
 
+// A material file that sets none of the variables reads the declared defaults, but for the height
+// scale's 0.1; such a material with a liquid texture blends its liquid by alpha.
+TEST_F(SolidDiffuseTest, AFileWithoutVariablesReadsTheDeclaredDefaults) {
+  auto pMat = Make();
+  const auto* v = static_cast<cMaterialType_SolidDiffuse_Vars*>(pMat->GetVars());
+  ASSERT_NE(v, nullptr);
+  const struct {
+    const char* msName;
+    float mfRead, mfExpected;
+  } vFloats[] = {{"HeightMapScale", v->mfHeightMapScale, 0.1f},
+                 {"HeightMapBias", v->mfHeightMapBias, 0},
+                 {"IlluminationBrightness", v->mfIlluminationBrightness, 1},
+                 {"FrenselBias", v->mfFrenselBias, 0.2f},
+                 {"FrenselPow", v->mfFrenselPow, 8},
+                 {"DissolveLayer", v->mfDissolveLayer, 0},
+                 {"DetailWeight_Diffuse", v->mfDetailWeight_Diffuse, 1},
+                 {"DetailWeight_Specular", v->mfDetailWeight_Specular, 1},
+                 {"DetailWeight_Normal", v->mfDetailWeight_Normal, 1},
+                 {"DetailFadeStart", v->mfDetailFadeStart, 5},
+                 {"DetailFadeEnd", v->mfDetailFadeEnd, 10},
+                 {"SwayFreq", v->mfSwayFreq, 1},
+                 {"SwayAmplitude", v->mfSwayAmplitude, 0.1f},
+                 {"SwaySpeed", v->mfSwaySpeed, 1},
+                 {"SwayForceFieldMul", v->mfSwayForceFieldMul, 0.3f},
+                 {"SwayForceFieldMax", v->mfSwayForceFieldMax, 0.6f},
+                 {"SwayYFreqMul", v->mfSwayYFreqMul, 0},
+                 {"LiquidTrickleEdgeSize", v->mfLiquidTrickleEdgeSize, 0.5f},
+                 {"LiquidTrickleDryness", v->mfLiquidTrickleDryness, 0.5f}};
+  for (const auto& f : vFloats) EXPECT_FLOAT_EQ(f.mfRead, f.mfExpected) << f.msName;
+  EXPECT_FALSE(v->mbAlphaDissolveFilter);
+  EXPECT_FALSE(v->mbSwayActive);
+  EXPECT_TRUE(v->mbSwayForceFieldAffected);
+  EXPECT_FALSE(v->mbSwaySingleDir);
+  EXPECT_FALSE(v->mbLiquidTrickleLoopFade);
+  EXPECT_EQ(v->mvDetailUvMul, cVector2f(4, 4));
+  EXPECT_EQ(v->mvSwayOctaveMuls, cVector3f(0.125f, 0.25f, 1));
+  EXPECT_EQ(v->mvSwaySingleDirVector, cVector3f(0, 0, 1));
+  EXPECT_EQ(v->mvSwaySingleSampleVector, cVector3f(1, 0, 0));
+  EXPECT_EQ(v->mLiquidTrickleColor, cColor(0, 0, 0, 1));
+  EXPECT_EQ(v->mLiquidTrickleSpecular, cColor(0, 0, 0, 0));
+  EXPECT_EQ(v->mvLiquidTrickleFadeSpeed, cVector2f(0.5f, 0.5f));
+  EXPECT_EQ(v->msLiquidTrickleBlendMode, "Alpha");
+
+  pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+  pMat->Compile();
+  const uint32_t lFlags = pMat->GetVariantFlags(eMaterialRenderMode_Diffuse);
+  EXPECT_EQ(lFlags & (T::kS_UseLiquid | T::kS_LiquidBlendMode_Alpha | T::kS_LiquidBlendMode_Mul),
+            uint32_t(T::kS_UseLiquid | T::kS_LiquidBlendMode_Alpha));
+}
+
+// A solid type of its own: it counts its solid data loads and its solid compiles.
+class cCountingSolidType : public iMaterialType_SolidBase {
+ public:
+  cCountingSolidType() : iMaterialType_SolidBase(nullptr, nullptr) {}
+  void LoadSolidData() override { ++mlSolidLoads; }
+  void CompileSolidMaterialSpecifics(cMaterial*) override { ++mlSolidCompiles; }
+  int mlSolidLoads = 0;
+  int mlSolidCompiles = 0;
+};
+
+// What every solid type has from the base: UV animation, no variables of its own, a load that
+// ends in its solid data and a compile in its solid compile.
+TEST(SolidBaseTest, TheBaseLoadsAndCompilesThroughTheSolidHooks) {
+  cCountingSolidType type;
+  EXPECT_TRUE(type.SupportsUVAnimation());
+  EXPECT_EQ(type.CreateSpecificVariables(), nullptr);
+  type.LoadData();
+  EXPECT_EQ(type.mlSolidLoads, 1);
+  cMaterial material("m", u"", nullptr, nullptr, &type);
+  EXPECT_EQ(material.GetVars(), nullptr);
+  cResourceVarsObject vars;
+  vars.AddVarFloat("HeightMapScale", 3);
+  type.LoadVariables(&material, &vars);
+  EXPECT_EQ(material.GetVars(), nullptr);
+  cResourceVarsObject written;
+  type.GetVariableValues(&material, &written);
+  EXPECT_EQ(written.GetVarString("HeightMapScale", "?"), "?");
+  type.CompileMaterialSpecifics(&material);
+  EXPECT_EQ(type.mlSolidCompiles, 1);
+  type.DestroyData();
+}
+
 TEST_F(SolidDiffuseTest, DiffuseColorForModeIsBlackWithTheFlagAndTheConstantsWithout) {
   auto pMat = Make();
   EXPECT_EQ(mType.GetDiffuseColorForMode(pMat.get(), static_cast<eMaterialRenderMode>(1)), cColor(0, 0, 0, 1));
@@ -597,6 +681,77 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
   }
   gpSolidProgramComboManager = pSavedManager;
   gbSolidZProgramSetCreated = bSavedCreated;
+}
+
+// The per-view block goes through the type: every mode's block is the standard one, 416 bytes,
+// written at the offset and cut to the size asked for.
+TEST_F(SolidDiffuseTest, PerViewBlockGoesToTheBufferAtItsOffset) {
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode)
+    EXPECT_EQ(mType.GetFrameSpecificDataSize(static_cast<eMaterialRenderMode>(lMode)), 416) << lMode;
+  cFrustum frustum;
+  const cMatrixf mtxProj = cMath::MatrixPerspectiveProjection(0.5f, 40, cMath::ToRad(60), 1, false);
+  const cMatrixf mtxView = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  frustum.SetupPerspectiveProj(mtxProj, mtxView, 40, 0.5f, cMath::ToRad(60), 1, cVector3f(0, 0, 0));
+  test::cRecordingBuffer buffer;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 64, 416, nullptr);
+  EXPECT_EQ(buffer.mlLastSize, 416);
+  // The view matrix, third, goes transposed: its translation in the last row.
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 128 + 48), 1);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 128 + 52), 2);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 128 + 56), 3);
+  EXPECT_NEAR(buffer.Float(64), cMath::MatrixMul(mtxProj, mtxView).m[0][0], 1e-5f);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 384), 40);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 388), 0.5f);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 392), 0.5f / 40);
+  EXPECT_FLOAT_EQ(buffer.Float(64 + 396), 1.0f / 40);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Z, &buffer, &frustum, 0, 100, nullptr);
+  EXPECT_EQ(buffer.mlLastSize, 100);
+  test::cRecordingBuffer untouched;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &untouched, nullptr, 0, 416, nullptr);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, nullptr, &frustum, 0, 416, nullptr);
+  EXPECT_EQ(untouched.mlLastSize, 0);
+}
+
+// A G-buffer program that does not link leaves the material without a program in that mode
+// alone; the depth and illumination modes still have theirs.
+TEST(SolidDiffuseDataTest, AProgramThatDoesNotLinkLeavesOnlyItsModeWithout) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  {
+    test::cTempFolder folder;
+    for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_illumination_solid_frag.vksl"})
+      folder.Write(sFile, "x\n");
+    folder.Write("deferred_gbuffer_solid_frag.vksl", "NOLINK\n");
+    // An earlier module's teardown may have left the flag down; the materials here give their
+    // programs back to a live type.
+    gMaterialTypesAlive = true;
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    resources.AddResourceDir(folder.Path(), false);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    {
+      auto pMat = test::LoadedMaterial(type, "m", cResourceVarsObject());
+      pMat->Compile();
+      test::cLogCapture capture;
+      EXPECT_EQ(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+      EXPECT_FALSE(capture.Lines().empty());
+      for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve,
+                                       eMaterialRenderMode_Illumination})
+        EXPECT_NE(pMat->GetProgram(mode), nullptr) << mode;
+      EXPECT_EQ(device.mlLivePrograms, 3);
+    }
+    EXPECT_EQ(device.mlLivePrograms, 0);
+    type.DestroyData();
+  }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+  gMaterialTypesAlive = true;
 }
 
 TEST(SolidDiffuseDataTest, ProgramsGoBackToTheSetTheyCameFrom) {

@@ -2260,6 +2260,53 @@ TEST_F(ImGuiWidgetTest, ItemListsSplitAndMultiToggleLaysOutItsGrid) {
   mpImGui->End();
 }
 
+// The list splits at tabs, new lines, carriage returns, spaces and commas, and skips the empty
+// pieces between them. A multi-toggle without items draws nothing and returns 0 whatever its
+// default; with items it starts on its default, shows each item's text in its cell, and a new
+// default takes over from a stored choice. Without item gfx it leaves the icon alone.
+TEST_F(ImGuiWidgetTest, MultiToggleStartsOnItsDefaultAndShowsEachItemsText) {
+  mpImGui->AddItemStringList(u"a\tb\nc\rd,,e  f");
+  EXPECT_EQ(mpImGui->GetItemStrings(), (tWStringVec{u"a", u"b", u"c", u"d", u"e", u"f"}));
+  mpImGui->ClearItems();
+  EXPECT_TRUE(mpImGui->GetItemStrings().empty());
+
+  mpImGui->SetShowMouse(false);
+  cImGuiButtonData data;
+  data.mFont = mFont;
+  mpImGui->Begin(kStep);
+  EXPECT_EQ(mpImGui->DoMultiToggle("none", 2, 0, cVector2f(0, 0), data, cVector3f(0, 0, 0), cVector2f(90, 20)), 0);
+  EXPECT_EQ(GfxNum(), 0u);
+  EXPECT_TRUE(mpImGui->GetFontObjects().empty());
+  EXPECT_EQ(mpImGui->GetWidgetState("none$0", false), nullptr);
+  mpImGui->End();
+
+  struct tFrame {
+    int mlDefault;
+    bool mbPressFirst;
+    int mlExpected;
+    bool mbUpdated;
+  };
+  // Default 2; the first cell pressed; the same default keeps the choice; a new default wins.
+  const tFrame vFrames[] = {{2, false, 2, false}, {2, true, 0, true}, {2, false, 0, false}, {1, false, 1, false}};
+  mpImGui->SetFocus("def$0");
+  for (const tFrame& f : vFrames) {
+    mpImGui->AddItemStringList(u"a b c");
+    Action(eImGuiAction_Confirm, f.mbPressFirst, f.mbPressFirst);
+    mpImGui->Begin(kStep);
+    mpImGui->SetModGfx(cImGuiGfx("pics/fill.tga"));
+    EXPECT_EQ(mpImGui->DoMultiToggle("def", f.mlDefault, 0, cVector2f(0, 0), data, cVector3f(0, 0, 0),
+                                     cVector2f(90, 20)),
+              f.mlExpected)
+        << f.mlDefault << " " << f.mbPressFirst;
+    EXPECT_EQ(mpImGui->PrevUpdated(), f.mbUpdated) << f.mlDefault << " " << f.mbPressFirst;
+    tWStringVec vTexts;
+    for (const cImGuiFontObject& o : mpImGui->GetFontObjects()) vTexts.push_back(o.msText);
+    EXPECT_EQ(vTexts, (tWStringVec{u"a", u"b", u"c"}));
+    EXPECT_EQ(mpImGui->GetModifiers().mGfx.GetFile(), "pics/fill.tga");
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, MultiTogglePressSelectsTheCellAndKeepsIt) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("mt$1");
@@ -2492,6 +2539,46 @@ TEST_F(ImGuiWidgetTest, MultiSelectBackgroundsColoursAndTheFocusTheyNeed) {
     EXPECT_EQ(text.msText, u"b") << c.mpWhat;
     EXPECT_FLOAT_EQ(text.mColor.r, c.mfTextRed) << c.mpWhat;
     EXPECT_FLOAT_EQ(text.mColor.g, c.mfTextGreen) << c.mpWhat;
+    mpImGui->End();
+  }
+}
+
+// Without a size the field takes its data's default size; any default but 0 starts on item 1. In
+// focus it takes its four actions from the widgets after it; out of focus it leaves them.
+TEST_F(ImGuiWidgetTest, MultiSelectTakesItsDefaultSizeAndInFocusItsActions) {
+  mpImGui->SetShowMouse(false);
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = true;
+  data.mGfxBackground.SetFile("pics/fill.tga");
+  data.mvDefaultSize = cVector2f(80, 24);
+  const eImGuiAction vActions[] = {eImGuiAction_MouseLeft, eImGuiAction_Confirm, eImGuiAction_Right,
+                                   eImGuiAction_Left};
+  struct tCase {
+    const char* mpName;
+    bool mbFocused;
+    int mlExpected;
+  };
+  // All four triggered, the mouse right of the centre: in focus 1 + 1 + 1 + 1 - 1 wraps to 0.
+  const tCase vCases[] = {{"focused", true, 0}, {"unfocused", false, 1}};
+  MouseAt(70, 10);
+  for (const tCase& c : vCases) {
+    mpImGui->SetFocus(c.mbFocused ? c.mpName : "");
+    for (eImGuiAction a : vActions) Action(a, true, true);
+    mpImGui->AddItemStringList(u"a b c");
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect(c.mpName, 2, data, cVector3f(5, 6, 0)), c.mlExpected) << c.mpName;
+    ASSERT_GE(GfxNum(), 1u) << c.mpName;
+    const cImGuiGfxObject& back = mpImGui->GetGfxObjects()[0];
+    EXPECT_FLOAT_EQ(back.mvPos.x, 5) << c.mpName;
+    EXPECT_FLOAT_EQ(back.mvPos.y, 6) << c.mpName;
+    ExpectVec(back.mvSize, 80, 24, c.mpName);
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << c.mpName;
+    EXPECT_EQ(mpImGui->GetFontObjects()[0].msText, u"b") << c.mpName;
+    for (eImGuiAction a : vActions) {
+      // A widget after it that asks whether the action is still free.
+      EXPECT_EQ(mpImGui->ActionTriggered(a, true), !c.mbFocused) << c.mpName << " " << a;
+    }
     mpImGui->End();
   }
 }
