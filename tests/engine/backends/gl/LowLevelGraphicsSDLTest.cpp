@@ -531,6 +531,38 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
 }
 
+// On a driver without separate blend factors the colour factors are set for both colour and
+// alpha; on one without tessellation the patch size is left alone.
+TEST_F(LowLevelGraphicsSDLTest, PlainSetters_FallBackWhereTheDriverLacksTheirFeature) {
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  {
+    test::cDriverFlags driver({&__GLEW_EXT_blend_func_separate}, GL_FALSE);
+    Device()->SetBlendFuncSeparate(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendFunc_One, eBlendFunc_Zero,
+                                   eBlendOp_Add);
+    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ONE_MINUS_SRC_ALPHA);
+  }
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+
+  ASSERT_NE(Device()->GetCaps(eGraphicCaps_Tessellation), 0);
+  Device()->SetPatchVertices(3);
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_4_0}, GL_FALSE);
+    ASSERT_EQ(Device()->GetCaps(eGraphicCaps_Tessellation), 0);
+    Device()->SetPatchVertices(5);
+    EXPECT_EQ(integer(GL_PATCH_VERTICES), 3);
+  }
+  Device()->SetPatchVertices(5);
+  EXPECT_EQ(integer(GL_PATCH_VERTICES), 5);
+  Device()->SetPatchVertices(3);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTables) {
   auto env = [](GLenum aName) {
     GLint lValue = 0;
