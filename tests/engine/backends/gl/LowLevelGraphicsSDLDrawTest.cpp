@@ -288,6 +288,37 @@ TEST_F(LowLevelGraphicsSDLDrawTest, ClientPointArrayLeavesTheNextQuadDrawable) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The client array draws one point per vertex where its positions put them, and nothing between.
+TEST_F(LowLevelGraphicsSDLDrawTest, ClientPointArrayDrawsItsPoints) {
+  const float vPoints[6] = {50.5f, 50.5f, 0, 70.5f, 60.5f, 0};
+  Device()->DrawVertexArray(2, 3, vPoints);
+  EXPECT_NE(ReadPixel(50, 50), kBlue);
+  EXPECT_NE(ReadPixel(70, 60), kBlue);
+  EXPECT_EQ(ReadPixel(60, 55), kBlue);
+  EXPECT_EQ(Device()->GetCurrentVertexBuffer(), nullptr);
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+}
+
+// Clearing empties the counts, keeps the grown capacity and unbinds the batch's arrays only when the
+// batch buffer is the one bound.
+TEST_F(LowLevelGraphicsSDLDrawTest, ClearBatchUnbindsOnlyTheBoundBatchAndKeepsItsCapacity) {
+  for (const cVertex& vtx : Square(10, 10, 30, cColor_Red)) Device()->AddVertexToBatchRaw(vtx);
+  for (int i = 0; i < 4; ++i) Device()->AddIndexToBatch(i);
+  Device()->FlushQuadBatch(0x2 | 0x4, false);
+  ASSERT_EQ(Device()->GetCurrentVertexBuffer(), Device()->GetBatchBuffer());
+  const int lCapacity = Device()->GetBatchBuffer()->GetVertexNum();
+  Device()->ClearBatch();
+  EXPECT_EQ(Device()->GetCurrentVertexBuffer(), nullptr);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 0u);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), lCapacity);
+
+  Device()->DrawQuadRect(cVector3f(100, 100, 0), cVector2f(20, 20), cColor_Red);
+  ASSERT_EQ(Device()->GetCurrentVertexBuffer(), Device()->GetQuadBuffer());
+  Device()->ClearBatch();
+  EXPECT_EQ(Device()->GetCurrentVertexBuffer(), Device()->GetQuadBuffer());
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
   const iVertexBuffer* pBatch = nullptr;
   Device()->ClearBatch();
