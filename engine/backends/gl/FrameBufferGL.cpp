@@ -140,25 +140,9 @@ void cFrameBufferGL::SetDepthStencilBuffer(iDepthStencilBuffer* apBuffer) {
   if (mvSize.x == -1) mvSize = apBuffer->GetSize();
 }
 
-bool cFrameBufferGL::CompileAndValidate() {
-  cBindScope bind(this);
-  std::vector<GLenum> vBuffers;
-  for (int i = 0; i < 4; ++i)
-    if (mpColorAttachments[i]) vBuffers.push_back(GL_COLOR_ATTACHMENT0 + i);
-  if (vBuffers.empty()) {
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-  } else if (vBuffers.size() == 1) {
-    glDrawBuffer(vBuffers[0]);
-    glReadBuffer(vBuffers[0]);
-  } else {
-    glDrawBuffers(static_cast<GLsizei>(vBuffers.size()), vBuffers.data());
-  }
-
-  GLenum lStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (lStatus == GL_FRAMEBUFFER_COMPLETE) return true;
+const char* cFrameBufferGL::GetIncompleteStatusMessage(unsigned int alStatus) {
   const char* pMessage = "Frame buffer '%s' is not complete! Unknown error!\n";
-  switch (lStatus) {
+  switch (alStatus) {
     case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
       pMessage = "Frame buffer '%s' is not complete! Incomplete attachments!\n";
       break;
@@ -182,6 +166,27 @@ bool cFrameBufferGL::CompileAndValidate() {
       break;
     default: break;
   }
+  return pMessage;
+}
+
+bool cFrameBufferGL::CompileAndValidate() {
+  cBindScope bind(this);
+  std::vector<GLenum> vBuffers;
+  for (int i = 0; i < 4; ++i)
+    if (mpColorAttachments[i]) vBuffers.push_back(GL_COLOR_ATTACHMENT0 + i);
+  if (vBuffers.empty()) {
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  } else if (vBuffers.size() == 1) {
+    glDrawBuffer(vBuffers[0]);
+    glReadBuffer(vBuffers[0]);
+  } else {
+    glDrawBuffers(static_cast<GLsizei>(vBuffers.size()), vBuffers.data());
+  }
+
+  GLenum lStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (lStatus == GL_FRAMEBUFFER_COMPLETE) return true;
+  const char* pMessage = GetIncompleteStatusMessage(lStatus);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   Error(eLogLabel_Graphics, pMessage, msName.c_str());

@@ -27,6 +27,10 @@ class cFrameBufferGL : public iFrameBuffer {
 
   unsigned int GetHandle() const { return mlHandle; }
 
+  // The error format (one %s: the frame buffer's name) logged for a GL completeness status other
+  // than complete.
+  static const char* GetIncompleteStatusMessage(unsigned int alStatus);
+
  private:
   // Binds this frame buffer for the scope and rebinds the device's current one afterwards.
   class cBindScope {

@@ -676,5 +676,63 @@ TEST_F(FrameBufferGLTest, ADriverWithoutTheirSupportGetsNoPackedBuffersAndNoRend
   EXPECT_NE(static_cast<cDepthStencilBufferGL*>(pPacked.get())->GetHandle(), 0u);
 }
 
+// Either GL 3.0 or the packed depth-stencil extension alone is enough for a packed buffer; with
+// one of them the supported pairing is made and any other pairing is refused as a combination.
+TEST_F(FrameBufferGLTest, EitherGL3OrThePackedExtensionAloneGivesPackedBuffers) {
+  const char* vsCombination =
+      "ERROR: Depth-stencil has 16 depth bits and 8 stencil bits! Only a combination of 24 depth bits and 8 stencil "
+      "bits is supported!\n";
+  struct cDriver {
+    const char* msName;
+    GLboolean* mpMissing;
+    GLboolean* mpPresent;
+  };
+  for (const cDriver& d : {cDriver{"extension alone", &__GLEW_VERSION_3_0, &__GLEW_EXT_packed_depth_stencil},
+                           cDriver{"GL 3.0 alone", &__GLEW_EXT_packed_depth_stencil, &__GLEW_VERSION_3_0}}) {
+    SCOPED_TRACE(d.msName);
+    test::cDriverFlags missing({d.mpMissing}, GL_FALSE);
+    test::cDriverFlags present({d.mpPresent}, GL_TRUE);
+    {
+      cLogCapture capture;
+      std::unique_ptr<iDepthStencilBuffer> pPacked(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8));
+      ASSERT_NE(pPacked, nullptr);
+      const GLuint lHandle = static_cast<cDepthStencilBufferGL*>(pPacked.get())->GetHandle();
+      ASSERT_NE(lHandle, 0u);
+      GLint lFormat = 0;
+      glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &lFormat);
+      EXPECT_EQ(lFormat, GL_DEPTH24_STENCIL8);
+      EXPECT_TRUE(capture.Lines().empty());
+    }
+    cLogCapture capture;
+    std::unique_ptr<iDepthStencilBuffer> pOther(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 16, 8));
+    EXPECT_EQ(static_cast<cDepthStencilBufferGL*>(pOther.get())->GetHandle(), 0u);
+    EXPECT_EQ(capture.Count(vsCombination), 1);
+    EXPECT_EQ(capture.CountContaining("Drivers does not support"), 0);
+  }
+}
+
+// Every completeness status has its own report with the frame buffer's name in it; one this
+// table does not know is an unknown error. Most of these a current driver never returns, so the
+// table is read through the message it gives for each status.
+TEST_F(FrameBufferGLTest, EveryIncompleteStatusHasItsReport) {
+  const struct {
+    unsigned int mlStatus;
+    const char* msMessage;
+  } vCases[] = {
+      {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT, "Frame buffer '%s' is not complete! Incomplete attachments!\n"},
+      {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT, "Frame buffer '%s' is not complete! Missing attachments!\n"},
+      {GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT, "Frame buffer '%s' is not complete! Incomplete dimensions!\n"},
+      {GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT, "Frame buffer '%s' is not complete! Incomplete formats!\n"},
+      {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER, "Frame buffer '%s' is not complete! Incomplete draw buffer!\n"},
+      {GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER, "Frame buffer '%s' is not complete! Incomplete read buffer!\n"},
+      {GL_FRAMEBUFFER_UNSUPPORTED, "Frame buffer '%s' is not complete! Format is unsupported!\n"},
+      {GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE, "Frame buffer '%s' is not complete! Unknown error!\n"},
+      {GL_FRAMEBUFFER_UNDEFINED, "Frame buffer '%s' is not complete! Unknown error!\n"},
+      {0u, "Frame buffer '%s' is not complete! Unknown error!\n"},
+  };
+  for (const auto& c : vCases)
+    EXPECT_STREQ(cFrameBufferGL::GetIncompleteStatusMessage(c.mlStatus), c.msMessage) << std::hex << c.mlStatus;
+}
+
 }  // namespace
 }  // namespace vyke

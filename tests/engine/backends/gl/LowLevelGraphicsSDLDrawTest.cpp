@@ -204,6 +204,46 @@ TEST_F(LowLevelGraphicsSDLDrawTest, BoxesAndLinesDrawAsLineLists) {
   EXPECT_EQ(ReadPixel(10, 120), kRed);
 }
 
+// Every vertex of a box, two per edge: the four edges of the far face z = max, the same four of
+// the face z = min, then the four joins from z = max to z = min; all in the box's colour. The line
+// outlines are their four corners and the first again.
+TEST_F(LowLevelGraphicsSDLDrawTest, BoxEdgesAndLineOutlinesWriteTheirCornersInOrder) {
+  const cVector3f vMin(-1, -2, -3), vMax(1, 2, 3);
+  auto corner = [&](bool bX, bool bY, bool bZ) {
+    return std::vector<float>{bX ? vMax.x : vMin.x, bY ? vMax.y : vMin.y, bZ ? vMax.z : vMin.z};
+  };
+  std::vector<float> vExpected;
+  auto edge = [&](std::vector<float> a, std::vector<float> b) {
+    vExpected.insert(vExpected.end(), a.begin(), a.end());
+    vExpected.insert(vExpected.end(), b.begin(), b.end());
+  };
+  for (bool bZ : {true, false}) {
+    edge(corner(true, true, bZ), corner(false, true, bZ));
+    edge(corner(true, true, bZ), corner(true, false, bZ));
+    edge(corner(false, true, bZ), corner(false, false, bZ));
+    edge(corner(false, false, bZ), corner(true, false, bZ));
+  }
+  edge(corner(true, true, true), corner(true, true, false));
+  edge(corner(false, true, true), corner(false, true, false));
+  edge(corner(false, false, true), corner(false, false, false));
+  edge(corner(true, false, true), corner(true, false, false));
+  const cColor colour(0.25f, 0.5f, 0.75f, 1);
+  Device()->DrawBoxMinMax(vMin, vMax, colour);
+  const float* pPos = QuadArray(eVertexBufferElement_Position);
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 72), vExpected);
+  const float* pCol = QuadArray(eVertexBufferElement_Color0);
+  for (int i = 0; i < 24; ++i)
+    EXPECT_EQ(std::vector<float>(pCol + i * 4, pCol + i * 4 + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}))
+        << "vertex " << i;
+
+  const std::vector<float> vQuad = {5, 6, 7, 55, 6, 7, 55, 36, 7, 5, 36, 7, 5, 6, 7};
+  Device()->DrawLineQuad(cVector3f(5, 6, 7), cVector2f(50, 30), colour);
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 15), vQuad);
+  Device()->DrawLineRect(cRect2f(5, 6, 50, 30), 7, colour);
+  EXPECT_EQ(std::vector<float>(pPos, pPos + 15), vQuad);
+  EXPECT_EQ(cRenderCounters::mlVertices, 24 + 5 + 5);
+}
+
 TEST_F(LowLevelGraphicsSDLDrawTest, SphereCirclesTakeTheirAxisColoursAndLinesTheirEndColours) {
   // Deep enough for the circles that leave the z = 0 plane. Centres on pixel centres.
   Device()->SetOrthoProjection(cVector2f(cGLTestDevice::kWidth, cGLTestDevice::kHeight), -100, 100);
@@ -246,6 +286,37 @@ TEST_F(LowLevelGraphicsSDLDrawTest, ClientPointArrayLeavesTheNextQuadDrawable) {
   Device()->DrawQuadRect(cVector3f(100, 100, 0), cVector2f(20, 20), cColor_Red);
   EXPECT_EQ(ReadPixel(110, 110), kRed);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The client array draws one point per vertex where its positions put them, and nothing between.
+TEST_F(LowLevelGraphicsSDLDrawTest, ClientPointArrayDrawsItsPoints) {
+  const float vPoints[6] = {50.5f, 50.5f, 0, 70.5f, 60.5f, 0};
+  Device()->DrawVertexArray(2, 3, vPoints);
+  EXPECT_NE(ReadPixel(50, 50), kBlue);
+  EXPECT_NE(ReadPixel(70, 60), kBlue);
+  EXPECT_EQ(ReadPixel(60, 55), kBlue);
+  EXPECT_EQ(Device()->GetCurrentVertexBuffer(), nullptr);
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+}
+
+// Clearing empties the counts, keeps the grown capacity and unbinds the batch's arrays only when the
+// batch buffer is the one bound.
+TEST_F(LowLevelGraphicsSDLDrawTest, ClearBatchUnbindsOnlyTheBoundBatchAndKeepsItsCapacity) {
+  for (const cVertex& vtx : Square(10, 10, 30, cColor_Red)) Device()->AddVertexToBatchRaw(vtx);
+  for (int i = 0; i < 4; ++i) Device()->AddIndexToBatch(i);
+  Device()->FlushQuadBatch(0x2 | 0x4, false);
+  ASSERT_EQ(Device()->GetCurrentVertexBuffer(), Device()->GetBatchBuffer());
+  const int lCapacity = Device()->GetBatchBuffer()->GetVertexNum();
+  Device()->ClearBatch();
+  EXPECT_EQ(Device()->GetCurrentVertexBuffer(), nullptr);
+  EXPECT_EQ(Device()->GetBatchVertexNum(), 0u);
+  EXPECT_EQ(Device()->GetBatchIndexNum(), 0u);
+  EXPECT_EQ(Device()->GetBatchBuffer()->GetVertexNum(), lCapacity);
+
+  Device()->DrawQuadRect(cVector3f(100, 100, 0), cVector2f(20, 20), cColor_Red);
+  ASSERT_EQ(Device()->GetCurrentVertexBuffer(), Device()->GetQuadBuffer());
+  Device()->ClearBatch();
+  EXPECT_EQ(Device()->GetCurrentVertexBuffer(), Device()->GetQuadBuffer());
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, BatchGrowsByHalfWhenFull) {
@@ -417,6 +488,10 @@ TEST_F(LowLevelGraphicsSDLDrawTest, CopyToTextureClipsANegativeTextureOffset) {
   std::vector<unsigned char> vSmall(16, 7);
   Device()->CopyTextureToMemory(pTex.get(), vSmall.data(), static_cast<int>(vSmall.size()));
   EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
+  // No texture or no destination: nothing is read and nothing breaks.
+  Device()->CopyTextureToMemory(nullptr, vSmall.data(), static_cast<int>(vSmall.size()));
+  EXPECT_EQ(vSmall, std::vector<unsigned char>(16, 7));
+  Device()->CopyTextureToMemory(pTex.get(), nullptr, 1 << 20);
 }
 
 TEST_F(LowLevelGraphicsSDLDrawTest, BlitCopiesATopLeftRectangleUnscaledAndLeavesTheBindings) {

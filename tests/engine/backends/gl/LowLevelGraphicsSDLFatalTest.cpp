@@ -1,10 +1,13 @@
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "tests/support/DriverFlags.h"
 
 namespace vyke {
 namespace {
@@ -42,6 +45,21 @@ TEST(LowLevelGraphicsSDLFatalTest, ANullProgramThatIsNotMadeEndsTheProgram) {
         std::exit(3);
       },
       ::testing::ExitedWithCode(1), "FATAL ERROR: Failed to compile null shader program\n");
+}
+
+TEST(LowLevelGraphicsSDLFatalTest, TwoSidedStencilWithoutAnyDriverSupportEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        if (!device.Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, -1, "Fatal", cVector2l(-1, -1))) std::exit(2);
+        test::cDriverFlags driver({&__GLEW_EXT_stencil_two_side, &__GLEW_ATI_separate_stencil, &__GLEW_VERSION_2_0},
+                                  GL_FALSE);
+        device.SetStencilTwoSide(eDepthTestFunc_Always, eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep,
+                                 eStencilOp_Keep, eStencilOp_Increment, eStencilOp_Keep, eStencilOp_Keep,
+                                 eStencilOp_Decrement);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(1), "FATAL ERROR: Only single sided stencil supported!\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/DriverFlags.h"
 #include "tests/support/LogCapture.h"
 
 namespace vyke {
@@ -25,6 +26,15 @@ TEST(LowLevelGraphicsSDLMultisampleTest, MultisamplingSwitchReachesGLWhenSamples
   EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
   device.SetMultisamplingActive(false);
   EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
+
+  // It takes both GL 1.3 and the multisample extension: either one missing leaves GL alone.
+  for (GLboolean* pMissing : {&__GLEW_VERSION_1_3, &__GLEW_ARB_multisample}) {
+    test::cDriverFlags driver({pMissing}, GL_FALSE);
+    device.SetMultisamplingActive(true);
+    EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
+  }
+  device.SetMultisamplingActive(true);
+  EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
 }
 
 }  // namespace

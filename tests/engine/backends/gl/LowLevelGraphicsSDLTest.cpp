@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -105,6 +106,54 @@ TEST_F(LowLevelGraphicsSDLTest, Init_LogsTheDisplayModeThenEveryCapabilityInItsP
                           [](const std::string& s) { return s.rfind("  Max Anisotropic degree: ", 0) == 0; }),
             bAniso ? 1 : 0);
   EXPECT_TRUE(HasLine(vLog, "  ShaderModel 3: 1\n"));
+}
+
+// Each capability line carries the answer of the capability it names, and the driver lines its
+// own strings, so a value logged under another line's text is caught.
+TEST_F(LowLevelGraphicsSDLTest, Init_LogsEachCapabilityWithItsOwnAnswer) {
+  const std::vector<std::string>& vLog = gpDevice->InitLog();
+  auto gl = [](GLenum aName) { return std::string(reinterpret_cast<const char*>(glGetString(aName))); };
+  std::vector<std::string> vExpected = {"  Vendor: " + gl(GL_VENDOR) + "\n", "  Renderer: " + gl(GL_RENDERER) + "\n",
+                                        "  Version: " + gl(GL_VERSION) + "\n",
+                                        "  GLSL Version: " + gl(GL_SHADING_LANGUAGE_VERSION) + "\n"};
+  const struct {
+    const char* msText;
+    eGraphicCaps mCap;
+  } vCaps[] = {
+      {"  Max texture image units: ", eGraphicCaps_MaxTextureImageUnits},
+      {"  Max texture coord units: ", eGraphicCaps_MaxTextureCoordUnits},
+      {"  Max texture buffer size: ", eGraphicCaps_MaxTextureBufferSize},
+      {"  Max texture array slices: ", eGraphicCaps_MaxTextureArraySlices},
+      {"  Max user clip planes: ", eGraphicCaps_MaxUserClipPlanes},
+      {"  Two sided stencil: ", eGraphicCaps_TwoSideStencil},
+      {"  Vertex Buffer Object: ", eGraphicCaps_VertexBufferObject},
+      {"  Anisotropic filtering: ", eGraphicCaps_AnisotropicFiltering},
+      {"  Multisampling: ", eGraphicCaps_Multisampling},
+      {"  Texture compression: ", eGraphicCaps_TextureCompression},
+      {"  Texture compression S3TC: ", eGraphicCaps_TextureCompression_DXTC},
+      {"  Texture compression 3DC: ", eGraphicCaps_TextureCompression_3DC},
+      {"  Texture sRGB: ", eGraphicCaps_TextureSRGB},
+      {"  Geometry Instancing: ", eGraphicCaps_GeometryInstancing},
+      {"  Auto generate MipMaps: ", eGraphicCaps_AutoGenerateMipMaps},
+      {"  Render to texture: ", eGraphicCaps_RenderToTexture},
+      {"  Max draw buffers: ", eGraphicCaps_MaxDrawBuffers},
+      {"  Max color render targets: ", eGraphicCaps_MaxColorRenderTargets},
+      {"  Packed depth-stencil: ", eGraphicCaps_PackedDepthStencil},
+      {"  Texture float: ", eGraphicCaps_TextureFloat},
+      {"  ShaderModel 2: ", eGraphicCaps_ShaderModel_2},
+      {"  ShaderModel 3: ", eGraphicCaps_ShaderModel_3},
+      {"  ShaderModel 4: ", eGraphicCaps_ShaderModel_4},
+      {"  Max vertex uniforms: ", eGraphicCaps_MaxShaderUniform_Vertex},
+      {"  Max fragment uniforms: ", eGraphicCaps_MaxShaderUniform_Fragment},
+      {"  OGL ATIFragmentShader: ", eGraphicCaps_OGL_ATIFragmentShader},
+      {"  Tesselation: ", eGraphicCaps_Tessellation},
+      {"  MultiBindTex: ", eGraphicCaps_MultiBindTextures},
+  };
+  for (const auto& c : vCaps) vExpected.push_back(c.msText + std::to_string(Device()->GetCaps(c.mCap)) + "\n");
+  if (Device()->GetCaps(eGraphicCaps_AnisotropicFiltering))
+    vExpected.push_back("  Max Anisotropic degree: " +
+                        std::to_string(Device()->GetCaps(eGraphicCaps_MaxAnisotropicFiltering)) + "\n");
+  for (const std::string& sLine : vExpected) EXPECT_EQ(std::count(vLog.begin(), vLog.end(), sLine), 1) << sLine;
 }
 
 TEST_F(LowLevelGraphicsSDLTest, Init_OpensWindowedWindowOfRequestedSizeWithDesktopRate) {
@@ -265,6 +314,21 @@ TEST_F(LowLevelGraphicsSDLTest, GetGraphicsInfo_SummarisesDriverWithoutMemoryQue
     EXPECT_EQ(sInfo, "Vendor: " + gl(GL_VENDOR) + ";Renderer: " + gl(GL_RENDERER) + ";Version: " + gl(GL_VERSION) +
                          ";GLSL: " + gl(GL_SHADING_LANGUAGE_VERSION) + ";VRAM: 0 mb;");
   }
+}
+
+// A driver that claims the memory query but refuses it: the refused query gives 0 megabytes, the
+// error it raised and one left before the call are drained, and the queue is empty afterwards.
+TEST_F(LowLevelGraphicsSDLTest, GetGraphicsInfo_ARefusedMemoryQueryReportsNoMemoryAndLeavesNoError) {
+  const bool bRealQuery = GLEW_NVX_gpu_memory_info;
+  if (bRealQuery) GTEST_SKIP() << "this driver answers the memory query";
+  const std::string sVendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+  if (sVendor.find("ATI") != std::string::npos || sVendor.find("AMD") != std::string::npos)
+    GTEST_SKIP() << "this vendor has the second query";
+  test::cDriverFlags driver({&__GLEW_NVX_gpu_memory_info}, GL_TRUE);
+  glEnable(0xFFFF);  // leaves GL_INVALID_ENUM in the queue
+  const tString sInfo = Device()->GetGraphicsInfo();
+  EXPECT_EQ(sInfo.substr(sInfo.size() - std::string(";VRAM: 0 mb;").size()), ";VRAM: 0 mb;");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(LowLevelGraphicsSDLTest, DefaultObjects_AreTheNullProgramAndAWhiteTextureAndGoAndComeBack) {
@@ -465,6 +529,38 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
   Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
   EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+}
+
+// On a driver without separate blend factors the colour factors are set for both colour and
+// alpha; on one without tessellation the patch size is left alone.
+TEST_F(LowLevelGraphicsSDLTest, PlainSetters_FallBackWhereTheDriverLacksTheirFeature) {
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  {
+    test::cDriverFlags driver({&__GLEW_EXT_blend_func_separate}, GL_FALSE);
+    Device()->SetBlendFuncSeparate(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha, eBlendFunc_One, eBlendFunc_Zero,
+                                   eBlendOp_Add);
+    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ONE_MINUS_SRC_ALPHA);
+  }
+  Device()->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero, eBlendOp_Add);
+
+  ASSERT_NE(Device()->GetCaps(eGraphicCaps_Tessellation), 0);
+  Device()->SetPatchVertices(3);
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_4_0}, GL_FALSE);
+    ASSERT_EQ(Device()->GetCaps(eGraphicCaps_Tessellation), 0);
+    Device()->SetPatchVertices(5);
+    EXPECT_EQ(integer(GL_PATCH_VERTICES), 3);
+  }
+  Device()->SetPatchVertices(5);
+  EXPECT_EQ(integer(GL_PATCH_VERTICES), 5);
+  Device()->SetPatchVertices(3);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, TextureEnv_CombinesThroughTheParameterGroupTables) {
