@@ -749,6 +749,47 @@ TEST_F(ScreenEffectsDrawTest, TheGaussianLookupHoldsItsTableForTheRoundedSampleC
   cRendererDeferred::mlDOFNumSamples = 8;
 }
 
+// The renderer's data going gives the depth of field's two programs and its lookup texture back
+// to the device, and with the local reflection loaded its two programs too: none of them is left
+// on the device or in the renderer.
+TEST_F(ScreenEffectsDrawTest, TheScreenEffectsProgramsAndLookupGoWithTheRendererData) {
+  for (bool bLocalReflection : {false, true}) {
+    SCOPED_TRACE(bLocalReflection ? "with local reflection" : "without local reflection");
+    cRendererDeferred::mbLocalReflectionLoaded = bLocalReflection;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    std::vector<iGpuProgram*> vPrograms = {renderer.mpDOFFocusProgram, renderer.mpDOFBlurProgram};
+    if (bLocalReflection) {
+      vPrograms.push_back(renderer.mpLocalReflectionProgram);
+      vPrograms.push_back(renderer.mpLocalReflectionCombineProgram);
+    }
+    std::vector<unsigned int> vProgramHandles;
+    for (iGpuProgram* pProgram : vPrograms) {
+      ASSERT_NE(pProgram, nullptr);
+      vProgramHandles.push_back(static_cast<cGLSLProgram*>(pProgram)->GetHandle());
+      EXPECT_TRUE(glIsProgram(vProgramHandles.back()));
+    }
+    ASSERT_NE(renderer.GetDOFGaussianTexture(), nullptr);
+    const unsigned int lLookup = renderer.GetDOFGaussianTexture()->GetCurrentLowLevelHandle();
+    EXPECT_TRUE(glIsTexture(lLookup));
+
+    renderer.DestroyData();
+    // A program still in use is only deleted once another one is.
+    glUseProgram(0);
+    for (unsigned int lHandle : vProgramHandles) EXPECT_FALSE(glIsProgram(lHandle)) << lHandle;
+    EXPECT_FALSE(glIsTexture(lLookup));
+    EXPECT_EQ(renderer.mpDOFFocusProgram, nullptr);
+    EXPECT_EQ(renderer.mpDOFBlurProgram, nullptr);
+    EXPECT_EQ(renderer.GetDOFGaussianTexture(), nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionProgram, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionCombineProgram, nullptr);
+    EXPECT_EQ(renderer.mpDOFFrameBuffer0, nullptr);
+    EXPECT_EQ(renderer.mpDOFFrameBuffer1, nullptr);
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The depth of field runs when the world asks for it in a normal frame, never in a reflection
 // frame; it leaves the light buffer with nearest filtering and its own buffers' filters as they were.
 TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt) {
