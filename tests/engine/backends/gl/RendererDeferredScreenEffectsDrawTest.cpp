@@ -995,10 +995,16 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoade
       settings.mbUseOcclusionCulling = false;
       settings.mbIsReflection = c.mbReflection;
       settings.mbLog = true;
+      // The trace samples its own result bilinearly and then gives the texture its filter back.
+      ASSERT_NE(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+      auto* pTrace = static_cast<iTexture*>(renderer.mpLocalReflectionFrameBuffer0->GetColorAttachment(0));
+      ASSERT_NE(pTrace, nullptr);
+      pTrace->SetFilter(eTextureFilter_Trilinear);
       test::cLogCapture log;
       renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
       gpDevice->mpDevice->FlushRendering();
       EXPECT_EQ(log.Count(sLine), c.mlRuns) << c.msName;
+      EXPECT_EQ(pTrace->GetFilter(), eTextureFilter_Trilinear) << c.msName;
     }
     cRendererDeferred::mbLocalReflectionLoaded = true;
     renderer.DestroyData();
