@@ -98,9 +98,13 @@ TEST_F(VideoStreamTheoraTest, TheLoaderReadsOggVideoFiles) {
   EXPECT_EQ(pStream->GetFullPath(), msClip);
   EXPECT_EQ(pStream->GetScriptableClassName(), "iVideoStream");
   EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+  // The RGB frame is there as soon as the headers are read: three bytes a pixel.
+  EXPECT_EQ(pStream->GetFrameBuffer().size(), static_cast<size_t>(kSize * kSize * 3));
   EXPECT_FALSE(pStream->IsPlaying());
   EXPECT_FALSE(pStream->IsLooping());
   EXPECT_FALSE(pStream->IsPaused());
+  EXPECT_EQ(pStream->GetTime(), 0.0f);
+  EXPECT_FALSE(pStream->IsFrameReady());
 }
 
 // Every frame shows in turn, the last one too, and a stream that doesn't loop then stands
@@ -129,6 +133,8 @@ TEST_F(VideoStreamTheoraTest, PlaysEveryFrameInTurnIntoTheTextureAndStopsRewound
   EXPECT_EQ(write.mvOffset, cVector3l(0, 0, 0));
   EXPECT_EQ(write.mvSize, cVector3l(kSize, kSize, 1));
   EXPECT_EQ(write.mFormat, ePixelFormat_RGB);
+  // What the texture got is the stream's own RGB frame.
+  EXPECT_EQ(mTexture.mvWrites.back().mvBytes, pStream->GetFrameBuffer());
 
   // Played again, it starts from the first frame.
   pStream->Play();

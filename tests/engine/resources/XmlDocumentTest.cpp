@@ -452,6 +452,16 @@ TEST_F(XmlDocumentTest, LoadKeepsFileOrderAndSaveUsesNameOrder) {
   ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));
   EXPECT_EQ(Read("saved.xml").rfind("<R a=\"2\" b=\"1\" c=\"3\">", 0), 0u) << Read("saved.xml");
   EXPECT_NE(Read("saved.xml").find("<E y=\"2\" z=\"1\" />"), std::string::npos) << Read("saved.xml");
+
+  // The order is that of the names' bytes, not of letters: capitals before '_' before small
+  // letters, a name before its longer forms, a byte of a multi-byte character last.
+  cXmlDocumentTiny bytes("R");
+  for (const char* sName : {"a", "\xc3\xa9", "_x", "B", "A1", "Z", "A"}) bytes.SetAttributeString(sName, "1");
+  ASSERT_TRUE(bytes.SaveToFile(Path("bytes.xml")));
+  EXPECT_EQ(Read("bytes.xml"), "<R A=\"1\" A1=\"1\" B=\"1\" Z=\"1\" _x=\"1\" a=\"1\" \xc3\xa9=\"1\" />\n");
+  cXmlDocumentTiny reread;
+  ASSERT_TRUE(reread.ParseFile(Path("bytes.xml"))) << reread.GetErrorText();
+  EXPECT_EQ(reread.GetAttributeOrder(), (tStringList{"A", "A1", "B", "Z", "_x", "a", "\xc3\xa9"}));
 }
 
 TEST_F(XmlDocumentTest, CommentsAndDeclarationLoadButAreNotSaved) {

@@ -135,10 +135,26 @@ class ScreenEffectsDrawTest : public ::testing::Test {
 };
 
 TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
+  // At start the depth of field takes 8 samples and the local reflection is off, so none of its
+  // resources is made, while the depth of field's programs, lookup and buffers are.
+  EXPECT_EQ(cRendererDeferred::mlDOFNumSamples, 8);
+  EXPECT_FALSE(cRendererDeferred::mbLocalReflectionLoaded);
   {
     cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
     test::cLogCapture capture;
     ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    EXPECT_EQ(cRendererDeferred::mlDOFNumSamples, 8);
+    EXPECT_NE(renderer.GetDOFGaussianTexture(), nullptr);
+    EXPECT_NE(renderer.mpDOFFrameBuffer0, nullptr);
+    EXPECT_NE(renderer.mpDOFFrameBuffer1, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionProgram, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionCombineProgram, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionNoiseTexture, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionCopyTexture, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionCopyFrameBuffer, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionFrameBuffer1, nullptr);
     for (const std::string& sLine : capture.Lines()) EXPECT_EQ(sLine.find("ERROR"), std::string::npos) << sLine;
     EXPECT_NE(renderer.mpDOFFocusProgram, nullptr);
     EXPECT_NE(renderer.mpDOFBlurProgram, nullptr);
@@ -733,6 +749,47 @@ TEST_F(ScreenEffectsDrawTest, TheGaussianLookupHoldsItsTableForTheRoundedSampleC
   cRendererDeferred::mlDOFNumSamples = 8;
 }
 
+// The renderer's data going gives the depth of field's two programs and its lookup texture back
+// to the device, and with the local reflection loaded its two programs too: none of them is left
+// on the device or in the renderer.
+TEST_F(ScreenEffectsDrawTest, TheScreenEffectsProgramsAndLookupGoWithTheRendererData) {
+  for (bool bLocalReflection : {false, true}) {
+    SCOPED_TRACE(bLocalReflection ? "with local reflection" : "without local reflection");
+    cRendererDeferred::mbLocalReflectionLoaded = bLocalReflection;
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    ASSERT_TRUE(renderer.LoadRendererData());
+    std::vector<iGpuProgram*> vPrograms = {renderer.mpDOFFocusProgram, renderer.mpDOFBlurProgram};
+    if (bLocalReflection) {
+      vPrograms.push_back(renderer.mpLocalReflectionProgram);
+      vPrograms.push_back(renderer.mpLocalReflectionCombineProgram);
+    }
+    std::vector<unsigned int> vProgramHandles;
+    for (iGpuProgram* pProgram : vPrograms) {
+      ASSERT_NE(pProgram, nullptr);
+      vProgramHandles.push_back(static_cast<cGLSLProgram*>(pProgram)->GetHandle());
+      EXPECT_TRUE(glIsProgram(vProgramHandles.back()));
+    }
+    ASSERT_NE(renderer.GetDOFGaussianTexture(), nullptr);
+    const unsigned int lLookup = renderer.GetDOFGaussianTexture()->GetCurrentLowLevelHandle();
+    EXPECT_TRUE(glIsTexture(lLookup));
+
+    renderer.DestroyData();
+    // A program still in use is only deleted once another one is.
+    glUseProgram(0);
+    for (unsigned int lHandle : vProgramHandles) EXPECT_FALSE(glIsProgram(lHandle)) << lHandle;
+    EXPECT_FALSE(glIsTexture(lLookup));
+    EXPECT_EQ(renderer.mpDOFFocusProgram, nullptr);
+    EXPECT_EQ(renderer.mpDOFBlurProgram, nullptr);
+    EXPECT_EQ(renderer.GetDOFGaussianTexture(), nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionProgram, nullptr);
+    EXPECT_EQ(renderer.mpLocalReflectionCombineProgram, nullptr);
+    EXPECT_EQ(renderer.mpDOFFrameBuffer0, nullptr);
+    EXPECT_EQ(renderer.mpDOFFrameBuffer1, nullptr);
+  }
+  cRendererDeferred::mbLocalReflectionLoaded = false;
+}
+
 // The depth of field runs when the world asks for it in a normal frame, never in a reflection
 // frame; it leaves the light buffer with nearest filtering and its own buffers' filters as they were.
 TEST_F(ScreenEffectsDrawTest, TheDepthOfFieldRunsOnlyInANormalFrameThatAsksForIt) {
@@ -938,10 +995,16 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionRunsOnlyInANormalFrameWhileLoade
       settings.mbUseOcclusionCulling = false;
       settings.mbIsReflection = c.mbReflection;
       settings.mbLog = true;
+      // The trace samples its own result bilinearly and then gives the texture its filter back.
+      ASSERT_NE(renderer.mpLocalReflectionFrameBuffer0, nullptr);
+      auto* pTrace = static_cast<iTexture*>(renderer.mpLocalReflectionFrameBuffer0->GetColorAttachment(0));
+      ASSERT_NE(pTrace, nullptr);
+      pTrace->SetFilter(eTextureFilter_Trilinear);
       test::cLogCapture log;
       renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
       gpDevice->mpDevice->FlushRendering();
       EXPECT_EQ(log.Count(sLine), c.mlRuns) << c.msName;
+      EXPECT_EQ(pTrace->GetFilter(), eTextureFilter_Trilinear) << c.msName;
     }
     cRendererDeferred::mbLocalReflectionLoaded = true;
     renderer.DestroyData();
@@ -973,6 +1036,33 @@ TEST_F(ScreenEffectsDrawTest, TheLocalReflectionResourcesAreMadeAsNamed) {
     ASSERT_NE(pCopyBuffer, nullptr);
     EXPECT_EQ(pCopyBuffer->GetName(), "LocalReflection Accumulation Copy Buffer");
     EXPECT_EQ(static_cast<iTexture*>(pCopyBuffer->GetColorAttachment(0)), pCopy);
+
+    // Each axis of the copy is the power of two nearest the render size's in the logarithm:
+    // 2^floor(log2 x + 0.5). 160 (7.32) and 120 (6.91) give 128; 200 (7.64) gives 256 and 150
+    // (7.23) 128; 96 (6.58) gives 128 and 40 (5.32) 32.
+    cWorld world("world", gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    cFrustum frustum;
+    test::SetUpSixtyDegreeView(frustum, static_cast<float>(kWidth) / kHeight);
+    cRenderTarget target;
+    cRenderSettings settings;
+    settings.mbUseOcclusionCulling = false;
+    struct tSizeCase {
+      cVector2l mvScreen, mvCopy;
+    };
+    const tSizeCase vSizes[] = {{{kWidth, kHeight}, {128, 128}}, {{200, 150}, {256, 128}}, {{96, 40}, {128, 32}}};
+    for (const tSizeCase& c : vSizes) {
+      gpDevice->mpDevice->SetScreenSize(c.mvScreen);
+      renderer.Render(0.02f, &frustum, &world, &settings, &target, false, nullptr);
+      gpDevice->mpDevice->FlushRendering();
+      ASSERT_NE(renderer.mpLocalReflectionCopyTexture, nullptr) << c.mvScreen.x;
+      EXPECT_EQ(renderer.mpLocalReflectionCopyTexture->GetWidth(), c.mvCopy.x) << c.mvScreen.x;
+      EXPECT_EQ(renderer.mpLocalReflectionCopyTexture->GetHeight(), c.mvCopy.y) << c.mvScreen.y;
+      ASSERT_NE(renderer.mpLocalReflectionCopyFrameBuffer, nullptr) << c.mvScreen.x;
+      EXPECT_EQ(static_cast<iTexture*>(renderer.mpLocalReflectionCopyFrameBuffer->GetColorAttachment(0)),
+                renderer.mpLocalReflectionCopyTexture);
+    }
+    gpDevice->mpDevice->SetScreenSize(cVector2l(kWidth, kHeight));
     renderer.DestroyData();
     EXPECT_EQ(renderer.mpLocalReflectionCopyTexture, nullptr);
     EXPECT_EQ(renderer.mpLocalReflectionCopyFrameBuffer, nullptr);

@@ -146,6 +146,10 @@ TEST_F(RendererDeferredTargetFailuresTest, ALocalReflectionCopyThatCannotBeFille
     test::cLogCapture capture;
     EXPECT_TRUE(pRenderer->LoadRendererData());
     EXPECT_EQ(capture.CountContaining("Could not create texture Local Reflection Accumulation Copy"), 1);
+    // As an error, whole, under the graphics label.
+    EXPECT_EQ(capture.Count("ERROR: Could not create texture Local Reflection Accumulation Copy\n"), 1);
+    EXPECT_EQ(capture.LabelsContaining("Could not create texture Local Reflection Accumulation Copy"),
+              std::vector<int>{4});
   }
   EXPECT_EQ(pRenderer->mpLocalReflectionCopyTexture, nullptr);
   EXPECT_EQ(pRenderer->mpLocalReflectionCopyFrameBuffer, nullptr);

@@ -73,6 +73,13 @@ TEST(LowLevelResourcesSDLTest, CreateXmlDocument_GivesAnEmptyDocumentWithTheRoot
   EXPECT_NE(dynamic_cast<cXmlDocumentTiny*>(pDoc.get()), nullptr);
   EXPECT_EQ(pDoc->GetValue(), "MapData");
   EXPECT_TRUE(pDoc->GetChildren().empty());
+  EXPECT_TRUE(pDoc->GetAttributes().empty());
+  // Read in one go, with no path and no error yet.
+  EXPECT_EQ(pDoc->GetReadPieceSize(), 0);
+  EXPECT_TRUE(pDoc->GetPath().empty());
+  EXPECT_TRUE(pDoc->GetErrorText().empty());
+  EXPECT_EQ(pDoc->GetErrorRow(), -1);
+  EXPECT_EQ(pDoc->GetErrorCol(), -1);
 }
 
 }  // namespace
