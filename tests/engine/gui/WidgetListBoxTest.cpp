@@ -161,6 +161,53 @@ TEST_F(WidgetListBoxTest, SelectedRowShowsTheSelectionBarOverTheBackground) {
   EXPECT_NEAR(InkRatio(1, bg), Ratio(normal, bg), 0.1f);
 }
 
+// Each selected row's bar is as high as the font, from the row's top, so two selected rows
+// keep the two lines between them on the background; it starts at the box's left edge, where
+// the text stands 3 further in. An unselectable row's tinted bar has the same place and size.
+TEST_F(WidgetListBoxTest, SelectionBarsAreAFontHighFromTheRowsTopAndTheBoxsLeftEdge) {
+  Fill(5);
+  mpList->SetAllowMultiSelection(true);
+  mpList->GetItem(4)->SetSelectable(false);
+  Click(kListX + 30, RowY(1));
+  Click(kListX + 30, RowY(2), eKeyModifier_Shift);
+  ASSERT_EQ(Selection(), (std::set<int>{1, 2}));
+  mpSet->SetFocusedWidget(nullptr);  // no cursor outline over the bars
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground), sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor tinted(bg.r * 0.82f, bg.g * 0.81f, bg.b * 0.79f, 1);
+  const int lH = static_cast<int>(DefaultFontHeight());
+  const int lX = static_cast<int>(kListX + kListW - mpList->GetSliderWidth() - 6);  // right of the text
+  auto RowTop = [&](int alRow) { return static_cast<int>(kListY + 2 + RowHeight() * static_cast<float>(alRow)); };
+  struct cCase {
+    const char* msWhat;
+    int mlX, mlY;
+    cColor mColor;
+  };
+  const std::vector<cCase> vCases = {
+      {"above the first bar", lX, RowTop(1) - 1, bg},
+      {"the first bar's top line", lX, RowTop(1), sel},
+      {"the first bar's bottom line", lX, RowTop(1) + lH - 1, sel},
+      {"the first gap line", lX, RowTop(1) + lH, bg},
+      {"the second gap line", lX, RowTop(1) + lH + 1, bg},
+      {"the second bar's top line", lX, RowTop(2), sel},
+      {"below the second bar", lX, RowTop(2) + lH, bg},
+      {"the bar at the box's left edge", static_cast<int>(kListX), RowTop(2) + lH / 2, sel},
+      {"the tinted bar's top line", lX, RowTop(4), tinted},
+      {"the tinted bar's bottom line", lX, RowTop(4) + lH - 1, tinted},
+      {"below the tinted bar", lX, RowTop(4) + lH, bg},
+      {"the tinted bar at the box's left edge", static_cast<int>(kListX), RowTop(4) + lH / 2, tinted},
+  };
+  for (const cCase& c : vCases)
+    EXPECT_TRUE(Near(Pixel(c.mlX, c.mlY), c.mColor, 3.0f / 255)) << c.msWhat << ": " << PixelText(c.mlX, c.mlY);
+  // No ink of a row's text left of the box's edge plus 3.
+  for (int lRow = 0; lRow < 5; ++lRow) {
+    const cColor ground = lRow == 1 || lRow == 2 ? sel : (lRow == 4 ? tinted : bg);
+    for (int y = RowTop(lRow); y < RowTop(lRow) + lH; ++y)
+      for (int x = static_cast<int>(kListX); x < static_cast<int>(kListX) + 3; ++x)
+        EXPECT_TRUE(Near(Pixel(x, y), ground, 3.0f / 255)) << "row " << lRow << ": " << PixelText(x, y);
+  }
+}
+
 // The focused list outlines the cursor row in 40 % grey over what lies beneath (the left line falls outside
 // the rows' clip); a row that cannot be selected lies on the background tinted (0.82, 0.81, 0.79).
 TEST_F(WidgetListBoxTest, CursorOutlineAndUnselectableBarOnScreen) {
