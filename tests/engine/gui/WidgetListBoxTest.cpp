@@ -75,6 +75,21 @@ TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
     EXPECT_EQ(mChanges.mLastData.mlVal, c.mlValue) << c.msWhat;
   }
   EXPECT_EQ(mpList->GetCurrentItem(), 4);
+
+  // Ctrl+Shift extends from the anchor (row 4, left by the plain click) and keeps what was
+  // selected: back up to row 2 row 5 stays; without multi-selection Shift selects the clicked
+  // row alone.
+  Click(kListX + 30, RowY(5), eKeyModifier_Ctrl | eKeyModifier_Shift);
+  EXPECT_EQ(Selection(), std::set<int>({4, 5}));
+  Click(kListX + 30, RowY(2), eKeyModifier_Ctrl | eKeyModifier_Shift);
+  EXPECT_EQ(Selection(), std::set<int>({2, 3, 4, 5}));
+  EXPECT_EQ(mChanges.mlCount, 7);
+  EXPECT_EQ(mChanges.mLastData.mlVal, 2);
+  mpList->SetAllowMultiSelection(false);
+  Click(kListX + 30, RowY(2));
+  Click(kListX + 30, RowY(3), eKeyModifier_Shift);
+  EXPECT_EQ(Selection(), std::set<int>({3}));
+  EXPECT_EQ(mChanges.mLastData.mlVal, 3);
 }
 
 // The selection keeps the order of selecting: the last entry is the selected item, and when it
@@ -617,6 +632,13 @@ TEST_F(WidgetListBoxTest, DoubleClickNeedsTwoClicksOnOneRowAndNotTheSliderColumn
   doubles.Watch(mpList, eGuiMessage_SelectionDoubleClick);
   DoubleClick(kListX + 30, RowY(1));
   EXPECT_EQ(doubles.mlCount, 1);
+  // The message carries the mouse's data; the count starts again, so a further double click
+  // with no new clicks is not reported.
+  EXPECT_FLOAT_EQ(doubles.mLastData.mvPos.x, kListX + 30);
+  EXPECT_FLOAT_EQ(doubles.mLastData.mvPos.y, RowY(1));
+  EXPECT_EQ(doubles.mLastData.mlVal, eGuiMouseButton_Left);
+  mpGui->ForwardMouseDoubleClick(eGuiMouseButton_Left, 0);
+  EXPECT_EQ(doubles.mlCount, 1);
   Click(kListX + 30, RowY(2));
   Click(kListX + 30, RowY(3));
   mpGui->ForwardMouseDoubleClick(eGuiMouseButton_Left, 0);
@@ -689,6 +711,18 @@ TEST_F(WidgetListBoxTest, UINavigationWalksTheRowsAndEndsOnTheLastOrOnButtonTwo)
   EXPECT_EQ(doubles.mlCount, 1);
   EXPECT_FALSE(Arrow(eUIArrow_Up));
   EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  // A release of a UI button is taken only with the focus; mouse moves and releases of any
+  // button always are, and change nothing.
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  const int lSelected = mpList->GetSelectedItem(), lCurrent = mpList->GetCurrentItem();
+  for (eGuiMouseButton button : {eGuiMouseButton_Left, eGuiMouseButton_Right}) {
+    const cGuiMessageData mouse(cVector2f(kListX + 30, RowY(2)), cVector2f(0, 0), button);
+    EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_MouseMove, mouse));
+    EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_MouseUp, mouse));
+  }
+  EXPECT_EQ(mpList->GetSelectedItem(), lSelected);
+  EXPECT_EQ(mpList->GetCurrentItem(), lCurrent);
 }
 
 // The wheel scrolls only without modifiers: with Ctrl or Shift held a notch is taken and does
