@@ -179,13 +179,18 @@ TEST_F(WidgetListBoxTest, SelectedRowShowsTheSelectionBarOverTheBackground) {
 // Each selected row's bar is as high as the font, from the row's top, so two selected rows
 // keep the two lines between them on the background; it starts at the box's left edge, where
 // the text stands 3 further in. An unselectable row's tinted bar has the same place and size.
+// The partial row below the whole ones is drawn too.
 TEST_F(WidgetListBoxTest, SelectionBarsAreAFontHighFromTheRowsTopAndTheBoxsLeftEdge) {
-  Fill(5);
+  Fill(9);
   mpList->SetAllowMultiSelection(true);
   mpList->GetItem(4)->SetSelectable(false);
   Click(kListX + 30, RowY(1));
   Click(kListX + 30, RowY(2), eKeyModifier_Shift);
-  ASSERT_EQ(Selection(), (std::set<int>{1, 2}));
+  const int lPartial = mpList->GetVisibleRows();
+  ASSERT_EQ(lPartial, 6);  // 100 high in rows of 14: 7 rows, the last one partial
+  mpList->SetSelectedItem(lPartial, false, false, 1, false);
+  ASSERT_EQ(Selection(), (std::set<int>{1, 2, lPartial}));
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 0);
   mpSet->SetFocusedWidget(nullptr);  // no cursor outline over the bars
   Shot();
   const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground), sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
@@ -211,6 +216,8 @@ TEST_F(WidgetListBoxTest, SelectionBarsAreAFontHighFromTheRowsTopAndTheBoxsLeftE
       {"the tinted bar's bottom line", lX, RowTop(4) + lH - 1, tinted},
       {"below the tinted bar", lX, RowTop(4) + lH, bg},
       {"the tinted bar at the box's left edge", static_cast<int>(kListX), RowTop(4) + lH / 2, tinted},
+      {"the partial row's bar", lX, RowTop(lPartial), sel},
+      {"the partial row's bar's bottom line", lX, RowTop(lPartial) + lH - 1, sel},
   };
   for (const cCase& c : vCases)
     EXPECT_TRUE(Near(Pixel(c.mlX, c.mlY), c.mColor, 3.0f / 255)) << c.msWhat << ": " << PixelText(c.mlX, c.mlY);
