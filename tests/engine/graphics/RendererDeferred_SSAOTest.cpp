@@ -20,6 +20,19 @@ struct cDivGuard {
   int mlOld;
 };
 
+// The class-wide values before anything writes them: SSAO off, full-size buffers, 12 samples,
+// contrast 8, radius 1.5, a blur tolerance of 1/16 and the pattern clock at 0. First in this file,
+// before any case below changes one.
+TEST(SSAOTest, TheClassWideValuesStartAtTheirDefaults) {
+  EXPECT_FALSE(cRendererDeferred::mbSSAOLoaded);
+  EXPECT_EQ(cRendererDeferred::mlSSAOBufferSizeDiv, 1);
+  EXPECT_EQ(cRendererDeferred::mlSSAONumSamples, 12);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAOPower, 8.0f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAORadius, 1.5f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAODepthDifference, 0.0625f);
+  EXPECT_FLOAT_EQ(cRendererDeferred::mfSSAOTime, 0.0f);
+}
+
 // 1920 x 1080 with divisor 2: S = 960 x 540, M = 1024 x 512, floor(log2 1024) - 4 = 6 levels.
 TEST(SSAOTest, BufferAndMipSizesFollowTheDivisor) {
   struct tCase {

@@ -143,10 +143,12 @@ TEST_F(WidgetCollapsiblePaneTest, TheHeadersEdgesToggleAndJustPastThemNothing) {
 
 // The caption is plain text in the default font at the caption position: right of the arrow and
 // the padding twice, the padding down, as long as the font measures it; open or closed. Plain
-// text: a colour multiplier that would blank the default text leaves it as it is.
+// text in the font's own colour: a colour multiplier that would blank the default text leaves it
+// as it is.
 TEST_F(WidgetCollapsiblePaneTest, ThePaneDrawsItsCaptionAtTheCaptionPosition) {
   cWidgetCollapsiblePane* pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
   pPane->SetColorMul(cColor(0, 0, 0, 0));
+  pPane->SetDefaultFontColor(cColor(0.2f, 0.5f, 1, 1));
   const float fX = 10 + CaptionX(), fY = 10 + 4;
   const float fFull = CaptionWidth(u"Caption"), fShort = CaptionWidth(u"Captio");
   for (bool bExpanded : {false, true}) {
@@ -154,10 +156,13 @@ TEST_F(WidgetCollapsiblePaneTest, ThePaneDrawsItsCaptionAtTheCaptionPosition) {
     pPane->SetExpanded(bExpanded);
     Shot();
     int lLeft = kW, lRight = -1, lTop = kH, lBottom = -1;
+    cColor ink(0, 0, 0, 1);  // the most covered glyph pixel
     // Right of the arrow, over the header and a little below it.
     for (int y = 10; y < 10 + static_cast<int>(FontHeight()) + 8 + 6; ++y)
       for (int x = 10 + 4 + static_cast<int>(ActiveSize(eGuiSkinGfx_CollapsiblePaneCollapsed).x); x < kW; ++x) {
         if (PixelIs(x, y, cColor(0, 0, 0, 1))) continue;
+        const cColor c = Pixel(x, y);
+        if (c.r + c.g + c.b > ink.r + ink.g + ink.b) ink = c;
         lLeft = std::min(lLeft, x);
         lRight = std::max(lRight, x);
         lTop = std::min(lTop, y);
@@ -170,6 +175,14 @@ TEST_F(WidgetCollapsiblePaneTest, ThePaneDrawsItsCaptionAtTheCaptionPosition) {
     EXPECT_LE(lRight, fX + fFull + 1);
     EXPECT_GE(lTop, static_cast<int>(fY) - 1);
     EXPECT_LE(lBottom, fY + FontHeight() + 1);
+    // Over the black screen a glyph pixel is the pane's font colour T scaled by its coverage:
+    // the most covered one has T's proportions, whatever the colour multiplier says.
+    const cColor text = pPane->GetDefaultFontColor();
+    const float fInk = ink.r + ink.g + ink.b, fText = text.r + text.g + text.b;
+    ASSERT_GT(fInk, 0.3f);
+    EXPECT_NEAR(ink.r / fInk, text.r / fText, 0.06f);
+    EXPECT_NEAR(ink.g / fInk, text.g / fText, 0.06f);
+    EXPECT_NEAR(ink.b / fInk, text.b / fText, 0.06f);
   }
 }
 

@@ -75,6 +75,21 @@ TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
     EXPECT_EQ(mChanges.mLastData.mlVal, c.mlValue) << c.msWhat;
   }
   EXPECT_EQ(mpList->GetCurrentItem(), 4);
+
+  // Ctrl+Shift extends from the anchor (row 4, left by the plain click) and keeps what was
+  // selected: back up to row 2 row 5 stays; without multi-selection Shift selects the clicked
+  // row alone.
+  Click(kListX + 30, RowY(5), eKeyModifier_Ctrl | eKeyModifier_Shift);
+  EXPECT_EQ(Selection(), std::set<int>({4, 5}));
+  Click(kListX + 30, RowY(2), eKeyModifier_Ctrl | eKeyModifier_Shift);
+  EXPECT_EQ(Selection(), std::set<int>({2, 3, 4, 5}));
+  EXPECT_EQ(mChanges.mlCount, 7);
+  EXPECT_EQ(mChanges.mLastData.mlVal, 2);
+  mpList->SetAllowMultiSelection(false);
+  Click(kListX + 30, RowY(2));
+  Click(kListX + 30, RowY(3), eKeyModifier_Shift);
+  EXPECT_EQ(Selection(), std::set<int>({3}));
+  EXPECT_EQ(mChanges.mLastData.mlVal, 3);
 }
 
 // The selection keeps the order of selecting: the last entry is the selected item, and when it
@@ -159,6 +174,60 @@ TEST_F(WidgetListBoxTest, SelectedRowShowsTheSelectionBarOverTheBackground) {
   ASSERT_GT(std::fabs(Ratio(highlight, bg) - Ratio(normal, bg)), 0.3f);
   EXPECT_NEAR(InkRatio(2, sel), Ratio(highlight, sel), 0.1f);
   EXPECT_NEAR(InkRatio(1, bg), Ratio(normal, bg), 0.1f);
+}
+
+// Each selected row's bar is as high as the font, from the row's top, so two selected rows
+// keep the two lines between them on the background; it starts at the box's left edge, where
+// the text stands 3 further in. An unselectable row's tinted bar has the same place and size.
+// The partial row below the whole ones is drawn too.
+TEST_F(WidgetListBoxTest, SelectionBarsAreAFontHighFromTheRowsTopAndTheBoxsLeftEdge) {
+  Fill(9);
+  mpList->SetAllowMultiSelection(true);
+  mpList->GetItem(4)->SetSelectable(false);
+  Click(kListX + 30, RowY(1));
+  Click(kListX + 30, RowY(2), eKeyModifier_Shift);
+  const int lPartial = mpList->GetVisibleRows();
+  ASSERT_EQ(lPartial, 6);  // 100 high in rows of 14: 7 rows, the last one partial
+  mpList->SetSelectedItem(lPartial, false, false, 1, false);
+  ASSERT_EQ(Selection(), (std::set<int>{1, 2, lPartial}));
+  ASSERT_EQ(mpList->GetFirstVisibleItem(), 0);
+  mpSet->SetFocusedWidget(nullptr);  // no cursor outline over the bars
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground), sel = SkinColor(eGuiSkinGfx_TextBoxSelectedTextBack);
+  const cColor tinted(bg.r * 0.82f, bg.g * 0.81f, bg.b * 0.79f, 1);
+  const int lH = static_cast<int>(DefaultFontHeight());
+  const int lX = static_cast<int>(kListX + kListW - mpList->GetSliderWidth() - 6);  // right of the text
+  auto RowTop = [&](int alRow) { return static_cast<int>(kListY + 2 + RowHeight() * static_cast<float>(alRow)); };
+  struct cCase {
+    const char* msWhat;
+    int mlX, mlY;
+    cColor mColor;
+  };
+  const std::vector<cCase> vCases = {
+      {"above the first bar", lX, RowTop(1) - 1, bg},
+      {"the first bar's top line", lX, RowTop(1), sel},
+      {"the first bar's bottom line", lX, RowTop(1) + lH - 1, sel},
+      {"the first gap line", lX, RowTop(1) + lH, bg},
+      {"the second gap line", lX, RowTop(1) + lH + 1, bg},
+      {"the second bar's top line", lX, RowTop(2), sel},
+      {"below the second bar", lX, RowTop(2) + lH, bg},
+      {"the bar at the box's left edge", static_cast<int>(kListX), RowTop(2) + lH / 2, sel},
+      {"the tinted bar's top line", lX, RowTop(4), tinted},
+      {"the tinted bar's bottom line", lX, RowTop(4) + lH - 1, tinted},
+      {"below the tinted bar", lX, RowTop(4) + lH, bg},
+      {"the tinted bar at the box's left edge", static_cast<int>(kListX), RowTop(4) + lH / 2, tinted},
+      {"the partial row's bar", lX, RowTop(lPartial), sel},
+      {"the partial row's bar's bottom line", lX, RowTop(lPartial) + lH - 1, sel},
+  };
+  for (const cCase& c : vCases)
+    EXPECT_TRUE(Near(Pixel(c.mlX, c.mlY), c.mColor, 3.0f / 255)) << c.msWhat << ": " << PixelText(c.mlX, c.mlY);
+  // No ink of a row's text left of the box's edge plus 3.
+  for (int lRow = 0; lRow < 5; ++lRow) {
+    const cColor ground = lRow == 1 || lRow == 2 ? sel : (lRow == 4 ? tinted : bg);
+    for (int y = RowTop(lRow); y < RowTop(lRow) + lH; ++y)
+      for (int x = static_cast<int>(kListX); x < static_cast<int>(kListX) + 3; ++x)
+        EXPECT_TRUE(Near(Pixel(x, y), ground, 3.0f / 255)) << "row " << lRow << ": " << PixelText(x, y);
+  }
 }
 
 // The focused list outlines the cursor row in 40 % grey over what lies beneath (the left line falls outside
@@ -570,6 +639,13 @@ TEST_F(WidgetListBoxTest, DoubleClickNeedsTwoClicksOnOneRowAndNotTheSliderColumn
   doubles.Watch(mpList, eGuiMessage_SelectionDoubleClick);
   DoubleClick(kListX + 30, RowY(1));
   EXPECT_EQ(doubles.mlCount, 1);
+  // The message carries the mouse's data; the count starts again, so a further double click
+  // with no new clicks is not reported.
+  EXPECT_FLOAT_EQ(doubles.mLastData.mvPos.x, kListX + 30);
+  EXPECT_FLOAT_EQ(doubles.mLastData.mvPos.y, RowY(1));
+  EXPECT_EQ(doubles.mLastData.mlVal, eGuiMouseButton_Left);
+  mpGui->ForwardMouseDoubleClick(eGuiMouseButton_Left, 0);
+  EXPECT_EQ(doubles.mlCount, 1);
   Click(kListX + 30, RowY(2));
   Click(kListX + 30, RowY(3));
   mpGui->ForwardMouseDoubleClick(eGuiMouseButton_Left, 0);
@@ -642,6 +718,18 @@ TEST_F(WidgetListBoxTest, UINavigationWalksTheRowsAndEndsOnTheLastOrOnButtonTwo)
   EXPECT_EQ(doubles.mlCount, 1);
   EXPECT_FALSE(Arrow(eUIArrow_Up));
   EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  // A release of a UI button is taken only with the focus; mouse moves and releases of any
+  // button always are, and change nothing.
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_UIButtonRelease, cGuiMessageData(1)));
+  const int lSelected = mpList->GetSelectedItem(), lCurrent = mpList->GetCurrentItem();
+  for (eGuiMouseButton button : {eGuiMouseButton_Left, eGuiMouseButton_Right}) {
+    const cGuiMessageData mouse(cVector2f(kListX + 30, RowY(2)), cVector2f(0, 0), button);
+    EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_MouseMove, mouse));
+    EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_MouseUp, mouse));
+  }
+  EXPECT_EQ(mpList->GetSelectedItem(), lSelected);
+  EXPECT_EQ(mpList->GetCurrentItem(), lCurrent);
 }
 
 // The wheel scrolls only without modifiers: with Ctrl or Shift held a notch is taken and does

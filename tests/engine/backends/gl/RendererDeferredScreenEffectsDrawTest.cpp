@@ -16,6 +16,7 @@
 #include "engine/backends/sdl/LowLevelResourcesSDL.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/GpuProgram.h"
+#include "engine/graphics/GpuShader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderSettings.h"
@@ -232,6 +233,44 @@ TEST_F(ScreenEffectsDrawTest, ProgramsBuildAndSSAOOnlyBehindItsSwitch) {
     EXPECT_EQ(renderer.mpSSAORenderProgram->GetName(), "SSAORender");
     EXPECT_EQ(renderer.mpSSAOTemporalProgram->GetName(), "SSAOUpsampleTemporal");
     EXPECT_EQ(renderer.mpSSAODepthDownsampleProgram->GetName(), "UnpackDepth");
+    renderer.DestroyData();
+  }
+  cRendererDeferred::mbSSAOLoaded = false;
+}
+
+// Each post-process program carries its name and is built from its own two files: the quad
+// vertex stage of the deferred passes (the glare's plain one) and its fragment stage.
+TEST_F(ScreenEffectsDrawTest, EachPostProgramIsBuiltFromItsOwnFiles) {
+  cRendererDeferred::mbSSAOLoaded = true;
+  {
+    cOpenDeferred renderer(gpDevice->mpGraphics.get(), gpDevice->mpResources.get(), nullptr);
+    ASSERT_TRUE(renderer.LoadData());
+    struct tCase {
+      iGpuProgram* mpProgram;
+      const char* msName;
+      const char* msVertex;
+      const char* msFragment;
+    };
+    const char* const sQuad = "deferred_posteffect_quad_vtx.vksl";
+    const tCase vCases[] = {
+        {renderer.mpUnpackDepthProgram, "UnpackDepth", sQuad, "deferred_unpack_depth_frag.vksl"},
+        {renderer.mpSSAODepthDownsampleProgram, "UnpackDepth", sQuad, "deferred_ssao_depth_downsample_frag.vksl"},
+        {renderer.mpSSAOBlurHoriProgram, "SSAOBlurHori", sQuad, "deferred_ssao_blur_frag.vksl"},
+        {renderer.mpSSAOBlurVerticalProgram, "SSAOBlurVertical", sQuad, "deferred_ssao_blur_frag.vksl"},
+        {renderer.mpSSAOUpsampleProgram, "SSAOUpsample", sQuad, "deferred_ssao_upsample_frag.vksl"},
+        {renderer.mpSSAOTemporalProgram, "SSAOUpsampleTemporal", sQuad, "deferred_ssao_temporal_frag.vksl"},
+        {renderer.mpSSAORenderProgram, "SSAORender", sQuad, "deferred_ssao_render_frag.vksl"},
+        {renderer.mpGlareProgram, "FullscreenGlare", "posteffect_quad_vtx.vksl", "deferred_base_frag.vksl"},
+    };
+    for (const tCase& c : vCases) {
+      SCOPED_TRACE(c.msFragment);
+      ASSERT_NE(c.mpProgram, nullptr);
+      EXPECT_EQ(c.mpProgram->GetName(), c.msName);
+      ASSERT_NE(c.mpProgram->GetShader(eGpuShaderType_Vertex), nullptr);
+      ASSERT_NE(c.mpProgram->GetShader(eGpuShaderType_Fragment), nullptr);
+      EXPECT_EQ(c.mpProgram->GetShader(eGpuShaderType_Vertex)->GetName(), c.msVertex);
+      EXPECT_EQ(c.mpProgram->GetShader(eGpuShaderType_Fragment)->GetName(), c.msFragment);
+    }
     renderer.DestroyData();
   }
   cRendererDeferred::mbSSAOLoaded = false;
