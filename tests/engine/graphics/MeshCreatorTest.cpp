@@ -732,5 +732,198 @@ TEST_F(MeshCreatorTest, MergingReleasesItsSourcesByTheirUsersOrGivesBackTheirCpu
   delete pKeeps;
 }
 
+
+// Each builder hands the caller's flag to the device unchanged, in both values; a merged buffer
+// always asks for it. The shapes reserve nothing, the plane its 4 vertices and 6 indices, and a
+// merged buffer has the kind, draw type and counts it was asked for.
+TEST_F(MeshCreatorTest, BuildersPassTheCallersBufferFlagOnAndMergedBuffersAskForIt) {
+  for (const bool bFlag : {false, true}) {
+    SCOPED_TRACE(bFlag);
+    std::vector<std::unique_ptr<cMesh>> vMeshes;
+    vMeshes.emplace_back(mCreator.CreatePlane("p", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {}, "", bFlag));
+    vMeshes.emplace_back(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 4, "", bFlag));
+    vMeshes.emplace_back(mCreator.CreateCone("cone", cVector2f(1, 2), 4, "", bFlag));
+    tIndexRangeVec vRanges;
+    std::unique_ptr<iVertexBuffer> pPatch(mCreator.CreatePatchVertexBuffer(
+        cVector3f(0), cVector3f(1), 2, vRanges, eVertexBufferType_BufferObject, eVertexBufferUsage_Stream, bFlag));
+    ASSERT_NE(pPatch, nullptr);
+    const struct {
+      eVertexBufferUsage mUsage;
+      int mlVertices, mlIndices;
+    } vExpected[] = {{eVertexBufferUsage_Dynamic, 4, 6},
+                     {eVertexBufferUsage_Static, 0, 0},
+                     {eVertexBufferUsage_Static, 0, 0},
+                     {eVertexBufferUsage_Stream, 9, 24}};
+    ASSERT_EQ(mDevice.mvRequests.size(), std::size(vExpected));
+    for (size_t i = 0; i < std::size(vExpected); ++i) {
+      SCOPED_TRACE(i);
+      const cCpuBufferDevice::tRequest& request = mDevice.mvRequests[i];
+      EXPECT_EQ(request.mbFlag, bFlag);
+      EXPECT_EQ(request.mType, eVertexBufferType_BufferObject);
+      EXPECT_EQ(request.mDrawType, eVertexBufferDrawType_Tri);
+      EXPECT_EQ(request.mUsage, vExpected[i].mUsage);
+      EXPECT_EQ(request.mlVertices, vExpected[i].mlVertices);
+      EXPECT_EQ(request.mlIndices, vExpected[i].mlIndices);
+    }
+    mDevice.mvRequests.clear();
+  }
+
+  tVertexBufferPieceVec vPieces = {{QuadStrip(mDevice, 1, 1, false), 0, -1}, {QuadStrip(mDevice, 2, 2, false), 0, 9}};
+  mDevice.mvRequests.clear();
+  ASSERT_TRUE(
+      mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_TriStrip, eVertexBufferUsage_Stream, 0, -1, true));
+  ASSERT_EQ(mDevice.mvRequests.size(), 1u);
+  const cCpuBufferDevice::tRequest& merged = mDevice.mvRequests[0];
+  EXPECT_TRUE(merged.mbFlag);
+  EXPECT_EQ(merged.mType, eVertexBufferType_BufferObject);
+  EXPECT_EQ(merged.mDrawType, eVertexBufferDrawType_TriStrip);
+  EXPECT_EQ(merged.mUsage, eVertexBufferUsage_Stream);
+  // 4 vertices and 6 indices, then the first 9 indices of the second strip: its vertices 0 to 6.
+  EXPECT_EQ(merged.mlVertices, 4 + 7);
+  EXPECT_EQ(merged.mlIndices, 6 + 9);
+  EXPECT_EQ(vPieces[0].mpVtxBuffer->GetDrawType(), eVertexBufferDrawType_TriStrip);
+  delete vPieces[0].mpVtxBuffer;
+}
+
+// Every vertex of a cylinder and a cone is white with w = 1 in the layout of four-float
+// positions, three-float normals, four-float colours and three-float coordinates.
+TEST_F(MeshCreatorTest, CylinderAndConeVerticesAreWhiteWithWOfOne) {
+  std::unique_ptr<cMesh> pCylinder(mCreator.CreateCylinder("cyl", cVector2f(2, 3), 6, "", false));
+  std::unique_ptr<cMesh> pCone(mCreator.CreateCone("cone", cVector2f(2, 3), 6, "", false));
+  for (cMesh* pMesh : {pCylinder.get(), pCone.get()}) {
+    ASSERT_NE(pMesh, nullptr);
+    SCOPED_TRACE(pMesh->GetName());
+    iVertexBuffer* pVtx = Buffer(pMesh);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Position), 4);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Normal), 3);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Color0), 4);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_TexCoord0), 3);
+    EXPECT_EQ(pVtx->GetVertexNum(), pMesh == pCylinder.get() ? 14 : 8);
+    const float* pPos = pVtx->GetFloatArray(eVertexBufferElement_Position);
+    const float* pColour = pVtx->GetFloatArray(eVertexBufferElement_Color0);
+    for (int v = 0; v < pVtx->GetVertexNum(); ++v) {
+      EXPECT_EQ(pPos[v * 4 + 3], 1.0f) << v;
+      EXPECT_EQ(std::vector<float>(pColour + v * 4, pColour + v * 4 + 4), (std::vector<float>{1, 1, 1, 1})) << v;
+      // Half the height above and below the middle.
+      EXPECT_FLOAT_EQ(std::fabs(pPos[v * 4 + 1]), 1.5f) << v;
+      EXPECT_NEAR(Vec3(pVtx, eVertexBufferElement_Normal, v).Length(), 1.0f, 1e-5f) << v;
+    }
+  }
+}
+
+// The plane and the patch are compiled with their plane found; a cylinder has none, and a merged
+// buffer is not asked for one even when all its pieces lie on one plane.
+TEST_F(MeshCreatorTest, PlanesAndPatchesFindTheirPlaneAndMergedBuffersDoNot) {
+  std::unique_ptr<cMesh> pFloor(mCreator.CreatePlane("floor", cVector3f(0, 1, 0), cVector3f(2, 1, 3), {}, {}, {}, {},
+                                                     "", false));
+  ASSERT_NE(pFloor, nullptr);
+  iVertexBuffer* pVtx = Buffer(pFloor.get());
+  EXPECT_TRUE(pVtx->IsPlanar());
+  EXPECT_NEAR(std::fabs(pVtx->GetPlaneNormal().y), 1.0f, 1e-6f);
+  tIndexRangeVec vRanges;
+  std::unique_ptr<iVertexBuffer> pPatch(mCreator.CreatePatchVertexBuffer(
+      cVector3f(0, 2, 0), cVector3f(4, 2, 4), 2, vRanges, eVertexBufferType_Array, eVertexBufferUsage_Static, false));
+  ASSERT_NE(pPatch, nullptr);
+  EXPECT_TRUE(pPatch->IsPlanar());
+  std::unique_ptr<cMesh> pCylinder(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 6, "", false));
+  EXPECT_FALSE(Buffer(pCylinder.get())->IsPlanar());
+
+  // The unstitched triangles of two patches side by side on the plane y = 2.
+  tVertexBufferPieceVec vPieces;
+  for (float fX : {0.0f, 4.0f}) {
+    iVertexBuffer* pSource = mCreator.CreatePatchVertexBuffer(cVector3f(fX, 2, 0), cVector3f(fX + 4, 2, 4), 2, vRanges,
+                                                              eVertexBufferType_Array, eVertexBufferUsage_Static, false);
+    ASSERT_NE(pSource, nullptr);
+    ASSERT_TRUE(pSource->IsPlanar());
+    vPieces.push_back({pSource, vRanges[0].first, vRanges[0].second});
+  }
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, true));
+  EXPECT_FALSE(vPieces[0].mpVtxBuffer->IsPlanar());
+  delete vPieces[0].mpVtxBuffer;
+}
+
+// Failed planes and grid planes log as graphics errors (label mask 4).
+TEST_F(MeshCreatorMaterialTest, FailuresLogUnderTheGraphicsLabel) {
+  test::cLogCapture capture;
+  EXPECT_EQ(mpCreator->CreatePlane("dot", cVector3f(1), cVector3f(1), {}, {}, {}, {}, "", false), nullptr);
+  EXPECT_EQ(mpCreator->CreatePlane("cube", cVector3f(0), cVector3f(1), {}, {}, {}, {}, "", false), nullptr);
+  // An upper material that cannot be had fails the grid plane before the lower one is asked for.
+  const int lMoss = Materials()->CreateMaterial("moss.mat")->GetUserCount();
+  EXPECT_EQ(mpCreator->CreateGridPlane("top", true, "missing.mat", "moss.mat", cVector2f(4, 2), 1, 2, false), nullptr);
+  EXPECT_EQ(Materials()->CreateMaterial("moss.mat")->GetUserCount(), lMoss + 1);
+  EXPECT_EQ(capture.Count("ERROR: Could not create gridplane 'top'!\n"), 1);
+  for (const char* sLine : {"plane corners are coincident. Plane name: dot", "plane corners are not coplanar. Plane name: cube",
+                            "Could not create gridplane 'top'!"}) {
+    EXPECT_EQ(capture.LabelsContaining(sLine), (std::vector<int>{eLogLabel_Graphics})) << sLine;
+  }
+  EXPECT_EQ(eLogLabel_Graphics, 4);
+}
+
+// A grid plane that is not square: columns from its width, rows from its depth, vertex (r, c)
+// numbered r × (cols + 1) + c, the last row and column clamped to the edge and their texture
+// coordinates to size / texture size. The lower side turns each cell's triangles the other way.
+TEST_F(MeshCreatorMaterialTest, GridPlaneTakesColumnsFromItsWidthAndRowsFromItsDepth) {
+  // 4 / 1.5 + 0.99 = 3.66: 3 columns; 2 / 1.5 + 0.99 = 2.32: 2 rows.
+  std::unique_ptr<cMesh> pMesh(
+      mpCreator->CreateGridPlane("wide", true, "stone.mat", "moss.mat", cVector2f(4, 2), 1.5f, 2, false));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Upper");
+  iVertexBuffer* pUpper = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  iVertexBuffer* pLower = pMesh->GetSubMesh(1)->GetVertexBuffer();
+  ASSERT_EQ(pUpper->GetVertexNum(), 4 * 3);
+  ASSERT_EQ(pUpper->GetIndexNum(), 3 * 2 * 6);
+  const struct {
+    int mlVertex;
+    cVector3f mvPos, mvUv;
+  } vVertices[] = {{0, {-2, 0, -1}, {0, 0, 0}},        {1, {-0.5f, 0, -1}, {0.75f, 0, 0}},
+                   {3, {2, 0, -1}, {2, 0, 0}},          {6, {1, 0, 0.5f}, {1.5f, 0.75f, 0}},
+                   {8, {-2, 0, 1}, {0, 1, 0}},          {11, {2, 0, 1}, {2, 1, 0}}};
+  for (const auto& v : vVertices) {
+    SCOPED_TRACE(v.mlVertex);
+    for (iVertexBuffer* pVtx : {pUpper, pLower}) {
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, v.mlVertex), v.mvPos);
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, v.mlVertex), v.mvUv);
+    }
+  }
+  // The first cell and the last, cell (1, 2).
+  EXPECT_EQ(Indices(pUpper, 0, 6), (std::vector<uint32_t>{0, 1, 4, 4, 1, 5}));
+  EXPECT_EQ(Indices(pUpper, 30, 6), (std::vector<uint32_t>{6, 7, 10, 10, 7, 11}));
+  EXPECT_EQ(Indices(pLower, 0, 6), (std::vector<uint32_t>{0, 4, 1, 4, 5, 1}));
+  EXPECT_EQ(Indices(pLower, 30, 6), (std::vector<uint32_t>{6, 10, 7, 10, 11, 7}));
+  EXPECT_EQ(pMesh->GetSubMesh(1)->GetBoundingMin(), cVector3f(-2, 0, -1));
+  EXPECT_EQ(pMesh->GetSubMesh(1)->GetBoundingMax(), cVector3f(2, 0, 1));
+
+  // A negative cell size is the single quad, as 0 is.
+  std::unique_ptr<cMesh> pQuad(mpCreator->CreateGridPlane("quad", false, "stone.mat", "", cVector2f(4, 2), -1, 2, false));
+  ASSERT_NE(pQuad, nullptr);
+  iVertexBuffer* pVtx = pQuad->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_EQ(pVtx->GetVertexNum(), 4);
+  const cVector3f vQuad[4][2] = {{{2, 0, -1}, {0, 0, 0}}, {{2, 0, 1}, {2, 0, 0}}, {{-2, 0, 1}, {2, 1, 0}},
+                                 {{-2, 0, -1}, {0, 1, 0}}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, i), vQuad[i][0]) << i;
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, i), vQuad[i][1]) << i;
+  }
+  EXPECT_EQ(Indices(pVtx), (std::vector<uint32_t>{0, 1, 3, 1, 2, 3}));
+}
+
+// Meshes made here use the resources' material and animation managers.
+TEST_F(MeshCreatorMaterialTest, MeshesUseTheResourcesManagers) {
+  std::vector<std::unique_ptr<cMesh>> vMeshes;
+  vMeshes.emplace_back(mpCreator->CreatePlane("p", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {}, "", false));
+  vMeshes.emplace_back(mpCreator->CreateGridPlane("g", false, "stone.mat", "", cVector2f(2, 2), 1, 1, false));
+  vMeshes.emplace_back(mpCreator->CreateCylinder("cyl", cVector2f(1, 2), 4, "", false));
+  vMeshes.emplace_back(mpCreator->CreateCone("cone", cVector2f(1, 2), 4, "", false));
+  for (const auto& pMesh : vMeshes) {
+    ASSERT_NE(pMesh, nullptr);
+    SCOPED_TRACE(pMesh->GetName());
+    EXPECT_EQ(pMesh->GetMaterialManager(), Materials());
+    EXPECT_EQ(pMesh->GetAnimationManager(), mpResources->GetAnimationManager());
+    ASSERT_NE(pMesh->GetAnimationManager(), nullptr);
+    EXPECT_TRUE(pMesh->GetFullPath().empty());
+  }
+}
+
 }  // namespace
 }  // namespace vyke
