@@ -23,6 +23,7 @@
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
+#include "engine/graphics/MaterialType_Terrain.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainerNode.h"
@@ -1759,6 +1760,39 @@ TEST(RendererFrameTest, UniformBlocksAreWrittenOncePerKeyAndNeverPastTheSettings
   renderer.UploadFrameGpuData();
   EXPECT_EQ(pBuffer->mlFlushes, 1);
   EXPECT_EQ(capture.Count("ERROR: Ran out of uniform buffer data (1500 / 1000). Tell a programmer!\n"), 1);
+  renderer.EndRendering(true);
+}
+
+// A type whose per-view block has no size gets no block: nothing is reserved or written, in any
+// mode, and the next type's block starts where it would have.
+TEST(RendererFrameTest, ATypeWithoutAPerViewBlockGetsNoneAndReservesNothing) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cRenderSettings settings;
+  settings.SetGpuDataRingSize(1);
+  auto* pBuffer = new cCountingBuffer();
+  settings.mvSettingsBuffers[0] = pBuffer;
+  cMaterialType_Terrain terrain(nullptr, nullptr);
+  cMaterialType_SolidDiffuse solid(nullptr, nullptr);
+  renderer.BeginRendering(0.1f, &frustum, nullptr, &settings, nullptr, false, nullptr, true);
+
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    iGpuBufferObject* pGot = pBuffer;
+    int lOffset = -1;
+    renderer.GetUniformBlock(&terrain, lMode, &frustum, pGot, lOffset);
+    EXPECT_EQ(pGot, nullptr) << lMode;
+    EXPECT_EQ(lOffset, 0) << lMode;
+  }
+  EXPECT_EQ(pBuffer->mlUsed, 0);
+  EXPECT_TRUE(pBuffer->mvWrites.empty());
+  iGpuBufferObject* pGot = nullptr;
+  int lOffset = -1;
+  renderer.GetUniformBlock(&solid, eMaterialRenderMode_Diffuse, &frustum, pGot, lOffset);
+  EXPECT_EQ(pGot, pBuffer);
+  EXPECT_EQ(lOffset, 0);
+  EXPECT_EQ(pBuffer->mvWrites, (std::vector<std::pair<int, int>>{{0, 416}}));
   renderer.EndRendering(true);
 }
 
