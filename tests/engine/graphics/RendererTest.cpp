@@ -865,13 +865,18 @@ TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
   cTestRenderable object("reed", mpMaterial.get());
   cRenderList list;
   mRenderer.mpCurrentRenderList = &list;
+  // No field in the list, then one that lies elsewhere: nothing counted and nothing written.
+  float vEntries[36];
+  for (float& f : vEntries) f = -7;
+  EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), 0);
+  EXPECT_FALSE(mRenderer.GetForceFieldInstanceData(&object, 1, 1, vEntries));
   cForceField distant("distant");
   distant.SetRadius(1);
   distant.SetPosition(cVector3f(100, 0, 0));
   list.mvForceFields.push_back(&distant);
   EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), 0);
-  float vEntries[36];
   EXPECT_FALSE(mRenderer.GetForceFieldInstanceData(&object, 1, 1, vEntries));
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(vEntries[i], -7.0f) << i;
 
   std::vector<std::unique_ptr<cForceField>> vFields;
   for (int i = 0; i < 5; ++i) {
