@@ -83,6 +83,21 @@ TEST(SubMeshCompile, UnconnectedVerticesWarnOnceAndSecondCompileAddsNoStreams) {
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats.size(), 12u);
 }
 
+// Each compile warns on its own, once for the overflowing vertices and once for the unconnected
+// ones, however many vertices are affected.
+TEST(SubMeshCompile, EachCompileWarnsOnceForItsOverflowAndItsUnconnectedVertices) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 4);
+  for (uint32_t v = 0; v < 2; ++v)
+    for (uint32_t b = 0; b < 6; ++b) pSub->AddVertexBonePair(cVertexBonePair(v, b, 1.0f));
+  test::cLogCapture log;
+  for (int lCall = 1; lCall <= 2; ++lCall) {
+    pSub->Compile();
+    EXPECT_EQ(log.Count("WARNING: More than 4 bones on a vertex in submesh 's' in mesh 'm' !\n"), lCall);
+    EXPECT_EQ(log.Count("WARNING: Some vertices in sub mesh 's' in mesh 'm' are not connected to a bone!\n"), lCall);
+  }
+}
+
 TEST(SubMeshCompile, PairOutsideTheBufferIsSkippedWithAnError) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cSubMesh* pSub = AddSubMesh(mesh, "s", 1);
