@@ -626,6 +626,34 @@ TEST_F(MeshCreatorTest, MergingCopiesARangeIntoTheWidestLayoutOfTheMask) {
   delete pMerged;
 }
 
+// The layout takes each element's format from the first piece that has it. A piece without the
+// element, or with it in another format, leaves its vertices' share of that array at 0.
+TEST_F(MeshCreatorTest, MergingLeavesZerosWhereAPieceLacksAnElementOrHasItInAnotherFormat) {
+  iVertexBuffer* pColoured = QuadStrip(mDevice, 1, 5, true);
+  iVertexBuffer* pBare = QuadStrip(mDevice, 1, 6, false);
+  iVertexBuffer* pIntColours = QuadStrip(mDevice, 1, 7, false);
+  pIntColours->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Int, 4);
+  pIntColours->ResizeArray(eVertexBufferElement_Color0, 16);
+  for (int i = 0; i < 16; ++i) pIntColours->GetIntArray(eVertexBufferElement_Color0)[i] = 9;
+  tVertexBufferPieceVec vPieces = {{pColoured, 0, -1}, {pBare, 0, -1}, {pIntColours, 0, -1}};
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, false));
+  iVertexBuffer* pMerged = vPieces[0].mpVtxBuffer;
+  ASSERT_EQ(pMerged, vPieces[2].mpVtxBuffer);
+  ASSERT_EQ(pMerged->GetVertexNum(), 12);
+  EXPECT_EQ(pMerged->GetElementFormat(eVertexBufferElement_Color0), eVertexBufferElementFormat_Float);
+  ASSERT_EQ(pMerged->GetElementNum(eVertexBufferElement_Color0), 4);
+  const float* pColour = pMerged->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_NE(pColour, nullptr);
+  for (int v = 0; v < 12; ++v) {
+    SCOPED_TRACE(v);
+    const std::vector<float> vExpected = v < 4 ? std::vector<float>{5, 0, 0, 1} : std::vector<float>{0, 0, 0, 0};
+    EXPECT_EQ(std::vector<float>(pColour + v * 4, pColour + v * 4 + 4), vExpected);
+    // Every piece's positions are there, widened to four components.
+    EXPECT_FLOAT_EQ(Vec3(pMerged, eVertexBufferElement_Position, v).y, float(5 + v / 4));
+  }
+  for (iVertexBuffer* pVtx : {pColoured, pBare, pIntColours, pMerged}) delete pVtx;
+}
+
 TEST_F(MeshCreatorTest, MergingRefusesPiecesOutsideTheirBuffersAndChangesNothing) {
   iVertexBuffer* pVtx = QuadStrip(mDevice, 1, 0, false);
   const struct {
