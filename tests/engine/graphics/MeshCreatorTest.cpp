@@ -936,6 +936,20 @@ TEST_F(MeshCreatorMaterialTest, GridPlaneTakesColumnsFromItsWidthAndRowsFromItsD
   EXPECT_EQ(Indices(pVtx), (std::vector<uint32_t>{0, 1, 3, 1, 2, 3}));
 }
 
+// The graphics module makes its own creator at initialisation, with its device and the resources.
+TEST_F(MeshCreatorMaterialTest, TheGraphicsModulesCreatorBuildsWithItsDeviceAndResources) {
+  cMeshCreator* pCreator = mpGraphics->GetMeshCreator();
+  ASSERT_NE(pCreator, nullptr);
+  mDevice.mvRequests.clear();
+  std::unique_ptr<cMesh> pPlane(
+      pCreator->CreatePlane("p", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {}, "stone.mat", false));
+  ASSERT_NE(pPlane, nullptr);
+  EXPECT_EQ(mDevice.mvRequests.size(), 1u);
+  EXPECT_EQ(pPlane->GetMaterialManager(), Materials());
+  ASSERT_NE(pPlane->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(pPlane->GetSubMesh(0)->GetMaterial()->GetName(), "stone.mat");
+}
+
 // Meshes made here use the resources' material and animation managers.
 TEST_F(MeshCreatorMaterialTest, MeshesUseTheResourcesManagers) {
   std::vector<std::unique_ptr<cMesh>> vMeshes;
