@@ -950,6 +950,28 @@ TEST_F(MeshCreatorMaterialTest, TheGraphicsModulesCreatorBuildsWithItsDeviceAndR
   EXPECT_EQ(pPlane->GetSubMesh(0)->GetMaterial()->GetName(), "stone.mat");
 }
 
+// Grid coordinates are summed cell by cell in float, as the build walks the rows and columns,
+// not multiplied out; with cells of 0.1 the two differ along the way.
+TEST_F(MeshCreatorMaterialTest, GridCoordinatesAreSummedCellByCell) {
+  const float fCell = 0.1f, fHalf = 1.5f, fTexture = 0.5f;
+  std::unique_ptr<cMesh> pMesh(
+      mpCreator->CreateGridPlane("fine", false, "stone.mat", "", cVector2f(3, 3), fCell, fTexture, false));
+  ASSERT_NE(pMesh, nullptr);
+  iVertexBuffer* pVtx = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  const int lCols = static_cast<int>(std::trunc(3 * (1.0f / fCell) + 0.99f));
+  ASSERT_EQ(pVtx->GetVertexNum(), (lCols + 1) * (lCols + 1));
+  float fX = -fHalf, fU = 0;
+  int lDiffering = 0;
+  for (int c = 0; c <= lCols; ++c, fX += fCell, fU += fCell / fTexture) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, c).x, std::min(fX, fHalf));
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, c * (lCols + 1)).z, std::min(fX, fHalf));
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, c).x, std::min(fU, 3 / fTexture));
+    if (std::min(fX, fHalf) != std::min(-fHalf + static_cast<float>(c) * fCell, fHalf)) ++lDiffering;
+  }
+  EXPECT_GT(lDiffering, 0);
+}
+
 // Meshes made here use the resources' material and animation managers.
 TEST_F(MeshCreatorMaterialTest, MeshesUseTheResourcesManagers) {
   std::vector<std::unique_ptr<cMesh>> vMeshes;
