@@ -116,6 +116,12 @@ TEST_F(MeshCreatorTest, CirclePointsAreRoundedToSixDecimals) {
   }
   // cos(pi / 2) is not exactly 0 in float; rounded it is.
   EXPECT_EQ(vPoints[1].x, 0.0f);
+  // A step that does not divide the turn gives the whole steps within it: 2π / 1 → 6 points.
+  vPoints.clear();
+  cMeshCreator::GetCirclePoints(1, 1, 0, vPoints);
+  ASSERT_EQ(vPoints.size(), 6u);
+  EXPECT_FLOAT_EQ(vPoints[5].x, std::round(std::cos(5.0f) * 1e6f) / 1e6f);
+  EXPECT_FLOAT_EQ(vPoints[5].z, std::round(std::sin(5.0f) * 1e6f) / 1e6f);
   vPoints.clear();
   cMeshCreator::GetCirclePoints(1, 7, 0, vPoints);
   EXPECT_TRUE(vPoints.empty());
