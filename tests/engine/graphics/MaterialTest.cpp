@@ -491,6 +491,23 @@ TEST(MaterialType, TheBlankTypeAnswersWithTheBaseValuesAndEmptyVariables) {
   EXPECT_FALSE(pBlank->SupportsUVAnimation());
 }
 
+// The passes are numbered as the types' program sets and the renderer index them: five modes, the
+// illumination pass at 4 past an unused 3, each with sixteen texture units.
+TEST(Material, RenderModesHaveTheirNumbersAndSixteenUnits) {
+  const struct {
+    eMaterialRenderMode mMode;
+    int mlNumber;
+  } vModes[] = {{eMaterialRenderMode_Z, 0},
+                {eMaterialRenderMode_Z_Dissolve, 1},
+                {eMaterialRenderMode_Diffuse, 2},
+                {eMaterialRenderMode_Illumination, 4}};
+  for (const auto& m : vModes) EXPECT_EQ(static_cast<int>(m.mMode), m.mlNumber);
+  EXPECT_EQ(kMaterialRenderModeNum, 5);
+  EXPECT_EQ(static_cast<int>(eMaterialRenderMode_LastEnum), 5);
+  EXPECT_EQ(kMaterialTextureUnitNum, 16);
+  EXPECT_EQ(static_cast<int>(eMaterialTexture_LastEnum), 23);
+}
+
 TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {
   cCountingMaterialType solid(false);
   cDeclaringMaterialType other;

@@ -630,6 +630,35 @@ TEST_F(ProjectedUVTest, SkinnedRecordsEndWithTheBonesAndAShortStrideFails) {
             1);
 }
 
+// Record lengths per pass: the depth pass the model matrix alone, whatever the program; the
+// dissolving depth pass one entry more; every other pass the surface record of thirteen entries,
+// fourteen with the dissolve variant. The illumination pass fills it as the surface pass does.
+TEST_F(ProjectedUVTest, EachPassHasItsRecordLength) {
+  auto pMat = Make();
+  pMat->Compile();
+  test::cTestRenderable object("rock", pMat.get());
+  object.m_mtxModel = cMath::MatrixTranslate(cVector3f(3, 4, 5));
+  object.SetColorMul(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  test::cFlagProgram plain(0), dissolving(T::kP_UseDissolve);
+  const struct {
+    int mlMode;
+    int mlPlain, mlDissolving;
+  } vCases[] = {{0, 4, 4}, {1, 5, 5}, {2, 13, 14}, {3, 13, 14}, {4, 13, 14}};
+  for (const auto& c : vCases) {
+    const auto mode = static_cast<eMaterialRenderMode>(c.mlMode);
+    EXPECT_EQ(mType.GetInstanceDataSize(mode, &object, pMat.get(), &plain, nullptr), c.mlPlain) << c.mlMode;
+    EXPECT_EQ(mType.GetInstanceDataSize(mode, &object, pMat.get(), &dissolving, nullptr), c.mlDissolving) << c.mlMode;
+  }
+  float vSurface[4 * 13] = {}, vIllumination[4 * 13] = {};
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vSurface, &object, pMat.get(), &plain, 13,
+                                           nullptr, false));
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vIllumination, &object, pMat.get(), &plain,
+                                           13, nullptr, false));
+  for (int i = 0; i < 4 * 13; ++i) EXPECT_EQ(vIllumination[i], vSurface[i]) << i;
+  EXPECT_FLOAT_EQ(vIllumination[12], 3);    // the model, transposed
+  EXPECT_FLOAT_EQ(vIllumination[48], 0.1f);  // the colour
+}
+
 // Depth passes draw from set 0, the surface pass from set 2; programs go back to the set that
 // made them, and destroying the data frees every program. No other pass has a program.
 TEST(ProjectedUVDataTest, ProgramsComeFromAndGoBackToTheSetOfTheirPass) {

@@ -116,6 +116,12 @@ TEST_F(MeshCreatorTest, CirclePointsAreRoundedToSixDecimals) {
   }
   // cos(pi / 2) is not exactly 0 in float; rounded it is.
   EXPECT_EQ(vPoints[1].x, 0.0f);
+  // A step that does not divide the turn gives the whole steps within it: 2π / 1 → 6 points.
+  vPoints.clear();
+  cMeshCreator::GetCirclePoints(1, 1, 0, vPoints);
+  ASSERT_EQ(vPoints.size(), 6u);
+  EXPECT_FLOAT_EQ(vPoints[5].x, std::round(std::cos(5.0f) * 1e6f) / 1e6f);
+  EXPECT_FLOAT_EQ(vPoints[5].z, std::round(std::sin(5.0f) * 1e6f) / 1e6f);
   vPoints.clear();
   cMeshCreator::GetCirclePoints(1, 7, 0, vPoints);
   EXPECT_TRUE(vPoints.empty());
@@ -626,6 +632,34 @@ TEST_F(MeshCreatorTest, MergingCopiesARangeIntoTheWidestLayoutOfTheMask) {
   delete pMerged;
 }
 
+// The layout takes each element's format from the first piece that has it. A piece without the
+// element, or with it in another format, leaves its vertices' share of that array at 0.
+TEST_F(MeshCreatorTest, MergingLeavesZerosWhereAPieceLacksAnElementOrHasItInAnotherFormat) {
+  iVertexBuffer* pColoured = QuadStrip(mDevice, 1, 5, true);
+  iVertexBuffer* pBare = QuadStrip(mDevice, 1, 6, false);
+  iVertexBuffer* pIntColours = QuadStrip(mDevice, 1, 7, false);
+  pIntColours->CreateElementArray(eVertexBufferElement_Color0, eVertexBufferElementFormat_Int, 4);
+  pIntColours->ResizeArray(eVertexBufferElement_Color0, 16);
+  for (int i = 0; i < 16; ++i) pIntColours->GetIntArray(eVertexBufferElement_Color0)[i] = 9;
+  tVertexBufferPieceVec vPieces = {{pColoured, 0, -1}, {pBare, 0, -1}, {pIntColours, 0, -1}};
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, false));
+  iVertexBuffer* pMerged = vPieces[0].mpVtxBuffer;
+  ASSERT_EQ(pMerged, vPieces[2].mpVtxBuffer);
+  ASSERT_EQ(pMerged->GetVertexNum(), 12);
+  EXPECT_EQ(pMerged->GetElementFormat(eVertexBufferElement_Color0), eVertexBufferElementFormat_Float);
+  ASSERT_EQ(pMerged->GetElementNum(eVertexBufferElement_Color0), 4);
+  const float* pColour = pMerged->GetFloatArray(eVertexBufferElement_Color0);
+  ASSERT_NE(pColour, nullptr);
+  for (int v = 0; v < 12; ++v) {
+    SCOPED_TRACE(v);
+    const std::vector<float> vExpected = v < 4 ? std::vector<float>{5, 0, 0, 1} : std::vector<float>{0, 0, 0, 0};
+    EXPECT_EQ(std::vector<float>(pColour + v * 4, pColour + v * 4 + 4), vExpected);
+    // Every piece's positions are there, widened to four components.
+    EXPECT_FLOAT_EQ(Vec3(pMerged, eVertexBufferElement_Position, v).y, float(5 + v / 4));
+  }
+  for (iVertexBuffer* pVtx : {pColoured, pBare, pIntColours, pMerged}) delete pVtx;
+}
+
 TEST_F(MeshCreatorTest, MergingRefusesPiecesOutsideTheirBuffersAndChangesNothing) {
   iVertexBuffer* pVtx = QuadStrip(mDevice, 1, 0, false);
   const struct {
@@ -730,6 +764,235 @@ TEST_F(MeshCreatorTest, MergingReleasesItsSourcesByTheirUsersOrGivesBackTheirCpu
   EXPECT_EQ(vReleased[2].mpVtxBuffer->GetIndexNum(), 12);
   delete vReleased[0].mpVtxBuffer;
   delete pKeeps;
+}
+
+
+// Each builder hands the caller's flag to the device unchanged, in both values; a merged buffer
+// always asks for it. The shapes reserve nothing, the plane its 4 vertices and 6 indices, and a
+// merged buffer has the kind, draw type and counts it was asked for.
+TEST_F(MeshCreatorTest, BuildersPassTheCallersBufferFlagOnAndMergedBuffersAskForIt) {
+  for (const bool bFlag : {false, true}) {
+    SCOPED_TRACE(bFlag);
+    std::vector<std::unique_ptr<cMesh>> vMeshes;
+    vMeshes.emplace_back(mCreator.CreatePlane("p", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {}, "", bFlag));
+    vMeshes.emplace_back(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 4, "", bFlag));
+    vMeshes.emplace_back(mCreator.CreateCone("cone", cVector2f(1, 2), 4, "", bFlag));
+    tIndexRangeVec vRanges;
+    std::unique_ptr<iVertexBuffer> pPatch(mCreator.CreatePatchVertexBuffer(
+        cVector3f(0), cVector3f(1), 2, vRanges, eVertexBufferType_BufferObject, eVertexBufferUsage_Stream, bFlag));
+    ASSERT_NE(pPatch, nullptr);
+    const struct {
+      eVertexBufferUsage mUsage;
+      int mlVertices, mlIndices;
+    } vExpected[] = {{eVertexBufferUsage_Dynamic, 4, 6},
+                     {eVertexBufferUsage_Static, 0, 0},
+                     {eVertexBufferUsage_Static, 0, 0},
+                     {eVertexBufferUsage_Stream, 9, 24}};
+    ASSERT_EQ(mDevice.mvRequests.size(), std::size(vExpected));
+    for (size_t i = 0; i < std::size(vExpected); ++i) {
+      SCOPED_TRACE(i);
+      const cCpuBufferDevice::tRequest& request = mDevice.mvRequests[i];
+      EXPECT_EQ(request.mbFlag, bFlag);
+      EXPECT_EQ(request.mType, eVertexBufferType_BufferObject);
+      EXPECT_EQ(request.mDrawType, eVertexBufferDrawType_Tri);
+      EXPECT_EQ(request.mUsage, vExpected[i].mUsage);
+      EXPECT_EQ(request.mlVertices, vExpected[i].mlVertices);
+      EXPECT_EQ(request.mlIndices, vExpected[i].mlIndices);
+    }
+    mDevice.mvRequests.clear();
+  }
+
+  tVertexBufferPieceVec vPieces = {{QuadStrip(mDevice, 1, 1, false), 0, -1}, {QuadStrip(mDevice, 2, 2, false), 0, 9}};
+  mDevice.mvRequests.clear();
+  ASSERT_TRUE(
+      mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_TriStrip, eVertexBufferUsage_Stream, 0, -1, true));
+  ASSERT_EQ(mDevice.mvRequests.size(), 1u);
+  const cCpuBufferDevice::tRequest& merged = mDevice.mvRequests[0];
+  EXPECT_TRUE(merged.mbFlag);
+  EXPECT_EQ(merged.mType, eVertexBufferType_BufferObject);
+  EXPECT_EQ(merged.mDrawType, eVertexBufferDrawType_TriStrip);
+  EXPECT_EQ(merged.mUsage, eVertexBufferUsage_Stream);
+  // 4 vertices and 6 indices, then the first 9 indices of the second strip: its vertices 0 to 6.
+  EXPECT_EQ(merged.mlVertices, 4 + 7);
+  EXPECT_EQ(merged.mlIndices, 6 + 9);
+  EXPECT_EQ(vPieces[0].mpVtxBuffer->GetDrawType(), eVertexBufferDrawType_TriStrip);
+  delete vPieces[0].mpVtxBuffer;
+}
+
+// Every vertex of a cylinder and a cone is white with w = 1 in the layout of four-float
+// positions, three-float normals, four-float colours and three-float coordinates.
+TEST_F(MeshCreatorTest, CylinderAndConeVerticesAreWhiteWithWOfOne) {
+  std::unique_ptr<cMesh> pCylinder(mCreator.CreateCylinder("cyl", cVector2f(2, 3), 6, "", false));
+  std::unique_ptr<cMesh> pCone(mCreator.CreateCone("cone", cVector2f(2, 3), 6, "", false));
+  for (cMesh* pMesh : {pCylinder.get(), pCone.get()}) {
+    ASSERT_NE(pMesh, nullptr);
+    SCOPED_TRACE(pMesh->GetName());
+    iVertexBuffer* pVtx = Buffer(pMesh);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Position), 4);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Normal), 3);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_Color0), 4);
+    EXPECT_EQ(pVtx->GetElementNum(eVertexBufferElement_TexCoord0), 3);
+    EXPECT_EQ(pVtx->GetVertexNum(), pMesh == pCylinder.get() ? 14 : 8);
+    const float* pPos = pVtx->GetFloatArray(eVertexBufferElement_Position);
+    const float* pColour = pVtx->GetFloatArray(eVertexBufferElement_Color0);
+    for (int v = 0; v < pVtx->GetVertexNum(); ++v) {
+      EXPECT_EQ(pPos[v * 4 + 3], 1.0f) << v;
+      EXPECT_EQ(std::vector<float>(pColour + v * 4, pColour + v * 4 + 4), (std::vector<float>{1, 1, 1, 1})) << v;
+      // Half the height above and below the middle.
+      EXPECT_FLOAT_EQ(std::fabs(pPos[v * 4 + 1]), 1.5f) << v;
+      EXPECT_NEAR(Vec3(pVtx, eVertexBufferElement_Normal, v).Length(), 1.0f, 1e-5f) << v;
+    }
+  }
+}
+
+// The plane and the patch are compiled with their plane found; a cylinder has none, and a merged
+// buffer is not asked for one even when all its pieces lie on one plane.
+TEST_F(MeshCreatorTest, PlanesAndPatchesFindTheirPlaneAndMergedBuffersDoNot) {
+  std::unique_ptr<cMesh> pFloor(mCreator.CreatePlane("floor", cVector3f(0, 1, 0), cVector3f(2, 1, 3), {}, {}, {}, {},
+                                                     "", false));
+  ASSERT_NE(pFloor, nullptr);
+  iVertexBuffer* pVtx = Buffer(pFloor.get());
+  EXPECT_TRUE(pVtx->IsPlanar());
+  EXPECT_NEAR(std::fabs(pVtx->GetPlaneNormal().y), 1.0f, 1e-6f);
+  tIndexRangeVec vRanges;
+  std::unique_ptr<iVertexBuffer> pPatch(mCreator.CreatePatchVertexBuffer(
+      cVector3f(0, 2, 0), cVector3f(4, 2, 4), 2, vRanges, eVertexBufferType_Array, eVertexBufferUsage_Static, false));
+  ASSERT_NE(pPatch, nullptr);
+  EXPECT_TRUE(pPatch->IsPlanar());
+  std::unique_ptr<cMesh> pCylinder(mCreator.CreateCylinder("cyl", cVector2f(1, 2), 6, "", false));
+  EXPECT_FALSE(Buffer(pCylinder.get())->IsPlanar());
+
+  // The unstitched triangles of two patches side by side on the plane y = 2.
+  tVertexBufferPieceVec vPieces;
+  for (float fX : {0.0f, 4.0f}) {
+    iVertexBuffer* pSource = mCreator.CreatePatchVertexBuffer(cVector3f(fX, 2, 0), cVector3f(fX + 4, 2, 4), 2, vRanges,
+                                                              eVertexBufferType_Array, eVertexBufferUsage_Static, false);
+    ASSERT_NE(pSource, nullptr);
+    ASSERT_TRUE(pSource->IsPlanar());
+    vPieces.push_back({pSource, vRanges[0].first, vRanges[0].second});
+  }
+  ASSERT_TRUE(mCreator.MergeVertexBuffers(vPieces, eVertexBufferDrawType_Tri, eVertexBufferUsage_Static, 0, -1, true));
+  EXPECT_FALSE(vPieces[0].mpVtxBuffer->IsPlanar());
+  delete vPieces[0].mpVtxBuffer;
+}
+
+// Failed planes and grid planes log as graphics errors (label mask 4).
+TEST_F(MeshCreatorMaterialTest, FailuresLogUnderTheGraphicsLabel) {
+  test::cLogCapture capture;
+  EXPECT_EQ(mpCreator->CreatePlane("dot", cVector3f(1), cVector3f(1), {}, {}, {}, {}, "", false), nullptr);
+  EXPECT_EQ(mpCreator->CreatePlane("cube", cVector3f(0), cVector3f(1), {}, {}, {}, {}, "", false), nullptr);
+  // An upper material that cannot be had fails the grid plane before the lower one is asked for.
+  const int lMoss = Materials()->CreateMaterial("moss.mat")->GetUserCount();
+  EXPECT_EQ(mpCreator->CreateGridPlane("top", true, "missing.mat", "moss.mat", cVector2f(4, 2), 1, 2, false), nullptr);
+  EXPECT_EQ(Materials()->CreateMaterial("moss.mat")->GetUserCount(), lMoss + 1);
+  EXPECT_EQ(capture.Count("ERROR: Could not create gridplane 'top'!\n"), 1);
+  for (const char* sLine : {"plane corners are coincident. Plane name: dot", "plane corners are not coplanar. Plane name: cube",
+                            "Could not create gridplane 'top'!"}) {
+    EXPECT_EQ(capture.LabelsContaining(sLine), (std::vector<int>{eLogLabel_Graphics})) << sLine;
+  }
+  EXPECT_EQ(eLogLabel_Graphics, 4);
+}
+
+// A grid plane that is not square: columns from its width, rows from its depth, vertex (r, c)
+// numbered r × (cols + 1) + c, the last row and column clamped to the edge and their texture
+// coordinates to size / texture size. The lower side turns each cell's triangles the other way.
+TEST_F(MeshCreatorMaterialTest, GridPlaneTakesColumnsFromItsWidthAndRowsFromItsDepth) {
+  // 4 / 1.5 + 0.99 = 3.66: 3 columns; 2 / 1.5 + 0.99 = 2.32: 2 rows.
+  std::unique_ptr<cMesh> pMesh(
+      mpCreator->CreateGridPlane("wide", true, "stone.mat", "moss.mat", cVector2f(4, 2), 1.5f, 2, false));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Upper");
+  iVertexBuffer* pUpper = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  iVertexBuffer* pLower = pMesh->GetSubMesh(1)->GetVertexBuffer();
+  ASSERT_EQ(pUpper->GetVertexNum(), 4 * 3);
+  ASSERT_EQ(pUpper->GetIndexNum(), 3 * 2 * 6);
+  const struct {
+    int mlVertex;
+    cVector3f mvPos, mvUv;
+  } vVertices[] = {{0, {-2, 0, -1}, {0, 0, 0}},        {1, {-0.5f, 0, -1}, {0.75f, 0, 0}},
+                   {3, {2, 0, -1}, {2, 0, 0}},          {6, {1, 0, 0.5f}, {1.5f, 0.75f, 0}},
+                   {8, {-2, 0, 1}, {0, 1, 0}},          {11, {2, 0, 1}, {2, 1, 0}}};
+  for (const auto& v : vVertices) {
+    SCOPED_TRACE(v.mlVertex);
+    for (iVertexBuffer* pVtx : {pUpper, pLower}) {
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, v.mlVertex), v.mvPos);
+      EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, v.mlVertex), v.mvUv);
+    }
+  }
+  // The first cell and the last, cell (1, 2).
+  EXPECT_EQ(Indices(pUpper, 0, 6), (std::vector<uint32_t>{0, 1, 4, 4, 1, 5}));
+  EXPECT_EQ(Indices(pUpper, 30, 6), (std::vector<uint32_t>{6, 7, 10, 10, 7, 11}));
+  EXPECT_EQ(Indices(pLower, 0, 6), (std::vector<uint32_t>{0, 4, 1, 4, 5, 1}));
+  EXPECT_EQ(Indices(pLower, 30, 6), (std::vector<uint32_t>{6, 10, 7, 10, 11, 7}));
+  EXPECT_EQ(pMesh->GetSubMesh(1)->GetBoundingMin(), cVector3f(-2, 0, -1));
+  EXPECT_EQ(pMesh->GetSubMesh(1)->GetBoundingMax(), cVector3f(2, 0, 1));
+
+  // A negative cell size is the single quad, as 0 is.
+  std::unique_ptr<cMesh> pQuad(mpCreator->CreateGridPlane("quad", false, "stone.mat", "", cVector2f(4, 2), -1, 2, false));
+  ASSERT_NE(pQuad, nullptr);
+  iVertexBuffer* pVtx = pQuad->GetSubMesh(0)->GetVertexBuffer();
+  ASSERT_EQ(pVtx->GetVertexNum(), 4);
+  const cVector3f vQuad[4][2] = {{{2, 0, -1}, {0, 0, 0}}, {{2, 0, 1}, {2, 0, 0}}, {{-2, 0, 1}, {2, 1, 0}},
+                                 {{-2, 0, -1}, {0, 1, 0}}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, i), vQuad[i][0]) << i;
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, i), vQuad[i][1]) << i;
+  }
+  EXPECT_EQ(Indices(pVtx), (std::vector<uint32_t>{0, 1, 3, 1, 2, 3}));
+}
+
+// The graphics module makes its own creator at initialisation, with its device and the resources.
+TEST_F(MeshCreatorMaterialTest, TheGraphicsModulesCreatorBuildsWithItsDeviceAndResources) {
+  cMeshCreator* pCreator = mpGraphics->GetMeshCreator();
+  ASSERT_NE(pCreator, nullptr);
+  mDevice.mvRequests.clear();
+  std::unique_ptr<cMesh> pPlane(
+      pCreator->CreatePlane("p", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {}, "stone.mat", false));
+  ASSERT_NE(pPlane, nullptr);
+  EXPECT_EQ(mDevice.mvRequests.size(), 1u);
+  EXPECT_EQ(pPlane->GetMaterialManager(), Materials());
+  ASSERT_NE(pPlane->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(pPlane->GetSubMesh(0)->GetMaterial()->GetName(), "stone.mat");
+}
+
+// Grid coordinates are summed cell by cell in float, as the build walks the rows and columns,
+// not multiplied out; with cells of 0.1 the two differ along the way.
+TEST_F(MeshCreatorMaterialTest, GridCoordinatesAreSummedCellByCell) {
+  const float fCell = 0.1f, fHalf = 1.5f, fTexture = 0.5f;
+  std::unique_ptr<cMesh> pMesh(
+      mpCreator->CreateGridPlane("fine", false, "stone.mat", "", cVector2f(3, 3), fCell, fTexture, false));
+  ASSERT_NE(pMesh, nullptr);
+  iVertexBuffer* pVtx = pMesh->GetSubMesh(0)->GetVertexBuffer();
+  const int lCols = static_cast<int>(std::trunc(3 * (1.0f / fCell) + 0.99f));
+  ASSERT_EQ(pVtx->GetVertexNum(), (lCols + 1) * (lCols + 1));
+  float fX = -fHalf, fU = 0;
+  int lDiffering = 0;
+  for (int c = 0; c <= lCols; ++c, fX += fCell, fU += fCell / fTexture) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, c).x, std::min(fX, fHalf));
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_Position, c * (lCols + 1)).z, std::min(fX, fHalf));
+    EXPECT_EQ(Vec3(pVtx, eVertexBufferElement_TexCoord0, c).x, std::min(fU, 3 / fTexture));
+    if (std::min(fX, fHalf) != std::min(-fHalf + static_cast<float>(c) * fCell, fHalf)) ++lDiffering;
+  }
+  EXPECT_GT(lDiffering, 0);
+}
+
+// Meshes made here use the resources' material and animation managers.
+TEST_F(MeshCreatorMaterialTest, MeshesUseTheResourcesManagers) {
+  std::vector<std::unique_ptr<cMesh>> vMeshes;
+  vMeshes.emplace_back(mpCreator->CreatePlane("p", cVector3f(0), cVector3f(1, 0, 1), {}, {}, {}, {}, "", false));
+  vMeshes.emplace_back(mpCreator->CreateGridPlane("g", false, "stone.mat", "", cVector2f(2, 2), 1, 1, false));
+  vMeshes.emplace_back(mpCreator->CreateCylinder("cyl", cVector2f(1, 2), 4, "", false));
+  vMeshes.emplace_back(mpCreator->CreateCone("cone", cVector2f(1, 2), 4, "", false));
+  for (const auto& pMesh : vMeshes) {
+    ASSERT_NE(pMesh, nullptr);
+    SCOPED_TRACE(pMesh->GetName());
+    EXPECT_EQ(pMesh->GetMaterialManager(), Materials());
+    EXPECT_EQ(pMesh->GetAnimationManager(), mpResources->GetAnimationManager());
+    ASSERT_NE(pMesh->GetAnimationManager(), nullptr);
+    EXPECT_TRUE(pMesh->GetFullPath().empty());
+  }
 }
 
 }  // namespace

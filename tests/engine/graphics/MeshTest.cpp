@@ -83,6 +83,21 @@ TEST(SubMeshCompile, UnconnectedVerticesWarnOnceAndSecondCompileAddsNoStreams) {
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats.size(), 12u);
 }
 
+// Each compile warns on its own, once for the overflowing vertices and once for the unconnected
+// ones, however many vertices are affected.
+TEST(SubMeshCompile, EachCompileWarnsOnceForItsOverflowAndItsUnconnectedVertices) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 4);
+  for (uint32_t v = 0; v < 2; ++v)
+    for (uint32_t b = 0; b < 6; ++b) pSub->AddVertexBonePair(cVertexBonePair(v, b, 1.0f));
+  test::cLogCapture log;
+  for (int lCall = 1; lCall <= 2; ++lCall) {
+    pSub->Compile();
+    EXPECT_EQ(log.Count("WARNING: More than 4 bones on a vertex in submesh 's' in mesh 'm' !\n"), lCall);
+    EXPECT_EQ(log.Count("WARNING: Some vertices in sub mesh 's' in mesh 'm' are not connected to a bone!\n"), lCall);
+  }
+}
+
 TEST(SubMeshCompile, PairOutsideTheBufferIsSkippedWithAnError) {
   cMesh mesh("m", u"", nullptr, nullptr);
   cSubMesh* pSub = AddSubMesh(mesh, "s", 1);
@@ -359,6 +374,79 @@ TEST(MeshCompile, BoneRadiiCountEveryPairFromTheBonesWorldPositionAndStartAgainE
   EXPECT_EQ(lDeleted, 1);
   delete pReplaced;
   EXPECT_EQ(lDeleted, 2);
+}
+
+// A buffer that counts how often its CPU data is read back and given back.
+class cCpuCountingVertexBuffer : public cTestVertexBuffer {
+ public:
+  explicit cCpuCountingVertexBuffer(bool abRelease) { mbReleaseCpuData = abRelease; }
+  void ReadBackGpuData(int, bool) override { ++mlReadBacks; }
+  void DestroyCpuData() override { ++mlReleases; }
+  int mlReadBacks = 0;
+  int mlReleases = 0;
+};
+
+// Measuring the bones reads each buffer's CPU data and gives it back again where the buffer
+// was made to give it back; without a skeleton no buffer is touched.
+TEST(MeshCompile, BoneRadiiReadTheCpuDataAndGiveItBackWhereTheBufferReleasesIt) {
+  for (const bool bSkeleton : {true, false}) {
+    SCOPED_TRACE(bSkeleton);
+    cMesh mesh("m", u"", nullptr, nullptr);
+    if (bSkeleton) {
+      auto* pSkeleton = new cSkeleton();
+      pSkeleton->GetRootBone()->CreateChildBone("b", "");
+      mesh.SetSkeleton(pSkeleton);
+    }
+    cCpuCountingVertexBuffer* vBuffers[2] = {new cCpuCountingVertexBuffer(true), new cCpuCountingVertexBuffer(false)};
+    for (cCpuCountingVertexBuffer* pVtx : vBuffers) {
+      pVtx->SetFloats(eVertexBufferElement_Position, 3, {0, 0, 0, 2, 0, 0});
+      cSubMesh* pSub = mesh.CreateSubMesh("s");
+      pSub->SetVertexBuffer(pVtx);
+      pSub->AddVertexBonePair(cVertexBonePair(1, 0, 1.0f));
+    }
+    mesh.CompileBonesAndSubMeshes();
+    EXPECT_EQ(vBuffers[0]->mlReadBacks, bSkeleton ? 1 : 0);
+    EXPECT_EQ(vBuffers[1]->mlReadBacks, bSkeleton ? 1 : 0);
+    EXPECT_EQ(vBuffers[0]->mlReleases, bSkeleton ? 1 : 0);
+    EXPECT_EQ(vBuffers[1]->mlReleases, 0);
+    if (bSkeleton) {
+      EXPECT_FLOAT_EQ(mesh.GetBoneBoundingRadius(0), 2.0f);
+    }
+  }
+}
+
+// A mesh compiled keeping its bone data can be compiled again: the arrays are rebuilt and the
+// buffer keeps its one pair of streams. Once compiled releasing it, a further compile builds no
+// arrays and the buffer still has the streams it got.
+TEST(MeshCompile, CompilingAgainKeepsOnePairOfStreamsWithOrWithoutTheBoneData) {
+  cMesh mesh("m", u"", nullptr, nullptr);
+  auto* pSkeleton = new cSkeleton();
+  pSkeleton->GetRootBone()->CreateChildBone("b", "");
+  mesh.SetSkeleton(pSkeleton);
+  cTestVertexBuffer* pVtx;
+  cSubMesh* pSub = AddSubMesh(mesh, "s", 2, &pVtx);
+  pSub->AddVertexBonePair(cVertexBonePair(0, 0, 1.0f));
+  pSub->AddVertexBonePair(cVertexBonePair(1, 0, 1.0f));
+  mesh.Compile(false);
+  const int lCreates = pVtx->mlCreateCalls;
+  EXPECT_EQ(pSub->GetVertexBonePairNum(), 2);
+  ASSERT_NE(pSub->GetVertexWeights(), nullptr);
+  mesh.Compile(false);
+  EXPECT_EQ(pVtx->mlCreateCalls, lCreates);
+  ASSERT_NE(pSub->GetVertexWeights(), nullptr);
+  EXPECT_FLOAT_EQ(pSub->GetVertexWeights()[4], 1.0f);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneWeight].mvFloats.size(), 8u);
+
+  mesh.Compile(true);
+  EXPECT_EQ(pSub->GetVertexBonePairNum(), 0);
+  EXPECT_EQ(pSub->GetVertexWeights(), nullptr);
+  mesh.Compile(true);
+  EXPECT_EQ(pSub->GetVertexWeights(), nullptr);
+  EXPECT_EQ(pSub->GetVertexBones(), nullptr);
+  EXPECT_EQ(pVtx->mlCreateCalls, lCreates);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneWeight].mvFloats.size(), 8u);
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_BoneIndices].mvFloats.size(), 8u);
+  EXPECT_EQ(pVtx->mlCompileCalls, 4);
 }
 
 TEST(MeshLookup, IndexedGettersRefuseIndicesOutsideTheirListsWithAnError) {

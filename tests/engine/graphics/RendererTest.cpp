@@ -23,6 +23,7 @@
 #include "engine/graphics/OcclusionCullingData.h"
 #include "engine/graphics/OcclusionQuery.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
+#include "engine/graphics/MaterialType_Terrain.h"
 #include "engine/graphics/RenderList.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/RenderableContainerNode.h"
@@ -864,13 +865,18 @@ TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
   cTestRenderable object("reed", mpMaterial.get());
   cRenderList list;
   mRenderer.mpCurrentRenderList = &list;
+  // No field in the list, then one that lies elsewhere: nothing counted and nothing written.
+  float vEntries[36];
+  for (float& f : vEntries) f = -7;
+  EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), 0);
+  EXPECT_FALSE(mRenderer.GetForceFieldInstanceData(&object, 1, 1, vEntries));
   cForceField distant("distant");
   distant.SetRadius(1);
   distant.SetPosition(cVector3f(100, 0, 0));
   list.mvForceFields.push_back(&distant);
   EXPECT_EQ(mRenderer.CountForceFieldsAffecting(&object), 0);
-  float vEntries[36];
   EXPECT_FALSE(mRenderer.GetForceFieldInstanceData(&object, 1, 1, vEntries));
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(vEntries[i], -7.0f) << i;
 
   std::vector<std::unique_ptr<cForceField>> vFields;
   for (int i = 0; i < 5; ++i) {
@@ -1759,6 +1765,39 @@ TEST(RendererFrameTest, UniformBlocksAreWrittenOncePerKeyAndNeverPastTheSettings
   renderer.UploadFrameGpuData();
   EXPECT_EQ(pBuffer->mlFlushes, 1);
   EXPECT_EQ(capture.Count("ERROR: Ran out of uniform buffer data (1500 / 1000). Tell a programmer!\n"), 1);
+  renderer.EndRendering(true);
+}
+
+// A type whose per-view block has no size gets no block: nothing is reserved or written, in any
+// mode, and the next type's block starts where it would have.
+TEST(RendererFrameTest, ATypeWithoutAPerViewBlockGetsNoneAndReservesNothing) {
+  cRecordingLowLevelGraphics device;
+  cDeviceRenderer renderer(&device);
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  cRenderSettings settings;
+  settings.SetGpuDataRingSize(1);
+  auto* pBuffer = new cCountingBuffer();
+  settings.mvSettingsBuffers[0] = pBuffer;
+  cMaterialType_Terrain terrain(nullptr, nullptr);
+  cMaterialType_SolidDiffuse solid(nullptr, nullptr);
+  renderer.BeginRendering(0.1f, &frustum, nullptr, &settings, nullptr, false, nullptr, true);
+
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    iGpuBufferObject* pGot = pBuffer;
+    int lOffset = -1;
+    renderer.GetUniformBlock(&terrain, lMode, &frustum, pGot, lOffset);
+    EXPECT_EQ(pGot, nullptr) << lMode;
+    EXPECT_EQ(lOffset, 0) << lMode;
+  }
+  EXPECT_EQ(pBuffer->mlUsed, 0);
+  EXPECT_TRUE(pBuffer->mvWrites.empty());
+  iGpuBufferObject* pGot = nullptr;
+  int lOffset = -1;
+  renderer.GetUniformBlock(&solid, eMaterialRenderMode_Diffuse, &frustum, pGot, lOffset);
+  EXPECT_EQ(pGot, pBuffer);
+  EXPECT_EQ(lOffset, 0);
+  EXPECT_EQ(pBuffer->mvWrites, (std::vector<std::pair<int, int>>{{0, 416}}));
   renderer.EndRendering(true);
 }
 

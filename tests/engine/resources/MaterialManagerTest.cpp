@@ -423,6 +423,36 @@ TEST_F(MaterialManagerTest, CompilingAMeshLoadsTheMaterialsItOnlyNames) {
   EXPECT_EQ(pKept->GetUserCount(), 1u);
 }
 
+// A sub-mesh given another material, or none, hands the one it had back to the manager first.
+TEST_F(MaterialManagerTest, ASubMeshGivesItsFormerMaterialBackWhenGivenAnother) {
+  WriteMaterial("stone.mat", R"(Type="SolidDiffuse")", "");
+  WriteMaterial("moss.mat", R"(Type="SolidDiffuse")", "");
+  Start();
+  cMaterial* pStone = mpManager->CreateMaterial("stone.mat");
+  cMaterial* pMoss = mpManager->CreateMaterial("moss.mat");
+  ASSERT_NE(pStone, nullptr);
+  ASSERT_NE(pMoss, nullptr);
+  {
+    cMesh mesh("rock.msh", u"", mpManager, nullptr);
+    cSubMesh* pSub = mesh.CreateSubMesh("main");
+    pSub->SetMaterial(mpManager->CreateMaterial("stone.mat"));
+    EXPECT_EQ(pStone->GetUserCount(), 2u);
+    pSub->SetMaterial(mpManager->CreateMaterial("moss.mat"));
+    EXPECT_EQ(pSub->GetMaterial(), pMoss);
+    EXPECT_EQ(pStone->GetUserCount(), 1u);
+    EXPECT_EQ(pMoss->GetUserCount(), 2u);
+    pSub->SetMaterial(nullptr);
+    EXPECT_EQ(pSub->GetMaterial(), nullptr);
+    EXPECT_EQ(pMoss->GetUserCount(), 1u);
+    pSub->SetMaterial(mpManager->CreateMaterial("stone.mat"));
+  }
+  // Deleting the mesh gave the last one back too.
+  EXPECT_EQ(pStone->GetUserCount(), 1u);
+  mpManager->Destroy(pStone);
+  mpManager->Destroy(pMoss);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+}
+
 TEST_F(MaterialManagerTest, PhysicsNamesAreReadFromTheFileWithoutLoadingTheMaterial) {
   WriteMaterial("oak.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Oak")", "");
   WriteMaterial("plain.mat", R"(Type="SolidDiffuse")", "");
