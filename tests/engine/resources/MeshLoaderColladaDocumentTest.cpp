@@ -998,29 +998,31 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
   };
   const struct {
     std::string msLabel, msLibrary, msLine;
-    size_t mlJoints, mlPairs;
+    size_t mlJoints, mlPairs, mlWeights;
   } vCases[] = {
       {"whole", Skin(sBind + sNames + sWeights + sJoints + "<vertex_weights>" + sInputs +
                      "<vcount>2 1</vcount><v>0 0 1 1 2 2</v></vertex_weights>"),
-       "", 7, 2},
+       "", 7, 2, 3},
       {"morph", "<library_controllers><controller id=\"ctrl\"><morph/></controller></library_controllers>",
-       "ERROR: No Skin found in controller!\n", 0, 0},
-      {"no joints", Skin(sBind + sNames + "<vertex_weights/>"), "WARNING: Couldn't find joint element for controller!\n", 0, 0},
-      {"no weights", Skin(sBind + sNames + sJoints), "WARNING: Couldn't find vertex_weights element for controller!\n", 0, 0},
+       "ERROR: No Skin found in controller!\n", 0, 0, 0},
+      {"no joints", Skin(sBind + sNames + sWeights + "<vertex_weights/>"),
+       "WARNING: Couldn't find joint element for controller!\n", 0, 0, 0},
+      {"no weights", Skin(sBind + sNames + sWeights + sJoints),
+       "WARNING: Couldn't find vertex_weights element for controller!\n", 0, 0, 0},
       {"no name array", Skin(sBind + "<source id=\"j\"/>" + sWeights + sJoints + "<vertex_weights>" + sInputs +
                              "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
-       "WARNING: Couldn't find name array!\n", 0, 1},
-      {"no names", Skin(sBind + "<source id=\"j\"><Name_array count=\"1\"/></source>" + sJoints + "<vertex_weights>" +
+       "WARNING: Couldn't find name array!\n", 0, 1, 3},
+      {"no names", Skin(sBind + "<source id=\"j\"><Name_array count=\"1\"/></source>" + sWeights + sJoints + "<vertex_weights>" +
                         sInputs + "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
-       "ERROR: No joint name data found!\n", 0, 1},
+       "ERROR: No joint name data found!\n", 0, 1, 3},
       {"no vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<v>0 0</v></vertex_weights>"),
-       "WARNING: Couldn't find vertex_weights vcount element for controller!\n", 7, 0},
+       "WARNING: Couldn't find vertex_weights vcount element for controller!\n", 7, 0, 0},
       {"empty vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount/><v>0 0</v></vertex_weights>"),
-       "ERROR: No value data found!\n", 7, 0},
+       "ERROR: No value data found!\n", 7, 0, 0},
       {"no v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount></vertex_weights>"),
-       "WARNING: Couldn't find vertex_weights v element for controller!\n", 7, 0},
+       "WARNING: Couldn't find vertex_weights v element for controller!\n", 7, 0, 0},
       {"empty v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount><v/></vertex_weights>"),
-       "ERROR: No value data found!\n", 7, 0},
+       "ERROR: No value data found!\n", 7, 0, 0},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.msLabel);
@@ -1038,6 +1040,8 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
     EXPECT_EQ(ctrl.msId, "ctrl");
     EXPECT_EQ(ctrl.mvJoints.size(), c.mlJoints);
     EXPECT_EQ(ctrl.mvPairs.size(), c.mlPairs);
+    // A joint source without its names is passed over and the weight source after it still read.
+    EXPECT_EQ(ctrl.mvWeights.size(), c.mlWeights);
     EXPECT_EQ(ctrl.mlJointPairIdx, -1);
     EXPECT_EQ(ctrl.mlWeightPairIdx, -1);
     if (c.msLabel == "morph") {
