@@ -1543,7 +1543,8 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
 }
 
 // Positions the "v" list runs out before still get their (empty) lists; an inverse-bind array
-// without a count gives no matrix whatever its text holds; a joints input of another semantic
+// without a count gives no matrix whatever its text holds (it is the later of two inverse-bind
+// inputs, so it replaces the whole one before it); a joints input of another semantic
 // (here lower case) names no source, so its names are not read.
 TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOtherJointInputsFollowTheirRules) {
   std::string sIdentity;
@@ -1552,10 +1553,12 @@ TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOthe
       "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
       "<source id=\"j\"><Name_array count=\"1\">a</Name_array></source>"
       "<source id=\"other\"><Name_array count=\"1\">stray</Name_array></source>"
+      "<source id=\"m0\"><float_array count=\"16\">" + sIdentity + "</float_array></source>"
       "<source id=\"m\"><float_array>" + sIdentity + "</float_array></source>"
       "<source id=\"w\"><float_array count=\"1\">1</float_array></source>"
       "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"joint\" source=\"#other\"/>"
-      "<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
+      "<input semantic=\"INV_BIND_MATRIX\" source=\"#m0\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/>"
+      "</joints>"
       "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>"
       "<input semantic=\"EXTRA\" source=\"#w\" offset=\"2\"/>"
       "<vcount>2 1 1</vcount><v>0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
