@@ -558,6 +558,48 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurn
 }
 
 
+// A skinned Z-up document at the metre: the top bone still turns into the engine's axes, but no
+// bone's translation and no key is touched, the unit being 1: the tip stands one unit up the
+// engine's z, and its keys, (0, 1, 0) to (0, 3, 0) of the document, move it by (0, 2, 0) as read.
+TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentAtTheMetreTurnsItsTopBoneAndLeavesTheKeysAsRead) {
+  const std::string sMove =
+      "<animation id=\"lift\"><source id=\"lt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"lv\"><float_array count=\"6\">0 1 0 0 3 0</float_array></source><sampler id=\"ls\">"
+      "<input semantic=\"INPUT\" source=\"#lt\"/><input semantic=\"OUTPUT\" source=\"#lv\"/></sampler>"
+      "<channel source=\"#ls\" target=\"tip/t\"/></animation></library_animations>";
+  const tWString sDae = mFolder.Write(
+      "strip_zup_metre.dae", EditedStrip(DaeAsset("Z_UP"),
+                                         {{"<translate>0 1 0</translate>", "<translate sid=\"t\">0 1 0</translate>"},
+                                          {"</animation></library_animations>", "</animation>" + sMove}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneByName("root");
+  cBone* pTip = pSkeleton->GetBoneByName("tip");
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_NE(pTip, nullptr);
+  // (x, y, z) of the document is (-x, z, y) of the engine.
+  const cMatrixf mtxAxis(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], mtxAxis.m[r][k], 1e-5f);
+  }
+  const cVector3f vLocal = pTip->GetLocalTransform().GetTranslation();
+  const cVector3f vWorld = pTip->GetWorldTransform().GetTranslation();
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  cAnimationTrack* pTrack = pMesh->GetAnimation(0)->GetTrackByName("tip");
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  const cVector3f vFirst = pTrack->GetKeyFrame(0)->mvTrans, vLast = pTrack->GetKeyFrame(1)->mvTrans;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(vLocal[k], (cVector3f(0, 1, 0))[k], 1e-5f);
+    EXPECT_NEAR(vWorld[k], (cVector3f(0, 0, 1))[k], 1e-5f);
+    EXPECT_NEAR(vFirst[k], 0, 1e-5f);
+    EXPECT_NEAR(vLast[k], (cVector3f(0, 2, 0))[k], 1e-5f);
+  }
+}
+
 // The node's own material wins over the geometry's: the geometry names the wood material, the
 // node binds the stone one, so the sub-mesh asks for stone.mat; a node binding nothing takes the
 // geometry's.
