@@ -386,6 +386,52 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
   EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
 }
 
+// A broken geometry shown with the debug material leaves its sound neighbour in the same
+// document with its own: the mesh as a whole is not sound, but only the geometry with errors
+// takes the debug material.
+TEST_F(MeshLoaderColladaAssemblyTest, OnlyTheBrokenGeometryOfAnUnsoundMeshTakesTheDebugMaterial) {
+  cMeshLoaderCollada::SetShowBrokenMeshes(true);
+  const std::string sGood = DaeGeometry("good", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("good", "0 0 0 1 0 1 2 0 2", "mat"));
+  const std::string sBad = DaeGeometry("bad", "0 0 0 1 0 0 0 1 0", 3, "0 0 0", 1, "0 0 1 0 0 1", 3,
+                                       DaeTriangles("bad", "0 0 0 1 0 1 2 0 2", "mat"));
+  const tWString sDae = mFolder.Write(
+      "half_broken.dae",
+      DaeDocument(DaeAsset(), test::kDaeMaterials + "<library_geometries>" + sGood + sBad + "</library_geometries>" +
+                                  DaeScene("<node id=\"g\" name=\"Good\"><instance_geometry url=\"#good\"/></node>"
+                                           "<node id=\"b\" name=\"Bad\"><instance_geometry url=\"#bad\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Good"), nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Bad"), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshName("Good")->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pMesh->GetSubMeshName("Bad")->GetMaterialName(), "debug_material.mat");
+}
+
+// In a Z-up document the node tree is turned into the engine's axes, so a node scaled (1, 2, 3)
+// by the document is scaled (1, 3, 2) along the engine's axes: that is what its sub-mesh's model
+// scale, kept as the document gives it, takes out of the node's matrix, leaving no scale at all.
+TEST_F(MeshLoaderColladaAssemblyTest, AZUpNodeTreeLeavesItsTurnedModelScaleToTheSubMesh) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const tWString sDae = mFolder.Write(
+      "tree_zup.dae",
+      DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                        DaeScene("<node id=\"body\" name=\"Body\"><scale>1 2 3</scale>"
+                                                 "<instance_geometry url=\"#g\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Body"), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshName("Body")->GetModelScale(), cVector3f(1, 2, 3));
+  ASSERT_EQ(pMesh->GetNodeNum(), 1);
+  const cMatrixf& mtx = pMesh->GetNode(0)->GetLocalMatrix();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(std::fabs(mtx.m[r][c]), r == c ? 1 : 0, 1e-5f) << r << " " << c;
+  }
+}
+
 // The skinned strip with its text changed: each pair of aReplace swaps its first text, which
 // must be there once, for its second.
 std::string EditedStrip(const std::string& asAsset, const std::vector<std::pair<std::string, std::string>>& avReplace) {
