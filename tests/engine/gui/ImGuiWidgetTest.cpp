@@ -2107,6 +2107,27 @@ TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
     }
     Action(c.mAction, false, false);
   }
+
+  // Both directions share one timer: moving from a held Right straight to a held Left goes on
+  // with the timer Right started, so Left takes its step when that timer fires, with no new wait.
+  mpImGui->ClearStates();
+  mpImGui->SetFocus("h");
+  struct tFrame {
+    bool mbRight, mbLeft, mbTriggered;
+    float mfExpected;
+  };
+  const tFrame vFrames[] = {{true, false, true, 6}, {true, false, false, 6}, {false, true, false, 5},
+                            {false, true, false, 5}, {false, true, false, 4}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    const tFrame& f = vFrames[i];
+    Action(eImGuiAction_Right, f.mbRight, f.mbRight && f.mbTriggered);
+    Action(eImGuiAction_Left, f.mbLeft, f.mbLeft && f.mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("h", 5, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    f.mfExpected)
+        << "switch frame " << i;
+    mpImGui->End();
+  }
 }
 
 // A knob longer than its slider leaves a track of 0.01, not a negative one: the slider takes its
