@@ -565,7 +565,10 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
       "<controller id=\"broken\"><skin><source id=\"broken-m\"><float_array count=\"16\"/></source>"
       "<joints><input semantic=\"INV_BIND_MATRIX\" source=\"#broken-m\"/></joints><vertex_weights/></skin></controller>"
       "<controller id=\"morph\"><morph/></controller>" +
-      Skin("c", "x", 1, sIdentity, 1600, Inputs("c"), "1", "0 0") + "</library_controllers>";
+      Skin("c", "x", 1, sIdentity, 1600, Inputs("c"), "1", "0 0") +
+      Skin("d", "x", 1, sIdentity, 16, "<input semantic=\"JOINT\"/><input semantic=\"WEIGHT\" source=\"#d-w\"/>", "1",
+           "0 0") +
+      "</library_controllers>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
   std::map<tString, const cColladaController*> mapCtrl;
@@ -591,6 +594,11 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   // A count larger than the text gives only the matrices the text holds, and the next controller still loads.
   ASSERT_EQ(mapCtrl.count("c"), 1u);
   EXPECT_EQ(mapCtrl["c"]->mvMatrices.size(), 1u);
+  // Inputs without an offset have none (-1), which no pair can be read with; the weights still are.
+  ASSERT_EQ(mapCtrl.count("d"), 1u);
+  EXPECT_TRUE(mapCtrl["d"]->mvPairs.empty());
+  EXPECT_EQ(mapCtrl["d"]->mvWeights.size(), 3u);
+  EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'd' are not 0 or 1, no weights read\n"), 1);
 }
 
 TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
