@@ -2083,17 +2083,83 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
 
 TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
   mpImGui->SetShowMouse(false);
-  mpImGui->SetFocus("h");
   cImGuiSliderData data;
   data.mfRepeatDelay = 0.5f;
-  // Right triggered then held: +1, then +1 each time the repeat timer fires (every other frame).
-  const int vSteps[] = {1, 1, 2, 2, 3};
-  for (size_t i = 0; i < 5; ++i) {
-    Action(eImGuiAction_Right, true, i == 0);
+  struct tCase {
+    eImGuiAction mAction;
+    float mfStart, mfSign;
+  };
+  // Right (the increase) from 0 and Left (the decrease) from 10, triggered then held: one step,
+  // then one more each time the repeat timer fires (every other frame).
+  const tCase vCases[] = {{eImGuiAction_Right, 0, 1}, {eImGuiAction_Left, 10, -1}};
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocus("h");
+    const int vSteps[] = {1, 1, 2, 2, 3};
+    for (size_t i = 0; i < 5; ++i) {
+      Action(c.mAction, true, i == 0);
+      mpImGui->Begin(kStep);
+      EXPECT_FLOAT_EQ(
+          mpImGui->DoSliderHorizontal("h", c.mfStart, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+          c.mfStart + c.mfSign * static_cast<float>(vSteps[i]))
+          << c.mAction << " frame " << i;
+      mpImGui->End();
+    }
+    Action(c.mAction, false, false);
+  }
+
+  // Both directions share one timer: moving from a held Right straight to a held Left goes on
+  // with the timer Right started, so Left takes its step when that timer fires, with no new wait.
+  mpImGui->ClearStates();
+  mpImGui->SetFocus("h");
+  struct tFrame {
+    bool mbRight, mbLeft, mbTriggered;
+    float mfExpected;
+  };
+  const tFrame vFrames[] = {{true, false, true, 6}, {true, false, false, 6}, {false, true, false, 5},
+                            {false, true, false, 5}, {false, true, false, 4}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    const tFrame& f = vFrames[i];
+    Action(eImGuiAction_Right, f.mbRight, f.mbRight && f.mbTriggered);
+    Action(eImGuiAction_Left, f.mbLeft, f.mbLeft && f.mbTriggered);
     mpImGui->Begin(kStep);
-    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("h", 0, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
-                    static_cast<float>(vSteps[i]))
-        << i;
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("h", 5, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    f.mfExpected)
+        << "switch frame " << i;
+    mpImGui->End();
+  }
+}
+
+// A knob longer than its slider leaves a track of 0.01, not a negative one: the slider takes its
+// size from the data's default size when given none, draws its background even when the data
+// says not to use one, and a press right of the knob's centre gives the maximum, the knob then
+// standing 0.01 in.
+TEST_F(ImGuiWidgetTest, AKnobLongerThanItsSliderLeavesTheShortestTrack) {
+  cImGuiSliderData data;
+  data.mvDefaultSize = cVector2f(5, 10);
+  data.mvButtonSize = cVector2f(6, -1);
+  data.mbUseBackgroundGfx = false;
+  struct tCase {
+    float mfMouseX, mfExpected, mfKnobX;
+  };
+  // The knob's centre at 3: (4 - 3) / 0.01 x 100 and (2 - 3) / 0.01 x 100, clamped.
+  const tCase vCases[] = {{4, 100, 0.01f}, {2, 0, 0}};
+  for (const tCase& c : vCases) {
+    MouseAt(c.mfMouseX, 5);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("long", 50, 0, 100, 1, data, cVector3f(0, 0, 0)), c.mfExpected)
+        << c.mfMouseX;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(0), 1u) << c.mfMouseX;
+    ExpectVec(mapByZ[0]->mvSize, 5, 10, "background");
+    ASSERT_EQ(mapByZ.count(1), 1u) << c.mfMouseX;
+    EXPECT_NEAR(mapByZ[1]->mvPos.x, c.mfKnobX, 1e-5f) << c.mfMouseX;
+    ExpectVec(mapByZ[1]->mvSize, 6, 10, "knob");
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->Begin(kStep);
     mpImGui->End();
   }
 }

@@ -386,6 +386,52 @@ TEST_F(MeshLoaderColladaAssemblyTest, TheNodeTreeTakesTheUnitMarksGeometryNodesA
   EXPECT_EQ(log.Count("ERROR: Cannot find submesh 'Lost' in node!\n"), 1);
 }
 
+// A broken geometry shown with the debug material leaves its sound neighbour in the same
+// document with its own: the mesh as a whole is not sound, but only the geometry with errors
+// takes the debug material.
+TEST_F(MeshLoaderColladaAssemblyTest, OnlyTheBrokenGeometryOfAnUnsoundMeshTakesTheDebugMaterial) {
+  cMeshLoaderCollada::SetShowBrokenMeshes(true);
+  const std::string sGood = DaeGeometry("good", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("good", "0 0 0 1 0 1 2 0 2", "mat"));
+  const std::string sBad = DaeGeometry("bad", "0 0 0 1 0 0 0 1 0", 3, "0 0 0", 1, "0 0 1 0 0 1", 3,
+                                       DaeTriangles("bad", "0 0 0 1 0 1 2 0 2", "mat"));
+  const tWString sDae = mFolder.Write(
+      "half_broken.dae",
+      DaeDocument(DaeAsset(), test::kDaeMaterials + "<library_geometries>" + sGood + sBad + "</library_geometries>" +
+                                  DaeScene("<node id=\"g\" name=\"Good\"><instance_geometry url=\"#good\"/></node>"
+                                           "<node id=\"b\" name=\"Bad\"><instance_geometry url=\"#bad\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Good"), nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Bad"), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshName("Good")->GetMaterialName(), "wood.mat");
+  EXPECT_EQ(pMesh->GetSubMeshName("Bad")->GetMaterialName(), "debug_material.mat");
+}
+
+// In a Z-up document the node tree is turned into the engine's axes, so a node scaled (1, 2, 3)
+// by the document is scaled (1, 3, 2) along the engine's axes: that is what its sub-mesh's model
+// scale, kept as the document gives it, takes out of the node's matrix, leaving no scale at all.
+TEST_F(MeshLoaderColladaAssemblyTest, AZUpNodeTreeLeavesItsTurnedModelScaleToTheSubMesh) {
+  const std::string sGeom = DaeGeometry("g", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("g", "0 0 0 1 0 1 2 0 2"));
+  const tWString sDae = mFolder.Write(
+      "tree_zup.dae",
+      DaeDocument(DaeAsset("Z_UP"), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                        DaeScene("<node id=\"body\" name=\"Body\"><scale>1 2 3</scale>"
+                                                 "<instance_geometry url=\"#g\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_NE(pMesh->GetSubMeshName("Body"), nullptr);
+  EXPECT_EQ(pMesh->GetSubMeshName("Body")->GetModelScale(), cVector3f(1, 2, 3));
+  ASSERT_EQ(pMesh->GetNodeNum(), 1);
+  const cMatrixf& mtx = pMesh->GetNode(0)->GetLocalMatrix();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(std::fabs(mtx.m[r][c]), r == c ? 1 : 0, 1e-5f) << r << " " << c;
+  }
+}
+
 // The skinned strip with its text changed: each pair of aReplace swaps its first text, which
 // must be there once, for its second.
 std::string EditedStrip(const std::string& asAsset, const std::vector<std::pair<std::string, std::string>>& avReplace) {
@@ -557,6 +603,48 @@ TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentsKeyTranslationsAreTurn
   }
 }
 
+
+// A skinned Z-up document at the metre: the top bone still turns into the engine's axes, but no
+// bone's translation and no key is touched, the unit being 1: the tip stands one unit up the
+// engine's z, and its keys, (0, 1, 0) to (0, 3, 0) of the document, move it by (0, 2, 0) as read.
+TEST_F(MeshLoaderColladaAssemblyTest, ASkinnedZUpDocumentAtTheMetreTurnsItsTopBoneAndLeavesTheKeysAsRead) {
+  const std::string sMove =
+      "<animation id=\"lift\"><source id=\"lt\"><float_array count=\"2\">0 1</float_array></source>"
+      "<source id=\"lv\"><float_array count=\"6\">0 1 0 0 3 0</float_array></source><sampler id=\"ls\">"
+      "<input semantic=\"INPUT\" source=\"#lt\"/><input semantic=\"OUTPUT\" source=\"#lv\"/></sampler>"
+      "<channel source=\"#ls\" target=\"tip/t\"/></animation></library_animations>";
+  const tWString sDae = mFolder.Write(
+      "strip_zup_metre.dae", EditedStrip(DaeAsset("Z_UP"),
+                                         {{"<translate>0 1 0</translate>", "<translate sid=\"t\">0 1 0</translate>"},
+                                          {"</animation></library_animations>", "</animation>" + sMove}}));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  cSkeleton* pSkeleton = pMesh->GetSkeleton();
+  ASSERT_NE(pSkeleton, nullptr);
+  cBone* pRoot = pSkeleton->GetBoneByName("root");
+  cBone* pTip = pSkeleton->GetBoneByName("tip");
+  ASSERT_NE(pRoot, nullptr);
+  ASSERT_NE(pTip, nullptr);
+  // (x, y, z) of the document is (-x, z, y) of the engine.
+  const cMatrixf mtxAxis(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pRoot->GetLocalTransform().m[r][k], mtxAxis.m[r][k], 1e-5f);
+  }
+  const cVector3f vLocal = pTip->GetLocalTransform().GetTranslation();
+  const cVector3f vWorld = pTip->GetWorldTransform().GetTranslation();
+  ASSERT_EQ(pMesh->GetAnimationNum(), 1);
+  cAnimationTrack* pTrack = pMesh->GetAnimation(0)->GetTrackByName("tip");
+  ASSERT_NE(pTrack, nullptr);
+  ASSERT_EQ(pTrack->GetKeyFrameNum(), 2);
+  const cVector3f vFirst = pTrack->GetKeyFrame(0)->mvTrans, vLast = pTrack->GetKeyFrame(1)->mvTrans;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(vLocal[k], (cVector3f(0, 1, 0))[k], 1e-5f);
+    EXPECT_NEAR(vWorld[k], (cVector3f(0, 0, 1))[k], 1e-5f);
+    EXPECT_NEAR(vFirst[k], 0, 1e-5f);
+    EXPECT_NEAR(vLast[k], (cVector3f(0, 2, 0))[k], 1e-5f);
+  }
+}
 
 // The node's own material wins over the geometry's: the geometry names the wood material, the
 // node binds the stone one, so the sub-mesh asks for stone.mat; a node binding nothing takes the

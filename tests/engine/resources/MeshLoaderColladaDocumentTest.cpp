@@ -565,7 +565,10 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
       "<controller id=\"broken\"><skin><source id=\"broken-m\"><float_array count=\"16\"/></source>"
       "<joints><input semantic=\"INV_BIND_MATRIX\" source=\"#broken-m\"/></joints><vertex_weights/></skin></controller>"
       "<controller id=\"morph\"><morph/></controller>" +
-      Skin("c", "x", 1, sIdentity, 1600, Inputs("c"), "1", "0 0") + "</library_controllers>";
+      Skin("c", "x", 1, sIdentity, 1600, Inputs("c"), "1", "0 0") +
+      Skin("d", "x", 1, sIdentity, 16, "<input semantic=\"JOINT\"/><input semantic=\"WEIGHT\" source=\"#d-w\"/>", "1",
+           "0 0") +
+      "</library_controllers>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLib)));
   std::map<tString, const cColladaController*> mapCtrl;
@@ -591,6 +594,11 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   // A count larger than the text gives only the matrices the text holds, and the next controller still loads.
   ASSERT_EQ(mapCtrl.count("c"), 1u);
   EXPECT_EQ(mapCtrl["c"]->mvMatrices.size(), 1u);
+  // Inputs without an offset have none (-1), which no pair can be read with; the weights still are.
+  ASSERT_EQ(mapCtrl.count("d"), 1u);
+  EXPECT_TRUE(mapCtrl["d"]->mvPairs.empty());
+  EXPECT_EQ(mapCtrl["d"]->mvWeights.size(), 3u);
+  EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'd' are not 0 or 1, no weights read\n"), 1);
 }
 
 TEST_F(ColladaDocumentTest, SceneNodesCarryTransformsInstancesAndPreOrder) {
@@ -998,29 +1006,31 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
   };
   const struct {
     std::string msLabel, msLibrary, msLine;
-    size_t mlJoints, mlPairs;
+    size_t mlJoints, mlPairs, mlWeights;
   } vCases[] = {
       {"whole", Skin(sBind + sNames + sWeights + sJoints + "<vertex_weights>" + sInputs +
                      "<vcount>2 1</vcount><v>0 0 1 1 2 2</v></vertex_weights>"),
-       "", 7, 2},
+       "", 7, 2, 3},
       {"morph", "<library_controllers><controller id=\"ctrl\"><morph/></controller></library_controllers>",
-       "ERROR: No Skin found in controller!\n", 0, 0},
-      {"no joints", Skin(sBind + sNames + "<vertex_weights/>"), "WARNING: Couldn't find joint element for controller!\n", 0, 0},
-      {"no weights", Skin(sBind + sNames + sJoints), "WARNING: Couldn't find vertex_weights element for controller!\n", 0, 0},
+       "ERROR: No Skin found in controller!\n", 0, 0, 0},
+      {"no joints", Skin(sBind + sNames + sWeights + "<vertex_weights/>"),
+       "WARNING: Couldn't find joint element for controller!\n", 0, 0, 0},
+      {"no weights", Skin(sBind + sNames + sWeights + sJoints),
+       "WARNING: Couldn't find vertex_weights element for controller!\n", 0, 0, 0},
       {"no name array", Skin(sBind + "<source id=\"j\"/>" + sWeights + sJoints + "<vertex_weights>" + sInputs +
                              "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
-       "WARNING: Couldn't find name array!\n", 0, 1},
-      {"no names", Skin(sBind + "<source id=\"j\"><Name_array count=\"1\"/></source>" + sJoints + "<vertex_weights>" +
+       "WARNING: Couldn't find name array!\n", 0, 1, 3},
+      {"no names", Skin(sBind + "<source id=\"j\"><Name_array count=\"1\"/></source>" + sWeights + sJoints + "<vertex_weights>" +
                         sInputs + "<vcount>1</vcount><v>0 0</v></vertex_weights>"),
-       "ERROR: No joint name data found!\n", 0, 1},
+       "ERROR: No joint name data found!\n", 0, 1, 3},
       {"no vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<v>0 0</v></vertex_weights>"),
-       "WARNING: Couldn't find vertex_weights vcount element for controller!\n", 7, 0},
+       "WARNING: Couldn't find vertex_weights vcount element for controller!\n", 7, 0, 0},
       {"empty vcount", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount/><v>0 0</v></vertex_weights>"),
-       "ERROR: No value data found!\n", 7, 0},
+       "ERROR: No value data found!\n", 7, 0, 0},
       {"no v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount></vertex_weights>"),
-       "WARNING: Couldn't find vertex_weights v element for controller!\n", 7, 0},
+       "WARNING: Couldn't find vertex_weights v element for controller!\n", 7, 0, 0},
       {"empty v", Skin(sBind + sNames + sJoints + "<vertex_weights>" + sInputs + "<vcount>1</vcount><v/></vertex_weights>"),
-       "ERROR: No value data found!\n", 7, 0},
+       "ERROR: No value data found!\n", 7, 0, 0},
   };
   for (const auto& c : vCases) {
     SCOPED_TRACE(c.msLabel);
@@ -1038,6 +1048,8 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
     EXPECT_EQ(ctrl.msId, "ctrl");
     EXPECT_EQ(ctrl.mvJoints.size(), c.mlJoints);
     EXPECT_EQ(ctrl.mvPairs.size(), c.mlPairs);
+    // A joint source without its names is passed over and the weight source after it still read.
+    EXPECT_EQ(ctrl.mvWeights.size(), c.mlWeights);
     EXPECT_EQ(ctrl.mlJointPairIdx, -1);
     EXPECT_EQ(ctrl.mlWeightPairIdx, -1);
     if (c.msLabel == "morph") {
@@ -1539,7 +1551,8 @@ TEST_F(ColladaDocumentTest, InverseBindMatricesValueSourcesAndRebuiltNamesKeepTh
 }
 
 // Positions the "v" list runs out before still get their (empty) lists; an inverse-bind array
-// without a count gives no matrix whatever its text holds; a joints input of another semantic
+// without a count gives no matrix whatever its text holds (it is the later of two inverse-bind
+// inputs, so it replaces the whole one before it); a joints input of another semantic
 // (here lower case) names no source, so its names are not read.
 TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOtherJointInputsFollowTheirRules) {
   std::string sIdentity;
@@ -1548,10 +1561,12 @@ TEST_F(ColladaDocumentTest, PositionsPastTheLastPairMatricesWithoutACountAndOthe
       "<library_controllers><controller id=\"c\"><skin source=\"#g\">"
       "<source id=\"j\"><Name_array count=\"1\">a</Name_array></source>"
       "<source id=\"other\"><Name_array count=\"1\">stray</Name_array></source>"
+      "<source id=\"m0\"><float_array count=\"16\">" + sIdentity + "</float_array></source>"
       "<source id=\"m\"><float_array>" + sIdentity + "</float_array></source>"
       "<source id=\"w\"><float_array count=\"1\">1</float_array></source>"
       "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"joint\" source=\"#other\"/>"
-      "<input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/></joints>"
+      "<input semantic=\"INV_BIND_MATRIX\" source=\"#m0\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#m\"/>"
+      "</joints>"
       "<vertex_weights><input semantic=\"JOINT\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/>"
       "<input semantic=\"EXTRA\" source=\"#w\" offset=\"2\"/>"
       "<vcount>2 1 1</vcount><v>0 0 0 0 0</v></vertex_weights></skin></controller></library_controllers>";
