@@ -1670,5 +1670,44 @@ TEST_F(ColladaDocumentTest, RepeatedNamesResolveToTheFirstAndALightColourStaysOp
   EXPECT_EQ(mSet->mvLights[1].mDiffuseColor, cColor(1, 1, 1, 1));
 }
 
+// Where the layouts leave room the reader takes what the data says and no more: an image's
+// init_from wins over a source attribute, a newparam's data element counts only inside its type
+// element, an older-layout effect or material keeps the last input of its own semantic only, and
+// a colour of two numbers sets two channels.
+TEST_F(ColladaDocumentTest, InputsOfOtherSemanticsAndDataOutsideTheTypeElementAreNotTaken) {
+  const std::string sLibs =
+      "<library_images><image id=\"both\" source=\"attr/a.png\"><init_from>text/b.png</init_from></image>"
+      "<image id=\"emptyinit\" source=\"attr/c.png\"><init_from/></image></library_images>"
+      "<library_effects>"
+      "<effect id=\"outside\"><profile_COMMON><newparam sid=\"s\"><sampler2D/><source>both</source></newparam>"
+      "<newparam sid=\"bare\"/>"
+      "<technique><phong><diffuse><texture texture=\"s\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"oldfx\"><technique><input semantic=\"IMAGE\" source=\"#first\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#uv\"/></technique>"
+      "<technique><input semantic=\"IMAGE\" source=\"#both\"/><input semantic=\"NORMAL\" source=\"#n\"/></technique>"
+      "</effect></library_effects><library_materials>"
+      "<material id=\"old\"><shader><technique><pass><input semantic=\"TEXTURE\" source=\"#oldfx\"/>"
+      "<input semantic=\"DIFFUSE\" source=\"#other\"/></pass></technique></shader></material>"
+      "</library_materials><library_lights><light id=\"two\"><technique_common><point><color>0.5 0.25</color>"
+      "</point></technique_common></light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  ASSERT_EQ(mSet->mvImages.size(), 2u);
+  EXPECT_EQ(mSet->mvImages[0].msSource, "text/b.png");
+  EXPECT_EQ(mSet->mvImages[1].msSource, "");
+  // The sampler's source outside the sampler2D element is missing; a newparam without a type
+  // element has no data element and no line.
+  EXPECT_EQ(log.Count("WARNING: Data element 'source' missing from newparam 's'\n"), 1);
+  EXPECT_EQ(log.CountContaining("missing from newparam"), 1);
+  ASSERT_EQ(mSet->mvTextures.size(), 2u);
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "");
+  EXPECT_EQ(mSet->mvTextures[1].msImage, "#both");
+  ASSERT_EQ(mSet->mvMaterials.size(), 1u);
+  EXPECT_EQ(mSet->mvMaterials[0].msTexture, "#oldfx");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("old", mSet->mvMaterials, mSet->mvTextures, mSet->mvImages), "b.png");
+  ASSERT_EQ(mSet->mvLights.size(), 1u);
+  EXPECT_EQ(mSet->mvLights[0].mDiffuseColor, cColor(0.5f, 0.25f, 0, 1));
+}
+
 }  // namespace
 }  // namespace vyke
