@@ -220,6 +220,42 @@ TEST_F(GraphicsInitTest, TheRenderersClockWrapsAtTenThousandSecondsAndDrivesMate
   gMaterialTypesAlive = true;
 }
 
+// Shows its material's diffuse slot in unit 0 of the diffuse mode.
+class cDiffuseUnitMaterialType : public iMaterialType {
+ public:
+  cDiffuseUnitMaterialType() : iMaterialType(nullptr, nullptr) {}
+  iTexture* GetTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode, int alUnit) override {
+    return aMode == eMaterialRenderMode_Diffuse && alUnit == 0 ? apMaterial->GetTexture(eMaterialTexture_Diffuse)
+                                                               : nullptr;
+  }
+};
+
+// A material's texture frames follow the main renderer's clock too, not the step it is given:
+// at 2.5 seconds a loop of four one-second frames shows frame 2 (the step 100 would give 0).
+TEST_F(GraphicsInitTest, TextureAnimationsRunOnTheMainRenderersClock) {
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&mDevice, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    cDiffuseUnitMaterialType type;
+    cTestTexture frames(4);
+    cMaterial material("m", u"", &graphics, nullptr, &type);
+    material.SetAutoDestroyTextures(false);
+    material.SetTexture(eMaterialTexture_Diffuse, &frames);
+    material.SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Loop);
+    material.SetTextureAnimFrameTime(eMaterialTexture_Diffuse, 1.0f);
+    material.Compile();
+    ASSERT_TRUE(material.HasAnimatedTextures());
+    graphics.VariableUpdate(2.5f);
+    material.UpdateBeforeRendering(100);
+    EXPECT_EQ(material.GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), frames.GetFrameTexture(2));
+    graphics.VariableUpdate(1.0f);
+    material.UpdateBeforeRendering(100);
+    EXPECT_EQ(material.GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), frames.GetFrameTexture(3));
+  }
+  gMaterialTypesAlive = true;
+}
+
 // A program built from two shaders hands them back to the shader manager when it is destroyed,
 // unless told to keep them; when one of the two is missing, the one found goes back at once.
 TEST_F(GraphicsInitTest, ProgramsHandTheirShadersBackToTheShaderManager) {
