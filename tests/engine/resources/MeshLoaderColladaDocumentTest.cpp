@@ -1709,5 +1709,47 @@ TEST_F(ColladaDocumentTest, InputsOfOtherSemanticsAndDataOutsideTheTypeElementAr
   EXPECT_EQ(mSet->mvLights[0].mDiffuseColor, cColor(0.5f, 0.25f, 0, 1));
 }
 
+// A node reads one instance: geometry before light, light before controller, controller before
+// the older "instance", wherever each stands. An instance without a url is a file of no name, a
+// bare '#' names nothing in this file, and a url matches a light's id only in the same case. The
+// empty name's warning is the whole line.
+TEST_F(ColladaDocumentTest, ANodeReadsItsInstancesInTheirOrderOfKindsAndMatchesLightsByCase) {
+  const std::string sNodes =
+      "<node id=\"geo\"><instance_light url=\"#light1\"/><instance_geometry url=\"#g\"/></node>"
+      "<node id=\"lit\"><instance url=\"#old\"/><instance_controller url=\"#c\"/><instance_light url=\"#light1\"/>"
+      "<scale>2 2 2</scale></node>"
+      "<node id=\"ctrl\"><instance url=\"#old\"/><instance_controller url=\"#c\"/></node>"
+      "<node id=\"nourl\"><instance_geometry/></node>"
+      "<node id=\"hash\"><instance_geometry url=\"#\"/></node>"
+      "<node id=\"case\"><instance_light url=\"#Light1\"/><scale>2 2 2</scale></node>"
+      "<node id=\"unnamed\" name=\"\"/>";
+  const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
+                              "</light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+  const struct {
+    const char* msId;
+    tString msSource;
+    bool mbIsFile, mbHasGeometry;
+    float mfScaleInMatrix;
+  } vCases[] = {
+      {"geo", "g", false, true, 1},      {"lit", "light1", false, false, 1}, {"ctrl", "c", false, false, 1},
+      {"nourl", "", true, true, 1},      {"hash", "", false, true, 1},       {"case", "Light1", false, false, 2},
+      {"unnamed", "", false, false, 1},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msId);
+    const cColladaNode* pNode = Node(c.msId);
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->msSource, c.msSource);
+    EXPECT_EQ(pNode->mbSourceIsFile, c.mbIsFile);
+    EXPECT_EQ(pNode->mbHasGeometry, c.mbHasGeometry);
+    EXPECT_FLOAT_EQ(pNode->m_mtxTransform.m[0][0], c.mfScaleInMatrix);
+  }
+  EXPECT_EQ(Node("unnamed")->msName, "unnamed");
+  EXPECT_EQ(log.Count("WARNING: Scene node with id 'unnamed' has empty name! Setting id as name\n"), 1);
+  EXPECT_EQ(log.CountContaining("Scene node with id"), 1);
+}
+
 }  // namespace
 }  // namespace vyke
