@@ -1751,5 +1751,77 @@ TEST_F(ColladaDocumentTest, ANodeReadsItsInstancesInTheirOrderOfKindsAndMatchesL
   EXPECT_EQ(log.CountContaining("Scene node with id"), 1);
 }
 
+// A track is named after its node and keys translation and rotation (flags 3); the node is found
+// by its name too, and the sid in a target follows its last '/' or '\'. A float array without a
+// count is not kept, and a channel of another node in the same animation element joins the first
+// one's record. An event's visibility needs its values, and its keys carry it divided by the
+// document's unit.
+TEST_F(ColladaDocumentTest, TracksFindTheirNodeByNameAndEventKeysCarryTheVisibilityInUnits) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, const std::string& asCount) {
+    return "<source id=\"" + asId + "\"><float_array" + asCount + ">" + asValues + "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues,
+                          const std::string& asTarget) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler><channel source=\"#" + asId +
+           "\" target=\"" + asTarget + "\"/>";
+  };
+  const std::string sLib =
+      "<library_animations>"
+      "<animation id=\"a-named\">" + Source("nt", "0 1", " count=\"2\"") + Source("nv", "7 8", " count=\"2\"") +
+      Sampler("ns", "nt", "nv", "Crate/lid\\pos.Z") + Source("ot", "0", " count=\"1\"") +
+      Source("ov", "1", " count=\"1\"") + Sampler("os", "ot", "ov", "other/rot.ANGLE") + "</animation>"
+      "<animation id=\"a-nocount\">" + Source("ct", "0 1", "") + Source("cv", "0 1", " count=\"2\"") +
+      Sampler("cs", "ct", "cv", "counted/pos.X") + "</animation>"
+      "<animation id=\"a-event\">" + Source("et", "0 1", " count=\"2\"") + Source("ev", "0 1", " count=\"2\"") +
+      Sampler("es", "et", "ev", "Door_Event_Open/visibility") + "</animation>"
+      "<animation id=\"a-novis\">" + Source("vt", "0 1", " count=\"2\"") +
+      Sampler("vs", "vt", "missing", "Gate_Event_Shut/visibility") + "</animation>"
+      "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"crate-node\" name=\"Crate\"><translate sid=\"pos\">1 2 3</translate></node>"
+      "<node id=\"other\"><rotate sid=\"rot\">0 0 1 0</rotate></node>"
+      "<node id=\"counted\"><translate sid=\"pos\">0 0 0</translate></node>"
+      "<node id=\"Door_Event_Open\"/><node id=\"Gate_Event_Shut\"/>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Y_UP", "<unit meter=\"0.5\"/>"), sLib + DaeScene(sNodes))));
+  std::map<tString, const cColladaAnimation*> mapAnim;
+  for (const cColladaAnimation& record : mSet->mvAnimations) mapAnim[record.msTargetNode] = &record;
+  ASSERT_EQ(mapAnim.size(), 4u);
+  ASSERT_EQ(mapAnim.count("Crate"), 1u);
+  EXPECT_EQ(mapAnim.count("other"), 0u);
+  EXPECT_EQ(mapAnim["Crate"]->mvChannels.size(), 2u);
+  EXPECT_EQ(mapAnim["Crate"]->mvChannels[1].msTarget, "other/rot.ANGLE");
+  EXPECT_TRUE(mapAnim["counted"]->mvSources.size() == 1u && mapAnim["counted"]->mvSources[0].msId == "cv");
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pCrate = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["Crate"], mSet->mScene);
+  ASSERT_NE(pCrate, nullptr);
+  EXPECT_EQ(pCrate->GetName(), "Crate");
+  EXPECT_EQ(pCrate->GetTransformFlags(), 3);
+  ASSERT_EQ(pCrate->GetKeyFrameNum(), 2);
+  // The z component over the node's own (1, 2, 3); the crate has no "rot", so the other node's
+  // channel drives nothing here.
+  ExpectVec(pCrate->GetKeyFrame(0)->mvTrans, 1, 2, 7);
+  ExpectVec(pCrate->GetKeyFrame(1)->mvTrans, 1, 2, 8);
+
+  const struct {
+    tString msNode, msLine;
+  } vFailures[] = {{"counted", "ERROR: Time array not found in sampler 'cs'!\n"},
+                   {"Gate_Event_Shut", "ERROR: Value array not found!\n"}};
+  for (const auto& c : vFailures) {
+    SCOPED_TRACE(c.msNode);
+    test::cLogCapture log;
+    EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim[c.msNode], mSet->mScene), nullptr);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+  }
+  EXPECT_EQ(anim.GetTrackNum(), 1);
+
+  cAnimationTrack* pDoor = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["Door_Event_Open"], mSet->mScene);
+  ASSERT_NE(pDoor, nullptr);
+  ASSERT_EQ(pDoor->GetKeyFrameNum(), 2);
+  ExpectVec(pDoor->GetKeyFrame(0)->mvTrans, 0, 0, 0);
+  ExpectVec(pDoor->GetKeyFrame(1)->mvTrans, 1 / 0.5f, 0, 0);
+}
+
 }  // namespace
 }  // namespace vyke
