@@ -197,6 +197,49 @@ TEST_F(GraphicsInitTest, ADeviceThatRefusesItsInitStillCountsAsInitialised) {
   gMaterialTypesAlive = true;
 }
 
+// Records what the module opens it with.
+class cRecordingDevice : public test::cFakeShaderDevice {
+ public:
+  bool Init(int alWidth, int alHeight, int alBpp, int alRefreshRate, eDisplayMode aDisplayMode, int alMultisampling,
+            int alDriver, const tString& asCaption, const cVector2l& avPos) override {
+    mvInts = {alWidth, alHeight, alBpp, alRefreshRate, static_cast<int>(aDisplayMode), alMultisampling, alDriver};
+    msCaption = asCaption;
+    mvPos = avPos;
+    return true;
+  }
+  std::vector<int> mvInts;
+  tString msCaption;
+  cVector2l mvPos = cVector2l(0, 0);
+};
+
+// The device is opened with the nine values Init was given, in their order; a display mode the
+// device does not know opens a window, with a line that says so. No renderer lies below index 0.
+TEST_F(GraphicsInitTest, TheDeviceIsOpenedWithTheValuesInitWasGiven) {
+  const struct {
+    int mlDisplayMode, mlOpenedAs;
+    bool mbLine;
+  } vCases[] = {{1, 1, false}, {7, static_cast<int>(eDisplayMode_Windowed), true}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mlDisplayMode);
+    cRecordingDevice device;
+    {
+      test::cLogCapture log;
+      cGraphics graphics(&device, nullptr);
+      graphics.Init(800, 600, 24, 75, c.mlDisplayMode, 4, 2, "Title", cVector2l(10, 20), &mResources, nullptr,
+                    eEngineSetupFlag_Graphics);
+      EXPECT_EQ(device.mvInts, (std::vector<int>{800, 600, 24, 75, c.mlOpenedAs, 4, 2}));
+      EXPECT_EQ(device.msCaption, "Title");
+      EXPECT_EQ(device.mvPos, cVector2l(10, 20));
+      EXPECT_EQ(log.CountContaining("Unknown display mode 7, opening a window instead"), c.mbLine ? 1 : 0);
+      EXPECT_EQ(log.Count("Init lowlevel graphics: 800x600 bpp:24 rr: 75 fs:" + std::to_string(c.mlDisplayMode) +
+                          " ms:4 driver: 2 cap:'Title' pos:(10x20)\n"),
+                1);
+      EXPECT_EQ(graphics.GetRenderer(-1), nullptr);
+    }
+    gMaterialTypesAlive = true;
+  }
+}
+
 // Every renderer's clock goes on by the frame's step and starts again from the remainder past
 // 10000 seconds; materials animate on the main renderer's clock, whatever step they are given.
 TEST_F(GraphicsInitTest, TheRenderersClockWrapsAtTenThousandSecondsAndDrivesMaterialAnimations) {
