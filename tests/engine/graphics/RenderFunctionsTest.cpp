@@ -800,11 +800,11 @@ class cBareRenderer : public iRenderer {
 // at unit 15 unless told otherwise, and the model-view matrix is the view's.
 TEST(RendererCallbackFunctionsTest, CallbacksReachTheRendersFunctionsAsTheyAreListed) {
   cCallbackDevice device;
-  cBareRenderer renderer(&device);
-  cRendererCallbackFunctions functions(&renderer);
   cRenderTarget target;
   cFrustum frustum;
   frustum.SetInvertsCullMode(true);
+  cBareRenderer renderer(&device);
+  cRendererCallbackFunctions functions(&renderer);
   renderer.InitRenderState(nullptr, &target, false, true, cVector2l(10, 20), cVector2l(30, 40));
   renderer.SetFrustum(&frustum);
   EXPECT_EQ(functions.GetLowLevelGfx(), &device);
