@@ -200,6 +200,49 @@ TEST_F(GraphicsInitTest, ADeviceThatRefusesItsInitStillCountsAsInitialised) {
   gMaterialTypesAlive = true;
 }
 
+// Records what the module opens it with.
+class cRecordingDevice : public test::cFakeShaderDevice {
+ public:
+  bool Init(int alWidth, int alHeight, int alBpp, int alRefreshRate, eDisplayMode aDisplayMode, int alMultisampling,
+            int alDriver, const tString& asCaption, const cVector2l& avPos) override {
+    mvInts = {alWidth, alHeight, alBpp, alRefreshRate, static_cast<int>(aDisplayMode), alMultisampling, alDriver};
+    msCaption = asCaption;
+    mvPos = avPos;
+    return true;
+  }
+  std::vector<int> mvInts;
+  tString msCaption;
+  cVector2l mvPos = cVector2l(0, 0);
+};
+
+// The device is opened with the nine values Init was given, in their order; a display mode the
+// device does not know opens a window, with a line that says so. No renderer lies below index 0.
+TEST_F(GraphicsInitTest, TheDeviceIsOpenedWithTheValuesInitWasGiven) {
+  const struct {
+    int mlDisplayMode, mlOpenedAs;
+    bool mbLine;
+  } vCases[] = {{1, 1, false}, {7, static_cast<int>(eDisplayMode_Windowed), true}};
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.mlDisplayMode);
+    cRecordingDevice device;
+    {
+      test::cLogCapture log;
+      cGraphics graphics(&device, nullptr);
+      graphics.Init(800, 600, 24, 75, c.mlDisplayMode, 4, 2, "Title", cVector2l(10, 20), &mResources, nullptr,
+                    eEngineSetupFlag_Graphics);
+      EXPECT_EQ(device.mvInts, (std::vector<int>{800, 600, 24, 75, c.mlOpenedAs, 4, 2}));
+      EXPECT_EQ(device.msCaption, "Title");
+      EXPECT_EQ(device.mvPos, cVector2l(10, 20));
+      EXPECT_EQ(log.CountContaining("Unknown display mode 7, opening a window instead"), c.mbLine ? 1 : 0);
+      EXPECT_EQ(log.Count("Init lowlevel graphics: 800x600 bpp:24 rr: 75 fs:" + std::to_string(c.mlDisplayMode) +
+                          " ms:4 driver: 2 cap:'Title' pos:(10x20)\n"),
+                1);
+      EXPECT_EQ(graphics.GetRenderer(-1), nullptr);
+    }
+    gMaterialTypesAlive = true;
+  }
+}
+
 // Every renderer's clock goes on by the frame's step and starts again from the remainder past
 // 10000 seconds; materials animate on the main renderer's clock, whatever step they are given.
 TEST_F(GraphicsInitTest, TheRenderersClockWrapsAtTenThousandSecondsAndDrivesMaterialAnimations) {
@@ -219,6 +262,42 @@ TEST_F(GraphicsInitTest, TheRenderersClockWrapsAtTenThousandSecondsAndDrivesMate
       EXPECT_FLOAT_EQ(graphics.GetRenderer(i)->GetTimeCount(), 0.5f) << i;
     material.UpdateBeforeRendering(100);
     EXPECT_FLOAT_EQ(cMath::MatrixMul(material.GetUvMatrix(), cVector3f(0, 0, 0)).x, 0.25f);
+  }
+  gMaterialTypesAlive = true;
+}
+
+// Shows its material's diffuse slot in unit 0 of the diffuse mode.
+class cDiffuseUnitMaterialType : public iMaterialType {
+ public:
+  cDiffuseUnitMaterialType() : iMaterialType(nullptr, nullptr) {}
+  iTexture* GetTextureForUnit(cMaterial* apMaterial, eMaterialRenderMode aMode, int alUnit) override {
+    return aMode == eMaterialRenderMode_Diffuse && alUnit == 0 ? apMaterial->GetTexture(eMaterialTexture_Diffuse)
+                                                               : nullptr;
+  }
+};
+
+// A material's texture frames follow the main renderer's clock too, not the step it is given:
+// at 2.5 seconds a loop of four one-second frames shows frame 2 (the step 100 would give 0).
+TEST_F(GraphicsInitTest, TextureAnimationsRunOnTheMainRenderersClock) {
+  {
+    test::cLogCapture quiet;
+    cGraphics graphics(&mDevice, nullptr);
+    graphics.Init(640, 480, 32, 60, 0, 0, -1, "", cVector2l(0, 0), &mResources, nullptr, eEngineSetupFlag_Graphics);
+    cDiffuseUnitMaterialType type;
+    cTestTexture frames(4);
+    cMaterial material("m", u"", &graphics, nullptr, &type);
+    material.SetAutoDestroyTextures(false);
+    material.SetTexture(eMaterialTexture_Diffuse, &frames);
+    material.SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Loop);
+    material.SetTextureAnimFrameTime(eMaterialTexture_Diffuse, 1.0f);
+    material.Compile();
+    ASSERT_TRUE(material.HasAnimatedTextures());
+    graphics.VariableUpdate(2.5f);
+    material.UpdateBeforeRendering(100);
+    EXPECT_EQ(material.GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), frames.GetFrameTexture(2));
+    graphics.VariableUpdate(1.0f);
+    material.UpdateBeforeRendering(100);
+    EXPECT_EQ(material.GetTextureInUnit(eMaterialRenderMode_Diffuse, 0), frames.GetFrameTexture(3));
   }
   gMaterialTypesAlive = true;
 }

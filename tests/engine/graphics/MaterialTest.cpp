@@ -582,5 +582,50 @@ TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {
   pMaterial->RemoveRenderableData(&object);
 }
 
+// The UV matrix is made anew from the identity at every update: T(speed x t on x) times the
+// rotation about z by speed x t, written out as [[c, -s, 0, 1], [s, c, 0, 0], [0, 0, 1, 0]].
+TEST(Material, TheUvMatrixIsMadeAnewFromItsAnimationsAtEveryUpdate) {
+  cCountingMaterialType type(false);
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->AddUvAnimation(eMaterialUvAnimation_Translate, 0.5f, 0, eMaterialAnimationAxis_X);
+  pMat->AddUvAnimation(eMaterialUvAnimation_Rotate, 1.0f, 0, eMaterialAnimationAxis_Z);
+  const float c = std::cos(2.0f), s = std::sin(2.0f);
+  const cMatrixf mtxExpected(c, -s, 0, 1, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  for (int i = 0; i < 2; ++i) {
+    pMat->UpdateUvAnimation(2.0f);
+    EXPECT_TRUE(cMath::MatrixIsEqual(pMat->GetUvMatrix(), mtxExpected, 1e-5f)) << i;
+  }
+  pMat->UpdateUvAnimation(0);
+  EXPECT_TRUE(cMath::MatrixIsEqual(pMat->GetUvMatrix(), cMatrixf_Identity, 1e-6f));
+}
+
+// A material may be made without a type: it has no program, no texture in any unit, no flags,
+// and the file's blend settings do not reach it.
+TEST(Material, AMaterialWithoutATypeHasNothingToDrawWith) {
+  cTestTexture tex;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(nullptr));
+  EXPECT_EQ(pMat->GetVars(), nullptr);
+  pMat->SetAutoDestroyTextures(false);
+  pMat->SetTexture(eMaterialTexture_Diffuse, &tex);
+  pMat->SetBlendMode(eMaterialBlendMode_Alpha);
+  pMat->SetDepthTest(false);
+  EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_None);
+  EXPECT_TRUE(pMat->GetDepthTest());
+  EXPECT_TRUE(pMat->FetchNextProgram());
+  pMat->SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Loop);
+  pMat->Compile();
+  for (int lMode = 0; lMode < kMaterialRenderModeNum; ++lMode) {
+    const auto mode = static_cast<eMaterialRenderMode>(lMode);
+    EXPECT_EQ(pMat->GetProgram(mode), nullptr) << lMode;
+    EXPECT_EQ(pMat->GetTextureInUnit(mode, 0), nullptr) << lMode;
+    EXPECT_EQ(pMat->GetUnitRanges(mode)[0], 0) << lMode;
+    EXPECT_EQ(pMat->GetUnitRanges(mode)[1], 16) << lMode;
+    EXPECT_EQ(pMat->GetVariantFlags(mode), 0u) << lMode;
+  }
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), &tex);
+  pMat->DestroyData();
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), &tex);
+}
+
 }  // namespace
 }  // namespace vyke

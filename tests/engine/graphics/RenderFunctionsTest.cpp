@@ -11,6 +11,8 @@
 #include "engine/system/MathText.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/RendererCallback.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SixtyDegreeView.h"
@@ -772,6 +774,60 @@ TEST_F(RenderFunctionsStateTest, TheFrameLogNamesProgramsBuffersFrameBuffersCopi
     c.mAction();
     EXPECT_EQ(log.Lines(), c.mvLines);
   }
+}
+
+// Also writes the ortho projections, depth writes and texture bindings it gets.
+class cCallbackDevice : public cStateDevice {
+ public:
+  void SetDepthWriteActive(bool abX) override { Add("DepthWrite " + B(abX)); }
+  void SetOrthoProjection(const cVector2f& avSize, float afMin, float afMax) override {
+    Add("Ortho " + std::to_string(avSize.x) + "x" + std::to_string(avSize.y) + " " + std::to_string(afMin) + " " +
+        std::to_string(afMax));
+  }
+  void SetTexture(unsigned int alUnit, iTexture*) override { Add("Texture " + std::to_string(alUnit)); }
+};
+
+class cBareRenderer : public iRenderer {
+ public:
+  explicit cBareRenderer(iLowLevelGraphics* apDevice) : iRenderer("bare", nullptr, nullptr, nullptr) {
+    SetupRenderFunctions(apDevice);
+  }
+};
+
+// What a renderer's callbacks are given forwards to its render functions: the cull mode respects
+// a mirroring frustum, a channel mode covers all four targets, a frame buffer applies the clip
+// rectangle, the flat projection defaults to a size of 1 from -100 to 100, a texture range ends
+// at unit 15 unless told otherwise, and the model-view matrix is the view's.
+TEST(RendererCallbackFunctionsTest, CallbacksReachTheRendersFunctionsAsTheyAreListed) {
+  cCallbackDevice device;
+  cRenderTarget target;
+  cFrustum frustum;
+  frustum.SetInvertsCullMode(true);
+  cBareRenderer renderer(&device);
+  cRendererCallbackFunctions functions(&renderer);
+  renderer.InitRenderState(nullptr, &target, false, true, cVector2l(10, 20), cVector2l(30, 40));
+  renderer.SetFrustum(&frustum);
+  EXPECT_EQ(functions.GetLowLevelGfx(), &device);
+  EXPECT_EQ(functions.GetRenderer(), &renderer);
+
+  device.mvCalls.clear();
+  EXPECT_TRUE(functions.SetDepthTest(false));
+  EXPECT_TRUE(functions.SetDepthWrite(false));
+  // Counter-clockwise through the mirror is clockwise, which the frustum set already.
+  EXPECT_FALSE(functions.SetCullMode(eCullMode_CounterClockwise));
+  EXPECT_TRUE(functions.SetChannelMode(eMaterialChannelMode_A));
+  functions.SetFrameBuffer(nullptr);
+  functions.SetFlatProjection();
+  functions.SetTextureRange(nullptr, 14);
+  EXPECT_EQ(device.mvCalls, (std::vector<tString>{"DepthTest 0", "DepthWrite 0", "ColorWrite 0001 -1",
+                                                  "FrameBuffer screen 0,0 -1x-1", "Scissor 1",
+                                                  "ScissorRect 10,20 30x40", "Ortho 1.000000x1.000000 -100.000000 100.000000",
+                                                  "CullMode 1", "Texture 14", "Texture 15"}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(renderer.GetChannelMode(i), eMaterialChannelMode_A) << i;
+
+  const cMatrixf mtxView = cMath::MatrixTranslate(cVector3f(1, 2, 3));
+  functions.SetModelViewMatrix(mtxView);
+  EXPECT_TRUE(cMath::MatrixIsEqual(renderer.GetModelViewMatrix(), mtxView, 1e-6f));
 }
 
 }  // namespace

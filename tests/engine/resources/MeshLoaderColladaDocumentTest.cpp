@@ -1847,5 +1847,158 @@ TEST_F(ColladaDocumentTest, RepeatedNamesResolveToTheFirstAndALightColourStaysOp
   EXPECT_EQ(mSet->mvLights[1].mDiffuseColor, cColor(1, 1, 1, 1));
 }
 
+// Where the layouts leave room the reader takes what the data says and no more: an image's
+// init_from wins over a source attribute, a newparam's data element counts only inside its type
+// element, an older-layout effect or material keeps the last input of its own semantic only, and
+// a colour of two numbers sets two channels.
+TEST_F(ColladaDocumentTest, InputsOfOtherSemanticsAndDataOutsideTheTypeElementAreNotTaken) {
+  const std::string sLibs =
+      "<library_images><image id=\"both\" source=\"attr/a.png\"><init_from>text/b.png</init_from></image>"
+      "<image id=\"emptyinit\" source=\"attr/c.png\"><init_from/></image></library_images>"
+      "<library_effects>"
+      "<effect id=\"outside\"><profile_COMMON><newparam sid=\"s\"><sampler2D/><source>both</source></newparam>"
+      "<newparam sid=\"bare\"/>"
+      "<technique><phong><diffuse><texture texture=\"s\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"oldfx\"><technique><input semantic=\"IMAGE\" source=\"#first\"/>"
+      "<input semantic=\"TEXCOORD\" source=\"#uv\"/></technique>"
+      "<technique><input semantic=\"IMAGE\" source=\"#both\"/><input semantic=\"NORMAL\" source=\"#n\"/></technique>"
+      "</effect></library_effects><library_materials>"
+      "<material id=\"old\"><shader><technique><pass><input semantic=\"TEXTURE\" source=\"#oldfx\"/>"
+      "<input semantic=\"DIFFUSE\" source=\"#other\"/></pass></technique></shader></material>"
+      "</library_materials><library_lights><light id=\"two\"><technique_common><point><color>0.5 0.25</color>"
+      "</point></technique_common></light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  ASSERT_EQ(mSet->mvImages.size(), 2u);
+  EXPECT_EQ(mSet->mvImages[0].msSource, "text/b.png");
+  EXPECT_EQ(mSet->mvImages[1].msSource, "");
+  // The sampler's source outside the sampler2D element is missing; a newparam without a type
+  // element has no data element and no line.
+  EXPECT_EQ(log.Count("WARNING: Data element 'source' missing from newparam 's'\n"), 1);
+  EXPECT_EQ(log.CountContaining("missing from newparam"), 1);
+  ASSERT_EQ(mSet->mvTextures.size(), 2u);
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "");
+  EXPECT_EQ(mSet->mvTextures[1].msImage, "#both");
+  ASSERT_EQ(mSet->mvMaterials.size(), 1u);
+  EXPECT_EQ(mSet->mvMaterials[0].msTexture, "#oldfx");
+  EXPECT_EQ(cMeshLoaderCollada::GetTextureFile("old", mSet->mvMaterials, mSet->mvTextures, mSet->mvImages), "b.png");
+  ASSERT_EQ(mSet->mvLights.size(), 1u);
+  EXPECT_EQ(mSet->mvLights[0].mDiffuseColor, cColor(0.5f, 0.25f, 0, 1));
+}
+
+// A node reads one instance: geometry before light, light before controller, controller before
+// the older "instance", wherever each stands. An instance without a url is a file of no name, a
+// bare '#' names nothing in this file, and a url matches a light's id only in the same case. The
+// empty name's warning is the whole line.
+TEST_F(ColladaDocumentTest, ANodeReadsItsInstancesInTheirOrderOfKindsAndMatchesLightsByCase) {
+  const std::string sNodes =
+      "<node id=\"geo\"><instance_light url=\"#light1\"/><instance_geometry url=\"#g\"/></node>"
+      "<node id=\"lit\"><instance url=\"#old\"/><instance_controller url=\"#c\"/><instance_light url=\"#light1\"/>"
+      "<scale>2 2 2</scale></node>"
+      "<node id=\"ctrl\"><instance url=\"#old\"/><instance_controller url=\"#c\"/></node>"
+      "<node id=\"nourl\"><instance_geometry/></node>"
+      "<node id=\"hash\"><instance_geometry url=\"#\"/></node>"
+      "<node id=\"case\"><instance_light url=\"#Light1\"/><scale>2 2 2</scale></node>"
+      "<node id=\"unnamed\" name=\"\"/>";
+  const std::string sLights = "<library_lights><light id=\"light1\"><technique_common><point/></technique_common>"
+                              "</light></library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLights + DaeScene(sNodes))));
+  const struct {
+    const char* msId;
+    tString msSource;
+    bool mbIsFile, mbHasGeometry;
+    float mfScaleInMatrix;
+  } vCases[] = {
+      {"geo", "g", false, true, 1},      {"lit", "light1", false, false, 1}, {"ctrl", "c", false, false, 1},
+      {"nourl", "", true, true, 1},      {"hash", "", false, true, 1},       {"case", "Light1", false, false, 2},
+      {"unnamed", "", false, false, 1},
+  };
+  for (const auto& c : vCases) {
+    SCOPED_TRACE(c.msId);
+    const cColladaNode* pNode = Node(c.msId);
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->msSource, c.msSource);
+    EXPECT_EQ(pNode->mbSourceIsFile, c.mbIsFile);
+    EXPECT_EQ(pNode->mbHasGeometry, c.mbHasGeometry);
+    EXPECT_FLOAT_EQ(pNode->m_mtxTransform.m[0][0], c.mfScaleInMatrix);
+  }
+  EXPECT_EQ(Node("unnamed")->msName, "unnamed");
+  EXPECT_EQ(log.Count("WARNING: Scene node with id 'unnamed' has empty name! Setting id as name\n"), 1);
+  EXPECT_EQ(log.CountContaining("Scene node with id"), 1);
+}
+
+// A track is named after its node and keys translation and rotation (flags 3); the node is found
+// by its name too, and the sid in a target follows its last '/' or '\'. A float array without a
+// count is not kept, and a channel of another node in the same animation element joins the first
+// one's record. An event's visibility needs its values, and its keys carry it divided by the
+// document's unit.
+TEST_F(ColladaDocumentTest, TracksFindTheirNodeByNameAndEventKeysCarryTheVisibilityInUnits) {
+  const auto Source = [](const std::string& asId, const std::string& asValues, const std::string& asCount) {
+    return "<source id=\"" + asId + "\"><float_array" + asCount + ">" + asValues + "</float_array></source>";
+  };
+  const auto Sampler = [](const std::string& asId, const std::string& asTimes, const std::string& asValues,
+                          const std::string& asTarget) {
+    return "<sampler id=\"" + asId + "\"><input semantic=\"INPUT\" source=\"#" + asTimes +
+           "\"/><input semantic=\"OUTPUT\" source=\"#" + asValues + "\"/></sampler><channel source=\"#" + asId +
+           "\" target=\"" + asTarget + "\"/>";
+  };
+  const std::string sLib =
+      "<library_animations>"
+      "<animation id=\"a-named\">" + Source("nt", "0 1", " count=\"2\"") + Source("nv", "7 8", " count=\"2\"") +
+      Sampler("ns", "nt", "nv", "Crate/lid\\pos.Z") + Source("ot", "0", " count=\"1\"") +
+      Source("ov", "1", " count=\"1\"") + Sampler("os", "ot", "ov", "other/rot.ANGLE") + "</animation>"
+      "<animation id=\"a-nocount\">" + Source("ct", "0 1", "") + Source("cv", "0 1", " count=\"2\"") +
+      Sampler("cs", "ct", "cv", "counted/pos.X") + "</animation>"
+      "<animation id=\"a-event\">" + Source("et", "0 1", " count=\"2\"") + Source("ev", "0 1", " count=\"2\"") +
+      Sampler("es", "et", "ev", "Door_Event_Open/visibility") + "</animation>"
+      "<animation id=\"a-novis\">" + Source("vt", "0 1", " count=\"2\"") +
+      Sampler("vs", "vt", "missing", "Gate_Event_Shut/visibility") + "</animation>"
+      "</library_animations>";
+  const std::string sNodes =
+      "<node id=\"crate-node\" name=\"Crate\"><translate sid=\"pos\">1 2 3</translate></node>"
+      "<node id=\"other\"><rotate sid=\"rot\">0 0 1 0</rotate></node>"
+      "<node id=\"counted\"><translate sid=\"pos\">0 0 0</translate></node>"
+      "<node id=\"Door_Event_Open\"/><node id=\"Gate_Event_Shut\"/>";
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset("Y_UP", "<unit meter=\"0.5\"/>"), sLib + DaeScene(sNodes))));
+  std::map<tString, const cColladaAnimation*> mapAnim;
+  for (const cColladaAnimation& record : mSet->mvAnimations) mapAnim[record.msTargetNode] = &record;
+  ASSERT_EQ(mapAnim.size(), 4u);
+  ASSERT_EQ(mapAnim.count("Crate"), 1u);
+  EXPECT_EQ(mapAnim.count("other"), 0u);
+  EXPECT_EQ(mapAnim["Crate"]->mvChannels.size(), 2u);
+  EXPECT_EQ(mapAnim["Crate"]->mvChannels[1].msTarget, "other/rot.ANGLE");
+  EXPECT_TRUE(mapAnim["counted"]->mvSources.size() == 1u && mapAnim["counted"]->mvSources[0].msId == "cv");
+
+  cAnimation anim("a", u"", "a");
+  cAnimationTrack* pCrate = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["Crate"], mSet->mScene);
+  ASSERT_NE(pCrate, nullptr);
+  EXPECT_EQ(pCrate->GetName(), "Crate");
+  EXPECT_EQ(pCrate->GetTransformFlags(), 3);
+  ASSERT_EQ(pCrate->GetKeyFrameNum(), 2);
+  // The z component over the node's own (1, 2, 3); the crate has no "rot", so the other node's
+  // channel drives nothing here.
+  ExpectVec(pCrate->GetKeyFrame(0)->mvTrans, 1, 2, 7);
+  ExpectVec(pCrate->GetKeyFrame(1)->mvTrans, 1, 2, 8);
+
+  const struct {
+    tString msNode, msLine;
+  } vFailures[] = {{"counted", "ERROR: Time array not found in sampler 'cs'!\n"},
+                   {"Gate_Event_Shut", "ERROR: Value array not found!\n"}};
+  for (const auto& c : vFailures) {
+    SCOPED_TRACE(c.msNode);
+    test::cLogCapture log;
+    EXPECT_EQ(mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim[c.msNode], mSet->mScene), nullptr);
+    EXPECT_EQ(log.Count(c.msLine), 1);
+  }
+  EXPECT_EQ(anim.GetTrackNum(), 1);
+
+  cAnimationTrack* pDoor = mLoader.CreateAnimationTrack(&anim, nullptr, *mapAnim["Door_Event_Open"], mSet->mScene);
+  ASSERT_NE(pDoor, nullptr);
+  ASSERT_EQ(pDoor->GetKeyFrameNum(), 2);
+  ExpectVec(pDoor->GetKeyFrame(0)->mvTrans, 0, 0, 0);
+  ExpectVec(pDoor->GetKeyFrame(1)->mvTrans, 1 / 0.5f, 0, 0);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -115,5 +115,43 @@ TEST_F(GraphicsOnDeviceTest, TeardownReportsEveryObjectCallersDidNotDestroy) {
   EXPECT_EQ(std::count_if(vLines.begin(), vLines.end(), [](const std::string& s) { return s.rfind("- ", 0) == 0; }), 4);
 }
 
+// Releasing the middle one of three temporary frame buffers moves the last into its place with
+// its own texture; a frame buffer that is no temporary one, or none, is not released. The
+// temporary ones still held at teardown go before the report, so only the plain one is listed.
+TEST_F(GraphicsOnDeviceTest, ReleasingATempFrameBufferMovesTheLastIntoItsPlaceAndOthersAreIgnored) {
+  iFrameBuffer* vTemps[3];
+  for (int i = 0; i < 3; ++i) {
+    vTemps[i] = mpGraphics->GetTempFrameBuffer(cVector2l(16 * (i + 1), 16), ePixelFormat_RGBA, 0);
+    ASSERT_NE(vTemps[i], nullptr) << i;
+  }
+  iFrameBuffer* pPlain = mpGraphics->CreateFrameBuffer("Plain");
+  ASSERT_NE(pPlain, nullptr);
+  mpGraphics->ReleaseTempFrameBuffer(pPlain);
+  mpGraphics->ReleaseTempFrameBuffer(nullptr);
+  ASSERT_EQ(mpGraphics->GetTempFrameBuffers().size(), 3u);
+
+  mpGraphics->ReleaseTempFrameBuffer(vTemps[1]);
+  const std::vector<cTempFrameBufferEntry>& vEntries = mpGraphics->GetTempFrameBuffers();
+  ASSERT_EQ(vEntries.size(), 2u);
+  EXPECT_EQ(vEntries[0].mpFrameBuffer, vTemps[0]);
+  EXPECT_EQ(vEntries[1].mpFrameBuffer, vTemps[2]);
+  EXPECT_EQ(vEntries[1].mlWidth, 48);
+  EXPECT_EQ(vEntries[1].mlUserCount, 1);
+  // A request for the moved one finds it in its new place.
+  EXPECT_EQ(mpGraphics->GetTempFrameBuffer(cVector2l(48, 16), ePixelFormat_RGBA, 0), vTemps[2]);
+  EXPECT_EQ(vEntries[1].mlUserCount, 2);
+  // Its texture moved with it: the last release of it frees the texture it draws into.
+  mpGraphics->ReleaseTempFrameBuffer(vTemps[2]);
+  mpGraphics->ReleaseTempFrameBuffer(vTemps[2]);
+  ASSERT_EQ(vEntries.size(), 1u);
+  EXPECT_EQ(vEntries[0].mpFrameBuffer, vTemps[0]);
+
+  test::cLogCapture capture;
+  mpGraphics.reset();
+  EXPECT_EQ(capture.Count("- FrameBuffer: Plain\n"), 1);
+  EXPECT_EQ(capture.CountContaining("- FrameBuffer: "), 1);
+  EXPECT_EQ(capture.CountContaining("- Texture: "), 0);
+}
+
 }  // namespace
 }  // namespace vyke
