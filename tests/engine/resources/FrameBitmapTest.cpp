@@ -128,6 +128,10 @@ TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFr
     EXPECT_NEAR(vVerts[i].mvTex.x, vExpected[i][2], 1e-6f) << i;
     EXPECT_NEAR(vVerts[i].mvTex.y, vExpected[i][3], 1e-6f) << i;
     EXPECT_EQ(vVerts[i].mCol, cColor(1, 1, 1, 1));
+    // The third texture coordinate and the other vertex fields are zero.
+    EXPECT_EQ(vVerts[i].mvTex.z, 0.f) << i;
+    EXPECT_EQ(vVerts[i].mvNorm, cVector3f(0, 0, 0)) << i;
+    EXPECT_EQ(vVerts[i].mvTangent, cVector3f(0, 0, 0)) << i;
   }
   // The pixels live in the atlas: the resource has nothing of its own to reload or unload.
   EXPECT_FALSE(pSub->Reload());
@@ -272,6 +276,11 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   EXPECT_EQ(mpTexture->mlUploads, 2);
   EXPECT_EQ(mpAtlas->GetRects().size(), 3u);
   EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  EXPECT_EQ(pSmall->GetUVVersion(), lVersion + 1);
+  // The repack is done once: the flag is cleared, and the next update neither repacks nor uploads.
+  EXPECT_FALSE(mpAtlas->NeedsReorganize());
+  pSmall->Update();
+  EXPECT_EQ(mpTexture->mlUploads, 2);
   EXPECT_EQ(pSmall->GetUVVersion(), lVersion + 1);
 
   // Largest side first, the larger area among equals (wide before tall by list order), then the small one.
@@ -450,6 +459,14 @@ TEST(FrameTextureTest, DestroyTextureDeletesTheFramesTexture) {
   EXPECT_EQ(pGlyph->GetTexture(), nullptr);
   // Once more is harmless.
   frame.DestroyTexture();
+
+  // A frame that goes takes its texture with it.
+  bool bDeletedWithFrame = false;
+  {
+    cFrameTexture other(new cWatchedTexture(&bDeletedWithFrame), 3, nullptr, false);
+    EXPECT_FALSE(bDeletedWithFrame);
+  }
+  EXPECT_TRUE(bDeletedWithFrame);
 }
 
 }  // namespace
