@@ -87,6 +87,28 @@ class FrameBitmapTest : public ::testing::Test {
   std::vector<std::unique_ptr<cFrameSubImage>> mvSubs;
 };
 
+// A new atlas: its handle and frame, nothing placed or asked for, and one free root over the
+// whole bitmap; a frame starts with no images.
+TEST_F(FrameBitmapTest, ANewAtlasIsOneFreeRootWithNothingPending) {
+  EXPECT_EQ(mpAtlas->GetHandle(), 7);
+  EXPECT_EQ(mpAtlas->GetFrameTexture(), mpFrame.get());
+  EXPECT_EQ(mpAtlas->GetPicCount(), 0);
+  EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  EXPECT_FALSE(mpAtlas->NeedsUpload());
+  EXPECT_FALSE(mpAtlas->NeedsReorganize());
+  EXPECT_TRUE(mpAtlas->GetRects().empty());
+  ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
+  const cFrameNode& root = *mpAtlas->GetLeaves()[0];
+  EXPECT_EQ((std::array<int, 5>{root.x, root.y, root.w, root.h, root.mlState}),
+            (std::array<int, 5>{0, 0, 1024, 1024, -1}));
+  EXPECT_EQ(root.mpParent, nullptr);
+  EXPECT_EQ(mpFrame->GetPicCount(), 0);
+  // Nothing to upload: an update does not touch the texture.
+  EXPECT_FALSE(mpAtlas->Update());
+  EXPECT_EQ(mpTexture->mlUploads, 0);
+  EXPECT_EQ(mpTexture->mlHandleDestroys, 0);
+}
+
 TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFreeLeaves) {
   cFrameSubImage* pSub = Add(100, 50, 1);
   ASSERT_NE(pSub, nullptr);
