@@ -507,6 +507,29 @@ TEST(BitmapTest, Resize_AverageAndMinimumTakeEachByteOnItsOwn) {
   EXPECT_EQ(Bytes(*pMinimum), (tBytes{100, 6, 40}));
 }
 
+// The Average and Minimum boxes reach across rows and slices of the source: a 2 x 2 box whose
+// smallest byte lies in its second row, and a box two slices deep (weight 0.5: 50 + 30).
+TEST(BitmapTest, Resize_BoxesSpanRowsAndSlices) {
+  struct tCase {
+    cVector3l mvFrom;
+    tBytes mvBytes;
+    eBitmapResizeMode mMode;
+    unsigned char mlExpected;
+  };
+  const tCase vCases[] = {
+      {{2, 2, 1}, {9, 8, 7, 3}, eBitmapResizeMode_Minimum, 3},
+      {{1, 1, 2}, {100, 60}, eBitmapResizeMode_Average, 80},
+      {{1, 1, 2}, {100, 60}, eBitmapResizeMode_Minimum, 60},
+      {{2, 1, 2}, {100, 200, 40, 80}, eBitmapResizeMode_Average, 25 + 50 + 10 + 20},
+  };
+  for (const tCase& c : vCases) {
+    auto pSrc = MakeBitmap(c.mvFrom, ePixelFormat_Alpha, c.mvBytes);
+    std::unique_ptr<cBitmap> pCopy(pSrc->CreateResizedCopy(cVector3l(1, 1, 1), c.mMode));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(Bytes(*pCopy), (tBytes{c.mlExpected})) << c.mvFrom.x << "x" << c.mvFrom.y << "x" << c.mvFrom.z;
+  }
+}
+
 // Flipping reverses the source row after rounding: 4 rows to 2 read rows 0 and 2 unflipped, so
 // flipped they read rows 3 and 1 (not the unflipped rows in reverse order, 2 and 0).
 TEST(BitmapTest, Resize_FlipsTheSourceRowWhenShrinking) {
