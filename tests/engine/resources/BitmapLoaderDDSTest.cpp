@@ -294,6 +294,36 @@ TEST_F(BitmapLoaderDDSTest, Save_WritesTheHeaderFields) {
   EXPECT_EQ(GetU32(sFile, 108), 0x1000u);
 }
 
+// The pitch or linear size word and the flag naming it, per kind of format: block bytes (8 for
+// DXT1, 16 for the others) times the blocks across for compressed data, the row's bytes
+// otherwise, float formats included.
+TEST_F(BitmapLoaderDDSTest, Save_WritesThePitchOrLinearSizeOfEveryKindOfFormat) {
+  struct tCase {
+    ePixelFormat mFormat;
+    cVector3l mvSize;
+    uint32_t mlPitch, mlFlags;
+  };
+  const tCase vCases[] = {
+      {ePixelFormat_DXT1, {13, 4, 1}, 8 * 4, 0x1007 | 0x80000},
+      {ePixelFormat_DXT5, {13, 4, 1}, 16 * 4, 0x1007 | 0x80000},
+      {ePixelFormat_3DC, {1, 4, 1}, 16 * 1, 0x1007 | 0x80000},
+      {ePixelFormat_RGBA16, {3, 2, 1}, 3 * 8, 0x1007 | 0x8},
+      {ePixelFormat_RGBA32, {5, 1, 1}, 5 * 16, 0x1007 | 0x8},
+      {ePixelFormat_R16, {7, 1, 1}, 7 * 2, 0x1007 | 0x8},
+      {ePixelFormat_Alpha, {7, 3, 1}, 7, 0x1007 | 0x8},
+      {ePixelFormat_BGRA, {3, 3, 1}, 3 * 4, 0x1007 | 0x8},
+  };
+  const tWString sPath = mFolder.Path("pitch.dds");
+  for (const tCase& c : vCases) {
+    auto pBitmap = MakeBitmap(c.mvSize, c.mFormat);
+    ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0)) << c.mFormat;
+    const std::string sFile = ReadFile(sPath);
+    ASSERT_GE(sFile.size(), 128u) << c.mFormat;
+    EXPECT_EQ(GetU32(sFile, 8), c.mlFlags) << c.mFormat;
+    EXPECT_EQ(GetU32(sFile, 20), c.mlPitch) << c.mFormat;
+  }
+}
+
 TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagWritesRowsBottomUp) {
   auto pBitmap = MakeBitmap(cVector3l(2, 3, 1), ePixelFormat_BGRA, 1);
   const tWString sPath = mFolder.Path("out.dds");
@@ -385,6 +415,30 @@ TEST_F(BitmapLoaderDDSTest, Load_ReportsBadMagicUnlessSilenced) {
   EXPECT_TRUE(capture.Lines().empty());
   EXPECT_EQ(Load(mFolder.Path("none.dds")), nullptr);
   EXPECT_EQ(capture.CountContaining("Could not load file '"), 1);
+}
+
+// The silencing flag covers the inner messages too, in whole and partial loads alike.
+TEST_F(BitmapLoaderDDSTest, Load_SilencedKeepsTheInnerMessagesToo) {
+  tHeader unknown;
+  unknown.mlPfFlags = 0x4;
+  unknown.mlFourCC = Code("XYZW");
+  tHeader cube;
+  cube.mlCaps = 0x1008;
+  cube.mlCaps2 = 0x200;
+  tHeader shortData;
+  cLogCapture capture;
+  for (const auto& [header, lBytes] : {std::make_pair(unknown, size_t(64)), std::make_pair(cube, size_t(6 * 64)),
+                                       std::make_pair(shortData, size_t(10))}) {
+    for (int lMaxSize : {0, 4}) {
+      EXPECT_EQ(LoadBytes(MakeFile(header, lBytes), 2, lMaxSize), nullptr) << lMaxSize;
+      EXPECT_EQ(LoadBytes(MakeFile(header, lBytes), 2 | 4, lMaxSize), nullptr) << lMaxSize;
+    }
+  }
+  EXPECT_TRUE(capture.Lines().empty());
+  // Unsilenced, each is reported once per load.
+  EXPECT_EQ(LoadBytes(MakeFile(unknown, 64)), nullptr);
+  EXPECT_EQ(LoadBytes(MakeFile(cube, 6 * 64), 0, 4), nullptr);
+  EXPECT_EQ(capture.CountContaining("ERROR: Failed to load dds file '"), 2);
 }
 
 TEST_F(BitmapLoaderDDSTest, Load_MessagesNameTheFileWordForWord) {

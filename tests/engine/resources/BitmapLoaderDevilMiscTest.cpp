@@ -109,6 +109,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitmapLoaderDevilRoundTripTest,
                            return sName;
                          });
 
+// This loader reads and writes whole images: the flags that silence, chunk or flip in other loaders
+// and a maximum size change nothing, and its errors are logged even so.
+TEST_F(BitmapLoaderDevilMiscTest, FlagsAndMaximumSizeAreNotUsed) {
+  auto pSaved = MakeBitmap(5, 3, ePixelFormat_RGBA);
+  const tWString sPlain = mFolder.Path("plain.png"), sFlagged = mFolder.Path("flagged.png");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPlain, 0));
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sFlagged, 1 | 2 | 4));
+  for (const tWString& sPath : {sPlain, sFlagged}) {
+    std::unique_ptr<cBitmap> pLoaded(mLoader.LoadBitmap(sPath, 1 | 2 | 4, 2));
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetSize(), cVector3l(5, 3, 1));
+    EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 1);
+    // Upright, with every row where it was.
+    EXPECT_EQ(ToRGBA(*pLoaded), ToRGBA(*pSaved));
+  }
+  cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadBitmap(mFolder.Path("missing.png"), 2, 0), nullptr);
+  EXPECT_EQ(capture.CountContaining(" for reading!\n"), 1);
+}
+
 TEST_F(BitmapLoaderDevilMiscTest, Jpeg_LoadsAsRGBCloseToTheSavedColour) {
   auto pSaved = std::make_unique<cBitmap>();
   pSaved->CreateData(cVector3l(16, 8, 1), ePixelFormat_RGB);

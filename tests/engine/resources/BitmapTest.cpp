@@ -461,6 +461,97 @@ TEST(BitmapTest, Resize_RoundsTheRunningCoordinateHalfToEvenAndKeepsItInTheSourc
   }
 }
 
+// Each bitmap is walked with its own row and slice widths: a 3 x 2 x 2 source into a 4 x 3 x 2
+// destination, box (2, 2, 2) from source (1, 0, 0) to destination (2, 1, 0).
+TEST(BitmapTest, Blit_StepsEachBitmapByItsOwnRowsAndSlices) {
+  auto pSrc = MakeCounting(cVector3l(3, 2, 2), ePixelFormat_Luminance);
+  auto pDest = MakeBitmap(cVector3l(4, 3, 2), ePixelFormat_Luminance, tBytes(24, 0));
+  pDest->Blit(pSrc.get(), cVector3l(2, 1, 0), cVector3l(2, 2, 2), cVector3l(1, 0, 0));
+  tBytes vExpected(24, 0);
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        vExpected[(z * 3 + 1 + y) * 4 + 2 + x] = static_cast<unsigned char>((z * 2 + y) * 3 + 1 + x + 1);
+  EXPECT_EQ(Bytes(*pDest), vExpected);
+}
+
+// The pixel function is handed the destination pixel and format, then the source pixel and format.
+TEST(BitmapTest, Blit_HandsThePixelFunctionBothFormats) {
+  static std::vector<std::pair<int, int>> svFormats;
+  svFormats.clear();
+  auto fnRecord = [](unsigned char* apDest, ePixelFormat aDestFormat, const unsigned char* apSrc,
+                     ePixelFormat aSrcFormat) {
+    svFormats.emplace_back(aDestFormat, aSrcFormat);
+    apDest[0] = apSrc[2];
+  };
+  auto pSrc = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_RGB, {1, 2, 3, 4, 5, 6});
+  auto pDest = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_LuminanceAlpha, tBytes(4, 0));
+  pDest->Blit(pSrc.get(), cVector3l(0, 0, 0), cVector3l(2, 1, 1), cVector3l(0, 0, 0), 0, 0, fnRecord);
+  EXPECT_EQ(Bytes(*pDest), (tBytes{3, 0, 6, 0}));
+  ASSERT_EQ(svFormats.size(), 2u);
+  for (const auto& formats : svFormats)
+    EXPECT_EQ(formats, std::make_pair(int(ePixelFormat_LuminanceAlpha), int(ePixelFormat_RGB)));
+}
+
+// Average and Minimum work byte by byte: with RGB pixels (200, 8, 41) and (100, 6, 40) in a
+// 2 x 1 box of weight 0.5, Average gives (100 + 50, 4 + 3, 20 + 20) and Minimum (100, 6, 40),
+// a pixel neither source pixel holds whole.
+TEST(BitmapTest, Resize_AverageAndMinimumTakeEachByteOnItsOwn) {
+  auto pSrc = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_RGB, {200, 8, 41, 100, 6, 40});
+  std::unique_ptr<cBitmap> pAverage(pSrc->CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Average));
+  ASSERT_NE(pAverage, nullptr);
+  EXPECT_EQ(Bytes(*pAverage), (tBytes{150, 7, 40}));
+  auto pMixed = MakeBitmap(cVector3l(2, 1, 1), ePixelFormat_RGB, {200, 6, 41, 100, 8, 40});
+  std::unique_ptr<cBitmap> pMinimum(pMixed->CreateResizedCopy(cVector3l(1, 1, 1), eBitmapResizeMode_Minimum));
+  ASSERT_NE(pMinimum, nullptr);
+  EXPECT_EQ(Bytes(*pMinimum), (tBytes{100, 6, 40}));
+}
+
+// The Average and Minimum boxes reach across rows and slices of the source: a 2 x 2 box whose
+// smallest byte lies in its second row, and a box two slices deep (weight 0.5: 50 + 30).
+TEST(BitmapTest, Resize_BoxesSpanRowsAndSlices) {
+  struct tCase {
+    cVector3l mvFrom;
+    tBytes mvBytes;
+    eBitmapResizeMode mMode;
+    unsigned char mlExpected;
+  };
+  const tCase vCases[] = {
+      {{2, 2, 1}, {9, 8, 7, 3}, eBitmapResizeMode_Minimum, 3},
+      {{1, 1, 2}, {100, 60}, eBitmapResizeMode_Average, 80},
+      {{1, 1, 2}, {100, 60}, eBitmapResizeMode_Minimum, 60},
+      {{2, 1, 2}, {100, 200, 40, 80}, eBitmapResizeMode_Average, 25 + 50 + 10 + 20},
+  };
+  for (const tCase& c : vCases) {
+    auto pSrc = MakeBitmap(c.mvFrom, ePixelFormat_Alpha, c.mvBytes);
+    std::unique_ptr<cBitmap> pCopy(pSrc->CreateResizedCopy(cVector3l(1, 1, 1), c.mMode));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(Bytes(*pCopy), (tBytes{c.mlExpected})) << c.mvFrom.x << "x" << c.mvFrom.y << "x" << c.mvFrom.z;
+  }
+}
+
+// Flipping reverses the source row after rounding: 4 rows to 2 read rows 0 and 2 unflipped, so
+// flipped they read rows 3 and 1 (not the unflipped rows in reverse order, 2 and 0).
+TEST(BitmapTest, Resize_FlipsTheSourceRowWhenShrinking) {
+  auto pSrc = MakeCounting(cVector3l(1, 4, 1), ePixelFormat_Luminance);
+  std::unique_ptr<cBitmap> pCopy(
+      pSrc->CreateResizedCopy(cVector3l(1, 2, 1), eBitmapResizeMode_Nearest, ePixelFormat_LastEnum, true));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(Bytes(*pCopy), (tBytes{4, 2}));
+}
+
+// A block keeps its own copy: changing the given bytes afterwards leaves it as it was.
+TEST(BitmapTest, SetData_CopiesTheGivenBytes) {
+  cBitmapData data;
+  tBytes vSource = {1, 2, 3};
+  data.SetData(vSource.data(), 3);
+  vSource[1] = 99;
+  ASSERT_NE(data.mpData, vSource.data());
+  EXPECT_EQ(tBytes(data.mpData, data.mpData + data.mlSize), (tBytes{1, 2, 3}));
+  data.SetData(vSource.data(), 2);
+  EXPECT_EQ(tBytes(data.mpData, data.mpData + data.mlSize), (tBytes{1, 99}));
+}
+
 }  // namespace
 // 4 x 2 RGBA: the 2 x 1 level takes the rounded mean of each 2 x 2 block, the 1 x 1 level the
 // mean of its two texels rounded down.

@@ -87,6 +87,28 @@ class FrameBitmapTest : public ::testing::Test {
   std::vector<std::unique_ptr<cFrameSubImage>> mvSubs;
 };
 
+// A new atlas: its handle and frame, nothing placed or asked for, and one free root over the
+// whole bitmap; a frame starts with no images.
+TEST_F(FrameBitmapTest, ANewAtlasIsOneFreeRootWithNothingPending) {
+  EXPECT_EQ(mpAtlas->GetHandle(), 7);
+  EXPECT_EQ(mpAtlas->GetFrameTexture(), mpFrame.get());
+  EXPECT_EQ(mpAtlas->GetPicCount(), 0);
+  EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  EXPECT_FALSE(mpAtlas->NeedsUpload());
+  EXPECT_FALSE(mpAtlas->NeedsReorganize());
+  EXPECT_TRUE(mpAtlas->GetRects().empty());
+  ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
+  const cFrameNode& root = *mpAtlas->GetLeaves()[0];
+  EXPECT_EQ((std::array<int, 5>{root.x, root.y, root.w, root.h, root.mlState}),
+            (std::array<int, 5>{0, 0, 1024, 1024, -1}));
+  EXPECT_EQ(root.mpParent, nullptr);
+  EXPECT_EQ(mpFrame->GetPicCount(), 0);
+  // Nothing to upload: an update does not touch the texture.
+  EXPECT_FALSE(mpAtlas->Update());
+  EXPECT_EQ(mpTexture->mlUploads, 0);
+  EXPECT_EQ(mpTexture->mlHandleDestroys, 0);
+}
+
 TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFreeLeaves) {
   cFrameSubImage* pSub = Add(100, 50, 1);
   ASSERT_NE(pSub, nullptr);
@@ -128,6 +150,10 @@ TEST_F(FrameBitmapTest, TheFirstImageLandsInsideItsBorderAndLeavesTheRestAsTwoFr
     EXPECT_NEAR(vVerts[i].mvTex.x, vExpected[i][2], 1e-6f) << i;
     EXPECT_NEAR(vVerts[i].mvTex.y, vExpected[i][3], 1e-6f) << i;
     EXPECT_EQ(vVerts[i].mCol, cColor(1, 1, 1, 1));
+    // The third texture coordinate and the other vertex fields are zero.
+    EXPECT_EQ(vVerts[i].mvTex.z, 0.f) << i;
+    EXPECT_EQ(vVerts[i].mvNorm, cVector3f(0, 0, 0)) << i;
+    EXPECT_EQ(vVerts[i].mvTangent, cVector3f(0, 0, 0)) << i;
   }
   // The pixels live in the atlas: the resource has nothing of its own to reload or unload.
   EXPECT_FALSE(pSub->Reload());
@@ -272,6 +298,11 @@ TEST_F(FrameBitmapTest, DestroyingAnImageRepacksTheRestLargestFirstWithTheirPixe
   EXPECT_EQ(mpTexture->mlUploads, 2);
   EXPECT_EQ(mpAtlas->GetRects().size(), 3u);
   EXPECT_EQ(mpAtlas->GetAddedSinceReorganize(), 0);
+  EXPECT_EQ(pSmall->GetUVVersion(), lVersion + 1);
+  // The repack is done once: the flag is cleared, and the next update neither repacks nor uploads.
+  EXPECT_FALSE(mpAtlas->NeedsReorganize());
+  pSmall->Update();
+  EXPECT_EQ(mpTexture->mlUploads, 2);
   EXPECT_EQ(pSmall->GetUVVersion(), lVersion + 1);
 
   // Largest side first, the larger area among equals (wide before tall by list order), then the small one.
@@ -450,6 +481,14 @@ TEST(FrameTextureTest, DestroyTextureDeletesTheFramesTexture) {
   EXPECT_EQ(pGlyph->GetTexture(), nullptr);
   // Once more is harmless.
   frame.DestroyTexture();
+
+  // A frame that goes takes its texture with it.
+  bool bDeletedWithFrame = false;
+  {
+    cFrameTexture other(new cWatchedTexture(&bDeletedWithFrame), 3, nullptr, false);
+    EXPECT_FALSE(bDeletedWithFrame);
+  }
+  EXPECT_TRUE(bDeletedWithFrame);
 }
 
 }  // namespace

@@ -148,9 +148,16 @@ TEST_F(VideoStreamTheoraTest, ALargeStepDecodesUpToThePlayTimeAndLeavesOnlyTheLa
   ASSERT_NE(pStream, nullptr);
   pStream->Play();
   pStream->Update(0.35f);
+  EXPECT_FLOAT_EQ(pStream->GetTime(), 0.35f);
+  // Decoding stops at the first frame whose time reaches the play time: frame 3, shown until 0.4.
+  EXPECT_NEAR(pStream->GetFrameTime(), 0.4, 1e-9);
+  // No texture to copy into: nothing happens, and the frame stays ready for a real one.
+  pStream->CopyToTexture(nullptr);
+  EXPECT_TRUE(pStream->IsFrameReady());
   pStream->CopyToTexture(&mTexture);
   ASSERT_EQ(mTexture.mvWrites.size(), 1u);
   EXPECT_EQ(mTexture.LastFrame(), 3);
+  EXPECT_FALSE(pStream->IsFrameReady());
   // Nothing new was decoded: a second copy writes nothing.
   pStream->CopyToTexture(&mTexture);
   EXPECT_EQ(mTexture.mvWrites.size(), 1u);

@@ -304,6 +304,28 @@ TEST_F(XmlDocumentTest, EmptyFileFailsAsMissingOnlyWhenReadInPieces) {
   }
 }
 
+// Each read starts with no error: a good read after a failed one leaves no error text and row
+// and column -1, whether it is read in one go or in pieces.
+TEST_F(XmlDocumentTest, AGoodReadClearsTheLastError) {
+  const tWString sBad = Write("bad.xml", "<Root>\n<A>\n</Root>\n");
+  const tWString sGood = Write("good.xml", "<Root><A /></Root>");
+  for (int lPiece : {0, 4}) {
+    cXmlDocumentTiny document;
+    document.SetReadPieceSize(lPiece);
+    ASSERT_FALSE(document.ParseFile(sBad)) << lPiece;
+    ASSERT_FALSE(document.GetErrorText().empty()) << lPiece;
+    ASSERT_GE(document.GetErrorRow(), 1) << lPiece;
+    ASSERT_TRUE(document.ParseFile(sGood)) << lPiece;
+    EXPECT_EQ(document.GetErrorText(), "") << lPiece;
+    EXPECT_EQ(document.GetErrorRow(), -1) << lPiece;
+    EXPECT_EQ(document.GetErrorCol(), -1) << lPiece;
+    ASSERT_FALSE(document.ParseFile(Path("missing.xml"))) << lPiece;
+    ASSERT_TRUE(document.CreateFromFile(sGood)) << lPiece;
+    EXPECT_EQ(document.GetErrorText(), "") << lPiece;
+    EXPECT_EQ(document.GetErrorRow(), -1) << lPiece;
+  }
+}
+
 TEST_F(XmlDocumentTest, FailedParseKeepsPreviousTree) {
   cXmlDocumentTiny document("Old");
   document.CreateChildElement("Keep")->SetAttributeInt("a", 1);
