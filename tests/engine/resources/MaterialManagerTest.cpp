@@ -818,5 +818,102 @@ TEST_F(MaterialManagerTest, TexturesTakeTheSettingsInForceAndAnisotropyNeedsTheD
   mpManager->Destroy(pB);
 }
 
+// Every word of the file's tables in some letter case, the words nobody knows falling back, and
+// the unit kinds reaching the device as the words ask; a 3D texture keeps the level.
+TEST_F(MaterialManagerTest, EveryWordOfTheTablesAndEveryUnitKindLoads) {
+  const struct {
+    const char* msWord;
+    eMaterialBlendMode mMode;
+    const char* msName;
+  } vBlends[] = {
+      {"NONE", eMaterialBlendMode_None, "None"},           {"add", eMaterialBlendMode_Add, "Add"},
+      {"Mul", eMaterialBlendMode_Mul, "Mul"},              {"MulX2", eMaterialBlendMode_MulX2, "Mulx2"},
+      {"alpha", eMaterialBlendMode_Alpha, "Alpha"},        {"PremulAlpha", eMaterialBlendMode_PremulAlpha, "PremulAlpha"},
+      {"modulate", eMaterialBlendMode_Modulate, "Modulate"}, {"ModulateADD", eMaterialBlendMode_ModulateAdd, "ModulateAdd"},
+  };
+  for (const auto& c : vBlends) {
+    EXPECT_EQ(cMaterialManager::GetBlendMode(c.msWord), c.mMode) << c.msWord;
+    EXPECT_EQ(cMaterialManager::BlendModeToString(c.mMode), c.msName);
+    EXPECT_EQ(cMaterialManager::GetBlendMode(c.msName), c.mMode) << c.msName;
+  }
+  EXPECT_EQ(cMaterialManager::BlendModeToString(static_cast<eMaterialBlendMode>(-1)), "");
+  const std::pair<const char*, eTextureWrap> vWraps[] = {
+      {"REPEAT", eTextureWrap_Repeat},           {"clamp", eTextureWrap_Clamp},    {"ClampToEdge", eTextureWrap_ClampToEdge},
+      {"clamptoborder", eTextureWrap_ClampToBorder}, {"", eTextureWrap_Repeat}, {"mirror", eTextureWrap_Repeat}};
+  for (const auto& [sWord, wrap] : vWraps) EXPECT_EQ(cMaterialManager::GetTextureWrap(sWord), wrap) << sWord;
+  const std::pair<const char*, eTextureAnimMode> vAnims[] = {{"None", eTextureAnimMode_None},
+                                                             {"LOOP", eTextureAnimMode_Loop},
+                                                             {"oscillate", eTextureAnimMode_Oscillate},
+                                                             {"bounce", eTextureAnimMode_None}};
+  for (const auto& [sWord, mode] : vAnims) EXPECT_EQ(cMaterialManager::GetTextureAnimMode(sWord), mode) << sWord;
+  const std::pair<const char*, eTextureType> vTypes[] = {{"1D", eTextureType_1D},      {"2d", eTextureType_2D},
+                                                         {"3D", eTextureType_3D},      {"cube", eTextureType_CubeMap},
+                                                         {"RECT", eTextureType_CubeMap}, {"4d", eTextureType_2D}};
+  for (const auto& [sWord, type] : vTypes) EXPECT_EQ(cMaterialManager::GetTextureType(sWord), type) << sWord;
+  const std::pair<const char*, eMaterialUvAnimation> vUvTypes[] = {{"TRANSLATE", eMaterialUvAnimation_Translate},
+                                                                   {"sin", eMaterialUvAnimation_Sin},
+                                                                   {"Rotate", eMaterialUvAnimation_Rotate}};
+  for (const auto& [sWord, type] : vUvTypes) EXPECT_EQ(cMaterialManager::GetUvAnimationType(sWord), type) << sWord;
+  const std::pair<const char*, eMaterialAnimationAxis> vAxes[] = {
+      {"X", eMaterialAnimationAxis_X}, {"y", eMaterialAnimationAxis_Y}, {"Z", eMaterialAnimationAxis_Z}};
+  for (const auto& [sWord, axis] : vAxes) EXPECT_EQ(cMaterialManager::GetUvAnimationAxis(sWord), axis) << sWord;
+
+  WriteMaterial("kinds.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="stone.dds" Type="1d" /><NMap File="textures/stone_nrm.dds" Type="3D" />
+                   <Specular File="textures/sky.dds" Type="Rect" Wrap="ClampToEdge" />)");
+  Start();
+  mpManager->SetTextureSizeDownScaleLevel(1);
+  mDevice.mvTypes.clear();
+  cMaterial* pMat = mpManager->CreateMaterial("kinds");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(mDevice.mvTypes,
+            (std::vector<eTextureType>{eTextureType_1D, eTextureType_3D, eTextureType_CubeMap}));
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse)->GetSizeDownScaleLevel(), 1);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_NMap)->GetSizeDownScaleLevel(), 1);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetSizeDownScaleLevel(), 0);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_TRUE(pMat->GetTexture(eMaterialTexture_Specular)->GetCreationFlag());
+  mpManager->Destroy(pMat);
+}
+
+// An empty name asks for nothing; reloads that fail each way keep the material alive and
+// registered, and a forced reload of every material where all fail reports none done.
+TEST_F(MaterialManagerTest, AnEmptyNameGivesNullAndFailedReloadsKeepTheMaterial) {
+  WriteMaterial("r.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(mpManager->CreateMaterial(""), nullptr);
+    EXPECT_EQ(log.CountContaining("material"), 0);
+  }
+  cMaterial* pMat = mpManager->CreateMaterial("r");
+  ASSERT_NE(pMat, nullptr);
+  const struct {
+    const char* msFile;
+    const char* msMessage;
+  } vCases[] = {
+      {R"(<M><Main Type="SolidDiffuse" /></M>)", "ERROR: TextureUnits child not found.\n"},
+      {R"(<M><Main Type="SolidDiffuse" /><TextureUnits><Diffuse File="gone.dds" /></TextureUnits></M>)", nullptr},
+      {R"(<M><TextureUnits /></M>)", "ERROR: Main child not found.\n"},
+      {R"(<M><Main Type="" /><TextureUnits /></M>)", "ERROR: Type not found.\n"},
+  };
+  for (const auto& c : vCases) {
+    mFolder.Write("data/materials/r.mat", c.msFile);
+    test::cLogCapture log;
+    EXPECT_FALSE(mpManager->ReloadChangedMaterials(true)) << c.msFile;
+    if (c.msMessage) EXPECT_EQ(log.Count(c.msMessage), 1) << c.msFile;
+    EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+    EXPECT_EQ(mpManager->CreateMaterial("r"), pMat);
+    mpManager->Destroy(pMat);
+  }
+  WriteMaterial("r.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Back")", R"(<Diffuse File="stone.dds" />)");
+  EXPECT_TRUE(mpManager->ReloadChangedMaterials(true));
+  EXPECT_EQ(pMat->GetPhysicsMaterial(), "Back");
+  EXPECT_NE(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
 }  // namespace
 }  // namespace vyke
