@@ -901,7 +901,9 @@ TEST_F(MaterialManagerTest, AnEmptyNameGivesNullAndFailedReloadsKeepTheMaterial)
     mFolder.Write("data/materials/r.mat", c.msFile);
     test::cLogCapture log;
     EXPECT_FALSE(mpManager->ReloadChangedMaterials(true)) << c.msFile;
-    if (c.msMessage) EXPECT_EQ(log.Count(c.msMessage), 1) << c.msFile;
+    if (c.msMessage) {
+      EXPECT_EQ(log.Count(c.msMessage), 1) << c.msFile;
+    }
     EXPECT_EQ(mpManager->GetResourceNum(), 1u);
     EXPECT_EQ(mpManager->CreateMaterial("r"), pMat);
     mpManager->Destroy(pMat);
