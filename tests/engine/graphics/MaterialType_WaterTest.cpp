@@ -394,9 +394,22 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
   EXPECT_FLOAT_EQ(vRecord[14], 3);
   EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.begin() + 20), (std::vector<float>{0.25f, 0, 0, 0}));
   EXPECT_EQ(vRecord[20], -1.0f);
-  // A stride that does not match is refused.
-  EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vRecord.data(), &object, pMat.get(), &plain, 5,
-                                            &mRenderer, false));
+  // A stride that does not match is refused with the error naming both.
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vRecord.data(), &object, pMat.get(), &plain, 5,
+                                              &mRenderer, false));
+    EXPECT_EQ(log.Count("ERROR: Instance stride for Material " + pMat->GetName() +
+                        " (5) does not match the stride for the Object pond (4)\n"),
+              1);
+  }
+  // The surface's record without reflection or fog: the model matrix and the parameter entry,
+  // in the surface pass and any other pass alike.
+  for (int lMode : {2, 3, 4})
+    EXPECT_EQ(mType.GetInstanceDataSize(static_cast<eMaterialRenderMode>(lMode), &object, pMat.get(), &plain,
+                                        &mRenderer),
+              5)
+        << lMode;
 
   // Depth of field follows the world; a reflection frame does not reflect itself.
   mWorld.SetDepthOfFieldActive(true);
