@@ -917,5 +917,42 @@ TEST_F(MaterialManagerTest, AnEmptyNameGivesNullAndFailedReloadsKeepTheMaterial)
   EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
 }
 
+// With shaders at hand the programs are made over frames, one a call, in the order the materials
+// were loaded: the second waits until the first has all of its own, and the call that finds the
+// first complete makes none and lets it go.
+TEST_F(MaterialManagerTest, StreamingMakesOneProgramACallMaterialByMaterial) {
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_gbuffer_solid_frag.vksl",
+                            "deferred_illumination_solid_frag.vksl"})
+    mFolder.Write(std::string("data/shaders/") + sFile, "x\n");
+  WriteMaterial("first.mat", R"(Type="SolidDiffuse")", "");
+  // The alpha map gives the second material masks of its own in every mode, so no program of the
+  // first serves it.
+  WriteMaterial("second.mat", R"(Type="SolidDiffuse")", R"(<Alpha File="stone.dds" />)");
+  Start();
+  cMaterial* pFirst = mpManager->CreateMaterial("first");
+  cMaterial* pSecond = mpManager->CreateMaterial("second");
+  ASSERT_TRUE(pFirst && pSecond);
+  ASSERT_EQ(mpManager->GetPendingMaterialNum(), 2u);
+  std::vector<int> vMade;
+  std::vector<size_t> vPending;
+  for (int i = 0; i < 20 && mpManager->GetPendingMaterialNum() > 0; ++i) {
+    const int lBefore = mDevice.mlLivePrograms;
+    mpManager->UpdateStreaming(0);
+    vMade.push_back(mDevice.mlLivePrograms - lBefore);
+    vPending.push_back(mpManager->GetPendingMaterialNum());
+  }
+  // Each material has programs for the two depth modes, the geometry and the illumination mode.
+  EXPECT_EQ(vMade, (std::vector<int>{1, 1, 1, 1, 0, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(vPending, (std::vector<size_t>{2, 2, 2, 2, 1, 1, 1, 1, 1, 0}));
+  // Nothing is left to make: drawing asks for no new program.
+  const int lMade = mDevice.mlLivePrograms;
+  for (cMaterial* pMat : {pFirst, pSecond})
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse})
+      EXPECT_NE(pMat->GetProgram(mode), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, lMade);
+  mpManager->Destroy(pFirst);
+  mpManager->Destroy(pSecond);
+}
+
 }  // namespace
 }  // namespace vyke
