@@ -826,10 +826,14 @@ TEST_F(MaterialManagerTest, EveryWordOfTheTablesAndEveryUnitKindLoads) {
     eMaterialBlendMode mMode;
     const char* msName;
   } vBlends[] = {
-      {"NONE", eMaterialBlendMode_None, "None"},           {"add", eMaterialBlendMode_Add, "Add"},
-      {"Mul", eMaterialBlendMode_Mul, "Mul"},              {"MulX2", eMaterialBlendMode_MulX2, "Mulx2"},
-      {"alpha", eMaterialBlendMode_Alpha, "Alpha"},        {"PremulAlpha", eMaterialBlendMode_PremulAlpha, "PremulAlpha"},
-      {"modulate", eMaterialBlendMode_Modulate, "Modulate"}, {"ModulateADD", eMaterialBlendMode_ModulateAdd, "ModulateAdd"},
+      {"NONE", eMaterialBlendMode_None, "None"},
+      {"add", eMaterialBlendMode_Add, "Add"},
+      {"Mul", eMaterialBlendMode_Mul, "Mul"},
+      {"MulX2", eMaterialBlendMode_MulX2, "Mulx2"},
+      {"alpha", eMaterialBlendMode_Alpha, "Alpha"},
+      {"PremulAlpha", eMaterialBlendMode_PremulAlpha, "PremulAlpha"},
+      {"modulate", eMaterialBlendMode_Modulate, "Modulate"},
+      {"ModulateADD", eMaterialBlendMode_ModulateAdd, "ModulateAdd"},
   };
   for (const auto& c : vBlends) {
     EXPECT_EQ(cMaterialManager::GetBlendMode(c.msWord), c.mMode) << c.msWord;
@@ -838,8 +842,9 @@ TEST_F(MaterialManagerTest, EveryWordOfTheTablesAndEveryUnitKindLoads) {
   }
   EXPECT_EQ(cMaterialManager::BlendModeToString(static_cast<eMaterialBlendMode>(-1)), "");
   const std::pair<const char*, eTextureWrap> vWraps[] = {
-      {"REPEAT", eTextureWrap_Repeat},           {"clamp", eTextureWrap_Clamp},    {"ClampToEdge", eTextureWrap_ClampToEdge},
-      {"clamptoborder", eTextureWrap_ClampToBorder}, {"", eTextureWrap_Repeat}, {"mirror", eTextureWrap_Repeat}};
+      {"REPEAT", eTextureWrap_Repeat},     {"clamp", eTextureWrap_Clamp},
+      {"ClampToEdge", eTextureWrap_ClampToEdge}, {"clamptoborder", eTextureWrap_ClampToBorder},
+      {"", eTextureWrap_Repeat},           {"mirror", eTextureWrap_Repeat}};
   for (const auto& [sWord, wrap] : vWraps) EXPECT_EQ(cMaterialManager::GetTextureWrap(sWord), wrap) << sWord;
   const std::pair<const char*, eTextureAnimMode> vAnims[] = {{"None", eTextureAnimMode_None},
                                                              {"LOOP", eTextureAnimMode_Loop},
