@@ -959,5 +959,47 @@ TEST_F(MaterialManagerTest, StreamingMakesOneProgramACallMaterialByMaterial) {
   mpManager->Destroy(pSecond);
 }
 
+// A setting given its current value again reaches no texture (a texture set apart keeps its own);
+// a loaded material answers its physics name as loaded, whatever its file says since; documents
+// handed over ahead of time are told apart by their paths.
+TEST_F(MaterialManagerTest, UnchangedSettingsTouchNothingAndLoadedNamesAndDocumentsAreTheirOwn) {
+  WriteMaterial("a.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Wood")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("a");
+  ASSERT_NE(pMat, nullptr);
+  iTexture* pTexture = pMat->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pTexture, nullptr);
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  pTexture->SetAnisotropyDegree(2.0f);
+  mpManager->SetTextureFilter(eTextureFilter_Trilinear);
+  mpManager->SetTextureAnisotropy(1.0f);
+  EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Nearest);
+  EXPECT_EQ(pTexture->GetAnisotropyDegree(), 2.0f);
+  mpManager->SetTextureFilter(eTextureFilter_Bilinear);
+  mpManager->SetTextureAnisotropy(4.0f);
+  EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Bilinear);
+  EXPECT_EQ(pTexture->GetAnisotropyDegree(), 4.0f);
+
+  WriteMaterial("a.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Glass")", R"(<Diffuse File="stone.dds" />)");
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("a"), "Wood");
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("a"), "Glass");
+
+  const tWString sFirst = mFolder.Path("data/materials/one.mat");
+  const tWString sSecond = mFolder.Path("data/materials/two.mat");
+  iXmlDocument* pOne = mpResources->CreateXmlDocument("");
+  iXmlDocument* pTwo = mpResources->CreateXmlDocument("");
+  ASSERT_TRUE(pOne && pTwo);
+  pOne->SetPath(sFirst);
+  pTwo->SetPath(sSecond);
+  mpManager->AddPreloadedDocument(pOne);
+  mpManager->AddPreloadedDocument(pTwo);
+  mpManager->AddPreloadedDocument(nullptr);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(sSecond), pTwo);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(sFirst), pOne);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(mFolder.Path("data/materials/three.mat")), nullptr);
+  // The manager deletes what it was handed at teardown.
+}
+
 }  // namespace
 }  // namespace vyke
