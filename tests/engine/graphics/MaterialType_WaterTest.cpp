@@ -283,6 +283,19 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
   EXPECT_FLOAT_EQ(buffer.Float(416), 0);
   EXPECT_FLOAT_EQ(buffer.Float(428), 1);
+
+  // The second fog without the first is no fog at all: nothing of it in the view block, and the
+  // object asks for neither fog variant.
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(true);
+  test::cRecordingBuffer alone;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &alone, &frustum, 0, 440, &mRenderer);
+  for (int lByte : {404, 408, 412, 416, 420, 424}) EXPECT_FLOAT_EQ(alone.Float(lByte), 0) << lByte;
+  EXPECT_FLOAT_EQ(alone.Float(428), 1);
+  EXPECT_FLOAT_EQ(alone.Float(432), 0.005f);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+            uint32_t(T::kW_UseReflection));
+  mWorld.SetSecondaryFogActive(false);
 }
 
 TEST_F(WaterTest, WithoutWorldFogASubMeshTakesTheFogOfTheFogAreaItLiesIn) {
