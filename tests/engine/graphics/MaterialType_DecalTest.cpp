@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -171,6 +172,32 @@ TEST_F(DecalTest, PerViewBlockHoldsTheMatricesThenThePlanes) {
   EXPECT_FLOAT_EQ(buffer.Float(196), 0.5f);
   EXPECT_FLOAT_EQ(buffer.Float(200), 0.01f);
   EXPECT_FLOAT_EQ(buffer.Float(204), 0.02f);
+}
+
+// The per-view block is 208 bytes in every mode; it goes to the buffer at the offset asked for,
+// cut to the size asked for, and a larger size still writes only its 208 bytes.
+TEST_F(DecalTest, PerViewBlockGoesToTheBufferAtItsOffsetAndSize) {
+  for (int lMode = 0; lMode < 5; ++lMode)
+    EXPECT_EQ(mType.GetFrameSpecificDataSize(static_cast<eMaterialRenderMode>(lMode)), 208) << lMode;
+  cFrustum frustum;
+  frustum.SetupPerspectiveProj(cMath::MatrixPerspectiveProjection(0.5f, 50, cMath::ToRad(60), 1, false),
+                               cMath::MatrixTranslate(cVector3f(1, 2, 3)), 50, 0.5f, cMath::ToRad(60), 1,
+                               cVector3f(0, 0, 0));
+  test::cRecordingBuffer whole;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &whole, &frustum, 0, 208, nullptr);
+
+  test::cRecordingBuffer cut;
+  std::fill(cut.mvBytes.begin(), cut.mvBytes.end(), 0xAB);
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &cut, &frustum, 256, 192, nullptr);
+  EXPECT_EQ(cut.mlLastSize, 192);
+  EXPECT_TRUE(std::equal(whole.mvBytes.begin(), whole.mvBytes.begin() + 192, cut.mvBytes.begin() + 256));
+  EXPECT_EQ(cut.mvBytes[255], 0xAB);
+  EXPECT_EQ(cut.mvBytes[256 + 192], 0xAB);
+
+  test::cRecordingBuffer larger;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &larger, &frustum, 0, 512, nullptr);
+  EXPECT_EQ(larger.mlLastSize, 208);
+  EXPECT_FLOAT_EQ(larger.Float(204), 0.02f);
 }
 
 TEST_F(DecalTest, DeclaresItsTexturesAndVariablesAndKeepsThemThroughSaving) {

@@ -438,6 +438,67 @@ TEST_F(TranslucentTest, ObjectFlagsFollowTheFieldsTheFogsTheFrameAndTheKindOfObj
   renderer.mpCurrentRenderList = nullptr;
 }
 
+// A swaying material's records carry the nine force-field entries with its own multiplier and
+// maximum: straight after the model matrix in the depth pass, after the colour, fade and fog
+// entries in the geometry pass; nothing dissolves, so they close the record.
+TEST_F(TranslucentTest, SwayRecordsCarryTheForceFieldsWithTheMaterialsMultiplierAndMaximum) {
+  class cListRenderer : public test::cMaterialTestRenderer {
+   public:
+    using iRenderer::mpCurrentRenderList;
+  } renderer;
+  auto pMat = Make(Vars({{"SwayActive", true}}));
+  auto* pVars = static_cast<cMaterialType_Translucent_Vars*>(pMat->GetVars());
+  pVars->mfSwayForceFieldMul = 0.5f;
+  pVars->mfSwayForceFieldMax = 0.9f;
+  pMat->Compile();
+  mWorld.SetFogActive(true);
+  renderer.SetFrame(&mWorld, &mSettings, cVector2l(100, 100), 0);
+  cRenderList list;
+  cForceField gust("gust"), draught("draught");
+  for (cForceField* pField : {&gust, &draught}) {
+    pField->SetForce(2);
+    pField->SetRadius(3);
+    pField->SetFalloffStartRadius(1);
+    list.mvForceFields.push_back(pField);
+  }
+  renderer.mpCurrentRenderList = &list;
+  test::cTestRenderable object("reed", pMat.get());
+  object.SetCoverageAmount(0.5f);
+  const struct {
+    eMaterialRenderMode mMode;
+    uint32_t mlObject;
+    int mlEntries;
+    int mlFirstField;
+  } vCases[] = {
+      {eMaterialRenderMode_Z, T::kZ_UseFourForceFields, 13, 4},
+      // model 4, colour, fade, fog, then the fields
+      {eMaterialRenderMode_Diffuse, T::kT_UseFog | T::kT_UseFourForceFields, 16, 7},
+  };
+  for (const auto& c : vCases) {
+    const uint32_t lObject = mType.GetObjectVariantFlags(c.mMode, &object, &renderer);
+    ASSERT_EQ(lObject, c.mlObject) << c.mMode;
+    test::cFlagProgram program(lObject);
+    ASSERT_EQ(mType.GetInstanceDataSize(c.mMode, &object, pMat.get(), &program, &renderer), c.mlEntries) << c.mMode;
+    std::vector<float> vRecord(static_cast<size_t>(c.mlEntries + 1) * 4, -7.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, pMat.get(), &program, c.mlEntries,
+                                             &renderer, false))
+        << c.mMode;
+    const float* pField = vRecord.data() + c.mlFirstField * 4;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_FLOAT_EQ(pField[k], gust.GetFinalForce() * 0.5f) << c.mMode << " field " << k;
+      EXPECT_FLOAT_EQ(pField[4 + k], gust.GetFinalFalloffStartRadius()) << c.mMode << " field " << k;
+      EXPECT_FLOAT_EQ(pField[8 + k], gust.GetFinalRadius() - gust.GetFinalFalloffStartRadius())
+          << c.mMode << " field " << k;
+    }
+    EXPECT_FLOAT_EQ(pField[16], 0.9f) << c.mMode;
+    EXPECT_EQ(pField[17], -7.0f) << c.mMode;
+    // Nothing follows the fields.
+    EXPECT_EQ(vRecord[static_cast<size_t>(c.mlEntries) * 4], -7.0f) << c.mMode;
+  }
+  renderer.mpCurrentRenderList = nullptr;
+  mWorld.SetFogActive(false);
+}
+
 // A GUI set's record: model, UV matrix, its colour multiplier, the fade entry and its render
 // colour. The illumination pass takes the illumination colour as it is, not made linear.
 TEST_F(TranslucentTest, RecordsCarryTheColourOfTheModeTheFadeAndAGuiSetsRenderColour) {
@@ -606,6 +667,7 @@ TEST_F(TranslucentTest, EachBlendModeHasItsManagerAndOthersHaveNone) {
   pMat->SetBlendMode(eMaterialBlendMode_Max);
   pMat->Compile();
   EXPECT_EQ(mType.GetGpuProgram(pMat.get(), eMaterialRenderMode_Diffuse), nullptr);
+  EXPECT_EQ(mType.GetGpuProgramForFlags(eMaterialRenderMode_Diffuse, pMat.get(), T::kT_UseFog, nullptr), nullptr);
 }
 
 bool HasDefine(const cProgramComboSet* apSet, const tString& asName) {

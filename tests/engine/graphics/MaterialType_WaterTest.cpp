@@ -283,6 +283,19 @@ TEST_F(WaterTest, ViewBlockCarriesTheSecondFogAndTheRecordTheFirst) {
   mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &buffer, &frustum, 0, 440, &mRenderer);
   EXPECT_FLOAT_EQ(buffer.Float(416), 0);
   EXPECT_FLOAT_EQ(buffer.Float(428), 1);
+
+  // The second fog without the first is no fog at all: nothing of it in the view block, and the
+  // object asks for neither fog variant.
+  mWorld.SetFogActive(false);
+  mWorld.SetSecondaryFogActive(true);
+  test::cRecordingBuffer alone;
+  mType.SetupFrameSpecificData(eMaterialRenderMode_Diffuse, &alone, &frustum, 0, 440, &mRenderer);
+  for (int lByte : {404, 408, 412, 416, 420, 424}) EXPECT_FLOAT_EQ(alone.Float(lByte), 0) << lByte;
+  EXPECT_FLOAT_EQ(alone.Float(428), 1);
+  EXPECT_FLOAT_EQ(alone.Float(432), 0.005f);
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+            uint32_t(T::kW_UseReflection));
+  mWorld.SetSecondaryFogActive(false);
 }
 
 TEST_F(WaterTest, WithoutWorldFogASubMeshTakesTheFogOfTheFogAreaItLiesIn) {
@@ -394,9 +407,22 @@ TEST_F(WaterTest, DepthRecordsAndTheFramesObjectFlags) {
   EXPECT_FLOAT_EQ(vRecord[14], 3);
   EXPECT_EQ(std::vector<float>(vRecord.begin() + 16, vRecord.begin() + 20), (std::vector<float>{0.25f, 0, 0, 0}));
   EXPECT_EQ(vRecord[20], -1.0f);
-  // A stride that does not match is refused.
-  EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vRecord.data(), &object, pMat.get(), &plain, 5,
-                                            &mRenderer, false));
+  // A stride that does not match is refused with the error naming both.
+  {
+    test::cLogCapture log;
+    EXPECT_FALSE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z, vRecord.data(), &object, pMat.get(), &plain, 5,
+                                              &mRenderer, false));
+    EXPECT_EQ(log.Count("ERROR: Instance stride for Material " + pMat->GetName() +
+                        " (5) does not match the stride for the Object pond (4)\n"),
+              1);
+  }
+  // The surface's record without reflection or fog: the model matrix and the parameter entry,
+  // in the surface pass and any other pass alike.
+  for (int lMode : {2, 3, 4})
+    EXPECT_EQ(mType.GetInstanceDataSize(static_cast<eMaterialRenderMode>(lMode), &object, pMat.get(), &plain,
+                                        &mRenderer),
+              5)
+        << lMode;
 
   // Depth of field follows the world; a reflection frame does not reflect itself.
   mWorld.SetDepthOfFieldActive(true);

@@ -17,12 +17,15 @@ class cQuadDevice : public cRecordingLowLevelGraphics {
   void SetTexture(unsigned int alUnit, iTexture* apTexture) override {
     if (alUnit == 0) mpUnit0 = apTexture;
   }
-  void DrawQuadRectUVColor(const cVector3f&, const cVector2f&, const cVector2f& avMinUV, const cVector2f& avMaxUV,
-                           const cColor&) override {
+  void DrawQuadRectUVColor(const cVector3f& avPos, const cVector2f& avSize, const cVector2f& avMinUV,
+                           const cVector2f& avMaxUV, const cColor& aColor) override {
     ++mlQuads;
     mpQuadTexture = mpUnit0;
+    mvQuadPos = avPos;
+    mvQuadSize = avSize;
     mvMinUV = avMinUV;
     mvMaxUV = avMaxUV;
+    mQuadColor = aColor;
   }
   void SetScissorActive(bool abX) override { mvCalls.push_back(abX ? "Scissor 1" : "Scissor 0"); }
   void SetBlendActive(bool abX) override { mvCalls.push_back(abX ? "Blend 1" : "Blend 0"); }
@@ -36,7 +39,10 @@ class cQuadDevice : public cRecordingLowLevelGraphics {
   iTexture* mpUnit0 = nullptr;
   iTexture* mpQuadTexture = nullptr;
   int mlQuads = 0;
+  cVector3f mvQuadPos = cVector3f(-1, -1, -1);
+  cVector2f mvQuadSize = cVector2f(-1, -1);
   cVector2f mvMinUV, mvMaxUV;
+  cColor mQuadColor = cColor(0, 0, 0, 0);
 };
 
 class cNullParams : public iPostEffectParams {
@@ -86,9 +92,12 @@ TEST(PostEffectTest, TheLastEffectOfAChainEndsWithItsImageInTheFinalTarget) {
   EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Blend 0", "ScissorRect 0,0 640x480"}));
   EXPECT_FALSE(composite.GetScissorActive());
   EXPECT_EQ(device.mpQuadTexture, pOwn);
-  // V is inverted: the copy runs from (0, 1) to (1, 0).
+  // V is inverted: the copy runs from (0, 1) to (1, 0), one white quad over the whole target.
   EXPECT_EQ(device.mvMinUV, cVector2f(0, 1));
   EXPECT_EQ(device.mvMaxUV, cVector2f(1, 0));
+  EXPECT_EQ(device.mvQuadPos, cVector3f(0, 0, 0));
+  EXPECT_EQ(device.mvQuadSize, cVector2f(1, 1));
+  EXPECT_EQ(device.mQuadColor, cColor(1, 1, 1, 1));
 
   cOwnBufferEffect direct(&graphics, pOwn, true);
   direct.Render(&composite, nullptr, nullptr, true);
@@ -158,7 +167,7 @@ class cOutputEffect : public iPostEffect {
   iPostEffectParams* GetTypeSpecificParams() override { return nullptr; }
   iTexture* RenderEffect(iTexture* apInput, iFrameBuffer*) override {
     SetOutputFrameBuffer(nullptr);
-    DrawQuad(cVector3f(0, 0, 0), cVector2f(1, 1), 0, false);
+    DrawQuad(cVector3f(0.25f, 0.5f, 0), cVector2f(0.5f, 0.25f), 7, false);
     return apInput;
   }
 };
@@ -178,10 +187,14 @@ TEST(PostEffectTest, TheLastEffectDrawsStraightIntoTheFinalTargetUnderItsScissor
   EXPECT_FALSE(effect.IsDisabled());
   effect.Render(&composite, nullptr, nullptr, true);
   EXPECT_EQ(device.mvCalls, (std::vector<tString>{"Scissor 1", "ScissorRect 10,20 100x50"}));
-  // The quad spans the composite's UV scale for its target, V not inverted.
+  // The quad spans the composite's UV scale for its target, V not inverted, white, where the
+  // effect put it; the third argument changes nothing.
   const cVector2f vScale = composite.GetFinalTargetUVScale();
   EXPECT_EQ(device.mvMinUV, cVector2f(0, 1 - vScale.y));
   EXPECT_EQ(device.mvMaxUV, cVector2f(vScale.x, 1));
+  EXPECT_EQ(device.mvQuadPos, cVector3f(0.25f, 0.5f, 0));
+  EXPECT_EQ(device.mvQuadSize, cVector2f(0.5f, 0.25f));
+  EXPECT_EQ(device.mQuadColor, cColor(1, 1, 1, 1));
 
   // A target of the whole screen takes the screen's size; an effect in the middle of the chain
   // draws with UV scale 1 and touches no scissor.

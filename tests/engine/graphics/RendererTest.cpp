@@ -764,6 +764,42 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   mRenderer.mpCurrentRenderList = nullptr;
 }
 
+// A force field over a swaying object asks for the four-field variant in every mode that draws
+// it, the dissolving depth pass and the illumination pass too; a still material, or a material
+// switched to mode 3, asks for nothing whatever the fields.
+TEST_F(cSolidDataTest, AForceFieldAddsItsVariantInEveryModeOfASwayingMaterial) {
+  using S = cMaterialType_SolidDiffuse;
+  cTestRenderable object("fern", mpMaterial.get());
+  cRenderList list;
+  mRenderer.mpCurrentRenderList = &list;
+  cForceField field("breeze");
+  field.SetForce(1);
+  field.SetRadius(4);
+  list.mvForceFields.push_back(&field);
+  ASSERT_EQ(mRenderer.CountForceFieldsAffecting(&object), 1);
+  const struct {
+    eMaterialRenderMode mMode;
+    uint32_t mlSwaying;
+  } vCases[] = {
+      {eMaterialRenderMode_Z, S::kZ_UseFourForceFields},
+      {eMaterialRenderMode_Z_Dissolve, S::kZ_UseFourForceFields},
+      {eMaterialRenderMode_Diffuse, S::kS_UseFourForceFields},
+      {static_cast<eMaterialRenderMode>(3), 0},
+      {eMaterialRenderMode_Illumination, S::kS_UseFourForceFields},
+  };
+  for (bool bSway : {false, true}) {
+    Vars()->mbSwayActive = bSway;
+    for (const auto& c : vCases)
+      EXPECT_EQ(mType.GetObjectVariantFlags(c.mMode, &object, &mRenderer), bSway ? c.mlSwaying : 0u)
+          << c.mMode << (bSway ? " swaying" : " still");
+  }
+  // The skeleton joins the field in the dissolving depth pass as in the plain one.
+  object.mlBones = 2;
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Z_Dissolve, &object, &mRenderer),
+            S::kZ_UseFourForceFields | S::kZ_UseSkeleton);
+  mRenderer.mpCurrentRenderList = nullptr;
+}
+
 // While distance culling fades an object, it dissolves unless it is an occluder; whatever the
 // culling, a coverage that with the fade stays below 1 dissolves it. A coverage of 2 keeps the two
 // apart: halved by the fade it is still whole.

@@ -848,5 +848,188 @@ TEST_F(MaterialManagerTest, TexturesTakeTheSettingsInForceAndAnisotropyNeedsTheD
   mpManager->Destroy(pB);
 }
 
+// Every word of the file's tables in some letter case, the words nobody knows falling back, and
+// the unit kinds reaching the device as the words ask; a 3D texture keeps the level.
+TEST_F(MaterialManagerTest, EveryWordOfTheTablesAndEveryUnitKindLoads) {
+  const struct {
+    const char* msWord;
+    eMaterialBlendMode mMode;
+    const char* msName;
+  } vBlends[] = {
+      {"NONE", eMaterialBlendMode_None, "None"},
+      {"add", eMaterialBlendMode_Add, "Add"},
+      {"Mul", eMaterialBlendMode_Mul, "Mul"},
+      {"MulX2", eMaterialBlendMode_MulX2, "Mulx2"},
+      {"alpha", eMaterialBlendMode_Alpha, "Alpha"},
+      {"PremulAlpha", eMaterialBlendMode_PremulAlpha, "PremulAlpha"},
+      {"modulate", eMaterialBlendMode_Modulate, "Modulate"},
+      {"ModulateADD", eMaterialBlendMode_ModulateAdd, "ModulateAdd"},
+  };
+  for (const auto& c : vBlends) {
+    EXPECT_EQ(cMaterialManager::GetBlendMode(c.msWord), c.mMode) << c.msWord;
+    EXPECT_EQ(cMaterialManager::BlendModeToString(c.mMode), c.msName);
+    EXPECT_EQ(cMaterialManager::GetBlendMode(c.msName), c.mMode) << c.msName;
+  }
+  EXPECT_EQ(cMaterialManager::BlendModeToString(static_cast<eMaterialBlendMode>(-1)), "");
+  const std::pair<const char*, eTextureWrap> vWraps[] = {
+      {"REPEAT", eTextureWrap_Repeat},     {"clamp", eTextureWrap_Clamp},
+      {"ClampToEdge", eTextureWrap_ClampToEdge}, {"clamptoborder", eTextureWrap_ClampToBorder},
+      {"", eTextureWrap_Repeat},           {"mirror", eTextureWrap_Repeat}};
+  for (const auto& [sWord, wrap] : vWraps) EXPECT_EQ(cMaterialManager::GetTextureWrap(sWord), wrap) << sWord;
+  const std::pair<const char*, eTextureAnimMode> vAnims[] = {{"None", eTextureAnimMode_None},
+                                                             {"LOOP", eTextureAnimMode_Loop},
+                                                             {"oscillate", eTextureAnimMode_Oscillate},
+                                                             {"bounce", eTextureAnimMode_None}};
+  for (const auto& [sWord, mode] : vAnims) EXPECT_EQ(cMaterialManager::GetTextureAnimMode(sWord), mode) << sWord;
+  const std::pair<const char*, eTextureType> vTypes[] = {{"1D", eTextureType_1D},      {"2d", eTextureType_2D},
+                                                         {"3D", eTextureType_3D},      {"cube", eTextureType_CubeMap},
+                                                         {"RECT", eTextureType_CubeMap}, {"4d", eTextureType_2D}};
+  for (const auto& [sWord, type] : vTypes) EXPECT_EQ(cMaterialManager::GetTextureType(sWord), type) << sWord;
+  const std::pair<const char*, eMaterialUvAnimation> vUvTypes[] = {{"TRANSLATE", eMaterialUvAnimation_Translate},
+                                                                   {"sin", eMaterialUvAnimation_Sin},
+                                                                   {"Rotate", eMaterialUvAnimation_Rotate}};
+  for (const auto& [sWord, type] : vUvTypes) EXPECT_EQ(cMaterialManager::GetUvAnimationType(sWord), type) << sWord;
+  const std::pair<const char*, eMaterialAnimationAxis> vAxes[] = {
+      {"X", eMaterialAnimationAxis_X}, {"y", eMaterialAnimationAxis_Y}, {"Z", eMaterialAnimationAxis_Z}};
+  for (const auto& [sWord, axis] : vAxes) EXPECT_EQ(cMaterialManager::GetUvAnimationAxis(sWord), axis) << sWord;
+
+  WriteMaterial("kinds.mat", R"(Type="SolidDiffuse")",
+                R"(<Diffuse File="stone.dds" Type="1d" /><NMap File="textures/stone_nrm.dds" Type="3D" />
+                   <Specular File="textures/sky.dds" Type="Rect" Wrap="ClampToEdge" />)");
+  Start();
+  mpManager->SetTextureSizeDownScaleLevel(1);
+  mDevice.mvTypes.clear();
+  cMaterial* pMat = mpManager->CreateMaterial("kinds");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_EQ(mDevice.mvTypes,
+            (std::vector<eTextureType>{eTextureType_1D, eTextureType_3D, eTextureType_CubeMap}));
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse)->GetSizeDownScaleLevel(), 1);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_NMap)->GetSizeDownScaleLevel(), 1);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetSizeDownScaleLevel(), 0);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Specular)->GetWrapS(), eTextureWrap_ClampToEdge);
+  EXPECT_TRUE(pMat->GetTexture(eMaterialTexture_Specular)->GetCreationFlag());
+  mpManager->Destroy(pMat);
+}
+
+// An empty name asks for nothing; reloads that fail each way keep the material alive and
+// registered, and a forced reload of every material where all fail reports none done.
+TEST_F(MaterialManagerTest, AnEmptyNameGivesNullAndFailedReloadsKeepTheMaterial) {
+  WriteMaterial("r.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  {
+    test::cLogCapture log;
+    EXPECT_EQ(mpManager->CreateMaterial(""), nullptr);
+    EXPECT_EQ(log.CountContaining("material"), 0);
+  }
+  cMaterial* pMat = mpManager->CreateMaterial("r");
+  ASSERT_NE(pMat, nullptr);
+  const struct {
+    const char* msFile;
+    const char* msMessage;
+  } vCases[] = {
+      {R"(<M><Main Type="SolidDiffuse" /></M>)", "ERROR: TextureUnits child not found.\n"},
+      {R"(<M><Main Type="SolidDiffuse" /><TextureUnits><Diffuse File="gone.dds" /></TextureUnits></M>)", nullptr},
+      {R"(<M><TextureUnits /></M>)", "ERROR: Main child not found.\n"},
+      {R"(<M><Main Type="" /><TextureUnits /></M>)", "ERROR: Type not found.\n"},
+  };
+  for (const auto& c : vCases) {
+    mFolder.Write("data/materials/r.mat", c.msFile);
+    test::cLogCapture log;
+    EXPECT_FALSE(mpManager->ReloadChangedMaterials(true)) << c.msFile;
+    if (c.msMessage) {
+      EXPECT_EQ(log.Count(c.msMessage), 1) << c.msFile;
+    }
+    EXPECT_EQ(mpManager->GetResourceNum(), 1u);
+    EXPECT_EQ(mpManager->CreateMaterial("r"), pMat);
+    mpManager->Destroy(pMat);
+  }
+  WriteMaterial("r.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Back")", R"(<Diffuse File="stone.dds" />)");
+  EXPECT_TRUE(mpManager->ReloadChangedMaterials(true));
+  EXPECT_EQ(pMat->GetPhysicsMaterial(), "Back");
+  EXPECT_NE(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetResourceNum(), 0u);
+  EXPECT_EQ(mpResources->GetTextureManager()->GetResourceNum(), 0u);
+}
+
+// With shaders at hand the programs are made over frames, one a call, in the order the materials
+// were loaded: the second waits until the first has all of its own, and the call that finds the
+// first complete makes none and lets it go.
+TEST_F(MaterialManagerTest, StreamingMakesOneProgramACallMaterialByMaterial) {
+  for (const char* sFile : {"deferred_base_vtx.vksl", "deferred_base_frag.vksl", "deferred_gbuffer_solid_frag.vksl",
+                            "deferred_illumination_solid_frag.vksl"})
+    mFolder.Write(std::string("data/shaders/") + sFile, "x\n");
+  WriteMaterial("first.mat", R"(Type="SolidDiffuse")", "");
+  // The alpha map gives the second material masks of its own in every mode, so no program of the
+  // first serves it.
+  WriteMaterial("second.mat", R"(Type="SolidDiffuse")", R"(<Alpha File="stone.dds" />)");
+  Start();
+  cMaterial* pFirst = mpManager->CreateMaterial("first");
+  cMaterial* pSecond = mpManager->CreateMaterial("second");
+  ASSERT_TRUE(pFirst && pSecond);
+  ASSERT_EQ(mpManager->GetPendingMaterialNum(), 2u);
+  std::vector<int> vMade;
+  std::vector<size_t> vPending;
+  for (int i = 0; i < 20 && mpManager->GetPendingMaterialNum() > 0; ++i) {
+    const int lBefore = mDevice.mlLivePrograms;
+    mpManager->UpdateStreaming(0);
+    vMade.push_back(mDevice.mlLivePrograms - lBefore);
+    vPending.push_back(mpManager->GetPendingMaterialNum());
+  }
+  // Each material has programs for the two depth modes, the geometry and the illumination mode.
+  EXPECT_EQ(vMade, (std::vector<int>{1, 1, 1, 1, 0, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(vPending, (std::vector<size_t>{2, 2, 2, 2, 1, 1, 1, 1, 1, 0}));
+  // Nothing is left to make: drawing asks for no new program.
+  const int lMade = mDevice.mlLivePrograms;
+  for (cMaterial* pMat : {pFirst, pSecond})
+    for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse})
+      EXPECT_NE(pMat->GetProgram(mode), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, lMade);
+  mpManager->Destroy(pFirst);
+  mpManager->Destroy(pSecond);
+}
+
+// A setting given its current value again reaches no texture (a texture set apart keeps its own);
+// a loaded material answers its physics name as loaded, whatever its file says since; documents
+// handed over ahead of time are told apart by their paths.
+TEST_F(MaterialManagerTest, UnchangedSettingsTouchNothingAndLoadedNamesAndDocumentsAreTheirOwn) {
+  WriteMaterial("a.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Wood")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("a");
+  ASSERT_NE(pMat, nullptr);
+  iTexture* pTexture = pMat->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pTexture, nullptr);
+  pTexture->SetFilter(eTextureFilter_Nearest);
+  pTexture->SetAnisotropyDegree(2.0f);
+  mpManager->SetTextureFilter(eTextureFilter_Trilinear);
+  mpManager->SetTextureAnisotropy(1.0f);
+  EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Nearest);
+  EXPECT_EQ(pTexture->GetAnisotropyDegree(), 2.0f);
+  mpManager->SetTextureFilter(eTextureFilter_Bilinear);
+  mpManager->SetTextureAnisotropy(4.0f);
+  EXPECT_EQ(pTexture->GetFilter(), eTextureFilter_Bilinear);
+  EXPECT_EQ(pTexture->GetAnisotropyDegree(), 4.0f);
+
+  WriteMaterial("a.mat", R"(Type="SolidDiffuse" PhysicsMaterial="Glass")", R"(<Diffuse File="stone.dds" />)");
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("a"), "Wood");
+  mpManager->Destroy(pMat);
+  EXPECT_EQ(mpManager->GetMaterialPhysicsName("a"), "Glass");
+
+  const tWString sFirst = mFolder.Path("data/materials/one.mat");
+  const tWString sSecond = mFolder.Path("data/materials/two.mat");
+  iXmlDocument* pOne = mpResources->CreateXmlDocument("");
+  iXmlDocument* pTwo = mpResources->CreateXmlDocument("");
+  ASSERT_TRUE(pOne && pTwo);
+  pOne->SetPath(sFirst);
+  pTwo->SetPath(sSecond);
+  mpManager->AddPreloadedDocument(pOne);
+  mpManager->AddPreloadedDocument(pTwo);
+  mpManager->AddPreloadedDocument(nullptr);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(sSecond), pTwo);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(sFirst), pOne);
+  EXPECT_EQ(mpManager->FindPreloadedDocument(mFolder.Path("data/materials/three.mat")), nullptr);
+  // The manager deletes what it was handed at teardown.
+}
+
 }  // namespace
 }  // namespace vyke

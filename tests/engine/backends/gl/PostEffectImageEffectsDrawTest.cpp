@@ -268,6 +268,30 @@ TEST_F(ImageEffectsDrawTest, ImageTrailBlendsEachFrameOverTheTrail) {
   EXPECT_EQ(CountChangedFromRamp(gpDevice->Render(*mpComposite, mpRamp, kStep)), 0);
 }
 
+
+// The module makes an effect's buffers and hands it the block it was made from before giving it
+// out (the type's defaults when made by type name).
+TEST_F(ImageEffectsDrawTest, EffectsComeFromTheModuleWithTheirBuffersAndTheirBlock) {
+  cPostEffectParams_ImageTrail block;
+  block.mfAmount = 0.7f;
+  auto* pFromBlock = dynamic_cast<cPostEffect_ImageTrail*>(Graphics()->CreatePostEffect(&block));
+  ASSERT_NE(pFromBlock, nullptr);
+  float fAmount = 0;
+  pFromBlock->GetParams(fAmount);
+  EXPECT_EQ(fAmount, 0.7f);
+  ASSERT_NE(pFromBlock->GetTrailTexture(), nullptr);
+  EXPECT_EQ(pFromBlock->GetTrailTexture()->GetSize(), cVector3l(kW, kH, 1));
+
+  auto* pByName = dynamic_cast<cPostEffect_ImageTrail*>(Graphics()->CreatePostEffectFromType("ImageTrail"));
+  ASSERT_NE(pByName, nullptr);
+  pByName->GetParams(fAmount);
+  EXPECT_EQ(fAmount, 0.3f);
+  EXPECT_NE(pByName->GetTrailTexture(), nullptr);
+  EXPECT_NE(pByName->GetTrailTexture(), pFromBlock->GetTrailTexture());
+
+  Graphics()->DestroyPostEffect(pFromBlock);
+  Graphics()->DestroyPostEffect(pByName);
+}
 TEST_F(ImageEffectsDrawTest, EffectsWhoseProgramDidNotBuildPassTheImageThrough) {
   // Types that never built their programs stand for types whose programs failed to build.
   cPostEffectType_FXAA fxaaType(Graphics(), gpDevice->Resources());
