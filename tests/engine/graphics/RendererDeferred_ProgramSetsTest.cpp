@@ -14,6 +14,7 @@
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -161,6 +162,31 @@ TEST(RendererDeferredProgramSetsTest, PassManagersNameTheirSetsAndShaderFiles) {
     EXPECT_FALSE(pSet->mbTessellation);
     EXPECT_EQ(Flags(pSet), c.mvFlags);
   }
+}
+
+// The fog pass's set is defined when the renderer loads its data with resources at hand.
+TEST(RendererDeferredProgramSetsTest, TheFogPassDefinesItsSetOnLoading) {
+  test::cCoreBoxBackEnd backEnd;  // the renderer cannot load without its unit box and light volumes
+  test::cFakeShaderDevice device;
+  cResources resources{&backEnd, &device};
+  cGraphics graphics{&device, nullptr};
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cProgramSetRenderer renderer(&graphics, &resources, nullptr);
+  {
+    test::cLogCapture quiet;  // the shader files, meshes and textures are not there
+    renderer.LoadData();
+  }
+  ProgramComboManager* pFog = renderer.GetFogProgramManager();
+  ASSERT_NE(pFog, nullptr);
+  EXPECT_EQ(pFog->GetName(), "FogArea");
+  const cProgramComboSet* pSet = pFog->GetProgramSet(0);
+  ASSERT_NE(pSet, nullptr);
+  EXPECT_EQ(pSet->msName, "Fog");
+  EXPECT_EQ(pSet->msVtxShader, "deferred_fog_vtx.vksl");
+  EXPECT_EQ(pSet->msFragShader, "deferred_fog_frag.vksl");
+  EXPECT_FALSE(pSet->mbTessellation);
+  EXPECT_EQ(Flags(pSet), Flags(gvDeferredFogFlags, std::size(gvDeferredFogFlags)));
+  renderer.DestroyData();
 }
 
 }  // namespace
