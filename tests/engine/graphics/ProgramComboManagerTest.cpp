@@ -58,6 +58,14 @@ TEST_F(ProgramComboManagerTest, NamesListTheSetFlagsOfTheMask) {
   const cProgramComboFlag vShort[] = {{"A", 2, 0}, {"", 0, 0}, {"Ignored", 2, 0}};
   mManager.SetupProgramSet(1, "Short", "v.vksl", "f.vksl", vShort, 3, nullptr);
   EXPECT_EQ(mManager.GetGeneratedProgramName(1, 7), "Mgr_Short_A__");
+  // The empty element's bit reaches no shader: the variant with it shares both of the other's.
+  iGpuProgram* pWith = mManager.GenerateProgram(1, 3);
+  iGpuProgram* pWithout = mManager.GenerateProgram(1, 1);
+  ASSERT_TRUE(pWith && pWithout);
+  EXPECT_NE(pWith, pWithout);
+  EXPECT_EQ(pWith->GetShader(eGpuShaderType_Vertex), pWithout->GetShader(eGpuShaderType_Vertex));
+  EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment), pWithout->GetShader(eGpuShaderType_Fragment));
+  EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment)->GetUserCount(), 1u);  // loaded once
 }
 
 TEST_F(ProgramComboManagerTest, VariantsShareTheShadersOfStagesTheirFlagsDoNotConcern) {
