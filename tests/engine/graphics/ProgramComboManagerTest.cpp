@@ -357,6 +357,36 @@ TEST_F(ProgramComboManagerTest, ADefinitionReplacesTheFormAndCopiesOnlyTheCount)
   EXPECT_EQ(Text(pProgram->GetShader(eGpuShaderType_Fragment)), "F\n+FragFlag\n");
 }
 
+// Programs the manager keeps leave their shaders to it; a fixed program handed to the caller
+// gives its two shaders back itself. An empty program is kept by the manager only when managed.
+TEST_F(ProgramComboManagerTest, ProgramsGiveTheirShadersBackOnlyWhenTheCallerOwnsThem) {
+  iGpuProgram* pVariant = mManager.GenerateProgram(0, 1);
+  ASSERT_NE(pVariant, nullptr);
+  EXPECT_FALSE(pVariant->GetAutoDestroyShaders());
+  EXPECT_EQ(pVariant->GetUserValue(), 1u);
+  iGpuProgram* pKept = mManager.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true);
+  ASSERT_NE(pKept, nullptr);
+  EXPECT_FALSE(pKept->GetAutoDestroyShaders());
+  iGpuProgram* pLoose = mManager.CreateProgramFromShaders("Loose", "v.vksl", "f.vksl", nullptr, false);
+  ASSERT_NE(pLoose, nullptr);
+  EXPECT_TRUE(pLoose->GetAutoDestroyShaders());
+  EXPECT_EQ(pLoose->GetResources(), &mResources);
+
+  iGpuProgram* pEmpty = mManager.CreateProgram("Empty", true);
+  iGpuProgram* pOwn = mManager.CreateProgram("Own", false);
+  ASSERT_TRUE(pEmpty && pOwn);
+  EXPECT_EQ(pEmpty->GetName(), "Empty");
+  EXPECT_FALSE(pEmpty->GetAutoDestroyShaders());
+  EXPECT_FALSE(pOwn->GetAutoDestroyShaders());
+  EXPECT_EQ(pEmpty->GetShader(eGpuShaderType_Vertex), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, 5);
+  mManager.DestroyAll();
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);  // the two the caller owns
+  delete pOwn;
+  delete pLoose;
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+}
+
 // A manager's deletion destroys what it generated and manages, like DestroyAll.
 TEST_F(ProgramComboManagerTest, DeletingTheManagerGivesEverythingBack) {
   iGpuShader* pVtx = nullptr;
