@@ -15,7 +15,7 @@ namespace vyke {
 
 class cFileSearcher;
 
-enum ePrepParserSymbolType {
+enum ePrepParserSymbolType : int {
   ePrepParserSymbolType_Text = 0,
   ePrepParserSymbolType_Keyword = 1,
   ePrepParserSymbolType_Operator = 2,
@@ -121,7 +121,13 @@ class cPrepParser {
 
   iPrepParserSymbol* Current() const;
   void Advance();
+
+ protected:
+  // No text tokenizes into a null symbol or one of another type; a derived parser can hand
+  // them in to see them refused.
   bool HandleSymbol(iPrepParserSymbol* apSymbol);
+
+ private:
   bool HandleKeyword(cPrepParserSymbolKeyword* apKeyword);
   bool HandleDefine(cPrepParserSymbolKeyword* apKeyword);
   bool HandleInclude(cPrepParserSymbolKeyword* apKeyword);

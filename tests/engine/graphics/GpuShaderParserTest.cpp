@@ -73,6 +73,16 @@ TEST(GpuShaderParserTest, Words_AreMatchedLongestFirstAtWordStarts) {
       {"a / / cVector3f", "a / / T4"},
       {"a /= cVector3f", "a /= T4"},
       {"cMatrixf", "T15"},
+      // Words are matched exactly, capitals and all.
+      {"cvector3f a; CVector3f b; Sample(a, b); Void main()", "cvector3f a; CVector3f b; Sample(a, b); Void main()"},
+      // Every separator starts a word and ends one; other characters do neither.
+      {"(cVector2f)", "(T3)"},
+      {"a.cVector2f.x", "a.T3.x"},
+      {"{cVector2f;}", "{T3;}"},
+      {"a+cVector2f-b*cVector3f/c", "a+T3-b*T4/c"},
+      {"x:cVector2f,cVector3f", "x:T3,T4"},
+      {"\tcVector2f\r\ncVector3f\t", "\tT3\r\nT4\t"},
+      {"[cVector2f] _cVector2f cVector2f_ cVector2f[2]", "[cVector2f] _cVector2f cVector2f_ cVector2f[2]"},
   };
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
   // The zero character is a separator like the others: it ends a keyword and starts a word.
@@ -265,11 +275,11 @@ TEST(GpuShaderParserTest, Parse_HandsTheBackEndTheCallersVariablesAndFailsWithAn
   }
 
   cShortTableParser shortTables;
-  const tString sWords = "cVector2f a; cVector3f b; sample(t, u); sample(t, u, v);";
+  const tString sWords = "cVector2f a; cVector3f b; sample(t, u); sample(t, u, v); lerp(a, b, c);";
   ASSERT_TRUE(shortTables.Parse(eGpuShaderType_Fragment, &sWords, &sOut, nullptr, tWString()));
   // An overload chosen by its argument count with no template of its own is dropped like a call
-  // with no overload: its argument list stays.
-  EXPECT_EQ(sOut, "T3 a;  b; F0[t|u|]; (t, u, v);");
+  // with no overload, and so is a function whose own id has no template: the argument list stays.
+  EXPECT_EQ(sOut, "T3 a;  b; F0[t|u|]; (t, u, v); (a, b, c);");
 }
 
 // A device whose screen has a size of its own.
@@ -289,6 +299,12 @@ TEST(GpuShaderParserTest, Parse_SeesTheScreenAndSystemAndBindsTheSamplersItDefin
   tString sOut;
   ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
   EXPECT_EQ(sOut, "640;480;\nW\n");
+  // The system's variable is there with an empty value, the sizes as plain decimals.
+  const cPrepParserVarContainer* pEnvironment = parser.GetEnvironmentVars();
+  ASSERT_NE(pEnvironment->GetVar("OS_Windows"), nullptr);
+  EXPECT_EQ(*pEnvironment->GetVar("OS_Windows"), "");
+  ASSERT_NE(pEnvironment->GetVar("ScreenHeigth"), nullptr);
+  EXPECT_EQ(*pEnvironment->GetVar("ScreenHeigth"), "480");
 
   int lLive = 0;
   test::cFakeShader shader("s", eGpuShaderType_Fragment, &lLive);
@@ -296,6 +312,7 @@ TEST(GpuShaderParserTest, Parse_SeesTheScreenAndSystemAndBindsTheSamplersItDefin
   std::set<std::pair<tString, int>> setSamplers;
   for (const cGpuShaderSampler& sampler : shader.GetSamplerList()) setSamplers.insert({sampler.msName, sampler.mlUnit});
   EXPECT_EQ(setSamplers, (std::set<std::pair<tString, int>>{{"diffuseMap", 0}, {"normalMap", 3}}));
+  parser.AddSamplerUnits(nullptr);
 
   // The defines belong to the run that made them: the next parse starts without them.
   const tString sPlain = "x";

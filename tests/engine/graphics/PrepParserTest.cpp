@@ -139,6 +139,13 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
       {"@ifdef\n@a\n", false, "ERROR: Parser failed: Invalid symbol type 0 at row 2!\n", 1},
       {"@ifdef define\n", false, "ERROR: Parser failed: Invalid symbol type 1 at row 1!\n", 1},
       {"@ifdef a\nA\n@elseif && b\nB\n@endif\n", false, "ERROR: Parser failed: Invalid symbol type 2 at row 3!\n", 1},
+      // The text may end where a directive still wants a word.
+      {"@define", false, "ERROR: Parser failed: Keyword define at row 1 does not meet syntax: '@define var value'!\n", 1},
+      {"x\n@define q", false,
+       "ERROR: Parser failed: Keyword define at row 2 does not meet syntax: '@define var value'!\n", 1},
+      {"@include", false,
+       "ERROR: Parser failed: Keyword include at row 1 does not meet syntax: '@include file.ext'!\n", 1},
+      {"@ifdef", false, "ERROR: Parser failed: Condition at row 1 ends without a variable!\n", 1},
   };
   cPrepParserVarContainer vars;
   vars.Add("a", "1");
@@ -161,6 +168,29 @@ TEST_F(PrepParserTest, Errors_AreLoggedWithTheirRowAndFailOrCarryOnAsTheyShould)
   EXPECT_EQ(sOut, "X\nY");
   EXPECT_EQ(capture.Count("ERROR: Parser failed: Keyword define at row 2 does not meet syntax: '@define var value'!\n"), 1);
   EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+// A symbol of a type no token makes.
+class cStraySymbol : public iPrepParserSymbol {
+ public:
+  cStraySymbol() : iPrepParserSymbol(7, 0) {}
+  ePrepParserSymbolType GetType() const override { return static_cast<ePrepParserSymbolType>(9); }
+};
+
+class cOpenPrepParser : public cPrepParser {
+ public:
+  using cPrepParser::HandleSymbol;
+};
+
+TEST(PrepParserSymbolTest, ANullSymbolOrOneOfAnUnknownTypeFails) {
+  cOpenPrepParser parser;
+  test::cLogCapture capture;
+  EXPECT_FALSE(parser.HandleSymbol(nullptr));
+  EXPECT_EQ(capture.Count("ERROR: Parser failed: Symbol passed as nullpointer!\n"), 1);
+  cStraySymbol stray;
+  EXPECT_FALSE(parser.HandleSymbol(&stray));
+  EXPECT_EQ(capture.Count("ERROR: Parser failed: Invalid symbol type 9 on row 7!\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 2u);
 }
 
 class PrepParserIncludeTest : public PrepParserTest {
@@ -188,6 +218,8 @@ TEST_F(PrepParserIncludeTest, IncludedFilesSeeTheSourceDefinesAndNestedFilesAreP
       {"@include common.vksl\n@ifdef fromInclude\nno\n@endif\nend", "c=1;\nend"},
       {"@define mainDefine 1\n@include uses.vksl\n", "seen\n"},
       {"@include outer.vksl\n", "outer\ninner1"},
+      // An include in an emitted block is handled with the block.
+      {"@ifdef a\n@include inner.vksl\n@endif\nend", "inner1end"},
   };
   for (const cCase& c : vCases) {
     test::cLogCapture capture;
@@ -254,7 +286,21 @@ TEST_F(PrepParserIncludeTest, TheIncludeLoaderIsAskedFirstAndTheFileReadWhenItHa
   ASSERT_EQ(vAsked.size(), 2u);
   EXPECT_EQ(vAsked[0], sCommon);
   EXPECT_EQ(vAsked[1], mSearcher.GetFilePath("inner.vksl"));
+
+  // The loader's text is taken before the disk is looked at: a file it holds need not exist.
+  std::filesystem::remove(mFolder.Root() / "res" / "common.vksl");
+  test::cLogCapture capture;
+  EXPECT_EQ(Run("@include common.vksl\n"), "loaded 2;");
+  EXPECT_TRUE(capture.Lines().empty());
   mParser.SetIncludeLoader(nullptr);
+}
+
+// Include names are resolved by the resource folders alone: a file beside the parsed source but
+// outside them is not found.
+TEST_F(PrepParserIncludeTest, TheSourcesOwnFolderIsNoPlaceToFindIncludes) {
+  test::cLogCapture capture;
+  EXPECT_EQ(Run("@include outside.vksl\n", false, mFolder.Path("main.vksl")), "");
+  EXPECT_EQ(capture.Count("ERROR: Parser failed: Could not find include file 'outside.vksl' in path: '' at line 1!\n"), 1);
 }
 
 TEST_F(PrepParserIncludeTest, AFileTheSearcherKnowsButThatIsGoneIsNamedWithItsPath) {

@@ -58,6 +58,14 @@ TEST_F(ProgramComboManagerTest, NamesListTheSetFlagsOfTheMask) {
   const cProgramComboFlag vShort[] = {{"A", 2, 0}, {"", 0, 0}, {"Ignored", 2, 0}};
   mManager.SetupProgramSet(1, "Short", "v.vksl", "f.vksl", vShort, 3, nullptr);
   EXPECT_EQ(mManager.GetGeneratedProgramName(1, 7), "Mgr_Short_A__");
+  // The empty element's bit reaches no shader: the variant with it shares both of the other's.
+  iGpuProgram* pWith = mManager.GenerateProgram(1, 3);
+  iGpuProgram* pWithout = mManager.GenerateProgram(1, 1);
+  ASSERT_TRUE(pWith && pWithout);
+  EXPECT_NE(pWith, pWithout);
+  EXPECT_EQ(pWith->GetShader(eGpuShaderType_Vertex), pWithout->GetShader(eGpuShaderType_Vertex));
+  EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment), pWithout->GetShader(eGpuShaderType_Fragment));
+  EXPECT_EQ(pWith->GetShader(eGpuShaderType_Fragment)->GetUserCount(), 1u);  // loaded once
 }
 
 TEST_F(ProgramComboManagerTest, VariantsShareTheShadersOfStagesTheirFlagsDoNotConcern) {
@@ -347,6 +355,36 @@ TEST_F(ProgramComboManagerTest, ADefinitionReplacesTheFormAndCopiesOnlyTheCount)
   ASSERT_NE(pProgram, nullptr);
   EXPECT_EQ(pProgram->GetShader(eGpuShaderType_TessControl), nullptr);
   EXPECT_EQ(Text(pProgram->GetShader(eGpuShaderType_Fragment)), "F\n+FragFlag\n");
+}
+
+// Programs the manager keeps leave their shaders to it; a fixed program handed to the caller
+// gives its two shaders back itself. An empty program is kept by the manager only when managed.
+TEST_F(ProgramComboManagerTest, ProgramsGiveTheirShadersBackOnlyWhenTheCallerOwnsThem) {
+  iGpuProgram* pVariant = mManager.GenerateProgram(0, 1);
+  ASSERT_NE(pVariant, nullptr);
+  EXPECT_FALSE(pVariant->GetAutoDestroyShaders());
+  EXPECT_EQ(pVariant->GetUserValue(), 1u);
+  iGpuProgram* pKept = mManager.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true);
+  ASSERT_NE(pKept, nullptr);
+  EXPECT_FALSE(pKept->GetAutoDestroyShaders());
+  iGpuProgram* pLoose = mManager.CreateProgramFromShaders("Loose", "v.vksl", "f.vksl", nullptr, false);
+  ASSERT_NE(pLoose, nullptr);
+  EXPECT_TRUE(pLoose->GetAutoDestroyShaders());
+  EXPECT_EQ(pLoose->GetResources(), &mResources);
+
+  iGpuProgram* pEmpty = mManager.CreateProgram("Empty", true);
+  iGpuProgram* pOwn = mManager.CreateProgram("Own", false);
+  ASSERT_TRUE(pEmpty && pOwn);
+  EXPECT_EQ(pEmpty->GetName(), "Empty");
+  EXPECT_FALSE(pEmpty->GetAutoDestroyShaders());
+  EXPECT_FALSE(pOwn->GetAutoDestroyShaders());
+  EXPECT_EQ(pEmpty->GetShader(eGpuShaderType_Vertex), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, 5);
+  mManager.DestroyAll();
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);  // the two the caller owns
+  delete pOwn;
+  delete pLoose;
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
 }
 
 // A manager's deletion destroys what it generated and manages, like DestroyAll.

@@ -5,6 +5,8 @@
 
 #include <iterator>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LightPrograms.h"
@@ -14,8 +16,10 @@
 #include "engine/graphics/ProgramComboManager.h"
 #include "engine/graphics/RendererDeferred.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/CoreBoxStandIn.h"
 #include "tests/support/FakeShaderDevice.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -161,6 +165,62 @@ TEST(RendererDeferredProgramSetsTest, PassManagersNameTheirSetsAndShaderFiles) {
     EXPECT_FALSE(pSet->mbTessellation);
     EXPECT_EQ(Flags(pSet), c.mvFlags);
   }
+}
+
+// The tone-mapping set registers its uniforms by id on every variant it generates, in this order.
+TEST(RendererDeferredProgramSetsTest, ToneMappingVariantsTakeTheirUniformIds) {
+  test::cTempFolder folder;
+  folder.Write("posteffect_tonemapping_vtx.vksl", "V\n");
+  folder.Write("posteffect_tonemapping_frag.vksl", "F\n");
+  test::cFakeShaderDevice device;
+  cResources resources{nullptr, &device};
+  resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  resources.AddResourceDir(folder.Path(), false);
+  cGraphics graphics{&device, nullptr};
+  cPostEffectType_ToneMapping toneMapping(&graphics, &resources);
+  {
+    test::cLogCapture quiet;  // the bloom programs' files are not there
+    toneMapping.CreateGpuPrograms();
+  }
+  ASSERT_NE(toneMapping.GetProgramManager(), nullptr);
+  iGpuProgram* pVariant = toneMapping.GetProgramManager()->GenerateProgram(0, 5);
+  ASSERT_NE(pVariant, nullptr);
+  EXPECT_EQ(pVariant->GetName(), "_ToneMapping_UseColorGrading_UseBloom");
+  const std::vector<std::pair<tString, int>> vExpected = {
+      {"afKey", 0},        {"afExposure", 1},    {"afWhiteCut", 2},     {"afInvGammaCorrection", 3},
+      {"afGradingBlendWeight", 4}, {"avBloomTint", 6}, {"avSizeWeight", 8}, {"afT", 9},
+      {"avTransform0", 10}, {"avTransform1", 11}, {"afIntensity", 12},  {"afBloomFalloff", 15},
+      {"avInvScreenSize", 14}};
+  const auto& vRegistered = static_cast<test::cFakeProgram*>(pVariant)->mvVariables;
+  ASSERT_GE(vRegistered.size(), vExpected.size());
+  const std::vector<std::pair<tString, int>> vFirst(vRegistered.begin(), vRegistered.begin() + vExpected.size());
+  EXPECT_EQ(vFirst, vExpected);
+  toneMapping.GetProgramManager()->DestroyGeneratedProgram(0, pVariant);
+}
+
+// The fog pass's set is defined when the renderer loads its data with resources at hand.
+TEST(RendererDeferredProgramSetsTest, TheFogPassDefinesItsSetOnLoading) {
+  test::cCoreBoxBackEnd backEnd;  // the renderer cannot load without its unit box and light volumes
+  test::cFakeShaderDevice device;
+  cResources resources{&backEnd, &device};
+  cGraphics graphics{&device, nullptr};
+  resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cProgramSetRenderer renderer(&graphics, &resources, nullptr);
+  {
+    test::cLogCapture quiet;  // the shader files, meshes and textures are not there
+    renderer.LoadData();
+  }
+  ProgramComboManager* pFog = renderer.GetFogProgramManager();
+  ASSERT_NE(pFog, nullptr);
+  EXPECT_EQ(pFog->GetName(), "FogArea");
+  const cProgramComboSet* pSet = pFog->GetProgramSet(0);
+  ASSERT_NE(pSet, nullptr);
+  EXPECT_EQ(pSet->msName, "Fog");
+  EXPECT_EQ(pSet->msVtxShader, "deferred_fog_vtx.vksl");
+  EXPECT_EQ(pSet->msFragShader, "deferred_fog_frag.vksl");
+  EXPECT_FALSE(pSet->mbTessellation);
+  EXPECT_EQ(Flags(pSet), Flags(gvDeferredFogFlags, std::size(gvDeferredFogFlags)));
+  renderer.DestroyData();
 }
 
 }  // namespace

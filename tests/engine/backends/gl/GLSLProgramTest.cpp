@@ -95,6 +95,8 @@ TEST_F(GLSLProgramTest, ManagerShader_BindsTheSamplerUnitsItsSourceDefines) {
   ASSERT_EQ(pShader->GetSamplerList().size(), 1u);
   EXPECT_EQ(pShader->GetSamplerList().front().msName, "aDiffuse");
   EXPECT_EQ(pShader->GetSamplerList().front().mlUnit, 3);
+  EXPECT_TRUE(pShader->UsesSamplerList());
+  EXPECT_FALSE(pShader->UsesSymbolLists());
   EXPECT_TRUE(pShader->GetSymbolListA().empty());
   EXPECT_TRUE(pShader->GetSymbolListB().empty());
 

@@ -228,6 +228,17 @@ TEST(GLSLShaderParserEnvironmentTest, ShaderModelVariablesFollowTheDeviceCaps) {
   }
 }
 
+// The GL back end hands the front end its value 1 when it is made.
+TEST(GLSLShaderParserBackEndTest, TheBackEndValueIsOne) {
+  class cValueParser : public cGLSLShaderParser {
+   public:
+    using cGLSLShaderParser::cGLSLShaderParser;
+    int Value() const { return mlBackEndValue; }
+  };
+  cValueParser parser(nullptr);
+  EXPECT_EQ(parser.Value(), 1);
+}
+
 TEST_F(GLSLShaderParserTest, EnvironmentVars_HoldLanguageAndScreenVariables) {
   mParser.SetupEnvironmentVars();
   EXPECT_TRUE(mParser.GetEnvironmentVars()->Exists("Lang_GLSL"));
