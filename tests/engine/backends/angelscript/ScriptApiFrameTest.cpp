@@ -17,7 +17,10 @@
 #include "engine/script/Event.h"
 #include "engine/script/ScriptApiRegistry.h"
 #include "engine/script/ScriptRegistration.h"
+#include "engine/system/BoundingVolume.h"
 #include "engine/system/Color.h"
+#include "engine/system/FractalNoiseParams.h"
+#include "engine/system/Frustum.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/MathTypes.h"
 #include "engine/system/ScriptClassInfo.h"
@@ -248,6 +251,52 @@ TEST_F(ScriptApiFrameTest, LettingGoOfTheLastHandleLeavesAnEngineObjectAlone) {
   ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
   EXPECT_EQ(Run(pModule, "int Id()"), 12);
   gpNode = nullptr;
+  EXPECT_TRUE(gvLog.empty());
+}
+
+iScriptableReferenceClass* gpKeptCopy = nullptr;
+// The script passes a handle of its own, which this keeps.
+template <class T>
+void KeepCopyTarget(T* apObject) {
+  gpKeptCopy = apObject;
+}
+
+// A script copying one object it made into another copies the members only: the destination
+// keeps its own count, so with more handles to the source than to it, it is released exactly
+// when its own handles go.
+TEST_F(ScriptApiFrameTest, CopyingAScriptMadeObjectKeepsTheDestinationsCount) {
+  const struct {
+    const char* msType;
+    cScriptFuncPtr mKeep;
+  } vTypes[] = {
+      {"cFractalNoiseParams", ScriptFunction(&KeepCopyTarget<cFractalNoiseParams>)},
+      {"cPhysicsContactData", ScriptFunction(&KeepCopyTarget<cPhysicsContactData>)},
+      {"cBoundingVolume", ScriptFunction(&KeepCopyTarget<cBoundingVolume>)},
+      {"cFrustum", ScriptFunction(&KeepCopyTarget<cFrustum>)},
+      {"cLinearOscillation", ScriptFunction(&KeepCopyTarget<cLinearOscillation>)},
+      {"cSmoothInterpolationf", ScriptFunction(&KeepCopyTarget<cSmoothInterpolation<float>>)},
+      {"cSmoothInterpolationVec3", ScriptFunction(&KeepCopyTarget<cSmoothInterpolation<cVector3f>>)},
+  };
+  tString sCode;
+  for (const auto& type : vTypes) {
+    const tString sType = type.msType;
+    RegisterGlobalFunction("void Keep(" + sType + "@ apObject)", type.mKeep);
+    sCode += "int Copy" + sType + "() { " + sType + " a; " + sType + "@ h1 = @a; " + sType + "@ h2 = @a; " + sType +
+             " b; Keep(@b); b = a; return 1; }\n";
+  }
+  EXPECT_TRUE(gvLog.empty());
+  asIScriptModule* pModule = Build(sCode.c_str());
+  ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
+  for (const auto& type : vTypes) {
+    SCOPED_TRACE(type.msType);
+    gpKeptCopy = nullptr;
+    EXPECT_EQ(Run(pModule, ("int Copy" + tString(type.msType) + "()").c_str()), 1);
+    ASSERT_NE(gpKeptCopy, nullptr);
+    // Only this test's handle is left.
+    EXPECT_EQ(gpKeptCopy->GetRefCount(), 1);
+    gpKeptCopy->Release();
+  }
+  gpKeptCopy = nullptr;
   EXPECT_TRUE(gvLog.empty());
 }
 

@@ -455,6 +455,87 @@ TEST_F(FrameBufferGLTest, RenderedMipmappedTargetGetsFreshMipsWhenUnbound) {
   EXPECT_EQ(vPixel[0], 255);
 }
 
+TEST_F(FrameBufferGLTest, UnbindingRefreshesTheMipsOfEveryMipmappedColourSlotAndNoOther) {
+  // Slots 1 and 3 use mipmaps, slots 0 and 2 do not: only the first two get levels made.
+  const bool vUseMips[4] = {false, true, false, true};
+  std::unique_ptr<iTexture> vTextures[4];
+  auto pFrameBuffer = MakeFrameBuffer("slots");
+  for (int i = 0; i < 4; ++i) {
+    vTextures[i].reset(Device()->CreateTexture("slot", eTextureType_2D, eTextureUsage_RenderTarget));
+    vTextures[i]->SetUseMipMaps(vUseMips[i]);
+    ASSERT_TRUE(vTextures[i]->CreateFromRawData(cVector3l(8, 8, 1), ePixelFormat_RGBA, nullptr));
+    pFrameBuffer->SetTexture2D(i, vTextures[i].get());
+  }
+  ASSERT_TRUE(pFrameBuffer->CompileAndValidate());
+  Device()->SetCurrentFrameBuffer(pFrameBuffer.get());
+  Device()->SetClearColor(cColor(0, 0, 1, 1));
+  Device()->ClearFrameBuffer(eClearFrameBufferFlag_Color);
+  Device()->SetCurrentFrameBuffer(nullptr);
+
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    glBindTexture(GL_TEXTURE_2D, vTextures[i]->GetCurrentLowLevelHandle());
+    GLint lLevelOneWidth = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &lLevelOneWidth);
+    if (vUseMips[i]) {
+      // Level 3 of an 8 x 8 texture is its one last texel, the clear colour once mips are made.
+      unsigned char vPixel[4] = {0, 0, 0, 0};
+      glGetTexImage(GL_TEXTURE_2D, 3, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
+      EXPECT_EQ(vPixel[0], 0);
+      EXPECT_EQ(vPixel[2], 255);
+      EXPECT_EQ(lLevelOneWidth, 4);
+    } else {
+      // A texture without mipmaps keeps its one level.
+      EXPECT_EQ(lLevelOneWidth, 0);
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+TEST_F(FrameBufferGLTest, NoTextureEmptiesTheAttachmentPointOfEverySetter) {
+  auto pVolume = MakeTarget(eTextureType_3D, cVector3l(8, 8, 2), ePixelFormat_RGBA);
+  auto pCube = MakeTarget(eTextureType_CubeMap, cVector3l(8, 8, 1), ePixelFormat_RGBA);
+  auto pDepthCube = MakeTarget(eTextureType_CubeMap, cVector3l(8, 8, 1), ePixelFormat_Depth24);
+  struct cCase {
+    const char* msSetter;
+    std::function<void(iFrameBuffer*, bool)> mSet;
+    GLenum mPoint;
+  };
+  const cCase vCases[] = {
+      {"SetTexture3D",
+       [&](iFrameBuffer* apBuffer, bool abAttach) { apBuffer->SetTexture3D(1, abAttach ? pVolume.get() : nullptr, 1); },
+       GL_COLOR_ATTACHMENT1},
+      {"SetTextureCube",
+       [&](iFrameBuffer* apBuffer, bool abAttach) { apBuffer->SetTextureCube(2, abAttach ? pCube.get() : nullptr, 3); },
+       GL_COLOR_ATTACHMENT2},
+      {"SetDepthTextureCube",
+       [&](iFrameBuffer* apBuffer, bool abAttach) {
+         apBuffer->SetDepthTextureCube(abAttach ? pDepthCube.get() : nullptr, 4);
+       },
+       GL_DEPTH_ATTACHMENT},
+  };
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msSetter);
+    auto pFrameBuffer = MakeFrameBuffer("detach");
+    const GLuint lHandle = static_cast<cFrameBufferGL*>(pFrameBuffer.get())->GetHandle();
+    auto attachedType = [&] {
+      glBindFramebuffer(GL_FRAMEBUFFER, lHandle);
+      GLint lType = -1;
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, c.mPoint, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &lType);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return lType;
+    };
+    c.mSet(pFrameBuffer.get(), true);
+    ASSERT_EQ(attachedType(), GL_TEXTURE);
+    cLogCapture capture;
+    c.mSet(pFrameBuffer.get(), false);
+    EXPECT_EQ(attachedType(), GL_NONE);
+    EXPECT_TRUE(capture.Lines().empty());
+    // The size the first attachment fixed stays.
+    EXPECT_EQ(pFrameBuffer->GetSize(), cVector2l(8, 8));
+  }
+}
+
 TEST_F(FrameBufferGLTest, RenderedMipmappedDepthTargetGetsFreshMipsWhenUnbound) {
   auto pColor = MakeTarget(eTextureType_2D, cVector3l(8, 8, 1), ePixelFormat_RGBA);
   std::unique_ptr<iTexture> pDepth(Device()->CreateTexture("depthmips", eTextureType_2D, eTextureUsage_RenderTarget));

@@ -35,6 +35,36 @@ TEST(LowLevelGraphicsSDLFatalTest, AVideoDriverThatCannotStartEndsTheProgram) {
       ::testing::ExitedWithCode(1), "FATAL ERROR: Could not initialize video!\n");
 }
 
+// The driver at the requested index is the one started: this one starts but makes no GL
+// windows, which the default driver here would.
+TEST(LowLevelGraphicsSDLFatalTest, AWindowTheChosenDriverCannotMakeEndsTheProgram) {
+  const int lDriver = VideoDriverIndex("dummy");
+  if (lDriver < 0) GTEST_SKIP() << "no such video driver in this SDL";
+  EXPECT_EXIT(
+      {
+        // The driver offers itself only when asked for by this hint.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        cLowLevelGraphicsSDL device;
+        device.Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, lDriver, "Fatal", cVector2l(-1, -1));
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(1), "FATAL ERROR: Could not create window!\n");
+}
+
+// This driver makes its GL contexts without an X display, through which the extension loader
+// here reads a context: the window and the context are made, the loader then fails.
+TEST(LowLevelGraphicsSDLFatalTest, AContextTheExtensionLoaderCannotReadEndsTheProgram) {
+  const int lDriver = VideoDriverIndex("offscreen");
+  if (lDriver < 0) GTEST_SKIP() << "no such video driver in this SDL";
+  EXPECT_EXIT(
+      {
+        cLowLevelGraphicsSDL device;
+        device.Init(320, 240, 32, 0, eDisplayMode_Windowed, 0, lDriver, "Fatal", cVector2l(-1, -1));
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(1), "FATAL ERROR:  Couldn't init glew!\n");
+}
+
 TEST(LowLevelGraphicsSDLFatalTest, ANullProgramThatIsNotMadeEndsTheProgram) {
   EXPECT_EXIT(
       {

@@ -59,6 +59,13 @@ TEST_F(LowLevelGraphicsSDLTest, Init_LogsDriversGlewAndCapabilitiesInOrder) {
   ASSERT_TRUE(gpDevice->Initialized());
   EXPECT_TRUE(HasLine(vLog, " Available drivers:\n"));
   EXPECT_TRUE(HasLineStarting(vLog, "  (0) - '"));
+  // One line per driver SDL offers, right after the heading, by index.
+  auto itDrivers = std::find(vLog.begin(), vLog.end(), " Available drivers:\n");
+  ASSERT_NE(itDrivers, vLog.end());
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    ASSERT_NE(++itDrivers, vLog.end());
+    EXPECT_EQ(*itDrivers, "  (" + std::to_string(i) + ") - '" + SDL_GetVideoDriver(i) + "'\n");
+  }
   EXPECT_TRUE(HasLine(vLog, " Creating window: (-1,-1) 320 x 240 - 32 bpp flags: 2\n"));
   EXPECT_TRUE(HasLine(vLog, " Init Glew..."));
   EXPECT_TRUE(HasLine(vLog, "OK\n"));
