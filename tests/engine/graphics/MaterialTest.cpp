@@ -667,5 +667,47 @@ TEST(Material, DestroyDataGivesEverythingBackAndLeavesTheProgramsToBeFetchedAgai
   EXPECT_EQ(type.mlDestroyCalls, 4);
 }
 
+// The texture slots are numbered in the order the material files and the types index them, and a
+// material has room for one slot past the last of them.
+TEST(Material, TextureSlotsHaveTheirNumbersAndRoomForOneMore) {
+  const eMaterialTexture vSlots[] = {
+      eMaterialTexture_Diffuse,
+      eMaterialTexture_NMap,
+      eMaterialTexture_Specular,
+      eMaterialTexture_Alpha,
+      eMaterialTexture_Height,
+      eMaterialTexture_Illumination,
+      eMaterialTexture_CubeMap,
+      eMaterialTexture_DissolveAlpha,
+      eMaterialTexture_CubeMapAlpha,
+      eMaterialTexture_DetailDiffuse,
+      eMaterialTexture_DetailNMap,
+      eMaterialTexture_Translucency,
+      eMaterialTexture_Liquid,
+      eMaterialTexture_DiffuseSide,
+      eMaterialTexture_DiffuseTop,
+      eMaterialTexture_DiffuseBottom,
+      eMaterialTexture_NMapSide,
+      eMaterialTexture_NMapTop,
+      eMaterialTexture_NMapBottom,
+      eMaterialTexture_SpecularSide,
+      eMaterialTexture_SpecularTop,
+      eMaterialTexture_SpecularBottom,
+      eMaterialTexture_Blend,
+  };
+  ASSERT_EQ(std::size(vSlots), 23u);
+  for (size_t i = 0; i < std::size(vSlots); ++i) EXPECT_EQ(static_cast<size_t>(vSlots[i]), i);
+  EXPECT_EQ(kMaxMaterialTextures, 24);
+  cTestTexture tex;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(nullptr));
+  pMat->SetAutoDestroyTextures(false);
+  const auto spare = static_cast<eMaterialTexture>(23);
+  pMat->SetTexture(spare, &tex);
+  EXPECT_EQ(pMat->GetTexture(spare), &tex);
+  // Past the room a slot is neither kept nor read.
+  pMat->SetTexture(static_cast<eMaterialTexture>(24), &tex);
+  EXPECT_EQ(pMat->GetTexture(static_cast<eMaterialTexture>(24)), nullptr);
+}
+
 }  // namespace
 }  // namespace vyke
