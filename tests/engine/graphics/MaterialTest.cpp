@@ -627,5 +627,87 @@ TEST(Material, AMaterialWithoutATypeHasNothingToDrawWith) {
   EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), &tex);
 }
 
+// A compile before the programs were fetched asks the type for none. Giving the data back (as
+// before a reload) returns each program through the type with its material and mode, empties
+// the texture slots when the material owns its textures, drops the texture animations and
+// leaves the programs to be fetched again.
+TEST(Material, DestroyDataGivesEverythingBackAndLeavesTheProgramsToBeFetchedAgain) {
+  cCountingMaterialType type(false);
+  cTestTexture tex;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(&type));
+  pMat->Compile();
+  EXPECT_EQ(type.mlProgramCalls, 0);
+  pMat->SetTexture(eMaterialTexture_Diffuse, &tex);
+  pMat->SetTexture(eMaterialTexture_Blend, &tex);
+  pMat->SetTextureAnimMode(eMaterialTexture_Diffuse, eTextureAnimMode_Loop);
+  test::cTestRenderable object("obj", nullptr);
+  ASSERT_NE(pMat->GetRenderableData(&object), nullptr);
+  pMat->FetchAllPrograms();
+  ASSERT_EQ(type.mlProgramCalls, 5);
+  ASSERT_EQ(type.mvPrograms.size(), 2u);
+
+  pMat->DestroyData();
+  EXPECT_EQ(pMat->GetVars(), nullptr);
+  ASSERT_EQ(type.mvDestroyed.size(), 2u);
+  const eMaterialRenderMode vModes[] = {eMaterialRenderMode_Z, eMaterialRenderMode_Diffuse};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(type.mvDestroyed[i].mpMaterial, pMat.get()) << i;
+    EXPECT_EQ(type.mvDestroyed[i].mMode, vModes[i]) << i;
+    EXPECT_EQ(type.mvDestroyed[i].mpProgram, type.mvPrograms[i].get()) << i;
+  }
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_EQ(pMat->GetTexture(eMaterialTexture_Blend), nullptr);
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_FALSE(pMat->HasAnimatedTextures());
+  EXPECT_FALSE(pMat->ProgramsFetched());
+  // The next request fetches every mode again; the new programs go back at the end.
+  EXPECT_NE(pMat->GetProgram(eMaterialRenderMode_Diffuse), nullptr);
+  EXPECT_EQ(type.mlProgramCalls, 10);
+  pMat.reset();
+  EXPECT_EQ(type.mlDestroyCalls, 4);
+}
+
+// The texture slots are numbered in the order the material files and the types index them, and a
+// material has room for one slot past the last of them.
+TEST(Material, TextureSlotsHaveTheirNumbersAndRoomForOneMore) {
+  const eMaterialTexture vSlots[] = {
+      eMaterialTexture_Diffuse,
+      eMaterialTexture_NMap,
+      eMaterialTexture_Specular,
+      eMaterialTexture_Alpha,
+      eMaterialTexture_Height,
+      eMaterialTexture_Illumination,
+      eMaterialTexture_CubeMap,
+      eMaterialTexture_DissolveAlpha,
+      eMaterialTexture_CubeMapAlpha,
+      eMaterialTexture_DetailDiffuse,
+      eMaterialTexture_DetailNMap,
+      eMaterialTexture_Translucency,
+      eMaterialTexture_Liquid,
+      eMaterialTexture_DiffuseSide,
+      eMaterialTexture_DiffuseTop,
+      eMaterialTexture_DiffuseBottom,
+      eMaterialTexture_NMapSide,
+      eMaterialTexture_NMapTop,
+      eMaterialTexture_NMapBottom,
+      eMaterialTexture_SpecularSide,
+      eMaterialTexture_SpecularTop,
+      eMaterialTexture_SpecularBottom,
+      eMaterialTexture_Blend,
+  };
+  ASSERT_EQ(std::size(vSlots), 23u);
+  for (size_t i = 0; i < std::size(vSlots); ++i) EXPECT_EQ(static_cast<size_t>(vSlots[i]), i);
+  EXPECT_EQ(kMaxMaterialTextures, 24);
+  cTestTexture tex;
+  std::unique_ptr<cMaterial> pMat(NewMaterial(nullptr));
+  pMat->SetAutoDestroyTextures(false);
+  const auto spare = static_cast<eMaterialTexture>(23);
+  pMat->SetTexture(spare, &tex);
+  EXPECT_EQ(pMat->GetTexture(spare), &tex);
+  // Past the room a slot is neither kept nor read.
+  pMat->SetTexture(static_cast<eMaterialTexture>(24), &tex);
+  EXPECT_EQ(pMat->GetTexture(static_cast<eMaterialTexture>(24)), nullptr);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -2000,5 +2000,46 @@ TEST_F(ColladaDocumentTest, TracksFindTheirNodeByNameAndEventKeysCarryTheVisibil
   ExpectVec(pDoor->GetKeyFrame(1)->mvTrans, 1 / 0.5f, 0, 0);
 }
 
+// The edges the other tests leave: a technique with no element at all has no shading type; a
+// diffuse texture without a "texture" attribute names no image; a chain of two parameters naming
+// each other stops at the name that comes back; and an angle or colour with no numbers reads
+// none (angle 0, the colour as it started).
+TEST_F(ColladaDocumentTest, EmptyTechniquesNamelessTexturesParameterCyclesAndEmptyNumbersStopCleanly) {
+  const std::string sLibs =
+      "<library_effects>"
+      "<effect id=\"empty\"><profile_COMMON><technique/></profile_COMMON></effect>"
+      "<effect id=\"noattr\"><profile_COMMON><technique><phong><diffuse><texture/></diffuse></phong></technique>"
+      "</profile_COMMON></effect>"
+      "<effect id=\"pair\"><profile_COMMON>"
+      "<newparam sid=\"a\"><sampler2D><source>b</source></sampler2D></newparam>"
+      "<newparam sid=\"b\"><surface><init_from>a</init_from></surface></newparam>"
+      "<technique><phong><diffuse><texture texture=\"a\"/></diffuse></phong></technique></profile_COMMON></effect>"
+      "</library_effects><library_lights>"
+      "<light id=\"spot\"><technique_common><spot><color></color><falloff_angle/></spot></technique_common></light>"
+      "<light id=\"old\" type=\"SPOT\"><param name=\"ANGLE\"/><param name=\"COLOR\"/></light>"
+      "<light id=\"oldtwo\" type=\"POINT\"><param name=\"COLOR\">0.5 0.25</param></light>"
+      "</library_lights>";
+  test::cLogCapture log;
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
+  EXPECT_EQ(log.Count("WARNING: No effect type element found!\n"), 1);
+  // Besides the document's own line for its missing scene, nothing else is reported.
+  EXPECT_EQ(log.CountContaining("WARNING"), 1 + log.Count("WARNING: No scene element found!\n"));
+  ASSERT_EQ(mSet->mvTextures.size(), 2u);
+  EXPECT_EQ(mSet->mvTextures[0].msId, "noattr");
+  EXPECT_EQ(mSet->mvTextures[0].msImage, "");
+  // a -> b -> a: the name that comes back ends the walk.
+  EXPECT_EQ(mSet->mvTextures[1].msId, "pair");
+  EXPECT_EQ(mSet->mvTextures[1].msImage, "a");
+
+  ASSERT_EQ(mSet->mvLights.size(), 3u);
+  // A colour element without numbers leaves the start colour (0, 0, 0, 1), the angle stays 0.
+  EXPECT_EQ(mSet->mvLights[0].msType, "spot");
+  EXPECT_EQ(mSet->mvLights[0].mDiffuseColor, cColor(0, 0, 0, 1));
+  EXPECT_FLOAT_EQ(mSet->mvLights[0].mfAngle, 0);
+  EXPECT_EQ(mSet->mvLights[1].mDiffuseColor, cColor(0, 0, 0, 1));
+  EXPECT_FLOAT_EQ(mSet->mvLights[1].mfAngle, 0);
+  EXPECT_EQ(mSet->mvLights[2].mDiffuseColor, cColor(0.5f, 0.25f, 0, 1));
+}
+
 }  // namespace
 }  // namespace vyke
