@@ -1322,6 +1322,54 @@ TEST_F(ImGuiWidgetTest, CheckBoxDrawsItsFocusPicturesOnlyInFocus) {
   }
 }
 
+// A check box centres its text by the size its font asks for, not by the height a font file would
+// give: with no font file a 10-high text sits 5 below the top of a 20-high box, where a button of
+// the same font falls back to the default font's height of 24.
+TEST_F(ImGuiWidgetTest, CheckBoxCentresItsTextByTheFontsOwnSize) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetDefaultFont(cImGuiFont("fonts/adv.fnt", cVector2f(12, 24)));
+  cImGuiFont unnamed;
+  unnamed.mvSize = cVector2f(10, 10);
+  cImGuiCheckBoxData check;
+  check.mFont = unnamed;
+  cImGuiButtonData button;
+  button.mFont = unnamed;
+  mpImGui->Begin(kStep);
+  mpImGui->DoCheckBox("c", u"ab", false, check, cVector3f(10, 30, 1), cVector2f(60, 20));
+  mpImGui->DoButton("b", u"ab", button, cVector3f(10, 60, 1), cVector2f(60, 20));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 2u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 35);  // 30 + (20 - 10) / 2
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mvPos.y, 58);  // 60 + (20 - 24) / 2
+  mpImGui->End();
+}
+
+// A held button that the mouse leaves and comes back to while still held looks triggered again
+// while it is on it, but its press was reported on the first frame only.
+TEST_F(ImGuiWidgetTest, HeldButtonLooksTriggeredAgainWhenTheMouseComesBack) {
+  cImGuiButtonData data;
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  data.mColorBase = cColor(0, 0, 1, 1);
+  data.mbUseInFocusColor = false;
+  data.mbUseTriggeredAndInFocusColor = false;
+  struct tFrame {
+    float mfX;
+    bool mbTriggered, mbResult;
+    float mfRed;
+  };
+  const tFrame vFrames[] = {{5, true, true, 1}, {300, false, false, 0}, {6, false, false, 1}, {7, false, false, 1}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    MouseAt(vFrames[i].mfX, 5);
+    Action(eImGuiAction_MouseLeft, true, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoButton("b", u"", data, cVector3f(0, 0, 0), cVector2f(50, 20)), vFrames[i].mbResult)
+        << "frame " << i;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, vFrames[i].mfRed) << "frame " << i;
+    mpImGui->End();
+  }
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Fades and timers
 //////////////////////////////////////////////////////////////////////////
