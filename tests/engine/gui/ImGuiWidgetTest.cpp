@@ -2329,6 +2329,37 @@ TEST_F(ImGuiWidgetTest, SliderWithoutAKnobDrawsNoneAndTakesTheWholeTrack) {
   mpImGui->End();
 }
 
+// A slider is dragged by the mouse only: a held Confirm on a focused slider moves nothing, takes
+// no mouse lock and reports no update. With no knob size and no knob picture the knob has no
+// length, so the track is the whole slider and the empty knob stands right under the mouse.
+TEST_F(ImGuiWidgetTest, SliderIgnoresConfirmAndAKnobWithoutPictureOrSizeHasNoLength) {
+  cImGuiSliderData data;  // a knob of (-1, -1) and no file
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  Action(eImGuiAction_Confirm, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 50);
+  ASSERT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevUpdated());
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  mpImGui->End();
+  Action(eImGuiAction_Confirm, false, false);
+  mpImGui->ClearStates();
+
+  mpImGui->SetShowMouse(true);
+  MouseAt(30, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  // (30 - 0 - 0) / 100 x 100.
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 30);
+  EXPECT_TRUE(mpImGui->PrevUpdated());
+  ASSERT_GE(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 1);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 30);
+  ExpectVec(LastGfx().mvSize, 0, 10, "knob");
+  mpImGui->End();
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Item lists
 //////////////////////////////////////////////////////////////////////////
