@@ -1210,6 +1210,22 @@ TEST_F(ImGuiWidgetTest, UnclippedButtonTextSitsByTheAlignmentAndTheFontHeight) {
     }
     mpImGui->End();
   }
+
+  // A font whose file gives no font data gives its text no width: a clipped button does not
+  // scroll even a text far longer than any font could fit in the padded 52.
+  cImGuiButtonData data;
+  data.mFont = cImGuiFont("fonts/none.fnt", cVector2f(16, 16));
+  data.mFontAlign = eFontAlign_Left;
+  data.mbClipText = true;
+  data.mfClipAreaPaddingLeft = data.mfClipAreaPaddingRight = 4;
+  data.mfScrollSpeed = 8;
+  mpImGui->Begin(kStep);
+  mpImGui->DoButton("long", u"abcdefghijklmnopqrstuvwxyz", data, cVector3f(10, 30, 1), cVector2f(60, 20));
+  // (Nor is there anything to draw the text with.)
+  EXPECT_TRUE(mpImGui->GetFontObjects().empty());
+  EXPECT_TRUE(mpImGui->GetClipAreas().empty());
+  for (const cImGuiDrawEntry& e : mpImGui->GetDrawEntries()) EXPECT_NE(e.mType, eImGuiObjectType_ClipAreaBegin);
+  mpImGui->End();
 }
 
 // Without input a button takes the disabled colour on its background and its text when its data
