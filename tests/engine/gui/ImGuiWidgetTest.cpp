@@ -2376,6 +2376,48 @@ TEST_F(ImGuiWidgetTest, SliderIgnoresConfirmAndAKnobWithoutPictureOrSizeHasNoLen
   mpImGui->End();
 }
 
+// A vertical slider is dragged from its top, which is its maximum: the knob's centre follows the
+// mouse unsnapped while the value snaps to the step. Out of focus it takes no step actions.
+TEST_F(ImGuiWidgetTest, DraggedVerticalSliderRunsFromItsMaximumAtTheTop) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(-1, 10);
+  struct tFrame {
+    float mfMouseY, mfValue, mfKnobY;
+  };
+  // A 10 x 100 slider at (0, 0) from 1 at the top to 0 at the bottom, T = 90 from y 5: at y 30
+  // the knob value is 1 - 25 / 90 = 0.722, snapped to 0.7, the knob 25 down; at y 95 it is 0.
+  const tFrame vFrames[] = {{30, 0.7f, 25}, {95, 0, 90}, {5, 1, 0}};
+  for (const tFrame& f : vFrames) {
+    MouseAt(5, f.mfMouseY);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_NEAR(mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.1f, data, cVector3f(0, 0, 0), cVector2f(10, 100)),
+                f.mfValue, 1e-5f)
+        << f.mfMouseY;
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 1) << f.mfMouseY;
+    EXPECT_NEAR(LastGfx().mvPos.y, f.mfKnobY, 1e-4f) << f.mfMouseY;
+    ExpectVec(LastGfx().mvSize, 10, 10, "knob");
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->End();
+  }
+
+  // Not in focus (the mouse away from it): Up, Down and the scroll actions leave its value alone.
+  mpImGui->ClearStates();
+  MouseAt(300, 300);
+  for (eImGuiAction action : {eImGuiAction_Up, eImGuiAction_Down, eImGuiAction_ScrollUp, eImGuiAction_ScrollDown}) {
+    Action(action, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.1f, data, cVector3f(0, 0, 0), cVector2f(10, 100)),
+                    0.5f)
+        << action;
+    EXPECT_FALSE(mpImGui->PrevInFocus()) << action;
+    mpImGui->End();
+    Action(action, false, false);
+  }
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Item lists
 //////////////////////////////////////////////////////////////////////////
