@@ -2167,6 +2167,8 @@ TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
           mpImGui->DoSliderHorizontal("h", c.mfStart, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
           c.mfStart + c.mfSign * static_cast<float>(vSteps[i]))
           << c.mAction << " frame " << i;
+      // The timer is the slider's name followed by "$repeat".
+      EXPECT_TRUE(mpImGui->TimerExists("h$repeat")) << c.mAction << " frame " << i;
       mpImGui->End();
     }
     Action(c.mAction, false, false);
