@@ -1386,6 +1386,33 @@ TEST_F(ImGuiWidgetTest, HeldButtonLooksTriggeredAgainWhenTheMouseComesBack) {
   }
 }
 
+// A toggle button and a check box keep their state under the widget's name followed by
+// "$checked", and the default it was last reset to under "$checked_def"; a press also leaves the
+// press check's "$trig" set.
+TEST_F(ImGuiWidgetTest, TogglesAndCheckBoxesKeepTheirStateUnderTheirNames) {
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    const char* mpName;
+    bool mbCheckBox;
+  };
+  const tCase vCases[] = {{"t", false}, {"c", true}};
+  for (const tCase& c : vCases) {
+    const tString sName = c.mpName;
+    mpImGui->SetFocus(sName);
+    Action(eImGuiAction_Confirm, true, true);
+    mpImGui->Begin(kStep);
+    const bool bChecked = c.mbCheckBox
+                              ? mpImGui->DoCheckBox(sName, u"", true, cVector3f(0, 0, 0), cVector2f(20, 20))
+                              : mpImGui->DoToggleButton(sName, u"", true, cVector3f(0, 0, 0), cVector2f(20, 20));
+    EXPECT_FALSE(bChecked) << sName;
+    EXPECT_EQ(mpImGui->GetStateInt(sName + "$checked", -1), 0) << sName;
+    EXPECT_EQ(mpImGui->GetStateInt(sName + "$checked_def", -1), 1) << sName;
+    EXPECT_EQ(mpImGui->GetStateInt(sName + "$trig", -1), 1) << sName;
+    mpImGui->End();
+    Action(eImGuiAction_Confirm, false, false);
+  }
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Fades and timers
 //////////////////////////////////////////////////////////////////////////
