@@ -2447,6 +2447,19 @@ TEST_F(ImGuiWidgetTest, DraggedVerticalSliderRunsFromItsMaximumAtTheTop) {
   }
 }
 
+// A slider keeps its value under the widget's name followed by "$value" and the default it was
+// last reset to under "$value_def".
+TEST_F(ImGuiWidgetTest, SliderKeepsItsValueUnderItsName) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  Action(eImGuiAction_Right, false, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, cVector3f(0, 0, 0), cVector2f(100, 10)), 51);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value", -1), 51);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value_def", -1), 50);
+  mpImGui->End();
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Item lists
 //////////////////////////////////////////////////////////////////////////
