@@ -1413,6 +1413,30 @@ TEST_F(ImGuiWidgetTest, TogglesAndCheckBoxesKeepTheirStateUnderTheirNames) {
   }
 }
 
+// A button's background is its frame when it uses one, whatever the background flag says, else
+// its background picture when the flag is set, else nothing.
+TEST_F(ImGuiWidgetTest, ButtonBackgroundIsTheFrameOrThePictureByItsFlags) {
+  struct tCase {
+    bool mbFrame, mbBackground;
+    size_t mlDraws;
+  };
+  const tCase vCases[] = {{false, true, 1}, {false, false, 0}, {true, false, 9}};
+  for (const tCase& c : vCases) {
+    cImGuiButtonData data;
+    data.mbUseFrame = c.mbFrame;
+    data.mbUseBackgroundGfx = c.mbBackground;
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("b", u"", data, cVector3f(10, 20, 1), cVector2f(40, 20));
+    ASSERT_EQ(GfxNum(), c.mlDraws) << c.mbFrame << c.mbBackground;
+    if (c.mlDraws == 1) {
+      EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 10);
+      EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.z, 1);
+      ExpectVec(mpImGui->GetGfxObjects()[0].mvSize, 40, 20, "background");
+    }
+    mpImGui->End();
+  }
+}
+
 //////////////////////////////////////////////////////////////////////////
 // Fades and timers
 //////////////////////////////////////////////////////////////////////////
