@@ -2048,6 +2048,19 @@ TEST_F(ImGuiWidgetTest, InactiveSliderIgnoresInputAndCentresItsKnob) {
   EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("i", 7, 5, 5, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 5);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45);
   mpImGui->End();
+  Action(eImGuiAction_Right, false, false);
+
+  // Nor does the mouse drag it: pressed near its right end it stays, takes no lock and reports
+  // no update.
+  mpImGui->SetShowMouse(true);
+  MouseAt(90, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("i", 7, 5, 5, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 5);
+  EXPECT_FALSE(mpImGui->PrevUpdated());
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45);
+  mpImGui->End();
 }
 
 TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
