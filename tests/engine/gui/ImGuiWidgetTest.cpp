@@ -1210,6 +1210,22 @@ TEST_F(ImGuiWidgetTest, UnclippedButtonTextSitsByTheAlignmentAndTheFontHeight) {
     }
     mpImGui->End();
   }
+
+  // A font whose file gives no font data gives its text no width: a clipped button does not
+  // scroll even a text far longer than any font could fit in the padded 52.
+  cImGuiButtonData data;
+  data.mFont = cImGuiFont("fonts/none.fnt", cVector2f(16, 16));
+  data.mFontAlign = eFontAlign_Left;
+  data.mbClipText = true;
+  data.mfClipAreaPaddingLeft = data.mfClipAreaPaddingRight = 4;
+  data.mfScrollSpeed = 8;
+  mpImGui->Begin(kStep);
+  mpImGui->DoButton("long", u"abcdefghijklmnopqrstuvwxyz", data, cVector3f(10, 30, 1), cVector2f(60, 20));
+  // (Nor is there anything to draw the text with.)
+  EXPECT_TRUE(mpImGui->GetFontObjects().empty());
+  EXPECT_TRUE(mpImGui->GetClipAreas().empty());
+  for (const cImGuiDrawEntry& e : mpImGui->GetDrawEntries()) EXPECT_NE(e.mType, eImGuiObjectType_ClipAreaBegin);
+  mpImGui->End();
 }
 
 // Without input a button takes the disabled colour on its background and its text when its data
@@ -1317,6 +1333,105 @@ TEST_F(ImGuiWidgetTest, CheckBoxDrawsItsFocusPicturesOnlyInFocus) {
       ExpectVec(o.mvSize, d.mfW, d.mfH, c.mpWhat);
       EXPECT_FLOAT_EQ(o.mColor.r, d.mfRed) << c.mpWhat << " draw " << i;
       EXPECT_FLOAT_EQ(o.mColor.a, 0.5f) << c.mpWhat << " draw " << i;
+    }
+    mpImGui->End();
+  }
+}
+
+// A check box centres its text by the size its font asks for, not by the height a font file would
+// give: with no font file a 10-high text sits 5 below the top of a 20-high box, where a button of
+// the same font falls back to the default font's height of 24.
+TEST_F(ImGuiWidgetTest, CheckBoxCentresItsTextByTheFontsOwnSize) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetDefaultFont(cImGuiFont("fonts/adv.fnt", cVector2f(12, 24)));
+  cImGuiFont unnamed;
+  unnamed.mvSize = cVector2f(10, 10);
+  cImGuiCheckBoxData check;
+  check.mFont = unnamed;
+  cImGuiButtonData button;
+  button.mFont = unnamed;
+  mpImGui->Begin(kStep);
+  mpImGui->DoCheckBox("c", u"ab", false, check, cVector3f(10, 30, 1), cVector2f(60, 20));
+  mpImGui->DoButton("b", u"ab", button, cVector3f(10, 60, 1), cVector2f(60, 20));
+  ASSERT_EQ(mpImGui->GetFontObjects().size(), 2u);
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.y, 35);  // 30 + (20 - 10) / 2
+  EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[1].mvPos.y, 58);  // 60 + (20 - 24) / 2
+  mpImGui->End();
+}
+
+// A held button that the mouse leaves and comes back to while still held looks triggered again
+// while it is on it, but its press was reported on the first frame only.
+TEST_F(ImGuiWidgetTest, HeldButtonLooksTriggeredAgainWhenTheMouseComesBack) {
+  cImGuiButtonData data;
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  data.mColorBase = cColor(0, 0, 1, 1);
+  data.mbUseInFocusColor = false;
+  data.mbUseTriggeredAndInFocusColor = false;
+  struct tFrame {
+    float mfX;
+    bool mbTriggered, mbResult;
+    float mfRed;
+  };
+  const tFrame vFrames[] = {{5, true, true, 1}, {300, false, false, 0}, {6, false, false, 1}, {7, false, false, 1}};
+  for (size_t i = 0; i < std::size(vFrames); ++i) {
+    MouseAt(vFrames[i].mfX, 5);
+    Action(eImGuiAction_MouseLeft, true, vFrames[i].mbTriggered);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoButton("b", u"", data, cVector3f(0, 0, 0), cVector2f(50, 20)), vFrames[i].mbResult)
+        << "frame " << i;
+    ASSERT_GE(GfxNum(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mColor.r, vFrames[i].mfRed) << "frame " << i;
+    mpImGui->End();
+  }
+}
+
+// A toggle button and a check box keep their state under the widget's name followed by
+// "$checked", and the default it was last reset to under "$checked_def"; a press also leaves the
+// press check's "$trig" set.
+TEST_F(ImGuiWidgetTest, TogglesAndCheckBoxesKeepTheirStateUnderTheirNames) {
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    const char* mpName;
+    bool mbCheckBox;
+  };
+  const tCase vCases[] = {{"t", false}, {"c", true}};
+  for (const tCase& c : vCases) {
+    const tString sName = c.mpName;
+    mpImGui->SetFocus(sName);
+    Action(eImGuiAction_Confirm, true, true);
+    mpImGui->Begin(kStep);
+    const bool bChecked = c.mbCheckBox
+                              ? mpImGui->DoCheckBox(sName, u"", true, cVector3f(0, 0, 0), cVector2f(20, 20))
+                              : mpImGui->DoToggleButton(sName, u"", true, cVector3f(0, 0, 0), cVector2f(20, 20));
+    EXPECT_FALSE(bChecked) << sName;
+    EXPECT_EQ(mpImGui->GetStateInt(sName + "$checked", -1), 0) << sName;
+    EXPECT_EQ(mpImGui->GetStateInt(sName + "$checked_def", -1), 1) << sName;
+    EXPECT_EQ(mpImGui->GetStateInt(sName + "$trig", -1), 1) << sName;
+    mpImGui->End();
+    Action(eImGuiAction_Confirm, false, false);
+  }
+}
+
+// A button's background is its frame when it uses one, whatever the background flag says, else
+// its background picture when the flag is set, else nothing.
+TEST_F(ImGuiWidgetTest, ButtonBackgroundIsTheFrameOrThePictureByItsFlags) {
+  struct tCase {
+    bool mbFrame, mbBackground;
+    size_t mlDraws;
+  };
+  const tCase vCases[] = {{false, true, 1}, {false, false, 0}, {true, false, 9}};
+  for (const tCase& c : vCases) {
+    cImGuiButtonData data;
+    data.mbUseFrame = c.mbFrame;
+    data.mbUseBackgroundGfx = c.mbBackground;
+    mpImGui->Begin(kStep);
+    mpImGui->DoButton("b", u"", data, cVector3f(10, 20, 1), cVector2f(40, 20));
+    ASSERT_EQ(GfxNum(), c.mlDraws) << c.mbFrame << c.mbBackground;
+    if (c.mlDraws == 1) {
+      EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.x, 10);
+      EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[0].mvPos.z, 1);
+      ExpectVec(mpImGui->GetGfxObjects()[0].mvSize, 40, 20, "background");
     }
     mpImGui->End();
   }
@@ -1933,6 +2048,19 @@ TEST_F(ImGuiWidgetTest, InactiveSliderIgnoresInputAndCentresItsKnob) {
   EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("i", 7, 5, 5, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 5);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45);
   mpImGui->End();
+  Action(eImGuiAction_Right, false, false);
+
+  // Nor does the mouse drag it: pressed near its right end it stays, takes no lock and reports
+  // no update.
+  mpImGui->SetShowMouse(true);
+  MouseAt(90, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("i", 7, 5, 5, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 5);
+  EXPECT_FALSE(mpImGui->PrevUpdated());
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 45);
+  mpImGui->End();
 }
 
 TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
@@ -2103,6 +2231,8 @@ TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
           mpImGui->DoSliderHorizontal("h", c.mfStart, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
           c.mfStart + c.mfSign * static_cast<float>(vSteps[i]))
           << c.mAction << " frame " << i;
+      // The timer is the slider's name followed by "$repeat".
+      EXPECT_TRUE(mpImGui->TimerExists("h$repeat")) << c.mAction << " frame " << i;
       mpImGui->End();
     }
     Action(c.mAction, false, false);
@@ -2278,6 +2408,92 @@ TEST_F(ImGuiWidgetTest, SliderWithoutAKnobDrawsNoneAndTakesTheWholeTrack) {
   EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("n", 0, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 30);
   ASSERT_EQ(GfxNum(), 2u);  // the background and the focus picture, no knob
   for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) EXPECT_LT(o.mvPos.z, 1.0f);
+  mpImGui->End();
+}
+
+// A slider is dragged by the mouse only: a held Confirm on a focused slider moves nothing, takes
+// no mouse lock and reports no update. With no knob size and no knob picture the knob has no
+// length, so the track is the whole slider and the empty knob stands right under the mouse.
+TEST_F(ImGuiWidgetTest, SliderIgnoresConfirmAndAKnobWithoutPictureOrSizeHasNoLength) {
+  cImGuiSliderData data;  // a knob of (-1, -1) and no file
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  Action(eImGuiAction_Confirm, true, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 50);
+  ASSERT_TRUE(mpImGui->PrevInFocus());
+  EXPECT_FALSE(mpImGui->PrevUpdated());
+  EXPECT_FALSE(mpImGui->MouseFocusIsLocked());
+  mpImGui->End();
+  Action(eImGuiAction_Confirm, false, false);
+  mpImGui->ClearStates();
+
+  mpImGui->SetShowMouse(true);
+  MouseAt(30, 5);
+  Action(eImGuiAction_MouseLeft, true, true);
+  mpImGui->Begin(kStep);
+  // (30 - 0 - 0) / 100 x 100.
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, data, cVector3f(0, 0, 0), cVector2f(100, 10)), 30);
+  EXPECT_TRUE(mpImGui->PrevUpdated());
+  ASSERT_GE(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 1);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 30);
+  ExpectVec(LastGfx().mvSize, 0, 10, "knob");
+  mpImGui->End();
+}
+
+// A vertical slider is dragged from its top, which is its maximum: the knob's centre follows the
+// mouse unsnapped while the value snaps to the step. Out of focus it takes no step actions.
+TEST_F(ImGuiWidgetTest, DraggedVerticalSliderRunsFromItsMaximumAtTheTop) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(-1, 10);
+  struct tFrame {
+    float mfMouseY, mfValue, mfKnobY;
+  };
+  // A 10 x 100 slider at (0, 0) from 1 at the top to 0 at the bottom, T = 90 from y 5: at y 30
+  // the knob value is 1 - 25 / 90 = 0.722, snapped to 0.7, the knob 25 down; at y 95 it is 0.
+  const tFrame vFrames[] = {{30, 0.7f, 25}, {95, 0, 90}, {5, 1, 0}};
+  for (const tFrame& f : vFrames) {
+    MouseAt(5, f.mfMouseY);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_NEAR(mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.1f, data, cVector3f(0, 0, 0), cVector2f(10, 100)),
+                f.mfValue, 1e-5f)
+        << f.mfMouseY;
+    EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 1) << f.mfMouseY;
+    EXPECT_NEAR(LastGfx().mvPos.y, f.mfKnobY, 1e-4f) << f.mfMouseY;
+    ExpectVec(LastGfx().mvSize, 10, 10, "knob");
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->End();
+  }
+
+  // Not in focus (the mouse away from it): Up, Down and the scroll actions leave its value alone.
+  mpImGui->ClearStates();
+  MouseAt(300, 300);
+  for (eImGuiAction action : {eImGuiAction_Up, eImGuiAction_Down, eImGuiAction_ScrollUp, eImGuiAction_ScrollDown}) {
+    Action(action, true, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderVertical("v", 0.5f, 0, 1, 0.1f, data, cVector3f(0, 0, 0), cVector2f(10, 100)),
+                    0.5f)
+        << action;
+    EXPECT_FALSE(mpImGui->PrevInFocus()) << action;
+    mpImGui->End();
+    Action(action, false, false);
+  }
+}
+
+// A slider keeps its value under the widget's name followed by "$value" and the default it was
+// last reset to under "$value_def".
+TEST_F(ImGuiWidgetTest, SliderKeepsItsValueUnderItsName) {
+  mpImGui->SetShowMouse(false);
+  mpImGui->SetFocus("s");
+  Action(eImGuiAction_Right, false, true);
+  mpImGui->Begin(kStep);
+  EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("s", 50, 0, 100, 1, cVector3f(0, 0, 0), cVector2f(100, 10)), 51);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value", -1), 51);
+  EXPECT_FLOAT_EQ(mpImGui->GetStateFloat("s$value_def", -1), 50);
   mpImGui->End();
 }
 
