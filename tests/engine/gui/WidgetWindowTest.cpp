@@ -12,6 +12,7 @@
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetMainMenu.h"
 #include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
@@ -58,6 +59,50 @@ TEST_F(WidgetWindowTest, EscapeClosesOnlyWhenAskedAndWithoutModifiers) {
   // Escape neither hides nor disables.
   EXPECT_TRUE(pWindow->IsVisible());
   EXPECT_TRUE(pWindow->IsEnabled());
+}
+
+// Escape goes to every window, yet only the one holding the focus, itself or through a child,
+// closes; the key press is taken as the close message's callbacks answer it.
+TEST_F(WidgetWindowTest, EscapeClosesOnlyTheFocusedWindowAndAnswersAsItsCallbacks) {
+  cWidgetWindow* pA = MakeWindow(0);
+  cMessageCounter closesB;
+  cWidgetWindow* pB = mpSet->CreateWidgetWindow(0, cVector3f(400, 100, 0), cVector2f(200, 150), u"Other");
+  closesB.Watch(pB, eGuiMessage_WindowClose);
+  pA->SetEscapeKeyClosesWindow(true);
+  pB->SetEscapeKeyClosesWindow(true);
+  cTestWidget* pChild = cTestWidget::Create(mpSet.get(), cVector3f(10, 40, 0), cVector2f(20, 20), pA);
+
+  mpSet->SetFocusedWidget(pChild);
+  ASSERT_TRUE(pA->GetHasFocus());
+  ASSERT_FALSE(pB->GetHasFocus());
+  EXPECT_TRUE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(mCloses.mlCount, 1);
+  EXPECT_EQ(mCloses.mpLastSender, pA);
+  EXPECT_EQ(mCloses.mLastData.mKeyPress.GetKey(), eKey_Escape);
+  EXPECT_EQ(closesB.mlCount, 0);
+
+  // A click in the other window's body moves the focus there, away from the child.
+  test::MoveMouse(mpSet.get(), cVector2f(500, 200));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_EQ(mpSet->GetFocusedWidget(), pB);
+  ASSERT_FALSE(pA->GetHasFocus());
+  // Off every widget, so that only the focus and the windows' listening hear the key.
+  test::MoveMouse(mpSet.get(), cVector2f(900, 700));
+  EXPECT_TRUE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(closesB.mlCount, 1);
+  EXPECT_EQ(mCloses.mlCount, 1);
+
+  // Callbacks that do not take the close leave the key untaken.
+  closesB.mbResult = false;
+  EXPECT_FALSE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(closesB.mlCount, 2);
+  EXPECT_EQ(mCloses.mlCount, 1);
+  // Without any focus no window closes.
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(closesB.mlCount, 2);
+  EXPECT_EQ(mCloses.mlCount, 1);
 }
 
 TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
@@ -530,6 +575,22 @@ TEST_F(WidgetWindowScreenshotTest, CaptionTextTakesTheFontColourTimesTheColourMu
     const cColor below = Pixel(160, 150);
     EXPECT_TRUE(Near(below, bg)) << below.r << " " << below.g << " " << below.b;
   }
+}
+
+// With a skin the caption bar has a height: a main menu of the window stands 3 below it, twice the
+// text offset's y plus the caption font's height from the window's top, in front of the caption.
+TEST_F(WidgetWindowScreenshotTest, AMainMenuStandsThreeBelowTheSkinsCaptionBar) {
+  const float fCaptionH = 2 * mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset).y +
+                          mpSkin->GetFont(eGuiSkinFont_WindowLabel)->mvSize.y;
+  ASSERT_GT(fCaptionH, 0);
+  cWidgetMainMenu* pMenu = mpSet->CreateWidgetMainMenu(mpWindow);
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().y, fCaptionH + 3);
+  EXPECT_GT(pMenu->GetGlobalPosition().z, mpWindow->GetGlobalPosition().z + 0.4f);
+  Shot();
+  const cColor bar = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  ASSERT_FALSE(Near(bar, SkinColor(eGuiSkinGfx_WindowBackground)));
+  const std::pair<int, int> column = ColumnRun(60 + 100, 40, 50 + 120, bar);
+  EXPECT_NEAR(column.first, 50 + fCaptionH + 3, 1.01f);
 }
 
 TEST_F(WidgetWindowScreenshotTest, ModalCaptionBlinksFourTimesAtTwentiethsOfASecondAndEndsLit) {
