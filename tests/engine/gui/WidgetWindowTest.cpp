@@ -205,6 +205,28 @@ TEST_F(WidgetWindowTest, DragEdges) {
   EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, -510);
 }
 
+// A drag takes the attention for itself and the release hands back the one it found: a window
+// dragged inside a modal window leaves that window modal, and the dragged one gets the focus.
+TEST_F(WidgetWindowTest, TheReleaseGivesBackTheAttentionTheDragFound) {
+  cWidgetWindow* pModal = MakeWindow(0);
+  pModal->SetSize(cVector2f(500, 400));
+  cWidgetWindow* pInner =
+      mpSet->CreateWidgetWindow(0, cVector3f(20, 60, 1), cVector2f(200, 150), u"Inner", pModal);
+  mpSet->SetAttentionWidget(pModal, true);
+  const cVector3f vBar = pInner->GetCaptionBarPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 10, vBar.y));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(pInner->IsDragging());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pInner);
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 30, vBar.y + 20));
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_FALSE(pInner->IsDragging());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pModal);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pInner);
+  EXPECT_FLOAT_EQ(pInner->GetGlobalPosition().x, 100 + 20 + 20);
+  EXPECT_FLOAT_EQ(pInner->GetGlobalPosition().y, 100 + 60 + 20);
+}
+
 // A drag ends on a mouse leave when the mouse is outside the window even after the move: the
 // window lies in a clipping frame and the mouse left the frame. That end gives the attention back
 // as the release does.
