@@ -137,6 +137,22 @@ TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
   EXPECT_TRUE(mpSet->GetWidgetList().empty());
 }
 
+// A window destroyed on its own, its children kept, still takes its close button and leaves the
+// set's window list.
+TEST_F(WidgetWindowTest, ADestroyedWindowTakesItsCloseButtonAndLeavesTheWindowList) {
+  cWidgetWindow* pKept = MakeWindow(0);
+  cWidgetWindow* pWindow = MakeWindow(cWidgetWindow::kFlagCloseButton);
+  cWidgetButton* pClose = pWindow->GetCloseButton();
+  ASSERT_NE(pClose, nullptr);
+  const auto& lstWidgets = mpSet->GetWidgetList();
+  ASSERT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pClose), 1);
+  ASSERT_EQ(mpSet->GetWindows().size(), 2u);
+  mpSet->DestroyWidget(pWindow);
+  EXPECT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pClose), 0);
+  ASSERT_EQ(mpSet->GetWindows().size(), 1u);
+  EXPECT_EQ(mpSet->GetWindows().front(), pKept);
+}
+
 TEST_F(WidgetWindowTest, DragsByTheCaptionBarOnly) {
   cWidgetWindow* pWindow = MakeWindow(0);
   const cVector3f vBar = pWindow->GetCaptionBarPosition();
