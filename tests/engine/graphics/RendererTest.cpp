@@ -756,7 +756,9 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
     EXPECT_EQ(vEntries[4 + k], 0.0f);
     EXPECT_EQ(vEntries[8 + k], 1.0f);
     EXPECT_EQ(vEntries[12 + k], 0.0f);
-    EXPECT_EQ(vEntries[(5 + k) * 4], 0.0f);
+    EXPECT_EQ(std::vector<float>(vEntries + (5 + k) * 4, vEntries + (5 + k) * 4 + 3),
+              (std::vector<float>{0, 0, 0}))
+        << k;
   }
   EXPECT_NEAR(vEntries[8], field.GetFinalRadius() - field.GetFinalFalloffStartRadius(), 1e-6f);
   EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
