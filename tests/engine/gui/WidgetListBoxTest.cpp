@@ -112,9 +112,13 @@ TEST_F(WidgetListBoxTest, TheSelectionKeepsItsOrderAndTheLastEntryIsTheSelectedI
   EXPECT_EQ(mpList->GetSelectedItem(), 1);
   EXPECT_FALSE(mpList->GetItem(3)->IsSelected());
 
+  Click(kListX + 30, RowY(6), eKeyModifier_Ctrl);
+  ASSERT_EQ(Order(), (std::vector<int>{4, 1, 6}));
   mpList->ClearSelection();
   EXPECT_EQ(mpList->GetSelectedItem(), -1);
-  EXPECT_FALSE(mpList->GetItem(4)->IsSelected());
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 0);
+  // Every entry's item is let go, not only the first one met.
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(mpList->GetItem(i)->IsSelected()) << i;
   mpList->SelectRange(8, 12);
   mpList->SelectRange(2, 0);
   EXPECT_EQ(Order(), (std::vector<int>{8, 9, 2, 1, 0}));
