@@ -63,6 +63,8 @@ TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
   const std::vector<cCase> vCases = {
       {"plain click", 2, 0, {2}, 1, 2},
       {"the selected row again", 2, 0, {2}, 1, 2},
+      // The one selected row is kept even with Ctrl: no toggle and no message.
+      {"ctrl on the one selected row", 2, eKeyModifier_Ctrl, {2}, 1, 2},
       {"shift from the anchor", 5, eKeyModifier_Shift, {2, 3, 4, 5}, 2, 5},
       {"ctrl toggles one row off", 3, eKeyModifier_Ctrl, {2, 4, 5}, 3, 3},
       {"ctrl toggles one row on", 0, eKeyModifier_Ctrl, {0, 2, 4, 5}, 4, 0},
