@@ -103,6 +103,8 @@ TEST_F(WidgetWindowTest, EscapeClosesOnlyTheFocusedWindowAndAnswersAsItsCallback
   EXPECT_FALSE(test::KeyPress(mpSet.get(), eKey_Escape));
   EXPECT_EQ(closesB.mlCount, 2);
   EXPECT_EQ(mCloses.mlCount, 1);
+  // The counter is this test's own: the window that calls it goes first.
+  mpSet->DestroyWidget(pB);
 }
 
 TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
