@@ -293,6 +293,26 @@ TEST_F(WidgetListBoxTest, TheSliderIsTheBoxsChildAndGoesWithIt) {
   mpList->AddItem(u"left to the set");
 }
 
+// The base of the lists names itself so and draws its box but no rows: each kind of list draws
+// its own.
+TEST_F(WidgetListBoxTest, TheBareBaseNamesItselfAndDrawsNoRows) {
+  auto* pBase = new iWidgetListBoxBase(mpSet, mpSkin);
+  mpSet->AddWidget(pBase, nullptr);
+  pBase->SetPosition(cVector3f(200, 20, 1));
+  pBase->SetSize(cVector2f(100, 80));
+  EXPECT_EQ(pBase->GetScriptableClassName(), "iWidgetListBoxBase");
+  pBase->AddItem(u"Hidden row");
+  pBase->SetSelectedItem(0, true, true, 0, true);
+  ASSERT_EQ(pBase->GetSelectedItem(), 0);
+  mpSet->SetFocusedWidget(nullptr);
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lTop = 20 + 2, lBottom = lTop + static_cast<int>(RowHeight());
+  const int lRight = static_cast<int>(200 + 100 - pBase->GetSliderWidth()) - 2;
+  for (int y = lTop; y < lBottom; ++y)
+    for (int x = 202; x < lRight; x += 2) ASSERT_TRUE(PixelIs(x, y, bg)) << PixelText(x, y);
+}
+
 // Scrolled down, the rows show the items from the first visible one, and the cursor's outline
 // stands on the cursor's row counted from there.
 TEST_F(WidgetListBoxTest, AScrolledListOutlinesTheCursorOnItsShownRow) {
