@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -506,6 +507,18 @@ TEST(Material, RenderModesHaveTheirNumbersAndSixteenUnits) {
   EXPECT_EQ(static_cast<int>(eMaterialRenderMode_LastEnum), 5);
   EXPECT_EQ(kMaterialTextureUnitNum, 16);
   EXPECT_EQ(static_cast<int>(eMaterialTexture_LastEnum), 23);
+  // The texture slots in the order of a material file's unit names.
+  const eMaterialTexture vSlots[] = {
+      eMaterialTexture_Diffuse,       eMaterialTexture_NMap,          eMaterialTexture_Specular,
+      eMaterialTexture_Alpha,         eMaterialTexture_Height,        eMaterialTexture_Illumination,
+      eMaterialTexture_CubeMap,       eMaterialTexture_DissolveAlpha, eMaterialTexture_CubeMapAlpha,
+      eMaterialTexture_DetailDiffuse, eMaterialTexture_DetailNMap,    eMaterialTexture_Translucency,
+      eMaterialTexture_Liquid,        eMaterialTexture_DiffuseSide,   eMaterialTexture_DiffuseTop,
+      eMaterialTexture_DiffuseBottom, eMaterialTexture_NMapSide,      eMaterialTexture_NMapTop,
+      eMaterialTexture_NMapBottom,    eMaterialTexture_SpecularSide,  eMaterialTexture_SpecularTop,
+      eMaterialTexture_SpecularBottom, eMaterialTexture_Blend};
+  static_assert(std::size(vSlots) == 23);
+  for (int i = 0; i < 23; ++i) EXPECT_EQ(static_cast<int>(vSlots[i]), i) << i;
 }
 
 TEST(Material, StartsWithItsDefaultsAndAChangedTypeBringsItsOwnVariables) {

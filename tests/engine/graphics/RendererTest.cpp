@@ -756,7 +756,9 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
     EXPECT_EQ(vEntries[4 + k], 0.0f);
     EXPECT_EQ(vEntries[8 + k], 1.0f);
     EXPECT_EQ(vEntries[12 + k], 0.0f);
-    EXPECT_EQ(vEntries[(5 + k) * 4], 0.0f);
+    EXPECT_EQ(std::vector<float>(vEntries + (5 + k) * 4, vEntries + (5 + k) * 4 + 3),
+              (std::vector<float>{0, 0, 0}))
+        << k;
   }
   EXPECT_NEAR(vEntries[8], field.GetFinalRadius() - field.GetFinalFalloffStartRadius(), 1e-6f);
   EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
@@ -831,6 +833,51 @@ TEST_F(cSolidDataTest, ADistanceFadeDissolvesAllButOccluders) {
         << c.msName;
     // The illumination pass never dissolves.
     EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer), 0u) << c.msName;
+  }
+  mRenderer.mbDistanceCullActive = false;
+}
+
+// The dissolve entry that ends a record carries the coverage times the distance fade, the rest of
+// the entry zero: a half-covered object half faded in dissolves at a quarter, in the depth and the
+// geometry passes alike, ahead of its bones.
+TEST_F(cSolidDataTest, TheDissolveEntryIsTheCoverageTimesTheDistanceFade) {
+  using S = cMaterialType_SolidDiffuse;
+  cTestRenderable object("shrub", mpMaterial.get());
+  object.mfDistanceFade = 10.0f;
+  object.SetCoverageAmount(0.5f);
+  object.SetBones(2);
+  object.mlBones = 2;
+  mRenderer.mbDistanceCullActive = true;
+  mRenderer.SetFadeLength(1.0f);
+  mRenderer.mfRenderTime = 10.5f;
+  ASSERT_FLOAT_EQ(mRenderer.GetDistanceFadeAlpha(&object), 0.5f);
+  const struct {
+    const char* msName;
+    eMaterialRenderMode mMode;
+    uint32_t mlFlags;
+    int mlDissolve;  // the entry, after which come the bones' four entries
+  } vCases[] = {
+      {"depth", eMaterialRenderMode_Z_Dissolve, S::kZ_UseDissolve | S::kZ_UseSkeleton, 4},
+      {"geometry", eMaterialRenderMode_Diffuse, S::kS_UseDissolve | S::kS_UseSkeleton, 9},
+  };
+  for (const auto& c : vCases) {
+    cFakeFlagProgram program(c.mlFlags);
+    const int lEntries = c.mlDissolve + 1 + 4;
+    ASSERT_EQ(mType.GetInstanceDataSize(c.mMode, &object, mpMaterial.get(), &program, &mRenderer), lEntries)
+        << c.msName;
+    std::vector<float> vRecord(static_cast<size_t>(lEntries) * 4, -7.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(c.mMode, vRecord.data(), &object, mpMaterial.get(), &program, lEntries,
+                                             &mRenderer, false))
+        << c.msName;
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + c.mlDissolve * 4, vRecord.begin() + c.mlDissolve * 4 + 4),
+              (std::vector<float>{0.25f, 0, 0, 0}))
+        << c.msName;
+    // The bones' data follows as it is, two entries a bone.
+    static_assert(sizeof(cQuaternion) == 16);
+    const float* pBones = reinterpret_cast<const float*>(object.GetBoneTransformData());
+    EXPECT_EQ(std::vector<float>(vRecord.begin() + (c.mlDissolve + 1) * 4, vRecord.end()),
+              std::vector<float>(pBones, pBones + 16))
+        << c.msName;
   }
   mRenderer.mbDistanceCullActive = false;
 }

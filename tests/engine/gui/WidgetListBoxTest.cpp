@@ -63,6 +63,8 @@ TEST_F(WidgetListBoxTest, ClicksSelectTogglesAndExtendFromTheAnchor) {
   const std::vector<cCase> vCases = {
       {"plain click", 2, 0, {2}, 1, 2},
       {"the selected row again", 2, 0, {2}, 1, 2},
+      // The one selected row is kept even with Ctrl: no toggle and no message.
+      {"ctrl on the one selected row", 2, eKeyModifier_Ctrl, {2}, 1, 2},
       {"shift from the anchor", 5, eKeyModifier_Shift, {2, 3, 4, 5}, 2, 5},
       {"ctrl toggles one row off", 3, eKeyModifier_Ctrl, {2, 4, 5}, 3, 3},
       {"ctrl toggles one row on", 0, eKeyModifier_Ctrl, {0, 2, 4, 5}, 4, 0},
@@ -112,9 +114,13 @@ TEST_F(WidgetListBoxTest, TheSelectionKeepsItsOrderAndTheLastEntryIsTheSelectedI
   EXPECT_EQ(mpList->GetSelectedItem(), 1);
   EXPECT_FALSE(mpList->GetItem(3)->IsSelected());
 
+  Click(kListX + 30, RowY(6), eKeyModifier_Ctrl);
+  ASSERT_EQ(Order(), (std::vector<int>{4, 1, 6}));
   mpList->ClearSelection();
   EXPECT_EQ(mpList->GetSelectedItem(), -1);
-  EXPECT_FALSE(mpList->GetItem(4)->IsSelected());
+  EXPECT_EQ(mpList->GetMultiSelectedItemNum(), 0);
+  // Every entry's item is let go, not only the first one met.
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(mpList->GetItem(i)->IsSelected()) << i;
   mpList->SelectRange(8, 12);
   mpList->SelectRange(2, 0);
   EXPECT_EQ(Order(), (std::vector<int>{8, 9, 2, 1, 0}));
@@ -285,6 +291,26 @@ TEST_F(WidgetListBoxTest, TheSliderIsTheBoxsChildAndGoesWithIt) {
   EXPECT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pSlider), 0);
   // The fixture's list is left to the set's end, under the address sanitizer too.
   mpList->AddItem(u"left to the set");
+}
+
+// The base of the lists names itself so and draws its box but no rows: each kind of list draws
+// its own.
+TEST_F(WidgetListBoxTest, TheBareBaseNamesItselfAndDrawsNoRows) {
+  auto* pBase = new iWidgetListBoxBase(mpSet, mpSkin);
+  mpSet->AddWidget(pBase, nullptr);
+  pBase->SetPosition(cVector3f(200, 20, 1));
+  pBase->SetSize(cVector2f(100, 80));
+  EXPECT_EQ(pBase->GetScriptableClassName(), "iWidgetListBoxBase");
+  pBase->AddItem(u"Hidden row");
+  pBase->SetSelectedItem(0, true, true, 0, true);
+  ASSERT_EQ(pBase->GetSelectedItem(), 0);
+  mpSet->SetFocusedWidget(nullptr);
+  Shot();
+  const cColor bg = SkinColor(eGuiSkinGfx_ListBoxBackground);
+  const int lTop = 20 + 2, lBottom = lTop + static_cast<int>(RowHeight());
+  const int lRight = static_cast<int>(200 + 100 - pBase->GetSliderWidth()) - 2;
+  for (int y = lTop; y < lBottom; ++y)
+    for (int x = 202; x < lRight; x += 2) ASSERT_TRUE(PixelIs(x, y, bg)) << PixelText(x, y);
 }
 
 // Scrolled down, the rows show the items from the first visible one, and the cursor's outline

@@ -139,6 +139,12 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderStaysWhileTheRowsScroll) {
   EXPECT_EQ(mpList->GetSelectedItem(), 12);
   Click(kListX + 20, kListY + 4);
   EXPECT_EQ(mpList->GetSelectedItem(), 12);
+  // Nor is a press on the header taken, so that it may go on to what lies behind.
+  const cGuiMessageData onHeader(cVector2f(kListX + 20, kListY + 4), cVector2f(0, 0), eGuiMouseButton_Left);
+  EXPECT_FALSE(mpList->ProcessMessage(eGuiMessage_MouseDown, onHeader));
+  const cGuiMessageData onRow(cVector2f(kListX + 20, kListY + RowHeight() + 6), cVector2f(0, 0), eGuiMouseButton_Left);
+  EXPECT_TRUE(mpList->ProcessMessage(eGuiMessage_MouseDown, onRow));
+  EXPECT_EQ(mpList->GetSelectedItem(), 12);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetFrame.h"
+#include "engine/gui/WidgetMainMenu.h"
 #include "tests/engine/gui/ImageFrameSkin.h"
 #include "tests/engine/gui/WidgetScreenshotFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
@@ -60,6 +61,52 @@ TEST_F(WidgetWindowTest, EscapeClosesOnlyWhenAskedAndWithoutModifiers) {
   EXPECT_TRUE(pWindow->IsEnabled());
 }
 
+// Escape goes to every window, yet only the one holding the focus, itself or through a child,
+// closes; the key press is taken as the close message's callbacks answer it.
+TEST_F(WidgetWindowTest, EscapeClosesOnlyTheFocusedWindowAndAnswersAsItsCallbacks) {
+  cWidgetWindow* pA = MakeWindow(0);
+  cMessageCounter closesB;
+  cWidgetWindow* pB = mpSet->CreateWidgetWindow(0, cVector3f(400, 100, 0), cVector2f(200, 150), u"Other");
+  closesB.Watch(pB, eGuiMessage_WindowClose);
+  pA->SetEscapeKeyClosesWindow(true);
+  pB->SetEscapeKeyClosesWindow(true);
+  cTestWidget* pChild = cTestWidget::Create(mpSet.get(), cVector3f(10, 40, 0), cVector2f(20, 20), pA);
+
+  mpSet->SetFocusedWidget(pChild);
+  ASSERT_TRUE(pA->GetHasFocus());
+  ASSERT_FALSE(pB->GetHasFocus());
+  EXPECT_TRUE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(mCloses.mlCount, 1);
+  EXPECT_EQ(mCloses.mpLastSender, pA);
+  EXPECT_EQ(mCloses.mLastData.mKeyPress.GetKey(), eKey_Escape);
+  EXPECT_EQ(closesB.mlCount, 0);
+
+  // A click in the other window's body moves the focus there, away from the child.
+  test::MoveMouse(mpSet.get(), cVector2f(500, 200));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_EQ(mpSet->GetFocusedWidget(), pB);
+  ASSERT_FALSE(pA->GetHasFocus());
+  // Off every widget, so that only the focus and the windows' listening hear the key.
+  test::MoveMouse(mpSet.get(), cVector2f(900, 700));
+  EXPECT_TRUE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(closesB.mlCount, 1);
+  EXPECT_EQ(mCloses.mlCount, 1);
+
+  // Callbacks that do not take the close leave the key untaken.
+  closesB.mbResult = false;
+  EXPECT_FALSE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(closesB.mlCount, 2);
+  EXPECT_EQ(mCloses.mlCount, 1);
+  // Without any focus no window closes.
+  mpSet->SetFocusedWidget(nullptr);
+  EXPECT_FALSE(test::KeyPress(mpSet.get(), eKey_Escape));
+  EXPECT_EQ(closesB.mlCount, 2);
+  EXPECT_EQ(mCloses.mlCount, 1);
+  // The counter is this test's own: the window that calls it goes first.
+  mpSet->DestroyWidget(pB);
+}
+
 TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
   for (bool bDisables : {true, false}) {
     mCloses.mlCount = 0;
@@ -90,6 +137,22 @@ TEST_F(WidgetWindowTest, CloseButtonClosesAndDisablesUnlessToldNot) {
   }
   EXPECT_TRUE(mpSet->GetWindows().empty());
   EXPECT_TRUE(mpSet->GetWidgetList().empty());
+}
+
+// A window destroyed on its own, its children kept, still takes its close button and leaves the
+// set's window list.
+TEST_F(WidgetWindowTest, ADestroyedWindowTakesItsCloseButtonAndLeavesTheWindowList) {
+  cWidgetWindow* pKept = MakeWindow(0);
+  cWidgetWindow* pWindow = MakeWindow(cWidgetWindow::kFlagCloseButton);
+  cWidgetButton* pClose = pWindow->GetCloseButton();
+  ASSERT_NE(pClose, nullptr);
+  const auto& lstWidgets = mpSet->GetWidgetList();
+  ASSERT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pClose), 1);
+  ASSERT_EQ(mpSet->GetWindows().size(), 2u);
+  mpSet->DestroyWidget(pWindow);
+  EXPECT_EQ(std::count(lstWidgets.begin(), lstWidgets.end(), pClose), 0);
+  ASSERT_EQ(mpSet->GetWindows().size(), 1u);
+  EXPECT_EQ(mpSet->GetWindows().front(), pKept);
 }
 
 TEST_F(WidgetWindowTest, DragsByTheCaptionBarOnly) {
@@ -158,6 +221,28 @@ TEST_F(WidgetWindowTest, DragEdges) {
   EXPECT_FALSE(pWindow->IsDragging());
   test::MoveMouse(mpSet.get(), cVector2f(0, 0));
   EXPECT_FLOAT_EQ(pWindow->GetGlobalPosition().x, -510);
+}
+
+// A drag takes the attention for itself and the release hands back the one it found: a window
+// dragged inside a modal window leaves that window modal, and the dragged one gets the focus.
+TEST_F(WidgetWindowTest, TheReleaseGivesBackTheAttentionTheDragFound) {
+  cWidgetWindow* pModal = MakeWindow(0);
+  pModal->SetSize(cVector2f(500, 400));
+  cWidgetWindow* pInner =
+      mpSet->CreateWidgetWindow(0, cVector3f(20, 60, 1), cVector2f(200, 150), u"Inner", pModal);
+  mpSet->SetAttentionWidget(pModal, true);
+  const cVector3f vBar = pInner->GetCaptionBarPosition();
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 10, vBar.y));
+  test::MouseDown(mpSet.get(), eGuiMouseButton_Left);
+  ASSERT_TRUE(pInner->IsDragging());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pInner);
+  test::MoveMouse(mpSet.get(), cVector2f(vBar.x + 30, vBar.y + 20));
+  test::MouseUp(mpSet.get(), eGuiMouseButton_Left);
+  EXPECT_FALSE(pInner->IsDragging());
+  EXPECT_EQ(mpSet->GetAttentionWidget(), pModal);
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pInner);
+  EXPECT_FLOAT_EQ(pInner->GetGlobalPosition().x, 100 + 20 + 20);
+  EXPECT_FLOAT_EQ(pInner->GetGlobalPosition().y, 100 + 60 + 20);
 }
 
 // A drag ends on a mouse leave when the mouse is outside the window even after the move: the
@@ -530,6 +615,22 @@ TEST_F(WidgetWindowScreenshotTest, CaptionTextTakesTheFontColourTimesTheColourMu
     const cColor below = Pixel(160, 150);
     EXPECT_TRUE(Near(below, bg)) << below.r << " " << below.g << " " << below.b;
   }
+}
+
+// With a skin the caption bar has a height: a main menu of the window stands 3 below it, twice the
+// text offset's y plus the caption font's height from the window's top, in front of the caption.
+TEST_F(WidgetWindowScreenshotTest, AMainMenuStandsThreeBelowTheSkinsCaptionBar) {
+  const float fCaptionH = 2 * mpSkin->GetAttribute(eGuiSkinAttribute_WindowLabelTextOffset).y +
+                          mpSkin->GetFont(eGuiSkinFont_WindowLabel)->mvSize.y;
+  ASSERT_GT(fCaptionH, 0);
+  cWidgetMainMenu* pMenu = mpSet->CreateWidgetMainMenu(mpWindow);
+  EXPECT_FLOAT_EQ(pMenu->GetLocalPosition().y, fCaptionH + 3);
+  EXPECT_GT(pMenu->GetGlobalPosition().z, mpWindow->GetGlobalPosition().z + 0.4f);
+  Shot();
+  const cColor bar = SkinColor(eGuiSkinGfx_ButtonUpBackground);
+  ASSERT_FALSE(Near(bar, SkinColor(eGuiSkinGfx_WindowBackground)));
+  const std::pair<int, int> column = ColumnRun(60 + 100, 40, 50 + 120, bar);
+  EXPECT_NEAR(column.first, 50 + fCaptionH + 3, 1.01f);
 }
 
 TEST_F(WidgetWindowScreenshotTest, ModalCaptionBlinksFourTimesAtTwentiethsOfASecondAndEndsLit) {
