@@ -622,5 +622,29 @@ TEST_F(WidgetCollapsiblePaneTest, AnOpenPaneIsAsWideAsTheWiderOfItsHeaderAndItsC
   }
 }
 
+// A container destroyed without its panes lets them go: they open and close on their own after,
+// sized as before, and a later container's column is not disturbed by them.
+TEST_F(WidgetCollapsiblePaneTest, PanesOutliveTheirContainerAndStillOpen) {
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(10, 10, 0));
+  pContainer->SetSize(cVector2f(150, 0));
+  cWidgetCollapsiblePane* pA = pContainer->AddPane(u"A");
+  cWidgetCollapsiblePane* pB = pContainer->AddPane(u"B");
+  FillPane(pA);
+  const float fHeaderH = 2 * 4 + FontHeight();
+  ASSERT_FLOAT_EQ(pB->GetLocalPosition().y, fHeaderH);
+  mpSet->DestroyWidget(pContainer);
+  ASSERT_TRUE(mpSet->IsValidWidget(pA));
+  ASSERT_TRUE(mpSet->IsValidWidget(pB));
+  const cVector3f vB = pB->GetGlobalPosition();
+  pA->SetExpanded(true);
+  EXPECT_TRUE(pA->IsExpanded());
+  EXPECT_FLOAT_EQ(pA->GetSize().y, fHeaderH + 30 + 12);
+  EXPECT_EQ(pB->GetGlobalPosition(), vB) << "nothing re-stacks the panes any more";
+  pA->SetExpanded(false);
+  EXPECT_FLOAT_EQ(pA->GetSize().y, fHeaderH);
+  mpSet->DestroyWidget(pA, true);
+  mpSet->DestroyWidget(pB, true);
+}
+
 }  // namespace
 }  // namespace vyke
