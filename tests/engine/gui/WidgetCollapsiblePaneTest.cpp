@@ -573,5 +573,78 @@ TEST_F(WidgetCollapsiblePaneTest, AGroupWithoutAGapDrawsTheFramedBoxAndLeavesNoD
   }
 }
 
+// Open, a pane is as wide as the wider of its header and its contents, which enclose their
+// children across as well as down; in a container too, whose width stays as it is. The contents
+// are the pane's own unnamed child, hidden while the pane is closed.
+TEST_F(WidgetCollapsiblePaneTest, AnOpenPaneIsAsWideAsTheWiderOfItsHeaderAndItsContents) {
+  const struct {
+    const char* msWhat;
+    bool mbInContainer;
+    float mfChildW;
+  } kCases[] = {{"alone, narrow contents", false, 10},
+                {"alone, wide contents", false, 300},
+                {"in a container, narrow contents", true, 10},
+                {"in a container, wide contents", true, 300}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.msWhat);
+    cWidgetCollapsiblePaneContainer* pContainer = nullptr;
+    cWidgetCollapsiblePane* pPane = nullptr;
+    if (c.mbInContainer) {
+      pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(10, 10, 0));
+      pContainer->SetSize(cVector2f(150, 0));
+      pPane = pContainer->AddPane(u"Caption");
+    } else {
+      pPane = mpSet->CreateWidgetCollapsiblePane(cVector3f(10, 10, 0), u"Caption");
+    }
+    iWidget* pContents = pPane->GetContents();
+    ASSERT_NE(pContents, nullptr);
+    EXPECT_EQ(pContents->GetParent(), pPane);
+    EXPECT_TRUE(pContents->GetName().empty());
+    EXPECT_FALSE(pContents->IsVisible());
+    const float fHeaderW = c.mbInContainer ? 150 : CaptionWidth(u"Caption") + CaptionX();
+    ASSERT_GT(fHeaderW, 10);
+    ASSERT_LT(fHeaderW, 300);
+    mpSet->CreateWidgetButton(cVector3f(20, 5, 0), cVector2f(c.mfChildW, 30), tWString(), pPane);
+    ClickHeader(pPane);
+    ASSERT_TRUE(pPane->IsExpanded());
+    EXPECT_TRUE(pContents->IsVisible());
+    EXPECT_FLOAT_EQ(pContents->GetSize().x, c.mfChildW);
+    EXPECT_NEAR(pPane->GetSize().x, std::max(fHeaderW, c.mfChildW), 1e-3f);
+    EXPECT_FLOAT_EQ(pPane->GetSize().y, FontHeight() + 8 + 30 + 12);
+    if (pContainer) {
+      EXPECT_FLOAT_EQ(pContainer->GetSize().x, 150);
+      EXPECT_FLOAT_EQ(pContainer->GetSize().y, pPane->GetSize().y);
+    }
+    ClickHeader(pPane);
+    EXPECT_FALSE(pContents->IsVisible());
+    EXPECT_NEAR(pPane->GetSize().x, fHeaderW, 1e-3f);
+    mpSet->DestroyWidget(pContainer ? static_cast<iWidget*>(pContainer) : pPane, true);
+  }
+}
+
+// A container destroyed without its panes lets them go: they open and close on their own after,
+// sized as before, and a later container's column is not disturbed by them.
+TEST_F(WidgetCollapsiblePaneTest, PanesOutliveTheirContainerAndStillOpen) {
+  cWidgetCollapsiblePaneContainer* pContainer = mpSet->CreateWidgetCollapsiblePaneContainer(cVector3f(10, 10, 0));
+  pContainer->SetSize(cVector2f(150, 0));
+  cWidgetCollapsiblePane* pA = pContainer->AddPane(u"A");
+  cWidgetCollapsiblePane* pB = pContainer->AddPane(u"B");
+  FillPane(pA);
+  const float fHeaderH = 2 * 4 + FontHeight();
+  ASSERT_FLOAT_EQ(pB->GetLocalPosition().y, fHeaderH);
+  mpSet->DestroyWidget(pContainer);
+  ASSERT_TRUE(mpSet->IsValidWidget(pA));
+  ASSERT_TRUE(mpSet->IsValidWidget(pB));
+  const cVector3f vB = pB->GetGlobalPosition();
+  pA->SetExpanded(true);
+  EXPECT_TRUE(pA->IsExpanded());
+  EXPECT_FLOAT_EQ(pA->GetSize().y, fHeaderH + 30 + 12);
+  EXPECT_EQ(pB->GetGlobalPosition(), vB) << "nothing re-stacks the panes any more";
+  pA->SetExpanded(false);
+  EXPECT_FLOAT_EQ(pA->GetSize().y, fHeaderH);
+  mpSet->DestroyWidget(pA, true);
+  mpSet->DestroyWidget(pB, true);
+}
+
 }  // namespace
 }  // namespace vyke

@@ -746,5 +746,45 @@ TEST_F(WidgetTreeViewRowsTest, TheVerticalConnectorGoesOnceItsLastChildScrollsAw
   EXPECT_TRUE(PixelIs(lX, lY, background)) << PixelText(lX, lY);
 }
 
+// A double click folds the selected item only once two clicks were counted on it: a double
+// click on another item's expander (two toggles) leaves the item selected by one click as it
+// was. A new item starts selectable, unselected, folded, without icon or user data; a child
+// added to an open item is laid out on the next frame without a further call.
+TEST_F(WidgetTreeViewRowsTest, ADoubleClickOnAnExpanderLeavesTheItemSelectedByOneClick) {
+  cWidgetTreeItem* pTop = mpView->AddItem(u"Top");
+  pTop->AddChild(u"A");
+  cWidgetTreeItem* pOther = mpView->AddItem(u"Other");
+  pOther->AddChild(u"x");
+  EXPECT_TRUE(pOther->IsSelectable());
+  EXPECT_FALSE(pOther->IsSelected());
+  EXPECT_FALSE(pOther->IsExpanded());
+  EXPECT_EQ(pOther->GetIcon(), nullptr);
+  EXPECT_EQ(pOther->GetUserData(), nullptr);
+  EXPECT_EQ(pOther->GetUserValue(), 0);
+  EXPECT_EQ(pOther->GetIndex(), 1);
+  Shot();
+  ClickAt(TextAt(1, 0));
+  ASSERT_EQ(mpView->GetSelectedItem(), pOther);
+  ASSERT_EQ(mpView->GetClickCount(), 1);
+  DoubleClick(ExpanderAt(0, 0).x, ExpanderAt(0, 0).y);
+  EXPECT_FALSE(pTop->IsExpanded()) << "opened and closed by the two clicks";
+  EXPECT_FALSE(pOther->IsExpanded());
+  EXPECT_EQ(mpView->GetSelectedItem(), pOther);
+  EXPECT_EQ(mpView->GetClickCount(), 1);
+  EXPECT_EQ(mChanges.mlCount, 1);
+
+  // Open, then as many children as rows show: the top item, A, them and Other make
+  // visible rows + 3 rows, so the slider reaches 2.
+  ClickAt(ExpanderAt(0, 0));
+  ASSERT_TRUE(pTop->IsExpanded());
+  Shot();
+  ASSERT_EQ(mpView->GetSlider()->GetMaxValue(), 0);
+  const int lVisible = VisibleRows();
+  for (int i = 0; i < lVisible; ++i) pTop->AddChild(u"More");
+  Shot();
+  EXPECT_EQ(mpView->GetSlider()->GetMaxValue(), lVisible + 3 - lVisible - 1);
+  EXPECT_EQ(mpView->GetItemAtRow(lVisible + 2), pOther);
+}
+
 }  // namespace
 }  // namespace vyke
