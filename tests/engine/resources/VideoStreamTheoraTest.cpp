@@ -375,21 +375,27 @@ TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast)
 // Another stream's beginning-of-stream page before or after the video's: the video is found
 // beside it, on loading and again each time the stream rewinds.
 TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterEachRewind) {
-  ogg_stream_state other;
-  ogg_stream_init(&other, 7);
-  unsigned char vData[] = "\x01a header of some other codec";
-  ogg_packet packet{};
-  packet.packet = vData;
-  packet.bytes = sizeof(vData) - 1;
-  packet.b_o_s = 1;
-  ogg_stream_packetin(&other, &packet);
-  std::string sOther;
-  ogg_page page;
-  while (ogg_stream_flush(&other, &page)) {
-    sOther.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-    sOther.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-  }
-  ogg_stream_clear(&other);
+  // The other codec's first page: a short one, and one longer than a chunk of 4096 bytes, so that
+  // the video's first page lies beyond the first chunk read after a rewind.
+  auto OtherStream = [](size_t alBytes) {
+    ogg_stream_state other;
+    ogg_stream_init(&other, 7);
+    std::string sData = "\x01a header of some other codec";
+    sData.resize(std::max(alBytes, sData.size()), 'o');
+    ogg_packet packet{};
+    packet.packet = reinterpret_cast<unsigned char*>(sData.data());
+    packet.bytes = static_cast<long>(sData.size());
+    packet.b_o_s = 1;
+    ogg_stream_packetin(&other, &packet);
+    std::string sOther;
+    ogg_page page;
+    while (ogg_stream_flush(&other, &page)) {
+      sOther.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+      sOther.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+    ogg_stream_clear(&other);
+    return sOther;
+  };
   std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
   const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The clip's first page (the identification header alone): 27 bytes, the segment table, the body.
@@ -397,26 +403,72 @@ TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterE
   size_t lFirstPage = 27 + static_cast<unsigned char>(sClip[26]);
   for (size_t i = 0; i < static_cast<unsigned char>(sClip[26]); ++i) lFirstPage += static_cast<unsigned char>(sClip[27 + i]);
 
-  for (const bool bBefore : {true, false}) {
-    SCOPED_TRACE(bBefore ? "before" : "after");
-    const std::string sFile = bBefore ? sOther + sClip : sClip.substr(0, lFirstPage) + sOther + sClip.substr(lFirstPage);
-    const tWString sPath = mFolder.Write("muxed.ogv", sFile);
-    test::cLogCapture log;
-    auto pStream = Load(sPath);
-    ASSERT_NE(pStream, nullptr);
-    EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
-    pStream->SetLoop(true);
-    pStream->Play();
-    std::vector<int> vShown;
-    for (int i = 0; i < 20; ++i) {
-      pStream->Update(0.07f);
-      pStream->CopyToTexture(&mTexture);
-      if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  for (const size_t lOtherBytes : {size_t{0}, size_t{6000}}) {
+    for (const bool bBefore : {true, false}) {
+      SCOPED_TRACE(std::string(bBefore ? "before" : "after") + ", other page of " + std::to_string(lOtherBytes));
+      const std::string sOther = OtherStream(lOtherBytes);
+      const std::string sFile =
+          bBefore ? sOther + sClip : sClip.substr(0, lFirstPage) + sOther + sClip.substr(lFirstPage);
+      const tWString sPath = mFolder.Write("muxed.ogv", sFile);
+      test::cLogCapture log;
+      auto pStream = Load(sPath);
+      ASSERT_NE(pStream, nullptr);
+      EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+      pStream->SetLoop(true);
+      pStream->Play();
+      std::vector<int> vShown;
+      for (int i = 0; i < 20; ++i) {
+        pStream->Update(0.07f);
+        pStream->CopyToTexture(&mTexture);
+        if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+      }
+      ASSERT_GE(vShown.size(), 7u);
+      EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+      EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
     }
-    ASSERT_GE(vShown.size(), 7u);
-    EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   }
+}
+
+// The headers are read in chunks of 4096 bytes; a long comment header spreads them over several,
+// on loading and again on each rewind, and a chunk that ends inside them is not yet the end.
+TEST_F(VideoStreamTheoraTest, HeadersSpreadOverSeveralChunksAreFoundOnLoadingAndAfterEachRewind) {
+  const tWString sPath = mFolder.Path("long_comment.ogv");
+  constexpr size_t kCommentBytes = 5 * 4096;
+  ASSERT_TRUE(test::WriteTheoraVideo(
+      cSystem::WideToUtf8(sPath), kSize, kSize, kFrames, kFps,
+      [](int alFrame, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb,
+         std::vector<unsigned char>& avCr, int, int) {
+        std::fill(avY.begin(), avY.end(), static_cast<unsigned char>(kY0 + alFrame * kYStep));
+        std::fill(avCb.begin(), avCb.end(), 128);
+        std::fill(avCr.begin(), avCr.end(), 128);
+      },
+      0, 0, -1, kCommentBytes));
+  ASSERT_GT(std::filesystem::file_size(cSystem::WideToUtf8(sPath)), kCommentBytes);
+
+  test::cLogCapture log;
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+  pStream->SetLoop(true);
+  pStream->Play();
+  std::vector<int> vShown;
+  for (int i = 0; i < 30; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  // Two rewinds: each finds the stream and its three headers again before the frames.
+  ASSERT_GE(vShown.size(), 11u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 11), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0}));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+
+  // Stopped part way, it plays from the first frame again.
+  pStream->Stop();
+  pStream->SetLoop(false);
+  pStream->Play();
+  pStream->Update(0.01f);
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 0);
 }
 
 TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReason) {
