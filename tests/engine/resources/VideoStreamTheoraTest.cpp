@@ -429,6 +429,70 @@ TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterE
   }
 }
 
+// A file that carries sound beside the video: the sound stream's pages stand among the video's
+// and are passed over, and every frame still plays, on the first run and after a rewind.
+TEST_F(VideoStreamTheoraTest, AnotherStreamsPagesAmongTheFramesArePassedOver) {
+  std::vector<std::string> vOther;
+  {
+    ogg_stream_state other;
+    ogg_stream_init(&other, 7);
+    for (int i = 0; i < 8; ++i) {
+      std::string sData = i == 0 ? "\x01a header of some other codec" : std::string(700, static_cast<char>('a' + i));
+      ogg_packet packet{};
+      packet.packet = reinterpret_cast<unsigned char*>(sData.data());
+      packet.bytes = static_cast<long>(sData.size());
+      packet.b_o_s = i == 0;
+      packet.e_o_s = i == 7;
+      packet.packetno = i;
+      ogg_stream_packetin(&other, &packet);
+      ogg_page page;
+      while (ogg_stream_flush(&other, &page)) {
+        vOther.emplace_back(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        vOther.back().append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+      }
+    }
+    ogg_stream_clear(&other);
+  }
+  ASSERT_EQ(vOther.size(), 8u);
+  // The clip's pages: 27 bytes, the segment table, the body.
+  std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+  const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> vClip;
+  for (size_t lAt = 0; lAt + 27 <= sClip.size();) {
+    const size_t lSegments = static_cast<unsigned char>(sClip[lAt + 26]);
+    size_t lLength = 27 + lSegments;
+    for (size_t i = 0; i < lSegments; ++i) lLength += static_cast<unsigned char>(sClip[lAt + 27 + i]);
+    vClip.push_back(sClip.substr(lAt, lLength));
+    lAt += lLength;
+  }
+  ASSERT_GE(vClip.size(), 3u);
+  // Both first pages lead; the other stream's pages then stand after the video's headers, among
+  // its frames' pages and after the last.
+  std::string sFile = vOther[0] + vClip[0] + vClip[1];
+  size_t lNext = 1;
+  for (size_t i = 2; i < vClip.size(); ++i) {
+    for (int k = 0; k < 3 && lNext < vOther.size(); ++k) sFile += vOther[lNext++];
+    sFile += vClip[i];
+  }
+  while (lNext < vOther.size()) sFile += vOther[lNext++];
+
+  const tWString sPath = mFolder.Write("with_sound.ogv", sFile);
+  test::cLogCapture log;
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  pStream->SetLoop(true);
+  pStream->Play();
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  ASSERT_GE(vShown.size(), 7u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
 // The headers are read in chunks of 4096 bytes; a long comment header spreads them over several,
 // on loading and again on each rewind, and a chunk that ends inside them is not yet the end.
 TEST_F(VideoStreamTheoraTest, HeadersSpreadOverSeveralChunksAreFoundOnLoadingAndAfterEachRewind) {
