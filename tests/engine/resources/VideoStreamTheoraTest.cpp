@@ -375,12 +375,14 @@ TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast)
 // Another stream's beginning-of-stream page before or after the video's: the video is found
 // beside it, on loading and again each time the stream rewinds.
 TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterEachRewind) {
-  // The other codec's first page: a short one, and one longer than a chunk of 4096 bytes, so that
-  // the video's first page lies beyond the first chunk read after a rewind.
-  auto OtherStream = [](size_t alBytes) {
+  // The other codec's first page: a short one, one longer than a chunk of 4096 bytes, so that
+  // the video's first page lies beyond the first chunk read after a rewind, and one whose first
+  // byte has its high bit set as the video's headers have (as some codecs' headers do).
+  auto OtherStream = [](size_t alBytes, char alFirstByte) {
     ogg_stream_state other;
     ogg_stream_init(&other, 7);
     std::string sData = "\x01a header of some other codec";
+    sData[0] = alFirstByte;
     sData.resize(std::max(alBytes, sData.size()), 'o');
     ogg_packet packet{};
     packet.packet = reinterpret_cast<unsigned char*>(sData.data());
@@ -403,10 +405,12 @@ TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterE
   size_t lFirstPage = 27 + static_cast<unsigned char>(sClip[26]);
   for (size_t i = 0; i < static_cast<unsigned char>(sClip[26]); ++i) lFirstPage += static_cast<unsigned char>(sClip[27 + i]);
 
-  for (const size_t lOtherBytes : {size_t{0}, size_t{6000}}) {
+  const std::pair<size_t, char> vOthers[] = {{0, '\x01'}, {6000, '\x01'}, {0, '\x80'}};
+  for (const auto& [lOtherBytes, lFirstByte] : vOthers) {
     for (const bool bBefore : {true, false}) {
-      SCOPED_TRACE(std::string(bBefore ? "before" : "after") + ", other page of " + std::to_string(lOtherBytes));
-      const std::string sOther = OtherStream(lOtherBytes);
+      SCOPED_TRACE(std::string(bBefore ? "before" : "after") + ", other page of " + std::to_string(lOtherBytes) +
+                   ", first byte " + std::to_string(static_cast<unsigned char>(lFirstByte)));
+      const std::string sOther = OtherStream(lOtherBytes, lFirstByte);
       const std::string sFile =
           bBefore ? sOther + sClip : sClip.substr(0, lFirstPage) + sOther + sClip.substr(lFirstPage);
       const tWString sPath = mFolder.Write("muxed.ogv", sFile);
