@@ -548,6 +548,23 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
   // The stream is found by its first header, and the second is no header of the codec.
   const tWString sBadHeader = mFolder.Path("badheader.ogv");
   ASSERT_TRUE(test::WriteTheoraWithBrokenSecondHeader(cSystem::WideToUtf8(sBadHeader), kSize, kSize));
+  // The page of the other two headers left out: the stream has a hole where they were.
+  const tWString sHole = mFolder.Path("hole.ogv");
+  {
+    std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+    const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto PageLength = [&](size_t alAt) {
+      size_t lLength = 27 + static_cast<unsigned char>(sClip[alAt + 26]);
+      for (size_t i = 0; i < static_cast<unsigned char>(sClip[alAt + 26]); ++i) {
+        lLength += static_cast<unsigned char>(sClip[alAt + 27 + i]);
+      }
+      return lLength;
+    };
+    const size_t lFirst = PageLength(0);
+    const size_t lSecond = PageLength(lFirst);
+    ASSERT_LT(lFirst + lSecond, sClip.size());
+    mFolder.Write("hole.ogv", sClip.substr(0, lFirst) + sClip.substr(lFirst + lSecond));
+  }
 
   struct tCase {
     tWString msPath;
@@ -558,6 +575,7 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
       {sEmpty, "Found no header in video file '%s'\n"},
       {sHeadOnly, "End of file while searching for codec headers in '%s'.\n"},
       {sBadHeader, "Error parsing Theora stream headers in '%s'; corrupt stream?\n"},
+      {sHole, "Error parsing Theora stream headers in '%s'; corrupt stream?\n"},
   };
   for (const tCase& c : vCases) {
     test::cLogCapture log;
