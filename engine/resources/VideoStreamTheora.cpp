@@ -42,6 +42,8 @@ struct cVideoStreamTheora::tCodecState {
   theora_state mDecoder{};
   bool mbStreamInit = false;
   bool mbDecoderInit = false;
+  // The serial number of the video's stream, so that a rewind finds that stream again.
+  int mlSerialNo = 0;
 };
 
 // ---- Stream ----
@@ -115,6 +117,7 @@ bool cVideoStreamTheora::ReadHeaders() {
           theora_decode_header(&c.mInfo, &c.mComment, &packet) >= 0) {
         c.mStream = trial;
         c.mbStreamInit = true;
+        c.mlSerialNo = ogg_page_serialno(&page);
         mbHasTheora = true;
         lHeaders = 1;
       } else {
@@ -237,7 +240,9 @@ void cVideoStreamTheora::Rewind() {
   mpFile = cSystem::FileOpen(msFilePath, u"rb");
   if (BufferData() == 0) return;
 
-  // The stream again: the first beginning-of-stream page whose first packet is a header packet.
+  // The stream again: the beginning-of-stream page whose first packet is a header packet. Its serial
+  // number must be the one found on loading too: another codec's first header may also have its
+  // high bit set, and taking that stream would leave the video without frames after the rewind.
   int lHeaders = 0;
   for (;;) {
     if (c.mbStreamInit) {
@@ -247,7 +252,7 @@ void cVideoStreamTheora::Rewind() {
     if (NextPage(&c.mSync, &page)) {
       if (c.mbStreamInit) {
         ogg_stream_pagein(&c.mStream, &page);
-      } else if (ogg_page_bos(&page)) {
+      } else if (ogg_page_bos(&page) && ogg_page_serialno(&page) == c.mlSerialNo) {
         ogg_stream_state trial;
         ogg_stream_init(&trial, ogg_page_serialno(&page));
         ogg_stream_pagein(&trial, &page);

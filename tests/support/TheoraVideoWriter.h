@@ -57,10 +57,11 @@ inline void SetUpTheoraInfo(th_info& aInfo, int alWidth, int alHeight, int alFps
 
 // The fill is handed the whole frame's planes; the picture lies at (alPicX, alPicY) in them.
 // With alBadPacketBefore at a frame's number, a packet no decoder takes for a frame (it is marked
-// as a header) stands in the stream before that frame's.
+// as a header) stands in the stream before that frame's. A comment of alCommentBytes bytes (a
+// tag of that length) makes the comment header as long.
 inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeight, int alFrames, int alFps,
                              const tTheoraFrameFill& aFill, int alPicX = 0, int alPicY = 0,
-                             int alBadPacketBefore = -1) {
+                             int alBadPacketBefore = -1, size_t alCommentBytes = 0) {
   th_info info;
   SetUpTheoraInfo(info, alWidth, alHeight, alFps, alPicX, alPicY);
   th_enc_ctx* pEncoder = th_encode_alloc(&info);
@@ -74,6 +75,8 @@ inline bool WriteTheoraVideo(const std::string& asPath, int alWidth, int alHeigh
   ogg_stream_init(&stream, 0x5eed);
   th_comment comment;
   th_comment_init(&comment);
+  std::string sComment(alCommentBytes, 'c');
+  if (alCommentBytes > 0) th_comment_add(&comment, sComment.data());
 
   bool bOk = true;
   ogg_packet packet;

@@ -375,21 +375,29 @@ TEST_F(VideoStreamTheoraTest, ALoopingStreamGoesOnFromTheFirstFrameAfterTheLast)
 // Another stream's beginning-of-stream page before or after the video's: the video is found
 // beside it, on loading and again each time the stream rewinds.
 TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterEachRewind) {
-  ogg_stream_state other;
-  ogg_stream_init(&other, 7);
-  unsigned char vData[] = "\x01a header of some other codec";
-  ogg_packet packet{};
-  packet.packet = vData;
-  packet.bytes = sizeof(vData) - 1;
-  packet.b_o_s = 1;
-  ogg_stream_packetin(&other, &packet);
-  std::string sOther;
-  ogg_page page;
-  while (ogg_stream_flush(&other, &page)) {
-    sOther.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-    sOther.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-  }
-  ogg_stream_clear(&other);
+  // The other codec's first page: a short one, one longer than a chunk of 4096 bytes, so that
+  // the video's first page lies beyond the first chunk read after a rewind, and one whose first
+  // byte has its high bit set as the video's headers have (as some codecs' headers do).
+  auto OtherStream = [](size_t alBytes, char alFirstByte) {
+    ogg_stream_state other;
+    ogg_stream_init(&other, 7);
+    std::string sData = "\x01a header of some other codec";
+    sData[0] = alFirstByte;
+    sData.resize(std::max(alBytes, sData.size()), 'o');
+    ogg_packet packet{};
+    packet.packet = reinterpret_cast<unsigned char*>(sData.data());
+    packet.bytes = static_cast<long>(sData.size());
+    packet.b_o_s = 1;
+    ogg_stream_packetin(&other, &packet);
+    std::string sOther;
+    ogg_page page;
+    while (ogg_stream_flush(&other, &page)) {
+      sOther.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+      sOther.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+    ogg_stream_clear(&other);
+    return sOther;
+  };
   std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
   const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The clip's first page (the identification header alone): 27 bytes, the segment table, the body.
@@ -397,26 +405,138 @@ TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterE
   size_t lFirstPage = 27 + static_cast<unsigned char>(sClip[26]);
   for (size_t i = 0; i < static_cast<unsigned char>(sClip[26]); ++i) lFirstPage += static_cast<unsigned char>(sClip[27 + i]);
 
-  for (const bool bBefore : {true, false}) {
-    SCOPED_TRACE(bBefore ? "before" : "after");
-    const std::string sFile = bBefore ? sOther + sClip : sClip.substr(0, lFirstPage) + sOther + sClip.substr(lFirstPage);
-    const tWString sPath = mFolder.Write("muxed.ogv", sFile);
-    test::cLogCapture log;
-    auto pStream = Load(sPath);
-    ASSERT_NE(pStream, nullptr);
-    EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
-    pStream->SetLoop(true);
-    pStream->Play();
-    std::vector<int> vShown;
-    for (int i = 0; i < 20; ++i) {
-      pStream->Update(0.07f);
-      pStream->CopyToTexture(&mTexture);
-      if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  const std::pair<size_t, char> vOthers[] = {{0, '\x01'}, {6000, '\x01'}, {0, '\x80'}};
+  for (const auto& [lOtherBytes, lFirstByte] : vOthers) {
+    for (const bool bBefore : {true, false}) {
+      SCOPED_TRACE(std::string(bBefore ? "before" : "after") + ", other page of " + std::to_string(lOtherBytes) +
+                   ", first byte " + std::to_string(static_cast<unsigned char>(lFirstByte)));
+      const std::string sOther = OtherStream(lOtherBytes, lFirstByte);
+      const std::string sFile =
+          bBefore ? sOther + sClip : sClip.substr(0, lFirstPage) + sOther + sClip.substr(lFirstPage);
+      const tWString sPath = mFolder.Write("muxed.ogv", sFile);
+      test::cLogCapture log;
+      auto pStream = Load(sPath);
+      ASSERT_NE(pStream, nullptr);
+      EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+      pStream->SetLoop(true);
+      pStream->Play();
+      std::vector<int> vShown;
+      for (int i = 0; i < 20; ++i) {
+        pStream->Update(0.07f);
+        pStream->CopyToTexture(&mTexture);
+        if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+      }
+      ASSERT_GE(vShown.size(), 7u);
+      EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+      EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
     }
-    ASSERT_GE(vShown.size(), 7u);
-    EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
   }
+}
+
+// A file that carries sound beside the video: the sound stream's pages stand among the video's
+// and are passed over, and every frame still plays, on the first run and after a rewind.
+TEST_F(VideoStreamTheoraTest, AnotherStreamsPagesAmongTheFramesArePassedOver) {
+  std::vector<std::string> vOther;
+  {
+    ogg_stream_state other;
+    ogg_stream_init(&other, 7);
+    for (int i = 0; i < 8; ++i) {
+      std::string sData = i == 0 ? "\x01a header of some other codec" : std::string(700, static_cast<char>('a' + i));
+      ogg_packet packet{};
+      packet.packet = reinterpret_cast<unsigned char*>(sData.data());
+      packet.bytes = static_cast<long>(sData.size());
+      packet.b_o_s = i == 0;
+      packet.e_o_s = i == 7;
+      packet.packetno = i;
+      ogg_stream_packetin(&other, &packet);
+      ogg_page page;
+      while (ogg_stream_flush(&other, &page)) {
+        vOther.emplace_back(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        vOther.back().append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+      }
+    }
+    ogg_stream_clear(&other);
+  }
+  ASSERT_EQ(vOther.size(), 8u);
+  // The clip's pages: 27 bytes, the segment table, the body.
+  std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+  const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> vClip;
+  for (size_t lAt = 0; lAt + 27 <= sClip.size();) {
+    const size_t lSegments = static_cast<unsigned char>(sClip[lAt + 26]);
+    size_t lLength = 27 + lSegments;
+    for (size_t i = 0; i < lSegments; ++i) lLength += static_cast<unsigned char>(sClip[lAt + 27 + i]);
+    vClip.push_back(sClip.substr(lAt, lLength));
+    lAt += lLength;
+  }
+  ASSERT_GE(vClip.size(), 3u);
+  // Both first pages lead; the other stream's pages then stand after the video's headers, among
+  // its frames' pages and after the last.
+  std::string sFile = vOther[0] + vClip[0] + vClip[1];
+  size_t lNext = 1;
+  for (size_t i = 2; i < vClip.size(); ++i) {
+    for (int k = 0; k < 3 && lNext < vOther.size(); ++k) sFile += vOther[lNext++];
+    sFile += vClip[i];
+  }
+  while (lNext < vOther.size()) sFile += vOther[lNext++];
+
+  const tWString sPath = mFolder.Write("with_sound.ogv", sFile);
+  test::cLogCapture log;
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  pStream->SetLoop(true);
+  pStream->Play();
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  ASSERT_GE(vShown.size(), 7u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// The headers are read in chunks of 4096 bytes; a long comment header spreads them over several,
+// on loading and again on each rewind, and a chunk that ends inside them is not yet the end.
+TEST_F(VideoStreamTheoraTest, HeadersSpreadOverSeveralChunksAreFoundOnLoadingAndAfterEachRewind) {
+  const tWString sPath = mFolder.Path("long_comment.ogv");
+  constexpr size_t kCommentBytes = 5 * 4096;
+  ASSERT_TRUE(test::WriteTheoraVideo(
+      cSystem::WideToUtf8(sPath), kSize, kSize, kFrames, kFps,
+      [](int alFrame, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb,
+         std::vector<unsigned char>& avCr, int, int) {
+        std::fill(avY.begin(), avY.end(), static_cast<unsigned char>(kY0 + alFrame * kYStep));
+        std::fill(avCb.begin(), avCb.end(), 128);
+        std::fill(avCr.begin(), avCr.end(), 128);
+      },
+      0, 0, -1, kCommentBytes));
+  ASSERT_GT(std::filesystem::file_size(cSystem::WideToUtf8(sPath)), kCommentBytes);
+
+  test::cLogCapture log;
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+  pStream->SetLoop(true);
+  pStream->Play();
+  std::vector<int> vShown;
+  for (int i = 0; i < 30; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  // Two rewinds: each finds the stream and its three headers again before the frames.
+  ASSERT_GE(vShown.size(), 11u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 11), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0}));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+
+  // Stopped part way, it plays from the first frame again.
+  pStream->Stop();
+  pStream->SetLoop(false);
+  pStream->Play();
+  pStream->Update(0.01f);
+  pStream->CopyToTexture(&mTexture);
+  EXPECT_EQ(mTexture.LastFrame(), 0);
 }
 
 TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReason) {
@@ -428,6 +548,23 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
   // The stream is found by its first header, and the second is no header of the codec.
   const tWString sBadHeader = mFolder.Path("badheader.ogv");
   ASSERT_TRUE(test::WriteTheoraWithBrokenSecondHeader(cSystem::WideToUtf8(sBadHeader), kSize, kSize));
+  // The page of the other two headers left out: the stream has a hole where they were.
+  const tWString sHole = mFolder.Path("hole.ogv");
+  {
+    std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+    const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto PageLength = [&](size_t alAt) {
+      size_t lLength = 27 + static_cast<unsigned char>(sClip[alAt + 26]);
+      for (size_t i = 0; i < static_cast<unsigned char>(sClip[alAt + 26]); ++i) {
+        lLength += static_cast<unsigned char>(sClip[alAt + 27 + i]);
+      }
+      return lLength;
+    };
+    const size_t lFirst = PageLength(0);
+    const size_t lSecond = PageLength(lFirst);
+    ASSERT_LT(lFirst + lSecond, sClip.size());
+    mFolder.Write("hole.ogv", sClip.substr(0, lFirst) + sClip.substr(lFirst + lSecond));
+  }
 
   struct tCase {
     tWString msPath;
@@ -438,6 +575,7 @@ TEST_F(VideoStreamTheoraTest, FilesThatAreNoUsableVideoGiveNoStreamWithTheirReas
       {sEmpty, "Found no header in video file '%s'\n"},
       {sHeadOnly, "End of file while searching for codec headers in '%s'.\n"},
       {sBadHeader, "Error parsing Theora stream headers in '%s'; corrupt stream?\n"},
+      {sHole, "Error parsing Theora stream headers in '%s'; corrupt stream?\n"},
   };
   for (const tCase& c : vCases) {
     test::cLogCapture log;
