@@ -116,6 +116,41 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
 }
 
+// A back end whose "lerp" takes the most arguments a call can have, with a template naming the
+// last one a call keeps and the one after it.
+class cWideCallParser : public cMarkingParser {
+ public:
+  cWideCallParser() {
+    for (cShaderParserKeyword& keyword : mvKeywords)
+      if (keyword.mbFunction && keyword.msName == "lerp") keyword.mlArgNum = 25;
+    mvFunctionTemplates[15] = "W[#a#|#y#|#z#]";
+  }
+};
+
+TEST(GpuShaderParserTest, Calls_TakeAtMost25Arguments) {
+  auto Call = [](int alArgs) {
+    tString sCall = "lerp(";
+    for (int i = 1; i <= alArgs; ++i) sCall += (i > 1 ? ", a" : "a") + std::to_string(i);
+    return sCall + ");";
+  };
+  struct cCase {
+    int mlArgs;
+    const char* msOut;
+  };
+  // The split stops after the 25th argument, so a longer call still counts 25 and meets the entry;
+  // what follows the 25th is not passed on.
+  const cCase vCases[] = {{24, ""}, {25, "W[a1|a25|];"}, {26, "W[a1|a25|];"}, {30, "W[a1|a25|];"}};
+  for (const cCase& c : vCases) {
+    cWideCallParser parser;
+    const tString sSource = Call(c.mlArgs);
+    tString sOut;
+    ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+    // Fewer than 25 meets no entry: the keyword goes and its argument list stays.
+    const tString sExpected = *c.msOut ? tString(c.msOut) : sSource.substr(4);
+    EXPECT_EQ(sOut, sExpected) << c.mlArgs;
+  }
+}
+
 // Every entry of the keyword table with its id: the type and keyword words become the back end's
 // name of their id, the functions its template of their id when called with their argument count.
 TEST(GpuShaderParserTest, KeywordTable_EveryEntryHasItsIdAndArgumentCount) {
