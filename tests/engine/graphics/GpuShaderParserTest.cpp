@@ -215,6 +215,8 @@ TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
   EXPECT_EQ(Translate("[domain quad]\nvoid main()", eGpuShaderType_Vertex), "[domain quad]\nMAIN0");
   // A line feed separates parameters like a comma.
   EXPECT_EQ(Translate("void main(in float a\n  out float b)"), "MAIN1(2 a  1x1 0)(3 b  1x1 0)");
+  // The parameter list ends at the first ")", inner parentheses not counted: what follows it stays.
+  EXPECT_EQ(Translate("void main(in float a (x), out float b)\n{}"), "MAIN1(2 a  1x1 0), out float b)\n{}");
 }
 
 TEST(GpuShaderParserTest, Main_KeepsOnlyParametersOfKnownQualifiersAndTypes) {
@@ -399,6 +401,12 @@ TEST(GpuShaderParserTest, Includes_ComeFromTheLoaderOrElseFromTheFile) {
   // Included text is translated like the shader's own.
   EXPECT_EQ(sOut, "held T4\nplain m;\n");
   EXPECT_EQ(vAsked.size(), 2u);
+
+  // Without a loader every include is read from its file.
+  cMarkingParser unloaded;
+  unloaded.SetIncludeFileSearcher(&searcher);
+  ASSERT_TRUE(unloaded.Parse(eGpuShaderType_Fragment, &sSource, &sOut, &vars, tWString()));
+  EXPECT_EQ(sOut, "on disk\nplain m;\n");
 
   // Without a searcher no include resolves, and the parse fails.
   cMarkingParser lost;
