@@ -8,6 +8,7 @@
 
 #include "engine/resources/FileSearcher.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
 
@@ -276,6 +277,36 @@ class cShortTableParser : public cMarkingParser {
     mvFunctionTemplates.resize(1);
   }
 };
+
+// What the keyword pass drops it drops without a word: the preprocessor and the back end log
+// their own failures, the front end none.
+TEST(GpuShaderParserTest, Drops_AreSilent) {
+  test::cLogCapture log;
+  const tString sSource =
+      "void main(in cVector3b b, inout float f, in half h)\n{ sample; sample(a, b, c, d); lerp(a, (b); }";
+  tString sOut;
+  cShortTableParser shortTables;
+  ASSERT_TRUE(shortTables.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+  const tString sWords = "cVector3f b; lerp(a, b, c);";
+  ASSERT_TRUE(shortTables.Parse(eGpuShaderType_Fragment, &sWords, &sOut, nullptr, tWString()));
+  EXPECT_EQ(sOut, " b; (a, b, c);");
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// A back end whose "mul" template holds marks that are no placeholders.
+class cMarkedTemplateParser : public cMarkingParser {
+ public:
+  cMarkedTemplateParser() { mvFunctionTemplates[17] = "#b#*#a#|#A#|#1#|##|#a"; }
+};
+
+TEST(GpuShaderParserTest, Templates_PlaceArgumentsByLowerCaseLetter) {
+  cMarkedTemplateParser parser;
+  // The argument list is the first "(" after the keyword, past blanks and line ends.
+  const tString sSource = "mul (p, q); mul\n(r, s);";
+  tString sOut;
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+  EXPECT_EQ(sOut, "q*p|#A#|#1#|##|#a; s*r|#A#|#1#|##|#a;");
+}
 
 TEST(GpuShaderParserTest, Parse_HandsTheBackEndTheCallersVariablesAndFailsWithAnyStep) {
   cPrepParserVarContainer vars;
