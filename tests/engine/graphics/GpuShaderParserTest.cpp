@@ -8,6 +8,7 @@
 
 #include "engine/resources/FileSearcher.h"
 #include "tests/support/FakeShaderDevice.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RecordingLowLevelGraphics.h"
 #include "tests/support/TempFolder.h"
 
@@ -116,6 +117,41 @@ TEST(GpuShaderParserTest, Calls_ChooseTheOverloadByArgumentCount) {
   for (const cCase& c : vCases) EXPECT_EQ(Translate(c.msIn), c.msOut) << c.msIn;
 }
 
+// A back end whose "lerp" takes the most arguments a call can have, with a template naming the
+// last one a call keeps and the one after it.
+class cWideCallParser : public cMarkingParser {
+ public:
+  cWideCallParser() {
+    for (cShaderParserKeyword& keyword : mvKeywords)
+      if (keyword.mbFunction && keyword.msName == "lerp") keyword.mlArgNum = 25;
+    mvFunctionTemplates[15] = "W[#a#|#y#|#z#]";
+  }
+};
+
+TEST(GpuShaderParserTest, Calls_TakeAtMost25Arguments) {
+  auto Call = [](int alArgs) {
+    tString sCall = "lerp(";
+    for (int i = 1; i <= alArgs; ++i) sCall += (i > 1 ? ", a" : "a") + std::to_string(i);
+    return sCall + ");";
+  };
+  struct cCase {
+    int mlArgs;
+    const char* msOut;
+  };
+  // The split stops after the 25th argument, so a longer call still counts 25 and meets the entry;
+  // what follows the 25th is not passed on.
+  const cCase vCases[] = {{24, ""}, {25, "W[a1|a25|];"}, {26, "W[a1|a25|];"}, {30, "W[a1|a25|];"}};
+  for (const cCase& c : vCases) {
+    cWideCallParser parser;
+    const tString sSource = Call(c.mlArgs);
+    tString sOut;
+    ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+    // Fewer than 25 meets no entry: the keyword goes and its argument list stays.
+    const tString sExpected = *c.msOut ? tString(c.msOut) : sSource.substr(4);
+    EXPECT_EQ(sOut, sExpected) << c.mlArgs;
+  }
+}
+
 // Every entry of the keyword table with its id: the type and keyword words become the back end's
 // name of their id, the functions its template of their id when called with their argument count.
 TEST(GpuShaderParserTest, KeywordTable_EveryEntryHasItsIdAndArgumentCount) {
@@ -180,6 +216,8 @@ TEST(GpuShaderParserTest, Main_ReadsParametersAndTessellationAttributes) {
   EXPECT_EQ(Translate("[domain quad]\nvoid main()", eGpuShaderType_Vertex), "[domain quad]\nMAIN0");
   // A line feed separates parameters like a comma.
   EXPECT_EQ(Translate("void main(in float a\n  out float b)"), "MAIN1(2 a  1x1 0)(3 b  1x1 0)");
+  // The parameter list ends at the first ")", inner parentheses not counted: what follows it stays.
+  EXPECT_EQ(Translate("void main(in float a (x), out float b)\n{}"), "MAIN1(2 a  1x1 0), out float b)\n{}");
 }
 
 TEST(GpuShaderParserTest, Main_KeepsOnlyParametersOfKnownQualifiersAndTypes) {
@@ -239,6 +277,36 @@ class cShortTableParser : public cMarkingParser {
     mvFunctionTemplates.resize(1);
   }
 };
+
+// What the keyword pass drops it drops without a word: the preprocessor and the back end log
+// their own failures, the front end none.
+TEST(GpuShaderParserTest, Drops_AreSilent) {
+  test::cLogCapture log;
+  const tString sSource =
+      "void main(in cVector3b b, inout float f, in half h)\n{ sample; sample(a, b, c, d); lerp(a, (b); }";
+  tString sOut;
+  cShortTableParser shortTables;
+  ASSERT_TRUE(shortTables.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+  const tString sWords = "cVector3f b; lerp(a, b, c);";
+  ASSERT_TRUE(shortTables.Parse(eGpuShaderType_Fragment, &sWords, &sOut, nullptr, tWString()));
+  EXPECT_EQ(sOut, " b; (a, b, c);");
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// A back end whose "mul" template holds marks that are no placeholders.
+class cMarkedTemplateParser : public cMarkingParser {
+ public:
+  cMarkedTemplateParser() { mvFunctionTemplates[17] = "#b#*#a#|#A#|#1#|##|#a"; }
+};
+
+TEST(GpuShaderParserTest, Templates_PlaceArgumentsByLowerCaseLetter) {
+  cMarkedTemplateParser parser;
+  // The argument list is the first "(" after the keyword, past blanks and line ends.
+  const tString sSource = "mul (p, q); mul\n(r, s);";
+  tString sOut;
+  ASSERT_TRUE(parser.Parse(eGpuShaderType_Fragment, &sSource, &sOut, nullptr, tWString()));
+  EXPECT_EQ(sOut, "q*p|#A#|#1#|##|#a; s*r|#A#|#1#|##|#a;");
+}
 
 TEST(GpuShaderParserTest, Parse_HandsTheBackEndTheCallersVariablesAndFailsWithAnyStep) {
   cPrepParserVarContainer vars;
@@ -364,6 +432,12 @@ TEST(GpuShaderParserTest, Includes_ComeFromTheLoaderOrElseFromTheFile) {
   // Included text is translated like the shader's own.
   EXPECT_EQ(sOut, "held T4\nplain m;\n");
   EXPECT_EQ(vAsked.size(), 2u);
+
+  // Without a loader every include is read from its file.
+  cMarkingParser unloaded;
+  unloaded.SetIncludeFileSearcher(&searcher);
+  ASSERT_TRUE(unloaded.Parse(eGpuShaderType_Fragment, &sSource, &sOut, &vars, tWString()));
+  EXPECT_EQ(sOut, "on disk\nplain m;\n");
 
   // Without a searcher no include resolves, and the parse fails.
   cMarkingParser lost;
