@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
@@ -679,6 +681,55 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
     EXPECT_TRUE(HasDefine(type.GetProgramComboManager()->GetProgramSet(4), "ParallaxMethod_Simple"));
     type.DestroyData();
   }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+}
+
+// Each set's whole define list, every value empty, with the colour-space defines of the renderer.
+TEST(SolidDiffuseDataTest, EachSetTakesItsWholeDefineListAndTheColourSpace) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  const int lSavedMode = gRendererColorSpaceMode;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  gRendererColorSpaceMode = 3;
+  {
+    cShaderModel3Device device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    const std::vector<tString> vColourSpace = {"LinearColorSpaceCorrectionType_Hardware", "GammaCorrectCubeMaps"};
+    const struct {
+      int mlSet;
+      std::vector<tString> mvDefines;
+    } vCases[] = {
+        {0, {"UseExtendedArgs", "MaterialType_SolidDiffuse", "UseTextureBuffer"}},
+        {2,
+         {"MaterialType_SolidDiffuse", "UseLinearDepth", "UseUv", "UseNormals", "UseColor", "UseExtendedArgs",
+          "UseColorMul", "UseTextureBuffer", "ParallaxMethod_Relief"}},
+        {4,
+         {"MaterialType_SolidDiffuse", "UseUv", "UseExtendedArgs", "UseColor", "UseColorMul", "UseFourForceFields",
+          "UseTextureBuffer", "ParallaxMethod_Relief"}},
+    };
+    for (const auto& c : vCases) {
+      SCOPED_TRACE(c.mlSet);
+      std::set<tString> vNames;
+      for (const auto& define : type.GetProgramComboManager()->GetProgramSet(c.mlSet)->mvDefines) {
+        // The records' view products are a define of this system's own vertex stage.
+        if (define.first == "UseViewInstanceRecord") continue;
+        vNames.insert(define.first);
+        EXPECT_EQ(define.second, "") << define.first;
+      }
+      std::set<tString> vExpected(c.mvDefines.begin(), c.mvDefines.end());
+      vExpected.insert(vColourSpace.begin(), vColourSpace.end());
+      EXPECT_EQ(vNames, vExpected);
+    }
+    type.DestroyData();
+  }
+  gRendererColorSpaceMode = lSavedMode;
   gpSolidProgramComboManager = pSavedManager;
   gbSolidZProgramSetCreated = bSavedCreated;
 }
