@@ -764,6 +764,39 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   mRenderer.mpCurrentRenderList = nullptr;
 }
 
+// The G-buffer pass dissolves an object that is fading in with distance, an occluder too (its
+// coverage times the fade is below 1), and never in the illumination pass.
+TEST_F(cSolidDataTest, DistanceFadeAsksForTheDissolveVariantInTheGBufferPassOnly) {
+  using S = cMaterialType_SolidDiffuse;
+  cTestRenderable object("bush", mpMaterial.get());
+  mRenderer.mfRenderTime = 1;
+  mRenderer.mfInvDistanceCullFadeSpeed = 1;
+  const struct {
+    bool mbCulling, mbOccluder;
+    float mfStamp;  // fading in since then; the fade is (1 - stamp) of the way
+    float mfCoverage;
+    uint32_t mlExpected;
+  } vCases[] = {
+      {true, false, 0.5f, 1, S::kS_UseDissolve},
+      {true, true, 0.5f, 1, S::kS_UseDissolve},
+      {true, false, 0.5f, 2, S::kS_UseDissolve},  // fade < 1 on a non-occluder, whatever the coverage
+      {true, true, 0.5f, 2, 0},                   // an occluder dissolves only by coverage x fade
+      {false, false, 0.5f, 1, 0},                 // without distance culling there is no fade
+      {true, false, 0.0f, 1, 0},                  // fully faded in
+      {false, false, 0.5f, 0.5f, S::kS_UseDissolve},
+  };
+  for (const auto& c : vCases) {
+    mRenderer.mbDistanceCullActive = c.mbCulling;
+    object.mbOccluder = c.mbOccluder;
+    object.mfDistanceFade = c.mfStamp;
+    object.SetCoverageAmount(c.mfCoverage);
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer), c.mlExpected)
+        << c.mbCulling << c.mbOccluder << " " << c.mfStamp << " " << c.mfCoverage;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer), 0u);
+  }
+  mRenderer.mbDistanceCullActive = false;
+}
+
 // A force field over a swaying object asks for the four-field variant in every mode that draws
 // it, the dissolving depth pass and the illumination pass too; a still material, or a material
 // switched to mode 3, asks for nothing whatever the fields.
