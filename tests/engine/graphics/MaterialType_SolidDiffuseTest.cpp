@@ -338,6 +338,14 @@ TEST_F(SolidDiffuseTest, InstanceRecordSizesFollowTheProgramFlags) {
       {eMaterialRenderMode_Illumination, 0, 80},
       {eMaterialRenderMode_Illumination, T::kS_UseUvAnimation, 144},
       {eMaterialRenderMode_Illumination, T::kS_UseParallax | T::kS_UseUvAnimation, 208},
+      // The additions, one at a time, and the illumination pass's with and without its parallax.
+      {eMaterialRenderMode_Z_Dissolve, T::kZ_UseFourForceFields, 224},
+      {eMaterialRenderMode_Diffuse, T::kS_UseLiquid, 160},
+      {eMaterialRenderMode_Diffuse, T::kS_UseFourForceFields, 288},
+      {eMaterialRenderMode_Diffuse, T::kS_UseDissolve, 160},
+      {eMaterialRenderMode_Illumination, T::kS_UseParallax, 144},
+      {eMaterialRenderMode_Illumination, T::kS_UseLiquid | T::kS_UseFourForceFields | T::kS_UseDissolve, 256},
+      {eMaterialRenderMode_Illumination, T::kS_UseParallax | T::kS_UseLiquid, 160},
   };
   for (const auto& c : vCases)
     EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
