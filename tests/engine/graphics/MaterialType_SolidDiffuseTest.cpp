@@ -438,6 +438,26 @@ TEST_F(SolidDiffuseTest, LiquidAndIlluminationEntriesFollowTheObjectAndTheClock)
     // Model and normal matrices, the colour multiplier, then the liquid entry.
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(vRecord[36 + k], c.mvExpected[k], 1e-3f) << c.msName << " " << k;
   }
+  {
+    // A set amount is used as it stands, the clock left out; the edge and dryness terms from the
+    // file; the illumination pass with its parallax carries the entry after the colour too.
+    cResourceVarsObject vars;
+    vars.AddVarVector2f("LiquidTrickleFadeSpeed", cVector2f(0.5f, 1));
+    vars.AddVarFloat("LiquidTrickleEdgeSize", 0.24f);
+    vars.AddVarFloat("LiquidTrickleDryness", 0.3f);
+    auto pMat = Make(vars);
+    pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+    pMat->Compile();
+    test::cTestRenderable wet("wet", pMat.get());
+    wet.SetLiquidAmount(0.25f);
+    test::cFlagProgram program(T::kS_UseParallax | T::kS_UseLiquid);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Illumination, &wet, pMat.get(), &program, &renderer), 10);
+    std::vector<float> vRecord(10 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vRecord.data(), &wet, pMat.get(),
+                                             &program, 10, &renderer, false));
+    const float vExpected[4] = {0.25f / 0.5f - 1, (1 - 0.25f) / 0.5f, 1 / (0.24f + 0.01f), 0.3f * 2};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vRecord[36 + k], vExpected[k], 1e-4f) << "set amount " << k;
+  }
 
   // The illumination colour squared, red, green and blue times coverage, fade and its own alpha.
   auto pMat = Make();
