@@ -158,6 +158,8 @@ TEST_F(SolidDiffuseTest, CompileSettingsFollowTheTexturesAnimationAndSway) {
        {false, true, false, false, false}},
       {"detail normal", {eMaterialTexture_DetailNMap}, false, 0, {false, false, true, false, false},
        {false, true, false, false, false}},
+      {"detail diffuse", {eMaterialTexture_DetailDiffuse}, false, 0, {false, false, true, false, false},
+       {false, true, false, false, false}},
       {"liquid", {eMaterialTexture_Liquid}, false, 0, {false, false, true, false, false},
        {false, true, true, false, false}},
       {"specular", {eMaterialTexture_Specular}, false, 0, {false, false, false, false, false},
