@@ -728,6 +728,13 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   object.mType = eRenderableType_DetailMesh;
   EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer),
             S::kS_UseMeshInstancing | S::kS_UseDetailMesh);
+  // The detail-mesh bits of each pass's own table, none in mode 3.
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+            S::kS_UseMeshInstancing | S::kS_UseDetailMesh);
+  for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve})
+    EXPECT_EQ(mType.GetObjectVariantFlags(mode, &object, &mRenderer), S::kZ_UseMeshInstancing | S::kZ_UseDetailMesh)
+        << mode;
+  EXPECT_EQ(mType.GetObjectVariantFlags(static_cast<eMaterialRenderMode>(3), &object, &mRenderer), 0u);
   object.mType = eRenderableType_SubMesh;
   object.SetCoverageAmount(0.5f);
   EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer), S::kS_UseDissolve);
