@@ -316,6 +316,24 @@ TEST_F(SolidDiffuseTest, UniformBlockHoldsTheValuesAtTheirOffsets) {
   EXPECT_FLOAT_EQ(At(124), 1.0f);  // liquid colour alpha
   EXPECT_FLOAT_EQ(At(144), 2.5f);
   EXPECT_FLOAT_EQ(At(148), 0.625f);
+
+  // The words always written, each from a value of its own so that none can stand for another.
+  cResourceVarsObject own;
+  own.AddVarFloat("HeightMapScale", 0.125f);
+  own.AddVarFloat("HeightMapBias", -0.25f);
+  own.AddVarFloat("FrenselBias", 0.35f);
+  own.AddVarFloat("FrenselPow", 3);
+  own.AddVarVector2f("DetailUvMul", cVector2f(2, 6));
+  own.AddVarFloat("DetailWeight_Diffuse", 0.5f);
+  own.AddVarFloat("DetailWeight_Specular", 1.5f);
+  own.AddVarFloat("DetailWeight_Normal", 1.75f);
+  own.AddVarFloat("DetailFadeStart", 2);
+  own.AddVarFloat("DetailFadeEnd", 2.5f);
+  auto pOwn = Make(own);
+  pOwn->Compile();
+  const float* b = static_cast<cMaterialType_SolidDiffuse_Vars*>(pOwn->GetVars())->mvUniformBlock;
+  const float vAlways[] = {0.125f, -0.25f, 0.35f, 3, 2, 0.5f, 2, 6, 0.5f, 1.5f, 1.75f};
+  for (size_t i = 0; i < std::size(vAlways); ++i) EXPECT_FLOAT_EQ(b[16 + i], vAlways[i]) << "byte " << 64 + 4 * i;
 }
 
 TEST_F(SolidDiffuseTest, DissolveCoordinateNeverDividesByZeroLayers) {
