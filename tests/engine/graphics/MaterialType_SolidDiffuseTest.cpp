@@ -826,6 +826,41 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
   gbSolidZProgramSetCreated = bSavedCreated;
 }
 
+class cOwnershipView : public cMaterialType_SolidDiffuse {
+ public:
+  using cMaterialType_SolidDiffuse::cMaterialType_SolidDiffuse;
+  bool OwnsDepthSet() const { return mbOwnsSolidZProgramSet; }
+};
+
+// Which type defined the shared depth set: none after construction, the first to load, and it
+// keeps that mark when it gives the set up; only the process-wide switch goes back.
+TEST(SolidDiffuseDataTest, TheOwnerKeepsItsMarkWhenItGivesTheSetUp) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  {
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    cOwnershipView first(&graphics, &resources), second(&graphics, &resources);
+    EXPECT_FALSE(first.OwnsDepthSet());
+    EXPECT_FALSE(gbSolidZProgramSetCreated);
+    first.LoadData();
+    second.LoadData();
+    EXPECT_TRUE(first.OwnsDepthSet());
+    EXPECT_FALSE(second.OwnsDepthSet());
+    first.DestroyData();
+    EXPECT_FALSE(gbSolidZProgramSetCreated);
+    EXPECT_TRUE(first.OwnsDepthSet());
+    second.DestroyData();
+  }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+}
+
 // Each set's whole define list, every value empty, with the colour-space defines of the renderer.
 TEST(SolidDiffuseDataTest, EachSetTakesItsWholeDefineListAndTheColourSpace) {
   ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
