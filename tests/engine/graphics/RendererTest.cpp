@@ -773,7 +773,7 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
 
 // The G-buffer pass dissolves an object that is fading in with distance, an occluder too (its
 // coverage times the fade is below 1), and never in the illumination pass.
-TEST_F(cSolidDataTest, DistanceFadeAsksForTheDissolveVariantInTheGBufferPassOnly) {
+TEST_F(cSolidDataTest, DistanceFadeDissolvesTheGBufferPassAndThinsTheRecords) {
   using S = cMaterialType_SolidDiffuse;
   cTestRenderable object("bush", mpMaterial.get());
   mRenderer.mfRenderTime = 1;
@@ -801,6 +801,32 @@ TEST_F(cSolidDataTest, DistanceFadeAsksForTheDissolveVariantInTheGBufferPassOnly
         << c.mbCulling << c.mbOccluder << " " << c.mfStamp << " " << c.mfCoverage;
     EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer), 0u);
   }
+
+  // The records' fade is the coverage times the distance fade: in the dissolve entry of both
+  // passes, and in the illumination colour (squared, then times the fade and its own alpha).
+  mRenderer.mbDistanceCullActive = true;
+  object.mbOccluder = false;
+  object.mfDistanceFade = 0.5f;
+  object.SetCoverageAmount(0.5f);
+  ASSERT_FLOAT_EQ(mRenderer.GetDistanceFadeAlpha(&object), 0.5f);
+  cFakeFlagProgram depth(S::kZ_UseDissolve);
+  std::vector<float> vZ(5 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vZ.data(), &object, mpMaterial.get(),
+                                           &depth, 5, &mRenderer, false));
+  EXPECT_EQ(std::vector<float>(vZ.begin() + 16, vZ.end()), (std::vector<float>{0.25f, 0, 0, 0}));
+  cFakeFlagProgram geometry(S::kS_UseDissolve);
+  std::vector<float> vGeometry(10 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vGeometry.data(), &object, mpMaterial.get(),
+                                           &geometry, 10, &mRenderer, false));
+  EXPECT_EQ(std::vector<float>(vGeometry.begin() + 36, vGeometry.end()), (std::vector<float>{0.25f, 0, 0, 0}));
+  object.SetIlluminationColor(cColor(0.5f, 1, 0.25f, 0.5f));
+  cFakeFlagProgram plain(0);
+  std::vector<float> vIllum(5 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vIllum.data(), &object, mpMaterial.get(),
+                                           &plain, 5, &mRenderer, false));
+  const float fScale = 0.25f * 0.5f;
+  EXPECT_EQ(std::vector<float>(vIllum.begin() + 16, vIllum.end()),
+            (std::vector<float>{0.25f * fScale, 1 * fScale, 0.0625f * fScale, 0.5f}));
   mRenderer.mbDistanceCullActive = false;
 }
 
