@@ -478,6 +478,29 @@ TEST_F(SolidDiffuseTest, DeclaresEveryVariableWithItsDefaultAndHelp) {
   EXPECT_FALSE(mType.HasTypeSpecificProgramVars(eMaterialRenderMode_Illumination));
 }
 
+// A material whose variables were given up gets a new object holding the file's values and the
+// load defaults for the rest; a missing material or variable list is passed over.
+TEST_F(SolidDiffuseTest, LoadingIntoAMaterialWithoutVariablesMakesThem) {
+  auto pMat = Make();
+  pMat->SetVars(nullptr);
+  ASSERT_EQ(pMat->GetVars(), nullptr);
+  cResourceVarsObject vars;
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarFloat("SwayFreq", 2.5f);
+  mType.LoadVariables(pMat.get(), &vars);
+  const auto* p = static_cast<cMaterialType_SolidDiffuse_Vars*>(pMat->GetVars());
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->mbSwayActive);
+  EXPECT_FLOAT_EQ(p->mfSwayFreq, 2.5f);
+  EXPECT_FLOAT_EQ(p->mfHeightMapScale, 0.1f);
+  EXPECT_EQ(p->msLiquidTrickleBlendMode, "Alpha");
+  EXPECT_FLOAT_EQ(p->mvUniformBlock[31], 1);  // the block as a new object has it
+  mType.LoadVariables(nullptr, &vars);
+  mType.LoadVariables(pMat.get(), nullptr);
+  EXPECT_EQ(pMat->GetVars(), p);
+  EXPECT_FLOAT_EQ(p->mfSwayFreq, 2.5f);
+}
+
 TEST_F(SolidDiffuseTest, TexturesGoToTheirUnitsPerMode) {
   cTestTexture vTex[13];
   auto pMat = Make();
