@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Material.h"
@@ -155,6 +157,8 @@ TEST_F(SolidDiffuseTest, CompileSettingsFollowTheTexturesAnimationAndSway) {
       {"cube map", {eMaterialTexture_CubeMap}, false, 0, {false, false, true, false, false},
        {false, true, false, false, false}},
       {"detail normal", {eMaterialTexture_DetailNMap}, false, 0, {false, false, true, false, false},
+       {false, true, false, false, false}},
+      {"detail diffuse", {eMaterialTexture_DetailDiffuse}, false, 0, {false, false, true, false, false},
        {false, true, false, false, false}},
       {"liquid", {eMaterialTexture_Liquid}, false, 0, {false, false, true, false, false},
        {false, true, true, false, false}},
@@ -312,6 +316,24 @@ TEST_F(SolidDiffuseTest, UniformBlockHoldsTheValuesAtTheirOffsets) {
   EXPECT_FLOAT_EQ(At(124), 1.0f);  // liquid colour alpha
   EXPECT_FLOAT_EQ(At(144), 2.5f);
   EXPECT_FLOAT_EQ(At(148), 0.625f);
+
+  // The words always written, each from a value of its own so that none can stand for another.
+  cResourceVarsObject own;
+  own.AddVarFloat("HeightMapScale", 0.125f);
+  own.AddVarFloat("HeightMapBias", -0.25f);
+  own.AddVarFloat("FrenselBias", 0.35f);
+  own.AddVarFloat("FrenselPow", 3);
+  own.AddVarVector2f("DetailUvMul", cVector2f(2, 6));
+  own.AddVarFloat("DetailWeight_Diffuse", 0.5f);
+  own.AddVarFloat("DetailWeight_Specular", 1.5f);
+  own.AddVarFloat("DetailWeight_Normal", 1.75f);
+  own.AddVarFloat("DetailFadeStart", 2);
+  own.AddVarFloat("DetailFadeEnd", 2.5f);
+  auto pOwn = Make(own);
+  pOwn->Compile();
+  const float* b = static_cast<cMaterialType_SolidDiffuse_Vars*>(pOwn->GetVars())->mvUniformBlock;
+  const float vAlways[] = {0.125f, -0.25f, 0.35f, 3, 2, 0.5f, 2, 6, 0.5f, 1.5f, 1.75f};
+  for (size_t i = 0; i < std::size(vAlways); ++i) EXPECT_FLOAT_EQ(b[16 + i], vAlways[i]) << "byte " << 64 + 4 * i;
 }
 
 TEST_F(SolidDiffuseTest, DissolveCoordinateNeverDividesByZeroLayers) {
@@ -336,6 +358,14 @@ TEST_F(SolidDiffuseTest, InstanceRecordSizesFollowTheProgramFlags) {
       {eMaterialRenderMode_Illumination, 0, 80},
       {eMaterialRenderMode_Illumination, T::kS_UseUvAnimation, 144},
       {eMaterialRenderMode_Illumination, T::kS_UseParallax | T::kS_UseUvAnimation, 208},
+      // The additions, one at a time, and the illumination pass's with and without its parallax.
+      {eMaterialRenderMode_Z_Dissolve, T::kZ_UseFourForceFields, 224},
+      {eMaterialRenderMode_Diffuse, T::kS_UseLiquid, 160},
+      {eMaterialRenderMode_Diffuse, T::kS_UseFourForceFields, 288},
+      {eMaterialRenderMode_Diffuse, T::kS_UseDissolve, 160},
+      {eMaterialRenderMode_Illumination, T::kS_UseParallax, 144},
+      {eMaterialRenderMode_Illumination, T::kS_UseLiquid | T::kS_UseFourForceFields | T::kS_UseDissolve, 256},
+      {eMaterialRenderMode_Illumination, T::kS_UseParallax | T::kS_UseLiquid, 160},
   };
   for (const auto& c : vCases)
     EXPECT_EQ(T::GetInstanceDataBytes(c.mMode, c.mlFlags), c.mlBytes) << c.mMode << " " << c.mlFlags;
@@ -353,6 +383,122 @@ TEST_F(SolidDiffuseTest, DeclaresItsTexturesAndVariablesInOrder) {
   EXPECT_EQ(vDecls[31].mlType, eMaterialVarType_Enum);
   EXPECT_EQ(vDecls[31].mvEnumValues, (tStringVec{"Mul", "Alpha"}));
   EXPECT_TRUE(mType.HasTypeSpecificProgramVars(eMaterialRenderMode_Diffuse));
+}
+
+// Every variable a material file may set: name, type, default and help text in declaration
+// order; and the thirteen used textures in theirs.
+TEST_F(SolidDiffuseTest, DeclaresEveryVariableWithItsDefaultAndHelp) {
+  auto F = [](float f) { return cString::ToString(f); };
+  auto V = [&](std::initializer_list<float> v) {
+    tString s;
+    for (float f : v) s += (s.empty() ? "" : " ") + F(f);
+    return s;
+  };
+  const auto kF = eMaterialVarType_Float, kB = eMaterialVarType_Bool, kV2 = eMaterialVarType_Vec2,
+             kV3 = eMaterialVarType_Vec3, kC = eMaterialVarType_Color;
+  const struct {
+    const char* msName;
+    int32_t mlType;
+    tString msDefault;
+    const char* msHelp;
+  } vExpected[] = {
+      {"HeightMapScale", kF, F(0.05f), ""},
+      {"HeightMapBias", kF, F(0), ""},
+      {"IlluminationBrightness", kF, F(1), "Brightness of the illumination texture"},
+      {"FrenselBias", kF, F(0.2f),
+       "Bias for Fresnel term. values: 0-1. Higher means that more of reflection is seen when looking straight at "
+       "object."},
+      {"FrenselPow", kF, F(8),
+       "The higher the 'sharper' the reflection is, meaning that it is only clearly seen at sharp angles."},
+      {"AlphaDissolveFilter", kB, "false",
+       "If alpha values between 0 and 1 should be used and dissolve the texture. This can be useful for things like "
+       "hair."},
+      {"DissolveLayer", kF, F(0),
+       "Which image to use as dissolve texture. Each image is stored in a layer in the 3D texture. Integer values"},
+      {"DetailUvMul", kV2, V({4, 4}),
+       "The amount the UV maps are multiplied with. The higher the more the detail maps are repeated."},
+      {"DetailWeight_Diffuse", kF, F(1), "Weight for the diffuse detail. Valid values: 0 - 2.0"},
+      {"DetailWeight_Specular", kF, F(1), "Weight for the specular detail. Valid values: 0 - 2.0"},
+      {"DetailWeight_Normal", kF, F(1),
+       "Weight for the normalmap detail. Valid values: 0 - 2.0 (inf really, but not recommended)."},
+      {"DetailFadeStart", kF, F(5), "When the details start fading out"},
+      {"DetailFadeEnd", kF, F(10), "When details have completely faded out."},
+      {"SwayActive", kB, "false",
+       "If the model should sway according to wind properties. NOTE: Heightmap must be used to set the sway amount "
+       "for each model part."},
+      {"SwayForceFieldAffected", kB, "true", "If the model is affected by force fields"},
+      {"SwayFreq", kF, F(1), "The frequency of the sway movement."},
+      {"SwayAmplitude", kF, F(0.1f), "How much the sway offsets the model at maximum (in meters)."},
+      {"SwaySpeed", kF, F(1), "The speed of the sway"},
+      {"SwayOctaveMuls", kV3, V({0.125f, 0.25f, 1}),
+       "The sway consists of the three (high - low) different freq movements, this is the factor for each."},
+      {"SwayForceFieldMul", kF, F(0.3f), "Factor for the force field induced sway."},
+      {"SwayForceFieldMax", kF, F(0.6f), "The max offset (after adding factor) can that be added from a force field."},
+      {"SwayYFreqMul", kF, F(0),
+       "This can be used so that sway changes along the y-axis. The higher value the more change. 0=off (not used "
+       "when SwaySingleDir is on)"},
+      {"SwaySingleDir", kB, "false", "If the sway should only be in a single direction."},
+      {"SwaySingleDirVector", kV3, V({0, 0, 1}), "If sway is only in a single direction, this is the direction!"},
+      {"SwaySingleSampleVector", kV3, V({1, 0, 0}), "The direction of the sampling for the single dir sway."},
+      {"LiquidTrickleColor", kC, V({0, 0, 0, 1}), "The color and alpha of the liquid"},
+      {"LiquidTrickleSpecular", kC, V({0, 0, 0, 0}),
+       "Specular color and power of the liquid (RGB, Power). If set to (0,0,0,0) the original specular map value "
+       "will be used"},
+      {"LiquidTrickleLoopFade", kB, "false",
+       "If the liquid animation should loop and fade in again after it has faded out"},
+      {"LiquidTrickleFadeSpeed", kV2, V({0.5f, 0.5f}),
+       "How fast the liquid fades in and then stays before fading out again. Unit is in seconds (Fade In, Fade Out)"},
+      {"LiquidTrickleEdgeSize", kF, F(0.5f), "The size of the normal map edge generated by the trickling liquid"},
+      {"LiquidTrickleDryness", kF, F(0.5f),
+       "How long the generated liquid normal map should stay before drying back to the original normal map"},
+      {"LiquidTrickleBlendMode", eMaterialVarType_Enum, "Alpha",
+       "Which blend mode that should be used when combining the liquid with the color. Specular always uses Alpha"},
+  };
+  const auto& vDecls = mType.GetVarDecls();
+  ASSERT_EQ(vDecls.size(), std::size(vExpected));
+  for (size_t i = 0; i < std::size(vExpected); ++i) {
+    SCOPED_TRACE(vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].msName, vExpected[i].msName);
+    EXPECT_EQ(vDecls[i].mlType, vExpected[i].mlType);
+    EXPECT_EQ(vDecls[i].msDefaultValue, vExpected[i].msDefault);
+    EXPECT_EQ(vDecls[i].msDescription, vExpected[i].msHelp);
+    if (vExpected[i].mlType != eMaterialVarType_Enum) {
+      EXPECT_TRUE(vDecls[i].mvEnumValues.empty());
+    }
+  }
+
+  const eMaterialTexture vSlots[] = {
+      eMaterialTexture_Diffuse,       eMaterialTexture_NMap,         eMaterialTexture_Alpha,
+      eMaterialTexture_Specular,      eMaterialTexture_Height,       eMaterialTexture_Illumination,
+      eMaterialTexture_DissolveAlpha, eMaterialTexture_CubeMap,      eMaterialTexture_CubeMapAlpha,
+      eMaterialTexture_DetailDiffuse, eMaterialTexture_DetailNMap,   eMaterialTexture_Translucency,
+      eMaterialTexture_Liquid};
+  EXPECT_EQ(mType.GetUsedTextures(), std::vector<eMaterialTexture>(std::begin(vSlots), std::end(vSlots)));
+  EXPECT_FALSE(mType.HasTypeSpecificProgramVars(eMaterialRenderMode_Z));
+  EXPECT_FALSE(mType.HasTypeSpecificProgramVars(eMaterialRenderMode_Illumination));
+}
+
+// A material whose variables were given up gets a new object holding the file's values and the
+// load defaults for the rest; a missing material or variable list is passed over.
+TEST_F(SolidDiffuseTest, LoadingIntoAMaterialWithoutVariablesMakesThem) {
+  auto pMat = Make();
+  pMat->SetVars(nullptr);
+  ASSERT_EQ(pMat->GetVars(), nullptr);
+  cResourceVarsObject vars;
+  vars.AddVarBool("SwayActive", true);
+  vars.AddVarFloat("SwayFreq", 2.5f);
+  mType.LoadVariables(pMat.get(), &vars);
+  const auto* p = static_cast<cMaterialType_SolidDiffuse_Vars*>(pMat->GetVars());
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->mbSwayActive);
+  EXPECT_FLOAT_EQ(p->mfSwayFreq, 2.5f);
+  EXPECT_FLOAT_EQ(p->mfHeightMapScale, 0.1f);
+  EXPECT_EQ(p->msLiquidTrickleBlendMode, "Alpha");
+  EXPECT_FLOAT_EQ(p->mvUniformBlock[31], 1);  // the block as a new object has it
+  mType.LoadVariables(nullptr, &vars);
+  mType.LoadVariables(pMat.get(), nullptr);
+  EXPECT_EQ(pMat->GetVars(), p);
+  EXPECT_FLOAT_EQ(p->mfSwayFreq, 2.5f);
 }
 
 TEST_F(SolidDiffuseTest, TexturesGoToTheirUnitsPerMode) {
@@ -427,6 +573,26 @@ TEST_F(SolidDiffuseTest, LiquidAndIlluminationEntriesFollowTheObjectAndTheClock)
         << c.msName;
     // Model and normal matrices, the colour multiplier, then the liquid entry.
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(vRecord[36 + k], c.mvExpected[k], 1e-3f) << c.msName << " " << k;
+  }
+  {
+    // A set amount is used as it stands, the clock left out; the edge and dryness terms from the
+    // file; the illumination pass with its parallax carries the entry after the colour too.
+    cResourceVarsObject vars;
+    vars.AddVarVector2f("LiquidTrickleFadeSpeed", cVector2f(0.5f, 1));
+    vars.AddVarFloat("LiquidTrickleEdgeSize", 0.24f);
+    vars.AddVarFloat("LiquidTrickleDryness", 0.3f);
+    auto pMat = Make(vars);
+    pMat->SetTexture(eMaterialTexture_Liquid, &mTex);
+    pMat->Compile();
+    test::cTestRenderable wet("wet", pMat.get());
+    wet.SetLiquidAmount(0.25f);
+    test::cFlagProgram program(T::kS_UseParallax | T::kS_UseLiquid);
+    ASSERT_EQ(mType.GetInstanceDataSize(eMaterialRenderMode_Illumination, &wet, pMat.get(), &program, &renderer), 10);
+    std::vector<float> vRecord(10 * 4, -1.0f);
+    ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vRecord.data(), &wet, pMat.get(),
+                                             &program, 10, &renderer, false));
+    const float vExpected[4] = {0.25f / 0.5f - 1, (1 - 0.25f) / 0.5f, 1 / (0.24f + 0.01f), 0.3f * 2};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vRecord[36 + k], vExpected[k], 1e-4f) << "set amount " << k;
   }
 
   // The illumination colour squared, red, green and blue times coverage, fade and its own alpha.
@@ -679,6 +845,90 @@ TEST(SolidDiffuseDataTest, TheFirstSolidTypeDefinesTheSharedDepthSet) {
     EXPECT_TRUE(HasDefine(type.GetProgramComboManager()->GetProgramSet(4), "ParallaxMethod_Simple"));
     type.DestroyData();
   }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+}
+
+class cOwnershipView : public cMaterialType_SolidDiffuse {
+ public:
+  using cMaterialType_SolidDiffuse::cMaterialType_SolidDiffuse;
+  bool OwnsDepthSet() const { return mbOwnsSolidZProgramSet; }
+};
+
+// Which type defined the shared depth set: none after construction, the first to load, and it
+// keeps that mark when it gives the set up; only the process-wide switch goes back.
+TEST(SolidDiffuseDataTest, TheOwnerKeepsItsMarkWhenItGivesTheSetUp) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  {
+    test::cFakeShaderDevice device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    cOwnershipView first(&graphics, &resources), second(&graphics, &resources);
+    EXPECT_FALSE(first.OwnsDepthSet());
+    EXPECT_FALSE(gbSolidZProgramSetCreated);
+    first.LoadData();
+    second.LoadData();
+    EXPECT_TRUE(first.OwnsDepthSet());
+    EXPECT_FALSE(second.OwnsDepthSet());
+    first.DestroyData();
+    EXPECT_FALSE(gbSolidZProgramSetCreated);
+    EXPECT_TRUE(first.OwnsDepthSet());
+    second.DestroyData();
+  }
+  gpSolidProgramComboManager = pSavedManager;
+  gbSolidZProgramSetCreated = bSavedCreated;
+}
+
+// Each set's whole define list, every value empty, with the colour-space defines of the renderer.
+TEST(SolidDiffuseDataTest, EachSetTakesItsWholeDefineListAndTheColourSpace) {
+  ProgramComboManager* const pSavedManager = gpSolidProgramComboManager;
+  const bool bSavedCreated = gbSolidZProgramSetCreated;
+  const int lSavedMode = gRendererColorSpaceMode;
+  gpSolidProgramComboManager = nullptr;
+  gbSolidZProgramSetCreated = false;
+  gRendererColorSpaceMode = 3;
+  {
+    cShaderModel3Device device;
+    test::cCoreBoxBackEnd backEnd;
+    cResources resources(&backEnd, &device);
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cGraphics graphics(&device, nullptr);
+    T type(&graphics, &resources);
+    type.LoadData();
+    const std::vector<tString> vColourSpace = {"LinearColorSpaceCorrectionType_Hardware", "GammaCorrectCubeMaps"};
+    const struct {
+      int mlSet;
+      std::vector<tString> mvDefines;
+    } vCases[] = {
+        {0, {"UseExtendedArgs", "MaterialType_SolidDiffuse", "UseTextureBuffer"}},
+        {2,
+         {"MaterialType_SolidDiffuse", "UseLinearDepth", "UseUv", "UseNormals", "UseColor", "UseExtendedArgs",
+          "UseColorMul", "UseTextureBuffer", "ParallaxMethod_Relief"}},
+        {4,
+         {"MaterialType_SolidDiffuse", "UseUv", "UseExtendedArgs", "UseColor", "UseColorMul", "UseFourForceFields",
+          "UseTextureBuffer", "ParallaxMethod_Relief"}},
+    };
+    for (const auto& c : vCases) {
+      SCOPED_TRACE(c.mlSet);
+      std::set<tString> vNames;
+      for (const auto& define : type.GetProgramComboManager()->GetProgramSet(c.mlSet)->mvDefines) {
+        // The records' view products are a define of this system's own vertex stage.
+        if (define.first == "UseViewInstanceRecord") continue;
+        vNames.insert(define.first);
+        EXPECT_EQ(define.second, "") << define.first;
+      }
+      std::set<tString> vExpected(c.mvDefines.begin(), c.mvDefines.end());
+      vExpected.insert(vColourSpace.begin(), vColourSpace.end());
+      EXPECT_EQ(vNames, vExpected);
+    }
+    type.DestroyData();
+  }
+  gRendererColorSpaceMode = lSavedMode;
   gpSolidProgramComboManager = pSavedManager;
   gbSolidZProgramSetCreated = bSavedCreated;
 }

@@ -728,6 +728,13 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   object.mType = eRenderableType_DetailMesh;
   EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer),
             S::kS_UseMeshInstancing | S::kS_UseDetailMesh);
+  // The detail-mesh bits of each pass's own table, none in mode 3.
+  EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer),
+            S::kS_UseMeshInstancing | S::kS_UseDetailMesh);
+  for (eMaterialRenderMode mode : {eMaterialRenderMode_Z, eMaterialRenderMode_Z_Dissolve})
+    EXPECT_EQ(mType.GetObjectVariantFlags(mode, &object, &mRenderer), S::kZ_UseMeshInstancing | S::kZ_UseDetailMesh)
+        << mode;
+  EXPECT_EQ(mType.GetObjectVariantFlags(static_cast<eMaterialRenderMode>(3), &object, &mRenderer), 0u);
   object.mType = eRenderableType_SubMesh;
   object.SetCoverageAmount(0.5f);
   EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer), S::kS_UseDissolve);
@@ -764,6 +771,65 @@ TEST_F(cSolidDataTest, ObjectVariantsAddSkeletonDetailMeshForceFieldsAndDissolve
   EXPECT_FLOAT_EQ(vEntries[16], 0.6f);
   EXPECT_EQ(vEntries[17], -7.0f);
   mRenderer.mpCurrentRenderList = nullptr;
+}
+
+// The G-buffer pass dissolves an object that is fading in with distance, an occluder too (its
+// coverage times the fade is below 1), and never in the illumination pass.
+TEST_F(cSolidDataTest, DistanceFadeDissolvesTheGBufferPassAndThinsTheRecords) {
+  using S = cMaterialType_SolidDiffuse;
+  cTestRenderable object("bush", mpMaterial.get());
+  mRenderer.mfRenderTime = 1;
+  mRenderer.mfInvDistanceCullFadeSpeed = 1;
+  const struct {
+    bool mbCulling, mbOccluder;
+    float mfStamp;  // fading in since then; the fade is (1 - stamp) of the way
+    float mfCoverage;
+    uint32_t mlExpected;
+  } vCases[] = {
+      {true, false, 0.5f, 1, S::kS_UseDissolve},
+      {true, true, 0.5f, 1, S::kS_UseDissolve},
+      {true, false, 0.5f, 2, S::kS_UseDissolve},  // fade < 1 on a non-occluder, whatever the coverage
+      {true, true, 0.5f, 2, 0},                   // an occluder dissolves only by coverage x fade
+      {false, false, 0.5f, 1, 0},                 // without distance culling there is no fade
+      {true, false, 0.0f, 1, 0},                  // fully faded in
+      {false, false, 0.5f, 0.5f, S::kS_UseDissolve},
+  };
+  for (const auto& c : vCases) {
+    mRenderer.mbDistanceCullActive = c.mbCulling;
+    object.mbOccluder = c.mbOccluder;
+    object.mfDistanceFade = c.mfStamp;
+    object.SetCoverageAmount(c.mfCoverage);
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Diffuse, &object, &mRenderer), c.mlExpected)
+        << c.mbCulling << c.mbOccluder << " " << c.mfStamp << " " << c.mfCoverage;
+    EXPECT_EQ(mType.GetObjectVariantFlags(eMaterialRenderMode_Illumination, &object, &mRenderer), 0u);
+  }
+
+  // The records' fade is the coverage times the distance fade: in the dissolve entry of both
+  // passes, and in the illumination colour (squared, then times the fade and its own alpha).
+  mRenderer.mbDistanceCullActive = true;
+  object.mbOccluder = false;
+  object.mfDistanceFade = 0.5f;
+  object.SetCoverageAmount(0.5f);
+  ASSERT_FLOAT_EQ(mRenderer.GetDistanceFadeAlpha(&object), 0.5f);
+  cFakeFlagProgram depth(S::kZ_UseDissolve);
+  std::vector<float> vZ(5 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Z_Dissolve, vZ.data(), &object, mpMaterial.get(),
+                                           &depth, 5, &mRenderer, false));
+  EXPECT_EQ(std::vector<float>(vZ.begin() + 16, vZ.end()), (std::vector<float>{0.25f, 0, 0, 0}));
+  cFakeFlagProgram geometry(S::kS_UseDissolve);
+  std::vector<float> vGeometry(10 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Diffuse, vGeometry.data(), &object, mpMaterial.get(),
+                                           &geometry, 10, &mRenderer, false));
+  EXPECT_EQ(std::vector<float>(vGeometry.begin() + 36, vGeometry.end()), (std::vector<float>{0.25f, 0, 0, 0}));
+  object.SetIlluminationColor(cColor(0.5f, 1, 0.25f, 0.5f));
+  cFakeFlagProgram plain(0);
+  std::vector<float> vIllum(5 * 4, -1.0f);
+  ASSERT_TRUE(mType.SetupInstancedDrawData(eMaterialRenderMode_Illumination, vIllum.data(), &object, mpMaterial.get(),
+                                           &plain, 5, &mRenderer, false));
+  const float fScale = 0.25f * 0.5f;
+  EXPECT_EQ(std::vector<float>(vIllum.begin() + 16, vIllum.end()),
+            (std::vector<float>{0.25f * fScale, 1 * fScale, 0.0625f * fScale, 0.5f}));
+  mRenderer.mbDistanceCullActive = false;
 }
 
 // A force field over a swaying object asks for the four-field variant in every mode that draws
