@@ -2209,6 +2209,62 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
   mpImGui->End();
 }
 
+// Each knob overlay only with its own flag: a pressed knob without the pressed picture shows the
+// hover picture when the mouse is over it, and without the hover flag nothing is drawn over the
+// knob. A vertical slider measures the hover along y: its knob of 45 on 0..90 stands from y 45 to
+// 55 (the maximum at the top), so y 50 is over it and y 55 is not.
+TEST_F(ImGuiWidgetTest, SliderKnobOverlaysFollowTheirFlagsAndTheSliderAxis) {
+  cImGuiSliderData base;
+  base.mGfxButtonInFocus.SetFile("pics/b42.tga");
+  base.mGfxButtonTriggered.SetFile("pics/c46.tga");
+  cGuiGfxElement* pHover = mpImGui->GetGfxElement(base.mGfxButtonInFocus);
+  cGuiGfxElement* pPressed = mpImGui->GetGfxElement(base.mGfxButtonTriggered);
+  struct tCase {
+    const char* mpWhat;
+    bool mbHorizontal, mbUseTriggered, mbUseHover;
+    float mfMouse;
+    bool mbPressed;
+    cGuiGfxElement* mpOverKnob;
+  };
+  const tCase vCases[] = {
+      {"pressed, no pressed picture", true, false, true, 50, true, pHover},
+      {"pressed, no pictures", true, false, false, 50, true, nullptr},
+      {"hovered, no hover flag", true, true, false, 50, false, nullptr},
+      {"vertical hovered", false, true, true, 50, false, pHover},
+      {"vertical at the edge", false, true, true, 55, false, nullptr},
+      {"vertical pressed", false, true, true, 50, true, pPressed},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    cImGuiSliderData data;
+    data.CopyFrom(base);
+    data.mbUseButtonTriggeredGfx = c.mbUseTriggered;
+    data.mbUseButtonInFocusGfx = c.mbUseHover;
+    data.mvButtonSize = c.mbHorizontal ? cVector2f(10, -1) : cVector2f(-1, 10);
+    const cVector2f vSize = c.mbHorizontal ? cVector2f(100, 10) : cVector2f(10, 100);
+    const cVector2f vMouse = c.mbHorizontal ? cVector2f(c.mfMouse, 5) : cVector2f(5, c.mfMouse);
+    mpImGui->SetFocus("k");
+    mpImGui->SendMouseVirtualPosition(vMouse, cVector2f(0, 0));
+    Action(eImGuiAction_MouseLeft, c.mbPressed, c.mbPressed);
+    mpImGui->Begin(kStep);
+    const float fValue = c.mbHorizontal ? mpImGui->DoSliderHorizontal("k", 45, 0, 90, 1, data, cVector3f(0, 0, 1), vSize)
+                                        : mpImGui->DoSliderVertical("k", 45, 0, 90, 1, data, cVector3f(0, 0, 1), vSize);
+    EXPECT_FLOAT_EQ(fValue, 45) << c.mpWhat;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(2), 1u) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mapByZ[2]->mvPos[c.mbHorizontal ? 0 : 1], 45) << c.mpWhat;
+    EXPECT_EQ(mapByZ.count(2.1f), c.mpOverKnob ? 1u : 0u) << c.mpWhat;
+    if (c.mpOverKnob && mapByZ.count(2.1f)) {
+      EXPECT_EQ(mapByZ[2.1f]->mpElement, c.mpOverKnob) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mvPos[c.mbHorizontal ? 0 : 1], 45) << c.mpWhat;
+    }
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->ClearStates();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
   mpImGui->SetShowMouse(false);
   cImGuiSliderData data;
