@@ -2265,6 +2265,42 @@ TEST_F(ImGuiWidgetTest, SliderKnobOverlaysFollowTheirFlagsAndTheSliderAxis) {
   }
 }
 
+// Given no size and no default size, a slider takes the size of its background picture, and a
+// knob of no size of its own the knob picture's length along the slider's axis: an 8 x 8
+// background with a 4 x 2 knob leaves a track of 4 across (the knob 4 x 8) and of 6 down (the
+// knob 8 x 2), so a press at 4 gives (4 - 2) / 4 x 100 = 50 and 100 - (4 - 1) / 6 x 100 = 50.
+TEST_F(ImGuiWidgetTest, SliderTakesItsSizeFromTheBackgroundAndItsKnobFromThePicture) {
+  cImGuiSliderData data;
+  data.mGfxBackground.SetFile("pics/fill.tga");
+  data.mGfxButton.SetFile("pics/b42.tga");
+  for (bool bHorizontal : {true, false}) {
+    const tString sName = bHorizontal ? "h" : "v";
+    mpImGui->ClearStates();
+    MouseAt(4, 4);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    const float fValue = bHorizontal ? mpImGui->DoSliderHorizontal(sName, 0, 0, 100, 1, data, cVector3f(0, 0, 0))
+                                     : mpImGui->DoSliderVertical(sName, 0, 0, 100, 1, data, cVector3f(0, 0, 0));
+    EXPECT_FLOAT_EQ(fValue, 50) << sName;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(0), 1u) << sName;
+    ExpectVec(mapByZ[0]->mvSize, 8, 8, "background");
+    ASSERT_EQ(mapByZ.count(1), 1u) << sName;
+    if (bHorizontal) {
+      ExpectVec(mapByZ[1]->mvSize, 4, 8, "horizontal knob");
+      EXPECT_FLOAT_EQ(mapByZ[1]->mvPos.x, 2);
+    } else {
+      ExpectVec(mapByZ[1]->mvSize, 8, 2, "vertical knob");
+      EXPECT_FLOAT_EQ(mapByZ[1]->mvPos.y, 3);
+    }
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
   mpImGui->SetShowMouse(false);
   cImGuiSliderData data;
