@@ -2063,6 +2063,34 @@ TEST_F(ImGuiWidgetTest, InactiveSliderIgnoresInputAndCentresItsKnob) {
   mpImGui->End();
 }
 
+// A slider moves only over a range longer than 0.0001: a shorter one keeps its value and its knob
+// in the middle (45 on a 100 slider with a 10 knob); a longer one takes the step and places its
+// knob by it, 0.00001 / 0.001 x 90 = 0.9 in.
+TEST_F(ImGuiWidgetTest, SliderIsActiveOnlyOverARangeLongerThanItsThreshold) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    float mfMax, mfValue, mfKnobX;
+  };
+  const tCase vCases[] = {{0.00005f, 0, 45}, {0.001f, 0.00001f, 0.9f}};
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocus("t");
+    Action(eImGuiAction_Right, false, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("t", 0, 0, c.mfMax, 0.00001f, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    c.mfValue)
+        << c.mfMax;
+    mpImGui->End();
+    Action(eImGuiAction_Right, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->DoSliderHorizontal("t", 0, 0, c.mfMax, 0.00001f, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+    EXPECT_NEAR(LastGfx().mvPos.x, c.mfKnobX, 1e-3f) << c.mfMax;
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("v");
@@ -2195,6 +2223,7 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
       EXPECT_EQ(mapByZ[2.1f]->mpElement, c.mpOverKnob) << c.mpWhat;
       EXPECT_FLOAT_EQ(mapByZ[2.1f]->mvPos.x, 45) << c.mpWhat;
       ExpectVec(mapByZ[2.1f]->mvSize, 10, 10, "overlay");
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mColor.g, 1) << c.mpWhat;
       EXPECT_FLOAT_EQ(mapByZ[2.1f]->mColor.a, 0.5f) << c.mpWhat;
     }
     mpImGui->End();
