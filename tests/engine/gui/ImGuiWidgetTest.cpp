@@ -2063,6 +2063,34 @@ TEST_F(ImGuiWidgetTest, InactiveSliderIgnoresInputAndCentresItsKnob) {
   mpImGui->End();
 }
 
+// A slider moves only over a range longer than 0.0001: a shorter one keeps its value and its knob
+// in the middle (45 on a 100 slider with a 10 knob); a longer one takes the step and places its
+// knob by it, 0.00001 / 0.001 x 90 = 0.9 in.
+TEST_F(ImGuiWidgetTest, SliderIsActiveOnlyOverARangeLongerThanItsThreshold) {
+  cImGuiSliderData data;
+  data.mvButtonSize = cVector2f(10, -1);
+  mpImGui->SetShowMouse(false);
+  struct tCase {
+    float mfMax, mfValue, mfKnobX;
+  };
+  const tCase vCases[] = {{0.00005f, 0, 45}, {0.001f, 0.00001f, 0.9f}};
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    mpImGui->SetFocus("t");
+    Action(eImGuiAction_Right, false, true);
+    mpImGui->Begin(kStep);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("t", 0, 0, c.mfMax, 0.00001f, data, cVector3f(0, 0, 0), cVector2f(100, 10)),
+                    c.mfValue)
+        << c.mfMax;
+    mpImGui->End();
+    Action(eImGuiAction_Right, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->DoSliderHorizontal("t", 0, 0, c.mfMax, 0.00001f, data, cVector3f(0, 0, 0), cVector2f(100, 10));
+    EXPECT_NEAR(LastGfx().mvPos.x, c.mfKnobX, 1e-3f) << c.mfMax;
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, VerticalSliderStepsUpAndScrollsEightSteps) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("v");
@@ -2195,6 +2223,7 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
       EXPECT_EQ(mapByZ[2.1f]->mpElement, c.mpOverKnob) << c.mpWhat;
       EXPECT_FLOAT_EQ(mapByZ[2.1f]->mvPos.x, 45) << c.mpWhat;
       ExpectVec(mapByZ[2.1f]->mvSize, 10, 10, "overlay");
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mColor.g, 1) << c.mpWhat;
       EXPECT_FLOAT_EQ(mapByZ[2.1f]->mColor.a, 0.5f) << c.mpWhat;
     }
     mpImGui->End();
@@ -2207,6 +2236,98 @@ TEST_F(ImGuiWidgetTest, SliderDrawsItsFocusKnobAndKnobOverlaysByState) {
   mpImGui->Begin(kStep);
   EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("d", 45, 0, 90, -1, data, cVector3f(0, 0, 1), cVector2f(100, 10)), 49);
   mpImGui->End();
+}
+
+// Each knob overlay only with its own flag: a pressed knob without the pressed picture shows the
+// hover picture when the mouse is over it, and without the hover flag nothing is drawn over the
+// knob. A vertical slider measures the hover along y: its knob of 45 on 0..90 stands from y 45 to
+// 55 (the maximum at the top), so y 50 is over it and y 55 is not.
+TEST_F(ImGuiWidgetTest, SliderKnobOverlaysFollowTheirFlagsAndTheSliderAxis) {
+  cImGuiSliderData base;
+  base.mGfxButtonInFocus.SetFile("pics/b42.tga");
+  base.mGfxButtonTriggered.SetFile("pics/c46.tga");
+  cGuiGfxElement* pHover = mpImGui->GetGfxElement(base.mGfxButtonInFocus);
+  cGuiGfxElement* pPressed = mpImGui->GetGfxElement(base.mGfxButtonTriggered);
+  struct tCase {
+    const char* mpWhat;
+    bool mbHorizontal, mbUseTriggered, mbUseHover;
+    float mfMouse;
+    bool mbPressed;
+    cGuiGfxElement* mpOverKnob;
+  };
+  const tCase vCases[] = {
+      {"pressed, no pressed picture", true, false, true, 50, true, pHover},
+      {"pressed, no pictures", true, false, false, 50, true, nullptr},
+      {"hovered, no hover flag", true, true, false, 50, false, nullptr},
+      {"vertical hovered", false, true, true, 50, false, pHover},
+      {"vertical at the edge", false, true, true, 55, false, nullptr},
+      {"vertical pressed", false, true, true, 50, true, pPressed},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    cImGuiSliderData data;
+    data.CopyFrom(base);
+    data.mbUseButtonTriggeredGfx = c.mbUseTriggered;
+    data.mbUseButtonInFocusGfx = c.mbUseHover;
+    data.mvButtonSize = c.mbHorizontal ? cVector2f(10, -1) : cVector2f(-1, 10);
+    const cVector2f vSize = c.mbHorizontal ? cVector2f(100, 10) : cVector2f(10, 100);
+    const cVector2f vMouse = c.mbHorizontal ? cVector2f(c.mfMouse, 5) : cVector2f(5, c.mfMouse);
+    mpImGui->SetFocus("k");
+    mpImGui->SendMouseVirtualPosition(vMouse, cVector2f(0, 0));
+    Action(eImGuiAction_MouseLeft, c.mbPressed, c.mbPressed);
+    mpImGui->Begin(kStep);
+    const float fValue = c.mbHorizontal ? mpImGui->DoSliderHorizontal("k", 45, 0, 90, 1, data, cVector3f(0, 0, 1), vSize)
+                                        : mpImGui->DoSliderVertical("k", 45, 0, 90, 1, data, cVector3f(0, 0, 1), vSize);
+    EXPECT_FLOAT_EQ(fValue, 45) << c.mpWhat;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(2), 1u) << c.mpWhat;
+    EXPECT_FLOAT_EQ(mapByZ[2]->mvPos[c.mbHorizontal ? 0 : 1], 45) << c.mpWhat;
+    EXPECT_EQ(mapByZ.count(2.1f), c.mpOverKnob ? 1u : 0u) << c.mpWhat;
+    if (c.mpOverKnob && mapByZ.count(2.1f)) {
+      EXPECT_EQ(mapByZ[2.1f]->mpElement, c.mpOverKnob) << c.mpWhat;
+      EXPECT_FLOAT_EQ(mapByZ[2.1f]->mvPos[c.mbHorizontal ? 0 : 1], 45) << c.mpWhat;
+    }
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->ClearStates();
+  }
+}
+
+// Given no size and no default size, a slider takes the size of its background picture, and a
+// knob of no size of its own the knob picture's length along the slider's axis: an 8 x 8
+// background with a 4 x 2 knob leaves a track of 4 across (the knob 4 x 8) and of 6 down (the
+// knob 8 x 2), so a press at 4 gives (4 - 2) / 4 x 100 = 50 and 100 - (4 - 1) / 6 x 100 = 50.
+TEST_F(ImGuiWidgetTest, SliderTakesItsSizeFromTheBackgroundAndItsKnobFromThePicture) {
+  cImGuiSliderData data;
+  data.mGfxBackground.SetFile("pics/fill.tga");
+  data.mGfxButton.SetFile("pics/b42.tga");
+  for (bool bHorizontal : {true, false}) {
+    const tString sName = bHorizontal ? "h" : "v";
+    mpImGui->ClearStates();
+    MouseAt(4, 4);
+    Action(eImGuiAction_MouseLeft, true, true);
+    mpImGui->Begin(kStep);
+    const float fValue = bHorizontal ? mpImGui->DoSliderHorizontal(sName, 0, 0, 100, 1, data, cVector3f(0, 0, 0))
+                                     : mpImGui->DoSliderVertical(sName, 0, 0, 100, 1, data, cVector3f(0, 0, 0));
+    EXPECT_FLOAT_EQ(fValue, 50) << sName;
+    std::map<float, const cImGuiGfxObject*> mapByZ;
+    for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) mapByZ[std::round(o.mvPos.z * 100) / 100] = &o;
+    ASSERT_EQ(mapByZ.count(0), 1u) << sName;
+    ExpectVec(mapByZ[0]->mvSize, 8, 8, "background");
+    ASSERT_EQ(mapByZ.count(1), 1u) << sName;
+    if (bHorizontal) {
+      ExpectVec(mapByZ[1]->mvSize, 4, 8, "horizontal knob");
+      EXPECT_FLOAT_EQ(mapByZ[1]->mvPos.x, 2);
+    } else {
+      ExpectVec(mapByZ[1]->mvSize, 8, 2, "vertical knob");
+      EXPECT_FLOAT_EQ(mapByZ[1]->mvPos.y, 3);
+    }
+    mpImGui->End();
+    Action(eImGuiAction_MouseLeft, false, false);
+    mpImGui->Begin(kStep);
+    mpImGui->End();
+  }
 }
 
 TEST_F(ImGuiWidgetTest, HeldStepActionRepeatsWithTheTimer) {
