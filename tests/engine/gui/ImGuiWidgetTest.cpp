@@ -2627,6 +2627,27 @@ TEST_F(ImGuiWidgetTest, MultiToggleLeavesTheGroupsRecordAndNotTheLastCells) {
   }
 }
 
+// The grid's group does not clip: cells draw as they are, with no clip area of the group's
+// rectangle around them. A clipping group beside it shows how such an area would appear.
+TEST_F(ImGuiWidgetTest, MultiToggleGroupDoesNotClipItsCells) {
+  mpImGui->SetShowMouse(false);
+  for (int i = 0; i < 3; ++i) mpImGui->AddItemString(u"x");
+  mpImGui->Begin(kStep);
+  EXPECT_EQ(mpImGui->DoMultiToggle("nc", 0, 0, cVector2f(5, 0), cVector3f(40, 30, 2), cVector2f(70, 10)), 0);
+  EXPECT_GT(GfxNum(), 0u);
+  EXPECT_TRUE(mpImGui->GetClipAreas().empty());
+  for (const cImGuiDrawEntry& e : mpImGui->GetDrawEntries()) {
+    EXPECT_NE(e.mType, eImGuiObjectType_ClipAreaBegin);
+    EXPECT_NE(e.mType, eImGuiObjectType_ClipAreaEnd);
+  }
+  mpImGui->GroupBegin(cVector3f(40, 30, 2), cVector2f(70, 10), true);
+  mpImGui->GroupEnd();
+  ASSERT_EQ(mpImGui->GetClipAreas().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[0].mvPos.x, 40);
+  ExpectVec(mpImGui->GetClipAreas()[0].mvSize, 70, 10, "clipping group");
+  mpImGui->End();
+}
+
 TEST_F(ImGuiWidgetTest, MultiSelectWrapsBothWaysAndAClickOnTheCentreStepsBack) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("ms");
