@@ -2777,6 +2777,66 @@ TEST_F(ImGuiWidgetTest, MultiSelectArrowsHoverSideAndTextPlaces) {
   }
 }
 
+// Each arrow size component that is not given comes from the left arrow's image (4 x 6) on its
+// own; the side text stands in by the given arrow width as it is, even when that is unset (-1).
+// The mouse exactly on the centre lights the right arrow.
+TEST_F(ImGuiWidgetTest, MultiSelectArrowSizeComponentsAndTheCentreHover) {
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mGfxArrowLeft.SetFile("pics/c46.tga");
+  data.mGfxArrowRight.SetFile("pics/c46.tga");
+  data.mGfxArrowLeftInFocus.SetFile("pics/b42.tga");
+  data.mGfxArrowRightInFocus.SetFile("pics/fill.tga");
+  cGuiGfxElement* pLeftHover = mpImGui->GetGfxElement(data.mGfxArrowLeftInFocus);
+  cGuiGfxElement* pRightHover = mpImGui->GetGfxElement(data.mGfxArrowRightInFocus);
+  struct tCase {
+    cVector2f mvArrowSize;
+    eFontAlign mAlign;
+    float mfMouseX;
+    float mfArrowW, mfArrowH, mfArrowY, mfRightX, mfTextX;
+    bool mbRightHover;
+  };
+  // The 100 x 20 field at (10, 20, 1), its centre at x 60; arrows at y 20 + (20 - h) / 2.
+  const tCase vCases[] = {
+      {cVector2f(9, -1), eFontAlign_Left, 60, 9, 6, 27, 101, 19, true},
+      {cVector2f(-1, 8), eFontAlign_Right, 59, 4, 8, 26, 106, 111, false},
+      {cVector2f(-1, 8), eFontAlign_Left, 61, 4, 8, 26, 106, 9, true},
+      {cVector2f(9, 8), eFontAlign_Center, 60, 9, 8, 26, 101, 60, true},
+  };
+  int lCase = 0;
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    data.mvArrowSize = c.mvArrowSize;
+    data.mFontAlign = c.mAlign;
+    mpImGui->AddItemStringList(u"a b");
+    MouseAt(c.mfMouseX, 30);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect("sz", 0, data, cVector3f(10, 20, 1), cVector2f(100, 20)), 0);
+    ASSERT_EQ(GfxNum(), 3u) << lCase;
+    const cImGuiGfxObject& left = mpImGui->GetGfxObjects()[0];
+    const cImGuiGfxObject& second = mpImGui->GetGfxObjects()[1];
+    const cImGuiGfxObject& third = mpImGui->GetGfxObjects()[2];
+    // The hover picture lies over the arrow it lights: after the left one or after the right one.
+    const cImGuiGfxObject& right = c.mbRightHover ? second : third;
+    const cImGuiGfxObject& hover = c.mbRightHover ? third : second;
+    EXPECT_EQ(hover.mpElement, c.mbRightHover ? pRightHover : pLeftHover) << lCase;
+    EXPECT_FLOAT_EQ(left.mvPos.x, 10) << lCase;
+    EXPECT_FLOAT_EQ(left.mvPos.y, c.mfArrowY) << lCase;
+    ExpectVec(left.mvSize, c.mfArrowW, c.mfArrowH, "left arrow");
+    EXPECT_FLOAT_EQ(right.mvPos.x, c.mfRightX) << lCase;
+    EXPECT_FLOAT_EQ(right.mvPos.y, c.mfArrowY) << lCase;
+    ExpectVec(right.mvSize, c.mfArrowW, c.mfArrowH, "right arrow");
+    EXPECT_FLOAT_EQ(hover.mvPos.x, c.mbRightHover ? c.mfRightX : 10) << lCase;
+    EXPECT_FLOAT_EQ(hover.mvPos.y, c.mfArrowY) << lCase;
+    ExpectVec(hover.mvSize, c.mfArrowW, c.mfArrowH, "hover");
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << lCase;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, c.mfTextX) << lCase;
+    mpImGui->End();
+    ++lCase;
+  }
+}
+
 // A multi-select draws its background at its z in the base colour times the multiplier, the
 // focus background white in the multiplier's alpha at z + 0.1 only in focus, then the arrows in
 // the base colour; out of input both colours take the disabled colour, and out of focus the
