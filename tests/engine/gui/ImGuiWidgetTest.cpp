@@ -2946,6 +2946,36 @@ TEST_F(ImGuiWidgetTest, MultiSelectTakesItsDefaultSizeAndInFocusItsActions) {
   }
 }
 
+// A click reads the newest mouse position, not the one before it; a change is stored and told
+// through the record for that frame only, and the multi-select empties the gfx list with the strings.
+TEST_F(ImGuiWidgetTest, MultiSelectStoresItsChangeAndEmptiesBothLists) {
+  mpImGui->SetShowMouse(true);
+  mpImGui->SetFocus("mu");
+  const uint64_t lSelectId = mpImGui->GetStateVarId("mu", eImGuiStateVar_SelectedItem);
+  struct tFrame {
+    bool mbClick;
+    int mlExpected;
+    bool mbUpdated;
+  };
+  // From the default 0 a click left of the centre wraps back to 2; the next frame keeps it.
+  const tFrame vFrames[] = {{true, 2, true}, {false, 2, false}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->AddItemStringList(u"a b c");
+    mpImGui->AddItemGfx(cImGuiGfx("pics/c46.tga"));
+    // The field spans x 0 to 100: the older position lies right of its centre, the newest left.
+    mpImGui->SendMouseVirtualPosition(cVector2f(80, 10), cVector2f(1, 1));
+    mpImGui->SendMouseVirtualPosition(cVector2f(30, 10), cVector2f(1, 1));
+    Action(eImGuiAction_MouseLeft, f.mbClick, f.mbClick);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect("mu", 0, cVector3f(0, 0, 0), cVector2f(100, 20)), f.mlExpected) << f.mbClick;
+    EXPECT_EQ(mpImGui->PrevUpdated(), f.mbUpdated) << f.mbClick;
+    EXPECT_EQ(mpImGui->GetStateInt(lSelectId, -1), 2) << f.mbClick;
+    EXPECT_TRUE(mpImGui->GetItemStrings().empty());
+    EXPECT_TRUE(mpImGui->GetItemGfx().empty());
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, MultiSelectDrawsNoTextForASelectionPastTheList) {
   cImGuiMultiSelectData data;
   data.mFont = mFont;
