@@ -2748,6 +2748,27 @@ TEST_F(ImGuiWidgetTest, MultiToggleLeavesTheGroupsRecordAndNotTheLastCells) {
   }
 }
 
+// The grid's group does not clip: cells draw as they are, with no clip area of the group's
+// rectangle around them. A clipping group beside it shows how such an area would appear.
+TEST_F(ImGuiWidgetTest, MultiToggleGroupDoesNotClipItsCells) {
+  mpImGui->SetShowMouse(false);
+  for (int i = 0; i < 3; ++i) mpImGui->AddItemString(u"x");
+  mpImGui->Begin(kStep);
+  EXPECT_EQ(mpImGui->DoMultiToggle("nc", 0, 0, cVector2f(5, 0), cVector3f(40, 30, 2), cVector2f(70, 10)), 0);
+  EXPECT_GT(GfxNum(), 0u);
+  EXPECT_TRUE(mpImGui->GetClipAreas().empty());
+  for (const cImGuiDrawEntry& e : mpImGui->GetDrawEntries()) {
+    EXPECT_NE(e.mType, eImGuiObjectType_ClipAreaBegin);
+    EXPECT_NE(e.mType, eImGuiObjectType_ClipAreaEnd);
+  }
+  mpImGui->GroupBegin(cVector3f(40, 30, 2), cVector2f(70, 10), true);
+  mpImGui->GroupEnd();
+  ASSERT_EQ(mpImGui->GetClipAreas().size(), 1u);
+  EXPECT_FLOAT_EQ(mpImGui->GetClipAreas()[0].mvPos.x, 40);
+  ExpectVec(mpImGui->GetClipAreas()[0].mvSize, 70, 10, "clipping group");
+  mpImGui->End();
+}
+
 TEST_F(ImGuiWidgetTest, MultiSelectWrapsBothWaysAndAClickOnTheCentreStepsBack) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("ms");
@@ -2877,6 +2898,66 @@ TEST_F(ImGuiWidgetTest, MultiSelectArrowsHoverSideAndTextPlaces) {
   }
 }
 
+// Each arrow size component that is not given comes from the left arrow's image (4 x 6) on its
+// own; the side text stands in by the given arrow width as it is, even when that is unset (-1).
+// The mouse exactly on the centre lights the right arrow.
+TEST_F(ImGuiWidgetTest, MultiSelectArrowSizeComponentsAndTheCentreHover) {
+  cImGuiMultiSelectData data;
+  data.mFont = mFont;
+  data.mbUseBackgroundGfx = false;
+  data.mGfxArrowLeft.SetFile("pics/c46.tga");
+  data.mGfxArrowRight.SetFile("pics/c46.tga");
+  data.mGfxArrowLeftInFocus.SetFile("pics/b42.tga");
+  data.mGfxArrowRightInFocus.SetFile("pics/fill.tga");
+  cGuiGfxElement* pLeftHover = mpImGui->GetGfxElement(data.mGfxArrowLeftInFocus);
+  cGuiGfxElement* pRightHover = mpImGui->GetGfxElement(data.mGfxArrowRightInFocus);
+  struct tCase {
+    cVector2f mvArrowSize;
+    eFontAlign mAlign;
+    float mfMouseX;
+    float mfArrowW, mfArrowH, mfArrowY, mfRightX, mfTextX;
+    bool mbRightHover;
+  };
+  // The 100 x 20 field at (10, 20, 1), its centre at x 60; arrows at y 20 + (20 - h) / 2.
+  const tCase vCases[] = {
+      {cVector2f(9, -1), eFontAlign_Left, 60, 9, 6, 27, 101, 19, true},
+      {cVector2f(-1, 8), eFontAlign_Right, 59, 4, 8, 26, 106, 111, false},
+      {cVector2f(-1, 8), eFontAlign_Left, 61, 4, 8, 26, 106, 9, true},
+      {cVector2f(9, 8), eFontAlign_Center, 60, 9, 8, 26, 101, 60, true},
+  };
+  int lCase = 0;
+  for (const tCase& c : vCases) {
+    mpImGui->ClearStates();
+    data.mvArrowSize = c.mvArrowSize;
+    data.mFontAlign = c.mAlign;
+    mpImGui->AddItemStringList(u"a b");
+    MouseAt(c.mfMouseX, 30);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect("sz", 0, data, cVector3f(10, 20, 1), cVector2f(100, 20)), 0);
+    ASSERT_EQ(GfxNum(), 3u) << lCase;
+    const cImGuiGfxObject& left = mpImGui->GetGfxObjects()[0];
+    const cImGuiGfxObject& second = mpImGui->GetGfxObjects()[1];
+    const cImGuiGfxObject& third = mpImGui->GetGfxObjects()[2];
+    // The hover picture lies over the arrow it lights: after the left one or after the right one.
+    const cImGuiGfxObject& right = c.mbRightHover ? second : third;
+    const cImGuiGfxObject& hover = c.mbRightHover ? third : second;
+    EXPECT_EQ(hover.mpElement, c.mbRightHover ? pRightHover : pLeftHover) << lCase;
+    EXPECT_FLOAT_EQ(left.mvPos.x, 10) << lCase;
+    EXPECT_FLOAT_EQ(left.mvPos.y, c.mfArrowY) << lCase;
+    ExpectVec(left.mvSize, c.mfArrowW, c.mfArrowH, "left arrow");
+    EXPECT_FLOAT_EQ(right.mvPos.x, c.mfRightX) << lCase;
+    EXPECT_FLOAT_EQ(right.mvPos.y, c.mfArrowY) << lCase;
+    ExpectVec(right.mvSize, c.mfArrowW, c.mfArrowH, "right arrow");
+    EXPECT_FLOAT_EQ(hover.mvPos.x, c.mbRightHover ? c.mfRightX : 10) << lCase;
+    EXPECT_FLOAT_EQ(hover.mvPos.y, c.mfArrowY) << lCase;
+    ExpectVec(hover.mvSize, c.mfArrowW, c.mfArrowH, "hover");
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u) << lCase;
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, c.mfTextX) << lCase;
+    mpImGui->End();
+    ++lCase;
+  }
+}
+
 // A multi-select draws its background at its z in the base colour times the multiplier, the
 // focus background white in the multiplier's alpha at z + 0.1 only in focus, then the arrows in
 // the base colour; out of input both colours take the disabled colour, and out of focus the
@@ -2982,6 +3063,36 @@ TEST_F(ImGuiWidgetTest, MultiSelectTakesItsDefaultSizeAndInFocusItsActions) {
       // A widget after it that asks whether the action is still free.
       EXPECT_EQ(mpImGui->ActionTriggered(a, true), !c.mbFocused) << c.mpName << " " << a;
     }
+    mpImGui->End();
+  }
+}
+
+// A click reads the newest mouse position, not the one before it; a change is stored and told
+// through the record for that frame only, and the multi-select empties the gfx list with the strings.
+TEST_F(ImGuiWidgetTest, MultiSelectStoresItsChangeAndEmptiesBothLists) {
+  mpImGui->SetShowMouse(true);
+  mpImGui->SetFocus("mu");
+  const uint64_t lSelectId = mpImGui->GetStateVarId("mu", eImGuiStateVar_SelectedItem);
+  struct tFrame {
+    bool mbClick;
+    int mlExpected;
+    bool mbUpdated;
+  };
+  // From the default 0 a click left of the centre wraps back to 2; the next frame keeps it.
+  const tFrame vFrames[] = {{true, 2, true}, {false, 2, false}};
+  for (const tFrame& f : vFrames) {
+    mpImGui->AddItemStringList(u"a b c");
+    mpImGui->AddItemGfx(cImGuiGfx("pics/c46.tga"));
+    // The field spans x 0 to 100: the older position lies right of its centre, the newest left.
+    mpImGui->SendMouseVirtualPosition(cVector2f(80, 10), cVector2f(1, 1));
+    mpImGui->SendMouseVirtualPosition(cVector2f(30, 10), cVector2f(1, 1));
+    Action(eImGuiAction_MouseLeft, f.mbClick, f.mbClick);
+    mpImGui->Begin(kStep);
+    EXPECT_EQ(mpImGui->DoMultiSelect("mu", 0, cVector3f(0, 0, 0), cVector2f(100, 20)), f.mlExpected) << f.mbClick;
+    EXPECT_EQ(mpImGui->PrevUpdated(), f.mbUpdated) << f.mbClick;
+    EXPECT_EQ(mpImGui->GetStateInt(lSelectId, -1), 2) << f.mbClick;
+    EXPECT_TRUE(mpImGui->GetItemStrings().empty());
+    EXPECT_TRUE(mpImGui->GetItemGfx().empty());
     mpImGui->End();
   }
 }
