@@ -3406,6 +3406,15 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 42);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 103);
 
+  // The widget's pointer stands in for the default one for its own frame only: the next frame
+  // without it gets the default pointer back, at the mouse and the pointer depth.
+  mpImGui->Begin(kStep);
+  mpImGui->End();
+  ASSERT_EQ(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 30);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 40);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 100);
+
   // At the size given, in white whatever the colour multiplier.
   mpImGui->Begin(kStep);
   mpImGui->SetModColorMul(cColor(0.5f, 0.5f, 0.5f, 0.5f));
