@@ -2902,18 +2902,25 @@ TEST_F(ImGuiWidgetTest, WindowContentStartsBelowPaddingAndHeader) {
   EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
   mpImGui->End();
 
-  // Fit to caption: the minimum width for a short caption, the caption's width for a long one.
+  // Fit to caption: the minimum width for a short caption, the caption's width (at the caption
+  // size, 8 per glyph at size 1) and the label padding for a long one.
   data.mHeaderType = eImGuiWindowHeader_FitCaption;
   data.mfLabelMinWidth = 60;
   data.SetLabelPadding(2, 5, 3, 5);
-  const std::pair<tWString, float> vCaptions[] = {{u"ab", 60}, {u"abcdefghij", 80 + 10}};
+  const struct {
+    tWString msCaption;
+    float mfSizeMul, mfWidth;
+  } vCaptions[] = {
+      {u"ab", 1, 60}, {u"abcdefghij", 1, 80 + 10}, {u"ab", 2, 60}, {u"abcdefghij", 2, 2 * 80 + 10}};
   for (const auto& caption : vCaptions) {
+    data.mfCaptionSizeMul = caption.mfSizeMul;
     mpImGui->Begin(kStep);
-    mpImGui->DoWindowStart(caption.first, data, cVector3f(0, 0, 0), cVector2f(200, 150));
+    mpImGui->DoWindowStart(caption.msCaption, data, cVector3f(0, 0, 0), cVector2f(200, 150));
     mpImGui->DoWindowEnd();
     // Nine parts of the window frame, then the header's: its centre is 4 narrower.
     ASSERT_EQ(GfxNum(), 18u);
-    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[17].mvSize.x, caption.second - 4) << cString::To8Char(caption.first);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[17].mvSize.x, caption.mfWidth - 4)
+        << cString::To8Char(caption.msCaption) << " x" << caption.mfSizeMul;
     mpImGui->End();
   }
 }
