@@ -213,6 +213,24 @@ TEST_F(ScriptApiFrameTest, NamingAKnownTypeAgainReopensItForMoreMembers) {
   EXPECT_EQ(ManifestSize(), lLines);
   EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo);
 
+  // Whatever size, flags and saved code come with the name, a known type keeps its own: a value
+  // type named as a reference of another size stays the value type it was.
+  cScriptClassInfo* pVector = FindScriptClassInfo("cVector2f");
+  ASSERT_NE(pVector, nullptr);
+  const int lVectorKind = pVector->mlKind;
+  const uint64_t lVectorSize = pVector->mlSize;
+  RegisterType("cVector2f", 64, eScriptObj_Ref, 3);
+  EXPECT_TRUE(gvLog.empty());
+  EXPECT_EQ(ManifestSize(), lLines);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pVector);
+  EXPECT_EQ(pVector->mlKind, eScriptClassKind_Value);
+  EXPECT_EQ(pVector->mlKind, lVectorKind);
+  EXPECT_EQ(pVector->mlSize, lVectorSize);
+  EXPECT_EQ(pVector->mlSize, sizeof(cVector2f));
+  EXPECT_EQ(pVector->mlSavedVarType, 11);
+  EXPECT_EQ(mpScript->GetScriptEngine()->GetTypeInfoByName("cVector2f")->GetSize(), sizeof(cVector2f));
+
+  RegisterType("cEvent", 0, 0, 0);
   RegisterMethodObj("int GetIdTimesTen()", ScriptFunction(&EventIdTimesTen), true);
   EXPECT_EQ(pInfo->mvMethodDecls.size(), lMethods + 1);
   EXPECT_EQ(ScriptRegistrationManifest().back(), "method cEvent int GetIdTimesTen()");
