@@ -245,6 +245,44 @@ TEST_F(ScriptApiFrameTest, NamingAKnownTypeAgainReopensItForMoreMembers) {
   EXPECT_TRUE(gvLog.empty());
 }
 
+// Free functions bound as members, with the object after or before the script's arguments.
+int EventHundredsLessLast(int alX, cEvent* apEvent) { return apEvent->GetId() * 100 - alX; }
+int EventHundredsLessFirst(cEvent* apEvent, int alX) { return apEvent->GetId() * 100 - alX; }
+int EventIdTimesLast(int alX, cEvent* apEvent) { return apEvent->GetId() * alX; }
+int EventIdTimesFirst(cEvent* apEvent, int alX) { return apEvent->GetId() * alX; }
+
+// The object-last flag of a free function bound as a method or an operator decides where the
+// object arrives: 1 after the arguments, 0 before them. Each binding gets the event's id (4)
+// and the script's number, whichever way round.
+TEST_F(ScriptApiFrameTest, FreeMethodsAndOperatorsTakeTheObjectWhereTheirFlagSays) {
+  RegisterType("cEvent", 0, 0, 0);
+  RegisterMethodObj("int HundredsLessLast(int)", ScriptFunction(&EventHundredsLessLast), true);
+  RegisterMethodObj("int HundredsLessFirst(int)", ScriptFunction(&EventHundredsLessFirst), false);
+  RegisterOperatorObj("int opMul(int)", ScriptFunction(&EventIdTimesLast), true);
+  RegisterOperatorObj("int opDiv(int)", ScriptFunction(&EventIdTimesFirst), false);
+  RegisterGlobalFunction("cEvent@ GetTestEvent()", ScriptFunction(&GetTestEvent));
+  ASSERT_TRUE(gvLog.empty());
+
+  const struct {
+    const char* mpCode;
+    int mlResult;
+  } kCases[] = {
+      {"int Run() { return GetTestEvent().HundredsLessLast(3); }", 397},
+      {"int Run() { return GetTestEvent().HundredsLessFirst(5); }", 395},
+      {"int Run() { cEvent@ e = GetTestEvent(); return e * 6; }", 24},
+      {"int Run() { cEvent@ e = GetTestEvent(); return e / 7; }", 28},
+  };
+  gpEvent = new cEvent("greeting", 4, nullptr);
+  for (const auto& c : kCases) {
+    asIScriptModule* pModule = Build(c.mpCode);
+    ASSERT_NE(pModule, nullptr) << c.mpCode << mpScript->GetMessageBuffer();
+    EXPECT_EQ(Run(pModule, "int Run()"), c.mlResult) << c.mpCode;
+  }
+  gpEvent->Release();
+  gpEvent = nullptr;
+  EXPECT_TRUE(gvLog.empty());
+}
+
 cAINode* gpNode = nullptr;
 cAINode* GetTestNode() { return gpNode; }
 
