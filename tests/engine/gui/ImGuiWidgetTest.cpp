@@ -3386,8 +3386,19 @@ TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
 
 TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   mpImGui->Begin(kStep);
-  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0), cVector2f(-1, 20));
-  ExpectVec(LastGfx().mvSize, -1, 20, "image");
+  // Any negative side is -1, left for the drawing to take from the 4 x 6 picture; with both
+  // negative the picture's size is taken here.
+  const struct {
+    cVector2f mvGiven, mvDrawn;
+  } vSizes[] = {{cVector2f(-1, 20), cVector2f(-1, 20)},
+                {cVector2f(-5, 20), cVector2f(-1, 20)},
+                {cVector2f(30, -0.5f), cVector2f(30, -1)},
+                {cVector2f(-3, -7), cVector2f(4, 6)}};
+  for (const auto& c : vSizes) {
+    mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0), c.mvGiven);
+    ExpectVec(LastGfx().mvSize, c.mvDrawn.x, c.mvDrawn.y, "image");
+    ExpectVec(mpImGui->PrevSize(), c.mvDrawn.x, c.mvDrawn.y, "image record");
+  }
   mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
   ExpectVec(LastGfx().mvSize, 4, 6, "image size");
   // Without a file there is no image size to take.
