@@ -3179,6 +3179,11 @@ TEST_F(ImGuiWidgetTest, ImageTakesTheColourMultiplierAndADisabledGaugeItsDisable
   gauge.mbUseDisabledColor = false;
   mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
   EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
+  // With input on the disabled colour stays away even where the data asks for it.
+  gauge.mbUseDisabledColor = true;
+  mpImGui->SetModUseInput(true);
+  mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
   mpImGui->End();
 }
 
