@@ -404,6 +404,26 @@ TEST_F(ScriptApiFrameTest, RefusedDeclarationIsLoggedTheRestRegistersAndBuildsFa
       << mpScript->GetMessageBuffer();
 }
 
+int BrokenGet(void*) { return 1; }
+
+// A type the library refuses takes its declarations down with it, each with its own error line:
+// its method, and a global function that names it.
+TEST_F(ScriptApiFrameTest, DeclarationsNamingARefusedTypeFailEachLogged) {
+  RegisterType("cBroken", 0, eScriptObj_Ref | eScriptObj_Value, 0);
+  RegisterMethodObj("int Get()", ScriptFunction(&BrokenGet), true);
+  RegisterGlobalFunction("void UsesBroken(cBroken@ apThing)", ScriptFunction(&Nothing));
+  const char* vStarts[] = {"ERROR: Could not register type 'cBroken' with size 0 and internal flags 3. Error code: '",
+                           "ERROR: Could not register method 'int Get()' in type 'cBroken'. Error code: '",
+                           "ERROR: Could not register global function with declaration 'void UsesBroken(cBroken@ "
+                           "apThing)'. Error code: '"};
+  std::vector<tString> vErrors;
+  for (const cLogLine& line : gvLog)
+    if (line.mlKind == 2) vErrors.push_back(line.msText);
+  ASSERT_EQ(vErrors.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(vErrors[i].rfind(vStarts[i], 0), 0u) << vErrors[i];
+  EXPECT_EQ(FindScriptClassInfo("cBroken"), nullptr);
+}
+
 // A callback interface whose name is taken fails alone: the viewport is registered with every
 // declaration that does not name it.
 TEST(ScriptApiViewportTest, ATakenCallbackInterfaceNameLeavesTheViewportsOtherDeclarations) {
