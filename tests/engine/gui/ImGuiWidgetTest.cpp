@@ -3134,18 +3134,25 @@ TEST_F(ImGuiWidgetTest, WindowContentStartsBelowPaddingAndHeader) {
   EXPECT_FLOAT_EQ(mpImGui->GetCurrentGroupPos().x, 0);
   mpImGui->End();
 
-  // Fit to caption: the minimum width for a short caption, the caption's width for a long one.
+  // Fit to caption: the minimum width for a short caption, the caption's width (at the caption
+  // size, 8 per glyph at size 1) and the label padding for a long one.
   data.mHeaderType = eImGuiWindowHeader_FitCaption;
   data.mfLabelMinWidth = 60;
   data.SetLabelPadding(2, 5, 3, 5);
-  const std::pair<tWString, float> vCaptions[] = {{u"ab", 60}, {u"abcdefghij", 80 + 10}};
+  const struct {
+    tWString msCaption;
+    float mfSizeMul, mfWidth;
+  } vCaptions[] = {
+      {u"ab", 1, 60}, {u"abcdefghij", 1, 80 + 10}, {u"ab", 2, 60}, {u"abcdefghij", 2, 2 * 80 + 10}};
   for (const auto& caption : vCaptions) {
+    data.mfCaptionSizeMul = caption.mfSizeMul;
     mpImGui->Begin(kStep);
-    mpImGui->DoWindowStart(caption.first, data, cVector3f(0, 0, 0), cVector2f(200, 150));
+    mpImGui->DoWindowStart(caption.msCaption, data, cVector3f(0, 0, 0), cVector2f(200, 150));
     mpImGui->DoWindowEnd();
     // Nine parts of the window frame, then the header's: its centre is 4 narrower.
     ASSERT_EQ(GfxNum(), 18u);
-    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[17].mvSize.x, caption.second - 4) << cString::To8Char(caption.first);
+    EXPECT_FLOAT_EQ(mpImGui->GetGfxObjects()[17].mvSize.x, caption.mfWidth - 4)
+        << cString::To8Char(caption.msCaption) << " x" << caption.mfSizeMul;
     mpImGui->End();
   }
 }
@@ -3404,6 +3411,11 @@ TEST_F(ImGuiWidgetTest, ImageTakesTheColourMultiplierAndADisabledGaugeItsDisable
   gauge.mbUseDisabledColor = false;
   mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
   EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
+  // With input on the disabled colour stays away even where the data asks for it.
+  gauge.mbUseDisabledColor = true;
+  mpImGui->SetModUseInput(true);
+  mpImGui->DoGauge(gauge, 0.5f, cVector3f(0, 0, 0), cVector2f(10, 10));
+  EXPECT_FLOAT_EQ(LastGfx().mColor.r, 1);
   mpImGui->End();
 }
 
@@ -3611,8 +3623,19 @@ TEST_F(ImGuiWidgetTest, CallsWithoutDataUseTheDefaultsSetLast) {
 
 TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   mpImGui->Begin(kStep);
-  mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0), cVector2f(-1, 20));
-  ExpectVec(LastGfx().mvSize, -1, 20, "image");
+  // Any negative side is -1, left for the drawing to take from the 4 x 6 picture; with both
+  // negative the picture's size is taken here.
+  const struct {
+    cVector2f mvGiven, mvDrawn;
+  } vSizes[] = {{cVector2f(-1, 20), cVector2f(-1, 20)},
+                {cVector2f(-5, 20), cVector2f(-1, 20)},
+                {cVector2f(30, -0.5f), cVector2f(30, -1)},
+                {cVector2f(-3, -7), cVector2f(4, 6)}};
+  for (const auto& c : vSizes) {
+    mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0), c.mvGiven);
+    ExpectVec(LastGfx().mvSize, c.mvDrawn.x, c.mvDrawn.y, "image");
+    ExpectVec(mpImGui->PrevSize(), c.mvDrawn.x, c.mvDrawn.y, "image record");
+  }
   mpImGui->DoImage(cImGuiGfx("pics/c46.tga"), cVector3f(5, 5, 0));
   ExpectVec(LastGfx().mvSize, 4, 6, "image size");
   // Without a file there is no image size to take.
@@ -3637,6 +3660,15 @@ TEST_F(ImGuiWidgetTest, ImageAndPointer) {
   EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 31);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 42);
   EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 103);
+
+  // The widget's pointer stands in for the default one for its own frame only: the next frame
+  // without it gets the default pointer back, at the mouse and the pointer depth.
+  mpImGui->Begin(kStep);
+  mpImGui->End();
+  ASSERT_EQ(GfxNum(), 1u);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.x, 30);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.y, 40);
+  EXPECT_FLOAT_EQ(LastGfx().mvPos.z, 100);
 
   // At the size given, in white whatever the colour multiplier.
   mpImGui->Begin(kStep);

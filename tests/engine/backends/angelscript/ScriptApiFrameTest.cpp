@@ -213,6 +213,24 @@ TEST_F(ScriptApiFrameTest, NamingAKnownTypeAgainReopensItForMoreMembers) {
   EXPECT_EQ(ManifestSize(), lLines);
   EXPECT_EQ(GetCurrentScriptClassInfo(), pInfo);
 
+  // Whatever size, flags and saved code come with the name, a known type keeps its own: a value
+  // type named as a reference of another size stays the value type it was.
+  cScriptClassInfo* pVector = FindScriptClassInfo("cVector2f");
+  ASSERT_NE(pVector, nullptr);
+  const int lVectorKind = pVector->mlKind;
+  const uint64_t lVectorSize = pVector->mlSize;
+  RegisterType("cVector2f", 64, eScriptObj_Ref, 3);
+  EXPECT_TRUE(gvLog.empty());
+  EXPECT_EQ(ManifestSize(), lLines);
+  EXPECT_EQ(GetCurrentScriptClassInfo(), pVector);
+  EXPECT_EQ(pVector->mlKind, eScriptClassKind_Value);
+  EXPECT_EQ(pVector->mlKind, lVectorKind);
+  EXPECT_EQ(pVector->mlSize, lVectorSize);
+  EXPECT_EQ(pVector->mlSize, sizeof(cVector2f));
+  EXPECT_EQ(pVector->mlSavedVarType, 11);
+  EXPECT_EQ(mpScript->GetScriptEngine()->GetTypeInfoByName("cVector2f")->GetSize(), sizeof(cVector2f));
+
+  RegisterType("cEvent", 0, 0, 0);
   RegisterMethodObj("int GetIdTimesTen()", ScriptFunction(&EventIdTimesTen), true);
   EXPECT_EQ(pInfo->mvMethodDecls.size(), lMethods + 1);
   EXPECT_EQ(ScriptRegistrationManifest().back(), "method cEvent int GetIdTimesTen()");
@@ -222,6 +240,44 @@ TEST_F(ScriptApiFrameTest, NamingAKnownTypeAgainReopensItForMoreMembers) {
   asIScriptModule* pModule = Build("int Run() { return GetTestEvent().GetIdTimesTen(); }");
   ASSERT_NE(pModule, nullptr) << mpScript->GetMessageBuffer();
   EXPECT_EQ(Run(pModule, "int Run()"), 40);
+  gpEvent->Release();
+  gpEvent = nullptr;
+  EXPECT_TRUE(gvLog.empty());
+}
+
+// Free functions bound as members, with the object after or before the script's arguments.
+int EventHundredsLessLast(int alX, cEvent* apEvent) { return apEvent->GetId() * 100 - alX; }
+int EventHundredsLessFirst(cEvent* apEvent, int alX) { return apEvent->GetId() * 100 - alX; }
+int EventIdTimesLast(int alX, cEvent* apEvent) { return apEvent->GetId() * alX; }
+int EventIdTimesFirst(cEvent* apEvent, int alX) { return apEvent->GetId() * alX; }
+
+// The object-last flag of a free function bound as a method or an operator decides where the
+// object arrives: 1 after the arguments, 0 before them. Each binding gets the event's id (4)
+// and the script's number, whichever way round.
+TEST_F(ScriptApiFrameTest, FreeMethodsAndOperatorsTakeTheObjectWhereTheirFlagSays) {
+  RegisterType("cEvent", 0, 0, 0);
+  RegisterMethodObj("int HundredsLessLast(int)", ScriptFunction(&EventHundredsLessLast), true);
+  RegisterMethodObj("int HundredsLessFirst(int)", ScriptFunction(&EventHundredsLessFirst), false);
+  RegisterOperatorObj("int opMul(int)", ScriptFunction(&EventIdTimesLast), true);
+  RegisterOperatorObj("int opDiv(int)", ScriptFunction(&EventIdTimesFirst), false);
+  RegisterGlobalFunction("cEvent@ GetTestEvent()", ScriptFunction(&GetTestEvent));
+  ASSERT_TRUE(gvLog.empty());
+
+  const struct {
+    const char* mpCode;
+    int mlResult;
+  } kCases[] = {
+      {"int Run() { return GetTestEvent().HundredsLessLast(3); }", 397},
+      {"int Run() { return GetTestEvent().HundredsLessFirst(5); }", 395},
+      {"int Run() { cEvent@ e = GetTestEvent(); return e * 6; }", 24},
+      {"int Run() { cEvent@ e = GetTestEvent(); return e / 7; }", 28},
+  };
+  gpEvent = new cEvent("greeting", 4, nullptr);
+  for (const auto& c : kCases) {
+    asIScriptModule* pModule = Build(c.mpCode);
+    ASSERT_NE(pModule, nullptr) << c.mpCode << mpScript->GetMessageBuffer();
+    EXPECT_EQ(Run(pModule, "int Run()"), c.mlResult) << c.mpCode;
+  }
   gpEvent->Release();
   gpEvent = nullptr;
   EXPECT_TRUE(gvLog.empty());
@@ -346,6 +402,26 @@ TEST_F(ScriptApiFrameTest, RefusedDeclarationIsLoggedTheRestRegistersAndBuildsFa
   EXPECT_NE(mpScript->GetMessageBuffer().find("Invalid configuration. Verify the registered application interface."),
             tString::npos)
       << mpScript->GetMessageBuffer();
+}
+
+int BrokenGet(void*) { return 1; }
+
+// A type the library refuses takes its declarations down with it, each with its own error line:
+// its method, and a global function that names it.
+TEST_F(ScriptApiFrameTest, DeclarationsNamingARefusedTypeFailEachLogged) {
+  RegisterType("cBroken", 0, eScriptObj_Ref | eScriptObj_Value, 0);
+  RegisterMethodObj("int Get()", ScriptFunction(&BrokenGet), true);
+  RegisterGlobalFunction("void UsesBroken(cBroken@ apThing)", ScriptFunction(&Nothing));
+  const char* vStarts[] = {"ERROR: Could not register type 'cBroken' with size 0 and internal flags 3. Error code: '",
+                           "ERROR: Could not register method 'int Get()' in type 'cBroken'. Error code: '",
+                           "ERROR: Could not register global function with declaration 'void UsesBroken(cBroken@ "
+                           "apThing)'. Error code: '"};
+  std::vector<tString> vErrors;
+  for (const cLogLine& line : gvLog)
+    if (line.mlKind == 2) vErrors.push_back(line.msText);
+  ASSERT_EQ(vErrors.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(vErrors[i].rfind(vStarts[i], 0), 0u) << vErrors[i];
+  EXPECT_EQ(FindScriptClassInfo("cBroken"), nullptr);
 }
 
 // A callback interface whose name is taken fails alone: the viewport is registered with every
