@@ -130,8 +130,9 @@ TEST_F(SphericalHarmonicsGeneratorDrawTest, AtQualityTwoAProjectedProbeIsStoredB
     generator.Start({pFirst, pSecond}, "Default");  // faces 0 and 1 of the first probe
     generator.Update();                             // faces 2 and 3
     generator.Update();                             // faces 4 and 5, handed to a thread
-    ASSERT_EQ(generator.GetProgressDone(), 1);
-    // The thread counts the job when it has projected it.
+    // The thread counts the job when it has projected it, which may already have happened.
+    const int lHandedOver = generator.GetProgressDone();
+    ASSERT_TRUE(lHandedOver == 1 || lHandedOver == 2) << lHandedOver;
     for (int i = 0; i < 100000 && generator.GetProgressDone() < 2; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(generator.GetProgressDone(), 2);
