@@ -338,15 +338,14 @@ cVideoStreamTheora_Loader::cVideoStreamTheora_Loader()
       mvTableBU[a * 256 + y] = ClampByte(1.164 * (y - 16) + 2.018 * (a - 128));
     }
   }
-  auto Green = [](int alU, int alV) { return 0.813 * (alV - 128) + 0.391 * (alU - 128); };
-  const double fMin = Green(0, 0);
-  const double fMax = Green(255, 255);
-  const double fRange = fMax - fMin;
-  // The index in thousandths, in whole numbers: in floating point the top of the range came out a
-  // hair under 1023 and truncated to 1022, so the greenest chroma never reached the last step.
+  // The chroma's share of green, in thousandths: the index is worked out in whole numbers, since in
+  // floating point the top of the range came out a hair under 1023 and truncated to 1022, so the
+  // greenest chroma never reached the last step.
   auto GreenMilli = [](int alU, int alV) { return 813 * (alV - 128) + 391 * (alU - 128); };
   const int lMinMilli = GreenMilli(0, 0);
   const int lRangeMilli = GreenMilli(255, 255) - lMinMilli;
+  const double fMin = lMinMilli / 1000.0;
+  const double fRange = lRangeMilli / 1000.0;
   for (int u = 0; u < 256; ++u) {
     for (int v = 0; v < 256; ++v) {
       const int lIdx = (GreenMilli(u, v) - lMinMilli) * 1023 / lRangeMilli;
