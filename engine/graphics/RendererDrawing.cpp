@@ -31,6 +31,13 @@ namespace {
 constexpr int kDrawLogLabel = eLogLabel_Graphics;
 constexpr int kInstanceTextureStep = 512;
 
+// A renderer clock: above 10000 it goes on from its remainder, so what runs by it keeps its float
+// precision.
+void AdvanceClock(float& afClock, float afStep) {
+  afClock += afStep;
+  if (afClock > 10000.0f) afClock = cMath::Modulus(afClock, 10000.0f);
+}
+
 // Addresses go into the frame log as numbers, like the other frame-log lines.
 int AddressForLog(const void* apPointer) { return static_cast<int>(reinterpret_cast<intptr_t>(apPointer)); }
 
@@ -363,15 +370,9 @@ iVertexBuffer* iRenderer::LoadVertexBufferFromMesh(const tString& asMesh, eVerte
   return pBuffer;
 }
 
-void iRenderer::IncreaseTimeCount(float afStep) {
-  mfTimeCount += afStep;
-  if (mfTimeCount > 10000.0f) mfTimeCount = cMath::Modulus(mfTimeCount, 10000.0f);
-}
+void iRenderer::IncreaseTimeCount(float afStep) { AdvanceClock(mfTimeCount, afStep); }
 
-void iRenderer::UpdateAnimationTime(float afStep) {
-  mfAnimationTime += afStep;
-  if (mfAnimationTime > 10000.0f) mfAnimationTime = cMath::Modulus(mfAnimationTime, 10000.0f);
-}
+void iRenderer::UpdateAnimationTime(float afStep) { AdvanceClock(mfAnimationTime, afStep); }
 
 iTexture* iRenderer::GetDefaultTexture(int alIdx) const {
   if (alIdx < 0 || alIdx >= kDefaultTextureNum) return nullptr;
