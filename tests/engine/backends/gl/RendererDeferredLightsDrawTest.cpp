@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <memory>
@@ -621,8 +622,21 @@ TEST_F(RendererDeferredLightsTest, ManualSlicesTakeTheirOwnRangesAndBiasesAndNee
     pSlice->mfOffsetBias = 0.5f * (i + 1);
     pSlice->mfOffsetSlopeScaleBias = 2.0f + i;
   }
-  AddCaster("caster", cVector3f(0, 3, 0), cVector3f(4, 0.5f, 4));
+  test::cTestRenderable* pCaster = AddCaster("caster", cVector3f(0, 3, 0), cVector3f(4, 0.5f, 4));
+  // The caster lies 17 below the camera, in slice 2; a slice that takes only dynamic casters
+  // (2) leaves the static box out, one that takes both (3) keeps it.
+  auto SliceHasCaster = [&](int alSlice) {
+    const cShadowMapJob& job = mpRenderer->GetDirectionalShadowJob(alSlice);
+    return std::find(job.mvCasters.begin(), job.mvCasters.end(), pCaster) != job.mvCasters.end();
+  };
+  pSun->SetShadowCastersAffected(3);
+  pSun->GetShadowSliceProperties(2)->mCastersAffected = 2;
   RenderFrame();
+  EXPECT_FALSE(SliceHasCaster(2));
+  pSun->SetShadowCastersAffected(2);
+  pSun->GetShadowSliceProperties(2)->mCastersAffected = 3;
+  RenderFrame();
+  EXPECT_TRUE(SliceHasCaster(2));
   const float fNear = mFrustum.GetNearPlane();
   const float* pBlock = reinterpret_cast<const float*>(mpRenderer->GetDirectionalLightBlock());
   for (int j = 0; j < 4; ++j) {
@@ -663,6 +677,86 @@ TEST_F(RendererDeferredLightsTest, ManualSlicesTakeTheirOwnRangesAndBiasesAndNee
     mSettings.mbRenderShadows = true;
     pSun->SetCastShadows(true);
   }
+}
+
+// Automatic slices end at a thick fog's end, merge a front slice shorter than 5 into the first
+// and leave the freed last slice unscheduled; each scheduled job takes its slice's frustum and
+// rectangle, the light's caster mask and terrain flag, the slice's length ratio as bias and 1 as
+// slope bias, and drops casters narrower than eight texels of the slice. The block's slice
+// matrices take a view-space point into its slice's quarter of the map.
+TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasAndTexelLimit) {
+  mpWorld->SetDirectionalLightActive(true);
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogColor(cColor(0.5f, 0.5f, 0.5f, 1));
+  mpWorld->SetFogStart(2);
+  mpWorld->SetFogEnd(12);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(0.2f, -1, 0.1f));
+  pSun->SetCastShadows(true);
+  pSun->SetCastTerrainShadow(true);
+  pSun->SetAutoShadowSliceSettings(true);
+  pSun->SetAutoShadowSliceLogTerm(0.5f);
+  pSun->SetShadowCasterDistance(20);
+  // Three view depths below the camera, all in the first slice: a wide caster and one far
+  // narrower than a texel of it.
+  test::cTestRenderable* pWide = AddCaster("wide", cVector3f(0, kCameraHeight - 3, 0), cVector3f(0.2f, 0.2f, 0.2f));
+  test::cTestRenderable* pTiny =
+      AddCaster("tiny", cVector3f(0.3f, kCameraHeight - 3, 0.3f), cVector3f(0.002f, 0.002f, 0.002f));
+
+  const float fNear = mFrustum.GetNearPlane(), fFar = 12, fLog = 0.5f;
+  float vSplit[5] = {fNear, 0, 0, 0, fFar};
+  for (int i = 1; i < 4; ++i)
+    vSplit[i] = std::pow(fFar / fNear, 0.2f * i) * fLog * fNear + ((fFar - fNear) * 0.25f * i + fNear) * (1 - fLog);
+  ASSERT_LT(vSplit[2] - fNear, 5);  // slice 1 merges into slice 0 ...
+  ASSERT_GE(vSplit[3] - fNear, 5);  // ... once
+  const float vRange[3][2] = {{fNear, vSplit[2]}, {vSplit[2], vSplit[3]}, {vSplit[3], fFar}};
+
+  struct cCase {
+    int mlMask;
+    bool mbWideCollected;
+  };
+  for (const cCase& c : {cCase{2, false}, cCase{3, true}, cCase{1, true}}) {
+    pSun->SetShadowCastersAffected(c.mlMask);  // 1 static, 2 dynamic, 3 both; the boxes are static
+    RenderFrame();
+    for (int j = 0; j < 3; ++j) {
+      SCOPED_TRACE(testing::Message() << "mask " << c.mlMask << " slice " << j);
+      const cShadowMapJob& job = mpRenderer->GetDirectionalShadowJob(j);
+      EXPECT_TRUE(job.mbRender);
+      EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfNear, vRange[j][0], 1e-3f);
+      EXPECT_NEAR(mpRenderer->GetDirectionalSliceRange(j).mfFar, vRange[j][1], 1e-3f);
+      EXPECT_NEAR(job.mfBiasMul, (vRange[0][1] - vRange[0][0]) / (vRange[j][1] - vRange[j][0]), 1e-4f);
+      EXPECT_EQ(job.mfSlopeScaleBiasMul, 1);
+      EXPECT_EQ(job.mpFrustum, mpRenderer->GetDirectionalSliceFrustum(j));
+      EXPECT_EQ(job.mpViewport, mpRenderer->GetDirectionalSliceViewport(j));
+      EXPECT_TRUE(job.mbCastTerrainShadow);
+      EXPECT_EQ(job.mpDepthTexture, mpRenderer->GetDirectionalShadowMap()->mpDepthTexture);
+    }
+    const cShadowMapJob& job0 = mpRenderer->GetDirectionalShadowJob(0);
+    const bool bWide = std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pWide) != job0.mvCasters.end();
+    EXPECT_EQ(bWide, c.mbWideCollected) << "mask " << c.mlMask;
+    EXPECT_EQ(std::find(job0.mvCasters.begin(), job0.mvCasters.end(), pTiny), job0.mvCasters.end())
+        << "mask " << c.mlMask;
+    EXPECT_FALSE(mpRenderer->GetDirectionalShadowJob(3).mbRender);
+    EXPECT_FALSE(mpRenderer->GetDirectionalSliceRange(3).mbActive);
+    EXPECT_EQ(mpRenderer->GetDirectionalSliceRange(3).mfNear, 5000);
+    EXPECT_EQ(mpRenderer->GetDirectionalSliceRange(3).mfFar, 10000);
+  }
+
+  // The block holds each slice matrix times the inverse view, transposed: a point on the view
+  // axis in the middle of slice j lands in the middle band of the map's quarter j.
+  const float* pBlock = reinterpret_cast<const float*>(mpRenderer->GetDirectionalLightBlock());
+  for (int j = 0; j < 3; ++j) {
+    cMatrixf mtxStored;
+    std::memcpy(&mtxStored.m[0][0], pBlock + cLightInstanceData::kDirSliceMatrixOffset / 4 + j * 16, 64);
+    const cMatrixf mtxSlice = mtxStored.GetTranspose();
+    const float fDepth = (vRange[j][0] + vRange[j][1]) * 0.5f;
+    const cVector3f vMapped = cMath::MatrixMul(mtxSlice, cVector3f(0, 0, -fDepth));
+    EXPECT_GT(vMapped.x, 0.25f * j) << j;
+    EXPECT_LT(vMapped.x, 0.25f * (j + 1)) << j;
+    EXPECT_GT(vMapped.y, 0) << j;
+    EXPECT_LT(vMapped.y, 1) << j;
+  }
+  mpWorld->SetFogActive(false);
 }
 
 TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnshadowed) {
