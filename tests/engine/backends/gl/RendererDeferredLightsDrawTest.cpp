@@ -759,6 +759,34 @@ TEST_F(RendererDeferredLightsTest, AutomaticSlicesMergeAndTakeTheLightsMaskBiasA
   mpWorld->SetFogActive(false);
 }
 
+// A slice collects only casters inside the planes through its camera range's silhouette seen
+// along the light. With the sun shining nearly sideways over a camera looking down (a light
+// parallel to a side of the view would leave that side's edges no silhouette), the first slice's
+// range swept along the light is a wedge narrow near the camera; a box inside the slice's square
+// frustum but beside the wedge is left out, one inside the wedge kept.
+TEST_F(RendererDeferredLightsTest, ASliceLeavesOutCastersBesideItsRangeSweptAlongTheLight) {
+  mpWorld->SetDirectionalLightActive(true);
+  cLightDirectional* pSun = mpWorld->GetDirectionalLight();
+  pSun->SetDirection(cVector3f(1, -0.05f, 0));
+  pSun->SetCastShadows(true);
+  pSun->SetAutoShadowSliceSettings(false);
+  const float vFar[4] = {4, 12, 30, 70};
+  for (int i = 0; i < 4; ++i) pSun->GetShadowSliceProperties(i)->mfFarPlane = vFar[i];
+  // 1.5 below the camera the view reaches 1.5 × tan(30°) ≈ 0.87 to each side.
+  const float fY = kCameraHeight - 1.5f;
+  test::cTestRenderable* pInside = AddCaster("inside", cVector3f(0, fY, 0.5f), cVector3f(0.1f, 0.1f, 0.1f));
+  test::cTestRenderable* pBeside = AddCaster("beside", cVector3f(0, fY, 1.1f), cVector3f(0.1f, 0.1f, 0.1f));
+  RenderFrame();
+  const cShadowMapJob& job = mpRenderer->GetDirectionalShadowJob(0);
+  ASSERT_TRUE(job.mbRender);
+  ASSERT_NE(job.mpFrustum->CollideBoundingVolume(pBeside->GetRenderBV()), eCollision_Outside);
+  auto Has = [&](test::cTestRenderable* apBox) {
+    return std::find(job.mvCasters.begin(), job.mvCasters.end(), apBox) != job.mvCasters.end();
+  };
+  EXPECT_TRUE(Has(pInside));
+  EXPECT_FALSE(Has(pBeside));
+}
+
 TEST_F(RendererDeferredLightsTest, AMissingDirectionalShadowMapLeavesTheSunUnshadowed) {
   mpWorld->SetDirectionalLightActive(true);
   cLightDirectional* pSun = mpWorld->GetDirectionalLight();
