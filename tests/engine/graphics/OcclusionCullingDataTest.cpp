@@ -222,6 +222,57 @@ TEST(OcclusionCullingDataTest, ResetReleasesPendingQueriesAndKeepsTheObjectMapIn
   EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, true), 9);
 }
 
+// A reset forgets both halves, whichever is current; without a renderer the pending queries are
+// deleted, answered or not.
+TEST(OcclusionCullingDataTest, ResetForgetsBothHalvesAndWithoutARendererDeletesPendingQueries) {
+  cOcclusionCullingData data;
+  iRenderableContainerNode first, second;
+  data.AddTestedNode(&first, true, 0);  // half 0
+  data.BeginFrame();
+  data.AddTestedNode(&second, true, 0);  // half 1
+  ASSERT_TRUE(data.WasNodeVisible(&first));
+  int lDeleted = 0;
+  data.AddPendingQuery(&first, new cCountedQuery(&lDeleted, true), new cCountedQuery(&lDeleted, false),
+                       cMatrixf_Identity, 0);
+  data.Reset(nullptr);
+  EXPECT_EQ(lDeleted, 2);
+  EXPECT_TRUE(data.GetPendingQueries().empty());
+  EXPECT_EQ(data.GetFrameIndex(), 0);
+  EXPECT_FALSE(data.WasNodeVisible(&second));  // half 1 is the previous one now
+  EXPECT_FALSE(data.WasNodeTested(&second, 0));
+  data.BeginFrame();  // clears half 1, asks half 0
+  EXPECT_FALSE(data.WasNodeVisible(&first));
+  EXPECT_FALSE(data.WasNodeTested(&first, 0));
+}
+
+// Reading all of a map's objects stores each count and gives each query back once; reading one
+// afterwards answers the stored count without asking its query again.
+TEST(OcclusionCullingDataTest, RetrievingAllStoresEveryCountOnce) {
+  cPoolRenderer renderer;
+  cOcclusionCullingData data;
+  int lSource = 0, lOther = 0;
+  cFakeQuery* pThird = renderer.Give(3);
+  cFakeQuery* pSecond = renderer.Give(20);
+  renderer.Give(7);
+  data.AddOcclusionObject(&renderer, &lSource, 0, nullptr, 0, -1, nullptr, true);  // 7
+  data.AddOcclusionObject(&renderer, &lSource, 1, nullptr, 0, -1, nullptr, true);  // 20
+  data.AddOcclusionObject(&renderer, &lOther, 0, nullptr, 0, -1, nullptr, true);   // 3
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, false), 7);
+  ASSERT_EQ(renderer.FreeCount(), 1u);
+  data.RetrieveAllOcclusionObjectSamples(&renderer, false);
+  EXPECT_EQ(renderer.FreeCount(), 3u);
+  const int lSecondFetches = pSecond->mlFetches, lThirdFetches = pThird->mlFetches;
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 1, false), 20);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lOther, 0, false), 3);
+  EXPECT_EQ(data.GetOcclusionObjectSamples(&renderer, &lSource, 0, false), 7);
+  EXPECT_EQ(pSecond->mlFetches, lSecondFetches);
+  EXPECT_EQ(pThird->mlFetches, lThirdFetches);
+  // Nothing is left to give back at the frame's end.
+  data.EndOcclusionObjectFrame(&renderer, false);
+  EXPECT_EQ(renderer.FreeCount(), 3u);
+  EXPECT_EQ(renderer.ToReleaseCount(), 0u);
+}
+
 TEST(OcclusionCullingDataTest, ABatchHidesAllItsObjectsOrHasEachTestedAloneNextFrame) {
   cPoolRenderer renderer;
   cOcclusionCullingData data;
