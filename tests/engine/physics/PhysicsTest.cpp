@@ -85,6 +85,70 @@ TEST_F(PhysicsTest, ImpactsAreLimitedUntilTheOldestAgesOut) {
   EXPECT_TRUE(mPhysics.CanPlayImpact());
 }
 
+TEST_F(PhysicsTest, ChangedLimitsCountImpactsAgainstTheNewValues) {
+  mPhysics.SetMaxImpacts(2);
+  mPhysics.SetImpactDuration(0.1f);
+  EXPECT_EQ(mPhysics.GetMaxImpacts(), 2);
+  EXPECT_FLOAT_EQ(mPhysics.GetImpactDuration(), 0.1f);
+  mPhysics.AddImpact();
+  EXPECT_TRUE(mPhysics.CanPlayImpact());
+  mPhysics.AddImpact();
+  EXPECT_FALSE(mPhysics.CanPlayImpact());
+  mPhysics.Update(0.125f);  // both are past 0.1 s now
+  EXPECT_TRUE(mPhysics.CanPlayImpact());
+}
+
+// Every attribute left out takes its default; "min" is a keyword too, and the roll axes split at
+// tabs, line breaks, spaces and commas.
+TEST_F(PhysicsTest, MissingAttributesTakeTheirDefaults) {
+  ASSERT_TRUE(Load("<Material Name=\"Plain\"/><Material Name=\"Axes\" SoftnessMode=\"min\" "
+                   "RollAxis=\"z,x\ty&#10;q\"><Impact/></Material>"));
+  const cSurfaceData* pPlain = mPhysics.GetSurfaceData("Plain");
+  ASSERT_NE(pPlain, nullptr);
+  EXPECT_FLOAT_EQ(pPlain->mfSoftness, 0.1f);
+  EXPECT_FLOAT_EQ(pPlain->mfElasticity, 0.5f);
+  EXPECT_FLOAT_EQ(pPlain->mfKineticFriction, 0.3f);
+  EXPECT_FLOAT_EQ(pPlain->mfStaticFriction, 0.3f);
+  EXPECT_EQ(pPlain->mlPriority, 0);
+  EXPECT_EQ(pPlain->mSoftnessMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pPlain->mElasticityMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pPlain->mFrictionMode, ePhysicsMaterialCombMode_Average);
+  EXPECT_EQ(pPlain->msStepType, "");
+  EXPECT_FLOAT_EQ(pPlain->mfMinScrapeSpeed, 0.7f);
+  EXPECT_EQ(pPlain->mlMinScrapeContacts, 4);
+  EXPECT_EQ(pPlain->msScrapeSoundName, "");
+  EXPECT_FLOAT_EQ(pPlain->mfMinRollSpeed, 0.7f);
+  EXPECT_EQ(pPlain->msRollSoundName, "");
+  EXPECT_EQ(pPlain->mlRollAxisFlags, 0);
+  EXPECT_TRUE(pPlain->mvImpacts.empty());
+  EXPECT_TRUE(pPlain->mvHits.empty());
+
+  const cSurfaceData* pAxes = mPhysics.GetSurfaceData("Axes");
+  EXPECT_EQ(pAxes->mSoftnessMode, ePhysicsMaterialCombMode_Min);
+  EXPECT_EQ(pAxes->mlRollAxisFlags, 7);
+  ASSERT_EQ(pAxes->mvImpacts.size(), 1u);
+  EXPECT_EQ(pAxes->mvImpacts[0]->msSoundName, "");
+  EXPECT_EQ(pAxes->mvImpacts[0]->msPSName, "");
+}
+
+TEST_F(PhysicsTest, TheModuleLogsItsExitAndDeletesItsWorlds) {
+  test::cLogCapture log;
+  {
+    cPhysics physics(nullptr);
+    physics.Init(&mResources);
+    physics.CreateWorld(false);
+    physics.CreateWorld(true);
+  }
+  const std::vector<std::string> vExpected = {"Exiting Physics Module\n",
+                                              "--------------------------------------------------------\n",
+                                              "--------------------------------------------------------\n\n"};
+  std::vector<std::string> vLines;
+  for (const std::string& sLine : log.Lines())
+    if (sLine.find("Physics Module") != std::string::npos || sLine.find("-----") != std::string::npos)
+      vLines.push_back(sLine);
+  EXPECT_EQ(vLines, vExpected);
+}
+
 TEST_F(PhysicsTest, SurfaceDataReadsItsValuesAndKeywordsAsWritten) {
   ASSERT_TRUE(Load(R"(<Material Name="Rock" Softness="0.2" StaticFriction="0.9" Priority="3" FrictionMode="MAX"
                         ElasticityMode="maximum" SoftnessMode="Multiply" RollAxis="X y" RollSoundName="rock/roll">
