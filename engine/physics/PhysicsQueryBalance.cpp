@@ -11,6 +11,8 @@ std::vector<int> cPhysicsQueryBalance::Distribute(const std::vector<float>& avCo
   float fRemaining = std::accumulate(avCosts.begin(), avCosts.end(), 0.0f);
   int lNext = 0;
   for (int lSlot = 0; lSlot < alSlotCount && lNext < lRecords; ++lSlot) {
+    // The last slot takes every record left: by the acceptance rule alone, a record of no cost
+    // after a slot filled exactly to its target would go to no job and never run.
     if (lSlot == alSlotCount - 1) {
       vCounts.push_back(lRecords - lNext);
       break;
