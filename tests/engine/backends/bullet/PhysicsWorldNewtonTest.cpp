@@ -470,6 +470,82 @@ TEST_F(PhysicsWorldNewtonTest, ContactsAreAveragedFilteredByFlagsAndCappedPerSte
   EXPECT_EQ(mpWorld->GetContacts().size(), 1024u);
 }
 
+// Two bodies touch only when both collide and are active and neither refuses the other's kind;
+// with the contact-point flag set, each single contact's position is kept too.
+TEST_F(PhysicsWorldNewtonTest, TheOverlapFilterAsksBothBodiesAndContactPointsAreKeptOnRequest) {
+  struct cCase {
+    const char* msName;
+    std::function<void(iPhysicsBody*, iPhysicsBody*)> mSetUp;
+    bool mbTouch;
+  };
+  const std::vector<cCase> vCases = {
+      {"plain", [](iPhysicsBody*, iPhysicsBody*) {}, true},
+      {"A does not collide", [](iPhysicsBody* a, iPhysicsBody*) { a->SetCollide(false); }, false},
+      {"B does not collide", [](iPhysicsBody*, iPhysicsBody* b) { b->SetCollide(false); }, false},
+      {"B inactive", [](iPhysicsBody*, iPhysicsBody* b) { b->SetActive(false); }, false},
+      {"rag doll A, B refuses rag dolls",
+       [](iPhysicsBody* a, iPhysicsBody* b) {
+         a->SetRagDoll(true);
+         b->SetCollideRagDoll(false);
+       },
+       false},
+      {"rag doll B, A refuses rag dolls",
+       [](iPhysicsBody* a, iPhysicsBody* b) {
+         b->SetRagDoll(true);
+         a->SetCollideRagDoll(false);
+       },
+       false},
+      {"rag doll A, B takes rag dolls", [](iPhysicsBody* a, iPhysicsBody*) { a->SetRagDoll(true); }, true},
+      {"character A, B refuses characters",
+       [](iPhysicsBody* a, iPhysicsBody* b) {
+         a->SetIsCharacter(true);
+         b->SetCollideCharacter(false);
+       },
+       false},
+      {"character B, A refuses characters",
+       [](iPhysicsBody* a, iPhysicsBody* b) {
+         b->SetIsCharacter(true);
+         a->SetCollideCharacter(false);
+       },
+       false},
+      {"B refuses characters, neither is one", [](iPhysicsBody*, iPhysicsBody* b) { b->SetCollideCharacter(false); },
+       true},
+  };
+  int lIdx = 0;
+  for (const cCase& c : vCases) {
+    SCOPED_TRACE(c.msName);
+    const std::string sIdx = std::to_string(lIdx++);
+    iPhysicsBody* pA = Box(("a" + sIdx).c_str(), 1);
+    iPhysicsBody* pB = Box(("b" + sIdx).c_str(), 1);
+    c.mSetUp(pA, pB);
+    mLibrary.mvScriptedPairs.clear();
+    ScriptPair(pA, pB);
+    mpWorld->Simulate(0);
+    EXPECT_EQ(mpWorld->GetContacts().size(), c.mbTouch ? 1u : 0u);
+    mpWorld->DestroyBody(pA);
+    mpWorld->DestroyBody(pB);
+  }
+
+  iPhysicsBody* pA = Box("pa", 1);
+  iPhysicsBody* pB = Box("pb", 1);
+  FakeJoint pair;
+  pair.mpBody0 = Body(pA);
+  pair.mpBody1 = Body(pB);
+  pair.mvContacts.resize(2);
+  pair.mvContacts[0].mvPosition[0] = 1;
+  pair.mvContacts[1].mvPosition[0] = 3;
+  mLibrary.mvScriptedPairs.assign(1, pair);
+  mpWorld->Simulate(0);
+  EXPECT_TRUE(mpWorld->GetContactPoints().empty()) << "off unless asked for";
+  mpWorld->SetSaveContactPoints(true);
+  mpWorld->Simulate(0);
+  EXPECT_EQ(mpWorld->GetContactPoints(), (std::vector<cVector3f>{cVector3f(1, 0, 0), cVector3f(3, 0, 0)}));
+  mLibrary.mvScriptedPairs.assign(600, pair);
+  mpWorld->Simulate(0);
+  EXPECT_EQ(mpWorld->GetContactPoints().size(), 1024u) << "capped per step";
+  mpWorld->SetSaveContactPoints(false);
+}
+
 // ---- Queries ----
 
 class cCountingRay : public iPhysicsRayCallback {
