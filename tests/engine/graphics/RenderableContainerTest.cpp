@@ -278,4 +278,85 @@ TEST(RenderableContainerNodeTest, FlagsAndBoundsAreRecomputedAlongMarkedPathsOnl
   EXPECT_FLOAT_EQ(root.mvPlanes[0].d, 2);
   for (auto* pNode : {&root, &child, &leaf}) pNode->mlstChildNodes.clear();
   grand.mlstObjects.clear();
+}// A node's corners and face planes from its box, in the orders the walks read them; the dirty
+// update of a container recomputes only what its root marks and then asks the container to
+// prepare; the object callback marks the object's node and its ancestors for either change.
+TEST(RenderableContainerNodeTest, CornersPlanesDirtyUpdateAndObjectCallback) {
+  iRenderableContainerNode node;
+  EXPECT_TRUE(node.mbNeedsFlagUpdate);
+  EXPECT_FALSE(node.mbNeedsBoundsUpdate);
+  EXPECT_EQ(node.mlRenderFlags, 0);
+  EXPECT_EQ(node.mFrustumCollision, eCollision_Outside);
+  EXPECT_EQ(node.mlGeneration, 0);
+  node.mvMin = cVector3f(-1, -2, -3);
+  node.mvMax = cVector3f(4, 5, 6);
+  node.UpdateBoxCornersAndPlanes();
+  const float X = 4, Y = 5, Z = 6, x = -1, y = -2, z = -3;
+  const cVector3f vCorners[8] = {{X, Y, Z}, {X, Y, z}, {X, y, Z}, {X, y, z},
+                                 {x, Y, Z}, {x, Y, z}, {x, y, Z}, {x, y, z}};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(node.mvCorners[i], vCorners[i]) << i;
+  const float vPlanes[6][4] = {{-1, 0, 0, X}, {1, 0, 0, -x}, {0, -1, 0, Y},
+                               {0, 1, 0, -y}, {0, 0, -1, Z}, {0, 0, 1, -z}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(node.mvPlanes[i].a, vPlanes[i][0]) << i;
+    EXPECT_EQ(node.mvPlanes[i].b, vPlanes[i][1]) << i;
+    EXPECT_EQ(node.mvPlanes[i].c, vPlanes[i][2]) << i;
+    EXPECT_EQ(node.mvPlanes[i].d, vPlanes[i][3]) << i;
+  }
+  EXPECT_EQ(node.GetSize(), cVector3f(5, 7, 9));
+
+  // A root with a marked child: the flag update reaches the child, bounds stay unmarked.
+  class cOneNode : public cRenderableContainer_CustomArea {
+   public:
+    iRenderableContainerNode* GetRoot() override { return &mRoot; }
+    void UpdateBeforeCulling() override { ++mlPrepared; }
+    iRenderableContainerNode mRoot, mChild;
+    int mlPrepared = 0;
+  } container;
+  container.mChild.mpParent = &container.mRoot;
+  container.mRoot.mlstChildNodes.push_back(&container.mChild);
+  cBoxObject object(cVector3f(0), cVector3f(1), false);
+  object.SetRenderFlagBit(eRenderableFlag_ShadowCaster, true);
+  container.mChild.mlstObjects.push_back(&object);
+  object.mpContainerNode = &container.mChild;
+  cRenderableContainerObjectCallback callback;
+  object.mpContainerCallback = &callback;
+  container.UpdateDirtyNodes();
+  EXPECT_EQ(container.mRoot.mlRenderFlags, 7);
+  EXPECT_FALSE(container.mRoot.mbNeedsFlagUpdate);
+  EXPECT_FALSE(container.mChild.mbNeedsFlagUpdate);
+  EXPECT_EQ(container.mRoot.mvMax, cVector3f(0)) << "no bounds mark, no bounds update";
+  EXPECT_EQ(container.mlPrepared, 1);
+
+  object.SetVisible(false);
+  EXPECT_TRUE(container.mChild.mbNeedsFlagUpdate);
+  EXPECT_TRUE(container.mRoot.mbNeedsFlagUpdate);
+  container.UpdateDirtyNodes();
+  EXPECT_FALSE(container.mRoot.mbHasVisibleObjects);
+  object.SetRenderFlagBit(eRenderableFlag_ShadowCaster, false);
+  EXPECT_TRUE(container.mRoot.mbNeedsFlagUpdate);
+  container.mChild.SetNeedsBoundsUpdate();
+  container.UpdateDirtyNodes();
+  EXPECT_EQ(container.mRoot.mlRenderFlags, 6);
+  EXPECT_EQ(container.mRoot.mvMin, cVector3f(0));
+  EXPECT_EQ(container.mRoot.mvMax, cVector3f(1));
+  EXPECT_EQ(container.mlPrepared, 3);
+
+  // An object without a node changes nothing.
+  cBoxObject loose(cVector3f(0), cVector3f(1), false);
+  loose.mpContainerCallback = &callback;
+  loose.SetVisible(false);
+  container.MarkObjectChanged(&loose);
+  EXPECT_FALSE(container.mRoot.mbNeedsFlagUpdate);
+
+  // The base's defaults: every area counts as inside, and the world box copies.
+  EXPECT_TRUE(container.IsInsideArea(&object, cVector3f(100), cVector3f(101)));
+  EXPECT_EQ(container.GetWorldMinCopy(), container.GetWorldMin());
+  EXPECT_EQ(container.GetWorldMaxCopy(), container.GetWorldMax());
+  container.mRoot.mlstChildNodes.clear();
+  container.mChild.mlstObjects.clear();
+  object.mpContainerCallback = nullptr;
+  loose.mpContainerCallback = nullptr;
 }
+
+
