@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialType_SolidDiffuse.h"
 #include "engine/graphics/RenderableContainer_BoxTree.h"
 #include "engine/graphics/RenderableContainer_CustomArea.h"
 #include "engine/graphics/RenderableContainer_DynBoxTree.h"
@@ -16,6 +18,8 @@
 #include "engine/graphics/RenderableContainer_Manager.h"
 #include "engine/graphics/RenderableContainerNode.h"
 #include "tests/engine/graphics/ContainerTestSupport.h"
+#include "tests/support/SixtyDegreeView.h"
+#include "tests/support/TestRenderable.h"
 
 using namespace vyke;
 using vyke::test::cBoxObject;
@@ -144,6 +148,81 @@ void RunPropertyCase(const cContainerCase& aCase, unsigned alSeed) {
           << (vMissing.empty() ? 0.f : vMissing[0]->GetRenderBV()->GetMin().x);
     }
   }
+}
+
+// A container's collecting walk: the objects of its nodes that cast shadows, are of the kind the
+// filter asks for, draw opaque, are large enough, overlap the given volume and lie in the
+// frustum; each once, updated for the frame once.
+TEST(RenderableContainerWalkTest, TheCollectingWalkKeepsEveryRuleOfTheContract) {
+  class cOneNode : public cRenderableContainer_CustomArea {
+   public:
+    iRenderableContainerNode* GetRoot() override { return &mRoot; }
+    iRenderableContainerNode mRoot;
+  } container;
+  class cCountedObject : public test::cTestRenderable {
+   public:
+    using test::cTestRenderable::cTestRenderable;
+    void UpdateGraphicsForFrame(float) override { ++mlUpdates; }
+    int mlUpdates = 0;
+  };
+  class cGlassType : public cMaterialType_SolidDiffuse {
+   public:
+    cGlassType() : cMaterialType_SolidDiffuse(nullptr, nullptr) { mbIsTranslucent = true; }
+  } glassType;
+  cMaterialType_SolidDiffuse solidType(nullptr, nullptr);
+  cMaterial solid("rock.mat", u"", nullptr, nullptr, &solidType), glass("glass.mat", u"", nullptr, nullptr, &glassType);
+  solid.SetAutoDestroyTextures(false);
+  glass.SetAutoDestroyTextures(false);
+
+  cCountedObject still("still", &solid), moving("moving", &solid), clear("clear", &glass), bare("bare"),
+      small("small", &solid), noShadow("noShadow", &solid), behind("behind", &solid);
+  const cVector3f vAhead(0, 0, -5);
+  for (cCountedObject* pObject : {&still, &moving, &clear, &bare, &small, &noShadow, &behind}) {
+    pObject->SetPosition(vAhead);
+    pObject->SetRenderFlagBit(eRenderableFlag_ShadowCaster, pObject != &noShadow);
+    container.mRoot.mlstObjects.push_back(pObject);
+  }
+  container.mRoot.mlstObjects.push_back(&moving);  // filed twice, found once
+  still.mbStatic = true;
+  small.mBV.SetLocalMinMax(cVector3f(-0.01f), cVector3f(0.01f));
+  small.SetPosition(vAhead);
+  behind.SetPosition(cVector3f(0, 0, 5));
+  container.mRoot.mbNeedsBoundsUpdate = true;  // the walk's dirty update boxes the objects
+
+  cRecordingRenderer renderer;
+  cFrustum frustum;
+  test::SetUpSixtyDegreeView(frustum);
+  renderer.SetFrustum(&frustum);
+  struct cCase {
+    int mlFilter;
+    float mfMinRadius;
+    std::set<iRenderable*> mExpected;
+  };
+  const float fUnit = still.GetRenderBV()->GetRadius();
+  const std::vector<cCase> vCases = {
+      {3, 0, {&still, &moving, &small}},
+      {1, 0, {&still}},
+      {2, 0, {&moving, &small}},
+      {0, 0, {}},
+      {3, fUnit, {&still, &moving}},
+  };
+  for (const cCase& c : vCases) {
+    tRenderableVec vFound;
+    container.CollectObjectsInFrustum(&renderer, vFound, &frustum, c.mlFilter, c.mfMinRadius, nullptr);
+    EXPECT_EQ(std::set<iRenderable*>(vFound.begin(), vFound.end()), c.mExpected) << c.mlFilter << " " << c.mfMinRadius;
+    EXPECT_EQ(vFound.size(), c.mExpected.size()) << "each object once";
+  }
+  EXPECT_EQ(moving.mlUpdates, 1) << "updated once in a frame however often it is collected";
+
+  // A volume given: only the objects overlapping it.
+  cBoundingVolume volume;
+  volume.SetLocalMinMax(cVector3f(-0.1f), cVector3f(0.1f));
+  volume.SetPosition(vAhead + cVector3f(0.45f, 0, 0));
+  moving.mBV.SetPosition(vAhead + cVector3f(-0.8f, 0, 0));
+  tRenderableVec vFound;
+  container.CollectObjectsInFrustum(&renderer, vFound, &frustum, 3, 0, &volume);
+  EXPECT_EQ(std::set<iRenderable*>(vFound.begin(), vFound.end()), (std::set<iRenderable*>{&still}));
+  container.mRoot.mlstObjects.clear();
 }
 
 }  // namespace
