@@ -16,11 +16,13 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SubMesh.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/gui/WidgetButton.h"
 #include "engine/gui/WidgetLabel.h"
-#include "engine/resources/Resources.h"
 #include "engine/gui/WidgetMainMenu.h"
 #include "engine/gui/WidgetMenu.h"
 #include "engine/gui/WidgetMenuItem.h"
+#include "engine/gui/WidgetWindow.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/MeshEntity.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
@@ -143,6 +145,39 @@ TEST_F(EdWindowMemUsageTest, TenEntitiesOfOneMeshCountItOnce) {
   ASSERT_NE(pWindow, nullptr);
   EXPECT_EQ(pWindow->GetEntityLine()->GetText(), u"Entity memory usage: " + cString::GetByteSizeStringW(lOne));
   EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), u"Static object memory usage: 0 bytes");
+}
+
+// The figures are counted when the window is shown and stay while it is open; an object whose
+// mesh did not load counts nothing and the count goes on past it. The window is not modal.
+TEST_F(EdWindowMemUsageTest, FiguresAreCountedWhenShownAndAnObjectWithoutAMeshAddsNothing) {
+  const std::string sMesh = cString::To8Char(mHome.Folder().Write("models/cube.dae", test::CubeDocument()));
+  mpEngine->GetResources()->AddResourceDir(mHome.Folder().Path("models"), false);
+  iEdScnObject* pMissing = test::MakeStaticObject(Map(), "Missing", 1, "models/none.dae", cVector3f(0, 0, 0));
+  ASSERT_NE(pMissing, nullptr);
+  ASSERT_EQ(pMissing->GetEngineObject() ? pMissing->GetEngineObject()->GetMeshEntity() : nullptr, nullptr);
+  iEdScnObject* pCube = test::MakeStaticObject(Map(), "Cube", 2, sMesh, cVector3f(2, 0, 0));
+  ASSERT_NE(pCube, nullptr);
+  const uint64_t lOne = MeshBytes(pCube);
+  cEdWindowMemUsage* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_FALSE(pWindow->IsModal());
+  const tWString sOne = u"Static object memory usage: " + cString::GetByteSizeStringW(lOne);
+  EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), sOne);
+
+  // A second cube while the window stays open: the line keeps the figure it was shown with.
+  ASSERT_NE(test::MakeStaticObject(Map(), "Cube2", 3, sMesh, cVector3f(4, 0, 0)), nullptr);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_EQ(pWindow->GetStaticObjectLine()->GetText(), sOne);
+
+  // Closed and shown again, it counts both.
+  auto* pBG = static_cast<cWidgetWindow*>(pWindow->GetBGWidget());
+  ASSERT_NE(pBG->GetCloseButton(), nullptr);
+  Click(pBG->GetCloseButton());
+  for (int i = 0; i < 2; ++i) Pass();
+  cEdWindowMemUsage* pAgain = Open();
+  ASSERT_NE(pAgain, nullptr);
+  EXPECT_EQ(pAgain->GetStaticObjectLine()->GetText(),
+            u"Static object memory usage: " + cString::GetByteSizeStringW(lOne * 2));
 }
 
 }  // namespace
