@@ -49,6 +49,8 @@ cGuiPopUpMessageBox::cGuiPopUpMessageBox(cGuiSet* apSet, const tWString& asLabel
     mpButton2->AddCallback(eGuiMessage_ButtonPressed, this, ButtonPressed);
   }
 
+  // The focus the first button takes puts the window on top of the set's window list, which
+  // gives it its z there: above every other window, in place of the 100 it was placed at.
   mpSet->SetDefaultFocusNavWidget(mpButton1);
   mpSet->SetFocusedWidget(mpButton1);
 

@@ -160,5 +160,50 @@ TEST_F(GuiPopUpMessageBoxTest, ThreeHundredUnitMessageGivesA340WideBox) {
   pDefault->mvSize = vSavedSize;
 }
 
+// The longer of caption and message sets the width; the window has no close button and stands
+// above every other window (placed at z 100, the focus its first button takes then puts it on top
+// of the set's window list); the label holds the message at (20, 30); the first button has the
+// focus and gives 0, and without a callback object a press only closes the box.
+TEST_F(GuiPopUpMessageBoxTest, TheCaptionCanSetTheWidthAndTheFirstButtonGivesZero) {
+  test::cUnitFont font;
+  cGuiSkinFont* pDefault = DefaultFont();
+  iFontData* pSaved = pDefault->mpFont;
+  const cVector2f vSavedSize = pDefault->mvSize;
+  pDefault->mpFont = &font;
+  pDefault->mvSize = cVector2f(10, 10);
+  cWidgetWindow* pOther = mpSet->CreateWidgetWindow(0, cVector3f(0, 0, 300), cVector2f(50, 50), u"", nullptr, "");
+  cGuiPopUpMessageBox* pBox =
+      mpSet->CreatePopUpMessageBox(tWString(25, u'c'), u"Short", u"Yes", u"No", &mResults, cMessageCounter::Count);
+  pDefault->mpFont = pSaved;
+  pDefault->mvSize = vSavedSize;
+  EXPECT_EQ(pBox->GetScriptableClassName(), "cGuiPopUpMessageBox");
+  EXPECT_FLOAT_EQ(pBox->GetWindow()->GetSize().x, 290);  // a 250-unit caption + 40
+  EXPECT_EQ(pBox->GetWindow()->GetText(), tWString(25, u'c'));
+  EXPECT_GT(pBox->GetWindow()->GetLocalPosition().z, pOther->GetLocalPosition().z);
+  EXPECT_EQ(pBox->GetWindow()->GetCloseButton(), nullptr);
+  EXPECT_EQ(pBox->GetLabel()->GetLocalPosition(), cVector3f(20, 30, 1));
+  EXPECT_EQ(pBox->GetLabel()->GetText(), u"Short");
+  EXPECT_EQ(pBox->GetLabel()->GetSize(), cVector2f(280, 10));
+  EXPECT_EQ(pBox->GetButton(0)->GetLocalPosition(), cVector3f(145 - 90, 60, 1));
+  EXPECT_EQ(pBox->GetButton(1)->GetLocalPosition(), cVector3f(145 + 10, 60, 1));
+  EXPECT_EQ(mpSet->GetFocusedWidget(), pBox->GetButton(0));
+  EXPECT_EQ(mpSet->GetDefaultFocusNavWidget(), pBox->GetButton(0));
+  Shot();
+  ClickAt(pBox->GetButton(0)->GetGlobalPosition());
+  EXPECT_EQ(mResults.mlCount, 1);
+  EXPECT_EQ(mResults.mLastData.mlVal, 0);
+  Shot();
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+
+  cGuiPopUpMessageBox* pSilent = mpSet->CreatePopUpMessageBox(u"Note", u"Done.", u"OK", u"", nullptr, nullptr);
+  EXPECT_EQ(pSilent->GetButton(1), nullptr);
+  Shot();
+  ClickAt(pSilent->GetButton(0)->GetGlobalPosition());
+  Shot();
+  EXPECT_EQ(mpSet->GetPopUpCount(), 0);
+  EXPECT_EQ(mResults.mlCount, 1);
+  mpSet->DestroyWidget(pOther);
+}
+
 }  // namespace
 }  // namespace vyke
