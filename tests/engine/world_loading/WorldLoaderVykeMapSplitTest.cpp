@@ -1495,6 +1495,18 @@ TEST_F(WorldLoaderVykeMapSplitTest, ThePreloadCacheNamesWhereEachMaterialWasFirs
   EXPECT_NEAR(fY, 2, 1e-3);
   EXPECT_NEAR(fZ, 3, 1e-3);
   EXPECT_EQ(mapPositions["sway.mat"], "DetailMesh");
+
+  // Written again by every load, the one that reads the map cache too, and by a reload.
+  const std::string sPreload = cString::To8Char(mFolder.Path("maps/map.preload_cache"));
+  ASSERT_TRUE(cSystem::FileExists(mFolder.Path("maps/map.map_cache")));
+  std::filesystem::remove(sPreload);
+  cWorld* pCached = Load();
+  ASSERT_NE(pCached, nullptr);
+  EXPECT_TRUE(mpLoader->IsBodiesFromCache()) << "the second load reads the map cache";
+  EXPECT_TRUE(std::filesystem::exists(sPreload));
+  std::filesystem::remove(sPreload);
+  ASSERT_EQ(mpLoader->ReloadMap(pCached, 0, nullptr), pCached);
+  EXPECT_TRUE(std::filesystem::exists(sPreload));
 }
 
 TEST_F(WorldLoaderVykeMapSplitTest, StaticObjectNamesResolveOnlyInsideTheResourceFolders) {
