@@ -164,6 +164,27 @@ TEST_F(EdEditModeSelectTest, FiltersPassByMainTypeAndPickersKeepTheNearestFirst)
   picker.SetStale();
   picker.Update();
   EXPECT_EQ(picker.GetResultNum(), 0);
+
+  // A box pick's hit is the object's place, its distance from the ray start to there.
+  pCrate->SetTranslation(cVector3f(0, 4, 0));
+  pNear->mbInBox = false;
+  cUIPickMethodBox box;
+  box.SetRect(10, 20, -5, 7);
+  EXPECT_EQ(box.GetRect().x, 10);
+  EXPECT_EQ(box.GetRect().y, 20);
+  EXPECT_EQ(box.GetRect().w, -5);
+  EXPECT_EQ(box.GetRect().h, 7);
+  box.Begin(&mViewport);
+  EXPECT_FALSE(box.Test(pNear));
+  ASSERT_TRUE(box.Test(pCrate));
+  cEdPickResult result;
+  box.GetResult(result);
+  EXPECT_EQ(result.mpObject, pCrate);
+  EXPECT_EQ(result.mvPosition, cVector3f(0, 4, 0));
+  EXPECT_FLOAT_EQ(result.mfDistance, (cVector3f(0, 4, 0) - mViewport.GetMouseRayStart()).Length());
+  EXPECT_TRUE(result.mvTriangle.empty());
+  box.Reset();
+  EXPECT_EQ(box.GetPickedObject(), nullptr);
 }
 
 TEST_F(EdEditModeSelectTest, ComponentsOfACompoundPickedWholeGiveOneHitAtTheNearerDistance) {
