@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/world_loading/EntityLoader_Object.h"
 #include "tests/support/LogCapture.h"
@@ -71,6 +73,33 @@ TEST(EntityLoaderNamesTest, AxesAreTheLettersFoundAnywhere) {
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(cLoader::ToAxisFlags("w"), 0u);
   EXPECT_EQ(log.Count("ERROR: Proc animation axis 'w' contains no axes!\n"), 1);
+}
+
+// Every name of the tables gives its value; the messages go out with the loader's category.
+TEST(EntityLoaderNamesTest, EveryNameOfTheTablesGivesItsValue) {
+  const char* vEasings[] = {"linear",     "sinein",     "sineout",      "sineinout",   "quadin",     "quadout",
+                            "quadinout",  "cubicin",    "cubicout",     "cubicinout",  "quartin",    "quartout",
+                            "quartinout", "quintin",    "quintout",     "quintinout",  "expoin",     "expoout",
+                            "expoinout",  "circin",     "circout",      "circinout",   "backin",     "backout",
+                            "backinout",  "elasticin",  "elasticout",   "elasticinout", "bouncein",  "bounceout",
+                            "bounceinout"};
+  ASSERT_EQ(std::size(vEasings), 31u);
+  for (size_t i = 0; i < std::size(vEasings); ++i)
+    EXPECT_EQ(cLoader::ToEasing(vEasings[i]), static_cast<eEasing>(i)) << vEasings[i];
+  const char* vEvents[] = {"playsound", "createparticle", "step", "message", "playloopsound", "stoploopsound"};
+  for (size_t i = 0; i < std::size(vEvents); ++i)
+    EXPECT_EQ(cLoader::ToAnimationEventType(vEvents[i]), static_cast<eAnimationEventType>(i)) << vEvents[i];
+  EXPECT_EQ(cLoader::ToProcAnimType("translate"), eProcAnimType_Translate);
+
+  test::cLogCapture log;
+  cLoader::ToCollideShapeType("cone");
+  cLoader::ToJointType("JointScrew");
+  cLoader::ToAnimationEventType("Jump");
+  cLoader::ToProcAnimType("spin");
+  cLoader::ToAxisFlags("w");
+  for (const char* sPart : {"CollideShape 'cone'", "Joint type 'JointScrew'", "No animation event named 'Jump'",
+                            "No proc animation type named 'spin'", "Proc animation axis 'w'"})
+    EXPECT_EQ(log.LabelsContaining(sPart), std::vector<int>{0xA0}) << sPart;
 }
 
 }  // namespace
