@@ -121,6 +121,10 @@ TEST_F(LightSizeManipulatorWindowTest, TheRadiusHandleDragsTheFirstSelectedLight
     // Lights are moved and turned, never scaled: the radius handle comes instead.
     ASSERT_EQ(Kinds(), (std::vector<int>{iEdManipulator::eKind_Translate, iEdManipulator::eKind_Rotate,
                                          iEdManipulator::eKind_LightRadius}));
+    EXPECT_EQ(mpMode->GetManipulator(2)->GetName(), "LightRadius");
+    auto* pRadius = dynamic_cast<iScnObjManipulator*>(mpMode->GetManipulator(2));
+    ASSERT_NE(pRadius, nullptr);
+    EXPECT_EQ(pRadius->GetComponents().size(), 1u) << "one axis only";
     mpMode->SetCurrentManipulator(mpMode->GetManipulator(2));
     // The one handle lies along x from the selection's centre, a quarter of the view long.
     const cVector3f vCentre = mpMode->GetSelection()->GetTranslation();
@@ -153,14 +157,21 @@ TEST_F(LightSizeManipulatorWindowTest, BoxLightsAndLightMasksAreMovedAndSizedOnl
   struct {
     const char16_t* msType;
     int mlKind;
-  } vCases[] = {{u"Light.Box", iEdManipulator::eKind_LightBoxSize},
-                {u"LightMask.Box", iEdManipulator::eKind_LightMaskBoxSize}};
+    const char* msName;
+  } vCases[] = {{u"Light.Box", iEdManipulator::eKind_LightBoxSize, "LightSize"},
+                {u"LightMask.Box", iEdManipulator::eKind_LightMaskBoxSize, "LightMaskBoxSize"}};
   for (const auto& c : vCases) {
     SCOPED_TRACE(cString::To8Char(c.msType));
     auto* pBox = Make<iEdScnObject>(c.msType, cVector3f(0, 0, 0));
     ASSERT_NE(pBox, nullptr);
     Select({pBox});
     EXPECT_EQ(Kinds(), (std::vector<int>{iEdManipulator::eKind_Translate, c.mlKind}));
+    ASSERT_NE(FindManipulator(c.mlKind), nullptr);
+    EXPECT_EQ(FindManipulator(c.mlKind)->GetName(), c.msName);
+    // The scale handle's own components: three axes and the uniform scaler.
+    auto* pSize = dynamic_cast<iScnObjManipulator*>(FindManipulator(c.mlKind));
+    ASSERT_NE(pSize, nullptr);
+    EXPECT_EQ(pSize->GetComponents().size(), 4u);
     Select({});
   }
 }
