@@ -404,6 +404,32 @@ TEST_F(ProgramComboManagerTest, DeletingTheManagerGivesEverythingBack) {
   EXPECT_EQ(pVtx->GetUserCount(), 0u);
 }
 
+// A manager without program sets (the renderers that build only fixed programs) still owns what
+// it manages: DestroyAll and its deletion give it back.
+TEST_F(ProgramComboManagerTest, AManagerWithoutSetsGivesBackItsManagedProgramsAndShaders) {
+  ProgramComboManager fixedOnly("Fixed", &mGraphics, &mResources, 0);
+  iGpuProgram* pProgram = fixedOnly.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true);
+  ASSERT_NE(pProgram, nullptr);
+  iGpuShader* pVtx = pProgram->GetShader(eGpuShaderType_Vertex);
+  ASSERT_NE(fixedOnly.CreateProgram("Empty", true), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);
+  fixedOnly.DestroyAll();
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+
+  {
+    ProgramComboManager deleted("Deleted", &mGraphics, &mResources, 0);
+    iGpuProgram* pKept = deleted.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true);
+    ASSERT_NE(pKept, nullptr);
+    pVtx = pKept->GetShader(eGpuShaderType_Vertex);
+    EXPECT_EQ(mDevice.mlLivePrograms, 1);
+    EXPECT_EQ(pVtx->GetUserCount(), 1u);
+  }
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+}
+
 // What the log listener was handed: the line and its label mask.
 std::vector<std::pair<std::string, int>> gvLabelledLines;
 void ListenForLabels(unsigned, const tString& asText, int alLabel, int) { gvLabelledLines.emplace_back(asText, alLabel); }
