@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/RenderableContainer_BoxTree.h"
 #include "engine/graphics/RenderableContainer_CustomArea.h"
 #include "engine/graphics/RenderableContainer_DynBoxTree.h"
@@ -278,4 +279,22 @@ TEST(RenderableContainerNodeTest, FlagsAndBoundsAreRecomputedAlongMarkedPathsOnl
   EXPECT_FLOAT_EQ(root.mvPlanes[0].d, 2);
   for (auto* pNode : {&root, &child, &leaf}) pNode->mlstChildNodes.clear();
   grand.mlstObjects.clear();
+}
+
+// A node's box takes the colour of its level, the tables repeating every ten levels.
+class cOpenDynBoxTree : public cRenderableContainer_DynBoxTree {
+ public:
+  using cRenderableContainer_DynBoxTree::GetDebugColor;
+};
+
+TEST(RenderableContainerDebugColourTest, LevelsPickTheirTreesColourModuloTen) {
+  for (int lLevel : {0, 1, 9, 10, 11, 19, 23}) {
+    const int lIdx = lLevel % 10;
+    EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(lLevel, false), gvRenderableContainerHashTreeColors[lIdx]) << lLevel;
+    EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(lLevel, true), gvRenderableContainerDynBoxTreeColors[lIdx]) << lLevel;
+  }
+  // Level 10 is white again in the hash tree and magenta in the dynamic box tree.
+  EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(10, false), cColor(1, 1, 1, 1));
+  EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(10, true), cColor(1, 0, 1, 1));
+  EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(17, true), cColor(1, 0.5f, 1, 1));
 }
