@@ -117,6 +117,9 @@ TEST_F(ProgramComboManagerTest, FailedVariantsAreLoggedOnceAndStayNull) {
   test::cLogCapture capture;
   EXPECT_EQ(mManager.GenerateProgram(1, 0), nullptr);
   EXPECT_EQ(mManager.GenerateProgram(2, 0), nullptr);
+  // A new mask whose fragment key is the failed one's (its flag is the vertex stage's) finds the
+  // failed fragment shader cached as null: nothing is loaded again.
+  EXPECT_EQ(mManager.GenerateProgram(1, 1), nullptr);
   EXPECT_TRUE(capture.Lines().empty());
   EXPECT_EQ(mDevice.mlLivePrograms, 0);
 }
