@@ -121,6 +121,8 @@ void cPostEffectType_ToneMapping::CreateGpuPrograms() {
   mpProgramManager->SetupProgramSet(0, "ToneMapping", "posteffect_tonemapping_vtx.vksl",
                                     "posteffect_tonemapping_frag.vksl", gvToneMappingFlags,
                                     static_cast<int>(std::size(gvToneMappingFlags)), nullptr);
+  // No "afBrightPass" here: the tone-mapping shaders have no such uniform; the bright-pass
+  // program registers it (below).
   const std::pair<const char*, int> vVars[] = {
       {"afKey", eToneMappingVar_afKey},
       {"afExposure", eToneMappingVar_afExposure},

@@ -365,6 +365,8 @@ bool cPrepParser::HandleInclude(cPrepParserSymbolKeyword* apKeyword) {
     return true;
   }
 
+  // An empty file holds nothing to run: a pass of its own would report it as a text without symbols.
+  if (sText.empty()) return true;
   cPass nested;
   nested.mpInput = &sText;
   nested.mpOutput = mpPass->mpOutput;

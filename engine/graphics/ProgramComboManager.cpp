@@ -236,6 +236,8 @@ void ProgramComboManager::DestroyAll() {
     mvVariables[lSet].clear();
     mvUniformBlocks[lSet].clear();
   }
+  // Emptied once after the sets rather than with each: a manager of no sets still owns its fixed
+  // programs and shaders.
   for (iGpuProgram* pProgram : mlstPrograms) delete pProgram;
   mlstPrograms.clear();
   for (iGpuShader* pShader : mlstShaders) ReleaseShader(pShader);

@@ -98,6 +98,17 @@ TEST_F(PrepParserTest, Variables_AreLookedUpInEnvironmentThenCallerThenSource) {
   EXPECT_EQ(Run("$a"), "env");
 }
 
+// A parse without caller's variables looks in the environment and the source's defines alone.
+TEST_F(PrepParserTest, Variables_WithoutCallersVariablesComeFromTheEnvironmentAndTheSource) {
+  mParser.GetEnvironmentVars()->Add("env", "E");
+  test::cLogCapture capture;
+  tString sOut = "kept ";
+  EXPECT_TRUE(mParser.Parse("@define d D\n@ifdef a\nA\n@endif\n$env $d $a.", sOut, nullptr, tWString()));
+  EXPECT_EQ(sOut, "kept ED.");
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0], "WARNING: Parser warning: Variable 'a' on row 5 was not found!\n");
+}
+
 TEST_F(PrepParserTest, DirectiveWordsAreKeywordsOnlyAsSpelledAndDefinesAreLeftForTheOwner) {
   mParser.GetEnvironmentVars()->Add("Define", "D");
   mParser.GetEnvironmentVars()->Add("IFDEF", "I");
@@ -271,6 +282,28 @@ TEST_F(PrepParserIncludeTest, IncludesThatMultiplyAreCutOffAtTheSizeCapWithTheFi
   // A tree that stays below the cap is expanded whole.
   tString sSmall = Run("@include double10.vksl\n");
   EXPECT_EQ(sSmall.size(), 64u * 1024u);
+}
+
+// An empty file adds nothing and is no failure, wherever it is included from; only a pass whose
+// whole text is empty says it has nothing to parse.
+TEST_F(PrepParserIncludeTest, AnEmptyFileIncludesNothingWithoutAMessage) {
+  mFolder.Write("res/empty.vksl", "");
+  mFolder.Write("res/holds_empty.vksl", "<@include empty.vksl\n>");
+  mSearcher.AddDirectory(mFolder.Path("res"), "*.*", true, true, false, false);
+  const cCase vCases[] = {
+      {"a@include empty.vksl\nb", "ab"},
+      {"@include holds_empty.vksl\nend", "<>end"},
+  };
+  for (const cCase& c : vCases) {
+    test::cLogCapture capture;
+    EXPECT_EQ(Run(c.msIn), c.msOut) << c.msIn;
+    EXPECT_TRUE(capture.Lines().empty()) << c.msIn << ": " << (capture.Lines().empty() ? "" : capture.Lines()[0]);
+  }
+  // A source that is nothing but the include leaves the second pass an empty text.
+  test::cLogCapture capture;
+  EXPECT_EQ(Run("@include empty.vksl\n"), "");
+  EXPECT_EQ(capture.Count("ERROR: Parser failed: No symbols to parse!\n"), 1);
+  EXPECT_EQ(capture.Lines().size(), 1u);
 }
 
 TEST_F(PrepParserIncludeTest, TheIncludeLoaderIsAskedFirstAndTheFileReadWhenItHasNoText) {

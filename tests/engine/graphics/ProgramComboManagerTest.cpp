@@ -117,6 +117,9 @@ TEST_F(ProgramComboManagerTest, FailedVariantsAreLoggedOnceAndStayNull) {
   test::cLogCapture capture;
   EXPECT_EQ(mManager.GenerateProgram(1, 0), nullptr);
   EXPECT_EQ(mManager.GenerateProgram(2, 0), nullptr);
+  // A new mask whose fragment key is the failed one's (its flag is the vertex stage's) finds the
+  // failed fragment shader cached as null: nothing is loaded again.
+  EXPECT_EQ(mManager.GenerateProgram(1, 1), nullptr);
   EXPECT_TRUE(capture.Lines().empty());
   EXPECT_EQ(mDevice.mlLivePrograms, 0);
 }
@@ -399,6 +402,32 @@ TEST_F(ProgramComboManagerTest, DeletingTheManagerGivesEverythingBack) {
     ASSERT_NE(local.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true), nullptr);
     EXPECT_EQ(mDevice.mlLivePrograms, 2);
     EXPECT_EQ(pVtx->GetUserCount(), 2u);
+  }
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+}
+
+// A manager without program sets (the renderers that build only fixed programs) still owns what
+// it manages: DestroyAll and its deletion give it back.
+TEST_F(ProgramComboManagerTest, AManagerWithoutSetsGivesBackItsManagedProgramsAndShaders) {
+  ProgramComboManager fixedOnly("Fixed", &mGraphics, &mResources, 0);
+  iGpuProgram* pProgram = fixedOnly.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true);
+  ASSERT_NE(pProgram, nullptr);
+  iGpuShader* pVtx = pProgram->GetShader(eGpuShaderType_Vertex);
+  ASSERT_NE(fixedOnly.CreateProgram("Empty", true), nullptr);
+  EXPECT_EQ(mDevice.mlLivePrograms, 2);
+  EXPECT_EQ(pVtx->GetUserCount(), 1u);
+  fixedOnly.DestroyAll();
+  EXPECT_EQ(mDevice.mlLivePrograms, 0);
+  EXPECT_EQ(pVtx->GetUserCount(), 0u);
+
+  {
+    ProgramComboManager deleted("Deleted", &mGraphics, &mResources, 0);
+    iGpuProgram* pKept = deleted.CreateProgramFromShaders("Kept", "v.vksl", "f.vksl", nullptr, true);
+    ASSERT_NE(pKept, nullptr);
+    pVtx = pKept->GetShader(eGpuShaderType_Vertex);
+    EXPECT_EQ(mDevice.mlLivePrograms, 1);
+    EXPECT_EQ(pVtx->GetUserCount(), 1u);
   }
   EXPECT_EQ(mDevice.mlLivePrograms, 0);
   EXPECT_EQ(pVtx->GetUserCount(), 0u);

@@ -11,6 +11,7 @@
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialType_SolidDiffuse.h"
+#include "engine/graphics/ProgramComboFlagTables.h"
 #include "engine/graphics/RenderableContainer_BoxTree.h"
 #include "engine/graphics/RenderableContainer_CustomArea.h"
 #include "engine/graphics/RenderableContainer_DynBoxTree.h"
@@ -438,4 +439,21 @@ TEST(RenderableContainerNodeTest, CornersPlanesDirtyUpdateAndObjectCallback) {
   loose.mpContainerCallback = nullptr;
 }
 
+// A node's box takes the colour of its level, the tables repeating every ten levels.
+class cOpenDynBoxTree : public cRenderableContainer_DynBoxTree {
+ public:
+  using cRenderableContainer_DynBoxTree::GetDebugColor;
+};
+
+TEST(RenderableContainerDebugColourTest, LevelsPickTheirTreesColourModuloTen) {
+  for (int lLevel : {0, 1, 9, 10, 11, 19, 23}) {
+    const int lIdx = lLevel % 10;
+    EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(lLevel, false), gvRenderableContainerHashTreeColors[lIdx]) << lLevel;
+    EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(lLevel, true), gvRenderableContainerDynBoxTreeColors[lIdx]) << lLevel;
+  }
+  // Level 10 is white again in the hash tree and magenta in the dynamic box tree.
+  EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(10, false), cColor(1, 1, 1, 1));
+  EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(10, true), cColor(1, 0, 1, 1));
+  EXPECT_EQ(cOpenDynBoxTree::GetDebugColor(17, true), cColor(1, 0.5f, 1, 1));
+}
 
