@@ -72,6 +72,9 @@ TEST_F(ProjectedUVTest, MissingSideTopOrBottomTexturesAreStoodInForByTheOthers) 
   EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Diffuse), uint32_t(T::kP_UseNormalMapping | T::kP_UseBottomTexture));
   EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z), 0u);
   EXPECT_EQ(pMat->GetVariantFlags(eMaterialRenderMode_Z_Dissolve), uint32_t(T::kZ_UseDissolve));
+  // The passes without a set of their own have no variant, whatever the material holds.
+  for (int lMode : {3, 4})
+    EXPECT_EQ(mType.GetVariantFlags(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), 0u) << lMode;
 }
 
 TEST_F(ProjectedUVTest, DetailFlagsNeedTheDetailSwitchAndTheExactModeWord) {

@@ -40,20 +40,29 @@ TEST(TerrainMaterialTypeTest, TerrainMaterialsHaveNoProgramsAndNoUnitTextures) {
   }
 }
 
+// Both types keep the object a material already has, however often it loads, and give a
+// material that lost its object a new one; a null material is passed over.
 TEST(TerrainMaterialTypeTest, LoadingKeepsTheVariablesObjectItMadeOnce) {
+  cMaterialType_Terrain terrain(nullptr, nullptr);
   cMaterialType_TerrainDecal decal(nullptr, nullptr);
-  cMaterial material("decal.mat", u"", nullptr, nullptr, &decal);
-  iMaterialVars* pFirst = material.GetVars();
-  ASSERT_NE(dynamic_cast<cMaterialType_Terrain_Vars*>(pFirst), nullptr);
-  EXPECT_FLOAT_EQ(static_cast<cMaterialType_Terrain_Vars*>(pFirst)->mfValue, 0.05f);
-  cResourceVarsObject vars;
-  decal.LoadVariables(&material, &vars);
-  decal.LoadVariables(&material, &vars);
-  EXPECT_EQ(material.GetVars(), pFirst);
-  // A material that lost its object gets one again.
-  material.SetVars(nullptr);
-  decal.LoadVariables(&material, &vars);
-  EXPECT_NE(dynamic_cast<cMaterialType_Terrain_Vars*>(material.GetVars()), nullptr);
+  for (iMaterialType* pType : {static_cast<iMaterialType*>(&terrain), static_cast<iMaterialType*>(&decal)}) {
+    SCOPED_TRACE(pType == &terrain ? "terrain" : "terrain decal");
+    cMaterial material("decal.mat", u"", nullptr, nullptr, pType);
+    iMaterialVars* pFirst = material.GetVars();
+    ASSERT_NE(dynamic_cast<cMaterialType_Terrain_Vars*>(pFirst), nullptr);
+    EXPECT_FLOAT_EQ(static_cast<cMaterialType_Terrain_Vars*>(pFirst)->mfValue, 0.05f);
+    cResourceVarsObject vars;
+    vars.AddVarFloat("HeightMapScale", 3.0f);
+    pType->LoadVariables(&material, &vars);
+    pType->LoadVariables(&material, &vars);
+    EXPECT_EQ(material.GetVars(), pFirst);
+    EXPECT_FLOAT_EQ(static_cast<cMaterialType_Terrain_Vars*>(pFirst)->mfValue, 0.05f);
+    // A material that lost its object gets one again.
+    material.SetVars(nullptr);
+    pType->LoadVariables(&material, &vars);
+    EXPECT_NE(dynamic_cast<cMaterialType_Terrain_Vars*>(material.GetVars()), nullptr);
+    pType->LoadVariables(nullptr, &vars);
+  }
 }
 
 // Both types list the same five slots in order and answer every renderer query with nothing: no

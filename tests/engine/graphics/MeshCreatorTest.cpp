@@ -439,7 +439,10 @@ TEST_F(MeshCreatorTest, PatchHasItsGridAndNineStitchingIndexSets) {
       const float* a = pPos + pIdx[i] * 4;
       const float* b = pPos + pIdx[i + 1] * 4;
       const float* c = pPos + pIdx[i + 2] * 4;
-      fArea += std::fabs((b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2])) / 2;
+      // Every triangle, stitched or not, turns the way the ordinary cell's do.
+      const double fSigned = ((b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2])) / 2.0;
+      EXPECT_GT(fSigned, 0.0) << "variant " << v - 1 << " triangle at " << i;
+      fArea += std::fabs(fSigned);
       for (int k = 0; k < 3; ++k) {
         const int lVertex = static_cast<int>(pIdx[i + k]), r = lVertex / 5, col = lVertex % 5;
         const bool bOdd = (r == 0 && vStitched[v][0]) || (r == 4 && vStitched[v][1]) ? col % 2 == 1

@@ -1054,6 +1054,8 @@ TEST_F(cSolidDataTest, ForceFieldsPastFourKeepTheLargerAndCountingStopsAtTwo) {
     EXPECT_EQ(vEntries[(5 + k) * 4 + 3], -7.0f) << k;
   }
   EXPECT_FLOAT_EQ(vEntries[16], 0.5f);  // the maximum
+  // The rest of the maximum's entry is left as it was.
+  for (int i = 17; i < 20; ++i) EXPECT_EQ(vEntries[i], -7.0f) << i;
   EXPECT_FLOAT_EQ(vEntries[21], 0.4f);  // the radius-5 field's height
   mRenderer.mpCurrentRenderList = nullptr;
 }

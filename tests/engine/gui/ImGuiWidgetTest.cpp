@@ -3795,6 +3795,67 @@ TEST_F(ImGuiWidgetTest, ImageFollowsTheAlignmentAndTheLayout) {
   mpImGui->LayoutEnd();
   mpImGui->End();
 }
+// Frames, windows and gauges given no size take their data's default size, side by side; with
+// neither a size nor a default they take their background picture's size, or none without one. A
+// frame draws the pictures of its own frame data.
+TEST_F(ImGuiWidgetTest, FramesWindowsAndGaugesTakeTheDefaultSizeThenTheBackgroundsSize) {
+  cImGuiFrameData frame;
+  cImGuiWindowData window;
+  window.mbUseHeader = false;
+  cImGuiGaugeData gauge;
+  struct tCase {
+    const char* mpWhat;
+    cImGuiWidgetData* mpData;
+    std::function<void(const cVector2f&)> mDraw;
+  };
+  const tCase vCases[] = {
+      {"frame", &frame, [&](const cVector2f& avSize) { mpImGui->DoFrame(frame, cVector3f(5, 5, 1), avSize); }},
+      {"window", &window,
+       [&](const cVector2f& avSize) {
+         mpImGui->DoWindowStart(u"", window, cVector3f(5, 5, 1), avSize);
+         mpImGui->DoWindowEnd();
+       }},
+      {"gauge", &gauge, [&](const cVector2f& avSize) { mpImGui->DoGauge(gauge, 0.5f, cVector3f(5, 5, 1), avSize); }},
+  };
+  struct tSize {
+    cVector2f mvDefault;
+    const char* mpBackground;
+    cVector2f mvGiven, mvExpected;
+  };
+  const tSize vSizes[] = {
+      {cVector2f(30, 20), "", cVector2f(-1, -1), cVector2f(30, 20)},
+      {cVector2f(30, 20), "pics/c46.tga", cVector2f(-1, 12), cVector2f(30, 12)},
+      {cVector2f(30, 20), "pics/c46.tga", cVector2f(14, -1), cVector2f(14, 20)},
+      {cVector2f(-1, -1), "pics/c46.tga", cVector2f(-1, -1), cVector2f(4, 6)},
+      {cVector2f(-1, -1), "", cVector2f(-1, -1), cVector2f(0, 0)},
+  };
+  mpImGui->SetShowMouse(false);
+  for (const tCase& c : vCases) {
+    for (const tSize& sz : vSizes) {
+      c.mpData->mvDefaultSize = sz.mvDefault;
+      c.mpData->mGfxBackground.SetFile(sz.mpBackground);
+      mpImGui->Begin(kStep);
+      c.mDraw(sz.mvGiven);
+      ExpectVec(mpImGui->PrevSize(), sz.mvExpected.x, sz.mvExpected.y, c.mpWhat);
+      mpImGui->End();
+    }
+  }
+
+  frame.mvDefaultSize = cVector2f(-1, -1);
+  frame.mFrameGfx.mGfxBackground.SetFile("pics/b42.tga");
+  frame.mFrameGfx.mGfxCornerTopLeft.SetFile("pics/fill.tga");
+  mpImGui->Begin(kStep);
+  mpImGui->DoFrame(frame, cVector3f(0, 0, 1), cVector2f(40, 30));
+  bool bCentre = false, bCorner = false;
+  for (const cImGuiGfxObject& o : mpImGui->GetGfxObjects()) {
+    bCentre = bCentre || o.mpElement == mpImGui->GetGfxElement(frame.mFrameGfx.mGfxBackground);
+    bCorner = bCorner || o.mpElement == mpImGui->GetGfxElement(frame.mFrameGfx.mGfxCornerTopLeft);
+  }
+  EXPECT_TRUE(bCentre);
+  EXPECT_TRUE(bCorner);
+  mpImGui->End();
+}
+
 // DestroyAssets gives back every image to the GUI module and every font to the font manager;
 // the next draw loads them again.
 TEST_F(ImGuiWidgetTest, DestroyAssetsReleasesImagesAndFontsAndTheNextDrawLoadsAgain) {

@@ -421,6 +421,18 @@ TEST_F(MaterialManagerTest, CompilingAMeshLoadsTheMaterialsItOnlyNames) {
   }
   // The mesh gave its users back.
   EXPECT_EQ(pKept->GetUserCount(), 1u);
+  // A mesh loaded whole asked for its materials as it was read: compiling it asks for none again,
+  // so a material that could not be had is not reported twice.
+  {
+    cMesh whole("whole.msh", u"", mpManager, nullptr);
+    cSubMesh* pNamed = whole.CreateSubMesh("named");
+    pNamed->SetMaterialName("nowhere.mat");
+    pNamed->SetVertexBuffer(new test::cTestVertexBuffer());
+    test::cLogCapture capture;
+    whole.Compile(true);
+    EXPECT_EQ(pNamed->GetMaterial(), nullptr);
+    EXPECT_EQ(capture.CountContaining("nowhere.mat"), 0);
+  }
 }
 
 // A sub-mesh given another material, or none, hands the one it had back to the manager first.
