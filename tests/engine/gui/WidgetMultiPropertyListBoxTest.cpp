@@ -147,5 +147,31 @@ TEST_F(WidgetMultiPropertyListBoxTest, HeaderStaysWhileTheRowsScroll) {
   EXPECT_EQ(mpList->GetSelectedItem(), 12);
 }
 
+// The header labels take the list's font size and the header colour; the rows start one row
+// below the top; a cell's place is its column's x on the item's row.
+TEST_F(WidgetMultiPropertyListBoxTest, HeaderLabelsAndPlacesOfRowsAndCells) {
+  EXPECT_EQ(mpList->GetScriptableClassName(), "cWidgetMultiPropertyListBox");
+  mpList->AddColumn("Name", 0);
+  mpList->AddColumn("Size", 1, eFontAlign_Right);
+  mpList->SetColumnWidth(0, 70);
+  for (int i = 0; i < 2; ++i) {
+    cWidgetLabel* pLabel = mpList->GetColumnLabel(i);
+    EXPECT_EQ(pLabel->GetBackGroundColor(), cColor(0.82f, 0.81f, 0.79f, 1)) << i;
+    EXPECT_EQ(pLabel->GetDefaultFontSize(), mpList->GetDefaultFontSize()) << i;
+    EXPECT_EQ(pLabel->GetParent(), mpList) << i;
+  }
+  EXPECT_EQ(mpList->GetColumnLabel(1)->GetText(), u"Size");
+  const cVector3f vGlobal = mpList->GetGlobalPosition();
+  const cVector3f vStart = mpList->GetItemStartPos();
+  EXPECT_FLOAT_EQ(vStart.x, vGlobal.x);
+  EXPECT_FLOAT_EQ(vStart.y, vGlobal.y + RowHeight());
+  cWidgetItem* pFirst = mpList->AddItem();
+  cWidgetItem* pSecond = mpList->AddItem();
+  const cVector3f vCell = mpList->GetItemPosOnList(pSecond, 1);
+  EXPECT_FLOAT_EQ(vCell.x, 70);
+  EXPECT_FLOAT_EQ(vCell.y, mpList->GetItemLocalPosition(pSecond).y);
+  EXPECT_FLOAT_EQ(mpList->GetItemPosOnList(pFirst, 0).x, 0);
+}
+
 }  // namespace
 }  // namespace vyke
