@@ -761,6 +761,28 @@ TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesFillTheWorldsContainer) {
   EXPECT_EQ(log.Count("ERROR: Cannot create detail mesh, file gone.msh not found or invalid, skipping...\n"), 1);
 }
 
+// With a "Sections" child every child of every section is a detail mesh.
+TEST_F(WorldLoaderVykeMapSplitTest, DetailMeshesReadSectionBySection) {
+  WriteMain();
+  auto Mesh = [](const char* asFile, const char* asPos) {
+    return std::string("<DetailMesh File=\"") + asFile + "\" NumOfInstances=\"1\"><DetailMeshEntityPositions>" + asPos +
+           "</DetailMeshEntityPositions><DetailMeshEntityRotations>1 0 0 0</DetailMeshEntityRotations>"
+           "<DetailMeshEntityRadii>1</DetailMeshEntityRadii><DetailMeshEntityColors>1 1 1</DetailMeshEntityColors>"
+           "</DetailMesh>";
+  };
+  WriteTrack("DetailMeshes", "<DetailMeshes><Objects><Sections><Section Name=\"a\">" + Mesh("crate.msh", "1 2 3") +
+                                 "</Section><Section Name=\"b\">" + Mesh("rock.msh", "4 5 6") +
+                                 "</Section></Sections></Objects></DetailMeshes>");
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  cDetailMeshContainer* pContainer = pWorld->GetDetailMeshes();
+  EXPECT_EQ(pContainer->GetDetailMeshNum(), 2);
+  std::vector<cVector3f> vPositions;
+  for (const cDetailMeshInstance& instance : AllInstances(pContainer)) vPositions.push_back(instance.mvPosition);
+  std::sort(vPositions.begin(), vPositions.end(), [](const cVector3f& a, const cVector3f& b) { return a.x < b.x; });
+  EXPECT_EQ(vPositions, (std::vector<cVector3f>{cVector3f(1, 2, 3), cVector3f(4, 5, 6)}));
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, ADetailMeshStillStreamingInIsSkippedAndHandedBack) {
   WriteMain();
   cWorld* pWorld = Load();
@@ -831,6 +853,22 @@ TEST_F(WorldLoaderVykeMapSplitTest, OcclusionPlanesKeepTheFirstDistinctSortPlane
   ASSERT_EQ(pWorld->GetSortPlaneNum(), 2);
   EXPECT_NEAR(pWorld->GetSortPlane(0).d, -5, 1e-4);
   EXPECT_NEAR(pWorld->GetSortPlane(1).d, -7, 1e-4);
+
+  // A plane is the unit square of its local x-z plane scaled, turned and moved: a quarter turn
+  // about y takes local x to -z.
+  WriteMain(R"(<OcclusionPlanes><Plane WorldPos="1 2 3" Scale="2 1 4" Rotation="0 1.5707963 0" /></OcclusionPlanes>)");
+  pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(pWorld->GetSortPlaneNum(), 0) << "not a sort plane by default";
+  iVertexBuffer* pBuffer = pWorld->GetOcclusionPlaneBuffer();
+  ASSERT_NE(pBuffer, nullptr);
+  ASSERT_EQ(pBuffer->GetVertexNum(), 4);
+  const float* pPos = pBuffer->GetFloatArray(eVertexBufferElement_Position);
+  const int lStride = pBuffer->GetElementNum(eVertexBufferElement_Position);
+  // Local (0,0,0), (1,0,0), (1,0,1), (0,0,1): scaled to (2,0,0) and (0,0,4), then turned.
+  const cVector3f vCorners[4] = {{1, 2, 3}, {1, 2, 1}, {5, 2, 1}, {5, 2, 3}};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pPos[i * lStride + k], vCorners[i][k], 1e-4) << i << " " << k;
 }
 
 // The static mesh entity of that name, or null.
