@@ -1702,6 +1702,30 @@ TEST_F(WorldLoaderVykeMapSplitTest, DecalsAndPlanesBecomeStaticGeometry) {
   EXPECT_EQ(log.CountContaining("huge"), 0);
 }
 
+std::vector<int> BodyIndexCounts(const iVykeMapLoader* apLoader);
+
+// A decal whose material index lies past the file index is skipped with its line; a plane out
+// of the world's bounds too; a plane that doesn't collide joins a combined mesh but no body.
+TEST_F(WorldLoaderVykeMapSplitTest, BadDecalsAndPlanesAreSkippedAndPlanesCollideOnRequest) {
+  WriteMain();
+  WriteComboAreaAroundAll();
+  WriteObjects("Decal", R"(<Decal Name="lost" MaterialIndex="3"><DecalMesh NumVerts="3" NumInds="3">
+                             <Positions Array="0 0 0 1  1 0 0 1  0 0 1 1" /><Indices Array="0 1 2" /></DecalMesh></Decal>)");
+  WriteObjects("Primitive", R"(<Plane Name="solid" StartCorner="0 0 0" EndCorner="4 0 4" />
+                               <Plane Name="ghost" StartCorner="0 0 0" EndCorner="4 0 4" WorldPos="0 3 0" Collides="false" />
+                               <Plane Name="far" StartCorner="0 0 0" EndCorner="1 0 1" WorldPos="0 0 -10000.5" />)");
+  test::cLogCapture log;
+  cWorld* pWorld = Load();
+  ASSERT_NE(pWorld, nullptr);
+  EXPECT_EQ(log.Count("ERROR: Could not load decal 'lost'! File index 3 is out of bounds!\n"), 1);
+  EXPECT_EQ(log.Count("WARNING: The object far has an invalid position: (0.000000 : 0.000000 : -10000.500000)!\n"), 1);
+  // Both planes are drawn; only the solid one's two triangles collide.
+  int lIndices = 0;
+  for (cMeshEntity* pEntity : pWorld->GetStaticMeshEntities()) lIndices += PieceIndexNum(pEntity);
+  EXPECT_EQ(lIndices, 12);
+  EXPECT_EQ(BodyIndexCounts(mpLoader), std::vector<int>{6});
+}
+
 TEST_F(WorldLoaderVykeMapSplitTest, BatchesCombineTheirObjectsAmongThemselves) {
   WriteMain();
   // 1 and 3 lie far apart, where no container node holds both; 2 stays out of the batch. c's
