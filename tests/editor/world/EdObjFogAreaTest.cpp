@@ -55,6 +55,67 @@ TEST_F(EdObjFogAreaTest, MissingValuesTakeTheirDefaultsAndValuesAreStoredAsGiven
   EXPECT_TRUE(Engine()->GetFogAreas().empty());
 }
 
+// Every value of the fourteen reaches the engine fog area when loaded, is read back through the
+// object, is saved under its attribute and loads again as it was.
+TEST_F(EdObjFogAreaTest, EveryValueReachesTheEngineAreaAndSurvivesASave) {
+  cXmlElement* pElement = NewElement("FogArea", "mist", 1);
+  pElement->SetAttributeColor("Color", cColor(0.25f, 0.5f, 0.75f, 0.5f));
+  pElement->SetAttributeFloat("Brightness", 2.5f);
+  pElement->SetAttributeFloat("Start", 3);
+  pElement->SetAttributeFloat("End", 30);
+  pElement->SetAttributeFloat("FalloffExp", 4);
+  pElement->SetAttributeBool("ShownBacksideWhenOutside", true);
+  pElement->SetAttributeBool("ShownBacksideWhenInside", false);
+  pElement->SetAttributeBool("Underwater", true);
+  pElement->SetAttributeFloat("NoiseStrength", 0.75f);
+  pElement->SetAttributeFloat("NoiseSize", 5);
+  pElement->SetAttributeVector3f("NoiseTurbulence", cVector3f(1, 2, 3));
+  pElement->SetAttributeBool("Skybox", true);
+  pElement->SetAttributeBool("CulledByDistance", true);
+  pElement->SetAttributeBool("CulledByFog", false);
+  for (int lRound = 0; lRound < 2; ++lRound) {
+    SCOPED_TRACE(lRound == 0 ? "loaded" : "saved and loaded again");
+    cEdObjFogArea* pArea = LoadArea(pElement);
+    ASSERT_NE(pArea, nullptr);
+    cFogArea* pEngine = pArea->GetEngineFogArea();
+    ASSERT_NE(pEngine, nullptr);
+    EXPECT_EQ(pEngine->GetColor(), cColor(0.25f, 0.5f, 0.75f, 0.5f));
+    EXPECT_FLOAT_EQ(pEngine->GetBrightness(), 2.5f);
+    EXPECT_FLOAT_EQ(pEngine->GetStart(), 3);
+    EXPECT_FLOAT_EQ(pEngine->GetEnd(), 30);
+    EXPECT_FLOAT_EQ(pEngine->GetFalloffExp(), 4);
+    EXPECT_TRUE(pEngine->GetShowBacksideWhenOutside());
+    EXPECT_FALSE(pEngine->GetShowBacksideWhenInside());
+    EXPECT_TRUE(pEngine->GetIsUnderwater());
+    EXPECT_FLOAT_EQ(pEngine->GetNoiseStrength(), 0.75f);
+    EXPECT_FLOAT_EQ(pEngine->GetNoiseSize(), 5);
+    EXPECT_EQ(pEngine->GetNoiseTurbulence(), cVector3f(1, 2, 3));
+    EXPECT_TRUE(pEngine->GetFogSkybox());
+    EXPECT_TRUE(pArea->GetCulledByDistance());
+    EXPECT_FALSE(pArea->GetCulledByFog());
+    // The object answers from its copies and from the engine area.
+    cColor color;
+    EXPECT_TRUE(pArea->GetPropertyColor(cTypeFogArea::eProp_Color, color));
+    EXPECT_EQ(color, cColor(0.25f, 0.5f, 0.75f, 0.5f));
+    float fValue = 0;
+    EXPECT_TRUE(pArea->GetPropertyFloat(cTypeFogArea::eProp_Brightness, fValue));
+    EXPECT_FLOAT_EQ(fValue, 2.5f);
+    EXPECT_TRUE(pArea->GetPropertyFloat(cTypeFogArea::eProp_NoiseSize, fValue));
+    EXPECT_FLOAT_EQ(fValue, 5);
+    bool bValue = false;
+    EXPECT_TRUE(pArea->GetPropertyBool(cTypeFogArea::eProp_Skybox, bValue));
+    EXPECT_TRUE(bValue);
+    EXPECT_TRUE(pArea->GetPropertyBool(cTypeFogArea::eProp_ShownBacksideWhenInside, bValue));
+    EXPECT_FALSE(bValue);
+    pElement = Save(pArea);
+    for (const char* sAttribute : {"Color", "Brightness", "Start", "End", "FalloffExp", "ShownBacksideWhenOutside",
+                                   "ShownBacksideWhenInside", "Underwater", "NoiseStrength", "NoiseSize",
+                                   "NoiseTurbulence", "Skybox", "CulledByDistance", "CulledByFog"})
+      EXPECT_NE(pElement->GetAttribute(sAttribute), nullptr) << sAttribute;
+    Destroy(pArea);
+  }
+}
+
 // Records the lines a drawing asks for, with their colours.
 class cLineRecorder : public cEdViewport {
  public:
