@@ -241,6 +241,12 @@ TEST_F(EdWindowTerrainHeightmapTest, ImportShowsItsGroupsAndSizes) {
   EXPECT_TRUE(pWindow->GetGroup(1)->IsVisible());
   EXPECT_EQ(pWindow->GetSizeInput()->GetSelectedUserValue(), 8);
   EXPECT_EQ(pWindow->GetSizeInput()->GetValueUserValue(pWindow->GetSizeInput()->GetNumValues() - 1), 4096);
+  // A non-modal pop-up; the raw input picks "Raw file"s ending in .raw, the packed one 2D textures.
+  EXPECT_EQ(pWindow->GetName(), u"Import Heightmap");
+  EXPECT_FALSE(pWindow->IsModal());
+  EXPECT_EQ(pWindow->GetRawFileInput()->GetCategory(), u"Raw file");
+  EXPECT_EQ(pWindow->GetRawFileInput()->GetFilters(), tWStringVec{u"*.raw"});
+  EXPECT_EQ(pWindow->GetPackedFileInput()->GetTextureType(), 1);
 
   // Without a file the preview is empty; the import button sits 5 below the 250-high preview.
   Pass();
