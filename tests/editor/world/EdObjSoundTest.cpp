@@ -126,6 +126,46 @@ TEST_F(EdObjSoundTest, NamesThatMakeNoSoundAreKeptWithAWarning) {
   }
 }
 
+// The custom values and switches load, read back and save under their attributes.
+TEST_F(EdObjSoundTest, TheValuesLoadReadBackAndSave) {
+  cXmlElement* pElement = NewElement("Sound", "hum", ++mlID);
+  pElement->SetAttributeString("SoundEntityFile", cString::To8Char(msDoor));
+  pElement->SetAttributeFloat("MinDistance", 4);
+  pElement->SetAttributeFloat("MaxDistance", 9);
+  pElement->SetAttributeFloat("Volume", 0.5f);
+  pElement->SetAttributeBool("Active", false);
+  pElement->SetAttributeBool("UseCustomProperties", true);
+  cEdObjSound* pSound = Load<cEdObjSound>(pElement);
+  ASSERT_NE(pSound, nullptr);
+  float fValue = 0;
+  EXPECT_TRUE(pSound->GetPropertyFloat(cTypeSound::eProp_MinDistance, fValue));
+  EXPECT_FLOAT_EQ(fValue, 4);
+  EXPECT_TRUE(pSound->GetPropertyFloat(cTypeSound::eProp_MaxDistance, fValue));
+  EXPECT_FLOAT_EQ(fValue, 9);
+  EXPECT_TRUE(pSound->GetPropertyFloat(cTypeSound::eProp_Volume, fValue));
+  EXPECT_FLOAT_EQ(fValue, 0.5f);
+  bool bValue = false;
+  EXPECT_TRUE(pSound->GetPropertyBool(cTypeSound::eProp_UseCustomProperties, bValue));
+  EXPECT_TRUE(bValue);
+  EXPECT_FALSE(pSound->IsActive());
+  cXmlElement* pSaved = Save(pSound);
+  EXPECT_FLOAT_EQ(pSaved->GetAttributeFloat("MinDistance"), 4);
+  EXPECT_FLOAT_EQ(pSaved->GetAttributeFloat("MaxDistance"), 9);
+  EXPECT_FLOAT_EQ(pSaved->GetAttributeFloat("Volume"), 0.5f);
+  EXPECT_FALSE(pSaved->GetAttributeBool("Active", true));
+  EXPECT_TRUE(pSaved->GetAttributeBool("UseCustomProperties", false));
+  // Left out, they take their defaults.
+  cEdObjSound* pPlain = LoadSound("");
+  ASSERT_NE(pPlain, nullptr);
+  EXPECT_TRUE(pPlain->GetPropertyFloat(cTypeSound::eProp_MaxDistance, fValue));
+  EXPECT_FLOAT_EQ(fValue, 5);
+  EXPECT_TRUE(pPlain->GetPropertyFloat(cTypeSound::eProp_MinDistance, fValue));
+  EXPECT_FLOAT_EQ(fValue, 1);
+  EXPECT_TRUE(pPlain->GetPropertyFloat(cTypeSound::eProp_Volume, fValue));
+  EXPECT_FLOAT_EQ(fValue, 1);
+  EXPECT_TRUE(pPlain->IsActive());
+}
+
 TEST_F(EdObjSoundTest, NewSoundsAreNamedSound) {
   iEdObjectData* pData = mpSoundType->CreateData();
   EXPECT_EQ(pData->GetName(), u"Sound");
