@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <string>
+#include <vector>
 
 #include "app/Mapwright.h"
 #include "editor/editmodes/EdEditModeSelect.h"
@@ -104,6 +107,54 @@ class GroupWindowTest : public test::cGuiClickFixture {
   cVykeMap* mpMap = nullptr;
   cEdEditModeSelect* mpSelect = nullptr;
 };
+
+// The window's numbers: 640 by 480, captioned "Groups", the two lists side by side under the
+// menu, the parameters below, the menu's items in their order with two separators. "Visible"
+// stands at 450 unless the name box above it reaches further, and the window then grows to hold
+// it (the name's caption and box are taller than the 30 between them).
+TEST_F(GroupWindowTest, TheWindowIsLaidOutByItsNumbers) {
+  cEdWindowGroup* pWindow = Open();
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_EQ(pWindow->GetName(), u"Group Window");
+  EXPECT_FALSE(pWindow->IsModal());
+  EXPECT_EQ(pWindow->GetBGWidget()->GetSize().x, 640);
+  EXPECT_GE(pWindow->GetBGWidget()->GetSize().y, 480);
+  EXPECT_EQ(pWindow->GetBGWidget()->GetText(), u"Groups");
+  EXPECT_EQ(pWindow->GetGroupList()->GetLocalPosition().x, 10);
+  EXPECT_EQ(pWindow->GetGroupList()->GetLocalPosition().y, 50);
+  EXPECT_EQ(pWindow->GetGroupList()->GetSize(), cVector2f(250, 340));
+  EXPECT_FALSE(pWindow->GetGroupList()->GetAllowMultiSelection());
+  EXPECT_EQ(pWindow->GetMemberList()->GetLocalPosition().x, 270);
+  EXPECT_EQ(pWindow->GetMemberList()->GetLocalPosition().y, 50);
+  EXPECT_EQ(pWindow->GetMemberList()->GetSize(), cVector2f(340, 340));
+  EXPECT_TRUE(pWindow->GetMemberList()->GetAllowMultiSelection());
+  EXPECT_EQ(pWindow->GetNameInput()->GetHandle()->GetLocalPosition().x, 10);
+  EXPECT_EQ(pWindow->GetNameInput()->GetHandle()->GetLocalPosition().y, 420);
+  iWidget* pName = pWindow->GetNameInput()->GetHandle();
+  iWidget* pVisible = pWindow->GetVisibleInput()->GetHandle();
+  EXPECT_EQ(pVisible->GetLocalPosition().x, 10);
+  EXPECT_EQ(pVisible->GetLocalPosition().y,
+            std::max(450.0f, pName->GetLocalPosition().y + pName->GetSize().y + 5));
+  EXPECT_LE(pVisible->GetLocalPosition().y + pVisible->GetSize().y, pWindow->GetBGWidget()->GetSize().y);
+  bool bLabel = false;
+  for (iWidget* pChild : pWindow->GetBGWidget()->GetChildren())
+    if (pChild->GetText() == u"Group parameters") {
+      bLabel = true;
+      EXPECT_EQ(pChild->GetLocalPosition().x, 10);
+      EXPECT_EQ(pChild->GetLocalPosition().y, 400);
+    }
+  EXPECT_TRUE(bLabel);
+
+  cWidgetMenuItem* pEdit = pWindow->GetMenuItem(u"Edit");
+  ASSERT_NE(pEdit, nullptr);
+  ASSERT_NE(pEdit->GetChildMenu(), nullptr);
+  std::vector<std::u16string> vItems;
+  for (cWidgetMenuItem* pItem : pEdit->GetChildMenu()->GetMenuItems())
+    vItems.push_back(pItem->IsSeparator() ? u"-" : pItem->GetText());
+  EXPECT_EQ(vItems, (std::vector<std::u16string>{u"New", u"Delete", u"-", u"Add selected objects",
+                                                 u"Remove selected objects", u"-", u"Select objects in group",
+                                                 u"Deselect objects in group"}));
+}
 
 TEST_F(GroupWindowTest, ANewMapListsNoneAndNewTwiceAddsTwoGroupsOneUndoEach) {
   cEdWindowGroup* pWindow = Open();
