@@ -245,11 +245,14 @@ TEST(MshWriter, ElementRecordsGoInTypeOrderAndAnUnwritableFormatKeepsOnlyItsHead
   test::cLogCapture log;
   cBinaryBuffer buffer;
   cMeshWriterMSH::WriteMesh(&mesh, buffer);
-  EXPECT_EQ(log.CountContaining(
-                "Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"),
+  EXPECT_EQ(log.Count(
+                "ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"),
             1);
-  EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when adding binary data during loading of MSH file!\n"),
+  EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when adding binary data during loading of MSH file!\n"),
             1);
+  // Both under the label mask of the file loaders' errors.
+  for (const char* sLine : {"when getting vertexbuffer data", "when adding binary data"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
 
   const auto vBytes = Bytes(buffer);
   // 25 header bytes; the sub-mesh "s" without material: name, material, matrix, scale, flag,
@@ -650,7 +653,9 @@ TEST(MshFormat, UnknownElementFormatLogsAndReadsNoData) {
   bool bOk = true;
   ReadBytes(SmallFile(0, 0, 7), &bOk);
   EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting vertexbuffer data"), 1);
-  EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting binary data"), 1);
+  EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n"), 1);
+  for (const char* sLine : {"when getting vertexbuffer data", "when getting binary data"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
   EXPECT_FALSE(bOk);  // the unread data makes the rest of the file unreadable
 }
 
