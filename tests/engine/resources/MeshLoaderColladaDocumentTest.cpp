@@ -219,6 +219,34 @@ TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTh
   EXPECT_EQ(log.CountContaining("3 instead of 17179869176"), 1);
 }
 
+// An array that already holds elements is filled over, never shrunk: a stride of 2 leaves each
+// element's z as it was, elements past the count stay untouched, and the count's line is whole.
+TEST_F(ColladaDocumentTest, SourceArraysFillOverWhatTheArrayHeldAndReportTheirCountWordForWord) {
+  cXmlDocumentTiny doc;
+  const auto ReadInto = [&](const std::string& asSource, std::vector<cVector3f>& avArray) {
+    const tWString sPath = mFolder.Write("src.xml", asSource);
+    ASSERT_TRUE(doc.ParseFile(sPath));
+    mLoader.LoadVertexArray(&doc, avArray);
+  };
+  std::vector<cVector3f> vArray(5, cVector3f(7, 8, 9));
+  ReadInto(DaeSource("s", "1 2 3 4", 2, 2), vArray);
+  ASSERT_EQ(vArray.size(), 5u);
+  ExpectVec(vArray[0], 1, 2, 9);
+  ExpectVec(vArray[1], 3, 4, 9);
+  for (size_t i = 2; i < 5; ++i) ExpectVec(vArray[i], 7, 8, 9);
+  // A stride of 1 brings x alone.
+  ReadInto(DaeSource("s", "-1 -2", 2, 1), vArray);
+  ExpectVec(vArray[0], -1, 2, 9);
+  ExpectVec(vArray[1], -2, 4, 9);
+
+  test::cLogCapture log;
+  std::vector<cVector3f> vShort;
+  ReadInto(DaeSource("s", "1 2 3 4 5 6 7 8 9", 4, 3), vShort);
+  EXPECT_EQ(log.Count("WARNING: Vertex array in does not have correct number of values stored. 9 instead of 12\n"), 1);
+  ASSERT_EQ(vShort.size(), 3u);
+  ExpectVec(vShort[2], 7, 8, 9);
+}
+
 // Numbers are split at blanks, tabs, newlines, carriage returns and commas, runs of them making
 // no empty numbers, and a piece that is no number reads 0.
 TEST_F(ColladaDocumentTest, NumberListsSplitAtEverySeparatorAndReadWordsAsZero) {
@@ -1454,6 +1482,9 @@ TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   const tWString sBad = mFolder.Write("bad.dae", "<COLLADA><asset>");
   EXPECT_FALSE(mLoader.ParseDocument(sBad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(log.Count("ERROR: Couldn't load Collada XML file '" + cString::To8Char(sBad) + "'!\n"), 1);
+  // Both under the label mask of graphics and resources.
+  for (const char* sLine : {"Couldn't find asset element!", "Couldn't load Collada XML file"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
 }
 
 // Welding answers the vertices removed over every record and leaves a record without vertices
