@@ -461,6 +461,11 @@ TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoad
   EXPECT_EQ(mapTriangles["good"], 1u);
   EXPECT_EQ(log.CountContaining("Vertices not found!"), 1);
   EXPECT_EQ(log.CountContaining("No tri data found!"), 1);
+  // Both are errors, word for word, under the label mask of graphics and resources.
+  for (const char* sLine : {"Vertices not found!\n", "No tri data found!\n"}) {
+    EXPECT_EQ(log.Count(std::string("ERROR: ") + sLine), 1) << sLine;
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
+  }
 }
 
 TEST_F(ColladaDocumentTest, WeldingMergesVerticesThatDifferOnlyInColour) {
@@ -954,6 +959,8 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ASSERT_EQ(mapById.count("nonorm"), 1u);
   EXPECT_TRUE(mapById["nonorm"]->mvVertexVec.empty());
   EXPECT_EQ(log.CountContaining("No Polygons found!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: No Polygons found!\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("No Polygons found!\n"), std::vector<int>{36});
 
   // Twenty integers at three per corner make two triangles, the two left over are ignored.
   // Position 0 meets two normals: the first keeps slot 0, the second comes after the three
