@@ -618,11 +618,15 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   EXPECT_EQ(a.mvPairs[2][1].mlJoint, 2);
   EXPECT_EQ(a.mvPairs[2][1].mlWeight, 2);
   EXPECT_EQ(log.CountContaining("No bind matrix in controller 'a' using identity"), 1);
+  EXPECT_EQ(log.Count("WARNING: No bind matrix in controller 'a' using identity\n"), 1);
+  EXPECT_EQ(a.m_mtxBindShape, cMatrixf_Identity);
   // An offset past the pair is refused instead of read.
   EXPECT_TRUE(mapCtrl["b"]->mvPairs.empty());
   EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'b' are not 0 or 1, no weights read\n"), 1);
   EXPECT_EQ(mapCtrl.count("broken"), 0u);
   EXPECT_EQ(log.CountContaining("No value data found!"), 1);
+  EXPECT_EQ(log.Count("ERROR: No value data found!\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("No value data found!"), std::vector<int>{36});
   EXPECT_EQ(mapCtrl.count("morph"), 1u);
   // A count larger than the text gives only the matrices the text holds, and the next controller still loads.
   ASSERT_EQ(mapCtrl.count("c"), 1u);
@@ -1077,6 +1081,10 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
       EXPECT_EQ(log.CountContaining("ERROR"), 0);
     } else {
       EXPECT_EQ(log.Count(c.msLine), 1);
+      // Errors go under the label mask of graphics and resources.
+      if (c.msLine.rfind("ERROR: ", 0) == 0) {
+        EXPECT_EQ(log.LabelsContaining(c.msLine.substr(7)), std::vector<int>{36});
+      }
     }
     ASSERT_EQ(mSet->mvControllers.size(), 1u);
     const cColladaController& ctrl = mSet->mvControllers[0];
