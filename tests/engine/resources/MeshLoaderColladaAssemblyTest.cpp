@@ -340,6 +340,51 @@ TEST_F(MeshLoaderColladaAssemblyTest, AColliderOfAScaledAndTurnedNodeIsSizedAndP
   }
 }
 
+// A collider belongs to the sub-mesh its node hangs under, found by name whatever its place; a
+// top-level collider, whose parent has no name, goes to the first sub-mesh. Colliders are kept in
+// document order on each sub-mesh.
+TEST_F(MeshLoaderColladaAssemblyTest, AColliderGoesToTheSubMeshNamedByItsParentNode) {
+  const auto Tri = [](const std::string& asId, const std::string& asPositions) {
+    return DaeGeometry(asId, asPositions, 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0"));
+  };
+  const tWString sDae = mFolder.Write(
+      "parents.dae",
+      DaeDocument(DaeAsset(), "<library_geometries>" + Tri("first", "0 0 0 1 0 0 0 1 0") +
+                                  Tri("second", "0 0 0 1 0 0 0 1 0") + Tri("ball", "0 0 0 2 0 0 0 2 2") +
+                                  Tri("crate", "0 0 0 2 0 0 0 4 6") + Tri("loose", "0 0 0 1 0 0 0 1 1") +
+                                  "</library_geometries>" +
+                                  DaeScene("<node id=\"f\" name=\"First\"><instance_geometry url=\"#first\"/></node>"
+                                           "<node id=\"s\" name=\"Second\"><instance_geometry url=\"#second\"/>"
+                                           "<node id=\"b\" name=\"_charcollider_sphere\"><instance_geometry url=\"#ball\"/></node>"
+                                           "<node id=\"c\" name=\"_collider_box\"><instance_geometry url=\"#crate\"/></node>"
+                                           "</node>"
+                                           "<node id=\"l\" name=\"_collider_box\"><instance_geometry url=\"#loose\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+  cSubMesh* pFirst = pMesh->GetSubMeshName("First");
+  cSubMesh* pSecond = pMesh->GetSubMeshName("Second");
+  ASSERT_TRUE(pFirst && pSecond);
+  EXPECT_EQ(pMesh->GetSubMesh(0), pFirst);
+  ASSERT_EQ(pSecond->GetColliderNum(), 2);
+  EXPECT_EQ(pSecond->GetCollider(0)->mType, eCollideShapeType_Sphere);
+  EXPECT_TRUE(pSecond->GetCollider(0)->mbCharCollider);
+  EXPECT_EQ(pSecond->GetCollider(1)->mType, eCollideShapeType_Box);
+  EXPECT_FALSE(pSecond->GetCollider(1)->mbCharCollider);
+  // Sizes from each geometry's own box: the sphere halved, the box whole.
+  const cVector3f vSphere(1, 1, 1), vBox(2, 4, 6), vLoose(1, 1, 1);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(pSecond->GetCollider(0)->mvSize[k], vSphere[k], 1e-5f) << k;
+    EXPECT_NEAR(pSecond->GetCollider(1)->mvSize[k], vBox[k], 1e-5f) << k;
+  }
+  ASSERT_EQ(pFirst->GetColliderNum(), 1);
+  EXPECT_EQ(pFirst->GetCollider(0)->mType, eCollideShapeType_Box);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(pFirst->GetCollider(0)->mvSize[k], vLoose[k], 1e-5f) << k;
+  EXPECT_EQ(log.CountContaining("for collider was not found"), 0);
+}
+
 // Without controllers the scene becomes the mesh's node tree, in document order: a node's
 // translation is scaled by the unit (half a metre here), a node with geometry is marked 1 and one
 // without 0, and a node whose sub-mesh exists loses that sub-mesh's model scale from its matrix.
