@@ -365,6 +365,11 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pMesh->GetNode(0)->GetCustomFlags(), 7);
   EXPECT_EQ(pMesh->GetNode(0)->GetLocalMatrix(), Translation(1, 2, 3));
   EXPECT_EQ(pMesh->GetNode(2)->GetParent(), pMesh->GetNode(0));
+  EXPECT_EQ(pMesh->GetNode(0)->GetParent(), pMesh->GetRootNode());
+  // Read nodes take their children with them when deleted.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(pMesh->GetNode(i)->GetAutoDeleteChildren()) << i;
+  EXPECT_EQ(pMesh->GetNode(1)->GetName(), "B");
+  EXPECT_EQ(pMesh->GetNode(2)->GetName(), "C");
 
   ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
   cSubMesh* pSub = pMesh->GetSubMesh(0);
@@ -377,6 +382,8 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pSub->GetCollider(0)->mType, eCollideShapeType_Box);
   EXPECT_EQ(pSub->GetCollider(0)->mvSize, cVector3f(1, 2, 3));
   EXPECT_EQ(pSub->GetCollider(0)->m_mtxOffset, Translation(0, 0, 1));
+  EXPECT_FALSE(pSub->GetCollider(0)->mbCharCollider);
+  EXPECT_EQ(pSub->GetCollider(1)->mType, eCollideShapeType_Capsule);
   EXPECT_TRUE(pSub->GetCollider(1)->mbCharCollider);
   ASSERT_EQ(pSub->GetVertexBonePairNum(), 2);
   EXPECT_EQ(pSub->GetVertexBonePair(0).boneIdx, 1u);
@@ -388,6 +395,26 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pVtx->GetVertexNum(), 3);
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats,
             (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Normal].mvFloats,
+            (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_TexCoord0].mvFloats, (std::vector<float>{0, 0, 1, 0, 0, 1}));
+  // Each array keeps its format and component count; the bone streams are not in the file.
+  const struct {
+    eVertexBufferElement mType;
+    int mlFormat, mlComponents;
+  } vArrays[] = {{eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 3},
+                 {eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3},
+                 {eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 2},
+                 {eVertexBufferElement_Color0, eVertexBufferElementFormat_Byte, 4},
+                 {eVertexBufferElement_TexCoord5, eVertexBufferElementFormat_Int, 1},
+                 {eVertexBufferElement_BoneWeight, eVertexBufferElementFormat_Float, 0},
+                 {eVertexBufferElement_BoneIndices, eVertexBufferElementFormat_Float, 0}};
+  for (const auto& a : vArrays) {
+    EXPECT_EQ(pVtx->GetElementNum(a.mType), a.mlComponents) << a.mType;
+    if (a.mlComponents > 0) {
+      EXPECT_EQ(pVtx->GetElementFormat(a.mType), a.mlFormat) << a.mType;
+    }
+  }
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Color0].mvBytes,
             (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   EXPECT_EQ(pVtx->GetElementProgramVarIndex(eVertexBufferElement_Color0), 2);
