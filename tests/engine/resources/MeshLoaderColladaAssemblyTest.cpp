@@ -368,6 +368,13 @@ TEST_F(MeshLoaderColladaAssemblyTest, AColliderGoesToTheSubMeshNamedByItsParentN
   cSubMesh* pSecond = pMesh->GetSubMeshName("Second");
   ASSERT_TRUE(pFirst && pSecond);
   EXPECT_EQ(pMesh->GetSubMesh(0), pFirst);
+  // Each sub-mesh has a buffer of its own and draws all of it.
+  EXPECT_NE(pFirst->GetVertexBuffer(), pSecond->GetVertexBuffer());
+  for (cSubMesh* pSub : {pFirst, pSecond}) {
+    ASSERT_NE(pSub->GetVertexBuffer(), nullptr) << pSub->GetName();
+    EXPECT_EQ(pSub->GetFirstIndex(), 0) << pSub->GetName();
+    EXPECT_EQ(pSub->GetIndexNum(), -1) << pSub->GetName();
+  }
   ASSERT_EQ(pSecond->GetColliderNum(), 2);
   EXPECT_EQ(pSecond->GetCollider(0)->mType, eCollideShapeType_Sphere);
   EXPECT_TRUE(pSecond->GetCollider(0)->mbCharCollider);

@@ -252,6 +252,11 @@ TEST_F(MeshLoaderMSHTest, EverySubMeshGetsAStaticTriangleBufferObject) {
   std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sPath, 0));
   ASSERT_NE(pMesh, nullptr);
   EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
+  // Each sub-mesh draws its whole buffer: from index 0, every index.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pMesh->GetSubMesh(i)->GetFirstIndex(), 0) << i;
+    EXPECT_EQ(pMesh->GetSubMesh(i)->GetIndexNum(), -1) << i;
+  }
 
   device.mvCalls.clear();
   cMesh shell("s", sPath, nullptr, nullptr);
@@ -259,6 +264,10 @@ TEST_F(MeshLoaderMSHTest, EverySubMeshGetsAStaticTriangleBufferObject) {
   EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
   ASSERT_EQ(shell.GetSubMeshNum(), 2);
   EXPECT_NE(shell.GetSubMesh(0)->GetVertexBuffer(), shell.GetSubMesh(1)->GetVertexBuffer());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(shell.GetSubMesh(i)->GetFirstIndex(), 0) << i;
+    EXPECT_EQ(shell.GetSubMesh(i)->GetIndexNum(), -1) << i;
+  }
 }
 
 TEST_F(MeshLoaderMSHTest, StreamedDataLoadSkipsChecksMaterialsAndCompile) {
