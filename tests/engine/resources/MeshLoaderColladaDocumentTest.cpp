@@ -404,6 +404,13 @@ TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) 
   }
   std::vector<cColladaGeometry> vGeoms{geom};
   EXPECT_EQ(mLoader.WeldVertices(vGeoms), 0);
+  // Its buffer is asked for with room for the 24 vertices and the 36 indices, in that order.
+  std::unique_ptr<iVertexBuffer> pBuffer(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Static));
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_EQ(mDevice.mlLastReserveVertices, 24);
+  EXPECT_EQ(mDevice.mlLastReserveIndices, 36);
+  EXPECT_EQ(pBuffer->GetVertexNum(), 24);
+  EXPECT_EQ(pBuffer->GetIndexNum(), 36);
 }
 
 TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
