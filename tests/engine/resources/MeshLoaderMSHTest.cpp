@@ -540,7 +540,11 @@ TEST_F(MeshLoaderMSHTest, StreamingShellsAreNamedAfterTheirFileWhichIsNotOpened)
   EXPECT_EQ(pAnim->GetFullPath(), sAnim);
   EXPECT_EQ(pAnim->GetAnimationName(), "walk.anm");
   EXPECT_TRUE(pAnim->IsStreamingPending());
+  // Every MSH file may be streamed, asked before it exists as after.
+  EXPECT_TRUE(mLoader.CanStreamMesh(sMesh));
+  EXPECT_TRUE(mLoader.CanStreamAnimation(sAnim));
   EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_FALSE(cSystem::FileExists(sMesh));
 }
 
 // Every line the loader writes, refusals and broken meshes alike, goes under the label mask of
