@@ -258,6 +258,15 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
     EXPECT_TRUE(HasVertexAt(pBuffer, c.mvAt));
     EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, 0, 0)));
     EXPECT_TRUE(HasVertexAt(pBuffer, c.mvThird));
+    // Normals keep their direction under these scales, and stay of unit length: the document's
+    // (0, 0, 1), turned to (0, 1, 0) in a Z-up document.
+    const cVector3f vNormal = std::string(c.msUp) == "Z_UP" ? cVector3f(0, 1, 0) : cVector3f(0, 0, 1);
+    const float* pNormals = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+    ASSERT_NE(pNormals, nullptr);
+    ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Normal), 3);
+    for (int v = 0; v < pBuffer->GetVertexNum(); ++v) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pNormals[3 * v + k], vNormal[k], 1e-5f) << v << " " << k;
+    }
     // The sub-mesh's bounds are the box of the scaled vertices.
     const cSubMesh* pSub = pMesh->GetSubMesh(0);
     for (int k = 0; k < 3; ++k) {
