@@ -413,6 +413,19 @@ TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) 
   EXPECT_EQ(pBuffer->GetIndexNum(), 36);
 }
 
+// A primitive element's material is a reference: a leading '#' is dropped, a bare id kept.
+TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
+  const auto Tri = [](const std::string& asId, const std::string& asMaterial) {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0", asMaterial));
+  };
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + Tri("a", "#wood") + Tri("b", "stone") +
+                                                Tri("c", "") + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 3u);
+  EXPECT_EQ(mSet->mvGeometries[0].msMaterial, "wood");
+  EXPECT_EQ(mSet->mvGeometries[1].msMaterial, "stone");
+  EXPECT_EQ(mSet->mvGeometries[2].msMaterial, "");
+}
+
 TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
   const std::string sQuads = DaeGeometry(
       "q", "0 0 0 1 0 0 1 1 0 0 1 0 2 0 0 2 1 0", 6, "0 0 1", 1, "0 0", 1,
