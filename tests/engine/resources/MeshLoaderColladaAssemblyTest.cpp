@@ -225,6 +225,25 @@ TEST_F(MeshLoaderColladaAssemblyTest, AMaterialTheManagerMakesIsSetOnTheSubMeshU
   pMaterials->SetUseBlankMaterialTypes(false);
 }
 
+// A geometry whose material resolves to no texture file keeps an empty material name and asks
+// the material manager for nothing, even with a material manager at hand.
+TEST_F(MeshLoaderColladaAssemblyTest, AGeometryWithoutAMaterialFileGetsAnEmptyNameAndNoMaterial) {
+  const std::string sGeom = DaeGeometry("tri", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("tri", "0 0 0 1 0 1 2 0 2", "nowhere"));
+  const tWString sDae = mFolder.Write(
+      "bare.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                              DaeScene("<node id=\"n\" name=\"Tri\"><instance_geometry url=\"#tri\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(log.CountContaining("Couldn't create material"), 0);
+}
+
 // A static geometry is scaled by the unit on every axis; with the extra scaling of the asset by
 // the unit times its node's scale, whose y and z trade places in a Z-up document. The point
 // (1, 2, 3) of a node scaled (2, 3, 4), at half a metre to the unit; Z-up turns it to (-1, 3, 2).
