@@ -31,6 +31,8 @@ namespace {
 constexpr uint32_t kFlagNoMaterials = 0x2;
 
 // Positions by the matrix; normals and tangent directions by its rotation and scale, kept unit.
+// Normals go by the inverse transpose, so that a scale of unequal axes (extra scaling) leaves
+// them at right angles to their faces, where its rotation part alone would tilt the shading.
 void TransformBuffer(iVertexBuffer* apBuffer, const cMatrixf& a_mtx) {
   const int lVertices = apBuffer->GetVertexNum();
   const cMatrixf mtxNormal = cMath::MatrixInverse(a_mtx).GetTranspose();

@@ -245,11 +245,14 @@ TEST(MshWriter, ElementRecordsGoInTypeOrderAndAnUnwritableFormatKeepsOnlyItsHead
   test::cLogCapture log;
   cBinaryBuffer buffer;
   cMeshWriterMSH::WriteMesh(&mesh, buffer);
-  EXPECT_EQ(log.CountContaining(
-                "Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"),
+  EXPECT_EQ(log.Count(
+                "ERROR: Vertex buffer has incorrect format when getting vertexbuffer data during loading of MSH file!\n"),
             1);
-  EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when adding binary data during loading of MSH file!\n"),
+  EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when adding binary data during loading of MSH file!\n"),
             1);
+  // Both under the label mask of the file loaders' errors.
+  for (const char* sLine : {"when getting vertexbuffer data", "when adding binary data"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
 
   const auto vBytes = Bytes(buffer);
   // 25 header bytes; the sub-mesh "s" without material: name, material, matrix, scale, flag,
@@ -362,6 +365,11 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pMesh->GetNode(0)->GetCustomFlags(), 7);
   EXPECT_EQ(pMesh->GetNode(0)->GetLocalMatrix(), Translation(1, 2, 3));
   EXPECT_EQ(pMesh->GetNode(2)->GetParent(), pMesh->GetNode(0));
+  EXPECT_EQ(pMesh->GetNode(0)->GetParent(), pMesh->GetRootNode());
+  // Read nodes take their children with them when deleted.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(pMesh->GetNode(i)->GetAutoDeleteChildren()) << i;
+  EXPECT_EQ(pMesh->GetNode(1)->GetName(), "B");
+  EXPECT_EQ(pMesh->GetNode(2)->GetName(), "C");
 
   ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
   cSubMesh* pSub = pMesh->GetSubMesh(0);
@@ -374,6 +382,8 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pSub->GetCollider(0)->mType, eCollideShapeType_Box);
   EXPECT_EQ(pSub->GetCollider(0)->mvSize, cVector3f(1, 2, 3));
   EXPECT_EQ(pSub->GetCollider(0)->m_mtxOffset, Translation(0, 0, 1));
+  EXPECT_FALSE(pSub->GetCollider(0)->mbCharCollider);
+  EXPECT_EQ(pSub->GetCollider(1)->mType, eCollideShapeType_Capsule);
   EXPECT_TRUE(pSub->GetCollider(1)->mbCharCollider);
   ASSERT_EQ(pSub->GetVertexBonePairNum(), 2);
   EXPECT_EQ(pSub->GetVertexBonePair(0).boneIdx, 1u);
@@ -385,6 +395,26 @@ TEST_P(MshSourceTest, EveryElementReadsBackAsWritten) {
   EXPECT_EQ(pVtx->GetVertexNum(), 3);
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Position].mvFloats,
             (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Normal].mvFloats,
+            (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_TexCoord0].mvFloats, (std::vector<float>{0, 0, 1, 0, 0, 1}));
+  // Each array keeps its format and component count; the bone streams are not in the file.
+  const struct {
+    eVertexBufferElement mType;
+    int mlFormat, mlComponents;
+  } vArrays[] = {{eVertexBufferElement_Position, eVertexBufferElementFormat_Float, 3},
+                 {eVertexBufferElement_Normal, eVertexBufferElementFormat_Float, 3},
+                 {eVertexBufferElement_TexCoord0, eVertexBufferElementFormat_Float, 2},
+                 {eVertexBufferElement_Color0, eVertexBufferElementFormat_Byte, 4},
+                 {eVertexBufferElement_TexCoord5, eVertexBufferElementFormat_Int, 1},
+                 {eVertexBufferElement_BoneWeight, eVertexBufferElementFormat_Float, 0},
+                 {eVertexBufferElement_BoneIndices, eVertexBufferElementFormat_Float, 0}};
+  for (const auto& a : vArrays) {
+    EXPECT_EQ(pVtx->GetElementNum(a.mType), a.mlComponents) << a.mType;
+    if (a.mlComponents > 0) {
+      EXPECT_EQ(pVtx->GetElementFormat(a.mType), a.mlFormat) << a.mType;
+    }
+  }
   EXPECT_EQ(pVtx->mvElements[eVertexBufferElement_Color0].mvBytes,
             (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   EXPECT_EQ(pVtx->GetElementProgramVarIndex(eVertexBufferElement_Color0), 2);
@@ -650,7 +680,9 @@ TEST(MshFormat, UnknownElementFormatLogsAndReadsNoData) {
   bool bOk = true;
   ReadBytes(SmallFile(0, 0, 7), &bOk);
   EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting vertexbuffer data"), 1);
-  EXPECT_EQ(log.CountContaining("Vertex buffer has incorrect format when getting binary data"), 1);
+  EXPECT_EQ(log.Count("ERROR: Vertex buffer has incorrect format when getting binary data during loading of MSH file!\n"), 1);
+  for (const char* sLine : {"when getting vertexbuffer data", "when getting binary data"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
   EXPECT_FALSE(bOk);  // the unread data makes the rest of the file unreadable
 }
 

@@ -225,6 +225,25 @@ TEST_F(MeshLoaderColladaAssemblyTest, AMaterialTheManagerMakesIsSetOnTheSubMeshU
   pMaterials->SetUseBlankMaterialTypes(false);
 }
 
+// A geometry whose material resolves to no texture file keeps an empty material name and asks
+// the material manager for nothing, even with a material manager at hand.
+TEST_F(MeshLoaderColladaAssemblyTest, AGeometryWithoutAMaterialFileGetsAnEmptyNameAndNoMaterial) {
+  const std::string sGeom = DaeGeometry("tri", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
+                                        DaeTriangles("tri", "0 0 0 1 0 1 2 0 2", "nowhere"));
+  const tWString sDae = mFolder.Write(
+      "bare.dae", DaeDocument(DaeAsset(), "<library_geometries>" + sGeom + "</library_geometries>" +
+                                              DaeScene("<node id=\"n\" name=\"Tri\"><instance_geometry url=\"#tri\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  loader.SetManagers(mResources.GetMaterialManager(), nullptr, nullptr);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, 0));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "");
+  EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
+  EXPECT_EQ(log.CountContaining("Couldn't create material"), 0);
+}
+
 // A static geometry is scaled by the unit on every axis; with the extra scaling of the asset by
 // the unit times its node's scale, whose y and z trade places in a Z-up document. The point
 // (1, 2, 3) of a node scaled (2, 3, 4), at half a metre to the unit; Z-up turns it to (-1, 3, 2).
@@ -258,6 +277,15 @@ TEST_F(MeshLoaderColladaAssemblyTest, StaticVerticesAreScaledByTheUnitOrWithExtr
     EXPECT_TRUE(HasVertexAt(pBuffer, c.mvAt));
     EXPECT_TRUE(HasVertexAt(pBuffer, cVector3f(0, 0, 0)));
     EXPECT_TRUE(HasVertexAt(pBuffer, c.mvThird));
+    // Normals keep their direction under these scales, and stay of unit length: the document's
+    // (0, 0, 1), turned to (0, 1, 0) in a Z-up document.
+    const cVector3f vNormal = std::string(c.msUp) == "Z_UP" ? cVector3f(0, 1, 0) : cVector3f(0, 0, 1);
+    const float* pNormals = pBuffer->GetFloatArray(eVertexBufferElement_Normal);
+    ASSERT_NE(pNormals, nullptr);
+    ASSERT_EQ(pBuffer->GetElementNum(eVertexBufferElement_Normal), 3);
+    for (int v = 0; v < pBuffer->GetVertexNum(); ++v) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pNormals[3 * v + k], vNormal[k], 1e-5f) << v << " " << k;
+    }
     // The sub-mesh's bounds are the box of the scaled vertices.
     const cSubMesh* pSub = pMesh->GetSubMesh(0);
     for (int k = 0; k < 3; ++k) {
@@ -338,6 +366,58 @@ TEST_F(MeshLoaderColladaAssemblyTest, AColliderOfAScaledAndTurnedNodeIsSizedAndP
     EXPECT_NEAR(pCollider->m_mtxOffset.GetTranslation()[k], vAt[k], 1e-5f);
     for (int r = 0; r < 3; ++r) EXPECT_NEAR(pCollider->m_mtxOffset.m[r][k], mtxTurn.m[r][k], 1e-5f);
   }
+}
+
+// A collider belongs to the sub-mesh its node hangs under, found by name whatever its place; a
+// top-level collider, whose parent has no name, goes to the first sub-mesh. Colliders are kept in
+// document order on each sub-mesh.
+TEST_F(MeshLoaderColladaAssemblyTest, AColliderGoesToTheSubMeshNamedByItsParentNode) {
+  const auto Tri = [](const std::string& asId, const std::string& asPositions) {
+    return DaeGeometry(asId, asPositions, 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0"));
+  };
+  const tWString sDae = mFolder.Write(
+      "parents.dae",
+      DaeDocument(DaeAsset(), "<library_geometries>" + Tri("first", "0 0 0 1 0 0 0 1 0") +
+                                  Tri("second", "0 0 0 1 0 0 0 1 0") + Tri("ball", "0 0 0 2 0 0 0 2 2") +
+                                  Tri("crate", "0 0 0 2 0 0 0 4 6") + Tri("loose", "0 0 0 1 0 0 0 1 1") +
+                                  "</library_geometries>" +
+                                  DaeScene("<node id=\"f\" name=\"First\"><instance_geometry url=\"#first\"/></node>"
+                                           "<node id=\"s\" name=\"Second\"><instance_geometry url=\"#second\"/>"
+                                           "<node id=\"b\" name=\"_charcollider_sphere\"><instance_geometry url=\"#ball\"/></node>"
+                                           "<node id=\"c\" name=\"_collider_box\"><instance_geometry url=\"#crate\"/></node>"
+                                           "</node>"
+                                           "<node id=\"l\" name=\"_collider_box\"><instance_geometry url=\"#loose\"/></node>")));
+  cMeshLoaderCollada loader(&mDevice, &mMsh, false);
+  test::cLogCapture log;
+  std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));
+  ASSERT_NE(pMesh, nullptr);
+  ASSERT_EQ(pMesh->GetSubMeshNum(), 2);
+  cSubMesh* pFirst = pMesh->GetSubMeshName("First");
+  cSubMesh* pSecond = pMesh->GetSubMeshName("Second");
+  ASSERT_TRUE(pFirst && pSecond);
+  EXPECT_EQ(pMesh->GetSubMesh(0), pFirst);
+  // Each sub-mesh has a buffer of its own and draws all of it.
+  EXPECT_NE(pFirst->GetVertexBuffer(), pSecond->GetVertexBuffer());
+  for (cSubMesh* pSub : {pFirst, pSecond}) {
+    ASSERT_NE(pSub->GetVertexBuffer(), nullptr) << pSub->GetName();
+    EXPECT_EQ(pSub->GetFirstIndex(), 0) << pSub->GetName();
+    EXPECT_EQ(pSub->GetIndexNum(), -1) << pSub->GetName();
+  }
+  ASSERT_EQ(pSecond->GetColliderNum(), 2);
+  EXPECT_EQ(pSecond->GetCollider(0)->mType, eCollideShapeType_Sphere);
+  EXPECT_TRUE(pSecond->GetCollider(0)->mbCharCollider);
+  EXPECT_EQ(pSecond->GetCollider(1)->mType, eCollideShapeType_Box);
+  EXPECT_FALSE(pSecond->GetCollider(1)->mbCharCollider);
+  // Sizes from each geometry's own box: the sphere halved, the box whole.
+  const cVector3f vSphere(1, 1, 1), vBox(2, 4, 6), vLoose(1, 1, 1);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(pSecond->GetCollider(0)->mvSize[k], vSphere[k], 1e-5f) << k;
+    EXPECT_NEAR(pSecond->GetCollider(1)->mvSize[k], vBox[k], 1e-5f) << k;
+  }
+  ASSERT_EQ(pFirst->GetColliderNum(), 1);
+  EXPECT_EQ(pFirst->GetCollider(0)->mType, eCollideShapeType_Box);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(pFirst->GetCollider(0)->mvSize[k], vLoose[k], 1e-5f) << k;
+  EXPECT_EQ(log.CountContaining("for collider was not found"), 0);
 }
 
 // Without controllers the scene becomes the mesh's node tree, in document order: a node's

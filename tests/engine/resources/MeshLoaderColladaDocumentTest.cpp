@@ -219,6 +219,34 @@ TEST_F(ColladaDocumentTest, SourceArraysFollowStrideAndCountWithoutReadingPastTh
   EXPECT_EQ(log.CountContaining("3 instead of 17179869176"), 1);
 }
 
+// An array that already holds elements is filled over, never shrunk: a stride of 2 leaves each
+// element's z as it was, elements past the count stay untouched, and the count's line is whole.
+TEST_F(ColladaDocumentTest, SourceArraysFillOverWhatTheArrayHeldAndReportTheirCountWordForWord) {
+  cXmlDocumentTiny doc;
+  const auto ReadInto = [&](const std::string& asSource, std::vector<cVector3f>& avArray) {
+    const tWString sPath = mFolder.Write("src.xml", asSource);
+    ASSERT_TRUE(doc.ParseFile(sPath));
+    mLoader.LoadVertexArray(&doc, avArray);
+  };
+  std::vector<cVector3f> vArray(5, cVector3f(7, 8, 9));
+  ReadInto(DaeSource("s", "1 2 3 4", 2, 2), vArray);
+  ASSERT_EQ(vArray.size(), 5u);
+  ExpectVec(vArray[0], 1, 2, 9);
+  ExpectVec(vArray[1], 3, 4, 9);
+  for (size_t i = 2; i < 5; ++i) ExpectVec(vArray[i], 7, 8, 9);
+  // A stride of 1 brings x alone.
+  ReadInto(DaeSource("s", "-1 -2", 2, 1), vArray);
+  ExpectVec(vArray[0], -1, 2, 9);
+  ExpectVec(vArray[1], -2, 4, 9);
+
+  test::cLogCapture log;
+  std::vector<cVector3f> vShort;
+  ReadInto(DaeSource("s", "1 2 3 4 5 6 7 8 9", 4, 3), vShort);
+  EXPECT_EQ(log.Count("WARNING: Vertex array in does not have correct number of values stored. 9 instead of 12\n"), 1);
+  ASSERT_EQ(vShort.size(), 3u);
+  ExpectVec(vShort[2], 7, 8, 9);
+}
+
 // Numbers are split at blanks, tabs, newlines, carriage returns and commas, runs of them making
 // no empty numbers, and a piece that is no number reads 0.
 TEST_F(ColladaDocumentTest, NumberListsSplitAtEverySeparatorAndReadWordsAsZero) {
@@ -376,6 +404,26 @@ TEST_F(ColladaDocumentTest, CubeGivesOneVertexPerCornerAndFaceWithUnitTangents) 
   }
   std::vector<cColladaGeometry> vGeoms{geom};
   EXPECT_EQ(mLoader.WeldVertices(vGeoms), 0);
+  // Its buffer is asked for with room for the 24 vertices and the 36 indices, in that order.
+  std::unique_ptr<iVertexBuffer> pBuffer(mLoader.CreateVertexBuffer(geom, eVertexBufferUsage_Static));
+  ASSERT_NE(pBuffer, nullptr);
+  EXPECT_EQ(mDevice.mlLastReserveVertices, 24);
+  EXPECT_EQ(mDevice.mlLastReserveIndices, 36);
+  EXPECT_EQ(pBuffer->GetVertexNum(), 24);
+  EXPECT_EQ(pBuffer->GetIndexNum(), 36);
+}
+
+// A primitive element's material is a reference: a leading '#' is dropped, a bare id kept.
+TEST_F(ColladaDocumentTest, APrimitivesMaterialIsStoredWithoutItsHash) {
+  const auto Tri = [](const std::string& asId, const std::string& asMaterial) {
+    return DaeGeometry(asId, "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0", 1, DaeTriangles(asId, "0 0 0 1 0 0 2 0 0", asMaterial));
+  };
+  ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + Tri("a", "#wood") + Tri("b", "stone") +
+                                                Tri("c", "") + "</library_geometries>")));
+  ASSERT_EQ(mSet->mvGeometries.size(), 3u);
+  EXPECT_EQ(mSet->mvGeometries[0].msMaterial, "wood");
+  EXPECT_EQ(mSet->mvGeometries[1].msMaterial, "stone");
+  EXPECT_EQ(mSet->mvGeometries[2].msMaterial, "");
 }
 
 TEST_F(ColladaDocumentTest, PolygonListsAreFannedByTheirCornerCounts) {
@@ -433,6 +481,11 @@ TEST_F(ColladaDocumentTest, BrokenGeometriesAreSkippedAndTheRestOfTheLibraryLoad
   EXPECT_EQ(mapTriangles["good"], 1u);
   EXPECT_EQ(log.CountContaining("Vertices not found!"), 1);
   EXPECT_EQ(log.CountContaining("No tri data found!"), 1);
+  // Both are errors, word for word, under the label mask of graphics and resources.
+  for (const char* sLine : {"Vertices not found!\n", "No tri data found!\n"}) {
+    EXPECT_EQ(log.Count(std::string("ERROR: ") + sLine), 1) << sLine;
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
+  }
 }
 
 TEST_F(ColladaDocumentTest, WeldingMergesVerticesThatDifferOnlyInColour) {
@@ -585,11 +638,15 @@ TEST_F(ColladaDocumentTest, ControllersReadJointNamesMatricesAndInfluencesWithin
   EXPECT_EQ(a.mvPairs[2][1].mlJoint, 2);
   EXPECT_EQ(a.mvPairs[2][1].mlWeight, 2);
   EXPECT_EQ(log.CountContaining("No bind matrix in controller 'a' using identity"), 1);
+  EXPECT_EQ(log.Count("WARNING: No bind matrix in controller 'a' using identity\n"), 1);
+  EXPECT_EQ(a.m_mtxBindShape, cMatrixf_Identity);
   // An offset past the pair is refused instead of read.
   EXPECT_TRUE(mapCtrl["b"]->mvPairs.empty());
   EXPECT_EQ(log.Count("ERROR: Influence offsets of controller 'b' are not 0 or 1, no weights read\n"), 1);
   EXPECT_EQ(mapCtrl.count("broken"), 0u);
   EXPECT_EQ(log.CountContaining("No value data found!"), 1);
+  EXPECT_EQ(log.Count("ERROR: No value data found!\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("No value data found!"), std::vector<int>{36});
   EXPECT_EQ(mapCtrl.count("morph"), 1u);
   // A count larger than the text gives only the matrices the text holds, and the next controller still loads.
   ASSERT_EQ(mapCtrl.count("c"), 1u);
@@ -926,6 +983,8 @@ TEST_F(ColladaDocumentTest, GeometryNamesReservedNamesAndPrimitiveElementsFollow
   ASSERT_EQ(mapById.count("nonorm"), 1u);
   EXPECT_TRUE(mapById["nonorm"]->mvVertexVec.empty());
   EXPECT_EQ(log.CountContaining("No Polygons found!\n"), 1);
+  EXPECT_EQ(log.Count("ERROR: No Polygons found!\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("No Polygons found!\n"), std::vector<int>{36});
 
   // Twenty integers at three per corner make two triangles, the two left over are ignored.
   // Position 0 meets two normals: the first keeps slot 0, the second comes after the three
@@ -1042,6 +1101,10 @@ TEST_F(ColladaDocumentTest, ControllersMissingTheirPartsAreReportedAndKeepWhatWa
       EXPECT_EQ(log.CountContaining("ERROR"), 0);
     } else {
       EXPECT_EQ(log.Count(c.msLine), 1);
+      // Errors go under the label mask of graphics and resources.
+      if (c.msLine.rfind("ERROR: ", 0) == 0) {
+        EXPECT_EQ(log.LabelsContaining(c.msLine.substr(7)), std::vector<int>{36});
+      }
     }
     ASSERT_EQ(mSet->mvControllers.size(), 1u);
     const cColladaController& ctrl = mSet->mvControllers[0];
@@ -1454,6 +1517,9 @@ TEST_F(ColladaDocumentTest, TheAssetAndXmlLinesAreErrorsNamingTheFile) {
   const tWString sBad = mFolder.Write("bad.dae", "<COLLADA><asset>");
   EXPECT_FALSE(mLoader.ParseDocument(sBad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(log.Count("ERROR: Couldn't load Collada XML file '" + cString::To8Char(sBad) + "'!\n"), 1);
+  // Both under the label mask of graphics and resources.
+  for (const char* sLine : {"Couldn't find asset element!", "Couldn't load Collada XML file"})
+    EXPECT_EQ(log.LabelsContaining(sLine), std::vector<int>{36}) << sLine;
 }
 
 // Welding answers the vertices removed over every record and leaves a record without vertices

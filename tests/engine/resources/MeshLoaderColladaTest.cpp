@@ -1318,6 +1318,10 @@ TEST_F(MeshLoaderColladaTest, GeometriesWithoutNodesAndCollidersWithoutSubMeshes
     // plain line.
     EXPECT_EQ(log.Count("ERROR: No node with geometry id 'orphan'\n"), 1);
     EXPECT_EQ(log.Count("Sub mesh 'Nowhere' for collider was not found!\n"), 1);
+    // The errors go under the label mask of graphics and resources.
+    EXPECT_EQ(log.LabelsContaining("No node with geometry id 'orphan'"), std::vector<int>{36});
+    EXPECT_EQ(log.LabelsContaining("Cannot find submesh 'Nowhere' in node!\n"),
+              std::vector<int>(c.msLabel == "no controller" ? 1 : 0, 36));
     ASSERT_EQ(pMesh->GetSubMeshNum(), 1);
     EXPECT_EQ(pMesh->GetSubMesh(0)->GetName(), "Body");
     EXPECT_EQ(pMesh->GetSubMesh(0)->GetColliderNum(), 0);
@@ -1339,6 +1343,7 @@ TEST_F(MeshLoaderColladaTest, AMaterialThatCannotBeMadeLeavesTheSubMeshWithItsNa
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterialName(), "wood.mat");
   EXPECT_EQ(pMesh->GetSubMesh(0)->GetMaterial(), nullptr);
   EXPECT_EQ(log.Count("ERROR: Couldn't create material 'wood.mat' for object 'cube'\n"), 1);
+  EXPECT_EQ(log.LabelsContaining("for object 'cube'"), std::vector<int>{36});
   // Load flag 0x2 asks for no material at all.
   log.Clear();
   std::unique_ptr<cMesh> pBare(loader.LoadMesh(sDae, kMeshLoadFlag_NoMaterials));

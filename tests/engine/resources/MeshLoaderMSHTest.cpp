@@ -252,6 +252,11 @@ TEST_F(MeshLoaderMSHTest, EverySubMeshGetsAStaticTriangleBufferObject) {
   std::unique_ptr<cMesh> pMesh(loader.LoadMesh(sPath, 0));
   ASSERT_NE(pMesh, nullptr);
   EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
+  // Each sub-mesh draws its whole buffer: from index 0, every index.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pMesh->GetSubMesh(i)->GetFirstIndex(), 0) << i;
+    EXPECT_EQ(pMesh->GetSubMesh(i)->GetIndexNum(), -1) << i;
+  }
 
   device.mvCalls.clear();
   cMesh shell("s", sPath, nullptr, nullptr);
@@ -259,6 +264,10 @@ TEST_F(MeshLoaderMSHTest, EverySubMeshGetsAStaticTriangleBufferObject) {
   EXPECT_EQ(device.mvCalls, (std::vector<tCall>{expected, expected}));
   ASSERT_EQ(shell.GetSubMeshNum(), 2);
   EXPECT_NE(shell.GetSubMesh(0)->GetVertexBuffer(), shell.GetSubMesh(1)->GetVertexBuffer());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(shell.GetSubMesh(i)->GetFirstIndex(), 0) << i;
+    EXPECT_EQ(shell.GetSubMesh(i)->GetIndexNum(), -1) << i;
+  }
 }
 
 TEST_F(MeshLoaderMSHTest, StreamedDataLoadSkipsChecksMaterialsAndCompile) {
@@ -531,7 +540,61 @@ TEST_F(MeshLoaderMSHTest, StreamingShellsAreNamedAfterTheirFileWhichIsNotOpened)
   EXPECT_EQ(pAnim->GetFullPath(), sAnim);
   EXPECT_EQ(pAnim->GetAnimationName(), "walk.anm");
   EXPECT_TRUE(pAnim->IsStreamingPending());
+  // Every MSH file may be streamed, asked before it exists as after.
+  EXPECT_TRUE(mLoader.CanStreamMesh(sMesh));
+  EXPECT_TRUE(mLoader.CanStreamAnimation(sAnim));
   EXPECT_TRUE(capture.Lines().empty());
+  EXPECT_FALSE(cSystem::FileExists(sMesh));
+}
+
+// Every line the loader writes, refusals and broken meshes alike, goes under the label mask of
+// graphics and resources (36), whatever its level.
+TEST_F(MeshLoaderMSHTest, EveryLoaderLineCarriesTheGraphicsAndResourcesLabels) {
+  cMeshSpec tangent;
+  tangent.mbBadTangent = true;
+  const tWString sTangent = Save("tangent.msh", tangent);
+  auto pUnwelded = MakeMesh(cMeshSpec{65});
+  static_cast<cTestVertexBuffer*>(pUnwelded->GetSubMesh(0)->GetVertexBuffer())->mvIndices.pop_back();
+  const tWString sUnwelded = mFolder.Path("unwelded.msh");
+  ASSERT_TRUE(mLoader.SaveMesh(pUnwelded.get(), sUnwelded));
+  const tWString sText = mFolder.Write("text.msh", "not a mesh at all");
+  const tWString sMesh = Save("mesh.msh", cMeshSpec());
+  const tWString sVersion9 = Save("version9.msh", cMeshSpec());
+  {
+    std::fstream file(cSystem::ToSystemPath(sVersion9), std::ios::in | std::ios::out | std::ios::binary);
+    const int32_t lVersion = 9;
+    file.seekp(4);
+    file.write(reinterpret_cast<const char*>(&lVersion), sizeof(lVersion));
+  }
+  cAnimation anim("walk", u"", "walk");
+  cAnimation target("t", u"", "t");
+
+  test::cLogCapture capture;
+  EXPECT_EQ(mLoader.LoadMesh(mFolder.Path("missing.msh"), 0), nullptr);
+  EXPECT_EQ(mLoader.LoadMesh(sText, 0), nullptr);
+  EXPECT_EQ(mLoader.LoadMesh(sVersion9, 0), nullptr);
+  EXPECT_EQ(mLoader.LoadMesh(sTangent, 0), nullptr);
+  EXPECT_EQ(mLoader.LoadMesh(sUnwelded, 0), nullptr);
+  EXPECT_EQ(mLoader.LoadAnimation(sMesh, nullptr), nullptr);
+  EXPECT_FALSE(mLoader.LoadAnimationData(sMesh, &target, 0));
+  EXPECT_FALSE(mLoader.SaveMesh(MakeMesh(cMeshSpec()).get(), mFolder.Path("no/such/folder/x.msh")));
+  EXPECT_FALSE(mLoader.SaveAnimation(&anim, mFolder.Path("no/such/folder/x.anm")));
+  const struct {
+    const char* msPart;
+    size_t mlLines;
+  } vCases[] = {
+      {"' in MSH loader.", 1},
+      {"does not have right MSH magic number! Invalid header!\n", 1},
+      {"does not have right MSH version!\n", 2},  // the mesh's, and the animation data load's
+      {"does not have right ANM version!\n", 1},
+      {"is broken. Invalid tangent at vertex 2\n", 1},
+      {"is broken. It has as many vertices (65) as indices (65)\n", 1},
+      {"is broken. Loading .dae version instead\n", 2},
+      {"Couldn't save mesh to '", 1},
+      {"Couldn't save animation to '", 1},
+  };
+  for (const auto& c : vCases)
+    EXPECT_EQ(capture.LabelsContaining(c.msPart), std::vector<int>(c.mlLines, 36)) << c.msPart;
 }
 
 // A file without the magic number is refused by both animation loads with the header line.

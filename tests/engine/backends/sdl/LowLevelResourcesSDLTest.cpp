@@ -15,6 +15,9 @@
 #include "engine/resources/VideoLoaderHandler.h"
 #include "engine/resources/VideoStreamTheora.h"
 #include "engine/resources/XmlDocumentTiny.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/scene/Animation.h"
+#include "tests/support/TempFolder.h"
 
 namespace vyke {
 namespace {
@@ -45,6 +48,38 @@ TEST(LowLevelResourcesSDLTest, MeshLoaders_MshFirstThenColladaThenFbx) {
 }
 
 // Ogg videos go to the Theora loader; the texture extension stays the bitmap loaders' alone.
+// Both converting loaders are made with their caches on, through the handler's own MSH loader: a
+// model whose only file is its cache streams from it, and its streaming shell, named after the
+// cache file, stands for the model's source.
+TEST(LowLevelResourcesSDLTest, MeshLoaders_TheConvertingLoadersStreamFromTheirMshCaches) {
+  cLowLevelResourcesSDL lowLevel(nullptr);
+  cMeshLoaderHandler handler(nullptr, nullptr);
+  lowLevel.AddMeshLoaders(&handler);
+  test::cTempFolder folder;
+  for (const char* sSource : {"chair.dae", "chair.fbx"}) {
+    SCOPED_TRACE(sSource);
+    const tWString sFile = folder.Path(sSource);
+    auto* pLoader = dynamic_cast<iMeshLoader*>(handler.GetLoaderForFile(sFile));
+    ASSERT_NE(pLoader, nullptr);
+    EXPECT_FALSE(pLoader->CanStreamMesh(sFile));
+    EXPECT_FALSE(pLoader->CanStreamAnimation(sFile));
+    const tWString sMsh = cMeshLoaderMSH::GetCachePath(sFile, "msh");
+    const tWString sAnm = cMeshLoaderMSH::GetCachePath(sFile, "anm");
+    folder.Write(cString::To8Char(cString::GetFileNameW(sMsh)), "cache");
+    folder.Write(cString::To8Char(cString::GetFileNameW(sAnm)), "cache");
+    EXPECT_TRUE(pLoader->CanStreamMesh(sFile));
+    EXPECT_TRUE(pLoader->CanStreamAnimation(sFile));
+    std::unique_ptr<cMesh> pShell(pLoader->CreateMeshForStreaming(sFile));
+    ASSERT_NE(pShell, nullptr);
+    EXPECT_EQ(pShell->GetName(), cString::To8Char(cString::GetFileNameW(sMsh)));
+    EXPECT_EQ(pShell->GetFullPath(), sFile);
+    EXPECT_TRUE(pShell->IsCreatedForStreaming());
+    std::unique_ptr<cAnimation> pAnimShell(pLoader->CreateAnimationForStreaming(sFile));
+    ASSERT_NE(pAnimShell, nullptr);
+    EXPECT_TRUE(pAnimShell->IsStreamingPending());
+  }
+}
+
 TEST(LowLevelResourcesSDLTest, VideoLoaders_TheTheoraLoaderTakesOggVideos) {
   cLowLevelResourcesSDL lowLevel(nullptr);
   cVideoLoaderHandler handler(nullptr, nullptr);
