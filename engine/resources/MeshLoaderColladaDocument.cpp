@@ -59,7 +59,7 @@ void ReadSceneTimes(cXmlElement* apScene, cColladaScene& aScene) {
     aScene.mfStartTime = 0;
     aScene.mfEndTime = 0;
     aScene.mfDeltaTime = -1;
-    // A plain document has no times of its own: nothing is wrong with it.
+    Warning("No 'extra scene' element found!\n");
     return;
   }
   ForEachChild(pExtra, "technique", [&](cXmlElement* pTechnique) {

@@ -131,14 +131,16 @@ TEST_F(ColladaDocumentTest, AssetSetsUpAxisAndUnitAndRefusesScalesThatAreNotPosi
   }
 }
 
-// A plain document, its scene without the times an "extra" element may add, logs nothing.
-TEST_F(ColladaDocumentTest, APlainDocumentWithoutExtrasLogsNothing) {
+// A plain document, its scene without the times an "extra" element may add, logs that warning
+// alone.
+TEST_F(ColladaDocumentTest, APlainDocumentWithoutExtrasLogsOnlyThatItHasNone) {
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), "<library_geometries>" + test::DaeCubeGeometry("cube") +
                                                 "</library_geometries>" +
                                                 DaeScene("<node id=\"n\"><instance_geometry url=\"#cube\"/></node>"))));
   EXPECT_NE(Node("n"), nullptr);
-  EXPECT_EQ(log.CountContaining("WARNING"), 0);
+  EXPECT_EQ(log.Count("WARNING: No 'extra scene' element found!\n"), 1);
+  EXPECT_EQ(log.CountContaining("WARNING"), 1);
   EXPECT_EQ(log.CountContaining("ERROR"), 0);
 }
 
@@ -894,8 +896,11 @@ TEST_F(ColladaDocumentTest, TheSceneComesFromTheFirstVisualSceneOrTheOlderSceneE
     if (!c.msWarning.empty()) {
       EXPECT_EQ(log.Count(c.msWarning), 1);
     }
-    // An empty library and no older scene either: both lines.
-    EXPECT_EQ(log.CountContaining("WARNING"), c.msWarning.empty() ? 0 : (c.msNode.empty() ? 2 : 1));
+    // An empty library and no older scene either: both lines. A scene read without times says so
+    // on a line of its own.
+    EXPECT_EQ(log.CountContaining("WARNING") - log.Count("WARNING: No 'extra scene' element found!\n"),
+              c.msWarning.empty() ? 0 : (c.msNode.empty() ? 2 : 1));
+    EXPECT_EQ(log.Count("WARNING: No 'extra scene' element found!\n"), c.msNode.empty() ? 0 : 1);
     EXPECT_EQ(mSet->mScene.mlstNodes.size(), c.msNode.empty() ? 0u : 1u);
     if (!c.msNode.empty()) {
       EXPECT_NE(Node(c.msNode), nullptr);
@@ -1850,7 +1855,7 @@ TEST_F(ColladaDocumentTest, ImagesEffectsAndMaterialsKeepTheirNamesAndTheOlderLi
       "<light><technique_common><point/></technique_common></light></library_lights>";
   test::cLogCapture log;
   ASSERT_TRUE(Parse(DaeDocument(DaeAsset(), sLibs)));
-  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"WARNING: No 'extra scene' element found!\n"});
   ASSERT_EQ(mSet->mvImages.size(), 3u);
   EXPECT_EQ(mSet->mvImages[0].msName, "Wood");
   EXPECT_EQ(mSet->mvImages[0].msSource, "");
