@@ -74,8 +74,13 @@ class cFailingDevice : public cLowLevelGraphicsSDL {
     if (asName == msFailingFrameBuffer && mlFailingPasses-- <= 0) return nullptr;
     return cLowLevelGraphicsSDL::CreateFrameBuffer(asName);
   }
+  iGpuBufferObject* CreateBufferObject(const tString& asName, int alSize, eGpuBufferType aType) override {
+    if (asName == msFailingBufferObject) return nullptr;
+    return cLowLevelGraphicsSDL::CreateBufferObject(asName, alSize, aType);
+  }
   tString msFailingFrameBuffer;
   int mlFailingPasses = 0;
+  tString msFailingBufferObject;
 };
 
 // A graphics module that made its renderers, with the core shaders and textures.
@@ -933,6 +938,93 @@ TEST_F(RendererDeferredDrawTest, FogWithoutAnOutsideBoxKeepsItsBoxValuesZeroAndA
   mpWorld->DestroyFogArea(pArea);
 }
 
+// The world's fog record: its noise drifts with the world's noise size as the scale (not its
+// noise amount, which a fog area passes) and follows the camera by the noise camera movement;
+// block 1 holds the inverse noise size and the noise amount, and marks the record as the world's
+// (its ray runs through the whole view), the unnamed bytes after the mark staying zero.
+TEST_F(RendererDeferredDrawTest, TheWorldsFogNoiseDriftsByItsNoiseSizeAndFollowsTheCamera) {
+  cRendererDeferred* pRenderer = Main();
+  // The camera stands at (2, 4, 6), looking down -z.
+  test::SetUpSixtyDegreeView(mFrustum, static_cast<float>(kWidth) / kHeight,
+                             cMath::MatrixTranslate(cVector3f(-2, -4, -6)));
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(false);
+  mpWorld->SetSecondaryFogActive(false);
+  mpWorld->SetFogNoise(0.25f);
+  mpWorld->SetFogNoiseSize(12);
+  mpWorld->SetFogTurbulence(cVector3f(1, 2, 3));
+  mpWorld->SetFogNoiseCameraMovement(0.5f);
+  RenderFrame(pRenderer);
+
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 1u);
+  EXPECT_EQ(pRenderer->GetFogProgramManager()->GetGeneratedProgramName(0, 8), vRecords[0].mpProgram->GetName());
+  // m = max(12 / 4, 1) = 3.
+  const float T = pRenderer->GetAnimationTime();
+  const float b = T * 0.0625f, c = 4 * b + 1;
+  const float f = 0.125f * std::sin(2.5f * c + 13 + 1.13f * b) + 0.25f * std::sin(c + 17 + 1.17f * b) +
+                  std::sin(0.5f * c + 103 + b);
+  const float e = c + f;
+  const float g = 0.125f * std::sin(2.5f * e + 103 + 1.13f * b) + 0.25f * std::sin(e + 13 + 1.17f * b) +
+                  std::sin(0.5f * e + 113 + b);
+  const cVector3f vDrift(f * 1 * 3, 4 * b * 2 * 3, g * 3 * 3);
+  // The inverse view moves by the camera (2, 4, 6) times the camera movement 0.5.
+  const cMatrixf mtxNoise = cMath::MatrixTranslate(vDrift + cVector3f(1, 2, 3));
+  float vBlock0[48] = {}, vBlock1[58] = {};
+  ReadFogBlocks(vRecords[0], vBlock0, vBlock1);
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col)
+      EXPECT_NEAR(vBlock1[col * 4 + row], mtxNoise.m[row][col], 1e-4f) << "noise " << row << "," << col;
+  EXPECT_NEAR(vBlock1[39], 1 / 12.0f, 1e-6f);
+  EXPECT_NEAR(vBlock1[40], 0.25f, 1e-6f);
+  EXPECT_EQ(vBlock1[41], 1.0f);
+  for (int i : {42, 43, 55}) EXPECT_EQ(vBlock1[i], 0.0f) << i;
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogNoise(0);
+}
+
+// Without a settings buffer (the device could not make one) the fog records keep their block
+// sizes and are bound with no buffer at offset 0; both fog passes still run.
+TEST_F(RendererDeferredDrawTest, FogRecordsWithoutASettingsBufferBindNoBufferAtOffsetZero) {
+  cRendererDeferred* pRenderer = Main();
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(true);
+  cFogArea* pArea = mpWorld->CreateFogArea("ahead", false);
+  pArea->SetPosition(cVector3f(0, 0, -12));
+  pArea->SetSize(cVector3f(4, 4, 4));
+  pArea->SetIsUnderwater(false);
+  // Settings of their own, whose buffer ring is still empty.
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mbLog = true;
+  Device()->msFailingBufferObject = "SettingsBuffer";
+  {
+    test::cLogCapture log;
+    pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &settings, &mTarget, false, nullptr);
+    Device()->FlushRendering();
+    Device()->msFailingBufferObject.clear();
+    EXPECT_EQ(settings.GetCurrentSettingsBuffer(), nullptr);
+    const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+    ASSERT_EQ(vRecords.size(), 3u);
+    for (const cFogDrawRecord& record : vRecords) {
+      for (int b = 0; b < 2; ++b) {
+        EXPECT_EQ(record.mpBlockBuffers[b], nullptr) << b;
+        EXPECT_EQ(record.mlBlockOffsets[b], 0) << b;
+      }
+      EXPECT_EQ(record.mlBlockSizes[0], 192);
+      EXPECT_EQ(record.mlBlockSizes[1], 232);
+    }
+    for (const char* sName : {"FullScreenFog", "Fog", "CopyToFrameBuffer"})
+      EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
+  }
+  // The next frame on the fixture's settings renders as before.
+  RenderFrame(pRenderer);
+  EXPECT_NE(pRenderer->GetFogDrawRecords()[0].mpBlockBuffers[0], nullptr);
+  mpWorld->DestroyFogArea(pArea);
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogUnderwater(false);
+}
+
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
@@ -1096,6 +1188,24 @@ TEST_F(RendererDeferredDrawTest, ThePassesOfAPlainFrameAreLoggedInOrder) {
   EXPECT_EQ(vPasses, (std::vector<std::string>{"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"}));
   for (const char* sName : {"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"})
     EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
+  // Each of them closes with its end line before the next pass (of any name) starts.
+  const std::vector<std::string>& vLines = log.Lines();
+  std::vector<size_t> vStarts;
+  for (size_t i = 0; i < vLines.size(); ++i)
+    if (vLines[i].rfind("----------\n -- Start Rendering ", 0) == 0) vStarts.push_back(i);
+  int lChecked = 0;
+  for (size_t p = 0; p < vStarts.size(); ++p) {
+    const std::string& sStart = vLines[vStarts[p]];
+    if (std::find_if(std::begin(vNames), std::end(vNames), [&](const char* asName) {
+          return sStart.find(std::string(" -- Start Rendering ") + asName + ":") != std::string::npos;
+        }) == std::end(vNames))
+      continue;
+    ++lChecked;
+    const auto itFrom = vLines.begin() + static_cast<std::ptrdiff_t>(vStarts[p]) + 1;
+    const auto itTo = p + 1 < vStarts.size() ? vLines.begin() + static_cast<std::ptrdiff_t>(vStarts[p + 1]) : vLines.end();
+    EXPECT_NE(std::find(itFrom, itTo, "----------\n"), itTo) << sStart;
+  }
+  EXPECT_EQ(lChecked, 5);
 }
 
 // Each debug view names itself in the frame log and ends the frame's own passes: nothing of the
@@ -1515,19 +1625,28 @@ TEST_F(RendererDeferredDrawTest, AFogAreaIsDrawnFromInsideOverTheSceneAndFromOut
     const float fY = ((alY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
     return std::sqrt(1 + fX * fX + fY * fY);
   };
-  // Pixel (80, 60) looks at the cube's face; pixel (80, 72) passes just above the cube.
+  // Pixel (80, 60) looks at the cube's face; pixel (80, 72) passes just above the cube. A view
+  // mirrored in x (a frustum that inverts the cull mode, as a mirror's does) sees the same
+  // symmetric scene: the box's faces keep their sides only when the cull mode honours it.
   struct tCase {
     const char* msName;
     cVector3f mvPos, mvSize;
     float mfOnCube, mfAboveCube;
+    bool mbMirrored;
   };
   const tCase vCases[] = {
       {"camera inside", cVector3f(0, 0, 0), cVector3f(12, 12, 12), 4.5f * rayScale(80, 60) / 10,
-       6 * rayScale(80, 72) / 10},
-      {"camera outside", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10},
+       6 * rayScale(80, 72) / 10, false},
+      {"camera outside", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10, false},
+      {"camera inside, mirrored", cVector3f(0, 0, 0), cVector3f(12, 12, 12), 4.5f * rayScale(80, 60) / 10,
+       6 * rayScale(80, 72) / 10, true},
+      {"camera outside, mirrored", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10, true},
   };
   for (const tCase& c : vCases) {
     SCOPED_TRACE(c.msName);
+    test::SetUpSixtyDegreeView(mFrustum, fAspect,
+                               c.mbMirrored ? cMath::MatrixScale(cVector3f(-1, 1, 1)) : cMatrixf_Identity);
+    mFrustum.SetInvertsCullMode(c.mbMirrored);
     cFogArea* pArea = mpWorld->CreateFogArea("area", false);
     pArea->SetPosition(c.mvPos);
     pArea->SetSize(c.mvSize);
@@ -1549,6 +1668,8 @@ TEST_F(RendererDeferredDrawTest, AFogAreaIsDrawnFromInsideOverTheSceneAndFromOut
     }
     mpWorld->DestroyFogArea(pArea);
   }
+  test::SetUpSixtyDegreeView(mFrustum, fAspect);
+  mFrustum.SetInvertsCullMode(false);
   RemoveFromWorld(&wall);
   pWallMaterial.reset();
   delete pGrey;
