@@ -1556,6 +1556,92 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   delete pTexel;
 }
 
+// A translucent object whose occlusion query found it hidden.
+class cHiddenByQuery : public test::cTestRenderable {
+ public:
+  using cTestRenderable::cTestRenderable;
+  bool RetrieveOcclusionQuery(iRenderer*) override { return false; }
+};
+
+// The overdraw view draws each translucent object with its material's own depth test: a glass box
+// behind an opaque cube counts nowhere while its material tests depth, and counts its one layer
+// over the cube when it does not. An object its occlusion query found hidden is not counted; a
+// like box beside it is. Layers turn into the heat map as above (one layer: f = 0.1).
+TEST_F(RendererDeferredDrawTest, TheOverdrawViewHonoursTheDepthTestAndSkipsObjectsFoundHidden) {
+  iTexture* pTexel = CreateColorTexture(Device(), "glass", 255, 255, 255);
+  iMaterialType* pType = Graphics()->GetMaterialType("translucent");
+  ASSERT_NE(pType, nullptr);
+  cResourceVarsObject vars;
+  auto makeGlass = [&](const char* asName, bool abDepthTest) {
+    auto pGlass = std::make_unique<cMaterial>(asName, u"", Graphics(), Resources(), pType);
+    pGlass->SetAutoDestroyTextures(false);
+    pType->LoadVariables(pGlass.get(), &vars);
+    pGlass->SetTexture(eMaterialTexture_Diffuse, pTexel);
+    pGlass->SetBlendMode(eMaterialBlendMode_Alpha);
+    pGlass->SetDepthTest(abDepthTest);
+    pGlass->Compile();
+    return pGlass;
+  };
+  std::unique_ptr<cMaterial> pTested = makeGlass("tested.mat", true), pUntested = makeGlass("untested.mat", false);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  // The opaque black cube's front face at 2.5 units hides the middle of the view; black leaves
+  // nothing under the heat map.
+  iTexture* pBlack = CreateColorTexture(Device(), "black", 0, 0, 0);
+  std::unique_ptr<cMaterial> pSolid = CreateSolidMaterial("solid.mat", pBlack);
+  test::cTestRenderable cube("cube", pSolid.get());
+  cube.mpVertexBuffer = pBox.get();
+  cube.SetPosition(cVector3f(0, 0, -3));
+  AddToWorld(&cube);
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  auto heat = [](int alLayers) {
+    const float f = std::clamp(alLayers / 10.0f, 0.0f, 1.0f);
+    return cVector3f(std::clamp(2 * f - 1, 0.0f, 1.0f), 1 - std::fabs(2 * f - 1), std::clamp(1 - 2 * f, 0.0f, 1.0f)) *
+           0.8f;
+  };
+  for (bool bDepthTest : {true, false}) {
+    SCOPED_TRACE(bDepthTest ? "material tests depth" : "material does not test depth");
+    test::cTestRenderable behind("behind", bDepthTest ? pTested.get() : pUntested.get());
+    cHiddenByQuery hidden("hidden", pTested.get());
+    test::cTestRenderable seen("seen", pTested.get());
+    behind.SetPosition(cVector3f(0, 0, -5));
+    hidden.SetPosition(cVector3f(-1.5f, 0, -5));
+    seen.SetPosition(cVector3f(1.5f, 0, -5));
+    for (test::cTestRenderable* pObject : {static_cast<test::cTestRenderable*>(&behind),
+                                           static_cast<test::cTestRenderable*>(&hidden), &seen}) {
+      pObject->mpVertexBuffer = pBox.get();
+      AddToWorld(pObject);
+    }
+    cRendererDeferred::mbDebugRenderOverdraw = true;
+    cRendererDeferred* pRenderer = Main();
+    RenderFrame(pRenderer);
+    cRendererDeferred::mbDebugRenderOverdraw = false;
+    iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+    const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+    struct tPoint {
+      const char* msWhere;
+      float mfX;  // x of a point 4.5 units ahead
+      int mlLayers;
+    };
+    const tPoint vPoints[] = {{"over the cube", 0, bDepthTest ? 0 : 1}, {"hidden by its query", -1.5f, 0}, {"seen", 1.5f, 1}};
+    for (const tPoint& p : vPoints) {
+      const cTexel texel = TexelAt(vAccum, pAccum, p.mfX / (4.5f * fTan * fAspect), 0);
+      const cVector3f vWant = heat(p.mlLayers);
+      EXPECT_NEAR(texel.v[0], vWant.x, 0.01f) << p.msWhere;
+      EXPECT_NEAR(texel.v[1], vWant.y, 0.01f) << p.msWhere;
+      EXPECT_NEAR(texel.v[2], vWant.z, 0.01f) << p.msWhere;
+    }
+    RemoveFromWorld(&behind);
+    RemoveFromWorld(&hidden);
+    RemoveFromWorld(&seen);
+  }
+  RemoveFromWorld(&cube);
+  pSolid.reset();
+  delete pBlack;
+  pTested.reset();
+  pUntested.reset();
+  delete pTexel;
+}
+
 // The light-complexity view lays the heat map of the lights' summed complexity over a fifth of
 // the G-buffer colour: 0.2 x (0.2 x colour) + 0.8 x heat, where the summed count c turns
 // f = clamp(10 c, 0, 1) into (clamp(2f - 1), 1 - |2f - 1|, clamp(1 - 2f)). Inside the point
