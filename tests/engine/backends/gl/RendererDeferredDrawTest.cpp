@@ -675,6 +675,18 @@ TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
   mpWorld->SetFogSkyboxTexture(nullptr);
 }
 
+// Both uniform blocks of a fog record, read back from the settings' buffer.
+void ReadFogBlocks(const cFogDrawRecord& aRecord, float* apBlock0, float* apBlock1) {
+  const int vSizes[2] = {cFogDrawRecord::kBlock0Size, cFogDrawRecord::kBlock1Size};
+  float* vDest[2] = {apBlock0, apBlock1};
+  for (int b = 0; b < 2; ++b) {
+    ASSERT_NE(aRecord.mpBlockBuffers[b], nullptr) << b;
+    glBindBuffer(GL_UNIFORM_BUFFER, static_cast<cBufferObjectGL*>(aRecord.mpBlockBuffers[b])->GetHandle());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, aRecord.mlBlockOffsets[b], vSizes[b], vDest[b]);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
 // The world's second fog reaches the normal record's second slot (colour squared times its
 // brightness, start, length, falloff); when it ends farther than the first fog the two swap, so
 // the first slot holds the fog that ends farther away. Read back from the uniform buffer.
@@ -730,22 +742,34 @@ TEST_F(RendererDeferredDrawTest, SecondaryFogTakesTheFirstSlotWhenItEndsFarther)
     expectSlot(c.mPrimary, 24, 20, 31, " first slot ");
     expectSlot(c.mSecondary, 48, 52, 54, " second slot ");
   }
+  // An underwater world fog: the multiplying record keeps its own fog in the first slot (the red
+  // colour's direction squared) and nothing in the second, however far the second fog ends; the
+  // blending record after it swaps as above.
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogEnd(20);
+  mpWorld->SetSecondaryFogActive(true);
+  mpWorld->SetSecondaryFogEnd(40);
+  RenderFrame(pRenderer);
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 2u);
+  ASSERT_EQ(vRecords[0].mBlendMode, eMaterialBlendMode_Mul);
+  const cSlot vWant[2][2] = {{first, none}, {secondFar, first}};
+  for (size_t r = 0; r < 2; ++r) {
+    float vBlock0[48] = {}, vBlock[58] = {};
+    ReadFogBlocks(vRecords[r], vBlock0, vBlock);
+    const char* sRecord = r == 0 ? "underwater record" : "normal record";
+    for (int slot = 0; slot < 2; ++slot) {
+      const cSlot& want = vWant[r][slot];
+      const int lColor = slot == 0 ? 24 : 48, lStart = slot == 0 ? 20 : 52, lFalloff = slot == 0 ? 31 : 54;
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(vBlock[lColor + i], want.mvColor[i], 1e-5f) << sRecord << slot << i;
+      EXPECT_NEAR(vBlock[lStart], want.mfStart, 1e-5f) << sRecord << slot;
+      EXPECT_NEAR(vBlock[lStart + 1], want.mfLength, 1e-5f) << sRecord << slot;
+      EXPECT_NEAR(vBlock[lFalloff], want.mfFalloff, 1e-5f) << sRecord << slot;
+    }
+  }
+  mpWorld->SetFogUnderwater(false);
   mpWorld->SetFogActive(false);
   mpWorld->SetSecondaryFogActive(false);
-}
-
-// Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
-// colour that the distance to the surface gives.
-// Both uniform blocks of a fog record, read back from the settings' buffer.
-void ReadFogBlocks(const cFogDrawRecord& aRecord, float* apBlock0, float* apBlock1) {
-  const int vSizes[2] = {cFogDrawRecord::kBlock0Size, cFogDrawRecord::kBlock1Size};
-  float* vDest[2] = {apBlock0, apBlock1};
-  for (int b = 0; b < 2; ++b) {
-    ASSERT_NE(aRecord.mpBlockBuffers[b], nullptr) << b;
-    glBindBuffer(GL_UNIFORM_BUFFER, static_cast<cBufferObjectGL*>(aRecord.mpBlockBuffers[b])->GetHandle());
-    glGetBufferSubData(GL_UNIFORM_BUFFER, aRecord.mlBlockOffsets[b], vSizes[b], vDest[b]);
-  }
-  glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
 // A fog area seen from outside: the camera in the box's space and its distances to the faces,
@@ -1025,6 +1049,8 @@ TEST_F(RendererDeferredDrawTest, FogRecordsWithoutASettingsBufferBindNoBufferAtO
   mpWorld->SetFogUnderwater(false);
 }
 
+// Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
+// colour that the distance to the surface gives.
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
