@@ -670,6 +670,17 @@ TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
   }
   std::sort(vRanges.begin(), vRanges.end());
   for (size_t i = 1; i < vRanges.size(); ++i) EXPECT_LE(vRanges[i - 1].second, vRanges[i].first) << i;
+  // Without a fog sky-box texture the world's fog uses no sky box, though it asks for one. From
+  // inside, only the inside backside setting counts: the outside one alone adds no backside.
+  mpWorld->SetFogSkyboxTexture(nullptr);
+  pInside->SetShowBacksideWhenInside(false);
+  pInside->SetShowBacksideWhenOutside(true);
+  RenderFrame(pRenderer);
+  ASSERT_EQ(pRenderer->GetFogDrawRecords().size(), 4u);
+  EXPECT_EQ(flagsOf(pRenderer->GetFogDrawRecords()[0]), 4 | 8 | 32);
+  EXPECT_EQ(flagsOf(pRenderer->GetFogDrawRecords()[1]), 8 | 32);
+  ASSERT_TRUE(pRenderer->GetFogDrawRecords()[3].mbCameraInside);
+  EXPECT_EQ(flagsOf(pRenderer->GetFogDrawRecords()[3]), 8);
   mpWorld->DestroyFogArea(pInside);
   mpWorld->DestroyFogArea(pOutside);
   mpWorld->SetFogSkyboxTexture(nullptr);
