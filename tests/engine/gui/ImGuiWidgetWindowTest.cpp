@@ -625,6 +625,47 @@ TEST_F(ImGuiWidgetWindowTest, LabelsCentreTheirTextAndScrollInsideThemselves) {
   }
 }
 
+// A toggle button clicked through the context's mouse: checked from the click on, it keeps the
+// triggered colour after the button is up again, until the next click. Its text "a" sits in the
+// middle: centre-aligned at x 10 + 60 / 2 = 40 (its 16 wide cell from 32 to 47), at y
+// 10 + (20 - 16) / 2 = 12 (rows 12 to 27), in the text colour over the background.
+TEST_F(ImGuiWidgetWindowTest, AToggleButtonStaysTriggeredFromItsClickAndCentresItsText) {
+  cImGuiButtonData data;
+  data.mFont = WriteBlockFont("toggle_font");
+  data.mFontAlign = eFontAlign_Center;
+  data.mColorText = cColor(1, 1, 1, 1);
+  data.mColorBase = cColor(0, 1, 0, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  struct tFrame {
+    bool mbDown, mbTriggered;
+    bool mbChecked;
+    tPixel mLook;
+  };
+  // Hovered, clicked, released, clicked again, released.
+  const tFrame vFrames[] = {{false, false, false, kGreen},
+                            {true, true, true, kRed},
+                            {false, false, true, kRed},
+                            {true, true, false, kGreen},
+                            {false, false, false, kGreen}};
+  int lFrame = 0;
+  for (const tFrame& f : vFrames) {
+    SCOPED_TRACE(lFrame++);
+    mpImGui->SendMousePosition(cVector2l(20, 20), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(20, 20), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoToggleButton("toggle", u"a", false, data, cVector3f(10, 10, 1), cVector2f(60, 20)),
+              f.mbChecked);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{11, 11, f.mLook}, {68, 28, f.mLook}, {31, 20, f.mLook}, {48, 20, f.mLook}, {40, 11, f.mLook},
+                  {40, 28, f.mLook}, {72, 20, kBlue}},
+                 "background");
+    ExpectProbes({{32, 12, kWhite}, {47, 12, kWhite}, {32, 27, kWhite}, {47, 27, kWhite}}, "text");
+  }
+}
+
 // A focused button's text wider than its padded area, on screen: it starts at the left padding
 // (its right alignment set aside), is cut at the paddings on both sides as it scrolls left, and
 // is back at its start on the frame the focus goes.
