@@ -879,6 +879,40 @@ TEST_F(ImGuiWidgetWindowTest, MultiSelectArrowsStandAtItsEndsAndTheMouseSideLigh
   }
 }
 
+// A multi-select's text on screen: the item of the selection the frame starts with, centred at
+// x 10 + 100 / 2 = 60 (its 16 wide cell from 52 to 67) and y 140 + (20 - 16) / 2 = 142. A click
+// right of the centre returns the next item at once, yet that frame still shows "a"; "b" (a clear
+// cell over the green background) shows from the next frame.
+TEST_F(ImGuiWidgetWindowTest, MultiSelectShowsTheSelectionItStartedTheFrameWith) {
+  cImGuiMultiSelectData data;
+  data.mFont = WriteBlockFont("select_font");
+  data.mFontAlign = eFontAlign_Center;
+  data.mColorText = cColor(1, 1, 1, 1);
+  data.mbUseBackgroundGfx = true;
+  data.mColorBase = cColor(0, 1, 0, 1);
+  struct tFrame {
+    bool mbClick;
+    int mlResult;
+    tPixel mText;
+  };
+  const tFrame vFrames[] = {{false, 0, kWhite}, {true, 1, kWhite}, {false, 1, kGreen}};
+  int lFrame = 0;
+  for (const tFrame& f : vFrames) {
+    SCOPED_TRACE(lFrame++);
+    mpImGui->SendMousePosition(cVector2l(90, 150), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(90, 150), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbClick, f.mbClick);
+    mpImGui->AddItemStringList(u"a b");
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoMultiSelect("pick", 0, data, cVector3f(10, 140, 1), cVector2f(100, 20)), f.mlResult);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{52, 142, f.mText}, {67, 142, f.mText}, {52, 157, f.mText}, {67, 157, f.mText}}, "text");
+    ExpectProbes({{51, 150, kGreen}, {68, 150, kGreen}, {60, 141, kGreen}, {60, 158, kGreen}, {112, 150, kBlue}},
+                 "around the text");
+  }
+}
+
 }  // namespace
 }  // namespace vyke
 
