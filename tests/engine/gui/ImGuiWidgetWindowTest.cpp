@@ -738,6 +738,35 @@ TEST_F(ImGuiWidgetWindowTest, CheckBoxShowsItsBoxAndTheMarkFromTheClickOn) {
   }
 }
 
+// A check box's text on screen, beside its 8 x 8 box in a 60 x 20 check box at (10, 40): centred
+// in height at 40 + (20 - 16) / 2 = 42 (rows 42 to 57); left-aligned from x 10, right-aligned
+// ending at the box, 10 + 60 - 8 = 62 (its cell from 46 to 61).
+TEST_F(ImGuiWidgetWindowTest, CheckBoxTextStandsBesideItsBox) {
+  WritePicture("checkbox_text_box.tga", 8, 8, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 8);
+  AddFolder();
+  cImGuiCheckBoxData data;
+  data.mFont = WriteBlockFont("checkbox_font");
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mColorText = cColor(1, 1, 1, 1);
+  data.mGfxBox.SetFile("checkbox_text_box.tga");
+  mpImGui->SetShowMouse(false);
+  for (eFontAlign align : {eFontAlign_Left, eFontAlign_Right}) {
+    SCOPED_TRACE(align);
+    data.mFontAlign = align;
+    const int lLeft = align == eFontAlign_Left ? 10 : 46;
+    // Right-aligned, the text's right neighbour is the box itself.
+    const tPixel& right = align == eFontAlign_Left ? kBlue : kGreen;
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->DoCheckBox("check", u"a", false, data, cVector3f(10, 40, 1), cVector2f(60, 20));
+    mpImGui->End();
+    Present();
+    ExpectProbes({{lLeft, 42, kWhite}, {lLeft + 15, 42, kWhite}, {lLeft, 57, kWhite}, {lLeft + 15, 57, kWhite},
+                  {lLeft - 1, 50, kBlue}, {lLeft + 16, 50, right}, {lLeft + 8, 41, kBlue}, {lLeft + 8, 58, kBlue}},
+                 "text");
+  }
+}
+
 // Sliders on screen: the knob at its picture's length along the track and across the whole
 // slider, placed by its value between the track's ends (a vertical slider's top is its maximum),
 // following the dragging mouse with its centre; the focus picture over the slider while in focus.
