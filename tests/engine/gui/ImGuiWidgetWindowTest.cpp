@@ -818,6 +818,43 @@ TEST_F(ImGuiWidgetWindowTest, SliderKnobsStandWhereTheirValuesAndTheDraggingMous
   }
 }
 
+// A slider's knob overlays on screen: with the mouse over the knob's middle (within half its
+// length of its centre) the hover picture covers the knob; pressed there, the pressed picture does;
+// with the mouse on the slider away from the knob neither shows. A 100 x 20 slider at (10, 70)
+// holding 0: the 10-long knob from x 10 to 19, its centre at 15.
+TEST_F(ImGuiWidgetWindowTest, SliderKnobShowsItsHoverAndPressedPictures) {
+  WritePicture("slider_knob_plain.tga", 10, 20, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 10);
+  WritePicture("slider_knob_hover.tga", 10, 20, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 10);
+  WritePicture("slider_knob_pressed.tga", 10, 20, cColor(1, 1, 0, 1), cColor(1, 1, 0, 1), 10);
+  AddFolder();
+  cImGuiSliderData data;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxButton.SetFile("slider_knob_plain.tga");
+  data.mGfxButtonInFocus.SetFile("slider_knob_hover.tga");
+  data.mGfxButtonTriggered.SetFile("slider_knob_pressed.tga");
+  data.mbUseButtonInFocusGfx = true;
+  data.mbUseButtonTriggeredGfx = true;
+  struct tFrame {
+    int mlMouseX;
+    bool mbDown, mbTriggered;
+    tPixel mKnob;
+  };
+  const tFrame vFrames[] = {{15, false, false, kGreen}, {15, true, true, kYellow}, {60, false, false, kRed}};
+  int lFrame = 0;
+  for (const tFrame& f : vFrames) {
+    SCOPED_TRACE(lFrame++);
+    mpImGui->SendMousePosition(cVector2l(f.mlMouseX, 80), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(f.mlMouseX, 80), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("knob", 0, 0, 100, 1, data, cVector3f(10, 70, 1), cVector2f(100, 20)),
+                    0);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{10, 70, f.mKnob}, {19, 89, f.mKnob}, {20, 80, kWhite}, {9, 80, kBlue}}, "knob");
+  }
+}
+
 // A multi-toggle on screen: its cells side by side with the spacing between them, the selected
 // one in the triggered colour; a clicked cell is returned at once and shows as selected from the
 // next frame, the click's frame still drawing the selection it started with.
