@@ -42,6 +42,7 @@ void cRendererDeferred::CopyToFrameBuffer() {
   cVector3f vPos(0, 0, 0);
   cVector2f vSize(1, 1);
   const cRenderTarget& target = *mpCurrentRenderTarget;
+  // A target of no height is taken as sizeless too: placing the quad would divide by zero.
   if (target.mvSize.x > 0 && target.mvSize.y > 0 && mpAccumulationTexture[0]) {
     const float fW = static_cast<float>(target.mvSize.x), fH = static_cast<float>(target.mvSize.y);
     vSize = cVector2f(static_cast<float>(mpAccumulationTexture[0]->GetWidth()) / fW,

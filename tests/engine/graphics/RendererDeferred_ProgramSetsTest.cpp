@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -198,29 +199,54 @@ TEST(RendererDeferredProgramSetsTest, ToneMappingVariantsTakeTheirUniformIds) {
   toneMapping.GetProgramManager()->DestroyGeneratedProgram(0, pVariant);
 }
 
-// The fog pass's set is defined when the renderer loads its data with resources at hand.
+// The fog pass's set is defined when the renderer loads its data with resources at hand, with the
+// packed-depth define and the colour-space defines of the mode in use.
 TEST(RendererDeferredProgramSetsTest, TheFogPassDefinesItsSetOnLoading) {
   test::cCoreBoxBackEnd backEnd;  // the renderer cannot load without its unit box and light volumes
   test::cFakeShaderDevice device;
   cResources resources{&backEnd, &device};
   cGraphics graphics{&device, nullptr};
   resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  cProgramSetRenderer renderer(&graphics, &resources, nullptr);
-  {
-    test::cLogCapture quiet;  // the shader files, meshes and textures are not there
-    renderer.LoadData();
+  const int lSavedMode = gRendererColorSpaceMode;
+  struct tCase {
+    int mlColorSpaceMode;
+    std::vector<tString> mvDefines;
+  };
+  const tCase vCases[] = {
+      {1, {"PackedDepth", "UseLinearColorSpaceCorrection"}},
+      {3, {"PackedDepth", "LinearColorSpaceCorrectionType_Hardware", "GammaCorrectCubeMaps"}},
+  };
+  for (const tCase& c : vCases) {
+    SCOPED_TRACE(c.mlColorSpaceMode);
+    gRendererColorSpaceMode = c.mlColorSpaceMode;
+    cProgramSetRenderer renderer(&graphics, &resources, nullptr);
+    {
+      test::cLogCapture quiet;  // the shader files, meshes and textures are not there
+      renderer.LoadData();
+    }
+    ProgramComboManager* pFog = renderer.GetFogProgramManager();
+    ASSERT_NE(pFog, nullptr);
+    EXPECT_EQ(pFog->GetName(), "FogArea");
+    const cProgramComboSet* pSet = pFog->GetProgramSet(0);
+    ASSERT_NE(pSet, nullptr);
+    EXPECT_EQ(pSet->msName, "Fog");
+    EXPECT_EQ(pSet->msVtxShader, "deferred_fog_vtx.vksl");
+    EXPECT_EQ(pSet->msFragShader, "deferred_fog_frag.vksl");
+    EXPECT_FALSE(pSet->mbTessellation);
+    EXPECT_EQ(Flags(pSet), Flags(gvDeferredFogFlags, std::size(gvDeferredFogFlags)));
+    std::vector<tString> vDefines;
+    for (const auto& define : pSet->mvDefines) {
+      vDefines.push_back(define.first);
+      EXPECT_EQ(define.second, "") << define.first;
+    }
+    // The set keeps its defines in an order of its own.
+    std::vector<tString> vWant = c.mvDefines;
+    std::sort(vDefines.begin(), vDefines.end());
+    std::sort(vWant.begin(), vWant.end());
+    EXPECT_EQ(vDefines, vWant);
+    renderer.DestroyData();
   }
-  ProgramComboManager* pFog = renderer.GetFogProgramManager();
-  ASSERT_NE(pFog, nullptr);
-  EXPECT_EQ(pFog->GetName(), "FogArea");
-  const cProgramComboSet* pSet = pFog->GetProgramSet(0);
-  ASSERT_NE(pSet, nullptr);
-  EXPECT_EQ(pSet->msName, "Fog");
-  EXPECT_EQ(pSet->msVtxShader, "deferred_fog_vtx.vksl");
-  EXPECT_EQ(pSet->msFragShader, "deferred_fog_frag.vksl");
-  EXPECT_FALSE(pSet->mbTessellation);
-  EXPECT_EQ(Flags(pSet), Flags(gvDeferredFogFlags, std::size(gvDeferredFogFlags)));
-  renderer.DestroyData();
+  gRendererColorSpaceMode = lSavedMode;
 }
 
 }  // namespace

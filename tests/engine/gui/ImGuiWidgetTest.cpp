@@ -1103,6 +1103,37 @@ TEST_F(ImGuiWidgetTest, CheckBoxPlacesBoxMarkAndTextByTheirSizes) {
   }
 }
 
+// With the box and mark sizes left at (-1, -1) and no picture to take them from (no file, or one
+// that is not there), box and mark are drawn with size (0, 0) against the right edge, at the
+// middle of the height, and right-aligned text ends at the edge.
+TEST_F(ImGuiWidgetTest, CheckBoxWithoutBoxPicturesDrawsThemWithNoSize) {
+  mpImGui->SetShowMouse(false);
+  for (const char* sFile : {"", "pics/not_there.tga"}) {
+    SCOPED_TRACE(sFile);
+    cImGuiCheckBoxData data;
+    data.mFont = mFont;
+    data.mbUseBackgroundGfx = false;
+    data.mGfxBox.SetFile(sFile);
+    data.mGfxCheckOverlay.SetFile(sFile);
+    data.mvBoxSize = cVector2f(-1, -1);
+    data.mvCheckOverlaySize = cVector2f(-1, -1);
+    data.mFontAlign = eFontAlign_Right;
+    mpImGui->Begin(kStep);
+    EXPECT_TRUE(mpImGui->DoCheckBox("c", u"x", true, data, cVector3f(10, 30, 1), cVector2f(60, 20)));
+    ASSERT_EQ(GfxNum(), 2u);
+    for (const char* sWhat : {"box", "mark"}) {
+      const cImGuiGfxObject& object = mpImGui->GetGfxObjects()[*sWhat == 'b' ? 0 : 1];
+      EXPECT_FLOAT_EQ(object.mvPos.x, 70) << sWhat;
+      EXPECT_FLOAT_EQ(object.mvPos.y, 40) << sWhat;
+      EXPECT_FLOAT_EQ(object.mvPos.z, 1.2f) << sWhat;
+      ExpectVec(object.mvSize, 0, 0, sWhat);
+    }
+    ASSERT_EQ(mpImGui->GetFontObjects().size(), 1u);
+    EXPECT_FLOAT_EQ(mpImGui->GetFontObjects()[0].mvPos.x, 70);
+    mpImGui->End();
+  }
+}
+
 TEST_F(ImGuiWidgetTest, ClippedButtonTextScrollsWhileFocused) {
   mpImGui->SetShowMouse(false);
   mpImGui->SetFocus("s");

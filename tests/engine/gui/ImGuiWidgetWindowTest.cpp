@@ -625,6 +625,47 @@ TEST_F(ImGuiWidgetWindowTest, LabelsCentreTheirTextAndScrollInsideThemselves) {
   }
 }
 
+// A toggle button clicked through the context's mouse: checked from the click on, it keeps the
+// triggered colour after the button is up again, until the next click. Its text "a" sits in the
+// middle: centre-aligned at x 10 + 60 / 2 = 40 (its 16 wide cell from 32 to 47), at y
+// 10 + (20 - 16) / 2 = 12 (rows 12 to 27), in the text colour over the background.
+TEST_F(ImGuiWidgetWindowTest, AToggleButtonStaysTriggeredFromItsClickAndCentresItsText) {
+  cImGuiButtonData data;
+  data.mFont = WriteBlockFont("toggle_font");
+  data.mFontAlign = eFontAlign_Center;
+  data.mColorText = cColor(1, 1, 1, 1);
+  data.mColorBase = cColor(0, 1, 0, 1);
+  data.mbUseTriggeredColor = true;
+  data.mColorTriggered = cColor(1, 0, 0, 1);
+  struct tFrame {
+    bool mbDown, mbTriggered;
+    bool mbChecked;
+    tPixel mLook;
+  };
+  // Hovered, clicked, released, clicked again, released.
+  const tFrame vFrames[] = {{false, false, false, kGreen},
+                            {true, true, true, kRed},
+                            {false, false, true, kRed},
+                            {true, true, false, kGreen},
+                            {false, false, false, kGreen}};
+  int lFrame = 0;
+  for (const tFrame& f : vFrames) {
+    SCOPED_TRACE(lFrame++);
+    mpImGui->SendMousePosition(cVector2l(20, 20), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(20, 20), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoToggleButton("toggle", u"a", false, data, cVector3f(10, 10, 1), cVector2f(60, 20)),
+              f.mbChecked);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{11, 11, f.mLook}, {68, 28, f.mLook}, {31, 20, f.mLook}, {48, 20, f.mLook}, {40, 11, f.mLook},
+                  {40, 28, f.mLook}, {72, 20, kBlue}},
+                 "background");
+    ExpectProbes({{32, 12, kWhite}, {47, 12, kWhite}, {32, 27, kWhite}, {47, 27, kWhite}}, "text");
+  }
+}
+
 // A focused button's text wider than its padded area, on screen: it starts at the left padding
 // (its right alignment set aside), is cut at the paddings on both sides as it scrolls left, and
 // is back at its start on the frame the focus goes.
@@ -697,6 +738,35 @@ TEST_F(ImGuiWidgetWindowTest, CheckBoxShowsItsBoxAndTheMarkFromTheClickOn) {
   }
 }
 
+// A check box's text on screen, beside its 8 x 8 box in a 60 x 20 check box at (10, 40): centred
+// in height at 40 + (20 - 16) / 2 = 42 (rows 42 to 57); left-aligned from x 10, right-aligned
+// ending at the box, 10 + 60 - 8 = 62 (its cell from 46 to 61).
+TEST_F(ImGuiWidgetWindowTest, CheckBoxTextStandsBesideItsBox) {
+  WritePicture("checkbox_text_box.tga", 8, 8, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 8);
+  AddFolder();
+  cImGuiCheckBoxData data;
+  data.mFont = WriteBlockFont("checkbox_font");
+  data.mbUseBackgroundGfx = false;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mColorText = cColor(1, 1, 1, 1);
+  data.mGfxBox.SetFile("checkbox_text_box.tga");
+  mpImGui->SetShowMouse(false);
+  for (eFontAlign align : {eFontAlign_Left, eFontAlign_Right}) {
+    SCOPED_TRACE(align);
+    data.mFontAlign = align;
+    const int lLeft = align == eFontAlign_Left ? 10 : 46;
+    // Right-aligned, the text's right neighbour is the box itself.
+    const tPixel& right = align == eFontAlign_Left ? kBlue : kGreen;
+    mpImGui->Begin(1.0f / 60);
+    mpImGui->DoCheckBox("check", u"a", false, data, cVector3f(10, 40, 1), cVector2f(60, 20));
+    mpImGui->End();
+    Present();
+    ExpectProbes({{lLeft, 42, kWhite}, {lLeft + 15, 42, kWhite}, {lLeft, 57, kWhite}, {lLeft + 15, 57, kWhite},
+                  {lLeft - 1, 50, kBlue}, {lLeft + 16, 50, right}, {lLeft + 8, 41, kBlue}, {lLeft + 8, 58, kBlue}},
+                 "text");
+  }
+}
+
 // Sliders on screen: the knob at its picture's length along the track and across the whole
 // slider, placed by its value between the track's ends (a vertical slider's top is its maximum),
 // following the dragging mouse with its centre; the focus picture over the slider while in focus.
@@ -745,6 +815,43 @@ TEST_F(ImGuiWidgetWindowTest, SliderKnobsStandWhereTheirValuesAndTheDraggingMous
                  "horizontal");
     ExpectProbes({{205, 82, kRed}, {215, 98, kRed}, {210, 77, kWhite}, {210, 22, kWhite}, {210, 102, kWhite}, {210, 122, kBlue}},
                  "vertical");
+  }
+}
+
+// A slider's knob overlays on screen: with the mouse over the knob's middle (within half its
+// length of its centre) the hover picture covers the knob; pressed there, the pressed picture does;
+// with the mouse on the slider away from the knob neither shows. A 100 x 20 slider at (10, 70)
+// holding 0: the 10-long knob from x 10 to 19, its centre at 15.
+TEST_F(ImGuiWidgetWindowTest, SliderKnobShowsItsHoverAndPressedPictures) {
+  WritePicture("slider_knob_plain.tga", 10, 20, cColor(1, 0, 0, 1), cColor(1, 0, 0, 1), 10);
+  WritePicture("slider_knob_hover.tga", 10, 20, cColor(0, 1, 0, 1), cColor(0, 1, 0, 1), 10);
+  WritePicture("slider_knob_pressed.tga", 10, 20, cColor(1, 1, 0, 1), cColor(1, 1, 0, 1), 10);
+  AddFolder();
+  cImGuiSliderData data;
+  data.mColorBase = cColor(1, 1, 1, 1);
+  data.mGfxButton.SetFile("slider_knob_plain.tga");
+  data.mGfxButtonInFocus.SetFile("slider_knob_hover.tga");
+  data.mGfxButtonTriggered.SetFile("slider_knob_pressed.tga");
+  data.mbUseButtonInFocusGfx = true;
+  data.mbUseButtonTriggeredGfx = true;
+  struct tFrame {
+    int mlMouseX;
+    bool mbDown, mbTriggered;
+    tPixel mKnob;
+  };
+  const tFrame vFrames[] = {{15, false, false, kGreen}, {15, true, true, kYellow}, {60, false, false, kRed}};
+  int lFrame = 0;
+  for (const tFrame& f : vFrames) {
+    SCOPED_TRACE(lFrame++);
+    mpImGui->SendMousePosition(cVector2l(f.mlMouseX, 80), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(f.mlMouseX, 80), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbDown, f.mbTriggered);
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_FLOAT_EQ(mpImGui->DoSliderHorizontal("knob", 0, 0, 100, 1, data, cVector3f(10, 70, 1), cVector2f(100, 20)),
+                    0);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{10, 70, f.mKnob}, {19, 89, f.mKnob}, {20, 80, kWhite}, {9, 80, kBlue}}, "knob");
   }
 }
 
@@ -835,6 +942,40 @@ TEST_F(ImGuiWidgetWindowTest, MultiSelectArrowsStandAtItsEndsAndTheMouseSideLigh
                   {105, 155, kBlue},
                   {60, 150, kBlue}},
                  "arrows");
+  }
+}
+
+// A multi-select's text on screen: the item of the selection the frame starts with, centred at
+// x 10 + 100 / 2 = 60 (its 16 wide cell from 52 to 67) and y 140 + (20 - 16) / 2 = 142. A click
+// right of the centre returns the next item at once, yet that frame still shows "a"; "b" (a clear
+// cell over the green background) shows from the next frame.
+TEST_F(ImGuiWidgetWindowTest, MultiSelectShowsTheSelectionItStartedTheFrameWith) {
+  cImGuiMultiSelectData data;
+  data.mFont = WriteBlockFont("select_font");
+  data.mFontAlign = eFontAlign_Center;
+  data.mColorText = cColor(1, 1, 1, 1);
+  data.mbUseBackgroundGfx = true;
+  data.mColorBase = cColor(0, 1, 0, 1);
+  struct tFrame {
+    bool mbClick;
+    int mlResult;
+    tPixel mText;
+  };
+  const tFrame vFrames[] = {{false, 0, kWhite}, {true, 1, kWhite}, {false, 1, kGreen}};
+  int lFrame = 0;
+  for (const tFrame& f : vFrames) {
+    SCOPED_TRACE(lFrame++);
+    mpImGui->SendMousePosition(cVector2l(90, 150), cVector2l(1, 0));
+    mpImGui->SendMousePosition(cVector2l(90, 150), cVector2l(1, 0));
+    mpImGui->SendAction(eImGuiAction_MouseLeft, f.mbClick, f.mbClick);
+    mpImGui->AddItemStringList(u"a b");
+    mpImGui->Begin(1.0f / 60);
+    EXPECT_EQ(mpImGui->DoMultiSelect("pick", 0, data, cVector3f(10, 140, 1), cVector2f(100, 20)), f.mlResult);
+    mpImGui->End();
+    Present();
+    ExpectProbes({{52, 142, f.mText}, {67, 142, f.mText}, {52, 157, f.mText}, {67, 157, f.mText}}, "text");
+    ExpectProbes({{51, 150, kGreen}, {68, 150, kGreen}, {60, 141, kGreen}, {60, 158, kGreen}, {112, 150, kBlue}},
+                 "around the text");
   }
 }
 

@@ -74,8 +74,13 @@ class cFailingDevice : public cLowLevelGraphicsSDL {
     if (asName == msFailingFrameBuffer && mlFailingPasses-- <= 0) return nullptr;
     return cLowLevelGraphicsSDL::CreateFrameBuffer(asName);
   }
+  iGpuBufferObject* CreateBufferObject(const tString& asName, int alSize, eGpuBufferType aType) override {
+    if (asName == msFailingBufferObject) return nullptr;
+    return cLowLevelGraphicsSDL::CreateBufferObject(asName, alSize, aType);
+  }
   tString msFailingFrameBuffer;
   int mlFailingPasses = 0;
+  tString msFailingBufferObject;
 };
 
 // A graphics module that made its renderers, with the core shaders and textures.
@@ -665,9 +670,32 @@ TEST_F(RendererDeferredDrawTest, FogRecordsCarryTheirFlagsAndOrder) {
   }
   std::sort(vRanges.begin(), vRanges.end());
   for (size_t i = 1; i < vRanges.size(); ++i) EXPECT_LE(vRanges[i - 1].second, vRanges[i].first) << i;
+  // Without a fog sky-box texture the world's fog uses no sky box, though it asks for one. From
+  // inside, only the inside backside setting counts: the outside one alone adds no backside.
+  mpWorld->SetFogSkyboxTexture(nullptr);
+  pInside->SetShowBacksideWhenInside(false);
+  pInside->SetShowBacksideWhenOutside(true);
+  RenderFrame(pRenderer);
+  ASSERT_EQ(pRenderer->GetFogDrawRecords().size(), 4u);
+  EXPECT_EQ(flagsOf(pRenderer->GetFogDrawRecords()[0]), 4 | 8 | 32);
+  EXPECT_EQ(flagsOf(pRenderer->GetFogDrawRecords()[1]), 8 | 32);
+  ASSERT_TRUE(pRenderer->GetFogDrawRecords()[3].mbCameraInside);
+  EXPECT_EQ(flagsOf(pRenderer->GetFogDrawRecords()[3]), 8);
   mpWorld->DestroyFogArea(pInside);
   mpWorld->DestroyFogArea(pOutside);
   mpWorld->SetFogSkyboxTexture(nullptr);
+}
+
+// Both uniform blocks of a fog record, read back from the settings' buffer.
+void ReadFogBlocks(const cFogDrawRecord& aRecord, float* apBlock0, float* apBlock1) {
+  const int vSizes[2] = {cFogDrawRecord::kBlock0Size, cFogDrawRecord::kBlock1Size};
+  float* vDest[2] = {apBlock0, apBlock1};
+  for (int b = 0; b < 2; ++b) {
+    ASSERT_NE(aRecord.mpBlockBuffers[b], nullptr) << b;
+    glBindBuffer(GL_UNIFORM_BUFFER, static_cast<cBufferObjectGL*>(aRecord.mpBlockBuffers[b])->GetHandle());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, aRecord.mlBlockOffsets[b], vSizes[b], vDest[b]);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
 // The world's second fog reaches the normal record's second slot (colour squared times its
@@ -725,22 +753,34 @@ TEST_F(RendererDeferredDrawTest, SecondaryFogTakesTheFirstSlotWhenItEndsFarther)
     expectSlot(c.mPrimary, 24, 20, 31, " first slot ");
     expectSlot(c.mSecondary, 48, 52, 54, " second slot ");
   }
+  // An underwater world fog: the multiplying record keeps its own fog in the first slot (the red
+  // colour's direction squared) and nothing in the second, however far the second fog ends; the
+  // blending record after it swaps as above.
+  mpWorld->SetFogUnderwater(true);
+  mpWorld->SetFogEnd(20);
+  mpWorld->SetSecondaryFogActive(true);
+  mpWorld->SetSecondaryFogEnd(40);
+  RenderFrame(pRenderer);
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 2u);
+  ASSERT_EQ(vRecords[0].mBlendMode, eMaterialBlendMode_Mul);
+  const cSlot vWant[2][2] = {{first, none}, {secondFar, first}};
+  for (size_t r = 0; r < 2; ++r) {
+    float vBlock0[48] = {}, vBlock[58] = {};
+    ReadFogBlocks(vRecords[r], vBlock0, vBlock);
+    const char* sRecord = r == 0 ? "underwater record" : "normal record";
+    for (int slot = 0; slot < 2; ++slot) {
+      const cSlot& want = vWant[r][slot];
+      const int lColor = slot == 0 ? 24 : 48, lStart = slot == 0 ? 20 : 52, lFalloff = slot == 0 ? 31 : 54;
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(vBlock[lColor + i], want.mvColor[i], 1e-5f) << sRecord << slot << i;
+      EXPECT_NEAR(vBlock[lStart], want.mfStart, 1e-5f) << sRecord << slot;
+      EXPECT_NEAR(vBlock[lStart + 1], want.mfLength, 1e-5f) << sRecord << slot;
+      EXPECT_NEAR(vBlock[lFalloff], want.mfFalloff, 1e-5f) << sRecord << slot;
+    }
+  }
+  mpWorld->SetFogUnderwater(false);
   mpWorld->SetFogActive(false);
   mpWorld->SetSecondaryFogActive(false);
-}
-
-// Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
-// colour that the distance to the surface gives.
-// Both uniform blocks of a fog record, read back from the settings' buffer.
-void ReadFogBlocks(const cFogDrawRecord& aRecord, float* apBlock0, float* apBlock1) {
-  const int vSizes[2] = {cFogDrawRecord::kBlock0Size, cFogDrawRecord::kBlock1Size};
-  float* vDest[2] = {apBlock0, apBlock1};
-  for (int b = 0; b < 2; ++b) {
-    ASSERT_NE(aRecord.mpBlockBuffers[b], nullptr) << b;
-    glBindBuffer(GL_UNIFORM_BUFFER, static_cast<cBufferObjectGL*>(aRecord.mpBlockBuffers[b])->GetHandle());
-    glGetBufferSubData(GL_UNIFORM_BUFFER, aRecord.mlBlockOffsets[b], vSizes[b], vDest[b]);
-  }
-  glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
 // A fog area seen from outside: the camera in the box's space and its distances to the faces,
@@ -933,6 +973,95 @@ TEST_F(RendererDeferredDrawTest, FogWithoutAnOutsideBoxKeepsItsBoxValuesZeroAndA
   mpWorld->DestroyFogArea(pArea);
 }
 
+// The world's fog record: its noise drifts with the world's noise size as the scale (not its
+// noise amount, which a fog area passes) and follows the camera by the noise camera movement;
+// block 1 holds the inverse noise size and the noise amount, and marks the record as the world's
+// (its ray runs through the whole view), the unnamed bytes after the mark staying zero.
+TEST_F(RendererDeferredDrawTest, TheWorldsFogNoiseDriftsByItsNoiseSizeAndFollowsTheCamera) {
+  cRendererDeferred* pRenderer = Main();
+  // The camera stands at (2, 4, 6), looking down -z.
+  test::SetUpSixtyDegreeView(mFrustum, static_cast<float>(kWidth) / kHeight,
+                             cMath::MatrixTranslate(cVector3f(-2, -4, -6)));
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(false);
+  mpWorld->SetSecondaryFogActive(false);
+  mpWorld->SetFogNoise(0.25f);
+  mpWorld->SetFogNoiseSize(12);
+  mpWorld->SetFogTurbulence(cVector3f(1, 2, 3));
+  mpWorld->SetFogNoiseCameraMovement(0.5f);
+  RenderFrame(pRenderer);
+
+  const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+  ASSERT_EQ(vRecords.size(), 1u);
+  EXPECT_EQ(pRenderer->GetFogProgramManager()->GetGeneratedProgramName(0, 8), vRecords[0].mpProgram->GetName());
+  // m = max(12 / 4, 1) = 3.
+  const float T = pRenderer->GetAnimationTime();
+  const float b = T * 0.0625f, c = 4 * b + 1;
+  const float f = 0.125f * std::sin(2.5f * c + 13 + 1.13f * b) + 0.25f * std::sin(c + 17 + 1.17f * b) +
+                  std::sin(0.5f * c + 103 + b);
+  const float e = c + f;
+  const float g = 0.125f * std::sin(2.5f * e + 103 + 1.13f * b) + 0.25f * std::sin(e + 13 + 1.17f * b) +
+                  std::sin(0.5f * e + 113 + b);
+  const cVector3f vDrift(f * 1 * 3, 4 * b * 2 * 3, g * 3 * 3);
+  // The inverse view moves by the camera (2, 4, 6) times the camera movement 0.5.
+  const cMatrixf mtxNoise = cMath::MatrixTranslate(vDrift + cVector3f(1, 2, 3));
+  float vBlock0[48] = {}, vBlock1[58] = {};
+  ReadFogBlocks(vRecords[0], vBlock0, vBlock1);
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col)
+      EXPECT_NEAR(vBlock1[col * 4 + row], mtxNoise.m[row][col], 1e-4f) << "noise " << row << "," << col;
+  EXPECT_NEAR(vBlock1[39], 1 / 12.0f, 1e-6f);
+  EXPECT_NEAR(vBlock1[40], 0.25f, 1e-6f);
+  EXPECT_EQ(vBlock1[41], 1.0f);
+  for (int i : {42, 43, 55}) EXPECT_EQ(vBlock1[i], 0.0f) << i;
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogNoise(0);
+}
+
+// Without a settings buffer (the device could not make one) the fog records keep their block
+// sizes and are bound with no buffer at offset 0; both fog passes still run.
+TEST_F(RendererDeferredDrawTest, FogRecordsWithoutASettingsBufferBindNoBufferAtOffsetZero) {
+  cRendererDeferred* pRenderer = Main();
+  mpWorld->SetFogActive(true);
+  mpWorld->SetFogUnderwater(true);
+  cFogArea* pArea = mpWorld->CreateFogArea("ahead", false);
+  pArea->SetPosition(cVector3f(0, 0, -12));
+  pArea->SetSize(cVector3f(4, 4, 4));
+  pArea->SetIsUnderwater(false);
+  // Settings of their own, whose buffer ring is still empty.
+  cRenderSettings settings;
+  settings.mbUseOcclusionCulling = false;
+  settings.mbLog = true;
+  Device()->msFailingBufferObject = "SettingsBuffer";
+  {
+    test::cLogCapture log;
+    pRenderer->Render(0.02f, &mFrustum, mpWorld.get(), &settings, &mTarget, false, nullptr);
+    Device()->FlushRendering();
+    Device()->msFailingBufferObject.clear();
+    EXPECT_EQ(settings.GetCurrentSettingsBuffer(), nullptr);
+    const std::vector<cFogDrawRecord>& vRecords = pRenderer->GetFogDrawRecords();
+    ASSERT_EQ(vRecords.size(), 3u);
+    for (const cFogDrawRecord& record : vRecords) {
+      for (int b = 0; b < 2; ++b) {
+        EXPECT_EQ(record.mpBlockBuffers[b], nullptr) << b;
+        EXPECT_EQ(record.mlBlockOffsets[b], 0) << b;
+      }
+      EXPECT_EQ(record.mlBlockSizes[0], 192);
+      EXPECT_EQ(record.mlBlockSizes[1], 232);
+    }
+    for (const char* sName : {"FullScreenFog", "Fog", "CopyToFrameBuffer"})
+      EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
+  }
+  // The next frame on the fixture's settings renders as before.
+  RenderFrame(pRenderer);
+  EXPECT_NE(pRenderer->GetFogDrawRecords()[0].mpBlockBuffers[0], nullptr);
+  mpWorld->DestroyFogArea(pArea);
+  mpWorld->SetFogActive(false);
+  mpWorld->SetFogUnderwater(false);
+}
+
+// Over a black lit image, a red fog from 0 to 10 units with falloff 1 leaves the share of its
+// colour that the distance to the surface gives.
 TEST_F(RendererDeferredDrawTest, FullScreenFogAddsItsColourByDistance) {
   cCubeScene scene(this, Device());
   mpWorld->SetFogActive(true);
@@ -1096,6 +1225,24 @@ TEST_F(RendererDeferredDrawTest, ThePassesOfAPlainFrameAreLoggedInOrder) {
   EXPECT_EQ(vPasses, (std::vector<std::string>{"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"}));
   for (const char* sName : {"GBufferSetup", "EarlyZ", "GBuffer", "Illumination", "CopyToFrameBuffer"})
     EXPECT_EQ(log.Count(std::string("----------\n -- Start Rendering ") + sName + ":\n----------\n"), 1) << sName;
+  // Each of them closes with its end line before the next pass (of any name) starts.
+  const std::vector<std::string>& vLines = log.Lines();
+  std::vector<size_t> vStarts;
+  for (size_t i = 0; i < vLines.size(); ++i)
+    if (vLines[i].rfind("----------\n -- Start Rendering ", 0) == 0) vStarts.push_back(i);
+  int lChecked = 0;
+  for (size_t p = 0; p < vStarts.size(); ++p) {
+    const std::string& sStart = vLines[vStarts[p]];
+    if (std::find_if(std::begin(vNames), std::end(vNames), [&](const char* asName) {
+          return sStart.find(std::string(" -- Start Rendering ") + asName + ":") != std::string::npos;
+        }) == std::end(vNames))
+      continue;
+    ++lChecked;
+    const auto itFrom = vLines.begin() + static_cast<std::ptrdiff_t>(vStarts[p]) + 1;
+    const auto itTo = p + 1 < vStarts.size() ? vLines.begin() + static_cast<std::ptrdiff_t>(vStarts[p + 1]) : vLines.end();
+    EXPECT_NE(std::find(itFrom, itTo, "----------\n"), itTo) << sStart;
+  }
+  EXPECT_EQ(lChecked, 5);
 }
 
 // Each debug view names itself in the frame log and ends the frame's own passes: nothing of the
@@ -1446,6 +1593,92 @@ TEST_F(RendererDeferredDrawTest, TheOverdrawViewCountsTranslucentLayers) {
   delete pTexel;
 }
 
+// A translucent object whose occlusion query found it hidden.
+class cHiddenByQuery : public test::cTestRenderable {
+ public:
+  using cTestRenderable::cTestRenderable;
+  bool RetrieveOcclusionQuery(iRenderer*) override { return false; }
+};
+
+// The overdraw view draws each translucent object with its material's own depth test: a glass box
+// behind an opaque cube counts nowhere while its material tests depth, and counts its one layer
+// over the cube when it does not. An object its occlusion query found hidden is not counted; a
+// like box beside it is. Layers turn into the heat map as above (one layer: f = 0.1).
+TEST_F(RendererDeferredDrawTest, TheOverdrawViewHonoursTheDepthTestAndSkipsObjectsFoundHidden) {
+  iTexture* pTexel = CreateColorTexture(Device(), "glass", 255, 255, 255);
+  iMaterialType* pType = Graphics()->GetMaterialType("translucent");
+  ASSERT_NE(pType, nullptr);
+  cResourceVarsObject vars;
+  auto makeGlass = [&](const char* asName, bool abDepthTest) {
+    auto pGlass = std::make_unique<cMaterial>(asName, u"", Graphics(), Resources(), pType);
+    pGlass->SetAutoDestroyTextures(false);
+    pType->LoadVariables(pGlass.get(), &vars);
+    pGlass->SetTexture(eMaterialTexture_Diffuse, pTexel);
+    pGlass->SetBlendMode(eMaterialBlendMode_Alpha);
+    pGlass->SetDepthTest(abDepthTest);
+    pGlass->Compile();
+    return pGlass;
+  };
+  std::unique_ptr<cMaterial> pTested = makeGlass("tested.mat", true), pUntested = makeGlass("untested.mat", false);
+  std::unique_ptr<iVertexBuffer> pBox = CreateBox(Device());
+  // The opaque black cube's front face at 2.5 units hides the middle of the view; black leaves
+  // nothing under the heat map.
+  iTexture* pBlack = CreateColorTexture(Device(), "black", 0, 0, 0);
+  std::unique_ptr<cMaterial> pSolid = CreateSolidMaterial("solid.mat", pBlack);
+  test::cTestRenderable cube("cube", pSolid.get());
+  cube.mpVertexBuffer = pBox.get();
+  cube.SetPosition(cVector3f(0, 0, -3));
+  AddToWorld(&cube);
+  const float fTan = std::tan(cMath::ToRad(kFov) * 0.5f), fAspect = static_cast<float>(kWidth) / kHeight;
+  auto heat = [](int alLayers) {
+    const float f = std::clamp(alLayers / 10.0f, 0.0f, 1.0f);
+    return cVector3f(std::clamp(2 * f - 1, 0.0f, 1.0f), 1 - std::fabs(2 * f - 1), std::clamp(1 - 2 * f, 0.0f, 1.0f)) *
+           0.8f;
+  };
+  for (bool bDepthTest : {true, false}) {
+    SCOPED_TRACE(bDepthTest ? "material tests depth" : "material does not test depth");
+    test::cTestRenderable behind("behind", bDepthTest ? pTested.get() : pUntested.get());
+    cHiddenByQuery hidden("hidden", pTested.get());
+    test::cTestRenderable seen("seen", pTested.get());
+    behind.SetPosition(cVector3f(0, 0, -5));
+    hidden.SetPosition(cVector3f(-1.5f, 0, -5));
+    seen.SetPosition(cVector3f(1.5f, 0, -5));
+    for (test::cTestRenderable* pObject : {static_cast<test::cTestRenderable*>(&behind),
+                                           static_cast<test::cTestRenderable*>(&hidden), &seen}) {
+      pObject->mpVertexBuffer = pBox.get();
+      AddToWorld(pObject);
+    }
+    cRendererDeferred::mbDebugRenderOverdraw = true;
+    cRendererDeferred* pRenderer = Main();
+    RenderFrame(pRenderer);
+    cRendererDeferred::mbDebugRenderOverdraw = false;
+    iTexture* pAccum = pRenderer->GetAccumulationTextureOfKind(0);
+    const std::vector<cTexel> vAccum = ReadTexture(pAccum);
+    struct tPoint {
+      const char* msWhere;
+      float mfX;  // x of a point 4.5 units ahead
+      int mlLayers;
+    };
+    const tPoint vPoints[] = {{"over the cube", 0, bDepthTest ? 0 : 1}, {"hidden by its query", -1.5f, 0}, {"seen", 1.5f, 1}};
+    for (const tPoint& p : vPoints) {
+      const cTexel texel = TexelAt(vAccum, pAccum, p.mfX / (4.5f * fTan * fAspect), 0);
+      const cVector3f vWant = heat(p.mlLayers);
+      EXPECT_NEAR(texel.v[0], vWant.x, 0.01f) << p.msWhere;
+      EXPECT_NEAR(texel.v[1], vWant.y, 0.01f) << p.msWhere;
+      EXPECT_NEAR(texel.v[2], vWant.z, 0.01f) << p.msWhere;
+    }
+    RemoveFromWorld(&behind);
+    RemoveFromWorld(&hidden);
+    RemoveFromWorld(&seen);
+  }
+  RemoveFromWorld(&cube);
+  pSolid.reset();
+  delete pBlack;
+  pTested.reset();
+  pUntested.reset();
+  delete pTexel;
+}
+
 // The light-complexity view lays the heat map of the lights' summed complexity over a fifth of
 // the G-buffer colour: 0.2 x (0.2 x colour) + 0.8 x heat, where the summed count c turns
 // f = clamp(10 c, 0, 1) into (clamp(2f - 1), 1 - |2f - 1|, clamp(1 - 2f)). Inside the point
@@ -1515,19 +1748,28 @@ TEST_F(RendererDeferredDrawTest, AFogAreaIsDrawnFromInsideOverTheSceneAndFromOut
     const float fY = ((alY + 0.5f) / (kHeight * 0.5f) - 1) * fTan;
     return std::sqrt(1 + fX * fX + fY * fY);
   };
-  // Pixel (80, 60) looks at the cube's face; pixel (80, 72) passes just above the cube.
+  // Pixel (80, 60) looks at the cube's face; pixel (80, 72) passes just above the cube. A view
+  // mirrored in x (a frustum that inverts the cull mode, as a mirror's does) sees the same
+  // symmetric scene: the box's faces keep their sides only when the cull mode honours it.
   struct tCase {
     const char* msName;
     cVector3f mvPos, mvSize;
     float mfOnCube, mfAboveCube;
+    bool mbMirrored;
   };
   const tCase vCases[] = {
       {"camera inside", cVector3f(0, 0, 0), cVector3f(12, 12, 12), 4.5f * rayScale(80, 60) / 10,
-       6 * rayScale(80, 72) / 10},
-      {"camera outside", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10},
+       6 * rayScale(80, 72) / 10, false},
+      {"camera outside", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10, false},
+      {"camera inside, mirrored", cVector3f(0, 0, 0), cVector3f(12, 12, 12), 4.5f * rayScale(80, 60) / 10,
+       6 * rayScale(80, 72) / 10, true},
+      {"camera outside, mirrored", cVector3f(0, 0, -12), cVector3f(4, 4, 4), 0, 4 * rayScale(80, 72) / 10, true},
   };
   for (const tCase& c : vCases) {
     SCOPED_TRACE(c.msName);
+    test::SetUpSixtyDegreeView(mFrustum, fAspect,
+                               c.mbMirrored ? cMath::MatrixScale(cVector3f(-1, 1, 1)) : cMatrixf_Identity);
+    mFrustum.SetInvertsCullMode(c.mbMirrored);
     cFogArea* pArea = mpWorld->CreateFogArea("area", false);
     pArea->SetPosition(c.mvPos);
     pArea->SetSize(c.mvSize);
@@ -1549,6 +1791,8 @@ TEST_F(RendererDeferredDrawTest, AFogAreaIsDrawnFromInsideOverTheSceneAndFromOut
     }
     mpWorld->DestroyFogArea(pArea);
   }
+  test::SetUpSixtyDegreeView(mFrustum, fAspect);
+  mFrustum.SetInvertsCullMode(false);
   RemoveFromWorld(&wall);
   pWallMaterial.reset();
   delete pGrey;
