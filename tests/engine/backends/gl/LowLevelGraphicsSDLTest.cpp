@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/graphics/FrameBuffer.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/system/Math.h"
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/GpuProgram.h"
@@ -792,6 +793,49 @@ TEST_F(LowLevelGraphicsSDLTest, SetTextures_NullEntriesFollowTheOneTextureRules)
   }
   glActiveTexture(GL_TEXTURE0);
   glDeleteTextures(kUnits, vRaw);
+}
+
+// An animated texture binds the GL name of the frame asked for: the texture itself shows its
+// current frame (the first), a frame texture its own, alone and in a run.
+TEST_F(LowLevelGraphicsSDLTest, AnimatedTexturesBindTheirCurrentFramesName) {
+  std::vector<std::unique_ptr<cBitmap>> vOwned;
+  tBitmapVec vBitmaps;
+  for (int i = 0; i < 3; ++i) {
+    vOwned.push_back(std::make_unique<cBitmap>());
+    cBitmap* pBmp = vOwned.back().get();
+    pBmp->SetUpData(1, 1);
+    pBmp->SetSize(cVector3l(1, 1, 1));
+    pBmp->SetPixelFormat(ePixelFormat_RGBA);
+    unsigned char vPixel[4] = {static_cast<unsigned char>(i), 0, 0, 255};
+    pBmp->GetData(0, 0)->SetData(vPixel, 4);
+    vBitmaps.push_back(pBmp);
+  }
+  std::unique_ptr<iTexture> pAnim(Device()->CreateTexture("Anim", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pAnim->CreateAnimFromBitmapVec(vBitmaps));
+  GLuint vFrames[3];
+  for (int i = 0; i < 3; ++i) vFrames[i] = pAnim->GetFrameTexture(i)->GetCurrentLowLevelHandle();
+  ASSERT_NE(vFrames[0], vFrames[2]);
+  auto bound = [](unsigned int alUnit) {
+    glActiveTexture(GL_TEXTURE0 + alUnit);
+    GLint lBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+    return static_cast<GLuint>(lBound);
+  };
+
+  Device()->SetTexture(1, pAnim.get());
+  EXPECT_EQ(bound(1), vFrames[0]);
+  Device()->SetTexture(1, pAnim->GetFrameTexture(2));
+  EXPECT_EQ(bound(1), vFrames[2]);
+  iTexture* vRun[2] = {pAnim->GetFrameTexture(1), pAnim->GetFrameTexture(2)};
+  Device()->SetTextures(vRun, 2, 2);
+  EXPECT_EQ(bound(2), vFrames[1]);
+  EXPECT_EQ(bound(3), vFrames[2]);
+
+  for (unsigned int lUnit = 1; lUnit < 4; ++lUnit) {
+    glActiveTexture(GL_TEXTURE0 + lUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, DrawTargets_NoTargetWritesNoColour) {
