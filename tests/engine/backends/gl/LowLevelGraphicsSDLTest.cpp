@@ -287,6 +287,9 @@ TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChang
     Device()->SetCurrentContext(1);
     EXPECT_EQ(capture.Count("ERROR: Failed to set OpenGL thread context to ID 1. It has not been created\n"), 1);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), pThird);
+    // Both misuses are graphics errors.
+    for (const char* pLine : {"It already exists", "It has not been created"})
+      EXPECT_EQ(capture.LabelsContaining(pLine), (std::vector<int>{eLogLabel_Graphics})) << pLine;
   }
   Device()->SetCurrentContext(0);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
