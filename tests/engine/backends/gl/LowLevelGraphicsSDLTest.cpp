@@ -677,6 +677,47 @@ TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_SetsSeparateFrontAndBackState) {
   Device()->SetStencilActive(false);
 }
 
+// Without the two-sided extension, the separate-stencil extension sets the faces, and without
+// either the core separate calls do: each way, both faces get their own function, reference,
+// mask and operations, and the extension's switch is left alone.
+TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_OtherDriversSetBothFacesTheirOwnWay) {
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  ASSERT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  const std::vector<GLboolean*> vCases[] = {{&__GLEW_EXT_stencil_two_side},
+                                            {&__GLEW_EXT_stencil_two_side, &__GLEW_ATI_separate_stencil}};
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  for (const std::vector<GLboolean*>& vCleared : vCases) {
+    SCOPED_TRACE(vCleared.size() == 1 ? "separate-stencil extension" : "core separate calls");
+    test::cDriverFlags driver(vCleared, GL_FALSE);
+    Device()->SetStencilTwoSide(eDepthTestFunc_Less, eDepthTestFunc_NotEqual, 3, 0x0F, eStencilOp_Zero,
+                                eStencilOp_Increment, eStencilOp_Replace, eStencilOp_Invert, eStencilOp_DecrementWrap,
+                                eStencilOp_IncrementWrap);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+    EXPECT_EQ(integer(GL_STENCIL_FUNC), GL_LESS);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_FUNC), GL_NOTEQUAL);
+    EXPECT_EQ(integer(GL_STENCIL_REF), 3);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_REF), 3);
+    EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK), 0x0F);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_VALUE_MASK), 0x0F);
+    EXPECT_EQ(integer(GL_STENCIL_FAIL), GL_ZERO);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), GL_INCR);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), GL_REPLACE);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_FAIL), GL_INVERT);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_PASS_DEPTH_FAIL), GL_DECR_WRAP);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_PASS_DEPTH_PASS), GL_INCR_WRAP);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Back to one side for the next driver: both faces take the one-sided state.
+    Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_FUNC), GL_ALWAYS);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_PASS_DEPTH_PASS), GL_KEEP);
+  }
+  Device()->SetStencilActive(false);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, Matrices_FeedTheModelViewProjectionAndIgnoreOtherModes) {
   cMatrixf mtxMove(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1);
   Device()->SetMatrix(eMatrix_ModelView, mtxMove);
