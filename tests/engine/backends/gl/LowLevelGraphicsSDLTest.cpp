@@ -517,6 +517,9 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   Device()->SetStencilWriteMask(0x0F);
   EXPECT_EQ(integer(GL_STENCIL_WRITEMASK), 0x0F);
   Device()->SetStencilWriteMask(0xFFFFFFFFu);
+  // A width other than GL's default, so the call is seen.
+  Device()->SetLineWidth(2.0f);
+  EXPECT_EQ(real(GL_LINE_WIDTH), 2.0f);
   Device()->SetLineWidth(1.0f);
   EXPECT_EQ(real(GL_LINE_WIDTH), 1.0f);
   Device()->SetPatchVertices(4);
