@@ -414,6 +414,12 @@ TEST_F(LowLevelGraphicsSDLTest, Window_CursorCaptionPositionAndBrightnessReachSD
   Device()->SetCursorType(1);
   EXPECT_EQ(SDL_GetCursor(), pBeam);
 
+  // Another brightness reaches the window, and the window answers with it.
+  Device()->SetBrightness(0.5f);
+  EXPECT_FLOAT_EQ(Device()->GetBrightness(), 0.5f);
+  Device()->SetBrightness(1.0f);
+  EXPECT_FLOAT_EQ(Device()->GetBrightness(), 1.0f);
+
   Device()->SetWindowCaption("Second caption");
   EXPECT_STREQ(SDL_GetWindowTitle(Device()->GetWindow()), "Second caption");
   Device()->SetWindowPosition(cVector2l(30, 40));
