@@ -2,19 +2,13 @@
 
 #include <cmath>
 
+#include "engine/system/EngineConstants.h"
+
 namespace vyke {
 
 const char16_t* iEdAxisAlignedPlane::GetAxisName(int alAxis) {
-  switch (alAxis) {
-    case 0:
-      return u"YZ";
-    case 1:
-      return u"XZ";
-    case 2:
-      return u"XY";
-    default:
-      return u"";
-  }
+  if (alAxis < 0 || alAxis > 2) return u"";
+  return gvAxisAlignedPlaneNames[static_cast<size_t>(alAxis)].c_str();
 }
 
 void iEdAxisAlignedPlane::SetAxis(int alAxis) {

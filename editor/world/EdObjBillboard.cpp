@@ -16,6 +16,7 @@
 #include "engine/scene/Light.h"
 #include "engine/scene/World.h"
 #include "engine/system/BoundingVolume.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 #include "engine/system/XmlElement.h"
@@ -33,12 +34,7 @@ bool Differs(const cVector3f& a, const cVector3f& b) {
 
 }  // namespace
 
-int BillboardTypeFromName(const tString& asName) {
-  static const char* const vNames[] = {"Point", "Axis", "FixedAxis"};
-  for (int i = 0; i < 3; ++i)
-    if (asName == vNames[i]) return i;
-  return 0;
-}
+int BillboardTypeFromName(const tString& asName) { return GetBillboardTypeFromName(asName); }
 
 // ---- Type and data ----
 

@@ -13,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/LensFlare.h"
 #include "engine/scene/World.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/LowLevelSystem.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
@@ -33,8 +34,8 @@ int SubTypeOf(int alId) {
 }  // namespace
 
 tString LensFlareSubTypeName(int alIndex) {
-  static const char* const vNames[cTypeLensFlare::kSubTypes] = {"Anamorphic", "Flare", "MultiIris"};
-  return alIndex >= 0 && alIndex < cTypeLensFlare::kSubTypes ? tString(vNames[alIndex]) : tString();
+  return alIndex >= 0 && alIndex < cTypeLensFlare::kSubTypes ? gvLensFlarePartNames[static_cast<size_t>(alIndex)]
+                                                             : tString();
 }
 
 cLensFlareCones LensFlareConesToDraw(float afInnerFOV, float afOuterFOV) {

@@ -19,6 +19,7 @@
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/resources/Bitmap.h"
+#include "engine/system/EngineConstants.h"
 #include "engine/system/Math.h"
 #include "engine/system/String.h"
 
@@ -27,7 +28,6 @@ namespace vyke {
 namespace {
 
 constexpr int kBoxSize = 256;
-constexpr int kRecentLimit = 10;
 constexpr const char* kPatternFile = "gui_def_colorpicker_bgpattern.tga";
 const cVector2f kFontSize(12, 12);
 
@@ -46,10 +46,8 @@ cColor GetPixelColor(const cBitmap* apBitmap, int alX, int alY) {
 
 bool SameColor(const cColor& a, const cColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-std::list<cColor>& RecentColors() {
-  static std::list<cColor> lstColors(kRecentLimit, cColor(0, 0, 0, 1));
-  return lstColors;
-}
+// The engine-wide list, shared by every picker of the run.
+std::list<cColor>& RecentColors() { return glstRecentColors; }
 
 cVector3f RGBToHSB(const cColor& aColor) {
   const float fMax = std::max({aColor.r, aColor.g, aColor.b});
@@ -336,12 +334,7 @@ cGuiPopUpColorPicker::~cGuiPopUpColorPicker() {
 
 const std::list<cColor>& cGuiPopUpColorPicker::GetRecentColors() { return RecentColors(); }
 
-void cGuiPopUpColorPicker::AddRecentColor(const cColor& aColor) {
-  std::list<cColor>& lstColors = RecentColors();
-  lstColors.remove_if([&](const cColor& c) { return SameColor(c, aColor); });
-  lstColors.push_front(aColor);
-  while (static_cast<int>(lstColors.size()) > kRecentLimit) lstColors.pop_back();
-}
+void cGuiPopUpColorPicker::AddRecentColor(const cColor& aColor) { vyke::AddRecentColor(aColor); }
 
 void cGuiPopUpColorPicker::UploadBox() {
   if (mpBoxTexture) mpBoxTexture->CreateFromBitmap(mpBoxBitmap);

@@ -20,6 +20,7 @@
 #include "engine/gui/WidgetTextBox.h"
 #include "engine/gui/WidgetWindow.h"
 #include "engine/resources/FontData.h"
+#include "engine/system/EngineConstants.h"
 #include "tests/engine/gui/ControlsWindowFixture.h"
 #include "tests/engine/gui/WidgetTestSupport.h"
 
@@ -346,6 +347,10 @@ TEST_F(GuiPopUpColorPickerUseTest, TheRecentColourKeepsItsAlphaTheOldSwatchResto
   ExpectColor(mColor, blue, "the caller's colour after Ok");
   EXPECT_EQ(mResults.mlCount, 1);
   ExpectColor(cGuiPopUpColorPicker::GetRecentColors().front(), blue, "the first recent colour");
+  // The pickers keep the engine-wide list, at its ten entries.
+  EXPECT_EQ(&cGuiPopUpColorPicker::GetRecentColors(), &glstRecentColors);
+  ExpectColor(glstRecentColors.front(), blue, "the engine's first recent colour");
+  EXPECT_EQ(glstRecentColors.size(), 10u);
 
   // A new picker on red: the first recent swatch (at (40, 140)) sets blue with its alpha, the
   // old-colour swatch red again.

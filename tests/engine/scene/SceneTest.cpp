@@ -7,6 +7,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PostEffectComposite.h"
+#include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/PostEffect_ToneMapping.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Renderer.h"
@@ -215,6 +216,18 @@ TEST(Scene, RenderersAndTheSceneCountFramesWithOneCounter) {
   pSecond->CreateViewport(nullptr, nullptr, true);
   pSecond->Render(0.016f, eSceneRenderFlag_All);
   EXPECT_EQ(pSecond->GetRenderedFrameCount(), static_cast<uint32_t>(iRenderer::GetRenderFrameCount()));
+}
+
+// The draw counters are per render: the last render's counts are gone when the next one starts.
+TEST(Scene, EachRenderStartsTheDrawCountersAtZero) {
+  std::unique_ptr<cScene> pScene(NewScene());
+  int* vCounters[] = {&cRenderCounters::mlDrawCalls,     &cRenderCounters::mlInstances,
+                      &cRenderCounters::mlTriangles,     &cRenderCounters::mlVertices,
+                      &cRenderCounters::mlProgramBinds,  &cRenderCounters::mlTextureBinds,
+                      &cRenderCounters::mlVertexBufferBinds, &cRenderCounters::mlUniformBufferBinds};
+  for (int* pCounter : vCounters) *pCounter = 17;
+  pScene->Render(0.016f, eSceneRenderFlag_All);
+  for (size_t i = 0; i < std::size(vCounters); ++i) EXPECT_EQ(*vCounters[i], 0) << "counter " << i;
 }
 
 TEST(Scene, LoadWorldGoesThroughTheWorldLoadersAndReportsFailures) {

@@ -657,6 +657,107 @@ TEST_F(ScriptableTest, ClassArraysKeepTheirLayoutAndLoadingToleratesWhatIsMissin
   }
 }
 
+// An object whose scriptable part does not start it: members pointing to one must add the
+// pointer offset to reach it.
+struct cPadding {
+  virtual ~cPadding() = default;
+  double mfPad[3] = {1, 2, 3};
+};
+class cOffsetBase : public cPadding, public cBase {
+ public:
+  tString GetScriptableClassName() const override { return "cBase"; }
+};
+
+TEST_F(ScriptableTest, PointedMembersReachTheirObjectThroughThePointerOffset) {
+  cOffsetBase source;
+  const size_t lOffset = static_cast<size_t>(reinterpret_cast<char*>(static_cast<iScriptableBaseClass*>(&source)) -
+                                             reinterpret_cast<char*>(&source));
+  ASSERT_NE(lOffset, 0u);
+  source.mlBase = 12;
+  cOffsetBase* pSource = &source;
+  iScriptableBaseClass::SaveVar(&mData, "mpObject", eSavedVarType_ClassPtr, &pSource, lOffset, 0);
+  cSavedClassData* pSub = mData.GetSubClass("mpObject", "cBase", 1);
+  ASSERT_NE(pSub, nullptr);
+  int32_t lSaved = 0;
+  EXPECT_TRUE(pSub->GetVar("mlBase", eSavedVarType_Int32, &lSaved));
+  EXPECT_EQ(lSaved, 12);
+
+  cOffsetBase loaded;
+  cOffsetBase* pLoaded = &loaded;
+  iScriptableBaseClass::LoadVar(&mData, "mpObject", eSavedVarType_ClassPtr, &pLoaded, lOffset, 0);
+  EXPECT_EQ(loaded.mlBase, 12);
+  EXPECT_EQ(loaded.mfPad[0], 1.0);
+
+  cOffsetBase copied;
+  cOffsetBase* pCopied = &copied;
+  source.mlBase = 13;
+  iScriptableBaseClass::CopyVar(eSavedVarType_ClassPtr, &pCopied, &pSource, lOffset, 0);
+  EXPECT_EQ(copied.mlBase, 13);
+  EXPECT_EQ(copied.mfPad[2], 3.0);
+}
+
+TEST_F(ScriptableTest, RawMemoryAndClassMembersLoadWhatIsThereAndNothingElse) {
+  // Every byte counts as unsigned, the top one too: 0xF4030201.
+  uint8_t vFour[4] = {0x01, 0x02, 0x03, 0xF4};
+  iScriptableBaseClass::SaveVar(&mData, "mlFour", eSavedVarType_Memory, vFour, 0, 4);
+  uint32_t lFour = 0;
+  EXPECT_TRUE(mData.GetVar("mlFour", eSavedVarType_UInt32, &lFour));
+  EXPECT_EQ(lFour, 0xF4030201u);
+  uint8_t vBack[4] = {};
+  iScriptableBaseClass::LoadVar(&mData, "mlFour", eSavedVarType_Memory, vBack, 0, 4);
+  EXPECT_EQ(0, std::memcmp(vBack, vFour, 4));
+  // One byte of it takes the low byte only, and leaves the next one alone.
+  uint8_t vOne[2] = {0xEE, 0xEE};
+  iScriptableBaseClass::LoadVar(&mData, "mlFour", eSavedVarType_Memory, vOne, 0, 1);
+  EXPECT_EQ(vOne[0], 0x01);
+  EXPECT_EQ(vOne[1], 0xEE);
+
+  // Raw memory saved under another type loads as zeros.
+  const int32_t lAsInt = 0x0102;
+  mData.AddVar("mlAsInt", eSavedVarType_Int32, &lAsInt);
+  uint8_t vFlags[2] = {0xAA, 0xBB};
+  {
+    test::cLogCapture log;
+    iScriptableBaseClass::LoadVar(&mData, "mlAsInt", eSavedVarType_Memory, vFlags, 0, 2);
+  }
+  EXPECT_EQ(vFlags[0], 0);
+  EXPECT_EQ(vFlags[1], 0);
+
+  // A class member whose sub-class is missing, or saved as a pointed-to one, keeps its values.
+  cBase inner;
+  inner.mlBase = 8;
+  mData.AddSubClass("mPointedOnly", "cBase", 1, "");
+  {
+    test::cLogCapture log;
+    iScriptableBaseClass::LoadVar(&mData, "mMissing", eSavedVarType_Class, &inner, 0, 0);
+    iScriptableBaseClass::LoadVar(&mData, "mPointedOnly", eSavedVarType_Class, &inner, 0, 0);
+    EXPECT_EQ(log.CountContaining("does not have info data"), 0);
+  }
+  EXPECT_EQ(inner.mlBase, 8);
+
+  // An empty array of objects still keeps its count.
+  EXPECT_EQ(iScriptableBaseClass::SaveClassArrayHeader(&mData, "mvNoObjects", "ArrayClass", 0), nullptr);
+  cSavedClassData* pArray = mData.GetSubClass("mvNoObjects", "ArrayClass", 0);
+  ASSERT_NE(pArray, nullptr);
+  int32_t lCount = -1;
+  EXPECT_TRUE(pArray->GetVar("__ElementNum__", eSavedVarType_Int32, &lCount));
+  EXPECT_EQ(lCount, 0);
+  EXPECT_EQ(pArray->GetSubClassNum(), 0);
+}
+
+TEST_F(ScriptableTest, MissingClassInformationIsAScriptError) {
+  ClearScriptClassInfos();
+  cBase object;
+  cBase other;
+  test::cLogCapture log;
+  iScriptableBaseClass::SaveVar(&mData, "mObject", eSavedVarType_Class, &object, 0, 0);
+  iScriptableBaseClass::LoadVar(&mData, "mObject", eSavedVarType_Class, &object, 0, 0);
+  iScriptableBaseClass::CopyVar(eSavedVarType_Class, &other, &object, 0, 0);
+  iScriptableBaseClass::GetClassInfo(&object);
+  EXPECT_EQ(log.LabelsContaining("Script class 'cBase' does not have info data!"),
+            (std::vector<int>(4, eLogLabel_Script)));
+}
+
 TEST(ScriptableBase, FlagsStartSavedAndSettingTheFlagCallsTheHook) {
   struct cHooked : iScriptableBaseClass {
     void OnSetScriptableIsSaved() override { mvSeen.push_back(GetScriptableIsSaved()); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/gl/DepthStencilBufferGL.h"
@@ -795,6 +796,27 @@ TEST_F(FrameBufferGLTest, EitherGL3OrThePackedExtensionAloneGivesPackedBuffers) 
 // Every completeness status has its own report with the frame buffer's name in it; one this
 // table does not know is an unknown error. Most of these a current driver never returns, so the
 // table is read through the message it gives for each status.
+// Every refusal of a frame buffer or a depth-stencil buffer is a graphics error.
+TEST_F(FrameBufferGLTest, RefusalsAreLoggedAsGraphicsErrors) {
+  cLogCapture capture;
+  auto pEmpty = MakeFrameBuffer("empty");
+  EXPECT_FALSE(pEmpty->CompileAndValidate());
+  const std::pair<int, int> vRefused[] = {{0, 3}, {20, 0}, {16, 8}};
+  for (const auto& [lDepth, lStencil] : vRefused)
+    std::unique_ptr<iDepthStencilBuffer>(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), lDepth, lStencil));
+  {
+    test::cDriverFlags driver({&__GLEW_VERSION_3_0, &__GLEW_EXT_packed_depth_stencil}, GL_FALSE);
+    std::unique_ptr<iDepthStencilBuffer>(Device()->CreateDepthStencilBuffer(cVector2l(8, 8), 24, 8));
+  }
+  const char* vLines[] = {"Frame buffer 'empty' is not complete! Missing attachments!",
+                          "Invalid stencil format: 3 bits! Could not create stencil buffer",
+                          "Invalid depth format: 20 bits! Could not create depth buffer",
+                          "Depth-stencil has 16 depth bits and 8 stencil bits!",
+                          "Drivers does not support packed depth and stencil!"};
+  for (const char* pLine : vLines)
+    EXPECT_EQ(capture.LabelsContaining(pLine), (std::vector<int>{eLogLabel_Graphics})) << pLine;
+}
+
 TEST_F(FrameBufferGLTest, EveryIncompleteStatusHasItsReport) {
   const struct {
     unsigned int mlStatus;

@@ -10,6 +10,7 @@
 
 #include "engine/backends/gl/FrameBufferGL.h"
 #include "engine/backends/gl/LowLevelGraphicsSDL.h"
+#include "engine/backends/gl/VertexBufferOGL_VBO.h"
 #include "engine/graphics/FrameBuffer.h"
 #include "engine/graphics/RenderCounters.h"
 #include "engine/graphics/Texture.h"
@@ -769,6 +770,73 @@ TEST_F(LowLevelGraphicsSDLDrawTest, RectQuadsTakeTheirCornersAndUnitOrGivenUVs) 
   EXPECT_EQ(ReadPixel(104, 102), kRed);
   EXPECT_EQ(ReadPixel(110, 102), kBlue);
   EXPECT_EQ(cRenderCounters::mlDrawCalls, 2);
+}
+
+// The GPU copy of the quad buffer's first four vertices of an element, as the last uploads left it.
+std::vector<float> GpuValues(iVertexBuffer* apQuad, eVertexBufferElement aElement) {
+  auto* pBuffer = dynamic_cast<cVertexBufferOGL_VBO*>(apQuad);
+  if (pBuffer == nullptr) return {};
+  const int lNum = pBuffer->GetElementNum(aElement);
+  const int64_t lOffset = pBuffer->GetElementOffset(aElement);
+  std::vector<float> vValues;
+  glBindBuffer(GL_ARRAY_BUFFER, pBuffer->GetArrayBufferHandle());
+  for (int v = 0; v < 4; ++v) {
+    for (int k = 0; k < lNum; ++k) {
+      const int64_t lAt = pBuffer->IsInterleaved() ? lOffset + v * pBuffer->GetStride() + k * 4
+                                                   : lOffset + (static_cast<int64_t>(v) * lNum + k) * 4;
+      float fValue = 0;
+      glGetBufferSubData(GL_ARRAY_BUFFER, lAt, 4, &fValue);
+      vValues.push_back(fValue);
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return vValues;
+}
+
+// Each draw uploads the arrays it wrote and no others: what a draw did not write keeps, on the
+// GPU, what the last draw that wrote it put there.
+TEST_F(LowLevelGraphicsSDLDrawTest, EachDrawUploadsOnlyTheArraysItWrites) {
+  ASSERT_NE(dynamic_cast<cVertexBufferOGL_VBO*>(Device()->GetQuadBuffer()), nullptr);
+  auto QuadGpuValues = [](eVertexBufferElement aElement) { return GpuValues(Device()->GetQuadBuffer(), aElement); };
+  auto fillCpu = [](eVertexBufferElement aElement, float afValue) {
+    float* pArray = Device()->GetQuadBuffer()->GetFloatArray(aElement);
+    for (int i = 0; i < 4 * Device()->GetQuadBuffer()->GetElementNum(aElement); ++i) pArray[i] = afValue;
+  };
+  const std::vector<float> vSecondUV = {2, 3, 0, 4, 3, 0, 4, 5, 0, 2, 5, 0};
+  const std::vector<float> vUnitUV = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+
+  // A rectangle with two uv sets uploads set 1; a plain rectangle afterwards leaves it.
+  Device()->DrawQuadRectUV(cVector3f(0, 0, 0), cVector2f(4, 4), cVector2f(0, 0), cVector2f(1, 1), cVector2f(2, 3),
+                           cVector2f(4, 5), cColor_Red);
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord1), vSecondUV);
+  fillCpu(eVertexBufferElement_TexCoord1, 9);
+  Device()->DrawQuadRect(cVector3f(0, 0, 0), cVector2f(4, 4), cColor_Red);
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord0), vUnitUV);
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord1), vSecondUV);
+
+  // Lines, boxes and circles upload positions and colours only.
+  fillCpu(eVertexBufferElement_TexCoord0, 9);
+  Device()->DrawLine(cVector3f(1, 2, 3), cVector3f(4, 5, 6), cColor_Green);
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord0), vUnitUV);
+  const std::vector<float> vLine = QuadGpuValues(eVertexBufferElement_Position);
+  EXPECT_EQ(std::vector<float>(vLine.begin(), vLine.begin() + 6), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  const std::vector<float> vLineColour = QuadGpuValues(eVertexBufferElement_Color0);
+  EXPECT_EQ(std::vector<float>(vLineColour.begin(), vLineColour.begin() + 4), (std::vector<float>{0, 1, 0, 1}));
+  fillCpu(eVertexBufferElement_TexCoord0, 9);
+  Device()->DrawBoxMinMax(cVector3f(0, 0, 0), cVector3f(1, 1, 1), cColor_Green);
+  Device()->DrawCircleXY(cVector3f(0, 0, 0), 1, cColor_Green, 8);
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord0), vUnitUV);
+
+  // Twelve extra coordinates fill sets 1 and 2, and set 3 is left as it was.
+  const std::vector<float> vSet3Before = QuadGpuValues(eVertexBufferElement_TexCoord3);
+  fillCpu(eVertexBufferElement_TexCoord3, 9);
+  tVector3fVec vCoords;
+  for (int i = 0; i < 12; ++i) vCoords.push_back(cVector3f(static_cast<float>(i), 0, 0));
+  Device()->DrawQuadMultiUV(Square(0, 0, 4, cColor_Red), vCoords);
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord1), (std::vector<float>{4, 0, 0, 5, 0, 0, 6, 0, 0, 7, 0, 0}));
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord2), (std::vector<float>{8, 0, 0, 9, 0, 0, 10, 0, 0, 11, 0, 0}));
+  EXPECT_EQ(QuadGpuValues(eVertexBufferElement_TexCoord3), vSet3Before);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/graphics/FrameBuffer.h"
+#include "engine/resources/Bitmap.h"
 #include "engine/system/Math.h"
 #include "engine/graphics/GpuBufferObject.h"
 #include "engine/graphics/GpuProgram.h"
@@ -286,6 +287,9 @@ TEST_F(LowLevelGraphicsSDLTest, Contexts_TableGrowsAndMisuseIsLoggedWithoutChang
     Device()->SetCurrentContext(1);
     EXPECT_EQ(capture.Count("ERROR: Failed to set OpenGL thread context to ID 1. It has not been created\n"), 1);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), pThird);
+    // Both misuses are graphics errors.
+    for (const char* pLine : {"It already exists", "It has not been created"})
+      EXPECT_EQ(capture.LabelsContaining(pLine), (std::vector<int>{eLogLabel_Graphics})) << pLine;
   }
   Device()->SetCurrentContext(0);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), pMain);
@@ -410,6 +414,12 @@ TEST_F(LowLevelGraphicsSDLTest, Window_CursorCaptionPositionAndBrightnessReachSD
   Device()->SetCursorType(1);
   EXPECT_EQ(SDL_GetCursor(), pBeam);
 
+  // Another brightness reaches the window, and the window answers with it.
+  Device()->SetBrightness(0.5f);
+  EXPECT_FLOAT_EQ(Device()->GetBrightness(), 0.5f);
+  Device()->SetBrightness(1.0f);
+  EXPECT_FLOAT_EQ(Device()->GetBrightness(), 1.0f);
+
   Device()->SetWindowCaption("Second caption");
   EXPECT_STREQ(SDL_GetWindowTitle(Device()->GetWindow()), "Second caption");
   Device()->SetWindowPosition(cVector2l(30, 40));
@@ -513,6 +523,9 @@ TEST_F(LowLevelGraphicsSDLTest, PlainSetters_ReachTheirGLStateEveryCall) {
   Device()->SetStencilWriteMask(0x0F);
   EXPECT_EQ(integer(GL_STENCIL_WRITEMASK), 0x0F);
   Device()->SetStencilWriteMask(0xFFFFFFFFu);
+  // A width other than GL's default, so the call is seen.
+  Device()->SetLineWidth(2.0f);
+  EXPECT_EQ(real(GL_LINE_WIDTH), 2.0f);
   Device()->SetLineWidth(1.0f);
   EXPECT_EQ(real(GL_LINE_WIDTH), 1.0f);
   Device()->SetPatchVertices(4);
@@ -673,6 +686,47 @@ TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_SetsSeparateFrontAndBackState) {
   Device()->SetStencilActive(false);
 }
 
+// Without the two-sided extension, the separate-stencil extension sets the faces, and without
+// either the core separate calls do: each way, both faces get their own function, reference,
+// mask and operations, and the extension's switch is left alone.
+TEST_F(LowLevelGraphicsSDLTest, StencilTwoSide_OtherDriversSetBothFacesTheirOwnWay) {
+  Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+  ASSERT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+  const std::vector<GLboolean*> vCases[] = {{&__GLEW_EXT_stencil_two_side},
+                                            {&__GLEW_EXT_stencil_two_side, &__GLEW_ATI_separate_stencil}};
+  auto integer = [](GLenum aName) {
+    GLint lValue = -1;
+    glGetIntegerv(aName, &lValue);
+    return lValue;
+  };
+  for (const std::vector<GLboolean*>& vCleared : vCases) {
+    SCOPED_TRACE(vCleared.size() == 1 ? "separate-stencil extension" : "core separate calls");
+    test::cDriverFlags driver(vCleared, GL_FALSE);
+    Device()->SetStencilTwoSide(eDepthTestFunc_Less, eDepthTestFunc_NotEqual, 3, 0x0F, eStencilOp_Zero,
+                                eStencilOp_Increment, eStencilOp_Replace, eStencilOp_Invert, eStencilOp_DecrementWrap,
+                                eStencilOp_IncrementWrap);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST_TWO_SIDE_EXT));
+    EXPECT_EQ(integer(GL_STENCIL_FUNC), GL_LESS);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_FUNC), GL_NOTEQUAL);
+    EXPECT_EQ(integer(GL_STENCIL_REF), 3);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_REF), 3);
+    EXPECT_EQ(integer(GL_STENCIL_VALUE_MASK), 0x0F);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_VALUE_MASK), 0x0F);
+    EXPECT_EQ(integer(GL_STENCIL_FAIL), GL_ZERO);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_FAIL), GL_INCR);
+    EXPECT_EQ(integer(GL_STENCIL_PASS_DEPTH_PASS), GL_REPLACE);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_FAIL), GL_INVERT);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_PASS_DEPTH_FAIL), GL_DECR_WRAP);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_PASS_DEPTH_PASS), GL_INCR_WRAP);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Back to one side for the next driver: both faces take the one-sided state.
+    Device()->SetStencil(eDepthTestFunc_Always, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_FUNC), GL_ALWAYS);
+    EXPECT_EQ(integer(GL_STENCIL_BACK_PASS_DEPTH_PASS), GL_KEEP);
+  }
+  Device()->SetStencilActive(false);
+}
+
 TEST_F(LowLevelGraphicsSDLTest, Matrices_FeedTheModelViewProjectionAndIgnoreOtherModes) {
   cMatrixf mtxMove(1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1);
   Device()->SetMatrix(eMatrix_ModelView, mtxMove);
@@ -792,6 +846,49 @@ TEST_F(LowLevelGraphicsSDLTest, SetTextures_NullEntriesFollowTheOneTextureRules)
   }
   glActiveTexture(GL_TEXTURE0);
   glDeleteTextures(kUnits, vRaw);
+}
+
+// An animated texture binds the GL name of the frame asked for: the texture itself shows its
+// current frame (the first), a frame texture its own, alone and in a run.
+TEST_F(LowLevelGraphicsSDLTest, AnimatedTexturesBindTheirCurrentFramesName) {
+  std::vector<std::unique_ptr<cBitmap>> vOwned;
+  tBitmapVec vBitmaps;
+  for (int i = 0; i < 3; ++i) {
+    vOwned.push_back(std::make_unique<cBitmap>());
+    cBitmap* pBmp = vOwned.back().get();
+    pBmp->SetUpData(1, 1);
+    pBmp->SetSize(cVector3l(1, 1, 1));
+    pBmp->SetPixelFormat(ePixelFormat_RGBA);
+    unsigned char vPixel[4] = {static_cast<unsigned char>(i), 0, 0, 255};
+    pBmp->GetData(0, 0)->SetData(vPixel, 4);
+    vBitmaps.push_back(pBmp);
+  }
+  std::unique_ptr<iTexture> pAnim(Device()->CreateTexture("Anim", eTextureType_2D, eTextureUsage_Normal));
+  ASSERT_TRUE(pAnim->CreateAnimFromBitmapVec(vBitmaps));
+  GLuint vFrames[3];
+  for (int i = 0; i < 3; ++i) vFrames[i] = pAnim->GetFrameTexture(i)->GetCurrentLowLevelHandle();
+  ASSERT_NE(vFrames[0], vFrames[2]);
+  auto bound = [](unsigned int alUnit) {
+    glActiveTexture(GL_TEXTURE0 + alUnit);
+    GLint lBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBound);
+    return static_cast<GLuint>(lBound);
+  };
+
+  Device()->SetTexture(1, pAnim.get());
+  EXPECT_EQ(bound(1), vFrames[0]);
+  Device()->SetTexture(1, pAnim->GetFrameTexture(2));
+  EXPECT_EQ(bound(1), vFrames[2]);
+  iTexture* vRun[2] = {pAnim->GetFrameTexture(1), pAnim->GetFrameTexture(2)};
+  Device()->SetTextures(vRun, 2, 2);
+  EXPECT_EQ(bound(2), vFrames[1]);
+  EXPECT_EQ(bound(3), vFrames[2]);
+
+  for (unsigned int lUnit = 1; lUnit < 4; ++lUnit) {
+    glActiveTexture(GL_TEXTURE0 + lUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 TEST_F(LowLevelGraphicsSDLTest, DrawTargets_NoTargetWritesNoColour) {
