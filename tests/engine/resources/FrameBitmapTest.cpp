@@ -174,7 +174,17 @@ TEST_F(FrameBitmapTest, ImagesThatDontFitWithTheirBorderAreNotPlaced) {
   ASSERT_NE(Add(1019, 1019, 1), nullptr);
   ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
   EXPECT_EQ(mpAtlas->GetLeaves()[0]->mlState, 1);
-  EXPECT_EQ(Add(1, 1, 2, false), nullptr);
+  {
+    // Not fitting is the caller's to handle (a repack or a new frame): the atlas says nothing,
+    // counts nothing and asks for no upload.
+    ASSERT_TRUE(mpAtlas->Update());
+    test::cLogCapture log;
+    EXPECT_EQ(Add(1, 1, 2, false), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(mpAtlas->GetPicCount(), 1);
+    EXPECT_EQ(mpAtlas->GetRects().size(), 1u);
+    EXPECT_FALSE(mpAtlas->NeedsUpload());
+  }
 
   mpAtlas->Reset();
   EXPECT_EQ(mpAtlas->GetPicCount(), 0);
@@ -438,7 +448,11 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
 TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {
   EXPECT_EQ(mpFrame->CreateCustomImage(cVector2l(0, 0), cVector2l(8, 8)), nullptr);
 
-  cFrameTexture custom(new cTestTexture(1, "glyphs", cVector3l(256, 128, 1)), 3, nullptr, true);
+  // The frame only remembers the manager that made it; it is never called here.
+  int lManagerStandIn = 0;
+  auto* pOwner = reinterpret_cast<iResourceManager*>(&lManagerStandIn);
+  cFrameTexture custom(new cTestTexture(1, "glyphs", cVector3l(256, 128, 1)), 3, pOwner, true);
+  EXPECT_EQ(custom.GetOwner(), pOwner);
   std::unique_ptr<cFrameSubImage> pGlyph(custom.CreateCustomImage(cVector2l(64, 32), cVector2l(16, 32)));
   ASSERT_NE(pGlyph, nullptr);
   EXPECT_EQ(custom.GetPicCount(), 1);
