@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -415,6 +416,40 @@ TEST_F(BitmapLoaderDDSTest, Load_ReportsBadMagicUnlessSilenced) {
   EXPECT_TRUE(capture.Lines().empty());
   EXPECT_EQ(Load(mFolder.Path("none.dds")), nullptr);
   EXPECT_EQ(capture.CountContaining("Could not load file '"), 1);
+}
+
+// A whole load of a file with nothing in it fails as one that could not be read; a file too short
+// for the magic shows what it has of it, nothing read counting as 0. A partial load says nothing
+// of an empty file (the texture streamer asks again later) but does of a wrong start.
+TEST_F(BitmapLoaderDDSTest, Load_EmptyOrTooShortFilesFailWithTheirMessage) {
+  struct tCase {
+    const char* msName;
+    std::string msContent;
+    std::string msWholeLine, msPartialLine;  // after "ERROR: " and before "'..."; empty: no line
+  };
+  const tCase vCases[] = {
+      {"empty.dds", "", "Could not load file '%s'\n", ""},
+      {"two.dds", "DD", "DDS File '%s' has bad magic number 0\n", "DDS File '%s' has bad magic number 0\n"},
+      {"magic.dds", "DDS ", "Failed to load dds file '%s'. File is shorter than its header\n",
+       "Failed to load dds file '%s'. File is shorter than its header\n"},
+  };
+  for (const tCase& c : vCases) {
+    const tWString sPath = mFolder.Write(c.msName, c.msContent);
+    const std::string sFile = cSystem::WideToUtf8(sPath);
+    for (int lMaxSize : {0, 64}) {
+      cLogCapture capture;
+      EXPECT_EQ(Load(sPath, 0, lMaxSize), nullptr) << c.msName << " " << lMaxSize;
+      const std::string& sLine = lMaxSize == 0 ? c.msWholeLine : c.msPartialLine;
+      if (sLine.empty()) {
+        EXPECT_TRUE(capture.Lines().empty()) << c.msName << " " << lMaxSize;
+        continue;
+      }
+      char sExpected[512];
+      std::snprintf(sExpected, sizeof(sExpected), sLine.c_str(), sFile.c_str());
+      EXPECT_EQ(capture.Count(std::string("ERROR: ") + sExpected), 1) << c.msName << " " << lMaxSize;
+      EXPECT_EQ(capture.Lines().size(), 1u) << c.msName << " " << lMaxSize;
+    }
+  }
 }
 
 // The silencing flag covers the inner messages too, in whole and partial loads alike.
