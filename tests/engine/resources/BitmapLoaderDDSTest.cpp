@@ -15,6 +15,7 @@
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -592,6 +593,33 @@ TEST_F(BitmapLoaderDDSTest, ChunkedRead_GivesTheSameBitmap) {
   auto pLoaded = Load(sPath, 4);
   ASSERT_NE(pLoaded, nullptr);
   for (int lMip = 0; lMip < 5; ++lMip) EXPECT_EQ(Bytes(*pLoaded, 0, lMip), Bytes(*pSaved, 0, lMip));
+}
+
+// Flag 4 reads a whole file in pieces of 1 MiB with a 1 ms pause between them: a file of three
+// pieces makes two pauses a load. Without the flag, and in a partial load, it is read at once.
+// Counted as the times the thread went to sleep, not timed: a busy machine slows the loads down
+// but does not put the thread to sleep.
+TEST_F(BitmapLoaderDDSTest, ChunkedFlagPausesBetweenPiecesOfOneMebibyte) {
+  auto pSaved = MakeBitmap(cVector3l(1024, 640, 1), ePixelFormat_RGBA, 1);
+  const tWString sPath = mFolder.Path("big.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+  ASSERT_GT(ReadFile(sPath).size(), 2u * 0x100000);
+  ASSERT_LE(ReadFile(sPath).size(), 3u * 0x100000);
+
+  constexpr int kLoads = 5;
+  auto LoadAndCompare = [&](int alFlags, int alMaxSize) {
+    auto pLoaded = Load(sPath, alFlags, alMaxSize);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(Bytes(*pLoaded), Bytes(*pSaved));
+  };
+  auto Sleeps = [&](int alFlags, int alMaxSize) {
+    const test::tThreadTimes start = test::tThreadTimes::Now();
+    for (int i = 0; i < kLoads; ++i) LoadAndCompare(alFlags, alMaxSize);
+    return test::tThreadTimes::Now().mlSleeps - start.mlSleeps;
+  };
+  EXPECT_GE(Sleeps(4, 0), 2 * kLoads);
+  EXPECT_LT(Sleeps(0, 0), kLoads);
+  EXPECT_LT(Sleeps(4, 4096), kLoads);
 }
 
 TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {
