@@ -1,9 +1,11 @@
 #include "engine/resources/VideoStreamTheora.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -434,6 +436,66 @@ TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterE
       EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
     }
   }
+}
+
+// A second video stream in the file: the first one found is the video, and the other's pages are
+// passed over, on loading and after each rewind.
+TEST_F(VideoStreamTheoraTest, TheFirstOfTwoVideoStreamsIsTheVideo) {
+  // The other video's identification header, moved to a stream of its own serial number.
+  const std::string sOtherClip = cSystem::WideToUtf8(mFolder.Path("other.ogv"));
+  ASSERT_TRUE(test::WriteFlatTheoraVideo(sOtherClip, 16, 48, 2, kFps, 200, 0));
+  std::string sOtherFirstPage;
+  {
+    std::ifstream in(std::filesystem::path(sOtherClip), std::ios::binary);
+    const std::string sOther((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* pBuffer = ogg_sync_buffer(&sync, static_cast<long>(sOther.size()));
+    std::memcpy(pBuffer, sOther.data(), sOther.size());
+    ogg_sync_wrote(&sync, static_cast<long>(sOther.size()));
+    ogg_page page;
+    ASSERT_EQ(ogg_sync_pageout(&sync, &page), 1);
+    ASSERT_TRUE(ogg_page_bos(&page));
+    ogg_stream_state in_stream, out_stream;
+    ogg_stream_init(&in_stream, ogg_page_serialno(&page));
+    ogg_stream_init(&out_stream, 9);
+    ogg_stream_pagein(&in_stream, &page);
+    ogg_packet packet;
+    ASSERT_EQ(ogg_stream_packetout(&in_stream, &packet), 1);
+    ogg_stream_packetin(&out_stream, &packet);
+    while (ogg_stream_flush(&out_stream, &page)) {
+      sOtherFirstPage.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+      sOtherFirstPage.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+    ogg_stream_clear(&in_stream);
+    ogg_stream_clear(&out_stream);
+    ogg_sync_clear(&sync);
+  }
+  std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+  const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(sClip.size(), 27u);
+  size_t lFirstPage = 27 + static_cast<unsigned char>(sClip[26]);
+  for (size_t i = 0; i < static_cast<unsigned char>(sClip[26]); ++i) lFirstPage += static_cast<unsigned char>(sClip[27 + i]);
+  const tWString sPath =
+      mFolder.Write("two_videos.ogv", sClip.substr(0, lFirstPage) + sOtherFirstPage + sClip.substr(lFirstPage));
+
+  test::cLogCapture log;
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+  EXPECT_EQ(pStream->GetFrameBuffer().size(), static_cast<size_t>(kSize * kSize * 3));
+  pStream->SetLoop(true);
+  pStream->Play();
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    ASSERT_EQ(mTexture.mvWrites.back().mvSize, cVector3l(kSize, kSize, 1));
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  ASSERT_GE(vShown.size(), 7u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
 
 // Where the system stands in the file open at asPath, or -1 when none is open. The C library
