@@ -573,6 +573,12 @@ TEST(BitmapTest, Resize_FlipsTheSourceRowWhenShrinking) {
       pSrc->CreateResizedCopy(cVector3l(1, 2, 1), eBitmapResizeMode_Nearest, ePixelFormat_LastEnum, true));
   ASSERT_NE(pCopy, nullptr);
   EXPECT_EQ(Bytes(*pCopy), (tBytes{4, 2}));
+
+  // A single row flips onto itself, whatever the new height.
+  auto pRow = MakeCounting(cVector3l(3, 1, 1), ePixelFormat_Luminance);
+  pCopy.reset(pRow->CreateResizedCopy(cVector3l(3, 2, 1), eBitmapResizeMode_Nearest, ePixelFormat_LastEnum, true));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(Bytes(*pCopy), (tBytes{1, 2, 3, 1, 2, 3}));
 }
 
 // A block keeps its own copy: changing the given bytes afterwards leaves it as it was.
