@@ -374,14 +374,20 @@ TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagFlipsEveryLevelByItsOwnRows) {
 }
 
 TEST_F(BitmapLoaderDDSTest, Save_KeepsOnlyTheFirstOfTwoImages) {
-  auto pBitmap = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA, 1, 2);
-  const tWString sPath = mFolder.Path("out.dds");
-  ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
-  EXPECT_EQ(ReadFile(sPath).size(), 128u + 16);
-  auto pLoaded = Load(sPath);
-  ASSERT_NE(pLoaded, nullptr);
-  EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
-  EXPECT_EQ(Bytes(*pLoaded), Bytes(*pBitmap, 0, 0));
+  // Only six images make a cube map: any other count saves the first image alone, more than six too.
+  for (int lImages : {2, 7}) {
+    auto pBitmap = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA, 1, lImages);
+    const tWString sPath = mFolder.Path("out.dds");
+    ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
+    const std::string sFile = ReadFile(sPath);
+    EXPECT_EQ(sFile.size(), 128u + 16) << lImages;
+    EXPECT_EQ(GetU32(sFile, 108), 0x1000u) << lImages;
+    EXPECT_EQ(GetU32(sFile, 112), 0u) << lImages;
+    auto pLoaded = Load(sPath);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
+    EXPECT_EQ(Bytes(*pLoaded), Bytes(*pBitmap, 0, 0));
+  }
 }
 
 TEST_F(BitmapLoaderDDSTest, Save_RefusesUnsupportedFormatsAndMissingData) {
