@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/system/System.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadTimes.h"
 
 namespace vyke {
 namespace {
@@ -372,14 +374,20 @@ TEST_F(BitmapLoaderDDSTest, Save_WithFlipFlagFlipsEveryLevelByItsOwnRows) {
 }
 
 TEST_F(BitmapLoaderDDSTest, Save_KeepsOnlyTheFirstOfTwoImages) {
-  auto pBitmap = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA, 1, 2);
-  const tWString sPath = mFolder.Path("out.dds");
-  ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
-  EXPECT_EQ(ReadFile(sPath).size(), 128u + 16);
-  auto pLoaded = Load(sPath);
-  ASSERT_NE(pLoaded, nullptr);
-  EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
-  EXPECT_EQ(Bytes(*pLoaded), Bytes(*pBitmap, 0, 0));
+  // Only six images make a cube map: any other count saves the first image alone, more than six too.
+  for (int lImages : {2, 7}) {
+    auto pBitmap = MakeBitmap(cVector3l(2, 2, 1), ePixelFormat_RGBA, 1, lImages);
+    const tWString sPath = mFolder.Path("out.dds");
+    ASSERT_TRUE(mLoader.SaveBitmap(pBitmap.get(), sPath, 0));
+    const std::string sFile = ReadFile(sPath);
+    EXPECT_EQ(sFile.size(), 128u + 16) << lImages;
+    EXPECT_EQ(GetU32(sFile, 108), 0x1000u) << lImages;
+    EXPECT_EQ(GetU32(sFile, 112), 0u) << lImages;
+    auto pLoaded = Load(sPath);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
+    EXPECT_EQ(Bytes(*pLoaded), Bytes(*pBitmap, 0, 0));
+  }
 }
 
 TEST_F(BitmapLoaderDDSTest, Save_RefusesUnsupportedFormatsAndMissingData) {
@@ -415,6 +423,40 @@ TEST_F(BitmapLoaderDDSTest, Load_ReportsBadMagicUnlessSilenced) {
   EXPECT_TRUE(capture.Lines().empty());
   EXPECT_EQ(Load(mFolder.Path("none.dds")), nullptr);
   EXPECT_EQ(capture.CountContaining("Could not load file '"), 1);
+}
+
+// A whole load of a file with nothing in it fails as one that could not be read; a file too short
+// for the magic shows what it has of it, nothing read counting as 0. A partial load says nothing
+// of an empty file (the texture streamer asks again later) but does of a wrong start.
+TEST_F(BitmapLoaderDDSTest, Load_EmptyOrTooShortFilesFailWithTheirMessage) {
+  struct tCase {
+    const char* msName;
+    std::string msContent;
+    std::string msWholeLine, msPartialLine;  // after "ERROR: " and before "'..."; empty: no line
+  };
+  const tCase vCases[] = {
+      {"empty.dds", "", "Could not load file '%s'\n", ""},
+      {"two.dds", "DD", "DDS File '%s' has bad magic number 0\n", "DDS File '%s' has bad magic number 0\n"},
+      {"magic.dds", "DDS ", "Failed to load dds file '%s'. File is shorter than its header\n",
+       "Failed to load dds file '%s'. File is shorter than its header\n"},
+  };
+  for (const tCase& c : vCases) {
+    const tWString sPath = mFolder.Write(c.msName, c.msContent);
+    const std::string sFile = cSystem::WideToUtf8(sPath);
+    for (int lMaxSize : {0, 64}) {
+      cLogCapture capture;
+      EXPECT_EQ(Load(sPath, 0, lMaxSize), nullptr) << c.msName << " " << lMaxSize;
+      const std::string& sLine = lMaxSize == 0 ? c.msWholeLine : c.msPartialLine;
+      if (sLine.empty()) {
+        EXPECT_TRUE(capture.Lines().empty()) << c.msName << " " << lMaxSize;
+        continue;
+      }
+      char sExpected[512];
+      std::snprintf(sExpected, sizeof(sExpected), sLine.c_str(), sFile.c_str());
+      EXPECT_EQ(capture.Count(std::string("ERROR: ") + sExpected), 1) << c.msName << " " << lMaxSize;
+      EXPECT_EQ(capture.Lines().size(), 1u) << c.msName << " " << lMaxSize;
+    }
+  }
 }
 
 // The silencing flag covers the inner messages too, in whole and partial loads alike.
@@ -557,6 +599,33 @@ TEST_F(BitmapLoaderDDSTest, ChunkedRead_GivesTheSameBitmap) {
   auto pLoaded = Load(sPath, 4);
   ASSERT_NE(pLoaded, nullptr);
   for (int lMip = 0; lMip < 5; ++lMip) EXPECT_EQ(Bytes(*pLoaded, 0, lMip), Bytes(*pSaved, 0, lMip));
+}
+
+// Flag 4 reads a whole file in pieces of 1 MiB with a 1 ms pause between them: a file of three
+// pieces makes two pauses a load. Without the flag, and in a partial load, it is read at once.
+// Counted as the times the thread went to sleep, not timed: a busy machine slows the loads down
+// but does not put the thread to sleep.
+TEST_F(BitmapLoaderDDSTest, ChunkedFlagPausesBetweenPiecesOfOneMebibyte) {
+  auto pSaved = MakeBitmap(cVector3l(1024, 640, 1), ePixelFormat_RGBA, 1);
+  const tWString sPath = mFolder.Path("big.dds");
+  ASSERT_TRUE(mLoader.SaveBitmap(pSaved.get(), sPath, 0));
+  ASSERT_GT(ReadFile(sPath).size(), 2u * 0x100000);
+  ASSERT_LE(ReadFile(sPath).size(), 3u * 0x100000);
+
+  constexpr int kLoads = 5;
+  auto LoadAndCompare = [&](int alFlags, int alMaxSize) {
+    auto pLoaded = Load(sPath, alFlags, alMaxSize);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(Bytes(*pLoaded), Bytes(*pSaved));
+  };
+  auto Sleeps = [&](int alFlags, int alMaxSize) {
+    const test::tThreadTimes start = test::tThreadTimes::Now();
+    for (int i = 0; i < kLoads; ++i) LoadAndCompare(alFlags, alMaxSize);
+    return test::tThreadTimes::Now().mlSleeps - start.mlSleeps;
+  };
+  EXPECT_GE(Sleeps(4, 0), 2 * kLoads);
+  EXPECT_LT(Sleeps(0, 0), kLoads);
+  EXPECT_LT(Sleeps(4, 4096), kLoads);
 }
 
 TEST_F(BitmapLoaderDDSTest, MaximumSize_KeepsOnlyTheLevelsNoLargerThanIt) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -210,6 +212,39 @@ TEST_F(BitmapLoaderDevilMiscTest, EveryImageOfAFileBecomesOneImageOfTheBitmap) {
     EXPECT_EQ(pLoaded->GetNumOfMipMaps(), 1);
     EXPECT_EQ(pLoaded->GetPixelFormat(), ePixelFormat_Alpha);
     for (size_t i = 0; i < lCount; ++i) EXPECT_EQ(Bytes(*pLoaded, int(i)), vPages[i]) << lCount << " pages, page " << i;
+  }
+}
+
+// The library's depth is the bitmap's: a volume image (a file type the library reads though the
+// loader registers none of that kind) comes in with all its slices.
+TEST_F(BitmapLoaderDevilMiscTest, AVolumeImageKeepsItsDepth) {
+  auto U32 = [](uint32_t alX) {
+    std::string sBytes(4, '\0');
+    for (int i = 0; i < 4; ++i) sBytes[static_cast<size_t>(i)] = static_cast<char>((alX >> (8 * i)) & 0xFF);
+    return sBytes;
+  };
+  // A 2 x 2 x 2 volume of 32-bit pixels, B, G, R, A in the file; pixel i is (i, 10 + i, 20 + i, 255).
+  std::string sHeader = U32(124) + U32(0x1007 | 0x800000 | 0x8) + U32(2) + U32(2) + U32(8) + U32(2) + U32(0);
+  for (int i = 0; i < 11; ++i) sHeader += U32(0);
+  sHeader += U32(32) + U32(0x41) + U32(0) + U32(32) + U32(0x00FF0000) + U32(0x0000FF00) + U32(0x000000FF) +
+             U32(0xFF000000);
+  sHeader += U32(0x1008) + U32(0x200000) + U32(0) + U32(0) + U32(0);
+  ASSERT_EQ(sHeader.size(), 124u);
+  std::string sData;
+  for (int i = 0; i < 8; ++i) sData += std::string{char(20 + i), char(10 + i), char(i), char(255)};
+  auto pLoaded = Load(mFolder.Write("volume.dds", "DDS " + sHeader + sData));
+  ASSERT_NE(pLoaded, nullptr);
+  EXPECT_EQ(pLoaded->GetSize(), cVector3l(2, 2, 2));
+  EXPECT_EQ(pLoaded->GetNumOfImages(), 1);
+  ASSERT_EQ(pLoaded->GetData(0, 0)->mlSize, 2 * 2 * 2 * pLoaded->GetBytesPerPixel());
+  ASSERT_EQ(pLoaded->GetBytesPerPixel(), 4);
+  for (int i = 0; i < 8; ++i) {
+    std::array<unsigned char, 4> vPixel{};
+    pLoaded->GetPixel(0, 0, cVector3l(i % 2, (i / 2) % 2, i / 4), vPixel.data());
+    EXPECT_EQ(PixelToRGBA8(vPixel.data(), pLoaded->GetPixelFormat()),
+              (std::array<unsigned char, 4>{static_cast<unsigned char>(i), static_cast<unsigned char>(10 + i),
+                                            static_cast<unsigned char>(20 + i), 255}))
+        << i;
   }
 }
 

@@ -62,6 +62,27 @@ TEST(BitmapTest, CreateData_RaisesEveryAxisToOne) {
   EXPECT_EQ(bitmap.GetData(0, 0)->mlSize, 15);
 }
 
+// The block holds width x height x depth pixels of the format's bytes per pixel from the format
+// table, not of its channel count: wide channels take more, a compressed format one a pixel.
+TEST(BitmapTest, CreateData_SizesTheBlockByTheFormatsBytesPerPixel) {
+  struct tCase {
+    ePixelFormat mFormat;
+    int mlBytesPerPixel;
+  };
+  const tCase vCases[] = {{ePixelFormat_Alpha, 1},          {ePixelFormat_LuminanceAlpha16, 4}, {ePixelFormat_RGB16, 6},
+                          {ePixelFormat_RGBA32, 16},        {ePixelFormat_Depth24, 3},          {ePixelFormat_DXT5, 1},
+                          {ePixelFormat_Depth24Stencil8, 4}};
+  for (const tCase& c : vCases) {
+    cBitmap bitmap;
+    bitmap.SetUpData(1, 2);
+    bitmap.CreateData(cVector3l(4, 3, 2), c.mFormat, 0, 1);
+    EXPECT_EQ(bitmap.GetPixelFormat(), c.mFormat);
+    EXPECT_EQ(bitmap.GetBytesPerPixel(), c.mlBytesPerPixel) << c.mFormat;
+    EXPECT_EQ(bitmap.GetData(0, 1)->mlSize, 24 * c.mlBytesPerPixel) << c.mFormat;
+    EXPECT_EQ(bitmap.GetData(0, 0)->mlSize, 0) << c.mFormat;
+  }
+}
+
 TEST(BitmapTest, SetUpData_KeepsImagesOuterAndMipsInner) {
   cBitmap bitmap;
   bitmap.SetUpData(2, 3);
@@ -265,6 +286,20 @@ TEST(BitmapTest, Blit_NegativeDestinationOnTwoAxesDropsAColumnAndARow) {
   auto pDest = MakeBitmap(cVector3l(3, 3, 1), ePixelFormat_Luminance, tBytes(9, 0));
   pDest->Blit(pSrc.get(), cVector3l(-1, -1, 0), cVector3l(3, 3, 1), cVector3l(0, 0, 0));
   EXPECT_EQ(Bytes(*pDest), (tBytes{5, 6, 0, 8, 9, 0, 0, 0, 0}));
+}
+
+// A box reaching past the destination's end is cut there on every axis: nothing spills into the
+// next row or the next slice of the destination.
+TEST(BitmapTest, Blit_PastTheDestinationsEndIsCutOnEveryAxis) {
+  auto pSrc = MakeCounting(cVector3l(3, 3, 3), ePixelFormat_Luminance);
+  auto pDest = MakeBitmap(cVector3l(3, 3, 3), ePixelFormat_Luminance, tBytes(27, 0));
+  pDest->Blit(pSrc.get(), cVector3l(1, 1, 1), cVector3l(3, 3, 3), cVector3l(0, 0, 0));
+  tBytes vExpected(27, 0);
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        vExpected[((1 + z) * 3 + 1 + y) * 3 + 1 + x] = static_cast<unsigned char>((z * 3 + y) * 3 + x + 1);
+  EXPECT_EQ(Bytes(*pDest), vExpected);
 }
 
 TEST(BitmapTest, Blit_ConvertsFormatsOrUsesThePixelFunction) {
@@ -538,6 +573,12 @@ TEST(BitmapTest, Resize_FlipsTheSourceRowWhenShrinking) {
       pSrc->CreateResizedCopy(cVector3l(1, 2, 1), eBitmapResizeMode_Nearest, ePixelFormat_LastEnum, true));
   ASSERT_NE(pCopy, nullptr);
   EXPECT_EQ(Bytes(*pCopy), (tBytes{4, 2}));
+
+  // A single row flips onto itself, whatever the new height.
+  auto pRow = MakeCounting(cVector3l(3, 1, 1), ePixelFormat_Luminance);
+  pCopy.reset(pRow->CreateResizedCopy(cVector3l(3, 2, 1), eBitmapResizeMode_Nearest, ePixelFormat_LastEnum, true));
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(Bytes(*pCopy), (tBytes{1, 2, 3, 1, 2, 3}));
 }
 
 // A block keeps its own copy: changing the given bytes afterwards leaves it as it was.

@@ -174,7 +174,17 @@ TEST_F(FrameBitmapTest, ImagesThatDontFitWithTheirBorderAreNotPlaced) {
   ASSERT_NE(Add(1019, 1019, 1), nullptr);
   ASSERT_EQ(mpAtlas->GetLeaves().size(), 1u);
   EXPECT_EQ(mpAtlas->GetLeaves()[0]->mlState, 1);
-  EXPECT_EQ(Add(1, 1, 2, false), nullptr);
+  {
+    // Not fitting is the caller's to handle (a repack or a new frame): the atlas says nothing,
+    // counts nothing and asks for no upload.
+    ASSERT_TRUE(mpAtlas->Update());
+    test::cLogCapture log;
+    EXPECT_EQ(Add(1, 1, 2, false), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(mpAtlas->GetPicCount(), 1);
+    EXPECT_EQ(mpAtlas->GetRects().size(), 1u);
+    EXPECT_FALSE(mpAtlas->NeedsUpload());
+  }
 
   mpAtlas->Reset();
   EXPECT_EQ(mpAtlas->GetPicCount(), 0);
@@ -194,6 +204,9 @@ TEST_F(FrameBitmapTest, ALeafIsUsedWholeOnlyWhenLittleIsLeftBothWays) {
       {1017, 10, {{0, 0, 1019, 12, 2}, {1019, 0, 5, 12, -4}, {0, 12, 1024, 1012, -3}}},
       {10, 1017, {{0, 0, 12, 1019, 2}, {12, 0, 1012, 1019, -4}, {0, 1019, 1024, 5, -3}}},
       {1016, 1016, {{0, 0, 1018, 1018, 2}, {1018, 0, 6, 1018, -4}, {0, 1018, 1024, 6, -3}}},
+      // 6 to spare one way is enough, however little is left the other.
+      {1016, 1019, {{0, 0, 1018, 1021, 2}, {1018, 0, 6, 1021, -4}, {0, 1021, 1024, 3, -3}}},
+      {1019, 1016, {{0, 0, 1021, 1018, 2}, {1021, 0, 3, 1018, -4}, {0, 1018, 1024, 6, -3}}},
   };
   for (const tCase& c : vCases) {
     SCOPED_TRACE(std::to_string(c.mlW) + " x " + std::to_string(c.mlH));
@@ -338,6 +351,23 @@ TEST_F(FrameBitmapTest, ARepackPutsTheLargerAreaFirstAmongEqualLargestSides) {
   ExpectPixelsAt(pThin, 2);
 }
 
+// Images of one size have equal keys: the repack keeps them in the order they were placed in, so
+// each lands one cell further along the top row than the one before it. Enough of them that a
+// sort which does not keep equal keys in order would mix them.
+TEST_F(FrameBitmapTest, ARepackKeepsImagesOfEqualSizeInTheirOrder) {
+  constexpr int kImages = 40;
+  for (int i = 0; i < kImages; ++i) ASSERT_NE(Add(10, 10, i + 1), nullptr);
+  mvSubs.erase(mvSubs.begin());
+  mvSubs.front()->Update();
+  for (size_t i = 0; i < mvSubs.size(); ++i) {
+    ASSERT_NE(mvSubs[i]->GetRect(), nullptr) << i;
+    EXPECT_EQ((std::array<int, 2>{mvSubs[i]->GetRect()->x, mvSubs[i]->GetRect()->y}),
+              (std::array<int, 2>{1 + 12 * static_cast<int>(i), 1}))
+        << i;
+    ExpectPixelsAt(mvSubs[i].get(), static_cast<int>(i) + 2);
+  }
+}
+
 // An image placed again for a sub-image that already exists moves that sub-image: no new one is
 // made, the record and the sub-image point at each other, and the counts grow as for a new image.
 TEST_F(FrameBitmapTest, AnExistingSubImageIsMovedOntoTheNewPlace) {
@@ -438,7 +468,11 @@ TEST(FrameBitmapRepackTest, AFailedLargestFirstRepackFallsBackToTheEarlierOrder)
 TEST_F(FrameBitmapTest, CustomImagesAreCutOnlyOutOfCustomFrames) {
   EXPECT_EQ(mpFrame->CreateCustomImage(cVector2l(0, 0), cVector2l(8, 8)), nullptr);
 
-  cFrameTexture custom(new cTestTexture(1, "glyphs", cVector3l(256, 128, 1)), 3, nullptr, true);
+  // The frame only remembers the manager that made it; it is never called here.
+  int lManagerStandIn = 0;
+  auto* pOwner = reinterpret_cast<iResourceManager*>(&lManagerStandIn);
+  cFrameTexture custom(new cTestTexture(1, "glyphs", cVector3l(256, 128, 1)), 3, pOwner, true);
+  EXPECT_EQ(custom.GetOwner(), pOwner);
   std::unique_ptr<cFrameSubImage> pGlyph(custom.CreateCustomImage(cVector2l(64, 32), cVector2l(16, 32)));
   ASSERT_NE(pGlyph, nullptr);
   EXPECT_EQ(custom.GetPicCount(), 1);

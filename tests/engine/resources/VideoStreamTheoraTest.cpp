@@ -1,15 +1,20 @@
 #include "engine/resources/VideoStreamTheora.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/system/String.h"
 #include "engine/system/System.h"
@@ -431,6 +436,160 @@ TEST_F(VideoStreamTheoraTest, AVideoBesideAnotherStreamIsFoundOnLoadingAndAfterE
       EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
     }
   }
+}
+
+// A second video stream in the file: the first one found is the video, and the other's pages are
+// passed over, on loading and after each rewind.
+TEST_F(VideoStreamTheoraTest, TheFirstOfTwoVideoStreamsIsTheVideo) {
+  // The other video's identification header, moved to a stream of its own serial number.
+  const std::string sOtherClip = cSystem::WideToUtf8(mFolder.Path("other.ogv"));
+  ASSERT_TRUE(test::WriteFlatTheoraVideo(sOtherClip, 16, 48, 2, kFps, 200, 0));
+  std::string sOtherFirstPage;
+  {
+    std::ifstream in(std::filesystem::path(sOtherClip), std::ios::binary);
+    const std::string sOther((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* pBuffer = ogg_sync_buffer(&sync, static_cast<long>(sOther.size()));
+    std::memcpy(pBuffer, sOther.data(), sOther.size());
+    ogg_sync_wrote(&sync, static_cast<long>(sOther.size()));
+    ogg_page page;
+    ASSERT_EQ(ogg_sync_pageout(&sync, &page), 1);
+    ASSERT_TRUE(ogg_page_bos(&page));
+    ogg_stream_state in_stream, out_stream;
+    ogg_stream_init(&in_stream, ogg_page_serialno(&page));
+    ogg_stream_init(&out_stream, 9);
+    ogg_stream_pagein(&in_stream, &page);
+    ogg_packet packet;
+    ASSERT_EQ(ogg_stream_packetout(&in_stream, &packet), 1);
+    ogg_stream_packetin(&out_stream, &packet);
+    while (ogg_stream_flush(&out_stream, &page)) {
+      sOtherFirstPage.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+      sOtherFirstPage.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+    ogg_stream_clear(&in_stream);
+    ogg_stream_clear(&out_stream);
+    ogg_sync_clear(&sync);
+  }
+  std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(msClip)), std::ios::binary);
+  const std::string sClip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(sClip.size(), 27u);
+  size_t lFirstPage = 27 + static_cast<unsigned char>(sClip[26]);
+  for (size_t i = 0; i < static_cast<unsigned char>(sClip[26]); ++i) lFirstPage += static_cast<unsigned char>(sClip[27 + i]);
+  const tWString sPath =
+      mFolder.Write("two_videos.ogv", sClip.substr(0, lFirstPage) + sOtherFirstPage + sClip.substr(lFirstPage));
+
+  test::cLogCapture log;
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(pStream->GetSize(), cVector2l(kSize, kSize));
+  EXPECT_EQ(pStream->GetFrameBuffer().size(), static_cast<size_t>(kSize * kSize * 3));
+  pStream->SetLoop(true);
+  pStream->Play();
+  std::vector<int> vShown;
+  for (int i = 0; i < 20; ++i) {
+    pStream->Update(0.07f);
+    pStream->CopyToTexture(&mTexture);
+    ASSERT_EQ(mTexture.mvWrites.back().mvSize, cVector3l(kSize, kSize, 1));
+    if (vShown.empty() || vShown.back() != mTexture.LastFrame()) vShown.push_back(mTexture.LastFrame());
+  }
+  ASSERT_GE(vShown.size(), 7u);
+  EXPECT_EQ(std::vector<int>(vShown.begin(), vShown.begin() + 7), (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+// Where the system stands in the file open at asPath, or -1 when none is open. The C library
+// reads files in whole blocks (4096 bytes here), so this moves by a chunk per read of a chunk.
+long OpenFilePosition(const tWString& asPath) {
+  const std::filesystem::path target = std::filesystem::canonical(cSystem::WideToUtf8(asPath));
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != target || error) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string sKey;
+    long lPos = -1;
+    while (info >> sKey) {
+      if (sKey == "pos:" && info >> lPos) return lPos;
+    }
+  }
+  return -1;
+}
+
+// The file is read 4096 bytes at a time, never more: on loading up to the chunk that completes
+// the third header packet, then one chunk whenever the frames run out, the last one up to the
+// end, and on the rewind at the end again up to the headers' chunk.
+TEST_F(VideoStreamTheoraTest, TheFileIsReadInChunksOf4096Bytes) {
+  constexpr long kChunk = 4096;
+  struct stat info {};
+  ASSERT_EQ(stat("/tmp", &info), 0);
+  // With larger blocks stdio would read ahead of the stream's own reads.
+  if (info.st_blksize > kChunk || kChunk % info.st_blksize != 0) GTEST_SKIP() << "blocks of " << info.st_blksize;
+
+  // Small frames of noise, so that one chunk holds a few of them; a comment puts the headers'
+  // end past the first chunk.
+  constexpr int kNoiseFrames = 100;
+  const tWString sPath = mFolder.Path("chunks.ogv");
+  ASSERT_TRUE(test::WriteTheoraVideo(
+      cSystem::WideToUtf8(sPath), 16, 16, kNoiseFrames, kFps,
+      [](int alFrame, std::vector<unsigned char>& avY, std::vector<unsigned char>& avCb,
+         std::vector<unsigned char>& avCr, int, int) {
+        unsigned lSeed = 12345u + static_cast<unsigned>(alFrame);
+        for (unsigned char& lByte : avY) lByte = static_cast<unsigned char>((lSeed = lSeed * 1103515245u + 12345u) >> 24);
+        std::fill(avCb.begin(), avCb.end(), 128);
+        std::fill(avCr.begin(), avCr.end(), 128);
+      },
+      0, 0, -1, 5000));
+  std::string sFile;
+  {
+    // Closed again before the stream opens the file, so that the stream's is the one open.
+    std::ifstream in(std::filesystem::path(cSystem::WideToUtf8(sPath)), std::ios::binary);
+    sFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const long lSize = static_cast<long>(sFile.size());
+
+  // The end of the page on which the third packet (the last header) is complete.
+  long lHeadersEnd = 0;
+  for (int lPackets = 0; lPackets < 3;) {
+    ASSERT_LT(lHeadersEnd + 27, lSize);
+    const int lSegments = static_cast<unsigned char>(sFile[static_cast<size_t>(lHeadersEnd) + 26]);
+    long lLength = 27 + lSegments;
+    for (int i = 0; i < lSegments; ++i) {
+      const int lLacing = static_cast<unsigned char>(sFile[static_cast<size_t>(lHeadersEnd) + 27 + i]);
+      lLength += lLacing;
+      if (lLacing < 255) ++lPackets;
+    }
+    lHeadersEnd += lLength;
+  }
+  const long lAfterHeaders = std::min(lSize, (lHeadersEnd + kChunk - 1) / kChunk * kChunk);
+  ASSERT_GT(lAfterHeaders, kChunk);
+  ASSERT_GT(lSize, lAfterHeaders + 3 * kChunk) << "too few chunks of frames to tell";
+
+  auto pStream = Load(sPath);
+  ASSERT_NE(pStream, nullptr);
+  EXPECT_EQ(OpenFilePosition(sPath), lAfterHeaders);
+
+  // Half a frame per step: no step needs more than one chunk.
+  pStream->Play();
+  std::vector<long> vPositions{lAfterHeaders};
+  for (int i = 0; i < 4 * kNoiseFrames && pStream->IsPlaying(); ++i) {
+    pStream->Update(0.5f / kFps);
+    const long lPos = OpenFilePosition(sPath);
+    if (pStream->IsPlaying() && lPos != vPositions.back()) vPositions.push_back(lPos);
+  }
+  ASSERT_FALSE(pStream->IsPlaying());
+  ASSERT_GE(vPositions.size(), 4u);
+  EXPECT_EQ(vPositions.back(), lSize);
+  for (size_t i = 1; i < vPositions.size(); ++i) {
+    const long lStep = vPositions[i] - vPositions[i - 1];
+    if (vPositions[i] == lSize) {
+      EXPECT_GT(lStep, 0) << i;
+      EXPECT_LE(lStep, kChunk) << i;
+    } else {
+      EXPECT_EQ(lStep, kChunk) << i;
+    }
+  }
+  // The end rewound the stream: the file open again and read up to its headers once more.
+  EXPECT_EQ(OpenFilePosition(sPath), lAfterHeaders);
 }
 
 // A file that carries sound beside the video: the sound stream's pages stand among the video's

@@ -489,6 +489,15 @@ TEST_F(XmlDocumentTest, LoadKeepsFileOrderAndSaveUsesNameOrder) {
 TEST_F(XmlDocumentTest, CommentsAndDeclarationLoadButAreNotSaved) {
   cXmlDocumentTiny document;
   const std::string sText = "<?xml version=\"1.0\"?>\n<!-- before -->\n<R><!-- inside --><A /></R>\n<!-- after -->\n";
+  // The library's whole tree passes over the comments inside the root as the straight read does.
+  {
+    cXmlDocumentTiny whole;
+    const std::string sDeeper = "<R><!-- a --><A><!-- b -->t<B /></A><?xml version=\"1.0\"?><C /></R>";
+    ASSERT_TRUE(whole.ParseFileWhole(Write("deeper.xml", sDeeper))) << whole.GetErrorText();
+    EXPECT_EQ(Dump(&whole), "<R><A>[t]<B></></><C></></>");
+    ASSERT_TRUE(whole.ParseFileWhole(Write("comments.xml", sText))) << whole.GetErrorText();
+    EXPECT_EQ(Dump(&whole), "<R><A></></>");
+  }
   ASSERT_TRUE(document.ParseFile(Write("comments.xml", sText)));
   EXPECT_EQ(Dump(&document), "<R><A></></>");
   ASSERT_TRUE(document.SaveToFile(Path("saved.xml")));

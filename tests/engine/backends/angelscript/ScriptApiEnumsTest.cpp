@@ -233,6 +233,9 @@ TEST_F(ScriptApiEnumsTest, EnumsWithoutNamesForSomeNumbersHaveExactlyTheListedNa
       {"eXmlNodeType", {0, 2}},
       {"eMsgBoxType", {0, 1, 2, 3}},
       {"eAIFreePathFlag", {1, 2, 4}},
+      // Red-only 16-bit, 32-bit unsigned and depth-stencil stay engine-only.
+      {"ePixelFormat", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27,
+                        28, 31}},
   };
   for (const cCase& c : vCases) {
     const cScriptEnumEntry* pEntry = FindScriptEnum(c.mpEnum);
