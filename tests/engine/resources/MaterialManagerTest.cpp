@@ -310,6 +310,25 @@ TEST_F(MaterialManagerTest, GlobalTextureSettingsReachEveryMaterial) {
   mpManager->Destroy(pFull);
 }
 
+// While textures stream, the reads a new down-scale level asks for are let through the memory
+// limit: every request queued by then may upload its data at once.
+TEST_F(MaterialManagerTest, ANewDownScaleLevelLetsTheQueuedReadsPassTheMemoryLimit) {
+  WriteMaterial("plain.mat", R"(Type="SolidDiffuse")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  gbStreamTextureLoads = true;
+  cMaterial* pMat = mpManager->CreateMaterial("plain");
+  gbStreamTextureLoads = false;
+  ASSERT_NE(pMat, nullptr);
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  const uint64_t lQueued = pTextures->GetStreamRequestsQueued();
+  ASSERT_GT(lQueued, 0u);
+  ASSERT_EQ(pTextures->GetStreamUploadLimit(), 0u);
+  mpManager->SetTextureSizeDownScaleLevel(1);
+  EXPECT_GE(pTextures->GetStreamUploadLimit(), lQueued);
+  EXPECT_EQ(pTextures->GetStreamUploadLimit(), pTextures->GetStreamRequestsQueued());
+  mpManager->Destroy(pMat);
+}
+
 // A new down-scale level reaches the textures of materials that do not force full scale; of
 // those, the ones holding image data that is at hand read their file again at the new level: a
 // streamed texture whose data has not arrived, and one without image data, wait.
