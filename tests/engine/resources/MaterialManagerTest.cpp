@@ -263,6 +263,28 @@ TEST_F(MaterialManagerTest, WordsOfTheFileMapToTheirValues) {
   for (cMaterial* p : {pGlass, pAlpha, pSolid}) mpManager->Destroy(p);
 }
 
+// A "Main" naming only its type takes every other setting's default: depth test on, blend mode
+// Add for a translucent type, the "Default" physics material, one UV cell and scaled textures;
+// a unit naming only its file repeats, without animation.
+TEST_F(MaterialManagerTest, AMainWithOnlyItsTypeTakesTheDefaults) {
+  WriteMaterial("bare.mat", R"(Type="Translucent")", R"(<Diffuse File="stone.dds" />)");
+  Start();
+  cMaterial* pMat = mpManager->CreateMaterial("bare");
+  ASSERT_NE(pMat, nullptr);
+  EXPECT_TRUE(pMat->GetDepthTest());
+  EXPECT_EQ(pMat->GetBlendMode(), eMaterialBlendMode_Add);
+  EXPECT_EQ(pMat->GetPhysicsMaterial(), "Default");
+  EXPECT_EQ(pMat->GetUvSubDivs(), cVector2l(1, 1));
+  EXPECT_FALSE(pMat->GetForceFullScaleTextures());
+  EXPECT_EQ(pMat->GetUvAnimationNum(), 0);
+  iTexture* pDiffuse = pMat->GetTexture(eMaterialTexture_Diffuse);
+  ASSERT_NE(pDiffuse, nullptr);
+  EXPECT_EQ(pDiffuse->GetWrapS(), eTextureWrap_Repeat);
+  EXPECT_EQ(pMat->GetTextureAnimation(eMaterialTexture_Diffuse), nullptr);
+  EXPECT_FALSE(pMat->HasAnimatedTextures());
+  mpManager->Destroy(pMat);
+}
+
 TEST_F(MaterialManagerTest, UnitTypeWordsChooseTheTextureKind) {
   WriteMaterial("cube.mat", R"(Type="SolidDiffuse")", R"(<CubeMap File="sky.dds" Type="CUBE" />
                                                          <Diffuse File="stone.dds" />)");
