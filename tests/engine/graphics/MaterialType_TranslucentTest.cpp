@@ -777,6 +777,11 @@ TEST(TranslucentDataTest, ProgramsGoBackToTheManagerOfTheLastCompile) {
                                      eMaterialRenderMode_Illumination})
       ASSERT_NE(type.GetGpuProgram(pMat.get(), mode), nullptr) << mode;
     ASSERT_NE(type.GetGpuProgram(pAlpha.get(), eMaterialRenderMode_Diffuse), nullptr);
+    // Without a cube map there is no illumination pass, and the dissolving depth pass and mode 3
+    // never have a program: none is made for them.
+    EXPECT_EQ(type.GetGpuProgram(pAlpha.get(), eMaterialRenderMode_Illumination), nullptr);
+    for (int lMode : {1, 3})
+      EXPECT_EQ(type.GetGpuProgram(pMat.get(), static_cast<eMaterialRenderMode>(lMode)), nullptr) << lMode;
     EXPECT_EQ(device.mlLivePrograms, 4);
     type.DestroyData();
     EXPECT_EQ(device.mlLivePrograms, 0);
